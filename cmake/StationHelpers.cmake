@@ -1,0 +1,52 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+# station_add_library(NAME SOURCES ... DEPS ...)
+# A static library of one layer; its folder's parent (lib/platform, lib/grid, app) is on the
+# include path so that headers are included as "system/Variant.h", "db/DataSet.h", ...
+function(station_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# station_add_test(NAME LABEL layer SOURCES ... DEPS ...)
+# One GoogleTest executable per layer; every test case becomes a CTest test with the layer's label.
+# Widgets run on Qt's offscreen platform.
+function(station_add_test name)
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} station_test_main GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;STATION_SOURCE_DIR=${CMAKE_SOURCE_DIR};STATION_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# station_add_fuzzer(NAME SOURCES ... DEPS ...)
+# A libFuzzer target, built only with STATION_FUZZ; CTest runs it for STATION_FUZZ_SECONDS
+# (60 by default) with the label "fuzz".
+set(STATION_FUZZ_SECONDS 60 CACHE STRING "Seconds each fuzz target runs under CTest")
+function(station_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT STATION_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
+  file(MAKE_DIRECTORY ${corpus})
+  set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/fuzz-seeds/${name})
+  if(EXISTS ${seeds})
+    add_test(NAME ${name} COMMAND ${name} -max_total_time=${STATION_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=4096 ${corpus} ${seeds})
+  else()
+    add_test(NAME ${name} COMMAND ${name} -max_total_time=${STATION_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=4096 ${corpus})
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
+endfunction()

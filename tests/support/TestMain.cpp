@@ -1,0 +1,13 @@
+// Entry point of every test executable: a QApplication exists for the whole run, on the
+// offscreen platform unless the caller chose another, so widget tests and locale collation
+// work the same way everywhere.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
