@@ -1,0 +1,250 @@
+// The open sequence and the request loop of the station link.
+#include "app/StationLink.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <time.h>
+
+namespace {
+
+String Text(const char* utf8) { return String::fromUtf8(utf8); }
+
+// Buffers of the frames; requests larger than these are refused before any traffic.
+constexpr int FrameBufferSize = 1000;
+
+}  // namespace
+
+void WaitFiftyHundredths() {
+  auto hundredths = [] {
+    timespec ts{};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    return ts.tv_nsec / 10'000'000;
+  };
+  int changes = 0;
+  long last = hundredths();
+  while (changes < 50) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    long now = hundredths();
+    if (now != last) {
+      ++changes;
+      last = now;
+    }
+  }
+}
+
+TStationLink::TStationLink(ILinkHost& host, TSerialPortFactory factory, TComPortSources sources)
+    : WaitAfterFirstOpen(WaitFiftyHundredths), Host(host), Factory(std::move(factory)), Sources(std::move(sources)) {
+  if (!Factory)
+    Factory = [] { return std::make_unique<TSerialPort>(); };
+}
+
+TStationLink::~TStationLink() = default;
+
+TCommTimeouts TStationLink::LinkTimeouts() {
+  TCommTimeouts t;
+  t.ReadInterval = 100;
+  t.ReadTotalMultiplier = 100;
+  t.ReadTotalConstant = 0;
+  t.WriteTotalMultiplier = 5;
+  t.WriteTotalConstant = 50;
+  return t;
+}
+
+String TStationLink::PortName() const { return String::fromLatin1("COM%1").arg(PortNumber); }
+
+String TStationLink::OperationText(TLinkOp op) {
+  switch (op) {
+    case TLinkOp::ReadRam: return Text("  Чтение RAM");
+    case TLinkOp::ReadEeprom: return Text("  Чтение EEPROM");
+    case TLinkOp::WriteEeprom: return Text("  Запись EEPROM");
+    case TLinkOp::ReadFlash: return Text("  Чтение FLASH");
+    case TLinkOp::WriteFlash: return Text("  Запись FLASH");
+    case TLinkOp::EraseFlash: return Text("  Стирание FLASH");
+    case TLinkOp::Hello: break;
+  }
+  return {};
+}
+
+String TStationLink::FailureText(TLinkOp op) {
+  if (IsReadOp(op))
+    return Text("  Ошибка чтения");
+  if (op == TLinkOp::EraseFlash)
+    return Text("  Ошибка стирания");
+  return Text("  Ошибка записи");
+}
+
+// ---- open sequence ----
+
+void TStationLink::ReportOpenFailure(const std::string& name, const std::string& path, int error) {
+  if (path.empty()) {
+    std::fprintf(stderr, "%s: no such COM port is registered\n", name.c_str());
+    return;
+  }
+  std::fprintf(stderr, "%s (%s): %s\n", name.c_str(), path.c_str(), std::strerror(error));
+  if (error == EACCES)
+    std::fprintf(stderr, "%s: the user may open serial devices only as a member of their group (often \"dialout\")\n",
+                 name.c_str());
+}
+
+bool TStationLink::OpenStep(int, std::unique_ptr<ISerialPort>& port) {
+  // The name is formatted again before every open, as the port number may have changed.
+  std::string name = PortName().toStdString();
+  std::string path = FindComPortPath(name, Sources);
+  port = Factory();
+  if (!path.empty() && port->Open(path))
+    return true;
+  ReportOpenFailure(name, path, path.empty() ? ENOENT : port->LastError());
+  port.reset();
+  return false;
+}
+
+void TStationLink::ConfigureSetupStep(ISerialPort& port) {
+  // Results are not examined here: the set-up opens only wake the station with DTR pulses, and
+  // a pseudo-terminal refuses the modem-control calls.
+  port.Configure({57600, true});
+  port.SetTimeouts(LinkTimeouts());
+  port.SetDtr(true);
+  port.SetDtr(false);
+}
+
+void TStationLink::ConfigureFinalStep(ISerialPort& port) {
+  const String caption = Text("Ошибка");
+  if (!port.Configure({19200, false}))
+    Host.ShowErrorBox(caption, Text("ошибка уст. конф. порта %1\r\n").arg(static_cast<long>(port.LastError())));
+  if (!port.SetupBuffers(800, 512))
+    Host.ShowErrorBox(caption, Text("Не могу установить буферы приема-передачи порта"));
+  if (!port.SetTimeouts(LinkTimeouts()))
+    Host.ShowErrorBox(caption, Text("Не могу установить таймауты"));
+  if (!port.Purge(PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR))
+    Host.ShowErrorBox(caption, Text("Не могу очистить буферы приема передачи порта"));
+  port.ClearErrors();
+  port.Purge(PURGE_TXCLEAR | PURGE_RXCLEAR);
+  port.SetupBuffers(100, 100);
+}
+
+void TStationLink::SendHello() {
+  auto frame = BuildRequestFrame(TLinkOp::Hello, 0, 0);
+  PortHandle->Write(frame.data(), static_cast<int>(frame.size()));
+  uint8_t reply = 0;
+  PortHandle->Read(&reply, 1);  // its value and arrival are not examined
+}
+
+int TStationLink::OpenPort() {
+  PortHandle.reset();
+  std::unique_ptr<ISerialPort> port;
+  int failedStep = 0;
+  if (!OpenStep(1, port)) {
+    failedStep = 1;
+  } else {
+    ConfigureSetupStep(*port);
+    if (WaitAfterFirstOpen)
+      WaitAfterFirstOpen();
+    port->Close();
+    if (!OpenStep(2, port)) {
+      failedStep = 2;
+    } else {
+      ConfigureSetupStep(*port);
+      port->Close();
+      if (!OpenStep(3, port))
+        failedStep = 3;
+    }
+  }
+  if (failedStep != 0) {
+    Host.ShowErrorBox(Text("Ошибка %1").arg(failedStep), Text("Не могу открыть порт для связи!"));
+    return failedStep;
+  }
+  ConfigureFinalStep(*port);
+  PortHandle = std::move(port);
+  SendHello();
+  return 0;
+}
+
+// ---- requests ----
+
+bool TStationLink::TryOnce(TLinkOp op, const std::vector<uint8_t>& frame, const std::vector<uint8_t>& dataFrame,
+                           uint8_t* reply, int expected) {
+  ISerialPort& port = *PortHandle;
+  port.Purge(PURGE_TXCLEAR | PURGE_RXCLEAR);
+  port.SetupBuffers(FrameBufferSize, FrameBufferSize);
+  port.Write(frame.data(), static_cast<int>(frame.size()));
+  if (!dataFrame.empty())
+    port.Write(dataFrame.data(), static_cast<int>(dataFrame.size()));
+  int got = port.Read(reply, expected);
+  // A short or missing reply fails, and so does one that brought more bytes than the request
+  // asks for: the station and the link disagree about the frame, so none of it is trusted.
+  if (got != expected || port.InputWaiting() > 0)
+    return false;
+  if (IsReadOp(op))
+    return reply[expected - 1] == LinkChecksum(reply, expected - 1);
+  return reply[0] == LinkAck;
+}
+
+uint32_t TStationLink::Request(TLinkOp op, uint32_t address, int count, const uint8_t* data, uint8_t* buffer,
+                               int tries) {
+  const bool read = IsReadOp(op);
+  const bool flash = IsFlashOp(op);
+  if (read && FailCount > FailLimit) {
+    Host.SetStatusText(1, FailureText(op));
+    return Failed;
+  }
+  if (flash && Host.IsMainWindowActive())
+    Host.SetHourglass(true);
+  Host.SetStatusText(0, OperationText(op));
+  Host.SetStatusText(1, String());
+  Host.SetStatusText(2, String());
+
+  bool ok = false;
+  if (PortHandle && IsValidCount(op, count)) {
+    auto frame = BuildRequestFrame(op, address, count);
+    std::vector<uint8_t> dataFrame;
+    if (op == TLinkOp::WriteEeprom || op == TLinkOp::WriteFlash)
+      dataFrame = BuildDataFrame(data, count);
+    int expected = ExpectedReplyLength(op, count);
+    uint8_t reply[FrameBufferSize];
+    for (int t = 0; t < tries && !ok; ++t)
+      ok = TryOnce(op, frame, dataFrame, reply, expected);
+    // Only a verified reply reaches the caller's buffer.
+    if (ok && read)
+      std::memcpy(buffer, reply, static_cast<size_t>(expected));
+  }
+
+  if (ok) {
+    Host.SetStatusText(0, String());
+    if (read)
+      FailCount = -100;
+  } else {
+    Host.SetStatusText(1, FailureText(op));
+    if (read)
+      ++FailCount;
+  }
+  if (flash)
+    Host.SetHourglass(false);
+  return ok ? Done : Failed;
+}
+
+uint32_t TStationLink::ReadRam(uint32_t address, int words, uint8_t* buffer, int tries) {
+  return Request(TLinkOp::ReadRam, address, words, nullptr, buffer, tries);
+}
+
+uint32_t TStationLink::ReadEeprom(uint32_t address, int bytes, uint8_t* buffer, int tries) {
+  return Request(TLinkOp::ReadEeprom, address, bytes, nullptr, buffer, tries);
+}
+
+uint32_t TStationLink::WriteEeprom(uint32_t address, int bytes, const uint8_t* data, int tries) {
+  return Request(TLinkOp::WriteEeprom, address, bytes, data, nullptr, tries);
+}
+
+uint32_t TStationLink::ReadFlash(uint32_t address, int words, uint8_t* buffer, int tries) {
+  return Request(TLinkOp::ReadFlash, address, words, nullptr, buffer, tries);
+}
+
+uint32_t TStationLink::WriteFlash(uint32_t address, int bytes, const uint8_t* data, int tries) {
+  return Request(TLinkOp::WriteFlash, address, bytes, data, nullptr, tries);
+}
+
+uint32_t TStationLink::EraseFlash(uint32_t address, int tries) {
+  return Request(TLinkOp::EraseFlash, address, 0, nullptr, nullptr, tries);
+}

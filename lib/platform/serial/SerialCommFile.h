@@ -1,0 +1,24 @@
+// "SerialComm.txt": the small INI file in the current directory whose section [SerialComm]
+// names extra COM ports as entries COMn=/dev/... . The program reads it into its port list;
+// the station simulator adds or updates its own entry. Other sections and entries are kept
+// as they are when an entry is written.
+#pragma once
+
+#include <map>
+#include <string>
+
+// The name of the file and its section.
+inline constexpr const char* SerialCommFileName = "SerialComm.txt";
+inline constexpr const char* SerialCommSection = "SerialComm";
+
+// Entries of the [SerialComm] section, keys as written in the file. Section and key names
+// compare without regard to case, as INI files do; a missing file gives no entries.
+std::map<std::string, std::string> ReadSerialCommEntries(const std::string& path);
+
+// Sets key=value in the [SerialComm] section of the file (created when missing), replacing an
+// entry with the same key in any case and keeping every other line. The file is replaced
+// atomically. Returns false with errno set when it cannot be written.
+bool WriteSerialCommEntry(const std::string& path, const std::string& key, const std::string& value);
+
+// Removes key from the [SerialComm] section; true when the file no longer holds it.
+bool RemoveSerialCommEntry(const std::string& path, const std::string& key);

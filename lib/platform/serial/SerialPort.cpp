@@ -1,0 +1,263 @@
+// termios implementation of the serial port. Every wait is a poll() against a monotonic
+// deadline, so the time-outs hold however the bytes are split into reads.
+#include "serial/SerialPort.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int MillisecondsLeft(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  if (left <= 0)
+    return 0;
+  // Round up so that a poll never ends a fraction of a millisecond before the deadline.
+  return static_cast<int>(left) + 1;
+}
+
+bool Expired(Clock::time_point deadline) { return Clock::now() >= deadline; }
+
+}  // namespace
+
+unsigned BaudToSpeed(unsigned baudRate) {
+  switch (baudRate) {
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    default: return 0;
+  }
+}
+
+unsigned SpeedToBaud(unsigned speed) {
+  switch (speed) {
+    case B1200: return 1200;
+    case B2400: return 2400;
+    case B4800: return 4800;
+    case B9600: return 9600;
+    case B19200: return 19200;
+    case B38400: return 38400;
+    case B57600: return 57600;
+    case B115200: return 115200;
+    default: return 0;
+  }
+}
+
+TSerialPort::~TSerialPort() { Close(); }
+
+bool TSerialPort::Fail(int error) {
+  Error = error;
+  return false;
+}
+
+bool TSerialPort::Open(const std::string& devicePath) {
+  Close();
+  Error = 0;
+  int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return Fail(errno);
+  // No sharing: the kernel's exclusive mode keeps other openers out, the advisory lock keeps
+  // out a second instance of this program even where the exclusive mode does not bind (root).
+  if (::ioctl(fd, TIOCEXCL) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int error = (errno == EWOULDBLOCK) ? EBUSY : errno;
+    ::close(fd);
+    return Fail(error);
+  }
+  Fd = fd;
+  return true;
+}
+
+void TSerialPort::Close() {
+  if (Fd < 0)
+    return;
+  // Give the exclusive mode up explicitly: it outlives our descriptor while anyone else holds
+  // the device open (a simulator keeps its end open), and would refuse our own next open.
+  ::ioctl(Fd, TIOCNXCL);
+  ::close(Fd);
+  Fd = -1;
+}
+
+bool TSerialPort::Configure(const TPortSettings& settings) {
+  if (Fd < 0)
+    return Fail(EBADF);
+  unsigned speed = BaudToSpeed(settings.BaudRate);
+  if (speed == 0)
+    return Fail(EINVAL);
+  termios tio{};
+  if (::tcgetattr(Fd, &tio) != 0)
+    return Fail(errno);
+  ::cfmakeraw(&tio);
+  tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL);
+  tio.c_cflag |= CS8 | CLOCAL | CREAD;
+  tio.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK | ISTRIP);
+  tio.c_cc[VMIN] = 0;
+  tio.c_cc[VTIME] = 0;
+  if (::cfsetispeed(&tio, speed) != 0 || ::cfsetospeed(&tio, speed) != 0)
+    return Fail(errno);
+  if (::tcsetattr(Fd, TCSANOW, &tio) != 0)
+    return Fail(errno);
+  // DTR follows the control setting; a line without modem lines (a pseudo-terminal) refuses
+  // this, which does not make the configuration fail.
+  SetDtr(settings.DtrControlEnabled);
+  Error = 0;
+  return true;
+}
+
+bool TSerialPort::SetTimeouts(const TCommTimeouts& timeouts) {
+  if (Fd < 0)
+    return Fail(EBADF);
+  Timeouts = timeouts;
+  return true;
+}
+
+bool TSerialPort::SetupBuffers(unsigned, unsigned) {
+  if (Fd < 0)
+    return Fail(EBADF);
+  return true;
+}
+
+bool TSerialPort::Purge(unsigned flags) {
+  if (Fd < 0)
+    return Fail(EBADF);
+  bool input = flags & PURGE_RXCLEAR;
+  bool output = flags & PURGE_TXCLEAR;
+  if (!input && !output)
+    return true;  // aborting pending operations: there are none with blocking I/O
+  int queue = input && output ? TCIOFLUSH : (input ? TCIFLUSH : TCOFLUSH);
+  if (::tcflush(Fd, queue) != 0)
+    return Fail(errno);
+  return true;
+}
+
+bool TSerialPort::ClearErrors() {
+  if (Fd < 0)
+    return Fail(EBADF);
+  return true;
+}
+
+bool TSerialPort::SetDtr(bool raised) {
+  if (Fd < 0)
+    return Fail(EBADF);
+  int bits = TIOCM_DTR;
+  if (::ioctl(Fd, raised ? TIOCMBIS : TIOCMBIC, &bits) != 0)
+    return Fail(errno);
+  return true;
+}
+
+int TSerialPort::Write(const uint8_t* data, int count) {
+  if (Fd < 0) {
+    Fail(EBADF);
+    return -1;
+  }
+  Error = 0;
+  unsigned bound = Timeouts.WriteTotalMultiplier * static_cast<unsigned>(count) + Timeouts.WriteTotalConstant;
+  bool bounded = Timeouts.WriteTotalMultiplier != 0 || Timeouts.WriteTotalConstant != 0;
+  auto deadline = Clock::now() + std::chrono::milliseconds(bound);
+  int done = 0;
+  while (done < count) {
+    ssize_t n = ::write(Fd, data + done, static_cast<size_t>(count - done));
+    if (n > 0) {
+      done += static_cast<int>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0 && errno != EAGAIN) {
+      Fail(errno);
+      return done > 0 ? done : -1;
+    }
+    if (bounded && Expired(deadline))
+      break;
+    pollfd p{Fd, POLLOUT, 0};
+    int r = ::poll(&p, 1, bounded ? MillisecondsLeft(deadline) : -1);
+    if (r < 0 && errno != EINTR) {
+      Fail(errno);
+      break;
+    }
+    if (r > 0 && (p.revents & (POLLERR | POLLNVAL | POLLHUP))) {
+      Fail(EIO);
+      break;
+    }
+  }
+  return done;
+}
+
+int TSerialPort::Read(uint8_t* data, int count) {
+  if (Fd < 0) {
+    Fail(EBADF);
+    return -1;
+  }
+  Error = 0;
+  bool totalBounded = Timeouts.ReadTotalMultiplier != 0 || Timeouts.ReadTotalConstant != 0;
+  auto start = Clock::now();
+  auto total = start + std::chrono::milliseconds(Timeouts.ReadTotalMultiplier * static_cast<unsigned>(count) +
+                                                 Timeouts.ReadTotalConstant);
+  int got = 0;
+  Clock::time_point lastByte{};
+  while (got < count) {
+    // The interval bound starts with the first byte; before it only the total bound applies.
+    int wait = -1;
+    if (totalBounded)
+      wait = MillisecondsLeft(total);
+    if (got > 0 && Timeouts.ReadInterval != 0) {
+      int interval = MillisecondsLeft(lastByte + std::chrono::milliseconds(Timeouts.ReadInterval));
+      wait = wait < 0 ? interval : std::min(wait, interval);
+    }
+    if (wait == 0)
+      break;
+    pollfd p{Fd, POLLIN, 0};
+    int r = ::poll(&p, 1, wait);
+    if (r < 0) {
+      if (errno == EINTR)
+        continue;
+      Fail(errno);
+      break;
+    }
+    if (r == 0)
+      continue;  // the next round sees the expired bound and stops
+    if (p.revents & POLLNVAL) {
+      Fail(EBADF);
+      break;
+    }
+    ssize_t n = ::read(Fd, data + got, static_cast<size_t>(count - got));
+    if (n > 0) {
+      got += static_cast<int>(n);
+      lastByte = Clock::now();
+      continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EINTR))
+      continue;
+    // End of file or an I/O error: the other end has gone (a hung-up line).
+    Fail(n < 0 ? errno : EIO);
+    break;
+  }
+  if (got == 0 && Error != 0)
+    return -1;
+  return got;
+}
+
+int TSerialPort::InputWaiting() {
+  if (Fd < 0) {
+    Fail(EBADF);
+    return -1;
+  }
+  int n = 0;
+  if (::ioctl(Fd, FIONREAD, &n) != 0) {
+    Fail(errno);
+    return -1;
+  }
+  return n;
+}

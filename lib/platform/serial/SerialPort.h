@@ -1,0 +1,108 @@
+// The serial port the station link talks through.
+//
+// ISerialPort is what the link needs of a port: open a device exclusively, configure it
+// (raw 8N1, baud, DTR), set the read and write time-outs, purge, drive DTR, write and read
+// under the time-outs. TSerialPort implements it over termios and poll(). The link holds
+// ports through the interface so that a fuzzer can feed it reply streams from memory; the
+// tests and the program use TSerialPort on real devices and pseudo-terminals.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Read and write time-outs in milliseconds, with the meaning a Windows-style COM port gives them:
+// a read ends when the requested bytes are in, when the gap between two received bytes exceeds
+// ReadInterval (the first byte is awaited without it), or after ReadTotalMultiplier per requested
+// byte plus ReadTotalConstant in total; a write is bounded by WriteTotalMultiplier per byte plus
+// WriteTotalConstant. 0 switches the respective bound off.
+struct TCommTimeouts {
+  unsigned ReadInterval = 0;
+  unsigned ReadTotalMultiplier = 0;
+  unsigned ReadTotalConstant = 0;
+  unsigned WriteTotalMultiplier = 0;
+  unsigned WriteTotalConstant = 0;
+};
+
+// Port settings of one configuration step. Data bits, parity and stop bits are fixed at 8N1 and
+// flow control is off, as the station's line needs.
+struct TPortSettings {
+  unsigned BaudRate = 19200;
+  bool DtrControlEnabled = false;  // DTR raised while the port is open
+};
+
+// Purge flags, the values the link's algorithm is written with.
+enum : unsigned {
+  PURGE_TXABORT = 0x1,
+  PURGE_RXABORT = 0x2,
+  PURGE_TXCLEAR = 0x4,
+  PURGE_RXCLEAR = 0x8,
+};
+
+class ISerialPort {
+public:
+  virtual ~ISerialPort() = default;
+
+  // Opens the device for reading and writing, exclusively; false on failure (LastError tells why).
+  virtual bool Open(const std::string& devicePath) = 0;
+  virtual void Close() = 0;
+  virtual bool IsOpen() const = 0;
+
+  virtual bool Configure(const TPortSettings& settings) = 0;
+  virtual bool SetTimeouts(const TCommTimeouts& timeouts) = 0;
+  // Suggested queue sizes. The kernel sizes its own queues, so this only checks the port is open.
+  virtual bool SetupBuffers(unsigned inputSize, unsigned outputSize) = 0;
+  virtual bool Purge(unsigned flags) = 0;
+  // Clears a pending line error (break, framing, overrun) so that transfers go on.
+  virtual bool ClearErrors() = 0;
+  // Raises or drops DTR. Pseudo-terminals have no modem lines and refuse this; callers that
+  // only pulse DTR as a courtesy to the station may ignore the result.
+  virtual bool SetDtr(bool raised) = 0;
+
+  // Writes count bytes within the write time-out; returns the number written, -1 on error.
+  virtual int Write(const uint8_t* data, int count) = 0;
+  // Reads up to count bytes within the read time-outs; returns the number read, -1 on error.
+  virtual int Read(uint8_t* data, int count) = 0;
+
+  // Bytes received and not yet read; -1 on error.
+  virtual int InputWaiting() = 0;
+
+  // errno of the last failed call (0 when none failed).
+  virtual int LastError() const = 0;
+};
+
+class TSerialPort : public ISerialPort {
+public:
+  TSerialPort() = default;
+  ~TSerialPort() override;
+  TSerialPort(const TSerialPort&) = delete;
+  TSerialPort& operator=(const TSerialPort&) = delete;
+
+  bool Open(const std::string& devicePath) override;
+  void Close() override;
+  bool IsOpen() const override { return Fd >= 0; }
+  bool Configure(const TPortSettings& settings) override;
+  bool SetTimeouts(const TCommTimeouts& timeouts) override;
+  bool SetupBuffers(unsigned inputSize, unsigned outputSize) override;
+  bool Purge(unsigned flags) override;
+  bool ClearErrors() override;
+  bool SetDtr(bool raised) override;
+  int Write(const uint8_t* data, int count) override;
+  int Read(uint8_t* data, int count) override;
+  int InputWaiting() override;
+  int LastError() const override { return Error; }
+
+  int Handle() const { return Fd; }
+  const TCommTimeouts& GetTimeouts() const { return Timeouts; }
+
+private:
+  bool Fail(int error);
+
+  int Fd = -1;
+  int Error = 0;
+  TCommTimeouts Timeouts;
+};
+
+// termios speed constant for a baud rate; 0 when the rate is not one termios knows.
+unsigned BaudToSpeed(unsigned baudRate);
+// Baud rate of a termios speed constant; 0 when unknown.
+unsigned SpeedToBaud(unsigned speed);
