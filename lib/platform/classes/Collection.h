@@ -1,0 +1,124 @@
+// TCollection and TCollectionItem: an ordered, owned list of like items (grid columns, edit
+// buttons, index definitions) that streams as `< item ... end >` in form resources.
+//
+// Items report their changes to the collection (Changed), which passes them to its owner
+// through the virtual Update unless an update bracket (BeginUpdate/EndUpdate) is open; the
+// bracket's closing call reports one change for the whole collection.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "classes/Persistent.h"
+
+class TCollection;
+class TCollectionItem;
+
+enum TCollectionNotification { cnAdded, cnExtracting, cnDeleting };
+
+/// The class of a collection's items: its meta-object and how to create one in a collection.
+struct TCollectionItemClass {
+  const QMetaObject* Meta = nullptr;
+  std::function<TCollectionItem*(TCollection*)> Create;
+
+  /// The item class T (T derives from TCollectionItem and has a constructor taking TCollection*).
+  template <class T>
+  static TCollectionItemClass Of() {
+    return TCollectionItemClass{&T::staticMetaObject, [](TCollection* c) -> TCollectionItem* { return new T(c); }};
+  }
+};
+
+class TCollectionItem : public TPersistent {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  /// Creates the item and, for a non-null collection, appends it there.
+  explicit TCollectionItem(TCollection* Collection);
+  /// Removes the item from its collection.
+  ~TCollectionItem() override;
+
+  TCollection* GetCollection() const { return collection_; }
+  /// Moves the item into another collection (nullptr: out of any collection).
+  virtual void SetCollection(TCollection* Value);
+  int GetID() const { return id_; }
+  int GetIndex() const;
+  /// Moves the item to position Value inside its collection and reports a change of all items.
+  virtual void SetIndex(int Value);
+  /// The name an editor shows; the base gives the class name.
+  virtual String GetDisplayName() const;
+  virtual void SetDisplayName(const String& Value);
+  String GetDisplayNameText() const { return GetDisplayName(); }
+  TPersistent* GetOwner() const override;
+  String GetNamePath() const override;
+
+protected:
+  /// Reports a change of this item (AllItems false) or of every item to the collection.
+  void Changed(bool AllItems);
+
+private:
+  friend class TCollection;
+  TCollection* collection_ = nullptr;
+  int id_ = 0;
+};
+
+class TCollection : public TPersistent {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TCollection(TCollectionItemClass ItemClass, TPersistent* Owner = nullptr);
+  ~TCollection() override;
+
+  TCollectionItem* Add();
+  TCollectionItem* Insert(int Index);
+  /// Deletes the item at Index (Notify cnDeleting first); raises EListError outside the list.
+  void Delete(int Index);
+  void Clear();
+  void BeginUpdate();
+  void EndUpdate();
+  int GetUpdateCount() const { return updateCount_; }
+  /// Copies the items of another collection (same item class or assignable items).
+  void Assign(TPersistent* Source) override;
+  TCollectionItem* FindItemID(int ID) const;
+  /// Swaps two items.
+  void Exchange(int Index1, int Index2);
+
+  int GetCount() const { return int(items_.size()); }
+  int Count() const { return GetCount(); }
+  /// The item at Index; raises EListError "List index out of bounds (%d)".
+  TCollectionItem* GetItem(int Index) const;
+  TCollectionItem* Items(int Index) const { return GetItem(Index); }
+  /// Assigns Value to the item at Index.
+  void SetItem(int Index, TCollectionItem* Value);
+  const TCollectionItemClass& ItemClass() const { return itemClass_; }
+  TPersistent* GetOwner() const override { return owner_; }
+  String GetNamePath() const override;
+  /// The name of the owner's property that holds this collection (for GetNamePath).
+  String GetPropName() const { return propName_; }
+  void SetPropName(const String& Value) { propName_ = Value; }
+
+protected:
+  /// Called when items change; Item is the changed item or nullptr for all of them.
+  virtual void Update(TCollectionItem* Item);
+  /// Called when an item joins (cnAdded), leaves (cnExtracting) or is about to be deleted.
+  virtual void Notify(TCollectionItem* Item, TCollectionNotification Action);
+  /// Reports a change of the whole collection unless an update bracket is open.
+  void Changed();
+
+private:
+  friend class TCollectionItem;
+  void InsertItem(TCollectionItem* Item);
+  void RemoveItem(TCollectionItem* Item);
+  void MoveItem(int CurIndex, int NewIndex);
+
+  TCollectionItemClass itemClass_;
+  TPersistent* owner_ = nullptr;
+  std::vector<TCollectionItem*> items_;
+  int updateCount_ = 0;
+  int nextID_ = 0;
+  String propName_;
+};
+
+/// A collection that reports its owner (kept for the framework's name).
+class TOwnedCollection : public TCollection {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  TOwnedCollection(TPersistent* AOwner, TCollectionItemClass ItemClass) : TCollection(std::move(ItemClass), AOwner) {}
+};

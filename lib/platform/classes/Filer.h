@@ -1,0 +1,244 @@
+// The binary component-stream format: TFiler, TReader and TWriter.
+//
+// Values carry a one-byte tag (TValueType): 0x00 end of list, 0x01 list, 0x02/0x03/0x04
+// integers in the smallest of 8/16/32 bits, 0x05 extended (80-bit float), 0x06 string
+// (1-byte length), 0x07 identifier, 0x08 false, 0x09 true, 0x0A binary, 0x0B set, 0x0C long
+// string (4-byte length), 0x0D nil, 0x0E collection, 0x0F single, 0x10 currency, 0x11 date,
+// 0x12 wide string (UTF-16LE, 4-byte count of characters), 0x13 Int64, 0x14 UTF-8 string,
+// 0x15 double. All numbers are little-endian. 8-bit strings hold code page 1251.
+//
+// A component record is: class name, component name (short strings), properties as
+// (name, value) pairs, end of list, child records, end of list. A stream starts with "TPF0".
+//
+// TReader builds component trees (class registry + property registry), TWriter writes them;
+// both also serve DefineProperties handlers that read or write their own values. Read errors
+// are EReadError whose message names the stream and the line (text resources) or offset.
+#pragma once
+
+#include <QByteArray>
+#include <QMetaProperty>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "system/Currency.h"
+#include "system/DateTime.h"
+#include "system/Object.h"
+#include "system/String.h"
+#include "system/Variant.h"
+
+class TStream;
+class TPersistent;
+class TComponent;
+class TCollection;
+class TReader;
+class TWriter;
+
+enum TValueType : std::uint8_t {
+  vaNull = 0x00,
+  vaList = 0x01,
+  vaInt8 = 0x02,
+  vaInt16 = 0x03,
+  vaInt32 = 0x04,
+  vaExtended = 0x05,
+  vaString = 0x06,
+  vaIdent = 0x07,
+  vaFalse = 0x08,
+  vaTrue = 0x09,
+  vaBinary = 0x0A,
+  vaSet = 0x0B,
+  vaLString = 0x0C,
+  vaNil = 0x0D,
+  vaCollection = 0x0E,
+  vaSingle = 0x0F,
+  vaCurrency = 0x10,
+  vaDate = 0x11,
+  vaWString = 0x12,
+  vaInt64 = 0x13,
+  vaUTF8String = 0x14,
+  vaDouble = 0x15
+};
+
+/// The 80-bit extended encoding of a double (10 bytes, little-endian) and back.
+void DoubleToExtended(double Value, std::uint8_t Out[10]);
+double ExtendedToDouble(const std::uint8_t In[10]);
+
+using TReaderProc = std::function<void(TReader* Reader)>;
+using TWriterProc = std::function<void(TWriter* Writer)>;
+using TStreamProc = std::function<void(TStream* Stream)>;
+
+class TFiler : public TObject {
+public:
+  explicit TFiler(TStream* Stream);
+  ~TFiler() override;
+
+  /// Declares a property streamed by handlers. The reader calls ReadData when the stream holds
+  /// a property of that name; the writer calls WriteData when HasData is true.
+  virtual void DefineProperty(const String& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
+                              bool HasData) = 0;
+  /// Declares a property streamed as raw bytes (tag 0x0A, 4-byte length, the bytes).
+  virtual void DefineBinaryProperty(const String& Name, const TStreamProc& ReadData, const TStreamProc& WriteData,
+                                    bool HasData) = 0;
+
+  TStream* GetStream() const { return stream_; }
+  TComponent* GetRoot() const { return root_; }
+  virtual void SetRoot(TComponent* Value) { root_ = Value; }
+  TComponent* GetLookupRoot() const { return root_; }
+  /// Inherited forms are not streamed here: there is never an ancestor.
+  TPersistent* GetAncestor() const { return nullptr; }
+
+protected:
+  TStream* stream_;
+  TComponent* root_ = nullptr;
+};
+
+/// Called when the reader is about to create a component of ClassName; setting Component
+/// hands the reader an existing object instead (owned containers of a component).
+using TCreateComponentEvent = std::function<void(TReader* Reader, const String& ClassName, TComponent*& Component)>;
+
+class TReader : public TFiler {
+public:
+  explicit TReader(TStream* Stream, int BufSize = 4096);
+  ~TReader() override;
+
+  void DefineProperty(const String& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
+                      bool HasData) override;
+  void DefineBinaryProperty(const String& Name, const TStreamProc& ReadData, const TStreamProc& WriteData,
+                            bool HasData) override;
+
+  // Values. Each raises EReadError naming the position when the stream holds something else.
+  TValueType ReadValue();
+  TValueType NextValue();
+  bool EndOfList();
+  void ReadListBegin();
+  void ReadListEnd();
+  int ReadInteger();
+  std::int64_t ReadInt64();
+  /// Extended, double, single or integer values.
+  double ReadFloat();
+  float ReadSingle();
+  Currency ReadCurrency();
+  TDateTime ReadDate();
+  /// Any of the string kinds (0x06, 0x0C, 0x12, 0x14).
+  String ReadString();
+  String ReadWideString() { return ReadString(); }
+  QChar ReadChar();
+  bool ReadBoolean();
+  /// An identifier (0x07) or the words False, True, nil, Null for their tags.
+  String ReadIdent();
+  /// A variant as the variant writer stored it (nil gives Unassigned).
+  Variant ReadVariant();
+  /// Raw bytes of a 0x0A value.
+  QByteArray ReadBinary();
+  /// A short string without tag (1-byte length + bytes).
+  String ReadStr();
+  /// Reads and checks the "TPF0" signature.
+  void ReadSignature();
+  /// Skips one value of any kind.
+  void SkipValue();
+  /// Reads a 0x0E collection body into Collection (cleared first).
+  void ReadCollection(TCollection* Collection);
+
+  // Components.
+  /// Reads a whole stream into Root (created from the class registry when null) and runs
+  /// Loaded on every component read. On failure the components this call created are deleted
+  /// and the error passes on.
+  TComponent* ReadRootComponent(TComponent* Root);
+  /// Reads one component record; Component null creates it (owner = GetOwner()).
+  TComponent* ReadComponent(TComponent* Component);
+  /// Reads the properties and children of Instance (TComponent::ReadState calls it).
+  void ReadData(TComponent* Instance);
+  /// Reads one (name, value) pair into Instance.
+  void ReadProperty(TPersistent* Instance);
+
+  TComponent* GetOwner() const { return owner_; }
+  void SetOwner(TComponent* Value) { owner_ = Value; }
+  TComponent* GetParent() const { return parent_; }
+  void SetParent(TComponent* Value) { parent_ = Value; }
+
+  TCreateComponentEvent OnCreateComponent;
+
+  /// Maps stream offsets to source lines for error messages (set by the text-resource reader).
+  void SetLineMap(std::vector<std::pair<std::int64_t, int>> Map) { lineMap_ = std::move(Map); }
+  /// "<stream>, line N" or "<stream>, offset N" for the current position.
+  String PositionText(std::int64_t Offset = -1) const;
+  /// Raises EReadError "<position>: <Message>".
+  [[noreturn]] void Error(const String& Message, std::int64_t Offset = -1) const;
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+  TComponent* owner_ = nullptr;
+  TComponent* parent_ = nullptr;
+  std::vector<std::pair<std::int64_t, int>> lineMap_;
+  friend struct ReaderAccess;
+
+  void Read(void* Buffer, std::int64_t Count);
+  std::int64_t Position() const;
+  void CheckValue(TValueType Expected);
+  void ReadPropValue(TPersistent* Instance, const QMetaProperty& Prop);
+  bool ReadDefinedProperty(TPersistent* Instance, const String& Name);
+  void ReadSetTo(TPersistent* Instance, const QMetaProperty& Prop);
+  void SkipSetBody();
+  void SkipBytes(std::int64_t Count);
+  void ResolveFixups();
+};
+
+class TWriter : public TFiler {
+public:
+  explicit TWriter(TStream* Stream, int BufSize = 4096);
+  ~TWriter() override;
+
+  void DefineProperty(const String& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
+                      bool HasData) override;
+  void DefineBinaryProperty(const String& Name, const TStreamProc& ReadData, const TStreamProc& WriteData,
+                            bool HasData) override;
+
+  // Values.
+  void WriteValue(TValueType Value);
+  void WriteListBegin() { WriteValue(vaList); }
+  void WriteListEnd() { WriteValue(vaNull); }
+  /// 0x02/0x03/0x04 in the smallest size that holds Value; 0x13 beyond 32 bits.
+  void WriteInteger(std::int64_t Value);
+  /// Always 0x13.
+  void WriteInt64(std::int64_t Value);
+  /// 0x05, 80-bit extended.
+  void WriteFloat(double Value);
+  void WriteSingle(float Value);
+  void WriteDouble(double Value);
+  void WriteCurrency(Currency Value);
+  void WriteDate(TDateTime Value);
+  /// 0x06 or 0x0C in code page 1251 when every character has a 1251 byte, else 0x12.
+  void WriteString(const String& Value);
+  /// Always 0x12.
+  void WriteWideString(const String& Value);
+  void WriteChar(QChar Value);
+  void WriteBoolean(bool Value);
+  /// 0x07 identifier; the words False, True, nil and Null get their own tags.
+  void WriteIdent(const String& Ident);
+  /// Writes a variant by its type; Empty and Null both as nil (0x0D), so that a missing value
+  /// never reads as an end of list. Other kinds raise EWriteError.
+  void WriteVariant(const Variant& Value);
+  void WriteBinary(const QByteArray& Bytes);
+  /// A short string without tag; raises EWriteError beyond 255 bytes.
+  void WriteStr(const String& Value);
+  void WriteSignature();
+  void WriteCollection(TCollection* Collection);
+
+  // Components.
+  /// Writes the signature and the whole tree under Root.
+  void WriteRootComponent(TComponent* Root);
+  void WriteDescendent(TComponent* Root, TComponent* Ancestor);
+  void WriteComponent(TComponent* Component);
+  /// Writes the stored published and defined properties of Instance (no end marker).
+  void WriteProperties(TPersistent* Instance);
+
+private:
+  void Write(const void* Buffer, std::int64_t Count);
+  void WritePropName(const String& Name);
+  void WriteProperty(TPersistent* Instance, const QMetaProperty& Prop);
+  void WriteDefined(TPersistent* Instance);
+
+  String propPath_;
+};

@@ -1,0 +1,139 @@
+// Published properties by name, over the meta-objects of Q_GADGET classes.
+//
+// Kinds of published properties and how they are declared:
+// - numbers, bool, String, Currency, TDateTime, Variant: plain Q_PROPERTY.
+// - enumerations: Q_ENUM inside the class, or a global enum registered once with
+//   RegisterEnumNames<E>({"taLeftJustify", ...}) (names in value order from 0).
+// - sets: TSet<E> registered with RegisterSetNames<E>({...}); text form "[a,b]".
+// - integers shown as identifiers (colours, cursors): RegisterIntegerIdents(...) maps; a
+//   property opts in for writing with Q_CLASSINFO("idents:Color", "TColor").
+// - nested persistent objects (Font, Columns, Items): a pointer property to a TPersistent
+//   class; the reader fills the object in place ("Font.Name = ..."), never calls the setter.
+// - component references: a pointer property to a TComponent class, streamed by name.
+// - events: std::function members published with Q_PROPERTY(TNotifyEvent OnClick MEMBER
+//   OnClick) after RegisterEventType<TNotifyEvent>(); the form reader binds them to the
+//   root's Q_INVOKABLE method of the name given.
+// Default value: Q_CLASSINFO("default:Prop", "text") (text as in a form resource). Without
+// one, numbers and enums are always stored, strings when not empty, floats when not 0,
+// booleans when true (matching the framework's rules for properties without a default).
+// Stored rule: STORED false in Q_PROPERTY, or a Q_INVOKABLE bool IsPropStored() const.
+#pragma once
+
+#include <QMetaProperty>
+#include <QMetaType>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+
+#include "system/Set.h"
+#include "system/String.h"
+#include "system/Variant.h"
+
+class TPersistent;
+class TComponent;
+
+enum class TPropKind { Integer, Int64, Float, Boolean, String, Char, Enum, Set, Currency, DateTime, Variant,
+                       Object, Component, Collection, Event, Unknown };
+
+struct TPropInfo {
+  String Name;
+  TPropKind Kind = TPropKind::Unknown;
+  QMetaProperty Meta;
+  bool Readable() const { return Meta.isReadable(); }
+  bool Writable() const { return Meta.isWritable(); }
+};
+
+/// Every published property of Instance's class (ancestors first).
+QList<TPropInfo> GetPropList(const TPersistent* Instance);
+/// The property of that name (case-insensitive), or nothing.
+std::optional<TPropInfo> GetPropInfo(const TPersistent* Instance, const String& PropName);
+bool IsPublishedProp(const TPersistent* Instance, const String& PropName);
+
+/// Reads a property as a Variant: enums and sets as their text ("taCenter", "[a,b]"),
+/// objects as object references. Path may be dotted through nested objects ("Font.Size").
+/// Raises EPropertyError "Property %s does not exist" for unknown names.
+Variant GetPropValue(const TPersistent* Instance, const String& Path);
+/// Writes a property from a Variant (enum and set text accepted). Raises EPropertyError for
+/// unknown or read-only properties and EConvertError / "Invalid property value" for values
+/// that do not fit.
+void SetPropValue(TPersistent* Instance, const String& Path, const Variant& Value);
+/// The property as the text a form resource would hold.
+String GetPropText(const TPersistent* Instance, const String& Path);
+/// The nested object a pointer property holds (nullptr when none).
+TPersistent* GetObjectProp(const TPersistent* Instance, const String& PropName);
+void SetObjectProp(TPersistent* Instance, const String& PropName, TPersistent* Value);
+
+/// The stored rule: STORED flag, then the class's Is<Name>Stored, then the default value.
+bool IsStoredProp(const TPersistent* Instance, const TPropInfo& Prop);
+/// True when the property holds its declared default (see above).
+bool IsDefaultPropValue(const TPersistent* Instance, const TPropInfo& Prop);
+
+// Raw access used by the filer.
+QVariant ReadRaw(const TPersistent* Instance, const QMetaProperty& Prop);
+/// Returns false when the value could not be converted to the property's type.
+bool WriteRaw(TPersistent* Instance, const QMetaProperty& Prop, const QVariant& Value);
+TPersistent* PointerFromVariant(const QVariant& Value);
+
+// Enumerations and sets of global enum types.
+struct TEnumNames {
+  QStringList Names;
+  std::function<int(const QVariant&)> ToInt;
+  std::function<QVariant(int)> FromInt;
+};
+void RegisterEnumNamesFor(QMetaType Type, const TEnumNames& Names);
+const TEnumNames* FindEnumNames(QMetaType Type);
+template <class E>
+void RegisterEnumNames(std::initializer_list<const char*> Names) {
+  TEnumNames n;
+  for (const char* s : Names) n.Names << String::fromLatin1(s);
+  n.ToInt = [](const QVariant& v) { return int(v.value<E>()); };
+  n.FromInt = [](int i) { return QVariant::fromValue(static_cast<E>(i)); };
+  RegisterEnumNamesFor(QMetaType::fromType<E>(), n);
+}
+struct TSetNames {
+  QStringList Names;
+  std::function<std::uint64_t(const QVariant&)> ToMask;
+  std::function<QVariant(std::uint64_t)> FromMask;
+};
+void RegisterSetNamesFor(QMetaType Type, const TSetNames& Names);
+const TSetNames* FindSetNames(QMetaType Type);
+template <class E>
+void RegisterSetNames(std::initializer_list<const char*> Names) {
+  TSetNames n;
+  for (const char* s : Names) n.Names << String::fromLatin1(s);
+  n.ToMask = [](const QVariant& v) { return v.value<TSet<E>>().Mask(); };
+  n.FromMask = [](std::uint64_t m) { return QVariant::fromValue(TSet<E>::FromMask(m)); };
+  RegisterSetNamesFor(QMetaType::fromType<TSet<E>>(), n);
+}
+
+// Integers written as identifiers (TColor's clRed, cursors).
+using TIntToIdent = std::function<bool(int Value, String& Ident)>;
+using TIdentToInt = std::function<bool(const String& Ident, int& Value)>;
+/// Registers the identifier map of an integer type name (as used in "idents:<Prop>").
+void RegisterIntegerIdents(const String& TypeName, const TIdentToInt& IdentToInt, const TIntToIdent& IntToIdent);
+/// Any registered map that knows Ident (the reader accepts identifiers for every integer).
+bool IdentToIntAny(const String& Ident, int& Value);
+
+// Events.
+/// Builds the event value (a QVariant holding the std::function) that calls Method on Target.
+using TEventBinder = std::function<QVariant(void* Target, const QMetaMethod& Method)>;
+void RegisterEventBinder(QMetaType Type, const TEventBinder& Binder);
+const TEventBinder* FindEventBinder(QMetaType Type);
+/// Registers the event type std::function<void(Args...)> (e.g. RegisterEventType<TObject*>()
+/// for TNotifyEvent). Its handlers are Q_INVOKABLE methods of the form-resource root with the
+/// same parameters (references allowed: "void Grid1DataHintShow(TObject* Sender, bool& Processed)").
+template <class... Args>
+void RegisterEventType() {
+  using Fn = std::function<void(Args...)>;
+  RegisterEventBinder(QMetaType::fromType<Fn>(), [](void* Target, const QMetaMethod& Method) -> QVariant {
+    const QMetaObject* mo = Method.enclosingMetaObject();
+    const int local = Method.methodIndex() - mo->methodOffset();
+    Fn f = [Target, mo, local](Args... args) {
+      void* argv[] = {nullptr, const_cast<void*>(static_cast<const void*>(&args))..., nullptr};
+      mo->d.static_metacall(reinterpret_cast<QObject*>(Target), QMetaObject::InvokeMetaMethod, local, argv);
+    };
+    return QVariant::fromValue(f);
+  });
+}
