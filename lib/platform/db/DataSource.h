@@ -1,0 +1,200 @@
+// TDataSource connects a dataset to the data links of controls; TDataLink is the control's
+// end of the connection. The dataset sends its data events to its sources, each source passes
+// them to its links (detail links first, so that detail datasets follow their master before
+// the controls repaint), and a link turns them into the notifications a control overrides.
+//
+// Each link has its own window of BufferCount records inside the dataset's buffers; the
+// dataset keeps as many buffers as its largest link asks for. When the dataset scrolls, the
+// link's window follows and DataSetScrolled(Distance) tells the control how many records its
+// window moved (positive: toward the end).
+#pragma once
+
+#include <QList>
+#include <cstdint>
+#include <functional>
+
+#include "classes/Component.h"
+#include "db/DBTypes.h"
+
+class TDataLink;
+class TDataSource;
+
+using TDataChangeEvent = std::function<void(TObject* Sender, TField* Field)>;
+
+class TDataSource : public TComponent {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(bool AutoEdit READ GetAutoEdit WRITE SetAutoEdit)
+  Q_PROPERTY(bool Enabled READ GetEnabled WRITE SetEnabled)
+  Q_CLASSINFO("default:AutoEdit", "true")
+  Q_CLASSINFO("default:Enabled", "true")
+
+  friend class TDataLink;
+  friend class TDataSet;
+
+public:
+  explicit TDataSource(TComponent* AOwner = nullptr);
+  ~TDataSource() override;
+
+  TDataSet* GetDataSet() const { return FDataSet; }
+  TDataSet* DataSet() const { return FDataSet; }
+  /// Raises "Circular datalinks are not allowed" when ADataSet already follows this source.
+  void SetDataSet(TDataSet* ADataSet);
+  bool GetEnabled() const { return FEnabled; }
+  void SetEnabled(bool Value);
+  bool GetAutoEdit() const { return FAutoEdit; }
+  void SetAutoEdit(bool Value) { FAutoEdit = Value; }
+  /// The dataset's state while enabled, dsInactive otherwise.
+  TDataSetState GetState() const { return FState; }
+  TDataSetState State() const { return FState; }
+  /// Puts the dataset into edit mode when AutoEdit allows it and it is browsing.
+  void Edit();
+  /// True when Field's dataset is this source's dataset.
+  bool IsLinkedTo(TDataSet* ADataSet) const;
+  int DataLinkCount() const { return FDataLinks.size(); }
+  TDataLink* DataLinks(int Index) const { return FDataLinks.value(Index); }
+
+  TNotifyEvent OnStateChange;
+  TDataChangeEvent OnDataChange;
+  TNotifyEvent OnUpdateData;
+
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+protected:
+  virtual void DataEvent(TDataEvent Event, std::intptr_t Info);
+
+private:
+  void AddDataLink(TDataLink* DataLink);
+  void RemoveDataLink(TDataLink* DataLink);
+  void NotifyLinkTypes(TDataEvent Event, std::intptr_t Info, bool LinkType);
+  void NotifyDataLinks(TDataEvent Event, std::intptr_t Info);
+  void SetState(TDataSetState Value);
+  void UpdateState();
+  void DoDataChange(TField* Field);
+
+  TDataSet* FDataSet = nullptr;
+  QList<TDataLink*> FDataLinks;
+  bool FEnabled = true;
+  bool FAutoEdit = true;
+  TDataSetState FState = dsInactive;
+};
+
+class TDataLink : public TPersistent {
+  friend class TDataSet;
+  friend class TDataSource;
+
+public:
+  TDataLink();
+  ~TDataLink() override;
+
+  TDataSource* GetDataSource() const { return FDataSource; }
+  TDataSource* DataSource() const { return FDataSource; }
+  void SetDataSource(TDataSource* ADataSource);
+  TDataSet* GetDataSet() const;
+  TDataSet* DataSet() const { return GetDataSet(); }
+  /// True while the source is enabled and its dataset open.
+  bool GetActive() const { return FActive; }
+  bool Active() const { return FActive; }
+  bool GetEditing() const { return FEditing; }
+  bool Editing() const { return FEditing; }
+  bool GetReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
+  /// Rows of the link's window; the dataset keeps at least this many buffers.
+  int GetBufferCount() const { return FBufferCount; }
+  int BufferCount() const { return FBufferCount; }
+  virtual void SetBufferCount(int Value);
+  /// The current record's row inside the link's window (0 in set-key state).
+  int GetActiveRecord() const;
+  int ActiveRecord() const { return GetActiveRecord(); }
+  /// Makes row Value of the window the dataset's active buffer, so that fields read that row.
+  /// Set it back to the previous value when done.
+  void SetActiveRecord(int Value);
+  /// Filled rows of the window (at most BufferCount; 1 in set-key state).
+  int GetRecordCount() const;
+  int RecordCount() const { return GetRecordCount(); }
+  /// Row index inside the dataset's buffers of the link window's first row.
+  int FirstRecord() const { return FFirstRecord; }
+  /// Puts the dataset into edit state (through the source's AutoEdit rule); true when editing.
+  bool Edit();
+  /// Lets the control write its pending edit into the fields (UpdateData without re-entry).
+  void UpdateRecord();
+  /// Moves the dataset by Distance records; returns the distance moved.
+  virtual int MoveBy(int Distance);
+  bool GetBOF() const;
+  bool GetEOF() const;
+  /// The link's window is not a window into a grid of several controls.
+  bool GetDataSourceFixed() const { return FDataSourceFixed; }
+  void SetDataSourceFixed(bool Value) { FDataSourceFixed = Value; }
+  /// Whether the link takes part in the visual controls' notifications (detail links do not).
+  bool GetVisualControl() const { return FVisualControl; }
+  void SetVisualControl(bool Value) { FVisualControl = Value; }
+
+protected:
+  virtual void ActiveChanged() {}
+  virtual void CheckBrowseMode() {}
+  virtual void DataEvent(TDataEvent Event, std::intptr_t Info);
+  virtual void DataSetChanged() { RecordChanged(nullptr); }
+  virtual void DataSetScrolled(int Distance) { (void)Distance; DataSetChanged(); }
+  virtual void EditingChanged() {}
+  /// Info is the TField** to focus; a control that focuses itself clears *Field.
+  virtual void FocusControl(TField** Field) { (void)Field; }
+  virtual void LayoutChanged() { DataSetChanged(); }
+  virtual void RecordChanged(TField* Field) { (void)Field; }
+  virtual void UpdateData() {}
+  /// True for links that follow another dataset's changes before the controls (detail links).
+  virtual bool IsDetailLink() const { return false; }
+
+private:
+  void UpdateState();
+  void SetActive(bool Value);
+  void SetActiveState(bool Value);
+  void SetEditing(bool Value);
+  void UpdateRange();
+
+  TDataSource* FDataSource = nullptr;
+  TDataLink* FNext = nullptr;
+  int FBufferCount = 1;
+  int FFirstRecord = 0;
+  bool FReadOnly = false;
+  bool FActive = false;
+  bool FVisualControl = false;
+  bool FEditing = false;
+  bool FUpdating = false;
+  bool FDataSourceFixed = false;
+};
+
+/// The link a detail dataset keeps to its master source.
+class TDetailDataLink : public TDataLink {
+public:
+  /// The detail dataset (the one following the master).
+  virtual TDataSet* GetDetailDataSet() const { return nullptr; }
+
+protected:
+  bool IsDetailLink() const override { return true; }
+};
+
+/// A detail link that tells its detail dataset when the master's key fields change.
+class TMasterDataLink : public TDetailDataLink {
+public:
+  explicit TMasterDataLink(TDataSet* ADataSet);
+  ~TMasterDataLink() override;
+  TDataSet* GetDetailDataSet() const override { return FDataSet; }
+  String GetFieldNames() const { return FFieldNames; }
+  void SetFieldNames(const String& Value);
+  /// The master dataset's fields named by FieldNames (empty while inactive).
+  const QList<TField*>& Fields() const { return FFields; }
+  /// Called when the master moves to another record or one of its key fields changes.
+  TNotifyEvent OnMasterChange;
+  /// Called when the master closes or its source is disabled.
+  TNotifyEvent OnMasterDisable;
+
+protected:
+  void ActiveChanged() override;
+  void CheckBrowseMode() override;
+  void LayoutChanged() override;
+  void RecordChanged(TField* Field) override;
+
+private:
+  TDataSet* FDataSet;
+  String FFieldNames;
+  QList<TField*> FFields;
+};

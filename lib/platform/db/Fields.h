@@ -1,0 +1,854 @@
+// TField and its classes: the typed view of one column of a dataset's current record.
+//
+// A field reads and writes its value through its dataset (GetFieldData / SetFieldData) in the
+// field type's native format, a plain memory block of DataSize() bytes:
+//
+//   ftString, ftFixedChar, ftGuid,     char16_t[Size + 1], zero-terminated UTF-16 text
+//   ftWideString, ftFixedWideChar
+//   ftSmallint / ftWord                 int16_t / uint16_t
+//   ftInteger, ftAutoInc                int32_t
+//   ftLargeint                          int64_t
+//   ftBoolean                           int16_t, non-zero = true (a 16-bit Boolean)
+//   ftFloat, ftCurrency                 double
+//   ftBCD, ftFMTBcd                     Currency (64-bit count of ten-thousandths)
+//   ftDate / ftTime / ftDateTime        TDateTimeRec (days since 1.1.0001 + 1 / ms since midnight /
+//                                       ms since 1.1.0001); with NativeFormat false a TDateTime
+//   ftTimeStamp                         TSQLTimeStamp
+//   ftBytes, ftVarBytes, ftBlob, ftMemo, ftWideMemo, ftGraphic, ftFmtMemo, ftParadoxOle,
+//   ftDBaseOle, ftTypedBinary, ftOraBlob, ftOraClob, ftVariant, ftInterface, ftIDispatch
+//                                       Variant (the value itself; bytes as a varByte array,
+//                                       memo text as a string)
+//
+// A Null value is "no data": GetFieldData returns false and SetFieldData receives nullptr.
+// A dataset's SetFieldData calls Field->Validate(Buffer) before storing and sends
+// DataEvent(deFieldChange, Field) afterwards (outside the temporary states), which runs the
+// field's OnChange.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <cstdint>
+
+#include "classes/Component.h"
+#include "db/DBTypes.h"
+#include "system/Currency.h"
+#include "system/DateTime.h"
+#include "system/Types.h"
+#include "system/Variant.h"
+
+class TDataSet;
+class TFieldDef;
+
+/// Native date/time value of a dataset.
+union TDateTimeRec {
+  std::int32_t Date;  // days since 1 January 0001, plus one
+  std::int32_t Time;  // milliseconds since midnight
+  double DateTime;    // milliseconds since 1 January 0001 (0:00)
+};
+// TDateTime + DateDelta (system/DateTime.h) is a TDateTimeRec date.
+
+struct TSQLTimeStamp {
+  std::int16_t Year = 0;
+  std::uint16_t Month = 0;
+  std::uint16_t Day = 0;
+  std::uint16_t Hour = 0;
+  std::uint16_t Minute = 0;
+  std::uint16_t Second = 0;
+  std::uint32_t Fractions = 0;  // milliseconds
+};
+TDateTime SQLTimeStampToDateTime(const TSQLTimeStamp& Value);
+TSQLTimeStamp DateTimeToSQLTimeStamp(TDateTime Value);
+
+// ==== TField ====
+
+class TField : public TComponent {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(String FieldName READ GetFieldName WRITE SetFieldName)
+  Q_PROPERTY(String DisplayLabel READ GetDisplayLabel WRITE SetDisplayLabel STORED IsDisplayLabelStored)
+  Q_PROPERTY(int DisplayWidth READ GetDisplayWidth WRITE SetDisplayWidth STORED IsDisplayWidthStored)
+  Q_PROPERTY(int Size READ GetSize WRITE SetSize)
+  Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
+  Q_PROPERTY(bool ReadOnly READ GetReadOnly WRITE SetReadOnly)
+  Q_PROPERTY(bool Required READ GetRequired WRITE SetRequired)
+  Q_PROPERTY(bool Calculated READ GetCalculated WRITE SetCalculated STORED false)
+  Q_PROPERTY(bool Lookup READ GetLookup WRITE SetLookup STORED false)
+  Q_PROPERTY(String KeyFields READ GetKeyFields WRITE SetKeyFields)
+  Q_PROPERTY(String LookupKeyFields READ GetLookupKeyFields WRITE SetLookupKeyFields)
+  Q_PROPERTY(String LookupResultField READ GetLookupResultField WRITE SetLookupResultField)
+  Q_PROPERTY(bool LookupCache READ GetLookupCache WRITE SetLookupCache)
+  Q_PROPERTY(String DefaultExpression READ GetDefaultExpression WRITE SetDefaultExpression)
+  Q_PROPERTY(String EditMask READ GetEditMask WRITE SetEditMask)
+  Q_PROPERTY(String Origin READ GetOrigin WRITE SetOrigin)
+  Q_PROPERTY(String CustomConstraint READ GetCustomConstraint WRITE SetCustomConstraint)
+  Q_PROPERTY(String ConstraintErrorMessage READ GetConstraintErrorMessage WRITE SetConstraintErrorMessage)
+  Q_CLASSINFO("default:Visible", "true")
+  Q_CLASSINFO("default:ReadOnly", "false")
+  Q_CLASSINFO("default:Required", "false")
+  Q_CLASSINFO("default:LookupCache", "false")
+
+  friend class TDataSet;
+  friend class TFields;
+
+public:
+  explicit TField(TComponent* AOwner = nullptr);
+  ~TField() override;
+
+  // ---- identity ----
+  TDataSet* GetDataSet() const { return FDataSet; }
+  TDataSet* DataSet() const { return FDataSet; }
+  /// Attaches the field to a dataset (adds it to its Fields); raises while the dataset is open.
+  virtual void SetDataSet(TDataSet* ADataSet);
+  String GetFieldName() const { return FFieldName; }
+  String FieldName() const { return FFieldName; }
+  void SetFieldName(const String& Value);
+  /// FieldName for fields of the top level (object fields would prefix their parent).
+  String FullName() const { return FFieldName; }
+  TFieldType GetDataType() const { return FDataType; }
+  TFieldType DataType() const { return FDataType; }
+  /// The field number in the dataset's record structure (1-based); 0 before binding, negative
+  /// for calculated and lookup fields.
+  int GetFieldNo() const { return FFieldNo; }
+  int FieldNo() const { return FFieldNo; }
+  /// Position in DataSet()->Fields().
+  int GetIndex() const;
+  void SetIndex(int Value);
+  TFieldKind GetFieldKind() const { return FFieldKind; }
+  TFieldKind FieldKind() const { return FFieldKind; }
+  void SetFieldKind(TFieldKind Value);
+  bool GetCalculated() const { return FFieldKind == fkCalculated; }
+  void SetCalculated(bool Value);
+  bool GetLookup() const { return FFieldKind == fkLookup; }
+  void SetLookup(bool Value);
+  /// Bytes of the native buffer (see the table at the top of this file).
+  virtual int GetDataSize() const;
+  int DataSize() const { return GetDataSize(); }
+  int GetSize() const { return FSize; }
+  virtual void SetSize(int Value);
+  bool IsBlob() const { return IsBlobFieldType(FDataType); }
+  /// Position of the field's value among the calculated values of a buffer (-1 for data fields).
+  int GetOffset() const { return FOffset; }
+  TProviderFlags GetProviderFlags() const { return FProviderFlags; }
+  void SetProviderFlags(TProviderFlags Value) { FProviderFlags = Value; }
+  TAutoRefreshFlag GetAutoGenerateValue() const { return FAutoGenerateValue; }
+  void SetAutoGenerateValue(TAutoRefreshFlag Value) { FAutoGenerateValue = Value; }
+
+  // ---- presentation ----
+  String GetDisplayLabel() const { return FDisplayLabel.isEmpty() ? DisplayName() : FDisplayLabel; }
+  void SetDisplayLabel(const String& Value);
+  bool IsDisplayLabelStored() const { return !FDisplayLabel.isEmpty(); }
+  /// DisplayLabel when set, else FieldName, else the component name.
+  String DisplayName() const;
+  String GetDisplayName() const { return DisplayName(); }
+  int GetDisplayWidth() const;
+  void SetDisplayWidth(int Value);
+  bool IsDisplayWidthStored() const { return FDisplayWidth > 0; }
+  TAlignment GetAlignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  bool GetVisible() const { return FVisible; }
+  void SetVisible(bool Value);
+  bool GetReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
+  bool GetRequired() const { return FRequired; }
+  void SetRequired(bool Value) { FRequired = Value; }
+  String GetEditMask() const { return FEditMask; }
+  void SetEditMask(const String& Value) { FEditMask = Value; }
+  String GetDefaultExpression() const { return FDefaultExpression; }
+  void SetDefaultExpression(const String& Value) { FDefaultExpression = Value; }
+  String GetOrigin() const { return FOrigin; }
+  void SetOrigin(const String& Value) { FOrigin = Value; }
+  String GetCustomConstraint() const { return FCustomConstraint; }
+  void SetCustomConstraint(const String& Value) { FCustomConstraint = Value; }
+  String GetConstraintErrorMessage() const { return FConstraintErrorMessage; }
+  void SetConstraintErrorMessage(const String& Value) { FConstraintErrorMessage = Value; }
+  /// True when the field can be written now: not read-only, a data or calculated field of a
+  /// modifiable dataset (calculated ones only while calculating).
+  virtual bool GetCanModify() const;
+  bool CanModify() const { return GetCanModify(); }
+  /// Raises "Field '%s' cannot be modified" for a read-only field.
+  void CheckReadOnly() const;
+  /// Tells the data links to focus the control showing this field (deFocusControl).
+  void FocusControl();
+
+  // ---- lookup settings ----
+  TDataSet* GetLookupDataSet() const { return FLookupDataSet; }
+  void SetLookupDataSet(TDataSet* Value);
+  String GetKeyFields() const { return FKeyFields; }
+  void SetKeyFields(const String& Value) { FKeyFields = Value; }
+  String GetLookupKeyFields() const { return FLookupKeyFields; }
+  void SetLookupKeyFields(const String& Value) { FLookupKeyFields = Value; }
+  String GetLookupResultField() const { return FLookupResultField; }
+  void SetLookupResultField(const String& Value) { FLookupResultField = Value; }
+  bool GetLookupCache() const { return FLookupCache; }
+  void SetLookupCache(bool Value) { FLookupCache = Value; }
+  /// Fills the field from its lookup dataset (runs in dsCalcFields).
+  void CalcLookupValue();
+
+  // ---- value ----
+  bool IsNull() const;
+  bool GetIsNull() const { return IsNull(); }
+  /// Sets the field to Null.
+  virtual void Clear();
+  Variant GetValue() const { return GetAsVariant(); }
+  void SetValue(const Variant& Value) { SetAsVariant(Value); }
+  Variant Value() const { return GetAsVariant(); }
+  virtual Variant GetAsVariant() const;
+  /// Null and Empty clear the field; other values are converted to the field's type.
+  void SetAsVariant(const Variant& Value);
+  virtual String GetAsString() const;
+  virtual void SetAsString(const String& Value);
+  virtual int GetAsInteger() const;
+  virtual void SetAsInteger(int Value);
+  virtual long long GetAsLargeInt() const;
+  virtual void SetAsLargeInt(long long Value);
+  virtual double GetAsFloat() const;
+  virtual void SetAsFloat(double Value);
+  virtual Currency GetAsCurrency() const;
+  virtual void SetAsCurrency(Currency Value);
+  virtual bool GetAsBoolean() const;
+  virtual void SetAsBoolean(bool Value);
+  virtual TDateTime GetAsDateTime() const;
+  virtual void SetAsDateTime(TDateTime Value);
+  virtual QByteArray GetAsBytes() const;
+  virtual void SetAsBytes(const QByteArray& Value);
+  /// The text an editor shows (EditFormat, OnGetText with DisplayText false).
+  String GetText() const { return GetTextImpl(false); }
+  String Text() const { return GetTextImpl(false); }
+  /// Through OnSetText when assigned, else SetAsString.
+  void SetText(const String& Value);
+  /// The text a grid shows (DisplayFormat, OnGetText with DisplayText true).
+  String GetDisplayText() const { return GetTextImpl(true); }
+  String DisplayText() const { return GetTextImpl(true); }
+  virtual String GetEditText() const { return GetText(); }
+  virtual void SetEditText(const String& Value) { SetText(Value); }
+  /// The previous committed value (dsOldValue), the value in the database (dsCurValue) and the
+  /// new value of a change (dsNewValue), read through the dataset's temporary states.
+  Variant GetOldValue() const;
+  Variant OldValue() const { return GetOldValue(); }
+  Variant GetCurValue() const;
+  Variant CurValue() const { return GetCurValue(); }
+  Variant GetNewValue() const;
+  Variant NewValue() const { return GetNewValue(); }
+  void SetNewValue(const Variant& Value);
+  /// True when the text is acceptable for the field's type (as the edit controls check).
+  virtual bool IsValidChar(QChar InputChar) const;
+
+  // ---- raw data ----
+  /// Reads the native (or, with NativeFormat false, the field's own) data; false for Null.
+  bool GetData(void* Buffer, bool NativeFormat = true) const;
+  /// Writes the data; nullptr writes Null.
+  void SetData(const void* Buffer, bool NativeFormat = true);
+  /// Runs OnValidate with Buffer as the field's value (datasets call it from SetFieldData).
+  void Validate(const void* Buffer);
+  /// Runs OnChange (datasets call it through DataEvent(deFieldChange)).
+  virtual void Change();
+  /// Copies another field's value.
+  void AssignValue(const Variant& Value) { SetAsVariant(Value); }
+  void Assign(TPersistent* Source) override;
+
+  // ---- events ----
+  TFieldNotifyEvent OnChange;
+  TFieldNotifyEvent OnValidate;
+  TFieldGetTextEvent OnGetText;
+  TFieldSetTextEvent OnSetText;
+
+  bool HasParent() const override { return true; }
+  TComponent* GetParentComponent() const override;
+  void SetParentComponent(TComponent* Value) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+protected:
+  void SetDataType(TFieldType Value) { FDataType = Value; }
+  /// Converts a non-Null variant to the field's type and stores it.
+  virtual void SetVarValue(const Variant& Value);
+  /// The text of the value; DisplayText chooses DisplayFormat over EditFormat.
+  virtual String GetTextOf(bool DisplayText) const;
+  virtual int GetDefaultWidth() const { return 10; }
+  /// Raises "Cannot access field '%s' as type %s".
+  [[noreturn]] void AccessError(const char* TypeName) const;
+  /// Raises "Field '%s' cannot be modified" when writing in an editing state to a read-only field.
+  void CheckWrite() const;
+  void PropertyChanged(bool LayoutAffected);
+
+  TFieldType FDataType = ftUnknown;
+  int FSize = 0;
+  TAlignment FAlignment = taLeftJustify;
+
+private:
+  String GetTextImpl(bool DisplayText) const;
+  void Bind(bool Binding);
+
+  TDataSet* FDataSet = nullptr;
+  String FFieldName;
+  String FDisplayLabel;
+  int FDisplayWidth = 0;
+  int FFieldNo = 0;
+  int FOffset = -1;
+  TFieldKind FFieldKind = fkData;
+  bool FVisible = true;
+  bool FReadOnly = false;
+  bool FRequired = false;
+  bool FLookupCache = false;
+  TProviderFlags FProviderFlags{pfInUpdate, pfInWhere};
+  TAutoRefreshFlag FAutoGenerateValue = arNone;
+  String FEditMask, FDefaultExpression, FOrigin, FCustomConstraint, FConstraintErrorMessage;
+  TDataSet* FLookupDataSet = nullptr;
+  String FKeyFields, FLookupKeyFields, FLookupResultField;
+  // While OnValidate runs, the field reads the value being validated instead of the dataset's.
+  mutable const void* FValueBuffer = nullptr;
+  mutable bool FValidating = false;
+};
+
+// ==== text fields ====
+
+class TStringField : public TField {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(bool FixedChar READ GetFixedChar WRITE SetFixedChar)
+  Q_PROPERTY(bool Transliterate READ GetTransliterate WRITE SetTransliterate)
+  Q_CLASSINFO("default:Size", "20")
+  Q_CLASSINFO("default:FixedChar", "false")
+  Q_CLASSINFO("default:Transliterate", "true")
+public:
+  explicit TStringField(TComponent* AOwner = nullptr);
+  int GetDataSize() const override { return (FSize + 1) * int(sizeof(char16_t)); }
+  Variant GetAsVariant() const override;
+  String GetAsString() const override;
+  void SetAsString(const String& Value) override;
+  int GetAsInteger() const override;
+  long long GetAsLargeInt() const override;
+  double GetAsFloat() const override;
+  bool GetAsBoolean() const override;
+  TDateTime GetAsDateTime() const override;
+  bool GetFixedChar() const { return FFixedChar; }
+  void SetFixedChar(bool Value) { FFixedChar = Value; }
+  bool GetTransliterate() const { return FTransliterate; }
+  void SetTransliterate(bool Value) { FTransliterate = Value; }
+  /// Reads the value; false for Null.
+  bool GetValue(String& Value) const;
+
+protected:
+  void SetVarValue(const Variant& Value) override;
+  int GetDefaultWidth() const override { return FSize; }
+
+private:
+  bool FFixedChar = false;
+  bool FTransliterate = true;
+};
+
+class TWideStringField : public TStringField {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TWideStringField(TComponent* AOwner = nullptr);
+};
+
+class TGuidField : public TStringField {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TGuidField(TComponent* AOwner = nullptr);
+};
+
+// ==== numbers ====
+
+class TNumericField : public TField {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(String DisplayFormat READ GetDisplayFormat WRITE SetDisplayFormat)
+  Q_PROPERTY(String EditFormat READ GetEditFormat WRITE SetEditFormat)
+public:
+  explicit TNumericField(TComponent* AOwner = nullptr);
+  String GetDisplayFormat() const { return FDisplayFormat; }
+  void SetDisplayFormat(const String& Value);
+  String GetEditFormat() const { return FEditFormat; }
+  void SetEditFormat(const String& Value);
+  bool IsValidChar(QChar InputChar) const override;
+
+protected:
+  String FDisplayFormat;
+  String FEditFormat;
+};
+
+class TIntegerField : public TNumericField {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(int MaxValue READ GetMaxValue WRITE SetMaxValue)
+  Q_PROPERTY(int MinValue READ GetMinValue WRITE SetMinValue)
+  Q_CLASSINFO("default:MaxValue", "0")
+  Q_CLASSINFO("default:MinValue", "0")
+public:
+  explicit TIntegerField(TComponent* AOwner = nullptr);
+  int GetDataSize() const override { return 4; }
+  Variant GetAsVariant() const override;
+  String GetAsString() const override;
+  void SetAsString(const String& Value) override;
+  int GetAsInteger() const override;
+  void SetAsInteger(int Value) override;
+  long long GetAsLargeInt() const override { return GetAsInteger(); }
+  void SetAsLargeInt(long long Value) override;
+  double GetAsFloat() const override { return GetAsInteger(); }
+  void SetAsFloat(double Value) override;
+  int GetMaxValue() const { return FMaxValue; }
+  void SetMaxValue(int Value) { FMaxValue = Value; }
+  int GetMinValue() const { return FMinValue; }
+  void SetMinValue(int Value) { FMinValue = Value; }
+  bool GetValue(int& Value) const;
+
+protected:
+  void SetVarValue(const Variant& Value) override;
+  String GetTextOf(bool DisplayText) const override;
+  /// Raises the range error when Value is outside [MinValue, MaxValue] (when they are set) or
+  /// outside the type's own range.
+  void CheckRange(long long Value) const;
+  long long FMinRange = INT32_MIN;
+  long long FMaxRange = INT32_MAX;
+
+private:
+  int FMinValue = 0;
+  int FMaxValue = 0;
+};
+
+class TSmallintField : public TIntegerField {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TSmallintField(TComponent* AOwner = nullptr);
+  int GetDataSize() const override { return 2; }
+};
+
+class TWordField : public TIntegerField {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TWordField(TComponent* AOwner = nullptr);
+  int GetDataSize() const override { return 2; }
+};
+
+class TAutoIncField : public TIntegerField {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TAutoIncField(TComponent* AOwner = nullptr);
+};
+
+class TLargeintField : public TNumericField {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TLargeintField(TComponent* AOwner = nullptr);
+  int GetDataSize() const override { return 8; }
+  Variant GetAsVariant() const override;
+  String GetAsString() const override;
+  void SetAsString(const String& Value) override;
+  int GetAsInteger() const override;
+  void SetAsInteger(int Value) override { SetAsLargeInt(Value); }
+  long long GetAsLargeInt() const override;
+  void SetAsLargeInt(long long Value) override;
+  double GetAsFloat() const override { return double(GetAsLargeInt()); }
+  void SetAsFloat(double Value) override;
+  bool GetValue(long long& Value) const;
+
+protected:
+  void SetVarValue(const Variant& Value) override;
+  String GetTextOf(bool DisplayText) const override;
+  int GetDefaultWidth() const override { return 15; }
+};
+
+class TFloatField : public TNumericField {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(bool currency READ GetCurrency WRITE SetCurrency)
+  Q_PROPERTY(double MaxValue READ GetMaxValue WRITE SetMaxValue)
+  Q_PROPERTY(double MinValue READ GetMinValue WRITE SetMinValue)
+  Q_PROPERTY(int Precision READ GetPrecision WRITE SetPrecision)
+  Q_CLASSINFO("default:currency", "false")
+  Q_CLASSINFO("default:MaxValue", "0")
+  Q_CLASSINFO("default:MinValue", "0")
+  Q_CLASSINFO("default:Precision", "15")
+public:
+  explicit TFloatField(TComponent* AOwner = nullptr);
+  int GetDataSize() const override { return 8; }
+  Variant GetAsVariant() const override;
+  String GetAsString() const override;
+  void SetAsString(const String& Value) override;
+  int GetAsInteger() const override;
+  void SetAsInteger(int Value) override { SetAsFloat(Value); }
+  long long GetAsLargeInt() const override;
+  void SetAsLargeInt(long long Value) override { SetAsFloat(double(Value)); }
+  double GetAsFloat() const override;
+  void SetAsFloat(double Value) override;
+  Currency GetAsCurrency() const override;
+  void SetAsCurrency(Currency Value) override { SetAsFloat(Value.ToDouble()); }
+  bool GetCurrency() const { return FCurrency; }
+  void SetCurrency(bool Value);
+  double GetMaxValue() const { return FMaxValue; }
+  void SetMaxValue(double Value) { FMaxValue = Value; }
+  double GetMinValue() const { return FMinValue; }
+  void SetMinValue(double Value) { FMinValue = Value; }
+  int GetPrecision() const { return FPrecision; }
+  void SetPrecision(int Value);
+  bool GetValue(double& Value) const;
+
+protected:
+  void SetVarValue(const Variant& Value) override;
+  String GetTextOf(bool DisplayText) const override;
+
+private:
+  bool FCurrency = false;
+  double FMaxValue = 0;
+  double FMinValue = 0;
+  int FPrecision = 15;
+};
+
+class TCurrencyField : public TFloatField {
+  Q_GADGET PUBLISHED_CLASS
+  Q_CLASSINFO("default:currency", "true")
+public:
+  explicit TCurrencyField(TComponent* AOwner = nullptr);
+};
+
+/// Fixed-point numbers kept as Currency (ftBCD; TFMTBCDField for ftFMTBcd).
+class TBCDField : public TNumericField {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(bool currency READ GetCurrency WRITE SetCurrency)
+  Q_PROPERTY(int Precision READ GetPrecision WRITE SetPrecision)
+  Q_CLASSINFO("default:currency", "false")
+  Q_CLASSINFO("default:Precision", "0")
+  Q_CLASSINFO("default:Size", "4")
+public:
+  explicit TBCDField(TComponent* AOwner = nullptr);
+  int GetDataSize() const override { return int(sizeof(Currency)); }
+  Variant GetAsVariant() const override;
+  String GetAsString() const override;
+  void SetAsString(const String& Value) override;
+  int GetAsInteger() const override;
+  void SetAsInteger(int Value) override { SetAsCurrency(Currency(Value)); }
+  long long GetAsLargeInt() const override;
+  void SetAsLargeInt(long long Value) override { SetAsCurrency(Currency(Value)); }
+  double GetAsFloat() const override { return GetAsCurrency().ToDouble(); }
+  void SetAsFloat(double Value) override { SetAsCurrency(Currency(Value)); }
+  Currency GetAsCurrency() const override;
+  void SetAsCurrency(Currency Value) override;
+  bool GetCurrency() const { return FCurrency; }
+  void SetCurrency(bool Value);
+  int GetPrecision() const { return FPrecision; }
+  void SetPrecision(int Value) { FPrecision = Value; }
+  bool GetValue(Currency& Value) const;
+
+protected:
+  void SetVarValue(const Variant& Value) override;
+  String GetTextOf(bool DisplayText) const override;
+
+private:
+  bool FCurrency = false;
+  int FPrecision = 0;
+};
+
+class TFMTBCDField : public TBCDField {
+  Q_GADGET PUBLISHED_CLASS
+  Q_CLASSINFO("default:Size", "8")
+public:
+  explicit TFMTBCDField(TComponent* AOwner = nullptr);
+};
+
+// ==== Boolean ====
+
+class TBooleanField : public TField {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(String DisplayValues READ GetDisplayValues WRITE SetDisplayValues)
+public:
+  explicit TBooleanField(TComponent* AOwner = nullptr);
+  int GetDataSize() const override { return 2; }
+  Variant GetAsVariant() const override;
+  String GetAsString() const override;
+  /// Accepts the true or false display text (either case, or a prefix of it).
+  void SetAsString(const String& Value) override;
+  bool GetAsBoolean() const override;
+  void SetAsBoolean(bool Value) override;
+  int GetAsInteger() const override { return GetAsBoolean() ? 1 : 0; }
+  /// "True;False" style: the texts for true and false, separated by ';'.
+  String GetDisplayValues() const { return FDisplayValues; }
+  void SetDisplayValues(const String& Value);
+
+protected:
+  void SetVarValue(const Variant& Value) override;
+  int GetDefaultWidth() const override { return 5; }
+
+private:
+  String FDisplayValues;
+  String FTextValues[2];  // false, true
+};
+
+// ==== date and time ====
+
+class TDateTimeField : public TField {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(String DisplayFormat READ GetDisplayFormat WRITE SetDisplayFormat)
+public:
+  explicit TDateTimeField(TComponent* AOwner = nullptr);
+  int GetDataSize() const override { return int(sizeof(TDateTimeRec)); }
+  Variant GetAsVariant() const override;
+  String GetAsString() const override;
+  void SetAsString(const String& Value) override;
+  double GetAsFloat() const override { return GetAsDateTime(); }
+  void SetAsFloat(double Value) override { SetAsDateTime(TDateTime(Value)); }
+  TDateTime GetAsDateTime() const override;
+  void SetAsDateTime(TDateTime Value) override;
+  String GetDisplayFormat() const { return FDisplayFormat; }
+  void SetDisplayFormat(const String& Value);
+  bool GetValue(TDateTime& Value) const;
+
+protected:
+  void SetVarValue(const Variant& Value) override;
+  String GetTextOf(bool DisplayText) const override;
+  int GetDefaultWidth() const override { return 18; }
+  /// The short format used when DisplayFormat is empty ("dd.mm.yyyy hh:nn:ss" style).
+  virtual String DefaultFormat(TDateTime Value) const;
+
+private:
+  String FDisplayFormat;
+};
+
+class TDateField : public TDateTimeField {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TDateField(TComponent* AOwner = nullptr);
+  int GetDataSize() const override { return 4; }
+
+protected:
+  String DefaultFormat(TDateTime Value) const override;
+  int GetDefaultWidth() const override { return 10; }
+};
+
+class TTimeField : public TDateTimeField {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TTimeField(TComponent* AOwner = nullptr);
+  int GetDataSize() const override { return 4; }
+
+protected:
+  String DefaultFormat(TDateTime Value) const override;
+  int GetDefaultWidth() const override { return 8; }
+};
+
+class TSQLTimeStampField : public TField {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(String DisplayFormat READ GetDisplayFormat WRITE SetDisplayFormat)
+public:
+  explicit TSQLTimeStampField(TComponent* AOwner = nullptr);
+  int GetDataSize() const override { return int(sizeof(TSQLTimeStamp)); }
+  Variant GetAsVariant() const override;
+  String GetAsString() const override;
+  void SetAsString(const String& Value) override;
+  TDateTime GetAsDateTime() const override;
+  void SetAsDateTime(TDateTime Value) override;
+  TSQLTimeStamp GetAsSQLTimeStamp() const;
+  void SetAsSQLTimeStamp(const TSQLTimeStamp& Value);
+  String GetDisplayFormat() const { return FDisplayFormat; }
+  void SetDisplayFormat(const String& Value);
+
+protected:
+  void SetVarValue(const Variant& Value) override;
+  String GetTextOf(bool DisplayText) const override;
+
+private:
+  String FDisplayFormat;
+};
+
+// ==== values kept as variants: bytes, blobs, variants, interfaces ====
+
+/// Base of the fields whose native buffer is a Variant (see the table above).
+class TVariantValueField : public TField {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TVariantValueField(TComponent* AOwner = nullptr);
+  int GetDataSize() const override { return int(sizeof(Variant)); }
+  Variant GetAsVariant() const override;
+  String GetAsString() const override;
+  void SetAsString(const String& Value) override;
+  QByteArray GetAsBytes() const override;
+  void SetAsBytes(const QByteArray& Value) override;
+
+protected:
+  void SetVarValue(const Variant& Value) override;
+  /// The stored variant; Null when there is no value.
+  Variant ReadVariant() const;
+  void WriteVariant(const Variant& Value);
+};
+
+class TBinaryField : public TVariantValueField {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TBinaryField(TComponent* AOwner = nullptr);
+  /// The bytes as text, one character per byte (Latin-1), as the class library reads them.
+  String GetAsString() const override;
+
+protected:
+  String GetTextOf(bool DisplayText) const override;
+};
+
+class TBytesField : public TBinaryField {
+  Q_GADGET PUBLISHED_CLASS
+  Q_CLASSINFO("default:Size", "16")
+public:
+  explicit TBytesField(TComponent* AOwner = nullptr);
+};
+
+class TVarBytesField : public TBytesField {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TVarBytesField(TComponent* AOwner = nullptr);
+};
+
+class TBlobField : public TVariantValueField {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TBlobField(TComponent* AOwner = nullptr);
+  TFieldType GetBlobType() const { return FDataType; }
+  void SetBlobType(TFieldType Value) { SetDataType(Value); }
+  /// Size in bytes of the value.
+  int BlobSize() const { return GetAsBytes().size(); }
+
+protected:
+  String GetTextOf(bool DisplayText) const override;
+};
+
+class TMemoField : public TBlobField {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TMemoField(TComponent* AOwner = nullptr);
+  String GetAsString() const override;
+
+protected:
+  String GetTextOf(bool DisplayText) const override;
+};
+
+class TWideMemoField : public TMemoField {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TWideMemoField(TComponent* AOwner = nullptr);
+};
+
+class TGraphicField : public TBlobField {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TGraphicField(TComponent* AOwner = nullptr);
+};
+
+class TVariantField : public TVariantValueField {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TVariantField(TComponent* AOwner = nullptr);
+  String GetAsString() const override;
+  int GetAsInteger() const override;
+  double GetAsFloat() const override;
+  bool GetAsBoolean() const override;
+  TDateTime GetAsDateTime() const override;
+};
+
+class TInterfaceField : public TVariantValueField {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TInterfaceField(TComponent* AOwner = nullptr);
+};
+
+class TIDispatchField : public TInterfaceField {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TIDispatchField(TComponent* AOwner = nullptr);
+};
+
+// ==== aggregates ====
+
+/// A field whose value is an aggregate over the dataset's records (TDataSet::GetAggregateValue).
+class TAggregateField : public TField {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(bool Active READ GetActive WRITE SetActive)
+  Q_PROPERTY(String Expression READ GetExpression WRITE SetExpression)
+  Q_PROPERTY(String DisplayFormat READ GetDisplayFormat WRITE SetDisplayFormat)
+  Q_PROPERTY(int GroupingLevel READ GetGroupingLevel WRITE SetGroupingLevel)
+  Q_PROPERTY(String IndexName READ GetIndexName WRITE SetIndexName)
+  Q_PROPERTY(bool currency READ GetCurrency WRITE SetCurrency)
+  Q_PROPERTY(int Precision READ GetPrecision WRITE SetPrecision)
+  Q_CLASSINFO("default:Active", "false")
+  Q_CLASSINFO("default:GroupingLevel", "0")
+  Q_CLASSINFO("default:currency", "false")
+  Q_CLASSINFO("default:Precision", "15")
+public:
+  explicit TAggregateField(TComponent* AOwner = nullptr);
+  int GetDataSize() const override { return 0; }
+  Variant GetAsVariant() const override;
+  String GetAsString() const override;
+  bool GetActive() const { return FActive; }
+  void SetActive(bool Value);
+  String GetExpression() const { return FExpression; }
+  void SetExpression(const String& Value);
+  String GetDisplayFormat() const { return FDisplayFormat; }
+  void SetDisplayFormat(const String& Value);
+  int GetGroupingLevel() const { return FGroupingLevel; }
+  void SetGroupingLevel(int Value) { FGroupingLevel = Value; }
+  String GetIndexName() const { return FIndexName; }
+  void SetIndexName(const String& Value) { FIndexName = Value; }
+  bool GetCurrency() const { return FCurrency; }
+  void SetCurrency(bool Value) { FCurrency = Value; }
+  int GetPrecision() const { return FPrecision; }
+  void SetPrecision(int Value) { FPrecision = Value; }
+  /// The type of the aggregate's result (set by the dataset that evaluates it).
+  TFieldType GetResultType() const { return FResultType; }
+  void SetResultType(TFieldType Value) { FResultType = Value; }
+  /// Opaque slot the evaluating dataset may use to keep its compiled aggregate.
+  void* Handle = nullptr;
+
+protected:
+  String GetTextOf(bool DisplayText) const override;
+
+private:
+  bool FActive = false;
+  String FExpression, FDisplayFormat, FIndexName;
+  int FGroupingLevel = 0;
+  bool FCurrency = false;
+  int FPrecision = 15;
+  TFieldType FResultType = ftUnknown;
+};
+
+// ==== field lists ====
+
+/// The fields of a dataset in order. The list does not own fields that have an owner; fields
+/// without an owner (default fields) are deleted by the dataset.
+class TFields : public TObject {
+public:
+  explicit TFields(TDataSet* ADataSet);
+  ~TFields() override;
+  int Count() const { return FList.size(); }
+  int GetCount() const { return FList.size(); }
+  /// The field at Index; raises "Field index out of range".
+  TField* Fields(int Index) const;
+  TField* operator[](int Index) const { return Fields(Index); }
+  TField* GetField(int Index) const { return Fields(Index); }
+  int IndexOf(const TField* Field) const { return FList.indexOf(const_cast<TField*>(Field)); }
+  TField* FindField(const String& FieldName) const;
+  TField* FieldByName(const String& FieldName) const;
+  TField* FieldByNumber(int FieldNo) const;
+  /// Raises "Field name missing" for an empty name and "Duplicate field name '%s'" when taken.
+  void CheckFieldName(const String& FieldName) const;
+  void Add(TField* Field);
+  void Remove(TField* Field);
+  /// Detaches every field from the dataset and deletes those the dataset created.
+  void Clear();
+  TDataSet* DataSet() const { return FDataSet; }
+  const QList<TField*>& List() const { return FList; }
+  QList<TField*>::const_iterator begin() const { return FList.begin(); }
+  QList<TField*>::const_iterator end() const { return FList.end(); }
+
+private:
+  friend class TField;
+  friend class TDataSet;
+  void SetFieldIndex(TField* Field, int Value);
+  void Changed();
+  TDataSet* FDataSet;
+  QList<TField*> FList;
+};
+
+/// Every field reachable by its full name (the flattened list); without object fields it is
+/// the same as TFields.
+class TFieldList : public TFields {
+public:
+  using TFields::TFields;
+};
+
+/// The field class the platform uses for a field type; nullptr for ftUnknown and object types.
+TFieldClass DefaultFieldClass(TFieldType FieldType);
+/// The field type a Variant value maps to (varInteger -> ftInteger, varOleStr -> ftWideString ...).
+TFieldType VarTypeToDataType(TVarType VarType);
+/// The Variant type a field type maps to.
+TVarType FieldTypeToVarType(TFieldType FieldType);
