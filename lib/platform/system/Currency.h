@@ -1,0 +1,64 @@
+// Currency: a fixed-point amount held as a 64-bit count of ten-thousandths, so that sums of
+// money add up exactly. Conversions from double round half to even at the fourth decimal,
+// as the runtime does.
+#pragma once
+
+#include <cstdint>
+
+#include "system/String.h"
+
+class Currency {
+public:
+  static constexpr std::int64_t Scale = 10000;
+
+  constexpr Currency() = default;
+  constexpr Currency(int value) : raw_(std::int64_t(value) * Scale) {}
+  constexpr Currency(long value) : raw_(std::int64_t(value) * Scale) {}
+  constexpr Currency(long long value) : raw_(std::int64_t(value) * Scale) {}
+  /// Rounds to the nearest ten-thousandth, ties to even; raises EOverflow when out of range.
+  Currency(double value);
+
+  /// A Currency from its raw count of ten-thousandths.
+  static constexpr Currency FromRaw(std::int64_t raw) {
+    Currency c;
+    c.raw_ = raw;
+    return c;
+  }
+  constexpr std::int64_t Raw() const { return raw_; }
+  double ToDouble() const { return double(raw_) / double(Scale); }
+  /// Rounded to an integer, ties to even.
+  std::int64_t Round() const;
+  /// Truncated toward zero.
+  constexpr std::int64_t Trunc() const { return raw_ / Scale; }
+
+  friend constexpr Currency operator+(Currency a, Currency b) { return FromRaw(a.raw_ + b.raw_); }
+  friend constexpr Currency operator-(Currency a, Currency b) { return FromRaw(a.raw_ - b.raw_); }
+  friend constexpr Currency operator-(Currency a) { return FromRaw(-a.raw_); }
+  /// Exact product rounded half to even at the fourth decimal.
+  friend Currency operator*(Currency a, Currency b);
+  /// Quotient rounded half to even; raises EZeroDivide for a zero divisor.
+  friend Currency operator/(Currency a, Currency b);
+  Currency& operator+=(Currency o) { raw_ += o.raw_; return *this; }
+  Currency& operator-=(Currency o) { raw_ -= o.raw_; return *this; }
+  Currency& operator*=(Currency o) { return *this = *this * o; }
+  Currency& operator/=(Currency o) { return *this = *this / o; }
+
+  friend constexpr bool operator==(Currency a, Currency b) { return a.raw_ == b.raw_; }
+  friend constexpr bool operator!=(Currency a, Currency b) { return a.raw_ != b.raw_; }
+  friend constexpr bool operator<(Currency a, Currency b) { return a.raw_ < b.raw_; }
+  friend constexpr bool operator<=(Currency a, Currency b) { return a.raw_ <= b.raw_; }
+  friend constexpr bool operator>(Currency a, Currency b) { return a.raw_ > b.raw_; }
+  friend constexpr bool operator>=(Currency a, Currency b) { return a.raw_ >= b.raw_; }
+
+private:
+  std::int64_t raw_ = 0;
+};
+
+/// Shortest text with the decimal comma: 1,5 / -0,0001 / 12.
+String CurrToStr(Currency value);
+/// Reads an amount with the decimal comma; raises EConvertError "'%s' is not a valid floating point value".
+Currency StrToCurr(const String& text);
+bool TryStrToCurr(const String& text, Currency& value);
+Currency StrToCurrDef(const String& text, Currency defaultValue);
+Currency FloatToCurr(double value);
+bool TryFloatToCurr(double value, Currency& result);

@@ -1,0 +1,323 @@
+// Date and time text in the program's fixed settings: FormatDateTime's patterns and the
+// readers StrToDate / StrToTime / StrToDateTime (day.month.year, hours:minutes:seconds).
+#include <QDate>
+
+#include "system/DateTime.h"
+#include "system/Exceptions.h"
+#include "system/Format.h"
+
+namespace {
+
+struct Parts {
+  int year, month, day, hour, min, sec, msec, dow;
+};
+
+Parts Split(TDateTime value) {
+  Parts p{};
+  DecodeDateTime(value, p.year, p.month, p.day, p.hour, p.min, p.sec, p.msec);
+  p.dow = DayOfWeek(value);
+  return p;
+}
+
+String Digits(int value, int width) { return String::number(value).rightJustified(width, QLatin1Char('0')); }
+
+bool StartsWithCI(const String& s, int at, const char* token) {
+  return s.mid(at, int(qstrlen(token))).compare(QLatin1String(token), Qt::CaseInsensitive) == 0;
+}
+
+// True when an am/pm token follows somewhere after `from`, which makes hours 12-hour based.
+bool HasAmPmAfter(const String& format, int from) {
+  for (int i = from; i < format.size(); ++i) {
+    const QChar c = format[i];
+    if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+      const int close = int(format.indexOf(c, i + 1));
+      if (close < 0) return false;
+      i = close;
+      continue;
+    }
+    if (StartsWithCI(format, i, "am/pm") || StartsWithCI(format, i, "a/p") || StartsWithCI(format, i, "ampm")) return true;
+  }
+  return false;
+}
+
+class DateFormatter {
+public:
+  explicit DateFormatter(TDateTime value) : p_(Split(value)) {}
+
+  void Append(const String& format, int depth = 0) {
+    if (depth > 2) return;  // ddddd / c inside the settings' own formats cannot nest further
+    const TFormatSettings& fs = FormatSettings();
+    bool lastWasHour = false;
+    int i = 0;
+    const int n = int(format.size());
+    while (i < n) {
+      const QChar c = format[i];
+      const QChar u = c.toUpper();
+      int count = 1;
+      while (i + count < n && format[i + count].toUpper() == u) ++count;
+      if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+        int close = int(format.indexOf(c, i + 1));
+        if (close < 0) close = n;
+        out_ += format.mid(i + 1, close - i - 1);
+        i = close + 1;
+        continue;
+      }
+      const bool letter = (u >= QLatin1Char('A') && u <= QLatin1Char('Z'));
+      QChar token = u;
+      // "m" right after an hour token (literals in between do not count) means minutes.
+      if (token == QLatin1Char('M') && lastWasHour) token = QLatin1Char('N');
+      if (token == QLatin1Char('Y')) {
+        out_ += count <= 2 ? Digits(p_.year % 100, 2) : Digits(p_.year, 4);
+      } else if (token == QLatin1Char('M')) {
+        if (count == 1) out_ += String::number(p_.month);
+        else if (count == 2) out_ += Digits(p_.month, 2);
+        else if (count == 3) out_ += fs.ShortMonthNames[p_.month - 1];
+        else out_ += fs.LongMonthNames[p_.month - 1];
+      } else if (token == QLatin1Char('D')) {
+        switch (count) {
+          case 1: out_ += String::number(p_.day); break;
+          case 2: out_ += Digits(p_.day, 2); break;
+          case 3: out_ += fs.ShortDayNames[p_.dow - 1]; break;
+          case 4: out_ += fs.LongDayNames[p_.dow - 1]; break;
+          case 5: Append(fs.ShortDateFormat, depth + 1); break;
+          default: Append(fs.LongDateFormat, depth + 1); break;
+        }
+      } else if (token == QLatin1Char('H')) {
+        int hour = p_.hour;
+        if (HasAmPmAfter(format, i + count)) {
+          hour %= 12;
+          if (hour == 0) hour = 12;
+        }
+        out_ += count == 1 ? String::number(hour) : Digits(hour, 2);
+      } else if (token == QLatin1Char('N')) {
+        out_ += count == 1 ? String::number(p_.min) : Digits(p_.min, 2);
+      } else if (token == QLatin1Char('S')) {
+        out_ += count == 1 ? String::number(p_.sec) : Digits(p_.sec, 2);
+      } else if (token == QLatin1Char('Z')) {
+        out_ += count <= 2 ? String::number(p_.msec) : Digits(p_.msec, 3);
+      } else if (token == QLatin1Char('T')) {
+        Append(count == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, depth + 1);
+      } else if (token == QLatin1Char('C')) {
+        Append(fs.ShortDateFormat, depth + 1);
+        if (p_.hour != 0 || p_.min != 0 || p_.sec != 0 || p_.msec != 0) {
+          out_ += QLatin1Char(' ');
+          Append(fs.LongTimeFormat, depth + 1);
+        }
+      } else if (token == QLatin1Char('A') && StartsWithCI(format, i, "am/pm")) {
+        out_ += AmPm(format.mid(i, 5), "am", "pm");
+        count = 5;
+      } else if (token == QLatin1Char('A') && StartsWithCI(format, i, "a/p")) {
+        out_ += AmPm(format.mid(i, 3), "a", "p");
+        count = 3;
+      } else if (token == QLatin1Char('A') && StartsWithCI(format, i, "ampm")) {
+        out_ += p_.hour < 12 ? fs.TimeAMString : fs.TimePMString;
+        count = 4;
+      } else if (c == QLatin1Char('/')) {
+        out_ += fs.DateSeparator;
+        count = 1;
+      } else if (c == QLatin1Char(':')) {
+        out_ += fs.TimeSeparator;
+        count = 1;
+      } else {
+        out_ += c;
+        count = 1;
+      }
+      i += count;
+      if (letter) lastWasHour = token == QLatin1Char('H');
+    }
+  }
+
+  String Result() const { return out_; }
+
+private:
+  // "am/pm" keeps the case of the pattern's letters: "AM/PM" -> "AM", "am/pm" -> "am".
+  String AmPm(const String& token, const char* am, const char* pm) const {
+    String word = String::fromLatin1(p_.hour < 12 ? am : pm);
+    const bool upper = token[p_.hour < 12 ? 0 : token.indexOf(QLatin1Char('/')) + 1].isUpper();
+    return upper ? word.toUpper() : word;
+  }
+
+  Parts p_;
+  String out_;
+};
+
+// ---- reading ----
+
+class Scanner {
+public:
+  explicit Scanner(const String& text) : s_(text) {}
+
+  void SkipBlanks() {
+    while (pos_ < s_.size() && s_[pos_] == QLatin1Char(' ')) ++pos_;
+  }
+  bool AtEnd() const { return pos_ >= s_.size(); }
+  int Pos() const { return pos_; }
+  void SetPos(int pos) { pos_ = pos; }
+
+  bool Number(int& value, int& digits) {
+    SkipBlanks();
+    const int start = pos_;
+    long long v = 0;
+    while (pos_ < s_.size() && s_[pos_] >= QLatin1Char('0') && s_[pos_] <= QLatin1Char('9')) {
+      if (v < 100000000) v = v * 10 + (s_[pos_].unicode() - '0');
+      ++pos_;
+    }
+    digits = pos_ - start;
+    if (digits == 0 || v >= 100000000) return false;
+    value = int(v);
+    return true;
+  }
+
+  bool Char(QChar c) {
+    SkipBlanks();
+    if (pos_ < s_.size() && s_[pos_] == c) {
+      ++pos_;
+      return true;
+    }
+    return false;
+  }
+
+  bool Word(const String& word) {
+    SkipBlanks();
+    if (word.isEmpty() || s_.mid(pos_, word.size()).compare(word, Qt::CaseInsensitive) != 0) return false;
+    pos_ += int(word.size());
+    return true;
+  }
+
+private:
+  const String& s_;
+  int pos_ = 0;
+};
+
+int ExpandTwoDigitYear(int year) {
+  const int current = QDate::currentDate().year();
+  const int window = FormatSettings().TwoDigitYearCenturyWindow;
+  if (window <= 0) return current / 100 * 100 + year;
+  const int pivot = current - window;
+  int y = pivot / 100 * 100 + year;
+  if (y < pivot) y += 100;
+  return y;
+}
+
+// day.month[.year]; without a year the current year is taken.
+bool ScanDate(Scanner& sc, TDateTime& date) {
+  const QChar sep = FormatSettings().DateSeparator;
+  int d = 0, m = 0, y = 0, dl = 0, ml = 0, yl = 0;
+  if (!sc.Number(d, dl) || !sc.Char(sep) || !sc.Number(m, ml)) return false;
+  if (sc.Char(sep)) {
+    if (!sc.Number(y, yl)) return false;
+    if (yl <= 2) y = ExpandTwoDigitYear(y);
+  } else {
+    y = QDate::currentDate().year();
+  }
+  // A trailing separator after the year ("01.02.2024.") is tolerated as on the original system.
+  sc.Char(sep);
+  return TryEncodeDate(y, m, d, date);
+}
+
+// hours[:minutes[:seconds[.msec]]] [am|pm]; a bare hour needs am/pm.
+bool ScanTime(Scanner& sc, TDateTime& time) {
+  const TFormatSettings& fs = FormatSettings();
+  int h = 0, n = 0, s = 0, z = 0, len = 0;
+  if (!sc.Number(h, len)) return false;
+  bool minutes = false;
+  if (sc.Char(fs.TimeSeparator)) {
+    if (!sc.Number(n, len)) return false;
+    minutes = true;
+    if (sc.Char(fs.TimeSeparator)) {
+      if (!sc.Number(s, len)) return false;
+      if (sc.Char(fs.DecimalSeparator) || sc.Char(QLatin1Char('.'))) {
+        if (!sc.Number(z, len)) return false;
+      }
+    }
+  }
+  int ampm = -1;
+  if (sc.Word(QStringLiteral("AM")) || sc.Word(fs.TimeAMString)) ampm = 0;
+  else if (sc.Word(QStringLiteral("PM")) || sc.Word(fs.TimePMString)) ampm = 1;
+  if (!minutes && ampm < 0) return false;
+  if (ampm >= 0) {
+    if (h == 0 || h > 12) return false;
+    if (h == 12) h = 0;
+    if (ampm == 1) h += 12;
+  }
+  return TryEncodeTime(h, n, s, z, time);
+}
+
+bool FinishedAt(Scanner& sc) {
+  sc.SkipBlanks();
+  return sc.AtEnd();
+}
+
+}  // namespace
+
+String FormatDateTime(const String& format, TDateTime value) {
+  DateFormatter f(value);
+  f.Append(format.isEmpty() ? QStringLiteral("c") : format);
+  return f.Result();
+}
+
+String DateToStr(TDateTime date) { return FormatDateTime(FormatSettings().ShortDateFormat, date); }
+String TimeToStr(TDateTime time) { return FormatDateTime(FormatSettings().LongTimeFormat, time); }
+String DateTimeToStr(TDateTime value) { return FormatDateTime(QStringLiteral("c"), value); }
+
+bool TryStrToDate(const String& text, TDateTime& value) {
+  Scanner sc(text);
+  TDateTime d;
+  if (!ScanDate(sc, d) || !FinishedAt(sc)) return false;
+  value = d;
+  return true;
+}
+
+TDateTime StrToDate(const String& text) {
+  TDateTime d;
+  if (!TryStrToDate(text, d)) throw EConvertError(Format(QString::fromUtf8(SInvalidDate), {text}));
+  return d;
+}
+
+TDateTime StrToDateDef(const String& text, TDateTime defaultValue) {
+  TDateTime d;
+  return TryStrToDate(text, d) ? d : defaultValue;
+}
+
+bool TryStrToTime(const String& text, TDateTime& value) {
+  Scanner sc(text);
+  TDateTime t;
+  if (!ScanTime(sc, t) || !FinishedAt(sc)) return false;
+  value = t;
+  return true;
+}
+
+TDateTime StrToTime(const String& text) {
+  TDateTime t;
+  if (!TryStrToTime(text, t)) throw EConvertError(Format(QString::fromUtf8(SInvalidTime), {text}));
+  return t;
+}
+
+bool TryStrToDateTime(const String& text, TDateTime& value) {
+  Scanner sc(text);
+  TDateTime d, t;
+  if (ScanDate(sc, d)) {
+    if (FinishedAt(sc)) {
+      value = d;
+      return true;
+    }
+    if (ScanTime(sc, t) && FinishedAt(sc)) {
+      value = d.Value() < 0 ? TDateTime(d.Value() - t.Value()) : TDateTime(d.Value() + t.Value());
+      return true;
+    }
+    return false;
+  }
+  // A time alone is a time on 30.12.1899.
+  return TryStrToTime(text, value);
+}
+
+TDateTime StrToDateTime(const String& text) {
+  TDateTime v;
+  if (!TryStrToDateTime(text, v)) throw EConvertError(Format(QString::fromUtf8(SInvalidDateTime), {text}));
+  return v;
+}
+
+TDateTime StrToDateTimeDef(const String& text, TDateTime defaultValue) {
+  TDateTime v;
+  return TryStrToDateTime(text, v) ? v : defaultValue;
+}

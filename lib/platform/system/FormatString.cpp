@@ -1,0 +1,174 @@
+// Format: the runtime's printf. A directive is "%" [index ":"] ["-"] [width] ["." precision] type;
+// width and precision may be "*" (taken from the arguments). Arguments that do not suit the
+// type raise EConvertError naming the whole format, as the runtime does.
+#include <cmath>
+
+#include "system/Exceptions.h"
+#include "system/FloatDecimal.h"
+#include "system/Format.h"
+
+namespace {
+
+[[noreturn]] void RaiseInvalid(const String& format) {
+  throw EConvertError(Format(QString::fromUtf8(SInvalidFormat), {format}));
+}
+
+class Formatter {
+public:
+  Formatter(const String& format, const QList<Variant>& args) : format_(format), args_(args) {}
+
+  String Run() {
+    const int n = int(format_.size());
+    int i = 0;
+    while (i < n) {
+      const QChar c = format_[i];
+      if (c != QLatin1Char('%')) {
+        out_ += c;
+        ++i;
+        continue;
+      }
+      ++i;
+      if (i >= n) RaiseInvalid(format_);
+      if (format_[i] == QLatin1Char('%')) {
+        out_ += QLatin1Char('%');
+        ++i;
+        continue;
+      }
+      i = Directive(i);
+    }
+    return out_;
+  }
+
+private:
+  // Reads a number or "*" at i; returns -1 when there is none.
+  int ReadNumber(int& i) {
+    const int n = int(format_.size());
+    if (i < n && format_[i] == QLatin1Char('*')) {
+      ++i;
+      return NextArg().ToInteger();
+    }
+    int value = -1;
+    while (i < n && format_[i] >= QLatin1Char('0') && format_[i] <= QLatin1Char('9')) {
+      value = (value < 0 ? 0 : value) * 10 + (format_[i].unicode() - '0');
+      if (value > 100000) RaiseInvalid(format_);
+      ++i;
+    }
+    return value;
+  }
+
+  const Variant& NextArg() {
+    if (argIndex_ >= args_.size()) throw EConvertError(Format(QString::fromUtf8(SArgumentMissing), {format_}));
+    return args_[argIndex_++];
+  }
+
+  int Directive(int i) {
+    const int n = int(format_.size());
+    const int start = i;
+    int number = ReadNumber(i);
+    if (i < n && format_[i] == QLatin1Char(':')) {
+      // "%0:s": the argument index; a following directive without one continues after it.
+      argIndex_ = number < 0 ? 0 : number;
+      ++i;
+      number = -2;
+    } else {
+      i = start;
+    }
+    bool left = false;
+    if (i < n && format_[i] == QLatin1Char('-')) {
+      left = true;
+      ++i;
+    }
+    const int width = ReadNumber(i);
+    int precision = -1;
+    if (i < n && format_[i] == QLatin1Char('.')) {
+      ++i;
+      precision = ReadNumber(i);
+      if (precision < 0) precision = 0;
+    }
+    if (i >= n) RaiseInvalid(format_);
+    const QChar type = format_[i].toLower();
+    ++i;
+    const String text = Convert(type, precision);
+    if (width > text.size()) {
+      const String pad(width - text.size(), QLatin1Char(' '));
+      out_ += left ? text + pad : pad + text;
+    } else {
+      out_ += text;
+    }
+    return i;
+  }
+
+  static bool IsInteger(const Variant& v) { return v.IsOrdinal() && v.VarType() != varBoolean; }
+  static bool IsNumber(const Variant& v) { return v.IsNumeric() && v.VarType() != varBoolean; }
+
+  String Convert(QChar type, int precision) {
+    const Variant& arg = NextArg();
+    switch (type.unicode()) {
+      case 'd': {
+        if (!IsInteger(arg)) RaiseInvalid(format_);
+        const long long v = arg.ToInt64();
+        String digits = String::number(v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v));
+        if (precision > digits.size()) digits = digits.rightJustified(precision, QLatin1Char('0'));
+        return v < 0 ? QLatin1Char('-') + digits : digits;
+      }
+      case 'u': {
+        if (!IsInteger(arg)) RaiseInvalid(format_);
+        unsigned long long v = arg.VarType() == varUInt64 ? arg.ToUInt64() : static_cast<unsigned long long>(arg.ToInt64());
+        // A negative 32-bit argument shows as its unsigned 32-bit value.
+        if (arg.VarType() != varInt64 && arg.VarType() != varUInt64) v &= 0xFFFFFFFFULL;
+        String digits = String::number(v);
+        if (precision > digits.size()) digits = digits.rightJustified(precision, QLatin1Char('0'));
+        return digits;
+      }
+      case 'x': {
+        if (!IsInteger(arg)) RaiseInvalid(format_);
+        unsigned long long v = arg.VarType() == varUInt64 ? arg.ToUInt64() : static_cast<unsigned long long>(arg.ToInt64());
+        if (arg.VarType() != varInt64 && arg.VarType() != varUInt64) v &= 0xFFFFFFFFULL;
+        String digits = String::number(v, 16).toUpper();
+        if (precision > digits.size()) digits = digits.rightJustified(precision, QLatin1Char('0'));
+        return digits;
+      }
+      case 'e':
+        if (!IsNumber(arg)) RaiseInvalid(format_);
+        return FloatToStrF(arg.ToDouble(), ffExponent, precision < 0 ? 15 : precision, 3);
+      case 'f':
+        if (!IsNumber(arg)) RaiseInvalid(format_);
+        if (arg.VarType() == varCurrency) return CurrToStrF(arg.ToCurrency(), ffFixed, precision < 0 ? 2 : precision);
+        return FloatToStrF(arg.ToDouble(), ffFixed, 15, precision < 0 ? 2 : precision);
+      case 'g':
+        if (!IsNumber(arg)) RaiseInvalid(format_);
+        return FloatToStrF(arg.ToDouble(), ffGeneral, precision < 0 ? 15 : precision, 3);
+      case 'n':
+        if (!IsNumber(arg)) RaiseInvalid(format_);
+        if (arg.VarType() == varCurrency) return CurrToStrF(arg.ToCurrency(), ffNumber, precision < 0 ? 2 : precision);
+        return FloatToStrF(arg.ToDouble(), ffNumber, 15, precision < 0 ? 2 : precision);
+      case 'm': {
+        if (!IsNumber(arg)) RaiseInvalid(format_);
+        const int digits = precision < 0 ? FormatSettings().CurrencyDecimals : precision;
+        if (arg.VarType() == varCurrency) return CurrToStrF(arg.ToCurrency(), ffCurrency, digits);
+        return FloatToStrF(arg.ToDouble(), ffCurrency, 15, digits);
+      }
+      case 'p':
+        if (arg.VarType() != varObject && !arg.IsClear()) RaiseInvalid(format_);
+        return String::number(reinterpret_cast<quintptr>(arg.ToPointer()), 16).toUpper().rightJustified(16, QLatin1Char('0'));
+      case 's': {
+        // Any plain value is written as its text, like a variant argument in the runtime.
+        if (arg.IsArray() || arg.VarType() == varObject) RaiseInvalid(format_);
+        const String text = VarToStr(arg);
+        return precision >= 0 && precision < text.size() ? text.left(precision) : text;
+      }
+      default: RaiseInvalid(format_);
+    }
+  }
+
+  const String& format_;
+  const QList<Variant>& args_;
+  int argIndex_ = 0;
+  String out_;
+};
+
+}  // namespace
+
+String Format(const String& format, const QList<Variant>& args) { return Formatter(format, args).Run(); }
+
+String Format(const String& format, std::initializer_list<Variant> args) { return Format(format, QList<Variant>(args)); }

@@ -1,0 +1,535 @@
+// Number text as the runtime writes and reads it: FloatToStr, FloatToStrF, FormatFloat,
+// CurrToStrF, FormatCurr and StrToFloat, over the fixed Russian settings.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "system/Exceptions.h"
+#include "system/FloatDecimal.h"
+#include "system/Format.h"
+
+// ---- settings ----
+
+namespace {
+
+TFormatSettings MakeRussianSettings() {
+  TFormatSettings fs;
+  const char* shortMonths[12] = {"янв", "фев", "мар", "апр", "май", "июн", "июл", "авг", "сен", "окт", "ноя", "дек"};
+  const char* longMonths[12] = {"Январь", "Февраль", "Март", "Апрель", "Май", "Июнь",
+                                "Июль", "Август", "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
+  const char* shortDays[7] = {"Вс", "Пн", "Вт", "Ср", "Чт", "Пт", "Сб"};
+  const char* longDays[7] = {"воскресенье", "понедельник", "вторник", "среда", "четверг", "пятница", "суббота"};
+  for (int i = 0; i < 12; ++i) {
+    fs.ShortMonthNames[i] = String::fromUtf8(shortMonths[i]);
+    fs.LongMonthNames[i] = String::fromUtf8(longMonths[i]);
+  }
+  for (int i = 0; i < 7; ++i) {
+    fs.ShortDayNames[i] = String::fromUtf8(shortDays[i]);
+    fs.LongDayNames[i] = String::fromUtf8(longDays[i]);
+  }
+  return fs;
+}
+
+}  // namespace
+
+const TFormatSettings& FormatSettings() {
+  static const TFormatSettings settings = MakeRussianSettings();
+  return settings;
+}
+
+// ---- decimal digits ----
+
+FloatDecimal ToFloatDecimal(double value, int precision, int decimals) {
+  FloatDecimal r;
+  r.Negative = std::signbit(value);
+  if (std::isnan(value)) {
+    r.Nan = true;
+    r.Negative = false;
+    return r;
+  }
+  if (std::isinf(value)) {
+    r.Infinite = true;
+    return r;
+  }
+  if (value == 0) {
+    r.Negative = false;
+    return r;
+  }
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17e", std::fabs(value));
+  // buf: d.ddddddddddddddddde[+-]xx
+  std::string digits;
+  digits += buf[0];
+  digits.append(buf + 2, 17);
+  const int exp10 = std::atoi(buf + 20);
+  int exponent = exp10 + 1;
+
+  if (precision > 18) precision = 18;
+  if (precision < 1) precision = 1;
+  long long keep = precision;
+  if (decimals < 10000 && exponent + decimals < keep) keep = exponent + decimals;
+  if (keep < 0) {
+    r.Negative = false;
+    return r;
+  }
+  std::string kept = digits.substr(0, size_t(keep));
+  if (keep < 18 && digits[size_t(keep)] >= '5') {
+    // Round half away from zero on the 18-digit expansion.
+    int i = int(kept.size()) - 1;
+    while (i >= 0 && kept[size_t(i)] == '9') {
+      kept[size_t(i)] = '0';
+      --i;
+    }
+    if (i >= 0) {
+      ++kept[size_t(i)];
+    } else {
+      kept.insert(kept.begin(), '1');
+      ++exponent;
+    }
+  }
+  while (!kept.empty() && kept.back() == '0') kept.pop_back();
+  if (kept.empty()) {
+    r.Negative = false;
+    return r;
+  }
+  r.Digits = kept;
+  r.Exponent = exponent;
+  return r;
+}
+
+namespace {
+
+const TFormatSettings& FS() { return FormatSettings(); }
+
+String SpecialText(const FloatDecimal& d) {
+  if (d.Nan) return QStringLiteral("NAN");
+  return d.Negative ? QStringLiteral("-INF") : QStringLiteral("INF");
+}
+
+// Digit i (0-based) of the decimal expansion, '0' beyond the stored digits.
+char DigitAt(const FloatDecimal& d, int i) { return i >= 0 && i < int(d.Digits.size()) ? d.Digits[size_t(i)] : '0'; }
+
+// The integer part's digits ("0" when there are none).
+String IntegerDigits(const FloatDecimal& d) {
+  String s;
+  for (int i = 0; i < d.Exponent; ++i) s += QLatin1Char(DigitAt(d, i));
+  return s.isEmpty() ? QStringLiteral("0") : s;
+}
+
+// `count` digits after the decimal point.
+String FractionDigits(const FloatDecimal& d, int count) {
+  String s;
+  for (int i = 0; i < count; ++i) s += QLatin1Char(DigitAt(d, d.Exponent + i));
+  return s;
+}
+
+String GroupThousands(const String& digits) {
+  String out;
+  const int n = int(digits.size());
+  for (int i = 0; i < n; ++i) {
+    out += digits[i];
+    const int fromRight = n - 1 - i;
+    if (fromRight > 0 && fromRight % 3 == 0) out += FS().ThousandSeparator;
+  }
+  return out;
+}
+
+String ExponentText(int exponent, bool alwaysSign, int minDigits) {
+  String s = String::number(std::abs(exponent)).rightJustified(minDigits, QLatin1Char('0'));
+  if (exponent < 0) return QLatin1Char('-') + s;
+  return alwaysSign ? QLatin1Char('+') + s : s;
+}
+
+String GeneralText(double value, int precision, int expDigits) {
+  if (precision > 15) precision = 15;
+  if (precision < 1) precision = 1;
+  const FloatDecimal d = ToFloatDecimal(value, precision, 1 << 20);
+  if (d.Nan || d.Infinite) return SpecialText(d);
+  if (d.Digits.empty()) return QStringLiteral("0");
+  String out = d.Negative ? QStringLiteral("-") : String();
+  if (d.Exponent > precision || d.Exponent < -3) {
+    out += QLatin1Char(d.Digits[0]);
+    if (d.Digits.size() > 1) out += FS().DecimalSeparator + String::fromLatin1(d.Digits.c_str() + 1);
+    out += QLatin1Char('E') + ExponentText(d.Exponent - 1, false, expDigits);
+    return out;
+  }
+  out += IntegerDigits(d);
+  const int decimals = int(d.Digits.size()) - d.Exponent;
+  if (decimals > 0) out += FS().DecimalSeparator + FractionDigits(d, decimals);
+  return out;
+}
+
+String ExponentFormText(double value, int precision, int expDigits) {
+  if (precision > 18) precision = 18;
+  if (precision < 1) precision = 1;
+  if (expDigits > 4) expDigits = 4;
+  const FloatDecimal d = ToFloatDecimal(value, precision, 1 << 20);
+  if (d.Nan || d.Infinite) return SpecialText(d);
+  String out = d.Negative ? QStringLiteral("-") : String();
+  out += QLatin1Char(DigitAt(d, 0));
+  if (precision > 1) {
+    out += FS().DecimalSeparator;
+    for (int i = 1; i < precision; ++i) out += QLatin1Char(DigitAt(d, i));
+  }
+  const int exponent = d.Digits.empty() ? 0 : d.Exponent - 1;
+  out += QLatin1Char('E') + ExponentText(exponent, true, expDigits);
+  return out;
+}
+
+// Fixed, number and currency forms share the digits; they differ in grouping and decoration.
+bool FixedDigits(double value, int precision, int digits, FloatDecimal& d, String& integerPart, String& fraction) {
+  if (digits > 18) digits = 18;
+  if (digits < 0) digits = 0;
+  d = ToFloatDecimal(value, precision, digits);
+  if (d.Nan || d.Infinite) return false;
+  integerPart = IntegerDigits(d);
+  fraction = FractionDigits(d, digits);
+  return true;
+}
+
+String CurrencyDecorate(const String& number, bool negative) {
+  const String& cur = FS().CurrencyString;
+  if (!negative) {
+    switch (FS().CurrencyFormat) {
+      case 0: return cur + number;
+      case 1: return number + cur;
+      case 2: return cur + QLatin1Char(' ') + number;
+      default: return number + QLatin1Char(' ') + cur;
+    }
+  }
+  switch (FS().NegCurrFormat) {
+    case 0: return QLatin1Char('(') + cur + number + QLatin1Char(')');
+    case 1: return QLatin1Char('-') + cur + number;
+    case 2: return cur + QLatin1Char('-') + number;
+    case 3: return cur + number + QLatin1Char('-');
+    case 4: return QLatin1Char('(') + number + cur + QLatin1Char(')');
+    case 5: return QLatin1Char('-') + number + cur;
+    case 6: return number + QLatin1Char('-') + cur;
+    case 7: return number + cur + QLatin1Char('-');
+    case 8: return QLatin1Char('-') + number + QLatin1Char(' ') + cur;
+    case 9: return QLatin1Char('-') + cur + QLatin1Char(' ') + number;
+    case 10: return number + QLatin1Char(' ') + cur + QLatin1Char('-');
+    case 11: return cur + QLatin1Char(' ') + number + QLatin1Char('-');
+    case 12: return cur + QLatin1Char(' ') + QLatin1Char('-') + number;
+    case 13: return number + QLatin1Char('-') + QLatin1Char(' ') + cur;
+    case 14: return QLatin1Char('(') + cur + QLatin1Char(' ') + number + QLatin1Char(')');
+    default: return QLatin1Char('(') + number + QLatin1Char(' ') + cur + QLatin1Char(')');
+  }
+}
+
+}  // namespace
+
+String FloatToStr(double value) { return GeneralText(value, 15, 0); }
+
+String FloatToStrF(double value, TFloatFormat format, int precision, int digits) {
+  if (format == ffGeneral) return GeneralText(value, precision, digits);
+  if (format == ffExponent) return ExponentFormText(value, precision, digits);
+  if (precision > 15) precision = 15;
+  if (precision < 1) precision = 1;
+  // Values with more integer digits than the precision are written in exponent form.
+  const FloatDecimal probe = ToFloatDecimal(value, precision, 1 << 20);
+  if (probe.Nan || probe.Infinite) return SpecialText(probe);
+  if (probe.Exponent > precision) return ExponentFormText(value, precision, 0);
+  FloatDecimal d;
+  String integerPart, fraction;
+  FixedDigits(value, precision, digits, d, integerPart, fraction);
+  const bool grouped = format == ffNumber || format == ffCurrency;
+  String number = grouped ? GroupThousands(integerPart) : integerPart;
+  if (!fraction.isEmpty()) number += FS().DecimalSeparator + fraction;
+  if (format == ffCurrency) return CurrencyDecorate(number, d.Negative);
+  return d.Negative ? QLatin1Char('-') + number : number;
+}
+
+String CurrToStrF(Currency value, TFloatFormat format, int digits) {
+  // A currency has at most 19 significant digits, more than a double holds: write it exactly.
+  if (format == ffGeneral || format == ffExponent) return FloatToStrF(value.ToDouble(), format, 18, digits);
+  if (digits > 4) digits = 4;
+  if (digits < 0) digits = 0;
+  const Currency rounded = Currency::FromRaw(value.Raw());
+  std::int64_t raw = rounded.Raw();
+  const bool negative = raw < 0;
+  unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(raw) : static_cast<unsigned long long>(raw);
+  // Round half away from zero to `digits` decimals, as the runtime's formatting does.
+  unsigned long long unit = 1;
+  for (int i = digits; i < 4; ++i) unit *= 10;
+  magnitude = (magnitude + unit / 2) / unit * unit;
+  const String integerPart = String::number(magnitude / 10000);
+  const String fraction = String::number(magnitude % 10000).rightJustified(4, QLatin1Char('0')).left(digits);
+  const bool grouped = format == ffNumber || format == ffCurrency;
+  String number = grouped ? GroupThousands(integerPart) : integerPart;
+  if (!fraction.isEmpty()) number += FS().DecimalSeparator + fraction;
+  const bool showNegative = negative && magnitude != 0;
+  if (format == ffCurrency) return CurrencyDecorate(number, showNegative);
+  return showNegative ? QLatin1Char('-') + number : number;
+}
+
+// ---- FormatFloat ----
+
+namespace {
+
+// Splits a pattern into its ';' sections, ignoring ';' inside quotes.
+QStringList SplitSections(const String& format) {
+  QStringList sections;
+  String current;
+  QChar quote;
+  for (QChar c : format) {
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+      current += c;
+    } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+      quote = c;
+      current += c;
+    } else if (c == QLatin1Char(';')) {
+      sections << current;
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  sections << current;
+  return sections;
+}
+
+struct SectionLayout {
+  int intPlaces = 0;       // # and 0 before the decimal point
+  int minIntDigits = 0;    // places from the first 0 to the decimal point
+  int fracPlaces = 0;      // # and 0 after the decimal point
+  int minFracDigits = 0;   // places up to the last 0 after the decimal point
+  bool thousands = false;
+  bool scientific = false;
+  int minExpDigits = 0;
+};
+
+SectionLayout Analyse(const String& section) {
+  SectionLayout l;
+  bool afterPoint = false;
+  int firstZero = -1;
+  const int n = int(section.size());
+  for (int i = 0; i < n; ++i) {
+    const QChar c = section[i];
+    if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+      const int close = int(section.indexOf(c, i + 1));
+      if (close < 0) break;
+      i = close;
+    } else if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && i + 1 < n &&
+               (section[i + 1] == QLatin1Char('+') || section[i + 1] == QLatin1Char('-'))) {
+      if (l.scientific) continue;
+      l.scientific = true;
+      int j = i + 2;
+      while (j < n && section[j] == QLatin1Char('0')) {
+        ++l.minExpDigits;
+        ++j;
+      }
+      i = j - 1;
+    } else if (c == QLatin1Char('#') || c == QLatin1Char('0')) {
+      if (l.scientific) continue;
+      if (afterPoint) {
+        ++l.fracPlaces;
+        if (c == QLatin1Char('0')) l.minFracDigits = l.fracPlaces;
+      } else {
+        if (c == QLatin1Char('0') && firstZero < 0) firstZero = l.intPlaces;
+        ++l.intPlaces;
+      }
+    } else if (c == QLatin1Char('.')) {
+      if (!l.scientific) afterPoint = true;
+    } else if (c == QLatin1Char(',')) {
+      if (!afterPoint && !l.scientific) l.thousands = true;
+    }
+  }
+  if (firstZero >= 0) l.minIntDigits = l.intPlaces - firstZero;
+  return l;
+}
+
+// Writes `value` (already known to belong to `section`) through the section's layout.
+String ApplySection(const String& section, const SectionLayout& l, const FloatDecimal& d, bool addMinus) {
+  String intDigits;
+  String fracDigits;
+  int exponent = 0;
+  if (l.scientific) {
+    const int places = l.intPlaces;
+    for (int i = 0; i < places; ++i) intDigits += QLatin1Char(DigitAt(d, i));
+    if (!d.Digits.empty()) exponent = d.Exponent - places;
+    int shown = l.fracPlaces;
+    const int significant = int(d.Digits.size()) - places;
+    if (shown > significant) shown = std::max(significant, l.minFracDigits);
+    for (int i = 0; i < shown; ++i) fracDigits += QLatin1Char(DigitAt(d, places + i));
+    // Leading places that are '#' and would show zero are dropped.
+    while (intDigits.size() > l.minIntDigits && intDigits.startsWith(QLatin1Char('0'))) intDigits.remove(0, 1);
+  } else {
+    intDigits = d.Exponent > 0 ? IntegerDigits(d) : String();
+    while (intDigits.size() < l.minIntDigits) intDigits.prepend(QLatin1Char('0'));
+    int shown = int(d.Digits.size()) - d.Exponent;
+    if (shown > l.fracPlaces) shown = l.fracPlaces;
+    if (shown < l.minFracDigits) shown = l.minFracDigits;
+    if (shown < 0) shown = 0;
+    fracDigits = FractionDigits(d, shown);
+  }
+
+  String out;
+  if (addMinus) out += QLatin1Char('-');
+  int intIndex = 0;   // integer placeholders met so far
+  int fracIndex = 0;  // decimal placeholders met so far
+  bool afterPoint = false;
+  bool pointWritten = false;
+  bool exponentWritten = false;
+  const int n = int(section.size());
+  const int intLen = int(intDigits.size());
+  auto writeIntDigit = [&](int fromRight) {
+    // Writes the digit `fromRight` places from the right end, with a thousands mark after it.
+    const int at = intLen - 1 - fromRight;
+    if (at < 0) return;
+    out += intDigits[at];
+    if (l.thousands && fromRight > 0 && fromRight % 3 == 0) out += FS().ThousandSeparator;
+  };
+  for (int i = 0; i < n; ++i) {
+    const QChar c = section[i];
+    if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+      int close = int(section.indexOf(c, i + 1));
+      if (close < 0) close = n;
+      out += section.mid(i + 1, close - i - 1);
+      i = close;
+    } else if (!exponentWritten && (c == QLatin1Char('E') || c == QLatin1Char('e')) && i + 1 < n &&
+               (section[i + 1] == QLatin1Char('+') || section[i + 1] == QLatin1Char('-'))) {
+      out += c;
+      const bool plus = section[i + 1] == QLatin1Char('+');
+      int j = i + 2;
+      while (j < n && section[j] == QLatin1Char('0')) ++j;
+      out += ExponentText(exponent, plus, l.minExpDigits);
+      exponentWritten = true;
+      i = j - 1;
+    } else if ((c == QLatin1Char('#') || c == QLatin1Char('0')) && !exponentWritten) {
+      if (!afterPoint) {
+        const int placeFromRight = l.intPlaces - 1 - intIndex;
+        if (intIndex == 0) {
+          // The first place also writes every digit the pattern has no place for.
+          for (int r = intLen - 1; r > placeFromRight; --r) writeIntDigit(r);
+        }
+        writeIntDigit(placeFromRight);
+        ++intIndex;
+      } else {
+        if (fracIndex < fracDigits.size()) out += fracDigits[fracIndex];
+        ++fracIndex;
+      }
+    } else if (c == QLatin1Char('.')) {
+      if (!afterPoint && !exponentWritten) {
+        afterPoint = true;
+        if (l.intPlaces == 0 && intLen > 0) {
+          for (int r = intLen - 1; r >= 0; --r) writeIntDigit(r);
+        }
+        if (!fracDigits.isEmpty() && !pointWritten) {
+          out += FS().DecimalSeparator;
+          pointWritten = true;
+        }
+      }
+    } else if (c == QLatin1Char(',')) {
+      // The thousands mark of the pattern is placed by the digits themselves.
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+String FormatDecimalFloat(const String& format, double value) {
+  if (std::isnan(value) || std::isinf(value)) return FloatToStr(value);
+  const QStringList sections = SplitSections(format);
+  auto sectionFor = [&](int index) -> String {
+    return index < sections.size() ? sections[index] : String();
+  };
+  int index = 0;
+  if (value < 0 && sections.size() > 1 && !sections[1].isEmpty()) index = 1;
+  String section = sectionFor(index);
+  if (Trim(section).isEmpty() && index == 0 && format.isEmpty()) return FloatToStr(value);
+  SectionLayout l = Analyse(section);
+  const int precision = l.scientific ? std::max(1, l.intPlaces + l.fracPlaces) : 18;
+  FloatDecimal d = ToFloatDecimal(value, precision, l.scientific ? (1 << 20) : l.fracPlaces);
+  if (!l.scientific && d.Exponent > 18) return FloatToStr(value);
+  // A value that rounds to zero takes the zero section when there is one.
+  if (d.Digits.empty() && sections.size() > 2 && !sections[2].isEmpty()) {
+    section = sections[2];
+    l = Analyse(section);
+    d = ToFloatDecimal(0.0, 18, l.fracPlaces);
+    return ApplySection(section, l, d, false);
+  }
+  const bool addMinus = d.Negative && index == 0 && !d.Digits.empty();
+  if (section.isEmpty()) return addMinus ? QLatin1Char('-') + FloatToStr(std::fabs(value)) : FloatToStr(std::fabs(value));
+  return ApplySection(section, l, d, addMinus);
+}
+
+}  // namespace
+
+String FormatFloat(const String& format, double value) { return FormatDecimalFloat(format, value); }
+
+String FormatCurr(const String& format, Currency value) { return FormatDecimalFloat(format, value.ToDouble()); }
+
+// ---- reading ----
+
+bool TryStrToFloat(const String& text, double& value) {
+  const QChar decimal = FS().DecimalSeparator;
+  std::string ascii;
+  int i = 0;
+  const int n = int(text.size());
+  while (i < n && text[i].unicode() <= ' ') ++i;
+  int end = n;
+  while (end > i && text[end - 1].unicode() <= ' ') --end;
+  if (i >= end) return false;
+  bool digits = false;
+  if (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')) {
+    if (text[i] == QLatin1Char('-')) ascii += '-';
+    ++i;
+  }
+  while (i < end && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) {
+    ascii += char(text[i].unicode());
+    digits = true;
+    ++i;
+  }
+  if (i < end && text[i] == decimal) {
+    ascii += '.';
+    ++i;
+    while (i < end && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) {
+      ascii += char(text[i].unicode());
+      digits = true;
+      ++i;
+    }
+  }
+  if (!digits) return false;
+  if (i < end && (text[i] == QLatin1Char('E') || text[i] == QLatin1Char('e'))) {
+    ascii += 'e';
+    ++i;
+    if (i < end && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+      ascii += char(text[i].unicode());
+      ++i;
+    }
+    bool expDigits = false;
+    while (i < end && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) {
+      ascii += char(text[i].unicode());
+      expDigits = true;
+      ++i;
+    }
+    if (!expDigits) return false;
+  }
+  if (i != end) return false;
+  double result = 0;
+  const auto [ptr, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), result);
+  if (ec != std::errc() || ptr != ascii.data() + ascii.size() || std::isinf(result)) {
+    // Underflow to zero is still a number; overflow is not.
+    if (ec == std::errc::result_out_of_range && std::fabs(result) < 1) {
+      value = 0;
+      return true;
+    }
+    return false;
+  }
+  value = result;
+  return true;
+}
+
+double StrToFloat(const String& text) {
+  double v = 0;
+  if (!TryStrToFloat(text, v)) throw EConvertError(Format(QString::fromUtf8(SInvalidFloat), {text}));
+  return v;
+}
+
+double StrToFloatDef(const String& text, double defaultValue) {
+  double v = 0;
+  return TryStrToFloat(text, v) ? v : defaultValue;
+}

@@ -1,0 +1,28 @@
+// Internal to the Variant implementation: the array store and the raising helpers shared by
+// its source files.
+#pragma once
+
+#include <vector>
+
+#include "system/Variant.h"
+
+struct Variant::ArrayData {
+  std::vector<int> low;   // per dimension
+  std::vector<int> high;  // per dimension
+  TVarType elementType = varVariant;
+  std::vector<Variant> items;  // the first dimension varies fastest, so the last one can grow
+};
+
+namespace variant_detail {
+
+[[noreturn]] void RaiseCast(TVarType from, TVarType to);
+[[noreturn]] void RaiseOverflow(TVarType from, TVarType to);
+bool IsSignedIntType(TVarType t);
+bool IsUnsignedIntType(TVarType t);
+bool IsIntType(TVarType t);
+bool IsFloatType(TVarType t);
+bool IsStringType(TVarType t);
+/// The initial value of an array element of the given type.
+Variant DefaultOfType(TVarType t);
+
+}  // namespace variant_detail
