@@ -1,0 +1,90 @@
+// The COM port list: system devices in a stable order, merged with "SerialComm.txt".
+#include "SerialTestSupport.h"
+
+#include "serial/ComPorts.h"
+
+#include <fstream>
+
+namespace {
+
+void Touch(const std::string& path) { std::ofstream(path.c_str()) << ""; }
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct ComPortsTest : ::testing::Test {
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    fs::create_directories(Dir.File("dev"));
+    for (const char* n : {"ttyS0", "ttyS1", "ttyS10", "ttyS2", "ttyUSB1", "ttyUSB0", "ttyACM0", "ttySx", "tty0"})
+      Touch(Dir.File("dev/") + n);
+    // ttyS0 has a 16550A (type 4), ttyS1 an empty slot (type 0), ttyS2 no device at all,
+    // ttyS10 a device whose type sysfs does not name.
+    fs::create_directories(Dir.File("sys/ttyS0/device"));
+    std::ofstream(Dir.File("sys/ttyS0/type").c_str()) << "4\n";
+    fs::create_directories(Dir.File("sys/ttyS1/device"));
+    std::ofstream(Dir.File("sys/ttyS1/type").c_str()) << "0\n";
+    fs::create_directories(Dir.File("sys/ttyS10/device"));
+    Sources.DevDir = Dir.File("dev");
+    Sources.SysClassTty = Dir.File("sys");
+    Sources.SerialCommPath = Dir.File("SerialComm.txt");
+  }
+  std::vector<std::string> Names() {
+    std::vector<std::string> out;
+    for (const auto& p : ListComPorts(Sources))
+      out.push_back(p.Name + "=" + p.Path.substr(p.Path.rfind('/') + 1));
+    return out;
+  }
+  TTempDir Dir;
+  TComPortSources Sources;
+};
+
+TEST_F(ComPortsTest, SystemDevicesAreNumberedInAStableOrder) {
+  EXPECT_EQ(Names(), (std::vector<std::string>{"COM1=ttyS0", "COM2=ttyS10", "COM3=ttyUSB0", "COM4=ttyUSB1",
+                                               "COM5=ttyACM0"}));
+}
+
+TEST_F(ComPortsTest, SerialCommEntriesAddAndReplaceNames) {
+  std::ofstream(Sources.SerialCommPath.c_str()) << "; ports of this desk\r\n"
+                                                   "[Other]\r\nCOM3=/dev/ignored\r\n"
+                                                   "[serialcomm]\r\n"
+                                                   "com2 = /dev/pts/7\r\n"
+                                                   "COM12=/dev/pts/3\r\n"
+                                                   "COM0=/dev/null\r\n"
+                                                   "COMX=/dev/null\r\n"
+                                                   "COM6=\r\n";
+  EXPECT_EQ(Names(), (std::vector<std::string>{"COM1=ttyS0", "COM2=7", "COM3=ttyUSB0", "COM4=ttyUSB1",
+                                               "COM5=ttyACM0", "COM12=3"}));
+  EXPECT_EQ(FindComPortPath("COM12", Sources), "/dev/pts/3");
+  EXPECT_EQ(FindComPortPath("com12", Sources), "") << "port names compare exactly";
+  EXPECT_EQ(FindComPortPath("COM7", Sources), "");
+}
+
+TEST_F(ComPortsTest, WritingAnEntryKeepsEverythingElse) {
+  const std::string path = Sources.SerialCommPath;
+  std::ofstream(path.c_str()) << "[Other]\r\nkey=value\r\n\r\n[SerialComm]\r\n; comment\r\ncom9=/dev/old\r\n"
+                                 "COM9=/dev/stale\r\nCOM4=/dev/four\r\n\r\n[Tail]\r\nx=1\r\n";
+  ASSERT_TRUE(WriteSerialCommEntry(path, "COM9", "/dev/pts/1"));
+  ASSERT_TRUE(WriteSerialCommEntry(path, "COM11", "/dev/pts/2"));
+  EXPECT_EQ(Slurp(path), "[Other]\r\nkey=value\r\n\r\n[SerialComm]\r\n; comment\r\nCOM9=/dev/pts/1\r\n"
+                         "COM4=/dev/four\r\nCOM11=/dev/pts/2\r\n\r\n[Tail]\r\nx=1\r\n");
+  ASSERT_TRUE(RemoveSerialCommEntry(path, "COM9"));
+  auto entries = ReadSerialCommEntries(path);
+  EXPECT_EQ(entries.count("COM9"), 0u);
+  EXPECT_EQ(entries["COM4"], "/dev/four");
+
+  const std::string fresh = Dir.File("new.txt");
+  ASSERT_TRUE(WriteSerialCommEntry(fresh, "COM9", "/dev/pts/4"));
+  EXPECT_EQ(Slurp(fresh), "[SerialComm]\r\nCOM9=/dev/pts/4\r\n");
+}
+
+TEST(ComPortNumber, ParsesOnlyComNames) {
+  const std::pair<const char*, int> cases[] = {{"COM1", 1}, {"com12", 12}, {"COM0", -1}, {"COM", -1},
+                                               {"COMa", -1}, {"LPT1", -1}, {"COM1x", -1}, {"COM007", 7}};
+  for (const auto& [name, n] : cases)
+    EXPECT_EQ(ParseComNumber(name), n) << name;
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+// Helpers of the serial tests: a scratch folder, a host that records what the link shows, a
+// scripted peer on the master end of a pseudo-terminal, a port that logs the calls it passes
+// on to the real termios port, and a fixture that runs the simulator in-process.
+#pragma once
+
+#include "SimServer.h"
+#include "app/StationLink.h"
+#include "serial/SerialCommFile.h"
+#include "serial/SerialPort.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+class TTempDir {
+public:
+  TTempDir() {
+    char tmpl[] = "/tmp/serial-test-XXXXXX";
+    Path = ::mkdtemp(tmpl);
+  }
+  ~TTempDir() { std::filesystem::remove_all(Path); }
+  std::string File(const std::string& name) const { return Path + "/" + name; }
+  std::string Path;
+};
+
+// What the link showed: every status text, box and cursor change, in order.
+class TRecordingHost : public ILinkHost {
+public:
+  struct Event {
+    std::string Kind;  // "panel<n>", "box", "cursor"
+    std::string Text;
+  };
+  void SetStatusText(int panel, const String& text) override {
+    Panels[panel] = text.toStdString();
+    Events.push_back({"panel" + std::to_string(panel), text.toStdString()});
+  }
+  void ShowErrorBox(const String& caption, const String& text) override {
+    Events.push_back({"box", caption.toStdString() + "|" + text.toStdString()});
+  }
+  void SetHourglass(bool on) override { Events.push_back({"cursor", on ? "hourglass" : "default"}); }
+  bool IsMainWindowActive() const override { return Active; }
+
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> b;
+    for (const auto& e : Events)
+      if (e.Kind == "box")
+        b.push_back(e.Text);
+    return b;
+  }
+  std::vector<std::string> Cursor() const {
+    std::vector<std::string> c;
+    for (const auto& e : Events)
+      if (e.Kind == "cursor")
+        c.push_back(e.Text);
+    return c;
+  }
+
+  bool Active = true;
+  std::string Panels[5];
+  std::vector<Event> Events;
+};
+
+// A raw pseudo-terminal whose slave path is registered as a COM port in a scratch SerialComm.txt.
+class TPtyPair {
+public:
+  explicit TPtyPair(const TTempDir& dir, int comNumber = 5) {
+    char name[128];
+    termios tio{};
+    ::cfmakeraw(&tio);
+    if (::openpty(&Master, &SlaveHold, name, &tio, nullptr) != 0)
+      throw std::runtime_error("openpty failed");
+    SlavePath = name;
+    SerialComm = dir.File("SerialComm.txt");
+    WriteSerialCommEntry(SerialComm, "COM" + std::to_string(comNumber), SlavePath);
+  }
+  ~TPtyPair() {
+    ::close(Master);
+    ::close(SlaveHold);
+  }
+  TComPortSources Sources() const {
+    TComPortSources s;
+    s.ScanSystem = false;
+    s.SerialCommPath = SerialComm;
+    return s;
+  }
+  int Master = -1;
+  int SlaveHold = -1;
+  std::string SlavePath;
+  std::string SerialComm;
+};
+
+// Answers requests on the master end: a request is the bytes that arrive before the line has
+// been quiet for 20 ms; responder returns the reply bytes and how long to pause between them.
+class TScriptedPeer {
+public:
+  struct Reply {
+    Bytes Data;
+    int GapMs = 0;
+    int FirstGapMs = 0;  // pause after the first byte only
+  };
+  using Responder = std::function<Reply(const Bytes& request, int index)>;
+
+  TScriptedPeer(int master, Responder responder) : Master(master), Respond(std::move(responder)) {
+    Thread = std::thread([this] { Loop(); });
+  }
+  ~TScriptedPeer() {
+    Stop = true;
+    Thread.join();
+  }
+  std::vector<Bytes> Requests() {
+    std::lock_guard<std::mutex> lock(Mutex);
+    return Seen;
+  }
+
+private:
+  void Loop() {
+    Bytes pending;
+    while (!Stop) {
+      pollfd p{Master, POLLIN, 0};
+      int r = ::poll(&p, 1, 20);
+      if (r > 0 && (p.revents & POLLIN)) {
+        uint8_t buf[512];
+        ssize_t n = ::read(Master, buf, sizeof buf);
+        if (n > 0)
+          pending.insert(pending.end(), buf, buf + n);
+        continue;
+      }
+      if (pending.empty())
+        continue;
+      int index;
+      {
+        std::lock_guard<std::mutex> lock(Mutex);
+        Seen.push_back(pending);
+        index = static_cast<int>(Seen.size()) - 1;
+      }
+      Reply reply = Respond(pending, index);
+      pending.clear();
+      if (reply.GapMs == 0 && reply.FirstGapMs == 0) {
+        // One write: the whole reply reaches the other end at once.
+        if (!reply.Data.empty())
+          [[maybe_unused]] ssize_t w = ::write(Master, reply.Data.data(), reply.Data.size());
+        continue;
+      }
+      for (size_t i = 0; i < reply.Data.size(); ++i) {
+        if (i == 1 && reply.FirstGapMs > 0)
+          std::this_thread::sleep_for(std::chrono::milliseconds(reply.FirstGapMs));
+        else if (i > 0 && reply.GapMs > 0)
+          std::this_thread::sleep_for(std::chrono::milliseconds(reply.GapMs));
+        [[maybe_unused]] ssize_t w = ::write(Master, &reply.Data[i], 1);
+      }
+    }
+  }
+
+  int Master;
+  Responder Respond;
+  std::atomic<bool> Stop{false};
+  std::mutex Mutex;
+  std::vector<Bytes> Seen;
+  std::thread Thread;
+};
+
+// A real termios port that logs the calls made on it, and can be told to refuse an open.
+class TLoggingPort : public ISerialPort {
+public:
+  TLoggingPort(std::vector<std::string>& log, bool failOpen) : Log(log), FailOpen(failOpen) {}
+  bool Open(const std::string& path) override {
+    Log.push_back("open");
+    if (FailOpen) {
+      Error = EBUSY;
+      return false;
+    }
+    return Real.Open(path);
+  }
+  void Close() override {
+    Log.push_back("close");
+    Real.Close();
+  }
+  bool IsOpen() const override { return Real.IsOpen(); }
+  bool Configure(const TPortSettings& s) override {
+    Log.push_back("baud " + std::to_string(s.BaudRate) + (s.DtrControlEnabled ? " dtr-enabled" : " dtr-disabled"));
+    return Real.Configure(s);
+  }
+  bool SetTimeouts(const TCommTimeouts& t) override {
+    Log.push_back("timeouts");
+    return Real.SetTimeouts(t);
+  }
+  bool SetupBuffers(unsigned in, unsigned out) override {
+    Log.push_back("buffers " + std::to_string(in) + " " + std::to_string(out));
+    return Real.SetupBuffers(in, out);
+  }
+  bool Purge(unsigned flags) override {
+    Log.push_back("purge " + std::to_string(flags));
+    return Real.Purge(flags);
+  }
+  bool ClearErrors() override {
+    Log.push_back("clear-errors");
+    return Real.ClearErrors();
+  }
+  bool SetDtr(bool raised) override {
+    Log.push_back(raised ? "dtr up" : "dtr down");
+    return Real.SetDtr(raised);
+  }
+  int Write(const uint8_t* d, int n) override { return Real.Write(d, n); }
+  int Read(uint8_t* d, int n) override { return Real.Read(d, n); }
+  int InputWaiting() override { return Real.InputWaiting(); }
+  int LastError() const override { return Error ? Error : Real.LastError(); }
+  TSerialPort Real;
+
+private:
+  std::vector<std::string>& Log;
+  bool FailOpen;
+  int Error = 0;
+};
+
+// The simulator running in-process on its own pseudo-terminal, and a link opened on it.
+class TSimFixture : public ::testing::Test {
+protected:
+  void StartSim(TSimOptions options = {}) {
+    options.SerialCommPath = Dir.File("SerialComm.txt");
+    options.ComNumber = 9;
+    Server = std::make_unique<TSimServer>(options);
+    std::string error;
+    ASSERT_TRUE(Server->Start(error)) << error;
+    Thread = std::thread([this] { Server->Run(); });
+    Link = std::make_unique<TStationLink>(Host, TSerialPortFactory{}, Sources());
+    Link->PortNumber = 9;
+    Link->WaitAfterFirstOpen = [] {};
+    ASSERT_EQ(Link->OpenPort(), 0);
+  }
+  void TearDown() override { StopSim(); }
+  void StopSim() {
+    Link.reset();
+    if (Server) {
+      Server->Stop();
+      Thread.join();
+      Server.reset();
+    }
+  }
+  TComPortSources Sources() const {
+    TComPortSources s;
+    s.ScanSystem = false;
+    s.SerialCommPath = Dir.File("SerialComm.txt");
+    return s;
+  }
+  std::string Sim(const std::string& command) { return Server->Command(command); }
+
+  TTempDir Dir;
+  TRecordingHost Host;
+  std::unique_ptr<TSimServer> Server;
+  std::thread Thread;
+  std::unique_ptr<TStationLink> Link;
+};
+
+// Block checksum of a record as the program computes it.
+inline uint16_t RecordChecksum(const uint8_t* record, size_t size) {
+  unsigned sum = 0;
+  for (size_t i = 0; i < size; ++i)
+    sum += record[i];
+  return static_cast<uint16_t>((sum & 0xFFFF) ^ 0xA3E5);
+}

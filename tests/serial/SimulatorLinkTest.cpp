@@ -1,0 +1,226 @@
+// The link against the simulator on a real pseudo-terminal: every block read and written, the
+// setpoint block, and each injected fault as the program meets it.
+#include "SerialTestSupport.h"
+
+namespace {
+
+class SimulatorLinkTest : public TSimFixture {
+protected:
+  // Reads size bytes of FLASH from address in requests of at most 128 words.
+  Bytes ReadFlashBytes(uint32_t address, size_t size) {
+    Bytes out;
+    while (out.size() < size) {
+      int words = static_cast<int>(std::min<size_t>(128, (size - out.size() + 1) / 2));
+      uint8_t buf[257];
+      EXPECT_EQ(Link->ReadFlash(address + out.size(), words, buf, 3), 0u);
+      out.insert(out.end(), buf, buf + 2 * words);
+    }
+    out.resize(size);
+    return out;
+  }
+  // The program's block writer: erase the pages, write pieces of 32 bytes.
+  uint32_t WriteBlock(uint32_t address, const Bytes& image, int tries = 3) {
+    for (uint32_t a = address; a < address + image.size(); a += 64)
+      if (Link->EraseFlash(a, tries) != 0)
+        return 4;
+    for (size_t off = 0; off < image.size(); off += 32) {
+      int n = static_cast<int>(std::min<size_t>(32, image.size() - off));
+      if (Link->WriteFlash(address + off, n, image.data() + off, tries) != 0)
+        return 8;
+    }
+    return 0;
+  }
+  static bool ChecksumGood(const Bytes& block, size_t record) {
+    uint16_t stored = block[record] | (block[record + 1] << 8);
+    return stored == RecordChecksum(block.data(), record);
+  }
+};
+
+TEST_F(SimulatorLinkTest, EveryBlockReadsValidAndTakesARewrite) {
+  StartSim();
+  for (const auto& b : SimBlocks()) {
+    const size_t size = b.RecordSize + (b.Checksummed ? 2 : 0);
+    Bytes block = ReadFlashBytes(b.Address, size);
+    if (b.Checksummed)
+      EXPECT_TRUE(ChecksumGood(block, b.RecordSize)) << b.Name;
+    // Change the record, seal it again, write it and read it back.
+    Bytes changed = block;
+    changed[0] ^= 0x01;
+    if (b.Checksummed) {
+      uint16_t cs = RecordChecksum(changed.data(), b.RecordSize);
+      changed[b.RecordSize] = cs & 0xFF;
+      changed[b.RecordSize + 1] = cs >> 8;
+    }
+    ASSERT_EQ(WriteBlock(b.Address, changed), 0u) << b.Name;
+    EXPECT_EQ(ReadFlashBytes(b.Address, size), changed) << b.Name;
+  }
+}
+
+TEST_F(SimulatorLinkTest, FreshStationHoldsTheDefaultSettings) {
+  TSimOptions options;
+  options.SyncMode = 53;
+  StartSim(options);
+  Bytes kf = ReadFlashBytes(0x7480, 14);
+  EXPECT_EQ(kf[0] | kf[1] << 8, 1152);
+  EXPECT_EQ(kf[2] | kf[3] << 8, 9424);
+  EXPECT_EQ(kf[4] | kf[5] << 8, 25000);
+  EXPECT_EQ(kf[6] | kf[7] << 8, 859);
+  Bytes sync = ReadFlashBytes(0x6140, 8);
+  EXPECT_EQ(sync[0], 53);
+  EXPECT_EQ(sync[1], 53 ^ 0xE5);
+  Bytes meter = ReadFlashBytes(0x6100, 12);
+  EXPECT_EQ(meter[0] | meter[1] << 8, 3200);
+  Bytes info = ReadFlashBytes(0x7300, 80);
+  EXPECT_EQ(Bytes(info.begin() + 28, info.begin() + 31), (Bytes{0xD1, 0xCA, 0xC7})) << "\"СКЗ\" in code page 1251";
+  EXPECT_EQ(std::string(info.begin() + 4, info.begin() + 12), "00012345");
+
+  uint8_t e[17];
+  ASSERT_EQ(Link->ReadEeprom(0, 16, e, 3), 0u);
+  EXPECT_EQ(e[0] | e[1] << 8, 284) << "10 A";
+  for (int i : {0, 4, 8}) {
+    EXPECT_EQ(e[i + 2], e[i] ^ 0xE5);
+    EXPECT_EQ(e[i + 3], e[i + 1] ^ 0xA3);
+  }
+  EXPECT_EQ(e[14], e[12] ^ 0xE5);
+  EXPECT_EQ(e[15], 0xA3);
+}
+
+TEST_F(SimulatorLinkTest, MonitoringCycleReadsSucceed) {
+  StartSim();
+  uint8_t b[121];  // the last reply's checksum byte lands at 120
+  EXPECT_EQ(Link->ReadEeprom(0, 16, b, 3), 0u);
+  EXPECT_EQ(Link->ReadRam(0x40, 32, b, 3), 0u);
+  EXPECT_EQ(Link->ReadRam(0x80, 16, b + 64, 3), 0u);
+  EXPECT_EQ(Link->ReadRam(0x1A, 10, b + 100, 3), 0u);
+  EXPECT_EQ(Link->FailCount, -100);
+}
+
+TEST_F(SimulatorLinkTest, InjectedFaultsFailTheRequestTheyHit) {
+  StartSim();
+  uint8_t buf[40];
+  const uint8_t data[4] = {0x00, 0x0F, 0xF0, 0x55};
+  struct Case {
+    const char* Command;
+    std::function<uint32_t()> Request;
+  };
+  const std::vector<Case> cases = {
+      {"fault silence", [&] { return Link->ReadEeprom(0, 4, buf, 2); }},
+      {"fault bad-checksum", [&] { return Link->ReadRam(0x40, 4, buf, 2); }},
+      {"fault slow", [&] { return Link->ReadEeprom(0, 4, buf, 2); }},
+      {"fault bad-ack", [&] { return Link->WriteEeprom(0x40, 4, data, 2); }},
+      {"fault write-fail", [&] { return Link->WriteFlash(0x6200, 4, data, 2); }},
+      {"fault erase-fail", [&] { return Link->EraseFlash(0x7800, 2); }},
+      {"disconnect", [&] { return Link->ReadFlash(0x6000, 4, buf, 2); }},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Sim(c.Command), "ok");
+    EXPECT_EQ(c.Request(), 0xFFFFu) << c.Command;
+    ASSERT_EQ(Sim("clear"), "ok");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let straggling bytes pass
+    EXPECT_EQ(c.Request(), 0u) << c.Command << " cleared";
+  }
+}
+
+TEST_F(SimulatorLinkTest, FailedProgrammingLeavesMemoryAsItWas) {
+  StartSim();
+  Bytes before = ReadFlashBytes(0x7800, 64);
+  ASSERT_EQ(Sim("fault erase-fail"), "ok");
+  EXPECT_EQ(Link->EraseFlash(0x7800, 1), 0xFFFFu);
+  ASSERT_EQ(Sim("fault write-fail"), "ok");
+  const uint8_t zeros[32] = {};
+  EXPECT_EQ(Link->WriteFlash(0x7800, 32, zeros, 1), 0xFFFFu);
+  ASSERT_EQ(Sim("clear"), "ok");
+  EXPECT_EQ(ReadFlashBytes(0x7800, 64), before);
+}
+
+TEST_F(SimulatorLinkTest, CountedFaultIsOutlastedByTheTries) {
+  StartSim();
+  uint8_t buf[8];
+  ASSERT_EQ(Sim("fault bad-checksum 2"), "ok");
+  EXPECT_EQ(Link->ReadEeprom(0, 4, buf, 3), 0u);
+  ASSERT_EQ(Sim("fault silence 3"), "ok");
+  EXPECT_EQ(Link->ReadEeprom(0, 4, buf, 3), 0xFFFFu);
+  EXPECT_EQ(Link->ReadEeprom(0, 4, buf, 3), 0u) << "the fault is used up";
+}
+
+TEST_F(SimulatorLinkTest, ReconnectedStationAnswersAgain) {
+  StartSim();
+  uint8_t buf[8];
+  ASSERT_EQ(Sim("disconnect"), "ok");
+  EXPECT_EQ(Link->ReadEeprom(0, 2, buf, 2), 0xFFFFu);
+  ASSERT_EQ(Sim("reconnect"), "ok");
+  EXPECT_EQ(Link->ReadEeprom(0, 2, buf, 1), 0u);
+}
+
+TEST_F(SimulatorLinkTest, PowerCutDuringAWriteLeavesABlockWhoseChecksumFails) {
+  StartSim();
+  const uint32_t regulators = 0x6040;
+  Bytes good = ReadFlashBytes(regulators, 28);
+  ASSERT_TRUE(ChecksumGood(good, 26));
+  Bytes image = good;
+  image.resize(32, 0);  // the write piece carries filler after the record
+  image[0] ^= 0x03;
+  uint16_t cs = RecordChecksum(image.data(), 26);
+  image[26] = cs & 0xFF;
+  image[27] = cs >> 8;
+
+  ASSERT_EQ(Link->EraseFlash(regulators, 1), 0u);
+  ASSERT_EQ(Sim("cut 12"), "ok");
+  EXPECT_EQ(Link->WriteFlash(regulators, 32, image.data(), 1), 0xFFFFu) << "the station died before acknowledging";
+  Bytes after = ReadFlashBytes(regulators, 28);
+  EXPECT_FALSE(ChecksumGood(after, 26));
+  EXPECT_EQ(Bytes(after.begin(), after.begin() + 12), Bytes(image.begin(), image.begin() + 12));
+  EXPECT_EQ(after[12], 0xFF) << "the rest stays erased";
+
+  // The station reports the damaged settings in RAM (byte 0x1B, bit 5) once it has looked.
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  uint8_t ram[21];
+  ASSERT_EQ(Link->ReadRam(0x1A, 10, ram, 3), 0u);
+  EXPECT_TRUE(ram[1] & 0x20);
+
+  // A complete rewrite repairs it.
+  ASSERT_EQ(WriteBlock(regulators, image), 0u);
+  EXPECT_TRUE(ChecksumGood(ReadFlashBytes(regulators, 28), 26));
+}
+
+TEST_F(SimulatorLinkTest, CorruptedBlockFailsItsChecksum) {
+  StartSim();
+  for (const char* name : {"kfvu", "codes3", "info2"}) {
+    const TSimBlock* b = FindSimBlock(name);
+    ASSERT_EQ(Sim(std::string("corrupt ") + name), "ok");
+    EXPECT_FALSE(ChecksumGood(ReadFlashBytes(b->Address, b->RecordSize + 2), b->RecordSize)) << name;
+  }
+  EXPECT_NE(Sim("corrupt user").rfind("error", 0), std::string::npos) << "the user text has no checksum";
+}
+
+TEST_F(SimulatorLinkTest, WritesReachTheImageFile) {
+  TSimOptions options;
+  options.ImagePath = Dir.File("station.img");
+  StartSim(options);
+  const uint8_t setpoint[4] = {0x00, 0x01, 0xE5, 0xA2};
+  ASSERT_EQ(Link->WriteEeprom(0, 4, setpoint, 3), 0u);
+  TSimMemory saved;
+  std::string error;
+  ASSERT_TRUE(saved.LoadImage(options.ImagePath, error)) << error;
+  EXPECT_EQ(saved.EepromWord(0), 0x0100);
+
+  // A restarted simulator starts from the image.
+  StopSim();
+  StartSim(options);
+  uint8_t e[5];
+  ASSERT_EQ(Link->ReadEeprom(0, 4, e, 3), 0u);
+  EXPECT_EQ(Bytes(e, e + 4), Bytes(setpoint, setpoint + 4));
+}
+
+TEST_F(SimulatorLinkTest, PacedRepliesTakeAtLeastTheirWireTime) {
+  TSimOptions options;
+  options.Paced = true;
+  StartSim(options);
+  uint8_t buf[65];
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(Link->ReadRam(0x40, 32, buf, 3), 0u);
+  auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(us, static_cast<long>(69 * SimByteTimeMs * 1000 * 0.95));  // 4 request + 65 reply bytes
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The simulator's station model without a line: live values following the setpoints, the
+// emergency stop, overheat and load-break flags, FLASH semantics and the memory image.
+#include "SerialTestSupport.h"
+
+namespace {
+
+constexpr double KfI = 1152.0 / 32768.0;
+
+struct StationModel : ::testing::Test {
+  StationModel() { SimFillDefaults(Memory, 0); }
+  void Run(double seconds) {
+    for (double t = 0; t < seconds; t += 0.05)
+      Physics.Step(Memory, 0.05);
+  }
+  void SetCurrentCode(uint16_t code) {
+    Memory.Eeprom[0] = code & 0xFF;
+    Memory.Eeprom[1] = code >> 8;
+  }
+  double Current() const { return Memory.RamWord(0x66) * KfI; }
+  TSimMemory Memory;
+  TSimPhysics Physics;
+};
+
+TEST_F(StationModel, CurrentFollowsTheSetpointAndCountersCount) {
+  Run(5);
+  EXPECT_NEAR(Current(), 10.0, 0.2);
+  EXPECT_FALSE(Memory.Ram[0x4F] & 0x80) << "inverter on";
+  EXPECT_NEAR(Memory.RamWord(0x64) * 9424.0 / 131072.0, 20.0, 0.5) << "U = I x 2 ohm";
+  uint32_t pulses = Memory.Ram[0x5B] | Memory.Ram[0x5C] << 8 | Memory.Ram[0x5D] << 16;
+  SetCurrentCode(569);  // 20 A
+  Run(5);
+  EXPECT_NEAR(Current(), 20.0, 0.3);
+  uint32_t later = Memory.Ram[0x5B] | Memory.Ram[0x5C] << 8 | Memory.Ram[0x5D] << 16;
+  EXPECT_GT(later, pulses);
+  EXPECT_NE(Memory.RamWord(0x62), 0) << "the meter period shows power";
+  // The potential moves with the current: more current, more negative.
+  EXPECT_LT(Memory.RamWord(0x44), 32768 - static_cast<int>(0.9 / (25000.0 / 65536 * 0.001)));
+}
+
+TEST_F(StationModel, ZeroSetpointStopsTheStation) {
+  Run(3);
+  SetCurrentCode(0);
+  Run(3);
+  EXPECT_LT(Current(), 0.1);
+  EXPECT_TRUE(Memory.Ram[0x4F] & 0x80) << "inverter off";
+  EXPECT_EQ(Memory.Ram[0x5F], 0) << "no PWM";
+}
+
+TEST_F(StationModel, OverheatSwitchesTheInverterOffWithHysteresis) {
+  Run(2);
+  Physics.ForceOverheat = true;
+  Run(30);
+  EXPECT_TRUE(Memory.Ram[0x4F] & 0x04) << "Peregrev";
+  EXPECT_TRUE(Memory.Ram[0x6E] & 0x02) << "inverter channel overheat";
+  EXPECT_LT(Current(), 0.1);
+  Physics.ForceOverheat = false;
+  Run(60);
+  EXPECT_FALSE(Memory.Ram[0x4F] & 0x04);
+  EXPECT_LE(Memory.Ram[0x46] - 50, 70 + 5) << "cooled below the switch-on threshold";
+  EXPECT_NEAR(Current(), 10.0, 0.3);
+}
+
+TEST_F(StationModel, LoadBreakRaisesItsFlag) {
+  Run(2);
+  Physics.LoadBreak = true;
+  Run(1);
+  EXPECT_TRUE(Memory.Ram[0x4F] & 0x08);
+  EXPECT_EQ(Memory.RamWord(0x66), 0);
+  Physics.LoadBreak = false;
+  Run(3);
+  EXPECT_FALSE(Memory.Ram[0x4F] & 0x08);
+}
+
+TEST_F(StationModel, LeadingStationReportsItsLedStation) {
+  SimFillDefaults(Memory, 53);
+  Run(5);
+  EXPECT_GT(Memory.RamWord(0x68) & 0x7FFF, 200);
+  EXPECT_EQ(Memory.RamWord(0x29), Memory.EepromWord(0));
+}
+
+TEST(SimFlash, WritesOnlyClearBitsAndEraseRestoresAPage) {
+  TSimMemory m;
+  const uint8_t a[2] = {0xF0, 0x0F};
+  const uint8_t b[2] = {0x3C, 0xFF};
+  m.ProgramFlash(0x6000, a, 2);
+  m.ProgramFlash(0x6000, b, 2);
+  EXPECT_EQ(m.Flash[0x6000], 0x30);
+  EXPECT_EQ(m.Flash[0x6001], 0x0F);
+  m.ErasePage(0x603F);
+  EXPECT_EQ(m.Flash[0x6000], 0xFF);
+  EXPECT_EQ(m.Flash[0x6040 - 1], 0xFF);
+}
+
+TEST(SimImage, RefusesForeignAndTruncatedFiles) {
+  TTempDir dir;
+  TSimMemory m;
+  SimFillDefaults(m, 202);
+  std::string error;
+  ASSERT_TRUE(m.SaveImage(dir.File("a.img"), error));
+  TSimMemory loaded;
+  ASSERT_TRUE(loaded.LoadImage(dir.File("a.img"), error));
+  EXPECT_EQ(loaded.Flash, m.Flash);
+  EXPECT_EQ(loaded.Flash[0x6140], 202);
+
+  std::filesystem::resize_file(dir.File("a.img"), 1000);
+  EXPECT_FALSE(loaded.LoadImage(dir.File("a.img"), error));
+  EXPECT_NE(error.find("size"), std::string::npos);
+  std::ofstream(dir.File("b.img").c_str()) << "hello";
+  EXPECT_FALSE(loaded.LoadImage(dir.File("b.img"), error));
+  EXPECT_EQ(loaded.Flash[0x6140], 202) << "a refused image changes nothing";
+}
+
+TEST(SimBlocksTable, BlocksDoNotShareAPage) {
+  const auto& blocks = SimBlocks();
+  TSimMemory m;
+  SimFillDefaults(m, 0);
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    EXPECT_TRUE(m.BlockValid(blocks[i])) << blocks[i].Name;
+    EXPECT_EQ(blocks[i].Address % 64, 0u) << blocks[i].Name;
+    if (i + 1 < blocks.size()) {
+      uint32_t end = blocks[i].Address + blocks[i].RecordSize + (blocks[i].Checksummed ? 2 : 0);
+      EXPECT_LE((end + 63) / 64 * 64, blocks[i + 1].Address) << blocks[i].Name;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The station's regulator and sensors as RAM values.
+#include "SimPhysics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct TScales {
+  double KfI = 1152.0 / 32768.0;
+  double KfU = 9424.0 / 131072.0;
+  double KfP = 25000.0 / 65536.0 * 0.001;
+  double MaxI = 859 * 1152.0 / 32768.0;
+};
+
+// The station works with the scale factors of its own coefficient block while it is valid.
+TScales ReadScales(const TSimMemory& m) {
+  TScales s;
+  const TSimBlock* b = FindSimBlock("kfvu");
+  if (!m.BlockValid(*b) || m.FlashWord(b->Address) == 0)
+    return s;
+  s.KfI = m.FlashWord(b->Address) / 32768.0;
+  s.KfU = m.FlashWord(b->Address + 2) / 131072.0;
+  s.KfP = m.FlashWord(b->Address + 4) / 65536.0 * 0.001;
+  s.MaxI = m.FlashWord(b->Address + 6) * s.KfI;
+  return s;
+}
+
+int SyncMode(const TSimMemory& m) {
+  const TSimBlock* b = FindSimBlock("regs");
+  return m.BlockValid(*b) ? m.Flash[b->Address] : 0;
+}
+
+// Inverter thresholds of the protection block (bias 50), with sound defaults when it is damaged.
+void InverterThresholds(const TSimMemory& m, double& off, double& on, bool& enabled) {
+  const TSimBlock* b = FindSimBlock("parzt");
+  off = 85;
+  on = 70;
+  enabled = true;
+  if (!m.BlockValid(*b))
+    return;
+  const uint8_t* p = m.Flash.data() + b->Address;
+  enabled = p[0] != 0;
+  off = p[1] - 50;
+  on = p[3] - 50;
+}
+
+uint16_t ClampWord(double v) { return static_cast<uint16_t>(std::clamp(v, 0.0, 65535.0)); }
+
+double Approach(double value, double target, double dt, double tau) {
+  return value + (target - value) * std::min(1.0, dt / tau);
+}
+
+}  // namespace
+
+void TSimPhysics::Step(TSimMemory& m, double dt) {
+  ++Ticks;
+  const TScales s = ReadScales(m);
+  const int sync = SyncMode(m);
+  const double setI = m.EepromWord(0) * s.KfI;
+  const double setU = m.EepromWord(4) * s.KfU;
+  const double setP = (static_cast<int>(m.EepromWord(8)) - 32768) * s.KfP;
+  const uint8_t flags = m.Eeprom[12];
+
+  double off, on;
+  bool protect;
+  InverterThresholds(m, off, on, protect);
+  if (protect && Temperature[0] >= off)
+    Overheat = true;
+  else if (Overheat && (!protect || Temperature[0] <= on))
+    Overheat = false;
+
+  const bool running = m.EepromWord(0) != 0 && !Overheat && !LoadBreak;
+  double target = 0;
+  if (running) {
+    if (flags & 0x01)
+      target = std::min(setI, setU / LoadResistance);
+    else if (flags & 0x02)
+      target = std::min(setU / LoadResistance, setI);
+    else if (flags & 0x04)
+      target = std::clamp((-0.55 - setP) / 0.04, 0.0, setI);
+    else
+      target = setI;
+    target = std::min(target, s.MaxI);
+  }
+  Current = Approach(Current, target, dt, 0.4);
+  if (LoadBreak)
+    Current = 0;
+  Voltage = LoadBreak ? (running || m.EepromWord(0) != 0 ? setU : 0) : Current * LoadResistance;
+  Potential = -0.55 - 0.04 * Current + 0.002 * std::sin(Ticks * 0.7);
+
+  const double heat[3] = {2.4, 1.5, 1.8};
+  for (int k = 0; k < 3; ++k) {
+    double level = 25 + heat[k] * Current;
+    if (k == 0 && ForceOverheat)
+      level = off + 25;
+    Temperature[k] = Approach(Temperature[k], level, dt, 4.0);
+  }
+
+  const double power = Voltage * Current / 0.9;  // W drawn from the mains
+  const double meterConstant = 3200;
+  if (running) {
+    RunningHours += dt / 3600.0;
+    MeterPulses += power * dt / 3600.0 / 1000.0 * meterConstant;
+  }
+  if (Overheat || LoadBreak)
+    ProtectionHours += dt / 3600.0;
+
+  // ---- RAM image ----
+  bool damaged = false;
+  for (const auto& b : SimBlocks())
+    damaged = damaged || !m.BlockValid(b);
+  m.Ram[0x1B] = damaged ? 0x20 : 0;
+  m.Ram[0x1C] = (flags & 0x08 ? 0x10 : 0) | ((Ticks / 5) % 2 ? 0x02 : 0);
+  m.Ram[0x1E] = sync != 0 ? static_cast<uint8_t>(Ticks / 5 % 4) : 0;
+  m.Ram[0x21] = 0;
+  const uint16_t currentCode = ClampWord(Current / s.KfI);
+  const uint16_t setCode = m.EepromWord(0);
+  m.SetRamWord(0x29, sync != 0 ? setCode : 0);
+
+  m.SetRamWord(0x44, ClampWord(Potential / s.KfP + 32768));
+  m.Ram[0x46] = static_cast<uint8_t>(std::clamp(Temperature[0] + 50, 1.0, 255.0));
+  m.SetRamWord(0x48, setCode);
+  m.Ram[0x4E] = flags & 0x0F;
+  m.Ram[0x4F] = (Overheat ? 0x04 : 0) | (LoadBreak ? 0x08 : 0) | (Overheat || LoadBreak ? 0x40 : 0) |
+                (running ? 0 : 0x80);
+  m.Ram[0x50] = running ? 128 : 0;
+  m.SetRam24(0x51, static_cast<uint32_t>(RunningHours * 10));
+  m.SetRam24(0x54, static_cast<uint32_t>(ProtectionHours * 10));
+  m.SetRam32(0x5B, static_cast<uint32_t>(MeterPulses));
+  m.Ram[0x5F] = static_cast<uint8_t>(std::clamp(Current / s.MaxI * 255, 0.0, 255.0));
+  m.SetRamWord(0x60, 0);
+  double period = power > 1 ? 3600.0 / meterConstant * 1000.0 * 1000.0 / (power * 0.1562) : 0;
+  m.SetRamWord(0x62, ClampWord(period));
+  m.SetRamWord(0x64, ClampWord(Voltage / s.KfU));
+  m.SetRamWord(0x66, currentCode);
+  // The led station of a leading one follows the same setpoint, a little behind.
+  uint16_t secondary = sync == 53 ? ClampWord(Current * 0.98 / s.KfI) & 0x7FFF : 0;
+  m.SetRamWord(0x68, secondary);
+  m.Ram[0x6A] = static_cast<uint8_t>(std::clamp(Temperature[1] + 56, 1.0, 255.0));
+  m.Ram[0x6B] = static_cast<uint8_t>(std::clamp(Temperature[2] + 56, 1.0, 255.0));
+  m.Ram[0x6C] = 0;  // sensors 3 and 4 are not fitted
+  m.Ram[0x6D] = 0;
+  m.Ram[0x6E] = (Overheat ? 0x02 : 0) | (Temperature[1] >= 85 ? 0x04 : 0) | (Temperature[2] >= 85 ? 0x08 : 0);
+
+  m.SetRamWord(0x80, currentCode);
+  m.SetRamWord(0x82, running ? ClampWord(target / s.KfI) : 0);
+  m.SetRamWord(0x84, ClampWord(Current / std::max(s.MaxI, 1e-6) * 30000));
+  m.SetRamWord(0x86, ClampWord(Potential / s.KfP + 32768));
+  m.SetRamWord(0x90, ClampWord(Current / std::max(s.MaxI, 1e-6) * 65535));
+  m.SetRamWord(0x92, running ? ClampWord(target / s.KfI) : 0);
+  m.SetRamWord(0x98, ClampWord(Current / s.KfI * 4 / 10));
+  m.SetRam24(0x9A, static_cast<uint32_t>(std::clamp(Current / s.KfI * 1024 / 10, 0.0, 16777215.0)));
+}

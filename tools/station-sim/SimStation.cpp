@@ -1,0 +1,215 @@
+// Frame recognition and answers of the simulated station.
+#include "SimStation.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint8_t Ack = 0xAE;
+constexpr uint8_t Nak = 0x15;       // what a station that failed to program answers
+constexpr uint8_t WrongAck = 0x5A;  // a garbled acknowledgement
+constexpr double FrameGapMs = 50;
+
+uint8_t Checksum(const uint8_t* data, size_t count) {
+  unsigned sum = 0;
+  for (size_t i = 0; i < count; ++i)
+    sum += data[i];
+  return static_cast<uint8_t>((sum & 0xFF) ^ 0xE5);
+}
+
+const char* const FaultNames[SimFaultCount] = {"silence", "bad-checksum", "bad-ack", "slow", "erase-fail", "write-fail"};
+
+}  // namespace
+
+const char* SimFaultName(TSimFault fault) { return FaultNames[static_cast<int>(fault)]; }
+
+bool ParseSimFault(const std::string& name, TSimFault& fault) {
+  for (int i = 0; i < SimFaultCount; ++i)
+    if (name == FaultNames[i]) {
+      fault = static_cast<TSimFault>(i);
+      return true;
+    }
+  return false;
+}
+
+bool TSimStation::Take(TSimFault fault) {
+  int& f = Faults[static_cast<int>(fault)];
+  if (f == 0)
+    return false;
+  if (f > 0)
+    --f;
+  return true;
+}
+
+void TSimStation::ClearFaults() {
+  for (int& f : Faults)
+    f = 0;
+  CutAfter = -1;
+  Disconnected = false;
+}
+
+void TSimStation::SetDisconnected(bool disconnected) {
+  Disconnected = disconnected;
+  Frame.clear();
+}
+
+bool TSimStation::CorruptBlock(const std::string& name) {
+  const TSimBlock* b = FindSimBlock(name);
+  if (!b || !b->Checksummed)
+    return false;
+  // Adding one to a record byte changes the byte sum by exactly one: the checksum must fail.
+  Memory.Flash[b->Address + 2] = static_cast<uint8_t>(Memory.Flash[b->Address + 2] + 1);
+  if (OnMemoryWritten)
+    OnMemoryWritten();
+  return true;
+}
+
+// Length of the frame that begins with Frame[0], or 0 for an unknown command (once the header
+// of a write is in, its data length is known too).
+int TSimStation::FrameLength() const {
+  switch (Frame[0]) {
+    case 0x01: return 3;
+    case 0x02: return 4;
+    case 0x04: return 4;
+    case 0x08: return 4;
+    case 0x06: return 5;
+    case 0x05: return Frame.size() < 4 ? 4 : 4 + Frame[2] + 1;
+    case 0x07: return Frame.size() < 5 ? 5 : 5 + Frame[3] + 1;
+    default: return 0;
+  }
+}
+
+bool TSimStation::Receive(uint8_t byte, double nowMs, TSimReply& reply) {
+  if (Disconnected)
+    return false;
+  if (!Frame.empty() && nowMs - LastByteMs > FrameGapMs) {
+    Frame.clear();
+    ++Stats.Dropped;
+  }
+  LastByteMs = nowMs;
+  Frame.push_back(byte);
+  int length = FrameLength();
+  if (length == 0) {
+    Frame.clear();  // not the start of a frame: wait for one
+    return false;
+  }
+  // Header checksum as soon as the header is in; a write's data checksum at its end.
+  int header = (Frame[0] == 0x06 || Frame[0] == 0x07) ? 5 : (Frame[0] == 0x01 ? 3 : 4);
+  if (static_cast<int>(Frame.size()) == header && Frame[header - 1] != Checksum(Frame.data(), header - 1)) {
+    Frame.clear();
+    ++Stats.Dropped;
+    return false;
+  }
+  if (static_cast<int>(Frame.size()) < FrameLength())
+    return false;
+  bool answered = Complete(reply);
+  Frame.clear();
+  return answered;
+}
+
+void TSimStation::Answer(const std::vector<uint8_t>& data, TSimReply& reply) {
+  reply.Bytes = data;
+  uint8_t cs = Checksum(data.data(), data.size());
+  if (Take(TSimFault::BadChecksum))
+    cs ^= 0x5A;
+  reply.Bytes.push_back(cs);
+}
+
+void TSimStation::Acknowledge(bool done, TSimReply& reply) {
+  uint8_t ack = done ? Ack : Nak;
+  if (done && Take(TSimFault::BadAck))
+    ack = WrongAck;
+  reply.Bytes = {ack};
+}
+
+bool TSimStation::ApplyWrite(bool flash, uint32_t address, const uint8_t* data, int count) {
+  int n = count;
+  bool cut = CutAfter >= 0;
+  if (cut) {
+    n = std::min(count, CutAfter);
+    CutAfter = -1;
+  }
+  if (flash) {
+    Memory.ProgramFlash(address, data, static_cast<uint32_t>(n));
+  } else {
+    for (int i = 0; i < n; ++i)
+      Memory.Eeprom[(address + i) % SimEepromSize] = data[i];
+  }
+  ++Stats.Writes;
+  if (OnMemoryWritten)
+    OnMemoryWritten();
+  return !cut;  // after a power cut the station answers nothing
+}
+
+bool TSimStation::Complete(TSimReply& reply) {
+  ++Stats.Frames;
+  const std::vector<uint8_t>& f = Frame;
+  reply = {};
+  if (Take(TSimFault::Silence))
+    return false;
+  if (Take(TSimFault::Slow))
+    reply.GapMs = 150;
+  const uint8_t cmd = f[0];
+  const uint32_t flashAddress = ((f[1] | (f[2] << 8)) * 2u) % SimFlashSize;
+  switch (cmd) {
+    case 0x01:
+      reply.Bytes = {Ack};
+      return true;
+    case 0x02: {
+      uint32_t word = f[1] | ((f[2] & 0x07) << 8);
+      int words = f[2] >> 3;
+      if (words == 0)
+        words = 32;
+      std::vector<uint8_t> data(2 * words);
+      for (int i = 0; i < 2 * words; ++i)
+        data[i] = Memory.Ram[(word * 2 + i) % SimRamSize];
+      Answer(data, reply);
+      return true;
+    }
+    case 0x04: {
+      std::vector<uint8_t> data(f[2]);
+      for (int i = 0; i < f[2]; ++i)
+        data[i] = Memory.Eeprom[(f[1] + i) % SimEepromSize];
+      Answer(data, reply);
+      return true;
+    }
+    case 0x06: {
+      std::vector<uint8_t> data(2 * f[3]);
+      for (size_t i = 0; i < data.size(); ++i)
+        data[i] = Memory.Flash[(flashAddress + i) % SimFlashSize];
+      Answer(data, reply);
+      return true;
+    }
+    case 0x05:
+    case 0x07: {
+      const bool flash = cmd == 0x07;
+      const int count = flash ? f[3] : f[2];
+      const uint8_t* data = f.data() + (flash ? 5 : 4);
+      if (data[count] != Checksum(data, static_cast<size_t>(count))) {
+        ++Stats.Dropped;
+        return false;  // a garbled data frame is not programmed and not answered
+      }
+      if (Take(TSimFault::WriteFail)) {
+        Acknowledge(false, reply);
+        return true;
+      }
+      if (!ApplyWrite(flash, flash ? flashAddress : f[1], data, count))
+        return false;
+      Acknowledge(true, reply);
+      return true;
+    }
+    case 0x08:
+      if (Take(TSimFault::EraseFail)) {
+        Acknowledge(false, reply);
+        return true;
+      }
+      Memory.ErasePage(flashAddress);
+      ++Stats.Erases;
+      if (OnMemoryWritten)
+        OnMemoryWritten();
+      Acknowledge(true, reply);
+      return true;
+    default:
+      return false;
+  }
+}
