@@ -63,15 +63,14 @@ private:
 
   int Directive(int i) {
     const int n = int(format_.size());
-    const int start = i;
-    int number = ReadNumber(i);
-    if (i < n && format_[i] == QLatin1Char(':')) {
-      // "%0:s": the argument index; a following directive without one continues after it.
-      argIndex_ = number < 0 ? 0 : number;
-      ++i;
-      number = -2;
-    } else {
-      i = start;
+    // "%0:s": the argument index (digits only); a following directive without one continues after it.
+    int j = i;
+    int index = 0;
+    while (j < n && format_[j] >= QLatin1Char('0') && format_[j] <= QLatin1Char('9') && index < 100000)
+      index = index * 10 + (format_[j++].unicode() - '0');
+    if (j > i && j < n && format_[j] == QLatin1Char(':')) {
+      argIndex_ = index;
+      i = j + 1;
     }
     bool left = false;
     if (i < n && format_[i] == QLatin1Char('-')) {

@@ -1,8 +1,10 @@
 // Number text as the runtime writes and reads it: FloatToStr, FloatToStrF, FormatFloat,
 // CurrToStrF, FormatCurr and StrToFloat, over the fixed Russian settings.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "system/Exceptions.h"
 #include "system/FloatDecimal.h"
@@ -464,6 +466,39 @@ String FormatCurr(const String& format, Currency value) { return FormatDecimalFl
 
 // ---- reading ----
 
+namespace {
+
+// The power of ten of the first significant digit of a plain ASCII number ("123" -> 3,
+// "0.01" -> -1, "5e-400" -> -399); used only to tell overflow from underflow.
+long long DecimalMagnitude(const std::string& ascii) {
+  long long exponent = 0;
+  const size_t e = ascii.find('e');
+  if (e != std::string::npos) exponent = std::strtoll(ascii.c_str() + e + 1, nullptr, 10);
+  exponent = std::max(-1000000000LL, std::min(exponent, 1000000000LL));
+  const std::string mantissa = ascii.substr(0, e);
+  const size_t point = mantissa.find('.');
+  const std::string whole = mantissa.substr(0, point);
+  long long position = 0;
+  bool found = false;
+  for (size_t i = 0; i < whole.size() && !found; ++i) {
+    if (whole[i] >= '1' && whole[i] <= '9') {
+      position = static_cast<long long>(whole.size() - i);
+      found = true;
+    }
+  }
+  if (!found && point != std::string::npos) {
+    for (size_t i = point + 1; i < mantissa.size() && !found; ++i) {
+      if (mantissa[i] >= '1' && mantissa[i] <= '9') {
+        position = -static_cast<long long>(i - point - 1);
+        found = true;
+      }
+    }
+  }
+  return position + exponent;
+}
+
+}  // namespace
+
 bool TryStrToFloat(const String& text, double& value) {
   const QChar decimal = FS().DecimalSeparator;
   std::string ascii;
@@ -511,14 +546,13 @@ bool TryStrToFloat(const String& text, double& value) {
   if (i != end) return false;
   double result = 0;
   const auto [ptr, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), result);
-  if (ec != std::errc() || ptr != ascii.data() + ascii.size() || std::isinf(result)) {
-    // Underflow to zero is still a number; overflow is not.
-    if (ec == std::errc::result_out_of_range && std::fabs(result) < 1) {
-      value = 0;
-      return true;
-    }
-    return false;
+  if (ec == std::errc::result_out_of_range && ptr == ascii.data() + ascii.size()) {
+    // Too small a number reads as zero; too large a one is no number.
+    if (DecimalMagnitude(ascii) > 0) return false;
+    value = 0;
+    return true;
   }
+  if (ec != std::errc() || ptr != ascii.data() + ascii.size() || std::isinf(result)) return false;
   value = result;
   return true;
 }
