@@ -97,10 +97,12 @@ public:
   virtual void GetChildren(const TGetChildProc& Proc, TComponent* Root);
   /// The owner of the children read inside this component (nullptr: the reader's root).
   virtual TComponent* GetChildOwner() { return nullptr; }
-  /// The parent given to the children read inside this component (nullptr: none).
-  virtual TComponent* GetChildParent() { return nullptr; }
+  /// The parent handed (SetParentComponent) to the children read inside this component;
+  /// the base gives the component itself.
+  virtual TComponent* GetChildParent() { return this; }
   virtual bool HasParent() const { return false; }
   virtual TComponent* GetParentComponent() const { return nullptr; }
+  /// The form reader calls it with the reader's parent before a child's properties are read.
   virtual void SetParentComponent(TComponent* Value);
   /// Reads this component's properties and children (the reader calls it).
   virtual void ReadState(TReader* Reader);

@@ -230,7 +230,10 @@ public:
   /// Writes the signature and the whole tree under Root.
   void WriteRootComponent(TComponent* Root);
   void WriteDescendent(TComponent* Root, TComponent* Ancestor);
+  /// Writes one component record (TComponent::WriteState writes its body with WriteData).
   void WriteComponent(TComponent* Component);
+  /// Writes the properties and children of Instance with their end markers.
+  void WriteData(TComponent* Instance);
   /// Writes the stored published and defined properties of Instance (no end marker).
   void WriteProperties(TPersistent* Instance);
 

@@ -13,9 +13,10 @@
 // - events: std::function members published with Q_PROPERTY(TNotifyEvent OnClick MEMBER
 //   OnClick) after RegisterEventType<TNotifyEvent>(); the form reader binds them to the
 //   root's Q_INVOKABLE method of the name given.
-// Default value: Q_CLASSINFO("default:Prop", "text") (text as in a form resource). Without
-// one, numbers and enums are always stored, strings when not empty, floats when not 0,
-// booleans when true (matching the framework's rules for properties without a default).
+// Default value: Q_CLASSINFO("default:Prop", "text") (text as in a form resource: 12, 1.5,
+// True, taCenter, [a,b], plain text for strings). Without one, the framework's rules hold:
+// integers, booleans, enumerations and sets are always stored, strings when not empty,
+// floats, Int64 and currency when not 0, references and events when assigned.
 // Stored rule: STORED false in Q_PROPERTY, or a Q_INVOKABLE bool IsPropStored() const.
 #pragma once
 
@@ -59,6 +60,8 @@ Variant GetPropValue(const TPersistent* Instance, const String& Path);
 /// unknown or read-only properties and EConvertError / "Invalid property value" for values
 /// that do not fit.
 void SetPropValue(TPersistent* Instance, const String& Path, const Variant& Value);
+/// Writes one property of Instance (no path) from a Variant, as SetPropValue does.
+void SetPropInfoValue(TPersistent* Instance, const TPropInfo& Prop, const Variant& Value);
 /// The property as the text a form resource would hold.
 String GetPropText(const TPersistent* Instance, const String& Path);
 /// The nested object a pointer property holds (nullptr when none).
@@ -69,6 +72,20 @@ void SetObjectProp(TPersistent* Instance, const String& PropName, TPersistent* V
 bool IsStoredProp(const TPersistent* Instance, const TPropInfo& Prop);
 /// True when the property holds its declared default (see above).
 bool IsDefaultPropValue(const TPersistent* Instance, const TPropInfo& Prop);
+
+/// Enumeration and set texts of a property (Q_ENUM or registered names).
+bool EnumNameOf(const QMetaProperty& Prop, int Value, String& Name);
+bool EnumValueOf(const QMetaProperty& Prop, const String& Name, int& Value);
+/// The member names of a set property, or nullptr when it is no registered set.
+const QStringList* SetNamesOf(const QMetaProperty& Prop);
+std::uint64_t SetMaskOf(const QMetaProperty& Prop, const QVariant& Value);
+QVariant SetFromMask(const QMetaProperty& Prop, std::uint64_t Mask);
+/// Integer value of an enumeration held in a QVariant of any enum type, and back.
+int EnumToInt(const QVariant& Value);
+QVariant IntToEnum(QMetaType Type, int Value);
+TPropKind PropKindOf(const QMetaProperty& Prop);
+/// The identifier of an integer property with an "idents:<Prop>" class info, when mapped.
+bool IntPropToIdent(const QMetaObject* Meta, const QMetaProperty& Prop, int Value, String& Ident);
 
 // Raw access used by the filer.
 QVariant ReadRaw(const TPersistent* Instance, const QMetaProperty& Prop);
