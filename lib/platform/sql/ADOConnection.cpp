@@ -1,0 +1,226 @@
+// TADOConnection: the connection string, opening the database file and transactions.
+
+#include <QFileInfo>
+#include <algorithm>
+
+#include "classes/ClassRegistry.h"
+#include "classes/Strings.h"
+#include "db/DBErrors.h"
+#include "sql/ADODB.h"
+#include "sql/DatabaseFile.h"
+#include "sql/SqlText.h"
+
+namespace {
+
+// Splits "Key=Value;Key2="quoted;value";..." into pairs; quotes (" or ') protect ';'.
+QList<QPair<String, String>> parseConnectionString(const String& text) {
+  QList<QPair<String, String>> pairs;
+  int i = 0;
+  while (i < text.size()) {
+    const int eq = text.indexOf(QLatin1Char('='), i);
+    if (eq < 0) break;
+    const String key = text.mid(i, eq - i).trimmed();
+    int j = eq + 1;
+    while (j < text.size() && text[j] == QLatin1Char(' ')) ++j;
+    String value;
+    if (j < text.size() && (text[j] == QLatin1Char('"') || text[j] == QLatin1Char('\''))) {
+      const QChar quote = text[j];
+      ++j;
+      while (j < text.size()) {
+        if (text[j] == quote) {
+          if (j + 1 < text.size() && text[j + 1] == quote) {
+            value += quote;
+            j += 2;
+            continue;
+          }
+          ++j;
+          break;
+        }
+        value += text[j++];
+      }
+      const int semi = text.indexOf(QLatin1Char(';'), j);
+      i = semi < 0 ? text.size() : semi + 1;
+    } else {
+      const int semi = text.indexOf(QLatin1Char(';'), j);
+      value = text.mid(j, (semi < 0 ? text.size() : semi) - j).trimmed();
+      i = semi < 0 ? text.size() : semi + 1;
+    }
+    if (!key.isEmpty()) pairs.append({key, value});
+  }
+  return pairs;
+}
+
+}  // namespace
+
+TADOConnection::TADOConnection(TComponent* AOwner) : TComponent(AOwner) { RegisterADOClasses(); }
+
+TADOConnection::~TADOConnection() {
+  // Datasets outlive a closed connection but must not reach a destroyed one.
+  for (TCustomADODataSet* dataSet : std::vector<TCustomADODataSet*>(FDataSets)) dataSet->SetConnection(nullptr);
+  if (FHandle) {
+    sqlite3_close(FHandle);
+    FHandle = nullptr;
+  }
+}
+
+void TADOConnection::SetConnectionString(const String& Value) {
+  if (Value == FConnectionString) return;
+  if (GetConnected()) DatabaseError(QStringLiteral("Operation is not allowed when the object is open"), this);
+  FConnectionString = Value;
+}
+
+String TADOConnection::ConnectionStringValue(const String& Key) const {
+  for (const auto& pair : parseConnectionString(FConnectionString))
+    if (pair.first.compare(Key, Qt::CaseInsensitive) == 0) return pair.second;
+  return String();
+}
+
+String TADOConnection::GetProvider() const { return ConnectionStringValue(QStringLiteral("Provider")); }
+
+void TADOConnection::SetProvider(const String& Value) {
+  QStringList parts;
+  bool replaced = false;
+  for (const auto& pair : parseConnectionString(FConnectionString)) {
+    if (pair.first.compare(QLatin1String("Provider"), Qt::CaseInsensitive) == 0) {
+      parts << QStringLiteral("Provider=") + Value;
+      replaced = true;
+    } else {
+      parts << pair.first + QLatin1Char('=') + pair.second;
+    }
+  }
+  if (!replaced) parts.prepend(QStringLiteral("Provider=") + Value);
+  SetConnectionString(parts.join(QLatin1Char(';')));
+}
+
+void TADOConnection::SetMode(TConnectMode Value) {
+  if (Value == FMode) return;
+  if (GetConnected()) DatabaseError(QStringLiteral("Operation is not allowed when the object is open"), this);
+  FMode = Value;
+}
+
+void TADOConnection::SetConnected(bool Value) {
+  if (InState(csReading) || InState(csLoading)) {
+    FStreamedConnected = Value;
+    return;
+  }
+  if (Value == GetConnected()) return;
+  if (Value)
+    DoConnect();
+  else
+    DoDisconnect();
+}
+
+void TADOConnection::Loaded() {
+  TComponent::Loaded();
+  if (FStreamedConnected) {
+    FStreamedConnected = false;
+    SetConnected(true);
+  }
+}
+
+void TADOConnection::Open() { SetConnected(true); }
+void TADOConnection::Close() { SetConnected(false); }
+
+sqlite3* TADOConnection::CheckHandle() {
+  if (!FHandle) Open();
+  return FHandle;
+}
+
+void TADOConnection::DoConnect() {
+  if (BeforeConnect) BeforeConnect(this);
+  const String fileName = GetDataSource();
+  if (fileName.isEmpty()) DatabaseError(QStringLiteral("Missing Data Source in the connection string"), this);
+  FJetConverted = PrepareDatabaseFile(fileName);
+  const int flags = FMode == cmRead ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  sqlite3* handle = nullptr;
+  if (sqlite3_open_v2(QFile::encodeName(fileName).constData(), &handle, flags, nullptr) != SQLITE_OK) {
+    const String reason = String::fromUtf8(sqlite3_errmsg(handle));
+    sqlite3_close(handle);
+    DatabaseError(QStringLiteral("Cannot open database \"%1\": %2").arg(fileName, reason), this);
+  }
+  // Others may use the file at the same time (share deny none): wait for their locks.
+  sqlite3_busy_timeout(handle, 10000);
+  sqlite3_extended_result_codes(handle, 1);
+  FHandle = handle;
+  FTransactionLevel = 0;
+  if (AfterConnect) AfterConnect(this);
+}
+
+void TADOConnection::DoDisconnect() {
+  if (BeforeDisconnect) BeforeDisconnect(this);
+  for (TCustomADODataSet* dataSet : std::vector<TCustomADODataSet*>(FDataSets)) dataSet->ConnectionClosing();
+  if (FTransactionLevel > 0) sqlite3_exec(FHandle, "ROLLBACK", nullptr, nullptr, nullptr);
+  FTransactionLevel = 0;
+  sqlite3_close(FHandle);
+  FHandle = nullptr;
+  if (AfterDisconnect) AfterDisconnect(this);
+}
+
+void TADOConnection::Exec(const String& Sql) {
+  TSqlStatement statement(CheckHandle(), Sql, this);
+  statement.ExecuteUpdate();
+}
+
+int TADOConnection::BeginTrans() {
+  CheckHandle();
+  Exec(QStringLiteral("SAVEPOINT trans%1").arg(FTransactionLevel + 1));
+  return ++FTransactionLevel;
+}
+
+void TADOConnection::CommitTrans() {
+  if (FTransactionLevel == 0) DatabaseError(QStringLiteral("No transaction is active"), this);
+  Exec(QStringLiteral("RELEASE trans%1").arg(FTransactionLevel));
+  --FTransactionLevel;
+}
+
+void TADOConnection::RollbackTrans() {
+  if (FTransactionLevel == 0) DatabaseError(QStringLiteral("No transaction is active"), this);
+  Exec(QStringLiteral("ROLLBACK TO trans%1").arg(FTransactionLevel));
+  Exec(QStringLiteral("RELEASE trans%1").arg(FTransactionLevel));
+  --FTransactionLevel;
+}
+
+void TADOConnection::RunInTransaction(const std::function<void()>& Work, const TComponent* Origin) {
+  sqlite3* db = CheckHandle();
+  const String name = QStringLiteral("write%1").arg(++FSavepointSerial);
+  TSqlStatement(db, QStringLiteral("SAVEPOINT ") + name, Origin).ExecuteUpdate();
+  try {
+    Work();
+  } catch (...) {
+    sqlite3_exec(db, ("ROLLBACK TO " + name + "; RELEASE " + name).toUtf8().constData(), nullptr, nullptr, nullptr);
+    throw;
+  }
+  TSqlStatement(db, QStringLiteral("RELEASE ") + name, Origin).ExecuteUpdate();
+}
+
+int TADOConnection::Execute(const String& CommandText) {
+  TSqlStatement statement(CheckHandle(), JetToSQLite(CommandText), this);
+  return statement.ExecuteUpdate();
+}
+
+void TADOConnection::GetTableNames(TStrings* List, bool SystemTables) {
+  TSqlStatement statement(CheckHandle(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"), this);
+  List->Clear();
+  while (statement.Step()) {
+    const String name = statement.Column(0, ftWideString).ToString();
+    if (!SystemTables && name.startsWith(QLatin1String("sqlite_"))) continue;
+    List->Add(name);
+  }
+}
+
+void TADOConnection::RegisterDataSet(TCustomADODataSet* DataSet) {
+  if (std::find(FDataSets.begin(), FDataSets.end(), DataSet) == FDataSets.end()) FDataSets.push_back(DataSet);
+}
+
+void TADOConnection::UnregisterDataSet(TCustomADODataSet* DataSet) {
+  FDataSets.erase(std::remove(FDataSets.begin(), FDataSets.end(), DataSet), FDataSets.end());
+}
+
+void RegisterADOClasses() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  RegisterClass<TADOConnection>();
+  RegisterClass<TADOTable>();
+  RegisterClass<TADOQuery>();
+}

@@ -1,0 +1,199 @@
+// TCustomADODataSet: writing edits through to SQLite. Each Post, Delete and Insert is one
+// statement inside a transaction of its own (a savepoint within the caller's transaction), so a
+// failure leaves neither the database nor the cursor half changed.
+//
+// Updates are optimistic: the row is located by its key AND the values it had when read, for the
+// columns being changed. A row that someone else changed in the meantime is not overwritten.
+
+#include <QStringList>
+
+#include "db/DBConsts.h"
+
+using namespace DBConsts;
+#include "db/DBErrors.h"
+#include "db/Fields.h"
+#include "sql/ADODB.h"
+#include "sql/ADODataSetRows.h"
+
+namespace {
+
+const char* const kRowCannotBeLocated =
+    "Row cannot be located for updating. Some values may have been changed since it was last read.";
+
+bool differs(const Variant& a, const Variant& b) {
+  if (a.IsClear() || b.IsClear()) return a.IsClear() != b.IsClear();
+  if (a.IsStr() || b.IsStr()) return a.ToString() != b.ToString();
+  if (a.IsArray() || b.IsArray()) return true;
+  return VarCompareValue(a, b) != vrEqual;
+}
+
+}  // namespace
+
+String TCustomADODataSet::KeyColumnSql() const {
+  return FKeyColumn >= 0 ? SqlQuoteName(FColumns[FKeyColumn].Name) : QStringLiteral("_rowid_");
+}
+
+Variant TCustomADODataSet::RowKey(const Row& R) const { return FKeyColumn >= 0 ? R.Values[FKeyColumn] : R.RowId; }
+
+bool TCustomADODataSet::ReadRowByKey(const Variant& Key, QVector<Variant>& Values) {
+  QStringList columns;
+  for (const TSqlColumnInfo& column : FColumns) columns << SqlQuoteName(column.Name);
+  const String sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1")
+                         .arg(columns.join(QStringLiteral(", ")), SqlQuoteName(UpdateTableName()), KeyColumnSql());
+  TSqlStatement statement(Database(), sql, this);
+  statement.Bind(1, Key);
+  if (!statement.Step()) return false;
+  Values.resize(FColumns.size());
+  for (int i = 0; i < FColumns.size(); ++i) Values[i] = statement.Column(i, FColumns[i].DataType);
+  return true;
+}
+
+void TCustomADODataSet::InternalEdit() {
+  CheckCanModify();
+  TDataSet::InternalEdit();
+}
+
+void TCustomADODataSet::InternalCancel() {
+  // The buffer is simply re-read from the row; nothing was written.
+  TDataSet::InternalCancel();
+}
+
+void TCustomADODataSet::WriteUpdate(RecBuf* Buffer, Row& R) {
+  QList<int> changed;
+  for (int i = 0; i < FColumns.size(); ++i)
+    if (!FColumns[i].AutoInc && differs(Buffer->Values[i], R.Values[i])) changed << i;
+  if (changed.isEmpty()) return;
+  // ?1..?n the new values, ?n+1 the key, ?n+2.. the values as read (optimistic check).
+  const int n = int(changed.size());
+  QStringList assignments;
+  QStringList conditions;
+  for (int i = 0; i < n; ++i) {
+    const String name = SqlQuoteName(FColumns[changed[i]].Name);
+    assignments << QStringLiteral("%1 = ?%2").arg(name).arg(i + 1);
+    conditions << QStringLiteral("%1 IS ?%2").arg(name).arg(n + 2 + i);
+  }
+  const String sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4 AND %5")
+                         .arg(SqlQuoteName(UpdateTableName()), assignments.join(QStringLiteral(", ")), KeyColumnSql())
+                         .arg(n + 1)
+                         .arg(conditions.join(QStringLiteral(" AND ")));
+  const Variant key = RowKey(R);
+  QVector<Variant> stored;
+  FConnection->RunInTransaction(
+      [&] {
+        TSqlStatement statement(Database(), sql, this);
+        for (int i = 0; i < n; ++i) {
+          statement.Bind(i + 1, Buffer->Values[changed[i]]);
+          statement.Bind(n + 2 + i, R.Values[changed[i]]);
+        }
+        statement.Bind(n + 1, key);
+        if (statement.ExecuteUpdate() != 1) DatabaseError(String::fromUtf8(kRowCannotBeLocated), this);
+        if (!ReadRowByKey(key, stored)) DatabaseError(String::fromUtf8(kRowCannotBeLocated), this);
+      },
+      this);
+  R.Values = stored;
+}
+
+TCustomADODataSet::Row* TCustomADODataSet::WriteInsert(RecBuf* Buffer) {
+  QStringList names;
+  QStringList placeholders;
+  QList<Variant> values;
+  for (int i = 0; i < FColumns.size(); ++i) {
+    if (Buffer->Values[i].IsClear()) continue;  // the database's default (and the key) apply
+    names << SqlQuoteName(FColumns[i].Name);
+    values << Buffer->Values[i];
+    placeholders << QStringLiteral("?%1").arg(values.size());
+  }
+  const String sql = names.isEmpty()
+                         ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(SqlQuoteName(UpdateTableName()))
+                         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(SqlQuoteName(UpdateTableName()), names.join(QStringLiteral(", ")),
+                                    placeholders.join(QStringLiteral(", ")));
+  auto row = std::make_unique<Row>();
+  FConnection->RunInTransaction(
+      [&] {
+        sqlite3* db = Database();
+        TSqlStatement statement(db, sql, this);
+        for (int i = 0; i < values.size(); ++i) statement.Bind(i + 1, values[i]);
+        statement.ExecuteUpdate();
+        // The new row as the database holds it: the auto-increment key and defaults read back.
+        row->RowId = Variant(static_cast<long long>(sqlite3_last_insert_rowid(db)));
+        const Variant key = FKeyColumn >= 0 && !FColumns[FKeyColumn].AutoInc && !Buffer->Values[FKeyColumn].IsClear()
+                                ? Buffer->Values[FKeyColumn]
+                                : row->RowId;
+        if (!ReadRowByKey(key, row->Values)) DatabaseError(String::fromUtf8(SRecordNotFound), this);
+      },
+      this);
+  row->Id = FNextRowId++;
+  Row* result = row.get();
+  FRows.push_back(std::move(row));
+  return result;
+}
+
+void TCustomADODataSet::InternalPost() {
+  TDataSet::InternalPost();  // required fields
+  RecBuf* buffer = CurrentRec();
+  if (!buffer) DatabaseError(String::fromUtf8(SNotEditing), this);
+  if (State() == dsEdit) {
+    const int index = ViewIndexOf(buffer->RowId);
+    if (index < 0) DatabaseError(String::fromUtf8(SRecordNotFound), this);
+    WriteUpdate(buffer, *FView[index]);
+    FCursor = index;
+    return;
+  }
+  // Insert or append: the new row takes its place in the view where the user put it.
+  Row* row = WriteInsert(buffer);
+  int position = int(FView.size());
+  if (buffer->Flag == bfBOF) {
+    position = 0;
+  } else if (buffer->Flag != bfEOF && buffer->InsertBefore.size() == int(sizeof(std::int32_t))) {
+    std::int32_t before;
+    std::memcpy(&before, buffer->InsertBefore.constData(), sizeof before);
+    const int index = ViewIndexOf(before);
+    if (index >= 0) position = index;
+  }
+  FView.insert(FView.begin() + position, row);
+  FViewIndex.clear();
+  for (int i = 0; i < int(FView.size()); ++i) FViewIndex.insert(FView[i]->Id, i);
+  FCursor = position;
+  buffer->RowId = row->Id;
+  buffer->Values = row->Values;
+  buffer->Flag = bfCurrent;
+}
+
+void TCustomADODataSet::InternalDelete() {
+  CheckCanModify();
+  RecBuf* buffer = CurrentRec();
+  const int index = buffer ? ViewIndexOf(buffer->RowId) : -1;
+  if (index < 0) DatabaseError(String::fromUtf8(SRecordNotFound), this);
+  Row* row = FView[index];
+  const String sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(SqlQuoteName(UpdateTableName()), KeyColumnSql());
+  const Variant key = RowKey(*row);
+  FConnection->RunInTransaction(
+      [&] {
+        TSqlStatement statement(Database(), sql, this);
+        statement.Bind(1, key);
+        if (statement.ExecuteUpdate() != 1)
+          DatabaseError(QStringLiteral("Row cannot be located for deletion. It may have been deleted by another user."), this);
+      },
+      this);
+  FView.erase(FView.begin() + index);
+  FViewIndex.clear();
+  for (int i = 0; i < int(FView.size()); ++i) FViewIndex.insert(FView[i]->Id, i);
+  for (auto it = FRows.begin(); it != FRows.end(); ++it)
+    if (it->get() == row) {
+      FRows.erase(it);
+      break;
+    }
+  FCursor = std::min(index, int(FView.size()));
+}
+
+void TCustomADODataSet::InternalAddRecord(TRecordBuffer Buffer, bool Append) {
+  CheckCanModify();
+  RecBuf* buffer = Rec(Buffer);
+  Row* row = WriteInsert(buffer);
+  const int position = Append || FCursor < 0 ? int(FView.size()) : std::min(FCursor, int(FView.size()));
+  FView.insert(FView.begin() + position, row);
+  FViewIndex.clear();
+  for (int i = 0; i < int(FView.size()); ++i) FViewIndex.insert(FView[i]->Id, i);
+  FCursor = position;
+}

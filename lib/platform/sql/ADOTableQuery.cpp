@@ -1,0 +1,97 @@
+// TADOTable (one table by name) and TADOQuery (SQL text with parameters).
+
+#include "classes/Strings.h"
+#include "db/DBErrors.h"
+#include "db/FieldDefs.h"
+#include "db/Params.h"
+#include "sql/ADODB.h"
+#include "sql/SqlText.h"
+
+// ==== TADOTable ====
+
+TADOTable::TADOTable(TComponent* AOwner) : TCustomADODataSet(AOwner) {}
+
+void TADOTable::SetTableName(const String& Value) {
+  if (Value == FTableName) return;
+  CheckInactive();
+  FTableName = Value;
+  FieldDefs()->SetUpdated(false);
+}
+
+String TADOTable::SelectCommandText() const {
+  if (FTableName.trimmed().isEmpty()) DatabaseError(QStringLiteral("Missing TableName property"), this);
+  // The row id rides along as the last column: it keys the rows of tables without "Ключ".
+  const String table = SqlQuoteName(FTableName.trimmed());
+  sqlite3* db = GetConnection() ? GetConnection()->Handle() : nullptr;
+  if (db) {
+    sqlite3_stmt* probe = nullptr;
+    const QByteArray sql = QStringLiteral("SELECT _rowid_ FROM %1 LIMIT 0").arg(table).toUtf8();
+    const bool hasRowId = sqlite3_prepare_v2(db, sql.constData(), -1, &probe, nullptr) == SQLITE_OK;
+    sqlite3_finalize(probe);
+    if (!hasRowId) return QStringLiteral("SELECT * FROM %1").arg(table);
+  }
+  return QStringLiteral("SELECT *, _rowid_ AS \"_rowid_\" FROM %1").arg(table);
+}
+
+// ==== TADOQuery ====
+
+TADOQuery::TADOQuery(TComponent* AOwner) : TCustomADODataSet(AOwner) {
+  FSQL = new TStringList;
+  FSQL->OnChange = [this](TObject*) { SQLChanged(); };
+  FParameters = new TParams(this);
+}
+
+TADOQuery::~TADOQuery() {
+  if (GetActive()) {
+    try {
+      Close();
+    } catch (...) {
+    }
+  }
+  delete FParameters;
+  FParameters = nullptr;
+  delete FSQL;
+  FSQL = nullptr;
+}
+
+TStrings* TADOQuery::GetSQL() const { return FSQL; }
+
+void TADOQuery::SetSQL(TStrings* Value) { FSQL->Assign(Value); }
+
+void TADOQuery::SQLChanged() {
+  if (GetActive()) Close();
+  FieldDefs()->SetUpdated(false);
+  if (!FParamCheck && !InState(csDesigning)) return;
+  // New parameter list from the text; values of parameters that keep their name carry over.
+  TParams previous;
+  previous.Assign(FParameters);
+  FParameters->Clear();
+  for (const String& name : ParseSqlParameterNames(FSQL->GetText())) FParameters->CreateParam(ftUnknown, name, ptInput);
+  FParameters->AssignValues(&previous);
+}
+
+String TADOQuery::TranslatedSQL() const {
+  const String text = FSQL->GetText().trimmed();
+  if (text.isEmpty()) DatabaseError(QStringLiteral("CommandText is empty"), this);
+  return JetToSQLite(text);
+}
+
+String TADOQuery::SelectCommandText() const { return TranslatedSQL(); }
+
+void TADOQuery::BindParameters(TSqlStatement& Statement) {
+  for (int i = 0; i < FParameters->Count(); ++i) {
+    TParam* param = FParameters->Items(i);
+    const int index = Statement.ParameterIndex(param->Name());
+    if (index > 0) Statement.Bind(index, param->Value());
+  }
+}
+
+void TADOQuery::BindSelectParameters(TSqlStatement& Statement) { BindParameters(Statement); }
+
+int TADOQuery::ExecSQL() {
+  if (!GetConnection()) DatabaseError(QStringLiteral("Missing Connection or ConnectionString"), this);
+  TSqlStatement statement(GetConnection()->CheckHandle(), TranslatedSQL(), this);
+  BindParameters(statement);
+  FRowsAffected = statement.ExecuteUpdate();
+  return FRowsAffected;
+}

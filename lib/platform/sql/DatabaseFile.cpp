@@ -1,0 +1,343 @@
+// Recognition, checking and Jet conversion of the database file (see DatabaseFile.h).
+
+#include "sql/DatabaseFile.h"
+
+#include <mdbtools.h>
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char kSQLiteMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+// Jet files open with 00 01 00 00 and the engine's signature; byte 0x14 is the format version.
+const char kJetMagic[4] = {0x00, 0x01, 0x00, 0x00};
+const char kJetSignature[] = "Standard Jet DB";
+const int kJetVersionOffset = 0x14;
+
+QByteArray nativeName(const String& fileName) { return QFile::encodeName(fileName); }
+
+[[noreturn]] void fail(const String& fileName, const String& reason) {
+  throw EDatabaseFileError(QString::fromUtf8("Файл базы данных \"%1\" не может быть открыт: %2").arg(fileName, reason));
+}
+
+String systemReason(int error) { return String::fromLocal8Bit(std::strerror(error)); }
+
+// ---------------------------------------------------------------------------------------------
+// SQLite side of the conversion.
+
+struct SqliteHandle {
+  sqlite3* db = nullptr;
+  ~SqliteHandle() { sqlite3_close(db); }
+};
+
+struct SqliteStatement {
+  sqlite3_stmt* stmt = nullptr;
+  ~SqliteStatement() { sqlite3_finalize(stmt); }
+};
+
+String quoteIdentifier(const String& name) {
+  String quoted = name;
+  quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+  return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+void execOrThrow(sqlite3* db, const char* sql, const String& jetFileName) {
+  char* error = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK) return;
+  String reason = String::fromUtf8(error ? error : sqlite3_errmsg(db));
+  sqlite3_free(error);
+  fail(jetFileName, reason);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Jet side of the conversion.
+
+struct MdbHandleOwner {
+  MdbHandle* mdb = nullptr;
+  ~MdbHandleOwner() {
+    if (mdb) mdb_close(mdb);
+  }
+};
+
+struct MdbTableOwner {
+  MdbTableDef* table = nullptr;
+  ~MdbTableOwner() {
+    if (table) mdb_free_tabledef(table);
+  }
+};
+
+// The declared SQLite type of a Jet column, in the vocabulary the SQL layer maps to field types.
+String declaredType(MdbHandle* mdb, MdbColumn* col) {
+  switch (col->col_type) {
+    case MDB_BOOL: return QStringLiteral("BIT");
+    case MDB_BYTE: return QStringLiteral("BYTE");
+    case MDB_INT: return QStringLiteral("SMALLINT");
+    case MDB_LONGINT:
+      return col->is_long_auto ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") : QStringLiteral("INTEGER");
+    case MDB_MONEY: return QStringLiteral("MONEY");
+    case MDB_FLOAT: return QStringLiteral("SINGLE");
+    case MDB_DOUBLE: return QStringLiteral("DOUBLE");
+    case MDB_DATETIME: return QStringLiteral("DATETIME");
+    case MDB_BINARY: return QStringLiteral("BINARY(%1)").arg(col->col_size);
+    case MDB_TEXT: {
+      // Jet 4 sizes are in bytes of UCS-2; Jet 3 sizes are characters.
+      const int chars = mdb->f->jet_version == MDB_VER_JET3 ? col->col_size : col->col_size / 2;
+      return QStringLiteral("VARCHAR(%1)").arg(chars);
+    }
+    case MDB_OLE: return QStringLiteral("LONGBINARY");
+    case MDB_MEMO: return QStringLiteral("LONGTEXT");
+    case MDB_REPID: return QStringLiteral("GUID");
+    case MDB_NUMERIC: return QStringLiteral("DECIMAL(%1,%2)").arg(col->col_prec).arg(col->col_scale);
+    default: return QStringLiteral("BLOB");
+  }
+}
+
+// Columns whose value is taken from the row's raw bytes rather than libmdb's text conversion.
+bool readsRawBytes(int type) {
+  switch (type) {
+    case MDB_BOOL:
+    case MDB_BYTE:
+    case MDB_INT:
+    case MDB_LONGINT:
+    case MDB_MONEY:
+    case MDB_FLOAT:
+    case MDB_DOUBLE:
+    case MDB_DATETIME:
+    case MDB_BINARY:
+    case MDB_OLE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool isUserTable(const MdbCatalogEntry* entry) {
+  if (entry->object_type != MDB_TABLE) return false;
+  if (std::strncmp(entry->object_name, "MSys", 4) == 0) return false;
+  return (entry->flags & 0x80000002) == 0;
+}
+
+const size_t kTextBindSize = 256 * 1024;  // a memo of 65535 characters in UTF-8 fits
+
+// Binds one column value of the current row to parameter `index` of the insert statement.
+void bindValue(MdbHandle* mdb, MdbColumn* col, const std::vector<char>& text, sqlite3_stmt* insert, int index) {
+  const int start = col->cur_value_start;
+  const int len = col->cur_value_len;
+  const unsigned char* row = mdb->pg_buf;
+  if (col->col_type == MDB_BOOL) {
+    // A Jet Boolean lives in the null mask: libmdb reports it as the value's "length".
+    sqlite3_bind_int(insert, index, len ? 1 : 0);
+    return;
+  }
+  if (readsRawBytes(col->col_type) && len == 0) {
+    sqlite3_bind_null(insert, index);
+    return;
+  }
+  switch (col->col_type) {
+    case MDB_BYTE: sqlite3_bind_int(insert, index, mdb_get_byte(const_cast<unsigned char*>(row), start)); return;
+    case MDB_INT: sqlite3_bind_int(insert, index, static_cast<int16_t>(mdb_get_int16(const_cast<unsigned char*>(row), start))); return;
+    case MDB_LONGINT: sqlite3_bind_int64(insert, index, static_cast<int32_t>(mdb_get_int32(const_cast<unsigned char*>(row), start))); return;
+    case MDB_FLOAT: sqlite3_bind_double(insert, index, mdb_get_single(const_cast<unsigned char*>(row), start)); return;
+    case MDB_DOUBLE:
+    case MDB_DATETIME:
+      // The stored double itself: days since 30.12.1899, fraction = time of day.
+      sqlite3_bind_double(insert, index, mdb_get_double(const_cast<unsigned char*>(row), start));
+      return;
+    case MDB_MONEY: {
+      int64_t units = 0;
+      std::memcpy(&units, row + start, sizeof units);  // little-endian count of 1/10000
+      sqlite3_bind_double(insert, index, static_cast<double>(units) / 10000.0);
+      return;
+    }
+    case MDB_BINARY: sqlite3_bind_blob(insert, index, row + start, len, SQLITE_TRANSIENT); return;
+    case MDB_OLE: {
+      size_t size = 0;
+      void* data = mdb_ole_read_full(mdb, col, &size);
+      if (!data) {
+        sqlite3_bind_null(insert, index);
+        return;
+      }
+      sqlite3_bind_blob64(insert, index, data, size, SQLITE_TRANSIENT);
+      free(data);
+      return;
+    }
+    default:
+      break;
+  }
+  // Text, memo, GUID and decimal values come as UTF-8 text; an empty text is a null value.
+  if (text.empty() || text[0] == '\0') {
+    sqlite3_bind_null(insert, index);
+    return;
+  }
+  sqlite3_bind_text(insert, index, text.data(), -1, SQLITE_TRANSIENT);
+}
+
+void convertTable(MdbHandle* mdb, MdbCatalogEntry* entry, sqlite3* db, const String& jetFileName) {
+  MdbTableOwner owner;
+  owner.table = mdb_read_table(entry);
+  if (!owner.table) fail(jetFileName, QString::fromUtf8("не читается таблица \"%1\"").arg(String::fromUtf8(entry->object_name)));
+  MdbTableDef* table = owner.table;
+  mdb_read_columns(table);
+  mdb_rewind_table(table);
+
+  const String tableName = String::fromUtf8(entry->object_name);
+  QStringList definitions;
+  QStringList names;
+  QStringList placeholders;
+  std::vector<std::vector<char>> buffers(table->num_cols);
+  std::vector<int> lengths(table->num_cols, 0);
+  for (unsigned i = 0; i < table->num_cols; ++i) {
+    auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
+    const String name = quoteIdentifier(String::fromUtf8(col->name));
+    definitions << name + QLatin1Char(' ') + declaredType(mdb, col);
+    names << name;
+    placeholders << QStringLiteral("?%1").arg(i + 1);
+    if (col->col_type == MDB_OLE) {
+      buffers[i].assign(MDB_BIND_SIZE, '\0');  // libmdb keeps the OLE header here for mdb_ole_read_full
+      mdb_bind_column(table, i + 1, buffers[i].data(), &lengths[i]);
+    } else if (!readsRawBytes(col->col_type)) {
+      buffers[i].assign(kTextBindSize, '\0');
+      mdb_bind_column(table, i + 1, buffers[i].data(), &lengths[i]);
+    }
+  }
+  const String create = QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(tableName), definitions.join(QStringLiteral(", ")));
+  execOrThrow(db, create.toUtf8().constData(), jetFileName);
+
+  const String insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(quoteIdentifier(tableName), names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
+  SqliteStatement insert;
+  if (sqlite3_prepare_v2(db, insertSql.toUtf8().constData(), -1, &insert.stmt, nullptr) != SQLITE_OK)
+    fail(jetFileName, String::fromUtf8(sqlite3_errmsg(db)));
+
+  while (mdb_fetch_row(table)) {
+    sqlite3_reset(insert.stmt);
+    sqlite3_clear_bindings(insert.stmt);
+    for (unsigned i = 0; i < table->num_cols; ++i) {
+      auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
+      bindValue(mdb, col, buffers[i], insert.stmt, static_cast<int>(i) + 1);
+    }
+    if (sqlite3_step(insert.stmt) != SQLITE_DONE)
+      fail(jetFileName, QString::fromUtf8("таблица \"%1\": %2").arg(tableName, String::fromUtf8(sqlite3_errmsg(db))));
+  }
+}
+
+void convertInto(const String& jetFileName, sqlite3* db) {
+  MdbHandleOwner jet;
+  jet.mdb = mdb_open(nativeName(jetFileName).constData(), MDB_NOFLAGS);
+  if (!jet.mdb) fail(jetFileName, QString::fromUtf8("файл Jet не читается (поврежден или обрезан)"));
+  mdb_set_bind_size(jet.mdb, kTextBindSize);
+  GPtrArray* catalog = mdb_read_catalog(jet.mdb, MDB_TABLE);
+  if (!catalog) fail(jetFileName, QString::fromUtf8("не читается каталог таблиц файла Jet (файл поврежден или обрезан)"));
+  execOrThrow(db, "BEGIN", jetFileName);
+  for (unsigned i = 0; i < jet.mdb->num_catalog; ++i) {
+    auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(jet.mdb->catalog, i));
+    if (isUserTable(entry)) convertTable(jet.mdb, entry, db, jetFileName);
+  }
+  execOrThrow(db, "COMMIT", jetFileName);
+}
+
+// Reads the first bytes of a file; -1 when it cannot be opened.
+qint64 readHeader(const String& fileName, char* buffer, qint64 size) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return -1;
+  return file.read(buffer, size);
+}
+
+void checkJetShape(const String& fileName) {
+  char header[32] = {};
+  readHeader(fileName, header, sizeof header);
+  const int version = static_cast<unsigned char>(header[kJetVersionOffset]);
+  const qint64 pageSize = version == MDB_VER_JET3 ? 2048 : 4096;
+  const qint64 size = QFileInfo(fileName).size();
+  // A Jet file is a whole number of pages, at least the header page and the catalog.
+  if (size < 2 * pageSize || size % pageSize != 0)
+    fail(fileName, QString::fromUtf8("файл Jet обрезан (%1 байт - не целое число страниц по %2 байт)").arg(size).arg(pageSize));
+}
+
+void checkSQLite(const String& fileName) {
+  // Any failure here means the file cannot serve as the database: name it as damage.
+  const auto damaged = [&fileName](const String& reason) {
+    fail(fileName, QString::fromUtf8("файл SQLite поврежден или обрезан (%1)").arg(reason));
+  };
+  SqliteHandle handle;
+  if (sqlite3_open_v2(nativeName(fileName).constData(), &handle.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    damaged(String::fromUtf8(sqlite3_errmsg(handle.db)));
+  SqliteStatement check;
+  if (sqlite3_prepare_v2(handle.db, "PRAGMA quick_check", -1, &check.stmt, nullptr) != SQLITE_OK)
+    damaged(String::fromUtf8(sqlite3_errmsg(handle.db)));
+  if (sqlite3_step(check.stmt) != SQLITE_ROW) damaged(String::fromUtf8(sqlite3_errmsg(handle.db)));
+  const String verdict = String::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0)));
+  if (verdict != QLatin1String("ok")) damaged(verdict);
+}
+
+String uniqueBackupName(const String& fileName) {
+  String candidate = JetBackupFileName(fileName);
+  for (int n = 1; QFileInfo::exists(candidate); ++n) candidate = JetBackupFileName(fileName) + QLatin1Char('.') + String::number(n);
+  return candidate;
+}
+
+}  // namespace
+
+String JetBackupFileName(const String& fileName) { return fileName + QStringLiteral(".jet"); }
+
+TDatabaseFileFormat DetectDatabaseFileFormat(const String& fileName) {
+  if (!QFileInfo::exists(fileName)) return dffMissing;
+  char header[32] = {};
+  const qint64 got = readHeader(fileName, header, sizeof header);
+  if (got <= 0) return got == 0 ? dffEmpty : dffUnknown;
+  if (got >= 16 && std::memcmp(header, kSQLiteMagic, 16) == 0) return dffSQLite;
+  if (got >= 4 + qint64(sizeof kJetSignature) - 1 && std::memcmp(header, kJetMagic, 4) == 0 &&
+      std::memcmp(header + 4, kJetSignature, sizeof kJetSignature - 1) == 0)
+    return dffJet;
+  return dffUnknown;
+}
+
+void ConvertJetToSQLite(const String& jetFileName, const String& sqliteFileName) {
+  checkJetShape(jetFileName);
+  if (QFileInfo::exists(sqliteFileName)) fail(jetFileName, QString::fromUtf8("преобразованию мешает файл \"%1\"").arg(sqliteFileName));
+  const QByteArray target = nativeName(sqliteFileName);
+  try {
+    SqliteHandle handle;
+    if (sqlite3_open_v2(target.constData(), &handle.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+      fail(jetFileName, QString::fromUtf8("не могу создать \"%1\": %2").arg(sqliteFileName, String::fromUtf8(sqlite3_errmsg(handle.db))));
+    convertInto(jetFileName, handle.db);
+  } catch (...) {
+    ::unlink(target.constData());
+    ::unlink((target + "-journal").constData());
+    throw;
+  }
+}
+
+bool PrepareDatabaseFile(const String& fileName) {
+  switch (DetectDatabaseFileFormat(fileName)) {
+    case dffMissing: fail(fileName, QString::fromUtf8("файл не найден"));
+    case dffEmpty: fail(fileName, QString::fromUtf8("файл пуст"));
+    case dffUnknown: fail(fileName, QString::fromUtf8("файл не является базой данных SQLite или Jet"));
+    case dffSQLite: checkSQLite(fileName); return false;
+    case dffJet: break;
+  }
+  // Convert beside the original, then swap: the original stays under its backup name.
+  const String temporary = fileName + QStringLiteral(".converting");
+  ::unlink(nativeName(temporary).constData());  // left over from an interrupted run, never user data
+  ConvertJetToSQLite(fileName, temporary);
+  const String backup = uniqueBackupName(fileName);
+  if (::link(nativeName(fileName).constData(), nativeName(backup).constData()) != 0) {
+    const int error = errno;
+    ::unlink(nativeName(temporary).constData());
+    fail(fileName, QString::fromUtf8("не могу сохранить исходный файл как \"%1\": %2").arg(backup, systemReason(error)));
+  }
+  if (::rename(nativeName(temporary).constData(), nativeName(fileName).constData()) != 0) {
+    const int error = errno;
+    ::unlink(nativeName(backup).constData());
+    ::unlink(nativeName(temporary).constData());
+    fail(fileName, QString::fromUtf8("не могу заменить его преобразованным файлом: %1").arg(systemReason(error)));
+  }
+  return true;
+}

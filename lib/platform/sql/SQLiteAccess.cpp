@@ -1,0 +1,263 @@
+// SQLite statements, value conversion and error texts (see SQLiteAccess.h).
+
+#include "sql/SQLiteAccess.h"
+
+#include <QRegularExpression>
+#include <cstring>
+
+#include "classes/Component.h"
+#include "db/DBConsts.h"
+
+using namespace DBConsts;
+#include "db/DBErrors.h"
+
+namespace {
+
+// The text SQLite gives after "no such table: " / "no such column: ", without a schema prefix.
+String afterPrefix(const String& message, const char* prefix) {
+  String rest = message.mid(int(std::strlen(prefix)));
+  const int dot = rest.lastIndexOf(QLatin1Char('.'));
+  if (dot >= 0 && !rest.startsWith(QLatin1Char('"'))) rest = rest.mid(dot + 1);
+  return rest;
+}
+
+String tableMissingText(const String& table) {
+  return QStringLiteral("The database engine cannot find the input table or query '%1'.  "
+                        "Make sure it exists and that its name is spelled correctly.")
+      .arg(table);
+}
+
+Variant bytesVariant(const void* data, int size) {
+  Variant array = VarArrayCreate({0, size - 1}, varByte);
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (int i = 0; i < size; ++i) array.PutElement(i, Variant(bytes[i]));
+  return array;
+}
+
+QByteArray variantBytes(const Variant& value) {
+  QByteArray bytes;
+  if (!value.IsArray()) return value.ToString().toUtf8();
+  for (int i = value.LowBound(); i <= value.HighBound(); ++i) bytes.append(char(value.GetElement(i).ToInteger()));
+  return bytes;
+}
+
+}  // namespace
+
+TFieldType FieldTypeFromDeclaredType(const String& declared, int& size) {
+  size = 0;
+  const String upper = declared.trimmed().toUpper();
+  static const QRegularExpression sized(QStringLiteral("^([A-Z ]+?)\\s*\\(\\s*(\\d+)"));
+  String base = upper;
+  const auto match = sized.match(upper);
+  if (match.hasMatch()) {
+    base = match.captured(1).trimmed();
+    size = match.captured(2).toInt();
+  }
+  if (base.contains(QLatin1String("AUTOINCREMENT")) || base == QLatin1String("COUNTER")) return ftAutoInc;
+  if (base == QLatin1String("BIT") || base.startsWith(QLatin1String("BOOL")) || base == QLatin1String("YESNO") ||
+      base == QLatin1String("LOGICAL"))
+    return ftBoolean;
+  if (base == QLatin1String("BYTE") || base == QLatin1String("TINYINT")) return ftWord;
+  if (base == QLatin1String("SMALLINT") || base == QLatin1String("SHORT") || base == QLatin1String("INTEGER2")) return ftSmallint;
+  if (base == QLatin1String("BIGINT") || base == QLatin1String("INT64") || base == QLatin1String("LARGEINT")) return ftLargeint;
+  if (base == QLatin1String("INTEGER") || base == QLatin1String("INT") || base == QLatin1String("LONG") ||
+      base == QLatin1String("INTEGER4"))
+    return ftInteger;
+  if (base == QLatin1String("MONEY") || base == QLatin1String("CURRENCY")) return ftCurrency;
+  if (base.contains(QLatin1String("DATE")) || base.contains(QLatin1String("TIME"))) return ftDateTime;
+  if (base == QLatin1String("GUID") || base == QLatin1String("UNIQUEIDENTIFIER")) {
+    size = 38;
+    return ftGuid;
+  }
+  if (base == QLatin1String("LONGTEXT") || base == QLatin1String("MEMO") || base == QLatin1String("NOTE") ||
+      base == QLatin1String("CLOB") || (base == QLatin1String("TEXT") && size == 0))
+    return ftWideMemo;
+  if (base.contains(QLatin1String("CHAR")) || base == QLatin1String("TEXT") || base == QLatin1String("STRING")) {
+    if (size <= 0) size = 255;
+    return ftWideString;
+  }
+  if (base == QLatin1String("BINARY") || base == QLatin1String("VARBINARY")) {
+    if (size <= 0) size = 255;
+    return ftVarBytes;
+  }
+  if (base == QLatin1String("LONGBINARY") || base == QLatin1String("BLOB") || base == QLatin1String("IMAGE") ||
+      base == QLatin1String("OLEOBJECT") || base == QLatin1String("GENERAL"))
+    return ftBlob;
+  if (base.contains(QLatin1String("INT"))) return ftInteger;
+  if (base.contains(QLatin1String("REAL")) || base.contains(QLatin1String("FLOA")) || base.contains(QLatin1String("DOUB")) ||
+      base == QLatin1String("SINGLE") || base == QLatin1String("NUMBER") || base.startsWith(QLatin1String("DECIMAL")) ||
+      base.startsWith(QLatin1String("NUMERIC")))
+    return ftFloat;
+  return ftUnknown;
+}
+
+String SqlQuoteName(const String& name) {
+  String quoted = name;
+  quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+  return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+void RaiseSQLiteError(sqlite3* db, const TComponent* component, const String& sql) {
+  const String message = String::fromUtf8(sqlite3_errmsg(db));
+  if (message.startsWith(QLatin1String("no such table: ")))
+    DatabaseError(tableMissingText(afterPrefix(message, "no such table: ")), component);
+  if (message.startsWith(QLatin1String("no such column: "))) {
+    const String column = afterPrefix(message, "no such column: ");
+    DatabaseError(String::fromUtf8(SFieldNotFound).replace(QLatin1String("%s"), column), component);
+  }
+  if (sql.isEmpty()) DatabaseError(message, component);
+  DatabaseError(message + QStringLiteral(" [") + sql + QLatin1Char(']'), component);
+}
+
+TSqlStatement::TSqlStatement(sqlite3* db, const String& sql, const TComponent* component)
+    : db_(db), sql_(sql), component_(component) {
+  const QByteArray text = sql.toUtf8();
+  if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt_, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    RaiseSQLiteError(db, component, sql);
+  }
+  if (!stmt_) DatabaseError(QStringLiteral("Command text does not return a statement: %1").arg(sql), component);
+}
+
+TSqlStatement::~TSqlStatement() { sqlite3_finalize(stmt_); }
+
+void TSqlStatement::Bind(int index, const Variant& value) {
+  int rc = SQLITE_OK;
+  const TVarType type = value.VarType() & varTypeMask;
+  if (value.IsClear()) {
+    rc = sqlite3_bind_null(stmt_, index);
+  } else if (value.IsArray()) {
+    const QByteArray bytes = variantBytes(value);
+    rc = sqlite3_bind_blob(stmt_, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+  } else if (type == varBoolean) {
+    rc = sqlite3_bind_int(stmt_, index, value.ToBoolean() ? 1 : 0);
+  } else if (value.IsOrdinal()) {
+    rc = sqlite3_bind_int64(stmt_, index, value.ToInt64());
+  } else if (type == varDate || value.IsFloat() || type == varCurrency) {
+    rc = sqlite3_bind_double(stmt_, index, value.ToDouble());
+  } else {
+    const QByteArray text = value.ToString().toUtf8();
+    rc = sqlite3_bind_text(stmt_, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+  }
+  if (rc != SQLITE_OK) RaiseSQLiteError(db_, component_, sql_);
+}
+
+int TSqlStatement::ParameterIndex(const String& name) const {
+  return sqlite3_bind_parameter_index(stmt_, (QLatin1Char(':') + name).toUtf8().constData());
+}
+
+int TSqlStatement::ParameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
+
+bool TSqlStatement::Step() {
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  RaiseSQLiteError(db_, component_, sql_);
+}
+
+void TSqlStatement::Reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+int TSqlStatement::ExecuteUpdate() {
+  while (Step()) {
+  }
+  return sqlite3_changes(db_);
+}
+
+int TSqlStatement::ColumnCount() const { return sqlite3_column_count(stmt_); }
+
+String TSqlStatement::ColumnName(int index) const { return String::fromUtf8(sqlite3_column_name(stmt_, index)); }
+
+String TSqlStatement::ColumnDeclaredType(int index) const {
+  const char* type = sqlite3_column_decltype(stmt_, index);
+  return type ? String::fromUtf8(type) : String();
+}
+
+String TSqlStatement::ColumnTableName(int index) const {
+  const char* name = sqlite3_column_table_name(stmt_, index);
+  return name ? String::fromUtf8(name) : String();
+}
+
+String TSqlStatement::ColumnOriginName(int index) const {
+  const char* name = sqlite3_column_origin_name(stmt_, index);
+  return name ? String::fromUtf8(name) : String();
+}
+
+Variant TSqlStatement::Column(int index, TFieldType type) const {
+  const int stored = sqlite3_column_type(stmt_, index);
+  if (stored == SQLITE_NULL) return Null();
+  switch (type) {
+    case ftBoolean:
+      if (stored == SQLITE_TEXT) {
+        const String text = String::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index))).trimmed();
+        return Variant(text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || (text.toDouble() != 0));
+      }
+      return Variant(sqlite3_column_double(stmt_, index) != 0.0);
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+      return Variant(int(sqlite3_column_int64(stmt_, index)));
+    case ftLargeint:
+      return Variant(static_cast<long long>(sqlite3_column_int64(stmt_, index)));
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+      return Variant(sqlite3_column_double(stmt_, index));
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp:
+      return Variant(TDateTime(sqlite3_column_double(stmt_, index)));
+    case ftBlob:
+    case ftBytes:
+    case ftVarBytes:
+    case ftGraphic:
+    case ftTypedBinary: {
+      const void* data = sqlite3_column_blob(stmt_, index);
+      return bytesVariant(data, sqlite3_column_bytes(stmt_, index));
+    }
+    default: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+      return Variant(String::fromUtf8(text, sqlite3_column_bytes(stmt_, index)));
+    }
+  }
+}
+
+TSqlColumnInfo TSqlStatement::DescribeColumn(int index) const {
+  TSqlColumnInfo info;
+  info.Name = ColumnName(index);
+  info.DeclaredType = ColumnDeclaredType(index);
+  info.DataType = FieldTypeFromDeclaredType(info.DeclaredType, info.Size);
+  const String table = ColumnTableName(index);
+  const String origin = ColumnOriginName(index);
+  if (!table.isEmpty() && !origin.isEmpty()) {
+    int notNull = 0, primaryKey = 0, autoInc = 0;
+    if (sqlite3_table_column_metadata(db_, nullptr, table.toUtf8().constData(), origin.toUtf8().constData(), nullptr,
+                                      nullptr, &notNull, &primaryKey, &autoInc) == SQLITE_OK) {
+      info.AutoInc = autoInc != 0;
+      info.Required = notNull != 0;
+      if (info.AutoInc) info.DataType = ftAutoInc;
+    }
+  }
+  if (info.DataType != ftUnknown) return info;
+  // An expression: its value decides.
+  switch (sqlite3_column_type(stmt_, index)) {
+    case SQLITE_INTEGER: info.DataType = ftInteger; break;
+    case SQLITE_FLOAT: info.DataType = ftFloat; break;
+    case SQLITE_BLOB: info.DataType = ftBlob; break;
+    default: info.DataType = ftWideString; info.Size = 255; break;
+  }
+  return info;
+}
+
+QList<TSqlColumnInfo> SqlTableColumns(sqlite3* db, const String& table, const TComponent* component) {
+  TSqlStatement info(db, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(SqlQuoteName(table)), component);
+  QList<TSqlColumnInfo> columns;
+  for (int i = 0; i < info.ColumnCount(); ++i) columns << info.DescribeColumn(i);
+  return columns;
+}

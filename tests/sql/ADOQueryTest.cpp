@@ -1,0 +1,97 @@
+// TADOQuery: SQL with bound parameters (quotes in values stay data), the Jet forms TOP n and
+// [names], ExecSQL, and the errors of missing tables and columns.
+
+#include <gtest/gtest.h>
+
+#include "SqlTestSupport.h"
+#include "classes/Strings.h"
+#include "db/DBErrors.h"
+#include "db/Fields.h"
+#include "db/Params.h"
+#include "sql/ADODB.h"
+
+namespace {
+
+class ADOQueryTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    path = dir.filePath(QStringLiteral("BD.mdb"));
+    MakeSQLiteFile(path, QStringLiteral(R"(
+      CREATE TABLE "Датчик" ("Ключ" INTEGER PRIMARY KEY AUTOINCREMENT, "Температура" DOUBLE, "Код АЦП" DOUBLE, "Тип" VARCHAR(25));
+      INSERT INTO "Датчик" ("Температура","Код АЦП","Тип") VALUES
+        (-50, 100.4, 'A''1'), (0, 300, 'A''1'), (100, 900.7, 'A''1'), (20, 500, 'B');)"));
+    connection.SetConnectionString(ConnectionStringFor(path));
+    query.SetConnection(&connection);
+  }
+
+  void SetSQL(const QStringList& lines) {
+    query.Close();
+    query.GetSQL()->Clear();
+    for (const String& line : lines) query.GetSQL()->Add(line);
+  }
+
+  QTemporaryDir dir;
+  String path;
+  TADOConnection connection{nullptr};
+  TADOQuery query{nullptr};
+};
+
+TEST_F(ADOQueryTest, NeighbourQueryWithTopBracketsAndAQuotedType) {
+  // The code-table builder's upper-neighbour query, with the sensor type as a parameter.
+  SetSQL({QStringLiteral("SELECT TOP 1 [Код АЦП], Температура FROM Датчик WHERE [Код АЦП]>=301"),
+          QStringLiteral(" AND [Код АЦП]<=1023"), QStringLiteral(" AND Тип=:Typ"), QStringLiteral(" ORDER BY [Код АЦП]")});
+  ASSERT_EQ(query.Parameters()->Count(), 1);
+  query.Parameters()->ParamByName(QStringLiteral("Typ"))->SetValue(Variant(QStringLiteral("A'1")));
+  query.Open();
+  EXPECT_EQ(query.RecordCount(), 1);
+  EXPECT_EQ(query.FieldByName(QStringLiteral("Код АЦП"))->GetAsFloat(), 900.7);
+  EXPECT_EQ(query.FieldByName(QStringLiteral("Температура"))->GetAsFloat(), 100.0);
+  EXPECT_FALSE(query.CanModify());
+
+  // The parameter value survives a new text that keeps its name.
+  SetSQL({QStringLiteral("SELECT TOP 2 Температура FROM Датчик WHERE Тип=:Typ ORDER BY [Код АЦП] DESC")});
+  query.Open();
+  QStringList temperatures;
+  for (query.First(); !query.Eof(); query.Next()) temperatures << query.Fields()->Fields(0)->GetAsString();
+  EXPECT_EQ(temperatures, (QStringList{QStringLiteral("100"), QStringLiteral("0")}));
+}
+
+TEST_F(ADOQueryTest, QuotesInParameterValuesAreData) {
+  SetSQL({QStringLiteral("SELECT count(*) AS n FROM Датчик WHERE Тип = :Typ")});
+  for (const char* value : {"A'1", "' OR '1'='1", "B"}) {
+    query.Parameters()->ParamByName(QStringLiteral("Typ"))->SetValue(Variant(QString::fromUtf8(value)));
+    query.Open();
+    const int expected = std::string(value) == "A'1" ? 3 : (std::string(value) == "B" ? 1 : 0);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("n"))->GetAsInteger(), expected) << value;
+    query.Close();
+  }
+}
+
+TEST_F(ADOQueryTest, ExecSQLRunsCommandsAndCountsRows) {
+  SetSQL({QStringLiteral("DELETE FROM Датчик"), QStringLiteral(" WHERE Тип=:Typ")});
+  query.Parameters()->ParamByName(QStringLiteral("Typ"))->SetValue(Variant(QStringLiteral("A'1")));
+  EXPECT_EQ(query.ExecSQL(), 3);
+  EXPECT_EQ(Sqlite3Tool(path, QStringLiteral("SELECT Тип FROM Датчик")), QStringLiteral("B"));
+  // A command has no result set to open.
+  SetSQL({QStringLiteral("DELETE FROM Датчик WHERE 1 = 0")});
+  EXPECT_THROW(query.Open(), EDatabaseError);
+}
+
+TEST_F(ADOQueryTest, MissingTableAndColumnAreNamed) {
+  SetSQL({QStringLiteral("SELECT * FROM Нет")});
+  try {
+    query.Open();
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("'Нет'"))) << e.Message().toStdString();
+  }
+  SetSQL({QStringLiteral("SELECT [Пропало] FROM Датчик")});
+  try {
+    query.Open();
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("Field 'Пропало' not found"))) << e.Message().toStdString();
+  }
+}
+
+}  // namespace

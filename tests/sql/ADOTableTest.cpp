@@ -1,0 +1,325 @@
+// TADOTable over real SQLite files: cursors, order, master-detail, calculated fields, and edits
+// written through at once so that a second connection and the sqlite3 tool see them.
+
+#include <gtest/gtest.h>
+
+#include "SqlTestSupport.h"
+#include "db/DBErrors.h"
+#include "db/DataSource.h"
+#include "db/Fields.h"
+#include "sql/ADODB.h"
+
+namespace {
+
+const char* const kSchema = R"(
+CREATE TABLE "Станции" ("Ключ" INTEGER PRIMARY KEY AUTOINCREMENT, "Имя" VARCHAR(40), "Тип" VARCHAR(10),
+                        "Ток" DOUBLE, "Вкл" BIT, "Дата" DATETIME, "Номер" INTEGER);
+INSERT INTO "Станции" ("Имя","Тип","Ток","Вкл","Дата","Номер") VALUES
+  ('Бета','К',1.5,1,44532,20), ('альфа','Д',2.5,0,-728,10), ('Гамма','К',NULL,1,2958101.25,30), ('Альфа','К',0.5,0,0,40);
+CREATE TABLE "Точки" ("Ключ" INTEGER PRIMARY KEY AUTOINCREMENT, "Тип" VARCHAR(10), "Значение" DOUBLE);
+INSERT INTO "Точки" ("Тип","Значение") VALUES ('К',1), ('Д',2), ('К',3), ('Д',4), ('Д',5);
+CREATE TABLE "БезКлюча" ("a" INTEGER, "b" VARCHAR(5));
+INSERT INTO "БезКлюча" VALUES (1,'x'), (2,'y');
+)";
+
+class ADOTableTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    path = dir.filePath(QStringLiteral("BD.mdb"));
+    MakeSQLiteFile(path, QString::fromUtf8(kSchema));
+    connection.SetConnectionString(ConnectionStringFor(path));
+    connection.SetLoginPrompt(false);
+    connection.Open();
+  }
+
+  TADOTable* Table(const char* name, TADOConnection* on = nullptr) {
+    auto* table = new TADOTable(nullptr);
+    tables.emplace_back(table);
+    table->SetConnection(on ? on : &connection);
+    table->SetTableName(QString::fromUtf8(name));
+    return table;
+  }
+
+  static QStringList Column(TDataSet* set, const char* field) {
+    QStringList values;
+    set->First();
+    while (!set->Eof()) {
+      values << set->FieldByName(QString::fromUtf8(field))->GetAsString();
+      set->Next();
+    }
+    return values;
+  }
+
+  String Tool(const char* sql) { return Sqlite3Tool(path, QString::fromUtf8(sql)); }
+
+  QTemporaryDir dir;
+  String path;
+  TADOConnection connection{nullptr};
+  std::vector<std::unique_ptr<TADOTable>> tables;
+};
+
+TEST_F(ADOTableTest, EveryCursorTypeScrollsBothWaysAndWritesThrough) {
+  const TCursorType types[] = {ctUnspecified, ctOpenForwardOnly, ctKeyset, ctDynamic, ctStatic};
+  for (TCursorType type : types) {
+    SCOPED_TRACE(int(type));
+    TADOTable* table = Table("Станции");
+    table->SetCursorType(type);
+    table->Open();
+    EXPECT_EQ(table->RecordCount(), 4);
+    EXPECT_EQ(Column(table, "Имя"), (QStringList{"Бета", "альфа", "Гамма", "Альфа"}));
+    QStringList backwards;
+    for (table->Last(); !table->Bof(); table->Prior()) backwards << table->FieldByName("Имя")->GetAsString();
+    EXPECT_EQ(backwards, (QStringList{"Альфа", "Гамма", "альфа", "Бета"}));
+
+    table->First();
+    table->Next();
+    EXPECT_EQ(table->RecNo(), 2);
+    const TBookmark mark = table->GetBookmark();
+    table->Last();
+    table->GotoBookmark(mark);
+    EXPECT_EQ(table->FieldByName("Имя")->GetAsString(), QStringLiteral("альфа"));
+    table->SetRecNo(3);
+    EXPECT_EQ(table->FieldByName("Имя")->GetAsString(), QStringLiteral("Гамма"));
+
+    table->Edit();
+    table->FieldByName("Номер")->SetAsInteger(100 + int(type));
+    table->Post();
+    EXPECT_EQ(Tool("SELECT \"Номер\" FROM \"Станции\" WHERE \"Имя\" = 'Гамма'"), String::number(100 + int(type)));
+    table->Close();
+  }
+}
+
+TEST_F(ADOTableTest, FieldsHaveTheColumnsTypesAndValues) {
+  TADOTable* table = Table("Станции");
+  table->Open();
+  struct Expected {
+    const char* name;
+    TFieldType type;
+  };
+  const Expected expected[] = {{"Ключ", ftAutoInc}, {"Имя", ftWideString}, {"Тип", ftWideString}, {"Ток", ftFloat},
+                               {"Вкл", ftBoolean},  {"Дата", ftDateTime},  {"Номер", ftInteger}};
+  ASSERT_EQ(table->FieldCount(), 7);
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(table->Fields()->Fields(i)->FieldName(), QString::fromUtf8(expected[i].name));
+    EXPECT_EQ(table->Fields()->Fields(i)->DataType(), expected[i].type) << expected[i].name;
+  }
+  EXPECT_EQ(table->FieldByName("Имя")->GetSize(), 40);
+  table->Locate("Имя", Variant(QStringLiteral("Гамма")), {});
+  EXPECT_TRUE(table->FieldByName("Ток")->IsNull());
+  EXPECT_TRUE(table->FieldByName("Вкл")->GetAsBoolean());
+  EXPECT_EQ(table->FieldByName("Дата")->GetAsDateTime().Value(), 2958101.25);
+  EXPECT_EQ(table->FieldByName("Ключ")->GetAsInteger(), 3);
+}
+
+TEST_F(ADOTableTest, IndexFieldNamesOrderTheRows) {
+  TADOTable* table = Table("Станции");
+  table->SetIndexFieldNames(QStringLiteral("Тип; Имя"));
+  table->Open();
+  // Texts order by the Russian collation without regard to case; equal keys keep table order.
+  EXPECT_EQ(Column(table, "Имя"), (QStringList{"альфа", "Альфа", "Бета", "Гамма"}));
+  table->Locate("Имя", Variant(QStringLiteral("Бета")), {});
+  table->SetIndexFieldNames(QStringLiteral("Ток"));
+  EXPECT_EQ(table->FieldByName("Имя")->GetAsString(), QStringLiteral("Бета")) << "the current record stays";
+  EXPECT_EQ(Column(table, "Имя"), (QStringList{"Гамма", "Альфа", "Бета", "альфа"})) << "Null first";
+  table->SetIndexFieldNames(QString());
+  EXPECT_EQ(Column(table, "Номер"), (QStringList{"20", "10", "30", "40"}));
+  EXPECT_THROW(table->SetIndexFieldNames(QStringLiteral("Нет")), EDatabaseError);
+  EXPECT_EQ(table->RecordCount(), 4);
+  EXPECT_EQ(table->GetIndexFieldNames(), QString());
+}
+
+TEST_F(ADOTableTest, DetailFollowsTheMastersScrolling) {
+  TADOTable* master = Table("Станции");
+  TDataSource source(nullptr);
+  source.SetDataSet(master);
+  TADOTable* detail = Table("Точки");
+  detail->SetIndexFieldNames(QStringLiteral("Тип"));
+  detail->SetMasterFields(QStringLiteral("Тип"));
+  detail->SetMasterSource(&source);
+  master->Open();
+  detail->Open();
+
+  EXPECT_EQ(Column(detail, "Значение"), (QStringList{"1", "3"}));  // master on "Бета", type К
+  master->Next();                                                   // "альфа", type Д
+  EXPECT_EQ(Column(detail, "Значение"), (QStringList{"2", "4", "5"}));
+  master->Last();
+  EXPECT_EQ(detail->RecordCount(), 2);
+
+  // A new detail record belongs to the master's record.
+  detail->Append();
+  EXPECT_EQ(detail->FieldByName("Тип")->GetAsString(), QStringLiteral("К"));
+  detail->FieldByName("Значение")->SetAsFloat(6);
+  detail->Post();
+  EXPECT_EQ(Tool("SELECT \"Тип\" FROM \"Точки\" WHERE \"Значение\" = 6"), QStringLiteral("К"));
+  master->First();
+  EXPECT_EQ(Column(detail, "Значение"), (QStringList{"1", "3", "6"}));
+
+  master->Close();
+  EXPECT_EQ(detail->RecordCount(), 6) << "without an open master every row shows";
+}
+
+TEST_F(ADOTableTest, CalculatedFieldsAreComputedForEveryRecord) {
+  TADOTable* table = Table("Станции");
+  auto* name = new TWideStringField(table);
+  name->SetFieldName(QStringLiteral("Имя"));
+  name->SetSize(40);
+  name->SetDataSet(table);
+  auto* number = new TIntegerField(table);
+  number->SetFieldName(QStringLiteral("Номер"));
+  number->SetDataSet(table);
+  auto* label = new TWideStringField(table);
+  label->SetFieldName(QStringLiteral("Метка"));
+  label->SetSize(20);
+  label->SetFieldKind(fkCalculated);
+  label->SetDataSet(table);
+  int calls = 0;
+  table->OnCalcFields = [&](TDataSet* set) {
+    ++calls;
+    const int n = set->FieldByName("Номер")->GetAsInteger();
+    if (n != 30) set->FieldByName("Метка")->SetAsString(set->FieldByName("Имя")->GetAsString() + QStringLiteral("#") + String::number(n));
+  };
+  table->Open();
+  EXPECT_EQ(table->FieldCount(), 3);
+  EXPECT_EQ(Column(table, "Метка"), (QStringList{"Бета#20", "альфа#10", "", "Альфа#40"}));
+  EXPECT_GT(calls, 0);
+
+  // An edit recalculates from the new value and the new value is written.
+  table->First();
+  table->Edit();
+  table->FieldByName("Номер")->SetAsInteger(21);
+  table->Post();
+  EXPECT_EQ(table->FieldByName("Метка")->GetAsString(), QStringLiteral("Бета#21"));
+  EXPECT_EQ(Tool("SELECT \"Номер\" FROM \"Станции\" WHERE \"Имя\" = 'Бета'"), QStringLiteral("21"));
+}
+
+TEST_F(ADOTableTest, EditsAreSeenByASecondConnectionAndTheTool) {
+  TADOTable* table = Table("Станции");
+  table->Open();
+  table->Locate("Имя", Variant(QStringLiteral("альфа")), {});
+  table->Edit();
+  table->FieldByName("Имя")->SetAsString(QStringLiteral("Альфа-2 'кавычка'"));
+  table->FieldByName("Ток")->SetAsFloat(3.25);
+  table->FieldByName("Вкл")->SetAsBoolean(true);
+  table->FieldByName("Дата")->SetAsDateTime(TDateTime(-700.5));
+  table->Post();
+  EXPECT_EQ(Tool("SELECT \"Имя\", \"Ток\", \"Вкл\", \"Дата\" FROM \"Станции\" WHERE \"Ключ\" = 2"),
+            QStringLiteral("Альфа-2 'кавычка'|3.25|1|-700.5"));
+
+  // Insert: the auto-increment key comes back from the database.
+  table->Append();
+  table->FieldByName("Имя")->SetAsString(QStringLiteral("Дельта"));
+  table->FieldByName("Номер")->SetAsInteger(50);
+  table->Post();
+  EXPECT_EQ(table->FieldByName("Ключ")->GetAsInteger(), 5);
+  EXPECT_EQ(table->RecordCount(), 5);
+  EXPECT_EQ(Tool("SELECT \"Ключ\" || ':' || \"Имя\" FROM \"Станции\" WHERE \"Номер\" = 50"), QStringLiteral("5:Дельта"));
+
+  // Insert in the middle keeps its place in the cursor.
+  table->First();
+  table->Next();
+  table->Insert();
+  table->FieldByName("Имя")->SetAsString(QStringLiteral("Вставка"));
+  table->Post();
+  EXPECT_EQ(table->RecNo(), 2);
+  EXPECT_EQ(Column(table, "Имя").at(1), QStringLiteral("Вставка"));
+
+  // Delete, and a cancelled edit that writes nothing.
+  table->Locate("Имя", Variant(QStringLiteral("Гамма")), {});
+  table->Delete();
+  EXPECT_EQ(Tool("SELECT count(*) FROM \"Станции\" WHERE \"Имя\" = 'Гамма'"), QStringLiteral("0"));
+  table->First();
+  table->Edit();
+  table->FieldByName("Имя")->SetAsString(QStringLiteral("не записано"));
+  table->Cancel();
+  EXPECT_EQ(table->FieldByName("Имя")->GetAsString(), QStringLiteral("Бета"));
+
+  TADOConnection second(nullptr);
+  second.SetConnectionString(ConnectionStringFor(path));
+  TADOTable* other = Table("Станции", &second);
+  other->SetIndexFieldNames(QStringLiteral("Ключ"));
+  other->Open();
+  EXPECT_EQ(Column(other, "Имя"), (QStringList{"Бета", "Альфа-2 'кавычка'", "Альфа", "Дельта", "Вставка"}));
+  other->Locate("Ключ", Variant(2), {});
+  EXPECT_EQ(other->FieldByName("Дата")->GetAsDateTime().Value(), -700.5);
+}
+
+TEST_F(ADOTableTest, RefreshSeesOtherWritersAndConflictsAreNotOverwritten) {
+  TADOTable* table = Table("Станции");
+  table->Open();
+  const TBookmark first = table->GetBookmark();
+  Tool("UPDATE \"Станции\" SET \"Номер\" = 99 WHERE \"Ключ\" = 1");
+
+  // Changing a column someone else changed since it was read fails and writes nothing.
+  table->Edit();
+  table->FieldByName("Номер")->SetAsInteger(7);
+  EXPECT_THROW(table->Post(), EDatabaseError);
+  table->Cancel();
+  EXPECT_EQ(Tool("SELECT \"Номер\" FROM \"Станции\" WHERE \"Ключ\" = 1"), QStringLiteral("99"));
+
+  table->Refresh();
+  EXPECT_TRUE(table->BookmarkValid(first)) << "bookmarks survive a refresh";
+  EXPECT_EQ(table->FieldByName("Номер")->GetAsInteger(), 99);
+  table->Edit();
+  table->FieldByName("Номер")->SetAsInteger(7);
+  table->Post();
+  EXPECT_EQ(Tool("SELECT \"Номер\" FROM \"Станции\" WHERE \"Ключ\" = 1"), QStringLiteral("7"));
+
+  Tool("DELETE FROM \"Станции\" WHERE \"Ключ\" = 2");
+  table->Next();
+  EXPECT_THROW(table->Delete(), EDatabaseError);
+}
+
+TEST_F(ADOTableTest, ReadOnlyLockTypeRefusesEdits) {
+  TADOTable* table = Table("Станции");
+  table->SetLockType(ltReadOnly);
+  table->Open();
+  EXPECT_FALSE(table->CanModify());
+  EXPECT_THROW(table->Edit(), EDatabaseError);
+  EXPECT_THROW(table->Append(), EDatabaseError);
+}
+
+TEST_F(ADOTableTest, TableWithoutKeyColumnIsKeyedByRowId) {
+  TADOTable* table = Table("БезКлюча");
+  table->Open();
+  table->Last();
+  table->Edit();
+  table->FieldByName("b")->SetAsString(QStringLiteral("z"));
+  table->Post();
+  EXPECT_EQ(Tool("SELECT group_concat(b, ',') FROM \"БезКлюча\""), QStringLiteral("x,z"));
+}
+
+TEST_F(ADOTableTest, MissingTableOrColumnIsNamed) {
+  TADOTable* table = Table("Нет такой");
+  try {
+    table->Open();
+    FAIL() << "opened a missing table";
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("'Нет такой'"))) << e.Message().toStdString();
+  }
+
+  TADOTable* withField = Table("Точки");
+  withField->SetName(QStringLiteral("tPoints"));
+  auto* missing = new TFloatField(withField);
+  missing->SetFieldName(QStringLiteral("Отсутствует"));
+  missing->SetDataSet(withField);
+  try {
+    withField->Open();
+    FAIL() << "opened with a field the table lacks";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("tPoints: Field 'Отсутствует' not found"));
+  }
+  EXPECT_FALSE(withField->GetActive());
+}
+
+TEST_F(ADOTableTest, LocateAndLookupFindByKeys) {
+  TADOTable* table = Table("Станции");
+  table->Open();
+  EXPECT_TRUE(table->Locate(QStringLiteral("Тип;Номер"), VarArrayOf({Variant(QStringLiteral("к")), Variant(40)}),
+                            {loCaseInsensitive}));
+  EXPECT_EQ(table->FieldByName("Имя")->GetAsString(), QStringLiteral("Альфа"));
+  EXPECT_FALSE(table->Locate(QStringLiteral("Тип;Номер"), VarArrayOf({Variant(QStringLiteral("Д")), Variant(40)}), {}));
+  EXPECT_EQ(table->Lookup(QStringLiteral("Номер"), Variant(30), QStringLiteral("Имя")).ToString(), QStringLiteral("Гамма"));
+  EXPECT_EQ(table->FieldByName("Имя")->GetAsString(), QStringLiteral("Альфа")) << "Lookup leaves the cursor";
+}
+
+}  // namespace

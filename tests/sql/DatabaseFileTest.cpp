@@ -1,0 +1,200 @@
+// Recognising, checking and converting the database file: the real Jet file converts row for
+// row, and files that are no usable database are refused with their name and reason and are
+// never modified.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <cmath>
+#include <unistd.h>
+
+#include "SqlTestSupport.h"
+#include "sql/DatabaseFile.h"
+
+namespace {
+
+struct DateRow {
+  int id;
+  double dateTime, date, time;
+  String longText, shortText;
+};
+
+// Every row of the converted "DateTest" table, dates as stored (days since 30.12.1899).
+QList<DateRow> ReadDateTest(const String& path) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* stmt = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db,
+                               "SELECT IDCol, DateTimeCol, DateCol, TimeCol, LongTextCol, ShortTextCol FROM DateTest "
+                               "ORDER BY IDCol",
+                               -1, &stmt, nullptr),
+            SQLITE_OK);
+  QList<DateRow> rows;
+  while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+    DateRow row;
+    row.id = sqlite3_column_int(stmt, 0);
+    row.dateTime = sqlite3_column_double(stmt, 1);
+    row.date = sqlite3_column_double(stmt, 2);
+    row.time = sqlite3_column_double(stmt, 3);
+    row.longText = String::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 4)));
+    row.shortText = String::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 5)));
+    rows << row;
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return rows;
+}
+
+// A stored day value in the form mdb-export prints with -T '%Y-%m-%d %H:%M:%S'.
+String AsExportText(double days) {
+  const double whole = std::floor(days);
+  const QDate date = QDate(1899, 12, 30).addDays(qint64(whole));
+  const int seconds = int(std::lround((days - whole) * 86400.0));
+  return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" %1:%2:%3")
+                                                           .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                                                           .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                                                           .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+String Quoted(const String& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+
+class DatabaseFileTest : public ::testing::Test {
+protected:
+  QTemporaryDir dir;
+  String Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+};
+
+TEST_F(DatabaseFileTest, JetFileConvertsRowForRowAsMdbExportPrintsIt) {
+  const String original = DateTestDatabasePath();
+  ASSERT_TRUE(QFile::exists(original)) << original.toStdString();
+  const String path = CopyFile(original, Path("BD.mdb"));
+  const QByteArray jetBytes = FileBytes(path);
+  ASSERT_EQ(DetectDatabaseFileFormat(path), dffJet);
+
+  ASSERT_TRUE(PrepareDatabaseFile(path));
+  EXPECT_EQ(DetectDatabaseFileFormat(path), dffSQLite);
+  EXPECT_EQ(FileBytes(JetBackupFileName(path)), jetBytes) << "the original is kept beside it, unchanged";
+  EXPECT_FALSE(QFile::exists(path + QStringLiteral(".converting")));
+  EXPECT_FALSE(PrepareDatabaseFile(path)) << "converted once only";
+
+  QProcess exporter;
+  exporter.start(QStringLiteral("mdb-export"), {QStringLiteral("-T"), QStringLiteral("%Y-%m-%d %H:%M:%S"), original,
+                                                QStringLiteral("DateTest")});
+  ASSERT_TRUE(exporter.waitForFinished(60000));
+  const QStringList lines = String::fromUtf8(exporter.readAllStandardOutput()).split(QLatin1Char('\n'));
+
+  const QList<DateRow> rows = ReadDateTest(path);
+  ASSERT_EQ(rows.size(), 6);
+  // Rows 1, 5 and 6 as mdb-export prints them (row 6 has a line break inside its long text).
+  String exported = lines.mid(1).join(QLatin1Char('\n'));
+  for (const DateRow& row : rows) {
+    if (row.id != 1 && row.id != 5 && row.id != 6) continue;
+    const String line = QStringList{String::number(row.id), Quoted(AsExportText(row.dateTime)), Quoted(AsExportText(row.date)),
+                                    Quoted(AsExportText(row.time)), Quoted(row.longText), Quoted(row.shortText)}
+                            .join(QLatin1Char(','));
+    EXPECT_TRUE(exported.contains(line)) << line.toStdString() << "\nnot in\n" << exported.toStdString();
+  }
+  // Rows 2 to 4 hold dates the exporter cannot print: the stored day values themselves.
+  struct Expected {
+    int id;
+    double dateTime, date, time;
+    int year;
+  };
+  const Expected expected[] = {{2, 2958101, 2958101, 2958101, 9999}, {3, -728, -363, 2, 1898}, {4, -463126, -462760, -462395, 632}};
+  for (const Expected& e : expected) {
+    const DateRow& row = rows[e.id - 1];
+    EXPECT_EQ(row.dateTime, e.dateTime) << e.id;
+    EXPECT_EQ(row.date, e.date) << e.id;
+    EXPECT_EQ(row.time, e.time) << e.id;
+    EXPECT_EQ(QDate(1899, 12, 30).addDays(qint64(row.dateTime)).year(), e.year) << e.id;
+  }
+  EXPECT_EQ(rows[1].shortText, QStringLiteral("Year 1999"));
+  EXPECT_EQ(rows[3].longText, QStringLiteral("Pre-1000 years"));
+}
+
+TEST_F(DatabaseFileTest, ConvertedTableKeepsColumnTypes) {
+  const String path = CopyFile(DateTestDatabasePath(), Path("BD.mdb"));
+  ASSERT_TRUE(PrepareDatabaseFile(path));
+  EXPECT_EQ(Sqlite3Tool(path, QStringLiteral("SELECT name || ':' || type FROM pragma_table_info('DateTest')")),
+            QStringLiteral("IDCol:INTEGER\nDateTimeCol:DATETIME\nDateCol:DATETIME\nTimeCol:DATETIME\n"
+                           "LongTextCol:LONGTEXT\nShortTextCol:VARCHAR(255)"));
+}
+
+TEST_F(DatabaseFileTest, UnusableFilesAreRefusedAndLeftUntouched) {
+  const QByteArray jet = FileBytes(DateTestDatabasePath());
+  ASSERT_FALSE(jet.isEmpty());
+  const String sqlitePath = Path("good.db");
+  MakeSQLiteFile(sqlitePath, QStringLiteral("CREATE TABLE t(a TEXT); INSERT INTO t VALUES (hex(randomblob(3000)));"
+                                            "INSERT INTO t SELECT a FROM t; INSERT INTO t SELECT a FROM t;"));
+  const QByteArray sqlite = FileBytes(sqlitePath);
+  ASSERT_GT(sqlite.size(), 4 * 4096);
+
+  QByteArray corruptSqlite = sqlite;
+  for (int i = 4096; i < corruptSqlite.size(); ++i) corruptSqlite[i] = char(i * 7);
+  QByteArray corruptJet = jet;
+  for (int i = 4096; i < corruptJet.size(); ++i) corruptJet[i] = char(0xA5 ^ (i * 13));
+
+  struct Bad {
+    const char* name;
+    QByteArray bytes;
+    const char* reason;  // a piece of the message
+  };
+  const Bad cases[] = {
+      {"text.mdb", QByteArray("Это не база данных, а текст.\n"), "не является базой данных"},
+      {"empty.mdb", QByteArray(), "пуст"},
+      {"short-sqlite.mdb", sqlite.left(40), "SQLite"},
+      {"truncated-sqlite.mdb", sqlite.left(sqlite.size() / 2), "SQLite"},
+      {"corrupt-sqlite.mdb", corruptSqlite, "SQLite"},
+      {"truncated-jet.mdb", jet.left(jet.size() / 2 + 1000), "обрезан"},
+      {"header-only-jet.mdb", jet.left(4096), "обрезан"},
+      {"corrupt-jet.mdb", corruptJet, "Jet"},
+  };
+  for (const Bad& bad : cases) {
+    const String path = Path(bad.name);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bad.bytes);
+    file.close();
+    try {
+      PrepareDatabaseFile(path);
+      ADD_FAILURE() << bad.name << " was accepted";
+    } catch (const EDatabaseFileError& e) {
+      const String message = e.Message();
+      EXPECT_TRUE(message.contains(path)) << message.toStdString();
+      EXPECT_TRUE(message.contains(QString::fromUtf8(bad.reason))) << bad.name << ": " << message.toStdString();
+    }
+    EXPECT_EQ(FileBytes(path), bad.bytes) << bad.name << " was modified";
+    EXPECT_FALSE(QFile::exists(JetBackupFileName(path))) << bad.name;
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".converting"))) << bad.name;
+  }
+}
+
+TEST_F(DatabaseFileTest, MissingFileIsNamed) {
+  const String path = Path("absent.mdb");
+  try {
+    PrepareDatabaseFile(path);
+    FAIL() << "a missing file was accepted";
+  } catch (const EDatabaseFileError& e) {
+    EXPECT_TRUE(e.Message().contains(path));
+  }
+  EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(DatabaseFileTest, ConversionInReadOnlyFolderFailsWithoutHarm) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+  const String sub = Path("locked");
+  ASSERT_TRUE(QDir().mkpath(sub));
+  const String path = CopyFile(DateTestDatabasePath(), sub + QStringLiteral("/BD.mdb"));
+  const QByteArray before = FileBytes(path);
+  QFile::setPermissions(sub, QFile::ReadOwner | QFile::ExeOwner);
+  EXPECT_THROW(PrepareDatabaseFile(path), EDatabaseFileError);
+  QFile::setPermissions(sub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_EQ(FileBytes(path), before);
+  EXPECT_EQ(QDir(sub).entryList(QDir::Files), QStringList{QStringLiteral("BD.mdb")});
+}
+
+}  // namespace
