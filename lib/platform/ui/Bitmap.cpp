@@ -1,0 +1,186 @@
+// TBitmap: pixels in a 32-bit image with a canvas that paints on it, loading from files,
+// streams and the program's bitmap resources.
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QStringList>
+
+#include "classes/Streams.h"
+#include "system/Exceptions.h"
+#include "ui/Graphics.h"
+
+namespace {
+QStringList& ResourceFolders() {
+  static QStringList folders{":/bitmaps/", ":/"};
+  return folders;
+}
+}  // namespace
+
+void AddGraphicResourceFolder(const String& folder) {
+  String f = folder;
+  if (!f.endsWith('/')) f += '/';
+  if (!ResourceFolders().contains(f)) ResourceFolders().prepend(f);
+}
+
+TBitmapCanvas::TBitmapCanvas(TBitmap* owner) : owner_(owner) {}
+TBitmapCanvas::~TBitmapCanvas() { End(); }
+
+TSize TBitmapCanvas::DeviceSize() const { return Size(owner_->GetWidth(), owner_->GetHeight()); }
+
+QImage* TBitmapCanvas::Image() {
+  End();
+  return &owner_->Image();
+}
+
+void TBitmapCanvas::Begin() {
+  if (own_ || owner_->GetEmpty()) return;
+  own_ = std::make_unique<QPainter>(&owner_->Image());
+  AttachPainter(own_.get());
+}
+
+void TBitmapCanvas::End() {
+  if (!own_) return;
+  ReleasePainter();
+  own_->end();
+  own_.reset();
+}
+
+TBitmap::TBitmap() : image_(std::make_unique<QImage>()), canvas_(std::make_unique<TBitmapCanvas>(this)) {}
+
+TBitmap::TBitmap(int width, int height) : TBitmap() { SetSize(width, height); }
+
+TBitmap::~TBitmap() { canvas_.reset(); }
+
+void TBitmap::EnsureCanvasReleased() const { canvas_->End(); }
+
+void TBitmap::Assign(TPersistent* Source) {
+  if (auto* b = dynamic_cast<TBitmap*>(Source)) {
+    EnsureCanvasReleased();
+    *image_ = b->Image().copy();
+    transparent_ = b->transparent_;
+    transparentColor_ = b->transparentColor_;
+    transparentMode_ = b->transparentMode_;
+    pixelFormat_ = b->pixelFormat_;
+    if (OnChange) OnChange(this);
+    return;
+  }
+  if (!Source) {
+    EnsureCanvasReleased();
+    *image_ = QImage();
+    if (OnChange) OnChange(this);
+    return;
+  }
+  TGraphic::Assign(Source);
+}
+
+int TBitmap::GetWidth() const { return image_->width(); }
+int TBitmap::GetHeight() const { return image_->height(); }
+void TBitmap::SetWidth(int v) { SetSize(v, GetHeight()); }
+void TBitmap::SetHeight(int v) { SetSize(GetWidth(), v); }
+
+void TBitmap::SetSize(int width, int height) {
+  width = std::max(0, width);
+  height = std::max(0, height);
+  if (width == GetWidth() && height == GetHeight()) return;
+  EnsureCanvasReleased();
+  QImage n(width, height, QImage::Format_RGB32);
+  n.fill(Qt::white);
+  if (!image_->isNull()) {
+    QPainter p(&n);
+    p.drawImage(0, 0, *image_);
+  }
+  *image_ = n;
+  if (OnChange) OnChange(this);
+}
+
+bool TBitmap::GetEmpty() const { return image_->isNull() || image_->width() == 0 || image_->height() == 0; }
+
+TCanvas* TBitmap::GetCanvas() {
+  canvas_->Begin();
+  return canvas_.get();
+}
+
+QImage& TBitmap::Image() {
+  EnsureCanvasReleased();
+  return *image_;
+}
+
+const QImage& TBitmap::Image() const {
+  EnsureCanvasReleased();
+  return *image_;
+}
+
+TColor TBitmap::GetTransparentColor() const {
+  if (transparentMode_ == tmFixed && transparentColor_ != clDefault) return transparentColor_;
+  if (GetEmpty()) return clDefault;
+  return QColorToColor(Image().pixelColor(0, GetHeight() - 1));
+}
+
+void TBitmap::SetTransparentColor(TColor v) {
+  transparentColor_ = v;
+  transparentMode_ = v == clDefault ? tmAuto : tmFixed;
+}
+
+QImage TBitmap::DrawableImage() const {
+  const QImage& img = Image();
+  if (!transparent_ || img.isNull()) return img;
+  QImage out = img.convertToFormat(QImage::Format_ARGB32);
+  const QRgb key = ColorToQColor(GetTransparentColor()).rgb() & 0xFFFFFF;
+  for (int y = 0; y < out.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x)
+      if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
+  }
+  return out;
+}
+
+void TBitmap::LoadFromBytes(const QByteArray& data) {
+  QImage img;
+  if (!img.loadFromData(data)) throw EInvalidGraphic();
+  EnsureCanvasReleased();
+  *image_ = img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  if (OnChange) OnChange(this);
+}
+
+void TBitmap::LoadFromFile(const String& fileName) {
+  QFile f(fileName);
+  if (!f.open(QIODevice::ReadOnly)) throw EFOpenError(QString("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
+  LoadFromBytes(f.readAll());
+}
+
+void TBitmap::LoadFromStream(TStream* stream) {
+  QByteArray data;
+  std::int64_t n = stream->GetSize() - stream->GetPosition();
+  data.resize(int(n));
+  stream->ReadBuffer(data.data(), n);
+  LoadFromBytes(data);
+}
+
+void TBitmap::LoadFromResourceName(const String& name) {
+  for (const QString& folder : ResourceFolders()) {
+    for (const char* ext : {".bmp", ".png", ".BMP", ""}) {
+      QFile f(folder + name + ext);
+      if (f.exists() && f.open(QIODevice::ReadOnly)) {
+        LoadFromBytes(f.readAll());
+        return;
+      }
+    }
+  }
+  throw EResNotFound(QString("Resource %1 not found").arg(name));
+}
+
+void TBitmap::SaveToFile(const String& fileName) const {
+  if (!Image().save(fileName)) throw EFCreateError(QString("Cannot create file \"%1\"").arg(fileName));
+}
+
+void TBitmap::SaveToStream(TStream* stream) const {
+  QByteArray data;
+  QBuffer buf(&data);
+  buf.open(QIODevice::WriteOnly);
+  Image().save(&buf, "BMP");
+  stream->WriteBuffer(data.constData(), data.size());
+}
+
+void TBitmap::Draw(TCanvas* canvas, const TRect& r) { canvas->StretchDraw(r, this); }

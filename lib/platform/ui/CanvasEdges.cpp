@@ -1,0 +1,180 @@
+// DrawEdge and DrawFrameControl in the original's classic look: one-pixel bevel lines in
+// the 3D system colours, check boxes, radio buttons, push buttons and scroll/combo arrows.
+#include "ui/Graphics.h"
+
+namespace {
+
+// Draws one bevel ring: top/left in `lt`, bottom/right in `rb`; the bottom-left and
+// top-right corner pixels belong to the bottom/right colour.
+void Ring(TCanvas* c, const TRect& r, UINT sides, TColor lt, TColor rb) {
+  if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+  if (sides & BF_TOP) c->FillRectColor(Rect(r.Left, r.Top, r.Right - ((sides & BF_RIGHT) ? 1 : 0), r.Top + 1), lt);
+  if (sides & BF_LEFT) c->FillRectColor(Rect(r.Left, r.Top, r.Left + 1, r.Bottom - ((sides & BF_BOTTOM) ? 1 : 0)), lt);
+  if (sides & BF_BOTTOM) c->FillRectColor(Rect(r.Left, r.Bottom - 1, r.Right, r.Bottom), rb);
+  if (sides & BF_RIGHT) c->FillRectColor(Rect(r.Right - 1, r.Top, r.Right, r.Bottom), rb);
+}
+
+void Shrink(TRect& r, UINT sides) {
+  if (sides & BF_LEFT) ++r.Left;
+  if (sides & BF_TOP) ++r.Top;
+  if (sides & BF_RIGHT) --r.Right;
+  if (sides & BF_BOTTOM) --r.Bottom;
+}
+
+// A filled triangle arrow centred in r pointing in `dir` (0 up, 1 down, 2 left, 3 right).
+void Arrow(TCanvas* c, const TRect& r, int dir, TColor color) {
+  int w = r.Right - r.Left, h = r.Bottom - r.Top;
+  int rows = std::max(2, std::min(w, h) / 4);
+  if (dir <= 1) {
+    int cx = r.Left + (w - (2 * rows - 1)) / 2;
+    int top = r.Top + (h - rows) / 2;
+    for (int i = 0; i < rows; ++i) {
+      int len = dir == 1 ? 2 * (rows - i) - 1 : 2 * i + 1;
+      int x = cx + (2 * rows - 1 - len) / 2;
+      c->FillRectColor(Rect(x, top + i, x + len, top + i + 1), color);
+    }
+  } else {
+    int cy = r.Top + (h - (2 * rows - 1)) / 2;
+    int left = r.Left + (w - rows) / 2;
+    for (int i = 0; i < rows; ++i) {
+      int len = dir == 3 ? 2 * (rows - i) - 1 : 2 * i + 1;
+      int y = cy + (2 * rows - 1 - len) / 2;
+      c->FillRectColor(Rect(left + i, y, left + i + 1, y + len), color);
+    }
+  }
+}
+
+void CheckMark(TCanvas* c, const TRect& box, TColor color) {
+  // A 7x7 tick inside the 13x13 box, three pixels thick.
+  int x = box.Left + (box.Right - box.Left - 7) / 2, y = box.Top + (box.Bottom - box.Top - 7) / 2;
+  static const int dy[7] = {2, 3, 4, 3, 2, 1, 0};
+  for (int i = 0; i < 7; ++i) c->FillRectColor(Rect(x + i, y + dy[i], x + i + 1, y + dy[i] + 3), color);
+}
+
+}  // namespace
+
+bool TCanvas::DrawEdge(TRect& r, UINT edge, UINT flags) {
+  TRect rc = r;
+  const UINT sides = flags & BF_RECT;
+  const UINT outer = edge & BDR_OUTER, inner = edge & BDR_INNER;
+  Record(QString("DrawEdge %1 edge=%2 flags=%3").arg(DeviceRectText(MapRect(r))).arg(edge).arg(flags, 0, 16));
+  auto* rec = recorder_;
+  recorder_ = nullptr;  // the edge is recorded as one call, not as its lines
+  if (flags & BF_MONO) {
+    if (outer) Ring(this, rc, sides, clWindowFrame, clWindowFrame), Shrink(rc, sides);
+    if (inner) Ring(this, rc, sides, clWindow, clWindow), Shrink(rc, sides);
+  } else if (flags & BF_FLAT) {
+    if (outer) Ring(this, rc, sides, clBtnShadow, clBtnShadow), Shrink(rc, sides);
+    if (inner) Ring(this, rc, sides, clBtnFace, clBtnFace), Shrink(rc, sides);
+  } else {
+    if (outer) {
+      bool raised = outer & BDR_RAISEDOUTER;
+      Ring(this, rc, sides, raised ? ((flags & BF_SOFT) ? clBtnHighlight : cl3DLight) : clBtnShadow,
+           raised ? cl3DDkShadow : clBtnHighlight);
+      Shrink(rc, sides);
+    }
+    if (inner) {
+      bool raised = inner & BDR_RAISEDINNER;
+      Ring(this, rc, sides, raised ? ((flags & BF_SOFT) ? cl3DLight : clBtnHighlight) : cl3DDkShadow,
+           raised ? clBtnShadow : cl3DLight);
+      Shrink(rc, sides);
+    }
+  }
+  if (flags & BF_MIDDLE) FillRectColor(rc, (flags & (BF_MONO | BF_FLAT)) ? clWindow : clBtnFace);
+  recorder_ = rec;
+  if (flags & BF_ADJUST) r = rc;
+  return true;
+}
+
+bool TCanvas::DrawFrameControl(TRect& r, UINT type, UINT state) {
+  Record(QString("DrawFrameControl %1 type=%2 state=%3").arg(DeviceRectText(MapRect(r))).arg(type).arg(state, 0, 16));
+  auto* rec = recorder_;
+  recorder_ = nullptr;
+  const bool pushed = state & DFCS_PUSHED, inactive = state & DFCS_INACTIVE, flat = state & DFCS_FLAT;
+  TRect rc = r;
+  if (type == DFC_BUTTON && !(state & (DFCS_BUTTONRADIO | DFCS_BUTTONPUSH))) {
+    // Check box: a 13x13 sunken box centred vertically at the left.
+    const int size = std::min(13, std::min(rc.Right - rc.Left, rc.Bottom - rc.Top));
+    TRect box = Bounds(rc.Left + (rc.Right - rc.Left - size) / 2, rc.Top + (rc.Bottom - rc.Top - size) / 2, size, size);
+    TRect in = box;
+    if (flat || (state & DFCS_MONO)) {
+      Ring(this, in, BF_RECT, flat ? clBtnShadow : clWindowFrame, flat ? clBtnShadow : clWindowFrame);
+      Shrink(in, BF_RECT);
+    } else {
+      DrawEdge(in, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    }
+    const bool gray = (state & DFCS_BUTTON3STATE) && (state & DFCS_CHECKED);
+    FillRectColor(in, (pushed || inactive) ? clBtnFace : clWindow);
+    if (state & DFCS_CHECKED) CheckMark(this, in, (inactive || gray) ? clGrayText : clWindowText);
+  } else if (type == DFC_BUTTON && (state & DFCS_BUTTONRADIO)) {
+    const int size = std::min(12, std::min(rc.Right - rc.Left, rc.Bottom - rc.Top));
+    TRect box = Bounds(rc.Left + (rc.Right - rc.Left - size) / 2, rc.Top + (rc.Bottom - rc.Top - size) / 2, size, size);
+    auto savedPen = std::make_unique<TPen>();
+    savedPen->Assign(pen_.get());
+    auto savedBrush = std::make_unique<TBrush>();
+    savedBrush->Assign(brush_.get());
+    pen_->SetColor(clBtnShadow);
+    brush_->SetColor((pushed || inactive) ? clBtnFace : clWindow);
+    Ellipse(box);
+    if (state & DFCS_CHECKED) {
+      brush_->SetColor(inactive ? clGrayText : clWindowText);
+      pen_->SetColor(inactive ? clGrayText : clWindowText);
+      Ellipse(Rect(box.Left + 4, box.Top + 4, box.Right - 4, box.Bottom - 4));
+    }
+    pen_->Assign(savedPen.get());
+    brush_->Assign(savedBrush.get());
+  } else if (type == DFC_BUTTON || type == DFC_SCROLL || type == DFC_CAPTION) {
+    // Button face: raised, or sunken/flat when pushed.
+    const UINT glyph = state & 0xFF;
+    if (type == DFC_SCROLL && glyph == DFCS_SCROLLSIZEGRIP) {
+      FillRectColor(rc, clBtnFace);
+      for (int i = 0; i < 3; ++i) {
+        int o = 4 * i + 2;
+        for (int k = 0; k < 2; ++k) {
+          TColor col = k == 0 ? clBtnHighlight : clBtnShadow;
+          TPoint a = Point(rc.Right - o - k, rc.Bottom), b = Point(rc.Right, rc.Bottom - o - k);
+          auto savedPen = std::make_unique<TPen>();
+          savedPen->Assign(pen_.get());
+          pen_->SetColor(col);
+          pen_->SetWidth(1);
+          MoveTo(a.X, a.Y - 1);
+          LineTo(b.X, b.Y - 1);
+          pen_->Assign(savedPen.get());
+        }
+      }
+    } else {
+      TRect face = rc;
+      if (flat)
+        Ring(this, face, BF_RECT, clBtnShadow, clBtnShadow), Shrink(face, BF_RECT);
+      else if (pushed)
+        Ring(this, face, BF_RECT, clBtnShadow, clBtnShadow), Shrink(face, BF_RECT);
+      else
+        DrawEdge(face, EDGE_RAISED, BF_RECT | BF_ADJUST | BF_SOFT);
+      FillRectColor(face, clBtnFace);
+      if (type == DFC_SCROLL) {
+        int dir = glyph == DFCS_SCROLLUP ? 0 : glyph == DFCS_SCROLLLEFT ? 2 : glyph == DFCS_SCROLLRIGHT ? 3 : 1;
+        TRect a = face;
+        if (pushed) OffsetRect(a, 1, 1);
+        if (inactive) {
+          TRect s = a;
+          OffsetRect(s, 1, 1);
+          Arrow(this, s, dir, clBtnHighlight);
+          Arrow(this, a, dir, clBtnShadow);
+        } else {
+          Arrow(this, a, dir, clBtnText);
+        }
+      } else if (type == DFC_CAPTION) {
+        TRect a = face;
+        InflateRect(a, -3, -3);
+        for (int i = 0; i < a.Right - a.Left && i < a.Bottom - a.Top; ++i) {
+          FillRectColor(Rect(a.Left + i, a.Top + i, a.Left + i + 2, a.Top + i + 1), clBtnText);
+          FillRectColor(Rect(a.Right - i - 2, a.Top + i, a.Right - i, a.Top + i + 1), clBtnText);
+        }
+      }
+      rc = face;
+    }
+  }
+  recorder_ = rec;
+  if (state & DFCS_ADJUSTRECT) r = rc;
+  return true;
+}

@@ -1,0 +1,340 @@
+// TCanvas text: metrics, TextOut/TextRect/ExtTextOut and DrawText with the original's
+// format flags. Layout (prefix characters, tab expansion, line and word breaking, end
+// ellipsis, alignment) is decided in logical coordinates; each resulting line is drawn as
+// one text run at a device position, so mirrored mapping never mirrors the glyphs.
+#include <QFontMetrics>
+#include <QPainter>
+#include <QRegion>
+
+#include "ui/Graphics.h"
+
+struct TCanvas::TextLine {
+  String text;
+  int underline = -1;  // index of the character marked by '&', -1 for none
+  int x = 0;           // logical position of the line's left edge
+  int y = 0;           // logical position of the line's top
+  int width = 0;
+};
+
+namespace {
+
+String ColorText(TColor c) {
+  TColorRef rgb = ColorToRGB(c);
+  return QString("#%1%2%3")
+      .arg(GetRValue(rgb), 2, 16, QChar('0'))
+      .arg(GetGValue(rgb), 2, 16, QChar('0'))
+      .arg(GetBValue(rgb), 2, 16, QChar('0'))
+      .toUpper();
+}
+
+// Removes '&' prefix markers; "&&" gives one '&'. Returns the index of the marked character.
+String StripPrefix(const String& s, int* underline) {
+  String out;
+  *underline = -1;
+  for (int i = 0; i < s.size(); ++i) {
+    if (s[i] == '&') {
+      if (i + 1 < s.size() && s[i + 1] == '&') {
+        out += '&';
+        ++i;
+        continue;
+      }
+      if (i + 1 < s.size() && *underline < 0) *underline = out.size();
+      continue;
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+String ExpandTabs(const String& s, const QFontMetrics& fm, int tabPixels) {
+  if (!s.contains('\t')) return s;
+  String out;
+  for (QChar c : s) {
+    if (c != '\t') {
+      out += c;
+      continue;
+    }
+    int w = fm.horizontalAdvance(out);
+    int next = tabPixels > 0 ? (w / tabPixels + 1) * tabPixels : w;
+    do out += ' ';
+    while (fm.horizontalAdvance(out) < next);
+  }
+  return out;
+}
+
+// Splits one paragraph into lines no wider than `width`, breaking after blanks. A word
+// wider than the line stays whole on its own line unless `breakWords` (then it is cut by
+// characters). Blanks at a break vanish.
+std::vector<String> WrapParagraph(const String& para, const QFontMetrics& fm, int width, bool breakWords) {
+  std::vector<String> lines;
+  auto trimRight = [](String s) {
+    while (s.endsWith(' ')) s.chop(1);
+    return s;
+  };
+  String current;
+  int i = 0;
+  const int n = para.size();
+  while (i < n) {
+    int j = i;
+    while (j < n && para[j] != ' ') ++j;
+    int k = j;
+    while (k < n && para[k] == ' ') ++k;
+    const String word = para.mid(i, j - i);
+    const String blanks = para.mid(j, k - j);
+    i = k;
+    if (!trimRight(current).isEmpty() && fm.horizontalAdvance(trimRight(current + word)) > width) {
+      lines.push_back(trimRight(current));
+      current.clear();
+    }
+    if (current.isEmpty() && breakWords && fm.horizontalAdvance(word) > width) {
+      String rest = word;
+      while (rest.size() > 1 && fm.horizontalAdvance(rest) > width) {
+        int cut = rest.size() - 1;
+        while (cut > 1 && fm.horizontalAdvance(rest.left(cut)) > width) --cut;
+        lines.push_back(rest.left(cut));
+        rest = rest.mid(cut);
+      }
+      current = rest + blanks;
+      continue;
+    }
+    current += word + blanks;
+  }
+  if (!trimRight(current).isEmpty() || lines.empty()) lines.push_back(trimRight(current));
+  return lines;
+}
+
+String EndEllipsis(const String& s, const QFontMetrics& fm, int width) {
+  if (fm.horizontalAdvance(s) <= width) return s;
+  const String dots = "...";
+  int n = s.size();
+  while (n > 0 && fm.horizontalAdvance(s.left(n) + dots) > width) --n;
+  return s.left(n) + dots;
+}
+
+}  // namespace
+
+int TCanvas::TextWidth(const String& text) const { return TextExtent(text).cx; }
+int TCanvas::TextHeight(const String& text) const { return TextExtent(text).cy; }
+
+TSize TCanvas::TextExtent(const String& text) const {
+  QFontMetrics fm(font_->ToQFont());
+  return Size(fm.horizontalAdvance(text), fm.ascent() + fm.descent());
+}
+
+TTextMetric TCanvas::GetTextMetrics() const {
+  QFont f = font_->ToQFont();
+  QFontMetrics fm(f);
+  TTextMetric m;
+  m.tmAscent = fm.ascent();
+  m.tmDescent = fm.descent();
+  m.tmHeight = m.tmAscent + m.tmDescent;
+  m.tmInternalLeading = std::max(0, m.tmHeight - f.pixelSize());
+  m.tmExternalLeading = std::max(0, fm.leading());
+  m.tmAveCharWidth = fm.averageCharWidth();
+  m.tmMaxCharWidth = fm.maxWidth();
+  m.tmWeight = font_->GetStyle().Contains(fsBold) ? 700 : 400;
+  m.tmItalic = font_->GetStyle().Contains(fsItalic);
+  m.tmUnderlined = font_->GetStyle().Contains(fsUnderline);
+  m.tmStruckOut = font_->GetStyle().Contains(fsStrikeOut);
+  m.tmCharSet = font_->GetCharset();
+  m.tmPitchAndFamily = fm.horizontalAdvance('i') == fm.horizontalAdvance('W') ? 0 : 1;
+  return m;
+}
+
+TOutlineTextMetric TCanvas::GetOutlineTextMetrics() const {
+  QFontMetrics fm(font_->ToQFont());
+  TOutlineTextMetric o;
+  o.otmTextMetrics = GetTextMetrics();
+  o.otmAscent = fm.ascent();
+  o.otmDescent = -fm.descent();
+  o.otmLineGap = fm.leading();
+  o.otmsUnderscoreSize = std::max(1, fm.lineWidth());
+  o.otmsUnderscorePosition = -fm.underlinePos();
+  o.otmsStrikeoutSize = std::max(1, fm.lineWidth());
+  o.otmsStrikeoutPosition = fm.strikeOutPos();
+  return o;
+}
+
+// One run of text whose cell's top-left is at logical (x, y).
+void TCanvas::DrawTextRun(int x, int y, const String& text, int underlineIndex, const TRect* clip, bool opaque,
+                          const TRect* opaqueRect) {
+  QFont f = font_->ToQFont();
+  QFontMetrics fm(f);
+  const int w = fm.horizontalAdvance(text);
+  const int h = fm.ascent() + fm.descent();
+  // Device position of the cell; in mirrored mapping the cell is laid out leftwards.
+  TRect cell = MapRect(Rect(x, y, x + w, y + h));
+  TRect devClip;
+  if (clip) devClip = MapRect(*clip);
+  if (Recording()) {
+    String line = QString("Text %1,%2 \"%3\" color=%4").arg(cell.Left).arg(cell.Top).arg(text, ColorText(font_->GetColor()));
+    if (underlineIndex >= 0) line += QString(" underline=%1").arg(underlineIndex);
+    if (clip) line += " clip=" + DeviceRectText(devClip);
+    if (opaque) line += " opaque=" + ColorText(GetBkColor());
+    Record(line);
+  }
+  QPainter* p = Prepare();
+  if (!p) return;
+  p->save();
+  if (clip) p->setClipRect(QRect(devClip.Left, devClip.Top, devClip.Right - devClip.Left, devClip.Bottom - devClip.Top),
+                           p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+  if (opaque) {
+    TRect o = opaqueRect ? MapRect(*opaqueRect) : cell;
+    p->fillRect(QRect(o.Left, o.Top, o.Right - o.Left, o.Bottom - o.Top), ColorToQColor(GetBkColor()));
+  }
+  p->setFont(f);
+  p->setPen(ColorToQColor(font_->GetColor()));
+  p->drawText(QPoint(cell.Left, cell.Top + fm.ascent()), text);
+  if (underlineIndex >= 0 && underlineIndex < text.size()) {
+    int ux = cell.Left + fm.horizontalAdvance(text.left(underlineIndex));
+    int uw = fm.horizontalAdvance(text.mid(underlineIndex, 1));
+    int uy = cell.Top + fm.ascent() + std::max(1, fm.underlinePos());
+    p->fillRect(QRect(ux, uy, uw, std::max(1, fm.lineWidth())), ColorToQColor(font_->GetColor()));
+  }
+  p->restore();
+}
+
+void TCanvas::TextOut(int x, int y, const String& text) {
+  Changing();
+  ExtTextOut(x, y, 0, nullptr, text);
+  penPos_ = Point(x + TextWidth(text), y);
+  Changed();
+}
+
+void TCanvas::TextRect(const TRect& r, int x, int y, const String& text) {
+  Changing();
+  UINT options = ETO_CLIPPED;
+  if (brush_->GetStyle() != bsClear) options |= ETO_OPAQUE;
+  ExtTextOut(x, y, options, &r, text);
+  Changed();
+}
+
+bool TCanvas::ExtTextOut(int x, int y, UINT options, const TRect* r, const String& text) {
+  QFontMetrics fm(font_->ToQFont());
+  const int w = fm.horizontalAdvance(text);
+  int left = x, top = y;
+  if ((textAlign_ & TA_CENTER) == TA_CENTER)
+    left = x - w / 2;
+  else if (textAlign_ & TA_RIGHT)
+    left = x - w;
+  if ((textAlign_ & TA_BASELINE) == TA_BASELINE)
+    top = y - fm.ascent();
+  else if (textAlign_ & TA_BOTTOM)
+    top = y - (fm.ascent() + fm.descent());
+  const bool opaqueRect = (options & ETO_OPAQUE) && r;
+  if (opaqueRect) {
+    // The rectangle is filled even when there is no text.
+    TRect d = MapRect(*r);
+    Record("FillRect " + DeviceRectText(d) + " color=" + ColorText(GetBkColor()));
+    if (QPainter* p = Prepare()) p->fillRect(QRect(d.Left, d.Top, d.Right - d.Left, d.Bottom - d.Top), ColorToQColor(GetBkColor()));
+  }
+  if (text.isEmpty()) return true;
+  const bool cellOpaque = !opaqueRect && GetBkMode() == OPAQUE;
+  DrawTextRun(left, top, text, -1, (options & ETO_CLIPPED) && r ? r : nullptr, cellOpaque, nullptr);
+  return true;
+}
+
+void TCanvas::DrawTextLines(const std::vector<TextLine>& lines, const TRect& clip, bool clipped) {
+  for (const TextLine& l : lines) {
+    if (l.text.isEmpty()) continue;
+    DrawTextRun(l.x, l.y, l.text, l.underline, clipped ? &clip : nullptr, GetBkMode() == OPAQUE, nullptr);
+  }
+}
+
+int TCanvas::DrawText(const String& text, TRect& r, UINT format) { return DrawTextEx(text, r, format, nullptr); }
+
+int TCanvas::DrawTextEx(const String& textIn, TRect& r, UINT format, TDrawTextParams* params) {
+  QFontMetrics fm(font_->ToQFont());
+  TTextMetric tm = GetTextMetrics();
+  int lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
+  int leftMargin = params ? params->iLeftMargin : 0;
+  int rightMargin = params ? params->iRightMargin : 0;
+  TRect box = Rect(r.Left + leftMargin, r.Top, r.Right - rightMargin, r.Bottom);
+  const int boxWidth = box.Right - box.Left;
+
+  // Paragraphs.
+  String text = textIn;
+  std::vector<String> paras;
+  if (format & DT_SINGLELINE) {
+    String s = text;
+    s.remove('\r');
+    s.remove('\n');
+    paras.push_back(s);
+  } else {
+    String s = text;
+    s.replace("\r\n", "\n");
+    s.replace('\r', '\n');
+    for (const String& p : s.split('\n')) paras.push_back(p);
+  }
+
+  int tabPixels = tm.tmAveCharWidth * ((format & DT_TABSTOP) ? int((format >> 8) & 0xFF) : 8);
+  if (params && params->iTabLength > 0) tabPixels = tm.tmAveCharWidth * params->iTabLength;
+
+  std::vector<TextLine> lines;
+  for (const String& para : paras) {
+    // Prefix markers are resolved per paragraph before wrapping, as they take no room.
+    int underline = -1;
+    String plain = para;
+    if (!(format & DT_NOPREFIX)) plain = StripPrefix(para, &underline);
+    if (format & DT_HIDEPREFIX) underline = -1;
+    if (format & DT_EXPANDTABS) plain = ExpandTabs(plain, fm, tabPixels);
+    std::vector<String> wrapped;
+    if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE))
+      wrapped = WrapParagraph(plain, fm, std::max(boxWidth, 1), (format & DT_EDITCONTROL) != 0);
+    else
+      wrapped.push_back(plain);
+    int consumed = 0;
+    for (String& w : wrapped) {
+      TextLine line;
+      line.text = w;
+      // Find where this line started in the paragraph to place the underline.
+      int at = plain.indexOf(w, consumed);
+      if (at < 0) at = consumed;
+      if (underline >= at && underline < at + w.size()) line.underline = underline - at;
+      consumed = at + w.size();
+      if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) {
+        String e = EndEllipsis(line.text, fm, boxWidth);
+        if (e != line.text) {
+          line.text = e;
+          if (line.underline >= e.size() - 3) line.underline = -1;
+        }
+      }
+      line.width = fm.horizontalAdvance(line.text);
+      lines.push_back(line);
+    }
+  }
+
+  int maxWidth = 0;
+  for (const TextLine& l : lines) maxWidth = std::max(maxWidth, l.width);
+  const int textHeight = int(lines.size()) * lineHeight;
+  if (params) params->uiLengthDrawn = unsigned(textIn.size());
+
+  if (format & DT_CALCRECT) {
+    r.Right = box.Left + maxWidth + rightMargin;
+    r.Bottom = r.Top + textHeight;
+    return textHeight;
+  }
+
+  int y = box.Top;
+  if (format & DT_SINGLELINE) {
+    if (format & DT_VCENTER)
+      y = box.Top + (box.Bottom - box.Top - textHeight) / 2;
+    else if (format & DT_BOTTOM)
+      y = box.Bottom - textHeight;
+  }
+  for (TextLine& l : lines) {
+    if (format & DT_CENTER)
+      l.x = box.Left + (boxWidth - l.width) / 2;
+    else if (format & DT_RIGHT)
+      l.x = box.Right - l.width;
+    else
+      l.x = box.Left;
+    l.y = y;
+    y += lineHeight;
+  }
+  Changing();
+  DrawTextLines(lines, box, !(format & DT_NOCLIP));
+  Changed();
+  if (format & (DT_VCENTER | DT_BOTTOM)) return (lines.empty() ? box.Top : lines.front().y) - r.Top + textHeight;
+  return textHeight;
+}

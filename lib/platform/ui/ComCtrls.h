@@ -1,0 +1,160 @@
+// Common controls: the status bar with panels and the month calendar.
+#pragma once
+
+#include <memory>
+
+#include "classes/Collection.h"
+#include "system/DateTime.h"
+#include "ui/Controls.h"
+
+class TStatusBar;
+
+enum TStatusPanelStyle { psText, psOwnerDraw };
+enum TStatusPanelBevel { pbNone, pbLowered, pbRaised };
+
+class TStatusPanel : public TCollectionItem {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(TAlignment Alignment READ GetAlignment WRITE SetAlignment)
+  Q_CLASSINFO("default:Alignment", "taLeftJustify")
+  Q_PROPERTY(TStatusPanelBevel Bevel READ GetBevel WRITE SetBevel)
+  Q_CLASSINFO("default:Bevel", "pbLowered")
+  Q_PROPERTY(TStatusPanelStyle Style READ GetStyle WRITE SetStyle)
+  Q_CLASSINFO("default:Style", "psText")
+  Q_PROPERTY(String Text READ GetText WRITE SetText)
+  Q_PROPERTY(int Width READ GetWidth WRITE SetWidth)
+  Q_CLASSINFO("default:Width", "50")
+public:
+  explicit TStatusPanel(TCollection* Collection);
+  void Assign(TPersistent* Source) override;
+  TAlignment GetAlignment() const { return alignment_; }
+  void SetAlignment(TAlignment v);
+  TStatusPanelBevel GetBevel() const { return bevel_; }
+  void SetBevel(TStatusPanelBevel v);
+  TStatusPanelStyle GetStyle() const { return style_; }
+  void SetStyle(TStatusPanelStyle v);
+  String GetText() const { return text_; }
+  void SetText(const String& v);
+  int GetWidth() const { return width_; }
+  void SetWidth(int v);
+  String GetDisplayName() const override;
+
+private:
+  TAlignment alignment_ = taLeftJustify;
+  TStatusPanelBevel bevel_ = pbLowered;
+  TStatusPanelStyle style_ = psText;
+  String text_;
+  int width_ = 50;
+};
+
+class TStatusPanels : public TCollection {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TStatusPanels(TStatusBar* StatusBar);
+  TStatusPanel* Add() { return static_cast<TStatusPanel*>(TCollection::Add()); }
+  TStatusPanel* GetItem(int Index) const { return static_cast<TStatusPanel*>(TCollection::GetItem(Index)); }
+  TStatusPanel* Items(int Index) const { return GetItem(Index); }
+  TStatusPanel* operator[](int Index) const { return GetItem(Index); }
+
+protected:
+  void Update(TCollectionItem* Item) override;
+
+private:
+  TStatusBar* statusBar_;
+};
+
+using TDrawPanelEvent = std::function<void(TStatusBar* StatusBar, TStatusPanel* Panel, const TRect& Rect)>;
+
+class TStatusBar : public TCustomControl {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(TStatusPanels* Panels READ GetPanels WRITE SetPanels)
+  Q_PROPERTY(bool SimplePanel READ GetSimplePanel WRITE SetSimplePanel)
+  Q_CLASSINFO("default:SimplePanel", "False")
+  Q_PROPERTY(String SimpleText READ GetSimpleText WRITE SetSimpleText)
+  Q_PROPERTY(bool SizeGrip READ GetSizeGrip WRITE SetSizeGrip)
+  Q_CLASSINFO("default:SizeGrip", "True")
+  Q_PROPERTY(bool UseSystemFont READ GetUseSystemFont WRITE SetUseSystemFont)
+  Q_CLASSINFO("default:UseSystemFont", "True")
+  Q_PROPERTY(TDrawPanelEvent OnDrawPanel MEMBER OnDrawPanel)
+public:
+  explicit TStatusBar(TComponent* AOwner);
+  ~TStatusBar() override;
+  TStatusPanels* GetPanels() const { return panels_.get(); }
+  void SetPanels(TStatusPanels* v) { panels_->Assign(v); }
+  bool GetSimplePanel() const { return simplePanel_; }
+  void SetSimplePanel(bool v);
+  String GetSimpleText() const { return simpleText_; }
+  void SetSimpleText(const String& v);
+  bool GetSizeGrip() const { return sizeGrip_; }
+  void SetSizeGrip(bool v);
+  bool GetUseSystemFont() const { return useSystemFont_; }
+  void SetUseSystemFont(bool v) { useSystemFont_ = v; }
+  /// The rectangle of panel Index in client coordinates (the last panel fills the rest).
+  TRect PanelRect(int Index) const;
+  TDrawPanelEvent OnDrawPanel;
+
+protected:
+  void Paint() override;
+  virtual void DrawPanel(TStatusPanel* Panel, const TRect& Rect);
+
+private:
+  std::unique_ptr<TStatusPanels> panels_;
+  bool simplePanel_ = false;
+  String simpleText_;
+  bool sizeGrip_ = true;
+  bool useSystemFont_ = true;
+};
+
+// ---- month calendar ----
+
+constexpr UINT MCHT_TITLE = 0x00010000;
+constexpr UINT MCHT_CALENDAR = 0x00020000;
+constexpr UINT MCHT_TODAYLINK = 0x00030000;
+constexpr UINT MCHT_NEXT = 0x01000000;
+constexpr UINT MCHT_PREV = 0x02000000;
+constexpr UINT MCHT_NOWHERE = 0x00000000;
+constexpr UINT MCHT_TITLEBK = MCHT_TITLE;
+constexpr UINT MCHT_TITLEMONTH = MCHT_TITLE | 0x0001;
+constexpr UINT MCHT_TITLEYEAR = MCHT_TITLE | 0x0002;
+constexpr UINT MCHT_TITLEBTNNEXT = MCHT_TITLE | MCHT_NEXT | 0x0003;
+constexpr UINT MCHT_TITLEBTNPREV = MCHT_TITLE | MCHT_PREV | 0x0003;
+constexpr UINT MCHT_CALENDARBK = MCHT_CALENDAR;
+constexpr UINT MCHT_CALENDARDATE = MCHT_CALENDAR | 0x0001;
+constexpr UINT MCHT_CALENDARDATENEXT = MCHT_CALENDARDATE | MCHT_NEXT;
+constexpr UINT MCHT_CALENDARDATEPREV = MCHT_CALENDARDATE | MCHT_PREV;
+constexpr UINT MCHT_CALENDARDAY = MCHT_CALENDAR | 0x0002;
+constexpr UINT MCHT_CALENDARWEEKNUM = MCHT_CALENDAR | 0x0003;
+
+struct TMCHitTestInfo {
+  TPoint pt;
+  UINT uHit = MCHT_NOWHERE;
+  TDateTime st = 0;
+};
+
+class TMonthCalendar : public TWinControl {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(TDateTime Date READ GetDate WRITE SetDate)
+  Q_PROPERTY(TNotifyEvent OnClick MEMBER OnClick)
+public:
+  explicit TMonthCalendar(TComponent* AOwner);
+  TDateTime GetDate() const { return date_; }
+  void SetDate(TDateTime v);
+  TDateTime GetMinDate() const { return minDate_; }
+  void SetMinDate(TDateTime v);
+  TDateTime GetMaxDate() const { return maxDate_; }
+  void SetMaxDate(TDateTime v);
+  /// The smallest size that shows a whole month.
+  TRect GetMinimumSize();
+  /// What lies under a client point (MCM_HITTEST); a date cell gives its date in `st`.
+  UINT HitTest(TMCHitTestInfo& Info);
+  TNotifyEvent OnChange;
+
+protected:
+  QWidget* CreateWidget(QWidget* parent) override;
+  void WidgetCreated() override;
+  void WMGetDlgCode(TWMGetDlgCode& Message) override;
+
+private:
+  TDateTime date_ = 0;
+  TDateTime minDate_ = 0, maxDate_ = 0;
+  bool syncing_ = false;
+};

@@ -1,0 +1,94 @@
+// Message boxes and input boxes. Each call shows a modal box and returns the user's
+// answer. Tests (and any code running without a person) install an answer hook that is
+// asked instead of showing a box: it sees what would have been shown and returns the
+// button (and, for input boxes, the text).
+#pragma once
+
+#include <deque>
+#include <functional>
+
+#include "system/String.h"
+#include "ui/Controls.h"
+
+// MessageBox flags and results (the original's values).
+constexpr int MB_OK = 0x0000;
+constexpr int MB_OKCANCEL = 0x0001;
+constexpr int MB_ABORTRETRYIGNORE = 0x0002;
+constexpr int MB_YESNOCANCEL = 0x0003;
+constexpr int MB_YESNO = 0x0004;
+constexpr int MB_RETRYCANCEL = 0x0005;
+constexpr int MB_ICONHAND = 0x0010;
+constexpr int MB_ICONERROR = MB_ICONHAND;
+constexpr int MB_ICONSTOP = MB_ICONHAND;
+constexpr int MB_ICONQUESTION = 0x0020;
+constexpr int MB_ICONEXCLAMATION = 0x0030;
+constexpr int MB_ICONWARNING = MB_ICONEXCLAMATION;
+constexpr int MB_ICONASTERISK = 0x0040;
+constexpr int MB_ICONINFORMATION = MB_ICONASTERISK;
+constexpr int MB_DEFBUTTON1 = 0x0000;
+constexpr int MB_DEFBUTTON2 = 0x0100;
+constexpr int MB_DEFBUTTON3 = 0x0200;
+constexpr int MB_APPLMODAL = 0x0000;
+constexpr int MB_SYSTEMMODAL = 0x1000;
+constexpr int MB_TASKMODAL = 0x2000;
+constexpr int MB_TOPMOST = 0x40000;
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
+using TMsgDlgButtons = TSet<TMsgDlgBtn>;
+inline const TMsgDlgButtons mbYesNoCancel{mbYes, mbNo, mbCancel};
+inline const TMsgDlgButtons mbOKCancel{mbOK, mbCancel};
+inline const TMsgDlgButtons mbAbortRetryIgnore{mbAbort, mbRetry, mbIgnore};
+
+/// What a box asks. Kind: "MessageBox", "MessageDlg", "ShowMessage", "InputBox", "InputQuery".
+struct TDialogRequest {
+  String Kind;
+  String Caption;
+  String Text;
+  int Flags = 0;                   // MessageBox flags
+  TMsgDlgType DlgType = mtCustom;  // MessageDlg
+  TMsgDlgButtons Buttons;          // MessageDlg
+  String DefaultValue;             // InputBox / InputQuery
+};
+/// The answer: Result is an ID* for MessageBox, an mr* for MessageDlg / ShowMessage (mrOk),
+/// and mrOk/mrCancel for input boxes with the entered text in Value.
+struct TDialogAnswer {
+  int Result = 0;
+  String Value;
+};
+
+using TDialogHook = std::function<TDialogAnswer(const TDialogRequest& Request)>;
+/// Installs the hook that answers every box instead of a person (empty: show boxes).
+void SetDialogHook(TDialogHook Hook);
+TDialogHook GetDialogHook();
+/// A ready-made hook: answers from a queue, in order, and records every request. Asking with
+/// an empty queue fails the call with EInvalidOperation (a test forgot an answer).
+class TDialogAnswerQueue {
+public:
+  TDialogAnswerQueue();
+  ~TDialogAnswerQueue();
+  void Push(int Result, const String& Value = String());
+  std::vector<TDialogRequest> Requests;
+  std::deque<TDialogAnswer> Answers;
+
+private:
+  TDialogHook previous_;
+};
+
+int MessageBox(HWND Wnd, const String& Text, const String& Caption, int Flags);
+int MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx);
+int MessageDlgPos(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx, int X, int Y);
+void ShowMessage(const String& Msg);
+/// The entered text, or Default when the user cancels.
+String InputBox(const String& ACaption, const String& APrompt, const String& ADefault);
+/// True with the entered text in Value when the user confirms.
+bool InputQuery(const String& ACaption, const String& APrompt, String& Value);
+/// Emits a short beep (no sound device needed).
+void Beep();
