@@ -161,8 +161,8 @@ void TCollection::Update(TCollectionItem*) {}
 void TCollection::Notify(TCollectionItem*, TCollectionNotification) {}
 
 void TCollection::InsertItem(TCollectionItem* Item) {
-  if (itemClass_.Meta != nullptr && !Item->MetaObject()->inherits(itemClass_.Meta))
-    throw EListError(QStringLiteral("Invalid property value"));
+  // No item-class check here: items join while their constructors run, before their own
+  // meta-object is in place.
   items_.push_back(Item);
   Item->collection_ = this;
   Item->id_ = nextID_++;

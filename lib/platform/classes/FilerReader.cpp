@@ -64,7 +64,9 @@ struct TReader::Impl {
   std::vector<Fixup> fixups;
   int depth = 0;
   TComponent* current = nullptr;  // component whose properties are being read
-  String propPath;
+  // The last error raised, so that a property read can add which property failed.
+  String lastMessage;
+  std::int64_t lastOffset = -1;
 };
 
 struct ReaderAccess {
@@ -125,6 +127,9 @@ String TReader::PositionText(std::int64_t Offset) const {
 }
 
 void TReader::Error(const String& Message, std::int64_t Offset) const {
+  if (Offset < 0) Offset = Position();
+  d_->lastMessage = Message;
+  d_->lastOffset = Offset;
   throw EReadError(PositionText(Offset) + QStringLiteral(": ") + Message);
 }
 
@@ -628,12 +633,17 @@ void TReader::ReadProperty(TPersistent* Instance) {
     }
     if (ReadDefinedProperty(obj, last)) return;
     Error(QStringLiteral("Property %1 does not exist").arg(last), at);
-  } catch (const EReadError&) {
-    throw;
   } catch (const Exception& e) {
     String owner = d_->current != nullptr && !d_->current->GetName().isEmpty() ? d_->current->GetName()
                                                                                   : Instance->ClassName();
-    Error(QStringLiteral("Error reading %1.%2: %3").arg(owner, path, e.Message()), at);
+    const String prefix = QStringLiteral("Error reading ");
+    if (dynamic_cast<const EReadError*>(&e) != nullptr) {
+      // Raised by this reader: keep its position, add the property unless a nested read did.
+      const bool ours = e.Message() == PositionText(d_->lastOffset) + QStringLiteral(": ") + d_->lastMessage;
+      if (!ours || d_->lastMessage.startsWith(prefix)) throw;
+      Error(prefix + owner + QLatin1Char('.') + path + QStringLiteral(": ") + d_->lastMessage, d_->lastOffset);
+    }
+    Error(prefix + owner + QLatin1Char('.') + path + QStringLiteral(": ") + e.Message(), at);
   }
 }
 

@@ -222,7 +222,7 @@ String TMemIniFile::ReadString(const String& Section, const String& Ident, const
 }
 
 void TMemIniFile::WriteString(const String& Section, const String& Ident, const String& Value) {
-  Section* s = FindSection(Section);
+  TMemIniFile::Section* s = FindSection(Section);
   if (s == nullptr) {
     sections_.push_back(TMemIniFile::Section{Section, {}});
     s = &sections_.back();
@@ -276,7 +276,7 @@ void TMemIniFile::EraseSection(const String& Section) {
 }
 
 void TMemIniFile::DeleteKey(const String& Section, const String& Ident) {
-  Section* s = FindSection(Section);
+  TMemIniFile::Section* s = FindSection(Section);
   if (s == nullptr) return;
   for (auto it = s->Entries.begin(); it != s->Entries.end(); ++it)
     if (!it->Key.isEmpty() && it->Key.compare(Ident, Qt::CaseInsensitive) == 0) {

@@ -10,9 +10,10 @@
 // - nested persistent objects (Font, Columns, Items): a pointer property to a TPersistent
 //   class; the reader fills the object in place ("Font.Name = ..."), never calls the setter.
 // - component references: a pointer property to a TComponent class, streamed by name.
-// - events: std::function members published with Q_PROPERTY(TNotifyEvent OnClick MEMBER
-//   OnClick) after RegisterEventType<TNotifyEvent>(); the form reader binds them to the
-//   root's Q_INVOKABLE method of the name given.
+// - events: std::function members published with accessors,
+//   Q_PROPERTY(TNotifyEvent OnClick READ GetOnClick WRITE SetOnClick) (not MEMBER: moc would
+//   compare std::function values), after RegisterEventType<TObject*>() for TNotifyEvent; the
+//   form reader binds them to the root's Q_INVOKABLE method of the name given.
 // Default value: Q_CLASSINFO("default:Prop", "text") (text as in a form resource: 12, 1.5,
 // True, taCenter, [a,b], plain text for strings). Without one, the framework's rules hold:
 // integers, booleans, enumerations and sets are always stored, strings when not empty,

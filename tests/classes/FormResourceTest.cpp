@@ -1,0 +1,274 @@
+// Text form resources: reading every kind of value into a component tree, writing back only
+// what differs from the defaults, round trips, and malformed input naming source and line.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "TestComponents.h"
+#include "classes/FormResource.h"
+#include "classes/PropertyRegistry.h"
+#include "system/Exceptions.h"
+
+namespace {
+
+class FormResourceTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    RegisterTestClasses();
+    LoadedLog().clear();
+  }
+};
+
+const char* const kForm = R"(object Form1: TTestForm
+  Caption = 'Main'#13#10'window'
+  object Panel1: TTestPanel
+    Left = 8
+    Buddy = Edit2
+    object Edit1: TTestWidget
+      Left = -5
+      Width = 300
+      Visible = False
+      Caption = 'Привет, ''мир''' +
+        ' и всё'
+      Ratio = 1.25
+      Big = 12345678901234
+      Price = 12.3456c
+      When = 45000.5d
+      Shape = tsTriangle
+      Options = [toItalic, toUnderline]
+      Hint = 7
+      Font.Name = 'Arial'
+      Font.Color = clRed
+      Lines.Strings = (
+        'one'
+        'two')
+      Items = <
+        item
+          Caption = 'A'
+        end
+        item [5]
+          Caption = 'B'
+          Width = 10
+        end>
+      Blob = {
+        00FF10
+        AB}
+      Rows = (
+        (1 'x' nil True)
+        (300 2.5 False))
+      OnClick = WidgetClick
+    end
+  end
+  object Edit2: TTestWidget
+    Left = $10
+    Buddy = Panel1
+  end
+end
+)";
+
+TEST_F(FormResourceTest, ReadsEveryKindOfValueIntoTheTree) {
+  std::unique_ptr<TComponent> root(ReadComponentText(kForm, QStringLiteral("main.txt"), nullptr));
+  auto* form = dynamic_cast<TTestForm*>(root.get());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->GetName(), QStringLiteral("Form1"));
+  EXPECT_EQ(form->GetCaption(), QStringLiteral("Main\r\nwindow"));
+  ASSERT_EQ(form->GetComponentCount(), 3);
+
+  auto* panel = dynamic_cast<TTestPanel*>(form->FindComponent(QStringLiteral("Panel1")));
+  auto* edit1 = dynamic_cast<TTestWidget*>(form->FindComponent(QStringLiteral("Edit1")));
+  auto* edit2 = dynamic_cast<TTestWidget*>(form->FindComponent(QStringLiteral("Edit2")));
+  ASSERT_TRUE(panel && edit1 && edit2);
+  EXPECT_EQ(edit1->GetOwner(), form);
+  EXPECT_EQ(edit1->GetParentComponent(), panel);
+  EXPECT_EQ(panel->GetBuddy(), edit2);  // forward reference
+  EXPECT_EQ(edit2->GetBuddy(), panel);
+  EXPECT_EQ(edit2->GetLeft(), 16);
+
+  EXPECT_EQ(edit1->GetLeft(), -5);
+  EXPECT_EQ(edit1->GetWidth(), 300);
+  EXPECT_FALSE(edit1->GetVisible());
+  EXPECT_EQ(edit1->GetCaption(), QStringLiteral("Привет, 'мир' и всё"));
+  EXPECT_DOUBLE_EQ(edit1->GetRatio(), 1.25);
+  EXPECT_EQ(edit1->GetBig(), 12345678901234LL);
+  EXPECT_EQ(edit1->GetPrice().Raw(), 123456);
+  EXPECT_DOUBLE_EQ(edit1->GetWhen().Value(), 45000.5);
+  EXPECT_EQ(edit1->GetShape(), tsTriangle);
+  EXPECT_EQ(edit1->GetOptions(), (TTestOptions{toItalic, toUnderline}));
+  EXPECT_EQ(edit1->GetHint(), 7);
+  EXPECT_EQ(edit1->GetFont()->GetName(), QStringLiteral("Arial"));
+  EXPECT_EQ(edit1->GetFont()->GetColor(), 0x0000FF);
+  EXPECT_EQ(edit1->GetLines()->GetCommaText(), QStringLiteral("one,two"));
+  ASSERT_EQ(edit1->GetItems()->Count(), 2);
+  EXPECT_EQ(edit1->GetItems()->Item(0)->GetCaption(), QStringLiteral("A"));
+  EXPECT_EQ(edit1->GetItems()->Item(0)->GetWidth(), 64);
+  EXPECT_EQ(edit1->GetItems()->Item(1)->GetWidth(), 10);
+  EXPECT_EQ(edit1->Blob, QByteArray::fromHex("00FF10AB"));
+  ASSERT_EQ(edit1->Rows.size(), 2u);
+  EXPECT_EQ(edit1->Rows[0][0].ToInteger(), 1);
+  EXPECT_EQ(edit1->Rows[0][1].ToString(), QStringLiteral("x"));
+  EXPECT_TRUE(edit1->Rows[0][2].IsEmpty());
+  EXPECT_TRUE(edit1->Rows[0][3].ToBoolean());
+  EXPECT_EQ(edit1->Rows[1][0].ToInteger(), 300);
+  EXPECT_DOUBLE_EQ(edit1->Rows[1][1].ToDouble(), 2.5);
+
+  ASSERT_TRUE(edit1->OnClick);
+  edit1->OnClick(edit1);
+  ASSERT_EQ(form->Clicks.size(), 1u);
+  EXPECT_EQ(form->Clicks[0], edit1);
+}
+
+TEST_F(FormResourceTest, LoadedRunsForEveryComponentAfterTheWholeTreeIsRead) {
+  std::unique_ptr<TComponent> root(ReadComponentText(kForm, QStringLiteral("main.txt"), nullptr));
+  EXPECT_EQ(LoadedLog(), (std::vector<String>{"Form1", "Panel1", "Edit1", "Edit2"}));
+  auto* panel = dynamic_cast<TTestWidget*>(root->FindComponent(QStringLiteral("Panel1")));
+  // Panel1's reference to Edit2 (read after it) was resolved before Panel1's Loaded ran.
+  EXPECT_EQ(panel->BuddyAtLoaded, QStringLiteral("Edit2"));
+  for (int i = 0; i < root->GetComponentCount(); ++i) EXPECT_FALSE(root->GetComponent(i)->InState(csLoading));
+  EXPECT_FALSE(root->InState(csLoading));
+}
+
+TEST_F(FormResourceTest, ReadsIntoAnExistingRoot) {
+  TTestForm form(nullptr);
+  ReadComponentText(kForm, QStringLiteral("main.txt"), &form);
+  EXPECT_EQ(form.GetName(), QStringLiteral("Form1"));
+  EXPECT_EQ(form.GetComponentCount(), 3);
+}
+
+TEST_F(FormResourceTest, WritesOnlyValuesThatDifferFromTheDefaults) {
+  TTestForm form(nullptr);
+  form.SetName(QStringLiteral("F"));
+  auto* w = new TTestWidget(&form);
+  w->SetName(QStringLiteral("W"));
+  w->SetHint(-1);  // its stored rule says no
+  const String text = String::fromUtf8(WriteComponentText(&form));
+  EXPECT_EQ(text, QStringLiteral("object F: TTestForm\n"
+                                 "  object W: TTestWidget\n"
+                                 "    Left = 0\n"  // no default declared: always written
+                                 "  end\n"
+                                 "end\n"));
+}
+
+TEST_F(FormResourceTest, WrittenTextReadsBackToTheSameTree) {
+  std::unique_ptr<TComponent> first(ReadComponentText(kForm, QStringLiteral("main.txt"), nullptr));
+  const QByteArray text1 = WriteComponentText(first.get());
+  first.reset();  // the names are free again
+  std::unique_ptr<TComponent> second(ReadComponentText(text1, QStringLiteral("again.txt"), nullptr));
+  const QByteArray text2 = WriteComponentText(second.get());
+  EXPECT_EQ(text1, text2);
+
+  auto* edit1 = dynamic_cast<TTestWidget*>(second->FindComponent(QStringLiteral("Edit1")));
+  ASSERT_NE(edit1, nullptr);
+  EXPECT_EQ(edit1->GetCaption(), QStringLiteral("Привет, 'мир' и всё"));
+  EXPECT_EQ(edit1->GetFont()->GetColor(), 0x0000FF);
+  EXPECT_EQ(edit1->Blob, QByteArray::fromHex("00FF10AB"));
+  EXPECT_EQ(edit1->GetItems()->Count(), 2);
+  EXPECT_EQ(edit1->GetOptions(), (TTestOptions{toItalic, toUnderline}));
+  EXPECT_EQ(edit1->GetPrice().Raw(), 123456);
+  EXPECT_EQ(edit1->GetBig(), 12345678901234LL);
+  EXPECT_NE(text1.indexOf("Font.Color = clRed"), -1) << text1.constData();
+  EXPECT_EQ(text1.indexOf("Font.Size"), -1) << "default values are not written";
+}
+
+TEST_F(FormResourceTest, LongStringsAndControlCharactersRoundTrip) {
+  TTestForm form(nullptr);
+  form.SetName(QStringLiteral("F"));
+  String caption;
+  for (int i = 0; i < 150; ++i) caption += QChar(u'a' + i % 26);
+  caption += QStringLiteral("\t'quoted'\r\nЁё\x01");
+  form.SetCaption(caption);
+  QByteArray text = WriteComponentText(&form);
+  TTestForm copy(nullptr);
+  ReadComponentText(text, QStringLiteral("copy"), &copy);
+  EXPECT_EQ(copy.GetCaption(), caption);
+}
+
+TEST_F(FormResourceTest, BinaryAndTextFormsConvertBothWays) {
+  QByteArray binary = ObjectTextToBinary(kForm, QStringLiteral("main.txt"));
+  ASSERT_TRUE(binary.startsWith("TPF0"));
+  QByteArray text = ObjectBinaryToText(binary, QStringLiteral("main.bin"));
+  EXPECT_EQ(ObjectTextToBinary(text, QStringLiteral("again")), binary);
+}
+
+struct BadForm {
+  const char* name;
+  const char* text;
+  const char* expected;  // part of the message
+};
+
+class MalformedFormTest : public FormResourceTest, public ::testing::WithParamInterface<BadForm> {};
+
+TEST_P(MalformedFormTest, RaisesAnErrorNamingSourceLineAndWhatWasExpected) {
+  const BadForm& c = GetParam();
+  TTestForm form(nullptr);
+  try {
+    ReadComponentText(c.text, QStringLiteral("bad.txt"), &form);
+    FAIL() << "no error for " << c.name;
+  } catch (const Exception& e) {
+    EXPECT_TRUE(dynamic_cast<const EParserError*>(&e) || dynamic_cast<const EReadError*>(&e)) << e.what();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("bad.txt, line "))) << e.what();
+    EXPECT_TRUE(e.Message().contains(String::fromUtf8(c.expected))) << e.what();
+  }
+  // Nothing half-built stays behind.
+  EXPECT_EQ(form.GetComponentCount(), 0) << c.name;
+  EXPECT_FALSE(form.InState(csLoading));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MalformedFormTest,
+    ::testing::Values(
+        BadForm{"missing end", "object F: TTestForm\n  object A: TTestWidget\n  end\n", "line 4: expected 'end'"},
+        BadForm{"unknown class", "object F: TTestForm\n  object A: TNoSuchThing\n  end\nend\n",
+                "line 2: Class TNoSuchThing not found"},
+        BadForm{"unknown property", "object F: TTestForm\n  object A: TTestWidget\n    Widht = 3\n  end\nend\n",
+                "line 3: Error reading A.Widht: Property Widht does not exist"},
+        BadForm{"bad enum", "object F: TTestForm\n  object A: TTestWidget\n\n    Shape = tsOval\n  end\nend\n",
+                "line 4: Error reading A.Shape: Invalid property value"},
+        BadForm{"bad set member", "object F: TTestForm\n  object A: TTestWidget\n    Options = [toBold, toWide]\n  end\nend\n",
+                "line 3: Error reading A.Options: Invalid property value"},
+        BadForm{"string for integer", "object F: TTestForm\n  object A: TTestWidget\n    Left = 'x'\n  end\nend\n",
+                "line 3: Error reading A.Left: expected an integer, found string"},
+        BadForm{"unterminated string", "object F: TTestForm\n  Caption = 'abc\nend\n", "line 2: unterminated string"},
+        BadForm{"odd hex digits", "object F: TTestForm\n  object A: TTestWidget\n    Blob = {ABC}\n  end\nend\n",
+                "line 3: binary data has an odd number of hexadecimal digits"},
+        BadForm{"missing equals", "object F: TTestForm\n  Caption 'x'\nend\n", "line 2: expected '=', found a string"},
+        BadForm{"property after child", "object F: TTestForm\n  object A: TTestWidget\n  end\n  Caption = 'x'\nend\n",
+                "line 4: expected 'object' or 'end'"},
+        BadForm{"unknown method", "object F: TTestForm\n  object A: TTestWidget\n    OnClick = NoSuchHandler\n  end\nend\n",
+                "line 3: Error reading A.OnClick: method NoSuchHandler not found"},
+        BadForm{"duplicate name", "object F: TTestForm\n  object A: TTestWidget\n  end\n  object A: TTestWidget\n  end\nend\n",
+                "line 4: A component named A already exists"},
+        BadForm{"wrong root class", "object F: TTestWidget\nend\n", "line 1: the resource describes a TTestWidget"},
+        BadForm{"text after end", "object F: TTestForm\nend\nobject", "line 3: expected end of text"}),
+    [](const ::testing::TestParamInfo<BadForm>& info) {
+      String n = String::fromLatin1(info.param.name);
+      n.replace(QLatin1Char(' '), QLatin1Char('_'));
+      return n.toStdString();
+    });
+
+TEST_F(FormResourceTest, AFailedReadWithoutRootDeletesTheWholeTree) {
+  const char* text = "object F: TTestForm\n  object A: TTestPanel\n    object B: TTestWidget\n      Bogus = 1\n"
+                     "    end\n  end\nend\n";
+  // LeakSanitizer reports anything left behind; the error must name the line.
+  try {
+    ReadComponentText(text, QStringLiteral("tree.txt"), nullptr);
+    FAIL();
+  } catch (const EReadError& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("tree.txt, line 4: "))) << e.what();
+  }
+  EXPECT_EQ(FindGlobalComponent(QStringLiteral("F")), nullptr);
+}
+
+TEST_F(FormResourceTest, ReferencesToAFormReadLaterResolveWhenItArrives) {
+  std::unique_ptr<TComponent> first(ReadComponentText(
+      "object FirstForm: TTestForm\n  object A: TTestWidget\n    Buddy = SecondForm.B\n  end\nend\n",
+      QStringLiteral("first"), nullptr));
+  auto* a = dynamic_cast<TTestWidget*>(first->FindComponent(QStringLiteral("A")));
+  EXPECT_EQ(a->GetBuddy(), nullptr);
+  std::unique_ptr<TComponent> second(ReadComponentText(
+      "object SecondForm: TTestForm\n  object B: TTestWidget\n  end\nend\n", QStringLiteral("second"), nullptr));
+  EXPECT_EQ(a->GetBuddy(), second->FindComponent(QStringLiteral("B")));
+  second.reset();  // free notification clears the reference
+  EXPECT_EQ(a->GetBuddy(), nullptr);
+}
+
+}  // namespace
