@@ -153,6 +153,9 @@ TEST(Variant, ObjectReferencesKeepAllSixtyFourBits) {
   EXPECT_THROW(v.ToInteger(), EVariantTypeCastError);
   EXPECT_EQ(Variant(&probe), Variant(static_cast<TObject*>(&probe)));
   EXPECT_EQ(Null().ToObject(), nullptr);
+  const Variant nil(nullptr);
+  EXPECT_EQ(nil.VarType(), varObject);  // a nil reference, not an empty text
+  EXPECT_EQ(nil.ToObject(), nullptr);
 }
 
 TEST(Variant, ComparisonTable) {

@@ -97,6 +97,14 @@ private:
     return i;
   }
 
+  // The bits of an integer argument read as unsigned: a negative 32-bit argument shows as its
+  // unsigned 32-bit value, a 64-bit one as its unsigned 64-bit value.
+  static unsigned long long UnsignedOf(const Variant& v) {
+    if (v.VarType() == varUInt64) return v.ToUInt64();
+    const auto bits = static_cast<unsigned long long>(v.ToInt64());
+    return v.VarType() == varInt64 ? bits : (bits & 0xFFFFFFFFULL);
+  }
+
   static bool IsInteger(const Variant& v) { return v.IsOrdinal() && v.VarType() != varBoolean; }
   static bool IsNumber(const Variant& v) { return v.IsNumeric() && v.VarType() != varBoolean; }
 
@@ -110,20 +118,10 @@ private:
         if (precision > digits.size()) digits = digits.rightJustified(precision, QLatin1Char('0'));
         return v < 0 ? QLatin1Char('-') + digits : digits;
       }
-      case 'u': {
-        if (!IsInteger(arg)) RaiseInvalid(format_);
-        unsigned long long v = arg.VarType() == varUInt64 ? arg.ToUInt64() : static_cast<unsigned long long>(arg.ToInt64());
-        // A negative 32-bit argument shows as its unsigned 32-bit value.
-        if (arg.VarType() != varInt64 && arg.VarType() != varUInt64) v &= 0xFFFFFFFFULL;
-        String digits = String::number(v);
-        if (precision > digits.size()) digits = digits.rightJustified(precision, QLatin1Char('0'));
-        return digits;
-      }
+      case 'u':
       case 'x': {
         if (!IsInteger(arg)) RaiseInvalid(format_);
-        unsigned long long v = arg.VarType() == varUInt64 ? arg.ToUInt64() : static_cast<unsigned long long>(arg.ToInt64());
-        if (arg.VarType() != varInt64 && arg.VarType() != varUInt64) v &= 0xFFFFFFFFULL;
-        String digits = String::number(v, 16).toUpper();
+        String digits = String::number(UnsignedOf(arg), type == QLatin1Char('x') ? 16 : 10).toUpper();
         if (precision > digits.size()) digits = digits.rightJustified(precision, QLatin1Char('0'));
         return digits;
       }

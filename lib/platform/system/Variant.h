@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -71,6 +72,8 @@ public:
   Variant(const String& value);
   Variant(const char* utf8);
   Variant(QChar value);
+  /// A nil object reference (varObject holding no object).
+  Variant(std::nullptr_t);
   /// An object reference (varObject); pointers to other types are held as plain pointers.
   template <class T, class = std::enable_if_t<!std::is_same_v<std::remove_cv_t<T>, char>>>
   Variant(T* pointer) {
