@@ -113,6 +113,11 @@ using TIndexOptions = TSet<TIndexOption>;
 
 enum TBlobStreamMode { bmRead, bmWrite, bmReadWrite };
 
+/// Get/Set accessors of a published event member (Q_PROPERTY(Type Name READ GetName WRITE SetName)).
+#define STATION_EVENT_ACCESSORS(Type, Name)            \
+  Type Get##Name() const { return Name; }              \
+  void Set##Name(const Type& Value) { Name = Value; }
+
 using TDataSetNotifyEvent = std::function<void(TDataSet* DataSet)>;
 using TDataSetErrorEvent = std::function<void(TDataSet* DataSet, EDatabaseError& E, TDataAction& Action)>;
 using TFilterRecordEvent = std::function<void(TDataSet* DataSet, bool& Accept)>;

@@ -49,6 +49,30 @@ class TDataSet : public TComponent {
   Q_PROPERTY(bool AutoCalcFields READ GetAutoCalcFields WRITE SetAutoCalcFields)
   Q_PROPERTY(String Filter READ GetFilter WRITE SetFilter)
   Q_PROPERTY(bool Filtered READ GetFiltered WRITE SetFiltered)
+  Q_PROPERTY(TDataSetNotifyEvent BeforeOpen READ GetBeforeOpen WRITE SetBeforeOpen)
+  Q_PROPERTY(TDataSetNotifyEvent AfterOpen READ GetAfterOpen WRITE SetAfterOpen)
+  Q_PROPERTY(TDataSetNotifyEvent BeforeClose READ GetBeforeClose WRITE SetBeforeClose)
+  Q_PROPERTY(TDataSetNotifyEvent AfterClose READ GetAfterClose WRITE SetAfterClose)
+  Q_PROPERTY(TDataSetNotifyEvent BeforeInsert READ GetBeforeInsert WRITE SetBeforeInsert)
+  Q_PROPERTY(TDataSetNotifyEvent AfterInsert READ GetAfterInsert WRITE SetAfterInsert)
+  Q_PROPERTY(TDataSetNotifyEvent BeforeEdit READ GetBeforeEdit WRITE SetBeforeEdit)
+  Q_PROPERTY(TDataSetNotifyEvent AfterEdit READ GetAfterEdit WRITE SetAfterEdit)
+  Q_PROPERTY(TDataSetNotifyEvent BeforePost READ GetBeforePost WRITE SetBeforePost)
+  Q_PROPERTY(TDataSetNotifyEvent AfterPost READ GetAfterPost WRITE SetAfterPost)
+  Q_PROPERTY(TDataSetNotifyEvent BeforeCancel READ GetBeforeCancel WRITE SetBeforeCancel)
+  Q_PROPERTY(TDataSetNotifyEvent AfterCancel READ GetAfterCancel WRITE SetAfterCancel)
+  Q_PROPERTY(TDataSetNotifyEvent BeforeDelete READ GetBeforeDelete WRITE SetBeforeDelete)
+  Q_PROPERTY(TDataSetNotifyEvent AfterDelete READ GetAfterDelete WRITE SetAfterDelete)
+  Q_PROPERTY(TDataSetNotifyEvent BeforeScroll READ GetBeforeScroll WRITE SetBeforeScroll)
+  Q_PROPERTY(TDataSetNotifyEvent AfterScroll READ GetAfterScroll WRITE SetAfterScroll)
+  Q_PROPERTY(TDataSetNotifyEvent BeforeRefresh READ GetBeforeRefresh WRITE SetBeforeRefresh)
+  Q_PROPERTY(TDataSetNotifyEvent AfterRefresh READ GetAfterRefresh WRITE SetAfterRefresh)
+  Q_PROPERTY(TDataSetNotifyEvent OnCalcFields READ GetOnCalcFields WRITE SetOnCalcFields)
+  Q_PROPERTY(TDataSetNotifyEvent OnNewRecord READ GetOnNewRecord WRITE SetOnNewRecord)
+  Q_PROPERTY(TDataSetErrorEvent OnPostError READ GetOnPostError WRITE SetOnPostError)
+  Q_PROPERTY(TDataSetErrorEvent OnDeleteError READ GetOnDeleteError WRITE SetOnDeleteError)
+  Q_PROPERTY(TDataSetErrorEvent OnEditError READ GetOnEditError WRITE SetOnEditError)
+  Q_PROPERTY(TFilterRecordEvent OnFilterRecord READ GetOnFilterRecord WRITE SetOnFilterRecord)
   Q_CLASSINFO("default:Active", "false")
   Q_CLASSINFO("default:AutoCalcFields", "true")
   Q_CLASSINFO("default:Filtered", "false")
@@ -200,6 +224,9 @@ public:
   virtual void SetFiltered(bool Value);
   virtual void SetFilterText(const String& Value);
 
+  /// Refreshes index definitions from the descendant (TIndexDefs::Update calls it).
+  virtual void UpdateIndexDefs() {}
+
   // ---- provider support ----
   TParams* PSGetParams() const { return FProviderParams; }
   virtual void PSSetParams(TParams* Params);
@@ -244,6 +271,10 @@ public:
   virtual void SetFieldData(TField* Field, const void* Buffer, bool NativeFormat);
   /// Converts between the native format and the field's format (dates and times).
   virtual void DataConvert(TField* Field, const void* Source, void* Dest, bool ToNative);
+  /// An aggregate field was switched on or off.
+  virtual void ResetAggField(TField* Field) { (void)Field; }
+  /// A blob stream of Field was closed.
+  virtual void CloseBlob(TField* Field) { (void)Field; }
   /// Aggregate fields ask the dataset for their value.
   virtual Variant GetAggregateValue(TField* Field);
   virtual TUpdateStatus UpdateStatus() const { return usUnmodified; }
@@ -259,6 +290,29 @@ public:
   TDataSetNotifyEvent BeforeRefresh, AfterRefresh;
   TDataSetNotifyEvent OnCalcFields, OnNewRecord;
   TDataSetErrorEvent OnPostError, OnDeleteError, OnEditError;
+  STATION_EVENT_ACCESSORS(TDataSetNotifyEvent, BeforeOpen)
+  STATION_EVENT_ACCESSORS(TDataSetNotifyEvent, AfterOpen)
+  STATION_EVENT_ACCESSORS(TDataSetNotifyEvent, BeforeClose)
+  STATION_EVENT_ACCESSORS(TDataSetNotifyEvent, AfterClose)
+  STATION_EVENT_ACCESSORS(TDataSetNotifyEvent, BeforeInsert)
+  STATION_EVENT_ACCESSORS(TDataSetNotifyEvent, AfterInsert)
+  STATION_EVENT_ACCESSORS(TDataSetNotifyEvent, BeforeEdit)
+  STATION_EVENT_ACCESSORS(TDataSetNotifyEvent, AfterEdit)
+  STATION_EVENT_ACCESSORS(TDataSetNotifyEvent, BeforePost)
+  STATION_EVENT_ACCESSORS(TDataSetNotifyEvent, AfterPost)
+  STATION_EVENT_ACCESSORS(TDataSetNotifyEvent, BeforeCancel)
+  STATION_EVENT_ACCESSORS(TDataSetNotifyEvent, AfterCancel)
+  STATION_EVENT_ACCESSORS(TDataSetNotifyEvent, BeforeDelete)
+  STATION_EVENT_ACCESSORS(TDataSetNotifyEvent, AfterDelete)
+  STATION_EVENT_ACCESSORS(TDataSetNotifyEvent, BeforeScroll)
+  STATION_EVENT_ACCESSORS(TDataSetNotifyEvent, AfterScroll)
+  STATION_EVENT_ACCESSORS(TDataSetNotifyEvent, BeforeRefresh)
+  STATION_EVENT_ACCESSORS(TDataSetNotifyEvent, AfterRefresh)
+  STATION_EVENT_ACCESSORS(TDataSetNotifyEvent, OnCalcFields)
+  STATION_EVENT_ACCESSORS(TDataSetNotifyEvent, OnNewRecord)
+  STATION_EVENT_ACCESSORS(TDataSetErrorEvent, OnPostError)
+  STATION_EVENT_ACCESSORS(TDataSetErrorEvent, OnDeleteError)
+  STATION_EVENT_ACCESSORS(TDataSetErrorEvent, OnEditError)
 
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -322,9 +376,6 @@ protected:
   // ---- field bookkeeping ----
   /// Binds the fields to their definitions (field numbers, calculated positions).
   virtual void BindFields(bool Binding);
-  virtual void ResetAggField(TField* Field) { (void)Field; }
-  virtual void CloseBlob(TField* Field) { (void)Field; }
-  virtual void UpdateIndexDefs() {}
   virtual void DefChanged(TObject* Sender) { (void)Sender; }
   /// Field value for the temporary states dsOldValue / dsCurValue / dsNewValue.
   virtual Variant GetStateFieldValue(TDataSetState State, TField* Field);
@@ -389,7 +440,7 @@ private:
   void RemoveField(TField* Field);
   void UpdateFieldCounts();
   bool GenericLocate(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options,
-                     bool MoveCursor, TBookmark* Found);
+                     bool MoveCursor, const String& ResultFields, Variant* Result);
 
   TDataSetState FState = dsInactive;
   TDataSetState FDisableState = dsInactive;

@@ -15,6 +15,7 @@
 
 #include "classes/Component.h"
 #include "db/DBTypes.h"
+#include "db/DataSet.h"
 
 class TDataLink;
 class TDataSource;
@@ -25,6 +26,10 @@ class TDataSource : public TComponent {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(bool AutoEdit READ GetAutoEdit WRITE SetAutoEdit)
   Q_PROPERTY(bool Enabled READ GetEnabled WRITE SetEnabled)
+  Q_PROPERTY(TDataSet* DataSet READ GetDataSet WRITE SetDataSet)
+  Q_PROPERTY(TNotifyEvent OnStateChange READ GetOnStateChange WRITE SetOnStateChange)
+  Q_PROPERTY(TDataChangeEvent OnDataChange READ GetOnDataChange WRITE SetOnDataChange)
+  Q_PROPERTY(TNotifyEvent OnUpdateData READ GetOnUpdateData WRITE SetOnUpdateData)
   Q_CLASSINFO("default:AutoEdit", "true")
   Q_CLASSINFO("default:Enabled", "true")
 
@@ -56,6 +61,9 @@ public:
   TNotifyEvent OnStateChange;
   TDataChangeEvent OnDataChange;
   TNotifyEvent OnUpdateData;
+  STATION_EVENT_ACCESSORS(TNotifyEvent, OnStateChange)
+  STATION_EVENT_ACCESSORS(TDataChangeEvent, OnDataChange)
+  STATION_EVENT_ACCESSORS(TNotifyEvent, OnUpdateData)
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
 

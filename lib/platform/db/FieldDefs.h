@@ -128,6 +128,7 @@ public:
   TFieldDef* ParentDef() const { return FParentDef; }
   /// Brings the definitions up to date from the dataset (InitFieldDefs) when not Updated.
   void Update();
+  using TDefCollection::Update;
   bool GetHiddenFields() const { return FHiddenFields; }
   void SetHiddenFields(bool Value) { FHiddenFields = Value; }
 
@@ -212,6 +213,7 @@ public:
   TIndexDef* FindIndexForFields(const String& Fields) const;
   /// Asks the dataset to refresh the definitions (UpdateIndexDefs).
   void Update();
+  using TDefCollection::Update;
 };
 
 // ==== aggregate definitions ====

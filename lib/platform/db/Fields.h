@@ -20,6 +20,7 @@
 //                                       memo text as a string)
 //
 // A Null value is "no data": GetFieldData returns false and SetFieldData receives nullptr.
+// GetFieldData may be called with a null Buffer only to learn whether the value is Null.
 // A dataset's SetFieldData calls Field->Validate(Buffer) before storing and sends
 // DataEvent(deFieldChange, Field) afterwards (outside the temporary states), which runs the
 // field's OnChange.
@@ -31,6 +32,7 @@
 
 #include "classes/Component.h"
 #include "db/DBTypes.h"
+#include "db/DataSet.h"
 #include "system/Currency.h"
 #include "system/DateTime.h"
 #include "system/Types.h"
@@ -64,8 +66,8 @@ TSQLTimeStamp DateTimeToSQLTimeStamp(TDateTime Value);
 class TField : public TComponent {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(String FieldName READ GetFieldName WRITE SetFieldName)
-  Q_PROPERTY(String DisplayLabel READ GetDisplayLabel WRITE SetDisplayLabel STORED IsDisplayLabelStored)
-  Q_PROPERTY(int DisplayWidth READ GetDisplayWidth WRITE SetDisplayWidth STORED IsDisplayWidthStored)
+  Q_PROPERTY(String DisplayLabel READ GetDisplayLabel WRITE SetDisplayLabel)
+  Q_PROPERTY(int DisplayWidth READ GetDisplayWidth WRITE SetDisplayWidth)
   Q_PROPERTY(int Size READ GetSize WRITE SetSize)
   Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
   Q_PROPERTY(bool ReadOnly READ GetReadOnly WRITE SetReadOnly)
@@ -81,10 +83,18 @@ class TField : public TComponent {
   Q_PROPERTY(String Origin READ GetOrigin WRITE SetOrigin)
   Q_PROPERTY(String CustomConstraint READ GetCustomConstraint WRITE SetCustomConstraint)
   Q_PROPERTY(String ConstraintErrorMessage READ GetConstraintErrorMessage WRITE SetConstraintErrorMessage)
+  Q_PROPERTY(TAlignment Alignment READ GetAlignment WRITE SetAlignment)
+  Q_PROPERTY(TFieldKind FieldKind READ GetFieldKind WRITE SetFieldKind)
+  Q_PROPERTY(TDataSet* LookupDataSet READ GetLookupDataSet WRITE SetLookupDataSet)
+  Q_PROPERTY(TFieldNotifyEvent OnChange READ GetOnChange WRITE SetOnChange)
+  Q_PROPERTY(TFieldNotifyEvent OnValidate READ GetOnValidate WRITE SetOnValidate)
+  Q_PROPERTY(TFieldGetTextEvent OnGetText READ GetOnGetText WRITE SetOnGetText)
+  Q_PROPERTY(TFieldSetTextEvent OnSetText READ GetOnSetText WRITE SetOnSetText)
   Q_CLASSINFO("default:Visible", "true")
   Q_CLASSINFO("default:ReadOnly", "false")
   Q_CLASSINFO("default:Required", "false")
   Q_CLASSINFO("default:LookupCache", "false")
+  Q_CLASSINFO("default:FieldKind", "fkData")
 
   friend class TDataSet;
   friend class TFields;
@@ -135,15 +145,17 @@ public:
   // ---- presentation ----
   String GetDisplayLabel() const { return FDisplayLabel.isEmpty() ? DisplayName() : FDisplayLabel; }
   void SetDisplayLabel(const String& Value);
-  bool IsDisplayLabelStored() const { return !FDisplayLabel.isEmpty(); }
+  Q_INVOKABLE bool IsDisplayLabelStored() const { return !FDisplayLabel.isEmpty(); }
   /// DisplayLabel when set, else FieldName, else the component name.
   String DisplayName() const;
   String GetDisplayName() const { return DisplayName(); }
   int GetDisplayWidth() const;
   void SetDisplayWidth(int Value);
-  bool IsDisplayWidthStored() const { return FDisplayWidth > 0; }
+  Q_INVOKABLE bool IsDisplayWidthStored() const { return FDisplayWidth > 0; }
   TAlignment GetAlignment() const { return FAlignment; }
   void SetAlignment(TAlignment Value);
+  /// Stored when it differs from the class's own alignment (right for numbers, left otherwise).
+  Q_INVOKABLE bool IsAlignmentStored() const { return FAlignment != FDefaultAlignment; }
   bool GetVisible() const { return FVisible; }
   void SetVisible(bool Value);
   bool GetReadOnly() const { return FReadOnly; }
@@ -250,6 +262,10 @@ public:
   TFieldNotifyEvent OnValidate;
   TFieldGetTextEvent OnGetText;
   TFieldSetTextEvent OnSetText;
+  STATION_EVENT_ACCESSORS(TFieldNotifyEvent, OnChange)
+  STATION_EVENT_ACCESSORS(TFieldNotifyEvent, OnValidate)
+  STATION_EVENT_ACCESSORS(TFieldGetTextEvent, OnGetText)
+  STATION_EVENT_ACCESSORS(TFieldSetTextEvent, OnSetText)
 
   bool HasParent() const override { return true; }
   TComponent* GetParentComponent() const override;
@@ -272,6 +288,7 @@ protected:
   TFieldType FDataType = ftUnknown;
   int FSize = 0;
   TAlignment FAlignment = taLeftJustify;
+  TAlignment FDefaultAlignment = taLeftJustify;
 
 private:
   String GetTextImpl(bool DisplayText) const;
@@ -846,6 +863,8 @@ public:
   using TFields::TFields;
 };
 
+/// Copies one native value of Field's type (a Variant assignment for variant-valued fields).
+void CopyNativeValue(const TField* Field, const void* Source, void* Dest);
 /// The field class the platform uses for a field type; nullptr for ftUnknown and object types.
 TFieldClass DefaultFieldClass(TFieldType FieldType);
 /// The field type a Variant value maps to (varInteger -> ftInteger, varOleStr -> ftWideString ...).

@@ -1,0 +1,87 @@
+// TDataSet: Locate and Lookup by scanning the records. The scan reads each record into the
+// spare buffer inside the filter state (the state in which descendants read fields from the
+// spare buffer), so neither the window nor the controls see it; only a successful Locate moves
+// the cursor, through a centred resync.
+#include "db/DBErrors.h"
+#include "db/DataSet.h"
+#include "db/Fields.h"
+
+namespace {
+
+bool IsTextField(const TField* field) {
+  switch (field->DataType()) {
+    case ftString: case ftFixedChar: case ftWideString: case ftFixedWideChar: case ftGuid:
+    case ftMemo: case ftWideMemo: case ftFmtMemo:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool FieldMatches(const TField* field, const Variant& key, TLocateOptions options) {
+  if (VarIsClear(key)) return field->IsNull();
+  if (field->IsNull()) return false;
+  if (IsTextField(field) || VarIsStr(key)) {
+    String text = field->GetAsString();
+    String wanted = VarToStr(key);
+    bool caseInsensitive = options.Contains(loCaseInsensitive);
+    if (options.Contains(loPartialKey))
+      return caseInsensitive ? AnsiStartsText(wanted, text) : text.startsWith(wanted);
+    return caseInsensitive ? AnsiSameText(text, wanted) : text == wanted;
+  }
+  try {
+    return VarCompareValue(field->GetValue(), key) == vrEqual;
+  } catch (const Exception&) {
+    return false;  // a key that cannot be compared with the field's type matches nothing
+  }
+}
+
+}  // namespace
+
+bool TDataSet::GenericLocate(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options,
+                             bool MoveCursor, const String& ResultFields, Variant* Result) {
+  CheckBrowseMode();
+  QList<TField*> fields;
+  GetFieldList(fields, KeyFields);
+  if (fields.isEmpty()) return false;
+  QList<Variant> keys;
+  if (fields.size() == 1 && !VarIsArray(KeyValues)) {
+    keys << KeyValues;
+  } else {
+    int low = KeyValues.LowBound();
+    for (int i = 0; i < fields.size(); ++i) keys << KeyValues.GetElement(low + i);
+  }
+  CursorPosChanged();
+  TRecordBuffer buffer = TempBuffer();
+  bool found = false;
+  TDataSetState saved = SetTempState(dsFilter);
+  try {
+    InternalFirst();
+    while (!found && GetRecord(buffer, gmNext, true) == grOK) {
+      found = true;
+      for (int i = 0; i < fields.size() && found; ++i) found = FieldMatches(fields[i], keys[i], Options);
+    }
+    if (found && Result) *Result = GetFieldValue(ResultFields);
+  } catch (...) {
+    RestoreState(saved);
+    throw;
+  }
+  RestoreState(saved);
+  if (found && MoveCursor) {
+    Resync({rmExact, rmCenter});
+  }
+  return found;
+}
+
+bool TDataSet::Locate(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options) {
+  DoBeforeScroll();
+  bool found = GenericLocate(KeyFields, KeyValues, Options, true, String(), nullptr);
+  if (found) DoAfterScroll();
+  return found;
+}
+
+Variant TDataSet::Lookup(const String& KeyFields, const Variant& KeyValues, const String& ResultFields) {
+  Variant result = Null();
+  GenericLocate(KeyFields, KeyValues, {}, false, ResultFields, &result);
+  return result;
+}

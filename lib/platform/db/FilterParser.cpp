@@ -1,0 +1,521 @@
+// The filter and aggregate expression parser: a tokenizer and a recursive-descent parser that
+// builds the TExprNode tree described in FilterParser.h.
+#include "db/FilterParser.h"
+
+#include "db/DBConsts.h"
+#include "db/DBErrors.h"
+#include "db/DataSet.h"
+#include "db/Fields.h"
+#include "system/DateTime.h"
+
+namespace {
+
+enum class Tok { End, Name, QuotedName, String, Number, Symbol };
+
+struct Token {
+  Tok Kind = Tok::End;
+  String Text;  // name, string contents, number text or the symbol
+  qsizetype Pos = 0;
+};
+
+bool IsNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+bool IsNamePart(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.'); }
+
+[[noreturn]] void Fail(const char* text, std::initializer_list<Variant> args = {}) {
+  if (args.size() == 0) DatabaseError(String::fromUtf8(text));
+  DatabaseErrorFmt(text, args);
+}
+
+std::vector<Token> Tokenize(const String& text) {
+  std::vector<Token> tokens;
+  const qsizetype n = text.size();
+  qsizetype i = 0;
+  while (true) {
+    while (i < n && text.at(i).isSpace()) ++i;
+    Token t;
+    t.Pos = i;
+    if (i >= n) {
+      tokens.push_back(t);
+      return tokens;
+    }
+    QChar c = text.at(i);
+    if (c == QLatin1Char('\'')) {
+      String value;
+      qsizetype j = i + 1;
+      bool closed = false;
+      while (j < n) {
+        if (text.at(j) == QLatin1Char('\'')) {
+          if (j + 1 < n && text.at(j + 1) == QLatin1Char('\'')) {
+            value += QLatin1Char('\'');
+            j += 2;
+            continue;
+          }
+          closed = true;
+          break;
+        }
+        value += text.at(j++);
+      }
+      if (!closed) Fail(DBConsts::SExprStringError);
+      t.Kind = Tok::String;
+      t.Text = value;
+      i = j + 1;
+    } else if (c == QLatin1Char('[') || c == QLatin1Char('"')) {
+      QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : QLatin1Char('"');
+      qsizetype j = text.indexOf(close, i + 1);
+      if (j < 0) Fail(DBConsts::SExprNameError);
+      t.Kind = Tok::QuotedName;
+      t.Text = text.mid(i + 1, j - i - 1);
+      i = j + 1;
+    } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && text.at(i + 1).isDigit())) {
+      qsizetype j = i;
+      while (j < n && (text.at(j).isDigit() || text.at(j) == QLatin1Char('.'))) ++j;
+      if (j < n && (text.at(j) == QLatin1Char('e') || text.at(j) == QLatin1Char('E'))) {
+        qsizetype k = j + 1;
+        if (k < n && (text.at(k) == QLatin1Char('+') || text.at(k) == QLatin1Char('-'))) ++k;
+        if (k < n && text.at(k).isDigit()) {
+          j = k;
+          while (j < n && text.at(j).isDigit()) ++j;
+        }
+      }
+      t.Kind = Tok::Number;
+      t.Text = text.mid(i, j - i);
+      i = j;
+    } else if (IsNameStart(c)) {
+      qsizetype j = i;
+      while (j < n && IsNamePart(text.at(j))) ++j;
+      t.Kind = Tok::Name;
+      t.Text = text.mid(i, j - i);
+      i = j;
+    } else {
+      static const char* const twoChar[] = {"<>", "<=", ">=", "!="};
+      String two = text.mid(i, 2);
+      bool matched = false;
+      for (const char* s : twoChar) {
+        if (two == QLatin1String(s)) {
+          t.Text = two == QLatin1String("!=") ? QStringLiteral("<>") : two;
+          i += 2;
+          matched = true;
+          break;
+        }
+      }
+      if (!matched) {
+        if (String(QStringLiteral("=<>+-*/(),")).contains(c)) {
+          t.Text = String(c);
+          ++i;
+        } else {
+          Fail(DBConsts::SExprInvalidChar, {String(c)});
+        }
+      }
+      t.Kind = Tok::Symbol;
+    }
+    tokens.push_back(t);
+  }
+}
+
+bool IsTextType(TFieldType type) {
+  switch (type) {
+    case ftString: case ftFixedChar: case ftWideString: case ftFixedWideChar: case ftGuid: case ftMemo:
+    case ftWideMemo: case ftFmtMemo:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsAggregateName(const String& upper) {
+  return upper == QLatin1String("SUM") || upper == QLatin1String("COUNT") || upper == QLatin1String("MIN") ||
+         upper == QLatin1String("MAX") || upper == QLatin1String("AVG");
+}
+
+TCANOperator AggregateOperator(const String& upper) {
+  if (upper == QLatin1String("SUM")) return coSUM;
+  if (upper == QLatin1String("COUNT")) return coCOUNT;
+  if (upper == QLatin1String("MIN")) return coMIN;
+  if (upper == QLatin1String("MAX")) return coMAX;
+  return coAVG;
+}
+
+using NodePtr = std::unique_ptr<TExprNode>;
+
+NodePtr MakeNode(TExprNodeClass cls, TCANOperator op) {
+  auto node = std::make_unique<TExprNode>();
+  node->NodeClass = cls;
+  node->Operator = op;
+  return node;
+}
+
+NodePtr Unary(TCANOperator op, NodePtr operand) {
+  auto node = MakeNode(nodeUNARY, op);
+  node->Args.push_back(std::move(operand));
+  return node;
+}
+
+NodePtr Binary(TCANOperator op, NodePtr left, NodePtr right) {
+  auto node = MakeNode(nodeBINARY, op);
+  node->Args.push_back(std::move(left));
+  node->Args.push_back(std::move(right));
+  return node;
+}
+
+}  // namespace
+
+struct TExprParser::Impl {
+  TExprParser& Owner;
+  TDataSet* DataSet;
+  std::vector<Token> Tokens;
+  size_t Index = 0;
+
+  const Token& Cur() const { return Tokens[Index]; }
+  void Advance() {
+    if (Index + 1 < Tokens.size()) ++Index;
+  }
+  bool IsSymbol(const char* s) const { return Cur().Kind == Tok::Symbol && Cur().Text == QLatin1String(s); }
+  bool IsKeyword(const char* s) const {
+    return Cur().Kind == Tok::Name && Cur().Text.compare(QLatin1String(s), Qt::CaseInsensitive) == 0;
+  }
+  bool IsKeywordAt(size_t at, const char* s) const {
+    return at < Tokens.size() && Tokens[at].Kind == Tok::Name &&
+           Tokens[at].Text.compare(QLatin1String(s), Qt::CaseInsensitive) == 0;
+  }
+  String Describe() const {
+    if (Cur().Kind == Tok::End) return String::fromUtf8(DBConsts::SExprNothing);
+    if (Cur().Kind == Tok::String) return QStringLiteral("'%1'").arg(Cur().Text);
+    return QStringLiteral("'%1'").arg(Cur().Text);
+  }
+  void Expect(const char* symbol, const char* error) {
+    if (!IsSymbol(symbol)) Fail(error, {Describe()});
+    Advance();
+  }
+
+  NodePtr ParseOr() {
+    NodePtr left = ParseAnd();
+    while (IsKeyword("OR")) {
+      Advance();
+      left = Binary(coOR, std::move(left), ParseAnd());
+    }
+    return left;
+  }
+
+  NodePtr ParseAnd() {
+    NodePtr left = ParseNot();
+    while (IsKeyword("AND")) {
+      Advance();
+      left = Binary(coAND, std::move(left), ParseNot());
+    }
+    return left;
+  }
+
+  NodePtr ParseNot() {
+    if (IsKeyword("NOT")) {
+      Advance();
+      return Unary(coNOT, ParseNot());
+    }
+    return ParseComparison();
+  }
+
+  NodePtr ParseComparison() {
+    NodePtr left = ParseSum();
+    static const struct {
+      const char* Text;
+      TCANOperator Op;
+    } ops[] = {{"=", coEQ}, {"<>", coNE}, {"<", coLT}, {">", coGT}, {"<=", coLE}, {">=", coGE}};
+    for (const auto& op : ops) {
+      if (!IsSymbol(op.Text)) continue;
+      Advance();
+      if (IsKeyword("NULL")) {
+        // "x = NULL" and "x <> NULL" are the IS [NOT] NULL tests.
+        if (op.Op != coEQ && op.Op != coNE) Fail(DBConsts::SExprBadNullTest);
+        Advance();
+        return Unary(op.Op == coEQ ? coISBLANK : coNOTBLANK, std::move(left));
+      }
+      return Compare(op.Op, std::move(left), ParseSum());
+    }
+    if (IsKeyword("IS")) {
+      Advance();
+      bool negate = false;
+      if (IsKeyword("NOT")) {
+        negate = true;
+        Advance();
+      }
+      if (!IsKeyword("NULL")) Fail(DBConsts::SExprBadNullTest);
+      Advance();
+      return Unary(negate ? coNOTBLANK : coISBLANK, std::move(left));
+    }
+    bool negate = false;
+    if (IsKeyword("NOT") && (IsKeywordAt(Index + 1, "LIKE") || IsKeywordAt(Index + 1, "IN"))) {
+      negate = true;
+      Advance();
+    }
+    if (IsKeyword("LIKE")) {
+      Advance();
+      NodePtr node = Compare(coLIKE, std::move(left), ParseSum());
+      return negate ? Unary(coNOT, std::move(node)) : std::move(node);
+    }
+    if (IsKeyword("IN")) {
+      Advance();
+      Expect("(", DBConsts::SExprNoLParen);
+      auto list = MakeNode(nodeLIST, coLIST2);
+      if (IsSymbol(")")) Fail(DBConsts::SExprEmptyInList);
+      while (true) {
+        list->Args.push_back(ParseOr());
+        if (IsSymbol(",")) {
+          Advance();
+          continue;
+        }
+        Expect(")", DBConsts::SExprNoRParenOrComma);
+        break;
+      }
+      CoerceConstants(left.get(), list.get());
+      NodePtr node = Binary(coIN, std::move(left), std::move(list));
+      return negate ? Unary(coNOT, std::move(node)) : std::move(node);
+    }
+    return left;
+  }
+
+  // A text constant compared with a date field becomes a date of the field's type, as the
+  // user writes dates in the program's format ('01.02.2024').
+  void CoerceConstant(const TExprNode* field, TExprNode* constant) {
+    if (!field || !constant || field->NodeClass != nodeFIELD || constant->NodeClass != nodeCONST) return;
+    if (constant->DataType != ftString) return;
+    TFieldType type = field->DataType;
+    if (type != ftDate && type != ftTime && type != ftDateTime && type != ftTimeStamp) return;
+    TDateTime value;
+    String text = constant->Value.ToString().trimmed();
+    bool ok = type == ftDate ? TryStrToDate(text, value)
+              : type == ftTime ? TryStrToTime(text, value)
+                               : TryStrToDateTime(text, value);
+    if (!ok) Fail(DBConsts::SExprTypeMis);
+    constant->Value = Variant(value);
+    constant->DataType = type == ftTimeStamp ? ftDateTime : type;
+  }
+
+  void CoerceConstants(const TExprNode* field, TExprNode* list) {
+    for (auto& item : list->Args) CoerceConstant(field, item.get());
+  }
+
+  NodePtr Compare(TCANOperator op, NodePtr left, NodePtr right) {
+    CoerceConstant(left.get(), right.get());
+    CoerceConstant(right.get(), left.get());
+    TExprNode* field = left->NodeClass == nodeFIELD ? left.get() : (right->NodeClass == nodeFIELD ? right.get() : nullptr);
+    TExprNode* text = left->NodeClass == nodeCONST && left->DataType == ftString ? left.get()
+                      : right->NodeClass == nodeCONST && right->DataType == ftString ? right.get()
+                                                                                      : nullptr;
+    bool caseInsensitive = Owner.FOptions.Contains(foCaseInsensitive);
+    int partial = 0;
+    if (field && text && (IsTextType(field->DataType) || field->DataType == ftUnknown) && op != coLIKE &&
+        !Owner.FOptions.Contains(foNoPartialCompare) && (op == coEQ || op == coNE)) {
+      String s = text->Value.ToString();
+      if (s.endsWith(QLatin1Char('*'))) {
+        s.chop(1);
+        text->Value = Variant(s);
+        partial = int(s.size());
+        if (partial == 0) partial = -1;  // "x = '*'": every non-empty text; kept distinct from "whole"
+      }
+    }
+    bool compareNode = field && text && (caseInsensitive || partial != 0) && (op == coEQ || op == coNE || op == coLIKE);
+    if (!compareNode) return Binary(op, std::move(left), std::move(right));
+    auto node = MakeNode(nodeCOMPARE, op);
+    node->CaseInsensitive = caseInsensitive;
+    node->PartialLength = partial < 0 ? 0 : partial;
+    node->Args.push_back(std::move(left));
+    node->Args.push_back(std::move(right));
+    return node;
+  }
+
+  NodePtr ParseSum() {
+    NodePtr left = ParseTerm();
+    while (IsSymbol("+") || IsSymbol("-")) {
+      TCANOperator op = IsSymbol("+") ? coADD : coSUB;
+      Advance();
+      left = Binary(op, std::move(left), ParseTerm());
+    }
+    return left;
+  }
+
+  NodePtr ParseTerm() {
+    NodePtr left = ParseUnary();
+    while (IsSymbol("*") || IsSymbol("/")) {
+      TCANOperator op = IsSymbol("*") ? coMUL : coDIV;
+      Advance();
+      left = Binary(op, std::move(left), ParseUnary());
+    }
+    return left;
+  }
+
+  NodePtr ParseUnary() {
+    if (IsSymbol("-")) {
+      Advance();
+      NodePtr operand = ParseUnary();
+      if (operand->NodeClass == nodeCONST && VarIsNumeric(operand->Value)) {
+        operand->Value = -operand->Value;
+        return operand;
+      }
+      return Unary(coMINUS, std::move(operand));
+    }
+    if (IsSymbol("+")) {
+      Advance();
+      return ParseUnary();
+    }
+    return ParseAtom();
+  }
+
+  NodePtr FieldNode(const String& name) {
+    auto node = MakeNode(nodeFIELD, coNOTDEFINED);
+    node->FieldName = name;
+    if (DataSet) {
+      TField* field = DataSet->FindField(name);
+      if (!field) Fail(DBConsts::SFieldNotFound, {name});
+      node->FieldName = field->FieldName();
+      node->FieldNo = field->FieldNo();
+      node->DataType = field->DataType();
+    }
+    if (!Owner.FFieldNames.contains(node->FieldName, Qt::CaseInsensitive)) Owner.FFieldNames << node->FieldName;
+    return node;
+  }
+
+  NodePtr Constant(const Variant& value, TFieldType type) {
+    auto node = MakeNode(nodeCONST, coNOTDEFINED);
+    node->Value = value;
+    node->DataType = type;
+    return node;
+  }
+
+  NodePtr NumberNode(const String& text) {
+    bool ok = false;
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
+      long long v = text.toLongLong(&ok);
+      if (ok) return v >= INT32_MIN && v <= INT32_MAX ? Constant(Variant(int(v)), ftInteger) : Constant(Variant(v), ftLargeint);
+    }
+    double d = text.toDouble(&ok);
+    if (!ok) Fail(DBConsts::SExprRangeError);
+    return Constant(Variant(d), ftFloat);
+  }
+
+  NodePtr ParseFunction(const String& name) {
+    String upper = name.toUpper();
+    Advance();  // the '('
+    auto node = MakeNode(nodeFUNC, coFUNC2);
+    node->FunctionName = name;
+    if (IsAggregateName(upper)) {
+      if (!Owner.FParserOptions.Contains(poAggregate)) Fail(DBConsts::SExprNoAggFilter);
+      node->Operator = AggregateOperator(upper);
+      if (upper == QLatin1String("COUNT") && IsSymbol("*")) {
+        Advance();
+        Expect(")", DBConsts::SExprNoRParen);
+        return node;
+      }
+    }
+    if (IsSymbol(")")) {
+      Advance();
+      return node;
+    }
+    while (true) {
+      node->Args.push_back(ParseOr());
+      if (IsSymbol(",")) {
+        Advance();
+        continue;
+      }
+      Expect(")", DBConsts::SExprNoRParenOrComma);
+      break;
+    }
+    return node;
+  }
+
+  NodePtr ParseAtom() {
+    const Token tok = Cur();
+    switch (tok.Kind) {
+      case Tok::End:
+        Fail(DBConsts::SExprExpected, {Describe()});
+      case Tok::String:
+        Advance();
+        return Constant(Variant(tok.Text), ftString);
+      case Tok::Number:
+        Advance();
+        return NumberNode(tok.Text);
+      case Tok::QuotedName:
+        Advance();
+        return FieldNode(tok.Text);
+      case Tok::Symbol:
+        if (tok.Text == QLatin1String("(")) {
+          Advance();
+          NodePtr inner = ParseOr();
+          Expect(")", DBConsts::SExprNoRParen);
+          return inner;
+        }
+        Fail(DBConsts::SExprExpected, {Describe()});
+      case Tok::Name:
+        break;
+    }
+    String upper = tok.Text.toUpper();
+    if (upper == QLatin1String("TRUE") || upper == QLatin1String("FALSE")) {
+      Advance();
+      return Constant(Variant(upper == QLatin1String("TRUE")), ftBoolean);
+    }
+    if (upper == QLatin1String("NULL")) {
+      Advance();
+      return Constant(Null(), ftUnknown);
+    }
+    static const char* const reserved[] = {"AND", "OR", "NOT", "LIKE", "IN", "IS"};
+    for (const char* r : reserved)
+      if (upper == QLatin1String(r)) Fail(DBConsts::SInvalidKeywordUse);
+    Advance();
+    if (IsSymbol("(")) return ParseFunction(tok.Text);
+    return FieldNode(tok.Text);
+  }
+};
+
+TExprParser::TExprParser(TDataSet* DataSet, const String& Text, TFilterOptions Options,
+                         TParserOptions ParserOptions, const String& FieldName)
+    : FOptions(Options), FParserOptions(ParserOptions) {
+  (void)FieldName;
+  Impl impl{*this, DataSet, Tokenize(Text)};
+  if (impl.Cur().Kind == Tok::End) return;
+  NodePtr root = impl.ParseOr();
+  if (impl.Cur().Kind != Tok::End) DatabaseError(String::fromUtf8(DBConsts::SExprTermination));
+  FRoot = std::move(root);
+}
+
+TExprParser::~TExprParser() = default;
+
+// ==== TExprNode ====
+
+bool TExprNode::HasAggregate() const {
+  if (NodeClass == nodeFUNC && Operator >= coSUM && Operator <= coAVG) return true;
+  for (const auto& arg : Args)
+    if (arg->HasAggregate()) return true;
+  return false;
+}
+
+String TExprNode::Dump() const {
+  static const char* const opNames[] = {
+      "NOTDEFINED", "ISBLANK", "NOTBLANK", "EQ", "NE", "GT", "LT", "GE", "LE", "NOT", "AND", "OR", "TUPLE2",
+      "FIELD2", "CONST2", "MINUS", "ADD", "SUB", "MUL", "DIV", "MOD", "REM", "SUM", "COUNT", "MIN", "MAX",
+      "AVG", "CONT", "UDF2", "CONTINUE2", "LIKE", "IN", "LIST2", "UPPER", "LOWER", "FUNC2", "LISTELEM2", "ASSIGN"};
+  String head;
+  switch (NodeClass) {
+    case nodeFIELD:
+      return QStringLiteral("F:") + FieldName;
+    case nodeCONST:
+      if (VarIsNull(Value)) return QStringLiteral("C:NULL");
+      if (DataType == ftString) return QStringLiteral("C:'") + Value.ToString() + QLatin1Char('\'');
+      return QStringLiteral("C:") + VarToStr(Value);
+    case nodeLIST:
+      head = QStringLiteral("LIST");
+      break;
+    case nodeFUNC:
+      head = FunctionName.toUpper();
+      break;
+    case nodeCOMPARE:
+      head = QStringLiteral("CMP_%1%2%3")
+                 .arg(String::fromLatin1(opNames[Operator]))
+                 .arg(CaseInsensitive ? QStringLiteral("_CI") : String())
+                 .arg(PartialLength > 0 ? QStringLiteral("_P%1").arg(PartialLength) : String());
+      break;
+    default:
+      head = String::fromLatin1(opNames[Operator]);
+      break;
+  }
+  QStringList args;
+  for (const auto& arg : Args) args << arg->Dump();
+  return head + QLatin1Char('(') + args.join(QLatin1Char(',')) + QLatin1Char(')');
+}
