@@ -125,3 +125,46 @@ TEST(SimBlocksTable, BlocksDoNotShareAPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The station's receiver: a frame is answered only when whole, in time and with its checksum;
+// anything else is dropped and the next frame is recognised all the same.
+TEST(SimReceiver, AnswersWholeFramesAndResynchronises) {
+  TSimMemory m;
+  SimFillDefaults(m, 0);
+  const Bytes eeprom = {0x04, 0x00, 0x02, 0xE3};  // read 2 EEPROM bytes at 0
+  struct Case {
+    const char* Name;
+    Bytes Stream;
+    std::vector<double> Times;  // arrival of each byte; empty: all at 0
+    int Answers;
+  };
+  auto join = [](Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::vector<Case> cases = {
+      {"plain", eeprom, {}, 1},
+      {"noise before", join({0x00, 0xFF, 0x99}, eeprom), {}, 1},
+      {"bad header checksum, then a good frame", join({0x04, 0x00, 0x02, 0xE4}, eeprom), {}, 1},
+      {"half a frame, a pause, a whole frame", join({0x04, 0x00}, eeprom), {0, 1, 200, 201, 202, 203}, 1},
+      {"bytes too far apart", eeprom, {0, 100, 200, 300}, 0},
+      {"write with a bad data checksum", {0x05, 0x10, 0x01, 0xF3, 0x42, 0x00}, {}, 0},
+      {"write with a good data checksum", {0x05, 0x11, 0x01, 0xF2, 0x42, 0xA7}, {}, 1},
+  };
+  for (const auto& c : cases) {
+    TSimStation station(m);
+    int answers = 0;
+    for (size_t i = 0; i < c.Stream.size(); ++i) {
+      TSimReply reply;
+      if (station.Receive(c.Stream[i], c.Times.empty() ? 0 : c.Times[i], reply))
+        ++answers;
+    }
+    EXPECT_EQ(answers, c.Answers) << c.Name;
+  }
+  EXPECT_NE(m.Eeprom[0x10], 0x42) << "a garbled write is not programmed";
+  EXPECT_EQ(m.Eeprom[0x11], 0x42);
+}
+
+}  // namespace
