@@ -75,6 +75,9 @@ TEST_F(ComPortsTest, WritingAnEntryKeepsEverythingElse) {
   EXPECT_EQ(entries.count("COM9"), 0u);
   EXPECT_EQ(entries["COM4"], "/dev/four");
 
+  std::ofstream(path.c_str()) << "\xEF\xBB\xBF[SerialComm]\r\nCOM3=/dev/pts/9\r\n";
+  EXPECT_EQ(ReadSerialCommEntries(path)["COM3"], "/dev/pts/9") << "a byte-order mark is no part of the section";
+
   const std::string fresh = Dir.File("new.txt");
   ASSERT_TRUE(WriteSerialCommEntry(fresh, "COM9", "/dev/pts/4"));
   EXPECT_EQ(Slurp(fresh), "[SerialComm]\r\nCOM9=/dev/pts/4\r\n");

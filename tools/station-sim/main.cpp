@@ -34,7 +34,7 @@ const char Usage[] =
     "  --image FILE         load the memory image from FILE (created with the defaults when it\n"
     "                       does not exist); save it after every write and erase and at exit\n"
     "  --sync-mode M        synchronisation mode of a fresh memory: 0 single, 53 leading,\n"
-    "                       202 led (default 0)\n"
+    "                       202 led (default 0); an image brings its own\n"
     "  --control PATH       accept control commands on the Unix socket PATH (see below)\n"
     "Faults at start (each can also be switched at run time):\n"
     "  --fault NAME[:COUNT] NAME: silence, bad-checksum, bad-ack, slow (bytes 150 ms apart),\n"

@@ -51,6 +51,8 @@ std::vector<std::string> ReadLines(const std::string& path) {
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r')
       line.pop_back();
+    if (lines.empty() && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+      line.erase(0, 3);  // a byte-order mark left by a Windows editor
     lines.push_back(line);
   }
   return lines;
