@@ -4,6 +4,8 @@
 
 #include <QDate>
 
+#include <cmath>
+
 #include "system/DateTime.h"
 #include "system/Exceptions.h"
 
@@ -65,6 +67,13 @@ TEST(DateTime, DecodingRoundsToTheMillisecond) {
   EXPECT_EQ(h * 10000000 + n * 100000 + s * 1000 + z, 7 * 10000000 + 8 * 100000 + 9 * 1000 + 45);
   EXPECT_EQ(DayOfWeek(EncodeDate(2024, 1, 1)), 2);  // Monday
   EXPECT_EQ(DayOfWeek(EncodeDate(2024, 1, 7)), 1);  // Sunday
+}
+
+TEST(DateTime, ValuesThatAreNoMomentRaiseInsteadOfDecodingGarbage) {
+  EXPECT_THROW(FormatDateTime(QStringLiteral("dd.mm.yyyy"), TDateTime(1e300)), EInvalidOp);
+  EXPECT_THROW(DateToStr(TDateTime(std::nan(""))), EInvalidOp);
+  // Before 01.01.0001 there is no calendar date, but formatting must not fail on names.
+  EXPECT_NO_THROW(FormatDateTime(QStringLiteral("dddd mmmm"), TDateTime(-800000)));
 }
 
 TEST(DateTime, FormatDateTimePatterns) {

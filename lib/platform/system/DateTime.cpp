@@ -20,7 +20,12 @@ struct TimeStamp {
   std::int64_t time;  // milliseconds since midnight
 };
 
+// Beyond about 100 million years the milliseconds no longer fit 64 bits: such a value is no
+// moment at all, and reading it raises as the runtime's rounding does.
+constexpr double kMaxDecodableDays = 1e11;
+
 TimeStamp ToTimeStamp(TDateTime value) {
+  if (!(std::fabs(value.Value()) < kMaxDecodableDays)) throw EInvalidOp();
   const std::int64_t msecs = static_cast<std::int64_t>(std::llround(value.Value() * double(kMSecsPerDay)));
   return {DateDelta + msecs / kMSecsPerDay, (msecs < 0 ? -msecs : msecs) % kMSecsPerDay};
 }
@@ -202,7 +207,9 @@ TDateTime IncMonth(TDateTime date, int months) {
 TDateTime IncDay(TDateTime value, int days) { return TDateTime(value.Value() + days); }
 
 std::int64_t MilliSecondsBetween(TDateTime a, TDateTime b) {
-  return std::llabs(std::llround((a.Value() - b.Value()) * double(kMSecsPerDay)));
+  const double days = std::fabs(a.Value() - b.Value());
+  if (!(days < kMaxDecodableDays)) throw EInvalidOp();
+  return std::llround(days * double(kMSecsPerDay));
 }
 
 std::int64_t SecondsBetween(TDateTime a, TDateTime b) { return MilliSecondsBetween(a, b) / 1000; }

@@ -19,6 +19,9 @@ Parts Split(TDateTime value) {
   return p;
 }
 
+// Names by 1-based index; dates before 01.01.0001 decode to month 0 and get no name.
+String NameAt(const String* names, int count, int index) { return index >= 1 && index <= count ? names[index - 1] : String(); }
+
 String Digits(int value, int width) { return String::number(value).rightJustified(width, QLatin1Char('0')); }
 
 bool StartsWithCI(const String& s, int at, const char* token) {
@@ -71,14 +74,14 @@ public:
       } else if (token == QLatin1Char('M')) {
         if (count == 1) out_ += String::number(p_.month);
         else if (count == 2) out_ += Digits(p_.month, 2);
-        else if (count == 3) out_ += fs.ShortMonthNames[p_.month - 1];
-        else out_ += fs.LongMonthNames[p_.month - 1];
+        else if (count == 3) out_ += NameAt(fs.ShortMonthNames, 12, p_.month);
+        else out_ += NameAt(fs.LongMonthNames, 12, p_.month);
       } else if (token == QLatin1Char('D')) {
         switch (count) {
           case 1: out_ += String::number(p_.day); break;
           case 2: out_ += Digits(p_.day, 2); break;
-          case 3: out_ += fs.ShortDayNames[p_.dow - 1]; break;
-          case 4: out_ += fs.LongDayNames[p_.dow - 1]; break;
+          case 3: out_ += NameAt(fs.ShortDayNames, 7, p_.dow); break;
+          case 4: out_ += NameAt(fs.LongDayNames, 7, p_.dow); break;
           case 5: Append(fs.ShortDateFormat, depth + 1); break;
           default: Append(fs.LongDateFormat, depth + 1); break;
         }

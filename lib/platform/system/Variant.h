@@ -134,7 +134,8 @@ public:
   void PutElement(const std::vector<int>& indices, const Variant& value);
   /// Changes the high bound of the last dimension, keeping the elements that remain.
   void Redim(int highBound);
-  Variant operator[](int index) const { return GetElement(index); }
+  /// Read-only element access (const, so that "a[i] = x" cannot silently write to a copy).
+  const Variant operator[](int index) const { return GetElement(index); }
 
   // Arithmetic as the runtime does it: Null propagates, text is read as a number when the other
   // operand is a number, two texts concatenate with "+". Invalid pairs raise EVariantTypeCastError.
