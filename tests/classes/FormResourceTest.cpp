@@ -169,6 +169,14 @@ TEST_F(FormResourceTest, WrittenTextReadsBackToTheSameTree) {
   EXPECT_EQ(text1.indexOf("Font.Size"), -1) << "default values are not written";
 }
 
+TEST_F(FormResourceTest, NonVisualComponentsKeepTheirDesignPosition) {
+  TTestForm form(nullptr);
+  ReadComponentText("object F: TTestForm\n  Left = 264\n  Top = -8\nend\n", QStringLiteral("pos"), &form);
+  EXPECT_EQ(form.GetDesignInfo() & 0xFFFF, 264);
+  EXPECT_EQ(std::int16_t(form.GetDesignInfo() >> 16), -8);
+  EXPECT_EQ(WriteComponentText(&form), QByteArray("object F: TTestForm\n  Left = 264\n  Top = -8\nend\n"));
+}
+
 TEST_F(FormResourceTest, LongStringsAndControlCharactersRoundTrip) {
   TTestForm form(nullptr);
   form.SetName(QStringLiteral("F"));

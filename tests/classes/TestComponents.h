@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <ostream>
 #include <vector>
 
 #include "classes/Collection.h"
@@ -216,6 +217,9 @@ protected:
 private:
   String caption_;
 };
+
+/// Lets test failures print texts readably.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 /// Registers the test classes, enum and set names, the colour identifiers and TNotifyEvent.
 void RegisterTestClasses();

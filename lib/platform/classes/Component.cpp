@@ -2,6 +2,7 @@
 #include "classes/Component.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "classes/Filer.h"
 #include "system/Exceptions.h"
@@ -174,6 +175,20 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
     }
     components_[size_t(i)]->Notification(AComponent, Operation);
   }
+}
+
+void TComponent::DefineProperties(TFiler* Filer) {
+  TPersistent::DefineProperties(Filer);
+  const auto lo = std::int16_t(designInfo_ & 0xFFFF);
+  const auto hi = std::int16_t((designInfo_ >> 16) & 0xFFFF);
+  auto setLo = [this](int v) { designInfo_ = int((unsigned(designInfo_) & 0xFFFF0000u) | (unsigned(v) & 0xFFFFu)); };
+  auto setHi = [this](int v) { designInfo_ = int((unsigned(designInfo_) & 0x0000FFFFu) | (unsigned(v) << 16)); };
+  Filer->DefineProperty(
+      QStringLiteral("Left"), [setLo](TReader* r) { setLo(r->ReadInteger()); },
+      [lo](TWriter* w) { w->WriteInteger(lo); }, lo != 0);
+  Filer->DefineProperty(
+      QStringLiteral("Top"), [setHi](TReader* r) { setHi(r->ReadInteger()); },
+      [hi](TWriter* w) { w->WriteInteger(hi); }, hi != 0);
 }
 
 void TComponent::GetChildren(const TGetChildProc&, TComponent*) {}

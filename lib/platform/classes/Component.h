@@ -109,6 +109,12 @@ public:
   /// Writes this component's properties and children (the writer calls it).
   virtual void WriteState(TWriter* Writer);
   virtual void SetChildOrder(TComponent* Child, int Order);
+  /// Where a designer placed a non-visual component: Left in the low 16 bits, Top in the high
+  /// ones. Streamed as the defined properties "Left" and "Top" (controls publish their own).
+  int GetDesignInfo() const { return designInfo_; }
+  void SetDesignInfo(int Value) { designInfo_ = Value; }
+  void DefineProperties(TFiler* Filer) override;
+
   /// Called once for every component of a tree after the whole tree was read.
   virtual void Loaded();
   void CallLoaded() { Loaded(); }
@@ -131,6 +137,7 @@ private:
   TComponent* owner_ = nullptr;
   String name_;
   int tag_ = 0;
+  int designInfo_ = 0;
   TComponentState state_;
   std::vector<TComponent*> components_;
   std::vector<TComponent*> freeNotifies_;
