@@ -2,6 +2,8 @@
 // their errors, string streams, TList and TObjectList.
 #include <gtest/gtest.h>
 
+#include "TestComponents.h"
+
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <cstring>
@@ -118,28 +120,25 @@ TEST(StreamsTest, ListIndexErrorsAndMoves) {
 }
 
 TEST(StreamsTest, ObjectListFreesWhatItOwns) {
-  static int alive = 0;
-  struct Counted : TObject {
-    Counted() { ++alive; }
-    ~Counted() override { --alive; }
-  };
+  using Counted = TCountedObject;
+  Counted::Alive = 0;
   {
     TObjectList owning;
     owning.Add(new Counted);
     owning.Add(new Counted);
     TObject* kept = owning.Extract(owning[0]);
     owning.Delete(0);
-    EXPECT_EQ(alive, 1);
+    EXPECT_EQ(Counted::Alive, 1);
     delete kept;
     owning.Add(new Counted);
   }
-  EXPECT_EQ(alive, 0);
+  EXPECT_EQ(Counted::Alive, 0);
   Counted local;
   {
     TObjectList borrowed(false);
     borrowed.Add(&local);
   }
-  EXPECT_EQ(alive, 1);
+  EXPECT_EQ(Counted::Alive, 1);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // name=value access, change events and update brackets, objects and index errors.
 #include <gtest/gtest.h>
 
+#include "TestComponents.h"
+
 #include "classes/Strings.h"
 #include "system/Exceptions.h"
 
@@ -157,11 +159,8 @@ TEST(StringListTest, ChangeEventsAndUpdateBrackets) {
 }
 
 TEST(StringListTest, ObjectsTravelWithTheirLinesAndOwnedOnesAreFreed) {
-  static int alive = 0;
-  struct Counted : TObject {
-    Counted() { ++alive; }
-    ~Counted() override { --alive; }
-  };
+  using Counted = TCountedObject;
+  Counted::Alive = 0;
   {
     TStringList list;
     list.SetOwnsObjects(true);
@@ -172,9 +171,9 @@ TEST(StringListTest, ObjectsTravelWithTheirLinesAndOwnedOnesAreFreed) {
     EXPECT_EQ(list.Objects(0), b);
     EXPECT_EQ(list.IndexOfObject(b), 0);
     list.Delete(1);
-    EXPECT_EQ(alive, 1);
+    EXPECT_EQ(Counted::Alive, 1);
   }
-  EXPECT_EQ(alive, 0);
+  EXPECT_EQ(Counted::Alive, 0);
 }
 
 TEST(StringListTest, AssignCopiesLinesAndObjects) {

@@ -218,6 +218,13 @@ private:
   String caption_;
 };
 
+/// Counts its live instances, for tests of lists that own their objects.
+struct TCountedObject : TObject {
+  static inline int Alive = 0;
+  TCountedObject() { ++Alive; }
+  ~TCountedObject() override { --Alive; }
+};
+
 /// Lets test failures print texts readably.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 

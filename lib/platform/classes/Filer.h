@@ -166,7 +166,8 @@ public:
   /// Raises EReadError "<position>: <Message>".
   [[noreturn]] void Error(const String& Message, std::int64_t Offset = -1) const;
 
-private:
+  // Descendants (the property filer) build on the operations below.
+protected:
   struct Impl;
   std::unique_ptr<Impl> d_;
   TComponent* owner_ = nullptr;
@@ -237,7 +238,7 @@ public:
   /// Writes the stored published and defined properties of Instance (no end marker).
   void WriteProperties(TPersistent* Instance);
 
-private:
+protected:
   void Write(const void* Buffer, std::int64_t Count);
   void WritePropName(const String& Name);
   void WriteProperty(TPersistent* Instance, const QMetaProperty& Prop);

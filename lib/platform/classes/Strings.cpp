@@ -27,6 +27,17 @@ String DecodeTextBytes(const QByteArray& Bytes) {
 
 // ---- TStrings ---------------------------------------------------------------------------
 
+namespace {
+// Holds an update bracket open for a scope, closing it on every path.
+struct UpdateBracket {
+  explicit UpdateBracket(TStrings* S) : s(S) { s->BeginUpdate(); }
+  ~UpdateBracket() { s->EndUpdate(); }
+  UpdateBracket(const UpdateBracket&) = delete;
+  UpdateBracket& operator=(const UpdateBracket&) = delete;
+  TStrings* s;
+};
+}  // namespace
+
 TStrings::~TStrings() = default;
 
 void TStrings::Error(const char* Msg, int Data) const {
@@ -35,15 +46,9 @@ void TStrings::Error(const char* Msg, int Data) const {
 
 void TStrings::Put(int Index, const String& S) {
   TObject* obj = GetObject(Index);
-  BeginUpdate();
-  try {
-    Delete(Index);
-    InsertObject(Index, S, obj);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  UpdateBracket bracket(this);
+  Delete(Index);
+  InsertObject(Index, S, obj);
 }
 
 TObject* TStrings::GetObject(int) const { return nullptr; }
@@ -74,34 +79,22 @@ int TStrings::AddObject(const String& S, TObject* AObject) {
 }
 
 void TStrings::Exchange(int Index1, int Index2) {
-  BeginUpdate();
-  try {
-    String s1 = Get(Index1);
-    TObject* o1 = GetObject(Index1);
-    Put(Index1, Get(Index2));
-    PutObject(Index1, GetObject(Index2));
-    Put(Index2, s1);
-    PutObject(Index2, o1);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  UpdateBracket bracket(this);
+  String s1 = Get(Index1);
+  TObject* o1 = GetObject(Index1);
+  Put(Index1, Get(Index2));
+  PutObject(Index1, GetObject(Index2));
+  Put(Index2, s1);
+  PutObject(Index2, o1);
 }
 
 void TStrings::Move(int CurIndex, int NewIndex) {
   if (CurIndex == NewIndex) return;
-  BeginUpdate();
-  try {
-    String s = Get(CurIndex);
-    TObject* o = GetObject(CurIndex);
-    Delete(CurIndex);
-    InsertObject(NewIndex, s, o);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  UpdateBracket bracket(this);
+  String s = Get(CurIndex);
+  TObject* o = GetObject(CurIndex);
+  Delete(CurIndex);
+  InsertObject(NewIndex, s, o);
 }
 
 String TStrings::GetTextStr() const {
@@ -114,47 +107,29 @@ String TStrings::GetTextStr() const {
 }
 
 void TStrings::SetTextStr(const String& Value) {
-  BeginUpdate();
-  try {
-    Clear();
-    int start = 0;
-    const int n = int(Value.size());
-    while (start < n) {
-      int end = start;
-      while (end < n && Value[end] != QLatin1Char('\r') && Value[end] != QLatin1Char('\n')) ++end;
-      Add(Value.mid(start, end - start));
-      if (end < n && Value[end] == QLatin1Char('\r')) ++end;
-      if (end < n && Value[end] == QLatin1Char('\n')) ++end;
-      start = end;
-    }
-  } catch (...) {
-    EndUpdate();
-    throw;
+  UpdateBracket bracket(this);
+  Clear();
+  int start = 0;
+  const int n = int(Value.size());
+  while (start < n) {
+    int end = start;
+    while (end < n && Value[end] != QLatin1Char('\r') && Value[end] != QLatin1Char('\n')) ++end;
+    Add(Value.mid(start, end - start));
+    if (end < n && Value[end] == QLatin1Char('\r')) ++end;
+    if (end < n && Value[end] == QLatin1Char('\n')) ++end;
+    start = end;
   }
-  EndUpdate();
 }
 
 void TStrings::AddStrings(const TStrings* Strings) {
   if (Strings == nullptr) return;
-  BeginUpdate();
-  try {
-    for (int i = 0; i < Strings->GetCount(); ++i) AddObject(Strings->Get(i), Strings->GetObject(i));
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  UpdateBracket bracket(this);
+  for (int i = 0; i < Strings->GetCount(); ++i) AddObject(Strings->Get(i), Strings->GetObject(i));
 }
 
 void TStrings::AddStrings(const QStringList& Strings) {
-  BeginUpdate();
-  try {
-    for (const String& s : Strings) Add(s);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  UpdateBracket bracket(this);
+  for (const String& s : Strings) Add(s);
 }
 
 void TStrings::Assign(TPersistent* Source) {
@@ -164,18 +139,12 @@ void TStrings::Assign(TPersistent* Source) {
     return;
   }
   if (src == this) return;
-  BeginUpdate();
-  try {
-    Clear();
-    delimiter_ = src->delimiter_;
-    quoteChar_ = src->quoteChar_;
-    nameValueSeparator_ = src->nameValueSeparator_;
-    AddStrings(src);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  UpdateBracket bracket(this);
+  Clear();
+  delimiter_ = src->delimiter_;
+  quoteChar_ = src->quoteChar_;
+  nameValueSeparator_ = src->nameValueSeparator_;
+  AddStrings(src);
 }
 
 bool TStrings::Equals(const TStrings* Strings) const {
@@ -263,49 +232,43 @@ String TStrings::GetDelimitedText() const {
 // Items are separated by the delimiter or by blanks and control characters; a quoted item may
 // hold anything, a doubled quote standing for one.
 void TStrings::SetDelimitedText(const String& Value) {
-  BeginUpdate();
-  try {
-    Clear();
-    const int n = int(Value.size());
-    int p = 0;
-    auto skipBlanks = [&] {
-      while (p < n && Value[p].unicode() > 0 && Value[p].unicode() <= ' ') ++p;
-    };
-    skipBlanks();
-    while (p < n) {
-      String item;
-      if (Value[p] == quoteChar_) {
-        ++p;
-        while (p < n) {
-          if (Value[p] == quoteChar_) {
-            if (p + 1 < n && Value[p + 1] == quoteChar_) {
-              item += quoteChar_;
-              p += 2;
-              continue;
-            }
-            ++p;
-            break;
+  UpdateBracket bracket(this);
+  Clear();
+  const int n = int(Value.size());
+  int p = 0;
+  auto skipBlanks = [&] {
+    while (p < n && Value[p].unicode() > 0 && Value[p].unicode() <= ' ') ++p;
+  };
+  skipBlanks();
+  while (p < n) {
+    String item;
+    if (Value[p] == quoteChar_) {
+      ++p;
+      while (p < n) {
+        if (Value[p] == quoteChar_) {
+          if (p + 1 < n && Value[p + 1] == quoteChar_) {
+            item += quoteChar_;
+            p += 2;
+            continue;
           }
-          item += Value[p++];
+          ++p;
+          break;
         }
-      } else {
-        int start = p;
-        while (p < n && Value[p].unicode() > ' ' && Value[p] != delimiter_) ++p;
-        item = Value.mid(start, p - start);
+        item += Value[p++];
       }
-      Add(item);
-      skipBlanks();
-      if (p < n && Value[p] == delimiter_) {
-        ++p;
-        if (p >= n) Add(String());  // a delimiter at the very end leaves an empty item
-        skipBlanks();
-      }
+    } else {
+      int start = p;
+      while (p < n && Value[p].unicode() > ' ' && Value[p] != delimiter_) ++p;
+      item = Value.mid(start, p - start);
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
+    Add(item);
+    skipBlanks();
+    if (p < n && Value[p] == delimiter_) {
+      ++p;
+      if (p >= n) Add(String());  // a delimiter at the very end leaves an empty item
+      skipBlanks();
+    }
   }
-  EndUpdate();
 }
 
 String TStrings::GetName(int Index) const {
@@ -386,15 +349,9 @@ void TStrings::DefineProperties(TFiler* Filer) {
 
 void TStrings::ReadData(TReader* Reader) {
   Reader->ReadListBegin();
-  BeginUpdate();
-  try {
-    Clear();
-    while (!Reader->EndOfList()) Add(Reader->ReadString());
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  UpdateBracket bracket(this);
+  Clear();
+  while (!Reader->EndOfList()) Add(Reader->ReadString());
   Reader->ReadListEnd();
 }
 
