@@ -2,9 +2,12 @@
 // between thousands, the runtime's rounding of formatted digits (half away from zero).
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include <cmath>
 #include <limits>
 
+#include "system/DateTime.h"
 #include "system/Exceptions.h"
 #include "system/Format.h"
 
@@ -26,6 +29,18 @@ TEST(NumberFormat, SettingsAreFixedRussian) {
   EXPECT_EQ(fs.DateSeparator, QLatin1Char('.'));
   EXPECT_EQ(fs.ShortDateFormat, QStringLiteral("dd.mm.yyyy"));
   EXPECT_EQ(fs.TimeSeparator, QLatin1Char(':'));
+}
+
+TEST(NumberFormat, TheMachinesLocaleDoesNotMatter) {
+  const QLocale saved;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  const String text = FloatToStr(1234.5) + FormatFloat(QStringLiteral("#,##0.00"), 1234.5) + DateToStr(EncodeDate(2024, 3, 5));
+  double v = 0;
+  const bool read = TryStrToFloat(QStringLiteral("1,5"), v);
+  QLocale::setDefault(saved);
+  EXPECT_EQ(text, Nb("1234,51_234,5005.03.2024"));
+  EXPECT_TRUE(read);
+  EXPECT_DOUBLE_EQ(v, 1.5);
 }
 
 TEST(NumberFormat, FormatFloatPatterns) {

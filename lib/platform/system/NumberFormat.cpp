@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "system/Exceptions.h"
@@ -57,9 +56,11 @@ FloatDecimal ToFloatDecimal(double value, int precision, int decimals) {
     r.Negative = false;
     return r;
   }
+  // 18 significant digits, correctly rounded, whatever the process locale says about the
+  // decimal point: "d.ddddddddddddddddde[+-]xx".
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.17e", std::fabs(value));
-  // buf: d.ddddddddddddddddde[+-]xx
+  const auto written = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 17);
+  *written.ptr = '\0';
   std::string digits;
   digits += buf[0];
   digits.append(buf + 2, 17);
@@ -244,11 +245,11 @@ String FloatToStrF(double value, TFloatFormat format, int precision, int digits)
 
 String CurrToStrF(Currency value, TFloatFormat format, int digits) {
   // A currency has at most 19 significant digits, more than a double holds: write it exactly.
-  if (format == ffGeneral || format == ffExponent) return FloatToStrF(value.ToDouble(), format, 18, digits);
+  if (format == ffGeneral) return CurrToStr(value);
+  if (format == ffExponent) return FloatToStrF(value.ToDouble(), format, 15, digits);
   if (digits > 4) digits = 4;
   if (digits < 0) digits = 0;
-  const Currency rounded = Currency::FromRaw(value.Raw());
-  std::int64_t raw = rounded.Raw();
+  const std::int64_t raw = value.Raw();
   const bool negative = raw < 0;
   unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(raw) : static_cast<unsigned long long>(raw);
   // Round half away from zero to `digits` decimals, as the runtime's formatting does.
