@@ -59,6 +59,8 @@ void TDataSet::SetBufferCount(int Value) {
     int delta = FActiveRecord;
     for (TDataLink* link = FFirstDataLink; link; link = link->FNext)
       if (link->FActive && link->FFirstRecord < delta) delta = link->FFirstRecord;
+    // The active record must stay inside the smaller window, whatever the links showed.
+    if (FActiveRecord - delta >= Value) delta = FActiveRecord - Value + 1;
     for (int i = 0; i < Value; ++i) MoveBuffer(i + delta, i);
     FActiveRecord -= delta;
     if (FCurrentRecord != -1) FCurrentRecord -= delta;
@@ -70,6 +72,8 @@ void TDataSet::SetBufferCount(int Value) {
   if (InState(csDestroying)) return;
   GetNextRecords();
   adjustFirstRecord(GetPriorRecords());
+  for (TDataLink* link = FFirstDataLink; link; link = link->FNext)
+    if (link->FActive) link->UpdateRange();
 }
 
 void TDataSet::UpdateBufferCount() {

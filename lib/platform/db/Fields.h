@@ -863,6 +863,12 @@ public:
   using TFields::TFields;
 };
 
+/// Reads a field buffer (native format, or the field's format when NativeFormat is false) into a
+/// Variant of the field's type. Helper for datasets that keep their values as Variants.
+Variant FieldBufferToVariant(TField* Field, const void* Buffer, bool NativeFormat);
+/// Writes a non-Null Variant into a field buffer of DataSize() bytes (strings are cut to Size
+/// characters and zero-terminated). Raises the variant's conversion errors.
+void VariantToFieldBuffer(TField* Field, const Variant& Value, void* Buffer, bool NativeFormat);
 /// Copies one native value of Field's type (a Variant assignment for variant-valued fields).
 void CopyNativeValue(const TField* Field, const void* Source, void* Dest);
 /// The field class the platform uses for a field type; nullptr for ftUnknown and object types.

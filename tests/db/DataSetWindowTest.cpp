@@ -1,0 +1,253 @@
+// The buffer window as data links see it: rows in each link's window, the scroll distances a
+// grid receives, several links of different sizes, resync refills, and controls disabled.
+#include "TestLink.h"
+#include "db/DBErrors.h"
+
+using Ids = std::vector<int>;
+
+TEST_F(TenRows, OpeningFillsTheLinkWindowFromTheFirstRecord) {
+  TTestLink link;
+  link.SetBufferCount(3);
+  link.SetDataSource(&Source);
+  Data.Open();
+  EXPECT_TRUE(link.GetActive());
+  EXPECT_EQ(link.Log(), QStringList{QStringLiteral("ActiveChanged")});
+  EXPECT_EQ(link.GetRecordCount(), 3);
+  EXPECT_EQ(link.GetActiveRecord(), 0);
+  EXPECT_EQ(WindowIds(link, Id()), (Ids{1, 2, 3}));
+  EXPECT_TRUE(Data.Bof());
+  EXPECT_FALSE(Data.Eof());
+  EXPECT_EQ(Data.RecordCount(), 10);
+}
+
+TEST_F(TenRows, ScrollingInsideTheWindowMovesTheRowAndBeyondItShiftsTheWindow) {
+  TTestLink link;
+  link.SetBufferCount(3);
+  link.SetDataSource(&Source);
+  Data.Open();
+  link.Log().clear();
+
+  struct Step {
+    int Move;
+    int ActiveRow;
+    Ids Window;
+    const char* Seen;
+  };
+  const Step steps[] = {
+      {1, 1, {1, 2, 3}, "Scrolled(0)"},  {1, 2, {1, 2, 3}, "Scrolled(0)"},  {1, 2, {2, 3, 4}, "Scrolled(1)"},
+      {1, 2, {3, 4, 5}, "Scrolled(1)"},  {-1, 1, {3, 4, 5}, "Scrolled(0)"}, {-1, 0, {3, 4, 5}, "Scrolled(0)"},
+      {-1, 0, {2, 3, 4}, "Scrolled(-1)"}, {4, 2, {4, 5, 6}, "Scrolled(2)"},  {-5, 0, {1, 2, 3}, "Scrolled(-3)"},
+  };
+  for (const Step& s : steps) {
+    link.Log().clear();
+    Data.MoveBy(s.Move);
+    EXPECT_EQ(link.GetActiveRecord(), s.ActiveRow) << "after MoveBy(" << s.Move << ")";
+    EXPECT_EQ(WindowIds(link, Id()), s.Window) << "after MoveBy(" << s.Move << ")";
+    // Every move first asks the links to finish their edits.
+    EXPECT_EQ(link.Log(), (QStringList{QStringLiteral("CheckBrowseMode"), QString::fromLatin1(s.Seen)}))
+        << "after MoveBy(" << s.Move << ")";
+  }
+  EXPECT_EQ(CurrentId(), 1);
+}
+
+TEST_F(TenRows, LastAndFirstRefillTheWindowAndSetEofBof) {
+  TTestLink link;
+  link.SetBufferCount(4);
+  link.SetDataSource(&Source);
+  Data.Open();
+  link.Log().clear();
+  Data.Last();
+  EXPECT_EQ(link.Log(), (QStringList{QStringLiteral("CheckBrowseMode"), QStringLiteral("DataSetChanged")}));
+  EXPECT_TRUE(Data.Eof());
+  EXPECT_EQ(WindowIds(link, Id()), (Ids{7, 8, 9, 10}));
+  EXPECT_EQ(link.GetActiveRecord(), 3);
+  EXPECT_EQ(Data.MoveBy(1), 0);  // at the end nothing moves
+  Data.First();
+  EXPECT_TRUE(Data.Bof());
+  EXPECT_EQ(WindowIds(link, Id()), (Ids{1, 2, 3, 4}));
+  EXPECT_EQ(Data.MoveBy(-3), 0);
+  EXPECT_EQ(Data.MoveBy(20), 9);
+  EXPECT_EQ(CurrentId(), 10);
+  EXPECT_TRUE(Data.Eof());
+}
+
+TEST_F(TenRows, LinksOfDifferentSizesShareTheBuffersAndKeepTheirOwnWindows) {
+  TTestLink grid, edit;
+  grid.SetBufferCount(5);
+  grid.SetDataSource(&Source);
+  edit.SetDataSource(&Source);  // an edit control's link shows one record
+  Data.Open();
+  EXPECT_EQ(Data.BufferCount(), 5);
+  Data.MoveBy(6);
+  EXPECT_EQ(CurrentId(), 7);
+  EXPECT_EQ(WindowIds(grid, Id()), (Ids{3, 4, 5, 6, 7}));
+  EXPECT_EQ(grid.GetActiveRecord(), 4);
+  EXPECT_EQ(WindowIds(edit, Id()), (Ids{7}));
+  EXPECT_EQ(edit.GetActiveRecord(), 0);
+
+  // The grid grows: the new rows are filled with the records after the window first.
+  grid.SetBufferCount(7);
+  EXPECT_EQ(Data.BufferCount(), 7);
+  EXPECT_EQ(WindowIds(grid, Id()), (Ids{3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(grid.GetActiveRecord(), 4);
+  EXPECT_EQ(CurrentId(), 7);
+  // Growing further near the end fills the rest from before the window.
+  grid.SetBufferCount(9);
+  EXPECT_EQ(WindowIds(grid, Id()), (Ids{2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(grid.GetActiveRecord(), 5);
+  EXPECT_EQ(CurrentId(), 7);
+
+  // Shrinking keeps the current record in every window.
+  grid.SetBufferCount(2);
+  EXPECT_EQ(CurrentId(), 7);
+  EXPECT_EQ(WindowIds(grid, Id()).back(), 7);
+  EXPECT_EQ(WindowIds(edit, Id()), (Ids{7}));
+}
+
+TEST_F(TenRows, SettingTheLinkActiveRecordReadsAnotherBufferedRowWithoutMovingTheCursor) {
+  TTestLink link;
+  link.SetBufferCount(5);
+  link.SetDataSource(&Source);
+  Data.Open();
+  Data.MoveBy(2);
+  int reads = Data.Reads;
+  link.SetActiveRecord(4);
+  EXPECT_EQ(Name()->GetAsString(), QStringLiteral("n5"));
+  link.SetActiveRecord(2);
+  EXPECT_EQ(Name()->GetAsString(), QStringLiteral("n3"));
+  EXPECT_EQ(Data.Reads, reads);  // served from the buffers
+  EXPECT_EQ(Data.RecNo(), 3);
+}
+
+TEST_F(TenRows, ResyncAfterDeletingAtTheEndRefillsTheWindowFromAbove) {
+  TTestLink link;
+  link.SetBufferCount(4);
+  link.SetDataSource(&Source);
+  Data.Open();
+  Data.Last();
+  link.Log().clear();
+  Data.Delete();  // record 10 goes, the cursor falls back to 9
+  EXPECT_EQ(CurrentId(), 9);
+  EXPECT_EQ(WindowIds(link, Id()), (Ids{6, 7, 8, 9}));
+  EXPECT_EQ(link.GetActiveRecord(), 3);
+  EXPECT_TRUE(link.Log().contains(QStringLiteral("DataSetChanged")));
+  Data.First();
+  Data.Delete();
+  EXPECT_EQ(CurrentId(), 2);
+  EXPECT_EQ(WindowIds(link, Id()), (Ids{2, 3, 4, 5}));
+}
+
+TEST_F(TenRows, DisabledControlsHearNothingUntilOneChangeAtTheEnd) {
+  TTestLink link;
+  link.SetBufferCount(3);
+  link.SetDataSource(&Source);
+  int dataChanges = 0;
+  Source.OnDataChange = [&](TObject*, TField*) { ++dataChanges; };
+  Data.Open();
+  link.Log().clear();
+  dataChanges = 0;
+  Data.DisableControls();
+  Data.DisableControls();
+  Data.Next();
+  Data.Next();
+  Data.Last();
+  Data.EnableControls();
+  EXPECT_TRUE(link.Log().isEmpty());
+  EXPECT_EQ(dataChanges, 0);
+  Data.EnableControls();
+  EXPECT_EQ(link.Log(), QStringList{QStringLiteral("DataSetChanged")});
+  EXPECT_EQ(dataChanges, 1);
+  EXPECT_EQ(WindowIds(link, Id()), (Ids{8, 9, 10}));
+}
+
+TEST_F(TenRows, StateChangesReachLinksEvenWhileControlsAreDisabled) {
+  TTestLink link;
+  link.SetDataSource(&Source);
+  Data.Open();
+  link.Log().clear();
+  Data.DisableControls();
+  Data.Edit();
+  EXPECT_TRUE(link.GetEditing());
+  Data.Cancel();
+  Data.EnableControls();
+  EXPECT_FALSE(link.GetEditing());
+  EXPECT_EQ(link.Log().count(QStringLiteral("EditingChanged")), 2);
+}
+
+TEST_F(TenRows, ClosingDeactivatesLinksAndEmptiesTheWindow) {
+  TTestLink link;
+  link.SetBufferCount(3);
+  link.SetDataSource(&Source);
+  Data.Open();
+  Data.Close();
+  EXPECT_FALSE(link.GetActive());
+  EXPECT_EQ(Source.State(), dsInactive);
+  EXPECT_EQ(Data.FieldCount(), 0);  // default fields go with the cursor
+  Data.Open();
+  EXPECT_EQ(WindowIds(link, Id()), (Ids{1, 2, 3}));
+}
+
+TEST_F(TenRows, ADisabledSourceLeavesItsLinksInactive) {
+  TTestLink link;
+  link.SetDataSource(&Source);
+  Source.SetEnabled(false);
+  Data.Open();
+  EXPECT_FALSE(link.GetActive());
+  Source.SetEnabled(true);
+  EXPECT_TRUE(link.GetActive());
+  EXPECT_EQ(Source.State(), dsBrowse);
+}
+
+TEST_F(TenRows, BookmarksFindTheirRecordAgainAndCompareByPosition) {
+  Data.Open();
+  Data.MoveBy(3);
+  TBookmark fourth = Data.GetBookmark();
+  Data.Last();
+  TBookmark last = Data.GetBookmark();
+  EXPECT_EQ(Data.CompareBookmarks(fourth, last), -1);
+  EXPECT_EQ(Data.CompareBookmarks(last, fourth), 1);
+  EXPECT_EQ(Data.CompareBookmarks(TBookmark(), TBookmark()), 0);
+  EXPECT_EQ(Data.CompareBookmarks(TBookmark(), fourth), -1);
+  Data.GotoBookmark(fourth);
+  EXPECT_EQ(CurrentId(), 4);
+  EXPECT_TRUE(Data.BookmarkValid(fourth));
+  Data.Delete();
+  EXPECT_FALSE(Data.BookmarkValid(fourth));
+  try {
+    Data.GotoBookmark(fourth);
+    FAIL() << "a deleted record's bookmark must not be found";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Vec: Record not found"));
+  }
+}
+
+TEST_F(TenRows, ABookmarkOfTheRecordBeingInsertedIsEmpty) {
+  Data.Open();
+  Data.Insert();
+  EXPECT_TRUE(Data.GetBookmark().isEmpty());
+  Data.Cancel();
+  EXPECT_FALSE(Data.GetBookmark().isEmpty());
+}
+
+TEST_F(TenRows, MasterLinkReportsMasterScrollsAndKeyChanges) {
+  TVectorDataSet detail;
+  detail.AddColumn(QStringLiteral("X"), ftInteger);
+  detail.Open();
+  TMasterDataLink master(&detail);
+  int changes = 0;
+  master.OnMasterChange = [&](TObject*) { ++changes; };
+  master.SetFieldNames(QStringLiteral("ID"));
+  master.SetDataSource(&Source);
+  Data.Open();
+  ASSERT_EQ(master.Fields().size(), 1);
+  changes = 0;
+  Data.Next();
+  EXPECT_EQ(changes, 1);
+  Data.Edit();
+  int before = changes;
+  Name()->SetAsString(QStringLiteral("other"));
+  EXPECT_EQ(changes, before);  // not a key field
+  Id()->SetAsInteger(77);
+  EXPECT_EQ(changes, before + 1);
+  Data.Cancel();
+}

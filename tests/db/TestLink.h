@@ -1,0 +1,72 @@
+// Shared fixtures of the data-access tests: a data link that records its notifications and a
+// ten-row table.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <ostream>
+#include <vector>
+
+#include "VectorDataSet.h"
+#include "db/DataSource.h"
+
+inline void PrintTo(const QString& Text, std::ostream* Out) { *Out << '"' << Text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& List, std::ostream* Out) { *Out << List.join(QStringLiteral(" | ")).toStdString(); }
+
+/// A data link that writes every notification into a log (shared with the dataset's events
+/// when the test wants one ordered record of both).
+class TTestLink : public TDataLink {
+public:
+  explicit TTestLink(QStringList* SharedLog = nullptr) : FLog(SharedLog ? SharedLog : &Own) {}
+  QStringList Own;
+  QStringList& Log() { return *FLog; }
+
+protected:
+  void ActiveChanged() override { *FLog << QStringLiteral("ActiveChanged"); }
+  void DataSetChanged() override { *FLog << QStringLiteral("DataSetChanged"); }
+  void DataSetScrolled(int Distance) override { *FLog << QStringLiteral("Scrolled(%1)").arg(Distance); }
+  void LayoutChanged() override { *FLog << QStringLiteral("LayoutChanged"); }
+  void RecordChanged(TField* Field) override {
+    *FLog << QStringLiteral("RecordChanged(%1)").arg(Field ? Field->FieldName() : QStringLiteral("nil"));
+  }
+  void EditingChanged() override { *FLog << QStringLiteral("EditingChanged"); }
+  void CheckBrowseMode() override { *FLog << QStringLiteral("CheckBrowseMode"); }
+  void UpdateData() override { *FLog << QStringLiteral("UpdateData"); }
+
+private:
+  QStringList* FLog;
+};
+
+/// The values of Field in each row of the link's window, read the way a grid paints: by
+/// setting the link's ActiveRecord to each row and back.
+inline std::vector<int> WindowIds(TDataLink& Link, TField* Field) {
+  std::vector<int> ids;
+  int saved = Link.GetActiveRecord();
+  for (int row = 0; row < Link.GetRecordCount(); ++row) {
+    Link.SetActiveRecord(row);
+    ids.push_back(Field->IsNull() ? 0 : Field->GetAsInteger());
+  }
+  Link.SetActiveRecord(saved);
+  return ids;
+}
+
+/// A table "Vec" with ID (integer) and Name (string of 20), rows ID 1..10 named n1..n10, and a
+/// data source on it.
+struct TenRowTable {
+  TenRowTable() {
+    Data.SetName(QStringLiteral("Vec"));
+    Data.AddColumn(QStringLiteral("ID"), ftInteger);
+    Data.AddColumn(QStringLiteral("Name"), ftString, 20);
+    for (int i = 1; i <= 10; ++i) Data.AddRow({Variant(i), Variant(QStringLiteral("n%1").arg(i))});
+    Source.SetDataSet(&Data);
+  }
+  TField* Id() { return Data.FieldByName(QStringLiteral("ID")); }
+  TField* Name() { return Data.FieldByName(QStringLiteral("Name")); }
+  int CurrentId() { return Id()->GetAsInteger(); }
+
+  TVectorDataSet Data;
+  TDataSource Source;
+};
+
+class TenRows : public ::testing::Test, public TenRowTable {};
