@@ -1,0 +1,249 @@
+// Edit buttons: their default sizes, the pressed-half rule of the up-down pair, the auto-repeat
+// of a held button, and the stateless painter of button faces with its cache of rendered faces.
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include "grid/ToolCtrlsEh.h"
+#include "system/Math.h"
+#include "ui/Graphics.h"
+#include "ui/WinApi.h"
+
+// The screen's default font has a 16-pixel text height: 16 x 2/3 rounds to 11.
+int FlatButtonWidth = 11;
+bool UseButtonsBitmapCache = true;
+
+int FlatButtonWidthForTextHeight(int TextHeight) {
+  int w = int(Round(TextHeight * 2.0 / 3.0));
+  if (w % 2 == 0) ++w;
+  return std::min(w, GetSystemMetrics(SM_CXVSCROLL));
+}
+
+int GetDefaultFlatButtonWidth() {
+  TBitmap probe(1, 1);
+  TFont font;
+  probe.GetCanvas()->SetFont(&font);
+  return FlatButtonWidthForTextHeight(probe.GetCanvas()->GetTextMetrics().tmHeight);
+}
+
+int DefaultEditButtonHeight(int Width, bool Flat) { return Flat ? int(Round(Width * 3 / 2.0)) : Width; }
+
+int UpDownButtonHalf(int Y, int H) {
+  if (Y < H / 2) return 1;
+  if (Y > H - H / 2) return 2;
+  return 0;
+}
+
+TDrawButtonControlStyleEh EditButtonStyleToDrawStyle(TEditButtonStyleEh Style) {
+  switch (Style) {
+    case ebsDropDownEh: return bcsDropDownEh;
+    case ebsEllipsisEh: return bcsEllipsisEh;
+    case ebsUpDownEh: return bcsUpDownEh;
+    case ebsPlusEh: return bcsPlusEh;
+    case ebsMinusEh: return bcsMinusEh;
+    case ebsAltDropDownEh: return bcsAltDropDownEh;
+    case ebsAltUpDownEh: return bcsAltUpDownEh;
+    case ebsGlyphEh: break;
+  }
+  return bcsDropDownEh;
+}
+
+// ---- auto-repeat ----
+
+void TEditButtonRepeaterEh::Press(bool TopButton, bool AutoRepeat) {
+  top_ = TopButton;
+  defaultRepeat_ = AutoRepeat;
+  bool ar = AutoRepeat;
+  if (OnDown) OnDown(top_, ar);
+  running_ = ar;
+  interval_ = ar ? 400 : 0;
+}
+
+void TEditButtonRepeaterEh::Release() {
+  running_ = false;
+  interval_ = 0;
+}
+
+void TEditButtonRepeaterEh::Tick(bool StillDown) {
+  if (!running_ || !StillDown) return;
+  if (interval_ == 400) interval_ = 100;
+  bool ar = defaultRepeat_;
+  if (OnDown) OnDown(top_, ar);
+  if (!ar) Release();
+}
+
+// ---- faces ----
+
+namespace {
+
+struct FaceKey {
+  int w, h, style, down, active, flat, enabled, state;
+  bool operator<(const FaceKey& o) const {
+    return std::tie(w, h, style, down, active, flat, enabled, state) <
+           std::tie(o.w, o.h, o.style, o.down, o.active, o.flat, o.enabled, o.state);
+  }
+};
+std::map<FaceKey, std::unique_ptr<TBitmap>>& FaceCache() {
+  static std::map<FaceKey, std::unique_ptr<TBitmap>> cache;
+  return cache;
+}
+
+/// A filled triangle of width D as D div 2 + 1 horizontal lines, pointing down or up.
+void DrawTriangle(TCanvas* c, const TRect& r, bool down, bool pressed, TColor color) {
+  int s = std::min(r.Width(), r.Height());
+  int d = s >= 19 ? 9 : s >= 16 ? 7 : s > 11 ? 5 : 3;
+  int lines = d / 2 + 1;
+  int x0 = r.Left + (r.Width() - d) / 2 + (pressed ? 1 : 0);
+  int y0 = r.Top + (r.Height() - lines) / 2 + (pressed ? 1 : 0);
+  std::vector<TPoint> segs;
+  for (int i = 0; i < lines; ++i) {
+    int row = down ? i : lines - 1 - i;
+    segs.push_back(TPoint(i, row));
+    segs.push_back(TPoint(d - i, row));
+  }
+  FillGradientEh(c, TPoint(x0, y0), segs, color, color);
+}
+
+void DrawSign(TCanvas* c, const TRect& r, bool plus, bool pressed, bool enabled, bool flat) {
+  int s = std::min(r.Width(), r.Height());
+  int l = std::max(1, s * 4 / 7);
+  int t = std::max(1, l / 3);
+  if ((l & 1) != (s & 1)) l += flat ? -1 : 1;
+  if (plus && (l & 1) != (t & 1)) l += s < 12 ? 1 : -1;
+  l = std::max(1, l);
+  int x = r.Left + (r.Width() - l) / 2 + (pressed ? 1 : 0);
+  int y = r.Top + (r.Height() - t) / 2 + (pressed ? 1 : 0);
+  auto paint = [&](int dx, int dy, TColor color) {
+    c->FillRectColor(TRect(x + dx, y + dy, x + dx + l, y + dy + t), color);
+    if (plus) {
+      int vx = x + l / 2 - t / 2;
+      int vy = y + t / 2 - l / 2;
+      c->FillRectColor(TRect(vx + dx, vy + dy, vx + dx + t, vy + dy + l), color);
+    }
+  };
+  if (!enabled) {
+    paint(1, 1, clBtnHighlight);
+    paint(0, 0, clBtnShadow);
+  } else {
+    paint(0, 0, clBtnText);
+  }
+}
+
+void DrawEllipsis(TCanvas* c, const TRect& r, bool pressed, bool enabled) {
+  int side = r.Width() <= 7 ? 1 : 2;
+  int gap = r.Width() < 12 ? 1 : 2;
+  int total = 3 * side + 2 * gap;
+  int x = r.Left + (r.Width() - total) / 2 + (pressed ? 1 : 0);
+  int y = r.Top + (r.Height() - side) / 2 + (pressed ? 1 : 0);
+  auto dots = [&](int dx, int dy, TColor color) {
+    for (int i = 0; i < 3; ++i)
+      c->FillRectColor(TRect(x + dx + i * (side + gap), y + dy, x + dx + i * (side + gap) + side, y + dy + side),
+                       color);
+  };
+  if (!enabled) {
+    dots(1, 1, clBtnHighlight);
+    dots(0, 0, clBtnShadow);
+  } else {
+    dots(0, 0, clBtnText);
+  }
+}
+
+void DrawPart(TCanvas* c, TRect r, TDrawButtonControlStyleEh style, bool pressed, bool flat, bool active,
+              bool enabled, bool up) {
+  if (flat && active) {
+    TRect e = r;
+    c->DrawEdge(e, pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+    InflateRect(r, -1, -1);
+  }
+  switch (style) {
+    case bcsDropDownEh:
+    case bcsUpDownEh: {
+      UINT state = (style == bcsDropDownEh ? DFCS_SCROLLDOWN : (up ? DFCS_SCROLLUP : DFCS_SCROLLDOWN));
+      if (pressed) state |= 0x0200;   // pushed
+      if (!enabled) state |= 0x0100;  // inactive
+      if (flat) state |= 0x4000;      // flat
+      TRect f = r;
+      if (flat) InflateRect(f, active ? 1 : 2, active ? 1 : 2);
+      c->DrawFrameControl(f, DFC_SCROLL, state);
+      break;
+    }
+    default: {
+      c->GetBrush()->SetColor(clBtnFace);
+      c->FillRect(r);
+      if (!flat) {
+        TRect e = r;
+        c->DrawEdge(e, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+      }
+      if (style == bcsEllipsisEh) DrawEllipsis(c, r, pressed, enabled);
+      if (style == bcsPlusEh || style == bcsMinusEh) DrawSign(c, r, style == bcsPlusEh, pressed, enabled, flat);
+      if (style == bcsAltDropDownEh || style == bcsAltUpDownEh)
+        DrawTriangle(c, r, style == bcsAltDropDownEh || !up, pressed, enabled ? clWindowText : clGrayText);
+      break;
+    }
+  }
+}
+
+void RenderFace(TCanvas* c, TRect r, TColor color, TDrawButtonControlStyleEh style, int downButton, bool flat,
+                bool active, bool enabled, TCheckBoxState state) {
+  if (style == bcsCheckboxEh) {
+    int s = std::min(r.Width(), r.Height());
+    TRect sq(r.Left + (r.Width() - s) / 2, r.Top + (r.Height() - s) / 2, 0, 0);
+    sq.Right = sq.Left + s;
+    sq.Bottom = sq.Top + s;
+    if (flat) InflateRect(sq, -1, -1);
+    UINT st = DFCS_BUTTONCHECK;
+    if (state == cbChecked) st |= 0x0400;
+    if (state == cbGrayed) st |= 0x0400 | DFCS_BUTTON3STATE;
+    if (!enabled) st |= 0x0100;
+    if (downButton != 0) st |= 0x0200;
+    c->DrawFrameControl(sq, DFC_BUTTON, st);
+    if (flat) {
+      c->GetBrush()->SetColor(active ? clBtnFace : clBtnShadow);
+      c->FrameRect(sq);
+    }
+    return;
+  }
+  if (flat && !active) {
+    c->GetBrush()->SetColor(color);
+    c->FrameRect(r);
+    InflateRect(r, -1, -1);
+  }
+  if (style == bcsUpDownEh || style == bcsAltUpDownEh) {
+    int h = r.Height(), half = h / 2;
+    TRect top(r.Left, r.Top, r.Right, r.Top + half);
+    TRect bottom(r.Left, r.Bottom - half, r.Right, r.Bottom);
+    DrawPart(c, top, style, downButton == 1, flat, active, enabled, true);
+    DrawPart(c, bottom, style, downButton == 2, flat, active, enabled, false);
+    if (h % 2 == 1) {
+      int extra = (flat && !active) ? 1 : 0;
+      c->FillRectColor(TRect(r.Left, r.Top + half - extra, r.Right, r.Top + half + 1 + extra), color);
+    } else if (flat && !active) {
+      c->FillRectColor(TRect(r.Left, r.Top + half - 1, r.Right, r.Top + half + 1), color);
+    }
+    return;
+  }
+  DrawPart(c, r, style, downButton != 0, flat, active, enabled, false);
+}
+
+}  // namespace
+
+void PaintButtonControlEh(TCanvas* Canvas, TRect ARect, TColor AColor, TDrawButtonControlStyleEh Style,
+                          int DownButton, bool Flat, bool Active, bool Enabled, TCheckBoxState State) {
+  int w = std::max(0, ARect.Width()), h = std::max(0, ARect.Height());
+  if (!UseButtonsBitmapCache) {
+    RenderFace(Canvas, ARect, AColor, Style, DownButton, Flat, Active, Enabled, State);
+    return;
+  }
+  FaceKey key{w, h, int(Style), DownButton, Active, Flat, Enabled, int(State)};
+  auto& cache = FaceCache();
+  auto it = cache.find(key);
+  if (it == cache.end()) {
+    auto bmp = std::make_unique<TBitmap>(std::max(1, w), std::max(1, h));
+    RenderFace(bmp->GetCanvas(), TRect(0, 0, w, h), AColor, Style, DownButton, Flat, Active, Enabled, State);
+    it = cache.emplace(key, std::move(bmp)).first;
+  }
+  Canvas->StretchDraw(ARect, it->second.get());
+}
+
+void ClearButtonsBitmapCache() { FaceCache().clear(); }
+int ButtonsBitmapCacheCount() { return int(FaceCache().size()); }
