@@ -163,3 +163,258 @@ TDesignControlerEh* DesignControlerEh();
 /// Whether visual themes are drawn: never in this program, so themed drawing takes its
 /// classic path.
 inline bool ThemesEnabled() { return false; }
+
+// =============================================================================================
+// 5. Drawing helpers, gradients and colours (ToolCtrlsEhDrawing.cpp)
+//    Edit-button sizes and faces (ToolCtrlsEhButtons.cpp), drop-down placement, recent-values
+//    lists and KillMouseUp (ToolCtrlsEhPopups.cpp), bookmark lists, the dataset data link,
+//    field-value lists and special rows (ToolCtrlsEhBookmarks.cpp).
+//    This section needs the windows layer; the sections above do not.
+
+#include "db/DataSource.h"
+#include "ui/Controls.h"
+#include "ui/Graphics.h"
+#include "ui/StdCtrls.h"
+
+class TCanvas;
+class TDataSet;
+class TFont;
+
+/// Size of the system check-box glyph (13 x 13 in the classic look at 96 dpi).
+extern int DefaultCheckBoxWidth;
+extern int DefaultCheckBoxHeight;
+
+/// The check-box rectangle inside a cell for the given alignment and layout.
+TRect AdjustCheckBoxRect(const TRect& ClientRect, TAlignment Alignment, TTextLayout Layout);
+/// Vertical gradient, one horizontal line per pixel row, From at the top and To at the bottom;
+/// a rectangle of fewer than 2 rows is left untouched.
+void FillGradientEh(TCanvas* Canvas, const TRect& ARect, TColor FromColor, TColor ToColor);
+/// Pairs of points relative to Origin, pair i drawn in the colour i / (pairs - 1) of the way.
+void FillGradientEh(TCanvas* Canvas, TPoint Origin, const std::vector<TPoint>& Segments, TColor FromColor,
+                    TColor ToColor);
+/// Per RGB channel round(c1 + Percent * (c2 - c1) / 100), clamped to 0..255.
+TColor ApproachToColorEh(TColor FromColor, TColor ToColor, int Percent);
+
+enum TTreeElementEh {
+  tehMinusUpDown, tehMinusUp, tehMinusDown, tehMinus, tehPlusUpDown, tehPlusUp, tehPlusDown, tehPlus,
+  tehCrossUpDown, tehCrossUp, tehCrossDown, tehVLine
+};
+/// One piece of a tree row: dotted connectors and the expand/collapse box.
+void DrawTreeElement(TCanvas* Canvas, const TRect& ARect, TTreeElementEh Element, bool DotPhase, double ScaleX,
+                     double ScaleY, bool BoxShifted);
+
+// ---- edit buttons (sizes and faces) ----
+
+enum TEditButtonStyleEh {
+  ebsDropDownEh, ebsEllipsisEh, ebsGlyphEh, ebsUpDownEh, ebsPlusEh, ebsMinusEh, ebsAltDropDownEh, ebsAltUpDownEh
+};
+enum TDrawButtonControlStyleEh {
+  bcsDropDownEh, bcsEllipsisEh, bcsUpDownEh, bcsCheckboxEh, bcsPlusEh, bcsMinusEh, bcsAltDropDownEh, bcsAltUpDownEh
+};
+
+/// Two thirds of the text height, rounded, made odd, at most the scroll-bar width.
+int GetDefaultFlatButtonWidth();
+/// The same rule for a given text height (the screen's is 16 for the default font).
+int FlatButtonWidthForTextHeight(int TextHeight);
+extern int FlatButtonWidth;
+/// Width x 3 / 2 rounded (halves to even) when Flat, else Width.
+int DefaultEditButtonHeight(int Width, bool Flat);
+extern bool UseButtonsBitmapCache;
+/// Paints one button face; DownButton 0 none, 1 top/only half, 2 bottom half pressed.
+void PaintButtonControlEh(TCanvas* Canvas, TRect ARect, TColor AColor, TDrawButtonControlStyleEh Style,
+                          int DownButton, bool Flat, bool Active, bool Enabled, TCheckBoxState State);
+void ClearButtonsBitmapCache();
+/// Number of faces held by the cache (for tests).
+int ButtonsBitmapCacheCount();
+/// The face of an edit-button style.
+TDrawButtonControlStyleEh EditButtonStyleToDrawStyle(TEditButtonStyleEh Style);
+/// The pressed half of an up-down face of height H at Y: 1 top, 2 bottom, 0 the middle row.
+int UpDownButtonHalf(int Y, int H);
+
+/// Auto-repeat of a held edit button: fires OnDown at press, after 400 ms, then every 100 ms.
+/// The clock is a TTimer the button owns; tests drive Tick() directly.
+class TEditButtonRepeaterEh {
+public:
+  std::function<void(bool TopButton, bool& AutoRepeat)> OnDown;
+  /// Starts with the press; AutoRepeat true for the up-down styles.
+  void Press(bool TopButton, bool AutoRepeat);
+  void Release();
+  /// One timer tick; StillDown false means the button is drawn released (no fire).
+  void Tick(bool StillDown);
+  bool Running() const { return running_; }
+  int Interval() const { return interval_; }
+  bool TopButton() const { return top_; }
+
+private:
+  bool running_ = false;
+  int interval_ = 0;
+  bool top_ = true;
+  bool defaultRepeat_ = false;
+};
+
+// ---- drop-down placement, recent-values lists ----
+
+enum TDropDownAlign { daLeft, daRight, daCenter };
+enum TSizeGripChangePosition { sgcpToLeft, sgcpToRight, sgcpToTop, sgcpToBottom };
+
+/// Places a drop-down of the given size next to HostRect inside WorkArea: may shrink Height and
+/// Width, returns the top-left point and reports the grip sides (vertical first, then horizontal).
+TPoint AlignDropDownRectInWorkArea(const TRect& HostRect, const TRect& WorkArea, int& Width, int& Height,
+                                   TDropDownAlign Align, TSizeGripChangePosition& VertGrip,
+                                   TSizeGripChangePosition& HorzGrip);
+/// The same for a window control on the monitor nearest to HostRect: resizes DropDown and sends
+/// it message 1124 twice.
+TPoint AlignDropDownWindowRect(const TRect& HostRect, TWinControl* DropDown, TDropDownAlign Align);
+TPoint AlignDropDownWindow(TWinControl* Host, TWinControl* DropDown, TDropDownAlign Align);
+/// Removes a pending left click meant for Control from the queue; true when one was removed.
+bool KillMouseUp(TControl* Control);
+bool KillMouseUp(TControl* Control, const TRect& Area);
+
+/// The recent values typed into an edit.
+class TMRUListEh : public TPersistent {
+public:
+  explicit TMRUListEh(TPersistent* AOwner = nullptr);
+  ~TMRUListEh() override;
+  TPersistent* GetOwner() const override { return owner_; }
+  void Assign(TPersistent* Source) override;
+  void Add(const String& S);
+  /// Dest gets the entries that start with Text; false when stopped by a waiting key.
+  bool FilterItemsTo(TStrings* Dest, const String& Text);
+  virtual void CloseUp(bool Accept);
+  virtual void DropDown();
+  bool GetActive() const { return active_; }
+  void SetActive(bool Value);
+  bool GetAutoAdd() const { return autoAdd_; }
+  void SetAutoAdd(bool Value) { autoAdd_ = Value; }
+  bool GetCaseSensitive() const { return caseSensitive_; }
+  void SetCaseSensitive(bool Value) { caseSensitive_ = Value; }
+  TStrings* GetItems() const;
+  void SetItems(TStrings* Value);
+  int GetLimit() const { return limit_; }
+  void SetLimit(int Value);
+  int GetRows() const { return rows_; }
+  void SetRows(int Value) { rows_ = Value; }
+  bool CancelIfKeyInQueue = true;
+  /// Tells whether a key press waits (the thread's queue); replaceable for tests.
+  std::function<bool()> KeyInQueue;
+  TFilterMRUItemEventEh OnFilterItem;
+  TSetDropDownEventEh OnSetDropDown;
+  TSetCloseUpEventEh OnSetCloseUp;
+  TNotifyEvent OnActiveChanged;
+
+private:
+  void TrimToLimit();
+  TPersistent* owner_;
+  bool autoAdd_ = true, active_ = false, caseSensitive_ = false;
+  std::unique_ptr<TStrings> items_;
+  int limit_ = 100, rows_ = 7;
+};
+
+// ---- bookmark lists and dataset helpers ----
+
+using TBMListSortCompare = std::function<int(TBMListEh* List, TDataSet* DataSet, int Index1, int Index2)>;
+
+/// The sorted list of record bookmarks behind a multi-row selection.
+class TBMListEh : public TObject {
+public:
+  TBMListEh();
+  ~TBMListEh() override;
+  virtual TDataSet* GetDataSet() { return nullptr; }
+  virtual void Invalidate() {}
+  virtual void RaiseBMListError(const String& S);
+  virtual void SetCurrentRowSelected(bool Value);
+  virtual void DataChanged(TObject* Sender);
+  virtual void UpdateState() {}
+  virtual void Clear();
+  virtual void CustomSort(TDataSet* DataSet, const TBMListSortCompare& Compare);
+
+  int Count() const { return int(list_.size()); }
+  const TBookmark& GetItem(int Index) const { return list_.at(Index); }
+  void SetItem(int Index, const TBookmark& Value);
+  TBookmark CurrentRow();
+  bool GetCurrentRowSelected();
+  bool Find(const TBookmark& Item, int& Index);
+  int IndexOf(const TBookmark& Item);
+  int Compare(const TBookmark& Item1, const TBookmark& Item2);
+  void InsertItem(int Index, const TBookmark& Item);
+  void AppendItem(const TBookmark& Item);
+  void DeleteItem(int Index);
+  void Delete();
+  bool Refresh();
+  void SelectAll();
+  void LinkActive(bool Value);
+  bool GetLinkActive() const { return linkActive_; }
+  /// How many times Compare ran (tests check that the search cache spares a search).
+  int CompareCalls() const { return compareCalls_; }
+
+private:
+  std::vector<TBookmark> list_;
+  TBookmark cacheKey_;
+  int cacheIndex_ = -1;
+  bool cacheFound_ = false;
+  bool linkActive_ = false;
+  int compareCalls_ = 0;
+};
+
+/// A data link that forwards every data event to OnDataEvent.
+class TDataLinkEh : public TDataLink {
+public:
+  TDataEventEh OnDataEvent;
+
+protected:
+  void DataEvent(TDataEvent Event, std::intptr_t Info) override;
+};
+
+/// The special first row of lookup drop-down lists (for example one that stands for no value).
+class TSpecRowEh : public TPersistent {
+public:
+  explicit TSpecRowEh(TControl* AOwner = nullptr);
+  ~TSpecRowEh() override;
+  void Assign(TPersistent* Source) override;
+  String GetCellsText() const { return cellsText_; }
+  void SetCellsText(const String& Value);
+  String GetCellText(int Index) const;
+  int CellCount() const { return int(cells_.size()); }
+  TColor GetColor() const;
+  void SetColor(TColor Value);
+  bool IsColorAssigned() const { return colorAssigned_; }
+  TFont* GetFont();
+  void SetFont(TFont* Value);
+  bool IsFontAssigned() const { return fontAssigned_; }
+  int GetShortCut() const { return shortCut_; }
+  void SetShortCut(int Value);
+  bool GetShowIfNotInKeyList() const { return showIfNotInKeyList_; }
+  void SetShowIfNotInKeyList(bool Value);
+  Variant GetValue() const { return value_; }
+  void SetValue(const Variant& Value);
+  bool GetVisible() const { return visible_; }
+  void SetVisible(bool Value);
+  bool LocateKey(const Variant& KeyValue) const;
+  void BeginUpdate() { ++updateCount_; }
+  void EndUpdate();
+  /// The owner's change notification.
+  TNotifyEvent OnChanged;
+
+private:
+  void Changed();
+  void FontChanged(TObject*);
+  TControl* owner_;
+  String cellsText_;
+  std::vector<String> cells_;
+  TColor color_ = clWindow;
+  bool colorAssigned_ = false;
+  std::unique_ptr<TFont> font_;
+  bool fontAssigned_ = false;
+  bool settingFont_ = false;
+  int shortCut_ = 32814;  // Alt+Del
+  bool showIfNotInKeyList_ = true;
+  Variant value_;
+  bool visible_ = false;
+  int updateCount_ = 0;
+};
+
+/// The fields named in a ';'-separated list, in list order; raises "Field '%s' not found".
+TFieldsArrEh GetFieldsProperty(TDataSet* DataSet, TComponent* Control, const String& FieldNames);
+void GetFieldsProperty(std::vector<TField*>* List, TDataSet* DataSet, TComponent* Control, const String& FieldNames);
+/// Null clears every listed field; otherwise the dataset's multi-field assignment takes Value.
+void DataSetSetFieldValues(TDataSet* DataSet, const String& FieldNames, const Variant& Value);
