@@ -39,6 +39,7 @@ const char* const kForm = R"(object Form1: TTestForm
       Hint = 7
       Font.Name = 'Arial'
       Font.Color = clRed
+      Font.Pitch = fpFixed
       Lines.Strings = (
         'one'
         'two')
@@ -57,6 +58,7 @@ const char* const kForm = R"(object Form1: TTestForm
         (1 'x' nil True)
         (300 2.5 False))
       OnClick = WidgetClick
+      OnCheck = CheckHandler
     end
   end
   object Edit2: TTestWidget
@@ -97,6 +99,7 @@ TEST_F(FormResourceTest, ReadsEveryKindOfValueIntoTheTree) {
   EXPECT_EQ(edit1->GetHint(), 7);
   EXPECT_EQ(edit1->GetFont()->GetName(), QStringLiteral("Arial"));
   EXPECT_EQ(edit1->GetFont()->GetColor(), 0x0000FF);
+  EXPECT_EQ(edit1->GetFont()->GetPitch(), TTestFont::fpFixed);
   EXPECT_EQ(edit1->GetLines()->GetCommaText(), QStringLiteral("one,two"));
   ASSERT_EQ(edit1->GetItems()->Count(), 2);
   EXPECT_EQ(edit1->GetItems()->Item(0)->GetCaption(), QStringLiteral("A"));
@@ -115,6 +118,13 @@ TEST_F(FormResourceTest, ReadsEveryKindOfValueIntoTheTree) {
   edit1->OnClick(edit1);
   ASSERT_EQ(form->Clicks.size(), 1u);
   EXPECT_EQ(form->Clicks[0], edit1);
+  ASSERT_TRUE(edit1->OnCheck);
+  bool handled = false;
+  edit1->OnCheck(edit2, 5, handled);  // a reference parameter reaches the handler and back
+  EXPECT_TRUE(handled);
+  edit1->OnCheck(edit2, -1, handled);
+  EXPECT_FALSE(handled);
+  EXPECT_EQ(form->Clicks.back(), edit2);
 }
 
 TEST_F(FormResourceTest, LoadedRunsForEveryComponentAfterTheWholeTreeIsRead) {
@@ -166,6 +176,8 @@ TEST_F(FormResourceTest, WrittenTextReadsBackToTheSameTree) {
   EXPECT_EQ(edit1->GetPrice().Raw(), 123456);
   EXPECT_EQ(edit1->GetBig(), 12345678901234LL);
   EXPECT_NE(text1.indexOf("Font.Color = clRed"), -1) << text1.constData();
+  EXPECT_NE(text1.indexOf("Font.Pitch = fpFixed"), -1) << text1.constData();
+  EXPECT_EQ(edit1->GetFont()->GetPitch(), TTestFont::fpFixed);
   EXPECT_EQ(text1.indexOf("Font.Size"), -1) << "default values are not written";
 }
 
@@ -243,6 +255,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 4: expected 'object' or 'end'"},
         BadForm{"unknown method", "object F: TTestForm\n  object A: TTestWidget\n    OnClick = NoSuchHandler\n  end\nend\n",
                 "line 3: Error reading A.OnClick: method NoSuchHandler not found"},
+        BadForm{"handler with other parameters",
+                "object F: TTestForm\n  object A: TTestWidget\n    OnClick = WrongHandler\n  end\nend\n",
+                "line 3: Error reading A.OnClick: method WrongHandler does not take the parameters of OnClick"},
+        BadForm{"bad nested enum", "object F: TTestForm\n  object A: TTestWidget\n    Font.Pitch = fpWide\n  end\nend\n",
+                "line 3: Error reading A.Font.Pitch: Invalid property value"},
         BadForm{"duplicate name", "object F: TTestForm\n  object A: TTestWidget\n  end\n  object A: TTestWidget\n  end\nend\n",
                 "line 4: A component named A already exists"},
         BadForm{"wrong root class", "object F: TTestWidget\nend\n", "line 1: the resource describes a TTestWidget"},

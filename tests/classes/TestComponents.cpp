@@ -15,6 +15,7 @@ void TTestFont::Assign(TPersistent* Source) {
     name_ = f->name_;
     size_ = f->size_;
     color_ = f->color_;
+    pitch_ = f->pitch_;
     return;
   }
   TPersistent::Assign(Source);
@@ -120,6 +121,13 @@ void TTestForm::GetChildren(const TGetChildProc& Proc, TComponent*) {
 
 void TTestForm::WidgetClick(TObject* Sender) { Clicks.push_back(Sender); }
 
+void TTestForm::WrongHandler(int) {}
+
+void TTestForm::CheckHandler(TObject* Sender, int Code, bool& Handled) {
+  Clicks.push_back(Sender);
+  Handled = Code > 0;
+}
+
 void TTestForm::Loaded() {
   TComponent::Loaded();
   LoadedLog().push_back(GetName());
@@ -141,6 +149,7 @@ void RegisterTestClasses() {
         return false;
       });
   RegisterEventType<TObject*>();
+  RegisterEventType<TObject*, int, bool&>();
   RegisterClass<TTestWidget>();
   RegisterClass<TTestPanel>();
   RegisterClass<TTestForm>();

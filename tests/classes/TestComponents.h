@@ -19,12 +19,19 @@
 enum TTestShape { tsCircle, tsSquare, tsTriangle };
 enum TTestOption { toBold, toItalic, toUnderline };
 using TTestOptions = TSet<TTestOption>;
+using TTestCheckEvent = std::function<void(TObject* Sender, int Code, bool& Handled)>;
 
 /// Names of components in the order their Loaded ran (tests clear it).
 std::vector<String>& LoadedLog();
 
 class TTestFont : public TPersistent {
   Q_GADGET PUBLISHED_CLASS
+public:
+  enum TFontPitch { fpDefault, fpVariable, fpFixed };
+  Q_ENUM(TFontPitch)
+private:
+  Q_PROPERTY(TFontPitch Pitch READ GetPitch WRITE SetPitch)
+  Q_CLASSINFO("default:Pitch", "fpDefault")
   Q_PROPERTY(String Name READ GetName WRITE SetName)
   Q_CLASSINFO("default:Name", "Tahoma")
   Q_PROPERTY(int Size READ GetSize WRITE SetSize)
@@ -40,12 +47,15 @@ public:
   void SetSize(int v) { size_ = v; }
   int GetColor() const { return color_; }
   void SetColor(int v) { color_ = v; }
+  TFontPitch GetPitch() const { return pitch_; }
+  void SetPitch(TFontPitch v) { pitch_ = v; }
   void Assign(TPersistent* Source) override;
 
 private:
   String name_ = QStringLiteral("Tahoma");
   int size_ = 8;
   int color_ = 0;
+  TFontPitch pitch_ = fpDefault;
 };
 
 class TTestItem : public TCollectionItem {
@@ -112,6 +122,7 @@ class TTestWidget : public TComponent {
   Q_PROPERTY(TStringList* Lines READ GetLines WRITE SetLines)
   Q_PROPERTY(TTestWidget* Buddy READ GetBuddy WRITE SetBuddy)
   Q_PROPERTY(TNotifyEvent OnClick READ GetOnClick WRITE SetOnClick)
+  Q_PROPERTY(TTestCheckEvent OnCheck READ GetOnCheck WRITE SetOnCheck)
 
 public:
   explicit TTestWidget(TComponent* AOwner);
@@ -153,6 +164,9 @@ public:
   TNotifyEvent OnClick;
   TNotifyEvent GetOnClick() const { return OnClick; }
   void SetOnClick(const TNotifyEvent& v) { OnClick = v; }
+  TTestCheckEvent OnCheck;
+  TTestCheckEvent GetOnCheck() const { return OnCheck; }
+  void SetOnCheck(const TTestCheckEvent& v) { OnCheck = v; }
   /// Raw bytes streamed as the binary property "Blob".
   QByteArray Blob;
   /// Rows streamed as the defined property "Rows": a list of lists of variants.
@@ -209,6 +223,9 @@ public:
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
   Q_INVOKABLE void WidgetClick(TObject* Sender);
+  Q_INVOKABLE void WrongHandler(int Code);
+  /// Marks the event handled when Code is positive.
+  Q_INVOKABLE void CheckHandler(TObject* Sender, int Code, bool& Handled);
   std::vector<TObject*> Clicks;
 
 protected:

@@ -158,6 +158,10 @@ public:
   void SetParent(TComponent* Value) { parent_ = Value; }
 
   TCreateComponentEvent OnCreateComponent;
+  /// Called for an `inherited` record whose component the owner does not have; setting
+  /// Component supplies it (otherwise a new one is created).
+  std::function<void(TReader* Reader, const String& Name, const String& ClassName, TComponent*& Component)>
+      OnAncestorNotFound;
 
   /// Maps stream offsets to source lines for error messages (set by the text-resource reader).
   void SetLineMap(std::vector<std::pair<std::int64_t, int>> Map) { lineMap_ = std::move(Map); }

@@ -596,8 +596,10 @@ void TReader::ReadPropValue(TPersistent* Instance, const QMetaProperty& Prop) {
         if (String::fromLatin1(m->method(i).name()).compare(method, Qt::CaseInsensitive) == 0) index = i;
       if (index < 0) Error(QStringLiteral("method %1 not found in %2").arg(method, root_->ClassName()), at);
       const TEventBinder* binder = FindEventBinder(Prop.metaType());
-      if (!WriteRaw(Instance, Prop, (*binder)(static_cast<TPersistent*>(root_), m->method(index))))
-        Error(QStringLiteral("Invalid property value"), at);
+      const QVariant handler = (*binder)(static_cast<TPersistent*>(root_), m->method(index));
+      if (!handler.isValid())
+        Error(QStringLiteral("method %1 does not take the parameters of %2").arg(method, propName), at);
+      if (!WriteRaw(Instance, Prop, handler)) Error(QStringLiteral("Invalid property value"), at);
       return;
     }
     case TPropKind::Object:
@@ -670,7 +672,10 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
   TComponent* c = Component;
   if (c == nullptr) {
     if (OnCreateComponent) OnCreateComponent(this, className, c);
-    if (c == nullptr && (flags & 1) && owner_ != nullptr) c = owner_->FindComponent(name);
+    if (c == nullptr && (flags & 1)) {
+      if (owner_ != nullptr) c = owner_->FindComponent(name);
+      if (c == nullptr && OnAncestorNotFound) OnAncestorNotFound(this, name, className, c);
+    }
     if (c == nullptr) {
       try {
         c = CreateComponent(className, owner_);

@@ -99,6 +99,26 @@ bool IntPropToIdent(const QMetaObject* Meta, const QMetaProperty& Prop, int Valu
   return it != IdentRegistry().end() && it->second.ToIdent && it->second.ToIdent(Value, Ident);
 }
 
+bool EventMethodMatches(const QMetaMethod& Method, const QList<QByteArray>& ArgTypes) {
+  const QList<QByteArray> params = Method.parameterTypes();
+  if (params.size() != ArgTypes.size()) return false;
+  for (int i = 0; i < params.size(); ++i) {
+    if (params[i] == ArgTypes[i]) continue;
+    QByteArray a = params[i], b = ArgTypes[i];
+    const bool refA = a.endsWith('&'), refB = b.endsWith('&');
+    if (refA != refB) return false;
+    if (refA) {
+      a.chop(1);
+      b.chop(1);
+    }
+    // Aliases (String, TColor) do not resolve by name: then pointer-ness must at least agree.
+    if (a.endsWith('*') != b.endsWith('*')) return false;
+    const QMetaType ta = QMetaType::fromName(a), tb = QMetaType::fromName(b);
+    if (ta.isValid() && tb.isValid() && ta != tb) return false;
+  }
+  return true;
+}
+
 // ---- kinds ------------------------------------------------------------------------------
 
 int EnumToInt(const QVariant& Value) {

@@ -28,6 +28,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <type_traits>
 
 #include "system/Set.h"
 #include "system/String.h"
@@ -142,10 +143,23 @@ const TEventBinder* FindEventBinder(QMetaType Type);
 /// Registers the event type std::function<void(Args...)> (e.g. RegisterEventType<TObject*>()
 /// for TNotifyEvent). Its handlers are Q_INVOKABLE methods of the form-resource root with the
 /// same parameters (references allowed: "void Grid1DataHintShow(TObject* Sender, bool& Processed)").
+/// The type name a handler's parameter shows in its signature ("bool&" for bool&).
+template <class A>
+QByteArray EventArgTypeName() {
+  using B = std::remove_cv_t<std::remove_reference_t<A>>;
+  QByteArray name = QMetaType::fromType<B>().name();
+  if constexpr (std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>>) name += '&';
+  return name;
+}
+/// True when Method takes these parameters: same count, references and pointers in the same
+/// places, and equal types wherever Qt knows both names (aliases such as String are let pass).
+bool EventMethodMatches(const QMetaMethod& Method, const QList<QByteArray>& ArgTypes);
+
 template <class... Args>
 void RegisterEventType() {
   using Fn = std::function<void(Args...)>;
   RegisterEventBinder(QMetaType::fromType<Fn>(), [](void* Target, const QMetaMethod& Method) -> QVariant {
+    if (!EventMethodMatches(Method, QList<QByteArray>{EventArgTypeName<Args>()...})) return QVariant();
     const QMetaObject* mo = Method.enclosingMetaObject();
     const int local = Method.methodIndex() - mo->methodOffset();
     Fn f = [Target, mo, local](Args... args) {
