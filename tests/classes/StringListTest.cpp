@@ -4,7 +4,11 @@
 
 #include "TestComponents.h"
 
+#include <QStringEncoder>
+
+#include "classes/Streams.h"
 #include "classes/Strings.h"
+#include "system/Codec1251.h"
 #include "system/Exceptions.h"
 
 namespace {
@@ -135,6 +139,26 @@ TEST(StringListTest, TextSplitsAtEveryKindOfLineEnd) {
   TStringList list;
   list.SetText(QStringLiteral("a\r\nb\rc\nd"));
   EXPECT_EQ(list.GetCommaText(), QStringLiteral("a,b,c,d"));
+}
+
+TEST(StringListTest, LoadFromStreamRecognisesTheEncoding) {
+  QStringEncoder utf16(QStringEncoder::Utf16LE);
+  const String text = QStringLiteral("Ток\r\nНапряжение");
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+  };
+  const Case cases[] = {{"utf-16le with mark", QByteArray("\xFF\xFE", 2) + QByteArray(utf16.encode(text))},
+                        {"utf-8 with mark", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
+                        {"utf-8", text.toUtf8()},
+                        {"code page 1251", StringToCp1251(text)}};
+  for (const Case& c : cases) {
+    TMemoryStream s;
+    s.LoadFromBytes(c.bytes);
+    TStringList list;
+    list.LoadFromStream(&s);
+    EXPECT_EQ(list.GetCommaText(), QStringLiteral("Ток,Напряжение")) << c.name;
+  }
 }
 
 TEST(StringListTest, ChangeEventsAndUpdateBrackets) {
