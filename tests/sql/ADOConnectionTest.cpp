@@ -93,6 +93,10 @@ TEST_F(ADOConnectionTest, TransactionsCommitAndRollBack) {
   connection.RollbackTrans();
   EXPECT_FALSE(connection.InTransaction());
   EXPECT_EQ(Sqlite3Tool(path, QStringLiteral("SELECT group_concat(\"Имя\", ',') FROM \"Т\"")), QStringLiteral("один,два"));
+  // The open table shows the database again, not what was rolled back.
+  EXPECT_EQ(table.RecordCount(), 2);
+  table.First();
+  EXPECT_EQ(table.FieldByName(QStringLiteral("Имя"))->GetAsString(), QStringLiteral("один"));
 
   connection.BeginTrans();
   table.First();

@@ -24,10 +24,10 @@ protected:
     query.SetConnection(&connection);
   }
 
+  // One change of the text, as assigning SQL.Text does (parameter values carry over).
   void SetSQL(const QStringList& lines) {
     query.Close();
-    query.GetSQL()->Clear();
-    for (const String& line : lines) query.GetSQL()->Add(line);
+    query.GetSQL()->SetText(lines.join(QLatin1Char('\n')));
   }
 
   QTemporaryDir dir;

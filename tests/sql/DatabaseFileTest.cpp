@@ -151,6 +151,7 @@ TEST_F(DatabaseFileTest, UnusableFilesAreRefusedAndLeftUntouched) {
       {"corrupt-sqlite.mdb", corruptSqlite, "SQLite"},
       {"truncated-jet.mdb", jet.left(jet.size() / 2 + 1000), "обрезан"},
       {"header-only-jet.mdb", jet.left(4096), "обрезан"},
+      {"page-cut-jet.mdb", jet.left(10 * 4096), "Jet"},  // whole pages, but the catalog is cut
       {"corrupt-jet.mdb", corruptJet, "Jet"},
   };
   for (const Bad& bad : cases) {

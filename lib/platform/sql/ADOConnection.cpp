@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "classes/ClassRegistry.h"
+#include "classes/PropertyRegistry.h"
 #include "classes/Strings.h"
 #include "db/DBErrors.h"
 #include "sql/ADODB.h"
@@ -141,6 +142,9 @@ void TADOConnection::DoConnect() {
   // Others may use the file at the same time (share deny none): wait for their locks.
   sqlite3_busy_timeout(handle, 10000);
   sqlite3_extended_result_codes(handle, 1);
+  // "name" is always a name: a misspelt column must fail, not turn into a text constant.
+  sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   FHandle = handle;
   FTransactionLevel = 0;
   if (AfterConnect) AfterConnect(this);
@@ -178,6 +182,10 @@ void TADOConnection::RollbackTrans() {
   Exec(QStringLiteral("ROLLBACK TO trans%1").arg(FTransactionLevel));
   Exec(QStringLiteral("RELEASE trans%1").arg(FTransactionLevel));
   --FTransactionLevel;
+  // The open cursors showed what was rolled back: read them again, so that they show (and
+  // later edits are checked against) what the database holds.
+  for (TCustomADODataSet* dataSet : std::vector<TCustomADODataSet*>(FDataSets))
+    if (dataSet->State() == dsBrowse) dataSet->Refresh();
 }
 
 void TADOConnection::RunInTransaction(const std::function<void()>& Work, const TComponent* Origin) {
@@ -220,6 +228,7 @@ void RegisterADOClasses() {
   static bool registered = false;
   if (registered) return;
   registered = true;
+  RegisterEventType<TObject*>();
   RegisterClass<TADOConnection>();
   RegisterClass<TADOTable>();
   RegisterClass<TADOQuery>();

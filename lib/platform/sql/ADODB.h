@@ -23,15 +23,15 @@
 
 #include <QHash>
 
+#include "classes/Strings.h"
 #include "db/DataSet.h"
+#include "db/DataSource.h"
 #include "sql/SQLiteAccess.h"
 
 class TADOConnection;
 class TCustomADODataSet;
 class TMasterDataLink;
 class TParams;
-class TStrings;
-class TStringList;
 
 enum TConnectMode {
   cmUnknown,
@@ -61,10 +61,10 @@ class TADOConnection : public TComponent {
   Q_PROPERTY(TConnectMode Mode READ GetMode WRITE SetMode)
   Q_PROPERTY(String Provider READ GetProvider WRITE SetProvider STORED false)
   Q_PROPERTY(bool KeepConnection READ GetKeepConnection WRITE SetKeepConnection)
-  Q_PROPERTY(TNotifyEvent BeforeConnect MEMBER BeforeConnect)
-  Q_PROPERTY(TNotifyEvent AfterConnect MEMBER AfterConnect)
-  Q_PROPERTY(TNotifyEvent BeforeDisconnect MEMBER BeforeDisconnect)
-  Q_PROPERTY(TNotifyEvent AfterDisconnect MEMBER AfterDisconnect)
+  Q_PROPERTY(TNotifyEvent BeforeConnect READ GetBeforeConnect WRITE SetBeforeConnect)
+  Q_PROPERTY(TNotifyEvent AfterConnect READ GetAfterConnect WRITE SetAfterConnect)
+  Q_PROPERTY(TNotifyEvent BeforeDisconnect READ GetBeforeDisconnect WRITE SetBeforeDisconnect)
+  Q_PROPERTY(TNotifyEvent AfterDisconnect READ GetAfterDisconnect WRITE SetAfterDisconnect)
   Q_CLASSINFO("default:Connected", "false")
   Q_CLASSINFO("default:LoginPrompt", "true")
   Q_CLASSINFO("default:Mode", "cmUnknown")
@@ -125,6 +125,14 @@ public:
   void RunInTransaction(const std::function<void()>& Work, const TComponent* Origin);
 
   TNotifyEvent BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
+  TNotifyEvent GetBeforeConnect() const { return BeforeConnect; }
+  void SetBeforeConnect(const TNotifyEvent& Value) { BeforeConnect = Value; }
+  TNotifyEvent GetAfterConnect() const { return AfterConnect; }
+  void SetAfterConnect(const TNotifyEvent& Value) { AfterConnect = Value; }
+  TNotifyEvent GetBeforeDisconnect() const { return BeforeDisconnect; }
+  void SetBeforeDisconnect(const TNotifyEvent& Value) { BeforeDisconnect = Value; }
+  TNotifyEvent GetAfterDisconnect() const { return AfterDisconnect; }
+  void SetAfterDisconnect(const TNotifyEvent& Value) { AfterDisconnect = Value; }
 
   void Loaded() override;
 
@@ -261,7 +269,9 @@ private:
   RecBuf* CurrentRec() const;
   void ReadColumns(TSqlStatement& Statement);
   void LoadRows();
-  void RebuildView(bool KeepPosition);
+  /// Filters and orders the rows again; the cursor stays on row KeepRowId when it is visible.
+  void RebuildView(int KeepRowId);
+  int CursorRowId() const;
   bool RowVisible(const Row& R) const;
   void SortView();
   int ViewIndexOf(int RowId) const;

@@ -244,7 +244,7 @@ void TCustomADODataSet::SetIndexFieldNames(const String& Value) {
   FIndexFieldNames = Value;
   if (!GetActive()) return;
   CheckBrowseMode();
-  RebuildView(true);
+  RebuildView(CursorRowId());
   Resync({});
 }
 
@@ -314,7 +314,7 @@ void TCustomADODataSet::InternalOpen() {
   if (GetDefaultFields()) CreateFields();
   BindFields(true);
   SetBookmarkSize(int(sizeof(std::int32_t)));
-  RebuildView(false);
+  RebuildView(0);
 }
 
 void TCustomADODataSet::InternalClose() {
@@ -394,8 +394,12 @@ void TCustomADODataSet::SortView() {
   });
 }
 
-void TCustomADODataSet::RebuildView(bool KeepPosition) {
-  const int currentId = KeepPosition && FCursor >= 0 && FCursor < int(FView.size()) ? FView[FCursor]->Id : 0;
+int TCustomADODataSet::CursorRowId() const {
+  return FCursor >= 0 && FCursor < int(FView.size()) ? FView[FCursor]->Id : 0;
+}
+
+void TCustomADODataSet::RebuildView(int KeepRowId) {
+  const int currentId = KeepRowId;
   FView.clear();
   for (const auto& row : FRows)
     if (RowVisible(*row)) FView.push_back(row.get());
@@ -410,7 +414,7 @@ int TCustomADODataSet::ViewIndexOf(int RowId) const { return FViewIndex.value(Ro
 void TCustomADODataSet::MasterChanged() {
   if (!GetActive()) return;
   CheckBrowseMode();
-  RebuildView(false);
+  RebuildView(0);
   First();
 }
 
@@ -443,8 +447,9 @@ void TCustomADODataSet::Requery() {
 }
 
 void TCustomADODataSet::InternalRefresh() {
-  LoadRows();
-  RebuildView(true);
+  const int current = CursorRowId();
+  LoadRows();  // the view still points at the old rows: rebuild it at once
+  RebuildView(current);
 }
 
 void TCustomADODataSet::InternalHandleException() {}

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -216,6 +218,7 @@ void convertTable(MdbHandle* mdb, MdbCatalogEntry* entry, sqlite3* db, const Str
   if (sqlite3_prepare_v2(db, insertSql.toUtf8().constData(), -1, &insert.stmt, nullptr) != SQLITE_OK)
     fail(jetFileName, String::fromUtf8(sqlite3_errmsg(db)));
 
+  unsigned rows = 0;
   while (mdb_fetch_row(table)) {
     sqlite3_reset(insert.stmt);
     sqlite3_clear_bindings(insert.stmt);
@@ -225,7 +228,27 @@ void convertTable(MdbHandle* mdb, MdbCatalogEntry* entry, sqlite3* db, const Str
     }
     if (sqlite3_step(insert.stmt) != SQLITE_DONE)
       fail(jetFileName, QString::fromUtf8("таблица \"%1\": %2").arg(tableName, String::fromUtf8(sqlite3_errmsg(db))));
+    ++rows;
   }
+  // libmdb skips pages it cannot read; the count kept in the table definition tells.
+  if (rows != table->num_rows)
+    fail(jetFileName, QString::fromUtf8("файл Jet обрезан или поврежден: в таблице \"%1\" прочитано строк %2 из %3")
+                          .arg(tableName).arg(rows).arg(table->num_rows));
+}
+
+// The catalog is read from the system table MSysObjects; a truncated file loses rows of it
+// silently, which would drop whole tables from the conversion.
+void checkCatalogComplete(MdbHandle* mdb, const String& jetFileName) {
+  MdbTableOwner owner;
+  owner.table = mdb_read_table_by_name(mdb, const_cast<gchar*>("MSysObjects"), MDB_ANY);
+  if (!owner.table) fail(jetFileName, QString::fromUtf8("не читается каталог таблиц файла Jet (файл поврежден или обрезан)"));
+  mdb_read_columns(owner.table);
+  mdb_rewind_table(owner.table);
+  unsigned rows = 0;
+  while (mdb_fetch_row(owner.table)) ++rows;
+  if (rows != owner.table->num_rows)
+    fail(jetFileName, QString::fromUtf8("файл Jet обрезан или поврежден: в каталоге прочитано строк %1 из %2")
+                          .arg(rows).arg(owner.table->num_rows));
 }
 
 void convertInto(const String& jetFileName, sqlite3* db) {
@@ -235,6 +258,7 @@ void convertInto(const String& jetFileName, sqlite3* db) {
   mdb_set_bind_size(jet.mdb, kTextBindSize);
   GPtrArray* catalog = mdb_read_catalog(jet.mdb, MDB_TABLE);
   if (!catalog) fail(jetFileName, QString::fromUtf8("не читается каталог таблиц файла Jet (файл поврежден или обрезан)"));
+  checkCatalogComplete(jet.mdb, jetFileName);
   execOrThrow(db, "BEGIN", jetFileName);
   for (unsigned i = 0; i < jet.mdb->num_catalog; ++i) {
     auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(jet.mdb->catalog, i));
@@ -299,15 +323,89 @@ TDatabaseFileFormat DetectDatabaseFileFormat(const String& fileName) {
   return dffUnknown;
 }
 
+namespace {
+
+void convertInProcess(const String& jetFileName, const QByteArray& target) {
+  SqliteHandle handle;
+  if (sqlite3_open_v2(target.constData(), &handle.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    fail(jetFileName, QString::fromUtf8("не могу создать \"%1\": %2")
+                          .arg(String::fromLocal8Bit(target), String::fromUtf8(sqlite3_errmsg(handle.db))));
+  convertInto(jetFileName, handle.db);
+}
+
+const int kConversionSeconds = 600;
+
+// libmdb trusts the file it reads: a damaged Jet file can make it read out of bounds or loop.
+// The conversion therefore runs in a child process; the parent only reads its verdict.
+void convertIsolated(const String& jetFileName, const QByteArray& target) {
+  int channel[2];
+  if (::pipe(channel) != 0) fail(jetFileName, systemReason(errno));
+  const pid_t child = ::fork();
+  if (child < 0) {
+    const int error = errno;
+    ::close(channel[0]);
+    ::close(channel[1]);
+    fail(jetFileName, systemReason(error));
+  }
+  if (child == 0) {
+    ::close(channel[0]);
+    int status = 0;
+    QByteArray message;
+    try {
+      convertInProcess(jetFileName, target);
+    } catch (const Exception& e) {
+      message = e.Message().toUtf8();
+      status = 1;
+    } catch (...) {
+      status = 2;
+    }
+    for (qsizetype done = 0; done < message.size();) {
+      const ssize_t n = ::write(channel[1], message.constData() + done, size_t(message.size() - done));
+      if (n <= 0) break;
+      done += n;
+    }
+    ::_exit(status);
+  }
+  ::close(channel[1]);
+  QByteArray message;
+  char chunk[512];
+  for (;;) {
+    const ssize_t n = ::read(channel[0], chunk, sizeof chunk);
+    if (n > 0) {
+      message.append(chunk, n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    break;
+  }
+  ::close(channel[0]);
+  int status = 0;
+  for (int waited = 0;; ++waited) {
+    const pid_t done = ::waitpid(child, &status, WNOHANG);
+    if (done == child) break;
+    if (done < 0 && errno != EINTR) fail(jetFileName, systemReason(errno));
+    if (waited >= kConversionSeconds * 100) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      fail(jetFileName, QString::fromUtf8("файл Jet поврежден: преобразование не закончилось за %1 с").arg(kConversionSeconds));
+    }
+    ::usleep(10000);
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 1 && !message.isEmpty()) throw EDatabaseFileError(String::fromUtf8(message));
+  fail(jetFileName, QString::fromUtf8("файл Jet поврежден: его чтение прервано (%1)")
+                        .arg(WIFSIGNALED(status) ? QStringLiteral("signal %1").arg(WTERMSIG(status))
+                                                 : QStringLiteral("exit code %1").arg(WEXITSTATUS(status))));
+}
+
+}  // namespace
+
 void ConvertJetToSQLite(const String& jetFileName, const String& sqliteFileName) {
   checkJetShape(jetFileName);
   if (QFileInfo::exists(sqliteFileName)) fail(jetFileName, QString::fromUtf8("преобразованию мешает файл \"%1\"").arg(sqliteFileName));
   const QByteArray target = nativeName(sqliteFileName);
   try {
-    SqliteHandle handle;
-    if (sqlite3_open_v2(target.constData(), &handle.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-      fail(jetFileName, QString::fromUtf8("не могу создать \"%1\": %2").arg(sqliteFileName, String::fromUtf8(sqlite3_errmsg(handle.db))));
-    convertInto(jetFileName, handle.db);
+    convertIsolated(jetFileName, target);
   } catch (...) {
     ::unlink(target.constData());
     ::unlink((target + "-journal").constData());
