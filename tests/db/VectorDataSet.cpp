@@ -259,7 +259,7 @@ void TVectorDataSet::SetFieldData(TField* Field, const void* Buffer, bool Native
   if (!dsWriteModes.Contains(State())) DatabaseError(String::fromUtf8(DBConsts::SNotEditing), this);
   TRecordBuffer handle = StateBuffer();
   if (!handle) return;
-  Field->Validate(Buffer);
+  Field->Validate(Buffer, NativeFormat);
   Buf(handle).Values[size_t(Field->GetIndex())] = Buffer ? FieldBufferToVariant(Field, Buffer, NativeFormat) : Null();
   TDataSetState s = State();
   if (s != dsCalcFields && s != dsFilter && s != dsNewValue && s != dsInternalCalc)

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "classes/Component.h"
+#include "db/DBErrors.h"
 #include "db/DBTypes.h"
 #include "system/Variant.h"
 

@@ -187,8 +187,12 @@ bool TField::GetData(void* Buffer, bool NativeFormat) const {
   if (!FValueBuffer) return false;
   if (!Buffer) return true;
   bool dateTime = FDataType == ftDate || FDataType == ftTime || FDataType == ftDateTime;
-  if (!NativeFormat && dateTime) FDataSet->DataConvert(const_cast<TField*>(this), FValueBuffer, Buffer, false);
-  else CopyNativeValue(this, FValueBuffer, Buffer);
+  if (dateTime && NativeFormat != FValidateNative)
+    FDataSet->DataConvert(const_cast<TField*>(this), FValueBuffer, Buffer, NativeFormat);
+  else if (dateTime)
+    std::memcpy(Buffer, FValueBuffer, NativeFormat ? size_t(GetDataSize()) : sizeof(double));
+  else
+    CopyNativeValue(this, FValueBuffer, Buffer);
   return true;
 }
 
@@ -198,9 +202,10 @@ void TField::SetData(const void* Buffer, bool NativeFormat) {
   FDataSet->SetFieldData(this, Buffer, NativeFormat);
 }
 
-void TField::Validate(const void* Buffer) {
+void TField::Validate(const void* Buffer, bool NativeFormat) {
   if (!OnValidate) return;
   FValueBuffer = Buffer;
+  FValidateNative = NativeFormat;
   FValidating = true;
   try {
     OnValidate(this);

@@ -249,8 +249,9 @@ public:
   bool GetData(void* Buffer, bool NativeFormat = true) const;
   /// Writes the data; nullptr writes Null.
   void SetData(const void* Buffer, bool NativeFormat = true);
-  /// Runs OnValidate with Buffer as the field's value (datasets call it from SetFieldData).
-  void Validate(const void* Buffer);
+  /// Runs OnValidate with Buffer as the field's value (datasets call it from SetFieldData);
+  /// NativeFormat tells the format Buffer is in.
+  void Validate(const void* Buffer, bool NativeFormat = true);
   /// Runs OnChange (datasets call it through DataEvent(deFieldChange)).
   virtual void Change();
   /// Copies another field's value.
@@ -313,6 +314,7 @@ private:
   // While OnValidate runs, the field reads the value being validated instead of the dataset's.
   mutable const void* FValueBuffer = nullptr;
   mutable bool FValidating = false;
+  bool FValidateNative = true;
 };
 
 // ==== text fields ====
