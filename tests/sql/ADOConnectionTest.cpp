@@ -7,6 +7,7 @@
 
 #include "SqlTestSupport.h"
 #include "classes/ClassRegistry.h"
+#include "classes/FormResource.h"
 #include "db/DBErrors.h"
 #include "db/Fields.h"
 #include "sql/ADODB.h"
@@ -169,6 +170,52 @@ TEST_F(ADOConnectionTest, ClassesAreRegisteredForFormResources) {
     EXPECT_EQ(component->ClassName(), QString::fromLatin1(name));
     delete component;
   }
+}
+
+// The data module declares its connection and tables in its form resource: the connection opens
+// once the whole resource is read, and the tables take their settings by name.
+TEST_F(ADOConnectionTest, FormResourceDeclaresConnectionAndTables) {
+  RegisterADOClasses();
+  const QByteArray text = QStringLiteral(R"(object DM: TComponent
+  object ADOCon: TADOConnection
+    ConnectionString = '%1'
+    LoginPrompt = False
+    Mode = cmShareDenyNone
+    Connected = True
+  end
+  object tNames: TADOTable
+    Connection = ADOCon
+    CursorType = ctStatic
+    IndexFieldNames = 'Имя'
+    TableName = 'Т'
+  end
+  object tRest: TADOTable
+    Connection = ADOCon
+    CursorType = ctStatic
+    LockType = ltReadOnly
+    TableName = 'Т'
+  end
+  object qTest: TADOQuery
+    Connection = ADOCon
+  end
+end
+)").arg(ConnectionStringFor(path)).toUtf8();
+  TComponent root(nullptr);
+  ReadComponentText(text, QStringLiteral("DM"), &root);
+  auto* connection = dynamic_cast<TADOConnection*>(root.FindComponent(QStringLiteral("ADOCon")));
+  auto* names = dynamic_cast<TADOTable*>(root.FindComponent(QStringLiteral("tNames")));
+  auto* rest = dynamic_cast<TADOTable*>(root.FindComponent(QStringLiteral("tRest")));
+  ASSERT_TRUE(connection && names && rest);
+  EXPECT_TRUE(connection->GetConnected());
+  EXPECT_FALSE(connection->GetLoginPrompt());
+  EXPECT_EQ(connection->GetMode(), cmShareDenyNone);
+  EXPECT_EQ(names->GetConnection(), connection);
+  EXPECT_EQ(names->GetCursorType(), ctStatic);
+  EXPECT_EQ(rest->GetLockType(), ltReadOnly);
+  names->Open();
+  names->First();
+  EXPECT_EQ(names->FieldByName(QStringLiteral("Имя"))->GetAsString(), QStringLiteral("два"));
+  EXPECT_FALSE(rest->GetActive());
 }
 
 }  // namespace

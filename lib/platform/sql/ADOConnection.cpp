@@ -229,6 +229,11 @@ void RegisterADOClasses() {
   if (registered) return;
   registered = true;
   RegisterEventType<TObject*>();
+  RegisterEnumNames<TConnectMode>({"cmUnknown", "cmRead", "cmWrite", "cmReadWrite", "cmShareDenyRead", "cmShareDenyWrite",
+                                   "cmShareExclusive", "cmShareDenyNone"});
+  RegisterEnumNames<TCursorType>({"ctUnspecified", "ctOpenForwardOnly", "ctKeyset", "ctDynamic", "ctStatic"});
+  RegisterEnumNames<TADOLockType>({"ltUnspecified", "ltReadOnly", "ltPessimistic", "ltOptimistic", "ltBatchOptimistic"});
+  RegisterEnumNames<TCursorLocation>({"clUseServer", "clUseClient"});
   RegisterClass<TADOConnection>();
   RegisterClass<TADOTable>();
   RegisterClass<TADOQuery>();
