@@ -37,6 +37,7 @@ TEST(Variant, ConstructorsKeepTheIntegerWidth) {
       {Variant(TDateTime(1.0)), varDate, "Date"},
       {Variant("a"), varUString, "UnicodeString"},
       {Variant(QStringLiteral("я")), varUString, "UnicodeString"},
+      {Variant('x'), varUString, "UnicodeString"},
       {VarArrayOf({1}), TVarType(varArray | varVariant), "Array Variant"},
   };
   for (const auto& c : cases) {

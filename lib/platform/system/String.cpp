@@ -19,6 +19,9 @@ const String sLineBreak = QStringLiteral("\n");
 String IntToStr(int value) { return String::number(value); }
 String IntToStr(long value) { return String::number(qlonglong(value)); }
 String IntToStr(long long value) { return String::number(qlonglong(value)); }
+String IntToStr(unsigned int value) { return String::number(value); }
+String IntToStr(unsigned long value) { return String::number(qulonglong(value)); }
+String IntToStr(unsigned long long value) { return String::number(qulonglong(value)); }
 String UIntToStr(unsigned long long value) { return String::number(qulonglong(value)); }
 
 String IntToHex(long long value, int digits) {

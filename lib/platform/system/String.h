@@ -15,6 +15,9 @@ using String = QString;
 String IntToStr(int value);
 String IntToStr(long value);
 String IntToStr(long long value);
+String IntToStr(unsigned int value);
+String IntToStr(unsigned long value);
+String IntToStr(unsigned long long value);
 String UIntToStr(unsigned long long value);
 /// Upper-case hexadecimal, at least `digits` digits (negative values as their two's complement).
 String IntToHex(long long value, int digits);

@@ -57,6 +57,7 @@ Variant::Variant(TDateTime value) : type_(varDate) { v_.d = value.Value(); }
 Variant::Variant(const String& value) : type_(varUString), str_(value) {}
 Variant::Variant(const char* utf8) : type_(varUString), str_(String::fromUtf8(utf8)) {}
 Variant::Variant(QChar value) : type_(varUString), str_(value) {}
+Variant::Variant(char value) : type_(varUString), str_(QChar::fromLatin1(value)) {}
 Variant::Variant(std::nullptr_t) { InitObject(nullptr); }
 
 Variant::Variant(const Variant& other) { CopyFrom(other); }

@@ -72,6 +72,8 @@ public:
   Variant(const String& value);
   Variant(const char* utf8);
   Variant(QChar value);
+  /// A one-character text, as a Pascal Char is (use signed/unsigned char for small numbers).
+  Variant(char value);
   /// A nil object reference (varObject holding no object).
   Variant(std::nullptr_t);
   /// An object reference (varObject); pointers to other types are held as plain pointers.
