@@ -1,0 +1,49 @@
+// Exception classes: their standard texts, class names, hierarchy and UTF-8 messages.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "system/Exceptions.h"
+
+TEST(Exceptions, StandardTextsAndClassNames) {
+  const struct {
+    std::function<void()> raise;
+    const char* className;
+    const char* message;
+  } cases[] = {
+      {[] { Abort(); }, "EAbort", "Operation aborted"},
+      {[] { throw EZeroDivide(); }, "EZeroDivide", "Floating point division by zero"},
+      {[] { throw EDivByZero(); }, "EDivByZero", "Division by zero"},
+      {[] { throw EVariantArrayBoundsError(); }, "EVariantArrayBoundsError", "Variant or safe array index out of bounds"},
+      {[] { throw EInvalidCast(); }, "EInvalidCast", "Invalid class typecast"},
+      {[] { throw EReadError(); }, "EReadError", "Stream read error"},
+      {[] { throw EListError(QStringLiteral("List index out of bounds (5)")); }, "EListError", "List index out of bounds (5)"},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.raise();
+      ADD_FAILURE() << "no exception: " << c.className;
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.ClassName(), QString::fromLatin1(c.className));
+      EXPECT_EQ(e.Message(), QString::fromUtf8(c.message));
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+}
+
+TEST(Exceptions, HierarchyLetsCallersCatchFamilies) {
+  EXPECT_THROW(throw EReadError(), EStreamError);
+  EXPECT_THROW(throw EFOpenError(QStringLiteral("Cannot open file x")), EStreamError);
+  EXPECT_THROW(throw EVariantTypeCastError(), EVariantError);
+  EXPECT_THROW(throw EZeroDivide(), EMathError);
+  EXPECT_THROW(throw EIntOverflow(), EIntError);
+  EXPECT_THROW(throw EConvertError(QStringLiteral("x")), std::exception);
+}
+
+TEST(Exceptions, MessagesKeepCyrillicInBothForms) {
+  Exception e(QStringLiteral("Нет связи с блоком"));
+  EXPECT_EQ(e.GetMessage(), QStringLiteral("Нет связи с блоком"));
+  EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Нет связи с блоком"));
+  e.SetMessage(QStringLiteral("Ошибка: ") + e.Message());
+  EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Ошибка: Нет связи с блоком"));
+}
