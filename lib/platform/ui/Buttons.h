@@ -96,7 +96,6 @@ class TSpeedButton : public TGraphicControl {
   Q_CLASSINFO("default:Spacing", "4")
   Q_PROPERTY(bool Transparent READ GetTransparent WRITE SetTransparent)
   Q_CLASSINFO("default:Transparent", "True")
-  Q_PROPERTY(TNotifyEvent OnClick MEMBER OnClick)
 public:
   explicit TSpeedButton(TComponent* AOwner);
   ~TSpeedButton() override;

@@ -1,5 +1,6 @@
 // DrawEdge and DrawFrameControl in the original's classic look: one-pixel bevel lines in
 // the 3D system colours, check boxes, radio buttons, push buttons and scroll/combo arrows.
+#include "system/Exceptions.h"
 #include "ui/Graphics.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRegion>
 
+#include "system/Exceptions.h"
 #include "ui/Graphics.h"
 
 struct TCanvas::TextLine {

@@ -1,6 +1,8 @@
 // Common controls: the status bar with panels and the month calendar.
 #pragma once
 
+#include "ui/EventAccessors.h"
+
 #include <memory>
 
 #include "classes/Collection.h"
@@ -74,7 +76,7 @@ class TStatusBar : public TCustomControl {
   Q_CLASSINFO("default:SizeGrip", "True")
   Q_PROPERTY(bool UseSystemFont READ GetUseSystemFont WRITE SetUseSystemFont)
   Q_CLASSINFO("default:UseSystemFont", "True")
-  Q_PROPERTY(TDrawPanelEvent OnDrawPanel MEMBER OnDrawPanel)
+  Q_PROPERTY(TDrawPanelEvent OnDrawPanel READ GetOnDrawPanel WRITE SetOnDrawPanel)
 public:
   explicit TStatusBar(TComponent* AOwner);
   ~TStatusBar() override;
@@ -91,6 +93,7 @@ public:
   /// The rectangle of panel Index in client coordinates (the last panel fills the rest).
   TRect PanelRect(int Index) const;
   TDrawPanelEvent OnDrawPanel;
+  PUBLISHED_EVENT_ACCESSORS(TDrawPanelEvent, OnDrawPanel)
 
 protected:
   void Paint() override;
@@ -133,7 +136,6 @@ struct TMCHitTestInfo {
 class TMonthCalendar : public TWinControl {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(TDateTime Date READ GetDate WRITE SetDate)
-  Q_PROPERTY(TNotifyEvent OnClick MEMBER OnClick)
 public:
   explicit TMonthCalendar(TComponent* AOwner);
   TDateTime GetDate() const { return date_; }

@@ -11,12 +11,15 @@
 // original platform. Subclasses add handlers for other ids by overriding Dispatch.
 #pragma once
 
+#include "ui/EventAccessors.h"
+
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "classes/Component.h"
+#include "system/Exceptions.h"
 #include "system/Keys.h"
 #include "system/Types.h"
 #include "ui/Graphics.h"
@@ -165,27 +168,35 @@ class TControl : public TComponent {
   Q_CLASSINFO("default:Visible", "True")
   Q_PROPERTY(bool Enabled READ GetEnabled WRITE SetEnabled)
   Q_CLASSINFO("default:Enabled", "True")
-  Q_PROPERTY(TColor Color READ GetColor WRITE SetColor STORED IsColorStored)
+  Q_PROPERTY(TColor Color READ GetColor WRITE SetColor)
   Q_PROPERTY(bool ParentColor READ GetParentColor WRITE SetParentColor)
-  Q_PROPERTY(TFont* Font READ GetFont WRITE SetFont STORED IsFontStored)
+  Q_PROPERTY(TFont* Font READ GetFont WRITE SetFont)
   Q_PROPERTY(bool ParentFont READ GetParentFont WRITE SetParentFont)
   Q_CLASSINFO("default:ParentFont", "True")
   Q_PROPERTY(TAlign Align READ GetAlign WRITE SetAlign)
   Q_CLASSINFO("default:Align", "alNone")
   Q_PROPERTY(String Hint READ GetHint WRITE SetHint)
-  Q_PROPERTY(bool ShowHint READ GetShowHint WRITE SetShowHint STORED IsShowHintStored)
+  Q_PROPERTY(bool ShowHint READ GetShowHint WRITE SetShowHint)
   Q_PROPERTY(bool ParentShowHint READ GetParentShowHint WRITE SetParentShowHint)
   Q_CLASSINFO("default:ParentShowHint", "True")
   Q_PROPERTY(TCursor Cursor READ GetCursor WRITE SetCursor)
   Q_CLASSINFO("default:Cursor", "crDefault")
   Q_PROPERTY(TPopupMenu* PopupMenu READ GetPopupMenu WRITE SetPopupMenu)
-  Q_PROPERTY(TBiDiMode BiDiMode READ GetBiDiMode WRITE SetBiDiMode STORED IsBiDiModeStored)
+  Q_PROPERTY(TBiDiMode BiDiMode READ GetBiDiMode WRITE SetBiDiMode)
   Q_PROPERTY(bool ParentBiDiMode READ GetParentBiDiMode WRITE SetParentBiDiMode)
   Q_CLASSINFO("default:ParentBiDiMode", "True")
-  Q_PROPERTY(String Caption READ GetCaption WRITE SetCaption STORED IsCaptionStored)
+  Q_PROPERTY(String Caption READ GetCaption WRITE SetCaption)
   Q_PROPERTY(TAnchors Anchors READ GetAnchors WRITE SetAnchors)
   Q_PROPERTY(int HelpContext READ GetHelpContext WRITE SetHelpContext)
   Q_CLASSINFO("default:HelpContext", "0")
+  Q_CLASSINFO("idents:Color", "TColor")
+  Q_CLASSINFO("idents:Cursor", "TCursor")
+  Q_PROPERTY(TNotifyEvent OnClick READ GetOnClick WRITE SetOnClick)
+  Q_PROPERTY(TNotifyEvent OnDblClick READ GetOnDblClick WRITE SetOnDblClick)
+  Q_PROPERTY(TMouseEvent OnMouseDown READ GetOnMouseDown WRITE SetOnMouseDown)
+  Q_PROPERTY(TMouseEvent OnMouseUp READ GetOnMouseUp WRITE SetOnMouseUp)
+  Q_PROPERTY(TMouseMoveEvent OnMouseMove READ GetOnMouseMove WRITE SetOnMouseMove)
+  Q_PROPERTY(TNotifyEvent OnResize READ GetOnResize WRITE SetOnResize)
 
 public:
   explicit TControl(TComponent* AOwner);
@@ -235,24 +246,24 @@ public:
   virtual void SetEnabled(bool Value);
   TColor GetColor() const { return color_; }
   void SetColor(TColor Value);
-  bool IsColorStored() const { return !parentColor_; }
+  Q_INVOKABLE bool IsColorStored() const { return !parentColor_; }
   bool GetParentColor() const { return parentColor_; }
   void SetParentColor(bool Value);
   TFont* GetFont() const { return font_.get(); }
   void SetFont(TFont* Value) { font_->Assign(Value); }
-  bool IsFontStored() const { return !parentFont_; }
+  Q_INVOKABLE bool IsFontStored() const { return !parentFont_; }
   bool GetParentFont() const { return parentFont_; }
   void SetParentFont(bool Value);
   String GetCaption() const { return GetText(); }
   void SetCaption(const String& Value) { SetText(Value); }
-  bool IsCaptionStored() const;
+  Q_INVOKABLE bool IsCaptionStored() const;
   String GetText() const { return text_; }
   void SetText(const String& Value);
   String GetHint() const { return hint_; }
   void SetHint(const String& Value) { hint_ = Value; }
   bool GetShowHint() const { return showHint_; }
   void SetShowHint(bool Value);
-  bool IsShowHintStored() const { return !parentShowHint_; }
+  Q_INVOKABLE bool IsShowHintStored() const { return !parentShowHint_; }
   bool GetParentShowHint() const { return parentShowHint_; }
   void SetParentShowHint(bool Value);
   TCursor GetCursor() const { return cursor_; }
@@ -261,7 +272,7 @@ public:
   void SetPopupMenu(TPopupMenu* Value);
   TBiDiMode GetBiDiMode() const { return biDiMode_; }
   void SetBiDiMode(TBiDiMode Value);
-  bool IsBiDiModeStored() const { return !parentBiDiMode_; }
+  Q_INVOKABLE bool IsBiDiModeStored() const { return !parentBiDiMode_; }
   bool GetParentBiDiMode() const { return parentBiDiMode_; }
   void SetParentBiDiMode(bool Value);
   bool UseRightToLeftAlignment() const;
@@ -309,14 +320,21 @@ public:
   TCustomForm* GetParentFormOf() const;
 
   TNotifyEvent OnClick;
+
+  PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnClick)
   TNotifyEvent OnDblClick;
+  PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnDblClick)
   TMouseEvent OnMouseDown;
+  PUBLISHED_EVENT_ACCESSORS(TMouseEvent, OnMouseDown)
   TMouseEvent OnMouseUp;
+  PUBLISHED_EVENT_ACCESSORS(TMouseEvent, OnMouseUp)
   TMouseMoveEvent OnMouseMove;
+  PUBLISHED_EVENT_ACCESSORS(TMouseMoveEvent, OnMouseMove)
   TMouseWheelEvent OnMouseWheel;
   TMouseWheelUpDownEvent OnMouseWheelDown;
   TMouseWheelUpDownEvent OnMouseWheelUp;
   TNotifyEvent OnResize;
+  PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnResize)
   TContextPopupEvent OnContextPopup;
 
 protected:
@@ -421,6 +439,11 @@ class TWinControl : public TControl {
   Q_CLASSINFO("default:ParentCtl3D", "True")
   Q_PROPERTY(bool DoubleBuffered READ GetDoubleBuffered WRITE SetDoubleBuffered)
   Q_CLASSINFO("default:DoubleBuffered", "False")
+  Q_PROPERTY(TNotifyEvent OnEnter READ GetOnEnter WRITE SetOnEnter)
+  Q_PROPERTY(TNotifyEvent OnExit READ GetOnExit WRITE SetOnExit)
+  Q_PROPERTY(TKeyEvent OnKeyDown READ GetOnKeyDown WRITE SetOnKeyDown)
+  Q_PROPERTY(TKeyPressEvent OnKeyPress READ GetOnKeyPress WRITE SetOnKeyPress)
+  Q_PROPERTY(TKeyEvent OnKeyUp READ GetOnKeyUp WRITE SetOnKeyUp)
 
 public:
   explicit TWinControl(TComponent* AOwner);
@@ -442,6 +465,8 @@ public:
   /// The control that owns a window (the inverse of Handle); null when none.
   static TWinControl* FindControl(HWND Handle) { return Handle; }
   static TWinControl* FromWidget(const QWidget* widget);
+
+  void SetParent(TWinControl* AParent) override;
 
   // ---- children ----
   int GetControlCount() const { return int(controls_.size()); }
@@ -524,10 +549,16 @@ public:
   bool PeekMessage(UINT MsgMin, UINT MsgMax, bool Remove, TMessage* Out = nullptr);
 
   TNotifyEvent OnEnter;
+
+  PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnEnter)
   TNotifyEvent OnExit;
+  PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnExit)
   TKeyEvent OnKeyDown;
+  PUBLISHED_EVENT_ACCESSORS(TKeyEvent, OnKeyDown)
   TKeyPressEvent OnKeyPress;
+  PUBLISHED_EVENT_ACCESSORS(TKeyPressEvent, OnKeyPress)
   TKeyEvent OnKeyUp;
+  PUBLISHED_EVENT_ACCESSORS(TKeyEvent, OnKeyUp)
 
   // ---- keyboard ----
   virtual void KeyDown(WORD& Key, TShiftState Shift);
@@ -539,6 +570,15 @@ public:
 
   /// Runs the Qt widget's own handling of the event now being translated (if any).
   bool CallNativeDefault();
+
+  // Used by the window bridge (the Qt event translation).
+  TCanvas* PaintCanvasForBridge() { return paintCanvas_.get(); }
+  void PaintNonClientForBridge(TCanvas* c) { PaintNonClient(c); }
+  /// The windowless child under the mouse changed: CM_MOUSELEAVE / CM_MOUSEENTER to them.
+  void SetHoveredChild(TControl* Child);
+  void LeaveHoveredChild() { SetHoveredChild(nullptr); }
+  /// A top-level window was moved or resized by the user.
+  void WindowGeometryChanged();
   void DoEnter() { if (OnEnter) OnEnter(this); }
   void DoExit() { if (OnExit) OnExit(this); }
 
@@ -546,6 +586,7 @@ protected:
   friend class TWidgetBridge;
   friend class TCustomForm;
   friend class TApplication;
+  friend class TControl;
 
   /// Makes the Qt widget of this window; controls backed by a native Qt widget override it.
   virtual QWidget* CreateWidget(QWidget* parent);
@@ -558,7 +599,6 @@ protected:
   void UpdateWidgetGeometry();
   void ApplyParamsToWidget();
   void UpdateScrollBarGeometry();
-  void SetParent(TWinControl* AParent) override;
   void BoundsChanged() override;
   void CMVisibleChanged(TMessage& Message) override;
   void CMEnabledChanged(TMessage& Message) override;

@@ -2,6 +2,8 @@
 // component.
 #pragma once
 
+#include "ui/EventAccessors.h"
+
 #include <memory>
 
 #include "classes/Strings.h"
@@ -18,7 +20,7 @@ class TTimer : public TComponent {
   Q_CLASSINFO("default:Enabled", "True")
   Q_PROPERTY(int Interval READ GetInterval WRITE SetInterval)
   Q_CLASSINFO("default:Interval", "1000")
-  Q_PROPERTY(TNotifyEvent OnTimer MEMBER OnTimer)
+  Q_PROPERTY(TNotifyEvent OnTimer READ GetOnTimer WRITE SetOnTimer)
 public:
   explicit TTimer(TComponent* AOwner);
   ~TTimer() override;
@@ -26,9 +28,10 @@ public:
   void SetEnabled(bool v);
   int GetInterval() const { return interval_; }
   void SetInterval(int v);
-  /// Whether the timer is counting now (enabled, interval above 0, a handler set, not loading).
+  /// Whether the timer is counting now (enabled, interval above 0, not loading).
   bool Active() const;
   TNotifyEvent OnTimer;
+  PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnTimer)
 
 protected:
   void Loaded() override;
@@ -57,8 +60,6 @@ class TCustomPanel : public TCustomControl {
   Q_CLASSINFO("default:BorderWidth", "0")
   Q_PROPERTY(TBorderStyle BorderStyle READ GetBorderStyle WRITE SetBorderStyle)
   Q_CLASSINFO("default:BorderStyle", "bsNone")
-  Q_PROPERTY(TNotifyEvent OnClick MEMBER OnClick)
-  Q_PROPERTY(TNotifyEvent OnResize MEMBER OnResize)
 public:
   explicit TCustomPanel(TComponent* AOwner);
   TAlignment GetAlignment() const { return alignment_; }
@@ -159,12 +160,11 @@ private:
 
 class TPaintBox : public TGraphicControl {
   Q_GADGET PUBLISHED_CLASS
-  Q_PROPERTY(TNotifyEvent OnPaint MEMBER OnPaint)
-  Q_PROPERTY(TNotifyEvent OnClick MEMBER OnClick)
-  Q_PROPERTY(TMouseEvent OnMouseDown MEMBER OnMouseDown)
+  Q_PROPERTY(TNotifyEvent OnPaint READ GetOnPaint WRITE SetOnPaint)
 public:
   explicit TPaintBox(TComponent* AOwner);
   TNotifyEvent OnPaint;
+  PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnPaint)
 
 protected:
   void Paint() override;
@@ -205,7 +205,6 @@ class TCustomRadioGroup : public TCustomGroupBox {
   Q_CLASSINFO("default:ItemIndex", "-1")
   Q_PROPERTY(int Columns READ GetColumns WRITE SetColumns)
   Q_CLASSINFO("default:Columns", "1")
-  Q_PROPERTY(TNotifyEvent OnClick MEMBER OnClick)
 public:
   explicit TCustomRadioGroup(TComponent* AOwner);
   ~TCustomRadioGroup() override;

@@ -4,6 +4,8 @@
 // window.
 #pragma once
 
+#include "ui/EventAccessors.h"
+
 #include <functional>
 #include <vector>
 
@@ -49,15 +51,15 @@ class TCustomForm : public TWinControl {
   Q_PROPERTY(bool Scaled READ GetScaled WRITE SetScaled)
   Q_CLASSINFO("default:Scaled", "True")
   Q_PROPERTY(TMainMenu* Menu READ GetMenu WRITE SetMenu)
-  Q_PROPERTY(TNotifyEvent OnCreate MEMBER OnCreate)
-  Q_PROPERTY(TNotifyEvent OnDestroy MEMBER OnDestroy)
-  Q_PROPERTY(TNotifyEvent OnShow MEMBER OnShow)
-  Q_PROPERTY(TNotifyEvent OnHide MEMBER OnHide)
-  Q_PROPERTY(TNotifyEvent OnActivate MEMBER OnActivate)
-  Q_PROPERTY(TNotifyEvent OnDeactivate MEMBER OnDeactivate)
-  Q_PROPERTY(TNotifyEvent OnPaint MEMBER OnPaint)
-  Q_PROPERTY(TCloseEvent OnClose MEMBER OnClose)
-  Q_PROPERTY(TCloseQueryEvent OnCloseQuery MEMBER OnCloseQuery)
+  Q_PROPERTY(TNotifyEvent OnCreate READ GetOnCreate WRITE SetOnCreate)
+  Q_PROPERTY(TNotifyEvent OnDestroy READ GetOnDestroy WRITE SetOnDestroy)
+  Q_PROPERTY(TNotifyEvent OnShow READ GetOnShow WRITE SetOnShow)
+  Q_PROPERTY(TNotifyEvent OnHide READ GetOnHide WRITE SetOnHide)
+  Q_PROPERTY(TNotifyEvent OnActivate READ GetOnActivate WRITE SetOnActivate)
+  Q_PROPERTY(TNotifyEvent OnDeactivate READ GetOnDeactivate WRITE SetOnDeactivate)
+  Q_PROPERTY(TNotifyEvent OnPaint READ GetOnPaint WRITE SetOnPaint)
+  Q_PROPERTY(TCloseEvent OnClose READ GetOnClose WRITE SetOnClose)
+  Q_PROPERTY(TCloseQueryEvent OnCloseQuery READ GetOnCloseQuery WRITE SetOnCloseQuery)
 
 public:
   explicit TCustomForm(TComponent* AOwner);
@@ -121,14 +123,25 @@ public:
   TComponent* GetChildOwner() override { return this; }
 
   TNotifyEvent OnCreate;
+
+  PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnCreate)
+
   TNotifyEvent OnDestroy;
+  PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnDestroy)
   TNotifyEvent OnShow;
+  PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnShow)
   TNotifyEvent OnHide;
+  PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnHide)
   TNotifyEvent OnActivate;
+  PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnActivate)
   TNotifyEvent OnDeactivate;
+  PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnDeactivate)
   TNotifyEvent OnPaint;
+  PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnPaint)
   TCloseEvent OnClose;
+  PUBLISHED_EVENT_ACCESSORS(TCloseEvent, OnClose)
   TCloseQueryEvent OnCloseQuery;
+  PUBLISHED_EVENT_ACCESSORS(TCloseQueryEvent, OnCloseQuery)
 
   /// The form became the active window / stopped being it (called by the window bridge).
   void Activated();
@@ -145,9 +158,11 @@ protected:
   void PaintWindow(TCanvas* Canvas) override;
   void CMTextChanged(TMessage& Message) override;
   void PlaceOnScreen();
+  void Dispatch(TMessage& Message) override;
 
 private:
   friend class TApplication;
+  friend class TWinControl;
   TBorderIcons borderIcons_{biSystemMenu, biMinimize, biMaximize};
   TFormBorderStyle borderStyle_ = bsSizeable;
   TPosition position_ = poDesigned;
@@ -182,8 +197,8 @@ class TDataModule : public TComponent {
   Q_PROPERTY(int Top READ GetTop WRITE SetTop STORED false)
   Q_PROPERTY(int Height READ GetHeight WRITE SetHeight STORED false)
   Q_PROPERTY(int Width READ GetWidth WRITE SetWidth STORED false)
-  Q_PROPERTY(TNotifyEvent OnCreate MEMBER OnCreate)
-  Q_PROPERTY(TNotifyEvent OnDestroy MEMBER OnDestroy)
+  Q_PROPERTY(TNotifyEvent OnCreate READ GetOnCreate WRITE SetOnCreate)
+  Q_PROPERTY(TNotifyEvent OnDestroy READ GetOnDestroy WRITE SetOnDestroy)
 public:
   explicit TDataModule(TComponent* AOwner);
   ~TDataModule() override;
@@ -201,7 +216,9 @@ public:
   int GetHeight() const { return height_; }
   void SetHeight(int v) { height_ = v; }
   TNotifyEvent OnCreate;
+  PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnCreate)
   TNotifyEvent OnDestroy;
+  PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnDestroy)
 
 private:
   bool oldCreateOrder_ = false;
@@ -363,11 +380,15 @@ public:
   TFont* GetMenuFont() const { return menuFont_.get(); }
   void AddForm(TCustomForm* f);
   void RemoveForm(TCustomForm* f);
+  /// The form that was activated last (the window bridge tells).
+  void SetActiveFormInternal(TCustomForm* f);
   TNotifyEvent OnActiveFormChange;
   TNotifyEvent OnActiveControlChange;
 
 private:
   TCursor cursor_ = crDefault;
+  bool overridden_ = false;
+  TCustomForm* activeForm_ = nullptr;
   std::vector<TCustomForm*> forms_;
   std::unique_ptr<TFont> hintFont_, iconFont_, menuFont_;
 };

@@ -6,6 +6,7 @@
 #include <QPolygon>
 #include <QRegion>
 
+#include "system/Exceptions.h"
 #include "system/Math.h"
 #include "ui/Graphics.h"
 

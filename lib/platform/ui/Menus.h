@@ -2,6 +2,8 @@
 // component library's model; the Qt menu is built fresh each time the menu pops up.
 #pragma once
 
+#include "ui/EventAccessors.h"
+
 #include <functional>
 #include <vector>
 
@@ -26,7 +28,7 @@ class TMenuItem : public TComponent {
   Q_CLASSINFO("default:GroupIndex", "0")
   Q_PROPERTY(int ImageIndex READ GetImageIndex WRITE SetImageIndex)
   Q_CLASSINFO("default:ImageIndex", "-1")
-  Q_PROPERTY(TNotifyEvent OnClick MEMBER OnClick)
+  Q_PROPERTY(TNotifyEvent OnClick READ GetOnClick WRITE SetOnClick)
 
 public:
   explicit TMenuItem(TComponent* AOwner);
@@ -73,6 +75,8 @@ public:
 
   TNotifyEvent OnClick;
 
+  PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnClick)
+
 private:
   String caption_;
   bool checked_ = false;
@@ -110,7 +114,7 @@ class TPopupMenu : public TMenu {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(bool AutoPopup READ GetAutoPopup WRITE SetAutoPopup)
   Q_CLASSINFO("default:AutoPopup", "True")
-  Q_PROPERTY(TNotifyEvent OnPopup MEMBER OnPopup)
+  Q_PROPERTY(TNotifyEvent OnPopup READ GetOnPopup WRITE SetOnPopup)
 public:
   explicit TPopupMenu(TComponent* AOwner);
   bool GetAutoPopup() const { return autoPopup_; }
@@ -120,6 +124,7 @@ public:
   /// Shows the menu at a screen point and runs the chosen item's Click after it closes.
   virtual void Popup(int X, int Y);
   TNotifyEvent OnPopup;
+  PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnPopup)
 
   /// Test hook: when set, Popup asks it for the item to choose instead of showing a menu
   /// (nullptr chooses nothing).

@@ -5,6 +5,8 @@
 // placement follow the original.
 #pragma once
 
+#include "ui/EventAccessors.h"
+
 #include <memory>
 
 #include "classes/Strings.h"
@@ -48,8 +50,6 @@ class TCustomLabel : public TGraphicControl {
   Q_PROPERTY(bool ShowAccelChar READ GetShowAccelChar WRITE SetShowAccelChar)
   Q_CLASSINFO("default:ShowAccelChar", "True")
   Q_PROPERTY(TWinControl* FocusControl READ GetFocusControl WRITE SetFocusControl)
-  Q_PROPERTY(TNotifyEvent OnClick MEMBER OnClick)
-  Q_PROPERTY(TNotifyEvent OnDblClick MEMBER OnDblClick)
 public:
   explicit TCustomLabel(TComponent* AOwner);
   TAlignment GetAlignment() const { return alignment_; }
@@ -113,12 +113,7 @@ class TCustomEdit : public TWinControl {
   Q_CLASSINFO("default:ReadOnly", "False")
   Q_PROPERTY(String Text READ GetText WRITE SetText)
   Q_PROPERTY(QChar PasswordChar READ GetPasswordChar WRITE SetPasswordChar)
-  Q_PROPERTY(TNotifyEvent OnChange MEMBER OnChange)
-  Q_PROPERTY(TNotifyEvent OnClick MEMBER OnClick)
-  Q_PROPERTY(TNotifyEvent OnEnter MEMBER OnEnter)
-  Q_PROPERTY(TNotifyEvent OnExit MEMBER OnExit)
-  Q_PROPERTY(TKeyEvent OnKeyDown MEMBER OnKeyDown)
-  Q_PROPERTY(TKeyPressEvent OnKeyPress MEMBER OnKeyPress)
+  Q_PROPERTY(TNotifyEvent OnChange READ GetOnChange WRITE SetOnChange)
 public:
   explicit TCustomEdit(TComponent* AOwner);
   ~TCustomEdit() override;
@@ -163,6 +158,10 @@ public:
   TRect GetFormatRect() const { return formatRect_; }
 
   TNotifyEvent OnChange;
+
+  PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnChange)
+
+
 
 protected:
   QWidget* CreateWidget(QWidget* parent) override;
@@ -274,10 +273,8 @@ class TCustomListBox : public TCustomControl {
   Q_CLASSINFO("default:IntegralHeight", "False")
   Q_PROPERTY(TBorderStyle BorderStyle READ GetBorderStyle WRITE SetBorderStyle)
   Q_CLASSINFO("default:BorderStyle", "bsSingle")
-  Q_PROPERTY(TNotifyEvent OnClick MEMBER OnClick)
-  Q_PROPERTY(TNotifyEvent OnDblClick MEMBER OnDblClick)
-  Q_PROPERTY(TDrawItemEvent OnDrawItem MEMBER OnDrawItem)
-  Q_PROPERTY(TMeasureItemEvent OnMeasureItem MEMBER OnMeasureItem)
+  Q_PROPERTY(TDrawItemEvent OnDrawItem READ GetOnDrawItem WRITE SetOnDrawItem)
+  Q_PROPERTY(TMeasureItemEvent OnMeasureItem READ GetOnMeasureItem WRITE SetOnMeasureItem)
 public:
   explicit TCustomListBox(TComponent* AOwner);
   ~TCustomListBox() override;
@@ -316,7 +313,10 @@ public:
   void SelectAll();
 
   TDrawItemEvent OnDrawItem;
+
+  PUBLISHED_EVENT_ACCESSORS(TDrawItemEvent, OnDrawItem)
   TMeasureItemEvent OnMeasureItem;
+  PUBLISHED_EVENT_ACCESSORS(TMeasureItemEvent, OnMeasureItem)
 
 protected:
   void Paint() override;
@@ -377,10 +377,10 @@ class TCustomComboBox : public TWinControl {
   Q_PROPERTY(int MaxLength READ GetMaxLength WRITE SetMaxLength)
   Q_CLASSINFO("default:MaxLength", "0")
   Q_PROPERTY(String Text READ GetText WRITE SetText)
-  Q_PROPERTY(TNotifyEvent OnChange MEMBER OnChange)
-  Q_PROPERTY(TNotifyEvent OnSelect MEMBER OnSelect)
-  Q_PROPERTY(TNotifyEvent OnDropDown MEMBER OnDropDown)
-  Q_PROPERTY(TNotifyEvent OnCloseUp MEMBER OnCloseUp)
+  Q_PROPERTY(TNotifyEvent OnChange READ GetOnChange WRITE SetOnChange)
+  Q_PROPERTY(TNotifyEvent OnSelect READ GetOnSelect WRITE SetOnSelect)
+  Q_PROPERTY(TNotifyEvent OnDropDown READ GetOnDropDown WRITE SetOnDropDown)
+  Q_PROPERTY(TNotifyEvent OnCloseUp READ GetOnCloseUp WRITE SetOnCloseUp)
 public:
   explicit TCustomComboBox(TComponent* AOwner);
   ~TCustomComboBox() override;
@@ -407,9 +407,13 @@ public:
   void SelectAll();
   void Clear();
   TNotifyEvent OnChange;
+  PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnChange)
   TNotifyEvent OnSelect;
+  PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnSelect)
   TNotifyEvent OnDropDown;
+  PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnDropDown)
   TNotifyEvent OnCloseUp;
+  PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnCloseUp)
 
 protected:
   QWidget* CreateWidget(QWidget* parent) override;
@@ -462,7 +466,6 @@ class TButton : public TButtonControl {
   Q_CLASSINFO("default:Default", "False")
   Q_PROPERTY(TModalResult ModalResult READ GetModalResult WRITE SetModalResult)
   Q_CLASSINFO("default:ModalResult", "0")
-  Q_PROPERTY(TNotifyEvent OnClick MEMBER OnClick)
 public:
   explicit TButton(TComponent* AOwner);
   bool GetCancel() const { return cancel_; }
@@ -493,7 +496,6 @@ class TCustomCheckBox : public TButtonControl {
   Q_PROPERTY(bool Checked READ GetChecked WRITE SetChecked STORED false)
   Q_PROPERTY(TCheckBoxState State READ GetState WRITE SetState)
   Q_CLASSINFO("default:State", "cbUnchecked")
-  Q_PROPERTY(TNotifyEvent OnClick MEMBER OnClick)
 public:
   explicit TCustomCheckBox(TComponent* AOwner);
   TLeftRight GetAlignment() const { return alignment_; }
@@ -531,7 +533,6 @@ class TRadioButton : public TButtonControl {
   Q_CLASSINFO("default:Alignment", "taRightJustify")
   Q_PROPERTY(bool Checked READ GetChecked WRITE SetChecked)
   Q_CLASSINFO("default:Checked", "False")
-  Q_PROPERTY(TNotifyEvent OnClick MEMBER OnClick)
 public:
   explicit TRadioButton(TComponent* AOwner);
   TLeftRight GetAlignment() const { return alignment_; }
@@ -624,8 +625,8 @@ class TScrollBar : public TWinControl {
   Q_CLASSINFO("default:SmallChange", "1")
   Q_PROPERTY(int LargeChange READ GetLargeChange WRITE SetLargeChange)
   Q_CLASSINFO("default:LargeChange", "1")
-  Q_PROPERTY(TNotifyEvent OnChange MEMBER OnChange)
-  Q_PROPERTY(TScrollEvent OnScroll MEMBER OnScroll)
+  Q_PROPERTY(TNotifyEvent OnChange READ GetOnChange WRITE SetOnChange)
+  Q_PROPERTY(TScrollEvent OnScroll READ GetOnScroll WRITE SetOnScroll)
 public:
   explicit TScrollBar(TComponent* AOwner);
   TScrollBarKind GetKind() const { return kind_; }
@@ -644,7 +645,9 @@ public:
   void SetLargeChange(int v);
   void SetParams(int APosition, int AMin, int AMax);
   TNotifyEvent OnChange;
+  PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnChange)
   TScrollEvent OnScroll;
+  PUBLISHED_EVENT_ACCESSORS(TScrollEvent, OnScroll)
 
 protected:
   QWidget* CreateWidget(QWidget* parent) override;

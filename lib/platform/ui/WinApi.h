@@ -8,6 +8,8 @@
 #include "ui/Controls.h"
 #include "ui/Graphics.h"
 
+class QImage;
+
 using HDC = TCanvas*;
 using HRGN = TRegion*;
 using HCURSOR = TCursor;
@@ -182,3 +184,10 @@ constexpr UINT SPI_GETWORKAREA = 0x0030;
 constexpr UINT SPI_GETWHEELSCROLLLINES = 0x0068;
 constexpr UINT SPI_GETDRAGFULLWINDOWS = 0x0026;
 bool SystemParametersInfo(UINT Action, UINT Param, void* Data, UINT WinIni);
+
+// ---- cursors ----
+/// Loads a cursor image resource ("<name>.cur"/".png" among the graphic resource folders,
+/// hot spot at the image centre unless given) and registers it under a new positive id.
+TCursor LoadCursorFromResource(const String& Name, int HotX = -1, int HotY = -1);
+/// Registers a cursor image under an id (Screen.Cursors[id] := ... of the original).
+void SetScreenCursorImage(TCursor Id, const QImage& Image, int HotX, int HotY);

@@ -1,0 +1,315 @@
+// The bridge from Qt events to window messages. Every event of a window control's widget
+// passes here: mouse, wheel, keyboard, focus, paint, enter/leave, resize and close events
+// become the original's messages; the widget's own handling of the event runs only when
+// the control's DefaultHandler asks for it (CallNativeDefault).
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QWheelEvent>
+#include <vector>
+
+#include "ui/Forms.h"
+#include "ui/KeyMap.h"
+#include "ui/WidgetHost.h"
+#include "ui/WinApi.h"
+
+void UiEnterEvent();
+void UiLeaveEvent();
+void UiSetCursorWidget(QWidget* w);
+
+namespace {
+
+struct NativeContext {
+  NativeContext(TWinControl* c, QEvent* e, const TWidgetBridge::NativeFn* n) : control(c), event(e), native(n) {}
+  TWinControl* control;
+  QEvent* event;
+  const TWidgetBridge::NativeFn* native;
+  bool done = false;
+  bool deferToChar = false;  // a key-down whose characters come as WM_CHAR
+  QString chars;
+};
+
+std::vector<NativeContext*> g_native;
+int g_paintDepth = 0;
+
+struct EventScope {
+  EventScope() { UiEnterEvent(); }
+  ~EventScope() { UiLeaveEvent(); }
+};
+
+WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+  WPARAM k = 0;
+  if (buttons & Qt::LeftButton) k |= MK_LBUTTON;
+  if (buttons & Qt::RightButton) k |= MK_RBUTTON;
+  if (buttons & Qt::MiddleButton) k |= MK_MBUTTON;
+  if (mods & Qt::ShiftModifier) k |= MK_SHIFT;
+  if (mods & Qt::ControlModifier) k |= MK_CONTROL;
+  return k;
+}
+
+bool IsPlainHost(QWidget* w) { return dynamic_cast<THost<QWidget>*>(w) != nullptr; }
+
+LRESULT SendWithNative(TControl* target, UINT msg, WPARAM wp, LPARAM lp, NativeContext* ctx) {
+  if (ctx) g_native.push_back(ctx);
+  TMessage m(msg, wp, lp);
+  target->PerformMessage(m);
+  if (ctx) g_native.pop_back();
+  return m.Result;
+}
+
+// Finds the control a mouse event at client point `p` of `c` goes to, and the point in
+// its client coordinates.
+TControl* MouseTarget(TWinControl* c, const QPoint& global, TPoint& p) {
+  if (TControl* cap = GetCaptureControl()) {
+    if (cap != c) {
+      TPoint s = Point(global.x(), global.y());
+      p = cap->ScreenToClient(s);
+      return cap;
+    }
+    return c;
+  }
+  if (TControl* g = c->ControlAtPos(p, false)) {
+    p = Point(p.X - g->GetLeft(), p.Y - g->GetTop());
+    return g;
+  }
+  return c;
+}
+
+bool HandleMouse(TWinControl* c, QWidget* w, QMouseEvent* e, const TWidgetBridge::NativeFn& native) {
+  NoteInputModifiers(unsigned(e->modifiers()), unsigned(e->buttons()));
+  QPoint local = e->position().toPoint();
+  TPoint p = Point(local.x() - c->NonClientLeft(), local.y() - c->NonClientTop());
+  QPoint global = e->globalPosition().toPoint();
+  TControl* target = MouseTarget(c, global, p);
+  NativeContext ctx{c, e, &native};
+  NativeContext* pctx = target == c ? &ctx : nullptr;
+  const LPARAM lp = MAKELPARAM(p.X, p.Y);
+  const WPARAM keys = MouseKeys(e->buttons(), e->modifiers());
+  auto* winTarget = dynamic_cast<TWinControl*>(target);
+  UINT msg = 0;
+  switch (e->type()) {
+    case QEvent::MouseMove: {
+      // Windowless children under the mouse get enter/leave.
+      if (!GetCaptureControl()) c->SetHoveredChild(target != c ? target : nullptr);
+      msg = WM_MOUSEMOVE;
+      UiSetCursorWidget(w);
+      if (winTarget) SendWithNative(winTarget, WM_SETCURSOR, WPARAM(winTarget), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), nullptr);
+      break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      bool dbl = e->type() == QEvent::MouseButtonDblClick;
+      if (dbl) {
+        if (winTarget)
+          dbl = winTarget->CurrentParams().WindowClass.style & CS_DBLCLKS;
+        else
+          dbl = target->ControlStyleHas(csDoubleClicks);
+      }
+      if (winTarget && !winTarget->WidgetIfAllocated()->isActiveWindow()) {
+        LRESULT r = SendWithNative(winTarget, WM_MOUSEACTIVATE, 0, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN), nullptr);
+        if (r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT) return true;
+      }
+      switch (e->button()) {
+        case Qt::LeftButton: msg = dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN; break;
+        case Qt::RightButton: msg = dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN; break;
+        case Qt::MiddleButton: msg = dbl ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN; break;
+        default: return native(e);
+      }
+      break;
+    }
+    case QEvent::MouseButtonRelease:
+      switch (e->button()) {
+        case Qt::LeftButton: msg = WM_LBUTTONUP; break;
+        case Qt::RightButton: msg = WM_RBUTTONUP; break;
+        case Qt::MiddleButton: msg = WM_MBUTTONUP; break;
+        default: return native(e);
+      }
+      break;
+    default: return native(e);
+  }
+  QPointer<QWidget> guard(w);
+  SendWithNative(target, msg, keys, lp, pctx);
+  if (!ctx.done && guard && !IsPlainHost(w) && target != c) native(e);
+  return true;
+}
+
+bool HandleWheel(TWinControl* c, QWheelEvent* e, const TWidgetBridge::NativeFn& native) {
+  NoteInputModifiers(unsigned(e->modifiers()), unsigned(e->buttons()));
+  int delta = e->angleDelta().y();
+  if (delta == 0) return native(e);
+  // The wheel goes to the focused window, as on the original.
+  TWinControl* target = GetFocus();
+  if (!target) target = c;
+  QPoint g = e->globalPosition().toPoint();
+  WPARAM wp = MAKEWPARAM(int(MouseKeys(e->buttons(), e->modifiers())), delta);
+  NativeContext ctx{target, e, &native};
+  SendWithNative(target, WM_MOUSEWHEEL, wp, MAKELPARAM(g.x(), g.y()), target == c ? &ctx : nullptr);
+  return true;
+}
+
+bool IsDialogKey(WORD vk) {
+  switch (vk) {
+    case VK_TAB: case VK_RETURN: case VK_ESCAPE: case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
+    case VK_PRIOR: case VK_NEXT: case VK_CANCEL: return true;
+    default: return false;
+  }
+}
+
+bool HandleKey(TWinControl* c, QKeyEvent* e, const TWidgetBridge::NativeFn& native) {
+  NoteInputModifiers(unsigned(e->modifiers()), 0);
+  const bool up = e->type() == QEvent::KeyRelease;
+  const WORD vk = VirtualKeyFromEvent(e);
+  const LPARAM data = KeyDataFromEvent(e, up);
+  const bool alt = e->modifiers() & Qt::AltModifier;
+  QPointer<QWidget> guard(c->WidgetIfAllocated());
+  if (up) {
+    NativeContext ctx{c, e, &native};
+    SendWithNative(c, alt ? WM_SYSKEYUP : WM_KEYUP, vk, data, &ctx);
+    return true;
+  }
+  const QString chars = CharsFromEvent(e);
+  if (vk && IsDialogKey(vk) && !alt) {
+    LRESULT code = SendWithNative(c, WM_GETDLGCODE, vk, 0, nullptr);
+    bool wanted = code & DLGC_WANTALLKEYS;
+    if (vk == VK_TAB) wanted = wanted || (code & DLGC_WANTTAB);
+    if (vk >= VK_LEFT && vk <= VK_DOWN) wanted = wanted || (code & DLGC_WANTARROWS);
+    if (vk == VK_PRIOR || vk == VK_NEXT) wanted = true;
+    if (!wanted) wanted = SendWithNative(c, CM_WANTSPECIALKEY, vk, data, nullptr) != 0;
+    if (!wanted) {
+      if (TCustomForm* f = GetParentForm(c)) {
+        TMessage m(CM_DIALOGKEY, vk, data);
+        f->PerformMessage(m);
+        if (m.Result != 0) return true;
+      }
+    }
+  }
+  NativeContext ctx{c, e, &native};
+  ctx.deferToChar = !chars.isEmpty();
+  ctx.chars = chars;
+  if (vk) SendWithNative(c, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data, &ctx);
+  if (!guard) return true;
+  for (int i = 0; i < chars.size(); ++i) {
+    NativeContext cctx{c, e, &native};
+    cctx.chars = chars.mid(i, 1);
+    SendWithNative(c, alt ? WM_SYSCHAR : WM_CHAR, chars[i].unicode(), data, &cctx);
+    if (!guard) return true;
+  }
+  if (!vk && chars.isEmpty()) native(e);
+  return true;
+}
+
+void PaintSelf(TWinControl* c, QWidget* w) {
+  QPainter p(w);
+  TCanvas* canvas = c->PaintCanvasForBridge();
+  canvas->AttachPainter(&p);
+  c->PaintNonClientForBridge(canvas);
+  canvas->ReleasePainter();
+  p.translate(c->NonClientLeft(), c->NonClientTop());
+  TRect cr = c->GetClientRect();
+  int dx = 0;
+  if (c->UseRightToLeftScrollBar() && c->ScrollBarVisible(SB_VERT)) dx = GetSystemMetrics(SM_CXVSCROLL);
+  p.translate(dx, 0);
+  p.setClipRect(QRect(0, 0, cr.Right, cr.Bottom), Qt::IntersectClip);
+  canvas->AttachPainter(&p);
+  canvas->GetFont()->Assign(c->GetFont());
+  canvas->GetBrush()->SetColor(c->GetColor());
+  ++g_paintDepth;
+  try {
+    c->Perform(WM_PAINT, 0, 0);
+  } catch (const std::exception& ex) {
+    --g_paintDepth;
+    canvas->ReleasePainter();
+    if (Application) Application->HandleException(c, ex);
+    return;
+  }
+  --g_paintDepth;
+  canvas->ReleasePainter();
+}
+
+}  // namespace
+
+bool TWidgetBridge::InPaint() { return g_paintDepth > 0; }
+
+bool TWinControl::CallNativeDefault() {
+  if (g_native.empty()) return false;
+  NativeContext* ctx = g_native.back();
+  if (ctx->control != this || ctx->done) return false;
+  ctx->done = true;
+  QEvent* e = ctx->event;
+  if (e->type() == QEvent::KeyPress) {
+    auto* ke = static_cast<QKeyEvent*>(e);
+    if (ctx->deferToChar) return true;  // the characters' WM_CHAR runs the native handling
+    if (!ctx->chars.isEmpty()) {
+      QString orig = CharsFromEvent(ke);
+      if (orig == ctx->chars || ctx->chars.at(0).unicode() < 32) return (*ctx->native)(e);
+      QKeyEvent changed(QEvent::KeyPress, 0, Qt::NoModifier, ctx->chars);
+      return (*ctx->native)(&changed);
+    }
+  }
+  return (*ctx->native)(e);
+}
+
+bool TWidgetBridge::HandleEvent(TWinControl* c, QWidget* w, QEvent* e, const NativeFn& native) {
+  EventScope scope;
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+      if (!c->GetEnabled()) return native(e);
+      return HandleMouse(c, w, static_cast<QMouseEvent*>(e), native);
+    case QEvent::Wheel: return HandleWheel(c, static_cast<QWheelEvent*>(e), native);
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: return HandleKey(c, static_cast<QKeyEvent*>(e), native);
+    case QEvent::FocusIn: {
+      if (TCustomForm* f = GetParentForm(c)) f->SetFocusedControl(c);
+      NativeContext ctx{c, e, &native};
+      SendWithNative(c, WM_SETFOCUS, 0, 0, &ctx);
+      if (!ctx.done) native(e);
+      return true;
+    }
+    case QEvent::FocusOut: {
+      NativeContext ctx{c, e, &native};
+      SendWithNative(c, WM_KILLFOCUS, 0, 0, &ctx);
+      if (!ctx.done) native(e);
+      return true;
+    }
+    case QEvent::Paint:
+      if (IsPlainHost(w)) {
+        PaintSelf(c, w);
+        return true;
+      }
+      return native(e);
+    case QEvent::Enter:
+      c->Perform(CM_MOUSEENTER, 0, 0);
+      return native(e);
+    case QEvent::Leave:
+      c->LeaveHoveredChild();
+      c->Perform(CM_MOUSELEAVE, 0, 0);
+      if (Application) Application->CancelHint();
+      return native(e);
+    case QEvent::Resize:
+    case QEvent::Move:
+      if (w->isWindow()) c->WindowGeometryChanged();
+      return native(e);
+    case QEvent::Close:
+      if (auto* f = dynamic_cast<TCustomForm*>(c)) {
+        e->ignore();
+        f->Close();
+        return true;
+      }
+      return native(e);
+    case QEvent::WindowActivate:
+      if (auto* f = dynamic_cast<TCustomForm*>(c)) f->Activated();
+      return native(e);
+    case QEvent::WindowDeactivate:
+      if (auto* f = dynamic_cast<TCustomForm*>(c)) f->Deactivated();
+      return native(e);
+    case QEvent::ContextMenu:
+      if (c->GetPopupMenu() || IsPlainHost(w)) return true;
+      return native(e);
+    default: return native(e);
+  }
+}

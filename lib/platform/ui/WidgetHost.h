@@ -1,0 +1,46 @@
+// Private to the ui layer: the Qt widgets that carry window controls. THost<W> derives from
+// a Qt widget class W and hands every event to TWidgetBridge, which turns it into messages
+// for the control; the widget's own handling (W::event) runs only when the control's
+// DefaultHandler asks for it.
+#pragma once
+
+#include <QEvent>
+#include <QWidget>
+#include <functional>
+
+class TWinControl;
+
+class TWidgetBridge {
+public:
+  using NativeFn = std::function<bool(QEvent*)>;
+  /// Translates one event of `widget` (the window of `control`); returns whether it was handled.
+  static bool HandleEvent(TWinControl* control, QWidget* widget, QEvent* event, const NativeFn& native);
+  /// True while a paint event of a self-painting control runs.
+  static bool InPaint();
+};
+
+/// Marks widgets that belong to a window control, so that events of inner widgets (a
+/// combo box's line edit) can be traced back to it.
+constexpr const char* kControlProperty = "station.control";
+
+template <class W>
+class THost : public W {
+public:
+  template <class... Args>
+  explicit THost(TWinControl* control, Args&&... args) : W(std::forward<Args>(args)...), control_(control) {
+    this->setProperty(kControlProperty, QVariant::fromValue<void*>(control));
+  }
+  void Detach() { control_ = nullptr; }
+  TWinControl* Control() const { return control_; }
+  bool NativeEvent(QEvent* e) { return W::event(e); }
+
+protected:
+  bool event(QEvent* e) override {
+    if (!control_) return W::event(e);
+    return TWidgetBridge::HandleEvent(control_, this, e, [this](QEvent* ev) { return W::event(ev); });
+  }
+  bool focusNextPrevChild(bool) override { return false; }
+
+private:
+  TWinControl* control_;
+};
