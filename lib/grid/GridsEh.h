@@ -415,6 +415,9 @@ public:
   virtual int GetVertScrollStep();
   /// Column-move auto-scroll interval for a pointer outside the band (ms); public for tests.
   static int ColMoveTimerInterval(int MaxDist, int Dist);
+  /// Cell-mode thumb position (0..127) of a top-left index; 0 when every cell fits (the
+  /// proportional formula would divide by an empty range).
+  static int ThumbPosForCell(int Index, int FixedCount, int MaxIndex);
 
   // -- painting --
   void LockPaint() { ++paintLock_; }
@@ -427,7 +430,8 @@ public:
   void InvalidateGridRect(const TGridRect& ARect);
   void InvalidateGrid() { Invalidate(); }
   void InvalidateEditor();
-  void DrawPolyPolyline(const TPoint* Points, const int* Counts, int PointCount);
+  /// One platform poly-polyline of PointCount / 2 two-point lines (all lines of one colour).
+  virtual void DrawPolyPolyline(const TPoint* Points, const int* Counts, int PointCount);
   void DrawPolyline(const TPoint* Points, int HighIndex);
   virtual bool CanFillSelectionByTheme() { return false; }
   TGridLinesCacheEh& LinesCache() { return linesCache_; }

@@ -469,6 +469,8 @@ void TCustomGridEh::PaintTo(TCanvas* ACanvas) {
   TRect clipR = c->GetClipRect();
   if (rtl) std::swap(clipR.Left, clipR.Right);
   if (clipR.Left > clipR.Right) std::swap(clipR.Left, clipR.Right);
+  // A canvas without a surface (the call recorder alone) reports no clip box: paint it all.
+  if (IsRectEmpty(clipR) && !c->HasClip()) clipR = TRect(0, 0, H.GridExtent, V.GridExtent);
   DrawOutBoundaryData();
 
   int nfCols = fixedCols_ - std::min(frozenColCount_, fixedCols_);
@@ -593,7 +595,9 @@ void TCustomGridEh::PaintTo(TCanvas* ACanvas) {
   if (options_.Contains(goExtendVertLines)) DrawGradientUnderDataLines(info, 0, H.GridExtent);
 
   c->RestoreDC(savedAll);
-  DrawContraInfo(info, c->GetClipRect());
+  TRect contraClip = c->GetClipRect();
+  if (IsRectEmpty(contraClip) && !c->HasClip()) contraClip = TRect(0, 0, H.GridExtent, V.GridExtent);
+  DrawContraInfo(info, contraClip);
 
   // 6. Feedback of a drag in progress.
   if (gridState_ == gsColSizing || gridState_ == gsRowSizing) DrawSizingLine(info);

@@ -362,21 +362,17 @@ void TCustomGridEh::SetGridScrollInfo(int Bar, int Min, int Pos, int Page, int M
 }
 
 void TCustomGridEh::UpdateScrollPos() {
-  if (!HandleAllocated() || scrollBars_ == ssNone) return;
+  // The pixel position is kept even without bars: pixel scrolling clamps with it.
   UpdateGridDataWidth();
   UpdateGridDataHeight();
+  if (!HandleAllocated() || scrollBars_ == ssNone) return;
   TGridDrawInfoEh info;
   CalcDrawInfo(info);
   TGridCoord maxTL = CalcMaxTopLeft(GridCoord(colCount_ - 1, rowCount_ - 1), info);
   bool rtl = UseRightToLeftAlignment();
   // Cell-mode thumb: a proportional 0..127 position. When every cell fits the range is empty
   // and the thumb stays at 0 (no division by the empty range).
-  auto cellPos = [](int index, int fixed, int maxIndex) -> int {
-    int range = maxIndex - fixed;
-    if (range <= 0) return 0;
-    int p = MulDiv(index - fixed, 127, range);
-    return std::clamp(p, 0, 127);
-  };
+  auto cellPos = [](int index, int fixed, int maxIndex) { return ThumbPosForCell(index, fixed, maxIndex); };
   if (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth) {
     if (IsSmoothHorzScroll()) {
       int pos = rtl ? horzDataExtent_ - horzPos_ - horzPage_ : horzPos_;
@@ -486,6 +482,12 @@ void TCustomGridEh::UpdateScrollRange() {
 }
 
 // ---- auto-scroll while dragging ----
+
+int TCustomGridEh::ThumbPosForCell(int Index, int FixedCount, int MaxIndex) {
+  int p = MulDiv(Index - FixedCount, 127, MaxIndex - FixedCount);
+  if (p < 0) return 0;  // MulDiv answers -1 for the empty range
+  return std::min(p, 127);
+}
 
 int TCustomGridEh::ColMoveTimerInterval(int MaxDist, int Dist) {
   if (MaxDist <= 0) return 60;

@@ -29,7 +29,6 @@ void TBMListEh::DataChanged(TObject*) {
 }
 
 int TBMListEh::Compare(const TBookmark& Item1, const TBookmark& Item2) {
-  ++compareCalls_;
   return DataSetCompareBookmarks(GetDataSet(), Item1, Item2);
 }
 
@@ -42,6 +41,7 @@ bool TBMListEh::Find(const TBookmark& Item, int& Index) {
   int l = 0, h = Count() - 1;
   while (l <= h) {
     int i = (l + h) / 2;
+    ++compareCalls_;
     int c = Compare(list_[i], Item);
     if (c < 0) {
       l = i + 1;

@@ -1,0 +1,124 @@
+// Benchmark of the base grid: a 1920 x 1080 draw grid of default cells is painted whole, then
+// scrolled by one page and painted again; Qt's QTableView does the same over the same number
+// of cells in the same run. Both are rendered offscreen into an image. The last lines are
+// "ratio NAME VALUE" with VALUE = ours / QTableView's median time (below 1: ours is faster).
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QImage>
+#include <QScrollBar>
+#include <QTableView>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "grid/GridsEh.h"
+#include "ui/Forms.h"
+
+namespace {
+
+constexpr int kWidth = 1920, kHeight = 1080;
+constexpr int kCols = 200, kRows = 5000;  // far more than one screen in both directions
+constexpr int kRuns = 40;
+
+/// Cells with no data: the view paints default cells, as the grid does.
+class EmptyModel : public QAbstractTableModel {
+public:
+  int rowCount(const QModelIndex& = QModelIndex()) const override { return kRows - 1; }
+  int columnCount(const QModelIndex& = QModelIndex()) const override { return kCols - 1; }
+  QVariant data(const QModelIndex&, int) const override { return QVariant(); }
+};
+
+double MedianMs(const std::function<void()>& prepare, const std::function<void()>& work) {
+  std::vector<double> t;
+  for (int i = 0; i < kRuns; ++i) {
+    prepare();
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    t.push_back(timer.nsecsElapsed() / 1e6);
+  }
+  std::sort(t.begin(), t.end());
+  return t[t.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  InitializeForms();
+  QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+
+  // Ours: a form whose client area is the grid.
+  auto* form = new TForm(nullptr);
+  form->SetBounds(0, 0, kWidth + 40, kHeight + 80);
+  auto* grid = new TDrawGridEh(form);
+  static_cast<TControl*>(grid)->SetParent(form);
+  grid->SetBorderStyle(bsNone);
+  grid->SetColCount(kCols);
+  grid->SetRowCount(kRows);
+  grid->SetBounds(0, 0, kWidth, kHeight);
+  form->Show();
+  app.processEvents();
+  QWidget* gw = grid->Widget();
+
+  // Qt's view with the same cell sizes, headers standing for the fixed row and column.
+  EmptyModel model;
+  QTableView view;
+  view.setModel(&model);
+  view.setFrameShape(QFrame::NoFrame);
+  view.horizontalHeader()->setDefaultSectionSize(64 + 1);
+  view.verticalHeader()->setDefaultSectionSize(24 + 1);
+  view.horizontalHeader()->setMinimumSectionSize(1);
+  view.verticalHeader()->setMinimumSectionSize(1);
+  view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view.horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view.resize(kWidth, kHeight);
+  view.show();
+  app.processEvents();
+
+  auto renderOurs = [&] { gw->render(&image); };
+  auto renderView = [&] { view.render(&image); };
+  // Warm both up (fonts, caches).
+  for (int i = 0; i < 3; ++i) {
+    renderOurs();
+    renderView();
+  }
+
+  double paintOurs = MedianMs([] {}, renderOurs);
+  double paintView = MedianMs([] {}, renderView);
+
+  auto oursPrepare = [&] {
+    if (grid->GetTopRow() > kRows - 200) grid->SetTopRow(1);
+    app.processEvents();
+  };
+  auto oursScroll = [&] {
+    grid->Perform(WM_VSCROLL, SB_PAGEDOWN, 0);
+    renderOurs();
+  };
+  auto viewPrepare = [&] {
+    QScrollBar* bar = view.verticalScrollBar();
+    if (bar->value() > bar->maximum() - 200) bar->setValue(0);
+    app.processEvents();
+  };
+  auto viewScroll = [&] {
+    view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    renderView();
+  };
+  double scrollOurs = MedianMs(oursPrepare, oursScroll);
+  double scrollView = MedianMs(viewPrepare, viewScroll);
+
+  std::printf("cells on screen: %d columns x %d rows (grid %d x %d of %d x %d)\n",
+              grid->GetVisibleColCount() + 1, grid->GetVisibleRowCount() + 1, kWidth, kHeight, kCols, kRows);
+  std::printf("paint full grid: ours %.3f ms, QTableView %.3f ms\n", paintOurs, paintView);
+  std::printf("scroll one page and paint: ours %.3f ms, QTableView %.3f ms\n", scrollOurs, scrollView);
+  std::printf("ratio paint_full_grid %.3f\n", paintOurs / paintView);
+  std::printf("ratio scroll_one_page %.3f\n", scrollOurs / scrollView);
+  delete form;
+  return 0;
+}

@@ -1,0 +1,102 @@
+// The sorted bookmark list: binary search with its one-entry cache, selection of the current
+// row, clearing, and the custom sort that must end for any input.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "grid/ToolCtrlsEh.h"
+
+namespace {
+
+// Bookmarks are one-byte keys ordered by value; the "current row" is set by the test.
+class TTestBMList : public TBMListEh {
+public:
+  int Compare(const TBookmark& a, const TBookmark& b) override {
+    return a == b ? 0 : (a < b ? -1 : 1);
+  }
+  int Invalidates = 0;
+  void Invalidate() override { ++Invalidates; }
+};
+
+TBookmark Bm(char c) { return TBookmark(1, c); }
+
+TEST(BookmarkList, FindOnEmptyListAndInsertionPlace) {
+  TTestBMList l;
+  int i = -1;
+  EXPECT_FALSE(l.Find(Bm('m'), i));
+  EXPECT_EQ(i, 0);
+  for (char c : {'b', 'd', 'f'}) {
+    l.Find(Bm(c), i);
+    l.InsertItem(i, Bm(c));
+  }
+  struct Case {
+    char key;
+    bool found;
+    int index;
+  } cases[] = {{'a', false, 0}, {'b', true, 0}, {'c', false, 1}, {'d', true, 1}, {'f', true, 2}, {'g', false, 3}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(l.Find(Bm(c.key), i), c.found) << c.key;
+    EXPECT_EQ(i, c.index) << c.key;
+  }
+  EXPECT_EQ(l.IndexOf(Bm('c')), -1);
+  EXPECT_EQ(l.IndexOf(Bm('f')), 2);
+}
+
+TEST(BookmarkList, RepeatedFindUsesTheCacheUntilTheListChanges) {
+  TTestBMList l;
+  for (char c : {'a', 'b', 'c', 'd'}) l.AppendItem(Bm(c));
+  int i;
+  l.Find(Bm('c'), i);
+  int calls = l.CompareCalls();
+  EXPECT_TRUE(l.Find(Bm('c'), i));
+  EXPECT_EQ(l.CompareCalls(), calls);
+  l.DeleteItem(0);
+  EXPECT_TRUE(l.Find(Bm('c'), i));
+  EXPECT_EQ(i, 1);
+  EXPECT_GT(l.CompareCalls(), calls);
+}
+
+TEST(BookmarkList, CurrentRowNeedsAnActiveLink) {
+  TTestBMList l;
+  try {
+    l.CurrentRow();
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.GetMessage(), String("Cannot perform this operation on a closed dataset"));
+  }
+}
+
+TEST(BookmarkList, ClearRepaintsOnlyWhenSomethingWasSelected) {
+  TTestBMList l;
+  l.Clear();
+  EXPECT_EQ(l.Invalidates, 0);
+  l.AppendItem(Bm('x'));
+  l.Clear();
+  EXPECT_EQ(l.Count(), 0);
+  EXPECT_EQ(l.Invalidates, 1);
+}
+
+TEST(BookmarkList, CustomSortEndsAndOrders) {
+  std::mt19937 rng(7);
+  for (int n : {2, 3, 7, 50, 200}) {
+    for (int pattern = 0; pattern < 3; ++pattern) {
+      TTestBMList l;
+      for (int k = 0; k < n; ++k) {
+        char c = pattern == 0 ? char(rng() % 256) : pattern == 1 ? 'q' : char(n - k);  // random, equal, reversed
+        l.AppendItem(Bm(c));
+      }
+      int compares = 0;
+      l.CustomSort(nullptr, [&](TBMListEh* list, TDataSet*, int a, int b) {
+        ++compares;
+        EXPECT_LT(compares, 100000) << "the sort does not end";
+        const TBookmark &x = list->GetItem(a), &y = list->GetItem(b);
+        return x == y ? 0 : (x < y ? -1 : 1);
+      });
+      for (int k = 1; k < l.Count(); ++k) EXPECT_LE(l.GetItem(k - 1), l.GetItem(k)) << n << "/" << pattern;
+      EXPECT_EQ(l.Count(), n);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// Scrolling of the base grid: the thumb mapping of the cell-mode bar, line steps over hidden
+// columns, pixel scrolling clamped to the data, the empty-range guard of the thumb position and
+// the column-move auto-scroll timing.
+#include <gtest/gtest.h>
+
+#include "GridTestGrid.h"
+
+namespace {
+
+std::unique_ptr<TTestGridEh> MakeGrid(int cols, int rows, int w, int h) {
+  auto g = std::make_unique<TTestGridEh>();
+  g->SetColCount(cols);
+  g->SetRowCount(rows);
+  g->SetBounds(0, 0, w, h);
+  return g;
+}
+
+TEST(GridScroll, ThumbPositionMapsOntoFixedCountAndMaximumTopLeft) {
+  auto g = MakeGrid(5, 100, 200, 100);  // rows of 25 pixels, three fit after the fixed one
+  struct Case {
+    int pos, row;
+  } cases[] = {{127, 97}, {0, 1}, {64, 1 + 48}};
+  for (const Case& c : cases) {
+    g->ModifyScrollBar(SB_VERT, SB_THUMBPOSITION, c.pos, true);
+    EXPECT_EQ(g->GetTopRow(), c.row) << "thumb " << c.pos;
+  }
+  // Thumb tracking moves only with goThumbTracking.
+  g->ModifyScrollBar(SB_VERT, SB_THUMBTRACK, 127, true);
+  EXPECT_EQ(g->GetTopRow(), 49);
+  g->SetOptions(g->GetOptions() + TGridOptions{goThumbTracking});
+  g->ModifyScrollBar(SB_VERT, SB_THUMBTRACK, 127, true);
+  EXPECT_EQ(g->GetTopRow(), 97);
+}
+
+TEST(GridScroll, LinePageTopAndBottom) {
+  auto g = MakeGrid(5, 100, 200, 100);
+  g->ModifyScrollBar(SB_VERT, SB_LINEDOWN, 0, true);
+  EXPECT_EQ(g->GetTopRow(), 2);
+  g->ModifyScrollBar(SB_VERT, SB_PAGEDOWN, 0, true);  // last fully visible (4) - top (2)
+  EXPECT_EQ(g->GetTopRow(), 4);
+  g->ModifyScrollBar(SB_VERT, SB_PAGEUP, 0, true);  // the old top row becomes the last one
+  EXPECT_EQ(g->GetTopRow(), 2);
+  g->ModifyScrollBar(SB_VERT, SB_BOTTOM, 0, true);
+  EXPECT_EQ(g->GetTopRow(), 97);
+  g->ModifyScrollBar(SB_VERT, SB_LINEDOWN, 0, true);  // clamped at the maximum
+  EXPECT_EQ(g->GetTopRow(), 97);
+  g->ModifyScrollBar(SB_VERT, SB_TOP, 0, true);
+  EXPECT_EQ(g->GetTopRow(), 1);
+}
+
+TEST(GridScroll, LineStepSkipsZeroWidthColumns) {
+  auto g = MakeGrid(10, 5, 200, 100);
+  for (int c : {2, 3, 4}) g->SetColWidths(c, 0);
+  g->ModifyScrollBar(SB_HORZ, SB_LINEDOWN, 0, true);
+  EXPECT_EQ(g->GetLeftCol(), 5);
+  g->ModifyScrollBar(SB_HORZ, SB_LINEUP, 0, true);
+  EXPECT_EQ(g->GetLeftCol(), 1);
+}
+
+TEST(GridScroll, ThumbPositionWhenEveryCellFits) {
+  // MulDiv answers -1 for the empty range; the thumb stays at the start.
+  EXPECT_EQ(TCustomGridEh::ThumbPosForCell(1, 1, 1), 0);
+  EXPECT_EQ(TCustomGridEh::ThumbPosForCell(1, 1, 0), 0);
+  EXPECT_EQ(TCustomGridEh::ThumbPosForCell(97, 1, 97), 127);
+  EXPECT_EQ(TCustomGridEh::ThumbPosForCell(49, 1, 97), 64);
+}
+
+TEST(GridScroll, RowSelectSwitchesTheHorizontalBarToPixels) {
+  auto g = MakeGrid(5, 5, 200, 100);
+  EXPECT_FALSE(g->IsSmoothHorzScroll());
+  g->SetOptions(g->GetOptions() + TGridOptions{goRowSelect});
+  EXPECT_TRUE(g->IsSmoothHorzScroll());
+  EXPECT_EQ(g->GetHorzDataExtent(), 4 * 65);
+  EXPECT_EQ(g->GetHorzScrollPage(), 200 - 65);
+  EXPECT_EQ(g->GetHorzScrollStep(), (200 - 65) / 20);
+}
+
+TEST(GridScroll, PixelScrollStopsAtTheDataEnd) {
+  auto g = MakeGrid(5, 5, 200, 100);
+  g->SetOptions(g->GetOptions() + TGridOptions{goRowSelect});
+  g->SafeSmoothScrollData(1000, 0);
+  TGridDrawInfoEh i = g->Info();
+  // The last column ends exactly at the client edge: no blank space after the data.
+  int end = i.Horz.FirstCellStart;
+  for (int c = g->GetLeftCol(); c < g->GetColCount(); ++c) end += g->GetColWidths(c) + 1;
+  EXPECT_EQ(end, 201);
+  EXPECT_EQ(g->GetLeftCol(), 2);
+  EXPECT_EQ(g->GetInCellScrollOffset().X, 59);
+  // A further step forward changes nothing.
+  g->SafeSmoothScrollData(5, 0);
+  EXPECT_EQ(g->GetInCellScrollOffset().X, 59);
+  // Back past the start stops at the first scrollable column.
+  g->SafeSmoothScrollData(-1000, 0);
+  EXPECT_EQ(g->GetLeftCol(), 1);
+  EXPECT_EQ(g->GetInCellScrollOffset().X, 0);
+}
+
+TEST(GridScroll, PixelStepsWalkAcrossCells) {
+  auto g = MakeGrid(5, 5, 200, 100);
+  g->SetOptions(g->GetOptions() + TGridOptions{goRowSelect});
+  g->SafeSmoothScrollData(70, 0);
+  EXPECT_EQ(g->GetLeftCol(), 2);
+  EXPECT_EQ(g->GetInCellScrollOffset().X, 5);
+  EXPECT_EQ(g->Info().Horz.FirstCellStart, 60);
+  g->SafeSmoothScrollData(-10, 0);
+  EXPECT_EQ(g->GetLeftCol(), 1);
+  EXPECT_EQ(g->GetInCellScrollOffset().X, 60);
+  // The vertical axis is not in pixel mode: no movement.
+  g->SafeSmoothScrollData(0, 10);
+  EXPECT_EQ(g->GetTopRow(), 1);
+}
+
+TEST(GridScroll, ColumnMoveTimerInterval) {
+  EXPECT_EQ(TCustomGridEh::ColMoveTimerInterval(200, 5), 360);
+  EXPECT_EQ(TCustomGridEh::ColMoveTimerInterval(200, 110), 63);
+  EXPECT_EQ(TCustomGridEh::ColMoveTimerInterval(0, 5), 60);
+}
+
+TEST(GridScroll, TimedScrollMovesTheAnchorWithinTheGrid) {
+  auto g = MakeGrid(5, 5, 400, 200);
+  g->TimedScroll(TGridScrollDirection{sdRight, sdDown});
+  EXPECT_EQ(g->GetAnchor(), GridCoord(2, 2));
+  EXPECT_EQ(g->GetCol(), 1);  // the current cell stays: a range grows
+  g->TimedScroll(TGridScrollDirection{sdLeft});
+  g->TimedScroll(TGridScrollDirection{sdLeft});
+  EXPECT_EQ(g->GetAnchor().X, 1);  // never into the fixed column
+}
+
+}  // namespace

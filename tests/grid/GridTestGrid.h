@@ -1,0 +1,55 @@
+// A base grid for the grid tests: opens the protected hooks, counts the poly-polyline calls of
+// the painting (one per colour and band) and records the cells drawn with their states.
+#pragma once
+
+#include <vector>
+
+#include "grid/GridsEh.h"
+
+struct DrawnCellEh {
+  int Col, Row;
+  TRect Rect;
+  TGridDrawState State;
+};
+
+struct PolyCallEh {
+  TColor Color;
+  int Lines;
+  std::vector<TPoint> Points;
+};
+
+class TTestGridEh : public TCustomDrawGridEh {
+public:
+  explicit TTestGridEh(TComponent* AOwner = nullptr) : TCustomDrawGridEh(AOwner) {
+    OnDrawCell = [this](TObject*, int c, int r, const TRect& rect, TGridDrawState s) {
+      Drawn.push_back({c, r, rect, s});
+    };
+  }
+  using TCustomGridEh::CalcSizingState;
+  using TCustomGridEh::CheckDrawCellBorder;
+  using TCustomGridEh::MouseDown;
+  using TCustomGridEh::MouseMove;
+  using TCustomGridEh::MouseUp;
+  using TCustomGridEh::ResizeLine;
+  using TCustomGridEh::SelectCell;
+  using TCustomGridEh::TimedScroll;
+  using TCustomGridEh::UpdateHotTackInfo;
+
+  TGridDrawInfoEh Info() {
+    TGridDrawInfoEh i;
+    CalcDrawInfo(i);
+    return i;
+  }
+  void DrawPolyPolyline(const TPoint* Points, const int* Counts, int PointCount) override {
+    TCanvas* c = paintCanvas_ ? paintCanvas_ : GetCanvas();
+    Polys.push_back({c->GetPen()->GetColor(), PointCount / 2, std::vector<TPoint>(Points, Points + PointCount)});
+    TCustomDrawGridEh::DrawPolyPolyline(Points, Counts, PointCount);
+  }
+  bool CanHotTackCell(int, int) override { return HotTrack; }
+  bool IsSmoothVertScroll() override { return SmoothVert; }
+
+  bool HotTrack = false;
+  bool SmoothVert = false;
+  std::vector<DrawnCellEh> Drawn;
+  std::vector<PolyCallEh> Polys;
+};

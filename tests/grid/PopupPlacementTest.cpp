@@ -1,0 +1,116 @@
+// Drop-down placement against a given work area, and the recent-values list model.
+#include <gtest/gtest.h>
+
+#include "classes/Strings.h"
+#include "grid/ToolCtrlsEh.h"
+
+namespace {
+
+TEST(PopupPlacement, AboveOrBelowTheHost) {
+  const TRect work(0, 0, 1000, 800);
+  struct Case {
+    const char* what;
+    TRect host;
+    int height;
+    int top, finalHeight;
+    TSizeGripChangePosition grip;
+  } cases[] = {
+      {"fits below", TRect(100, 100, 200, 120), 300, 120, 300, sgcpToBottom},
+      {"200 below, 500 above: above at full height", TRect(100, 580, 200, 600), 300, 280, 300, sgcpToTop},
+      {"100 below, 150 above: above, shrunk", TRect(100, 150, 200, 700), 300, 0, 150, sgcpToTop},
+      {"150 below, 100 above: below, shrunk", TRect(100, 100, 200, 650), 300, 650, 150, sgcpToBottom},
+  };
+  for (const Case& c : cases) {
+    int w = 150, h = c.height;
+    TSizeGripChangePosition vg, hg;
+    TPoint p = AlignDropDownRectInWorkArea(c.host, work, w, h, daLeft, vg, hg);
+    EXPECT_EQ(p.Y, c.top) << c.what;
+    EXPECT_EQ(h, c.finalHeight) << c.what;
+    EXPECT_EQ(vg, c.grip) << c.what;
+  }
+}
+
+TEST(PopupPlacement, Horizontally) {
+  const TRect work(0, 0, 1000, 800);
+  struct Case {
+    const char* what;
+    TRect host;
+    int width;
+    TDropDownAlign align;
+    int x, finalWidth;
+    TSizeGripChangePosition grip;
+  } cases[] = {
+      {"left aligned", TRect(100, 100, 200, 120), 150, daLeft, 100, 150, sgcpToRight},
+      {"right aligned", TRect(100, 100, 200, 120), 150, daRight, 50, 150, sgcpToLeft},
+      {"centred", TRect(100, 100, 200, 120), 150, daCenter, 75, 150, sgcpToRight},
+      {"pushed in from the right edge", TRect(900, 100, 990, 120), 150, daLeft, 850, 150, sgcpToLeft},
+      {"pushed in from the left edge", TRect(10, 100, 60, 120), 150, daRight, 0, 150, sgcpToRight},
+      {"wider than the work area", TRect(100, 100, 200, 120), 1200, daLeft, 0, 1000, sgcpToLeft},
+  };
+  for (const Case& c : cases) {
+    int w = c.width, h = 100;
+    TSizeGripChangePosition vg, hg;
+    TPoint p = AlignDropDownRectInWorkArea(c.host, work, w, h, c.align, vg, hg);
+    EXPECT_EQ(p.X, c.x) << c.what;
+    EXPECT_EQ(w, c.finalWidth) << c.what;
+    EXPECT_EQ(hg, c.grip) << c.what;
+  }
+}
+
+std::vector<String> Items(const TMRUListEh& l) {
+  std::vector<String> r;
+  for (int i = 0; i < l.GetItems()->Count(); ++i) r.push_back(l.GetItems()->Strings(i));
+  return r;
+}
+
+TEST(RecentValues, AddMovesAndTrims) {
+  TMRUListEh l;
+  l.SetLimit(3);
+  for (const char* s : {"a", "b", "c"}) l.Add(s);
+  l.Add("d");
+  EXPECT_EQ(Items(l), (std::vector<String>{"b", "c", "d"}));
+  TMRUListEh m;
+  m.SetLimit(3);
+  for (const char* s : {"a", "b", "c"}) m.Add(s);
+  m.Add("B");  // the stored spelling moves to the end
+  EXPECT_EQ(Items(m), (std::vector<String>{"a", "c", "b"}));
+  m.Add("  ");
+  EXPECT_EQ(Items(m).size(), 3u);
+  m.SetCaseSensitive(true);
+  m.Add("B");
+  EXPECT_EQ(Items(m), (std::vector<String>{"c", "b", "B"}));
+}
+
+TEST(RecentValues, FilterByPrefix) {
+  TMRUListEh l;
+  for (const char* s : {"Москва", "мост", "Омск", "abc"}) l.Add(String::fromUtf8(s));
+  TStringList dest;
+  EXPECT_TRUE(l.FilterItemsTo(&dest, String::fromUtf8("мо")));
+  EXPECT_EQ(dest.Count(), 2);
+  EXPECT_TRUE(l.FilterItemsTo(&dest, String()));
+  EXPECT_EQ(dest.Count(), 4);
+  l.OnFilterItem = [](TObject*, bool& accept) { accept = false; };
+  l.FilterItemsTo(&dest, String());
+  EXPECT_EQ(dest.Count(), 0);
+  l.OnFilterItem = nullptr;
+  l.KeyInQueue = [] { return true; };  // a key waits: stop after the first entry
+  EXPECT_FALSE(l.FilterItemsTo(&dest, String()));
+  EXPECT_EQ(dest.Count(), 1);
+}
+
+TEST(RecentValues, AssignCopiesAllButAutoAdd) {
+  TMRUListEh a, b;
+  a.Add("x");
+  a.SetLimit(5);
+  a.SetRows(3);
+  a.SetAutoAdd(false);
+  a.SetActive(true);
+  b.Assign(&a);
+  EXPECT_EQ(Items(b), std::vector<String>{"x"});
+  EXPECT_EQ(b.GetLimit(), 5);
+  EXPECT_EQ(b.GetRows(), 3);
+  EXPECT_TRUE(b.GetActive());
+  EXPECT_TRUE(b.GetAutoAdd());
+}
+
+}  // namespace
