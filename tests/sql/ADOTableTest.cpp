@@ -214,14 +214,16 @@ TEST_F(ADOTableTest, EditsAreSeenByASecondConnectionAndTheTool) {
   EXPECT_EQ(table->RecordCount(), 5);
   EXPECT_EQ(Tool("SELECT \"Ключ\" || ':' || \"Имя\" FROM \"Станции\" WHERE \"Номер\" = 50"), QStringLiteral("5:Дельта"));
 
-  // Insert in the middle keeps its place in the cursor.
+  // A record inserted in the middle joins the end of the cursor, as it does the table, and
+  // stays the current one.
   table->First();
   table->Next();
   table->Insert();
   table->FieldByName("Имя")->SetAsString(QStringLiteral("Вставка"));
   table->Post();
-  EXPECT_EQ(table->RecNo(), 2);
-  EXPECT_EQ(Column(table, "Имя").at(1), QStringLiteral("Вставка"));
+  EXPECT_EQ(table->RecNo(), 6);
+  EXPECT_EQ(table->FieldByName("Имя")->GetAsString(), QStringLiteral("Вставка"));
+  EXPECT_EQ(Column(table, "Имя").last(), QStringLiteral("Вставка"));
 
   // Delete, and a cancelled edit that writes nothing.
   table->Locate("Имя", Variant(QStringLiteral("Гамма")), {});

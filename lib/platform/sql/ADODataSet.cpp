@@ -551,7 +551,7 @@ TBookmark TCustomADODataSet::GetBookmarkData(TRecordBuffer Buffer) {
 void TCustomADODataSet::SetBookmarkData(TRecordBuffer Buffer, const TBookmark& Data) {
   RecBuf* buffer = Rec(Buffer);
   if (buffer->Flag == bfInserted || buffer->RowId == 0) {
-    buffer->InsertBefore = Data;  // an inserted record remembers where it goes
+    buffer->InsertBefore = Data;  // a new record remembers the record it was begun at
     return;
   }
   if (Data.size() == int(sizeof(std::int32_t))) std::memcpy(&buffer->RowId, Data.constData(), sizeof(std::int32_t));

@@ -18,5 +18,5 @@ struct TCustomADODataSet::RecBuf {
   QVector<Variant> Calc;    // calculated and lookup fields, by offset
   int RowId = 0;            // Row::Id of the record shown, 0 for a new record
   TBookmarkFlag Flag = bfCurrent;
-  TBookmark InsertBefore;   // a new record: the bookmark of the record it was inserted before
+  TBookmark InsertBefore;   // a new record: the bookmark of the record current when it was begun
 };

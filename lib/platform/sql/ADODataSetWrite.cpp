@@ -140,21 +140,12 @@ void TCustomADODataSet::InternalPost() {
     FCursor = index;
     return;
   }
-  // Insert or append: the new row takes its place in the view where the user put it.
+  // Insert or append: like the client cursor engine's AddNew, the new row joins the end of the
+  // cursor (and the table's natural order), whichever record was current when it was begun.
   Row* row = WriteInsert(buffer);
-  int position = int(FView.size());
-  if (buffer->Flag == bfBOF) {
-    position = 0;
-  } else if (buffer->Flag != bfEOF && buffer->InsertBefore.size() == int(sizeof(std::int32_t))) {
-    std::int32_t before;
-    std::memcpy(&before, buffer->InsertBefore.constData(), sizeof before);
-    const int index = ViewIndexOf(before);
-    if (index >= 0) position = index;
-  }
-  FView.insert(FView.begin() + position, row);
-  FViewIndex.clear();
-  for (int i = 0; i < int(FView.size()); ++i) FViewIndex.insert(FView[i]->Id, i);
-  FCursor = position;
+  FView.push_back(row);
+  FViewIndex.insert(row->Id, int(FView.size()) - 1);
+  FCursor = int(FView.size()) - 1;
   buffer->RowId = row->Id;
   buffer->Values = row->Values;
   buffer->Flag = bfCurrent;
@@ -188,12 +179,10 @@ void TCustomADODataSet::InternalDelete() {
 }
 
 void TCustomADODataSet::InternalAddRecord(TRecordBuffer Buffer, bool Append) {
+  (void)Append;  // new rows always join the end, as in InternalPost
   CheckCanModify();
-  RecBuf* buffer = Rec(Buffer);
-  Row* row = WriteInsert(buffer);
-  const int position = Append || FCursor < 0 ? int(FView.size()) : std::min(FCursor, int(FView.size()));
-  FView.insert(FView.begin() + position, row);
-  FViewIndex.clear();
-  for (int i = 0; i < int(FView.size()); ++i) FViewIndex.insert(FView[i]->Id, i);
-  FCursor = position;
+  Row* row = WriteInsert(Rec(Buffer));
+  FView.push_back(row);
+  FViewIndex.insert(row->Id, int(FView.size()) - 1);
+  FCursor = int(FView.size()) - 1;
 }
