@@ -3,6 +3,7 @@
 #include "TestLink.h"
 #include "db/DBErrors.h"
 #include "db/FieldDefs.h"
+#include "classes/Strings.h"
 #include "system/DateTime.h"
 
 namespace {
@@ -289,4 +290,19 @@ TEST(Fields, FieldDefsRefuseDuplicatesAndListChildrenByFullName) {
   EXPECT_EQ(list->Find(QStringLiteral("addr.city"))->Size(), 30);
   EXPECT_EQ(defs->Items(1)->FieldNo(), 2);
   EXPECT_EQ(adt->ChildDefs()->Items(0)->ParentDef(), adt);
+}
+
+TEST(Fields, FieldNamesComeFromTheFieldsOrElseFromTheDefinitions) {
+  TVectorDataSet data;
+  data.AddColumn(QStringLiteral("A"), ftInteger);
+  data.AddColumn(QStringLiteral("B"), ftString, 4);
+  TStringList names;
+  data.GetFieldNames(&names);  // closed, no fields: asks the definitions
+  EXPECT_EQ(names.GetCount(), 2);
+  EXPECT_EQ(names.Strings(1), QStringLiteral("B"));
+  EXPECT_FALSE(data.GetActive());
+  data.Open();
+  data.FieldByName(QStringLiteral("A"))->SetIndex(1);
+  data.GetFieldNames(&names);
+  EXPECT_EQ(names.Strings(0), QStringLiteral("B"));
 }

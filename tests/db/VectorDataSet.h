@@ -10,6 +10,7 @@
 #include "db/Fields.h"
 
 class TVectorDataSet : public TDataSet {
+  Q_GADGET PUBLISHED_CLASS
 public:
   struct Column {
     String Name;

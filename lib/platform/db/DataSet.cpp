@@ -228,6 +228,11 @@ bool TDataSet::IsLinkedTo(TDataSource* DataSource) const {
   return false;
 }
 
+void TDataSet::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  for (TField* field : *FFields)
+    if (field->GetOwner() == Root) Proc(field);
+}
+
 void TDataSet::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation != opRemove) return;

@@ -183,6 +183,7 @@ public:
   TField* FieldByNumber(int FieldNo) const;
   /// Fills List with the fields named in FieldNames (';'-separated); raises for unknown names.
   void GetFieldList(QList<TField*>& List, const String& FieldNames) const;
+  /// The field names (or, without fields, the field definitions' full names) into List.
   void GetFieldNames(TStrings* List);
   /// The value of one field, or a variant array of the values of several ';'-separated fields.
   Variant GetFieldValue(const String& FieldName);
@@ -317,6 +318,9 @@ public:
 
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  /// Fields are written inside the dataset's object block and read back into it.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+  TComponent* GetChildParent() override { return this; }
 
 protected:
 

@@ -10,6 +10,7 @@
 #include "db/DataSource.h"
 #include "db/FieldDefs.h"
 #include "db/Fields.h"
+#include "classes/Strings.h"
 #include "system/DateTime.h"
 
 // ---- field list ----
@@ -43,7 +44,15 @@ void TDataSet::GetFieldList(QList<TField*>& List, const String& FieldNames) cons
 }
 
 void TDataSet::GetFieldNames(TStrings* List) {
-  (void)List;
+  if (!List) return;
+  List->Clear();
+  if (FFields->Count() > 0) {
+    for (TField* field : *FFields) List->Add(field->FieldName());
+    return;
+  }
+  // Without fields the definitions tell the names (brought up to date first).
+  FFieldDefs->Update();
+  for (int i = 0; i < FieldDefList()->Count(); ++i) List->Add(FieldDefList()->Strings(i));
 }
 
 void TDataSet::AddField(TField* Field) {

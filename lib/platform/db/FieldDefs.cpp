@@ -5,6 +5,7 @@
 #include "db/DBErrors.h"
 #include "db/DataSet.h"
 #include "db/Fields.h"
+#include "classes/Strings.h"
 
 // ==== TNamedItem / TDefCollection ====
 
@@ -37,7 +38,11 @@ QStringList TDefCollection::ItemNames() const {
   return names;
 }
 
-void TDefCollection::GetItemNames(TStrings* List) const { (void)List; }
+void TDefCollection::GetItemNames(TStrings* List) const {
+  if (!List) return;
+  List->Clear();
+  for (const String& name : ItemNames()) List->Add(name);
+}
 
 void TDefCollection::Update(TCollectionItem* Item) {
   (void)Item;

@@ -30,7 +30,21 @@ TField::~TField() {
 
 TComponent* TField::GetParentComponent() const { return FDataSet; }
 
-void TField::SetParentComponent(TComponent* Value) { SetDataSet(dynamic_cast<TDataSet*>(Value)); }
+void TField::SetParentComponent(TComponent* Value) {
+  if (InState(csLoading)) {
+    FStreamedParent = Value;
+    return;
+  }
+  SetDataSet(dynamic_cast<TDataSet*>(Value));
+}
+
+void TField::ReadState(TReader* Reader) {
+  TComponent::ReadState(Reader);
+  if (!FStreamedParent) return;
+  TComponent* parent = FStreamedParent;
+  FStreamedParent = nullptr;
+  SetDataSet(dynamic_cast<TDataSet*>(parent));
+}
 
 void TField::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);

@@ -270,7 +270,10 @@ public:
 
   bool HasParent() const override { return true; }
   TComponent* GetParentComponent() const override;
+  /// While the field is being read from a form resource the dataset is joined after its
+  /// properties (the field name first of all) were read.
   void SetParentComponent(TComponent* Value) override;
+  void ReadState(TReader* Reader) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 protected:
@@ -310,6 +313,7 @@ private:
   TAutoRefreshFlag FAutoGenerateValue = arNone;
   String FEditMask, FDefaultExpression, FOrigin, FCustomConstraint, FConstraintErrorMessage;
   TDataSet* FLookupDataSet = nullptr;
+  TComponent* FStreamedParent = nullptr;
   String FKeyFields, FLookupKeyFields, FLookupResultField;
   // While OnValidate runs, the field reads the value being validated instead of the dataset's.
   mutable const void* FValueBuffer = nullptr;
