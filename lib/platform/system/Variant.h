@@ -77,13 +77,21 @@ public:
   /// A nil object reference (varObject holding no object).
   Variant(std::nullptr_t);
   /// An object reference (varObject); pointers to other types are held as plain pointers.
-  template <class T, class = std::enable_if_t<!std::is_same_v<std::remove_cv_t<T>, char>>>
+  /// Character pointers other than UTF-8 text are refused (see the deleted constructors below)
+  /// rather than stored as addresses.
+  template <class T, class = std::enable_if_t<!std::is_same_v<std::remove_cv_t<T>, char> &&
+                                              !std::is_same_v<std::remove_cv_t<T>, char16_t> &&
+                                              !std::is_same_v<std::remove_cv_t<T>, wchar_t> &&
+                                              !std::is_same_v<std::remove_cv_t<T>, char32_t>>>
   Variant(T* pointer) {
     if constexpr (std::is_base_of_v<TObject, T>)
       InitObject(static_cast<const TObject*>(pointer));
     else
       InitPointer(static_cast<const void*>(pointer));
   }
+  Variant(const char16_t*) = delete;
+  Variant(const wchar_t*) = delete;
+  Variant(const char32_t*) = delete;
   Variant(const Variant& other);
   Variant(Variant&& other) noexcept;
   Variant& operator=(const Variant& other);
