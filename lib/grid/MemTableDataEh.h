@@ -20,7 +20,7 @@
 #include "db/Fields.h"
 #include "db/FilterParser.h"
 #include "grid/MemTreeEh.h"
-#include "grid/ToolCtrlsEh.h"
+#include "grid/ToolCtrlsEhInterfaces.h"
 #include "system/Exceptions.h"
 #include "system/Set.h"
 #include "system/Variant.h"
@@ -82,8 +82,10 @@ enum TSQLTimeStampDataFieldTypesEh { fdtTimeStampEh };
 
 class TAutoIncrementEh : public TPersistent {
   Q_GADGET PUBLISHED_CLASS
-  Q_PROPERTY(int InitValue READ GetInitValue WRITE SetInitValue STORED IsInitValueStored)
-  Q_PROPERTY(int Step READ GetStep WRITE SetStep STORED IsStepStored)
+  Q_PROPERTY(int InitValue READ GetInitValue WRITE SetInitValue)
+  Q_CLASSINFO("default:InitValue", "-1")
+  Q_PROPERTY(int Step READ GetStep WRITE SetStep)
+  Q_CLASSINFO("default:Step", "-1")
 public:
   TAutoIncrementEh();
   void Assign(TPersistent* Source) override;
@@ -92,8 +94,6 @@ public:
   void SetInitValue(int Value);
   int GetStep() const { return FStep; }
   void SetStep(int Value) { FStep = Value; }
-  bool IsInitValueStored() const { return FInitValue != -1; }
-  bool IsStepStored() const { return FStep != -1; }
   int CurValue() const { return FCurValue; }
   void SetCurValue(int Value) { FCurValue = Value; }
 
@@ -112,6 +112,8 @@ class TMTDataFieldEh : public TComponent {
 public:
   explicit TMTDataFieldEh(TComponent* AOwner = nullptr);
   ~TMTDataFieldEh() override;
+  // Visible is always written, so that a hidden descriptor reads back hidden.
+  Q_INVOKABLE bool IsVisibleStored() const { return true; }
   void Assign(TPersistent* Source) override;
 
   virtual int DefaultSize() const { return 0; }
@@ -197,9 +199,11 @@ class TMTStringDataFieldEh : public TMTDataFieldEh {
   Q_PROPERTY(String EditMask READ GetEditMask WRITE SetEditMask)
   Q_PROPERTY(bool Required READ GetRequired WRITE SetRequired)
   Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
-  Q_PROPERTY(bool FixedChar READ GetFixedChar WRITE SetFixedChar STORED IsFixedCharStored)
+  Q_PROPERTY(bool FixedChar READ GetFixedChar WRITE SetFixedChar)
+  Q_CLASSINFO("default:FixedChar", "false")
   Q_PROPERTY(int Size READ GetSize WRITE SetSize)
-  Q_PROPERTY(bool Transliterate READ GetTransliterate WRITE SetTransliterate STORED IsTransliterateStored)
+  Q_PROPERTY(bool Transliterate READ GetTransliterate WRITE SetTransliterate)
+  Q_CLASSINFO("default:Transliterate", "true")
 public:
   explicit TMTStringDataFieldEh(TComponent* AOwner = nullptr);
   void Assign(TPersistent* Source) override;
@@ -213,10 +217,8 @@ public:
   void SetStringDataType(TStringDataFieldTypesEh Value) { FStringDataType = Value; }
   bool GetFixedChar() const { return FFixedChar; }
   void SetFixedChar(bool Value) { FFixedChar = Value; }
-  bool IsFixedCharStored() const { return FFixedChar; }
   bool GetTransliterate() const { return FTransliterate; }
   void SetTransliterate(bool Value) { FTransliterate = Value; }
-  bool IsTransliterateStored() const { return !FTransliterate; }
 
 private:
   TStringDataFieldTypesEh FStringDataType = fdtStringEh;
@@ -433,6 +435,7 @@ public:
   void Assign(TPersistent* Source) override;
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
   TComponent* GetChildOwner() override { return this; }
+  TComponent* GetChildParent() override { return this; }
 
   int GetCount() const { return static_cast<int>(FList.size()); }
   TMTDataFieldEh* GetDataField(int Index) const { return FList[Index]; }
@@ -594,8 +597,10 @@ public:
 
   TMTIndexesEh* IndexesItems() const { return FIndexes; }
 
-  void ReadData(TReader* Reader);
-  void WriteData(TWriter* Writer);
+  // The stored rows: a list of records, each a list of one value per field (value tags of the
+  // component stream), kept as the binary property "Data".
+  void ReadData(TStream* Stream);
+  void WriteData(TStream* Stream);
 
 private:
   friend class TMemoryRecordEh;

@@ -9,7 +9,7 @@
 
 #include "db/DBErrors.h"
 #include "db/Fields.h"
-#include "grid/ToolCtrlsEh.h"
+#include "grid/ToolCtrlsEhInterfaces.h"
 #include "grid/VeDizVCL.h"
 #include "system/DateTime.h"
 

@@ -7,7 +7,7 @@
 // non-unique index never moves or removes another record's item.
 #include "grid/MemTableDataEh.h"
 
-#include "grid/ToolCtrlsEh.h"
+#include "grid/ToolCtrlsEhInterfaces.h"
 
 TMTIndexEh::TMTIndexEh(TCollection* Collection) : TCollectionItem(Collection) {}
 

@@ -633,38 +633,40 @@ void TRecordsListEh::CheckForDestroyRecord(TMemoryRecordEh* Rec) const {
 
 void TRecordsListEh::DefineProperties(TFiler* Filer) {
   TComponent::DefineProperties(Filer);
-  Filer->DefineProperty(
-      QStringLiteral("Data"), [this](TReader* R) { ReadData(R); }, [this](TWriter* W) { WriteData(W); },
+  Filer->DefineBinaryProperty(
+      QStringLiteral("Data"), [this](TStream* S) { ReadData(S); }, [this](TStream* S) { WriteData(S); },
       GetCount() > 0);
 }
 
-void TRecordsListEh::WriteData(TWriter* Writer) {
-  Writer->WriteListBegin();
+void TRecordsListEh::WriteData(TStream* Stream) {
+  TWriter Writer(Stream);
+  Writer.WriteListBegin();
   for (TMemoryRecordEh* Rec : FRecList) {
-    Writer->WriteListBegin();
+    Writer.WriteListBegin();
     for (const Variant& V : Rec->FData) {
       if (V.IsEmpty())
         throw Exception(QStringLiteral("\"TMemoryRecordEh.WriteData\" - Invalid variant type - varEmpty"));
-      Writer->WriteVariant(V);
+      Writer.WriteVariant(V);
     }
-    Writer->WriteListEnd();
+    Writer.WriteListEnd();
   }
-  Writer->WriteListEnd();
+  Writer.WriteListEnd();
 }
 
-void TRecordsListEh::ReadData(TReader* Reader) {
+void TRecordsListEh::ReadData(TStream* Stream) {
   Clear();
+  TReader Reader(Stream);
   const int FieldCount = GeRecValCount();
-  Reader->ReadListBegin();
-  while (!Reader->EndOfList()) {
+  Reader.ReadListBegin();
+  while (!Reader.EndOfList()) {
     TMemoryRecordEh* Rec = NewRecord();
     try {
-      Reader->ReadListBegin();
+      Reader.ReadListBegin();
       for (int I = 0; I < FieldCount; I++) {
-        const Variant V = Reader->ReadVariant();
+        const Variant V = Reader.ReadVariant();
         Rec->FData[I] = V.IsClear() ? Null() : Rec->ConvertForField(I, V);
       }
-      Reader->ReadListEnd();
+      Reader.ReadListEnd();
       FetchRecord(Rec);
     } catch (...) {
       if (!Rec->GetAttached())
@@ -672,7 +674,7 @@ void TRecordsListEh::ReadData(TReader* Reader) {
       throw;
     }
   }
-  Reader->ReadListEnd();
+  Reader.ReadListEnd();
 }
 
 // ---------------------------------------------------------------------------------------------

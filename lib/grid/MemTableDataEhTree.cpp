@@ -3,7 +3,7 @@
 // there yet wait at the top level until it arrives.
 #include "grid/MemTableDataEh.h"
 
-#include "grid/ToolCtrlsEh.h"
+#include "grid/ToolCtrlsEhInterfaces.h"
 
 // ---------------------------------------------------------------------------------------------
 // TMemRecViewEh

@@ -4,7 +4,7 @@
 
 #include "db/DataSet.h"
 #include "db/Fields.h"
-#include "grid/ToolCtrlsEh.h"
+#include "grid/ToolCtrlsEhInterfaces.h"
 
 // ---------------------------------------------------------------------------------------------
 // Sort orders
@@ -65,14 +65,14 @@ void TOrderByList::ParseOrderByStr(const String& OrderByStr) {
     const int FieldIndex = FindFieldIndex(Name);
     if (FieldIndex < 0)
       Fail(QStringLiteral(" Field - \"") + Name + QStringLiteral("\" not found."));
+    // Any number of ASC / DESC words: DESC makes the item descending, ASC does not undo it.
     bool Desc = false;
-    if (I < Tokens.size()) {
-      if (Tokens[I].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0) {
+    while (I < Tokens.size()) {
+      if (Tokens[I].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0)
         Desc = true;
-        I++;
-      } else if (Tokens[I].compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0) {
-        I++;
-      }
+      else if (Tokens[I].compare(QLatin1String("ASC"), Qt::CaseInsensitive) != 0)
+        break;
+      I++;
     }
     Parsed.push_back(new TOrderByItemEh(FieldIndex, Desc));
     if (I >= Tokens.size())
@@ -250,8 +250,17 @@ TMemoryRecordEh* TRecordsViewEh::GetAccountableRecord(int Index) {
 }
 
 int TRecordsViewEh::IndexOf(TMemoryRecordEh* Rec) {
-  if (!FViewAsTreeList)
+  if (!FViewAsTreeList) {
+    // Cheap answers first: the last record (appends), and the record's list position while the
+    // view holds every record in list order.
+    const int N = static_cast<int>(FFilteredRecsList.size());
+    if (N > 0 && FFilteredRecsList.back() == Rec)
+      return N - 1;
+    const int P = Rec ? Rec->GetIndex() : -1;
+    if (P >= 0 && P < N && FFilteredRecsList[P] == Rec)
+      return P;
     return SearchRec(FFilteredRecsList, Rec);
+  }
   const int N = ViewItemsCount();
   for (int I = 0; I < N; I++)
     if (GetViewRecord(I) == Rec)

@@ -1,6 +1,6 @@
 // ToolCtrlsEh, value comparison: key equality (VarEquals) and the database ordering of field
 // values (DBVarCompareValue) that indexes, lookups and sorted lists of the library rely on.
-#include "grid/ToolCtrlsEh.h"
+#include "grid/ToolCtrlsEhInterfaces.h"
 
 namespace {
 

@@ -1,0 +1,96 @@
+// Value comparison of the component library: key equality and the database ordering that
+// indexes, lookups and sorted value lists rely on.
+#include "grid/ToolCtrlsEhInterfaces.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Variant Arr(std::initializer_list<Variant> Values, int Low = 0) {
+  Variant A = VarArrayCreate({Low, Low + static_cast<int>(Values.size()) - 1}, varVariant);
+  int I = Low;
+  for (const Variant& V : Values)
+    A.PutElement(I++, V);
+  return A;
+}
+
+struct EqualsCase {
+  const char* Name;
+  Variant A;
+  Variant B;
+  bool Expected;
+};
+
+TEST(ToolCtrlsValues, VarEqualsTable) {
+  const EqualsCase Cases[] = {
+      {"null-null", Null(), Null(), true},
+      {"empty-empty", Unassigned(), Unassigned(), true},
+      {"empty-zero", Unassigned(), Variant(0), false},
+      {"zero-empty", Variant(0), Unassigned(), false},
+      {"null-zero", Null(), Variant(0), false},
+      {"ints", Variant(5), Variant(5), true},
+      {"int-double", Variant(5), Variant(5.0), true},
+      {"strings", Variant("abc"), Variant("abc"), true},
+      {"strings-case", Variant("abc"), Variant("ABC"), false},
+      {"cyrillic", Variant(QStringLiteral("Ключ")), Variant(QStringLiteral("Ключ")), true},
+      {"arrays-equal", Arr({1, 2}), Arr({1, 2}), true},
+      {"arrays-differ", Arr({1, 2}), Arr({1, 3}), false},
+      {"arrays-bounds", Arr({1, 2}, 0), Arr({1, 2}, 1), false},
+      {"array-scalar", Arr({1}), Variant(1), false},
+      {"scalar-array", Variant(1), Arr({1}), false},
+      {"text-number-unconvertible", Variant("x"), Variant(1), false},
+  };
+  for (const EqualsCase& C : Cases)
+    EXPECT_EQ(VarEquals(C.A, C.B), C.Expected) << C.Name;
+}
+
+TEST(ToolCtrlsValues, VarEqualsOfEmptyRangeArraysIsFalse) {
+  const Variant A = VarArrayCreate({0, -1}, varVariant);
+  const Variant B = VarArrayCreate({0, -1}, varVariant);
+  EXPECT_FALSE(VarEquals(A, B));
+}
+
+struct CompareCase {
+  const char* Name;
+  Variant A;
+  Variant B;
+  int Expected;
+};
+
+TEST(ToolCtrlsValues, DBVarCompareValueTable) {
+  const CompareCase Cases[] = {
+      {"null-5", Null(), Variant(5), 1},
+      {"5-null", Variant(5), Null(), 2},
+      {"null-null", Null(), Null(), 0},
+      {"empty-5", Unassigned(), Variant(5), 3},
+      {"5-empty", Variant(5), Unassigned(), 3},
+      {"empty-empty", Unassigned(), Unassigned(), 0},
+      {"1-2", Variant(1), Variant(2), 1},
+      {"2-1", Variant(2), Variant(1), 2},
+      {"strings-equal", Variant("abc"), Variant("abc"), 0},
+      {"strings-order", Variant("abc"), Variant("abd"), 1},
+      {"cyrillic-order", Variant(QStringLiteral("Б")), Variant(QStringLiteral("А")), 2},
+      {"arrays-second-decides", Arr({1, Null()}), Arr({1, 3}), 1},
+      {"arrays-equal", Arr({1, 2}), Arr({1, 2}), 0},
+      {"array-scalar", Arr({1}), Variant(1), 3},
+      {"empty-arrays", VarArrayCreate({0, -1}, varVariant), VarArrayCreate({0, -1}, varVariant), 3},
+  };
+  for (const CompareCase& C : Cases)
+    EXPECT_EQ(DBVarCompareValue(C.A, C.B), C.Expected) << C.Name;
+}
+
+TEST(ToolCtrlsValues, DBVarCompareValuePassesComparisonFailuresOn) {
+  EXPECT_ANY_THROW(DBVarCompareValue(Variant("not a number"), Variant(5)));
+}
+
+TEST(ToolCtrlsValues, NumericFieldTypes) {
+  const TFieldType Numeric[] = {ftSmallint, ftInteger, ftWord, ftFloat, ftCurrency, ftBCD, ftFMTBcd};
+  const TFieldType Other[] = {ftAutoInc, ftLargeint, ftString, ftBoolean, ftDate, ftUnknown};
+  for (TFieldType T : Numeric)
+    EXPECT_TRUE(IsFieldTypeNumeric(T)) << int(T);
+  for (TFieldType T : Other)
+    EXPECT_FALSE(IsFieldTypeNumeric(T)) << int(T);
+  EXPECT_FALSE(IsFieldTypeNumeric(static_cast<TFieldType>(63)));
+}
+
+}  // namespace
