@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <QRegularExpression>
 #include <QStringEncoder>
 
 #include "classes/Strings.h"
@@ -122,7 +121,9 @@ void TMemIniFile::LoadFromBytes(const QByteArray& Bytes) {
     }
   }
   // Keep the file's own line break for rewriting: the first one found.
-  int firstBreak = text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
+  int firstBreak = -1;
+  for (int i = 0; i < text.size() && firstBreak < 0; ++i)
+    if (text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n')) firstBreak = i;
   if (firstBreak >= 0) {
     if (text[firstBreak] == QLatin1Char('\r'))
       lineBreak_ = (firstBreak + 1 < text.size() && text[firstBreak + 1] == QLatin1Char('\n')) ? "\r\n" : "\r";
