@@ -98,21 +98,21 @@ TEST(DateTime, FormatDateTimePatterns) {
       {"mmmm", v, "Март"},
       {"mmm", v, "мар"},
       {"ddddd", v, "05.03.2024"},
-      {"c", v, "05.03.2024 07:08:09"},
+      {"c", v, "05.03.2024 7:08:09"},
       {"c", EncodeDate(2024, 3, 5), "05.03.2024"},
-      {"t", v, "07:08"},
-      {"tt", v, "07:08:09"},
+      {"t", v, "7:08"},
+      {"tt", v, "7:08:09"},
       {"'Дата:' dd", v, "Дата: 05"},
       {"\"mm\" mm", v, "mm 03"},
       {"hh:nn am/pm", v, "07:08 am"},
       {"h AM/PM", evening, "7 PM"},
       {"h a/p", EncodeTime(0, 30, 0, 0), "12 a"},
-      {"", v, "05.03.2024 07:08:09"},
+      {"", v, "05.03.2024 7:08:09"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(FormatDateTime(String::fromUtf8(c.format), c.value), String::fromUtf8(c.expected)) << c.format;
   EXPECT_EQ(DateToStr(v), QStringLiteral("05.03.2024"));
-  EXPECT_EQ(TimeToStr(v), QStringLiteral("07:08:09"));
+  EXPECT_EQ(TimeToStr(v), QStringLiteral("7:08:09"));
   EXPECT_EQ(DateTimeToStr(EncodeDate(2024, 3, 5)), QStringLiteral("05.03.2024"));
 }
 

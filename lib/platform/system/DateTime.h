@@ -1,6 +1,6 @@
 // TDateTime: days since 30 December 1899 as a double, the fraction being the time of day.
 // The date routines read and write dates in the program's fixed Russian settings
-// (dd.mm.yyyy, hh:nn:ss), never the machine's locale.
+// (dd.mm.yyyy, h:nn:ss), never the machine's locale.
 #pragma once
 
 #include <QDateTime>
@@ -80,7 +80,7 @@ int DaysBetween(TDateTime a, TDateTime b);
 String FormatDateTime(const String& format, TDateTime value);
 /// dd.mm.yyyy
 String DateToStr(TDateTime date);
-/// hh:nn:ss (h:nn:ss as the Russian long time format)
+/// h:nn:ss, the Russian long time format
 String TimeToStr(TDateTime time);
 /// The date, followed by the time when it is not midnight.
 String DateTimeToStr(TDateTime value);

@@ -18,8 +18,8 @@ struct TFormatSettings {
   QChar ListSeparator = QLatin1Char(';');
   String ShortDateFormat = QStringLiteral("dd.mm.yyyy");
   String LongDateFormat = QStringLiteral("d mmmm yyyy 'г.'");
-  String ShortTimeFormat = QStringLiteral("hh:nn");
-  String LongTimeFormat = QStringLiteral("hh:nn:ss");
+  String ShortTimeFormat = QStringLiteral("h:nn");
+  String LongTimeFormat = QStringLiteral("h:nn:ss");  // the Russian system default
   String TimeAMString;
   String TimePMString;
   String CurrencyString = QStringLiteral("р.");
