@@ -129,7 +129,6 @@ public:
   TRecordsViewEh* RecordsView() const { return FRecordsView; }
   int GetDataFieldsCount() const;
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
-  TComponent* GetChildParent() override { return this; }
   void ReadState(TReader* Reader) override;
   void Loaded() override;
 

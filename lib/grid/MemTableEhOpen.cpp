@@ -301,9 +301,7 @@ void TCustomMemTableEh::DefChanged(TObject* Sender) {
 // Stored data in form resources
 
 void TCustomMemTableEh::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
-  for (TField* F : *Fields())
-    if (F->GetOwner() == Root)
-      Proc(F);
+  TDataSet::GetChildren(Proc, Root);  // the persistent fields
   if (!FExternalMemData && FMemTableData->GetDataStruct()->GetCount() > 0)
     Proc(FMemTableData);
 }
