@@ -77,6 +77,15 @@ TEST_F(ADOQueryTest, ExecSQLRunsCommandsAndCountsRows) {
   EXPECT_THROW(query.Open(), EDatabaseError);
 }
 
+TEST_F(ADOQueryTest, IdentityGivesTheKeyOfTheLastInsert) {
+  SetSQL({QStringLiteral("INSERT INTO Датчик (Тип) VALUES (:Typ)")});
+  query.Parameters()->ParamByName(QStringLiteral("Typ"))->SetValue(Variant(QStringLiteral("C")));
+  EXPECT_EQ(query.ExecSQL(), 1);
+  SetSQL({QStringLiteral("SELECT @@IDENTITY")});
+  query.Open();
+  EXPECT_EQ(query.Fields()->Fields(0)->GetAsInteger(), 5);
+}
+
 TEST_F(ADOQueryTest, MissingTableAndColumnAreNamed) {
   SetSQL({QStringLiteral("SELECT * FROM Нет")});
   try {

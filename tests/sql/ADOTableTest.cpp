@@ -325,3 +325,48 @@ TEST_F(ADOTableTest, LocateAndLookupFindByKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// A control's end of the data source, reading its window of records the way a grid does.
+class WindowLink : public TDataLink {
+public:
+  QStringList Rows(const char* field) {
+    QStringList rows;
+    const int saved = GetActiveRecord();
+    for (int i = 0; i < GetRecordCount(); ++i) {
+      SetActiveRecord(i);
+      rows << DataSet()->FieldByName(QString::fromUtf8(field))->GetAsString();
+    }
+    SetActiveRecord(saved);
+    return rows;
+  }
+  int changes = 0;
+
+protected:
+  void RecordChanged(TField*) override { ++changes; }
+};
+
+TEST_F(ADOTableTest, GridLinkSeesItsWindowOfRecords) {
+  TADOTable* table = Table("Станции");
+  TDataSource source(nullptr);
+  source.SetDataSet(table);
+  WindowLink link;
+  link.SetBufferCount(3);
+  link.SetDataSource(&source);
+  table->Open();
+  EXPECT_EQ(link.Rows("Имя"), (QStringList{"Бета", "альфа", "Гамма"}));
+  table->Last();
+  EXPECT_EQ(link.Rows("Имя"), (QStringList{"альфа", "Гамма", "Альфа"}));
+  EXPECT_EQ(link.GetActiveRecord(), 2);
+
+  const int before = link.changes;
+  table->Edit();
+  table->FieldByName("Имя")->SetAsString(QStringLiteral("Омега"));
+  table->Post();
+  EXPECT_GT(link.changes, before);
+  EXPECT_EQ(link.Rows("Имя"), (QStringList{"альфа", "Гамма", "Омега"}));
+  link.SetDataSource(nullptr);
+}
+
+}  // namespace

@@ -27,6 +27,9 @@ TEST(SqlText, JetFormsBecomeSQLite) {
       {"SELECT top_level FROM t", "SELECT top_level FROM t"},
       {"DELETE FROM КодДатТемп\n WHERE Датчик=1", "DELETE FROM КодДатТемп\n WHERE Датчик=1"},
       {"SELECT a FROM t -- [not] TOP 5\n", "SELECT a FROM t -- [not] TOP 5\n"},
+      // The key-return query of the data drivers.
+      {"SELECT @@IDENTITY", "SELECT last_insert_rowid()"},
+      {"SELECT '@@IDENTITY', @@identityx", "SELECT '@@IDENTITY', @@identityx"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(JetToSQLite(QString::fromUtf8(c.jet)).toStdString(), std::string(c.sqlite)) << c.jet;

@@ -274,6 +274,7 @@ private:
   int CursorRowId() const;
   bool RowVisible(const Row& R) const;
   void SortView();
+  void ReindexView();
   int ViewIndexOf(int RowId) const;
   QList<int> ColumnIndexes(const String& FieldNames) const;
   QList<int> DetailColumns() const;

@@ -404,9 +404,13 @@ void TCustomADODataSet::RebuildView(int KeepRowId) {
   for (const auto& row : FRows)
     if (RowVisible(*row)) FView.push_back(row.get());
   SortView();
+  ReindexView();
+  FCursor = currentId ? FViewIndex.value(currentId, -1) : -1;
+}
+
+void TCustomADODataSet::ReindexView() {
   FViewIndex.clear();
   for (int i = 0; i < int(FView.size()); ++i) FViewIndex.insert(FView[i]->Id, i);
-  FCursor = currentId ? FViewIndex.value(currentId, -1) : -1;
 }
 
 int TCustomADODataSet::ViewIndexOf(int RowId) const { return FViewIndex.value(RowId, -1); }

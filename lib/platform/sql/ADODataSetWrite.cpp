@@ -168,8 +168,7 @@ void TCustomADODataSet::InternalDelete() {
       },
       this);
   FView.erase(FView.begin() + index);
-  FViewIndex.clear();
-  for (int i = 0; i < int(FView.size()); ++i) FViewIndex.insert(FView[i]->Id, i);
+  ReindexView();
   for (auto it = FRows.begin(); it != FRows.end(); ++it)
     if (it->get() == row) {
       FRows.erase(it);

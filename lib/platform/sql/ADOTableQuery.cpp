@@ -42,12 +42,7 @@ TADOQuery::TADOQuery(TComponent* AOwner) : TCustomADODataSet(AOwner) {
 }
 
 TADOQuery::~TADOQuery() {
-  if (GetActive()) {
-    try {
-      Close();
-    } catch (...) {
-    }
-  }
+  // The rows go with the base class; only the text and the parameters are the query's own.
   delete FParameters;
   FParameters = nullptr;
   delete FSQL;

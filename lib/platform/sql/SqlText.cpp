@@ -109,6 +109,13 @@ String JetToSQLite(const String& sql) {
       ++i;
       continue;
     }
+    if (c == QLatin1Char('@') && sql.mid(i, 10).compare(QLatin1String("@@IDENTITY"), Qt::CaseInsensitive) == 0 &&
+        (i + 10 >= sql.size() || !isIdentChar(sql[i + 10]))) {
+      out += QStringLiteral("last_insert_rowid()");  // the key the connection's last insert got
+      i += 10;
+      afterSelect = false;
+      continue;
+    }
     if (isIdentChar(c) && (i == 0 || !isIdentChar(sql[i - 1]))) {
       const String word = wordAt(sql, i);
       const String upper = word.toUpper();

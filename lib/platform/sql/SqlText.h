@@ -1,6 +1,7 @@
 // Turns the Jet forms of SQL that the program writes into SQLite's:
 //   SELECT TOP n ...        -> SELECT ... LIMIT n   (at every nesting level)
 //   [bracketed name]        -> "bracketed name"
+//   @@IDENTITY              -> last_insert_rowid()  (the key of the last row inserted)
 // String literals ('...') and comments are left alone, so data in quotes is never rewritten.
 // Parameters (":name") pass through untouched for SQLite to bind.
 #pragma once
