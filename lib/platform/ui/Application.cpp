@@ -11,6 +11,7 @@
 
 #include "ui/Dialogs.h"
 #include "ui/Forms.h"
+#include "ui/WidgetHost.h"
 #include "ui/WinApi.h"
 
 TApplication* Application = nullptr;
@@ -204,7 +205,7 @@ void THintWindow::ActivateHint(const TRect& Rect, const String& AHint) {
   SetBounds(Rect.Left, Rect.Top, Rect.Right - Rect.Left, Rect.Bottom - Rect.Top);
   visible_ = true;
   widget_->show();
-  widget_->raise();
+  RaiseWindow(widget_);
   widget_->update();
 }
 

@@ -122,6 +122,7 @@ void TCanvas::Record(const String& line) {
 }
 
 QPainter* TCanvas::Prepare() {
+  if (!painter_) RequirePainter();
   if (!painter_) return nullptr;
   // Clip: the canvas's own clip in device coordinates; without one, whatever the owner set
   // up (the paint event's region or a windowless control's bounds) stays in force.
@@ -434,8 +435,8 @@ void TCanvas::PolyPolyline(const TPoint* points, const int* counts, int polyline
   }
 }
 
-// Lines leave out their last point, as the original's do, so that joined segments and
-// closing lines do not paint a pixel twice (which matters in XOR mode).
+// Lines leave out their last point, as the original's do, so that joined segments do not
+// paint a pixel twice (which matters in XOR mode).
 void TCanvas::StrokePolyline(const TPoint* points, int count, bool closed) {
   Changing();
   std::vector<TPoint> dev(count);
@@ -454,26 +455,12 @@ void TCanvas::StrokePolyline(const TPoint* points, int count, bool closed) {
     return;
   }
   ApplyPen(*p);
-  const bool thin = pen_->GetWidth() <= 1;
+  // A one-pixel pen has flat caps, which leave the end point out as the original's lines do.
   int n = closed ? count + 1 : count;
   for (int i = 0; i + 1 < n; ++i) {
     TPoint a = dev[i], b = dev[(i + 1) % count];
     if (a.X == b.X && a.Y == b.Y) continue;
-    if (thin) {
-      // Step the end point back by one pixel along the major axis.
-      int dx = b.X - a.X, dy = b.Y - a.Y;
-      QPointF end;
-      if (std::abs(dx) >= std::abs(dy)) {
-        int sx = dx > 0 ? 1 : -1;
-        end = QPointF(b.X - sx, a.Y + double(dy) * (dx - sx) / dx);
-      } else {
-        int sy = dy > 0 ? 1 : -1;
-        end = QPointF(a.X + double(dx) * (dy - sy) / dy, b.Y - sy);
-      }
-      p->drawLine(QPointF(a.X, a.Y), QPointF(qRound(end.x()), qRound(end.y())));
-    } else {
-      p->drawLine(QPoint(a.X, a.Y), QPoint(b.X, b.Y));
-    }
+    p->drawLine(QPoint(a.X, a.Y), QPoint(b.X, b.Y));
   }
   Changed();
 }

@@ -569,7 +569,7 @@ public:
   void Dispatch(TMessage& Message) override;
 
   /// Runs the Qt widget's own handling of the event now being translated (if any).
-  bool CallNativeDefault();
+  bool CallNativeDefault(const TMessage* Message = nullptr);
 
   // Used by the window bridge (the Qt event translation).
   TCanvas* PaintCanvasForBridge() { return paintCanvas_.get(); }

@@ -174,7 +174,7 @@ void TCustomForm::SetVisible(bool Value) {
       widget_->showMaximized();
     else
       widget_->show();
-    widget_->raise();
+    RaiseWindow(widget_);
     widget_->activateWindow();
     Realign();
   } else {
@@ -193,7 +193,7 @@ void TCustomForm::Hide() { SetVisible(false); }
 
 void TCustomForm::BringToFront() {
   if (widget_ && widget_->isVisible()) {
-    widget_->raise();
+    RaiseWindow(widget_);
     widget_->activateWindow();
   }
 }

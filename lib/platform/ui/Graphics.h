@@ -408,6 +408,8 @@ public:
 protected:
   /// The QPainter ready for a primitive (state applied), or null.
   QPainter* Prepare();
+  /// Gives a backend the chance to open its painter on demand (bitmap canvases do).
+  virtual void RequirePainter() {}
   void Record(const String& line);
   bool Recording() const { return recorder_ != nullptr; }
   void Changing();
@@ -533,6 +535,9 @@ public:
   void Begin();
   /// Ends the painter so that the image can be read or resized.
   void End();
+
+protected:
+  void RequirePainter() override { Begin(); }
 
 private:
   TBitmap* owner_;

@@ -16,7 +16,7 @@ unsigned LastInputModifiers() { return g_modifiers; }
 unsigned LastInputButtons() { return g_buttons; }
 
 std::uint16_t VirtualKeyFromX11KeyCode(std::uint32_t code) {
-  // evdev key codes (X11 key code = evdev + 8) of the main block.
+  // X11 key codes (evdev + 8) of the main block: they name physical keys.
   static const std::uint16_t table[] = {
       /* 0-9 */ 0, 0, 0, 0, 0, 0, 0, 0, 0, VK_ESCAPE,
       /* 10-19 */ '1', '2', '3', '4', '5', '6', '7', '8', '9', '0',
@@ -90,7 +90,7 @@ std::uint16_t VirtualKeyFromEvent(int key, unsigned modifiers, std::uint32_t sca
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return std::uint16_t(0x70 + (key - Qt::Key_F1));
   // Printable keys by physical position: the X11 key code first (it does not depend on
   // the layout), then the US-layout key, then the Russian layout's letters.
-  if (std::uint16_t vk = VirtualKeyFromX11KeyCode(scan >= 8 ? scan - 8 : 0)) return vk;
+  if (std::uint16_t vk = VirtualKeyFromX11KeyCode(scan)) return vk;
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return std::uint16_t('A' + (key - Qt::Key_A));
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return std::uint16_t('0' + (key - Qt::Key_0));
   switch (key) {

@@ -15,7 +15,7 @@ class QKeyEvent;
 /// The virtual-key code of a key event (0 when the key has none).
 std::uint16_t VirtualKeyFromEvent(int qtKey, unsigned modifiers, std::uint32_t nativeScanCode, const QString& text);
 std::uint16_t VirtualKeyFromEvent(const QKeyEvent* event);
-/// The virtual key of an X11 (evdev) key code, 0 when unknown.
+/// The virtual key of an X11 key code (evdev code + 8), 0 when unknown.
 std::uint16_t VirtualKeyFromX11KeyCode(std::uint32_t keyCode);
 /// The physical key of a Russian-layout (ЙЦУКЕН) character, 0 when none.
 std::uint16_t VirtualKeyFromRussianChar(QChar c);

@@ -3,6 +3,7 @@
 // become the original's messages; the widget's own handling of the event runs only when
 // the control's DefaultHandler asks for it (CallNativeDefault).
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -132,6 +133,8 @@ bool HandleMouse(TWinControl* c, QWidget* w, QMouseEvent* e, const TWidgetBridge
   QPointer<QWidget> guard(w);
   SendWithNative(target, msg, keys, lp, pctx);
   if (!ctx.done && guard && !IsPlainHost(w) && target != c) native(e);
+  // Mouse messages never travel on to the parent window, as on the original.
+  e->accept();
   return true;
 }
 
@@ -146,6 +149,7 @@ bool HandleWheel(TWinControl* c, QWheelEvent* e, const TWidgetBridge::NativeFn& 
   WPARAM wp = MAKEWPARAM(int(MouseKeys(e->buttons(), e->modifiers())), delta);
   NativeContext ctx{target, e, &native};
   SendWithNative(target, WM_MOUSEWHEEL, wp, MAKELPARAM(g.x(), g.y()), target == c ? &ctx : nullptr);
+  e->accept();
   return true;
 }
 
@@ -167,6 +171,7 @@ bool HandleKey(TWinControl* c, QKeyEvent* e, const TWidgetBridge::NativeFn& nati
   if (up) {
     NativeContext ctx{c, e, &native};
     SendWithNative(c, alt ? WM_SYSKEYUP : WM_KEYUP, vk, data, &ctx);
+    e->accept();
     return true;
   }
   const QString chars = CharsFromEvent(e);
@@ -190,6 +195,7 @@ bool HandleKey(TWinControl* c, QKeyEvent* e, const TWidgetBridge::NativeFn& nati
   ctx.chars = chars;
   if (vk) SendWithNative(c, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data, &ctx);
   if (!guard) return true;
+  e->accept();  // keys never travel on to the parent window
   for (int i = 0; i < chars.size(); ++i) {
     NativeContext cctx{c, e, &native};
     cctx.chars = chars.mid(i, 1);
@@ -197,6 +203,7 @@ bool HandleKey(TWinControl* c, QKeyEvent* e, const TWidgetBridge::NativeFn& nati
     if (!guard) return true;
   }
   if (!vk && chars.isEmpty()) native(e);
+  e->accept();
   return true;
 }
 
@@ -230,9 +237,14 @@ void PaintSelf(TWinControl* c, QWidget* w) {
 
 }  // namespace
 
+void RaiseWindow(QWidget* w) {
+  if (!w || QGuiApplication::platformName() == "offscreen") return;
+  w->raise();
+}
+
 bool TWidgetBridge::InPaint() { return g_paintDepth > 0; }
 
-bool TWinControl::CallNativeDefault() {
+bool TWinControl::CallNativeDefault(const TMessage* Message) {
   if (g_native.empty()) return false;
   NativeContext* ctx = g_native.back();
   if (ctx->control != this || ctx->done) return false;
@@ -242,9 +254,12 @@ bool TWinControl::CallNativeDefault() {
     auto* ke = static_cast<QKeyEvent*>(e);
     if (ctx->deferToChar) return true;  // the characters' WM_CHAR runs the native handling
     if (!ctx->chars.isEmpty()) {
-      QString orig = CharsFromEvent(ke);
-      if (orig == ctx->chars || ctx->chars.at(0).unicode() < 32) return (*ctx->native)(e);
-      QKeyEvent changed(QEvent::KeyPress, 0, Qt::NoModifier, ctx->chars);
+      // The character as the handlers left it.
+      QString now = Message && (Message->Msg == WM_CHAR || Message->Msg == WM_SYSCHAR)
+                        ? QString(QChar(char16_t(Message->WParam)))
+                        : ctx->chars;
+      if (now == CharsFromEvent(ke) || now.at(0).unicode() < 32) return (*ctx->native)(e);
+      QKeyEvent changed(QEvent::KeyPress, 0, Qt::NoModifier, now);
       return (*ctx->native)(&changed);
     }
   }

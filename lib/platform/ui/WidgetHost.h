@@ -19,6 +19,9 @@ public:
   static bool InPaint();
 };
 
+/// Brings a top-level window to the front (where the platform can).
+void RaiseWindow(QWidget* w);
+
 /// Marks widgets that belong to a window control, so that events of inner widgets (a
 /// combo box's line edit) can be traced back to it.
 constexpr const char* kControlProperty = "station.control";

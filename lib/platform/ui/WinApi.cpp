@@ -15,6 +15,7 @@
 
 #include "ui/Forms.h"
 #include "ui/KeyMap.h"
+#include "ui/WidgetHost.h"
 #include "ui/WinApi.h"
 
 // ---- drawing ----
@@ -295,7 +296,7 @@ bool ShowWindow(HWND Wnd, int Cmd) {
   } else {
     if (Cmd == SW_SHOWNA || Cmd == SW_SHOWNOACTIVATE) w->setAttribute(Qt::WA_ShowWithoutActivating);
     w->show();
-    w->raise();
+    RaiseWindow(w);
   }
   return was;
 }

@@ -930,7 +930,7 @@ void TWinControl::DefaultHandler(TMessage& m) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       // The native widget's own handling of the event being translated.
-      CallNativeDefault();
+      CallNativeDefault(&m);
       return;
     case WM_MOUSEACTIVATE: m.Result = MA_ACTIVATE; return;
     case WM_NCHITTEST: m.Result = HTCLIENT; return;

@@ -1,0 +1,257 @@
+// The canvas: DrawText flag cases checked against the call recorder (exact positions and
+// texts) and against pixels of an offscreen bitmap; lines, clipping, mirrored mapping and
+// XOR drawing on pixels.
+#include <QFontMetrics>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include "ui/Forms.h"
+#include "ui/WinApi.h"
+
+namespace {
+
+struct RecordingCanvas {
+  TCanvasRecorder rec;
+  TCanvas canvas;
+  RecordingCanvas() {
+    canvas.SetRecorder(&rec);
+    canvas.GetBrush()->SetStyle(bsClear);
+  }
+  std::vector<String> Texts() const { return rec.Filter("Text"); }
+};
+
+int LineHeight(TCanvas& c) { return c.GetTextMetrics().tmHeight; }
+
+String TextCall(int x, int y, const String& s, const String& rest = String()) {
+  return QString("Text %1,%2 \"%3\" color=#000000").arg(x).arg(y).arg(s) + rest;
+}
+
+TEST(DrawTextRecorder, AlignmentFlagsPlaceASingleLine) {
+  RecordingCanvas rc;
+  TCanvas& c = rc.canvas;
+  c.GetFont()->SetColor(clBlack);
+  const TRect box = Rect(10, 20, 210, 60);
+  const int w = c.TextWidth("Abc"), h = LineHeight(c);
+  struct Case {
+    UINT flags;
+    int x, y;
+  } cases[] = {
+      {DT_SINGLELINE | DT_NOCLIP, 10, 20},
+      {DT_SINGLELINE | DT_CENTER | DT_NOCLIP, 10 + (200 - w) / 2, 20},
+      {DT_SINGLELINE | DT_RIGHT | DT_NOCLIP, 210 - w, 20},
+      {DT_SINGLELINE | DT_VCENTER | DT_NOCLIP, 10, 20 + (40 - h) / 2},
+      {DT_SINGLELINE | DT_BOTTOM | DT_RIGHT | DT_NOCLIP, 210 - w, 60 - h},
+      // Vertical alignment needs a single line.
+      {DT_VCENTER | DT_NOCLIP, 10, 20},
+  };
+  for (const Case& k : cases) {
+    rc.rec.Clear();
+    TRect r = box;
+    c.DrawText("Abc", r, k.flags);
+    EXPECT_EQ(rc.Texts(), std::vector<String>{TextCall(k.x, k.y, "Abc")}) << std::hex << k.flags;
+  }
+}
+
+TEST(DrawTextRecorder, WordBreakSplitsAtBlanksAndCalcRectMeasuresWithoutDrawing) {
+  RecordingCanvas rc;
+  TCanvas& c = rc.canvas;
+  c.GetFont()->SetColor(clBlack);
+  const int h = LineHeight(c);
+  const int width = c.TextWidth("alpha beta") + 2;  // two words fit, three do not
+  TRect r = Rect(0, 0, width, 100);
+  c.DrawText("alpha beta gamma", r, DT_WORDBREAK | DT_NOCLIP);
+  EXPECT_EQ(rc.Texts(), (std::vector<String>{TextCall(0, 0, "alpha beta"), TextCall(0, h, "gamma")}));
+
+  rc.rec.Clear();
+  TRect calc = Rect(5, 7, 5 + width, 7);
+  int height = c.DrawText("alpha beta gamma", calc, DT_WORDBREAK | DT_CALCRECT);
+  EXPECT_TRUE(rc.rec.Calls.empty());
+  EXPECT_EQ(height, 2 * h);
+  EXPECT_EQ(calc.Bottom, 7 + 2 * h);
+  EXPECT_EQ(calc.Right, 5 + c.TextWidth("alpha beta"));
+
+  // Line breaks in the text always start new lines; a single line ignores them.
+  rc.rec.Clear();
+  r = Rect(0, 0, 500, 100);
+  c.DrawText("one\r\ntwo\nthree", r, DT_NOCLIP);
+  EXPECT_EQ(rc.Texts().size(), 3u);
+  rc.rec.Clear();
+  c.DrawText("one\r\ntwo", r, DT_SINGLELINE | DT_NOCLIP);
+  EXPECT_EQ(rc.Texts(), std::vector<String>{TextCall(0, 0, "onetwo")});
+}
+
+TEST(DrawTextRecorder, EndEllipsisShortensToFitAndKeepsFittingText) {
+  RecordingCanvas rc;
+  TCanvas& c = rc.canvas;
+  const String text = "Ошибка контрольной суммы блока";
+  const int width = c.TextWidth(text) / 2;
+  TRect r = Rect(0, 0, width, 20);
+  c.DrawText(text, r, DT_SINGLELINE | DT_END_ELLIPSIS);
+  ASSERT_EQ(rc.Texts().size(), 1u);
+  String drawn = rc.Texts()[0].section('"', 1, 1);
+  EXPECT_TRUE(drawn.endsWith("...")) << drawn.toStdString();
+  EXPECT_TRUE(text.startsWith(drawn.chopped(3)));
+  EXPECT_LE(c.TextWidth(drawn), width);
+  EXPECT_GT(c.TextWidth(drawn + "x"), width - c.TextWidth("x") - c.TextWidth("."));
+  rc.rec.Clear();
+  r = Rect(0, 0, 1000, 20);
+  c.DrawText(text, r, DT_SINGLELINE | DT_END_ELLIPSIS);
+  EXPECT_EQ(rc.Texts()[0].section('"', 1, 1), text);
+}
+
+TEST(DrawTextRecorder, PrefixCharactersUnderlineUnlessNoPrefix) {
+  RecordingCanvas rc;
+  TCanvas& c = rc.canvas;
+  c.GetFont()->SetColor(clBlack);
+  TRect r = Rect(0, 0, 300, 20);
+  c.DrawText("&Запись && чтение", r, DT_SINGLELINE | DT_NOCLIP);
+  EXPECT_EQ(rc.Texts(), std::vector<String>{TextCall(0, 0, "Запись & чтение", " underline=0")});
+  rc.rec.Clear();
+  c.DrawText("&Запись", r, DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+  EXPECT_EQ(rc.Texts(), std::vector<String>{TextCall(0, 0, "&Запись")});
+}
+
+TEST(DrawTextRecorder, MarginsOfDrawTextExMoveTheTextAndNegativeOnesWidenTheBox) {
+  RecordingCanvas rc;
+  TCanvas& c = rc.canvas;
+  c.GetFont()->SetColor(clBlack);
+  const int w = c.TextWidth("X");
+  TDrawTextParams p;
+  p.iLeftMargin = -4;
+  p.iRightMargin = -6;
+  TRect r = Rect(20, 0, 60, 20);
+  c.DrawTextEx("X", r, DT_SINGLELINE, &p);
+  EXPECT_EQ(rc.Texts(), std::vector<String>{TextCall(16, 0, "X", " clip=16,0,66,20")});
+  rc.rec.Clear();
+  c.DrawTextEx("X", r, DT_SINGLELINE | DT_RIGHT, &p);
+  EXPECT_EQ(rc.Texts(), std::vector<String>{TextCall(66 - w, 0, "X", " clip=16,0,66,20")});
+  p.iLeftMargin = 3;
+  p.iRightMargin = 2;
+  TRect calc = Rect(20, 0, 60, 0);
+  c.DrawTextEx("X", calc, DT_SINGLELINE | DT_CALCRECT, &p);
+  EXPECT_EQ(calc.Right, 20 + 3 + w + 2);
+}
+
+TEST(DrawTextRecorder, MirroredMappingPlacesTextFromTheRightWithoutMirroringIt) {
+  RecordingCanvas rc;
+  TCanvas& c = rc.canvas;
+  c.GetFont()->SetColor(clBlack);
+  c.SetMirrored(true, 200, 50);
+  const int w = c.TextWidth("abc");
+  TRect r = Rect(10, 0, 100, 20);
+  c.DrawText("abc", r, DT_SINGLELINE | DT_NOCLIP);
+  EXPECT_EQ(rc.Texts(), std::vector<String>{TextCall(200 - 10 - w, 0, "abc")});
+  rc.rec.Clear();
+  c.FillRectColor(Rect(0, 0, 10, 10), clRed);
+  EXPECT_EQ(rc.rec.Calls, std::vector<String>{"FillRect 190,0,200,10 color=#FF0000"});
+}
+
+// ---- pixels ----
+
+struct PixelCanvas {
+  TBitmap bmp{100, 60};
+  TCanvas* c;
+  PixelCanvas() {
+    c = bmp.GetCanvas();
+    c->FillRectColor(Rect(0, 0, 100, 60), clWhite);
+  }
+  QRgb At(int x, int y) { return bmp.Image().pixel(x, y) & 0xFFFFFF; }
+  bool Dark(int x, int y) { return qGray(At(x, y)) < 160; }
+};
+
+TEST(CanvasPixels, FillRectCoversExactlyItsPixelsAndLinesLeaveOutTheEndPoint) {
+  PixelCanvas p;
+  p.c->FillRectColor(Rect(10, 10, 20, 15), clRed);
+  EXPECT_EQ(p.At(10, 10), 0xFF0000u);
+  EXPECT_EQ(p.At(19, 14), 0xFF0000u);
+  EXPECT_EQ(p.At(20, 14), 0xFFFFFFu);
+  EXPECT_EQ(p.At(19, 15), 0xFFFFFFu);
+  p.c->GetPen()->SetColor(clBlack);
+  p.c->MoveTo(30, 30);
+  p.c->LineTo(40, 30);
+  EXPECT_EQ(p.At(30, 30), 0u);
+  EXPECT_EQ(p.At(39, 30), 0u);
+  EXPECT_EQ(p.At(40, 30), 0xFFFFFFu);
+}
+
+TEST(CanvasPixels, XorLinesAndFocusRectanglesUndoThemselves) {
+  PixelCanvas p;
+  p.c->FillRectColor(Rect(0, 0, 50, 50), clBlue);
+  QImage before = p.bmp.Image().copy();
+  p.c = p.bmp.GetCanvas();
+  p.c->GetPen()->SetMode(pmXor);
+  p.c->GetPen()->SetColor(clWhite);
+  p.c->MoveTo(5, 0);
+  p.c->LineTo(5, 40);
+  EXPECT_NE(p.bmp.Image(), before);
+  p.c = p.bmp.GetCanvas();
+  p.c->MoveTo(5, 0);
+  p.c->LineTo(5, 40);
+  p.c->DrawFocusRect(Rect(2, 2, 30, 20));
+  p.c = p.bmp.GetCanvas();
+  p.c->DrawFocusRect(Rect(2, 2, 30, 20));
+  EXPECT_EQ(p.bmp.Image(), before);
+}
+
+TEST(CanvasPixels, ClipRegionsIntersectExcludeAndRestore) {
+  PixelCanvas p;
+  int saved = p.c->SaveDC();
+  p.c->IntersectClipRect(Rect(10, 10, 50, 50));
+  p.c->ExcludeClipRect(Rect(20, 20, 30, 30));
+  p.c->FillRectColor(Rect(0, 0, 100, 60), clBlack);
+  EXPECT_EQ(p.At(5, 5), 0xFFFFFFu);   // outside the intersection
+  EXPECT_EQ(p.At(15, 15), 0u);        // inside
+  EXPECT_EQ(p.At(25, 25), 0xFFFFFFu);  // excluded
+  p.c = p.bmp.GetCanvas();
+  TRect clip = p.c->GetClipRect();
+  EXPECT_EQ(clip.Left, 10);
+  EXPECT_EQ(clip.Bottom, 50);
+  p.c->RestoreDC(saved);
+  EXPECT_FALSE(p.c->HasClip());
+  p.c->FillRectColor(Rect(0, 0, 100, 60), clBlack);
+  EXPECT_EQ(p.At(5, 5), 0u);
+}
+
+TEST(CanvasPixels, DrawTextClipsToItsRectangleAndCalcRectBoundsTheInk) {
+  PixelCanvas p;
+  p.c->GetFont()->SetColor(clBlack);
+  p.c->GetFont()->SetHeight(-13);
+  p.c->GetBrush()->SetStyle(bsClear);
+  TRect r = Rect(10, 10, 40, 30);
+  p.c->DrawText("ШШШШШШШШШШ", r, DT_SINGLELINE);
+  bool inside = false, outside = false;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 100; ++x) {
+      if (!p.Dark(x, y)) continue;
+      if (x >= 10 && x < 40 && y >= 10 && y < 30) inside = true;
+      else outside = true;
+    }
+  EXPECT_TRUE(inside);
+  EXPECT_FALSE(outside);
+
+  PixelCanvas q;
+  q.c->GetFont()->SetColor(clBlack);
+  q.c->GetBrush()->SetStyle(bsClear);
+  TRect calc = Rect(5, 5, 5, 5);
+  q.c->DrawText("Мониторинг", calc, DT_SINGLELINE | DT_CALCRECT);
+  q.c->DrawText("Мониторинг", calc, DT_SINGLELINE);
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 100; ++x)
+      if (q.Dark(x, y)) {
+        EXPECT_TRUE(x >= calc.Left && x < calc.Right + 1 && y >= calc.Top && y < calc.Bottom) << x << "," << y;
+      }
+}
+
+TEST(CanvasPixels, DrawEdgeRaisedUsesLightTopLeftAndDarkBottomRight) {
+  PixelCanvas p;
+  TRect r = Rect(10, 10, 30, 30);
+  p.c->DrawEdge(r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+  EXPECT_EQ(r, Rect(12, 12, 28, 28));
+  auto rgb = [](TColor c) { return QRgb(ColorToQColor(c).rgb() & 0xFFFFFF); };
+  EXPECT_EQ(p.At(15, 10), rgb(cl3DLight));
+  EXPECT_EQ(p.At(15, 29), rgb(cl3DDkShadow));
+  EXPECT_EQ(p.At(15, 11), rgb(clBtnHighlight));
+  EXPECT_EQ(p.At(28, 15), rgb(clBtnShadow));
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// Message dispatch and order, posted messages, timers by id and paint coalescing.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "ui/Forms.h"
+#include "ui/WinApi.h"
+
+namespace {
+
+constexpr UINT WM_PRIVATE_A = WM_USER + 100;  // 1124
+constexpr UINT WM_PRIVATE_B = WM_USER + 101;  // 1125
+
+// Records every message that reaches its handlers, in order.
+class TRecordingControl : public TCustomControl {
+public:
+  using TCustomControl::TCustomControl;
+  std::vector<String> Log;
+  int Paints = 0;
+
+  void Dispatch(TMessage& m) override {
+    if (m.Msg == WM_PRIVATE_A || m.Msg == WM_PRIVATE_B) {
+      Log.push_back(QString("private %1 %2").arg(m.Msg).arg(m.WParam));
+      m.Result = 42;
+      return;
+    }
+    TCustomControl::Dispatch(m);
+  }
+  void DefaultHandler(TMessage& m) override {
+    if (m.Msg >= WM_USER && m.Msg < 0x8000) Log.push_back(QString("default %1").arg(m.Msg));
+    TCustomControl::DefaultHandler(m);
+  }
+
+protected:
+  void WMTimer(TWMTimer& m) override { Log.push_back(QString("timer %1").arg(m.TimerID())); }
+  void Paint() override { ++Paints; }
+  void MouseDown(TMouseButton, TShiftState s, int x, int y) override {
+    Log.push_back(QString("down %1,%2%3").arg(x).arg(y).arg(s.Contains(ssDouble) ? " double" : ""));
+  }
+  void MouseUp(TMouseButton, TShiftState, int x, int y) override { Log.push_back(QString("up %1,%2").arg(x).arg(y)); }
+  void Click() override { Log.push_back("click"); }
+  void DblClick() override { Log.push_back("dblclick"); }
+};
+
+void SpinUntil(const std::function<bool()>& done, int maxMs = 5000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < maxMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+struct Fixture : ::testing::Test {
+  void SetUp() override { InitializeForms(); }
+};
+
+using MessageDispatch = Fixture;
+
+TEST_F(MessageDispatch, PrivateIdsReachTheirHandlerAndOthersTheDefault) {
+  TRecordingControl c(nullptr);
+  EXPECT_EQ(c.Perform(1124, 7, 0), 42);
+  EXPECT_EQ(c.Perform(1125, 1, 0), 42);
+  c.Perform(WM_USER + 5, 0, 0);
+  EXPECT_EQ(c.Log, (std::vector<String>{"private 1124 7", "private 1125 1", QString("default %1").arg(WM_USER + 5)}));
+}
+
+TEST_F(MessageDispatch, WindowProcReplacementSeesMessagesFirstAndCanPassThem) {
+  TRecordingControl c(nullptr);
+  std::vector<UINT> seen;
+  c.WindowProc = [&](TMessage& m) {
+    seen.push_back(m.Msg);
+    if (m.Msg == WM_PRIVATE_B) return;  // swallowed
+    c.WndProc(m);
+  };
+  c.Perform(WM_PRIVATE_A, 1, 0);
+  c.Perform(WM_PRIVATE_B, 2, 0);
+  EXPECT_EQ(seen, (std::vector<UINT>{WM_PRIVATE_A, WM_PRIVATE_B}));
+  EXPECT_EQ(c.Log, std::vector<String>{"private 1124 1"});
+}
+
+TEST_F(MessageDispatch, MouseMessagesGiveDownUpAndClickWithCapture) {
+  TForm f(nullptr);
+  auto* c = new TRecordingControl(&f);
+  c->SetParent(&f);
+  c->SetBounds(10, 10, 50, 20);
+  c->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 6));
+  EXPECT_EQ(GetCaptureControl(), c);
+  c->Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 6));
+  EXPECT_EQ(GetCaptureControl(), nullptr);
+  c->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 6));
+  c->Perform(WM_LBUTTONUP, 0, MAKELPARAM(100, 6));  // released outside: no click
+  c->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(1, 2));
+  EXPECT_EQ(c->Log, (std::vector<String>{"down 5,6", "click", "up 5,6", "down 5,6", "up 100,6", "dblclick",
+                                         "down 1,2 double"}));
+}
+
+TEST_F(MessageDispatch, QtMouseEventsBecomeMessagesForWindowlessChildrenToo) {
+  TForm f(nullptr);
+  f.SetBounds(0, 0, 200, 100);
+  auto* c = new TRecordingControl(&f);
+  c->SetParent(&f);
+  c->SetBounds(10, 10, 100, 50);
+  f.Show();
+  QWidget* w = c->Widget();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 4), w->mapToGlobal(QPointF(3, 4)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(3, 4), w->mapToGlobal(QPointF(3, 4)), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+  QApplication::sendEvent(w, &release);
+  EXPECT_EQ(c->Log, (std::vector<String>{"down 3,4", "click", "up 3,4"}));
+}
+
+using PostedMessages = Fixture;
+
+TEST_F(PostedMessages, ArriveInOrderThroughTheEventLoopAfterSentOnes) {
+  TRecordingControl a(nullptr), b(nullptr);
+  PostMessage(&a, WM_PRIVATE_A, 1, 0);
+  PostMessage(&b, WM_PRIVATE_A, 2, 0);
+  PostMessage(&a, WM_PRIVATE_B, 3, 0);
+  SendMessage(&a, WM_PRIVATE_A, 0, 0);
+  EXPECT_EQ(a.Log, std::vector<String>{"private 1124 0"});
+  SpinUntil([&] { return a.Log.size() == 3; });
+  EXPECT_EQ(a.Log, (std::vector<String>{"private 1124 0", "private 1124 1", "private 1125 3"}));
+  EXPECT_EQ(b.Log, std::vector<String>{"private 1124 2"});
+}
+
+TEST_F(PostedMessages, PeekMessageRemovesQueuedOnesAndDestroyedTargetsLoseTheirs) {
+  TRecordingControl a(nullptr);
+  auto* gone = new TRecordingControl(nullptr);
+  PostMessage(&a, WM_PRIVATE_A, 1, 0);
+  PostMessage(&a, WM_PRIVATE_B, 2, 0);
+  PostMessage(gone, WM_PRIVATE_A, 3, 0);
+  TMessage m;
+  EXPECT_TRUE(PeekMessage(&m, &a, WM_PRIVATE_B, WM_PRIVATE_B, PM_REMOVE));
+  EXPECT_EQ(m.WParam, 2u);
+  EXPECT_FALSE(PeekMessage(&m, &a, WM_PRIVATE_B, WM_PRIVATE_B, PM_NOREMOVE));
+  delete gone;
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(a.Log, std::vector<String>{"private 1124 1"});
+}
+
+using Timers = Fixture;
+
+TEST_F(Timers, EachIdTicksItsOwnWayAndKillStopsOnlyThatOne) {
+  TRecordingControl c(nullptr);
+  SetTimer(&c, 1, 10);
+  SetTimer(&c, 2, 10);
+  SpinUntil([&] {
+    return std::count(c.Log.begin(), c.Log.end(), "timer 1") >= 2 && std::count(c.Log.begin(), c.Log.end(), "timer 2") >= 2;
+  });
+  EXPECT_GE(std::count(c.Log.begin(), c.Log.end(), "timer 2"), 2);
+  EXPECT_TRUE(KillTimer(&c, 2));
+  EXPECT_FALSE(KillTimer(&c, 2));
+  c.Log.clear();
+  SpinUntil([&] { return std::count(c.Log.begin(), c.Log.end(), "timer 1") >= 3; });
+  EXPECT_EQ(std::count(c.Log.begin(), c.Log.end(), "timer 2"), 0);
+  EXPECT_TRUE(c.HasTimer(1));
+  KillTimer(&c, 1);
+}
+
+TEST_F(Timers, SettingAnIdAgainRestartsItInsteadOfAddingOne) {
+  TRecordingControl c(nullptr);
+  SetTimer(&c, 5, 10000);
+  SetTimer(&c, 5, 10);
+  SpinUntil([&] { return !c.Log.empty(); });
+  ASSERT_FALSE(c.Log.empty());
+  EXPECT_EQ(c.Log.front(), "timer 5");
+  KillTimer(&c, 5);
+}
+
+using Painting = Fixture;
+
+TEST_F(Painting, ManyInvalidatesBeforeTheLoopRunsGiveOnePaint) {
+  TForm f(nullptr);
+  f.SetBounds(0, 0, 200, 100);
+  auto* c = new TRecordingControl(&f);
+  c->SetParent(&f);
+  c->SetBounds(0, 0, 100, 50);
+  f.Show();
+  SpinUntil([&] { return c->Paints > 0; });
+  c->Paints = 0;
+  for (int i = 0; i < 20; ++i) c->Invalidate();
+  SpinUntil([&] { return c->Paints > 0; });
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(c->Paints, 1);
+}
+
+}  // namespace
