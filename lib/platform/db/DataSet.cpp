@@ -270,6 +270,7 @@ void TDataSet::PSSetParams(TParams* Params) {
 }
 
 String TDataSet::PSGetKeyFields() {
+  if (!FProviderKeyFields.isEmpty()) return FProviderKeyFields;
   QStringList names;
   for (TField* field : *FFields)
     if (field->GetProviderFlags().Contains(pfInKey)) names << field->FieldName();

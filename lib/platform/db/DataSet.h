@@ -232,8 +232,10 @@ public:
   // ---- provider support ----
   TParams* PSGetParams() const { return FProviderParams; }
   virtual void PSSetParams(TParams* Params);
-  /// The key field names (';'-separated) of the provider's key fields.
+  /// The provider's key fields (';'-separated): the list set with PSSetKeyFields, else the
+  /// fields whose provider flags hold pfInKey.
   virtual String PSGetKeyFields();
+  void PSSetKeyFields(const String& Value) { FProviderKeyFields = Value; }
   virtual TIndexDefs* PSGetIndexDefs(TIndexOptions IndexTypes = {ixPrimary, ixUnique});
 
   // ---- buffers as data links see them ----
@@ -437,6 +439,8 @@ private:
   using TDataOperation = void (TDataSet::*)();
   void CheckOperation(TDataOperation Operation, const TDataSetErrorEvent& ErrorEvent);
   void BeginInsertAppend();
+  /// Fills the new record with Values and posts it; cancels it when a value is refused.
+  void PostValues(const QList<Variant>& Values);
   void EndInsertAppend();
   void Fire(const TDataSetNotifyEvent& Event) { if (Event) Event(this); }
   void AddDataSource(TDataSource* DataSource);
@@ -455,6 +459,7 @@ private:
   TFieldDefs* FFieldDefs = nullptr;
   TFieldDefList* FFieldDefList = nullptr;
   TParams* FProviderParams = nullptr;
+  String FProviderKeyFields;
   TIndexDefs* FProviderIndexDefs = nullptr;
   QList<TDataSource*> FDataSources;
   TDataLink* FFirstDataLink = nullptr;

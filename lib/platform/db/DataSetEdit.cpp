@@ -160,17 +160,15 @@ void TDataSet::Delete() {
 
 void TDataSet::AppendRecord(const QList<Variant>& Values) {
   Append();
-  try {
-    SetFields(Values);
-  } catch (...) {
-    Cancel();
-    throw;
-  }
-  Post();
+  PostValues(Values);
 }
 
 void TDataSet::InsertRecord(const QList<Variant>& Values) {
   Insert();
+  PostValues(Values);
+}
+
+void TDataSet::PostValues(const QList<Variant>& Values) {
   try {
     SetFields(Values);
   } catch (...) {
