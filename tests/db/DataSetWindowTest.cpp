@@ -251,3 +251,30 @@ TEST_F(TenRows, MasterLinkReportsMasterScrollsAndKeyChanges) {
   EXPECT_EQ(changes, before + 1);
   Data.Cancel();
 }
+
+namespace {
+
+/// A dataset that follows a master source (as a detail table does).
+class TDetailVec : public TVectorDataSet {
+public:
+  TDataSource* Master = nullptr;
+  TDataSource* GetDataSource() const override { return Master; }
+};
+
+}  // namespace
+
+TEST_F(TenRows, ASourceCannotFeedADatasetThatFollowsIt) {
+  TDetailVec detail;
+  detail.Master = &Source;
+  TDataSource loop;
+  loop.SetName(QStringLiteral("Loop"));
+  try {
+    Source.SetDataSet(&detail);
+    FAIL() << "a source fed the dataset that follows it";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Circular datalinks are not allowed"));
+  }
+  EXPECT_EQ(Source.DataSet(), &Data);
+  loop.SetDataSet(&detail);  // another source may
+  EXPECT_EQ(loop.DataSet(), &detail);
+}

@@ -19,7 +19,7 @@ TDataSource::~TDataSource() {
 
 void TDataSource::SetDataSet(TDataSet* ADataSet) {
   if (ADataSet == FDataSet) return;
-  if (ADataSet && ADataSet->IsLinkedTo(this)) DatabaseError(String::fromUtf8(DBConsts::SCircularDataLink), this);
+  if (IsLinkedTo(ADataSet)) DatabaseError(String::fromUtf8(DBConsts::SCircularDataLink), this);
   if (FDataSet) {
     TDataSet* old = FDataSet;
     FDataSet = nullptr;
@@ -44,11 +44,12 @@ void TDataSource::Edit() {
 }
 
 bool TDataSource::IsLinkedTo(TDataSet* ADataSet) const {
-  for (TDataLink* link : FDataLinks) {
-    auto* detail = dynamic_cast<TDetailDataLink*>(link);
-    if (!detail) continue;
-    TDataSet* ds = detail->GetDetailDataSet();
-    if (ds && (ds == ADataSet || ds->IsLinkedTo(const_cast<TDataSource*>(this)))) return true;
+  // Walks up the master sources of ADataSet; meeting this source would close a loop.
+  for (TDataSet* ds = ADataSet; ds;) {
+    TDataSource* master = ds->GetDataSource();
+    if (!master) return false;
+    if (master == this) return true;
+    ds = master->DataSet();
   }
   return false;
 }

@@ -53,7 +53,7 @@ public:
   TDataSetState State() const { return FState; }
   /// Puts the dataset into edit mode when AutoEdit allows it and it is browsing.
   void Edit();
-  /// True when Field's dataset is this source's dataset.
+  /// True when ADataSet follows this source, directly or through its masters (a loop).
   bool IsLinkedTo(TDataSet* ADataSet) const;
   int DataLinkCount() const { return FDataLinks.size(); }
   TDataLink* DataLinks(int Index) const { return FDataLinks.value(Index); }
