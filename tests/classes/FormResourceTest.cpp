@@ -283,6 +283,27 @@ TEST_F(FormResourceTest, AFailedReadWithoutRootDeletesTheWholeTree) {
   EXPECT_EQ(FindGlobalComponent(QStringLiteral("F")), nullptr);
 }
 
+TEST_F(FormResourceTest, ReferencesFromCollectionItemsResolveOrLapseWithTheirItem) {
+  std::unique_ptr<TComponent> root(ReadComponentText(
+      "object F: TTestForm\n"
+      "  object A: TTestWidget\n"
+      "    Items = <\n      item\n        Target = B\n      end>\n"
+      "  end\n"
+      "  object C: TTestWidget\n"
+      "    Items = <\n      item\n        Target = B\n      end>\n"
+      "    Items = <\n      item\n        Caption = 'again'\n      end>\n"  // the first item is gone
+      "  end\n"
+      "  object B: TTestWidget\n  end\n"
+      "end\n",
+      QStringLiteral("items"), nullptr));
+  auto* a = dynamic_cast<TTestWidget*>(root->FindComponent(QStringLiteral("A")));
+  auto* c = dynamic_cast<TTestWidget*>(root->FindComponent(QStringLiteral("C")));
+  EXPECT_EQ(a->GetItems()->Item(0)->GetTarget(), root->FindComponent(QStringLiteral("B")));
+  ASSERT_EQ(c->GetItems()->Count(), 1);
+  EXPECT_EQ(c->GetItems()->Item(0)->GetCaption(), QStringLiteral("again"));
+  EXPECT_EQ(c->GetItems()->Item(0)->GetTarget(), nullptr);
+}
+
 TEST_F(FormResourceTest, ReferencesToAFormReadLaterResolveWhenItArrives) {
   std::unique_ptr<TComponent> first(ReadComponentText(
       "object FirstForm: TTestForm\n  object A: TTestWidget\n    Buddy = SecondForm.B\n  end\nend\n",

@@ -63,8 +63,11 @@ class TTestItem : public TCollectionItem {
   Q_PROPERTY(String Caption READ GetCaption WRITE SetCaption)
   Q_PROPERTY(int Width READ GetWidth WRITE SetWidth)
   Q_CLASSINFO("default:Width", "64")
+  Q_PROPERTY(TComponent* Target READ GetTarget WRITE SetTarget)
 public:
   explicit TTestItem(TCollection* Collection) : TCollectionItem(Collection) {}
+  TComponent* GetTarget() const { return target_; }
+  void SetTarget(TComponent* v) { target_ = v; }
   String GetCaption() const { return caption_; }
   void SetCaption(const String& v) {
     if (caption_ == v) return;
@@ -83,6 +86,7 @@ public:
 private:
   String caption_;
   int width_ = 64;
+  TComponent* target_ = nullptr;
 };
 
 class TTestItems : public TOwnedCollection {

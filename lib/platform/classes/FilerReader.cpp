@@ -37,6 +37,10 @@ struct Fixup {
   QMetaProperty Prop;
   TComponent* Root;
   String Name;
+  // A collection item may be deleted before the reference resolves (its collection read
+  // again); it is found again by ID, or the fixup is dropped.
+  TCollection* ItemCollection = nullptr;
+  int ItemID = -1;
 };
 
 std::vector<Fixup>& GlobalFixups() {
@@ -580,7 +584,12 @@ void TReader::ReadPropValue(TPersistent* Instance, const QMetaProperty& Prop) {
         set(Variant(static_cast<TObject*>(nullptr)));
         return;
       }
-      d_->fixups.push_back(Fixup{Instance, d_->current, Prop, root_, name});
+      Fixup f{Instance, d_->current, Prop, root_, name};
+      if (auto* item = dynamic_cast<TCollectionItem*>(Instance)) {
+        f.ItemCollection = item->GetCollection();
+        f.ItemID = item->GetID();
+      }
+      d_->fixups.push_back(f);
       return;
     }
     case TPropKind::Event: {
@@ -745,6 +754,7 @@ TComponent* ResolveReference(TComponent* Root, const String& Name) {
 }
 
 bool ApplyFixup(const Fixup& f) {
+  if (f.ItemCollection != nullptr && f.ItemCollection->FindItemID(f.ItemID) != f.Instance) return true;  // gone
   TComponent* target = ResolveReference(f.Root, f.Name);
   if (target == nullptr) return false;
   if (!f.Prop.metaType().metaObject() || !target->MetaObject()->inherits(f.Prop.metaType().metaObject()))
