@@ -116,3 +116,23 @@ TEST(FilterParser, ResolvesFieldsOfADatasetAndReadsDatesInTheirFieldType) {
   }
   EXPECT_THROW(TExprParser(&data, QStringLiteral("Day = 'not a date'")), EDatabaseError);
 }
+
+TEST(FilterParser, LongChainsParseButRunawayNestingIsRefused) {
+  QStringList terms;
+  for (int i = 0; i < 1000; ++i) terms << QStringLiteral("A = %1").arg(i);
+  TExprParser chain(nullptr, terms.join(QStringLiteral(" OR ")));
+  ASSERT_NE(chain.Root(), nullptr);
+  EXPECT_EQ(chain.Root()->Depth, 1001);  // 999 ORs over the comparisons over their operands
+
+  const String deep = String(5000, QLatin1Char('(')) + QStringLiteral("A = 1") + String(5000, QLatin1Char(')'));
+  const String nots = QStringLiteral("NOT ").repeated(5000) + QStringLiteral("A = 1");
+  const String chainTooLong = QStringLiteral("A + ").repeated(MaxExprDepth + 10) + QStringLiteral("1");
+  for (const String& text : {deep, nots, chainTooLong}) {
+    try {
+      TExprParser p(nullptr, text);
+      ADD_FAILURE() << "parsed " << text.left(20).toStdString();
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Incorrectly formed filter expression"));
+    }
+  }
+}

@@ -137,6 +137,9 @@ TCANOperator AggregateOperator(const String& upper) {
 
 using NodePtr = std::unique_ptr<TExprNode>;
 
+// Nested calls of the parser itself (about three per bracket level).
+constexpr int kMaxNesting = 600;
+
 NodePtr MakeNode(TExprNodeClass cls, TCANOperator op) {
   auto node = std::make_unique<TExprNode>();
   node->NodeClass = cls;
@@ -144,16 +147,23 @@ NodePtr MakeNode(TExprNodeClass cls, TCANOperator op) {
   return node;
 }
 
+// Adds a child and keeps the node's height; a tree past MaxExprDepth is refused.
+void Attach(TExprNode* parent, NodePtr child) {
+  if (child->Depth + 1 > parent->Depth) parent->Depth = child->Depth + 1;
+  if (parent->Depth > MaxExprDepth) Fail(DBConsts::SExprIncorrect);
+  parent->Args.push_back(std::move(child));
+}
+
 NodePtr Unary(TCANOperator op, NodePtr operand) {
   auto node = MakeNode(nodeUNARY, op);
-  node->Args.push_back(std::move(operand));
+  Attach(node.get(), std::move(operand));
   return node;
 }
 
 NodePtr Binary(TCANOperator op, NodePtr left, NodePtr right) {
   auto node = MakeNode(nodeBINARY, op);
-  node->Args.push_back(std::move(left));
-  node->Args.push_back(std::move(right));
+  Attach(node.get(), std::move(left));
+  Attach(node.get(), std::move(right));
   return node;
 }
 
@@ -187,7 +197,18 @@ struct TExprParser::Impl {
     Advance();
   }
 
+  // Parentheses, NOT and signs nest the parser's own calls: bounded like the tree.
+  int Nesting = 0;
+  struct NestingGuard {
+    int& Level;
+    explicit NestingGuard(int& level) : Level(level) {
+      if (++Level > kMaxNesting) Fail(DBConsts::SExprIncorrect);
+    }
+    ~NestingGuard() { --Level; }
+  };
+
   NodePtr ParseOr() {
+    NestingGuard guard(Nesting);
     NodePtr left = ParseAnd();
     while (IsKeyword("OR")) {
       Advance();
@@ -206,6 +227,7 @@ struct TExprParser::Impl {
   }
 
   NodePtr ParseNot() {
+    NestingGuard guard(Nesting);
     if (IsKeyword("NOT")) {
       Advance();
       return Unary(coNOT, ParseNot());
@@ -257,7 +279,7 @@ struct TExprParser::Impl {
       auto list = MakeNode(nodeLIST, coLIST2);
       if (IsSymbol(")")) Fail(DBConsts::SExprEmptyInList);
       while (true) {
-        list->Args.push_back(ParseOr());
+        Attach(list.get(), ParseOr());
         if (IsSymbol(",")) {
           Advance();
           continue;
@@ -317,8 +339,8 @@ struct TExprParser::Impl {
     auto node = MakeNode(nodeCOMPARE, op);
     node->CaseInsensitive = caseInsensitive;
     node->PartialLength = partial < 0 ? 0 : partial;
-    node->Args.push_back(std::move(left));
-    node->Args.push_back(std::move(right));
+    Attach(node.get(), std::move(left));
+    Attach(node.get(), std::move(right));
     return node;
   }
 
@@ -343,6 +365,7 @@ struct TExprParser::Impl {
   }
 
   NodePtr ParseUnary() {
+    NestingGuard guard(Nesting);
     if (IsSymbol("-")) {
       Advance();
       NodePtr operand = ParseUnary();
@@ -410,7 +433,7 @@ struct TExprParser::Impl {
       return node;
     }
     while (true) {
-      node->Args.push_back(ParseOr());
+      Attach(node.get(), ParseOr());
       if (IsSymbol(",")) {
         Advance();
         continue;

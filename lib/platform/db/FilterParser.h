@@ -66,6 +66,8 @@ struct TExprNode {
   bool CaseInsensitive = false;  // nodeCOMPARE
   int PartialLength = 0;         // nodeCOMPARE
   std::vector<std::unique_ptr<TExprNode>> Args;
+  /// Height of the subtree (1 for a leaf); the parser refuses trees higher than MaxExprDepth.
+  int Depth = 1;
 
   TExprNode* Arg(int Index) const { return Args.at(size_t(Index)).get(); }
   int ArgCount() const { return int(Args.size()); }
@@ -74,6 +76,11 @@ struct TExprNode {
   /// A readable form of the tree for diagnostics and tests, e.g. "AND(EQ(F:A,C:1),ISBLANK(F:B))".
   String Dump() const;
 };
+
+/// The highest tree the parser builds ("Incorrectly formed filter expression" beyond), so that
+/// evaluating, printing and freeing a tree cannot exhaust the stack. Chains of AND / OR count
+/// one level per operator; brackets nest at most about 200 deep.
+inline constexpr int MaxExprDepth = 4096;
 
 class TExprParser {
 public:
