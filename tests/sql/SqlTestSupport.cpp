@@ -34,12 +34,21 @@ String ConnectionStringFor(const String& path) {
       .arg(path);
 }
 
+namespace {
+
+String folder(const char* variable, const char* builtIn) {
+  const String value = qEnvironmentVariable(variable);
+  return value.isEmpty() ? String::fromUtf8(builtIn) : value;
+}
+
+}  // namespace
+
 String ReferenceDatabasePath() {
-  return QDir(qEnvironmentVariable("STATION_BINARY_DIR")).filePath(QStringLiteral("data/BD.mdb"));
+  return QDir(folder("STATION_BINARY_DIR", STATION_SQL_BINARY_DIR)).filePath(QStringLiteral("data/BD.mdb"));
 }
 
 String DateTestDatabasePath() {
-  return QDir(qEnvironmentVariable("STATION_SOURCE_DIR")).filePath(QStringLiteral("../shared/testdata/DateTestDatabase.mdb"));
+  return QDir(folder("STATION_SOURCE_DIR", STATION_SQL_SOURCE_DIR)).filePath(QStringLiteral("../shared/testdata/DateTestDatabase.mdb"));
 }
 
 String CopyFile(const String& from, const String& to) {
