@@ -104,7 +104,6 @@ String TClipboard::GetAsText() const {
 
 void TClipboard::SetAsText(const String& Text) {
   Open();
-  Clear();
   SetBuffer(CF_UNICODETEXT, QByteArray(reinterpret_cast<const char*>(Text.utf16()), Text.size() * 2) + QByteArray(2, '\0'));
   SetBuffer(CF_TEXT, StringToCp1251(Text) + QByteArray(1, '\0'));
   Close();

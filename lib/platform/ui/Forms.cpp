@@ -57,7 +57,8 @@ QWidget* TCustomForm::CreateWidget(QWidget*) {
 
 void TCustomForm::CreateParams(TCreateParams& Params) {
   TWinControl::CreateParams(Params);
-  Params.Style = WS_CAPTION | WS_CLIPCHILDREN;
+  // The window manager draws caption and frame outside the widget: no border of ours.
+  Params.Style = WS_CLIPCHILDREN | WS_SYSMENU;
   Params.WndParent = nullptr;
 }
 

@@ -49,6 +49,7 @@ class TFont : public TPersistent {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(int Charset READ GetCharsetInt WRITE SetCharset)
   Q_CLASSINFO("default:Charset", "1")
+  Q_CLASSINFO("idents:Charset", "TFontCharset")
   Q_PROPERTY(TColor Color READ GetColor WRITE SetColor)
   Q_CLASSINFO("idents:Color", "TColor")
   Q_CLASSINFO("default:Color", "clWindowText")

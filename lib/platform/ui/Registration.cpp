@@ -55,6 +55,30 @@ void RegisterUiClasses() {
       "TColor", [](const String& s, int& v) { TColor c; if (!IdentToColor(s, c)) return false; v = c; return true; },
       [](int v, String& s) { return ColorToIdent(TColor(v), s); });
   RegisterIntegerIdents("TCursor", IdentToCursor, CursorToIdent);
+  static const std::pair<int, const char*> charsets[] = {
+      {0, "ANSI_CHARSET"},       {1, "DEFAULT_CHARSET"},     {2, "SYMBOL_CHARSET"},    {77, "MAC_CHARSET"},
+      {128, "SHIFTJIS_CHARSET"}, {129, "HANGEUL_CHARSET"},   {134, "GB2312_CHARSET"},  {136, "CHINESEBIG5_CHARSET"},
+      {161, "GREEK_CHARSET"},    {162, "TURKISH_CHARSET"},   {177, "HEBREW_CHARSET"},  {178, "ARABIC_CHARSET"},
+      {186, "BALTIC_CHARSET"},   {204, "RUSSIAN_CHARSET"},   {222, "THAI_CHARSET"},    {238, "EASTEUROPE_CHARSET"},
+      {255, "OEM_CHARSET"}};
+  RegisterIntegerIdents(
+      "TFontCharset",
+      [](const String& s, int& v) {
+        for (auto& [id, name] : charsets)
+          if (s.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
+            v = id;
+            return true;
+          }
+        return false;
+      },
+      [](int v, String& s) {
+        for (auto& [id, name] : charsets)
+          if (id == v) {
+            s = String::fromLatin1(name);
+            return true;
+          }
+        return false;
+      });
 
   RegisterEnumNames<TAlign>({"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"});
   RegisterEnumNames<TAlignment>({"taLeftJustify", "taRightJustify", "taCenter"});

@@ -1,0 +1,304 @@
+// A form built from a text resource with its controls wired, modal loops ended by buttons,
+// dialogs answered by the test, hints and the clipboard formats.
+#include <QApplication>
+#include <QClipboard>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "classes/ClassRegistry.h"
+#include "system/Codec1251.h"
+#include "ui/Buttons.h"
+#include "ui/Clipboard.h"
+#include "ui/ComCtrls.h"
+#include "ui/Dialogs.h"
+#include "ui/ExtCtrls.h"
+#include "ui/Forms.h"
+#include "ui/StdCtrls.h"
+
+// A form class with published handlers, as the program's windows have.
+class TSampleTestForm : public TForm {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TSampleTestForm(TComponent* AOwner) : TForm(AOwner) {}
+  std::vector<String> Log;
+  Q_INVOKABLE void FormCreate(TObject*) { Log.push_back("create"); }
+  Q_INVOKABLE void FormShow(TObject*) { Log.push_back("show"); }
+  Q_INVOKABLE void BitBtn1Click(TObject* Sender) { Log.push_back("click " + static_cast<TComponent*>(Sender)->GetName()); }
+  Q_INVOKABLE void Edit1KeyPress(TObject*, Char& Key) {
+    if (Key == '-') Key = QChar(0);
+  }
+};
+
+namespace {
+
+const char* kForm = R"(object SampleTestForm: TSampleTestForm
+  Left = 100
+  Top = 80
+  Caption = 'Станция'
+  ClientHeight = 200
+  ClientWidth = 320
+  Color = clBtnFace
+  Font.Charset = RUSSIAN_CHARSET
+  Font.Color = clWindowText
+  Font.Height = -11
+  Font.Name = 'MS Sans Serif'
+  Font.Style = []
+  OldCreateOrder = False
+  Visible = True
+  OnCreate = FormCreate
+  OnShow = FormShow
+  PixelsPerInch = 96
+  TextHeight = 13
+  object Panel1: TPanel
+    Left = 0
+    Top = 0
+    Width = 320
+    Height = 41
+    Align = alTop
+    Caption = 'Панель'
+    TabOrder = 0
+    object BitBtn1: TBitBtn
+      Left = 8
+      Top = 8
+      Width = 100
+      Height = 25
+      Caption = 'Записать'
+      Font.Color = clRed
+      ParentFont = False
+      TabOrder = 0
+      OnClick = BitBtn1Click
+    end
+  end
+  object Edit1: TEdit
+    Left = 8
+    Top = 50
+    Width = 121
+    Height = 21
+    TabOrder = 1
+    Text = 'текст'
+    OnKeyPress = Edit1KeyPress
+  end
+  object StatusBar1: TStatusBar
+    Left = 0
+    Top = 181
+    Width = 320
+    Height = 19
+    Panels = <
+      item
+        Width = 150
+      end
+      item
+        Text = 'Связь'
+        Width = 50
+      end>
+  end
+  object RadioGroup1: TRadioGroup
+    Left = 150
+    Top = 50
+    Width = 150
+    Height = 80
+    Caption = 'Режим'
+    ItemIndex = 1
+    Items.Strings = (
+      'Один'
+      'Ведущий'
+      'Ведомый')
+    TabOrder = 2
+  end
+  object Timer1: TTimer
+    Enabled = False
+    Interval = 200
+    Left = 8
+    Top = 100
+  end
+end
+)";
+
+struct FormsFixture : ::testing::Test {
+  void SetUp() override {
+    InitializeForms();
+    RegisterClass<TSampleTestForm>();
+  }
+};
+
+using FormResource = FormsFixture;
+
+TEST_F(FormResource, BuildsControlsWiresEventsAndShowsTheVisibleForm) {
+  auto* f = new TSampleTestForm(nullptr);
+  f->LoadFromText(kForm, "SampleTestForm");
+  EXPECT_EQ(f->Log, (std::vector<String>{"create", "show"}));
+  EXPECT_TRUE(f->GetVisible());
+  EXPECT_EQ(f->GetCaption(), "Станция");
+  EXPECT_EQ(f->GetClientWidth(), 320);
+
+  auto* panel = dynamic_cast<TPanel*>(f->FindComponent("Panel1"));
+  auto* btn = dynamic_cast<TBitBtn*>(f->FindComponent("BitBtn1"));
+  auto* edit = dynamic_cast<TEdit*>(f->FindComponent("Edit1"));
+  auto* bar = dynamic_cast<TStatusBar*>(f->FindComponent("StatusBar1"));
+  auto* group = dynamic_cast<TRadioGroup*>(f->FindComponent("RadioGroup1"));
+  auto* timer = dynamic_cast<TTimer*>(f->FindComponent("Timer1"));
+  ASSERT_TRUE(panel && btn && edit && bar && group && timer);
+  EXPECT_EQ(btn->GetParent(), panel);
+  EXPECT_EQ(panel->GetParent(), f);
+  EXPECT_EQ(btn->GetFont()->GetColor(), clRed);
+  EXPECT_EQ(edit->GetFont()->GetCharset(), RUSSIAN_CHARSET);  // parent font
+  EXPECT_EQ(edit->GetText(), "текст");
+  ASSERT_EQ(bar->GetPanels()->GetCount(), 2);
+  EXPECT_EQ(bar->GetPanels()->GetItem(1)->GetText(), "Связь");
+  EXPECT_EQ(bar->GetPanels()->GetItem(0)->GetWidth(), 150);
+  EXPECT_EQ(bar->GetAlign(), alBottom);
+  EXPECT_EQ(group->ButtonCount(), 3);
+  EXPECT_EQ(group->GetItemIndex(), 1);
+  EXPECT_TRUE(group->GetButton(1)->GetChecked());
+  EXPECT_FALSE(timer->GetEnabled());
+  EXPECT_EQ(timer->GetInterval(), 200);
+  // Aligned to the top of the form's client area.
+  EXPECT_EQ(panel->GetBoundsRect(), Rect(0, 0, 320, 41));
+
+  btn->Click();
+  EXPECT_EQ(f->Log.back(), "click BitBtn1");
+  ASSERT_TRUE(edit->OnKeyPress);
+  Char k('-');
+  edit->OnKeyPress(edit, k);
+  EXPECT_EQ(k, QChar(0));
+  delete f;
+}
+
+TEST_F(FormResource, UnknownClassNamesTheResourceAndNothingIsLeftHalfBuilt) {
+  auto* f = new TSampleTestForm(nullptr);
+  QByteArray bad = "object SampleTestForm: TSampleTestForm\n  object X: TNoSuchControl\n  end\nend\n";
+  EXPECT_THROW(f->LoadFromText(bad, "bad.dfm"), Exception);
+  EXPECT_FALSE(f->GetVisible());
+  delete f;
+}
+
+using ModalForms = FormsFixture;
+
+TEST_F(ModalForms, ButtonWithModalResultEndsTheLoopAndCloseQueryCanRefuse) {
+  TForm f(nullptr);
+  auto* ok = new TButton(&f);
+  ok->SetParent(&f);
+  ok->SetModalResult(mrOk);
+  int asked = 0;
+  f.OnCloseQuery = [&](TObject*, bool& can) { can = ++asked > 1; };
+  QTimer::singleShot(0, [&] {
+    ok->Click();  // refused by OnCloseQuery
+    QTimer::singleShot(0, [&] { ok->Click(); });
+  });
+  EXPECT_EQ(f.ShowModal(), mrOk);
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(f.GetVisible());
+}
+
+TEST_F(ModalForms, CloseOnAModalFormAnswersCancel) {
+  TForm f(nullptr);
+  std::vector<String> log;
+  f.OnClose = [&](TObject*, TCloseAction& a) {
+    log.push_back("close");
+    a = caHide;
+  };
+  QTimer::singleShot(0, [&] { f.Close(); });
+  EXPECT_EQ(f.ShowModal(), mrCancel);
+  EXPECT_EQ(log, std::vector<String>{"close"});
+}
+
+using Dialogs = FormsFixture;
+
+TEST_F(Dialogs, BoxesReturnTheQueuedAnswersAndRecordWhatTheyAsked) {
+  TDialogAnswerQueue q;
+  q.Push(IDYES);
+  q.Push(mrCancel);
+  q.Push(mrOk, "1234");
+  q.Push(mrCancel);
+  EXPECT_EQ(MessageBox(nullptr, "Записать блок?", "Предупреждение", MB_YESNO | MB_ICONQUESTION), IDYES);
+  EXPECT_EQ(MessageDlg("Удалить?", mtConfirmation, mbOKCancel, 0), mrCancel);
+  EXPECT_EQ(InputBox("Доступ", "Введите код", ""), "1234");
+  EXPECT_EQ(InputBox("Доступ", "Введите код", "0"), "0");
+  ASSERT_EQ(q.Requests.size(), 4u);
+  EXPECT_EQ(q.Requests[0].Kind, "MessageBox");
+  EXPECT_EQ(q.Requests[0].Caption, "Предупреждение");
+  EXPECT_EQ(q.Requests[0].Flags, MB_YESNO | MB_ICONQUESTION);
+  EXPECT_EQ(q.Requests[1].Caption, "Подтверждение");
+  EXPECT_EQ(q.Requests[1].Buttons, mbOKCancel);
+  EXPECT_EQ(q.Requests[2].Text, "Введите код");
+  EXPECT_THROW(ShowMessage("no answer queued"), EInvalidOperation);
+}
+
+TEST_F(Dialogs, HandleExceptionShowsTheMessageWithAFullStopAndIgnoresAbort) {
+  TDialogAnswerQueue q;
+  q.Push(IDOK);
+  Application->SetTitle("Станция");
+  Application->HandleException(nullptr, EConvertError("Неверное число"));
+  Application->HandleException(nullptr, EAbort());
+  ASSERT_EQ(q.Requests.size(), 1u);
+  EXPECT_EQ(q.Requests[0].Text, "Неверное число.");
+  EXPECT_EQ(q.Requests[0].Caption, "Станция");
+  EXPECT_EQ(q.Requests[0].Flags, MB_OK | MB_ICONSTOP);
+}
+
+using Hints = FormsFixture;
+
+// A control that changes its hint when asked, as the grids do.
+class THintingControl : public TCustomControl {
+public:
+  using TCustomControl::TCustomControl;
+  int Asked = 0;
+
+protected:
+  void CMHintShow(TCMHintShow& m) override {
+    ++Asked;
+    auto* info = reinterpret_cast<THintInfo*>(m.LParam);
+    info->HintStr = QString("ячейка %1").arg(info->CursorPos.X);
+    info->HideTimeout = 1234;
+  }
+};
+
+TEST_F(Hints, ControlsFillTheHintInformationAndHiddenHintsAskNothing) {
+  TForm f(nullptr);
+  auto* c = new THintingControl(&f);
+  c->SetParent(&f);
+  c->SetHint("подсказка");
+  c->SetShowHint(true);
+  EXPECT_TRUE(Application->ActivateHintFor(c, Point(7, 3)));
+  EXPECT_EQ(Application->LastHintInfo().HintStr, "ячейка 7");
+  EXPECT_EQ(Application->LastHintInfo().HideTimeout, 1234);
+  EXPECT_EQ(Application->LastHintInfo().HintControl, c);
+  Application->CancelHint();
+  c->SetShowHint(false);
+  EXPECT_FALSE(Application->ActivateHintFor(c, Point(7, 3)));
+  EXPECT_EQ(c->Asked, 1);
+}
+
+TEST(ClipboardFormats, TextGoesOutAsUnicodeAndCp1251AndNamedFormatsRoundTrip) {
+  InitializeForms();
+  const String text = "Ток, А\tНапряжение";
+  Clipboard()->SetAsText(text);
+  QByteArray ansi = Clipboard()->GetBuffer(CF_TEXT);
+  EXPECT_EQ(ansi, StringToCp1251(text) + QByteArray(1, '\0'));
+  QByteArray wide = Clipboard()->GetBuffer(CF_UNICODETEXT);
+  EXPECT_EQ(wide.size(), (text.size() + 1) * 2);
+  EXPECT_EQ(Clipboard()->GetAsText(), text);
+
+  const TClipboardFormat fmt = RegisterClipboardFormat("VCLDBIF");
+  EXPECT_GE(fmt, 0xC000u);
+  EXPECT_EQ(RegisterClipboardFormat("VCLDBIF"), fmt);
+  EXPECT_NE(RegisterClipboardFormat("Csv"), fmt);
+  QByteArray blob("\x01\x00\xFF\x10", 4);
+  Clipboard()->Open();
+  Clipboard()->SetBuffer(fmt, blob);
+  Clipboard()->SetAsText("x");
+  Clipboard()->Close();
+  EXPECT_TRUE(Clipboard()->HasFormat(fmt));
+  EXPECT_EQ(Clipboard()->GetBuffer(fmt), blob);
+  EXPECT_EQ(Clipboard()->GetAsText(), "x");
+
+  // Only CF_TEXT bytes present: the text is decoded from code page 1251.
+  Clipboard()->SetBuffer(CF_TEXT, StringToCp1251("Сообщение") + QByteArray(1, '\0'));
+  EXPECT_FALSE(Clipboard()->HasFormat(fmt));
+  EXPECT_EQ(Clipboard()->GetAsText(), "Сообщение");
+  EXPECT_EQ(Clipboard()->GetBuffer(CF_UNICODETEXT).size(), (9 + 1) * 2);
+}
+
+}  // namespace
+
+#include "FormsTest.moc"
