@@ -188,6 +188,10 @@ protected:
   void SkipSetBody();
   void SkipBytes(std::int64_t Count);
   void ResolveFixups();
+  /// Creates a component of the class with the reader's owner; deleted again if reading fails.
+  TComponent* CreateTracked(const String& ClassName, std::int64_t At);
+  /// Gives a read component its name, reporting a bad or taken name at the record.
+  void NameComponent(TComponent* Component, const String& Name, std::int64_t At);
 };
 
 class TWriter : public TFiler {

@@ -671,6 +671,26 @@ int ReadPrefixFlags(TReader* r) {
 }
 }  // namespace
 
+TComponent* TReader::CreateTracked(const String& ClassName, std::int64_t At) {
+  TComponent* c = nullptr;
+  try {
+    c = CreateComponent(ClassName, owner_);
+  } catch (const Exception& e) {
+    Error(e.Message(), At);
+  }
+  d_->created.push_back(c);
+  return c;
+}
+
+void TReader::NameComponent(TComponent* Component, const String& Name, std::int64_t At) {
+  if (Name.isEmpty() || Component->GetName() == Name) return;
+  try {
+    Component->SetName(Name);
+  } catch (const Exception& e) {
+    Error(e.Message(), At);
+  }
+}
+
 TComponent* TReader::ReadComponent(TComponent* Component) {
   const std::int64_t at = Position();
   if (++d_->depth > kMaxDepth) Error(QStringLiteral("components nested too deeply"), at);
@@ -685,20 +705,9 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
       if (owner_ != nullptr) c = owner_->FindComponent(name);
       if (c == nullptr && OnAncestorNotFound) OnAncestorNotFound(this, name, className, c);
     }
-    if (c == nullptr) {
-      try {
-        c = CreateComponent(className, owner_);
-      } catch (const Exception& e) {
-        Error(e.Message(), at);
-      }
-      d_->created.push_back(c);
-    }
+    if (c == nullptr) c = CreateTracked(className, at);
   }
-  try {
-    if (!name.isEmpty() && c->GetName() != name) c->SetName(name);
-  } catch (const Exception& e) {
-    Error(e.Message(), at);
-  }
+  NameComponent(c, name, at);
   c->IncludeState(csLoading);
   c->IncludeState(csReading);
   if (std::find(d_->loaded.begin(), d_->loaded.end(), c) == d_->loaded.end()) d_->loaded.push_back(c);
@@ -792,23 +801,12 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
     const String name = ReadStr();
     if (className.isEmpty()) Error(QStringLiteral("expected a class name"), recordAt);
     if (result == nullptr) {
-      try {
-        result = CreateComponent(className, owner_);
-      } catch (const Exception& e) {
-        Error(e.Message(), recordAt);
-      }
-      d_->created.push_back(result);
+      result = CreateTracked(className, recordAt);
     } else if (!::InheritsFrom(result, className) && result->ClassName().compare(className, Qt::CaseInsensitive) != 0) {
       Error(QStringLiteral("the resource describes a %1, not a %2").arg(className, result->ClassName()), recordAt);
     }
     root_ = result;
-    if (!name.isEmpty() && result->GetName() != name) {
-      try {
-        result->SetName(name);
-      } catch (const Exception& e) {
-        Error(e.Message(), recordAt);
-      }
-    }
+    NameComponent(result, name, recordAt);
     result->IncludeState(csLoading);
     result->IncludeState(csReading);
     d_->loaded.insert(d_->loaded.begin(), result);
