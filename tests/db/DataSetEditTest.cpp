@@ -299,3 +299,12 @@ TEST_F(TenRows, OpeningEventsAndStreamedActiveOpenAfterLoading) {
   Data.Close();
   EXPECT_EQ(Data.Log, Split("BeforeClose AfterClose"));
 }
+
+TEST_F(TenRows, DeletingAFieldOfAnOpenDatasetClosesItFirst) {
+  TTestLink link;
+  link.SetDataSource(&Source);
+  Data.Open();
+  delete Name();
+  EXPECT_FALSE(Data.GetActive());
+  EXPECT_FALSE(link.GetActive());
+}

@@ -26,11 +26,9 @@ TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner) {
 
 TDataSet::~TDataSet() {
   Destroying();
-  try {
-    SetActive(false);
-  } catch (...) {
-    // A dataset that fails to close while being destroyed has nothing left to tell anyone.
-  }
+  // The descendant's part is gone by now, so its cursor cannot be closed from here (that is
+  // the descendant destructor's job); the sources still learn that the data went away.
+  if (FState != dsInactive) SetState(dsInactive);
   while (!FDataSources.isEmpty()) FDataSources.last()->SetDataSet(nullptr);
   DestroyFields();
   delete FProviderIndexDefs;

@@ -85,6 +85,8 @@ class TDataSet : public TComponent {
 
 public:
   explicit TDataSet(TComponent* AOwner = nullptr);
+  /// Descendants close the dataset in their own destructor (Destroying(); Close();): the base
+  /// destructor can no longer reach their buffers and cursor.
   ~TDataSet() override;
 
   // ---- opening and closing ----

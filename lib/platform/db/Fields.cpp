@@ -21,10 +21,17 @@ void CopyNativeValue(const TField* Field, const void* Source, void* Dest) {
 TField::TField(TComponent* AOwner) : TComponent(AOwner) {}
 
 TField::~TField() {
-  if (FDataSet) {
-    TDataSet* ds = FDataSet;
-    FDataSet = nullptr;
-    ds->RemoveField(this);
+  if (!FDataSet) return;
+  TDataSet* ds = FDataSet;
+  FDataSet = nullptr;
+  ds->RemoveField(this);
+  // Buffers are laid out by the field list: an open dataset that loses a field closes (after
+  // the field left the list, so that closing does not free it a second time).
+  if (ds->GetActive() && !ds->InState(csDestroying)) {
+    try {
+      ds->Close();
+    } catch (...) {
+    }
   }
 }
 
