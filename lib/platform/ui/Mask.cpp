@@ -59,6 +59,11 @@ TMaskParser::TMaskParser(const String& Mask) {
       case 'a': s.kind = AlphaNumOpt; break;
       case 'C': s.kind = AnyChar; break;
       case 'c': s.kind = AnyCharOpt; break;
+      case '/':
+        // The date and time separators of the program's locale.
+        s.kind = Literal;
+        s.literal = '.';
+        break;
       default:
         s.kind = Literal;
         s.literal = c;

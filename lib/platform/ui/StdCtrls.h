@@ -421,6 +421,7 @@ protected:
   virtual void Change();
   virtual void Select();
   void ItemsChanged();
+  void Loaded() override;
   void WMGetDlgCode(TWMGetDlgCode& Message) override;
 
 private:

@@ -383,7 +383,15 @@ void TCustomComboBox::WidgetCreated() {
 TStrings* TCustomComboBox::GetItems() const { return items_.get(); }
 void TCustomComboBox::SetItems(TStrings* v) { items_->Assign(v); }
 
+void TCustomComboBox::Loaded() {
+  TWinControl::Loaded();
+  int i = itemIndex_;
+  itemIndex_ = -1;
+  SetItemIndex(i);
+}
+
 void TCustomComboBox::ItemsChanged() {
+  if (InState(csLoading)) return;
   if (itemIndex_ >= items_->GetCount()) itemIndex_ = -1;
   QComboBox* c = ComboOf(widget_);
   if (!c) return;
@@ -398,6 +406,11 @@ void TCustomComboBox::ItemsChanged() {
 int TCustomComboBox::GetItemIndex() const { return itemIndex_; }
 
 void TCustomComboBox::SetItemIndex(int v) {
+  // A resource may give the index before the items: it is applied in Loaded.
+  if (InState(csLoading)) {
+    itemIndex_ = v;
+    return;
+  }
   if (v < -1 || v >= items_->GetCount()) v = -1;
   itemIndex_ = v;
   text_ = v >= 0 ? items_->Get(v) : (style_ == csDropDownList ? String() : text_);
