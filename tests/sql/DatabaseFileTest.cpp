@@ -185,6 +185,27 @@ TEST_F(DatabaseFileTest, MissingFileIsNamed) {
   EXPECT_FALSE(QFile::exists(path));
 }
 
+TEST_F(DatabaseFileTest, EarlierBackupIsNeverOverwritten) {
+  const String path = CopyFile(DateTestDatabasePath(), Path("BD.mdb"));
+  QFile earlier(JetBackupFileName(path));
+  ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+  earlier.write("the original of an earlier conversion");
+  earlier.close();
+  const QByteArray jet = FileBytes(path);
+  ASSERT_TRUE(PrepareDatabaseFile(path));
+  EXPECT_EQ(FileBytes(JetBackupFileName(path)), QByteArray("the original of an earlier conversion"));
+  EXPECT_EQ(FileBytes(JetBackupFileName(path) + QStringLiteral(".1")), jet);
+}
+
+TEST_F(DatabaseFileTest, ConversionThatCannotWriteLeavesTheOriginal) {
+  const String path = CopyFile(DateTestDatabasePath(), Path("BD.mdb"));
+  const QByteArray before = FileBytes(path);
+  ASSERT_TRUE(QDir().mkpath(path + QStringLiteral(".converting")));  // something in the way
+  EXPECT_THROW(PrepareDatabaseFile(path), EDatabaseFileError);
+  EXPECT_EQ(FileBytes(path), before);
+  EXPECT_FALSE(QFile::exists(JetBackupFileName(path)));
+}
+
 TEST_F(DatabaseFileTest, ConversionInReadOnlyFolderFailsWithoutHarm) {
   if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
   const String sub = Path("locked");
