@@ -1035,6 +1035,9 @@ public:
   std::function<const std::vector<TMemoryRecordEh*>*()> OnGetPrefilteredList;
   std::function<void(TMemoryRecordEh* Rec, int Index, TRecordsListNotification Action)> OnViewDataEvent;
   std::function<void(TMemoryRecordEh* Rec, int OldIndex, int NewIndex)> OnViewRecordMoved;
+  // Set by an owner whose OnCompareRecords compares the view's order items by their stored
+  // values only (as CompareRecordsByOrderEh does): the view then sorts without calling it.
+  bool OrderByValuesOnly = false;
 
   void DataEvent(TMemoryRecordEh* Rec, int Index, TRecordsListNotification Action) override;
   void RecordMoved(TMemoryRecordEh* Rec, int OldIndex, int NewIndex) override;
@@ -1107,6 +1110,7 @@ public:
 
 private:
   void RecalcAggregates();
+  bool SortBySingleText();
   void TreeDataEvent(TMemoryRecordEh* Rec, int Index, TRecordsListNotification Action);
   void AddRecToTree(TMemoryRecordEh* Rec);
 

@@ -159,6 +159,7 @@ struct TExprEvaluatorEh {
       return Rec->GetDataValue(Pos, dvvValueEh);
     if (View)
       return View->GetAccountableRecord(GCurAggRow)->GetDataValue(Pos, dvvValueEh);
+    // (record values are read through GetDataValue so that a bad position raises)
     return Owner->FDataSet->FieldByName(Node->FieldName)->GetAsVariant();
   }
 

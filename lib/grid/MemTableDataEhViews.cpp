@@ -6,6 +6,8 @@
 #include "db/Fields.h"
 #include "grid/ToolCtrlsEhInterfaces.h"
 
+#include <algorithm>
+
 // ---------------------------------------------------------------------------------------------
 // Sort orders
 
@@ -112,6 +114,8 @@ static int CompareSortValues(const Variant& A, const Variant& B) {
       const long long Y = B.ToInt64();
       return X < Y ? -1 : (X > Y ? 1 : 0);
     }
+    if (TA == varString || TA == varUString || TA == varOleStr)
+      return CompareTextValuesEh(A.ToString(), B.ToString());
   }
   switch (VarCompareValue(A, B)) {
     case vrLessThan: return -1;
@@ -180,7 +184,7 @@ bool TRecordsViewEh::FilterRecord(TMemoryRecordEh* Rec, int Index) {
 int TRecordsViewEh::CompareRecords(TMemoryRecordEh* Rec1, TMemoryRecordEh* Rec2) {
   if (FOrderByList->Count() == 0)
     return Rec1->GetIndex() - Rec2->GetIndex();
-  if (OnCompareRecords)
+  if (OnCompareRecords && !OrderByValuesOnly)
     return OnCompareRecords(FDataSet, Rec1, Rec2, FOrderByList);
   return CompareRecordsByOrderEh(Rec1, Rec2, FOrderByList);
 }
@@ -268,7 +272,10 @@ int TRecordsViewEh::IndexOf(TMemoryRecordEh* Rec) {
   return -1;
 }
 
-void TRecordsViewEh::RecalcAggregates() { FAggregates->Recalc(); }
+void TRecordsViewEh::RecalcAggregates() {
+  if (FAggregates->Count() > 0)
+    FAggregates->Recalc();
+}
 
 void TRecordsViewEh::DataEvent(TMemoryRecordEh* Rec, int Index, TRecordsListNotification Action) {
   TRecordsListNotificatorEh::DataEvent(Rec, Index, Action);
@@ -490,6 +497,54 @@ void TRecordsViewEh::SortData(TOrderByList* OrderBy, const TCompareRecordsProcEh
   Sort(0, static_cast<int>(L.size()) - 1);
 }
 
+// Sorts by one text field with each text taken out of its record once; false (nothing done)
+// when the field holds anything but texts and Nulls.
+bool TRecordsViewEh::SortBySingleText() {
+  const int Field = FOrderByList->Items(0)->FieldIndex;
+  const bool Desc = FOrderByList->Items(0)->Desc;
+  struct Key {
+    String Text;
+    bool Null;
+    bool Plain;  // digits and small Latin letters only: code order is the locale order
+    TMemoryRecordEh* Rec;
+  };
+  std::vector<Key> Keys;
+  Keys.reserve(FFilteredRecsList.size());
+  for (TMemoryRecordEh* Rec : FFilteredRecsList) {
+    const Variant& V = Rec->Value(Field);
+    const TVarType T = V.VarType();
+    if (V.IsClear()) {
+      Keys.push_back({String(), true, true, Rec});
+      continue;
+    }
+    if (T != varString && T != varUString && T != varOleStr)
+      return false;
+    Key K{V.ToString(), false, true, Rec};
+    for (QChar C : K.Text) {
+      const ushort U = C.unicode();
+      if (!((U >= 'a' && U <= 'z') || (U >= '0' && U <= '9'))) {
+        K.Plain = false;
+        break;
+      }
+    }
+    Keys.push_back(std::move(K));
+  }
+  auto Less = [Desc](const Key& A, const Key& B) {
+    int C;
+    if (A.Null || B.Null)
+      C = A.Null == B.Null ? 0 : (A.Null ? -1 : 1);
+    else if (A.Plain && B.Plain)
+      C = A.Text.compare(B.Text);
+    else
+      C = AnsiCompareStr(A.Text, B.Text);
+    return Desc ? C > 0 : C < 0;
+  };
+  std::sort(Keys.begin(), Keys.end(), Less);
+  for (size_t I = 0; I < Keys.size(); I++)
+    FFilteredRecsList[I] = Keys[I].Rec;
+  return true;
+}
+
 void TRecordsViewEh::Resort() {
   if (FViewAsTreeList) {
     FMemoryTreeList->SetSortOrder(FSortOrder);
@@ -498,10 +553,21 @@ void TRecordsViewEh::Resort() {
   }
   if (FOrderByList->Count() == 0)
     return;
-  TCompareRecordsProcEh Compare = [this](TObject*, TMemoryRecordEh* A, TMemoryRecordEh* B, TObject*) {
-    return CompareRecords(A, B);
-  };
-  SortData(FOrderByList, Compare, FDataSet);
+  if ((OrderByValuesOnly || !OnCompareRecords) && FOrderByList->Count() == 1 && SortBySingleText())
+    ;  // sorted by the texts of one field
+  else if (OrderByValuesOnly || !OnCompareRecords) {
+    // The order compares stored values only: sort the records directly by them. The order of
+    // equal records is not defined either way.
+    const TOrderByList* OrderBy = FOrderByList;
+    std::sort(FFilteredRecsList.begin(), FFilteredRecsList.end(), [OrderBy](TMemoryRecordEh* A, TMemoryRecordEh* B) {
+      return CompareRecordsByOrderEh(A, B, OrderBy) < 0;
+    });
+  } else {
+    TCompareRecordsProcEh Compare = [this](TObject*, TMemoryRecordEh* A, TMemoryRecordEh* B, TObject*) {
+      return CompareRecords(A, B);
+    };
+    SortData(FOrderByList, Compare, FDataSet);
+  }
   Notify(nullptr, -1, rlnListChangedEh);
 }
 

@@ -75,6 +75,7 @@ TCustomMemTableEh::TCustomMemTableEh(TComponent* AOwner) : TDataSet(AOwner) {
       return CompareRecordsByOrderEh(A, B, OrderBy);  // positions are structure positions
     return CompareRecords(A, B, OrderBy);
   };
+  FRecordsView->OrderByValuesOnly = true;  // view orders never name calculated fields
   FRecordsView->OnCompareTreeNodes = [this](TBaseTreeNodeEh* A, TBaseTreeNodeEh* B, TObject* Param) {
     return CompareTreeNodes(A, B, Param);
   };

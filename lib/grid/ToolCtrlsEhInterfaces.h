@@ -38,6 +38,10 @@ enum : int { DBVarEqualEh = 0, DBVarLessEh = 1, DBVarGreaterEh = 2, DBVarNotEqua
 /// element. Raises what the variant comparison raises for values that cannot be compared.
 int DBVarCompareValue(const Variant& A, const Variant& B);
 
+/// The locale's case-sensitive comparison of two texts (AnsiCompareStr), answered directly for
+/// texts made of digits and small Latin letters only, whose locale order is their code order.
+int CompareTextValuesEh(const String& A, const String& B);
+
 /// True exactly for ftSmallint, ftInteger, ftWord, ftFloat, ftCurrency, ftBCD and ftFMTBcd.
 bool IsFieldTypeNumeric(TFieldType FieldType);
 

@@ -4,6 +4,20 @@
 
 namespace {
 
+bool DigitsAndSmallLatinOnly(const String& S) {
+  for (QChar C : S) {
+    const ushort U = C.unicode();
+    if (!((U >= 'a' && U <= 'z') || (U >= '0' && U <= '9')))
+      return false;
+  }
+  return true;
+}
+
+bool IsTextVariant(const Variant& V) {
+  const TVarType T = V.VarType();
+  return T == varString || T == varUString || T == varOleStr;
+}
+
 // Both arrays with the same number of dimensions and the same bounds of dimension 1.
 bool SameShape(const Variant& A, const Variant& B) {
   return A.IsArray() && B.IsArray() && A.DimCount() == B.DimCount() && A.LowBound(1) == B.LowBound(1) &&
@@ -21,6 +35,10 @@ int ScalarCompare(const Variant& A, const Variant& B) {
     return B.IsEmpty() ? DBVarEqualEh : DBVarNotEqualEh;
   if (B.IsEmpty())
     return DBVarNotEqualEh;
+  if (IsTextVariant(A) && IsTextVariant(B)) {
+    const int C = CompareTextValuesEh(A.ToString(), B.ToString());
+    return C == 0 ? DBVarEqualEh : (C < 0 ? DBVarLessEh : DBVarGreaterEh);
+  }
   switch (VarCompareValue(A, B)) {
     case vrEqual: return DBVarEqualEh;
     case vrLessThan: return DBVarLessEh;
@@ -30,6 +48,14 @@ int ScalarCompare(const Variant& A, const Variant& B) {
 }
 
 }  // namespace
+
+int CompareTextValuesEh(const String& A, const String& B) {
+  if (DigitsAndSmallLatinOnly(A) && DigitsAndSmallLatinOnly(B)) {
+    const int C = A.compare(B);
+    return C < 0 ? -1 : (C > 0 ? 1 : 0);
+  }
+  return AnsiCompareStr(A, B);
+}
 
 bool VarEquals(const Variant& V1, const Variant& V2) {
   if (V1.IsArray() != V2.IsArray())
