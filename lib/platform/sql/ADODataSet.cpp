@@ -291,7 +291,8 @@ void TCustomADODataSet::ReadColumns(TSqlStatement& Statement) {
 
 void TCustomADODataSet::InternalInitFieldDefs() {
   if (!FCursorOpen) {
-    TSqlStatement statement(Database(), SelectCommandText(), this);
+    sqlite3* db = Database();  // open first: the select text may look at the database
+    TSqlStatement statement(db, SelectCommandText(), this);
     BindSelectParameters(statement);
     statement.Step();  // expressions take the type of the first row's value
     ReadColumns(statement);
@@ -328,7 +329,8 @@ void TCustomADODataSet::InternalClose() {
 }
 
 void TCustomADODataSet::LoadRows() {
-  TSqlStatement statement(Database(), SelectCommandText(), this);
+  sqlite3* db = Database();  // open first: the select text may look at the database
+  TSqlStatement statement(db, SelectCommandText(), this);
   BindSelectParameters(statement);
   bool hasRow = statement.Step();
   if (statement.ColumnCount() == 0) DatabaseError(QStringLiteral("CommandText does not return a result set"), this);

@@ -202,7 +202,7 @@ void convertTable(MdbHandle* mdb, MdbCatalogEntry* entry, sqlite3* db, const Str
     names << name;
     placeholders << QStringLiteral("?%1").arg(i + 1);
     if (col->col_type == MDB_OLE) {
-      buffers[i].assign(MDB_BIND_SIZE, '\0');  // libmdb keeps the OLE header here for mdb_ole_read_full
+      buffers[i].assign(kTextBindSize, '\0');  // libmdb keeps the OLE header here (and may fill bind_size)
       mdb_bind_column(table, i + 1, buffers[i].data(), &lengths[i]);
     } else if (!readsRawBytes(col->col_type)) {
       buffers[i].assign(kTextBindSize, '\0');
