@@ -6,8 +6,9 @@
 // optional, C any character required, c any character optional, > upper case from here,
 // < lower case from here, <> case as typed, \ next character is a literal, ! blanks are
 // trimmed on the left instead of the right (leading optional characters), anything else is
-// a literal; '/' stands for the date separator of the program's locale ('.'). Field 2 ("1"/"0") says whether literals are kept in the saved text (default
-// 1); field 3 is the character shown for blanks (default '_').
+// a literal; '/' stands for the date separator of the program's locale ('.'). Field 2
+// ("1"/"0") says whether literals are kept in the saved text (default 1); field 3 is the
+// character shown for blanks (default '_').
 #pragma once
 
 #include <vector>
