@@ -28,15 +28,6 @@ struct TCanvas::SavedState {
 
 namespace {
 
-String ColorText(TColor c) {
-  TColorRef rgb = ColorToRGB(c);
-  return QString("#%1%2%3")
-      .arg(GetRValue(rgb), 2, 16, QChar('0'))
-      .arg(GetGValue(rgb), 2, 16, QChar('0'))
-      .arg(GetBValue(rgb), 2, 16, QChar('0'))
-      .toUpper();
-}
-
 QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top); }
 
 TRect Normalized(TRect r) {
@@ -445,7 +436,7 @@ void TCanvas::StrokePolyline(const TPoint* points, int count, bool closed) {
     QStringList pts;
     for (const TPoint& p : dev) pts << QString("%1,%2").arg(p.X).arg(p.Y);
     Record(QString("%1 %2 pen=%3/%4%5")
-               .arg(closed ? "Polygon" : "Polyline", pts.join(' '), ColorText(pen_->GetColor()))
+               .arg(closed ? "Polygon" : "Polyline", pts.join(' '), ColorHexText(pen_->GetColor()))
                .arg(pen_->GetWidth())
                .arg(PenModeName(pen_->GetMode())));
   }
@@ -476,8 +467,8 @@ void TCanvas::Polygon(const TPoint* points, int count) {
   if (Recording()) {
     QStringList pts;
     for (const QPoint& q : poly) pts << QString("%1,%2").arg(q.x()).arg(q.y());
-    Record(QString("Polygon %1 pen=%2 brush=%3").arg(pts.join(' '), ColorText(pen_->GetColor()),
-                                                     brush_->GetStyle() == bsClear ? "clear" : ColorText(brush_->GetColor())));
+    Record(QString("Polygon %1 pen=%2 brush=%3").arg(pts.join(' '), ColorHexText(pen_->GetColor()),
+                                                     brush_->GetStyle() == bsClear ? "clear" : ColorHexText(brush_->GetColor())));
   }
   if (QPainter* p = Prepare()) {
     ApplyPen(*p);
@@ -491,8 +482,8 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   Changing();
   TRect d = MapRect(Rect(x1, y1, x2, y2));
   Record(QString("Rectangle %1 pen=%2 brush=%3")
-             .arg(DeviceRectText(d), pen_->GetStyle() == psClear ? "clear" : ColorText(pen_->GetColor()),
-                  brush_->GetStyle() == bsClear ? "clear" : ColorText(brush_->GetColor())));
+             .arg(DeviceRectText(d), pen_->GetStyle() == psClear ? "clear" : ColorHexText(pen_->GetColor()),
+                  brush_->GetStyle() == bsClear ? "clear" : ColorHexText(brush_->GetColor())));
   QPainter* p = Prepare();
   if (p && d.Right > d.Left && d.Bottom > d.Top) {
     if (brush_->GetStyle() != bsClear) {
@@ -550,7 +541,7 @@ void TCanvas::FillRect(const TRect& r) {
   if (brush_->GetStyle() == bsClear) return;
   Changing();
   TRect d = MapRect(r);
-  Record("FillRect " + DeviceRectText(d) + " color=" + ColorText(brush_->GetColor()));
+  Record("FillRect " + DeviceRectText(d) + " color=" + ColorHexText(brush_->GetColor()));
   if (QPainter* p = Prepare()) {
     ApplyBrush(*p);
     p->fillRect(ToQRect(d), p->brush());
@@ -561,7 +552,7 @@ void TCanvas::FillRect(const TRect& r) {
 void TCanvas::FillRectColor(const TRect& r, TColor color) {
   Changing();
   TRect d = MapRect(r);
-  Record("FillRect " + DeviceRectText(d) + " color=" + ColorText(color));
+  Record("FillRect " + DeviceRectText(d) + " color=" + ColorHexText(color));
   if (QPainter* p = Prepare()) p->fillRect(ToQRect(d), ColorToQColor(color));
   Changed();
 }
@@ -569,7 +560,7 @@ void TCanvas::FillRectColor(const TRect& r, TColor color) {
 void TCanvas::FrameRect(const TRect& r) {
   Changing();
   TRect d = MapRect(r);
-  Record("FrameRect " + DeviceRectText(d) + " color=" + ColorText(brush_->GetColor()));
+  Record("FrameRect " + DeviceRectText(d) + " color=" + ColorHexText(brush_->GetColor()));
   QPainter* p = Prepare();
   if (p && d.Right > d.Left && d.Bottom > d.Top) {
     QColor c = ColorToQColor(brush_->GetColor());
@@ -612,7 +603,7 @@ TColor TCanvas::GetPixel(int x, int y) const {
 
 void TCanvas::SetPixel(int x, int y, TColor color) {
   TPoint d = LPtoDP(Point(x, y));
-  Record(QString("SetPixel %1,%2 color=%3").arg(d.X).arg(d.Y).arg(ColorText(color)));
+  Record(QString("SetPixel %1,%2 color=%3").arg(d.X).arg(d.Y).arg(ColorHexText(color)));
   if (QPainter* p = Prepare()) p->fillRect(QRect(d.X, d.Y, 1, 1), ColorToQColor(color));
 }
 

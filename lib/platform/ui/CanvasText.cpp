@@ -19,15 +19,6 @@ struct TCanvas::TextLine {
 
 namespace {
 
-String ColorText(TColor c) {
-  TColorRef rgb = ColorToRGB(c);
-  return QString("#%1%2%3")
-      .arg(GetRValue(rgb), 2, 16, QChar('0'))
-      .arg(GetGValue(rgb), 2, 16, QChar('0'))
-      .arg(GetBValue(rgb), 2, 16, QChar('0'))
-      .toUpper();
-}
-
 // Removes '&' prefix markers; "&&" gives one '&'. Returns the index of the marked character.
 String StripPrefix(const String& s, int* underline) {
   String out;
@@ -168,10 +159,10 @@ void TCanvas::DrawTextRun(int x, int y, const String& text, int underlineIndex, 
   TRect devClip;
   if (clip) devClip = MapRect(*clip);
   if (Recording()) {
-    String line = QString("Text %1,%2 \"%3\" color=%4").arg(cell.Left).arg(cell.Top).arg(text, ColorText(font_->GetColor()));
+    String line = QString("Text %1,%2 \"%3\" color=%4").arg(cell.Left).arg(cell.Top).arg(text, ColorHexText(font_->GetColor()));
     if (underlineIndex >= 0) line += QString(" underline=%1").arg(underlineIndex);
     if (clip) line += " clip=" + DeviceRectText(devClip);
-    if (opaque) line += " opaque=" + ColorText(GetBkColor());
+    if (opaque) line += " opaque=" + ColorHexText(GetBkColor());
     Record(line);
   }
   QPainter* p = Prepare();
@@ -226,7 +217,7 @@ bool TCanvas::ExtTextOut(int x, int y, UINT options, const TRect* r, const Strin
   if (opaqueRect) {
     // The rectangle is filled even when there is no text.
     TRect d = MapRect(*r);
-    Record("FillRect " + DeviceRectText(d) + " color=" + ColorText(GetBkColor()));
+    Record("FillRect " + DeviceRectText(d) + " color=" + ColorHexText(GetBkColor()));
     if (QPainter* p = Prepare()) p->fillRect(QRect(d.Left, d.Top, d.Right - d.Left, d.Bottom - d.Top), ColorToQColor(GetBkColor()));
   }
   if (text.isEmpty()) return true;

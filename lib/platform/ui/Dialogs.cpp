@@ -33,6 +33,16 @@ int RunBox(const String& caption, const String& text, QMessageBox::Icon icon, co
 }
 }  // namespace
 
+static TDialogAnswer Ask(const String& Kind, const String& Caption, const String& Text,
+                         const std::function<void(TDialogRequest&)>& Fill = nullptr) {
+  TDialogRequest r;
+  r.Kind = Kind;
+  r.Caption = Caption;
+  r.Text = Text;
+  if (Fill) Fill(r);
+  return g_hook(r);
+}
+
 void SetDialogHook(TDialogHook Hook) { g_hook = std::move(Hook); }
 TDialogHook GetDialogHook() { return g_hook; }
 
@@ -51,14 +61,7 @@ TDialogAnswerQueue::~TDialogAnswerQueue() { g_hook = previous_; }
 void TDialogAnswerQueue::Push(int Result, const String& Value) { Answers.push_back({Result, Value}); }
 
 int MessageBox(HWND, const String& Text, const String& Caption, int Flags) {
-  if (g_hook) {
-    TDialogRequest r;
-    r.Kind = "MessageBox";
-    r.Caption = Caption;
-    r.Text = Text;
-    r.Flags = Flags;
-    return g_hook(r).Result;
-  }
+  if (g_hook) return Ask("MessageBox", Caption, Text, [&](TDialogRequest& r) { r.Flags = Flags; }).Result;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   switch (Flags & 0xF0) {
     case MB_ICONHAND: icon = QMessageBox::Critical; break;
@@ -102,13 +105,10 @@ int MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, i
   String caption = DlgType == mtCustom ? (Application ? Application->GetTitle() : String())
                                        : String::fromUtf8(captions[DlgType]);
   if (g_hook) {
-    TDialogRequest r;
-    r.Kind = "MessageDlg";
-    r.Caption = caption;
-    r.Text = Msg;
-    r.DlgType = DlgType;
-    r.Buttons = Buttons;
-    return g_hook(r).Result;
+    return Ask("MessageDlg", caption, Msg, [&](TDialogRequest& r) {
+             r.DlgType = DlgType;
+             r.Buttons = Buttons;
+           }).Result;
   }
   static const struct {
     TMsgDlgBtn btn;
@@ -136,11 +136,7 @@ int MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, i
 
 void ShowMessage(const String& Msg) {
   if (g_hook) {
-    TDialogRequest r;
-    r.Kind = "ShowMessage";
-    r.Caption = Application ? Application->GetTitle() : String();
-    r.Text = Msg;
-    g_hook(r);
+    Ask("ShowMessage", Application ? Application->GetTitle() : String(), Msg);
     return;
   }
   RunBox(Application ? Application->GetTitle() : String(), Msg, QMessageBox::NoIcon, {{mrOk, "ОК", QMessageBox::AcceptRole}}, 0, mrOk);
@@ -148,12 +144,7 @@ void ShowMessage(const String& Msg) {
 
 bool InputQuery(const String& ACaption, const String& APrompt, String& Value) {
   if (g_hook) {
-    TDialogRequest r;
-    r.Kind = "InputQuery";
-    r.Caption = ACaption;
-    r.Text = APrompt;
-    r.DefaultValue = Value;
-    TDialogAnswer a = g_hook(r);
+    TDialogAnswer a = Ask("InputQuery", ACaption, APrompt, [&](TDialogRequest& r) { r.DefaultValue = Value; });
     if (a.Result != mrOk) return false;
     Value = a.Value;
     return true;
@@ -171,12 +162,7 @@ bool InputQuery(const String& ACaption, const String& APrompt, String& Value) {
 
 String InputBox(const String& ACaption, const String& APrompt, const String& ADefault) {
   if (g_hook) {
-    TDialogRequest r;
-    r.Kind = "InputBox";
-    r.Caption = ACaption;
-    r.Text = APrompt;
-    r.DefaultValue = ADefault;
-    TDialogAnswer a = g_hook(r);
+    TDialogAnswer a = Ask("InputBox", ACaption, APrompt, [&](TDialogRequest& r) { r.DefaultValue = ADefault; });
     return a.Result == mrOk ? a.Value : ADefault;
   }
   String v = ADefault;

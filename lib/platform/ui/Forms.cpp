@@ -88,22 +88,18 @@ void TCustomForm::SetWindowState(TWindowState v) {
 }
 
 void TCustomForm::LoadFromResource(const String& ResourcePath) {
-  creating_ = true;
-  try {
-    ReadComponentResFile(ResourcePath, this);
-  } catch (...) {
-    creating_ = false;
-    throw;
-  }
-  creating_ = false;
-  DoCreate();
-  if (visibleFromResource_) Show();
+  CreateFrom([&] { ReadComponentResFile(ResourcePath, this); });
 }
 
 void TCustomForm::LoadFromText(const QByteArray& Text, const String& SourceName) {
+  CreateFrom([&] { ReadComponentText(Text, SourceName, this); });
+}
+
+void TCustomForm::CreateFrom(const std::function<void()>& Read) {
+  // Visible = True in the resource shows the form only after OnCreate, as on the original.
   creating_ = true;
   try {
-    ReadComponentText(Text, SourceName, this);
+    Read();
   } catch (...) {
     creating_ = false;
     throw;

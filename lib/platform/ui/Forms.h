@@ -159,6 +159,8 @@ protected:
   void CMTextChanged(TMessage& Message) override;
   void PlaceOnScreen();
   void Dispatch(TMessage& Message) override;
+  /// Reads the resource with Read, then runs OnCreate and shows a form made visible.
+  void CreateFrom(const std::function<void()>& Read);
 
 private:
   friend class TApplication;

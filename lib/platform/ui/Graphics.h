@@ -552,3 +552,5 @@ void AddGraphicResourceFolder(const String& folder);
 class QColor;
 QColor ColorToQColor(TColor color);
 TColor QColorToColor(const QColor& color);
+/// "#RRGGBB" of a colour (system colours resolved), as the call recorder writes colours.
+String ColorHexText(TColor color);

@@ -18,6 +18,15 @@ QColor ColorToQColor(TColor color) {
 
 TColor QColorToColor(const QColor& color) { return RGB(color.red(), color.green(), color.blue()); }
 
+String ColorHexText(TColor c) {
+  TColorRef rgb = ColorToRGB(c);
+  return QString("#%1%2%3")
+      .arg(GetRValue(rgb), 2, 16, QChar('0'))
+      .arg(GetGValue(rgb), 2, 16, QChar('0'))
+      .arg(GetBValue(rgb), 2, 16, QChar('0'))
+      .toUpper();
+}
+
 String SubstituteFontName(const String& name) {
   static const QHash<QString, QString> map = {
       {"ms sans serif", "Liberation Sans"}, {"arial", "Liberation Sans"},
