@@ -20,11 +20,12 @@ function(station_add_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} station_test_main GTest::gtest GTest::gmock)
+  # The test main sets STATION_SOURCE_DIR and STATION_BINARY_DIR itself: a list of several
+  # variables does not survive gtest_discover_tests' property handling.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;STATION_SOURCE_DIR=${CMAKE_SOURCE_DIR};STATION_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
 
 # station_add_fuzzer(NAME SOURCES ... DEPS ...)

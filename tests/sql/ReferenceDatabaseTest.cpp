@@ -57,12 +57,12 @@ void ExpectColumns(TDataSet* table, const std::vector<ColumnSpec>& columns) {
 }
 
 TEST_F(ReferenceDatabaseTest, DescriptionTablesHoldEveryDesignation) {
-  struct Spec {
+  struct DescriptionTable {
     const char* table;
     QStringList designations;
     TFieldType limitType;
   };
-  const Spec specs[] = {
+  const DescriptionTable tables[] = {
       {"КорИзмер", {"FlCorAddI", "FlCorMulI", "FlCorAddU", "FlCorMulU", "FlCorMulP", "FlCorAddT", "FlCorMulT"}, ftFloat},
       {"ПарамРег", {"FlMaxPWM", "FlMaxSetI", "FlCfRIPr", "FlCfRIIn", "FlMaxErrI", "FlCfRUIn", "FlMaxErrU", "FlCfRPIn", "FlMaxErrP", "FlCfFIIn", "FlCfAddIn"}, ftFloat},
       {"ПарамЗащит", {"FlBrkUon", "FlBrkUoff", "FlBrkIoff", "FlBrkULm", "FlBrkICh", "FlBrkPI", "FlBrkPU", "FlBrkPSI", "FlCntPr"}, ftFloat},
@@ -70,12 +70,12 @@ TEST_F(ReferenceDatabaseTest, DescriptionTablesHoldEveryDesignation) {
       {"ПрочУст", {"FLTmOnDs", "FLTmOfDs", "FLTmScan"}, ftInteger},
       {"РежСинхр", {"FlMdSynhr"}, ftFloat},
   };
-  for (const Spec& spec : specs) {
-    SCOPED_TRACE(spec.table);
-    TADOTable* table = Table(QString::fromUtf8(spec.table));
+  for (const DescriptionTable& expected : tables) {
+    SCOPED_TRACE(expected.table);
+    TADOTable* table = Table(QString::fromUtf8(expected.table));
     table->Open();
     ExpectColumns(table, {{"Ключ", ftAutoInc, 0}, {"Обозначение", ftWideString, 255}, {"Название", ftWideString, 255},
-                          {"Мин_знач", spec.limitType, 0}, {"Макс_знач", spec.limitType, 0}, {"Описание", ftWideString, 255},
+                          {"Мин_знач", expected.limitType, 0}, {"Макс_знач", expected.limitType, 0}, {"Описание", ftWideString, 255},
                           {"Формула", ftWideString, 255}, {"Значение", ftFloat, 0}, {"Отображение", ftBoolean, 0}});
     QStringList found;
     for (table->First(); !table->Eof(); table->Next()) {
@@ -89,7 +89,7 @@ TEST_F(ReferenceDatabaseTest, DescriptionTablesHoldEveryDesignation) {
       EXPECT_LE(low, value) << designation.toStdString();
       EXPECT_LE(value, high) << designation.toStdString();
     }
-    EXPECT_EQ(found, spec.designations);
+    EXPECT_EQ(found, expected.designations);
   }
   TADOTable* protections = Table(QStringLiteral("ПарамЗащит"));
   protections->Open();

@@ -48,7 +48,7 @@ String ReferenceDatabasePath() {
 }
 
 String DateTestDatabasePath() {
-  return QDir(folder("STATION_SOURCE_DIR", STATION_SQL_SOURCE_DIR)).filePath(QStringLiteral("../shared/testdata/DateTestDatabase.mdb"));
+  return QDir(folder("STATION_SOURCE_DIR", STATION_SQL_SOURCE_DIR)).filePath(QStringLiteral("tests/sql/fixtures/DateTestDatabase.mdb"));
 }
 
 String CopyFile(const String& from, const String& to) {

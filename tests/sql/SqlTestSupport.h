@@ -19,7 +19,7 @@ String ConnectionStringFor(const String& path);
 /// The reference database the build makes (<build>/data/BD.mdb).
 String ReferenceDatabasePath();
 
-/// ../shared/testdata/DateTestDatabase.mdb beside the repository.
+/// tests/sql/fixtures/DateTestDatabase.mdb, a real Jet 4.0 file.
 String DateTestDatabasePath();
 
 /// Copies a file; returns the copy's path. The copy is writable.
