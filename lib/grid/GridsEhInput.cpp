@@ -354,7 +354,9 @@ void TCustomGridEh::WMSetFocus(TWMSetFocus& Message) {
 void TCustomGridEh::WMKillFocus(TWMKillFocus& Message) {
   TCustomControl::WMKillFocus(Message);
   InvalidateGridRect(GetSelection());
-  if (inplaceEdit_ && reinterpret_cast<TWinControl*>(Message.WParam) != inplaceEdit_) inplaceEdit_->HideEditor();
+  // The window that takes the focus: from the message when it names one, else the focus now.
+  TWinControl* to = Message.WParam ? reinterpret_cast<TWinControl*>(Message.WParam) : GetFocus();
+  if (inplaceEdit_ && to != inplaceEdit_) inplaceEdit_->HideEditor();
 }
 
 void TCustomGridEh::CMExit(TCMExit& Message) {

@@ -396,7 +396,8 @@ void TCustomGridEh::UpdateScrollPos() {
 }
 
 void TCustomGridEh::UpdateScrollRange() {
-  if (scrollBars_ == ssNone || !HandleAllocated() || !GetShowing() || paintLock_ > 0) return;
+  // The window's own visibility: the control chain above a top-level form ends without a parent.
+  if (scrollBars_ == ssNone || !HandleAllocated() || !GetShowingWindow() || paintLock_ > 0) return;
   TGridCoord oldTL = topLeft_;
   TPoint oldOfs(horzInCellOffset_, vertInCellOffset_);
   TScrollStyle saved = scrollBars_;
