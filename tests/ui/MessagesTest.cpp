@@ -1,6 +1,8 @@
 // Message dispatch and order, posted messages, timers by id and paint coalescing.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPixmap>
 #include <QMouseEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -184,6 +186,37 @@ TEST_F(Painting, ManyInvalidatesBeforeTheLoopRunsGiveOnePaint) {
   SpinUntil([&] { return c->Paints > 0; });
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   EXPECT_EQ(c->Paints, 1);
+}
+
+// Paints itself white; drawing outside the paint event goes on its kept pixels.
+class TWhiteControl : public TCustomControl {
+public:
+  using TCustomControl::TCustomControl;
+
+protected:
+  void Paint() override { Canvas()->FillRectColor(GetClientRect(), clWhite); }
+};
+
+TEST_F(Painting, XorDrawingOutsidePaintShowsUntilTheAreaIsInvalidated) {
+  TForm f(nullptr);
+  f.SetBounds(0, 0, 200, 100);
+  auto* c = new TWhiteControl(&f);
+  c->SetParent(&f);
+  c->SetBounds(0, 0, 100, 50);
+  f.Show();
+  QImage img = c->Widget()->grab().toImage();
+  EXPECT_EQ(img.pixel(20, 10) & 0xFFFFFF, 0xFFFFFFu);
+  // A sizing line as the grids draw it while the mouse moves.
+  c->Canvas()->GetPen()->SetMode(pmXor);
+  c->Canvas()->GetPen()->SetColor(clWhite);
+  c->Canvas()->MoveTo(20, 0);
+  c->Canvas()->LineTo(20, 50);
+  img = c->Widget()->grab().toImage();
+  EXPECT_EQ(img.pixel(20, 10) & 0xFFFFFF, 0u);
+  EXPECT_EQ(img.pixel(21, 10) & 0xFFFFFF, 0xFFFFFFu);
+  c->Invalidate();
+  img = c->Widget()->grab().toImage();
+  EXPECT_EQ(img.pixel(20, 10) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 }  // namespace

@@ -28,6 +28,9 @@
 
 class QWidget;
 class QEvent;
+class QImage;
+class QPainter;
+class QRegion;
 class QObject;
 class TWinControl;
 class TControl;
@@ -579,6 +582,15 @@ public:
   void LeaveHoveredChild() { SetHoveredChild(nullptr); }
   /// A top-level window was moved or resized by the user.
   void WindowGeometryChanged();
+  /// The window's pixels (self-painting windows); `Dirty` receives, and the window forgets,
+  /// the region that must be painted again (all of it after a resize).
+  QImage& BackingImage(QRegion& Dirty);
+  /// Opens a painter on the window's pixels for drawing outside a paint event; the result
+  /// shows at the next paint event. Null when the window does not paint itself.
+  QPainter* BeginOutsidePaint();
+  void EndOutsidePaint();
+  /// Moves a painter from the window's top-left corner to its client area.
+  void TranslateToClient(QPainter& p) const;
   void DoEnter() { if (OnEnter) OnEnter(this); }
   void DoExit() { if (OnExit) OnExit(this); }
 
@@ -672,6 +684,19 @@ private:
   struct Private;
   std::unique_ptr<Private> d_;
   void AdjustChildWidgetOrder();
+};
+
+/// The canvas of a self-painting window: outside a paint event it draws on the window's
+/// pixels (shown at the next paint event), as drawing on a window's device context does.
+class TControlCanvas : public TCanvas {
+public:
+  explicit TControlCanvas(TWinControl* Control) : control_(Control) {}
+
+protected:
+  void RequirePainter() override;
+
+private:
+  TWinControl* control_;
 };
 
 /// A window control that paints itself: Paint() runs on Canvas inside the paint event.

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QWheelEvent>
@@ -207,32 +208,40 @@ bool HandleKey(TWinControl* c, QKeyEvent* e, const TWidgetBridge::NativeFn& nati
   return true;
 }
 
-void PaintSelf(TWinControl* c, QWidget* w) {
-  QPainter p(w);
-  TCanvas* canvas = c->PaintCanvasForBridge();
-  canvas->AttachPainter(&p);
-  c->PaintNonClientForBridge(canvas);
-  canvas->ReleasePainter();
-  p.translate(c->NonClientLeft(), c->NonClientTop());
-  TRect cr = c->GetClientRect();
-  int dx = 0;
-  if (c->UseRightToLeftScrollBar() && c->ScrollBarVisible(SB_VERT)) dx = GetSystemMetrics(SM_CXVSCROLL);
-  p.translate(dx, 0);
-  p.setClipRect(QRect(0, 0, cr.Right, cr.Bottom), Qt::IntersectClip);
-  canvas->AttachPainter(&p);
-  canvas->GetFont()->Assign(c->GetFont());
-  canvas->GetBrush()->SetColor(c->GetColor());
-  ++g_paintDepth;
-  try {
-    c->Perform(WM_PAINT, 0, 0);
-  } catch (const std::exception& ex) {
+// Self-painting windows keep their pixels in a backing image, as a window of the original
+// keeps its screen pixels: only the parts invalidated by the program are painted again
+// (WM_PAINT), the rest is shown as it was, and drawing done outside a paint event (a sizing
+// line in XOR mode) lands in the same pixels.
+void PaintSelf(TWinControl* c, QWidget* w, QPaintEvent* e) {
+  c->EndOutsidePaint();
+  QRegion dirty;
+  QImage& back = c->BackingImage(dirty);
+  if (!dirty.isEmpty()) {
+    QPainter p(&back);
+    p.setClipRegion(dirty);
+    TCanvas* canvas = c->PaintCanvasForBridge();
+    canvas->AttachPainter(&p);
+    c->PaintNonClientForBridge(canvas);
+    canvas->ReleasePainter();
+    c->TranslateToClient(p);
+    canvas->AttachPainter(&p);
+    canvas->GetFont()->Assign(c->GetFont());
+    canvas->GetBrush()->SetColor(c->GetColor());
+    ++g_paintDepth;
+    try {
+      c->Perform(WM_PAINT, 0, 0);
+    } catch (const std::exception& ex) {
+      --g_paintDepth;
+      canvas->ReleasePainter();
+      if (Application) Application->HandleException(c, ex);
+      return;
+    }
     --g_paintDepth;
     canvas->ReleasePainter();
-    if (Application) Application->HandleException(c, ex);
-    return;
   }
-  --g_paintDepth;
-  canvas->ReleasePainter();
+  QPainter wp(w);
+  wp.setClipRegion(e->region());
+  wp.drawImage(0, 0, back);
 }
 
 }  // namespace
@@ -293,7 +302,7 @@ bool TWidgetBridge::HandleEvent(TWinControl* c, QWidget* w, QEvent* e, const Nat
     }
     case QEvent::Paint:
       if (IsPlainHost(w)) {
-        PaintSelf(c, w);
+        PaintSelf(c, w, static_cast<QPaintEvent*>(e));
         return true;
       }
       return native(e);

@@ -2,7 +2,9 @@
 // scroll bars, timers, posted messages, painting through the canvas, and the window
 // messages' default handling. TCustomControl and TGraphicControl are here too.
 #include <QApplication>
+#include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
@@ -15,6 +17,9 @@
 #include "ui/WinApi.h"
 
 struct TWinControl::Private {
+  QImage backing;
+  QRegion dirty;
+  std::unique_ptr<QPainter> outside;
   QScrollBar* bar[2] = {nullptr, nullptr};  // SB_HORZ, SB_VERT
   QWidget* corner = nullptr;
   TScrollInfo info[2];
@@ -160,6 +165,8 @@ void TWinControl::DestroyHandle() {
 }
 
 void TWinControl::DestroyWnd() {
+  EndOutsidePaint();
+  d_->backing = QImage();
   QWidget* w = widget_;
   widget_ = nullptr;
   d_->bar[0] = d_->bar[1] = nullptr;
@@ -608,19 +615,69 @@ bool TWinControl::GetShowingWindow() const { return widget_ && widget_->isVisibl
 // ---- painting ----
 
 void TWinControl::Invalidate() {
-  if (widget_) widget_->update();
+  if (!widget_) return;
+  d_->dirty = QRegion(widget_->rect());
+  widget_->update();
 }
 
 void TWinControl::InvalidateRect(const TRect* r, bool) {
   if (!widget_) return;
   if (!r) {
-    widget_->update();
+    Invalidate();
     return;
   }
   TRect n = *r;
   if (n.Left > n.Right) std::swap(n.Left, n.Right);
   if (n.Top > n.Bottom) std::swap(n.Top, n.Bottom);
-  widget_->update(QRect(n.Left + NonClientLeft(), n.Top + NonClientTop(), n.Right - n.Left, n.Bottom - n.Top));
+  QRect q(n.Left + NonClientLeft(), n.Top + NonClientTop(), n.Right - n.Left, n.Bottom - n.Top);
+  d_->dirty += q;
+  widget_->update(q);
+}
+
+QImage& TWinControl::BackingImage(QRegion& Dirty) {
+  QSize size = widget_ ? widget_->size() : QSize(0, 0);
+  if (d_->backing.size() != size) {
+    d_->backing = QImage(size, QImage::Format_RGB32);
+    d_->backing.fill(ColorToQColor(color_));
+    d_->dirty = QRegion(QRect(QPoint(0, 0), size));
+  }
+  Dirty = d_->dirty;
+  d_->dirty = QRegion();
+  return d_->backing;
+}
+
+void TWinControl::TranslateToClient(QPainter& p) const {
+  p.translate(NonClientLeft(), NonClientTop());
+  if (UseRightToLeftScrollBar() && ScrollBarVisible(SB_VERT)) p.translate(GetSystemMetrics(SM_CXVSCROLL), 0);
+  TRect cr = GetClientRect();
+  p.setClipRect(QRect(0, 0, cr.Right, cr.Bottom), Qt::IntersectClip);
+}
+
+QPainter* TWinControl::BeginOutsidePaint() {
+  if (!widget_ || !dynamic_cast<THost<QWidget>*>(widget_)) return nullptr;
+  if (d_->outside) return d_->outside.get();
+  if (d_->backing.size() != widget_->size()) {
+    // Nothing was painted yet: paint first so that the drawing lands on real pixels.
+    QRegion dirty;
+    BackingImage(dirty);
+    d_->dirty = dirty;
+  }
+  d_->outside = std::make_unique<QPainter>(&d_->backing);
+  TranslateToClient(*d_->outside);
+  widget_->update();
+  return d_->outside.get();
+}
+
+void TWinControl::EndOutsidePaint() {
+  if (!d_->outside) return;
+  if (auto* cc = dynamic_cast<TCustomControl*>(this)) cc->Canvas()->ReleasePainter();
+  d_->outside->end();
+  d_->outside.reset();
+}
+
+void TControlCanvas::RequirePainter() {
+  if (TWidgetBridge::InPaint() || !control_->HandleAllocated()) return;
+  if (QPainter* p = control_->BeginOutsidePaint()) AttachPainter(p);
 }
 
 void TWinControl::ValidateRect(const TRect*) {
@@ -640,7 +697,20 @@ void TWinControl::ScrollWindow(int DX, int DY, const TRect* ScrollRect, const TR
   if (!widget_) return;
   TRect r = ScrollRect ? *ScrollRect : GetClientRect();
   if (ClipRect) IntersectRect(r, r, *ClipRect);
-  widget_->scroll(DX, DY, QRect(r.Left + NonClientLeft(), r.Top + NonClientTop(), r.Right - r.Left, r.Bottom - r.Top));
+  QRect q(r.Left + NonClientLeft(), r.Top + NonClientTop(), r.Right - r.Left, r.Bottom - r.Top);
+  if (!d_->backing.isNull() && !q.isEmpty()) {
+    // Move the kept pixels and mark what the move uncovered for painting.
+    EndOutsidePaint();
+    QImage part = d_->backing.copy(q);
+    QPainter p(&d_->backing);
+    p.setClipRect(q);
+    p.drawImage(q.topLeft() + QPoint(DX, DY), part);
+    p.end();
+    d_->dirty += QRegion(q).subtracted(QRegion(q.translated(DX, DY)));
+  } else {
+    d_->dirty += q;
+  }
+  widget_->update(q);
 }
 
 void TWinControl::PaintControls(TCanvas* ACanvas, TControl* First) {
@@ -1117,7 +1187,7 @@ void TWinControl::CMCtl3DChanged(TMessage& m) {
 
 // ---- TCustomControl ----
 
-TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner), canvas_(std::make_unique<TCanvas>()) {}
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner), canvas_(std::make_unique<TControlCanvas>(this)) {}
 TCustomControl::~TCustomControl() = default;
 
 void TCustomControl::Paint() {}
