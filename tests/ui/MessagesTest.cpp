@@ -1,6 +1,7 @@
 // Message dispatch and order, posted messages, timers by id and paint coalescing.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScrollBar>
 #include <QImage>
 #include <QPixmap>
 #include <QMouseEvent>
@@ -217,6 +218,49 @@ TEST_F(Painting, XorDrawingOutsidePaintShowsUntilTheAreaIsInvalidated) {
   c->Invalidate();
   img = c->Widget()->grab().toImage();
   EXPECT_EQ(img.pixel(20, 10) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// A window with its own vertical scroll bar, as the grids create it.
+class TScrollingControl : public TCustomControl {
+public:
+  using TCustomControl::TCustomControl;
+  std::vector<String> Log;
+
+protected:
+  void CreateParams(TCreateParams& p) override {
+    TCustomControl::CreateParams(p);
+    p.Style |= WS_VSCROLL;
+  }
+  void WMVScroll(TWMVScroll& m) override { Log.push_back(QString("vscroll %1 %2").arg(m.ScrollCode()).arg(m.ScrollPos())); }
+};
+
+TEST_F(Painting, WindowScrollBarTakesClientRoomAndReportsScrollCodes) {
+  TForm f(nullptr);
+  auto* c = new TScrollingControl(&f);
+  c->SetParent(&f);
+  c->SetBounds(0, 0, 120, 80);
+  c->HandleNeeded();
+  EXPECT_EQ(c->GetClientRect().Right, 120);  // no range yet: no bar
+  TScrollInfo si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = 99;
+  si.nPage = 10;
+  si.nPos = 95;
+  EXPECT_EQ(SetScrollInfo(c, SB_VERT, &si, true), 90);  // clamped to max - page + 1
+  EXPECT_EQ(c->GetClientRect().Right, 120 - GetSystemMetrics(SM_CXVSCROLL));
+  TScrollInfo out;
+  out.fMask = SIF_ALL;
+  GetScrollInfo(c, SB_VERT, &out);
+  EXPECT_EQ(out.nPos, 90);
+  EXPECT_EQ(out.nPage, 10u);
+  auto* bar = c->Widget()->findChild<QScrollBar*>();
+  ASSERT_NE(bar, nullptr);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(c->Log, (std::vector<String>{"vscroll 0 0", "vscroll 3 0"}));
+  // The window moves the thumb itself, as on the original.
+  EXPECT_EQ(GetScrollPos(c, SB_VERT), 90);
 }
 
 }  // namespace
