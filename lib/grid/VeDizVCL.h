@@ -145,3 +145,47 @@ public:
 protected:
   void* Realloc(std::int64_t& NewCapacity) override;
 };
+
+// =============================================================================================
+// 4. Window drawing and window messages (VeDizVCLDrawing.cpp)
+//    A window handle is the window control, a device context its canvas (see ui/WinApi.h).
+//    Every routine returns what the platform routine returns.
+
+#include "ui/WinApi.h"
+
+class TBitmap;
+
+int DrawTextEh(HDC DC, const String& Text, int Len, TRect& Rect, UINT Format);
+int WindowsDrawTextEx(HDC DC, const String& Text, int Len, TRect& Rect, UINT Format, const DRAWTEXTPARAMS& Params);
+int WindowsDrawTextEx(HDC DC, const String& Text, int Len, TRect& Rect, UINT Format);
+bool WindowsExtTextOut(HDC DC, int X, int Y, UINT Options, TRect& Rect, const String& Text, int Len);
+unsigned WindowsGetOutlineTextMetrics(HDC DC, unsigned Size, TOutlineTextMetric& Metrics);
+bool WindowsInvalidateRect(HWND Wnd, TRect& Rect, bool Erase);
+bool WindowsValidateRect(HWND Wnd, TRect& Rect);
+int WindowsScrollWindowEx(HWND Wnd, int DX, int DY, TRect& ScrollRect, TRect& ClipRect, HRGN UpdateRegion,
+                          UINT Flags);
+bool WindowsScrollWindow(HWND Wnd, int DX, int DY, TRect& ScrollRect, TRect& ClipRect);
+bool WindowsLPtoDP(HDC DC, TRect& Rect);
+HRGN WindowsCreatePolygonRgn(const std::vector<TPoint>& Points, int Count, int FillMode);
+/// SendMessage with the record's address as LParam.
+LRESULT SendStructMessage(HWND Wnd, UINT Msg, WPARAM WParam, const void* LParam);
+/// SendMessage with the text as LParam (a pointer to the String).
+LRESULT SendTextMessage(HWND Wnd, UINT Msg, WPARAM WParam, const String& Text);
+/// Sends Msg with a 4096-character buffer whose first 16-bit word holds 4096; Text gets as many
+/// characters as the result says.
+LRESULT SendGetTextMessage(HWND Wnd, UINT Msg, WPARAM WParam, String& Text);
+/// EM_GETSEL of an edit control.
+LRESULT MessageSendGetSel(HWND Wnd, int& SelStart, int& SelEnd);
+bool SystemParametersInfoEh(UINT Action, UINT Param, void* Data, UINT WinIni);
+/// The shown form with that caption (and window class name when given), or none.
+HWND FindWindowEh(const String& ClassName, const String& WindowName);
+/// Loads the named bitmap resource into Bitmap; false when there is none.
+bool BitmapLoadFromResourceName(TBitmap* Bitmap, const String& Name);
+/// The mouse position in screen coordinates; (0, 0) when the system cannot give it.
+TPoint SafeGetMouseCursorPos();
+/// Message records are one record type here: these copy it unchanged.
+TMessage VarToMessage(const TMessage& Msg);
+TMessage MessageToTMessage(const TMessage& Msg);
+TMessage MessageToTWMMouse(const TMessage& Msg);
+TMessage MessageToTWMKey(const TMessage& Msg);
+TMessage UnwrapMessageEh(const TMessage& Msg);

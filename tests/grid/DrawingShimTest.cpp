@@ -1,0 +1,59 @@
+// The window drawing and message routines of the platform shim: rectangles through the canvas
+// mapping, an edit's selection through its message, the message-record copies.
+#include <gtest/gtest.h>
+
+#include "grid/VeDizVCL.h"
+#include "ui/Forms.h"
+#include "ui/StdCtrls.h"
+
+namespace {
+
+TEST(DrawingShim, LPtoDPFollowsMirroredMapping) {
+  TBitmap bmp(100, 50);
+  TCanvas* c = bmp.GetCanvas();
+  TRect r(10, 5, 30, 15);
+  EXPECT_TRUE(WindowsLPtoDP(c, r));
+  EXPECT_EQ(r, TRect(10, 5, 30, 15));
+  c->SetMirrored(true, 100, 50);
+  TRect m(10, 5, 30, 15);
+  WindowsLPtoDP(c, m);
+  EXPECT_EQ(m.Left, 90);
+  EXPECT_EQ(m.Right, 70);
+}
+
+TEST(DrawingShim, EditSelectionThroughItsMessage) {
+  InitializeForms();
+  TForm form(nullptr);
+  TEdit* edit = new TEdit(&form);
+  static_cast<TControl*>(edit)->SetParent(&form);
+  edit->SetText("abcdef");
+  edit->SetSelStart(2);
+  edit->SetSelLength(3);
+  int s = -1, e = -1;
+  MessageSendGetSel(edit, s, e);
+  EXPECT_EQ(s, 2);
+  EXPECT_EQ(e, 5);
+}
+
+TEST(DrawingShim, DrawTextTakesTheAskedCharacters) {
+  TCanvasRecorder rec;
+  TCanvas c;
+  c.SetRecorder(&rec);
+  TRect r(0, 0, 200, 20);
+  DrawTextEh(&c, "abcdef", 3, r, 0);
+  EXPECT_NE(rec.Joined().indexOf("abc"), -1);
+  EXPECT_EQ(rec.Joined().indexOf("abcd"), -1);
+}
+
+TEST(DrawingShim, MessageCopiesKeepAllFields) {
+  TMessage m(WM_KEYDOWN, VK_F2, 7);
+  m.Result = 3;
+  for (const TMessage& c : {VarToMessage(m), MessageToTMessage(m), MessageToTWMKey(m), UnwrapMessageEh(m)}) {
+    EXPECT_EQ(c.Msg, m.Msg);
+    EXPECT_EQ(c.WParam, m.WParam);
+    EXPECT_EQ(c.LParam, m.LParam);
+    EXPECT_EQ(c.Result, m.Result);
+  }
+}
+
+}  // namespace
