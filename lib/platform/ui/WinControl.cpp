@@ -680,13 +680,18 @@ void TControlCanvas::RequirePainter() {
   if (QPainter* p = control_->BeginOutsidePaint()) AttachPainter(p);
 }
 
-void TWinControl::ValidateRect(const TRect*) {
-  // Qt keeps the pending update region to itself; a validated area is simply repainted
-  // with the same content, which is what the callers rely on.
+void TWinControl::ValidateRect(const TRect* r) {
+  if (!widget_) return;
+  if (!r) {
+    d_->dirty = QRegion();
+    return;
+  }
+  d_->dirty -= QRect(r->Left + NonClientLeft(), r->Top + NonClientTop(), r->Right - r->Left, r->Bottom - r->Top);
 }
 
 void TWinControl::Update() {
-  if (widget_ && widget_->isVisible()) widget_->repaint(widget_->visibleRegion().boundingRect().isEmpty() ? QRect() : QRect());
+  // Paints what is invalid now; a self-painting window repaints only its dirty region.
+  if (widget_ && widget_->isVisible()) widget_->repaint();
 }
 
 void TWinControl::Repaint() {
