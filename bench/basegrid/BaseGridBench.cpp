@@ -90,6 +90,15 @@ int main(int argc, char** argv) {
     renderView();
   }
 
+  // BASEGRID_BENCH_SAVE=dir keeps one picture of each for a look.
+  if (qEnvironmentVariableIsSet("BASEGRID_BENCH_SAVE")) {
+    QString dir = qEnvironmentVariable("BASEGRID_BENCH_SAVE");
+    renderOurs();
+    image.save(dir + "/basegrid-ours.png");
+    renderView();
+    image.save(dir + "/basegrid-qtableview.png");
+  }
+
   double paintOurs = MedianMs([] {}, renderOurs);
   double paintView = MedianMs([] {}, renderView);
 
