@@ -192,13 +192,17 @@ private:
   Q_PROPERTY(String DisplayLabel READ GetDisplayLabel WRITE SetDisplayLabel)              \
   Q_PROPERTY(int DisplayWidth READ GetDisplayWidth WRITE SetDisplayWidth)
 
+// The whole common display set: the properties above, then EditMask, Required and Visible.
+#define MT_COMMON_DISPLAY_SET                                             \
+  MT_DISPLAY_PROPERTIES                                                   \
+  Q_PROPERTY(String EditMask READ GetEditMask WRITE SetEditMask)          \
+  Q_PROPERTY(bool Required READ GetRequired WRITE SetRequired)            \
+  Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
+
 class TMTStringDataFieldEh : public TMTDataFieldEh {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(TStringDataFieldTypesEh StringDataType READ GetStringDataType WRITE SetStringDataType)
-  MT_DISPLAY_PROPERTIES
-  Q_PROPERTY(String EditMask READ GetEditMask WRITE SetEditMask)
-  Q_PROPERTY(bool Required READ GetRequired WRITE SetRequired)
-  Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
+  MT_COMMON_DISPLAY_SET
   Q_PROPERTY(bool FixedChar READ GetFixedChar WRITE SetFixedChar)
   Q_CLASSINFO("default:FixedChar", "false")
   Q_PROPERTY(int Size READ GetSize WRITE SetSize)
@@ -229,10 +233,7 @@ private:
 class TMTNumericDataFieldEh : public TMTDataFieldEh {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(TNumericDataFieldTypesEh NumericDataType READ GetNumericDataType WRITE SetNumericDataType)
-  MT_DISPLAY_PROPERTIES
-  Q_PROPERTY(String EditMask READ GetEditMask WRITE SetEditMask)
-  Q_PROPERTY(bool Required READ GetRequired WRITE SetRequired)
-  Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
+  MT_COMMON_DISPLAY_SET
   Q_PROPERTY(String DisplayFormat READ GetDisplayFormat WRITE SetDisplayFormat)
   Q_PROPERTY(String EditFormat READ GetEditFormat WRITE SetEditFormat)
   Q_PROPERTY(bool currency READ GetCurrency WRITE SetCurrency)
@@ -274,10 +275,7 @@ private:
 class TMTDateTimeDataFieldEh : public TMTDataFieldEh {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(TDateTimeDataFieldTypesEh DateTimeDataType READ GetDateTimeDataType WRITE SetDateTimeDataType)
-  MT_DISPLAY_PROPERTIES
-  Q_PROPERTY(String EditMask READ GetEditMask WRITE SetEditMask)
-  Q_PROPERTY(bool Required READ GetRequired WRITE SetRequired)
-  Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
+  MT_COMMON_DISPLAY_SET
   Q_PROPERTY(String DisplayFormat READ GetDisplayFormat WRITE SetDisplayFormat)
 public:
   explicit TMTDateTimeDataFieldEh(TComponent* AOwner = nullptr);
@@ -298,10 +296,7 @@ private:
 
 class TMTBlobDataFieldEh : public TMTDataFieldEh {
   Q_GADGET PUBLISHED_CLASS
-  MT_DISPLAY_PROPERTIES
-  Q_PROPERTY(String EditMask READ GetEditMask WRITE SetEditMask)
-  Q_PROPERTY(bool Required READ GetRequired WRITE SetRequired)
-  Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
+  MT_COMMON_DISPLAY_SET
   Q_PROPERTY(TFieldType BlobType READ GetBlobType WRITE SetBlobType)
   Q_PROPERTY(bool GraphicHeader READ GetGraphicHeader WRITE SetGraphicHeader)
   Q_PROPERTY(bool Transliterate READ GetTransliterate WRITE SetTransliterate)
@@ -327,10 +322,7 @@ private:
 
 class TMTBooleanDataFieldEh : public TMTDataFieldEh {
   Q_GADGET PUBLISHED_CLASS
-  MT_DISPLAY_PROPERTIES
-  Q_PROPERTY(String EditMask READ GetEditMask WRITE SetEditMask)
-  Q_PROPERTY(bool Required READ GetRequired WRITE SetRequired)
-  Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
+  MT_COMMON_DISPLAY_SET
   Q_PROPERTY(String DisplayValues READ GetDisplayValues WRITE SetDisplayValues)
 public:
   explicit TMTBooleanDataFieldEh(TComponent* AOwner = nullptr);
@@ -398,10 +390,7 @@ public:
 class TMTSQLTimeStampDataFieldEh : public TMTDataFieldEh {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(TSQLTimeStampDataFieldTypesEh SQLTimeStampDataFieldType READ GetSQLTimeStampDataFieldType WRITE SetSQLTimeStampDataFieldType)
-  MT_DISPLAY_PROPERTIES
-  Q_PROPERTY(String EditMask READ GetEditMask WRITE SetEditMask)
-  Q_PROPERTY(bool Required READ GetRequired WRITE SetRequired)
-  Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
+  MT_COMMON_DISPLAY_SET
   Q_PROPERTY(String DisplayFormat READ GetDisplayFormat WRITE SetDisplayFormat)
 public:
   explicit TMTSQLTimeStampDataFieldEh(TComponent* AOwner = nullptr);
@@ -543,6 +532,10 @@ private:
 using TCompareRecordsProcEh =
     std::function<int(TObject* Context, TMemoryRecordEh* Rec1, TMemoryRecordEh* Rec2, TObject* ParamSort)>;
 
+// The records' quicksort: middle element as pivot, scans from both ends, not stable.
+void QuickSortRecordsEh(std::vector<TMemoryRecordEh*>& List, int L, int R, const TCompareRecordsProcEh& Compare,
+                        TObject* ParamSort, TObject* Context);
+
 class TRecordsListEh : public TComponent {
   Q_GADGET PUBLISHED_CLASS
 public:
@@ -607,7 +600,6 @@ private:
   void AddToChangeLog(TMemoryRecordEh* Rec);
   void RemoveFromChangeLog(TMemoryRecordEh* Rec);
   int InternalAdd(int Index, TMemoryRecordEh* Rec, bool Append, bool Fetching);
-  void QuickSort(int L, int R, const TCompareRecordsProcEh& Compare, TObject* ParamSort, TObject* Context);
 
   std::vector<TMemoryRecordEh*> FDeletedList;
   std::vector<TMemoryRecordEh*> FDeltaList;

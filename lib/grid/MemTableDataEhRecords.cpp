@@ -580,33 +580,33 @@ void TRecordsListEh::ApplyUpdateFor(TMemoryRecordEh* Rec, TUpdateStatus UpdateSt
     Rec->FData = ShadowRec->FData;
 }
 
-void TRecordsListEh::QuickSort(int L, int R, const TCompareRecordsProcEh& Compare, TObject* ParamSort,
-                               TObject* Context) {
+void QuickSortRecordsEh(std::vector<TMemoryRecordEh*>& List, int L, int R, const TCompareRecordsProcEh& Compare,
+                        TObject* ParamSort, TObject* Context) {
   int I = 0;
   do {
     I = L;
     int J = R;
-    TMemoryRecordEh* Pivot = FRecList[(L + R) >> 1];
+    TMemoryRecordEh* Pivot = List[(L + R) >> 1];
     do {
-      while (Compare(Context, FRecList[I], Pivot, ParamSort) < 0)
+      while (Compare(Context, List[I], Pivot, ParamSort) < 0)
         I++;
-      while (Compare(Context, FRecList[J], Pivot, ParamSort) > 0)
+      while (Compare(Context, List[J], Pivot, ParamSort) > 0)
         J--;
       if (I <= J) {
-        std::swap(FRecList[I], FRecList[J]);
+        std::swap(List[I], List[J]);
         I++;
         J--;
       }
     } while (I <= J);
     if (L < J)
-      QuickSort(L, J, Compare, ParamSort, Context);
+      QuickSortRecordsEh(List, L, J, Compare, ParamSort, Context);
     L = I;
   } while (I < R);
 }
 
 void TRecordsListEh::SortData(const TCompareRecordsProcEh& CompareProc, TObject* ParamSort, TObject* Context) {
   if (GetCount() > 1)
-    QuickSort(0, GetCount() - 1, CompareProc, ParamSort, Context);
+    QuickSortRecordsEh(FRecList, 0, GetCount() - 1, CompareProc, ParamSort, Context);
   ReIndexRecs(0, GetCount() - 1);
   Notify(nullptr, -1, rlnListChangedEh);
 }

@@ -468,33 +468,8 @@ void TRecordsViewEh::RecordMoved(TMemoryRecordEh* Rec, int OldIndex, int NewInde
 }
 
 void TRecordsViewEh::SortData(TOrderByList* OrderBy, const TCompareRecordsProcEh& Compare, TObject* Context) {
-  auto& L = FFilteredRecsList;
-  if (L.size() < 2)
-    return;
-  // The records list's quicksort: middle pivot, scans from both ends, not stable.
-  std::function<void(int, int)> Sort = [&](int Lo, int Hi) {
-    int I = 0;
-    do {
-      I = Lo;
-      int J = Hi;
-      TMemoryRecordEh* Pivot = L[(Lo + Hi) >> 1];
-      do {
-        while (Compare(Context, L[I], Pivot, OrderBy) < 0)
-          I++;
-        while (Compare(Context, L[J], Pivot, OrderBy) > 0)
-          J--;
-        if (I <= J) {
-          std::swap(L[I], L[J]);
-          I++;
-          J--;
-        }
-      } while (I <= J);
-      if (Lo < J)
-        Sort(Lo, J);
-      Lo = I;
-    } while (I < Hi);
-  };
-  Sort(0, static_cast<int>(L.size()) - 1);
+  if (FFilteredRecsList.size() >= 2)
+    QuickSortRecordsEh(FFilteredRecsList, 0, static_cast<int>(FFilteredRecsList.size()) - 1, Compare, OrderBy, Context);
 }
 
 // Sorts by one text field with each text taken out of its record once; false (nothing done)

@@ -295,7 +295,8 @@ private:
                   TLocateOptions Options);
   Variant ValueFromNative(TField* Field, const void* Buffer) const;
   void ValueToNative(TField* Field, const Variant& Value, void* Buffer) const;
-  bool FieldIsData(TField* Field) const { return Field->GetFieldNo() > 0; }
+  TRecBuf* WritableRecBuf();
+  void StoreFieldValue(TRecBuf* B, TField* Field, Variant Value);
 
   TMemTableDataEh* FMemTableData;
   TRecordsViewEh* FRecordsView;

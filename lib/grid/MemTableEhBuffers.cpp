@@ -449,20 +449,29 @@ bool TCustomMemTableEh::GetFieldData(TField* Field, void* Buffer, bool NativeFor
   return TDataSet::GetFieldData(Field, Buffer, NativeFormat);
 }
 
-void TCustomMemTableEh::SetFieldData(TField* Field, const void* Buffer) {
-  if (!dsWriteModes.Contains(State()))
-    DatabaseError(QString::fromLatin1(SNotEditingText), this);
+// The buffer a field write goes to; raises outside the writable states.
+TRecBuf* TCustomMemTableEh::WritableRecBuf() {
   TRecBuf* B = nullptr;
-  if (!GetActiveRecBuf(B, true))
+  if (!dsWriteModes.Contains(State()) || !GetActiveRecBuf(B, true))
     DatabaseError(QString::fromLatin1(SNotEditingText), this);
-  Field->Validate(Buffer);
-  Variant V = Buffer ? ValueFromNative(Field, Buffer) : Null();
+  return B;
+}
+
+// Stores a written value (after the write handler) and tells the field, outside the temporary
+// states.
+void TCustomMemTableEh::StoreFieldValue(TRecBuf* B, TField* Field, Variant Value) {
   if (OnSetFieldValue)
-    OnSetFieldValue(this, Field, V);
-  B->SetValue(Field, V);
+    OnSetFieldValue(this, Field, Value);
+  B->SetValue(Field, Value);
   const TDataSetState S = State();
   if (S != dsCalcFields && S != dsFilter && S != dsNewValue && S != dsInternalCalc)
     DataEvent(deFieldChange, reinterpret_cast<std::intptr_t>(Field));
+}
+
+void TCustomMemTableEh::SetFieldData(TField* Field, const void* Buffer) {
+  TRecBuf* B = WritableRecBuf();
+  Field->Validate(Buffer);
+  StoreFieldValue(B, Field, Buffer ? ValueFromNative(Field, Buffer) : Null());
 }
 
 void TCustomMemTableEh::SetFieldData(TField* Field, const void* Buffer, bool NativeFormat) {
@@ -484,18 +493,8 @@ bool TCustomMemTableEh::GetFieldDataAsObject(TField* Field, TObject*& Value) {
 }
 
 void TCustomMemTableEh::SetFieldDataAsObject(TField* Field, TObject* Value) {
-  if (!dsWriteModes.Contains(State()))
-    DatabaseError(QString::fromLatin1(SNotEditingText), this);
-  TRecBuf* B = nullptr;
-  if (!GetActiveRecBuf(B, true))
-    DatabaseError(QString::fromLatin1(SNotEditingText), this);
-  Variant V = Value ? Variant(Value) : Null();
-  if (OnSetFieldValue)
-    OnSetFieldValue(this, Field, V);
-  B->SetValue(Field, V);
-  const TDataSetState S = State();
-  if (S != dsCalcFields && S != dsFilter && S != dsNewValue && S != dsInternalCalc)
-    DataEvent(deFieldChange, reinterpret_cast<std::intptr_t>(Field));
+  TRecBuf* B = WritableRecBuf();
+  StoreFieldValue(B, Field, Value ? Variant(Value) : Null());
 }
 
 void TCustomMemTableEh::SetMemoryRecordData(TRecordBuffer Buffer, TMemoryRecordEh* Rec) {

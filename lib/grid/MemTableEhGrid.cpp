@@ -316,28 +316,23 @@ void TMemTableTreeListEh::SetFullBuildCheck(bool Value) { Tree()->FullBuildCheck
 bool TMemTableTreeListEh::GetFilterNodeIfParentVisible() const { return Tree()->FilterNodeIfParentVisible; }
 void TMemTableTreeListEh::SetFilterNodeIfParentVisible(bool Value) { Tree()->FilterNodeIfParentVisible = Value; }
 
-void TMemTableTreeListEh::FullExpand() {
-  FDataSet->DisableControls();
+// Expands or collapses the whole records tree with the dataset's controls held back.
+static void ChangeWholeTree(TCustomMemTableEh* DataSet, TMemoryTreeListEh* Tree, bool Expand) {
+  DataSet->DisableControls();
   try {
-    Tree()->Expand(nullptr, true);
-    Tree()->BuildVisibleItems();
-    FDataSet->Resync({});
+    if (Expand)
+      Tree->Expand(nullptr, true);
+    else
+      Tree->Collapse(nullptr, true);
+    Tree->BuildVisibleItems();
+    DataSet->Resync({});
   } catch (...) {
-    FDataSet->EnableControls();
+    DataSet->EnableControls();
     throw;
   }
-  FDataSet->EnableControls();
+  DataSet->EnableControls();
 }
 
-void TMemTableTreeListEh::FullCollapse() {
-  FDataSet->DisableControls();
-  try {
-    Tree()->Collapse(nullptr, true);
-    Tree()->BuildVisibleItems();
-    FDataSet->Resync({});
-  } catch (...) {
-    FDataSet->EnableControls();
-    throw;
-  }
-  FDataSet->EnableControls();
-}
+void TMemTableTreeListEh::FullExpand() { ChangeWholeTree(FDataSet, Tree(), true); }
+
+void TMemTableTreeListEh::FullCollapse() { ChangeWholeTree(FDataSet, Tree(), false); }
