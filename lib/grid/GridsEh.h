@@ -74,6 +74,8 @@ constexpr TGridOptions DefaultGridOptionsEh{goFixedVertLine, goFixedHorzLine, go
                                             goRangeSelect};
 /// Largest number of entries an extents list may hold.
 constexpr int MaxGridExtentCountEh = 134217725;
+/// Posted by a grid to itself: set the scroll bars once the window is on screen.
+constexpr UINT WM_GRIDUPDATESCROLLRANGEEH = WM_USER + 0x2E0;
 /// Colour value that marks a line colour as not assigned.
 constexpr TColor clUnassignedLineColorEh = 0x20000000;
 
@@ -521,6 +523,7 @@ protected:
 
   void CreateParams(TCreateParams& Params) override;
   void Paint() override;
+  void Dispatch(TMessage& Message) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -614,6 +617,7 @@ protected:
   int moveIndex_ = 0, movePos_ = 0;
   bool dropAfter_ = false;
   bool lastMoveScrolledForward_ = false;
+  bool scrollRangePending_ = false;  // the bars could not be set while the window was hidden
   TCanvas* paintCanvas_ = nullptr;  // the canvas Paint draws on
   TRect paintClip_;
 

@@ -447,7 +447,12 @@ void TCustomGridEh::DrawContraInfo(TGridDrawInfoEh& DrawInfo, const TRect& ClipR
 
 // ---- Paint ----
 
-void TCustomGridEh::Paint() { PaintTo(GetCanvas()); }
+void TCustomGridEh::Paint() {
+  // The first paint of a window whose bars could not be set while it was hidden sets them,
+  // after this paint (changing the bars changes the client size).
+  if (scrollRangePending_ && HandleAllocated()) PostMessage(WM_GRIDUPDATESCROLLRANGEEH, 0, 0);
+  PaintTo(GetCanvas());
+}
 
 void TCustomGridEh::PaintTo(TCanvas* ACanvas) {
   if (paintLock_ > 0) return;

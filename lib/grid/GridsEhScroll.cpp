@@ -397,7 +397,12 @@ void TCustomGridEh::UpdateScrollPos() {
 
 void TCustomGridEh::UpdateScrollRange() {
   // The window's own visibility: the control chain above a top-level form ends without a parent.
-  if (scrollBars_ == ssNone || !HandleAllocated() || !GetShowingWindow() || paintLock_ > 0) return;
+  if (scrollBars_ == ssNone || paintLock_ > 0) return;
+  if (!HandleAllocated() || !GetShowingWindow()) {
+    scrollRangePending_ = true;  // done once the window shows (see Paint)
+    return;
+  }
+  scrollRangePending_ = false;
   TGridCoord oldTL = topLeft_;
   TPoint oldOfs(horzInCellOffset_, vertInCellOffset_);
   TScrollStyle saved = scrollBars_;
@@ -558,4 +563,12 @@ void TCustomGridEh::WMTimer(TWMTimer& Message) {
     default: break;
   }
   Message.Result = 0;
+}
+
+void TCustomGridEh::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_GRIDUPDATESCROLLRANGEEH) {
+    if (scrollRangePending_) UpdateScrollRange();
+    return;
+  }
+  TCustomControl::Dispatch(Message);
 }
