@@ -291,15 +291,7 @@ void TTreeListEh::MoveTo(TBaseTreeNodeEh* Node, TBaseTreeNodeEh* Destination, bo
     return;
   if (Destination->HasParentOf(Node))
     throw Exception(QStringLiteral("Reference-loop found"));
-  // Modes that attach next to the destination attach under its parent: refuse when that parent
-  // lies inside Node's subtree as well (HasParentOf above covers the destination itself).
-  TBaseTreeNodeEh* OldParent = Node->FParent;
-  if (OldParent) {
-    OldParent->Delete(Node->FIndex);
-    OldParent->FHasChildren = OldParent->Count() > 0;
-    if (ReIndex)
-      BuildChildrenIndex(OldParent, false);
-  }
+  ExtractNode(Node, ReIndex);
   AddNode(Node, Destination, ReIndex, Mode);
 }
 
