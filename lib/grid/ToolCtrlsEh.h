@@ -268,3 +268,145 @@ TFieldsArrEh GetFieldsProperty(TDataSet* DataSet, TComponent* Control, const Str
 void GetFieldsProperty(std::vector<TField*>* List, TDataSet* DataSet, TComponent* Control, const String& FieldNames);
 /// Null clears every listed field; otherwise the dataset's multi-field assignment takes Value.
 void DataSetSetFieldValues(TDataSet* DataSet, const String& FieldNames, const Variant& Value);
+
+// ---- edit buttons (model and control) ----
+
+#include "classes/Collection.h"
+#include "ui/Buttons.h"
+#include "ui/ExtCtrls.h"
+
+class TEditButtonControlEh;
+
+/// One button of an edit or grid column: a drop-down arrow, an ellipsis, a spin pair, plus or
+/// minus signs, or a bitmap.
+class TEditButtonEh : public TCollectionItem {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(bool Enabled READ GetEnabled WRITE SetEnabled)
+  Q_CLASSINFO("default:Enabled", "True")
+  Q_PROPERTY(String Hint READ GetHint WRITE SetHint)
+  Q_PROPERTY(int NumGlyphs READ GetNumGlyphs WRITE SetNumGlyphs)
+  Q_CLASSINFO("default:NumGlyphs", "1")
+  Q_PROPERTY(int ShortCut READ GetShortCut WRITE SetShortCut)
+  Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
+  Q_PROPERTY(int Width READ GetWidth WRITE SetWidth)
+  Q_CLASSINFO("default:Width", "0")
+public:
+  /// An item of an edit-buttons collection (the collection stays in update state meanwhile).
+  explicit TEditButtonEh(TCollection* Collection);
+  /// A single button of an edit control, outside any collection.
+  explicit TEditButtonEh(TWinControl* EditControl);
+  ~TEditButtonEh() override;
+  void Assign(TPersistent* Source) override;
+  virtual TEditButtonControlEh* CreateEditButtonControl();
+  /// OnClick when assigned (it decides Handled); otherwise nothing is handled here.
+  virtual void Click(TObject* Sender, bool& Handled);
+  virtual void InitiateAction() {}
+
+  bool GetEnabled() const { return enabled_; }
+  void SetEnabled(bool Value);
+  TBitmap* GetGlyph() const { return glyph_.get(); }
+  void SetGlyph(TBitmap* Value);
+  String GetHint() const { return hint_; }
+  void SetHint(const String& Value);
+  int GetNumGlyphs() const { return numGlyphs_; }
+  void SetNumGlyphs(int Value);
+  int GetShortCut() const { return shortCut_; }
+  void SetShortCut(int Value);
+  TEditButtonStyleEh GetStyle() const { return style_; }
+  void SetStyle(TEditButtonStyleEh Value);
+  bool GetVisible() const { return visible_; }
+  void SetVisible(bool Value);
+  int GetWidth() const { return width_; }
+  void SetWidth(int Value);
+  TWinControl* GetEditControl() const { return editControl_; }
+
+  TButtonClickEventEh OnClick;
+  TButtonDownEventEh OnDown;
+  /// The owner's change notification; without one the collection is told.
+  std::function<void(TEditButtonEh* Item)> OnChangedInternal;
+
+protected:
+  void NotifyChanged();
+  bool enabled_ = true;
+  std::unique_ptr<TBitmap> glyph_;
+  String hint_;
+  int numGlyphs_ = 1;
+  int shortCut_ = 0;
+  TEditButtonStyleEh style_ = ebsDropDownEh;
+  bool visible_ = false;
+  int width_ = 0;
+  TWinControl* editControl_ = nullptr;
+};
+
+/// The main button of the number edit: Alt+Down opens it.
+class TDropDownEditButtonEh : public TEditButtonEh {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TDropDownEditButtonEh(TCollection* Collection);
+  explicit TDropDownEditButtonEh(TWinControl* EditControl);
+};
+
+/// The main button of the combo, date-time and lookup edits: visible, Alt+Down opens it.
+class TVisibleEditButtonEh : public TEditButtonEh {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TVisibleEditButtonEh(TCollection* Collection);
+  explicit TVisibleEditButtonEh(TWinControl* EditControl);
+};
+
+class TEditButtonsEh : public TCollection {
+public:
+  explicit TEditButtonsEh(TPersistent* Owner, TCollectionItemClass ItemClass = TCollectionItemClass::Of<TEditButtonEh>());
+  TEditButtonEh* Add() { return static_cast<TEditButtonEh*>(TCollection::Add()); }
+  TEditButtonEh* GetEditButton(int Index) const { return static_cast<TEditButtonEh*>(GetItem(Index)); }
+  std::function<void(TEditButtonEh* Item)> OnChangedInternal;
+
+protected:
+  void Update(TCollectionItem* Item) override;
+};
+
+/// The on-screen edit button with its pressed-half tracking and auto-repeat.
+class TEditButtonControlEh : public TSpeedButton {
+public:
+  explicit TEditButtonControlEh(TComponent* AOwner);
+  ~TEditButtonControlEh() override;
+  TEditButtonStyleEh GetStyle() const { return style_; }
+  void SetStyle(TEditButtonStyleEh Value);
+  bool GetActive() const { return active_; }
+  void SetActive(bool Value);
+  bool GetAlwaysDown() const { return alwaysDown_; }
+  void SetAlwaysDown(bool Value);
+  /// 0 none, 1 the only or top half, 2 the bottom half.
+  int GetDownButtonNum() const { return downNum_; }
+  void SetState(TButtonState State, bool Active, int ButtonNum);
+  void SetWidthNoNotify(int Value) { width_ = Value; BoundsChanged(); }
+  void EditButtonDown(bool TopButton, bool& AutoRepeat);
+  void Click() override;
+  TEditButtonRepeaterEh& Repeater() { return repeater_; }
+  /// Drives the auto-repeat clock (the timer's handler; tests call it directly).
+  void RepeatTimerTick();
+  TButtonDownEventEh OnDown;
+
+protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void UpdateDownButtonNum(int X, int Y);
+
+private:
+  bool IsUpDown() const { return style_ == ebsUpDownEh || style_ == ebsAltUpDownEh; }
+  TEditButtonStyleEh style_ = ebsDropDownEh;
+  bool active_ = false;
+  bool alwaysDown_ = false;
+  int downNum_ = 0;
+  bool noClick_ = false;
+  TEditButtonRepeaterEh repeater_;
+  TTimer* timer_ = nullptr;
+};
+
+/// The library's speed button (the calculator's keys).
+class TSpeedButtonEh : public TEditButtonControlEh {
+public:
+  using TEditButtonControlEh::TEditButtonControlEh;
+};

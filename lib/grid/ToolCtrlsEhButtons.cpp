@@ -247,3 +247,220 @@ void PaintButtonControlEh(TCanvas* Canvas, TRect ARect, TColor AColor, TDrawButt
 
 void ClearButtonsBitmapCache() { FaceCache().clear(); }
 int ButtonsBitmapCacheCount() { return int(FaceCache().size()); }
+
+// ---- the button model ----
+
+TEditButtonEh::TEditButtonEh(TCollection* Collection) : TCollectionItem(Collection), glyph_(std::make_unique<TBitmap>()) {}
+
+TEditButtonEh::TEditButtonEh(TWinControl* EditControl)
+    : TCollectionItem(nullptr), glyph_(std::make_unique<TBitmap>()), editControl_(EditControl) {}
+
+TEditButtonEh::~TEditButtonEh() = default;
+
+void TEditButtonEh::NotifyChanged() {
+  if (OnChangedInternal) {
+    OnChangedInternal(this);
+    return;
+  }
+  if (GetCollection()) Changed(false);
+}
+
+#define EDIT_BUTTON_SETTER(Name, Type, field)   \
+  void TEditButtonEh::Set##Name(Type Value) {   \
+    if (field == Value) return;                 \
+    field = Value;                              \
+    NotifyChanged();                            \
+  }
+EDIT_BUTTON_SETTER(Enabled, bool, enabled_)
+EDIT_BUTTON_SETTER(Hint, const String&, hint_)
+EDIT_BUTTON_SETTER(ShortCut, int, shortCut_)
+EDIT_BUTTON_SETTER(Style, TEditButtonStyleEh, style_)
+EDIT_BUTTON_SETTER(Visible, bool, visible_)
+EDIT_BUTTON_SETTER(Width, int, width_)
+#undef EDIT_BUTTON_SETTER
+
+void TEditButtonEh::SetNumGlyphs(int Value) {
+  Value = std::clamp(Value, 1, 4);
+  if (Value == numGlyphs_) return;
+  numGlyphs_ = Value;
+  NotifyChanged();
+}
+
+void TEditButtonEh::SetGlyph(TBitmap* Value) {
+  glyph_->Assign(Value);
+  NotifyChanged();
+}
+
+void TEditButtonEh::Assign(TPersistent* Source) {
+  auto* src = dynamic_cast<TEditButtonEh*>(Source);
+  if (!src) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  SetEnabled(src->enabled_);
+  SetGlyph(src->glyph_.get());
+  SetHint(src->hint_);
+  SetNumGlyphs(src->numGlyphs_);
+  SetShortCut(src->shortCut_);
+  SetStyle(src->style_);
+  SetVisible(src->visible_);
+  SetWidth(src->width_);
+  OnClick = src->OnClick;
+  OnDown = src->OnDown;
+}
+
+void TEditButtonEh::Click(TObject* Sender, bool& Handled) {
+  if (OnClick) OnClick(Sender, Handled);
+}
+
+TEditButtonControlEh* TEditButtonEh::CreateEditButtonControl() {
+  auto* c = new TEditButtonControlEh(editControl_);
+  if (editControl_) static_cast<TControl*>(c)->SetParent(editControl_);
+  c->SetControlStyle(c->GetControlStyle() + TControlStyle{csReplicatable});
+  c->SetBounds(0, 0, 10, 17);
+  c->SetVisible(true);
+  c->SetTransparent(false);
+  return c;
+}
+
+TDropDownEditButtonEh::TDropDownEditButtonEh(TCollection* Collection) : TEditButtonEh(Collection) {
+  shortCut_ = 32808;  // Alt+Down
+}
+TDropDownEditButtonEh::TDropDownEditButtonEh(TWinControl* EditControl) : TEditButtonEh(EditControl) {
+  shortCut_ = 32808;
+}
+TVisibleEditButtonEh::TVisibleEditButtonEh(TCollection* Collection) : TEditButtonEh(Collection) {
+  shortCut_ = 32808;
+  visible_ = true;
+}
+TVisibleEditButtonEh::TVisibleEditButtonEh(TWinControl* EditControl) : TEditButtonEh(EditControl) {
+  shortCut_ = 32808;
+  visible_ = true;
+}
+
+TEditButtonsEh::TEditButtonsEh(TPersistent* Owner, TCollectionItemClass ItemClass) : TCollection(ItemClass, Owner) {}
+
+void TEditButtonsEh::Update(TCollectionItem* Item) {
+  TCollection::Update(Item);
+  if (OnChangedInternal) OnChangedInternal(static_cast<TEditButtonEh*>(Item));
+}
+
+// ---- the button control ----
+
+TEditButtonControlEh::TEditButtonControlEh(TComponent* AOwner) : TSpeedButton(AOwner) {
+  repeater_.OnDown = [this](bool top, bool& autoRepeat) {
+    bool handled = false;
+    if (OnDown) OnDown(this, top, autoRepeat, handled);
+  };
+}
+
+TEditButtonControlEh::~TEditButtonControlEh() = default;
+
+void TEditButtonControlEh::SetStyle(TEditButtonStyleEh Value) {
+  if (Value == style_) return;
+  style_ = Value;
+  Invalidate();
+}
+
+void TEditButtonControlEh::SetActive(bool Value) {
+  if (Value == active_) return;
+  active_ = Value;
+  Invalidate();
+}
+
+void TEditButtonControlEh::SetState(TButtonState State, bool Active, int ButtonNum) {
+  if (State == state_ && Active == active_ && ButtonNum == downNum_) return;
+  state_ = State;
+  active_ = Active;
+  downNum_ = ButtonNum;
+  Invalidate();
+}
+
+void TEditButtonControlEh::SetAlwaysDown(bool Value) {
+  alwaysDown_ = Value;
+  if (Value) {
+    SetGroupIndex(1);
+    SetDown(true);
+    SetAllowAllUp(false);
+    downNum_ = 1;
+  } else {
+    SetAllowAllUp(true);
+    SetDown(false);
+    SetGroupIndex(0);
+    downNum_ = 0;
+  }
+  Invalidate();
+}
+
+void TEditButtonControlEh::UpdateDownButtonNum(int, int Y) {
+  int n = 0;
+  if (state_ == bsDown || state_ == bsExclusive) n = IsUpDown() ? UpDownButtonHalf(Y, GetHeight()) : 1;
+  if (n != downNum_) {
+    downNum_ = n;
+    Invalidate();
+  }
+}
+
+void TEditButtonControlEh::EditButtonDown(bool TopButton, bool& AutoRepeat) {
+  bool handled = false;
+  if (OnDown) OnDown(this, TopButton, AutoRepeat, handled);
+}
+
+void TEditButtonControlEh::RepeatTimerTick() {
+  repeater_.Tick(state_ == bsDown);
+  if (timer_) {
+    timer_->SetInterval(repeater_.Interval() > 0 ? repeater_.Interval() : 100);
+    timer_->SetEnabled(repeater_.Running());
+  }
+}
+
+void TEditButtonControlEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  bool autoRepeat = IsUpDown();
+  TSpeedButton::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft) return;
+  UpdateDownButtonNum(X, Y);
+  if (downNum_ != 1 && downNum_ != 2) return;
+  repeater_.Press(downNum_ == 1, autoRepeat);
+  if (!repeater_.Running()) return;
+  if (!timer_) {
+    timer_ = new TTimer(this);
+    timer_->OnTimer = [this](TObject*) { RepeatTimerTick(); };
+  }
+  timer_->SetInterval(400);
+  timer_->SetEnabled(true);
+}
+
+void TEditButtonControlEh::MouseMove(TShiftState Shift, int X, int Y) {
+  TSpeedButton::MouseMove(Shift, X, Y);
+  if (!GetMouseCapture() || !IsUpDown() || state_ != bsDown) return;
+  int h = GetHeight();
+  if ((downNum_ == 2 && Y < h / 2) || (downNum_ == 1 && Y > h - h / 2)) {
+    state_ = bsUp;  // moved onto the other half: drawn released
+    Invalidate();
+  }
+}
+
+void TEditButtonControlEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (IsUpDown() && state_ != bsDown) noClick_ = true;
+  TSpeedButton::MouseUp(Button, Shift, X, Y);
+  noClick_ = false;
+  UpdateDownButtonNum(X, Y);
+  repeater_.Release();
+  if (timer_) timer_->SetEnabled(false);
+}
+
+void TEditButtonControlEh::Click() {
+  if (noClick_) return;
+  TSpeedButton::Click();
+}
+
+void TEditButtonControlEh::Paint() {
+  if (style_ == ebsGlyphEh) {
+    TSpeedButton::Paint();
+    return;
+  }
+  TColor back = GetParent() ? GetParent()->GetColor() : clBtnFace;
+  int down = (state_ == bsDown || state_ == bsExclusive) ? downNum_ : 0;
+  PaintButtonControlEh(GetCanvas(), TRect(0, 0, GetWidth(), GetHeight()), back, EditButtonStyleToDrawStyle(style_),
+                       down, GetFlat(), active_, GetEnabled(), cbUnchecked);
+}

@@ -93,3 +93,82 @@ TEST(EditButton, FacesAreRenderedOnceAndCached) {
 }
 
 }  // namespace
+
+#include "classes/Collection.h"
+#include "ui/Forms.h"
+
+namespace {
+
+TEST(EditButtonModel, NumGlyphsClampAndChangeNotification) {
+  TEditButtonsEh buttons(nullptr);
+  std::vector<TEditButtonEh*> changed;
+  TEditButtonEh* b = buttons.Add();
+  b->OnChangedInternal = [&](TEditButtonEh* item) { changed.push_back(item); };
+  b->SetNumGlyphs(0);
+  EXPECT_EQ(b->GetNumGlyphs(), 1);
+  EXPECT_TRUE(changed.empty());  // 0 became 1: no change
+  b->SetNumGlyphs(9);
+  EXPECT_EQ(b->GetNumGlyphs(), 4);
+  EXPECT_EQ(changed.size(), 1u);
+  b->SetNumGlyphs(4);
+  EXPECT_EQ(changed.size(), 1u);
+  b->SetStyle(ebsEllipsisEh);
+  EXPECT_EQ(changed.size(), 2u);
+}
+
+TEST(EditButtonModel, PresetKindsAndAssign) {
+  TVisibleEditButtonEh v(static_cast<TWinControl*>(nullptr));
+  EXPECT_TRUE(v.GetVisible());
+  EXPECT_EQ(v.GetShortCut(), 32808);
+  TDropDownEditButtonEh d(static_cast<TWinControl*>(nullptr));
+  EXPECT_FALSE(d.GetVisible());
+  EXPECT_EQ(d.GetShortCut(), 32808);
+  TEditButtonEh plain(static_cast<TWinControl*>(nullptr));
+  int clicks = 0;
+  v.OnClick = [&](TObject*, bool& handled) {
+    ++clicks;
+    handled = true;
+  };
+  v.SetWidth(15);
+  plain.Assign(&v);
+  EXPECT_EQ(plain.GetWidth(), 15);
+  EXPECT_TRUE(plain.GetVisible());
+  bool handled = false;
+  plain.Click(&plain, handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(clicks, 1);
+}
+
+struct TestButton : TEditButtonControlEh {
+  using TEditButtonControlEh::TEditButtonControlEh;
+  using TEditButtonControlEh::MouseDown;
+  using TEditButtonControlEh::MouseMove;
+  using TEditButtonControlEh::MouseUp;
+};
+
+TEST(EditButtonControl, SpinPressRepeatsAndOtherHalfReleases) {
+  InitializeForms();
+  TForm form(nullptr);
+  auto* b = new TestButton(&form);
+  static_cast<TControl*>(b)->SetParent(&form);
+  b->SetBounds(0, 0, 17, 21);
+  b->SetStyle(ebsUpDownEh);
+  std::vector<bool> downs;
+  b->OnDown = [&](TObject*, bool top, bool&, bool&) { downs.push_back(top); };
+  int clicks = 0;
+  b->OnClick = [&](TObject*) { ++clicks; };
+  b->MouseDown(mbLeft, TShiftState{ssLeft}, 5, 3);  // top half
+  ASSERT_EQ(downs.size(), 1u);
+  EXPECT_TRUE(downs[0]);
+  EXPECT_EQ(b->GetDownButtonNum(), 1);
+  EXPECT_TRUE(b->Repeater().Running());
+  b->RepeatTimerTick();
+  b->RepeatTimerTick();
+  EXPECT_EQ(downs.size(), 3u);
+  b->MouseUp(mbLeft, TShiftState(), 5, 3);
+  EXPECT_FALSE(b->Repeater().Running());
+  b->RepeatTimerTick();
+  EXPECT_EQ(downs.size(), 3u);
+}
+
+}  // namespace
