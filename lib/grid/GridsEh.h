@@ -568,6 +568,8 @@ protected:
   // scrolling helpers
   void ResizeCol(int Index, int OldSize, int NewSize);
   void ResizeRow(int Index, int OldSize, int NewSize);
+  /// Reports a click when the button went down and came up on the same cell.
+  void ReportCellClick(const TMessage& Message, TMouseButton Button, bool DoubleClick);
   void MoveAndScroll(int Mouse, int CellHit, TGridDrawInfoEh& DrawInfo, TGridAxisDrawInfoEh& Axis, int ScrollBar,
                      const TPoint& MousePt);
 

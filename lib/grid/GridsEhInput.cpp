@@ -390,17 +390,6 @@ void TCustomGridEh::CellMouseClick(const TGridCoord& Cell, TMouseButton Button, 
     DefaultCellMouseClick(Cell, Button, Shift, X, Y);
 }
 
-namespace {
-TMouseButton ButtonOf(UINT msg) {
-  switch (msg) {
-    case WM_RBUTTONUP:
-    case WM_RBUTTONDBLCLK: return mbRight;
-    case WM_MBUTTONUP:
-    case WM_MBUTTONDBLCLK: return mbMiddle;
-    default: return mbLeft;
-  }
-}
-}  // namespace
 
 void TCustomGridEh::WMLButtonDown(TWMLButtonDown& Message) {
   buttonDownCell_ = MouseCoord(Message.XPos(), Message.YPos());
@@ -413,42 +402,30 @@ void TCustomGridEh::WMRButtonDown(TWMRButtonDown& Message) {
   TCustomControl::WMRButtonDown(Message);
 }
 
+void TCustomGridEh::ReportCellClick(const TMessage& Message, TMouseButton Button, bool DoubleClick) {
+  if (!CheckCellMouseClick(Message)) return;
+  TGridCoord cell = MouseCoord(Message.XPos(), Message.YPos());
+  if (cell.X < 0 || cell != buttonDownCell_) return;
+  TRect r = CellRect(cell.X, cell.Y);
+  TShiftState shift = KeysToShiftState(Message.WParam);
+  if (DoubleClick) shift.Include(ssDouble);
+  CellMouseClick(cell, Button, shift, Message.XPos() - r.Left, Message.YPos() - r.Top);
+}
+
 void TCustomGridEh::WMLButtonUp(TWMLButtonUp& Message) {
   TCustomControl::WMLButtonUp(Message);
-  if (CheckCellMouseClick(Message)) {
-    TGridCoord cell = MouseCoord(Message.XPos(), Message.YPos());
-    if (cell.X >= 0 && cell == buttonDownCell_) {
-      TRect r = CellRect(cell.X, cell.Y);
-      CellMouseClick(cell, ButtonOf(Message.Msg), KeysToShiftState(Message.WParam), Message.XPos() - r.Left,
-                     Message.YPos() - r.Top);
-    }
-  }
+  ReportCellClick(Message, mbLeft, false);
 }
 
 void TCustomGridEh::WMRButtonUp(TWMRButtonUp& Message) {
   TCustomControl::WMRButtonUp(Message);
-  if (CheckCellMouseClick(Message)) {
-    TGridCoord cell = MouseCoord(Message.XPos(), Message.YPos());
-    if (cell.X >= 0 && cell == buttonDownCell_) {
-      TRect r = CellRect(cell.X, cell.Y);
-      CellMouseClick(cell, mbRight, KeysToShiftState(Message.WParam), Message.XPos() - r.Left,
-                     Message.YPos() - r.Top);
-    }
-  }
+  ReportCellClick(Message, mbRight, false);
 }
 
 void TCustomGridEh::WMLButtonDblClk(TWMLButtonDblClk& Message) {
   buttonDownCell_ = MouseCoord(Message.XPos(), Message.YPos());
   TCustomControl::WMLButtonDblClk(Message);
-  if (CheckCellMouseClick(Message)) {
-    TGridCoord cell = MouseCoord(Message.XPos(), Message.YPos());
-    if (cell.X >= 0 && cell == buttonDownCell_) {
-      TRect r = CellRect(cell.X, cell.Y);
-      TShiftState shift = KeysToShiftState(Message.WParam);
-      shift.Include(ssDouble);
-      CellMouseClick(cell, mbLeft, shift, Message.XPos() - r.Left, Message.YPos() - r.Top);
-    }
-  }
+  ReportCellClick(Message, mbLeft, true);
 }
 
 void TCustomGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {

@@ -4,6 +4,7 @@
 // into view, and the auto-scroll timer of selecting and moving.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "grid/GridsEh.h"
 #include "system/Math.h"
@@ -17,14 +18,24 @@ constexpr UINT kScrollTimerId = 1;
 
 // ---- pixel-scroll data ----
 
-void TCustomGridEh::UpdateGridDataWidth() {
-  int ext = 0, pos = 0;
-  for (int i = fixedCols_; i < colCount_; ++i) {
-    int s = std::max(0, GetColWidths(i) + gridLineWidth_);
-    ext += s;
-    if (i < topLeft_.X) pos += s;
+namespace {
+/// Pixel extent of the scrollable cells [First, Count) of an axis and the position of TopLeft.
+void ScrollableExtent(const std::function<int(int)>& Extent, int LineWidth, int First, int Count, int TopLeft,
+                      int& DataExtent, int& Position) {
+  DataExtent = 0;
+  Position = 0;
+  for (int i = First; i < Count; ++i) {
+    int s = std::max(0, Extent(i) + LineWidth);
+    DataExtent += s;
+    if (i < TopLeft) Position += s;
   }
-  horzDataExtent_ = ext;
+}
+}  // namespace
+
+void TCustomGridEh::UpdateGridDataWidth() {
+  int pos = 0;
+  ScrollableExtent([this](int i) { return GetColWidths(i); }, gridLineWidth_, fixedCols_, colCount_, topLeft_.X,
+                   horzDataExtent_, pos);
   horzPos_ = pos + horzInCellOffset_;
   if (!outBoundaryData_) return;
   TGridDrawInfoEh info;
@@ -33,13 +44,9 @@ void TCustomGridEh::UpdateGridDataWidth() {
 }
 
 void TCustomGridEh::UpdateGridDataHeight() {
-  int ext = 0, pos = 0;
-  for (int i = fixedRows_; i < rowCount_; ++i) {
-    int s = std::max(0, GetRowHeights(i) + gridLineWidth_);
-    ext += s;
-    if (i < topLeft_.Y) pos += s;
-  }
-  vertDataExtent_ = ext;
+  int pos = 0;
+  ScrollableExtent([this](int i) { return GetRowHeights(i); }, gridLineWidth_, fixedRows_, rowCount_, topLeft_.Y,
+                   vertDataExtent_, pos);
   vertPos_ = pos + vertInCellOffset_;
   if (!outBoundaryData_) return;
   TGridDrawInfoEh info;
