@@ -1,6 +1,6 @@
-// Benchmark of the base grid: a 1920 x 1080 draw grid of default cells is painted whole, then
-// scrolled by one page and painted again; Qt's QTableView does the same over the same number
-// of cells in the same run. Both are rendered offscreen into an image. The last lines are
+// Benchmark of the base grid: a 1920 x 1080 draw grid of default cells is painted whole into an
+// image, then scrolled by one page with the window repainting what changed through the event
+// loop; Qt's QTableView does the same over the same number of cells in the same run, offscreen. The last lines are
 // "ratio NAME VALUE" with VALUE = ours / QTableView's median time (below 1: ours is faster).
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -106,9 +106,11 @@ int main(int argc, char** argv) {
     if (grid->GetTopRow() > kRows - 200) grid->SetTopRow(1);
     app.processEvents();
   };
+  // Scrolling is measured as a user sees it: the scroll command, then the event loop paints
+  // what changed into the window (both sides the same way).
   auto oursScroll = [&] {
     grid->Perform(WM_VSCROLL, SB_PAGEDOWN, 0);
-    renderOurs();
+    app.processEvents();
   };
   auto viewPrepare = [&] {
     QScrollBar* bar = view.verticalScrollBar();
@@ -117,8 +119,14 @@ int main(int argc, char** argv) {
   };
   auto viewScroll = [&] {
     view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    renderView();
+    app.processEvents();
   };
+  if (qEnvironmentVariableIsSet("BASEGRID_BENCH_DETAIL")) {
+    // Where the scroll time of ours goes: the command alone, then the repaint alone.
+    double command = MedianMs(oursPrepare, [&] { grid->Perform(WM_VSCROLL, SB_PAGEDOWN, 0); });
+    double repaint = MedianMs([&] { oursPrepare(); grid->Invalidate(); }, [&] { app.processEvents(); });
+    std::printf("detail: scroll command %.3f ms, repaint through the event loop %.3f ms\n", command, repaint);
+  }
   double scrollOurs = MedianMs(oursPrepare, oursScroll);
   double scrollView = MedianMs(viewPrepare, viewScroll);
 
