@@ -76,11 +76,14 @@ void TEditButtonRepeaterEh::Tick(bool StillDown) {
 
 namespace {
 
+// The host colour is part of the key: flat frames and the middle row of a spin pair are drawn
+// in it, so a face made for one background must not serve another.
 struct FaceKey {
   int w, h, style, down, active, flat, enabled, state;
+  TColor color;
   bool operator<(const FaceKey& o) const {
-    return std::tie(w, h, style, down, active, flat, enabled, state) <
-           std::tie(o.w, o.h, o.style, o.down, o.active, o.flat, o.enabled, o.state);
+    return std::tie(w, h, style, down, active, flat, enabled, state, color) <
+           std::tie(o.w, o.h, o.style, o.down, o.active, o.flat, o.enabled, o.state, o.color);
   }
 };
 std::map<FaceKey, std::unique_ptr<TBitmap>>& FaceCache() {
@@ -234,7 +237,7 @@ void PaintButtonControlEh(TCanvas* Canvas, TRect ARect, TColor AColor, TDrawButt
     RenderFace(Canvas, ARect, AColor, Style, DownButton, Flat, Active, Enabled, State);
     return;
   }
-  FaceKey key{w, h, int(Style), DownButton, Active, Flat, Enabled, int(State)};
+  FaceKey key{w, h, int(Style), DownButton, Active, Flat, Enabled, int(State), AColor};
   auto& cache = FaceCache();
   auto it = cache.find(key);
   if (it == cache.end()) {

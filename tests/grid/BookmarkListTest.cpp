@@ -100,3 +100,53 @@ TEST(BookmarkList, CustomSortEndsAndOrders) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SpecialRow, CellsTextParsing) {
+  struct Case {
+    const char* text;
+    std::vector<const char*> cells;
+  } cases[] = {
+      {"a;b", {"a", "b"}},
+      {"a; b", {"a", " b"}},            // the second cell keeps its leading blank
+      {"\"x;y\";z", {"x;y", "z"}},      // a quoted cell may hold the separator
+      {"\"say \"\"hi\"\"\"", {"say \"hi\""}},
+      {"  lead", {"lead"}},             // leading blanks and controls are skipped
+  };
+  for (const Case& c : cases) {
+    TSpecRowEh row;
+    row.SetCellsText(String::fromUtf8(c.text));
+    ASSERT_EQ(row.CellCount(), int(c.cells.size())) << c.text;
+    for (size_t i = 0; i < c.cells.size(); ++i) EXPECT_EQ(row.GetCellText(int(i)), String::fromUtf8(c.cells[i]));
+  }
+  TSpecRowEh two;
+  two.SetCellsText("a;b");
+  EXPECT_EQ(two.GetCellText(5), String());
+}
+
+TEST(SpecialRow, ValueAndNotifications) {
+  TSpecRowEh row;
+  int changes = 0;
+  row.OnChanged = [&](TObject*) { ++changes; };
+  EXPECT_TRUE(VarIsNull(row.GetValue()));
+  row.SetValue(Variant(5));
+  row.SetValue(Variant(5));
+  EXPECT_EQ(changes, 1);
+  EXPECT_FALSE(row.LocateKey(Variant(5)));  // not visible
+  row.SetVisible(true);
+  EXPECT_TRUE(row.LocateKey(Variant(5)));
+  row.BeginUpdate();
+  row.SetCellsText("x");
+  row.SetShortCut(0);
+  EXPECT_EQ(changes, 2);
+  row.EndUpdate();
+  EXPECT_EQ(changes, 3);
+  TSpecRowEh copy;
+  copy.Assign(&row);
+  EXPECT_EQ(copy.GetCellsText(), String("x"));
+  EXPECT_TRUE(copy.GetVisible());
+  EXPECT_TRUE(copy.IsColorAssigned());
+}
+
+}  // namespace

@@ -81,13 +81,15 @@ TEST(EditButton, FacesAreRenderedOnceAndCached) {
   EXPECT_EQ(ButtonsBitmapCacheCount(), 2);
   // The odd middle row of a raised up-down face is the host's colour.
   auto px = [&](int x, int y) { return TColor(ColorToRGB(target.GetCanvas()->GetPixel(x, y))); };
+  // Another host colour gets its own face: the middle row shows that colour.
   PaintButtonControlEh(target.GetCanvas(), TRect(0, 0, 17, 21), clRed, bcsUpDownEh, 0, false, false, true,
                        cbUnchecked);
+  EXPECT_EQ(px(8, 10), TColor(ColorToRGB(clRed)));
   UseButtonsBitmapCache = false;
-  PaintButtonControlEh(target.GetCanvas(), TRect(0, 0, 17, 21), clRed, bcsUpDownEh, 0, false, false, true,
+  PaintButtonControlEh(target.GetCanvas(), TRect(0, 0, 17, 21), clBlue, bcsUpDownEh, 0, false, false, true,
                        cbUnchecked);
   UseButtonsBitmapCache = true;
-  EXPECT_EQ(px(8, 10), TColor(ColorToRGB(clRed)));
+  EXPECT_EQ(px(8, 10), TColor(ColorToRGB(clBlue)));
   ClearButtonsBitmapCache();
   EXPECT_EQ(ButtonsBitmapCacheCount(), 0);
 }
