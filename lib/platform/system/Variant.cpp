@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "system/Exceptions.h"
 #include "system/Format.h"
@@ -37,35 +38,34 @@ Variant DefaultOfType(TVarType t) {
 
 }  // namespace variant_detail
 
+static_assert(sizeof(Variant) == 32, "a Variant is meant to take 32 bytes");
+
 // ---- construction ----
 
-Variant::Variant(bool value) : type_(varBoolean) { v_.b = value; }
-Variant::Variant(signed char value) : type_(varShortInt) { v_.i = value; }
-Variant::Variant(unsigned char value) : type_(varByte) { v_.u = value; }
-Variant::Variant(short value) : type_(varSmallint) { v_.i = value; }
-Variant::Variant(unsigned short value) : type_(varWord) { v_.u = value; }
-Variant::Variant(int value) : type_(varInteger) { v_.i = value; }
-Variant::Variant(unsigned int value) : type_(varLongWord) { v_.u = value; }
-Variant::Variant(long value) : type_(varInt64) { v_.i = value; }
-Variant::Variant(unsigned long value) : type_(varUInt64) { v_.u = value; }
-Variant::Variant(long long value) : type_(varInt64) { v_.i = value; }
-Variant::Variant(unsigned long long value) : type_(varUInt64) { v_.u = value; }
-Variant::Variant(float value) : type_(varSingle) { v_.f = value; }
-Variant::Variant(double value) : type_(varDouble) { v_.d = value; }
-Variant::Variant(Currency value) : type_(varCurrency) { v_.i = value.Raw(); }
-Variant::Variant(TDateTime value) : type_(varDate) { v_.d = value.Value(); }
-Variant::Variant(const String& value) : type_(varUString), str_(value) {}
-Variant::Variant(const char* utf8) : type_(varUString), str_(String::fromUtf8(utf8)) {}
-Variant::Variant(QChar value) : type_(varUString), str_(value) {}
-Variant::Variant(char value) : type_(varUString), str_(QChar::fromLatin1(value)) {}
+Variant::Variant(bool value) : type_(varBoolean) { store_.scalar.b = value; }
+Variant::Variant(signed char value) : type_(varShortInt) { store_.scalar.i = value; }
+Variant::Variant(unsigned char value) : type_(varByte) { store_.scalar.u = value; }
+Variant::Variant(short value) : type_(varSmallint) { store_.scalar.i = value; }
+Variant::Variant(unsigned short value) : type_(varWord) { store_.scalar.u = value; }
+Variant::Variant(int value) : type_(varInteger) { store_.scalar.i = value; }
+Variant::Variant(unsigned int value) : type_(varLongWord) { store_.scalar.u = value; }
+Variant::Variant(long value) : type_(varInt64) { store_.scalar.i = value; }
+Variant::Variant(unsigned long value) : type_(varUInt64) { store_.scalar.u = value; }
+Variant::Variant(long long value) : type_(varInt64) { store_.scalar.i = value; }
+Variant::Variant(unsigned long long value) : type_(varUInt64) { store_.scalar.u = value; }
+Variant::Variant(float value) : type_(varSingle) { store_.scalar.f = value; }
+Variant::Variant(double value) : type_(varDouble) { store_.scalar.d = value; }
+Variant::Variant(Currency value) : type_(varCurrency) { store_.scalar.i = value.Raw(); }
+Variant::Variant(TDateTime value) : type_(varDate) { store_.scalar.d = value.Value(); }
+Variant::Variant(const String& value) : type_(varUString) { SetString(value); }
+Variant::Variant(const char* utf8) : type_(varUString) { SetString(String::fromUtf8(utf8)); }
+Variant::Variant(QChar value) : type_(varUString) { SetString(String(value)); }
+Variant::Variant(char value) : type_(varUString) { SetString(String(QChar::fromLatin1(value))); }
 Variant::Variant(std::nullptr_t) { InitObject(nullptr); }
 
 Variant::Variant(const Variant& other) { CopyFrom(other); }
 
-Variant::Variant(Variant&& other) noexcept
-    : type_(other.type_), v_(other.v_), isObject_(other.isObject_), str_(std::move(other.str_)), array_(std::move(other.array_)) {
-  other.type_ = varEmpty;
-}
+Variant::Variant(Variant&& other) noexcept { MoveFrom(other); }
 
 Variant& Variant::operator=(const Variant& other) {
   if (this != &other) CopyFrom(other);
@@ -74,43 +74,87 @@ Variant& Variant::operator=(const Variant& other) {
 
 Variant& Variant::operator=(Variant&& other) noexcept {
   if (this != &other) {
-    type_ = other.type_;
-    v_ = other.v_;
-    isObject_ = other.isObject_;
-    str_ = std::move(other.str_);
-    array_ = std::move(other.array_);
-    other.type_ = varEmpty;
+    DestroyPayload();
+    MoveFrom(other);
   }
   return *this;
 }
 
-Variant::~Variant() = default;
+Variant::~Variant() { DestroyPayload(); }
+
+// Ends the life of the string or array member, leaving a zero scalar.
+void Variant::DestroyPayload() noexcept {
+  if (kind_ == kString)
+    store_.str.~String();
+  else if (kind_ == kArray)
+    store_.array.~shared_ptr<ArrayData>();
+  kind_ = kScalar;
+  new (&store_.scalar) Scalars{};
+}
+
+// Takes over other's payload; this holds no payload when called. other is left Empty.
+void Variant::MoveFrom(Variant& other) noexcept {
+  type_ = other.type_;
+  isObject_ = other.isObject_;
+  if (other.kind_ == kString)
+    new (&store_.str) String(std::move(other.store_.str));
+  else if (other.kind_ == kArray)
+    new (&store_.array) std::shared_ptr<ArrayData>(std::move(other.store_.array));
+  else
+    store_.scalar = other.store_.scalar;
+  kind_ = other.kind_;
+  other.DestroyPayload();
+  other.type_ = varEmpty;
+  other.isObject_ = false;
+}
+
+void Variant::SetString(String value) {
+  DestroyPayload();
+  new (&store_.str) String(std::move(value));
+  kind_ = kString;
+}
+
+void Variant::SetArray(std::shared_ptr<ArrayData> value) {
+  DestroyPayload();
+  new (&store_.array) std::shared_ptr<ArrayData>(std::move(value));
+  kind_ = kArray;
+}
 
 void Variant::CopyFrom(const Variant& other) {
-  type_ = other.type_;
-  v_ = other.v_;
-  isObject_ = other.isObject_;
-  str_ = other.str_;
-  array_ = other.array_;  // shared until one side writes (copy on write)
+  // Read everything first: other may live inside the array this value is about to release.
+  const TVarType type = other.type_;
+  const bool isObject = other.isObject_;
+  if (other.kind_ == kString) {
+    if (kind_ == kString)
+      store_.str = other.store_.str;
+    else
+      SetString(other.store_.str);
+  } else if (other.kind_ == kArray) {
+    SetArray(other.store_.array);  // shared until one side writes (copy on write)
+  } else {
+    const Scalars scalar = other.store_.scalar;
+    DestroyPayload();
+    store_.scalar = scalar;
+  }
+  type_ = type;
+  isObject_ = isObject;
 }
 
 void Variant::Clear() {
+  DestroyPayload();
   type_ = varEmpty;
-  v_.u = 0;
   isObject_ = false;
-  str_.clear();
-  array_.reset();
 }
 
 void Variant::InitObject(const TObject* object) {
   type_ = varObject;
-  v_.p = object;
+  store_.scalar.p = object;
   isObject_ = true;
 }
 
 void Variant::InitPointer(const void* pointer) {
   type_ = varObject;
-  v_.p = pointer;
+  store_.scalar.p = pointer;
   isObject_ = false;
 }
 
@@ -162,32 +206,32 @@ bool TryStrToInt64Number(const String& s, long long& value, bool& overflow) {
 long long Variant::ToInt64() const {
   switch (type_) {
     case varEmpty: return 0;
-    case varBoolean: return v_.b ? -1 : 0;
+    case varBoolean: return store_.scalar.b ? -1 : 0;
     case varSmallint:
     case varInteger:
     case varShortInt:
     case varInt64:
-    case varError: return v_.i;
+    case varError: return store_.scalar.i;
     case varByte:
     case varWord:
-    case varLongWord: return static_cast<long long>(v_.u);
+    case varLongWord: return static_cast<long long>(store_.scalar.u);
     case varUInt64:
-      if (v_.u > static_cast<std::uint64_t>(std::numeric_limits<long long>::max())) RaiseOverflow(type_, varInt64);
-      return static_cast<long long>(v_.u);
+      if (store_.scalar.u > static_cast<std::uint64_t>(std::numeric_limits<long long>::max())) RaiseOverflow(type_, varInt64);
+      return static_cast<long long>(store_.scalar.u);
     case varSingle:
     case varDouble:
     case varDate: {
-      const double d = type_ == varSingle ? double(v_.f) : v_.d;
+      const double d = type_ == varSingle ? double(store_.scalar.f) : store_.scalar.d;
       if (std::isnan(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0) RaiseOverflow(type_, varInt64);
       return Round(d);
     }
-    case varCurrency: return Currency::FromRaw(v_.i).Round();
+    case varCurrency: return Currency::FromRaw(store_.scalar.i).Round();
     default: break;
   }
   if (IsStr()) {
     long long value = 0;
     bool overflow = false;
-    if (TryStrToInt64Number(str_, value, overflow)) return value;
+    if (TryStrToInt64Number(Str(), value, overflow)) return value;
     if (overflow) RaiseOverflow(type_, varInt64);
   }
   RaiseCast(type_, varInt64);
@@ -207,9 +251,9 @@ int Variant::ToInteger() const {
 }
 
 unsigned long long Variant::ToUInt64() const {
-  if (type_ == varUInt64) return v_.u;
+  if (type_ == varUInt64) return store_.scalar.u;
   if (type_ == varSingle || type_ == varDouble || type_ == varDate) {
-    const double d = type_ == varSingle ? double(v_.f) : v_.d;
+    const double d = type_ == varSingle ? double(store_.scalar.f) : store_.scalar.d;
     if (std::isnan(d) || d >= 18446744073709551616.0 || d <= -0.5) RaiseOverflow(type_, varUInt64);
     if (d >= 9223372036854775808.0) return static_cast<unsigned long long>(d);
   }
@@ -226,27 +270,27 @@ unsigned long long Variant::ToUInt64() const {
 double Variant::ToDouble() const {
   switch (type_) {
     case varEmpty: return 0;
-    case varBoolean: return v_.b ? -1 : 0;
+    case varBoolean: return store_.scalar.b ? -1 : 0;
     case varSmallint:
     case varInteger:
     case varShortInt:
     case varInt64:
-    case varError: return double(v_.i);
+    case varError: return double(store_.scalar.i);
     case varByte:
     case varWord:
     case varLongWord:
-    case varUInt64: return double(v_.u);
-    case varSingle: return double(v_.f);
+    case varUInt64: return double(store_.scalar.u);
+    case varSingle: return double(store_.scalar.f);
     case varDouble:
-    case varDate: return v_.d;
-    case varCurrency: return Currency::FromRaw(v_.i).ToDouble();
+    case varDate: return store_.scalar.d;
+    case varCurrency: return Currency::FromRaw(store_.scalar.i).ToDouble();
     default: break;
   }
   if (IsStr()) {
     double d = 0;
-    if (TryStrToFloat(str_, d)) return d;
+    if (TryStrToFloat(Str(), d)) return d;
     bool b = false;
-    if (TryStrToBool(str_, b)) return b ? -1 : 0;
+    if (TryStrToBool(Str(), b)) return b ? -1 : 0;
   }
   RaiseCast(type_, varDouble);
 }
@@ -265,47 +309,47 @@ float Variant::ToSingle() const {
 bool Variant::ToBoolean() const {
   switch (type_) {
     case varEmpty: return false;
-    case varBoolean: return v_.b;
+    case varBoolean: return store_.scalar.b;
     default: break;
   }
   if (IsStr()) {
     bool b = false;
-    if (TryStrToBool(str_, b)) return b;
+    if (TryStrToBool(Str(), b)) return b;
     RaiseCast(type_, varBoolean);
   }
-  if (IsIntType(type_)) return v_.u != 0;
-  if (type_ == varSingle) return v_.f != 0;
-  if (type_ == varDouble || type_ == varDate) return v_.d != 0;
-  if (type_ == varCurrency) return v_.i != 0;
+  if (IsIntType(type_)) return store_.scalar.u != 0;
+  if (type_ == varSingle) return store_.scalar.f != 0;
+  if (type_ == varDouble || type_ == varDate) return store_.scalar.d != 0;
+  if (type_ == varCurrency) return store_.scalar.i != 0;
   RaiseCast(type_, varBoolean);
 }
 
 String Variant::ToString() const {
   switch (type_) {
     case varEmpty: return String();
-    case varBoolean: return v_.b ? QStringLiteral("True") : QStringLiteral("False");
+    case varBoolean: return store_.scalar.b ? QStringLiteral("True") : QStringLiteral("False");
     case varSmallint:
     case varInteger:
     case varShortInt:
     case varInt64:
-    case varError: return String::number(qlonglong(v_.i));
+    case varError: return String::number(qlonglong(store_.scalar.i));
     case varByte:
     case varWord:
     case varLongWord:
-    case varUInt64: return String::number(qulonglong(v_.u));
+    case varUInt64: return String::number(qulonglong(store_.scalar.u));
     // A single keeps the digits it was given (7 significant), not the noise of its widening.
-    case varSingle: return FloatToStrF(double(v_.f), ffGeneral, 7, 0);
-    case varDouble: return FloatToStr(v_.d);
-    case varDate: return DateTimeToStr(TDateTime(v_.d));
-    case varCurrency: return CurrToStr(Currency::FromRaw(v_.i));
+    case varSingle: return FloatToStrF(double(store_.scalar.f), ffGeneral, 7, 0);
+    case varDouble: return FloatToStr(store_.scalar.d);
+    case varDate: return DateTimeToStr(TDateTime(store_.scalar.d));
+    case varCurrency: return CurrToStr(Currency::FromRaw(store_.scalar.i));
     default: break;
   }
-  if (IsStr()) return str_;
+  if (IsStr()) return Str();
   RaiseCast(type_, varUString);
 }
 
 Currency Variant::ToCurrency() const {
-  if (type_ == varCurrency) return Currency::FromRaw(v_.i);
+  if (type_ == varCurrency) return Currency::FromRaw(store_.scalar.i);
   if (IsIntType(type_) || type_ == varBoolean) {
     long long value = 0;
     try {
@@ -318,9 +362,9 @@ Currency Variant::ToCurrency() const {
   }
   if (IsStr()) {
     Currency c;
-    if (TryStrToCurr(str_, c)) return c;
+    if (TryStrToCurr(Str(), c)) return c;
     double d = 0;
-    if (TryStrToFloat(str_, d)) RaiseOverflow(type_, varCurrency);
+    if (TryStrToFloat(Str(), d)) RaiseOverflow(type_, varCurrency);
     RaiseCast(type_, varCurrency);
   }
   double d = 0;
@@ -335,12 +379,12 @@ Currency Variant::ToCurrency() const {
 }
 
 TDateTime Variant::ToDateTime() const {
-  if (type_ == varDate) return TDateTime(v_.d);
+  if (type_ == varDate) return TDateTime(store_.scalar.d);
   if (IsStr()) {
     TDateTime value;
-    if (TryStrToDateTime(str_, value)) return value;
+    if (TryStrToDateTime(Str(), value)) return value;
     double d = 0;
-    if (TryStrToFloat(str_, d)) return TDateTime(d);
+    if (TryStrToFloat(Str(), d)) return TDateTime(d);
     RaiseCast(type_, varDate);
   }
   try {
@@ -352,13 +396,13 @@ TDateTime Variant::ToDateTime() const {
 
 TObject* Variant::ToObject() const {
   if (type_ == varEmpty || type_ == varNull) return nullptr;
-  if (type_ == varObject && (isObject_ || v_.p == nullptr)) return const_cast<TObject*>(static_cast<const TObject*>(v_.p));
+  if (type_ == varObject && (isObject_ || store_.scalar.p == nullptr)) return const_cast<TObject*>(static_cast<const TObject*>(store_.scalar.p));
   RaiseCast(type_, varObject);
 }
 
 void* Variant::ToPointer() const {
   if (type_ == varEmpty || type_ == varNull) return nullptr;
-  if (type_ == varObject) return const_cast<void*>(v_.p);
+  if (type_ == varObject) return const_cast<void*>(store_.scalar.p);
   RaiseCast(type_, varObject);
 }
 

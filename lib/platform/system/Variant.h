@@ -176,18 +176,39 @@ private:
   ArrayData& MutableArray();
   const ArrayData& Array() const;
 
+  // The payload lives in one union so that a value takes 32 bytes: records of the in-memory
+  // table hold one Variant per field. kind_ says which union member is alive.
+  enum Kind : std::uint8_t { kScalar, kString, kArray };
+  const String& Str() const { return store_.str; }
+  std::shared_ptr<ArrayData>& ArrayPtr() { return store_.array; }
+  const std::shared_ptr<ArrayData>& ArrayPtr() const { return store_.array; }
+  void SetString(String value);
+  void SetArray(std::shared_ptr<ArrayData> value);
+  void DestroyPayload() noexcept;
+  void MoveFrom(Variant& other) noexcept;
+
+  struct Scalars {
+    union {
+      bool b;
+      std::int64_t i;
+      std::uint64_t u;
+      double d;
+      float f;
+      const void* p;
+    };
+  };
+  union Store {
+    Store() : scalar{} {}
+    ~Store() {}
+    Scalars scalar;
+    String str;
+    std::shared_ptr<ArrayData> array;
+  };
+
   TVarType type_ = varEmpty;
-  union {
-    bool b;
-    std::int64_t i;
-    std::uint64_t u;
-    double d;
-    float f;
-    const void* p;
-  } v_{};
+  Kind kind_ = kScalar;
   bool isObject_ = false;
-  String str_;
-  std::shared_ptr<ArrayData> array_;
+  Store store_;
 
   friend Variant VarArrayCreate(std::initializer_list<int> bounds, TVarType elementType);
   friend Variant VarArrayCreate(const std::vector<int>& bounds, TVarType elementType);

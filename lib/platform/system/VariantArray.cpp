@@ -28,14 +28,14 @@ Variant Coerce(const Variant::ArrayData& a, const Variant& value) {
 }  // namespace
 
 const Variant::ArrayData& Variant::Array() const {
-  if (!IsArray() || !array_) throw EVariantNotAnArrayError();
-  return *array_;
+  if (!IsArray() || kind_ != kArray || !ArrayPtr()) throw EVariantNotAnArrayError();
+  return *ArrayPtr();
 }
 
 Variant::ArrayData& Variant::MutableArray() {
-  if (!IsArray() || !array_) throw EVariantNotAnArrayError();
-  if (array_.use_count() > 1) array_ = std::make_shared<ArrayData>(*array_);
-  return *array_;
+  if (!IsArray() || kind_ != kArray || !ArrayPtr()) throw EVariantNotAnArrayError();
+  if (ArrayPtr().use_count() > 1) ArrayPtr() = std::make_shared<ArrayData>(*ArrayPtr());
+  return *ArrayPtr();
 }
 
 int Variant::DimCount() const { return IsArray() ? int(Array().low.size()) : 0; }
@@ -99,7 +99,7 @@ Variant VarArrayCreate(const std::vector<int>& bounds, TVarType elementType) {
   data->items.assign(count, DefaultOfType(elementType));
   Variant v;
   v.type_ = TVarType(varArray | elementType);
-  v.array_ = std::move(data);
+  v.SetArray(std::move(data));
   return v;
 }
 
