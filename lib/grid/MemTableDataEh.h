@@ -1103,6 +1103,7 @@ public:
 private:
   void RecalcAggregates();
   bool SortBySingleText();
+  bool SortBySingleNumber();
   void TreeDataEvent(TMemoryRecordEh* Rec, int Index, TRecordsListNotification Action);
   void AddRecToTree(TMemoryRecordEh* Rec);
 

@@ -7,6 +7,7 @@
 #include "grid/ToolCtrlsEhInterfaces.h"
 
 #include <algorithm>
+#include <type_traits>
 
 // ---------------------------------------------------------------------------------------------
 // Sort orders
@@ -477,11 +478,15 @@ void TRecordsViewEh::SortData(TOrderByList* OrderBy, const TCompareRecordsProcEh
 bool TRecordsViewEh::SortBySingleText() {
   const int Field = FOrderByList->Items(0)->FieldIndex;
   const bool Desc = FOrderByList->Items(0)->Desc;
+  // Texts are referred to where they are stored (nothing changes records during the sort). A
+  // plain text also carries its first eight characters packed into one number, so that most
+  // comparisons settle without reading the texts themselves.
   struct Key {
-    String Text;
+    quint64 Prefix;
+    const String* Text;
+    TMemoryRecordEh* Rec;
     bool Null;
     bool Plain;  // digits and small Latin letters only: code order is the locale order
-    TMemoryRecordEh* Rec;
   };
   std::vector<Key> Keys;
   Keys.reserve(FFilteredRecsList.size());
@@ -489,35 +494,94 @@ bool TRecordsViewEh::SortBySingleText() {
     const Variant& V = Rec->Value(Field);
     const TVarType T = V.VarType();
     if (V.IsClear()) {
-      Keys.push_back({String(), true, true, Rec});
+      Keys.push_back({0, nullptr, Rec, true, true});
       continue;
     }
     if (T != varString && T != varUString && T != varOleStr)
       return false;
-    Key K{V.ToString(), false, true, Rec};
-    for (QChar C : K.Text) {
-      const ushort U = C.unicode();
+    Key K{0, &V.StrRef(), Rec, false, true};
+    const String& Text = *K.Text;
+    const int Size = static_cast<int>(Text.size());
+    for (int I = 0; I < Size; I++) {
+      const ushort U = Text[I].unicode();
       if (!((U >= 'a' && U <= 'z') || (U >= '0' && U <= '9'))) {
         K.Plain = false;
         break;
       }
+      if (I < 8)
+        K.Prefix |= static_cast<quint64>(U) << (8 * (7 - I));
     }
-    Keys.push_back(std::move(K));
+    Keys.push_back(K);
   }
   auto Less = [Desc](const Key& A, const Key& B) {
     int C;
     if (A.Null || B.Null)
       C = A.Null == B.Null ? 0 : (A.Null ? -1 : 1);
     else if (A.Plain && B.Plain)
-      C = A.Text.compare(B.Text);
+      C = A.Prefix != B.Prefix ? (A.Prefix < B.Prefix ? -1 : 1) : A.Text->compare(*B.Text);
     else
-      C = AnsiCompareStr(A.Text, B.Text);
+      C = AnsiCompareStr(*A.Text, *B.Text);
     return Desc ? C > 0 : C < 0;
   };
   std::sort(Keys.begin(), Keys.end(), Less);
   for (size_t I = 0; I < Keys.size(); I++)
     FFilteredRecsList[I] = Keys[I].Rec;
   return true;
+}
+
+// Sorts by one field whose values all have the same numeric type (doubles and dates, or
+// integers), Nulls aside, with each value taken out of its record once; false (nothing done) for
+// anything else. The order is that of the value comparison for these types.
+template <class TNumber>
+static bool SortBySingleNumberEh(std::vector<TMemoryRecordEh*>& List, int Field, bool Desc, TVarType Type) {
+  struct Key {
+    TNumber Value;
+    TMemoryRecordEh* Rec;
+    bool Null;
+  };
+  std::vector<Key> Keys;
+  Keys.reserve(List.size());
+  for (TMemoryRecordEh* Rec : List) {
+    const Variant& V = Rec->Value(Field);
+    if (V.IsClear()) {
+      Keys.push_back({TNumber(), Rec, true});
+      continue;
+    }
+    if (V.VarType() != Type)
+      return false;
+    if constexpr (std::is_same_v<TNumber, double>)
+      Keys.push_back({V.ToDouble(), Rec, false});
+    else
+      Keys.push_back({V.ToInt64(), Rec, false});
+  }
+  auto Less = [Desc](const Key& A, const Key& B) {
+    int C;
+    if (A.Null || B.Null)
+      C = A.Null == B.Null ? 0 : (A.Null ? -1 : 1);
+    else
+      C = A.Value < B.Value ? -1 : (A.Value > B.Value ? 1 : 0);
+    return Desc ? C > 0 : C < 0;
+  };
+  std::sort(Keys.begin(), Keys.end(), Less);
+  for (size_t I = 0; I < Keys.size(); I++)
+    List[I] = Keys[I].Rec;
+  return true;
+}
+
+bool TRecordsViewEh::SortBySingleNumber() {
+  const int Field = FOrderByList->Items(0)->FieldIndex;
+  const bool Desc = FOrderByList->Items(0)->Desc;
+  TVarType Type = varEmpty;
+  for (TMemoryRecordEh* Rec : FFilteredRecsList)
+    if (!Rec->Value(Field).IsClear()) {
+      Type = Rec->Value(Field).VarType();
+      break;
+    }
+  if (Type == varDouble || Type == varDate)
+    return SortBySingleNumberEh<double>(FFilteredRecsList, Field, Desc, Type);
+  if (Type == varInteger || Type == varSmallint || Type == varInt64)
+    return SortBySingleNumberEh<long long>(FFilteredRecsList, Field, Desc, Type);
+  return false;
 }
 
 void TRecordsViewEh::Resort() {
@@ -528,8 +592,9 @@ void TRecordsViewEh::Resort() {
   }
   if (FOrderByList->Count() == 0)
     return;
-  if ((OrderByValuesOnly || !OnCompareRecords) && FOrderByList->Count() == 1 && SortBySingleText())
-    ;  // sorted by the texts of one field
+  if ((OrderByValuesOnly || !OnCompareRecords) && FOrderByList->Count() == 1 &&
+      (SortBySingleText() || SortBySingleNumber()))
+    ;  // sorted by the texts or numbers of one field
   else if (OrderByValuesOnly || !OnCompareRecords) {
     // The order compares stored values only: sort the records directly by them. The order of
     // equal records is not defined either way.

@@ -2,14 +2,16 @@
 // values (DBVarCompareValue) that indexes, lookups and sorted lists of the library rely on.
 #include "grid/ToolCtrlsEhInterfaces.h"
 
+#include <algorithm>
+
 namespace {
 
-bool DigitsAndSmallLatinOnly(const String& S) {
-  for (QChar C : S) {
-    const ushort U = C.unicode();
-    if (!((U >= 'a' && U <= 'z') || (U >= '0' && U <= '9')))
+bool IsDigitOrSmallLatin(ushort U) { return (U >= 'a' && U <= 'z') || (U >= '0' && U <= '9'); }
+
+bool DigitsAndSmallLatinOnly(const QChar* S, qsizetype From, qsizetype Size) {
+  for (qsizetype I = From; I < Size; I++)
+    if (!IsDigitOrSmallLatin(S[I].unicode()))
       return false;
-  }
   return true;
 }
 
@@ -36,7 +38,7 @@ int ScalarCompare(const Variant& A, const Variant& B) {
   if (B.IsEmpty())
     return DBVarNotEqualEh;
   if (IsTextVariant(A) && IsTextVariant(B)) {
-    const int C = CompareTextValuesEh(A.ToString(), B.ToString());
+    const int C = CompareTextValuesEh(A.StrRef(), B.StrRef());
     return C == 0 ? DBVarEqualEh : (C < 0 ? DBVarLessEh : DBVarGreaterEh);
   }
   switch (VarCompareValue(A, B)) {
@@ -49,12 +51,25 @@ int ScalarCompare(const Variant& A, const Variant& B) {
 
 }  // namespace
 
+// Texts of digits and small Latin letters only compare by code (the locale agrees with it for
+// them); any other text goes to the locale. One pass: the common start, then the rests.
 int CompareTextValuesEh(const String& A, const String& B) {
-  if (DigitsAndSmallLatinOnly(A) && DigitsAndSmallLatinOnly(B)) {
-    const int C = A.compare(B);
-    return C < 0 ? -1 : (C > 0 ? 1 : 0);
+  const QChar* PA = A.constData();
+  const QChar* PB = B.constData();
+  const qsizetype NA = A.size();
+  const qsizetype NB = B.size();
+  const qsizetype N = std::min(NA, NB);
+  qsizetype I = 0;
+  while (I < N && PA[I] == PB[I]) {
+    if (!IsDigitOrSmallLatin(PA[I].unicode()))
+      return AnsiCompareStr(A, B);
+    I++;
   }
-  return AnsiCompareStr(A, B);
+  if (!DigitsAndSmallLatinOnly(PA, I, NA) || !DigitsAndSmallLatinOnly(PB, I, NB))
+    return AnsiCompareStr(A, B);
+  if (I < N)
+    return PA[I].unicode() < PB[I].unicode() ? -1 : 1;
+  return NA == NB ? 0 : (NA < NB ? -1 : 1);
 }
 
 bool VarEquals(const Variant& V1, const Variant& V2) {

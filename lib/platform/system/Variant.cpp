@@ -348,6 +348,11 @@ String Variant::ToString() const {
   RaiseCast(type_, varUString);
 }
 
+const String& Variant::StrRef() const {
+  static const String kEmpty;
+  return kind_ == kString ? store_.str : kEmpty;
+}
+
 Currency Variant::ToCurrency() const {
   if (type_ == varCurrency) return Currency::FromRaw(store_.scalar.i);
   if (IsIntType(type_) || type_ == varBoolean) {

@@ -123,6 +123,9 @@ public:
   float ToSingle() const;
   bool ToBoolean() const;
   String ToString() const;
+  /// The held text of a text value without copying it (valid while the value is unchanged);
+  /// an empty text for any other value.
+  const String& StrRef() const;
   Currency ToCurrency() const;
   TDateTime ToDateTime() const;
   /// The held object of a varObject (nullptr for Empty and Null); raises EVariantTypeCastError

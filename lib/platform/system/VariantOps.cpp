@@ -34,6 +34,12 @@ int Cmp(T a, T b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
 // Orders two values that are neither Null nor arrays; -1, 0 or 1.
 int CompareValues(const Variant& a, const Variant& b) {
+  // The common pairs first (filters and sorts compare them millions of times): two doubles, two
+  // signed integers; the result is what the general rules below give for them.
+  const TVarType ta = a.VarType();
+  const TVarType tb = b.VarType();
+  if (ta == varDouble && tb == varDouble) return Cmp(a.ToDouble(), b.ToDouble());
+  if (IsSignedIntType(ta) && IsSignedIntType(tb)) return Cmp(a.ToInt64(), b.ToInt64());
   Kind ka = KindOf(a);
   Kind kb = KindOf(b);
   if (ka == Kind::Array || kb == Kind::Array) throw EVariantInvalidOpError();
