@@ -10,6 +10,7 @@
 
 #include "ui/Forms.h"
 #include "ui/WinApi.h"
+#include "UiTestSupport.h"
 
 namespace {
 
@@ -47,15 +48,7 @@ protected:
   void DblClick() override { Log.push_back("dblclick"); }
 };
 
-void SpinUntil(const std::function<bool()>& done, int maxMs = 5000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < maxMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-struct Fixture : ::testing::Test {
-  void SetUp() override { InitializeForms(); }
-};
+using Fixture = UiFixture;
 
 using MessageDispatch = Fixture;
 

@@ -2,6 +2,7 @@
 // click handling of the original's base control.
 #include <QCursor>
 #include <QGuiApplication>
+#include <QWidget>
 
 #include "system/Exceptions.h"
 #include "ui/Forms.h"
@@ -496,6 +497,12 @@ void TControl::Repaint() {
 
 bool TControl::GetShowing() const {
   if (!visible_) return false;
+  // A window of its own (a form, a drop-down) shows when the window is on screen; anything
+  // else shows when its parent does.
+  if (auto* win = dynamic_cast<const TWinControl*>(this)) {
+    QWidget* w = win->WidgetIfAllocated();
+    if (w && w->isWindow()) return w->isVisible();
+  }
   if (!parent_) return false;
   return parent_->GetShowing();
 }

@@ -30,6 +30,7 @@ class QWidget;
 class QEvent;
 class QImage;
 class QPainter;
+class QRect;
 class QRegion;
 class QObject;
 class TWinControl;
@@ -524,9 +525,12 @@ public:
   void Repaint() override;
   void InvalidateRect(const TRect* r, bool Erase);
   void ValidateRect(const TRect* r);
-  /// Moves painted client pixels by (DX, DY) inside ScrollRect/ClipRect and invalidates the
-  /// uncovered part (the window scroll of the original).
-  void ScrollWindow(int DX, int DY, const TRect* ScrollRect, const TRect* ClipRect);
+  /// Moves painted client pixels by (DX, DY) inside ScrollRect (the client area when null)
+  /// cut to ClipRect, as the window scroll of the original: only the pixels of that box
+  /// move, pending invalid parts inside it move with them, and the strip the move uncovers
+  /// (client coordinates) goes to `Uncovered` when given and is invalidated when `Invalidate`.
+  void ScrollWindow(int DX, int DY, const TRect* ScrollRect, const TRect* ClipRect, bool Invalidate = true,
+                    TRegion* Uncovered = nullptr);
   void PaintControls(TCanvas* ACanvas, TControl* First);
   bool GetShowingWindow() const;
 
@@ -610,6 +614,8 @@ protected:
   virtual void DestroyWnd();
   void UpdateWidgetGeometry();
   void ApplyParamsToWidget();
+  /// A client rectangle in the widget's coordinates (past the border and a left scroll bar).
+  QRect ClientRectToWidget(const TRect& r) const;
   void UpdateScrollBarGeometry();
   void BoundsChanged() override;
   void CMVisibleChanged(TMessage& Message) override;

@@ -36,10 +36,84 @@ struct NativeContext {
 std::vector<NativeContext*> g_native;
 int g_paintDepth = 0;
 
+// The window that lost the focus in the transfer now under way, kept from its focus-out until
+// the focus-in of the window that gains it (WM_SETFOCUS carries it in WParam).
+QPointer<QWidget> g_focusLoser;
+QPointer<QWidget> g_focusGainer;
+
+void NoteFocusLoser(QWidget* loser, QWidget* gainer) {
+  g_focusLoser = loser;
+  g_focusGainer = gainer;
+}
+
+// The control that lost the focus to `gainer`, or null when the focus came from no window
+// of ours (another program, or the first focus of the program).
+TWinControl* TakeFocusLoser(QWidget* gainer) {
+  TWinControl* to = TWinControl::FromWidget(gainer);
+  const bool sameTransfer = g_focusGainer && TWinControl::FromWidget(g_focusGainer) == to;
+  TWinControl* from = sameTransfer ? TWinControl::FromWidget(g_focusLoser) : nullptr;
+  g_focusLoser = nullptr;
+  g_focusGainer = nullptr;
+  return from != to ? from : nullptr;
+}
+
 struct EventScope {
   EventScope() { UiEnterEvent(); }
   ~EventScope() { UiLeaveEvent(); }
 };
+
+// ---- the click that closes a popup ----
+
+// A left-button press outside a popup window, while the popup handles it: the message the
+// window under the mouse would find queued.
+struct PendingPress {
+  QPointer<QWidget> window;
+  TPoint client;
+  UINT msg = 0;
+};
+PendingPress g_pendingPress;
+// The window whose click was taken away, until the release of that click arrives anywhere.
+QPointer<QWidget> g_swallowWindow;
+bool g_swallowing = false;
+
+class PendingPressScope {
+public:
+  PendingPressScope(QWidget* w, QMouseEvent* e) {
+    const bool press = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
+    if (!press || e->button() != Qt::LeftButton || w->windowType() != Qt::Popup) return;
+    if (w->rect().contains(e->position().toPoint())) return;
+    const QPoint global = e->globalPosition().toPoint();
+    QWidget* under = QApplication::widgetAt(global);
+    TWinControl* target = TWinControl::FromWidget(under);
+    if (!target || !target->WidgetIfAllocated() || target->WidgetIfAllocated()->window() == w) return;
+    g_pendingPress.window = target->WidgetIfAllocated();
+    g_pendingPress.client = target->ScreenToClient(Point(global.x(), global.y()));
+    g_pendingPress.msg = e->type() == QEvent::MouseButtonDblClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+    set_ = true;
+  }
+  ~PendingPressScope() {
+    if (set_) g_pendingPress = PendingPress();
+  }
+
+private:
+  bool set_ = false;
+};
+
+// Whether this event belongs to a click that KillMouseUp took away from window `c`.
+bool SwallowedClick(TWinControl* c, QMouseEvent* e) {
+  if (!g_swallowing || e->button() != Qt::LeftButton) return false;
+  const bool mine = g_swallowWindow && TWinControl::FromWidget(g_swallowWindow) == c;
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: return mine;  // Qt replaying the press after the popup closed
+    case QEvent::MouseButtonRelease:
+      // The click ends here, wherever it lands.
+      g_swallowing = false;
+      g_swallowWindow = nullptr;
+      return mine;
+    default: return false;
+  }
+}
 
 WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
   WPARAM k = 0;
@@ -81,6 +155,11 @@ TControl* MouseTarget(TWinControl* c, const QPoint& global, TPoint& p) {
 
 bool HandleMouse(TWinControl* c, QWidget* w, QMouseEvent* e, const TWidgetBridge::NativeFn& native) {
   NoteInputModifiers(unsigned(e->modifiers()), unsigned(e->buttons()));
+  if (SwallowedClick(c, e)) {
+    e->accept();
+    return true;
+  }
+  PendingPressScope pendingPress(w, e);
   QPoint local = e->position().toPoint();
   TPoint p = Point(local.x() - c->NonClientLeft(), local.y() - c->NonClientTop());
   QPoint global = e->globalPosition().toPoint();
@@ -246,6 +325,21 @@ void PaintSelf(TWinControl* c, QWidget* w, QPaintEvent* e) {
 
 }  // namespace
 
+bool PeekPendingMouse(TWinControl* Wnd, UINT Min, UINT Max, bool Remove, TMessage* Out) {
+  if (!g_pendingPress.window) return false;
+  TWinControl* target = TWinControl::FromWidget(g_pendingPress.window);
+  if (!target || (Wnd && Wnd != target)) return false;
+  const UINT msg = g_pendingPress.msg;
+  if ((Min || Max) && (msg < Min || msg > Max)) return false;
+  if (Out) *Out = TMessage(msg, MK_LBUTTON, MAKELPARAM(g_pendingPress.client.X, g_pendingPress.client.Y));
+  if (Remove) {
+    g_swallowWindow = g_pendingPress.window;
+    g_swallowing = true;
+    g_pendingPress = PendingPress();
+  }
+  return true;
+}
+
 void RaiseWindow(QWidget* w) {
   if (!w || QGuiApplication::platformName() == "offscreen") return;
   w->raise();
@@ -290,13 +384,18 @@ bool TWidgetBridge::HandleEvent(TWinControl* c, QWidget* w, QEvent* e, const Nat
     case QEvent::FocusIn: {
       if (TCustomForm* f = GetParentForm(c)) f->SetFocusedControl(c);
       NativeContext ctx{c, e, &native};
-      SendWithNative(c, WM_SETFOCUS, 0, 0, &ctx);
+      SendWithNative(c, WM_SETFOCUS, WPARAM(TakeFocusLoser(w)), 0, &ctx);
       if (!ctx.done) native(e);
       return true;
     }
     case QEvent::FocusOut: {
+      // Qt names the new focus widget before it sends the focus-out (null when the focus
+      // leaves the program); the focus-in that follows learns the loser from here.
+      QWidget* gainer = QApplication::focusWidget();
+      NoteFocusLoser(w, gainer);
+      TWinControl* to = TWinControl::FromWidget(gainer);
       NativeContext ctx{c, e, &native};
-      SendWithNative(c, WM_KILLFOCUS, 0, 0, &ctx);
+      SendWithNative(c, WM_KILLFOCUS, WPARAM(to != c ? to : nullptr), 0, &ctx);
       if (!ctx.done) native(e);
       return true;
     }

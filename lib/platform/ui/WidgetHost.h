@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "ui/Messages.h"
+
 class TWinControl;
 
 class TWidgetBridge {
@@ -21,6 +23,13 @@ public:
 
 /// Brings a top-level window to the front (where the platform can).
 void RaiseWindow(QWidget* w);
+
+/// Input that PeekMessage reports as waiting for `Wnd` (any window when null) although Qt
+/// has not delivered it as such: the left-button press that closed a popup window, which on
+/// the original waits in the queue of the window under the mouse while the popup closes.
+/// Removing it (KillMouseUp) swallows that click in the window: Qt's replay of the press,
+/// if any, and the release that follows.
+bool PeekPendingMouse(TWinControl* Wnd, UINT Min, UINT Max, bool Remove, TMessage* Out);
 
 /// Marks widgets that belong to a window control, so that events of inner widgets (a
 /// combo box's line edit) can be traced back to it.

@@ -232,16 +232,19 @@ bool UpdateWindow(HWND Wnd) {
   Wnd->Update();
   return true;
 }
-int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* ScrollRect, const TRect* ClipRect, HRGN, TRect* UpdateRect,
-                   UINT) {
+int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* ScrollRect, const TRect* ClipRect, HRGN UpdateRegion,
+                   TRect* UpdateRect, UINT Flags) {
   if (!Wnd) return ERROR_REGION;
-  Wnd->ScrollWindow(DX, DY, ScrollRect, ClipRect);
-  if (UpdateRect) *UpdateRect = Rect(0, 0, 0, 0);
-  return SIMPLEREGION;
+  TRegion uncovered;
+  Wnd->ScrollWindow(DX, DY, ScrollRect, ClipRect, (Flags & SW_INVALIDATE) != 0, &uncovered);
+  if (UpdateRegion) UpdateRegion->Qt() = uncovered.Qt();
+  if (UpdateRect) *UpdateRect = uncovered.BoundingRect();
+  if (uncovered.IsEmpty()) return NULLREGION;
+  return uncovered.Qt().rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 bool ScrollWindow(HWND Wnd, int DX, int DY, const TRect* ScrollRect, const TRect* ClipRect) {
   if (!Wnd) return false;
-  Wnd->ScrollWindow(DX, DY, ScrollRect, ClipRect);
+  Wnd->ScrollWindow(DX, DY, ScrollRect, ClipRect, true);
   return true;
 }
 bool GetClientRect(HWND Wnd, TRect* R) {

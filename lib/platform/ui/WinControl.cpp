@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
 #include <deque>
 
 #include "ui/Forms.h"
@@ -146,6 +147,9 @@ void TWinControl::CreateWnd() {
   widget_ = CreateWidget(pw);
   widget_->setMouseTracking(true);
   widget_->setAttribute(Qt::WA_InputMethodEnabled, false);
+  // A self-painting window covers every pixel from its backing image: Qt need not erase
+  // first, and may move the pixels itself when the window scrolls.
+  if (dynamic_cast<THost<QWidget>*>(widget_)) widget_->setAttribute(Qt::WA_OpaquePaintEvent);
   ApplyParamsToWidget();
   UpdateWidgetGeometry();
   WidgetCreated();
@@ -629,9 +633,15 @@ void TWinControl::InvalidateRect(const TRect* r, bool) {
   TRect n = *r;
   if (n.Left > n.Right) std::swap(n.Left, n.Right);
   if (n.Top > n.Bottom) std::swap(n.Top, n.Bottom);
-  QRect q(n.Left + NonClientLeft(), n.Top + NonClientTop(), n.Right - n.Left, n.Bottom - n.Top);
+  QRect q = ClientRectToWidget(n);
   d_->dirty += q;
   widget_->update(q);
+}
+
+QRect TWinControl::ClientRectToWidget(const TRect& r) const {
+  int ox = NonClientLeft(), oy = NonClientTop();
+  if (UseRightToLeftScrollBar() && ScrollBarVisible(SB_VERT)) ox += GetSystemMetrics(SM_CXVSCROLL);
+  return QRect(r.Left + ox, r.Top + oy, r.Right - r.Left, r.Bottom - r.Top);
 }
 
 QImage& TWinControl::BackingImage(QRegion& Dirty) {
@@ -686,7 +696,7 @@ void TWinControl::ValidateRect(const TRect* r) {
     d_->dirty = QRegion();
     return;
   }
-  d_->dirty -= QRect(r->Left + NonClientLeft(), r->Top + NonClientTop(), r->Right - r->Left, r->Bottom - r->Top);
+  d_->dirty -= ClientRectToWidget(*r);
 }
 
 void TWinControl::Update() {
@@ -698,24 +708,76 @@ void TWinControl::Repaint() {
   if (widget_ && widget_->isVisible()) widget_->repaint();
 }
 
-void TWinControl::ScrollWindow(int DX, int DY, const TRect* ScrollRect, const TRect* ClipRect) {
-  if (!widget_) return;
-  TRect r = ScrollRect ? *ScrollRect : GetClientRect();
-  if (ClipRect) IntersectRect(r, r, *ClipRect);
-  QRect q(r.Left + NonClientLeft(), r.Top + NonClientTop(), r.Right - r.Left, r.Bottom - r.Top);
-  if (!d_->backing.isNull() && !q.isEmpty()) {
-    // Move the kept pixels and mark what the move uncovered for painting.
-    EndOutsidePaint();
-    QImage part = d_->backing.copy(q);
-    QPainter p(&d_->backing);
-    p.setClipRect(q);
-    p.drawImage(q.topLeft() + QPoint(DX, DY), part);
-    p.end();
-    d_->dirty += QRegion(q).subtracted(QRegion(q.translated(DX, DY)));
+namespace {
+
+// Moves the pixels of `area` by (dx, dy) inside the image itself; what would come from
+// outside `area` stays as it was (the caller repaints it).
+void MoveImageRect(QImage& image, const QRect& area, int dx, int dy) {
+  const QRect dest = area.translated(dx, dy) & area;
+  if (dest.isEmpty() || (dx == 0 && dy == 0)) return;
+  const QRect src = dest.translated(-dx, -dy);
+  const int bytesPerPixel = image.depth() / 8;
+  const qsizetype stride = image.bytesPerLine();
+  const size_t rowBytes = size_t(dest.width()) * bytesPerPixel;
+  uchar* bits = image.bits();
+  auto moveRow = [&](int y) {
+    std::memmove(bits + (dest.top() + y) * stride + dest.left() * bytesPerPixel,
+                 bits + (src.top() + y) * stride + src.left() * bytesPerPixel, rowBytes);
+  };
+  // Rows moving down are copied from the bottom up so that no source row is overwritten first.
+  if (dy > 0) {
+    for (int y = dest.height() - 1; y >= 0; --y) moveRow(y);
   } else {
-    d_->dirty += q;
+    for (int y = 0; y < dest.height(); ++y) moveRow(y);
   }
-  widget_->update(q);
+}
+
+// Whether a child window (an in-place editor) lies in `area`: Qt's fast scroll would move
+// its pixels without moving it.
+bool HasChildWindowIn(const QWidget* w, const QRect& area) {
+  for (QObject* o : w->children()) {
+    auto* child = qobject_cast<QWidget*>(o);
+    if (child && child->isVisible() && !child->isWindow() && child->geometry().intersects(area)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void TWinControl::ScrollWindow(int DX, int DY, const TRect* ScrollRect, const TRect* ClipRect, bool Invalidate,
+                               TRegion* Uncovered) {
+  if (Uncovered) Uncovered->Qt() = QRegion();
+  if (!widget_) return;
+  const TRect client = GetClientRect();
+  TRect r = ScrollRect ? *ScrollRect : client;
+  if (ClipRect) IntersectRect(r, r, *ClipRect);
+  IntersectRect(r, r, client);
+  const QRect q = ClientRectToWidget(r);
+  if (q.isEmpty()) return;
+  const QRegion uncovered = QRegion(q).subtracted(QRegion(q.translated(DX, DY)));
+  if (Uncovered) {
+    QPoint origin = ClientRectToWidget(TRect()).topLeft();
+    Uncovered->Qt() = uncovered.translated(-origin);
+  }
+  if (DX == 0 && DY == 0) return;
+  if (!d_->backing.isNull()) {
+    EndOutsidePaint();
+    MoveImageRect(d_->backing, q, DX, DY);
+  }
+  // Parts waiting to be painted move with the pixels they stand for.
+  const QRegion pending = d_->dirty.intersected(q);
+  if (!pending.isEmpty()) {
+    d_->dirty -= pending;
+    d_->dirty += pending.translated(DX, DY).intersected(q);
+  }
+  if (Invalidate) d_->dirty += uncovered;
+  if (d_->backing.isNull()) d_->dirty += q;
+  // The screen: Qt moves its copy of the pixels too and paints only the uncovered strip.
+  const bool fast = !d_->backing.isNull() && dynamic_cast<THost<QWidget>*>(widget_) && !HasChildWindowIn(widget_, q);
+  if (fast)
+    widget_->scroll(DX, DY, q);
+  else
+    widget_->update(q);
 }
 
 void TWinControl::PaintControls(TCanvas* ACanvas, TControl* First) {
@@ -807,12 +869,14 @@ int TWinControl::SetScrollInfo(int Bar, const TScrollInfo& Info, bool) {
   const bool needed = s.nMax > s.nMin && (s.nPage == 0 || int(s.nPage) <= s.nMax - s.nMin);
   const bool show = d_->forced[Bar] ? d_->shown[Bar] : (needed || (Info.fMask & SIF_DISABLENOSCROLL));
   if (QScrollBar* sb = d_->bar[Bar]) {
+    // The bar repaints on every change it is told of: tell it only of real ones, so that a
+    // window setting the same state at each scroll step costs no painting of the bar.
     QSignalBlocker b(sb);
-    sb->setRange(s.nMin, maxPos);
-    sb->setPageStep(std::max(1, int(s.nPage)));
-    sb->setSingleStep(1);
-    sb->setValue(s.nPos);
-    sb->setEnabled(needed);
+    if (sb->minimum() != s.nMin || sb->maximum() != maxPos) sb->setRange(s.nMin, maxPos);
+    const int page = std::max(1, int(s.nPage));
+    if (sb->pageStep() != page) sb->setPageStep(page);
+    if (sb->value() != s.nPos || sb->sliderPosition() != s.nPos) sb->setValue(s.nPos);
+    if (sb->isEnabled() != needed) sb->setEnabled(needed);
   }
   if (show != d_->shown[Bar]) {
     d_->shown[Bar] = show;
@@ -912,7 +976,7 @@ bool TWinControl::PeekMessage(UINT MsgMin, UINT MsgMax, bool Remove, TMessage* O
     if (Remove) q.erase(it);
     return true;
   }
-  return false;
+  return PeekPendingMouse(this, MsgMin, MsgMax, Remove, Out);
 }
 
 bool PeekMessage(TMessage* Msg, HWND Wnd, UINT Min, UINT Max, UINT RemoveMsg) {
@@ -924,7 +988,8 @@ bool PeekMessage(TMessage* Msg, HWND Wnd, UINT Min, UINT Max, UINT RemoveMsg) {
     if (RemoveMsg & PM_REMOVE) q.erase(it);
     return true;
   }
-  return false;
+  // Posted messages come first, then input, as the original's filtered peek returns them.
+  return PeekPendingMouse(Wnd, Min, Max, (RemoveMsg & PM_REMOVE) != 0, Msg);
 }
 
 LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {

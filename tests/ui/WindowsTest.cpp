@@ -1,0 +1,350 @@
+// Window services the grids lean on: whether a control shows, focus messages that name the
+// other window, and window scrolling that moves kept pixels and repaints only what it uncovers.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <set>
+
+#include "ui/Forms.h"
+#include "ui/WinApi.h"
+#include "UiTestSupport.h"
+
+namespace {
+
+using Fixture = UiFixture;
+
+// ---- showing ----
+
+using Showing = Fixture;
+
+TEST_F(Showing, FollowsTheFormWindowAndEveryParent) {
+  TForm f(nullptr);
+  f.SetBounds(0, 0, 200, 100);
+  auto* panel = new TCustomControl(&f);
+  panel->SetParent(&f);
+  panel->SetBounds(0, 0, 150, 80);
+  auto* inner = new TGraphicControl(&f);
+  inner->SetParent(panel);
+  inner->SetBounds(5, 5, 20, 20);
+  EXPECT_FALSE(inner->GetShowing());  // the form is not on screen yet
+  f.Show();
+  EXPECT_TRUE(f.GetShowing());
+  EXPECT_TRUE(panel->GetShowing());
+  EXPECT_TRUE(inner->GetShowing());
+  struct Case {
+    TControl* hidden;
+    const char* what;
+  };
+  for (Case c : {Case{inner, "the control"}, Case{panel, "its parent"}}) {
+    SCOPED_TRACE(c.what);
+    c.hidden->SetVisible(false);
+    EXPECT_FALSE(inner->GetShowing());
+    c.hidden->SetVisible(true);
+    EXPECT_TRUE(inner->GetShowing());
+  }
+  f.Hide();
+  EXPECT_FALSE(f.GetShowing());
+  EXPECT_FALSE(inner->GetShowing());
+}
+
+// ---- focus messages ----
+
+// Logs focus messages with the window each one names, and enter/exit.
+class TFocusLog : public TCustomControl {
+public:
+  TFocusLog(TComponent* AOwner, std::vector<String>* Log) : TCustomControl(AOwner), log_(Log) {}
+
+protected:
+  static String NameOf(WPARAM w) { return w ? reinterpret_cast<TWinControl*>(w)->GetName() : String("0"); }
+  void WMSetFocus(TWMSetFocus& m) override {
+    log_->push_back(GetName() + " set from " + NameOf(m.WParam));
+    TCustomControl::WMSetFocus(m);
+  }
+  void WMKillFocus(TWMKillFocus& m) override {
+    log_->push_back(GetName() + " kill to " + NameOf(m.WParam));
+    TCustomControl::WMKillFocus(m);
+  }
+  void CMEnter(TCMEnter& m) override {
+    log_->push_back(GetName() + " enter");
+    TCustomControl::CMEnter(m);
+  }
+  void CMExit(TCMExit& m) override {
+    log_->push_back(GetName() + " exit");
+    TCustomControl::CMExit(m);
+  }
+
+private:
+  std::vector<String>* log_;
+};
+
+using FocusMessages = Fixture;
+
+TEST_F(FocusMessages, NameTheOtherWindow) {
+  std::vector<String> log;
+  TForm f(nullptr);
+  f.SetBounds(0, 0, 200, 100);
+  auto* a = new TFocusLog(&f, &log);
+  a->SetName("A");
+  a->SetParent(&f);
+  a->SetBounds(0, 0, 50, 50);
+  auto* b = new TFocusLog(&f, &log);
+  b->SetName("B");
+  b->SetParent(&f);
+  b->SetBounds(60, 0, 50, 50);
+  f.Show();
+  SpinUntil([&] { return f.Widget()->isActiveWindow(); });
+  ASSERT_TRUE(f.Widget()->isActiveWindow());
+  a->SetFocus();
+  SpinUntil([&] { return a->Focused(); });
+  ASSERT_TRUE(a->Focused());
+  log.clear();
+
+  b->SetFocus();
+  a->SetFocus();
+  EXPECT_EQ(log, (std::vector<String>{"A exit", "B enter", "A kill to B", "B set from A",  //
+                                      "B exit", "A enter", "B kill to A", "A set from B"}));
+
+  // The focus leaves the program and comes back: no window of ours is named.
+  log.clear();
+  QApplication::setActiveWindow(nullptr);
+  QApplication::setActiveWindow(f.Widget());
+  EXPECT_EQ(log, (std::vector<String>{"A kill to 0", "A set from 0"}));
+}
+
+// ---- window scrolling ----
+
+// Paints each pixel row in a colour of its own content row (screen row + Top), and keeps the
+// clip box of every paint.
+class TRowsControl : public TCustomControl {
+public:
+  using TCustomControl::TCustomControl;
+  int Top = 0;
+  std::set<int> Changed;  // content rows that look different now
+  std::vector<TRect> Paints;
+
+  QRgb RowColour(int y) const {
+    int row = y + Top;
+    return qRgb((row * 7) & 255, Changed.count(row) ? 200 : 0, (row * 13) & 255);
+  }
+  QImage Expected() const {
+    QImage img(GetClientWidth(), GetClientHeight(), QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, RowColour(y));
+    return img;
+  }
+
+protected:
+  void Paint() override {
+    TRect clip = Canvas()->GetClipRect();
+    Paints.push_back(clip);
+    for (int y = std::max(0, clip.Top); y < std::min(GetClientHeight(), clip.Bottom); ++y) {
+      QRgb c = RowColour(y);
+      Canvas()->FillRectColor(Rect(0, y, GetClientWidth(), y + 1), RGB(qRed(c), qGreen(c), qBlue(c)));
+    }
+  }
+};
+
+struct Scrolling : Fixture {
+  TForm* form = nullptr;
+  TRowsControl* c = nullptr;
+  void SetUp() override {
+    Fixture::SetUp();
+    form = new TForm(nullptr);
+    form->SetBounds(0, 0, 200, 120);
+    c = new TRowsControl(form);
+    c->SetParent(form);
+    c->SetBounds(0, 0, 100, 50);
+    form->Show();
+    Pixels();
+    c->Paints.clear();
+  }
+  void TearDown() override { delete form; }
+  QImage Pixels() { return c->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+};
+
+TEST_F(Scrolling, InvalidatingScrollRepaintsOnlyTheUncoveredStrip) {
+  c->Top += 10;  // the content moves up by ten rows
+  TRegion region;
+  TRect update;
+  EXPECT_EQ(ScrollWindowEx(c, 0, -10, nullptr, nullptr, &region, &update, SW_INVALIDATE), SIMPLEREGION);
+  EXPECT_EQ(update, Rect(0, 40, 100, 50));
+  EXPECT_EQ(region.BoundingRect(), Rect(0, 40, 100, 50));
+  EXPECT_EQ(Pixels(), c->Expected());
+  ASSERT_EQ(c->Paints.size(), 1u);
+  EXPECT_EQ(c->Paints[0], Rect(0, 40, 100, 50));
+}
+
+TEST_F(Scrolling, MovesOnlyTheScrollBoxInsideTheClipAndReportsWhatItUncovered) {
+  struct Case {
+    TRect scroll;
+    bool hasClip;
+    TRect clip;
+    int dx, dy;
+    TRect update;
+    int kind;
+  };
+  const Case cases[] = {
+      {Rect(0, 10, 100, 40), false, TRect(), 0, 5, Rect(0, 10, 100, 15), SIMPLEREGION},
+      {Rect(0, 0, 100, 50), true, Rect(0, 0, 50, 50), 0, -7, Rect(0, 43, 50, 50), SIMPLEREGION},
+      {Rect(10, 0, 90, 50), true, Rect(0, 5, 100, 45), -4, 0, Rect(86, 5, 90, 45), SIMPLEREGION},
+      {Rect(0, 0, 100, 50), false, TRect(), 3, 2, Rect(0, 0, 100, 50), COMPLEXREGION},
+      {Rect(0, 0, 100, 50), false, TRect(), 0, 60, Rect(0, 0, 100, 50), SIMPLEREGION},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(QString("scroll by %1,%2").arg(k.dx).arg(k.dy).toStdString());
+    c->Invalidate();
+    const QImage before = Pixels();
+    c->Paints.clear();
+    TRegion region;
+    TRect update;
+    EXPECT_EQ(ScrollWindowEx(c, k.dx, k.dy, &k.scroll, k.hasClip ? &k.clip : nullptr, &region, &update, 0), k.kind);
+    EXPECT_EQ(update, k.update);
+    // Without SW_INVALIDATE the uncovered pixels stay as they were, for the caller to paint.
+    QImage expected = before;
+    TRect box = k.scroll;
+    if (k.hasClip) IntersectRect(box, box, k.clip);
+    for (int y = box.Top; y < box.Bottom; ++y)
+      for (int x = box.Left; x < box.Right; ++x) {
+        TPoint from = Point(x - k.dx, y - k.dy);
+        bool moved = PtInRect(box, from);
+        EXPECT_EQ(region.Contains(Point(x, y)), !moved) << x << "," << y;
+        if (moved) expected.setPixel(x, y, before.pixel(from.X, from.Y));
+      }
+    EXPECT_EQ(Pixels(), expected);
+    EXPECT_TRUE(c->Paints.empty());
+  }
+}
+
+TEST_F(Scrolling, PendingInvalidPartsMoveWithTheirPixels) {
+  // Rows 0-9 changed and wait to be painted when the content scrolls down by five rows.
+  for (int row = 0; row < 10; ++row) c->Changed.insert(row);
+  TRect changed = Rect(0, 0, 100, 10);
+  InvalidateRect(c, &changed, false);
+  c->Top -= 5;
+  ScrollWindow(c, 0, 5, nullptr, nullptr);
+  EXPECT_EQ(Pixels(), c->Expected());
+}
+
+TEST_F(Scrolling, ScrollBarIsNotRepaintedWhenItsStateStaysTheSame) {
+  struct TBarControl : TRowsControl {
+    using TRowsControl::TRowsControl;
+    void CreateParams(TCreateParams& p) override {
+      TRowsControl::CreateParams(p);
+      p.Style |= WS_VSCROLL;
+    }
+  };
+  auto* g = new TBarControl(form);
+  g->SetParent(form);
+  g->SetBounds(100, 0, 100, 100);
+  TScrollInfo si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMax = 99;
+  si.nPage = 10;
+  si.nPos = 5;
+  SetScrollInfo(g, SB_VERT, &si, true);
+  auto* bar = g->Widget()->findChild<QScrollBar*>();
+  ASSERT_NE(bar, nullptr);
+  SpinUntil([&] { return bar->isVisible(); });
+  QCoreApplication::processEvents();
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  bar->installEventFilter(&counter);
+  for (int i = 0; i < 5; ++i) SetScrollInfo(g, SB_VERT, &si, true);
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(counter.paints, 0);
+  SetScrollPos(g, SB_VERT, 20, true);
+  SpinUntil([&] { return counter.paints > 0; }, 2000);
+  EXPECT_GT(counter.paints, 0);
+  bar->removeEventFilter(&counter);
+}
+
+// ---- the click that closes a popup ----
+
+// Logs the mouse messages it gets.
+class TClickLog : public TCustomControl {
+public:
+  using TCustomControl::TCustomControl;
+  std::vector<String> Log;
+
+protected:
+  void MouseDown(TMouseButton, TShiftState, int x, int y) override { Log.push_back(QString("down %1,%2").arg(x).arg(y)); }
+  void MouseUp(TMouseButton, TShiftState, int x, int y) override { Log.push_back(QString("up %1,%2").arg(x).arg(y)); }
+};
+
+// A drop-down window that closes when pressed outside, as the grids' drop-downs do.
+class TDropDown : public TCustomControl {
+public:
+  using TCustomControl::TCustomControl;
+  std::function<void()> OnCloseUp;
+
+protected:
+  void CreateParams(TCreateParams& p) override {
+    TCustomControl::CreateParams(p);
+    p.Style |= WS_POPUP;
+  }
+  void MouseDown(TMouseButton, TShiftState, int x, int y) override {
+    if (PtInRect(GetClientRect(), Point(x, y))) return;
+    SetMouseCapture(false);
+    ShowWindow(this, SW_HIDE);
+    if (OnCloseUp) OnCloseUp();
+  }
+};
+
+using PopupClicks = Fixture;
+
+TEST_F(PopupClicks, ThePressThatClosedAPopupWaitsForTheWindowUnderTheMouseAndCanBeKilled) {
+  TForm f(nullptr);
+  f.SetBounds(0, 0, 200, 100);
+  auto* target = new TClickLog(&f);
+  target->SetParent(&f);
+  target->SetBounds(10, 10, 100, 50);
+  f.Show();
+  const QPoint global = target->Widget()->mapToGlobal(QPoint(5, 6));
+  auto send = [](QWidget* w, QEvent::Type type, const QPoint& g) {
+    QMouseEvent e(type, QPointF(w->mapFromGlobal(g)), QPointF(g), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  };
+  for (bool kill : {false, true}) {
+    SCOPED_TRACE(kill ? "killed" : "left alone");
+    target->Log.clear();
+    TDropDown popup(nullptr);
+    popup.SetBounds(f.GetLeft() + 300, f.GetTop() + 300, 60, 60);
+    ShowWindow(&popup, SW_SHOWNA);
+    bool seen = false;
+    TMessage m;
+    popup.OnCloseUp = [&] {
+      seen = PeekMessage(&m, target, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, PM_NOREMOVE);
+      if (seen && kill) PeekMessage(&m, target, m.Msg, m.Msg, PM_REMOVE);
+    };
+    send(popup.Widget(), QEvent::MouseButtonPress, global);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(m.Msg, WM_LBUTTONDOWN);
+    EXPECT_EQ(m.LParam, MAKELPARAM(5, 6));
+    EXPECT_FALSE(PeekMessage(&m, target, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, PM_NOREMOVE));  // gone with the press
+    // The press may come again from Qt once the popup is gone; then the release.
+    send(target->Widget(), QEvent::MouseButtonPress, global);
+    send(target->Widget(), QEvent::MouseButtonRelease, global);
+    if (kill)
+      EXPECT_TRUE(target->Log.empty());
+    else
+      EXPECT_EQ(target->Log, (std::vector<String>{"down 5,6", "up 5,6"}));
+    // The next click is the user's own again.
+    target->Log.clear();
+    send(target->Widget(), QEvent::MouseButtonPress, global);
+    send(target->Widget(), QEvent::MouseButtonRelease, global);
+    EXPECT_EQ(target->Log, (std::vector<String>{"down 5,6", "up 5,6"}));
+  }
+}
+
+}  // namespace
