@@ -497,10 +497,10 @@ public:
   TMTDataStructEh* GetDataStruct() const;
   TRecordsListEh* RecordsList() const { return FRecordsList; }
   quint32 HashCode() const { return FHashCode; }
-  bool HasOldValues() const { return FOldData != nullptr; }
-  bool HasEditValues() const { return FEditData != nullptr; }
-  const std::vector<Variant>* OldData() const { return FOldData.get(); }
-  TUpdateErrorEh* UpdateError() const { return FUpdateError; }
+  bool HasOldValues() const { return OldValues() != nullptr; }
+  bool HasEditValues() const { return EditValues() != nullptr; }
+  const std::vector<Variant>* OldData() const { return OldValues(); }
+  TUpdateErrorEh* UpdateError() const { return FExtras ? FExtras->UpdateError : nullptr; }
   void SetUpdateError(TUpdateErrorEh* Value);
   int ChangeLogIndex() const { return FChangeLogIndex; }
 
@@ -517,10 +517,22 @@ private:
   Variant ConvertForField(int FieldIndex, const Variant& Value) const;
 
   std::vector<Variant> FData;
-  std::unique_ptr<std::vector<Variant>> FOldData;
-  std::unique_ptr<std::vector<Variant>> FEditData;
+  // Old values (cached updates), pre-edit values and the update error exist for few records at
+  // a time: they share one block made on first need, so that a plain record stays small.
+  struct TExtrasEh {
+    std::unique_ptr<std::vector<Variant>> OldData;
+    std::unique_ptr<std::vector<Variant>> EditData;
+    TUpdateErrorEh* UpdateError = nullptr;
+  };
+  std::vector<Variant>* OldValues() const { return FExtras ? FExtras->OldData.get() : nullptr; }
+  std::vector<Variant>* EditValues() const { return FExtras ? FExtras->EditData.get() : nullptr; }
+  TExtrasEh& Extras();
+  void ReleaseOldValues();
+  void ReleaseEditValues();
+  void TrimExtras();
+
+  std::unique_ptr<TExtrasEh> FExtras;
   TRecordsListEh* FRecordsList;
-  TUpdateErrorEh* FUpdateError = nullptr;
   quint32 FHashCode = 0;
   int FIndex = -1;
   int FChangeLogIndex = -1;

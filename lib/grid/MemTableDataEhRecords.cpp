@@ -22,9 +22,38 @@ void ClearLogSlot(std::vector<TMemoryRecordEh*>& Log, TMemoryRecordEh* Rec, int&
 // ---------------------------------------------------------------------------------------------
 // TMemoryRecordEh
 
+// A plain record (no old or pre-edit values) is kept to 72 bytes: millions of them are common.
+static_assert(sizeof(void*) != 8 || sizeof(TMemoryRecordEh) <= 72, "records are meant to stay small");
+
 TMemoryRecordEh::TMemoryRecordEh(TRecordsListEh* List) : FRecordsList(List) {}
 
-TMemoryRecordEh::~TMemoryRecordEh() { delete FUpdateError; }
+TMemoryRecordEh::~TMemoryRecordEh() {
+  if (FExtras)
+    delete FExtras->UpdateError;
+}
+
+TMemoryRecordEh::TExtrasEh& TMemoryRecordEh::Extras() {
+  if (!FExtras)
+    FExtras = std::make_unique<TExtrasEh>();
+  return *FExtras;
+}
+
+void TMemoryRecordEh::TrimExtras() {
+  if (FExtras && !FExtras->OldData && !FExtras->EditData && !FExtras->UpdateError)
+    FExtras.reset();
+}
+
+void TMemoryRecordEh::ReleaseOldValues() {
+  if (FExtras)
+    FExtras->OldData.reset();
+  TrimExtras();
+}
+
+void TMemoryRecordEh::ReleaseEditValues() {
+  if (FExtras)
+    FExtras->EditData.reset();
+  TrimExtras();
+}
 
 void TMemoryRecordEh::Free() {
   if (FRecordsList)
@@ -33,10 +62,12 @@ void TMemoryRecordEh::Free() {
 }
 
 void TMemoryRecordEh::SetUpdateError(TUpdateErrorEh* Value) {
-  if (FUpdateError == Value)
+  if (UpdateError() == Value)
     return;
-  delete FUpdateError;
-  FUpdateError = Value;
+  TExtrasEh& E = Extras();
+  delete E.UpdateError;
+  E.UpdateError = Value;
+  TrimExtras();
 }
 
 TMTDataStructEh* TMemoryRecordEh::GetDataStruct() const {
@@ -50,24 +81,24 @@ void TMemoryRecordEh::CheckIndex(int FieldIndex) const {
 
 Variant* TMemoryRecordEh::ValueSlot(int FieldIndex, TDataValueVersionEh Version) {
   CheckIndex(FieldIndex);
-  if (Version == dvvOldValueEh && !FOldData)
+  if (Version == dvvOldValueEh && !OldValues())
     throw Exception(QStringLiteral("TMemoryRecordEh.GetDataValues: Old values is not accessible."));
-  if (Version == dvvEditValueEh && !FEditData)
+  if (Version == dvvEditValueEh && !EditValues())
     throw Exception(QStringLiteral("TMemoryRecordEh.GetDataValues: Edit values is not accessible."));
   switch (Version) {
     case dvvValueEh:
     case dvvEditValueEh:
       return &FData[FieldIndex];
     case dvvOldValueEh:
-      return &(*FOldData)[FieldIndex];
+      return &(*OldValues())[FieldIndex];
     case dvvCurValueEh:
-      return FEditData ? &(*FEditData)[FieldIndex] : &FData[FieldIndex];
+      return EditValues() ? &(*EditValues())[FieldIndex] : &FData[FieldIndex];
     case dvvOldestValue:
-      if (FOldData)
-        return &(*FOldData)[FieldIndex];
-      return FEditData ? &(*FEditData)[FieldIndex] : &FData[FieldIndex];
+      if (OldValues())
+        return &(*OldValues())[FieldIndex];
+      return EditValues() ? &(*EditValues())[FieldIndex] : &FData[FieldIndex];
     case dvvRefreshValue:
-      return FOldData ? &(*FOldData)[FieldIndex] : &FData[FieldIndex];
+      return OldValues() ? &(*OldValues())[FieldIndex] : &FData[FieldIndex];
   }
   return &FData[FieldIndex];
 }
@@ -167,7 +198,7 @@ void TMemoryRecordEh::Edit() {
     return;
   FEditState = mesEditingEh;
   FEditChanged = false;
-  FEditData = std::make_unique<std::vector<Variant>>(FData);
+  Extras().EditData = std::make_unique<std::vector<Variant>>(FData);
 }
 
 void TMemoryRecordEh::Post() {
@@ -182,12 +213,12 @@ void TMemoryRecordEh::Post() {
     if (FUpdateStatus == usUnmodified)
       FUpdateStatus = usModified;
     FRecordsList->AddToChangeLog(this);
-    if (FUpdateStatus == usModified && !FOldData)
-      FOldData = std::move(FEditData);
-    FEditData.reset();
+    if (FUpdateStatus == usModified && !OldValues())
+      Extras().OldData = std::move(Extras().EditData);
+    ReleaseEditValues();
   } else {
     FRecordsList->ApplyUpdateFor(this, usModified);
-    FEditData.reset();
+    ReleaseEditValues();
   }
   FEditState = mesNotEditingEh;
   FRecordsList->Notify(this, FIndex, rlnRecChangedEh);
@@ -200,9 +231,9 @@ void TMemoryRecordEh::Cancel() {
     delete this;
     return;
   }
-  if (FEditData)
-    FData = std::move(*FEditData);
-  FEditData.reset();
+  if (EditValues())
+    FData = std::move(*EditValues());
+  ReleaseEditValues();
   FEditState = mesNotEditingEh;
 }
 
@@ -211,7 +242,7 @@ void TMemoryRecordEh::MergeChanges() {
     return;
   if (FUpdateStatus == usDeleted && FRecordsList && FIndex >= 0)
     FRecordsList->PersistRemoveRecord(FIndex);
-  FOldData.reset();
+  ReleaseOldValues();
   FUpdateStatus = usUnmodified;
   if (FRecordsList)
     ClearLogSlot(FRecordsList->FDeltaList, this, FChangeLogIndex);
@@ -221,9 +252,9 @@ void TMemoryRecordEh::MergeChanges() {
 void TMemoryRecordEh::RevertRecord() {
   if (FUpdateStatus == usModified) {
     FRecordsList->Notify(this, FIndex, rlnRecChangingEh);
-    if (FOldData)
-      FData = std::move(*FOldData);
-    FOldData.reset();
+    if (OldValues())
+      FData = std::move(*OldValues());
+    ReleaseOldValues();
     FUpdateStatus = usUnmodified;
     FRecordsList->RemoveFromChangeLog(this);
     FRecordsList->Notify(this, FIndex, rlnRecChangedEh);
@@ -237,8 +268,8 @@ void TMemoryRecordEh::RevertRecord() {
 }
 
 void TMemoryRecordEh::RefreshRecord(TMemoryRecordEh* Source) {
-  if (FUpdateStatus == usModified && FOldData)
-    *FOldData = Source->FData;
+  if (FUpdateStatus == usModified && OldValues())
+    *OldValues() = Source->FData;
   else
     FData = Source->FData;
 }
@@ -472,9 +503,9 @@ void TRecordsListEh::CancelUpdates() {
     TMemoryRecordEh* Rec = FRecList[I];
     switch (Rec->FUpdateStatus) {
       case usModified:
-        if (Rec->FOldData)
-          Rec->FData = std::move(*Rec->FOldData);
-        Rec->FOldData.reset();
+        if (Rec->OldValues())
+          Rec->FData = std::move(*Rec->OldValues());
+        Rec->ReleaseOldValues();
         Rec->FUpdateStatus = usUnmodified;
         RemoveFromChangeLog(Rec);
         break;
