@@ -521,6 +521,9 @@ protected:
   virtual void UpdateHotTackInfo(int X, int Y);
   virtual void DefaultCellMouseClick(const TGridCoord&, TMouseButton, TShiftState, int, int) {}
 
+  /// Streams "ColWidths" and "RowHeights" (the extents of the regular columns and rows) while
+  /// the streaming flag is on.
+  void DefineProperties(TFiler* Filer) override;
   void CreateParams(TCreateParams& Params) override;
   void Paint() override;
   void Dispatch(TMessage& Message) override;

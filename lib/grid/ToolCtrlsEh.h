@@ -410,3 +410,276 @@ class TSpeedButtonEh : public TEditButtonControlEh {
 public:
   using TEditButtonControlEh::TEditButtonControlEh;
 };
+
+// =============================================================================================
+// 6. Drop-down windows: the size grip (ToolCtrlsEhSizeGrip.cpp), popup and recent-values list
+//    boxes (ToolCtrlsEhPopupList.cpp), the popup month calendar (ToolCtrlsEhPopupCalendar.cpp)
+//    and the distinct values of a dataset field (ToolCtrlsEhFieldValues.cpp).
+
+#include "ui/ComCtrls.h"
+#include "ui/ImgList.h"
+
+class TDataSource;
+
+/// The window of a drop-down: a pop-up tool window with no parent window that saves the bits
+/// under it, framed by 2 raised pixels with Ctl3D and by a plain line without.
+void ApplyPopupWindowParamsEh(TCreateParams& Params, bool Ctl3D);
+/// Paints that raised frame (outer and inner edge) around a window of the given size.
+void PaintPopupBorderEh(TCanvas* Canvas, int Width, int Height);
+
+enum TSizeGripPostion { sgpTopLeft, sgpTopRight, sgpBottomRight, sgpBottomLeft };
+
+/// The corner of the drop-down's mirror image on the given side (other corners stay).
+TSizeGripPostion MirroredSizeGripPosition(TSizeGripPostion Position, TSizeGripChangePosition Change);
+/// The triangle of a grip of W x H in the given corner, as the points of its polygon.
+std::vector<TPoint> SizeGripTrianglePoints(TSizeGripPostion Position, int W, int H);
+
+/// The corner grip with which the user resizes the drop-down it sits in (its owner and parent).
+class TSizeGripEh : public TCustomControl {
+public:
+  explicit TSizeGripEh(TComponent* AOwner);
+  ~TSizeGripEh() override;
+  /// Moves the grip to the corner mirrored on the given side.
+  void ChangePosition(TSizeGripChangePosition NewPosition);
+  /// Puts the grip into its corner of the parent's client area.
+  void UpdatePosition();
+  /// Recomputes the window region (the triangle or the whole rectangle).
+  void UpdateWindowRegion();
+  TSizeGripPostion GetPosition() const { return position_; }
+  void SetPosition(TSizeGripPostion Value);
+  bool GetTriangleWindow() const { return triangleWindow_; }
+  void SetTriangleWindow(bool Value);
+  /// The window's own visibility: shows or hides the window without touching the Visible flag.
+  bool GetWindowVisible() const;
+  void SetWindowVisible(bool Value);
+  /// The window region in client coordinates; the grip answers the mouse only inside it.
+  const TRegion& WindowRegion() const { return region_; }
+  /// Fires after a drag changed the parent's client size.
+  TNotifyEvent OnParentResized;
+
+protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void WMMove(TMessage& Message) override;
+  void WMNCHitTest(TWMNCHitTest& Message) override;
+  /// One drag step to a mouse point on the screen (the work area limits the parent).
+  void DragTo(const TPoint& ScreenPoint);
+
+private:
+  void UpdateCursor();
+  TSizeGripPostion position_ = sgpBottomRight;
+  bool triangleWindow_ = true;
+  bool internalMove_ = false;
+  bool dragging_ = false;
+  TRegion region_;
+  TPoint startPoint_, oldMousePos_;
+  TRect startBounds_;  // the parent's bounds at mouse down, in its own parent's coordinates
+  int startClientWidth_ = 0, startClientHeight_ = 0;
+  TPoint startOrigin_;  // the parent's top-left corner on the screen at mouse down
+};
+
+class TPopupListboxEh;
+
+/// A special entry of a popup list box, placed as the object of its item. The base class draws
+/// the entry as a normal item and closes the list on mouse up.
+class TPopupListboxItemEh : public TObject {
+public:
+  virtual bool CanFocus(TPopupListboxEh* Sender, int ItemIndex);
+  virtual void DrawItem(TPopupListboxEh* Sender, int ItemIndex, TRect ARect, TOwnerDrawState State);
+  virtual void MouseDown(TPopupListboxEh* Sender, int ItemIndex, TPoint InItemPos, TMouseButton Button,
+                         TShiftState Shift) {}
+  virtual void MouseMove(TPopupListboxEh* Sender, int ItemIndex, TPoint InItemPos, TShiftState Shift) {}
+  virtual void MouseUp(TPopupListboxEh* Sender, int ItemIndex, TPoint InItemPos, TMouseButton Button,
+                       TShiftState Shift, bool& IsCloseListbox);
+  virtual void KeyPress(TPopupListboxEh* Sender, int ItemIndex, Char& Key, TShiftState Shift,
+                        bool& IsCloseListbox) {}
+  virtual bool CloseOnExecute(TPopupListboxEh* Sender, int ItemIndex);
+  virtual void Execute(TPopupListboxEh* Sender, int ItemIndex, TPoint InItemPos, TShiftState Shift) {}
+};
+/// The shared instance of the base special entry, for general use.
+TPopupListboxItemEh* PopupListboxItemEh();
+
+/// The drop-down list of the library's edits and grid columns: an owner-drawn list that never
+/// takes focus, with a size grip, incremental search, hot tracking, optional images and
+/// special entries.
+class TPopupListboxEh : public TCustomListBox {
+public:
+  explicit TPopupListboxEh(TComponent* AOwner);
+  ~TPopupListboxEh() override;
+  bool CanFocus() const override { return false; }
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  /// Height := max(1, Rows) item heights plus the border.
+  void SetRowCount(int Rows);
+  int GetRowCount() const { return rowCount_; }
+  /// The border on both sides together.
+  int GetBorderSize() const { return 2 * borderWidth_; }
+  /// The height of a line of the box's font on the screen.
+  int GetTextHeight() const;
+  /// Repaints the item; a negative index does nothing.
+  void InvalidateIndex(int Index);
+  virtual void DrawBorder();
+  /// Virtual-mode data hooks over ExtItems.
+  virtual void SelfOnGetData(int Index, String& Data);
+  virtual void SelfOnGetDataObject(int Index, TObject*& DataObject);
+  virtual void DefaultDrawItem(int Index, TRect Rect, TOwnerDrawState State);
+
+  TCustomImageList* GetImageList() const { return imageList_; }
+  void SetImageList(TCustomImageList* Value);
+  TStrings* GetExtItems() const { return extItems_; }
+  /// With a list the box shows its texts and objects (virtual owner-draw mode); without one
+  /// it goes back to its own items.
+  void SetExtItems(TStrings* Value);
+  bool GetUseItemObjects() const { return useItemObjects_; }
+  void SetUseItemObjects(bool Value) { useItemObjects_ = Value; }
+  /// The special entry of an item, when the switch is on and its object is one.
+  TPopupListboxItemEh* SpecialItem(int Index) const;
+  int GetHotItemIndex() const { return hotItemIndex_; }
+  bool GetIsCloseListbox() const { return isClose_; }
+  void SetIsCloseListbox(bool Value) { isClose_ = Value; }
+  bool GetSizeChanged() const { return sizeChanged_; }
+  void SetSizeChanged(bool Value) { sizeChanged_ = Value; }
+  String GetSearchText() const { return searchText_; }
+  /// Set when a mouse press began inside the box; the owner clears it when it has looked.
+  bool GetMouseDownInside() const { return mouseDownInside_; }
+  void SetMouseDownInside(bool Value) { mouseDownInside_ = Value; }
+  TSizeGripEh* GetSizeGrip() const { return sizeGrip_; }
+  /// Milliseconds of the clock the incremental search measures pauses with; replaceable for tests.
+  std::function<DWORD()> TickCount;
+  TListGetImageIndexEventEh OnGetImageIndex;
+
+  void KeyPress(Char& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
+  void PaintNonClient(TCanvas* Canvas) override;
+  void WMSize(TWMSize& Message) override;
+  void CMMouseEnter(TMessage& Message) override;
+  void CMMouseLeave(TMessage& Message) override;
+  void CMCtl3DChanged(TMessage& Message) override;
+  virtual void CMSetSizeGripChangePosition(TMessage& Message);
+  /// The selection at a mouse point and the point inside that item.
+  int ItemAndPosAt(int X, int Y, TPoint& InItemPos) const;
+  void SyncExtItems();
+
+  TSizeGripEh* sizeGrip_ = nullptr;
+  int borderWidth_ = 2;
+  int rowCount_ = 0;
+
+private:
+  TCustomImageList* imageList_ = nullptr;
+  TStrings* extItems_ = nullptr;
+  bool useItemObjects_ = false;
+  int hotItemIndex_ = -1;
+  TPoint mousePos_{-1, -1};
+  bool isClose_ = false;
+  bool sizeChanged_ = false;
+  bool mouseDownInside_ = false;
+  String searchText_;
+  DWORD searchTime_ = 0;
+};
+
+/// The drop-down of recent values: a popup list with a vertical scroll bar of its own that
+/// leaves room for the size grip.
+class TMRUListboxEh : public TPopupListboxEh {
+public:
+  explicit TMRUListboxEh(TComponent* AOwner);
+  ~TMRUListboxEh() override;
+  /// Lays the bar along the right edge and shows it when not every item fits.
+  void UpdateScrollBar();
+  /// Only moves the bar window.
+  void UpdateScrollBarPos();
+  TScrollBar* GetScrollBar() const { return scrollBar_; }
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void WMSize(TWMSize& Message) override;
+  void ItemsChanged() override;
+
+private:
+  TRect ScrollBarBounds() const;
+  TScrollBar* scrollBar_ = nullptr;
+  bool updating_ = false;
+};
+
+/// The views of a month calendar (this platform's calendar shows only the month).
+enum TMonthCalendarViewEh { mcvMonthEh, mcvYearEh, mcvDecadeEh, mcvCenturyEh };
+
+/// The drop-down calendar of the date edits: it closes up through its owner's IComboEditEh,
+/// accepting on Enter and on a date click, not on Escape, a click outside or focus loss.
+class TPopupMonthCalendarEh : public TMonthCalendar {
+public:
+  explicit TPopupMonthCalendarEh(TComponent* AOwner);
+  bool GetAutoSize() const { return true; }
+  int GetBorderWidth() const { return borderWidth_; }
+  /// The calendar's minimum size plus twice the border.
+  TSize PopupSize();
+  TMonthCalendarViewEh GetMouseDownView() const { return mouseDownView_; }
+  /// The view the calendar shows now.
+  virtual TMonthCalendarViewEh CurrentView() const { return mcvMonthEh; }
+
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+  void Dispatch(TMessage& Message) override;
+  /// Whether a calendar hit code is a date (or week) cell that closes the calendar.
+  static bool IsDateHit(UINT HitCode);
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void PaintNonClient(TCanvas* Canvas) override;
+  void CMWantSpecialKey(TCMWantSpecialKey& Message) override;
+  void CMCtl3DChanged(TMessage& Message) override;
+  void WMKillFocus(TWMKillFocus& Message) override;
+  void WMGetDlgCode(TWMGetDlgCode& Message) override;
+  virtual void CMCloseUpEh(TMessage& Message);
+  /// The owner's close-up; false when the owner has none.
+  bool CloseUpOwner(bool Accept);
+
+private:
+  int borderWidth_ = 2;
+  TMonthCalendarViewEh mouseDownView_ = mcvMonthEh;
+};
+
+/// The distinct display texts of one field of a dataset, sorted, for the grid's title filters.
+class TDatasetFieldValueListEh : public TObject, public IMemTableDataFieldValueListEh {
+public:
+  TDatasetFieldValueListEh();
+  ~TDatasetFieldValueListEh() override;
+  TStrings* GetValues() override;
+  /// This list never filters.
+  void SetFilter(const String&) override {}
+  void RefreshValues();
+  String GetFieldName() const { return fieldName_; }
+  void SetFieldName(const String& Value);
+  TDataSet* GetDataSet() const;
+  void SetDataSet(TDataSet* Value);
+  TDataSource* GetDataSource() const;
+  void SetDataSource(TDataSource* Value);
+  bool IsObsolete() const { return obsolete_; }
+
+protected:
+  virtual void DataSetEvent(TDataEvent Event, std::intptr_t Info);
+
+private:
+  String fieldName_;
+  std::unique_ptr<TStringList> values_;
+  std::unique_ptr<TDataSource> dataSource_;
+  std::unique_ptr<TDataLinkEh> dataLink_;
+  bool obsolete_ = true;
+};
