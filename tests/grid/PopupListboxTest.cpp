@@ -5,6 +5,7 @@
 
 #include "classes/Strings.h"
 #include "grid/ToolCtrlsEh.h"
+#include "ui/Forms.h"
 #include "ui/WinApi.h"
 
 namespace {
@@ -225,4 +226,56 @@ TEST(MRUListbox, ScrollBarOnlyWhenItemsDoNotFit) {
 
   box.DoMouseWheelDown(TShiftState(), TPoint());
   EXPECT_EQ(bar->GetPosition(), 1);
+}
+
+TEST(PopupListbox, PlacedAboveAHostAtTheScreenBottomTheGripGoesToTheTop) {
+  InitializeForms();
+  TTestListbox box;
+  box.SetBounds(0, 0, 120, 10 * 16 + 4);
+  TRect work = Screen->MonitorFromRect(Rect(200, 0, 300, 20)).WorkareaRect;
+  // A host whose bottom leaves 40 pixels below it: the list opens above, whole.
+  TRect low = Rect(work.Left + 200, work.Bottom - 60, work.Left + 300, work.Bottom - 40);
+  TPoint at = AlignDropDownWindowRect(low, &box, daLeft);
+  EXPECT_EQ(at.Y, low.Top - box.GetHeight());
+  EXPECT_EQ(box.GetSizeGrip()->GetPosition(), sgpTopRight);
+  // Right-aligned under a host at the top: the grip goes to the bottom left.
+  TRect high = Rect(work.Left + 200, work.Top, work.Left + 300, work.Top + 20);
+  AlignDropDownWindowRect(high, &box, daRight);
+  EXPECT_EQ(box.GetSizeGrip()->GetPosition(), sgpBottomLeft);
+}
+
+TEST(PopupListbox, ImagesGoBesideTheTextWhichAloneShowsTheSelection) {
+  TComponent owner(nullptr);
+  auto* box = new TTestListbox(&owner);
+  TImageList images(nullptr);
+  images.SetWidth(16);
+  images.SetHeight(16);
+  box->SetImageList(&images);
+  box->Fill({"one", "two"});
+  box->SetBounds(0, 0, 120, 68);
+  TObject* sender = nullptr;
+  int askedFor = -1;
+  box->OnGetImageIndex = [&](TObject* Sender, int ItemIndex, int& ImageIndex) {
+    sender = Sender;
+    askedFor = ItemIndex;
+    ImageIndex = 0;
+  };
+  TCanvasRecorder rec;
+  box->Canvas()->SetRecorder(&rec);
+  box->DrawItem(1, box->ItemRect(1), TOwnerDrawState{odSelected});
+  box->Canvas()->SetRecorder(nullptr);
+  EXPECT_EQ(sender, &owner);
+  EXPECT_EQ(askedFor, 1);
+  const String calls = rec.Joined();
+  // The image box is image width + 4 wide in the window colour; the text part starts at image
+  // width + 5 and alone carries the selection colour.
+  const std::vector<String> fills = rec.Filter("FillRect");
+  ASSERT_GE(fills.size(), 2u) << calls.toStdString();
+  EXPECT_TRUE(fills[0].startsWith("FillRect 0,16,20,32")) << calls.toStdString();
+  EXPECT_TRUE(fills[1].startsWith("FillRect 21,16,120,32")) << calls.toStdString();
+  EXPECT_NE(fills[0].section(' ', 2), fills[1].section(' ', 2)) << "different colours";
+  const std::vector<String> texts = rec.Filter("Text");
+  ASSERT_EQ(texts.size(), 1u) << calls.toStdString();
+  EXPECT_TRUE(texts[0].startsWith("Text 23,16 \"two\"")) << calls.toStdString();
+  EXPECT_TRUE(texts[0].contains("clip=21,16,120,32")) << calls.toStdString();
 }

@@ -11,6 +11,7 @@ namespace {
 class TTestGrip : public TSizeGripEh {
 public:
   using TSizeGripEh::DragTo;
+  using TSizeGripEh::Paint;
   using TSizeGripEh::TSizeGripEh;
   void Press(int X, int Y) { MouseDown(mbLeft, TShiftState{ssLeft}, X, Y); }
 };
@@ -147,4 +148,29 @@ TEST(SizeGrip, DragStopsAtTheWorkArea) {
   s = tl.grip->ClientToScreen(TPoint(2, 2));
   tl.grip->DragTo(TPoint(s.X - 500, s.Y - 500));
   EXPECT_EQ(tl.parent.GetBoundsRect(), Rect(work.Left, work.Top, work.Left + 140, work.Top + 90));
+}
+
+TEST(SizeGrip, PaintsDiagonalStrokesInFourColours) {
+  TTestGrip grip(nullptr);
+  TCanvasRecorder rec;
+  grip.Canvas()->SetRecorder(&rec);
+  grip.Paint();
+  std::vector<String> strokes = rec.Filter("Polyline");
+  ASSERT_EQ(int(strokes.size()), grip.GetWidth() - 1);
+  // Parallel to the triangle's long side, repeating highlight, shadow, shadow, face.
+  const String pens[4] = {"#FFFFFF", "#A0A0A0", "#A0A0A0", "#F0F0F0"};
+  const int last = grip.GetWidth() - 1;
+  for (int i = 0; i < int(strokes.size()); ++i) {
+    const int d = i + 1;
+    EXPECT_TRUE(strokes[i].startsWith(QString("Polyline %1,%2 %2,%1 ").arg(d).arg(last))) << strokes[i].toStdString();
+    EXPECT_TRUE(strokes[i].contains(pens[i % 4])) << strokes[i].toStdString();
+  }
+  // In the top-left corner the strokes are mirrored into that corner.
+  rec.Clear();
+  grip.SetPosition(sgpTopLeft);
+  grip.Paint();
+  grip.Canvas()->SetRecorder(nullptr);
+  strokes = rec.Filter("Polyline");
+  ASSERT_FALSE(strokes.empty());
+  EXPECT_TRUE(strokes[0].startsWith(QString("Polyline %1,0 0,%1 ").arg(last - 1))) << strokes[0].toStdString();
 }
