@@ -183,6 +183,9 @@ int TPopupListboxEh::ItemAndPosAt(int X, int Y, TPoint& InItemPos) const {
 }
 
 void TPopupListboxEh::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
+  // The box never takes the focus, yet its current item is drawn as the focused one: the
+  // user's keys reach it through the edit that owns it.
+  if (Index == GetItemIndex()) State.Include(odFocused);
   TPopupListboxItemEh* special = SpecialItem(Index);
   if (!special) {
     DefaultDrawItem(Index, Rect, State);
@@ -201,11 +204,11 @@ void TPopupListboxEh::DefaultDrawItem(int Index, TRect Rect, TOwnerDrawState Sta
   if (!imageList_) {
     if (!extItems_) {
       TCustomListBox::DrawItem(Index, Rect, State);
-      return;
+    } else {
+      Canvas()->FillRect(Rect);
+      Canvas()->TextRect(Rect, Rect.Left + 2, Rect.Top, text);
     }
-    TCanvas* c = Canvas();
-    c->FillRect(Rect);
-    c->TextRect(Rect, Rect.Left + 2, Rect.Top, text);
+    if (State.Contains(odFocused) && !Focused()) Canvas()->DrawFocusRect(Rect);
     return;
   }
   TCanvas* c = Canvas();

@@ -279,3 +279,29 @@ TEST(PopupListbox, ImagesGoBesideTheTextWhichAloneShowsTheSelection) {
   EXPECT_TRUE(texts[0].startsWith("Text 23,16 \"two\"")) << calls.toStdString();
   EXPECT_TRUE(texts[0].contains("clip=21,16,120,32")) << calls.toStdString();
 }
+
+TEST(PopupListbox, CurrentItemIsDrawnFocusedUnlessItsSpecialEntryDeclines) {
+  TTestListbox box;
+  TRecordingItem special;
+  box.GetItems()->Add("plain");
+  box.GetItems()->AddObject("special", &special);
+  box.SetUseItemObjects(true);
+  box.SetBounds(0, 0, 100, 68);
+  box.SetItemIndex(0);
+  TCanvasRecorder rec;
+  box.Canvas()->SetRecorder(&rec);
+  box.DrawItem(0, box.ItemRect(0), TOwnerDrawState{odSelected});
+  EXPECT_EQ(rec.Filter("DrawFocusRect").size(), 1u) << rec.Joined().toStdString();
+  rec.Clear();
+  box.DrawItem(1, box.ItemRect(1), TOwnerDrawState());
+  EXPECT_TRUE(rec.Filter("DrawFocusRect").empty());
+  EXPECT_FALSE(special.LastState.Contains(odFocused));
+  // The special entry under the selection is told it has the focus unless it declines it.
+  box.SetItemIndex(1);
+  box.DrawItem(1, box.ItemRect(1), TOwnerDrawState{odSelected});
+  EXPECT_TRUE(special.LastState.Contains(odFocused));
+  special.Focusable = false;
+  box.DrawItem(1, box.ItemRect(1), TOwnerDrawState{odSelected});
+  EXPECT_FALSE(special.LastState.Contains(odFocused));
+  box.Canvas()->SetRecorder(nullptr);
+}
