@@ -99,7 +99,9 @@ int main(int argc, char** argv) {
     image.save(dir + "/basegrid-qtableview.png");
   }
 
-  double paintOurs = MedianMs([] {}, renderOurs);
+  // Our window keeps its pixels and repaints only what was invalidated: invalidate it all first so
+  // that each measured render really paints every cell, as QTableView's render does.
+  double paintOurs = MedianMs([&] { grid->Invalidate(); }, renderOurs);
   double paintView = MedianMs([] {}, renderView);
 
   auto oursPrepare = [&] {

@@ -278,3 +278,22 @@ TEST_F(TenRows, ASourceCannotFeedADatasetThatFollowsIt) {
   loop.SetDataSet(&detail);  // another source may
   EXPECT_EQ(loop.DataSet(), &detail);
 }
+
+// A dataset destroyed while sources and links still point at it detaches them; by then its
+// descendant part is gone, so nothing may reach the descendant's virtuals.
+TEST(DataSetLifetime, DestroyingAnOpenDataSetDetachesItsSourcesAndLinks) {
+  TDataSource source;
+  TTestLink link;
+  link.SetBufferCount(3);
+  {
+    auto data = std::make_unique<TVectorDataSet>();
+    data->AddColumn(QStringLiteral("ID"), ftInteger);
+    data->AddRow({Variant(1)});
+    source.SetDataSet(data.get());
+    link.SetDataSource(&source);
+    data->Open();
+    ASSERT_TRUE(link.GetActive());
+  }
+  EXPECT_EQ(source.DataSet(), nullptr);
+  EXPECT_FALSE(link.GetActive());
+}

@@ -214,6 +214,8 @@ void TDataSet::AddDataSource(TDataSource* DataSource) {
 
 void TDataSet::RemoveDataSource(TDataSource* DataSource) {
   FDataSources.removeAll(DataSource);
+  // A dying dataset has no descendant part left to size buffers with (its cursor calls are gone).
+  if (InState(csDestroying)) return;
   UpdateBufferCount();
 }
 
