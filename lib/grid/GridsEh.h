@@ -265,6 +265,79 @@ private:
   DWORD clickTime_ = 0;
 };
 
+// ---- drag feedback windows ----
+
+/// A top-most popup window that never takes the activation, shown over a control while the
+/// user drags something: layered with an opacity (Alpha, 255 = opaque) and an optional
+/// see-through colour (TransparentColor, 0 = none).
+class TGridDragWinEh : public TWinControl {
+public:
+  explicit TGridDragWinEh(TComponent* AOwner);
+
+  BYTE GetAlpha() const { return alpha_; }
+  void SetAlpha(BYTE Value);
+  TColor GetTransparentColor() const { return transparentColor_; }
+  void SetTransparentColor(TColor Value);
+  /// Applies the opacity and the colour key to the window (nothing without a window).
+  void SetLayeredAttribs();
+
+  /// Moves the window to a point in Control's client coordinates, keeping its size.
+  virtual void MoveToFor(TControl* Control, const TPoint& Pos);
+  virtual void MoveToFor(TControl* Control, const TPoint& Pos, int AWidth, int AHeight);
+  /// Places the window at a point of Control's client area and shows it above other windows.
+  virtual void StartShow(TControl* Control, const TPoint& Pos, int AWidth, int AHeight);
+  /// The same keeping the current width.
+  virtual void StartShow(TControl* Control, const TPoint& Pos, int AHeight);
+  /// Shrinks the window to nothing where it stands (it stays shown).
+  void TemporaryHide();
+  bool Visible() const { return GetVisible(); }
+  /// Showing goes through StartShow, which places the window first.
+  void Show() {}
+  void SetVisible(bool Value) override;
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void WidgetCreated() override;
+  void BoundsChanged() override;
+
+private:
+  BYTE alpha_ = 200;
+  TColor transparentColor_ = 0;
+};
+
+/// The semi-transparent box that follows the mouse while a cell is dragged.
+class TGridDragBoxEh : public TGridDragWinEh {
+public:
+  explicit TGridDragBoxEh(TComponent* AOwner) : TGridDragWinEh(AOwner) {}
+  ~TGridDragBoxEh() override;
+};
+
+/// The marker of a column or row move: a red line with an inward triangle at each end, made
+/// of fourteen 1-pixel shapes on a white window whose white is see-through.
+class TGridMoveLineEh : public TGridDragWinEh {
+public:
+  explicit TGridMoveLineEh(TComponent* AOwner);
+  ~TGridMoveLineEh() override;
+  using TGridDragWinEh::MoveToFor;
+  using TGridDragWinEh::StartShow;
+
+  bool GetVertical() const { return vertical_; }
+  /// Shows the shapes of the current orientation and hides the others.
+  void UpdateOrientationData();
+  /// Shows the marker with its line starting at Pos (Control's client coordinates), Length
+  /// pixels down (Vertical) or across.
+  void StartShow(TControl* Control, const TPoint& Pos, bool Vertical, int Length);
+  void MoveToFor(TControl* Control, const TPoint& Pos) override;
+
+private:
+  bool vertical_ = true;
+  std::vector<TShape*> vertShapes_, horzShapes_;
+};
+
+/// The one drag box and the one move marker that all grids share, made on first use.
+TGridDragBoxEh* GetDragBoxEh();
+TGridMoveLineEh* GetMoveLineEh();
+
 // ---- the base grid ----
 
 class TCustomGridEh : public TCustomControl {
@@ -457,6 +530,8 @@ public:
   void StartColMoving(int Origin, int X, TGridDrawInfoEh& DrawInfo, int Y);
   int ResizeLine(const TGridAxisDrawInfoEh& AxisInfo);
   void DrawMove();
+  /// Client x of the column move marker's line for the current destination and drop side.
+  int ColMoveMarkerX();
   virtual void CancelMode();
   void UpdateDesigner();
   virtual void TimedScroll(TGridScrollDirection Direction);

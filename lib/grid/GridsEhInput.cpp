@@ -468,7 +468,7 @@ void TCustomGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
           gridState_ = gsRowMoving;
           moveBegun = true;
           Update();
-          Invalidate();
+          DrawMove();
           SetTimer(kScrollTimerId, 60);
         }
       } else if (opts.Contains(goColMoving) && cell.Y >= 0 && cell.Y < fixedRows_ && cell.X >= fixedCols_ &&
@@ -636,7 +636,7 @@ void TCustomGridEh::StartColMoving(int Origin, int X, TGridDrawInfoEh& DrawInfo,
   if (!BeginColumnDrag(moveIndex_, movePos_, TPoint(X, Y))) return;
   gridState_ = gsColMoving;
   Update();
-  Invalidate();
+  DrawMove();
   SetTimer(kScrollTimerId, 60);
 }
 
@@ -649,7 +649,7 @@ void TCustomGridEh::MoveAndScroll(int Mouse, int CellHit, TGridDrawInfoEh& DrawI
     return;
   if (Mouse < Axis.FixedBoundary && movePos_ == Axis.FixedCellCount && Axis.InCellOffset == 0) return;
   if (Mouse > Axis.GridBoundary && movePos_ == Axis.GridCellCount - 1) return;
-  Invalidate();  // the marker moves
+  if (!horz) Invalidate();  // the row marker is erased by the repaint
   if (Mouse < Axis.FixedBoundary) {
     if (movePos_ > Axis.FixedCellCount || Axis.InCellOffset > 0) {
       ModifyScrollBar(ScrollBar, SB_LINEUP, 0, false);
@@ -675,6 +675,59 @@ void TCustomGridEh::MoveAndScroll(int Mouse, int CellHit, TGridDrawInfoEh& DrawI
     movePos_ = dest;
     dropAfter_ = moveIndex_ < movePos_;
   }
+  DrawMove();
+}
+
+// ---- move markers ----
+
+void TCustomGridEh::DrawMove() {
+  if (gridState_ == gsRowMoving) {
+    // The row marker is drawn with the grid: outside a paint it asks for one.
+    TCanvas* c = paintCanvas_;
+    if (!c) {
+      Invalidate();
+      return;
+    }
+    TRect r = CellRect(0, movePos_);
+    int y = (moveIndex_ < movePos_ || dropAfter_) ? r.Bottom : r.Top;
+    c->GetPen()->SetStyle(psDot);
+    c->GetPen()->SetMode(pmXor);
+    c->GetPen()->SetColor(clWhite);
+    c->GetPen()->SetWidth(5);
+    c->MoveTo(0, y);
+    c->LineTo(GetClientWidth(), y);
+    c->GetPen()->SetMode(pmCopy);
+    c->GetPen()->SetStyle(psSolid);
+    c->GetPen()->SetWidth(1);
+    return;
+  }
+  if (gridState_ != gsColMoving || !HandleAllocated()) return;
+  // The column marker is the shared move-line window, standing on the grid line after the
+  // destination column (drop after) or before it, from the top indent over the data rows.
+  TGridDrawInfoEh info;
+  CalcDrawInfo(info);
+  int x = ColMoveMarkerX();
+  int top = outBoundaryData_->GetTopIndent();
+  TGridMoveLineEh* line = GetMoveLineEh();
+  if (line->Visible())
+    line->MoveToFor(this, TPoint(x, top));
+  else
+    line->StartShow(this, TPoint(x, top), true, info.Vert.DataEnd - top);
+}
+
+int TCustomGridEh::ColMoveMarkerX() {
+  TRect r = CellRect(movePos_, 0);
+  const bool rtl = UseRightToLeftAlignment();
+  const int cw = GetClientWidth();
+  // Work on the unmirrored cell, then mirror the line's pixel column.
+  if (rtl) r = TRect(cw - r.Right, r.Top, cw - r.Left, r.Bottom);
+  int x = dropAfter_ ? r.Right : r.Left - 1;
+  return rtl ? cw - 1 - x : x;
+}
+
+void TCustomGridEh::HideMove() {
+  if (gridState_ == gsRowMoving) Invalidate();
+  GetMoveLineEh()->Hide();
 }
 
 void TCustomGridEh::CancelMode() {

@@ -606,12 +606,13 @@ void TCustomGridEh::PaintTo(TCanvas* ACanvas) {
 
   // 6. Feedback of a drag in progress.
   if (gridState_ == gsColSizing || gridState_ == gsRowSizing) DrawSizingLine(info);
-  if (gridState_ == gsColMoving || gridState_ == gsRowMoving) DrawMove();
+  // (the column move marker is a window of its own: see DrawMove)
+  if (gridState_ == gsRowMoving) DrawMove();
   if (rtl) ChangeGridOrientation(false);
   paintCanvas_ = nullptr;
 }
 
-// ---- drag feedback (painted by Paint; the setters only request the repaint) ----
+// ---- drag feedback painted with the grid (the setters only request the repaint) ----
 
 void TCustomGridEh::GetDrawSizingLineBound(TGridDrawInfoEh& DrawInfo, int& StartPos, int& EndPos) {
   if (gridState_ == gsRowSizing) {
@@ -642,45 +643,6 @@ void TCustomGridEh::DrawSizingLine(TGridDrawInfoEh& DrawInfo) {
   c->GetPen()->SetMode(pmCopy);
   c->GetPen()->SetStyle(psSolid);
 }
-
-void TCustomGridEh::DrawMove() {
-  TCanvas* c = paintCanvas_;
-  if (!c) return;
-  TGridDrawInfoEh info;
-  CalcDrawInfo(info);
-  if (gridState_ == gsRowMoving) {
-    TRect r = CellRect(0, movePos_);
-    int y = (moveIndex_ < movePos_ || dropAfter_) ? r.Bottom : r.Top;
-    c->GetPen()->SetStyle(psDot);
-    c->GetPen()->SetMode(pmXor);
-    c->GetPen()->SetColor(clWhite);
-    c->GetPen()->SetWidth(5);
-    c->MoveTo(0, y);
-    c->LineTo(GetClientWidth(), y);
-    c->GetPen()->SetMode(pmCopy);
-    c->GetPen()->SetStyle(psSolid);
-    c->GetPen()->SetWidth(1);
-    return;
-  }
-  // Column marker: a red vertical line with an inward triangle at each end.
-  TRect r = CellRect(movePos_, 0);
-  int x = dropAfter_ ? r.Right : r.Left - 1;
-  int top = outBoundaryData_->GetTopIndent();
-  int bottom = info.Vert.DataEnd;
-  c->GetPen()->SetColor(clRed);
-  c->GetPen()->SetWidth(1);
-  c->GetPen()->SetStyle(psSolid);
-  c->MoveTo(x, top);
-  c->LineTo(x, bottom);
-  for (int i = 1; i <= 3; ++i) {
-    c->MoveTo(x - 3 + i - 1, top + i - 1);
-    c->LineTo(x + 4 - i + 1, top + i - 1);
-    c->MoveTo(x - 3 + i - 1, bottom - i);
-    c->LineTo(x + 4 - i + 1, bottom - i);
-  }
-}
-
-void TCustomGridEh::HideMove() { Invalidate(); }
 
 // ---- repaint requests ----
 

@@ -1,0 +1,73 @@
+// Layered windows over Qt: opacity through the window opacity, the colour key through a mask
+// of the pixels that are not the key colour. The attributes live on the widget, so they go
+// with the window and a recreated window starts plain until they are applied again.
+#include "ui/LayeredWindow.h"
+
+#include <QBitmap>
+#include <QImage>
+#include <QPixmap>
+#include <QVariant>
+#include <QWidget>
+
+#include "ui/Graphics.h"
+
+namespace {
+
+constexpr const char* kLayered = "stationLayered";
+constexpr const char* kKey = "stationLayeredKey";
+constexpr const char* kAlpha = "stationLayeredAlpha";
+constexpr const char* kFlags = "stationLayeredFlags";
+
+QWidget* WidgetOf(HWND Wnd) { return Wnd ? Wnd->WidgetIfAllocated() : nullptr; }
+
+bool LayeredWidget(const QWidget* w) { return w && w->property(kLayered).toBool(); }
+
+}  // namespace
+
+void SetWindowLayered(HWND Wnd, bool Layered) {
+  QWidget* w = WidgetOf(Wnd);
+  if (!w) return;
+  w->setProperty(kLayered, Layered);
+  if (Layered) return;
+  w->setProperty(kFlags, 0u);
+  w->setWindowOpacity(1.0);
+  w->clearMask();
+  Wnd->Repaint();
+}
+
+bool IsWindowLayered(HWND Wnd) { return LayeredWidget(WidgetOf(Wnd)); }
+
+bool SetLayeredWindowAttributes(HWND Wnd, TColor Key, BYTE Alpha, DWORD Flags) {
+  QWidget* w = WidgetOf(Wnd);
+  if (!LayeredWidget(w)) return false;
+  w->setProperty(kKey, uint(ColorToRGB(Key)));
+  w->setProperty(kAlpha, uint(Alpha));
+  w->setProperty(kFlags, uint(Flags & (LWA_ALPHA | LWA_COLORKEY)));
+  w->setWindowOpacity((Flags & LWA_ALPHA) ? Alpha / 255.0 : 1.0);
+  if (Flags & LWA_COLORKEY)
+    UpdateLayeredWindowMask(Wnd);
+  else
+    w->clearMask();
+  return true;
+}
+
+bool GetLayeredWindowAttributes(HWND Wnd, TColor* Key, BYTE* Alpha, DWORD* Flags) {
+  QWidget* w = WidgetOf(Wnd);
+  if (!LayeredWidget(w)) return false;
+  if (Key) *Key = TColor(w->property(kKey).toUInt());
+  if (Alpha) *Alpha = BYTE(w->property(kAlpha).toUInt());
+  if (Flags) *Flags = w->property(kFlags).toUInt();
+  return true;
+}
+
+void UpdateLayeredWindowMask(HWND Wnd) {
+  QWidget* w = WidgetOf(Wnd);
+  if (!LayeredWidget(w) || !(w->property(kFlags).toUInt() & LWA_COLORKEY)) return;
+  // A window without pixels has nothing to mask (and Qt cannot render it).
+  if (w->width() <= 0 || w->height() <= 0) return;
+  QImage shot = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  if (shot.size() != w->size()) shot = shot.scaled(w->size());
+  const QColor key = ColorToQColor(TColor(w->property(kKey).toUInt()));
+  QImage mask = shot.createMaskFromColor(key.rgb(), Qt::MaskOutColor);
+  w->setMask(QBitmap::fromImage(mask));
+}
