@@ -23,11 +23,14 @@
 #include "db/DataSource.h"
 #include "ui/Controls.h"
 #include "ui/Graphics.h"
+#include "ui/ImgList.h"
 #include "ui/StdCtrls.h"
+#include "ui/WinApi.h"
 
 class TCanvas;
 class TDataSet;
 class TFont;
+class TStream;
 
 /// Size of the system check-box glyph (13 x 13 in the classic look at 96 dpi).
 extern int DefaultCheckBoxWidth;
@@ -43,6 +46,40 @@ void FillGradientEh(TCanvas* Canvas, TPoint Origin, const std::vector<TPoint>& S
                     TColor ToColor);
 /// Per RGB channel round(c1 + Percent * (c2 - c1) / 100), clamped to 0..255.
 TColor ApproachToColorEh(TColor FromColor, TColor ToColor, int Percent);
+
+/// Draws image ImageIndex of Images centred in ARect, clipped to ARect when larger, on the
+/// list's background colour; a selected image is blended 50 % with the highlight colour.
+void DrawImage(HDC DC, const TRect& ARect, TCustomImageList* Images, int ImageIndex, bool Selected);
+
+/// The class of a picture (a meta-object of a TGraphic descendant), or none.
+using TGraphicClass = const QMetaObject*;
+
+/// Tells from the first bytes of a stream whether it holds one picture format.
+class TGraphicStreamFormatDetector : public TPersistent {
+public:
+  /// The base knows no format: false.
+  virtual bool CheckStreamSignature(TStream* Stream);
+  /// The base has no picture class: none.
+  virtual TGraphicClass GetGraphicClass();
+};
+
+/// The registry of picture-stream format detectors; it owns what is registered.
+class TGraphicStreamFormatsEh : public TObject {
+public:
+  TGraphicStreamFormatsEh();
+  ~TGraphicStreamFormatsEh() override;
+  void RegisterGraphicStreamFormatDetector(TGraphicStreamFormatDetector* Detector);
+  TGraphicStreamFormatDetector* GetGraphicStreamFormatDetector(int Index) const;
+  int Count() const { return int(detectors_.size()); }
+  /// The class of the first detector (in registration order) that recognises the stream, or
+  /// none; the stream is back at its position after each question.
+  TGraphicClass FindClassFromStreamHeader(TStream* Stream) const;
+
+private:
+  std::vector<std::unique_ptr<TGraphicStreamFormatDetector>> detectors_;
+};
+/// The library's registry (nothing registers a detector in this program).
+TGraphicStreamFormatsEh* GraphicStreamFormatsEh();
 
 enum TTreeElementEh {
   tehMinusUpDown, tehMinusUp, tehMinusDown, tehMinus, tehPlusUpDown, tehPlusUp, tehPlusDown, tehPlus,
@@ -272,24 +309,39 @@ void DataSetSetFieldValues(TDataSet* DataSet, const String& FieldNames, const Va
 // ---- edit buttons (model and control) ----
 
 #include "classes/Collection.h"
+#include "ui/ActnList.h"
 #include "ui/Buttons.h"
+#include "ui/EventAccessors.h"
 #include "ui/ExtCtrls.h"
+#include "ui/Menus.h"
 
 class TEditButtonControlEh;
+class TEditButtonActionLinkEh;
 
 /// One button of an edit or grid column: a drop-down arrow, an ellipsis, a spin pair, plus or
-/// minus signs, or a bitmap.
+/// minus signs, or a bitmap. It may follow an action (Enabled, Hint, ShortCut and Visible come
+/// from the action then, and are stored only while they differ from it) and may carry a
+/// drop-down menu that its owner shows under the button.
 class TEditButtonEh : public TCollectionItem {
   Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(TBasicAction* Action READ GetAction WRITE SetAction)
+  Q_PROPERTY(TPopupMenu* DropdownMenu READ GetDropdownMenu WRITE SetDropdownMenu)
   Q_PROPERTY(bool Enabled READ GetEnabled WRITE SetEnabled)
   Q_CLASSINFO("default:Enabled", "True")
+  Q_PROPERTY(TBitmap* Glyph READ GetGlyph WRITE SetGlyph)
   Q_PROPERTY(String Hint READ GetHint WRITE SetHint)
   Q_PROPERTY(int NumGlyphs READ GetNumGlyphs WRITE SetNumGlyphs)
   Q_CLASSINFO("default:NumGlyphs", "1")
   Q_PROPERTY(int ShortCut READ GetShortCut WRITE SetShortCut)
+  Q_CLASSINFO("default:ShortCut", "0")
+  Q_PROPERTY(TEditButtonStyleEh Style READ GetStyle WRITE SetStyle)
+  Q_CLASSINFO("default:Style", "ebsDropDownEh")
   Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
+  Q_CLASSINFO("default:Visible", "False")
   Q_PROPERTY(int Width READ GetWidth WRITE SetWidth)
   Q_CLASSINFO("default:Width", "0")
+  Q_PROPERTY(TButtonClickEventEh OnClick READ GetOnClick WRITE SetOnClick)
+  Q_PROPERTY(TButtonDownEventEh OnDown READ GetOnDown WRITE SetOnDown)
 public:
   /// An item of an edit-buttons collection (the collection stays in update state meanwhile).
   explicit TEditButtonEh(TCollection* Collection);
@@ -298,10 +350,20 @@ public:
   ~TEditButtonEh() override;
   void Assign(TPersistent* Source) override;
   virtual TEditButtonControlEh* CreateEditButtonControl();
-  /// OnClick when assigned (it decides Handled); otherwise nothing is handled here.
+  /// OnClick when assigned (it decides Handled); otherwise the linked action runs, with the
+  /// edit control (or the collection's owner) as the component that runs it, and the click
+  /// is handled.
   virtual void Click(TObject* Sender, bool& Handled);
-  virtual void InitiateAction() {}
+  /// Lets the linked action update itself (its OnUpdate).
+  virtual void InitiateAction();
 
+  TBasicAction* GetAction() const;
+  /// None frees the link; an action creates the link on first use and takes over the
+  /// action's state (keeping own values that differ from the defaults while it loads).
+  void SetAction(TBasicAction* Value);
+  TEditButtonActionLinkEh* GetActionLink() const { return actionLink_.get(); }
+  TPopupMenu* GetDropdownMenu() const { return dropdownMenu_; }
+  void SetDropdownMenu(TPopupMenu* Value);
   bool GetEnabled() const { return enabled_; }
   void SetEnabled(bool Value);
   TBitmap* GetGlyph() const { return glyph_.get(); }
@@ -320,12 +382,22 @@ public:
   void SetWidth(int Value);
   TWinControl* GetEditControl() const { return editControl_; }
 
+  Q_INVOKABLE bool IsEnabledStored() const;
+  Q_INVOKABLE bool IsHintStored() const;
+  Q_INVOKABLE bool IsShortCutStored() const;
+  Q_INVOKABLE bool IsVisibleStored() const;
+
   TButtonClickEventEh OnClick;
+  PUBLISHED_EVENT_ACCESSORS(TButtonClickEventEh, OnClick)
   TButtonDownEventEh OnDown;
+  PUBLISHED_EVENT_ACCESSORS(TButtonDownEventEh, OnDown)
   /// The owner's change notification; without one the collection is told.
   std::function<void(TEditButtonEh* Item)> OnChangedInternal;
 
 protected:
+  /// Takes over the state of a TCustomAction; with CheckDefaults only where the button
+  /// still has its default value.
+  virtual void ActionChange(TObject* Sender, bool CheckDefaults);
   void NotifyChanged();
   bool enabled_ = true;
   std::unique_ptr<TBitmap> glyph_;
@@ -336,11 +408,40 @@ protected:
   bool visible_ = false;
   int width_ = 0;
   TWinControl* editControl_ = nullptr;
+  TPopupMenu* dropdownMenu_ = nullptr;
+  std::unique_ptr<TEditButtonActionLinkEh> actionLink_;
 };
+
+/// The link of an edit button to its action: a property follows the action only while the
+/// button shows the action's value.
+class TEditButtonActionLinkEh : public TActionLink {
+public:
+  explicit TEditButtonActionLinkEh(TEditButtonEh* AClient) : TActionLink(AClient), client_(AClient) {}
+  bool IsEnabledLinked() const override;
+  bool IsHintLinked() const override;
+  bool IsShortCutLinked() const override;
+  bool IsVisibleLinked() const override;
+  void SetEnabled(bool Value) override;
+  void SetHint(const String& Value) override;
+  void SetShortCut(int Value) override;
+  void SetVisible(bool Value) override;
+
+private:
+  TEditButtonEh* client_;
+};
+
+/// Shows Menu under the button control (its bottom-left corner on the screen), then drops the
+/// mouse-up of the press that opened it; false when there is no menu or no control.
+bool PopupEditButtonDropdownMenuEh(TControl* ButtonControl, TPopupMenu* Menu);
+
+/// Registers the edit-button classes and enumerations with the form reader (done at start-up
+/// as well).
+void RegisterToolCtrlsEhClasses();
 
 /// The main button of the number edit: Alt+Down opens it.
 class TDropDownEditButtonEh : public TEditButtonEh {
   Q_GADGET PUBLISHED_CLASS
+  Q_CLASSINFO("default:ShortCut", "32808")
 public:
   explicit TDropDownEditButtonEh(TCollection* Collection);
   explicit TDropDownEditButtonEh(TWinControl* EditControl);
@@ -349,12 +450,15 @@ public:
 /// The main button of the combo, date-time and lookup edits: visible, Alt+Down opens it.
 class TVisibleEditButtonEh : public TEditButtonEh {
   Q_GADGET PUBLISHED_CLASS
+  Q_CLASSINFO("default:ShortCut", "32808")
+  Q_CLASSINFO("default:Visible", "True")
 public:
   explicit TVisibleEditButtonEh(TCollection* Collection);
   explicit TVisibleEditButtonEh(TWinControl* EditControl);
 };
 
 class TEditButtonsEh : public TCollection {
+  Q_GADGET PUBLISHED_CLASS
 public:
   explicit TEditButtonsEh(TPersistent* Owner, TCollectionItemClass ItemClass = TCollectionItemClass::Of<TEditButtonEh>());
   TEditButtonEh* Add() { return static_cast<TEditButtonEh*>(TCollection::Add()); }
@@ -407,8 +511,13 @@ private:
 
 /// The library's speed button (the calculator's keys).
 class TSpeedButtonEh : public TEditButtonControlEh {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(bool Active READ GetActive WRITE SetActive)
+  Q_CLASSINFO("default:Active", "False")
+  Q_PROPERTY(TEditButtonStyleEh Style READ GetStyle WRITE SetStyle)
+  Q_CLASSINFO("default:Style", "ebsDropDownEh")
 public:
-  using TEditButtonControlEh::TEditButtonControlEh;
+  explicit TSpeedButtonEh(TComponent* AOwner) : TEditButtonControlEh(AOwner) {}
 };
 
 // =============================================================================================
@@ -464,6 +573,9 @@ protected:
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void WMMove(TMessage& Message) override;
   void WMNCHitTest(TWMNCHitTest& Message) override;
+  void CreateWnd() override;
+  /// Gives the window its shape: the triangle clips the window itself, not just its painting.
+  void ApplyWindowRegion();
   /// One drag step to a mouse point on the screen (the work area limits the parent).
   void DragTo(const TPoint& ScreenPoint);
 

@@ -4,7 +4,10 @@
 #include <map>
 #include <tuple>
 
+#include "classes/ClassRegistry.h"
+#include "classes/PropertyRegistry.h"
 #include "grid/ToolCtrlsEh.h"
+#include "ui/Forms.h"
 #include "system/Math.h"
 #include "ui/Graphics.h"
 #include "ui/WinApi.h"
@@ -258,7 +261,10 @@ TEditButtonEh::TEditButtonEh(TCollection* Collection) : TCollectionItem(Collecti
 TEditButtonEh::TEditButtonEh(TWinControl* EditControl)
     : TCollectionItem(nullptr), glyph_(std::make_unique<TBitmap>()), editControl_(EditControl) {}
 
-TEditButtonEh::~TEditButtonEh() = default;
+TEditButtonEh::~TEditButtonEh() {
+  // The link leaves its action before the rest of the item goes.
+  actionLink_.reset();
+}
 
 void TEditButtonEh::NotifyChanged() {
   if (OnChangedInternal) {
@@ -300,6 +306,8 @@ void TEditButtonEh::Assign(TPersistent* Source) {
     TCollectionItem::Assign(Source);
     return;
   }
+  SetAction(src->GetAction());
+  SetDropdownMenu(src->dropdownMenu_);
   SetEnabled(src->enabled_);
   SetGlyph(src->glyph_.get());
   SetHint(src->hint_);
@@ -313,7 +321,92 @@ void TEditButtonEh::Assign(TPersistent* Source) {
 }
 
 void TEditButtonEh::Click(TObject* Sender, bool& Handled) {
-  if (OnClick) OnClick(Sender, Handled);
+  if (OnClick) {
+    OnClick(Sender, Handled);
+    return;
+  }
+  if (!actionLink_ || !actionLink_->GetAction()) return;
+  TComponent* target = editControl_;
+  if (!target && GetCollection()) target = dynamic_cast<TComponent*>(GetCollection()->GetOwner());
+  actionLink_->Execute(target);
+  Handled = true;
+}
+
+void TEditButtonEh::InitiateAction() {
+  if (actionLink_) actionLink_->Update();
+}
+
+TBasicAction* TEditButtonEh::GetAction() const { return actionLink_ ? actionLink_->GetAction() : nullptr; }
+
+void TEditButtonEh::SetAction(TBasicAction* Value) {
+  if (!Value) {
+    actionLink_.reset();
+    return;
+  }
+  if (!actionLink_) actionLink_ = std::make_unique<TEditButtonActionLinkEh>(this);
+  actionLink_->SetAction(Value);
+  actionLink_->OnChange = [this](TObject* Sender) {
+    if (actionLink_ && Sender == actionLink_->GetAction()) ActionChange(Sender, false);
+  };
+  ActionChange(Value, Value->InState(csLoading));
+}
+
+void TEditButtonEh::ActionChange(TObject* Sender, bool CheckDefaults) {
+  auto* action = dynamic_cast<TCustomAction*>(Sender);
+  if (!action) return;
+  if (!CheckDefaults || GetEnabled()) SetEnabled(action->GetEnabled());
+  if (!CheckDefaults || GetHint().isEmpty()) SetHint(action->GetHint());
+  if (!CheckDefaults || GetShortCut() == 0) SetShortCut(action->GetShortCut());
+  if (!CheckDefaults || GetVisible()) SetVisible(action->GetVisible());
+}
+
+void TEditButtonEh::SetDropdownMenu(TPopupMenu* Value) {
+  if (Value == dropdownMenu_) return;
+  dropdownMenu_ = Value;
+  NotifyChanged();
+}
+
+bool TEditButtonEh::IsEnabledStored() const { return !actionLink_ || !actionLink_->IsEnabledLinked(); }
+bool TEditButtonEh::IsHintStored() const { return !actionLink_ || !actionLink_->IsHintLinked(); }
+bool TEditButtonEh::IsShortCutStored() const { return !actionLink_ || !actionLink_->IsShortCutLinked(); }
+bool TEditButtonEh::IsVisibleStored() const { return !actionLink_ || !actionLink_->IsVisibleLinked(); }
+
+// ---- the action link ----
+
+bool TEditButtonActionLinkEh::IsEnabledLinked() const {
+  return TActionLink::IsEnabledLinked() && client_->GetEnabled() == CustomAction()->GetEnabled();
+}
+bool TEditButtonActionLinkEh::IsHintLinked() const {
+  return TActionLink::IsHintLinked() && client_->GetHint() == CustomAction()->GetHint();
+}
+bool TEditButtonActionLinkEh::IsShortCutLinked() const {
+  return TActionLink::IsShortCutLinked() && client_->GetShortCut() == CustomAction()->GetShortCut();
+}
+bool TEditButtonActionLinkEh::IsVisibleLinked() const {
+  return TActionLink::IsVisibleLinked() && client_->GetVisible() == CustomAction()->GetVisible();
+}
+void TEditButtonActionLinkEh::SetEnabled(bool Value) {
+  if (IsEnabledLinked()) client_->SetEnabled(Value);
+}
+void TEditButtonActionLinkEh::SetHint(const String& Value) {
+  if (IsHintLinked()) client_->SetHint(Value);
+}
+void TEditButtonActionLinkEh::SetShortCut(int Value) {
+  if (IsShortCutLinked()) client_->SetShortCut(Value);
+}
+void TEditButtonActionLinkEh::SetVisible(bool Value) {
+  if (IsVisibleLinked()) client_->SetVisible(Value);
+}
+
+// ---- the drop-down menu ----
+
+bool PopupEditButtonDropdownMenuEh(TControl* ButtonControl, TPopupMenu* Menu) {
+  if (!ButtonControl || !Menu) return false;
+  const TPoint p = ButtonControl->ClientToScreen(TPoint(0, ButtonControl->GetHeight()));
+  Menu->SetPopupComponent(ButtonControl);
+  Menu->Popup(p.X, p.Y);
+  KillMouseUp(ButtonControl);
+  return true;
 }
 
 TEditButtonControlEh* TEditButtonEh::CreateEditButtonControl() {
@@ -467,3 +560,25 @@ void TEditButtonControlEh::Paint() {
   PaintButtonControlEh(GetCanvas(), TRect(0, 0, GetWidth(), GetHeight()), back, EditButtonStyleToDrawStyle(style_),
                        down, GetFlat(), active_, GetEnabled(), cbUnchecked);
 }
+
+// ---- registration ----
+
+void RegisterToolCtrlsEhClasses() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterUiClasses();
+  RegisterActnListClasses();
+  RegisterEnumNames<TEditButtonStyleEh>({"ebsDropDownEh", "ebsEllipsisEh", "ebsGlyphEh", "ebsUpDownEh", "ebsPlusEh",
+                                         "ebsMinusEh", "ebsAltDropDownEh", "ebsAltUpDownEh"});
+  RegisterEventType<TObject*, bool&>();
+  RegisterEventType<TObject*, bool, bool&, bool&>();
+  RegisterClass<TEditButtonEh>();
+  RegisterClass<TDropDownEditButtonEh>();
+  RegisterClass<TVisibleEditButtonEh>();
+  RegisterClass<TSpeedButtonEh>();
+}
+
+namespace {
+const bool GToolCtrlsEhRegistered = (RegisterToolCtrlsEhClasses(), true);
+}  // namespace

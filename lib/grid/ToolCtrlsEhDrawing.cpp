@@ -6,7 +6,9 @@
 
 #include "grid/ToolCtrlsEh.h"
 #include "system/Math.h"
+#include "classes/Streams.h"
 #include "ui/Graphics.h"
+#include "ui/ImgListDraw.h"
 
 // The classic check-box glyph strip is 4 x 3 images of 13 x 13 pixels.
 int DefaultCheckBoxWidth = 13;
@@ -149,4 +151,59 @@ void DrawTreeElement(TCanvas* Canvas, const TRect& ARect, TTreeElementEh Element
     default: break;
   }
   if (Element != tehVLine) DottedLine(Canvas, cx, cy, ARect.Right, cy, DotPhase);
+}
+
+// ---- images ----
+
+void DrawImage(HDC DC, const TRect& ARect, TCustomImageList* Images, int ImageIndex, bool Selected) {
+  if (!DC || !Images) return;
+  const int w = Images->GetWidth(), h = Images->GetHeight();
+  const int left = (ARect.Left + ARect.Right - w) / 2;
+  const int top = (ARect.Top + ARect.Bottom - h) / 2;
+  const TColorRef bk = ImageListColorToRGB(Images->GetBkColor());
+  const TColorRef fg = ImageListColorToRGB(Selected ? clHighlight : Images->GetBlendColor());
+  // The list has no mask-only image type here: its images are always drawn as images.
+  const UINT style = ILD_NORMAL | (Selected ? ILD_SELECTED : 0);
+  const bool inside = left >= ARect.Left && top >= ARect.Top && left + w <= ARect.Right && top + h <= ARect.Bottom;
+  if (inside) {
+    ImageList_DrawEx(Images, ImageIndex, DC, left, top, 0, 0, bk, fg, style);
+    return;
+  }
+  TRegion saved;
+  const bool hadClip = GetClipRgn(DC, &saved) == 1;
+  IntersectClipRect(DC, ARect.Left, ARect.Top, ARect.Right, ARect.Bottom);
+  ImageList_DrawEx(Images, ImageIndex, DC, left, top, 0, 0, bk, fg, style);
+  SelectClipRgn(DC, hadClip ? &saved : nullptr);
+}
+
+// ---- picture-stream format detectors ----
+
+bool TGraphicStreamFormatDetector::CheckStreamSignature(TStream*) { return false; }
+TGraphicClass TGraphicStreamFormatDetector::GetGraphicClass() { return nullptr; }
+
+TGraphicStreamFormatsEh::TGraphicStreamFormatsEh() = default;
+TGraphicStreamFormatsEh::~TGraphicStreamFormatsEh() = default;
+
+void TGraphicStreamFormatsEh::RegisterGraphicStreamFormatDetector(TGraphicStreamFormatDetector* Detector) {
+  if (Detector) detectors_.emplace_back(Detector);
+}
+
+TGraphicStreamFormatDetector* TGraphicStreamFormatsEh::GetGraphicStreamFormatDetector(int Index) const {
+  return detectors_.at(size_t(Index)).get();
+}
+
+TGraphicClass TGraphicStreamFormatsEh::FindClassFromStreamHeader(TStream* Stream) const {
+  if (!Stream) return nullptr;
+  const auto start = Stream->GetPosition();
+  for (const auto& d : detectors_) {
+    const bool found = d->CheckStreamSignature(Stream);
+    Stream->SetPosition(start);
+    if (found) return d->GetGraphicClass();
+  }
+  return nullptr;
+}
+
+TGraphicStreamFormatsEh* GraphicStreamFormatsEh() {
+  static TGraphicStreamFormatsEh formats;
+  return &formats;
 }

@@ -1,6 +1,8 @@
 // The size grip of the library's drop-downs: a small triangle in one corner of a popup that
 // the user drags to resize the popup. The popup tells the grip which corner to sit in (message
 // 1124 after placement) and is told through OnParentResized when a drag changed its size.
+#include <QWidget>
+
 #include "grid/ToolCtrlsEh.h"
 #include "ui/Forms.h"
 #include "ui/WinApi.h"
@@ -107,10 +109,27 @@ void TSizeGripEh::ChangePosition(TSizeGripChangePosition NewPosition) {
 void TSizeGripEh::UpdateWindowRegion() {
   if (!triangleWindow_) {
     region_ = TRegion(Rect(0, 0, width_, height_));
+    ApplyWindowRegion();
     return;
   }
   std::vector<TPoint> pts = SizeGripTrianglePoints(position_, width_, height_);
   region_ = TRegion::FromPolygon(pts.data(), int(pts.size()), false);
+  ApplyWindowRegion();
+}
+
+void TSizeGripEh::ApplyWindowRegion() {
+  QWidget* w = WidgetIfAllocated();
+  if (!w) return;
+  // The whole rectangle needs no mask: clearing it keeps the window plain.
+  if (triangleWindow_)
+    w->setMask(region_.Qt());
+  else
+    w->clearMask();
+}
+
+void TSizeGripEh::CreateWnd() {
+  TCustomControl::CreateWnd();
+  ApplyWindowRegion();
 }
 
 bool TSizeGripEh::GetWindowVisible() const { return WidgetIfAllocated() && GetShowingWindow(); }

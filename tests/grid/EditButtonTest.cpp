@@ -174,3 +174,277 @@ TEST(EditButtonControl, SpinPressRepeatsAndOtherHalfReleases) {
 }
 
 }  // namespace
+
+// ---- actions, the drop-down menu and form resources ----
+
+#include "classes/ClassRegistry.h"
+#include "classes/FormResource.h"
+#include "classes/PropertyRegistry.h"
+#include "ui/ActnList.h"
+#include "ui/Menus.h"
+
+/// A single button and a collection of buttons owned by a component, as edits hold them (outside
+/// the unnamed namespace: form text names its class).
+class TEditButtonsTestHost : public TComponent {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(TVisibleEditButtonEh* EditButton READ GetEditButton WRITE SetEditButton)
+  Q_PROPERTY(TEditButtonsEh* EditButtons READ GetEditButtons WRITE SetEditButtons)
+public:
+  explicit TEditButtonsTestHost(TComponent* AOwner)
+      : TComponent(AOwner), button_(static_cast<TWinControl*>(nullptr)), buttons_(this) {}
+  TVisibleEditButtonEh* GetEditButton() const { return const_cast<TVisibleEditButtonEh*>(&button_); }
+  TEditButtonsEh* GetEditButtons() const { return const_cast<TEditButtonsEh*>(&buttons_); }
+  void SetEditButton(TVisibleEditButtonEh* Value) { button_.Assign(Value); }
+  void SetEditButtons(TEditButtonsEh* Value) { buttons_.Assign(Value); }
+  void GetChildren(const TGetChildProc& Proc, TComponent*) override {
+    for (int i = 0; i < GetComponentCount(); ++i) Proc(GetComponent(i));
+  }
+
+private:
+  TVisibleEditButtonEh button_;
+  TEditButtonsEh buttons_;
+};
+
+namespace {
+
+/// A popup menu that remembers where it was asked to show instead of showing.
+class TRecordingMenu : public TPopupMenu {
+public:
+  using TPopupMenu::TPopupMenu;
+  void Popup(int X, int Y) override {
+    shown.push_back(TPoint(X, Y));
+  }
+  std::vector<TPoint> shown;
+};
+
+TEST(EditButtonAction, ButtonFollowsTheActionsState) {
+  TAction action(nullptr);
+  TEditButtonsEh buttons(nullptr);
+  TEditButtonEh* b = buttons.Add();
+  action.SetEnabled(false);
+  action.SetHint(QStringLiteral("Найти"));
+  action.SetShortCut(16454);  // Ctrl+F
+  action.SetVisible(true);
+  b->SetAction(&action);
+  EXPECT_FALSE(b->GetEnabled());
+  EXPECT_EQ(b->GetHint(), QStringLiteral("Найти"));
+  EXPECT_EQ(b->GetShortCut(), 16454);
+  EXPECT_TRUE(b->GetVisible());
+
+  // Each later change of the action reaches the button.
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::function<bool()> followed;
+  } steps[] = {
+      {"enabled", [&] { action.SetEnabled(true); }, [&] { return b->GetEnabled(); }},
+      {"hint", [&] { action.SetHint(QStringLiteral("Искать")); }, [&] { return b->GetHint() == QStringLiteral("Искать"); }},
+      {"shortcut", [&] { action.SetShortCut(0); }, [&] { return b->GetShortCut() == 0; }},
+      {"visible", [&] { action.SetVisible(false); }, [&] { return !b->GetVisible(); }},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    EXPECT_TRUE(s.followed()) << s.what;
+  }
+}
+
+TEST(EditButtonAction, ActionStillLoadingKeepsTheButtonsOwnValues) {
+  TAction action(nullptr);
+  action.SetHint(QStringLiteral("action"));
+  action.SetShortCut(16454);
+  action.SetEnabled(false);
+  action.SetVisible(false);
+  action.IncludeState(csLoading);
+  TEditButtonEh own(static_cast<TWinControl*>(nullptr));
+  own.SetHint(QStringLiteral("own"));
+  own.SetShortCut(32808);
+  own.SetEnabled(false);  // not the default: kept
+  own.SetAction(&action);
+  EXPECT_EQ(own.GetHint(), QStringLiteral("own"));
+  EXPECT_EQ(own.GetShortCut(), 32808);
+  EXPECT_FALSE(own.GetVisible());  // default false is not true: kept as it is
+
+  TEditButtonEh fresh(static_cast<TWinControl*>(nullptr));
+  fresh.SetVisible(true);
+  fresh.SetAction(&action);
+  EXPECT_EQ(fresh.GetHint(), QStringLiteral("action"));
+  EXPECT_EQ(fresh.GetShortCut(), 16454);
+  EXPECT_FALSE(fresh.GetEnabled());
+  EXPECT_FALSE(fresh.GetVisible());
+}
+
+TEST(EditButtonAction, LinkedPropertiesAreNotStored) {
+  TAction action(nullptr);
+  action.SetHint(QStringLiteral("a"));
+  TEditButtonEh b(static_cast<TWinControl*>(nullptr));
+  EXPECT_TRUE(b.IsHintStored());
+  b.SetAction(&action);
+  EXPECT_FALSE(b.IsEnabledStored());
+  EXPECT_FALSE(b.IsHintStored());
+  EXPECT_FALSE(b.IsShortCutStored());
+  EXPECT_FALSE(b.IsVisibleStored());
+  b.SetHint(QStringLiteral("b"));  // the button now differs: its own value is stored
+  EXPECT_TRUE(b.IsHintStored());
+  EXPECT_FALSE(b.IsEnabledStored());
+}
+
+TEST(EditButtonAction, ClickRunsTheActionUnlessOnClickIsAssigned) {
+  InitializeForms();
+  TForm edit(nullptr);
+  TAction action(nullptr);
+  std::vector<TComponent*> runBy;
+  action.OnExecute = [&](TObject* Sender) {
+    runBy.push_back(static_cast<TBasicAction*>(Sender)->GetActionComponent());
+  };
+
+  TEditButtonEh single(&edit);
+  single.SetAction(&action);
+  bool handled = false;
+  single.Click(&single, handled);
+  EXPECT_TRUE(handled);
+  ASSERT_EQ(runBy.size(), 1u);
+  EXPECT_EQ(runBy[0], &edit);  // the edit control runs it
+  EXPECT_EQ(action.GetActionComponent(), nullptr);
+
+  TEditButtonsTestHost host(nullptr);
+  TEditButtonEh* item = host.GetEditButtons()->Add();
+  item->SetAction(&action);
+  handled = false;
+  item->Click(item, handled);
+  EXPECT_TRUE(handled);
+  ASSERT_EQ(runBy.size(), 2u);
+  EXPECT_EQ(runBy[1], &host);  // the collection's owner runs it
+
+  int clicks = 0;
+  item->OnClick = [&](TObject*, bool&) { ++clicks; };
+  handled = false;
+  item->Click(item, handled);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(handled);  // OnClick decides
+  EXPECT_EQ(runBy.size(), 2u);
+
+  TEditButtonEh none(static_cast<TWinControl*>(nullptr));
+  handled = false;
+  none.Click(&none, handled);
+  EXPECT_FALSE(handled);
+}
+
+TEST(EditButtonAction, InitiateActionUpdatesAndTheLinkEndsCleanly) {
+  auto action = std::make_unique<TAction>(nullptr);
+  int updates = 0;
+  action->OnUpdate = [&](TObject*) { ++updates; };
+  TEditButtonEh b(static_cast<TWinControl*>(nullptr));
+  b.InitiateAction();  // no action: nothing
+  b.SetAction(action.get());
+  EXPECT_EQ(action->ClientCount(), 1);
+  b.InitiateAction();
+  EXPECT_EQ(updates, 1);
+
+  TEditButtonEh copy(static_cast<TWinControl*>(nullptr));
+  copy.Assign(&b);
+  EXPECT_EQ(copy.GetAction(), action.get());
+  EXPECT_EQ(action->ClientCount(), 2);
+
+  b.SetAction(nullptr);
+  EXPECT_EQ(b.GetAction(), nullptr);
+  EXPECT_EQ(action->ClientCount(), 1);
+
+  action.reset();  // a destroyed action leaves no dangling link behind
+  EXPECT_EQ(copy.GetAction(), nullptr);
+  bool handled = false;
+  copy.Click(&copy, handled);
+  EXPECT_FALSE(handled);
+  copy.InitiateAction();
+}
+
+TEST(EditButtonMenu, AssignCopiesTheMenuAndItShowsBelowTheButton) {
+  InitializeForms();
+  TForm form(nullptr);
+  form.SetBounds(100, 50, 200, 100);
+  auto* button = new TEditButtonControlEh(&form);
+  static_cast<TControl*>(button)->SetParent(&form);
+  button->SetBounds(30, 10, 17, 21);
+  TRecordingMenu menu(nullptr);
+
+  TEditButtonEh b(static_cast<TWinControl*>(nullptr));
+  b.SetDropdownMenu(&menu);
+  TEditButtonEh copy(static_cast<TWinControl*>(nullptr));
+  copy.Assign(&b);
+  ASSERT_EQ(copy.GetDropdownMenu(), &menu);
+
+  EXPECT_TRUE(PopupEditButtonDropdownMenuEh(button, copy.GetDropdownMenu()));
+  ASSERT_EQ(menu.shown.size(), 1u);
+  EXPECT_EQ(menu.shown[0], button->ClientToScreen(TPoint(0, 21)));
+  EXPECT_EQ(menu.GetPopupComponent(), button);
+  EXPECT_FALSE(PopupEditButtonDropdownMenuEh(button, nullptr));
+  EXPECT_EQ(menu.shown.size(), 1u);
+}
+
+const char* const kEditHost = R"(object Host: TEditButtonsTestHost
+  EditButton.ShortCut = 0
+  EditButton.Style = ebsEllipsisEh
+  EditButton.Visible = False
+  EditButton.Width = 15
+  EditButtons = <
+    item
+      DropdownMenu = Menu1
+      Hint = 'Список'
+      Width = 12
+    end
+    item
+      Action = Act1
+      Style = ebsUpDownEh
+    end>
+  object Menu1: TPopupMenu
+  end
+  object Act1: TAction
+    Hint = 'Run'
+    ShortCut = 16466
+  end
+end
+)";
+
+TEST(EditButtonStreaming, ButtonsRoundTripThroughFormText) {
+  RegisterToolCtrlsEhClasses();
+  RegisterClass<TEditButtonsTestHost>();
+  auto check = [](TEditButtonsTestHost& host, const char* pass) {
+    SCOPED_TRACE(pass);
+    TVisibleEditButtonEh* single = host.GetEditButton();
+    EXPECT_EQ(single->GetStyle(), ebsEllipsisEh);
+    EXPECT_EQ(single->GetWidth(), 15);
+    EXPECT_FALSE(single->GetVisible());
+    EXPECT_EQ(single->GetShortCut(), 0);
+    TEditButtonsEh* items = host.GetEditButtons();
+    ASSERT_EQ(items->Count(), 2);
+    TEditButtonEh* first = items->GetEditButton(0);
+    EXPECT_EQ(first->GetDropdownMenu(), host.FindComponent(QStringLiteral("Menu1")));
+    EXPECT_NE(first->GetDropdownMenu(), nullptr);
+    EXPECT_EQ(first->GetHint(), QStringLiteral("Список"));
+    EXPECT_EQ(first->GetWidth(), 12);
+    EXPECT_EQ(first->GetStyle(), ebsDropDownEh);
+    TEditButtonEh* second = items->GetEditButton(1);
+    EXPECT_EQ(second->GetAction(), host.FindComponent(QStringLiteral("Act1")));
+    EXPECT_NE(second->GetAction(), nullptr);
+    EXPECT_EQ(second->GetStyle(), ebsUpDownEh);
+    EXPECT_EQ(second->GetHint(), QStringLiteral("Run"));  // from the action
+    EXPECT_EQ(second->GetShortCut(), 16466);
+  };
+
+  TEditButtonsTestHost host(nullptr);
+  ReadComponentText(QByteArray(kEditHost), QStringLiteral("host"), &host);
+  check(host, "read");
+
+  const QByteArray text = WriteComponentText(&host);
+  // What the action supplies is not written with the button; the defaults are not written.
+  EXPECT_EQ(text.count("Hint = 'Run'"), 1) << text.constData();
+  EXPECT_EQ(text.count("ShortCut = 16466"), 1) << text.constData();
+  EXPECT_FALSE(text.contains("Style = ebsDropDownEh")) << text.constData();
+
+  TEditButtonsTestHost again(nullptr);
+  ReadComponentText(text, QStringLiteral("written"), &again);
+  check(again, "written and read again");
+}
+
+}  // namespace
+
+#include "EditButtonTest.moc"

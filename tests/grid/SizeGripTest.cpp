@@ -2,6 +2,8 @@
 // corner, and dragging that resizes the parent inside the work area.
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include "grid/ToolCtrlsEh.h"
 #include "ui/Forms.h"
 #include "ui/WinApi.h"
@@ -77,6 +79,30 @@ TEST(SizeGrip, TriangleWindowAnswersOnlyInItsCorner) {
   }
   EXPECT_EQ(SizeGripTrianglePoints(sgpBottomRight, 17, 17),
             (std::vector<TPoint>{TPoint(0, 17), TPoint(17, 17), TPoint(17, 0)}));
+}
+
+TEST(SizeGrip, TheWindowItselfHasTheShapeOfTheTriangle) {
+  GripFixture f(sgpBottomRight);
+  QWidget* w = f.grip->Widget();
+  ASSERT_NE(w, nullptr);
+  const int gw = f.grip->GetWidth(), gh = f.grip->GetHeight();
+  struct Case {
+    TSizeGripPostion pos;
+    QPoint inside, outside;
+  } cases[] = {
+      {sgpBottomRight, QPoint(gw - 2, gh - 2), QPoint(1, 1)},
+      {sgpTopLeft, QPoint(1, 1), QPoint(gw - 2, gh - 2)},  // the window is made anew for a new corner
+  };
+  for (const Case& c : cases) {
+    f.grip->SetPosition(c.pos);
+    w = f.grip->Widget();
+    EXPECT_TRUE(w->mask().contains(c.inside)) << c.pos;
+    EXPECT_FALSE(w->mask().contains(c.outside)) << c.pos;
+  }
+  f.grip->SetTriangleWindow(false);
+  EXPECT_TRUE(f.grip->Widget()->mask().isEmpty());  // no mask: the whole rectangle
+  f.grip->SetTriangleWindow(true);
+  EXPECT_TRUE(f.grip->Widget()->mask().contains(QPoint(1, 1)));
 }
 
 TEST(SizeGrip, SitsInItsCornerAndReturnsThereWhenMoved) {
