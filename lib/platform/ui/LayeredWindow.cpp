@@ -3,9 +3,9 @@
 // with the window and a recreated window starts plain until they are applied again.
 #include "ui/LayeredWindow.h"
 
-#include <QBitmap>
 #include <QImage>
 #include <QPixmap>
+#include <QRegion>
 #include <QVariant>
 #include <QWidget>
 
@@ -67,7 +67,20 @@ void UpdateLayeredWindowMask(HWND Wnd) {
   if (w->width() <= 0 || w->height() <= 0) return;
   QImage shot = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
   if (shot.size() != w->size()) shot = shot.scaled(w->size());
-  const QColor key = ColorToQColor(TColor(w->property(kKey).toUInt()));
-  QImage mask = shot.createMaskFromColor(key.rgb(), Qt::MaskOutColor);
-  w->setMask(QBitmap::fromImage(mask));
+  const QRgb key = ColorToQColor(TColor(w->property(kKey).toUInt())).rgb() | 0xFF000000u;
+  // The visible part: every run of pixels of another colour, row by row.
+  QRegion visible;
+  for (int y = 0; y < shot.height(); ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+    for (int x = 0; x < shot.width();) {
+      if ((line[x] | 0xFF000000u) == key) {
+        ++x;
+        continue;
+      }
+      int start = x;
+      while (x < shot.width() && (line[x] | 0xFF000000u) != key) ++x;
+      visible += QRect(start, y, x - start, 1);
+    }
+  }
+  w->setMask(visible);
 }
