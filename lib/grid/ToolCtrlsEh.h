@@ -497,6 +497,9 @@ protected:
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void UpdateDownButtonNum(int X, int Y);
+  /// The bitmap style: the speed button's glyph and caption; a flat button clips them one
+  /// pixel inside and draws an edge when active or a frame in the host colour otherwise.
+  void PaintGlyphButton(TColor Back);
 
 private:
   bool IsUpDown() const { return style_ == ebsUpDownEh || style_ == ebsAltUpDownEh; }

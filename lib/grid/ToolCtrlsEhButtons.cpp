@@ -545,17 +545,39 @@ void TEditButtonControlEh::MouseUp(TMouseButton Button, TShiftState Shift, int X
   if (timer_) timer_->SetEnabled(false);
 }
 
+void TEditButtonControlEh::PaintGlyphButton(TColor Back) {
+  TCanvas* c = GetCanvas();
+  const TRect r(0, 0, GetWidth(), GetHeight());
+  if (!GetFlat()) {
+    TSpeedButton::Paint();
+    return;
+  }
+  // A flat glyph button draws its own one-pixel border: the speed button paints inside it.
+  const int saved = c->SaveDC();
+  c->IntersectClipRect(TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1));
+  TSpeedButton::Paint();
+  c->RestoreDC(saved);
+  TRect edge = r;
+  if (active_) {
+    const bool pressed = state_ == bsDown || state_ == bsExclusive;
+    c->DrawEdge(edge, pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+  } else {
+    c->GetBrush()->SetColor(Back);
+    c->FrameRect(edge);
+  }
+}
+
 void TEditButtonControlEh::Click() {
   if (noClick_) return;
   TSpeedButton::Click();
 }
 
 void TEditButtonControlEh::Paint() {
+  TColor back = GetParent() ? GetParent()->GetColor() : clBtnFace;
   if (style_ == ebsGlyphEh) {
-    TSpeedButton::Paint();
+    PaintGlyphButton(back);
     return;
   }
-  TColor back = GetParent() ? GetParent()->GetColor() : clBtnFace;
   int down = (state_ == bsDown || state_ == bsExclusive) ? downNum_ : 0;
   PaintButtonControlEh(GetCanvas(), TRect(0, 0, GetWidth(), GetHeight()), back, EditButtonStyleToDrawStyle(style_),
                        down, GetFlat(), active_, GetEnabled(), cbUnchecked);

@@ -228,8 +228,7 @@ void TPopupListboxEh::DefaultDrawItem(int Index, TRect Rect, TOwnerDrawState Sta
   c->FillRect(imageRect);
   int imageIndex = Index;
   if (OnGetImageIndex) OnGetImageIndex(GetOwner(), Index, imageIndex);
-  const int imageY = imageRect.Top + (imageRect.Bottom - imageRect.Top - imageList_->GetHeight()) / 2;
-  imageList_->Draw(c, imageRect.Left + 2, imageY, imageIndex, selected ? dsSelected : dsNormal, itImage, enabled_);
+  DrawImage(c, imageRect, imageList_, imageIndex, selected);
   c->GetBrush()->SetColor(selected ? clHighlight : color_);
   c->GetFont()->SetColor(selected ? clHighlightText : GetFont()->GetColor());
   c->FillRect(textRect);

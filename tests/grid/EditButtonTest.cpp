@@ -146,6 +146,7 @@ struct TestButton : TEditButtonControlEh {
   using TEditButtonControlEh::MouseDown;
   using TEditButtonControlEh::MouseMove;
   using TEditButtonControlEh::MouseUp;
+  using TEditButtonControlEh::Paint;
 };
 
 TEST(EditButtonControl, SpinPressRepeatsAndOtherHalfReleases) {
@@ -171,6 +172,46 @@ TEST(EditButtonControl, SpinPressRepeatsAndOtherHalfReleases) {
   EXPECT_FALSE(b->Repeater().Running());
   b->RepeatTimerTick();
   EXPECT_EQ(downs.size(), 3u);
+}
+
+TEST(EditButtonControl, FlatGlyphButtonDrawsItsOwnBorder) {
+  InitializeForms();
+  struct Case {
+    const char* what;
+    bool flat, active, down;
+    const char* border;  // the last call, over the whole button
+  } cases[] = {
+      {"flat, inactive: a frame in the host colour", true, false, false, "FrameRect 0,0,17,21"},
+      {"flat, hot: raised", true, true, false, "DrawEdge 0,0,17,21 edge=4 "},
+      {"flat, hot and held down: sunken", true, true, true, "DrawEdge 0,0,17,21 edge=2 "},
+      {"raised button: the speed button's own face", false, false, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TForm form(nullptr);
+    form.SetColor(clYellow);
+    auto* b = new TestButton(&form);
+    static_cast<TControl*>(b)->SetParent(&form);
+    b->SetBounds(0, 0, 17, 21);
+    b->SetStyle(ebsGlyphEh);
+    b->SetFlat(c.flat);
+    b->SetActive(c.active);
+    if (c.down) b->SetAlwaysDown(true);
+    TCanvasRecorder rec;
+    b->GetCanvas()->SetRecorder(&rec);
+    b->Paint();
+    b->GetCanvas()->SetRecorder(nullptr);
+    ASSERT_FALSE(rec.Calls.empty());
+    const String calls = rec.Joined();
+    EXPECT_EQ(calls.contains(QStringLiteral("IntersectClipRect 1,1,16,20")), c.flat) << calls.toStdString();
+    if (c.border) {
+      EXPECT_TRUE(rec.Calls.back().startsWith(QString::fromLatin1(c.border))) << calls.toStdString();
+      if (!c.active) {
+        EXPECT_TRUE(rec.Calls.back().contains(QStringLiteral("color=#FFFF00"))) << calls.toStdString();
+      }
+    }
+    EXPECT_FALSE(b->GetCanvas()->HasClip());
+  }
 }
 
 }  // namespace
