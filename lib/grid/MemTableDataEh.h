@@ -750,7 +750,7 @@ public:
   int Count() const { return static_cast<int>(FItems.size()); }
   TIndexItemEh* Items(int I) const { return FItems[I]; }
   Variant KeyValue(int I) const { return FItems[I]->Key; }
-  void SetKeyValue(int I, const Variant& Value) { FItems[I]->Key = Value; }
+  void SetKeyValue(int I, const Variant& Value);
   TRecordsListEh* RecordsList() const;
 
   void ClearIndex();
@@ -770,8 +770,17 @@ private:
   void CheckUnique(const Variant& Key, int ExceptListIndex) const;
   void RemoveItemAt(int Position);
   static bool InIndex(TMemoryRecordEh* Rec) { return Rec->GetUpdateStatus() != usDeleted; }
+  void SortItems(int L, int R);
+  void PutItem(int Position, TIndexItemEh* Item);
+  void TakeItem(int Position);
+  void RecodeKeys();
+  bool FindByCode(const Variant& Key, int& Lo, int& Hi) const;
 
   std::vector<TIndexItemEh*> FItems;
+  // Beside each item, its key's first characters packed into a number (KeyCodeEh), so that a
+  // search settles most steps in one contiguous array; usable while every key has a code.
+  std::vector<quint64> FCodes;
+  int FUncodedKeys = 0;
   bool FActive = false;
   String FFields;
   std::vector<int> FFieldIndexes;
@@ -951,6 +960,14 @@ private:
 
 enum TDataSetExprParserTypeEh { dsptFilterEh, dsptAggregateEh };
 
+// A node of a parsed expression with its field (if it names one) resolved to a position in the
+// table's structure once, so that evaluating a record looks nothing up.
+struct TResolvedExprNodeEh {
+  const TExprNode* Node = nullptr;
+  int FieldPos = -1;
+  std::vector<TResolvedExprNodeEh> Args;
+};
+
 class TDataSetExprParserEh : public TObject {
 public:
   TDataSetExprParserEh(TDataSet* DataSet, TDataSetExprParserTypeEh ParserType);
@@ -970,8 +987,13 @@ private:
   TDataSetExprParserTypeEh FParserType;
   TFilterOptions FFilterOptions;
   std::shared_ptr<TExprNode> FRoot;
-  std::unordered_map<const TExprNode*, int> FFieldPos;  // structure position of each field node
+  TResolvedExprNodeEh FResolved;  // the tree of FRoot with the fields' structure positions
 };
+
+// The ordering (-1, 0, 1) a filter's relational operators give two stored values, answered
+// directly for two numbers (integers, reals, dates) and, when TextsToo, two texts compared
+// case-sensitively; false (Order untouched) for any pair that needs the general variant rules.
+bool CompareFilterValuesEh(const Variant& A, const Variant& B, bool TextsToo, int& Order);
 
 // The LIKE match of filter expressions ("%" any run, "_" one character).
 bool ExprLikeEh(const String& Value, const String& Pattern, bool CaseInsensitive);

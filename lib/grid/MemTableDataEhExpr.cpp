@@ -13,6 +13,8 @@
 #include "grid/VeDizVCL.h"
 #include "system/DateTime.h"
 
+#include <optional>
+
 namespace {
 
 // Program-wide evaluation state (one thread evaluates one expression at a time).
@@ -132,46 +134,125 @@ bool ExprLikeEh(const String& AValue, const String& APattern, bool CaseInsensiti
   return true;
 }
 
+// Operands of comparisons are read where they are stored (record values, constants) and compared
+// directly when both are numbers or both texts; any other pair takes the variant rules. The
+// direct comparisons give exactly what those rules give for such pairs.
+namespace {
+
+bool IsIntegerType(TVarType T) {
+  switch (T) {
+    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord: case varLongWord: case varInt64:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsRealType(TVarType T) { return T == varDouble || T == varSingle || T == varDate; }
+
+template <class T>
+int Sign3(T A, T B) { return A < B ? -1 : (B < A ? 1 : 0); }
+
+}  // namespace
+
+bool CompareFilterValuesEh(const Variant& A, const Variant& B, bool TextsToo, int& Order) {
+  const TVarType TA = A.VarType();
+  const TVarType TB = B.VarType();
+  const bool IA = IsIntegerType(TA);
+  const bool IB = IsIntegerType(TB);
+  if (IA && IB) {
+    Order = Sign3(A.ToInt64(), B.ToInt64());
+    return true;
+  }
+  if ((IA || IsRealType(TA)) && (IB || IsRealType(TB))) {
+    Order = Sign3(A.ToDouble(), B.ToDouble());
+    return true;
+  }
+  if (TextsToo && IsText(A) && IsText(B)) {
+    Order = CompareTextValuesEh(A.StrRef(), B.StrRef());
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
+enum TTruthEh : std::uint8_t { trFalse, trTrue, trNull };
+
+// The outcome of a node in a logical context: a truth when the node yields one directly, else
+// the node's value, converted only where the logical operator looks at it.
+struct TLogicalEh {
+  TTruthEh Truth = trNull;
+  std::optional<Variant> Value;
+  bool IsClear() const { return Value ? Value->IsClear() : Truth == trNull; }
+  bool ToBoolean() const { return Value ? Value->ToBoolean() : Truth == trTrue; }
+};
+
+Variant TruthToVariant(TTruthEh T) { return T == trNull ? Null() : Bool(T == trTrue); }
+
+}  // namespace
+
 struct TExprEvaluatorEh {
+  using TNode = TResolvedExprNodeEh;
   TDataSetExprParserEh* Owner;
   TMemoryRecordEh* Rec = nullptr;
   TRecordsViewEh* View = nullptr;
 
   bool CaseInsensitiveFilter() const { return Owner->FFilterOptions.Contains(foCaseInsensitive); }
 
-  Variant Eval(const TExprNode* Node) {
-    switch (Node->NodeClass) {
-      case nodeFIELD: return FieldValue(Node);
-      case nodeCONST: return Node->Value;
-      case nodeUNARY: return Unary(Node);
-      case nodeBINARY: return Binary(Node);
-      case nodeCOMPARE: return Compare(Node);
-      case nodeFUNC: return Function(Node);
-      default:
-        throw Exception(QStringLiteral("Operator <%1:%2> not supported.").arg(int(Node->NodeClass)).arg(int(Node->Operator)));
+  [[noreturn]] static void NotSupported(const TExprNode* Node) {
+    throw Exception(QStringLiteral("Operator <%1:%2> not supported.").arg(int(Node->NodeClass)).arg(int(Node->Operator)));
+  }
+
+  Variant Eval(const TNode& N) {
+    switch (N.Node->NodeClass) {
+      case nodeFIELD: return FieldValue(N);
+      case nodeCONST: return N.Node->Value;
+      case nodeUNARY: return Unary(N);
+      case nodeBINARY: return Binary(N);
+      case nodeCOMPARE: return Compare(N);
+      case nodeFUNC: return Function(N);
+      default: NotSupported(N.Node);
     }
   }
 
-  Variant FieldValue(const TExprNode* Node) {
-    auto It = Owner->FFieldPos.find(Node);
-    const int Pos = It != Owner->FFieldPos.end() ? It->second : Node->FieldNo - 1;
+  // The record a field node reads; nullptr when fields are read from the dataset.
+  TMemoryRecordEh* SourceRecord() {
     if (Rec)
-      return Rec->GetDataValue(Pos, dvvValueEh);
+      return Rec;
     if (View)
-      return View->GetAccountableRecord(GCurAggRow)->GetDataValue(Pos, dvvValueEh);
-    // (record values are read through GetDataValue so that a bad position raises)
-    return Owner->FDataSet->FieldByName(Node->FieldName)->GetAsVariant();
+      return View->GetAccountableRecord(GCurAggRow);
+    return nullptr;
   }
 
-  Variant Unary(const TExprNode* Node) {
-    const Variant A = Eval(Node->Arg(0));
-    switch (Node->Operator) {
+  Variant FieldValue(const TNode& N) {
+    if (TMemoryRecordEh* R = SourceRecord())
+      return R->GetDataValue(N.FieldPos, dvvValueEh);  // raises for a bad position
+    return Owner->FDataSet->FieldByName(N.Node->FieldName)->GetAsVariant();
+  }
+
+  // The stored value of a field or constant node without a copy; nullptr for any other node
+  // (and for a field position the record does not have, which the copying path reports).
+  const Variant* StoredValue(const TNode& N) {
+    if (N.Node->NodeClass == nodeCONST)
+      return &N.Node->Value;
+    if (N.Node->NodeClass != nodeFIELD || (!Rec && !View))
+      return nullptr;
+    TMemoryRecordEh* R = SourceRecord();
+    if (!R || N.FieldPos < 0 || N.FieldPos >= static_cast<int>(R->Data().size()))
+      return nullptr;
+    return &R->Value(N.FieldPos);
+  }
+
+  Variant Unary(const TNode& N) {
+    if (N.Node->Operator == coNOT)
+      return TruthToVariant(Truth(N));
+    const Variant A = Eval(N.Args.at(0));
+    switch (N.Node->Operator) {
       case coISBLANK:
         return Bool(IsText(A) ? A.ToString().isEmpty() : A.IsClear());
       case coNOTBLANK:
         return Bool(!(IsText(A) ? A.ToString().isEmpty() : A.IsClear()));
-      case coNOT:
-        return A.IsClear() ? Null() : Bool(!A.ToBoolean());
       case coMINUS:
         return -A;
       case coUPPER:
@@ -179,12 +260,40 @@ struct TExprEvaluatorEh {
       case coLOWER:
         return A.IsClear() ? Null() : Variant(AnsiLowerCase(A.ToString()));
       default:
-        throw Exception(QStringLiteral("Operator <%1:%2> not supported.").arg(int(Node->NodeClass)).arg(int(Node->Operator)));
+        NotSupported(N.Node);
     }
   }
 
-  // Relational operators other than "=": texts by the locale, else the variant comparison.
-  Variant Relation(TCANOperator Op, const Variant& A, const Variant& B) {
+  static bool IsRelational(TCANOperator Op) {
+    return Op == coEQ || Op == coNE || Op == coGT || Op == coLT || Op == coGE || Op == coLE;
+  }
+
+  static TTruthEh FromOrder(TCANOperator Op, int C) {
+    switch (Op) {
+      case coEQ: return C == 0 ? trTrue : trFalse;
+      case coNE: return C != 0 ? trTrue : trFalse;
+      case coGT: return C > 0 ? trTrue : trFalse;
+      case coLT: return C < 0 ? trTrue : trFalse;
+      case coGE: return C >= 0 ? trTrue : trFalse;
+      case coLE: return C <= 0 ? trTrue : trFalse;
+      default: return trFalse;
+    }
+  }
+
+  // A relational operator over two values by the general rules.
+  TTruthEh RelationOf(TCANOperator Op, const Variant& A, const Variant& B) {
+    if (Op == coEQ) {
+      if (IsText(A) || IsText(B)) {
+        const String SA = VarToStr(A);
+        const String SB = VarToStr(B);
+        const bool Wide = A.VarType() == varOleStr || B.VarType() == varOleStr;
+        return (Wide ? WideStringCompare(SA, SB, 0, false) : AnsiStringCompare(SA, SB, 0, false)) == 0 ? trTrue : trFalse;
+      }
+      if (A.IsClear() || B.IsClear())
+        return A.IsNull() && B.IsNull() ? trTrue : trFalse;
+      return VarCompareValue(A, B) == vrEqual ? trTrue : trFalse;
+    }
+    // Texts by the locale, else the variant comparison.
     int C = 0;
     if (IsText(A) || IsText(B)) {
       const String SA = VarToStr(A);
@@ -193,51 +302,97 @@ struct TExprEvaluatorEh {
     } else {
       const TVariantRelationship R = VarCompareValue(A, B);
       if (R == vrNotEqual)
-        return Bool(Op == coNE);
+        return Op == coNE ? trTrue : trFalse;
       C = R == vrLessThan ? -1 : (R == vrGreaterThan ? 1 : 0);
     }
-    switch (Op) {
-      case coNE: return Bool(C != 0);
-      case coGT: return Bool(C > 0);
-      case coLT: return Bool(C < 0);
-      case coGE: return Bool(C >= 0);
-      case coLE: return Bool(C <= 0);
-      default: return Bool(false);
-    }
+    return FromOrder(Op, C);
   }
 
-  Variant Binary(const TExprNode* Node) {
-    if (Node->Operator == coIN) {
-      const Variant A = Eval(Node->Arg(0));
-      const TExprNode* List = Node->Arg(1);
+  // A relational operator over two stored values (record values, constants): numbers and
+  // case-sensitive orderings of texts directly, the rest by the general rules. Computed operands
+  // always take the general rules, so that the two routes can be checked against each other.
+  TTruthEh RelationOfStored(TCANOperator Op, const Variant& A, const Variant& B) {
+    int C = 0;
+    if (CompareFilterValuesEh(A, B, Op != coEQ && !CaseInsensitiveFilter(), C))
+      return FromOrder(Op, C);
+    return RelationOf(Op, A, B);
+  }
+
+  TTruthEh Relation(const TNode& N) {
+    const TCANOperator Op = N.Node->Operator;
+    const Variant* SA = StoredValue(N.Args.at(0));
+    const Variant* SB = SA ? StoredValue(N.Args.at(1)) : nullptr;
+    if (SA && SB)
+      return RelationOfStored(Op, *SA, *SB);
+    const Variant A = Eval(N.Args.at(0));
+    const Variant B = Eval(N.Args.at(1));
+    return RelationOf(Op, A, B);
+  }
+
+  TLogicalEh Logical(const TNode& N) {
+    TLogicalEh L;
+    if (IsTruthNode(N))
+      L.Truth = Truth(N);
+    else
+      L.Value = Eval(N);
+    return L;
+  }
+
+  static bool IsTruthNode(const TNode& N) {
+    if (N.Node->NodeClass == nodeUNARY)
+      return N.Node->Operator == coNOT;
+    if (N.Node->NodeClass != nodeBINARY)
+      return false;
+    const TCANOperator Op = N.Node->Operator;
+    return Op == coAND || Op == coOR || IsRelational(Op);
+  }
+
+  // Three-valued AND / OR / NOT (Null unknown) and the relational operators, without building a
+  // value for each step.
+  TTruthEh Truth(const TNode& N) {
+    const TCANOperator Op = N.Node->Operator;
+    if (N.Node->NodeClass == nodeUNARY) {  // NOT
+      const TLogicalEh A = Logical(N.Args.at(0));
+      if (A.IsClear())
+        return trNull;
+      return A.ToBoolean() ? trFalse : trTrue;
+    }
+    if (IsRelational(Op))
+      return Relation(N);
+    const TLogicalEh A = Logical(N.Args.at(0));
+    const TLogicalEh B = Logical(N.Args.at(1));
+    if (Op == coAND) {
+      if ((!A.IsClear() && !A.ToBoolean()) || (!B.IsClear() && !B.ToBoolean()))
+        return trFalse;
+      return A.IsClear() || B.IsClear() ? trNull : trTrue;
+    }
+    if ((!A.IsClear() && A.ToBoolean()) || (!B.IsClear() && B.ToBoolean()))
+      return trTrue;
+    return A.IsClear() || B.IsClear() ? trNull : trFalse;
+  }
+
+  Variant Binary(const TNode& N) {
+    const TCANOperator Op = N.Node->Operator;
+    if (Op == coIN) {
+      const Variant A = Eval(N.Args.at(0));
+      const TNode& List = N.Args.at(1);
+      const bool IsList = List.Node->NodeClass == nodeLIST;
       GArgs.clear();
       bool Found = false;
-      const int N = List->NodeClass == nodeLIST ? List->ArgCount() : 1;
-      for (int I = 0; I < N; I++)
-        GArgs.push_back(Eval(List->NodeClass == nodeLIST ? List->Arg(I) : List));
+      const int Count = IsList ? static_cast<int>(List.Args.size()) : 1;
+      for (int I = 0; I < Count; I++)
+        GArgs.push_back(Eval(IsList ? List.Args.at(I) : List));
       for (const Variant& V : GArgs)
         if (!A.IsClear() && !V.IsClear() && VarEquals(A, V))
           Found = true;
       GArgs.clear();
       return Bool(Found);
     }
-    const Variant A = Eval(Node->Arg(0));
-    const Variant B = Eval(Node->Arg(1));
-    switch (Node->Operator) {
-      case coEQ:
-        if (IsText(A) || IsText(B)) {
-          const String SA = VarToStr(A);
-          const String SB = VarToStr(B);
-          const bool Wide = A.VarType() == varOleStr || B.VarType() == varOleStr;
-          return Bool((Wide ? WideStringCompare(SA, SB, 0, false) : AnsiStringCompare(SA, SB, 0, false)) == 0);
-        }
-        if (A.IsClear() || B.IsClear())
-          return Bool(A.IsNull() && B.IsNull());
-        return Bool(VarCompareValue(A, B) == vrEqual);
-      case coNE: case coGT: case coLT: case coGE: case coLE:
-        return Relation(Node->Operator, A, B);
-      case coAND: return LogicalAnd(A, B);
-      case coOR: return LogicalOr(A, B);
+    if (IsTruthNode(N))
+      return TruthToVariant(Truth(N));
+    const Variant A = Eval(N.Args.at(0));
+    const Variant B = Eval(N.Args.at(1));
+    switch (Op) {
       case coADD:
         if (A.IsClear() && B.IsClear())
           return Null();
@@ -249,26 +404,26 @@ struct TExprEvaluatorEh {
       case coDIV: return A / B;
       case coLIKE: return Bool(ExprLikeEh(VarToStr(A), VarToStr(B), CaseInsensitiveFilter()));
       default:
-        throw Exception(QStringLiteral("Operator <%1:%2> not supported.").arg(int(Node->NodeClass)).arg(int(Node->Operator)));
+        NotSupported(N.Node);
     }
   }
 
-  Variant Compare(const TExprNode* Node) {
-    const String SA = VarToStr(Eval(Node->Arg(0)));
-    const String SB = VarToStr(Eval(Node->Arg(1)));
-    switch (Node->Operator) {
+  Variant Compare(const TNode& N) {
+    const String SA = VarToStr(Eval(N.Args.at(0)));
+    const String SB = VarToStr(Eval(N.Args.at(1)));
+    switch (N.Node->Operator) {
       case coEQ:
-        return Bool(WideStringCompare(SA, SB, Node->PartialLength, Node->CaseInsensitive) == 0);
+        return Bool(WideStringCompare(SA, SB, N.Node->PartialLength, N.Node->CaseInsensitive) == 0);
       case coNE: {
-        const int L = Node->PartialLength;
+        const int L = N.Node->PartialLength;
         const String A = L >= 1 ? SA.left(L) : SA;
         const String B = L >= 1 ? SB.left(L) : SB;
-        return Bool((Node->CaseInsensitive ? AnsiCompareText(A, B) : AnsiCompareStr(A, B)) != 0);
+        return Bool((N.Node->CaseInsensitive ? AnsiCompareText(A, B) : AnsiCompareStr(A, B)) != 0);
       }
       case coLIKE:
-        return Bool(ExprLikeEh(SA, SB, Node->CaseInsensitive));
+        return Bool(ExprLikeEh(SA, SB, N.Node->CaseInsensitive));
       default:
-        throw Exception(QStringLiteral("Operator <%1:%2> not supported.").arg(int(Node->NodeClass)).arg(int(Node->Operator)));
+        NotSupported(N.Node);
     }
   }
 
@@ -277,20 +432,21 @@ struct TExprEvaluatorEh {
            Name == QLatin1String("AVG") || Name == QLatin1String("COUNT");
   }
 
-  Variant Aggregate(const String& Name, const TExprNode* Node) {
+  Variant Aggregate(const String& Name, const TNode& N) {
+    const TExprNode* Node = N.Node;
     if (!View)
       throw Exception(QStringLiteral("Unsupported function: %1").arg(Node->FunctionName));
     const int Rows = View->AccountableItemsCount();
-    if (Node->ArgCount() == 0) {
+    if (N.Args.empty()) {
       if (Name != QLatin1String("COUNT"))
         throw Exception(QStringLiteral("Incorrect number of arguments in function <%1>").arg(Node->FunctionName));
       return Variant(Rows);
     }
-    if (Node->ArgCount() != 1)
+    if (N.Args.size() != 1)
       throw Exception(QStringLiteral("Incorrect number of arguments in function <%1>").arg(Node->FunctionName));
     if (Rows == 0)
       return Null();
-    const TExprNode* Arg = Node->Arg(0);
+    const TNode& Arg = N.Args.front();
     const bool Summing = Name == QLatin1String("SUM") || Name == QLatin1String("AVG");
     auto Summable = [](const Variant& V) { return !V.IsClear() && (V.IsNumeric() || V.VarType() == varBoolean); };
     auto Less = [](const Variant& A, const Variant& B) {
@@ -335,15 +491,16 @@ struct TExprEvaluatorEh {
       throw Exception(QStringLiteral("Incorrect number of arguments in function <%1>").arg(Node->FunctionName));
   }
 
-  Variant Function(const TExprNode* Node) {
+  Variant Function(const TNode& FN) {
+    const TExprNode* Node = FN.Node;
     const String Name = Node->FunctionName.toUpper();
     if (IsAggregateName(Name) || (Node->Operator >= coSUM && Node->Operator <= coAVG)) {
-      const Variant R = Aggregate(Name.isEmpty() ? AggregateNameOf(Node->Operator) : Name, Node);
+      const Variant R = Aggregate(Name.isEmpty() ? AggregateNameOf(Node->Operator) : Name, FN);
       GArgs.clear();
       return R;
     }
-    for (int I = 0; I < Node->ArgCount(); I++) {
-      Variant V = Eval(Node->Arg(I));
+    for (const TNode& Arg : FN.Args) {
+      Variant V = Eval(Arg);
       GArgs.push_back(V);
     }
     const std::vector<Variant> Args = GArgs;
@@ -415,13 +572,32 @@ struct TExprEvaluatorEh {
     }
   }
 
-  Variant Run(const TExprNode* Root) {
+  Variant Run(const TNode& Root) {
     GArgs.clear();
     GCurAggRow = 0;
     try {
       Variant R = Eval(Root);
       GArgs.clear();
       return R;
+    } catch (...) {
+      GArgs.clear();
+      GCurAggRow = 0;
+      throw;
+    }
+  }
+
+  // A filter's verdict: true only for a true result (Null and False reject the record).
+  bool Accepts(const TNode& Root) {
+    GArgs.clear();
+    GCurAggRow = 0;
+    try {
+      bool Result;
+      if (IsTruthNode(Root))
+        Result = Truth(Root) == trTrue;
+      else
+        Result = ToBool(Eval(Root));
+      GArgs.clear();
+      return Result;
     } catch (...) {
       GArgs.clear();
       GCurAggRow = 0;
@@ -435,17 +611,18 @@ TDataSetExprParserEh::TDataSetExprParserEh(TDataSet* DataSet, TDataSetExprParser
 
 TDataSetExprParserEh::~TDataSetExprParserEh() = default;
 
-// Resolves every field node to its position in the table's structure.
-static void CollectFieldPositions(const TExprNode* Node, TMTDataStructEh* Struct,
-                                  std::unordered_map<const TExprNode*, int>& Out) {
-  if (!Node)
-    return;
+// Copies the tree, resolving every field node to its position in the table's structure.
+static TResolvedExprNodeEh ResolveFields(const TExprNode* Node, TMTDataStructEh* Struct) {
+  TResolvedExprNodeEh R;
+  R.Node = Node;
   if (Node->NodeClass == nodeFIELD) {
     const int Pos = Struct ? Struct->FieldIndex(Node->FieldName) : -1;
-    Out[Node] = Pos >= 0 ? Pos : Node->FieldNo - 1;
+    R.FieldPos = Pos >= 0 ? Pos : Node->FieldNo - 1;
   }
+  R.Args.reserve(Node->Args.size());
   for (const auto& Arg : Node->Args)
-    CollectFieldPositions(Arg.get(), Struct, Out);
+    R.Args.push_back(ResolveFields(Arg.get(), Struct));
+  return R;
 }
 
 TMTDataStructEh* MemTableStructOfEh(TDataSet* DataSet);
@@ -457,10 +634,11 @@ void TDataSetExprParserEh::ParseExpression(const String& Expression) {
   const TFilterOptions FilterOptions = FDataSet ? FDataSet->GetFilterOptions() : TFilterOptions();
   TExprParser Parser(FDataSet, Expression, FilterOptions, Options);  // errors leave the old tree
   std::shared_ptr<TExprNode> Root(Parser.TakeRoot().release());
-  std::unordered_map<const TExprNode*, int> Positions;
-  CollectFieldPositions(Root.get(), MemTableStructOfEh(FDataSet), Positions);
+  TResolvedExprNodeEh Resolved;
+  if (Root)
+    Resolved = ResolveFields(Root.get(), MemTableStructOfEh(FDataSet));
   FRoot = std::move(Root);
-  FFieldPos = std::move(Positions);
+  FResolved = std::move(Resolved);
   FFilterOptions = FilterOptions;
 }
 
@@ -468,19 +646,19 @@ bool TDataSetExprParserEh::IsCurRecordInFilter(TMemoryRecordEh* Rec) {
   if (!FRoot)
     return false;
   TExprEvaluatorEh E{this, Rec, nullptr};
-  return ToBool(E.Run(FRoot.get()));
+  return E.Accepts(FResolved);
 }
 
 Variant TDataSetExprParserEh::CalcAggregateValue(TRecordsViewEh* View) {
   if (!FRoot)
     return Variant(false);
   TExprEvaluatorEh E{this, nullptr, View};
-  return E.Run(FRoot.get());
+  return E.Run(FResolved);
 }
 
 Variant TDataSetExprParserEh::Evaluate() {
   if (!FRoot)
     return Variant(false);
   TExprEvaluatorEh E{this, nullptr, nullptr};
-  return E.Run(FRoot.get());
+  return E.Run(FResolved);
 }

@@ -9,6 +9,37 @@
 
 #include "grid/ToolCtrlsEhInterfaces.h"
 
+#include <algorithm>
+
+namespace {
+
+// A key without a code: anything but a text of digits and small Latin letters.
+constexpr quint64 NoKeyCode = ~quint64(0);
+
+// The code of a key: for a text of digits and small Latin letters only (whose order under
+// DBVarCompareValue is the code order of its characters), its first eight characters, one byte
+// each, the first in the highest byte and absent ones zero. A smaller code means a smaller key;
+// equal codes say nothing.
+quint64 KeyCodeEh(const Variant& Key) {
+  const TVarType T = Key.VarType();
+  if (T != varString && T != varUString && T != varOleStr)
+    return NoKeyCode;
+  const String& Text = Key.StrRef();
+  quint64 Code = 0;
+  const qsizetype N = Text.size();
+  const QChar* P = Text.constData();
+  for (qsizetype I = 0; I < N; I++) {
+    const ushort U = P[I].unicode();
+    if (!((U >= 'a' && U <= 'z') || (U >= '0' && U <= '9')))
+      return NoKeyCode;
+    if (I < 8)
+      Code |= static_cast<quint64>(U) << (8 * (7 - I));
+  }
+  return Code;
+}
+
+}  // namespace
+
 TMTIndexEh::TMTIndexEh(TCollection* Collection) : TCollectionItem(Collection) {}
 
 TMTIndexEh::TMTIndexEh(TRecordsListEh* RecordsList) : TCollectionItem(nullptr), FRecordsList(RecordsList) {}
@@ -58,6 +89,45 @@ void TMTIndexEh::ClearIndex() {
   for (TIndexItemEh* Item : FItems)
     delete Item;
   FItems.clear();
+  FCodes.clear();
+  FUncodedKeys = 0;
+}
+
+void TMTIndexEh::SetKeyValue(int I, const Variant& Value) {
+  FItems[I]->Key = Value;
+  const quint64 Code = KeyCodeEh(Value);
+  FUncodedKeys += (Code == NoKeyCode) - (FCodes[I] == NoKeyCode);
+  FCodes[I] = Code;
+}
+
+void TMTIndexEh::PutItem(int Position, TIndexItemEh* Item) {
+  const quint64 Code = KeyCodeEh(Item->Key);
+  if (Position >= Count()) {
+    FItems.push_back(Item);
+    FCodes.push_back(Code);
+  } else {
+    FItems.insert(FItems.begin() + Position, Item);
+    FCodes.insert(FCodes.begin() + Position, Code);
+  }
+  if (Code == NoKeyCode)
+    FUncodedKeys++;
+}
+
+void TMTIndexEh::TakeItem(int Position) {
+  if (FCodes[Position] == NoKeyCode)
+    FUncodedKeys--;
+  FItems.erase(FItems.begin() + Position);
+  FCodes.erase(FCodes.begin() + Position);
+}
+
+void TMTIndexEh::RecodeKeys() {
+  FCodes.resize(FItems.size());
+  FUncodedKeys = 0;
+  for (size_t I = 0; I < FItems.size(); I++) {
+    FCodes[I] = KeyCodeEh(FItems[I]->Key);
+    if (FCodes[I] == NoKeyCode)
+      FUncodedKeys++;
+  }
 }
 
 Variant TMTIndexEh::RecordKey(TMemoryRecordEh* Rec, TDataValueVersionEh Version) const {
@@ -80,13 +150,19 @@ void TMTIndexEh::RebuildIndex() {
       FItems.push_back(new TIndexItemEh(RecordKey(Rec, dvvValueEh), I));
   }
   if (!FItems.empty())
-    QuickSort(0, Count() - 1);
+    SortItems(0, Count() - 1);
+  RecodeKeys();
 }
 
 static bool KeyLess(const Variant& A, const Variant& B) { return DBVarCompareValue(A, B) == 1; }
 static bool KeyGreater(const Variant& A, const Variant& B) { return DBVarCompareValue(A, B) == 2; }
 
 void TMTIndexEh::QuickSort(int L, int R) {
+  SortItems(L, R);
+  RecodeKeys();
+}
+
+void TMTIndexEh::SortItems(int L, int R) {
   int I = 0;
   do {
     I = L;
@@ -108,14 +184,32 @@ void TMTIndexEh::QuickSort(int L, int R) {
       }
     } while (I <= J);
     if (L < J)
-      QuickSort(L, J);
+      SortItems(L, J);
     L = I;
   } while (I < R);
+}
+
+// Narrows a search to the items whose codes equal the key's: [Lo, Hi] (empty when Lo > Hi, Lo
+// then being where the key belongs). False when codes cannot decide.
+bool TMTIndexEh::FindByCode(const Variant& Key, int& Lo, int& Hi) const {
+  if (FUncodedKeys != 0 || FCodes.size() != FItems.size())
+    return false;
+  const quint64 Code = KeyCodeEh(Key);
+  if (Code == NoKeyCode)
+    return false;
+  const auto Range = std::equal_range(FCodes.begin(), FCodes.end(), Code);
+  Lo = static_cast<int>(Range.first - FCodes.begin());
+  Hi = static_cast<int>(Range.second - FCodes.begin()) - 1;
+  return true;
 }
 
 bool TMTIndexEh::FindKeyValueIndex(const Variant& Key, int& Index) const {
   int Lo = 0;
   int Hi = Count() - 1;
+  if (Lo <= Hi && !FindByCode(Key, Lo, Hi)) {
+    Lo = 0;
+    Hi = Count() - 1;
+  }
   bool Result = false;
   while (Lo <= Hi) {
     const int Mid = (Lo + Hi) >> 1;
@@ -199,15 +293,10 @@ void TMTIndexEh::CheckUnique(const Variant& Key, int ExceptListIndex) const {
 
 void TMTIndexEh::RemoveItemAt(int Position) {
   delete FItems[Position];
-  FItems.erase(FItems.begin() + Position);
+  TakeItem(Position);
 }
 
-void TMTIndexEh::InsertIndexItemForValue(int Position, const Variant&, TIndexItemEh* Item) {
-  if (Position >= Count())
-    FItems.push_back(Item);
-  else
-    FItems.insert(FItems.begin() + Position, Item);
-}
+void TMTIndexEh::InsertIndexItemForValue(int Position, const Variant&, TIndexItemEh* Item) { PutItem(Position, Item); }
 
 void TMTIndexEh::RLDataEvent(TMemoryRecordEh* Rec, int Index, TRecordsListNotification Action) {
   if (!FActive || FFields.isEmpty() || FFieldIndexes.empty())
@@ -217,9 +306,12 @@ void TMTIndexEh::RLDataEvent(TMemoryRecordEh* Rec, int Index, TRecordsListNotifi
       CheckUnique(RecordKey(Rec, dvvValueEh), -1);
       break;
     case rlnRecAddedEh: {
-      for (TIndexItemEh* Item : FItems)
-        if (Item->ListIndex >= Index)
-          Item->ListIndex++;
+      // An appended record moves nobody; an inserted one moves the records after it.
+      TRecordsListEh* List = RecordsList();
+      if (!List || Index < List->GetCount() - 1)
+        for (TIndexItemEh* Item : FItems)
+          if (Item->ListIndex >= Index)
+            Item->ListIndex++;
       if (!InIndex(Rec))
         break;
       const Variant Key = RecordKey(Rec, dvvValueEh);
@@ -248,11 +340,11 @@ void TMTIndexEh::RLDataEvent(TMemoryRecordEh* Rec, int Index, TRecordsListNotifi
         break;
       }
       TIndexItemEh* Item = FItems[P];
-      FItems.erase(FItems.begin() + P);
+      TakeItem(P);
       Item->Key = NewKey;
       int Q = 0;
       FindKeyValueIndex(NewKey, Q);
-      FItems.insert(FItems.begin() + Q, Item);
+      PutItem(Q, Item);
       break;
     }
     case rlnRecDeletedEh: {
