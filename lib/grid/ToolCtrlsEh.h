@@ -395,6 +395,10 @@ public:
   std::function<void(TEditButtonEh* Item)> OnChangedInternal;
 
 protected:
+  /// The preset kinds' constructors: their defaults are in place before the collection hears
+  /// of the new item.
+  TEditButtonEh(TCollection* Collection, int DefaultShortCut, bool DefaultVisible);
+  TEditButtonEh(TWinControl* EditControl, int DefaultShortCut, bool DefaultVisible);
   /// Takes over the state of a TCustomAction; with CheckDefaults only where the button
   /// still has its default value.
   virtual void ActionChange(TObject* Sender, bool CheckDefaults);

@@ -256,10 +256,34 @@ int ButtonsBitmapCacheCount() { return int(FaceCache().size()); }
 
 // ---- the button model ----
 
-TEditButtonEh::TEditButtonEh(TCollection* Collection) : TCollectionItem(Collection), glyph_(std::make_unique<TBitmap>()) {}
+namespace {
+/// Opens an update of the collection an item is about to join (see the item's constructor).
+TCollection* BeginCollectionUpdate(TCollection* Collection) {
+  if (Collection) Collection->BeginUpdate();
+  return Collection;
+}
+}  // namespace
 
-TEditButtonEh::TEditButtonEh(TWinControl* EditControl)
-    : TCollectionItem(nullptr), glyph_(std::make_unique<TBitmap>()), editControl_(EditControl) {}
+TEditButtonEh::TEditButtonEh(TCollection* Collection) : TEditButtonEh(Collection, 0, false) {}
+
+TEditButtonEh::TEditButtonEh(TWinControl* EditControl) : TEditButtonEh(EditControl, 0, false) {}
+
+// The collection is told about the new item only once the item is complete: joining happens
+// inside an update bracket that closes after every field, the preset defaults included, is set.
+TEditButtonEh::TEditButtonEh(TCollection* Collection, int DefaultShortCut, bool DefaultVisible)
+    : TCollectionItem(BeginCollectionUpdate(Collection)),
+      glyph_(std::make_unique<TBitmap>()),
+      shortCut_(DefaultShortCut),
+      visible_(DefaultVisible) {
+  if (Collection) Collection->EndUpdate();
+}
+
+TEditButtonEh::TEditButtonEh(TWinControl* EditControl, int DefaultShortCut, bool DefaultVisible)
+    : TCollectionItem(nullptr),
+      glyph_(std::make_unique<TBitmap>()),
+      shortCut_(DefaultShortCut),
+      visible_(DefaultVisible),
+      editControl_(EditControl) {}
 
 TEditButtonEh::~TEditButtonEh() {
   // The link leaves its action before the rest of the item goes.
@@ -419,20 +443,12 @@ TEditButtonControlEh* TEditButtonEh::CreateEditButtonControl() {
   return c;
 }
 
-TDropDownEditButtonEh::TDropDownEditButtonEh(TCollection* Collection) : TEditButtonEh(Collection) {
-  shortCut_ = 32808;  // Alt+Down
-}
-TDropDownEditButtonEh::TDropDownEditButtonEh(TWinControl* EditControl) : TEditButtonEh(EditControl) {
-  shortCut_ = 32808;
-}
-TVisibleEditButtonEh::TVisibleEditButtonEh(TCollection* Collection) : TEditButtonEh(Collection) {
-  shortCut_ = 32808;
-  visible_ = true;
-}
-TVisibleEditButtonEh::TVisibleEditButtonEh(TWinControl* EditControl) : TEditButtonEh(EditControl) {
-  shortCut_ = 32808;
-  visible_ = true;
-}
+constexpr int kAltDown = 32808;
+
+TDropDownEditButtonEh::TDropDownEditButtonEh(TCollection* Collection) : TEditButtonEh(Collection, kAltDown, false) {}
+TDropDownEditButtonEh::TDropDownEditButtonEh(TWinControl* EditControl) : TEditButtonEh(EditControl, kAltDown, false) {}
+TVisibleEditButtonEh::TVisibleEditButtonEh(TCollection* Collection) : TEditButtonEh(Collection, kAltDown, true) {}
+TVisibleEditButtonEh::TVisibleEditButtonEh(TWinControl* EditControl) : TEditButtonEh(EditControl, kAltDown, true) {}
 
 TEditButtonsEh::TEditButtonsEh(TPersistent* Owner, TCollectionItemClass ItemClass) : TCollection(ItemClass, Owner) {}
 

@@ -118,6 +118,28 @@ TEST(EditButtonModel, NumGlyphsClampAndChangeNotification) {
   EXPECT_EQ(changed.size(), 2u);
 }
 
+TEST(EditButtonModel, TheCollectionHearsOfANewItemOnlyWhenItIsComplete) {
+  TEditButtonsEh buttons(nullptr, TCollectionItemClass::Of<TVisibleEditButtonEh>());
+  struct Seen {
+    int count;
+    bool visible;
+    int shortCut;
+  };
+  std::vector<Seen> seen;
+  buttons.OnChangedInternal = [&](TEditButtonEh*) {
+    TEditButtonEh* last = buttons.GetEditButton(buttons.Count() - 1);
+    seen.push_back({buttons.Count(), last->GetVisible(), last->GetShortCut()});
+  };
+  buttons.Add();
+  buttons.Add();
+  ASSERT_EQ(seen.size(), 2u);  // one notice per item
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].count, int(i) + 1);
+    EXPECT_TRUE(seen[i].visible);
+    EXPECT_EQ(seen[i].shortCut, 32808);
+  }
+}
+
 TEST(EditButtonModel, PresetKindsAndAssign) {
   TVisibleEditButtonEh v(static_cast<TWinControl*>(nullptr));
   EXPECT_TRUE(v.GetVisible());
