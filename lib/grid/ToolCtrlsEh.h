@@ -32,6 +32,18 @@ class TDataSet;
 class TFont;
 class TStream;
 
+/// The modifier keys held now (Shift, Alt, Ctrl).
+TShiftState GetShiftState();
+/// Whether a second click ElapsedMs after the first, at P2 against P1, makes a double click:
+/// within the double-click time and the double-click width and height (limits included).
+bool IsDoubleClickMessage(const TPoint& P1, const TPoint& P2, int ElapsedMs);
+/// Sends the message (Perform) to every control of ControlClass (or derived) among the
+/// components Owner owns, walking each owned component's own components depth first.
+/// A class is known by its published meta-object: a control without one of its own counts as
+/// its nearest published ancestor.
+void BroadcastPerformMessageFor(TComponent* Owner, const QMetaObject* ControlClass, UINT Msg, WPARAM WParam,
+                                LPARAM LParam);
+
 /// Size of the system check-box glyph (13 x 13 in the classic look at 96 dpi).
 extern int DefaultCheckBoxWidth;
 extern int DefaultCheckBoxHeight;

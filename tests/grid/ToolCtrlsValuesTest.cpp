@@ -4,6 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QMetaObject>
+
+#include "grid/ToolCtrlsEh.h"
+#include "ui/Forms.h"
+#include "ui/KeyMap.h"
+#include "ui/StdCtrls.h"
+#include "ui/WinApi.h"
+
 namespace {
 
 Variant Arr(std::initializer_list<Variant> Values, int Low = 0) {
@@ -91,6 +99,77 @@ TEST(ToolCtrlsValues, NumericFieldTypes) {
   for (TFieldType T : Other)
     EXPECT_FALSE(IsFieldTypeNumeric(T)) << int(T);
   EXPECT_FALSE(IsFieldTypeNumeric(static_cast<TFieldType>(63)));
+}
+
+// ---- input helpers ----
+
+TEST(ToolCtrlsInput, ShiftStateOfTheModifiersHeld) {
+  struct Case {
+    unsigned modifiers;
+    TShiftState expected;
+  } cases[] = {
+      {0, TShiftState()},
+      {Qt::ShiftModifier, TShiftState{ssShift}},
+      {Qt::AltModifier | Qt::ControlModifier, TShiftState{ssAlt, ssCtrl}},
+      {Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier, TShiftState{ssShift, ssAlt, ssCtrl}},
+  };
+  for (const Case& c : cases) {
+    NoteInputModifiers(c.modifiers, 0);
+    EXPECT_EQ(GetShiftState(), c.expected) << c.modifiers;
+  }
+  NoteInputModifiers(0, 0);
+}
+
+TEST(ToolCtrlsInput, DoubleClickLimitsAreInclusive) {
+  const int t = int(GetDoubleClickTime());
+  const int dx = GetSystemMetrics(SM_CXDOUBLECLK), dy = GetSystemMetrics(SM_CYDOUBLECLK);
+  struct Case {
+    TPoint p2;
+    int elapsed;
+    bool expected;
+  } cases[] = {
+      {TPoint(10, 10), 0, true},
+      {TPoint(10 + dx, 10 - dy), t, true},  // both limits reached
+      {TPoint(10, 10), t + 1, false},
+      {TPoint(10 - dx - 1, 10), 0, false},
+      {TPoint(10, 10 + dy + 1), 0, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsDoubleClickMessage(TPoint(10, 10), c.p2, c.elapsed), c.expected)
+        << c.p2.X << "," << c.p2.Y << " after " << c.elapsed;
+}
+
+/// Notes the messages it receives in a shared log under its name.
+template <class Base>
+class TLogged : public Base {
+public:
+  TLogged(TComponent* AOwner, const char* Name, std::vector<std::string>& Log) : Base(AOwner), name_(Name), log_(Log) {}
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == WM_USER + 7) log_.push_back(name_);
+    Base::Dispatch(Message);
+  }
+
+private:
+  std::string name_;
+  std::vector<std::string>& log_;
+};
+
+TEST(ToolCtrlsInput, BroadcastReachesControlsOfTheClassDepthFirst) {
+  InitializeForms();
+  std::vector<std::string> log;
+  TComponent root(nullptr);
+  new TLogged<TCustomControl>(&root, "a", log);
+  auto* plain = new TComponent(&root);
+  auto* b = new TLogged<TCustomControl>(plain, "b", log);
+  new TLogged<TCustomControl>(b, "b1", log);
+  auto* label = new TLogged<TLabel>(plain, "label", log);  // not of the class: skipped...
+  new TLogged<TCustomControl>(label, "l1", log);             // ...but what it owns is visited
+  new TLogged<TCustomControl>(&root, "c", log);
+  BroadcastPerformMessageFor(&root, &TCustomControl::staticMetaObject, WM_USER + 7, 0, 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "b1", "l1", "c"}));
+  log.clear();
+  BroadcastPerformMessageFor(&root, &TControl::staticMetaObject, WM_USER + 7, 0, 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "b1", "label", "l1", "c"}));
 }
 
 }  // namespace
