@@ -9,6 +9,8 @@
 //   (window drawing and window messages come with the windows layer as further sections)
 #pragma once
 
+#include <memory>
+
 #include "classes/PropertyRegistry.h"
 #include "classes/Streams.h"
 #include "db/DBTypes.h"
@@ -179,6 +181,9 @@ LRESULT MessageSendGetSel(HWND Wnd, int& SelStart, int& SelEnd);
 bool SystemParametersInfoEh(UINT Action, UINT Param, void* Data, UINT WinIni);
 /// The shown form with that caption (and window class name when given), or none.
 HWND FindWindowEh(const String& ClassName, const String& WindowName);
+/// The named bitmap resource as a new bitmap the caller owns, or none when there is no such
+/// resource (resources come from the program's graphic resource folders, not from a module).
+std::unique_ptr<TBitmap> LoadBitmapEh(const String& Name);
 /// Loads the named bitmap resource into Bitmap; false when there is none.
 bool BitmapLoadFromResourceName(TBitmap* Bitmap, const String& Name);
 /// The mouse position in screen coordinates; (0, 0) when the system cannot give it.

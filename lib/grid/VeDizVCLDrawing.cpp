@@ -100,6 +100,12 @@ HWND FindWindowEh(const String& ClassName, const String& WindowName) {
   return nullptr;
 }
 
+std::unique_ptr<TBitmap> LoadBitmapEh(const String& Name) {
+  auto b = std::make_unique<TBitmap>();
+  if (!BitmapLoadFromResourceName(b.get(), Name)) return nullptr;
+  return b;
+}
+
 bool BitmapLoadFromResourceName(TBitmap* Bitmap, const String& Name) {
   try {
     Bitmap->LoadFromResourceName(Name);

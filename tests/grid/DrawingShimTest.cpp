@@ -2,11 +2,30 @@
 // mapping, an edit's selection through its message, the message-record copies.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include "grid/VeDizVCL.h"
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
 
 namespace {
+
+TEST(DrawingShim, BitmapResourcesByName) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  TBitmap mark(3, 2);
+  mark.SaveToFile(dir.path() + QStringLiteral("/SHIMMARK.bmp"));
+  AddGraphicResourceFolder(dir.path() + QStringLiteral("/"));
+  std::unique_ptr<TBitmap> found = LoadBitmapEh(QStringLiteral("SHIMMARK"));
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->GetWidth(), 3);
+  EXPECT_EQ(found->GetHeight(), 2);
+  EXPECT_EQ(LoadBitmapEh(QStringLiteral("NOSUCHSHIMMARK")), nullptr);
+  TBitmap into;
+  EXPECT_FALSE(BitmapLoadFromResourceName(&into, QStringLiteral("NOSUCHSHIMMARK")));
+  EXPECT_TRUE(BitmapLoadFromResourceName(&into, QStringLiteral("SHIMMARK")));
+  EXPECT_EQ(into.GetWidth(), 3);
+}
 
 TEST(DrawingShim, LPtoDPFollowsMirroredMapping) {
   TBitmap bmp(100, 50);
