@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <gtest/gtest.h>
+#include <iterator>
 
 #include "ui/Forms.h"
 #include "ui/WinApi.h"
@@ -252,6 +253,88 @@ TEST(CanvasPixels, DrawEdgeRaisedUsesLightTopLeftAndDarkBottomRight) {
   EXPECT_EQ(p.At(15, 29), rgb(cl3DDkShadow));
   EXPECT_EQ(p.At(15, 11), rgb(clBtnHighlight));
   EXPECT_EQ(p.At(28, 15), rgb(clBtnShadow));
+}
+
+// The grids hand their lines over in batches: drawn together they must give the pixels and
+// the recorded calls of the same polylines drawn one by one, whatever the pen.
+TEST(CanvasPixels, PolylinesDrawnTogetherMatchTheSamePolylinesDrawnOneByOne) {
+  const TPoint points[] = {Point(5, 5),   Point(50, 5),  Point(10, 2),  Point(10, 40), Point(20, 20),
+                           Point(20, 20), Point(30, 10), Point(60, 10), Point(60, 30), Point(70, 5),
+                           Point(2, 50),  Point(90, 50), Point(40, 45), Point(40, 55)};
+  const int counts[] = {2, 2, 2, 3, 1, 2, 2};  // a crossing, a zero-length one, a bend, a lone point
+  const int polylines = int(std::size(counts));
+  struct Case {
+    const char* name;
+    TPenStyle style;
+    TPenMode mode;
+    int width;
+    bool mirrored;
+  };
+  const Case cases[] = {
+      {"thin solid", psSolid, pmCopy, 1, false},
+      {"wide solid", psSolid, pmCopy, 3, false},
+      {"dashed", psDash, pmCopy, 1, false},
+      {"xor", psSolid, pmXor, 1, false},
+      {"wide xor", psSolid, pmXor, 3, false},
+      {"mirrored", psSolid, pmCopy, 1, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto setUp = [&](TCanvas* c) {
+      if (k.mirrored) c->SetMirrored(true, 100, 60);
+      c->GetPen()->SetColor(clNavy);
+      c->GetPen()->SetStyle(k.style);
+      c->GetPen()->SetMode(k.mode);
+      c->GetPen()->SetWidth(k.width);
+      c->GetPen()->SetEndCap(pecFlat);
+    };
+    auto oneByOne = [&](TCanvas* c) {
+      int at = 0;
+      for (int i = 0; i < polylines; ++i) {
+        if (counts[i] >= 2) c->Polyline(points + at, counts[i]);
+        at += counts[i];
+      }
+    };
+    PixelCanvas together, single;
+    setUp(together.c);
+    together.c->PolyPolyline(points, counts, polylines);
+    setUp(single.c);
+    oneByOne(single.c);
+    EXPECT_EQ(together.bmp.Image(), single.bmp.Image());
+    EXPECT_NE(together.bmp.Image(), PixelCanvas().bmp.Image());
+
+    RecordingCanvas recTogether, recSingle;
+    setUp(&recTogether.canvas);
+    recTogether.canvas.PolyPolyline(points, counts, polylines);
+    setUp(&recSingle.canvas);
+    oneByOne(&recSingle.canvas);
+    EXPECT_EQ(recTogether.rec.Calls, recSingle.rec.Calls);
+    EXPECT_EQ(recTogether.rec.Calls.size(), 6u);
+  }
+}
+
+// A solid brush fills with its colour; hatched and bitmap brushes keep their pattern.
+TEST(CanvasPixels, FillRectPaintsTheBrushItHas) {
+  PixelCanvas p;
+  p.c->GetBrush()->SetColor(clRed);
+  p.c->FillRect(Rect(0, 0, 20, 20));
+  EXPECT_EQ(p.At(0, 0), 0xFF0000u);
+  EXPECT_EQ(p.At(19, 19), 0xFF0000u);
+  p.c->GetBrush()->SetStyle(bsCross);
+  p.c->GetBrush()->SetColor(clBlack);
+  p.c->FillRect(Rect(30, 0, 60, 30));
+  int dark = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 30; x < 60; ++x) dark += p.Dark(x, y) ? 1 : 0;
+  EXPECT_GT(dark, 0);
+  EXPECT_LT(dark, 30 * 30);
+  // Back to solid after a pattern: the whole rectangle again.
+  p.c->GetBrush()->SetStyle(bsSolid);
+  p.c->GetBrush()->SetColor(clLime);
+  p.c->FillRect(Rect(30, 0, 60, 30));
+  EXPECT_EQ(p.At(31, 1), 0x00FF00u);
+  EXPECT_EQ(p.At(59, 29), 0x00FF00u);
+  EXPECT_EQ(p.At(60, 29), 0xFFFFFFu);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Window services the grids lean on: whether a control shows, focus messages that name the
 // other window, and window scrolling that moves kept pixels and repaints only what it uncovers.
 #include <QApplication>
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
@@ -228,6 +229,40 @@ TEST_F(Scrolling, PendingInvalidPartsMoveWithTheirPixels) {
   c->Top -= 5;
   ScrollWindow(c, 0, 5, nullptr, nullptr);
   EXPECT_EQ(Pixels(), c->Expected());
+}
+
+// What a window shows on screen: its part of the form's backing store, the pixels Qt flushes
+// (a grab would paint the window again from its kept pixels instead).
+QImage OnScreen(QWidget* w) {
+  QBackingStore* store = w->backingStore();
+  auto* image = store ? dynamic_cast<QImage*>(store->paintDevice()) : nullptr;
+  if (!image) return QImage();
+  return image->copy(QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size())).convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(Scrolling, UpdateShowsAtOnceWhatIsInvalidAndWhatWasDrawnOutsideAPaint) {
+  SpinUntil([&] { return OnScreen(c->Widget()) == c->Expected(); });
+  ASSERT_EQ(OnScreen(c->Widget()), c->Expected());
+  c->Paints.clear();
+  c->Update();
+  EXPECT_TRUE(c->Paints.empty());
+  // Rows 10-19 change: Update paints them, and only them, before the event loop runs again.
+  for (int row = 10; row < 20; ++row) c->Changed.insert(row);
+  TRect part = Rect(0, 10, 100, 20);
+  InvalidateRect(c, &part, false);
+  c->Update();
+  ASSERT_EQ(c->Paints.size(), 1u);
+  EXPECT_EQ(c->Paints[0], part);
+  EXPECT_EQ(OnScreen(c->Widget()), c->Expected());
+  // A line drawn outside a paint (a sizing line) reaches the screen with the next Update.
+  c->Canvas()->GetPen()->SetColor(clWhite);
+  c->Canvas()->MoveTo(0, 30);
+  c->Canvas()->LineTo(100, 30);
+  c->Update();
+  QImage expected = c->Expected();
+  for (int x = 0; x < 100; ++x) expected.setPixel(x, 30, qRgb(255, 255, 255));
+  EXPECT_EQ(OnScreen(c->Widget()), expected);
+  EXPECT_EQ(c->Paints.size(), 1u);
 }
 
 TEST_F(Scrolling, ScrollBarIsNotRepaintedWhenItsStateStaysTheSame) {

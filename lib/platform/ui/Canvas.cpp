@@ -125,8 +125,11 @@ QPainter* TCanvas::Prepare() {
     if (clip_) painter_->setClipRegion(clip_->Qt(), baseClip_ ? Qt::IntersectClip : Qt::ReplaceClip);
     painterStateDirty_ = false;
   }
-  painter_->setRenderHint(QPainter::Antialiasing, false);
-  painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  // Each change of hints or mode makes the raster engine work out its fill paths again:
+  // cells are filled by the thousand, so only a real change is passed on.
+  if (painter_->testRenderHint(QPainter::Antialiasing)) painter_->setRenderHint(QPainter::Antialiasing, false);
+  if (painter_->compositionMode() != QPainter::CompositionMode_SourceOver)
+    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
   return painter_;
 }
 
@@ -224,7 +227,7 @@ int TCanvas::IntersectClipRect(const TRect& r) {
   else
     clip_ = std::make_unique<TRegion>(MapRect(r));
   painterStateDirty_ = true;
-  Record("IntersectClipRect " + DeviceRectText(MapRect(r)));
+  if (Recording()) Record("IntersectClipRect " + DeviceRectText(MapRect(r)));
   return RegionKind(clip_->Qt());
 }
 
@@ -236,7 +239,7 @@ int TCanvas::ExcludeClipRect(const TRect& r) {
   }
   clip_->Qt() = clip_->Qt().subtracted(QRegion(ToQRect(MapRect(r))));
   painterStateDirty_ = true;
-  Record("ExcludeClipRect " + DeviceRectText(MapRect(r)));
+  if (Recording()) Record("ExcludeClipRect " + DeviceRectText(MapRect(r)));
   return RegionKind(clip_->Qt());
 }
 
@@ -244,11 +247,11 @@ int TCanvas::SelectClipRgn(const TRegion* region) {
   painterStateDirty_ = true;
   if (!region) {
     clip_.reset();
-    Record("SelectClipRgn none");
+    if (Recording()) Record("SelectClipRgn none");
     return SIMPLEREGION;
   }
   clip_ = std::make_unique<TRegion>(*region);
-  Record("SelectClipRgn " + DeviceRectText(region->BoundingRect()));
+  if (Recording()) Record("SelectClipRgn " + DeviceRectText(region->BoundingRect()));
   return RegionKind(clip_->Qt());
 }
 
@@ -419,11 +422,51 @@ void TCanvas::Polyline(const TPoint* points, int count) {
 }
 
 void TCanvas::PolyPolyline(const TPoint* points, const int* counts, int polylines) {
+  // A solid pen copying its colour paints the same pixels whether the segments go one by one
+  // or together, so the grids' line batches take one pen set-up and one call. Dashed pens
+  // restart their pattern on every segment and XOR pens must invert crossings twice: those
+  // keep the one-by-one path.
+  const TPenStyle style = pen_->GetStyle();
+  const bool batch = (style == psSolid || style == psInsideFrame) && pen_->GetMode() == pmCopy;
+  if (!batch) {
+    int at = 0;
+    for (int i = 0; i < polylines; ++i) {
+      if (counts[i] >= 2) StrokePolyline(points + at, counts[i], false);
+      at += counts[i];
+    }
+    return;
+  }
+  Changing();
+  std::vector<QLine> lines;
+  std::vector<TPoint> dev;
   int at = 0;
   for (int i = 0; i < polylines; ++i) {
-    if (counts[i] >= 2) StrokePolyline(points + at, counts[i], false);
-    at += counts[i];
+    const int count = counts[i];
+    const TPoint* pts = points + at;
+    at += count;
+    if (count < 2) continue;
+    dev.resize(count);
+    for (int k = 0; k < count; ++k) dev[k] = LPtoDP(pts[k]);
+    if (Recording()) RecordPolyline(dev.data(), count, false);
+    for (int k = 0; k + 1 < count; ++k)
+      if (dev[k].X != dev[k + 1].X || dev[k].Y != dev[k + 1].Y)
+        lines.emplace_back(dev[k].X, dev[k].Y, dev[k + 1].X, dev[k + 1].Y);
   }
+  QPainter* p = lines.empty() ? nullptr : Prepare();
+  if (p) {
+    ApplyPen(*p);
+    p->drawLines(lines.data(), int(lines.size()));
+  }
+  Changed();
+}
+
+void TCanvas::RecordPolyline(const TPoint* dev, int count, bool closed) {
+  QStringList pts;
+  for (int i = 0; i < count; ++i) pts << QString("%1,%2").arg(dev[i].X).arg(dev[i].Y);
+  Record(QString("%1 %2 pen=%3/%4%5")
+             .arg(closed ? "Polygon" : "Polyline", pts.join(' '), ColorHexText(pen_->GetColor()))
+             .arg(pen_->GetWidth())
+             .arg(PenModeName(pen_->GetMode())));
 }
 
 // Lines leave out their last point, as the original's do, so that joined segments do not
@@ -432,14 +475,7 @@ void TCanvas::StrokePolyline(const TPoint* points, int count, bool closed) {
   Changing();
   std::vector<TPoint> dev(count);
   for (int i = 0; i < count; ++i) dev[i] = LPtoDP(points[i]);
-  if (Recording()) {
-    QStringList pts;
-    for (const TPoint& p : dev) pts << QString("%1,%2").arg(p.X).arg(p.Y);
-    Record(QString("%1 %2 pen=%3/%4%5")
-               .arg(closed ? "Polygon" : "Polyline", pts.join(' '), ColorHexText(pen_->GetColor()))
-               .arg(pen_->GetWidth())
-               .arg(PenModeName(pen_->GetMode())));
-  }
+  if (Recording()) RecordPolyline(dev.data(), count, closed);
   QPainter* p = Prepare();
   if (!p || pen_->GetStyle() == psClear) {
     Changed();
@@ -481,9 +517,10 @@ void TCanvas::Polygon(const TPoint* points, int count) {
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   Changing();
   TRect d = MapRect(Rect(x1, y1, x2, y2));
-  Record(QString("Rectangle %1 pen=%2 brush=%3")
-             .arg(DeviceRectText(d), pen_->GetStyle() == psClear ? "clear" : ColorHexText(pen_->GetColor()),
-                  brush_->GetStyle() == bsClear ? "clear" : ColorHexText(brush_->GetColor())));
+  if (Recording())
+    Record(QString("Rectangle %1 pen=%2 brush=%3")
+               .arg(DeviceRectText(d), pen_->GetStyle() == psClear ? "clear" : ColorHexText(pen_->GetColor()),
+                    brush_->GetStyle() == bsClear ? "clear" : ColorHexText(brush_->GetColor())));
   QPainter* p = Prepare();
   if (p && d.Right > d.Left && d.Bottom > d.Top) {
     if (brush_->GetStyle() != bsClear) {
@@ -513,7 +550,7 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
 void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int x3, int y3) {
   Changing();
   TRect d = MapRect(Rect(x1, y1, x2, y2));
-  Record("RoundRect " + DeviceRectText(d));
+  if (Recording()) Record("RoundRect " + DeviceRectText(d));
   if (QPainter* p = Prepare()) {
     ApplyPen(*p);
     ApplyBrush(*p);
@@ -527,7 +564,7 @@ void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int x3, int y3) {
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   Changing();
   TRect d = MapRect(Rect(x1, y1, x2, y2));
-  Record("Ellipse " + DeviceRectText(d));
+  if (Recording()) Record("Ellipse " + DeviceRectText(d));
   if (QPainter* p = Prepare()) {
     ApplyPen(*p);
     ApplyBrush(*p);
@@ -541,10 +578,15 @@ void TCanvas::FillRect(const TRect& r) {
   if (brush_->GetStyle() == bsClear) return;
   Changing();
   TRect d = MapRect(r);
-  Record("FillRect " + DeviceRectText(d) + " color=" + ColorHexText(brush_->GetColor()));
+  if (Recording()) Record("FillRect " + DeviceRectText(d) + " color=" + ColorHexText(brush_->GetColor()));
   if (QPainter* p = Prepare()) {
-    ApplyBrush(*p);
-    p->fillRect(ToQRect(d), p->brush());
+    if (brush_->GetStyle() == bsSolid && !(brush_->GetBitmap() && !brush_->GetBitmap()->GetEmpty())) {
+      // The plain case: a colour fill, which spares the painter a brush change per cell.
+      p->fillRect(ToQRect(d), ColorToQColor(brush_->GetColor()));
+    } else {
+      ApplyBrush(*p);
+      p->fillRect(ToQRect(d), p->brush());
+    }
   }
   Changed();
 }
@@ -552,7 +594,7 @@ void TCanvas::FillRect(const TRect& r) {
 void TCanvas::FillRectColor(const TRect& r, TColor color) {
   Changing();
   TRect d = MapRect(r);
-  Record("FillRect " + DeviceRectText(d) + " color=" + ColorHexText(color));
+  if (Recording()) Record("FillRect " + DeviceRectText(d) + " color=" + ColorHexText(color));
   if (QPainter* p = Prepare()) p->fillRect(ToQRect(d), ColorToQColor(color));
   Changed();
 }
@@ -560,7 +602,7 @@ void TCanvas::FillRectColor(const TRect& r, TColor color) {
 void TCanvas::FrameRect(const TRect& r) {
   Changing();
   TRect d = MapRect(r);
-  Record("FrameRect " + DeviceRectText(d) + " color=" + ColorHexText(brush_->GetColor()));
+  if (Recording()) Record("FrameRect " + DeviceRectText(d) + " color=" + ColorHexText(brush_->GetColor()));
   QPainter* p = Prepare();
   if (p && d.Right > d.Left && d.Bottom > d.Top) {
     QColor c = ColorToQColor(brush_->GetColor());
@@ -576,7 +618,7 @@ void TCanvas::FrameRect(const TRect& r) {
 void TCanvas::DrawFocusRect(const TRect& r) {
   Changing();
   TRect d = MapRect(r);
-  Record("DrawFocusRect " + DeviceRectText(d));
+  if (Recording()) Record("DrawFocusRect " + DeviceRectText(d));
   QPainter* p = Prepare();
   if (p && d.Right > d.Left && d.Bottom > d.Top) {
     // Every other pixel of the frame inverted, so drawing it twice restores the pixels.
@@ -603,7 +645,7 @@ TColor TCanvas::GetPixel(int x, int y) const {
 
 void TCanvas::SetPixel(int x, int y, TColor color) {
   TPoint d = LPtoDP(Point(x, y));
-  Record(QString("SetPixel %1,%2 color=%3").arg(d.X).arg(d.Y).arg(ColorHexText(color)));
+  if (Recording()) Record(QString("SetPixel %1,%2 color=%3").arg(d.X).arg(d.Y).arg(ColorHexText(color)));
   if (QPainter* p = Prepare()) p->fillRect(QRect(d.X, d.Y, 1, 1), ColorToQColor(color));
 }
 
@@ -613,7 +655,7 @@ void TCanvas::Draw(int x, int y, TBitmap* bitmap) {
   if (!bitmap || bitmap->GetEmpty()) return;
   Changing();
   TRect d = MapRect(Rect(x, y, x + bitmap->GetWidth(), y + bitmap->GetHeight()));
-  Record("Draw " + DeviceRectText(d));
+  if (Recording()) Record("Draw " + DeviceRectText(d));
   if (QPainter* p = Prepare()) p->drawImage(QPoint(d.Left, d.Top), bitmap->DrawableImage());
   Changed();
 }
@@ -622,7 +664,7 @@ void TCanvas::StretchDraw(const TRect& r, TBitmap* bitmap) {
   if (!bitmap || bitmap->GetEmpty()) return;
   Changing();
   TRect d = MapRect(r);
-  Record("StretchDraw " + DeviceRectText(d));
+  if (Recording()) Record("StretchDraw " + DeviceRectText(d));
   if (QPainter* p = Prepare()) p->drawImage(ToQRect(d), bitmap->DrawableImage());
   Changed();
 }
@@ -630,10 +672,11 @@ void TCanvas::StretchDraw(const TRect& r, TBitmap* bitmap) {
 void TCanvas::CopyFromCanvas(const TRect& dest, TCanvas* source, const TRect& src, int opacity, DWORD rop) {
   Changing();
   TRect d = MapRect(dest);
-  Record(QString("CopyRect %1 from %2 rop=%3 alpha=%4")
-             .arg(DeviceRectText(d), DeviceRectText(src))
-             .arg(rop, 8, 16, QChar('0'))
-             .arg(opacity));
+  if (Recording())
+    Record(QString("CopyRect %1 from %2 rop=%3 alpha=%4")
+               .arg(DeviceRectText(d), DeviceRectText(src))
+               .arg(rop, 8, 16, QChar('0'))
+               .arg(opacity));
   QPainter* p = Prepare();
   if (!p) {
     Changed();

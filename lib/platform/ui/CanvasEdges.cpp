@@ -58,7 +58,8 @@ bool TCanvas::DrawEdge(TRect& r, UINT edge, UINT flags) {
   TRect rc = r;
   const UINT sides = flags & BF_RECT;
   const UINT outer = edge & BDR_OUTER, inner = edge & BDR_INNER;
-  Record(QString("DrawEdge %1 edge=%2 flags=%3").arg(DeviceRectText(MapRect(r))).arg(edge).arg(flags, 0, 16));
+  if (Recording())
+    Record(QString("DrawEdge %1 edge=%2 flags=%3").arg(DeviceRectText(MapRect(r))).arg(edge).arg(flags, 0, 16));
   auto* rec = recorder_;
   recorder_ = nullptr;  // the edge is recorded as one call, not as its lines
   if (flags & BF_MONO) {
@@ -88,7 +89,8 @@ bool TCanvas::DrawEdge(TRect& r, UINT edge, UINT flags) {
 }
 
 bool TCanvas::DrawFrameControl(TRect& r, UINT type, UINT state) {
-  Record(QString("DrawFrameControl %1 type=%2 state=%3").arg(DeviceRectText(MapRect(r))).arg(type).arg(state, 0, 16));
+  if (Recording())
+    Record(QString("DrawFrameControl %1 type=%2 state=%3").arg(DeviceRectText(MapRect(r))).arg(type).arg(state, 0, 16));
   auto* rec = recorder_;
   recorder_ = nullptr;
   const bool pushed = state & DFCS_PUSHED, inactive = state & DFCS_INACTIVE, flat = state & DFCS_FLAT;

@@ -217,7 +217,7 @@ bool TCanvas::ExtTextOut(int x, int y, UINT options, const TRect* r, const Strin
   if (opaqueRect) {
     // The rectangle is filled even when there is no text.
     TRect d = MapRect(*r);
-    Record("FillRect " + DeviceRectText(d) + " color=" + ColorHexText(GetBkColor()));
+    if (Recording()) Record("FillRect " + DeviceRectText(d) + " color=" + ColorHexText(GetBkColor()));
     if (QPainter* p = Prepare()) p->fillRect(QRect(d.Left, d.Top, d.Right - d.Left, d.Bottom - d.Top), ColorToQColor(GetBkColor()));
   }
   if (text.isEmpty()) return true;

@@ -425,6 +425,7 @@ private:
   void DrawTextRun(int x, int y, const String& text, int underlineIndex, const TRect* clip, bool opaque,
                    const TRect* opaqueRect);
   void StrokePolyline(const TPoint* points, int count, bool closed);
+  void RecordPolyline(const TPoint* dev, int count, bool closed);
   TRect MapRect(const TRect& r) const;
   String DeviceRectText(const TRect& r) const;
   void UpdateTransform();

@@ -21,6 +21,7 @@ struct TWinControl::Private {
   QImage backing;
   QRegion dirty;
   std::unique_ptr<QPainter> outside;
+  bool outsideShown = false;  // drawing outside a paint waits for the next paint to reach the screen
   QScrollBar* bar[2] = {nullptr, nullptr};  // SB_HORZ, SB_VERT
   QWidget* corner = nullptr;
   TScrollInfo info[2];
@@ -653,6 +654,7 @@ QImage& TWinControl::BackingImage(QRegion& Dirty) {
   }
   Dirty = d_->dirty;
   d_->dirty = QRegion();
+  d_->outsideShown = false;
   return d_->backing;
 }
 
@@ -674,6 +676,7 @@ QPainter* TWinControl::BeginOutsidePaint() {
   }
   d_->outside = std::make_unique<QPainter>(&d_->backing);
   TranslateToClient(*d_->outside);
+  d_->outsideShown = true;
   widget_->update();
   return d_->outside.get();
 }
@@ -700,8 +703,19 @@ void TWinControl::ValidateRect(const TRect* r) {
 }
 
 void TWinControl::Update() {
-  // Paints what is invalid now; a self-painting window repaints only its dirty region.
-  if (widget_ && widget_->isVisible()) widget_->repaint();
+  // Paints what is invalid now; a self-painting window repaints only its dirty region, and
+  // with nothing invalid (and no drawing outside a paint waiting to be shown) there is
+  // nothing to do: copying the kept pixels of a whole window again costs as much as painting.
+  if (!widget_ || !widget_->isVisible()) return;
+  if (!dynamic_cast<THost<QWidget>*>(widget_)) {
+    widget_->repaint();
+    return;
+  }
+  if (d_->outsideShown) {
+    widget_->repaint();
+    return;
+  }
+  if (!d_->dirty.isEmpty()) widget_->repaint(d_->dirty);
 }
 
 void TWinControl::Repaint() {
