@@ -508,6 +508,8 @@ public:
   /// One platform poly-polyline of PointCount / 2 two-point lines (all lines of one colour).
   virtual void DrawPolyPolyline(const TPoint* Points, const int* Counts, int PointCount);
   void DrawPolyline(const TPoint* Points, int HighIndex);
+  /// A marker line (sizing, row move) from A to B, landing on the mirror of its pixels right to left.
+  void DrawMarkerLine(TCanvas* ACanvas, TPoint A, TPoint B);
   virtual bool CanFillSelectionByTheme() { return false; }
   TGridLinesCacheEh& LinesCache() { return linesCache_; }
   /// Paints the whole grid on `ACanvas` (the widget's paint path uses the control canvas).
@@ -640,6 +642,8 @@ protected:
   void DrawEdgeEh(TCanvas* ACanvas, TRect ARect, bool IsDown, bool IsFlat);
   void DrawGradientUnderDataLines(TGridDrawInfoEh& DrawInfo, int FromX, int ToX);
   void FillGradient(TCanvas* ACanvas, const TRect& ARect, TColor FromColor);
+  /// Right to left: runs Draw with the canvas unmirrored on the device rectangle of ARect.
+  void WithUnmirroredRect(TCanvas* ACanvas, const TRect& ARect, const std::function<void(const TRect&)>& Draw);
   void DrawContraInfo(TGridDrawInfoEh& DrawInfo, const TRect& ClipR);
   void DrawBorderLine(TColor Color, int X1, int Y1, int X2, int Y2);
 

@@ -450,7 +450,9 @@ void TCustomGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
       gridState_ = state;
       sizingIndex_ = index;
       sizingOfs_ = ofs;
-      sizingPos_ = (state == gsColSizing && UseRightToLeftAlignment()) ? GetClientWidth() - pos : pos;
+      // Kept unmirrored, as the moves set it: the line is painted on the mirrored canvas and
+      // ResizeLine measures from the unmirrored cell edges.
+      sizingPos_ = pos;
       Invalidate();  // the sizing line is painted with the grid
       return;
     }
@@ -694,8 +696,7 @@ void TCustomGridEh::DrawMove() {
     c->GetPen()->SetMode(pmXor);
     c->GetPen()->SetColor(clWhite);
     c->GetPen()->SetWidth(5);
-    c->MoveTo(0, y);
-    c->LineTo(GetClientWidth(), y);
+    DrawMarkerLine(c, TPoint(0, y), TPoint(GetClientWidth(), y));
     c->GetPen()->SetMode(pmCopy);
     c->GetPen()->SetStyle(psSolid);
     c->GetPen()->SetWidth(1);

@@ -97,15 +97,46 @@ void TGridLinesCacheEh::Draw(TCustomGridEh* Grid, TCanvas* Canvas) {
   }
 }
 
+namespace {
+
+// Mirrored mapping puts logical x at device width - x, the pixel right of the mirror of pixel
+// x: a vertical line moves one to the right to land on its mirror. A horizontal line is
+// turned round so that it runs left to right on the device, from the mirror of its far end
+// (included) to the mirror of its start: its pixels are then the mirror of the unmirrored
+// ones whichever end point the canvas leaves out.
+void MirrorLineEnds(TPoint& A, TPoint& B) {
+  if (A.Y == B.Y && A.X != B.X) {
+    if (A.X < B.X) std::swap(A, B);
+    return;
+  }
+  A.X += 1;
+  B.X += 1;
+}
+
+}  // namespace
+
 void TCustomGridEh::DrawPolyPolyline(const TPoint* Points, const int* Counts, int PointCount) {
   TCanvas* c = paintCanvas_ ? paintCanvas_ : GetCanvas();
   if (UseRightToLeftAlignment()) {
     std::vector<TPoint> pts(Points, Points + PointCount);
-    for (auto& p : pts) p.X += 1;
+    for (int i = 0, at = 0; at < PointCount; at += Counts[i], ++i) {
+      TPoint* line = pts.data() + at;
+      if (Counts[i] == 2) {
+        MirrorLineEnds(line[0], line[1]);
+        continue;
+      }
+      for (int k = 0; k < Counts[i]; ++k) line[k].X += 1;
+    }
     c->PolyPolyline(pts.data(), Counts, PointCount / 2);
     return;
   }
   c->PolyPolyline(Points, Counts, PointCount / 2);
+}
+
+void TCustomGridEh::DrawMarkerLine(TCanvas* ACanvas, TPoint A, TPoint B) {
+  if (ACanvas->IsMirrored()) MirrorLineEnds(A, B);
+  ACanvas->MoveTo(A.X, A.Y);
+  ACanvas->LineTo(B.X, B.Y);
 }
 
 void TCustomGridEh::DrawPolyline(const TPoint* Points, int HighIndex) {
@@ -250,6 +281,11 @@ void TCustomGridEh::DrawBorderLine(TColor Color, int X1, int Y1, int X2, int Y2)
 // ---- cells ----
 
 void TCustomGridEh::DrawEdgeEh(TCanvas* ACanvas, TRect ARect, bool IsDown, bool IsFlat) {
+  // Right to left the edge keeps its light top-left side: it is drawn unmirrored.
+  if (ACanvas->IsMirrored()) {
+    WithUnmirroredRect(ACanvas, ARect, [&](const TRect& r) { DrawEdgeEh(ACanvas, r, IsDown, IsFlat); });
+    return;
+  }
   if (!IsFlat) {
     ACanvas->DrawEdge(ARect, IsDown ? BDR_SUNKENINNER : BDR_RAISEDINNER, BF_RECT);
     return;
@@ -354,9 +390,27 @@ void TCustomGridEh::DrawBandCells(TGridDrawInfoEh& DrawInfo, int StartCol, int E
 // ---- gradients under the data ----
 
 void TCustomGridEh::FillGradient(TCanvas* ACanvas, const TRect& ARect, TColor FromColor) {
-  TRect r = ARect;
-  if (UseRightToLeftAlignment()) OffsetRect(r, 1, 0);
-  FillGradientEh(ACanvas, r, FromColor, GetColor());
+  // Drawn unmirrored on the mirrored strip, so the strip lands on the mirror of its line
+  // whether the gradient is made of rectangles or of lines.
+  WithUnmirroredRect(ACanvas, ARect, [&](const TRect& r) { FillGradientEh(ACanvas, r, FromColor, GetColor()); });
+}
+
+void TCustomGridEh::WithUnmirroredRect(TCanvas* ACanvas, const TRect& ARect,
+                                       const std::function<void(const TRect&)>& Draw) {
+  if (!ACanvas->IsMirrored()) {
+    Draw(ARect);
+    return;
+  }
+  const int cw = GetClientWidth();
+  TRect device(cw - ARect.Right, ARect.Top, cw - ARect.Left, ARect.Bottom);
+  ACanvas->SetMirrored(false, cw, GetClientHeight());
+  try {
+    Draw(device);
+  } catch (...) {
+    ACanvas->SetMirrored(true, cw, GetClientHeight());
+    throw;
+  }
+  ACanvas->SetMirrored(true, cw, GetClientHeight());
 }
 
 void TCustomGridEh::DrawGradientUnderDataLines(TGridDrawInfoEh& DrawInfo, int FromX, int ToX) {
@@ -633,13 +687,10 @@ void TCustomGridEh::DrawSizingLine(TGridDrawInfoEh& DrawInfo) {
   c->GetPen()->SetMode(pmXor);
   c->GetPen()->SetColor(clWhite);
   c->GetPen()->SetWidth(1);
-  if (gridState_ == gsRowSizing) {
-    c->MoveTo(start, sizingPos_);
-    c->LineTo(end, sizingPos_);
-  } else {
-    c->MoveTo(sizingPos_, start);
-    c->LineTo(sizingPos_, end);
-  }
+  if (gridState_ == gsRowSizing)
+    DrawMarkerLine(c, TPoint(start, sizingPos_), TPoint(end, sizingPos_));
+  else
+    DrawMarkerLine(c, TPoint(sizingPos_, start), TPoint(sizingPos_, end));
   c->GetPen()->SetMode(pmCopy);
   c->GetPen()->SetStyle(psSolid);
 }

@@ -1,0 +1,258 @@
+// Right-to-left painting of the base grid: a grid with BiDiMode right to left paints the mirror
+// image of the same grid left to right (bands, lines, selection, sizing line, contra and frozen
+// cells), checked pixel by pixel and through the recorded drawing calls; the raised edges of
+// fixed cells keep their light side at the top left.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <functional>
+
+#include "GridTestGrid.h"
+#include "ui/Forms.h"
+
+namespace {
+
+constexpr int kW = 300, kH = 130;
+
+struct MirrorCase {
+  const char* what;
+  std::function<void(TTestGridEh&)> setup;
+};
+
+// Client x of the pixel that shows the unmirrored pixel x.
+int Client(TTestGridEh& g, int x) { return g.UseRightToLeftAlignment() ? g.GetClientWidth() - 1 - x : x; }
+
+// A grid in a shown form (so that it can take the focus and the mouse), without border or
+// scroll bars so that its client area is the whole bitmap.
+struct HostedGrid {
+  std::unique_ptr<TForm> form;
+  TTestGridEh* grid = nullptr;
+};
+
+HostedGrid MakeGrid(bool rtl, const MirrorCase& c, bool focused = false) {
+  InitializeForms();
+  HostedGrid h;
+  h.form = std::make_unique<TForm>(nullptr);
+  h.form->SetBounds(0, 0, kW + 40, kH + 40);
+  h.grid = new TTestGridEh(h.form.get());
+  TTestGridEh& g = *h.grid;
+  static_cast<TControl*>(&g)->SetParent(h.form.get());
+  g.SetBorderStyle(bsNone);
+  g.SetScrollBars(ssNone);
+  g.SetBounds(0, 0, kW, kH);
+  g.SetCtl3D(false);
+  g.SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
+  h.form->Show();
+  h.form->SetActiveControl(&g);
+  g.SetFocus();
+  QApplication::processEvents();
+  c.setup(g);
+  if (!focused) h.form->SetActiveControl(nullptr);
+  return h;
+}
+
+QImage Paint(TTestGridEh& g) {
+  TBitmap bmp(kW, kH);
+  g.PaintTo(bmp.GetCanvas());
+  return bmp.Image().convertToFormat(QImage::Format_RGB32);
+}
+
+const MirrorCase kMirrorCases[] = {
+    {"plain", [](TTestGridEh&) {}},
+    {"range selection", [](TTestGridEh& g) { g.SetSelection(TGridRect(1, 1, 2, 3)); }},
+    {"frozen column and row",
+     [](TTestGridEh& g) {
+       g.SetFixedCols(2);
+       g.SetFixedRows(2);
+       g.SetFrozenColCount(1);
+       g.SetFrozenRowCount(1);
+       g.SetColCount(7);
+     }},
+    {"contra column and row",
+     [](TTestGridEh& g) {
+       g.SetContraColCount(1);
+       g.SetContraRowCount(1);
+     }},
+    {"wider lines and odd widths",
+     [](TTestGridEh& g) {
+       g.SetGridLineWidth(3);
+       g.SetColWidths(1, 17);
+       g.SetColWidths(2, 0);
+     }},
+    {"scrolled by pixels",
+     [](TTestGridEh& g) {
+       g.SetColCount(12);
+       g.SetOptions(g.GetOptions() + TGridOptions{goRowSelect});
+       g.SafeSmoothScrollData(30, 0);
+     }},
+    {"indents",
+     [](TTestGridEh& g) {
+       g.OutBoundaryData()->SetLeftIndent(6);
+       g.OutBoundaryData()->SetTopIndent(9);
+       g.OutBoundaryData()->SetRightIndent(4);
+     }},
+    {"column sizing line",
+     [](TTestGridEh& g) {
+       g.SetOptions(g.GetOptions() + TGridOptions{goColSizing});
+       g.MouseDown(mbLeft, TShiftState(), Client(g, 2 * 65 + 64), 10);
+       g.MouseMove(TShiftState{ssLeft}, Client(g, 2 * 65 + 80), 10);
+     }},
+    {"extended vertical lines",
+     [](TTestGridEh& g) {
+       g.SetRowCount(3);
+       g.SetOptions(g.GetOptions() + TGridOptions{goExtendVertLines});
+     }},
+};
+
+TEST(GridRightToLeft, PaintsTheMirrorImage) {
+  for (const MirrorCase& c : kMirrorCases) {
+    SCOPED_TRACE(c.what);
+    HostedGrid ltr = MakeGrid(false, c);
+    HostedGrid rtl = MakeGrid(true, c);
+    ASSERT_EQ(rtl.grid->GetClientWidth(), kW);
+    QImage a = Paint(*ltr.grid), b = Paint(*rtl.grid);
+    int differing = 0;
+    TPoint first(-1, -1);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (a.pixel(x, y) != b.pixel(kW - 1 - x, y)) {
+          if (differing++ == 0) first = TPoint(x, y);
+        }
+    EXPECT_EQ(differing, 0) << "first at " << first.X << "," << first.Y;
+  }
+}
+
+// Dotted marker lines and the focus rectangle restart their dots at their first pixel, so
+// right to left they are compared by where they are drawn, not pixel by pixel.
+const MirrorCase kMarkerCases[] = {
+    {"focus rectangle", [](TTestGridEh&) {}},
+    {"column sizing line",
+     [](TTestGridEh& g) {
+       g.SetOptions(g.GetOptions() + TGridOptions{goColSizing});
+       g.MouseDown(mbLeft, TShiftState(), Client(g, 2 * 65 + 64), 10);
+       g.MouseMove(TShiftState{ssLeft}, Client(g, 2 * 65 + 80), 10);
+     }},
+    {"column sizing line before the first move",
+     [](TTestGridEh& g) {
+       g.SetOptions(g.GetOptions() + TGridOptions{goColSizing});
+       g.MouseDown(mbLeft, TShiftState(), Client(g, 65 + 64), 10);
+     }},
+    {"row sizing line",
+     [](TTestGridEh& g) {
+       g.SetOptions(g.GetOptions() + TGridOptions{goRowSizing});
+       g.MouseDown(mbLeft, TShiftState(), Client(g, 20), 2 * 25 + 24);
+       g.MouseMove(TShiftState{ssLeft}, Client(g, 20), 2 * 25 + 31);
+     }},
+    {"row move marker",
+     [](TTestGridEh& g) {
+       g.SetOptions(g.GetOptions() + TGridOptions{goRowMoving});
+       g.MouseDown(mbLeft, TShiftState(), Client(g, 20), 30);
+       g.MouseMove(TShiftState{ssLeft}, Client(g, 20), 3 * 25 + 10);
+     }},
+};
+
+struct Drawn {
+  String op;
+  std::vector<TPoint> points;  // the line's ends or the rectangle's corners, device pixels
+};
+
+// The focus rectangles and XOR lines of a paint.
+std::vector<Drawn> Markers(TTestGridEh& g) {
+  TCanvasRecorder rec;
+  TCanvas canvas;
+  canvas.SetRecorder(&rec);
+  g.PaintTo(&canvas);
+  std::vector<Drawn> out;
+  for (const String& call : rec.Calls) {
+    const QStringList parts = call.split(' ');
+    Drawn d{parts[0], {}};
+    if (d.op == "DrawFocusRect") {
+      const QStringList n = parts[1].split(',');
+      d.points = {TPoint(n[0].toInt(), n[1].toInt()), TPoint(n[2].toInt(), n[3].toInt())};
+    } else if (d.op == "Polyline" && call.contains("mode=xor")) {
+      for (const QString& p : parts.mid(1))
+        if (p.contains(',') && !p.contains('=')) d.points.push_back(TPoint(p.section(',', 0, 0).toInt(), p.section(',', 1, 1).toInt()));
+    } else {
+      continue;
+    }
+    out.push_back(d);
+  }
+  return out;
+}
+
+TEST(GridRightToLeft, MarkersAndFocusStandAtTheMirroredPlace) {
+  for (const MirrorCase& c : kMarkerCases) {
+    SCOPED_TRACE(c.what);
+    HostedGrid ltr = MakeGrid(false, c, true);
+    HostedGrid rtl = MakeGrid(true, c, true);
+    std::vector<Drawn> a = Markers(*ltr.grid), b = Markers(*rtl.grid);
+    ASSERT_FALSE(a.empty());
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+      ASSERT_EQ(a[i].op, b[i].op);
+      ASSERT_EQ(a[i].points.size(), 2u);
+      ASSERT_EQ(b[i].points.size(), 2u);
+      const TPoint s = a[i].points[0], e = a[i].points[1];
+      std::vector<TPoint> want;
+      if (a[i].op == "DrawFocusRect")
+        want = {TPoint(kW - e.X, s.Y), TPoint(kW - s.X, e.Y)};
+      else if (s.Y == e.Y)  // a horizontal line runs left to right over the mirrored pixels
+        want = {TPoint(kW - e.X, s.Y), TPoint(kW - s.X, e.Y)};
+      else  // a vertical line stands on the mirrored pixel column
+        want = {TPoint(kW - 1 - s.X, s.Y), TPoint(kW - 1 - e.X, e.Y)};
+      EXPECT_EQ(b[i].points, want) << a[i].op.toStdString() << " " << i;
+    }
+  }
+}
+
+TEST(GridRightToLeft, SizingAColumnWithTheMouse) {
+  // Pointer positions are given unmirrored; right to left they are mirrored on the window.
+  struct Case {
+    bool rtl;
+    int col, downX, upX;
+    int width;
+  };
+  const Case cases[] = {
+      {false, 1, 65 + 64, 65 + 64, 64},  // a click on the edge changes nothing
+      {true, 1, 65 + 64, 65 + 64, 64},
+      {true, 2, 2 * 65 + 64, 2 * 65 + 64, 64},
+      {false, 2, 2 * 65 + 64, 2 * 65 + 80, 80},
+      {true, 2, 2 * 65 + 64, 2 * 65 + 80, 80},
+      {true, 2, 2 * 65 + 64, 2 * 65 + 40, 40},
+  };
+  const MirrorCase sizing{"sizing", [](TTestGridEh& g) { g.SetOptions(g.GetOptions() + TGridOptions{goColSizing}); }};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.rtl ? "rtl " : "ltr ") << c.downX << " -> " << c.upX);
+    HostedGrid h = MakeGrid(c.rtl, sizing, true);
+    TTestGridEh& g = *h.grid;
+    g.MouseDown(mbLeft, TShiftState(), Client(g, c.downX), 10);
+    ASSERT_EQ(g.GetGridState(), gsColSizing);
+    EXPECT_EQ(g.GetSizingIndex(), c.col);
+    if (c.upX != c.downX) g.MouseMove(TShiftState{ssLeft}, Client(g, c.upX), 10);
+    g.MouseUp(mbLeft, TShiftState(), Client(g, c.upX), 10);
+    EXPECT_EQ(g.GetColWidths(c.col), c.width);
+  }
+}
+
+TEST(GridRightToLeft, RaisedEdgesKeepTheirLightSideTopLeft) {
+  for (bool flat : {false, true}) {
+    SCOPED_TRACE(flat ? "flat" : "3-D");
+    const MirrorCase raised{"raised", [flat](TTestGridEh& g) {
+                              g.SetCtl3D(true);
+                              g.SetFlat(flat);
+                            }};
+    HostedGrid ltr = MakeGrid(false, raised);
+    HostedGrid rtl = MakeGrid(true, raised);
+    QImage a = Paint(*ltr.grid), b = Paint(*rtl.grid);
+    // The title cell of column 1 spans 65..128 left to right and 171..234 right to left.
+    const QRgb light = a.pixel(65, 10), dark = a.pixel(128, 10);
+    ASSERT_NE(light, dark);
+    EXPECT_EQ(b.pixel(171, 10), light);
+    EXPECT_EQ(b.pixel(234, 10), dark);
+    EXPECT_EQ(b.pixel(200, 0), a.pixel(100, 0));   // top side
+    EXPECT_EQ(b.pixel(200, 23), a.pixel(100, 23));  // bottom side
+  }
+}
+
+}  // namespace
