@@ -170,6 +170,18 @@ bool KillMouseUp(TControl* Control, const TRect& Area);
 
 /// The recent values typed into an edit.
 class TMRUListEh : public TPersistent {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(bool AutoAdd READ GetAutoAdd WRITE SetAutoAdd)
+  Q_CLASSINFO("default:AutoAdd", "True")
+  Q_PROPERTY(bool Active READ GetActive WRITE SetActive)
+  Q_CLASSINFO("default:Active", "False")
+  Q_PROPERTY(bool CaseSensitive READ GetCaseSensitive WRITE SetCaseSensitive)
+  Q_CLASSINFO("default:CaseSensitive", "False")
+  Q_PROPERTY(TStrings* Items READ GetItems WRITE SetItems)
+  Q_PROPERTY(int Limit READ GetLimit WRITE SetLimit)
+  Q_CLASSINFO("default:Limit", "100")
+  Q_PROPERTY(int Rows READ GetRows WRITE SetRows)
+  Q_CLASSINFO("default:Rows", "7")
 public:
   explicit TMRUListEh(TPersistent* AOwner = nullptr);
   ~TMRUListEh() override;
@@ -266,7 +278,21 @@ protected:
 
 /// The special first row of lookup drop-down lists (for example one that stands for no value).
 class TSpecRowEh : public TPersistent {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(String CellsText READ GetCellsText WRITE SetCellsText STORED true)
+  Q_PROPERTY(TColor Color READ GetColor WRITE SetColor)
+  Q_CLASSINFO("idents:Color", "TColor")
+  Q_PROPERTY(TFont* Font READ GetFont WRITE SetFont)
+  Q_PROPERTY(int ShortCut READ GetShortCut WRITE SetShortCut)
+  Q_PROPERTY(bool ShowIfNotInKeyList READ GetShowIfNotInKeyList WRITE SetShowIfNotInKeyList)
+  Q_PROPERTY(Variant Value READ GetValue WRITE SetValue)
+  Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
 public:
+  /// The colour and the font are written only once set on the row itself; the value when
+  /// not Null.
+  Q_INVOKABLE bool IsColorStored() const { return colorAssigned_; }
+  Q_INVOKABLE bool IsFontStored() const { return fontAssigned_; }
+  Q_INVOKABLE bool IsValueStored() const;
   explicit TSpecRowEh(TControl* AOwner = nullptr);
   ~TSpecRowEh() override;
   void Assign(TPersistent* Source) override;
@@ -619,15 +645,17 @@ class TPopupListboxItemEh : public TObject {
 public:
   virtual bool CanFocus(TPopupListboxEh* Sender, int ItemIndex);
   virtual void DrawItem(TPopupListboxEh* Sender, int ItemIndex, TRect ARect, TOwnerDrawState State);
-  virtual void MouseDown(TPopupListboxEh* Sender, int ItemIndex, TPoint InItemPos, TMouseButton Button,
-                         TShiftState Shift) {}
-  virtual void MouseMove(TPopupListboxEh* Sender, int ItemIndex, TPoint InItemPos, TShiftState Shift) {}
+  virtual void MouseDown(TPopupListboxEh* /*Sender*/, int /*ItemIndex*/, TPoint /*InItemPos*/,
+                         TMouseButton /*Button*/, TShiftState /*Shift*/) {}
+  virtual void MouseMove(TPopupListboxEh* /*Sender*/, int /*ItemIndex*/, TPoint /*InItemPos*/,
+                         TShiftState /*Shift*/) {}
   virtual void MouseUp(TPopupListboxEh* Sender, int ItemIndex, TPoint InItemPos, TMouseButton Button,
                        TShiftState Shift, bool& IsCloseListbox);
-  virtual void KeyPress(TPopupListboxEh* Sender, int ItemIndex, Char& Key, TShiftState Shift,
-                        bool& IsCloseListbox) {}
+  virtual void KeyPress(TPopupListboxEh* /*Sender*/, int /*ItemIndex*/, Char& /*Key*/, TShiftState /*Shift*/,
+                        bool& /*IsCloseListbox*/) {}
   virtual bool CloseOnExecute(TPopupListboxEh* Sender, int ItemIndex);
-  virtual void Execute(TPopupListboxEh* Sender, int ItemIndex, TPoint InItemPos, TShiftState Shift) {}
+  virtual void Execute(TPopupListboxEh* /*Sender*/, int /*ItemIndex*/, TPoint /*InItemPos*/,
+                       TShiftState /*Shift*/) {}
 };
 /// The shared instance of the base special entry, for general use.
 TPopupListboxItemEh* PopupListboxItemEh();

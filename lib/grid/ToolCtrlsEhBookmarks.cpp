@@ -338,6 +338,8 @@ void TSpecRowEh::SetVisible(bool Value) {
   Changed();
 }
 
+bool TSpecRowEh::IsValueStored() const { return !VarIsNull(value_); }
+
 bool TSpecRowEh::LocateKey(const Variant& KeyValue) const { return visible_ && VarEquals(value_, KeyValue); }
 
 void TSpecRowEh::Assign(TPersistent* Source) {

@@ -5,9 +5,31 @@
 #include <algorithm>
 #include <random>
 
+#include "classes/Filer.h"
+#include "classes/Streams.h"
 #include "grid/ToolCtrlsEh.h"
 
 namespace {
+
+/// The published properties of an object as a stream, and read back into another.
+QByteArray WritePropsOf(TPersistent* Object) {
+  TMemoryStream out;
+  {
+    TWriter w(&out);
+    w.WriteProperties(Object);
+    w.WriteListEnd();
+  }
+  return out.ToByteArray();
+}
+
+void ReadPropsInto(const QByteArray& Bytes, TPersistent* Object) {
+  TMemoryStream in;
+  in.Write(Bytes.constData(), Bytes.size());
+  in.SetPosition(0);
+  TReader r(&in);
+  while (!r.EndOfList()) r.ReadProperty(Object);
+  r.ReadListEnd();
+}
 
 // Bookmarks are one-byte keys ordered by value; the "current row" is set by the test.
 class TTestBMList : public TBMListEh {
@@ -147,6 +169,38 @@ TEST(SpecialRow, ValueAndNotifications) {
   EXPECT_EQ(copy.GetCellsText(), String("x"));
   EXPECT_TRUE(copy.GetVisible());
   EXPECT_TRUE(copy.IsColorAssigned());
+}
+
+TEST(SpecRow, StoredRulesAndRoundTrip) {
+  RegisterToolCtrlsEhClasses();
+  TSpecRowEh plain;
+  const QByteArray defaults = WritePropsOf(&plain);
+  // Always written: the shortcut and the two switches; the colour, font and value only once set.
+  for (const char* name : {"ShortCut", "ShowIfNotInKeyList", "Visible"}) EXPECT_TRUE(defaults.contains(name)) << name;
+  for (const char* name : {"Color", "Font", "Value"}) EXPECT_FALSE(defaults.contains(name)) << name;
+
+  TSpecRowEh row;
+  row.SetCellsText(QStringLiteral("\"x;y\";(нет)"));
+  row.SetColor(clYellow);
+  row.GetFont()->SetSize(12);
+  row.SetValue(Variant(5));
+  row.SetShortCut(0);
+  row.SetShowIfNotInKeyList(false);
+  row.SetVisible(true);
+  TSpecRowEh copy;
+  ReadPropsInto(WritePropsOf(&row), &copy);
+  ASSERT_EQ(copy.CellCount(), 2);
+  EXPECT_EQ(copy.GetCellText(0), QStringLiteral("x;y"));
+  EXPECT_EQ(copy.GetCellText(1), QStringLiteral("(нет)"));
+  EXPECT_TRUE(copy.IsColorAssigned());
+  EXPECT_EQ(copy.GetColor(), clYellow);
+  EXPECT_TRUE(copy.IsFontAssigned());
+  EXPECT_EQ(copy.GetFont()->GetSize(), 12);
+  EXPECT_TRUE(VarEquals(copy.GetValue(), Variant(5)));
+  EXPECT_EQ(copy.GetShortCut(), 0);
+  EXPECT_FALSE(copy.GetShowIfNotInKeyList());
+  EXPECT_TRUE(copy.GetVisible());
+  EXPECT_TRUE(copy.LocateKey(Variant(5)));
 }
 
 }  // namespace

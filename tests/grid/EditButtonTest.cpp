@@ -503,6 +503,11 @@ TEST(EditButtonStreaming, ButtonsRoundTripThroughFormText) {
   EXPECT_EQ(text.count("ShortCut = 16466"), 1) << text.constData();
   EXPECT_FALSE(text.contains("Style = ebsDropDownEh")) << text.constData();
 
+  // A button with its preset defaults (visible, Alt+Down) writes nothing at all.
+  TEditButtonsTestHost fresh(nullptr);
+  fresh.SetName(QStringLiteral("Fresh"));
+  EXPECT_FALSE(WriteComponentText(&fresh).contains("EditButton.")) << WriteComponentText(&fresh).constData();
+
   TEditButtonsTestHost again(nullptr);
   ReadComponentText(text, QStringLiteral("written"), &again);
   check(again, "written and read again");

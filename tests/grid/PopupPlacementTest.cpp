@@ -1,10 +1,32 @@
 // Drop-down placement against a given work area, and the recent-values list model.
 #include <gtest/gtest.h>
 
+#include "classes/Filer.h"
+#include "classes/Streams.h"
 #include "classes/Strings.h"
 #include "grid/ToolCtrlsEh.h"
 
 namespace {
+
+/// The published properties of an object as a stream, and read back into another.
+QByteArray WritePropsOf(TPersistent* Object) {
+  TMemoryStream out;
+  {
+    TWriter w(&out);
+    w.WriteProperties(Object);
+    w.WriteListEnd();
+  }
+  return out.ToByteArray();
+}
+
+void ReadPropsInto(const QByteArray& Bytes, TPersistent* Object) {
+  TMemoryStream in;
+  in.Write(Bytes.constData(), Bytes.size());
+  in.SetPosition(0);
+  TReader r(&in);
+  while (!r.EndOfList()) r.ReadProperty(Object);
+  r.ReadListEnd();
+}
 
 TEST(PopupPlacement, AboveOrBelowTheHost) {
   const TRect work(0, 0, 1000, 800);
@@ -111,6 +133,33 @@ TEST(RecentValues, AssignCopiesAllButAutoAdd) {
   EXPECT_EQ(b.GetRows(), 3);
   EXPECT_TRUE(b.GetActive());
   EXPECT_TRUE(b.GetAutoAdd());
+}
+
+TEST(MRUList, PublishedSettingsRoundTripAndDefaultsAreNotWritten) {
+  RegisterToolCtrlsEhClasses();
+  TMRUListEh plain;
+  const QByteArray none = WritePropsOf(&plain);
+  for (const char* name : {"AutoAdd", "Active", "CaseSensitive", "Limit", "Rows", "Items"})
+    EXPECT_FALSE(none.contains(name)) << name;
+
+  TMRUListEh list;
+  list.SetAutoAdd(false);
+  list.SetActive(true);
+  list.SetCaseSensitive(true);
+  list.SetLimit(3);
+  list.SetRows(5);
+  list.Add(QStringLiteral("Уставка"));
+  list.Add(QStringLiteral("b"));
+  TMRUListEh copy;
+  ReadPropsInto(WritePropsOf(&list), &copy);
+  EXPECT_FALSE(copy.GetAutoAdd());
+  EXPECT_TRUE(copy.GetActive());
+  EXPECT_TRUE(copy.GetCaseSensitive());
+  EXPECT_EQ(copy.GetLimit(), 3);
+  EXPECT_EQ(copy.GetRows(), 5);
+  ASSERT_EQ(copy.GetItems()->Count(), 2);
+  EXPECT_EQ(copy.GetItems()->Strings(0), QStringLiteral("Уставка"));
+  EXPECT_EQ(copy.GetItems()->Strings(1), QStringLiteral("b"));
 }
 
 }  // namespace
