@@ -1,6 +1,7 @@
 // Benchmark of the base grid: a 1920 x 1080 draw grid of default cells is painted whole into an
 // image, then scrolled by one page with the window repainting what changed through the event
-// loop; Qt's QTableView does the same over the same number of cells in the same run, offscreen. The last lines are
+// loop; Qt's QTableView does the same over the same number of cells in the same run, offscreen. The two sides take
+// turns run by run, so that a load change on a shared machine falls on both alike. The last lines are
 // "ratio NAME VALUE" with VALUE = ours / QTableView's median time (below 1: ours is faster).
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "grid/GridsEh.h"
@@ -33,17 +35,36 @@ public:
   QVariant data(const QModelIndex&, int) const override { return QVariant(); }
 };
 
-double MedianMs(const std::function<void()>& prepare, const std::function<void()>& work) {
-  std::vector<double> t;
-  for (int i = 0; i < kRuns; ++i) {
-    prepare();
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    t.push_back(timer.nsecsElapsed() / 1e6);
-  }
+using Step = std::function<void()>;
+
+double Median(std::vector<double> t) {
   std::sort(t.begin(), t.end());
   return t[t.size() / 2];
+}
+
+double TimeMs(const Step& prepare, const Step& work) {
+  prepare();
+  QElapsedTimer timer;
+  timer.start();
+  work();
+  return timer.nsecsElapsed() / 1e6;
+}
+
+double MedianMs(const Step& prepare, const Step& work) {
+  std::vector<double> t;
+  for (int i = 0; i < kRuns; ++i) t.push_back(TimeMs(prepare, work));
+  return Median(t);
+}
+
+/// Median times of ours and of the view, measured in turns.
+std::pair<double, double> MedianPairMs(const Step& oursPrepare, const Step& ours, const Step& viewPrepare,
+                                       const Step& view) {
+  std::vector<double> a, b;
+  for (int i = 0; i < kRuns; ++i) {
+    a.push_back(TimeMs(oursPrepare, ours));
+    b.push_back(TimeMs(viewPrepare, view));
+  }
+  return {Median(a), Median(b)};
 }
 
 }  // namespace
@@ -101,8 +122,7 @@ int main(int argc, char** argv) {
 
   // Our window keeps its pixels and repaints only what was invalidated: invalidate it all first so
   // that each measured render really paints every cell, as QTableView's render does.
-  double paintOurs = MedianMs([&] { grid->Invalidate(); }, renderOurs);
-  double paintView = MedianMs([] {}, renderView);
+  auto [paintOurs, paintView] = MedianPairMs([&] { grid->Invalidate(); }, renderOurs, [] {}, renderView);
 
   auto oursPrepare = [&] {
     if (grid->GetTopRow() > kRows - 200) grid->SetTopRow(1);
@@ -129,8 +149,7 @@ int main(int argc, char** argv) {
     double repaint = MedianMs([&] { oursPrepare(); grid->Invalidate(); }, [&] { app.processEvents(); });
     std::printf("detail: scroll command %.3f ms, repaint through the event loop %.3f ms\n", command, repaint);
   }
-  double scrollOurs = MedianMs(oursPrepare, oursScroll);
-  double scrollView = MedianMs(viewPrepare, viewScroll);
+  auto [scrollOurs, scrollView] = MedianPairMs(oursPrepare, oursScroll, viewPrepare, viewScroll);
 
   std::printf("cells on screen: %d columns x %d rows (grid %d x %d of %d x %d)\n",
               grid->GetVisibleColCount() + 1, grid->GetVisibleRowCount() + 1, kWidth, kHeight, kCols, kRows);

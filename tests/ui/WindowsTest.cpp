@@ -265,6 +265,21 @@ TEST_F(Scrolling, UpdateShowsAtOnceWhatIsInvalidAndWhatWasDrawnOutsideAPaint) {
   EXPECT_EQ(c->Paints.size(), 1u);
 }
 
+// After each scroll the screen (Qt moving its copy of the pixels, the window painting the
+// uncovered strip) and the kept pixels both show what a full repaint would.
+TEST_F(Scrolling, ScreenAndKeptPixelsShowAFullRepaintAfterEachScroll) {
+  SpinUntil([&] { return OnScreen(c->Widget()) == c->Expected(); });
+  const int shifts[] = {-10, -45, 30, -60, 7, 49};  // lines, about a page, more than the window
+  for (int dy : shifts) {
+    SCOPED_TRACE(dy);
+    c->Top -= dy;
+    ScrollWindowEx(c, 0, dy, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
+    SpinUntil([&] { return OnScreen(c->Widget()) == c->Expected(); });
+    EXPECT_EQ(OnScreen(c->Widget()), c->Expected());
+    EXPECT_EQ(Pixels(), c->Expected());
+  }
+}
+
 TEST_F(Scrolling, ScrollBarIsNotRepaintedWhenItsStateStaysTheSame) {
   struct TBarControl : TRowsControl {
     using TRowsControl::TRowsControl;
