@@ -259,6 +259,8 @@ public:
   int CompareCalls() const { return compareCalls_; }
 
 private:
+  /// The dataset, which must be there and open (else the closed-dataset error).
+  TDataSet* OpenDataSet();
   std::vector<TBookmark> list_;
   TBookmark cacheKey_;
   int cacheIndex_ = -1;

@@ -113,8 +113,14 @@ void TBMListEh::Clear() {
   Invalidate();
 }
 
-void TBMListEh::Delete() {
+TDataSet* TBMListEh::OpenDataSet() {
   TDataSet* ds = GetDataSet();
+  if (!ds || !ds->GetActive()) RaiseBMListError(String("Cannot perform this operation on a closed dataset"));
+  return ds;
+}
+
+void TBMListEh::Delete() {
+  TDataSet* ds = OpenDataSet();
   ds->DisableControls();
   try {
     for (int i = Count() - 1; i >= 0; --i) {
@@ -132,7 +138,7 @@ void TBMListEh::Delete() {
 }
 
 bool TBMListEh::Refresh() {
-  TDataSet* ds = GetDataSet();
+  TDataSet* ds = OpenDataSet();
   bool result = false;
   auto finish = [&] {
     UpdateState();
@@ -157,7 +163,7 @@ bool TBMListEh::Refresh() {
 
 void TBMListEh::SelectAll() {
   if (!linkActive_) return;
-  TDataSet* ds = GetDataSet();
+  TDataSet* ds = OpenDataSet();
   ds->DisableControls();
   try {
     TBookmark kept = ds->GetBookmark();

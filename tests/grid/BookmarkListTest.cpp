@@ -7,6 +7,7 @@
 
 #include "classes/Filer.h"
 #include "classes/Streams.h"
+#include "grid/MemTableEh.h"
 #include "grid/ToolCtrlsEh.h"
 
 namespace {
@@ -201,6 +202,123 @@ TEST(SpecRow, StoredRulesAndRoundTrip) {
   EXPECT_FALSE(copy.GetShowIfNotInKeyList());
   EXPECT_TRUE(copy.GetVisible());
   EXPECT_TRUE(copy.LocateKey(Variant(5)));
+}
+
+// ---- over a dataset ----
+
+/// A selection over a real dataset, counting its repaints and state updates.
+class TDataSetBMList : public TBMListEh {
+public:
+  explicit TDataSetBMList(TDataSet* DataSet) : ds_(DataSet) {}
+  TDataSet* GetDataSet() override { return ds_; }
+  void Invalidate() override { ++invalidates; }
+  void UpdateState() override { ++updates; }
+  int invalidates = 0, updates = 0;
+
+private:
+  TDataSet* ds_;
+};
+
+std::unique_ptr<TMemTableEh> IdTable(int Rows) {
+  auto t = std::make_unique<TMemTableEh>(nullptr);
+  t->FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+  t->CreateDataSet();
+  for (int id = 1; id <= Rows; ++id) {
+    t->Append();
+    t->FieldByName(QStringLiteral("Id"))->SetAsVariant(Variant(id));
+    t->Post();
+  }
+  return t;
+}
+
+void GoToId(TDataSet* T, int Id) {
+  for (T->First(); !T->Eof(); T->Next())
+    if (T->FieldByName(QStringLiteral("Id"))->GetAsInteger() == Id) return;
+  FAIL() << "no record " << Id;
+}
+
+int CurrentId(TDataSet* T) { return T->FieldByName(QStringLiteral("Id"))->GetAsInteger(); }
+
+std::vector<int> IdsOf(TDataSet* T) {
+  std::vector<int> out;
+  for (T->First(); !T->Eof(); T->Next()) out.push_back(CurrentId(T));
+  return out;
+}
+
+/// The ids of the listed bookmarks, in list order.
+std::vector<int> SelectedIds(TBMListEh& L, TDataSet* T) {
+  std::vector<int> out;
+  for (int i = 0; i < L.Count(); ++i) {
+    T->GotoBookmark(L.GetItem(i));
+    out.push_back(CurrentId(T));
+  }
+  return out;
+}
+
+void Select(TBMListEh& L, TDataSet* T, std::initializer_list<int> Ids) {
+  for (int id : Ids) {
+    GoToId(T, id);
+    L.SetCurrentRowSelected(true);
+  }
+}
+
+TEST(BookmarkListOverDataSet, SelectingTwiceKeepsOneEntryAndSelectAllKeepsThePlace) {
+  auto t = IdTable(5);
+  TDataSetBMList l(t.get());
+  l.LinkActive(true);
+  Select(l, t.get(), {4, 2, 4});
+  EXPECT_EQ(SelectedIds(l, t.get()), (std::vector<int>{2, 4}));  // dataset order, 4 once
+  GoToId(t.get(), 3);
+  EXPECT_FALSE(l.GetCurrentRowSelected());
+  l.SetCurrentRowSelected(false);  // not selected: nothing changes
+  EXPECT_EQ(l.Count(), 2);
+  l.SelectAll();
+  EXPECT_EQ(CurrentId(t.get()), 3);
+  EXPECT_EQ(SelectedIds(l, t.get()), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST(BookmarkListOverDataSet, RefreshDropsExactlyTheVanishedRecords) {
+  auto t = IdTable(5);
+  TDataSetBMList l(t.get());
+  l.LinkActive(true);
+  Select(l, t.get(), {2, 4, 5});
+  GoToId(t.get(), 4);
+  t->Delete();  // by other means than the list
+  const int repaints = l.invalidates;
+  EXPECT_TRUE(l.Refresh());
+  EXPECT_EQ(SelectedIds(l, t.get()), (std::vector<int>{2, 5}));
+  EXPECT_GT(l.invalidates, repaints);
+  EXPECT_FALSE(l.Refresh());
+  EXPECT_EQ(l.Count(), 2);
+}
+
+TEST(BookmarkListOverDataSet, DeleteRemovesTheSelectedRecords) {
+  auto t = IdTable(5);
+  TDataSetBMList l(t.get());
+  l.LinkActive(true);
+  Select(l, t.get(), {1, 3, 5});
+  const int updates = l.updates;
+  l.Delete();
+  EXPECT_EQ(l.Count(), 0);
+  EXPECT_GT(l.updates, updates);
+  EXPECT_EQ(IdsOf(t.get()), (std::vector<int>{2, 4}));
+}
+
+TEST(BookmarkListOverDataSet, ClosedOrMissingDataSetIsAnErrorNotACrash) {
+  auto t = IdTable(2);
+  t->Close();
+  TDataSetBMList closed(t.get());
+  TDataSetBMList none(nullptr);
+  for (TBMListEh* l : {static_cast<TBMListEh*>(&closed), static_cast<TBMListEh*>(&none)}) {
+    for (auto op : {+[](TBMListEh* L) { L->Delete(); }, +[](TBMListEh* L) { L->Refresh(); }}) {
+      try {
+        op(l);
+        ADD_FAILURE() << "no error";
+      } catch (const Exception& e) {
+        EXPECT_EQ(e.GetMessage(), String("Cannot perform this operation on a closed dataset"));
+      }
+    }
+  }
 }
 
 }  // namespace
