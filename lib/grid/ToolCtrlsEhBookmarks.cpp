@@ -403,9 +403,7 @@ void DataSetSetFieldValues(TDataSet* DataSet, const String& FieldNames, const Va
     for (TField* f : fields) f->Clear();
     return;
   }
-  if (fields.size() == 1 && !VarIsArray(Value)) {
-    fields[0]->SetValue(Value);
-    return;
-  }
-  for (size_t i = 0; i < fields.size(); ++i) fields[i]->SetValue(Value[int(i)]);
+  // The dataset's own multi-field assignment: one value for one field, or an array whose
+  // elements, from its low bound on, go to the fields in list order.
+  DataSet->SetFieldValue(FieldNames, Value);
 }

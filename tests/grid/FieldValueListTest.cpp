@@ -88,3 +88,61 @@ TEST(FieldValueList, ClosedDatasetOrOutsideSource) {
   EXPECT_NE(list.GetDataSource(), &src);
   EXPECT_EQ(Texts(list.GetValues()), (QStringList{"z"}));
 }
+
+namespace {
+
+// ---- field lists ----
+
+std::unique_ptr<TMemTableEh> PairTable() {
+  auto T = std::make_unique<TMemTableEh>(nullptr);
+  T->SetName(QStringLiteral("mtPair"));
+  T->FieldDefs()->Add(QStringLiteral("A"), ftInteger);
+  T->FieldDefs()->Add(QStringLiteral("B"), ftInteger);
+  T->FieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
+  T->CreateDataSet();
+  T->Append();
+  T->FieldByName(QStringLiteral("A"))->SetAsVariant(Variant(1));
+  T->FieldByName(QStringLiteral("B"))->SetAsVariant(Variant(2));
+  return T;
+}
+
+TEST(FieldLists, FieldsInListOrderAndTheFirstMissingNameIsAnError) {
+  auto T = PairTable();
+  TFieldsArrEh fields = GetFieldsProperty(T.get(), T.get(), QStringLiteral("Name;A"));
+  ASSERT_EQ(fields.size(), 2u);
+  EXPECT_EQ(fields[0], T->FieldByName(QStringLiteral("Name")));
+  EXPECT_EQ(fields[1], T->FieldByName(QStringLiteral("A")));
+  std::vector<TField*> list;
+  try {
+    GetFieldsProperty(&list, T.get(), T.get(), QStringLiteral("B;Zed;Other"));
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.GetMessage().contains(QStringLiteral("Field 'Zed' not found"))) << e.GetMessage().toStdString();
+  }
+  EXPECT_EQ(list.size(), 1u);  // the names before the missing one were taken
+}
+
+TEST(FieldLists, SetFieldValues) {
+  Variant fromOne = VarArrayCreate({1, 2}, varVariant);
+  fromOne.PutElement(1, Variant(30));
+  fromOne.PutElement(2, Variant(40));
+  struct Case {
+    const char* what;
+    const char* names;
+    Variant value;
+    Variant a, b;
+  } cases[] = {
+      {"Null clears every listed field", "A;B", Null(), Null(), Null()},
+      {"one value for one field", "B", Variant(9), Variant(1), Variant(9)},
+      {"an array from its low bound on", "A;B", fromOne, Variant(30), Variant(40)},
+  };
+  for (const Case& c : cases) {
+    auto T = PairTable();
+    DataSetSetFieldValues(T.get(), QString::fromLatin1(c.names), c.value);
+    EXPECT_TRUE(VarEquals(T->FieldByName(QStringLiteral("A"))->GetValue(), c.a)) << c.what;
+    EXPECT_TRUE(VarEquals(T->FieldByName(QStringLiteral("B"))->GetValue(), c.b)) << c.what;
+    T->Cancel();
+  }
+}
+
+}  // namespace
