@@ -26,6 +26,7 @@
 #include "system/Variant.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -46,6 +47,28 @@ class TDataSetExprParserEh;
 class TMTAggregatesEh;
 class TMTAggregateEh;
 class TOrderByList;
+
+// A copy of an observer list taken before telling each observer (which may unregister itself
+// meanwhile), kept on the stack for the usual handful of observers: notifications run for every
+// record written.
+template <class T>
+class TObserverSnapshotEh {
+public:
+  explicit TObserverSnapshotEh(const std::vector<T*>& Source) : FCount(Source.size()) {
+    if (FCount <= InlineCount)
+      std::copy(Source.begin(), Source.end(), FInline);
+    else
+      FHeap.assign(Source.begin(), Source.end());
+  }
+  T* const* begin() const { return FCount <= InlineCount ? FInline : FHeap.data(); }
+  T* const* end() const { return begin() + FCount; }
+
+private:
+  static constexpr size_t InlineCount = 4;
+  size_t FCount;
+  T* FInline[InlineCount];
+  std::vector<T*> FHeap;
+};
 
 // =============================================================================================
 // Enumerations
@@ -161,6 +184,12 @@ public:
   String CreateUniqueName(const String& Base) const;
   void CheckInactive();
   qint64 FieldId() const { return FFieldId; }
+  // True for descriptors whose values are object references (stored as they are, unconverted).
+  bool HoldsObjects() const { return FHoldsObjects; }
+  // For a descriptor of a container's new structure after CommitRestruct: the descriptor of the
+  // same identity in the structure in force (nullptr for one added while restructuring, one
+  // since gone, and any other descriptor).
+  TMTDataFieldEh* PairedField() const;
 
   bool HasParent() const override { return true; }
   TComponent* GetParentComponent() const override;
@@ -183,6 +212,10 @@ private:
   bool FAutoIncrement = false;
   int FSize = 0;
   qint64 FFieldId = 0;
+  TMTDataStructEh* FPairedIn = nullptr;  // the structure in force it was paired with
+
+protected:
+  bool FHoldsObjects = false;
 };
 
 // Declares the common display set of published properties of a descriptor class.
@@ -464,10 +497,42 @@ private:
   Exception* FException;
 };
 
+// The current values of a record: one per field, kept right behind the record object in the
+// same block (TMemoryRecordEh::Create), so that a record is one allocation and its values are
+// read without another indirection. Must stay the record's last member.
+class alignas(Variant) TRecordValuesEh {
+public:
+  int size() const { return FCount; }
+  Variant& operator[](int I) { return Items()[I]; }
+  const Variant& operator[](int I) const { return Items()[I]; }
+  Variant* begin() { return Items(); }
+  Variant* end() { return Items() + FCount; }
+  const Variant* begin() const { return Items(); }
+  const Variant* end() const { return Items() + FCount; }
+  std::vector<Variant> ToVector() const { return std::vector<Variant>(begin(), end()); }
+  // The count never changes: values the source lacks become Null, extra source values are
+  // dropped.
+  TRecordValuesEh& operator=(const TRecordValuesEh& Source);
+  TRecordValuesEh& operator=(const std::vector<Variant>& Source);
+  TRecordValuesEh& operator=(std::vector<Variant>&& Source);
+
+private:
+  friend class TMemoryRecordEh;
+  TRecordValuesEh() = default;
+  TRecordValuesEh(const TRecordValuesEh&) = delete;
+  Variant* Items() { return reinterpret_cast<Variant*>(this + 1); }
+  const Variant* Items() const { return reinterpret_cast<const Variant*>(this + 1); }
+  int FCount = 0;
+};
+
 class TMemoryRecordEh : public TObject {
 public:
-  explicit TMemoryRecordEh(TRecordsListEh* List);
+  // A new record (state new) of the list with Count values, all Null, in one block.
+  static TMemoryRecordEh* Create(TRecordsListEh* List, int Count);
+  static void operator delete(void* Block) { ::operator delete(Block); }
   ~TMemoryRecordEh() override;
+  TMemoryRecordEh(const TMemoryRecordEh&) = delete;
+  TMemoryRecordEh& operator=(const TMemoryRecordEh&) = delete;
 
   // Checks with the records list that nothing holds the record any more, then destroys it.
   // Raises (and keeps the record) while it is still in one of the list's lists.
@@ -507,16 +572,17 @@ public:
   // Current values, one per field in structure order. Read directly by comparisons that must be
   // fast (sorting, index keys); writes go through SetDataValue or the records list.
   const Variant& Value(int FieldIndex) const { return FData[FieldIndex]; }
-  std::vector<Variant>& Data() { return FData; }
-  const std::vector<Variant>& Data() const { return FData; }
+  int ValueCount() const { return FData.size(); }
+  TRecordValuesEh& Data() { return FData; }
+  const TRecordValuesEh& Data() const { return FData; }
 
 private:
   friend class TRecordsListEh;
+  explicit TMemoryRecordEh(TRecordsListEh* List);
   void CheckIndex(int FieldIndex) const;
   Variant* ValueSlot(int FieldIndex, TDataValueVersionEh Version);
   Variant ConvertForField(int FieldIndex, const Variant& Value) const;
 
-  std::vector<Variant> FData;
   // Old values (cached updates), pre-edit values and the update error exist for few records at
   // a time: they share one block made on first need, so that a plain record stays small.
   struct TExtrasEh {
@@ -539,6 +605,7 @@ private:
   TUpdateStatus FUpdateStatus = usUnmodified;
   TMemoryRecordEditStateEh FEditState = mesNewEh;
   bool FEditChanged = false;
+  TRecordValuesEh FData;  // last: the values follow it
 };
 
 using TCompareRecordsProcEh =
@@ -693,6 +760,8 @@ public:
 
   bool GetIsEmpty() const { return GetDataStruct()->GetCount() == 0; }
   bool RestructMode() const { return FRestructMode; }
+  // The structure BeginRestruct handed out (empty outside a restructure after a cancel).
+  TMTDataStructEh* NewDataStruct() const { return FNewDataStruct; }
   const std::vector<TRecordsListNotificatorEh*>& Notificators() const { return FNotificators; }
 
 private:

@@ -6,6 +6,9 @@
 #include "db/DBErrors.h"
 #include "grid/VeDizVCL.h"
 
+#include <cassert>
+#include <new>
+
 namespace {
 
 const char* const SNotEditing = "Dataset not in edit or insert mode";
@@ -22,14 +25,52 @@ void ClearLogSlot(std::vector<TMemoryRecordEh*>& Log, TMemoryRecordEh* Rec, int&
 // ---------------------------------------------------------------------------------------------
 // TMemoryRecordEh
 
-// A plain record (no old or pre-edit values) is kept to 72 bytes: millions of them are common.
-static_assert(sizeof(void*) != 8 || sizeof(TMemoryRecordEh) <= 72, "records are meant to stay small");
+// A plain record (no old or pre-edit values) is kept to 56 bytes before its values: millions of
+// them are common.
+static_assert(sizeof(void*) != 8 || sizeof(TMemoryRecordEh) <= 56, "records are meant to stay small");
+
+TRecordValuesEh& TRecordValuesEh::operator=(const TRecordValuesEh& Source) {
+  if (&Source == this)
+    return *this;
+  for (int I = 0; I < FCount; I++)
+    Items()[I] = I < Source.FCount ? Source[I] : Null();
+  return *this;
+}
+
+TRecordValuesEh& TRecordValuesEh::operator=(const std::vector<Variant>& Source) {
+  for (int I = 0; I < FCount; I++)
+    Items()[I] = I < static_cast<int>(Source.size()) ? Source[I] : Null();
+  return *this;
+}
+
+TRecordValuesEh& TRecordValuesEh::operator=(std::vector<Variant>&& Source) {
+  for (int I = 0; I < FCount; I++)
+    Items()[I] = I < static_cast<int>(Source.size()) ? std::move(Source[I]) : Null();
+  Source.clear();
+  return *this;
+}
 
 TMemoryRecordEh::TMemoryRecordEh(TRecordsListEh* List) : FRecordsList(List) {}
+
+TMemoryRecordEh* TMemoryRecordEh::Create(TRecordsListEh* List, int Count) {
+  Count = std::max(Count, 0);
+  void* Block = ::operator new(sizeof(TMemoryRecordEh) + sizeof(Variant) * static_cast<size_t>(Count));
+  auto* Rec = new (Block) TMemoryRecordEh(List);
+  // The values start where the object ends (the value header is its last member).
+  assert(reinterpret_cast<char*>(&Rec->FData + 1) == reinterpret_cast<char*>(Rec) + sizeof(TMemoryRecordEh));
+  Variant* Values = Rec->FData.Items();
+  for (int I = 0; I < Count; I++)
+    new (Values + I) Variant(Null());
+  Rec->FData.FCount = Count;
+  return Rec;
+}
 
 TMemoryRecordEh::~TMemoryRecordEh() {
   if (FExtras)
     delete FExtras->UpdateError;
+  Variant* Values = FData.Items();
+  for (int I = 0; I < FData.FCount; I++)
+    Values[I].~Variant();
 }
 
 TMemoryRecordEh::TExtrasEh& TMemoryRecordEh::Extras() {
@@ -75,7 +116,7 @@ TMTDataStructEh* TMemoryRecordEh::GetDataStruct() const {
 }
 
 void TMemoryRecordEh::CheckIndex(int FieldIndex) const {
-  if (FieldIndex < 0 || FieldIndex >= static_cast<int>(FData.size()))
+  if (FieldIndex < 0 || FieldIndex >= FData.size())
     throw EListError(QStringLiteral("List index out of bounds (%1)").arg(FieldIndex));
 }
 
@@ -131,11 +172,16 @@ Variant TMemoryRecordEh::ConvertForField(int FieldIndex, const Variant& Value) c
 void TMemoryRecordEh::SetDataValue(int FieldIndex, TDataValueVersionEh Version, const Variant& Value) {
   Variant* Slot = ValueSlot(FieldIndex, Version);
   TMTDataStructEh* Struct = GetDataStruct();
-  if (Struct && FieldIndex < Struct->GetCount() &&
-      dynamic_cast<TMTRefObjectFieldEh*>(Struct->GetDataField(FieldIndex))) {
+  TMTDataFieldEh* Field = Struct && FieldIndex < Struct->GetCount() ? Struct->GetDataField(FieldIndex) : nullptr;
+  if (Field && Field->HoldsObjects()) {
     Variant Dest;
     DataVarCastAsObject(Dest, Value);
     FData[FieldIndex] = Dest;
+    return;
+  }
+  // A value of the field's own type (what the dataset hands over) is stored as it is.
+  if (Field && Value.VarType() == Field->GetVarDataType()) {
+    *Slot = Value;
     return;
   }
   *Slot = ConvertForField(FieldIndex, Value);  // raises with nothing stored
@@ -198,7 +244,7 @@ void TMemoryRecordEh::Edit() {
     return;
   FEditState = mesEditingEh;
   FEditChanged = false;
-  Extras().EditData = std::make_unique<std::vector<Variant>>(FData);
+  Extras().EditData = std::make_unique<std::vector<Variant>>(FData.ToVector());
 }
 
 void TMemoryRecordEh::Post() {
@@ -269,7 +315,7 @@ void TMemoryRecordEh::RevertRecord() {
 
 void TMemoryRecordEh::RefreshRecord(TMemoryRecordEh* Source) {
   if (FUpdateStatus == usModified && OldValues())
-    *OldValues() = Source->FData;
+    *OldValues() = Source->FData.ToVector();
   else
     FData = Source->FData;
 }
@@ -313,9 +359,8 @@ int TRecordsListEh::GeRecValCount() const {
 }
 
 TMemoryRecordEh* TRecordsListEh::NewRecord() {
-  auto* Rec = new TMemoryRecordEh(this);
+  TMemoryRecordEh* Rec = TMemoryRecordEh::Create(this, GeRecValCount());
   Rec->FHashCode = FNextHashCode++;
-  Rec->FData.assign(GeRecValCount(), Null());
   return Rec;
 }
 
@@ -581,9 +626,8 @@ void TRecordsListEh::ApplyUpdateFor(TMemoryRecordEh* Rec, TUpdateStatus UpdateSt
   std::unique_ptr<TMemTableDataShadowEh> Shadow(new TMemTableDataShadowEh(FMemTableData));
   TRecordsListEh* List = Shadow->GetRecordsList();
   List->SetCachedUpdates(true);
-  const int N = static_cast<int>(Rec->FData.size());
   TMemoryRecordEh* ShadowRec = List->NewRecord();
-  ShadowRec->FData.resize(N);
+  const int N = std::min(Rec->FData.size(), ShadowRec->FData.size());
   switch (UpdateStatus) {
     case usModified:
       for (int I = 0; I < N; I++)

@@ -443,7 +443,7 @@ void TMTVariantDataFieldEh::Assign(TPersistent* Source) {
     FVariantDataType = Src->FVariantDataType;
 }
 
-TMTRefObjectFieldEh::TMTRefObjectFieldEh(TComponent* AOwner) : TMTDataFieldEh(AOwner) {}
+TMTRefObjectFieldEh::TMTRefObjectFieldEh(TComponent* AOwner) : TMTDataFieldEh(AOwner) { FHoldsObjects = true; }
 
 void TMTRefObjectFieldEh::AssignDataType(TFieldType DataType) {
   if (DataType != ftUnknown)
@@ -501,6 +501,7 @@ void TMTDataStructEh::RemoveField(TMTDataFieldEh* Field) {
     return;
   FList.erase(std::remove(FList.begin(), FList.end(), Field), FList.end());
   Field->FDataStruct = nullptr;
+  Field->FPairedIn = nullptr;  // a pairing holds only inside the new structure
   if (FMemTableData)
     FMemTableData->StructChanged();
 }
@@ -705,8 +706,8 @@ void TMemTableDataEh::RemoveNotificator(TRecordsListNotificatorEh* N) {
 }
 
 void TMemTableDataEh::Notify(TMemoryRecordEh* Rec, int Index, TRecordsListNotification Action) {
-  // Copy: an observer may unregister while being told.
-  const std::vector<TRecordsListNotificatorEh*> List = FNotificators;
+  // A snapshot: an observer may unregister while being told.
+  const TObserverSnapshotEh<TRecordsListNotificatorEh> List(FNotificators);
   for (TRecordsListNotificatorEh* N : List)
     N->DataEvent(Rec, Index, Action);
 }
@@ -768,6 +769,9 @@ TMTDataStructEh* TMemTableDataEh::BeginRestruct() {
     throw Exception(QStringLiteral("MemTableData already in RestructMode."));
   // The new structure is a scratch copy: it must accept the copy even while records exist.
   FNewDataStruct->Clear();
+  // Descriptors added to the copy take identities the structure in force has never given, so
+  // that no added descriptor is paired with an existing one.
+  FNewDataStruct->FFieldIdCounter = std::max(FNewDataStruct->FFieldIdCounter, GetDataStruct()->FFieldIdCounter);
   for (int I = 0; I < FDataStruct->GetCount(); I++) {
     TMTDataFieldEh* Src = FDataStruct->GetDataField(I);
     TMTDataFieldClassEh Cls = DefaultDataFieldClassForType(Src->GetDataType());
@@ -788,9 +792,22 @@ void TMemTableDataEh::CancelRestruct() {
 }
 
 void TMemTableDataEh::CommitRestruct() {
-  // The committed structure does not replace the one in force; fields are only paired by
-  // identity (see the header of this unit).
+  // The committed structure does not replace the one in force, nor does it touch the records:
+  // each of its descriptors is only paired with the one of the same identity in force.
   FRestructMode = false;
+  for (int I = 0; I < FNewDataStruct->GetCount(); I++)
+    FNewDataStruct->GetDataField(I)->FPairedIn = GetDataStruct();
+}
+
+// Resolved by identity on each call, so that a descriptor since removed from the structure in
+// force is never answered.
+TMTDataFieldEh* TMTDataFieldEh::PairedField() const {
+  if (!FPairedIn || FPairedIn == FDataStruct)
+    return nullptr;
+  for (int I = 0; I < FPairedIn->GetCount(); I++)
+    if (FPairedIn->GetDataField(I)->FFieldId == FFieldId)
+      return FPairedIn->GetDataField(I);
+  return nullptr;
 }
 
 void TMemTableDataEh::DefineProperties(TFiler* Filer) {

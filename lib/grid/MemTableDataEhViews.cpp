@@ -395,7 +395,7 @@ void TRecordsViewEh::Notify(TMemoryRecordEh* Rec, int Index, TRecordsListNotific
   RecalcAggregates();
   if (OnViewDataEvent)
     OnViewDataEvent(Rec, Index, Action);
-  const std::vector<TRecordsListNotificatorEh*> Observers = FNotificators;
+  const TObserverSnapshotEh<TRecordsListNotificatorEh> Observers(FNotificators);
   for (TRecordsListNotificatorEh* N : Observers)
     N->DataEvent(Rec, Index, Action);
 }
@@ -403,7 +403,7 @@ void TRecordsViewEh::Notify(TMemoryRecordEh* Rec, int Index, TRecordsListNotific
 void TRecordsViewEh::NotifyRecordMoved(TMemoryRecordEh* Rec, int OldIndex, int NewIndex) {
   if (OnViewRecordMoved)
     OnViewRecordMoved(Rec, OldIndex, NewIndex);
-  const std::vector<TRecordsListNotificatorEh*> Observers = FNotificators;
+  const TObserverSnapshotEh<TRecordsListNotificatorEh> Observers(FNotificators);
   for (TRecordsListNotificatorEh* N : Observers)
     N->RecordMoved(Rec, OldIndex, NewIndex);
 }

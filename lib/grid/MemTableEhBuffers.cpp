@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -354,8 +355,10 @@ void TCustomMemTableEh::ValueToNative(TField* Field, const Variant& Value, void*
 Variant TCustomMemTableEh::ValueFromNative(TField* Field, const void* Buffer) const {
   const TFieldType T = Field->GetDataType();
   if (IsStringType(T)) {
+    // The text runs to its terminator; its characters are taken as they are (a leading
+    // byte-order mark included, which a decoding would drop).
     const auto* Src = static_cast<const char16_t*>(Buffer);
-    const String S = String::fromUtf16(Src);
+    const String S(reinterpret_cast<const QChar*>(Src), static_cast<qsizetype>(std::char_traits<char16_t>::length(Src)));
     return T == ftWideString || T == ftFixedWideChar ? Variant(S).AsType(varOleStr) : Variant(S);
   }
   switch (T) {
@@ -503,9 +506,22 @@ void TCustomMemTableEh::SetMemoryRecordData(TRecordBuffer Buffer, TMemoryRecordE
   TRecBuf* B = BufferToRecBuf(Buffer);
   if (!B)
     return;
-  for (TField* F : *Fields())
-    if (F->GetFieldNo() > 0)
-      Rec->SetDataValue(F->GetFieldNo() - 1, dvvValueEh, B->GetValue(F));
+  // A buffer that holds its own values is read in place, by field position (what GetValue
+  // would copy out); one that still shows a record reads through it.
+  const bool OwnValues = !B->UseMemRec || !B->MemRec;
+  const int N = Fields()->Count();
+  for (int I = 0; I < N; I++) {
+    TField* F = Fields()->Fields(I);
+    const int FieldNo = F->GetFieldNo();
+    if (FieldNo <= 0)
+      continue;
+    if (!OwnValues)
+      Rec->SetDataValue(FieldNo - 1, dvvValueEh, B->GetValue(F));
+    else if (I < static_cast<int>(B->Values.size()))
+      Rec->SetDataValue(FieldNo - 1, dvvValueEh, B->Values[I]);
+    else
+      Rec->SetDataValue(FieldNo - 1, dvvValueEh, Null());
+  }
 }
 
 TStream* TCustomMemTableEh::CreateBlobStream(TField* Field, TBlobStreamMode Mode) {

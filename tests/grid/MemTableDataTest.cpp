@@ -147,6 +147,56 @@ TEST(MemTableData, AssignCopiesDescriptorsButNotSizeOfNumerics) {
             QStringLiteral("Can not assign struct for not empty list of records"));
 }
 
+// Committing a restructure pairs every descriptor of the new structure with the descriptor of the
+// same identity in force (renamed ones too); added ones pair with nothing; the structure in force
+// and the records stay as they were.
+TEST(MemTableData, CommitRestructPairsDescriptorsByIdentity) {
+  Table T;
+  T.Append(1, "a", 2.5);
+  TMTDataStructEh* InForce = T.Data.GetDataStruct();
+  std::vector<TMTDataFieldEh*> Old;
+  for (int I = 0; I < InForce->GetCount(); I++)
+    Old.push_back(InForce->GetDataField(I));
+
+  TMTDataStructEh* New = T.Data.BeginRestruct();
+  ASSERT_EQ(New->GetCount(), 4);
+  EXPECT_EQ(New->GetDataField(0)->PairedField(), nullptr);  // nothing is paired before the commit
+  New->GetDataField(1)->SetFieldName(QStringLiteral("Title"));
+  delete New->GetDataField(2);  // Price goes
+  TMTDataFieldEh* Added = Table::Add(New, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "Extra");
+  for (TMTDataFieldEh* F : Old)
+    EXPECT_NE(Added->FieldId(), F->FieldId());
+  T.Data.CommitRestruct();
+
+  EXPECT_FALSE(T.Data.RestructMode());
+  ASSERT_EQ(New->GetCount(), 4);
+  struct Pair {
+    const char* NewName;
+    TMTDataFieldEh* Expected;
+  };
+  const Pair Pairs[] = {{"Id", Old[0]}, {"Title", Old[1]}, {"D", Old[3]}, {"Extra", nullptr}};
+  for (const Pair& P : Pairs) {
+    TMTDataFieldEh* F = New->FindField(QString::fromLatin1(P.NewName));
+    ASSERT_NE(F, nullptr) << P.NewName;
+    EXPECT_EQ(F->PairedField(), P.Expected) << P.NewName;
+  }
+  for (TMTDataFieldEh* F : Old)
+    EXPECT_EQ(F->PairedField(), nullptr);
+  ASSERT_EQ(InForce->GetCount(), 4);
+  EXPECT_EQ(InForce->GetDataField(1)->GetFieldName(), QStringLiteral("Name"));
+  EXPECT_EQ(InForce->GetDataField(2)->GetFieldName(), QStringLiteral("Price"));
+  ASSERT_EQ(T.List->GetCount(), 1);
+  EXPECT_EQ(T.List->GetRec(0)->Value(1).ToString(), QStringLiteral("a"));
+  EXPECT_EQ(T.List->GetRec(0)->Value(2).ToDouble(), 2.5);
+
+  // A new restructure starts from fresh, unpaired copies; cancelling pairs nothing.
+  New = T.Data.BeginRestruct();
+  EXPECT_EQ(New->GetDataField(0)->PairedField(), nullptr);
+  T.Data.CancelRestruct();
+  EXPECT_FALSE(T.Data.RestructMode());
+  EXPECT_EQ(T.Data.NewDataStruct()->GetCount(), 0);
+}
+
 TEST(MemTableData, AutoIncrementCounts) {
   TAutoIncrementEh A;
   EXPECT_EQ(A.Promote(), -1);
