@@ -204,6 +204,12 @@ public:
   void SetLimit(int Value);
   int GetRows() const { return rows_; }
   void SetRows(int Value) { rows_ = Value; }
+  /// Whether the owner's list of these values is open now, and the width the user gave it
+  /// (pixels, 0: none yet); kept here so that they survive the list control.
+  bool GetDroppedDown() const { return droppedDown_; }
+  void SetDroppedDown(bool Value) { droppedDown_ = Value; }
+  int GetWidth() const { return width_; }
+  void SetWidth(int Value) { width_ = Value; }
   bool CancelIfKeyInQueue = true;
   /// Tells whether a key press waits (the thread's queue); replaceable for tests.
   std::function<bool()> KeyInQueue;
@@ -218,6 +224,16 @@ private:
   bool autoAdd_ = true, active_ = false, caseSensitive_ = false;
   std::unique_ptr<TStrings> items_;
   int limit_ = 100, rows_ = 7;
+  bool droppedDown_ = false;
+  int width_ = 0;
+};
+
+/// A string list that tells texts apart by case (the keys of a combo box's items); its
+/// OnChange reports every change.
+class TStringListEh : public TStringList {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  TStringListEh() { SetCaseSensitive(true); }
 };
 
 // ---- bookmark lists and dataset helpers ----

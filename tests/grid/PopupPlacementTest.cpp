@@ -162,4 +162,15 @@ TEST(MRUList, PublishedSettingsRoundTripAndDefaultsAreNotWritten) {
   EXPECT_EQ(copy.GetItems()->Strings(1), QStringLiteral("b"));
 }
 
+TEST(KeyItemsList, TellsTextsApartByCaseAndReportsChanges) {
+  TStringListEh keys;
+  int changes = 0;
+  keys.OnChange = [&](TObject*) { ++changes; };
+  keys.Add(QStringLiteral("Ab"));
+  keys.Add(QStringLiteral("ab"));
+  EXPECT_EQ(keys.IndexOf(QStringLiteral("ab")), 1);
+  EXPECT_EQ(keys.IndexOf(QStringLiteral("AB")), -1);
+  EXPECT_EQ(changes, 2);
+}
+
 }  // namespace
