@@ -625,6 +625,8 @@ protected:
   void WMLButtonDblClk(TWMLButtonDblClk& Message) override;
   void WMRButtonDown(TWMRButtonDown& Message) override;
   void WMRButtonUp(TWMRButtonUp& Message) override;
+  void WMMButtonDown(TWMMouse& Message) override;
+  void WMMButtonUp(TWMMouse& Message) override;
   void WMCancelMode(TWMCancelMode& Message) override;
   void CMCancelMode(TCMCancelMode& Message) override;
   void CMMouseLeave(TMessage& Message) override;
@@ -652,6 +654,9 @@ protected:
   void ResizeRow(int Index, int OldSize, int NewSize);
   /// Reports a click when the button went down and came up on the same cell.
   void ReportCellClick(const TMessage& Message, TMouseButton Button, bool DoubleClick);
+  /// Whether a move marker over Destination stands after it (Mouse: unmirrored pointer
+  /// coordinate on the axis).
+  bool DropAfterFor(int Mouse, int Destination, const TGridAxisDrawInfoEh& Axis, bool Columns);
   void MoveAndScroll(int Mouse, int CellHit, TGridDrawInfoEh& DrawInfo, TGridAxisDrawInfoEh& Axis, int ScrollBar,
                      const TPoint& MousePt);
 

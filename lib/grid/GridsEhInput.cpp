@@ -402,6 +402,16 @@ void TCustomGridEh::WMRButtonDown(TWMRButtonDown& Message) {
   TCustomControl::WMRButtonDown(Message);
 }
 
+void TCustomGridEh::WMMButtonDown(TWMMouse& Message) {
+  buttonDownCell_ = MouseCoord(Message.XPos(), Message.YPos());
+  TCustomControl::WMMButtonDown(Message);
+}
+
+void TCustomGridEh::WMMButtonUp(TWMMouse& Message) {
+  TCustomControl::WMMButtonUp(Message);
+  ReportCellClick(Message, mbMiddle, false);
+}
+
 void TCustomGridEh::ReportCellClick(const TMessage& Message, TMouseButton Button, bool DoubleClick) {
   if (!CheckCellMouseClick(Message)) return;
   TGridCoord cell = MouseCoord(Message.XPos(), Message.YPos());
@@ -625,6 +635,20 @@ int TCustomGridEh::ResizeLine(const TGridAxisDrawInfoEh& A) {
   return sizingPos_ - lead;
 }
 
+bool TCustomGridEh::DropAfterFor(int Mouse, int Destination, const TGridAxisDrawInfoEh& Axis, bool Columns) {
+  if (moveIndex_ >= Destination) return false;
+  // A hidden column dragged over the left half of the first visible column after it stays
+  // where it is (before that column) instead of jumping behind it.
+  if (!Columns || Axis.GetExtent(moveIndex_) > 0 || Destination < Axis.FirstGridCell) return true;
+  for (int i = moveIndex_ + 1; i < Destination; ++i)
+    if (Axis.GetExtent(i) > 0) return true;
+  const int extent = Axis.GetExtent(Destination);
+  if (extent <= 0) return true;
+  int start = Axis.FirstCellStart;
+  for (int i = Axis.FirstGridCell; i < Destination; ++i) start += std::max(0, Axis.GetExtent(i) + Axis.EffectiveLineWidth);
+  return Mouse >= start + extent / 2;
+}
+
 bool TCustomGridEh::EndColumnDrag(int& Origin, int& Destination, const TPoint&) {
   if (Origin < Destination && !dropAfter_) --Destination;
   return true;
@@ -634,7 +658,7 @@ void TCustomGridEh::StartColMoving(int Origin, int X, TGridDrawInfoEh& DrawInfo,
   moveIndex_ = Origin;
   TGridCoord cell = CalcCoordFromPoint(X, Y, DrawInfo);
   movePos_ = std::max(cell.X, topLeft_.X);
-  dropAfter_ = moveIndex_ < movePos_;
+  dropAfter_ = DropAfterFor(UseRightToLeftAlignment() ? GetClientWidth() - X : X, movePos_, DrawInfo.Horz, true);
   if (!BeginColumnDrag(moveIndex_, movePos_, TPoint(X, Y))) return;
   gridState_ = gsColMoving;
   Update();
@@ -646,7 +670,7 @@ void TCustomGridEh::MoveAndScroll(int Mouse, int CellHit, TGridDrawInfoEh& DrawI
                                   int ScrollBar, const TPoint& MousePt) {
   bool horz = ScrollBar == SB_HORZ;
   if (CellHit >= 0 && CellHit < Axis.FixedCellCount && Mouse >= Axis.FixedBoundary) CellHit = Axis.FixedCellCount;
-  bool after = moveIndex_ < CellHit;
+  bool after = DropAfterFor(Mouse, CellHit, Axis, horz);
   if (CellHit == movePos_ && after == dropAfter_ && Mouse >= Axis.FixedBoundary && Mouse < Axis.FullVisBoundary)
     return;
   if (Mouse < Axis.FixedBoundary && movePos_ == Axis.FixedCellCount && Axis.InCellOffset == 0) return;
@@ -675,7 +699,7 @@ void TCustomGridEh::MoveAndScroll(int Mouse, int CellHit, TGridDrawInfoEh& DrawI
   bool ok = horz ? CheckColumnDrag(origin, dest, MousePt) : CheckRowDrag(origin, dest, MousePt);
   if (ok) {
     movePos_ = dest;
-    dropAfter_ = moveIndex_ < movePos_;
+    dropAfter_ = DropAfterFor(Mouse, movePos_, Axis, horz);
   }
   DrawMove();
 }

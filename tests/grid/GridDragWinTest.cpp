@@ -258,6 +258,34 @@ TEST_F(MovingGrid, MarkerStandsOnTheLineWhereTheColumnLands) {
   }
 }
 
+TEST_F(MovingGrid, HiddenColumnStaysBeforeTheNextColumnsLeftHalf) {
+  // Column 2 is hidden: it keeps only its line at x 130; column 3 spans 131 .. 194.
+  struct Case {
+    int width2;
+    int from, downX, overX;
+    bool dropAfter;
+    std::vector<std::pair<int, int>> moves;
+  };
+  const Case cases[] = {
+      {0, 2, 130, 140, false, {}},       // left half of the next visible column: stays
+      {0, 2, 130, 185, true, {{2, 3}}},  // right half: lands after it
+      {64, 1, 100, 140, true, {{1, 2}}}, // a visible column moves over any part of the next
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "width " << c.width2 << " over " << c.overX);
+    grid->SetColWidths(2, c.width2);
+    std::vector<std::pair<int, int>> moved;
+    grid->OnColumnMoved = [&](TObject*, int f, int t) { moved.push_back({f, t}); };
+    grid->MouseDown(mbLeft, TShiftState(), c.downX, 10);
+    ASSERT_EQ(grid->GetGridState(), gsColMoving);
+    ASSERT_EQ(grid->GetMoveIndex(), c.from);
+    grid->MouseMove(TShiftState{ssLeft}, c.overX, 40);
+    EXPECT_EQ(grid->GetDropAfter(), c.dropAfter);
+    grid->MouseUp(mbLeft, TShiftState(), c.overX, 40);
+    EXPECT_EQ(moved, c.moves);
+  }
+}
+
 TEST_F(MovingGrid, MarkerFollowsTheTopIndent) {
   grid->OutBoundaryData()->SetTopIndent(20);
   grid->MouseDown(mbLeft, TShiftState(), 65 + 30, 25);

@@ -193,4 +193,33 @@ TEST_F(WindowGrid, CellClickOnlyWhenDownAndUpOnTheSameCell) {
   EXPECT_EQ(clicks[0], GridCoord(2, 1));
 }
 
+TEST_F(WindowGrid, CellClickReportsEachButton) {
+  struct Case {
+    UINT down, up;
+    WPARAM keys;
+    TMouseButton button;
+  };
+  const Case cases[] = {
+      {WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, mbLeft},
+      {WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON, mbRight},
+      {WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON, mbMiddle},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.button));
+    std::vector<std::pair<TGridCoord, TMouseButton>> clicks;
+    grid->OnCellMouseClick = [&](TCustomGridEh*, TGridCoord cell, TMouseButton b, TShiftState, int, int) {
+      clicks.push_back({cell, b});
+    };
+    grid->Perform(c.down, c.keys, MAKELPARAM(200, 60));
+    grid->Perform(c.up, 0, MAKELPARAM(201, 61));
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0].first, GridCoord(3, 2));
+    EXPECT_EQ(clicks[0].second, c.button);
+    // Down on one cell and up on another is no click.
+    grid->Perform(c.down, c.keys, MAKELPARAM(200, 60));
+    grid->Perform(c.up, 0, MAKELPARAM(280, 60));
+    EXPECT_EQ(clicks.size(), 1u);
+  }
+}
+
 }  // namespace
