@@ -5,32 +5,11 @@
 #include <algorithm>
 #include <random>
 
-#include "classes/Filer.h"
-#include "classes/Streams.h"
 #include "grid/MemTableEh.h"
 #include "grid/ToolCtrlsEh.h"
+#include "ToolCtrlsStreaming.h"
 
 namespace {
-
-/// The published properties of an object as a stream, and read back into another.
-QByteArray WritePropsOf(TPersistent* Object) {
-  TMemoryStream out;
-  {
-    TWriter w(&out);
-    w.WriteProperties(Object);
-    w.WriteListEnd();
-  }
-  return out.ToByteArray();
-}
-
-void ReadPropsInto(const QByteArray& Bytes, TPersistent* Object) {
-  TMemoryStream in;
-  in.Write(Bytes.constData(), Bytes.size());
-  in.SetPosition(0);
-  TReader r(&in);
-  while (!r.EndOfList()) r.ReadProperty(Object);
-  r.ReadListEnd();
-}
 
 // Bookmarks are one-byte keys ordered by value; the "current row" is set by the test.
 class TTestBMList : public TBMListEh {

@@ -1,32 +1,11 @@
 // Drop-down placement against a given work area, and the recent-values list model.
 #include <gtest/gtest.h>
 
-#include "classes/Filer.h"
-#include "classes/Streams.h"
 #include "classes/Strings.h"
 #include "grid/ToolCtrlsEh.h"
+#include "ToolCtrlsStreaming.h"
 
 namespace {
-
-/// The published properties of an object as a stream, and read back into another.
-QByteArray WritePropsOf(TPersistent* Object) {
-  TMemoryStream out;
-  {
-    TWriter w(&out);
-    w.WriteProperties(Object);
-    w.WriteListEnd();
-  }
-  return out.ToByteArray();
-}
-
-void ReadPropsInto(const QByteArray& Bytes, TPersistent* Object) {
-  TMemoryStream in;
-  in.Write(Bytes.constData(), Bytes.size());
-  in.SetPosition(0);
-  TReader r(&in);
-  while (!r.EndOfList()) r.ReadProperty(Object);
-  r.ReadListEnd();
-}
 
 TEST(PopupPlacement, AboveOrBelowTheHost) {
   const TRect work(0, 0, 1000, 800);
