@@ -17,6 +17,7 @@
 #include "system/Set.h"
 #include "system/Types.h"
 #include "ui/Controls.h"
+#include "ui/EventAccessors.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Mask.h"
 #include "ui/WinApi.h"
@@ -341,6 +342,8 @@ TGridMoveLineEh* GetMoveLineEh();
 // ---- the base grid ----
 
 class TCustomGridEh : public TCustomControl {
+  Q_GADGET PUBLISHED_CLASS
+  Q_CLASSINFO("default:TabStop", "True")
 public:
   explicit TCustomGridEh(TComponent* AOwner);
   ~TCustomGridEh() override;
@@ -741,6 +744,16 @@ public:
   TSelectCellEventEh OnSelectCell;
   TNotifyEvent OnTopLeftChanged;
   TDrawCellEventEh OnDrawCell;
+  PUBLISHED_EVENT_ACCESSORS(TMovedEventEh, OnColumnMoved)
+  PUBLISHED_EVENT_ACCESSORS(TMovedEventEh, OnRowMoved)
+  PUBLISHED_EVENT_ACCESSORS(TGetEditEventEh, OnGetEditMask)
+  PUBLISHED_EVENT_ACCESSORS(TGetEditEventEh, OnGetEditText)
+  PUBLISHED_EVENT_ACCESSORS(TSetEditEventEh, OnSetEditText)
+  PUBLISHED_EVENT_ACCESSORS(TSelectCellEventEh, OnSelectCell)
+  PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnTopLeftChanged)
+  PUBLISHED_EVENT_ACCESSORS(TDrawCellEventEh, OnDrawCell)
+  PUBLISHED_EVENT_ACCESSORS(TMouseWheelUpDownEvent, OnMouseWheelDown)
+  PUBLISHED_EVENT_ACCESSORS(TMouseWheelUpDownEvent, OnMouseWheelUp)
 
   String GetEditMask(int ACol, int ARow) override;
   String GetEditText(int ACol, int ARow) override;
@@ -754,7 +767,50 @@ protected:
   void TopLeftChanged() override;
 };
 
+/// The owner-drawn grid of forms: publishes the grid's layout, look and events. Its column
+/// widths and row heights are streamed by the base grid.
 class TDrawGridEh : public TCustomDrawGridEh {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(TBorderStyle BorderStyle READ GetBorderStyle WRITE SetBorderStyle)
+  Q_CLASSINFO("default:BorderStyle", "bsSingle")
+  Q_PROPERTY(int ColCount READ GetColCount WRITE SetColCount)
+  Q_CLASSINFO("default:ColCount", "5")
+  Q_PROPERTY(int DefaultColWidth READ GetDefaultColWidth WRITE SetDefaultColWidth)
+  Q_CLASSINFO("default:DefaultColWidth", "64")
+  Q_PROPERTY(int DefaultRowHeight READ GetDefaultRowHeight WRITE SetDefaultRowHeight)
+  Q_CLASSINFO("default:DefaultRowHeight", "24")
+  Q_PROPERTY(bool DefaultDrawing READ GetDefaultDrawing WRITE SetDefaultDrawing)
+  Q_CLASSINFO("default:DefaultDrawing", "True")
+  Q_PROPERTY(TColor FixedColor READ GetFixedColor WRITE SetFixedColor)
+  Q_CLASSINFO("default:FixedColor", "clBtnFace")
+  Q_CLASSINFO("idents:FixedColor", "TColor")
+  Q_PROPERTY(int FixedCols READ GetFixedCols WRITE SetFixedCols)
+  Q_CLASSINFO("default:FixedCols", "1")
+  Q_PROPERTY(int RowCount READ GetRowCount WRITE SetRowCount)
+  Q_CLASSINFO("default:RowCount", "5")
+  Q_PROPERTY(int FixedRows READ GetFixedRows WRITE SetFixedRows)
+  Q_CLASSINFO("default:FixedRows", "1")
+  Q_PROPERTY(int GridLineWidth READ GetGridLineWidth WRITE SetGridLineWidth)
+  Q_CLASSINFO("default:GridLineWidth", "1")
+  Q_PROPERTY(TGridOptions Options READ GetOptions WRITE SetOptions)
+  Q_CLASSINFO("default:Options", "[goFixedVertLine,goFixedHorzLine,goVertLine,goHorzLine,goRangeSelect]")
+  Q_PROPERTY(TScrollStyle ScrollBars READ GetScrollBars WRITE SetScrollBars)
+  Q_CLASSINFO("default:ScrollBars", "ssBoth")
+  Q_PROPERTY(int VisibleColCount READ GetVisibleColCount STORED false)
+  Q_PROPERTY(int VisibleRowCount READ GetVisibleRowCount STORED false)
+  Q_PROPERTY(TMovedEventEh OnColumnMoved READ GetOnColumnMoved WRITE SetOnColumnMoved)
+  Q_PROPERTY(TDrawCellEventEh OnDrawCell READ GetOnDrawCell WRITE SetOnDrawCell)
+  Q_PROPERTY(TGetEditEventEh OnGetEditMask READ GetOnGetEditMask WRITE SetOnGetEditMask)
+  Q_PROPERTY(TGetEditEventEh OnGetEditText READ GetOnGetEditText WRITE SetOnGetEditText)
+  Q_PROPERTY(TMouseWheelUpDownEvent OnMouseWheelDown READ GetOnMouseWheelDown WRITE SetOnMouseWheelDown)
+  Q_PROPERTY(TMouseWheelUpDownEvent OnMouseWheelUp READ GetOnMouseWheelUp WRITE SetOnMouseWheelUp)
+  Q_PROPERTY(TMovedEventEh OnRowMoved READ GetOnRowMoved WRITE SetOnRowMoved)
+  Q_PROPERTY(TSelectCellEventEh OnSelectCell READ GetOnSelectCell WRITE SetOnSelectCell)
+  Q_PROPERTY(TSetEditEventEh OnSetEditText READ GetOnSetEditText WRITE SetOnSetEditText)
+  Q_PROPERTY(TNotifyEvent OnTopLeftChanged READ GetOnTopLeftChanged WRITE SetOnTopLeftChanged)
 public:
   explicit TDrawGridEh(TComponent* AOwner) : TCustomDrawGridEh(AOwner) {}
 };
+
+/// Registers the grid classes, their option names and event types for form resources.
+void RegisterGridsEhClasses();

@@ -1,11 +1,15 @@
-// GridsEh: form streaming of the base grid's column widths and row heights.
+// GridsEh: form streaming of the base grid's column widths and row heights, and the
+// registration of the grid classes, option names and event types that form resources use.
 //
 // The extents live in lists whose first element is the last valid index (see GridsEh.h); in a
 // form resource they appear as two plain integer lists, "ColWidths" and "RowHeights", holding
 // one entry per regular column or row. Contra columns and rows are laid out by the grid's
 // owner at run time and are never streamed.
+#include "classes/ClassRegistry.h"
 #include "classes/Filer.h"
+#include "classes/PropertyRegistry.h"
 #include "grid/GridsEh.h"
+#include "ui/Forms.h"
 
 namespace {
 
@@ -54,3 +58,27 @@ void TCustomGridEh::DefineProperties(TFiler* Filer) {
   DefineExtents(Filer, "RowHeights", &rowCount_, rowHeights_, ancestor ? &ancestor->rowHeights_ : nullptr,
                 [this](int i) { return GetRowHeights(i); }, [this](int i, int v) { SetRowHeights(i, v); });
 }
+
+// ---- registration ----
+
+void RegisterGridsEhClasses() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterUiClasses();
+  RegisterSetNames<TGridOption>({"goFixedVertLine", "goFixedHorzLine", "goVertLine", "goHorzLine", "goRangeSelect",
+                                 "goDrawFocusSelected", "goRowSizing", "goColSizing", "goRowMoving", "goColMoving",
+                                 "goEditing", "goTabs", "goRowSelect", "goAlwaysShowEditor", "goThumbTracking",
+                                 "goExtendVertLines"});
+  RegisterEventType<TObject*, int, int>();
+  RegisterEventType<TObject*, int, int, const TRect&, TGridDrawState>();
+  RegisterEventType<TObject*, int, int, String&>();
+  RegisterEventType<TObject*, int, int, const String&>();
+  RegisterEventType<TObject*, int, int, bool&>();
+  RegisterEventType<TObject*, TShiftState, TPoint, bool&>();
+  RegisterClass<TDrawGridEh>();
+}
+
+namespace {
+const bool GGridsEhRegistered = (RegisterGridsEhClasses(), true);
+}  // namespace

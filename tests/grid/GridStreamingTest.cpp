@@ -1,10 +1,14 @@
 // Column widths and row heights of the base grid in a form stream: written only once set,
-// one entry per regular column or row, and read back through the grid's setters.
+// one entry per regular column or row, and read back through the grid's setters; the draw
+// grid's published layout, look and events in form text.
 #include <gtest/gtest.h>
 
+#include "classes/ClassRegistry.h"
 #include "classes/Filer.h"
+#include "classes/FormResource.h"
 #include "classes/Streams.h"
 #include "grid/GridsEh.h"
+#include "ui/Forms.h"
 
 namespace {
 
@@ -76,3 +80,110 @@ TEST(GridStreaming, ExtraEntriesOfAWiderGridAreSkipped) {
   ASSERT_NO_THROW(ReadGrid(bytes, narrow));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(narrow.GetColWidths(i), 10 + i);
 }
+
+// The root of a form resource holding a draw grid, with handlers for its events.
+class TGridHostForm : public TForm {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TGridHostForm(TComponent* AOwner) : TForm(AOwner) {}
+  Q_INVOKABLE void Grid1ColumnMoved(TObject*, int From, int To) { moves.push_back({From, To}); }
+  Q_INVOKABLE void Grid1SelectCell(TObject*, int ACol, int, bool& CanSelect) { CanSelect = ACol != 3; }
+  std::vector<std::pair<int, int>> moves;
+};
+
+namespace {
+
+const char* const kGridForm = R"(object GridHost: TGridHostForm
+  Left = 0
+  Top = 0
+  Width = 400
+  Height = 300
+  object Grid1: TDrawGridEh
+    Left = 0
+    Top = 0
+    Width = 380
+    Height = 250
+    BorderStyle = bsNone
+    ColCount = 8
+    DefaultRowHeight = 18
+    FixedColor = clWindow
+    FixedCols = 2
+    RowCount = 20
+    FixedRows = 0
+    GridLineWidth = 2
+    Options = [goFixedVertLine, goVertLine, goColSizing, goColMoving]
+    ScrollBars = ssVertical
+    OnColumnMoved = Grid1ColumnMoved
+    OnSelectCell = Grid1SelectCell
+    ColWidths = (
+      30
+      30
+      64
+      64
+      100
+      64
+      64
+      64)
+  end
+end
+)";
+
+}  // namespace
+
+TEST(GridStreaming, DrawGridPublishesItsLayoutLookAndEvents) {
+  RegisterGridsEhClasses();
+  RegisterClass<TGridHostForm>();
+  auto check = [](TGridHostForm& form, const char* pass) {
+    SCOPED_TRACE(pass);
+    auto* g = dynamic_cast<TDrawGridEh*>(form.FindComponent(QStringLiteral("Grid1")));
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->GetBorderStyle(), bsNone);
+    EXPECT_EQ(g->GetColCount(), 8);
+    EXPECT_EQ(g->GetRowCount(), 20);
+    EXPECT_EQ(g->GetFixedCols(), 2);
+    EXPECT_EQ(g->GetFixedRows(), 0);
+    EXPECT_EQ(g->GetDefaultRowHeight(), 18);
+    EXPECT_EQ(g->GetDefaultColWidth(), 64);
+    EXPECT_EQ(g->GetFixedColor(), clWindow);
+    EXPECT_EQ(g->GetGridLineWidth(), 2);
+    EXPECT_EQ(g->GetOptions(), (TGridOptions{goFixedVertLine, goVertLine, goColSizing, goColMoving}));
+    EXPECT_EQ(g->GetScrollBars(), ssVertical);
+    EXPECT_EQ(g->GetColWidths(4), 100);
+    EXPECT_TRUE(g->GetTabStop());
+  };
+  auto checkEvents = [](TGridHostForm& form, const char* pass) {
+    SCOPED_TRACE(pass);
+    auto* g = dynamic_cast<TDrawGridEh*>(form.FindComponent(QStringLiteral("Grid1")));
+    ASSERT_TRUE(g);
+    ASSERT_TRUE(g->OnColumnMoved);
+    g->MoveColumn(2, 5);
+    EXPECT_EQ(form.moves, (std::vector<std::pair<int, int>>{{2, 5}}));
+    ASSERT_TRUE(g->OnSelectCell);
+    g->SetRow(2);
+    g->SetCol(3);  // refused by the handler
+    EXPECT_NE(g->GetCol(), 3);
+    g->SetCol(4);
+    EXPECT_EQ(g->GetCol(), 4);
+  };
+  TGridHostForm form(nullptr);
+  ReadComponentText(QByteArray(kGridForm), QStringLiteral("grid form"), &form);
+  check(form, "read");
+
+  const QByteArray text = WriteComponentText(&form);
+  checkEvents(form, "read");
+  for (const char* kept : {"ColCount = 8", "FixedCols = 2", "FixedRows = 0", "GridLineWidth = 2", "ScrollBars = ssVertical"})
+    EXPECT_TRUE(text.contains(kept)) << kept << "\n" << text.constData();
+  // Defaults and what the grid works out at run time are left out.
+  for (const char* left : {"DefaultColWidth", "DefaultDrawing", "TabStop", "VisibleColCount", "VisibleRowCount"})
+    EXPECT_FALSE(text.contains(left)) << left << "\n" << text.constData();
+
+  // Handler names are not kept with the bound events: the text gets them back from the form.
+  QByteArray withEvents = text;
+  withEvents.replace("    ColCount = 8", "    OnColumnMoved = Grid1ColumnMoved\n    OnSelectCell = Grid1SelectCell\n    ColCount = 8");
+  TGridHostForm again(nullptr);
+  ReadComponentText(withEvents, QStringLiteral("written"), &again);
+  check(again, "written and read again");
+  checkEvents(again, "written and read again");
+}
+
+#include "GridStreamingTest.moc"
