@@ -262,6 +262,17 @@ public:
   void GetChildren(const TGetChildProc& Proc, TComponent*) override {
     for (int i = 0; i < GetComponentCount(); ++i) Proc(GetComponent(i));
   }
+  // Handlers that form text binds to the buttons' events.
+  Q_INVOKABLE void ButtonClick(TObject*, bool& Handled) {
+    ++clicks;
+    Handled = true;
+  }
+  Q_INVOKABLE void ButtonDown(TObject*, bool TopButton, bool& AutoRepeat, bool&) {
+    downs.push_back(TopButton);
+    AutoRepeat = false;
+  }
+  int clicks = 0;
+  std::vector<bool> downs;
 
 private:
   TVisibleEditButtonEh button_;
@@ -453,6 +464,8 @@ const char* const kEditHost = R"(object Host: TEditButtonsTestHost
       DropdownMenu = Menu1
       Hint = 'Список'
       Width = 12
+      OnClick = ButtonClick
+      OnDown = ButtonDown
     end
     item
       Action = Act1
@@ -470,7 +483,7 @@ end
 TEST(EditButtonStreaming, ButtonsRoundTripThroughFormText) {
   RegisterToolCtrlsEhClasses();
   RegisterClass<TEditButtonsTestHost>();
-  auto check = [](TEditButtonsTestHost& host, const char* pass) {
+  auto check = [](TEditButtonsTestHost& host, const char* pass, bool bound) {
     SCOPED_TRACE(pass);
     TVisibleEditButtonEh* single = host.GetEditButton();
     EXPECT_EQ(single->GetStyle(), ebsEllipsisEh);
@@ -491,11 +504,22 @@ TEST(EditButtonStreaming, ButtonsRoundTripThroughFormText) {
     EXPECT_EQ(second->GetStyle(), ebsUpDownEh);
     EXPECT_EQ(second->GetHint(), QStringLiteral("Run"));  // from the action
     EXPECT_EQ(second->GetShortCut(), 16466);
+    if (!bound) return;  // handler names are not written back: events come from the first read only
+    ASSERT_TRUE(first->OnClick);
+    ASSERT_TRUE(first->OnDown);
+    bool handled = false;
+    first->Click(first, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(host.clicks, 1);
+    bool autoRepeat = true;
+    first->OnDown(first, true, autoRepeat, handled);
+    EXPECT_FALSE(autoRepeat);
+    EXPECT_EQ(host.downs, std::vector<bool>{true});
   };
 
   TEditButtonsTestHost host(nullptr);
   ReadComponentText(QByteArray(kEditHost), QStringLiteral("host"), &host);
-  check(host, "read");
+  check(host, "read", true);
 
   const QByteArray text = WriteComponentText(&host);
   // What the action supplies is not written with the button; the defaults are not written.
@@ -510,7 +534,7 @@ TEST(EditButtonStreaming, ButtonsRoundTripThroughFormText) {
 
   TEditButtonsTestHost again(nullptr);
   ReadComponentText(text, QStringLiteral("written"), &again);
-  check(again, "written and read again");
+  check(again, "written and read again", false);
 }
 
 }  // namespace
