@@ -58,6 +58,13 @@ QImage Paint(TTestGridEh& g) {
   return bmp.Image().convertToFormat(QImage::Format_RGB32);
 }
 
+// Grabs the edge after column 2 and drags it 16 pixels further.
+void DragColumnEdge(TTestGridEh& g) {
+  g.SetOptions(g.GetOptions() + TGridOptions{goColSizing});
+  g.MouseDown(mbLeft, TShiftState(), Client(g, 2 * 65 + 64), 10);
+  g.MouseMove(TShiftState{ssLeft}, Client(g, 2 * 65 + 80), 10);
+}
+
 const MirrorCase kMirrorCases[] = {
     {"plain", [](TTestGridEh&) {}},
     {"range selection", [](TTestGridEh& g) { g.SetSelection(TGridRect(1, 1, 2, 3)); }},
@@ -92,12 +99,7 @@ const MirrorCase kMirrorCases[] = {
        g.OutBoundaryData()->SetTopIndent(9);
        g.OutBoundaryData()->SetRightIndent(4);
      }},
-    {"column sizing line",
-     [](TTestGridEh& g) {
-       g.SetOptions(g.GetOptions() + TGridOptions{goColSizing});
-       g.MouseDown(mbLeft, TShiftState(), Client(g, 2 * 65 + 64), 10);
-       g.MouseMove(TShiftState{ssLeft}, Client(g, 2 * 65 + 80), 10);
-     }},
+    {"column sizing line", DragColumnEdge},
     {"extended vertical lines",
      [](TTestGridEh& g) {
        g.SetRowCount(3);
@@ -127,12 +129,7 @@ TEST(GridRightToLeft, PaintsTheMirrorImage) {
 // right to left they are compared by where they are drawn, not pixel by pixel.
 const MirrorCase kMarkerCases[] = {
     {"focus rectangle", [](TTestGridEh&) {}},
-    {"column sizing line",
-     [](TTestGridEh& g) {
-       g.SetOptions(g.GetOptions() + TGridOptions{goColSizing});
-       g.MouseDown(mbLeft, TShiftState(), Client(g, 2 * 65 + 64), 10);
-       g.MouseMove(TShiftState{ssLeft}, Client(g, 2 * 65 + 80), 10);
-     }},
+    {"column sizing line", DragColumnEdge},
     {"column sizing line before the first move",
      [](TTestGridEh& g) {
        g.SetOptions(g.GetOptions() + TGridOptions{goColSizing});
