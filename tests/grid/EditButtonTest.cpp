@@ -403,6 +403,24 @@ TEST(EditButtonAction, ClickRunsTheActionUnlessOnClickIsAssigned) {
   EXPECT_FALSE(handled);
 }
 
+TEST(EditButtonAction, ADisabledActionDoesNotRun) {
+  TAction action(nullptr);
+  int runs = 0;
+  action.OnExecute = [&](TObject*) { ++runs; };
+  bool enableOnUpdate = false;
+  action.OnUpdate = [&](TObject*) { action.SetEnabled(enableOnUpdate); };
+  TEditButtonEh b(static_cast<TWinControl*>(nullptr));
+  b.SetAction(&action);
+  bool handled = false;
+  b.Click(&b, handled);  // OnUpdate disables it just before it would run
+  EXPECT_EQ(runs, 0);
+  EXPECT_FALSE(b.GetEnabled());
+  enableOnUpdate = true;
+  b.Click(&b, handled);
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(b.GetEnabled());
+}
+
 TEST(EditButtonAction, InitiateActionUpdatesAndTheLinkEndsCleanly) {
   auto action = std::make_unique<TAction>(nullptr);
   int updates = 0;

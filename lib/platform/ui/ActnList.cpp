@@ -47,6 +47,12 @@ void TBasicAction::Change() {
 
 TCustomAction::TCustomAction(TComponent* AOwner) : TBasicAction(AOwner) {}
 
+bool TCustomAction::Execute() {
+  Update();
+  if (!enabled_) return false;
+  return TBasicAction::Execute();
+}
+
 // Each setter first offers the new value to the links (they compare it with the client's
 // current value against the old one), then stores it and reports the change.
 #define CUSTOM_ACTION_SETTER(Name, Type, field)                                         \

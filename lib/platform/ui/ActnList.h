@@ -55,6 +55,8 @@ class TCustomAction : public TBasicAction {
   Q_GADGET PUBLISHED_CLASS
 public:
   explicit TCustomAction(TComponent* AOwner);
+  /// Lets OnUpdate set the state first; a disabled action does not run (false).
+  bool Execute() override;
 
   String GetCaption() const { return caption_; }
   void SetCaption(const String& Value);
