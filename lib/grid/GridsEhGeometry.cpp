@@ -61,6 +61,8 @@ TCustomGridEh::TCustomGridEh(TComponent* AOwner) : TCustomControl(AOwner) {
 }
 
 TCustomGridEh::~TCustomGridEh() {
+  // The shared move marker is a window of its own: it must not outlive a move in progress.
+  if (gridState_ == gsColMoving) GetMoveLineEh()->Hide();
   delete inplaceEdit_;
   inplaceEdit_ = nullptr;
 }

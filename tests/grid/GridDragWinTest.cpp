@@ -286,6 +286,15 @@ TEST_F(MovingGrid, HiddenColumnStaysBeforeTheNextColumnsLeftHalf) {
   }
 }
 
+TEST_F(MovingGrid, MarkerGoesWithAGridDestroyedDuringTheMove) {
+  grid->MouseDown(mbLeft, TShiftState(), 65 + 30, 10);
+  ASSERT_EQ(grid->GetGridState(), gsColMoving);
+  ASSERT_TRUE(GetMoveLineEh()->Visible());
+  delete grid;
+  grid = nullptr;
+  EXPECT_FALSE(GetMoveLineEh()->Visible());
+}
+
 TEST_F(MovingGrid, MarkerFollowsTheTopIndent) {
   grid->OutBoundaryData()->SetTopIndent(20);
   grid->MouseDown(mbLeft, TShiftState(), 65 + 30, 25);
