@@ -149,9 +149,27 @@ void TMTIndexEh::RebuildIndex() {
     if (InIndex(Rec))
       FItems.push_back(new TIndexItemEh(RecordKey(Rec, dvvValueEh), I));
   }
-  if (!FItems.empty())
-    SortItems(0, Count() - 1);
   RecodeKeys();
+  if (FItems.size() < 2)
+    return;
+  if (FUncodedKeys > 0) {
+    SortItems(0, Count() - 1);
+    RecodeKeys();
+    return;
+  }
+  // Every key has a code: the codes order the items, the keys only where codes are equal.
+  std::vector<std::pair<quint64, TIndexItemEh*>> Sorted(FItems.size());
+  for (size_t I = 0; I < FItems.size(); I++)
+    Sorted[I] = {FCodes[I], FItems[I]};
+  std::sort(Sorted.begin(), Sorted.end(), [](const auto& A, const auto& B) {
+    if (A.first != B.first)
+      return A.first < B.first;
+    return DBVarCompareValue(A.second->Key, B.second->Key) == DBVarLessEh;
+  });
+  for (size_t I = 0; I < Sorted.size(); I++) {
+    FCodes[I] = Sorted[I].first;
+    FItems[I] = Sorted[I].second;
+  }
 }
 
 static bool KeyLess(const Variant& A, const Variant& B) { return DBVarCompareValue(A, B) == 1; }

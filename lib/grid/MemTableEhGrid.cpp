@@ -161,14 +161,15 @@ void TCustomMemTableEh::DataEvent(TDataEvent Event, std::intptr_t Info) {
     FRecordsView->Aggregates()->Reset();
   }
   TDataSet::DataEvent(Event, Info);
-  if (GetActive() && !FWasActive) {
+  const bool NowActive = GetActive();
+  if (NowActive && !FWasActive) {
     // Aggregates are prepared only over an open dataset: now they can be.
     FWasActive = true;
     FRecordsView->Aggregates()->Reset();
     MTViewDataEvent(-1, mtViewDataChangedEh, -1);
   }
+  FWasActive = NowActive;
   FControlsWereDisabled = ControlsDisabled();
-  FWasActive = GetActive();
 }
 
 // ---------------------------------------------------------------------------------------------

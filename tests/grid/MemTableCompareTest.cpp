@@ -190,6 +190,25 @@ std::pair<bool, int> ScanFor(TMTIndexEh* I, const Variant& Key) {
   return {Found, Less};
 }
 
+// The index is in key order, and every search finds what a scan finds.
+void ExpectSearchesMatchScan(TMTIndexEh* I, const std::vector<String>& Keys) {
+  for (int K = 0; K + 1 < I->Count(); K++)
+    EXPECT_NE(DBVarCompareValue(I->KeyValue(K), I->KeyValue(K + 1)), DBVarGreaterEh) << K;
+  for (const String& Key : Keys) {
+    int Pos = -1;
+    const bool Found = I->FindKeyValueIndex(Variant(Key), Pos);
+    const auto Expected = ScanFor(I, Variant(Key));
+    EXPECT_EQ(Found, Expected.first) << Key.toStdString();
+    EXPECT_EQ(Pos, Expected.second) << Key.toStdString();
+  }
+}
+
+void AppendText(TMemTableEh& T, const String& Text) {
+  T.Append();
+  T.FieldByName(QStringLiteral("s"))->SetAsString(Text);
+  T.Post();
+}
+
 TEST(MemTableCompare, IndexSearchesFindWhatAScanFinds) {
   const char* Stored[] = {"abcdefgh1", "abcdefgh2", "abcdefgh", "abc",  "ab",   "",     "zz9",
                           "0",         "10",        "9",        "abc",  "m",    "abcdefgh2"};
@@ -202,43 +221,24 @@ TEST(MemTableCompare, IndexSearchesFindWhatAScanFinds) {
     TMemTableEh T(nullptr);
     T.FieldDefs()->Add(QStringLiteral("s"), ftString, 20);
     T.CreateDataSet();
-    for (const char* S : Stored) {
-      T.Append();
-      T.FieldByName(QStringLiteral("s"))->SetAsString(QString::fromLatin1(S));
-      T.Post();
-    }
-    if (WithUncodedKey) {
-      T.Append();
-      T.FieldByName(QStringLiteral("s"))->SetAsString(QStringLiteral("Жук"));
-      T.Post();
-    }
+    for (const char* S : Stored)
+      AppendText(T, QString::fromLatin1(S));
+    if (WithUncodedKey)
+      AppendText(T, QStringLiteral("Жук"));
     TMTIndexEh* I = T.GetMemTableData()->GetRecordsList()->IndexesItems()->Add();
     I->SetFields(QStringLiteral("s"));
     I->SetActive(true);
-    for (const String& Key : Searched) {
-      int Pos = -1;
-      const bool Found = I->FindKeyValueIndex(Variant(Key), Pos);
-      const auto Expected = ScanFor(I, Variant(Key));
-      EXPECT_EQ(Found, Expected.first) << Key.toStdString();
-      EXPECT_EQ(Pos, Expected.second) << Key.toStdString();
-    }
+    ASSERT_EQ(I->Count(), T.GetRecordCount());
+    ExpectSearchesMatchScan(I, Searched);
     // Records added, changed and deleted later keep the codes in step with the items.
-    T.Append();
-    T.FieldByName(QStringLiteral("s"))->SetAsString(QStringLiteral("abcdefgh0"));
-    T.Post();
+    AppendText(T, QStringLiteral("abcdefgh0"));
     ASSERT_TRUE(T.Locate(QStringLiteral("s"), Variant("abc"), {}));
     T.Edit();
     T.FieldByName(QStringLiteral("s"))->SetAsString(QStringLiteral("zz"));
     T.Post();
     ASSERT_TRUE(T.Locate(QStringLiteral("s"), Variant("m"), {}));
     T.Delete();
-    for (const String& Key : Searched) {
-      int Pos = -1;
-      const bool Found = I->FindKeyValueIndex(Variant(Key), Pos);
-      const auto Expected = ScanFor(I, Variant(Key));
-      EXPECT_EQ(Found, Expected.first) << Key.toStdString();
-      EXPECT_EQ(Pos, Expected.second) << Key.toStdString();
-    }
+    ExpectSearchesMatchScan(I, Searched);
     EXPECT_TRUE(T.Locate(QStringLiteral("s"), Variant("abcdefgh0"), {}));
     EXPECT_TRUE(T.Locate(QStringLiteral("s"), Variant("zz"), {}));
     EXPECT_FALSE(T.Locate(QStringLiteral("s"), Variant("m"), {}));
