@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPixmap>
+#include <QWidget>
 #include <functional>
 
 #include "GridTestGrid.h"
@@ -200,6 +202,38 @@ TEST(GridRightToLeft, MarkersAndFocusStandAtTheMirroredPlace) {
         want = {TPoint(kW - 1 - s.X, s.Y), TPoint(kW - 1 - e.X, e.Y)};
       EXPECT_EQ(b[i].points, want) << a[i].op.toStdString() << " " << i;
     }
+  }
+}
+
+TEST(GridRightToLeft, ScrollingTheWindowMatchesAFreshPaint) {
+  // The window moves the pixels it has and paints only the uncovered strip: the result must be
+  // what a whole repaint draws, in either direction.
+  struct Case {
+    bool rtl;
+    int dx, dy;
+  };
+  const Case cases[] = {{false, 30, 0}, {true, 30, 0}, {true, -12, 0}, {true, 7, 1}, {false, 7, 1}};
+  const MirrorCase wide{"wide", [](TTestGridEh& g) {
+                          g.SetColCount(12);
+                          g.SetRowCount(30);
+                          g.SetOptions(g.GetOptions() + TGridOptions{goRowSelect});
+                        }};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.rtl ? "rtl " : "ltr ") << c.dx << "," << c.dy);
+    HostedGrid h = MakeGrid(c.rtl, wide);
+    TTestGridEh& g = *h.grid;
+    if (c.dx < 0) g.SafeSmoothScrollData(40, 0);
+    g.Widget()->grab();  // everything painted once
+    g.SafeSmoothScrollData(c.dx, 0);
+    if (c.dy) g.MoveTopLeft(g.GetLeftCol(), g.GetTopRow() + c.dy);
+    g.Update();
+    QImage shown = g.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage fresh = Paint(g);
+    ASSERT_EQ(shown.size(), fresh.size());
+    int differing = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) differing += shown.pixel(x, y) != fresh.pixel(x, y);
+    EXPECT_EQ(differing, 0);
   }
 }
 
