@@ -46,4 +46,64 @@ TEST(DrawingHelpers, GradientRows) {
   EXPECT_EQ(px(0, 2), RGB(100, 100, 100));
 }
 
+TEST(DrawingHelpers, GradientOfSegments) {
+  TBitmap bmp(6, 4);
+  bmp.GetCanvas()->FillRectColor(TRect(0, 0, 6, 4), clLime);
+  auto px = [&](int x, int y) { return TColor(ColorToRGB(bmp.GetCanvas()->GetPixel(x, y))); };
+  // Three rows of a shape, each a pair of points relative to the origin (1, 0).
+  const std::vector<TPoint> rows = {TPoint(0, 0), TPoint(4, 0), TPoint(0, 1), TPoint(4, 1), TPoint(1, 2), TPoint(3, 2)};
+  FillGradientEh(bmp.GetCanvas(), TPoint(1, 0), rows, clBlack, clWhite);
+  EXPECT_EQ(px(1, 0), RGB(0, 0, 0));
+  EXPECT_EQ(px(1, 1), RGB(128, 128, 128));  // halfway: 127.5 rounds to even
+  EXPECT_EQ(px(2, 2), RGB(255, 255, 255));
+  EXPECT_EQ(px(0, 0), TColor(ColorToRGB(clLime)));  // left of the origin
+  EXPECT_EQ(px(1, 2), TColor(ColorToRGB(clLime)));  // the last row is narrower
+  // One colour: a solid shape; a single pair takes the first colour.
+  FillGradientEh(bmp.GetCanvas(), TPoint(0, 3), {TPoint(0, 0), TPoint(5, 0)}, clRed, clBlue);
+  EXPECT_EQ(px(4, 3), TColor(ColorToRGB(clRed)));
+}
+
+// ---- tree elements ----
+
+TEST(DrawingHelpers, TreeElements) {
+  // A 17 x 17 cell: centre (8, 8); at scale 1 the box spans 4..12 both ways.
+  const TColor bg = clLime;
+  const TColor line = clBtnShadow, box = clWindow, sign = clWindowText;
+  struct Probe {
+    int x, y;
+    TColor expected;
+  };
+  struct Case {
+    const char* what;
+    TTreeElementEh element;
+    bool phase, shifted;
+    std::vector<Probe> probes;
+  } cases[] = {
+      {"plus: framed box with both bars, no connectors", tehPlus, true, false,
+       {{4, 4, line}, {12, 12, line}, {5, 5, box}, {6, 8, sign}, {10, 8, sign}, {5, 8, box}, {8, 6, sign},
+        {8, 5, box}, {14, 8, bg}, {8, 2, bg}}},
+      {"minus: no vertical bar", tehMinus, true, false, {{7, 8, sign}, {8, 6, box}, {8, 10, box}}},
+      {"minus up and down, odd phase", tehMinusUpDown, true, false,
+       {{13, 8, line}, {14, 8, bg}, {15, 8, line}, {8, 0, bg}, {8, 1, line}, {8, 3, line}, {8, 13, line},
+        {8, 14, bg}, {8, 15, line}}},
+      {"plus down, even phase: dots move by one", tehPlusDown, false, false,
+       {{13, 8, bg}, {14, 8, line}, {16, 8, line}, {8, 13, bg}, {8, 14, line}, {8, 2, bg}}},
+      {"shifted box", tehMinusUp, true, true, {{3, 4, line}, {11, 4, line}, {12, 4, bg}, {7, 0, line}, {7, 1, bg}, {8, 0, bg}}},
+      {"cross up: half a line up and one to the right", tehCrossUp, false, false,
+       {{8, 0, line}, {8, 8, line}, {8, 10, bg}, {10, 8, line}, {6, 8, bg}}},
+      {"vertical line only", tehVLine, false, false, {{8, 0, line}, {8, 16, line}, {12, 8, bg}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TBitmap bmp(17, 17);
+    TCanvas* cv = bmp.GetCanvas();
+    cv->FillRectColor(TRect(0, 0, 17, 17), bg);
+    cv->GetBrush()->SetColor(clYellow);
+    DrawTreeElement(cv, TRect(0, 0, 17, 17), c.element, c.phase, 1.0, 1.0, c.shifted);
+    EXPECT_EQ(cv->GetBrush()->GetColor(), clYellow);  // brush restored
+    for (const Probe& p : c.probes)
+      EXPECT_EQ(ColorToRGB(cv->GetPixel(p.x, p.y)), ColorToRGB(p.expected)) << "pixel " << p.x << "," << p.y;
+  }
+}
+
 }  // namespace
