@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <gtest/gtest.h>
+#include <functional>
 #include <iterator>
 
 #include "ui/Forms.h"
@@ -335,6 +336,41 @@ TEST(CanvasPixels, FillRectPaintsTheBrushItHas) {
   EXPECT_EQ(p.At(31, 1), 0x00FF00u);
   EXPECT_EQ(p.At(59, 29), 0x00FF00u);
   EXPECT_EQ(p.At(60, 29), 0xFFFFFFu);
+}
+
+// The Qt font is made once and kept while the font stays the same: every change must still
+// reach the text drawn next.
+TEST(CanvasText, TextFollowsEveryChangeOfTheFont) {
+  struct Case {
+    const char* name;
+    std::function<void(TFont&)> change;
+    std::function<bool(const QFont&)> shows;
+  };
+  TFont bigUnderlined;
+  bigUnderlined.SetHeight(-15);
+  bigUnderlined.SetStyle(TFontStyles{fsUnderline});
+  const Case cases[] = {
+      {"height", [](TFont& f) { f.SetHeight(-20); }, [](const QFont& q) { return q.pixelSize() == 20; }},
+      {"bold", [](TFont& f) { f.SetStyle(TFontStyles{fsBold}); }, [](const QFont& q) { return q.bold(); }},
+      {"italic", [](TFont& f) { f.SetStyle(TFontStyles{fsItalic}); }, [](const QFont& q) { return q.italic(); }},
+      {"name", [](TFont& f) { f.SetName("Courier New"); },
+       [](const QFont& q) { return q.family() == "Liberation Mono"; }},
+      {"pitch", [](TFont& f) { f.SetPitch(fpFixed); }, [](const QFont& q) { return q.fixedPitch(); }},
+      {"assigned", [&](TFont& f) { f.Assign(&bigUnderlined); },
+       [](const QFont& q) { return q.pixelSize() == 15 && q.underline(); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TBitmap bmp(200, 40);
+    TCanvas* c = bmp.GetCanvas();
+    const QFont before = c->GetFont()->ToQFont();
+    const int widthBefore = c->TextWidth("MMMM");
+    c->TextOut(0, 0, "MMMM");
+    k.change(*c->GetFont());
+    EXPECT_TRUE(k.shows(c->GetFont()->ToQFont()));
+    EXPECT_FALSE(k.shows(before));
+    if (QString(k.name) == "height") EXPECT_GT(c->TextWidth("MMMM"), widthBefore);
+  }
 }
 
 }  // namespace

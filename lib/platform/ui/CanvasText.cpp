@@ -149,10 +149,10 @@ TOutlineTextMetric TCanvas::GetOutlineTextMetrics() const {
 
 // One run of text whose cell's top-left is at logical (x, y).
 void TCanvas::DrawTextRun(int x, int y, const String& text, int underlineIndex, const TRect* clip, bool opaque,
-                          const TRect* opaqueRect) {
+                          const TRect* opaqueRect, int knownWidth) {
   QFont f = font_->ToQFont();
   QFontMetrics fm(f);
-  const int w = fm.horizontalAdvance(text);
+  const int w = knownWidth >= 0 ? knownWidth : fm.horizontalAdvance(text);
   const int h = fm.ascent() + fm.descent();
   // Device position of the cell; in mirrored mapping the cell is laid out leftwards.
   TRect cell = MapRect(Rect(x, y, x + w, y + h));
@@ -222,7 +222,7 @@ bool TCanvas::ExtTextOut(int x, int y, UINT options, const TRect* r, const Strin
   }
   if (text.isEmpty()) return true;
   const bool cellOpaque = !opaqueRect && GetBkMode() == OPAQUE;
-  DrawTextRun(left, top, text, -1, (options & ETO_CLIPPED) && r ? r : nullptr, cellOpaque, nullptr);
+  DrawTextRun(left, top, text, -1, (options & ETO_CLIPPED) && r ? r : nullptr, cellOpaque, nullptr, w);
   return true;
 }
 

@@ -98,6 +98,18 @@ private:
   TFontStyles Style_;
   TFontCharset Charset_ = DEFAULT_CHARSET;
   TFontPitch Pitch_ = fpDefault;
+  // The Qt font last made from this font and what it was made from: text is drawn cell by
+  // cell, and one shared Qt font keeps Qt's own glyph and metrics caches warm.
+  struct QtFontKey {
+    String name;
+    int height = 0;
+    TFontStyles style;
+    TFontPitch pitch = fpDefault;
+    bool operator==(const QtFontKey&) const = default;
+  };
+  mutable QtFontKey qtFontKey_;
+  mutable std::shared_ptr<const QFont> qtFont_;
+  QFont MakeQFont() const;
 };
 
 // ---- pens and brushes ----
@@ -423,7 +435,7 @@ private:
   void ApplyBrush(QPainter& p) const;
   void DrawTextLines(const std::vector<TextLine>& lines, const TRect& clip, bool clipped);
   void DrawTextRun(int x, int y, const String& text, int underlineIndex, const TRect* clip, bool opaque,
-                   const TRect* opaqueRect);
+                   const TRect* opaqueRect, int knownWidth = -1);
   void StrokePolyline(const TPoint* points, int count, bool closed);
   void RecordPolyline(const TPoint* dev, int count, bool closed);
   TRect MapRect(const TRect& r) const;

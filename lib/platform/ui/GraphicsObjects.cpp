@@ -111,6 +111,15 @@ void TFont::SetPitch(TFontPitch value) {
 }
 
 QFont TFont::ToQFont() const {
+  QtFontKey key{Name_, Height_, Style_, Pitch_};
+  if (!qtFont_ || !(key == qtFontKey_)) {
+    qtFont_ = std::make_shared<const QFont>(MakeQFont());
+    qtFontKey_ = std::move(key);
+  }
+  return *qtFont_;
+}
+
+QFont TFont::MakeQFont() const {
   QFont f(SubstituteFontName(Name_));
   f.setStyleStrategy(QFont::PreferDefault);
   f.setHintingPreference(QFont::PreferFullHinting);
