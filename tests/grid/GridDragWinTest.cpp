@@ -286,6 +286,23 @@ TEST_F(MovingGrid, HiddenColumnStaysBeforeTheNextColumnsLeftHalf) {
   }
 }
 
+TEST_F(MovingGrid, MarkerFollowsTheDestinationWhenTheGridScrolls) {
+  grid->SetColCount(12);
+  grid->MouseDown(mbLeft, TShiftState(), 2 * 65 + 30, 10);
+  ASSERT_EQ(grid->GetGridState(), gsColMoving);
+  const int leftBefore = grid->GetLeftCol();
+  // Past the last fully visible column the grid scrolls on by one column per move.
+  for (int i = 0; i < 3; ++i) grid->MouseMove(TShiftState{ssLeft}, grid->GetClientWidth() - 2, 40);
+  EXPECT_GT(grid->GetLeftCol(), leftBefore);
+  const TRect dest = grid->CellRect(grid->GetMovePos(), 0);
+  ASSERT_FALSE(IsRectEmpty(dest));
+  TGridMoveLineEh* line = GetMoveLineEh();
+  ASSERT_TRUE(line->Visible());
+  EXPECT_TRUE(grid->GetDropAfter());
+  EXPECT_EQ(line->GetLeft() + 3, grid->ClientToScreen(TPoint(dest.Right, 0)).X);
+  grid->CancelMode();
+}
+
 TEST_F(MovingGrid, MarkerGoesWithAGridDestroyedDuringTheMove) {
   grid->MouseDown(mbLeft, TShiftState(), 65 + 30, 10);
   ASSERT_EQ(grid->GetGridState(), gsColMoving);
