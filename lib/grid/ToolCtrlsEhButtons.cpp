@@ -154,13 +154,27 @@ void DrawEllipsis(TCanvas* c, const TRect& r, bool pressed, bool enabled) {
   }
 }
 
+void DrawPartFace(TCanvas* c, TRect r, TDrawButtonControlStyleEh style, bool pressed, bool flat, bool active,
+                  bool enabled, bool up);
+
 void DrawPart(TCanvas* c, TRect r, TDrawButtonControlStyleEh style, bool pressed, bool flat, bool active,
               bool enabled, bool up) {
+  // A flat active part keeps its one-pixel edge: what follows is clipped inside it (the system
+  // frames are enlarged so that their own borders fall outside).
+  int saved = 0;
   if (flat && active) {
     TRect e = r;
     c->DrawEdge(e, pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
     InflateRect(r, -1, -1);
+    saved = c->SaveDC();
+    c->IntersectClipRect(r);
   }
+  DrawPartFace(c, r, style, pressed, flat, active, enabled, up);
+  if (saved) c->RestoreDC(saved);
+}
+
+void DrawPartFace(TCanvas* c, TRect r, TDrawButtonControlStyleEh style, bool pressed, bool flat, bool active,
+                  bool enabled, bool up) {
   switch (style) {
     case bcsDropDownEh:
     case bcsUpDownEh: {
@@ -189,6 +203,9 @@ void DrawPart(TCanvas* c, TRect r, TDrawButtonControlStyleEh style, bool pressed
   }
 }
 
+void RenderParts(TCanvas* c, TRect r, TColor color, TDrawButtonControlStyleEh style, int downButton, bool flat,
+                 bool active, bool enabled);
+
 void RenderFace(TCanvas* c, TRect r, TColor color, TDrawButtonControlStyleEh style, int downButton, bool flat,
                 bool active, bool enabled, TCheckBoxState state) {
   if (style == bcsCheckboxEh) {
@@ -196,6 +213,7 @@ void RenderFace(TCanvas* c, TRect r, TColor color, TDrawButtonControlStyleEh sty
     TRect sq(r.Left + (r.Width() - s) / 2, r.Top + (r.Height() - s) / 2, 0, 0);
     sq.Right = sq.Left + s;
     sq.Bottom = sq.Top + s;
+    const TRect outer = sq;
     if (flat) InflateRect(sq, -1, -1);
     UINT st = DFCS_BUTTONCHECK;
     if (state == cbChecked) st |= 0x0400;
@@ -203,17 +221,37 @@ void RenderFace(TCanvas* c, TRect r, TColor color, TDrawButtonControlStyleEh sty
     if (!enabled) st |= 0x0100;
     if (downButton != 0) st |= 0x0200;
     c->DrawFrameControl(sq, DFC_BUTTON, st);
-    if (flat) {
-      c->GetBrush()->SetColor(active ? clBtnFace : clBtnShadow);
-      c->FrameRect(sq);
+    if (!flat) return;
+    c->GetBrush()->SetColor(active ? clBtnFace : clBtnShadow);
+    c->FrameRect(sq);
+    // The square's own outer pixel: a sunken edge when hot, the host colour otherwise.
+    if (active) {
+      TRect e = outer;
+      c->DrawEdge(e, BDR_SUNKENOUTER, BF_RECT);
+    } else {
+      c->GetBrush()->SetColor(color);
+      c->FrameRect(outer);
     }
     return;
   }
   if (flat && !active) {
-    c->GetBrush()->SetColor(color);
-    c->FrameRect(r);
+    // Drawn inside a one-pixel frame in the host colour, which nothing may paint over.
+    const TRect outer = r;
     InflateRect(r, -1, -1);
+    const int saved = c->SaveDC();
+    c->IntersectClipRect(r);
+    RenderParts(c, r, color, style, downButton, flat, active, enabled);
+    c->RestoreDC(saved);
+    c->GetBrush()->SetColor(color);
+    c->FrameRect(outer);
+    return;
   }
+  RenderParts(c, r, color, style, downButton, flat, active, enabled);
+}
+
+/// The face inside any flat frame: one part, or the two halves of a spin pair.
+void RenderParts(TCanvas* c, TRect r, TColor color, TDrawButtonControlStyleEh style, int downButton, bool flat,
+                 bool active, bool enabled) {
   if (style == bcsUpDownEh || style == bcsAltUpDownEh) {
     int h = r.Height(), half = h / 2;
     TRect top(r.Left, r.Top, r.Right, r.Top + half);

@@ -94,6 +94,59 @@ TEST(EditButton, FacesAreRenderedOnceAndCached) {
   EXPECT_EQ(ButtonsBitmapCacheCount(), 0);
 }
 
+TEST(EditButton, FlatFacesKeepTheirBorderPixel) {
+  // Host colour lime on a fuchsia canvas; a 17 x 21 face at the origin.
+  const TColor host = clLime;
+  struct Probe {
+    int x, y;
+    TColor expected;
+  };
+  struct Case {
+    const char* what;
+    TDrawButtonControlStyleEh style;
+    int down;
+    bool flat, active;
+    int height;
+    std::vector<Probe> probes;
+  } cases[] = {
+      {"flat inactive drop-down: a frame in the host colour", bcsDropDownEh, 0, true, false, 21,
+       {{0, 0, host}, {8, 0, host}, {0, 10, host}, {16, 10, host}, {8, 20, host}, {16, 20, host}}},
+      {"flat inactive ellipsis", bcsEllipsisEh, 0, true, false, 21, {{0, 0, host}, {16, 10, host}, {8, 20, host}}},
+      {"flat hot drop-down: raised edge", bcsDropDownEh, 0, true, true, 21,
+       {{0, 0, clBtnHighlight}, {8, 0, clBtnHighlight}, {16, 20, clBtnShadow}, {8, 20, clBtnShadow}}},
+      {"flat hot drop-down held: sunken edge", bcsDropDownEh, 1, true, true, 21,
+       {{0, 0, clBtnShadow}, {8, 0, clBtnShadow}, {16, 20, clBtnHighlight}}},
+      {"flat hot spin pair: an edge per half, the middle row in the host colour", bcsUpDownEh, 0, true, true, 21,
+       {{0, 0, clBtnHighlight}, {8, 9, clBtnShadow}, {8, 10, host}, {0, 11, clBtnHighlight}, {8, 20, clBtnShadow}}},
+      {"raised spin pair, odd height: one middle row", bcsUpDownEh, 0, false, false, 21,
+       {{0, 10, host}, {16, 10, host}}},
+      {"flat inactive check box: the square's ring in the host colour, a shadow frame inside", bcsCheckboxEh, 0,
+       true, false, 21, {{0, 2, host}, {16, 18, host}, {8, 2, host}, {1, 3, clBtnShadow}, {15, 17, clBtnShadow}}},
+      {"flat hot check box: sunken ring, a face-coloured frame inside", bcsCheckboxEh, 0, true, true, 21,
+       {{0, 2, clBtnShadow}, {16, 18, clBtnHighlight}, {1, 3, clBtnFace}}},
+  };
+  for (bool cached : {true, false}) {
+    UseButtonsBitmapCache = cached;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (cached ? " (cached)" : " (direct)"));
+      TBitmap target(17, c.height);
+      target.GetCanvas()->FillRectColor(TRect(0, 0, 17, c.height), clFuchsia);
+      PaintButtonControlEh(target.GetCanvas(), TRect(0, 0, 17, c.height), host, c.style, c.down, c.flat, c.active,
+                           true, cbUnchecked);
+      for (const Probe& p : c.probes)
+        EXPECT_EQ(ColorToRGB(target.GetCanvas()->GetPixel(p.x, p.y)), ColorToRGB(p.expected))
+            << "pixel " << p.x << "," << p.y;
+      EXPECT_FALSE(target.GetCanvas()->HasClip());
+    }
+  }
+  UseButtonsBitmapCache = true;
+  // An even raised spin pair has no middle row: its halves meet.
+  TBitmap even(17, 20);
+  even.GetCanvas()->FillRectColor(TRect(0, 0, 17, 20), clFuchsia);
+  PaintButtonControlEh(even.GetCanvas(), TRect(0, 0, 17, 20), host, bcsUpDownEh, 0, false, false, true, cbUnchecked);
+  for (int y = 0; y < 20; ++y) EXPECT_NE(ColorToRGB(even.GetCanvas()->GetPixel(0, y)), ColorToRGB(host)) << y;
+}
+
 }  // namespace
 
 #include "classes/Collection.h"
