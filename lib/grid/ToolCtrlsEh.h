@@ -14,10 +14,12 @@
 #include "grid/ToolCtrlsEhInterfaces.h"
 
 // =============================================================================================
-// 5. Drawing helpers, gradients and colours (ToolCtrlsEhDrawing.cpp)
-//    Edit-button sizes and faces (ToolCtrlsEhButtons.cpp), drop-down placement, recent-values
-//    lists and KillMouseUp (ToolCtrlsEhPopups.cpp), bookmark lists, the dataset data link,
-//    field-value lists and special rows (ToolCtrlsEhBookmarks.cpp).
+// 5. Input helpers (ToolCtrlsEhInput.cpp); drawing helpers, images, gradients, colours and the
+//    picture-stream format detectors (ToolCtrlsEhDrawing.cpp).
+//    Edit-button sizes, faces, the button model with its action link and the class
+//    registration (ToolCtrlsEhButtons.cpp), drop-down placement, recent-values lists and
+//    KillMouseUp (ToolCtrlsEhPopups.cpp), bookmark lists, the dataset data link, field-value
+//    lists and special rows (ToolCtrlsEhBookmarks.cpp).
 //    This section needs the windows layer; the sections above do not.
 
 #include "db/DataSource.h"
