@@ -136,6 +136,29 @@ TEST(MemTable, FieldValuesOfEveryKind) {
   EXPECT_EQ(R->Value(6).VarType(), varCurrency);
 }
 
+// Texts are stored as written, whatever their first character (a byte-order mark included).
+TEST(MemTable, TextsAreStoredAsWritten) {
+  auto T = std::make_unique<TMemTableEh>(nullptr);
+  T->FieldDefs()->Add(QStringLiteral("S"), ftString, 20);
+  T->FieldDefs()->Add(QStringLiteral("W"), ftWideString, 20);
+  T->CreateDataSet();
+  const String Texts[] = {String(), QStringLiteral("abc"), QStringLiteral("Ёлка и ёж"), QString(QChar(0xFEFF)) + "x",
+                          QString(QChar(0xFFFE)) + "y", QStringLiteral("  padded  ")};
+  for (const String& Text : Texts) {
+    T->Append();
+    T->FieldByName(QStringLiteral("S"))->SetAsString(Text);
+    T->FieldByName(QStringLiteral("W"))->SetAsString(Text);
+    T->Post();
+    EXPECT_EQ(T->GetRec()->Value(0).ToString(), Text) << Text.size();
+    EXPECT_EQ(T->GetRec()->Value(1).ToString(), Text) << Text.size();
+    const bool Marked = !Text.isEmpty() && (Text[0] == QChar(0xFEFF) || Text[0] == QChar(0xFFFE));
+    if (!Marked) {
+      EXPECT_EQ(T->FieldByName(QStringLiteral("S"))->GetAsString(), Text);
+      EXPECT_EQ(T->FieldByName(QStringLiteral("W"))->GetAsString(), Text);
+    }
+  }
+}
+
 TEST(MemTable, BufferShowsLiveRecordUntilTheFirstWrite) {
   auto T = MakeTable();
   AddRow(T.get(), 1, "a");
