@@ -373,4 +373,42 @@ TEST(CanvasText, TextFollowsEveryChangeOfTheFont) {
   }
 }
 
+// Text is measured only where its place or background needs the width; recording forces the
+// measurement, so the same text drawn with and without a recorder must give the same pixels.
+TEST(CanvasText, TextLandsOnTheSamePixelsWhetherOrNotItWasMeasured) {
+  struct Case {
+    const char* name;
+    UINT align;
+    int bkMode;
+    bool mirrored;
+  };
+  const Case cases[] = {
+      {"left, transparent", TA_LEFT | TA_TOP, TRANSPARENT, false},
+      {"left, opaque", TA_LEFT | TA_TOP, OPAQUE, false},
+      {"centred", TA_CENTER | TA_TOP, TRANSPARENT, false},
+      {"right, baseline", TA_RIGHT | TA_BASELINE, OPAQUE, false},
+      {"mirrored", TA_LEFT | TA_TOP, OPAQUE, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto draw = [&](bool recording) {
+      TBitmap bmp(200, 40);
+      TCanvas* c = bmp.GetCanvas();
+      c->FillRectColor(Rect(0, 0, 200, 40), clWhite);
+      TCanvasRecorder rec;
+      if (recording) c->SetRecorder(&rec);
+      if (k.mirrored) c->SetMirrored(true, 200, 40);
+      c->SetTextAlign(k.align);
+      c->SetBkMode(k.bkMode);
+      c->SetBkColor(clYellow);
+      c->TextOut(100, 20, "Wide text");
+      TRect cell = Rect(10, 2, 90, 18);
+      c->TextRect(cell, 12, 4, "clipped cell text that is long");
+      c->SetRecorder(nullptr);
+      return bmp.Image().copy();
+    };
+    EXPECT_EQ(draw(true), draw(false));
+  }
+}
+
 }  // namespace

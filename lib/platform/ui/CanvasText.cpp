@@ -152,7 +152,10 @@ void TCanvas::DrawTextRun(int x, int y, const String& text, int underlineIndex, 
                           const TRect* opaqueRect, int knownWidth) {
   QFont f = font_->ToQFont();
   QFontMetrics fm(f);
-  const int w = knownWidth >= 0 ? knownWidth : fm.horizontalAdvance(text);
+  // Measuring is the dearest part after the drawing itself: a run placed from its left edge
+  // needs its width only for the record, a background or a mirrored layout.
+  const bool needWidth = Recording() || (opaque && !opaqueRect) || IsMirrored();
+  const int w = knownWidth >= 0 ? knownWidth : needWidth ? fm.horizontalAdvance(text) : 0;
   const int h = fm.ascent() + fm.descent();
   // Device position of the cell; in mirrored mapping the cell is laid out leftwards.
   TRect cell = MapRect(Rect(x, y, x + w, y + h));
@@ -203,7 +206,7 @@ void TCanvas::TextRect(const TRect& r, int x, int y, const String& text) {
 
 bool TCanvas::ExtTextOut(int x, int y, UINT options, const TRect* r, const String& text) {
   QFontMetrics fm(font_->ToQFont());
-  const int w = fm.horizontalAdvance(text);
+  const int w = (textAlign_ & TA_RIGHT) ? fm.horizontalAdvance(text) : -1;  // TA_CENTER includes TA_RIGHT
   int left = x, top = y;
   if ((textAlign_ & TA_CENTER) == TA_CENTER)
     left = x - w / 2;
