@@ -3,6 +3,8 @@
 
 #include "classes/Strings.h"
 #include "grid/ToolCtrlsEh.h"
+#include "ui/Forms.h"
+#include "ui/WinApi.h"
 #include "ToolCtrlsStreaming.h"
 
 namespace {
@@ -150,6 +152,46 @@ TEST(KeyItemsList, TellsTextsApartByCaseAndReportsChanges) {
   EXPECT_EQ(keys.IndexOf(QStringLiteral("ab")), 1);
   EXPECT_EQ(keys.IndexOf(QStringLiteral("AB")), -1);
   EXPECT_EQ(changes, 2);
+}
+
+// ---- swallowing the click that closed a popup ----
+
+TEST(KillMouseUp, RemovesOnlyAPendingLeftPressOnTheControl) {
+  InitializeForms();
+  struct Posted {
+    UINT msg;
+    int x, y;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Posted> queue;
+    bool windowItself;  // the two-argument form on the window itself
+    bool killed;
+  } cases[] = {
+      {"left press on the button", {{WM_LBUTTONDOWN, 35, 15}}, false, true},
+      {"double click on the button", {{WM_LBUTTONDBLCLK, 40, 20}}, false, true},
+      {"left press beside the button", {{WM_LBUTTONDOWN, 5, 5}}, false, false},
+      {"a release in front stops the search", {{WM_LBUTTONUP, 35, 15}, {WM_LBUTTONDOWN, 35, 15}}, false, false},
+      {"right press", {{WM_RBUTTONDOWN, 35, 15}}, false, false},
+      {"nothing waiting", {}, false, false},
+      {"the window itself, inside its client area", {{WM_LBUTTONDOWN, 5, 5}}, true, true},
+      {"the window itself, outside its client area", {{WM_LBUTTONDOWN, 500, 5}}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TForm form(nullptr);
+    form.SetBounds(100, 100, 200, 120);
+    auto* button = new TEditButtonControlEh(&form);
+    static_cast<TControl*>(button)->SetParent(&form);
+    button->SetBounds(30, 10, 17, 21);
+    for (const Posted& p : c.queue) form.PostMessage(p.msg, 0, MAKELPARAM(p.x, p.y));
+    const bool killed = c.windowItself ? KillMouseUp(&form, form.GetClientRect()) : KillMouseUp(button);
+    EXPECT_EQ(killed, c.killed);
+    int left = 0;
+    TMessage m;
+    while (PeekMessage(&m, &form, 0, 0, PM_REMOVE)) ++left;
+    EXPECT_EQ(left, int(c.queue.size()) - (c.killed ? 1 : 0));
+  }
 }
 
 }  // namespace
