@@ -645,7 +645,8 @@ bool TCustomGridEh::DropAfterFor(int Mouse, int Destination, const TGridAxisDraw
   const int extent = Axis.GetExtent(Destination);
   if (extent <= 0) return true;
   int start = Axis.FirstCellStart;
-  for (int i = Axis.FirstGridCell; i < Destination; ++i) start += std::max(0, Axis.GetExtent(i) + Axis.EffectiveLineWidth);
+  for (int i = Axis.FirstGridCell; i < Destination; ++i)
+    start += std::max(0, Axis.GetExtent(i) + Axis.EffectiveLineWidth);
   return Mouse >= start + extent / 2;
 }
 

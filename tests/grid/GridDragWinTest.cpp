@@ -188,7 +188,8 @@ TEST_F(HostForm, MarkerStretchesItsLineAndShowsOneOrientation) {
     EXPECT_EQ(line.GetHeight(), c.size.cy);
     EXPECT_EQ(ShapeOf(line, c.lineShape)->GetBoundsRect(), c.lineBounds);
     EXPECT_EQ(ShapeOf(line, c.farShape)->GetBoundsRect(), c.farBounds);
-    for (const ShapeCase& s : kShapes) EXPECT_EQ(ShapeOf(line, s.name)->GetVisible(), s.vertical == c.vertical) << s.name;
+    for (const ShapeCase& s : kShapes)
+      EXPECT_EQ(ShapeOf(line, s.name)->GetVisible(), s.vertical == c.vertical) << s.name;
     // Only the red shapes show: the white background is cut away by the mask.
     QRegion mask = line.Widget()->mask();
     EXPECT_TRUE(mask.contains(QPoint(3, c.vertical ? 50 % c.size.cy : 3))) << "the line";

@@ -171,7 +171,8 @@ std::vector<Drawn> Markers(TTestGridEh& g) {
       d.points = {TPoint(n[0].toInt(), n[1].toInt()), TPoint(n[2].toInt(), n[3].toInt())};
     } else if (d.op == "Polyline" && call.contains("mode=xor")) {
       for (const QString& p : parts.mid(1))
-        if (p.contains(',') && !p.contains('=')) d.points.push_back(TPoint(p.section(',', 0, 0).toInt(), p.section(',', 1, 1).toInt()));
+        if (p.contains(',') && !p.contains('='))
+          d.points.push_back(TPoint(p.section(',', 0, 0).toInt(), p.section(',', 1, 1).toInt()));
     } else {
       continue;
     }

@@ -171,7 +171,8 @@ TEST(GridStreaming, DrawGridPublishesItsLayoutLookAndEvents) {
 
   const QByteArray text = WriteComponentText(&form);
   checkEvents(form, "read");
-  for (const char* kept : {"ColCount = 8", "FixedCols = 2", "FixedRows = 0", "GridLineWidth = 2", "ScrollBars = ssVertical"})
+  for (const char* kept :
+       {"ColCount = 8", "FixedCols = 2", "FixedRows = 0", "GridLineWidth = 2", "ScrollBars = ssVertical"})
     EXPECT_TRUE(text.contains(kept)) << kept << "\n" << text.constData();
   // Defaults and what the grid works out at run time are left out.
   for (const char* left : {"DefaultColWidth", "DefaultDrawing", "TabStop", "VisibleColCount", "VisibleRowCount"})
@@ -179,7 +180,8 @@ TEST(GridStreaming, DrawGridPublishesItsLayoutLookAndEvents) {
 
   // Handler names are not kept with the bound events: the text gets them back from the form.
   QByteArray withEvents = text;
-  withEvents.replace("    ColCount = 8", "    OnColumnMoved = Grid1ColumnMoved\n    OnSelectCell = Grid1SelectCell\n    ColCount = 8");
+  withEvents.replace("    ColCount = 8",
+                     "    OnColumnMoved = Grid1ColumnMoved\n    OnSelectCell = Grid1SelectCell\n    ColCount = 8");
   TGridHostForm again(nullptr);
   ReadComponentText(withEvents, QStringLiteral("written"), &again);
   check(again, "written and read again");
