@@ -265,6 +265,23 @@ TEST_F(Scrolling, UpdateShowsAtOnceWhatIsInvalidAndWhatWasDrawnOutsideAPaint) {
   EXPECT_EQ(c->Paints.size(), 1u);
 }
 
+// A scroll past a child window (an in-place editor) cannot let Qt move the screen's pixels;
+// Update shows the moved kept pixels at once even when the scroll invalidated nothing.
+TEST_F(Scrolling, UpdateShowsPixelsMovedPastAChildWindow) {
+  auto* child = new TCustomControl(form);
+  child->SetParent(c);
+  child->SetBounds(80, 0, 20, 10);
+  SpinUntil([&] { return c->Paints.size() > 0; });
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  const QImage before = Pixels();
+  ScrollWindowEx(c, 0, 5, nullptr, nullptr, nullptr, nullptr, 0);
+  c->Update();
+  const QImage kept = Pixels();
+  EXPECT_NE(kept, before);
+  const QRect away(0, 0, 80, 50);  // the part the child does not cover
+  EXPECT_EQ(OnScreen(c->Widget()).copy(away), kept.copy(away));
+}
+
 // After each scroll the screen (Qt moving its copy of the pixels, the window painting the
 // uncovered strip) and the kept pixels both show what a full repaint would.
 TEST_F(Scrolling, ScreenAndKeptPixelsShowAFullRepaintAfterEachScroll) {

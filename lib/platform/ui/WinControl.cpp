@@ -21,7 +21,9 @@ struct TWinControl::Private {
   QImage backing;
   QRegion dirty;
   std::unique_ptr<QPainter> outside;
-  bool outsideShown = false;  // drawing outside a paint waits for the next paint to reach the screen
+  // Kept pixels changed outside a paint (drawing outside it, a scroll): the screen shows them
+  // at the next paint.
+  QRegion late;
   QScrollBar* bar[2] = {nullptr, nullptr};  // SB_HORZ, SB_VERT
   QWidget* corner = nullptr;
   TScrollInfo info[2];
@@ -654,7 +656,7 @@ QImage& TWinControl::BackingImage(QRegion& Dirty) {
   }
   Dirty = d_->dirty;
   d_->dirty = QRegion();
-  d_->outsideShown = false;
+  d_->late = QRegion();
   return d_->backing;
 }
 
@@ -676,7 +678,7 @@ QPainter* TWinControl::BeginOutsidePaint() {
   }
   d_->outside = std::make_unique<QPainter>(&d_->backing);
   TranslateToClient(*d_->outside);
-  d_->outsideShown = true;
+  d_->late = QRegion(widget_->rect());
   widget_->update();
   return d_->outside.get();
 }
@@ -703,19 +705,16 @@ void TWinControl::ValidateRect(const TRect* r) {
 }
 
 void TWinControl::Update() {
-  // Paints what is invalid now; a self-painting window repaints only its dirty region, and
-  // with nothing invalid (and no drawing outside a paint waiting to be shown) there is
-  // nothing to do: copying the kept pixels of a whole window again costs as much as painting.
+  // Paints what is invalid now and shows kept pixels changed outside a paint; a self-painting
+  // window repaints only those parts, and with none of them there is nothing to do: copying
+  // the kept pixels of a whole window again costs as much as painting them.
   if (!widget_ || !widget_->isVisible()) return;
   if (!dynamic_cast<THost<QWidget>*>(widget_)) {
     widget_->repaint();
     return;
   }
-  if (d_->outsideShown) {
-    widget_->repaint();
-    return;
-  }
-  if (!d_->dirty.isEmpty()) widget_->repaint(d_->dirty);
+  const QRegion now = d_->dirty.united(d_->late);
+  if (!now.isEmpty()) widget_->repaint(now);
 }
 
 void TWinControl::Repaint() {
@@ -785,7 +784,10 @@ void TWinControl::ScrollWindow(int DX, int DY, const TRect* ScrollRect, const TR
     d_->dirty += pending.translated(DX, DY).intersected(q);
   }
   if (Invalidate) d_->dirty += uncovered;
-  if (d_->backing.isNull()) d_->dirty += q;
+  if (d_->backing.isNull())
+    d_->dirty += q;
+  else
+    d_->late += q;
   // The screen: Qt moves its copy of the pixels too and paints only the uncovered strip.
   const bool fast = !d_->backing.isNull() && dynamic_cast<THost<QWidget>*>(widget_) && !HasChildWindowIn(widget_, q);
   if (fast)
