@@ -522,7 +522,8 @@ public:
 class TEditButtonsEh : public TCollection {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TEditButtonsEh(TPersistent* Owner, TCollectionItemClass ItemClass = TCollectionItemClass::Of<TEditButtonEh>());
+  explicit TEditButtonsEh(TPersistent* Owner,
+                          TCollectionItemClass ItemClass = TCollectionItemClass::Of<TEditButtonEh>());
   TEditButtonEh* Add() { return static_cast<TEditButtonEh*>(TCollection::Add()); }
   TEditButtonEh* GetEditButton(int Index) const { return static_cast<TEditButtonEh*>(GetItem(Index)); }
   std::function<void(TEditButtonEh* Item)> OnChangedInternal;

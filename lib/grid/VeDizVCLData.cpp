@@ -24,7 +24,9 @@ TSmallPoint LongintToSmallPoint(std::int32_t Value) {
 
 TRect EmptyRect() { return TRect{0, 0, 0, 0}; }
 
-bool IsObjectAndIntegerRefSame(const TObject* Obj, std::intptr_t I) { return reinterpret_cast<std::intptr_t>(Obj) == I; }
+bool IsObjectAndIntegerRefSame(const TObject* Obj, std::intptr_t I) {
+  return reinterpret_cast<std::intptr_t>(Obj) == I;
+}
 
 TObject* IntPtrToObject(std::intptr_t P) { return reinterpret_cast<TObject*>(P); }
 

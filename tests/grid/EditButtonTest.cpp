@@ -365,7 +365,8 @@ TEST(EditButtonAction, ButtonFollowsTheActionsState) {
     std::function<bool()> followed;
   } steps[] = {
       {"enabled", [&] { action.SetEnabled(true); }, [&] { return b->GetEnabled(); }},
-      {"hint", [&] { action.SetHint(QStringLiteral("Искать")); }, [&] { return b->GetHint() == QStringLiteral("Искать"); }},
+      {"hint", [&] { action.SetHint(QStringLiteral("Искать")); },
+       [&] { return b->GetHint() == QStringLiteral("Искать"); }},
       {"shortcut", [&] { action.SetShortCut(0); }, [&] { return b->GetShortCut() == 0; }},
       {"visible", [&] { action.SetVisible(false); }, [&] { return !b->GetVisible(); }},
   };
