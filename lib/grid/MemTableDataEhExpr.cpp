@@ -572,11 +572,13 @@ struct TExprEvaluatorEh {
     }
   }
 
-  Variant Run(const TNode& Root) {
+  // Runs one evaluation with the program-wide state reset before and after, also on failure.
+  template <class F>
+  auto Guarded(F&& Evaluate) {
     GArgs.clear();
     GCurAggRow = 0;
     try {
-      Variant R = Eval(Root);
+      auto R = Evaluate();
       GArgs.clear();
       return R;
     } catch (...) {
@@ -586,23 +588,13 @@ struct TExprEvaluatorEh {
     }
   }
 
+  Variant Run(const TNode& Root) {
+    return Guarded([&] { return Eval(Root); });
+  }
+
   // A filter's verdict: true only for a true result (Null and False reject the record).
   bool Accepts(const TNode& Root) {
-    GArgs.clear();
-    GCurAggRow = 0;
-    try {
-      bool Result;
-      if (IsTruthNode(Root))
-        Result = Truth(Root) == trTrue;
-      else
-        Result = ToBool(Eval(Root));
-      GArgs.clear();
-      return Result;
-    } catch (...) {
-      GArgs.clear();
-      GCurAggRow = 0;
-      throw;
-    }
+    return Guarded([&] { return IsTruthNode(Root) ? Truth(Root) == trTrue : ToBool(Eval(Root)); });
   }
 };
 
