@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 
@@ -174,6 +175,36 @@ TEST(CanvasPixels, FillRectCoversExactlyItsPixelsAndLinesLeaveOutTheEndPoint) {
   EXPECT_EQ(p.At(30, 30), 0u);
   EXPECT_EQ(p.At(39, 30), 0u);
   EXPECT_EQ(p.At(40, 30), 0xFFFFFFu);
+}
+
+// A thin line covers its start point and leaves out its end, in every direction, alone and
+// in a batch of lines; a wider pen keeps Qt's own ends.
+TEST(CanvasPixels, ThinLinesCoverTheirStartAndLeaveOutTheirEndInEveryDirection) {
+  struct Case { TPoint from, to; bool batch; };
+  const Case cases[] = {
+      {{30, 30}, {40, 30}, false}, {{40, 30}, {30, 30}, false}, {{20, 10}, {20, 25}, false},
+      {{20, 25}, {20, 10}, false}, {{40, 30}, {30, 30}, true},  {{20, 25}, {20, 10}, true},
+  };
+  for (const Case& k : cases) {
+    PixelCanvas p;
+    p.c->GetPen()->SetColor(clBlack);
+    if (k.batch) {
+      const TPoint pts[2] = {k.from, k.to};
+      const int counts[1] = {2};
+      p.c->PolyPolyline(pts, counts, 1);
+    } else {
+      p.c->MoveTo(k.from.X, k.from.Y);
+      p.c->LineTo(k.to.X, k.to.Y);
+    }
+    const int dx = k.to.X > k.from.X ? 1 : k.to.X < k.from.X ? -1 : 0;
+    const int dy = k.to.Y > k.from.Y ? 1 : k.to.Y < k.from.Y ? -1 : 0;
+    const int length = std::max(std::abs(k.to.X - k.from.X), std::abs(k.to.Y - k.from.Y));
+    SCOPED_TRACE(testing::Message() << k.from.X << "," << k.from.Y << " -> " << k.to.X << "," << k.to.Y
+                                    << (k.batch ? " batch" : ""));
+    for (int i = 0; i < length; ++i) EXPECT_EQ(p.At(k.from.X + i * dx, k.from.Y + i * dy), 0u) << i;
+    EXPECT_EQ(p.At(k.to.X, k.to.Y), 0xFFFFFFu);
+    EXPECT_EQ(p.At(k.from.X - dx, k.from.Y - dy), 0xFFFFFFu);
+  }
 }
 
 TEST(CanvasPixels, XorLinesAndFocusRectanglesUndoThemselves) {

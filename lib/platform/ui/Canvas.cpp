@@ -450,7 +450,7 @@ void TCanvas::PolyPolyline(const TPoint* points, const int* counts, int polyline
     if (Recording()) RecordPolyline(dev.data(), count, false);
     for (int k = 0; k + 1 < count; ++k)
       if (dev[k].X != dev[k + 1].X || dev[k].Y != dev[k + 1].Y)
-        lines.emplace_back(dev[k].X, dev[k].Y, dev[k + 1].X, dev[k + 1].Y);
+        lines.push_back(DeviceSegment(dev[k], dev[k + 1]));
   }
   QPainter* p = lines.empty() ? nullptr : Prepare();
   if (p) {
@@ -467,6 +467,17 @@ void TCanvas::RecordPolyline(const TPoint* dev, int count, bool closed) {
              .arg(closed ? "Polygon" : "Polyline", pts.join(' '), ColorHexText(pen_->GetColor()))
              .arg(pen_->GetWidth())
              .arg(PenModeName(pen_->GetMode())));
+}
+
+// A thin line covers its start and leaves out its end, whichever way it runs. Qt's thin lines
+// leave out the right or bottom end instead, so a line running left or up is shifted by one
+// pixel towards its start.
+QLine TCanvas::DeviceSegment(TPoint a, TPoint b) const {
+  if (pen_->GetWidth() <= 1) {
+    if (a.Y == b.Y && b.X < a.X) return QLine(a.X + 1, a.Y, b.X + 1, b.Y);
+    if (a.X == b.X && b.Y < a.Y) return QLine(a.X, a.Y + 1, b.X, b.Y + 1);
+  }
+  return QLine(a.X, a.Y, b.X, b.Y);
 }
 
 // Lines leave out their last point, as the original's do, so that joined segments do not
@@ -487,7 +498,7 @@ void TCanvas::StrokePolyline(const TPoint* points, int count, bool closed) {
   for (int i = 0; i + 1 < n; ++i) {
     TPoint a = dev[i], b = dev[(i + 1) % count];
     if (a.X == b.X && a.Y == b.Y) continue;
-    p->drawLine(QPoint(a.X, a.Y), QPoint(b.X, b.Y));
+    p->drawLine(DeviceSegment(a, b));
   }
   Changed();
 }

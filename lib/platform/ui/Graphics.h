@@ -7,6 +7,7 @@
 // clipping) are made once.
 #pragma once
 
+#include <QLine>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -438,6 +439,7 @@ private:
                    const TRect* opaqueRect, int knownWidth = -1);
   void StrokePolyline(const TPoint* points, int count, bool closed);
   void RecordPolyline(const TPoint* dev, int count, bool closed);
+  QLine DeviceSegment(TPoint a, TPoint b) const;
   TRect MapRect(const TRect& r) const;
   String DeviceRectText(const TRect& r) const;
   void UpdateTransform();

@@ -2,6 +2,7 @@
 // with the class and property registries, so that form resources can build them.
 #include "classes/ClassRegistry.h"
 #include "classes/PropertyRegistry.h"
+#include "ui/ActnList.h"
 #include "ui/Buttons.h"
 #include "ui/ComCtrls.h"
 #include "ui/ExtCtrls.h"
@@ -50,6 +51,9 @@ void RegisterUiClasses() {
   static bool done = false;
   if (done) return;
   done = true;
+  // Actions live in their own file that nothing else may pull into a program that only reads
+  // them from a form.
+  RegisterActnListClasses();
 
   RegisterIntegerIdents(
       "TColor", [](const String& s, int& v) { TColor c; if (!IdentToColor(s, c)) return false; v = c; return true; },
