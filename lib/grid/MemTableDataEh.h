@@ -500,7 +500,7 @@ private:
 // The current values of a record: one per field, kept right behind the record object in the
 // same block (TMemoryRecordEh::Create), so that a record is one allocation and its values are
 // read without another indirection. Must stay the record's last member.
-class alignas(Variant) TRecordValuesEh {
+class alignas(2) TRecordValuesEh {
 public:
   int size() const { return FCount; }
   Variant& operator[](int I) { return Items()[I]; }
@@ -522,13 +522,15 @@ private:
   TRecordValuesEh(const TRecordValuesEh&) = delete;
   Variant* Items() { return reinterpret_cast<Variant*>(this + 1); }
   const Variant* Items() const { return reinterpret_cast<const Variant*>(this + 1); }
-  int FCount = 0;
+  std::uint16_t FCount = 0;
 };
 
 class TMemoryRecordEh : public TObject {
 public:
-  // A new record (state new) of the list with Count values, all Null, in one block.
+  // A new record (state new) of the list with Count values, all Null, in one block. A record
+  // holds at most MaxValueCount values.
   static TMemoryRecordEh* Create(TRecordsListEh* List, int Count);
+  static constexpr int MaxValueCount = 65535;
   static void operator delete(void* Block) { ::operator delete(Block); }
   ~TMemoryRecordEh() override;
   TMemoryRecordEh(const TMemoryRecordEh&) = delete;
@@ -602,9 +604,11 @@ private:
   quint32 FHashCode = 0;
   int FIndex = -1;
   int FChangeLogIndex = -1;
-  TUpdateStatus FUpdateStatus = usUnmodified;
-  TMemoryRecordEditStateEh FEditState = mesNewEh;
-  bool FEditChanged = false;
+  // The status, the edit state, the edit flag and the value count share the last 4 bytes, so
+  // that a record takes 40 bytes before its values.
+  TUpdateStatus FUpdateStatus : 4 = usUnmodified;
+  TMemoryRecordEditStateEh FEditState : 4 = mesNewEh;
+  bool FEditChanged : 1 = false;
   TRecordValuesEh FData;  // last: the values follow it
 };
 

@@ -25,9 +25,10 @@ void ClearLogSlot(std::vector<TMemoryRecordEh*>& Log, TMemoryRecordEh* Rec, int&
 // ---------------------------------------------------------------------------------------------
 // TMemoryRecordEh
 
-// A plain record (no old or pre-edit values) is kept to 56 bytes before its values: millions of
-// them are common.
-static_assert(sizeof(void*) != 8 || sizeof(TMemoryRecordEh) <= 56, "records are meant to stay small");
+// A plain record (no old or pre-edit values) is kept to 40 bytes before its values: millions of
+// them are common, and with four values the block stays within a 176-byte heap chunk.
+static_assert(sizeof(void*) != 8 || sizeof(TMemoryRecordEh) <= 40, "records are meant to stay small");
+static_assert(sizeof(TMemoryRecordEh) % alignof(Variant) == 0, "values follow the record");
 
 TRecordValuesEh& TRecordValuesEh::operator=(const TRecordValuesEh& Source) {
   if (&Source == this)
@@ -54,6 +55,8 @@ TMemoryRecordEh::TMemoryRecordEh(TRecordsListEh* List) : FRecordsList(List) {}
 
 TMemoryRecordEh* TMemoryRecordEh::Create(TRecordsListEh* List, int Count) {
   Count = std::max(Count, 0);
+  if (Count > MaxValueCount)
+    throw Exception(QStringLiteral("A record holds at most %1 fields.").arg(MaxValueCount));
   void* Block = ::operator new(sizeof(TMemoryRecordEh) + sizeof(Variant) * static_cast<size_t>(Count));
   auto* Rec = new (Block) TMemoryRecordEh(List);
   // The values start where the object ends (the value header is its last member).
@@ -61,7 +64,7 @@ TMemoryRecordEh* TMemoryRecordEh::Create(TRecordsListEh* List, int Count) {
   Variant* Values = Rec->FData.Items();
   for (int I = 0; I < Count; I++)
     new (Values + I) Variant(Null());
-  Rec->FData.FCount = Count;
+  Rec->FData.FCount = static_cast<std::uint16_t>(Count);
   return Rec;
 }
 
