@@ -123,6 +123,15 @@ void TTestForm::WidgetClick(TObject* Sender) { Clicks.push_back(Sender); }
 
 void TTestForm::WrongHandler(int) {}
 
+void TTestForm::ItemClick(TObject* Sender) { ItemClicks.push_back(Sender); }
+
+void TTestForm::Twin(TObject* Sender) { Clicks.push_back(Sender); }
+
+void TTestForm::Twin(TObject* Sender, int, bool& Handled) {
+  Clicks.push_back(Sender);
+  Handled = true;
+}
+
 void TTestForm::CheckHandler(TObject* Sender, int Code, bool& Handled) {
   Clicks.push_back(Sender);
   Handled = Code > 0;

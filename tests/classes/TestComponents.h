@@ -64,8 +64,12 @@ class TTestItem : public TCollectionItem {
   Q_PROPERTY(int Width READ GetWidth WRITE SetWidth)
   Q_CLASSINFO("default:Width", "64")
   Q_PROPERTY(TComponent* Target READ GetTarget WRITE SetTarget)
+  Q_PROPERTY(TNotifyEvent OnClick READ GetOnClick WRITE SetOnClick)
 public:
   explicit TTestItem(TCollection* Collection) : TCollectionItem(Collection) {}
+  TNotifyEvent OnClick;
+  TNotifyEvent GetOnClick() const { return OnClick; }
+  void SetOnClick(const TNotifyEvent& v) { OnClick = v; }
   TComponent* GetTarget() const { return target_; }
   void SetTarget(TComponent* v) { target_ = v; }
   String GetCaption() const { return caption_; }
@@ -230,7 +234,13 @@ public:
   Q_INVOKABLE void WrongHandler(int Code);
   /// Marks the event handled when Code is positive.
   Q_INVOKABLE void CheckHandler(TObject* Sender, int Code, bool& Handled);
+  /// Records the sender in ItemClicks (a second handler of the click's type).
+  Q_INVOKABLE void ItemClick(TObject* Sender);
+  /// Two methods of one name: a form resource can only ever name the first.
+  Q_INVOKABLE void Twin(TObject* Sender);
+  Q_INVOKABLE void Twin(TObject* Sender, int Code, bool& Handled);
   std::vector<TObject*> Clicks;
+  std::vector<TObject*> ItemClicks;
 
 protected:
   void Loaded() override;

@@ -599,16 +599,11 @@ void TReader::ReadPropValue(TPersistent* Instance, const QMetaProperty& Prop) {
         return;
       }
       if (root_ == nullptr) Error(QStringLiteral("event %1 needs a root component").arg(propName), at);
-      const QMetaObject* m = root_->MetaObject();
-      int index = -1;
-      for (int i = 0; i < m->methodCount() && index < 0; ++i)
-        if (String::fromLatin1(m->method(i).name()).compare(method, Qt::CaseInsensitive) == 0) index = i;
-      if (index < 0) Error(QStringLiteral("method %1 not found in %2").arg(method, root_->ClassName()), at);
-      const TEventBinder* binder = FindEventBinder(Prop.metaType());
-      const QVariant handler = (*binder)(static_cast<TPersistent*>(root_), m->method(index));
-      if (!handler.isValid())
-        Error(QStringLiteral("method %1 does not take the parameters of %2").arg(method, propName), at);
-      if (!WriteRaw(Instance, Prop, handler)) Error(QStringLiteral("Invalid property value"), at);
+      try {
+        BindEventHandler(Instance, info, root_, method);
+      } catch (const EPropertyError& e) {
+        Error(e.Message(), at);
+      }
       return;
     }
     case TPropKind::Object:

@@ -1,5 +1,6 @@
 // TWriter: writing component trees to the binary component stream. Only stored values that
-// differ from their defaults are written; nested objects add "Prop." to their names.
+// differ from their defaults are written; nested objects add "Prop." to their names; events
+// bound to the root's methods are written as the methods' names.
 #include "classes/Collection.h"
 #include "classes/Component.h"
 #include "classes/Filer.h"
@@ -84,10 +85,17 @@ void TWriter::WriteProperty(TPersistent* Instance, const QMetaProperty& Prop) {
       WriteIdent(ref);
       return;
     }
-    case TPropKind::Event:
-    case TPropKind::Unknown:
-      // Handler names are not kept with the bound functions, so events are not written.
+    case TPropKind::Event: {
+      // Only a handler bound to a method of the root has a name to write; one assigned from
+      // code (or none) leaves the line out, as there is nothing the reader could bind again.
+      if (!Prop.isWritable()) return;
+      const String handler = EventHandlerName(Instance, info, root_);
+      if (handler.isEmpty()) return;
+      WritePropName(name);
+      WriteIdent(handler);
       return;
+    }
+    case TPropKind::Unknown: return;
     default: break;
   }
   if (!Prop.isWritable() || IsDefaultPropValue(Instance, info)) return;

@@ -27,6 +27,10 @@ std::map<int, TEventBinder>& EventRegistry() {
   static std::map<int, TEventBinder> r;
   return r;
 }
+std::map<int, TEventMethodOf>& EventMethodRegistry() {
+  static std::map<int, TEventMethodOf> r;
+  return r;
+}
 struct IdentMap {
   TIdentToInt ToInt;
   TIntToIdent ToIdent;
@@ -79,10 +83,20 @@ const TSetNames* FindSetNames(QMetaType Type) {
   auto it = SetRegistry().find(Type.id());
   return it == SetRegistry().end() ? nullptr : &it->second;
 }
-void RegisterEventBinder(QMetaType Type, const TEventBinder& Binder) { EventRegistry()[Type.id()] = Binder; }
+void RegisterEventBinder(QMetaType Type, const TEventBinder& Binder, const TEventMethodOf& MethodOf) {
+  EventRegistry()[Type.id()] = Binder;
+  if (MethodOf)
+    EventMethodRegistry()[Type.id()] = MethodOf;
+  else
+    EventMethodRegistry().erase(Type.id());
+}
 const TEventBinder* FindEventBinder(QMetaType Type) {
   auto it = EventRegistry().find(Type.id());
   return it == EventRegistry().end() ? nullptr : &it->second;
+}
+const TEventMethodOf* FindEventMethodOf(QMetaType Type) {
+  auto it = EventMethodRegistry().find(Type.id());
+  return it == EventMethodRegistry().end() ? nullptr : &it->second;
 }
 void RegisterIntegerIdents(const String& TypeName, const TIdentToInt& ToInt, const TIntToIdent& ToIdent) {
   IdentRegistry()[TypeName] = IdentMap{ToInt, ToIdent};
@@ -117,6 +131,44 @@ bool EventMethodMatches(const QMetaMethod& Method, const QList<QByteArray>& ArgT
     if (ta.isValid() && tb.isValid() && ta != tb) return false;
   }
   return true;
+}
+
+// ---- event handlers by name ---------------------------------------------------------------
+
+QMetaMethod FindHandlerMethod(const TComponent* Root, const String& Name) {
+  if (Root == nullptr || Name.isEmpty()) return QMetaMethod();
+  const QMetaObject* m = Root->MetaObject();
+  for (int i = 0; i < m->methodCount(); ++i) {
+    QMetaMethod method = m->method(i);
+    if (String::fromLatin1(method.name()).compare(Name, Qt::CaseInsensitive) == 0) return method;
+  }
+  return QMetaMethod();
+}
+
+void BindEventHandler(TPersistent* Instance, const TPropInfo& Prop, TComponent* Root, const String& MethodName) {
+  const TEventBinder* binder = FindEventBinder(Prop.Meta.metaType());
+  if (binder == nullptr) throw EPropertyError(QStringLiteral("Property %1 is no event").arg(Prop.Name));
+  if (Root == nullptr) throw EPropertyError(QStringLiteral("event %1 needs a root component").arg(Prop.Name));
+  const QMetaMethod method = FindHandlerMethod(Root, MethodName);
+  if (!method.isValid())
+    throw EPropertyError(QStringLiteral("method %1 not found in %2").arg(MethodName, Root->ClassName()));
+  const QVariant handler = (*binder)(static_cast<TPersistent*>(Root), method);
+  if (!handler.isValid())
+    throw EPropertyError(QStringLiteral("method %1 does not take the parameters of %2").arg(MethodName, Prop.Name));
+  if (!WriteRaw(Instance, Prop.Meta, handler)) throw EPropertyError(QStringLiteral("Invalid property value"));
+}
+
+String EventHandlerName(const TPersistent* Instance, const TPropInfo& Prop, const TComponent* Root) {
+  const TEventMethodOf* methodOf = FindEventMethodOf(Prop.Meta.metaType());
+  if (methodOf == nullptr || Root == nullptr) return String();
+  void* target = nullptr;
+  QMetaMethod method;
+  if (!(*methodOf)(ReadRaw(Instance, Prop.Meta), target, method)) return String();
+  if (target != static_cast<const void*>(static_cast<const TPersistent*>(Root))) return String();
+  const String name = String::fromLatin1(method.name());
+  // A name that would find another method (an overload) could not be read back as this one.
+  if (FindHandlerMethod(Root, name) != method) return String();
+  return name;
 }
 
 // ---- kinds ------------------------------------------------------------------------------

@@ -13,7 +13,9 @@
 // - events: std::function members published with accessors,
 //   Q_PROPERTY(TNotifyEvent OnClick READ GetOnClick WRITE SetOnClick) (not MEMBER: moc would
 //   compare std::function values), after RegisterEventType<TObject*>() for TNotifyEvent; the
-//   form reader binds them to the root's Q_INVOKABLE method of the name given.
+//   form reader binds them to the root's Q_INVOKABLE method of the name given. A handler
+//   bound so carries the method with it (TBoundMethod), which is how the writer finds the
+//   name to write back; anything assigned from code is a plain function and has no name.
 // Default value: Q_CLASSINFO("default:Prop", "text") (text as in a form resource: 12, 1.5,
 // True, taCenter, [a,b], plain text for strings). Without one, the framework's rules hold:
 // integers, booleans, enumerations and sets are always stored, strings when not empty,
@@ -138,11 +140,24 @@ bool IdentToIntAny(const String& Ident, int& Value);
 // Events.
 /// Builds the event value (a QVariant holding the std::function) that calls Method on Target.
 using TEventBinder = std::function<QVariant(void* Target, const QMetaMethod& Method)>;
-void RegisterEventBinder(QMetaType Type, const TEventBinder& Binder);
+/// Tells which method of which object an event value calls, when it was built by a binder.
+using TEventMethodOf = std::function<bool(const QVariant& Value, void*& Target, QMetaMethod& Method)>;
+void RegisterEventBinder(QMetaType Type, const TEventBinder& Binder, const TEventMethodOf& MethodOf = {});
 const TEventBinder* FindEventBinder(QMetaType Type);
-/// Registers the event type std::function<void(Args...)> (e.g. RegisterEventType<TObject*>()
-/// for TNotifyEvent). Its handlers are Q_INVOKABLE methods of the form-resource root with the
-/// same parameters (references allowed: "void Grid1DataHintShow(TObject* Sender, bool& Processed)").
+const TEventMethodOf* FindEventMethodOf(QMetaType Type);
+
+/// The Q_INVOKABLE method of Root that a form resource means by Name: the first one of that
+/// name, compared without regard to case (an invalid method when there is none).
+QMetaMethod FindHandlerMethod(const TComponent* Root, const String& Name);
+/// Binds the event property Prop of Instance to Root's method MethodName, as the form reader
+/// does. Raises EPropertyError "method %s not found in %s" or "method %s does not take the
+/// parameters of %s".
+void BindEventHandler(TPersistent* Instance, const TPropInfo& Prop, TComponent* Root, const String& MethodName);
+/// The name under which the form writer stores the event: the method's name when the event
+/// calls a method of Root that the name finds again; empty when the event is unassigned, was
+/// assigned from code, or calls another object.
+String EventHandlerName(const TPersistent* Instance, const TPropInfo& Prop, const TComponent* Root);
+
 /// The type name a handler's parameter shows in its signature ("bool&" for bool&).
 template <class A>
 QByteArray EventArgTypeName() {
@@ -155,17 +170,39 @@ QByteArray EventArgTypeName() {
 /// places, and equal types wherever Qt knows both names (aliases such as String are let pass).
 bool EventMethodMatches(const QMetaMethod& Method, const QList<QByteArray>& ArgTypes);
 
+/// The function object a bound event holds: a call of one invokable method on one object.
+/// Being a named type, it can be found again inside the std::function (target<>()).
+template <class... Args>
+struct TBoundMethod {
+  void* Target = nullptr;
+  const QMetaObject* Meta = nullptr;  // the class that declares the method
+  int Local = 0;                      // the method's index within that class
+
+  void operator()(Args... args) const {
+    void* argv[] = {nullptr, const_cast<void*>(static_cast<const void*>(&args))..., nullptr};
+    Meta->d.static_metacall(reinterpret_cast<QObject*>(Target), QMetaObject::InvokeMetaMethod, Local, argv);
+  }
+};
+
+/// Registers the event type std::function<void(Args...)> (e.g. RegisterEventType<TObject*>()
+/// for TNotifyEvent). Its handlers are Q_INVOKABLE methods of the form-resource root with the
+/// same parameters (references allowed: "void Grid1DataHintShow(TObject* Sender, bool& Processed)").
 template <class... Args>
 void RegisterEventType() {
   using Fn = std::function<void(Args...)>;
-  RegisterEventBinder(QMetaType::fromType<Fn>(), [](void* Target, const QMetaMethod& Method) -> QVariant {
+  using Bound = TBoundMethod<Args...>;
+  auto bind = [](void* Target, const QMetaMethod& Method) -> QVariant {
     if (!EventMethodMatches(Method, QList<QByteArray>{EventArgTypeName<Args>()...})) return QVariant();
     const QMetaObject* mo = Method.enclosingMetaObject();
-    const int local = Method.methodIndex() - mo->methodOffset();
-    Fn f = [Target, mo, local](Args... args) {
-      void* argv[] = {nullptr, const_cast<void*>(static_cast<const void*>(&args))..., nullptr};
-      mo->d.static_metacall(reinterpret_cast<QObject*>(Target), QMetaObject::InvokeMetaMethod, local, argv);
-    };
-    return QVariant::fromValue(f);
-  });
+    return QVariant::fromValue(Fn(Bound{Target, mo, Method.methodIndex() - mo->methodOffset()}));
+  };
+  auto methodOf = [](const QVariant& Value, void*& Target, QMetaMethod& Method) -> bool {
+    if (Value.metaType() != QMetaType::fromType<Fn>()) return false;
+    const Bound* bound = static_cast<const Fn*>(Value.constData())->template target<Bound>();
+    if (bound == nullptr) return false;
+    Target = bound->Target;
+    Method = bound->Meta->method(bound->Meta->methodOffset() + bound->Local);
+    return true;
+  };
+  RegisterEventBinder(QMetaType::fromType<Fn>(), bind, methodOf);
 }
