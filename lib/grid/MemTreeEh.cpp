@@ -238,12 +238,26 @@ TBaseTreeNodeEh* TTreeListEh::CreateNodeApart(const String& Text, TObject* Data)
   return Node;
 }
 
+// The sibling modes need a destination that sits in the tree; a node created apart has no
+// siblings to join.
+static bool IsChildMode(TNodeAttachModeEh Mode) { return Mode == naAddChildEh || Mode == naAddChildFirstEh; }
+
+int TTreeListEh::ChildPosition(TBaseTreeNodeEh* Parent, TBaseTreeNodeEh* Node) {
+  // Index is stale after attaching or extracting without re-indexing: trust it only when it
+  // still points at the node, otherwise look the node up so that the wrong sibling is never hit.
+  const int I = Node->FIndex;
+  if (I >= 0 && I < Parent->Count() && Parent->FItems[I] == Node)
+    return I;
+  auto It = std::find(Parent->FItems.begin(), Parent->FItems.end(), Node);
+  return It == Parent->FItems.end() ? -1 : static_cast<int>(It - Parent->FItems.begin());
+}
+
 void TTreeListEh::AddNode(TBaseTreeNodeEh* Node, TBaseTreeNodeEh* Destination, bool ReIndex, TNodeAttachModeEh Mode) {
   if (!Node || Node == FRoot)
     return;
   if (!Destination)
     Destination = FRoot;
-  if (Destination == FRoot && Mode != naAddChildEh && Mode != naAddChildFirstEh)
+  if (!IsChildMode(Mode) && (Destination == FRoot || !Destination->FParent))
     return;
   switch (Mode) {
     case naAddEh:
@@ -269,9 +283,11 @@ void TTreeListEh::AddNode(TBaseTreeNodeEh* Node, TBaseTreeNodeEh* Destination, b
       break;
     case naInsertEh: {
       TBaseTreeNodeEh* Parent = Destination->FParent;
+      const int At = ChildPosition(Parent, Destination);
+      if (At < 0)
+        return;  // the destination was extracted: there is no place to insert before
       Node->FParent = Parent;
       Parent->FHasChildren = true;
-      const int At = Destination->FIndex;
       Parent->Insert(At, Node);
       Node->FIndex = At;
       Node->SetLevel(Parent->FLevel + 1);
@@ -287,10 +303,13 @@ void TTreeListEh::MoveTo(TBaseTreeNodeEh* Node, TBaseTreeNodeEh* Destination, bo
     return;
   if (!Destination)
     Destination = FRoot;
-  if (Destination == FRoot && Mode != naAddChildEh && Mode != naAddChildFirstEh)
+  if (!IsChildMode(Mode) && (Destination == FRoot || !Destination->FParent))
     return;
   if (Destination->HasParentOf(Node))
     throw Exception(QStringLiteral("Reference-loop found"));
+  // Checked before the node leaves its place, so that a refused move loses nothing.
+  if (Mode == naInsertEh && ChildPosition(Destination->FParent, Destination) < 0)
+    return;
   ExtractNode(Node, ReIndex);
   AddNode(Node, Destination, ReIndex, Mode);
 }
@@ -309,7 +328,11 @@ void TTreeListEh::ExtractNode(TBaseTreeNodeEh* Node, bool ReIndex) {
   TBaseTreeNodeEh* Parent = Node ? Node->FParent : nullptr;
   if (!Parent)
     return;
-  Parent->Delete(Node->FIndex);
+  // An extracted node keeps its Parent value; extracting it again must not remove a sibling.
+  const int At = ChildPosition(Parent, Node);
+  if (At < 0)
+    return;
+  Parent->Delete(At);
   Parent->FHasChildren = Parent->Count() > 0;
   if (ReIndex)
     BuildChildrenIndex(Parent, false);
@@ -319,6 +342,8 @@ void TTreeListEh::DeleteNode(TBaseTreeNodeEh* Node, bool ReIndex) {
   if (!Node)
     return;
   DeleteChildren(Node);
+  if (Node == FRoot)
+    return;  // the root lives as long as the list
   ExtractNode(Node, ReIndex);
   delete Node;
 }
@@ -462,7 +487,9 @@ TBaseTreeNodeEh* TTreeListEh::GetParentAtLevel(TBaseTreeNodeEh* Node, int Level)
 }
 
 TBaseTreeNodeEh* TTreeListEh::GetNextVisibleSibling(TBaseTreeNodeEh* Node) const {
-  TBaseTreeNodeEh* Parent = Node->FParent;
+  TBaseTreeNodeEh* Parent = Node ? Node->FParent : nullptr;
+  if (!Parent)
+    return nullptr;
   if (Parent->AllChildrenVisible())
     return GetNextSibling(Node);
   const int I = Node->FVisibleIndex + 1;
@@ -472,7 +499,9 @@ TBaseTreeNodeEh* TTreeListEh::GetNextVisibleSibling(TBaseTreeNodeEh* Node) const
 }
 
 TBaseTreeNodeEh* TTreeListEh::GetPrevVisibleSibling(TBaseTreeNodeEh* Node) const {
-  TBaseTreeNodeEh* Parent = Node->FParent;
+  TBaseTreeNodeEh* Parent = Node ? Node->FParent : nullptr;
+  if (!Parent)
+    return nullptr;
   if (Parent->AllChildrenVisible())
     return GetPrevSibling(Node);
   const int I = Node->FVisibleIndex - 1;

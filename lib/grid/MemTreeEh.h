@@ -156,6 +156,7 @@ public:
 
 private:
   TBaseTreeNodeEh* NewNode() const;
+  static int ChildPosition(TBaseTreeNodeEh* Parent, TBaseTreeNodeEh* Node);
 
   TTreeNodeClassEh FItemClass;
   int FMaxLevel = 1000;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // Collects the texts of a walk.
@@ -167,6 +169,97 @@ TEST(MemTree, ParentAtLevelAndDelete) {
   F.T.DeleteNode(F.B, true);
   EXPECT_EQ(Walk(F.T, false, false), QStringLiteral("ade"));
   EXPECT_EQ(F.D->Index(), 0);
+}
+
+// Callers may attach or extract several nodes without re-indexing and renumber once at the end;
+// the stale Index values in between must never make an operation hit the wrong sibling.
+TEST(MemTree, StaleIndexesNeverHitAnotherSibling) {
+  struct Case {
+    const char* Name;
+    std::function<void(Fixture&)> Act;
+    const char* Walk;
+  };
+  const Case Cases[] = {
+      // b is extracted (it keeps its Parent); moving it must not take d out of a's children
+      {"move an extracted node", [](Fixture& F) {
+         F.T.ExtractNode(F.B, false);
+         F.T.MoveTo(F.B, F.E, false, naAddChildEh);
+       }, "adebc"},
+      // extracting the same node twice leaves its former siblings alone
+      {"extract twice", [](Fixture& F) {
+         F.T.ExtractNode(F.B, false);
+         F.T.ExtractNode(F.B, false);
+         F.T.AddNode(F.B, F.E, true, naAddChildEh);
+       }, "adebc"},
+      // after a is moved away without re-indexing, e still says Index 1 while it is at 0
+      {"insert before a node with a stale index", [](Fixture& F) {
+         F.T.MoveTo(F.A, F.E, false, naAddChildEh);
+         F.T.MoveTo(F.D, F.E, false, naInsertEh);
+       }, "deabc"},
+      // the destination was extracted: there is nowhere to insert, nothing changes
+      {"insert before an extracted node", [](Fixture& F) {
+         F.T.ExtractNode(F.D, true);
+         F.T.MoveTo(F.E, F.D, true, naInsertEh);
+         F.T.AddNode(F.D, F.A, true, naAddChildEh);
+       }, "abcde"},
+  };
+  for (const Case& C : Cases) {
+    Fixture F;
+    C.Act(F);
+    EXPECT_EQ(Walk(F.T, false, false), QString::fromLatin1(C.Walk)) << C.Name;
+    F.T.BuildChildrenIndex(nullptr, true);
+    for (TBaseTreeNodeEh* N = F.T.GetFirst(); N; N = F.T.GetNext(N))
+      EXPECT_EQ(N->Parent()->Items(N->Index()), N) << C.Name << " " << N->Text().toStdString();
+  }
+}
+
+// A node created apart has no siblings, so the sibling modes have nowhere to put a node next to it.
+TEST(MemTree, SiblingModesNeedADestinationInTheTree) {
+  for (TNodeAttachModeEh Mode : {naAddEh, naAddFirstEh, naInsertEh}) {
+    Fixture F;
+    TBaseTreeNodeEh* Apart = F.T.CreateNodeApart(QStringLiteral("x"), nullptr);
+    F.T.MoveTo(F.D, Apart, true, Mode);
+    EXPECT_EQ(Walk(F.T, false, false), QStringLiteral("abcde")) << int(Mode);
+    EXPECT_EQ(F.D->Parent(), F.A) << int(Mode);
+    delete Apart;
+  }
+}
+
+TEST(MemTree, DeletingTheRootOnlyEmptiesTheList) {
+  Fixture F;
+  F.T.DeleteNode(F.T.Root(), true);
+  EXPECT_EQ(F.T.GetFirst(), nullptr);
+  TBaseTreeNodeEh* X = F.T.AddChild(QStringLiteral("x"), nullptr, nullptr);
+  EXPECT_EQ(X->Parent(), F.T.Root());
+  EXPECT_EQ(Walk(F.T, false, false), QStringLiteral("x"));
+}
+
+TEST(MemTree, VisibleSiblingsSkipHiddenNodes) {
+  Fixture F;
+  TBaseTreeNodeEh* X = F.T.AddChild(QStringLiteral("x"), F.A, nullptr);
+  struct Case {
+    TBaseTreeNodeEh* Hidden;
+    TBaseTreeNodeEh* From;
+    TBaseTreeNodeEh* Next;
+    TBaseTreeNodeEh* Prev;
+  };
+  // children of a: b, d, x
+  const Case Cases[] = {
+      {nullptr, F.B, F.D, nullptr},
+      {nullptr, X, nullptr, F.D},
+      {F.D, F.B, X, nullptr},
+      {F.D, X, nullptr, F.B},
+  };
+  for (const Case& C : Cases) {
+    if (C.Hidden)
+      C.Hidden->SetVisible(false);
+    EXPECT_EQ(F.T.GetNextVisibleSibling(C.From), C.Next) << C.From->Text().toStdString();
+    EXPECT_EQ(F.T.GetPrevVisibleSibling(C.From), C.Prev) << C.From->Text().toStdString();
+    if (C.Hidden)
+      C.Hidden->SetVisible(true);
+  }
+  EXPECT_EQ(F.T.GetNextVisibleSibling(F.T.Root()), nullptr);
+  EXPECT_EQ(F.T.GetPrevVisibleSibling(F.T.Root()), nullptr);
 }
 
 }  // namespace
