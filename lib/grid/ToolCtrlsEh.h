@@ -492,8 +492,9 @@ private:
   TEditButtonEh* client_;
 };
 
-/// Shows Menu under the button control (its bottom-left corner on the screen), then drops the
-/// mouse-up of the press that opened it; false when there is no menu or no control.
+/// Shows Menu under the button control (at its bottom-left corner on the screen, or its
+/// bottom-right one for a right-aligned menu), then drops the mouse-up of the press that opened
+/// it; false when there is no menu or no control.
 bool PopupEditButtonDropdownMenuEh(TControl* ButtonControl, TPopupMenu* Menu);
 
 /// Registers the edit-button classes and enumerations with the form reader (done at start-up

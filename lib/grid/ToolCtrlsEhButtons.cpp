@@ -1,5 +1,7 @@
 // Edit buttons: their default sizes, the pressed-half rule of the up-down pair, the auto-repeat
 // of a held button, and the stateless painter of button faces with its cache of rendered faces.
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -12,7 +14,8 @@
 #include "ui/Graphics.h"
 #include "ui/WinApi.h"
 
-// The screen's default font has a 16-pixel text height: 16 x 2/3 rounds to 11.
+// Measured from the screen font when the application starts (fonts exist only from then on);
+// 11 is the width for the common 16-pixel text height until that happens.
 int FlatButtonWidth = 11;
 bool UseButtonsBitmapCache = true;
 
@@ -28,6 +31,14 @@ int GetDefaultFlatButtonWidth() {
   probe.GetCanvas()->SetFont(&font);
   return FlatButtonWidthForTextHeight(probe.GetCanvas()->GetTextMetrics().tmHeight);
 }
+
+namespace {
+void MeasureFlatButtonWidth() {
+  // A program without a window system (a console tool) keeps the common width.
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) FlatButtonWidth = GetDefaultFlatButtonWidth();
+}
+}  // namespace
+Q_COREAPP_STARTUP_FUNCTION(MeasureFlatButtonWidth)
 
 int DefaultEditButtonHeight(int Width, bool Flat) { return Flat ? int(Round(Width * 3 / 2.0)) : Width; }
 
@@ -464,7 +475,10 @@ void TEditButtonActionLinkEh::SetVisible(bool Value) {
 
 bool PopupEditButtonDropdownMenuEh(TControl* ButtonControl, TPopupMenu* Menu) {
   if (!ButtonControl || !Menu) return false;
-  const TPoint p = ButtonControl->ClientToScreen(TPoint(0, ButtonControl->GetHeight()));
+  // Below the button: a right-aligned menu ends at the button's right edge, any other starts at
+  // its left edge.
+  const int x = Menu->GetAlignment() == paRight ? ButtonControl->GetWidth() : 0;
+  const TPoint p = ButtonControl->ClientToScreen(TPoint(x, ButtonControl->GetHeight()));
   Menu->SetPopupComponent(ButtonControl);
   Menu->Popup(p.X, p.Y);
   KillMouseUp(ButtonControl);

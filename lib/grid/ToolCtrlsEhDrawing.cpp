@@ -50,10 +50,22 @@ void FillGradientEh(TCanvas* Canvas, const TRect& ARect, TColor FromColor, TColo
   auto channel = [n](int a, int b, int i) {
     return int(std::clamp<std::int64_t>(Round(a - double(a - b) / (n - 1) * i), 0, 255));
   };
+  // One pen line per row, not a filled rectangle: on a mirrored canvas a line lands one pixel
+  // away from a rectangle of the same coordinates, and callers place the gradient for lines.
+  TPen* pen = Canvas->GetPen();
+  TPen saved;
+  saved.Assign(pen);
+  const TPoint savedPos = Canvas->GetPenPos();
+  pen->SetWidth(1);
+  pen->SetStyle(psSolid);
+  pen->SetMode(pmCopy);
   for (int i = 0; i < n; ++i) {
-    TColor c = RGB(channel(f.r, t.r, i), channel(f.g, t.g, i), channel(f.b, t.b, i));
-    Canvas->FillRectColor(TRect(ARect.Left, ARect.Top + i, ARect.Right, ARect.Top + i + 1), c);
+    pen->SetColor(RGB(channel(f.r, t.r, i), channel(f.g, t.g, i), channel(f.b, t.b, i)));
+    Canvas->MoveTo(ARect.Left, ARect.Top + i);
+    Canvas->LineTo(ARect.Right, ARect.Top + i);
   }
+  pen->Assign(&saved);
+  Canvas->SetPenPos(savedPos);
 }
 
 void FillGradientEh(TCanvas* Canvas, TPoint Origin, const std::vector<TPoint>& Segments, TColor FromColor,
@@ -162,8 +174,7 @@ void DrawImage(HDC DC, const TRect& ARect, TCustomImageList* Images, int ImageIn
   const int top = (ARect.Top + ARect.Bottom - h) / 2;
   const TColorRef bk = ImageListColorToRGB(Images->GetBkColor());
   const TColorRef fg = ImageListColorToRGB(Selected ? clHighlight : Images->GetBlendColor());
-  // The list has no mask-only image type here: its images are always drawn as images.
-  const UINT style = ILD_NORMAL | (Selected ? ILD_SELECTED : 0);
+  const UINT style = (Images->GetImageType() == itMask ? ILD_MASK : ILD_NORMAL) | (Selected ? ILD_SELECTED : 0);
   const bool inside = left >= ARect.Left && top >= ARect.Top && left + w <= ARect.Right && top + h <= ARect.Bottom;
   if (inside) {
     ImageList_DrawEx(Images, ImageIndex, DC, left, top, 0, 0, bk, fg, style);

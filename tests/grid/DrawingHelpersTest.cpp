@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "grid/ToolCtrlsEh.h"
+#include "system/Math.h"
 #include "ui/Graphics.h"
 
 namespace {
@@ -44,6 +45,46 @@ TEST(DrawingHelpers, GradientRows) {
   // Five rows from black to a grey of 200: the middle row is halfway.
   FillGradientEh(bmp.GetCanvas(), TRect(0, 0, 1, 5), clBlack, RGB(200, 200, 200));
   EXPECT_EQ(px(0, 2), RGB(100, 100, 100));
+}
+
+TEST(DrawingHelpers, GradientCoversWhatOneLinePerRowCovers) {
+  // Each row drawn as a pen line from the left edge to the right one (the end pixel left out)
+  // gives the same pixels as the gradient, one-pixel-wide and mirrored canvases included.
+  struct Case {
+    const char* what;
+    TRect rect;
+    bool mirrored;
+  } cases[] = {
+      {"wide", TRect(2, 1, 9, 6), false},
+      {"one pixel wide", TRect(4, 0, 5, 7), false},
+      {"mirrored", TRect(2, 1, 9, 6), true},
+  };
+  const TColor from = RGB(0, 40, 250), to = RGB(250, 40, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TBitmap filled(12, 8), lined(12, 8);
+    for (TBitmap* b : {&filled, &lined}) {
+      b->GetCanvas()->FillRectColor(TRect(0, 0, 12, 8), clLime);
+      if (c.mirrored) b->GetCanvas()->SetMirrored(true, 12, 8);
+    }
+    FillGradientEh(filled.GetCanvas(), c.rect, from, to);
+    const int n = c.rect.Bottom - c.rect.Top;
+    TCanvas* lc = lined.GetCanvas();
+    lc->GetPen()->SetWidth(1);
+    for (int i = 0; i < n; ++i) {
+      auto ch = [&](int a, int b) { return int(Round(a - double(a - b) / (n - 1) * i)); };
+      const TColorRef f = ColorToRGB(from), t = ColorToRGB(to);
+      lc->GetPen()->SetColor(RGB(ch(GetRValue(f), GetRValue(t)), ch(GetGValue(f), GetGValue(t)),
+                                 ch(GetBValue(f), GetBValue(t))));
+      lc->MoveTo(c.rect.Left, c.rect.Top + i);
+      lc->LineTo(c.rect.Right, c.rect.Top + i);
+    }
+    for (TBitmap* b : {&filled, &lined}) b->GetCanvas()->SetMirrored(false, 12, 8);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 12; ++x)
+        ASSERT_EQ(ColorToRGB(filled.GetCanvas()->GetPixel(x, y)), ColorToRGB(lined.GetCanvas()->GetPixel(x, y)))
+            << "pixel " << x << "," << y;
+  }
 }
 
 TEST(DrawingHelpers, GradientOfSegments) {

@@ -79,6 +79,19 @@ TEST(DrawImage, CentredClippedAndBlended) {
   }
 }
 
+TEST(DrawImage, AMaskListDrawsTheMask) {
+  auto list = OneImageList();
+  list->SetImageType(itMask);
+  list->SetBkColor(clYellow);  // the mask has no background: white where the image is clear
+  Surface s;
+  s.bitmap.GetCanvas()->FillRectColor(TRect(0, 0, 30, 30), clGray);
+  DrawImage(s.bitmap.GetCanvas(), TRect(0, 0, 20, 20), list.get(), 0, false);
+  EXPECT_EQ(ColorToRGB(s.At(2, 2)), ColorToRGB(clWhite));
+  EXPECT_EQ(ColorToRGB(s.At(3, 3)), ColorToRGB(clBlack));
+  EXPECT_EQ(ColorToRGB(s.At(17, 17)), ColorToRGB(clBlack));
+  EXPECT_EQ(ColorToRGB(s.At(18, 18)), ColorToRGB(clGray));
+}
+
 TEST(DrawImage, ClipsInsideAnEarlierClipAndRestoresIt) {
   auto list = OneImageList();
   Surface s;

@@ -16,6 +16,13 @@ TEST(EditButton, Sizes) {
   EXPECT_EQ(DefaultEditButtonHeight(13, false), 13);
 }
 
+TEST(EditButton, FlatWidthIsMeasuredWhenTheApplicationStarts) {
+  // The application of the test run exists: the width follows the platform's screen font.
+  EXPECT_EQ(FlatButtonWidth, GetDefaultFlatButtonWidth());
+  EXPECT_EQ(FlatButtonWidth % 2, 1);
+  EXPECT_LE(FlatButtonWidth, GetSystemMetrics(SM_CXVSCROLL));
+}
+
 TEST(EditButton, UpDownHalves) {
   // 21 rows: 10 top, one middle row, 10 bottom; 20 rows: two halves of 10.
   EXPECT_EQ(UpDownButtonHalf(9, 21), 1);
@@ -524,6 +531,28 @@ TEST(EditButtonMenu, AssignCopiesTheMenuAndItShowsBelowTheButton) {
   EXPECT_EQ(menu.GetPopupComponent(), button);
   EXPECT_FALSE(PopupEditButtonDropdownMenuEh(button, nullptr));
   EXPECT_EQ(menu.shown.size(), 1u);
+}
+
+TEST(EditButtonMenu, ARightAlignedMenuEndsAtTheButtonsRightEdge) {
+  InitializeForms();
+  TForm form(nullptr);
+  form.SetBounds(100, 50, 200, 100);
+  auto* button = new TEditButtonControlEh(&form);
+  static_cast<TControl*>(button)->SetParent(&form);
+  button->SetBounds(30, 10, 17, 21);
+  struct Case {
+    TPopupAlignment alignment;
+    TPoint corner;  // in the button's client coordinates
+  } cases[] = {{paLeft, TPoint(0, 21)}, {paRight, TPoint(17, 21)}, {paCenter, TPoint(0, 21)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.alignment));
+    TPopupMenu menu(nullptr);
+    menu.SetAlignment(c.alignment);
+    TPopupMenu::ChooseHook = [](TPopupMenu*) { return nullptr; };
+    EXPECT_TRUE(PopupEditButtonDropdownMenuEh(button, &menu));
+    TPopupMenu::ChooseHook = nullptr;
+    EXPECT_EQ(menu.GetPopupPoint(), button->ClientToScreen(c.corner));
+  }
 }
 
 const char* const kEditHost = R"(object Host: TEditButtonsTestHost

@@ -62,7 +62,8 @@ void DrawButtonGlyphAndCaption(TCanvas* Canvas, const TRect& Client, TBitmap* Gl
     int gx = Layout == blGlyphLeft ? start : cw - start - gw;
     int tx = Layout == blGlyphLeft ? start + gw + space : cw - start - gw - space - tw;
     gp = Point(Client.Left + gx, Client.Top + (ch - gh) / 2);
-    tp = Point(Client.Left + tx, Client.Top + (ch - th) / 2);
+    // The caption's spare row goes above it: (top + bottom - height + 1) div 2.
+    tp = Point(Client.Left + tx, (Client.Top + Client.Bottom - th + 1) / 2);
   } else {
     int gy = Layout == blGlyphTop ? start : ch - start - gh;
     int ty = Layout == blGlyphTop ? start + gh + space : ch - start - gh - space - th;

@@ -2,16 +2,33 @@
 #include <QImage>
 #include <QPainter>
 
+#include "classes/PropertyRegistry.h"
 #include "system/Exceptions.h"
 #include "ui/ImgList.h"
 
-TCustomImageList::TCustomImageList(TComponent* AOwner) : TComponent(AOwner) {}
+namespace {
+/// Form text names the image type; the names are known before the first list reads its own.
+void RegisterImageListEnums() {
+  static const bool named = (RegisterEnumNames<TImageType>({"itImage", "itMask"}), true);
+  (void)named;
+}
+}  // namespace
+
+TCustomImageList::TCustomImageList(TComponent* AOwner) : TComponent(AOwner) { RegisterImageListEnums(); }
 TCustomImageList::TCustomImageList(int Width, int Height, TComponent* AOwner)
-    : TComponent(AOwner), width_(Width), height_(Height) {}
+    : TComponent(AOwner), width_(Width), height_(Height) {
+  RegisterImageListEnums();
+}
 TCustomImageList::~TCustomImageList() = default;
 
 void TCustomImageList::Change() {
   if (OnChange) OnChange(this);
+}
+
+void TCustomImageList::SetImageType(TImageType v) {
+  if (v == imageType_) return;
+  imageType_ = v;
+  Change();
 }
 
 void TCustomImageList::SetWidth(int v) {
@@ -108,12 +125,25 @@ bool TCustomImageList::GetResource(const String& ResourceName, int Width, TColor
 }
 
 void TCustomImageList::Draw(TCanvas* Canvas, int X, int Y, int Index, bool Enabled) {
-  Draw(Canvas, X, Y, Index, dsNormal, itImage, Enabled);
+  Draw(Canvas, X, Y, Index, dsNormal, imageType_, Enabled);
 }
 
-void TCustomImageList::Draw(TCanvas* Canvas, int X, int Y, int Index, TDrawingStyle Style, TImageType, bool Enabled) {
+void TCustomImageList::Draw(TCanvas* Canvas, int X, int Y, int Index, TDrawingStyle Style, TImageType Type,
+                            bool Enabled) {
   if (!Canvas || Index < 0 || Index >= GetCount()) return;
   QImage img = *images_[Index];
+  if (Type == itMask) {
+    // The mask alone: black where the image is opaque, white elsewhere.
+    img = img.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+      for (int x = 0; x < img.width(); ++x) line[x] = qAlpha(line[x]) ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+    }
+    TBitmap b;
+    b.Image() = img;
+    Canvas->Draw(X, Y, &b);
+    return;
+  }
   if (!Enabled) {
     // Disabled: a grey rendering of the image.
     for (int y = 0; y < img.height(); ++y) {

@@ -29,6 +29,8 @@ class TCustomImageList : public TComponent {
   Q_PROPERTY(TColor BlendColor READ GetBlendColor WRITE SetBlendColor)
   Q_PROPERTY(bool Masked READ GetMasked WRITE SetMasked)
   Q_CLASSINFO("default:Masked", "True")
+  Q_PROPERTY(TImageType ImageType READ GetImageType WRITE SetImageType)
+  Q_CLASSINFO("default:ImageType", "itImage")
 public:
   explicit TCustomImageList(TComponent* AOwner);
   TCustomImageList(int Width, int Height, TComponent* AOwner = nullptr);
@@ -43,6 +45,9 @@ public:
   void SetBlendColor(TColor v) { blendColor_ = v; }
   bool GetMasked() const { return masked_; }
   void SetMasked(bool v) { masked_ = v; }
+  /// itMask: the list's images are drawn as their masks (black where opaque, white elsewhere).
+  TImageType GetImageType() const { return imageType_; }
+  void SetImageType(TImageType v);
   int GetCount() const { return int(images_.size()); }
   int Count() const { return GetCount(); }
 
@@ -57,6 +62,7 @@ public:
   void GetBitmap(int Index, TBitmap* Image) const;
   /// Loads a strip from a bitmap resource (see TBitmap::LoadFromResourceName).
   bool GetResource(const String& ResourceName, int Width, TColor MaskColor);
+  /// Draws image Index in the list's own image type.
   void Draw(TCanvas* Canvas, int X, int Y, int Index, bool Enabled = true);
   void Draw(TCanvas* Canvas, int X, int Y, int Index, TDrawingStyle Style, TImageType Type, bool Enabled);
   void DrawOverlay(TCanvas* Canvas, int X, int Y, int ImageIndex, int Overlay, bool Enabled = true);
@@ -70,6 +76,7 @@ private:
   TColor bkColor_ = clNone;
   TColor blendColor_ = clNone;
   bool masked_ = true;
+  TImageType imageType_ = itImage;
   std::vector<std::unique_ptr<QImage>> images_;
 };
 

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPointer>
 
+#include "classes/PropertyRegistry.h"
 #include "system/Exceptions.h"
 #include "ui/Controls.h"
 #include "ui/Menus.h"
@@ -135,7 +136,20 @@ bool TMenu::IsShortCut(TShortCut sc) {
 
 void TMenu::GetChildren(const TGetChildProc& Proc, TComponent* Root) { items_->GetChildren(Proc, Root); }
 
-TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {}
+TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {
+  // Form text names the alignment; the names are known before the first menu reads its own.
+  static const bool named = (RegisterEnumNames<TPopupAlignment>({"paLeft", "paRight", "paCenter"}), true);
+  (void)named;
+}
+
+TPoint AlignedPopupOrigin(TPopupAlignment Alignment, int X, int Y, int MenuWidth) {
+  switch (Alignment) {
+    case paRight: return TPoint(X - MenuWidth, Y);
+    case paCenter: return TPoint(X - MenuWidth / 2, Y);
+    case paLeft: break;
+  }
+  return TPoint(X, Y);
+}
 
 static void BuildQtMenu(QMenu* menu, TMenuItem* item, std::map<QAction*, TMenuItem*>& map) {
   for (int i = 0; i < item->GetCount(); ++i) {
@@ -161,6 +175,7 @@ static void BuildQtMenu(QMenu* menu, TMenuItem* item, std::map<QAction*, TMenuIt
 }
 
 void TPopupMenu::Popup(int X, int Y) {
+  popupPoint_ = TPoint(X, Y);
   if (OnPopup) OnPopup(this);
   if (ChooseHook) {
     if (TMenuItem* chosen = ChooseHook(this)) chosen->Click();
@@ -169,6 +184,7 @@ void TPopupMenu::Popup(int X, int Y) {
   QMenu menu;
   std::map<QAction*, TMenuItem*> map;
   BuildQtMenu(&menu, GetItems(), map);
-  QAction* a = menu.exec(QPoint(X, Y));
+  const TPoint origin = AlignedPopupOrigin(alignment_, X, Y, menu.sizeHint().width());
+  QAction* a = menu.exec(QPoint(origin.X, origin.Y));
   if (a && map.count(a)) map[a]->Click();
 }

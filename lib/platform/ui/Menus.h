@@ -112,17 +112,26 @@ private:
 
 class TPopupMenu : public TMenu {
   Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(TPopupAlignment Alignment READ GetAlignment WRITE SetAlignment)
+  Q_CLASSINFO("default:Alignment", "paLeft")
   Q_PROPERTY(bool AutoPopup READ GetAutoPopup WRITE SetAutoPopup)
   Q_CLASSINFO("default:AutoPopup", "True")
   Q_PROPERTY(TNotifyEvent OnPopup READ GetOnPopup WRITE SetOnPopup)
 public:
   explicit TPopupMenu(TComponent* AOwner);
+  /// Which edge of the menu the point given to Popup is: its left edge (paLeft), its right edge
+  /// (paRight) or its middle (paCenter).
+  TPopupAlignment GetAlignment() const { return alignment_; }
+  void SetAlignment(TPopupAlignment v) { alignment_ = v; }
   bool GetAutoPopup() const { return autoPopup_; }
   void SetAutoPopup(bool v) { autoPopup_ = v; }
   TComponent* GetPopupComponent() const { return popupComponent_; }
   void SetPopupComponent(TComponent* v) { popupComponent_ = v; }
-  /// Shows the menu at a screen point and runs the chosen item's Click after it closes.
+  /// Shows the menu at a screen point (placed by Alignment) and runs the chosen item's Click
+  /// after it closes.
   virtual void Popup(int X, int Y);
+  /// The point of the last Popup.
+  TPoint GetPopupPoint() const { return popupPoint_; }
   TNotifyEvent OnPopup;
   PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnPopup)
 
@@ -131,9 +140,14 @@ public:
   static std::function<TMenuItem*(TPopupMenu* Menu)> ChooseHook;
 
 private:
+  TPopupAlignment alignment_ = paLeft;
   bool autoPopup_ = true;
   TComponent* popupComponent_ = nullptr;
+  TPoint popupPoint_;
 };
+
+/// The top-left corner of a menu MenuWidth wide shown at (X, Y) with the given alignment.
+TPoint AlignedPopupOrigin(TPopupAlignment Alignment, int X, int Y, int MenuWidth);
 
 class TMainMenu : public TMenu {
   Q_GADGET PUBLISHED_CLASS
