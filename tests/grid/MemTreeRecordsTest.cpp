@@ -1,0 +1,194 @@
+// The records tree of a records view: building by key and parent reference (with and without a
+// key index), sorted trees, records moved in the list, filtered nodes kept for their children,
+// and the rows of collapsed and expanded nodes.
+#include "grid/MemTableDataEh.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A container with Id and Parent (integers) and Name (string), seen as a tree by Id / Parent.
+struct Forest {
+  TMemTableDataEh Data{nullptr};
+  TRecordsListEh* List = Data.GetRecordsList();
+  TRecordsViewEh View{nullptr};
+
+  explicit Forest(bool KeyIndex = false, bool Expanded = true) {
+    TMTDataStructEh* S = Data.GetDataStruct();
+    Field(S, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "Id");
+    Field(S, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "Parent");
+    Field(S, &CreateDataFieldOf<TMTStringDataFieldEh>, ftString, "Name")->SetSize(20);
+    if (KeyIndex) {
+      TMTIndexEh* I = List->IndexesItems()->Add();
+      I->SetFields(QStringLiteral("Id"));
+      I->SetActive(true);
+    }
+    View.SetMemTableData(&Data);
+    View.SetTreeViewKeyFieldName(QStringLiteral("Id"));
+    View.SetTreeViewRefParentFieldName(QStringLiteral("Parent"));
+    View.SetViewAsTreeList(true);
+    Tree()->DefaultNodeExpanded = Expanded;
+  }
+  static TMTDataFieldEh* Field(TMTDataStructEh* S, TMTDataFieldClassEh Cls, TFieldType T, const char* Name) {
+    TMTDataFieldEh* F = S->CreateField(Cls);
+    F->AssignDataType(T);
+    F->SetFieldName(QString::fromLatin1(Name));
+    F->SetName(F->CreateUniqueName(F->GetFieldName()));
+    return F;
+  }
+  TMemoryTreeListEh* Tree() const { return View.MemoryTreeList(); }
+
+  // Adds records written as "id:parent" ("id:" for no parent), in order.
+  void Add(std::initializer_list<const char*> Specs) {
+    for (const char* Spec : Specs) {
+      const QStringList Parts = QString::fromLatin1(Spec).split(QLatin1Char(':'));
+      TMemoryRecordEh* R = List->NewRecord();
+      R->SetDataValue(0, dvvValueEh, Variant(Parts[0].toInt()));
+      R->SetDataValue(1, dvvValueEh, Parts[1].isEmpty() ? Null() : Variant(Parts[1].toInt()));
+      R->SetDataValue(2, dvvValueEh, Variant(QStringLiteral("n") + Parts[0]));
+      List->AddRecord(R);
+    }
+  }
+
+  static int IdOf(TBaseTreeNodeEh* N) { return static_cast<TMemRecViewEh*>(N)->Rec()->Value(0).ToInteger(); }
+
+  // The whole tree depth first as "id@level".
+  String Shape() const {
+    String Out;
+    for (TBaseTreeNodeEh* N = Tree()->GetFirst(); N; N = Tree()->GetNext(N))
+      Out += QString::number(IdOf(N)) + QLatin1Char('@') + QString::number(N->Level()) + QLatin1Char(' ');
+    return Out.trimmed();
+  }
+
+  // The rows the dataset shows (collapsed subtrees left out), as ids.
+  String Rows() {
+    String Out;
+    for (int I = 0; I < Tree()->VisibleCount(); I++)
+      Out += QString::number(IdOf(Tree()->GetVisibleItem(I))) + QLatin1Char(' ');
+    return Out.trimmed();
+  }
+};
+
+TEST(MemTreeRecords, BuildsTheSameTreeWithAndWithoutAKeyIndex) {
+  struct Case {
+    const char* Name;
+    std::initializer_list<const char*> Records;
+    const char* Shape;
+  };
+  const Case Cases[] = {
+      // parents first: the last path serves every record, also when climbing back up
+      {"parents first", {"1:", "2:1", "3:2", "4:3", "5:2", "6:1", "7:", "8:7"},
+       "1@1 2@2 3@3 4@4 5@3 6@2 7@1 8@2"},
+      // a sibling of the top of the path, then a child of an entry deep below the top
+      {"back to an older entry", {"1:", "2:1", "3:2", "4:2", "5:1", "6:5", "7:3"},
+       "1@1 2@2 3@3 7@4 4@3 5@2 6@3"},
+      // children first: they wait at the top and move under their parent when it comes
+      {"children first", {"3:2", "4:2", "2:1", "1:"}, "1@1 2@2 3@3 4@3"},
+      // a parent that never comes leaves the child at the top
+      {"missing parent", {"1:", "2:9", "3:1"}, "1@1 3@2 2@1"},
+  };
+  for (bool KeyIndex : {false, true})
+    for (const Case& C : Cases) {
+      Forest F(KeyIndex);
+      F.Add(C.Records);
+      EXPECT_EQ(F.Shape(), QString::fromLatin1(C.Shape)) << C.Name << (KeyIndex ? " (index)" : "");
+      EXPECT_EQ(F.View.GetCount(), static_cast<int>(C.Records.size())) << C.Name;
+    }
+}
+
+TEST(MemTreeRecords, ChildrenKeepTheRecordsListOrder) {
+  Forest F;
+  F.Add({"1:", "2:1", "3:1"});
+  // inserted at list position 1, between 1 and 2: it must come first among 1's children
+  TMemoryRecordEh* R = F.List->NewRecord();
+  R->SetDataValue(0, dvvValueEh, Variant(4));
+  R->SetDataValue(1, dvvValueEh, Variant(1));
+  F.List->InsertRecord(1, R);
+  EXPECT_EQ(F.Shape(), QStringLiteral("1@1 4@2 2@2 3@2"));
+  // moving 3 to list position 1 moves its node before 4
+  F.List->Move(3, 1);
+  EXPECT_EQ(F.Shape(), QStringLiteral("1@1 3@2 4@2 2@2"));
+  for (int I = 0; I < F.Tree()->RootNode()->NodeItems(0)->NodesCount(); I++)
+    EXPECT_EQ(F.Tree()->RootNode()->NodeItems(0)->NodeItems(I)->NodeIndex(), I);
+}
+
+TEST(MemTreeRecords, SortOrderAppliesToEveryLevelAndToNewNodes) {
+  Forest F;
+  F.Add({"1:", "5:1", "3:1", "2:", "4:1"});
+  F.Tree()->SetSortOrder(QStringLiteral("Id DESC"));
+  EXPECT_EQ(F.Shape(), QStringLiteral("2@1 1@1 5@2 4@2 3@2"));
+  F.Add({"6:1", "0:1", "9:"});
+  EXPECT_EQ(F.Shape(), QStringLiteral("9@1 2@1 1@1 6@2 5@2 4@2 3@2 0@2"));
+  F.Tree()->SetSortOrder(String());  // an empty order leaves the nodes where they are
+  F.Add({"7:1"});
+  EXPECT_EQ(F.Shape(), QStringLiteral("9@1 2@1 1@1 6@2 5@2 4@2 3@2 0@2 7@2"));
+}
+
+TEST(MemTreeRecords, RowsFollowExpandedStateAndOutOfRangeGivesNone) {
+  Forest F(false, false);
+  F.Add({"1:", "2:1", "3:2", "4:"});
+  struct Case {
+    int Expand;  // id of the node expanded before the check, 0 for none
+    const char* Rows;
+    int Accountable;
+  };
+  const Case Cases[] = {{0, "1 4", 4}, {1, "1 2 4", 4}, {2, "1 2 3 4", 4}};
+  for (const Case& C : Cases) {
+    if (C.Expand)
+      for (TBaseTreeNodeEh* N = F.Tree()->GetFirst(); N; N = F.Tree()->GetNext(N))
+        if (Forest::IdOf(N) == C.Expand)
+          static_cast<TMemRecViewEh*>(N)->SetNodeExpanded(true);
+    F.Tree()->MarkRowsOutOfDate();
+    EXPECT_EQ(F.Rows(), QString::fromLatin1(C.Rows)) << C.Expand;
+    EXPECT_EQ(F.Tree()->AccountableCount(), C.Accountable) << C.Expand;
+  }
+  EXPECT_EQ(F.Tree()->GetVisibleItem(-1), nullptr);
+  EXPECT_EQ(F.Tree()->GetVisibleItem(F.Tree()->VisibleCount()), nullptr);
+  EXPECT_EQ(F.Tree()->GetAccountableItem(99), nullptr);
+}
+
+TEST(MemTreeRecords, FilteredOutParentStaysForItsVisibleChildren) {
+  Forest F;
+  F.Add({"1:", "2:1", "3:1", "4:"});
+  struct Case {
+    std::vector<int> Pass;  // ids passing the filter
+    const char* Rows;
+  };
+  const Case Cases[] = {
+      {{1, 2, 3, 4}, "1 2 3 4"},
+      {{3}, "1 3"},  // 1 fails but its child 3 passes
+      {{4}, "4"},
+      {{1}, "1"},
+  };
+  for (const Case& C : Cases) {
+    const std::vector<int> Pass = C.Pass;
+    F.View.OnRecordInFilter = [Pass](TMemoryRecordEh* Rec, int) {
+      return std::find(Pass.begin(), Pass.end(), Rec->Value(0).ToInteger()) != Pass.end();
+    };
+    F.Tree()->UpdateNodesState(nullptr);
+    EXPECT_EQ(F.Rows(), QString::fromLatin1(C.Rows));
+  }
+}
+
+TEST(MemTreeRecords, ReferenceLoopChecks) {
+  Forest F;
+  F.Add({"1:", "2:1", "3:2"});
+  TMemoryRecordEh* One = F.List->GetRec(0);
+  struct Case {
+    Variant Ref;
+    bool Loop;
+  };
+  const Case Cases[] = {
+      {Variant(1), true},   // its own key
+      {Variant(3), true},   // a descendant
+      {Variant(2), true},
+      {Variant(9), false},  // no such record
+      {Null(), false},
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(F.Tree()->CheckReferenceLoop(One, C.Ref), C.Loop) << VarToStr(C.Ref).toStdString();
+  // Empty means: the record's own parent reference (Null for record 1)
+  EXPECT_FALSE(F.Tree()->CheckReferenceLoop(One, Unassigned()));
+}
+
+}  // namespace
