@@ -2,6 +2,7 @@
 // key index), sorted trees, records moved in the list, filtered nodes kept for their children,
 // and the rows of collapsed and expanded nodes.
 #include "grid/MemTableDataEh.h"
+#include "grid/MemTableEh.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,71 @@ TEST(MemTreeRecords, ReferenceLoopChecks) {
     EXPECT_EQ(F.Tree()->CheckReferenceLoop(One, C.Ref), C.Loop) << VarToStr(C.Ref).toStdString();
   // Empty means: the record's own parent reference (Null for record 1)
   EXPECT_FALSE(F.Tree()->CheckReferenceLoop(One, Unassigned()));
+}
+
+// The dataset in tree mode: its rows are the tree's visible rows, and posting and deleting
+// through the dataset rearrange the tree.
+struct TreeTable {
+  TMemTableEh T{nullptr};
+  TreeTable() {
+    T.FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+    T.FieldDefs()->Add(QStringLiteral("Parent"), ftInteger);
+    T.CreateDataSet();
+    T.GetTreeList()->SetKeyFieldName(QStringLiteral("Id"));
+    T.GetTreeList()->SetRefParentFieldName(QStringLiteral("Parent"));
+    T.GetTreeList()->SetDefaultNodeExpanded(true);
+    T.GetTreeList()->SetActive(true);
+  }
+  void Append(int Id, const Variant& Parent) {
+    T.Append();
+    T.FieldByName(QStringLiteral("Id"))->SetAsVariant(Variant(Id));
+    T.FieldByName(QStringLiteral("Parent"))->SetAsVariant(Parent);
+    T.Post();
+  }
+  bool Find(int Id) { return T.Locate(QStringLiteral("Id"), Variant(Id), {}); }
+  String Rows() {
+    String Out;
+    T.First();
+    while (!T.Eof()) {
+      Out += T.FieldByName(QStringLiteral("Id"))->GetAsString() + QLatin1Char(' ');
+      T.Next();
+    }
+    return Out.trimmed();
+  }
+};
+
+TEST(MemTreeRecords, DatasetRowsFollowTheTree) {
+  TreeTable D;
+  D.Append(1, Null());
+  D.Append(2, 1);
+  D.Append(3, Null());
+  D.Append(4, 2);
+  EXPECT_EQ(D.Rows(), QStringLiteral("1 2 4 3"));
+  D.T.GetTreeList()->FullCollapse();
+  EXPECT_EQ(D.T.RecordCount(), 2);
+  EXPECT_EQ(D.Rows(), QStringLiteral("1 3"));
+  D.T.GetTreeList()->FullExpand();
+  EXPECT_EQ(D.T.RecordCount(), 4);
+
+  // deleting 2 sends its child 4 to the top level
+  ASSERT_TRUE(D.Find(2));
+  D.T.Delete();
+  EXPECT_EQ(D.Rows(), QStringLiteral("1 3 4"));
+
+  // a new parent reference moves the node with its subtree
+  ASSERT_TRUE(D.Find(1));
+  D.T.Edit();
+  D.T.FieldByName(QStringLiteral("Parent"))->SetAsVariant(Variant(4));
+  D.T.Post();
+  EXPECT_EQ(D.Rows(), QStringLiteral("3 4 1"));
+
+  // a loop is refused and the record keeps its parent
+  ASSERT_TRUE(D.Find(4));
+  D.T.Edit();
+  D.T.FieldByName(QStringLiteral("Parent"))->SetAsVariant(Variant(1));
+  EXPECT_THROW(D.T.Post(), Exception);
+  D.T.Cancel();
+  EXPECT_EQ(D.Rows(), QStringLiteral("3 4 1"));
 }
 
 }  // namespace
