@@ -174,7 +174,7 @@ LRESULT SendStructMessage(HWND Wnd, UINT Msg, WPARAM WParam, const void* LParam)
 /// SendMessage with the text as LParam (a pointer to the String).
 LRESULT SendTextMessage(HWND Wnd, UINT Msg, WPARAM WParam, const String& Text);
 /// Sends Msg with a 4096-character buffer whose first 16-bit word holds 4096; Text gets as many
-/// characters as the result says.
+/// characters as the result says (never more than the buffer holds); returns the result.
 LRESULT SendGetTextMessage(HWND Wnd, UINT Msg, WPARAM WParam, String& Text);
 /// EM_GETSEL of an edit control.
 LRESULT MessageSendGetSel(HWND Wnd, int& SelStart, int& SelEnd);

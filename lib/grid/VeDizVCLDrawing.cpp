@@ -71,10 +71,12 @@ LRESULT SendTextMessage(HWND Wnd, UINT Msg, WPARAM WParam, const String& Text) {
 LRESULT SendGetTextMessage(HWND Wnd, UINT Msg, WPARAM WParam, String& Text) {
   std::vector<char16_t> buffer(4096, 0);
   buffer[0] = 4096;
-  LRESULT n = SendMessage(Wnd, Msg, WParam, reinterpret_cast<LPARAM>(buffer.data()));
-  n = std::max<LRESULT>(0, std::min<LRESULT>(n, 4096));
+  const LRESULT result = SendMessage(Wnd, Msg, WParam, reinterpret_cast<LPARAM>(buffer.data()));
+  // The text never reaches past the buffer, whatever the answer says; the answer itself (a
+  // failure included) goes back unchanged.
+  const LRESULT n = std::max<LRESULT>(0, std::min<LRESULT>(result, LRESULT(buffer.size())));
   Text = String::fromUtf16(buffer.data(), int(n));
-  return n;
+  return result;
 }
 
 LRESULT MessageSendGetSel(HWND Wnd, int& SelStart, int& SelEnd) {

@@ -54,6 +54,56 @@ TEST(DrawingShim, EditSelectionThroughItsMessage) {
   EXPECT_EQ(e, 5);
 }
 
+/// A window that answers a line-reading message: it checks the buffer's size word and writes
+/// its line into the buffer, answering with the characters written (or Answer when set).
+class TLineWindow : public TWinControl {
+public:
+  using TWinControl::TWinControl;
+  String line;
+  int answer = -1;
+  int sizeWordSeen = 0;
+
+protected:
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg != EM_GETLINE) {
+      TWinControl::WndProc(Message);
+      return;
+    }
+    auto* buffer = reinterpret_cast<char16_t*>(Message.LParam);
+    sizeWordSeen = buffer[0];
+    const int n = std::min<int>(int(line.size()), sizeWordSeen);
+    std::copy_n(reinterpret_cast<const char16_t*>(line.utf16()), n, buffer);
+    Message.Result = answer >= 0 ? answer : n;
+  }
+};
+
+TEST(DrawingShim, LineReadingMessageTakesWhatTheAnswerSays) {
+  InitializeForms();
+  struct Case {
+    const char* what;
+    String line;
+    int answer;
+    String expected;
+    LRESULT result;
+  } cases[] = {
+      {"the whole line", QStringLiteral("Уставка 12"), -1, QStringLiteral("Уставка 12"), 10},
+      {"fewer characters than written", QStringLiteral("abcdef"), 3, QStringLiteral("abc"), 3},
+      {"an empty line", String(), -1, String(), 0},
+      {"an answer past the buffer reads no further than the buffer", QStringLiteral("ab"), 5000,
+       QStringLiteral("ab") + String(4094, QChar(0)), 5000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TLineWindow w(nullptr);
+    w.line = c.line;
+    w.answer = c.answer;
+    String text = QStringLiteral("old");
+    EXPECT_EQ(SendGetTextMessage(&w, EM_GETLINE, 0, text), c.result);
+    EXPECT_EQ(w.sizeWordSeen, 4096);
+    EXPECT_EQ(text, c.expected);
+  }
+}
+
 TEST(DrawingShim, DrawTextTakesTheAskedCharacters) {
   TCanvasRecorder rec;
   TCanvas c;

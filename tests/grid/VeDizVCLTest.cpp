@@ -2,9 +2,29 @@
 // object references in variants, hexadecimal byte text and the fixed-step memory stream.
 #include "grid/VeDizVCL.h"
 
+#include "db/DataSource.h"
+#include "grid/MemTableEh.h"
 #include "system/Exceptions.h"
 
 #include <gtest/gtest.h>
+
+/// A table with a master-source property, an unrelated component property and an event, as the
+/// detail datasets of the library publish them (outside the unnamed namespace for its meta-object).
+class TDetailTableForShim : public TMemTableEh {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(TDataSource* MasterSource READ GetMasterSource WRITE SetMasterSource)
+  Q_PROPERTY(TComponent* Partner READ GetPartner WRITE SetPartner)
+public:
+  using TMemTableEh::TMemTableEh;
+  TDataSource* GetMasterSource() const { return master_; }
+  void SetMasterSource(TDataSource* Value) { master_ = Value; }
+  TComponent* GetPartner() const { return partner_; }
+  void SetPartner(TComponent* Value) { partner_ = Value; }
+
+private:
+  TDataSource* master_ = nullptr;
+  TComponent* partner_ = nullptr;
+};
 
 namespace {
 
@@ -72,4 +92,124 @@ TEST(VeDizVCL, CharSets) {
   EXPECT_FALSE(CharInSetEh(QChar(0x0416), Digits));
 }
 
+TEST(VeDizVCL, MasterDataSetThroughAPublishedSource) {
+  TMemTableEh master(nullptr);
+  TDataSource source(nullptr);
+  source.SetDataSet(&master);
+  TDataSource emptySource(nullptr);
+  TComponent other(nullptr);
+  TDetailTableForShim detail(nullptr);
+  auto prop = [&](const char* name) { return *GetPropInfo(&detail, QString::fromLatin1(name)); };
+  struct Case {
+    const char* what;
+    TDataSource* master;
+    TComponent* partner;
+    const char* prop;
+    TDataSet* expected;
+  } cases[] = {
+      {"a source with a dataset", &source, nullptr, "MasterSource", &master},
+      {"a source without a dataset", &emptySource, nullptr, "MasterSource", nullptr},
+      {"no source", nullptr, nullptr, "MasterSource", nullptr},
+      {"a component that is no source", nullptr, &other, "Partner", nullptr},
+      {"a source held in a component property", nullptr, &source, "Partner", &master},
+      {"a property of no class type", &source, nullptr, "Name", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    detail.SetMasterSource(c.master);
+    detail.SetPartner(c.partner);
+    EXPECT_EQ(GetMasterDataSet(&detail, prop(c.prop)), c.expected);
+  }
+  EXPECT_EQ(GetMasterDataSet(nullptr, prop("MasterSource")), nullptr);
+  EXPECT_EQ(GetMasterDataSet(&detail, TPropInfo()), nullptr);  // no property at all: none, no error
+}
+
+TEST(VeDizVCL, PropertyListIsSortedWithoutEvents) {
+  TDetailTableForShim detail(nullptr);
+  const std::vector<TPropInfo> list = GetPropListAsArray(&detail, 0);
+  ASSERT_FALSE(list.empty());
+  std::vector<String> names;
+  for (const TPropInfo& p : list) {
+    EXPECT_NE(p.Kind, TPropKind::Event) << p.Name.toStdString();
+    names.push_back(p.Name);
+  }
+  for (size_t i = 1; i < names.size(); ++i)
+    EXPECT_LE(names[i - 1].compare(names[i], Qt::CaseInsensitive), 0) << names[i].toStdString();
+  for (const char* expected : {"MasterSource", "Partner", "Name"})
+    EXPECT_NE(std::find(names.begin(), names.end(), QString::fromLatin1(expected)), names.end()) << expected;
+  // Events exist on the class but are left out.
+  bool hasEvent = false;
+  for (const TPropInfo& p : GetPropList(&detail)) hasEvent = hasEvent || p.Kind == TPropKind::Event;
+  EXPECT_TRUE(hasEvent);
+  EXPECT_EQ(GetPropListAsArray(&detail, 0).size(), GetPropListAsArray(&detail, 12345).size());  // kinds ignored
+}
+
+TEST(VeDizVCL, BytesToAndFromStreamsAndText) {
+  String text;
+  struct HexCase {
+    QByteArray bytes;
+    int count;
+    const char* text;
+  } hex[] = {
+      {QByteArray::fromHex("0aff10"), 2, "0AFF"},
+      {QByteArray::fromHex("0aff10"), 0, ""},
+      {QByteArray::fromHex("0aff"), 5, "0AFF"},  // no more digits than there are bytes
+      {QByteArray(), 3, ""},
+  };
+  for (const HexCase& c : hex) {
+    BinToHexEh(c.bytes, text, c.count);
+    EXPECT_EQ(text, QString::fromLatin1(c.text)) << c.count;
+  }
+
+  TMemoryStream stream;
+  StreamWriteBytes(&stream, QByteArray("\x01\x02\x03", 3));
+  StreamWriteBytes(&stream, QByteArray());
+  EXPECT_EQ(stream.GetSize(), 3);
+  stream.SetPosition(0);
+  TBytesEh read("junk");
+  StreamReadBytes(&stream, read, 5);  // more than the stream holds
+  ASSERT_EQ(read.size(), 5);
+  EXPECT_EQ(read.left(3), QByteArray("\x01\x02\x03", 3));
+  EXPECT_EQ(read.mid(3), QByteArray(2, '\0'));
+  StreamReadBytes(&stream, read, 0);
+  EXPECT_TRUE(read.isEmpty());
+
+  EXPECT_EQ(BytesOf(QStringLiteral("Ab")), QByteArray("Ab"));
+  EXPECT_EQ(BytesOf(QStringLiteral("Жё")), QByteArray("\xC6\xB8", 2));  // one byte a letter
+}
+
+TEST(VeDizVCL, MemoryStreamStepFollowsHalfMemoryDelta) {
+  struct Case {
+    int half;
+    int written;
+    std::int64_t capacity;
+  } cases[] = {{4096, 1, 8192}, {4096, 8192, 8192}, {4096, 8193, 16384}, {100, 1, 200}, {100, 201, 400}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.half << " " << c.written);
+    TMemoryStreamEh s;
+    s.HalfMemoryDelta = c.half;
+    const QByteArray bytes(c.written, 'x');
+    s.Write(bytes.constData(), bytes.size());
+    EXPECT_EQ(s.GetCapacity(), c.capacity);
+    EXPECT_EQ(QByteArray(static_cast<const char*>(s.Memory()), int(s.GetSize())), bytes);
+    s.Clear();
+    EXPECT_EQ(s.GetCapacity(), 0);
+    EXPECT_EQ(s.Memory(), nullptr);
+  }
+}
+
+TEST(VeDizVCL, WideCopyAndTextAtAnAddress) {
+  const char16_t source[] = u"Провод";
+  char16_t dest[16];
+  std::fill(std::begin(dest), std::end(dest), u'#');
+  EXPECT_EQ(WStrCopy(dest, source), dest);
+  EXPECT_EQ(String::fromUtf16(dest), QStringLiteral("Провод"));
+  EXPECT_EQ(dest[6], u'\0');  // the terminating zero is copied
+  EXPECT_EQ(dest[7], u'#');    // and nothing after it
+  EXPECT_EQ(IntPtrToString(reinterpret_cast<std::intptr_t>(source)), QStringLiteral("Провод"));
+  EXPECT_EQ(IntPtrToString(0), String());
+}
+
 }  // namespace
+
+#include "VeDizVCLTest.moc"
