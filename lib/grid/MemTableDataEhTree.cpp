@@ -33,6 +33,67 @@ void TMemRecViewEh::SortByFields(const String& OrderByStr) {
 // ---------------------------------------------------------------------------------------------
 // TMemoryTreeListEh
 
+// Two records under the tree's sort order: the dataset's comparison when it gave one.
+static int CompareUnderOrder(TRecordsViewEh* View, const TOrderByList* OrderBy, TMemoryRecordEh* A,
+                             TMemoryRecordEh* B) {
+  if (View->OnCompareRecords)
+    return View->OnCompareRecords(View->DataSet(), A, B, const_cast<TOrderByList*>(OrderBy));
+  return CompareRecordsByOrderEh(A, B, OrderBy);
+}
+
+// Where Rec belongs among Parent's children under the tree's sort order (after its equals), the
+// node Skip left out: the position counts the children without it.
+static int SortedChildPosition(TRecordsViewEh* View, const TOrderByList* OrderBy, TMemRecViewEh* Parent,
+                               TMemoryRecordEh* Rec, TMemRecViewEh* Skip) {
+  std::vector<TMemRecViewEh*> Children;
+  Children.reserve(Parent->NodesCount());
+  for (int I = 0; I < Parent->NodesCount(); I++)
+    if (Parent->NodeItems(I) != Skip)
+      Children.push_back(Parent->NodeItems(I));
+  int Lo = 0;
+  int Hi = static_cast<int>(Children.size()) - 1;
+  while (Lo <= Hi) {
+    const int Mid = (Lo + Hi) >> 1;
+    if (CompareUnderOrder(View, OrderBy, Children[Mid]->Rec(), Rec) <= 0)
+      Lo = Mid + 1;
+    else
+      Hi = Mid - 1;
+  }
+  return Lo;
+}
+
+// Puts Node under Parent at its sorted place. A node that already sits between neighbours it
+// sorts with stays where it is, so that equal records keep their order through unrelated edits.
+static void MoveToSortedPlace(TMemoryTreeListEh* Tree, TRecordsViewEh* View, const TOrderByList* OrderBy,
+                              TMemRecViewEh* Node, TMemRecViewEh* Parent, bool ReIndex) {
+  TMemoryRecordEh* Rec = Node->Rec();
+  if (Node->NodeParent() == Parent) {
+    int Cur = -1;
+    for (int I = 0; I < Parent->NodesCount() && Cur < 0; I++)
+      if (Parent->NodeItems(I) == Node)
+        Cur = I;
+    const bool PrevOk = Cur <= 0 || CompareUnderOrder(View, OrderBy, Parent->NodeItems(Cur - 1)->Rec(), Rec) <= 0;
+    const bool NextOk = Cur < 0 || Cur + 1 >= Parent->NodesCount() ||
+                        CompareUnderOrder(View, OrderBy, Parent->NodeItems(Cur + 1)->Rec(), Rec) >= 0;
+    if (Cur >= 0 && PrevOk && NextOk)
+      return;
+  }
+  const int Pos = SortedChildPosition(View, OrderBy, Parent, Rec, Node);
+  TMemRecViewEh* Before = nullptr;
+  for (int I = 0, K = 0; I < Parent->NodesCount(); I++) {
+    if (Parent->NodeItems(I) == Node)
+      continue;
+    if (K++ == Pos) {
+      Before = Parent->NodeItems(I);
+      break;
+    }
+  }
+  if (Before)
+    Tree->MoveTo(Node, Before, ReIndex, naInsertEh);
+  else
+    Tree->MoveTo(Node, Parent, ReIndex, naAddChildEh);
+}
+
 int TMemoryTreeListOrderByList::FindFieldIndex(const String& FieldName) const {
   TMTDataStructEh* S = FTree->RecordsView() ? FTree->RecordsView()->DataStruct() : nullptr;
   return S ? S->FieldIndex(FieldName) : -1;
@@ -105,21 +166,8 @@ TMemRecViewEh* TMemoryTreeListEh::AddChild(const String& Name, TMemRecViewEh* Pa
         }
     }
   }
-  if (N > 0 && FOrderByList->Count() > 0) {
-    int Lo = 0;
-    int Hi = N - 1;
-    while (Lo <= Hi) {
-      const int Mid = (Lo + Hi) >> 1;
-      const int C = FRecordsView->OnCompareRecords
-                        ? FRecordsView->OnCompareRecords(FRecordsView->DataSet(), P->NodeItems(Mid)->Rec(), Rec, FOrderByList)
-                        : CompareRecordsByOrderEh(P->NodeItems(Mid)->Rec(), Rec, FOrderByList);
-      if (C <= 0)
-        Lo = Mid + 1;
-      else
-        Hi = Mid - 1;
-    }
-    InsertAt = Lo;
-  }
+  if (N > 0 && FOrderByList->Count() > 0)
+    InsertAt = SortedChildPosition(FRecordsView, FOrderByList, P, Rec, nullptr);
   TMemRecViewEh* Node;
   if (InsertAt >= N) {
     Node = static_cast<TMemRecViewEh*>(TTreeListEh::AddChild(Name, P, Rec));
@@ -209,7 +257,12 @@ int TMemoryTreeListEh::GetIndexForNode(TMemoryRecordEh* Rec, TMemRecViewEh* Pare
 TMemRecViewEh* TMemoryTreeListEh::UpdateParent(TMemRecViewEh* Node, const String& KeyFieldNames,
                                                const String& RefParentFieldNames, TMemoryRecordEh* Rec, bool ReIndex) {
   TMemRecViewEh* Parent = GetParentNodeAtKey(nullptr, KeyFieldNames, Rec, RefParentFieldNames);
-  if (Parent != Node->NodeParent() && !Parent->HasParentOf(Node)) {
+  if (FOrderByList->Count() > 0) {
+    // A sorted tree stays sorted: the node takes its sorted place among its (new) siblings,
+    // also when only the values it is sorted by changed.
+    if (!Parent->HasParentOf(Node))
+      MoveToSortedPlace(this, FRecordsView, FOrderByList, Node, Parent, ReIndex);
+  } else if (Parent != Node->NodeParent() && !Parent->HasParentOf(Node)) {
     const int At = GetIndexForNode(Rec, Parent);
     if (At >= 0)
       MoveTo(Node, Parent->NodeItems(At), ReIndex, naInsertEh);

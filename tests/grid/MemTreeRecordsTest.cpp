@@ -192,6 +192,38 @@ TEST(MemTreeRecords, ReferenceLoopChecks) {
   EXPECT_FALSE(F.Tree()->CheckReferenceLoop(One, Unassigned()));
 }
 
+TEST(MemTreeRecords, EditedNodesKeepASortedTreeSorted) {
+  struct Case {
+    const char* Name;
+    int Id;     // record edited
+    int Field;  // 0 = Id, 1 = Parent
+    int Value;
+    const char* Shape;
+  };
+  // 2(4), 1(5, 3) sorted by Id descending
+  const Case Cases[] = {
+      {"new parent: sorted among the new siblings", 4, 1, 1, "2@1 1@1 5@2 4@2 3@2"},
+      {"same parent, value sorts first now", 3, 0, 9, "2@1 4@2 1@1 9@2 5@2"},
+      {"same parent, still in order: stays", 3, 0, 4, "2@1 4@2 1@1 5@2 4@2"},
+      {"top level (its child stays with it)", 2, 0, 0, "1@1 5@2 3@2 0@1 4@2"},
+  };
+  for (const Case& C : Cases) {
+    Forest F;
+    F.Add({"1:", "5:1", "3:1", "2:", "4:2"});
+    F.Tree()->SetSortOrder(QStringLiteral("Id DESC"));
+    ASSERT_EQ(F.Shape(), QStringLiteral("2@1 4@2 1@1 5@2 3@2"));
+    for (int I = 0; I < F.List->GetCount(); I++) {
+      TMemoryRecordEh* R = F.List->GetRec(I);
+      if (R->Value(0).ToInteger() != C.Id)
+        continue;
+      R->Edit();
+      R->SetDataValue(C.Field, dvvValueEh, Variant(C.Value));
+      R->Post();
+    }
+    EXPECT_EQ(F.Shape(), QString::fromLatin1(C.Shape)) << C.Name;
+  }
+}
+
 // The dataset in tree mode: its rows are the tree's visible rows, and posting and deleting
 // through the dataset rearrange the tree.
 struct TreeTable {
