@@ -510,13 +510,21 @@ TEST(EditButtonAction, InitiateActionUpdatesAndTheLinkEndsCleanly) {
   copy.InitiateAction();
 }
 
+/// A 17 x 21 button control on a form away from the screen's corner.
+struct ButtonOnForm {
+  ButtonOnForm() {
+    form.SetBounds(100, 50, 200, 100);
+    static_cast<TControl*>(button)->SetParent(&form);
+    button->SetBounds(30, 10, 17, 21);
+  }
+  bool formsReady = (InitializeForms(), true);
+  TForm form{nullptr};
+  TEditButtonControlEh* button = new TEditButtonControlEh(&form);
+};
+
 TEST(EditButtonMenu, AssignCopiesTheMenuAndItShowsBelowTheButton) {
-  InitializeForms();
-  TForm form(nullptr);
-  form.SetBounds(100, 50, 200, 100);
-  auto* button = new TEditButtonControlEh(&form);
-  static_cast<TControl*>(button)->SetParent(&form);
-  button->SetBounds(30, 10, 17, 21);
+  ButtonOnForm host;
+  TEditButtonControlEh* button = host.button;
   TRecordingMenu menu(nullptr);
 
   TEditButtonEh b(static_cast<TWinControl*>(nullptr));
@@ -534,12 +542,8 @@ TEST(EditButtonMenu, AssignCopiesTheMenuAndItShowsBelowTheButton) {
 }
 
 TEST(EditButtonMenu, ARightAlignedMenuEndsAtTheButtonsRightEdge) {
-  InitializeForms();
-  TForm form(nullptr);
-  form.SetBounds(100, 50, 200, 100);
-  auto* button = new TEditButtonControlEh(&form);
-  static_cast<TControl*>(button)->SetParent(&form);
-  button->SetBounds(30, 10, 17, 21);
+  ButtonOnForm host;
+  TEditButtonControlEh* button = host.button;
   struct Case {
     TPopupAlignment alignment;
     TPoint corner;  // in the button's client coordinates

@@ -2,33 +2,13 @@
 // glyph button centred with its spare row above it; the new settings travel through form text.
 #include <gtest/gtest.h>
 
-#include "classes/Filer.h"
-#include "classes/Streams.h"
+#include "../grid/ToolCtrlsStreaming.h"
 #include "ui/Buttons.h"
 #include "ui/ImgList.h"
 #include "ui/Menus.h"
 #include "UiTestSupport.h"
 
 namespace {
-
-QByteArray WrittenProps(TPersistent* Object) {
-  TMemoryStream out;
-  {
-    TWriter w(&out);
-    w.WriteProperties(Object);
-    w.WriteListEnd();
-  }
-  return out.ToByteArray();
-}
-
-void ReadProps(const QByteArray& Bytes, TPersistent* Object) {
-  TMemoryStream in;
-  in.Write(Bytes.constData(), Bytes.size());
-  in.SetPosition(0);
-  TReader r(&in);
-  while (!r.EndOfList()) r.ReadProperty(Object);
-  r.ReadListEnd();
-}
 
 TEST(PopupMenuAlignment, TheGivenPointIsTheMenusLeftRightOrMiddle) {
   struct Case {
@@ -51,7 +31,7 @@ TEST(PopupMenuAlignment, TheGivenPointIsTheMenusLeftRightOrMiddle) {
 TEST(PopupMenuAlignment, PopupRemembersItsPointAndTheAlignmentTravelsInFormText) {
   TPopupMenu menu(nullptr);
   EXPECT_EQ(menu.GetAlignment(), paLeft);
-  EXPECT_FALSE(WrittenProps(&menu).contains("Alignment"));  // the default is not written
+  EXPECT_FALSE(WritePropsOf(&menu).contains("Alignment"));  // the default is not written
 
   TPopupMenu::ChooseHook = [](TPopupMenu*) { return nullptr; };
   menu.Popup(30, 40);
@@ -60,7 +40,7 @@ TEST(PopupMenuAlignment, PopupRemembersItsPointAndTheAlignmentTravelsInFormText)
 
   menu.SetAlignment(paRight);
   TPopupMenu copy(nullptr);
-  ReadProps(WrittenProps(&menu), &copy);
+  ReadPropsInto(WritePropsOf(&menu), &copy);
   EXPECT_EQ(copy.GetAlignment(), paRight);
 }
 
@@ -101,14 +81,14 @@ TEST(ImageListType, AMaskListDrawsBlackOverTheImageAndWhiteElsewhere) {
 TEST(ImageListType, TypeTravelsInFormTextAndChangingItTellsTheList) {
   auto list = RedList();
   EXPECT_EQ(list->GetImageType(), itImage);
-  EXPECT_FALSE(WrittenProps(list.get()).contains("ImageType"));
+  EXPECT_FALSE(WritePropsOf(list.get()).contains("ImageType"));
   int changes = 0;
   list->OnChange = [&](TObject*) { ++changes; };
   list->SetImageType(itMask);
   list->SetImageType(itMask);
   EXPECT_EQ(changes, 1);
   TImageList copy(4, 4);
-  ReadProps(WrittenProps(list.get()), &copy);
+  ReadPropsInto(WritePropsOf(list.get()), &copy);
   EXPECT_EQ(copy.GetImageType(), itMask);
 }
 
