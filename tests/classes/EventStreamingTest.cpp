@@ -123,6 +123,8 @@ struct EventChange {
   QStringList expected;  // Edit1's event lines afterwards
 };
 
+void PrintTo(const EventChange& c, std::ostream* os) { *os << c.name; }
+
 class EventChangeTest : public EventStreamingTest, public ::testing::WithParamInterface<EventChange> {};
 
 TEST_P(EventChangeTest, WritesOnlyHandlersThatStillCallANamedMethodOfTheRoot) {
