@@ -60,10 +60,13 @@ TEST(ImageListType, AMaskListDrawsBlackOverTheImageAndWhiteElsewhere) {
   struct Case {
     const char* what;
     TImageType type;
+    int drawFlags;  // -1: the list's own Draw
     TColor opaque, transparent;
   } cases[] = {
-      {"image", itImage, clRed, clGray},
-      {"mask", itMask, clBlack, clWhite},
+      {"image", itImage, -1, clRed, clGray},
+      {"mask", itMask, -1, clBlack, clWhite},
+      {"an image list drawn with the mask flag", itImage, int(ILD_MASK), clBlack, clWhite},
+      {"an image list drawn plainly", itImage, int(ILD_NORMAL), clRed, clGray},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -71,7 +74,10 @@ TEST(ImageListType, AMaskListDrawsBlackOverTheImageAndWhiteElsewhere) {
     list->SetImageType(c.type);
     TBitmap surface(6, 6);
     surface.GetCanvas()->FillRectColor(TRect(0, 0, 6, 6), clGray);
-    list->Draw(surface.GetCanvas(), 1, 1, 0);
+    if (c.drawFlags < 0)
+      list->Draw(surface.GetCanvas(), 1, 1, 0);
+    else
+      ImageList_Draw(list.get(), 0, surface.GetCanvas(), 1, 1, UINT(c.drawFlags));
     EXPECT_EQ(ColorToRGB(surface.GetCanvas()->GetPixel(1, 1)), ColorToRGB(c.transparent));
     EXPECT_EQ(ColorToRGB(surface.GetCanvas()->GetPixel(4, 4)), ColorToRGB(c.opaque));
     EXPECT_EQ(ColorToRGB(surface.GetCanvas()->GetPixel(5, 5)), ColorToRGB(clGray));  // outside the image

@@ -176,6 +176,6 @@ void TCustomImageList::DrawOverlay(TCanvas* Canvas, int X, int Y, int ImageIndex
 bool ImageList_Draw(TCustomImageList* List, int Index, TCanvas* Canvas, int X, int Y, UINT Style) {
   if (!List) return false;
   TDrawingStyle ds = (Style & ILD_BLEND50) ? dsSelected : (Style & ILD_BLEND25) ? dsFocus : dsNormal;
-  List->Draw(Canvas, X, Y, Index, ds, itImage, true);
+  List->Draw(Canvas, X, Y, Index, ds, (Style & ILD_MASK) ? itMask : itImage, true);
   return true;
 }
