@@ -4,6 +4,8 @@
 #include "grid/MemTableDataEh.h"
 #include "grid/MemTableEh.h"
 
+#include "classes/FormResource.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -287,6 +289,31 @@ TEST(MemTreeRecords, DatasetRowsFollowTheTree) {
   EXPECT_THROW(D.T.Post(), Exception);
   D.T.Cancel();
   EXPECT_EQ(D.Rows(), QStringLiteral("3 4 1"));
+}
+
+// A table shown as a tree, stored in a text form resource with its rows, opens as a tree again.
+TEST(MemTreeRecords, TreeSettingsAndRowsRoundTripThroughAFormResource) {
+  RegisterMemTableEhClasses();
+  TreeTable D;
+  D.T.SetName(QStringLiteral("mtTree"));
+  D.Append(1, Null());
+  D.Append(3, Null());
+  D.Append(2, 1);
+  D.T.Close();
+  const QByteArray Text = WriteComponentText(&D.T);
+  EXPECT_TRUE(Text.contains("TreeList.KeyFieldName = 'Id'")) << Text.constData();
+  EXPECT_TRUE(Text.contains("TreeList.DefaultNodeExpanded = True")) << Text.constData();
+
+  std::unique_ptr<TComponent> Back(ReadComponentText(Text, QStringLiteral("mtTree.txt"), nullptr));
+  auto* U = dynamic_cast<TMemTableEh*>(Back.get());
+  ASSERT_NE(U, nullptr);
+  EXPECT_EQ(WriteComponentText(U), Text);
+  EXPECT_TRUE(U->GetTreeList()->GetActive());
+  U->Open();
+  String Rows;
+  for (U->First(); !U->Eof(); U->Next())
+    Rows += U->FieldByName(QStringLiteral("Id"))->GetAsString() + QLatin1Char(' ');
+  EXPECT_EQ(Rows.trimmed(), QStringLiteral("1 2 3"));
 }
 
 }  // namespace
