@@ -178,12 +178,11 @@ TEST(GridStreaming, DrawGridPublishesItsLayoutLookAndEvents) {
   for (const char* left : {"DefaultColWidth", "DefaultDrawing", "TabStop", "VisibleColCount", "VisibleRowCount"})
     EXPECT_FALSE(text.contains(left)) << left << "\n" << text.constData();
 
-  // Handler names are not kept with the bound events: the text gets them back from the form.
-  QByteArray withEvents = text;
-  withEvents.replace("    ColCount = 8",
-                     "    OnColumnMoved = Grid1ColumnMoved\n    OnSelectCell = Grid1SelectCell\n    ColCount = 8");
+  // The bound events are written back by their handlers' names.
+  for (const char* handler : {"OnColumnMoved = Grid1ColumnMoved", "OnSelectCell = Grid1SelectCell"})
+    EXPECT_EQ(text.count(handler), 1) << handler << "\n" << text.constData();
   TGridHostForm again(nullptr);
-  ReadComponentText(withEvents, QStringLiteral("written"), &again);
+  ReadComponentText(text, QStringLiteral("written"), &again);
   check(again, "written and read again");
   checkEvents(again, "written and read again");
 }
