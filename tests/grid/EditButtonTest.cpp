@@ -588,7 +588,7 @@ end
 TEST(EditButtonStreaming, ButtonsRoundTripThroughFormText) {
   RegisterToolCtrlsEhClasses();
   RegisterClass<TEditButtonsTestHost>();
-  auto check = [](TEditButtonsTestHost& host, const char* pass, bool bound) {
+  auto check = [](TEditButtonsTestHost& host, const char* pass) {
     SCOPED_TRACE(pass);
     TVisibleEditButtonEh* single = host.GetEditButton();
     EXPECT_EQ(single->GetStyle(), ebsEllipsisEh);
@@ -609,7 +609,6 @@ TEST(EditButtonStreaming, ButtonsRoundTripThroughFormText) {
     EXPECT_EQ(second->GetStyle(), ebsUpDownEh);
     EXPECT_EQ(second->GetHint(), QStringLiteral("Run"));  // from the action
     EXPECT_EQ(second->GetShortCut(), 16466);
-    if (!bound) return;  // handler names are not written back: events come from the first read only
     ASSERT_TRUE(first->OnClick);
     ASSERT_TRUE(first->OnDown);
     bool handled = false;
@@ -624,7 +623,7 @@ TEST(EditButtonStreaming, ButtonsRoundTripThroughFormText) {
 
   TEditButtonsTestHost host(nullptr);
   ReadComponentText(QByteArray(kEditHost), QStringLiteral("host"), &host);
-  check(host, "read", true);
+  check(host, "read");
 
   const QByteArray text = WriteComponentText(&host);
   // What the action supplies is not written with the button; the defaults are not written.
@@ -639,7 +638,7 @@ TEST(EditButtonStreaming, ButtonsRoundTripThroughFormText) {
 
   TEditButtonsTestHost again(nullptr);
   ReadComponentText(text, QStringLiteral("written"), &again);
-  check(again, "written and read again", false);
+  check(again, "written and read again");
 }
 
 }  // namespace
