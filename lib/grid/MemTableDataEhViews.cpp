@@ -358,8 +358,15 @@ void TRecordsViewEh::TreeDataEvent(TMemoryRecordEh* Rec, int, TRecordsListNotifi
     }
     case rlnRecChangedEh: {
       TMemRecViewEh* Node = Tree->GetNode(nullptr, Rec);
-      if (!Node)
-        return;
+      if (!Node) {
+        // A record whose deletion was reverted comes back into the tree.
+        if (Rec->GetUpdateStatus() == usDeleted)
+          return;
+        Tree->AddChildAtKey(String(), FTreeViewKeyFieldName, FTreeViewRefParentFieldName, Rec);
+        if (TMemRecViewEh* Added = Tree->GetNode(nullptr, Rec))
+          Tree->UpdateNodeState(Added, true);
+        break;
+      }
       Tree->UpdateParent(Node, FTreeViewKeyFieldName, FTreeViewRefParentFieldName, Rec, true);
       Tree->UpdateNodeState(Node, true);
       break;

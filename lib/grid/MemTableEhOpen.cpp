@@ -85,6 +85,11 @@ TCustomMemTableEh::TCustomMemTableEh(TComponent* AOwner) : TDataSet(AOwner) {
   FRecordsView->OnViewRecordMoved = [this](TMemoryRecordEh* Rec, int OldIndex, int NewIndex) {
     ViewRecordMovedEvent(Rec, OldIndex, NewIndex);
   };
+  // A node expanded or collapsed straight on the tree changes which rows the dataset shows;
+  // they are rebuilt when next asked for (a full expand would otherwise rebuild once a node).
+  FRecordsView->MemoryTreeList()->OnExpandedChanged = [this](TBaseTreeNodeEh*) {
+    FRecordsView->MemoryTreeList()->MarkRowsOutOfDate();
+  };
   AttachView(FMemTableData);
   FFilterExpr = new TDataSetExprParserEh(this, dsptFilterEh);
   FTreeList = new TMemTableTreeListEh(this);

@@ -291,6 +291,39 @@ TEST(MemTreeRecords, DatasetRowsFollowTheTree) {
   EXPECT_EQ(D.Rows(), QStringLiteral("3 4 1"));
 }
 
+// Under cached updates a deleted record leaves the tree; reverting the deletion brings it back
+// to its place.
+TEST(MemTreeRecords, RevertedDeletionComesBack) {
+  Forest F;
+  F.List->SetCachedUpdates(true);
+  F.Add({"1:", "2:1", "3:"});
+  F.List->MergeChangeLog();
+  F.List->DeleteRecord(1);
+  EXPECT_EQ(F.Shape(), QStringLiteral("1@1 3@1"));
+  F.List->RevertRecord(1);
+  EXPECT_EQ(F.Shape(), QStringLiteral("1@1 2@2 3@1"));
+  EXPECT_EQ(F.View.GetCount(), 3);
+}
+
+// A node collapsed or expanded straight on the tree changes the rows the dataset shows.
+TEST(MemTreeRecords, NodesExpandedOnTheTreeChangeTheDatasetRows) {
+  TreeTable D;
+  D.Append(1, Null());
+  D.Append(2, 1);
+  D.Append(3, Null());
+  TMemoryTreeListEh* Tree = D.T.RecordsView()->MemoryTreeList();
+  TMemRecViewEh* One = nullptr;
+  for (TBaseTreeNodeEh* N = Tree->GetFirst(); N; N = Tree->GetNext(N))
+    if (static_cast<TMemRecViewEh*>(N)->Rec()->Value(0).ToInteger() == 1) One = static_cast<TMemRecViewEh*>(N);
+  ASSERT_TRUE(One);
+  Tree->Collapse(One, false);
+  EXPECT_EQ(D.T.RecordCount(), 2);
+  EXPECT_EQ(D.Rows(), QStringLiteral("1 3"));
+  Tree->Expand(One, false);
+  EXPECT_EQ(D.T.RecordCount(), 3);
+  EXPECT_EQ(D.Rows(), QStringLiteral("1 2 3"));
+}
+
 // A table shown as a tree, stored in a text form resource with its rows, opens as a tree again.
 TEST(MemTreeRecords, TreeSettingsAndRowsRoundTripThroughAFormResource) {
   RegisterMemTableEhClasses();
