@@ -306,3 +306,35 @@ TEST(Fields, FieldNamesComeFromTheFieldsOrElseFromTheDefinitions) {
   data.GetFieldNames(&names);
   EXPECT_EQ(names.Strings(0), QStringLiteral("B"));
 }
+
+// Text comes back unit for unit as it was written, through the field and through the stored row:
+// a leading U+FEFF or U+FFFE is part of the text, not a byte-order mark to drop or obey.
+TEST(Fields, TextsComeBackAsWritten) {
+  TVectorDataSet data;
+  data.AddColumn(QStringLiteral("S"), ftString, 20);
+  data.AddColumn(QStringLiteral("W"), ftWideString, 20);
+  data.AddRow({Null(), Null()});
+  data.Open();
+  const String texts[] = {
+      String(),
+      QString(QChar(0xFEFF)) + QStringLiteral("abc"),
+      QString(QChar(0xFFFE)) + QStringLiteral("abc"),
+      QString(QChar(0xFEFF)),
+      QString(QChar(0xFFFE)) + QString(QChar(0xFEFF)),
+      QStringLiteral("Катодная защита"),
+      QStringLiteral("a") + QString(QChar(0xFEFF)) + QStringLiteral("b"),
+  };
+  for (const String& text : texts) {
+    for (const char* name : {"S", "W"}) {
+      SCOPED_TRACE(QStringLiteral("%1 %2").arg(QString::fromLatin1(name), text).toStdString());
+      TField* f = data.FieldByName(QString::fromLatin1(name));
+      data.Edit();
+      f->SetAsString(text);
+      EXPECT_EQ(f->GetAsString(), text);
+      EXPECT_EQ(f->GetAsVariant().ToString(), text);
+      data.Post();
+      EXPECT_EQ(f->GetAsString(), text);
+      EXPECT_EQ(data.Rows[0][size_t(f->GetIndex())].ToString(), text);
+    }
+  }
+}

@@ -136,7 +136,8 @@ TEST(MemTable, FieldValuesOfEveryKind) {
   EXPECT_EQ(R->Value(6).VarType(), varCurrency);
 }
 
-// Texts are stored as written, whatever their first character (a byte-order mark included).
+// Texts are stored and read back as written, whatever their first character (a byte-order mark
+// included).
 TEST(MemTable, TextsAreStoredAsWritten) {
   auto T = std::make_unique<TMemTableEh>(nullptr);
   T->FieldDefs()->Add(QStringLiteral("S"), ftString, 20);
@@ -151,11 +152,9 @@ TEST(MemTable, TextsAreStoredAsWritten) {
     T->Post();
     EXPECT_EQ(T->GetRec()->Value(0).ToString(), Text) << Text.size();
     EXPECT_EQ(T->GetRec()->Value(1).ToString(), Text) << Text.size();
-    const bool Marked = !Text.isEmpty() && (Text[0] == QChar(0xFEFF) || Text[0] == QChar(0xFFFE));
-    if (!Marked) {
-      EXPECT_EQ(T->FieldByName(QStringLiteral("S"))->GetAsString(), Text);
-      EXPECT_EQ(T->FieldByName(QStringLiteral("W"))->GetAsString(), Text);
-    }
+    EXPECT_EQ(T->FieldByName(QStringLiteral("S"))->GetAsString(), Text);
+    EXPECT_EQ(T->FieldByName(QStringLiteral("W"))->GetAsString(), Text);
+    EXPECT_EQ(T->FieldByName(QStringLiteral("S"))->GetAsVariant().ToString(), Text);
   }
 }
 

@@ -38,7 +38,8 @@ Variant FieldBufferToVariant(TField* Field, const void* Buffer, bool NativeForma
     const auto* text = static_cast<const char16_t*>(Buffer);
     qsizetype length = 0;
     while (length < Field->GetSize() && text[length] != 0) ++length;
-    return Variant(String::fromUtf16(text, length));
+    // The units as stored: a leading U+FEFF or U+FFFE is text here, not a byte-order mark.
+    return Variant(String(reinterpret_cast<const QChar*>(text), length));
   }
   if (IsDateType(type)) {
     double value;

@@ -1,6 +1,7 @@
 // String, Boolean and date/time fields.
+#include <QVarLengthArray>
 #include <cmath>
-#include <vector>
+#include <cstring>
 
 #include "db/DBConsts.h"
 #include "db/DBErrors.h"
@@ -8,6 +9,14 @@
 #include "db/Fields.h"
 #include "system/DateTime.h"
 #include "system/Format.h"
+
+namespace {
+
+// The native buffer of a text value: on the stack for the usual sizes, as every write and read
+// of a text field goes through one.
+using TextBuffer = QVarLengthArray<char16_t, 256>;
+
+}  // namespace
 
 // ==== TStringField ====
 
@@ -24,12 +33,14 @@ TGuidField::TGuidField(TComponent* AOwner) : TStringField(AOwner) {
 }
 
 bool TStringField::GetValue(String& Value) const {
-  std::vector<char16_t> buffer(size_t(FSize) + 1, 0);
+  TextBuffer buffer(qsizetype(FSize) + 1);
+  std::memset(buffer.data(), 0, size_t(buffer.size()) * sizeof(char16_t));
   if (!GetData(buffer.data())) return false;
-  buffer.back() = 0;  // whatever the dataset wrote, the text ends within the buffer
+  buffer[FSize] = 0;  // whatever the dataset wrote, the text ends within the buffer
   size_t length = 0;
-  while (buffer[length] != 0) ++length;
-  Value = String::fromUtf16(buffer.data(), qsizetype(length));
+  while (buffer[qsizetype(length)] != 0) ++length;
+  // The units as stored: a leading U+FEFF or U+FFFE is text here, not a byte-order mark.
+  Value = String(reinterpret_cast<const QChar*>(buffer.data()), qsizetype(length));
   if (FFixedChar) {
     while (Value.endsWith(QLatin1Char(' '))) Value.chop(1);
   }
@@ -47,9 +58,10 @@ String TStringField::GetAsString() const {
 }
 
 void TStringField::SetAsString(const String& Value) {
-  std::vector<char16_t> buffer(size_t(FSize) + 1, 0);
+  TextBuffer buffer(qsizetype(FSize) + 1);
   qsizetype n = std::min<qsizetype>(Value.size(), FSize);
-  for (qsizetype i = 0; i < n; ++i) buffer[size_t(i)] = Value.at(i).unicode();
+  std::memcpy(buffer.data(), Value.utf16(), size_t(n) * sizeof(char16_t));
+  std::memset(buffer.data() + n, 0, size_t(FSize + 1 - n) * sizeof(char16_t));
   SetData(buffer.data());
 }
 
