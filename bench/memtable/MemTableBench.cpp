@@ -7,6 +7,7 @@
 // lines are "ratio NAME VALUE", ours divided by SQLite's (below 1: we are faster or smaller).
 //
 // Usage: bench-memtable [records]   (default 1000000)
+#include "grid/MemTableDataEhPool.h"
 #include "grid/MemTableEh.h"
 
 #include <QCoreApplication>
@@ -29,9 +30,10 @@ double Seconds(const std::function<void()>& F) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 }
 
+// The heap in use plus the blocks the table keeps its records in (mapped outside the heap).
 size_t HeapInUse() {
   struct mallinfo2 M = mallinfo2();
-  return M.uordblks + M.hblkhd;
+  return M.uordblks + M.hblkhd + TRecordMemoryEh::MappedBytes();
 }
 
 struct Row {

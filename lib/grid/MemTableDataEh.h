@@ -531,7 +531,7 @@ public:
   // holds at most MaxValueCount values.
   static TMemoryRecordEh* Create(TRecordsListEh* List, int Count);
   static constexpr int MaxValueCount = 65535;
-  static void operator delete(void* Block) { ::operator delete(Block); }
+  static void operator delete(void* Block);
   ~TMemoryRecordEh() override;
   TMemoryRecordEh(const TMemoryRecordEh&) = delete;
   TMemoryRecordEh& operator=(const TMemoryRecordEh&) = delete;

@@ -1,6 +1,7 @@
 // MemTableDataEh, records topic: records with their value versions, the records list with its
 // change log and deleted list, the observers, and the stored rows ("Data") of a form resource.
 #include "grid/MemTableDataEh.h"
+#include "grid/MemTableDataEhPool.h"
 
 #include "classes/Filer.h"
 #include "db/DBErrors.h"
@@ -57,7 +58,7 @@ TMemoryRecordEh* TMemoryRecordEh::Create(TRecordsListEh* List, int Count) {
   Count = std::max(Count, 0);
   if (Count > MaxValueCount)
     throw Exception(QStringLiteral("A record holds at most %1 fields.").arg(MaxValueCount));
-  void* Block = ::operator new(sizeof(TMemoryRecordEh) + sizeof(Variant) * static_cast<size_t>(Count));
+  void* Block = TRecordMemoryEh::Allocate(sizeof(TMemoryRecordEh) + sizeof(Variant) * static_cast<size_t>(Count));
   auto* Rec = new (Block) TMemoryRecordEh(List);
   // The values start where the object ends (the value header is its last member).
   assert(reinterpret_cast<char*>(&Rec->FData + 1) == reinterpret_cast<char*>(Rec) + sizeof(TMemoryRecordEh));
@@ -67,6 +68,8 @@ TMemoryRecordEh* TMemoryRecordEh::Create(TRecordsListEh* List, int Count) {
   Rec->FData.FCount = static_cast<std::uint16_t>(Count);
   return Rec;
 }
+
+void TMemoryRecordEh::operator delete(void* Block) { TRecordMemoryEh::Release(Block); }
 
 TMemoryRecordEh::~TMemoryRecordEh() {
   if (FExtras)

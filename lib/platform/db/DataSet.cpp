@@ -182,7 +182,7 @@ void TDataSet::DataEvent(TDataEvent Event, std::intptr_t Info) {
     default:
       break;
   }
-  if (!notifySources) return;
+  if (!notifySources || FDataSources.isEmpty()) return;
   // A source may leave the list while being notified (a control closing its form).
   const QList<TDataSource*> sources = FDataSources;
   for (TDataSource* source : sources)

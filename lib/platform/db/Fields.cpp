@@ -86,7 +86,15 @@ void TField::SetFieldName(const String& Value) {
   if (FDataSet) FDataSet->DataEvent(deFieldListChange, 0);
 }
 
-int TField::GetIndex() const { return FDataSet ? FDataSet->Fields()->IndexOf(this) : -1; }
+// Datasets ask for the position on every value they read or write: the last answer is kept and
+// trusted while the list still holds this field there, so no change to the list can make it stale.
+int TField::GetIndex() const {
+  if (!FDataSet) return -1;
+  const QList<TField*>& list = FDataSet->Fields()->List();
+  if (FIndexHint >= 0 && FIndexHint < list.size() && list[FIndexHint] == this) return FIndexHint;
+  FIndexHint = list.indexOf(const_cast<TField*>(this));
+  return FIndexHint;
+}
 
 void TField::SetIndex(int Value) {
   if (FDataSet) FDataSet->Fields()->SetFieldIndex(this, Value);

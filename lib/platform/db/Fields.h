@@ -319,6 +319,8 @@ private:
   mutable const void* FValueBuffer = nullptr;
   mutable bool FValidating = false;
   bool FValidateNative = true;
+  // Where GetIndex last found the field in its dataset's list (checked before it is used).
+  mutable int FIndexHint = -1;
 };
 
 // ==== text fields ====

@@ -1,0 +1,22 @@
+// Memory for the records of the in-memory tables.
+//
+// A table holds up to millions of records of one size each. They are carved out of large blocks,
+// one block size class per record size, instead of coming one by one from the general heap: a
+// block that is filling up is handed to the kernel as one piece (once a size class has outgrown
+// its first block, as a huge page where the system allows it), so that appending a million
+// records does not stop at every fresh page. Small tables touch only the pages they use.
+#pragma once
+
+#include <cstddef>
+
+namespace TRecordMemoryEh {
+
+/// Memory for one record of Size bytes, aligned for any record; raises std::bad_alloc.
+void* Allocate(std::size_t Size);
+/// Gives back memory from Allocate (nullptr is ignored).
+void Release(void* Chunk) noexcept;
+/// Bytes of the blocks the pool holds now, in use or not (blocks go back to the system once
+/// their records are gone, but for one kept per record size).
+std::size_t MappedBytes();
+
+}  // namespace TRecordMemoryEh
