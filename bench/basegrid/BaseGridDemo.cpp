@@ -21,13 +21,14 @@ int main(int argc, char** argv) {
   grid->SetRowCount(60);
   grid->SetOptions(grid->GetOptions() + TGridOptions{goEditing, goColSizing, goRowSizing, goTabs, goColMoving});
   std::map<std::pair<int, int>, String> cells;
+  // Titles live with their column's cells, so that a moved column takes its title along.
+  for (int c = 1; c < 12; ++c) cells[{c, 0}] = QString("Col %1").arg(c);
   for (int r = 1; r < 60; ++r)
     for (int c = 1; c < 12; ++c) cells[{c, r}] = QString("R%1C%2").arg(r).arg(c);
   grid->OnDrawCell = [&](TObject*, int c, int r, const TRect& rect, TGridDrawState) {
     TCanvas* cv = grid->GetCanvas();
     String text;
-    if (r == 0 && c > 0) text = QString("Col %1").arg(c);
-    else if (c == 0 && r > 0) text = QString::number(r);
+    if (c == 0 && r > 0) text = QString::number(r);
     else if (auto it = cells.find({c, r}); it != cells.end()) text = it->second;
     cv->GetBrush()->SetStyle(bsClear);
     cv->TextRect(rect, rect.Left + 2, rect.Top + 4, text);
