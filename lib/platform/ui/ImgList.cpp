@@ -163,7 +163,6 @@ void TCustomImageList::Draw(TCanvas* Canvas, int X, int Y, int Index, TDrawingSt
     p.fillRect(img.rect(), blend);
   }
   TBitmap b;
-  b.Image() = img;
   b.Image() = img.convertToFormat(QImage::Format_ARGB32);
   Canvas->Draw(X, Y, &b);
 }

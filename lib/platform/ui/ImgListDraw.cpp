@@ -14,12 +14,13 @@ TColorRef ImageListColorToRGB(TColor Color) {
 
 namespace {
 
-/// The pixels of one image with their transparency, drawn from the list onto a clear surface.
-QImage ImagePixels(TCustomImageList* List, int Index) {
+/// The pixels of one image (or of its mask) with their transparency, drawn from the list onto a
+/// clear surface.
+QImage ImagePixels(TCustomImageList* List, int Index, TImageType Type) {
   TBitmap surface;
   surface.Image() = QImage(List->GetWidth(), List->GetHeight(), QImage::Format_ARGB32);
   surface.Image().fill(Qt::transparent);
-  List->Draw(surface.GetCanvas(), 0, 0, Index, dsNormal, itImage, true);
+  List->Draw(surface.GetCanvas(), 0, 0, Index, dsNormal, Type, true);
   return surface.Image().convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -33,7 +34,8 @@ int Mix(int c, int blend, int quarters) { return (c * (4 - quarters) + blend * q
 bool ImageList_DrawEx(TCustomImageList* List, int Index, HDC DC, int X, int Y, int DX, int DY, TColorRef Bk,
                       TColorRef Fg, UINT Style) {
   if (!List || !DC || Index < 0 || Index >= List->GetCount()) return false;
-  QImage img = ImagePixels(List, Index);
+  const bool mask = (Style & ILD_MASK) != 0;
+  QImage img = ImagePixels(List, Index, mask ? itMask : itImage);
   const int w = DX > 0 ? std::min(DX, img.width()) : img.width();
   const int h = DY > 0 ? std::min(DY, img.height()) : img.height();
   if (w != img.width() || h != img.height()) img = img.copy(0, 0, w, h);
@@ -42,19 +44,13 @@ bool ImageList_DrawEx(TCustomImageList* List, int Index, HDC DC, int X, int Y, i
   if (Bk == CLR_DEFAULT) Bk = ImageListColorToRGB(List->GetBkColor());
   if (Fg == CLR_DEFAULT) Fg = ColorToRGB(clHighlight);
   const int quarters = (Style & ILD_BLEND50) ? 2 : (Style & ILD_BLEND25) ? 1 : 0;
-  const bool mask = (Style & ILD_MASK) != 0;
   const QRgb bk = Bk == CLR_NONE ? 0 : OpaqueRgb(Bk);
 
-  for (int y = 0; y < h; ++y) {
+  for (int y = 0; !mask && y < h; ++y) {
     auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
     for (int x = 0; x < w; ++x) {
       QRgb& p = line[x];
-      const bool opaque = qAlpha(p) != 0;
-      if (mask) {
-        p = opaque ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
-        continue;
-      }
-      if (!opaque) {
+      if (qAlpha(p) == 0) {
         p = bk;  // transparent stays transparent without a background colour
         continue;
       }
