@@ -13,7 +13,7 @@ namespace {
 String Text(const char* utf8) { return String::fromUtf8(utf8); }
 
 // Buffers of the frames; requests larger than these are refused before any traffic.
-constexpr int FrameBufferSize = 1000;
+constexpr int kFrameBufferSize = 1000;
 
 }  // namespace
 
@@ -36,9 +36,9 @@ void WaitFiftyHundredths() {
 }
 
 TStationLink::TStationLink(ILinkHost& host, TSerialPortFactory factory, TComPortSources sources)
-    : WaitAfterFirstOpen(WaitFiftyHundredths), Host(host), Factory(std::move(factory)), Sources(std::move(sources)) {
-  if (!Factory)
-    Factory = [] { return std::make_unique<TSerialPort>(); };
+    : WaitAfterFirstOpen(WaitFiftyHundredths), FHost(host), FFactory(std::move(factory)), FSources(std::move(sources)) {
+  if (!FFactory)
+    FFactory = [] { return std::make_unique<TSerialPort>(); };
 }
 
 TStationLink::~TStationLink() = default;
@@ -92,8 +92,8 @@ void TStationLink::ReportOpenFailure(const std::string& name, const std::string&
 bool TStationLink::OpenStep(int, std::unique_ptr<ISerialPort>& port) {
   // The name is formatted again before every open, as the port number may have changed.
   std::string name = PortName().toStdString();
-  std::string path = FindComPortPath(name, Sources);
-  port = Factory();
+  std::string path = FindComPortPath(name, FSources);
+  port = FFactory();
   if (!path.empty() && port->Open(path))
     return true;
   ReportOpenFailure(name, path, path.empty() ? ENOENT : port->LastError());
@@ -113,13 +113,13 @@ void TStationLink::ConfigureSetupStep(ISerialPort& port) {
 void TStationLink::ConfigureFinalStep(ISerialPort& port) {
   const String caption = Text("Ошибка");
   if (!port.Configure({19200, false}))
-    Host.ShowErrorBox(caption, Text("ошибка уст. конф. порта %1\r\n").arg(static_cast<long>(port.LastError())));
+    FHost.ShowErrorBox(caption, Text("ошибка уст. конф. порта %1\r\n").arg(static_cast<long>(port.LastError())));
   if (!port.SetupBuffers(800, 512))
-    Host.ShowErrorBox(caption, Text("Не могу установить буферы приема-передачи порта"));
+    FHost.ShowErrorBox(caption, Text("Не могу установить буферы приема-передачи порта"));
   if (!port.SetTimeouts(LinkTimeouts()))
-    Host.ShowErrorBox(caption, Text("Не могу установить таймауты"));
+    FHost.ShowErrorBox(caption, Text("Не могу установить таймауты"));
   if (!port.Purge(PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR))
-    Host.ShowErrorBox(caption, Text("Не могу очистить буферы приема передачи порта"));
+    FHost.ShowErrorBox(caption, Text("Не могу очистить буферы приема передачи порта"));
   port.ClearErrors();
   port.Purge(PURGE_TXCLEAR | PURGE_RXCLEAR);
   port.SetupBuffers(100, 100);
@@ -127,13 +127,13 @@ void TStationLink::ConfigureFinalStep(ISerialPort& port) {
 
 void TStationLink::SendHello() {
   auto frame = BuildRequestFrame(TLinkOp::Hello, 0, 0);
-  PortHandle->Write(frame.data(), static_cast<int>(frame.size()));
+  FPortHandle->Write(frame.data(), static_cast<int>(frame.size()));
   uint8_t reply = 0;
-  PortHandle->Read(&reply, 1);  // its value and arrival are not examined
+  FPortHandle->Read(&reply, 1);  // its value and arrival are not examined
 }
 
 int TStationLink::OpenPort() {
-  PortHandle.reset();
+  FPortHandle.reset();
   std::unique_ptr<ISerialPort> port;
   int failedStep = 0;
   if (!OpenStep(1, port)) {
@@ -153,11 +153,11 @@ int TStationLink::OpenPort() {
     }
   }
   if (failedStep != 0) {
-    Host.ShowErrorBox(Text("Ошибка %1").arg(failedStep), Text("Не могу открыть порт для связи!"));
+    FHost.ShowErrorBox(Text("Ошибка %1").arg(failedStep), Text("Не могу открыть порт для связи!"));
     return failedStep;
   }
   ConfigureFinalStep(*port);
-  PortHandle = std::move(port);
+  FPortHandle = std::move(port);
   SendHello();
   return 0;
 }
@@ -166,9 +166,9 @@ int TStationLink::OpenPort() {
 
 bool TStationLink::TryOnce(TLinkOp op, const std::vector<uint8_t>& frame, const std::vector<uint8_t>& dataFrame,
                            uint8_t* reply, int expected) {
-  ISerialPort& port = *PortHandle;
+  ISerialPort& port = *FPortHandle;
   port.Purge(PURGE_TXCLEAR | PURGE_RXCLEAR);
-  port.SetupBuffers(FrameBufferSize, FrameBufferSize);
+  port.SetupBuffers(kFrameBufferSize, kFrameBufferSize);
   port.Write(frame.data(), static_cast<int>(frame.size()));
   if (!dataFrame.empty())
     port.Write(dataFrame.data(), static_cast<int>(dataFrame.size()));
@@ -179,7 +179,7 @@ bool TStationLink::TryOnce(TLinkOp op, const std::vector<uint8_t>& frame, const 
     return false;
   if (IsReadOp(op))
     return reply[expected - 1] == LinkChecksum(reply, expected - 1);
-  return reply[0] == LinkAck;
+  return reply[0] == kLinkAck;
 }
 
 uint32_t TStationLink::Request(TLinkOp op, uint32_t address, int count, const uint8_t* data, uint8_t* buffer,
@@ -187,23 +187,23 @@ uint32_t TStationLink::Request(TLinkOp op, uint32_t address, int count, const ui
   const bool read = IsReadOp(op);
   const bool flash = IsFlashOp(op);
   if (read && FailCount > FailLimit) {
-    Host.SetStatusText(1, FailureText(op));
-    return Failed;
+    FHost.SetStatusText(1, FailureText(op));
+    return kFailed;
   }
-  if (flash && Host.IsMainWindowActive())
-    Host.SetHourglass(true);
-  Host.SetStatusText(0, OperationText(op));
-  Host.SetStatusText(1, String());
-  Host.SetStatusText(2, String());
+  if (flash && FHost.IsMainWindowActive())
+    FHost.SetHourglass(true);
+  FHost.SetStatusText(0, OperationText(op));
+  FHost.SetStatusText(1, String());
+  FHost.SetStatusText(2, String());
 
   bool ok = false;
-  if (PortHandle && IsValidCount(op, count)) {
+  if (FPortHandle && IsValidCount(op, count)) {
     auto frame = BuildRequestFrame(op, address, count);
     std::vector<uint8_t> dataFrame;
     if (op == TLinkOp::WriteEeprom || op == TLinkOp::WriteFlash)
       dataFrame = BuildDataFrame(data, count);
     int expected = ExpectedReplyLength(op, count);
-    uint8_t reply[FrameBufferSize];
+    uint8_t reply[kFrameBufferSize];
     for (int t = 0; t < tries && !ok; ++t)
       ok = TryOnce(op, frame, dataFrame, reply, expected);
     // Only a verified reply reaches the caller's buffer.
@@ -212,17 +212,17 @@ uint32_t TStationLink::Request(TLinkOp op, uint32_t address, int count, const ui
   }
 
   if (ok) {
-    Host.SetStatusText(0, String());
+    FHost.SetStatusText(0, String());
     if (read)
       FailCount = -100;
   } else {
-    Host.SetStatusText(1, FailureText(op));
+    FHost.SetStatusText(1, FailureText(op));
     if (read)
       ++FailCount;
   }
   if (flash)
-    Host.SetHourglass(false);
-  return ok ? Done : Failed;
+    FHost.SetHourglass(false);
+  return ok ? kDone : kFailed;
 }
 
 uint32_t TStationLink::ReadRam(uint32_t address, int words, uint8_t* buffer, int tries) {

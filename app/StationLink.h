@@ -34,8 +34,8 @@ using TSerialPortFactory = std::function<std::unique_ptr<ISerialPort>()>;
 
 class TStationLink {
 public:
-  static constexpr uint32_t Done = 0;
-  static constexpr uint32_t Failed = 0xFFFF;
+  static constexpr uint32_t kDone = 0;
+  static constexpr uint32_t kFailed = 0xFFFF;
 
   // factory makes the port objects of the open sequence (a TSerialPort by default); sources
   // say where the COM port names are looked up.
@@ -65,7 +65,7 @@ public:
   int FailLimit = 10;
 
   // The open port (null before OpenPort or after a failed open).
-  ISerialPort* Port() const { return PortHandle.get(); }
+  ISerialPort* Port() const { return FPortHandle.get(); }
 
   // Time-outs of every configuration step, in milliseconds.
   static TCommTimeouts LinkTimeouts();
@@ -88,10 +88,10 @@ private:
   void SendHello();
   void ReportOpenFailure(const std::string& name, const std::string& path, int error);
 
-  ILinkHost& Host;
-  TSerialPortFactory Factory;
-  TComPortSources Sources;
-  std::unique_ptr<ISerialPort> PortHandle;
+  ILinkHost& FHost;
+  TSerialPortFactory FFactory;
+  TComPortSources FSources;
+  std::unique_ptr<ISerialPort> FPortHandle;
 };
 
 // The default wait of the open sequence: until the system clock's hundredths of a second have

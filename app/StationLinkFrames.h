@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-inline constexpr uint8_t LinkAck = 0xAE;  // the station's acknowledgement of a write or erase
+inline constexpr uint8_t kLinkAck = 0xAE;  // the station's acknowledgement of a write or erase
 
 enum class TLinkOp { Hello, ReadRam, ReadEeprom, WriteEeprom, ReadFlash, WriteFlash, EraseFlash };
 

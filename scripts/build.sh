@@ -17,7 +17,7 @@ case "$flavour" in
     dir=${STATION_BUILD_DIR:-build/test}
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-      -DSTATION_SANITIZE=ON -DSTATION_FUZZ=ON -DSTATION_TESTS=ON -DSTATION_BENCH=OFF >/dev/null
+      -DSTATION_SANITIZE=ON -DSTATION_FUZZ=ON -DSTATION_TESTS=ON -DSTATION_BENCH=ON >/dev/null
     cmake --build "$dir" -j "$jobs" "$@"
     ;;
   release)

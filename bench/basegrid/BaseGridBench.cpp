@@ -28,7 +28,7 @@ constexpr int kCols = 200, kRows = 5000;  // far more than one screen in both di
 constexpr int kRuns = 40;
 
 /// Cells with no data: the view paints default cells, as the grid does.
-class EmptyModel : public QAbstractTableModel {
+class TEmptyModel : public QAbstractTableModel {
 public:
   int rowCount(const QModelIndex& = QModelIndex()) const override { return kRows - 1; }
   int columnCount(const QModelIndex& = QModelIndex()) const override { return kCols - 1; }
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   QWidget* gw = grid->Widget();
 
   // Qt's view with the same cell sizes, headers standing for the fixed row and column.
-  EmptyModel model;
+  TEmptyModel model;
   QTableView view;
   view.setModel(&model);
   view.setFrameShape(QFrame::NoFrame);

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   } else {
     // Bytes on the wire: each request and its reply (data and checksum).
     const int wireBytes = (4 + 17) + (4 + 65) + (4 + 33) + (4 + 21);
-    const double wireMs = wireBytes * SimByteTimeMs;
+    const double wireMs = wireBytes * kSimByteTimeMs;
     std::vector<double> times;
     uint8_t b[121];
     for (int i = 0; i < cycles + 3; ++i) {

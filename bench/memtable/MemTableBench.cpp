@@ -24,184 +24,184 @@
 
 namespace {
 
-double Seconds(const std::function<void()>& F) {
-  const auto Start = std::chrono::steady_clock::now();
-  F();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+double Seconds(const std::function<void()>& f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The heap in use plus the blocks the table keeps its records in (mapped outside the heap).
 size_t HeapInUse() {
-  struct mallinfo2 M = mallinfo2();
-  return M.uordblks + M.hblkhd + TRecordMemoryEh::MappedBytes();
+  struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd + TRecordMemoryEh::MappedBytes();
 }
 
-struct Row {
+struct TRow {
   int Key;
   double Value;
   std::string Text;
   double Date;
 };
 
-std::vector<Row> MakeRows(int N) {
-  std::mt19937 Rng(12345);
-  std::uniform_real_distribution<double> Real(0, 1000000);
-  std::uniform_int_distribution<int> Letter(0, 25);
-  std::uniform_int_distribution<int> Day(36000, 46000);
-  std::vector<Row> Rows(N);
-  for (int I = 0; I < N; I++) {
-    Rows[I].Key = I;
-    Rows[I].Value = Real(Rng);
-    Rows[I].Text.resize(20);
-    for (char& C : Rows[I].Text)
-      C = static_cast<char>('a' + Letter(Rng));
-    Rows[I].Date = Day(Rng);
+std::vector<TRow> MakeRows(int n) {
+  std::mt19937 rng(12345);
+  std::uniform_real_distribution<double> real(0, 1000000);
+  std::uniform_int_distribution<int> letter(0, 25);
+  std::uniform_int_distribution<int> day(36000, 46000);
+  std::vector<TRow> rows(n);
+  for (int i = 0; i < n; i++) {
+    rows[i].Key = i;
+    rows[i].Value = real(rng);
+    rows[i].Text.resize(20);
+    for (char& c : rows[i].Text)
+      c = static_cast<char>('a' + letter(rng));
+    rows[i].Date = day(rng);
   }
-  return Rows;
+  return rows;
 }
 
-void Check(int Rc, sqlite3* Db) {
-  if (Rc != SQLITE_OK && Rc != SQLITE_DONE && Rc != SQLITE_ROW) {
-    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(Db));
+void Check(int rc, sqlite3* db) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
     std::exit(1);
   }
 }
 
-int StepAll(sqlite3* Db, const char* Sql) {
-  sqlite3_stmt* S = nullptr;
-  Check(sqlite3_prepare_v2(Db, Sql, -1, &S, nullptr), Db);
-  int N = 0;
-  while (sqlite3_step(S) == SQLITE_ROW)
-    N++;
-  sqlite3_finalize(S);
-  return N;
+int StepAll(sqlite3* db, const char* sql) {
+  sqlite3_stmt* s = nullptr;
+  Check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db);
+  int n = 0;
+  while (sqlite3_step(s) == SQLITE_ROW)
+    n++;
+  sqlite3_finalize(s);
+  return n;
 }
 
-struct Results {
+struct TResults {
   double Append = 0, SortFloat = 0, SortString = 0, Filter = 0, Locate = 0, Memory = 0;
 };
 
-Results RunSqlite(const std::vector<Row>& Rows, const std::vector<std::string>& Keys) {
-  Results R;
-  sqlite3* Db = nullptr;
-  const sqlite3_int64 Before = sqlite3_memory_used();
-  Check(sqlite3_open(":memory:", &Db), Db);
-  Check(sqlite3_exec(Db, "PRAGMA cache_size=-2000000", nullptr, nullptr, nullptr), Db);
-  Check(sqlite3_exec(Db, "CREATE TABLE t(k INTEGER, f REAL, s TEXT, d REAL)", nullptr, nullptr, nullptr), Db);
-  R.Append = Seconds([&] {
-    sqlite3_stmt* S = nullptr;
-    Check(sqlite3_exec(Db, "BEGIN", nullptr, nullptr, nullptr), Db);
-    Check(sqlite3_prepare_v2(Db, "INSERT INTO t VALUES(?,?,?,?)", -1, &S, nullptr), Db);
-    for (const Row& Row : Rows) {
-      sqlite3_bind_int(S, 1, Row.Key);
-      sqlite3_bind_double(S, 2, Row.Value);
-      sqlite3_bind_text(S, 3, Row.Text.data(), static_cast<int>(Row.Text.size()), SQLITE_STATIC);
-      sqlite3_bind_double(S, 4, Row.Date);
-      Check(sqlite3_step(S), Db);
-      sqlite3_reset(S);
+TResults RunSqlite(const std::vector<TRow>& Rows, const std::vector<std::string>& Keys) {
+  TResults r;
+  sqlite3* db = nullptr;
+  const sqlite3_int64 before = sqlite3_memory_used();
+  Check(sqlite3_open(":memory:", &db), db);
+  Check(sqlite3_exec(db, "PRAGMA cache_size=-2000000", nullptr, nullptr, nullptr), db);
+  Check(sqlite3_exec(db, "CREATE TABLE t(k INTEGER, f REAL, s TEXT, d REAL)", nullptr, nullptr, nullptr), db);
+  r.Append = Seconds([&] {
+    sqlite3_stmt* s = nullptr;
+    Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+    Check(sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?,?,?,?)", -1, &s, nullptr), db);
+    for (const TRow& row : Rows) {
+      sqlite3_bind_int(s, 1, row.Key);
+      sqlite3_bind_double(s, 2, row.Value);
+      sqlite3_bind_text(s, 3, row.Text.data(), static_cast<int>(row.Text.size()), SQLITE_STATIC);
+      sqlite3_bind_double(s, 4, row.Date);
+      Check(sqlite3_step(s), db);
+      sqlite3_reset(s);
     }
-    sqlite3_finalize(S);
-    Check(sqlite3_exec(Db, "COMMIT", nullptr, nullptr, nullptr), Db);
+    sqlite3_finalize(s);
+    Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
   });
-  R.Memory = static_cast<double>(sqlite3_memory_used() - Before) / static_cast<double>(Rows.size());
-  R.SortFloat = Seconds([&] { StepAll(Db, "SELECT * FROM t ORDER BY f"); });
-  R.SortString = Seconds([&] { StepAll(Db, "SELECT * FROM t ORDER BY s"); });
-  R.Filter = Seconds([&] { StepAll(Db, "SELECT * FROM t WHERE f > 250000 AND k < 800000"); });
-  Check(sqlite3_exec(Db, "CREATE INDEX ts ON t(s)", nullptr, nullptr, nullptr), Db);
-  R.Locate = Seconds([&] {
-    sqlite3_stmt* S = nullptr;
-    Check(sqlite3_prepare_v2(Db, "SELECT * FROM t WHERE s = ?", -1, &S, nullptr), Db);
-    for (const std::string& K : Keys) {
-      sqlite3_bind_text(S, 1, K.data(), static_cast<int>(K.size()), SQLITE_STATIC);
-      if (sqlite3_step(S) != SQLITE_ROW) {
+  r.Memory = static_cast<double>(sqlite3_memory_used() - before) / static_cast<double>(Rows.size());
+  r.SortFloat = Seconds([&] { StepAll(db, "SELECT * FROM t ORDER BY f"); });
+  r.SortString = Seconds([&] { StepAll(db, "SELECT * FROM t ORDER BY s"); });
+  r.Filter = Seconds([&] { StepAll(db, "SELECT * FROM t WHERE f > 250000 AND k < 800000"); });
+  Check(sqlite3_exec(db, "CREATE INDEX ts ON t(s)", nullptr, nullptr, nullptr), db);
+  r.Locate = Seconds([&] {
+    sqlite3_stmt* s = nullptr;
+    Check(sqlite3_prepare_v2(db, "SELECT * FROM t WHERE s = ?", -1, &s, nullptr), db);
+    for (const std::string& k : Keys) {
+      sqlite3_bind_text(s, 1, k.data(), static_cast<int>(k.size()), SQLITE_STATIC);
+      if (sqlite3_step(s) != SQLITE_ROW) {
         std::fprintf(stderr, "sqlite: key not found\n");
         std::exit(1);
       }
-      sqlite3_reset(S);
+      sqlite3_reset(s);
     }
-    sqlite3_finalize(S);
+    sqlite3_finalize(s);
   });
-  sqlite3_close(Db);
-  return R;
+  sqlite3_close(db);
+  return r;
 }
 
-Results RunMemTable(const std::vector<Row>& Rows, const std::vector<std::string>& Keys) {
-  Results R;
-  const size_t Before = HeapInUse();
-  auto* T = new TMemTableEh(nullptr);
-  T->FieldDefs()->Add(QStringLiteral("k"), ftInteger);
-  T->FieldDefs()->Add(QStringLiteral("f"), ftFloat);
-  T->FieldDefs()->Add(QStringLiteral("s"), ftString, 20);
-  T->FieldDefs()->Add(QStringLiteral("d"), ftDate);
-  T->CreateDataSet();
-  TField* K = T->FieldByName(QStringLiteral("k"));
-  TField* F = T->FieldByName(QStringLiteral("f"));
-  TField* S = T->FieldByName(QStringLiteral("s"));
-  TField* D = T->FieldByName(QStringLiteral("d"));
-  R.Append = Seconds([&] {
-    T->DisableControls();
-    for (const Row& Row : Rows) {
-      T->Append();
-      K->SetAsInteger(Row.Key);
-      F->SetAsFloat(Row.Value);
-      S->SetAsString(QString::fromLatin1(Row.Text.data(), static_cast<int>(Row.Text.size())));
-      D->SetAsDateTime(TDateTime(Row.Date));
-      T->Post();
+TResults RunMemTable(const std::vector<TRow>& Rows, const std::vector<std::string>& Keys) {
+  TResults r;
+  const size_t before = HeapInUse();
+  auto* t = new TMemTableEh(nullptr);
+  t->FieldDefs()->Add(QStringLiteral("k"), ftInteger);
+  t->FieldDefs()->Add(QStringLiteral("f"), ftFloat);
+  t->FieldDefs()->Add(QStringLiteral("s"), ftString, 20);
+  t->FieldDefs()->Add(QStringLiteral("d"), ftDate);
+  t->CreateDataSet();
+  TField* K = t->FieldByName(QStringLiteral("k"));
+  TField* F = t->FieldByName(QStringLiteral("f"));
+  TField* S = t->FieldByName(QStringLiteral("s"));
+  TField* D = t->FieldByName(QStringLiteral("d"));
+  r.Append = Seconds([&] {
+    t->DisableControls();
+    for (const TRow& row : Rows) {
+      t->Append();
+      K->SetAsInteger(row.Key);
+      F->SetAsFloat(row.Value);
+      S->SetAsString(QString::fromLatin1(row.Text.data(), static_cast<int>(row.Text.size())));
+      D->SetAsDateTime(TDateTime(row.Date));
+      t->Post();
     }
-    T->EnableControls();
+    t->EnableControls();
   });
-  R.Memory = static_cast<double>(HeapInUse() - Before) / static_cast<double>(Rows.size());
-  if (T->GetRecordCount() != static_cast<int>(Rows.size())) {
-    std::fprintf(stderr, "memtable: %d records instead of %zu\n", T->GetRecordCount(), Rows.size());
+  r.Memory = static_cast<double>(HeapInUse() - before) / static_cast<double>(Rows.size());
+  if (t->GetRecordCount() != static_cast<int>(Rows.size())) {
+    std::fprintf(stderr, "memtable: %d records instead of %zu\n", t->GetRecordCount(), Rows.size());
     std::exit(1);
   }
-  R.SortFloat = Seconds([&] { T->SetSortOrder(QStringLiteral("f")); });
-  R.SortString = Seconds([&] { T->SetSortOrder(QStringLiteral("s")); });
-  T->SetSortOrder(String());
-  R.Filter = Seconds([&] {
-    T->SetFilter(QStringLiteral("f > 250000 AND k < 800000"));
-    T->SetFiltered(true);
+  r.SortFloat = Seconds([&] { t->SetSortOrder(QStringLiteral("f")); });
+  r.SortString = Seconds([&] { t->SetSortOrder(QStringLiteral("s")); });
+  t->SetSortOrder(String());
+  r.Filter = Seconds([&] {
+    t->SetFilter(QStringLiteral("f > 250000 AND k < 800000"));
+    t->SetFiltered(true);
   });
-  T->SetFiltered(false);
-  T->Close();
-  T->GetIndexDefs()->Add(QStringLiteral("ByS"), QStringLiteral("s"), {});
-  T->Open();
-  R.Locate = Seconds([&] {
-    for (const std::string& Key : Keys)
-      if (!T->Locate(QStringLiteral("s"), Variant(QString::fromLatin1(Key.data(), static_cast<int>(Key.size()))), {})) {
+  t->SetFiltered(false);
+  t->Close();
+  t->GetIndexDefs()->Add(QStringLiteral("ByS"), QStringLiteral("s"), {});
+  t->Open();
+  r.Locate = Seconds([&] {
+    for (const std::string& key : Keys)
+      if (!t->Locate(QStringLiteral("s"), Variant(QString::fromLatin1(key.data(), static_cast<int>(key.size()))), {})) {
         std::fprintf(stderr, "memtable: key not found\n");
         std::exit(1);
       }
   });
-  delete T;
-  return R;
+  delete t;
+  return r;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication App(argc, argv);
-  const int N = argc > 1 ? std::atoi(argv[1]) : 1000000;
-  const std::vector<Row> Rows = MakeRows(N);
-  std::vector<std::string> Keys;
-  for (int I = 0; I < 10000; I++)
-    Keys.push_back(Rows[(static_cast<long long>(I) * 7919) % N].Text);
+  QCoreApplication app(argc, argv);
+  const int n = argc > 1 ? std::atoi(argv[1]) : 1000000;
+  const std::vector<TRow> rows = MakeRows(n);
+  std::vector<std::string> keys;
+  for (int i = 0; i < 10000; i++)
+    keys.push_back(rows[(static_cast<long long>(i) * 7919) % n].Text);
 
-  const Results Ours = RunMemTable(Rows, Keys);
-  const Results Peer = RunSqlite(Rows, Keys);
+  const TResults ours = RunMemTable(rows, keys);
+  const TResults peer = RunSqlite(rows, keys);
 
   std::printf("%-12s %14s %14s\n", "operation", "memtable", "sqlite");
-  std::printf("%-12s %13.3fs %13.3fs\n", "append", Ours.Append, Peer.Append);
-  std::printf("%-12s %13.3fs %13.3fs\n", "sort_float", Ours.SortFloat, Peer.SortFloat);
-  std::printf("%-12s %13.3fs %13.3fs\n", "sort_string", Ours.SortString, Peer.SortString);
-  std::printf("%-12s %13.3fs %13.3fs\n", "filter", Ours.Filter, Peer.Filter);
-  std::printf("%-12s %13.3fs %13.3fs  (%zu lookups)\n", "locate", Ours.Locate, Peer.Locate, Keys.size());
-  std::printf("%-12s %13.1fB %13.1fB  per record\n", "memory", Ours.Memory, Peer.Memory);
-  std::printf("ratio append %.3f\n", Ours.Append / Peer.Append);
-  std::printf("ratio sort_float %.3f\n", Ours.SortFloat / Peer.SortFloat);
-  std::printf("ratio sort_string %.3f\n", Ours.SortString / Peer.SortString);
-  std::printf("ratio filter %.3f\n", Ours.Filter / Peer.Filter);
-  std::printf("ratio locate %.3f\n", Ours.Locate / Peer.Locate);
-  std::printf("ratio memory_per_record %.3f\n", Ours.Memory / Peer.Memory);
+  std::printf("%-12s %13.3fs %13.3fs\n", "append", ours.Append, peer.Append);
+  std::printf("%-12s %13.3fs %13.3fs\n", "sort_float", ours.SortFloat, peer.SortFloat);
+  std::printf("%-12s %13.3fs %13.3fs\n", "sort_string", ours.SortString, peer.SortString);
+  std::printf("%-12s %13.3fs %13.3fs\n", "filter", ours.Filter, peer.Filter);
+  std::printf("%-12s %13.3fs %13.3fs  (%zu lookups)\n", "locate", ours.Locate, peer.Locate, keys.size());
+  std::printf("%-12s %13.1fB %13.1fB  per record\n", "memory", ours.Memory, peer.Memory);
+  std::printf("ratio append %.3f\n", ours.Append / peer.Append);
+  std::printf("ratio sort_float %.3f\n", ours.SortFloat / peer.SortFloat);
+  std::printf("ratio sort_string %.3f\n", ours.SortString / peer.SortString);
+  std::printf("ratio filter %.3f\n", ours.Filter / peer.Filter);
+  std::printf("ratio locate %.3f\n", ours.Locate / peer.Locate);
+  std::printf("ratio memory_per_record %.3f\n", ours.Memory / peer.Memory);
   return 0;
 }

@@ -36,7 +36,7 @@ extern const char* const SFixedColTooBigEh;           // "Fixed column count mus
 extern const char* const SFixedRowTooBigEh;           // "Fixed row count must be less than row count"
 
 /// Raises EInvalidGridOperationEh with one of the texts above.
-[[noreturn]] void InvalidOpEh(const char* Message);
+[[noreturn]] void InvalidOpEh(const char* message);
 
 // ---- coordinates ----
 
@@ -48,11 +48,11 @@ struct TGridCoord {
 };
 using TGridRect = TRect;  // Left/Right are columns, Top/Bottom rows, bounds included
 
-TGridCoord GridCoord(int ACol, int ARow);
+TGridCoord GridCoord(int aCol, int aRow);
 /// The normalised rectangle spanned by two cells.
-TGridRect GridRect(const TGridCoord& Coord1, const TGridCoord& Coord2);
+TGridRect GridRect(const TGridCoord& coord1, const TGridCoord& coord2);
 /// Left <= col <= Right and Top <= row <= Bottom.
-bool PointInGridRect(int Col, int Row, const TGridRect& Rect);
+bool PointInGridRect(int col, int row, const TGridRect& rect);
 
 // ---- enumerations ----
 
@@ -106,7 +106,7 @@ struct TGridAxisDrawInfoEh {
   int FirstCellStart = 0;       // FixedBoundary - InCellOffset
   int StartIndent = 0;
   int EndIndent = 0;
-  int GetExtent(int Index) const;
+  int GetExtent(int index) const;
 };
 
 struct TGridDrawInfoEh {
@@ -118,16 +118,16 @@ struct TGridDrawInfoEh {
 
 class TGridLineColorsEh : public TPersistent {
 public:
-  explicit TGridLineColorsEh(TCustomGridEh* AGrid);
-  TCustomGridEh* Grid() const { return grid_; }
+  explicit TGridLineColorsEh(TCustomGridEh* aGrid);
+  TCustomGridEh* Grid() const { return FGrid; }
 
   virtual TColor GetDarkColor();
   virtual TColor GetBrightColor();
-  virtual TColor GetCellColor(int ACol, int ARow);
-  virtual TColor GetLeftBorderCellColor(int ACol, int ARow);
-  virtual TColor GetTopBorderCellColor(int ACol, int ARow);
-  virtual TColor GetRightBorderCellColor(int ACol, int ARow);
-  virtual TColor GetDownBorderCellColor(int ACol, int ARow);
+  virtual TColor GetCellColor(int aCol, int aRow);
+  virtual TColor GetLeftBorderCellColor(int aCol, int aRow);
+  virtual TColor GetTopBorderCellColor(int aCol, int aRow);
+  virtual TColor GetRightBorderCellColor(int aCol, int aRow);
+  virtual TColor GetDownBorderCellColor(int aCol, int aRow);
   virtual TColor GetFixedVertColor();
   virtual TColor GetFixedHorzColor();
   virtual TColor GetVertAreaFrozenVertColor();
@@ -159,13 +159,13 @@ public:
 private:
   TColor OrDark(TColor c) { return c == clUnassignedLineColorEh ? GetDarkColor() : c; }
   TColor OrBright(TColor c) { return c == clUnassignedLineColorEh ? GetBrightColor() : c; }
-  TCustomGridEh* grid_;
+  TCustomGridEh* FGrid;
 };
 
 /// The lines of one colour: two points per line.
 class TGridLinesEh : public TObject {
 public:
-  explicit TGridLinesEh(TColor AColor) : Color(AColor) {}
+  explicit TGridLinesEh(TColor aColor) : Color(aColor) {}
   TColor Color;
   std::vector<TPoint> Points;
 };
@@ -173,97 +173,97 @@ public:
 /// Lines gathered per colour so that each colour is drawn with one poly-polyline call.
 class TGridLinesCacheEh {
 public:
-  void Clear() { groups_.clear(); }
-  int Count() const { return int(groups_.size()); }
-  TGridLinesEh* Get(int Index) const { return groups_.at(Index).get(); }
-  TGridLinesEh* GetGridLines(TColor Color);
-  void AddLine(TColor Color, int X1, int Y1, int X2, int Y2);
-  void Draw(TCustomGridEh* Grid, TCanvas* Canvas);
+  void Clear() { FGroups.clear(); }
+  int Count() const { return int(FGroups.size()); }
+  TGridLinesEh* Get(int index) const { return FGroups.at(index).get(); }
+  TGridLinesEh* GetGridLines(TColor color);
+  void AddLine(TColor color, int x1, int y1, int x2, int y2);
+  void Draw(TCustomGridEh* grid, TCanvas* canvas);
 
 private:
-  std::vector<std::unique_ptr<TGridLinesEh>> groups_;
-  std::vector<int> counts_;
+  std::vector<std::unique_ptr<TGridLinesEh>> FGroups;
+  std::vector<int> FCounts;
 };
 
 // ---- out-boundary data ----
 
 class TGridOutBoundaryDataEh : public TPersistent {
 public:
-  explicit TGridOutBoundaryDataEh(TCustomGridEh* AGrid) : grid_(AGrid) {}
-  int GetLeftIndent() const { return leftIndent_; }
-  int GetTopIndent() const { return topIndent_; }
-  int GetRightIndent() const { return rightIndent_; }
-  int GetBottomIndent() const { return bottomIndent_; }
-  void SetLeftIndent(int Value);
-  void SetTopIndent(int Value);
-  void SetRightIndent(int Value);
-  void SetBottomIndent(int Value);
-  TCornerDrawPriorityEh GetLeftTopDrawPriority() const { return leftTop_; }
-  TCornerDrawPriorityEh GetRightTopDrawPriority() const { return rightTop_; }
-  TCornerDrawPriorityEh GetLeftBottomDrawPriority() const { return leftBottom_; }
-  TCornerDrawPriorityEh GetRightBottomDrawPriority() const { return rightBottom_; }
-  void SetLeftTopDrawPriority(TCornerDrawPriorityEh Value);
-  void SetRightTopDrawPriority(TCornerDrawPriorityEh Value);
-  void SetLeftBottomDrawPriority(TCornerDrawPriorityEh Value) { leftBottom_ = Value; }
-  void SetRightBottomDrawPriority(TCornerDrawPriorityEh Value);
+  explicit TGridOutBoundaryDataEh(TCustomGridEh* aGrid) : FGrid(aGrid) {}
+  int GetLeftIndent() const { return FLeftIndent; }
+  int GetTopIndent() const { return FTopIndent; }
+  int GetRightIndent() const { return FRightIndent; }
+  int GetBottomIndent() const { return FBottomIndent; }
+  void SetLeftIndent(int value);
+  void SetTopIndent(int value);
+  void SetRightIndent(int value);
+  void SetBottomIndent(int value);
+  TCornerDrawPriorityEh GetLeftTopDrawPriority() const { return FLeftTop; }
+  TCornerDrawPriorityEh GetRightTopDrawPriority() const { return FRightTop; }
+  TCornerDrawPriorityEh GetLeftBottomDrawPriority() const { return FLeftBottom; }
+  TCornerDrawPriorityEh GetRightBottomDrawPriority() const { return FRightBottom; }
+  void SetLeftTopDrawPriority(TCornerDrawPriorityEh value);
+  void SetRightTopDrawPriority(TCornerDrawPriorityEh value);
+  void SetLeftBottomDrawPriority(TCornerDrawPriorityEh value) { FLeftBottom = value; }
+  void SetRightBottomDrawPriority(TCornerDrawPriorityEh value);
   /// The strip of one side; false when that side has no indent.
-  bool GetOutBoundaryRect(TRect& ARect, TGridCellBorderTypeEh BorderType) const;
-  void InvalidateOutBoundary(TGridCellBorderTypeEh BorderType);
+  bool GetOutBoundaryRect(TRect& aRect, TGridCellBorderTypeEh borderType) const;
+  void InvalidateOutBoundary(TGridCellBorderTypeEh borderType);
 
 private:
   void Changed();
-  TCustomGridEh* grid_;
-  int leftIndent_ = 0, topIndent_ = 0, rightIndent_ = 0, bottomIndent_ = 0;
-  TCornerDrawPriorityEh leftTop_ = crpHorizontalDataPriorityEh, rightTop_ = crpHorizontalDataPriorityEh;
-  TCornerDrawPriorityEh leftBottom_ = crpHorizontalDataPriorityEh, rightBottom_ = crpHorizontalDataPriorityEh;
+  TCustomGridEh* FGrid;
+  int FLeftIndent = 0, FTopIndent = 0, FRightIndent = 0, FBottomIndent = 0;
+  TCornerDrawPriorityEh FLeftTop = crpHorizontalDataPriorityEh, FRightTop = crpHorizontalDataPriorityEh;
+  TCornerDrawPriorityEh FLeftBottom = crpHorizontalDataPriorityEh, FRightBottom = crpHorizontalDataPriorityEh;
 };
 
 // ---- the in-place editor ----
 
 class TInplaceEdit : public TCustomMaskEdit {
 public:
-  explicit TInplaceEdit(TComponent* AOwner);
-  TCustomGridEh* Grid() const { return grid_; }
-  void SetGrid(TCustomGridEh* Value) { grid_ = Value; }
+  explicit TInplaceEdit(TComponent* aOwner);
+  TCustomGridEh* Grid() const { return FGrid; }
+  void SetGrid(TCustomGridEh* value) { FGrid = value; }
 
-  void Move(const TRect& Loc) { InternalMove(Loc, true); }
-  void UpdateLoc(const TRect& Loc) { InternalMove(Loc, false); }
+  void Move(const TRect& loc) { InternalMove(loc, true); }
+  void UpdateLoc(const TRect& loc) { InternalMove(loc, false); }
   void HideEditor();  // Hide of the editor (keeps TControl::Hide untouched)
   bool EditorVisible() const;
   void SetFocus() override;
-  bool PosEqual(const TRect& Rect) const;
+  bool PosEqual(const TRect& rect) const;
   void Deselect();
   void Invalidate() override;
   virtual void UpdateContents();
   /// After each move or resize: sets the formatting rectangle inside the cell.
   void BoundsChanged() override;
   /// Time stamp (ms) of the last left click, given by the grid on button down.
-  void SetClickTime(DWORD Value) { clickTime_ = Value; }
-  void KeyDown(WORD& Key, TShiftState Shift) override;
-  void KeyPress(Char& Key) override;
-  void KeyUp(WORD& Key, TShiftState Shift) override;
+  void SetClickTime(DWORD value) { FClickTime = value; }
+  void KeyDown(WORD& key, TShiftState shift) override;
+  void KeyPress(Char& key) override;
+  void KeyUp(WORD& key, TShiftState shift) override;
   /// A character typed while the grid had the focus: runs the editor's key press and puts
   /// the character (or the backspace) into the text when nothing refused it.
-  void TypeChar(Char Ch);
+  void TypeChar(Char ch);
 
 protected:
-  void CreateParams(TCreateParams& Params) override;
-  void WndProc(TMessage& Message) override;
+  void CreateParams(TCreateParams& params) override;
+  void WndProc(TMessage& message) override;
   bool EditCanModify() override;
   void DblClick() override;
-  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
-  void WMPaste(TWMPaste& Message) override;
-  void WMCut(TWMCut& Message) override;
-  void WMClear(TWMClear& Message) override;
-  void WMGetDlgCode(TWMGetDlgCode& Message) override;
-  void InternalMove(const TRect& Loc, bool Redraw);
+  bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+  void WMPaste(TWMPaste& message) override;
+  void WMCut(TWMCut& message) override;
+  void WMClear(TWMClear& message) override;
+  void WMGetDlgCode(TWMGetDlgCode& message) override;
+  void InternalMove(const TRect& loc, bool redraw);
 
 private:
-  void SendToGrid(WORD& Key, TShiftState Shift);
+  void SendToGrid(WORD& key, TShiftState shift);
   bool CaretAtRightSide() const;
   bool CaretAtLeftSide() const;
-  TCustomGridEh* grid_ = nullptr;
-  DWORD clickTime_ = 0;
+  TCustomGridEh* FGrid = nullptr;
+  DWORD FClickTime = 0;
 };
 
 // ---- drag feedback windows ----
@@ -273,43 +273,43 @@ private:
 /// see-through colour (TransparentColor, 0 = none).
 class TGridDragWinEh : public TWinControl {
 public:
-  explicit TGridDragWinEh(TComponent* AOwner);
+  explicit TGridDragWinEh(TComponent* aOwner);
 
-  BYTE GetAlpha() const { return alpha_; }
-  void SetAlpha(BYTE Value);
-  TColor GetTransparentColor() const { return transparentColor_; }
-  void SetTransparentColor(TColor Value);
+  BYTE GetAlpha() const { return FAlpha; }
+  void SetAlpha(BYTE value);
+  TColor GetTransparentColor() const { return FTransparentColor; }
+  void SetTransparentColor(TColor value);
   /// Applies the opacity and the colour key to the window (nothing without a window).
   void SetLayeredAttribs();
 
   /// Moves the window to a point in Control's client coordinates, keeping its size.
-  virtual void MoveToFor(TControl* Control, const TPoint& Pos);
-  virtual void MoveToFor(TControl* Control, const TPoint& Pos, int AWidth, int AHeight);
+  virtual void MoveToFor(TControl* control, const TPoint& pos);
+  virtual void MoveToFor(TControl* control, const TPoint& pos, int aWidth, int aHeight);
   /// Places the window at a point of Control's client area and shows it above other windows.
-  virtual void StartShow(TControl* Control, const TPoint& Pos, int AWidth, int AHeight);
+  virtual void StartShow(TControl* control, const TPoint& pos, int aWidth, int aHeight);
   /// The same keeping the current width.
-  virtual void StartShow(TControl* Control, const TPoint& Pos, int AHeight);
+  virtual void StartShow(TControl* control, const TPoint& pos, int aHeight);
   /// Shrinks the window to nothing where it stands (it stays shown).
   void TemporaryHide();
   bool Visible() const { return GetVisible(); }
   /// Showing goes through StartShow, which places the window first.
   void Show() {}
-  void SetVisible(bool Value) override;
+  void SetVisible(bool value) override;
 
 protected:
-  void CreateParams(TCreateParams& Params) override;
+  void CreateParams(TCreateParams& params) override;
   void WidgetCreated() override;
   void BoundsChanged() override;
 
 private:
-  BYTE alpha_ = 200;
-  TColor transparentColor_ = 0;
+  BYTE FAlpha = 200;
+  TColor FTransparentColor = 0;
 };
 
 /// The semi-transparent box that follows the mouse while a cell is dragged.
 class TGridDragBoxEh : public TGridDragWinEh {
 public:
-  explicit TGridDragBoxEh(TComponent* AOwner) : TGridDragWinEh(AOwner) {}
+  explicit TGridDragBoxEh(TComponent* aOwner) : TGridDragWinEh(aOwner) {}
   ~TGridDragBoxEh() override;
 };
 
@@ -317,22 +317,22 @@ public:
 /// of fourteen 1-pixel shapes on a white window whose white is see-through.
 class TGridMoveLineEh : public TGridDragWinEh {
 public:
-  explicit TGridMoveLineEh(TComponent* AOwner);
+  explicit TGridMoveLineEh(TComponent* aOwner);
   ~TGridMoveLineEh() override;
   using TGridDragWinEh::MoveToFor;
   using TGridDragWinEh::StartShow;
 
-  bool GetVertical() const { return vertical_; }
+  bool GetVertical() const { return FVertical; }
   /// Shows the shapes of the current orientation and hides the others.
   void UpdateOrientationData();
   /// Shows the marker with its line starting at Pos (Control's client coordinates), Length
   /// pixels down (Vertical) or across.
-  void StartShow(TControl* Control, const TPoint& Pos, bool Vertical, int Length);
-  void MoveToFor(TControl* Control, const TPoint& Pos) override;
+  void StartShow(TControl* control, const TPoint& pos, bool vertical, int length);
+  void MoveToFor(TControl* control, const TPoint& pos) override;
 
 private:
-  bool vertical_ = true;
-  std::vector<TShape*> vertShapes_, horzShapes_;
+  bool FVertical = true;
+  std::vector<TShape*> FVertShapes, FHorzShapes;
 };
 
 /// The one drag box and the one move marker that all grids share, made on first use.
@@ -345,205 +345,205 @@ class TCustomGridEh : public TCustomControl {
   Q_GADGET PUBLISHED_CLASS
   Q_CLASSINFO("default:TabStop", "True")
 public:
-  explicit TCustomGridEh(TComponent* AOwner);
+  explicit TCustomGridEh(TComponent* aOwner);
   ~TCustomGridEh() override;
 
   // -- geometry and draw info --
-  void CalcDrawInfo(TGridDrawInfoEh& DrawInfo);
-  void CalcDrawInfoXY(TGridDrawInfoEh& DrawInfo, int UseWidth, int UseHeight);
-  void CalcFixedInfo(TGridDrawInfoEh& DrawInfo);
-  void CalcContraInfo(TGridDrawInfoEh& DrawInfo, int UseWidth, int UseHeight);
-  TGridCoord CalcMaxTopLeft(const TGridCoord& Coord, const TGridDrawInfoEh& DrawInfo);
+  void CalcDrawInfo(TGridDrawInfoEh& drawInfo);
+  void CalcDrawInfoXY(TGridDrawInfoEh& drawInfo, int useWidth, int useHeight);
+  void CalcFixedInfo(TGridDrawInfoEh& drawInfo);
+  void CalcContraInfo(TGridDrawInfoEh& drawInfo, int useWidth, int useHeight);
+  TGridCoord CalcMaxTopLeft(const TGridCoord& coord, const TGridDrawInfoEh& drawInfo);
   /// The same walk as CalcMaxTopLeft; Overflow gets the pixels by which the cell before the
   /// answer does not fit.
-  TGridCoord CalcMinLeftTopNonVisiblePart(const TGridCoord& Coord, const TGridDrawInfoEh& DrawInfo,
-                                          TPoint& Overflow);
-  TGridCoord CalcCoordFromPoint(int X, int Y, const TGridDrawInfoEh& DrawInfo);
-  TGridCoord MouseCoord(int X, int Y);
-  virtual void CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs,
-                               TGridDrawInfoEh& FixedInfo);
-  bool Sizing(int X, int Y);
-  TRect CellRect(int ACol, int ARow);
-  TRect BoxRect(int ALeft, int ATop, int ARight, int ABottom);
-  void GridRectToScreenRect(const TGridRect& GridRect, TRect& ScreenRect, bool IncludeLine);
-  virtual TRect CellEditRect(int ACol, int ARow) { return CellRect(ACol, ARow); }
+  TGridCoord CalcMinLeftTopNonVisiblePart(const TGridCoord& coord, const TGridDrawInfoEh& drawInfo,
+                                          TPoint& overflow);
+  TGridCoord CalcCoordFromPoint(int x, int y, const TGridDrawInfoEh& drawInfo);
+  TGridCoord MouseCoord(int x, int y);
+  virtual void CalcSizingState(int x, int y, TGridState& state, int& index, int& sizingPos, int& sizingOfs,
+                               TGridDrawInfoEh& fixedInfo);
+  bool Sizing(int x, int y);
+  TRect CellRect(int aCol, int aRow);
+  TRect BoxRect(int aLeft, int aTop, int aRight, int aBottom);
+  void GridRectToScreenRect(const TGridRect& gridRect, TRect& screenRect, bool includeLine);
+  virtual TRect CellEditRect(int aCol, int aRow) { return CellRect(aCol, aRow); }
   int GetVisibleColCount();
   int GetVisibleRowCount();
   int GetGridWidth();
   int GetGridHeight();
 
   // -- properties --
-  int GetColCount() const { return colCount_; }
-  void SetColCount(int Value);
-  int GetRowCount() const { return rowCount_; }
-  void SetRowCount(int Value);
-  int GetFixedCols() const { return fixedCols_; }
-  void SetFixedCols(int Value);
-  int GetFixedRows() const { return fixedRows_; }
-  void SetFixedRows(int Value);
-  int GetContraColCount() const { return contraColCount_; }
-  void SetContraColCount(int Value);
-  int GetContraRowCount() const { return contraRowCount_; }
-  void SetContraRowCount(int Value);
-  int GetFrozenColCount() const { return frozenColCount_; }
-  void SetFrozenColCount(int Value);
-  int GetFrozenRowCount() const { return frozenRowCount_; }
-  void SetFrozenRowCount(int Value);
-  int GetFullColCount() const { return colCount_ + contraColCount_; }
-  int GetFullRowCount() const { return rowCount_ + contraRowCount_; }
-  int GetColWidths(int Index) const {
-    return (!colWidths_.empty() && Index >= 0 && Index < GetFullColCount()) ? colWidths_[Index + 1]
-                                                                             : defaultColWidth_;
+  int GetColCount() const { return FColCount; }
+  void SetColCount(int value);
+  int GetRowCount() const { return FRowCount; }
+  void SetRowCount(int value);
+  int GetFixedCols() const { return FFixedCols; }
+  void SetFixedCols(int value);
+  int GetFixedRows() const { return FFixedRows; }
+  void SetFixedRows(int value);
+  int GetContraColCount() const { return FContraColCount; }
+  void SetContraColCount(int value);
+  int GetContraRowCount() const { return FContraRowCount; }
+  void SetContraRowCount(int value);
+  int GetFrozenColCount() const { return FFrozenColCount; }
+  void SetFrozenColCount(int value);
+  int GetFrozenRowCount() const { return FFrozenRowCount; }
+  void SetFrozenRowCount(int value);
+  int GetFullColCount() const { return FColCount + FContraColCount; }
+  int GetFullRowCount() const { return FRowCount + FContraRowCount; }
+  int GetColWidths(int index) const {
+    return (!FColWidths.empty() && index >= 0 && index < GetFullColCount()) ? FColWidths[index + 1]
+                                                                             : FDefaultColWidth;
   }
-  void SetColWidths(int Index, int Value);
-  int GetRowHeights(int Index) const {
-    return (!rowHeights_.empty() && Index >= 0 && Index < GetFullRowCount()) ? rowHeights_[Index + 1]
-                                                                              : defaultRowHeight_;
+  void SetColWidths(int index, int value);
+  int GetRowHeights(int index) const {
+    return (!FRowHeights.empty() && index >= 0 && index < GetFullRowCount()) ? FRowHeights[index + 1]
+                                                                              : FDefaultRowHeight;
   }
-  void SetRowHeights(int Index, int Value);
-  bool GetTabStops(int Index) const;
-  void SetTabStops(int Index, bool Value);
-  int GetDefaultColWidth() const { return defaultColWidth_; }
-  void SetDefaultColWidth(int Value);
-  int GetDefaultRowHeight() const { return defaultRowHeight_; }
-  void SetDefaultRowHeight(int Value);
-  bool GetDefaultDrawing() const { return defaultDrawing_; }
-  void SetDefaultDrawing(bool Value) { defaultDrawing_ = Value; Invalidate(); }
-  int GetGridLineWidth() const { return gridLineWidth_; }
-  void SetGridLineWidth(int Value);
-  TColor GetFixedColor() const { return fixedColor_; }
-  void SetFixedColor(TColor Value);
-  TBorderStyle GetBorderStyle() const { return borderStyle_; }
-  void SetBorderStyle(TBorderStyle Value);
-  TScrollStyle GetScrollBars() const { return scrollBars_; }
-  void SetScrollBars(TScrollStyle Value);
-  TGridOptions GetOptions() const { return options_; }
-  void SetOptions(TGridOptions Value);
-  bool GetFlat() const { return flat_; }
-  void SetFlat(bool Value);
-  TColor GetFixedLineColor() const { return fixedLineColor_; }
-  int GetCol() const { return current_.X; }
-  void SetCol(int Value);
-  int GetRow() const { return current_.Y; }
-  void SetRow(int Value);
-  int GetLeftCol() const { return topLeft_.X; }
-  void SetLeftCol(int Value);
-  int GetTopRow() const { return topLeft_.Y; }
-  void SetTopRow(int Value);
+  void SetRowHeights(int index, int value);
+  bool GetTabStops(int index) const;
+  void SetTabStops(int index, bool value);
+  int GetDefaultColWidth() const { return FDefaultColWidth; }
+  void SetDefaultColWidth(int value);
+  int GetDefaultRowHeight() const { return FDefaultRowHeight; }
+  void SetDefaultRowHeight(int value);
+  bool GetDefaultDrawing() const { return FDefaultDrawing; }
+  void SetDefaultDrawing(bool value) { FDefaultDrawing = value; Invalidate(); }
+  int GetGridLineWidth() const { return FGridLineWidth; }
+  void SetGridLineWidth(int value);
+  TColor GetFixedColor() const { return FFixedColor; }
+  void SetFixedColor(TColor value);
+  TBorderStyle GetBorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle value);
+  TScrollStyle GetScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle value);
+  TGridOptions GetOptions() const { return FOptions; }
+  void SetOptions(TGridOptions value);
+  bool GetFlat() const { return FFlat; }
+  void SetFlat(bool value);
+  TColor GetFixedLineColor() const { return FFixedLineColor; }
+  int GetCol() const { return FCurrent.X; }
+  void SetCol(int value);
+  int GetRow() const { return FCurrent.Y; }
+  void SetRow(int value);
+  int GetLeftCol() const { return FTopLeft.X; }
+  void SetLeftCol(int value);
+  int GetTopRow() const { return FTopLeft.Y; }
+  void SetTopRow(int value);
   TGridRect GetSelection() const;
-  void SetSelection(const TGridRect& Value);
-  TGridCoord GetAnchor() const { return anchor_; }
-  bool GetEditorMode() const { return editorMode_; }
-  void SetEditorMode(bool Value);
-  TGridState GetGridState() const { return gridState_; }
-  TInplaceEdit* InplaceEditor() const { return inplaceEdit_; }
-  TGridLineColorsEh* GridLineColors() const { return gridLineColors_.get(); }
-  TGridOutBoundaryDataEh* OutBoundaryData() const { return outBoundaryData_.get(); }
-  TGridCoord GetHotTrackCell() const { return hotTrackCell_; }
-  TPoint GetInCellScrollOffset() const { return {horzInCellOffset_, vertInCellOffset_}; }
-  TGridOptions GetDesignOptionsBoost() const { return designOptionsBoost_; }
-  int GetSizingIndex() const { return sizingIndex_; }
-  int GetSizingPos() const { return sizingPos_; }
-  int GetMoveIndex() const { return moveIndex_; }
-  int GetMovePos() const { return movePos_; }
-  bool GetDropAfter() const { return dropAfter_; }
+  void SetSelection(const TGridRect& value);
+  TGridCoord GetAnchor() const { return FAnchor; }
+  bool GetEditorMode() const { return FEditorMode; }
+  void SetEditorMode(bool value);
+  TGridState GetGridState() const { return FGridState; }
+  TInplaceEdit* InplaceEditor() const { return FInplaceEdit; }
+  TGridLineColorsEh* GridLineColors() const { return FGridLineColors.get(); }
+  TGridOutBoundaryDataEh* OutBoundaryData() const { return FOutBoundaryData.get(); }
+  TGridCoord GetHotTrackCell() const { return FHotTrackCell; }
+  TPoint GetInCellScrollOffset() const { return {FHorzInCellOffset, FVertInCellOffset}; }
+  TGridOptions GetDesignOptionsBoost() const { return FDesignOptionsBoost; }
+  int GetSizingIndex() const { return FSizingIndex; }
+  int GetSizingPos() const { return FSizingPos; }
+  int GetMoveIndex() const { return FMoveIndex; }
+  int GetMovePos() const { return FMovePos; }
+  bool GetDropAfter() const { return FDropAfter; }
   // pixel-scroll data
-  int GetHorzScrollPage() const { return horzPage_; }
-  int GetHorzDataExtent() const { return horzDataExtent_; }
-  int GetHorzScrollPos() const { return horzPos_; }
-  int GetVertScrollPage() const { return vertPage_; }
-  int GetVertDataExtent() const { return vertDataExtent_; }
-  int GetVertScrollPos() const { return vertPos_; }
-  bool GetStreaming() const { return streaming_; }
-  void SetStreaming(bool Value) { streaming_ = Value; }
-  void SetFullRepaint(bool Value) { fullRepaint_ = Value; }
+  int GetHorzScrollPage() const { return FHorzPage; }
+  int GetHorzDataExtent() const { return FHorzDataExtent; }
+  int GetHorzScrollPos() const { return FHorzPos; }
+  int GetVertScrollPage() const { return FVertPage; }
+  int GetVertDataExtent() const { return FVertDataExtent; }
+  int GetVertScrollPos() const { return FVertPos; }
+  bool GetStreaming() const { return FStreaming; }
+  void SetStreaming(bool value) { FStreaming = value; }
+  void SetFullRepaint(bool value) { FFullRepaint = value; }
   /// Handler that CellMouseClick calls when assigned.
-  std::function<void(TCustomGridEh* Grid, TGridCoord Cell, TMouseButton Button, TShiftState Shift, int X, int Y)>
+  std::function<void(TCustomGridEh* grid, TGridCoord cell, TMouseButton button, TShiftState shift, int x, int y)>
       OnCellMouseClick;
 
   // -- structure --
-  void ChangeSize(int NewColCount, int NewRowCount);
-  virtual void AdjustSize(int Index, int Amount, bool Rows);
-  void MoveColumn(int FromIndex, int ToIndex);
-  void MoveRow(int FromIndex, int ToIndex);
-  virtual void DeleteColumn(int ACol);
-  virtual void DeleteRow(int ARow);
+  void ChangeSize(int newColCount, int newRowCount);
+  virtual void AdjustSize(int index, int amount, bool rows);
+  void MoveColumn(int fromIndex, int toIndex);
+  void MoveRow(int fromIndex, int toIndex);
+  virtual void DeleteColumn(int aCol);
+  virtual void DeleteRow(int aRow);
   void Initialize();
-  void ChangeGridOrientation(bool RightToLeftOrientation);
+  void ChangeGridOrientation(bool rightToLeftOrientation);
 
   // -- scrolling --
-  void ModifyScrollBar(UINT ScrollBar, UINT ScrollCode, UINT Pos, bool UseRightToLeft);
-  void MoveTopLeft(int ALeft, int ATop);
-  void TopLeftMoved(const TGridCoord& OldTopLeft, TPoint OldInCellOffsets);
-  virtual void ScrollData(int DX, int DY);
-  void ScrollDataInfo(int DX, int DY, TGridDrawInfoEh& DrawInfo);
-  void SmoothScrollData(int DX, int DY);
-  void SafeSmoothScrollData(int DX, int DY);
-  void ClampInView(const TGridCoord& Coord, bool CheckCols, bool CheckRows);
+  void ModifyScrollBar(UINT scrollBar, UINT scrollCode, UINT pos, bool useRightToLeft);
+  void MoveTopLeft(int aLeft, int aTop);
+  void TopLeftMoved(const TGridCoord& oldTopLeft, TPoint oldInCellOffsets);
+  virtual void ScrollData(int dx, int dy);
+  void ScrollDataInfo(int dx, int dy, TGridDrawInfoEh& drawInfo);
+  void SmoothScrollData(int dx, int dy);
+  void SafeSmoothScrollData(int dx, int dy);
+  void ClampInView(const TGridCoord& coord, bool checkCols, bool checkRows);
   virtual void UpdateScrollPos();
   virtual void UpdateScrollRange();
-  void SetGridScrollInfo(int Bar, int Min, int Pos, int Page, int Max);
+  void SetGridScrollInfo(int bar, int min, int pos, int page, int max);
   virtual void UpdateGridDataWidth();
   virtual void UpdateGridDataHeight();
-  int GetChangingGridDataExtend(int Index, int Count, bool Rows);
-  int GetChangingGridDataExtendForColWidth(int Index, int OldWidth, int NewWidth);
-  virtual bool IsSmoothHorzScroll() { return options_.Contains(goRowSelect); }
+  int GetChangingGridDataExtend(int index, int count, bool rows);
+  int GetChangingGridDataExtendForColWidth(int index, int oldWidth, int newWidth);
+  virtual bool IsSmoothHorzScroll() { return FOptions.Contains(goRowSelect); }
   virtual bool IsSmoothVertScroll() { return false; }
   virtual int GetHorzScrollStep();
   virtual int GetVertScrollStep();
   /// Column-move auto-scroll interval for a pointer outside the band (ms); public for tests.
-  static int ColMoveTimerInterval(int MaxDist, int Dist);
+  static int ColMoveTimerInterval(int maxDist, int dist);
   /// Cell-mode thumb position (0..127) of a top-left index; 0 when every cell fits (the
   /// proportional formula would divide by an empty range).
-  static int ThumbPosForCell(int Index, int FixedCount, int MaxIndex);
+  static int ThumbPosForCell(int index, int fixedCount, int maxIndex);
 
   // -- painting --
-  void LockPaint() { ++paintLock_; }
-  void UnlockPaint() { if (paintLock_ > 0) --paintLock_; }
-  bool PaintLocked() const { return paintLock_ > 0; }
-  int PaintLockCount() const { return paintLock_; }
-  void InvalidateCell(int ACol, int ARow);
-  void InvalidateCol(int ACol);
-  void InvalidateRow(int ARow);
-  void InvalidateGridRect(const TGridRect& ARect);
+  void LockPaint() { ++FPaintLock; }
+  void UnlockPaint() { if (FPaintLock > 0) --FPaintLock; }
+  bool PaintLocked() const { return FPaintLock > 0; }
+  int PaintLockCount() const { return FPaintLock; }
+  void InvalidateCell(int aCol, int aRow);
+  void InvalidateCol(int aCol);
+  void InvalidateRow(int aRow);
+  void InvalidateGridRect(const TGridRect& aRect);
   void InvalidateGrid() { Invalidate(); }
   void InvalidateEditor();
   /// One platform poly-polyline of PointCount / 2 two-point lines (all lines of one colour).
-  virtual void DrawPolyPolyline(const TPoint* Points, const int* Counts, int PointCount);
-  void DrawPolyline(const TPoint* Points, int HighIndex);
+  virtual void DrawPolyPolyline(const TPoint* points, const int* counts, int pointCount);
+  void DrawPolyline(const TPoint* points, int highIndex);
   /// A marker line (sizing, row move) from A to B, landing on the mirror of its pixels right to left.
-  void DrawMarkerLine(TCanvas* ACanvas, TPoint A, TPoint B);
+  void DrawMarkerLine(TCanvas* aCanvas, TPoint a, TPoint b);
   virtual bool CanFillSelectionByTheme() { return false; }
-  TGridLinesCacheEh& LinesCache() { return linesCache_; }
+  TGridLinesCacheEh& LinesCache() { return FLinesCache; }
   /// Paints the whole grid on `ACanvas` (the widget's paint path uses the control canvas).
-  void PaintTo(TCanvas* ACanvas);
+  void PaintTo(TCanvas* aCanvas);
 
   // -- input --
-  void MoveColRow(int ACol, int ARow, bool MoveAnchor, bool Show);
-  void MoveCurrent(int ACol, int ARow, bool MoveAnchor, bool ShowX, bool ShowY);
-  void MoveAnchor(const TGridCoord& NewAnchor, bool Show);
-  virtual void FocusCell(int ACol, int ARow, bool MoveAnchor);
-  void SelectionMoved(const TGridRect& OldSel);
+  void MoveColRow(int aCol, int aRow, bool moveAnchor, bool show);
+  void MoveCurrent(int aCol, int aRow, bool moveAnchor, bool showX, bool showY);
+  void MoveAnchor(const TGridCoord& newAnchor, bool show);
+  virtual void FocusCell(int aCol, int aRow, bool moveAnchor);
+  void SelectionMoved(const TGridRect& oldSel);
   virtual void ShowEditor();
   virtual void HideEditor();
-  void ShowEditorChar(Char Ch);
+  void ShowEditorChar(Char ch);
   virtual void UpdateEdit();
   void HideEdit();
   virtual void UpdateText();
   void EnsureInplaceEditCreated();
   bool IsActiveControl();
-  void StartColMoving(int Origin, int X, TGridDrawInfoEh& DrawInfo, int Y);
-  int ResizeLine(const TGridAxisDrawInfoEh& AxisInfo);
+  void StartColMoving(int origin, int x, TGridDrawInfoEh& drawInfo, int y);
+  int ResizeLine(const TGridAxisDrawInfoEh& axisInfo);
   void DrawMove();
   /// Client x of the column move marker's line for the current destination and drop side.
   int ColMoveMarkerX();
   virtual void CancelMode();
   void UpdateDesigner();
-  virtual void TimedScroll(TGridScrollDirection Direction);
+  virtual void TimedScroll(TGridScrollDirection direction);
 
   // editor hooks (public for the in-place editor)
   virtual bool CanEditAcceptKey(Char) { return true; }
-  virtual bool CanEditModify() { return canEditModify_; }
+  virtual bool CanEditModify() { return FCanEditModify; }
   virtual bool CanEditShow();
   virtual bool CanGridAcceptKey(WORD, TShiftState) { return true; }
   virtual int GetEditLimit() { return 0; }
@@ -552,11 +552,11 @@ public:
   virtual String GetEditText(int, int) { return String(); }
   virtual void SetEditText(int, int, const String&) {}
 
-  void KeyDown(WORD& Key, TShiftState Shift) override;
-  void KeyPress(Char& Key) override;
-  void KeyUp(WORD& Key, TShiftState Shift) override { TCustomControl::KeyUp(Key, Shift); }
-  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
-  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+  void KeyDown(WORD& key, TShiftState shift) override;
+  void KeyPress(Char& key) override;
+  void KeyUp(WORD& key, TShiftState shift) override { TCustomControl::KeyUp(key, shift); }
+  bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
+  bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
   void DblClick() override { TCustomControl::DblClick(); }
   void DoExitGrid();
 
@@ -568,173 +568,173 @@ protected:
   virtual void HideMove();
   virtual bool BeginColumnDrag(int&, int&, const TPoint&) { return true; }
   virtual bool BeginRowDrag(int&, int&, const TPoint&) { return true; }
-  virtual bool CheckCellMouseClick(const TMessage& Message);
+  virtual bool CheckCellMouseClick(const TMessage& message);
   virtual bool CheckColumnDrag(int&, int&, const TPoint&) { return true; }
   virtual bool CheckRowDrag(int&, int&, const TPoint&) { return true; }
   virtual TInplaceEdit* CreateEditor();
   virtual std::unique_ptr<TGridLineColorsEh> CreateGridLineColors();
-  virtual bool EndColumnDrag(int& Origin, int& Destination, const TPoint& MousePt);
+  virtual bool EndColumnDrag(int& origin, int& destination, const TPoint& mousePt);
   virtual bool EndRowDrag(int&, int&, const TPoint&) { return true; }
   virtual bool CanHotTackCell(int, int) { return false; }
   virtual bool SelectCell(int, int) { return true; }
-  virtual void CellMouseClick(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, int X, int Y);
-  virtual void CheckDrawCellBorder(int ACol, int ARow, TGridCellBorderTypeEh BorderType, bool& IsDraw,
-                                   TColor& BorderColor, bool& IsExtent);
+  virtual void CellMouseClick(const TGridCoord& cell, TMouseButton button, TShiftState shift, int x, int y);
+  virtual void CheckDrawCellBorder(int aCol, int aRow, TGridCellBorderTypeEh borderType, bool& isDraw,
+                                   TColor& borderColor, bool& isExtent);
   virtual void ColumnMoved(int, int) {}
   virtual void ColWidthsChanged();
-  virtual void GetDrawSizingLineBound(TGridDrawInfoEh& DrawInfo, int& StartPos, int& EndPos);
-  virtual void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) = 0;
+  virtual void GetDrawSizingLineBound(TGridDrawInfoEh& drawInfo, int& startPos, int& endPos);
+  virtual void DrawCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) = 0;
   virtual void DrawOutBoundaryData();
-  virtual void DrawTopOutBoundaryData(const TRect& ARect);
-  virtual void DrawLeftOutBoundaryData(const TRect& ARect) { DrawTopOutBoundaryData(ARect); }
-  virtual void DrawBottomOutBoundaryData(const TRect& ARect) { DrawTopOutBoundaryData(ARect); }
-  virtual void DrawRightOutBoundaryData(const TRect& ARect) { DrawTopOutBoundaryData(ARect); }
-  virtual void DrawSizingLine(TGridDrawInfoEh& DrawInfo);
+  virtual void DrawTopOutBoundaryData(const TRect& aRect);
+  virtual void DrawLeftOutBoundaryData(const TRect& aRect) { DrawTopOutBoundaryData(aRect); }
+  virtual void DrawBottomOutBoundaryData(const TRect& aRect) { DrawTopOutBoundaryData(aRect); }
+  virtual void DrawRightOutBoundaryData(const TRect& aRect) { DrawTopOutBoundaryData(aRect); }
+  virtual void DrawSizingLine(TGridDrawInfoEh& drawInfo);
   virtual void FlatChanged() {}
   virtual void OutBoundaryDataChanged() { Invalidate(); }
   virtual void RowHeightsChanged();
   virtual void RowMoved(int, int) {}
-  virtual void SetContraSize(int NewContraColCount, int NewContraRowCount);
+  virtual void SetContraSize(int newContraColCount, int newContraRowCount);
   virtual void SizeChanged(int, int) {}
   virtual void TopLeftChanged();
   virtual void UpdateFixedLineColor();
-  virtual void UpdateHotTackInfo(int X, int Y);
+  virtual void UpdateHotTackInfo(int x, int y);
   virtual void DefaultCellMouseClick(const TGridCoord&, TMouseButton, TShiftState, int, int) {}
 
   /// Streams "ColWidths" and "RowHeights" (the extents of the regular columns and rows) while
   /// the streaming flag is on.
-  void DefineProperties(TFiler* Filer) override;
-  void CreateParams(TCreateParams& Params) override;
+  void DefineProperties(TFiler* filer) override;
+  void CreateParams(TCreateParams& params) override;
   void Paint() override;
-  void Dispatch(TMessage& Message) override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void Dispatch(TMessage& message) override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 
   // message handlers
-  void WMSize(TWMSize& Message) override;
-  void WMHScroll(TWMHScroll& Message) override;
-  void WMVScroll(TWMVScroll& Message) override;
-  void WMTimer(TWMTimer& Message) override;
-  void WMChar(TWMChar& Message) override;
-  void WMCommand(TWMCommand& Message) override;
-  void WMGetDlgCode(TWMGetDlgCode& Message) override;
-  void WMSetCursor(TWMSetCursor& Message) override;
-  void WMSetFocus(TWMSetFocus& Message) override;
-  void WMKillFocus(TWMKillFocus& Message) override;
-  void WMNCHitTest(TWMNCHitTest& Message) override;
-  void WMLButtonDown(TWMLButtonDown& Message) override;
-  void WMLButtonUp(TWMLButtonUp& Message) override;
-  void WMLButtonDblClk(TWMLButtonDblClk& Message) override;
-  void WMRButtonDown(TWMRButtonDown& Message) override;
-  void WMRButtonUp(TWMRButtonUp& Message) override;
-  void WMMButtonDown(TWMMouse& Message) override;
-  void WMMButtonUp(TWMMouse& Message) override;
-  void WMCancelMode(TWMCancelMode& Message) override;
-  void CMCancelMode(TCMCancelMode& Message) override;
-  void CMMouseLeave(TMessage& Message) override;
-  void CMWantSpecialKey(TCMWantSpecialKey& Message) override;
-  void CMFontChanged(TMessage& Message) override;
-  void CMDesignHitTest(TCMDesignHitTest& Message) override;
-  void CMExit(TCMExit& Message) override;
+  void WMSize(TWMSize& message) override;
+  void WMHScroll(TWMHScroll& message) override;
+  void WMVScroll(TWMVScroll& message) override;
+  void WMTimer(TWMTimer& message) override;
+  void WMChar(TWMChar& message) override;
+  void WMCommand(TWMCommand& message) override;
+  void WMGetDlgCode(TWMGetDlgCode& message) override;
+  void WMSetCursor(TWMSetCursor& message) override;
+  void WMSetFocus(TWMSetFocus& message) override;
+  void WMKillFocus(TWMKillFocus& message) override;
+  void WMNCHitTest(TWMNCHitTest& message) override;
+  void WMLButtonDown(TWMLButtonDown& message) override;
+  void WMLButtonUp(TWMLButtonUp& message) override;
+  void WMLButtonDblClk(TWMLButtonDblClk& message) override;
+  void WMRButtonDown(TWMRButtonDown& message) override;
+  void WMRButtonUp(TWMRButtonUp& message) override;
+  void WMMButtonDown(TWMMouse& message) override;
+  void WMMButtonUp(TWMMouse& message) override;
+  void WMCancelMode(TWMCancelMode& message) override;
+  void CMCancelMode(TCMCancelMode& message) override;
+  void CMMouseLeave(TMessage& message) override;
+  void CMWantSpecialKey(TCMWantSpecialKey& message) override;
+  void CMFontChanged(TMessage& message) override;
+  void CMDesignHitTest(TCMDesignHitTest& message) override;
+  void CMExit(TCMExit& message) override;
 
   // painting helpers
-  void DrawLinesEh(TGridDrawInfoEh& DrawInfo, int StartCol, int StartRow, int EndCol, int EndRow, const TRect& Clip,
-                   int X0, int Y0, bool VertOpt, bool HorzOpt, TColor BackColor, TColor LineColor);
-  void DrawBandCells(TGridDrawInfoEh& DrawInfo, int StartCol, int EndCol, int X0, int XLimit, int StartRow,
-                     int EndRow, int Y0, int YLimit, TGridDrawState BaseState, TColor BandColor, bool Contra,
-                     const TRect& ClipR);
-  void DrawEdgeEh(TCanvas* ACanvas, TRect ARect, bool IsDown, bool IsFlat);
-  void DrawGradientUnderDataLines(TGridDrawInfoEh& DrawInfo, int FromX, int ToX);
-  void FillGradient(TCanvas* ACanvas, const TRect& ARect, TColor FromColor);
+  void DrawLinesEh(TGridDrawInfoEh& drawInfo, int startCol, int startRow, int endCol, int endRow, const TRect& clip,
+                   int x0, int y0, bool vertOpt, bool horzOpt, TColor backColor, TColor lineColor);
+  void DrawBandCells(TGridDrawInfoEh& drawInfo, int startCol, int endCol, int x0, int xLimit, int startRow,
+                     int endRow, int y0, int yLimit, TGridDrawState baseState, TColor bandColor, bool contra,
+                     const TRect& clipR);
+  void DrawEdgeEh(TCanvas* aCanvas, TRect aRect, bool isDown, bool isFlat);
+  void DrawGradientUnderDataLines(TGridDrawInfoEh& drawInfo, int fromX, int toX);
+  void FillGradient(TCanvas* aCanvas, const TRect& aRect, TColor fromColor);
   /// Right to left: runs Draw with the canvas unmirrored on the device rectangle of ARect.
-  void WithUnmirroredRect(TCanvas* ACanvas, const TRect& ARect, const std::function<void(const TRect&)>& Draw);
-  void DrawContraInfo(TGridDrawInfoEh& DrawInfo, const TRect& ClipR);
-  void DrawBorderLine(TColor Color, int X1, int Y1, int X2, int Y2);
+  void WithUnmirroredRect(TCanvas* aCanvas, const TRect& aRect, const std::function<void(const TRect&)>& draw);
+  void DrawContraInfo(TGridDrawInfoEh& drawInfo, const TRect& clipR);
+  void DrawBorderLine(TColor color, int x1, int y1, int x2, int y2);
 
   // scrolling helpers
-  void ResizeCol(int Index, int OldSize, int NewSize);
-  void ResizeRow(int Index, int OldSize, int NewSize);
+  void ResizeCol(int index, int oldSize, int newSize);
+  void ResizeRow(int index, int oldSize, int newSize);
   /// Reports a click when the button went down and came up on the same cell.
-  void ReportCellClick(const TMessage& Message, TMouseButton Button, bool DoubleClick);
+  void ReportCellClick(const TMessage& message, TMouseButton button, bool doubleClick);
   /// Whether a move marker over Destination stands after it (Mouse: unmirrored pointer
   /// coordinate on the axis).
-  bool DropAfterFor(int Mouse, int Destination, const TGridAxisDrawInfoEh& Axis, bool Columns);
-  void MoveAndScroll(int Mouse, int CellHit, TGridDrawInfoEh& DrawInfo, TGridAxisDrawInfoEh& Axis, int ScrollBar,
-                     const TPoint& MousePt);
+  bool DropAfterFor(int mouse, int destination, const TGridAxisDrawInfoEh& axis, bool columns);
+  void MoveAndScroll(int mouse, int cellHit, TGridDrawInfoEh& drawInfo, TGridAxisDrawInfoEh& axis, int scrollBar,
+                     const TPoint& mousePt);
 
   // the state (see the constructor for the values after construction)
-  TGridCoord anchor_{1, 1};
-  TBorderStyle borderStyle_ = bsSingle;
-  bool canEditModify_ = true;
-  int colCount_ = 5;
-  int oneColOffset_ = 0;
-  std::vector<int> colWidths_;   // [0] = last valid index, [1..n] the widths; empty = all default
-  int contraColCount_ = 0, contraRowCount_ = 0;
-  TGridCoord current_{1, 1};
-  int defaultColWidth_ = 64;
-  bool defaultDrawing_ = true;
-  int defaultRowHeight_ = 24;
-  bool editorMode_ = false;
-  TColor fixedColor_ = clBtnFace;
-  int fixedCols_ = 1, fixedRows_ = 1;
-  bool flat_ = false;
-  int frozenColCount_ = 0, frozenRowCount_ = 0;
-  std::unique_ptr<TGridLineColorsEh> gridLineColors_;
-  int gridLineWidth_ = 1;
-  TPoint hitTest_{0, 0};
-  TGridCoord inplaceCol_{0, 0};
-  TInplaceEdit* inplaceEdit_ = nullptr;
-  TGridOptions options_ = DefaultGridOptionsEh;
-  int rowCount_ = 5;
-  std::vector<int> rowHeights_;
-  TScrollStyle scrollBars_ = ssBoth;
-  std::vector<int> tabStops_;    // same layout; 0/1 values
-  TGridCoord topLeft_{1, 1};
-  std::unique_ptr<TGridOutBoundaryDataEh> outBoundaryData_;
-  TGridOptions designOptionsBoost_{goRowSizing, goColSizing, goColMoving};
-  int horzInCellOffset_ = 0, vertInCellOffset_ = 0;
-  int horzPage_ = 0, horzDataExtent_ = 0, horzPos_ = 0;
-  int vertPage_ = 0, vertDataExtent_ = 0, vertPos_ = 0;
-  TColor fixedLineColor_ = clBlack;
-  TGridState gridState_ = gsNormal;
-  int paintLock_ = 0;
-  TGridCoord buttonDownCell_{-1, -1};
-  bool streaming_ = true;
-  bool fullRepaint_ = false;
-  int sizingIndex_ = 0, sizingPos_ = 0, sizingOfs_ = 0;
-  TGridCoord hotTrackCell_{-1, -1};
-  TPoint hotTrackInCellPos_{-1, -1};
-  TGridLinesCacheEh linesCache_;
-  int moveIndex_ = 0, movePos_ = 0;
-  bool dropAfter_ = false;
-  bool lastMoveScrolledForward_ = false;
-  bool scrollRangePending_ = false;  // the bars could not be set while the window was hidden
-  TCanvas* paintCanvas_ = nullptr;  // the canvas Paint draws on
-  TRect paintClip_;
+  TGridCoord FAnchor{1, 1};
+  TBorderStyle FBorderStyle = bsSingle;
+  bool FCanEditModify = true;
+  int FColCount = 5;
+  int FOneColOffset = 0;
+  std::vector<int> FColWidths;   // [0] = last valid index, [1..n] the widths; empty = all default
+  int FContraColCount = 0, FContraRowCount = 0;
+  TGridCoord FCurrent{1, 1};
+  int FDefaultColWidth = 64;
+  bool FDefaultDrawing = true;
+  int FDefaultRowHeight = 24;
+  bool FEditorMode = false;
+  TColor FFixedColor = clBtnFace;
+  int FFixedCols = 1, FFixedRows = 1;
+  bool FFlat = false;
+  int FFrozenColCount = 0, FFrozenRowCount = 0;
+  std::unique_ptr<TGridLineColorsEh> FGridLineColors;
+  int FGridLineWidth = 1;
+  TPoint FHitTest{0, 0};
+  TGridCoord FInplaceCol{0, 0};
+  TInplaceEdit* FInplaceEdit = nullptr;
+  TGridOptions FOptions = DefaultGridOptionsEh;
+  int FRowCount = 5;
+  std::vector<int> FRowHeights;
+  TScrollStyle FScrollBars = ssBoth;
+  std::vector<int> FTabStops;    // same layout; 0/1 values
+  TGridCoord FTopLeft{1, 1};
+  std::unique_ptr<TGridOutBoundaryDataEh> FOutBoundaryData;
+  TGridOptions FDesignOptionsBoost{goRowSizing, goColSizing, goColMoving};
+  int FHorzInCellOffset = 0, FVertInCellOffset = 0;
+  int FHorzPage = 0, FHorzDataExtent = 0, FHorzPos = 0;
+  int FVertPage = 0, FVertDataExtent = 0, FVertPos = 0;
+  TColor FFixedLineColor = clBlack;
+  TGridState FGridState = gsNormal;
+  int FPaintLock = 0;
+  TGridCoord FButtonDownCell{-1, -1};
+  bool FStreaming = true;
+  bool FFullRepaint = false;
+  int FSizingIndex = 0, FSizingPos = 0, FSizingOfs = 0;
+  TGridCoord FHotTrackCell{-1, -1};
+  TPoint FHotTrackInCellPos{-1, -1};
+  TGridLinesCacheEh FLinesCache;
+  int FMoveIndex = 0, FMovePos = 0;
+  bool FDropAfter = false;
+  bool FLastMoveScrolledForward = false;
+  bool FScrollRangePending = false;  // the bars could not be set while the window was hidden
+  TCanvas* FPaintCanvas = nullptr;  // the canvas Paint draws on
+  TRect FPaintClip;
 
 private:
-  void ResizeExtents(std::vector<int>& Extents, int NewCount, int Default, int Index = -1, int Amount = 0);
-  void UpdateSizingLine(int X, int Y);
+  void ResizeExtents(std::vector<int>& extents, int newCount, int Default, int index = -1, int amount = 0);
+  void UpdateSizingLine(int x, int y);
   bool InDesign() const { return GetComponentState().Contains(csDesigning); }
-  TGridOptions EffectiveOptions() const { return InDesign() ? options_ + designOptionsBoost_ : options_; }
-  void ModifyPixelScrollBar(UINT ScrollBar, UINT ScrollCode, UINT Pos, bool UseRightToLeft);
-  void DoSetEditorMode(bool Value);
+  TGridOptions EffectiveOptions() const { return InDesign() ? FOptions + FDesignOptionsBoost : FOptions; }
+  void ModifyPixelScrollBar(UINT scrollBar, UINT scrollCode, UINT pos, bool useRightToLeft);
+  void DoSetEditorMode(bool value);
 };
 
 // ---- owner-drawn grids ----
 
 using TDrawCellEventEh =
-    std::function<void(TObject* Sender, int ACol, int ARow, const TRect& Rect, TGridDrawState State)>;
-using TMovedEventEh = std::function<void(TObject* Sender, int FromIndex, int ToIndex)>;
-using TGetEditEventEh = std::function<void(TObject* Sender, int ACol, int ARow, String& Value)>;
-using TSetEditEventEh = std::function<void(TObject* Sender, int ACol, int ARow, const String& Value)>;
-using TSelectCellEventEh = std::function<void(TObject* Sender, int ACol, int ARow, bool& CanSelect)>;
+    std::function<void(TObject* sender, int aCol, int aRow, const TRect& rect, TGridDrawState state)>;
+using TMovedEventEh = std::function<void(TObject* sender, int fromIndex, int toIndex)>;
+using TGetEditEventEh = std::function<void(TObject* sender, int aCol, int aRow, String& value)>;
+using TSetEditEventEh = std::function<void(TObject* sender, int aCol, int aRow, const String& value)>;
+using TSelectCellEventEh = std::function<void(TObject* sender, int aCol, int aRow, bool& canSelect)>;
 
 class TCustomDrawGridEh : public TCustomGridEh {
 public:
-  explicit TCustomDrawGridEh(TComponent* AOwner) : TCustomGridEh(AOwner) {}
-  void MouseToCell(int X, int Y, int& ACol, int& ARow);
+  explicit TCustomDrawGridEh(TComponent* aOwner) : TCustomGridEh(aOwner) {}
+  void MouseToCell(int x, int y, int& aCol, int& aRow);
 
   TMovedEventEh OnColumnMoved;
   TMovedEventEh OnRowMoved;
@@ -755,15 +755,15 @@ public:
   PUBLISHED_EVENT_ACCESSORS(TMouseWheelUpDownEvent, OnMouseWheelDown)
   PUBLISHED_EVENT_ACCESSORS(TMouseWheelUpDownEvent, OnMouseWheelUp)
 
-  String GetEditMask(int ACol, int ARow) override;
-  String GetEditText(int ACol, int ARow) override;
-  void SetEditText(int ACol, int ARow, const String& Value) override;
+  String GetEditMask(int aCol, int aRow) override;
+  String GetEditText(int aCol, int aRow) override;
+  void SetEditText(int aCol, int aRow, const String& value) override;
 
 protected:
-  bool SelectCell(int ACol, int ARow) override;
-  void ColumnMoved(int FromIndex, int ToIndex) override;
-  void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
-  void RowMoved(int FromIndex, int ToIndex) override;
+  bool SelectCell(int aCol, int aRow) override;
+  void ColumnMoved(int fromIndex, int toIndex) override;
+  void DrawCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) override;
+  void RowMoved(int fromIndex, int toIndex) override;
   void TopLeftChanged() override;
 };
 
@@ -809,7 +809,7 @@ class TDrawGridEh : public TCustomDrawGridEh {
   Q_PROPERTY(TSetEditEventEh OnSetEditText READ GetOnSetEditText WRITE SetOnSetEditText)
   Q_PROPERTY(TNotifyEvent OnTopLeftChanged READ GetOnTopLeftChanged WRITE SetOnTopLeftChanged)
 public:
-  explicit TDrawGridEh(TComponent* AOwner) : TCustomDrawGridEh(AOwner) {}
+  explicit TDrawGridEh(TComponent* aOwner) : TCustomDrawGridEh(aOwner) {}
 };
 
 /// Registers the grid classes, their option names and event types for form resources.

@@ -16,21 +16,21 @@ constexpr int kMarkerDX = -3;
 constexpr int kMarkerDY = -4;
 constexpr int kMarkerSize = 7;
 
-struct MarkerShapeEh {
+struct TMarkerShapeEh {
   const char* Name;
   int Left, Top, Width, Height;
   TAnchors Anchors;
 };
 
 // The vertical form: a line with a triangle pointing inwards at each end.
-const MarkerShapeEh kVertShapes[] = {
+const TMarkerShapeEh kVertShapes[] = {
     {"sHigh7", 0, 0, 7, 1, {akLeft, akTop}},          {"sHigh5", 1, 1, 5, 1, {akLeft, akTop}},
     {"sHigh3", 2, 2, 3, 1, {akLeft, akTop}},          {"sLine", 3, 3, 1, 1, {akLeft, akTop, akBottom}},
     {"sLow3", 2, 4, 3, 1, {akLeft, akBottom}},        {"sLow5", 1, 5, 5, 1, {akLeft, akBottom}},
     {"sLow7", 0, 6, 7, 1, {akLeft, akBottom}},
 };
 // The horizontal form, the same turned by a quarter.
-const MarkerShapeEh kHorzShapes[] = {
+const TMarkerShapeEh kHorzShapes[] = {
     {"hLeft7", 0, 0, 1, 7, {akLeft, akTop}},          {"hLeft5", 1, 1, 1, 5, {akLeft, akTop}},
     {"hLeft3", 2, 2, 1, 3, {akLeft, akTop}},          {"hLine", 3, 3, 1, 1, {akLeft, akTop, akRight}},
     {"hRight3", 4, 2, 1, 3, {akTop, akRight}},        {"hRight5", 5, 1, 1, 5, {akTop, akRight}},
@@ -41,20 +41,20 @@ const MarkerShapeEh kHorzShapes[] = {
 
 // ---- the layered popup window ----
 
-TGridDragWinEh::TGridDragWinEh(TComponent* AOwner) : TWinControl(AOwner) {
-  color_ = cl3DDkShadow;
-  visible_ = false;
+TGridDragWinEh::TGridDragWinEh(TComponent* aOwner) : TWinControl(aOwner) {
+  FColor = cl3DDkShadow;
+  FVisible = false;
 }
 
-void TGridDragWinEh::CreateParams(TCreateParams& Params) {
-  TWinControl::CreateParams(Params);
-  Params.Style = WS_POPUP;
-  Params.WindowClass.style |= CS_SAVEBITS;
-  Params.ExStyle |= WS_EX_TOOLWINDOW | WS_EX_LAYERED;
-  if (UseRightToLeftReading()) Params.ExStyle |= WS_EX_RTLREADING;
-  if (UseRightToLeftAlignment()) Params.ExStyle |= WS_EX_RIGHT;
-  if (UseRightToLeftScrollBar()) Params.ExStyle |= WS_EX_LEFTSCROLLBAR;
-  Params.WndParent = nullptr;
+void TGridDragWinEh::CreateParams(TCreateParams& params) {
+  TWinControl::CreateParams(params);
+  params.Style = WS_POPUP;
+  params.WindowClass.Style |= CS_SAVEBITS;
+  params.ExStyle |= WS_EX_TOOLWINDOW | WS_EX_LAYERED;
+  if (UseRightToLeftReading()) params.ExStyle |= WS_EX_RTLREADING;
+  if (UseRightToLeftAlignment()) params.ExStyle |= WS_EX_RIGHT;
+  if (UseRightToLeftScrollBar()) params.ExStyle |= WS_EX_LEFTSCROLLBAR;
+  params.WndParent = nullptr;
 }
 
 void TGridDragWinEh::WidgetCreated() {
@@ -62,64 +62,64 @@ void TGridDragWinEh::WidgetCreated() {
   SetLayeredAttribs();
 }
 
-void TGridDragWinEh::SetAlpha(BYTE Value) {
-  if (alpha_ == Value) return;
-  alpha_ = Value;
+void TGridDragWinEh::SetAlpha(BYTE value) {
+  if (FAlpha == value) return;
+  FAlpha = value;
   SetLayeredAttribs();
 }
 
-void TGridDragWinEh::SetTransparentColor(TColor Value) {
-  if (transparentColor_ == Value) return;
-  transparentColor_ = Value;
+void TGridDragWinEh::SetTransparentColor(TColor value) {
+  if (FTransparentColor == value) return;
+  FTransparentColor = value;
   SetLayeredAttribs();
 }
 
 void TGridDragWinEh::SetLayeredAttribs() {
   if (GetComponentState().Contains(csDesigning) || !HandleAllocated()) return;
-  if (alpha_ == 255 && transparentColor_ == 0) {
+  if (FAlpha == 255 && FTransparentColor == 0) {
     SetWindowLayered(this, false);  // repaints the window and its children
     return;
   }
   DWORD flags = 0;
-  if (alpha_ != 255) flags |= LWA_ALPHA;
-  if (transparentColor_ != 0) flags |= LWA_COLORKEY;
+  if (FAlpha != 255) flags |= LWA_ALPHA;
+  if (FTransparentColor != 0) flags |= LWA_COLORKEY;
   SetWindowLayered(this, true);
-  SetLayeredWindowAttributes(this, transparentColor_, alpha_, flags);
+  SetLayeredWindowAttributes(this, FTransparentColor, FAlpha, flags);
 }
 
 void TGridDragWinEh::BoundsChanged() {
   TWinControl::BoundsChanged();
   // The see-through parts follow the new size (anchored children have moved with it).
-  if (transparentColor_ != 0) UpdateLayeredWindowMask(this);
+  if (FTransparentColor != 0) UpdateLayeredWindowMask(this);
 }
 
-void TGridDragWinEh::SetVisible(bool Value) {
-  TWinControl::SetVisible(Value);
+void TGridDragWinEh::SetVisible(bool value) {
+  TWinControl::SetVisible(value);
   // A top-level window shows and hides itself; it never takes the activation.
-  if (Value)
+  if (value)
     ShowWindow(this, SW_SHOWNA);
   else if (HandleAllocated())
     ShowWindow(this, SW_HIDE);
 }
 
-void TGridDragWinEh::MoveToFor(TControl* Control, const TPoint& Pos) {
-  MoveToFor(Control, Pos, GetWidth(), GetHeight());
+void TGridDragWinEh::MoveToFor(TControl* control, const TPoint& pos) {
+  MoveToFor(control, pos, GetWidth(), GetHeight());
 }
 
-void TGridDragWinEh::MoveToFor(TControl* Control, const TPoint& Pos, int AWidth, int AHeight) {
-  TPoint p = Control->ClientToScreen(Pos);
-  SetBounds(p.X, p.Y, AWidth, AHeight);
+void TGridDragWinEh::MoveToFor(TControl* control, const TPoint& pos, int aWidth, int aHeight) {
+  TPoint p = control->ClientToScreen(pos);
+  SetBounds(p.X, p.Y, aWidth, aHeight);
 }
 
-void TGridDragWinEh::StartShow(TControl* Control, const TPoint& Pos, int AWidth, int AHeight) {
-  TPoint p = Control->ClientToScreen(Pos);
-  SetBounds(p.X, p.Y, AWidth, AHeight);
+void TGridDragWinEh::StartShow(TControl* control, const TPoint& pos, int aWidth, int aHeight) {
+  TPoint p = control->ClientToScreen(pos);
+  SetBounds(p.X, p.Y, aWidth, aHeight);
   SetVisible(true);
   SetWindowPos(this, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
-void TGridDragWinEh::StartShow(TControl* Control, const TPoint& Pos, int AHeight) {
-  StartShow(Control, Pos, GetWidth(), AHeight);
+void TGridDragWinEh::StartShow(TControl* control, const TPoint& pos, int aHeight) {
+  StartShow(control, pos, GetWidth(), aHeight);
 }
 
 void TGridDragWinEh::TemporaryHide() { SetBounds(GetLeft(), GetTop(), 0, 0); }
@@ -132,12 +132,12 @@ TGridDragBoxEh::~TGridDragBoxEh() {
 
 // ---- the move marker ----
 
-TGridMoveLineEh::TGridMoveLineEh(TComponent* AOwner) : TGridDragWinEh(AOwner) {
+TGridMoveLineEh::TGridMoveLineEh(TComponent* aOwner) : TGridDragWinEh(aOwner) {
   SetBounds(0, 0, kMarkerSize, kMarkerSize);
-  color_ = clWhite;
+  FColor = clWhite;
   SetTransparentColor(clWhite);
   SetAlpha(255);
-  auto make = [this](const MarkerShapeEh& d) {
+  auto make = [this](const TMarkerShapeEh& d) {
     auto* s = new TShape(this);
     s->SetName(d.Name);
     s->SetBounds(d.Left, d.Top, d.Width, d.Height);
@@ -147,8 +147,8 @@ TGridMoveLineEh::TGridMoveLineEh(TComponent* AOwner) : TGridDragWinEh(AOwner) {
     s->SetParent(this);
     return s;
   };
-  for (const MarkerShapeEh& d : kVertShapes) vertShapes_.push_back(make(d));
-  for (const MarkerShapeEh& d : kHorzShapes) horzShapes_.push_back(make(d));
+  for (const TMarkerShapeEh& d : kVertShapes) FVertShapes.push_back(make(d));
+  for (const TMarkerShapeEh& d : kHorzShapes) FHorzShapes.push_back(make(d));
   UpdateOrientationData();
 }
 
@@ -157,25 +157,25 @@ TGridMoveLineEh::~TGridMoveLineEh() {
 }
 
 void TGridMoveLineEh::UpdateOrientationData() {
-  for (TShape* s : vertShapes_) s->SetVisible(vertical_);
-  for (TShape* s : horzShapes_) s->SetVisible(!vertical_);
+  for (TShape* s : FVertShapes) s->SetVisible(FVertical);
+  for (TShape* s : FHorzShapes) s->SetVisible(!FVertical);
   UpdateLayeredWindowMask(this);
 }
 
-void TGridMoveLineEh::StartShow(TControl* Control, const TPoint& Pos, bool Vertical, int Length) {
-  if (vertical_ != Vertical) {
-    vertical_ = Vertical;
+void TGridMoveLineEh::StartShow(TControl* control, const TPoint& pos, bool vertical, int length) {
+  if (FVertical != vertical) {
+    FVertical = vertical;
     UpdateOrientationData();
   }
-  TPoint p(Pos.X + kMarkerDX, Pos.Y + kMarkerDY);
-  if (Vertical)
-    TGridDragWinEh::StartShow(Control, p, kMarkerSize, Length + 8);
+  TPoint p(pos.X + kMarkerDX, pos.Y + kMarkerDY);
+  if (vertical)
+    TGridDragWinEh::StartShow(control, p, kMarkerSize, length + 8);
   else
-    TGridDragWinEh::StartShow(Control, p, Length + 8, kMarkerSize);
+    TGridDragWinEh::StartShow(control, p, length + 8, kMarkerSize);
 }
 
-void TGridMoveLineEh::MoveToFor(TControl* Control, const TPoint& Pos) {
-  TGridDragWinEh::MoveToFor(Control, TPoint(Pos.X + kMarkerDX, Pos.Y + kMarkerDY));
+void TGridMoveLineEh::MoveToFor(TControl* control, const TPoint& pos) {
+  TGridDragWinEh::MoveToFor(control, TPoint(pos.X + kMarkerDX, pos.Y + kMarkerDY));
 }
 
 // ---- the shared instances ----

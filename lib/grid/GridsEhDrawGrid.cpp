@@ -2,40 +2,40 @@
 // (cell drawing, editing texts, cell selection, moves, scrolling); TDrawGridEh publishes them.
 #include "grid/GridsEh.h"
 
-void TCustomDrawGridEh::MouseToCell(int X, int Y, int& ACol, int& ARow) {
-  TGridCoord c = MouseCoord(X, Y);
-  ACol = c.X;
-  ARow = c.Y;
+void TCustomDrawGridEh::MouseToCell(int x, int y, int& aCol, int& aRow) {
+  TGridCoord c = MouseCoord(x, y);
+  aCol = c.X;
+  aRow = c.Y;
 }
 
-String TCustomDrawGridEh::GetEditMask(int ACol, int ARow) {
+String TCustomDrawGridEh::GetEditMask(int aCol, int aRow) {
   String r;
-  if (OnGetEditMask) OnGetEditMask(this, ACol, ARow, r);
+  if (OnGetEditMask) OnGetEditMask(this, aCol, aRow, r);
   return r;
 }
 
-String TCustomDrawGridEh::GetEditText(int ACol, int ARow) {
+String TCustomDrawGridEh::GetEditText(int aCol, int aRow) {
   String r;
-  if (OnGetEditText) OnGetEditText(this, ACol, ARow, r);
+  if (OnGetEditText) OnGetEditText(this, aCol, aRow, r);
   return r;
 }
 
-void TCustomDrawGridEh::SetEditText(int ACol, int ARow, const String& Value) {
-  if (OnSetEditText) OnSetEditText(this, ACol, ARow, Value);
+void TCustomDrawGridEh::SetEditText(int aCol, int aRow, const String& value) {
+  if (OnSetEditText) OnSetEditText(this, aCol, aRow, value);
 }
 
-bool TCustomDrawGridEh::SelectCell(int ACol, int ARow) {
+bool TCustomDrawGridEh::SelectCell(int aCol, int aRow) {
   bool r = true;
-  if (OnSelectCell) OnSelectCell(this, ACol, ARow, r);
+  if (OnSelectCell) OnSelectCell(this, aCol, aRow, r);
   return r;
 }
 
-void TCustomDrawGridEh::ColumnMoved(int FromIndex, int ToIndex) {
-  if (OnColumnMoved) OnColumnMoved(this, FromIndex, ToIndex);
+void TCustomDrawGridEh::ColumnMoved(int fromIndex, int toIndex) {
+  if (OnColumnMoved) OnColumnMoved(this, fromIndex, toIndex);
 }
 
-void TCustomDrawGridEh::RowMoved(int FromIndex, int ToIndex) {
-  if (OnRowMoved) OnRowMoved(this, FromIndex, ToIndex);
+void TCustomDrawGridEh::RowMoved(int fromIndex, int toIndex) {
+  if (OnRowMoved) OnRowMoved(this, fromIndex, toIndex);
 }
 
 void TCustomDrawGridEh::TopLeftChanged() {
@@ -43,17 +43,17 @@ void TCustomDrawGridEh::TopLeftChanged() {
   if (OnTopLeftChanged) OnTopLeftChanged(this);
 }
 
-void TCustomDrawGridEh::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {
+void TCustomDrawGridEh::DrawCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) {
   if (!OnDrawCell) return;
   if (!UseRightToLeftAlignment()) {
-    OnDrawCell(this, ACol, ARow, ARect, AState);
+    OnDrawCell(this, aCol, aRow, aRect, aState);
     return;
   }
   // The event sees unmirrored coordinates on a canvas with normal orientation.
-  TRect r = ARect;
+  TRect r = aRect;
   int cw = GetClientWidth();
-  r = TRect(cw - ARect.Right, ARect.Top, cw - ARect.Left, ARect.Bottom);
+  r = TRect(cw - aRect.Right, aRect.Top, cw - aRect.Left, aRect.Bottom);
   ChangeGridOrientation(false);
-  OnDrawCell(this, ACol, ARow, r, AState);
+  OnDrawCell(this, aCol, aRow, r, aState);
   ChangeGridOrientation(true);
 }

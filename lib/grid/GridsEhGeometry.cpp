@@ -14,184 +14,184 @@ const char* const SGridTooLargeEh = "Grid too large for operation";
 const char* const SFixedColTooBigEh = "Fixed column count must be less than column count";
 const char* const SFixedRowTooBigEh = "Fixed row count must be less than row count";
 
-void InvalidOpEh(const char* Message) { throw EInvalidGridOperationEh(String::fromUtf8(Message)); }
+void InvalidOpEh(const char* message) { throw EInvalidGridOperationEh(String::fromUtf8(message)); }
 
-TGridCoord GridCoord(int ACol, int ARow) { return {ACol, ARow}; }
+TGridCoord GridCoord(int aCol, int aRow) { return {aCol, aRow}; }
 
-TGridRect GridRect(const TGridCoord& Coord1, const TGridCoord& Coord2) {
-  return TGridRect(std::min(Coord1.X, Coord2.X), std::min(Coord1.Y, Coord2.Y), std::max(Coord1.X, Coord2.X),
-                   std::max(Coord1.Y, Coord2.Y));
+TGridRect GridRect(const TGridCoord& coord1, const TGridCoord& coord2) {
+  return TGridRect(std::min(coord1.X, coord2.X), std::min(coord1.Y, coord2.Y), std::max(coord1.X, coord2.X),
+                   std::max(coord1.Y, coord2.Y));
 }
 
-bool PointInGridRect(int Col, int Row, const TGridRect& Rect) {
-  return Col >= Rect.Left && Col <= Rect.Right && Row >= Rect.Top && Row <= Rect.Bottom;
+bool PointInGridRect(int col, int row, const TGridRect& rect) {
+  return col >= rect.Left && col <= rect.Right && row >= rect.Top && row <= rect.Bottom;
 }
 
-int TGridAxisDrawInfoEh::GetExtent(int Index) const {
-  return Rows ? Grid->GetRowHeights(Index) : Grid->GetColWidths(Index);
+int TGridAxisDrawInfoEh::GetExtent(int index) const {
+  return Rows ? Grid->GetRowHeights(index) : Grid->GetColWidths(index);
 }
 
 namespace {
 
 /// Pixels a cell takes on its axis: its extent and its line; a hidden cell (negative extent)
 /// takes nothing beyond what its line would give back.
-inline int Span(const TGridAxisDrawInfoEh& A, int Index) {
-  return std::max(0, A.GetExtent(Index) + A.EffectiveLineWidth);
+inline int Span(const TGridAxisDrawInfoEh& a, int index) {
+  return std::max(0, a.GetExtent(index) + a.EffectiveLineWidth);
 }
 
 }  // namespace
 
 // ---- construction ----
 
-TCustomGridEh::TCustomGridEh(TComponent* AOwner) : TCustomControl(AOwner) {
-  controlStyle_ = TControlStyle{csCaptureMouse, csOpaque, csDoubleClicks};
+TCustomGridEh::TCustomGridEh(TComponent* aOwner) : TCustomControl(aOwner) {
+  FControlStyle = TControlStyle{csCaptureMouse, csOpaque, csDoubleClicks};
   SetColor(clWindow);
   SetParentColor(false);
   SetTabStop(true);
   // Line colours and indents first: everything that measures the grid reads them.
-  gridLineColors_ = std::make_unique<TGridLineColorsEh>(this);
-  outBoundaryData_ = std::make_unique<TGridOutBoundaryDataEh>(this);
-  SetBounds(GetLeft(), GetTop(), colCount_ * defaultColWidth_, rowCount_ * defaultRowHeight_);
+  FGridLineColors = std::make_unique<TGridLineColorsEh>(this);
+  FOutBoundaryData = std::make_unique<TGridOutBoundaryDataEh>(this);
+  SetBounds(GetLeft(), GetTop(), FColCount * FDefaultColWidth, FRowCount * FDefaultRowHeight);
   Initialize();
-  buttonDownCell_ = GridCoord(-1, -1);
+  FButtonDownCell = GridCoord(-1, -1);
   UpdateGridDataWidth();
   UpdateGridDataHeight();
-  hotTrackCell_ = GridCoord(-1, -1);
-  hotTrackInCellPos_ = TPoint(-1, -1);
+  FHotTrackCell = GridCoord(-1, -1);
+  FHotTrackInCellPos = TPoint(-1, -1);
 }
 
 TCustomGridEh::~TCustomGridEh() {
   // The shared move marker is a window of its own: it must not outlive a move in progress.
-  if (gridState_ == gsColMoving) GetMoveLineEh()->Hide();
-  delete inplaceEdit_;
-  inplaceEdit_ = nullptr;
+  if (FGridState == gsColMoving) GetMoveLineEh()->Hide();
+  delete FInplaceEdit;
+  FInplaceEdit = nullptr;
 }
 
 std::unique_ptr<TGridLineColorsEh> TCustomGridEh::CreateGridLineColors() {
   return std::make_unique<TGridLineColorsEh>(this);
 }
 
-void TCustomGridEh::CreateParams(TCreateParams& Params) {
-  TCustomControl::CreateParams(Params);
-  Params.Style |= WS_TABSTOP;
-  if (scrollBars_ == ssVertical || scrollBars_ == ssBoth) Params.Style |= WS_VSCROLL;
-  if (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth) Params.Style |= WS_HSCROLL;
-  Params.WindowClass.style = CS_DBLCLKS;
-  if (borderStyle_ == bsSingle) {
+void TCustomGridEh::CreateParams(TCreateParams& params) {
+  TCustomControl::CreateParams(params);
+  params.Style |= WS_TABSTOP;
+  if (FScrollBars == ssVertical || FScrollBars == ssBoth) params.Style |= WS_VSCROLL;
+  if (FScrollBars == ssHorizontal || FScrollBars == ssBoth) params.Style |= WS_HSCROLL;
+  params.WindowClass.Style = CS_DBLCLKS;
+  if (FBorderStyle == bsSingle) {
     if (GetCtl3D()) {
-      Params.Style &= ~WS_BORDER;
-      Params.ExStyle |= WS_EX_CLIENTEDGE;
+      params.Style &= ~WS_BORDER;
+      params.ExStyle |= WS_EX_CLIENTEDGE;
     } else {
-      Params.Style |= WS_BORDER;
+      params.Style |= WS_BORDER;
     }
   }
 }
 
 void TCustomGridEh::Initialize() {
-  current_ = GridCoord(fixedCols_, fixedRows_);
-  topLeft_ = current_;
-  anchor_ = current_;
-  if (options_.Contains(goRowSelect)) anchor_.X = colCount_ - 1;
+  FCurrent = GridCoord(FFixedCols, FFixedRows);
+  FTopLeft = FCurrent;
+  FAnchor = FCurrent;
+  if (FOptions.Contains(goRowSelect)) FAnchor.X = FColCount - 1;
 }
 
 // ---- draw info ----
 
-void TCustomGridEh::CalcDrawInfo(TGridDrawInfoEh& DrawInfo) {
+void TCustomGridEh::CalcDrawInfo(TGridDrawInfoEh& drawInfo) {
   if (HandleAllocated())
-    CalcDrawInfoXY(DrawInfo, GetClientWidth(), GetClientHeight());
+    CalcDrawInfoXY(drawInfo, GetClientWidth(), GetClientHeight());
   else
-    CalcDrawInfoXY(DrawInfo, GetWidth(), GetHeight());
+    CalcDrawInfoXY(drawInfo, GetWidth(), GetHeight());
 }
 
-void TCustomGridEh::CalcFixedInfo(TGridDrawInfoEh& DrawInfo) {
-  auto calcAxis = [this](TGridAxisDrawInfoEh& A, bool rows) {
-    A.Grid = this;
-    A.Rows = rows;
-    A.StartIndent = rows ? outBoundaryData_->GetTopIndent() : outBoundaryData_->GetLeftIndent();
-    A.EndIndent = rows ? outBoundaryData_->GetBottomIndent() : outBoundaryData_->GetRightIndent();
-    bool lines = rows ? (options_.Contains(goFixedHorzLine) || options_.Contains(goHorzLine))
-                      : (options_.Contains(goFixedVertLine) || options_.Contains(goVertLine));
-    A.EffectiveLineWidth = lines ? gridLineWidth_ : 0;
-    int fixedCount = rows ? fixedRows_ : fixedCols_;
-    int frozen = rows ? frozenRowCount_ : frozenColCount_;
+void TCustomGridEh::CalcFixedInfo(TGridDrawInfoEh& drawInfo) {
+  auto calcAxis = [this](TGridAxisDrawInfoEh& a, bool rows) {
+    a.Grid = this;
+    a.Rows = rows;
+    a.StartIndent = rows ? FOutBoundaryData->GetTopIndent() : FOutBoundaryData->GetLeftIndent();
+    a.EndIndent = rows ? FOutBoundaryData->GetBottomIndent() : FOutBoundaryData->GetRightIndent();
+    bool lines = rows ? (FOptions.Contains(goFixedHorzLine) || FOptions.Contains(goHorzLine))
+                      : (FOptions.Contains(goFixedVertLine) || FOptions.Contains(goVertLine));
+    a.EffectiveLineWidth = lines ? FGridLineWidth : 0;
+    int fixedCount = rows ? FFixedRows : FFixedCols;
+    int frozen = rows ? FFrozenRowCount : FFrozenColCount;
     frozen = std::clamp(frozen, 0, fixedCount);
-    int b = A.StartIndent;
-    for (int i = 0; i < fixedCount; ++i) b += Span(A, i);
-    A.FixedBoundary = b;
+    int b = a.StartIndent;
+    for (int i = 0; i < fixedCount; ++i) b += Span(a, i);
+    a.FixedBoundary = b;
     int fb = b;
-    for (int i = fixedCount - 1; i >= fixedCount - frozen; --i) fb -= Span(A, i);
-    A.FrozenBoundary = fb;
-    A.FrozenCellCount = frozen;
-    A.FixedCellCount = fixedCount;
-    A.FirstGridCell = rows ? topLeft_.Y : topLeft_.X;
-    A.GridCellCount = rows ? rowCount_ : colCount_;
-    A.FullCellCount = A.GridCellCount + A.ContraCellCount;
+    for (int i = fixedCount - 1; i >= fixedCount - frozen; --i) fb -= Span(a, i);
+    a.FrozenBoundary = fb;
+    a.FrozenCellCount = frozen;
+    a.FixedCellCount = fixedCount;
+    a.FirstGridCell = rows ? FTopLeft.Y : FTopLeft.X;
+    a.GridCellCount = rows ? FRowCount : FColCount;
+    a.FullCellCount = a.GridCellCount + a.ContraCellCount;
   };
-  calcAxis(DrawInfo.Horz, false);
-  calcAxis(DrawInfo.Vert, true);
+  calcAxis(drawInfo.Horz, false);
+  calcAxis(drawInfo.Vert, true);
 }
 
-void TCustomGridEh::CalcContraInfo(TGridDrawInfoEh& DrawInfo, int UseWidth, int UseHeight) {
-  auto calcAxis = [this](TGridAxisDrawInfoEh& A, bool rows, int extent) {
-    A.Grid = this;
-    A.Rows = rows;
-    bool lines = rows ? (options_.Contains(goFixedHorzLine) || options_.Contains(goHorzLine))
-                      : (options_.Contains(goFixedVertLine) || options_.Contains(goVertLine));
-    A.EffectiveLineWidth = lines ? gridLineWidth_ : 0;
-    A.EndIndent = rows ? outBoundaryData_->GetBottomIndent() : outBoundaryData_->GetRightIndent();
-    A.GridExtent = extent;
-    A.ContraCellCount = rows ? contraRowCount_ : contraColCount_;
-    int regular = rows ? rowCount_ : colCount_;
+void TCustomGridEh::CalcContraInfo(TGridDrawInfoEh& drawInfo, int useWidth, int useHeight) {
+  auto calcAxis = [this](TGridAxisDrawInfoEh& a, bool rows, int extent) {
+    a.Grid = this;
+    a.Rows = rows;
+    bool lines = rows ? (FOptions.Contains(goFixedHorzLine) || FOptions.Contains(goHorzLine))
+                      : (FOptions.Contains(goFixedVertLine) || FOptions.Contains(goVertLine));
+    a.EffectiveLineWidth = lines ? FGridLineWidth : 0;
+    a.EndIndent = rows ? FOutBoundaryData->GetBottomIndent() : FOutBoundaryData->GetRightIndent();
+    a.GridExtent = extent;
+    a.ContraCellCount = rows ? FContraRowCount : FContraColCount;
+    int regular = rows ? FRowCount : FColCount;
     // The contra band ends where the far indent begins, so that pinned cells never cover the
     // out-boundary strip.
-    int s = extent - A.EndIndent;
-    for (int i = regular; i < regular + A.ContraCellCount; ++i) s -= Span(A, i);
-    if (A.ContraCellCount > 0) s -= A.EffectiveLineWidth;
-    A.ContraStart = s;
-    A.InCellOffset = rows ? vertInCellOffset_ : horzInCellOffset_;
+    int s = extent - a.EndIndent;
+    for (int i = regular; i < regular + a.ContraCellCount; ++i) s -= Span(a, i);
+    if (a.ContraCellCount > 0) s -= a.EffectiveLineWidth;
+    a.ContraStart = s;
+    a.InCellOffset = rows ? FVertInCellOffset : FHorzInCellOffset;
   };
-  calcAxis(DrawInfo.Horz, false, UseWidth);
-  calcAxis(DrawInfo.Vert, true, UseHeight);
+  calcAxis(drawInfo.Horz, false, useWidth);
+  calcAxis(drawInfo.Vert, true, useHeight);
 }
 
-void TCustomGridEh::CalcDrawInfoXY(TGridDrawInfoEh& DrawInfo, int UseWidth, int UseHeight) {
-  CalcContraInfo(DrawInfo, UseWidth, UseHeight);
-  CalcFixedInfo(DrawInfo);
-  for (TGridAxisDrawInfoEh* A : {&DrawInfo.Horz, &DrawInfo.Vert}) {
-    A->ContraBandLimit = A->GridExtent - A->EndIndent;
-    A->FirstCellStart = A->FixedBoundary - A->InCellOffset;
-    A->GridBoundary = A->FirstCellStart;
-    A->FullVisBoundary = A->FixedBoundary;
-    A->LastFullVisibleCell = A->FirstGridCell;
+void TCustomGridEh::CalcDrawInfoXY(TGridDrawInfoEh& drawInfo, int useWidth, int useHeight) {
+  CalcContraInfo(drawInfo, useWidth, useHeight);
+  CalcFixedInfo(drawInfo);
+  for (TGridAxisDrawInfoEh* a : {&drawInfo.Horz, &drawInfo.Vert}) {
+    a->ContraBandLimit = a->GridExtent - a->EndIndent;
+    a->FirstCellStart = a->FixedBoundary - a->InCellOffset;
+    a->GridBoundary = a->FirstCellStart;
+    a->FullVisBoundary = a->FixedBoundary;
+    a->LastFullVisibleCell = a->FirstGridCell;
     // A cell counts as fully visible when its extent fits; its trailing line may fall on the
     // contra border line or just outside the window (the same allowance CalcMaxTopLeft makes).
-    int limit = A->ContraStart + A->EffectiveLineWidth;
-    for (int i = A->FirstGridCell; i < A->GridCellCount; ++i) {
-      int edge = A->GridBoundary + Span(*A, i);
+    int limit = a->ContraStart + a->EffectiveLineWidth;
+    for (int i = a->FirstGridCell; i < a->GridCellCount; ++i) {
+      int edge = a->GridBoundary + Span(*a, i);
       if (edge > limit) {
-        A->GridBoundary = A->ContraStart;
+        a->GridBoundary = a->ContraStart;
         break;
       }
-      A->GridBoundary = edge;
-      A->LastFullVisibleCell = i;
-      A->FullVisBoundary = edge;
+      a->GridBoundary = edge;
+      a->LastFullVisibleCell = i;
+      a->FullVisBoundary = edge;
     }
-    A->DataEnd = A->ContraCellCount > 0 ? A->ContraBandLimit : A->GridBoundary;
+    a->DataEnd = a->ContraCellCount > 0 ? a->ContraBandLimit : a->GridBoundary;
   }
 }
 
-TGridCoord TCustomGridEh::CalcMinLeftTopNonVisiblePart(const TGridCoord& Coord, const TGridDrawInfoEh& DrawInfo,
-                                                       TPoint& Overflow) {
-  auto calc = [](const TGridAxisDrawInfoEh& A, int start, int& overflow) {
-    int line = A.ContraStart + A.EffectiveLineWidth;
+TGridCoord TCustomGridEh::CalcMinLeftTopNonVisiblePart(const TGridCoord& coord, const TGridDrawInfoEh& drawInfo,
+                                                       TPoint& overflow) {
+  auto calc = [](const TGridAxisDrawInfoEh& a, int start, int& overflow) {
+    int line = a.ContraStart + a.EffectiveLineWidth;
     int result = start;
     overflow = 0;
-    for (int i = start; i >= A.FixedCellCount; --i) {
-      int ext = A.GetExtent(i);
+    for (int i = start; i >= a.FixedCellCount; --i) {
+      int ext = a.GetExtent(i);
       if (ext <= 0) continue;
-      line -= ext + A.EffectiveLineWidth;
-      if (line < A.FixedBoundary) {
-        overflow = A.FixedBoundary - line;
+      line -= ext + a.EffectiveLineWidth;
+      if (line < a.FixedBoundary) {
+        overflow = a.FixedBoundary - line;
         break;
       }
       result = i;
@@ -199,62 +199,62 @@ TGridCoord TCustomGridEh::CalcMinLeftTopNonVisiblePart(const TGridCoord& Coord, 
     return result;
   };
   TGridCoord r;
-  r.X = calc(DrawInfo.Horz, Coord.X, Overflow.X);
-  r.Y = calc(DrawInfo.Vert, Coord.Y, Overflow.Y);
+  r.X = calc(drawInfo.Horz, coord.X, overflow.X);
+  r.Y = calc(drawInfo.Vert, coord.Y, overflow.Y);
   return r;
 }
 
-TGridCoord TCustomGridEh::CalcMaxTopLeft(const TGridCoord& Coord, const TGridDrawInfoEh& DrawInfo) {
+TGridCoord TCustomGridEh::CalcMaxTopLeft(const TGridCoord& coord, const TGridDrawInfoEh& drawInfo) {
   TPoint dummy;
-  return CalcMinLeftTopNonVisiblePart(Coord, DrawInfo, dummy);
+  return CalcMinLeftTopNonVisiblePart(coord, drawInfo, dummy);
 }
 
-TGridCoord TCustomGridEh::CalcCoordFromPoint(int X, int Y, const TGridDrawInfoEh& DrawInfo) {
-  auto calc = [](const TGridAxisDrawInfoEh& A, int p) -> int {
-    if (p < A.StartIndent) return -1;
+TGridCoord TCustomGridEh::CalcCoordFromPoint(int x, int y, const TGridDrawInfoEh& drawInfo) {
+  auto calc = [](const TGridAxisDrawInfoEh& a, int p) -> int {
+    if (p < a.StartIndent) return -1;
     auto scan = [&](int start, int from, int to) -> int {
       for (int i = from; i < to; ++i) {
-        start += Span(A, i);
+        start += Span(a, i);
         if (start > p) return i;
       }
       return -1;
     };
-    if (p < A.FixedBoundary) return scan(A.StartIndent, 0, A.FixedCellCount);
-    if (A.ContraCellCount > 0 && p >= A.ContraStart)
-      return scan(A.ContraStart + A.EffectiveLineWidth, A.GridCellCount, A.FullCellCount);
-    int r = scan(A.FirstCellStart, A.FirstGridCell, A.GridCellCount);
+    if (p < a.FixedBoundary) return scan(a.StartIndent, 0, a.FixedCellCount);
+    if (a.ContraCellCount > 0 && p >= a.ContraStart)
+      return scan(a.ContraStart + a.EffectiveLineWidth, a.GridCellCount, a.FullCellCount);
+    int r = scan(a.FirstCellStart, a.FirstGridCell, a.GridCellCount);
     // Points past the grid boundary lie over no regular cell.
     return r;
   };
-  if (UseRightToLeftAlignment()) X = GetClientWidth() - X;
-  return GridCoord(calc(DrawInfo.Horz, X), calc(DrawInfo.Vert, Y));
+  if (UseRightToLeftAlignment()) x = GetClientWidth() - x;
+  return GridCoord(calc(drawInfo.Horz, x), calc(drawInfo.Vert, y));
 }
 
-TGridCoord TCustomGridEh::MouseCoord(int X, int Y) {
+TGridCoord TCustomGridEh::MouseCoord(int x, int y) {
   TGridDrawInfoEh info;
   CalcDrawInfo(info);
-  TGridCoord r = CalcCoordFromPoint(X, Y, info);
+  TGridCoord r = CalcCoordFromPoint(x, y, info);
   if (r.X < 0 || r.Y < 0) r = GridCoord(-1, -1);
   return r;
 }
 
 // ---- sizing zones ----
 
-void TCustomGridEh::CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs,
-                                    TGridDrawInfoEh& FixedInfo) {
-  State = gsNormal;
-  Index = -1;
+void TCustomGridEh::CalcSizingState(int x, int y, TGridState& state, int& index, int& SizingPos, int& SizingOfs,
+                                    TGridDrawInfoEh& fixedInfo) {
+  state = gsNormal;
+  index = -1;
   TGridOptions opts = EffectiveOptions();
   if (!opts.Contains(goColSizing) && !opts.Contains(goRowSizing)) return;
 
   // Tests one axis; pos is the pointer along the axis. Answers true on a hit.
-  auto checkAxis = [&](const TGridAxisDrawInfoEh& A, int pos) -> bool {
-    int w = A.EffectiveLineWidth;
+  auto checkAxis = [&](const TGridAxisDrawInfoEh& a, int pos) -> bool {
+    int w = a.EffectiveLineWidth;
     int W = w > 6 ? w : 7;
     int d = w > 6 ? 0 : (7 - w) / 2;
-    auto hit = [&](int edge, int index) -> bool {
+    auto hit = [&](int edge, int cellIndex) -> bool {
       if (pos >= edge - d && pos <= edge + W - d) {
-        Index = index;
+        index = cellIndex;
         SizingPos = edge;
         SizingOfs = edge - pos;
         return true;
@@ -262,153 +262,153 @@ void TCustomGridEh::CalcSizingState(int X, int Y, TGridState& State, int& Index,
       return false;
     };
     // frozen cells
-    int line = A.FrozenBoundary;
-    for (int i = A.FixedCellCount - A.FrozenCellCount; i < A.FixedCellCount; ++i) {
-      line += A.GetExtent(i);
+    int line = a.FrozenBoundary;
+    for (int i = a.FixedCellCount - a.FrozenCellCount; i < a.FixedCellCount; ++i) {
+      line += a.GetExtent(i);
       if (hit(line, i)) return true;
-      line += A.EffectiveLineWidth;
+      line += a.EffectiveLineWidth;
     }
     // scrollable cells
-    line = A.FirstCellStart;
-    for (int i = A.FirstGridCell; i < A.GridCellCount; ++i) {
-      line += A.GetExtent(i);
-      if (line > A.GridBoundary) break;
+    line = a.FirstCellStart;
+    for (int i = a.FirstGridCell; i < a.GridCellCount; ++i) {
+      line += a.GetExtent(i);
+      if (line > a.GridBoundary) break;
       if (hit(line, i)) return true;
-      line += A.EffectiveLineWidth;
+      line += a.EffectiveLineWidth;
     }
     // contra band
-    if (A.ContraCellCount > 0) {
-      if (A.ContraStart == A.GridBoundary) {
-        int idx = A.FullVisBoundary == A.FixedBoundary ? A.LastFullVisibleCell + 1 : A.LastFullVisibleCell;
-        if (idx < A.GridCellCount && hit(A.ContraStart, idx)) return true;
+    if (a.ContraCellCount > 0) {
+      if (a.ContraStart == a.GridBoundary) {
+        int idx = a.FullVisBoundary == a.FixedBoundary ? a.LastFullVisibleCell + 1 : a.LastFullVisibleCell;
+        if (idx < a.GridCellCount && hit(a.ContraStart, idx)) return true;
       }
-      line = A.ContraStart + A.EffectiveLineWidth;
-      for (int i = A.GridCellCount; i < A.FullCellCount; ++i) {
-        line += A.GetExtent(i);
-        if (line > A.ContraBandLimit) break;
+      line = a.ContraStart + a.EffectiveLineWidth;
+      for (int i = a.GridCellCount; i < a.FullCellCount; ++i) {
+        line += a.GetExtent(i);
+        if (line > a.ContraBandLimit) break;
         if (hit(line, i)) return true;
-        line += A.EffectiveLineWidth;
+        line += a.EffectiveLineWidth;
       }
     }
     return false;
   };
 
-  int x = UseRightToLeftAlignment() ? GetClientWidth() - X : X;
-  const TGridAxisDrawInfoEh& H = FixedInfo.Horz;
-  const TGridAxisDrawInfoEh& V = FixedInfo.Vert;
-  if (opts.Contains(goColSizing) && x >= H.FrozenBoundary && Y >= V.StartIndent && Y < V.FrozenBoundary) {
-    if (checkAxis(H, x)) {
-      State = gsColSizing;
+  int localX = UseRightToLeftAlignment() ? GetClientWidth() - x : x;
+  const TGridAxisDrawInfoEh& horz = fixedInfo.Horz;
+  const TGridAxisDrawInfoEh& vert = fixedInfo.Vert;
+  if (opts.Contains(goColSizing) && localX >= horz.FrozenBoundary && y >= vert.StartIndent && y < vert.FrozenBoundary) {
+    if (checkAxis(horz, localX)) {
+      state = gsColSizing;
       return;
     }
   }
-  if (opts.Contains(goRowSizing) && Y >= V.FrozenBoundary && x < H.FrozenBoundary) {
-    if (checkAxis(V, Y)) {
-      State = gsRowSizing;
+  if (opts.Contains(goRowSizing) && y >= vert.FrozenBoundary && localX < horz.FrozenBoundary) {
+    if (checkAxis(vert, y)) {
+      state = gsRowSizing;
       return;
     }
   }
-  Index = -1;
+  index = -1;
 }
 
-bool TCustomGridEh::Sizing(int X, int Y) {
-  if (gridState_ == gsRowSizing || gridState_ == gsColSizing) return true;
+bool TCustomGridEh::Sizing(int x, int y) {
+  if (FGridState == gsRowSizing || FGridState == gsColSizing) return true;
   TGridDrawInfoEh info;
   CalcDrawInfo(info);
   TGridState state;
   int index = 0, pos = 0, ofs = 0;
-  CalcSizingState(X, Y, state, index, pos, ofs, info);
+  CalcSizingState(x, y, state, index, pos, ofs, info);
   return state != gsNormal;
 }
 
 // ---- rectangles ----
 
-TRect TCustomGridEh::CellRect(int ACol, int ARow) { return BoxRect(ACol, ARow, ACol, ARow); }
+TRect TCustomGridEh::CellRect(int aCol, int aRow) { return BoxRect(aCol, aRow, aCol, aRow); }
 
-TRect TCustomGridEh::BoxRect(int ALeft, int ATop, int ARight, int ABottom) {
+TRect TCustomGridEh::BoxRect(int aLeft, int aTop, int aRight, int aBottom) {
   TRect r;
-  GridRectToScreenRect(TGridRect(ALeft, ATop, ARight, ABottom), r, false);
+  GridRectToScreenRect(TGridRect(aLeft, aTop, aRight, aBottom), r, false);
   return r;
 }
 
-void TCustomGridEh::GridRectToScreenRect(const TGridRect& GridRect, TRect& ScreenRect, bool IncludeLine) {
-  ScreenRect = TRect();
-  if (GridRect.Right < GridRect.Left || GridRect.Bottom < GridRect.Top) return;
+void TCustomGridEh::GridRectToScreenRect(const TGridRect& gridRect, TRect& screenRect, bool includeLine) {
+  screenRect = TRect();
+  if (gridRect.Right < gridRect.Left || gridRect.Bottom < gridRect.Top) return;
   TGridDrawInfoEh info;
   CalcDrawInfo(info);
 
   // Start position of a cell on an axis, 0 when it is not visible.
-  auto cellStart = [](const TGridAxisDrawInfoEh& A, int index) -> int {
+  auto cellStart = [](const TGridAxisDrawInfoEh& a, int index) -> int {
     int start = 0;
-    if (index < A.FixedCellCount) {
-      start = A.StartIndent;
-      for (int i = 0; i < index; ++i) start += Span(A, i);
-    } else if (index >= A.GridCellCount) {
-      start = A.ContraStart + A.EffectiveLineWidth;
-      for (int i = A.GridCellCount; i < index; ++i) start += Span(A, i);
-      if (start > A.ContraBandLimit) return 0;
+    if (index < a.FixedCellCount) {
+      start = a.StartIndent;
+      for (int i = 0; i < index; ++i) start += Span(a, i);
+    } else if (index >= a.GridCellCount) {
+      start = a.ContraStart + a.EffectiveLineWidth;
+      for (int i = a.GridCellCount; i < index; ++i) start += Span(a, i);
+      if (start > a.ContraBandLimit) return 0;
     } else {
-      if (index < A.FirstGridCell) return 0;
-      start = A.FirstCellStart;
-      for (int i = A.FirstGridCell; i < index; ++i) start += Span(A, i);
+      if (index < a.FirstGridCell) return 0;
+      start = a.FirstCellStart;
+      for (int i = a.FirstGridCell; i < index; ++i) start += Span(a, i);
     }
     return start;
   };
 
   // Computes [lo, hi) of the range on one axis; false when nothing is visible.
-  auto calcAxis = [&](const TGridAxisDrawInfoEh& A, int first, int last, int& lo, int& hi) -> bool {
-    bool reachesContra = A.ContraCellCount > 0 && last >= A.GridCellCount;
-    if (first > A.LastFullVisibleCell + 1 && !reachesContra) return false;
-    first = std::max(0, std::min(first, A.FullCellCount - 1));
-    if (first >= A.FixedCellCount && first < A.FirstGridCell) {
-      if (last < A.FirstGridCell) return false;
-      first = A.FirstGridCell;
+  auto calcAxis = [&](const TGridAxisDrawInfoEh& a, int first, int last, int& lo, int& hi) -> bool {
+    bool reachesContra = a.ContraCellCount > 0 && last >= a.GridCellCount;
+    if (first > a.LastFullVisibleCell + 1 && !reachesContra) return false;
+    first = std::max(0, std::min(first, a.FullCellCount - 1));
+    if (first >= a.FixedCellCount && first < a.FirstGridCell) {
+      if (last < a.FirstGridCell) return false;
+      first = a.FirstGridCell;
     }
     if (reachesContra) {
-      last = std::min(last, A.FullCellCount - 1);
-    } else if (last > A.LastFullVisibleCell) {
-      int next = A.LastFullVisibleCell + 1;
-      last = (next < A.GridCellCount && A.GridBoundary > A.FullVisBoundary) ? next : A.LastFullVisibleCell;
+      last = std::min(last, a.FullCellCount - 1);
+    } else if (last > a.LastFullVisibleCell) {
+      int next = a.LastFullVisibleCell + 1;
+      last = (next < a.GridCellCount && a.GridBoundary > a.FullVisBoundary) ? next : a.LastFullVisibleCell;
     }
-    int start = cellStart(A, first);
-    if (first >= A.GridCellCount && start == 0) return false;
-    int lastStart = cellStart(A, last);
-    bool lastVisible = !(last >= A.GridCellCount && lastStart == 0) &&
-                       !(last >= A.FixedCellCount && last < A.FirstGridCell);
-    int right = lastVisible ? lastStart + std::max(0, A.GetExtent(last)) : start + std::max(0, A.GetExtent(first));
-    if (last >= A.GridCellCount)
-      right = std::min(right, A.ContraBandLimit);
-    else if (last >= A.FixedCellCount)
-      right = std::min(right, A.ContraStart);
-    if (first >= A.FixedCellCount && first < A.GridCellCount) start = std::max(start, A.FixedBoundary);
-    if (IncludeLine) right += A.EffectiveLineWidth;
+    int start = cellStart(a, first);
+    if (first >= a.GridCellCount && start == 0) return false;
+    int lastStart = cellStart(a, last);
+    bool lastVisible = !(last >= a.GridCellCount && lastStart == 0) &&
+                       !(last >= a.FixedCellCount && last < a.FirstGridCell);
+    int right = lastVisible ? lastStart + std::max(0, a.GetExtent(last)) : start + std::max(0, a.GetExtent(first));
+    if (last >= a.GridCellCount)
+      right = std::min(right, a.ContraBandLimit);
+    else if (last >= a.FixedCellCount)
+      right = std::min(right, a.ContraStart);
+    if (first >= a.FixedCellCount && first < a.GridCellCount) start = std::max(start, a.FixedBoundary);
+    if (includeLine) right += a.EffectiveLineWidth;
     lo = start;
     hi = std::max(start, right);
     return true;
   };
 
   int l, r, t, b;
-  if (!calcAxis(info.Horz, GridRect.Left, GridRect.Right, l, r)) return;
-  if (!calcAxis(info.Vert, GridRect.Top, GridRect.Bottom, t, b)) return;
-  if (UseRightToLeftAlignment() && !(paintCanvas_ && paintCanvas_->IsMirrored())) {
+  if (!calcAxis(info.Horz, gridRect.Left, gridRect.Right, l, r)) return;
+  if (!calcAxis(info.Vert, gridRect.Top, gridRect.Bottom, t, b)) return;
+  if (UseRightToLeftAlignment() && !(FPaintCanvas && FPaintCanvas->IsMirrored())) {
     int cw = GetClientWidth();
     int nl = cw - r, nr = cw - l;
     l = nl;
     r = nr;
   }
-  ScreenRect = TRect(l, t, r, b);
+  screenRect = TRect(l, t, r, b);
 }
 
 int TCustomGridEh::GetVisibleColCount() {
   TGridDrawInfoEh info;
   CalcDrawInfo(info);
-  return info.Horz.LastFullVisibleCell - topLeft_.X + 1;
+  return info.Horz.LastFullVisibleCell - FTopLeft.X + 1;
 }
 
 int TCustomGridEh::GetVisibleRowCount() {
   TGridDrawInfoEh info;
   CalcDrawInfo(info);
-  return info.Vert.LastFullVisibleCell - topLeft_.Y + 1;
+  return info.Vert.LastFullVisibleCell - FTopLeft.Y + 1;
 }
 
 int TCustomGridEh::GetGridWidth() {
@@ -425,51 +425,51 @@ int TCustomGridEh::GetGridHeight() {
 
 // ---- extents lists ----
 
-void TCustomGridEh::ResizeExtents(std::vector<int>& Extents, int NewCount, int Default, int Index, int Amount) {
-  if (NewCount < 0) InvalidOpEh(STooManyDeletedEh);
-  if (NewCount > MaxGridExtentCountEh) InvalidOpEh(SGridTooLargeEh);
-  int oldCount = Extents.empty() ? 0 : Extents[0] + 1;
-  if (Index < 0) Index = std::min(oldCount, NewCount);
-  if (Index > oldCount) InvalidOpEh(SGridIndexOutOfRangeEh);
-  std::vector<int> body(Extents.begin() + (Extents.empty() ? 0 : 1), Extents.end());
-  if (Amount > 0) {
-    body.insert(body.begin() + std::min<int>(Index, int(body.size())), Amount, Default);
-  } else if (Amount < 0) {
-    int n = std::min<int>(-Amount, int(body.size()) - Index);
-    if (n > 0) body.erase(body.begin() + Index, body.begin() + Index + n);
+void TCustomGridEh::ResizeExtents(std::vector<int>& extents, int newCount, int Default, int index, int amount) {
+  if (newCount < 0) InvalidOpEh(STooManyDeletedEh);
+  if (newCount > MaxGridExtentCountEh) InvalidOpEh(SGridTooLargeEh);
+  int oldCount = extents.empty() ? 0 : extents[0] + 1;
+  if (index < 0) index = std::min(oldCount, newCount);
+  if (index > oldCount) InvalidOpEh(SGridIndexOutOfRangeEh);
+  std::vector<int> body(extents.begin() + (extents.empty() ? 0 : 1), extents.end());
+  if (amount > 0) {
+    body.insert(body.begin() + std::min<int>(index, int(body.size())), amount, Default);
+  } else if (amount < 0) {
+    int n = std::min<int>(-amount, int(body.size()) - index);
+    if (n > 0) body.erase(body.begin() + index, body.begin() + index + n);
   }
-  body.resize(NewCount, Default);
-  Extents.assign(1, NewCount - 1);
-  Extents.insert(Extents.end(), body.begin(), body.end());
+  body.resize(newCount, Default);
+  extents.assign(1, newCount - 1);
+  extents.insert(extents.end(), body.begin(), body.end());
 }
 
-void TCustomGridEh::SetColWidths(int Index, int Value) {
-  if (colWidths_.empty()) ResizeExtents(colWidths_, GetFullColCount(), defaultColWidth_);
-  if (Index < 0 || Index >= GetFullColCount()) InvalidOpEh(SGridIndexOutOfRangeEh);
-  if (colWidths_[Index + 1] == Value) return;
-  ResizeCol(Index, colWidths_[Index + 1], Value);
-  colWidths_[Index + 1] = Value;
+void TCustomGridEh::SetColWidths(int index, int value) {
+  if (FColWidths.empty()) ResizeExtents(FColWidths, GetFullColCount(), FDefaultColWidth);
+  if (index < 0 || index >= GetFullColCount()) InvalidOpEh(SGridIndexOutOfRangeEh);
+  if (FColWidths[index + 1] == value) return;
+  ResizeCol(index, FColWidths[index + 1], value);
+  FColWidths[index + 1] = value;
   ColWidthsChanged();
 }
 
-void TCustomGridEh::SetRowHeights(int Index, int Value) {
-  if (rowHeights_.empty()) ResizeExtents(rowHeights_, GetFullRowCount(), defaultRowHeight_);
-  if (Index < 0 || Index >= GetFullRowCount()) InvalidOpEh(SGridIndexOutOfRangeEh);
-  if (rowHeights_[Index + 1] == Value) return;
-  ResizeRow(Index, rowHeights_[Index + 1], Value);
-  rowHeights_[Index + 1] = Value;
+void TCustomGridEh::SetRowHeights(int index, int value) {
+  if (FRowHeights.empty()) ResizeExtents(FRowHeights, GetFullRowCount(), FDefaultRowHeight);
+  if (index < 0 || index >= GetFullRowCount()) InvalidOpEh(SGridIndexOutOfRangeEh);
+  if (FRowHeights[index + 1] == value) return;
+  ResizeRow(index, FRowHeights[index + 1], value);
+  FRowHeights[index + 1] = value;
   RowHeightsChanged();
 }
 
-bool TCustomGridEh::GetTabStops(int Index) const {
-  if (tabStops_.empty() || Index < 0 || Index >= GetFullColCount()) return true;
-  return tabStops_[Index + 1] != 0;
+bool TCustomGridEh::GetTabStops(int index) const {
+  if (FTabStops.empty() || index < 0 || index >= GetFullColCount()) return true;
+  return FTabStops[index + 1] != 0;
 }
 
-void TCustomGridEh::SetTabStops(int Index, bool Value) {
-  if (tabStops_.empty()) ResizeExtents(tabStops_, GetFullColCount(), 1);
-  if (Index < 0 || Index >= GetFullColCount()) InvalidOpEh(SGridIndexOutOfRangeEh);
-  tabStops_[Index + 1] = Value ? 1 : 0;
+void TCustomGridEh::SetTabStops(int index, bool value) {
+  if (FTabStops.empty()) ResizeExtents(FTabStops, GetFullColCount(), 1);
+  if (index < 0 || index >= GetFullColCount()) InvalidOpEh(SGridIndexOutOfRangeEh);
+  FTabStops[index + 1] = value ? 1 : 0;
 }
 
 void TCustomGridEh::ColWidthsChanged() {
@@ -484,70 +484,70 @@ void TCustomGridEh::RowHeightsChanged() {
   UpdateEdit();
 }
 
-void TCustomGridEh::SetDefaultColWidth(int Value) {
-  colWidths_.clear();
-  defaultColWidth_ = Value;
+void TCustomGridEh::SetDefaultColWidth(int value) {
+  FColWidths.clear();
+  FDefaultColWidth = value;
   ColWidthsChanged();
   Invalidate();
 }
 
-void TCustomGridEh::SetDefaultRowHeight(int Value) {
-  rowHeights_.clear();
-  defaultRowHeight_ = Value;
+void TCustomGridEh::SetDefaultRowHeight(int value) {
+  FRowHeights.clear();
+  FDefaultRowHeight = value;
   RowHeightsChanged();
   Invalidate();
 }
 
-void TCustomGridEh::SetGridLineWidth(int Value) {
-  if (Value == gridLineWidth_) return;
-  gridLineWidth_ = Value;
+void TCustomGridEh::SetGridLineWidth(int value) {
+  if (value == FGridLineWidth) return;
+  FGridLineWidth = value;
   UpdateGridDataWidth();
   UpdateGridDataHeight();
   UpdateScrollRange();
   Invalidate();
 }
 
-void TCustomGridEh::SetFixedColor(TColor Value) {
-  if (Value == fixedColor_) return;
-  fixedColor_ = Value;
+void TCustomGridEh::SetFixedColor(TColor value) {
+  if (value == FFixedColor) return;
+  FFixedColor = value;
   Invalidate();
 }
 
-void TCustomGridEh::SetBorderStyle(TBorderStyle Value) {
-  if (Value == borderStyle_) return;
-  borderStyle_ = Value;
+void TCustomGridEh::SetBorderStyle(TBorderStyle value) {
+  if (value == FBorderStyle) return;
+  FBorderStyle = value;
   if (HandleAllocated()) RecreateWnd();
 }
 
-void TCustomGridEh::SetScrollBars(TScrollStyle Value) {
-  if (Value == scrollBars_) return;
-  scrollBars_ = Value;
+void TCustomGridEh::SetScrollBars(TScrollStyle value) {
+  if (value == FScrollBars) return;
+  FScrollBars = value;
   if (HandleAllocated()) RecreateWnd();
   UpdateScrollRange();
 }
 
-void TCustomGridEh::SetFlat(bool Value) {
-  if (Value == flat_) return;
-  flat_ = Value;
+void TCustomGridEh::SetFlat(bool value) {
+  if (value == FFlat) return;
+  FFlat = value;
   UpdateFixedLineColor();
   FlatChanged();
   Invalidate();
 }
 
-void TCustomGridEh::UpdateFixedLineColor() { fixedLineColor_ = flat_ ? clGray : clBlack; }
+void TCustomGridEh::UpdateFixedLineColor() { FFixedLineColor = FFlat ? clGray : clBlack; }
 
-void TCustomGridEh::SetOptions(TGridOptions Value) {
-  if (Value == options_) return;
-  if (Value.Contains(goRowSelect)) Value.Exclude(goAlwaysShowEditor);
-  options_ = Value;
-  if (!editorMode_) {
-    if (Value.Contains(goAlwaysShowEditor))
+void TCustomGridEh::SetOptions(TGridOptions value) {
+  if (value == FOptions) return;
+  if (value.Contains(goRowSelect)) value.Exclude(goAlwaysShowEditor);
+  FOptions = value;
+  if (!FEditorMode) {
+    if (value.Contains(goAlwaysShowEditor))
       ShowEditor();
     else
       HideEditor();
   }
-  if (Value.Contains(goRowSelect)) {
-    MoveCurrent(current_.X, current_.Y, true, false, false);
+  if (value.Contains(goRowSelect)) {
+    MoveCurrent(FCurrent.X, FCurrent.Y, true, false, false);
     UpdateGridDataWidth();
     UpdateGridDataHeight();
   }
@@ -557,127 +557,127 @@ void TCustomGridEh::SetOptions(TGridOptions Value) {
 
 // ---- counts ----
 
-void TCustomGridEh::SetColCount(int Value) {
-  if (Value == colCount_) return;
-  if (Value <= 0) Value = 1;
-  if (fixedCols_ >= Value) SetFixedCols(Value - 1);
-  if (contraColCount_ > 0)
-    AdjustSize(std::min(colCount_, Value), Value - colCount_, false);
+void TCustomGridEh::SetColCount(int value) {
+  if (value == FColCount) return;
+  if (value <= 0) value = 1;
+  if (FFixedCols >= value) SetFixedCols(value - 1);
+  if (FContraColCount > 0)
+    AdjustSize(std::min(FColCount, value), value - FColCount, false);
   else
-    ChangeSize(Value, rowCount_);
-  if (options_.Contains(goRowSelect)) {
-    anchor_.X = colCount_ - 1;
+    ChangeSize(value, FRowCount);
+  if (FOptions.Contains(goRowSelect)) {
+    FAnchor.X = FColCount - 1;
     Invalidate();
   }
   UpdateGridDataWidth();
   UpdateScrollRange();
 }
 
-void TCustomGridEh::SetRowCount(int Value) {
-  if (Value == rowCount_) return;
-  if (Value <= 0) Value = 1;
-  if (fixedRows_ >= Value) SetFixedRows(Value - 1);
-  if (contraRowCount_ > 0)
-    AdjustSize(std::min(rowCount_, Value), Value - rowCount_, true);
+void TCustomGridEh::SetRowCount(int value) {
+  if (value == FRowCount) return;
+  if (value <= 0) value = 1;
+  if (FFixedRows >= value) SetFixedRows(value - 1);
+  if (FContraRowCount > 0)
+    AdjustSize(std::min(FRowCount, value), value - FRowCount, true);
   else
-    ChangeSize(colCount_, Value);
+    ChangeSize(FColCount, value);
   UpdateGridDataHeight();
   UpdateScrollRange();
 }
 
-void TCustomGridEh::SetFixedCols(int Value) {
-  if (Value == fixedCols_) return;
-  if (Value < 0) InvalidOpEh(SGridIndexOutOfRangeEh);
-  if (Value >= colCount_) InvalidOpEh(SFixedColTooBigEh);
-  fixedCols_ = Value;
+void TCustomGridEh::SetFixedCols(int value) {
+  if (value == FFixedCols) return;
+  if (value < 0) InvalidOpEh(SGridIndexOutOfRangeEh);
+  if (value >= FColCount) InvalidOpEh(SFixedColTooBigEh);
+  FFixedCols = value;
   UpdateGridDataWidth();
   UpdateScrollRange();
   Initialize();
   Invalidate();
 }
 
-void TCustomGridEh::SetFixedRows(int Value) {
-  if (Value == fixedRows_) return;
-  if (Value < 0) InvalidOpEh(SGridIndexOutOfRangeEh);
-  if (Value >= rowCount_) InvalidOpEh(SFixedRowTooBigEh);
-  fixedRows_ = Value;
+void TCustomGridEh::SetFixedRows(int value) {
+  if (value == FFixedRows) return;
+  if (value < 0) InvalidOpEh(SGridIndexOutOfRangeEh);
+  if (value >= FRowCount) InvalidOpEh(SFixedRowTooBigEh);
+  FFixedRows = value;
   UpdateGridDataHeight();
   UpdateScrollRange();
   Initialize();
   Invalidate();
 }
 
-void TCustomGridEh::SetContraColCount(int Value) {
-  if (Value == contraColCount_) return;
-  if (Value < 0) throw Exception(String("FContraColCount can not be negative."));
-  SetContraSize(Value, contraRowCount_);
+void TCustomGridEh::SetContraColCount(int value) {
+  if (value == FContraColCount) return;
+  if (value < 0) throw Exception(String("FContraColCount can not be negative."));
+  SetContraSize(value, FContraRowCount);
   UpdateGridDataWidth();
   UpdateScrollRange();
 }
 
-void TCustomGridEh::SetContraRowCount(int Value) {
-  if (Value == contraRowCount_) return;
-  if (Value < 0) throw Exception(String("FContraRowCount can not be negative."));
-  SetContraSize(contraColCount_, Value);
+void TCustomGridEh::SetContraRowCount(int value) {
+  if (value == FContraRowCount) return;
+  if (value < 0) throw Exception(String("FContraRowCount can not be negative."));
+  SetContraSize(FContraColCount, value);
   UpdateGridDataHeight();
   UpdateScrollRange();
 }
 
-void TCustomGridEh::SetContraSize(int NewContraColCount, int NewContraRowCount) {
-  int oldCols = contraColCount_, oldRows = contraRowCount_;
-  contraColCount_ = NewContraColCount;
-  contraRowCount_ = NewContraRowCount;
+void TCustomGridEh::SetContraSize(int newContraColCount, int newContraRowCount) {
+  int oldCols = FContraColCount, oldRows = FContraRowCount;
+  FContraColCount = newContraColCount;
+  FContraRowCount = newContraRowCount;
   try {
-    if (!colWidths_.empty()) ResizeExtents(colWidths_, GetFullColCount(), defaultColWidth_);
-    if (!tabStops_.empty()) ResizeExtents(tabStops_, GetFullColCount(), 1);
-    if (!rowHeights_.empty()) ResizeExtents(rowHeights_, GetFullRowCount(), defaultRowHeight_);
+    if (!FColWidths.empty()) ResizeExtents(FColWidths, GetFullColCount(), FDefaultColWidth);
+    if (!FTabStops.empty()) ResizeExtents(FTabStops, GetFullColCount(), 1);
+    if (!FRowHeights.empty()) ResizeExtents(FRowHeights, GetFullRowCount(), FDefaultRowHeight);
   } catch (const Exception&) {
     // A failed resize keeps the old pinned counts; nothing else has changed.
-    contraColCount_ = oldCols;
-    contraRowCount_ = oldRows;
+    FContraColCount = oldCols;
+    FContraRowCount = oldRows;
   }
   Invalidate();
   UpdateScrollRange();
 }
 
-void TCustomGridEh::SetFrozenColCount(int Value) {
-  frozenColCount_ = Value;
+void TCustomGridEh::SetFrozenColCount(int value) {
+  FFrozenColCount = value;
   Invalidate();
 }
 
-void TCustomGridEh::SetFrozenRowCount(int Value) {
-  frozenRowCount_ = Value;
+void TCustomGridEh::SetFrozenRowCount(int value) {
+  FFrozenRowCount = value;
   Invalidate();
 }
 
-void TCustomGridEh::ChangeSize(int NewColCount, int NewRowCount) {
-  int oldColCount = colCount_, oldRowCount = rowCount_;
-  std::vector<int> oldColWidths = colWidths_, oldRowHeights = rowHeights_, oldTabStops = tabStops_;
-  TGridCoord oldTopLeft = topLeft_;
+void TCustomGridEh::ChangeSize(int newColCount, int newRowCount) {
+  int oldColCount = FColCount, oldRowCount = FRowCount;
+  std::vector<int> oldColWidths = FColWidths, oldRowHeights = FRowHeights, oldTabStops = FTabStops;
+  TGridCoord oldTopLeft = FTopLeft;
   TGridDrawInfoEh oldInfo;
   CalcDrawInfo(oldInfo);
   auto apply = [this](int cols, int rows) {
-    colCount_ = cols;
-    rowCount_ = rows;
-    if (fixedCols_ > cols) fixedCols_ = cols - 1;
-    if (fixedRows_ > rows) fixedRows_ = rows - 1;
-    if (!colWidths_.empty()) ResizeExtents(colWidths_, GetFullColCount(), defaultColWidth_);
-    if (!tabStops_.empty()) ResizeExtents(tabStops_, GetFullColCount(), 1);
-    if (!rowHeights_.empty()) ResizeExtents(rowHeights_, GetFullRowCount(), defaultRowHeight_);
+    FColCount = cols;
+    FRowCount = rows;
+    if (FFixedCols > cols) FFixedCols = cols - 1;
+    if (FFixedRows > rows) FFixedRows = rows - 1;
+    if (!FColWidths.empty()) ResizeExtents(FColWidths, GetFullColCount(), FDefaultColWidth);
+    if (!FTabStops.empty()) ResizeExtents(FTabStops, GetFullColCount(), 1);
+    if (!FRowHeights.empty()) ResizeExtents(FRowHeights, GetFullRowCount(), FDefaultRowHeight);
   };
   try {
-    apply(NewColCount, NewRowCount);
-    TGridCoord cur = current_;
-    if (cur.X >= colCount_) cur.X = colCount_ - 1;
-    if (cur.Y >= rowCount_) cur.Y = rowCount_ - 1;
-    if (cur != current_) MoveCurrent(cur.X, cur.Y, true, true, true);
-    TGridCoord anc = anchor_;
-    if (anc.X >= colCount_) anc.X = colCount_ - 1;
-    if (anc.Y >= rowCount_) anc.Y = rowCount_ - 1;
-    if (anc != anchor_) MoveAnchor(anc, true);
-    if (topLeft_.X >= colCount_) topLeft_.X = std::max(fixedCols_, colCount_ - 1);
-    if (topLeft_.Y >= rowCount_) topLeft_.Y = std::max(fixedRows_, rowCount_ - 1);
-    if (topLeft_ != oldTopLeft || fullRepaint_) {
+    apply(newColCount, newRowCount);
+    TGridCoord cur = FCurrent;
+    if (cur.X >= FColCount) cur.X = FColCount - 1;
+    if (cur.Y >= FRowCount) cur.Y = FRowCount - 1;
+    if (cur != FCurrent) MoveCurrent(cur.X, cur.Y, true, true, true);
+    TGridCoord anc = FAnchor;
+    if (anc.X >= FColCount) anc.X = FColCount - 1;
+    if (anc.Y >= FRowCount) anc.Y = FRowCount - 1;
+    if (anc != FAnchor) MoveAnchor(anc, true);
+    if (FTopLeft.X >= FColCount) FTopLeft.X = std::max(FFixedCols, FColCount - 1);
+    if (FTopLeft.Y >= FRowCount) FTopLeft.Y = std::max(FFixedRows, FRowCount - 1);
+    if (FTopLeft != oldTopLeft || FFullRepaint) {
       Invalidate();
     } else if (HandleAllocated()) {
       TGridDrawInfoEh newInfo;
@@ -694,118 +694,118 @@ void TCustomGridEh::ChangeSize(int NewColCount, int NewRowCount) {
     UpdateScrollRange();
     SizeChanged(oldColCount, oldRowCount);
   } catch (...) {
-    colCount_ = oldColCount;
-    rowCount_ = oldRowCount;
-    colWidths_ = oldColWidths;
-    rowHeights_ = oldRowHeights;
-    tabStops_ = oldTabStops;
-    if (current_.X >= colCount_) current_.X = colCount_ - 1;
-    if (current_.Y >= rowCount_) current_.Y = rowCount_ - 1;
+    FColCount = oldColCount;
+    FRowCount = oldRowCount;
+    FColWidths = oldColWidths;
+    FRowHeights = oldRowHeights;
+    FTabStops = oldTabStops;
+    if (FCurrent.X >= FColCount) FCurrent.X = FColCount - 1;
+    if (FCurrent.Y >= FRowCount) FCurrent.Y = FRowCount - 1;
     Invalidate();
     UpdateScrollRange();
     throw;
   }
 }
 
-void TCustomGridEh::AdjustSize(int Index, int Amount, bool Rows) {
-  if (Amount == 0) return;
-  int count = Rows ? rowCount_ : colCount_;
-  int newCount = count + Amount;
-  if (newCount < Index) InvalidOpEh(STooManyDeletedEh);
-  int oldCols = colCount_, oldRows = rowCount_;
+void TCustomGridEh::AdjustSize(int index, int amount, bool rows) {
+  if (amount == 0) return;
+  int count = rows ? FRowCount : FColCount;
+  int newCount = count + amount;
+  if (newCount < index) InvalidOpEh(STooManyDeletedEh);
+  int oldCols = FColCount, oldRows = FRowCount;
   // pixel shift of everything after Index
   int shift = 0;
-  if (Amount > 0 || (Rows ? rowHeights_.empty() : colWidths_.empty())) {
-    shift = (Rows ? defaultRowHeight_ : defaultColWidth_) * Amount;
+  if (amount > 0 || (rows ? FRowHeights.empty() : FColWidths.empty())) {
+    shift = (rows ? FDefaultRowHeight : FDefaultColWidth) * amount;
   } else {
-    for (int i = Index; i < Index - Amount; ++i) shift -= (Rows ? GetRowHeights(i) : GetColWidths(i)) + gridLineWidth_;
+    for (int i = index; i < index - amount; ++i) shift -= (rows ? GetRowHeights(i) : GetColWidths(i)) + FGridLineWidth;
   }
-  if (Rows) {
-    if (!rowHeights_.empty()) ResizeExtents(rowHeights_, GetFullRowCount() + Amount, defaultRowHeight_, Index, Amount);
-    rowCount_ = newCount;
+  if (rows) {
+    if (!FRowHeights.empty()) ResizeExtents(FRowHeights, GetFullRowCount() + amount, FDefaultRowHeight, index, amount);
+    FRowCount = newCount;
   } else {
-    if (!colWidths_.empty()) ResizeExtents(colWidths_, GetFullColCount() + Amount, defaultColWidth_, Index, Amount);
-    if (!tabStops_.empty()) ResizeExtents(tabStops_, GetFullColCount() + Amount, 1, Index, Amount);
-    colCount_ = newCount;
+    if (!FColWidths.empty()) ResizeExtents(FColWidths, GetFullColCount() + amount, FDefaultColWidth, index, amount);
+    if (!FTabStops.empty()) ResizeExtents(FTabStops, GetFullColCount() + amount, 1, index, amount);
+    FColCount = newCount;
   }
-  TGridCoord newCur = current_;
-  int& c = Rows ? newCur.Y : newCur.X;
-  if (c >= Index) c = std::max(Index, c + Amount);
+  TGridCoord newCur = FCurrent;
+  int& c = rows ? newCur.Y : newCur.X;
+  if (c >= index) c = std::max(index, c + amount);
   if (c >= newCount) c = newCount - 1;
   if (HandleAllocated()) {
-    if (contraColCount_ > 0 || contraRowCount_ > 0) {
+    if (FContraColCount > 0 || FContraRowCount > 0) {
       Invalidate();
     } else {
-      TRect r = Rows ? CellRect(0, Index) : CellRect(Index, 0);
-      TRect scroll = Rows ? TRect(0, r.Top, GetClientWidth(), GetClientHeight())
+      TRect r = rows ? CellRect(0, index) : CellRect(index, 0);
+      TRect scroll = rows ? TRect(0, r.Top, GetClientWidth(), GetClientHeight())
                           : TRect(r.Left, 0, GetClientWidth(), GetClientHeight());
-      if (Rows)
+      if (rows)
         ScrollWindowEx(this, 0, shift, &scroll, &scroll, nullptr, nullptr, SW_INVALIDATE);
       else
         ScrollWindowEx(this, shift, 0, &scroll, &scroll, nullptr, nullptr, SW_INVALIDATE);
     }
   }
   SizeChanged(oldCols, oldRows);
-  if (newCur != current_) MoveCurrent(newCur.X, newCur.Y, true, true, true);
+  if (newCur != FCurrent) MoveCurrent(newCur.X, newCur.Y, true, true, true);
   UpdateScrollRange();
 }
 
 namespace {
 /// Where a stored index lands when the cell at From moves to To.
-int MovedIndex(int Index, int From, int To) {
-  if (Index == From) return To;
-  if (From < To && Index > From && Index <= To) return Index - 1;
-  if (From > To && Index >= To && Index < From) return Index + 1;
-  return Index;
+int MovedIndex(int index, int from, int to) {
+  if (index == from) return to;
+  if (from < to && index > from && index <= to) return index - 1;
+  if (from > to && index >= to && index < from) return index + 1;
+  return index;
 }
-void MoveEntry(std::vector<int>& list, int From, int To) {
+void MoveEntry(std::vector<int>& list, int from, int to) {
   if (list.empty()) return;
-  int v = list[From + 1];
-  list.erase(list.begin() + From + 1);
-  list.insert(list.begin() + To + 1, v);
+  int v = list[from + 1];
+  list.erase(list.begin() + from + 1);
+  list.insert(list.begin() + to + 1, v);
 }
 }  // namespace
 
-void TCustomGridEh::MoveColumn(int FromIndex, int ToIndex) {
-  if (FromIndex == ToIndex) return;
-  bool hasWidths = !colWidths_.empty();
-  MoveEntry(colWidths_, FromIndex, ToIndex);
-  MoveEntry(tabStops_, FromIndex, ToIndex);
-  current_.X = MovedIndex(current_.X, FromIndex, ToIndex);
-  anchor_.X = MovedIndex(anchor_.X, FromIndex, ToIndex);
-  inplaceCol_.X = MovedIndex(inplaceCol_.X, FromIndex, ToIndex);
-  int lo = std::min(FromIndex, ToIndex), hi = std::max(FromIndex, ToIndex);
+void TCustomGridEh::MoveColumn(int fromIndex, int toIndex) {
+  if (fromIndex == toIndex) return;
+  bool hasWidths = !FColWidths.empty();
+  MoveEntry(FColWidths, fromIndex, toIndex);
+  MoveEntry(FTabStops, fromIndex, toIndex);
+  FCurrent.X = MovedIndex(FCurrent.X, fromIndex, toIndex);
+  FAnchor.X = MovedIndex(FAnchor.X, fromIndex, toIndex);
+  FInplaceCol.X = MovedIndex(FInplaceCol.X, fromIndex, toIndex);
+  int lo = std::min(fromIndex, toIndex), hi = std::max(fromIndex, toIndex);
   InvalidateGridRect(TGridRect(lo, 0, hi, GetFullRowCount() - 1));
-  ColumnMoved(FromIndex, ToIndex);
+  ColumnMoved(fromIndex, toIndex);
   if (hasWidths) ColWidthsChanged();
   UpdateEdit();
 }
 
-void TCustomGridEh::MoveRow(int FromIndex, int ToIndex) {
-  if (FromIndex == ToIndex) return;
-  bool hasHeights = !rowHeights_.empty();
-  MoveEntry(rowHeights_, FromIndex, ToIndex);
-  current_.Y = MovedIndex(current_.Y, FromIndex, ToIndex);
-  anchor_.Y = MovedIndex(anchor_.Y, FromIndex, ToIndex);
-  inplaceCol_.Y = MovedIndex(inplaceCol_.Y, FromIndex, ToIndex);
-  int lo = std::min(FromIndex, ToIndex), hi = std::max(FromIndex, ToIndex);
+void TCustomGridEh::MoveRow(int fromIndex, int toIndex) {
+  if (fromIndex == toIndex) return;
+  bool hasHeights = !FRowHeights.empty();
+  MoveEntry(FRowHeights, fromIndex, toIndex);
+  FCurrent.Y = MovedIndex(FCurrent.Y, fromIndex, toIndex);
+  FAnchor.Y = MovedIndex(FAnchor.Y, fromIndex, toIndex);
+  FInplaceCol.Y = MovedIndex(FInplaceCol.Y, fromIndex, toIndex);
+  int lo = std::min(fromIndex, toIndex), hi = std::max(fromIndex, toIndex);
   InvalidateGridRect(TGridRect(0, lo, GetFullColCount() - 1, hi));
-  RowMoved(FromIndex, ToIndex);
+  RowMoved(fromIndex, toIndex);
   if (hasHeights) RowHeightsChanged();
   UpdateEdit();
 }
 
-void TCustomGridEh::DeleteColumn(int ACol) {
-  MoveColumn(ACol, GetFullColCount() - 1);
-  SetColCount(colCount_ - 1);
+void TCustomGridEh::DeleteColumn(int aCol) {
+  MoveColumn(aCol, GetFullColCount() - 1);
+  SetColCount(FColCount - 1);
 }
 
-void TCustomGridEh::DeleteRow(int ARow) {
+void TCustomGridEh::DeleteRow(int aRow) {
   LockPaint();
   try {
-    if (ARow == current_.Y && ARow > 0) MoveCurrent(current_.X, ARow - 1, true, false, false);
-    MoveRow(ARow, GetFullRowCount() - 1);
-    SetRowCount(rowCount_ - 1);
+    if (aRow == FCurrent.Y && aRow > 0) MoveCurrent(FCurrent.X, aRow - 1, true, false, false);
+    MoveRow(aRow, GetFullRowCount() - 1);
+    SetRowCount(FRowCount - 1);
   } catch (...) {
     UnlockPaint();
     throw;
@@ -814,7 +814,7 @@ void TCustomGridEh::DeleteRow(int ARow) {
   Invalidate();
 }
 
-void TCustomGridEh::ChangeGridOrientation(bool RightToLeftOrientation) {
-  TCanvas* c = paintCanvas_ ? paintCanvas_ : GetCanvas();
-  c->SetMirrored(RightToLeftOrientation, GetClientWidth(), GetClientHeight());
+void TCustomGridEh::ChangeGridOrientation(bool rightToLeftOrientation) {
+  TCanvas* c = FPaintCanvas ? FPaintCanvas : GetCanvas();
+  c->SetMirrored(rightToLeftOrientation, GetClientWidth(), GetClientHeight());
 }

@@ -6,7 +6,7 @@
 #include "grid/GridsEh.h"
 #include "ui/Forms.h"
 
-TInplaceEdit::TInplaceEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
+TInplaceEdit::TInplaceEdit(TComponent* aOwner) : TCustomMaskEdit(aOwner) {
   SetParentCtl3D(false);
   SetCtl3D(false);
   SetTabStop(false);
@@ -15,24 +15,24 @@ TInplaceEdit::TInplaceEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
   SetVisible(false);
 }
 
-void TInplaceEdit::CreateParams(TCreateParams& Params) {
-  TCustomMaskEdit::CreateParams(Params);
-  Params.Style |= ES_MULTILINE;
+void TInplaceEdit::CreateParams(TCreateParams& params) {
+  TCustomMaskEdit::CreateParams(params);
+  params.Style |= ES_MULTILINE;
 }
 
-void TInplaceEdit::InternalMove(const TRect& Loc, bool Redraw) {
-  if (IsRectEmpty(Loc)) {
+void TInplaceEdit::InternalMove(const TRect& loc, bool redraw) {
+  if (IsRectEmpty(loc)) {
     HideEditor();
     return;
   }
   HandleNeeded();
   bool wasHidden = !GetVisible();
   TCustomMaskEdit::Invalidate();
-  SetBounds(Loc.Left, Loc.Top, Loc.Right - Loc.Left, Loc.Bottom - Loc.Top);
+  SetBounds(loc.Left, loc.Top, loc.Right - loc.Left, loc.Bottom - loc.Top);
   SetVisible(true);
   BoundsChanged();
-  if (wasHidden || Redraw) Invalidate();
-  if (grid_ && grid_->Focused()) SetFocus();
+  if (wasHidden || redraw) Invalidate();
+  if (FGrid && FGrid->Focused()) SetFocus();
 }
 
 void TInplaceEdit::BoundsChanged() {
@@ -48,7 +48,7 @@ void TInplaceEdit::HideEditor() {
   Invalidate();
   bool hadFocus = Focused();
   SetVisible(false);
-  if (hadFocus && grid_ && grid_->CanFocus()) grid_->SetFocus();
+  if (hadFocus && FGrid && FGrid->CanFocus()) FGrid->SetFocus();
 }
 
 bool TInplaceEdit::EditorVisible() const { return HandleAllocated() && GetVisible(); }
@@ -57,7 +57,7 @@ void TInplaceEdit::SetFocus() {
   if (EditorVisible()) TCustomMaskEdit::SetFocus();
 }
 
-bool TInplaceEdit::PosEqual(const TRect& Rect) const { return GetBoundsRect() == Rect; }
+bool TInplaceEdit::PosEqual(const TRect& rect) const { return GetBoundsRect() == rect; }
 
 void TInplaceEdit::Deselect() {
   SetSelStart(int(GetText().length()));
@@ -68,54 +68,54 @@ void TInplaceEdit::Invalidate() { TCustomMaskEdit::Invalidate(); }
 
 void TInplaceEdit::UpdateContents() {
   SetText(String());
-  if (!grid_) return;
-  SetEditMask(grid_->GetEditMask(grid_->GetCol(), grid_->GetRow()));
-  SetText(grid_->GetEditText(grid_->GetCol(), grid_->GetRow()));
-  SetMaxLength(grid_->GetEditLimit());
+  if (!FGrid) return;
+  SetEditMask(FGrid->GetEditMask(FGrid->GetCol(), FGrid->GetRow()));
+  SetText(FGrid->GetEditText(FGrid->GetCol(), FGrid->GetRow()));
+  SetMaxLength(FGrid->GetEditLimit());
 }
 
-bool TInplaceEdit::EditCanModify() { return grid_ ? grid_->CanEditModify() : true; }
+bool TInplaceEdit::EditCanModify() { return FGrid ? FGrid->CanEditModify() : true; }
 
-void TInplaceEdit::WMPaste(TWMPaste& Message) {
-  if (EditCanModify()) TCustomMaskEdit::WMPaste(Message);
+void TInplaceEdit::WMPaste(TWMPaste& message) {
+  if (EditCanModify()) TCustomMaskEdit::WMPaste(message);
 }
-void TInplaceEdit::WMCut(TWMCut& Message) {
-  if (EditCanModify()) TCustomMaskEdit::WMCut(Message);
+void TInplaceEdit::WMCut(TWMCut& message) {
+  if (EditCanModify()) TCustomMaskEdit::WMCut(message);
 }
-void TInplaceEdit::WMClear(TWMClear& Message) {
-  if (EditCanModify()) TCustomMaskEdit::WMClear(Message);
+void TInplaceEdit::WMClear(TWMClear& message) {
+  if (EditCanModify()) TCustomMaskEdit::WMClear(message);
 }
 
-void TInplaceEdit::WMGetDlgCode(TWMGetDlgCode& Message) {
-  TCustomMaskEdit::WMGetDlgCode(Message);
-  if (grid_ && grid_->GetOptions().Contains(goTabs)) Message.Result |= DLGC_WANTTAB;
+void TInplaceEdit::WMGetDlgCode(TWMGetDlgCode& message) {
+  TCustomMaskEdit::WMGetDlgCode(message);
+  if (FGrid && FGrid->GetOptions().Contains(goTabs)) message.Result |= DLGC_WANTTAB;
 }
 
 void TInplaceEdit::DblClick() {
-  if (grid_) grid_->DblClick();
+  if (FGrid) FGrid->DblClick();
 }
 
-bool TInplaceEdit::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
-  return grid_ ? grid_->DoMouseWheel(Shift, WheelDelta, MousePos) : false;
+bool TInplaceEdit::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
+  return FGrid ? FGrid->DoMouseWheel(shift, wheelDelta, mousePos) : false;
 }
 
-void TInplaceEdit::WndProc(TMessage& Message) {
-  if (Message.Msg == WM_SETFOCUS) {
+void TInplaceEdit::WndProc(TMessage& message) {
+  if (message.Msg == WM_SETFOCUS) {
     TCustomForm* form = GetParentForm(this);
-    if (form && grid_ && form->GetActiveControl() != grid_ && form->GetActiveControl() != this &&
-        !form->SetFocusedControl(grid_))
+    if (form && FGrid && form->GetActiveControl() != FGrid && form->GetActiveControl() != this &&
+        !form->SetFocusedControl(FGrid))
       return;
-  } else if (Message.Msg == WM_LBUTTONDOWN) {
+  } else if (message.Msg == WM_LBUTTONDOWN) {
     // A second click soon after the one that opened the editor is a double click.
-    if (clickTime_ != 0 && GetTickCount() - clickTime_ < GetDoubleClickTime()) Message.Msg = WM_LBUTTONDBLCLK;
-    clickTime_ = 0;
+    if (FClickTime != 0 && GetTickCount() - FClickTime < GetDoubleClickTime()) message.Msg = WM_LBUTTONDBLCLK;
+    FClickTime = 0;
   }
-  TCustomMaskEdit::WndProc(Message);
+  TCustomMaskEdit::WndProc(message);
 }
 
-void TInplaceEdit::SendToGrid(WORD& Key, TShiftState Shift) {
-  if (grid_) grid_->KeyDown(Key, Shift);
-  Key = 0;
+void TInplaceEdit::SendToGrid(WORD& key, TShiftState shift) {
+  if (FGrid) FGrid->KeyDown(key, shift);
+  key = 0;
 }
 
 bool TInplaceEdit::CaretAtRightSide() const {
@@ -130,56 +130,56 @@ bool TInplaceEdit::CaretAtLeftSide() const {
   return selStart == 0 && (selStop == 0 || selStop == len);
 }
 
-void TInplaceEdit::KeyDown(WORD& Key, TShiftState Shift) {
-  bool always = grid_ && grid_->GetOptions().Contains(goAlwaysShowEditor);
-  bool ctrl = Shift.Contains(ssCtrl);
-  switch (Key) {
+void TInplaceEdit::KeyDown(WORD& key, TShiftState shift) {
+  bool always = FGrid && FGrid->GetOptions().Contains(goAlwaysShowEditor);
+  bool ctrl = shift.Contains(ssCtrl);
+  switch (key) {
     case VK_TAB:
-      if (!Shift.Contains(ssAlt)) SendToGrid(Key, Shift);
+      if (!shift.Contains(ssAlt)) SendToGrid(key, shift);
       break;
     case VK_ESCAPE:
     case VK_PRIOR:
     case VK_NEXT:
     case VK_UP:
-    case VK_DOWN: SendToGrid(Key, Shift); break;
+    case VK_DOWN: SendToGrid(key, shift); break;
     case VK_END:
     case VK_RIGHT:
-      if (always && (ctrl || CaretAtRightSide())) SendToGrid(Key, Shift);
+      if (always && (ctrl || CaretAtRightSide())) SendToGrid(key, shift);
       break;
     case VK_HOME:
     case VK_LEFT:
-      if (always && (ctrl || CaretAtLeftSide())) SendToGrid(Key, Shift);
+      if (always && (ctrl || CaretAtLeftSide())) SendToGrid(key, shift);
       break;
     case VK_INSERT:
-      if (Shift.Empty())
-        SendToGrid(Key, Shift);
-      else if (Shift == TShiftState(ssShift) && !EditCanModify())
-        Key = 0;
+      if (shift.Empty())
+        SendToGrid(key, shift);
+      else if (shift == TShiftState(ssShift) && !EditCanModify())
+        key = 0;
       break;
     case VK_DELETE:
       if (ctrl)
-        SendToGrid(Key, Shift);
+        SendToGrid(key, shift);
       else if (!EditCanModify())
-        Key = 0;
+        key = 0;
       break;
     case VK_F2:
-      if (grid_ && grid_->OnKeyDown) grid_->OnKeyDown(grid_, Key, Shift);
-      if (Key == VK_F2) {
+      if (FGrid && FGrid->OnKeyDown) FGrid->OnKeyDown(FGrid, key, shift);
+      if (key == VK_F2) {
         Deselect();
         return;
       }
       break;
   }
-  if (Key == 0) return;
-  if (grid_ && grid_->OnKeyDown) grid_->OnKeyDown(grid_, Key, Shift);
-  if (Key != 0) TCustomMaskEdit::KeyDown(Key, Shift);
+  if (key == 0) return;
+  if (FGrid && FGrid->OnKeyDown) FGrid->OnKeyDown(FGrid, key, shift);
+  if (key != 0) TCustomMaskEdit::KeyDown(key, shift);
 }
 
-void TInplaceEdit::KeyPress(Char& Key) {
-  if (grid_) grid_->KeyPress(Key);
-  ushort k = Key.unicode();
-  if (k > 31 && grid_ && !grid_->CanEditAcceptKey(Key)) {
-    Key = QChar(0);
+void TInplaceEdit::KeyPress(Char& key) {
+  if (FGrid) FGrid->KeyPress(key);
+  ushort k = key.unicode();
+  if (k > 31 && FGrid && !FGrid->CanEditAcceptKey(key)) {
+    key = QChar(0);
     MessageBeep(0);
     return;
   }
@@ -188,7 +188,7 @@ void TInplaceEdit::KeyPress(Char& Key) {
     case 8:
     case 22:
     case 24:
-      if (!EditCanModify()) Key = QChar(0);
+      if (!EditCanModify()) key = QChar(0);
       break;
     case 13: {
       int len = int(GetText().length());
@@ -196,24 +196,24 @@ void TInplaceEdit::KeyPress(Char& Key) {
         Deselect();
       else
         SelectAll();
-      Key = QChar(0);
+      key = QChar(0);
       break;
     }
     case 9:
-    case 27: Key = QChar(0); break;
+    case 27: key = QChar(0); break;
     default:
-      if (k > 31 && !EditCanModify()) Key = QChar(0);
+      if (k > 31 && !EditCanModify()) key = QChar(0);
       break;
   }
-  if (Key.unicode() != 0) TCustomMaskEdit::KeyPress(Key);
+  if (key.unicode() != 0) TCustomMaskEdit::KeyPress(key);
 }
 
-void TInplaceEdit::KeyUp(WORD& Key, TShiftState Shift) {
-  if (grid_) grid_->KeyUp(Key, Shift);
+void TInplaceEdit::KeyUp(WORD& key, TShiftState shift) {
+  if (FGrid) FGrid->KeyUp(key, shift);
 }
 
-void TInplaceEdit::TypeChar(Char Ch) {
-  Char k = Ch;
+void TInplaceEdit::TypeChar(Char ch) {
+  Char k = ch;
   KeyPress(k);
   if (k.unicode() == 0) return;
   if (IsMasked()) {

@@ -13,20 +13,20 @@ constexpr UINT EN_CHANGE_CODE = 768;
 
 // ---- current cell and selection ----
 
-TGridRect TCustomGridEh::GetSelection() const { return GridRect(current_, anchor_); }
+TGridRect TCustomGridEh::GetSelection() const { return GridRect(FCurrent, FAnchor); }
 
-void TCustomGridEh::SetSelection(const TGridRect& Value) {
+void TCustomGridEh::SetSelection(const TGridRect& value) {
   TGridRect old = GetSelection();
-  anchor_ = GridCoord(Value.Left, Value.Top);
-  current_ = GridCoord(Value.Right, Value.Bottom);
+  FAnchor = GridCoord(value.Left, value.Top);
+  FCurrent = GridCoord(value.Right, value.Bottom);
   SelectionMoved(old);
 }
 
-void TCustomGridEh::SelectionMoved(const TGridRect& OldSel) {
+void TCustomGridEh::SelectionMoved(const TGridRect& oldSel) {
   if (!HandleAllocated()) return;
   TGridRect newSel = GetSelection();
   TRect a, b;
-  GridRectToScreenRect(OldSel, a, true);
+  GridRectToScreenRect(oldSel, a, true);
   GridRectToScreenRect(newSel, b, true);
   TRect common;
   if (!IntersectRect(common, a, b)) {
@@ -44,52 +44,52 @@ void TCustomGridEh::SelectionMoved(const TGridRect& OldSel) {
   }
 }
 
-void TCustomGridEh::MoveCurrent(int ACol, int ARow, bool MoveAnchor, bool ShowX, bool ShowY) {
-  if (ACol < 0 || ARow < 0 || ACol >= colCount_ || ARow >= rowCount_) InvalidOpEh(SGridIndexOutOfRangeEh);
-  if (!SelectCell(ACol, ARow)) return;
+void TCustomGridEh::MoveCurrent(int aCol, int aRow, bool moveAnchor, bool showX, bool showY) {
+  if (aCol < 0 || aRow < 0 || aCol >= FColCount || aRow >= FRowCount) InvalidOpEh(SGridIndexOutOfRangeEh);
+  if (!SelectCell(aCol, aRow)) return;
   TGridRect oldSel = GetSelection();
-  TGridCoord oldCurrent = current_;
-  current_ = GridCoord(ACol, ARow);
-  if (!options_.Contains(goAlwaysShowEditor)) HideEditor();
-  if (MoveAnchor || !options_.Contains(goRangeSelect)) {
-    anchor_ = current_;
-    if (options_.Contains(goRowSelect)) anchor_.X = colCount_ - 1;
+  TGridCoord oldCurrent = FCurrent;
+  FCurrent = GridCoord(aCol, aRow);
+  if (!FOptions.Contains(goAlwaysShowEditor)) HideEditor();
+  if (moveAnchor || !FOptions.Contains(goRangeSelect)) {
+    FAnchor = FCurrent;
+    if (FOptions.Contains(goRowSelect)) FAnchor.X = FColCount - 1;
   }
-  if (options_.Contains(goRowSelect)) current_.X = std::max(fixedCols_, topLeft_.X);
-  if (ShowX || ShowY) ClampInView(current_, ShowX && !options_.Contains(goRowSelect), ShowY);
+  if (FOptions.Contains(goRowSelect)) FCurrent.X = std::max(FFixedCols, FTopLeft.X);
+  if (showX || showY) ClampInView(FCurrent, showX && !FOptions.Contains(goRowSelect), showY);
   SelectionMoved(oldSel);
   InvalidateCell(oldCurrent.X, oldCurrent.Y);
-  InvalidateCell(current_.X, current_.Y);
+  InvalidateCell(FCurrent.X, FCurrent.Y);
 }
 
-void TCustomGridEh::MoveColRow(int ACol, int ARow, bool MoveAnchor, bool Show) {
-  MoveCurrent(ACol, ARow, MoveAnchor, Show, Show);
+void TCustomGridEh::MoveColRow(int aCol, int aRow, bool moveAnchor, bool show) {
+  MoveCurrent(aCol, aRow, moveAnchor, show, show);
 }
 
-void TCustomGridEh::MoveAnchor(const TGridCoord& NewAnchor, bool Show) {
-  if (!(options_.Contains(goRangeSelect) && !options_.Contains(goEditing))) {
-    MoveCurrent(NewAnchor.X, NewAnchor.Y, true, Show, Show);
+void TCustomGridEh::MoveAnchor(const TGridCoord& newAnchor, bool show) {
+  if (!(FOptions.Contains(goRangeSelect) && !FOptions.Contains(goEditing))) {
+    MoveCurrent(newAnchor.X, newAnchor.Y, true, show, show);
     return;
   }
   TGridRect oldSel = GetSelection();
-  anchor_ = NewAnchor;
-  if (options_.Contains(goRowSelect)) anchor_.X = colCount_ - 1;
-  ClampInView(NewAnchor, true, true);
+  FAnchor = newAnchor;
+  if (FOptions.Contains(goRowSelect)) FAnchor.X = FColCount - 1;
+  ClampInView(newAnchor, true, true);
   SelectionMoved(oldSel);
 }
 
-void TCustomGridEh::FocusCell(int ACol, int ARow, bool MoveAnchor) {
-  MoveCurrent(ACol, ARow, MoveAnchor, true, true);
+void TCustomGridEh::FocusCell(int aCol, int aRow, bool moveAnchor) {
+  MoveCurrent(aCol, aRow, moveAnchor, true, true);
   UpdateEdit();
   Click();
 }
 
-void TCustomGridEh::SetCol(int Value) {
-  if (Value != current_.X) FocusCell(Value, current_.Y, true);
+void TCustomGridEh::SetCol(int value) {
+  if (value != FCurrent.X) FocusCell(value, FCurrent.Y, true);
 }
 
-void TCustomGridEh::SetRow(int Value) {
-  if (Value != current_.Y) FocusCell(current_.X, Value, true);
+void TCustomGridEh::SetRow(int value) {
+  if (value != FCurrent.Y) FocusCell(FCurrent.X, value, true);
 }
 
 // ---- the in-place editor ----
@@ -97,14 +97,14 @@ void TCustomGridEh::SetRow(int Value) {
 TInplaceEdit* TCustomGridEh::CreateEditor() { return new TInplaceEdit(this); }
 
 bool TCustomGridEh::CanEditShow() {
-  return options_.Contains(goEditing) && !options_.Contains(goRowSelect) && editorMode_ && !InDesign() &&
-         HandleAllocated() && (options_.Contains(goAlwaysShowEditor) || IsActiveControl());
+  return FOptions.Contains(goEditing) && !FOptions.Contains(goRowSelect) && FEditorMode && !InDesign() &&
+         HandleAllocated() && (FOptions.Contains(goAlwaysShowEditor) || IsActiveControl());
 }
 
 bool TCustomGridEh::IsActiveControl() {
   if (TCustomForm* form = GetParentForm(this)) {
     TWinControl* active = form->GetActiveControl();
-    return active == this || (inplaceEdit_ && active == inplaceEdit_);
+    return active == this || (FInplaceEdit && active == FInplaceEdit);
   }
   for (TWinControl* w = GetFocus(); w; w = w->GetParent())
     if (w == this) return true;
@@ -112,91 +112,91 @@ bool TCustomGridEh::IsActiveControl() {
 }
 
 void TCustomGridEh::EnsureInplaceEditCreated() {
-  if (inplaceEdit_) return;
-  inplaceEdit_ = CreateEditor();
-  inplaceEdit_->SetGrid(this);
-  static_cast<TControl*>(inplaceEdit_)->SetParent(this);
+  if (FInplaceEdit) return;
+  FInplaceEdit = CreateEditor();
+  FInplaceEdit->SetGrid(this);
+  static_cast<TControl*>(FInplaceEdit)->SetParent(this);
 }
 
 void TCustomGridEh::UpdateEdit() {
   if (!CanEditShow()) return;
   auto load = [this] {
-    inplaceCol_ = current_;
-    inplaceEdit_->UpdateContents();
-    canEditModify_ = inplaceEdit_->GetMaxLength() != -1;
-    inplaceEdit_->SelectAll();
+    FInplaceCol = FCurrent;
+    FInplaceEdit->UpdateContents();
+    FCanEditModify = FInplaceEdit->GetMaxLength() != -1;
+    FInplaceEdit->SelectAll();
   };
-  if (!inplaceEdit_) {
+  if (!FInplaceEdit) {
     EnsureInplaceEditCreated();
     load();
-  } else if (inplaceCol_ != current_) {
+  } else if (FInplaceCol != FCurrent) {
     HideEdit();
     load();
   }
-  if (CanEditShow()) inplaceEdit_->Move(CellEditRect(current_.X, current_.Y));
+  if (CanEditShow()) FInplaceEdit->Move(CellEditRect(FCurrent.X, FCurrent.Y));
 }
 
 void TCustomGridEh::UpdateText() {
-  if (inplaceEdit_ && inplaceCol_.X != -1 && inplaceCol_.Y != -1)
-    SetEditText(inplaceCol_.X, inplaceCol_.Y, inplaceEdit_->GetText());
+  if (FInplaceEdit && FInplaceCol.X != -1 && FInplaceCol.Y != -1)
+    SetEditText(FInplaceCol.X, FInplaceCol.Y, FInplaceEdit->GetText());
 }
 
 void TCustomGridEh::HideEdit() {
-  if (!inplaceEdit_) return;
+  if (!FInplaceEdit) return;
   try {
     UpdateText();
   } catch (...) {
-    inplaceCol_ = GridCoord(-1, -1);
-    inplaceEdit_->HideEditor();
+    FInplaceCol = GridCoord(-1, -1);
+    FInplaceEdit->HideEditor();
     throw;
   }
-  inplaceCol_ = GridCoord(-1, -1);
-  inplaceEdit_->HideEditor();
+  FInplaceCol = GridCoord(-1, -1);
+  FInplaceEdit->HideEditor();
 }
 
 void TCustomGridEh::ShowEditor() {
-  editorMode_ = true;
+  FEditorMode = true;
   UpdateEdit();
 }
 
 void TCustomGridEh::HideEditor() {
-  editorMode_ = false;
+  FEditorMode = false;
   HideEdit();
 }
 
-void TCustomGridEh::SetEditorMode(bool Value) {
-  if (!Value) {
+void TCustomGridEh::SetEditorMode(bool value) {
+  if (!value) {
     HideEditor();
     return;
   }
   ShowEditor();
-  if (inplaceEdit_) inplaceEdit_->Deselect();
+  if (FInplaceEdit) FInplaceEdit->Deselect();
 }
 
-void TCustomGridEh::ShowEditorChar(Char Ch) {
+void TCustomGridEh::ShowEditorChar(Char ch) {
   ShowEditor();
-  if (inplaceEdit_ && inplaceEdit_->EditorVisible()) inplaceEdit_->TypeChar(Ch);
+  if (FInplaceEdit && FInplaceEdit->EditorVisible()) FInplaceEdit->TypeChar(ch);
 }
 
 // ---- keyboard ----
 
-void TCustomGridEh::KeyDown(WORD& Key, TShiftState Shift) {
-  TCustomControl::KeyDown(Key, Shift);
-  if (Key == 0) return;
-  if (!CanGridAcceptKey(Key, Shift)) {
-    Key = 0;
+void TCustomGridEh::KeyDown(WORD& key, TShiftState shift) {
+  TCustomControl::KeyDown(key, shift);
+  if (key == 0) return;
+  if (!CanGridAcceptKey(key, shift)) {
+    key = 0;
     return;
   }
   TGridDrawInfoEh info;
   CalcDrawInfo(info);
-  int pageWidth = std::max(1, info.Horz.LastFullVisibleCell - topLeft_.X);
-  int pageHeight = std::max(1, info.Vert.LastFullVisibleCell - topLeft_.Y);
+  int pageWidth = std::max(1, info.Horz.LastFullVisibleCell - FTopLeft.X);
+  int pageHeight = std::max(1, info.Vert.LastFullVisibleCell - FTopLeft.Y);
   int sign = UseRightToLeftAlignment() ? -1 : 1;
-  bool rowSelect = options_.Contains(goRowSelect);
-  TGridCoord nc = current_;
-  TGridCoord ntl = topLeft_;
-  if (Shift.Contains(ssCtrl)) {
-    switch (Key) {
+  bool rowSelect = FOptions.Contains(goRowSelect);
+  TGridCoord nc = FCurrent;
+  TGridCoord ntl = FTopLeft;
+  if (shift.Contains(ssCtrl)) {
+    switch (key) {
       case VK_UP: --ntl.Y; break;
       case VK_DOWN: ++ntl.Y; break;
       case VK_LEFT:
@@ -211,234 +211,234 @@ void TCustomGridEh::KeyDown(WORD& Key, TShiftState Shift) {
           ntl.X += pageWidth * sign;
         }
         break;
-      case VK_PRIOR: nc.Y = topLeft_.Y; break;
+      case VK_PRIOR: nc.Y = FTopLeft.Y; break;
       case VK_NEXT: nc.Y = info.Vert.LastFullVisibleCell; break;
       case VK_HOME:
-        nc.X = fixedCols_;
-        nc.Y = fixedRows_;
+        nc.X = FFixedCols;
+        nc.Y = FFixedRows;
         break;
       case VK_END:
-        nc.X = colCount_ - 1;
-        nc.Y = rowCount_ - 1;
+        nc.X = FColCount - 1;
+        nc.Y = FRowCount - 1;
         break;
     }
   } else {
-    switch (Key) {
+    switch (key) {
       case VK_UP: --nc.Y; break;
       case VK_DOWN: ++nc.Y; break;
       case VK_LEFT:
       case VK_RIGHT:
         if (rowSelect) {
-          int step = GetHorzScrollStep() * sign * (Key == VK_LEFT ? -1 : 1);
+          int step = GetHorzScrollStep() * sign * (key == VK_LEFT ? -1 : 1);
           SafeSmoothScrollData(step, 0);
           return;
         }
-        nc.X += (Key == VK_LEFT ? -1 : 1) * sign;
+        nc.X += (key == VK_LEFT ? -1 : 1) * sign;
         break;
       case VK_NEXT: nc.Y += pageHeight; break;
       case VK_PRIOR: nc.Y -= pageHeight; break;
       case VK_HOME:
         if (rowSelect)
-          nc.Y = fixedRows_;
+          nc.Y = FFixedRows;
         else
-          nc.X = fixedCols_;
+          nc.X = FFixedCols;
         break;
       case VK_END:
         if (rowSelect)
-          nc.Y = rowCount_ - 1;
+          nc.Y = FRowCount - 1;
         else
-          nc.X = colCount_ - 1;
+          nc.X = FColCount - 1;
         break;
       case VK_TAB:
-        if (!Shift.Contains(ssAlt)) {
-          bool back = Shift.Contains(ssShift);
+        if (!shift.Contains(ssAlt)) {
+          bool back = shift.Contains(ssShift);
           int guard = GetFullColCount() * 2 + 2;  // a row without any tab stop ends the walk
           do {
             if (back) {
-              if (--nc.X < fixedCols_) {
-                nc.X = colCount_ - 1;
-                if (--nc.Y < fixedRows_) nc.Y = rowCount_ - 1;
+              if (--nc.X < FFixedCols) {
+                nc.X = FColCount - 1;
+                if (--nc.Y < FFixedRows) nc.Y = FRowCount - 1;
               }
             } else {
-              if (++nc.X >= colCount_) {
-                nc.X = fixedCols_;
-                if (++nc.Y >= rowCount_) nc.Y = fixedRows_;
+              if (++nc.X >= FColCount) {
+                nc.X = FFixedCols;
+                if (++nc.Y >= FRowCount) nc.Y = FFixedRows;
               }
             }
-          } while (!GetTabStops(nc.X) && nc.X != current_.X && --guard > 0);
-          Shift = TShiftState();  // the anchor follows the tab
+          } while (!GetTabStops(nc.X) && nc.X != FCurrent.X && --guard > 0);
+          shift = TShiftState();  // the anchor follows the tab
         }
         break;
       case VK_F2: SetEditorMode(true); break;
     }
   }
-  TGridCoord maxTL = CalcMaxTopLeft(GridCoord(colCount_ - 1, rowCount_ - 1), info);
-  ntl.X = std::clamp(ntl.X, fixedCols_, std::max(fixedCols_, maxTL.X));
-  ntl.Y = std::clamp(ntl.Y, fixedRows_, std::max(fixedRows_, maxTL.Y));
-  if (ntl != topLeft_) MoveTopLeft(ntl.X, ntl.Y);
-  nc.X = std::clamp(nc.X, std::max(0, fixedCols_ - frozenColCount_), colCount_ - 1);
-  nc.Y = std::clamp(nc.Y, std::max(0, fixedRows_ - frozenRowCount_), rowCount_ - 1);
-  if (nc != current_) FocusCell(nc.X, nc.Y, !Shift.Contains(ssShift));
-  if (UseRightToLeftAlignment() && Shift.Contains(ssCtrl) && (Key == VK_HOME || Key == VK_END)) Invalidate();
+  TGridCoord maxTL = CalcMaxTopLeft(GridCoord(FColCount - 1, FRowCount - 1), info);
+  ntl.X = std::clamp(ntl.X, FFixedCols, std::max(FFixedCols, maxTL.X));
+  ntl.Y = std::clamp(ntl.Y, FFixedRows, std::max(FFixedRows, maxTL.Y));
+  if (ntl != FTopLeft) MoveTopLeft(ntl.X, ntl.Y);
+  nc.X = std::clamp(nc.X, std::max(0, FFixedCols - FFrozenColCount), FColCount - 1);
+  nc.Y = std::clamp(nc.Y, std::max(0, FFixedRows - FFrozenRowCount), FRowCount - 1);
+  if (nc != FCurrent) FocusCell(nc.X, nc.Y, !shift.Contains(ssShift));
+  if (UseRightToLeftAlignment() && shift.Contains(ssCtrl) && (key == VK_HOME || key == VK_END)) Invalidate();
 }
 
-void TCustomGridEh::KeyPress(Char& Key) {
-  TCustomControl::KeyPress(Key);
-  if (options_.Contains(goAlwaysShowEditor)) return;
-  if (Key == QChar(13)) {
-    if (editorMode_)
+void TCustomGridEh::KeyPress(Char& key) {
+  TCustomControl::KeyPress(key);
+  if (FOptions.Contains(goAlwaysShowEditor)) return;
+  if (key == QChar(13)) {
+    if (FEditorMode)
       HideEditor();
     else
       ShowEditor();
-    Key = QChar(0);
+    key = QChar(0);
   }
 }
 
-void TCustomGridEh::WMChar(TWMChar& Message) {
-  QChar ch(static_cast<char16_t>(Message.CharCode()));
-  if (options_.Contains(goEditing) && (ch.unicode() == 8 || ch.unicode() >= 32)) {
+void TCustomGridEh::WMChar(TWMChar& message) {
+  QChar ch(static_cast<char16_t>(message.CharCode()));
+  if (FOptions.Contains(goEditing) && (ch.unicode() == 8 || ch.unicode() >= 32)) {
     ShowEditorChar(ch);
-    Message.Result = 0;
+    message.Result = 0;
     return;
   }
-  TCustomControl::WMChar(Message);
+  TCustomControl::WMChar(message);
 }
 
-void TCustomGridEh::WMGetDlgCode(TWMGetDlgCode& Message) {
-  Message.Result = DLGC_WANTARROWS;
-  if (!options_.Contains(goRowSelect)) {
-    if (options_.Contains(goTabs)) Message.Result |= DLGC_WANTTAB;
-    if (options_.Contains(goEditing)) Message.Result |= DLGC_WANTCHARS;
+void TCustomGridEh::WMGetDlgCode(TWMGetDlgCode& message) {
+  message.Result = DLGC_WANTARROWS;
+  if (!FOptions.Contains(goRowSelect)) {
+    if (FOptions.Contains(goTabs)) message.Result |= DLGC_WANTTAB;
+    if (FOptions.Contains(goEditing)) message.Result |= DLGC_WANTCHARS;
   }
 }
 
-void TCustomGridEh::CMWantSpecialKey(TCMWantSpecialKey& Message) {
-  TCustomControl::CMWantSpecialKey(Message);
-  if (options_.Contains(goEditing) && Message.CharCode() == VK_RETURN) Message.Result = 1;
+void TCustomGridEh::CMWantSpecialKey(TCMWantSpecialKey& message) {
+  TCustomControl::CMWantSpecialKey(message);
+  if (FOptions.Contains(goEditing) && message.CharCode() == VK_RETURN) message.Result = 1;
 }
 
-void TCustomGridEh::WMCommand(TWMCommand& Message) {
-  TCustomControl::WMCommand(Message);
-  if (inplaceEdit_ && reinterpret_cast<TWinControl*>(Message.LParam) == inplaceEdit_ &&
-      HIWORD(Message.WParam) == EN_CHANGE_CODE)
+void TCustomGridEh::WMCommand(TWMCommand& message) {
+  TCustomControl::WMCommand(message);
+  if (FInplaceEdit && reinterpret_cast<TWinControl*>(message.LParam) == FInplaceEdit &&
+      HIWORD(message.WParam) == EN_CHANGE_CODE)
     UpdateText();
 }
 
-bool TCustomGridEh::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
-  if (TCustomControl::DoMouseWheelDown(Shift, MousePos)) return true;
+bool TCustomGridEh::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
+  if (TCustomControl::DoMouseWheelDown(shift, mousePos)) return true;
   if (IsSmoothVertScroll())
     SafeSmoothScrollData(0, GetVertScrollStep());
-  else if (current_.Y < rowCount_ - 1)
-    SetRow(current_.Y + 1);
+  else if (FCurrent.Y < FRowCount - 1)
+    SetRow(FCurrent.Y + 1);
   return true;
 }
 
-bool TCustomGridEh::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
-  if (TCustomControl::DoMouseWheelUp(Shift, MousePos)) return true;
+bool TCustomGridEh::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
+  if (TCustomControl::DoMouseWheelUp(shift, mousePos)) return true;
   if (IsSmoothVertScroll())
     SafeSmoothScrollData(0, -GetVertScrollStep());
-  else if (current_.Y > fixedRows_)
-    SetRow(current_.Y - 1);
+  else if (FCurrent.Y > FFixedRows)
+    SetRow(FCurrent.Y - 1);
   return true;
 }
 
 // ---- focus ----
 
-void TCustomGridEh::WMSetFocus(TWMSetFocus& Message) {
-  TCustomControl::WMSetFocus(Message);
-  if (inplaceEdit_ && reinterpret_cast<TWinControl*>(Message.WParam) == inplaceEdit_) return;
+void TCustomGridEh::WMSetFocus(TWMSetFocus& message) {
+  TCustomControl::WMSetFocus(message);
+  if (FInplaceEdit && reinterpret_cast<TWinControl*>(message.WParam) == FInplaceEdit) return;
   InvalidateGridRect(GetSelection());
   UpdateEdit();
 }
 
-void TCustomGridEh::WMKillFocus(TWMKillFocus& Message) {
-  TCustomControl::WMKillFocus(Message);
+void TCustomGridEh::WMKillFocus(TWMKillFocus& message) {
+  TCustomControl::WMKillFocus(message);
   InvalidateGridRect(GetSelection());
   // The window that takes the focus: from the message when it names one, else the focus now.
-  TWinControl* to = Message.WParam ? reinterpret_cast<TWinControl*>(Message.WParam) : GetFocus();
-  if (inplaceEdit_ && to != inplaceEdit_) inplaceEdit_->HideEditor();
+  TWinControl* to = message.WParam ? reinterpret_cast<TWinControl*>(message.WParam) : GetFocus();
+  if (FInplaceEdit && to != FInplaceEdit) FInplaceEdit->HideEditor();
 }
 
-void TCustomGridEh::CMExit(TCMExit& Message) {
-  TCustomControl::CMExit(Message);
+void TCustomGridEh::CMExit(TCMExit& message) {
+  TCustomControl::CMExit(message);
   DoExitGrid();
 }
 
 void TCustomGridEh::DoExitGrid() {
-  if (!options_.Contains(goAlwaysShowEditor)) HideEditor();
+  if (!FOptions.Contains(goAlwaysShowEditor)) HideEditor();
 }
 
-void TCustomGridEh::CMFontChanged(TMessage& Message) {
-  TCustomControl::CMFontChanged(Message);
-  if (inplaceEdit_) inplaceEdit_->SetFont(GetFont());
+void TCustomGridEh::CMFontChanged(TMessage& message) {
+  TCustomControl::CMFontChanged(message);
+  if (FInplaceEdit) FInplaceEdit->SetFont(GetFont());
 }
 
-void TCustomGridEh::CMDesignHitTest(TCMDesignHitTest& Message) {
-  Message.Result = Sizing(Message.XPos(), Message.YPos()) ? 1 : 0;
+void TCustomGridEh::CMDesignHitTest(TCMDesignHitTest& message) {
+  message.Result = Sizing(message.XPos(), message.YPos()) ? 1 : 0;
 }
 
 // ---- mouse ----
 
-bool TCustomGridEh::CheckCellMouseClick(const TMessage& Message) {
-  return gridState_ == gsNormal && Message.XPos() >= 0 && Message.YPos() >= 0;
+bool TCustomGridEh::CheckCellMouseClick(const TMessage& message) {
+  return FGridState == gsNormal && message.XPos() >= 0 && message.YPos() >= 0;
 }
 
-void TCustomGridEh::CellMouseClick(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, int X, int Y) {
+void TCustomGridEh::CellMouseClick(const TGridCoord& cell, TMouseButton button, TShiftState shift, int x, int y) {
   if (OnCellMouseClick)
-    OnCellMouseClick(this, Cell, Button, Shift, X, Y);
+    OnCellMouseClick(this, cell, button, shift, x, y);
   else
-    DefaultCellMouseClick(Cell, Button, Shift, X, Y);
+    DefaultCellMouseClick(cell, button, shift, x, y);
 }
 
 
-void TCustomGridEh::WMLButtonDown(TWMLButtonDown& Message) {
-  buttonDownCell_ = MouseCoord(Message.XPos(), Message.YPos());
-  if (inplaceEdit_) inplaceEdit_->SetClickTime(GetTickCount());
-  TCustomControl::WMLButtonDown(Message);
+void TCustomGridEh::WMLButtonDown(TWMLButtonDown& message) {
+  FButtonDownCell = MouseCoord(message.XPos(), message.YPos());
+  if (FInplaceEdit) FInplaceEdit->SetClickTime(GetTickCount());
+  TCustomControl::WMLButtonDown(message);
 }
 
-void TCustomGridEh::WMRButtonDown(TWMRButtonDown& Message) {
-  buttonDownCell_ = MouseCoord(Message.XPos(), Message.YPos());
-  TCustomControl::WMRButtonDown(Message);
+void TCustomGridEh::WMRButtonDown(TWMRButtonDown& message) {
+  FButtonDownCell = MouseCoord(message.XPos(), message.YPos());
+  TCustomControl::WMRButtonDown(message);
 }
 
-void TCustomGridEh::WMMButtonDown(TWMMouse& Message) {
-  buttonDownCell_ = MouseCoord(Message.XPos(), Message.YPos());
-  TCustomControl::WMMButtonDown(Message);
+void TCustomGridEh::WMMButtonDown(TWMMouse& message) {
+  FButtonDownCell = MouseCoord(message.XPos(), message.YPos());
+  TCustomControl::WMMButtonDown(message);
 }
 
-void TCustomGridEh::WMMButtonUp(TWMMouse& Message) {
-  TCustomControl::WMMButtonUp(Message);
-  ReportCellClick(Message, mbMiddle, false);
+void TCustomGridEh::WMMButtonUp(TWMMouse& message) {
+  TCustomControl::WMMButtonUp(message);
+  ReportCellClick(message, mbMiddle, false);
 }
 
-void TCustomGridEh::ReportCellClick(const TMessage& Message, TMouseButton Button, bool DoubleClick) {
-  if (!CheckCellMouseClick(Message)) return;
-  TGridCoord cell = MouseCoord(Message.XPos(), Message.YPos());
-  if (cell.X < 0 || cell != buttonDownCell_) return;
+void TCustomGridEh::ReportCellClick(const TMessage& message, TMouseButton button, bool doubleClick) {
+  if (!CheckCellMouseClick(message)) return;
+  TGridCoord cell = MouseCoord(message.XPos(), message.YPos());
+  if (cell.X < 0 || cell != FButtonDownCell) return;
   TRect r = CellRect(cell.X, cell.Y);
-  TShiftState shift = KeysToShiftState(Message.WParam);
-  if (DoubleClick) shift.Include(ssDouble);
-  CellMouseClick(cell, Button, shift, Message.XPos() - r.Left, Message.YPos() - r.Top);
+  TShiftState shift = KeysToShiftState(message.WParam);
+  if (doubleClick) shift.Include(ssDouble);
+  CellMouseClick(cell, button, shift, message.XPos() - r.Left, message.YPos() - r.Top);
 }
 
-void TCustomGridEh::WMLButtonUp(TWMLButtonUp& Message) {
-  TCustomControl::WMLButtonUp(Message);
-  ReportCellClick(Message, mbLeft, false);
+void TCustomGridEh::WMLButtonUp(TWMLButtonUp& message) {
+  TCustomControl::WMLButtonUp(message);
+  ReportCellClick(message, mbLeft, false);
 }
 
-void TCustomGridEh::WMRButtonUp(TWMRButtonUp& Message) {
-  TCustomControl::WMRButtonUp(Message);
-  ReportCellClick(Message, mbRight, false);
+void TCustomGridEh::WMRButtonUp(TWMRButtonUp& message) {
+  TCustomControl::WMRButtonUp(message);
+  ReportCellClick(message, mbRight, false);
 }
 
-void TCustomGridEh::WMLButtonDblClk(TWMLButtonDblClk& Message) {
-  buttonDownCell_ = MouseCoord(Message.XPos(), Message.YPos());
-  TCustomControl::WMLButtonDblClk(Message);
-  ReportCellClick(Message, mbLeft, true);
+void TCustomGridEh::WMLButtonDblClk(TWMLButtonDblClk& message) {
+  FButtonDownCell = MouseCoord(message.XPos(), message.YPos());
+  TCustomControl::WMLButtonDblClk(message);
+  ReportCellClick(message, mbLeft, true);
 }
 
-void TCustomGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+void TCustomGridEh::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   HideEdit();
   if (!InDesign() && (CanFocus() || !GetParentForm(this))) {
     if (!Focused()) SetFocus();
@@ -448,48 +448,48 @@ void TCustomGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
     }
   }
   bool moveBegun = false;
-  if (Button == mbLeft && Shift.Contains(ssDouble)) {
+  if (button == mbLeft && shift.Contains(ssDouble)) {
     DblClick();
-  } else if (Button == mbLeft) {
+  } else if (button == mbLeft) {
     TGridDrawInfoEh info;
     CalcDrawInfo(info);
     TGridState state;
     int index = 0, pos = 0, ofs = 0;
-    CalcSizingState(X, Y, state, index, pos, ofs, info);
+    CalcSizingState(x, y, state, index, pos, ofs, info);
     if (state != gsNormal) {
-      gridState_ = state;
-      sizingIndex_ = index;
-      sizingOfs_ = ofs;
+      FGridState = state;
+      FSizingIndex = index;
+      FSizingOfs = ofs;
       // Kept unmirrored, as the moves set it: the line is painted on the mirrored canvas and
       // ResizeLine measures from the unmirrored cell edges.
-      sizingPos_ = pos;
+      FSizingPos = pos;
       Invalidate();  // the sizing line is painted with the grid
       return;
     }
-    TGridCoord cell = CalcCoordFromPoint(X, Y, info);
-    int dataCol0 = std::max(0, fixedCols_ - frozenColCount_), dataRow0 = std::max(0, fixedRows_ - frozenRowCount_);
-    bool dataCell = cell.X >= dataCol0 && cell.Y >= dataRow0 && cell.X < colCount_ && cell.Y < rowCount_;
+    TGridCoord cell = CalcCoordFromPoint(x, y, info);
+    int dataCol0 = std::max(0, FFixedCols - FFrozenColCount), dataRow0 = std::max(0, FFixedRows - FFrozenRowCount);
+    bool dataCell = cell.X >= dataCol0 && cell.Y >= dataRow0 && cell.X < FColCount && cell.Y < FRowCount;
     TGridOptions opts = EffectiveOptions();
     if (!dataCell) {
-      if (opts.Contains(goRowMoving) && cell.X >= 0 && cell.X < fixedCols_ && cell.Y >= fixedRows_ &&
-          cell.Y < rowCount_) {
-        moveIndex_ = cell.Y;
-        movePos_ = cell.Y;
-        dropAfter_ = false;
-        if (BeginRowDrag(moveIndex_, movePos_, TPoint(X, Y))) {
-          gridState_ = gsRowMoving;
+      if (opts.Contains(goRowMoving) && cell.X >= 0 && cell.X < FFixedCols && cell.Y >= FFixedRows &&
+          cell.Y < FRowCount) {
+        FMoveIndex = cell.Y;
+        FMovePos = cell.Y;
+        FDropAfter = false;
+        if (BeginRowDrag(FMoveIndex, FMovePos, TPoint(x, y))) {
+          FGridState = gsRowMoving;
           moveBegun = true;
           Update();
           DrawMove();
           SetTimer(kScrollTimerId, 60);
         }
-      } else if (opts.Contains(goColMoving) && cell.Y >= 0 && cell.Y < fixedRows_ && cell.X >= fixedCols_ &&
-                 cell.X < colCount_) {
-        StartColMoving(cell.X, X, info, Y);
-        moveBegun = gridState_ == gsColMoving;
+      } else if (opts.Contains(goColMoving) && cell.Y >= 0 && cell.Y < FFixedRows && cell.X >= FFixedCols &&
+                 cell.X < FColCount) {
+        StartColMoving(cell.X, x, info, y);
+        moveBegun = FGridState == gsColMoving;
       }
-    } else if (options_.Contains(goEditing)) {
-      if (cell == current_)
+    } else if (FOptions.Contains(goEditing)) {
+      if (cell == FCurrent)
         ShowEditor();
       else {
         MoveCurrent(cell.X, cell.Y, true, true, true);
@@ -497,71 +497,71 @@ void TCustomGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
       }
       Click();
     } else {
-      gridState_ = gsSelecting;
+      FGridState = gsSelecting;
       SetTimer(kScrollTimerId, 60);
-      if (Shift.Contains(ssShift))
+      if (shift.Contains(ssShift))
         MoveAnchor(cell, true);
       else
         MoveCurrent(cell.X, cell.Y, true, true, true);
     }
   }
   try {
-    TCustomControl::MouseDown(Button, Shift, X, Y);
+    TCustomControl::MouseDown(button, shift, x, y);
   } catch (const Exception&) {
     // A failing mouse-down handler leaves the grid usable; a move in progress is dropped.
     if (moveBegun) {
       HideMove();
       KillTimer(kScrollTimerId);
-      gridState_ = gsNormal;
+      FGridState = gsNormal;
     }
   }
 }
 
-void TCustomGridEh::MouseMove(TShiftState Shift, int X, int Y) {
+void TCustomGridEh::MouseMove(TShiftState shift, int x, int y) {
   TGridDrawInfoEh info;
   CalcDrawInfo(info);
-  switch (gridState_) {
+  switch (FGridState) {
     case gsColSizing:
     case gsRowSizing: {
-      int p = gridState_ == gsRowSizing ? Y : (UseRightToLeftAlignment() ? GetClientWidth() - X : X);
-      sizingPos_ = p + sizingOfs_;
+      int p = FGridState == gsRowSizing ? y : (UseRightToLeftAlignment() ? GetClientWidth() - x : x);
+      FSizingPos = p + FSizingOfs;
       Invalidate();
       break;
     }
     case gsNormal: {
-      UpdateHotTackInfo(X, Y);
+      UpdateHotTackInfo(x, y);
       TGridState state;
       int index = 0, pos = 0, ofs = 0;
-      CalcSizingState(X, Y, state, index, pos, ofs, info);
+      CalcSizingState(x, y, state, index, pos, ofs, info);
       ::SetCursor(state == gsColSizing ? crHSplit : state == gsRowSizing ? crVSplit : GetCursor());
       break;
     }
     default: {
-      TGridCoord cell = CalcCoordFromPoint(X, Y, info);
-      int col0 = std::max(0, fixedCols_ - frozenColCount_), row0 = std::max(0, fixedRows_ - frozenRowCount_);
-      int colMax = std::min(info.Horz.LastFullVisibleCell + 1, colCount_ - 1);
-      int rowMax = std::min(info.Vert.LastFullVisibleCell + 1, rowCount_ - 1);
+      TGridCoord cell = CalcCoordFromPoint(x, y, info);
+      int col0 = std::max(0, FFixedCols - FFrozenColCount), row0 = std::max(0, FFixedRows - FFrozenRowCount);
+      int colMax = std::min(info.Horz.LastFullVisibleCell + 1, FColCount - 1);
+      int rowMax = std::min(info.Vert.LastFullVisibleCell + 1, FRowCount - 1);
       bool inside = InDesign() || (cell.X >= col0 && cell.X <= colMax && cell.Y >= row0 && cell.Y <= rowMax);
-      if (gridState_ == gsColMoving) {
-        int x = UseRightToLeftAlignment() ? GetClientWidth() - X : X;
-        MoveAndScroll(x, inside ? cell.X : -1, info, info.Horz, SB_HORZ, TPoint(X, Y));
-      } else if (gridState_ == gsRowMoving) {
-        MoveAndScroll(Y, inside ? cell.Y : -1, info, info.Vert, SB_VERT, TPoint(X, Y));
-      } else if (gridState_ == gsSelecting && inside && cell != anchor_) {
+      if (FGridState == gsColMoving) {
+        int movedX = UseRightToLeftAlignment() ? GetClientWidth() - x : x;
+        MoveAndScroll(movedX, inside ? cell.X : -1, info, info.Horz, SB_HORZ, TPoint(x, y));
+      } else if (FGridState == gsRowMoving) {
+        MoveAndScroll(y, inside ? cell.Y : -1, info, info.Vert, SB_VERT, TPoint(x, y));
+      } else if (FGridState == gsSelecting && inside && cell != FAnchor) {
         MoveAnchor(cell, true);
       }
       break;
     }
   }
-  TCustomControl::MouseMove(Shift, X, Y);
+  TCustomControl::MouseMove(shift, x, y);
 }
 
-void TCustomGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TGridState state = gridState_;
+void TCustomGridEh::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  TGridState state = FGridState;
   try {
     switch (state) {
       case gsSelecting:
-        MouseMove(Shift, X, Y);
+        MouseMove(shift, x, y);
         KillTimer(kScrollTimerId);
         UpdateEdit();
         Click();
@@ -571,13 +571,13 @@ void TCustomGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y
         TGridDrawInfoEh info;
         CalcDrawInfo(info);
         int ext = ResizeLine(state == gsColSizing ? info.Horz : info.Vert);
-        gridState_ = gsNormal;
+        FGridState = gsNormal;
         Invalidate();
         if (ext > 1) {
           if (state == gsColSizing)
-            SetColWidths(sizingIndex_, ext);
+            SetColWidths(FSizingIndex, ext);
           else
-            SetRowHeights(sizingIndex_, ext);
+            SetRowHeights(FSizingIndex, ext);
           UpdateDesigner();
         }
         break;
@@ -585,9 +585,9 @@ void TCustomGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y
       case gsRowMoving: {
         Invalidate();
         KillTimer(kScrollTimerId);
-        int origin = moveIndex_, dest = movePos_;
-        gridState_ = gsNormal;
-        if (EndRowDrag(origin, dest, TPoint(X, Y)) && origin != dest) {
+        int origin = FMoveIndex, dest = FMovePos;
+        FGridState = gsNormal;
+        if (EndRowDrag(origin, dest, TPoint(x, y)) && origin != dest) {
           MoveRow(origin, dest);
           UpdateDesigner();
         }
@@ -595,11 +595,11 @@ void TCustomGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y
         break;
       }
       case gsColMoving: {
-        gridState_ = gsNormal;
+        FGridState = gsNormal;
         HideMove();
         KillTimer(kScrollTimerId);
-        int origin = moveIndex_, dest = movePos_;
-        if (EndColumnDrag(origin, dest, TPoint(X, Y)) && origin != dest) {
+        int origin = FMoveIndex, dest = FMovePos;
+        if (EndColumnDrag(origin, dest, TPoint(x, y)) && origin != dest) {
           MoveColumn(origin, dest);
           UpdateDesigner();
         }
@@ -608,99 +608,99 @@ void TCustomGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y
       }
       default: UpdateEdit(); break;
     }
-    TCustomControl::MouseUp(Button, Shift, X, Y);
+    TCustomControl::MouseUp(button, shift, x, y);
   } catch (...) {
-    gridState_ = gsNormal;
+    FGridState = gsNormal;
     throw;
   }
-  gridState_ = gsNormal;
+  FGridState = gsNormal;
 }
 
-int TCustomGridEh::ResizeLine(const TGridAxisDrawInfoEh& A) {
-  int i = sizingIndex_;
-  if (i >= A.GridCellCount) {
-    int edge = A.ContraStart - A.EffectiveLineWidth;
-    for (int j = A.GridCellCount; j <= i; ++j) edge += std::max(0, A.GetExtent(j) + A.EffectiveLineWidth);
-    return edge - sizingPos_;
+int TCustomGridEh::ResizeLine(const TGridAxisDrawInfoEh& a) {
+  int i = FSizingIndex;
+  if (i >= a.GridCellCount) {
+    int edge = a.ContraStart - a.EffectiveLineWidth;
+    for (int j = a.GridCellCount; j <= i; ++j) edge += std::max(0, a.GetExtent(j) + a.EffectiveLineWidth);
+    return edge - FSizingPos;
   }
   int lead;
-  if (i < A.FixedCellCount) {
-    lead = A.FrozenBoundary;
-    for (int j = A.FixedCellCount - A.FrozenCellCount; j < i; ++j)
-      lead += std::max(0, A.GetExtent(j) + A.EffectiveLineWidth);
+  if (i < a.FixedCellCount) {
+    lead = a.FrozenBoundary;
+    for (int j = a.FixedCellCount - a.FrozenCellCount; j < i; ++j)
+      lead += std::max(0, a.GetExtent(j) + a.EffectiveLineWidth);
   } else {
-    lead = A.FirstCellStart;
-    for (int j = A.FirstGridCell; j < i; ++j) lead += std::max(0, A.GetExtent(j) + A.EffectiveLineWidth);
+    lead = a.FirstCellStart;
+    for (int j = a.FirstGridCell; j < i; ++j) lead += std::max(0, a.GetExtent(j) + a.EffectiveLineWidth);
   }
-  return sizingPos_ - lead;
+  return FSizingPos - lead;
 }
 
-bool TCustomGridEh::DropAfterFor(int Mouse, int Destination, const TGridAxisDrawInfoEh& Axis, bool Columns) {
-  if (moveIndex_ >= Destination) return false;
+bool TCustomGridEh::DropAfterFor(int mouse, int destination, const TGridAxisDrawInfoEh& axis, bool columns) {
+  if (FMoveIndex >= destination) return false;
   // A hidden column dragged over the left half of the first visible column after it stays
   // where it is (before that column) instead of jumping behind it.
-  if (!Columns || Axis.GetExtent(moveIndex_) > 0 || Destination < Axis.FirstGridCell) return true;
-  for (int i = moveIndex_ + 1; i < Destination; ++i)
-    if (Axis.GetExtent(i) > 0) return true;
-  const int extent = Axis.GetExtent(Destination);
+  if (!columns || axis.GetExtent(FMoveIndex) > 0 || destination < axis.FirstGridCell) return true;
+  for (int i = FMoveIndex + 1; i < destination; ++i)
+    if (axis.GetExtent(i) > 0) return true;
+  const int extent = axis.GetExtent(destination);
   if (extent <= 0) return true;
-  int start = Axis.FirstCellStart;
-  for (int i = Axis.FirstGridCell; i < Destination; ++i)
-    start += std::max(0, Axis.GetExtent(i) + Axis.EffectiveLineWidth);
-  return Mouse >= start + extent / 2;
+  int start = axis.FirstCellStart;
+  for (int i = axis.FirstGridCell; i < destination; ++i)
+    start += std::max(0, axis.GetExtent(i) + axis.EffectiveLineWidth);
+  return mouse >= start + extent / 2;
 }
 
-bool TCustomGridEh::EndColumnDrag(int& Origin, int& Destination, const TPoint&) {
-  if (Origin < Destination && !dropAfter_) --Destination;
+bool TCustomGridEh::EndColumnDrag(int& origin, int& destination, const TPoint&) {
+  if (origin < destination && !FDropAfter) --destination;
   return true;
 }
 
-void TCustomGridEh::StartColMoving(int Origin, int X, TGridDrawInfoEh& DrawInfo, int Y) {
-  moveIndex_ = Origin;
-  TGridCoord cell = CalcCoordFromPoint(X, Y, DrawInfo);
-  movePos_ = std::max(cell.X, topLeft_.X);
-  dropAfter_ = DropAfterFor(UseRightToLeftAlignment() ? GetClientWidth() - X : X, movePos_, DrawInfo.Horz, true);
-  if (!BeginColumnDrag(moveIndex_, movePos_, TPoint(X, Y))) return;
-  gridState_ = gsColMoving;
+void TCustomGridEh::StartColMoving(int origin, int x, TGridDrawInfoEh& drawInfo, int y) {
+  FMoveIndex = origin;
+  TGridCoord cell = CalcCoordFromPoint(x, y, drawInfo);
+  FMovePos = std::max(cell.X, FTopLeft.X);
+  FDropAfter = DropAfterFor(UseRightToLeftAlignment() ? GetClientWidth() - x : x, FMovePos, drawInfo.Horz, true);
+  if (!BeginColumnDrag(FMoveIndex, FMovePos, TPoint(x, y))) return;
+  FGridState = gsColMoving;
   Update();
   DrawMove();
   SetTimer(kScrollTimerId, 60);
 }
 
-void TCustomGridEh::MoveAndScroll(int Mouse, int CellHit, TGridDrawInfoEh& DrawInfo, TGridAxisDrawInfoEh& Axis,
-                                  int ScrollBar, const TPoint& MousePt) {
-  bool horz = ScrollBar == SB_HORZ;
-  if (CellHit >= 0 && CellHit < Axis.FixedCellCount && Mouse >= Axis.FixedBoundary) CellHit = Axis.FixedCellCount;
-  bool after = DropAfterFor(Mouse, CellHit, Axis, horz);
-  if (CellHit == movePos_ && after == dropAfter_ && Mouse >= Axis.FixedBoundary && Mouse < Axis.FullVisBoundary)
+void TCustomGridEh::MoveAndScroll(int mouse, int cellHit, TGridDrawInfoEh& drawInfo, TGridAxisDrawInfoEh& axis,
+                                  int scrollBar, const TPoint& mousePt) {
+  bool horz = scrollBar == SB_HORZ;
+  if (cellHit >= 0 && cellHit < axis.FixedCellCount && mouse >= axis.FixedBoundary) cellHit = axis.FixedCellCount;
+  bool after = DropAfterFor(mouse, cellHit, axis, horz);
+  if (cellHit == FMovePos && after == FDropAfter && mouse >= axis.FixedBoundary && mouse < axis.FullVisBoundary)
     return;
-  if (Mouse < Axis.FixedBoundary && movePos_ == Axis.FixedCellCount && Axis.InCellOffset == 0) return;
-  if (Mouse > Axis.GridBoundary && movePos_ == Axis.GridCellCount - 1) return;
+  if (mouse < axis.FixedBoundary && FMovePos == axis.FixedCellCount && axis.InCellOffset == 0) return;
+  if (mouse > axis.GridBoundary && FMovePos == axis.GridCellCount - 1) return;
   if (!horz) Invalidate();  // the row marker is erased by the repaint
-  if (Mouse < Axis.FixedBoundary) {
-    if (movePos_ > Axis.FixedCellCount || Axis.InCellOffset > 0) {
-      ModifyScrollBar(ScrollBar, SB_LINEUP, 0, false);
+  if (mouse < axis.FixedBoundary) {
+    if (FMovePos > axis.FixedCellCount || axis.InCellOffset > 0) {
+      ModifyScrollBar(scrollBar, SB_LINEUP, 0, false);
       Update();
-      CalcDrawInfo(DrawInfo);
+      CalcDrawInfo(drawInfo);
     }
-    CellHit = horz ? topLeft_.X : topLeft_.Y;
-  } else if (Mouse >= Axis.FullVisBoundary) {
-    if (movePos_ == Axis.LastFullVisibleCell && movePos_ < Axis.GridCellCount - 1) {
-      ModifyScrollBar(ScrollBar, SB_LINEDOWN, 0, false);
+    cellHit = horz ? FTopLeft.X : FTopLeft.Y;
+  } else if (mouse >= axis.FullVisBoundary) {
+    if (FMovePos == axis.LastFullVisibleCell && FMovePos < axis.GridCellCount - 1) {
+      ModifyScrollBar(scrollBar, SB_LINEDOWN, 0, false);
       Update();
-      CalcDrawInfo(DrawInfo);
-      lastMoveScrolledForward_ = true;
+      CalcDrawInfo(drawInfo);
+      FLastMoveScrolledForward = true;
     }
-    CellHit = Axis.LastFullVisibleCell;
-  } else if (CellHit < 0) {
-    CellHit = movePos_;
+    cellHit = axis.LastFullVisibleCell;
+  } else if (cellHit < 0) {
+    cellHit = FMovePos;
   }
-  CellHit = std::clamp(CellHit, Axis.FixedCellCount, Axis.GridCellCount - 1);
-  int origin = moveIndex_, dest = CellHit;
-  bool ok = horz ? CheckColumnDrag(origin, dest, MousePt) : CheckRowDrag(origin, dest, MousePt);
+  cellHit = std::clamp(cellHit, axis.FixedCellCount, axis.GridCellCount - 1);
+  int origin = FMoveIndex, dest = cellHit;
+  bool ok = horz ? CheckColumnDrag(origin, dest, mousePt) : CheckRowDrag(origin, dest, mousePt);
   if (ok) {
-    movePos_ = dest;
-    dropAfter_ = DropAfterFor(Mouse, movePos_, Axis, horz);
+    FMovePos = dest;
+    FDropAfter = DropAfterFor(mouse, FMovePos, axis, horz);
   }
   DrawMove();
 }
@@ -708,15 +708,15 @@ void TCustomGridEh::MoveAndScroll(int Mouse, int CellHit, TGridDrawInfoEh& DrawI
 // ---- move markers ----
 
 void TCustomGridEh::DrawMove() {
-  if (gridState_ == gsRowMoving) {
+  if (FGridState == gsRowMoving) {
     // The row marker is drawn with the grid: outside a paint it asks for one.
-    TCanvas* c = paintCanvas_;
+    TCanvas* c = FPaintCanvas;
     if (!c) {
       Invalidate();
       return;
     }
-    TRect r = CellRect(0, movePos_);
-    int y = (moveIndex_ < movePos_ || dropAfter_) ? r.Bottom : r.Top;
+    TRect r = CellRect(0, FMovePos);
+    int y = (FMoveIndex < FMovePos || FDropAfter) ? r.Bottom : r.Top;
     c->GetPen()->SetStyle(psDot);
     c->GetPen()->SetMode(pmXor);
     c->GetPen()->SetColor(clWhite);
@@ -727,13 +727,13 @@ void TCustomGridEh::DrawMove() {
     c->GetPen()->SetWidth(1);
     return;
   }
-  if (gridState_ != gsColMoving || !HandleAllocated()) return;
+  if (FGridState != gsColMoving || !HandleAllocated()) return;
   // The column marker is the shared move-line window, standing on the grid line after the
   // destination column (drop after) or before it, from the top indent over the data rows.
   TGridDrawInfoEh info;
   CalcDrawInfo(info);
   int x = ColMoveMarkerX();
-  int top = outBoundaryData_->GetTopIndent();
+  int top = FOutBoundaryData->GetTopIndent();
   TGridMoveLineEh* line = GetMoveLineEh();
   if (line->Visible())
     line->MoveToFor(this, TPoint(x, top));
@@ -742,22 +742,22 @@ void TCustomGridEh::DrawMove() {
 }
 
 int TCustomGridEh::ColMoveMarkerX() {
-  TRect r = CellRect(movePos_, 0);
+  TRect r = CellRect(FMovePos, 0);
   const bool rtl = UseRightToLeftAlignment();
   const int cw = GetClientWidth();
   // Work on the unmirrored cell, then mirror the line's pixel column.
   if (rtl) r = TRect(cw - r.Right, r.Top, cw - r.Left, r.Bottom);
-  int x = dropAfter_ ? r.Right : r.Left - 1;
+  int x = FDropAfter ? r.Right : r.Left - 1;
   return rtl ? cw - 1 - x : x;
 }
 
 void TCustomGridEh::HideMove() {
-  if (gridState_ == gsRowMoving) Invalidate();
+  if (FGridState == gsRowMoving) Invalidate();
   GetMoveLineEh()->Hide();
 }
 
 void TCustomGridEh::CancelMode() {
-  switch (gridState_) {
+  switch (FGridState) {
     case gsSelecting: KillTimer(kScrollTimerId); break;
     case gsColSizing:
     case gsRowSizing: Invalidate(); break;
@@ -768,17 +768,17 @@ void TCustomGridEh::CancelMode() {
       break;
     default: break;
   }
-  gridState_ = gsNormal;
+  FGridState = gsNormal;
 }
 
-void TCustomGridEh::WMCancelMode(TWMCancelMode& Message) {
-  TCustomControl::WMCancelMode(Message);
+void TCustomGridEh::WMCancelMode(TWMCancelMode& message) {
+  TCustomControl::WMCancelMode(message);
   CancelMode();
 }
 
-void TCustomGridEh::CMCancelMode(TCMCancelMode& Message) {
-  if (inplaceEdit_) inplaceEdit_->Perform(CM_CANCELMODE, Message.WParam, Message.LParam);
-  TCustomControl::CMCancelMode(Message);
+void TCustomGridEh::CMCancelMode(TCMCancelMode& message) {
+  if (FInplaceEdit) FInplaceEdit->Perform(CM_CANCELMODE, message.WParam, message.LParam);
+  TCustomControl::CMCancelMode(message);
   CancelMode();
 }
 
@@ -788,54 +788,54 @@ void TCustomGridEh::UpdateDesigner() {
 
 // ---- hot tracking and cursor ----
 
-void TCustomGridEh::UpdateHotTackInfo(int X, int Y) {
-  TGridCoord cell = MouseCoord(X, Y);
+void TCustomGridEh::UpdateHotTackInfo(int x, int y) {
+  TGridCoord cell = MouseCoord(x, y);
   if (cell.X >= 0 && !CanHotTackCell(cell.X, cell.Y)) cell = GridCoord(-1, -1);
-  if (cell == hotTrackCell_) return;
-  if (hotTrackCell_.X >= 0) InvalidateCell(hotTrackCell_.X, hotTrackCell_.Y);
-  hotTrackCell_ = cell;
+  if (cell == FHotTrackCell) return;
+  if (FHotTrackCell.X >= 0) InvalidateCell(FHotTrackCell.X, FHotTrackCell.Y);
+  FHotTrackCell = cell;
   if (cell.X >= 0) {
     TRect r = CellRect(cell.X, cell.Y);
-    hotTrackInCellPos_ = TPoint(X - r.Left, Y - r.Top);
+    FHotTrackInCellPos = TPoint(x - r.Left, y - r.Top);
     InvalidateCell(cell.X, cell.Y);
   } else {
-    hotTrackInCellPos_ = TPoint(-1, -1);
+    FHotTrackInCellPos = TPoint(-1, -1);
   }
 }
 
-void TCustomGridEh::CMMouseLeave(TMessage& Message) {
-  TCustomControl::CMMouseLeave(Message);
+void TCustomGridEh::CMMouseLeave(TMessage& message) {
+  TCustomControl::CMMouseLeave(message);
   TPoint p = ScreenToClient(Mouse_CursorPos());
   UpdateHotTackInfo(p.X, p.Y);
 }
 
 void TCustomGridEh::TopLeftChanged() {
-  if (editorMode_ && inplaceEdit_) inplaceEdit_->UpdateLoc(CellEditRect(current_.X, current_.Y));
+  if (FEditorMode && FInplaceEdit) FInplaceEdit->UpdateLoc(CellEditRect(FCurrent.X, FCurrent.Y));
   if (HandleAllocated()) {
     TPoint p = ScreenToClient(Mouse_CursorPos());
     UpdateHotTackInfo(p.X, p.Y);
   }
 }
 
-void TCustomGridEh::WMNCHitTest(TWMNCHitTest& Message) {
-  TCustomControl::WMNCHitTest(Message);
-  hitTest_ = ScreenToClient(TPoint(Message.XPos(), Message.YPos()));
+void TCustomGridEh::WMNCHitTest(TWMNCHitTest& message) {
+  TCustomControl::WMNCHitTest(message);
+  FHitTest = ScreenToClient(TPoint(message.XPos(), message.YPos()));
 }
 
-void TCustomGridEh::WMSetCursor(TWMSetCursor& Message) {
-  TGridState state = gridState_;
-  if (Message.HitTest() == HTCLIENT) {
+void TCustomGridEh::WMSetCursor(TWMSetCursor& message) {
+  TGridState state = FGridState;
+  if (message.HitTest() == HTCLIENT) {
     if (state == gsNormal) {
       TGridDrawInfoEh info;
       CalcDrawInfo(info);
       int index = 0, pos = 0, ofs = 0;
-      CalcSizingState(hitTest_.X, hitTest_.Y, state, index, pos, ofs, info);
+      CalcSizingState(FHitTest.X, FHitTest.Y, state, index, pos, ofs, info);
     }
     if (state == gsRowSizing || state == gsColSizing) {
       ::SetCursor(state == gsRowSizing ? crVSplit : crHSplit);
-      Message.Result = 1;
+      message.Result = 1;
       return;
     }
   }
-  TCustomControl::WMSetCursor(Message);
+  TCustomControl::WMSetCursor(message);
 }

@@ -10,8 +10,8 @@
 #include "system/Math.h"
 
 namespace {
-inline int Span(const TGridAxisDrawInfoEh& A, int Index) {
-  return std::max(0, A.GetExtent(Index) + A.EffectiveLineWidth);
+inline int Span(const TGridAxisDrawInfoEh& a, int index) {
+  return std::max(0, a.GetExtent(index) + a.EffectiveLineWidth);
 }
 constexpr UINT kScrollTimerId = 1;
 }  // namespace
@@ -20,110 +20,110 @@ constexpr UINT kScrollTimerId = 1;
 
 namespace {
 /// Pixel extent of the scrollable cells [First, Count) of an axis and the position of TopLeft.
-void ScrollableExtent(const std::function<int(int)>& Extent, int LineWidth, int First, int Count, int TopLeft,
-                      int& DataExtent, int& Position) {
-  DataExtent = 0;
-  Position = 0;
-  for (int i = First; i < Count; ++i) {
-    int s = std::max(0, Extent(i) + LineWidth);
-    DataExtent += s;
-    if (i < TopLeft) Position += s;
+void ScrollableExtent(const std::function<int(int)>& extent, int lineWidth, int first, int count, int topLeft,
+                      int& dataExtent, int& position) {
+  dataExtent = 0;
+  position = 0;
+  for (int i = first; i < count; ++i) {
+    int s = std::max(0, extent(i) + lineWidth);
+    dataExtent += s;
+    if (i < topLeft) position += s;
   }
 }
 }  // namespace
 
 void TCustomGridEh::UpdateGridDataWidth() {
   int pos = 0;
-  ScrollableExtent([this](int i) { return GetColWidths(i); }, gridLineWidth_, fixedCols_, colCount_, topLeft_.X,
-                   horzDataExtent_, pos);
-  horzPos_ = pos + horzInCellOffset_;
-  if (!outBoundaryData_) return;
+  ScrollableExtent([this](int i) { return GetColWidths(i); }, FGridLineWidth, FFixedCols, FColCount, FTopLeft.X,
+                   FHorzDataExtent, pos);
+  FHorzPos = pos + FHorzInCellOffset;
+  if (!FOutBoundaryData) return;
   TGridDrawInfoEh info;
   CalcDrawInfo(info);
-  horzPage_ = std::max(0, info.Horz.ContraStart - info.Horz.FixedBoundary);
+  FHorzPage = std::max(0, info.Horz.ContraStart - info.Horz.FixedBoundary);
 }
 
 void TCustomGridEh::UpdateGridDataHeight() {
   int pos = 0;
-  ScrollableExtent([this](int i) { return GetRowHeights(i); }, gridLineWidth_, fixedRows_, rowCount_, topLeft_.Y,
-                   vertDataExtent_, pos);
-  vertPos_ = pos + vertInCellOffset_;
-  if (!outBoundaryData_) return;
+  ScrollableExtent([this](int i) { return GetRowHeights(i); }, FGridLineWidth, FFixedRows, FRowCount, FTopLeft.Y,
+                   FVertDataExtent, pos);
+  FVertPos = pos + FVertInCellOffset;
+  if (!FOutBoundaryData) return;
   TGridDrawInfoEh info;
   CalcDrawInfo(info);
-  vertPage_ = std::max(0, info.Vert.ContraStart - info.Vert.FixedBoundary);
+  FVertPage = std::max(0, info.Vert.ContraStart - info.Vert.FixedBoundary);
 }
 
-int TCustomGridEh::GetHorzScrollStep() { return std::max(1, horzPage_ / 20); }
-int TCustomGridEh::GetVertScrollStep() { return std::max(1, vertPage_ / 20); }
+int TCustomGridEh::GetHorzScrollStep() { return std::max(1, FHorzPage / 20); }
+int TCustomGridEh::GetVertScrollStep() { return std::max(1, FVertPage / 20); }
 
-int TCustomGridEh::GetChangingGridDataExtend(int Index, int Count, bool Rows) {
-  int fixed = Rows ? fixedRows_ : fixedCols_;
-  int regular = Rows ? rowCount_ : colCount_;
-  int def = Rows ? defaultRowHeight_ : defaultColWidth_;
+int TCustomGridEh::GetChangingGridDataExtend(int index, int count, bool rows) {
+  int fixed = rows ? FFixedRows : FFixedCols;
+  int regular = rows ? FRowCount : FColCount;
+  int def = rows ? FDefaultRowHeight : FDefaultColWidth;
   int result = 0;
-  if (Count > 0) {
-    if (Index >= fixed && Index <= regular) result = Count * std::max(0, def + gridLineWidth_);
+  if (count > 0) {
+    if (index >= fixed && index <= regular) result = count * std::max(0, def + FGridLineWidth);
   } else {
-    for (int i = Index; i < Index - Count && i < regular; ++i)
-      if (i >= fixed) result -= std::max(0, (Rows ? GetRowHeights(i) : GetColWidths(i)) + gridLineWidth_);
+    for (int i = index; i < index - count && i < regular; ++i)
+      if (i >= fixed) result -= std::max(0, (rows ? GetRowHeights(i) : GetColWidths(i)) + FGridLineWidth);
   }
   return result;
 }
 
-int TCustomGridEh::GetChangingGridDataExtendForColWidth(int Index, int OldWidth, int NewWidth) {
-  if (Index < fixedCols_ || Index >= colCount_) return 0;
-  return std::max(0, NewWidth + gridLineWidth_) - std::max(0, OldWidth + gridLineWidth_);
+int TCustomGridEh::GetChangingGridDataExtendForColWidth(int index, int oldWidth, int newWidth) {
+  if (index < FFixedCols || index >= FColCount) return 0;
+  return std::max(0, newWidth + FGridLineWidth) - std::max(0, oldWidth + FGridLineWidth);
 }
 
-void TCustomGridEh::ResizeCol(int Index, int OldSize, int NewSize) {
+void TCustomGridEh::ResizeCol(int index, int oldSize, int newSize) {
   Invalidate();
-  if (IsSmoothHorzScroll()) horzDataExtent_ += GetChangingGridDataExtendForColWidth(Index, OldSize, NewSize);
+  if (IsSmoothHorzScroll()) FHorzDataExtent += GetChangingGridDataExtendForColWidth(index, oldSize, newSize);
 }
 
-void TCustomGridEh::ResizeRow(int Index, int OldSize, int NewSize) {
+void TCustomGridEh::ResizeRow(int index, int oldSize, int newSize) {
   Invalidate();
-  if (IsSmoothVertScroll() && Index >= fixedRows_ && Index < rowCount_)
-    vertDataExtent_ += std::max(0, NewSize + gridLineWidth_) - std::max(0, OldSize + gridLineWidth_);
+  if (IsSmoothVertScroll() && index >= FFixedRows && index < FRowCount)
+    FVertDataExtent += std::max(0, newSize + FGridLineWidth) - std::max(0, oldSize + FGridLineWidth);
 }
 
 // ---- scroll bar commands ----
 
-void TCustomGridEh::ModifyScrollBar(UINT ScrollBar, UINT ScrollCode, UINT Pos, bool UseRightToLeft) {
-  int sign = (UseRightToLeft && UseRightToLeftAlignment()) ? -1 : 1;
+void TCustomGridEh::ModifyScrollBar(UINT scrollBar, UINT scrollCode, UINT pos, bool useRightToLeft) {
+  int sign = (useRightToLeft && UseRightToLeftAlignment()) ? -1 : 1;
   if (GetVisible() && CanFocus() && GetTabStop() && !InDesign() && !Focused()) SetFocus();
-  bool horz = ScrollBar == SB_HORZ;
-  if ((horz && (IsSmoothHorzScroll() || colCount_ == 1)) || (!horz && IsSmoothVertScroll())) {
-    ModifyPixelScrollBar(ScrollBar, ScrollCode, Pos, UseRightToLeft);
+  bool horz = scrollBar == SB_HORZ;
+  if ((horz && (IsSmoothHorzScroll() || FColCount == 1)) || (!horz && IsSmoothVertScroll())) {
+    ModifyPixelScrollBar(scrollBar, scrollCode, pos, useRightToLeft);
     return;
   }
-  if (ScrollCode > 7) return;
+  if (scrollCode > 7) return;
   TGridDrawInfoEh info;
   CalcDrawInfo(info);
-  TGridCoord maxTL = CalcMaxTopLeft(GridCoord(colCount_ - 1, rowCount_ - 1), info);
-  const TGridAxisDrawInfoEh& A = horz ? info.Horz : info.Vert;
-  int first = A.FixedCellCount;
+  TGridCoord maxTL = CalcMaxTopLeft(GridCoord(FColCount - 1, FRowCount - 1), info);
+  const TGridAxisDrawInfoEh& a = horz ? info.Horz : info.Vert;
+  int first = a.FixedCellCount;
   int last = horz ? maxTL.X : maxTL.Y;
-  int old = horz ? topLeft_.X : topLeft_.Y;
+  int old = horz ? FTopLeft.X : FTopLeft.Y;
   int stepSign = horz ? sign : 1;
   int nv = old;
   int step = 0;
-  switch (ScrollCode) {
+  switch (scrollCode) {
     case SB_LINEUP: step = -stepSign; break;
     case SB_LINEDOWN: step = stepSign; break;
     case SB_PAGEUP: {
-      TGridCoord back = CalcMaxTopLeft(topLeft_, info);
+      TGridCoord back = CalcMaxTopLeft(FTopLeft, info);
       step = -stepSign * std::max(1, old - (horz ? back.X : back.Y));
       break;
     }
-    case SB_PAGEDOWN: step = stepSign * std::max(1, A.LastFullVisibleCell - old); break;
+    case SB_PAGEDOWN: step = stepSign * std::max(1, a.LastFullVisibleCell - old); break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK:
-      if (ScrollCode == SB_THUMBTRACK && !options_.Contains(goThumbTracking)) break;
-      if (horz && UseRightToLeft && UseRightToLeftAlignment())
-        nv = last - MulDiv(int(Pos), last - first, 127);
+      if (scrollCode == SB_THUMBTRACK && !FOptions.Contains(goThumbTracking)) break;
+      if (horz && useRightToLeft && UseRightToLeftAlignment())
+        nv = last - MulDiv(int(pos), last - first, 127);
       else
-        nv = first + MulDiv(int(Pos), last - first, 127);
+        nv = first + MulDiv(int(pos), last - first, 127);
       break;
     case SB_TOP: nv = first; break;
     case SB_BOTTOM: nv = last; break;
@@ -132,36 +132,36 @@ void TCustomGridEh::ModifyScrollBar(UINT ScrollBar, UINT ScrollCode, UINT Pos, b
     nv = old + step;
     // Skip cells that take no pixels, so that one step always shows something new.
     int unit = step > 0 ? 1 : -1;
-    while (nv > first && nv < last && A.GetExtent(nv) <= 0) nv += unit;
+    while (nv > first && nv < last && a.GetExtent(nv) <= 0) nv += unit;
   }
   nv = std::clamp(nv, first, std::max(first, last));
   if (nv == old) return;
   if (horz)
-    MoveTopLeft(nv, topLeft_.Y);
+    MoveTopLeft(nv, FTopLeft.Y);
   else
-    MoveTopLeft(topLeft_.X, nv);
+    MoveTopLeft(FTopLeft.X, nv);
 }
 
-void TCustomGridEh::ModifyPixelScrollBar(UINT ScrollBar, UINT ScrollCode, UINT Pos, bool UseRightToLeft) {
-  bool horz = ScrollBar == SB_HORZ;
-  int sign = (horz && UseRightToLeft && UseRightToLeftAlignment()) ? -1 : 1;
-  int current = horz ? horzPos_ : vertPos_;
-  int page = horz ? horzPage_ : vertPage_;
+void TCustomGridEh::ModifyPixelScrollBar(UINT scrollBar, UINT scrollCode, UINT pos, bool useRightToLeft) {
+  bool horz = scrollBar == SB_HORZ;
+  int sign = (horz && useRightToLeft && UseRightToLeftAlignment()) ? -1 : 1;
+  int current = horz ? FHorzPos : FVertPos;
+  int page = horz ? FHorzPage : FVertPage;
   int stepPx = horz ? GetHorzScrollStep() : GetVertScrollStep();
   int delta = 0;
-  switch (ScrollCode) {
+  switch (scrollCode) {
     case SB_LINEUP: delta = -stepPx * sign; break;
     case SB_LINEDOWN: delta = stepPx * sign; break;
     case SB_PAGEUP: delta = -page * sign; break;
     case SB_PAGEDOWN: delta = page * sign; break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK:
-      if (ScrollCode == SB_THUMBTRACK && !options_.Contains(goThumbTracking)) return;
-      delta = sign < 0 ? current - int(Pos) : int(Pos) - current;
+      if (scrollCode == SB_THUMBTRACK && !FOptions.Contains(goThumbTracking)) return;
+      delta = sign < 0 ? current - int(pos) : int(pos) - current;
       break;
     // To the start and to the end: the clamps of SafeSmoothScrollData stop at the data edges.
     case SB_TOP: delta = -current; break;
-    case SB_BOTTOM: delta = (horz ? horzDataExtent_ : vertDataExtent_) - current; break;
+    case SB_BOTTOM: delta = (horz ? FHorzDataExtent : FVertDataExtent) - current; break;
     default: return;
   }
   if (horz)
@@ -170,14 +170,14 @@ void TCustomGridEh::ModifyPixelScrollBar(UINT ScrollBar, UINT ScrollCode, UINT P
     SafeSmoothScrollData(0, delta);
 }
 
-void TCustomGridEh::WMHScroll(TWMHScroll& Message) {
-  ModifyScrollBar(SB_HORZ, UINT(Message.ScrollCode()), UINT(std::uint16_t(Message.ScrollPos())), true);
-  Message.Result = 0;
+void TCustomGridEh::WMHScroll(TWMHScroll& message) {
+  ModifyScrollBar(SB_HORZ, UINT(message.ScrollCode()), UINT(std::uint16_t(message.ScrollPos())), true);
+  message.Result = 0;
 }
 
-void TCustomGridEh::WMVScroll(TWMVScroll& Message) {
-  UINT pos = UINT(std::uint16_t(Message.ScrollPos()));
-  int code = Message.ScrollCode();
+void TCustomGridEh::WMVScroll(TWMVScroll& message) {
+  UINT pos = UINT(std::uint16_t(message.ScrollPos()));
+  int code = message.ScrollCode();
   if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK) {
     // The message carries 16 bits; the bar itself knows the full 32-bit position.
     TScrollInfo si;
@@ -185,22 +185,22 @@ void TCustomGridEh::WMVScroll(TWMVScroll& Message) {
     if (GetScrollInfo(SB_VERT, si)) pos = UINT(si.nTrackPos);
   }
   ModifyScrollBar(SB_VERT, UINT(code), pos, true);
-  Message.Result = 0;
+  message.Result = 0;
 }
 
 // ---- pixel scrolling ----
 
-void TCustomGridEh::SafeSmoothScrollData(int DX, int DY) {
-  if (!(IsSmoothHorzScroll() || colCount_ == 1)) DX = 0;
-  if (!IsSmoothVertScroll()) DY = 0;
-  if (DX == 0 && DY == 0) return;
+void TCustomGridEh::SafeSmoothScrollData(int dx, int dy) {
+  if (!(IsSmoothHorzScroll() || FColCount == 1)) dx = 0;
+  if (!IsSmoothVertScroll()) dy = 0;
+  if (dx == 0 && dy == 0) return;
   TGridDrawInfoEh info;
   CalcDrawInfo(info);
-  auto clamp = [](const TGridAxisDrawInfoEh& A, int delta, int fixedCount, int currentPos) -> int {
+  auto clamp = [](const TGridAxisDrawInfoEh& a, int delta, int fixedCount, int currentPos) -> int {
     if (delta > 0) {
-      int pos = A.FixedBoundary - A.InCellOffset - delta;
-      int limit = A.ContraStart + A.EffectiveLineWidth;
-      for (int i = A.FirstGridCell; i < A.GridCellCount && pos < limit; ++i) pos += Span(A, i);
+      int pos = a.FixedBoundary - a.InCellOffset - delta;
+      int limit = a.ContraStart + a.EffectiveLineWidth;
+      for (int i = a.FirstGridCell; i < a.GridCellCount && pos < limit; ++i) pos += Span(a, i);
       if (pos < limit) delta -= limit - pos;
       if (delta < 0) delta = 0;
     } else if (delta < 0) {
@@ -209,66 +209,66 @@ void TCustomGridEh::SafeSmoothScrollData(int DX, int DY) {
     }
     return delta;
   };
-  DX = clamp(info.Horz, DX, fixedCols_, horzPos_);
-  DY = clamp(info.Vert, DY, fixedRows_, vertPos_);
-  if (DX != 0 || DY != 0) SmoothScrollData(DX, DY);
+  dx = clamp(info.Horz, dx, FFixedCols, FHorzPos);
+  dy = clamp(info.Vert, dy, FFixedRows, FVertPos);
+  if (dx != 0 || dy != 0) SmoothScrollData(dx, dy);
 }
 
-void TCustomGridEh::SmoothScrollData(int DX, int DY) {
-  TGridCoord oldTL = topLeft_;
-  TPoint oldOfs(horzInCellOffset_, vertInCellOffset_);
+void TCustomGridEh::SmoothScrollData(int dx, int dy) {
+  TGridCoord oldTL = FTopLeft;
+  TPoint oldOfs(FHorzInCellOffset, FVertInCellOffset);
   TGridDrawInfoEh info;
   CalcDrawInfo(info);
-  auto walk = [](const TGridAxisDrawInfoEh& A, int& index, int offset) -> int {
-    while (offset > 0 && index < A.GridCellCount - 1 && Span(A, index) <= offset) {
-      offset -= Span(A, index);
+  auto walk = [](const TGridAxisDrawInfoEh& a, int& index, int offset) -> int {
+    while (offset > 0 && index < a.GridCellCount - 1 && Span(a, index) <= offset) {
+      offset -= Span(a, index);
       ++index;
     }
-    while (offset < 0 && index > A.FixedCellCount) {
+    while (offset < 0 && index > a.FixedCellCount) {
       --index;
-      offset += Span(A, index);
+      offset += Span(a, index);
     }
     return std::max(0, offset);
   };
-  if (DX != 0) horzInCellOffset_ = walk(info.Horz, topLeft_.X, horzInCellOffset_ + DX);
-  if (DY != 0) vertInCellOffset_ = walk(info.Vert, topLeft_.Y, vertInCellOffset_ + DY);
+  if (dx != 0) FHorzInCellOffset = walk(info.Horz, FTopLeft.X, FHorzInCellOffset + dx);
+  if (dy != 0) FVertInCellOffset = walk(info.Vert, FTopLeft.Y, FVertInCellOffset + dy);
   TopLeftMoved(oldTL, oldOfs);
 }
 
 // ---- moving the top-left cell ----
 
-void TCustomGridEh::MoveTopLeft(int ALeft, int ATop) {
-  if (ALeft == topLeft_.X && ATop == topLeft_.Y) return;
+void TCustomGridEh::MoveTopLeft(int aLeft, int aTop) {
+  if (aLeft == FTopLeft.X && aTop == FTopLeft.Y) return;
   if (HandleAllocated()) Update();
-  TGridCoord oldTL = topLeft_;
-  TPoint oldOfs(horzInCellOffset_, vertInCellOffset_);
-  topLeft_ = GridCoord(ALeft, ATop);
-  if (ALeft != oldTL.X) horzInCellOffset_ = 0;
-  if (ATop != oldTL.Y) vertInCellOffset_ = 0;
+  TGridCoord oldTL = FTopLeft;
+  TPoint oldOfs(FHorzInCellOffset, FVertInCellOffset);
+  FTopLeft = GridCoord(aLeft, aTop);
+  if (aLeft != oldTL.X) FHorzInCellOffset = 0;
+  if (aTop != oldTL.Y) FVertInCellOffset = 0;
   TopLeftMoved(oldTL, oldOfs);
 }
 
-void TCustomGridEh::SetLeftCol(int Value) {
-  if (Value != topLeft_.X) MoveTopLeft(Value, topLeft_.Y);
+void TCustomGridEh::SetLeftCol(int value) {
+  if (value != FTopLeft.X) MoveTopLeft(value, FTopLeft.Y);
 }
 
-void TCustomGridEh::SetTopRow(int Value) {
-  if (Value != topLeft_.Y) MoveTopLeft(topLeft_.X, Value);
+void TCustomGridEh::SetTopRow(int value) {
+  if (value != FTopLeft.Y) MoveTopLeft(FTopLeft.X, value);
 }
 
-void TCustomGridEh::TopLeftMoved(const TGridCoord& OldTopLeft, TPoint OldInCellOffsets) {
+void TCustomGridEh::TopLeftMoved(const TGridCoord& oldTopLeft, TPoint oldInCellOffsets) {
   UpdateScrollPos();
   TGridDrawInfoEh info;
   CalcDrawInfo(info);
   // Distance between the old and the new first visible pixel of each axis.
-  auto distance = [](const TGridAxisDrawInfoEh& A, int oldIndex, int newIndex, int oldOfs, int newOfs) -> long long {
+  auto distance = [](const TGridAxisDrawInfoEh& a, int oldIndex, int newIndex, int oldOfs, int newOfs) -> long long {
     long long d = 0;
-    for (int i = std::min(oldIndex, newIndex); i < std::max(oldIndex, newIndex); ++i) d += Span(A, i);
+    for (int i = std::min(oldIndex, newIndex); i < std::max(oldIndex, newIndex); ++i) d += Span(a, i);
     if (newIndex < oldIndex) d = -d;
     return d + newOfs - oldOfs;
   };
-  long long dx = distance(info.Horz, OldTopLeft.X, topLeft_.X, OldInCellOffsets.X, horzInCellOffset_);
-  long long dy = distance(info.Vert, OldTopLeft.Y, topLeft_.Y, OldInCellOffsets.Y, vertInCellOffset_);
+  long long dx = distance(info.Horz, oldTopLeft.X, FTopLeft.X, oldInCellOffsets.X, FHorzInCellOffset);
+  long long dy = distance(info.Vert, oldTopLeft.Y, FTopLeft.Y, oldInCellOffsets.Y, FVertInCellOffset);
   if (dx != 0 || dy != 0) {
     if (std::llabs(dx) > info.Horz.GridBoundary - info.Horz.FixedBoundary ||
         std::llabs(dy) > info.Vert.GridBoundary - info.Vert.FixedBoundary)
@@ -279,20 +279,20 @@ void TCustomGridEh::TopLeftMoved(const TGridCoord& OldTopLeft, TPoint OldInCellO
   TopLeftChanged();
 }
 
-void TCustomGridEh::ScrollData(int DX, int DY) {
+void TCustomGridEh::ScrollData(int dx, int dy) {
   TGridDrawInfoEh info;
   CalcDrawInfo(info);
-  ScrollDataInfo(DX, DY, info);
+  ScrollDataInfo(dx, dy, info);
 }
 
-void TCustomGridEh::ScrollDataInfo(int DX, int DY, TGridDrawInfoEh& DrawInfo) {
+void TCustomGridEh::ScrollDataInfo(int dx, int dy, TGridDrawInfoEh& drawInfo) {
   if (!HandleAllocated()) return;
-  UINT flags = defaultDrawing_ ? SW_INVALIDATE : (SW_INVALIDATE | SW_ERASE);
-  const int xf = DrawInfo.Horz.FixedBoundary, yf = DrawInfo.Vert.FixedBoundary;
-  const int xc = DrawInfo.Horz.ContraStart, yc = DrawInfo.Vert.ContraStart;
-  const int xl = DrawInfo.Horz.GridExtent - DrawInfo.Horz.EndIndent;
-  const int yl = DrawInfo.Vert.GridExtent - DrawInfo.Vert.EndIndent;
-  const int li = outBoundaryData_->GetLeftIndent(), ti = outBoundaryData_->GetTopIndent();
+  UINT flags = FDefaultDrawing ? SW_INVALIDATE : (SW_INVALIDATE | SW_ERASE);
+  const int xf = drawInfo.Horz.FixedBoundary, yf = drawInfo.Vert.FixedBoundary;
+  const int xc = drawInfo.Horz.ContraStart, yc = drawInfo.Vert.ContraStart;
+  const int xl = drawInfo.Horz.GridExtent - drawInfo.Horz.EndIndent;
+  const int yl = drawInfo.Vert.GridExtent - drawInfo.Vert.EndIndent;
+  const int li = FOutBoundaryData->GetLeftIndent(), ti = FOutBoundaryData->GetTopIndent();
   auto scroll = [&](TRect r, int dx, int dy) {
     if (IsRectEmpty(r)) return;
     ScrollWindowEx(this, dx, dy, &r, &r, nullptr, nullptr, flags);
@@ -300,103 +300,103 @@ void TCustomGridEh::ScrollDataInfo(int DX, int DY, TGridDrawInfoEh& DrawInfo) {
   bool rtl = UseRightToLeftAlignment();
   int cw = GetClientWidth();
   auto mirror = [&](TRect r) { return rtl ? TRect(cw - r.Right, r.Top, cw - r.Left, r.Bottom) : r; };
-  int sdx = rtl ? -DX : DX;
-  if (DX != 0 && DY != 0) {
+  int sdx = rtl ? -dx : dx;
+  if (dx != 0 && dy != 0) {
     scroll(mirror(TRect(xf, ti, xc, yf)), sdx, 0);
-    scroll(mirror(TRect(li, yf, xf, yc)), 0, DY);
-    scroll(mirror(TRect(xf, yf, xc, yc)), sdx, DY);
+    scroll(mirror(TRect(li, yf, xf, yc)), 0, dy);
+    scroll(mirror(TRect(xf, yf, xc, yc)), sdx, dy);
     scroll(mirror(TRect(xf, yc, xc, yl)), sdx, 0);
-    scroll(mirror(TRect(xc, yf, xl, yc)), 0, DY);
-  } else if (DY != 0) {
-    scroll(mirror(TRect(li, yf, xl, yc)), 0, DY);
-  } else if (DX != 0) {
+    scroll(mirror(TRect(xc, yf, xl, yc)), 0, dy);
+  } else if (dy != 0) {
+    scroll(mirror(TRect(li, yf, xl, yc)), 0, dy);
+  } else if (dx != 0) {
     scroll(mirror(TRect(xf, ti, xc, yl)), sdx, 0);
   }
-  if (options_.Contains(goRowSelect)) InvalidateGridRect(GetSelection());
+  if (FOptions.Contains(goRowSelect)) InvalidateGridRect(GetSelection());
 }
 
-void TCustomGridEh::ClampInView(const TGridCoord& Coord, bool CheckCols, bool CheckRows) {
+void TCustomGridEh::ClampInView(const TGridCoord& coord, bool checkCols, bool checkRows) {
   if (!HandleAllocated()) return;
   TGridDrawInfoEh info;
   CalcDrawInfo(info);
-  bool colIn = Coord.X >= topLeft_.X && Coord.X <= info.Horz.LastFullVisibleCell &&
-               !(Coord.X == topLeft_.X && horzInCellOffset_ > 0);
-  bool rowIn = Coord.Y >= topLeft_.Y && Coord.Y <= info.Vert.LastFullVisibleCell &&
-               !(Coord.Y == topLeft_.Y && vertInCellOffset_ > 0);
+  bool colIn = coord.X >= FTopLeft.X && coord.X <= info.Horz.LastFullVisibleCell &&
+               !(coord.X == FTopLeft.X && FHorzInCellOffset > 0);
+  bool rowIn = coord.Y >= FTopLeft.Y && coord.Y <= info.Vert.LastFullVisibleCell &&
+               !(coord.Y == FTopLeft.Y && FVertInCellOffset > 0);
   if (colIn && rowIn) return;
   Update();
-  TGridCoord oldTL = topLeft_;
-  TPoint oldOfs(horzInCellOffset_, vertInCellOffset_);
+  TGridCoord oldTL = FTopLeft;
+  TPoint oldOfs(FHorzInCellOffset, FVertInCellOffset);
   TPoint over;
-  TGridCoord minTL = CalcMinLeftTopNonVisiblePart(Coord, info, over);
-  auto clampAxis = [&](const TGridAxisDrawInfoEh& A, int coord, int& tl, int& ofs, int minIndex, int overflow,
+  TGridCoord minTL = CalcMinLeftTopNonVisiblePart(coord, info, over);
+  auto clampAxis = [&](const TGridAxisDrawInfoEh& a, int coord, int& tl, int& ofs, int minIndex, int overflow,
                        bool smooth) {
     if (coord == tl && ofs > 0) {
       ofs = 0;
-    } else if (coord < tl && coord >= A.FixedCellCount) {
+    } else if (coord < tl && coord >= a.FixedCellCount) {
       tl = coord;
       ofs = 0;
-    } else if (coord > A.LastFullVisibleCell && coord < A.GridCellCount) {
+    } else if (coord > a.LastFullVisibleCell && coord < a.GridCellCount) {
       tl = minIndex;
       ofs = 0;
-      if (smooth && overflow > 0 && tl > A.FixedCellCount && overflow < Span(A, tl - 1)) {
+      if (smooth && overflow > 0 && tl > a.FixedCellCount && overflow < Span(a, tl - 1)) {
         tl -= 1;
         ofs = overflow;
       }
     }
   };
-  if (CheckCols && !colIn)
-    clampAxis(info.Horz, Coord.X, topLeft_.X, horzInCellOffset_, minTL.X, over.X, IsSmoothHorzScroll());
-  if (CheckRows && !rowIn)
-    clampAxis(info.Vert, Coord.Y, topLeft_.Y, vertInCellOffset_, minTL.Y, over.Y, IsSmoothVertScroll());
-  if (topLeft_ != oldTL || oldOfs != TPoint(horzInCellOffset_, vertInCellOffset_)) TopLeftMoved(oldTL, oldOfs);
+  if (checkCols && !colIn)
+    clampAxis(info.Horz, coord.X, FTopLeft.X, FHorzInCellOffset, minTL.X, over.X, IsSmoothHorzScroll());
+  if (checkRows && !rowIn)
+    clampAxis(info.Vert, coord.Y, FTopLeft.Y, FVertInCellOffset, minTL.Y, over.Y, IsSmoothVertScroll());
+  if (FTopLeft != oldTL || oldOfs != TPoint(FHorzInCellOffset, FVertInCellOffset)) TopLeftMoved(oldTL, oldOfs);
 }
 
 // ---- the window's scroll bars ----
 
-void TCustomGridEh::SetGridScrollInfo(int Bar, int Min, int Pos, int Page, int Max) {
+void TCustomGridEh::SetGridScrollInfo(int bar, int min, int pos, int page, int max) {
   TScrollInfo cur;
   cur.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-  if (GetScrollInfo(Bar, cur) && cur.nMin == Min && cur.nMax == Max && int(cur.nPage) == Page && cur.nPos == Pos)
+  if (GetScrollInfo(bar, cur) && cur.nMin == min && cur.nMax == max && int(cur.nPage) == page && cur.nPos == pos)
     return;
   TScrollInfo si;
   si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
-  si.nMin = Min;
-  si.nMax = Max;
-  si.nPage = UINT(std::max(0, Page));
-  si.nPos = Pos;
-  SetScrollInfo(Bar, si, true);
+  si.nMin = min;
+  si.nMax = max;
+  si.nPage = UINT(std::max(0, page));
+  si.nPos = pos;
+  SetScrollInfo(bar, si, true);
 }
 
 void TCustomGridEh::UpdateScrollPos() {
   // The pixel position is kept even without bars: pixel scrolling clamps with it.
   UpdateGridDataWidth();
   UpdateGridDataHeight();
-  if (!HandleAllocated() || scrollBars_ == ssNone) return;
+  if (!HandleAllocated() || FScrollBars == ssNone) return;
   TGridDrawInfoEh info;
   CalcDrawInfo(info);
-  TGridCoord maxTL = CalcMaxTopLeft(GridCoord(colCount_ - 1, rowCount_ - 1), info);
+  TGridCoord maxTL = CalcMaxTopLeft(GridCoord(FColCount - 1, FRowCount - 1), info);
   bool rtl = UseRightToLeftAlignment();
   // Cell-mode thumb: a proportional 0..127 position. When every cell fits the range is empty
   // and the thumb stays at 0 (no division by the empty range).
   auto cellPos = [](int index, int fixed, int maxIndex) { return ThumbPosForCell(index, fixed, maxIndex); };
-  if (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth) {
+  if (FScrollBars == ssHorizontal || FScrollBars == ssBoth) {
     if (IsSmoothHorzScroll()) {
-      int pos = rtl ? horzDataExtent_ - horzPos_ - horzPage_ : horzPos_;
-      SetGridScrollInfo(SB_HORZ, 0, pos, horzPage_, std::max(0, horzDataExtent_ - 1));
-    } else if (colCount_ == 1) {
-      if (GetScrollPos(SB_HORZ) != oneColOffset_) SetScrollPos(SB_HORZ, oneColOffset_, true);
+      int pos = rtl ? FHorzDataExtent - FHorzPos - FHorzPage : FHorzPos;
+      SetGridScrollInfo(SB_HORZ, 0, pos, FHorzPage, std::max(0, FHorzDataExtent - 1));
+    } else if (FColCount == 1) {
+      if (GetScrollPos(SB_HORZ) != FOneColOffset) SetScrollPos(SB_HORZ, FOneColOffset, true);
     } else {
-      int p = cellPos(topLeft_.X, fixedCols_, maxTL.X);
+      int p = cellPos(FTopLeft.X, FFixedCols, maxTL.X);
       if (rtl) p = 127 - p;
       if (GetScrollPos(SB_HORZ) != p) SetScrollPos(SB_HORZ, p, true);
     }
   }
-  if (scrollBars_ == ssVertical || scrollBars_ == ssBoth) {
+  if (FScrollBars == ssVertical || FScrollBars == ssBoth) {
     if (IsSmoothVertScroll()) {
-      SetGridScrollInfo(SB_VERT, 0, vertPos_, vertPage_, std::max(0, vertDataExtent_ - 1));
+      SetGridScrollInfo(SB_VERT, 0, FVertPos, FVertPage, std::max(0, FVertDataExtent - 1));
     } else {
-      int p = cellPos(topLeft_.Y, fixedRows_, maxTL.Y);
+      int p = cellPos(FTopLeft.Y, FFixedRows, maxTL.Y);
       if (GetScrollPos(SB_VERT) != p) SetScrollPos(SB_VERT, p, true);
     }
   }
@@ -404,21 +404,21 @@ void TCustomGridEh::UpdateScrollPos() {
 
 void TCustomGridEh::UpdateScrollRange() {
   // The window's own visibility: the control chain above a top-level form ends without a parent.
-  if (scrollBars_ == ssNone || paintLock_ > 0) return;
+  if (FScrollBars == ssNone || FPaintLock > 0) return;
   if (!HandleAllocated() || !GetShowingWindow()) {
-    scrollRangePending_ = true;  // done once the window shows (see Paint)
+    FScrollRangePending = true;  // done once the window shows (see Paint)
     return;
   }
-  scrollRangePending_ = false;
-  TGridCoord oldTL = topLeft_;
-  TPoint oldOfs(horzInCellOffset_, vertInCellOffset_);
-  TScrollStyle saved = scrollBars_;
+  FScrollRangePending = false;
+  TGridCoord oldTL = FTopLeft;
+  TPoint oldOfs(FHorzInCellOffset, FVertInCellOffset);
+  TScrollStyle saved = FScrollBars;
   bool wantH = saved == ssHorizontal || saved == ssBoth;
   bool wantV = saved == ssVertical || saved == ssBoth;
   // The client size as if no bar were shown.
   int w0 = GetClientWidth() + (ScrollBarVisible(SB_VERT) ? GetSystemMetrics(SM_CXVSCROLL) : 0);
   int h0 = GetClientHeight() + (ScrollBarVisible(SB_HORZ) ? GetSystemMetrics(SM_CYHSCROLL) : 0);
-  scrollBars_ = ssNone;  // no recursion through scroll-bar changes
+  FScrollBars = ssNone;  // no recursion through scroll-bar changes
   try {
     bool smoothH = IsSmoothHorzScroll();
     bool smoothV = IsSmoothVertScroll();
@@ -426,12 +426,12 @@ void TCustomGridEh::UpdateScrollRange() {
       TGridDrawInfoEh info;
       CalcDrawInfoXY(info, w, h);
       if (horz) {
-        if (colCount_ == 1) return GetColWidths(0) > std::max(0, w - info.Horz.FixedBoundary);
-        if (smoothH) return horzDataExtent_ > std::max(0, info.Horz.ContraStart - info.Horz.FixedBoundary);
-        return CalcMaxTopLeft(GridCoord(colCount_ - 1, rowCount_ - 1), info).X > fixedCols_;
+        if (FColCount == 1) return GetColWidths(0) > std::max(0, w - info.Horz.FixedBoundary);
+        if (smoothH) return FHorzDataExtent > std::max(0, info.Horz.ContraStart - info.Horz.FixedBoundary);
+        return CalcMaxTopLeft(GridCoord(FColCount - 1, FRowCount - 1), info).X > FFixedCols;
       }
-      if (smoothV) return vertDataExtent_ > std::max(0, info.Vert.ContraStart - info.Vert.FixedBoundary);
-      return CalcMaxTopLeft(GridCoord(colCount_ - 1, rowCount_ - 1), info).Y > fixedRows_;
+      if (smoothV) return FVertDataExtent > std::max(0, info.Vert.ContraStart - info.Vert.FixedBoundary);
+      return CalcMaxTopLeft(GridCoord(FColCount - 1, FRowCount - 1), info).Y > FFixedRows;
     };
     int sbw = GetSystemMetrics(SM_CXVSCROLL), sbh = GetSystemMetrics(SM_CYHSCROLL);
     bool needH = false, needV = false;
@@ -442,91 +442,91 @@ void TCustomGridEh::UpdateScrollRange() {
     int w = w0 - (needV ? sbw : 0), h = h0 - (needH ? sbh : 0);
     TGridDrawInfoEh info;
     CalcDrawInfoXY(info, w, h);
-    TGridCoord maxTL = CalcMaxTopLeft(GridCoord(colCount_ - 1, rowCount_ - 1), info);
+    TGridCoord maxTL = CalcMaxTopLeft(GridCoord(FColCount - 1, FRowCount - 1), info);
     if (wantH) {
       if (smoothH) {
-        horzPage_ = std::max(0, info.Horz.ContraStart - info.Horz.FixedBoundary);
-        int over = horzPos_ - std::max(0, horzDataExtent_ - horzPage_);
+        FHorzPage = std::max(0, info.Horz.ContraStart - info.Horz.FixedBoundary);
+        int over = FHorzPos - std::max(0, FHorzDataExtent - FHorzPage);
         if (over > 0) {
-          scrollBars_ = saved;
+          FScrollBars = saved;
           SafeSmoothScrollData(-over, 0);
-          scrollBars_ = ssNone;
+          FScrollBars = ssNone;
         }
-        SetGridScrollInfo(SB_HORZ, 0, horzPos_, needH ? horzPage_ : horzDataExtent_, std::max(0, horzDataExtent_ - 1));
+        SetGridScrollInfo(SB_HORZ, 0, FHorzPos, needH ? FHorzPage : FHorzDataExtent, std::max(0, FHorzDataExtent - 1));
         if (!needH) ShowScrollBar(SB_HORZ, false);
-      } else if (colCount_ == 1) {
+      } else if (FColCount == 1) {
         SetScrollRange(SB_HORZ, 0, std::max(0, GetColWidths(0) - w), true);
       } else {
         SetScrollRange(SB_HORZ, 0, needH ? 127 : 0, true);
-        if (topLeft_.X > maxTL.X) {
+        if (FTopLeft.X > maxTL.X) {
           Update();
-          topLeft_.X = std::max(fixedCols_, maxTL.X);
-          horzInCellOffset_ = 0;
+          FTopLeft.X = std::max(FFixedCols, maxTL.X);
+          FHorzInCellOffset = 0;
         }
       }
     }
     if (wantV) {
       if (smoothV) {
-        vertPage_ = std::max(0, info.Vert.ContraStart - info.Vert.FixedBoundary);
-        int over = vertPos_ - std::max(0, vertDataExtent_ - vertPage_);
+        FVertPage = std::max(0, info.Vert.ContraStart - info.Vert.FixedBoundary);
+        int over = FVertPos - std::max(0, FVertDataExtent - FVertPage);
         if (over > 0) {
-          scrollBars_ = saved;
+          FScrollBars = saved;
           SafeSmoothScrollData(0, -over);
-          scrollBars_ = ssNone;
+          FScrollBars = ssNone;
         }
-        SetGridScrollInfo(SB_VERT, 0, vertPos_, needV ? vertPage_ : vertDataExtent_, std::max(0, vertDataExtent_ - 1));
+        SetGridScrollInfo(SB_VERT, 0, FVertPos, needV ? FVertPage : FVertDataExtent, std::max(0, FVertDataExtent - 1));
         if (!needV) ShowScrollBar(SB_VERT, false);
       } else {
         SetScrollRange(SB_VERT, 0, needV ? 127 : 0, true);
-        if (topLeft_.Y > maxTL.Y) {
+        if (FTopLeft.Y > maxTL.Y) {
           Update();
-          topLeft_.Y = std::max(fixedRows_, maxTL.Y);
-          vertInCellOffset_ = 0;
+          FTopLeft.Y = std::max(FFixedRows, maxTL.Y);
+          FVertInCellOffset = 0;
         }
       }
     }
   } catch (...) {
-    scrollBars_ = saved;
+    FScrollBars = saved;
     throw;
   }
-  scrollBars_ = saved;
+  FScrollBars = saved;
   UpdateScrollPos();
-  if (topLeft_ != oldTL || oldOfs != TPoint(horzInCellOffset_, vertInCellOffset_)) TopLeftMoved(oldTL, oldOfs);
+  if (FTopLeft != oldTL || oldOfs != TPoint(FHorzInCellOffset, FVertInCellOffset)) TopLeftMoved(oldTL, oldOfs);
 }
 
 // ---- auto-scroll while dragging ----
 
-int TCustomGridEh::ThumbPosForCell(int Index, int FixedCount, int MaxIndex) {
-  int p = MulDiv(Index - FixedCount, 127, MaxIndex - FixedCount);
+int TCustomGridEh::ThumbPosForCell(int index, int fixedCount, int maxIndex) {
+  int p = MulDiv(index - fixedCount, 127, maxIndex - fixedCount);
   if (p < 0) return 0;  // MulDiv answers -1 for the empty range
   return std::min(p, 127);
 }
 
-int TCustomGridEh::ColMoveTimerInterval(int MaxDist, int Dist) {
-  if (MaxDist <= 0) return 60;
-  int n = Dist > 10 ? Dist - 10 : 1;
-  return int(std::trunc(double(MaxDist) / n * 1.5)) + 60;
+int TCustomGridEh::ColMoveTimerInterval(int maxDist, int dist) {
+  if (maxDist <= 0) return 60;
+  int n = dist > 10 ? dist - 10 : 1;
+  return int(std::trunc(double(maxDist) / n * 1.5)) + 60;
 }
 
-void TCustomGridEh::TimedScroll(TGridScrollDirection Direction) {
-  TGridCoord na = anchor_;
-  if (Direction.Contains(sdLeft) && na.X > fixedCols_) --na.X;
-  if (Direction.Contains(sdRight) && na.X < colCount_ - 1) ++na.X;
-  if (Direction.Contains(sdUp) && na.Y > fixedRows_) --na.Y;
-  if (Direction.Contains(sdDown) && na.Y < rowCount_ - 1) ++na.Y;
-  if (na != anchor_) MoveAnchor(na, true);
+void TCustomGridEh::TimedScroll(TGridScrollDirection direction) {
+  TGridCoord na = FAnchor;
+  if (direction.Contains(sdLeft) && na.X > FFixedCols) --na.X;
+  if (direction.Contains(sdRight) && na.X < FColCount - 1) ++na.X;
+  if (direction.Contains(sdUp) && na.Y > FFixedRows) --na.Y;
+  if (direction.Contains(sdDown) && na.Y < FRowCount - 1) ++na.Y;
+  if (na != FAnchor) MoveAnchor(na, true);
 }
 
-void TCustomGridEh::WMTimer(TWMTimer& Message) {
-  if (Message.TimerID() != kScrollTimerId) {
-    TCustomControl::WMTimer(Message);
+void TCustomGridEh::WMTimer(TWMTimer& message) {
+  if (message.TimerID() != kScrollTimerId) {
+    TCustomControl::WMTimer(message);
     return;
   }
   TPoint pt = ScreenToClient(Mouse_CursorPos());
   TGridDrawInfoEh info;
   CalcDrawInfo(info);
   int x = UseRightToLeftAlignment() ? GetClientWidth() - pt.X : pt.X;
-  switch (gridState_) {
+  switch (FGridState) {
     case gsSelecting: {
       TGridScrollDirection dir;
       if (x < info.Horz.FixedBoundary) dir.Include(sdLeft);
@@ -543,11 +543,11 @@ void TCustomGridEh::WMTimer(TWMTimer& Message) {
     }
     case gsColMoving: {
       TGridCoord cell = CalcCoordFromPoint(pt.X, pt.Y, info);
-      lastMoveScrolledForward_ = false;
+      FLastMoveScrolledForward = false;
       MoveAndScroll(x, cell.X, info, info.Horz, SB_HORZ, pt);
       CalcDrawInfo(info);
       int interval = 60;
-      if (movePos_ < fixedCols_) {
+      if (FMovePos < FFixedCols) {
         interval = 60;
       } else if (x < info.Horz.FixedBoundary) {
         int fbScreen = ClientToScreen(TPoint(info.Horz.FixedBoundary, 0)).X;
@@ -562,20 +562,20 @@ void TCustomGridEh::WMTimer(TWMTimer& Message) {
         int dist = std::min(maxDist, x - info.Horz.ContraStart);
         interval = ColMoveTimerInterval(maxDist, dist);
       } else {
-        interval = lastMoveScrolledForward_ ? 360 : 60;
+        interval = FLastMoveScrolledForward ? 360 : 60;
       }
       SetTimer(kScrollTimerId, UINT(interval));
       break;
     }
     default: break;
   }
-  Message.Result = 0;
+  message.Result = 0;
 }
 
-void TCustomGridEh::Dispatch(TMessage& Message) {
-  if (Message.Msg == WM_GRIDUPDATESCROLLRANGEEH) {
-    if (scrollRangePending_) UpdateScrollRange();
+void TCustomGridEh::Dispatch(TMessage& message) {
+  if (message.Msg == WM_GRIDUPDATESCROLLRANGEEH) {
+    if (FScrollRangePending) UpdateScrollRange();
     return;
   }
-  TCustomControl::Dispatch(Message);
+  TCustomControl::Dispatch(message);
 }

@@ -14,48 +14,48 @@
 namespace {
 
 // Whether the extents differ from the ancestor's (or, without one, whether any were set).
-bool ExtentsDiffer(const std::vector<int>& Mine, const std::vector<int>* Ancestor) {
-  if (!Ancestor) return !Mine.empty();
-  return Mine != *Ancestor;
+bool ExtentsDiffer(const std::vector<int>& mine, const std::vector<int>* ancestor) {
+  if (!ancestor) return !mine.empty();
+  return mine != *ancestor;
 }
 
 // Reads an extent list. A resource written for more columns or rows than the grid now has
 // keeps its extra entries out of the grid instead of failing the whole form.
-void ReadExtents(TReader* Reader, int Count, const std::function<void(int, int)>& Set) {
-  Reader->ReadListBegin();
-  for (int i = 0; !Reader->EndOfList(); ++i) {
-    int value = Reader->ReadInteger();
-    if (i < Count) Set(i, value);
+void ReadExtents(TReader* reader, int count, const std::function<void(int, int)>& set) {
+  reader->ReadListBegin();
+  for (int i = 0; !reader->EndOfList(); ++i) {
+    int value = reader->ReadInteger();
+    if (i < count) set(i, value);
   }
-  Reader->ReadListEnd();
+  reader->ReadListEnd();
 }
 
 // One extent list as a defined property: *Count integers read by Get, read back through Set.
 // The count is read when the value is, so that a column count read earlier from the same
 // resource is the one that counts.
-void DefineExtents(TFiler* Filer, const char* Name, const int* Count, const std::vector<int>& Mine,
-                   const std::vector<int>* Ancestor, const std::function<int(int)>& Get,
-                   const std::function<void(int, int)>& Set) {
-  Filer->DefineProperty(
-      QString::fromLatin1(Name), [Count, Set](TReader* Reader) { ReadExtents(Reader, *Count, Set); },
-      [Count, Get](TWriter* Writer) {
-        Writer->WriteListBegin();
-        for (int i = 0; i < *Count; ++i) Writer->WriteInteger(Get(i));
-        Writer->WriteListEnd();
+void DefineExtents(TFiler* filer, const char* name, const int* count, const std::vector<int>& mine,
+                   const std::vector<int>* ancestor, const std::function<int(int)>& get,
+                   const std::function<void(int, int)>& set) {
+  filer->DefineProperty(
+      QString::fromLatin1(name), [count, set](TReader* reader) { ReadExtents(reader, *count, set); },
+      [count, get](TWriter* writer) {
+        writer->WriteListBegin();
+        for (int i = 0; i < *count; ++i) writer->WriteInteger(get(i));
+        writer->WriteListEnd();
       },
-      ExtentsDiffer(Mine, Ancestor));
+      ExtentsDiffer(mine, ancestor));
 }
 
 }  // namespace
 
-void TCustomGridEh::DefineProperties(TFiler* Filer) {
-  TCustomControl::DefineProperties(Filer);
-  if (!streaming_) return;
-  auto* ancestor = dynamic_cast<TCustomGridEh*>(Filer->GetAncestor());
+void TCustomGridEh::DefineProperties(TFiler* filer) {
+  TCustomControl::DefineProperties(filer);
+  if (!FStreaming) return;
+  auto* ancestor = dynamic_cast<TCustomGridEh*>(filer->GetAncestor());
 
-  DefineExtents(Filer, "ColWidths", &colCount_, colWidths_, ancestor ? &ancestor->colWidths_ : nullptr,
+  DefineExtents(filer, "ColWidths", &FColCount, FColWidths, ancestor ? &ancestor->FColWidths : nullptr,
                 [this](int i) { return GetColWidths(i); }, [this](int i, int v) { SetColWidths(i, v); });
-  DefineExtents(Filer, "RowHeights", &rowCount_, rowHeights_, ancestor ? &ancestor->rowHeights_ : nullptr,
+  DefineExtents(filer, "RowHeights", &FRowCount, FRowHeights, ancestor ? &ancestor->FRowHeights : nullptr,
                 [this](int i) { return GetRowHeights(i); }, [this](int i, int v) { SetRowHeights(i, v); });
 }
 
@@ -80,5 +80,5 @@ void RegisterGridsEhClasses() {
 }
 
 namespace {
-const bool GGridsEhRegistered = (RegisterGridsEhClasses(), true);
+const bool kGGridsEhRegistered = (RegisterGridsEhClasses(), true);
 }  // namespace

@@ -54,19 +54,19 @@ class TOrderByList;
 template <class T>
 class TObserverSnapshotEh {
 public:
-  explicit TObserverSnapshotEh(const std::vector<T*>& Source) : FCount(Source.size()) {
-    if (FCount <= InlineCount)
-      std::copy(Source.begin(), Source.end(), FInline);
+  explicit TObserverSnapshotEh(const std::vector<T*>& source) : FCount(source.size()) {
+    if (FCount <= kInlineCount)
+      std::copy(source.begin(), source.end(), FInline);
     else
-      FHeap.assign(Source.begin(), Source.end());
+      FHeap.assign(source.begin(), source.end());
   }
-  T* const* begin() const { return FCount <= InlineCount ? FInline : FHeap.data(); }
+  T* const* begin() const { return FCount <= kInlineCount ? FInline : FHeap.data(); }
   T* const* end() const { return begin() + FCount; }
 
 private:
-  static constexpr size_t InlineCount = 4;
+  static constexpr size_t kInlineCount = 4;
   size_t FCount;
-  T* FInline[InlineCount];
+  T* FInline[kInlineCount];
   std::vector<T*> FHeap;
 };
 
@@ -111,14 +111,14 @@ class TAutoIncrementEh : public TPersistent {
   Q_CLASSINFO("default:Step", "-1")
 public:
   TAutoIncrementEh();
-  void Assign(TPersistent* Source) override;
+  void Assign(TPersistent* source) override;
 
   int GetInitValue() const { return FInitValue; }
-  void SetInitValue(int Value);
+  void SetInitValue(int value);
   int GetStep() const { return FStep; }
-  void SetStep(int Value) { FStep = Value; }
+  void SetStep(int value) { FStep = value; }
   int CurValue() const { return FCurValue; }
-  void SetCurValue(int Value) { FCurValue = Value; }
+  void SetCurValue(int value) { FCurValue = value; }
 
   int Promote();
   void Reset() { FCurValue = FInitValue; }
@@ -133,11 +133,11 @@ class TMTDataFieldEh : public TComponent {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(String FieldName READ GetFieldName WRITE SetFieldName)
 public:
-  explicit TMTDataFieldEh(TComponent* AOwner = nullptr);
+  explicit TMTDataFieldEh(TComponent* aOwner = nullptr);
   ~TMTDataFieldEh() override;
   // Visible is always written, so that a hidden descriptor reads back hidden.
   Q_INVOKABLE bool IsVisibleStored() const { return true; }
-  void Assign(TPersistent* Source) override;
+  void Assign(TPersistent* source) override;
 
   virtual int DefaultSize() const { return 0; }
   virtual TAlignment DefaultAlignment() const { return taLeftJustify; }
@@ -161,27 +161,27 @@ public:
   virtual bool GetVisible() const { return FVisible; }
   virtual TFieldType GetDataType() const { return ftUnknown; }
 
-  virtual void SetAlignment(TAlignment Value) { FAlignment = Value; }
-  virtual void SetAutoIncrement(bool Value) { FAutoIncrement = Value; }
-  virtual void SetDefaultExpression(const String& Value) { FDefaultExpression = Value; }
-  virtual void SetDisplayLabel(const String& Value) { FDisplayLabel = Value; }
-  virtual void SetDisplayWidth(int Value) { FDisplayWidth = Value; }
-  virtual void SetEditMask(const String& Value) { FEditMask = Value; }
-  virtual void SetReadOnly(bool Value) { FReadOnly = Value; }
-  virtual void SetRequired(bool Value) { FRequired = Value; }
-  virtual void SetVisible(bool Value) { FVisible = Value; }
-  virtual void SetFieldName(const String& Value);
-  virtual void SetSize(int Value);
+  virtual void SetAlignment(TAlignment value) { FAlignment = value; }
+  virtual void SetAutoIncrement(bool value) { FAutoIncrement = value; }
+  virtual void SetDefaultExpression(const String& value) { FDefaultExpression = value; }
+  virtual void SetDisplayLabel(const String& value) { FDisplayLabel = value; }
+  virtual void SetDisplayWidth(int value) { FDisplayWidth = value; }
+  virtual void SetEditMask(const String& value) { FEditMask = value; }
+  virtual void SetReadOnly(bool value) { FReadOnly = value; }
+  virtual void SetRequired(bool value) { FRequired = value; }
+  virtual void SetVisible(bool value) { FVisible = value; }
+  virtual void SetFieldName(const String& value);
+  virtual void SetSize(int value);
 
   virtual bool CanDinaSize() const { return false; }
   virtual TVarType GetVarDataType() const;
-  virtual void AssignDataType(TFieldType DataType);
-  virtual void AssignProps(TField* Field);
+  virtual void AssignDataType(TFieldType dataType);
+  virtual void AssignProps(TField* field);
 
   int GetIndex() const;
   TMTDataStructEh* DataStruct() const { return FDataStruct; }
   void SetDataStruct(TMTDataStructEh* Struct);
-  String CreateUniqueName(const String& Base) const;
+  String CreateUniqueName(const String& base) const;
   void CheckInactive();
   qint64 FieldId() const { return FFieldId; }
   // True for descriptors whose values are object references (stored as they are, unconverted).
@@ -193,8 +193,8 @@ public:
 
   bool HasParent() const override { return true; }
   TComponent* GetParentComponent() const override;
-  void SetParentComponent(TComponent* Value) override;
-  void ReadState(TReader* Reader) override;
+  void SetParentComponent(TComponent* value) override;
+  void ReadState(TReader* reader) override;
 
 private:
   friend class TMTDataStructEh;
@@ -242,20 +242,20 @@ class TMTStringDataFieldEh : public TMTDataFieldEh {
   Q_PROPERTY(bool Transliterate READ GetTransliterate WRITE SetTransliterate)
   Q_CLASSINFO("default:Transliterate", "true")
 public:
-  explicit TMTStringDataFieldEh(TComponent* AOwner = nullptr);
-  void Assign(TPersistent* Source) override;
+  explicit TMTStringDataFieldEh(TComponent* aOwner = nullptr);
+  void Assign(TPersistent* source) override;
   int DefaultSize() const override { return 20; }
   TFieldType GetDataType() const override;
   bool CanDinaSize() const override { return true; }
-  void AssignDataType(TFieldType DataType) override;
-  void AssignProps(TField* Field) override;
+  void AssignDataType(TFieldType dataType) override;
+  void AssignProps(TField* field) override;
 
   TStringDataFieldTypesEh GetStringDataType() const { return FStringDataType; }
-  void SetStringDataType(TStringDataFieldTypesEh Value) { FStringDataType = Value; }
+  void SetStringDataType(TStringDataFieldTypesEh value) { FStringDataType = value; }
   bool GetFixedChar() const { return FFixedChar; }
-  void SetFixedChar(bool Value) { FFixedChar = Value; }
+  void SetFixedChar(bool value) { FFixedChar = value; }
   bool GetTransliterate() const { return FTransliterate; }
-  void SetTransliterate(bool Value) { FTransliterate = Value; }
+  void SetTransliterate(bool value) { FTransliterate = value; }
 
 private:
   TStringDataFieldTypesEh FStringDataType = fdtStringEh;
@@ -274,26 +274,26 @@ class TMTNumericDataFieldEh : public TMTDataFieldEh {
   Q_PROPERTY(double MinValue READ GetMinValue WRITE SetMinValue)
   Q_PROPERTY(int Precision READ GetPrecision WRITE SetPrecision)
 public:
-  explicit TMTNumericDataFieldEh(TComponent* AOwner = nullptr);
-  void Assign(TPersistent* Source) override;
+  explicit TMTNumericDataFieldEh(TComponent* aOwner = nullptr);
+  void Assign(TPersistent* source) override;
   TFieldType GetDataType() const override;
-  void AssignDataType(TFieldType DataType) override;
-  void AssignProps(TField* Field) override;
+  void AssignDataType(TFieldType dataType) override;
+  void AssignProps(TField* field) override;
 
   TNumericDataFieldTypesEh GetNumericDataType() const { return FNumericDataType; }
-  void SetNumericDataType(TNumericDataFieldTypesEh Value) { FNumericDataType = Value; }
+  void SetNumericDataType(TNumericDataFieldTypesEh value) { FNumericDataType = value; }
   String GetDisplayFormat() const { return FDisplayFormat; }
-  void SetDisplayFormat(const String& Value) { FDisplayFormat = Value; }
+  void SetDisplayFormat(const String& value) { FDisplayFormat = value; }
   String GetEditFormat() const { return FEditFormat; }
-  void SetEditFormat(const String& Value) { FEditFormat = Value; }
+  void SetEditFormat(const String& value) { FEditFormat = value; }
   bool GetCurrency() const { return FCurrency; }
-  void SetCurrency(bool Value) { FCurrency = Value; }
+  void SetCurrency(bool value) { FCurrency = value; }
   double GetMaxValue() const { return FMaxValue; }
-  void SetMaxValue(double Value) { FMaxValue = Value; }
+  void SetMaxValue(double value) { FMaxValue = value; }
   double GetMinValue() const { return FMinValue; }
-  void SetMinValue(double Value) { FMinValue = Value; }
+  void SetMinValue(double value) { FMinValue = value; }
   int GetPrecision() const { return FPrecision; }
-  void SetPrecision(int Value) { FPrecision = Value; }
+  void SetPrecision(int value) { FPrecision = value; }
 
 private:
   TNumericDataFieldTypesEh FNumericDataType = fdtSmallintEh;
@@ -311,16 +311,16 @@ class TMTDateTimeDataFieldEh : public TMTDataFieldEh {
   MT_COMMON_DISPLAY_SET
   Q_PROPERTY(String DisplayFormat READ GetDisplayFormat WRITE SetDisplayFormat)
 public:
-  explicit TMTDateTimeDataFieldEh(TComponent* AOwner = nullptr);
-  void Assign(TPersistent* Source) override;
+  explicit TMTDateTimeDataFieldEh(TComponent* aOwner = nullptr);
+  void Assign(TPersistent* source) override;
   TFieldType GetDataType() const override;
-  void AssignDataType(TFieldType DataType) override;
-  void AssignProps(TField* Field) override;
+  void AssignDataType(TFieldType dataType) override;
+  void AssignProps(TField* field) override;
 
   TDateTimeDataFieldTypesEh GetDateTimeDataType() const { return FDateTimeDataType; }
-  void SetDateTimeDataType(TDateTimeDataFieldTypesEh Value) { FDateTimeDataType = Value; }
+  void SetDateTimeDataType(TDateTimeDataFieldTypesEh value) { FDateTimeDataType = value; }
   String GetDisplayFormat() const { return FDisplayFormat; }
-  void SetDisplayFormat(const String& Value) { FDisplayFormat = Value; }
+  void SetDisplayFormat(const String& value) { FDisplayFormat = value; }
 
 private:
   TDateTimeDataFieldTypesEh FDateTimeDataType = fdtDateEh;
@@ -334,18 +334,18 @@ class TMTBlobDataFieldEh : public TMTDataFieldEh {
   Q_PROPERTY(bool GraphicHeader READ GetGraphicHeader WRITE SetGraphicHeader)
   Q_PROPERTY(bool Transliterate READ GetTransliterate WRITE SetTransliterate)
 public:
-  explicit TMTBlobDataFieldEh(TComponent* AOwner = nullptr);
-  void Assign(TPersistent* Source) override;
+  explicit TMTBlobDataFieldEh(TComponent* aOwner = nullptr);
+  void Assign(TPersistent* source) override;
   TFieldType GetDataType() const override { return FBlobType; }
-  void AssignDataType(TFieldType DataType) override;
-  void AssignProps(TField* Field) override;
+  void AssignDataType(TFieldType dataType) override;
+  void AssignProps(TField* field) override;
 
   TFieldType GetBlobType() const { return FBlobType; }
-  void SetBlobType(TFieldType Value) { FBlobType = Value; }
+  void SetBlobType(TFieldType value) { FBlobType = value; }
   bool GetGraphicHeader() const { return FGraphicHeader; }
-  void SetGraphicHeader(bool Value) { FGraphicHeader = Value; }
+  void SetGraphicHeader(bool value) { FGraphicHeader = value; }
   bool GetTransliterate() const { return FTransliterate; }
-  void SetTransliterate(bool Value) { FTransliterate = Value; }
+  void SetTransliterate(bool value) { FTransliterate = value; }
 
 private:
   TFieldType FBlobType = ftBlob;
@@ -358,13 +358,13 @@ class TMTBooleanDataFieldEh : public TMTDataFieldEh {
   MT_COMMON_DISPLAY_SET
   Q_PROPERTY(String DisplayValues READ GetDisplayValues WRITE SetDisplayValues)
 public:
-  explicit TMTBooleanDataFieldEh(TComponent* AOwner = nullptr);
-  void Assign(TPersistent* Source) override;
+  explicit TMTBooleanDataFieldEh(TComponent* aOwner = nullptr);
+  void Assign(TPersistent* source) override;
   TFieldType GetDataType() const override { return ftBoolean; }
-  void AssignDataType(TFieldType DataType) override;
-  void AssignProps(TField* Field) override;
+  void AssignDataType(TFieldType dataType) override;
+  void AssignProps(TField* field) override;
   String GetDisplayValues() const { return FDisplayValues; }
-  void SetDisplayValues(const String& Value) { FDisplayValues = Value; }
+  void SetDisplayValues(const String& value) { FDisplayValues = value; }
 
 private:
   String FDisplayValues;
@@ -377,12 +377,12 @@ class TMTInterfaceDataFieldEh : public TMTDataFieldEh {
   Q_PROPERTY(bool Required READ GetRequired WRITE SetRequired)
   Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
 public:
-  explicit TMTInterfaceDataFieldEh(TComponent* AOwner = nullptr);
-  void Assign(TPersistent* Source) override;
+  explicit TMTInterfaceDataFieldEh(TComponent* aOwner = nullptr);
+  void Assign(TPersistent* source) override;
   TFieldType GetDataType() const override;
-  void AssignDataType(TFieldType DataType) override;
+  void AssignDataType(TFieldType dataType) override;
   TInterfaceDataFieldTypesEh GetInterfaceDataType() const { return FInterfaceDataType; }
-  void SetInterfaceDataType(TInterfaceDataFieldTypesEh Value) { FInterfaceDataType = Value; }
+  void SetInterfaceDataType(TInterfaceDataFieldTypesEh value) { FInterfaceDataType = value; }
 
 private:
   TInterfaceDataFieldTypesEh FInterfaceDataType = fdtInterfaceEh;
@@ -395,13 +395,13 @@ class TMTVariantDataFieldEh : public TMTDataFieldEh {
   Q_PROPERTY(bool Required READ GetRequired WRITE SetRequired)
   Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
 public:
-  explicit TMTVariantDataFieldEh(TComponent* AOwner = nullptr);
-  void Assign(TPersistent* Source) override;
+  explicit TMTVariantDataFieldEh(TComponent* aOwner = nullptr);
+  void Assign(TPersistent* source) override;
   TFieldType GetDataType() const override;
   bool CanDinaSize() const override { return FVariantDataType != fdtVariant; }
-  void AssignDataType(TFieldType DataType) override;
+  void AssignDataType(TFieldType dataType) override;
   TVariantDataFieldTypesEh GetVariantDataType() const { return FVariantDataType; }
-  void SetVariantDataType(TVariantDataFieldTypesEh Value) { FVariantDataType = Value; }
+  void SetVariantDataType(TVariantDataFieldTypesEh value) { FVariantDataType = value; }
 
 private:
   TVariantDataFieldTypesEh FVariantDataType = fdtVariant;
@@ -415,9 +415,9 @@ class TMTRefObjectFieldEh : public TMTDataFieldEh {
   Q_PROPERTY(bool Required READ GetRequired WRITE SetRequired)
   Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
 public:
-  explicit TMTRefObjectFieldEh(TComponent* AOwner = nullptr);
+  explicit TMTRefObjectFieldEh(TComponent* aOwner = nullptr);
   bool CanDinaSize() const override { return true; }
-  void AssignDataType(TFieldType DataType) override;
+  void AssignDataType(TFieldType dataType) override;
 };
 
 class TMTSQLTimeStampDataFieldEh : public TMTDataFieldEh {
@@ -426,54 +426,54 @@ class TMTSQLTimeStampDataFieldEh : public TMTDataFieldEh {
   MT_COMMON_DISPLAY_SET
   Q_PROPERTY(String DisplayFormat READ GetDisplayFormat WRITE SetDisplayFormat)
 public:
-  explicit TMTSQLTimeStampDataFieldEh(TComponent* AOwner = nullptr);
-  void Assign(TPersistent* Source) override;
+  explicit TMTSQLTimeStampDataFieldEh(TComponent* aOwner = nullptr);
+  void Assign(TPersistent* source) override;
   TFieldType GetDataType() const override { return ftTimeStamp; }
-  void AssignDataType(TFieldType DataType) override;
-  void AssignProps(TField* Field) override;
+  void AssignDataType(TFieldType dataType) override;
+  void AssignProps(TField* field) override;
   TSQLTimeStampDataFieldTypesEh GetSQLTimeStampDataFieldType() const { return fdtTimeStampEh; }
   void SetSQLTimeStampDataFieldType(TSQLTimeStampDataFieldTypesEh) {}
   String GetDisplayFormat() const { return FDisplayFormat; }
-  void SetDisplayFormat(const String& Value) { FDisplayFormat = Value; }
+  void SetDisplayFormat(const String& value) { FDisplayFormat = value; }
 
 private:
   String FDisplayFormat;
 };
 
 // The "class of TMTDataFieldEh": a virtual constructor.
-using TMTDataFieldClassEh = TMTDataFieldEh* (*)(TComponent* AOwner);
+using TMTDataFieldClassEh = TMTDataFieldEh* (*)(TComponent* aOwner);
 template <class T>
-TMTDataFieldEh* CreateDataFieldOf(TComponent* AOwner) { return new T(AOwner); }
+TMTDataFieldEh* CreateDataFieldOf(TComponent* aOwner) { return new T(aOwner); }
 // Descriptor class for a field type; nullptr for types that have none (ADT, arrays ...).
-TMTDataFieldClassEh DefaultDataFieldClassForType(TFieldType DataType);
+TMTDataFieldClassEh DefaultDataFieldClassForType(TFieldType dataType);
 // The variant type code that every stored value of a field of this data type is converted to.
-TVarType VarTypeForFieldType(TFieldType DataType);
+TVarType VarTypeForFieldType(TFieldType dataType);
 
 class TMTDataStructEh : public TComponent {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TMTDataStructEh(TMemTableDataEh* AOwner);
+  explicit TMTDataStructEh(TMemTableDataEh* aOwner);
   ~TMTDataStructEh() override;
-  void Assign(TPersistent* Source) override;
-  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+  void Assign(TPersistent* source) override;
+  void GetChildren(const TGetChildProc& proc, TComponent* root) override;
   TComponent* GetChildOwner() override { return this; }
   TComponent* GetChildParent() override { return this; }
 
   int GetCount() const { return static_cast<int>(FList.size()); }
-  TMTDataFieldEh* GetDataField(int Index) const { return FList[Index]; }
-  TMTDataFieldEh* CreateField(TMTDataFieldClassEh FieldClass);
-  void InsertField(TMTDataFieldEh* Field);
-  void RemoveField(TMTDataFieldEh* Field);
-  void CheckFieldName(const String& FieldName);
-  TMTDataFieldEh* FindField(const String& FieldName) const;
-  TMTDataFieldEh* FieldByName(const String& FieldName) const;
-  int FieldIndex(const String& FieldName) const;
-  std::vector<int> FieldsIndex(const String& FieldNames) const;
-  void GetFieldList(std::vector<TMTDataFieldEh*>* List, const String& FieldNames) const;
+  TMTDataFieldEh* GetDataField(int index) const { return FList[index]; }
+  TMTDataFieldEh* CreateField(TMTDataFieldClassEh fieldClass);
+  void InsertField(TMTDataFieldEh* field);
+  void RemoveField(TMTDataFieldEh* field);
+  void CheckFieldName(const String& fieldName);
+  TMTDataFieldEh* FindField(const String& fieldName) const;
+  TMTDataFieldEh* FieldByName(const String& fieldName) const;
+  int FieldIndex(const String& fieldName) const;
+  std::vector<int> FieldsIndex(const String& fieldNames) const;
+  void GetFieldList(std::vector<TMTDataFieldEh*>* list, const String& fieldNames) const;
   void Clear();
-  void BuildStructFromFieldDefs(TFieldDefs* FieldDefs);
-  void BuildStructFromFields(TFields* Fields);
-  void BuildFieldDefsFromStruct(TFieldDefs* FieldDefs);
+  void BuildStructFromFieldDefs(TFieldDefs* fieldDefs);
+  void BuildStructFromFields(TFields* fields);
+  void BuildFieldDefsFromStruct(TFieldDefs* fieldDefs);
   TMemTableDataEh* MemTableData() const { return FMemTableData; }
 
 private:
@@ -489,7 +489,7 @@ private:
 
 class TUpdateErrorEh : public TObject {
 public:
-  explicit TUpdateErrorEh(Exception* E) : FException(E) {}
+  explicit TUpdateErrorEh(Exception* e) : FException(e) {}
   ~TUpdateErrorEh() override { delete FException; }
   Exception* GetException() const { return FException; }
 
@@ -503,8 +503,8 @@ private:
 class alignas(2) TRecordValuesEh {
 public:
   int size() const { return FCount; }
-  Variant& operator[](int I) { return Items()[I]; }
-  const Variant& operator[](int I) const { return Items()[I]; }
+  Variant& operator[](int i) { return Items()[i]; }
+  const Variant& operator[](int i) const { return Items()[i]; }
   Variant* begin() { return Items(); }
   Variant* end() { return Items() + FCount; }
   const Variant* begin() const { return Items(); }
@@ -512,9 +512,9 @@ public:
   std::vector<Variant> ToVector() const { return std::vector<Variant>(begin(), end()); }
   // The count never changes: values the source lacks become Null, extra source values are
   // dropped.
-  TRecordValuesEh& operator=(const TRecordValuesEh& Source);
-  TRecordValuesEh& operator=(const std::vector<Variant>& Source);
-  TRecordValuesEh& operator=(std::vector<Variant>&& Source);
+  TRecordValuesEh& operator=(const TRecordValuesEh& source);
+  TRecordValuesEh& operator=(const std::vector<Variant>& source);
+  TRecordValuesEh& operator=(std::vector<Variant>&& source);
 
 private:
   friend class TMemoryRecordEh;
@@ -529,9 +529,9 @@ class TMemoryRecordEh : public TObject {
 public:
   // A new record (state new) of the list with Count values, all Null, in one block. A record
   // holds at most MaxValueCount values.
-  static TMemoryRecordEh* Create(TRecordsListEh* List, int Count);
-  static constexpr int MaxValueCount = 65535;
-  static void operator delete(void* Block);
+  static TMemoryRecordEh* Create(TRecordsListEh* list, int count);
+  static constexpr int kMaxValueCount = 65535;
+  static void operator delete(void* block);
   ~TMemoryRecordEh() override;
   TMemoryRecordEh(const TMemoryRecordEh&) = delete;
   TMemoryRecordEh& operator=(const TMemoryRecordEh&) = delete;
@@ -540,25 +540,25 @@ public:
   // Raises (and keeps the record) while it is still in one of the list's lists.
   void Free();
 
-  Variant GetDataValue(int FieldIndex, TDataValueVersionEh Version) const;
-  void SetDataValue(int FieldIndex, TDataValueVersionEh Version, const Variant& Value);
-  Variant GetDataValues(const String& FieldNames, TDataValueVersionEh Version) const;
-  void SetDataValues(const String& FieldNames, TDataValueVersionEh Version, const Variant& Value);
-  Variant GetDataIndexValues(const std::vector<int>& Indexes, TDataValueVersionEh Version) const;
-  void SetDataIndexValues(const std::vector<int>& Indexes, TDataValueVersionEh Version, const Variant& Value);
+  Variant GetDataValue(int fieldIndex, TDataValueVersionEh version) const;
+  void SetDataValue(int fieldIndex, TDataValueVersionEh version, const Variant& value);
+  Variant GetDataValues(const String& fieldNames, TDataValueVersionEh version) const;
+  void SetDataValues(const String& fieldNames, TDataValueVersionEh version, const Variant& value);
+  Variant GetDataIndexValues(const std::vector<int>& indexes, TDataValueVersionEh version) const;
+  void SetDataIndexValues(const std::vector<int>& indexes, TDataValueVersionEh version, const Variant& value);
 
   void Edit();
   void Post();
   void Cancel();
   void MergeChanges();
   void RevertRecord();
-  void RefreshRecord(TMemoryRecordEh* Source);
+  void RefreshRecord(TMemoryRecordEh* source);
 
   int GetIndex() const { return FIndex; }
-  void SetIndex(int Value);
+  void SetIndex(int value);
   bool GetAttached() const { return FIndex != -1; }
   TUpdateStatus GetUpdateStatus() const { return FUpdateStatus; }
-  void SetUpdateStatus(TUpdateStatus Value) { FUpdateStatus = Value; }
+  void SetUpdateStatus(TUpdateStatus value) { FUpdateStatus = value; }
   TMemoryRecordEditStateEh EditState() const { return FEditState; }
   bool EditChanged() const { return FEditChanged; }
   TMTDataStructEh* GetDataStruct() const;
@@ -568,22 +568,22 @@ public:
   bool HasEditValues() const { return EditValues() != nullptr; }
   const std::vector<Variant>* OldData() const { return OldValues(); }
   TUpdateErrorEh* UpdateError() const { return FExtras ? FExtras->UpdateError : nullptr; }
-  void SetUpdateError(TUpdateErrorEh* Value);
+  void SetUpdateError(TUpdateErrorEh* value);
   int ChangeLogIndex() const { return FChangeLogIndex; }
 
   // Current values, one per field in structure order. Read directly by comparisons that must be
   // fast (sorting, index keys); writes go through SetDataValue or the records list.
-  const Variant& Value(int FieldIndex) const { return FData[FieldIndex]; }
+  const Variant& Value(int fieldIndex) const { return FData[fieldIndex]; }
   int ValueCount() const { return FData.size(); }
   TRecordValuesEh& Data() { return FData; }
   const TRecordValuesEh& Data() const { return FData; }
 
 private:
   friend class TRecordsListEh;
-  explicit TMemoryRecordEh(TRecordsListEh* List);
-  void CheckIndex(int FieldIndex) const;
-  Variant* ValueSlot(int FieldIndex, TDataValueVersionEh Version);
-  Variant ConvertForField(int FieldIndex, const Variant& Value) const;
+  explicit TMemoryRecordEh(TRecordsListEh* list);
+  void CheckIndex(int fieldIndex) const;
+  Variant* ValueSlot(int fieldIndex, TDataValueVersionEh version);
+  Variant ConvertForField(int fieldIndex, const Variant& value) const;
 
   // Old values (cached updates), pre-edit values and the update error exist for few records at
   // a time: they share one block made on first need, so that a plain record stays small.
@@ -613,33 +613,33 @@ private:
 };
 
 using TCompareRecordsProcEh =
-    std::function<int(TObject* Context, TMemoryRecordEh* Rec1, TMemoryRecordEh* Rec2, TObject* ParamSort)>;
+    std::function<int(TObject* context, TMemoryRecordEh* rec1, TMemoryRecordEh* rec2, TObject* paramSort)>;
 
 // The records' quicksort: middle element as pivot, scans from both ends, not stable.
-void QuickSortRecordsEh(std::vector<TMemoryRecordEh*>& List, int L, int R, const TCompareRecordsProcEh& Compare,
-                        TObject* ParamSort, TObject* Context);
+void QuickSortRecordsEh(std::vector<TMemoryRecordEh*>& list, int l, int r, const TCompareRecordsProcEh& compare,
+                        TObject* paramSort, TObject* context);
 
 class TRecordsListEh : public TComponent {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TRecordsListEh(TMemTableDataEh* AMemTableData);
+  explicit TRecordsListEh(TMemTableDataEh* aMemTableData);
   ~TRecordsListEh() override;
-  void DefineProperties(TFiler* Filer) override;
+  void DefineProperties(TFiler* filer) override;
 
   TMemoryRecordEh* NewRecord();
-  int AddRecord(TMemoryRecordEh* Rec);
-  int InsertRecord(int Index, TMemoryRecordEh* Rec);
-  int FetchRecord(TMemoryRecordEh* Rec);
-  void DeleteRecord(int Index);
-  void PersistDeleteRecord(int Index);
-  void PersistRemoveRecord(int Index);
-  void Delete(int Index);
-  void Move(int CurIndex, int NewIndex);
-  int IndexOf(TMemoryRecordEh* Rec) const;
-  TMemoryRecordEh* GetRec(int Index) const { return FRecList[Index]; }
-  void SetRec(int Index, TMemoryRecordEh* Rec);
-  Variant GetValue(int RecNo, int ValNo) const;
-  void SetValue(int RecNo, int ValNo, const Variant& Value);
+  int AddRecord(TMemoryRecordEh* rec);
+  int InsertRecord(int index, TMemoryRecordEh* rec);
+  int FetchRecord(TMemoryRecordEh* rec);
+  void DeleteRecord(int index);
+  void PersistDeleteRecord(int index);
+  void PersistRemoveRecord(int index);
+  void Delete(int index);
+  void Move(int curIndex, int newIndex);
+  int IndexOf(TMemoryRecordEh* rec) const;
+  TMemoryRecordEh* GetRec(int index) const { return FRecList[index]; }
+  void SetRec(int index, TMemoryRecordEh* rec);
+  Variant GetValue(int recNo, int valNo) const;
+  void SetValue(int recNo, int valNo, const Variant& value);
   int GetCount() const { return static_cast<int>(FRecList.size()); }
   bool IsEmpty() const { return FRecList.empty(); }
   int GeRecValCount() const;
@@ -649,7 +649,7 @@ public:
   void Clear();
 
   bool GetCachedUpdates() const { return FCachedUpdates; }
-  void SetCachedUpdates(bool Value);
+  void SetCachedUpdates(bool value);
   bool HasCachedChanges() const;
   const std::vector<TMemoryRecordEh*>& DeltaList() const { return FDeltaList; }
   const std::vector<TMemoryRecordEh*>& DeletedList() const { return FDeletedList; }
@@ -657,32 +657,32 @@ public:
   void MergeChangeLog();
   void CleanupChangedRecs();
   void FreeDeletedRecords();
-  void RevertRecord(int Index);
-  void RefreshRecord(int Index, TMemoryRecordEh* FromRec);
-  void ApplyUpdateFor(TMemoryRecordEh* Rec, TUpdateStatus UpdateStatus);
-  void ApplyUpdates(TMemTableDataEh* AMemTableData);
-  void SortData(const TCompareRecordsProcEh& CompareProc, TObject* ParamSort, TObject* Context);
-  void ReIndexRecs(int FromIndex, int ToIndex);
+  void RevertRecord(int index);
+  void RefreshRecord(int index, TMemoryRecordEh* fromRec);
+  void ApplyUpdateFor(TMemoryRecordEh* rec, TUpdateStatus updateStatus);
+  void ApplyUpdates(TMemTableDataEh* aMemTableData);
+  void SortData(const TCompareRecordsProcEh& compareProc, TObject* paramSort, TObject* context);
+  void ReIndexRecs(int fromIndex, int toIndex);
 
-  virtual void Notify(TMemoryRecordEh* Rec, int Index, TRecordsListNotification Action);
-  virtual void RecordMoved(TMemoryRecordEh* Rec, int OldIndex, int NewIndex);
+  virtual void Notify(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
+  virtual void RecordMoved(TMemoryRecordEh* rec, int oldIndex, int newIndex);
   virtual void BeginUpdate() { FUpdateCount++; }
   virtual void EndUpdate();
   int UpdateCount() const { return FUpdateCount; }
-  void CheckForDestroyRecord(TMemoryRecordEh* Rec) const;
+  void CheckForDestroyRecord(TMemoryRecordEh* rec) const;
 
   TMTIndexesEh* IndexesItems() const { return FIndexes; }
 
   // The stored rows: a list of records, each a list of one value per field (value tags of the
   // component stream), kept as the binary property "Data".
-  void ReadData(TStream* Stream);
-  void WriteData(TStream* Stream);
+  void ReadData(TStream* stream);
+  void WriteData(TStream* stream);
 
 private:
   friend class TMemoryRecordEh;
-  void AddToChangeLog(TMemoryRecordEh* Rec);
-  void RemoveFromChangeLog(TMemoryRecordEh* Rec);
-  int InternalAdd(int Index, TMemoryRecordEh* Rec, bool Append, bool Fetching);
+  void AddToChangeLog(TMemoryRecordEh* rec);
+  void RemoveFromChangeLog(TMemoryRecordEh* rec);
+  int InternalAdd(int index, TMemoryRecordEh* rec, bool append, bool fetching);
 
   std::vector<TMemoryRecordEh*> FDeletedList;
   std::vector<TMemoryRecordEh*> FDeltaList;
@@ -698,36 +698,36 @@ private:
 class TRecordsListNotificatorEh : public TComponent {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TRecordsListNotificatorEh(TComponent* AOwner = nullptr);
+  explicit TRecordsListNotificatorEh(TComponent* aOwner = nullptr);
   ~TRecordsListNotificatorEh() override;
 
-  std::function<void(TMemoryRecordEh* Rec, int Index, TRecordsListNotification Action)> OnAfterDataEvent;
-  std::function<void(TMemTableDataEh* AMemTableData)> OnApplyUpdates;
-  std::function<void(TMemoryRecordEh* Rec, int Index, TRecordsListNotification Action)> OnDataEvent;
-  std::function<int(int Count)> OnFetchRecords;
-  std::function<void(TMemoryRecordEh* Rec, int OldIndex, int NewIndex)> OnRecordMoved;
+  std::function<void(TMemoryRecordEh* rec, int index, TRecordsListNotification action)> OnAfterDataEvent;
+  std::function<void(TMemTableDataEh* aMemTableData)> OnApplyUpdates;
+  std::function<void(TMemoryRecordEh* rec, int index, TRecordsListNotification action)> OnDataEvent;
+  std::function<int(int count)> OnFetchRecords;
+  std::function<void(TMemoryRecordEh* rec, int oldIndex, int newIndex)> OnRecordMoved;
 
-  void SetMemTableData(TMemTableDataEh* Value);
+  void SetMemTableData(TMemTableDataEh* value);
   TMemTableDataEh* GetMemTableData() const { return FMemTableData; }
-  void SetDataObject(TComponent* Value);
+  void SetDataObject(TComponent* value);
   TComponent* GetDataObject() const { return FDataObject; }
 
-  virtual int FetchRecords(int Count);
-  virtual void AfterDataEvent(TMemoryRecordEh* Rec, int Index, TRecordsListNotification Action);
-  virtual void DataEvent(TMemoryRecordEh* Rec, int Index, TRecordsListNotification Action);
+  virtual int FetchRecords(int count);
+  virtual void AfterDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
+  virtual void DataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
   virtual void RecordAdded(TMemoryRecordEh*, int) {}
   virtual void RecordChanged(TMemoryRecordEh*, int) {}
   virtual void RecordDeleted(TMemoryRecordEh*, int) {}
   virtual void RecordListChanged() {}
-  virtual void RecordMoved(TMemoryRecordEh* Rec, int OldIndex, int NewIndex);
-  virtual void ApplyUpdates(TMemTableDataEh* AMemTableData);
+  virtual void RecordMoved(TMemoryRecordEh* rec, int oldIndex, int newIndex);
+  virtual void ApplyUpdates(TMemTableDataEh* aMemTableData);
 
 protected:
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Notification(TComponent* aComponent, TOperation operation) override;
 
 private:
-  static void Attach(TComponent* Object, TRecordsListNotificatorEh* N);
-  static void Detach(TComponent* Object, TRecordsListNotificatorEh* N);
+  static void Attach(TComponent* object, TRecordsListNotificatorEh* n);
+  static void Detach(TComponent* object, TRecordsListNotificatorEh* n);
   TMemTableDataEh* FMemTableData = nullptr;
   TComponent* FDataObject = nullptr;
 };
@@ -738,26 +738,26 @@ private:
 class TMemTableDataEh : public TComponent {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TMemTableDataEh(TComponent* AOwner = nullptr);
+  explicit TMemTableDataEh(TComponent* aOwner = nullptr);
   ~TMemTableDataEh() override;
-  void DefineProperties(TFiler* Filer) override;
-  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
-  void ReadState(TReader* Reader) override;
+  void DefineProperties(TFiler* filer) override;
+  void GetChildren(const TGetChildProc& proc, TComponent* root) override;
+  void ReadState(TReader* reader) override;
 
   virtual TAutoIncrementEh* GetAutoIncrement() const { return FAutoIncrement; }
   virtual TMTDataStructEh* GetDataStruct() const { return FDataStruct; }
   virtual TRecordsListEh* GetRecordsList() const { return FRecordsList; }
-  virtual void AddNotificator(TRecordsListNotificatorEh* N);
-  void RemoveNotificator(TRecordsListNotificatorEh* N);
-  virtual void ApplyUpdates(TMemTableDataEh* AMemTableData);
+  virtual void AddNotificator(TRecordsListNotificatorEh* n);
+  void RemoveNotificator(TRecordsListNotificatorEh* n);
+  virtual void ApplyUpdates(TMemTableDataEh* aMemTableData);
   virtual void CheckInactive() {}
-  virtual void Notify(TMemoryRecordEh* Rec, int Index, TRecordsListNotification Action);
-  virtual void RecordMoved(TMemoryRecordEh* Rec, int OldIndex, int NewIndex);
-  virtual void SetAutoIncrement(TAutoIncrementEh* Value);
-  virtual void SetAutoIncValue(TMemoryRecordEh* Rec);
+  virtual void Notify(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
+  virtual void RecordMoved(TMemoryRecordEh* rec, int oldIndex, int newIndex);
+  virtual void SetAutoIncrement(TAutoIncrementEh* value);
+  virtual void SetAutoIncValue(TMemoryRecordEh* rec);
   virtual void StructChanged();
   virtual TMTDataStructEh* BeginRestruct();
-  virtual int FetchRecords(int Count);
+  virtual int FetchRecords(int count);
   virtual void CancelRestruct();
   virtual void CommitRestruct();
   virtual void DestroyTable();
@@ -769,8 +769,8 @@ public:
   const std::vector<TRecordsListNotificatorEh*>& Notificators() const { return FNotificators; }
 
 private:
-  void ReadAutoIncCurValue(TReader* Reader);
-  void WriteAutoIncCurValue(TWriter* Writer);
+  void ReadAutoIncCurValue(TReader* reader);
+  void WriteAutoIncCurValue(TWriter* writer);
 
   TMTDataStructEh* FDataStruct;
   TMTDataStructEh* FNewDataStruct;
@@ -786,7 +786,7 @@ private:
 class TMemTableDataShadowEh : public TMemTableDataEh {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TMemTableDataShadowEh(TMemTableDataEh* Source);
+  explicit TMemTableDataShadowEh(TMemTableDataEh* source);
   TMTDataStructEh* GetDataStruct() const override { return FSource->GetDataStruct(); }
   void SetAutoIncValue(TMemoryRecordEh*) override {}
   TMemTableDataEh* Source() const { return FSource; }
@@ -800,7 +800,7 @@ private:
 
 class TIndexItemEh : public TObject {
 public:
-  TIndexItemEh(const Variant& AKey, int AListIndex) : Key(AKey), ListIndex(AListIndex) {}
+  TIndexItemEh(const Variant& aKey, int aListIndex) : Key(aKey), ListIndex(aListIndex) {}
   Variant Key;
   int ListIndex;
 };
@@ -808,46 +808,46 @@ public:
 class TMTIndexEh : public TCollectionItem {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TMTIndexEh(TCollection* Collection);
-  explicit TMTIndexEh(TRecordsListEh* RecordsList);
+  explicit TMTIndexEh(TCollection* collection);
+  explicit TMTIndexEh(TRecordsListEh* recordsList);
   ~TMTIndexEh() override;
 
   bool GetActive() const { return FActive; }
-  void SetActive(bool Value);
+  void SetActive(bool value);
   String GetFields() const { return FFields; }
-  void SetFields(const String& Value);
+  void SetFields(const String& value);
   bool GetPrimary() const { return FPrimary; }
-  void SetPrimary(bool Value);
+  void SetPrimary(bool value);
   bool GetUnical() const { return FUnical; }
-  void SetUnical(bool Value);
+  void SetUnical(bool value);
   int Count() const { return static_cast<int>(FItems.size()); }
-  TIndexItemEh* Items(int I) const { return FItems[I]; }
-  Variant KeyValue(int I) const { return FItems[I]->Key; }
-  void SetKeyValue(int I, const Variant& Value);
+  TIndexItemEh* Items(int i) const { return FItems[i]; }
+  Variant KeyValue(int i) const { return FItems[i]->Key; }
+  void SetKeyValue(int i, const Variant& value);
   TRecordsListEh* RecordsList() const;
 
   void ClearIndex();
   void RebuildIndex();
-  void QuickSort(int L, int R);
-  bool FindKeyValueIndex(const Variant& Key, int& Index) const;
-  bool FindRecordIndexByKey(const Variant& Key, int& RecIndex) const;
-  void FillMatchedKeyList(const Variant& Key, std::vector<TIndexItemEh*>& List) const;
-  void FillMatchedRecsList(const Variant& Key, std::vector<TMemoryRecordEh*>& List) const;
-  void RLDataEvent(TMemoryRecordEh* Rec, int Index, TRecordsListNotification Action);
-  virtual void RecordMoved(TMemoryRecordEh* Rec, int OldIndex, int NewIndex);
-  virtual void InsertIndexItemForValue(int Position, const Variant& Key, TIndexItemEh* Item);
+  void QuickSort(int l, int r);
+  bool FindKeyValueIndex(const Variant& key, int& index) const;
+  bool FindRecordIndexByKey(const Variant& key, int& recIndex) const;
+  void FillMatchedKeyList(const Variant& key, std::vector<TIndexItemEh*>& list) const;
+  void FillMatchedRecsList(const Variant& key, std::vector<TMemoryRecordEh*>& list) const;
+  void RLDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
+  virtual void RecordMoved(TMemoryRecordEh* rec, int oldIndex, int newIndex);
+  virtual void InsertIndexItemForValue(int position, const Variant& key, TIndexItemEh* item);
 
 private:
-  Variant RecordKey(TMemoryRecordEh* Rec, TDataValueVersionEh Version) const;
-  int FindItemForRecord(const Variant& Key, int ListIndex) const;
-  void CheckUnique(const Variant& Key, int ExceptListIndex) const;
-  void RemoveItemAt(int Position);
-  static bool InIndex(TMemoryRecordEh* Rec) { return Rec->GetUpdateStatus() != usDeleted; }
-  void SortItems(int L, int R);
-  void PutItem(int Position, TIndexItemEh* Item);
-  void TakeItem(int Position);
+  Variant RecordKey(TMemoryRecordEh* rec, TDataValueVersionEh version) const;
+  int FindItemForRecord(const Variant& key, int listIndex) const;
+  void CheckUnique(const Variant& key, int exceptListIndex) const;
+  void RemoveItemAt(int position);
+  static bool InIndex(TMemoryRecordEh* rec) { return rec->GetUpdateStatus() != usDeleted; }
+  void SortItems(int l, int r);
+  void PutItem(int position, TIndexItemEh* item);
+  void TakeItem(int position);
   void RecodeKeys();
-  bool FindByCode(const Variant& Key, int& Lo, int& Hi) const;
+  bool FindByCode(const Variant& key, int& lo, int& hi) const;
 
   std::vector<TIndexItemEh*> FItems;
   // Beside each item, its key's first characters packed into a number (KeyCodeEh), so that a
@@ -865,12 +865,12 @@ private:
 
 class TMTIndexesEh : public TCollection {
 public:
-  explicit TMTIndexesEh(TRecordsListEh* RecordsList);
+  explicit TMTIndexesEh(TRecordsListEh* recordsList);
   TMTIndexEh* Add();
-  TMTIndexEh* Items(int I) const;
-  void RLDataEvent(TMemoryRecordEh* Rec, int Index, TRecordsListNotification Action);
-  virtual void RecordMoved(TMemoryRecordEh* Rec, int OldIndex, int NewIndex);
-  TMTIndexEh* GetIndexForFields(const String& Fields) const;
+  TMTIndexEh* Items(int i) const;
+  void RLDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
+  virtual void RecordMoved(TMemoryRecordEh* rec, int oldIndex, int newIndex);
+  TMTIndexEh* GetIndexForFields(const String& fields) const;
   TRecordsListEh* RecordsList() const { return FRecordsList; }
 
 private:
@@ -882,7 +882,7 @@ private:
 
 class TOrderByItemEh : public TObject {
 public:
-  TOrderByItemEh(int AFieldIndex, bool ADesc) : FieldIndex(AFieldIndex), Desc(ADesc) {}
+  TOrderByItemEh(int aFieldIndex, bool aDesc) : FieldIndex(aFieldIndex), Desc(aDesc) {}
   int FieldIndex;
   bool Desc;
 };
@@ -896,13 +896,13 @@ public:
   TOrderByList& operator=(const TOrderByList&) = delete;
 
   int Count() const { return static_cast<int>(FItems.size()); }
-  TOrderByItemEh* Items(int I) const { return FItems[I]; }
-  void Add(TOrderByItemEh* Item) { FItems.push_back(Item); }
+  TOrderByItemEh* Items(int i) const { return FItems[i]; }
+  void Add(TOrderByItemEh* item) { FItems.push_back(item); }
   void Clear();
-  virtual int FindFieldIndex(const String& FieldName) const;
+  virtual int FindFieldIndex(const String& fieldName) const;
   // Parses a sort text (field [ASC|DESC], ...). Replaces the items only when the whole text
   // parsed; raises and keeps the previous items otherwise.
-  void ParseOrderByStr(const String& OrderByStr);
+  void ParseOrderByStr(const String& orderByStr);
 
 private:
   std::vector<TOrderByItemEh*> FItems;
@@ -910,18 +910,18 @@ private:
 
 // Compares two records by the items of a sort order: Null and Empty first, then the variant
 // ordering; a descending item negates its result.
-int CompareRecordsByOrderEh(TMemoryRecordEh* Rec1, TMemoryRecordEh* Rec2, const TOrderByList* OrderBy);
+int CompareRecordsByOrderEh(TMemoryRecordEh* rec1, TMemoryRecordEh* rec2, const TOrderByList* orderBy);
 // The value ordering of sorts: Null and Empty before every value and equal to each other.
-int CompareSortValuesEh(const Variant& A, const Variant& B);
+int CompareSortValuesEh(const Variant& a, const Variant& b);
 
 // Splits a sort text into tokens: "," and ";" alone, "[...]" without brackets, else up to a
 // blank, "," or ";".
-std::vector<String> OrderByTokensEh(const String& Text);
+std::vector<String> OrderByTokensEh(const String& text);
 
 class TRecordsViewOrderByList : public TOrderByList {
 public:
-  explicit TRecordsViewOrderByList(TRecordsViewEh* View) : FView(View) {}
-  int FindFieldIndex(const String& FieldName) const override;
+  explicit TRecordsViewOrderByList(TRecordsViewEh* view) : FView(view) {}
+  int FindFieldIndex(const String& fieldName) const override;
 
 private:
   TRecordsViewEh* FView;
@@ -929,8 +929,8 @@ private:
 
 class TMemoryTreeListOrderByList : public TOrderByList {
 public:
-  explicit TMemoryTreeListOrderByList(TMemoryTreeListEh* Tree) : FTree(Tree) {}
-  int FindFieldIndex(const String& FieldName) const override;
+  explicit TMemoryTreeListOrderByList(TMemoryTreeListEh* tree) : FTree(tree) {}
+  int FindFieldIndex(const String& fieldName) const override;
 
 private:
   TMemoryTreeListEh* FTree;
@@ -944,67 +944,67 @@ public:
   TMemRecViewEh() = default;
   ~TMemRecViewEh() override;
   TMemoryRecordEh* Rec() const { return static_cast<TMemoryRecordEh*>(Data()); }
-  TMemRecViewEh* NodeItems(int I) const { return static_cast<TMemRecViewEh*>(GetItem(I)); }
+  TMemRecViewEh* NodeItems(int i) const { return static_cast<TMemRecViewEh*>(GetItem(i)); }
   TMemoryTreeListEh* NodeOwner() const;
   TMemRecViewEh* NodeParent() const { return static_cast<TMemRecViewEh*>(Parent()); }
   int NodeLevel() const { return Level(); }
   int NodeIndex() const { return Index(); }
   int VisibleNodeIndex() const { return VisibleIndex(); }
-  TMemRecViewEh* VisibleNodeItem(int I) const { return static_cast<TMemRecViewEh*>(GetVisibleItem(I)); }
+  TMemRecViewEh* VisibleNodeItem(int i) const { return static_cast<TMemRecViewEh*>(GetVisibleItem(i)); }
   int NodesCount() const { return Count(); }
   int VisibleNodesCount() const { return VisibleCount(); }
   bool NodeHasChildren() const { return HasChildren(); }
-  void SetNodeHasChildren(bool Value) { SetHasChildren(Value); }
+  void SetNodeHasChildren(bool value) { SetHasChildren(value); }
   bool NodeExpanded() const { return Expanded(); }
-  void SetNodeExpanded(bool Value) { SetExpanded(Value); }
+  void SetNodeExpanded(bool value) { SetExpanded(value); }
   bool NodeVisible() const { return Visible(); }
-  void SortByFields(const String& OrderByStr);
+  void SortByFields(const String& orderByStr);
 };
 
 class TMemoryTreeListEh : public TTreeListEh {
 public:
-  explicit TMemoryTreeListEh(TRecordsViewEh* RecordsView);
+  explicit TMemoryTreeListEh(TRecordsViewEh* recordsView);
   ~TMemoryTreeListEh() override;
 
-  TMemRecViewEh* AddChild(const String& Name, TMemRecViewEh* Parent, TMemoryRecordEh* Rec);
-  TMemRecViewEh* AddChildAtKey(const String& Name, const String& KeyFieldNames, const String& RefParentFieldNames,
-                               TMemoryRecordEh* Rec);
-  TMemRecViewEh* UpdateParent(TMemRecViewEh* Node, const String& KeyFieldNames, const String& RefParentFieldNames,
-                              TMemoryRecordEh* Rec, bool ReIndex);
-  TMemRecViewEh* GetNode(TMemRecViewEh* Parent, TMemoryRecordEh* Rec) const;
-  TMemRecViewEh* GetNodeAtValue(TMemRecViewEh* Start, const String& FieldNames, const Variant& Value) const;
-  TMemRecViewEh* GetParentNodeAtKey(TMemRecViewEh* Start, const String& KeyFieldNames, TMemoryRecordEh* Rec,
-                                    const String& RefParentFieldNames) const;
-  TMemRecViewEh* GetParentNodeAtKeyValue(TMemRecViewEh* Start, const String& KeyFieldNames, const Variant& Value,
-                                         const String& RefParentFieldNames) const;
-  TMemRecViewEh* GetParentNodeForRec(TMemoryRecordEh* Rec) const;
-  TMemRecViewEh* GetParentNodeForRefValue(const Variant& Value) const;
-  void GetChildNodesForKey(TMemRecViewEh* Start, const String& KeyFieldNames, std::vector<TMemRecViewEh*>& List,
-                           TMemoryRecordEh* Rec, const String& RefParentFieldNames) const;
-  int GetIndexForNode(TMemoryRecordEh* Rec, TMemRecViewEh* Parent) const;
-  bool CheckReferenceLoop(TMemoryRecordEh* Rec, const Variant& RefValue) const;
-  void GetRecordsList(std::vector<TMemoryRecordEh*>& List, TMemRecViewEh* Node, bool Recurse) const;
-  void UpdateNodeState(TMemRecViewEh* Node, bool Recurse);
-  void UpdateNodesState(TMemRecViewEh* Node);
-  void SetChieldsVisible(TMemRecViewEh* Node, bool Visible, bool Recurse);
-  virtual void SetChieldVisibleForVisibleParents(TMemRecViewEh* Node);
+  TMemRecViewEh* AddChild(const String& name, TMemRecViewEh* parent, TMemoryRecordEh* rec);
+  TMemRecViewEh* AddChildAtKey(const String& name, const String& keyFieldNames, const String& refParentFieldNames,
+                               TMemoryRecordEh* rec);
+  TMemRecViewEh* UpdateParent(TMemRecViewEh* node, const String& keyFieldNames, const String& refParentFieldNames,
+                              TMemoryRecordEh* rec, bool reIndex);
+  TMemRecViewEh* GetNode(TMemRecViewEh* parent, TMemoryRecordEh* rec) const;
+  TMemRecViewEh* GetNodeAtValue(TMemRecViewEh* start, const String& fieldNames, const Variant& value) const;
+  TMemRecViewEh* GetParentNodeAtKey(TMemRecViewEh* start, const String& keyFieldNames, TMemoryRecordEh* rec,
+                                    const String& refParentFieldNames) const;
+  TMemRecViewEh* GetParentNodeAtKeyValue(TMemRecViewEh* start, const String& keyFieldNames, const Variant& value,
+                                         const String& refParentFieldNames) const;
+  TMemRecViewEh* GetParentNodeForRec(TMemoryRecordEh* rec) const;
+  TMemRecViewEh* GetParentNodeForRefValue(const Variant& value) const;
+  void GetChildNodesForKey(TMemRecViewEh* start, const String& keyFieldNames, std::vector<TMemRecViewEh*>& list,
+                           TMemoryRecordEh* rec, const String& refParentFieldNames) const;
+  int GetIndexForNode(TMemoryRecordEh* rec, TMemRecViewEh* parent) const;
+  bool CheckReferenceLoop(TMemoryRecordEh* rec, const Variant& refValue) const;
+  void GetRecordsList(std::vector<TMemoryRecordEh*>& list, TMemRecViewEh* node, bool recurse) const;
+  void UpdateNodeState(TMemRecViewEh* node, bool recurse);
+  void UpdateNodesState(TMemRecViewEh* node);
+  void SetChieldsVisible(TMemRecViewEh* node, bool visible, bool recurse);
+  virtual void SetChieldVisibleForVisibleParents(TMemRecViewEh* node);
   void BuildVisibleItems();
-  virtual TMemRecViewEh* GetVisibleItem(int Index);
-  TMemRecViewEh* GetAccountableItem(int Index);
+  virtual TMemRecViewEh* GetVisibleItem(int index);
+  TMemRecViewEh* GetAccountableItem(int index);
   int VisibleCount();
   int AccountableCount();
   String GetSortOrder() const { return FSortOrder; }
-  void SetSortOrder(const String& Value);
-  void SortData(const TCompareNodesEh& Compare, TObject* ParamSort, bool Recurse) override;
+  void SetSortOrder(const String& value);
+  void SortData(const TCompareNodesEh& compare, TObject* paramSort, bool recurse) override;
   virtual void Resort();
-  int CompareTreeNodes(TBaseTreeNodeEh* Node1, TBaseTreeNodeEh* Node2, TObject* ParamSort) override;
-  void MoveTo(TBaseTreeNodeEh* Node, TBaseTreeNodeEh* Destination, bool ReIndex, TNodeAttachModeEh Mode) override;
+  int CompareTreeNodes(TBaseTreeNodeEh* node1, TBaseTreeNodeEh* node2, TObject* paramSort) override;
+  void MoveTo(TBaseTreeNodeEh* node, TBaseTreeNodeEh* destination, bool reIndex, TNodeAttachModeEh mode) override;
 
   TRecordsViewEh* RecordsView() const { return FRecordsView; }
   TMemRecViewEh* RootNode() const { return static_cast<TMemRecViewEh*>(Root()); }
   void MarkRowsOutOfDate() { FRowsOutOfDate = true; }
-  void NodeDestroying(TMemRecViewEh* Node);
-  TMemRecViewEh* NodeOfRecord(TMemoryRecordEh* Rec) const;
+  void NodeDestroying(TMemRecViewEh* node);
+  TMemRecViewEh* NodeOfRecord(TMemoryRecordEh* rec) const;
 
   bool DefaultNodeExpanded = false;
   bool DefaultNodeHasChildren = false;
@@ -1012,9 +1012,9 @@ public:
   bool FilterNodeIfParentVisible = true;
 
 private:
-  Variant KeyValuesOf(TMemoryRecordEh* Rec, const String& FieldNames) const;
-  TMTIndexEh* ActiveIndexFor(const String& FieldNames) const;
-  void UpdateOrphan(TMemRecViewEh* Node);
+  Variant KeyValuesOf(TMemoryRecordEh* rec, const String& fieldNames) const;
+  TMTIndexEh* ActiveIndexFor(const String& fieldNames) const;
+  void UpdateOrphan(TMemRecViewEh* node);
   bool FDestroying = false;
 
   std::vector<TMemRecViewEh*> FRowsList;
@@ -1043,12 +1043,12 @@ struct TResolvedExprNodeEh {
 
 class TDataSetExprParserEh : public TObject {
 public:
-  TDataSetExprParserEh(TDataSet* DataSet, TDataSetExprParserTypeEh ParserType);
+  TDataSetExprParserEh(TDataSet* dataSet, TDataSetExprParserTypeEh parserType);
   ~TDataSetExprParserEh() override;
-  void ParseExpression(const String& Expression);
+  void ParseExpression(const String& expression);
   bool HasData() const { return FRoot != nullptr; }
-  bool IsCurRecordInFilter(TMemoryRecordEh* Rec);
-  Variant CalcAggregateValue(TRecordsViewEh* View);
+  bool IsCurRecordInFilter(TMemoryRecordEh* rec);
+  Variant CalcAggregateValue(TRecordsViewEh* view);
   // Evaluation with neither a record nor a view: fields are read from the dataset by name.
   Variant Evaluate();
   TDataSetExprParserTypeEh ParserType() const { return FParserType; }
@@ -1066,22 +1066,22 @@ private:
 // The ordering (-1, 0, 1) a filter's relational operators give two stored values, answered
 // directly for two numbers (integers, reals, dates) and, when TextsToo, two texts compared
 // case-sensitively; false (Order untouched) for any pair that needs the general variant rules.
-bool CompareFilterValuesEh(const Variant& A, const Variant& B, bool TextsToo, int& Order);
+bool CompareFilterValuesEh(const Variant& a, const Variant& b, bool textsToo, int& order);
 
 // The LIKE match of filter expressions ("%" any run, "_" one character).
-bool ExprLikeEh(const String& Value, const String& Pattern, bool CaseInsensitive);
+bool ExprLikeEh(const String& value, const String& pattern, bool caseInsensitive);
 
 // =============================================================================================
 // Record views and aggregates
 
 class TMTAggregatesEh : public TCollection {
 public:
-  explicit TMTAggregatesEh(TRecordsViewEh* AOwner);
+  explicit TMTAggregatesEh(TRecordsViewEh* aOwner);
   TMTAggregateEh* Add();
-  TMTAggregateEh* GetItem(int I) const;
+  TMTAggregateEh* GetItem(int i) const;
   TRecordsViewEh* GetOwnerView() const { return FOwnerView; }
   bool GetActive() const { return FActive; }
-  void SetActive(bool Value);
+  void SetActive(bool value);
   void Recalc();
   void Reset();
   TDataSet* DataSet() const;
@@ -1094,14 +1094,14 @@ private:
 class TMTAggregateEh : public TCollectionItem {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TMTAggregateEh(TCollection* Collection);
+  explicit TMTAggregateEh(TCollection* collection);
   ~TMTAggregateEh() override;
-  void Assign(TPersistent* Source) override;
+  void Assign(TPersistent* source) override;
   String GetDisplayName() const override;
   bool GetActive() const { return FActive; }
-  void SetActive(bool Value);
+  void SetActive(bool value);
   String GetExpression() const { return FExpression; }
-  void SetExpression(const String& Value);
+  void SetExpression(const String& value);
   Variant Value() const { return FValue; }
   TFieldType ResultType() const { return FResultType; }
   void Recalc();
@@ -1118,82 +1118,82 @@ private:
   Variant FValue;
 };
 
-Variant CalcAggregateValue(TMTAggregateEh* Aggregate, TDataSet* DataSet, TRecordsViewEh* RecordsView);
+Variant CalcAggregateValue(TMTAggregateEh* aggregate, TDataSet* dataSet, TRecordsViewEh* recordsView);
 
 class TRecordsViewEh : public TRecordsListNotificatorEh {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TRecordsViewEh(TDataSet* DataSet);
+  explicit TRecordsViewEh(TDataSet* dataSet);
   ~TRecordsViewEh() override;
 
-  std::function<int(TObject* Context, TMemoryRecordEh* Rec1, TMemoryRecordEh* Rec2, TOrderByList* OrderBy)>
+  std::function<int(TObject* context, TMemoryRecordEh* rec1, TMemoryRecordEh* rec2, TOrderByList* orderBy)>
       OnCompareRecords;
-  std::function<int(TBaseTreeNodeEh* Node1, TBaseTreeNodeEh* Node2, TObject* ParamSort)> OnCompareTreeNodes;
-  std::function<TOrderByList*(const String& OrderByStr)> OnParseOrderByStr;
-  std::function<bool(TMemoryRecordEh* Rec, int Index)> OnRecordInFilter;
+  std::function<int(TBaseTreeNodeEh* node1, TBaseTreeNodeEh* node2, TObject* paramSort)> OnCompareTreeNodes;
+  std::function<TOrderByList*(const String& orderByStr)> OnParseOrderByStr;
+  std::function<bool(TMemoryRecordEh* rec, int index)> OnRecordInFilter;
   std::function<const std::vector<TMemoryRecordEh*>*()> OnGetPrefilteredList;
-  std::function<void(TMemoryRecordEh* Rec, int Index, TRecordsListNotification Action)> OnViewDataEvent;
-  std::function<void(TMemoryRecordEh* Rec, int OldIndex, int NewIndex)> OnViewRecordMoved;
+  std::function<void(TMemoryRecordEh* rec, int index, TRecordsListNotification action)> OnViewDataEvent;
+  std::function<void(TMemoryRecordEh* rec, int oldIndex, int newIndex)> OnViewRecordMoved;
   // Set by an owner whose OnCompareRecords compares the view's order items by their stored
   // values only (as CompareRecordsByOrderEh does): the view then sorts without calling it.
   bool OrderByValuesOnly = false;
 
-  void DataEvent(TMemoryRecordEh* Rec, int Index, TRecordsListNotification Action) override;
-  void RecordMoved(TMemoryRecordEh* Rec, int OldIndex, int NewIndex) override;
+  void DataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action) override;
+  void RecordMoved(TMemoryRecordEh* rec, int oldIndex, int newIndex) override;
 
-  virtual bool FilterRecord(TMemoryRecordEh* Rec, int Index);
-  virtual void AddNotificator(TRecordsListNotificatorEh* N);
-  void RemoveNotificator(TRecordsListNotificatorEh* N);
-  virtual void Notify(TMemoryRecordEh* Rec, int Index, TRecordsListNotification Action);
-  virtual void NotifyRecordMoved(TMemoryRecordEh* Rec, int OldIndex, int NewIndex);
+  virtual bool FilterRecord(TMemoryRecordEh* rec, int index);
+  virtual void AddNotificator(TRecordsListNotificatorEh* n);
+  void RemoveNotificator(TRecordsListNotificatorEh* n);
+  virtual void Notify(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
+  virtual void NotifyRecordMoved(TMemoryRecordEh* rec, int oldIndex, int newIndex);
   virtual void Resort();
   virtual void UpdateFields();
 
-  int CompareRecords(TMemoryRecordEh* Rec1, TMemoryRecordEh* Rec2);
-  int SearchRec(const std::vector<TMemoryRecordEh*>& List, TMemoryRecordEh* Rec);
-  int SearchNewPos(const std::vector<TMemoryRecordEh*>& List, TMemoryRecordEh* Rec, int Hint);
+  int CompareRecords(TMemoryRecordEh* rec1, TMemoryRecordEh* rec2);
+  int SearchRec(const std::vector<TMemoryRecordEh*>& list, TMemoryRecordEh* rec);
+  int SearchNewPos(const std::vector<TMemoryRecordEh*>& list, TMemoryRecordEh* rec, int hint);
 
   int GetCount();
-  TMemoryRecordEh* GetRec(int Index) const { return FFilteredRecsList[Index]; }
-  TMemoryRecordEh* GetViewRecord(int Index);
+  TMemoryRecordEh* GetRec(int index) const { return FFilteredRecsList[index]; }
+  TMemoryRecordEh* GetViewRecord(int index);
   int ViewItemsCount();
   int AccountableItemsCount();
-  TMemoryRecordEh* GetAccountableRecord(int Index);
-  int IndexOf(TMemoryRecordEh* Rec);
+  TMemoryRecordEh* GetAccountableRecord(int index);
+  int IndexOf(TMemoryRecordEh* rec);
   const std::vector<TMemoryRecordEh*>& FilteredRecs() const { return FFilteredRecsList; }
 
   TMemoryRecordEh* NewRecord();
-  int AddRecord(TMemoryRecordEh* Rec);
-  int InsertRecord(int Index, TMemoryRecordEh* Rec);
-  void DeleteRecord(int Index);
-  Variant GetValue(int RecNo, int ValNo);
-  void SetValue(int RecNo, int ValNo, const Variant& Value);
-  void SetRec(int Index, TMemoryRecordEh* Rec);
-  const std::vector<Variant>* GetOldRecVals(int Index);
-  void RevertRecord(int Index);
-  void RefreshRecord(int Index, TMemoryRecordEh* Rec);
+  int AddRecord(TMemoryRecordEh* rec);
+  int InsertRecord(int index, TMemoryRecordEh* rec);
+  void DeleteRecord(int index);
+  Variant GetValue(int recNo, int valNo);
+  void SetValue(int recNo, int valNo, const Variant& value);
+  void SetRec(int index, TMemoryRecordEh* rec);
+  const std::vector<Variant>* GetOldRecVals(int index);
+  void RevertRecord(int index);
+  void RefreshRecord(int index, TMemoryRecordEh* rec);
   void MergeChangeLog();
   void CancelUpdates();
 
   void LockCachedUpdates();
   void UnlockCachedUpdates();
   bool GetCachedUpdates() const { return FCachedUpdates; }
-  void SetCachedUpdates(bool Value);
+  void SetCachedUpdates(bool value);
   void InstantDisableFilter() { FFilterDisableCount++; }
   void InstantEnableFilter();
 
   String GetSortOrder() const { return FSortOrder; }
-  void SetSortOrder(const String& Value);
-  void SortData(TOrderByList* OrderBy, const TCompareRecordsProcEh& Compare, TObject* Context);
+  void SetSortOrder(const String& value);
+  void SortData(TOrderByList* orderBy, const TCompareRecordsProcEh& compare, TObject* context);
   TOrderByList* OrderByList() const { return FOrderByList; }
   TUpdateStatusSet GetStatusFilter() const { return FStatusFilter; }
-  void SetStatusFilter(TUpdateStatusSet Value);
+  void SetStatusFilter(TUpdateStatusSet value);
   bool GetViewAsTreeList() const { return FViewAsTreeList; }
-  void SetViewAsTreeList(bool Value);
+  void SetViewAsTreeList(bool value);
   String GetTreeViewKeyFieldName() const { return FTreeViewKeyFieldName; }
-  void SetTreeViewKeyFieldName(const String& Value);
+  void SetTreeViewKeyFieldName(const String& value);
   String GetTreeViewRefParentFieldName() const { return FTreeViewRefParentFieldName; }
-  void SetTreeViewRefParentFieldName(const String& Value);
+  void SetTreeViewRefParentFieldName(const String& value);
   const std::vector<int>& TreeViewKeyFields() const { return FTreeViewKeyFields; }
   const std::vector<int>& TreeViewRefParentFields() const { return FTreeViewRefParentFields; }
   void RebuildMemoryTreeList();
@@ -1205,14 +1205,14 @@ public:
   TRecordsListEh* RecordsList() const;
   TMTDataStructEh* DataStruct() const;
   int FilterDisableCount() const { return FFilterDisableCount; }
-  Variant CalcAggrFieldFunc(const String& FieldName, const String& AggrFuncName);
+  Variant CalcAggrFieldFunc(const String& fieldName, const String& aggrFuncName);
 
 private:
   void RecalcAggregates();
   bool SortBySingleText();
   bool SortBySingleNumber();
-  void TreeDataEvent(TMemoryRecordEh* Rec, int Index, TRecordsListNotification Action);
-  void AddRecToTree(TMemoryRecordEh* Rec);
+  void TreeDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
+  void AddRecToTree(TMemoryRecordEh* rec);
 
   TMTAggregatesEh* FAggregates;
   bool FCachedUpdates = true;

@@ -21,115 +21,115 @@ namespace {
 std::vector<Variant> GArgs;
 int GCurAggRow = 0;
 
-bool IsText(const Variant& V) { return V.VarType() == varString || V.VarType() == varUString || V.VarType() == varOleStr; }
+bool IsText(const Variant& v) { return v.VarType() == varString || v.VarType() == varUString || v.VarType() == varOleStr; }
 
-Variant Bool(bool B) { return Variant(B); }
+Variant Bool(bool b) { return Variant(b); }
 
-bool ToBool(const Variant& V) {
-  if (V.IsClear())
+bool ToBool(const Variant& v) {
+  if (v.IsClear())
     return false;
-  return V.ToBoolean();
+  return v.ToBoolean();
 }
 
 // Three-valued logic of AND / OR (Null unknown).
-Variant LogicalAnd(const Variant& A, const Variant& B) {
-  if ((!A.IsClear() && !A.ToBoolean()) || (!B.IsClear() && !B.ToBoolean()))
+Variant LogicalAnd(const Variant& a, const Variant& b) {
+  if ((!a.IsClear() && !a.ToBoolean()) || (!b.IsClear() && !b.ToBoolean()))
     return Bool(false);
-  if (A.IsClear() || B.IsClear())
+  if (a.IsClear() || b.IsClear())
     return Null();
   return Bool(true);
 }
 
-Variant LogicalOr(const Variant& A, const Variant& B) {
-  if ((!A.IsClear() && A.ToBoolean()) || (!B.IsClear() && B.ToBoolean()))
+Variant LogicalOr(const Variant& a, const Variant& b) {
+  if ((!a.IsClear() && a.ToBoolean()) || (!b.IsClear() && b.ToBoolean()))
     return Bool(true);
-  if (A.IsClear() || B.IsClear())
+  if (a.IsClear() || b.IsClear())
     return Null();
   return Bool(false);
 }
 
-String TrimChars(const String& S, QChar C, bool Left, bool Right) {
-  int B = 0;
-  int E = S.size();
-  if (Left)
-    while (B < E && S[B] == C)
-      B++;
-  if (Right)
-    while (E > B && S[E - 1] == C)
-      E--;
-  return S.mid(B, E - B);
+String TrimChars(const String& s, QChar c, bool left, bool right) {
+  int b = 0;
+  int e = s.size();
+  if (left)
+    while (b < e && s[b] == c)
+      b++;
+  if (right)
+    while (e > b && s[e - 1] == c)
+      e--;
+  return s.mid(b, e - b);
 }
 
 // Matches Segment against Value at Pos, "_" matching any character.
-bool SegmentAt(const String& Value, int Pos, const String& Segment) {
-  if (Pos < 0 || Pos + Segment.size() > Value.size())
+bool SegmentAt(const String& value, int pos, const String& segment) {
+  if (pos < 0 || pos + segment.size() > value.size())
     return false;
-  for (int I = 0; I < Segment.size(); I++)
-    if (Segment[I] != QLatin1Char('_') && Segment[I] != Value[Pos + I])
+  for (int i = 0; i < segment.size(); i++)
+    if (segment[i] != QLatin1Char('_') && segment[i] != value[pos + i])
       return false;
   return true;
 }
 
-int FindSegment(const String& Value, int From, const String& Segment) {
-  if (!Segment.contains(QLatin1Char('_')))
-    return Value.indexOf(Segment, From);
-  for (int P = From; P + Segment.size() <= Value.size(); P++)
-    if (SegmentAt(Value, P, Segment))
-      return P;
+int FindSegment(const String& value, int from, const String& segment) {
+  if (!segment.contains(QLatin1Char('_')))
+    return value.indexOf(segment, from);
+  for (int p = from; p + segment.size() <= value.size(); p++)
+    if (SegmentAt(value, p, segment))
+      return p;
   return -1;
 }
 
 }  // namespace
 
-bool ExprLikeEh(const String& AValue, const String& APattern, bool CaseInsensitive) {
-  if (AValue == APattern)
+bool ExprLikeEh(const String& aValue, const String& aPattern, bool caseInsensitive) {
+  if (aValue == aPattern)
     return true;
-  String Pattern = APattern;
-  while (Pattern.contains(QLatin1String("%%")))
-    Pattern.replace(QLatin1String("%%"), QLatin1String("%"));
-  Pattern.replace(QLatin1String("_%"), QLatin1String("%"));
-  Pattern.replace(QLatin1String("%_"), QLatin1String("%"));
-  if (Pattern == QLatin1String("%"))
+  String pattern = aPattern;
+  while (pattern.contains(QLatin1String("%%")))
+    pattern.replace(QLatin1String("%%"), QLatin1String("%"));
+  pattern.replace(QLatin1String("_%"), QLatin1String("%"));
+  pattern.replace(QLatin1String("%_"), QLatin1String("%"));
+  if (pattern == QLatin1String("%"))
     return true;
-  if (AValue.isEmpty() || Pattern.isEmpty())
+  if (aValue.isEmpty() || pattern.isEmpty())
     return false;
-  String Value = AValue;
-  if (CaseInsensitive) {
-    Value = AnsiUpperCase(Value);
-    Pattern = AnsiUpperCase(Pattern);
+  String value = aValue;
+  if (caseInsensitive) {
+    value = AnsiUpperCase(value);
+    pattern = AnsiUpperCase(pattern);
   }
-  int PI = 0;
-  int VI = 0;
-  while (PI < Pattern.size() && VI < Value.size()) {
-    const QChar PC = Pattern[PI];
-    if (PC != QLatin1Char('%')) {
-      if (PC != QLatin1Char('_') && PC != Value[VI])
+  int pi = 0;
+  int vi = 0;
+  while (pi < pattern.size() && vi < value.size()) {
+    const QChar pc = pattern[pi];
+    if (pc != QLatin1Char('%')) {
+      if (pc != QLatin1Char('_') && pc != value[vi])
         return false;
-      PI++;
-      VI++;
+      pi++;
+      vi++;
       continue;
     }
-    const int Next = Pattern.indexOf(QLatin1Char('%'), PI + 1);
-    if (Next < 0) {
-      const String Segment = Pattern.mid(PI + 1);
-      if (Segment.isEmpty())
+    const int next = pattern.indexOf(QLatin1Char('%'), pi + 1);
+    if (next < 0) {
+      const String segment = pattern.mid(pi + 1);
+      if (segment.isEmpty())
         return true;
-      if (Value.size() - VI < Segment.size())
+      if (value.size() - vi < segment.size())
         return false;
-      return SegmentAt(Value, Value.size() - Segment.size(), Segment);
+      return SegmentAt(value, value.size() - segment.size(), segment);
     }
-    const String Segment = Pattern.mid(PI + 1, Next - PI - 1);
-    const int Found = FindSegment(Value, VI, Segment);
-    if (Found < 0)
+    const String segment = pattern.mid(pi + 1, next - pi - 1);
+    const int found = FindSegment(value, vi, segment);
+    if (found < 0)
       return false;
-    VI = Found + Segment.size();
-    PI = Next;
+    vi = found + segment.size();
+    pi = next;
   }
-  if (VI < Value.size())
+  if (vi < value.size())
     return false;
   // What is left of the pattern may only be "%" signs (each matching the empty rest).
-  for (int I = PI; I < Pattern.size(); I++)
-    if (Pattern[I] != QLatin1Char('%'))
+  for (int i = pi; i < pattern.size(); i++)
+    if (pattern[i] != QLatin1Char('%'))
       return false;
   return true;
 }
@@ -139,8 +139,8 @@ bool ExprLikeEh(const String& AValue, const String& APattern, bool CaseInsensiti
 // direct comparisons give exactly what those rules give for such pairs.
 namespace {
 
-bool IsIntegerType(TVarType T) {
-  switch (T) {
+bool IsIntegerType(TVarType t) {
+  switch (t) {
     case varSmallint: case varInteger: case varShortInt: case varByte: case varWord: case varLongWord: case varInt64:
       return true;
     default:
@@ -148,28 +148,28 @@ bool IsIntegerType(TVarType T) {
   }
 }
 
-bool IsRealType(TVarType T) { return T == varDouble || T == varSingle || T == varDate; }
+bool IsRealType(TVarType t) { return t == varDouble || t == varSingle || t == varDate; }
 
 template <class T>
-int Sign3(T A, T B) { return A < B ? -1 : (B < A ? 1 : 0); }
+int Sign3(T a, T b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
 }  // namespace
 
-bool CompareFilterValuesEh(const Variant& A, const Variant& B, bool TextsToo, int& Order) {
-  const TVarType TA = A.VarType();
-  const TVarType TB = B.VarType();
-  const bool IA = IsIntegerType(TA);
-  const bool IB = IsIntegerType(TB);
-  if (IA && IB) {
-    Order = Sign3(A.ToInt64(), B.ToInt64());
+bool CompareFilterValuesEh(const Variant& a, const Variant& b, bool textsToo, int& order) {
+  const TVarType ta = a.VarType();
+  const TVarType tb = b.VarType();
+  const bool ia = IsIntegerType(ta);
+  const bool ib = IsIntegerType(tb);
+  if (ia && ib) {
+    order = Sign3(a.ToInt64(), b.ToInt64());
     return true;
   }
-  if ((IA || IsRealType(TA)) && (IB || IsRealType(TB))) {
-    Order = Sign3(A.ToDouble(), B.ToDouble());
+  if ((ia || IsRealType(ta)) && (ib || IsRealType(tb))) {
+    order = Sign3(a.ToDouble(), b.ToDouble());
     return true;
   }
-  if (TextsToo && IsText(A) && IsText(B)) {
-    Order = CompareTextValuesEh(A.StrRef(), B.StrRef());
+  if (textsToo && IsText(a) && IsText(b)) {
+    order = CompareTextValuesEh(a.StrRef(), b.StrRef());
     return true;
   }
   return false;
@@ -188,7 +188,7 @@ struct TLogicalEh {
   bool ToBoolean() const { return Value ? Value->ToBoolean() : Truth == trTrue; }
 };
 
-Variant TruthToVariant(TTruthEh T) { return T == trNull ? Null() : Bool(T == trTrue); }
+Variant TruthToVariant(TTruthEh t) { return t == trNull ? Null() : Bool(t == trTrue); }
 
 }  // namespace
 
@@ -200,19 +200,19 @@ struct TExprEvaluatorEh {
 
   bool CaseInsensitiveFilter() const { return Owner->FFilterOptions.Contains(foCaseInsensitive); }
 
-  [[noreturn]] static void NotSupported(const TExprNode* Node) {
-    throw Exception(QStringLiteral("Operator <%1:%2> not supported.").arg(int(Node->NodeClass)).arg(int(Node->Operator)));
+  [[noreturn]] static void NotSupported(const TExprNode* node) {
+    throw Exception(QStringLiteral("Operator <%1:%2> not supported.").arg(int(node->NodeClass)).arg(int(node->Operator)));
   }
 
-  Variant Eval(const TNode& N) {
-    switch (N.Node->NodeClass) {
-      case nodeFIELD: return FieldValue(N);
-      case nodeCONST: return N.Node->Value;
-      case nodeUNARY: return Unary(N);
-      case nodeBINARY: return Binary(N);
-      case nodeCOMPARE: return Compare(N);
-      case nodeFUNC: return Function(N);
-      default: NotSupported(N.Node);
+  Variant Eval(const TNode& n) {
+    switch (n.Node->NodeClass) {
+      case nodeFIELD: return FieldValue(n);
+      case nodeCONST: return n.Node->Value;
+      case nodeUNARY: return Unary(n);
+      case nodeBINARY: return Binary(n);
+      case nodeCOMPARE: return Compare(n);
+      case nodeFUNC: return Function(n);
+      default: NotSupported(n.Node);
     }
   }
 
@@ -225,345 +225,345 @@ struct TExprEvaluatorEh {
     return nullptr;
   }
 
-  Variant FieldValue(const TNode& N) {
-    if (TMemoryRecordEh* R = SourceRecord())
-      return R->GetDataValue(N.FieldPos, dvvValueEh);  // raises for a bad position
-    return Owner->FDataSet->FieldByName(N.Node->FieldName)->GetAsVariant();
+  Variant FieldValue(const TNode& n) {
+    if (TMemoryRecordEh* r = SourceRecord())
+      return r->GetDataValue(n.FieldPos, dvvValueEh);  // raises for a bad position
+    return Owner->FDataSet->FieldByName(n.Node->FieldName)->GetAsVariant();
   }
 
   // The stored value of a field or constant node without a copy; nullptr for any other node
   // (and for a field position the record does not have, which the copying path reports).
-  const Variant* StoredValue(const TNode& N) {
-    if (N.Node->NodeClass == nodeCONST)
-      return &N.Node->Value;
-    if (N.Node->NodeClass != nodeFIELD || (!Rec && !View))
+  const Variant* StoredValue(const TNode& n) {
+    if (n.Node->NodeClass == nodeCONST)
+      return &n.Node->Value;
+    if (n.Node->NodeClass != nodeFIELD || (!Rec && !View))
       return nullptr;
-    TMemoryRecordEh* R = SourceRecord();
-    if (!R || N.FieldPos < 0 || N.FieldPos >= static_cast<int>(R->Data().size()))
+    TMemoryRecordEh* r = SourceRecord();
+    if (!r || n.FieldPos < 0 || n.FieldPos >= static_cast<int>(r->Data().size()))
       return nullptr;
-    return &R->Value(N.FieldPos);
+    return &r->Value(n.FieldPos);
   }
 
-  Variant Unary(const TNode& N) {
-    if (N.Node->Operator == coNOT)
-      return TruthToVariant(Truth(N));
-    const Variant A = Eval(N.Args.at(0));
-    switch (N.Node->Operator) {
+  Variant Unary(const TNode& n) {
+    if (n.Node->Operator == coNOT)
+      return TruthToVariant(Truth(n));
+    const Variant a = Eval(n.Args.at(0));
+    switch (n.Node->Operator) {
       case coISBLANK:
-        return Bool(IsText(A) ? A.ToString().isEmpty() : A.IsClear());
+        return Bool(IsText(a) ? a.ToString().isEmpty() : a.IsClear());
       case coNOTBLANK:
-        return Bool(!(IsText(A) ? A.ToString().isEmpty() : A.IsClear()));
+        return Bool(!(IsText(a) ? a.ToString().isEmpty() : a.IsClear()));
       case coMINUS:
-        return -A;
+        return -a;
       case coUPPER:
-        return A.IsClear() ? Null() : Variant(AnsiUpperCase(A.ToString()));
+        return a.IsClear() ? Null() : Variant(AnsiUpperCase(a.ToString()));
       case coLOWER:
-        return A.IsClear() ? Null() : Variant(AnsiLowerCase(A.ToString()));
+        return a.IsClear() ? Null() : Variant(AnsiLowerCase(a.ToString()));
       default:
-        NotSupported(N.Node);
+        NotSupported(n.Node);
     }
   }
 
-  static bool IsRelational(TCANOperator Op) {
-    return Op == coEQ || Op == coNE || Op == coGT || Op == coLT || Op == coGE || Op == coLE;
+  static bool IsRelational(TCANOperator op) {
+    return op == coEQ || op == coNE || op == coGT || op == coLT || op == coGE || op == coLE;
   }
 
-  static TTruthEh FromOrder(TCANOperator Op, int C) {
-    switch (Op) {
-      case coEQ: return C == 0 ? trTrue : trFalse;
-      case coNE: return C != 0 ? trTrue : trFalse;
-      case coGT: return C > 0 ? trTrue : trFalse;
-      case coLT: return C < 0 ? trTrue : trFalse;
-      case coGE: return C >= 0 ? trTrue : trFalse;
-      case coLE: return C <= 0 ? trTrue : trFalse;
+  static TTruthEh FromOrder(TCANOperator op, int c) {
+    switch (op) {
+      case coEQ: return c == 0 ? trTrue : trFalse;
+      case coNE: return c != 0 ? trTrue : trFalse;
+      case coGT: return c > 0 ? trTrue : trFalse;
+      case coLT: return c < 0 ? trTrue : trFalse;
+      case coGE: return c >= 0 ? trTrue : trFalse;
+      case coLE: return c <= 0 ? trTrue : trFalse;
       default: return trFalse;
     }
   }
 
   // A relational operator over two values by the general rules.
-  TTruthEh RelationOf(TCANOperator Op, const Variant& A, const Variant& B) {
-    if (Op == coEQ) {
-      if (IsText(A) || IsText(B)) {
-        const String SA = VarToStr(A);
-        const String SB = VarToStr(B);
-        const bool Wide = A.VarType() == varOleStr || B.VarType() == varOleStr;
-        return (Wide ? WideStringCompare(SA, SB, 0, false) : AnsiStringCompare(SA, SB, 0, false)) == 0 ? trTrue : trFalse;
+  TTruthEh RelationOf(TCANOperator op, const Variant& a, const Variant& b) {
+    if (op == coEQ) {
+      if (IsText(a) || IsText(b)) {
+        const String sa = VarToStr(a);
+        const String sb = VarToStr(b);
+        const bool wide = a.VarType() == varOleStr || b.VarType() == varOleStr;
+        return (wide ? WideStringCompare(sa, sb, 0, false) : AnsiStringCompare(sa, sb, 0, false)) == 0 ? trTrue : trFalse;
       }
-      if (A.IsClear() || B.IsClear())
-        return A.IsNull() && B.IsNull() ? trTrue : trFalse;
-      return VarCompareValue(A, B) == vrEqual ? trTrue : trFalse;
+      if (a.IsClear() || b.IsClear())
+        return a.IsNull() && b.IsNull() ? trTrue : trFalse;
+      return VarCompareValue(a, b) == vrEqual ? trTrue : trFalse;
     }
     // Texts by the locale, else the variant comparison.
-    int C = 0;
-    if (IsText(A) || IsText(B)) {
-      const String SA = VarToStr(A);
-      const String SB = VarToStr(B);
-      C = CaseInsensitiveFilter() ? AnsiCompareText(SA, SB) : AnsiCompareStr(SA, SB);
+    int c = 0;
+    if (IsText(a) || IsText(b)) {
+      const String sa = VarToStr(a);
+      const String sb = VarToStr(b);
+      c = CaseInsensitiveFilter() ? AnsiCompareText(sa, sb) : AnsiCompareStr(sa, sb);
     } else {
-      const TVariantRelationship R = VarCompareValue(A, B);
-      if (R == vrNotEqual)
-        return Op == coNE ? trTrue : trFalse;
-      C = R == vrLessThan ? -1 : (R == vrGreaterThan ? 1 : 0);
+      const TVariantRelationship r = VarCompareValue(a, b);
+      if (r == vrNotEqual)
+        return op == coNE ? trTrue : trFalse;
+      c = r == vrLessThan ? -1 : (r == vrGreaterThan ? 1 : 0);
     }
-    return FromOrder(Op, C);
+    return FromOrder(op, c);
   }
 
   // A relational operator over two stored values (record values, constants): numbers and
   // case-sensitive orderings of texts directly, the rest by the general rules. Computed operands
   // always take the general rules, so that the two routes can be checked against each other.
-  TTruthEh RelationOfStored(TCANOperator Op, const Variant& A, const Variant& B) {
-    int C = 0;
-    if (CompareFilterValuesEh(A, B, Op != coEQ && !CaseInsensitiveFilter(), C))
-      return FromOrder(Op, C);
-    return RelationOf(Op, A, B);
+  TTruthEh RelationOfStored(TCANOperator op, const Variant& a, const Variant& b) {
+    int c = 0;
+    if (CompareFilterValuesEh(a, b, op != coEQ && !CaseInsensitiveFilter(), c))
+      return FromOrder(op, c);
+    return RelationOf(op, a, b);
   }
 
-  TTruthEh Relation(const TNode& N) {
-    const TCANOperator Op = N.Node->Operator;
-    const Variant* SA = StoredValue(N.Args.at(0));
-    const Variant* SB = SA ? StoredValue(N.Args.at(1)) : nullptr;
-    if (SA && SB)
-      return RelationOfStored(Op, *SA, *SB);
-    const Variant A = Eval(N.Args.at(0));
-    const Variant B = Eval(N.Args.at(1));
-    return RelationOf(Op, A, B);
+  TTruthEh Relation(const TNode& n) {
+    const TCANOperator op = n.Node->Operator;
+    const Variant* sa = StoredValue(n.Args.at(0));
+    const Variant* sb = sa ? StoredValue(n.Args.at(1)) : nullptr;
+    if (sa && sb)
+      return RelationOfStored(op, *sa, *sb);
+    const Variant a = Eval(n.Args.at(0));
+    const Variant b = Eval(n.Args.at(1));
+    return RelationOf(op, a, b);
   }
 
-  TLogicalEh Logical(const TNode& N) {
-    TLogicalEh L;
-    if (IsTruthNode(N))
-      L.Truth = Truth(N);
+  TLogicalEh Logical(const TNode& n) {
+    TLogicalEh l;
+    if (IsTruthNode(n))
+      l.Truth = Truth(n);
     else
-      L.Value = Eval(N);
-    return L;
+      l.Value = Eval(n);
+    return l;
   }
 
-  static bool IsTruthNode(const TNode& N) {
-    if (N.Node->NodeClass == nodeUNARY)
-      return N.Node->Operator == coNOT;
-    if (N.Node->NodeClass != nodeBINARY)
+  static bool IsTruthNode(const TNode& n) {
+    if (n.Node->NodeClass == nodeUNARY)
+      return n.Node->Operator == coNOT;
+    if (n.Node->NodeClass != nodeBINARY)
       return false;
-    const TCANOperator Op = N.Node->Operator;
-    return Op == coAND || Op == coOR || IsRelational(Op);
+    const TCANOperator op = n.Node->Operator;
+    return op == coAND || op == coOR || IsRelational(op);
   }
 
   // Three-valued AND / OR / NOT (Null unknown) and the relational operators, without building a
   // value for each step.
-  TTruthEh Truth(const TNode& N) {
-    const TCANOperator Op = N.Node->Operator;
-    if (N.Node->NodeClass == nodeUNARY) {  // NOT
-      const TLogicalEh A = Logical(N.Args.at(0));
-      if (A.IsClear())
+  TTruthEh Truth(const TNode& n) {
+    const TCANOperator op = n.Node->Operator;
+    if (n.Node->NodeClass == nodeUNARY) {  // NOT
+      const TLogicalEh a = Logical(n.Args.at(0));
+      if (a.IsClear())
         return trNull;
-      return A.ToBoolean() ? trFalse : trTrue;
+      return a.ToBoolean() ? trFalse : trTrue;
     }
-    if (IsRelational(Op))
-      return Relation(N);
-    const TLogicalEh A = Logical(N.Args.at(0));
-    const TLogicalEh B = Logical(N.Args.at(1));
-    if (Op == coAND) {
-      if ((!A.IsClear() && !A.ToBoolean()) || (!B.IsClear() && !B.ToBoolean()))
+    if (IsRelational(op))
+      return Relation(n);
+    const TLogicalEh a = Logical(n.Args.at(0));
+    const TLogicalEh b = Logical(n.Args.at(1));
+    if (op == coAND) {
+      if ((!a.IsClear() && !a.ToBoolean()) || (!b.IsClear() && !b.ToBoolean()))
         return trFalse;
-      return A.IsClear() || B.IsClear() ? trNull : trTrue;
+      return a.IsClear() || b.IsClear() ? trNull : trTrue;
     }
-    if ((!A.IsClear() && A.ToBoolean()) || (!B.IsClear() && B.ToBoolean()))
+    if ((!a.IsClear() && a.ToBoolean()) || (!b.IsClear() && b.ToBoolean()))
       return trTrue;
-    return A.IsClear() || B.IsClear() ? trNull : trFalse;
+    return a.IsClear() || b.IsClear() ? trNull : trFalse;
   }
 
-  Variant Binary(const TNode& N) {
-    const TCANOperator Op = N.Node->Operator;
-    if (Op == coIN) {
-      const Variant A = Eval(N.Args.at(0));
-      const TNode& List = N.Args.at(1);
-      const bool IsList = List.Node->NodeClass == nodeLIST;
+  Variant Binary(const TNode& n) {
+    const TCANOperator op = n.Node->Operator;
+    if (op == coIN) {
+      const Variant a = Eval(n.Args.at(0));
+      const TNode& list = n.Args.at(1);
+      const bool isList = list.Node->NodeClass == nodeLIST;
       GArgs.clear();
-      bool Found = false;
-      const int Count = IsList ? static_cast<int>(List.Args.size()) : 1;
-      for (int I = 0; I < Count; I++)
-        GArgs.push_back(Eval(IsList ? List.Args.at(I) : List));
-      for (const Variant& V : GArgs)
-        if (!A.IsClear() && !V.IsClear() && VarEquals(A, V))
-          Found = true;
+      bool found = false;
+      const int count = isList ? static_cast<int>(list.Args.size()) : 1;
+      for (int i = 0; i < count; i++)
+        GArgs.push_back(Eval(isList ? list.Args.at(i) : list));
+      for (const Variant& v : GArgs)
+        if (!a.IsClear() && !v.IsClear() && VarEquals(a, v))
+          found = true;
       GArgs.clear();
-      return Bool(Found);
+      return Bool(found);
     }
-    if (IsTruthNode(N))
-      return TruthToVariant(Truth(N));
-    const Variant A = Eval(N.Args.at(0));
-    const Variant B = Eval(N.Args.at(1));
-    switch (Op) {
+    if (IsTruthNode(n))
+      return TruthToVariant(Truth(n));
+    const Variant a = Eval(n.Args.at(0));
+    const Variant b = Eval(n.Args.at(1));
+    switch (op) {
       case coADD:
-        if (A.IsClear() && B.IsClear())
+        if (a.IsClear() && b.IsClear())
           return Null();
-        if (IsText(A) || IsText(B))
-          return Variant(VarToStr(A) + VarToStr(B));
-        return A + B;
-      case coSUB: return A - B;
-      case coMUL: return A * B;
-      case coDIV: return A / B;
-      case coLIKE: return Bool(ExprLikeEh(VarToStr(A), VarToStr(B), CaseInsensitiveFilter()));
+        if (IsText(a) || IsText(b))
+          return Variant(VarToStr(a) + VarToStr(b));
+        return a + b;
+      case coSUB: return a - b;
+      case coMUL: return a * b;
+      case coDIV: return a / b;
+      case coLIKE: return Bool(ExprLikeEh(VarToStr(a), VarToStr(b), CaseInsensitiveFilter()));
       default:
-        NotSupported(N.Node);
+        NotSupported(n.Node);
     }
   }
 
-  Variant Compare(const TNode& N) {
-    const String SA = VarToStr(Eval(N.Args.at(0)));
-    const String SB = VarToStr(Eval(N.Args.at(1)));
-    switch (N.Node->Operator) {
+  Variant Compare(const TNode& n) {
+    const String sa = VarToStr(Eval(n.Args.at(0)));
+    const String sb = VarToStr(Eval(n.Args.at(1)));
+    switch (n.Node->Operator) {
       case coEQ:
-        return Bool(WideStringCompare(SA, SB, N.Node->PartialLength, N.Node->CaseInsensitive) == 0);
+        return Bool(WideStringCompare(sa, sb, n.Node->PartialLength, n.Node->CaseInsensitive) == 0);
       case coNE: {
-        const int L = N.Node->PartialLength;
-        const String A = L >= 1 ? SA.left(L) : SA;
-        const String B = L >= 1 ? SB.left(L) : SB;
-        return Bool((N.Node->CaseInsensitive ? AnsiCompareText(A, B) : AnsiCompareStr(A, B)) != 0);
+        const int l = n.Node->PartialLength;
+        const String a = l >= 1 ? sa.left(l) : sa;
+        const String b = l >= 1 ? sb.left(l) : sb;
+        return Bool((n.Node->CaseInsensitive ? AnsiCompareText(a, b) : AnsiCompareStr(a, b)) != 0);
       }
       case coLIKE:
-        return Bool(ExprLikeEh(SA, SB, N.Node->CaseInsensitive));
+        return Bool(ExprLikeEh(sa, sb, n.Node->CaseInsensitive));
       default:
-        NotSupported(N.Node);
+        NotSupported(n.Node);
     }
   }
 
-  static bool IsAggregateName(const String& Name) {
-    return Name == QLatin1String("SUM") || Name == QLatin1String("MIN") || Name == QLatin1String("MAX") ||
-           Name == QLatin1String("AVG") || Name == QLatin1String("COUNT");
+  static bool IsAggregateName(const String& name) {
+    return name == QLatin1String("SUM") || name == QLatin1String("MIN") || name == QLatin1String("MAX") ||
+           name == QLatin1String("AVG") || name == QLatin1String("COUNT");
   }
 
-  Variant Aggregate(const String& Name, const TNode& N) {
-    const TExprNode* Node = N.Node;
+  Variant Aggregate(const String& name, const TNode& n) {
+    const TExprNode* node = n.Node;
     if (!View)
-      throw Exception(QStringLiteral("Unsupported function: %1").arg(Node->FunctionName));
-    const int Rows = View->AccountableItemsCount();
-    if (N.Args.empty()) {
-      if (Name != QLatin1String("COUNT"))
-        throw Exception(QStringLiteral("Incorrect number of arguments in function <%1>").arg(Node->FunctionName));
-      return Variant(Rows);
+      throw Exception(QStringLiteral("Unsupported function: %1").arg(node->FunctionName));
+    const int rows = View->AccountableItemsCount();
+    if (n.Args.empty()) {
+      if (name != QLatin1String("COUNT"))
+        throw Exception(QStringLiteral("Incorrect number of arguments in function <%1>").arg(node->FunctionName));
+      return Variant(rows);
     }
-    if (N.Args.size() != 1)
-      throw Exception(QStringLiteral("Incorrect number of arguments in function <%1>").arg(Node->FunctionName));
-    if (Rows == 0)
+    if (n.Args.size() != 1)
+      throw Exception(QStringLiteral("Incorrect number of arguments in function <%1>").arg(node->FunctionName));
+    if (rows == 0)
       return Null();
-    const TNode& Arg = N.Args.front();
-    const bool Summing = Name == QLatin1String("SUM") || Name == QLatin1String("AVG");
-    auto Summable = [](const Variant& V) { return !V.IsClear() && (V.IsNumeric() || V.VarType() == varBoolean); };
-    auto Less = [](const Variant& A, const Variant& B) {
-      if (IsText(A) || IsText(B))
-        return AnsiCompareStr(VarToStr(A), VarToStr(B)) < 0;
-      return VarCompareValue(A, B) == vrLessThan;
+    const TNode& arg = n.Args.front();
+    const bool summing = name == QLatin1String("SUM") || name == QLatin1String("AVG");
+    auto summable = [](const Variant& v) { return !v.IsClear() && (v.IsNumeric() || v.VarType() == varBoolean); };
+    auto less = [](const Variant& a, const Variant& b) {
+      if (IsText(a) || IsText(b))
+        return AnsiCompareStr(VarToStr(a), VarToStr(b)) < 0;
+      return VarCompareValue(a, b) == vrLessThan;
     };
     GCurAggRow = 0;
-    Variant V = Eval(Arg);
-    Variant Acc;
-    if (Summing)
-      Acc = Summable(V) ? V : Variant(0);
-    else if (Name == QLatin1String("COUNT"))
-      Acc = Variant(V.IsClear() ? 0 : 1);
+    Variant v = Eval(arg);
+    Variant acc;
+    if (summing)
+      acc = summable(v) ? v : Variant(0);
+    else if (name == QLatin1String("COUNT"))
+      acc = Variant(v.IsClear() ? 0 : 1);
     else
-      Acc = V;
-    for (int Row = 1; Row < Rows; Row++) {
-      GCurAggRow = Row;
-      V = Eval(Arg);
-      if (Summing) {
-        if (Summable(V))
-          Acc = Acc + V;
-      } else if (Name == QLatin1String("COUNT")) {
-        if (!V.IsClear())
-          Acc = Acc + Variant(1);
-      } else if (V.IsClear()) {
+      acc = v;
+    for (int row = 1; row < rows; row++) {
+      GCurAggRow = row;
+      v = Eval(arg);
+      if (summing) {
+        if (summable(v))
+          acc = acc + v;
+      } else if (name == QLatin1String("COUNT")) {
+        if (!v.IsClear())
+          acc = acc + Variant(1);
+      } else if (v.IsClear()) {
         continue;
-      } else if (Acc.IsClear()) {
-        Acc = V;
-      } else if (Name == QLatin1String("MIN") ? Less(V, Acc) : Less(Acc, V)) {
-        Acc = V;
+      } else if (acc.IsClear()) {
+        acc = v;
+      } else if (name == QLatin1String("MIN") ? less(v, acc) : less(acc, v)) {
+        acc = v;
       }
     }
     GCurAggRow = 0;
-    if (Name == QLatin1String("AVG"))
-      return Acc / Variant(Rows);
-    return Acc;
+    if (name == QLatin1String("AVG"))
+      return acc / Variant(rows);
+    return acc;
   }
 
-  static void CheckArgs(const TExprNode* Node, int Count, int Min, int Max) {
-    if (Count < Min || Count > Max)
-      throw Exception(QStringLiteral("Incorrect number of arguments in function <%1>").arg(Node->FunctionName));
+  static void CheckArgs(const TExprNode* node, int count, int min, int max) {
+    if (count < min || count > max)
+      throw Exception(QStringLiteral("Incorrect number of arguments in function <%1>").arg(node->FunctionName));
   }
 
-  Variant Function(const TNode& FN) {
-    const TExprNode* Node = FN.Node;
-    const String Name = Node->FunctionName.toUpper();
-    if (IsAggregateName(Name) || (Node->Operator >= coSUM && Node->Operator <= coAVG)) {
-      const Variant R = Aggregate(Name.isEmpty() ? AggregateNameOf(Node->Operator) : Name, FN);
+  Variant Function(const TNode& fn) {
+    const TExprNode* node = fn.Node;
+    const String name = node->FunctionName.toUpper();
+    if (IsAggregateName(name) || (node->Operator >= coSUM && node->Operator <= coAVG)) {
+      const Variant r = Aggregate(name.isEmpty() ? AggregateNameOf(node->Operator) : name, fn);
       GArgs.clear();
-      return R;
+      return r;
     }
-    for (const TNode& Arg : FN.Args) {
-      Variant V = Eval(Arg);
-      GArgs.push_back(V);
+    for (const TNode& arg : fn.Args) {
+      Variant v = Eval(arg);
+      GArgs.push_back(v);
     }
-    const std::vector<Variant> Args = GArgs;
-    const int N = static_cast<int>(Args.size());
+    const std::vector<Variant> args = GArgs;
+    const int n = static_cast<int>(args.size());
     GArgs.clear();
-    if (Name == QLatin1String("SUBSTRING")) {
-      CheckArgs(Node, N, 2, 3);
-      if (Args[0].IsClear())
+    if (name == QLatin1String("SUBSTRING")) {
+      CheckArgs(node, n, 2, 3);
+      if (args[0].IsClear())
         return Null();
-      const String S = Args[0].ToString();
-      const int From = Args[1].ToInteger();
-      return N == 2 ? Variant(S.mid(From - 1)) : Variant(S.mid(From - 1, Args[2].ToInteger()));
+      const String s = args[0].ToString();
+      const int from = args[1].ToInteger();
+      return n == 2 ? Variant(s.mid(from - 1)) : Variant(s.mid(from - 1, args[2].ToInteger()));
     }
-    if (Name == QLatin1String("UPPER") || Name == QLatin1String("LOWER")) {
-      CheckArgs(Node, N, 1, 1);
-      if (Args[0].IsClear())
+    if (name == QLatin1String("UPPER") || name == QLatin1String("LOWER")) {
+      CheckArgs(node, n, 1, 1);
+      if (args[0].IsClear())
         return Null();
-      return Name == QLatin1String("UPPER") ? Variant(AnsiUpperCase(Args[0].ToString()))
-                                            : Variant(AnsiLowerCase(Args[0].ToString()));
+      return name == QLatin1String("UPPER") ? Variant(AnsiUpperCase(args[0].ToString()))
+                                            : Variant(AnsiLowerCase(args[0].ToString()));
     }
-    if (Name == QLatin1String("TRIM") || Name == QLatin1String("TRIMLEFT") || Name == QLatin1String("TRIMRIGHT")) {
-      CheckArgs(Node, N, 1, 2);
-      if (Args[0].IsClear())
+    if (name == QLatin1String("TRIM") || name == QLatin1String("TRIMLEFT") || name == QLatin1String("TRIMRIGHT")) {
+      CheckArgs(node, n, 1, 2);
+      if (args[0].IsClear())
         return Null();
-      const String S = Args[0].ToString();
-      if (S.isEmpty())
-        return Variant(S);
-      String TrimText = N == 2 ? VarToStr(Args[1]) : QStringLiteral(" ");
-      if (TrimText.size() != 1)
-        return Variant(S);
-      const bool L = Name != QLatin1String("TRIMRIGHT");
-      const bool R = Name != QLatin1String("TRIMLEFT");
-      return Variant(TrimChars(S, TrimText[0], L, R));
+      const String s = args[0].ToString();
+      if (s.isEmpty())
+        return Variant(s);
+      String trimText = n == 2 ? VarToStr(args[1]) : QStringLiteral(" ");
+      if (trimText.size() != 1)
+        return Variant(s);
+      const bool l = name != QLatin1String("TRIMRIGHT");
+      const bool r = name != QLatin1String("TRIMLEFT");
+      return Variant(TrimChars(s, trimText[0], l, r));
     }
-    if (Name == QLatin1String("YEAR") || Name == QLatin1String("MONTH") || Name == QLatin1String("DAY") ||
-        Name == QLatin1String("HOUR") || Name == QLatin1String("MINUTE") || Name == QLatin1String("SECOND")) {
-      CheckArgs(Node, N, 1, 1);
-      if (Args[0].IsClear())
+    if (name == QLatin1String("YEAR") || name == QLatin1String("MONTH") || name == QLatin1String("DAY") ||
+        name == QLatin1String("HOUR") || name == QLatin1String("MINUTE") || name == QLatin1String("SECOND")) {
+      CheckArgs(node, n, 1, 1);
+      if (args[0].IsClear())
         return Null();
-      const TDateTime D = Args[0].ToDateTime();
-      if (Name == QLatin1String("YEAR")) return Variant(YearOf(D));
-      if (Name == QLatin1String("MONTH")) return Variant(MonthOf(D));
-      if (Name == QLatin1String("DAY")) return Variant(DayOf(D));
-      if (Name == QLatin1String("HOUR")) return Variant(HourOf(D));
-      if (Name == QLatin1String("MINUTE")) return Variant(MinuteOf(D));
-      return Variant(SecondOf(D));
+      const TDateTime d = args[0].ToDateTime();
+      if (name == QLatin1String("YEAR")) return Variant(YearOf(d));
+      if (name == QLatin1String("MONTH")) return Variant(MonthOf(d));
+      if (name == QLatin1String("DAY")) return Variant(DayOf(d));
+      if (name == QLatin1String("HOUR")) return Variant(HourOf(d));
+      if (name == QLatin1String("MINUTE")) return Variant(MinuteOf(d));
+      return Variant(SecondOf(d));
     }
-    if (Name == QLatin1String("GETDATE")) {
-      CheckArgs(Node, N, 0, 0);
+    if (name == QLatin1String("GETDATE")) {
+      CheckArgs(node, n, 0, 0);
       return Variant(Now());
     }
-    if (Name == QLatin1String("DATE") || Name == QLatin1String("TIME")) {
-      CheckArgs(Node, N, 1, 1);
-      if (Args[0].IsClear())
+    if (name == QLatin1String("DATE") || name == QLatin1String("TIME")) {
+      CheckArgs(node, n, 1, 1);
+      if (args[0].IsClear())
         return Null();
-      const TDateTime D = Args[0].ToDateTime();
-      return Variant(Name == QLatin1String("DATE") ? DateOf(D) : TimeOf(D));
+      const TDateTime d = args[0].ToDateTime();
+      return Variant(name == QLatin1String("DATE") ? DateOf(d) : TimeOf(d));
     }
-    throw Exception(QStringLiteral("Unsupported function: %1").arg(Node->FunctionName));
+    throw Exception(QStringLiteral("Unsupported function: %1").arg(node->FunctionName));
   }
 
-  static String AggregateNameOf(TCANOperator Op) {
-    switch (Op) {
+  static String AggregateNameOf(TCANOperator op) {
+    switch (op) {
       case coSUM: return QStringLiteral("SUM");
       case coCOUNT: return QStringLiteral("COUNT");
       case coMIN: return QStringLiteral("MIN");
@@ -574,13 +574,13 @@ struct TExprEvaluatorEh {
 
   // Runs one evaluation with the program-wide state reset before and after, also on failure.
   template <class F>
-  auto Guarded(F&& Evaluate) {
+  auto Guarded(F&& evaluate) {
     GArgs.clear();
     GCurAggRow = 0;
     try {
-      auto R = Evaluate();
+      auto r = evaluate();
       GArgs.clear();
-      return R;
+      return r;
     } catch (...) {
       GArgs.clear();
       GCurAggRow = 0;
@@ -588,69 +588,69 @@ struct TExprEvaluatorEh {
     }
   }
 
-  Variant Run(const TNode& Root) {
-    return Guarded([&] { return Eval(Root); });
+  Variant Run(const TNode& root) {
+    return Guarded([&] { return Eval(root); });
   }
 
   // A filter's verdict: true only for a true result (Null and False reject the record).
-  bool Accepts(const TNode& Root) {
-    return Guarded([&] { return IsTruthNode(Root) ? Truth(Root) == trTrue : ToBool(Eval(Root)); });
+  bool Accepts(const TNode& root) {
+    return Guarded([&] { return IsTruthNode(root) ? Truth(root) == trTrue : ToBool(Eval(root)); });
   }
 };
 
-TDataSetExprParserEh::TDataSetExprParserEh(TDataSet* DataSet, TDataSetExprParserTypeEh ParserType)
-    : FDataSet(DataSet), FParserType(ParserType) {}
+TDataSetExprParserEh::TDataSetExprParserEh(TDataSet* dataSet, TDataSetExprParserTypeEh parserType)
+    : FDataSet(dataSet), FParserType(parserType) {}
 
 TDataSetExprParserEh::~TDataSetExprParserEh() = default;
 
 // Copies the tree, resolving every field node to its position in the table's structure.
-static TResolvedExprNodeEh ResolveFields(const TExprNode* Node, TMTDataStructEh* Struct) {
-  TResolvedExprNodeEh R;
-  R.Node = Node;
-  if (Node->NodeClass == nodeFIELD) {
-    const int Pos = Struct ? Struct->FieldIndex(Node->FieldName) : -1;
-    R.FieldPos = Pos >= 0 ? Pos : Node->FieldNo - 1;
+static TResolvedExprNodeEh ResolveFields(const TExprNode* node, TMTDataStructEh* Struct) {
+  TResolvedExprNodeEh r;
+  r.Node = node;
+  if (node->NodeClass == nodeFIELD) {
+    const int pos = Struct ? Struct->FieldIndex(node->FieldName) : -1;
+    r.FieldPos = pos >= 0 ? pos : node->FieldNo - 1;
   }
-  R.Args.reserve(Node->Args.size());
-  for (const auto& Arg : Node->Args)
-    R.Args.push_back(ResolveFields(Arg.get(), Struct));
-  return R;
+  r.Args.reserve(node->Args.size());
+  for (const auto& arg : node->Args)
+    r.Args.push_back(ResolveFields(arg.get(), Struct));
+  return r;
 }
 
-TMTDataStructEh* MemTableStructOfEh(TDataSet* DataSet);
+TMTDataStructEh* MemTableStructOfEh(TDataSet* dataSet);
 
-void TDataSetExprParserEh::ParseExpression(const String& Expression) {
-  TParserOptions Options{poExtSyntax};
+void TDataSetExprParserEh::ParseExpression(const String& expression) {
+  TParserOptions options{poExtSyntax};
   if (FParserType == dsptAggregateEh)
-    Options.Include(poAggregate);
-  const TFilterOptions FilterOptions = FDataSet ? FDataSet->GetFilterOptions() : TFilterOptions();
-  TExprParser Parser(FDataSet, Expression, FilterOptions, Options);  // errors leave the old tree
-  std::shared_ptr<TExprNode> Root(Parser.TakeRoot().release());
-  TResolvedExprNodeEh Resolved;
-  if (Root)
-    Resolved = ResolveFields(Root.get(), MemTableStructOfEh(FDataSet));
-  FRoot = std::move(Root);
-  FResolved = std::move(Resolved);
-  FFilterOptions = FilterOptions;
+    options.Include(poAggregate);
+  const TFilterOptions filterOptions = FDataSet ? FDataSet->GetFilterOptions() : TFilterOptions();
+  TExprParser parser(FDataSet, expression, filterOptions, options);  // errors leave the old tree
+  std::shared_ptr<TExprNode> root(parser.TakeRoot().release());
+  TResolvedExprNodeEh resolved;
+  if (root)
+    resolved = ResolveFields(root.get(), MemTableStructOfEh(FDataSet));
+  FRoot = std::move(root);
+  FResolved = std::move(resolved);
+  FFilterOptions = filterOptions;
 }
 
-bool TDataSetExprParserEh::IsCurRecordInFilter(TMemoryRecordEh* Rec) {
+bool TDataSetExprParserEh::IsCurRecordInFilter(TMemoryRecordEh* rec) {
   if (!FRoot)
     return false;
-  TExprEvaluatorEh E{this, Rec, nullptr};
-  return E.Accepts(FResolved);
+  TExprEvaluatorEh e{this, rec, nullptr};
+  return e.Accepts(FResolved);
 }
 
-Variant TDataSetExprParserEh::CalcAggregateValue(TRecordsViewEh* View) {
+Variant TDataSetExprParserEh::CalcAggregateValue(TRecordsViewEh* view) {
   if (!FRoot)
     return Variant(false);
-  TExprEvaluatorEh E{this, nullptr, View};
-  return E.Run(FResolved);
+  TExprEvaluatorEh e{this, nullptr, view};
+  return e.Run(FResolved);
 }
 
 Variant TDataSetExprParserEh::Evaluate() {
   if (!FRoot)
     return Variant(false);
-  TExprEvaluatorEh E{this, nullptr, nullptr};
-  return E.Run(FResolved);
+  TExprEvaluatorEh e{this, nullptr, nullptr};
+  return e.Run(FResolved);
 }

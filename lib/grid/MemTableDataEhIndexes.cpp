@@ -14,140 +14,140 @@
 namespace {
 
 // A key without a code: anything but a text of digits and small Latin letters.
-constexpr quint64 NoKeyCode = ~quint64(0);
+constexpr quint64 kNoKeyCode = ~quint64(0);
 
 // The code of a key: for a text of digits and small Latin letters only (whose order under
 // DBVarCompareValue is the code order of its characters), its first eight characters, one byte
 // each, the first in the highest byte and absent ones zero. A smaller code means a smaller key;
 // equal codes say nothing.
-quint64 KeyCodeEh(const Variant& Key) {
-  const TVarType T = Key.VarType();
-  if (T != varString && T != varUString && T != varOleStr)
-    return NoKeyCode;
-  const String& Text = Key.StrRef();
-  quint64 Code = 0;
-  const qsizetype N = Text.size();
-  const QChar* P = Text.constData();
-  for (qsizetype I = 0; I < N; I++) {
-    const ushort U = P[I].unicode();
-    if (!((U >= 'a' && U <= 'z') || (U >= '0' && U <= '9')))
-      return NoKeyCode;
-    if (I < 8)
-      Code |= static_cast<quint64>(U) << (8 * (7 - I));
+quint64 KeyCodeEh(const Variant& key) {
+  const TVarType t = key.VarType();
+  if (t != varString && t != varUString && t != varOleStr)
+    return kNoKeyCode;
+  const String& text = key.StrRef();
+  quint64 code = 0;
+  const qsizetype n = text.size();
+  const QChar* p = text.constData();
+  for (qsizetype i = 0; i < n; i++) {
+    const ushort u = p[i].unicode();
+    if (!((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')))
+      return kNoKeyCode;
+    if (i < 8)
+      code |= static_cast<quint64>(u) << (8 * (7 - i));
   }
-  return Code;
+  return code;
 }
 
 }  // namespace
 
-TMTIndexEh::TMTIndexEh(TCollection* Collection) : TCollectionItem(Collection) {}
+TMTIndexEh::TMTIndexEh(TCollection* collection) : TCollectionItem(collection) {}
 
-TMTIndexEh::TMTIndexEh(TRecordsListEh* RecordsList) : TCollectionItem(nullptr), FRecordsList(RecordsList) {}
+TMTIndexEh::TMTIndexEh(TRecordsListEh* recordsList) : TCollectionItem(nullptr), FRecordsList(recordsList) {}
 
 TMTIndexEh::~TMTIndexEh() { ClearIndex(); }
 
 TRecordsListEh* TMTIndexEh::RecordsList() const {
   if (FRecordsList)
     return FRecordsList;
-  if (auto* Indexes = dynamic_cast<TMTIndexesEh*>(GetCollection()))
-    return Indexes->RecordsList();
+  if (auto* indexes = dynamic_cast<TMTIndexesEh*>(GetCollection()))
+    return indexes->RecordsList();
   return nullptr;
 }
 
-void TMTIndexEh::SetActive(bool Value) {
-  if (Value == FActive)
+void TMTIndexEh::SetActive(bool value) {
+  if (value == FActive)
     return;
-  FActive = Value;
+  FActive = value;
   if (FActive)
     RebuildIndex();
   else
     ClearIndex();
 }
 
-void TMTIndexEh::SetFields(const String& Value) {
-  if (Value == FFields)
+void TMTIndexEh::SetFields(const String& value) {
+  if (value == FFields)
     return;
-  FFields = Value;
+  FFields = value;
   RebuildIndex();
 }
 
-void TMTIndexEh::SetPrimary(bool Value) {
-  if (Value == FPrimary)
+void TMTIndexEh::SetPrimary(bool value) {
+  if (value == FPrimary)
     return;
-  FPrimary = Value;
+  FPrimary = value;
   RebuildIndex();
 }
 
-void TMTIndexEh::SetUnical(bool Value) {
-  if (Value == FUnical)
+void TMTIndexEh::SetUnical(bool value) {
+  if (value == FUnical)
     return;
-  FUnical = Value;
+  FUnical = value;
   RebuildIndex();
 }
 
 void TMTIndexEh::ClearIndex() {
-  for (TIndexItemEh* Item : FItems)
-    delete Item;
+  for (TIndexItemEh* item : FItems)
+    delete item;
   FItems.clear();
   FCodes.clear();
   FUncodedKeys = 0;
 }
 
-void TMTIndexEh::SetKeyValue(int I, const Variant& Value) {
-  FItems[I]->Key = Value;
-  const quint64 Code = KeyCodeEh(Value);
-  FUncodedKeys += (Code == NoKeyCode) - (FCodes[I] == NoKeyCode);
-  FCodes[I] = Code;
+void TMTIndexEh::SetKeyValue(int i, const Variant& value) {
+  FItems[i]->Key = value;
+  const quint64 code = KeyCodeEh(value);
+  FUncodedKeys += (code == kNoKeyCode) - (FCodes[i] == kNoKeyCode);
+  FCodes[i] = code;
 }
 
-void TMTIndexEh::PutItem(int Position, TIndexItemEh* Item) {
-  const quint64 Code = KeyCodeEh(Item->Key);
-  if (Position >= Count()) {
-    FItems.push_back(Item);
-    FCodes.push_back(Code);
+void TMTIndexEh::PutItem(int position, TIndexItemEh* item) {
+  const quint64 code = KeyCodeEh(item->Key);
+  if (position >= Count()) {
+    FItems.push_back(item);
+    FCodes.push_back(code);
   } else {
-    FItems.insert(FItems.begin() + Position, Item);
-    FCodes.insert(FCodes.begin() + Position, Code);
+    FItems.insert(FItems.begin() + position, item);
+    FCodes.insert(FCodes.begin() + position, code);
   }
-  if (Code == NoKeyCode)
+  if (code == kNoKeyCode)
     FUncodedKeys++;
 }
 
-void TMTIndexEh::TakeItem(int Position) {
-  if (FCodes[Position] == NoKeyCode)
+void TMTIndexEh::TakeItem(int position) {
+  if (FCodes[position] == kNoKeyCode)
     FUncodedKeys--;
-  FItems.erase(FItems.begin() + Position);
-  FCodes.erase(FCodes.begin() + Position);
+  FItems.erase(FItems.begin() + position);
+  FCodes.erase(FCodes.begin() + position);
 }
 
 void TMTIndexEh::RecodeKeys() {
   FCodes.resize(FItems.size());
   FUncodedKeys = 0;
-  for (size_t I = 0; I < FItems.size(); I++) {
-    FCodes[I] = KeyCodeEh(FItems[I]->Key);
-    if (FCodes[I] == NoKeyCode)
+  for (size_t i = 0; i < FItems.size(); i++) {
+    FCodes[i] = KeyCodeEh(FItems[i]->Key);
+    if (FCodes[i] == kNoKeyCode)
       FUncodedKeys++;
   }
 }
 
-Variant TMTIndexEh::RecordKey(TMemoryRecordEh* Rec, TDataValueVersionEh Version) const {
-  return Rec->GetDataIndexValues(FFieldIndexes, Version);
+Variant TMTIndexEh::RecordKey(TMemoryRecordEh* rec, TDataValueVersionEh version) const {
+  return rec->GetDataIndexValues(FFieldIndexes, version);
 }
 
 void TMTIndexEh::RebuildIndex() {
   ClearIndex();
   FFieldIndexes.clear();
-  TRecordsListEh* List = RecordsList();
-  if (!FActive || FFields.isEmpty() || !List || !List->GetDataStruct())
+  TRecordsListEh* list = RecordsList();
+  if (!FActive || FFields.isEmpty() || !list || !list->GetDataStruct())
     return;
-  FFieldIndexes = List->GetDataStruct()->FieldsIndex(FFields);
+  FFieldIndexes = list->GetDataStruct()->FieldsIndex(FFields);
   if (FFieldIndexes.empty())
     return;
-  FItems.reserve(List->GetCount());
-  for (int I = 0; I < List->GetCount(); I++) {
-    TMemoryRecordEh* Rec = List->GetRec(I);
-    if (InIndex(Rec))
-      FItems.push_back(new TIndexItemEh(RecordKey(Rec, dvvValueEh), I));
+  FItems.reserve(list->GetCount());
+  for (int i = 0; i < list->GetCount(); i++) {
+    TMemoryRecordEh* rec = list->GetRec(i);
+    if (InIndex(rec))
+      FItems.push_back(new TIndexItemEh(RecordKey(rec, dvvValueEh), i));
   }
   RecodeKeys();
   if (FItems.size() < 2)
@@ -158,228 +158,228 @@ void TMTIndexEh::RebuildIndex() {
     return;
   }
   // Every key has a code: the codes order the items, the keys only where codes are equal.
-  std::vector<std::pair<quint64, TIndexItemEh*>> Sorted(FItems.size());
-  for (size_t I = 0; I < FItems.size(); I++)
-    Sorted[I] = {FCodes[I], FItems[I]};
-  std::sort(Sorted.begin(), Sorted.end(), [](const auto& A, const auto& B) {
-    if (A.first != B.first)
-      return A.first < B.first;
-    return DBVarCompareValue(A.second->Key, B.second->Key) == DBVarLessEh;
+  std::vector<std::pair<quint64, TIndexItemEh*>> sorted(FItems.size());
+  for (size_t i = 0; i < FItems.size(); i++)
+    sorted[i] = {FCodes[i], FItems[i]};
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first)
+      return a.first < b.first;
+    return DBVarCompareValue(a.second->Key, b.second->Key) == DBVarLessEh;
   });
-  for (size_t I = 0; I < Sorted.size(); I++) {
-    FCodes[I] = Sorted[I].first;
-    FItems[I] = Sorted[I].second;
+  for (size_t i = 0; i < sorted.size(); i++) {
+    FCodes[i] = sorted[i].first;
+    FItems[i] = sorted[i].second;
   }
 }
 
-static bool KeyLess(const Variant& A, const Variant& B) { return DBVarCompareValue(A, B) == 1; }
-static bool KeyGreater(const Variant& A, const Variant& B) { return DBVarCompareValue(A, B) == 2; }
+static bool KeyLess(const Variant& a, const Variant& b) { return DBVarCompareValue(a, b) == 1; }
+static bool KeyGreater(const Variant& a, const Variant& b) { return DBVarCompareValue(a, b) == 2; }
 
-void TMTIndexEh::QuickSort(int L, int R) {
-  SortItems(L, R);
+void TMTIndexEh::QuickSort(int l, int r) {
+  SortItems(l, r);
   RecodeKeys();
 }
 
-void TMTIndexEh::SortItems(int L, int R) {
-  int I = 0;
+void TMTIndexEh::SortItems(int l, int r) {
+  int i = 0;
   do {
-    I = L;
-    int J = R;
-    int P = (L + R) >> 1;
+    i = l;
+    int j = r;
+    int p = (l + r) >> 1;
     do {
-      while (KeyLess(FItems[I]->Key, FItems[P]->Key))
-        I++;
-      while (KeyGreater(FItems[J]->Key, FItems[P]->Key))
-        J--;
-      if (I <= J) {
-        std::swap(FItems[I], FItems[J]);
-        if (P == I)
-          P = J;
-        else if (P == J)
-          P = I;
-        I++;
-        J--;
+      while (KeyLess(FItems[i]->Key, FItems[p]->Key))
+        i++;
+      while (KeyGreater(FItems[j]->Key, FItems[p]->Key))
+        j--;
+      if (i <= j) {
+        std::swap(FItems[i], FItems[j]);
+        if (p == i)
+          p = j;
+        else if (p == j)
+          p = i;
+        i++;
+        j--;
       }
-    } while (I <= J);
-    if (L < J)
-      SortItems(L, J);
-    L = I;
-  } while (I < R);
+    } while (i <= j);
+    if (l < j)
+      SortItems(l, j);
+    l = i;
+  } while (i < r);
 }
 
 // Narrows a search to the items whose codes equal the key's: [Lo, Hi] (empty when Lo > Hi, Lo
 // then being where the key belongs). False when codes cannot decide.
-bool TMTIndexEh::FindByCode(const Variant& Key, int& Lo, int& Hi) const {
+bool TMTIndexEh::FindByCode(const Variant& key, int& lo, int& hi) const {
   if (FUncodedKeys != 0 || FCodes.size() != FItems.size())
     return false;
-  const quint64 Code = KeyCodeEh(Key);
-  if (Code == NoKeyCode)
+  const quint64 code = KeyCodeEh(key);
+  if (code == kNoKeyCode)
     return false;
-  const auto Range = std::equal_range(FCodes.begin(), FCodes.end(), Code);
-  Lo = static_cast<int>(Range.first - FCodes.begin());
-  Hi = static_cast<int>(Range.second - FCodes.begin()) - 1;
+  const auto range = std::equal_range(FCodes.begin(), FCodes.end(), code);
+  lo = static_cast<int>(range.first - FCodes.begin());
+  hi = static_cast<int>(range.second - FCodes.begin()) - 1;
   return true;
 }
 
-bool TMTIndexEh::FindKeyValueIndex(const Variant& Key, int& Index) const {
-  int Lo = 0;
-  int Hi = Count() - 1;
-  if (Lo <= Hi && !FindByCode(Key, Lo, Hi)) {
-    Lo = 0;
-    Hi = Count() - 1;
+bool TMTIndexEh::FindKeyValueIndex(const Variant& key, int& index) const {
+  int lo = 0;
+  int hi = Count() - 1;
+  if (lo <= hi && !FindByCode(key, lo, hi)) {
+    lo = 0;
+    hi = Count() - 1;
   }
-  bool Result = false;
-  while (Lo <= Hi) {
-    const int Mid = (Lo + Hi) >> 1;
-    const int C = DBVarCompareValue(FItems[Mid]->Key, Key);
-    if (C == 3)
+  bool result = false;
+  while (lo <= hi) {
+    const int mid = (lo + hi) >> 1;
+    const int c = DBVarCompareValue(FItems[mid]->Key, key);
+    if (c == 3)
       throw Exception(QStringLiteral("TMTIndexEh.FindKeyValueIndex: values is not comparable."));
-    if (C == 1) {
-      Lo = Mid + 1;
+    if (c == 1) {
+      lo = mid + 1;
     } else {
-      Hi = Mid - 1;
-      if (C == 0) {
-        Result = true;
-        Lo = Mid;
+      hi = mid - 1;
+      if (c == 0) {
+        result = true;
+        lo = mid;
       }
     }
   }
-  Index = Lo;
-  return Result;
+  index = lo;
+  return result;
 }
 
-bool TMTIndexEh::FindRecordIndexByKey(const Variant& Key, int& RecIndex) const {
-  int I = 0;
-  if (!FindKeyValueIndex(Key, I))
+bool TMTIndexEh::FindRecordIndexByKey(const Variant& key, int& recIndex) const {
+  int i = 0;
+  if (!FindKeyValueIndex(key, i))
     return false;
-  RecIndex = FItems[I]->ListIndex;
+  recIndex = FItems[i]->ListIndex;
   return true;
 }
 
-void TMTIndexEh::FillMatchedKeyList(const Variant& Key, std::vector<TIndexItemEh*>& List) const {
-  int Found = 0;
-  if (!FindKeyValueIndex(Key, Found))
+void TMTIndexEh::FillMatchedKeyList(const Variant& key, std::vector<TIndexItemEh*>& list) const {
+  int found = 0;
+  if (!FindKeyValueIndex(key, found))
     return;
-  for (int I = Found - 1; I >= 0 && DBVarCompareValue(FItems[I]->Key, Key) == 0; I--)
-    List.push_back(FItems[I]);
-  for (int I = Found; I < Count() && DBVarCompareValue(FItems[I]->Key, Key) == 0; I++)
-    List.push_back(FItems[I]);
+  for (int i = found - 1; i >= 0 && DBVarCompareValue(FItems[i]->Key, key) == 0; i--)
+    list.push_back(FItems[i]);
+  for (int i = found; i < Count() && DBVarCompareValue(FItems[i]->Key, key) == 0; i++)
+    list.push_back(FItems[i]);
 }
 
-void TMTIndexEh::FillMatchedRecsList(const Variant& Key, std::vector<TMemoryRecordEh*>& List) const {
-  std::vector<TIndexItemEh*> Items;
-  FillMatchedKeyList(Key, Items);
-  TRecordsListEh* RL = RecordsList();
-  for (TIndexItemEh* Item : Items)
-    List.push_back(RL->GetRec(Item->ListIndex));
+void TMTIndexEh::FillMatchedRecsList(const Variant& key, std::vector<TMemoryRecordEh*>& list) const {
+  std::vector<TIndexItemEh*> items;
+  FillMatchedKeyList(key, items);
+  TRecordsListEh* rl = RecordsList();
+  for (TIndexItemEh* item : items)
+    list.push_back(rl->GetRec(item->ListIndex));
 }
 
-int TMTIndexEh::FindItemForRecord(const Variant& Key, int ListIndex) const {
-  int Found = -1;
-  bool Comparable = true;
+int TMTIndexEh::FindItemForRecord(const Variant& key, int listIndex) const {
+  int found = -1;
+  bool comparable = true;
   try {
-    if (!FindKeyValueIndex(Key, Found))
-      Found = -1;
+    if (!FindKeyValueIndex(key, found))
+      found = -1;
   } catch (const Exception&) {
-    Comparable = false;
+    comparable = false;
   }
-  if (Comparable && Found >= 0) {
-    for (int I = Found; I >= 0 && DBVarCompareValue(FItems[I]->Key, Key) == 0; I--)
-      if (FItems[I]->ListIndex == ListIndex)
-        return I;
-    for (int I = Found + 1; I < Count() && DBVarCompareValue(FItems[I]->Key, Key) == 0; I++)
-      if (FItems[I]->ListIndex == ListIndex)
-        return I;
+  if (comparable && found >= 0) {
+    for (int i = found; i >= 0 && DBVarCompareValue(FItems[i]->Key, key) == 0; i--)
+      if (FItems[i]->ListIndex == listIndex)
+        return i;
+    for (int i = found + 1; i < Count() && DBVarCompareValue(FItems[i]->Key, key) == 0; i++)
+      if (FItems[i]->ListIndex == listIndex)
+        return i;
   }
   // The key the item was filed under is not the one given (a value stored without a change
   // notification): fall back to the record's position.
-  for (int I = 0; I < Count(); I++)
-    if (FItems[I]->ListIndex == ListIndex)
-      return I;
+  for (int i = 0; i < Count(); i++)
+    if (FItems[i]->ListIndex == listIndex)
+      return i;
   return -1;
 }
 
-void TMTIndexEh::CheckUnique(const Variant& Key, int ExceptListIndex) const {
+void TMTIndexEh::CheckUnique(const Variant& key, int exceptListIndex) const {
   if (!FUnical && !FPrimary)
     return;
-  std::vector<TIndexItemEh*> Same;
-  FillMatchedKeyList(Key, Same);
-  for (TIndexItemEh* Item : Same)
-    if (Item->ListIndex != ExceptListIndex)
-      throw Exception(QStringLiteral("Unical key violation ") + VarToStr(Key));
+  std::vector<TIndexItemEh*> same;
+  FillMatchedKeyList(key, same);
+  for (TIndexItemEh* item : same)
+    if (item->ListIndex != exceptListIndex)
+      throw Exception(QStringLiteral("Unical key violation ") + VarToStr(key));
 }
 
-void TMTIndexEh::RemoveItemAt(int Position) {
-  delete FItems[Position];
-  TakeItem(Position);
+void TMTIndexEh::RemoveItemAt(int position) {
+  delete FItems[position];
+  TakeItem(position);
 }
 
-void TMTIndexEh::InsertIndexItemForValue(int Position, const Variant&, TIndexItemEh* Item) { PutItem(Position, Item); }
+void TMTIndexEh::InsertIndexItemForValue(int position, const Variant&, TIndexItemEh* item) { PutItem(position, item); }
 
-void TMTIndexEh::RLDataEvent(TMemoryRecordEh* Rec, int Index, TRecordsListNotification Action) {
+void TMTIndexEh::RLDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
   if (!FActive || FFields.isEmpty() || FFieldIndexes.empty())
     return;
-  switch (Action) {
+  switch (action) {
     case rlnRecAddingEh:
-      CheckUnique(RecordKey(Rec, dvvValueEh), -1);
+      CheckUnique(RecordKey(rec, dvvValueEh), -1);
       break;
     case rlnRecAddedEh: {
       // An appended record moves nobody; an inserted one moves the records after it.
-      TRecordsListEh* List = RecordsList();
-      if (!List || Index < List->GetCount() - 1)
-        for (TIndexItemEh* Item : FItems)
-          if (Item->ListIndex >= Index)
-            Item->ListIndex++;
-      if (!InIndex(Rec))
+      TRecordsListEh* list = RecordsList();
+      if (!list || index < list->GetCount() - 1)
+        for (TIndexItemEh* item : FItems)
+          if (item->ListIndex >= index)
+            item->ListIndex++;
+      if (!InIndex(rec))
         break;
-      const Variant Key = RecordKey(Rec, dvvValueEh);
-      int Pos = 0;
-      FindKeyValueIndex(Key, Pos);
-      InsertIndexItemForValue(Pos, Key, new TIndexItemEh(Key, Index));
+      const Variant key = RecordKey(rec, dvvValueEh);
+      int pos = 0;
+      FindKeyValueIndex(key, pos);
+      InsertIndexItemForValue(pos, key, new TIndexItemEh(key, index));
       break;
     }
     case rlnRecChangingEh: {
-      FOldKey = RecordKey(Rec, dvvCurValueEh);
-      const Variant NewKey = RecordKey(Rec, dvvValueEh);
-      if (InIndex(Rec) && DBVarCompareValue(NewKey, FOldKey) != 0)
-        CheckUnique(NewKey, Index);
+      FOldKey = RecordKey(rec, dvvCurValueEh);
+      const Variant newKey = RecordKey(rec, dvvValueEh);
+      if (InIndex(rec) && DBVarCompareValue(newKey, FOldKey) != 0)
+        CheckUnique(newKey, index);
       break;
     }
     case rlnRecChangedEh: {
-      const int P = FindItemForRecord(FOldKey, Index);
-      const Variant NewKey = RecordKey(Rec, dvvValueEh);
-      if (P < 0) {
+      const int p = FindItemForRecord(FOldKey, index);
+      const Variant newKey = RecordKey(rec, dvvValueEh);
+      if (p < 0) {
         // A record that comes back from being marked for deletion is filed again.
-        if (InIndex(Rec)) {
-          int Q = 0;
-          FindKeyValueIndex(NewKey, Q);
-          InsertIndexItemForValue(Q, NewKey, new TIndexItemEh(NewKey, Index));
+        if (InIndex(rec)) {
+          int q = 0;
+          FindKeyValueIndex(newKey, q);
+          InsertIndexItemForValue(q, newKey, new TIndexItemEh(newKey, index));
         }
         break;
       }
-      TIndexItemEh* Item = FItems[P];
-      TakeItem(P);
-      Item->Key = NewKey;
-      int Q = 0;
-      FindKeyValueIndex(NewKey, Q);
-      PutItem(Q, Item);
+      TIndexItemEh* item = FItems[p];
+      TakeItem(p);
+      item->Key = newKey;
+      int q = 0;
+      FindKeyValueIndex(newKey, q);
+      PutItem(q, item);
       break;
     }
     case rlnRecDeletedEh: {
-      const int P = FindItemForRecord(RecordKey(Rec, dvvValueEh), Index);
-      if (P >= 0)
-        RemoveItemAt(P);
-      for (TIndexItemEh* Item : FItems)
-        if (Item->ListIndex > Index)
-          Item->ListIndex--;
+      const int p = FindItemForRecord(RecordKey(rec, dvvValueEh), index);
+      if (p >= 0)
+        RemoveItemAt(p);
+      for (TIndexItemEh* item : FItems)
+        if (item->ListIndex > index)
+          item->ListIndex--;
       break;
     }
     case rlnRecMarkedForDelEh: {
       // The record stays in the list (and keeps its position) but leaves the index, so that
       // unique keys may be reused by new records before the change log is applied.
-      const int P = FindItemForRecord(RecordKey(Rec, dvvValueEh), Index);
-      if (P >= 0)
-        RemoveItemAt(P);
+      const int p = FindItemForRecord(RecordKey(rec, dvvValueEh), index);
+      if (p >= 0)
+        RemoveItemAt(p);
       break;
     }
     case rlnListChangedEh:
@@ -390,51 +390,51 @@ void TMTIndexEh::RLDataEvent(TMemoryRecordEh* Rec, int Index, TRecordsListNotifi
   }
 }
 
-void TMTIndexEh::RecordMoved(TMemoryRecordEh*, int OldIndex, int NewIndex) {
+void TMTIndexEh::RecordMoved(TMemoryRecordEh*, int oldIndex, int newIndex) {
   if (!FActive)
     return;
-  TIndexItemEh* Moved = nullptr;
-  for (TIndexItemEh* Item : FItems)
-    if (Item->ListIndex == OldIndex) {
-      Moved = Item;
+  TIndexItemEh* moved = nullptr;
+  for (TIndexItemEh* item : FItems)
+    if (item->ListIndex == oldIndex) {
+      moved = item;
       break;
     }
-  for (TIndexItemEh* Item : FItems) {
-    if (Item == Moved)
+  for (TIndexItemEh* item : FItems) {
+    if (item == moved)
       continue;
-    if (NewIndex < OldIndex && Item->ListIndex >= NewIndex && Item->ListIndex < OldIndex)
-      Item->ListIndex++;
-    else if (NewIndex > OldIndex && Item->ListIndex > OldIndex && Item->ListIndex <= NewIndex)
-      Item->ListIndex--;
+    if (newIndex < oldIndex && item->ListIndex >= newIndex && item->ListIndex < oldIndex)
+      item->ListIndex++;
+    else if (newIndex > oldIndex && item->ListIndex > oldIndex && item->ListIndex <= newIndex)
+      item->ListIndex--;
   }
-  if (Moved)
-    Moved->ListIndex = NewIndex;
+  if (moved)
+    moved->ListIndex = newIndex;
 }
 
 // ---------------------------------------------------------------------------------------------
 // TMTIndexesEh
 
-TMTIndexesEh::TMTIndexesEh(TRecordsListEh* RecordsList)
-    : TCollection(TCollectionItemClass::Of<TMTIndexEh>(), RecordsList),
-      FRecordsList(RecordsList) {}
+TMTIndexesEh::TMTIndexesEh(TRecordsListEh* recordsList)
+    : TCollection(TCollectionItemClass::Of<TMTIndexEh>(), recordsList),
+      FRecordsList(recordsList) {}
 
 TMTIndexEh* TMTIndexesEh::Add() { return static_cast<TMTIndexEh*>(TCollection::Add()); }
 
-TMTIndexEh* TMTIndexesEh::Items(int I) const { return static_cast<TMTIndexEh*>(GetItem(I)); }
+TMTIndexEh* TMTIndexesEh::Items(int i) const { return static_cast<TMTIndexEh*>(GetItem(i)); }
 
-void TMTIndexesEh::RLDataEvent(TMemoryRecordEh* Rec, int Index, TRecordsListNotification Action) {
-  for (int I = 0; I < Count(); I++)
-    Items(I)->RLDataEvent(Rec, Index, Action);
+void TMTIndexesEh::RLDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
+  for (int i = 0; i < Count(); i++)
+    Items(i)->RLDataEvent(rec, index, action);
 }
 
-void TMTIndexesEh::RecordMoved(TMemoryRecordEh* Rec, int OldIndex, int NewIndex) {
-  for (int I = 0; I < Count(); I++)
-    Items(I)->RecordMoved(Rec, OldIndex, NewIndex);
+void TMTIndexesEh::RecordMoved(TMemoryRecordEh* rec, int oldIndex, int newIndex) {
+  for (int i = 0; i < Count(); i++)
+    Items(i)->RecordMoved(rec, oldIndex, newIndex);
 }
 
-TMTIndexEh* TMTIndexesEh::GetIndexForFields(const String& Fields) const {
-  for (int I = 0; I < Count(); I++)
-    if (Items(I)->GetFields().compare(Fields, Qt::CaseInsensitive) == 0)
-      return Items(I);
+TMTIndexEh* TMTIndexesEh::GetIndexForFields(const String& fields) const {
+  for (int i = 0; i < Count(); i++)
+    if (Items(i)->GetFields().compare(fields, Qt::CaseInsensitive) == 0)
+      return Items(i);
   return nullptr;
 }

@@ -31,22 +31,22 @@ namespace {
 // Blocks are aligned to their size, so a chunk finds its block by masking its address. A chunk
 // never starts a block (the header is there): memory that does start at a block boundary came
 // from the general heap, for records too large for a block.
-constexpr std::size_t BlockSize = std::size_t(2) << 20;
-constexpr std::size_t Alignment = alignof(std::max_align_t);
-constexpr std::size_t MaxChunk = BlockSize / 16;
+constexpr std::size_t kBlockSize = std::size_t(2) << 20;
+constexpr std::size_t kAlignment = alignof(std::max_align_t);
+constexpr std::size_t kMaxChunk = kBlockSize / 16;
 
-void Poison(void* P, std::size_t N) {
+void Poison(void* p, std::size_t n) {
 #ifdef STATION_RECORD_POOL_ASAN
-  ASAN_POISON_MEMORY_REGION(P, N);
+  ASAN_POISON_MEMORY_REGION(p, n);
 #else
   (void)P;
   (void)N;
 #endif
 }
 
-void Unpoison(void* P, std::size_t N) {
+void Unpoison(void* p, std::size_t n) {
 #ifdef STATION_RECORD_POOL_ASAN
-  ASAN_UNPOISON_MEMORY_REGION(P, N);
+  ASAN_UNPOISON_MEMORY_REGION(p, n);
 #else
   (void)P;
   (void)N;
@@ -55,187 +55,187 @@ void Unpoison(void* P, std::size_t N) {
 
 struct SizeClass;
 
-struct alignas(64) BlockHeader {
+struct alignas(64) TBlockHeader {
   SizeClass* Class = nullptr;
   std::size_t NextUnused = 0;  // offset of the first chunk never handed out
   std::size_t Live = 0;        // chunks handed out and not given back
   void* FreeList = nullptr;    // chunks given back; each holds the next one's address
-  BlockHeader* PrevRoom = nullptr;
-  BlockHeader* NextRoom = nullptr;
+  TBlockHeader* PrevRoom = nullptr;
+  TBlockHeader* NextRoom = nullptr;
   bool HasRoomLink = false;
 };
 
-constexpr std::size_t FirstChunk = (sizeof(BlockHeader) + Alignment - 1) / Alignment * Alignment;
+constexpr std::size_t kFirstChunk = (sizeof(TBlockHeader) + kAlignment - 1) / kAlignment * kAlignment;
 
 struct SizeClass {
   std::size_t ChunkSize = 0;
-  BlockHeader* Room = nullptr;   // blocks with a chunk to hand out
-  BlockHeader* Spare = nullptr;  // one empty block kept, so that a record added and deleted in
+  TBlockHeader* Room = nullptr;   // blocks with a chunk to hand out
+  TBlockHeader* Spare = nullptr;  // one empty block kept, so that a record added and deleted in
                                  // turn does not map and unmap a block each time
   std::size_t Blocks = 0;
 };
 
-struct PoolState {
+struct TPoolState {
   std::mutex Lock;
   std::vector<std::unique_ptr<SizeClass>> Classes;
   std::size_t BlockCount = 0;
 };
 
 // Never destroyed: records of tables that outlive static destruction still give their memory back.
-PoolState& State() {
-  static PoolState* S = new PoolState;
-  return *S;
+TPoolState& State() {
+  static TPoolState* s = new TPoolState;
+  return *s;
 }
 
-SizeClass& ClassFor(PoolState& S, std::size_t ChunkSize) {
-  for (const auto& C : S.Classes)
-    if (C->ChunkSize == ChunkSize)
-      return *C;
-  S.Classes.push_back(std::make_unique<SizeClass>());
-  S.Classes.back()->ChunkSize = ChunkSize;
-  return *S.Classes.back();
+SizeClass& ClassFor(TPoolState& s, std::size_t chunkSize) {
+  for (const auto& c : s.Classes)
+    if (c->ChunkSize == chunkSize)
+      return *c;
+  s.Classes.push_back(std::make_unique<SizeClass>());
+  s.Classes.back()->ChunkSize = chunkSize;
+  return *s.Classes.back();
 }
 
-bool IsFull(const BlockHeader* B) { return !B->FreeList && B->NextUnused + B->Class->ChunkSize > BlockSize; }
+bool IsFull(const TBlockHeader* b) { return !b->FreeList && b->NextUnused + b->Class->ChunkSize > kBlockSize; }
 
-void LinkRoom(BlockHeader* B) {
-  SizeClass* C = B->Class;
-  B->PrevRoom = nullptr;
-  B->NextRoom = C->Room;
-  if (C->Room)
-    C->Room->PrevRoom = B;
-  C->Room = B;
-  B->HasRoomLink = true;
+void LinkRoom(TBlockHeader* b) {
+  SizeClass* c = b->Class;
+  b->PrevRoom = nullptr;
+  b->NextRoom = c->Room;
+  if (c->Room)
+    c->Room->PrevRoom = b;
+  c->Room = b;
+  b->HasRoomLink = true;
 }
 
-void UnlinkRoom(BlockHeader* B) {
-  if (!B->HasRoomLink)
+void UnlinkRoom(TBlockHeader* b) {
+  if (!b->HasRoomLink)
     return;
-  SizeClass* C = B->Class;
-  if (B->PrevRoom)
-    B->PrevRoom->NextRoom = B->NextRoom;
+  SizeClass* c = b->Class;
+  if (b->PrevRoom)
+    b->PrevRoom->NextRoom = b->NextRoom;
   else
-    C->Room = B->NextRoom;
-  if (B->NextRoom)
-    B->NextRoom->PrevRoom = B->PrevRoom;
-  B->PrevRoom = B->NextRoom = nullptr;
-  B->HasRoomLink = false;
+    c->Room = b->NextRoom;
+  if (b->NextRoom)
+    b->NextRoom->PrevRoom = b->PrevRoom;
+  b->PrevRoom = b->NextRoom = nullptr;
+  b->HasRoomLink = false;
 }
 
-void ResetBlock(BlockHeader* B) {
-  B->NextUnused = FirstChunk;
-  B->Live = 0;
-  B->FreeList = nullptr;
-  Poison(reinterpret_cast<char*>(B) + FirstChunk, BlockSize - FirstChunk);
+void ResetBlock(TBlockHeader* b) {
+  b->NextUnused = kFirstChunk;
+  b->Live = 0;
+  b->FreeList = nullptr;
+  Poison(reinterpret_cast<char*>(b) + kFirstChunk, kBlockSize - kFirstChunk);
 }
 
-BlockHeader* NewBlock(PoolState& S, SizeClass& C) {
+TBlockHeader* NewBlock(TPoolState& s, SizeClass& c) {
   // Map twice the size and keep the aligned half.
-  void* Raw = mmap(nullptr, 2 * BlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (Raw == MAP_FAILED)
+  void* raw = mmap(nullptr, 2 * kBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED)
     throw std::bad_alloc();
-  const auto Start = reinterpret_cast<std::uintptr_t>(Raw);
-  const std::uintptr_t Aligned = (Start + BlockSize - 1) & ~(BlockSize - 1);
-  if (Aligned > Start)
-    munmap(Raw, Aligned - Start);
-  const std::uintptr_t Tail = Aligned + BlockSize;
-  if (Start + 2 * BlockSize > Tail)
-    munmap(reinterpret_cast<void*>(Tail), Start + 2 * BlockSize - Tail);
-  void* Block = reinterpret_cast<void*>(Aligned);
+  const auto start = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = (start + kBlockSize - 1) & ~(kBlockSize - 1);
+  if (aligned > start)
+    munmap(raw, aligned - start);
+  const std::uintptr_t tail = aligned + kBlockSize;
+  if (start + 2 * kBlockSize > tail)
+    munmap(reinterpret_cast<void*>(tail), start + 2 * kBlockSize - tail);
+  void* block = reinterpret_cast<void*>(aligned);
   // A size class past its first block holds a big table: let it fill whole huge pages.
-  if (C.Blocks > 0)
-    madvise(Block, BlockSize, MADV_HUGEPAGE);
+  if (c.Blocks > 0)
+    madvise(block, kBlockSize, MADV_HUGEPAGE);
 #ifdef STATION_RECORD_POOL_ASAN
   // The values in the records point into the heap: the leak checker must see them.
-  __lsan_register_root_region(Block, BlockSize);
+  __lsan_register_root_region(block, kBlockSize);
 #endif
-  auto* B = new (Block) BlockHeader;
-  B->Class = &C;
-  ResetBlock(B);
-  C.Blocks++;
-  S.BlockCount++;
-  return B;
+  auto* b = new (block) TBlockHeader;
+  b->Class = &c;
+  ResetBlock(b);
+  c.Blocks++;
+  s.BlockCount++;
+  return b;
 }
 
-void FreeBlock(PoolState& S, BlockHeader* B) {
-  SizeClass* C = B->Class;
-  Unpoison(B, BlockSize);
+void FreeBlock(TPoolState& s, TBlockHeader* b) {
+  SizeClass* c = b->Class;
+  Unpoison(b, kBlockSize);
 #ifdef STATION_RECORD_POOL_ASAN
-  __lsan_unregister_root_region(B, BlockSize);
+  __lsan_unregister_root_region(b, kBlockSize);
 #endif
-  B->~BlockHeader();
-  munmap(B, BlockSize);
-  C->Blocks--;
-  S.BlockCount--;
+  b->~TBlockHeader();
+  munmap(b, kBlockSize);
+  c->Blocks--;
+  s.BlockCount--;
 }
 
 }  // namespace
 
-void* Allocate(std::size_t Size) {
-  std::size_t ChunkSize = (std::max(Size, sizeof(void*)) + Alignment - 1) / Alignment * Alignment;
-  if (ChunkSize > MaxChunk)
-    return ::operator new(ChunkSize, std::align_val_t(BlockSize));
-  PoolState& S = State();
-  const std::lock_guard<std::mutex> Guard(S.Lock);
-  SizeClass& C = ClassFor(S, ChunkSize);
-  BlockHeader* B = C.Room;
-  if (!B) {
-    if (C.Spare) {
-      B = C.Spare;
-      C.Spare = nullptr;
+void* Allocate(std::size_t size) {
+  std::size_t chunkSize = (std::max(size, sizeof(void*)) + kAlignment - 1) / kAlignment * kAlignment;
+  if (chunkSize > kMaxChunk)
+    return ::operator new(chunkSize, std::align_val_t(kBlockSize));
+  TPoolState& s = State();
+  const std::lock_guard<std::mutex> guard(s.Lock);
+  SizeClass& c = ClassFor(s, chunkSize);
+  TBlockHeader* b = c.Room;
+  if (!b) {
+    if (c.Spare) {
+      b = c.Spare;
+      c.Spare = nullptr;
     } else {
-      B = NewBlock(S, C);
+      b = NewBlock(s, c);
     }
-    LinkRoom(B);
+    LinkRoom(b);
   }
-  void* Chunk;
-  if (B->FreeList) {
-    Chunk = B->FreeList;
-    Unpoison(Chunk, ChunkSize);
-    B->FreeList = *static_cast<void**>(Chunk);
+  void* chunk;
+  if (b->FreeList) {
+    chunk = b->FreeList;
+    Unpoison(chunk, chunkSize);
+    b->FreeList = *static_cast<void**>(chunk);
   } else {
-    Chunk = reinterpret_cast<char*>(B) + B->NextUnused;
-    Unpoison(Chunk, ChunkSize);
-    B->NextUnused += ChunkSize;
+    chunk = reinterpret_cast<char*>(b) + b->NextUnused;
+    Unpoison(chunk, chunkSize);
+    b->NextUnused += chunkSize;
   }
-  B->Live++;
-  if (IsFull(B))
-    UnlinkRoom(B);
-  return Chunk;
+  b->Live++;
+  if (IsFull(b))
+    UnlinkRoom(b);
+  return chunk;
 }
 
-void Release(void* Chunk) noexcept {
-  if (!Chunk)
+void Release(void* chunk) noexcept {
+  if (!chunk)
     return;
-  const auto Address = reinterpret_cast<std::uintptr_t>(Chunk);
-  if ((Address & (BlockSize - 1)) == 0) {
-    ::operator delete(Chunk, std::align_val_t(BlockSize));
-    return;
-  }
-  auto* B = reinterpret_cast<BlockHeader*>(Address & ~(BlockSize - 1));
-  PoolState& S = State();
-  const std::lock_guard<std::mutex> Guard(S.Lock);
-  SizeClass* C = B->Class;
-  *static_cast<void**>(Chunk) = B->FreeList;
-  B->FreeList = Chunk;
-  Poison(Chunk, C->ChunkSize);
-  if (!B->HasRoomLink)
-    LinkRoom(B);
-  if (--B->Live > 0)
-    return;
-  UnlinkRoom(B);
-  if (C->Spare) {
-    FreeBlock(S, B);
+  const auto address = reinterpret_cast<std::uintptr_t>(chunk);
+  if ((address & (kBlockSize - 1)) == 0) {
+    ::operator delete(chunk, std::align_val_t(kBlockSize));
     return;
   }
-  ResetBlock(B);
-  C->Spare = B;
+  auto* b = reinterpret_cast<TBlockHeader*>(address & ~(kBlockSize - 1));
+  TPoolState& s = State();
+  const std::lock_guard<std::mutex> guard(s.Lock);
+  SizeClass* c = b->Class;
+  *static_cast<void**>(chunk) = b->FreeList;
+  b->FreeList = chunk;
+  Poison(chunk, c->ChunkSize);
+  if (!b->HasRoomLink)
+    LinkRoom(b);
+  if (--b->Live > 0)
+    return;
+  UnlinkRoom(b);
+  if (c->Spare) {
+    FreeBlock(s, b);
+    return;
+  }
+  ResetBlock(b);
+  c->Spare = b;
 }
 
 std::size_t MappedBytes() {
-  PoolState& S = State();
-  const std::lock_guard<std::mutex> Guard(S.Lock);
-  return S.BlockCount * BlockSize;
+  TPoolState& s = State();
+  const std::lock_guard<std::mutex> guard(s.Lock);
+  return s.BlockCount * kBlockSize;
 }
 
 }  // namespace TRecordMemoryEh

@@ -12,9 +12,9 @@
 namespace TRecordMemoryEh {
 
 /// Memory for one record of Size bytes, aligned for any record; raises std::bad_alloc.
-void* Allocate(std::size_t Size);
+void* Allocate(std::size_t size);
 /// Gives back memory from Allocate (nullptr is ignored).
-void Release(void* Chunk) noexcept;
+void Release(void* chunk) noexcept;
 /// Bytes of the blocks the pool holds now, in use or not (blocks go back to the system once
 /// their records are gone, but for one kept per record size).
 std::size_t MappedBytes();

@@ -15,10 +15,10 @@ namespace {
 const char* const SNotEditing = "Dataset not in edit or insert mode";
 
 // Resets a record's cached-update bookkeeping that lives in the list's change log.
-void ClearLogSlot(std::vector<TMemoryRecordEh*>& Log, TMemoryRecordEh* Rec, int& Slot) {
-  if (Slot >= 0 && Slot < static_cast<int>(Log.size()) && Log[Slot] == Rec)
-    Log[Slot] = nullptr;
-  Slot = -1;
+void ClearLogSlot(std::vector<TMemoryRecordEh*>& log, TMemoryRecordEh* rec, int& slot) {
+  if (slot >= 0 && slot < static_cast<int>(log.size()) && log[slot] == rec)
+    log[slot] = nullptr;
+  slot = -1;
 }
 
 }  // namespace
@@ -31,52 +31,52 @@ void ClearLogSlot(std::vector<TMemoryRecordEh*>& Log, TMemoryRecordEh* Rec, int&
 static_assert(sizeof(void*) != 8 || sizeof(TMemoryRecordEh) <= 40, "records are meant to stay small");
 static_assert(sizeof(TMemoryRecordEh) % alignof(Variant) == 0, "values follow the record");
 
-TRecordValuesEh& TRecordValuesEh::operator=(const TRecordValuesEh& Source) {
-  if (&Source == this)
+TRecordValuesEh& TRecordValuesEh::operator=(const TRecordValuesEh& source) {
+  if (&source == this)
     return *this;
-  for (int I = 0; I < FCount; I++)
-    Items()[I] = I < Source.FCount ? Source[I] : Null();
+  for (int i = 0; i < FCount; i++)
+    Items()[i] = i < source.FCount ? source[i] : Null();
   return *this;
 }
 
-TRecordValuesEh& TRecordValuesEh::operator=(const std::vector<Variant>& Source) {
-  for (int I = 0; I < FCount; I++)
-    Items()[I] = I < static_cast<int>(Source.size()) ? Source[I] : Null();
+TRecordValuesEh& TRecordValuesEh::operator=(const std::vector<Variant>& source) {
+  for (int i = 0; i < FCount; i++)
+    Items()[i] = i < static_cast<int>(source.size()) ? source[i] : Null();
   return *this;
 }
 
-TRecordValuesEh& TRecordValuesEh::operator=(std::vector<Variant>&& Source) {
-  for (int I = 0; I < FCount; I++)
-    Items()[I] = I < static_cast<int>(Source.size()) ? std::move(Source[I]) : Null();
-  Source.clear();
+TRecordValuesEh& TRecordValuesEh::operator=(std::vector<Variant>&& source) {
+  for (int i = 0; i < FCount; i++)
+    Items()[i] = i < static_cast<int>(source.size()) ? std::move(source[i]) : Null();
+  source.clear();
   return *this;
 }
 
-TMemoryRecordEh::TMemoryRecordEh(TRecordsListEh* List) : FRecordsList(List) {}
+TMemoryRecordEh::TMemoryRecordEh(TRecordsListEh* list) : FRecordsList(list) {}
 
-TMemoryRecordEh* TMemoryRecordEh::Create(TRecordsListEh* List, int Count) {
-  Count = std::max(Count, 0);
-  if (Count > MaxValueCount)
-    throw Exception(QStringLiteral("A record holds at most %1 fields.").arg(MaxValueCount));
-  void* Block = TRecordMemoryEh::Allocate(sizeof(TMemoryRecordEh) + sizeof(Variant) * static_cast<size_t>(Count));
-  auto* Rec = new (Block) TMemoryRecordEh(List);
+TMemoryRecordEh* TMemoryRecordEh::Create(TRecordsListEh* list, int count) {
+  count = std::max(count, 0);
+  if (count > kMaxValueCount)
+    throw Exception(QStringLiteral("A record holds at most %1 fields.").arg(kMaxValueCount));
+  void* block = TRecordMemoryEh::Allocate(sizeof(TMemoryRecordEh) + sizeof(Variant) * static_cast<size_t>(count));
+  auto* rec = new (block) TMemoryRecordEh(list);
   // The values start where the object ends (the value header is its last member).
-  assert(reinterpret_cast<char*>(&Rec->FData + 1) == reinterpret_cast<char*>(Rec) + sizeof(TMemoryRecordEh));
-  Variant* Values = Rec->FData.Items();
-  for (int I = 0; I < Count; I++)
-    new (Values + I) Variant(Null());
-  Rec->FData.FCount = static_cast<std::uint16_t>(Count);
-  return Rec;
+  assert(reinterpret_cast<char*>(&rec->FData + 1) == reinterpret_cast<char*>(rec) + sizeof(TMemoryRecordEh));
+  Variant* values = rec->FData.Items();
+  for (int i = 0; i < count; i++)
+    new (values + i) Variant(Null());
+  rec->FData.FCount = static_cast<std::uint16_t>(count);
+  return rec;
 }
 
-void TMemoryRecordEh::operator delete(void* Block) { TRecordMemoryEh::Release(Block); }
+void TMemoryRecordEh::operator delete(void* block) { TRecordMemoryEh::Release(block); }
 
 TMemoryRecordEh::~TMemoryRecordEh() {
   if (FExtras)
     delete FExtras->UpdateError;
-  Variant* Values = FData.Items();
-  for (int I = 0; I < FData.FCount; I++)
-    Values[I].~Variant();
+  Variant* values = FData.Items();
+  for (int i = 0; i < FData.FCount; i++)
+    values[i].~Variant();
 }
 
 TMemoryRecordEh::TExtrasEh& TMemoryRecordEh::Extras() {
@@ -108,12 +108,12 @@ void TMemoryRecordEh::Free() {
   delete this;
 }
 
-void TMemoryRecordEh::SetUpdateError(TUpdateErrorEh* Value) {
-  if (UpdateError() == Value)
+void TMemoryRecordEh::SetUpdateError(TUpdateErrorEh* value) {
+  if (UpdateError() == value)
     return;
-  TExtrasEh& E = Extras();
-  delete E.UpdateError;
-  E.UpdateError = Value;
+  TExtrasEh& e = Extras();
+  delete e.UpdateError;
+  e.UpdateError = value;
   TrimExtras();
 }
 
@@ -121,128 +121,128 @@ TMTDataStructEh* TMemoryRecordEh::GetDataStruct() const {
   return FRecordsList ? FRecordsList->GetDataStruct() : nullptr;
 }
 
-void TMemoryRecordEh::CheckIndex(int FieldIndex) const {
-  if (FieldIndex < 0 || FieldIndex >= FData.size())
-    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(FieldIndex));
+void TMemoryRecordEh::CheckIndex(int fieldIndex) const {
+  if (fieldIndex < 0 || fieldIndex >= FData.size())
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(fieldIndex));
 }
 
-Variant* TMemoryRecordEh::ValueSlot(int FieldIndex, TDataValueVersionEh Version) {
-  CheckIndex(FieldIndex);
-  if (Version == dvvOldValueEh && !OldValues())
+Variant* TMemoryRecordEh::ValueSlot(int fieldIndex, TDataValueVersionEh version) {
+  CheckIndex(fieldIndex);
+  if (version == dvvOldValueEh && !OldValues())
     throw Exception(QStringLiteral("TMemoryRecordEh.GetDataValues: Old values is not accessible."));
-  if (Version == dvvEditValueEh && !EditValues())
+  if (version == dvvEditValueEh && !EditValues())
     throw Exception(QStringLiteral("TMemoryRecordEh.GetDataValues: Edit values is not accessible."));
-  switch (Version) {
+  switch (version) {
     case dvvValueEh:
     case dvvEditValueEh:
-      return &FData[FieldIndex];
+      return &FData[fieldIndex];
     case dvvOldValueEh:
-      return &(*OldValues())[FieldIndex];
+      return &(*OldValues())[fieldIndex];
     case dvvCurValueEh:
-      return EditValues() ? &(*EditValues())[FieldIndex] : &FData[FieldIndex];
+      return EditValues() ? &(*EditValues())[fieldIndex] : &FData[fieldIndex];
     case dvvOldestValue:
       if (OldValues())
-        return &(*OldValues())[FieldIndex];
-      return EditValues() ? &(*EditValues())[FieldIndex] : &FData[FieldIndex];
+        return &(*OldValues())[fieldIndex];
+      return EditValues() ? &(*EditValues())[fieldIndex] : &FData[fieldIndex];
     case dvvRefreshValue:
-      return OldValues() ? &(*OldValues())[FieldIndex] : &FData[FieldIndex];
+      return OldValues() ? &(*OldValues())[fieldIndex] : &FData[fieldIndex];
   }
-  return &FData[FieldIndex];
+  return &FData[fieldIndex];
 }
 
-Variant TMemoryRecordEh::GetDataValue(int FieldIndex, TDataValueVersionEh Version) const {
-  return *const_cast<TMemoryRecordEh*>(this)->ValueSlot(FieldIndex, Version);
+Variant TMemoryRecordEh::GetDataValue(int fieldIndex, TDataValueVersionEh version) const {
+  return *const_cast<TMemoryRecordEh*>(this)->ValueSlot(fieldIndex, version);
 }
 
-Variant TMemoryRecordEh::ConvertForField(int FieldIndex, const Variant& Value) const {
-  if (Value.IsNull())
-    return Value;
+Variant TMemoryRecordEh::ConvertForField(int fieldIndex, const Variant& value) const {
+  if (value.IsNull())
+    return value;
   TMTDataStructEh* Struct = GetDataStruct();
-  if (!Struct || FieldIndex >= Struct->GetCount())
-    return Value;
-  const TVarType Target = Struct->GetDataField(FieldIndex)->GetVarDataType();
-  if (Target == varVariant || Target == varError || Target == varUnknown || Target == varDispatch)
-    return Value;
-  if (Value.VarType() == Target)
-    return Value;
-  if (Target & varArray) {
-    if (Value.IsArray())
-      return Value;
-    return BytesToVarArray(BytesOf(Value.ToString()));
+  if (!Struct || fieldIndex >= Struct->GetCount())
+    return value;
+  const TVarType target = Struct->GetDataField(fieldIndex)->GetVarDataType();
+  if (target == varVariant || target == varError || target == varUnknown || target == varDispatch)
+    return value;
+  if (value.VarType() == target)
+    return value;
+  if (target & varArray) {
+    if (value.IsArray())
+      return value;
+    return BytesToVarArray(BytesOf(value.ToString()));
   }
-  if (Target == varString && Value.VarType() == varUString)
-    return Value;
-  return Value.AsType(Target);
+  if (target == varString && value.VarType() == varUString)
+    return value;
+  return value.AsType(target);
 }
 
-void TMemoryRecordEh::SetDataValue(int FieldIndex, TDataValueVersionEh Version, const Variant& Value) {
-  Variant* Slot = ValueSlot(FieldIndex, Version);
+void TMemoryRecordEh::SetDataValue(int fieldIndex, TDataValueVersionEh version, const Variant& value) {
+  Variant* slot = ValueSlot(fieldIndex, version);
   TMTDataStructEh* Struct = GetDataStruct();
-  TMTDataFieldEh* Field = Struct && FieldIndex < Struct->GetCount() ? Struct->GetDataField(FieldIndex) : nullptr;
-  if (Field && Field->HoldsObjects()) {
-    Variant Dest;
-    DataVarCastAsObject(Dest, Value);
-    FData[FieldIndex] = Dest;
+  TMTDataFieldEh* field = Struct && fieldIndex < Struct->GetCount() ? Struct->GetDataField(fieldIndex) : nullptr;
+  if (field && field->HoldsObjects()) {
+    Variant dest;
+    DataVarCastAsObject(dest, value);
+    FData[fieldIndex] = dest;
     return;
   }
   // A value of the field's own type (what the dataset hands over) is stored as it is.
-  if (Field && Value.VarType() == Field->GetVarDataType()) {
-    *Slot = Value;
+  if (field && value.VarType() == field->GetVarDataType()) {
+    *slot = value;
     return;
   }
-  *Slot = ConvertForField(FieldIndex, Value);  // raises with nothing stored
+  *slot = ConvertForField(fieldIndex, value);  // raises with nothing stored
 }
 
-static std::vector<int> IndexesOfNames(const TMTDataStructEh* Struct, const String& FieldNames) {
-  std::vector<int> Result;
+static std::vector<int> IndexesOfNames(const TMTDataStructEh* Struct, const String& fieldNames) {
+  std::vector<int> result;
   if (!Struct)
-    return Result;
-  if (!FieldNames.contains(QLatin1Char(';'))) {
-    Result.push_back(Struct->FieldIndex(FieldNames));
-    return Result;
+    return result;
+  if (!fieldNames.contains(QLatin1Char(';'))) {
+    result.push_back(Struct->FieldIndex(fieldNames));
+    return result;
   }
-  std::vector<TMTDataFieldEh*> Fields;
-  Struct->GetFieldList(&Fields, FieldNames);
-  for (TMTDataFieldEh* F : Fields)
-    Result.push_back(F->GetIndex());
-  return Result;
+  std::vector<TMTDataFieldEh*> fields;
+  Struct->GetFieldList(&fields, fieldNames);
+  for (TMTDataFieldEh* f : fields)
+    result.push_back(f->GetIndex());
+  return result;
 }
 
-Variant TMemoryRecordEh::GetDataValues(const String& FieldNames, TDataValueVersionEh Version) const {
-  const std::vector<int> Idx = IndexesOfNames(GetDataStruct(), FieldNames);
-  if (!FieldNames.contains(QLatin1Char(';')))
-    return GetDataValue(Idx.front(), Version);
-  return GetDataIndexValues(Idx, Version);
+Variant TMemoryRecordEh::GetDataValues(const String& fieldNames, TDataValueVersionEh version) const {
+  const std::vector<int> idx = IndexesOfNames(GetDataStruct(), fieldNames);
+  if (!fieldNames.contains(QLatin1Char(';')))
+    return GetDataValue(idx.front(), version);
+  return GetDataIndexValues(idx, version);
 }
 
-void TMemoryRecordEh::SetDataValues(const String& FieldNames, TDataValueVersionEh Version, const Variant& Value) {
-  const std::vector<int> Idx = IndexesOfNames(GetDataStruct(), FieldNames);
-  if (!FieldNames.contains(QLatin1Char(';'))) {
-    SetDataValue(Idx.front(), Version, Value);
+void TMemoryRecordEh::SetDataValues(const String& fieldNames, TDataValueVersionEh version, const Variant& value) {
+  const std::vector<int> idx = IndexesOfNames(GetDataStruct(), fieldNames);
+  if (!fieldNames.contains(QLatin1Char(';'))) {
+    SetDataValue(idx.front(), version, value);
     return;
   }
-  for (size_t I = 0; I < Idx.size(); I++)
-    SetDataValue(Idx[I], Version, Value.GetElement(static_cast<int>(I)));
+  for (size_t i = 0; i < idx.size(); i++)
+    SetDataValue(idx[i], version, value.GetElement(static_cast<int>(i)));
 }
 
-Variant TMemoryRecordEh::GetDataIndexValues(const std::vector<int>& Indexes, TDataValueVersionEh Version) const {
-  if (Indexes.size() == 1)
-    return GetDataValue(Indexes.front(), Version);
-  Variant Result = VarArrayCreate({0, static_cast<int>(Indexes.size()) - 1}, varVariant);
-  for (size_t I = 0; I < Indexes.size(); I++)
-    Result.PutElement(static_cast<int>(I), GetDataValue(Indexes[I], Version));
-  return Result;
+Variant TMemoryRecordEh::GetDataIndexValues(const std::vector<int>& indexes, TDataValueVersionEh version) const {
+  if (indexes.size() == 1)
+    return GetDataValue(indexes.front(), version);
+  Variant result = VarArrayCreate({0, static_cast<int>(indexes.size()) - 1}, varVariant);
+  for (size_t i = 0; i < indexes.size(); i++)
+    result.PutElement(static_cast<int>(i), GetDataValue(indexes[i], version));
+  return result;
 }
 
-void TMemoryRecordEh::SetDataIndexValues(const std::vector<int>& Indexes, TDataValueVersionEh Version,
-                                         const Variant& Value) {
-  if (Indexes.size() < 2) {
-    if (!Indexes.empty())
-      SetDataValue(Indexes.front(), Version, Value);
+void TMemoryRecordEh::SetDataIndexValues(const std::vector<int>& indexes, TDataValueVersionEh version,
+                                         const Variant& value) {
+  if (indexes.size() < 2) {
+    if (!indexes.empty())
+      SetDataValue(indexes.front(), version, value);
     return;
   }
-  for (size_t I = 0; I < Indexes.size(); I++)
-    SetDataValue(Indexes[I], Version, Value.GetElement(static_cast<int>(I)));
+  for (size_t i = 0; i < indexes.size(); i++)
+    SetDataValue(indexes[i], version, value.GetElement(static_cast<int>(i)));
 }
 
 void TMemoryRecordEh::Edit() {
@@ -319,40 +319,40 @@ void TMemoryRecordEh::RevertRecord() {
   SetUpdateError(nullptr);
 }
 
-void TMemoryRecordEh::RefreshRecord(TMemoryRecordEh* Source) {
+void TMemoryRecordEh::RefreshRecord(TMemoryRecordEh* source) {
   if (FUpdateStatus == usModified && OldValues())
-    *OldValues() = Source->FData.ToVector();
+    *OldValues() = source->FData.ToVector();
   else
-    FData = Source->FData;
+    FData = source->FData;
 }
 
-void TMemoryRecordEh::SetIndex(int Value) {
-  if (FIndex != -1 && FRecordsList && Value != FIndex)
-    FRecordsList->Move(FIndex, Value);
+void TMemoryRecordEh::SetIndex(int value) {
+  if (FIndex != -1 && FRecordsList && value != FIndex)
+    FRecordsList->Move(FIndex, value);
 }
 
 // ---------------------------------------------------------------------------------------------
 // TRecordsListEh
 
-TRecordsListEh::TRecordsListEh(TMemTableDataEh* AMemTableData)
-    : TComponent(AMemTableData), FMemTableData(AMemTableData) {
+TRecordsListEh::TRecordsListEh(TMemTableDataEh* aMemTableData)
+    : TComponent(aMemTableData), FMemTableData(aMemTableData) {
   FIndexes = new TMTIndexesEh(this);
 }
 
 TRecordsListEh::~TRecordsListEh() {
-  for (TMemoryRecordEh* Rec : FRecList)
-    Rec->FChangeLogIndex = -1;
-  for (TMemoryRecordEh* Rec : FDeltaList)
-    if (Rec)
-      Rec->FChangeLogIndex = -1;
+  for (TMemoryRecordEh* rec : FRecList)
+    rec->FChangeLogIndex = -1;
+  for (TMemoryRecordEh* rec : FDeltaList)
+    if (rec)
+      rec->FChangeLogIndex = -1;
   FDeltaList.clear();
-  for (TMemoryRecordEh* Rec : FRecList) {
-    Rec->FIndex = -1;
-    delete Rec;
+  for (TMemoryRecordEh* rec : FRecList) {
+    rec->FIndex = -1;
+    delete rec;
   }
   FRecList.clear();
-  for (TMemoryRecordEh* Rec : FDeletedList)
-    delete Rec;
+  for (TMemoryRecordEh* rec : FDeletedList)
+    delete rec;
   FDeletedList.clear();
   delete FIndexes;
 }
@@ -360,164 +360,164 @@ TRecordsListEh::~TRecordsListEh() {
 TMTDataStructEh* TRecordsListEh::GetDataStruct() const { return FMemTableData ? FMemTableData->GetDataStruct() : nullptr; }
 
 int TRecordsListEh::GeRecValCount() const {
-  TMTDataStructEh* S = GetDataStruct();
-  return S ? S->GetCount() : 0;
+  TMTDataStructEh* s = GetDataStruct();
+  return s ? s->GetCount() : 0;
 }
 
 TMemoryRecordEh* TRecordsListEh::NewRecord() {
-  TMemoryRecordEh* Rec = TMemoryRecordEh::Create(this, GeRecValCount());
-  Rec->FHashCode = FNextHashCode++;
-  return Rec;
+  TMemoryRecordEh* rec = TMemoryRecordEh::Create(this, GeRecValCount());
+  rec->FHashCode = FNextHashCode++;
+  return rec;
 }
 
-void TRecordsListEh::AddToChangeLog(TMemoryRecordEh* Rec) {
-  if (Rec->FChangeLogIndex >= 0)
+void TRecordsListEh::AddToChangeLog(TMemoryRecordEh* rec) {
+  if (rec->FChangeLogIndex >= 0)
     return;
-  Rec->FChangeLogIndex = static_cast<int>(FDeltaList.size());
-  FDeltaList.push_back(Rec);
+  rec->FChangeLogIndex = static_cast<int>(FDeltaList.size());
+  FDeltaList.push_back(rec);
 }
 
-void TRecordsListEh::RemoveFromChangeLog(TMemoryRecordEh* Rec) { ClearLogSlot(FDeltaList, Rec, Rec->FChangeLogIndex); }
+void TRecordsListEh::RemoveFromChangeLog(TMemoryRecordEh* rec) { ClearLogSlot(FDeltaList, rec, rec->FChangeLogIndex); }
 
 bool TRecordsListEh::HasCachedChanges() const {
-  for (TMemoryRecordEh* Rec : FDeltaList)
-    if (Rec)
+  for (TMemoryRecordEh* rec : FDeltaList)
+    if (rec)
       return true;
   return false;
 }
 
-int TRecordsListEh::InternalAdd(int Index, TMemoryRecordEh* Rec, bool Append, bool Fetching) {
-  if (Rec->FRecordsList != this)
+int TRecordsListEh::InternalAdd(int index, TMemoryRecordEh* rec, bool append, bool fetching) {
+  if (rec->FRecordsList != this)
     throw Exception(QStringLiteral("Record.RecordsList is not the same."));
-  if (Rec->GetAttached())
+  if (rec->GetAttached())
     throw Exception(QStringLiteral("The record already attached to RecordsList."));
-  const int Pos = Append ? GetCount() : Index;
-  Notify(Rec, Pos, rlnRecAddingEh);
-  if (!Fetching)
-    FMemTableData->SetAutoIncValue(Rec);
-  if (!Fetching && !FCachedUpdates)
-    ApplyUpdateFor(Rec, usInserted);
-  FRecList.insert(FRecList.begin() + Pos, Rec);
-  Rec->FIndex = Pos;
-  if (Pos + 1 < GetCount())
-    ReIndexRecs(Pos + 1, GetCount() - 1);
+  const int pos = append ? GetCount() : index;
+  Notify(rec, pos, rlnRecAddingEh);
+  if (!fetching)
+    FMemTableData->SetAutoIncValue(rec);
+  if (!fetching && !FCachedUpdates)
+    ApplyUpdateFor(rec, usInserted);
+  FRecList.insert(FRecList.begin() + pos, rec);
+  rec->FIndex = pos;
+  if (pos + 1 < GetCount())
+    ReIndexRecs(pos + 1, GetCount() - 1);
   if (FCachedUpdates) {
-    Rec->FUpdateStatus = usInserted;
-    AddToChangeLog(Rec);
+    rec->FUpdateStatus = usInserted;
+    AddToChangeLog(rec);
   } else {
-    Rec->FUpdateStatus = usUnmodified;
+    rec->FUpdateStatus = usUnmodified;
   }
-  Rec->FEditState = mesNotEditingEh;
-  Notify(Rec, Pos, rlnRecAddedEh);
-  return Pos;
+  rec->FEditState = mesNotEditingEh;
+  Notify(rec, pos, rlnRecAddedEh);
+  return pos;
 }
 
-int TRecordsListEh::AddRecord(TMemoryRecordEh* Rec) { return InternalAdd(GetCount(), Rec, true, false); }
+int TRecordsListEh::AddRecord(TMemoryRecordEh* rec) { return InternalAdd(GetCount(), rec, true, false); }
 
-int TRecordsListEh::InsertRecord(int Index, TMemoryRecordEh* Rec) { return InternalAdd(Index, Rec, false, false); }
+int TRecordsListEh::InsertRecord(int index, TMemoryRecordEh* rec) { return InternalAdd(index, rec, false, false); }
 
-int TRecordsListEh::FetchRecord(TMemoryRecordEh* Rec) {
-  const bool Saved = FCachedUpdates;
+int TRecordsListEh::FetchRecord(TMemoryRecordEh* rec) {
+  const bool saved = FCachedUpdates;
   FCachedUpdates = false;
   try {
-    const int Result = InternalAdd(GetCount(), Rec, true, true);
-    FCachedUpdates = Saved;
-    return Result;
+    const int result = InternalAdd(GetCount(), rec, true, true);
+    FCachedUpdates = saved;
+    return result;
   } catch (...) {
-    FCachedUpdates = Saved;
+    FCachedUpdates = saved;
     throw;
   }
 }
 
-void TRecordsListEh::DeleteRecord(int Index) {
-  TMemoryRecordEh* Rec = FRecList.at(Index);
+void TRecordsListEh::DeleteRecord(int index) {
+  TMemoryRecordEh* rec = FRecList.at(index);
   if (!FCachedUpdates) {
-    PersistDeleteRecord(Index);
+    PersistDeleteRecord(index);
     return;
   }
-  if (Rec->FUpdateStatus == usDeleted)
+  if (rec->FUpdateStatus == usDeleted)
     throw Exception(QStringLiteral("Can not MarkDel Deleted record"));
-  if (Rec->FUpdateStatus == usInserted) {
-    RemoveFromChangeLog(Rec);
-    PersistDeleteRecord(Index);
+  if (rec->FUpdateStatus == usInserted) {
+    RemoveFromChangeLog(rec);
+    PersistDeleteRecord(index);
     return;
   }
-  Rec->MergeChanges();
-  Rec->FUpdateStatus = usDeleted;
-  AddToChangeLog(Rec);
-  Notify(Rec, Index, rlnRecMarkedForDelEh);
+  rec->MergeChanges();
+  rec->FUpdateStatus = usDeleted;
+  AddToChangeLog(rec);
+  Notify(rec, index, rlnRecMarkedForDelEh);
 }
 
-void TRecordsListEh::PersistDeleteRecord(int Index) {
-  TMemoryRecordEh* Rec = FRecList.at(Index);
-  Notify(Rec, Index, rlnRecDeletingEh);
+void TRecordsListEh::PersistDeleteRecord(int index) {
+  TMemoryRecordEh* rec = FRecList.at(index);
+  Notify(rec, index, rlnRecDeletingEh);
   if (!FCachedUpdates)
-    ApplyUpdateFor(Rec, usDeleted);
-  FRecList.erase(FRecList.begin() + Index);
-  ReIndexRecs(Index, GetCount() - 1);
-  Rec->FIndex = -1;
-  Notify(Rec, Index, rlnRecDeletedEh);
-  RemoveFromChangeLog(Rec);
-  delete Rec;
+    ApplyUpdateFor(rec, usDeleted);
+  FRecList.erase(FRecList.begin() + index);
+  ReIndexRecs(index, GetCount() - 1);
+  rec->FIndex = -1;
+  Notify(rec, index, rlnRecDeletedEh);
+  RemoveFromChangeLog(rec);
+  delete rec;
 }
 
-void TRecordsListEh::PersistRemoveRecord(int Index) {
-  TMemoryRecordEh* Rec = FRecList.at(Index);
-  Notify(Rec, Index, rlnRecDeletingEh);
-  FDeletedList.push_back(Rec);
-  FRecList.erase(FRecList.begin() + Index);
-  ReIndexRecs(Index, GetCount() - 1);
-  Rec->FIndex = -1;
-  Notify(Rec, Index, rlnRecDeletedEh);
+void TRecordsListEh::PersistRemoveRecord(int index) {
+  TMemoryRecordEh* rec = FRecList.at(index);
+  Notify(rec, index, rlnRecDeletingEh);
+  FDeletedList.push_back(rec);
+  FRecList.erase(FRecList.begin() + index);
+  ReIndexRecs(index, GetCount() - 1);
+  rec->FIndex = -1;
+  Notify(rec, index, rlnRecDeletedEh);
 }
 
-void TRecordsListEh::Delete(int Index) {
-  TMemoryRecordEh* Rec = FRecList.at(Index);
-  FRecList.erase(FRecList.begin() + Index);
-  ReIndexRecs(Index, GetCount() - 1);
-  Rec->FIndex = -1;
+void TRecordsListEh::Delete(int index) {
+  TMemoryRecordEh* rec = FRecList.at(index);
+  FRecList.erase(FRecList.begin() + index);
+  ReIndexRecs(index, GetCount() - 1);
+  rec->FIndex = -1;
 }
 
-void TRecordsListEh::Move(int CurIndex, int NewIndex) {
-  if (CurIndex == NewIndex)
+void TRecordsListEh::Move(int curIndex, int newIndex) {
+  if (curIndex == newIndex)
     return;
-  TMemoryRecordEh* Rec = FRecList.at(CurIndex);
-  FRecList.erase(FRecList.begin() + CurIndex);
-  FRecList.insert(FRecList.begin() + NewIndex, Rec);
-  ReIndexRecs(std::min(CurIndex, NewIndex), GetCount() - 1);
-  RecordMoved(Rec, CurIndex, NewIndex);
+  TMemoryRecordEh* rec = FRecList.at(curIndex);
+  FRecList.erase(FRecList.begin() + curIndex);
+  FRecList.insert(FRecList.begin() + newIndex, rec);
+  ReIndexRecs(std::min(curIndex, newIndex), GetCount() - 1);
+  RecordMoved(rec, curIndex, newIndex);
 }
 
-void TRecordsListEh::RecordMoved(TMemoryRecordEh* Rec, int OldIndex, int NewIndex) {
-  FIndexes->RecordMoved(Rec, OldIndex, NewIndex);
-  FMemTableData->RecordMoved(Rec, OldIndex, NewIndex);
+void TRecordsListEh::RecordMoved(TMemoryRecordEh* rec, int oldIndex, int newIndex) {
+  FIndexes->RecordMoved(rec, oldIndex, newIndex);
+  FMemTableData->RecordMoved(rec, oldIndex, newIndex);
 }
 
-int TRecordsListEh::IndexOf(TMemoryRecordEh* Rec) const {
-  if (Rec && Rec->FRecordsList == this && Rec->FIndex >= 0 && Rec->FIndex < GetCount() && FRecList[Rec->FIndex] == Rec)
-    return Rec->FIndex;
-  auto It = std::find(FRecList.begin(), FRecList.end(), Rec);
-  return It == FRecList.end() ? -1 : static_cast<int>(It - FRecList.begin());
+int TRecordsListEh::IndexOf(TMemoryRecordEh* rec) const {
+  if (rec && rec->FRecordsList == this && rec->FIndex >= 0 && rec->FIndex < GetCount() && FRecList[rec->FIndex] == rec)
+    return rec->FIndex;
+  auto it = std::find(FRecList.begin(), FRecList.end(), rec);
+  return it == FRecList.end() ? -1 : static_cast<int>(it - FRecList.begin());
 }
 
-void TRecordsListEh::SetRec(int Index, TMemoryRecordEh* Rec) { FRecList.at(Index) = Rec; }
+void TRecordsListEh::SetRec(int index, TMemoryRecordEh* rec) { FRecList.at(index) = rec; }
 
-Variant TRecordsListEh::GetValue(int RecNo, int ValNo) const { return FRecList.at(RecNo)->GetDataValue(ValNo, dvvValueEh); }
+Variant TRecordsListEh::GetValue(int recNo, int valNo) const { return FRecList.at(recNo)->GetDataValue(valNo, dvvValueEh); }
 
-void TRecordsListEh::SetValue(int RecNo, int ValNo, const Variant& Value) {
-  TMemoryRecordEh* Rec = FRecList.at(RecNo);
-  Rec->CheckIndex(ValNo);
-  Notify(Rec, RecNo, rlnRecChangingEh);
-  Rec->FData[ValNo] = Value;
-  Notify(Rec, RecNo, rlnRecChangedEh);
+void TRecordsListEh::SetValue(int recNo, int valNo, const Variant& value) {
+  TMemoryRecordEh* rec = FRecList.at(recNo);
+  rec->CheckIndex(valNo);
+  Notify(rec, recNo, rlnRecChangingEh);
+  rec->FData[valNo] = value;
+  Notify(rec, recNo, rlnRecChangedEh);
 }
 
-void TRecordsListEh::Notify(TMemoryRecordEh* Rec, int Index, TRecordsListNotification Action) {
+void TRecordsListEh::Notify(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
   if (FUpdateCount > 0)
     return;
-  FIndexes->RLDataEvent(Rec, Index, Action);
+  FIndexes->RLDataEvent(rec, index, action);
   if (FMemTableData)
-    FMemTableData->Notify(Rec, Index, Action);
+    FMemTableData->Notify(rec, index, action);
 }
 
 void TRecordsListEh::EndUpdate() {
@@ -529,46 +529,46 @@ void TRecordsListEh::EndUpdate() {
 }
 
 void TRecordsListEh::Clear() {
-  for (TMemoryRecordEh* Rec : FDeletedList)
-    delete Rec;  // already out of the active list and the log: nothing else holds them
+  for (TMemoryRecordEh* rec : FDeletedList)
+    delete rec;  // already out of the active list and the log: nothing else holds them
   FDeletedList.clear();
-  for (TMemoryRecordEh* Rec : FDeltaList)
-    if (Rec)
-      Rec->FChangeLogIndex = -1;
+  for (TMemoryRecordEh* rec : FDeltaList)
+    if (rec)
+      rec->FChangeLogIndex = -1;
   FDeltaList.clear();
-  for (int I = 0; I < FIndexes->Count(); I++)
-    FIndexes->Items(I)->ClearIndex();
-  std::vector<TMemoryRecordEh*> Old;
-  Old.swap(FRecList);
-  for (TMemoryRecordEh* Rec : Old) {
-    Rec->FIndex = -1;
-    delete Rec;
+  for (int i = 0; i < FIndexes->Count(); i++)
+    FIndexes->Items(i)->ClearIndex();
+  std::vector<TMemoryRecordEh*> old;
+  old.swap(FRecList);
+  for (TMemoryRecordEh* rec : old) {
+    rec->FIndex = -1;
+    delete rec;
   }
   Notify(nullptr, -1, rlnListChangedEh);
 }
 
-void TRecordsListEh::SetCachedUpdates(bool Value) { FCachedUpdates = Value; }
+void TRecordsListEh::SetCachedUpdates(bool value) { FCachedUpdates = value; }
 
 void TRecordsListEh::CancelUpdates() {
-  for (int I = GetCount() - 1; I >= 0; I--) {
-    TMemoryRecordEh* Rec = FRecList[I];
-    switch (Rec->FUpdateStatus) {
+  for (int i = GetCount() - 1; i >= 0; i--) {
+    TMemoryRecordEh* rec = FRecList[i];
+    switch (rec->FUpdateStatus) {
       case usModified:
-        if (Rec->OldValues())
-          Rec->FData = std::move(*Rec->OldValues());
-        Rec->ReleaseOldValues();
-        Rec->FUpdateStatus = usUnmodified;
-        RemoveFromChangeLog(Rec);
+        if (rec->OldValues())
+          rec->FData = std::move(*rec->OldValues());
+        rec->ReleaseOldValues();
+        rec->FUpdateStatus = usUnmodified;
+        RemoveFromChangeLog(rec);
         break;
       case usInserted:
-        RemoveFromChangeLog(Rec);
-        FRecList.erase(FRecList.begin() + I);
-        Rec->FIndex = -1;
-        delete Rec;
+        RemoveFromChangeLog(rec);
+        FRecList.erase(FRecList.begin() + i);
+        rec->FIndex = -1;
+        delete rec;
         break;
       case usDeleted:
-        Rec->FUpdateStatus = usUnmodified;
-        RemoveFromChangeLog(Rec);
+        rec->FUpdateStatus = usUnmodified;
+        RemoveFromChangeLog(rec);
         break;
       default:
         break;
@@ -582,186 +582,186 @@ void TRecordsListEh::CancelUpdates() {
 void TRecordsListEh::MergeChangeLog() {
   // Merging a deleted record moves it into the deleted list, which may renumber records, but
   // never changes the log itself except for emptying the merged slot.
-  for (size_t I = 0; I < FDeltaList.size(); I++)
-    if (TMemoryRecordEh* Rec = FDeltaList[I])
-      Rec->MergeChanges();
+  for (size_t i = 0; i < FDeltaList.size(); i++)
+    if (TMemoryRecordEh* rec = FDeltaList[i])
+      rec->MergeChanges();
   FreeDeletedRecords();
   FDeltaList.clear();
 }
 
 void TRecordsListEh::FreeDeletedRecords() {
-  for (TMemoryRecordEh* Rec : FDeletedList)
-    delete Rec;
+  for (TMemoryRecordEh* rec : FDeletedList)
+    delete rec;
   FDeletedList.clear();
 }
 
 void TRecordsListEh::CleanupChangedRecs() {
   FreeDeletedRecords();
-  std::vector<TMemoryRecordEh*> Kept;
-  for (TMemoryRecordEh* Rec : FDeltaList)
-    if (Rec) {
-      Rec->FChangeLogIndex = static_cast<int>(Kept.size());
-      Kept.push_back(Rec);
+  std::vector<TMemoryRecordEh*> kept;
+  for (TMemoryRecordEh* rec : FDeltaList)
+    if (rec) {
+      rec->FChangeLogIndex = static_cast<int>(kept.size());
+      kept.push_back(rec);
     }
-  FDeltaList.swap(Kept);
+  FDeltaList.swap(kept);
 }
 
-void TRecordsListEh::RevertRecord(int Index) {
-  TMemoryRecordEh* Rec = FRecList.at(Index);
-  if (Rec->FUpdateStatus == usInserted) {
-    RemoveFromChangeLog(Rec);
-    PersistDeleteRecord(Index);
+void TRecordsListEh::RevertRecord(int index) {
+  TMemoryRecordEh* rec = FRecList.at(index);
+  if (rec->FUpdateStatus == usInserted) {
+    RemoveFromChangeLog(rec);
+    PersistDeleteRecord(index);
     return;
   }
-  Rec->RevertRecord();
+  rec->RevertRecord();
 }
 
-void TRecordsListEh::RefreshRecord(int Index, TMemoryRecordEh* FromRec) { FRecList.at(Index)->RefreshRecord(FromRec); }
+void TRecordsListEh::RefreshRecord(int index, TMemoryRecordEh* fromRec) { FRecList.at(index)->RefreshRecord(fromRec); }
 
-void TRecordsListEh::ApplyUpdates(TMemTableDataEh* AMemTableData) { FMemTableData->ApplyUpdates(AMemTableData); }
+void TRecordsListEh::ApplyUpdates(TMemTableDataEh* aMemTableData) { FMemTableData->ApplyUpdates(aMemTableData); }
 
-void TRecordsListEh::ApplyUpdateFor(TMemoryRecordEh* Rec, TUpdateStatus UpdateStatus) {
+void TRecordsListEh::ApplyUpdateFor(TMemoryRecordEh* rec, TUpdateStatus updateStatus) {
   // Nobody resolves changes: building the shadow record would change nothing.
-  bool AnyResolver = false;
-  for (TRecordsListNotificatorEh* N : FMemTableData->Notificators())
-    if (N->OnApplyUpdates)
-      AnyResolver = true;
-  if (!AnyResolver)
+  bool anyResolver = false;
+  for (TRecordsListNotificatorEh* n : FMemTableData->Notificators())
+    if (n->OnApplyUpdates)
+      anyResolver = true;
+  if (!anyResolver)
     return;
 
-  std::unique_ptr<TMemTableDataShadowEh> Shadow(new TMemTableDataShadowEh(FMemTableData));
-  TRecordsListEh* List = Shadow->GetRecordsList();
-  List->SetCachedUpdates(true);
-  TMemoryRecordEh* ShadowRec = List->NewRecord();
-  const int N = std::min(Rec->FData.size(), ShadowRec->FData.size());
-  switch (UpdateStatus) {
+  std::unique_ptr<TMemTableDataShadowEh> shadow(new TMemTableDataShadowEh(FMemTableData));
+  TRecordsListEh* list = shadow->GetRecordsList();
+  list->SetCachedUpdates(true);
+  TMemoryRecordEh* shadowRec = list->NewRecord();
+  const int n = std::min(rec->FData.size(), shadowRec->FData.size());
+  switch (updateStatus) {
     case usModified:
-      for (int I = 0; I < N; I++)
-        ShadowRec->FData[I] = Rec->GetDataValue(I, dvvOldestValue);
-      List->FetchRecord(ShadowRec);
-      ShadowRec->Edit();
-      ShadowRec->FData = Rec->FData;
-      ShadowRec->Post();
+      for (int i = 0; i < n; i++)
+        shadowRec->FData[i] = rec->GetDataValue(i, dvvOldestValue);
+      list->FetchRecord(shadowRec);
+      shadowRec->Edit();
+      shadowRec->FData = rec->FData;
+      shadowRec->Post();
       break;
     case usInserted:
-      ShadowRec->FData = Rec->FData;
-      ShadowRec->Post();
+      shadowRec->FData = rec->FData;
+      shadowRec->Post();
       break;
     case usDeleted:
-      for (int I = 0; I < N; I++)
-        ShadowRec->FData[I] = Rec->GetDataValue(I, dvvOldestValue);
-      List->FetchRecord(ShadowRec);
-      List->DeleteRecord(ShadowRec->FIndex);
+      for (int i = 0; i < n; i++)
+        shadowRec->FData[i] = rec->GetDataValue(i, dvvOldestValue);
+      list->FetchRecord(shadowRec);
+      list->DeleteRecord(shadowRec->FIndex);
       break;
     default:
       return;
   }
-  ApplyUpdates(Shadow.get());
-  if (UpdateStatus == usModified || UpdateStatus == usInserted)
-    Rec->FData = ShadowRec->FData;
+  ApplyUpdates(shadow.get());
+  if (updateStatus == usModified || updateStatus == usInserted)
+    rec->FData = shadowRec->FData;
 }
 
-void QuickSortRecordsEh(std::vector<TMemoryRecordEh*>& List, int L, int R, const TCompareRecordsProcEh& Compare,
-                        TObject* ParamSort, TObject* Context) {
-  int I = 0;
+void QuickSortRecordsEh(std::vector<TMemoryRecordEh*>& list, int l, int r, const TCompareRecordsProcEh& compare,
+                        TObject* paramSort, TObject* context) {
+  int i = 0;
   do {
-    I = L;
-    int J = R;
-    TMemoryRecordEh* Pivot = List[(L + R) >> 1];
+    i = l;
+    int j = r;
+    TMemoryRecordEh* pivot = list[(l + r) >> 1];
     do {
-      while (Compare(Context, List[I], Pivot, ParamSort) < 0)
-        I++;
-      while (Compare(Context, List[J], Pivot, ParamSort) > 0)
-        J--;
-      if (I <= J) {
-        std::swap(List[I], List[J]);
-        I++;
-        J--;
+      while (compare(context, list[i], pivot, paramSort) < 0)
+        i++;
+      while (compare(context, list[j], pivot, paramSort) > 0)
+        j--;
+      if (i <= j) {
+        std::swap(list[i], list[j]);
+        i++;
+        j--;
       }
-    } while (I <= J);
-    if (L < J)
-      QuickSortRecordsEh(List, L, J, Compare, ParamSort, Context);
-    L = I;
-  } while (I < R);
+    } while (i <= j);
+    if (l < j)
+      QuickSortRecordsEh(list, l, j, compare, paramSort, context);
+    l = i;
+  } while (i < r);
 }
 
-void TRecordsListEh::SortData(const TCompareRecordsProcEh& CompareProc, TObject* ParamSort, TObject* Context) {
+void TRecordsListEh::SortData(const TCompareRecordsProcEh& compareProc, TObject* paramSort, TObject* context) {
   if (GetCount() > 1)
-    QuickSortRecordsEh(FRecList, 0, GetCount() - 1, CompareProc, ParamSort, Context);
+    QuickSortRecordsEh(FRecList, 0, GetCount() - 1, compareProc, paramSort, context);
   ReIndexRecs(0, GetCount() - 1);
   Notify(nullptr, -1, rlnListChangedEh);
 }
 
-void TRecordsListEh::ReIndexRecs(int FromIndex, int ToIndex) {
-  if (FromIndex < 0)
-    FromIndex = 0;
-  if (ToIndex < 0 || ToIndex >= GetCount())
-    ToIndex = GetCount() - 1;
-  for (int I = FromIndex; I <= ToIndex; I++)
-    FRecList[I]->FIndex = I;
+void TRecordsListEh::ReIndexRecs(int fromIndex, int toIndex) {
+  if (fromIndex < 0)
+    fromIndex = 0;
+  if (toIndex < 0 || toIndex >= GetCount())
+    toIndex = GetCount() - 1;
+  for (int i = fromIndex; i <= toIndex; i++)
+    FRecList[i]->FIndex = i;
 }
 
-void TRecordsListEh::CheckForDestroyRecord(TMemoryRecordEh* Rec) const {
-  if (std::find(FDeletedList.begin(), FDeletedList.end(), Rec) != FDeletedList.end())
+void TRecordsListEh::CheckForDestroyRecord(TMemoryRecordEh* rec) const {
+  if (std::find(FDeletedList.begin(), FDeletedList.end(), rec) != FDeletedList.end())
     throw Exception(QStringLiteral("Can not delete Record if it present in DeletedList."));
-  if (std::find(FDeltaList.begin(), FDeltaList.end(), Rec) != FDeltaList.end())
+  if (std::find(FDeltaList.begin(), FDeltaList.end(), rec) != FDeltaList.end())
     throw Exception(QStringLiteral("Can not delete Record if it present in CachedUpdate pending list."));
-  if (Rec->FIndex >= 0 && IndexOf(Rec) >= 0)
+  if (rec->FIndex >= 0 && IndexOf(rec) >= 0)
     throw Exception(QStringLiteral("Can not delete Record if it present in active list."));
 }
 
 // ---- stored rows
 
-void TRecordsListEh::DefineProperties(TFiler* Filer) {
-  TComponent::DefineProperties(Filer);
-  Filer->DefineBinaryProperty(
-      QStringLiteral("Data"), [this](TStream* S) { ReadData(S); }, [this](TStream* S) { WriteData(S); },
+void TRecordsListEh::DefineProperties(TFiler* filer) {
+  TComponent::DefineProperties(filer);
+  filer->DefineBinaryProperty(
+      QStringLiteral("Data"), [this](TStream* s) { ReadData(s); }, [this](TStream* s) { WriteData(s); },
       GetCount() > 0);
 }
 
-void TRecordsListEh::WriteData(TStream* Stream) {
-  TWriter Writer(Stream);
-  Writer.WriteListBegin();
-  for (TMemoryRecordEh* Rec : FRecList) {
-    Writer.WriteListBegin();
-    for (const Variant& V : Rec->FData) {
-      if (V.IsEmpty())
+void TRecordsListEh::WriteData(TStream* stream) {
+  TWriter writer(stream);
+  writer.WriteListBegin();
+  for (TMemoryRecordEh* rec : FRecList) {
+    writer.WriteListBegin();
+    for (const Variant& v : rec->FData) {
+      if (v.IsEmpty())
         throw Exception(QStringLiteral("\"TMemoryRecordEh.WriteData\" - Invalid variant type - varEmpty"));
-      Writer.WriteVariant(V);
+      writer.WriteVariant(v);
     }
-    Writer.WriteListEnd();
+    writer.WriteListEnd();
   }
-  Writer.WriteListEnd();
+  writer.WriteListEnd();
 }
 
-void TRecordsListEh::ReadData(TStream* Stream) {
+void TRecordsListEh::ReadData(TStream* stream) {
   Clear();
-  TReader Reader(Stream);
-  const int FieldCount = GeRecValCount();
-  Reader.ReadListBegin();
-  while (!Reader.EndOfList()) {
-    TMemoryRecordEh* Rec = NewRecord();
+  TReader reader(stream);
+  const int fieldCount = GeRecValCount();
+  reader.ReadListBegin();
+  while (!reader.EndOfList()) {
+    TMemoryRecordEh* rec = NewRecord();
     try {
-      Reader.ReadListBegin();
-      for (int I = 0; I < FieldCount; I++) {
-        const Variant V = Reader.ReadVariant();
-        Rec->FData[I] = V.IsClear() ? Null() : Rec->ConvertForField(I, V);
+      reader.ReadListBegin();
+      for (int i = 0; i < fieldCount; i++) {
+        const Variant v = reader.ReadVariant();
+        rec->FData[i] = v.IsClear() ? Null() : rec->ConvertForField(i, v);
       }
-      Reader.ReadListEnd();
-      FetchRecord(Rec);
+      reader.ReadListEnd();
+      FetchRecord(rec);
     } catch (...) {
-      if (!Rec->GetAttached())
-        delete Rec;
+      if (!rec->GetAttached())
+        delete rec;
       throw;
     }
   }
-  Reader.ReadListEnd();
+  reader.ReadListEnd();
 }
 
 // ---------------------------------------------------------------------------------------------
 // TRecordsListNotificatorEh
 
-TRecordsListNotificatorEh::TRecordsListNotificatorEh(TComponent* AOwner) : TComponent(AOwner) {}
+TRecordsListNotificatorEh::TRecordsListNotificatorEh(TComponent* aOwner) : TComponent(aOwner) {}
 
 TRecordsListNotificatorEh::~TRecordsListNotificatorEh() {
   if (FDataObject)
@@ -772,73 +772,73 @@ TRecordsListNotificatorEh::~TRecordsListNotificatorEh() {
   FMemTableData = nullptr;
 }
 
-void TRecordsListNotificatorEh::Attach(TComponent* Object, TRecordsListNotificatorEh* N) {
-  if (auto* Data = dynamic_cast<TMemTableDataEh*>(Object))
-    Data->AddNotificator(N);
-  else if (auto* View = dynamic_cast<TRecordsViewEh*>(Object))
-    View->AddNotificator(N);
+void TRecordsListNotificatorEh::Attach(TComponent* object, TRecordsListNotificatorEh* n) {
+  if (auto* data = dynamic_cast<TMemTableDataEh*>(object))
+    data->AddNotificator(n);
+  else if (auto* view = dynamic_cast<TRecordsViewEh*>(object))
+    view->AddNotificator(n);
 }
 
-void TRecordsListNotificatorEh::Detach(TComponent* Object, TRecordsListNotificatorEh* N) {
-  if (auto* Data = dynamic_cast<TMemTableDataEh*>(Object))
-    Data->RemoveNotificator(N);
-  else if (auto* View = dynamic_cast<TRecordsViewEh*>(Object))
-    View->RemoveNotificator(N);
+void TRecordsListNotificatorEh::Detach(TComponent* object, TRecordsListNotificatorEh* n) {
+  if (auto* data = dynamic_cast<TMemTableDataEh*>(object))
+    data->RemoveNotificator(n);
+  else if (auto* view = dynamic_cast<TRecordsViewEh*>(object))
+    view->RemoveNotificator(n);
 }
 
-void TRecordsListNotificatorEh::SetDataObject(TComponent* Value) {
-  if (Value == FDataObject)
+void TRecordsListNotificatorEh::SetDataObject(TComponent* value) {
+  if (value == FDataObject)
     return;
   DataEvent(nullptr, -1, rlnListChangingEh);
   if (FDataObject) {
     Detach(FDataObject, this);
     FDataObject->RemoveFreeNotification(this);
   }
-  if (Value) {
-    Attach(Value, this);
-    Value->FreeNotification(this);
+  if (value) {
+    Attach(value, this);
+    value->FreeNotification(this);
   }
-  FDataObject = Value;
-  if (auto* Data = dynamic_cast<TMemTableDataEh*>(Value))
-    FMemTableData = Data;
-  else if (!Value)
+  FDataObject = value;
+  if (auto* data = dynamic_cast<TMemTableDataEh*>(value))
+    FMemTableData = data;
+  else if (!value)
     FMemTableData = nullptr;
   DataEvent(nullptr, -1, rlnListChangedEh);
 }
 
-void TRecordsListNotificatorEh::SetMemTableData(TMemTableDataEh* Value) { SetDataObject(Value); }
+void TRecordsListNotificatorEh::SetMemTableData(TMemTableDataEh* value) { SetDataObject(value); }
 
-void TRecordsListNotificatorEh::Notification(TComponent* AComponent, TOperation Operation) {
-  TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FDataObject)
+void TRecordsListNotificatorEh::Notification(TComponent* aComponent, TOperation operation) {
+  TComponent::Notification(aComponent, operation);
+  if (operation == opRemove && aComponent == FDataObject)
     SetDataObject(nullptr);
 }
 
-int TRecordsListNotificatorEh::FetchRecords(int Count) { return OnFetchRecords ? OnFetchRecords(Count) : 0; }
+int TRecordsListNotificatorEh::FetchRecords(int count) { return OnFetchRecords ? OnFetchRecords(count) : 0; }
 
-void TRecordsListNotificatorEh::AfterDataEvent(TMemoryRecordEh* Rec, int Index, TRecordsListNotification Action) {
+void TRecordsListNotificatorEh::AfterDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
   if (OnAfterDataEvent)
-    OnAfterDataEvent(Rec, Index, Action);
+    OnAfterDataEvent(rec, index, action);
 }
 
-void TRecordsListNotificatorEh::DataEvent(TMemoryRecordEh* Rec, int Index, TRecordsListNotification Action) {
+void TRecordsListNotificatorEh::DataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
   if (OnDataEvent)
-    OnDataEvent(Rec, Index, Action);
-  switch (Action) {
-    case rlnRecAddedEh: RecordAdded(Rec, Index); break;
-    case rlnRecChangedEh: RecordChanged(Rec, Index); break;
-    case rlnRecDeletedEh: RecordDeleted(Rec, Index); break;
+    OnDataEvent(rec, index, action);
+  switch (action) {
+    case rlnRecAddedEh: RecordAdded(rec, index); break;
+    case rlnRecChangedEh: RecordChanged(rec, index); break;
+    case rlnRecDeletedEh: RecordDeleted(rec, index); break;
     case rlnListChangedEh: RecordListChanged(); break;
     default: break;
   }
 }
 
-void TRecordsListNotificatorEh::RecordMoved(TMemoryRecordEh* Rec, int OldIndex, int NewIndex) {
+void TRecordsListNotificatorEh::RecordMoved(TMemoryRecordEh* rec, int oldIndex, int newIndex) {
   if (OnRecordMoved)
-    OnRecordMoved(Rec, OldIndex, NewIndex);
+    OnRecordMoved(rec, oldIndex, newIndex);
 }
 
-void TRecordsListNotificatorEh::ApplyUpdates(TMemTableDataEh* AMemTableData) {
+void TRecordsListNotificatorEh::ApplyUpdates(TMemTableDataEh* aMemTableData) {
   if (OnApplyUpdates)
-    OnApplyUpdates(AMemTableData);
+    OnApplyUpdates(aMemTableData);
 }

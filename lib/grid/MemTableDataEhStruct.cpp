@@ -11,8 +11,8 @@
 // ---------------------------------------------------------------------------------------------
 // Type tables
 
-TMTDataFieldClassEh DefaultDataFieldClassForType(TFieldType DataType) {
-  switch (DataType) {
+TMTDataFieldClassEh DefaultDataFieldClassForType(TFieldType dataType) {
+  switch (dataType) {
     case ftUnknown:
       return &CreateDataFieldOf<TMTRefObjectFieldEh>;
     case ftString: case ftFixedChar: case ftWideString: case ftGuid:
@@ -38,8 +38,8 @@ TMTDataFieldClassEh DefaultDataFieldClassForType(TFieldType DataType) {
   }
 }
 
-TVarType VarTypeForFieldType(TFieldType DataType) {
-  switch (DataType) {
+TVarType VarTypeForFieldType(TFieldType dataType) {
+  switch (dataType) {
     case ftString: case ftFixedChar: case ftGuid:
     case ftBlob: case ftMemo: case ftGraphic: case ftFmtMemo: case ftParadoxOle: case ftDBaseOle:
     case ftTypedBinary: case ftOraBlob: case ftOraClob:
@@ -73,51 +73,51 @@ TAutoIncrementEh::TAutoIncrementEh() {
   FCurValue = FInitValue;
 }
 
-void TAutoIncrementEh::Assign(TPersistent* Source) {
-  auto* Src = dynamic_cast<TAutoIncrementEh*>(Source);
-  if (!Src) {
-    TPersistent::Assign(Source);
+void TAutoIncrementEh::Assign(TPersistent* source) {
+  auto* src = dynamic_cast<TAutoIncrementEh*>(source);
+  if (!src) {
+    TPersistent::Assign(source);
     return;
   }
-  FStep = Src->FStep;
-  SetInitValue(Src->FInitValue);
+  FStep = src->FStep;
+  SetInitValue(src->FInitValue);
 }
 
-void TAutoIncrementEh::SetInitValue(int Value) {
+void TAutoIncrementEh::SetInitValue(int value) {
   if (FCurValue == FInitValue)
-    FCurValue = Value;
-  FInitValue = Value;
+    FCurValue = value;
+  FInitValue = value;
 }
 
 int TAutoIncrementEh::Promote() {
-  const int Result = FCurValue;
+  const int result = FCurValue;
   FCurValue += FStep;
-  return Result;
+  return result;
 }
 
 // ---------------------------------------------------------------------------------------------
 // TMTDataFieldEh
 
-TMTDataFieldEh::TMTDataFieldEh(TComponent* AOwner) : TComponent(AOwner) {}
+TMTDataFieldEh::TMTDataFieldEh(TComponent* aOwner) : TComponent(aOwner) {}
 
 TMTDataFieldEh::~TMTDataFieldEh() {
   if (FDataStruct) {
-    auto& L = FDataStruct->FList;
-    L.erase(std::remove(L.begin(), L.end(), this), L.end());
+    auto& l = FDataStruct->FList;
+    l.erase(std::remove(l.begin(), l.end(), this), l.end());
   }
 }
 
-void TMTDataFieldEh::SetFieldName(const String& Value) {
+void TMTDataFieldEh::SetFieldName(const String& value) {
   CheckInactive();
-  if (FDataStruct && AnsiCompareText(Value, FFieldName) != 0)
-    FDataStruct->CheckFieldName(Value);
-  FFieldName = Value;
+  if (FDataStruct && AnsiCompareText(value, FFieldName) != 0)
+    FDataStruct->CheckFieldName(value);
+  FFieldName = value;
 }
 
-void TMTDataFieldEh::SetSize(int Value) {
+void TMTDataFieldEh::SetSize(int value) {
   if (!CanDinaSize())
     DatabaseError(QStringLiteral("Invalid field size"));
-  FSize = Value;
+  FSize = value;
 }
 
 TVarType TMTDataFieldEh::GetVarDataType() const { return VarTypeForFieldType(GetDataType()); }
@@ -126,44 +126,44 @@ void TMTDataFieldEh::AssignDataType(TFieldType) {
   throw Exception(QStringLiteral("Can not assign DataType from Field"));
 }
 
-void TMTDataFieldEh::AssignProps(TField* Field) {
-  SetAlignment(Field->GetAlignment());
-  SetDefaultExpression(Field->GetDefaultExpression());
-  SetDisplayLabel(Field->GetDisplayLabel());
-  SetDisplayWidth(Field->GetDisplayWidth());
-  SetEditMask(Field->GetEditMask());
-  SetRequired(Field->GetRequired());
-  if (Field->GetAutoGenerateValue() == arAutoInc)
+void TMTDataFieldEh::AssignProps(TField* field) {
+  SetAlignment(field->GetAlignment());
+  SetDefaultExpression(field->GetDefaultExpression());
+  SetDisplayLabel(field->GetDisplayLabel());
+  SetDisplayWidth(field->GetDisplayWidth());
+  SetEditMask(field->GetEditMask());
+  SetRequired(field->GetRequired());
+  if (field->GetAutoGenerateValue() == arAutoInc)
     SetAutoIncrement(true);
   if (CanDinaSize())
-    SetSize(Field->GetSize());
-  SetVisible(Field->GetVisible());
+    SetSize(field->GetSize());
+  SetVisible(field->GetVisible());
 }
 
-void TMTDataFieldEh::Assign(TPersistent* Source) {
-  auto* Src = dynamic_cast<TMTDataFieldEh*>(Source);
-  if (!Src) {
-    TComponent::Assign(Source);
+void TMTDataFieldEh::Assign(TPersistent* source) {
+  auto* src = dynamic_cast<TMTDataFieldEh*>(source);
+  if (!src) {
+    TComponent::Assign(source);
     return;
   }
-  SetFieldName(Src->GetFieldName());
+  SetFieldName(src->GetFieldName());
   if (CanDinaSize())
-    SetSize(Src->GetSize());
-  SetAlignment(Src->GetAlignment());
-  SetDefaultExpression(Src->GetDefaultExpression());
-  SetDisplayLabel(Src->GetDisplayLabel());
-  SetDisplayWidth(Src->GetDisplayWidth());
-  SetEditMask(Src->GetEditMask());
-  SetRequired(Src->GetRequired());
-  SetVisible(Src->GetVisible());
+    SetSize(src->GetSize());
+  SetAlignment(src->GetAlignment());
+  SetDefaultExpression(src->GetDefaultExpression());
+  SetDisplayLabel(src->GetDisplayLabel());
+  SetDisplayWidth(src->GetDisplayWidth());
+  SetEditMask(src->GetEditMask());
+  SetRequired(src->GetRequired());
+  SetVisible(src->GetVisible());
 }
 
 int TMTDataFieldEh::GetIndex() const {
   if (!FDataStruct)
     return -1;
-  const auto& L = FDataStruct->FList;
-  auto It = std::find(L.begin(), L.end(), this);
-  return It == L.end() ? -1 : static_cast<int>(It - L.begin());
+  const auto& l = FDataStruct->FList;
+  auto it = std::find(l.begin(), l.end(), this);
+  return it == l.end() ? -1 : static_cast<int>(it - l.begin());
 }
 
 void TMTDataFieldEh::SetDataStruct(TMTDataStructEh* Struct) {
@@ -182,59 +182,59 @@ void TMTDataFieldEh::CheckInactive() {
 
 TComponent* TMTDataFieldEh::GetParentComponent() const { return FDataStruct; }
 
-void TMTDataFieldEh::SetParentComponent(TComponent* Value) {
+void TMTDataFieldEh::SetParentComponent(TComponent* value) {
   if (InState(csLoading))
     return;
-  auto* Struct = dynamic_cast<TMTDataStructEh*>(Value);
+  auto* Struct = dynamic_cast<TMTDataStructEh*>(value);
   if (!Struct)
     throw Exception(QStringLiteral("TMTDataFieldEh.SetParentComponent: parent must be a TMTDataStructEh"));
   SetDataStruct(Struct);
 }
 
-void TMTDataFieldEh::ReadState(TReader* Reader) {
-  TComponent::ReadState(Reader);
-  if (auto* Struct = dynamic_cast<TMTDataStructEh*>(Reader->GetParent()))
+void TMTDataFieldEh::ReadState(TReader* reader) {
+  TComponent::ReadState(reader);
+  if (auto* Struct = dynamic_cast<TMTDataStructEh*>(reader->GetParent()))
     SetDataStruct(Struct);
 }
 
-static String KeepIdentChars(const String& S) {
-  String Result;
-  for (QChar C : S) {
-    const ushort U = C.unicode();
-    if ((U >= '0' && U <= '9') || (U >= 'A' && U <= 'Z') || (U >= 'a' && U <= 'z') || U == '_')
-      Result += C;
+static String KeepIdentChars(const String& s) {
+  String result;
+  for (QChar c : s) {
+    const ushort u = c.unicode();
+    if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_')
+      result += c;
   }
-  return Result;
+  return result;
 }
 
-String TMTDataFieldEh::CreateUniqueName(const String& Base) const {
-  String Stem = KeepIdentChars(Base);
-  if (Stem.isEmpty() || Stem[0].isDigit()) {
-    String ClassPart = ClassName();
-    if (ClassPart.isEmpty())
-      ClassPart = QStringLiteral("Field");
-    if (ClassPart.startsWith(QLatin1Char('T')))
-      ClassPart = ClassPart.mid(1);
-    Stem = KeepIdentChars(ClassPart + Stem);
+String TMTDataFieldEh::CreateUniqueName(const String& base) const {
+  String stem = KeepIdentChars(base);
+  if (stem.isEmpty() || stem[0].isDigit()) {
+    String classPart = ClassName();
+    if (classPart.isEmpty())
+      classPart = QStringLiteral("Field");
+    if (classPart.startsWith(QLatin1Char('T')))
+      classPart = classPart.mid(1);
+    stem = KeepIdentChars(classPart + stem);
   }
-  for (int N = 1;; N++) {
-    const String Candidate = N == 1 ? Stem : Stem + QString::number(N);
+  for (int n = 1;; n++) {
+    const String candidate = n == 1 ? stem : stem + QString::number(n);
     if (!FDataStruct)
-      return Candidate;
-    bool Taken = false;
-    for (TMTDataFieldEh* F : FDataStruct->FList)
-      if (F != this && AnsiCompareText(F->GetName(), Candidate) == 0) {
-        Taken = true;
+      return candidate;
+    bool taken = false;
+    for (TMTDataFieldEh* f : FDataStruct->FList)
+      if (f != this && AnsiCompareText(f->GetName(), candidate) == 0) {
+        taken = true;
         break;
       }
-    if (!Taken)
-      return Candidate;
+    if (!taken)
+      return candidate;
   }
 }
 
 // ---- descriptor subclasses
 
-TMTStringDataFieldEh::TMTStringDataFieldEh(TComponent* AOwner) : TMTDataFieldEh(AOwner) {}
+TMTStringDataFieldEh::TMTStringDataFieldEh(TComponent* aOwner) : TMTDataFieldEh(aOwner) {}
 
 TFieldType TMTStringDataFieldEh::GetDataType() const {
   switch (FStringDataType) {
@@ -245,84 +245,84 @@ TFieldType TMTStringDataFieldEh::GetDataType() const {
   }
 }
 
-void TMTStringDataFieldEh::AssignDataType(TFieldType DataType) {
-  switch (DataType) {
+void TMTStringDataFieldEh::AssignDataType(TFieldType dataType) {
+  switch (dataType) {
     case ftString: FStringDataType = fdtStringEh; break;
     case ftFixedChar: FStringDataType = fdtFixedCharEh; break;
     case ftWideString: FStringDataType = fdtWideStringEh; break;
     case ftGuid: FStringDataType = fdtGuidEh; break;
-    default: TMTDataFieldEh::AssignDataType(DataType);
+    default: TMTDataFieldEh::AssignDataType(dataType);
   }
 }
 
-void TMTStringDataFieldEh::AssignProps(TField* Field) {
-  TMTDataFieldEh::AssignProps(Field);
-  if (auto* F = dynamic_cast<TStringField*>(Field)) {
-    FFixedChar = F->GetFixedChar();
-    FTransliterate = F->GetTransliterate();
+void TMTStringDataFieldEh::AssignProps(TField* field) {
+  TMTDataFieldEh::AssignProps(field);
+  if (auto* f = dynamic_cast<TStringField*>(field)) {
+    FFixedChar = f->GetFixedChar();
+    FTransliterate = f->GetTransliterate();
   }
 }
 
-void TMTStringDataFieldEh::Assign(TPersistent* Source) {
-  TMTDataFieldEh::Assign(Source);
-  if (auto* Src = dynamic_cast<TMTStringDataFieldEh*>(Source)) {
-    FStringDataType = Src->FStringDataType;
-    FFixedChar = Src->FFixedChar;
-    FTransliterate = Src->FTransliterate;
+void TMTStringDataFieldEh::Assign(TPersistent* source) {
+  TMTDataFieldEh::Assign(source);
+  if (auto* src = dynamic_cast<TMTStringDataFieldEh*>(source)) {
+    FStringDataType = src->FStringDataType;
+    FFixedChar = src->FFixedChar;
+    FTransliterate = src->FTransliterate;
   }
 }
 
-TMTNumericDataFieldEh::TMTNumericDataFieldEh(TComponent* AOwner) : TMTDataFieldEh(AOwner) {}
+TMTNumericDataFieldEh::TMTNumericDataFieldEh(TComponent* aOwner) : TMTDataFieldEh(aOwner) {}
 
-static const TFieldType NumericTypes[] = {ftSmallint, ftInteger, ftWord, ftFloat, ftCurrency,
+static const TFieldType kNumericTypes[] = {ftSmallint, ftInteger, ftWord, ftFloat, ftCurrency,
                                           ftBCD, ftAutoInc, ftLargeint, ftFMTBcd};
 
-TFieldType TMTNumericDataFieldEh::GetDataType() const { return NumericTypes[FNumericDataType]; }
+TFieldType TMTNumericDataFieldEh::GetDataType() const { return kNumericTypes[FNumericDataType]; }
 
-void TMTNumericDataFieldEh::AssignDataType(TFieldType DataType) {
-  for (int I = 0; I < 9; I++)
-    if (NumericTypes[I] == DataType) {
-      FNumericDataType = static_cast<TNumericDataFieldTypesEh>(I);
+void TMTNumericDataFieldEh::AssignDataType(TFieldType dataType) {
+  for (int i = 0; i < 9; i++)
+    if (kNumericTypes[i] == dataType) {
+      FNumericDataType = static_cast<TNumericDataFieldTypesEh>(i);
       return;
     }
-  TMTDataFieldEh::AssignDataType(DataType);
+  TMTDataFieldEh::AssignDataType(dataType);
 }
 
-void TMTNumericDataFieldEh::AssignProps(TField* Field) {
-  TMTDataFieldEh::AssignProps(Field);
-  auto* Num = dynamic_cast<TNumericField*>(Field);
-  if (!Num)
+void TMTNumericDataFieldEh::AssignProps(TField* field) {
+  TMTDataFieldEh::AssignProps(field);
+  auto* num = dynamic_cast<TNumericField*>(field);
+  if (!num)
     return;
-  FDisplayFormat = Num->GetDisplayFormat();
-  FEditFormat = Num->GetEditFormat();
-  if (auto* F = dynamic_cast<TIntegerField*>(Field)) {
-    FMaxValue = F->GetMaxValue();
-    FMinValue = F->GetMinValue();
-  } else if (auto* F = dynamic_cast<TFloatField*>(Field)) {
-    FCurrency = F->GetCurrency();
-    FMaxValue = F->GetMaxValue();
-    FMinValue = F->GetMinValue();
-    FPrecision = F->GetPrecision();
-  } else if (auto* F = dynamic_cast<TBCDField*>(Field)) {
-    FCurrency = F->GetCurrency();
-    FPrecision = F->GetPrecision();
+  FDisplayFormat = num->GetDisplayFormat();
+  FEditFormat = num->GetEditFormat();
+  if (auto* f = dynamic_cast<TIntegerField*>(field)) {
+    FMaxValue = f->GetMaxValue();
+    FMinValue = f->GetMinValue();
+  } else if (auto* f = dynamic_cast<TFloatField*>(field)) {
+    FCurrency = f->GetCurrency();
+    FMaxValue = f->GetMaxValue();
+    FMinValue = f->GetMinValue();
+    FPrecision = f->GetPrecision();
+  } else if (auto* f = dynamic_cast<TBCDField*>(field)) {
+    FCurrency = f->GetCurrency();
+    FPrecision = f->GetPrecision();
   }
 }
 
-void TMTNumericDataFieldEh::Assign(TPersistent* Source) {
-  TMTDataFieldEh::Assign(Source);
-  if (auto* Src = dynamic_cast<TMTNumericDataFieldEh*>(Source)) {
-    FNumericDataType = Src->FNumericDataType;
-    FDisplayFormat = Src->FDisplayFormat;
-    FEditFormat = Src->FEditFormat;
-    FCurrency = Src->FCurrency;
-    FMaxValue = Src->FMaxValue;
-    FMinValue = Src->FMinValue;
-    FPrecision = Src->FPrecision;
+void TMTNumericDataFieldEh::Assign(TPersistent* source) {
+  TMTDataFieldEh::Assign(source);
+  if (auto* src = dynamic_cast<TMTNumericDataFieldEh*>(source)) {
+    FNumericDataType = src->FNumericDataType;
+    FDisplayFormat = src->FDisplayFormat;
+    FEditFormat = src->FEditFormat;
+    FCurrency = src->FCurrency;
+    FMaxValue = src->FMaxValue;
+    FMinValue = src->FMinValue;
+    FPrecision = src->FPrecision;
   }
 }
 
-TMTDateTimeDataFieldEh::TMTDateTimeDataFieldEh(TComponent* AOwner) : TMTDataFieldEh(AOwner) {}
+TMTDateTimeDataFieldEh::TMTDateTimeDataFieldEh(TComponent* aOwner) : TMTDataFieldEh(aOwner) {}
 
 TFieldType TMTDateTimeDataFieldEh::GetDataType() const {
   switch (FDateTimeDataType) {
@@ -332,93 +332,93 @@ TFieldType TMTDateTimeDataFieldEh::GetDataType() const {
   }
 }
 
-void TMTDateTimeDataFieldEh::AssignDataType(TFieldType DataType) {
-  switch (DataType) {
+void TMTDateTimeDataFieldEh::AssignDataType(TFieldType dataType) {
+  switch (dataType) {
     case ftDate: FDateTimeDataType = fdtDateEh; break;
     case ftTime: FDateTimeDataType = fdtTimeEh; break;
     case ftDateTime: FDateTimeDataType = fdtDateTimeEh; break;
-    default: TMTDataFieldEh::AssignDataType(DataType);
+    default: TMTDataFieldEh::AssignDataType(dataType);
   }
 }
 
-void TMTDateTimeDataFieldEh::AssignProps(TField* Field) {
-  TMTDataFieldEh::AssignProps(Field);
-  if (auto* F = dynamic_cast<TDateTimeField*>(Field))
-    FDisplayFormat = F->GetDisplayFormat();
+void TMTDateTimeDataFieldEh::AssignProps(TField* field) {
+  TMTDataFieldEh::AssignProps(field);
+  if (auto* f = dynamic_cast<TDateTimeField*>(field))
+    FDisplayFormat = f->GetDisplayFormat();
 }
 
-void TMTDateTimeDataFieldEh::Assign(TPersistent* Source) {
-  TMTDataFieldEh::Assign(Source);
-  if (auto* Src = dynamic_cast<TMTDateTimeDataFieldEh*>(Source)) {
-    FDateTimeDataType = Src->FDateTimeDataType;
-    FDisplayFormat = Src->FDisplayFormat;
+void TMTDateTimeDataFieldEh::Assign(TPersistent* source) {
+  TMTDataFieldEh::Assign(source);
+  if (auto* src = dynamic_cast<TMTDateTimeDataFieldEh*>(source)) {
+    FDateTimeDataType = src->FDateTimeDataType;
+    FDisplayFormat = src->FDisplayFormat;
   }
 }
 
-TMTBlobDataFieldEh::TMTBlobDataFieldEh(TComponent* AOwner) : TMTDataFieldEh(AOwner) {}
+TMTBlobDataFieldEh::TMTBlobDataFieldEh(TComponent* aOwner) : TMTDataFieldEh(aOwner) {}
 
-void TMTBlobDataFieldEh::AssignDataType(TFieldType DataType) {
-  if (DataType >= ftBlob && DataType <= ftOraClob)
-    FBlobType = DataType;
+void TMTBlobDataFieldEh::AssignDataType(TFieldType dataType) {
+  if (dataType >= ftBlob && dataType <= ftOraClob)
+    FBlobType = dataType;
 }
 
-void TMTBlobDataFieldEh::AssignProps(TField* Field) {
-  TMTDataFieldEh::AssignProps(Field);
-  if (auto* F = dynamic_cast<TBlobField*>(Field)) {
-    FBlobType = F->GetBlobType();
+void TMTBlobDataFieldEh::AssignProps(TField* field) {
+  TMTDataFieldEh::AssignProps(field);
+  if (auto* f = dynamic_cast<TBlobField*>(field)) {
+    FBlobType = f->GetBlobType();
   }
 }
 
-void TMTBlobDataFieldEh::Assign(TPersistent* Source) {
-  TMTDataFieldEh::Assign(Source);
-  if (auto* Src = dynamic_cast<TMTBlobDataFieldEh*>(Source)) {
-    FBlobType = Src->FBlobType;
-    FGraphicHeader = Src->FGraphicHeader;
-    FTransliterate = Src->FTransliterate;
+void TMTBlobDataFieldEh::Assign(TPersistent* source) {
+  TMTDataFieldEh::Assign(source);
+  if (auto* src = dynamic_cast<TMTBlobDataFieldEh*>(source)) {
+    FBlobType = src->FBlobType;
+    FGraphicHeader = src->FGraphicHeader;
+    FTransliterate = src->FTransliterate;
   }
 }
 
-TMTBooleanDataFieldEh::TMTBooleanDataFieldEh(TComponent* AOwner) : TMTDataFieldEh(AOwner) {}
+TMTBooleanDataFieldEh::TMTBooleanDataFieldEh(TComponent* aOwner) : TMTDataFieldEh(aOwner) {}
 
-void TMTBooleanDataFieldEh::AssignDataType(TFieldType DataType) {
-  if (DataType != ftBoolean)
-    TMTDataFieldEh::AssignDataType(DataType);
+void TMTBooleanDataFieldEh::AssignDataType(TFieldType dataType) {
+  if (dataType != ftBoolean)
+    TMTDataFieldEh::AssignDataType(dataType);
 }
 
-void TMTBooleanDataFieldEh::AssignProps(TField* Field) {
-  TMTDataFieldEh::AssignProps(Field);
-  if (auto* F = dynamic_cast<TBooleanField*>(Field))
-    FDisplayValues = F->GetDisplayValues();
+void TMTBooleanDataFieldEh::AssignProps(TField* field) {
+  TMTDataFieldEh::AssignProps(field);
+  if (auto* f = dynamic_cast<TBooleanField*>(field))
+    FDisplayValues = f->GetDisplayValues();
 }
 
-void TMTBooleanDataFieldEh::Assign(TPersistent* Source) {
-  TMTDataFieldEh::Assign(Source);
-  if (auto* Src = dynamic_cast<TMTBooleanDataFieldEh*>(Source))
-    FDisplayValues = Src->FDisplayValues;
+void TMTBooleanDataFieldEh::Assign(TPersistent* source) {
+  TMTDataFieldEh::Assign(source);
+  if (auto* src = dynamic_cast<TMTBooleanDataFieldEh*>(source))
+    FDisplayValues = src->FDisplayValues;
 }
 
-TMTInterfaceDataFieldEh::TMTInterfaceDataFieldEh(TComponent* AOwner) : TMTDataFieldEh(AOwner) {}
+TMTInterfaceDataFieldEh::TMTInterfaceDataFieldEh(TComponent* aOwner) : TMTDataFieldEh(aOwner) {}
 
 TFieldType TMTInterfaceDataFieldEh::GetDataType() const {
   return FInterfaceDataType == fdtIDispatchEh ? ftIDispatch : ftInterface;
 }
 
-void TMTInterfaceDataFieldEh::AssignDataType(TFieldType DataType) {
-  if (DataType == ftInterface)
+void TMTInterfaceDataFieldEh::AssignDataType(TFieldType dataType) {
+  if (dataType == ftInterface)
     FInterfaceDataType = fdtInterfaceEh;
-  else if (DataType == ftIDispatch)
+  else if (dataType == ftIDispatch)
     FInterfaceDataType = fdtIDispatchEh;
   else
-    TMTDataFieldEh::AssignDataType(DataType);
+    TMTDataFieldEh::AssignDataType(dataType);
 }
 
-void TMTInterfaceDataFieldEh::Assign(TPersistent* Source) {
-  TMTDataFieldEh::Assign(Source);
-  if (auto* Src = dynamic_cast<TMTInterfaceDataFieldEh*>(Source))
-    FInterfaceDataType = Src->FInterfaceDataType;
+void TMTInterfaceDataFieldEh::Assign(TPersistent* source) {
+  TMTDataFieldEh::Assign(source);
+  if (auto* src = dynamic_cast<TMTInterfaceDataFieldEh*>(source))
+    FInterfaceDataType = src->FInterfaceDataType;
 }
 
-TMTVariantDataFieldEh::TMTVariantDataFieldEh(TComponent* AOwner) : TMTDataFieldEh(AOwner) {}
+TMTVariantDataFieldEh::TMTVariantDataFieldEh(TComponent* aOwner) : TMTDataFieldEh(aOwner) {}
 
 TFieldType TMTVariantDataFieldEh::GetDataType() const {
   switch (FVariantDataType) {
@@ -428,246 +428,246 @@ TFieldType TMTVariantDataFieldEh::GetDataType() const {
   }
 }
 
-void TMTVariantDataFieldEh::AssignDataType(TFieldType DataType) {
-  switch (DataType) {
+void TMTVariantDataFieldEh::AssignDataType(TFieldType dataType) {
+  switch (dataType) {
     case ftVariant: FVariantDataType = fdtVariant; break;
     case ftBytes: FVariantDataType = fdtBytes; break;
     case ftVarBytes: FVariantDataType = fdtVarBytes; break;
-    default: TMTDataFieldEh::AssignDataType(DataType);
+    default: TMTDataFieldEh::AssignDataType(dataType);
   }
 }
 
-void TMTVariantDataFieldEh::Assign(TPersistent* Source) {
-  TMTDataFieldEh::Assign(Source);
-  if (auto* Src = dynamic_cast<TMTVariantDataFieldEh*>(Source))
-    FVariantDataType = Src->FVariantDataType;
+void TMTVariantDataFieldEh::Assign(TPersistent* source) {
+  TMTDataFieldEh::Assign(source);
+  if (auto* src = dynamic_cast<TMTVariantDataFieldEh*>(source))
+    FVariantDataType = src->FVariantDataType;
 }
 
-TMTRefObjectFieldEh::TMTRefObjectFieldEh(TComponent* AOwner) : TMTDataFieldEh(AOwner) { FHoldsObjects = true; }
+TMTRefObjectFieldEh::TMTRefObjectFieldEh(TComponent* aOwner) : TMTDataFieldEh(aOwner) { FHoldsObjects = true; }
 
-void TMTRefObjectFieldEh::AssignDataType(TFieldType DataType) {
-  if (DataType != ftUnknown)
-    TMTDataFieldEh::AssignDataType(DataType);
+void TMTRefObjectFieldEh::AssignDataType(TFieldType dataType) {
+  if (dataType != ftUnknown)
+    TMTDataFieldEh::AssignDataType(dataType);
 }
 
-TMTSQLTimeStampDataFieldEh::TMTSQLTimeStampDataFieldEh(TComponent* AOwner) : TMTDataFieldEh(AOwner) {}
+TMTSQLTimeStampDataFieldEh::TMTSQLTimeStampDataFieldEh(TComponent* aOwner) : TMTDataFieldEh(aOwner) {}
 
-void TMTSQLTimeStampDataFieldEh::AssignDataType(TFieldType DataType) {
-  if (DataType != ftTimeStamp)
-    TMTDataFieldEh::AssignDataType(DataType);
+void TMTSQLTimeStampDataFieldEh::AssignDataType(TFieldType dataType) {
+  if (dataType != ftTimeStamp)
+    TMTDataFieldEh::AssignDataType(dataType);
 }
 
-void TMTSQLTimeStampDataFieldEh::AssignProps(TField* Field) {
-  TMTDataFieldEh::AssignProps(Field);
-  if (auto* F = dynamic_cast<TDateTimeField*>(Field))
-    FDisplayFormat = F->GetDisplayFormat();
+void TMTSQLTimeStampDataFieldEh::AssignProps(TField* field) {
+  TMTDataFieldEh::AssignProps(field);
+  if (auto* f = dynamic_cast<TDateTimeField*>(field))
+    FDisplayFormat = f->GetDisplayFormat();
 }
 
-void TMTSQLTimeStampDataFieldEh::Assign(TPersistent* Source) {
-  TMTDataFieldEh::Assign(Source);
-  if (auto* Src = dynamic_cast<TMTSQLTimeStampDataFieldEh*>(Source))
-    FDisplayFormat = Src->FDisplayFormat;
+void TMTSQLTimeStampDataFieldEh::Assign(TPersistent* source) {
+  TMTDataFieldEh::Assign(source);
+  if (auto* src = dynamic_cast<TMTSQLTimeStampDataFieldEh*>(source))
+    FDisplayFormat = src->FDisplayFormat;
 }
 
 // ---------------------------------------------------------------------------------------------
 // TMTDataStructEh
 
-TMTDataStructEh::TMTDataStructEh(TMemTableDataEh* AOwner) : TComponent(AOwner), FMemTableData(AOwner) {}
+TMTDataStructEh::TMTDataStructEh(TMemTableDataEh* aOwner) : TComponent(aOwner), FMemTableData(aOwner) {}
 
 TMTDataStructEh::~TMTDataStructEh() {
   // Descriptors are owned (as components) by the structure; detach them first so that their own
   // destructors do not touch the list while it is being torn down.
-  for (TMTDataFieldEh* F : FList)
-    F->FDataStruct = nullptr;
+  for (TMTDataFieldEh* f : FList)
+    f->FDataStruct = nullptr;
   FList.clear();
 }
 
-TMTDataFieldEh* TMTDataStructEh::CreateField(TMTDataFieldClassEh FieldClass) {
-  TMTDataFieldEh* F = FieldClass(this);
-  InsertField(F);
-  F->FFieldId = FFieldIdCounter++;
-  return F;
+TMTDataFieldEh* TMTDataStructEh::CreateField(TMTDataFieldClassEh fieldClass) {
+  TMTDataFieldEh* f = fieldClass(this);
+  InsertField(f);
+  f->FFieldId = FFieldIdCounter++;
+  return f;
 }
 
-void TMTDataStructEh::InsertField(TMTDataFieldEh* Field) {
-  FList.push_back(Field);
-  Field->FDataStruct = this;
+void TMTDataStructEh::InsertField(TMTDataFieldEh* field) {
+  FList.push_back(field);
+  field->FDataStruct = this;
   if (FMemTableData)
     FMemTableData->StructChanged();
 }
 
-void TMTDataStructEh::RemoveField(TMTDataFieldEh* Field) {
-  if (Field->FDataStruct != this)
+void TMTDataStructEh::RemoveField(TMTDataFieldEh* field) {
+  if (field->FDataStruct != this)
     return;
-  FList.erase(std::remove(FList.begin(), FList.end(), Field), FList.end());
-  Field->FDataStruct = nullptr;
-  Field->FPairedIn = nullptr;  // a pairing holds only inside the new structure
+  FList.erase(std::remove(FList.begin(), FList.end(), field), FList.end());
+  field->FDataStruct = nullptr;
+  field->FPairedIn = nullptr;  // a pairing holds only inside the new structure
   if (FMemTableData)
     FMemTableData->StructChanged();
 }
 
-void TMTDataStructEh::CheckFieldName(const String& FieldName) {
-  if (FieldName.isEmpty())
+void TMTDataStructEh::CheckFieldName(const String& fieldName) {
+  if (fieldName.isEmpty())
     DatabaseError(QStringLiteral("SFieldNameMissing"), FMemTableData);
-  if (FindField(FieldName))
-    DatabaseError(QStringLiteral("Duplicate field name '%1'").arg(FieldName), FMemTableData);
+  if (FindField(fieldName))
+    DatabaseError(QStringLiteral("Duplicate field name '%1'").arg(fieldName), FMemTableData);
 }
 
-TMTDataFieldEh* TMTDataStructEh::FindField(const String& FieldName) const {
-  for (TMTDataFieldEh* F : FList)
-    if (AnsiCompareText(F->GetFieldName(), FieldName) == 0)
-      return F;
+TMTDataFieldEh* TMTDataStructEh::FindField(const String& fieldName) const {
+  for (TMTDataFieldEh* f : FList)
+    if (AnsiCompareText(f->GetFieldName(), fieldName) == 0)
+      return f;
   return nullptr;
 }
 
-TMTDataFieldEh* TMTDataStructEh::FieldByName(const String& FieldName) const {
-  TMTDataFieldEh* F = FindField(FieldName);
-  if (!F)
-    DatabaseError(QStringLiteral("Field '%1' not found").arg(FieldName), this);
-  return F;
+TMTDataFieldEh* TMTDataStructEh::FieldByName(const String& fieldName) const {
+  TMTDataFieldEh* f = FindField(fieldName);
+  if (!f)
+    DatabaseError(QStringLiteral("Field '%1' not found").arg(fieldName), this);
+  return f;
 }
 
-int TMTDataStructEh::FieldIndex(const String& FieldName) const {
-  for (size_t I = 0; I < FList.size(); I++)
-    if (CompareText(FList[I]->GetFieldName(), FieldName) == 0)
-      return static_cast<int>(I);
+int TMTDataStructEh::FieldIndex(const String& fieldName) const {
+  for (size_t i = 0; i < FList.size(); i++)
+    if (CompareText(FList[i]->GetFieldName(), fieldName) == 0)
+      return static_cast<int>(i);
   return -1;
 }
 
-static QStringList SplitFieldNames(const String& FieldNames) {
-  QStringList Result;
-  for (const String& Part : FieldNames.split(QLatin1Char(';'))) {
-    const String Name = Part.trimmed();
-    if (!Name.isEmpty())
-      Result << Name;
+static QStringList SplitFieldNames(const String& fieldNames) {
+  QStringList result;
+  for (const String& part : fieldNames.split(QLatin1Char(';'))) {
+    const String name = part.trimmed();
+    if (!name.isEmpty())
+      result << name;
   }
-  return Result;
+  return result;
 }
 
-std::vector<int> TMTDataStructEh::FieldsIndex(const String& FieldNames) const {
-  std::vector<int> Result;
-  if (FieldNames.contains(QLatin1Char(';'))) {
-    for (const String& Name : SplitFieldNames(FieldNames))
-      Result.push_back(FieldByName(Name)->GetIndex());
-    return Result;
+std::vector<int> TMTDataStructEh::FieldsIndex(const String& fieldNames) const {
+  std::vector<int> result;
+  if (fieldNames.contains(QLatin1Char(';'))) {
+    for (const String& name : SplitFieldNames(fieldNames))
+      result.push_back(FieldByName(name)->GetIndex());
+    return result;
   }
-  const int I = FieldIndex(FieldNames);
-  if (I != -1)
-    Result.push_back(I);
-  return Result;
+  const int i = FieldIndex(fieldNames);
+  if (i != -1)
+    result.push_back(i);
+  return result;
 }
 
-void TMTDataStructEh::GetFieldList(std::vector<TMTDataFieldEh*>* List, const String& FieldNames) const {
-  for (const String& Name : SplitFieldNames(FieldNames)) {
-    TMTDataFieldEh* F = FieldByName(Name);
-    if (List)
-      List->push_back(F);
+void TMTDataStructEh::GetFieldList(std::vector<TMTDataFieldEh*>* list, const String& fieldNames) const {
+  for (const String& name : SplitFieldNames(fieldNames)) {
+    TMTDataFieldEh* f = FieldByName(name);
+    if (list)
+      list->push_back(f);
   }
 }
 
 void TMTDataStructEh::Clear() {
-  std::vector<TMTDataFieldEh*> Old;
-  Old.swap(FList);
-  for (TMTDataFieldEh* F : Old) {
-    F->FDataStruct = nullptr;
-    delete F;
+  std::vector<TMTDataFieldEh*> old;
+  old.swap(FList);
+  for (TMTDataFieldEh* f : old) {
+    f->FDataStruct = nullptr;
+    delete f;
   }
   if (FMemTableData)
     FMemTableData->StructChanged();
 }
 
-void TMTDataStructEh::GetChildren(const TGetChildProc& Proc, TComponent*) {
-  for (TMTDataFieldEh* F : FList)
-    Proc(F);
+void TMTDataStructEh::GetChildren(const TGetChildProc& proc, TComponent*) {
+  for (TMTDataFieldEh* f : FList)
+    proc(f);
 }
 
-void TMTDataStructEh::Assign(TPersistent* Source) {
-  auto* Src = dynamic_cast<TMTDataStructEh*>(Source);
-  if (!Src) {
-    TComponent::Assign(Source);
+void TMTDataStructEh::Assign(TPersistent* source) {
+  auto* src = dynamic_cast<TMTDataStructEh*>(source);
+  if (!src) {
+    TComponent::Assign(source);
     return;
   }
   if (FMemTableData && FMemTableData->GetRecordsList()->GetCount() > 0)
     throw Exception(QStringLiteral("Can not assign struct for not empty list of records"));
   Clear();
-  for (TMTDataFieldEh* SrcField : Src->FList) {
-    TMTDataFieldClassEh Cls = DefaultDataFieldClassForType(SrcField->GetDataType());
+  for (TMTDataFieldEh* srcField : src->FList) {
+    TMTDataFieldClassEh cls = DefaultDataFieldClassForType(srcField->GetDataType());
     // The descriptor class follows the source's class, not its data type.
-    if (dynamic_cast<TMTRefObjectFieldEh*>(SrcField))
-      Cls = &CreateDataFieldOf<TMTRefObjectFieldEh>;
-    else if (dynamic_cast<TMTBlobDataFieldEh*>(SrcField))
-      Cls = &CreateDataFieldOf<TMTBlobDataFieldEh>;
-    if (!Cls)
-      Cls = &CreateDataFieldOf<TMTDataFieldEh>;
-    TMTDataFieldEh* F = CreateField(Cls);
-    F->Assign(SrcField);
-    F->SetName(SrcField->GetName());
+    if (dynamic_cast<TMTRefObjectFieldEh*>(srcField))
+      cls = &CreateDataFieldOf<TMTRefObjectFieldEh>;
+    else if (dynamic_cast<TMTBlobDataFieldEh*>(srcField))
+      cls = &CreateDataFieldOf<TMTBlobDataFieldEh>;
+    if (!cls)
+      cls = &CreateDataFieldOf<TMTDataFieldEh>;
+    TMTDataFieldEh* f = CreateField(cls);
+    f->Assign(srcField);
+    f->SetName(srcField->GetName());
   }
 }
 
 // Gives a descriptor built from a definition or a field its data type, name and component name.
-static TMTDataFieldEh* NewDescriptor(TMTDataStructEh* Struct, TFieldType DataType, const String& FieldName) {
-  TMTDataFieldClassEh Cls = DefaultDataFieldClassForType(DataType);
-  if (!Cls)
+static TMTDataFieldEh* NewDescriptor(TMTDataStructEh* Struct, TFieldType dataType, const String& fieldName) {
+  TMTDataFieldClassEh cls = DefaultDataFieldClassForType(dataType);
+  if (!cls)
     return nullptr;
-  TMTDataFieldEh* F = Struct->CreateField(Cls);
-  F->AssignDataType(DataType);
-  F->SetFieldName(FieldName);
-  F->SetName(F->CreateUniqueName(FieldName));
-  return F;
+  TMTDataFieldEh* f = Struct->CreateField(cls);
+  f->AssignDataType(dataType);
+  f->SetFieldName(fieldName);
+  f->SetName(f->CreateUniqueName(fieldName));
+  return f;
 }
 
-void TMTDataStructEh::BuildStructFromFieldDefs(TFieldDefs* FieldDefs) {
+void TMTDataStructEh::BuildStructFromFieldDefs(TFieldDefs* fieldDefs) {
   FMemTableData->DestroyTable();
-  for (int I = 0; I < FieldDefs->Count(); I++) {
-    TFieldDef* Def = FieldDefs->Items(I);
-    TMTDataFieldEh* F = NewDescriptor(this, Def->GetDataType(), Def->GetName());
-    if (!F)
+  for (int i = 0; i < fieldDefs->Count(); i++) {
+    TFieldDef* def = fieldDefs->Items(i);
+    TMTDataFieldEh* f = NewDescriptor(this, def->GetDataType(), def->GetName());
+    if (!f)
       continue;
-    F->SetRequired(Def->GetRequired());
-    if (auto* Num = dynamic_cast<TMTNumericDataFieldEh*>(F))
-      Num->SetPrecision(Def->GetPrecision());
-    if (F->CanDinaSize())
-      F->SetSize(Def->GetSize());
+    f->SetRequired(def->GetRequired());
+    if (auto* num = dynamic_cast<TMTNumericDataFieldEh*>(f))
+      num->SetPrecision(def->GetPrecision());
+    if (f->CanDinaSize())
+      f->SetSize(def->GetSize());
   }
 }
 
-void TMTDataStructEh::BuildStructFromFields(TFields* Fields) {
+void TMTDataStructEh::BuildStructFromFields(TFields* fields) {
   FMemTableData->DestroyTable();
-  for (int I = 0; I < Fields->Count(); I++) {
-    TField* Field = Fields->Fields(I);
-    if (Field->GetFieldKind() != fkData && Field->GetFieldKind() != fkInternalCalc)
+  for (int i = 0; i < fields->Count(); i++) {
+    TField* field = fields->Fields(i);
+    if (field->GetFieldKind() != fkData && field->GetFieldKind() != fkInternalCalc)
       continue;
-    TMTDataFieldEh* F = NewDescriptor(this, Field->GetDataType(), Field->GetFieldName());
-    if (F)
-      F->AssignProps(Field);
+    TMTDataFieldEh* f = NewDescriptor(this, field->GetDataType(), field->GetFieldName());
+    if (f)
+      f->AssignProps(field);
   }
 }
 
-void TMTDataStructEh::BuildFieldDefsFromStruct(TFieldDefs* FieldDefs) {
-  FieldDefs->BeginUpdate();
+void TMTDataStructEh::BuildFieldDefsFromStruct(TFieldDefs* fieldDefs) {
+  fieldDefs->BeginUpdate();
   try {
-    FieldDefs->Clear();
-    for (TMTDataFieldEh* F : FList) {
-      TFieldDef* Def = FieldDefs->AddFieldDef();
-      Def->SetName(F->GetFieldName());
-      Def->SetDataType(F->GetDataType());
-      Def->SetSize(F->GetSize());
-      Def->SetRequired(F->GetRequired());
-      if (auto* Num = dynamic_cast<TMTNumericDataFieldEh*>(F); Num && Num->GetDataType() == ftBCD)
-        Def->SetPrecision(Num->GetPrecision());
+    fieldDefs->Clear();
+    for (TMTDataFieldEh* f : FList) {
+      TFieldDef* def = fieldDefs->AddFieldDef();
+      def->SetName(f->GetFieldName());
+      def->SetDataType(f->GetDataType());
+      def->SetSize(f->GetSize());
+      def->SetRequired(f->GetRequired());
+      if (auto* num = dynamic_cast<TMTNumericDataFieldEh*>(f); num && num->GetDataType() == ftBCD)
+        def->SetPrecision(num->GetPrecision());
     }
   } catch (...) {
-    FieldDefs->EndUpdate();
+    fieldDefs->EndUpdate();
     throw;
   }
-  FieldDefs->EndUpdate();
+  fieldDefs->EndUpdate();
 }
 
 // ---------------------------------------------------------------------------------------------
 // TMemTableDataEh
 
-TMemTableDataEh::TMemTableDataEh(TComponent* AOwner) : TComponent(AOwner) {
+TMemTableDataEh::TMemTableDataEh(TComponent* aOwner) : TComponent(aOwner) {
   FDataStruct = new TMTDataStructEh(this);
   FDataStruct->SetName(QStringLiteral("DataStruct"));
   FNewDataStruct = new TMTDataStructEh(nullptr);
@@ -680,11 +680,11 @@ TMemTableDataEh::TMemTableDataEh(TComponent* AOwner) : TComponent(AOwner) {
 TMemTableDataEh::~TMemTableDataEh() {
   // Detach every observer first: each is told that its data object is gone.
   while (!FNotificators.empty()) {
-    TRecordsListNotificatorEh* N = FNotificators.back();
-    if (N->GetDataObject() == this)
-      N->SetDataObject(nullptr);
-    else if (N->GetMemTableData() == this)
-      N->SetMemTableData(nullptr);
+    TRecordsListNotificatorEh* n = FNotificators.back();
+    if (n->GetDataObject() == this)
+      n->SetDataObject(nullptr);
+    else if (n->GetMemTableData() == this)
+      n->SetMemTableData(nullptr);
     else
       FNotificators.pop_back();
   }
@@ -697,64 +697,64 @@ TMemTableDataEh::~TMemTableDataEh() {
   delete FAutoIncrement;
 }
 
-void TMemTableDataEh::SetAutoIncrement(TAutoIncrementEh* Value) { FAutoIncrement->Assign(Value); }
+void TMemTableDataEh::SetAutoIncrement(TAutoIncrementEh* value) { FAutoIncrement->Assign(value); }
 
-void TMemTableDataEh::AddNotificator(TRecordsListNotificatorEh* N) { FNotificators.push_back(N); }
+void TMemTableDataEh::AddNotificator(TRecordsListNotificatorEh* n) { FNotificators.push_back(n); }
 
-void TMemTableDataEh::RemoveNotificator(TRecordsListNotificatorEh* N) {
-  FNotificators.erase(std::remove(FNotificators.begin(), FNotificators.end(), N), FNotificators.end());
+void TMemTableDataEh::RemoveNotificator(TRecordsListNotificatorEh* n) {
+  FNotificators.erase(std::remove(FNotificators.begin(), FNotificators.end(), n), FNotificators.end());
 }
 
-void TMemTableDataEh::Notify(TMemoryRecordEh* Rec, int Index, TRecordsListNotification Action) {
+void TMemTableDataEh::Notify(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
   // A snapshot: an observer may unregister while being told.
-  const TObserverSnapshotEh<TRecordsListNotificatorEh> List(FNotificators);
-  for (TRecordsListNotificatorEh* N : List)
-    N->DataEvent(Rec, Index, Action);
+  const TObserverSnapshotEh<TRecordsListNotificatorEh> list(FNotificators);
+  for (TRecordsListNotificatorEh* n : list)
+    n->DataEvent(rec, index, action);
 }
 
-void TMemTableDataEh::RecordMoved(TMemoryRecordEh* Rec, int OldIndex, int NewIndex) {
-  const std::vector<TRecordsListNotificatorEh*> List = FNotificators;
-  for (TRecordsListNotificatorEh* N : List)
-    N->RecordMoved(Rec, OldIndex, NewIndex);
+void TMemTableDataEh::RecordMoved(TMemoryRecordEh* rec, int oldIndex, int newIndex) {
+  const std::vector<TRecordsListNotificatorEh*> list = FNotificators;
+  for (TRecordsListNotificatorEh* n : list)
+    n->RecordMoved(rec, oldIndex, newIndex);
 }
 
-int TMemTableDataEh::FetchRecords(int Count) {
-  int Result = 0;
-  const std::vector<TRecordsListNotificatorEh*> List = FNotificators;
-  for (TRecordsListNotificatorEh* N : List)
-    Result += N->FetchRecords(Count);
-  return Result;
+int TMemTableDataEh::FetchRecords(int count) {
+  int result = 0;
+  const std::vector<TRecordsListNotificatorEh*> list = FNotificators;
+  for (TRecordsListNotificatorEh* n : list)
+    result += n->FetchRecords(count);
+  return result;
 }
 
-void TMemTableDataEh::ApplyUpdates(TMemTableDataEh* AMemTableData) {
-  const std::vector<TRecordsListNotificatorEh*> List = FNotificators;
-  for (TRecordsListNotificatorEh* N : List)
-    N->ApplyUpdates(AMemTableData);
+void TMemTableDataEh::ApplyUpdates(TMemTableDataEh* aMemTableData) {
+  const std::vector<TRecordsListNotificatorEh*> list = FNotificators;
+  for (TRecordsListNotificatorEh* n : list)
+    n->ApplyUpdates(aMemTableData);
 }
 
 void TMemTableDataEh::StructChanged() {
   FAutoIncList.clear();
-  TMTDataStructEh* S = GetDataStruct();
-  if (!S)
+  TMTDataStructEh* s = GetDataStruct();
+  if (!s)
     return;
-  for (int I = 0; I < S->GetCount(); I++)
-    if (S->GetDataField(I)->GetDataType() == ftAutoInc)
-      FAutoIncList.push_back(I);
+  for (int i = 0; i < s->GetCount(); i++)
+    if (s->GetDataField(i)->GetDataType() == ftAutoInc)
+      FAutoIncList.push_back(i);
 }
 
-void TMemTableDataEh::SetAutoIncValue(TMemoryRecordEh* Rec) {
-  TMTDataStructEh* S = GetDataStruct();
-  bool Promoted = false;
-  int Value = 0;
-  for (int I = 0; I < S->GetCount(); I++) {
-    TMTDataFieldEh* F = S->GetDataField(I);
-    if (F->GetDataType() != ftAutoInc && !F->GetAutoIncrement())
+void TMemTableDataEh::SetAutoIncValue(TMemoryRecordEh* rec) {
+  TMTDataStructEh* s = GetDataStruct();
+  bool promoted = false;
+  int value = 0;
+  for (int i = 0; i < s->GetCount(); i++) {
+    TMTDataFieldEh* f = s->GetDataField(i);
+    if (f->GetDataType() != ftAutoInc && !f->GetAutoIncrement())
       continue;
-    if (!Promoted) {
-      Value = FAutoIncrement->Promote();
-      Promoted = true;
+    if (!promoted) {
+      value = FAutoIncrement->Promote();
+      promoted = true;
     }
-    Rec->SetDataValue(I, dvvValueEh, Variant(Value));
+    rec->SetDataValue(i, dvvValueEh, Variant(value));
   }
 }
 
@@ -772,15 +772,15 @@ TMTDataStructEh* TMemTableDataEh::BeginRestruct() {
   // Descriptors added to the copy take identities the structure in force has never given, so
   // that no added descriptor is paired with an existing one.
   FNewDataStruct->FFieldIdCounter = std::max(FNewDataStruct->FFieldIdCounter, GetDataStruct()->FFieldIdCounter);
-  for (int I = 0; I < FDataStruct->GetCount(); I++) {
-    TMTDataFieldEh* Src = FDataStruct->GetDataField(I);
-    TMTDataFieldClassEh Cls = DefaultDataFieldClassForType(Src->GetDataType());
-    if (!Cls)
-      Cls = &CreateDataFieldOf<TMTDataFieldEh>;
-    TMTDataFieldEh* F = Cls(FNewDataStruct);
-    FNewDataStruct->InsertField(F);
-    F->Assign(Src);
-    F->FFieldId = Src->FFieldId;
+  for (int i = 0; i < FDataStruct->GetCount(); i++) {
+    TMTDataFieldEh* src = FDataStruct->GetDataField(i);
+    TMTDataFieldClassEh cls = DefaultDataFieldClassForType(src->GetDataType());
+    if (!cls)
+      cls = &CreateDataFieldOf<TMTDataFieldEh>;
+    TMTDataFieldEh* f = cls(FNewDataStruct);
+    FNewDataStruct->InsertField(f);
+    f->Assign(src);
+    f->FFieldId = src->FFieldId;
   }
   FRestructMode = true;
   return FNewDataStruct;
@@ -795,8 +795,8 @@ void TMemTableDataEh::CommitRestruct() {
   // The committed structure does not replace the one in force, nor does it touch the records:
   // each of its descriptors is only paired with the one of the same identity in force.
   FRestructMode = false;
-  for (int I = 0; I < FNewDataStruct->GetCount(); I++)
-    FNewDataStruct->GetDataField(I)->FPairedIn = GetDataStruct();
+  for (int i = 0; i < FNewDataStruct->GetCount(); i++)
+    FNewDataStruct->GetDataField(i)->FPairedIn = GetDataStruct();
 }
 
 // Resolved by identity on each call, so that a descriptor since removed from the structure in
@@ -804,52 +804,52 @@ void TMemTableDataEh::CommitRestruct() {
 TMTDataFieldEh* TMTDataFieldEh::PairedField() const {
   if (!FPairedIn || FPairedIn == FDataStruct)
     return nullptr;
-  for (int I = 0; I < FPairedIn->GetCount(); I++)
-    if (FPairedIn->GetDataField(I)->FFieldId == FFieldId)
-      return FPairedIn->GetDataField(I);
+  for (int i = 0; i < FPairedIn->GetCount(); i++)
+    if (FPairedIn->GetDataField(i)->FFieldId == FFieldId)
+      return FPairedIn->GetDataField(i);
   return nullptr;
 }
 
-void TMemTableDataEh::DefineProperties(TFiler* Filer) {
-  TComponent::DefineProperties(Filer);
-  Filer->DefineProperty(
-      QStringLiteral("AutoIncCurValue"), [this](TReader* R) { ReadAutoIncCurValue(R); },
-      [this](TWriter* W) { WriteAutoIncCurValue(W); },
+void TMemTableDataEh::DefineProperties(TFiler* filer) {
+  TComponent::DefineProperties(filer);
+  filer->DefineProperty(
+      QStringLiteral("AutoIncCurValue"), [this](TReader* r) { ReadAutoIncCurValue(r); },
+      [this](TWriter* w) { WriteAutoIncCurValue(w); },
       FAutoIncrement->CurValue() != FAutoIncrement->GetInitValue());
 }
 
-void TMemTableDataEh::ReadAutoIncCurValue(TReader* Reader) { FAutoIncrement->SetCurValue(Reader->ReadInteger()); }
+void TMemTableDataEh::ReadAutoIncCurValue(TReader* reader) { FAutoIncrement->SetCurValue(reader->ReadInteger()); }
 
-void TMemTableDataEh::WriteAutoIncCurValue(TWriter* Writer) { Writer->WriteInteger(FAutoIncrement->CurValue()); }
+void TMemTableDataEh::WriteAutoIncCurValue(TWriter* writer) { writer->WriteInteger(FAutoIncrement->CurValue()); }
 
-void TMemTableDataEh::GetChildren(const TGetChildProc& Proc, TComponent*) {
-  Proc(FDataStruct);
-  Proc(FRecordsList);
+void TMemTableDataEh::GetChildren(const TGetChildProc& proc, TComponent*) {
+  proc(FDataStruct);
+  proc(FRecordsList);
 }
 
-void TMemTableDataEh::ReadState(TReader* Reader) {
+void TMemTableDataEh::ReadState(TReader* reader) {
   DestroyTable();
   // Children named like the owned parts are read into them instead of being created.
-  auto OldHook = Reader->OnCreateComponent;
-  Reader->OnCreateComponent = [this, OldHook](TReader* R, const String& ClassName, TComponent*& Component) {
-    if (::InheritsFrom(ClassName, QStringLiteral("TMTDataStructEh"))) {
-      Component = FDataStruct;
+  auto oldHook = reader->OnCreateComponent;
+  reader->OnCreateComponent = [this, oldHook](TReader* r, const String& className, TComponent*& component) {
+    if (::InheritsFrom(className, QStringLiteral("TMTDataStructEh"))) {
+      component = FDataStruct;
       return;
     }
-    if (::InheritsFrom(ClassName, QStringLiteral("TRecordsListEh"))) {
-      Component = FRecordsList;
+    if (::InheritsFrom(className, QStringLiteral("TRecordsListEh"))) {
+      component = FRecordsList;
       return;
     }
-    if (OldHook)
-      OldHook(R, ClassName, Component);
+    if (oldHook)
+      oldHook(r, className, component);
   };
   try {
-    TComponent::ReadState(Reader);
+    TComponent::ReadState(reader);
   } catch (...) {
-    Reader->OnCreateComponent = OldHook;
+    reader->OnCreateComponent = oldHook;
     throw;
   }
-  Reader->OnCreateComponent = OldHook;
+  reader->OnCreateComponent = oldHook;
 }
 
-TMemTableDataShadowEh::TMemTableDataShadowEh(TMemTableDataEh* Source) : TMemTableDataEh(nullptr), FSource(Source) {}
+TMemTableDataShadowEh::TMemTableDataShadowEh(TMemTableDataEh* source) : TMemTableDataEh(nullptr), FSource(source) {}

@@ -11,96 +11,96 @@
 TMemRecViewEh::~TMemRecViewEh() {
   // The root is freed by the base list's destructor, after the records tree is gone.
   if (Parent())
-    if (TMemoryTreeListEh* Tree = NodeOwner())
-      Tree->NodeDestroying(this);
+    if (TMemoryTreeListEh* tree = NodeOwner())
+      tree->NodeDestroying(this);
 }
 
 TMemoryTreeListEh* TMemRecViewEh::NodeOwner() const { return static_cast<TMemoryTreeListEh*>(Owner()); }
 
-void TMemRecViewEh::SortByFields(const String& OrderByStr) {
-  TMemoryTreeListEh* Tree = NodeOwner();
-  TRecordsViewEh* View = Tree ? Tree->RecordsView() : nullptr;
-  if (!View || !View->OnParseOrderByStr)
+void TMemRecViewEh::SortByFields(const String& orderByStr) {
+  TMemoryTreeListEh* tree = NodeOwner();
+  TRecordsViewEh* view = tree ? tree->RecordsView() : nullptr;
+  if (!view || !view->OnParseOrderByStr)
     return;
-  std::unique_ptr<TOrderByList> OrderBy(View->OnParseOrderByStr(OrderByStr));
-  TCompareNodesEh Compare = [Tree](TBaseTreeNodeEh* A, TBaseTreeNodeEh* B, TObject* Param) {
-    return Tree->CompareTreeNodes(A, B, Param);
+  std::unique_ptr<TOrderByList> orderBy(view->OnParseOrderByStr(orderByStr));
+  TCompareNodesEh compare = [tree](TBaseTreeNodeEh* a, TBaseTreeNodeEh* b, TObject* param) {
+    return tree->CompareTreeNodes(a, b, param);
   };
-  SortData(Compare, OrderBy.get(), false);
-  Tree->MarkRowsOutOfDate();
+  SortData(compare, orderBy.get(), false);
+  tree->MarkRowsOutOfDate();
 }
 
 // ---------------------------------------------------------------------------------------------
 // TMemoryTreeListEh
 
 // Two records under the tree's sort order: the dataset's comparison when it gave one.
-static int CompareUnderOrder(TRecordsViewEh* View, const TOrderByList* OrderBy, TMemoryRecordEh* A,
-                             TMemoryRecordEh* B) {
-  if (View->OnCompareRecords)
-    return View->OnCompareRecords(View->DataSet(), A, B, const_cast<TOrderByList*>(OrderBy));
-  return CompareRecordsByOrderEh(A, B, OrderBy);
+static int CompareUnderOrder(TRecordsViewEh* view, const TOrderByList* orderBy, TMemoryRecordEh* a,
+                             TMemoryRecordEh* b) {
+  if (view->OnCompareRecords)
+    return view->OnCompareRecords(view->DataSet(), a, b, const_cast<TOrderByList*>(orderBy));
+  return CompareRecordsByOrderEh(a, b, orderBy);
 }
 
 // Where Rec belongs among Parent's children under the tree's sort order (after its equals), the
 // node Skip left out: the position counts the children without it.
-static int SortedChildPosition(TRecordsViewEh* View, const TOrderByList* OrderBy, TMemRecViewEh* Parent,
-                               TMemoryRecordEh* Rec, TMemRecViewEh* Skip) {
-  std::vector<TMemRecViewEh*> Children;
-  Children.reserve(Parent->NodesCount());
-  for (int I = 0; I < Parent->NodesCount(); I++)
-    if (Parent->NodeItems(I) != Skip)
-      Children.push_back(Parent->NodeItems(I));
-  int Lo = 0;
-  int Hi = static_cast<int>(Children.size()) - 1;
-  while (Lo <= Hi) {
-    const int Mid = (Lo + Hi) >> 1;
-    if (CompareUnderOrder(View, OrderBy, Children[Mid]->Rec(), Rec) <= 0)
-      Lo = Mid + 1;
+static int SortedChildPosition(TRecordsViewEh* view, const TOrderByList* orderBy, TMemRecViewEh* parent,
+                               TMemoryRecordEh* rec, TMemRecViewEh* skip) {
+  std::vector<TMemRecViewEh*> children;
+  children.reserve(parent->NodesCount());
+  for (int i = 0; i < parent->NodesCount(); i++)
+    if (parent->NodeItems(i) != skip)
+      children.push_back(parent->NodeItems(i));
+  int lo = 0;
+  int hi = static_cast<int>(children.size()) - 1;
+  while (lo <= hi) {
+    const int mid = (lo + hi) >> 1;
+    if (CompareUnderOrder(view, orderBy, children[mid]->Rec(), rec) <= 0)
+      lo = mid + 1;
     else
-      Hi = Mid - 1;
+      hi = mid - 1;
   }
-  return Lo;
+  return lo;
 }
 
 // Puts Node under Parent at its sorted place. A node that already sits between neighbours it
 // sorts with stays where it is, so that equal records keep their order through unrelated edits.
-static void MoveToSortedPlace(TMemoryTreeListEh* Tree, TRecordsViewEh* View, const TOrderByList* OrderBy,
-                              TMemRecViewEh* Node, TMemRecViewEh* Parent, bool ReIndex) {
-  TMemoryRecordEh* Rec = Node->Rec();
-  if (Node->NodeParent() == Parent) {
-    int Cur = -1;
-    for (int I = 0; I < Parent->NodesCount() && Cur < 0; I++)
-      if (Parent->NodeItems(I) == Node)
-        Cur = I;
-    const bool PrevOk = Cur <= 0 || CompareUnderOrder(View, OrderBy, Parent->NodeItems(Cur - 1)->Rec(), Rec) <= 0;
-    const bool NextOk = Cur < 0 || Cur + 1 >= Parent->NodesCount() ||
-                        CompareUnderOrder(View, OrderBy, Parent->NodeItems(Cur + 1)->Rec(), Rec) >= 0;
-    if (Cur >= 0 && PrevOk && NextOk)
+static void MoveToSortedPlace(TMemoryTreeListEh* tree, TRecordsViewEh* view, const TOrderByList* orderBy,
+                              TMemRecViewEh* node, TMemRecViewEh* parent, bool reIndex) {
+  TMemoryRecordEh* rec = node->Rec();
+  if (node->NodeParent() == parent) {
+    int cur = -1;
+    for (int i = 0; i < parent->NodesCount() && cur < 0; i++)
+      if (parent->NodeItems(i) == node)
+        cur = i;
+    const bool prevOk = cur <= 0 || CompareUnderOrder(view, orderBy, parent->NodeItems(cur - 1)->Rec(), rec) <= 0;
+    const bool nextOk = cur < 0 || cur + 1 >= parent->NodesCount() ||
+                        CompareUnderOrder(view, orderBy, parent->NodeItems(cur + 1)->Rec(), rec) >= 0;
+    if (cur >= 0 && prevOk && nextOk)
       return;
   }
-  const int Pos = SortedChildPosition(View, OrderBy, Parent, Rec, Node);
-  TMemRecViewEh* Before = nullptr;
-  for (int I = 0, K = 0; I < Parent->NodesCount(); I++) {
-    if (Parent->NodeItems(I) == Node)
+  const int pos = SortedChildPosition(view, orderBy, parent, rec, node);
+  TMemRecViewEh* before = nullptr;
+  for (int i = 0, k = 0; i < parent->NodesCount(); i++) {
+    if (parent->NodeItems(i) == node)
       continue;
-    if (K++ == Pos) {
-      Before = Parent->NodeItems(I);
+    if (k++ == pos) {
+      before = parent->NodeItems(i);
       break;
     }
   }
-  if (Before)
-    Tree->MoveTo(Node, Before, ReIndex, naInsertEh);
+  if (before)
+    tree->MoveTo(node, before, reIndex, naInsertEh);
   else
-    Tree->MoveTo(Node, Parent, ReIndex, naAddChildEh);
+    tree->MoveTo(node, parent, reIndex, naAddChildEh);
 }
 
-int TMemoryTreeListOrderByList::FindFieldIndex(const String& FieldName) const {
-  TMTDataStructEh* S = FTree->RecordsView() ? FTree->RecordsView()->DataStruct() : nullptr;
-  return S ? S->FieldIndex(FieldName) : -1;
+int TMemoryTreeListOrderByList::FindFieldIndex(const String& fieldName) const {
+  TMTDataStructEh* s = FTree->RecordsView() ? FTree->RecordsView()->DataStruct() : nullptr;
+  return s ? s->FieldIndex(fieldName) : -1;
 }
 
-TMemoryTreeListEh::TMemoryTreeListEh(TRecordsViewEh* RecordsView)
-    : TTreeListEh(&CreateTreeNodeOf<TMemRecViewEh>), FRecordsView(RecordsView) {
+TMemoryTreeListEh::TMemoryTreeListEh(TRecordsViewEh* recordsView)
+    : TTreeListEh(&CreateTreeNodeOf<TMemRecViewEh>), FRecordsView(recordsView) {
   FOrderByList = new TMemoryTreeListOrderByList(this);
 }
 
@@ -110,348 +110,348 @@ TMemoryTreeListEh::~TMemoryTreeListEh() {
   delete FOrderByList;
 }
 
-void TMemoryTreeListEh::NodeDestroying(TMemRecViewEh* Node) {
+void TMemoryTreeListEh::NodeDestroying(TMemRecViewEh* node) {
   FRowsOutOfDate = true;
-  if (std::find(FLastPath.begin(), FLastPath.end(), Node) != FLastPath.end())
+  if (std::find(FLastPath.begin(), FLastPath.end(), node) != FLastPath.end())
     FLastPath.clear();
-  auto It = FNodeOfRec.find(Node->Rec());
-  if (It != FNodeOfRec.end() && It->second == Node)
-    FNodeOfRec.erase(It);
-  FOrphans.erase(std::remove(FOrphans.begin(), FOrphans.end(), Node), FOrphans.end());
+  auto it = FNodeOfRec.find(node->Rec());
+  if (it != FNodeOfRec.end() && it->second == node)
+    FNodeOfRec.erase(it);
+  FOrphans.erase(std::remove(FOrphans.begin(), FOrphans.end(), node), FOrphans.end());
 }
 
-TMemRecViewEh* TMemoryTreeListEh::NodeOfRecord(TMemoryRecordEh* Rec) const {
-  auto It = FNodeOfRec.find(Rec);
-  return It == FNodeOfRec.end() ? nullptr : It->second;
+TMemRecViewEh* TMemoryTreeListEh::NodeOfRecord(TMemoryRecordEh* rec) const {
+  auto it = FNodeOfRec.find(rec);
+  return it == FNodeOfRec.end() ? nullptr : it->second;
 }
 
-Variant TMemoryTreeListEh::KeyValuesOf(TMemoryRecordEh* Rec, const String& FieldNames) const {
-  TMTDataStructEh* S = FRecordsView->DataStruct();
-  if (!S || FieldNames.isEmpty())
+Variant TMemoryTreeListEh::KeyValuesOf(TMemoryRecordEh* rec, const String& fieldNames) const {
+  TMTDataStructEh* s = FRecordsView->DataStruct();
+  if (!s || fieldNames.isEmpty())
     return Null();
-  const std::vector<int> Idx = S->FieldsIndex(FieldNames);
-  if (Idx.empty())
+  const std::vector<int> idx = s->FieldsIndex(fieldNames);
+  if (idx.empty())
     return Null();
-  return Rec->GetDataIndexValues(Idx, dvvValueEh);
+  return rec->GetDataIndexValues(idx, dvvValueEh);
 }
 
-TMTIndexEh* TMemoryTreeListEh::ActiveIndexFor(const String& FieldNames) const {
-  TRecordsListEh* List = FRecordsView->RecordsList();
-  if (!List)
+TMTIndexEh* TMemoryTreeListEh::ActiveIndexFor(const String& fieldNames) const {
+  TRecordsListEh* list = FRecordsView->RecordsList();
+  if (!list)
     return nullptr;
-  TMTIndexEh* Index = List->IndexesItems()->GetIndexForFields(FieldNames);
-  return Index && Index->GetActive() ? Index : nullptr;
+  TMTIndexEh* index = list->IndexesItems()->GetIndexForFields(fieldNames);
+  return index && index->GetActive() ? index : nullptr;
 }
 
-void TMemoryTreeListEh::UpdateOrphan(TMemRecViewEh* Node) {
-  FOrphans.erase(std::remove(FOrphans.begin(), FOrphans.end(), Node), FOrphans.end());
-  if (Node->NodeParent() == RootNode() &&
-      !KeyValuesOf(Node->Rec(), FRecordsView->GetTreeViewRefParentFieldName()).IsClear())
-    FOrphans.push_back(Node);
+void TMemoryTreeListEh::UpdateOrphan(TMemRecViewEh* node) {
+  FOrphans.erase(std::remove(FOrphans.begin(), FOrphans.end(), node), FOrphans.end());
+  if (node->NodeParent() == RootNode() &&
+      !KeyValuesOf(node->Rec(), FRecordsView->GetTreeViewRefParentFieldName()).IsClear())
+    FOrphans.push_back(node);
 }
 
-TMemRecViewEh* TMemoryTreeListEh::AddChild(const String& Name, TMemRecViewEh* Parent, TMemoryRecordEh* Rec) {
-  TMemRecViewEh* P = Parent ? Parent : RootNode();
-  const int N = P->NodesCount();
-  int InsertAt = N;  // append
-  TRecordsListEh* List = FRecordsView->RecordsList();
-  const bool LastOfList = List && Rec->GetIndex() == List->GetCount() - 1;
-  if (N > 0 && !LastOfList && P->NodeItems(N - 1)->Rec()->GetIndex() > Rec->GetIndex()) {
+TMemRecViewEh* TMemoryTreeListEh::AddChild(const String& name, TMemRecViewEh* parent, TMemoryRecordEh* rec) {
+  TMemRecViewEh* p = parent ? parent : RootNode();
+  const int n = p->NodesCount();
+  int insertAt = n;  // append
+  TRecordsListEh* list = FRecordsView->RecordsList();
+  const bool lastOfList = list && rec->GetIndex() == list->GetCount() - 1;
+  if (n > 0 && !lastOfList && p->NodeItems(n - 1)->Rec()->GetIndex() > rec->GetIndex()) {
     if (FOrderByList->Count() == 0) {
-      InsertAt = 0;
-      for (int I = N - 1; I >= 0; I--)
-        if (P->NodeItems(I)->Rec()->GetIndex() < Rec->GetIndex()) {
-          InsertAt = I + 1;
+      insertAt = 0;
+      for (int i = n - 1; i >= 0; i--)
+        if (p->NodeItems(i)->Rec()->GetIndex() < rec->GetIndex()) {
+          insertAt = i + 1;
           break;
         }
     }
   }
-  if (N > 0 && FOrderByList->Count() > 0)
-    InsertAt = SortedChildPosition(FRecordsView, FOrderByList, P, Rec, nullptr);
-  TMemRecViewEh* Node;
-  if (InsertAt >= N) {
-    Node = static_cast<TMemRecViewEh*>(TTreeListEh::AddChild(Name, P, Rec));
+  if (n > 0 && FOrderByList->Count() > 0)
+    insertAt = SortedChildPosition(FRecordsView, FOrderByList, p, rec, nullptr);
+  TMemRecViewEh* node;
+  if (insertAt >= n) {
+    node = static_cast<TMemRecViewEh*>(TTreeListEh::AddChild(name, p, rec));
   } else {
-    Node = static_cast<TMemRecViewEh*>(CreateNodeApart(Name, Rec));
-    AddNode(Node, P->NodeItems(InsertAt), true, naInsertEh);
+    node = static_cast<TMemRecViewEh*>(CreateNodeApart(name, rec));
+    AddNode(node, p->NodeItems(insertAt), true, naInsertEh);
   }
-  Node->InitState(DefaultNodeExpanded, DefaultNodeHasChildren);
-  FNodeOfRec[Rec] = Node;
+  node->InitState(DefaultNodeExpanded, DefaultNodeHasChildren);
+  FNodeOfRec[rec] = node;
   FRowsOutOfDate = true;
-  return Node;
+  return node;
 }
 
-TMemRecViewEh* TMemoryTreeListEh::AddChildAtKey(const String& Name, const String& KeyFieldNames,
-                                                const String& RefParentFieldNames, TMemoryRecordEh* Rec) {
-  const Variant RefValue = KeyValuesOf(Rec, RefParentFieldNames);
-  TMemRecViewEh* Parent = nullptr;
-  bool Matched = false;
-  bool ReplaceTop = false;
-  if (!RefValue.IsClear() && FLastPath.size() >= 2) {
-    TMemRecViewEh* Second = FLastPath[FLastPath.size() - 2];
-    TMemRecViewEh* Top = FLastPath.back();
-    if (VarEquals(RefValue, KeyValuesOf(Second->Rec(), KeyFieldNames))) {
-      Parent = Second;
-      Matched = ReplaceTop = true;
-    } else if (VarEquals(RefValue, KeyValuesOf(Top->Rec(), KeyFieldNames))) {
-      Parent = Top;
-      Matched = true;
+TMemRecViewEh* TMemoryTreeListEh::AddChildAtKey(const String& name, const String& keyFieldNames,
+                                                const String& refParentFieldNames, TMemoryRecordEh* rec) {
+  const Variant refValue = KeyValuesOf(rec, refParentFieldNames);
+  TMemRecViewEh* parent = nullptr;
+  bool matched = false;
+  bool replaceTop = false;
+  if (!refValue.IsClear() && FLastPath.size() >= 2) {
+    TMemRecViewEh* second = FLastPath[FLastPath.size() - 2];
+    TMemRecViewEh* top = FLastPath.back();
+    if (VarEquals(refValue, KeyValuesOf(second->Rec(), keyFieldNames))) {
+      parent = second;
+      matched = replaceTop = true;
+    } else if (VarEquals(refValue, KeyValuesOf(top->Rec(), keyFieldNames))) {
+      parent = top;
+      matched = true;
     } else {
       FLastPath.resize(FLastPath.size() - 2);
       while (!FLastPath.empty()) {
-        if (VarEquals(RefValue, KeyValuesOf(FLastPath.back()->Rec(), KeyFieldNames))) {
-          Parent = FLastPath.back();
-          Matched = true;
+        if (VarEquals(refValue, KeyValuesOf(FLastPath.back()->Rec(), keyFieldNames))) {
+          parent = FLastPath.back();
+          matched = true;
           break;
         }
         FLastPath.pop_back();
       }
     }
   }
-  if (!Matched) {
-    if (RefValue.IsClear())
-      Parent = RootNode();  // a Null reference never names a parent
+  if (!matched) {
+    if (refValue.IsClear())
+      parent = RootNode();  // a Null reference never names a parent
     else
-      Parent = GetParentNodeAtKeyValue(nullptr, KeyFieldNames, RefValue, RefParentFieldNames);
-    if (RefValue.IsClear())
+      parent = GetParentNodeAtKeyValue(nullptr, keyFieldNames, refValue, refParentFieldNames);
+    if (refValue.IsClear())
       FLastPath.clear();
   }
-  TMemRecViewEh* Node = AddChild(Name, Parent, Rec);
-  UpdateOrphan(Node);
+  TMemRecViewEh* node = AddChild(name, parent, rec);
+  UpdateOrphan(node);
 
   if (FullBuildCheck && !FOrphans.empty()) {
-    const Variant Key = KeyValuesOf(Rec, KeyFieldNames);
-    if (!Key.IsClear()) {
-      std::vector<TMemRecViewEh*> Children;
-      for (TMemRecViewEh* Orphan : FOrphans)
-        if (Orphan != Node && VarEquals(KeyValuesOf(Orphan->Rec(), RefParentFieldNames), Key) &&
-            !Node->HasParentOf(Orphan))
-          Children.push_back(Orphan);
-      std::sort(Children.begin(), Children.end(),
-                [](TMemRecViewEh* A, TMemRecViewEh* B) { return A->Rec()->GetIndex() < B->Rec()->GetIndex(); });
-      for (TMemRecViewEh* Child : Children) {
-        MoveTo(Child, Node, true, naAddChildEh);
-        UpdateOrphan(Child);
+    const Variant key = KeyValuesOf(rec, keyFieldNames);
+    if (!key.IsClear()) {
+      std::vector<TMemRecViewEh*> children;
+      for (TMemRecViewEh* orphan : FOrphans)
+        if (orphan != node && VarEquals(KeyValuesOf(orphan->Rec(), refParentFieldNames), key) &&
+            !node->HasParentOf(orphan))
+          children.push_back(orphan);
+      std::sort(children.begin(), children.end(),
+                [](TMemRecViewEh* a, TMemRecViewEh* b) { return a->Rec()->GetIndex() < b->Rec()->GetIndex(); });
+      for (TMemRecViewEh* child : children) {
+        MoveTo(child, node, true, naAddChildEh);
+        UpdateOrphan(child);
       }
     }
   }
 
-  if (ReplaceTop && !FLastPath.empty())
-    FLastPath.back() = Node;
+  if (replaceTop && !FLastPath.empty())
+    FLastPath.back() = node;
   else
-    FLastPath.push_back(Node);
-  return Node;
+    FLastPath.push_back(node);
+  return node;
 }
 
-int TMemoryTreeListEh::GetIndexForNode(TMemoryRecordEh* Rec, TMemRecViewEh* Parent) const {
-  TMemRecViewEh* P = Parent ? Parent : RootNode();
-  const int N = P->NodesCount();
-  if (N == 0 || P->NodeItems(N - 1)->Rec()->GetIndex() < Rec->GetIndex())
+int TMemoryTreeListEh::GetIndexForNode(TMemoryRecordEh* rec, TMemRecViewEh* parent) const {
+  TMemRecViewEh* p = parent ? parent : RootNode();
+  const int n = p->NodesCount();
+  if (n == 0 || p->NodeItems(n - 1)->Rec()->GetIndex() < rec->GetIndex())
     return -1;
-  for (int I = N - 1; I >= 0; I--)
-    if (P->NodeItems(I)->Rec()->GetIndex() < Rec->GetIndex())
-      return I + 1;
+  for (int i = n - 1; i >= 0; i--)
+    if (p->NodeItems(i)->Rec()->GetIndex() < rec->GetIndex())
+      return i + 1;
   return 0;
 }
 
-TMemRecViewEh* TMemoryTreeListEh::UpdateParent(TMemRecViewEh* Node, const String& KeyFieldNames,
-                                               const String& RefParentFieldNames, TMemoryRecordEh* Rec, bool ReIndex) {
-  TMemRecViewEh* Parent = GetParentNodeAtKey(nullptr, KeyFieldNames, Rec, RefParentFieldNames);
+TMemRecViewEh* TMemoryTreeListEh::UpdateParent(TMemRecViewEh* node, const String& keyFieldNames,
+                                               const String& refParentFieldNames, TMemoryRecordEh* rec, bool reIndex) {
+  TMemRecViewEh* parent = GetParentNodeAtKey(nullptr, keyFieldNames, rec, refParentFieldNames);
   if (FOrderByList->Count() > 0) {
     // A sorted tree stays sorted: the node takes its sorted place among its (new) siblings,
     // also when only the values it is sorted by changed.
-    if (!Parent->HasParentOf(Node))
-      MoveToSortedPlace(this, FRecordsView, FOrderByList, Node, Parent, ReIndex);
-  } else if (Parent != Node->NodeParent() && !Parent->HasParentOf(Node)) {
-    const int At = GetIndexForNode(Rec, Parent);
-    if (At >= 0)
-      MoveTo(Node, Parent->NodeItems(At), ReIndex, naInsertEh);
+    if (!parent->HasParentOf(node))
+      MoveToSortedPlace(this, FRecordsView, FOrderByList, node, parent, reIndex);
+  } else if (parent != node->NodeParent() && !parent->HasParentOf(node)) {
+    const int at = GetIndexForNode(rec, parent);
+    if (at >= 0)
+      MoveTo(node, parent->NodeItems(at), reIndex, naInsertEh);
     else
-      MoveTo(Node, Parent, ReIndex, naAddChildEh);
+      MoveTo(node, parent, reIndex, naAddChildEh);
   }
-  UpdateOrphan(Node);
+  UpdateOrphan(node);
   FRowsOutOfDate = true;
-  return Parent;
+  return parent;
 }
 
-TMemRecViewEh* TMemoryTreeListEh::GetNode(TMemRecViewEh* Parent, TMemoryRecordEh* Rec) const {
-  if (!Parent || Parent == RootNode())
-    return NodeOfRecord(Rec);
-  return static_cast<TMemRecViewEh*>(TTreeListEh::GetNode(Parent, Rec));
+TMemRecViewEh* TMemoryTreeListEh::GetNode(TMemRecViewEh* parent, TMemoryRecordEh* rec) const {
+  if (!parent || parent == RootNode())
+    return NodeOfRecord(rec);
+  return static_cast<TMemRecViewEh*>(TTreeListEh::GetNode(parent, rec));
 }
 
-TMemRecViewEh* TMemoryTreeListEh::GetNodeAtValue(TMemRecViewEh* Start, const String& FieldNames,
-                                                 const Variant& Value) const {
-  TMemRecViewEh* S = Start ? Start : RootNode();
-  for (int I = 0; I < S->NodesCount(); I++) {
-    TMemRecViewEh* Child = S->NodeItems(I);
-    if (VarEquals(KeyValuesOf(Child->Rec(), FieldNames), Value))
-      return Child;
-    if (TMemRecViewEh* Found = GetNodeAtValue(Child, FieldNames, Value))
-      return Found;
+TMemRecViewEh* TMemoryTreeListEh::GetNodeAtValue(TMemRecViewEh* start, const String& fieldNames,
+                                                 const Variant& value) const {
+  TMemRecViewEh* s = start ? start : RootNode();
+  for (int i = 0; i < s->NodesCount(); i++) {
+    TMemRecViewEh* child = s->NodeItems(i);
+    if (VarEquals(KeyValuesOf(child->Rec(), fieldNames), value))
+      return child;
+    if (TMemRecViewEh* found = GetNodeAtValue(child, fieldNames, value))
+      return found;
   }
   return nullptr;
 }
 
-TMemRecViewEh* TMemoryTreeListEh::GetParentNodeAtKey(TMemRecViewEh* Start, const String& KeyFieldNames,
-                                                     TMemoryRecordEh* Rec, const String& RefParentFieldNames) const {
-  return GetParentNodeAtKeyValue(Start, KeyFieldNames, KeyValuesOf(Rec, RefParentFieldNames), RefParentFieldNames);
+TMemRecViewEh* TMemoryTreeListEh::GetParentNodeAtKey(TMemRecViewEh* start, const String& keyFieldNames,
+                                                     TMemoryRecordEh* rec, const String& refParentFieldNames) const {
+  return GetParentNodeAtKeyValue(start, keyFieldNames, KeyValuesOf(rec, refParentFieldNames), refParentFieldNames);
 }
 
-TMemRecViewEh* TMemoryTreeListEh::GetParentNodeAtKeyValue(TMemRecViewEh* Start, const String& KeyFieldNames,
-                                                          const Variant& Value, const String&) const {
-  if (Value.IsClear())
+TMemRecViewEh* TMemoryTreeListEh::GetParentNodeAtKeyValue(TMemRecViewEh* start, const String& keyFieldNames,
+                                                          const Variant& value, const String&) const {
+  if (value.IsClear())
     return RootNode();
-  if (!Start || Start == RootNode()) {
-    if (TMTIndexEh* Index = ActiveIndexFor(KeyFieldNames)) {
-      int RecIndex = -1;
-      if (Index->FindRecordIndexByKey(Value, RecIndex))
-        if (TMemRecViewEh* Node = NodeOfRecord(FRecordsView->RecordsList()->GetRec(RecIndex)))
-          return Node;
+  if (!start || start == RootNode()) {
+    if (TMTIndexEh* index = ActiveIndexFor(keyFieldNames)) {
+      int recIndex = -1;
+      if (index->FindRecordIndexByKey(value, recIndex))
+        if (TMemRecViewEh* node = NodeOfRecord(FRecordsView->RecordsList()->GetRec(recIndex)))
+          return node;
       return RootNode();
     }
   }
-  TMemRecViewEh* Found = GetNodeAtValue(Start, KeyFieldNames, Value);
-  return Found ? Found : RootNode();
+  TMemRecViewEh* found = GetNodeAtValue(start, keyFieldNames, value);
+  return found ? found : RootNode();
 }
 
-TMemRecViewEh* TMemoryTreeListEh::GetParentNodeForRec(TMemoryRecordEh* Rec) const {
+TMemRecViewEh* TMemoryTreeListEh::GetParentNodeForRec(TMemoryRecordEh* rec) const {
   if (FLastPath.empty())
     return nullptr;
-  const String Key = FRecordsView->GetTreeViewKeyFieldName();
-  const String Ref = FRecordsView->GetTreeViewRefParentFieldName();
-  if (TMTIndexEh* Index = ActiveIndexFor(Key)) {
-    int RecIndex = -1;
-    if (!Index->FindRecordIndexByKey(KeyValuesOf(Rec, Ref), RecIndex))
+  const String key = FRecordsView->GetTreeViewKeyFieldName();
+  const String ref = FRecordsView->GetTreeViewRefParentFieldName();
+  if (TMTIndexEh* index = ActiveIndexFor(key)) {
+    int recIndex = -1;
+    if (!index->FindRecordIndexByKey(KeyValuesOf(rec, ref), recIndex))
       return nullptr;
-    return NodeOfRecord(FRecordsView->RecordsList()->GetRec(RecIndex));
+    return NodeOfRecord(FRecordsView->RecordsList()->GetRec(recIndex));
   }
-  return GetParentNodeAtKey(nullptr, Key, Rec, Ref);
+  return GetParentNodeAtKey(nullptr, key, rec, ref);
 }
 
-TMemRecViewEh* TMemoryTreeListEh::GetParentNodeForRefValue(const Variant& Value) const {
-  const String Key = FRecordsView->GetTreeViewKeyFieldName();
-  if (TMTIndexEh* Index = ActiveIndexFor(Key)) {
-    int RecIndex = -1;
-    if (!Index->FindRecordIndexByKey(Value, RecIndex))
+TMemRecViewEh* TMemoryTreeListEh::GetParentNodeForRefValue(const Variant& value) const {
+  const String key = FRecordsView->GetTreeViewKeyFieldName();
+  if (TMTIndexEh* index = ActiveIndexFor(key)) {
+    int recIndex = -1;
+    if (!index->FindRecordIndexByKey(value, recIndex))
       return nullptr;
-    return NodeOfRecord(FRecordsView->RecordsList()->GetRec(RecIndex));
+    return NodeOfRecord(FRecordsView->RecordsList()->GetRec(recIndex));
   }
-  return GetParentNodeAtKeyValue(nullptr, Key, Value, FRecordsView->GetTreeViewRefParentFieldName());
+  return GetParentNodeAtKeyValue(nullptr, key, value, FRecordsView->GetTreeViewRefParentFieldName());
 }
 
-void TMemoryTreeListEh::GetChildNodesForKey(TMemRecViewEh* Start, const String& KeyFieldNames,
-                                            std::vector<TMemRecViewEh*>& List, TMemoryRecordEh* Rec,
-                                            const String& RefParentFieldNames) const {
-  const Variant Key = KeyValuesOf(Rec, KeyFieldNames);
-  TMemRecViewEh* S = Start ? Start : RootNode();
-  for (int I = 0; I < S->NodesCount(); I++) {
-    TMemRecViewEh* Child = S->NodeItems(I);
-    if (VarEquals(KeyValuesOf(Child->Rec(), RefParentFieldNames), Key))
-      List.push_back(Child);
+void TMemoryTreeListEh::GetChildNodesForKey(TMemRecViewEh* start, const String& keyFieldNames,
+                                            std::vector<TMemRecViewEh*>& list, TMemoryRecordEh* rec,
+                                            const String& refParentFieldNames) const {
+  const Variant key = KeyValuesOf(rec, keyFieldNames);
+  TMemRecViewEh* s = start ? start : RootNode();
+  for (int i = 0; i < s->NodesCount(); i++) {
+    TMemRecViewEh* child = s->NodeItems(i);
+    if (VarEquals(KeyValuesOf(child->Rec(), refParentFieldNames), key))
+      list.push_back(child);
     else
-      GetChildNodesForKey(Child, KeyFieldNames, List, Rec, RefParentFieldNames);
+      GetChildNodesForKey(child, keyFieldNames, list, rec, refParentFieldNames);
   }
 }
 
-bool TMemoryTreeListEh::CheckReferenceLoop(TMemoryRecordEh* Rec, const Variant& RefValue) const {
-  const String Key = FRecordsView->GetTreeViewKeyFieldName();
-  const String Ref = FRecordsView->GetTreeViewRefParentFieldName();
-  if (Key.isEmpty() || Ref.isEmpty())
+bool TMemoryTreeListEh::CheckReferenceLoop(TMemoryRecordEh* rec, const Variant& refValue) const {
+  const String key = FRecordsView->GetTreeViewKeyFieldName();
+  const String ref = FRecordsView->GetTreeViewRefParentFieldName();
+  if (key.isEmpty() || ref.isEmpty())
     return false;
-  const Variant Value = RefValue.IsEmpty() ? KeyValuesOf(Rec, Ref) : RefValue;
-  if (Value.IsNull() || Value.IsEmpty())
+  const Variant value = refValue.IsEmpty() ? KeyValuesOf(rec, ref) : refValue;
+  if (value.IsNull() || value.IsEmpty())
     return false;
-  if (DBVarCompareValue(Value, KeyValuesOf(Rec, Key)) == 0)
+  if (DBVarCompareValue(value, KeyValuesOf(rec, key)) == 0)
     return true;
-  TMemRecViewEh* Node = GetParentNodeForRefValue(Value);
-  TMemRecViewEh* Self = NodeOfRecord(Rec);
-  while (Node && Node != RootNode()) {
-    if (Node == Self)
+  TMemRecViewEh* node = GetParentNodeForRefValue(value);
+  TMemRecViewEh* self = NodeOfRecord(rec);
+  while (node && node != RootNode()) {
+    if (node == self)
       return true;
-    Node = Node->NodeParent();
+    node = node->NodeParent();
   }
   return false;
 }
 
-void TMemoryTreeListEh::GetRecordsList(std::vector<TMemoryRecordEh*>& List, TMemRecViewEh* Node, bool Recurse) const {
-  TMemRecViewEh* N = Node ? Node : RootNode();
-  for (int I = 0; I < N->NodesCount(); I++) {
-    List.push_back(N->NodeItems(I)->Rec());
-    if (Recurse)
-      GetRecordsList(List, N->NodeItems(I), true);
+void TMemoryTreeListEh::GetRecordsList(std::vector<TMemoryRecordEh*>& list, TMemRecViewEh* node, bool recurse) const {
+  TMemRecViewEh* n = node ? node : RootNode();
+  for (int i = 0; i < n->NodesCount(); i++) {
+    list.push_back(n->NodeItems(i)->Rec());
+    if (recurse)
+      GetRecordsList(list, n->NodeItems(i), true);
   }
 }
 
-void TMemoryTreeListEh::UpdateNodeState(TMemRecViewEh* Node, bool Recurse) {
+void TMemoryTreeListEh::UpdateNodeState(TMemRecViewEh* node, bool recurse) {
   FRowsOutOfDate = true;
-  if (!Node || Node == RootNode())
+  if (!node || node == RootNode())
     return;
-  bool Visible = Node->VisibleNodesCount() > 0;
-  if (!Visible && Node->Rec())
-    Visible = FRecordsView->FilterRecord(Node->Rec(), Node->Rec()->GetIndex());
-  Node->SetVisible(Visible);
-  TMemRecViewEh* Parent = Node->NodeParent();
-  if (Recurse && Parent && Parent != RootNode() && Parent->NodeVisible() != Node->NodeVisible())
-    UpdateNodeState(Parent, true);
+  bool visible = node->VisibleNodesCount() > 0;
+  if (!visible && node->Rec())
+    visible = FRecordsView->FilterRecord(node->Rec(), node->Rec()->GetIndex());
+  node->SetVisible(visible);
+  TMemRecViewEh* parent = node->NodeParent();
+  if (recurse && parent && parent != RootNode() && parent->NodeVisible() != node->NodeVisible())
+    UpdateNodeState(parent, true);
 }
 
-void TMemoryTreeListEh::UpdateNodesState(TMemRecViewEh* Node) {
-  TMemRecViewEh* N = Node ? Node : RootNode();
-  for (int I = 0; I < N->NodesCount(); I++) {
-    TMemRecViewEh* Child = N->NodeItems(I);
-    UpdateNodesState(Child);
-    UpdateNodeState(Child, false);
+void TMemoryTreeListEh::UpdateNodesState(TMemRecViewEh* node) {
+  TMemRecViewEh* n = node ? node : RootNode();
+  for (int i = 0; i < n->NodesCount(); i++) {
+    TMemRecViewEh* child = n->NodeItems(i);
+    UpdateNodesState(child);
+    UpdateNodeState(child, false);
   }
 }
 
-void TMemoryTreeListEh::SetChieldsVisible(TMemRecViewEh* Node, bool Visible, bool Recurse) {
-  TMemRecViewEh* N = Node ? Node : RootNode();
-  for (int I = 0; I < N->NodesCount(); I++) {
-    N->NodeItems(I)->SetVisible(Visible);
-    if (Recurse)
-      SetChieldsVisible(N->NodeItems(I), Visible, true);
+void TMemoryTreeListEh::SetChieldsVisible(TMemRecViewEh* node, bool visible, bool recurse) {
+  TMemRecViewEh* n = node ? node : RootNode();
+  for (int i = 0; i < n->NodesCount(); i++) {
+    n->NodeItems(i)->SetVisible(visible);
+    if (recurse)
+      SetChieldsVisible(n->NodeItems(i), visible, true);
   }
   FRowsOutOfDate = true;
 }
 
-void TMemoryTreeListEh::SetChieldVisibleForVisibleParents(TMemRecViewEh* Node) {
-  TMemRecViewEh* N = Node ? Node : RootNode();
-  for (int I = 0; I < N->NodesCount(); I++) {
-    TMemRecViewEh* Child = N->NodeItems(I);
-    if (!Child->NodeVisible())
+void TMemoryTreeListEh::SetChieldVisibleForVisibleParents(TMemRecViewEh* node) {
+  TMemRecViewEh* n = node ? node : RootNode();
+  for (int i = 0; i < n->NodesCount(); i++) {
+    TMemRecViewEh* child = n->NodeItems(i);
+    if (!child->NodeVisible())
       continue;
-    if (Child->VisibleNodesCount() == 0)
-      SetChieldsVisible(Child, true, true);
+    if (child->VisibleNodesCount() == 0)
+      SetChieldsVisible(child, true, true);
     else
-      SetChieldVisibleForVisibleParents(Child);
+      SetChieldVisibleForVisibleParents(child);
   }
 }
 
 void TMemoryTreeListEh::BuildVisibleItems() {
   FRowsList.clear();
   FAccountableList.clear();
-  for (TBaseTreeNodeEh* N = GetFirstVisible(); N; N = GetNextVisible(N, true))
-    FRowsList.push_back(static_cast<TMemRecViewEh*>(N));
-  for (TBaseTreeNodeEh* N = GetFirstVisible(); N; N = GetNextVisible(N, false))
-    FAccountableList.push_back(static_cast<TMemRecViewEh*>(N));
+  for (TBaseTreeNodeEh* n = GetFirstVisible(); n; n = GetNextVisible(n, true))
+    FRowsList.push_back(static_cast<TMemRecViewEh*>(n));
+  for (TBaseTreeNodeEh* n = GetFirstVisible(); n; n = GetNextVisible(n, false))
+    FAccountableList.push_back(static_cast<TMemRecViewEh*>(n));
   FRowsOutOfDate = false;
 }
 
-TMemRecViewEh* TMemoryTreeListEh::GetVisibleItem(int Index) {
+TMemRecViewEh* TMemoryTreeListEh::GetVisibleItem(int index) {
   if (FRowsOutOfDate)
     BuildVisibleItems();
-  if (Index < 0 || Index >= static_cast<int>(FRowsList.size()))
+  if (index < 0 || index >= static_cast<int>(FRowsList.size()))
     return nullptr;
-  return FRowsList[Index];
+  return FRowsList[index];
 }
 
-TMemRecViewEh* TMemoryTreeListEh::GetAccountableItem(int Index) {
+TMemRecViewEh* TMemoryTreeListEh::GetAccountableItem(int index) {
   if (FRowsOutOfDate)
     BuildVisibleItems();
-  if (Index < 0 || Index >= static_cast<int>(FAccountableList.size()))
+  if (index < 0 || index >= static_cast<int>(FAccountableList.size()))
     return nullptr;
-  return FAccountableList[Index];
+  return FAccountableList[index];
 }
 
 int TMemoryTreeListEh::VisibleCount() {
@@ -466,39 +466,39 @@ int TMemoryTreeListEh::AccountableCount() {
   return static_cast<int>(FAccountableList.size());
 }
 
-void TMemoryTreeListEh::SetSortOrder(const String& Value) {
-  if (Value == FSortOrder)
+void TMemoryTreeListEh::SetSortOrder(const String& value) {
+  if (value == FSortOrder)
     return;
-  FOrderByList->ParseOrderByStr(Value);
-  FSortOrder = Value;
+  FOrderByList->ParseOrderByStr(value);
+  FSortOrder = value;
   Resort();
 }
 
 void TMemoryTreeListEh::Resort() {
-  TCompareNodesEh Compare = [this](TBaseTreeNodeEh* A, TBaseTreeNodeEh* B, TObject* Param) {
-    return CompareTreeNodes(A, B, Param);
+  TCompareNodesEh compare = [this](TBaseTreeNodeEh* a, TBaseTreeNodeEh* b, TObject* param) {
+    return CompareTreeNodes(a, b, param);
   };
   if (FOrderByList->Count() > 0)
-    SortData(Compare, FOrderByList, true);
+    SortData(compare, FOrderByList, true);
   FRowsOutOfDate = true;
 }
 
-void TMemoryTreeListEh::SortData(const TCompareNodesEh& Compare, TObject* ParamSort, bool Recurse) {
-  TTreeListEh::SortData(Compare, ParamSort, Recurse);
+void TMemoryTreeListEh::SortData(const TCompareNodesEh& compare, TObject* paramSort, bool recurse) {
+  TTreeListEh::SortData(compare, paramSort, recurse);
   FRowsOutOfDate = true;
 }
 
-int TMemoryTreeListEh::CompareTreeNodes(TBaseTreeNodeEh* Node1, TBaseTreeNodeEh* Node2, TObject* ParamSort) {
-  auto* A = static_cast<TMemRecViewEh*>(Node1)->Rec();
-  auto* B = static_cast<TMemRecViewEh*>(Node2)->Rec();
-  auto* OrderBy = dynamic_cast<TOrderByList*>(ParamSort);
+int TMemoryTreeListEh::CompareTreeNodes(TBaseTreeNodeEh* node1, TBaseTreeNodeEh* node2, TObject* paramSort) {
+  auto* a = static_cast<TMemRecViewEh*>(node1)->Rec();
+  auto* b = static_cast<TMemRecViewEh*>(node2)->Rec();
+  auto* orderBy = dynamic_cast<TOrderByList*>(paramSort);
   if (FRecordsView->OnCompareRecords)
-    return FRecordsView->OnCompareRecords(FRecordsView->DataSet(), A, B, OrderBy);
-  return CompareRecordsByOrderEh(A, B, OrderBy);
+    return FRecordsView->OnCompareRecords(FRecordsView->DataSet(), a, b, orderBy);
+  return CompareRecordsByOrderEh(a, b, orderBy);
 }
 
-void TMemoryTreeListEh::MoveTo(TBaseTreeNodeEh* Node, TBaseTreeNodeEh* Destination, bool ReIndex,
-                               TNodeAttachModeEh Mode) {
-  TTreeListEh::MoveTo(Node, Destination, ReIndex, Mode);
+void TMemoryTreeListEh::MoveTo(TBaseTreeNodeEh* node, TBaseTreeNodeEh* destination, bool reIndex,
+                               TNodeAttachModeEh mode) {
+  TTreeListEh::MoveTo(node, destination, reIndex, mode);
   FRowsOutOfDate = true;
 }

@@ -15,136 +15,136 @@
 TOrderByList::~TOrderByList() { Clear(); }
 
 void TOrderByList::Clear() {
-  for (TOrderByItemEh* Item : FItems)
-    delete Item;
+  for (TOrderByItemEh* item : FItems)
+    delete item;
   FItems.clear();
 }
 
 int TOrderByList::FindFieldIndex(const String&) const { return -1; }
 
-std::vector<String> OrderByTokensEh(const String& Text) {
-  std::vector<String> Tokens;
-  const int N = Text.size();
-  int I = 0;
-  while (I < N) {
-    const QChar C = Text[I];
-    if (C.isSpace()) {
-      I++;
+std::vector<String> OrderByTokensEh(const String& text) {
+  std::vector<String> tokens;
+  const int n = text.size();
+  int i = 0;
+  while (i < n) {
+    const QChar c = text[i];
+    if (c.isSpace()) {
+      i++;
       continue;
     }
-    if (C == QLatin1Char(',') || C == QLatin1Char(';')) {
-      Tokens.push_back(String(C));
-      I++;
+    if (c == QLatin1Char(',') || c == QLatin1Char(';')) {
+      tokens.push_back(String(c));
+      i++;
       continue;
     }
-    if (C == QLatin1Char('[')) {
-      int J = Text.indexOf(QLatin1Char(']'), I + 1);
-      if (J < 0)
-        J = N;
-      Tokens.push_back(Text.mid(I + 1, J - I - 1));
-      I = J + 1;
+    if (c == QLatin1Char('[')) {
+      int j = text.indexOf(QLatin1Char(']'), i + 1);
+      if (j < 0)
+        j = n;
+      tokens.push_back(text.mid(i + 1, j - i - 1));
+      i = j + 1;
       continue;
     }
-    int J = I;
-    while (J < N && !Text[J].isSpace() && Text[J] != QLatin1Char(',') && Text[J] != QLatin1Char(';'))
-      J++;
-    Tokens.push_back(Text.mid(I, J - I));
-    I = J;
+    int j = i;
+    while (j < n && !text[j].isSpace() && text[j] != QLatin1Char(',') && text[j] != QLatin1Char(';'))
+      j++;
+    tokens.push_back(text.mid(i, j - i));
+    i = j;
   }
-  return Tokens;
+  return tokens;
 }
 
-void TOrderByList::ParseOrderByStr(const String& OrderByStr) {
-  std::vector<TOrderByItemEh*> Parsed;
-  auto Fail = [&Parsed](const String& Message) {
-    for (TOrderByItemEh* Item : Parsed)
-      delete Item;
-    throw Exception(Message);
+void TOrderByList::ParseOrderByStr(const String& orderByStr) {
+  std::vector<TOrderByItemEh*> parsed;
+  auto fail = [&parsed](const String& message) {
+    for (TOrderByItemEh* item : parsed)
+      delete item;
+    throw Exception(message);
   };
-  const std::vector<String> Tokens = OrderByTokensEh(OrderByStr);
-  size_t I = 0;
-  while (I < Tokens.size()) {
-    const String& Name = Tokens[I++];
-    const int FieldIndex = FindFieldIndex(Name);
-    if (FieldIndex < 0)
-      Fail(QStringLiteral(" Field - \"") + Name + QStringLiteral("\" not found."));
+  const std::vector<String> tokens = OrderByTokensEh(orderByStr);
+  size_t i = 0;
+  while (i < tokens.size()) {
+    const String& name = tokens[i++];
+    const int fieldIndex = FindFieldIndex(name);
+    if (fieldIndex < 0)
+      fail(QStringLiteral(" Field - \"") + name + QStringLiteral("\" not found."));
     // Any number of ASC / DESC words: DESC makes the item descending, ASC does not undo it.
-    bool Desc = false;
-    while (I < Tokens.size()) {
-      if (Tokens[I].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0)
-        Desc = true;
-      else if (Tokens[I].compare(QLatin1String("ASC"), Qt::CaseInsensitive) != 0)
+    bool desc = false;
+    while (i < tokens.size()) {
+      if (tokens[i].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0)
+        desc = true;
+      else if (tokens[i].compare(QLatin1String("ASC"), Qt::CaseInsensitive) != 0)
         break;
-      I++;
+      i++;
     }
-    Parsed.push_back(new TOrderByItemEh(FieldIndex, Desc));
-    if (I >= Tokens.size())
+    parsed.push_back(new TOrderByItemEh(fieldIndex, desc));
+    if (i >= tokens.size())
       break;
-    if (Tokens[I] == QLatin1String(",") || Tokens[I] == QLatin1String(";")) {
-      I++;
+    if (tokens[i] == QLatin1String(",") || tokens[i] == QLatin1String(";")) {
+      i++;
       continue;
     }
-    Fail(QStringLiteral(" Invalid token - \"") + Tokens[I] + QStringLiteral("\""));
+    fail(QStringLiteral(" Invalid token - \"") + tokens[i] + QStringLiteral("\""));
   }
   Clear();
-  FItems = std::move(Parsed);
+  FItems = std::move(parsed);
 }
 
-int TRecordsViewOrderByList::FindFieldIndex(const String& FieldName) const {
-  TMTDataStructEh* S = FView->DataStruct();
-  return S ? S->FieldIndex(FieldName) : -1;
+int TRecordsViewOrderByList::FindFieldIndex(const String& fieldName) const {
+  TMTDataStructEh* s = FView->DataStruct();
+  return s ? s->FieldIndex(fieldName) : -1;
 }
 
 // The value ordering of sorts: Null and Empty first, equal to each other; otherwise the
 // variant ordering.
-static int CompareSortValues(const Variant& A, const Variant& B) {
-  const bool AClear = A.IsClear();
-  const bool BClear = B.IsClear();
-  if (AClear || BClear)
-    return AClear == BClear ? 0 : (AClear ? -1 : 1);
-  const TVarType TA = A.VarType();
-  const TVarType TB = B.VarType();
-  if (TA == TB) {
-    if (TA == varDouble || TA == varDate) {
-      const double X = A.ToDouble();
-      const double Y = B.ToDouble();
-      return X < Y ? -1 : (X > Y ? 1 : 0);
+static int CompareSortValues(const Variant& a, const Variant& b) {
+  const bool aClear = a.IsClear();
+  const bool bClear = b.IsClear();
+  if (aClear || bClear)
+    return aClear == bClear ? 0 : (aClear ? -1 : 1);
+  const TVarType ta = a.VarType();
+  const TVarType tb = b.VarType();
+  if (ta == tb) {
+    if (ta == varDouble || ta == varDate) {
+      const double x = a.ToDouble();
+      const double y = b.ToDouble();
+      return x < y ? -1 : (x > y ? 1 : 0);
     }
-    if (TA == varInteger || TA == varSmallint || TA == varInt64) {
-      const long long X = A.ToInt64();
-      const long long Y = B.ToInt64();
-      return X < Y ? -1 : (X > Y ? 1 : 0);
+    if (ta == varInteger || ta == varSmallint || ta == varInt64) {
+      const long long x = a.ToInt64();
+      const long long y = b.ToInt64();
+      return x < y ? -1 : (x > y ? 1 : 0);
     }
-    if (TA == varString || TA == varUString || TA == varOleStr)
-      return CompareTextValuesEh(A.ToString(), B.ToString());
+    if (ta == varString || ta == varUString || ta == varOleStr)
+      return CompareTextValuesEh(a.ToString(), b.ToString());
   }
-  switch (VarCompareValue(A, B)) {
+  switch (VarCompareValue(a, b)) {
     case vrLessThan: return -1;
     case vrGreaterThan: return 1;
     default: return 0;
   }
 }
 
-int CompareRecordsByOrderEh(TMemoryRecordEh* Rec1, TMemoryRecordEh* Rec2, const TOrderByList* OrderBy) {
-  if (!OrderBy)
+int CompareRecordsByOrderEh(TMemoryRecordEh* rec1, TMemoryRecordEh* rec2, const TOrderByList* orderBy) {
+  if (!orderBy)
     return 0;
-  for (int I = 0; I < OrderBy->Count(); I++) {
-    const TOrderByItemEh* Item = OrderBy->Items(I);
-    int R = CompareSortValues(Rec1->Value(Item->FieldIndex), Rec2->Value(Item->FieldIndex));
-    if (Item->Desc)
-      R = -R;
-    if (R != 0)
-      return R;
+  for (int i = 0; i < orderBy->Count(); i++) {
+    const TOrderByItemEh* item = orderBy->Items(i);
+    int r = CompareSortValues(rec1->Value(item->FieldIndex), rec2->Value(item->FieldIndex));
+    if (item->Desc)
+      r = -r;
+    if (r != 0)
+      return r;
   }
   return 0;
 }
 
-int CompareSortValuesEh(const Variant& A, const Variant& B) { return CompareSortValues(A, B); }
+int CompareSortValuesEh(const Variant& a, const Variant& b) { return CompareSortValues(a, b); }
 
 // ---------------------------------------------------------------------------------------------
 // TRecordsViewEh
 
-TRecordsViewEh::TRecordsViewEh(TDataSet* DataSet) : TRecordsListNotificatorEh(nullptr), FDataSet(DataSet) {
+TRecordsViewEh::TRecordsViewEh(TDataSet* dataSet) : TRecordsListNotificatorEh(nullptr), FDataSet(dataSet) {
   FAggregates = new TMTAggregatesEh(this);
   FOrderByList = new TRecordsViewOrderByList(this);
   FMemoryTreeList = new TMemoryTreeListEh(this);
@@ -153,9 +153,9 @@ TRecordsViewEh::TRecordsViewEh(TDataSet* DataSet) : TRecordsListNotificatorEh(nu
 TRecordsViewEh::~TRecordsViewEh() {
   SetDataObject(nullptr);
   FFilteredRecsList.clear();
-  const std::vector<TRecordsListNotificatorEh*> Observers = FNotificators;
-  for (TRecordsListNotificatorEh* N : Observers)
-    N->SetDataObject(nullptr);
+  const std::vector<TRecordsListNotificatorEh*> observers = FNotificators;
+  for (TRecordsListNotificatorEh* n : observers)
+    n->SetDataObject(nullptr);
   FNotificators.clear();
   delete FAggregates;
   delete FMemoryTreeList;
@@ -170,56 +170,56 @@ TMTDataStructEh* TRecordsViewEh::DataStruct() const {
   return GetMemTableData() ? GetMemTableData()->GetDataStruct() : nullptr;
 }
 
-void TRecordsViewEh::AddNotificator(TRecordsListNotificatorEh* N) { FNotificators.push_back(N); }
+void TRecordsViewEh::AddNotificator(TRecordsListNotificatorEh* n) { FNotificators.push_back(n); }
 
-void TRecordsViewEh::RemoveNotificator(TRecordsListNotificatorEh* N) {
-  FNotificators.erase(std::remove(FNotificators.begin(), FNotificators.end(), N), FNotificators.end());
+void TRecordsViewEh::RemoveNotificator(TRecordsListNotificatorEh* n) {
+  FNotificators.erase(std::remove(FNotificators.begin(), FNotificators.end(), n), FNotificators.end());
 }
 
-bool TRecordsViewEh::FilterRecord(TMemoryRecordEh* Rec, int Index) {
-  if (!FStatusFilter.Contains(Rec->GetUpdateStatus()))
+bool TRecordsViewEh::FilterRecord(TMemoryRecordEh* rec, int index) {
+  if (!FStatusFilter.Contains(rec->GetUpdateStatus()))
     return false;
-  return OnRecordInFilter ? OnRecordInFilter(Rec, Index) : true;
+  return OnRecordInFilter ? OnRecordInFilter(rec, index) : true;
 }
 
-int TRecordsViewEh::CompareRecords(TMemoryRecordEh* Rec1, TMemoryRecordEh* Rec2) {
+int TRecordsViewEh::CompareRecords(TMemoryRecordEh* rec1, TMemoryRecordEh* rec2) {
   if (FOrderByList->Count() == 0)
-    return Rec1->GetIndex() - Rec2->GetIndex();
+    return rec1->GetIndex() - rec2->GetIndex();
   if (OnCompareRecords && !OrderByValuesOnly)
-    return OnCompareRecords(FDataSet, Rec1, Rec2, FOrderByList);
-  return CompareRecordsByOrderEh(Rec1, Rec2, FOrderByList);
+    return OnCompareRecords(FDataSet, rec1, rec2, FOrderByList);
+  return CompareRecordsByOrderEh(rec1, rec2, FOrderByList);
 }
 
-int TRecordsViewEh::SearchRec(const std::vector<TMemoryRecordEh*>& List, TMemoryRecordEh* Rec) {
-  auto It = std::find(List.begin(), List.end(), Rec);
-  return It == List.end() ? -1 : static_cast<int>(It - List.begin());
+int TRecordsViewEh::SearchRec(const std::vector<TMemoryRecordEh*>& list, TMemoryRecordEh* rec) {
+  auto it = std::find(list.begin(), list.end(), rec);
+  return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
 
-int TRecordsViewEh::SearchNewPos(const std::vector<TMemoryRecordEh*>& List, TMemoryRecordEh* Rec, int Hint) {
-  const int Count = static_cast<int>(List.size());
-  if (Count == 0 || CompareRecords(List.front(), Rec) > 0)
+int TRecordsViewEh::SearchNewPos(const std::vector<TMemoryRecordEh*>& list, TMemoryRecordEh* rec, int hint) {
+  const int count = static_cast<int>(list.size());
+  if (count == 0 || CompareRecords(list.front(), rec) > 0)
     return 0;
-  if (CompareRecords(List.back(), Rec) < 0)
-    return Count;
-  if (Hint >= 0 && Hint <= Count) {
-    const bool BeforeOk = Hint == 0 || CompareRecords(List[Hint - 1], Rec) <= 0;
-    const bool AtOk = Hint == Count || CompareRecords(List[Hint], Rec) >= 0;
-    if (BeforeOk && AtOk)
-      return Hint;
+  if (CompareRecords(list.back(), rec) < 0)
+    return count;
+  if (hint >= 0 && hint <= count) {
+    const bool beforeOk = hint == 0 || CompareRecords(list[hint - 1], rec) <= 0;
+    const bool atOk = hint == count || CompareRecords(list[hint], rec) >= 0;
+    if (beforeOk && atOk)
+      return hint;
   }
-  int Lo = 0;
-  int Hi = Count - 1;
-  while (Lo <= Hi) {
-    const int Mid = (Lo + Hi) >> 1;
-    const int C = CompareRecords(List[Mid], Rec);
-    if (C == 0)
-      return Mid;
-    if (C < 0)
-      Lo = Mid + 1;
+  int lo = 0;
+  int hi = count - 1;
+  while (lo <= hi) {
+    const int mid = (lo + hi) >> 1;
+    const int c = CompareRecords(list[mid], rec);
+    if (c == 0)
+      return mid;
+    if (c < 0)
+      lo = mid + 1;
     else
-      Hi = Mid - 1;
+      hi = mid - 1;
   }
-  return Lo;
+  return lo;
 }
 
 int TRecordsViewEh::GetCount() { return ViewItemsCount(); }
@@ -230,14 +230,14 @@ int TRecordsViewEh::ViewItemsCount() {
   return static_cast<int>(FFilteredRecsList.size());
 }
 
-TMemoryRecordEh* TRecordsViewEh::GetViewRecord(int Index) {
+TMemoryRecordEh* TRecordsViewEh::GetViewRecord(int index) {
   if (FViewAsTreeList) {
-    TMemRecViewEh* Node = FMemoryTreeList->GetVisibleItem(Index);
-    return Node ? Node->Rec() : nullptr;
+    TMemRecViewEh* node = FMemoryTreeList->GetVisibleItem(index);
+    return node ? node->Rec() : nullptr;
   }
-  if (Index < 0 || Index >= static_cast<int>(FFilteredRecsList.size()))
+  if (index < 0 || index >= static_cast<int>(FFilteredRecsList.size()))
     return nullptr;
-  return FFilteredRecsList[Index];
+  return FFilteredRecsList[index];
 }
 
 int TRecordsViewEh::AccountableItemsCount() {
@@ -246,30 +246,30 @@ int TRecordsViewEh::AccountableItemsCount() {
   return static_cast<int>(FFilteredRecsList.size());
 }
 
-TMemoryRecordEh* TRecordsViewEh::GetAccountableRecord(int Index) {
+TMemoryRecordEh* TRecordsViewEh::GetAccountableRecord(int index) {
   if (FViewAsTreeList) {
-    TMemRecViewEh* Node = FMemoryTreeList->GetAccountableItem(Index);
-    return Node ? Node->Rec() : nullptr;
+    TMemRecViewEh* node = FMemoryTreeList->GetAccountableItem(index);
+    return node ? node->Rec() : nullptr;
   }
-  return FFilteredRecsList.at(Index);
+  return FFilteredRecsList.at(index);
 }
 
-int TRecordsViewEh::IndexOf(TMemoryRecordEh* Rec) {
+int TRecordsViewEh::IndexOf(TMemoryRecordEh* rec) {
   if (!FViewAsTreeList) {
     // Cheap answers first: the last record (appends), and the record's list position while the
     // view holds every record in list order.
-    const int N = static_cast<int>(FFilteredRecsList.size());
-    if (N > 0 && FFilteredRecsList.back() == Rec)
-      return N - 1;
-    const int P = Rec ? Rec->GetIndex() : -1;
-    if (P >= 0 && P < N && FFilteredRecsList[P] == Rec)
-      return P;
-    return SearchRec(FFilteredRecsList, Rec);
+    const int n = static_cast<int>(FFilteredRecsList.size());
+    if (n > 0 && FFilteredRecsList.back() == rec)
+      return n - 1;
+    const int p = rec ? rec->GetIndex() : -1;
+    if (p >= 0 && p < n && FFilteredRecsList[p] == rec)
+      return p;
+    return SearchRec(FFilteredRecsList, rec);
   }
-  const int N = ViewItemsCount();
-  for (int I = 0; I < N; I++)
-    if (GetViewRecord(I) == Rec)
-      return I;
+  const int n = ViewItemsCount();
+  for (int i = 0; i < n; i++)
+    if (GetViewRecord(i) == rec)
+      return i;
   return -1;
 }
 
@@ -278,46 +278,46 @@ void TRecordsViewEh::RecalcAggregates() {
     FAggregates->Recalc();
 }
 
-void TRecordsViewEh::DataEvent(TMemoryRecordEh* Rec, int Index, TRecordsListNotification Action) {
-  TRecordsListNotificatorEh::DataEvent(Rec, Index, Action);
+void TRecordsViewEh::DataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
+  TRecordsListNotificatorEh::DataEvent(rec, index, action);
   if (FFilterDisableCount > 0)
     return;
   if (FViewAsTreeList) {
-    TreeDataEvent(Rec, Index, Action);
+    TreeDataEvent(rec, index, action);
   } else {
-    switch (Action) {
+    switch (action) {
       case rlnRecAddedEh:
-        if (FilterRecord(Rec, Index)) {
-          const int Pos = SearchNewPos(FFilteredRecsList, Rec, -1);
-          FFilteredRecsList.insert(FFilteredRecsList.begin() + Pos, Rec);
-          Notify(Rec, Pos, rlnRecAddedEh);
+        if (FilterRecord(rec, index)) {
+          const int pos = SearchNewPos(FFilteredRecsList, rec, -1);
+          FFilteredRecsList.insert(FFilteredRecsList.begin() + pos, rec);
+          Notify(rec, pos, rlnRecAddedEh);
         }
         break;
       case rlnRecChangedEh:
       case rlnRecMarkedForDelEh: {
-        const int OldPos = SearchRec(FFilteredRecsList, Rec);
-        if (OldPos >= 0)
-          FFilteredRecsList.erase(FFilteredRecsList.begin() + OldPos);
-        const int NewPos = SearchNewPos(FFilteredRecsList, Rec, OldPos);
-        const bool In = FilterRecord(Rec, Index);
-        if (In)
-          FFilteredRecsList.insert(FFilteredRecsList.begin() + NewPos, Rec);
-        if (OldPos >= 0 && In) {
-          if (NewPos != OldPos)
-            NotifyRecordMoved(Rec, OldPos, NewPos);
-          Notify(Rec, NewPos, Action);
-        } else if (In) {
-          Notify(Rec, NewPos, rlnRecAddedEh);
-        } else if (OldPos >= 0) {
-          Notify(Rec, OldPos, rlnRecDeletedEh);
+        const int oldPos = SearchRec(FFilteredRecsList, rec);
+        if (oldPos >= 0)
+          FFilteredRecsList.erase(FFilteredRecsList.begin() + oldPos);
+        const int newPos = SearchNewPos(FFilteredRecsList, rec, oldPos);
+        const bool in = FilterRecord(rec, index);
+        if (in)
+          FFilteredRecsList.insert(FFilteredRecsList.begin() + newPos, rec);
+        if (oldPos >= 0 && in) {
+          if (newPos != oldPos)
+            NotifyRecordMoved(rec, oldPos, newPos);
+          Notify(rec, newPos, action);
+        } else if (in) {
+          Notify(rec, newPos, rlnRecAddedEh);
+        } else if (oldPos >= 0) {
+          Notify(rec, oldPos, rlnRecDeletedEh);
         }
         break;
       }
       case rlnRecDeletedEh: {
-        const int OldPos = SearchRec(FFilteredRecsList, Rec);
-        if (OldPos >= 0) {
-          FFilteredRecsList.erase(FFilteredRecsList.begin() + OldPos);
-          Notify(Rec, OldPos, rlnRecDeletedEh);
+        const int oldPos = SearchRec(FFilteredRecsList, rec);
+        if (oldPos >= 0) {
+          FFilteredRecsList.erase(FFilteredRecsList.begin() + oldPos);
+          Notify(rec, oldPos, rlnRecDeletedEh);
         }
         break;
       }
@@ -328,7 +328,7 @@ void TRecordsViewEh::DataEvent(TMemoryRecordEh* Rec, int Index, TRecordsListNoti
         break;
     }
   }
-  switch (Action) {
+  switch (action) {
     case rlnRecAddedEh: case rlnRecChangedEh: case rlnRecDeletedEh: case rlnListChangedEh: case rlnRecMarkedForDelEh:
       RecalcAggregates();
       break;
@@ -337,202 +337,202 @@ void TRecordsViewEh::DataEvent(TMemoryRecordEh* Rec, int Index, TRecordsListNoti
   }
 }
 
-void TRecordsViewEh::AddRecToTree(TMemoryRecordEh* Rec) {
-  FMemoryTreeList->AddChildAtKey(String(), FTreeViewKeyFieldName, FTreeViewRefParentFieldName, Rec);
+void TRecordsViewEh::AddRecToTree(TMemoryRecordEh* rec) {
+  FMemoryTreeList->AddChildAtKey(String(), FTreeViewKeyFieldName, FTreeViewRefParentFieldName, rec);
 }
 
-void TRecordsViewEh::TreeDataEvent(TMemoryRecordEh* Rec, int, TRecordsListNotification Action) {
-  TMemoryTreeListEh* Tree = FMemoryTreeList;
-  switch (Action) {
+void TRecordsViewEh::TreeDataEvent(TMemoryRecordEh* rec, int, TRecordsListNotification action) {
+  TMemoryTreeListEh* tree = FMemoryTreeList;
+  switch (action) {
     case rlnRecAddingEh:
     case rlnRecChangingEh:
-      if (Tree->CheckReferenceLoop(Rec, Unassigned()))
+      if (tree->CheckReferenceLoop(rec, Unassigned()))
         throw Exception(QStringLiteral("Reference-loop found"));
       return;
     case rlnRecAddedEh: {
-      Tree->AddChildAtKey(String(), FTreeViewKeyFieldName, FTreeViewRefParentFieldName, Rec);
-      TMemRecViewEh* Node = Tree->GetNode(nullptr, Rec);
-      if (Node)
-        Tree->UpdateNodeState(Node, true);
+      tree->AddChildAtKey(String(), FTreeViewKeyFieldName, FTreeViewRefParentFieldName, rec);
+      TMemRecViewEh* node = tree->GetNode(nullptr, rec);
+      if (node)
+        tree->UpdateNodeState(node, true);
       break;
     }
     case rlnRecChangedEh: {
-      TMemRecViewEh* Node = Tree->GetNode(nullptr, Rec);
-      if (!Node) {
+      TMemRecViewEh* node = tree->GetNode(nullptr, rec);
+      if (!node) {
         // A record whose deletion was reverted comes back into the tree.
-        if (Rec->GetUpdateStatus() == usDeleted)
+        if (rec->GetUpdateStatus() == usDeleted)
           return;
-        Tree->AddChildAtKey(String(), FTreeViewKeyFieldName, FTreeViewRefParentFieldName, Rec);
-        if (TMemRecViewEh* Added = Tree->GetNode(nullptr, Rec))
-          Tree->UpdateNodeState(Added, true);
+        tree->AddChildAtKey(String(), FTreeViewKeyFieldName, FTreeViewRefParentFieldName, rec);
+        if (TMemRecViewEh* added = tree->GetNode(nullptr, rec))
+          tree->UpdateNodeState(added, true);
         break;
       }
-      Tree->UpdateParent(Node, FTreeViewKeyFieldName, FTreeViewRefParentFieldName, Rec, true);
-      Tree->UpdateNodeState(Node, true);
+      tree->UpdateParent(node, FTreeViewKeyFieldName, FTreeViewRefParentFieldName, rec, true);
+      tree->UpdateNodeState(node, true);
       break;
     }
     case rlnRecDeletedEh:
     case rlnRecMarkedForDelEh: {
-      TMemRecViewEh* Node = Tree->GetNode(nullptr, Rec);
-      if (!Node)
+      TMemRecViewEh* node = tree->GetNode(nullptr, rec);
+      if (!node)
         return;
-      std::vector<TMemoryRecordEh*> SubRecs;
-      Tree->GetRecordsList(SubRecs, Node, true);
-      TMemRecViewEh* OldParent = Node->NodeParent();
-      Tree->DeleteNode(Node, true);
-      for (TMemoryRecordEh* Child : SubRecs)
-        Tree->AddChildAtKey(String(), FTreeViewKeyFieldName, FTreeViewRefParentFieldName, Child);
-      if (OldParent)
-        Tree->UpdateNodeState(OldParent, true);
+      std::vector<TMemoryRecordEh*> subRecs;
+      tree->GetRecordsList(subRecs, node, true);
+      TMemRecViewEh* oldParent = node->NodeParent();
+      tree->DeleteNode(node, true);
+      for (TMemoryRecordEh* child : subRecs)
+        tree->AddChildAtKey(String(), FTreeViewKeyFieldName, FTreeViewRefParentFieldName, child);
+      if (oldParent)
+        tree->UpdateNodeState(oldParent, true);
       break;
     }
     case rlnListChangedEh:
-      Tree->Clear();
+      tree->Clear();
       RebuildMemoryTreeList();
       RefreshFilteredRecsList();
       return;
     default:
       return;
   }
-  Tree->MarkRowsOutOfDate();
+  tree->MarkRowsOutOfDate();
   Notify(nullptr, -1, rlnListChangedEh);
 }
 
-void TRecordsViewEh::Notify(TMemoryRecordEh* Rec, int Index, TRecordsListNotification Action) {
+void TRecordsViewEh::Notify(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
   RecalcAggregates();
   if (OnViewDataEvent)
-    OnViewDataEvent(Rec, Index, Action);
-  const TObserverSnapshotEh<TRecordsListNotificatorEh> Observers(FNotificators);
-  for (TRecordsListNotificatorEh* N : Observers)
-    N->DataEvent(Rec, Index, Action);
+    OnViewDataEvent(rec, index, action);
+  const TObserverSnapshotEh<TRecordsListNotificatorEh> observers(FNotificators);
+  for (TRecordsListNotificatorEh* n : observers)
+    n->DataEvent(rec, index, action);
 }
 
-void TRecordsViewEh::NotifyRecordMoved(TMemoryRecordEh* Rec, int OldIndex, int NewIndex) {
+void TRecordsViewEh::NotifyRecordMoved(TMemoryRecordEh* rec, int oldIndex, int newIndex) {
   if (OnViewRecordMoved)
-    OnViewRecordMoved(Rec, OldIndex, NewIndex);
-  const TObserverSnapshotEh<TRecordsListNotificatorEh> Observers(FNotificators);
-  for (TRecordsListNotificatorEh* N : Observers)
-    N->RecordMoved(Rec, OldIndex, NewIndex);
+    OnViewRecordMoved(rec, oldIndex, newIndex);
+  const TObserverSnapshotEh<TRecordsListNotificatorEh> observers(FNotificators);
+  for (TRecordsListNotificatorEh* n : observers)
+    n->RecordMoved(rec, oldIndex, newIndex);
 }
 
-void TRecordsViewEh::RecordMoved(TMemoryRecordEh* Rec, int OldIndex, int NewIndex) {
-  TRecordsListNotificatorEh::RecordMoved(Rec, OldIndex, NewIndex);
+void TRecordsViewEh::RecordMoved(TMemoryRecordEh* rec, int oldIndex, int newIndex) {
+  TRecordsListNotificatorEh::RecordMoved(rec, oldIndex, newIndex);
   if (FViewAsTreeList) {
-    TMemRecViewEh* Node = FMemoryTreeList->GetNode(nullptr, Rec);
-    if (!Node)
+    TMemRecViewEh* node = FMemoryTreeList->GetNode(nullptr, rec);
+    if (!node)
       return;
-    TMemRecViewEh* Parent = Node->NodeParent();
-    TMemRecViewEh* Before = nullptr;
-    for (int I = 0; I < Parent->NodesCount(); I++) {
-      TMemRecViewEh* Sibling = Parent->NodeItems(I);
-      if (Sibling != Node && Sibling->Rec()->GetIndex() > NewIndex) {
-        Before = Sibling;
+    TMemRecViewEh* parent = node->NodeParent();
+    TMemRecViewEh* before = nullptr;
+    for (int i = 0; i < parent->NodesCount(); i++) {
+      TMemRecViewEh* sibling = parent->NodeItems(i);
+      if (sibling != node && sibling->Rec()->GetIndex() > newIndex) {
+        before = sibling;
         break;
       }
     }
-    if (Before)
-      FMemoryTreeList->MoveTo(Node, Before, true, naInsertEh);
+    if (before)
+      FMemoryTreeList->MoveTo(node, before, true, naInsertEh);
     else
-      FMemoryTreeList->MoveTo(Node, Parent, true, naAddChildEh);
+      FMemoryTreeList->MoveTo(node, parent, true, naAddChildEh);
     return;
   }
   // Keeps an unsorted view in records-list order.
   if (FOrderByList->Count() > 0)
     return;
-  int Current = -1;
-  int Target = -1;
-  const int N = static_cast<int>(FFilteredRecsList.size());
-  if (NewIndex < OldIndex) {
-    for (int I = 0; I < N; I++) {
-      const int P = FFilteredRecsList[I]->GetIndex();
-      if (P == NewIndex) {
-        Current = I;
+  int current = -1;
+  int target = -1;
+  const int n = static_cast<int>(FFilteredRecsList.size());
+  if (newIndex < oldIndex) {
+    for (int i = 0; i < n; i++) {
+      const int p = FFilteredRecsList[i]->GetIndex();
+      if (p == newIndex) {
+        current = i;
         break;
       }
-      if (Target < 0 && P > NewIndex)
-        Target = I;
+      if (target < 0 && p > newIndex)
+        target = i;
     }
-    if (Target < 0)
-      Target = 0;
+    if (target < 0)
+      target = 0;
   } else {
-    for (int I = 0; I < N; I++) {
-      const int P = FFilteredRecsList[I]->GetIndex();
-      if (P == NewIndex)
-        Current = I;
-      else if (P > NewIndex) {
-        Target = I - 1;
+    for (int i = 0; i < n; i++) {
+      const int p = FFilteredRecsList[i]->GetIndex();
+      if (p == newIndex)
+        current = i;
+      else if (p > newIndex) {
+        target = i - 1;
         break;
       }
     }
-    if (Target < 0)
-      Target = N - 1;
+    if (target < 0)
+      target = n - 1;
   }
-  if (Current < 0 || Current == Target)
+  if (current < 0 || current == target)
     return;
-  TMemoryRecordEh* Moved = FFilteredRecsList[Current];
-  FFilteredRecsList.erase(FFilteredRecsList.begin() + Current);
-  FFilteredRecsList.insert(FFilteredRecsList.begin() + Target, Moved);
+  TMemoryRecordEh* moved = FFilteredRecsList[current];
+  FFilteredRecsList.erase(FFilteredRecsList.begin() + current);
+  FFilteredRecsList.insert(FFilteredRecsList.begin() + target, moved);
   Notify(nullptr, -1, rlnListChangingEh);
 }
 
-void TRecordsViewEh::SortData(TOrderByList* OrderBy, const TCompareRecordsProcEh& Compare, TObject* Context) {
+void TRecordsViewEh::SortData(TOrderByList* orderBy, const TCompareRecordsProcEh& compare, TObject* context) {
   if (FFilteredRecsList.size() >= 2)
-    QuickSortRecordsEh(FFilteredRecsList, 0, static_cast<int>(FFilteredRecsList.size()) - 1, Compare, OrderBy, Context);
+    QuickSortRecordsEh(FFilteredRecsList, 0, static_cast<int>(FFilteredRecsList.size()) - 1, compare, orderBy, context);
 }
 
 // Sorts by one text field with each text taken out of its record once; false (nothing done)
 // when the field holds anything but texts and Nulls.
 bool TRecordsViewEh::SortBySingleText() {
-  const int Field = FOrderByList->Items(0)->FieldIndex;
-  const bool Desc = FOrderByList->Items(0)->Desc;
+  const int field = FOrderByList->Items(0)->FieldIndex;
+  const bool desc = FOrderByList->Items(0)->Desc;
   // Texts are referred to where they are stored (nothing changes records during the sort). A
   // plain text also carries its first eight characters packed into one number, so that most
   // comparisons settle without reading the texts themselves.
-  struct Key {
+  struct TKey {
     quint64 Prefix;
     const String* Text;
     TMemoryRecordEh* Rec;
     bool Null;
     bool Plain;  // digits and small Latin letters only: code order is the locale order
   };
-  std::vector<Key> Keys;
-  Keys.reserve(FFilteredRecsList.size());
-  for (TMemoryRecordEh* Rec : FFilteredRecsList) {
-    const Variant& V = Rec->Value(Field);
-    const TVarType T = V.VarType();
-    if (V.IsClear()) {
-      Keys.push_back({0, nullptr, Rec, true, true});
+  std::vector<TKey> keys;
+  keys.reserve(FFilteredRecsList.size());
+  for (TMemoryRecordEh* rec : FFilteredRecsList) {
+    const Variant& v = rec->Value(field);
+    const TVarType t = v.VarType();
+    if (v.IsClear()) {
+      keys.push_back({0, nullptr, rec, true, true});
       continue;
     }
-    if (T != varString && T != varUString && T != varOleStr)
+    if (t != varString && t != varUString && t != varOleStr)
       return false;
-    Key K{0, &V.StrRef(), Rec, false, true};
-    const String& Text = *K.Text;
-    const int Size = static_cast<int>(Text.size());
-    for (int I = 0; I < Size; I++) {
-      const ushort U = Text[I].unicode();
-      if (!((U >= 'a' && U <= 'z') || (U >= '0' && U <= '9'))) {
-        K.Plain = false;
+    TKey k{0, &v.StrRef(), rec, false, true};
+    const String& text = *k.Text;
+    const int size = static_cast<int>(text.size());
+    for (int i = 0; i < size; i++) {
+      const ushort u = text[i].unicode();
+      if (!((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9'))) {
+        k.Plain = false;
         break;
       }
-      if (I < 8)
-        K.Prefix |= static_cast<quint64>(U) << (8 * (7 - I));
+      if (i < 8)
+        k.Prefix |= static_cast<quint64>(u) << (8 * (7 - i));
     }
-    Keys.push_back(K);
+    keys.push_back(k);
   }
-  auto Less = [Desc](const Key& A, const Key& B) {
-    int C;
-    if (A.Null || B.Null)
-      C = A.Null == B.Null ? 0 : (A.Null ? -1 : 1);
-    else if (A.Plain && B.Plain)
-      C = A.Prefix != B.Prefix ? (A.Prefix < B.Prefix ? -1 : 1) : A.Text->compare(*B.Text);
+  auto less = [desc](const TKey& a, const TKey& b) {
+    int c;
+    if (a.Null || b.Null)
+      c = a.Null == b.Null ? 0 : (a.Null ? -1 : 1);
+    else if (a.Plain && b.Plain)
+      c = a.Prefix != b.Prefix ? (a.Prefix < b.Prefix ? -1 : 1) : a.Text->compare(*b.Text);
     else
-      C = AnsiCompareStr(*A.Text, *B.Text);
-    return Desc ? C > 0 : C < 0;
+      c = AnsiCompareStr(*a.Text, *b.Text);
+    return desc ? c > 0 : c < 0;
   };
-  std::sort(Keys.begin(), Keys.end(), Less);
-  for (size_t I = 0; I < Keys.size(); I++)
-    FFilteredRecsList[I] = Keys[I].Rec;
+  std::sort(keys.begin(), keys.end(), less);
+  for (size_t i = 0; i < keys.size(); i++)
+    FFilteredRecsList[i] = keys[i].Rec;
   return true;
 }
 
@@ -540,54 +540,54 @@ bool TRecordsViewEh::SortBySingleText() {
 // integers), Nulls aside, with each value taken out of its record once; false (nothing done) for
 // anything else. The order is that of the value comparison for these types.
 template <class TNumber>
-static bool SortBySingleNumberEh(std::vector<TMemoryRecordEh*>& List, int Field, bool Desc, TVarType Type) {
-  struct Key {
+static bool SortBySingleNumberEh(std::vector<TMemoryRecordEh*>& list, int field, bool desc, TVarType type) {
+  struct TKey {
     TNumber Value;
     TMemoryRecordEh* Rec;
     bool Null;
   };
-  std::vector<Key> Keys;
-  Keys.reserve(List.size());
-  for (TMemoryRecordEh* Rec : List) {
-    const Variant& V = Rec->Value(Field);
-    if (V.IsClear()) {
-      Keys.push_back({TNumber(), Rec, true});
+  std::vector<TKey> keys;
+  keys.reserve(list.size());
+  for (TMemoryRecordEh* rec : list) {
+    const Variant& v = rec->Value(field);
+    if (v.IsClear()) {
+      keys.push_back({TNumber(), rec, true});
       continue;
     }
-    if (V.VarType() != Type)
+    if (v.VarType() != type)
       return false;
     if constexpr (std::is_same_v<TNumber, double>)
-      Keys.push_back({V.ToDouble(), Rec, false});
+      keys.push_back({v.ToDouble(), rec, false});
     else
-      Keys.push_back({V.ToInt64(), Rec, false});
+      keys.push_back({v.ToInt64(), rec, false});
   }
-  auto Less = [Desc](const Key& A, const Key& B) {
-    int C;
-    if (A.Null || B.Null)
-      C = A.Null == B.Null ? 0 : (A.Null ? -1 : 1);
+  auto less = [desc](const TKey& a, const TKey& b) {
+    int c;
+    if (a.Null || b.Null)
+      c = a.Null == b.Null ? 0 : (a.Null ? -1 : 1);
     else
-      C = A.Value < B.Value ? -1 : (A.Value > B.Value ? 1 : 0);
-    return Desc ? C > 0 : C < 0;
+      c = a.Value < b.Value ? -1 : (a.Value > b.Value ? 1 : 0);
+    return desc ? c > 0 : c < 0;
   };
-  std::sort(Keys.begin(), Keys.end(), Less);
-  for (size_t I = 0; I < Keys.size(); I++)
-    List[I] = Keys[I].Rec;
+  std::sort(keys.begin(), keys.end(), less);
+  for (size_t i = 0; i < keys.size(); i++)
+    list[i] = keys[i].Rec;
   return true;
 }
 
 bool TRecordsViewEh::SortBySingleNumber() {
-  const int Field = FOrderByList->Items(0)->FieldIndex;
-  const bool Desc = FOrderByList->Items(0)->Desc;
-  TVarType Type = varEmpty;
-  for (TMemoryRecordEh* Rec : FFilteredRecsList)
-    if (!Rec->Value(Field).IsClear()) {
-      Type = Rec->Value(Field).VarType();
+  const int field = FOrderByList->Items(0)->FieldIndex;
+  const bool desc = FOrderByList->Items(0)->Desc;
+  TVarType type = varEmpty;
+  for (TMemoryRecordEh* rec : FFilteredRecsList)
+    if (!rec->Value(field).IsClear()) {
+      type = rec->Value(field).VarType();
       break;
     }
-  if (Type == varDouble || Type == varDate)
-    return SortBySingleNumberEh<double>(FFilteredRecsList, Field, Desc, Type);
-  if (Type == varInteger || Type == varSmallint || Type == varInt64)
-    return SortBySingleNumberEh<long long>(FFilteredRecsList, Field, Desc, Type);
+  if (type == varDouble || type == varDate)
+    return SortBySingleNumberEh<double>(FFilteredRecsList, field, desc, type);
+  if (type == varInteger || type == varSmallint || type == varInt64)
+    return SortBySingleNumberEh<long long>(FFilteredRecsList, field, desc, type);
   return false;
 }
 
@@ -605,24 +605,24 @@ void TRecordsViewEh::Resort() {
   else if (OrderByValuesOnly || !OnCompareRecords) {
     // The order compares stored values only: sort the records directly by them. The order of
     // equal records is not defined either way.
-    const TOrderByList* OrderBy = FOrderByList;
-    std::sort(FFilteredRecsList.begin(), FFilteredRecsList.end(), [OrderBy](TMemoryRecordEh* A, TMemoryRecordEh* B) {
-      return CompareRecordsByOrderEh(A, B, OrderBy) < 0;
+    const TOrderByList* orderBy = FOrderByList;
+    std::sort(FFilteredRecsList.begin(), FFilteredRecsList.end(), [orderBy](TMemoryRecordEh* a, TMemoryRecordEh* b) {
+      return CompareRecordsByOrderEh(a, b, orderBy) < 0;
     });
   } else {
-    TCompareRecordsProcEh Compare = [this](TObject*, TMemoryRecordEh* A, TMemoryRecordEh* B, TObject*) {
-      return CompareRecords(A, B);
+    TCompareRecordsProcEh compare = [this](TObject*, TMemoryRecordEh* a, TMemoryRecordEh* b, TObject*) {
+      return CompareRecords(a, b);
     };
-    SortData(FOrderByList, Compare, FDataSet);
+    SortData(FOrderByList, compare, FDataSet);
   }
   Notify(nullptr, -1, rlnListChangedEh);
 }
 
-void TRecordsViewEh::SetSortOrder(const String& Value) {
-  if (Value == FSortOrder)
+void TRecordsViewEh::SetSortOrder(const String& value) {
+  if (value == FSortOrder)
     return;
-  FOrderByList->ParseOrderByStr(Value);  // a failing text leaves everything unchanged
-  FSortOrder = Value;
+  FOrderByList->ParseOrderByStr(value);  // a failing text leaves everything unchanged
+  FSortOrder = value;
   if (FOrderByList->Count() == 0 && !FViewAsTreeList) {
     // Back to records-list order.
     RefreshFilteredRecsList();
@@ -633,15 +633,15 @@ void TRecordsViewEh::SetSortOrder(const String& Value) {
 
 void TRecordsViewEh::RefreshFilteredRecsList() {
   FFilteredRecsList.clear();
-  TRecordsListEh* List = RecordsList();
-  if (List && !FViewAsTreeList) {
-    const std::vector<TMemoryRecordEh*>* Source = OnGetPrefilteredList ? OnGetPrefilteredList() : nullptr;
-    if (!Source)
-      Source = &List->Records();
-    FFilteredRecsList.reserve(Source->size());
-    for (TMemoryRecordEh* Rec : *Source)
-      if (FilterRecord(Rec, Rec->GetIndex()))
-        FFilteredRecsList.push_back(Rec);
+  TRecordsListEh* list = RecordsList();
+  if (list && !FViewAsTreeList) {
+    const std::vector<TMemoryRecordEh*>* source = OnGetPrefilteredList ? OnGetPrefilteredList() : nullptr;
+    if (!source)
+      source = &list->Records();
+    FFilteredRecsList.reserve(source->size());
+    for (TMemoryRecordEh* rec : *source)
+      if (FilterRecord(rec, rec->GetIndex()))
+        FFilteredRecsList.push_back(rec);
   }
   if (FViewAsTreeList) {
     FMemoryTreeList->UpdateNodesState(FMemoryTreeList->RootNode());
@@ -657,38 +657,38 @@ void TRecordsViewEh::RefreshFilteredRecsList() {
 
 TMemoryRecordEh* TRecordsViewEh::NewRecord() { return RecordsList()->NewRecord(); }
 
-int TRecordsViewEh::AddRecord(TMemoryRecordEh* Rec) { return RecordsList()->AddRecord(Rec); }
+int TRecordsViewEh::AddRecord(TMemoryRecordEh* rec) { return RecordsList()->AddRecord(rec); }
 
-int TRecordsViewEh::InsertRecord(int Index, TMemoryRecordEh* Rec) {
+int TRecordsViewEh::InsertRecord(int index, TMemoryRecordEh* rec) {
   if (FViewAsTreeList) {
-    if (Index <= 0)
-      return RecordsList()->InsertRecord(0, Rec);
-    TMemoryRecordEh* Prev = GetViewRecord(Index - 1);
-    return RecordsList()->InsertRecord(Prev ? Prev->GetIndex() + 1 : 0, Rec);
+    if (index <= 0)
+      return RecordsList()->InsertRecord(0, rec);
+    TMemoryRecordEh* prev = GetViewRecord(index - 1);
+    return RecordsList()->InsertRecord(prev ? prev->GetIndex() + 1 : 0, rec);
   }
   if (FFilteredRecsList.empty())
-    return RecordsList()->InsertRecord(0, Rec);
-  if (Index >= static_cast<int>(FFilteredRecsList.size()))
-    return RecordsList()->AddRecord(Rec);
-  return RecordsList()->InsertRecord(FFilteredRecsList[std::max(Index, 0)]->GetIndex(), Rec);
+    return RecordsList()->InsertRecord(0, rec);
+  if (index >= static_cast<int>(FFilteredRecsList.size()))
+    return RecordsList()->AddRecord(rec);
+  return RecordsList()->InsertRecord(FFilteredRecsList[std::max(index, 0)]->GetIndex(), rec);
 }
 
-void TRecordsViewEh::DeleteRecord(int Index) { RecordsList()->DeleteRecord(GetViewRecord(Index)->GetIndex()); }
+void TRecordsViewEh::DeleteRecord(int index) { RecordsList()->DeleteRecord(GetViewRecord(index)->GetIndex()); }
 
-Variant TRecordsViewEh::GetValue(int RecNo, int ValNo) { return GetViewRecord(RecNo)->GetDataValue(ValNo, dvvValueEh); }
+Variant TRecordsViewEh::GetValue(int recNo, int valNo) { return GetViewRecord(recNo)->GetDataValue(valNo, dvvValueEh); }
 
-void TRecordsViewEh::SetValue(int RecNo, int ValNo, const Variant& Value) {
-  RecordsList()->SetValue(GetViewRecord(RecNo)->GetIndex(), ValNo, Value);
+void TRecordsViewEh::SetValue(int recNo, int valNo, const Variant& value) {
+  RecordsList()->SetValue(GetViewRecord(recNo)->GetIndex(), valNo, value);
 }
 
-void TRecordsViewEh::SetRec(int Index, TMemoryRecordEh* Rec) { RecordsList()->SetRec(GetViewRecord(Index)->GetIndex(), Rec); }
+void TRecordsViewEh::SetRec(int index, TMemoryRecordEh* rec) { RecordsList()->SetRec(GetViewRecord(index)->GetIndex(), rec); }
 
-const std::vector<Variant>* TRecordsViewEh::GetOldRecVals(int Index) { return GetViewRecord(Index)->OldData(); }
+const std::vector<Variant>* TRecordsViewEh::GetOldRecVals(int index) { return GetViewRecord(index)->OldData(); }
 
-void TRecordsViewEh::RevertRecord(int Index) { RecordsList()->RevertRecord(GetViewRecord(Index)->GetIndex()); }
+void TRecordsViewEh::RevertRecord(int index) { RecordsList()->RevertRecord(GetViewRecord(index)->GetIndex()); }
 
-void TRecordsViewEh::RefreshRecord(int Index, TMemoryRecordEh* Rec) {
-  RecordsList()->RefreshRecord(GetViewRecord(Index)->GetIndex(), Rec);
+void TRecordsViewEh::RefreshRecord(int index, TMemoryRecordEh* rec) {
+  RecordsList()->RefreshRecord(GetViewRecord(index)->GetIndex(), rec);
 }
 
 void TRecordsViewEh::MergeChangeLog() { RecordsList()->MergeChangeLog(); }
@@ -708,10 +708,10 @@ void TRecordsViewEh::UnlockCachedUpdates() {
     RecordsList()->SetCachedUpdates(FCachedUpdates);
 }
 
-void TRecordsViewEh::SetCachedUpdates(bool Value) {
-  FCachedUpdates = Value;
+void TRecordsViewEh::SetCachedUpdates(bool value) {
+  FCachedUpdates = value;
   if (FCachedUpdatesLockCount == 0 && RecordsList())
-    RecordsList()->SetCachedUpdates(Value);
+    RecordsList()->SetCachedUpdates(value);
 }
 
 void TRecordsViewEh::InstantEnableFilter() {
@@ -719,43 +719,43 @@ void TRecordsViewEh::InstantEnableFilter() {
     FFilterDisableCount--;
 }
 
-void TRecordsViewEh::SetStatusFilter(TUpdateStatusSet Value) {
-  if (Value == FStatusFilter)
+void TRecordsViewEh::SetStatusFilter(TUpdateStatusSet value) {
+  if (value == FStatusFilter)
     return;
-  FStatusFilter = Value;
+  FStatusFilter = value;
   RefreshFilteredRecsList();
 }
 
-void TRecordsViewEh::SetViewAsTreeList(bool Value) {
-  if (Value == FViewAsTreeList)
+void TRecordsViewEh::SetViewAsTreeList(bool value) {
+  if (value == FViewAsTreeList)
     return;
-  FViewAsTreeList = Value;
-  if (Value)
+  FViewAsTreeList = value;
+  if (value)
     RebuildMemoryTreeList();
   else
     ClearMemoryTreeList();
   RefreshFilteredRecsList();
 }
 
-void TRecordsViewEh::SetTreeViewKeyFieldName(const String& Value) {
-  if (Value == FTreeViewKeyFieldName)
+void TRecordsViewEh::SetTreeViewKeyFieldName(const String& value) {
+  if (value == FTreeViewKeyFieldName)
     return;
-  FTreeViewKeyFieldName = Value;
+  FTreeViewKeyFieldName = value;
   UpdateFields();
 }
 
-void TRecordsViewEh::SetTreeViewRefParentFieldName(const String& Value) {
-  if (Value == FTreeViewRefParentFieldName)
+void TRecordsViewEh::SetTreeViewRefParentFieldName(const String& value) {
+  if (value == FTreeViewRefParentFieldName)
     return;
-  FTreeViewRefParentFieldName = Value;
+  FTreeViewRefParentFieldName = value;
   UpdateFields();
 }
 
 void TRecordsViewEh::UpdateFields() {
-  TMTDataStructEh* S = DataStruct();
-  FTreeViewKeyFields = (S && !FTreeViewKeyFieldName.isEmpty()) ? S->FieldsIndex(FTreeViewKeyFieldName) : std::vector<int>();
+  TMTDataStructEh* s = DataStruct();
+  FTreeViewKeyFields = (s && !FTreeViewKeyFieldName.isEmpty()) ? s->FieldsIndex(FTreeViewKeyFieldName) : std::vector<int>();
   FTreeViewRefParentFields =
-      (S && !FTreeViewRefParentFieldName.isEmpty()) ? S->FieldsIndex(FTreeViewRefParentFieldName) : std::vector<int>();
+      (s && !FTreeViewRefParentFieldName.isEmpty()) ? s->FieldsIndex(FTreeViewRefParentFieldName) : std::vector<int>();
 }
 
 void TRecordsViewEh::ClearMemoryTreeList() { FMemoryTreeList->Clear(); }
@@ -765,26 +765,26 @@ void TRecordsViewEh::RebuildMemoryTreeList() {
   if (!FViewAsTreeList || !RecordsList())
     return;
   UpdateFields();
-  for (TMemoryRecordEh* Rec : RecordsList()->Records())
-    AddRecToTree(Rec);
+  for (TMemoryRecordEh* rec : RecordsList()->Records())
+    AddRecToTree(rec);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Aggregates
 
-TMTAggregatesEh::TMTAggregatesEh(TRecordsViewEh* AOwner)
-    : TCollection(TCollectionItemClass::Of<TMTAggregateEh>()), FOwnerView(AOwner) {}
+TMTAggregatesEh::TMTAggregatesEh(TRecordsViewEh* aOwner)
+    : TCollection(TCollectionItemClass::Of<TMTAggregateEh>()), FOwnerView(aOwner) {}
 
 TMTAggregateEh* TMTAggregatesEh::Add() { return static_cast<TMTAggregateEh*>(TCollection::Add()); }
 
-TMTAggregateEh* TMTAggregatesEh::GetItem(int I) const { return static_cast<TMTAggregateEh*>(TCollection::GetItem(I)); }
+TMTAggregateEh* TMTAggregatesEh::GetItem(int i) const { return static_cast<TMTAggregateEh*>(TCollection::GetItem(i)); }
 
 TDataSet* TMTAggregatesEh::DataSet() const { return FOwnerView ? FOwnerView->DataSet() : nullptr; }
 
-void TMTAggregatesEh::SetActive(bool Value) {
-  if (Value == FActive)
+void TMTAggregatesEh::SetActive(bool value) {
+  if (value == FActive)
     return;
-  FActive = Value;
+  FActive = value;
   Reset();
 }
 
@@ -792,17 +792,17 @@ void TMTAggregatesEh::Reset() {
   BeginUpdate();
   try {
     Clear();
-    if (TDataSet* DS = DataSet()) {
-      for (TField* F : *DS->Fields()) {
-        auto* Agg = dynamic_cast<TAggregateField*>(F);
-        if (!Agg)
+    if (TDataSet* ds = DataSet()) {
+      for (TField* f : *ds->Fields()) {
+        auto* agg = dynamic_cast<TAggregateField*>(f);
+        if (!agg)
           continue;
-        TMTAggregateEh* Item = Add();
-        Item->SetActive(Agg->GetActive());
-        Item->SetExpression(Agg->GetExpression());
-        Item->Reset();
-        Agg->Handle = Item;
-        Agg->SetResultType(Item->ResultType());
+        TMTAggregateEh* item = Add();
+        item->SetActive(agg->GetActive());
+        item->SetExpression(agg->GetExpression());
+        item->Reset();
+        agg->Handle = item;
+        agg->SetResultType(item->ResultType());
       }
     }
   } catch (...) {
@@ -814,44 +814,44 @@ void TMTAggregatesEh::Reset() {
 }
 
 void TMTAggregatesEh::Recalc() {
-  TDataSet* DS = DataSet();
-  for (int I = 0; I < Count(); I++) {
-    TMTAggregateEh* Item = GetItem(I);
-    if (!DS || !DS->GetActive() || DS->InState(csLoading) || GetUpdateCount() > 0)
-      Item->Reset();
+  TDataSet* ds = DataSet();
+  for (int i = 0; i < Count(); i++) {
+    TMTAggregateEh* item = GetItem(i);
+    if (!ds || !ds->GetActive() || ds->InState(csLoading) || GetUpdateCount() > 0)
+      item->Reset();
     else
-      Item->Recalc();
+      item->Recalc();
   }
 }
 
-TMTAggregateEh::TMTAggregateEh(TCollection* Collection) : TCollectionItem(Collection) {
-  if (auto* Aggs = dynamic_cast<TMTAggregatesEh*>(Collection))
-    FDataSet = Aggs->DataSet();
+TMTAggregateEh::TMTAggregateEh(TCollection* collection) : TCollectionItem(collection) {
+  if (auto* aggs = dynamic_cast<TMTAggregatesEh*>(collection))
+    FDataSet = aggs->DataSet();
   FValue = Null();
 }
 
 TMTAggregateEh::~TMTAggregateEh() {
   if (FDataSet)
-    for (TField* F : *FDataSet->Fields())
-      if (auto* Agg = dynamic_cast<TAggregateField*>(F); Agg && Agg->Handle == this)
-        Agg->Handle = nullptr;
+    for (TField* f : *FDataSet->Fields())
+      if (auto* agg = dynamic_cast<TAggregateField*>(f); agg && agg->Handle == this)
+        agg->Handle = nullptr;
   delete FExprParser;
 }
 
 TMTAggregatesEh* TMTAggregateEh::Aggregates() const { return dynamic_cast<TMTAggregatesEh*>(GetCollection()); }
 
-void TMTAggregateEh::Assign(TPersistent* Source) {
-  if (auto* Src = dynamic_cast<TMTAggregateEh*>(Source)) {
-    SetActive(Src->FActive);
-    SetExpression(Src->FExpression);
+void TMTAggregateEh::Assign(TPersistent* source) {
+  if (auto* src = dynamic_cast<TMTAggregateEh*>(source)) {
+    SetActive(src->FActive);
+    SetExpression(src->FExpression);
     return;
   }
-  if (auto* Agg = dynamic_cast<TAggregateField*>(Source)) {
-    SetActive(Agg->GetActive());
-    SetExpression(Agg->GetExpression());
+  if (auto* agg = dynamic_cast<TAggregateField*>(source)) {
+    SetActive(agg->GetActive());
+    SetExpression(agg->GetExpression());
     return;
   }
-  TCollectionItem::Assign(Source);
+  TCollectionItem::Assign(source);
 }
 
 String TMTAggregateEh::GetDisplayName() const {
@@ -860,8 +860,8 @@ String TMTAggregateEh::GetDisplayName() const {
 
 void TMTAggregateEh::Reset() {
   FPrepared = false;
-  TMTAggregatesEh* Aggs = Aggregates();
-  if (FDataSet && FDataSet->GetActive() && FActive && !FExpression.isEmpty() && Aggs && Aggs->GetActive()) {
+  TMTAggregatesEh* aggs = Aggregates();
+  if (FDataSet && FDataSet->GetActive() && FActive && !FExpression.isEmpty() && aggs && aggs->GetActive()) {
     if (!FExprParser)
       FExprParser = new TDataSetExprParserEh(FDataSet, dsptAggregateEh);
     FExprParser->ParseExpression(FExpression);
@@ -873,19 +873,19 @@ void TMTAggregateEh::Reset() {
 }
 
 void TMTAggregateEh::Recalc() {
-  TMTAggregatesEh* Aggs = Aggregates();
-  if (FPrepared && FExprParser && Aggs)
-    FValue = FExprParser->CalcAggregateValue(Aggs->GetOwnerView());
+  TMTAggregatesEh* aggs = Aggregates();
+  if (FPrepared && FExprParser && aggs)
+    FValue = FExprParser->CalcAggregateValue(aggs->GetOwnerView());
   else
     FValue = Null();
 }
 
-void TMTAggregateEh::SetActive(bool Value) {
-  if (Value == FActive)
+void TMTAggregateEh::SetActive(bool value) {
+  if (value == FActive)
     return;
-  FActive = Value;
-  TMTAggregatesEh* Aggs = Aggregates();
-  if (!FDataSet || !Aggs || Aggs->GetUpdateCount() > 0)
+  FActive = value;
+  TMTAggregatesEh* aggs = Aggregates();
+  if (!FDataSet || !aggs || aggs->GetUpdateCount() > 0)
     return;
   try {
     Reset();
@@ -896,73 +896,73 @@ void TMTAggregateEh::SetActive(bool Value) {
   }
 }
 
-void TMTAggregateEh::SetExpression(const String& Value) {
-  if (Value == FExpression)
+void TMTAggregateEh::SetExpression(const String& value) {
+  if (value == FExpression)
     return;
-  FExpression = Value;
+  FExpression = value;
   Reset();
-  TMTAggregatesEh* Aggs = Aggregates();
-  if (Aggs && Aggs->GetUpdateCount() == 0)
+  TMTAggregatesEh* aggs = Aggregates();
+  if (aggs && aggs->GetUpdateCount() == 0)
     Recalc();
 }
 
-Variant TRecordsViewEh::CalcAggrFieldFunc(const String& FieldName, const String& AggrFuncName) {
-  Variant Result(0);
-  const int Count = static_cast<int>(FFilteredRecsList.size());
-  if (AggrFuncName == QLatin1String("COUNT") && FieldName == QLatin1String("*"))
-    return Variant(Count);
-  TMTDataStructEh* S = DataStruct();
-  const int FieldIndex = S ? S->FieldIndex(FieldName) : -1;
-  if (FieldIndex < 0)
-    throw Exception(QStringLiteral("Invalid field name: ") + FieldName);
-  static const char* const Funcs[] = {"SUM", "COUNT", "MIN", "MAX", "AVG"};
-  bool Known = false;
-  for (const char* F : Funcs)
-    Known = Known || AggrFuncName == QLatin1String(F);
-  if (!Known)
-    throw Exception(QStringLiteral("Unsupported aggrigate function: ") + AggrFuncName);
-  bool Held = false;
-  Variant Extreme = Null();
-  for (TMemoryRecordEh* Rec : FFilteredRecsList) {
-    const Variant& V = Rec->Value(FieldIndex);
-    if (V.IsClear())
+Variant TRecordsViewEh::CalcAggrFieldFunc(const String& fieldName, const String& aggrFuncName) {
+  Variant result(0);
+  const int count = static_cast<int>(FFilteredRecsList.size());
+  if (aggrFuncName == QLatin1String("COUNT") && fieldName == QLatin1String("*"))
+    return Variant(count);
+  TMTDataStructEh* s = DataStruct();
+  const int fieldIndex = s ? s->FieldIndex(fieldName) : -1;
+  if (fieldIndex < 0)
+    throw Exception(QStringLiteral("Invalid field name: ") + fieldName);
+  static const char* const kFuncs[] = {"SUM", "COUNT", "MIN", "MAX", "AVG"};
+  bool known = false;
+  for (const char* f : kFuncs)
+    known = known || aggrFuncName == QLatin1String(f);
+  if (!known)
+    throw Exception(QStringLiteral("Unsupported aggrigate function: ") + aggrFuncName);
+  bool held = false;
+  Variant extreme = Null();
+  for (TMemoryRecordEh* rec : FFilteredRecsList) {
+    const Variant& v = rec->Value(fieldIndex);
+    if (v.IsClear())
       continue;
-    if (AggrFuncName == QLatin1String("SUM") || AggrFuncName == QLatin1String("AVG")) {
-      Result = Result + V;
-    } else if (AggrFuncName == QLatin1String("COUNT")) {
-      Result = Result + Variant(1);
-    } else if (AggrFuncName == QLatin1String("MIN")) {
-      if (!Held || V < Extreme) {
-        Extreme = V;
-        Held = true;
+    if (aggrFuncName == QLatin1String("SUM") || aggrFuncName == QLatin1String("AVG")) {
+      result = result + v;
+    } else if (aggrFuncName == QLatin1String("COUNT")) {
+      result = result + Variant(1);
+    } else if (aggrFuncName == QLatin1String("MIN")) {
+      if (!held || v < extreme) {
+        extreme = v;
+        held = true;
       }
-    } else if (!Held || V > Extreme) {
-      Extreme = V;
-      Held = true;
+    } else if (!held || v > extreme) {
+      extreme = v;
+      held = true;
     }
   }
-  if (AggrFuncName == QLatin1String("MIN") || AggrFuncName == QLatin1String("MAX"))
-    return Extreme;
-  if (AggrFuncName == QLatin1String("AVG"))
-    return Count == 0 ? Null() : Result / Variant(Count);  // no rows: no average
-  return Result;
+  if (aggrFuncName == QLatin1String("MIN") || aggrFuncName == QLatin1String("MAX"))
+    return extreme;
+  if (aggrFuncName == QLatin1String("AVG"))
+    return count == 0 ? Null() : result / Variant(count);  // no rows: no average
+  return result;
 }
 
-Variant CalcAggregateValue(TMTAggregateEh* Aggregate, TDataSet*, TRecordsViewEh* RecordsView) {
-  String Expr = Aggregate->GetExpression();
-  Expr.remove(QLatin1Char(' '));
-  Expr = Expr.toUpper();
-  static const char* const Heads[] = {"COUNT(", "SUM(", "MIN(", "MAX(", "AVG("};
-  for (const char* Head : Heads) {
-    const String H = QLatin1String(Head);
-    if (!Expr.startsWith(H))
+Variant CalcAggregateValue(TMTAggregateEh* aggregate, TDataSet*, TRecordsViewEh* recordsView) {
+  String expr = aggregate->GetExpression();
+  expr.remove(QLatin1Char(' '));
+  expr = expr.toUpper();
+  static const char* const kHeads[] = {"COUNT(", "SUM(", "MIN(", "MAX(", "AVG("};
+  for (const char* head : kHeads) {
+    const String h = QLatin1String(head);
+    if (!expr.startsWith(h))
       continue;
-    String Arg = Expr.mid(H.size());
-    if (Arg.endsWith(QLatin1Char(')')))
-      Arg.chop(1);
+    String arg = expr.mid(h.size());
+    if (arg.endsWith(QLatin1Char(')')))
+      arg.chop(1);
     else
-      Arg.clear();
-    return RecordsView->CalcAggrFieldFunc(Arg, H.left(H.size() - 1));
+      arg.clear();
+    return recordsView->CalcAggrFieldFunc(arg, h.left(h.size() - 1));
   }
   return Null();
 }

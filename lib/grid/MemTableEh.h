@@ -41,17 +41,17 @@ public:
   TFBRecBufValues Values;
   bool UseMemRec = false;
 
-  void SetLength(int N) {
-    Values.assign(N, Null());
+  void SetLength(int n) {
+    Values.assign(n, Null());
   }
   void Clear() {
-    for (Variant& V : Values)
-      V = Null();
+    for (Variant& v : Values)
+      v = Null();
   }
   int ReadValueCount() const { return static_cast<int>(Values.size()); }
-  Variant GetValue(TField* Field) const;
-  Variant GetOldValue(TField* Field) const;
-  void SetValue(TField* Field, const Variant& Value);
+  Variant GetValue(TField* field) const;
+  Variant GetOldValue(TField* field) const;
+  void SetValue(TField* field, const Variant& value);
 };
 
 enum TMasterDetailSideEh { mdsOnSelfEh, mdsOnProviderEh, mdsOnSelfAfterProviderEh };
@@ -60,8 +60,8 @@ enum TLoadMode { lmCopy, lmAppend };
 // The parsed sort order of the dataset: item positions are positions in Fields.
 class TMTOrderByList : public TOrderByList {
 public:
-  explicit TMTOrderByList(TCustomMemTableEh* DataSet) : FDataSet(DataSet) {}
-  int FindFieldIndex(const String& FieldName) const override;
+  explicit TMTOrderByList(TCustomMemTableEh* dataSet) : FDataSet(dataSet) {}
+  int FindFieldIndex(const String& fieldName) const override;
 
 private:
   TCustomMemTableEh* FDataSet;
@@ -84,24 +84,24 @@ class TMemTableTreeListEh : public TPersistent {
   Q_CLASSINFO("default:FullBuildCheck", "true")
   Q_CLASSINFO("default:FilterNodeIfParentVisible", "true")
 public:
-  explicit TMemTableTreeListEh(TCustomMemTableEh* DataSet);
+  explicit TMemTableTreeListEh(TCustomMemTableEh* dataSet);
   TPersistent* GetOwner() const override;
 
   bool GetActive() const;
-  void SetActive(bool Value);
+  void SetActive(bool value);
   bool StoredActive() const { return FActive; }
   String GetKeyFieldName() const;
-  void SetKeyFieldName(const String& Value);
+  void SetKeyFieldName(const String& value);
   String GetRefParentFieldName() const;
-  void SetRefParentFieldName(const String& Value);
+  void SetRefParentFieldName(const String& value);
   bool GetDefaultNodeExpanded() const;
-  void SetDefaultNodeExpanded(bool Value);
+  void SetDefaultNodeExpanded(bool value);
   bool GetDefaultNodeHasChildren() const;
-  void SetDefaultNodeHasChildren(bool Value);
+  void SetDefaultNodeHasChildren(bool value);
   bool GetFullBuildCheck() const;
-  void SetFullBuildCheck(bool Value);
+  void SetFullBuildCheck(bool value);
   bool GetFilterNodeIfParentVisible() const;
-  void SetFilterNodeIfParentVisible(bool Value);
+  void SetFilterNodeIfParentVisible(bool value);
   void FullExpand();
   void FullCollapse();
 
@@ -111,153 +111,153 @@ private:
   bool FActive = false;
 };
 
-using TMemTableChangeFieldValueEventEh = std::function<void(TCustomMemTableEh* MemTable, TField* Field, Variant& Value)>;
+using TMemTableChangeFieldValueEventEh = std::function<void(TCustomMemTableEh* memTable, TField* field, Variant& value)>;
 
 class TCustomMemTableEh : public TDataSet, public IMemTableEh {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TCustomMemTableEh(TComponent* AOwner = nullptr);
+  explicit TCustomMemTableEh(TComponent* aOwner = nullptr);
   ~TCustomMemTableEh() override;
 
   // ---- structure and stored data
   void CreateDataSet();
   void DestroyTable();
   void EmptyTable();
-  void CopyStructure(TDataSet* Source);
+  void CopyStructure(TDataSet* source);
   TMemTableDataEh* GetMemTableData() const { return FMemTableData; }
   TMemTableDataEh* ActiveMemTableData() const;
   TRecordsViewEh* RecordsView() const { return FRecordsView; }
   int GetDataFieldsCount() const;
-  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
-  void ReadState(TReader* Reader) override;
+  void GetChildren(const TGetChildProc& proc, TComponent* root) override;
+  void ReadState(TReader* reader) override;
   void Loaded() override;
 
   // ---- records
   TMemoryRecordEh* GetRec();
   TObject* GetRecObject() override { return GetRec(); }
-  bool GotoRec(TMemoryRecordEh* Rec);
-  int BookmarkToRecNo(const TBookmark& Bookmark) const;
-  int BookmarkStrToRecNo(const TBookmark& Bookmark) const { return BookmarkToRecNo(Bookmark); }
-  TBookmark RecNoToBookmarkStr(int RecNo) const;
-  int IndexOfBookmark(const TBookmark& Bookmark) const;
+  bool GotoRec(TMemoryRecordEh* rec);
+  int BookmarkToRecNo(const TBookmark& bookmark) const;
+  int BookmarkStrToRecNo(const TBookmark& bookmark) const { return BookmarkToRecNo(bookmark); }
+  TBookmark RecNoToBookmarkStr(int recNo) const;
+  int IndexOfBookmark(const TBookmark& bookmark) const;
   void BeginRecordsViewUpdate();
-  void EndRecordsViewUpdate(bool Resync);
+  void EndRecordsViewUpdate(bool resync);
 
   // ---- dataset interface
   int GetRecordCount() const override;
   int GetRecNo() const override;
-  void SetRecNo(int Value) override;
+  void SetRecNo(int value) override;
   bool IsSequenced() const override { return true; }
   int GetRecordSize() const override;
   bool GetCurrentRecord(TRecordBuffer) override { return false; }
-  bool BookmarkValid(const TBookmark& Bookmark) override;
-  int CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) override;
+  bool BookmarkValid(const TBookmark& bookmark) override;
+  int CompareBookmarks(const TBookmark& bookmark1, const TBookmark& bookmark2) override;
   TBookmark GetBookmark() override;
-  bool Locate(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options) override;
-  Variant Lookup(const String& KeyFields, const Variant& KeyValues, const String& ResultFields) override;
-  void Resync(TResyncMode Mode) override;
+  bool Locate(const String& keyFields, const Variant& keyValues, TLocateOptions options) override;
+  Variant Lookup(const String& keyFields, const Variant& keyValues, const String& resultFields) override;
+  void Resync(TResyncMode mode) override;
   TUpdateStatus UpdateStatus() const override;
-  TStream* CreateBlobStream(TField* Field, TBlobStreamMode Mode) override;
-  Variant GetAggregateValue(TField* Field) override;
-  void DataEvent(TDataEvent Event, std::intptr_t Info) override;
+  TStream* CreateBlobStream(TField* field, TBlobStreamMode mode) override;
+  Variant GetAggregateValue(TField* field) override;
+  void DataEvent(TDataEvent event, std::intptr_t info) override;
 
   // ---- field data
-  bool GetFieldData(TField* Field, void* Buffer) override;
-  bool GetFieldData(int FieldNo, void* Buffer) override;
-  bool GetFieldData(TField* Field, void* Buffer, bool NativeFormat) override;
-  void SetFieldData(TField* Field, const void* Buffer) override;
-  void SetFieldData(TField* Field, const void* Buffer, bool NativeFormat) override;
-  virtual bool GetFieldDataAsObject(TField* Field, TObject*& Value);
-  virtual void SetFieldDataAsObject(TField* Field, TObject* Value);
-  virtual bool GetActiveRecBuf(TRecBuf*& RecBuf, bool IsForWrite = false);
-  TRecBuf* BufferToRecBuf(TRecordBuffer Buffer) const;
-  static TRecordBuffer IndexToBuffer(int I) { return static_cast<TRecordBuffer>(I) + 1; }
-  static int BufferToIndex(TRecordBuffer Buffer) { return static_cast<int>(Buffer) - 1; }
-  void RecordToBuffer(TMemoryRecordEh* Rec, TDataValueVersionEh Version, int Index, TRecordBuffer Buffer);
-  void CopyBuffer(TRecordBuffer Source, TRecordBuffer Dest);
-  virtual void SetMemoryRecordData(TRecordBuffer Buffer, TMemoryRecordEh* Rec);
+  bool GetFieldData(TField* field, void* buffer) override;
+  bool GetFieldData(int fieldNo, void* buffer) override;
+  bool GetFieldData(TField* field, void* buffer, bool nativeFormat) override;
+  void SetFieldData(TField* field, const void* buffer) override;
+  void SetFieldData(TField* field, const void* buffer, bool nativeFormat) override;
+  virtual bool GetFieldDataAsObject(TField* field, TObject*& value);
+  virtual void SetFieldDataAsObject(TField* field, TObject* value);
+  virtual bool GetActiveRecBuf(TRecBuf*& recBuf, bool isForWrite = false);
+  TRecBuf* BufferToRecBuf(TRecordBuffer buffer) const;
+  static TRecordBuffer IndexToBuffer(int i) { return static_cast<TRecordBuffer>(i) + 1; }
+  static int BufferToIndex(TRecordBuffer buffer) { return static_cast<int>(buffer) - 1; }
+  void RecordToBuffer(TMemoryRecordEh* rec, TDataValueVersionEh version, int index, TRecordBuffer buffer);
+  void CopyBuffer(TRecordBuffer source, TRecordBuffer dest);
+  virtual void SetMemoryRecordData(TRecordBuffer buffer, TMemoryRecordEh* rec);
   TMemTableChangeFieldValueEventEh OnGetFieldValue;
   TMemTableChangeFieldValueEventEh OnSetFieldValue;
 
   // ---- updates
-  virtual int ApplyUpdates(int MaxErrors);
-  virtual int InternalApplyUpdates(TMemTableDataEh* AMemTableData, int MaxErrors);
+  virtual int ApplyUpdates(int maxErrors);
+  virtual int InternalApplyUpdates(TMemTableDataEh* aMemTableData, int maxErrors);
   void MergeChangeLog();
   void CancelUpdates();
   void RevertRecord();
   TUpdateErrorEh* GetUpdateError();
   bool GetCachedUpdates() const { return FCachedUpdates; }
-  void SetCachedUpdates(bool Value);
+  void SetCachedUpdates(bool value);
 
   // ---- sorting, search, filtering, indexes
   String GetSortOrder() const { return FSortOrder; }
-  void SetSortOrder(const String& Value);
+  void SetSortOrder(const String& value);
   virtual void UpdateSortOrder();
-  void SortByFields(const String& OrderByStr);
-  virtual void DoOrderBy(const String& OrderByStr);
-  TMTOrderByList* ParseOrderByStr(const String& OrderByStr);
-  void SortData(TOrderByList* ParamSort);
-  virtual int CompareRecords(TMemoryRecordEh* Rec1, TMemoryRecordEh* Rec2, TObject* ParamSort);
-  virtual int CompareTreeNodes(TBaseTreeNodeEh* Node1, TBaseTreeNodeEh* Node2, TObject* ParamSort);
-  int FindRec(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options);
-  bool IsRecordInFilter(TMemoryRecordEh* Rec);
-  void SetFiltered(bool Value) override;
-  void SetFilterText(const String& Value) override;
-  void SetOnFilterRecord(const TFilterRecordEvent& Value) override;
+  void SortByFields(const String& orderByStr);
+  virtual void DoOrderBy(const String& orderByStr);
+  TMTOrderByList* ParseOrderByStr(const String& orderByStr);
+  void SortData(TOrderByList* paramSort);
+  virtual int CompareRecords(TMemoryRecordEh* rec1, TMemoryRecordEh* rec2, TObject* paramSort);
+  virtual int CompareTreeNodes(TBaseTreeNodeEh* node1, TBaseTreeNodeEh* node2, TObject* paramSort);
+  int FindRec(const String& keyFields, const Variant& keyValues, TLocateOptions options);
+  bool IsRecordInFilter(TMemoryRecordEh* rec);
+  void SetFiltered(bool value) override;
+  void SetFilterText(const String& value) override;
+  void SetOnFilterRecord(const TFilterRecordEvent& value) override;
   TUpdateStatusSet GetStatusFilter() const;
-  void SetStatusFilter(TUpdateStatusSet Value);
+  void SetStatusFilter(TUpdateStatusSet value);
   TIndexDefs* GetIndexDefs();
   virtual void CreateIndexesFromDefs();
   bool GetAggregatesActive() const { return FAggregatesActive; }
-  void SetAggregatesActive(bool Value);
+  void SetAggregatesActive(bool value);
   TAutoIncrementEh* GetAutoIncrement() const;
-  void SetAutoIncrement(TAutoIncrementEh* Value);
+  void SetAutoIncrement(TAutoIncrementEh* value);
   bool GetReadOnly() const { return FReadOnly; }
   bool GetCanModify() const override { return !FReadOnly; }
-  void SetReadOnly(bool Value);
+  void SetReadOnly(bool value);
   bool GetFetchAllOnOpen() const { return FFetchAllOnOpen; }
-  void SetFetchAllOnOpen(bool Value) { FFetchAllOnOpen = Value; }
+  void SetFetchAllOnOpen(bool value) { FFetchAllOnOpen = value; }
   bool GetStoreDefs() const { return FStoreDefs; }
-  void SetStoreDefs(bool Value) { FStoreDefs = Value; }
+  void SetStoreDefs(bool value) { FStoreDefs = value; }
   TCustomMemTableEh* GetExternalMemData() const { return FExternalMemData; }
-  void SetExternalMemData(TCustomMemTableEh* Value);
+  void SetExternalMemData(TCustomMemTableEh* value);
   TMemTableTreeListEh* GetTreeList() const { return FTreeList; }
 
   // ---- grid interface (IMemTableEh)
-  int FetchRecords(int Count) override;
+  int FetchRecords(int count) override;
   int GetInstantReadCurRowNum() override;
-  bool IMemTableGetTreeNodeExpanded(int RowNum) override;
+  bool IMemTableGetTreeNodeExpanded(int rowNum) override;
   bool GetTreeNodeExpanded() override;
   bool GetTreeNodeHasChields() override;
   int GetTreeNodeLevel() override;
   int GetPrevVisibleTreeNodeLevel() override;
   int GetNextVisibleTreeNodeLevel() override;
-  int InstantReadIndexOfBookmark(const QByteArray& Bookmark) override;
+  int InstantReadIndexOfBookmark(const QByteArray& bookmark) override;
   int InstantReadRowCount() override;
   bool MemTableIsTreeList() override;
-  bool ParentHasNextSibling(int ParenLevel) override;
-  bool SetToRec(TObject* Rec) override;
-  int IMemTableSetTreeNodeExpanded(int RowNum, bool Value) override;
-  IMemTableDataFieldValueListEhPtr GetFieldValueList(const String& FieldName) override;
-  bool MoveRecords(TBMListEh* BookmarkList, int ToRecNo, int TreeLevel, bool CheckOnly) override;
-  void InstantReadEnter(int RowNum) override;
+  bool ParentHasNextSibling(int parenLevel) override;
+  bool SetToRec(TObject* rec) override;
+  int IMemTableSetTreeNodeExpanded(int rowNum, bool value) override;
+  IMemTableDataFieldValueListEhPtr GetFieldValueList(const String& fieldName) override;
+  bool MoveRecords(TBMListEh* bookmarkList, int toRecNo, int treeLevel, bool checkOnly) override;
+  void InstantReadEnter(int rowNum) override;
   void InstantReadLeave() override;
-  void RegisterEventReceiver(TComponent* AComponent) override;
-  void UnregisterEventReceiver(TComponent* AComponent) override;
+  void RegisterEventReceiver(TComponent* aComponent) override;
+  void UnregisterEventReceiver(TComponent* aComponent) override;
   bool InstantReadMode() const { return !FInstantBuffers.empty(); }
   TMemRecViewEh* GetTreeNode();
-  virtual void MTViewDataEvent(int RowNum, TMTViewEventTypeEh Event, int OldRowNum);
-  int ViewRecordIndexToViewRowNum(int ViewRecordIndex) const;
+  virtual void MTViewDataEvent(int rowNum, TMTViewEventTypeEh event, int oldRowNum);
+  int ViewRecordIndexToViewRowNum(int viewRecordIndex) const;
 
 protected:
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Notification(TComponent* aComponent, TOperation operation) override;
 
   TRecordBuffer AllocRecordBuffer() override;
-  void FreeRecordBuffer(TRecordBuffer& Buffer) override;
-  TGetResult GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool DoCheck) override;
-  void InternalInitRecord(TRecordBuffer Buffer) override;
-  void InitRecord(TRecordBuffer Buffer) override;
-  void ClearCalcFields(TRecordBuffer Buffer) override;
+  void FreeRecordBuffer(TRecordBuffer& buffer) override;
+  TGetResult GetRecord(TRecordBuffer buffer, TGetMode getMode, bool doCheck) override;
+  void InternalInitRecord(TRecordBuffer buffer) override;
+  void InitRecord(TRecordBuffer buffer) override;
+  void ClearCalcFields(TRecordBuffer buffer) override;
 
   void InternalOpen() override;
   void InternalClose() override;
@@ -265,38 +265,38 @@ protected:
   void InternalInitFieldDefs() override;
   void InternalFirst() override;
   void InternalLast() override;
-  void InternalSetToRecord(TRecordBuffer Buffer) override;
-  void InternalGotoBookmark(const TBookmark& Bookmark) override;
+  void InternalSetToRecord(TRecordBuffer buffer) override;
+  void InternalGotoBookmark(const TBookmark& bookmark) override;
   void InternalRefresh() override;
-  void OpenCursor(bool InfoQuery) override;
+  void OpenCursor(bool infoQuery) override;
 
-  TBookmark GetBookmarkData(TRecordBuffer Buffer) override;
-  void SetBookmarkData(TRecordBuffer Buffer, const TBookmark& Data) override;
-  TBookmarkFlag GetBookmarkFlag(TRecordBuffer Buffer) override;
-  void SetBookmarkFlag(TRecordBuffer Buffer, TBookmarkFlag Value) override;
+  TBookmark GetBookmarkData(TRecordBuffer buffer) override;
+  void SetBookmarkData(TRecordBuffer buffer, const TBookmark& data) override;
+  TBookmarkFlag GetBookmarkFlag(TRecordBuffer buffer) override;
+  void SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag value) override;
 
   void InternalInsert() override;
   void InternalPost() override;
   void InternalCancel() override;
   void InternalDelete() override;
-  void InternalAddRecord(TRecordBuffer Buffer, bool Append) override;
+  void InternalAddRecord(TRecordBuffer buffer, bool append) override;
   void DoOnNewRecord() override;
-  void DefChanged(TObject* Sender) override;
+  void DefChanged(TObject* sender) override;
 
   // Records view callbacks.
-  void ViewDataEvent(TMemoryRecordEh* Rec, int Index, TRecordsListNotification Action);
-  void ViewRecordMovedEvent(TMemoryRecordEh* Rec, int OldIndex, int NewIndex);
+  void ViewDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
+  void ViewRecordMovedEvent(TMemoryRecordEh* rec, int oldIndex, int newIndex);
 
 private:
-  void AttachView(TMemTableDataEh* Data);
+  void AttachView(TMemTableDataEh* data);
   void RebuildFilterExpression();
   void RefreshView();
-  bool RowMatches(TMemoryRecordEh* Rec, const QList<TField*>& Fields, const Variant& KeyValues,
-                  TLocateOptions Options);
-  Variant ValueFromNative(TField* Field, const void* Buffer) const;
-  void ValueToNative(TField* Field, const Variant& Value, void* Buffer) const;
+  bool RowMatches(TMemoryRecordEh* rec, const QList<TField*>& fields, const Variant& keyValues,
+                  TLocateOptions options);
+  Variant ValueFromNative(TField* field, const void* buffer) const;
+  void ValueToNative(TField* field, const Variant& value, void* buffer) const;
   TRecBuf* WritableRecBuf();
-  void StoreFieldValue(TRecBuf* B, TField* Field, Variant Value);
+  void StoreFieldValue(TRecBuf* b, TField* field, Variant value);
 
   TMemTableDataEh* FMemTableData;
   TRecordsViewEh* FRecordsView;
@@ -346,11 +346,11 @@ class TMemTableEh : public TCustomMemTableEh {
   Q_CLASSINFO("default:ReadOnly", "false")
   Q_CLASSINFO("default:StoreDefs", "false")
 public:
-  explicit TMemTableEh(TComponent* AOwner = nullptr) : TCustomMemTableEh(AOwner) {}
+  explicit TMemTableEh(TComponent* aOwner = nullptr) : TCustomMemTableEh(aOwner) {}
   Q_INVOKABLE bool IsFieldDefsStored() const { return GetStoreDefs(); }
 };
 
 // The records list of the in-memory table behind a dataset (nullptr for other datasets).
-TMTDataStructEh* MemTableStructOfEh(TDataSet* DataSet);
+TMTDataStructEh* MemTableStructOfEh(TDataSet* dataSet);
 // Registers the unit's classes with the class registry (runs once at start-up; callable again).
 void RegisterMemTableEhClasses();

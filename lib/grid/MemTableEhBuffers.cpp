@@ -13,16 +13,16 @@ namespace {
 
 const char* const SNotEditingText = "Dataset not in edit or insert mode";
 
-[[noreturn]] void UnsupportedType(const TComponent* DataSet) {
-  DatabaseError(QStringLiteral("SUsupportedFieldType"), DataSet);
+[[noreturn]] void UnsupportedType(const TComponent* dataSet) {
+  DatabaseError(QStringLiteral("SUsupportedFieldType"), dataSet);
 }
 
-bool IsStringType(TFieldType T) {
-  return T == ftString || T == ftFixedChar || T == ftGuid || T == ftWideString || T == ftFixedWideChar;
+bool IsStringType(TFieldType t) {
+  return t == ftString || t == ftFixedChar || t == ftGuid || t == ftWideString || t == ftFixedWideChar;
 }
 
-bool IsVariantHeld(TFieldType T) {
-  switch (T) {
+bool IsVariantHeld(TFieldType t) {
+  switch (t) {
     case ftBytes: case ftVarBytes: case ftBlob: case ftMemo: case ftWideMemo: case ftGraphic: case ftFmtMemo:
     case ftParadoxOle: case ftDBaseOle: case ftTypedBinary: case ftOraBlob: case ftOraClob: case ftVariant:
     case ftInterface: case ftIDispatch:
@@ -37,162 +37,162 @@ bool IsVariantHeld(TFieldType T) {
 // ---------------------------------------------------------------------------------------------
 // TRecBuf
 
-Variant TRecBuf::GetValue(TField* Field) const {
-  const int FieldNo = Field->GetFieldNo();
-  if (UseMemRec && MemRec && FieldNo > 0)
-    return MemRec->GetDataValue(FieldNo - 1, dvvValueEh);
-  const int I = Field->GetIndex();
-  return I >= 0 && I < static_cast<int>(Values.size()) ? Values[I] : Null();
+Variant TRecBuf::GetValue(TField* field) const {
+  const int fieldNo = field->GetFieldNo();
+  if (UseMemRec && MemRec && fieldNo > 0)
+    return MemRec->GetDataValue(fieldNo - 1, dvvValueEh);
+  const int i = field->GetIndex();
+  return i >= 0 && i < static_cast<int>(Values.size()) ? Values[i] : Null();
 }
 
-Variant TRecBuf::GetOldValue(TField* Field) const {
-  const int FieldNo = Field->GetFieldNo();
-  if (UseMemRec && MemRec && FieldNo > 0)
-    return MemRec->HasOldValues() ? MemRec->GetDataValue(FieldNo - 1, dvvOldValueEh) : Null();
-  const int I = Field->GetIndex();
-  return I >= 0 && I < static_cast<int>(Values.size()) ? Values[I] : Null();
+Variant TRecBuf::GetOldValue(TField* field) const {
+  const int fieldNo = field->GetFieldNo();
+  if (UseMemRec && MemRec && fieldNo > 0)
+    return MemRec->HasOldValues() ? MemRec->GetDataValue(fieldNo - 1, dvvOldValueEh) : Null();
+  const int i = field->GetIndex();
+  return i >= 0 && i < static_cast<int>(Values.size()) ? Values[i] : Null();
 }
 
-void TRecBuf::SetValue(TField* Field, const Variant& Value) {
-  const TFieldKind Kind = Field->GetFieldKind();
-  TDataSet* DataSet = Field->GetDataSet();
-  if (UseMemRec && (Kind == fkData || Kind == fkInternalCalc || Kind == fkAggregate) && DataSet) {
+void TRecBuf::SetValue(TField* field, const Variant& value) {
+  const TFieldKind kind = field->GetFieldKind();
+  TDataSet* dataSet = field->GetDataSet();
+  if (UseMemRec && (kind == fkData || kind == fkInternalCalc || kind == fkAggregate) && dataSet) {
     // From the first data write on, the buffer keeps its own copy of the record's values.
-    const int N = DataSet->Fields()->Count();
-    if (static_cast<int>(Values.size()) < N)
-      Values.resize(N, Null());
+    const int n = dataSet->Fields()->Count();
+    if (static_cast<int>(Values.size()) < n)
+      Values.resize(n, Null());
     if (MemRec)
-      for (int I = 0; I < N; I++) {
-        TField* F = DataSet->Fields()->Fields(I);
-        if (F->GetFieldNo() > 0)
-          Values[I] = MemRec->GetDataValue(F->GetFieldNo() - 1, dvvValueEh);
+      for (int i = 0; i < n; i++) {
+        TField* f = dataSet->Fields()->Fields(i);
+        if (f->GetFieldNo() > 0)
+          Values[i] = MemRec->GetDataValue(f->GetFieldNo() - 1, dvvValueEh);
       }
     UseMemRec = false;
   }
-  const int I = Field->GetIndex();
-  if (I < 0)
+  const int i = field->GetIndex();
+  if (i < 0)
     return;
-  if (I >= static_cast<int>(Values.size()))
-    Values.resize(I + 1, Null());
-  Values[I] = Value;
+  if (i >= static_cast<int>(Values.size()))
+    Values.resize(i + 1, Null());
+  Values[i] = value;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Buffer pool
 
-TRecBuf* TCustomMemTableEh::BufferToRecBuf(TRecordBuffer Buffer) const {
-  const int I = BufferToIndex(Buffer);
-  if (I < 0 || I >= static_cast<int>(FBufferPool.size()))
+TRecBuf* TCustomMemTableEh::BufferToRecBuf(TRecordBuffer buffer) const {
+  const int i = BufferToIndex(buffer);
+  if (i < 0 || i >= static_cast<int>(FBufferPool.size()))
     return nullptr;
-  return FBufferPool[I];
+  return FBufferPool[i];
 }
 
 TRecordBuffer TCustomMemTableEh::AllocRecordBuffer() {
-  int Slot = -1;
-  for (size_t I = 0; I < FBufferPool.size(); I++)
-    if (!FBufferPool[I]->InUse) {
-      Slot = static_cast<int>(I);
+  int slot = -1;
+  for (size_t i = 0; i < FBufferPool.size(); i++)
+    if (!FBufferPool[i]->InUse) {
+      slot = static_cast<int>(i);
       break;
     }
-  if (Slot < 0) {
+  if (slot < 0) {
     FBufferPool.push_back(new TRecBuf());
-    Slot = static_cast<int>(FBufferPool.size()) - 1;
+    slot = static_cast<int>(FBufferPool.size()) - 1;
   }
-  TRecBuf* B = FBufferPool[Slot];
-  B->InUse = true;
-  B->SetLength(FieldCount());
-  return IndexToBuffer(Slot);
+  TRecBuf* b = FBufferPool[slot];
+  b->InUse = true;
+  b->SetLength(FieldCount());
+  return IndexToBuffer(slot);
 }
 
-void TCustomMemTableEh::FreeRecordBuffer(TRecordBuffer& Buffer) {
-  const int I = BufferToIndex(Buffer);
-  Buffer = 0;
-  if (I < 0 || I >= static_cast<int>(FBufferPool.size()))
+void TCustomMemTableEh::FreeRecordBuffer(TRecordBuffer& buffer) {
+  const int i = BufferToIndex(buffer);
+  buffer = 0;
+  if (i < 0 || i >= static_cast<int>(FBufferPool.size()))
     return;
-  if (I == static_cast<int>(FBufferPool.size()) - 1 && BufferCount() < static_cast<int>(FBufferPool.size()) - 2) {
+  if (i == static_cast<int>(FBufferPool.size()) - 1 && BufferCount() < static_cast<int>(FBufferPool.size()) - 2) {
     delete FBufferPool.back();
     FBufferPool.pop_back();
     return;
   }
-  TRecBuf* B = FBufferPool[I];
-  B->InUse = false;
-  B->RecIndex = -1;
-  B->Values.clear();
-  B->TreeNode = nullptr;
-  B->MemRec = nullptr;
-  B->UseMemRec = false;
+  TRecBuf* b = FBufferPool[i];
+  b->InUse = false;
+  b->RecIndex = -1;
+  b->Values.clear();
+  b->TreeNode = nullptr;
+  b->MemRec = nullptr;
+  b->UseMemRec = false;
 }
 
-void TCustomMemTableEh::InternalInitRecord(TRecordBuffer Buffer) {
-  TRecBuf* B = BufferToRecBuf(Buffer);
-  if (!B)
+void TCustomMemTableEh::InternalInitRecord(TRecordBuffer buffer) {
+  TRecBuf* b = BufferToRecBuf(buffer);
+  if (!b)
     return;
-  if (B->ReadValueCount() != FieldCount())
-    B->SetLength(FieldCount());
+  if (b->ReadValueCount() != FieldCount())
+    b->SetLength(FieldCount());
   else
-    B->Clear();
-  B->TreeNode = nullptr;
-  B->MemRec = nullptr;
-  B->UseMemRec = false;
+    b->Clear();
+  b->TreeNode = nullptr;
+  b->MemRec = nullptr;
+  b->UseMemRec = false;
 }
 
-void TCustomMemTableEh::InitRecord(TRecordBuffer Buffer) {
-  TDataSet::InitRecord(Buffer);
-  if (TRecBuf* B = BufferToRecBuf(Buffer)) {
-    B->BookmarkData = INT_MIN;
-    B->BookmarkFlag = bfInserted;
-    B->RecIndex = -1;
+void TCustomMemTableEh::InitRecord(TRecordBuffer buffer) {
+  TDataSet::InitRecord(buffer);
+  if (TRecBuf* b = BufferToRecBuf(buffer)) {
+    b->BookmarkData = INT_MIN;
+    b->BookmarkFlag = bfInserted;
+    b->RecIndex = -1;
   }
 }
 
-void TCustomMemTableEh::ClearCalcFields(TRecordBuffer Buffer) {
-  TRecBuf* B = BufferToRecBuf(Buffer);
-  if (!B)
+void TCustomMemTableEh::ClearCalcFields(TRecordBuffer buffer) {
+  TRecBuf* b = BufferToRecBuf(buffer);
+  if (!b)
     return;
-  for (TField* F : *Fields())
-    if (F->GetFieldKind() == fkCalculated || F->GetFieldKind() == fkLookup)
-      B->SetValue(F, Null());
+  for (TField* f : *Fields())
+    if (f->GetFieldKind() == fkCalculated || f->GetFieldKind() == fkLookup)
+      b->SetValue(f, Null());
 }
 
-void TCustomMemTableEh::CopyBuffer(TRecordBuffer Source, TRecordBuffer Dest) {
-  TRecBuf* S = BufferToRecBuf(Source);
-  TRecBuf* D = BufferToRecBuf(Dest);
-  if (!S || !D || S == D)
+void TCustomMemTableEh::CopyBuffer(TRecordBuffer source, TRecordBuffer dest) {
+  TRecBuf* s = BufferToRecBuf(source);
+  TRecBuf* d = BufferToRecBuf(dest);
+  if (!s || !d || s == d)
     return;
-  const bool InUse = D->InUse;
-  *D = *S;
-  D->InUse = InUse;
+  const bool inUse = d->InUse;
+  *d = *s;
+  d->InUse = inUse;
 }
 
-void TCustomMemTableEh::RecordToBuffer(TMemoryRecordEh* Rec, TDataValueVersionEh, int Index, TRecordBuffer Buffer) {
-  TRecBuf* B = BufferToRecBuf(Buffer);
-  if (!B)
+void TCustomMemTableEh::RecordToBuffer(TMemoryRecordEh* rec, TDataValueVersionEh, int index, TRecordBuffer buffer) {
+  TRecBuf* b = BufferToRecBuf(buffer);
+  if (!b)
     return;
-  if (B->ReadValueCount() != FieldCount())
-    B->SetLength(FieldCount());
-  B->BookmarkData = Index + 1;
-  B->RecIndex = Index;
-  B->BookmarkFlag = bfCurrent;
-  B->MemRec = Rec;
-  B->UseMemRec = true;
-  B->TreeNode = nullptr;
-  GetCalcFields(Buffer);
+  if (b->ReadValueCount() != FieldCount())
+    b->SetLength(FieldCount());
+  b->BookmarkData = index + 1;
+  b->RecIndex = index;
+  b->BookmarkFlag = bfCurrent;
+  b->MemRec = rec;
+  b->UseMemRec = true;
+  b->TreeNode = nullptr;
+  GetCalcFields(buffer);
 }
 
-TGetResult TCustomMemTableEh::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool DoCheck) {
-  const int N = FRecordsView->ViewItemsCount();
-  TGetResult Result = grOK;
-  switch (GetMode) {
+TGetResult TCustomMemTableEh::GetRecord(TRecordBuffer buffer, TGetMode getMode, bool doCheck) {
+  const int n = FRecordsView->ViewItemsCount();
+  TGetResult result = grOK;
+  switch (getMode) {
     case gmCurrent:
-      if (FRecordPos < 0 || FRecordPos >= N)
-        Result = grError;
+      if (FRecordPos < 0 || FRecordPos >= n)
+        result = grError;
       break;
     case gmNext:
-      if (FRecordPos < N - 1)
+      if (FRecordPos < n - 1)
         FRecordPos++;
       else {
-        FRecordPos = N;
-        Result = grEOF;
+        FRecordPos = n;
+        result = grEOF;
       }
       break;
     case gmPrior:
@@ -201,21 +201,21 @@ TGetResult TCustomMemTableEh::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, 
       else {
         FRecordPos = -1;
         FInstantReadCurRowNum = 0;
-        Result = grBOF;
+        result = grBOF;
       }
       break;
   }
-  if (FRecordPos >= 0 && Result != grEOF)
+  if (FRecordPos >= 0 && result != grEOF)
     FInstantReadCurRowNum = FRecordPos;
-  if (Result == grOK) {
-    RecordToBuffer(FRecordsView->GetViewRecord(FRecordPos), dvvValueEh, FRecordPos, Buffer);
+  if (result == grOK) {
+    RecordToBuffer(FRecordsView->GetViewRecord(FRecordPos), dvvValueEh, FRecordPos, buffer);
     if (FRecordsView->GetViewAsTreeList())
-      if (TRecBuf* B = BufferToRecBuf(Buffer))
-        B->TreeNode = FRecordsView->MemoryTreeList()->GetVisibleItem(FRecordPos);
-  } else if (Result == grError && DoCheck) {
+      if (TRecBuf* b = BufferToRecBuf(buffer))
+        b->TreeNode = FRecordsView->MemoryTreeList()->GetVisibleItem(FRecordPos);
+  } else if (result == grError && doCheck) {
     DatabaseError(QStringLiteral("No data found"), this);
   }
-  return Result;
+  return result;
 }
 
 int TCustomMemTableEh::GetRecordSize() const { return FOpened ? 65535 : 0; }
@@ -223,128 +223,128 @@ int TCustomMemTableEh::GetRecordSize() const { return FOpened ? 65535 : 0; }
 // ---------------------------------------------------------------------------------------------
 // Choosing the buffer
 
-bool TCustomMemTableEh::GetActiveRecBuf(TRecBuf*& RecBuf, bool IsForWrite) {
-  RecBuf = nullptr;
-  if (!FInstantBuffers.empty() && !IsForWrite) {
-    RecBuf = BufferToRecBuf(FInstantBuffers.back());
-    return RecBuf != nullptr;
+bool TCustomMemTableEh::GetActiveRecBuf(TRecBuf*& recBuf, bool isForWrite) {
+  recBuf = nullptr;
+  if (!FInstantBuffers.empty() && !isForWrite) {
+    recBuf = BufferToRecBuf(FInstantBuffers.back());
+    return recBuf != nullptr;
   }
-  TRecordBuffer Buffer = 0;
+  TRecordBuffer buffer = 0;
   switch (State()) {
     case dsBrowse:
       if (!IsEmpty())
-        Buffer = ActiveBuffer();
+        buffer = ActiveBuffer();
       break;
     case dsEdit:
     case dsInsert:
     case dsNewValue:
-      Buffer = ActiveBuffer();
+      buffer = ActiveBuffer();
       break;
     case dsCalcFields:
     case dsInternalCalc:
-      Buffer = CalcBuffer();
+      buffer = CalcBuffer();
       break;
     case dsFilter:
-      Buffer = TempBuffer();
+      buffer = TempBuffer();
       break;
     case dsOldValue:
     case dsCurValue: {
-      TMemoryRecordEh* Rec = (FRecordPos >= 0 && FRecordPos < FRecordsView->ViewItemsCount())
+      TMemoryRecordEh* rec = (FRecordPos >= 0 && FRecordPos < FRecordsView->ViewItemsCount())
                                  ? FRecordsView->GetViewRecord(FRecordPos)
                                  : nullptr;
-      if (!Rec)
+      if (!rec)
         break;
-      if (State() == dsOldValue && !Rec->HasOldValues())
+      if (State() == dsOldValue && !rec->HasOldValues())
         break;
       if (State() == dsCurValue) {
-        const TBookmarkFlag Flag = GetBookmarkFlag(ActiveBuffer());
-        if (Flag == bfBOF || Flag == bfEOF || Flag == bfInserted)
+        const TBookmarkFlag flag = GetBookmarkFlag(ActiveBuffer());
+        if (flag == bfBOF || flag == bfEOF || flag == bfInserted)
           break;
       }
-      Buffer = TempBuffer();
-      if (TRecBuf* B = BufferToRecBuf(Buffer)) {
-        B->BookmarkData = FRecordPos + 1;
-        B->RecIndex = FRecordPos;
-        B->MemRec = Rec;
-        B->UseMemRec = true;
+      buffer = TempBuffer();
+      if (TRecBuf* b = BufferToRecBuf(buffer)) {
+        b->BookmarkData = FRecordPos + 1;
+        b->RecIndex = FRecordPos;
+        b->MemRec = rec;
+        b->UseMemRec = true;
       }
       break;
     }
     default:
       break;
   }
-  RecBuf = BufferToRecBuf(Buffer);
-  return RecBuf != nullptr;
+  recBuf = BufferToRecBuf(buffer);
+  return recBuf != nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Field data
 
-void TCustomMemTableEh::ValueToNative(TField* Field, const Variant& Value, void* Buffer) const {
-  const TFieldType T = Field->GetDataType();
-  if (IsStringType(T)) {
-    const String S = Value.ToString();
-    const int Size = std::max(Field->GetSize(), 0);
-    const int N = std::min(static_cast<int>(S.size()), Size);
-    auto* Dest = static_cast<char16_t*>(Buffer);
-    std::memcpy(Dest, S.utf16(), static_cast<size_t>(N) * sizeof(char16_t));
-    Dest[N] = 0;
-    Dest[Size] = 0;
+void TCustomMemTableEh::ValueToNative(TField* field, const Variant& value, void* buffer) const {
+  const TFieldType t = field->GetDataType();
+  if (IsStringType(t)) {
+    const String s = value.ToString();
+    const int size = std::max(field->GetSize(), 0);
+    const int n = std::min(static_cast<int>(s.size()), size);
+    auto* dest = static_cast<char16_t*>(buffer);
+    std::memcpy(dest, s.utf16(), static_cast<size_t>(n) * sizeof(char16_t));
+    dest[n] = 0;
+    dest[size] = 0;
     return;
   }
-  if (IsVariantHeld(T)) {
-    *static_cast<Variant*>(Buffer) = Value;
+  if (IsVariantHeld(t)) {
+    *static_cast<Variant*>(buffer) = value;
     return;
   }
-  switch (T) {
+  switch (t) {
     case ftSmallint: {
-      const std::int16_t V = static_cast<std::int16_t>(Value.ToInteger());
-      std::memcpy(Buffer, &V, sizeof V);
+      const std::int16_t v = static_cast<std::int16_t>(value.ToInteger());
+      std::memcpy(buffer, &v, sizeof v);
       return;
     }
     case ftWord: {
-      const std::uint16_t V = static_cast<std::uint16_t>(Value.ToInteger());
-      std::memcpy(Buffer, &V, sizeof V);
+      const std::uint16_t v = static_cast<std::uint16_t>(value.ToInteger());
+      std::memcpy(buffer, &v, sizeof v);
       return;
     }
     case ftInteger:
     case ftAutoInc: {
-      const std::int32_t V = Value.ToInteger();
-      std::memcpy(Buffer, &V, sizeof V);
+      const std::int32_t v = value.ToInteger();
+      std::memcpy(buffer, &v, sizeof v);
       return;
     }
     case ftLargeint: {
-      const std::int64_t V = Value.ToInt64();
-      std::memcpy(Buffer, &V, sizeof V);
+      const std::int64_t v = value.ToInt64();
+      std::memcpy(buffer, &v, sizeof v);
       return;
     }
     case ftBoolean: {
-      const std::int16_t V = Value.ToBoolean() ? 1 : 0;
-      std::memcpy(Buffer, &V, sizeof V);
+      const std::int16_t v = value.ToBoolean() ? 1 : 0;
+      std::memcpy(buffer, &v, sizeof v);
       return;
     }
     case ftFloat:
     case ftCurrency: {
-      const double V = Value.ToDouble();
-      std::memcpy(Buffer, &V, sizeof V);
+      const double v = value.ToDouble();
+      std::memcpy(buffer, &v, sizeof v);
       return;
     }
     case ftBCD:
     case ftFMTBcd: {
-      const Currency V = Value.ToCurrency();
-      std::memcpy(Buffer, &V, sizeof V);
+      const Currency v = value.ToCurrency();
+      std::memcpy(buffer, &v, sizeof v);
       return;
     }
     case ftDate:
     case ftTime:
     case ftDateTime: {
-      const double V = Value.ToDateTime();
-      const_cast<TCustomMemTableEh*>(this)->DataConvert(Field, &V, Buffer, true);
+      const double v = value.ToDateTime();
+      const_cast<TCustomMemTableEh*>(this)->DataConvert(field, &v, buffer, true);
       return;
     }
     case ftTimeStamp: {
-      const TSQLTimeStamp V = DateTimeToSQLTimeStamp(Value.ToDateTime());
-      std::memcpy(Buffer, &V, sizeof V);
+      const TSQLTimeStamp v = DateTimeToSQLTimeStamp(value.ToDateTime());
+      std::memcpy(buffer, &v, sizeof v);
       return;
     }
     default:
@@ -352,178 +352,178 @@ void TCustomMemTableEh::ValueToNative(TField* Field, const Variant& Value, void*
   }
 }
 
-Variant TCustomMemTableEh::ValueFromNative(TField* Field, const void* Buffer) const {
-  const TFieldType T = Field->GetDataType();
-  if (IsStringType(T)) {
+Variant TCustomMemTableEh::ValueFromNative(TField* field, const void* buffer) const {
+  const TFieldType t = field->GetDataType();
+  if (IsStringType(t)) {
     // The text runs to its terminator; its characters are taken as they are (a leading
     // byte-order mark included, which a decoding would drop).
-    const auto* Src = static_cast<const char16_t*>(Buffer);
-    const String S(reinterpret_cast<const QChar*>(Src), static_cast<qsizetype>(std::char_traits<char16_t>::length(Src)));
-    return T == ftWideString || T == ftFixedWideChar ? Variant(S).AsType(varOleStr) : Variant(S);
+    const auto* src = static_cast<const char16_t*>(buffer);
+    const String s(reinterpret_cast<const QChar*>(src), static_cast<qsizetype>(std::char_traits<char16_t>::length(src)));
+    return t == ftWideString || t == ftFixedWideChar ? Variant(s).AsType(varOleStr) : Variant(s);
   }
-  switch (T) {
+  switch (t) {
     case ftFmtMemo: case ftParadoxOle: case ftDBaseOle: case ftTypedBinary:
       UnsupportedType(this);
     default:
       break;
   }
-  if (IsVariantHeld(T))
-    return *static_cast<const Variant*>(Buffer);
-  switch (T) {
+  if (IsVariantHeld(t))
+    return *static_cast<const Variant*>(buffer);
+  switch (t) {
     case ftSmallint: {
-      std::int16_t V;
-      std::memcpy(&V, Buffer, sizeof V);
-      return Variant(V);
+      std::int16_t v;
+      std::memcpy(&v, buffer, sizeof v);
+      return Variant(v);
     }
     case ftWord: {
-      std::uint16_t V;
-      std::memcpy(&V, Buffer, sizeof V);
-      return Variant(V);
+      std::uint16_t v;
+      std::memcpy(&v, buffer, sizeof v);
+      return Variant(v);
     }
     case ftInteger:
     case ftAutoInc: {
-      std::int32_t V;
-      std::memcpy(&V, Buffer, sizeof V);
-      return Variant(V);
+      std::int32_t v;
+      std::memcpy(&v, buffer, sizeof v);
+      return Variant(v);
     }
     case ftLargeint: {
-      std::int64_t V;
-      std::memcpy(&V, Buffer, sizeof V);
-      return Variant(static_cast<long long>(V));
+      std::int64_t v;
+      std::memcpy(&v, buffer, sizeof v);
+      return Variant(static_cast<long long>(v));
     }
     case ftBoolean: {
-      std::int16_t V;
-      std::memcpy(&V, Buffer, sizeof V);
-      return Variant(V != 0);
+      std::int16_t v;
+      std::memcpy(&v, buffer, sizeof v);
+      return Variant(v != 0);
     }
     case ftFloat:
     case ftCurrency: {
-      double V;
-      std::memcpy(&V, Buffer, sizeof V);
-      return Variant(V);
+      double v;
+      std::memcpy(&v, buffer, sizeof v);
+      return Variant(v);
     }
     case ftBCD:
     case ftFMTBcd: {
-      Currency V;
-      std::memcpy(&V, Buffer, sizeof V);
-      return Variant(V);
+      Currency v;
+      std::memcpy(&v, buffer, sizeof v);
+      return Variant(v);
     }
     case ftDate:
     case ftTime:
     case ftDateTime: {
-      double V = 0;
-      const_cast<TCustomMemTableEh*>(this)->DataConvert(Field, Buffer, &V, false);
-      return Variant(TDateTime(V));
+      double v = 0;
+      const_cast<TCustomMemTableEh*>(this)->DataConvert(field, buffer, &v, false);
+      return Variant(TDateTime(v));
     }
     case ftTimeStamp: {
-      TSQLTimeStamp V;
-      std::memcpy(&V, Buffer, sizeof V);
-      return Variant(SQLTimeStampToDateTime(V));
+      TSQLTimeStamp v;
+      std::memcpy(&v, buffer, sizeof v);
+      return Variant(SQLTimeStampToDateTime(v));
     }
     default:
       UnsupportedType(this);
   }
 }
 
-bool TCustomMemTableEh::GetFieldData(TField* Field, void* Buffer) {
-  TRecBuf* B = nullptr;
-  if (!GetActiveRecBuf(B))
+bool TCustomMemTableEh::GetFieldData(TField* field, void* buffer) {
+  TRecBuf* b = nullptr;
+  if (!GetActiveRecBuf(b))
     return false;
-  Variant V;
-  if (Field->GetFieldKind() == fkAggregate)
-    V = GetAggregateValue(Field);
+  Variant v;
+  if (field->GetFieldKind() == fkAggregate)
+    v = GetAggregateValue(field);
   else
-    V = State() == dsOldValue ? B->GetOldValue(Field) : B->GetValue(Field);
+    v = State() == dsOldValue ? b->GetOldValue(field) : b->GetValue(field);
   if (OnGetFieldValue)
-    OnGetFieldValue(this, Field, V);
-  if (V.IsClear())
+    OnGetFieldValue(this, field, v);
+  if (v.IsClear())
     return false;
-  if (Buffer)
-    ValueToNative(Field, V, Buffer);
+  if (buffer)
+    ValueToNative(field, v, buffer);
   return true;
 }
 
-bool TCustomMemTableEh::GetFieldData(int FieldNo, void* Buffer) {
-  TField* F = FieldByNumber(FieldNo);
-  return F ? GetFieldData(F, Buffer) : false;
+bool TCustomMemTableEh::GetFieldData(int fieldNo, void* buffer) {
+  TField* f = FieldByNumber(fieldNo);
+  return f ? GetFieldData(f, buffer) : false;
 }
 
-bool TCustomMemTableEh::GetFieldData(TField* Field, void* Buffer, bool NativeFormat) {
-  return TDataSet::GetFieldData(Field, Buffer, NativeFormat);
+bool TCustomMemTableEh::GetFieldData(TField* field, void* buffer, bool nativeFormat) {
+  return TDataSet::GetFieldData(field, buffer, nativeFormat);
 }
 
 // The buffer a field write goes to; raises outside the writable states.
 TRecBuf* TCustomMemTableEh::WritableRecBuf() {
-  TRecBuf* B = nullptr;
-  if (!dsWriteModes.Contains(State()) || !GetActiveRecBuf(B, true))
+  TRecBuf* b = nullptr;
+  if (!dsWriteModes.Contains(State()) || !GetActiveRecBuf(b, true))
     DatabaseError(QString::fromLatin1(SNotEditingText), this);
-  return B;
+  return b;
 }
 
 // Stores a written value (after the write handler) and tells the field, outside the temporary
 // states.
-void TCustomMemTableEh::StoreFieldValue(TRecBuf* B, TField* Field, Variant Value) {
+void TCustomMemTableEh::StoreFieldValue(TRecBuf* b, TField* field, Variant value) {
   if (OnSetFieldValue)
-    OnSetFieldValue(this, Field, Value);
-  B->SetValue(Field, Value);
-  const TDataSetState S = State();
-  if (S != dsCalcFields && S != dsFilter && S != dsNewValue && S != dsInternalCalc)
-    DataEvent(deFieldChange, reinterpret_cast<std::intptr_t>(Field));
+    OnSetFieldValue(this, field, value);
+  b->SetValue(field, value);
+  const TDataSetState s = State();
+  if (s != dsCalcFields && s != dsFilter && s != dsNewValue && s != dsInternalCalc)
+    DataEvent(deFieldChange, reinterpret_cast<std::intptr_t>(field));
 }
 
-void TCustomMemTableEh::SetFieldData(TField* Field, const void* Buffer) {
-  TRecBuf* B = WritableRecBuf();
-  Field->Validate(Buffer);
-  StoreFieldValue(B, Field, Buffer ? ValueFromNative(Field, Buffer) : Null());
+void TCustomMemTableEh::SetFieldData(TField* field, const void* buffer) {
+  TRecBuf* b = WritableRecBuf();
+  field->Validate(buffer);
+  StoreFieldValue(b, field, buffer ? ValueFromNative(field, buffer) : Null());
 }
 
-void TCustomMemTableEh::SetFieldData(TField* Field, const void* Buffer, bool NativeFormat) {
-  TDataSet::SetFieldData(Field, Buffer, NativeFormat);
+void TCustomMemTableEh::SetFieldData(TField* field, const void* buffer, bool nativeFormat) {
+  TDataSet::SetFieldData(field, buffer, nativeFormat);
 }
 
-bool TCustomMemTableEh::GetFieldDataAsObject(TField* Field, TObject*& Value) {
-  Value = nullptr;
-  TRecBuf* B = nullptr;
-  if (!GetActiveRecBuf(B))
+bool TCustomMemTableEh::GetFieldDataAsObject(TField* field, TObject*& value) {
+  value = nullptr;
+  TRecBuf* b = nullptr;
+  if (!GetActiveRecBuf(b))
     return false;
-  Variant V = B->GetValue(Field);
+  Variant v = b->GetValue(field);
   if (OnGetFieldValue)
-    OnGetFieldValue(this, Field, V);
-  if (V.IsClear())
+    OnGetFieldValue(this, field, v);
+  if (v.IsClear())
     return false;
-  Value = V.VarType() == varObject ? V.ToObject() : nullptr;
+  value = v.VarType() == varObject ? v.ToObject() : nullptr;
   return true;
 }
 
-void TCustomMemTableEh::SetFieldDataAsObject(TField* Field, TObject* Value) {
-  TRecBuf* B = WritableRecBuf();
-  StoreFieldValue(B, Field, Value ? Variant(Value) : Null());
+void TCustomMemTableEh::SetFieldDataAsObject(TField* field, TObject* value) {
+  TRecBuf* b = WritableRecBuf();
+  StoreFieldValue(b, field, value ? Variant(value) : Null());
 }
 
-void TCustomMemTableEh::SetMemoryRecordData(TRecordBuffer Buffer, TMemoryRecordEh* Rec) {
+void TCustomMemTableEh::SetMemoryRecordData(TRecordBuffer buffer, TMemoryRecordEh* rec) {
   if (State() == dsFilter)
     DatabaseError(QString::fromLatin1(SNotEditingText), this);
-  TRecBuf* B = BufferToRecBuf(Buffer);
-  if (!B)
+  TRecBuf* b = BufferToRecBuf(buffer);
+  if (!b)
     return;
   // A buffer that holds its own values is read in place, by field position (what GetValue
   // would copy out); one that still shows a record reads through it.
-  const bool OwnValues = !B->UseMemRec || !B->MemRec;
-  const int N = Fields()->Count();
-  for (int I = 0; I < N; I++) {
-    TField* F = Fields()->Fields(I);
-    const int FieldNo = F->GetFieldNo();
-    if (FieldNo <= 0)
+  const bool ownValues = !b->UseMemRec || !b->MemRec;
+  const int n = Fields()->Count();
+  for (int i = 0; i < n; i++) {
+    TField* f = Fields()->Fields(i);
+    const int fieldNo = f->GetFieldNo();
+    if (fieldNo <= 0)
       continue;
-    if (!OwnValues)
-      Rec->SetDataValue(FieldNo - 1, dvvValueEh, B->GetValue(F));
-    else if (I < static_cast<int>(B->Values.size()))
-      Rec->SetDataValue(FieldNo - 1, dvvValueEh, B->Values[I]);
+    if (!ownValues)
+      rec->SetDataValue(fieldNo - 1, dvvValueEh, b->GetValue(f));
+    else if (i < static_cast<int>(b->Values.size()))
+      rec->SetDataValue(fieldNo - 1, dvvValueEh, b->Values[i]);
     else
-      Rec->SetDataValue(FieldNo - 1, dvvValueEh, Null());
+      rec->SetDataValue(fieldNo - 1, dvvValueEh, Null());
   }
 }
 
-TStream* TCustomMemTableEh::CreateBlobStream(TField* Field, TBlobStreamMode Mode) {
-  return TDataSet::CreateBlobStream(Field, Mode);
+TStream* TCustomMemTableEh::CreateBlobStream(TField* field, TBlobStreamMode mode) {
+  return TDataSet::CreateBlobStream(field, mode);
 }

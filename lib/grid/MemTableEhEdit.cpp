@@ -9,15 +9,15 @@
 
 namespace {
 
-std::int32_t BookmarkNumber(const TBookmark& Bookmark) {
-  if (Bookmark.size() < 4)
+std::int32_t BookmarkNumber(const TBookmark& bookmark) {
+  if (bookmark.size() < 4)
     return 0;
-  std::int32_t N;
-  std::memcpy(&N, Bookmark.constData(), 4);
-  return N;
+  std::int32_t n;
+  std::memcpy(&n, bookmark.constData(), 4);
+  return n;
 }
 
-TBookmark NumberBookmark(std::int32_t N) { return TBookmark(reinterpret_cast<const char*>(&N), 4); }
+TBookmark NumberBookmark(std::int32_t n) { return TBookmark(reinterpret_cast<const char*>(&n), 4); }
 
 }  // namespace
 
@@ -26,21 +26,21 @@ TBookmark NumberBookmark(std::int32_t N) { return TBookmark(reinterpret_cast<con
 
 void TCustomMemTableEh::BeginRecordsViewUpdate() { FUpdateCount++; }
 
-void TCustomMemTableEh::EndRecordsViewUpdate(bool Resync) {
+void TCustomMemTableEh::EndRecordsViewUpdate(bool resync) {
   if (FUpdateCount > 0)
     FUpdateCount--;
-  if (Resync && FUpdateCount == 0 && FPendingResync) {
+  if (resync && FUpdateCount == 0 && FPendingResync) {
     FPendingResync = false;
     this->Resync({});
   }
 }
 
-void TCustomMemTableEh::Resync(TResyncMode Mode) {
+void TCustomMemTableEh::Resync(TResyncMode mode) {
   if (FUpdateCount > 0) {
     FPendingResync = true;
     return;
   }
-  TDataSet::Resync(Mode);
+  TDataSet::Resync(mode);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -52,9 +52,9 @@ void TCustomMemTableEh::InternalFirst() {
 }
 
 void TCustomMemTableEh::InternalLast() {
-  const int N = FRecordsView->ViewItemsCount();
-  FRecordPos = N;
-  FInstantReadCurRowNum = dsEditModes.Contains(State()) ? N : N - 1;
+  const int n = FRecordsView->ViewItemsCount();
+  FRecordPos = n;
+  FInstantReadCurRowNum = dsEditModes.Contains(State()) ? n : n - 1;
 }
 
 int TCustomMemTableEh::GetRecordCount() const {
@@ -64,81 +64,81 @@ int TCustomMemTableEh::GetRecordCount() const {
 
 int TCustomMemTableEh::GetRecNo() const {
   CheckActive();
-  TRecBuf* B = nullptr;
-  if (!const_cast<TCustomMemTableEh*>(this)->GetActiveRecBuf(B))
+  TRecBuf* b = nullptr;
+  if (!const_cast<TCustomMemTableEh*>(this)->GetActiveRecBuf(b))
     return -1;
-  return B->RecIndex + 1;
+  return b->RecIndex + 1;
 }
 
-void TCustomMemTableEh::SetRecNo(int Value) {
+void TCustomMemTableEh::SetRecNo(int value) {
   CheckBrowseMode();
-  if (Value <= 0 || Value > FRecordsView->ViewItemsCount())
+  if (value <= 0 || value > FRecordsView->ViewItemsCount())
     return;
   DoBeforeScroll();
-  FRecordPos = Value - 1;
+  FRecordPos = value - 1;
   Resync({});
   DoAfterScroll();
 }
 
 TMemoryRecordEh* TCustomMemTableEh::GetRec() {
-  TRecBuf* B = nullptr;
-  if (!GetActiveRecBuf(B))
+  TRecBuf* b = nullptr;
+  if (!GetActiveRecBuf(b))
     return nullptr;
-  return B->MemRec;
+  return b->MemRec;
 }
 
-bool TCustomMemTableEh::GotoRec(TMemoryRecordEh* Rec) {
+bool TCustomMemTableEh::GotoRec(TMemoryRecordEh* rec) {
   CheckActive();
-  const int I = FRecordsView->IndexOf(Rec);
-  if (I < 0)
+  const int i = FRecordsView->IndexOf(rec);
+  if (i < 0)
     return false;
-  SetRecNo(I + 1);
+  SetRecNo(i + 1);
   return true;
 }
 
-bool TCustomMemTableEh::SetToRec(TObject* Rec) { return GotoRec(dynamic_cast<TMemoryRecordEh*>(Rec)); }
+bool TCustomMemTableEh::SetToRec(TObject* rec) { return GotoRec(dynamic_cast<TMemoryRecordEh*>(rec)); }
 
 // ---------------------------------------------------------------------------------------------
 // Bookmarks
 
-TBookmark TCustomMemTableEh::GetBookmarkData(TRecordBuffer Buffer) {
-  TRecBuf* B = BufferToRecBuf(Buffer);
-  return NumberBookmark(B ? B->BookmarkData : 0);
+TBookmark TCustomMemTableEh::GetBookmarkData(TRecordBuffer buffer) {
+  TRecBuf* b = BufferToRecBuf(buffer);
+  return NumberBookmark(b ? b->BookmarkData : 0);
 }
 
-void TCustomMemTableEh::SetBookmarkData(TRecordBuffer Buffer, const TBookmark& Data) {
-  if (TRecBuf* B = BufferToRecBuf(Buffer))
-    B->BookmarkData = BookmarkNumber(Data);
+void TCustomMemTableEh::SetBookmarkData(TRecordBuffer buffer, const TBookmark& data) {
+  if (TRecBuf* b = BufferToRecBuf(buffer))
+    b->BookmarkData = BookmarkNumber(data);
 }
 
-TBookmarkFlag TCustomMemTableEh::GetBookmarkFlag(TRecordBuffer Buffer) {
-  TRecBuf* B = BufferToRecBuf(Buffer);
-  return B ? B->BookmarkFlag : bfCurrent;
+TBookmarkFlag TCustomMemTableEh::GetBookmarkFlag(TRecordBuffer buffer) {
+  TRecBuf* b = BufferToRecBuf(buffer);
+  return b ? b->BookmarkFlag : bfCurrent;
 }
 
-void TCustomMemTableEh::SetBookmarkFlag(TRecordBuffer Buffer, TBookmarkFlag Value) {
-  if (TRecBuf* B = BufferToRecBuf(Buffer))
-    B->BookmarkFlag = Value;
+void TCustomMemTableEh::SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag value) {
+  if (TRecBuf* b = BufferToRecBuf(buffer))
+    b->BookmarkFlag = value;
 }
 
-void TCustomMemTableEh::InternalGotoBookmark(const TBookmark& Bookmark) {
-  const int N = BookmarkNumber(Bookmark);
-  if (N < 1 || N > FRecordsView->ViewItemsCount())
+void TCustomMemTableEh::InternalGotoBookmark(const TBookmark& bookmark) {
+  const int n = BookmarkNumber(bookmark);
+  if (n < 1 || n > FRecordsView->ViewItemsCount())
     DatabaseError(QStringLiteral("Record not found"), this);
-  FRecordPos = N - 1;
+  FRecordPos = n - 1;
   FInstantReadCurRowNum = FRecordPos;
 }
 
-void TCustomMemTableEh::InternalSetToRecord(TRecordBuffer Buffer) {
-  TRecBuf* B = BufferToRecBuf(Buffer);
+void TCustomMemTableEh::InternalSetToRecord(TRecordBuffer buffer) {
+  TRecBuf* b = BufferToRecBuf(buffer);
   // A buffer of a new record that names no row (appended, or inserted into an empty table)
   // leaves the cursor where it is.
-  if (!B || B->BookmarkData == INT_MIN || B->BookmarkFlag == bfEOF || B->BookmarkFlag == bfBOF)
+  if (!b || b->BookmarkData == INT_MIN || b->BookmarkFlag == bfEOF || b->BookmarkFlag == bfBOF)
     return;
-  const int N = B->BookmarkData;
-  if (N < 1 || N > FRecordsView->ViewItemsCount())
+  const int n = b->BookmarkData;
+  if (n < 1 || n > FRecordsView->ViewItemsCount())
     return;
-  InternalGotoBookmark(NumberBookmark(N));
+  InternalGotoBookmark(NumberBookmark(n));
 }
 
 TBookmark TCustomMemTableEh::GetBookmark() {
@@ -147,27 +147,27 @@ TBookmark TCustomMemTableEh::GetBookmark() {
   return TDataSet::GetBookmark();
 }
 
-bool TCustomMemTableEh::BookmarkValid(const TBookmark& Bookmark) {
-  if (!FCursorOpen || Bookmark.isEmpty())
+bool TCustomMemTableEh::BookmarkValid(const TBookmark& bookmark) {
+  if (!FCursorOpen || bookmark.isEmpty())
     return false;
-  const int N = BookmarkNumber(Bookmark);
-  return N >= 1 && N <= FRecordsView->ViewItemsCount();
+  const int n = BookmarkNumber(bookmark);
+  return n >= 1 && n <= FRecordsView->ViewItemsCount();
 }
 
-int TCustomMemTableEh::CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) {
-  if (Bookmark1.isEmpty() || Bookmark2.isEmpty())
-    return Bookmark1.isEmpty() == Bookmark2.isEmpty() ? 0 : (Bookmark1.isEmpty() ? -1 : 1);
-  const int A = BookmarkNumber(Bookmark1);
-  const int B = BookmarkNumber(Bookmark2);
-  return A < B ? -1 : (A > B ? 1 : 0);
+int TCustomMemTableEh::CompareBookmarks(const TBookmark& bookmark1, const TBookmark& bookmark2) {
+  if (bookmark1.isEmpty() || bookmark2.isEmpty())
+    return bookmark1.isEmpty() == bookmark2.isEmpty() ? 0 : (bookmark1.isEmpty() ? -1 : 1);
+  const int a = BookmarkNumber(bookmark1);
+  const int b = BookmarkNumber(bookmark2);
+  return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-int TCustomMemTableEh::BookmarkToRecNo(const TBookmark& Bookmark) const { return BookmarkNumber(Bookmark); }
+int TCustomMemTableEh::BookmarkToRecNo(const TBookmark& bookmark) const { return BookmarkNumber(bookmark); }
 
-TBookmark TCustomMemTableEh::RecNoToBookmarkStr(int RecNo) const { return NumberBookmark(RecNo); }
+TBookmark TCustomMemTableEh::RecNoToBookmarkStr(int recNo) const { return NumberBookmark(recNo); }
 
-int TCustomMemTableEh::IndexOfBookmark(const TBookmark& Bookmark) const {
-  return Bookmark.isEmpty() ? -1 : BookmarkNumber(Bookmark) - 1;
+int TCustomMemTableEh::IndexOfBookmark(const TBookmark& bookmark) const {
+  return bookmark.isEmpty() ? -1 : BookmarkNumber(bookmark) - 1;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -179,9 +179,9 @@ void TCustomMemTableEh::InternalInsert() {
 }
 
 void TCustomMemTableEh::DoOnNewRecord() {
-  for (TField* F : *Fields())
-    if (!F->GetDefaultExpression().isEmpty() && F->CanModify())
-      F->SetAsString(F->GetDefaultExpression());
+  for (TField* f : *Fields())
+    if (!f->GetDefaultExpression().isEmpty() && f->CanModify())
+      f->SetAsString(f->GetDefaultExpression());
   TDataSet::DoOnNewRecord();
 }
 
@@ -191,21 +191,21 @@ void TCustomMemTableEh::InternalPost() {
   try {
     UpdateCursorPos();
     if (State() == dsEdit) {
-      TMemoryRecordEh* Rec = FRecordsView->GetViewRecord(FRecordPos);
-      if (!Rec)
+      TMemoryRecordEh* rec = FRecordsView->GetViewRecord(FRecordPos);
+      if (!rec)
         DatabaseError(QStringLiteral("Record not found"), this);
-      Rec->Edit();
+      rec->Edit();
       try {
-        SetMemoryRecordData(ActiveBuffer(), Rec);
-        Rec->Post();
+        SetMemoryRecordData(ActiveBuffer(), rec);
+        rec->Post();
       } catch (...) {
-        if (Rec->EditState() == mesEditingEh)
-          Rec->Cancel();
+        if (rec->EditState() == mesEditingEh)
+          rec->Cancel();
         throw;
       }
       if (!FCachedUpdates)
         InternalApplyUpdates(ActiveMemTableData(), -1);
-      FRecordPos = FRecordsView->IndexOf(Rec);
+      FRecordPos = FRecordsView->IndexOf(rec);
     } else {
       InternalAddRecord(ActiveBuffer(), GetBookmarkFlag(ActiveBuffer()) == bfEOF);
     }
@@ -216,20 +216,20 @@ void TCustomMemTableEh::InternalPost() {
   EndRecordsViewUpdate(false);
 }
 
-void TCustomMemTableEh::InternalAddRecord(TRecordBuffer Buffer, bool Append) {
-  TMemoryRecordEh* Rec = FRecordsView->NewRecord();
+void TCustomMemTableEh::InternalAddRecord(TRecordBuffer buffer, bool append) {
+  TMemoryRecordEh* rec = FRecordsView->NewRecord();
   try {
-    SetMemoryRecordData(Buffer, Rec);
-    if (Append)
-      FRecordsView->AddRecord(Rec);
+    SetMemoryRecordData(buffer, rec);
+    if (append)
+      FRecordsView->AddRecord(rec);
     else
-      FRecordsView->InsertRecord(FRecordPos < 0 ? 0 : FRecordPos, Rec);
+      FRecordsView->InsertRecord(FRecordPos < 0 ? 0 : FRecordPos, rec);
   } catch (...) {
-    if (!Rec->GetAttached())
-      delete Rec;
+    if (!rec->GetAttached())
+      delete rec;
     throw;
   }
-  if (!Append && !FCachedUpdates) {
+  if (!append && !FCachedUpdates) {
     try {
       InternalApplyUpdates(ActiveMemTableData(), -1);
     } catch (...) {
@@ -237,15 +237,15 @@ void TCustomMemTableEh::InternalAddRecord(TRecordBuffer Buffer, bool Append) {
       throw;
     }
   }
-  FRecordPos = FRecordsView->IndexOf(Rec);
+  FRecordPos = FRecordsView->IndexOf(rec);
 }
 
 void TCustomMemTableEh::InternalCancel() {
   BeginRecordsViewUpdate();
   try {
     if (State() == dsEdit)
-      if (TMemoryRecordEh* Rec = FRecordsView->GetViewRecord(FRecordPos); Rec && Rec->EditState() == mesEditingEh)
-        Rec->Cancel();
+      if (TMemoryRecordEh* rec = FRecordsView->GetViewRecord(FRecordPos); rec && rec->EditState() == mesEditingEh)
+        rec->Cancel();
     if (!FCachedUpdates && ActiveMemTableData()->GetRecordsList()->HasCachedChanges())
       CancelUpdates();
   } catch (...) {
@@ -285,12 +285,12 @@ int TCustomMemTableEh::InternalApplyUpdates(TMemTableDataEh*, int) {
   return 0;
 }
 
-int TCustomMemTableEh::ApplyUpdates(int MaxErrors) {
+int TCustomMemTableEh::ApplyUpdates(int maxErrors) {
   CheckActive();
-  const int Result = InternalApplyUpdates(ActiveMemTableData(), MaxErrors);
+  const int result = InternalApplyUpdates(ActiveMemTableData(), maxErrors);
   UpdateCursorPos();
   Resync({});
-  return Result;
+  return result;
 }
 
 void TCustomMemTableEh::MergeChangeLog() { FRecordsView->MergeChangeLog(); }
@@ -314,35 +314,35 @@ void TCustomMemTableEh::RevertRecord() {
 
 TUpdateStatus TCustomMemTableEh::UpdateStatus() const {
   CheckActive();
-  TRecBuf* B = nullptr;
-  if (!const_cast<TCustomMemTableEh*>(this)->GetActiveRecBuf(B) || B->RecIndex < 0 || !B->MemRec)
+  TRecBuf* b = nullptr;
+  if (!const_cast<TCustomMemTableEh*>(this)->GetActiveRecBuf(b) || b->RecIndex < 0 || !b->MemRec)
     return usUnmodified;
-  return B->MemRec->GetUpdateStatus();
+  return b->MemRec->GetUpdateStatus();
 }
 
 TUpdateErrorEh* TCustomMemTableEh::GetUpdateError() {
   CheckActive();
-  TMemoryRecordEh* Rec = GetRec();
-  return Rec ? Rec->UpdateError() : nullptr;
+  TMemoryRecordEh* rec = GetRec();
+  return rec ? rec->UpdateError() : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Sorting
 
-int TMTOrderByList::FindFieldIndex(const String& FieldName) const {
-  TField* F = FDataSet->FindField(FieldName);
-  return F ? F->GetIndex() : -1;
+int TMTOrderByList::FindFieldIndex(const String& fieldName) const {
+  TField* f = FDataSet->FindField(fieldName);
+  return f ? f->GetIndex() : -1;
 }
 
-void TCustomMemTableEh::SetSortOrder(const String& Value) {
-  if (Value == FSortOrder)
+void TCustomMemTableEh::SetSortOrder(const String& value) {
+  if (value == FSortOrder)
     return;
-  const String Old = FSortOrder;
-  FSortOrder = Value;
+  const String old = FSortOrder;
+  FSortOrder = value;
   try {
     UpdateSortOrder();
   } catch (...) {
-    FSortOrder = Old;  // a text that does not parse leaves the previous order in force
+    FSortOrder = old;  // a text that does not parse leaves the previous order in force
     throw;
   }
 }
@@ -357,160 +357,160 @@ void TCustomMemTableEh::UpdateSortOrder() {
   First();
 }
 
-TMTOrderByList* TCustomMemTableEh::ParseOrderByStr(const String& OrderByStr) {
-  auto* List = new TMTOrderByList(this);
+TMTOrderByList* TCustomMemTableEh::ParseOrderByStr(const String& orderByStr) {
+  auto* list = new TMTOrderByList(this);
   try {
-    List->ParseOrderByStr(OrderByStr);
+    list->ParseOrderByStr(orderByStr);
   } catch (...) {
-    delete List;
+    delete list;
     throw;
   }
-  return List;
+  return list;
 }
 
-void TCustomMemTableEh::SortByFields(const String& OrderByStr) { DoOrderBy(OrderByStr); }
+void TCustomMemTableEh::SortByFields(const String& orderByStr) { DoOrderBy(orderByStr); }
 
-void TCustomMemTableEh::DoOrderBy(const String& OrderByStr) {
-  std::unique_ptr<TMTOrderByList> List(ParseOrderByStr(OrderByStr));
-  SortData(List.get());
+void TCustomMemTableEh::DoOrderBy(const String& orderByStr) {
+  std::unique_ptr<TMTOrderByList> list(ParseOrderByStr(orderByStr));
+  SortData(list.get());
 }
 
-void TCustomMemTableEh::SortData(TOrderByList* ParamSort) {
+void TCustomMemTableEh::SortData(TOrderByList* paramSort) {
   if (!GetActive() || FRecordsView->ViewItemsCount() == 0)
     return;
   CheckBrowseMode();
   if (InstantReadMode())
     throw Exception(QStringLiteral("Sort data in InstantReadMode is not allowed."));
   if (FRecordsView->GetViewAsTreeList()) {
-    TCompareNodesEh Compare = [this](TBaseTreeNodeEh* A, TBaseTreeNodeEh* B, TObject* P) {
-      return CompareTreeNodes(A, B, P);
+    TCompareNodesEh compare = [this](TBaseTreeNodeEh* a, TBaseTreeNodeEh* b, TObject* p) {
+      return CompareTreeNodes(a, b, p);
     };
-    FRecordsView->MemoryTreeList()->SortData(Compare, ParamSort, true);
+    FRecordsView->MemoryTreeList()->SortData(compare, paramSort, true);
   } else {
-    TCompareRecordsProcEh Compare = [this](TObject*, TMemoryRecordEh* A, TMemoryRecordEh* B, TObject* P) {
-      return CompareRecords(A, B, P);
+    TCompareRecordsProcEh compare = [this](TObject*, TMemoryRecordEh* a, TMemoryRecordEh* b, TObject* p) {
+      return CompareRecords(a, b, p);
     };
-    ActiveMemTableData()->GetRecordsList()->SortData(Compare, ParamSort, this);
+    ActiveMemTableData()->GetRecordsList()->SortData(compare, paramSort, this);
   }
   Resync({});
 }
 
-int TCustomMemTableEh::CompareRecords(TMemoryRecordEh* Rec1, TMemoryRecordEh* Rec2, TObject* ParamSort) {
-  auto* OrderBy = dynamic_cast<TOrderByList*>(ParamSort);
-  if (!OrderBy || OrderBy->Count() == 0)
+int TCustomMemTableEh::CompareRecords(TMemoryRecordEh* rec1, TMemoryRecordEh* rec2, TObject* paramSort) {
+  auto* orderBy = dynamic_cast<TOrderByList*>(paramSort);
+  if (!orderBy || orderBy->Count() == 0)
     return 0;
-  if (!dynamic_cast<TMTOrderByList*>(OrderBy))
-    return CompareRecordsByOrderEh(Rec1, Rec2, OrderBy);
-  for (int I = 0; I < OrderBy->Count(); I++) {
-    const TOrderByItemEh* Item = OrderBy->Items(I);
-    TField* F = Fields()->Fields(Item->FieldIndex);
-    int R = 0;
-    if (F->GetFieldNo() > 0) {
-      R = CompareSortValuesEh(Rec1->Value(F->GetFieldNo() - 1), Rec2->Value(F->GetFieldNo() - 1));
+  if (!dynamic_cast<TMTOrderByList*>(orderBy))
+    return CompareRecordsByOrderEh(rec1, rec2, orderBy);
+  for (int i = 0; i < orderBy->Count(); i++) {
+    const TOrderByItemEh* item = orderBy->Items(i);
+    TField* f = Fields()->Fields(item->FieldIndex);
+    int r = 0;
+    if (f->GetFieldNo() > 0) {
+      r = CompareSortValuesEh(rec1->Value(f->GetFieldNo() - 1), rec2->Value(f->GetFieldNo() - 1));
     } else {
       // Calculated and lookup values exist only in buffers: read them row by row.
-      const int Row1 = FRecordsView->IndexOf(Rec1);
-      const int Row2 = FRecordsView->IndexOf(Rec2);
-      Variant V1, V2;
-      if (Row1 >= 0) {
-        InstantReadEnter(Row1);
-        V1 = F->GetAsVariant();
+      const int row1 = FRecordsView->IndexOf(rec1);
+      const int row2 = FRecordsView->IndexOf(rec2);
+      Variant v1, v2;
+      if (row1 >= 0) {
+        InstantReadEnter(row1);
+        v1 = f->GetAsVariant();
         InstantReadLeave();
       }
-      if (Row2 >= 0) {
-        InstantReadEnter(Row2);
-        V2 = F->GetAsVariant();
+      if (row2 >= 0) {
+        InstantReadEnter(row2);
+        v2 = f->GetAsVariant();
         InstantReadLeave();
       }
-      R = CompareSortValuesEh(V1, V2);
+      r = CompareSortValuesEh(v1, v2);
     }
-    if (Item->Desc)
-      R = -R;
-    if (R != 0)
-      return R;
+    if (item->Desc)
+      r = -r;
+    if (r != 0)
+      return r;
   }
   return 0;
 }
 
-int TCustomMemTableEh::CompareTreeNodes(TBaseTreeNodeEh* Node1, TBaseTreeNodeEh* Node2, TObject* ParamSort) {
-  return CompareRecords(static_cast<TMemRecViewEh*>(Node1)->Rec(), static_cast<TMemRecViewEh*>(Node2)->Rec(),
-                        ParamSort);
+int TCustomMemTableEh::CompareTreeNodes(TBaseTreeNodeEh* node1, TBaseTreeNodeEh* node2, TObject* paramSort) {
+  return CompareRecords(static_cast<TMemRecViewEh*>(node1)->Rec(), static_cast<TMemRecViewEh*>(node2)->Rec(),
+                        paramSort);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Search
 
-bool TCustomMemTableEh::RowMatches(TMemoryRecordEh* Rec, const QList<TField*>& KeyFields, const Variant& KeyValues,
-                                   TLocateOptions Options) {
-  for (int I = 0; I < KeyFields.size(); I++) {
-    TField* F = KeyFields[I];
-    const Variant Key = KeyFields.size() == 1 ? KeyValues : KeyValues.GetElement(KeyValues.LowBound(1) + I);
-    Variant Value;
-    if (F->GetFieldNo() > 0) {
-      Value = Rec->Value(F->GetFieldNo() - 1);
+bool TCustomMemTableEh::RowMatches(TMemoryRecordEh* rec, const QList<TField*>& keyFields, const Variant& keyValues,
+                                   TLocateOptions options) {
+  for (int i = 0; i < keyFields.size(); i++) {
+    TField* f = keyFields[i];
+    const Variant key = keyFields.size() == 1 ? keyValues : keyValues.GetElement(keyValues.LowBound(1) + i);
+    Variant value;
+    if (f->GetFieldNo() > 0) {
+      value = rec->Value(f->GetFieldNo() - 1);
     } else {
-      const int Row = FRecordsView->IndexOf(Rec);
-      InstantReadEnter(Row);
+      const int row = FRecordsView->IndexOf(rec);
+      InstantReadEnter(row);
       try {
-        Value = F->GetAsVariant();
+        value = f->GetAsVariant();
       } catch (...) {
         InstantReadLeave();
         throw;
       }
       InstantReadLeave();
     }
-    const TFieldType T = F->GetDataType();
-    if (T == ftString || T == ftWideString || T == ftFixedChar || T == ftFixedWideChar) {
-      if (Value.IsClear() != Key.IsClear())
+    const TFieldType t = f->GetDataType();
+    if (t == ftString || t == ftWideString || t == ftFixedChar || t == ftFixedWideChar) {
+      if (value.IsClear() != key.IsClear())
         return false;
-      String Text = VarToStr(Value);
-      const String KeyText = VarToStr(Key);
-      if (Options.Contains(loPartialKey))
-        Text = Text.left(KeyText.size());
-      const bool Same = Options.Contains(loCaseInsensitive) ? AnsiCompareText(Text, KeyText) == 0 : Text == KeyText;
-      if (!Same)
+      String text = VarToStr(value);
+      const String keyText = VarToStr(key);
+      if (options.Contains(loPartialKey))
+        text = text.left(keyText.size());
+      const bool same = options.Contains(loCaseInsensitive) ? AnsiCompareText(text, keyText) == 0 : text == keyText;
+      if (!same)
         return false;
       continue;
     }
-    if (!VarEquals(Value, Key))
+    if (!VarEquals(value, key))
       return false;
   }
   return true;
 }
 
-int TCustomMemTableEh::FindRec(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options) {
-  QList<TField*> Fields;
-  GetFieldList(Fields, KeyFields);
-  bool AllData = true;
-  for (TField* F : Fields)
-    AllData = AllData && F->GetFieldNo() > 0;
-  if (Options.Empty() && AllData) {
-    TRecordsListEh* List = ActiveMemTableData()->GetRecordsList();
-    if (TMTIndexEh* Index = List->IndexesItems()->GetIndexForFields(KeyFields); Index && Index->GetActive()) {
-      int RecIndex = -1;
-      if (!Index->FindRecordIndexByKey(KeyValues, RecIndex))
+int TCustomMemTableEh::FindRec(const String& keyFields, const Variant& keyValues, TLocateOptions options) {
+  QList<TField*> fields;
+  GetFieldList(fields, keyFields);
+  bool allData = true;
+  for (TField* f : fields)
+    allData = allData && f->GetFieldNo() > 0;
+  if (options.Empty() && allData) {
+    TRecordsListEh* list = ActiveMemTableData()->GetRecordsList();
+    if (TMTIndexEh* index = list->IndexesItems()->GetIndexForFields(keyFields); index && index->GetActive()) {
+      int recIndex = -1;
+      if (!index->FindRecordIndexByKey(keyValues, recIndex))
         return -1;
-      return FRecordsView->IndexOf(List->GetRec(RecIndex));
+      return FRecordsView->IndexOf(list->GetRec(recIndex));
     }
   }
-  const int N = FRecordsView->ViewItemsCount();
-  for (int I = 0; I < N; I++)
-    if (RowMatches(FRecordsView->GetViewRecord(I), Fields, KeyValues, Options))
-      return I;
+  const int n = FRecordsView->ViewItemsCount();
+  for (int i = 0; i < n; i++)
+    if (RowMatches(FRecordsView->GetViewRecord(i), fields, keyValues, options))
+      return i;
   return -1;
 }
 
-bool TCustomMemTableEh::Locate(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options) {
+bool TCustomMemTableEh::Locate(const String& keyFields, const Variant& keyValues, TLocateOptions options) {
   CheckBrowseMode();
   if (Bof() && Eof())
     return false;
   BeginRecordsViewUpdate();
-  int Found = -1;
+  int found = -1;
   try {
-    Found = FindRec(KeyFields, KeyValues, Options);
-    if (Found >= 0) {
+    found = FindRec(keyFields, keyValues, options);
+    if (found >= 0) {
       DoBeforeScroll();
-      FRecordPos = Found;
+      FRecordPos = found;
       Resync({});
     }
   } catch (...) {
@@ -518,25 +518,25 @@ bool TCustomMemTableEh::Locate(const String& KeyFields, const Variant& KeyValues
     throw;
   }
   EndRecordsViewUpdate(true);
-  if (Found >= 0)
+  if (found >= 0)
     DoAfterScroll();
-  return Found >= 0;
+  return found >= 0;
 }
 
-Variant TCustomMemTableEh::Lookup(const String& KeyFields, const Variant& KeyValues, const String& ResultFields) {
-  Variant Result;
-  const int Row = FindRec(KeyFields, KeyValues, {});
-  if (Row < 0)
-    return Result;
-  InstantReadEnter(Row);
+Variant TCustomMemTableEh::Lookup(const String& keyFields, const Variant& keyValues, const String& resultFields) {
+  Variant result;
+  const int row = FindRec(keyFields, keyValues, {});
+  if (row < 0)
+    return result;
+  InstantReadEnter(row);
   try {
-    Result = GetFieldValue(ResultFields);
+    result = GetFieldValue(resultFields);
   } catch (...) {
     InstantReadLeave();
     throw;
   }
   InstantReadLeave();
-  return Result;
+  return result;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -558,67 +558,67 @@ void TCustomMemTableEh::RefreshView() {
   First();
 }
 
-void TCustomMemTableEh::SetFiltered(bool Value) {
-  if (Value == GetFiltered())
+void TCustomMemTableEh::SetFiltered(bool value) {
+  if (value == GetFiltered())
     return;
   if (GetActive())
     CheckBrowseMode();
-  TDataSet::SetFiltered(Value);
+  TDataSet::SetFiltered(value);
   if (!GetActive())
     return;
   RebuildFilterExpression();
   RefreshView();
 }
 
-void TCustomMemTableEh::SetFilterText(const String& Value) {
-  if (Value == GetFilter())
+void TCustomMemTableEh::SetFilterText(const String& value) {
+  if (value == GetFilter())
     return;
-  if (GetActive() && GetFiltered() && !Value.isEmpty()) {
+  if (GetActive() && GetFiltered() && !value.isEmpty()) {
     // Parse first: a text that does not parse leaves the filter in force.
-    TDataSetExprParserEh Probe(this, dsptFilterEh);
-    Probe.ParseExpression(Value);
+    TDataSetExprParserEh probe(this, dsptFilterEh);
+    probe.ParseExpression(value);
   }
-  TDataSet::SetFilterText(Value);
+  TDataSet::SetFilterText(value);
   if (!GetActive())
     return;
   RebuildFilterExpression();
   RefreshView();
 }
 
-void TCustomMemTableEh::SetOnFilterRecord(const TFilterRecordEvent& Value) {
+void TCustomMemTableEh::SetOnFilterRecord(const TFilterRecordEvent& value) {
   if (GetActive())
     CheckBrowseMode();
-  TDataSet::SetOnFilterRecord(Value);
+  TDataSet::SetOnFilterRecord(value);
   if (GetActive() && GetFiltered())
     RefreshView();
 }
 
-bool TCustomMemTableEh::IsRecordInFilter(TMemoryRecordEh* Rec) {
+bool TCustomMemTableEh::IsRecordInFilter(TMemoryRecordEh* rec) {
   if (!FCursorOpen)
     return true;
-  const bool HasHandler = static_cast<bool>(GetOnFilterRecord());
-  if (!GetFiltered() || (!HasHandler && GetFilter().isEmpty()))
+  const bool hasHandler = static_cast<bool>(GetOnFilterRecord());
+  if (!GetFiltered() || (!hasHandler && GetFilter().isEmpty()))
     return true;
-  bool Accept = true;
-  TDataSetState Saved = State();
-  bool InFilterState = false;
+  bool accept = true;
+  TDataSetState saved = State();
+  bool inFilterState = false;
   try {
-    if (HasHandler) {
-      Saved = SetTempState(dsFilter);
-      InFilterState = true;
-      RecordToBuffer(Rec, dvvValueEh, Rec->GetIndex(), TempBuffer());
+    if (hasHandler) {
+      saved = SetTempState(dsFilter);
+      inFilterState = true;
+      RecordToBuffer(rec, dvvValueEh, rec->GetIndex(), TempBuffer());
     }
     if (FFilterExpr->HasData())
-      Accept = FFilterExpr->IsCurRecordInFilter(Rec);
-    if (HasHandler)
-      GetOnFilterRecord()(this, Accept);
+      accept = FFilterExpr->IsCurRecordInFilter(rec);
+    if (hasHandler)
+      GetOnFilterRecord()(this, accept);
   } catch (...) {
-    if (InFilterState)
-      RestoreState(Saved);
-    InFilterState = false;
+    if (inFilterState)
+      RestoreState(saved);
+    inFilterState = false;
     InternalHandleException();
   }
-  if (InFilterState)
-    RestoreState(Saved);
-  return Accept;
+  if (inFilterState)
+    RestoreState(saved);
+  return accept;
 }

@@ -7,37 +7,37 @@
 // ---------------------------------------------------------------------------------------------
 // Instant read
 
-void TCustomMemTableEh::InstantReadEnter(int RowNum) {
-  TRecordBuffer Buffer = AllocRecordBuffer();
-  FInstantBuffers.push_back(Buffer);
-  TRecBuf* B = BufferToRecBuf(Buffer);
+void TCustomMemTableEh::InstantReadEnter(int rowNum) {
+  TRecordBuffer buffer = AllocRecordBuffer();
+  FInstantBuffers.push_back(buffer);
+  TRecBuf* b = BufferToRecBuf(buffer);
   try {
-    if ((State() == dsEdit || State() == dsInsert) && RowNum == FInstantReadCurRowNum) {
-      CopyBuffer(ActiveBuffer(), Buffer);
+    if ((State() == dsEdit || State() == dsInsert) && rowNum == FInstantReadCurRowNum) {
+      CopyBuffer(ActiveBuffer(), buffer);
       if (State() == dsInsert) {
-        B->RecIndex = -1;
-        B->TreeNode = nullptr;
-        B->MemRec = nullptr;
-        B->UseMemRec = false;
+        b->RecIndex = -1;
+        b->TreeNode = nullptr;
+        b->MemRec = nullptr;
+        b->UseMemRec = false;
       }
       return;
     }
     if (FRecordsView->ViewItemsCount() == 0) {
-      InternalInitRecord(Buffer);
+      InternalInitRecord(buffer);
       return;
     }
-    if (State() == dsInsert && RowNum > FInstantReadCurRowNum)
-      RowNum--;
-    TMemoryRecordEh* Rec = FRecordsView->GetViewRecord(RowNum);
-    if (!Rec)
+    if (State() == dsInsert && rowNum > FInstantReadCurRowNum)
+      rowNum--;
+    TMemoryRecordEh* rec = FRecordsView->GetViewRecord(rowNum);
+    if (!rec)
       DatabaseError(QStringLiteral("Record not found"), this);
-    RecordToBuffer(Rec, dvvValueEh, RowNum, Buffer);
-    B->RecIndex = RowNum;
+    RecordToBuffer(rec, dvvValueEh, rowNum, buffer);
+    b->RecIndex = rowNum;
     if (FRecordsView->GetViewAsTreeList())
-      B->TreeNode = FRecordsView->MemoryTreeList()->GetVisibleItem(RowNum);
+      b->TreeNode = FRecordsView->MemoryTreeList()->GetVisibleItem(rowNum);
   } catch (...) {
     FInstantBuffers.pop_back();
-    FreeRecordBuffer(Buffer);
+    FreeRecordBuffer(buffer);
     throw;
   }
 }
@@ -45,9 +45,9 @@ void TCustomMemTableEh::InstantReadEnter(int RowNum) {
 void TCustomMemTableEh::InstantReadLeave() {
   if (FInstantBuffers.empty())
     throw Exception(QStringLiteral("TCustomMemTableEh not in instant read mode."));
-  TRecordBuffer Buffer = FInstantBuffers.back();
+  TRecordBuffer buffer = FInstantBuffers.back();
   FInstantBuffers.pop_back();
-  FreeRecordBuffer(Buffer);
+  FreeRecordBuffer(buffer);
 }
 
 int TCustomMemTableEh::GetInstantReadCurRowNum() {
@@ -60,7 +60,7 @@ int TCustomMemTableEh::InstantReadRowCount() {
   return GetRecordCount() + (State() == dsInsert ? 1 : 0);
 }
 
-int TCustomMemTableEh::InstantReadIndexOfBookmark(const QByteArray& Bookmark) { return IndexOfBookmark(Bookmark); }
+int TCustomMemTableEh::InstantReadIndexOfBookmark(const QByteArray& bookmark) { return IndexOfBookmark(bookmark); }
 
 int TCustomMemTableEh::FetchRecords(int) {
   // Records come from a data driver; a table without one has nothing more to fetch.
@@ -70,55 +70,55 @@ int TCustomMemTableEh::FetchRecords(int) {
 // ---------------------------------------------------------------------------------------------
 // Row events
 
-void TCustomMemTableEh::RegisterEventReceiver(TComponent* AComponent) {
-  if (!AComponent || std::find(FEventReceivers.begin(), FEventReceivers.end(), AComponent) != FEventReceivers.end())
+void TCustomMemTableEh::RegisterEventReceiver(TComponent* aComponent) {
+  if (!aComponent || std::find(FEventReceivers.begin(), FEventReceivers.end(), aComponent) != FEventReceivers.end())
     return;
-  FEventReceivers.push_back(AComponent);
-  AComponent->FreeNotification(this);
+  FEventReceivers.push_back(aComponent);
+  aComponent->FreeNotification(this);
 }
 
-void TCustomMemTableEh::UnregisterEventReceiver(TComponent* AComponent) {
-  FEventReceivers.erase(std::remove(FEventReceivers.begin(), FEventReceivers.end(), AComponent),
+void TCustomMemTableEh::UnregisterEventReceiver(TComponent* aComponent) {
+  FEventReceivers.erase(std::remove(FEventReceivers.begin(), FEventReceivers.end(), aComponent),
                         FEventReceivers.end());
 }
 
-void TCustomMemTableEh::MTViewDataEvent(int RowNum, TMTViewEventTypeEh Event, int OldRowNum) {
+void TCustomMemTableEh::MTViewDataEvent(int rowNum, TMTViewEventTypeEh event, int oldRowNum) {
   if (!GetActive())
     return;
   if (ControlsDisabled()) {
     if (FHeldEvents == 0) {
-      FHeldRowNum = RowNum;
-      FHeldEvent = Event;
-      FHeldOldRowNum = OldRowNum;
+      FHeldRowNum = rowNum;
+      FHeldEvent = event;
+      FHeldOldRowNum = oldRowNum;
     }
     FHeldEvents = std::min(FHeldEvents + 1, 2);
     return;
   }
-  const std::vector<TComponent*> Receivers = FEventReceivers;
-  for (TComponent* C : Receivers)
-    if (auto* R = dynamic_cast<IMTEventReceiverEh*>(C))
-      R->MTViewDataEvent(RowNum, Event, OldRowNum);
+  const std::vector<TComponent*> receivers = FEventReceivers;
+  for (TComponent* c : receivers)
+    if (auto* r = dynamic_cast<IMTEventReceiverEh*>(c))
+      r->MTViewDataEvent(rowNum, event, oldRowNum);
   FHeldEvents = 0;
 }
 
-int TCustomMemTableEh::ViewRecordIndexToViewRowNum(int ViewRecordIndex) const {
-  if (FPendingInsert && ViewRecordIndex >= FInstantReadCurRowNum)
-    return ViewRecordIndex + 1;
-  return ViewRecordIndex;
+int TCustomMemTableEh::ViewRecordIndexToViewRowNum(int viewRecordIndex) const {
+  if (FPendingInsert && viewRecordIndex >= FInstantReadCurRowNum)
+    return viewRecordIndex + 1;
+  return viewRecordIndex;
 }
 
-void TCustomMemTableEh::ViewDataEvent(TMemoryRecordEh*, int Index, TRecordsListNotification Action) {
+void TCustomMemTableEh::ViewDataEvent(TMemoryRecordEh*, int index, TRecordsListNotification action) {
   if (!GetActive())
     return;
-  switch (Action) {
+  switch (action) {
     case rlnRecAddedEh:
-      MTViewDataEvent(ViewRecordIndexToViewRowNum(Index), mtRowInsertedEh, -1);
+      MTViewDataEvent(ViewRecordIndexToViewRowNum(index), mtRowInsertedEh, -1);
       break;
     case rlnRecChangedEh:
-      MTViewDataEvent(ViewRecordIndexToViewRowNum(Index), mtRowChangedEh, -1);
+      MTViewDataEvent(ViewRecordIndexToViewRowNum(index), mtRowChangedEh, -1);
       break;
     case rlnRecDeletedEh:
-      MTViewDataEvent(ViewRecordIndexToViewRowNum(Index), mtRowDeletedEh, -1);
+      MTViewDataEvent(ViewRecordIndexToViewRowNum(index), mtRowDeletedEh, -1);
       break;
     case rlnListChangedEh:
       MTViewDataEvent(-1, mtViewDataChangedEh, -1);
@@ -132,23 +132,23 @@ void TCustomMemTableEh::ViewDataEvent(TMemoryRecordEh*, int Index, TRecordsListN
     Resync({});
 }
 
-void TCustomMemTableEh::ViewRecordMovedEvent(TMemoryRecordEh*, int OldIndex, int NewIndex) {
+void TCustomMemTableEh::ViewRecordMovedEvent(TMemoryRecordEh*, int oldIndex, int newIndex) {
   if (!GetActive() || ControlsDisabled())
     return;
-  MTViewDataEvent(ViewRecordIndexToViewRowNum(NewIndex), mtRowMovedEh, ViewRecordIndexToViewRowNum(OldIndex));
+  MTViewDataEvent(ViewRecordIndexToViewRowNum(newIndex), mtRowMovedEh, ViewRecordIndexToViewRowNum(oldIndex));
 }
 
-void TCustomMemTableEh::DataEvent(TDataEvent Event, std::intptr_t Info) {
-  const bool Active = GetActive();
-  if (Active && FControlsWereDisabled && !ControlsDisabled() && FHeldEvents > 0) {
-    const int Held = FHeldEvents;
+void TCustomMemTableEh::DataEvent(TDataEvent event, std::intptr_t info) {
+  const bool active = GetActive();
+  if (active && FControlsWereDisabled && !ControlsDisabled() && FHeldEvents > 0) {
+    const int held = FHeldEvents;
     FHeldEvents = 0;
-    if (Held == 1)
+    if (held == 1)
       MTViewDataEvent(FHeldRowNum, FHeldEvent, FHeldOldRowNum);
     else
       MTViewDataEvent(-1, mtViewDataChangedEh, -1);
   }
-  if (Event == deUpdateState) {
+  if (event == deUpdateState) {
     if (State() == dsInsert && !FPendingInsert) {
       FPendingInsert = true;
       MTViewDataEvent(FInstantReadCurRowNum, mtRowInsertedEh, -1);
@@ -157,18 +157,18 @@ void TCustomMemTableEh::DataEvent(TDataEvent Event, std::intptr_t Info) {
       MTViewDataEvent(FInstantReadCurRowNum, mtRowDeletedEh, -1);
     }
   }
-  if (Event == deFieldListChange && Active && !InState(csLoading)) {
+  if (event == deFieldListChange && active && !InState(csLoading)) {
     FRecordsView->Aggregates()->Reset();
   }
-  TDataSet::DataEvent(Event, Info);
-  const bool NowActive = GetActive();
-  if (NowActive && !FWasActive) {
+  TDataSet::DataEvent(event, info);
+  const bool nowActive = GetActive();
+  if (nowActive && !FWasActive) {
     // Aggregates are prepared only over an open dataset: now they can be.
     FWasActive = true;
     FRecordsView->Aggregates()->Reset();
     MTViewDataEvent(-1, mtViewDataChangedEh, -1);
   }
-  FWasActive = NowActive;
+  FWasActive = nowActive;
   FControlsWereDisabled = ControlsDisabled();
 }
 
@@ -176,8 +176,8 @@ void TCustomMemTableEh::DataEvent(TDataEvent Event, std::intptr_t Info) {
 // Tree state of rows
 
 TMemRecViewEh* TCustomMemTableEh::GetTreeNode() {
-  TRecBuf* B = nullptr;
-  return GetActiveRecBuf(B) ? B->TreeNode : nullptr;
+  TRecBuf* b = nullptr;
+  return GetActiveRecBuf(b) ? b->TreeNode : nullptr;
 }
 
 bool TCustomMemTableEh::MemTableIsTreeList() { return FRecordsView->GetViewAsTreeList(); }
@@ -186,80 +186,80 @@ bool TCustomMemTableEh::IMemTableGetTreeNodeExpanded(int) { return false; }
 
 bool TCustomMemTableEh::GetTreeNodeExpanded() {
   CheckActive();
-  TMemRecViewEh* Node = GetTreeNode();
-  return Node && Node->NodeExpanded();
+  TMemRecViewEh* node = GetTreeNode();
+  return node && node->NodeExpanded();
 }
 
 bool TCustomMemTableEh::GetTreeNodeHasChields() {
   CheckActive();
-  TMemRecViewEh* Node = GetTreeNode();
-  return Node && Node->NodeHasChildren();
+  TMemRecViewEh* node = GetTreeNode();
+  return node && node->NodeHasChildren();
 }
 
 int TCustomMemTableEh::GetTreeNodeLevel() {
   CheckActive();
-  TMemRecViewEh* Node = GetTreeNode();
-  return Node ? Node->NodeLevel() : -1;
+  TMemRecViewEh* node = GetTreeNode();
+  return node ? node->NodeLevel() : -1;
 }
 
 int TCustomMemTableEh::GetPrevVisibleTreeNodeLevel() {
   CheckActive();
   if (!MemTableIsTreeList() || GetRecNo() <= 1)
     return -1;
-  TMemRecViewEh* Node = FRecordsView->MemoryTreeList()->GetVisibleItem(GetRecNo() - 2);
-  return Node ? Node->NodeLevel() : -1;
+  TMemRecViewEh* node = FRecordsView->MemoryTreeList()->GetVisibleItem(GetRecNo() - 2);
+  return node ? node->NodeLevel() : -1;
 }
 
 int TCustomMemTableEh::GetNextVisibleTreeNodeLevel() {
   CheckActive();
   if (!MemTableIsTreeList() || GetRecNo() >= GetRecordCount())
     return -1;
-  TMemRecViewEh* Node = FRecordsView->MemoryTreeList()->GetVisibleItem(GetRecNo());
-  return Node ? Node->NodeLevel() : -1;
+  TMemRecViewEh* node = FRecordsView->MemoryTreeList()->GetVisibleItem(GetRecNo());
+  return node ? node->NodeLevel() : -1;
 }
 
-bool TCustomMemTableEh::ParentHasNextSibling(int ParenLevel) {
+bool TCustomMemTableEh::ParentHasNextSibling(int parenLevel) {
   CheckActive();
-  TMemRecViewEh* Node = GetTreeNode();
-  if (ParenLevel <= 0 || !Node)
+  TMemRecViewEh* node = GetTreeNode();
+  if (parenLevel <= 0 || !node)
     return false;
-  TBaseTreeNodeEh* Ancestor = Node;
-  for (int I = Node->NodeLevel(); I > ParenLevel && Ancestor; I--)
-    Ancestor = Ancestor->Parent();
-  if (!Ancestor || !Ancestor->Parent())
+  TBaseTreeNodeEh* ancestor = node;
+  for (int i = node->NodeLevel(); i > parenLevel && ancestor; i--)
+    ancestor = ancestor->Parent();
+  if (!ancestor || !ancestor->Parent())
     return false;
-  return FRecordsView->MemoryTreeList()->GetNextVisibleSibling(Ancestor) != nullptr;
+  return FRecordsView->MemoryTreeList()->GetNextVisibleSibling(ancestor) != nullptr;
 }
 
-int TCustomMemTableEh::IMemTableSetTreeNodeExpanded(int RowNum, bool Value) {
+int TCustomMemTableEh::IMemTableSetTreeNodeExpanded(int rowNum, bool value) {
   CheckActive();
-  TMemRecViewEh* Current = GetTreeNode();
-  InstantReadEnter(RowNum);
-  TMemRecViewEh* Node = nullptr;
+  TMemRecViewEh* current = GetTreeNode();
+  InstantReadEnter(rowNum);
+  TMemRecViewEh* node = nullptr;
   {
-    TRecBuf* B = BufferToRecBuf(FInstantBuffers.back());
-    Node = B ? B->TreeNode : nullptr;
+    TRecBuf* b = BufferToRecBuf(FInstantBuffers.back());
+    node = b ? b->TreeNode : nullptr;
   }
   InstantReadLeave();
-  if (!Node)
+  if (!node)
     return -1;
-  Node->SetNodeExpanded(Value);
-  TMemoryTreeListEh* Tree = FRecordsView->MemoryTreeList();
-  Tree->BuildVisibleItems();
-  int Result = -1;
-  TMemRecViewEh* N = Current;
-  bool Stepped = false;
-  while (N && N->NodeLevel() > 1 && FRecordsView->IndexOf(N->Rec()) < 0) {
-    N = N->NodeParent();
-    Stepped = true;
+  node->SetNodeExpanded(value);
+  TMemoryTreeListEh* tree = FRecordsView->MemoryTreeList();
+  tree->BuildVisibleItems();
+  int result = -1;
+  TMemRecViewEh* n = current;
+  bool stepped = false;
+  while (n && n->NodeLevel() > 1 && FRecordsView->IndexOf(n->Rec()) < 0) {
+    n = n->NodeParent();
+    stepped = true;
   }
-  if (Stepped && N) {
-    const int I = FRecordsView->IndexOf(N->Rec());
-    if (I >= 0)
-      Result = I + 1;
+  if (stepped && n) {
+    const int i = FRecordsView->IndexOf(n->Rec());
+    if (i >= 0)
+      result = i + 1;
   }
   Resync({});
-  return Result;
+  return result;
 }
 
 IMemTableDataFieldValueListEhPtr TCustomMemTableEh::GetFieldValueList(const String&) {
@@ -273,7 +273,7 @@ bool TCustomMemTableEh::MoveRecords(TBMListEh*, int, int, bool) {
 // ---------------------------------------------------------------------------------------------
 // TMemTableTreeListEh
 
-TMemTableTreeListEh::TMemTableTreeListEh(TCustomMemTableEh* DataSet) : FDataSet(DataSet) { SetFullBuildCheck(true); }
+TMemTableTreeListEh::TMemTableTreeListEh(TCustomMemTableEh* dataSet) : FDataSet(dataSet) { SetFullBuildCheck(true); }
 
 TPersistent* TMemTableTreeListEh::GetOwner() const { return FDataSet; }
 
@@ -285,11 +285,11 @@ bool TMemTableTreeListEh::GetActive() const {
   return FDataSet->RecordsView()->GetViewAsTreeList();
 }
 
-void TMemTableTreeListEh::SetActive(bool Value) {
-  FActive = Value;
+void TMemTableTreeListEh::SetActive(bool value) {
+  FActive = value;
   if (FDataSet->InState(csLoading))
     return;
-  FDataSet->RecordsView()->SetViewAsTreeList(Value);
+  FDataSet->RecordsView()->SetViewAsTreeList(value);
   if (FDataSet->GetActive()) {
     FDataSet->UpdateCursorPos();
     FDataSet->Resync({});
@@ -298,40 +298,40 @@ void TMemTableTreeListEh::SetActive(bool Value) {
 
 String TMemTableTreeListEh::GetKeyFieldName() const { return FDataSet->RecordsView()->GetTreeViewKeyFieldName(); }
 
-void TMemTableTreeListEh::SetKeyFieldName(const String& Value) { FDataSet->RecordsView()->SetTreeViewKeyFieldName(Value); }
+void TMemTableTreeListEh::SetKeyFieldName(const String& value) { FDataSet->RecordsView()->SetTreeViewKeyFieldName(value); }
 
 String TMemTableTreeListEh::GetRefParentFieldName() const {
   return FDataSet->RecordsView()->GetTreeViewRefParentFieldName();
 }
 
-void TMemTableTreeListEh::SetRefParentFieldName(const String& Value) {
-  FDataSet->RecordsView()->SetTreeViewRefParentFieldName(Value);
+void TMemTableTreeListEh::SetRefParentFieldName(const String& value) {
+  FDataSet->RecordsView()->SetTreeViewRefParentFieldName(value);
 }
 
 bool TMemTableTreeListEh::GetDefaultNodeExpanded() const { return Tree()->DefaultNodeExpanded; }
-void TMemTableTreeListEh::SetDefaultNodeExpanded(bool Value) { Tree()->DefaultNodeExpanded = Value; }
+void TMemTableTreeListEh::SetDefaultNodeExpanded(bool value) { Tree()->DefaultNodeExpanded = value; }
 bool TMemTableTreeListEh::GetDefaultNodeHasChildren() const { return Tree()->DefaultNodeHasChildren; }
-void TMemTableTreeListEh::SetDefaultNodeHasChildren(bool Value) { Tree()->DefaultNodeHasChildren = Value; }
+void TMemTableTreeListEh::SetDefaultNodeHasChildren(bool value) { Tree()->DefaultNodeHasChildren = value; }
 bool TMemTableTreeListEh::GetFullBuildCheck() const { return Tree()->FullBuildCheck; }
-void TMemTableTreeListEh::SetFullBuildCheck(bool Value) { Tree()->FullBuildCheck = Value; }
+void TMemTableTreeListEh::SetFullBuildCheck(bool value) { Tree()->FullBuildCheck = value; }
 bool TMemTableTreeListEh::GetFilterNodeIfParentVisible() const { return Tree()->FilterNodeIfParentVisible; }
-void TMemTableTreeListEh::SetFilterNodeIfParentVisible(bool Value) { Tree()->FilterNodeIfParentVisible = Value; }
+void TMemTableTreeListEh::SetFilterNodeIfParentVisible(bool value) { Tree()->FilterNodeIfParentVisible = value; }
 
 // Expands or collapses the whole records tree with the dataset's controls held back.
-static void ChangeWholeTree(TCustomMemTableEh* DataSet, TMemoryTreeListEh* Tree, bool Expand) {
-  DataSet->DisableControls();
+static void ChangeWholeTree(TCustomMemTableEh* dataSet, TMemoryTreeListEh* tree, bool expand) {
+  dataSet->DisableControls();
   try {
-    if (Expand)
-      Tree->Expand(nullptr, true);
+    if (expand)
+      tree->Expand(nullptr, true);
     else
-      Tree->Collapse(nullptr, true);
-    Tree->BuildVisibleItems();
-    DataSet->Resync({});
+      tree->Collapse(nullptr, true);
+    tree->BuildVisibleItems();
+    dataSet->Resync({});
   } catch (...) {
-    DataSet->EnableControls();
+    dataSet->EnableControls();
     throw;
   }
-  DataSet->EnableControls();
+  dataSet->EnableControls();
 }
 
 void TMemTableTreeListEh::FullExpand() { ChangeWholeTree(FDataSet, Tree(), true); }

@@ -12,10 +12,10 @@
 // Registration
 
 void RegisterMemTableEhClasses() {
-  static bool Done = false;
-  if (Done)
+  static bool done = false;
+  if (done)
     return;
-  Done = true;
+  done = true;
   RegisterClass<TMemTableDataEh>();
   RegisterClass<TMTDataStructEh>();
   RegisterClass<TRecordsListEh>();
@@ -52,38 +52,38 @@ void RegisterMemTableEhClasses() {
 
 namespace {
 // Registers the classes when the program starts, so that form resources can name them.
-const bool GRegistered = (RegisterMemTableEhClasses(), true);
+const bool kGRegistered = (RegisterMemTableEhClasses(), true);
 }  // namespace
 
-TMTDataStructEh* MemTableStructOfEh(TDataSet* DataSet) {
-  auto* MT = dynamic_cast<TCustomMemTableEh*>(DataSet);
-  return MT ? MT->ActiveMemTableData()->GetDataStruct() : nullptr;
+TMTDataStructEh* MemTableStructOfEh(TDataSet* dataSet) {
+  auto* mt = dynamic_cast<TCustomMemTableEh*>(dataSet);
+  return mt ? mt->ActiveMemTableData()->GetDataStruct() : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Construction
 
-TCustomMemTableEh::TCustomMemTableEh(TComponent* AOwner) : TDataSet(AOwner) {
-  (void)GRegistered;
+TCustomMemTableEh::TCustomMemTableEh(TComponent* aOwner) : TDataSet(aOwner) {
+  (void)kGRegistered;
   FMemTableData = new TMemTableDataEh(this);
   FMemTableData->SetName(QStringLiteral("MemTableData"));
   FRecordsView = new TRecordsViewEh(this);
-  FRecordsView->OnRecordInFilter = [this](TMemoryRecordEh* Rec, int) { return IsRecordInFilter(Rec); };
-  FRecordsView->OnParseOrderByStr = [this](const String& Text) -> TOrderByList* { return ParseOrderByStr(Text); };
-  FRecordsView->OnCompareRecords = [this](TObject*, TMemoryRecordEh* A, TMemoryRecordEh* B, TOrderByList* OrderBy) {
-    if (OrderBy && !dynamic_cast<TMTOrderByList*>(OrderBy))
-      return CompareRecordsByOrderEh(A, B, OrderBy);  // positions are structure positions
-    return CompareRecords(A, B, OrderBy);
+  FRecordsView->OnRecordInFilter = [this](TMemoryRecordEh* rec, int) { return IsRecordInFilter(rec); };
+  FRecordsView->OnParseOrderByStr = [this](const String& text) -> TOrderByList* { return ParseOrderByStr(text); };
+  FRecordsView->OnCompareRecords = [this](TObject*, TMemoryRecordEh* a, TMemoryRecordEh* b, TOrderByList* orderBy) {
+    if (orderBy && !dynamic_cast<TMTOrderByList*>(orderBy))
+      return CompareRecordsByOrderEh(a, b, orderBy);  // positions are structure positions
+    return CompareRecords(a, b, orderBy);
   };
   FRecordsView->OrderByValuesOnly = true;  // view orders never name calculated fields
-  FRecordsView->OnCompareTreeNodes = [this](TBaseTreeNodeEh* A, TBaseTreeNodeEh* B, TObject* Param) {
-    return CompareTreeNodes(A, B, Param);
+  FRecordsView->OnCompareTreeNodes = [this](TBaseTreeNodeEh* a, TBaseTreeNodeEh* b, TObject* param) {
+    return CompareTreeNodes(a, b, param);
   };
-  FRecordsView->OnViewDataEvent = [this](TMemoryRecordEh* Rec, int Index, TRecordsListNotification Action) {
-    ViewDataEvent(Rec, Index, Action);
+  FRecordsView->OnViewDataEvent = [this](TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
+    ViewDataEvent(rec, index, action);
   };
-  FRecordsView->OnViewRecordMoved = [this](TMemoryRecordEh* Rec, int OldIndex, int NewIndex) {
-    ViewRecordMovedEvent(Rec, OldIndex, NewIndex);
+  FRecordsView->OnViewRecordMoved = [this](TMemoryRecordEh* rec, int oldIndex, int newIndex) {
+    ViewRecordMovedEvent(rec, oldIndex, newIndex);
   };
   // A node expanded or collapsed straight on the tree changes which rows the dataset shows;
   // they are rebuilt when next asked for (a full expand would otherwise rebuild once a node).
@@ -107,14 +107,14 @@ TCustomMemTableEh::~TCustomMemTableEh() {
   FRecordsView = nullptr;
   delete FFilterExpr;
   delete FIndexDefs;
-  for (TRecBuf* B : FBufferPool)
-    delete B;
+  for (TRecBuf* b : FBufferPool)
+    delete b;
   FBufferPool.clear();
   FEventReceivers.clear();
 }
 
-void TCustomMemTableEh::AttachView(TMemTableDataEh* Data) {
-  FRecordsView->SetMemTableData(Data);
+void TCustomMemTableEh::AttachView(TMemTableDataEh* data) {
+  FRecordsView->SetMemTableData(data);
   FRecordsView->SetCachedUpdates(FCachedUpdates);
 }
 
@@ -122,51 +122,51 @@ TMemTableDataEh* TCustomMemTableEh::ActiveMemTableData() const {
   return FExternalMemData ? FExternalMemData->GetMemTableData() : FMemTableData;
 }
 
-void TCustomMemTableEh::Notification(TComponent* AComponent, TOperation Operation) {
-  TDataSet::Notification(AComponent, Operation);
-  if (Operation != opRemove)
+void TCustomMemTableEh::Notification(TComponent* aComponent, TOperation operation) {
+  TDataSet::Notification(aComponent, operation);
+  if (operation != opRemove)
     return;
-  FEventReceivers.erase(std::remove(FEventReceivers.begin(), FEventReceivers.end(), AComponent),
+  FEventReceivers.erase(std::remove(FEventReceivers.begin(), FEventReceivers.end(), aComponent),
                         FEventReceivers.end());
-  if (AComponent == FExternalMemData) {
+  if (aComponent == FExternalMemData) {
     FExternalMemData = nullptr;
     if (FRecordsView)
       AttachView(FMemTableData);
   }
 }
 
-void TCustomMemTableEh::SetExternalMemData(TCustomMemTableEh* Value) {
-  if (Value == FExternalMemData)
+void TCustomMemTableEh::SetExternalMemData(TCustomMemTableEh* value) {
+  if (value == FExternalMemData)
     return;
-  if (Value == this)
+  if (value == this)
     throw Exception(QStringLiteral("Circular datalinks are not allowed"));
-  const bool WasActive = GetActive();
+  const bool wasActive = GetActive();
   if (!InState(csLoading))
     Close();
   if (FExternalMemData)
     FExternalMemData->RemoveFreeNotification(this);
-  FExternalMemData = Value;
-  if (Value)
-    Value->FreeNotification(this);
+  FExternalMemData = value;
+  if (value)
+    value->FreeNotification(this);
   AttachView(ActiveMemTableData());
-  if (WasActive && !InState(csLoading))
+  if (wasActive && !InState(csLoading))
     Open();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Opening and closing
 
-void TCustomMemTableEh::OpenCursor(bool InfoQuery) {
-  if (!InfoQuery) {
+void TCustomMemTableEh::OpenCursor(bool infoQuery) {
+  if (!infoQuery) {
     if (ActiveMemTableData()->GetDataStruct()->GetCount() == 0)
       DatabaseError(QStringLiteral("MemTable don't have data."), this);
     CreateIndexesFromDefs();
     FCursorOpen = true;
   }
   try {
-    TDataSet::OpenCursor(InfoQuery);
+    TDataSet::OpenCursor(infoQuery);
   } catch (...) {
-    if (!InfoQuery)
+    if (!infoQuery)
       FCursorOpen = false;
     throw;
   }
@@ -184,16 +184,16 @@ void TCustomMemTableEh::InternalOpen() {
     // Default fields take the descriptor's caption. They stay visible: a descriptor that was
     // never given a visibility must not hide every column of a grid.
     TMTDataStructEh* Struct = ActiveMemTableData()->GetDataStruct();
-    for (TField* F : *Fields())
-      if (TMTDataFieldEh* D = Struct->FindField(F->GetFieldName()); D && !D->GetDisplayLabel().isEmpty())
-        F->SetDisplayLabel(D->GetDisplayLabel());
+    for (TField* f : *Fields())
+      if (TMTDataFieldEh* d = Struct->FindField(f->GetFieldName()); d && !d->GetDisplayLabel().isEmpty())
+        f->SetDisplayLabel(d->GetDisplayLabel());
   }
   BindFields(true);
   if (FieldCount() == 0)
     DatabaseError(QStringLiteral("No fields defined. Cannot create dataset."), this);
-  for (TRecBuf* B : FBufferPool)
-    if (B->InUse)
-      B->SetLength(FieldCount());
+  for (TRecBuf* b : FBufferPool)
+    if (b->InUse)
+      b->SetLength(FieldCount());
   InternalFirst();
   RebuildFilterExpression();
   InternalRefresh();
@@ -224,26 +224,26 @@ void TCustomMemTableEh::InternalClose() {
 void TCustomMemTableEh::CreateDataSet() {
   CheckInactive();
   if (FieldDefs()->Count() == 0) {
-    for (TField* F : *Fields()) {
-      if (F->GetFieldKind() != fkData && F->GetFieldKind() != fkInternalCalc)
+    for (TField* f : *Fields()) {
+      if (f->GetFieldKind() != fkData && f->GetFieldKind() != fkInternalCalc)
         continue;
-      switch (F->GetDataType()) {
+      switch (f->GetDataType()) {
         case ftCursor: case ftArray: case ftReference: case ftDataSet: case ftTimeStamp: case ftFMTBcd:
-          DatabaseError(QStringLiteral("Field '%1' is of an unknown type").arg(F->DisplayName()), this);
+          DatabaseError(QStringLiteral("Field '%1' is of an unknown type").arg(f->DisplayName()), this);
         default:
           break;
       }
-      if (F->GetAutoGenerateValue() == arAutoInc)
-        FAutoIncFieldName = F->GetFieldName();
+      if (f->GetAutoGenerateValue() == arAutoInc)
+        FAutoIncFieldName = f->GetFieldName();
     }
     InitFieldDefsFromFields();
   }
-  TMemTableDataEh* Data = ActiveMemTableData();
-  Data->DestroyTable();
-  Data->GetDataStruct()->BuildStructFromFieldDefs(FieldDefs());
+  TMemTableDataEh* data = ActiveMemTableData();
+  data->DestroyTable();
+  data->GetDataStruct()->BuildStructFromFieldDefs(FieldDefs());
   if (!FAutoIncFieldName.isEmpty())
-    if (TMTDataFieldEh* D = Data->GetDataStruct()->FindField(FAutoIncFieldName))
-      D->SetAutoIncrement(true);
+    if (TMTDataFieldEh* d = data->GetDataStruct()->FindField(FAutoIncFieldName))
+      d->SetAutoIncrement(true);
   CreateIndexesFromDefs();
   Open();
 }
@@ -271,17 +271,17 @@ void TCustomMemTableEh::EmptyTable() {
   EndRecordsViewUpdate(true);
 }
 
-void TCustomMemTableEh::CopyStructure(TDataSet* Source) {
+void TCustomMemTableEh::CopyStructure(TDataSet* source) {
   CheckInactive();
   Fields()->Clear();
-  if (!Source)
+  if (!source)
     return;
-  Source->FieldDefs()->Update();
-  FieldDefs()->Assign(Source->FieldDefs());
-  for (int I = FieldDefs()->Count() - 1; I >= 0; I--) {
-    switch (FieldDefs()->Items(I)->GetDataType()) {
+  source->FieldDefs()->Update();
+  FieldDefs()->Assign(source->FieldDefs());
+  for (int i = FieldDefs()->Count() - 1; i >= 0; i--) {
+    switch (FieldDefs()->Items(i)->GetDataType()) {
       case ftCursor: case ftArray: case ftReference: case ftDataSet: case ftTimeStamp: case ftFMTBcd:
-        FieldDefs()->Delete(I);
+        FieldDefs()->Delete(i);
         break;
       default:
         break;
@@ -291,44 +291,44 @@ void TCustomMemTableEh::CopyStructure(TDataSet* Source) {
 }
 
 int TCustomMemTableEh::GetDataFieldsCount() const {
-  int N = 0;
-  for (TField* F : *Fields())
-    if (F->GetFieldNo() > 0)
-      N++;
-  return N;
+  int n = 0;
+  for (TField* f : *Fields())
+    if (f->GetFieldNo() > 0)
+      n++;
+  return n;
 }
 
-void TCustomMemTableEh::DefChanged(TObject* Sender) {
-  TDataSet::DefChanged(Sender);
+void TCustomMemTableEh::DefChanged(TObject* sender) {
+  TDataSet::DefChanged(sender);
   FStoreDefs = true;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Stored data in form resources
 
-void TCustomMemTableEh::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
-  TDataSet::GetChildren(Proc, Root);  // the persistent fields
+void TCustomMemTableEh::GetChildren(const TGetChildProc& proc, TComponent* root) {
+  TDataSet::GetChildren(proc, root);  // the persistent fields
   if (!FExternalMemData && FMemTableData->GetDataStruct()->GetCount() > 0)
-    Proc(FMemTableData);
+    proc(FMemTableData);
 }
 
-void TCustomMemTableEh::ReadState(TReader* Reader) {
-  TCreateComponentEvent OldHook = Reader->OnCreateComponent;
-  Reader->OnCreateComponent = [this, OldHook](TReader* R, const String& ClassName, TComponent*& Component) {
-    if (::InheritsFrom(ClassName, QStringLiteral("TMemTableDataEh"))) {
-      Component = FMemTableData;
+void TCustomMemTableEh::ReadState(TReader* reader) {
+  TCreateComponentEvent oldHook = reader->OnCreateComponent;
+  reader->OnCreateComponent = [this, oldHook](TReader* r, const String& className, TComponent*& component) {
+    if (::InheritsFrom(className, QStringLiteral("TMemTableDataEh"))) {
+      component = FMemTableData;
       return;
     }
-    if (OldHook)
-      OldHook(R, ClassName, Component);
+    if (oldHook)
+      oldHook(r, className, component);
   };
   try {
-    TDataSet::ReadState(Reader);
+    TDataSet::ReadState(reader);
   } catch (...) {
-    Reader->OnCreateComponent = OldHook;
+    reader->OnCreateComponent = oldHook;
     throw;
   }
-  Reader->OnCreateComponent = OldHook;
+  reader->OnCreateComponent = oldHook;
 }
 
 void TCustomMemTableEh::Loaded() {
@@ -349,63 +349,63 @@ TIndexDefs* TCustomMemTableEh::GetIndexDefs() {
 void TCustomMemTableEh::CreateIndexesFromDefs() {
   if (!FIndexDefs)
     return;
-  TMTIndexesEh* Indexes = ActiveMemTableData()->GetRecordsList()->IndexesItems();
-  std::vector<TMTIndexEh*> Made;
-  for (int I = 0; I < FIndexDefs->Count(); I++) {
-    TIndexDef* Def = FIndexDefs->Items(I);
-    if (Indexes->GetIndexForFields(Def->GetFields()))
+  TMTIndexesEh* indexes = ActiveMemTableData()->GetRecordsList()->IndexesItems();
+  std::vector<TMTIndexEh*> made;
+  for (int i = 0; i < FIndexDefs->Count(); i++) {
+    TIndexDef* def = FIndexDefs->Items(i);
+    if (indexes->GetIndexForFields(def->GetFields()))
       continue;  // made at an earlier opening
-    TMTIndexEh* Index = Indexes->Add();
-    Index->SetFields(Def->GetFields());
-    Index->SetUnical(Def->GetOptions().Contains(ixUnique));
-    Index->SetPrimary(Def->GetOptions().Contains(ixPrimary));
-    Made.push_back(Index);
+    TMTIndexEh* index = indexes->Add();
+    index->SetFields(def->GetFields());
+    index->SetUnical(def->GetOptions().Contains(ixUnique));
+    index->SetPrimary(def->GetOptions().Contains(ixPrimary));
+    made.push_back(index);
   }
-  for (TMTIndexEh* Index : Made)
-    Index->SetActive(true);
+  for (TMTIndexEh* index : made)
+    index->SetActive(true);
 }
 
-void TCustomMemTableEh::SetAggregatesActive(bool Value) {
-  if (Value == FAggregatesActive)
+void TCustomMemTableEh::SetAggregatesActive(bool value) {
+  if (value == FAggregatesActive)
     return;
-  FAggregatesActive = Value;
-  FRecordsView->Aggregates()->SetActive(Value);
+  FAggregatesActive = value;
+  FRecordsView->Aggregates()->SetActive(value);
   if (GetActive()) {
     UpdateCursorPos();
     Resync({});
   }
 }
 
-Variant TCustomMemTableEh::GetAggregateValue(TField* Field) {
-  auto* Agg = dynamic_cast<TAggregateField*>(Field);
-  if (!FAggregatesActive || !Agg || !ActiveBuffer())
+Variant TCustomMemTableEh::GetAggregateValue(TField* field) {
+  auto* agg = dynamic_cast<TAggregateField*>(field);
+  if (!FAggregatesActive || !agg || !ActiveBuffer())
     return Null();
-  auto* Item = static_cast<TMTAggregateEh*>(Agg->Handle);
-  return Item ? Item->Value() : Null();
+  auto* item = static_cast<TMTAggregateEh*>(agg->Handle);
+  return item ? item->Value() : Null();
 }
 
 TAutoIncrementEh* TCustomMemTableEh::GetAutoIncrement() const { return ActiveMemTableData()->GetAutoIncrement(); }
 
-void TCustomMemTableEh::SetAutoIncrement(TAutoIncrementEh* Value) { ActiveMemTableData()->SetAutoIncrement(Value); }
+void TCustomMemTableEh::SetAutoIncrement(TAutoIncrementEh* value) { ActiveMemTableData()->SetAutoIncrement(value); }
 
-void TCustomMemTableEh::SetReadOnly(bool Value) {
-  if (Value == FReadOnly)
+void TCustomMemTableEh::SetReadOnly(bool value) {
+  if (value == FReadOnly)
     return;
-  FReadOnly = Value;
+  FReadOnly = value;
   DataEvent(deDataSetChange, 0);
 }
 
-void TCustomMemTableEh::SetCachedUpdates(bool Value) {
-  if (Value == FCachedUpdates)
+void TCustomMemTableEh::SetCachedUpdates(bool value) {
+  if (value == FCachedUpdates)
     return;
-  FCachedUpdates = Value;
-  FRecordsView->SetCachedUpdates(Value);
+  FCachedUpdates = value;
+  FRecordsView->SetCachedUpdates(value);
 }
 
 TUpdateStatusSet TCustomMemTableEh::GetStatusFilter() const { return FRecordsView->GetStatusFilter(); }
 
-void TCustomMemTableEh::SetStatusFilter(TUpdateStatusSet Value) {
-  FRecordsView->SetStatusFilter(Value);
+void TCustomMemTableEh::SetStatusFilter(TUpdateStatusSet value) {
+  FRecordsView->SetStatusFilter(value);
   if (GetActive())
     Resync({});
 }

@@ -15,54 +15,54 @@
 TBaseTreeNodeEh::TBaseTreeNodeEh() = default;
 
 TBaseTreeNodeEh::~TBaseTreeNodeEh() {
-  for (TBaseTreeNodeEh* Child : FItems)
-    delete Child;
+  for (TBaseTreeNodeEh* child : FItems)
+    delete child;
 }
 
-void TBaseTreeNodeEh::CheckSameOwner(TBaseTreeNodeEh* Node) const {
-  if (Node->FOwner != FOwner)
+void TBaseTreeNodeEh::CheckSameOwner(TBaseTreeNodeEh* node) const {
+  if (node->FOwner != FOwner)
     throw Exception(QStringLiteral("TBaseTreeNodeEh.Add: Tree nodes can not has different Owners"));
 }
 
-int TBaseTreeNodeEh::Add(TBaseTreeNodeEh* Node) {
-  CheckSameOwner(Node);
-  const bool WasAllVisible = AllChildrenVisible();
-  FItems.push_back(Node);
-  const int Result = Count() - 1;
-  if (WasAllVisible && Node->FVisible) {
-    Node->FVisibleIndex = Result;
+int TBaseTreeNodeEh::Add(TBaseTreeNodeEh* node) {
+  CheckSameOwner(node);
+  const bool wasAllVisible = AllChildrenVisible();
+  FItems.push_back(node);
+  const int result = Count() - 1;
+  if (wasAllVisible && node->FVisible) {
+    node->FVisibleIndex = result;
     FVisibleCount++;
   } else {
     BuildVisibleItems();
   }
-  return Result;
+  return result;
 }
 
-void TBaseTreeNodeEh::Insert(int Index, TBaseTreeNodeEh* Node) {
-  CheckSameOwner(Node);
-  const bool WasAllVisible = AllChildrenVisible();
-  FItems.insert(FItems.begin() + Index, Node);
-  if (WasAllVisible && Node->FVisible)
+void TBaseTreeNodeEh::Insert(int index, TBaseTreeNodeEh* node) {
+  CheckSameOwner(node);
+  const bool wasAllVisible = AllChildrenVisible();
+  FItems.insert(FItems.begin() + index, node);
+  if (wasAllVisible && node->FVisible)
     FVisibleCount++;
   else
     BuildVisibleItems();
 }
 
-void TBaseTreeNodeEh::Delete(int Index) {
-  const bool WasAllVisible = AllChildrenVisible();
-  FItems.erase(FItems.begin() + Index);
-  if (WasAllVisible)
+void TBaseTreeNodeEh::Delete(int index) {
+  const bool wasAllVisible = AllChildrenVisible();
+  FItems.erase(FItems.begin() + index);
+  if (wasAllVisible)
     FVisibleCount--;
   else
     BuildVisibleItems();
 }
 
-void TBaseTreeNodeEh::Exchange(int Index1, int Index2) {
-  if (Index1 == Index2)
+void TBaseTreeNodeEh::Exchange(int index1, int index2) {
+  if (index1 == index2)
     return;
-  std::swap(FItems[Index1], FItems[Index2]);
-  FItems[Index1]->FIndex = Index1;
-  FItems[Index2]->FIndex = Index2;
+  std::swap(FItems[index1], FItems[index2]);
+  FItems[index1]->FIndex = index1;
+  FItems[index2]->FIndex = index2;
 }
 
 void TBaseTreeNodeEh::Clear() {
@@ -71,10 +71,10 @@ void TBaseTreeNodeEh::Clear() {
   FVisibleCount = 0;
 }
 
-TBaseTreeNodeEh* TBaseTreeNodeEh::GetItem(int Index) const {
-  if (Index < 0 || Index >= Count())
+TBaseTreeNodeEh* TBaseTreeNodeEh::GetItem(int index) const {
+  if (index < 0 || index >= Count())
     return nullptr;
-  return FItems[Index];
+  return FItems[index];
 }
 
 int TBaseTreeNodeEh::VisibleCount() const {
@@ -87,20 +87,20 @@ const std::vector<TBaseTreeNodeEh*>& TBaseTreeNodeEh::VisibleItems() const {
   return AllChildrenVisible() ? FItems : FVisibleItems;
 }
 
-TBaseTreeNodeEh* TBaseTreeNodeEh::GetVisibleItem(int Index) const {
-  const std::vector<TBaseTreeNodeEh*>& List = VisibleItems();
-  if (Index < 0 || Index >= static_cast<int>(List.size()))
-    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
-  return List[Index];
+TBaseTreeNodeEh* TBaseTreeNodeEh::GetVisibleItem(int index) const {
+  const std::vector<TBaseTreeNodeEh*>& list = VisibleItems();
+  if (index < 0 || index >= static_cast<int>(list.size()))
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+  return list[index];
 }
 
 void TBaseTreeNodeEh::BuildVisibleItems() {
   FVisibleItems.clear();
-  for (TBaseTreeNodeEh* Child : FItems) {
-    if (!Child->FVisible)
+  for (TBaseTreeNodeEh* child : FItems) {
+    if (!child->FVisible)
       continue;
-    Child->FVisibleIndex = static_cast<int>(FVisibleItems.size());
-    FVisibleItems.push_back(Child);
+    child->FVisibleIndex = static_cast<int>(FVisibleItems.size());
+    FVisibleItems.push_back(child);
   }
   FVisibleCount = static_cast<int>(FVisibleItems.size());
   if (AllChildrenVisible())
@@ -109,12 +109,12 @@ void TBaseTreeNodeEh::BuildVisibleItems() {
     FHasChildren = FVisibleCount > 0;
 }
 
-void TBaseTreeNodeEh::SetExpanded(bool Value) {
-  if (Value == FExpanded)
+void TBaseTreeNodeEh::SetExpanded(bool value) {
+  if (value == FExpanded)
     return;
   if (!ExpandedChanging())
     return;
-  FExpanded = Value;
+  FExpanded = value;
   ExpandedChanged();
 }
 
@@ -134,75 +134,75 @@ void TBaseTreeNodeEh::VisibleChanged() {
 
 void TBaseTreeNodeEh::ChildVisibleChanged(TBaseTreeNodeEh*) { BuildVisibleItems(); }
 
-void TBaseTreeNodeEh::SetVisible(bool Value) {
-  if (Value == FVisible || !FParent)
+void TBaseTreeNodeEh::SetVisible(bool value) {
+  if (value == FVisible || !FParent)
     return;
   if (!VisibleChanging())
     return;
-  FVisible = Value;
+  FVisible = value;
   VisibleChanged();
 }
 
-void TBaseTreeNodeEh::SetLevel(int Value) {
-  if (Value == FLevel)
+void TBaseTreeNodeEh::SetLevel(int value) {
+  if (value == FLevel)
     return;
-  if (FOwner && Value > FOwner->MaxLevel())
+  if (FOwner && value > FOwner->MaxLevel())
     throw Exception(QStringLiteral("TBaseTreeNodeEh.SetLevel: Max level exceed - ") + QString::number(FOwner->MaxLevel()));
-  FLevel = Value;
-  for (TBaseTreeNodeEh* Child : FItems)
-    Child->SetLevel(Value + 1);
+  FLevel = value;
+  for (TBaseTreeNodeEh* child : FItems)
+    child->SetLevel(value + 1);
 }
 
-bool TBaseTreeNodeEh::HasParentOf(TBaseTreeNodeEh* Node) const {
-  const TBaseTreeNodeEh* Root = FOwner ? FOwner->Root() : nullptr;
-  for (const TBaseTreeNodeEh* P = this; P && P != Root; P = P->FParent)
-    if (P == Node)
+bool TBaseTreeNodeEh::HasParentOf(TBaseTreeNodeEh* node) const {
+  const TBaseTreeNodeEh* root = FOwner ? FOwner->Root() : nullptr;
+  for (const TBaseTreeNodeEh* p = this; p && p != root; p = p->FParent)
+    if (p == node)
       return true;
   return false;
 }
 
-void TBaseTreeNodeEh::QuickSort(int L, int R, const TCompareNodesEh& Compare, TObject* ParamSort) {
-  int I = 0;
+void TBaseTreeNodeEh::QuickSort(int l, int r, const TCompareNodesEh& compare, TObject* paramSort) {
+  int i = 0;
   do {
-    I = L;
-    int J = R;
-    TBaseTreeNodeEh* Pivot = FItems[static_cast<unsigned>(L + R) >> 1];
+    i = l;
+    int j = r;
+    TBaseTreeNodeEh* pivot = FItems[static_cast<unsigned>(l + r) >> 1];
     do {
-      while (Compare(FItems[I], Pivot, ParamSort) < 0)
-        I++;
-      while (Compare(FItems[J], Pivot, ParamSort) > 0)
-        J--;
-      if (I <= J) {
-        if (I != J)
-          Exchange(I, J);
+      while (compare(FItems[i], pivot, paramSort) < 0)
+        i++;
+      while (compare(FItems[j], pivot, paramSort) > 0)
+        j--;
+      if (i <= j) {
+        if (i != j)
+          Exchange(i, j);
         else
-          FItems[I]->FIndex = I;
-        I++;
-        J--;
+          FItems[i]->FIndex = i;
+        i++;
+        j--;
       }
-    } while (I <= J);
-    if (L < J)
-      QuickSort(L, J, Compare, ParamSort);
-    L = I;
-  } while (I < R);
+    } while (i <= j);
+    if (l < j)
+      QuickSort(l, j, compare, paramSort);
+    l = i;
+  } while (i < r);
   if (!AllChildrenVisible())
     BuildVisibleItems();
 }
 
-void TBaseTreeNodeEh::SortData(const TCompareNodesEh& Compare, TObject* ParamSort, bool Recurse) {
+void TBaseTreeNodeEh::SortData(const TCompareNodesEh& compare, TObject* paramSort, bool recurse) {
   if (FItems.empty())
     return;
-  QuickSort(0, Count() - 1, Compare, ParamSort);
-  if (!Recurse)
+  QuickSort(0, Count() - 1, compare, paramSort);
+  if (!recurse)
     return;
-  for (TBaseTreeNodeEh* Child : FItems)
-    Child->SortData(Compare, ParamSort, Recurse);
+  for (TBaseTreeNodeEh* child : FItems)
+    child->SortData(compare, paramSort, recurse);
 }
 
 // ---------------------------------------------------------------------------------------------
 // TTreeListEh
 
-TTreeListEh::TTreeListEh(TTreeNodeClassEh ItemClass) : FItemClass(ItemClass) {
+TTreeListEh::TTreeListEh(TTreeNodeClassEh itemClass) : FItemClass(itemClass) {
   FRoot = NewNode();
   FRoot->FLevel = 0;
 }
@@ -210,368 +210,368 @@ TTreeListEh::TTreeListEh(TTreeNodeClassEh ItemClass) : FItemClass(ItemClass) {
 TTreeListEh::~TTreeListEh() { delete FRoot; }
 
 TBaseTreeNodeEh* TTreeListEh::NewNode() const {
-  TBaseTreeNodeEh* Node = FItemClass ? FItemClass() : new TBaseTreeNodeEh();
-  Node->FOwner = const_cast<TTreeListEh*>(this);
-  return Node;
+  TBaseTreeNodeEh* node = FItemClass ? FItemClass() : new TBaseTreeNodeEh();
+  node->FOwner = const_cast<TTreeListEh*>(this);
+  return node;
 }
 
-TBaseTreeNodeEh* TTreeListEh::AddChild(const String& Text, TBaseTreeNodeEh* Parent, TObject* Data) {
-  if (!Parent)
-    Parent = FRoot;
-  TBaseTreeNodeEh* Node = NewNode();
-  Node->FParent = Parent;
-  Parent->FHasChildren = true;
-  Node->FData = Data;
-  const int Pos = Parent->Add(Node);
-  Node->FText = Text;
-  Node->FIndex = Pos;
-  Node->SetLevel(Parent->FLevel + 1);
-  return Node;
+TBaseTreeNodeEh* TTreeListEh::AddChild(const String& text, TBaseTreeNodeEh* parent, TObject* data) {
+  if (!parent)
+    parent = FRoot;
+  TBaseTreeNodeEh* node = NewNode();
+  node->FParent = parent;
+  parent->FHasChildren = true;
+  node->FData = data;
+  const int pos = parent->Add(node);
+  node->FText = text;
+  node->FIndex = pos;
+  node->SetLevel(parent->FLevel + 1);
+  return node;
 }
 
-TBaseTreeNodeEh* TTreeListEh::CreateNodeApart(const String& Text, TObject* Data) {
-  TBaseTreeNodeEh* Node = NewNode();
-  Node->FText = Text;
-  Node->FData = Data;
-  Node->FLevel = 0;
-  Node->FIndex = -1;
-  return Node;
+TBaseTreeNodeEh* TTreeListEh::CreateNodeApart(const String& text, TObject* data) {
+  TBaseTreeNodeEh* node = NewNode();
+  node->FText = text;
+  node->FData = data;
+  node->FLevel = 0;
+  node->FIndex = -1;
+  return node;
 }
 
 // The sibling modes need a destination that sits in the tree; a node created apart has no
 // siblings to join.
-static bool IsChildMode(TNodeAttachModeEh Mode) { return Mode == naAddChildEh || Mode == naAddChildFirstEh; }
+static bool IsChildMode(TNodeAttachModeEh mode) { return mode == naAddChildEh || mode == naAddChildFirstEh; }
 
-int TTreeListEh::ChildPosition(TBaseTreeNodeEh* Parent, TBaseTreeNodeEh* Node) {
+int TTreeListEh::ChildPosition(TBaseTreeNodeEh* parent, TBaseTreeNodeEh* node) {
   // Index is stale after attaching or extracting without re-indexing: trust it only when it
   // still points at the node, otherwise look the node up so that the wrong sibling is never hit.
-  const int I = Node->FIndex;
-  if (I >= 0 && I < Parent->Count() && Parent->FItems[I] == Node)
-    return I;
-  auto It = std::find(Parent->FItems.begin(), Parent->FItems.end(), Node);
-  return It == Parent->FItems.end() ? -1 : static_cast<int>(It - Parent->FItems.begin());
+  const int i = node->FIndex;
+  if (i >= 0 && i < parent->Count() && parent->FItems[i] == node)
+    return i;
+  auto it = std::find(parent->FItems.begin(), parent->FItems.end(), node);
+  return it == parent->FItems.end() ? -1 : static_cast<int>(it - parent->FItems.begin());
 }
 
-void TTreeListEh::AddNode(TBaseTreeNodeEh* Node, TBaseTreeNodeEh* Destination, bool ReIndex, TNodeAttachModeEh Mode) {
-  if (!Node || Node == FRoot)
+void TTreeListEh::AddNode(TBaseTreeNodeEh* node, TBaseTreeNodeEh* destination, bool reIndex, TNodeAttachModeEh mode) {
+  if (!node || node == FRoot)
     return;
-  if (!Destination)
-    Destination = FRoot;
-  if (!IsChildMode(Mode) && (Destination == FRoot || !Destination->FParent))
+  if (!destination)
+    destination = FRoot;
+  if (!IsChildMode(mode) && (destination == FRoot || !destination->FParent))
     return;
-  switch (Mode) {
+  switch (mode) {
     case naAddEh:
-      AddNode(Node, Destination->FParent, false, naAddChildEh);
+      AddNode(node, destination->FParent, false, naAddChildEh);
       break;
     case naAddFirstEh:
-      AddNode(Node, Destination->FParent, ReIndex, naAddChildFirstEh);
+      AddNode(node, destination->FParent, reIndex, naAddChildFirstEh);
       break;
     case naAddChildEh:
-      Node->FParent = Destination;
-      Destination->FHasChildren = true;
-      Node->FIndex = Destination->Add(Node);
-      Node->SetLevel(Destination->FLevel + 1);
+      node->FParent = destination;
+      destination->FHasChildren = true;
+      node->FIndex = destination->Add(node);
+      node->SetLevel(destination->FLevel + 1);
       break;
     case naAddChildFirstEh:
-      Node->FParent = Destination;
-      Destination->FHasChildren = true;
-      Destination->Insert(0, Node);
-      Node->FIndex = 0;
-      Node->SetLevel(Destination->FLevel + 1);
-      if (ReIndex)
-        BuildChildrenIndex(Destination, false);
+      node->FParent = destination;
+      destination->FHasChildren = true;
+      destination->Insert(0, node);
+      node->FIndex = 0;
+      node->SetLevel(destination->FLevel + 1);
+      if (reIndex)
+        BuildChildrenIndex(destination, false);
       break;
     case naInsertEh: {
-      TBaseTreeNodeEh* Parent = Destination->FParent;
-      const int At = ChildPosition(Parent, Destination);
-      if (At < 0)
+      TBaseTreeNodeEh* parent = destination->FParent;
+      const int at = ChildPosition(parent, destination);
+      if (at < 0)
         return;  // the destination was extracted: there is no place to insert before
-      Node->FParent = Parent;
-      Parent->FHasChildren = true;
-      Parent->Insert(At, Node);
-      Node->FIndex = At;
-      Node->SetLevel(Parent->FLevel + 1);
-      if (ReIndex)
-        BuildChildrenIndex(Parent, false);
+      node->FParent = parent;
+      parent->FHasChildren = true;
+      parent->Insert(at, node);
+      node->FIndex = at;
+      node->SetLevel(parent->FLevel + 1);
+      if (reIndex)
+        BuildChildrenIndex(parent, false);
       break;
     }
   }
 }
 
-void TTreeListEh::MoveTo(TBaseTreeNodeEh* Node, TBaseTreeNodeEh* Destination, bool ReIndex, TNodeAttachModeEh Mode) {
-  if (!Node || Node == FRoot)
+void TTreeListEh::MoveTo(TBaseTreeNodeEh* node, TBaseTreeNodeEh* destination, bool reIndex, TNodeAttachModeEh mode) {
+  if (!node || node == FRoot)
     return;
-  if (!Destination)
-    Destination = FRoot;
-  if (!IsChildMode(Mode) && (Destination == FRoot || !Destination->FParent))
+  if (!destination)
+    destination = FRoot;
+  if (!IsChildMode(mode) && (destination == FRoot || !destination->FParent))
     return;
-  if (Destination->HasParentOf(Node))
+  if (destination->HasParentOf(node))
     throw Exception(QStringLiteral("Reference-loop found"));
   // Checked before the node leaves its place, so that a refused move loses nothing.
-  if (Mode == naInsertEh && ChildPosition(Destination->FParent, Destination) < 0)
+  if (mode == naInsertEh && ChildPosition(destination->FParent, destination) < 0)
     return;
-  ExtractNode(Node, ReIndex);
-  AddNode(Node, Destination, ReIndex, Mode);
+  ExtractNode(node, reIndex);
+  AddNode(node, destination, reIndex, mode);
 }
 
-void TTreeListEh::DeleteChildren(TBaseTreeNodeEh* Node) {
-  if (!Node)
+void TTreeListEh::DeleteChildren(TBaseTreeNodeEh* node) {
+  if (!node)
     return;
-  for (TBaseTreeNodeEh* Child : Node->FItems)
-    delete Child;
-  Node->Clear();
+  for (TBaseTreeNodeEh* child : node->FItems)
+    delete child;
+  node->Clear();
 }
 
 void TTreeListEh::Clear() { DeleteChildren(FRoot); }
 
-void TTreeListEh::ExtractNode(TBaseTreeNodeEh* Node, bool ReIndex) {
-  TBaseTreeNodeEh* Parent = Node ? Node->FParent : nullptr;
-  if (!Parent)
+void TTreeListEh::ExtractNode(TBaseTreeNodeEh* node, bool reIndex) {
+  TBaseTreeNodeEh* parent = node ? node->FParent : nullptr;
+  if (!parent)
     return;
   // An extracted node keeps its Parent value; extracting it again must not remove a sibling.
-  const int At = ChildPosition(Parent, Node);
-  if (At < 0)
+  const int at = ChildPosition(parent, node);
+  if (at < 0)
     return;
-  Parent->Delete(At);
-  Parent->FHasChildren = Parent->Count() > 0;
-  if (ReIndex)
-    BuildChildrenIndex(Parent, false);
+  parent->Delete(at);
+  parent->FHasChildren = parent->Count() > 0;
+  if (reIndex)
+    BuildChildrenIndex(parent, false);
 }
 
-void TTreeListEh::DeleteNode(TBaseTreeNodeEh* Node, bool ReIndex) {
-  if (!Node)
+void TTreeListEh::DeleteNode(TBaseTreeNodeEh* node, bool reIndex) {
+  if (!node)
     return;
-  DeleteChildren(Node);
-  if (Node == FRoot)
+  DeleteChildren(node);
+  if (node == FRoot)
     return;  // the root lives as long as the list
-  ExtractNode(Node, ReIndex);
-  delete Node;
+  ExtractNode(node, reIndex);
+  delete node;
 }
 
-void TTreeListEh::BuildChildrenIndex(TBaseTreeNodeEh* Node, bool Recurse) {
-  if (!Node)
-    Node = FRoot;
-  Node->FVisibleItems.clear();
-  for (int I = 0; I < Node->Count(); I++) {
-    Node->FItems[I]->FIndex = I;
-    if (Recurse)
-      BuildChildrenIndex(Node->FItems[I], true);
+void TTreeListEh::BuildChildrenIndex(TBaseTreeNodeEh* node, bool recurse) {
+  if (!node)
+    node = FRoot;
+  node->FVisibleItems.clear();
+  for (int i = 0; i < node->Count(); i++) {
+    node->FItems[i]->FIndex = i;
+    if (recurse)
+      BuildChildrenIndex(node->FItems[i], true);
   }
-  Node->BuildVisibleItems();
+  node->BuildVisibleItems();
 }
 
-void TTreeListEh::Expand(TBaseTreeNodeEh* Node, bool Recurse) {
-  if (!Node)
-    Node = FRoot;
-  if (Node->Count() == 0)
+void TTreeListEh::Expand(TBaseTreeNodeEh* node, bool recurse) {
+  if (!node)
+    node = FRoot;
+  if (node->Count() == 0)
     return;
-  if (Node != FRoot)
-    Node->SetExpanded(true);
-  if (!Recurse)
+  if (node != FRoot)
+    node->SetExpanded(true);
+  if (!recurse)
     return;
-  for (TBaseTreeNodeEh* Child : Node->FItems)
-    Expand(Child, true);
+  for (TBaseTreeNodeEh* child : node->FItems)
+    Expand(child, true);
 }
 
-void TTreeListEh::Collapse(TBaseTreeNodeEh* Node, bool Recurse) {
-  if (!Node)
-    Node = FRoot;
-  Node->SetExpanded(false);
-  if (!Recurse)
+void TTreeListEh::Collapse(TBaseTreeNodeEh* node, bool recurse) {
+  if (!node)
+    node = FRoot;
+  node->SetExpanded(false);
+  if (!recurse)
     return;
-  for (TBaseTreeNodeEh* Child : Node->FItems)
-    Collapse(Child, true);
+  for (TBaseTreeNodeEh* child : node->FItems)
+    Collapse(child, true);
 }
 
-bool TTreeListEh::ExpandedChanging(TBaseTreeNodeEh* Node) {
-  return OnExpandedChanging ? OnExpandedChanging(Node) : true;
+bool TTreeListEh::ExpandedChanging(TBaseTreeNodeEh* node) {
+  return OnExpandedChanging ? OnExpandedChanging(node) : true;
 }
 
-void TTreeListEh::ExpandedChanged(TBaseTreeNodeEh* Node) {
+void TTreeListEh::ExpandedChanged(TBaseTreeNodeEh* node) {
   if (OnExpandedChanged)
-    OnExpandedChanged(Node);
+    OnExpandedChanged(node);
 }
 
 int TTreeListEh::CompareTreeNodes(TBaseTreeNodeEh*, TBaseTreeNodeEh*, TObject*) { return 0; }
 
-void TTreeListEh::SortData(const TCompareNodesEh& Compare, TObject* ParamSort, bool Recurse) {
-  FRoot->SortData(Compare, ParamSort, Recurse);
+void TTreeListEh::SortData(const TCompareNodesEh& compare, TObject* paramSort, bool recurse) {
+  FRoot->SortData(compare, paramSort, recurse);
 }
 
-TBaseTreeNodeEh* TTreeListEh::GetFirstChild(TBaseTreeNodeEh* Node) const {
-  if (!Node || Node->FItems.empty())
+TBaseTreeNodeEh* TTreeListEh::GetFirstChild(TBaseTreeNodeEh* node) const {
+  if (!node || node->FItems.empty())
     return nullptr;
-  return Node->FItems.front();
+  return node->FItems.front();
 }
 
-TBaseTreeNodeEh* TTreeListEh::GetLastChild(TBaseTreeNodeEh* Node) const {
-  if (!Node || Node->FItems.empty())
+TBaseTreeNodeEh* TTreeListEh::GetLastChild(TBaseTreeNodeEh* node) const {
+  if (!node || node->FItems.empty())
     return nullptr;
-  return Node->FItems.back();
+  return node->FItems.back();
 }
 
-TBaseTreeNodeEh* TTreeListEh::GetPrevSibling(TBaseTreeNodeEh* Node) const {
-  if (!Node || Node->FIndex <= 0 || !Node->FParent)
+TBaseTreeNodeEh* TTreeListEh::GetPrevSibling(TBaseTreeNodeEh* node) const {
+  if (!node || node->FIndex <= 0 || !node->FParent)
     return nullptr;
-  return Node->FParent->GetItem(Node->FIndex - 1);
+  return node->FParent->GetItem(node->FIndex - 1);
 }
 
-TBaseTreeNodeEh* TTreeListEh::GetNextSibling(TBaseTreeNodeEh* Node) const {
-  if (!Node || !Node->FParent || Node->FIndex + 1 >= Node->FParent->Count())
+TBaseTreeNodeEh* TTreeListEh::GetNextSibling(TBaseTreeNodeEh* node) const {
+  if (!node || !node->FParent || node->FIndex + 1 >= node->FParent->Count())
     return nullptr;
-  return Node->FParent->GetItem(Node->FIndex + 1);
+  return node->FParent->GetItem(node->FIndex + 1);
 }
 
 TBaseTreeNodeEh* TTreeListEh::GetFirst() const { return GetFirstChild(FRoot); }
 
-TBaseTreeNodeEh* TTreeListEh::GetNext(TBaseTreeNodeEh* Node) const {
-  if (!Node || Node == FRoot)
-    return Node;
-  if (!Node->FItems.empty())
-    return Node->FItems.front();
-  for (TBaseTreeNodeEh* N = Node; N && N != FRoot; N = N->FParent) {
-    if (TBaseTreeNodeEh* Sibling = GetNextSibling(N))
-      return Sibling;
+TBaseTreeNodeEh* TTreeListEh::GetNext(TBaseTreeNodeEh* node) const {
+  if (!node || node == FRoot)
+    return node;
+  if (!node->FItems.empty())
+    return node->FItems.front();
+  for (TBaseTreeNodeEh* n = node; n && n != FRoot; n = n->FParent) {
+    if (TBaseTreeNodeEh* sibling = GetNextSibling(n))
+      return sibling;
   }
   return nullptr;
 }
 
-TBaseTreeNodeEh* TTreeListEh::GetPrevious(TBaseTreeNodeEh* Node) const {
-  if (!Node || Node == FRoot)
-    return Node;
-  if (TBaseTreeNodeEh* Sibling = GetPrevSibling(Node)) {
-    TBaseTreeNodeEh* Last = GetLast(Sibling);
-    return Last ? Last : Sibling;
+TBaseTreeNodeEh* TTreeListEh::GetPrevious(TBaseTreeNodeEh* node) const {
+  if (!node || node == FRoot)
+    return node;
+  if (TBaseTreeNodeEh* sibling = GetPrevSibling(node)) {
+    TBaseTreeNodeEh* last = GetLast(sibling);
+    return last ? last : sibling;
   }
-  return Node->FParent == FRoot ? nullptr : Node->FParent;
+  return node->FParent == FRoot ? nullptr : node->FParent;
 }
 
-TBaseTreeNodeEh* TTreeListEh::GetLast(TBaseTreeNodeEh* Node) const {
-  if (!Node)
-    Node = FRoot;
-  TBaseTreeNodeEh* Result = nullptr;
-  while (!Node->FItems.empty()) {
-    Node = Node->FItems.back();
-    Result = Node;
+TBaseTreeNodeEh* TTreeListEh::GetLast(TBaseTreeNodeEh* node) const {
+  if (!node)
+    node = FRoot;
+  TBaseTreeNodeEh* result = nullptr;
+  while (!node->FItems.empty()) {
+    node = node->FItems.back();
+    result = node;
   }
-  return Result;
+  return result;
 }
 
-TBaseTreeNodeEh* TTreeListEh::GetNode(TBaseTreeNodeEh* Node, TObject* Data) const {
-  if (!Node)
-    Node = FRoot;
-  for (TBaseTreeNodeEh* Child : Node->FItems) {
-    if (Child->FData == Data)
-      return Child;
-    if (TBaseTreeNodeEh* Found = GetNode(Child, Data))
-      return Found;
+TBaseTreeNodeEh* TTreeListEh::GetNode(TBaseTreeNodeEh* node, TObject* data) const {
+  if (!node)
+    node = FRoot;
+  for (TBaseTreeNodeEh* child : node->FItems) {
+    if (child->FData == data)
+      return child;
+    if (TBaseTreeNodeEh* found = GetNode(child, data))
+      return found;
   }
   return nullptr;
 }
 
-bool TTreeListEh::IsHasChildren(TBaseTreeNodeEh* Node) const {
-  return (Node ? Node : FRoot)->Count() > 0;
+bool TTreeListEh::IsHasChildren(TBaseTreeNodeEh* node) const {
+  return (node ? node : FRoot)->Count() > 0;
 }
 
-int TTreeListEh::CountChildren(TBaseTreeNodeEh* Node) const { return (Node ? Node : FRoot)->Count(); }
+int TTreeListEh::CountChildren(TBaseTreeNodeEh* node) const { return (node ? node : FRoot)->Count(); }
 
-TBaseTreeNodeEh* TTreeListEh::GetParentAtLevel(TBaseTreeNodeEh* Node, int Level) const {
-  if (!Node || Node == FRoot || Level < 0 || Level >= Node->FLevel)
+TBaseTreeNodeEh* TTreeListEh::GetParentAtLevel(TBaseTreeNodeEh* node, int level) const {
+  if (!node || node == FRoot || level < 0 || level >= node->FLevel)
     return nullptr;
-  if (Level == 0)
+  if (level == 0)
     return FRoot;
-  TBaseTreeNodeEh* Result = Node;
-  while (Result && Result->FLevel != Level)
-    Result = Result->FParent;
-  return Result;
+  TBaseTreeNodeEh* result = node;
+  while (result && result->FLevel != level)
+    result = result->FParent;
+  return result;
 }
 
-TBaseTreeNodeEh* TTreeListEh::GetNextVisibleSibling(TBaseTreeNodeEh* Node) const {
-  TBaseTreeNodeEh* Parent = Node ? Node->FParent : nullptr;
-  if (!Parent)
+TBaseTreeNodeEh* TTreeListEh::GetNextVisibleSibling(TBaseTreeNodeEh* node) const {
+  TBaseTreeNodeEh* parent = node ? node->FParent : nullptr;
+  if (!parent)
     return nullptr;
-  if (Parent->AllChildrenVisible())
-    return GetNextSibling(Node);
-  const int I = Node->FVisibleIndex + 1;
-  if (I >= static_cast<int>(Parent->FVisibleItems.size()))
+  if (parent->AllChildrenVisible())
+    return GetNextSibling(node);
+  const int i = node->FVisibleIndex + 1;
+  if (i >= static_cast<int>(parent->FVisibleItems.size()))
     return nullptr;
-  return Parent->FVisibleItems[I];
+  return parent->FVisibleItems[i];
 }
 
-TBaseTreeNodeEh* TTreeListEh::GetPrevVisibleSibling(TBaseTreeNodeEh* Node) const {
-  TBaseTreeNodeEh* Parent = Node ? Node->FParent : nullptr;
-  if (!Parent)
+TBaseTreeNodeEh* TTreeListEh::GetPrevVisibleSibling(TBaseTreeNodeEh* node) const {
+  TBaseTreeNodeEh* parent = node ? node->FParent : nullptr;
+  if (!parent)
     return nullptr;
-  if (Parent->AllChildrenVisible())
-    return GetPrevSibling(Node);
-  const int I = Node->FVisibleIndex - 1;
-  if (I < 0)
+  if (parent->AllChildrenVisible())
+    return GetPrevSibling(node);
+  const int i = node->FVisibleIndex - 1;
+  if (i < 0)
     return nullptr;
-  return Parent->FVisibleItems[I];
+  return parent->FVisibleItems[i];
 }
 
 TBaseTreeNodeEh* TTreeListEh::GetFirstVisible() const {
-  for (TBaseTreeNodeEh* Child : FRoot->FItems)
-    if (Child->FVisible)
-      return Child;
+  for (TBaseTreeNodeEh* child : FRoot->FItems)
+    if (child->FVisible)
+      return child;
   return nullptr;
 }
 
-bool TTreeListEh::GetPathVisible(TBaseTreeNodeEh* Node, bool ConsiderCollapsed) const {
-  if (!Node || Node == FRoot)
+bool TTreeListEh::GetPathVisible(TBaseTreeNodeEh* node, bool considerCollapsed) const {
+  if (!node || node == FRoot)
     return false;
-  TBaseTreeNodeEh* P = Node->FParent;
-  while (P && P != FRoot) {
-    if (!P->FVisible || (ConsiderCollapsed && !P->FExpanded))
+  TBaseTreeNodeEh* p = node->FParent;
+  while (p && p != FRoot) {
+    if (!p->FVisible || (considerCollapsed && !p->FExpanded))
       return false;
-    P = P->FParent;
+    p = p->FParent;
   }
-  return P == FRoot;
+  return p == FRoot;
 }
 
-TBaseTreeNodeEh* TTreeListEh::GetParentVisible(TBaseTreeNodeEh* Node, bool ConsiderCollapsed) const {
-  TBaseTreeNodeEh* Current = Node;
+TBaseTreeNodeEh* TTreeListEh::GetParentVisible(TBaseTreeNodeEh* node, bool considerCollapsed) const {
+  TBaseTreeNodeEh* current = node;
   for (;;) {
     // (a) step up, past collapsed ancestors when asked; never past the root
-    if (Current != FRoot && Current->FParent)
-      Current = Current->FParent;
-    if (ConsiderCollapsed)
-      while (Current != FRoot && Current->FParent && !Current->FExpanded)
-        Current = Current->FParent;
-    if (Current == FRoot || !Current->FParent)
+    if (current != FRoot && current->FParent)
+      current = current->FParent;
+    if (considerCollapsed)
+      while (current != FRoot && current->FParent && !current->FExpanded)
+        current = current->FParent;
+    if (current == FRoot || !current->FParent)
       return FRoot;
-    if (Current->FVisible && GetPathVisible(Current, ConsiderCollapsed))
-      return Current;
+    if (current->FVisible && GetPathVisible(current, considerCollapsed))
+      return current;
     // (d) climb while the parent is expanded (or collapse is not considered)
-    while (Current != FRoot && Current->FParent && (Current->FParent->FExpanded || !ConsiderCollapsed) &&
-           Current->FParent != FRoot)
-      Current = Current->FParent;
-    if (Current == FRoot || !Current->FParent)
+    while (current != FRoot && current->FParent && (current->FParent->FExpanded || !considerCollapsed) &&
+           current->FParent != FRoot)
+      current = current->FParent;
+    if (current == FRoot || !current->FParent)
       return FRoot;
   }
 }
 
-TBaseTreeNodeEh* TTreeListEh::GetNextVisible(TBaseTreeNodeEh* Node, bool ConsiderCollapsed) const {
-  if (!Node || Node == FRoot)
+TBaseTreeNodeEh* TTreeListEh::GetNextVisible(TBaseTreeNodeEh* node, bool considerCollapsed) const {
+  if (!node || node == FRoot)
     return nullptr;
-  if (!Node->FVisible || !GetPathVisible(Node, ConsiderCollapsed))
-    Node = GetParentVisible(Node, ConsiderCollapsed);
-  TBaseTreeNodeEh* Current = Node;
-  if (!Node->FItems.empty() && (Node->FExpanded || !ConsiderCollapsed)) {
-    Current = Node->FItems.front();
-    if (Current->FVisible)
-      return Current;
+  if (!node->FVisible || !GetPathVisible(node, considerCollapsed))
+    node = GetParentVisible(node, considerCollapsed);
+  TBaseTreeNodeEh* current = node;
+  if (!node->FItems.empty() && (node->FExpanded || !considerCollapsed)) {
+    current = node->FItems.front();
+    if (current->FVisible)
+      return current;
   }
   for (;;) {
-    if (Current == FRoot || !Current->FParent)
+    if (current == FRoot || !current->FParent)
       return nullptr;
-    TBaseTreeNodeEh* Sibling = GetNextSibling(Current);
-    if (Sibling) {
-      if (Sibling->FVisible)
-        return Sibling;
-      Current = Sibling;
+    TBaseTreeNodeEh* sibling = GetNextSibling(current);
+    if (sibling) {
+      if (sibling->FVisible)
+        return sibling;
+      current = sibling;
       continue;
     }
-    Current = Current->FParent;
+    current = current->FParent;
   }
 }

@@ -19,7 +19,7 @@ class TBaseTreeNodeEh;
 enum TNodeAttachModeEh { naAddEh, naAddFirstEh, naAddChildEh, naAddChildFirstEh, naInsertEh };
 
 // Sort callback: negative when Node1 sorts before Node2, zero when equal, positive after.
-using TCompareNodesEh = std::function<int(TBaseTreeNodeEh* Node1, TBaseTreeNodeEh* Node2, TObject* ParamSort)>;
+using TCompareNodesEh = std::function<int(TBaseTreeNodeEh* node1, TBaseTreeNodeEh* node2, TObject* paramSort)>;
 
 // The "class of TBaseTreeNodeEh": a virtual constructor producing a node of the derived class.
 using TTreeNodeClassEh = TBaseTreeNodeEh* (*)();
@@ -34,19 +34,19 @@ public:
 
   // Appends a child (of the same owner list) and returns its index; does not set its parent,
   // index or level (the list does).
-  int Add(TBaseTreeNodeEh* Node);
-  void Insert(int Index, TBaseTreeNodeEh* Node);
+  int Add(TBaseTreeNodeEh* node);
+  void Insert(int index, TBaseTreeNodeEh* node);
   // Removes the child at Index from the list without freeing it.
-  void Delete(int Index);
-  void Exchange(int Index1, int Index2);
+  void Delete(int index);
+  void Exchange(int index1, int index2);
   // Empties both child lists without freeing the children.
   virtual void Clear();
-  virtual TBaseTreeNodeEh* GetItem(int Index) const;
-  TBaseTreeNodeEh* GetVisibleItem(int Index) const;
+  virtual TBaseTreeNodeEh* GetItem(int index) const;
+  TBaseTreeNodeEh* GetVisibleItem(int index) const;
   virtual void BuildVisibleItems();
 
   int Count() const { return static_cast<int>(FItems.size()); }
-  TBaseTreeNodeEh* Items(int Index) const { return GetItem(Index); }
+  TBaseTreeNodeEh* Items(int index) const { return GetItem(index); }
   int VisibleCount() const;
   const std::vector<TBaseTreeNodeEh*>& VisibleItems() const;
   const std::vector<TBaseTreeNodeEh*>& Children() const { return FItems; }
@@ -59,36 +59,36 @@ public:
   bool Expanded() const { return FExpanded; }
   bool Visible() const { return FVisible; }
   bool HasChildren() const { return FHasChildren; }
-  void SetHasChildren(bool Value) { FHasChildren = Value; }
+  void SetHasChildren(bool value) { FHasChildren = value; }
   const String& Text() const { return FText; }
-  void SetText(const String& Value) { FText = Value; }
+  void SetText(const String& value) { FText = value; }
   TObject* Data() const { return FData; }
-  void SetData(TObject* Value) { FData = Value; }
+  void SetData(TObject* value) { FData = value; }
 
-  void SetExpanded(bool Value);
+  void SetExpanded(bool value);
   // Sets the initial expanded and has-children flags of a new node without asking the list.
-  void InitState(bool AExpanded, bool AHasChildren) {
-    FExpanded = AExpanded;
-    FHasChildren = AHasChildren;
+  void InitState(bool aExpanded, bool aHasChildren) {
+    FExpanded = aExpanded;
+    FHasChildren = aHasChildren;
   }
-  void SetVisible(bool Value);
-  void SetLevel(int Value);
-  bool HasParentOf(TBaseTreeNodeEh* Node) const;
+  void SetVisible(bool value);
+  void SetLevel(int value);
+  bool HasParentOf(TBaseTreeNodeEh* node) const;
 
-  void QuickSort(int L, int R, const TCompareNodesEh& Compare, TObject* ParamSort);
-  void SortData(const TCompareNodesEh& Compare, TObject* ParamSort, bool Recurse);
+  void QuickSort(int l, int r, const TCompareNodesEh& compare, TObject* paramSort);
+  void SortData(const TCompareNodesEh& compare, TObject* paramSort, bool recurse);
 
 protected:
   virtual bool ExpandedChanging();
   virtual void ExpandedChanged();
   virtual bool VisibleChanging();
   virtual void VisibleChanged();
-  virtual void ChildVisibleChanged(TBaseTreeNodeEh* ChildNode);
+  virtual void ChildVisibleChanged(TBaseTreeNodeEh* childNode);
 
 private:
   friend class TTreeListEh;
   bool AllChildrenVisible() const { return FItems.size() == static_cast<size_t>(FVisibleCount); }
-  void CheckSameOwner(TBaseTreeNodeEh* Node) const;
+  void CheckSameOwner(TBaseTreeNodeEh* node) const;
 
   TTreeListEh* FOwner = nullptr;
   String FText;
@@ -107,56 +107,56 @@ private:
 
 class TTreeListEh : public TObject {
 public:
-  explicit TTreeListEh(TTreeNodeClassEh ItemClass);
+  explicit TTreeListEh(TTreeNodeClassEh itemClass);
   ~TTreeListEh() override;
 
   TBaseTreeNodeEh* Root() const { return FRoot; }
   int MaxLevel() const { return FMaxLevel; }
-  void SetMaxLevel(int Value) { FMaxLevel = Value; }
+  void SetMaxLevel(int value) { FMaxLevel = value; }
   TTreeNodeClassEh ItemClass() const { return FItemClass; }
 
-  std::function<void(TBaseTreeNodeEh* Node)> OnExpandedChanged;
-  std::function<bool(TBaseTreeNodeEh* Node)> OnExpandedChanging;
+  std::function<void(TBaseTreeNodeEh* node)> OnExpandedChanged;
+  std::function<bool(TBaseTreeNodeEh* node)> OnExpandedChanging;
 
-  TBaseTreeNodeEh* AddChild(const String& Text, TBaseTreeNodeEh* Parent, TObject* Data);
-  TBaseTreeNodeEh* CreateNodeApart(const String& Text, TObject* Data);
-  void AddNode(TBaseTreeNodeEh* Node, TBaseTreeNodeEh* Destination, bool ReIndex, TNodeAttachModeEh Mode);
-  virtual void MoveTo(TBaseTreeNodeEh* Node, TBaseTreeNodeEh* Destination, bool ReIndex, TNodeAttachModeEh Mode);
-  void DeleteChildren(TBaseTreeNodeEh* Node);
+  TBaseTreeNodeEh* AddChild(const String& text, TBaseTreeNodeEh* parent, TObject* data);
+  TBaseTreeNodeEh* CreateNodeApart(const String& text, TObject* data);
+  void AddNode(TBaseTreeNodeEh* node, TBaseTreeNodeEh* destination, bool reIndex, TNodeAttachModeEh mode);
+  virtual void MoveTo(TBaseTreeNodeEh* node, TBaseTreeNodeEh* destination, bool reIndex, TNodeAttachModeEh mode);
+  void DeleteChildren(TBaseTreeNodeEh* node);
   void Clear();
-  void ExtractNode(TBaseTreeNodeEh* Node, bool ReIndex);
-  void DeleteNode(TBaseTreeNodeEh* Node, bool ReIndex);
-  void BuildChildrenIndex(TBaseTreeNodeEh* Node, bool Recurse);
-  void Expand(TBaseTreeNodeEh* Node, bool Recurse);
-  void Collapse(TBaseTreeNodeEh* Node, bool Recurse);
+  void ExtractNode(TBaseTreeNodeEh* node, bool reIndex);
+  void DeleteNode(TBaseTreeNodeEh* node, bool reIndex);
+  void BuildChildrenIndex(TBaseTreeNodeEh* node, bool recurse);
+  void Expand(TBaseTreeNodeEh* node, bool recurse);
+  void Collapse(TBaseTreeNodeEh* node, bool recurse);
 
-  virtual bool ExpandedChanging(TBaseTreeNodeEh* Node);
-  virtual void ExpandedChanged(TBaseTreeNodeEh* Node);
-  virtual int CompareTreeNodes(TBaseTreeNodeEh* Node1, TBaseTreeNodeEh* Node2, TObject* ParamSort);
-  virtual void SortData(const TCompareNodesEh& Compare, TObject* ParamSort, bool Recurse);
+  virtual bool ExpandedChanging(TBaseTreeNodeEh* node);
+  virtual void ExpandedChanged(TBaseTreeNodeEh* node);
+  virtual int CompareTreeNodes(TBaseTreeNodeEh* node1, TBaseTreeNodeEh* node2, TObject* paramSort);
+  virtual void SortData(const TCompareNodesEh& compare, TObject* paramSort, bool recurse);
 
-  TBaseTreeNodeEh* GetFirstChild(TBaseTreeNodeEh* Node) const;
-  TBaseTreeNodeEh* GetLastChild(TBaseTreeNodeEh* Node) const;
-  TBaseTreeNodeEh* GetPrevSibling(TBaseTreeNodeEh* Node) const;
-  TBaseTreeNodeEh* GetNextSibling(TBaseTreeNodeEh* Node) const;
+  TBaseTreeNodeEh* GetFirstChild(TBaseTreeNodeEh* node) const;
+  TBaseTreeNodeEh* GetLastChild(TBaseTreeNodeEh* node) const;
+  TBaseTreeNodeEh* GetPrevSibling(TBaseTreeNodeEh* node) const;
+  TBaseTreeNodeEh* GetNextSibling(TBaseTreeNodeEh* node) const;
   TBaseTreeNodeEh* GetFirst() const;
-  TBaseTreeNodeEh* GetNext(TBaseTreeNodeEh* Node) const;
-  TBaseTreeNodeEh* GetPrevious(TBaseTreeNodeEh* Node) const;
-  TBaseTreeNodeEh* GetLast(TBaseTreeNodeEh* Node) const;
-  TBaseTreeNodeEh* GetNode(TBaseTreeNodeEh* Node, TObject* Data) const;
-  bool IsHasChildren(TBaseTreeNodeEh* Node) const;
-  int CountChildren(TBaseTreeNodeEh* Node) const;
-  TBaseTreeNodeEh* GetParentAtLevel(TBaseTreeNodeEh* Node, int Level) const;
-  TBaseTreeNodeEh* GetNextVisibleSibling(TBaseTreeNodeEh* Node) const;
-  TBaseTreeNodeEh* GetPrevVisibleSibling(TBaseTreeNodeEh* Node) const;
+  TBaseTreeNodeEh* GetNext(TBaseTreeNodeEh* node) const;
+  TBaseTreeNodeEh* GetPrevious(TBaseTreeNodeEh* node) const;
+  TBaseTreeNodeEh* GetLast(TBaseTreeNodeEh* node) const;
+  TBaseTreeNodeEh* GetNode(TBaseTreeNodeEh* node, TObject* data) const;
+  bool IsHasChildren(TBaseTreeNodeEh* node) const;
+  int CountChildren(TBaseTreeNodeEh* node) const;
+  TBaseTreeNodeEh* GetParentAtLevel(TBaseTreeNodeEh* node, int level) const;
+  TBaseTreeNodeEh* GetNextVisibleSibling(TBaseTreeNodeEh* node) const;
+  TBaseTreeNodeEh* GetPrevVisibleSibling(TBaseTreeNodeEh* node) const;
   TBaseTreeNodeEh* GetFirstVisible() const;
-  bool GetPathVisible(TBaseTreeNodeEh* Node, bool ConsiderCollapsed) const;
-  TBaseTreeNodeEh* GetParentVisible(TBaseTreeNodeEh* Node, bool ConsiderCollapsed) const;
-  TBaseTreeNodeEh* GetNextVisible(TBaseTreeNodeEh* Node, bool ConsiderCollapsed) const;
+  bool GetPathVisible(TBaseTreeNodeEh* node, bool considerCollapsed) const;
+  TBaseTreeNodeEh* GetParentVisible(TBaseTreeNodeEh* node, bool considerCollapsed) const;
+  TBaseTreeNodeEh* GetNextVisible(TBaseTreeNodeEh* node, bool considerCollapsed) const;
 
 private:
   TBaseTreeNodeEh* NewNode() const;
-  static int ChildPosition(TBaseTreeNodeEh* Parent, TBaseTreeNodeEh* Node);
+  static int ChildPosition(TBaseTreeNodeEh* parent, TBaseTreeNodeEh* node);
 
   TTreeNodeClassEh FItemClass;
   int FMaxLevel = 1000;

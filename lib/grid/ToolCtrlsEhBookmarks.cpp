@@ -16,33 +16,33 @@
 TBMListEh::TBMListEh() = default;
 
 TBMListEh::~TBMListEh() {
-  list_.clear();
+  FList.clear();
   // UpdateState is virtual: descendants are gone here, the base version does nothing.
 }
 
-void TBMListEh::RaiseBMListError(const String& S) { throw Exception(S); }
+void TBMListEh::RaiseBMListError(const String& s) { throw Exception(s); }
 
 void TBMListEh::DataChanged(TObject*) {
-  cacheKey_.clear();
-  cacheIndex_ = -1;
-  cacheFound_ = false;
+  FCacheKey.clear();
+  FCacheIndex = -1;
+  FCacheFound = false;
 }
 
-int TBMListEh::Compare(const TBookmark& Item1, const TBookmark& Item2) {
-  return DataSetCompareBookmarks(GetDataSet(), Item1, Item2);
+int TBMListEh::Compare(const TBookmark& item1, const TBookmark& item2) {
+  return DataSetCompareBookmarks(GetDataSet(), item1, item2);
 }
 
-bool TBMListEh::Find(const TBookmark& Item, int& Index) {
-  if (cacheIndex_ >= 0 && Item == cacheKey_) {
-    Index = cacheIndex_;
-    return cacheFound_;
+bool TBMListEh::Find(const TBookmark& item, int& index) {
+  if (FCacheIndex >= 0 && item == FCacheKey) {
+    index = FCacheIndex;
+    return FCacheFound;
   }
   bool found = false;
   int l = 0, h = Count() - 1;
   while (l <= h) {
     int i = (l + h) / 2;
-    ++compareCalls_;
-    int c = Compare(list_[i], Item);
+    ++FCompareCalls;
+    int c = Compare(FList[i], item);
     if (c < 0) {
       l = i + 1;
     } else {
@@ -53,40 +53,40 @@ bool TBMListEh::Find(const TBookmark& Item, int& Index) {
       }
     }
   }
-  Index = l;
-  cacheKey_ = Item;
-  cacheIndex_ = l;
-  cacheFound_ = found;
+  index = l;
+  FCacheKey = item;
+  FCacheIndex = l;
+  FCacheFound = found;
   return found;
 }
 
-int TBMListEh::IndexOf(const TBookmark& Item) {
+int TBMListEh::IndexOf(const TBookmark& item) {
   int i = -1;
-  return Find(Item, i) ? i : -1;
+  return Find(item, i) ? i : -1;
 }
 
-void TBMListEh::SetItem(int Index, const TBookmark& Value) {
-  list_.at(Index) = Value;
+void TBMListEh::SetItem(int index, const TBookmark& value) {
+  FList.at(index) = value;
   DataChanged(this);
 }
 
-void TBMListEh::InsertItem(int Index, const TBookmark& Item) {
-  list_.insert(list_.begin() + std::clamp(Index, 0, Count()), Item);
+void TBMListEh::InsertItem(int index, const TBookmark& item) {
+  FList.insert(FList.begin() + std::clamp(index, 0, Count()), item);
   DataChanged(this);
 }
 
-void TBMListEh::AppendItem(const TBookmark& Item) {
-  list_.push_back(Item);
+void TBMListEh::AppendItem(const TBookmark& item) {
+  FList.push_back(item);
   DataChanged(this);
 }
 
-void TBMListEh::DeleteItem(int Index) {
-  list_.erase(list_.begin() + Index);
+void TBMListEh::DeleteItem(int index) {
+  FList.erase(FList.begin() + index);
   DataChanged(this);
 }
 
 TBookmark TBMListEh::CurrentRow() {
-  if (!linkActive_) RaiseBMListError(String("Cannot perform this operation on a closed dataset"));
+  if (!FLinkActive) RaiseBMListError(String("Cannot perform this operation on a closed dataset"));
   return GetDataSet()->GetBookmark();
 }
 
@@ -95,19 +95,19 @@ bool TBMListEh::GetCurrentRowSelected() {
   return Find(CurrentRow(), index);
 }
 
-void TBMListEh::SetCurrentRowSelected(bool Value) {
+void TBMListEh::SetCurrentRowSelected(bool value) {
   int index = 0;
   TBookmark current = CurrentRow();
-  if (Find(current, index) == Value) return;
-  if (Value)
+  if (Find(current, index) == value) return;
+  if (value)
     InsertItem(index, current);
   else
     DeleteItem(index);
 }
 
 void TBMListEh::Clear() {
-  if (list_.empty()) return;
-  list_.clear();
+  if (FList.empty()) return;
+  FList.clear();
   DataChanged(this);
   UpdateState();
   Invalidate();
@@ -124,7 +124,7 @@ void TBMListEh::Delete() {
   ds->DisableControls();
   try {
     for (int i = Count() - 1; i >= 0; --i) {
-      ds->GotoBookmark(list_[i]);
+      ds->GotoBookmark(FList[i]);
       ds->Delete();
       DeleteItem(i);
     }
@@ -148,7 +148,7 @@ bool TBMListEh::Refresh() {
   try {
     ds->CheckBrowseMode();
     for (int i = Count() - 1; i >= 0; --i) {
-      if (!DataSetBookmarkValid(ds, list_[i])) {
+      if (!DataSetBookmarkValid(ds, FList[i])) {
         result = true;
         DeleteItem(i);
       }
@@ -162,7 +162,7 @@ bool TBMListEh::Refresh() {
 }
 
 void TBMListEh::SelectAll() {
-  if (!linkActive_) return;
+  if (!FLinkActive) return;
   TDataSet* ds = OpenDataSet();
   ds->DisableControls();
   try {
@@ -180,38 +180,38 @@ void TBMListEh::SelectAll() {
   ds->EnableControls();
 }
 
-void TBMListEh::LinkActive(bool Value) {
+void TBMListEh::LinkActive(bool value) {
   Clear();
   UpdateState();
-  linkActive_ = Value;
+  FLinkActive = value;
 }
 
 void TBMListEh::CustomSort(TDataSet* DataSet, const TBMListSortCompare& Compare) {
   if (Count() <= 1) return;
   // Quicksort whose pivot index follows the pivot entry when a swap moves it; the partition
   // steps I and J past every swapped pair, so each pass shrinks the range and the sort ends.
-  std::function<void(int, int)> sort = [&](int L, int R) {
-    int I;
+  std::function<void(int, int)> sort = [&](int l, int r) {
+    int i;
     do {
-      I = L;
-      int J = R;
-      int P = (L + R) / 2;
+      i = l;
+      int j = r;
+      int p = (l + r) / 2;
       do {
-        while (I < R && Compare(this, DataSet, I, P) < 0) ++I;
-        while (J > L && Compare(this, DataSet, J, P) > 0) --J;
-        if (I <= J) {
-          if (I != J) std::swap(list_[I], list_[J]);
-          if (P == I)
-            P = J;
-          else if (P == J)
-            P = I;
-          ++I;
-          --J;
+        while (i < r && Compare(this, DataSet, i, p) < 0) ++i;
+        while (j > l && Compare(this, DataSet, j, p) > 0) --j;
+        if (i <= j) {
+          if (i != j) std::swap(FList[i], FList[j]);
+          if (p == i)
+            p = j;
+          else if (p == j)
+            p = i;
+          ++i;
+          --j;
         }
-      } while (I <= J);
-      if (L < J) sort(L, J);
-      L = I;
-    } while (I < R);
+      } while (i <= j);
+      if (l < j) sort(l, j);
+      l = i;
+    } while (i < r);
   };
   sort(0, Count() - 1);
   DataChanged(this);
@@ -219,26 +219,26 @@ void TBMListEh::CustomSort(TDataSet* DataSet, const TBMListSortCompare& Compare)
 
 // ---- TDataLinkEh ----
 
-void TDataLinkEh::DataEvent(TDataEvent Event, std::intptr_t Info) {
-  TDataLink::DataEvent(Event, Info);
-  if (OnDataEvent) OnDataEvent(Event, Info);
+void TDataLinkEh::DataEvent(TDataEvent event, std::intptr_t info) {
+  TDataLink::DataEvent(event, info);
+  if (OnDataEvent) OnDataEvent(event, info);
 }
 
 // ---- TSpecRowEh ----
 
-TSpecRowEh::TSpecRowEh(TControl* AOwner) : owner_(AOwner), font_(std::make_unique<TFont>()) {
-  value_ = Null();
-  font_->OnChange = [this](TObject* s) { FontChanged(s); };
+TSpecRowEh::TSpecRowEh(TControl* aOwner) : FOwner(aOwner), FFont(std::make_unique<TFont>()) {
+  FValue = Null();
+  FFont->OnChange = [this](TObject* s) { FontChanged(s); };
 }
 
 TSpecRowEh::~TSpecRowEh() = default;
 
 void TSpecRowEh::Changed() {
-  if (updateCount_ == 0 && OnChanged) OnChanged(this);
+  if (FUpdateCount == 0 && OnChanged) OnChanged(this);
 }
 
 void TSpecRowEh::EndUpdate() {
-  if (updateCount_ > 0) --updateCount_;
+  if (FUpdateCount > 0) --FUpdateCount;
   Changed();
 }
 
@@ -278,91 +278,91 @@ std::vector<String> ParseCellsText(const String& s) {
 }
 }  // namespace
 
-void TSpecRowEh::SetCellsText(const String& Value) {
-  if (Value == cellsText_) return;
-  cellsText_ = Value;
-  cells_ = ParseCellsText(Value);
+void TSpecRowEh::SetCellsText(const String& value) {
+  if (value == FCellsText) return;
+  FCellsText = value;
+  FCells = ParseCellsText(value);
   Changed();
 }
 
-String TSpecRowEh::GetCellText(int Index) const {
-  if (Index < 0 || Index >= int(cells_.size())) return String();
-  return cells_[Index];
+String TSpecRowEh::GetCellText(int index) const {
+  if (index < 0 || index >= int(FCells.size())) return String();
+  return FCells[index];
 }
 
 TColor TSpecRowEh::GetColor() const {
-  if (colorAssigned_) return color_;
-  if (owner_) return owner_->GetColor();
-  return color_;
+  if (FColorAssigned) return FColor;
+  if (FOwner) return FOwner->GetColor();
+  return FColor;
 }
 
-void TSpecRowEh::SetColor(TColor Value) {
-  if (colorAssigned_ && Value == color_) return;
-  color_ = Value;
-  colorAssigned_ = true;
+void TSpecRowEh::SetColor(TColor value) {
+  if (FColorAssigned && value == FColor) return;
+  FColor = value;
+  FColorAssigned = true;
   Changed();
 }
 
 TFont* TSpecRowEh::GetFont() {
-  if (!fontAssigned_ && owner_ && !font_->Equals(*owner_->GetFont())) {
-    settingFont_ = true;
-    font_->Assign(owner_->GetFont());
-    settingFont_ = false;
+  if (!FFontAssigned && FOwner && !FFont->Equals(*FOwner->GetFont())) {
+    FSettingFont = true;
+    FFont->Assign(FOwner->GetFont());
+    FSettingFont = false;
   }
-  return font_.get();
+  return FFont.get();
 }
 
-void TSpecRowEh::SetFont(TFont* Value) { font_->Assign(Value); }
+void TSpecRowEh::SetFont(TFont* value) { FFont->Assign(value); }
 
 void TSpecRowEh::FontChanged(TObject*) {
-  if (settingFont_) return;
-  fontAssigned_ = true;
+  if (FSettingFont) return;
+  FFontAssigned = true;
   Changed();
 }
 
-void TSpecRowEh::SetShortCut(int Value) {
-  if (Value == shortCut_) return;
-  shortCut_ = Value;
+void TSpecRowEh::SetShortCut(int value) {
+  if (value == FShortCut) return;
+  FShortCut = value;
   Changed();
 }
 
-void TSpecRowEh::SetShowIfNotInKeyList(bool Value) {
-  if (Value == showIfNotInKeyList_) return;
-  showIfNotInKeyList_ = Value;
+void TSpecRowEh::SetShowIfNotInKeyList(bool value) {
+  if (value == FShowIfNotInKeyList) return;
+  FShowIfNotInKeyList = value;
   Changed();
 }
 
-void TSpecRowEh::SetValue(const Variant& Value) {
-  if (VarEquals(value_, Value)) return;
-  value_ = Value;
+void TSpecRowEh::SetValue(const Variant& value) {
+  if (VarEquals(FValue, value)) return;
+  FValue = value;
   Changed();
 }
 
-void TSpecRowEh::SetVisible(bool Value) {
-  if (Value == visible_) return;
-  visible_ = Value;
+void TSpecRowEh::SetVisible(bool value) {
+  if (value == FVisible) return;
+  FVisible = value;
   Changed();
 }
 
-bool TSpecRowEh::IsValueStored() const { return !VarIsNull(value_); }
+bool TSpecRowEh::IsValueStored() const { return !VarIsNull(FValue); }
 
-bool TSpecRowEh::LocateKey(const Variant& KeyValue) const { return visible_ && VarEquals(value_, KeyValue); }
+bool TSpecRowEh::LocateKey(const Variant& keyValue) const { return FVisible && VarEquals(FValue, keyValue); }
 
-void TSpecRowEh::Assign(TPersistent* Source) {
-  auto* src = dynamic_cast<TSpecRowEh*>(Source);
+void TSpecRowEh::Assign(TPersistent* source) {
+  auto* src = dynamic_cast<TSpecRowEh*>(source);
   if (!src) {
-    TPersistent::Assign(Source);
+    TPersistent::Assign(source);
     return;
   }
   BeginUpdate();
   try {
-    SetCellsText(src->cellsText_);
+    SetCellsText(src->FCellsText);
     SetColor(src->GetColor());
-    if (src->fontAssigned_) SetFont(src->font_.get());
-    SetShortCut(src->shortCut_);
-    SetShowIfNotInKeyList(src->showIfNotInKeyList_);
-    SetValue(src->value_);
-    SetVisible(src->visible_);
+    if (src->FFontAssigned) SetFont(src->FFont.get());
+    SetShortCut(src->FShortCut);
+    SetShowIfNotInKeyList(src->FShowIfNotInKeyList);
+    SetValue(src->FValue);
+    SetVisible(src->FVisible);
   } catch (...) {
     EndUpdate();
     throw;
@@ -373,9 +373,9 @@ void TSpecRowEh::Assign(TPersistent* Source) {
 // ---- field-list helpers ----
 
 namespace {
-std::vector<String> SplitFieldNames(const String& FieldNames) {
+std::vector<String> SplitFieldNames(const String& fieldNames) {
   std::vector<String> names;
-  for (const String& part : FieldNames.split(QChar(';'))) {
+  for (const String& part : fieldNames.split(QChar(';'))) {
     String n = Trim(part);
     if (!n.isEmpty()) names.push_back(n);
   }
@@ -383,27 +383,27 @@ std::vector<String> SplitFieldNames(const String& FieldNames) {
 }
 }  // namespace
 
-void GetFieldsProperty(std::vector<TField*>* List, TDataSet* DataSet, TComponent* Control, const String& FieldNames) {
-  for (const String& name : SplitFieldNames(FieldNames)) {
-    TField* f = DataSet->FindField(name);
-    if (!f) DatabaseErrorFmt(DBConsts::SFieldNotFound, {Variant(name)}, Control);
-    if (List) List->push_back(f);
+void GetFieldsProperty(std::vector<TField*>* list, TDataSet* dataSet, TComponent* control, const String& fieldNames) {
+  for (const String& name : SplitFieldNames(fieldNames)) {
+    TField* f = dataSet->FindField(name);
+    if (!f) DatabaseErrorFmt(DBConsts::SFieldNotFound, {Variant(name)}, control);
+    if (list) list->push_back(f);
   }
 }
 
-TFieldsArrEh GetFieldsProperty(TDataSet* DataSet, TComponent* Control, const String& FieldNames) {
+TFieldsArrEh GetFieldsProperty(TDataSet* dataSet, TComponent* control, const String& fieldNames) {
   TFieldsArrEh fields;
-  GetFieldsProperty(&fields, DataSet, Control, FieldNames);
+  GetFieldsProperty(&fields, dataSet, control, fieldNames);
   return fields;
 }
 
-void DataSetSetFieldValues(TDataSet* DataSet, const String& FieldNames, const Variant& Value) {
-  TFieldsArrEh fields = GetFieldsProperty(DataSet, nullptr, FieldNames);
-  if (VarEquals(Value, Null())) {
+void DataSetSetFieldValues(TDataSet* dataSet, const String& fieldNames, const Variant& value) {
+  TFieldsArrEh fields = GetFieldsProperty(dataSet, nullptr, fieldNames);
+  if (VarEquals(value, Null())) {
     for (TField* f : fields) f->Clear();
     return;
   }
   // The dataset's own multi-field assignment: one value for one field, or an array whose
   // elements, from its low bound on, go to the fields in list order.
-  DataSet->SetFieldValue(FieldNames, Value);
+  dataSet->SetFieldValue(fieldNames, value);
 }

@@ -19,8 +19,8 @@
 int FlatButtonWidth = 11;
 bool UseButtonsBitmapCache = true;
 
-int FlatButtonWidthForTextHeight(int TextHeight) {
-  int w = int(Round(TextHeight * 2.0 / 3.0));
+int FlatButtonWidthForTextHeight(int textHeight) {
+  int w = int(Round(textHeight * 2.0 / 3.0));
   if (w % 2 == 0) ++w;
   return std::min(w, GetSystemMetrics(SM_CXVSCROLL));
 }
@@ -40,16 +40,16 @@ void MeasureFlatButtonWidth() {
 }  // namespace
 Q_COREAPP_STARTUP_FUNCTION(MeasureFlatButtonWidth)
 
-int DefaultEditButtonHeight(int Width, bool Flat) { return Flat ? int(Round(Width * 3 / 2.0)) : Width; }
+int DefaultEditButtonHeight(int width, bool flat) { return flat ? int(Round(width * 3 / 2.0)) : width; }
 
-int UpDownButtonHalf(int Y, int H) {
-  if (Y < H / 2) return 1;
-  if (Y > H - H / 2) return 2;
+int UpDownButtonHalf(int y, int h) {
+  if (y < h / 2) return 1;
+  if (y > h - h / 2) return 2;
   return 0;
 }
 
-TDrawButtonControlStyleEh EditButtonStyleToDrawStyle(TEditButtonStyleEh Style) {
-  switch (Style) {
+TDrawButtonControlStyleEh EditButtonStyleToDrawStyle(TEditButtonStyleEh style) {
+  switch (style) {
     case ebsDropDownEh: return bcsDropDownEh;
     case ebsEllipsisEh: return bcsEllipsisEh;
     case ebsUpDownEh: return bcsUpDownEh;
@@ -64,25 +64,25 @@ TDrawButtonControlStyleEh EditButtonStyleToDrawStyle(TEditButtonStyleEh Style) {
 
 // ---- auto-repeat ----
 
-void TEditButtonRepeaterEh::Press(bool TopButton, bool AutoRepeat) {
-  top_ = TopButton;
-  defaultRepeat_ = AutoRepeat;
-  bool ar = AutoRepeat;
-  if (OnDown) OnDown(top_, ar);
-  running_ = ar;
-  interval_ = ar ? 400 : 0;
+void TEditButtonRepeaterEh::Press(bool topButton, bool autoRepeat) {
+  FTop = topButton;
+  FDefaultRepeat = autoRepeat;
+  bool ar = autoRepeat;
+  if (OnDown) OnDown(FTop, ar);
+  FRunning = ar;
+  FInterval = ar ? 400 : 0;
 }
 
 void TEditButtonRepeaterEh::Release() {
-  running_ = false;
-  interval_ = 0;
+  FRunning = false;
+  FInterval = 0;
 }
 
-void TEditButtonRepeaterEh::Tick(bool StillDown) {
-  if (!running_ || !StillDown) return;
-  if (interval_ == 400) interval_ = 100;
-  bool ar = defaultRepeat_;
-  if (OnDown) OnDown(top_, ar);
+void TEditButtonRepeaterEh::Tick(bool stillDown) {
+  if (!FRunning || !stillDown) return;
+  if (FInterval == 400) FInterval = 100;
+  bool ar = FDefaultRepeat;
+  if (OnDown) OnDown(FTop, ar);
   if (!ar) Release();
 }
 
@@ -92,16 +92,16 @@ namespace {
 
 // The host colour is part of the key: flat frames and the middle row of a spin pair are drawn
 // in it, so a face made for one background must not serve another.
-struct FaceKey {
-  int w, h, style, down, active, flat, enabled, state;
-  TColor color;
-  bool operator<(const FaceKey& o) const {
-    return std::tie(w, h, style, down, active, flat, enabled, state, color) <
-           std::tie(o.w, o.h, o.style, o.down, o.active, o.flat, o.enabled, o.state, o.color);
+struct TFaceKey {
+  int W, H, Style, Down, Active, Flat, Enabled, State;
+  TColor Color;
+  bool operator<(const TFaceKey& o) const {
+    return std::tie(W, H, Style, Down, Active, Flat, Enabled, State, Color) <
+           std::tie(o.W, o.H, o.Style, o.Down, o.Active, o.Flat, o.Enabled, o.State, o.Color);
   }
 };
-std::map<FaceKey, std::unique_ptr<TBitmap>>& FaceCache() {
-  static std::map<FaceKey, std::unique_ptr<TBitmap>> cache;
+std::map<TFaceKey, std::unique_ptr<TBitmap>>& FaceCache() {
+  static std::map<TFaceKey, std::unique_ptr<TBitmap>> cache;
   return cache;
 }
 
@@ -282,22 +282,22 @@ void RenderParts(TCanvas* c, TRect r, TColor color, TDrawButtonControlStyleEh st
 
 }  // namespace
 
-void PaintButtonControlEh(TCanvas* Canvas, TRect ARect, TColor AColor, TDrawButtonControlStyleEh Style,
-                          int DownButton, bool Flat, bool Active, bool Enabled, TCheckBoxState State) {
-  int w = std::max(0, ARect.Width()), h = std::max(0, ARect.Height());
+void PaintButtonControlEh(TCanvas* canvas, TRect aRect, TColor aColor, TDrawButtonControlStyleEh style,
+                          int downButton, bool flat, bool active, bool enabled, TCheckBoxState state) {
+  int w = std::max(0, aRect.Width()), h = std::max(0, aRect.Height());
   if (!UseButtonsBitmapCache) {
-    RenderFace(Canvas, ARect, AColor, Style, DownButton, Flat, Active, Enabled, State);
+    RenderFace(canvas, aRect, aColor, style, downButton, flat, active, enabled, state);
     return;
   }
-  FaceKey key{w, h, int(Style), DownButton, Active, Flat, Enabled, int(State), AColor};
+  TFaceKey key{w, h, int(style), downButton, active, flat, enabled, int(state), aColor};
   auto& cache = FaceCache();
   auto it = cache.find(key);
   if (it == cache.end()) {
     auto bmp = std::make_unique<TBitmap>(std::max(1, w), std::max(1, h));
-    RenderFace(bmp->GetCanvas(), TRect(0, 0, w, h), AColor, Style, DownButton, Flat, Active, Enabled, State);
+    RenderFace(bmp->GetCanvas(), TRect(0, 0, w, h), aColor, style, downButton, flat, active, enabled, state);
     it = cache.emplace(key, std::move(bmp)).first;
   }
-  Canvas->StretchDraw(ARect, it->second.get());
+  canvas->StretchDraw(aRect, it->second.get());
 }
 
 void ClearButtonsBitmapCache() { FaceCache().clear(); }
@@ -307,36 +307,36 @@ int ButtonsBitmapCacheCount() { return int(FaceCache().size()); }
 
 namespace {
 /// Opens an update of the collection an item is about to join (see the item's constructor).
-TCollection* BeginCollectionUpdate(TCollection* Collection) {
-  if (Collection) Collection->BeginUpdate();
-  return Collection;
+TCollection* BeginCollectionUpdate(TCollection* collection) {
+  if (collection) collection->BeginUpdate();
+  return collection;
 }
 }  // namespace
 
-TEditButtonEh::TEditButtonEh(TCollection* Collection) : TEditButtonEh(Collection, 0, false) {}
+TEditButtonEh::TEditButtonEh(TCollection* collection) : TEditButtonEh(collection, 0, false) {}
 
-TEditButtonEh::TEditButtonEh(TWinControl* EditControl) : TEditButtonEh(EditControl, 0, false) {}
+TEditButtonEh::TEditButtonEh(TWinControl* editControl) : TEditButtonEh(editControl, 0, false) {}
 
 // The collection is told about the new item only once the item is complete: joining happens
 // inside an update bracket that closes after every field, the preset defaults included, is set.
-TEditButtonEh::TEditButtonEh(TCollection* Collection, int DefaultShortCut, bool DefaultVisible)
-    : TCollectionItem(BeginCollectionUpdate(Collection)),
-      glyph_(std::make_unique<TBitmap>()),
-      shortCut_(DefaultShortCut),
-      visible_(DefaultVisible) {
-  if (Collection) Collection->EndUpdate();
+TEditButtonEh::TEditButtonEh(TCollection* collection, int defaultShortCut, bool defaultVisible)
+    : TCollectionItem(BeginCollectionUpdate(collection)),
+      FGlyph(std::make_unique<TBitmap>()),
+      FShortCut(defaultShortCut),
+      FVisible(defaultVisible) {
+  if (collection) collection->EndUpdate();
 }
 
-TEditButtonEh::TEditButtonEh(TWinControl* EditControl, int DefaultShortCut, bool DefaultVisible)
+TEditButtonEh::TEditButtonEh(TWinControl* editControl, int defaultShortCut, bool defaultVisible)
     : TCollectionItem(nullptr),
-      glyph_(std::make_unique<TBitmap>()),
-      shortCut_(DefaultShortCut),
-      visible_(DefaultVisible),
-      editControl_(EditControl) {}
+      FGlyph(std::make_unique<TBitmap>()),
+      FShortCut(defaultShortCut),
+      FVisible(defaultVisible),
+      FEditControl(editControl) {}
 
 TEditButtonEh::~TEditButtonEh() {
   // The link leaves its action before the rest of the item goes.
-  actionLink_.reset();
+  FActionLink.reset();
 }
 
 void TEditButtonEh::NotifyChanged() {
@@ -353,141 +353,141 @@ void TEditButtonEh::NotifyChanged() {
     field = Value;                              \
     NotifyChanged();                            \
   }
-EDIT_BUTTON_SETTER(Enabled, bool, enabled_)
-EDIT_BUTTON_SETTER(Hint, const String&, hint_)
-EDIT_BUTTON_SETTER(ShortCut, int, shortCut_)
-EDIT_BUTTON_SETTER(Style, TEditButtonStyleEh, style_)
-EDIT_BUTTON_SETTER(Visible, bool, visible_)
-EDIT_BUTTON_SETTER(Width, int, width_)
+EDIT_BUTTON_SETTER(Enabled, bool, FEnabled)
+EDIT_BUTTON_SETTER(Hint, const String&, FHint)
+EDIT_BUTTON_SETTER(ShortCut, int, FShortCut)
+EDIT_BUTTON_SETTER(Style, TEditButtonStyleEh, FStyle)
+EDIT_BUTTON_SETTER(Visible, bool, FVisible)
+EDIT_BUTTON_SETTER(Width, int, FWidth)
 #undef EDIT_BUTTON_SETTER
 
-void TEditButtonEh::SetNumGlyphs(int Value) {
-  Value = std::clamp(Value, 1, 4);
-  if (Value == numGlyphs_) return;
-  numGlyphs_ = Value;
+void TEditButtonEh::SetNumGlyphs(int value) {
+  value = std::clamp(value, 1, 4);
+  if (value == FNumGlyphs) return;
+  FNumGlyphs = value;
   NotifyChanged();
 }
 
-void TEditButtonEh::SetGlyph(TBitmap* Value) {
-  glyph_->Assign(Value);
+void TEditButtonEh::SetGlyph(TBitmap* value) {
+  FGlyph->Assign(value);
   NotifyChanged();
 }
 
-void TEditButtonEh::Assign(TPersistent* Source) {
-  auto* src = dynamic_cast<TEditButtonEh*>(Source);
+void TEditButtonEh::Assign(TPersistent* source) {
+  auto* src = dynamic_cast<TEditButtonEh*>(source);
   if (!src) {
-    TCollectionItem::Assign(Source);
+    TCollectionItem::Assign(source);
     return;
   }
   SetAction(src->GetAction());
-  SetDropdownMenu(src->dropdownMenu_);
-  SetEnabled(src->enabled_);
-  SetGlyph(src->glyph_.get());
-  SetHint(src->hint_);
-  SetNumGlyphs(src->numGlyphs_);
-  SetShortCut(src->shortCut_);
-  SetStyle(src->style_);
-  SetVisible(src->visible_);
-  SetWidth(src->width_);
+  SetDropdownMenu(src->FDropdownMenu);
+  SetEnabled(src->FEnabled);
+  SetGlyph(src->FGlyph.get());
+  SetHint(src->FHint);
+  SetNumGlyphs(src->FNumGlyphs);
+  SetShortCut(src->FShortCut);
+  SetStyle(src->FStyle);
+  SetVisible(src->FVisible);
+  SetWidth(src->FWidth);
   OnClick = src->OnClick;
   OnDown = src->OnDown;
 }
 
-void TEditButtonEh::Click(TObject* Sender, bool& Handled) {
+void TEditButtonEh::Click(TObject* sender, bool& handled) {
   if (OnClick) {
-    OnClick(Sender, Handled);
+    OnClick(sender, handled);
     return;
   }
-  if (!actionLink_ || !actionLink_->GetAction()) return;
-  TComponent* target = editControl_;
+  if (!FActionLink || !FActionLink->GetAction()) return;
+  TComponent* target = FEditControl;
   if (!target && GetCollection()) target = dynamic_cast<TComponent*>(GetCollection()->GetOwner());
-  actionLink_->Execute(target);
-  Handled = true;
+  FActionLink->Execute(target);
+  handled = true;
 }
 
 void TEditButtonEh::InitiateAction() {
-  if (actionLink_) actionLink_->Update();
+  if (FActionLink) FActionLink->Update();
 }
 
-TBasicAction* TEditButtonEh::GetAction() const { return actionLink_ ? actionLink_->GetAction() : nullptr; }
+TBasicAction* TEditButtonEh::GetAction() const { return FActionLink ? FActionLink->GetAction() : nullptr; }
 
-void TEditButtonEh::SetAction(TBasicAction* Value) {
-  if (!Value) {
-    actionLink_.reset();
+void TEditButtonEh::SetAction(TBasicAction* value) {
+  if (!value) {
+    FActionLink.reset();
     return;
   }
-  if (!actionLink_) actionLink_ = std::make_unique<TEditButtonActionLinkEh>(this);
-  actionLink_->SetAction(Value);
-  actionLink_->OnChange = [this](TObject* Sender) {
-    if (actionLink_ && Sender == actionLink_->GetAction()) ActionChange(Sender, false);
+  if (!FActionLink) FActionLink = std::make_unique<TEditButtonActionLinkEh>(this);
+  FActionLink->SetAction(value);
+  FActionLink->OnChange = [this](TObject* sender) {
+    if (FActionLink && sender == FActionLink->GetAction()) ActionChange(sender, false);
   };
-  ActionChange(Value, Value->InState(csLoading));
+  ActionChange(value, value->InState(csLoading));
 }
 
-void TEditButtonEh::ActionChange(TObject* Sender, bool CheckDefaults) {
-  auto* action = dynamic_cast<TCustomAction*>(Sender);
+void TEditButtonEh::ActionChange(TObject* sender, bool checkDefaults) {
+  auto* action = dynamic_cast<TCustomAction*>(sender);
   if (!action) return;
-  if (!CheckDefaults || GetEnabled()) SetEnabled(action->GetEnabled());
-  if (!CheckDefaults || GetHint().isEmpty()) SetHint(action->GetHint());
-  if (!CheckDefaults || GetShortCut() == 0) SetShortCut(action->GetShortCut());
-  if (!CheckDefaults || GetVisible()) SetVisible(action->GetVisible());
+  if (!checkDefaults || GetEnabled()) SetEnabled(action->GetEnabled());
+  if (!checkDefaults || GetHint().isEmpty()) SetHint(action->GetHint());
+  if (!checkDefaults || GetShortCut() == 0) SetShortCut(action->GetShortCut());
+  if (!checkDefaults || GetVisible()) SetVisible(action->GetVisible());
 }
 
-void TEditButtonEh::SetDropdownMenu(TPopupMenu* Value) {
-  if (Value == dropdownMenu_) return;
-  dropdownMenu_ = Value;
+void TEditButtonEh::SetDropdownMenu(TPopupMenu* value) {
+  if (value == FDropdownMenu) return;
+  FDropdownMenu = value;
   NotifyChanged();
 }
 
-bool TEditButtonEh::IsEnabledStored() const { return !actionLink_ || !actionLink_->IsEnabledLinked(); }
-bool TEditButtonEh::IsHintStored() const { return !actionLink_ || !actionLink_->IsHintLinked(); }
-bool TEditButtonEh::IsShortCutStored() const { return !actionLink_ || !actionLink_->IsShortCutLinked(); }
-bool TEditButtonEh::IsVisibleStored() const { return !actionLink_ || !actionLink_->IsVisibleLinked(); }
+bool TEditButtonEh::IsEnabledStored() const { return !FActionLink || !FActionLink->IsEnabledLinked(); }
+bool TEditButtonEh::IsHintStored() const { return !FActionLink || !FActionLink->IsHintLinked(); }
+bool TEditButtonEh::IsShortCutStored() const { return !FActionLink || !FActionLink->IsShortCutLinked(); }
+bool TEditButtonEh::IsVisibleStored() const { return !FActionLink || !FActionLink->IsVisibleLinked(); }
 
 // ---- the action link ----
 
 bool TEditButtonActionLinkEh::IsEnabledLinked() const {
-  return TActionLink::IsEnabledLinked() && client_->GetEnabled() == CustomAction()->GetEnabled();
+  return TActionLink::IsEnabledLinked() && FClient->GetEnabled() == CustomAction()->GetEnabled();
 }
 bool TEditButtonActionLinkEh::IsHintLinked() const {
-  return TActionLink::IsHintLinked() && client_->GetHint() == CustomAction()->GetHint();
+  return TActionLink::IsHintLinked() && FClient->GetHint() == CustomAction()->GetHint();
 }
 bool TEditButtonActionLinkEh::IsShortCutLinked() const {
-  return TActionLink::IsShortCutLinked() && client_->GetShortCut() == CustomAction()->GetShortCut();
+  return TActionLink::IsShortCutLinked() && FClient->GetShortCut() == CustomAction()->GetShortCut();
 }
 bool TEditButtonActionLinkEh::IsVisibleLinked() const {
-  return TActionLink::IsVisibleLinked() && client_->GetVisible() == CustomAction()->GetVisible();
+  return TActionLink::IsVisibleLinked() && FClient->GetVisible() == CustomAction()->GetVisible();
 }
-void TEditButtonActionLinkEh::SetEnabled(bool Value) {
-  if (IsEnabledLinked()) client_->SetEnabled(Value);
+void TEditButtonActionLinkEh::SetEnabled(bool value) {
+  if (IsEnabledLinked()) FClient->SetEnabled(value);
 }
-void TEditButtonActionLinkEh::SetHint(const String& Value) {
-  if (IsHintLinked()) client_->SetHint(Value);
+void TEditButtonActionLinkEh::SetHint(const String& value) {
+  if (IsHintLinked()) FClient->SetHint(value);
 }
-void TEditButtonActionLinkEh::SetShortCut(int Value) {
-  if (IsShortCutLinked()) client_->SetShortCut(Value);
+void TEditButtonActionLinkEh::SetShortCut(int value) {
+  if (IsShortCutLinked()) FClient->SetShortCut(value);
 }
-void TEditButtonActionLinkEh::SetVisible(bool Value) {
-  if (IsVisibleLinked()) client_->SetVisible(Value);
+void TEditButtonActionLinkEh::SetVisible(bool value) {
+  if (IsVisibleLinked()) FClient->SetVisible(value);
 }
 
 // ---- the drop-down menu ----
 
-bool PopupEditButtonDropdownMenuEh(TControl* ButtonControl, TPopupMenu* Menu) {
-  if (!ButtonControl || !Menu) return false;
+bool PopupEditButtonDropdownMenuEh(TControl* buttonControl, TPopupMenu* menu) {
+  if (!buttonControl || !menu) return false;
   // Below the button: a right-aligned menu ends at the button's right edge, any other starts at
   // its left edge.
-  const int x = Menu->GetAlignment() == paRight ? ButtonControl->GetWidth() : 0;
-  const TPoint p = ButtonControl->ClientToScreen(TPoint(x, ButtonControl->GetHeight()));
-  Menu->SetPopupComponent(ButtonControl);
-  Menu->Popup(p.X, p.Y);
-  KillMouseUp(ButtonControl);
+  const int x = menu->GetAlignment() == paRight ? buttonControl->GetWidth() : 0;
+  const TPoint p = buttonControl->ClientToScreen(TPoint(x, buttonControl->GetHeight()));
+  menu->SetPopupComponent(buttonControl);
+  menu->Popup(p.X, p.Y);
+  KillMouseUp(buttonControl);
   return true;
 }
 
 TEditButtonControlEh* TEditButtonEh::CreateEditButtonControl() {
-  auto* c = new TEditButtonControlEh(editControl_);
-  if (editControl_) static_cast<TControl*>(c)->SetParent(editControl_);
+  auto* c = new TEditButtonControlEh(FEditControl);
+  if (FEditControl) static_cast<TControl*>(c)->SetParent(FEditControl);
   c->SetControlStyle(c->GetControlStyle() + TControlStyle{csReplicatable});
   c->SetBounds(0, 0, 10, 17);
   c->SetVisible(true);
@@ -497,22 +497,22 @@ TEditButtonControlEh* TEditButtonEh::CreateEditButtonControl() {
 
 constexpr int kAltDown = 32808;
 
-TDropDownEditButtonEh::TDropDownEditButtonEh(TCollection* Collection) : TEditButtonEh(Collection, kAltDown, false) {}
-TDropDownEditButtonEh::TDropDownEditButtonEh(TWinControl* EditControl) : TEditButtonEh(EditControl, kAltDown, false) {}
-TVisibleEditButtonEh::TVisibleEditButtonEh(TCollection* Collection) : TEditButtonEh(Collection, kAltDown, true) {}
-TVisibleEditButtonEh::TVisibleEditButtonEh(TWinControl* EditControl) : TEditButtonEh(EditControl, kAltDown, true) {}
+TDropDownEditButtonEh::TDropDownEditButtonEh(TCollection* collection) : TEditButtonEh(collection, kAltDown, false) {}
+TDropDownEditButtonEh::TDropDownEditButtonEh(TWinControl* editControl) : TEditButtonEh(editControl, kAltDown, false) {}
+TVisibleEditButtonEh::TVisibleEditButtonEh(TCollection* collection) : TEditButtonEh(collection, kAltDown, true) {}
+TVisibleEditButtonEh::TVisibleEditButtonEh(TWinControl* editControl) : TEditButtonEh(editControl, kAltDown, true) {}
 
-TEditButtonsEh::TEditButtonsEh(TPersistent* Owner, TCollectionItemClass ItemClass) : TCollection(ItemClass, Owner) {}
+TEditButtonsEh::TEditButtonsEh(TPersistent* owner, TCollectionItemClass itemClass) : TCollection(itemClass, owner) {}
 
-void TEditButtonsEh::Update(TCollectionItem* Item) {
-  TCollection::Update(Item);
-  if (OnChangedInternal) OnChangedInternal(static_cast<TEditButtonEh*>(Item));
+void TEditButtonsEh::Update(TCollectionItem* item) {
+  TCollection::Update(item);
+  if (OnChangedInternal) OnChangedInternal(static_cast<TEditButtonEh*>(item));
 }
 
 // ---- the button control ----
 
-TEditButtonControlEh::TEditButtonControlEh(TComponent* AOwner) : TSpeedButton(AOwner) {
-  repeater_.OnDown = [this](bool top, bool& autoRepeat) {
+TEditButtonControlEh::TEditButtonControlEh(TComponent* aOwner) : TSpeedButton(aOwner) {
+  FRepeater.OnDown = [this](bool top, bool& autoRepeat) {
     bool handled = false;
     if (OnDown) OnDown(this, top, autoRepeat, handled);
   };
@@ -520,100 +520,100 @@ TEditButtonControlEh::TEditButtonControlEh(TComponent* AOwner) : TSpeedButton(AO
 
 TEditButtonControlEh::~TEditButtonControlEh() = default;
 
-void TEditButtonControlEh::SetStyle(TEditButtonStyleEh Value) {
-  if (Value == style_) return;
-  style_ = Value;
+void TEditButtonControlEh::SetStyle(TEditButtonStyleEh value) {
+  if (value == FStyle) return;
+  FStyle = value;
   Invalidate();
 }
 
-void TEditButtonControlEh::SetActive(bool Value) {
-  if (Value == active_) return;
-  active_ = Value;
+void TEditButtonControlEh::SetActive(bool value) {
+  if (value == FActive) return;
+  FActive = value;
   Invalidate();
 }
 
-void TEditButtonControlEh::SetState(TButtonState State, bool Active, int ButtonNum) {
-  if (State == state_ && Active == active_ && ButtonNum == downNum_) return;
-  state_ = State;
-  active_ = Active;
-  downNum_ = ButtonNum;
+void TEditButtonControlEh::SetState(TButtonState state, bool active, int buttonNum) {
+  if (state == FState && active == FActive && buttonNum == FDownNum) return;
+  FState = state;
+  FActive = active;
+  FDownNum = buttonNum;
   Invalidate();
 }
 
-void TEditButtonControlEh::SetAlwaysDown(bool Value) {
-  alwaysDown_ = Value;
-  if (Value) {
+void TEditButtonControlEh::SetAlwaysDown(bool value) {
+  FAlwaysDown = value;
+  if (value) {
     SetGroupIndex(1);
     SetDown(true);
     SetAllowAllUp(false);
-    downNum_ = 1;
+    FDownNum = 1;
   } else {
     SetAllowAllUp(true);
     SetDown(false);
     SetGroupIndex(0);
-    downNum_ = 0;
+    FDownNum = 0;
   }
   Invalidate();
 }
 
-void TEditButtonControlEh::UpdateDownButtonNum(int, int Y) {
+void TEditButtonControlEh::UpdateDownButtonNum(int, int y) {
   int n = 0;
-  if (state_ == bsDown || state_ == bsExclusive) n = IsUpDown() ? UpDownButtonHalf(Y, GetHeight()) : 1;
-  if (n != downNum_) {
-    downNum_ = n;
+  if (FState == bsDown || FState == bsExclusive) n = IsUpDown() ? UpDownButtonHalf(y, GetHeight()) : 1;
+  if (n != FDownNum) {
+    FDownNum = n;
     Invalidate();
   }
 }
 
-void TEditButtonControlEh::EditButtonDown(bool TopButton, bool& AutoRepeat) {
+void TEditButtonControlEh::EditButtonDown(bool topButton, bool& autoRepeat) {
   bool handled = false;
-  if (OnDown) OnDown(this, TopButton, AutoRepeat, handled);
+  if (OnDown) OnDown(this, topButton, autoRepeat, handled);
 }
 
 void TEditButtonControlEh::RepeatTimerTick() {
-  repeater_.Tick(state_ == bsDown);
-  if (timer_) {
-    timer_->SetInterval(repeater_.Interval() > 0 ? repeater_.Interval() : 100);
-    timer_->SetEnabled(repeater_.Running());
+  FRepeater.Tick(FState == bsDown);
+  if (FTimer) {
+    FTimer->SetInterval(FRepeater.Interval() > 0 ? FRepeater.Interval() : 100);
+    FTimer->SetEnabled(FRepeater.Running());
   }
 }
 
-void TEditButtonControlEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+void TEditButtonControlEh::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   bool autoRepeat = IsUpDown();
-  TSpeedButton::MouseDown(Button, Shift, X, Y);
-  if (Button != mbLeft) return;
-  UpdateDownButtonNum(X, Y);
-  if (downNum_ != 1 && downNum_ != 2) return;
-  repeater_.Press(downNum_ == 1, autoRepeat);
-  if (!repeater_.Running()) return;
-  if (!timer_) {
-    timer_ = new TTimer(this);
-    timer_->OnTimer = [this](TObject*) { RepeatTimerTick(); };
+  TSpeedButton::MouseDown(button, shift, x, y);
+  if (button != mbLeft) return;
+  UpdateDownButtonNum(x, y);
+  if (FDownNum != 1 && FDownNum != 2) return;
+  FRepeater.Press(FDownNum == 1, autoRepeat);
+  if (!FRepeater.Running()) return;
+  if (!FTimer) {
+    FTimer = new TTimer(this);
+    FTimer->OnTimer = [this](TObject*) { RepeatTimerTick(); };
   }
-  timer_->SetInterval(400);
-  timer_->SetEnabled(true);
+  FTimer->SetInterval(400);
+  FTimer->SetEnabled(true);
 }
 
-void TEditButtonControlEh::MouseMove(TShiftState Shift, int X, int Y) {
-  TSpeedButton::MouseMove(Shift, X, Y);
-  if (!GetMouseCapture() || !IsUpDown() || state_ != bsDown) return;
+void TEditButtonControlEh::MouseMove(TShiftState shift, int x, int y) {
+  TSpeedButton::MouseMove(shift, x, y);
+  if (!GetMouseCapture() || !IsUpDown() || FState != bsDown) return;
   int h = GetHeight();
-  if ((downNum_ == 2 && Y < h / 2) || (downNum_ == 1 && Y > h - h / 2)) {
-    state_ = bsUp;  // moved onto the other half: drawn released
+  if ((FDownNum == 2 && y < h / 2) || (FDownNum == 1 && y > h - h / 2)) {
+    FState = bsUp;  // moved onto the other half: drawn released
     Invalidate();
   }
 }
 
-void TEditButtonControlEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (IsUpDown() && state_ != bsDown) noClick_ = true;
-  TSpeedButton::MouseUp(Button, Shift, X, Y);
-  noClick_ = false;
-  UpdateDownButtonNum(X, Y);
-  repeater_.Release();
-  if (timer_) timer_->SetEnabled(false);
+void TEditButtonControlEh::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (IsUpDown() && FState != bsDown) FNoClick = true;
+  TSpeedButton::MouseUp(button, shift, x, y);
+  FNoClick = false;
+  UpdateDownButtonNum(x, y);
+  FRepeater.Release();
+  if (FTimer) FTimer->SetEnabled(false);
 }
 
-void TEditButtonControlEh::PaintGlyphButton(TColor Back) {
+void TEditButtonControlEh::PaintGlyphButton(TColor back) {
   TCanvas* c = GetCanvas();
   const TRect r(0, 0, GetWidth(), GetHeight());
   if (!GetFlat()) {
@@ -626,29 +626,29 @@ void TEditButtonControlEh::PaintGlyphButton(TColor Back) {
   TSpeedButton::Paint();
   c->RestoreDC(saved);
   TRect edge = r;
-  if (active_) {
-    const bool pressed = state_ == bsDown || state_ == bsExclusive;
+  if (FActive) {
+    const bool pressed = FState == bsDown || FState == bsExclusive;
     c->DrawEdge(edge, pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
   } else {
-    c->GetBrush()->SetColor(Back);
+    c->GetBrush()->SetColor(back);
     c->FrameRect(edge);
   }
 }
 
 void TEditButtonControlEh::Click() {
-  if (noClick_) return;
+  if (FNoClick) return;
   TSpeedButton::Click();
 }
 
 void TEditButtonControlEh::Paint() {
   TColor back = GetParent() ? GetParent()->GetColor() : clBtnFace;
-  if (style_ == ebsGlyphEh) {
+  if (FStyle == ebsGlyphEh) {
     PaintGlyphButton(back);
     return;
   }
-  int down = (state_ == bsDown || state_ == bsExclusive) ? downNum_ : 0;
-  PaintButtonControlEh(GetCanvas(), TRect(0, 0, GetWidth(), GetHeight()), back, EditButtonStyleToDrawStyle(style_),
-                       down, GetFlat(), active_, GetEnabled(), cbUnchecked);
+  int down = (FState == bsDown || FState == bsExclusive) ? FDownNum : 0;
+  PaintButtonControlEh(GetCanvas(), TRect(0, 0, GetWidth(), GetHeight()), back, EditButtonStyleToDrawStyle(FStyle),
+                       down, GetFlat(), FActive, GetEnabled(), cbUnchecked);
 }
 
 // ---- registration ----
@@ -670,5 +670,5 @@ void RegisterToolCtrlsEhClasses() {
 }
 
 namespace {
-const bool GToolCtrlsEhRegistered = (RegisterToolCtrlsEhClasses(), true);
+const bool kGToolCtrlsEhRegistered = (RegisterToolCtrlsEhClasses(), true);
 }  // namespace

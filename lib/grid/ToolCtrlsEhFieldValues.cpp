@@ -7,69 +7,69 @@
 #include "grid/ToolCtrlsEh.h"
 
 TDatasetFieldValueListEh::TDatasetFieldValueListEh()
-    : values_(std::make_unique<TStringList>()),
-      dataSource_(std::make_unique<TDataSource>(nullptr)),
-      dataLink_(std::make_unique<TDataLinkEh>()) {
-  values_->SetSorted(true);
-  values_->SetDuplicates(dupIgnore);
-  dataLink_->OnDataEvent = [this](TDataEvent Event, std::intptr_t Info) { DataSetEvent(Event, Info); };
+    : FValues(std::make_unique<TStringList>()),
+      FDataSource(std::make_unique<TDataSource>(nullptr)),
+      FDataLink(std::make_unique<TDataLinkEh>()) {
+  FValues->SetSorted(true);
+  FValues->SetDuplicates(dupIgnore);
+  FDataLink->OnDataEvent = [this](TDataEvent event, std::intptr_t info) { DataSetEvent(event, info); };
 }
 
 TDatasetFieldValueListEh::~TDatasetFieldValueListEh() {
-  dataLink_->OnDataEvent = nullptr;
-  dataLink_->SetDataSource(nullptr);
+  FDataLink->OnDataEvent = nullptr;
+  FDataLink->SetDataSource(nullptr);
 }
 
-void TDatasetFieldValueListEh::SetFieldName(const String& Value) {
-  if (fieldName_ == Value) return;
-  fieldName_ = Value;
-  obsolete_ = true;
+void TDatasetFieldValueListEh::SetFieldName(const String& value) {
+  if (FFieldName == value) return;
+  FFieldName = value;
+  FObsolete = true;
 }
 
-TDataSet* TDatasetFieldValueListEh::GetDataSet() const { return dataLink_->GetDataSet(); }
+TDataSet* TDatasetFieldValueListEh::GetDataSet() const { return FDataLink->GetDataSet(); }
 
-void TDatasetFieldValueListEh::SetDataSet(TDataSet* Value) {
-  if (dataLink_->GetDataSource() == dataSource_.get() && dataSource_->GetDataSet() == Value) return;
-  dataLink_->SetDataSource(dataSource_.get());
-  dataSource_->SetDataSet(Value);
-  obsolete_ = true;
+void TDatasetFieldValueListEh::SetDataSet(TDataSet* value) {
+  if (FDataLink->GetDataSource() == FDataSource.get() && FDataSource->GetDataSet() == value) return;
+  FDataLink->SetDataSource(FDataSource.get());
+  FDataSource->SetDataSet(value);
+  FObsolete = true;
 }
 
-TDataSource* TDatasetFieldValueListEh::GetDataSource() const { return dataLink_->GetDataSource(); }
+TDataSource* TDatasetFieldValueListEh::GetDataSource() const { return FDataLink->GetDataSource(); }
 
-void TDatasetFieldValueListEh::SetDataSource(TDataSource* Value) {
-  if (dataLink_->GetDataSource() == Value) return;
-  dataLink_->SetDataSource(Value);
-  obsolete_ = true;
+void TDatasetFieldValueListEh::SetDataSource(TDataSource* value) {
+  if (FDataLink->GetDataSource() == value) return;
+  FDataLink->SetDataSource(value);
+  FObsolete = true;
 }
 
-void TDatasetFieldValueListEh::DataSetEvent(TDataEvent Event, std::intptr_t) {
-  if (Event == deDataSetChange || Event == dePropertyChange || Event == deFieldListChange) obsolete_ = true;
+void TDatasetFieldValueListEh::DataSetEvent(TDataEvent event, std::intptr_t) {
+  if (event == deDataSetChange || event == dePropertyChange || event == deFieldListChange) FObsolete = true;
   // A dataset that closed no longer has these values; the next open rebuilds them.
-  if (!dataLink_->GetActive()) obsolete_ = true;
+  if (!FDataLink->GetActive()) FObsolete = true;
 }
 
 TStrings* TDatasetFieldValueListEh::GetValues() {
-  if (obsolete_) RefreshValues();
-  return values_.get();
+  if (FObsolete) RefreshValues();
+  return FValues.get();
 }
 
 void TDatasetFieldValueListEh::RefreshValues() {
-  values_->Clear();
-  if (!dataLink_->GetActive()) return;
-  TDataSet* ds = dataLink_->GetDataSet();
-  TField* field = ds ? ds->FindField(fieldName_) : nullptr;
+  FValues->Clear();
+  if (!FDataLink->GetActive()) return;
+  TDataSet* ds = FDataLink->GetDataSet();
+  TField* field = ds ? ds->FindField(FFieldName) : nullptr;
   if (!field) return;
   ds->DisableControls();
   try {
-    values_->BeginUpdate();
-    for (ds->First(); !ds->Eof(); ds->Next()) values_->Add(field->GetAsString());
-    values_->EndUpdate();
+    FValues->BeginUpdate();
+    for (ds->First(); !ds->Eof(); ds->Next()) FValues->Add(field->GetAsString());
+    FValues->EndUpdate();
   } catch (...) {
-    values_->EndUpdate();
+    FValues->EndUpdate();
     ds->EnableControls();
     throw;
   }
   ds->EnableControls();
-  obsolete_ = false;
+  FObsolete = false;
 }

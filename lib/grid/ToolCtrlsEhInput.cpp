@@ -14,18 +14,18 @@ TShiftState GetShiftState() {
   return s;
 }
 
-bool IsDoubleClickMessage(const TPoint& P1, const TPoint& P2, int ElapsedMs) {
-  return ElapsedMs <= int(GetDoubleClickTime()) && std::abs(P1.X - P2.X) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
-         std::abs(P1.Y - P2.Y) <= GetSystemMetrics(SM_CYDOUBLECLK);
+bool IsDoubleClickMessage(const TPoint& p1, const TPoint& p2, int elapsedMs) {
+  return elapsedMs <= int(GetDoubleClickTime()) && std::abs(p1.X - p2.X) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+         std::abs(p1.Y - p2.Y) <= GetSystemMetrics(SM_CYDOUBLECLK);
 }
 
-void BroadcastPerformMessageFor(TComponent* Owner, const QMetaObject* ControlClass, UINT Msg, WPARAM WParam,
-                                LPARAM LParam) {
-  if (!Owner || !ControlClass) return;
-  for (int i = 0; i < Owner->GetComponentCount(); ++i) {
-    TComponent* c = Owner->GetComponent(i);
-    if (auto* control = dynamic_cast<TControl*>(c); control && c->MetaObject()->inherits(ControlClass))
-      control->Perform(Msg, WParam, LParam);
-    BroadcastPerformMessageFor(c, ControlClass, Msg, WParam, LParam);
+void BroadcastPerformMessageFor(TComponent* owner, const QMetaObject* controlClass, UINT msg, WPARAM wParam,
+                                LPARAM lParam) {
+  if (!owner || !controlClass) return;
+  for (int i = 0; i < owner->GetComponentCount(); ++i) {
+    TComponent* c = owner->GetComponent(i);
+    if (auto* control = dynamic_cast<TControl*>(c); control && c->MetaObject()->inherits(controlClass))
+      control->Perform(msg, wParam, lParam);
+    BroadcastPerformMessageFor(c, controlClass, msg, wParam, lParam);
   }
 }

@@ -28,7 +28,7 @@ class TBitmap;
 
 /// Equality of key values (lookup keys, special-row values, field values). Never raises: a
 /// comparison that fails counts as unequal. Exactly one Empty, or exactly one array, is unequal.
-bool VarEquals(const Variant& V1, const Variant& V2);
+bool VarEquals(const Variant& v1, const Variant& v2);
 
 /// Relationship codes of DBVarCompareValue.
 enum : int { DBVarEqualEh = 0, DBVarLessEh = 1, DBVarGreaterEh = 2, DBVarNotEqualEh = 3 };
@@ -36,14 +36,14 @@ enum : int { DBVarEqualEh = 0, DBVarLessEh = 1, DBVarGreaterEh = 2, DBVarNotEqua
 /// Ordering of two field values as a database sorts them: 0 equal, 1 A less than B, 2 A greater,
 /// 3 incomparable. Null sorts before every value; arrays of the same shape compare element by
 /// element. Raises what the variant comparison raises for values that cannot be compared.
-int DBVarCompareValue(const Variant& A, const Variant& B);
+int DBVarCompareValue(const Variant& a, const Variant& b);
 
 /// The locale's case-sensitive comparison of two texts (AnsiCompareStr), answered directly for
 /// texts made of digits and small Latin letters only, whose locale order is their code order.
-int CompareTextValuesEh(const String& A, const String& B);
+int CompareTextValuesEh(const String& a, const String& b);
 
 /// True exactly for ftSmallint, ftInteger, ftWord, ftFloat, ftCurrency, ftBCD and ftFMTBcd.
-bool IsFieldTypeNumeric(TFieldType FieldType);
+bool IsFieldTypeNumeric(TFieldType fieldType);
 
 // =============================================================================================
 // 2. Enumerations and event types
@@ -59,21 +59,21 @@ enum TSortOrderEh { soAscEh, soDescEh };
 
 using TFieldsArrEh = std::vector<TField*>;
 
-using TButtonClickEventEh = std::function<void(TObject* Sender, bool& Handled)>;
-using TButtonDownEventEh = std::function<void(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled)>;
-using TCloseUpEventEh = std::function<void(TObject* Sender, bool Accept)>;
-using TAcceptEventEh = std::function<void(TObject* Sender, bool& Accept)>;
-using TNotInListEventEh = std::function<void(TObject* Sender, const String& NewText, bool& RecheckInList)>;
-using TUpdateDataEventEh = std::function<void(TObject* Sender, bool& Handled)>;
-using TListGetImageIndexEventEh = std::function<void(TObject* Sender, int ItemIndex, int& ImageIndex)>;
-using TFilterMRUItemEventEh = std::function<void(TObject* Sender, bool& Accept)>;
-using TSetDropDownEventEh = std::function<void(TObject* Sender)>;
-using TSetCloseUpEventEh = std::function<void(TObject* Sender, bool Accept)>;
-using TDataEventEh = std::function<void(TDataEvent Event, std::intptr_t Info)>;
+using TButtonClickEventEh = std::function<void(TObject* sender, bool& handled)>;
+using TButtonDownEventEh = std::function<void(TObject* sender, bool topButton, bool& autoRepeat, bool& handled)>;
+using TCloseUpEventEh = std::function<void(TObject* sender, bool accept)>;
+using TAcceptEventEh = std::function<void(TObject* sender, bool& accept)>;
+using TNotInListEventEh = std::function<void(TObject* sender, const String& newText, bool& recheckInList)>;
+using TUpdateDataEventEh = std::function<void(TObject* sender, bool& handled)>;
+using TListGetImageIndexEventEh = std::function<void(TObject* sender, int itemIndex, int& imageIndex)>;
+using TFilterMRUItemEventEh = std::function<void(TObject* sender, bool& accept)>;
+using TSetDropDownEventEh = std::function<void(TObject* sender)>;
+using TSetCloseUpEventEh = std::function<void(TObject* sender, bool accept)>;
+using TDataEventEh = std::function<void(TDataEvent event, std::intptr_t info)>;
 using TLocateTextEventEh =
-    std::function<bool(TObject* Sender, const String& FieldName, const String& Text, TLocateTextOptionsEh Options,
-                       TLocateTextDirectionEh Direction, TLocateTextMatchingEh Matching,
-                       TLocateTextTreeFindRangeEh TreeFindRange)>;
+    std::function<bool(TObject* sender, const String& fieldName, const String& text, TLocateTextOptionsEh options,
+                       TLocateTextDirectionEh direction, TLocateTextMatchingEh matching,
+                       TLocateTextTreeFindRangeEh treeFindRange)>;
 
 // =============================================================================================
 // 3. Shared interfaces
@@ -88,7 +88,7 @@ public:
   static constexpr const char* IID = "{28F8194C-5FF3-42C4-87A6-8B3E06210FA6}";
   virtual ~IMemTableDataFieldValueListEh() = default;
   virtual TStrings* GetValues() = 0;
-  virtual void SetFilter(const String& Filter) = 0;
+  virtual void SetFilter(const String& filter) = 0;
 };
 /// A value list handed to a caller, who keeps it as long as it needs it.
 using IMemTableDataFieldValueListEhPtr = std::shared_ptr<IMemTableDataFieldValueListEh>;
@@ -98,7 +98,7 @@ class IMTEventReceiverEh {
 public:
   static constexpr const char* IID = "{60C6C1A2-A817-4043-885A-BDDC750587BD}";
   virtual ~IMTEventReceiverEh() = default;
-  virtual void MTViewDataEvent(int RowNum, TMTViewEventTypeEh Event, int OldRowNum) = 0;
+  virtual void MTViewDataEvent(int rowNum, TMTViewEventTypeEh event, int oldRowNum) = 0;
 };
 
 /// A drop-down (calendar, calculator) closes up through its owner.
@@ -106,7 +106,7 @@ class IComboEditEh {
 public:
   static constexpr const char* IID = "{B64255B5-386A-4524-8BC7-7F49DDB410F4}";
   virtual ~IComboEditEh() = default;
-  virtual void CloseUp(bool Accept) = 0;
+  virtual void CloseUp(bool accept) = 0;
 };
 
 /// Direct row access, tree state, value lists, row moving and event receivers of an in-memory
@@ -115,27 +115,27 @@ class IMemTableEh {
 public:
   static constexpr const char* IID = "{A8C3C87A-E556-4BDB-B8A7-5B33497D1624}";
   virtual ~IMemTableEh() = default;
-  virtual int FetchRecords(int Count) = 0;
+  virtual int FetchRecords(int count) = 0;
   virtual int GetInstantReadCurRowNum() = 0;
-  virtual bool IMemTableGetTreeNodeExpanded(int RowNum) = 0;
+  virtual bool IMemTableGetTreeNodeExpanded(int rowNum) = 0;
   virtual bool GetTreeNodeExpanded() = 0;
   virtual bool GetTreeNodeHasChields() = 0;
   virtual int GetTreeNodeLevel() = 0;
   virtual int GetPrevVisibleTreeNodeLevel() = 0;
   virtual int GetNextVisibleTreeNodeLevel() = 0;
   virtual TObject* GetRecObject() = 0;
-  virtual int InstantReadIndexOfBookmark(const QByteArray& Bookmark) = 0;
+  virtual int InstantReadIndexOfBookmark(const QByteArray& bookmark) = 0;
   virtual int InstantReadRowCount() = 0;
   virtual bool MemTableIsTreeList() = 0;
-  virtual bool ParentHasNextSibling(int ParenLevel) = 0;
-  virtual bool SetToRec(TObject* Rec) = 0;
-  virtual int IMemTableSetTreeNodeExpanded(int RowNum, bool Value) = 0;
-  virtual IMemTableDataFieldValueListEhPtr GetFieldValueList(const String& FieldName) = 0;
-  virtual bool MoveRecords(TBMListEh* BookmarkList, int ToRecNo, int TreeLevel, bool CheckOnly) = 0;
-  virtual void InstantReadEnter(int RowNum) = 0;
+  virtual bool ParentHasNextSibling(int parenLevel) = 0;
+  virtual bool SetToRec(TObject* rec) = 0;
+  virtual int IMemTableSetTreeNodeExpanded(int rowNum, bool value) = 0;
+  virtual IMemTableDataFieldValueListEhPtr GetFieldValueList(const String& fieldName) = 0;
+  virtual bool MoveRecords(TBMListEh* bookmarkList, int toRecNo, int treeLevel, bool checkOnly) = 0;
+  virtual void InstantReadEnter(int rowNum) = 0;
   virtual void InstantReadLeave() = 0;
-  virtual void RegisterEventReceiver(TComponent* AComponent) = 0;
-  virtual void UnregisterEventReceiver(TComponent* AComponent) = 0;
+  virtual void RegisterEventReceiver(TComponent* aComponent) = 0;
+  virtual void UnregisterEventReceiver(TComponent* aComponent) = 0;
 };
 
 /// The hook through which design-time tooling would serve the grids. The program has no
@@ -143,15 +143,15 @@ public:
 /// (DesignControlerEh() is nullptr).
 class TDesignControlerEh : public TObject {
 public:
-  virtual bool IsDesignHitTest(TControl* Control, int X, int Y, TShiftState Shift) = 0;
-  virtual bool ControlIsObjInspSelected(TControl* Control) = 0;
-  virtual TControl* GetObjInspSelectedControl(TControl* Control) = 0;
+  virtual bool IsDesignHitTest(TControl* control, int x, int y, TShiftState shift) = 0;
+  virtual bool ControlIsObjInspSelected(TControl* control) = 0;
+  virtual TControl* GetObjInspSelectedControl(TControl* control) = 0;
   virtual const void* GetDesignInfoItemClass() = 0;
   virtual TBitmap* GetSelectComponentCornerImage() = 0;
-  virtual void DesignMouseDown(TControl* Control, int X, int Y, TShiftState Shift) = 0;
-  virtual void RegisterChangeSelectedNotification(TControl* Control) = 0;
-  virtual void UnregisterChangeSelectedNotification(TControl* Control) = 0;
-  virtual void KeyProperyModified(TControl* Control) = 0;
+  virtual void DesignMouseDown(TControl* control, int x, int y, TShiftState shift) = 0;
+  virtual void RegisterChangeSelectedNotification(TControl* control) = 0;
+  virtual void UnregisterChangeSelectedNotification(TControl* control) = 0;
+  virtual void KeyProperyModified(TControl* control) = 0;
 };
 /// The design controller in force: always none in this program.
 TDesignControlerEh* DesignControlerEh();

@@ -4,125 +4,125 @@
 #include "grid/ToolCtrlsEh.h"
 #include "ui/WinApi.h"
 
-TPopupMonthCalendarEh::TPopupMonthCalendarEh(TComponent* AOwner) : TMonthCalendar(AOwner) {
-  ctl3D_ = true;
-  parentCtl3D_ = false;
-  tabStop_ = false;
-  borderWidth_ = 2;
+TPopupMonthCalendarEh::TPopupMonthCalendarEh(TComponent* aOwner) : TMonthCalendar(aOwner) {
+  FCtl3D = true;
+  FParentCtl3D = false;
+  FTabStop = false;
+  FBorderWidth = 2;
 }
 
-void TPopupMonthCalendarEh::CreateParams(TCreateParams& Params) {
-  TMonthCalendar::CreateParams(Params);
-  ApplyPopupWindowParamsEh(Params, ctl3D_);
+void TPopupMonthCalendarEh::CreateParams(TCreateParams& params) {
+  TMonthCalendar::CreateParams(params);
+  ApplyPopupWindowParamsEh(params, FCtl3D);
 }
 
 TSize TPopupMonthCalendarEh::PopupSize() {
   TRect r = GetMinimumSize();
-  return TSize{r.Right - r.Left + 2 * borderWidth_, r.Bottom - r.Top + 2 * borderWidth_};
+  return TSize{r.Right - r.Left + 2 * FBorderWidth, r.Bottom - r.Top + 2 * FBorderWidth};
 }
 
 void TPopupMonthCalendarEh::CreateWnd() {
   TMonthCalendar::CreateWnd();
   // Sized to its content: a whole month inside the frame.
   TSize s = PopupSize();
-  SetBounds(left_, top_, s.cx, s.cy);
+  SetBounds(FLeft, FTop, s.Cx, s.Cy);
 }
 
-void TPopupMonthCalendarEh::PaintNonClient(TCanvas* Canvas) {
-  if (ctl3D_)
-    PaintPopupBorderEh(Canvas, width_, height_);
+void TPopupMonthCalendarEh::PaintNonClient(TCanvas* canvas) {
+  if (FCtl3D)
+    PaintPopupBorderEh(canvas, FWidth, FHeight);
   else
-    TMonthCalendar::PaintNonClient(Canvas);
+    TMonthCalendar::PaintNonClient(canvas);
 }
 
-bool TPopupMonthCalendarEh::CloseUpOwner(bool Accept) {
+bool TPopupMonthCalendarEh::CloseUpOwner(bool accept) {
   auto* combo = dynamic_cast<IComboEditEh*>(GetOwner());
   if (!combo) return false;
-  combo->CloseUp(Accept);
+  combo->CloseUp(accept);
   return true;
 }
 
-void TPopupMonthCalendarEh::KeyDown(WORD& Key, TShiftState Shift) {
-  if (Key == VK_RETURN || Key == VK_ESCAPE) {
-    CloseUpOwner(Key == VK_RETURN);
-    Key = 0;
+void TPopupMonthCalendarEh::KeyDown(WORD& key, TShiftState shift) {
+  if (key == VK_RETURN || key == VK_ESCAPE) {
+    CloseUpOwner(key == VK_RETURN);
+    key = 0;
     return;
   }
-  TMonthCalendar::KeyDown(Key, Shift);
+  TMonthCalendar::KeyDown(key, shift);
 }
 
-void TPopupMonthCalendarEh::CMWantSpecialKey(TCMWantSpecialKey& Message) {
+void TPopupMonthCalendarEh::CMWantSpecialKey(TCMWantSpecialKey& message) {
   // Enter and Escape must reach KeyDown rather than the form's default and cancel buttons;
   // KeyDown then closes up, so the owner hears about the key once.
-  const WPARAM key = Message.WParam;
+  const WPARAM key = message.WParam;
   if ((key == VK_RETURN || key == VK_ESCAPE) && dynamic_cast<IComboEditEh*>(GetOwner())) {
-    Message.Result = 1;
+    message.Result = 1;
     return;
   }
-  TMonthCalendar::CMWantSpecialKey(Message);
+  TMonthCalendar::CMWantSpecialKey(message);
 }
 
-void TPopupMonthCalendarEh::WMGetDlgCode(TWMGetDlgCode& Message) {
-  TMonthCalendar::WMGetDlgCode(Message);
-  Message.Result |= DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
+void TPopupMonthCalendarEh::WMGetDlgCode(TWMGetDlgCode& message) {
+  TMonthCalendar::WMGetDlgCode(message);
+  message.Result |= DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
 }
 
-void TPopupMonthCalendarEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  mouseDownView_ = CurrentView();
-  if (!PtInRect(GetClientRect(), TPoint(X, Y))) {
+void TPopupMonthCalendarEh::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  FMouseDownView = CurrentView();
+  if (!PtInRect(GetClientRect(), TPoint(x, y))) {
     CloseUpOwner(false);
     return;
   }
-  TMonthCalendar::MouseDown(Button, Shift, X, Y);
+  TMonthCalendar::MouseDown(button, shift, x, y);
 }
 
-bool TPopupMonthCalendarEh::IsDateHit(UINT HitCode) {
-  if (!(HitCode & MCHT_CALENDAR) && !(HitCode & 0x00000001)) return false;
-  return HitCode != MCHT_CALENDARDAY && HitCode != MCHT_TITLEBTNNEXT && HitCode != MCHT_TITLEBTNPREV;
+bool TPopupMonthCalendarEh::IsDateHit(UINT hitCode) {
+  if (!(hitCode & MCHT_CALENDAR) && !(hitCode & 0x00000001)) return false;
+  return hitCode != MCHT_CALENDARDAY && hitCode != MCHT_TITLEBTNNEXT && hitCode != MCHT_TITLEBTNPREV;
 }
 
-void TPopupMonthCalendarEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TMonthCalendar::MouseUp(Button, Shift, X, Y);
-  if (!PtInRect(GetClientRect(), TPoint(X, Y)) || !dynamic_cast<IComboEditEh*>(GetOwner())) return;
+void TPopupMonthCalendarEh::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  TMonthCalendar::MouseUp(button, shift, x, y);
+  if (!PtInRect(GetClientRect(), TPoint(x, y)) || !dynamic_cast<IComboEditEh*>(GetOwner())) return;
   TMCHitTestInfo info;
-  info.pt = TPoint(X, Y);
+  info.Pt = TPoint(x, y);
   UINT hit = HitTest(info);
-  if (IsDateHit(hit) && mouseDownView_ == mcvMonthEh) CloseUpOwner(true);
+  if (IsDateHit(hit) && FMouseDownView == mcvMonthEh) CloseUpOwner(true);
 }
 
-bool TPopupMonthCalendarEh::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
-  if (TMonthCalendar::DoMouseWheelDown(Shift, MousePos)) return true;
+bool TPopupMonthCalendarEh::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
+  if (TMonthCalendar::DoMouseWheelDown(shift, mousePos)) return true;
   SetDate(TDateTime(double(GetDate()) + 1));
   return true;
 }
 
-bool TPopupMonthCalendarEh::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
-  if (TMonthCalendar::DoMouseWheelUp(Shift, MousePos)) return true;
+bool TPopupMonthCalendarEh::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
+  if (TMonthCalendar::DoMouseWheelUp(shift, mousePos)) return true;
   SetDate(TDateTime(double(GetDate()) - 1));
   return true;
 }
 
-void TPopupMonthCalendarEh::WMKillFocus(TWMKillFocus& Message) {
-  TMonthCalendar::WMKillFocus(Message);
+void TPopupMonthCalendarEh::WMKillFocus(TWMKillFocus& message) {
+  TMonthCalendar::WMKillFocus(message);
   // Closing from inside the focus change would destroy windows the change still uses; the
   // close-up waits for the event loop.
-  auto* next = reinterpret_cast<TWinControl*>(Message.WParam);
+  auto* next = reinterpret_cast<TWinControl*>(message.WParam);
   if (next && (next == this || IsChild(this, next))) return;
   PostMessage(WM_USER_CLOSEUP, 0, 0);
 }
 
-void TPopupMonthCalendarEh::CMCtl3DChanged(TMessage& Message) {
-  TMonthCalendar::CMCtl3DChanged(Message);
-  borderWidth_ = ctl3D_ ? 2 : 0;
+void TPopupMonthCalendarEh::CMCtl3DChanged(TMessage& message) {
+  TMonthCalendar::CMCtl3DChanged(message);
+  FBorderWidth = FCtl3D ? 2 : 0;
   RecreateWnd();
 }
 
-void TPopupMonthCalendarEh::Dispatch(TMessage& Message) {
-  if (Message.Msg == WM_USER_CLOSEUP) {
-    CMCloseUpEh(Message);
+void TPopupMonthCalendarEh::Dispatch(TMessage& message) {
+  if (message.Msg == WM_USER_CLOSEUP) {
+    CMCloseUpEh(message);
     return;
   }
-  TMonthCalendar::Dispatch(Message);
+  TMonthCalendar::Dispatch(message);
 }
 
 void TPopupMonthCalendarEh::CMCloseUpEh(TMessage&) { CloseUpOwner(false); }

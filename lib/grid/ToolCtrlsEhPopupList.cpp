@@ -17,36 +17,36 @@ constexpr int kMaxSearchLength = 32;
 
 // ---- the window of a drop-down ----
 
-void ApplyPopupWindowParamsEh(TCreateParams& Params, bool Ctl3D) {
-  Params.Style &= ~(WS_CHILD | WS_BORDER);
-  Params.Style |= WS_POPUP;
+void ApplyPopupWindowParamsEh(TCreateParams& params, bool ctl3D) {
+  params.Style &= ~(WS_CHILD | WS_BORDER);
+  params.Style |= WS_POPUP;
   // The 2-pixel frame of the 3-D look is non-client space that PaintPopupBorderEh draws raised.
-  Params.ExStyle &= ~WS_EX_CLIENTEDGE;
-  Params.ExStyle |= WS_EX_TOOLWINDOW;
-  if (Ctl3D)
-    Params.ExStyle |= WS_EX_CLIENTEDGE;
+  params.ExStyle &= ~WS_EX_CLIENTEDGE;
+  params.ExStyle |= WS_EX_TOOLWINDOW;
+  if (ctl3D)
+    params.ExStyle |= WS_EX_CLIENTEDGE;
   else
-    Params.Style |= WS_BORDER;
-  Params.WindowClass.style |= CS_SAVEBITS;
-  Params.WndParent = nullptr;
+    params.Style |= WS_BORDER;
+  params.WindowClass.Style |= CS_SAVEBITS;
+  params.WndParent = nullptr;
 }
 
-void PaintPopupBorderEh(TCanvas* Canvas, int Width, int Height) {
-  TRect r = Rect(0, 0, Width, Height);
-  Canvas->DrawEdge(r, BDR_RAISEDOUTER | BDR_RAISEDINNER, BF_RECT);
+void PaintPopupBorderEh(TCanvas* canvas, int width, int height) {
+  TRect r = Rect(0, 0, width, height);
+  canvas->DrawEdge(r, BDR_RAISEDOUTER | BDR_RAISEDINNER, BF_RECT);
 }
 
 // ---- special entries ----
 
 bool TPopupListboxItemEh::CanFocus(TPopupListboxEh*, int) { return true; }
 
-void TPopupListboxItemEh::DrawItem(TPopupListboxEh* Sender, int ItemIndex, TRect ARect, TOwnerDrawState State) {
-  Sender->DefaultDrawItem(ItemIndex, ARect, State);
+void TPopupListboxItemEh::DrawItem(TPopupListboxEh* sender, int itemIndex, TRect aRect, TOwnerDrawState state) {
+  sender->DefaultDrawItem(itemIndex, aRect, state);
 }
 
-void TPopupListboxItemEh::MouseUp(TPopupListboxEh* Sender, int ItemIndex, TPoint, TMouseButton, TShiftState,
-                                  bool& IsCloseListbox) {
-  IsCloseListbox = CloseOnExecute(Sender, ItemIndex);
+void TPopupListboxItemEh::MouseUp(TPopupListboxEh* sender, int itemIndex, TPoint, TMouseButton, TShiftState,
+                                  bool& isCloseListbox) {
+  isCloseListbox = CloseOnExecute(sender, itemIndex);
 }
 
 bool TPopupListboxItemEh::CloseOnExecute(TPopupListboxEh*, int) { return true; }
@@ -58,37 +58,37 @@ TPopupListboxItemEh* PopupListboxItemEh() {
 
 // ---- popup list box ----
 
-TPopupListboxEh::TPopupListboxEh(TComponent* AOwner) : TCustomListBox(AOwner) {
+TPopupListboxEh::TPopupListboxEh(TComponent* aOwner) : TCustomListBox(aOwner) {
   SetStyle(lbOwnerDrawFixed);
-  tabStop_ = false;
-  ctl3D_ = true;
-  parentCtl3D_ = false;
-  borderWidth_ = 2;
+  FTabStop = false;
+  FCtl3D = true;
+  FParentCtl3D = false;
+  FBorderWidth = 2;
   TickCount = [] { return GetTickCount(); };
-  sizeGrip_ = new TSizeGripEh(this);
-  sizeGrip_->SetTriangleWindow(true);
-  sizeGrip_->SetParent(this);
+  FSizeGrip = new TSizeGripEh(this);
+  FSizeGrip->SetTriangleWindow(true);
+  FSizeGrip->SetParent(this);
 }
 
 TPopupListboxEh::~TPopupListboxEh() = default;
 
-void TPopupListboxEh::CreateParams(TCreateParams& Params) {
-  TCustomListBox::CreateParams(Params);
-  ApplyPopupWindowParamsEh(Params, ctl3D_);
-  Params.Style |= WS_CLIPCHILDREN;
-  Params.ExStyle |= WS_EX_TOPMOST;
+void TPopupListboxEh::CreateParams(TCreateParams& params) {
+  TCustomListBox::CreateParams(params);
+  ApplyPopupWindowParamsEh(params, FCtl3D);
+  params.Style |= WS_CLIPCHILDREN;
+  params.ExStyle |= WS_EX_TOPMOST;
 }
 
 void TPopupListboxEh::CreateWnd() {
   TCustomListBox::CreateWnd();
-  sizeGrip_->UpdatePosition();
+  FSizeGrip->UpdatePosition();
 }
 
-void TPopupListboxEh::PaintNonClient(TCanvas* Canvas) {
-  if (ctl3D_)
-    PaintPopupBorderEh(Canvas, width_, height_);
+void TPopupListboxEh::PaintNonClient(TCanvas* canvas) {
+  if (FCtl3D)
+    PaintPopupBorderEh(canvas, FWidth, FHeight);
   else
-    TCustomListBox::PaintNonClient(Canvas);
+    TCustomListBox::PaintNonClient(canvas);
 }
 
 void TPopupListboxEh::DrawBorder() {
@@ -101,51 +101,51 @@ int TPopupListboxEh::GetTextHeight() const {
   return c.GetTextMetrics().tmHeight;
 }
 
-void TPopupListboxEh::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+void TPopupListboxEh::SetBounds(int aLeft, int aTop, int aWidth, int aHeight) {
   if (!GetComponentState().Contains(csLoading)) {
-    AWidth = std::max(AWidth, GetSystemMetrics(SM_CXVSCROLL));
-    AHeight = std::max(AHeight, GetSystemMetrics(SM_CYVSCROLL));
+    aWidth = std::max(aWidth, GetSystemMetrics(SM_CXVSCROLL));
+    aHeight = std::max(aHeight, GetSystemMetrics(SM_CYVSCROLL));
   }
   int itemHeight = GetItemHeight();
   if (itemHeight <= 0) itemHeight = GetTextHeight();
   const int border = GetBorderSize();
   if (itemHeight > 0) {
-    rowCount_ = std::max(1, (AHeight - border) / itemHeight);
-    AHeight = rowCount_ * itemHeight + border;
+    FRowCount = std::max(1, (aHeight - border) / itemHeight);
+    aHeight = FRowCount * itemHeight + border;
   }
-  TCustomListBox::SetBounds(ALeft, ATop, AWidth, AHeight);
+  TCustomListBox::SetBounds(aLeft, aTop, aWidth, aHeight);
 }
 
-void TPopupListboxEh::SetRowCount(int Rows) {
-  SetHeight(std::max(1, Rows) * GetItemHeight() + GetBorderSize());
+void TPopupListboxEh::SetRowCount(int rows) {
+  SetHeight(std::max(1, rows) * GetItemHeight() + GetBorderSize());
 }
 
-void TPopupListboxEh::InvalidateIndex(int Index) {
-  if (Index < 0) return;
-  TRect r = ItemRect(Index);
+void TPopupListboxEh::InvalidateIndex(int index) {
+  if (index < 0) return;
+  TRect r = ItemRect(index);
   InvalidateRect(&r, false);
 }
 
-void TPopupListboxEh::SetImageList(TCustomImageList* Value) {
-  if (imageList_ == Value) return;
-  imageList_ = Value;
+void TPopupListboxEh::SetImageList(TCustomImageList* value) {
+  if (FImageList == value) return;
+  FImageList = value;
   Invalidate();
 }
 
-void TPopupListboxEh::SetExtItems(TStrings* Value) {
-  extItems_ = Value;
-  SetStyle(Value ? lbVirtualOwnerDraw : lbOwnerDrawFixed);
+void TPopupListboxEh::SetExtItems(TStrings* value) {
+  FExtItems = value;
+  SetStyle(value ? lbVirtualOwnerDraw : lbOwnerDrawFixed);
   SyncExtItems();
 }
 
 void TPopupListboxEh::SyncExtItems() {
-  if (!extItems_) return;
+  if (!FExtItems) return;
   // The platform's list box keeps its own rows; in virtual mode they mirror ExtItems and the
   // texts and objects are read back through the data hooks when drawing.
   TStrings* items = GetItems();
   items->BeginUpdate();
   items->Clear();
-  for (int i = 0; i < extItems_->GetCount(); ++i) {
+  for (int i = 0; i < FExtItems->GetCount(); ++i) {
     String s;
     TObject* o = nullptr;
     SelfOnGetData(i, s);
@@ -155,228 +155,228 @@ void TPopupListboxEh::SyncExtItems() {
   items->EndUpdate();
 }
 
-void TPopupListboxEh::SelfOnGetData(int Index, String& Data) {
-  if (extItems_ && Index >= 0 && Index < extItems_->GetCount()) Data = extItems_->Get(Index);
+void TPopupListboxEh::SelfOnGetData(int index, String& data) {
+  if (FExtItems && index >= 0 && index < FExtItems->GetCount()) data = FExtItems->Get(index);
 }
 
-void TPopupListboxEh::SelfOnGetDataObject(int Index, TObject*& DataObject) {
-  if (extItems_ && Index >= 0 && Index < extItems_->GetCount()) DataObject = extItems_->GetObject(Index);
+void TPopupListboxEh::SelfOnGetDataObject(int index, TObject*& dataObject) {
+  if (FExtItems && index >= 0 && index < FExtItems->GetCount()) dataObject = FExtItems->GetObject(index);
 }
 
-TPopupListboxItemEh* TPopupListboxEh::SpecialItem(int Index) const {
-  if (!useItemObjects_ || Index < 0 || Index >= GetCount()) return nullptr;
+TPopupListboxItemEh* TPopupListboxEh::SpecialItem(int index) const {
+  if (!FUseItemObjects || index < 0 || index >= GetCount()) return nullptr;
   TObject* o = nullptr;
-  if (extItems_ && Index < extItems_->GetCount())
-    o = extItems_->GetObject(Index);
+  if (FExtItems && index < FExtItems->GetCount())
+    o = FExtItems->GetObject(index);
   else
-    o = GetItems()->GetObject(Index);
+    o = GetItems()->GetObject(index);
   return dynamic_cast<TPopupListboxItemEh*>(o);
 }
 
-int TPopupListboxEh::ItemAndPosAt(int X, int Y, TPoint& InItemPos) const {
-  int i = ItemAtPos(TPoint(X, Y), true);
+int TPopupListboxEh::ItemAndPosAt(int x, int y, TPoint& inItemPos) const {
+  int i = ItemAtPos(TPoint(x, y), true);
   if (i >= 0) {
     TRect r = ItemRect(i);
-    InItemPos = TPoint(X - r.Left, Y - r.Top);
+    inItemPos = TPoint(x - r.Left, y - r.Top);
   }
   return i;
 }
 
-void TPopupListboxEh::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
+void TPopupListboxEh::DrawItem(int index, TRect rect, TOwnerDrawState state) {
   // The box never takes the focus, yet its current item is drawn as the focused one: the
   // user's keys reach it through the edit that owns it.
-  if (Index == GetItemIndex()) State.Include(odFocused);
-  TPopupListboxItemEh* special = SpecialItem(Index);
+  if (index == GetItemIndex()) state.Include(odFocused);
+  TPopupListboxItemEh* special = SpecialItem(index);
   if (!special) {
-    DefaultDrawItem(Index, Rect, State);
+    DefaultDrawItem(index, rect, state);
     return;
   }
-  if (!special->CanFocus(this, Index)) State.Exclude(odFocused);
-  special->DrawItem(this, Index, Rect, State);
+  if (!special->CanFocus(this, index)) state.Exclude(odFocused);
+  special->DrawItem(this, index, rect, state);
 }
 
-void TPopupListboxEh::DefaultDrawItem(int Index, TRect Rect, TOwnerDrawState State) {
+void TPopupListboxEh::DefaultDrawItem(int index, TRect rect, TOwnerDrawState state) {
   String text;
-  if (extItems_)
-    SelfOnGetData(Index, text);
-  else if (Index >= 0 && Index < GetCount())
-    text = GetItems()->Get(Index);
-  if (!imageList_) {
-    if (!extItems_) {
-      TCustomListBox::DrawItem(Index, Rect, State);
+  if (FExtItems)
+    SelfOnGetData(index, text);
+  else if (index >= 0 && index < GetCount())
+    text = GetItems()->Get(index);
+  if (!FImageList) {
+    if (!FExtItems) {
+      TCustomListBox::DrawItem(index, rect, state);
     } else {
-      Canvas()->FillRect(Rect);
-      Canvas()->TextRect(Rect, Rect.Left + 2, Rect.Top, text);
+      Canvas()->FillRect(rect);
+      Canvas()->TextRect(rect, rect.Left + 2, rect.Top, text);
     }
-    if (State.Contains(odFocused) && !Focused()) Canvas()->DrawFocusRect(Rect);
+    if (state.Contains(odFocused) && !Focused()) Canvas()->DrawFocusRect(rect);
     return;
   }
   TCanvas* c = Canvas();
   const bool rtl = UseRightToLeftAlignment();
-  const bool selected = State.Contains(odSelected);
-  const int imageBox = imageList_->GetWidth() + 4;
-  TRect imageRect = Rect, textRect = Rect;
+  const bool selected = state.Contains(odSelected);
+  const int imageBox = FImageList->GetWidth() + 4;
+  TRect imageRect = rect, textRect = rect;
   if (rtl) {
-    imageRect.Left = Rect.Right - imageBox;
-    textRect.Right = Rect.Right - (imageList_->GetWidth() + 5);
+    imageRect.Left = rect.Right - imageBox;
+    textRect.Right = rect.Right - (FImageList->GetWidth() + 5);
   } else {
-    imageRect.Right = Rect.Left + imageBox;
-    textRect.Left = Rect.Left + imageList_->GetWidth() + 5;
+    imageRect.Right = rect.Left + imageBox;
+    textRect.Left = rect.Left + FImageList->GetWidth() + 5;
   }
   // The image box keeps the window colour; the selection covers the text part only.
-  c->GetBrush()->SetColor(color_);
+  c->GetBrush()->SetColor(FColor);
   c->FillRect(imageRect);
-  int imageIndex = Index;
-  if (OnGetImageIndex) OnGetImageIndex(GetOwner(), Index, imageIndex);
-  DrawImage(c, imageRect, imageList_, imageIndex, selected);
-  c->GetBrush()->SetColor(selected ? clHighlight : color_);
+  int imageIndex = index;
+  if (OnGetImageIndex) OnGetImageIndex(GetOwner(), index, imageIndex);
+  DrawImage(c, imageRect, FImageList, imageIndex, selected);
+  c->GetBrush()->SetColor(selected ? clHighlight : FColor);
   c->GetFont()->SetColor(selected ? clHighlightText : GetFont()->GetColor());
   c->FillRect(textRect);
   const int textWidth = c->TextWidth(text);
   const int x = rtl ? textRect.Right - textWidth - 2 : textRect.Left + 2;
   c->TextRect(textRect, x, textRect.Top, text);
-  if (State.Contains(odFocused)) c->DrawFocusRect(textRect);
+  if (state.Contains(odFocused)) c->DrawFocusRect(textRect);
 }
 
-void TPopupListboxEh::KeyPress(Char& Key) {
+void TPopupListboxEh::KeyPress(Char& key) {
   const int current = GetItemIndex();
   if (TPopupListboxItemEh* special = SpecialItem(current)) {
-    bool close = isClose_;
-    special->KeyPress(this, current, Key, TShiftState(), close);
-    isClose_ = close;
+    bool close = FIsClose;
+    special->KeyPress(this, current, key, TShiftState(), close);
+    FIsClose = close;
   }
-  TCustomListBox::KeyPress(Key);
-  if (Key == Char(8) || Key == Char(27)) {
-    searchText_.clear();
+  TCustomListBox::KeyPress(key);
+  if (key == Char(8) || key == Char(27)) {
+    FSearchText.clear();
     return;
   }
-  if (Key.unicode() < 32) return;
+  if (key.unicode() < 32) return;
   const DWORD now = TickCount ? TickCount() : GetTickCount();
-  if (now - searchTime_ > kSearchPauseMs) searchText_.clear();
-  searchTime_ = now;
-  if (searchText_.length() < kMaxSearchLength) searchText_ += Key;
+  if (now - FSearchTime > kSearchPauseMs) FSearchText.clear();
+  FSearchTime = now;
+  if (FSearchText.length() < kMaxSearchLength) FSearchText += key;
   // Like the list box's select-string from the whole list: the first item that starts with
   // the text, letter case ignored.
   for (int i = 0; i < GetCount(); ++i) {
     String s;
-    if (extItems_)
+    if (FExtItems)
       SelfOnGetData(i, s);
     else
       s = GetItems()->Get(i);
-    if (AnsiCompareText(Copy(s, 1, searchText_.length()), searchText_) == 0) {
+    if (AnsiCompareText(Copy(s, 1, FSearchText.length()), FSearchText) == 0) {
       SetItemIndex(i);
       break;
     }
   }
-  Key = Char(0);
+  key = Char(0);
 }
 
-void TPopupListboxEh::MouseMove(TShiftState Shift, int X, int Y) {
-  const TPoint pt(X, Y);
-  const bool buttonHeld = Shift.Contains(ssLeft) || Shift.Contains(ssRight) || Shift.Contains(ssMiddle);
-  if (!buttonHeld && !(pt == mousePos_)) {
-    mousePos_ = pt;
+void TPopupListboxEh::MouseMove(TShiftState shift, int x, int y) {
+  const TPoint pt(x, y);
+  const bool buttonHeld = shift.Contains(ssLeft) || shift.Contains(ssRight) || shift.Contains(ssMiddle);
+  if (!buttonHeld && !(pt == FMousePos)) {
+    FMousePos = pt;
     int i = ItemAtPos(pt, true);
     if (i >= 0 && i != GetItemIndex()) SetItemIndex(i);
-    if (i != hotItemIndex_) {
-      InvalidateIndex(hotItemIndex_);
-      hotItemIndex_ = i;
-      InvalidateIndex(hotItemIndex_);
+    if (i != FHotItemIndex) {
+      InvalidateIndex(FHotItemIndex);
+      FHotItemIndex = i;
+      InvalidateIndex(FHotItemIndex);
     }
   }
   TPoint inItem;
-  int i = ItemAndPosAt(X, Y, inItem);
-  if (TPopupListboxItemEh* special = SpecialItem(i)) special->MouseMove(this, i, inItem, Shift);
-  TCustomListBox::MouseMove(Shift, X, Y);
+  int i = ItemAndPosAt(x, y, inItem);
+  if (TPopupListboxItemEh* special = SpecialItem(i)) special->MouseMove(this, i, inItem, shift);
+  TCustomListBox::MouseMove(shift, x, y);
 }
 
-void TPopupListboxEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  isClose_ = true;
-  if (PtInRect(GetClientRect(), TPoint(X, Y))) mouseDownInside_ = true;
+void TPopupListboxEh::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  FIsClose = true;
+  if (PtInRect(GetClientRect(), TPoint(x, y))) FMouseDownInside = true;
   TPoint inItem;
-  int i = ItemAndPosAt(X, Y, inItem);
-  if (TPopupListboxItemEh* special = SpecialItem(i)) special->MouseDown(this, i, inItem, Button, Shift);
-  TCustomListBox::MouseDown(Button, Shift, X, Y);
+  int i = ItemAndPosAt(x, y, inItem);
+  if (TPopupListboxItemEh* special = SpecialItem(i)) special->MouseDown(this, i, inItem, button, shift);
+  TCustomListBox::MouseDown(button, shift, x, y);
 }
 
-void TPopupListboxEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  isClose_ = true;
+void TPopupListboxEh::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  FIsClose = true;
   TPoint inItem;
-  int i = ItemAndPosAt(X, Y, inItem);
+  int i = ItemAndPosAt(x, y, inItem);
   if (TPopupListboxItemEh* special = SpecialItem(i)) {
-    bool close = isClose_;
-    special->MouseUp(this, i, inItem, Button, Shift, close);
-    isClose_ = close;
+    bool close = FIsClose;
+    special->MouseUp(this, i, inItem, button, shift, close);
+    FIsClose = close;
   }
-  TCustomListBox::MouseUp(Button, Shift, X, Y);
+  TCustomListBox::MouseUp(button, shift, x, y);
 }
 
-bool TPopupListboxEh::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
-  if (TCustomListBox::DoMouseWheelDown(Shift, MousePos)) return true;
+bool TPopupListboxEh::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
+  if (TCustomListBox::DoMouseWheelDown(shift, mousePos)) return true;
   SetTopIndex(GetTopIndex() + 1);
   return true;
 }
 
-bool TPopupListboxEh::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
-  if (TCustomListBox::DoMouseWheelUp(Shift, MousePos)) return true;
+bool TPopupListboxEh::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
+  if (TCustomListBox::DoMouseWheelUp(shift, mousePos)) return true;
   SetTopIndex(GetTopIndex() - 1);
   return true;
 }
 
-void TPopupListboxEh::Dispatch(TMessage& Message) {
-  if (Message.Msg == WM_USER_SIZEGRIP) {
-    CMSetSizeGripChangePosition(Message);
+void TPopupListboxEh::Dispatch(TMessage& message) {
+  if (message.Msg == WM_USER_SIZEGRIP) {
+    CMSetSizeGripChangePosition(message);
     return;
   }
-  TCustomListBox::Dispatch(Message);
+  TCustomListBox::Dispatch(message);
 }
 
-void TPopupListboxEh::CMSetSizeGripChangePosition(TMessage& Message) {
-  sizeGrip_->ChangePosition(TSizeGripChangePosition(Message.WParam));
+void TPopupListboxEh::CMSetSizeGripChangePosition(TMessage& message) {
+  FSizeGrip->ChangePosition(TSizeGripChangePosition(message.WParam));
 }
 
-void TPopupListboxEh::WMSize(TWMSize& Message) {
-  TCustomListBox::WMSize(Message);
-  sizeGrip_->UpdatePosition();
-  sizeChanged_ = true;
+void TPopupListboxEh::WMSize(TWMSize& message) {
+  TCustomListBox::WMSize(message);
+  FSizeGrip->UpdatePosition();
+  FSizeChanged = true;
 }
 
-void TPopupListboxEh::CMMouseEnter(TMessage& Message) {
-  TCustomListBox::CMMouseEnter(Message);
+void TPopupListboxEh::CMMouseEnter(TMessage& message) {
+  TCustomListBox::CMMouseEnter(message);
   InvalidateIndex(GetItemIndex());
 }
 
-void TPopupListboxEh::CMMouseLeave(TMessage& Message) {
-  TCustomListBox::CMMouseLeave(Message);
+void TPopupListboxEh::CMMouseLeave(TMessage& message) {
+  TCustomListBox::CMMouseLeave(message);
   InvalidateIndex(GetItemIndex());
 }
 
-void TPopupListboxEh::CMCtl3DChanged(TMessage& Message) {
-  TCustomListBox::CMCtl3DChanged(Message);
-  borderWidth_ = ctl3D_ ? 2 : 0;
+void TPopupListboxEh::CMCtl3DChanged(TMessage& message) {
+  TCustomListBox::CMCtl3DChanged(message);
+  FBorderWidth = FCtl3D ? 2 : 0;
   RecreateWnd();
 }
 
 // ---- recent-values list box ----
 
-TMRUListboxEh::TMRUListboxEh(TComponent* AOwner) : TPopupListboxEh(AOwner) {
-  scrollBar_ = new TScrollBar(this);
-  scrollBar_->SetKind(sbVertical);
-  scrollBar_->SetTabStop(false);
-  scrollBar_->SetVisible(false);
-  scrollBar_->SetParent(this);
-  scrollBar_->OnScroll = [this](TObject*, TScrollCode Code, int& Pos) {
+TMRUListboxEh::TMRUListboxEh(TComponent* aOwner) : TPopupListboxEh(aOwner) {
+  FScrollBar = new TScrollBar(this);
+  FScrollBar->SetKind(sbVertical);
+  FScrollBar->SetTabStop(false);
+  FScrollBar->SetVisible(false);
+  FScrollBar->SetParent(this);
+  FScrollBar->OnScroll = [this](TObject*, TScrollCode code, int& pos) {
     // The bar's notification reaches the list box as its own vertical scroll.
-    Perform(WM_VSCROLL, MAKEWPARAM(int(Code), Pos), 0);
+    Perform(WM_VSCROLL, MAKEWPARAM(int(code), pos), 0);
     UpdateScrollBarPos();
   };
 }
 
 TMRUListboxEh::~TMRUListboxEh() = default;
 
-void TMRUListboxEh::CreateParams(TCreateParams& Params) {
-  TPopupListboxEh::CreateParams(Params);
-  Params.Style &= ~(WS_VSCROLL | WS_HSCROLL);
+void TMRUListboxEh::CreateParams(TCreateParams& params) {
+  TPopupListboxEh::CreateParams(params);
+  params.Style &= ~(WS_VSCROLL | WS_HSCROLL);
 }
 
 void TMRUListboxEh::CreateWnd() {
@@ -388,41 +388,41 @@ TRect TMRUListboxEh::ScrollBarBounds() const {
   TRect cr = GetClientRect();
   const int w = GetSystemMetrics(SM_CXVSCROLL);
   TRect r = Rect(cr.Right - w, 0, cr.Right, cr.Bottom);
-  switch (sizeGrip_->GetPosition()) {
-    case sgpTopRight: r.Top = sizeGrip_->GetHeight(); break;
-    case sgpBottomRight: r.Bottom = cr.Bottom - sizeGrip_->GetHeight(); break;
+  switch (FSizeGrip->GetPosition()) {
+    case sgpTopRight: r.Top = FSizeGrip->GetHeight(); break;
+    case sgpBottomRight: r.Bottom = cr.Bottom - FSizeGrip->GetHeight(); break;
     default: break;
   }
   return r;
 }
 
 void TMRUListboxEh::UpdateScrollBar() {
-  if (updating_ || !scrollBar_) return;
-  updating_ = true;
+  if (FUpdating || !FScrollBar) return;
+  FUpdating = true;
   UpdateScrollBarPos();
   const int itemHeight = GetItemHeight();
   const int visibleRows = itemHeight > 0 ? GetClientHeight() / itemHeight : 0;
-  const bool gripOnRight = sizeGrip_->GetPosition() == sgpTopRight || sizeGrip_->GetPosition() == sgpBottomRight;
+  const bool gripOnRight = FSizeGrip->GetPosition() == sgpTopRight || FSizeGrip->GetPosition() == sgpBottomRight;
   if (GetCount() > 0 && GetCount() > visibleRows) {
-    scrollBar_->SetPageSize(0);
-    scrollBar_->SetParams(GetTopIndex(), 0, GetCount() - 1);
-    scrollBar_->SetPageSize(std::max(1, visibleRows));
-    scrollBar_->SetVisible(true);
+    FScrollBar->SetPageSize(0);
+    FScrollBar->SetParams(GetTopIndex(), 0, GetCount() - 1);
+    FScrollBar->SetPageSize(std::max(1, visibleRows));
+    FScrollBar->SetVisible(true);
     // Beside the bar the grip fills its square corner.
-    sizeGrip_->SetTriangleWindow(!gripOnRight);
+    FSizeGrip->SetTriangleWindow(!gripOnRight);
   } else {
-    scrollBar_->SetVisible(false);
-    sizeGrip_->SetTriangleWindow(true);
+    FScrollBar->SetVisible(false);
+    FSizeGrip->SetTriangleWindow(true);
   }
-  updating_ = false;
+  FUpdating = false;
 }
 
 void TMRUListboxEh::UpdateScrollBarPos() {
-  if (scrollBar_) scrollBar_->SetBoundsRect(ScrollBarBounds());
+  if (FScrollBar) FScrollBar->SetBoundsRect(ScrollBarBounds());
 }
 
-void TMRUListboxEh::WMSize(TWMSize& Message) {
-  TPopupListboxEh::WMSize(Message);
+void TMRUListboxEh::WMSize(TWMSize& message) {
+  TPopupListboxEh::WMSize(message);
   UpdateScrollBar();
 }
 
@@ -431,14 +431,14 @@ void TMRUListboxEh::ItemsChanged() {
   UpdateScrollBar();
 }
 
-bool TMRUListboxEh::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
-  bool r = TPopupListboxEh::DoMouseWheelDown(Shift, MousePos);
+bool TMRUListboxEh::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
+  bool r = TPopupListboxEh::DoMouseWheelDown(shift, mousePos);
   UpdateScrollBar();
   return r;
 }
 
-bool TMRUListboxEh::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
-  bool r = TPopupListboxEh::DoMouseWheelUp(Shift, MousePos);
+bool TMRUListboxEh::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
+  bool r = TPopupListboxEh::DoMouseWheelUp(shift, mousePos);
   UpdateScrollBar();
   return r;
 }

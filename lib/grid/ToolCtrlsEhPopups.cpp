@@ -10,78 +10,78 @@
 
 // ---- placement ----
 
-TPoint AlignDropDownRectInWorkArea(const TRect& HostRect, const TRect& WorkArea, int& Width, int& Height,
-                                   TDropDownAlign Align, TSizeGripChangePosition& VertGrip,
-                                   TSizeGripChangePosition& HorzGrip) {
-  bool fitsBelow = HostRect.Bottom + Height <= WorkArea.Bottom;
-  bool fitsAbove = HostRect.Top - Height >= WorkArea.Top;
-  int roomBelow = WorkArea.Bottom - HostRect.Bottom, roomAbove = HostRect.Top - WorkArea.Top;
+TPoint AlignDropDownRectInWorkArea(const TRect& hostRect, const TRect& workArea, int& width, int& height,
+                                   TDropDownAlign align, TSizeGripChangePosition& vertGrip,
+                                   TSizeGripChangePosition& horzGrip) {
+  bool fitsBelow = hostRect.Bottom + height <= workArea.Bottom;
+  bool fitsAbove = hostRect.Top - height >= workArea.Top;
+  int roomBelow = workArea.Bottom - hostRect.Bottom, roomAbove = hostRect.Top - workArea.Top;
   bool above = (!fitsBelow && fitsAbove) || (!fitsBelow && !fitsAbove && roomBelow < roomAbove);
   TPoint p;
   if (above) {
-    if (!fitsAbove) Height = roomAbove;
-    p.Y = HostRect.Top - Height;
-    VertGrip = sgcpToTop;
+    if (!fitsAbove) height = roomAbove;
+    p.Y = hostRect.Top - height;
+    vertGrip = sgcpToTop;
   } else {
-    if (!fitsBelow) Height = roomBelow;
-    p.Y = HostRect.Bottom;
-    VertGrip = sgcpToBottom;
+    if (!fitsBelow) height = roomBelow;
+    p.Y = hostRect.Bottom;
+    vertGrip = sgcpToBottom;
   }
-  int hostWidth = HostRect.Right - HostRect.Left;
-  p.X = HostRect.Left;
-  if (Align == daRight)
-    p.X += hostWidth - Width;
-  else if (Align == daCenter)
-    p.X -= (Width - hostWidth) / 2;
-  int workWidth = WorkArea.Right - WorkArea.Left;
-  if (Width > workWidth) Width = workWidth;
-  if (p.X + Width > WorkArea.Right) {
-    p.X = WorkArea.Right - Width;
-    HorzGrip = sgcpToLeft;
-  } else if (p.X < WorkArea.Left) {
-    p.X = WorkArea.Left;
-    HorzGrip = sgcpToRight;
+  int hostWidth = hostRect.Right - hostRect.Left;
+  p.X = hostRect.Left;
+  if (align == daRight)
+    p.X += hostWidth - width;
+  else if (align == daCenter)
+    p.X -= (width - hostWidth) / 2;
+  int workWidth = workArea.Right - workArea.Left;
+  if (width > workWidth) width = workWidth;
+  if (p.X + width > workArea.Right) {
+    p.X = workArea.Right - width;
+    horzGrip = sgcpToLeft;
+  } else if (p.X < workArea.Left) {
+    p.X = workArea.Left;
+    horzGrip = sgcpToRight;
   } else {
-    HorzGrip = Align == daRight ? sgcpToLeft : sgcpToRight;
+    horzGrip = align == daRight ? sgcpToLeft : sgcpToRight;
   }
   return p;
 }
 
-TPoint AlignDropDownWindowRect(const TRect& HostRect, TWinControl* DropDown, TDropDownAlign Align) {
+TPoint AlignDropDownWindowRect(const TRect& hostRect, TWinControl* dropDown, TDropDownAlign align) {
   InitializeForms();
-  TRect work = Screen->MonitorFromRect(HostRect).WorkareaRect;
-  int w = DropDown->GetWidth(), h = DropDown->GetHeight();
+  TRect work = Screen->MonitorFromRect(hostRect).WorkareaRect;
+  int w = dropDown->GetWidth(), h = dropDown->GetHeight();
   TSizeGripChangePosition vg, hg;
-  TPoint p = AlignDropDownRectInWorkArea(HostRect, work, w, h, Align, vg, hg);
-  if (w != DropDown->GetWidth() || h != DropDown->GetHeight())
-    DropDown->SetBounds(DropDown->GetLeft(), DropDown->GetTop(), w, h);
-  DropDown->Perform(WM_USER_SIZEGRIP, WPARAM(vg), 0);
-  DropDown->Perform(WM_USER_SIZEGRIP, WPARAM(hg), 0);
+  TPoint p = AlignDropDownRectInWorkArea(hostRect, work, w, h, align, vg, hg);
+  if (w != dropDown->GetWidth() || h != dropDown->GetHeight())
+    dropDown->SetBounds(dropDown->GetLeft(), dropDown->GetTop(), w, h);
+  dropDown->Perform(WM_USER_SIZEGRIP, WPARAM(vg), 0);
+  dropDown->Perform(WM_USER_SIZEGRIP, WPARAM(hg), 0);
   return p;
 }
 
-TPoint AlignDropDownWindow(TWinControl* Host, TWinControl* DropDown, TDropDownAlign Align) {
-  TPoint tl = Host->ClientToScreen(TPoint(0, 0));
-  return AlignDropDownWindowRect(TRect(tl.X, tl.Y, tl.X + Host->GetWidth(), tl.Y + Host->GetHeight()), DropDown,
-                                 Align);
+TPoint AlignDropDownWindow(TWinControl* host, TWinControl* dropDown, TDropDownAlign align) {
+  TPoint tl = host->ClientToScreen(TPoint(0, 0));
+  return AlignDropDownWindowRect(TRect(tl.X, tl.Y, tl.X + host->GetWidth(), tl.Y + host->GetHeight()), dropDown,
+                                 align);
 }
 
 // ---- KillMouseUp ----
 
 namespace {
-bool KillMouseUpImpl(TControl* Control, bool AllowWindowItself) {
-  auto* win = dynamic_cast<TWinControl*>(Control);
-  TWinControl* wnd = win ? win : Control->GetParent();
+bool KillMouseUpImpl(TControl* control, bool allowWindowItself) {
+  auto* win = dynamic_cast<TWinControl*>(control);
+  TWinControl* wnd = win ? win : control->GetParent();
   if (!wnd) return false;
   TMessage m;
   if (!PeekMessage(&m, wnd, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, PM_NOREMOVE)) return false;
   if (m.Msg != WM_LBUTTONDOWN && m.Msg != WM_LBUTTONDBLCLK) return false;
   TPoint pt(m.XPos(), m.YPos());
   bool hit;
-  if (AllowWindowItself && Control == wnd) {
-    hit = PtInRect(Control->GetClientRect(), pt);
+  if (allowWindowItself && control == wnd) {
+    hit = PtInRect(control->GetClientRect(), pt);
   } else {
-    hit = wnd->ControlAtPos(pt, false, true) == Control;
+    hit = wnd->ControlAtPos(pt, false, true) == control;
   }
   if (!hit) return false;
   PeekMessage(&m, wnd, m.Msg, m.Msg, PM_REMOVE);
@@ -89,69 +89,69 @@ bool KillMouseUpImpl(TControl* Control, bool AllowWindowItself) {
 }
 }  // namespace
 
-bool KillMouseUp(TControl* Control) { return KillMouseUpImpl(Control, false); }
-bool KillMouseUp(TControl* Control, const TRect&) { return KillMouseUpImpl(Control, true); }
+bool KillMouseUp(TControl* control) { return KillMouseUpImpl(control, false); }
+bool KillMouseUp(TControl* control, const TRect&) { return KillMouseUpImpl(control, true); }
 
 // ---- recent-values list ----
 
-TMRUListEh::TMRUListEh(TPersistent* AOwner) : owner_(AOwner), items_(std::make_unique<TStringList>()) {}
+TMRUListEh::TMRUListEh(TPersistent* aOwner) : FOwner(aOwner), FItems(std::make_unique<TStringList>()) {}
 TMRUListEh::~TMRUListEh() = default;
 
-TStrings* TMRUListEh::GetItems() const { return items_.get(); }
-void TMRUListEh::SetItems(TStrings* Value) { items_->Assign(Value); }
+TStrings* TMRUListEh::GetItems() const { return FItems.get(); }
+void TMRUListEh::SetItems(TStrings* value) { FItems->Assign(value); }
 
-void TMRUListEh::Assign(TPersistent* Source) {
-  auto* src = dynamic_cast<TMRUListEh*>(Source);
+void TMRUListEh::Assign(TPersistent* source) {
+  auto* src = dynamic_cast<TMRUListEh*>(source);
   if (!src) {
-    TPersistent::Assign(Source);
+    TPersistent::Assign(source);
     return;
   }
-  SetActive(src->active_);
-  items_->Assign(src->items_.get());
-  SetLimit(src->limit_);
-  rows_ = src->rows_;
-  caseSensitive_ = src->caseSensitive_;
+  SetActive(src->FActive);
+  FItems->Assign(src->FItems.get());
+  SetLimit(src->FLimit);
+  FRows = src->FRows;
+  FCaseSensitive = src->FCaseSensitive;
 }
 
-void TMRUListEh::SetActive(bool Value) {
-  if (Value == active_) return;
-  active_ = Value;
+void TMRUListEh::SetActive(bool value) {
+  if (value == FActive) return;
+  FActive = value;
   if (OnActiveChanged) OnActiveChanged(this);
 }
 
 void TMRUListEh::TrimToLimit() {
-  while (items_->Count() > std::max(0, limit_)) items_->Delete(0);
+  while (FItems->Count() > std::max(0, FLimit)) FItems->Delete(0);
 }
 
-void TMRUListEh::SetLimit(int Value) {
-  limit_ = Value;
+void TMRUListEh::SetLimit(int value) {
+  FLimit = value;
   TrimToLimit();
 }
 
-void TMRUListEh::Add(const String& S) {
-  if (Trim(S).isEmpty()) return;
-  for (int i = 0; i < items_->Count(); ++i) {
-    bool same = caseSensitive_ ? items_->Strings(i) == S : AnsiCompareText(items_->Strings(i), S) == 0;
+void TMRUListEh::Add(const String& s) {
+  if (Trim(s).isEmpty()) return;
+  for (int i = 0; i < FItems->Count(); ++i) {
+    bool same = FCaseSensitive ? FItems->Strings(i) == s : AnsiCompareText(FItems->Strings(i), s) == 0;
     if (same) {
-      items_->Move(i, items_->Count() - 1);
+      FItems->Move(i, FItems->Count() - 1);
       return;
     }
   }
-  items_->Add(S);
+  FItems->Add(s);
   TrimToLimit();
 }
 
-bool TMRUListEh::FilterItemsTo(TStrings* Dest, const String& Text) {
-  Dest->BeginUpdate();
-  Dest->Clear();
+bool TMRUListEh::FilterItemsTo(TStrings* dest, const String& text) {
+  dest->BeginUpdate();
+  dest->Clear();
   bool completed = true;
-  int n = int(Text.length());
-  for (int i = 0; i < items_->Count(); ++i) {
-    String entry = items_->Strings(i);
+  int n = int(text.length());
+  for (int i = 0; i < FItems->Count(); ++i) {
+    String entry = FItems->Strings(i);
     String head = entry.left(n);
-    bool accept = caseSensitive_ ? AnsiCompareStr(head, Text) == 0 : AnsiCompareText(head, Text) == 0;
+    bool accept = FCaseSensitive ? AnsiCompareStr(head, text) == 0 : AnsiCompareText(head, text) == 0;
     if (OnFilterItem) OnFilterItem(this, accept);
-    if (accept) Dest->Add(entry);
+    if (accept) dest->Add(entry);
     if (i % 100 == 0 && CancelIfKeyInQueue) {
       bool waiting = KeyInQueue ? KeyInQueue() : [] {
         TMessage m;
@@ -163,7 +163,7 @@ bool TMRUListEh::FilterItemsTo(TStrings* Dest, const String& Text) {
       }
     }
   }
-  Dest->EndUpdate();
+  dest->EndUpdate();
   return completed;
 }
 
@@ -171,6 +171,6 @@ void TMRUListEh::DropDown() {
   if (OnSetDropDown) OnSetDropDown(this);
 }
 
-void TMRUListEh::CloseUp(bool Accept) {
-  if (OnSetCloseUp) OnSetCloseUp(this, Accept);
+void TMRUListEh::CloseUp(bool accept) {
+  if (OnSetCloseUp) OnSetCloseUp(this, accept);
 }

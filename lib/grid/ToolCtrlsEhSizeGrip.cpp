@@ -11,34 +11,34 @@
 
 // ---- corners and triangles ----
 
-TSizeGripPostion MirroredSizeGripPosition(TSizeGripPostion Position, TSizeGripChangePosition Change) {
-  switch (Change) {
+TSizeGripPostion MirroredSizeGripPosition(TSizeGripPostion position, TSizeGripChangePosition change) {
+  switch (change) {
     case sgcpToLeft:
-      if (Position == sgpTopRight) return sgpTopLeft;
-      if (Position == sgpBottomRight) return sgpBottomLeft;
+      if (position == sgpTopRight) return sgpTopLeft;
+      if (position == sgpBottomRight) return sgpBottomLeft;
       break;
     case sgcpToRight:
-      if (Position == sgpTopLeft) return sgpTopRight;
-      if (Position == sgpBottomLeft) return sgpBottomRight;
+      if (position == sgpTopLeft) return sgpTopRight;
+      if (position == sgpBottomLeft) return sgpBottomRight;
       break;
     case sgcpToTop:
-      if (Position == sgpBottomRight) return sgpTopRight;
-      if (Position == sgpBottomLeft) return sgpTopLeft;
+      if (position == sgpBottomRight) return sgpTopRight;
+      if (position == sgpBottomLeft) return sgpTopLeft;
       break;
     case sgcpToBottom:
-      if (Position == sgpTopRight) return sgpBottomRight;
-      if (Position == sgpTopLeft) return sgpBottomLeft;
+      if (position == sgpTopRight) return sgpBottomRight;
+      if (position == sgpTopLeft) return sgpBottomLeft;
       break;
   }
-  return Position;
+  return position;
 }
 
-std::vector<TPoint> SizeGripTrianglePoints(TSizeGripPostion Position, int W, int H) {
-  switch (Position) {
-    case sgpBottomRight: return {TPoint(0, H), TPoint(W, H), TPoint(W, 0)};
-    case sgpBottomLeft: return {TPoint(W, H), TPoint(0, H), TPoint(0, 0)};
-    case sgpTopLeft: return {TPoint(W - 1, 0), TPoint(0, 0), TPoint(0, H - 1)};
-    case sgpTopRight: return {TPoint(W, H - 1), TPoint(W, 0), TPoint(1, 0)};
+std::vector<TPoint> SizeGripTrianglePoints(TSizeGripPostion position, int w, int h) {
+  switch (position) {
+    case sgpBottomRight: return {TPoint(0, h), TPoint(w, h), TPoint(w, 0)};
+    case sgpBottomLeft: return {TPoint(w, h), TPoint(0, h), TPoint(0, 0)};
+    case sgpTopLeft: return {TPoint(w - 1, 0), TPoint(0, 0), TPoint(0, h - 1)};
+    case sgpTopRight: return {TPoint(w, h - 1), TPoint(w, 0), TPoint(1, 0)};
   }
   return {};
 }
@@ -51,30 +51,30 @@ bool IsBottomGrip(TSizeGripPostion p) { return p == sgpBottomRight || p == sgpBo
 // (right or bottom) grows the client extent by the travel and moves the far edge, which stays
 // inside the work area; a grip on the near side moves the near edge, keeping the far one, and
 // the near edge stays inside the work area. ScreenOrigin is the near edge on the screen.
-void DragAxis(bool FarGrip, int Travel, int StartNear, int StartFar, int StartClient, int ScreenOrigin,
-              int WorkNear, int WorkFar, int& Near, int& Far) {
-  const int startExtent = StartFar - StartNear;
-  if (FarGrip) {
-    const int frame = startExtent - StartClient;
-    const int client = std::min(StartClient + Travel, WorkFar - ScreenOrigin - frame);
-    Near = StartNear;
-    Far = Near + std::max(0, client) + frame;
+void DragAxis(bool farGrip, int travel, int startNear, int startFar, int startClient, int screenOrigin,
+              int workNear, int workFar, int& near, int& far) {
+  const int startExtent = startFar - startNear;
+  if (farGrip) {
+    const int frame = startExtent - startClient;
+    const int client = std::min(startClient + travel, workFar - screenOrigin - frame);
+    near = startNear;
+    far = near + std::max(0, client) + frame;
     return;
   }
-  const int extent = std::min(startExtent - Travel, ScreenOrigin + startExtent - WorkNear);
-  Far = StartFar;
-  Near = Far - std::max(0, extent);
+  const int extent = std::min(startExtent - travel, screenOrigin + startExtent - workNear);
+  far = startFar;
+  near = far - std::max(0, extent);
 }
 }  // namespace
 
 // ---- the control ----
 
-TSizeGripEh::TSizeGripEh(TComponent* AOwner) : TCustomControl(AOwner) {
-  width_ = GetSystemMetrics(SM_CXVSCROLL);
-  height_ = GetSystemMetrics(SM_CYVSCROLL);
-  color_ = clBtnFace;
-  parentColor_ = false;
-  tabStop_ = false;
+TSizeGripEh::TSizeGripEh(TComponent* aOwner) : TCustomControl(aOwner) {
+  FWidth = GetSystemMetrics(SM_CXVSCROLL);
+  FHeight = GetSystemMetrics(SM_CYVSCROLL);
+  FColor = clBtnFace;
+  FParentColor = false;
+  FTabStop = false;
   UpdateCursor();
   UpdateWindowRegion();
 }
@@ -82,12 +82,12 @@ TSizeGripEh::TSizeGripEh(TComponent* AOwner) : TCustomControl(AOwner) {
 TSizeGripEh::~TSizeGripEh() = default;
 
 void TSizeGripEh::UpdateCursor() {
-  SetCursor(position_ == sgpTopLeft || position_ == sgpBottomRight ? crSizeNWSE : crSizeNESW);
+  SetCursor(FPosition == sgpTopLeft || FPosition == sgpBottomRight ? crSizeNWSE : crSizeNESW);
 }
 
-void TSizeGripEh::SetPosition(TSizeGripPostion Value) {
-  if (position_ == Value) return;
-  position_ = Value;
+void TSizeGripEh::SetPosition(TSizeGripPostion value) {
+  if (FPosition == value) return;
+  FPosition = value;
   UpdateCursor();
   UpdateWindowRegion();
   if (HandleAllocated()) RecreateWnd();
@@ -95,25 +95,25 @@ void TSizeGripEh::SetPosition(TSizeGripPostion Value) {
   Invalidate();
 }
 
-void TSizeGripEh::SetTriangleWindow(bool Value) {
-  if (triangleWindow_ == Value) return;
-  triangleWindow_ = Value;
+void TSizeGripEh::SetTriangleWindow(bool value) {
+  if (FTriangleWindow == value) return;
+  FTriangleWindow = value;
   UpdateWindowRegion();
   Invalidate();
 }
 
-void TSizeGripEh::ChangePosition(TSizeGripChangePosition NewPosition) {
-  SetPosition(MirroredSizeGripPosition(position_, NewPosition));
+void TSizeGripEh::ChangePosition(TSizeGripChangePosition newPosition) {
+  SetPosition(MirroredSizeGripPosition(FPosition, newPosition));
 }
 
 void TSizeGripEh::UpdateWindowRegion() {
-  if (!triangleWindow_) {
-    region_ = TRegion(Rect(0, 0, width_, height_));
+  if (!FTriangleWindow) {
+    FRegion = TRegion(Rect(0, 0, FWidth, FHeight));
     ApplyWindowRegion();
     return;
   }
-  std::vector<TPoint> pts = SizeGripTrianglePoints(position_, width_, height_);
-  region_ = TRegion::FromPolygon(pts.data(), int(pts.size()), false);
+  std::vector<TPoint> pts = SizeGripTrianglePoints(FPosition, FWidth, FHeight);
+  FRegion = TRegion::FromPolygon(pts.data(), int(pts.size()), false);
   ApplyWindowRegion();
 }
 
@@ -121,8 +121,8 @@ void TSizeGripEh::ApplyWindowRegion() {
   QWidget* w = WidgetIfAllocated();
   if (!w) return;
   // The whole rectangle needs no mask: clearing it keeps the window plain.
-  if (triangleWindow_)
-    w->setMask(region_.Qt());
+  if (FTriangleWindow)
+    w->setMask(FRegion.Qt());
   else
     w->clearMask();
 }
@@ -134,8 +134,8 @@ void TSizeGripEh::CreateWnd() {
 
 bool TSizeGripEh::GetWindowVisible() const { return WidgetIfAllocated() && GetShowingWindow(); }
 
-void TSizeGripEh::SetWindowVisible(bool Value) {
-  ShowWindow(this, Value ? SW_SHOWNOACTIVATE : SW_HIDE);
+void TSizeGripEh::SetWindowVisible(bool value) {
+  ShowWindow(this, value ? SW_SHOWNOACTIVATE : SW_HIDE);
 }
 
 void TSizeGripEh::UpdatePosition() {
@@ -143,70 +143,70 @@ void TSizeGripEh::UpdatePosition() {
   if (!p) return;
   TRect cr = p->GetClientRect();
   TPoint at;
-  switch (position_) {
+  switch (FPosition) {
     case sgpTopLeft: at = TPoint(0, 0); break;
-    case sgpTopRight: at = TPoint(cr.Right - width_, 0); break;
-    case sgpBottomRight: at = TPoint(cr.Right - width_, cr.Bottom - height_); break;
-    case sgpBottomLeft: at = TPoint(0, cr.Bottom - height_); break;
+    case sgpTopRight: at = TPoint(cr.Right - FWidth, 0); break;
+    case sgpBottomRight: at = TPoint(cr.Right - FWidth, cr.Bottom - FHeight); break;
+    case sgpBottomLeft: at = TPoint(0, cr.Bottom - FHeight); break;
   }
-  internalMove_ = true;
-  SetBounds(at.X, at.Y, width_, height_);
-  internalMove_ = false;
+  FInternalMove = true;
+  SetBounds(at.X, at.Y, FWidth, FHeight);
+  FInternalMove = false;
 }
 
-void TSizeGripEh::WMMove(TMessage& Message) {
-  TCustomControl::WMMove(Message);
+void TSizeGripEh::WMMove(TMessage& message) {
+  TCustomControl::WMMove(message);
   // Something outside moved the grip: it belongs in its corner.
-  if (!internalMove_) UpdatePosition();
+  if (!FInternalMove) UpdatePosition();
 }
 
-void TSizeGripEh::WMNCHitTest(TWMNCHitTest& Message) {
-  TCustomControl::WMNCHitTest(Message);
-  TPoint pt = ScreenToClient(TPoint(Message.XPos(), Message.YPos()));
-  if (!region_.Contains(pt)) Message.Result = HTTRANSPARENT;
+void TSizeGripEh::WMNCHitTest(TWMNCHitTest& message) {
+  TCustomControl::WMNCHitTest(message);
+  TPoint pt = ScreenToClient(TPoint(message.XPos(), message.YPos()));
+  if (!FRegion.Contains(pt)) message.Result = HTTRANSPARENT;
 }
 
-void TSizeGripEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TCustomControl::MouseDown(Button, Shift, X, Y);
+void TSizeGripEh::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  TCustomControl::MouseDown(button, shift, x, y);
   TWinControl* p = GetParent();
-  if (Button != mbLeft || !p) return;
-  startPoint_ = ClientToScreen(TPoint(X, Y));
-  oldMousePos_ = startPoint_;
-  startBounds_ = p->GetBoundsRect();
-  startClientWidth_ = p->GetClientWidth();
-  startClientHeight_ = p->GetClientHeight();
-  startOrigin_ = p->GetParent() ? p->GetParent()->ClientToScreen(TPoint(startBounds_.Left, startBounds_.Top))
-                                : TPoint(startBounds_.Left, startBounds_.Top);
-  dragging_ = true;
+  if (button != mbLeft || !p) return;
+  FStartPoint = ClientToScreen(TPoint(x, y));
+  FOldMousePos = FStartPoint;
+  FStartBounds = p->GetBoundsRect();
+  FStartClientWidth = p->GetClientWidth();
+  FStartClientHeight = p->GetClientHeight();
+  FStartOrigin = p->GetParent() ? p->GetParent()->ClientToScreen(TPoint(FStartBounds.Left, FStartBounds.Top))
+                                : TPoint(FStartBounds.Left, FStartBounds.Top);
+  FDragging = true;
   SetMouseCapture(true);
 }
 
-void TSizeGripEh::MouseMove(TShiftState Shift, int X, int Y) {
-  TCustomControl::MouseMove(Shift, X, Y);
-  if (!dragging_ || !Shift.Contains(ssLeft) || internalMove_) return;
-  DragTo(ClientToScreen(TPoint(X, Y)));
+void TSizeGripEh::MouseMove(TShiftState shift, int x, int y) {
+  TCustomControl::MouseMove(shift, x, y);
+  if (!FDragging || !shift.Contains(ssLeft) || FInternalMove) return;
+  DragTo(ClientToScreen(TPoint(x, y)));
 }
 
-void TSizeGripEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (Button == mbLeft && dragging_) {
-    dragging_ = false;
+void TSizeGripEh::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (button == mbLeft && FDragging) {
+    FDragging = false;
     SetMouseCapture(false);
   }
-  TCustomControl::MouseUp(Button, Shift, X, Y);
+  TCustomControl::MouseUp(button, shift, x, y);
 }
 
-void TSizeGripEh::DragTo(const TPoint& ScreenPoint) {
+void TSizeGripEh::DragTo(const TPoint& screenPoint) {
   TWinControl* p = GetParent();
-  if (!p || ScreenPoint == oldMousePos_) return;
-  oldMousePos_ = ScreenPoint;
+  if (!p || screenPoint == FOldMousePos) return;
+  FOldMousePos = screenPoint;
   InitializeForms();
   const TRect work = Screen->GetWorkAreaRect();
   const int oldClientW = p->GetClientWidth(), oldClientH = p->GetClientHeight();
   TRect b;
-  DragAxis(IsRightGrip(position_), ScreenPoint.X - startPoint_.X, startBounds_.Left, startBounds_.Right,
-           startClientWidth_, startOrigin_.X, work.Left, work.Right, b.Left, b.Right);
-  DragAxis(IsBottomGrip(position_), ScreenPoint.Y - startPoint_.Y, startBounds_.Top, startBounds_.Bottom,
-           startClientHeight_, startOrigin_.Y, work.Top, work.Bottom, b.Top, b.Bottom);
+  DragAxis(IsRightGrip(FPosition), screenPoint.X - FStartPoint.X, FStartBounds.Left, FStartBounds.Right,
+           FStartClientWidth, FStartOrigin.X, work.Left, work.Right, b.Left, b.Right);
+  DragAxis(IsBottomGrip(FPosition), screenPoint.Y - FStartPoint.Y, FStartBounds.Top, FStartBounds.Bottom,
+           FStartClientHeight, FStartOrigin.Y, work.Top, work.Bottom, b.Top, b.Bottom);
   p->SetBoundsRect(b);
   if (p->GetClientWidth() == oldClientW && p->GetClientHeight() == oldClientH) return;
   if (OnParentResized) OnParentResized(this);
@@ -215,11 +215,11 @@ void TSizeGripEh::DragTo(const TPoint& ScreenPoint) {
 
 void TSizeGripEh::Paint() {
   TCanvas* c = Canvas();
-  c->GetBrush()->SetColor(color_);
+  c->GetBrush()->SetColor(FColor);
   c->GetBrush()->SetStyle(bsSolid);
   c->FillRect(GetClientRect());
-  const int w = width_, h = height_;
-  const bool right = IsRightGrip(position_), bottom = IsBottomGrip(position_);
+  const int w = FWidth, h = FHeight;
+  const bool right = IsRightGrip(FPosition), bottom = IsBottomGrip(FPosition);
   // Strokes are computed for the bottom-right corner and mirrored into the real one.
   auto map = [&](int x, int y) { return TPoint(right ? x : w - 1 - x, bottom ? y : h - 1 - y); };
   const TColor colours[4] = {clBtnHighlight, clBtnShadow, clBtnShadow, clBtnFace};

@@ -6,42 +6,42 @@
 
 namespace {
 
-bool IsDigitOrSmallLatin(ushort U) { return (U >= 'a' && U <= 'z') || (U >= '0' && U <= '9'); }
+bool IsDigitOrSmallLatin(ushort u) { return (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9'); }
 
-bool DigitsAndSmallLatinOnly(const QChar* S, qsizetype From, qsizetype Size) {
-  for (qsizetype I = From; I < Size; I++)
-    if (!IsDigitOrSmallLatin(S[I].unicode()))
+bool DigitsAndSmallLatinOnly(const QChar* s, qsizetype from, qsizetype size) {
+  for (qsizetype i = from; i < size; i++)
+    if (!IsDigitOrSmallLatin(s[i].unicode()))
       return false;
   return true;
 }
 
-bool IsTextVariant(const Variant& V) {
-  const TVarType T = V.VarType();
-  return T == varString || T == varUString || T == varOleStr;
+bool IsTextVariant(const Variant& v) {
+  const TVarType t = v.VarType();
+  return t == varString || t == varUString || t == varOleStr;
 }
 
 // Both arrays with the same number of dimensions and the same bounds of dimension 1.
-bool SameShape(const Variant& A, const Variant& B) {
-  return A.IsArray() && B.IsArray() && A.DimCount() == B.DimCount() && A.LowBound(1) == B.LowBound(1) &&
-         A.HighBound(1) == B.HighBound(1);
+bool SameShape(const Variant& a, const Variant& b) {
+  return a.IsArray() && b.IsArray() && a.DimCount() == b.DimCount() && a.LowBound(1) == b.LowBound(1) &&
+         a.HighBound(1) == b.HighBound(1);
 }
 
-int ScalarCompare(const Variant& A, const Variant& B) {
-  if (A.IsNull() && B.IsNull())
+int ScalarCompare(const Variant& a, const Variant& b) {
+  if (a.IsNull() && b.IsNull())
     return DBVarEqualEh;
-  if (A.IsNull())
+  if (a.IsNull())
     return DBVarLessEh;
-  if (B.IsNull())
+  if (b.IsNull())
     return DBVarGreaterEh;
-  if (A.IsEmpty())
-    return B.IsEmpty() ? DBVarEqualEh : DBVarNotEqualEh;
-  if (B.IsEmpty())
+  if (a.IsEmpty())
+    return b.IsEmpty() ? DBVarEqualEh : DBVarNotEqualEh;
+  if (b.IsEmpty())
     return DBVarNotEqualEh;
-  if (IsTextVariant(A) && IsTextVariant(B)) {
-    const int C = CompareTextValuesEh(A.StrRef(), B.StrRef());
-    return C == 0 ? DBVarEqualEh : (C < 0 ? DBVarLessEh : DBVarGreaterEh);
+  if (IsTextVariant(a) && IsTextVariant(b)) {
+    const int c = CompareTextValuesEh(a.StrRef(), b.StrRef());
+    return c == 0 ? DBVarEqualEh : (c < 0 ? DBVarLessEh : DBVarGreaterEh);
   }
-  switch (VarCompareValue(A, B)) {
+  switch (VarCompareValue(a, b)) {
     case vrEqual: return DBVarEqualEh;
     case vrLessThan: return DBVarLessEh;
     case vrGreaterThan: return DBVarGreaterEh;
@@ -53,69 +53,69 @@ int ScalarCompare(const Variant& A, const Variant& B) {
 
 // Texts of digits and small Latin letters only compare by code (the locale agrees with it for
 // them); any other text goes to the locale. One pass: the common start, then the rests.
-int CompareTextValuesEh(const String& A, const String& B) {
-  const QChar* PA = A.constData();
-  const QChar* PB = B.constData();
-  const qsizetype NA = A.size();
-  const qsizetype NB = B.size();
-  const qsizetype N = std::min(NA, NB);
-  qsizetype I = 0;
-  while (I < N && PA[I] == PB[I]) {
-    if (!IsDigitOrSmallLatin(PA[I].unicode()))
-      return AnsiCompareStr(A, B);
-    I++;
+int CompareTextValuesEh(const String& a, const String& b) {
+  const QChar* pa = a.constData();
+  const QChar* pb = b.constData();
+  const qsizetype na = a.size();
+  const qsizetype nb = b.size();
+  const qsizetype n = std::min(na, nb);
+  qsizetype i = 0;
+  while (i < n && pa[i] == pb[i]) {
+    if (!IsDigitOrSmallLatin(pa[i].unicode()))
+      return AnsiCompareStr(a, b);
+    i++;
   }
-  if (!DigitsAndSmallLatinOnly(PA, I, NA) || !DigitsAndSmallLatinOnly(PB, I, NB))
-    return AnsiCompareStr(A, B);
-  if (I < N)
-    return PA[I].unicode() < PB[I].unicode() ? -1 : 1;
-  return NA == NB ? 0 : (NA < NB ? -1 : 1);
+  if (!DigitsAndSmallLatinOnly(pa, i, na) || !DigitsAndSmallLatinOnly(pb, i, nb))
+    return AnsiCompareStr(a, b);
+  if (i < n)
+    return pa[i].unicode() < pb[i].unicode() ? -1 : 1;
+  return na == nb ? 0 : (na < nb ? -1 : 1);
 }
 
-bool VarEquals(const Variant& V1, const Variant& V2) {
-  if (V1.IsArray() != V2.IsArray())
+bool VarEquals(const Variant& v1, const Variant& v2) {
+  if (v1.IsArray() != v2.IsArray())
     return false;
   try {
-    if (SameShape(V1, V2)) {
-      const int Low = V1.LowBound(1);
-      const int High = V1.HighBound(1);
-      if (High < Low)
+    if (SameShape(v1, v2)) {
+      const int low = v1.LowBound(1);
+      const int high = v1.HighBound(1);
+      if (high < low)
         return false;
-      for (int I = Low; I <= High; I++)
-        if (!(V1.GetElement(I) == V2.GetElement(I)))
+      for (int i = low; i <= high; i++)
+        if (!(v1.GetElement(i) == v2.GetElement(i)))
           return false;
       return true;
     }
-    if (V1.IsEmpty() != V2.IsEmpty())
+    if (v1.IsEmpty() != v2.IsEmpty())
       return false;
-    return V1 == V2;
+    return v1 == v2;
   } catch (...) {
     return false;
   }
 }
 
-int DBVarCompareValue(const Variant& A, const Variant& B) {
-  if (A.IsArray() != B.IsArray())
+int DBVarCompareValue(const Variant& a, const Variant& b) {
+  if (a.IsArray() != b.IsArray())
     return DBVarNotEqualEh;
-  if (SameShape(A, B)) {
-    const int Low = A.LowBound(1);
-    const int High = A.HighBound(1);
-    if (High < Low)
+  if (SameShape(a, b)) {
+    const int low = a.LowBound(1);
+    const int high = a.HighBound(1);
+    if (high < low)
       return DBVarNotEqualEh;
-    for (int I = Low; I <= High; I++) {
-      const int C = ScalarCompare(A.GetElement(I), B.GetElement(I));
-      if (C != DBVarEqualEh)
-        return C;
+    for (int i = low; i <= high; i++) {
+      const int c = ScalarCompare(a.GetElement(i), b.GetElement(i));
+      if (c != DBVarEqualEh)
+        return c;
     }
     return DBVarEqualEh;
   }
-  if (A.IsArray())
+  if (a.IsArray())
     return DBVarNotEqualEh;  // arrays of different shapes are not ordered
-  return ScalarCompare(A, B);
+  return ScalarCompare(a, b);
 }
 
-bool IsFieldTypeNumeric(TFieldType FieldType) {
-  switch (FieldType) {
+bool IsFieldTypeNumeric(TFieldType fieldType) {
+  switch (fieldType) {
     case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd:
       return true;
     default:

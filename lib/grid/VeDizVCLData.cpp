@@ -10,131 +10,131 @@
 #include <cstdlib>
 #include <cstring>
 
-std::int32_t SmallPointToInteger(TSmallPoint P) {
-  return static_cast<std::int32_t>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(P.y)) << 16) |
-                                   static_cast<std::uint16_t>(P.x));
+std::int32_t SmallPointToInteger(TSmallPoint p) {
+  return static_cast<std::int32_t>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(p.Y)) << 16) |
+                                   static_cast<std::uint16_t>(p.X));
 }
 
-TSmallPoint LongintToSmallPoint(std::int32_t Value) {
-  TSmallPoint P;
-  P.x = static_cast<std::int16_t>(Value & 0xFFFF);
-  P.y = static_cast<std::int16_t>((static_cast<std::uint32_t>(Value) >> 16) & 0xFFFF);
-  return P;
+TSmallPoint LongintToSmallPoint(std::int32_t value) {
+  TSmallPoint p;
+  p.X = static_cast<std::int16_t>(value & 0xFFFF);
+  p.Y = static_cast<std::int16_t>((static_cast<std::uint32_t>(value) >> 16) & 0xFFFF);
+  return p;
 }
 
 TRect EmptyRect() { return TRect{0, 0, 0, 0}; }
 
-bool IsObjectAndIntegerRefSame(const TObject* Obj, std::intptr_t I) {
-  return reinterpret_cast<std::intptr_t>(Obj) == I;
+bool IsObjectAndIntegerRefSame(const TObject* obj, std::intptr_t i) {
+  return reinterpret_cast<std::intptr_t>(obj) == i;
 }
 
-TObject* IntPtrToObject(std::intptr_t P) { return reinterpret_cast<TObject*>(P); }
+TObject* IntPtrToObject(std::intptr_t p) { return reinterpret_cast<TObject*>(p); }
 
-std::intptr_t ObjectToIntPtr(const TObject* Obj) { return reinterpret_cast<std::intptr_t>(Obj); }
+std::intptr_t ObjectToIntPtr(const TObject* obj) { return reinterpret_cast<std::intptr_t>(obj); }
 
-std::int32_t ExplicitLongwordToLongInt(std::uint32_t Value) { return static_cast<std::int32_t>(Value); }
+std::int32_t ExplicitLongwordToLongInt(std::uint32_t value) { return static_cast<std::int32_t>(value); }
 
-Variant RefObjectToVariant(const TObject* Obj) { return Variant(Obj); }
+Variant RefObjectToVariant(const TObject* obj) { return Variant(obj); }
 
-TObject* VariantToRefObject(const Variant& V) {
-  if (V.IsClear())
+TObject* VariantToRefObject(const Variant& v) {
+  if (v.IsClear())
     return nullptr;
-  if (V.VarType() == varObject)
-    return V.ToObject();
-  if (V.IsOrdinal())
-    return reinterpret_cast<TObject*>(static_cast<std::intptr_t>(V.ToInt64()));
+  if (v.VarType() == varObject)
+    return v.ToObject();
+  if (v.IsOrdinal())
+    return reinterpret_cast<TObject*>(static_cast<std::intptr_t>(v.ToInt64()));
   return nullptr;
 }
 
-void DataVarCastAsObject(Variant& Dest, const Variant& Source) { Dest = Source; }
+void DataVarCastAsObject(Variant& dest, const Variant& source) { dest = source; }
 
-void VarArrayRedimEh(Variant& V, int HighBound) { VarArrayRedim(V, HighBound); }
+void VarArrayRedimEh(Variant& v, int highBound) { VarArrayRedim(v, highBound); }
 
-void FillDWord(void* Dest, int Count, std::uint32_t Value) {
-  auto* P = static_cast<std::uint32_t*>(Dest);
-  std::fill(P, P + std::max(Count, 0), Value);
+void FillDWord(void* dest, int count, std::uint32_t value) {
+  auto* p = static_cast<std::uint32_t*>(dest);
+  std::fill(p, p + std::max(count, 0), value);
 }
 
-void* StackAlloc(int Size) {
-  const size_t Rounded = (static_cast<size_t>(std::max(Size, 0)) + 3) & ~size_t(3);
-  return std::calloc(1, Rounded ? Rounded : 4);
+void* StackAlloc(int size) {
+  const size_t rounded = (static_cast<size_t>(std::max(size, 0)) + 3) & ~size_t(3);
+  return std::calloc(1, rounded ? rounded : 4);
 }
 
-void StackFree(void* P) { std::free(P); }
+void StackFree(void* p) { std::free(p); }
 
-int DataSetCompareBookmarks(TDataSet* DataSet, const TBookmark& B1, const TBookmark& B2) {
-  return DataSet->CompareBookmarks(B1, B2);
+int DataSetCompareBookmarks(TDataSet* dataSet, const TBookmark& b1, const TBookmark& b2) {
+  return dataSet->CompareBookmarks(b1, b2);
 }
 
-bool DataSetBookmarkValid(TDataSet* DataSet, const TBookmark& B) { return DataSet->BookmarkValid(B); }
+bool DataSetBookmarkValid(TDataSet* dataSet, const TBookmark& b) { return dataSet->BookmarkValid(b); }
 
-TDataSet* GetMasterDataSet(TDataSet* DataSet, const TPropInfo& Prop) {
+TDataSet* GetMasterDataSet(TDataSet* dataSet, const TPropInfo& prop) {
   try {
-    if (!DataSet || (Prop.Kind != TPropKind::Component && Prop.Kind != TPropKind::Object))
+    if (!dataSet || (prop.Kind != TPropKind::Component && prop.Kind != TPropKind::Object))
       return nullptr;
-    auto* Source = dynamic_cast<TDataSource*>(PointerFromVariant(ReadRaw(DataSet, Prop.Meta)));
-    return Source ? Source->GetDataSet() : nullptr;
+    auto* source = dynamic_cast<TDataSource*>(PointerFromVariant(ReadRaw(dataSet, prop.Meta)));
+    return source ? source->GetDataSet() : nullptr;
   } catch (...) {
     return nullptr;
   }
 }
 
-std::vector<TPropInfo> GetPropListAsArray(const TPersistent* Instance, int) {
-  std::vector<TPropInfo> Result;
-  if (!Instance)
-    return Result;
-  for (const TPropInfo& P : GetPropList(Instance))
-    if (P.Kind != TPropKind::Event)
-      Result.push_back(P);
-  std::sort(Result.begin(), Result.end(),
-            [](const TPropInfo& A, const TPropInfo& B) { return A.Name.compare(B.Name, Qt::CaseInsensitive) < 0; });
-  return Result;
+std::vector<TPropInfo> GetPropListAsArray(const TPersistent* instance, int) {
+  std::vector<TPropInfo> result;
+  if (!instance)
+    return result;
+  for (const TPropInfo& p : GetPropList(instance))
+    if (p.Kind != TPropKind::Event)
+      result.push_back(p);
+  std::sort(result.begin(), result.end(),
+            [](const TPropInfo& a, const TPropInfo& b) { return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0; });
+  return result;
 }
 
-QMetaType PropInfo_getPropType(const TPropInfo& Prop) { return Prop.Meta.metaType(); }
+QMetaType PropInfo_getPropType(const TPropInfo& prop) { return prop.Meta.metaType(); }
 
-String PropInfo_getName(const TPropInfo& Prop) { return Prop.Name; }
+String PropInfo_getName(const TPropInfo& prop) { return prop.Name; }
 
-TPropKind PropType_getKind(const TPropInfo& Prop) { return Prop.Kind; }
+TPropKind PropType_getKind(const TPropInfo& prop) { return prop.Kind; }
 
-TPersistent* GetUltimateOwner(const TPersistent* Obj) { return Obj ? Obj->GetOwner() : nullptr; }
+TPersistent* GetUltimateOwner(const TPersistent* obj) { return obj ? obj->GetOwner() : nullptr; }
 
 // ---- TFilerAccess
 
 TComponent* TFilerAccess::AsComponent() const { return dynamic_cast<TComponent*>(FObj); }
 
-void TFilerAccess::DefineProperties(TFiler* Filer) { FObj->CallDefineProperties(Filer); }
+void TFilerAccess::DefineProperties(TFiler* filer) { FObj->CallDefineProperties(filer); }
 
 TComponent* TFilerAccess::GetChildOwner() { return AsComponent() ? AsComponent()->GetChildOwner() : nullptr; }
 
 TComponent* TFilerAccess::GetChildParent() { return AsComponent() ? AsComponent()->GetChildParent() : nullptr; }
 
-void TFilerAccess::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) {
-  if (TComponent* C = AsComponent())
-    C->GetChildren(Proc, Root);
+void TFilerAccess::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {
+  if (TComponent* c = AsComponent())
+    c->GetChildren(proc, root);
 }
 
-void TFilerAccess::SetAncestor(bool Value) {
-  TComponent* C = AsComponent();
-  if (!C)
+void TFilerAccess::SetAncestor(bool value) {
+  TComponent* c = AsComponent();
+  if (!c)
     return;
-  if (Value)
-    C->IncludeState(csAncestor);
+  if (value)
+    c->IncludeState(csAncestor);
   else
-    C->ExcludeState(csAncestor);
+    c->ExcludeState(csAncestor);
 }
 
-void TFilerAccess::SetChildOrder(TComponent* Child, int Order) {
-  if (TComponent* C = AsComponent())
-    C->SetChildOrder(Child, Order);
+void TFilerAccess::SetChildOrder(TComponent* child, int order) {
+  if (TComponent* c = AsComponent())
+    c->SetChildOrder(child, order);
 }
 
 void TFilerAccess::Updating() {
-  if (TComponent* C = AsComponent())
-    C->Updating();
+  if (TComponent* c = AsComponent())
+    c->Updating();
 }
 
 void TFilerAccess::Updated() {
-  if (TComponent* C = AsComponent())
-    C->Updated();
+  if (TComponent* c = AsComponent())
+    c->Updated();
 }

@@ -9,108 +9,108 @@
 
 namespace {
 /// The characters of Text that Len asks for (-1: all of them).
-String Part(const String& Text, int Len) { return Len < 0 ? Text : Text.left(Len); }
+String Part(const String& text, int len) { return len < 0 ? text : text.left(len); }
 }  // namespace
 
-int DrawTextEh(HDC DC, const String& Text, int Len, TRect& Rect, UINT Format) {
-  return DrawText(DC, Part(Text, Len), -1, &Rect, Format);
+int DrawTextEh(HDC dc, const String& text, int len, TRect& rect, UINT format) {
+  return DrawText(dc, Part(text, len), -1, &rect, format);
 }
 
-int WindowsDrawTextEx(HDC DC, const String& Text, int Len, TRect& Rect, UINT Format,
-                      const DRAWTEXTPARAMS& Params) {
-  DRAWTEXTPARAMS copy = Params;
-  return DrawTextEx(DC, Part(Text, Len), -1, &Rect, Format, &copy);
+int WindowsDrawTextEx(HDC dc, const String& text, int len, TRect& rect, UINT format,
+                      const DRAWTEXTPARAMS& params) {
+  DRAWTEXTPARAMS copy = params;
+  return DrawTextEx(dc, Part(text, len), -1, &rect, format, &copy);
 }
 
-int WindowsDrawTextEx(HDC DC, const String& Text, int Len, TRect& Rect, UINT Format) {
-  return DrawTextEx(DC, Part(Text, Len), -1, &Rect, Format, nullptr);
+int WindowsDrawTextEx(HDC dc, const String& text, int len, TRect& rect, UINT format) {
+  return DrawTextEx(dc, Part(text, len), -1, &rect, format, nullptr);
 }
 
-bool WindowsExtTextOut(HDC DC, int X, int Y, UINT Options, TRect& Rect, const String& Text, int Len) {
-  String t = Part(Text, Len);
-  return ExtTextOut(DC, X, Y, Options, &Rect, t, int(t.length()));
+bool WindowsExtTextOut(HDC dc, int x, int y, UINT options, TRect& rect, const String& text, int len) {
+  String t = Part(text, len);
+  return ExtTextOut(dc, x, y, options, &rect, t, int(t.length()));
 }
 
-unsigned WindowsGetOutlineTextMetrics(HDC DC, unsigned Size, TOutlineTextMetric& Metrics) {
-  return GetOutlineTextMetrics(DC, Size, &Metrics);
+unsigned WindowsGetOutlineTextMetrics(HDC dc, unsigned size, TOutlineTextMetric& metrics) {
+  return GetOutlineTextMetrics(dc, size, &metrics);
 }
 
-bool WindowsInvalidateRect(HWND Wnd, TRect& Rect, bool Erase) { return InvalidateRect(Wnd, &Rect, Erase); }
+bool WindowsInvalidateRect(HWND wnd, TRect& rect, bool erase) { return InvalidateRect(wnd, &rect, erase); }
 
-bool WindowsValidateRect(HWND Wnd, TRect& Rect) { return ValidateRect(Wnd, &Rect); }
+bool WindowsValidateRect(HWND wnd, TRect& rect) { return ValidateRect(wnd, &rect); }
 
-int WindowsScrollWindowEx(HWND Wnd, int DX, int DY, TRect& ScrollRect, TRect& ClipRect, HRGN UpdateRegion,
-                          UINT Flags) {
-  return ScrollWindowEx(Wnd, DX, DY, &ScrollRect, &ClipRect, UpdateRegion, nullptr, Flags);
+int WindowsScrollWindowEx(HWND wnd, int dx, int dy, TRect& scrollRect, TRect& clipRect, HRGN updateRegion,
+                          UINT flags) {
+  return ScrollWindowEx(wnd, dx, dy, &scrollRect, &clipRect, updateRegion, nullptr, flags);
 }
 
-bool WindowsScrollWindow(HWND Wnd, int DX, int DY, TRect& ScrollRect, TRect& ClipRect) {
-  return ScrollWindow(Wnd, DX, DY, &ScrollRect, &ClipRect);
+bool WindowsScrollWindow(HWND wnd, int dx, int dy, TRect& scrollRect, TRect& clipRect) {
+  return ScrollWindow(wnd, dx, dy, &scrollRect, &clipRect);
 }
 
-bool WindowsLPtoDP(HDC DC, TRect& Rect) {
-  TPoint pts[2] = {Rect.TopLeft(), Rect.BottomRight()};
-  bool ok = LPtoDP(DC, pts, 2);
-  Rect = TRect(pts[0], pts[1]);
+bool WindowsLPtoDP(HDC dc, TRect& rect) {
+  TPoint pts[2] = {rect.TopLeft(), rect.BottomRight()};
+  bool ok = LPtoDP(dc, pts, 2);
+  rect = TRect(pts[0], pts[1]);
   return ok;
 }
 
-HRGN WindowsCreatePolygonRgn(const std::vector<TPoint>& Points, int Count, int FillMode) {
-  std::vector<TPoint> copy(Points.begin(), Points.begin() + std::min<size_t>(Points.size(), size_t(Count)));
-  return CreatePolygonRgn(copy.data(), int(copy.size()), FillMode);
+HRGN WindowsCreatePolygonRgn(const std::vector<TPoint>& points, int count, int fillMode) {
+  std::vector<TPoint> copy(points.begin(), points.begin() + std::min<size_t>(points.size(), size_t(count)));
+  return CreatePolygonRgn(copy.data(), int(copy.size()), fillMode);
 }
 
-LRESULT SendStructMessage(HWND Wnd, UINT Msg, WPARAM WParam, const void* LParam) {
-  return SendMessage(Wnd, Msg, WParam, reinterpret_cast<LPARAM>(LParam));
+LRESULT SendStructMessage(HWND wnd, UINT msg, WPARAM wParam, const void* lParam) {
+  return SendMessage(wnd, msg, wParam, reinterpret_cast<LPARAM>(lParam));
 }
 
-LRESULT SendTextMessage(HWND Wnd, UINT Msg, WPARAM WParam, const String& Text) {
-  return SendMessage(Wnd, Msg, WParam, reinterpret_cast<LPARAM>(&Text));
+LRESULT SendTextMessage(HWND wnd, UINT msg, WPARAM wParam, const String& text) {
+  return SendMessage(wnd, msg, wParam, reinterpret_cast<LPARAM>(&text));
 }
 
-LRESULT SendGetTextMessage(HWND Wnd, UINT Msg, WPARAM WParam, String& Text) {
+LRESULT SendGetTextMessage(HWND wnd, UINT msg, WPARAM wParam, String& text) {
   std::vector<char16_t> buffer(4096, 0);
   buffer[0] = 4096;
-  const LRESULT result = SendMessage(Wnd, Msg, WParam, reinterpret_cast<LPARAM>(buffer.data()));
+  const LRESULT result = SendMessage(wnd, msg, wParam, reinterpret_cast<LPARAM>(buffer.data()));
   // The text never reaches past the buffer, whatever the answer says; the answer itself (a
   // failure included) goes back unchanged.
   const LRESULT n = std::max<LRESULT>(0, std::min<LRESULT>(result, LRESULT(buffer.size())));
-  Text = String::fromUtf16(buffer.data(), int(n));
+  text = String::fromUtf16(buffer.data(), int(n));
   return result;
 }
 
-LRESULT MessageSendGetSel(HWND Wnd, int& SelStart, int& SelEnd) {
+LRESULT MessageSendGetSel(HWND wnd, int& selStart, int& selEnd) {
   DWORD s = 0, e = 0;
-  LRESULT r = SendMessage(Wnd, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
-  SelStart = int(s);
-  SelEnd = int(e);
+  LRESULT r = SendMessage(wnd, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
+  selStart = int(s);
+  selEnd = int(e);
   return r;
 }
 
-bool SystemParametersInfoEh(UINT Action, UINT Param, void* Data, UINT WinIni) {
-  return SystemParametersInfo(Action, Param, Data, WinIni);
+bool SystemParametersInfoEh(UINT action, UINT param, void* data, UINT winIni) {
+  return SystemParametersInfo(action, param, data, winIni);
 }
 
-HWND FindWindowEh(const String& ClassName, const String& WindowName) {
+HWND FindWindowEh(const String& className, const String& windowName) {
   if (!Screen) return nullptr;
   for (int i = 0; i < Screen->GetFormCount(); ++i) {
     TCustomForm* f = Screen->GetForm(i);
-    if (!ClassName.isEmpty() && f->ClassName() != ClassName) continue;
-    if (!WindowName.isEmpty() && f->GetCaption() != WindowName) continue;
+    if (!className.isEmpty() && f->ClassName() != className) continue;
+    if (!windowName.isEmpty() && f->GetCaption() != windowName) continue;
     return f;
   }
   return nullptr;
 }
 
-std::unique_ptr<TBitmap> LoadBitmapEh(const String& Name) {
+std::unique_ptr<TBitmap> LoadBitmapEh(const String& name) {
   auto b = std::make_unique<TBitmap>();
-  if (!BitmapLoadFromResourceName(b.get(), Name)) return nullptr;
+  if (!BitmapLoadFromResourceName(b.get(), name)) return nullptr;
   return b;
 }
 
-bool BitmapLoadFromResourceName(TBitmap* Bitmap, const String& Name) {
+bool BitmapLoadFromResourceName(TBitmap* bitmap, const String& name) {
   try {
-    Bitmap->LoadFromResourceName(Name);
+    bitmap->LoadFromResourceName(name);
     return true;
   } catch (const std::exception&) {
     return false;
@@ -123,8 +123,8 @@ TPoint SafeGetMouseCursorPos() {
   return p;
 }
 
-TMessage VarToMessage(const TMessage& Msg) { return Msg; }
-TMessage MessageToTMessage(const TMessage& Msg) { return Msg; }
-TMessage MessageToTWMMouse(const TMessage& Msg) { return Msg; }
-TMessage MessageToTWMKey(const TMessage& Msg) { return Msg; }
-TMessage UnwrapMessageEh(const TMessage& Msg) { return Msg; }
+TMessage VarToMessage(const TMessage& msg) { return msg; }
+TMessage MessageToTMessage(const TMessage& msg) { return msg; }
+TMessage MessageToTWMMouse(const TMessage& msg) { return msg; }
+TMessage MessageToTWMKey(const TMessage& msg) { return msg; }
+TMessage UnwrapMessageEh(const TMessage& msg) { return msg; }

@@ -9,68 +9,68 @@
 
 namespace {
 
-int HexDigit(QChar C) {
-  const ushort U = C.unicode();
-  if (U >= '0' && U <= '9')
-    return U - '0';
-  if (U >= 'a' && U <= 'f')
-    return U - 'a' + 10;
-  if (U >= 'A' && U <= 'F')
-    return U - 'A' + 10;
+int HexDigit(QChar c) {
+  const ushort u = c.unicode();
+  if (u >= '0' && u <= '9')
+    return u - '0';
+  if (u >= 'a' && u <= 'f')
+    return u - 'a' + 10;
+  if (u >= 'A' && u <= 'F')
+    return u - 'A' + 10;
   return -1;
 }
 
 }  // namespace
 
-int HexToBinEh(const String& Text, TBytesEh& Buffer, int Count) {
-  Buffer.clear();
-  Buffer.resize(std::max(Count, 0) / 2);
-  Buffer.fill('\0');
-  int Converted = 0;
-  for (int I = 0; I < Buffer.size(); I++) {
-    const int Pos = 2 * I;
-    if (Pos + 1 >= Text.size())
+int HexToBinEh(const String& text, TBytesEh& buffer, int count) {
+  buffer.clear();
+  buffer.resize(std::max(count, 0) / 2);
+  buffer.fill('\0');
+  int converted = 0;
+  for (int i = 0; i < buffer.size(); i++) {
+    const int pos = 2 * i;
+    if (pos + 1 >= text.size())
       break;
-    const int Hi = HexDigit(Text[Pos]);
-    const int Lo = HexDigit(Text[Pos + 1]);
-    if (Hi < 0 || Lo < 0)
+    const int hi = HexDigit(text[pos]);
+    const int lo = HexDigit(text[pos + 1]);
+    if (hi < 0 || lo < 0)
       break;
-    Buffer[I] = static_cast<char>((Hi << 4) | Lo);
-    Converted++;
+    buffer[i] = static_cast<char>((hi << 4) | lo);
+    converted++;
   }
-  return Converted;
+  return converted;
 }
 
-void BinToHexEh(const TBytesEh& Buffer, String& Text, int Count) {
-  Text = QString::fromLatin1(Buffer.left(std::max(Count, 0)).toHex().toUpper());
+void BinToHexEh(const TBytesEh& buffer, String& text, int count) {
+  text = QString::fromLatin1(buffer.left(std::max(count, 0)).toHex().toUpper());
 }
 
-void StreamWriteBytes(TStream* Stream, const TBytesEh& Bytes) {
-  if (!Bytes.isEmpty())
-    Stream->WriteBuffer(Bytes.constData(), Bytes.size());
+void StreamWriteBytes(TStream* stream, const TBytesEh& bytes) {
+  if (!bytes.isEmpty())
+    stream->WriteBuffer(bytes.constData(), bytes.size());
 }
 
-void StreamReadBytes(TStream* Stream, TBytesEh& Bytes, int Count) {
-  Bytes.resize(std::max(Count, 0));
-  Bytes.fill('\0');
-  if (Count > 0)
-    Stream->Read(Bytes.data(), Count);
+void StreamReadBytes(TStream* stream, TBytesEh& bytes, int count) {
+  bytes.resize(std::max(count, 0));
+  bytes.fill('\0');
+  if (count > 0)
+    stream->Read(bytes.data(), count);
 }
 
-TBytesEh BytesOf(const String& S) { return StringToCp1251(S); }
+TBytesEh BytesOf(const String& s) { return StringToCp1251(s); }
 
-void* TMemoryStreamEh::Realloc(std::int64_t& NewCapacity) {
-  const std::int64_t Step = 2 * static_cast<std::int64_t>(HalfMemoryDelta);
-  if (NewCapacity > 0 && NewCapacity != size_ && Step > 0)
-    NewCapacity = (NewCapacity + Step - 1) / Step * Step;
-  if (NewCapacity == GetCapacity())
-    return memory_;
-  if (NewCapacity == 0) {
-    std::free(memory_);
+void* TMemoryStreamEh::Realloc(std::int64_t& newCapacity) {
+  const std::int64_t step = 2 * static_cast<std::int64_t>(HalfMemoryDelta);
+  if (newCapacity > 0 && newCapacity != FSize && step > 0)
+    newCapacity = (newCapacity + step - 1) / step * step;
+  if (newCapacity == GetCapacity())
+    return FMemory;
+  if (newCapacity == 0) {
+    std::free(FMemory);
     return nullptr;
   }
-  void* Result = std::realloc(memory_, static_cast<size_t>(NewCapacity));
-  if (!Result)
+  void* result = std::realloc(FMemory, static_cast<size_t>(newCapacity));
+  if (!result)
     throw EStreamError(QStringLiteral("Out of memory while expanding memory stream"));
-  return Result;
+  return result;
 }

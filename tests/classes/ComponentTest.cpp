@@ -17,24 +17,24 @@ protected:
 };
 
 // Records its own destruction and the notifications it receives.
-struct Probe : TComponent {
-  Probe(TComponent* owner, std::vector<String>* log, const char* name) : TComponent(owner), log_(log) {
+struct TProbe : TComponent {
+  TProbe(TComponent* owner, std::vector<String>* log, const char* name) : TComponent(owner), Log(log) {
     SetName(String::fromLatin1(name));
   }
-  ~Probe() override { log_->push_back(QStringLiteral("~") + GetName()); }
+  ~TProbe() override { Log->push_back(QStringLiteral("~") + GetName()); }
   void Notification(TComponent* c, TOperation op) override {
     TComponent::Notification(c, op);
-    if (c != this) log_->push_back(GetName() + (op == opInsert ? QStringLiteral("+") : QStringLiteral("-")) + c->GetName());
+    if (c != this) Log->push_back(GetName() + (op == opInsert ? QStringLiteral("+") : QStringLiteral("-")) + c->GetName());
   }
-  std::vector<String>* log_;
+  std::vector<String>* Log;
 };
 
 TEST_F(ComponentTest, OwnerDeletesItsComponentsLastFirst) {
   std::vector<String> log;
-  auto* root = new Probe(nullptr, &log, "Root");
-  new Probe(root, &log, "A");
-  auto* b = new Probe(root, &log, "B");
-  new Probe(b, &log, "B1");
+  auto* root = new TProbe(nullptr, &log, "Root");
+  new TProbe(root, &log, "A");
+  auto* b = new TProbe(root, &log, "B");
+  new TProbe(b, &log, "B1");
   EXPECT_EQ(root->GetComponentCount(), 2);
   EXPECT_EQ(b->GetComponentIndex(), 1);
   log.clear();
@@ -44,9 +44,9 @@ TEST_F(ComponentTest, OwnerDeletesItsComponentsLastFirst) {
 
 TEST_F(ComponentTest, DeletingAChildRemovesItFromItsOwner) {
   std::vector<String> log;
-  Probe root(nullptr, &log, "Root");
-  auto* a = new Probe(&root, &log, "A");
-  new Probe(&root, &log, "B");
+  TProbe root(nullptr, &log, "Root");
+  auto* a = new TProbe(&root, &log, "A");
+  new TProbe(&root, &log, "B");
   log.clear();
   delete a;
   EXPECT_EQ(root.GetComponentCount(), 1);
@@ -87,19 +87,19 @@ TEST_F(ComponentTest, NamesMustBeIdentifiersAndUniquePerOwner) {
   auto* a = new TTestWidget(&form);
   a->SetName(QStringLiteral("Edit1"));
   auto* b = new TTestWidget(&form);
-  struct Case {
-    const char* name;
-    const char* message;
+  struct TCase {
+    const char* Name;
+    const char* Message;
   };
-  const Case cases[] = {{"edit1", "A component named edit1 already exists"},
+  const TCase cases[] = {{"edit1", "A component named edit1 already exists"},
                         {"1abc", "''1abc'' is not a valid component name"},
                         {"a b", "''a b'' is not a valid component name"}};
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     try {
-      b->SetName(String::fromLatin1(c.name));
-      ADD_FAILURE() << c.name;
+      b->SetName(String::fromLatin1(c.Name));
+      ADD_FAILURE() << c.Name;
     } catch (const EComponentError& e) {
-      EXPECT_EQ(e.Message(), String::fromLatin1(c.message));
+      EXPECT_EQ(e.Message(), String::fromLatin1(c.Message));
     }
   }
   a->SetName(QStringLiteral("EDIT1"));  // renaming itself in another case is fine
@@ -160,13 +160,13 @@ TEST_F(ComponentTest, DefaultsAndTheStoredRule) {
     auto info = GetPropInfo(&w, String::fromLatin1(name));
     return IsStoredProp(&w, *info) && !IsDefaultPropValue(&w, *info);
   };
-  struct Case {
-    const char* prop;
-    bool atDefault;  // written with the widget as constructed?
+  struct TCase {
+    const char* Prop;
+    bool AtDefault;  // written with the widget as constructed?
   };
-  const Case fresh[] = {{"Left", true}, {"Width", false}, {"Visible", false}, {"Caption", false}, {"Ratio", false},
+  const TCase fresh[] = {{"Left", true}, {"Width", false}, {"Visible", false}, {"Caption", false}, {"Ratio", false},
                         {"Shape", false}, {"Options", false}, {"Hint", false}, {"Name", false}};
-  for (const Case& c : fresh) EXPECT_EQ(stored(c.prop), c.atDefault) << c.prop;
+  for (const TCase& c : fresh) EXPECT_EQ(stored(c.Prop), c.AtDefault) << c.Prop;
   w.SetWidth(101);
   w.SetVisible(false);
   w.SetCaption(QStringLiteral("x"));

@@ -42,22 +42,22 @@ class EventStreamingTest : public ::testing::Test {
 protected:
   void SetUp() override { RegisterTestClasses(); }
 
-  static TTestWidget* Widget(TComponent* Root, const char* Name) {
-    return dynamic_cast<TTestWidget*>(Root->FindComponent(QString::fromLatin1(Name)));
+  static TTestWidget* Widget(TComponent* root, const char* name) {
+    return dynamic_cast<TTestWidget*>(root->FindComponent(QString::fromLatin1(name)));
   }
 
   // Every handler of the form reaches the form's own methods with the right sender.
-  static void ExpectHandlersBound(TTestForm& Form) {
-    TTestWidget* panel = Widget(&Form, "Panel1");
-    TTestWidget* edit1 = Widget(&Form, "Edit1");
-    TTestWidget* edit2 = Widget(&Form, "Edit2");
+  static void ExpectHandlersBound(TTestForm& form) {
+    TTestWidget* panel = Widget(&form, "Panel1");
+    TTestWidget* edit1 = Widget(&form, "Edit1");
+    TTestWidget* edit2 = Widget(&form, "Edit2");
     ASSERT_TRUE(panel && edit1 && edit2);
     ASSERT_TRUE(panel->OnClick && edit1->OnClick && edit1->OnCheck && edit2->OnCheck);
     ASSERT_EQ(edit1->GetItems()->Count(), 2);
     ASSERT_TRUE(edit1->GetItems()->Item(0)->OnClick);
     EXPECT_FALSE(edit1->GetItems()->Item(1)->OnClick);
-    Form.Clicks.clear();
-    Form.ItemClicks.clear();
+    form.Clicks.clear();
+    form.ItemClicks.clear();
     panel->OnClick(panel);
     edit1->OnClick(edit1);
     bool handled = false;
@@ -66,20 +66,20 @@ protected:
     edit2->OnCheck(edit2, -1, handled);
     EXPECT_FALSE(handled);
     edit1->GetItems()->Item(0)->OnClick(edit1);
-    EXPECT_EQ(Form.Clicks, (std::vector<TObject*>{panel, edit1, edit1, edit2}));
-    EXPECT_EQ(Form.ItemClicks, (std::vector<TObject*>{edit1}));
+    EXPECT_EQ(form.Clicks, (std::vector<TObject*>{panel, edit1, edit1, edit2}));
+    EXPECT_EQ(form.ItemClicks, (std::vector<TObject*>{edit1}));
   }
 };
 
 // The event lines of one component's block (its own lines only, not its children's).
-QStringList EventLines(const QByteArray& Text, const QString& Component) {
-  const QStringList lines = String::fromUtf8(Text).split(QLatin1Char('\n'));
+QStringList EventLines(const QByteArray& text, const QString& component) {
+  const QStringList lines = String::fromUtf8(text).split(QLatin1Char('\n'));
   QStringList result;
   int indent = -1;
   for (const QString& line : lines) {
     const int lead = int(line.size() - line.trimmed().size());
     if (indent < 0) {
-      if (line.trimmed().startsWith(QStringLiteral("object ") + Component + QLatin1Char(':'))) indent = lead + 2;
+      if (line.trimmed().startsWith(QStringLiteral("object ") + component + QLatin1Char(':'))) indent = lead + 2;
       continue;
     }
     if (lead < indent) break;
@@ -117,28 +117,28 @@ TEST_F(EventStreamingTest, BinaryRoundTripKeepsEveryHandler) {
   EXPECT_EQ(ObjectBinaryToText(binary, QStringLiteral("events.bin")), QByteArray(kEventForm));
 }
 
-struct EventChange {
-  const char* name;
-  std::function<void(TTestForm& Form, TTestForm& Other, TTestWidget* Edit1)> change;
-  QStringList expected;  // Edit1's event lines afterwards
+struct TEventChange {
+  const char* Name;
+  std::function<void(TTestForm& form, TTestForm& other, TTestWidget* edit1)> Change;
+  QStringList Expected;  // Edit1's event lines afterwards
 };
 
-void PrintTo(const EventChange& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TEventChange& c, std::ostream* os) { *os << c.Name; }
 
-class EventChangeTest : public EventStreamingTest, public ::testing::WithParamInterface<EventChange> {};
+class EventChangeTest : public EventStreamingTest, public ::testing::WithParamInterface<TEventChange> {};
 
 TEST_P(EventChangeTest, WritesOnlyHandlersThatStillCallANamedMethodOfTheRoot) {
-  const EventChange& c = GetParam();
+  const TEventChange& c = GetParam();
   TTestForm form(nullptr);
   ReadComponentText(kEventForm, QStringLiteral("events.txt"), &form);
   TTestForm other(nullptr);
   other.SetName(QStringLiteral("Other"));
   TTestWidget* edit1 = Widget(&form, "Edit1");
   ASSERT_NE(edit1, nullptr);
-  c.change(form, other, edit1);
+  c.Change(form, other, edit1);
 
   const QByteArray written = WriteComponentText(&form);
-  EXPECT_EQ(EventLines(written, QStringLiteral("Edit1")), c.expected) << written.constData();
+  EXPECT_EQ(EventLines(written, QStringLiteral("Edit1")), c.Expected) << written.constData();
   // The other components keep theirs.
   EXPECT_EQ(EventLines(written, QStringLiteral("Panel1")), QStringList{"OnClick = WidgetClick"});
   EXPECT_EQ(EventLines(written, QStringLiteral("Edit2")), QStringList{"OnCheck = CheckHandler"});
@@ -147,42 +147,42 @@ TEST_P(EventChangeTest, WritesOnlyHandlersThatStillCallANamedMethodOfTheRoot) {
   EXPECT_NO_THROW(ReadComponentText(written, QStringLiteral("written.txt"), &copy)) << written.constData();
 }
 
-void Bind(TPersistent* Instance, const char* Event, TComponent* Root, const char* Method) {
-  BindEventHandler(Instance, *GetPropInfo(Instance, QString::fromLatin1(Event)), Root, QString::fromLatin1(Method));
+void Bind(TPersistent* instance, const char* event, TComponent* root, const char* method) {
+  BindEventHandler(instance, *GetPropInfo(instance, QString::fromLatin1(event)), root, QString::fromLatin1(method));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EventChangeTest,
     ::testing::Values(
-        EventChange{"unchanged", [](TTestForm&, TTestForm&, TTestWidget*) {},
+        TEventChange{"unchanged", [](TTestForm&, TTestForm&, TTestWidget*) {},
                     {"OnClick = WidgetClick", "OnCheck = CheckHandler"}},
-        EventChange{"set_from_code_through_the_setter",
+        TEventChange{"set_from_code_through_the_setter",
                     [](TTestForm&, TTestForm&, TTestWidget* e) { e->SetOnClick([](TObject*) {}); },
                     {"OnCheck = CheckHandler"}},
-        EventChange{"set_from_code_on_the_member",
+        TEventChange{"set_from_code_on_the_member",
                     [](TTestForm&, TTestForm&, TTestWidget* e) { e->OnCheck = [](TObject*, int, bool&) {}; },
                     {"OnClick = WidgetClick"}},
-        EventChange{"cleared_through_the_setter",
+        TEventChange{"cleared_through_the_setter",
                     [](TTestForm&, TTestForm&, TTestWidget* e) { e->SetOnClick(nullptr); },
                     {"OnCheck = CheckHandler"}},
-        EventChange{"cleared_on_the_member", [](TTestForm&, TTestForm&, TTestWidget* e) { e->OnCheck = nullptr; },
+        TEventChange{"cleared_on_the_member", [](TTestForm&, TTestForm&, TTestWidget* e) { e->OnCheck = nullptr; },
                     {"OnClick = WidgetClick"}},
-        EventChange{"rebound_by_name",
+        TEventChange{"rebound_by_name",
                     [](TTestForm& f, TTestForm&, TTestWidget* e) { Bind(e, "OnClick", &f, "itemclick"); },
                     {"OnClick = ItemClick", "OnCheck = CheckHandler"}},
-        EventChange{"copied_from_another_bound_event",
+        TEventChange{"copied_from_another_bound_event",
                     [](TTestForm& f, TTestForm&, TTestWidget* e) {
                       (void)f;
                       e->SetOnClick(e->GetItems()->Item(0)->GetOnClick());
                     },
                     {"OnClick = ItemClick", "OnCheck = CheckHandler"}},
-        EventChange{"bound_to_a_method_of_another_form",
+        TEventChange{"bound_to_a_method_of_another_form",
                     [](TTestForm&, TTestForm& o, TTestWidget* e) { Bind(e, "OnClick", &o, "WidgetClick"); },
                     {"OnCheck = CheckHandler"}},
-        EventChange{"bound_to_the_first_of_two_methods_of_one_name",
+        TEventChange{"bound_to_the_first_of_two_methods_of_one_name",
                     [](TTestForm& f, TTestForm&, TTestWidget* e) { Bind(e, "OnClick", &f, "Twin"); },
                     {"OnClick = Twin", "OnCheck = CheckHandler"}},
-        EventChange{"bound_to_a_method_its_name_does_not_find",
+        TEventChange{"bound_to_a_method_its_name_does_not_find",
                     [](TTestForm& f, TTestForm&, TTestWidget* e) {
                       // The second Twin: written by name it would read back as the first one.
                       const QMetaObject* m = f.MetaObject();
@@ -198,29 +198,29 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_TRUE(handled);
                     },
                     {"OnClick = WidgetClick"}}),
-    [](const ::testing::TestParamInfo<EventChange>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TEventChange>& info) { return std::string(info.param.Name); });
 
 TEST_F(EventStreamingTest, BindingByNameReportsWhatCannotBeBound) {
   TTestForm form(nullptr);
   TTestWidget* w = new TTestWidget(&form);
-  struct Case {
-    const char* method;
-    const char* event;
-    TComponent* root;
-    const char* message;
+  struct TCase {
+    const char* Method;
+    const char* Event;
+    TComponent* Root;
+    const char* Message;
   } cases[] = {
       {"NoSuchHandler", "OnClick", &form, "method NoSuchHandler not found in TTestForm"},
       {"WrongHandler", "OnClick", &form, "method WrongHandler does not take the parameters of OnClick"},
       {"WidgetClick", "OnCheck", &form, "method WidgetClick does not take the parameters of OnCheck"},
       {"WidgetClick", "OnClick", nullptr, "event OnClick needs a root component"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.method);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Method);
     try {
-      Bind(w, c.event, c.root, c.method);
+      Bind(w, c.Event, c.Root, c.Method);
       ADD_FAILURE() << "no error";
     } catch (const EPropertyError& e) {
-      EXPECT_EQ(e.Message(), QString::fromLatin1(c.message));
+      EXPECT_EQ(e.Message(), QString::fromLatin1(c.Message));
     }
     EXPECT_FALSE(w->OnClick);
     EXPECT_FALSE(w->OnCheck);

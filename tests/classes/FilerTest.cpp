@@ -19,26 +19,26 @@ QByteArray Written(const std::function<void(TWriter&)>& write) {
   return out.ToByteArray();
 }
 
-struct IntCase {
-  std::int64_t value;
-  std::uint8_t tag;
-  int size;  // payload bytes
+struct TIntCase {
+  std::int64_t Value;
+  std::uint8_t Tag;
+  int Size;  // payload bytes
 };
 
 TEST(FilerTest, IntegersUseTheSmallestTag) {
-  const IntCase cases[] = {{0, vaInt8, 1},          {-128, vaInt8, 1},       {127, vaInt8, 1},
+  const TIntCase cases[] = {{0, vaInt8, 1},          {-128, vaInt8, 1},       {127, vaInt8, 1},
                            {128, vaInt16, 2},       {-129, vaInt16, 2},      {32767, vaInt16, 2},
                            {-32768, vaInt16, 2},    {32768, vaInt32, 4},     {-32769, vaInt32, 4},
                            {INT32_MAX, vaInt32, 4}, {INT32_MIN, vaInt32, 4}, {std::int64_t(INT32_MAX) + 1, vaInt64, 8},
                            {INT64_MIN, vaInt64, 8}};
-  for (const IntCase& c : cases) {
-    QByteArray bytes = Written([&](TWriter& w) { w.WriteInteger(c.value); });
-    ASSERT_EQ(bytes.size(), 1 + c.size) << c.value;
-    EXPECT_EQ(std::uint8_t(bytes[0]), c.tag) << c.value;
+  for (const TIntCase& c : cases) {
+    QByteArray bytes = Written([&](TWriter& w) { w.WriteInteger(c.Value); });
+    ASSERT_EQ(bytes.size(), 1 + c.Size) << c.Value;
+    EXPECT_EQ(std::uint8_t(bytes[0]), c.Tag) << c.Value;
     TMemoryStream in;
     in.LoadFromBytes(bytes);
     TReader reader(&in);
-    EXPECT_EQ(reader.ReadInt64(), c.value);
+    EXPECT_EQ(reader.ReadInt64(), c.Value);
   }
 }
 
@@ -146,30 +146,30 @@ TEST(FilerTest, IdentifiersAndSpecialWords) {
   EXPECT_EQ(bytes, QByteArray::fromHex("0705") + "clRed" + QByteArray::fromHex("090D"));
 }
 
-struct BadStream {
-  const char* name;
-  QByteArray bytes;
-  const char* expected;
+struct TBadStream {
+  const char* Name;
+  QByteArray Bytes;
+  const char* Expected;
 };
 
 TEST(FilerTest, MalformedValuesNameTheStreamAndOffset) {
-  const BadStream cases[] = {
+  const TBadStream cases[] = {
       {"truncated integer", QByteArray::fromHex("04FFFF"), "rec.bin, offset 1: unexpected end of stream"},
       {"string runs past end", QByteArray::fromHex("0CFF000000") + "ab", "rec.bin, offset 0: string length 255 runs past"},
       {"negative wide length", QByteArray::fromHex("12FFFFFFFF"), "rec.bin, offset 0: string length -1"},
       {"unknown tag", QByteArray::fromHex("7F"), "rec.bin, offset 0: expected a value, found unknown value tag 0x7f"},
       {"end of list as value", QByteArray::fromHex("00"), "rec.bin, offset 0: expected a value, found end of list"},
   };
-  for (const BadStream& c : cases) {
+  for (const TBadStream& c : cases) {
     TMemoryStream in;
-    in.LoadFromBytes(c.bytes);
+    in.LoadFromBytes(c.Bytes);
     in.SetStreamName(QStringLiteral("rec.bin"));
     TReader reader(&in);
     try {
       reader.ReadVariant();
-      ADD_FAILURE() << c.name;
+      ADD_FAILURE() << c.Name;
     } catch (const EReadError& e) {
-      EXPECT_TRUE(e.Message().startsWith(String::fromLatin1(c.expected))) << c.name << ": " << e.what();
+      EXPECT_TRUE(e.Message().startsWith(String::fromLatin1(c.Expected))) << c.Name << ": " << e.what();
     }
   }
 }

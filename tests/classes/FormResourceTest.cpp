@@ -209,63 +209,63 @@ TEST_F(FormResourceTest, BinaryAndTextFormsConvertBothWays) {
   EXPECT_EQ(ObjectTextToBinary(text, QStringLiteral("again")), binary);
 }
 
-struct BadForm {
-  const char* name;
-  const char* text;
-  const char* expected;  // part of the message
+struct TBadForm {
+  const char* Name;
+  const char* Text;
+  const char* Expected;  // part of the message
 };
 
-class MalformedFormTest : public FormResourceTest, public ::testing::WithParamInterface<BadForm> {};
+class MalformedFormTest : public FormResourceTest, public ::testing::WithParamInterface<TBadForm> {};
 
 TEST_P(MalformedFormTest, RaisesAnErrorNamingSourceLineAndWhatWasExpected) {
-  const BadForm& c = GetParam();
+  const TBadForm& c = GetParam();
   TTestForm form(nullptr);
   try {
-    ReadComponentText(c.text, QStringLiteral("bad.txt"), &form);
-    FAIL() << "no error for " << c.name;
+    ReadComponentText(c.Text, QStringLiteral("bad.txt"), &form);
+    FAIL() << "no error for " << c.Name;
   } catch (const Exception& e) {
     EXPECT_TRUE(dynamic_cast<const EParserError*>(&e) || dynamic_cast<const EReadError*>(&e)) << e.what();
     EXPECT_TRUE(e.Message().contains(QStringLiteral("bad.txt, line "))) << e.what();
-    EXPECT_TRUE(e.Message().contains(String::fromUtf8(c.expected))) << e.what();
+    EXPECT_TRUE(e.Message().contains(String::fromUtf8(c.Expected))) << e.what();
   }
   // Nothing half-built stays behind.
-  EXPECT_EQ(form.GetComponentCount(), 0) << c.name;
+  EXPECT_EQ(form.GetComponentCount(), 0) << c.Name;
   EXPECT_FALSE(form.InState(csLoading));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedFormTest,
     ::testing::Values(
-        BadForm{"missing end", "object F: TTestForm\n  object A: TTestWidget\n  end\n", "line 4: expected 'end'"},
-        BadForm{"unknown class", "object F: TTestForm\n  object A: TNoSuchThing\n  end\nend\n",
+        TBadForm{"missing end", "object F: TTestForm\n  object A: TTestWidget\n  end\n", "line 4: expected 'end'"},
+        TBadForm{"unknown class", "object F: TTestForm\n  object A: TNoSuchThing\n  end\nend\n",
                 "line 2: Class TNoSuchThing not found"},
-        BadForm{"unknown property", "object F: TTestForm\n  object A: TTestWidget\n    Widht = 3\n  end\nend\n",
+        TBadForm{"unknown property", "object F: TTestForm\n  object A: TTestWidget\n    Widht = 3\n  end\nend\n",
                 "line 3: Error reading A.Widht: Property Widht does not exist"},
-        BadForm{"bad enum", "object F: TTestForm\n  object A: TTestWidget\n\n    Shape = tsOval\n  end\nend\n",
+        TBadForm{"bad enum", "object F: TTestForm\n  object A: TTestWidget\n\n    Shape = tsOval\n  end\nend\n",
                 "line 4: Error reading A.Shape: Invalid property value"},
-        BadForm{"bad set member", "object F: TTestForm\n  object A: TTestWidget\n    Options = [toBold, toWide]\n  end\nend\n",
+        TBadForm{"bad set member", "object F: TTestForm\n  object A: TTestWidget\n    Options = [toBold, toWide]\n  end\nend\n",
                 "line 3: Error reading A.Options: Invalid property value"},
-        BadForm{"string for integer", "object F: TTestForm\n  object A: TTestWidget\n    Left = 'x'\n  end\nend\n",
+        TBadForm{"string for integer", "object F: TTestForm\n  object A: TTestWidget\n    Left = 'x'\n  end\nend\n",
                 "line 3: Error reading A.Left: expected an integer, found string"},
-        BadForm{"unterminated string", "object F: TTestForm\n  Caption = 'abc\nend\n", "line 2: unterminated string"},
-        BadForm{"odd hex digits", "object F: TTestForm\n  object A: TTestWidget\n    Blob = {ABC}\n  end\nend\n",
+        TBadForm{"unterminated string", "object F: TTestForm\n  Caption = 'abc\nend\n", "line 2: unterminated string"},
+        TBadForm{"odd hex digits", "object F: TTestForm\n  object A: TTestWidget\n    Blob = {ABC}\n  end\nend\n",
                 "line 3: binary data has an odd number of hexadecimal digits"},
-        BadForm{"missing equals", "object F: TTestForm\n  Caption 'x'\nend\n", "line 2: expected '=', found a string"},
-        BadForm{"property after child", "object F: TTestForm\n  object A: TTestWidget\n  end\n  Caption = 'x'\nend\n",
+        TBadForm{"missing equals", "object F: TTestForm\n  Caption 'x'\nend\n", "line 2: expected '=', found a string"},
+        TBadForm{"property after child", "object F: TTestForm\n  object A: TTestWidget\n  end\n  Caption = 'x'\nend\n",
                 "line 4: expected 'object' or 'end'"},
-        BadForm{"unknown method", "object F: TTestForm\n  object A: TTestWidget\n    OnClick = NoSuchHandler\n  end\nend\n",
+        TBadForm{"unknown method", "object F: TTestForm\n  object A: TTestWidget\n    OnClick = NoSuchHandler\n  end\nend\n",
                 "line 3: Error reading A.OnClick: method NoSuchHandler not found"},
-        BadForm{"handler with other parameters",
+        TBadForm{"handler with other parameters",
                 "object F: TTestForm\n  object A: TTestWidget\n    OnClick = WrongHandler\n  end\nend\n",
                 "line 3: Error reading A.OnClick: method WrongHandler does not take the parameters of OnClick"},
-        BadForm{"bad nested enum", "object F: TTestForm\n  object A: TTestWidget\n    Font.Pitch = fpWide\n  end\nend\n",
+        TBadForm{"bad nested enum", "object F: TTestForm\n  object A: TTestWidget\n    Font.Pitch = fpWide\n  end\nend\n",
                 "line 3: Error reading A.Font.Pitch: Invalid property value"},
-        BadForm{"duplicate name", "object F: TTestForm\n  object A: TTestWidget\n  end\n  object A: TTestWidget\n  end\nend\n",
+        TBadForm{"duplicate name", "object F: TTestForm\n  object A: TTestWidget\n  end\n  object A: TTestWidget\n  end\nend\n",
                 "line 4: A component named A already exists"},
-        BadForm{"wrong root class", "object F: TTestWidget\nend\n", "line 1: the resource describes a TTestWidget"},
-        BadForm{"text after end", "object F: TTestForm\nend\nobject", "line 3: expected end of text"}),
-    [](const ::testing::TestParamInfo<BadForm>& info) {
-      String n = String::fromLatin1(info.param.name);
+        TBadForm{"wrong root class", "object F: TTestWidget\nend\n", "line 1: the resource describes a TTestWidget"},
+        TBadForm{"text after end", "object F: TTestForm\nend\nobject", "line 3: expected end of text"}),
+    [](const ::testing::TestParamInfo<TBadForm>& info) {
+      String n = String::fromLatin1(info.param.Name);
       n.replace(QLatin1Char(' '), QLatin1Char('_'));
       return n.toStdString();
     });

@@ -17,7 +17,7 @@ namespace {
 
 class IniFileTest : public ::testing::Test {
 protected:
-  String Path(const char* name) { return dir.filePath(QString::fromLatin1(name)); }
+  String Path(const char* name) { return FDir.filePath(QString::fromLatin1(name)); }
   void WriteBytes(const String& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -28,7 +28,7 @@ protected:
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     return f.readAll();
   }
-  QTemporaryDir dir;
+  QTemporaryDir FDir;
 };
 
 QByteArray Utf16WithBom(const String& text) {
@@ -65,15 +65,15 @@ TEST_F(IniFileTest, ReadsLinesEndedByCarriageReturnAlone) {
 TEST_F(IniFileTest, TypedReadsFallBackToTheirDefaults) {
   WriteBytes(Path("Config.txt"), "[Options]\r\nPort=3\r\nNumRp = 5 \r\nPas=0\r\nLev0=dwam\r\nKS=x1\r\nHex=$1F\r\n");
   TIniFile ini(Path("Config.txt"));
-  struct Case {
-    const char* key;
-    int def;
-    int expected;
+  struct TCase {
+    const char* Key;
+    int Def;
+    int Expected;
   };
-  const Case cases[] = {{"Port", 0, 3}, {"NumRp", 3, 5}, {"Pas", 1, 0}, {"KS", 1, 1}, {"Missing", 42, 42}, {"Hex", 0, 31},
+  const TCase cases[] = {{"Port", 0, 3}, {"NumRp", 3, 5}, {"Pas", 1, 0}, {"KS", 1, 1}, {"Missing", 42, 42}, {"Hex", 0, 31},
                         {"Lev0", 7, 7}};
-  for (const Case& c : cases)
-    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Options"), String::fromLatin1(c.key), c.def), c.expected) << c.key;
+  for (const TCase& c : cases)
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Options"), String::fromLatin1(c.Key), c.Def), c.Expected) << c.Key;
   EXPECT_FALSE(ini.ReadBool(QStringLiteral("options"), QStringLiteral("pas"), true));
   EXPECT_TRUE(ini.ReadBool(QStringLiteral("Options"), QStringLiteral("Port"), false));
   EXPECT_EQ(ini.ReadString(QStringLiteral("Options"), QStringLiteral("Lev1"), QStringLiteral("4729")), QStringLiteral("4729"));
@@ -137,7 +137,7 @@ TEST_F(IniFileTest, SectionsCanBeListedAndErased) {
 }
 
 TEST_F(IniFileTest, UnwritableFileRaisesNamingIt) {
-  TIniFile ini(dir.filePath(QStringLiteral("no/such/dir/c.ini")));
+  TIniFile ini(FDir.filePath(QStringLiteral("no/such/dir/c.ini")));
   try {
     ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("V"));
     FAIL();

@@ -15,29 +15,29 @@
 namespace {
 
 // Keeps its memory in a fixed arena and counts the reallocations asked for.
-class ArenaStream : public TMemoryStream {
+class TArenaStream : public TMemoryStream {
 public:
-  ~ArenaStream() override { Clear(); }
-  int calls = 0;
-  std::int64_t lastRequest = -1;
+  ~TArenaStream() override { Clear(); }
+  int Calls = 0;
+  std::int64_t LastRequest = -1;
 
 protected:
-  void* Realloc(std::int64_t& NewCapacity) override {
-    ++calls;
-    lastRequest = NewCapacity;
-    if (NewCapacity > std::int64_t(sizeof arena_)) throw EStreamError(QStringLiteral("Out of memory while expanding memory stream"));
-    return NewCapacity == 0 ? nullptr : arena_;
+  void* Realloc(std::int64_t& newCapacity) override {
+    ++Calls;
+    LastRequest = newCapacity;
+    if (newCapacity > std::int64_t(sizeof FArena)) throw EStreamError(QStringLiteral("Out of memory while expanding memory stream"));
+    return newCapacity == 0 ? nullptr : FArena;
   }
 
 private:
-  char arena_[64];
+  char FArena[64];
 };
 
 TEST(StreamsTest, MemoryStreamUsesTheReplaceableRealloc) {
-  ArenaStream s;
+  TArenaStream s;
   s.WriteBuffer("hello", 5);
-  EXPECT_EQ(s.calls, 1);
-  EXPECT_EQ(s.lastRequest, 5);
+  EXPECT_EQ(s.Calls, 1);
+  EXPECT_EQ(s.LastRequest, 5);
   s.WriteBuffer(" world", 6);
   EXPECT_EQ(s.GetSize(), 11);
   EXPECT_EQ(s.ToByteArray(), QByteArray("hello world"));

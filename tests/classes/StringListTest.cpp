@@ -14,20 +14,20 @@
 namespace {
 
 TEST(StringListTest, SortedAddAppliesTheDuplicatesRule) {
-  struct Case {
-    TDuplicates dup;
-    bool raises;
-    const char* result;
+  struct TCase {
+    TDuplicates Dup;
+    bool Raises;
+    const char* Result;
   };
-  const Case cases[] = {{dupIgnore, false, "a,b,c"}, {dupAccept, false, "a,b,b,c"}, {dupError, true, "a,b,c"}};
-  for (const Case& c : cases) {
+  const TCase cases[] = {{dupIgnore, false, "a,b,c"}, {dupAccept, false, "a,b,b,c"}, {dupError, true, "a,b,c"}};
+  for (const TCase& c : cases) {
     TStringList list;
     list.SetSorted(true);
-    list.SetDuplicates(c.dup);
+    list.SetDuplicates(c.Dup);
     list.Add(QStringLiteral("c"));
     list.Add(QStringLiteral("a"));
     list.Add(QStringLiteral("b"));
-    if (c.raises) {
+    if (c.Raises) {
       try {
         list.Add(QStringLiteral("B"));
         ADD_FAILURE();
@@ -37,7 +37,7 @@ TEST(StringListTest, SortedAddAppliesTheDuplicatesRule) {
     } else {
       list.Add(QStringLiteral("b"));
     }
-    EXPECT_EQ(list.GetCommaText(), String::fromLatin1(c.result)) << int(c.dup);
+    EXPECT_EQ(list.GetCommaText(), String::fromLatin1(c.Result)) << int(c.Dup);
   }
 }
 
@@ -81,11 +81,11 @@ TEST(StringListTest, IndexErrorsNameTheIndex) {
 }
 
 TEST(StringListTest, CommaTextParsesAndQuotes) {
-  struct Case {
-    const char* text;
-    std::vector<const char*> items;
+  struct TCase {
+    const char* Text;
+    std::vector<const char*> Items;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"a,b,c", {"a", "b", "c"}},
       {"a b", {"a", "b"}},  // blanks separate too
       {"\"a b\",c", {"a b", "c"}},
@@ -96,11 +96,11 @@ TEST(StringListTest, CommaTextParsesAndQuotes) {
       {"", {}},
       {"\"\"", {""}},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     TStringList list;
-    list.SetCommaText(String::fromUtf8(c.text));
-    ASSERT_EQ(list.Count(), int(c.items.size())) << c.text;
-    for (size_t i = 0; i < c.items.size(); ++i) EXPECT_EQ(list[int(i)], String::fromUtf8(c.items[i])) << c.text;
+    list.SetCommaText(String::fromUtf8(c.Text));
+    ASSERT_EQ(list.Count(), int(c.Items.size())) << c.Text;
+    for (size_t i = 0; i < c.Items.size(); ++i) EXPECT_EQ(list[int(i)], String::fromUtf8(c.Items[i])) << c.Text;
   }
   TStringList out;
   for (const char* s : {"plain", "with space", "q\"uote", "comma,in"}) out.Add(String::fromLatin1(s));
@@ -131,8 +131,8 @@ TEST(StringListTest, NamesAndValues) {
   list.SetValue(QStringLiteral("KS"), QStringLiteral("0"));
   EXPECT_EQ(list.IndexOfName(QStringLiteral("KS")), 3);
   list.SetValue(QStringLiteral("Lev0"), String());  // an empty value removes the line
-  EXPECT_EQ(list.GetText(), QStringLiteral("Port=5") + sLineBreak + QStringLiteral("novalue") + sLineBreak +
-                                QStringLiteral("KS=0") + sLineBreak);
+  EXPECT_EQ(list.GetText(), QStringLiteral("Port=5") + kSLineBreak + QStringLiteral("novalue") + kSLineBreak +
+                                QStringLiteral("KS=0") + kSLineBreak);
 }
 
 TEST(StringListTest, TextSplitsAtEveryKindOfLineEnd) {
@@ -144,20 +144,20 @@ TEST(StringListTest, TextSplitsAtEveryKindOfLineEnd) {
 TEST(StringListTest, LoadFromStreamRecognisesTheEncoding) {
   QStringEncoder utf16(QStringEncoder::Utf16LE);
   const String text = QStringLiteral("Ток\r\nНапряжение");
-  struct Case {
-    const char* name;
-    QByteArray bytes;
+  struct TCase {
+    const char* Name;
+    QByteArray Bytes;
   };
-  const Case cases[] = {{"utf-16le with mark", QByteArray("\xFF\xFE", 2) + QByteArray(utf16.encode(text))},
+  const TCase cases[] = {{"utf-16le with mark", QByteArray("\xFF\xFE", 2) + QByteArray(utf16.encode(text))},
                         {"utf-8 with mark", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
                         {"utf-8", text.toUtf8()},
                         {"code page 1251", StringToCp1251(text)}};
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     TMemoryStream s;
-    s.LoadFromBytes(c.bytes);
+    s.LoadFromBytes(c.Bytes);
     TStringList list;
     list.LoadFromStream(&s);
-    EXPECT_EQ(list.GetCommaText(), QStringLiteral("Ток,Напряжение")) << c.name;
+    EXPECT_EQ(list.GetCommaText(), QStringLiteral("Ток,Напряжение")) << c.Name;
   }
 }
 

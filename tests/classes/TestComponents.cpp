@@ -10,70 +10,70 @@ std::vector<String>& LoadedLog() {
   return log;
 }
 
-void TTestFont::Assign(TPersistent* Source) {
-  if (auto* f = dynamic_cast<TTestFont*>(Source)) {
-    name_ = f->name_;
-    size_ = f->size_;
-    color_ = f->color_;
-    pitch_ = f->pitch_;
+void TTestFont::Assign(TPersistent* source) {
+  if (auto* f = dynamic_cast<TTestFont*>(source)) {
+    FName = f->FName;
+    FSize = f->FSize;
+    FColor = f->FColor;
+    FPitch = f->FPitch;
     return;
   }
-  TPersistent::Assign(Source);
+  TPersistent::Assign(source);
 }
 
-void TTestItem::Assign(TPersistent* Source) {
-  if (auto* i = dynamic_cast<TTestItem*>(Source)) {
-    caption_ = i->caption_;
-    width_ = i->width_;
+void TTestItem::Assign(TPersistent* source) {
+  if (auto* i = dynamic_cast<TTestItem*>(source)) {
+    FCaption = i->FCaption;
+    FWidth = i->FWidth;
     return;
   }
-  TPersistent::Assign(Source);
+  TPersistent::Assign(source);
 }
 
-void TTestItems::Update(TCollectionItem* Item) {
-  Log.push_back(QStringLiteral("U:") + (Item ? static_cast<TTestItem*>(Item)->GetCaption() : QStringLiteral("*")));
+void TTestItems::Update(TCollectionItem* item) {
+  Log.push_back(QStringLiteral("U:") + (item ? static_cast<TTestItem*>(item)->GetCaption() : QStringLiteral("*")));
 }
 
-void TTestItems::Notify(TCollectionItem* Item, TCollectionNotification Action) {
-  Log.push_back(QStringLiteral("N%1:%2").arg(int(Action)).arg(Item->GetID()));
+void TTestItems::Notify(TCollectionItem* item, TCollectionNotification action) {
+  Log.push_back(QStringLiteral("N%1:%2").arg(int(action)).arg(item->GetID()));
 }
 
-TTestWidget::TTestWidget(TComponent* AOwner)
-    : TComponent(AOwner), font_(new TTestFont), items_(new TTestItems(this)), lines_(new TStringList) {}
+TTestWidget::TTestWidget(TComponent* aOwner)
+    : TComponent(aOwner), FFont(new TTestFont), FItems(new TTestItems(this)), FLines(new TStringList) {}
 
 TTestWidget::~TTestWidget() {
   SetParentComponent(nullptr);
-  for (TTestWidget* c : Children) c->parent_ = nullptr;
-  delete lines_;
-  delete items_;
-  delete font_;
+  for (TTestWidget* c : Children) c->FParent = nullptr;
+  delete FLines;
+  delete FItems;
+  delete FFont;
 }
 
 void TTestWidget::SetBuddy(TTestWidget* v) {
-  if (buddy_ == v) return;
-  if (buddy_ != nullptr) buddy_->RemoveFreeNotification(this);
-  buddy_ = v;
-  if (buddy_ != nullptr) buddy_->FreeNotification(this);
+  if (FBuddy == v) return;
+  if (FBuddy != nullptr) FBuddy->RemoveFreeNotification(this);
+  FBuddy = v;
+  if (FBuddy != nullptr) FBuddy->FreeNotification(this);
 }
 
-void TTestWidget::SetParentComponent(TComponent* Value) {
-  auto* p = dynamic_cast<TTestWidget*>(Value);
-  if (parent_ == p) return;
-  if (parent_ != nullptr) std::erase(parent_->Children, this);
-  parent_ = p;
-  if (parent_ != nullptr) parent_->Children.push_back(this);
+void TTestWidget::SetParentComponent(TComponent* value) {
+  auto* p = dynamic_cast<TTestWidget*>(value);
+  if (FParent == p) return;
+  if (FParent != nullptr) std::erase(FParent->Children, this);
+  FParent = p;
+  if (FParent != nullptr) FParent->Children.push_back(this);
 }
 
-void TTestWidget::DefineProperties(TFiler* Filer) {
-  TComponent::DefineProperties(Filer);
-  Filer->DefineBinaryProperty(
+void TTestWidget::DefineProperties(TFiler* filer) {
+  TComponent::DefineProperties(filer);
+  filer->DefineBinaryProperty(
       QStringLiteral("Blob"),
       [this](TStream* s) {
         Blob.resize(qsizetype(s->GetSize()));
         s->ReadBuffer(Blob.data(), Blob.size());
       },
       [this](TStream* s) { s->WriteBuffer(Blob.constData(), Blob.size()); }, !Blob.isEmpty());
-  Filer->DefineProperty(
+  filer->DefineProperty(
       QStringLiteral("Rows"),
       [this](TReader* r) {
         Rows.clear();
@@ -99,42 +99,42 @@ void TTestWidget::DefineProperties(TFiler* Filer) {
       !Rows.empty());
 }
 
-void TTestWidget::Notification(TComponent* AComponent, TOperation Operation) {
-  TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == buddy_) buddy_ = nullptr;
+void TTestWidget::Notification(TComponent* aComponent, TOperation operation) {
+  TComponent::Notification(aComponent, operation);
+  if (operation == opRemove && aComponent == FBuddy) FBuddy = nullptr;
 }
 
 void TTestWidget::Loaded() {
   TComponent::Loaded();
-  BuddyAtLoaded = buddy_ != nullptr ? buddy_->GetName() : String();
+  BuddyAtLoaded = FBuddy != nullptr ? FBuddy->GetName() : String();
   LoadedLog().push_back(GetName());
 }
 
-void TTestPanel::GetChildren(const TGetChildProc& Proc, TComponent*) {
-  for (TTestWidget* c : Children) Proc(c);
+void TTestPanel::GetChildren(const TGetChildProc& proc, TComponent*) {
+  for (TTestWidget* c : Children) proc(c);
 }
 
-void TTestForm::GetChildren(const TGetChildProc& Proc, TComponent*) {
+void TTestForm::GetChildren(const TGetChildProc& proc, TComponent*) {
   for (int i = 0; i < GetComponentCount(); ++i)
-    if (!GetComponent(i)->HasParent()) Proc(GetComponent(i));
+    if (!GetComponent(i)->HasParent()) proc(GetComponent(i));
 }
 
-void TTestForm::WidgetClick(TObject* Sender) { Clicks.push_back(Sender); }
+void TTestForm::WidgetClick(TObject* sender) { Clicks.push_back(sender); }
 
 void TTestForm::WrongHandler(int) {}
 
-void TTestForm::ItemClick(TObject* Sender) { ItemClicks.push_back(Sender); }
+void TTestForm::ItemClick(TObject* sender) { ItemClicks.push_back(sender); }
 
-void TTestForm::Twin(TObject* Sender) { Clicks.push_back(Sender); }
+void TTestForm::Twin(TObject* sender) { Clicks.push_back(sender); }
 
-void TTestForm::Twin(TObject* Sender, int, bool& Handled) {
-  Clicks.push_back(Sender);
-  Handled = true;
+void TTestForm::Twin(TObject* sender, int, bool& handled) {
+  Clicks.push_back(sender);
+  handled = true;
 }
 
-void TTestForm::CheckHandler(TObject* Sender, int Code, bool& Handled) {
-  Clicks.push_back(Sender);
-  Handled = Code > 0;
+void TTestForm::CheckHandler(TObject* sender, int code, bool& handled) {
+  Clicks.push_back(sender);
+  handled = code > 0;
 }
 
 void TTestForm::Loaded() {

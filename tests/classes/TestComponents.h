@@ -19,7 +19,7 @@
 enum TTestShape { tsCircle, tsSquare, tsTriangle };
 enum TTestOption { toBold, toItalic, toUnderline };
 using TTestOptions = TSet<TTestOption>;
-using TTestCheckEvent = std::function<void(TObject* Sender, int Code, bool& Handled)>;
+using TTestCheckEvent = std::function<void(TObject* sender, int code, bool& handled)>;
 
 /// Names of components in the order their Loaded ran (tests clear it).
 std::vector<String>& LoadedLog();
@@ -41,21 +41,21 @@ private:
   Q_CLASSINFO("idents:Color", "TTestColor")
 public:
   TTestFont() = default;
-  String GetName() const { return name_; }
-  void SetName(const String& v) { name_ = v; }
-  int GetSize() const { return size_; }
-  void SetSize(int v) { size_ = v; }
-  int GetColor() const { return color_; }
-  void SetColor(int v) { color_ = v; }
-  TFontPitch GetPitch() const { return pitch_; }
-  void SetPitch(TFontPitch v) { pitch_ = v; }
-  void Assign(TPersistent* Source) override;
+  String GetName() const { return FName; }
+  void SetName(const String& v) { FName = v; }
+  int GetSize() const { return FSize; }
+  void SetSize(int v) { FSize = v; }
+  int GetColor() const { return FColor; }
+  void SetColor(int v) { FColor = v; }
+  TFontPitch GetPitch() const { return FPitch; }
+  void SetPitch(TFontPitch v) { FPitch = v; }
+  void Assign(TPersistent* source) override;
 
 private:
-  String name_ = QStringLiteral("Tahoma");
-  int size_ = 8;
-  int color_ = 0;
-  TFontPitch pitch_ = fpDefault;
+  String FName = QStringLiteral("Tahoma");
+  int FSize = 8;
+  int FColor = 0;
+  TFontPitch FPitch = fpDefault;
 };
 
 class TTestItem : public TCollectionItem {
@@ -66,37 +66,37 @@ class TTestItem : public TCollectionItem {
   Q_PROPERTY(TComponent* Target READ GetTarget WRITE SetTarget)
   Q_PROPERTY(TNotifyEvent OnClick READ GetOnClick WRITE SetOnClick)
 public:
-  explicit TTestItem(TCollection* Collection) : TCollectionItem(Collection) {}
+  explicit TTestItem(TCollection* collection) : TCollectionItem(collection) {}
   TNotifyEvent OnClick;
   TNotifyEvent GetOnClick() const { return OnClick; }
   void SetOnClick(const TNotifyEvent& v) { OnClick = v; }
-  TComponent* GetTarget() const { return target_; }
-  void SetTarget(TComponent* v) { target_ = v; }
-  String GetCaption() const { return caption_; }
+  TComponent* GetTarget() const { return FTarget; }
+  void SetTarget(TComponent* v) { FTarget = v; }
+  String GetCaption() const { return FCaption; }
   void SetCaption(const String& v) {
-    if (caption_ == v) return;
-    caption_ = v;
+    if (FCaption == v) return;
+    FCaption = v;
     Changed(false);
   }
-  int GetWidth() const { return width_; }
+  int GetWidth() const { return FWidth; }
   void SetWidth(int v) {
-    if (width_ == v) return;
-    width_ = v;
+    if (FWidth == v) return;
+    FWidth = v;
     Changed(true);
   }
-  String GetDisplayName() const override { return caption_.isEmpty() ? TCollectionItem::GetDisplayName() : caption_; }
-  void Assign(TPersistent* Source) override;
+  String GetDisplayName() const override { return FCaption.isEmpty() ? TCollectionItem::GetDisplayName() : FCaption; }
+  void Assign(TPersistent* source) override;
 
 private:
-  String caption_;
-  int width_ = 64;
-  TComponent* target_ = nullptr;
+  String FCaption;
+  int FWidth = 64;
+  TComponent* FTarget = nullptr;
 };
 
 class TTestItems : public TOwnedCollection {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TTestItems(TPersistent* Owner) : TOwnedCollection(Owner, TCollectionItemClass::Of<TTestItem>()) {
+  explicit TTestItems(TPersistent* owner) : TOwnedCollection(owner, TCollectionItemClass::Of<TTestItem>()) {
     SetPropName(QStringLiteral("Items"));
   }
   TTestItem* Item(int i) const { return static_cast<TTestItem*>(Items(i)); }
@@ -104,8 +104,8 @@ public:
   std::vector<String> Log;
 
 protected:
-  void Update(TCollectionItem* Item) override;
-  void Notify(TCollectionItem* Item, TCollectionNotification Action) override;
+  void Update(TCollectionItem* item) override;
+  void Notify(TCollectionItem* item, TCollectionNotification action) override;
 };
 
 class TTestWidget : public TComponent {
@@ -133,40 +133,40 @@ class TTestWidget : public TComponent {
   Q_PROPERTY(TTestCheckEvent OnCheck READ GetOnCheck WRITE SetOnCheck)
 
 public:
-  explicit TTestWidget(TComponent* AOwner);
+  explicit TTestWidget(TComponent* aOwner);
   ~TTestWidget() override;
 
-  int GetLeft() const { return left_; }
-  void SetLeft(int v) { left_ = v; }
-  int GetWidth() const { return width_; }
-  void SetWidth(int v) { width_ = v; }
-  bool GetVisible() const { return visible_; }
-  void SetVisible(bool v) { visible_ = v; }
-  String GetCaption() const { return caption_; }
-  void SetCaption(const String& v) { caption_ = v; }
-  double GetRatio() const { return ratio_; }
-  void SetRatio(double v) { ratio_ = v; }
-  qint64 GetBig() const { return big_; }
-  void SetBig(qint64 v) { big_ = v; }
-  Currency GetPrice() const { return price_; }
-  void SetPrice(Currency v) { price_ = v; }
-  TDateTime GetWhen() const { return when_; }
-  void SetWhen(TDateTime v) { when_ = v; }
-  TTestShape GetShape() const { return shape_; }
-  void SetShape(TTestShape v) { shape_ = v; }
-  TTestOptions GetOptions() const { return options_; }
-  void SetOptions(TTestOptions v) { options_ = v; }
+  int GetLeft() const { return FLeft; }
+  void SetLeft(int v) { FLeft = v; }
+  int GetWidth() const { return FWidth; }
+  void SetWidth(int v) { FWidth = v; }
+  bool GetVisible() const { return FVisible; }
+  void SetVisible(bool v) { FVisible = v; }
+  String GetCaption() const { return FCaption; }
+  void SetCaption(const String& v) { FCaption = v; }
+  double GetRatio() const { return FRatio; }
+  void SetRatio(double v) { FRatio = v; }
+  qint64 GetBig() const { return FBig; }
+  void SetBig(qint64 v) { FBig = v; }
+  Currency GetPrice() const { return FPrice; }
+  void SetPrice(Currency v) { FPrice = v; }
+  TDateTime GetWhen() const { return FWhen; }
+  void SetWhen(TDateTime v) { FWhen = v; }
+  TTestShape GetShape() const { return FShape; }
+  void SetShape(TTestShape v) { FShape = v; }
+  TTestOptions GetOptions() const { return FOptions; }
+  void SetOptions(TTestOptions v) { FOptions = v; }
   /// Stored only when not negative (the class's own stored rule).
-  int GetHint() const { return hint_; }
-  void SetHint(int v) { hint_ = v; }
-  Q_INVOKABLE bool IsHintStored() const { return hint_ >= 0; }
-  TTestFont* GetFont() const { return font_; }
-  void SetFont(TTestFont* v) { font_->Assign(v); }
-  TTestItems* GetItems() const { return items_; }
-  void SetItems(TTestItems* v) { items_->Assign(v); }
-  TStringList* GetLines() const { return lines_; }
-  void SetLines(TStringList* v) { lines_->Assign(v); }
-  TTestWidget* GetBuddy() const { return buddy_; }
+  int GetHint() const { return FHint; }
+  void SetHint(int v) { FHint = v; }
+  Q_INVOKABLE bool IsHintStored() const { return FHint >= 0; }
+  TTestFont* GetFont() const { return FFont; }
+  void SetFont(TTestFont* v) { FFont->Assign(v); }
+  TTestItems* GetItems() const { return FItems; }
+  void SetItems(TTestItems* v) { FItems->Assign(v); }
+  TStringList* GetLines() const { return FLines; }
+  void SetLines(TStringList* v) { FLines->Assign(v); }
+  TTestWidget* GetBuddy() const { return FBuddy; }
   void SetBuddy(TTestWidget* v);
 
   TNotifyEvent OnClick;
@@ -183,41 +183,41 @@ public:
   String BuddyAtLoaded;
 
   // Children placed on a panel.
-  TComponent* GetParentComponent() const override { return parent_; }
-  bool HasParent() const override { return parent_ != nullptr; }
-  void SetParentComponent(TComponent* Value) override;
+  TComponent* GetParentComponent() const override { return FParent; }
+  bool HasParent() const override { return FParent != nullptr; }
+  void SetParentComponent(TComponent* value) override;
   std::vector<TTestWidget*> Children;
 
 protected:
-  void DefineProperties(TFiler* Filer) override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void DefineProperties(TFiler* filer) override;
+  void Notification(TComponent* aComponent, TOperation operation) override;
   void Loaded() override;
 
 private:
-  int left_ = 0;
-  int width_ = 100;
-  bool visible_ = true;
-  String caption_;
-  double ratio_ = 0;
-  qint64 big_ = 0;
-  Currency price_;
-  TDateTime when_;
-  TTestShape shape_ = tsCircle;
-  TTestOptions options_{toBold};
-  int hint_ = -1;
-  TTestFont* font_;
-  TTestItems* items_;
-  TStringList* lines_;
-  TTestWidget* buddy_ = nullptr;
-  TTestWidget* parent_ = nullptr;
+  int FLeft = 0;
+  int FWidth = 100;
+  bool FVisible = true;
+  String FCaption;
+  double FRatio = 0;
+  qint64 FBig = 0;
+  Currency FPrice;
+  TDateTime FWhen;
+  TTestShape FShape = tsCircle;
+  TTestOptions FOptions{toBold};
+  int FHint = -1;
+  TTestFont* FFont;
+  TTestItems* FItems;
+  TStringList* FLines;
+  TTestWidget* FBuddy = nullptr;
+  TTestWidget* FParent = nullptr;
 };
 
 /// A widget that streams its parented children inside its own object block.
 class TTestPanel : public TTestWidget {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TTestPanel(TComponent* AOwner) : TTestWidget(AOwner) {}
-  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+  explicit TTestPanel(TComponent* aOwner) : TTestWidget(aOwner) {}
+  void GetChildren(const TGetChildProc& proc, TComponent* root) override;
 };
 
 /// The root: owns every component and streams the ones without a parent.
@@ -225,20 +225,20 @@ class TTestForm : public TComponent {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(String Caption READ GetCaption WRITE SetCaption)
 public:
-  explicit TTestForm(TComponent* AOwner) : TComponent(AOwner) {}
-  String GetCaption() const { return caption_; }
-  void SetCaption(const String& v) { caption_ = v; }
-  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+  explicit TTestForm(TComponent* aOwner) : TComponent(aOwner) {}
+  String GetCaption() const { return FCaption; }
+  void SetCaption(const String& v) { FCaption = v; }
+  void GetChildren(const TGetChildProc& proc, TComponent* root) override;
 
-  Q_INVOKABLE void WidgetClick(TObject* Sender);
-  Q_INVOKABLE void WrongHandler(int Code);
+  Q_INVOKABLE void WidgetClick(TObject* sender);
+  Q_INVOKABLE void WrongHandler(int code);
   /// Marks the event handled when Code is positive.
-  Q_INVOKABLE void CheckHandler(TObject* Sender, int Code, bool& Handled);
+  Q_INVOKABLE void CheckHandler(TObject* sender, int code, bool& handled);
   /// Records the sender in ItemClicks (a second handler of the click's type).
-  Q_INVOKABLE void ItemClick(TObject* Sender);
+  Q_INVOKABLE void ItemClick(TObject* sender);
   /// Two methods of one name: a form resource can only ever name the first.
-  Q_INVOKABLE void Twin(TObject* Sender);
-  Q_INVOKABLE void Twin(TObject* Sender, int Code, bool& Handled);
+  Q_INVOKABLE void Twin(TObject* sender);
+  Q_INVOKABLE void Twin(TObject* sender, int code, bool& handled);
   std::vector<TObject*> Clicks;
   std::vector<TObject*> ItemClicks;
 
@@ -246,7 +246,7 @@ protected:
   void Loaded() override;
 
 private:
-  String caption_;
+  String FCaption;
 };
 
 /// Counts its live instances, for tests of lists that own their objects.

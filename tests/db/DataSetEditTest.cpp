@@ -14,7 +14,7 @@ QStringList Split(const char* text) { return QString::fromLatin1(text).split(QLa
 
 }  // namespace
 
-TEST_F(TenRows, EditAssignPostRunsEventsAndNotificationsInTheFrameworkOrder) {
+TEST_F(TTenRows, EditAssignPostRunsEventsAndNotificationsInTheFrameworkOrder) {
   QStringList log;
   TTestLink link(&log);
   link.SetDataSource(&Source);
@@ -43,7 +43,7 @@ TEST_F(TenRows, EditAssignPostRunsEventsAndNotificationsInTheFrameworkOrder) {
   EXPECT_EQ(Data.Rows[0][1].ToString(), QStringLiteral("changed"));
 }
 
-TEST_F(TenRows, CancelRestoresTheRecordAndEditOfAnEditedRecordDoesNothing) {
+TEST_F(TTenRows, CancelRestoresTheRecordAndEditOfAnEditedRecordDoesNothing) {
   Data.Open();
   Data.Next();
   Data.Edit();
@@ -57,7 +57,7 @@ TEST_F(TenRows, CancelRestoresTheRecordAndEditOfAnEditedRecordDoesNothing) {
   EXPECT_EQ(Data.Rows[1][1].ToString(), QStringLiteral("n2"));
 }
 
-TEST_F(TenRows, CheckBrowseModePostsAModifiedRecordAndCancelsAnUntouchedOne) {
+TEST_F(TTenRows, CheckBrowseModePostsAModifiedRecordAndCancelsAnUntouchedOne) {
   Data.Open();
   Data.Edit();
   Data.LogEvents();
@@ -73,7 +73,7 @@ TEST_F(TenRows, CheckBrowseModePostsAModifiedRecordAndCancelsAnUntouchedOne) {
   EXPECT_EQ(CurrentId(), 3);
 }
 
-TEST_F(TenRows, InsertOpensARowAtTheCursorAndPostStoresItThere) {
+TEST_F(TTenRows, InsertOpensARowAtTheCursorAndPostStoresItThere) {
   TTestLink link;
   link.SetBufferCount(5);
   link.SetDataSource(&Source);
@@ -95,7 +95,7 @@ TEST_F(TenRows, InsertOpensARowAtTheCursorAndPostStoresItThere) {
   EXPECT_EQ(WindowIds(link, Id()), (Ids{1, 2, 99, 3, 4}));
 }
 
-TEST_F(TenRows, CancellingAnInsertBringsBackTheWindow) {
+TEST_F(TTenRows, CancellingAnInsertBringsBackTheWindow) {
   TTestLink link;
   link.SetBufferCount(5);
   link.SetDataSource(&Source);
@@ -110,7 +110,7 @@ TEST_F(TenRows, CancellingAnInsertBringsBackTheWindow) {
   EXPECT_EQ(Data.Rows.size(), 10u);
 }
 
-TEST_F(TenRows, AppendShowsTheNewRowBelowTheLastRecordsAndPostAddsItAtTheEnd) {
+TEST_F(TTenRows, AppendShowsTheNewRowBelowTheLastRecordsAndPostAddsItAtTheEnd) {
   TTestLink link;
   link.SetBufferCount(4);
   link.SetDataSource(&Source);
@@ -125,7 +125,7 @@ TEST_F(TenRows, AppendShowsTheNewRowBelowTheLastRecordsAndPostAddsItAtTheEnd) {
   EXPECT_EQ(CurrentId(), 11);
 }
 
-TEST_F(TenRows, EditOfAnEmptyDatasetInserts) {
+TEST_F(TTenRows, EditOfAnEmptyDatasetInserts) {
   Data.ClearRows();
   Data.Open();
   EXPECT_TRUE(Data.IsEmpty());
@@ -138,7 +138,7 @@ TEST_F(TenRows, EditOfAnEmptyDatasetInserts) {
   EXPECT_FALSE(Data.IsEmpty());
 }
 
-TEST_F(TenRows, DeleteRunsItsEventsAndMovesToTheNextRecord) {
+TEST_F(TTenRows, DeleteRunsItsEventsAndMovesToTheNextRecord) {
   Data.Open();
   Data.MoveBy(4);
   Data.LogEvents();
@@ -148,7 +148,7 @@ TEST_F(TenRows, DeleteRunsItsEventsAndMovesToTheNextRecord) {
   EXPECT_EQ(Data.RecordCount(), 9);
 }
 
-TEST_F(TenRows, DeleteWhileInsertingOnlyCancelsTheInsert) {
+TEST_F(TTenRows, DeleteWhileInsertingOnlyCancelsTheInsert) {
   Data.Open();
   Data.Insert();
   Data.Delete();
@@ -156,7 +156,7 @@ TEST_F(TenRows, DeleteWhileInsertingOnlyCancelsTheInsert) {
   EXPECT_EQ(Data.RecordCount(), 10);
 }
 
-TEST_F(TenRows, PostErrorEventCanRetryAbortOrLetTheErrorThrough) {
+TEST_F(TTenRows, PostErrorEventCanRetryAbortOrLetTheErrorThrough) {
   Data.Open();
   int calls = 0;
   TDataAction answer = daRetry;
@@ -188,27 +188,27 @@ TEST_F(TenRows, PostErrorEventCanRetryAbortOrLetTheErrorThrough) {
   EXPECT_EQ(Data.Rows[0][1].ToString(), QStringLiteral("aborted"));
 }
 
-TEST_F(TenRows, OperationsReportTheStandardTextsWithTheDatasetName) {
-  struct Case {
+TEST_F(TTenRows, OperationsReportTheStandardTextsWithTheDatasetName) {
+  struct TCase {
     const char* What;
-    std::function<void(TenRowTable&)> Run;
+    std::function<void(TTenRowTable&)> Run;
     const char* Text;
   };
   // Each case starts from a closed dataset.
-  const Case cases[] = {
-      {"edit closed", [](TenRowTable& t) { t.Data.Edit(); }, "Vec: Cannot perform this operation on a closed dataset"},
-      {"next closed", [](TenRowTable& t) { t.Data.Next(); }, "Vec: Cannot perform this operation on a closed dataset"},
-      {"unknown field", [](TenRowTable& t) { t.Data.Open(); t.Data.FieldByName(QStringLiteral("Nope")); },
+  const TCase cases[] = {
+      {"edit closed", [](TTenRowTable& t) { t.Data.Edit(); }, "Vec: Cannot perform this operation on a closed dataset"},
+      {"next closed", [](TTenRowTable& t) { t.Data.Next(); }, "Vec: Cannot perform this operation on a closed dataset"},
+      {"unknown field", [](TTenRowTable& t) { t.Data.Open(); t.Data.FieldByName(QStringLiteral("Nope")); },
        "Vec: Field 'Nope' not found"},
-      {"post in browse", [](TenRowTable& t) { t.Data.Open(); t.Data.Post(); }, "Vec: Dataset not in edit or insert mode"},
-      {"write in browse", [](TenRowTable& t) { t.Data.Open(); t.Name()->SetAsString(QStringLiteral("x")); },
+      {"post in browse", [](TTenRowTable& t) { t.Data.Open(); t.Data.Post(); }, "Vec: Dataset not in edit or insert mode"},
+      {"write in browse", [](TTenRowTable& t) { t.Data.Open(); t.Name()->SetAsString(QStringLiteral("x")); },
        "Vec: Dataset not in edit or insert mode"},
-      {"delete empty", [](TenRowTable& t) { t.Data.ClearRows(); t.Data.Open(); t.Data.Delete(); },
+      {"delete empty", [](TTenRowTable& t) { t.Data.ClearRows(); t.Data.Open(); t.Data.Delete(); },
        "Vec: Cannot perform this operation on an empty dataset"},
-      {"read-only", [](TenRowTable& t) { t.Data.ReadOnly = true; t.Data.Open(); t.Data.Edit(); },
+      {"read-only", [](TTenRowTable& t) { t.Data.ReadOnly = true; t.Data.Open(); t.Data.Edit(); },
        "Vec: Cannot modify a read-only dataset"},
       {"field while open",
-       [](TenRowTable& t) {
+       [](TTenRowTable& t) {
          t.Data.Open();
          auto* f = new TIntegerField(nullptr);
          f->SetFieldName(QStringLiteral("Extra"));
@@ -221,7 +221,7 @@ TEST_F(TenRows, OperationsReportTheStandardTextsWithTheDatasetName) {
        },
        "Vec: Cannot perform this operation on an open dataset"},
       {"duplicate field",
-       [](TenRowTable& t) {
+       [](TTenRowTable& t) {
          auto* a = new TIntegerField(nullptr);
          a->SetFieldName(QStringLiteral("ID"));
          a->SetDataSet(&t.Data);
@@ -236,8 +236,8 @@ TEST_F(TenRows, OperationsReportTheStandardTextsWithTheDatasetName) {
        },
        "Vec: Duplicate field name 'id'"},
   };
-  for (const Case& c : cases) {
-    TenRowTable t;
+  for (const TCase& c : cases) {
+    TTenRowTable t;
     try {
       c.Run(t);
       ADD_FAILURE() << c.What << ": no error";
@@ -247,7 +247,7 @@ TEST_F(TenRows, OperationsReportTheStandardTextsWithTheDatasetName) {
   }
 }
 
-TEST_F(TenRows, ARequiredFieldWithoutValueStopsThePost) {
+TEST_F(TTenRows, ARequiredFieldWithoutValueStopsThePost) {
   Data.Open();
   Name()->SetRequired(true);
   Data.Insert();
@@ -264,7 +264,7 @@ TEST_F(TenRows, ARequiredFieldWithoutValueStopsThePost) {
   EXPECT_EQ(Data.RecordCount(), 11);
 }
 
-TEST_F(TenRows, RecNoMovesTheCursorAndIgnoresValuesOutOfRange) {
+TEST_F(TTenRows, RecNoMovesTheCursorAndIgnoresValuesOutOfRange) {
   Data.Open();
   Data.SetRecNo(7);
   EXPECT_EQ(CurrentId(), 7);
@@ -274,7 +274,7 @@ TEST_F(TenRows, RecNoMovesTheCursorAndIgnoresValuesOutOfRange) {
   EXPECT_EQ(Data.RecNo(), 7);
 }
 
-TEST_F(TenRows, RefreshRereadsTheRecordsAroundTheCursor) {
+TEST_F(TTenRows, RefreshRereadsTheRecordsAroundTheCursor) {
   TTestLink link;
   link.SetBufferCount(3);
   link.SetDataSource(&Source);
@@ -287,7 +287,7 @@ TEST_F(TenRows, RefreshRereadsTheRecordsAroundTheCursor) {
   EXPECT_EQ(link.GetActiveRecord(), 1);
 }
 
-TEST_F(TenRows, OpeningEventsAndStreamedActiveOpenAfterLoading) {
+TEST_F(TTenRows, OpeningEventsAndStreamedActiveOpenAfterLoading) {
   Data.LogEvents();
   Data.IncludeState(csLoading);
   Data.SetActive(true);
@@ -300,7 +300,7 @@ TEST_F(TenRows, OpeningEventsAndStreamedActiveOpenAfterLoading) {
   EXPECT_EQ(Data.Log, Split("BeforeClose AfterClose"));
 }
 
-TEST_F(TenRows, DeletingAFieldOfAnOpenDatasetClosesItFirst) {
+TEST_F(TTenRows, DeletingAFieldOfAnOpenDatasetClosesItFirst) {
   TTestLink link;
   link.SetDataSource(&Source);
   Data.Open();

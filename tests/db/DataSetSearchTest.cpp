@@ -6,8 +6,8 @@
 namespace {
 
 /// People: ID, Name, Code (a reference into the codes table).
-struct People {
-  People() {
+struct TPeople {
+  TPeople() {
     Data.SetName(QStringLiteral("People"));
     Data.AddColumn(QStringLiteral("ID"), ftInteger);
     Data.AddColumn(QStringLiteral("Name"), ftString, 20);
@@ -25,13 +25,13 @@ struct People {
 }  // namespace
 
 TEST(DataSetSearch, LocateHonoursCaseAndPartialKeyOptions) {
-  struct Case {
+  struct TCase {
     const char* Fields;
     Variant Keys;
     TLocateOptions Options;
     int Found;  // ID of the record found, 0 for none
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"Name", QStringLiteral("Петров"), {}, 2},
       {"Name", QStringLiteral("петров"), {}, 0},
       {"Name", QStringLiteral("петров"), {loCaseInsensitive}, 2},
@@ -48,8 +48,8 @@ TEST(DataSetSearch, LocateHonoursCaseAndPartialKeyOptions) {
       {"ID;Name", VarArrayOf({3, QStringLiteral("Петров")}), {}, 0},
       {"Code; Name", VarArrayOf({10, QStringLiteral("ИВАН")}), {loCaseInsensitive, loPartialKey}, 1},
   };
-  for (const Case& c : cases) {
-    People p;
+  for (const TCase& c : cases) {
+    TPeople p;
     p.Data.Open();
     p.Data.Last();
     bool found = p.Data.Locate(QString::fromUtf8(c.Fields), c.Keys, c.Options);
@@ -60,7 +60,7 @@ TEST(DataSetSearch, LocateHonoursCaseAndPartialKeyOptions) {
 }
 
 TEST(DataSetSearch, LocateCentresTheFoundRecordInTheWindowAndScrollsOnce) {
-  People p;
+  TPeople p;
   TDataSource source;
   source.SetDataSet(&p.Data);
   TTestLink link;
@@ -76,7 +76,7 @@ TEST(DataSetSearch, LocateCentresTheFoundRecordInTheWindowAndScrollsOnce) {
 }
 
 TEST(DataSetSearch, LookupReturnsValuesWithoutMovingTheCursor) {
-  People p;
+  TPeople p;
   p.Data.Open();
   p.Data.Next();
   EXPECT_EQ(p.Data.Lookup(QStringLiteral("ID"), 5, QStringLiteral("Name")).ToString(), QStringLiteral("Сидоров"));
@@ -90,7 +90,7 @@ TEST(DataSetSearch, LookupReturnsValuesWithoutMovingTheCursor) {
 }
 
 TEST(DataSetSearch, FieldValuesReadsAndWritesSeveralFieldsAsAnArray) {
-  People p;
+  TPeople p;
   p.Data.Open();
   Variant v = p.Data.GetFieldValue(QStringLiteral("ID;Name"));
   ASSERT_TRUE(VarIsArray(v));
@@ -113,7 +113,7 @@ TEST(DataSetSearch, CalculatedAndLookupFieldsAreFilledOnEveryReadAndAfterEachCha
   codes.AddRow({20, QStringLiteral("двадцать")});
   codes.Open();
 
-  People p;
+  TPeople p;
   // Persistent fields: the data fields, a calculated one and a lookup one.
   auto addData = [&](TField* f, const char* name) {
     f->SetFieldName(QString::fromLatin1(name));
@@ -170,7 +170,7 @@ TEST(DataSetSearch, CalculatedAndLookupFieldsAreFilledOnEveryReadAndAfterEachCha
 }
 
 TEST(DataSetSearch, OnFilterRecordHidesRecordsFromNavigation) {
-  People p;
+  TPeople p;
   p.Data.SetOnFilterRecord([](TDataSet* ds, bool& accept) {
     accept = ds->FieldByName(QStringLiteral("Code"))->GetAsInteger() == 10;
   });

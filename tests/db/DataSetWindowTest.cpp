@@ -5,7 +5,7 @@
 
 using Ids = std::vector<int>;
 
-TEST_F(TenRows, OpeningFillsTheLinkWindowFromTheFirstRecord) {
+TEST_F(TTenRows, OpeningFillsTheLinkWindowFromTheFirstRecord) {
   TTestLink link;
   link.SetBufferCount(3);
   link.SetDataSource(&Source);
@@ -20,25 +20,25 @@ TEST_F(TenRows, OpeningFillsTheLinkWindowFromTheFirstRecord) {
   EXPECT_EQ(Data.RecordCount(), 10);
 }
 
-TEST_F(TenRows, ScrollingInsideTheWindowMovesTheRowAndBeyondItShiftsTheWindow) {
+TEST_F(TTenRows, ScrollingInsideTheWindowMovesTheRowAndBeyondItShiftsTheWindow) {
   TTestLink link;
   link.SetBufferCount(3);
   link.SetDataSource(&Source);
   Data.Open();
   link.Log().clear();
 
-  struct Step {
+  struct TStep {
     int Move;
     int ActiveRow;
     Ids Window;
     const char* Seen;
   };
-  const Step steps[] = {
+  const TStep steps[] = {
       {1, 1, {1, 2, 3}, "Scrolled(0)"},  {1, 2, {1, 2, 3}, "Scrolled(0)"},  {1, 2, {2, 3, 4}, "Scrolled(1)"},
       {1, 2, {3, 4, 5}, "Scrolled(1)"},  {-1, 1, {3, 4, 5}, "Scrolled(0)"}, {-1, 0, {3, 4, 5}, "Scrolled(0)"},
       {-1, 0, {2, 3, 4}, "Scrolled(-1)"}, {4, 2, {4, 5, 6}, "Scrolled(2)"},  {-5, 0, {1, 2, 3}, "Scrolled(-3)"},
   };
-  for (const Step& s : steps) {
+  for (const TStep& s : steps) {
     link.Log().clear();
     Data.MoveBy(s.Move);
     EXPECT_EQ(link.GetActiveRecord(), s.ActiveRow) << "after MoveBy(" << s.Move << ")";
@@ -50,7 +50,7 @@ TEST_F(TenRows, ScrollingInsideTheWindowMovesTheRowAndBeyondItShiftsTheWindow) {
   EXPECT_EQ(CurrentId(), 1);
 }
 
-TEST_F(TenRows, LastAndFirstRefillTheWindowAndSetEofBof) {
+TEST_F(TTenRows, LastAndFirstRefillTheWindowAndSetEofBof) {
   TTestLink link;
   link.SetBufferCount(4);
   link.SetDataSource(&Source);
@@ -71,7 +71,7 @@ TEST_F(TenRows, LastAndFirstRefillTheWindowAndSetEofBof) {
   EXPECT_TRUE(Data.Eof());
 }
 
-TEST_F(TenRows, LinksOfDifferentSizesShareTheBuffersAndKeepTheirOwnWindows) {
+TEST_F(TTenRows, LinksOfDifferentSizesShareTheBuffersAndKeepTheirOwnWindows) {
   TTestLink grid, edit;
   grid.SetBufferCount(5);
   grid.SetDataSource(&Source);
@@ -104,7 +104,7 @@ TEST_F(TenRows, LinksOfDifferentSizesShareTheBuffersAndKeepTheirOwnWindows) {
   EXPECT_EQ(WindowIds(edit, Id()), (Ids{7}));
 }
 
-TEST_F(TenRows, SettingTheLinkActiveRecordReadsAnotherBufferedRowWithoutMovingTheCursor) {
+TEST_F(TTenRows, SettingTheLinkActiveRecordReadsAnotherBufferedRowWithoutMovingTheCursor) {
   TTestLink link;
   link.SetBufferCount(5);
   link.SetDataSource(&Source);
@@ -119,7 +119,7 @@ TEST_F(TenRows, SettingTheLinkActiveRecordReadsAnotherBufferedRowWithoutMovingTh
   EXPECT_EQ(Data.RecNo(), 3);
 }
 
-TEST_F(TenRows, ResyncAfterDeletingAtTheEndRefillsTheWindowFromAbove) {
+TEST_F(TTenRows, ResyncAfterDeletingAtTheEndRefillsTheWindowFromAbove) {
   TTestLink link;
   link.SetBufferCount(4);
   link.SetDataSource(&Source);
@@ -137,7 +137,7 @@ TEST_F(TenRows, ResyncAfterDeletingAtTheEndRefillsTheWindowFromAbove) {
   EXPECT_EQ(WindowIds(link, Id()), (Ids{2, 3, 4, 5}));
 }
 
-TEST_F(TenRows, DisabledControlsHearNothingUntilOneChangeAtTheEnd) {
+TEST_F(TTenRows, DisabledControlsHearNothingUntilOneChangeAtTheEnd) {
   TTestLink link;
   link.SetBufferCount(3);
   link.SetDataSource(&Source);
@@ -160,7 +160,7 @@ TEST_F(TenRows, DisabledControlsHearNothingUntilOneChangeAtTheEnd) {
   EXPECT_EQ(WindowIds(link, Id()), (Ids{8, 9, 10}));
 }
 
-TEST_F(TenRows, StateChangesReachLinksEvenWhileControlsAreDisabled) {
+TEST_F(TTenRows, StateChangesReachLinksEvenWhileControlsAreDisabled) {
   TTestLink link;
   link.SetDataSource(&Source);
   Data.Open();
@@ -174,7 +174,7 @@ TEST_F(TenRows, StateChangesReachLinksEvenWhileControlsAreDisabled) {
   EXPECT_EQ(link.Log().count(QStringLiteral("EditingChanged")), 2);
 }
 
-TEST_F(TenRows, ClosingDeactivatesLinksAndEmptiesTheWindow) {
+TEST_F(TTenRows, ClosingDeactivatesLinksAndEmptiesTheWindow) {
   TTestLink link;
   link.SetBufferCount(3);
   link.SetDataSource(&Source);
@@ -187,7 +187,7 @@ TEST_F(TenRows, ClosingDeactivatesLinksAndEmptiesTheWindow) {
   EXPECT_EQ(WindowIds(link, Id()), (Ids{1, 2, 3}));
 }
 
-TEST_F(TenRows, ADisabledSourceLeavesItsLinksInactive) {
+TEST_F(TTenRows, ADisabledSourceLeavesItsLinksInactive) {
   TTestLink link;
   link.SetDataSource(&Source);
   Source.SetEnabled(false);
@@ -198,7 +198,7 @@ TEST_F(TenRows, ADisabledSourceLeavesItsLinksInactive) {
   EXPECT_EQ(Source.State(), dsBrowse);
 }
 
-TEST_F(TenRows, BookmarksFindTheirRecordAgainAndCompareByPosition) {
+TEST_F(TTenRows, BookmarksFindTheirRecordAgainAndCompareByPosition) {
   Data.Open();
   Data.MoveBy(3);
   TBookmark fourth = Data.GetBookmark();
@@ -221,7 +221,7 @@ TEST_F(TenRows, BookmarksFindTheirRecordAgainAndCompareByPosition) {
   }
 }
 
-TEST_F(TenRows, ABookmarkOfTheRecordBeingInsertedIsEmpty) {
+TEST_F(TTenRows, ABookmarkOfTheRecordBeingInsertedIsEmpty) {
   Data.Open();
   Data.Insert();
   EXPECT_TRUE(Data.GetBookmark().isEmpty());
@@ -229,7 +229,7 @@ TEST_F(TenRows, ABookmarkOfTheRecordBeingInsertedIsEmpty) {
   EXPECT_FALSE(Data.GetBookmark().isEmpty());
 }
 
-TEST_F(TenRows, MasterLinkReportsMasterScrollsAndKeyChanges) {
+TEST_F(TTenRows, MasterLinkReportsMasterScrollsAndKeyChanges) {
   TVectorDataSet detail;
   detail.AddColumn(QStringLiteral("X"), ftInteger);
   detail.Open();
@@ -263,7 +263,7 @@ public:
 
 }  // namespace
 
-TEST_F(TenRows, ASourceCannotFeedADatasetThatFollowsIt) {
+TEST_F(TTenRows, ASourceCannotFeedADatasetThatFollowsIt) {
   TDetailVec detail;
   detail.Master = &Source;
   TDataSource loop;

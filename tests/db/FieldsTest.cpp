@@ -9,8 +9,8 @@
 namespace {
 
 /// One row with a column of each kind the program uses; opened with default fields.
-struct AllTypes {
-  AllTypes() {
+struct TAllTypes {
+  TAllTypes() {
     Data.SetName(QStringLiteral("T"));
     Data.AddColumn(QStringLiteral("S"), ftString, 5);
     Data.AddColumn(QStringLiteral("I"), ftInteger);
@@ -38,7 +38,7 @@ struct AllTypes {
 }  // namespace
 
 TEST(Fields, DefaultFieldsGetTheClassOfTheirType) {
-  AllTypes t;
+  TAllTypes t;
   EXPECT_TRUE(dynamic_cast<TStringField*>(t.F("S")));
   EXPECT_TRUE(dynamic_cast<TIntegerField*>(t.F("I")));
   EXPECT_TRUE(dynamic_cast<TSmallintField*>(t.F("Small")));
@@ -60,7 +60,7 @@ TEST(Fields, DefaultFieldsGetTheClassOfTheirType) {
 }
 
 TEST(Fields, ValuesComeBackThroughTheNativeBuffersUnchanged) {
-  AllTypes t;
+  TAllTypes t;
   EXPECT_EQ(t.F("S")->GetAsString(), QStringLiteral("abc"));
   EXPECT_EQ(t.F("I")->GetAsInteger(), 1234);
   EXPECT_EQ(VarType(t.F("Small")->GetValue()), varSmallint);
@@ -92,7 +92,7 @@ TEST(Fields, ValuesComeBackThroughTheNativeBuffersUnchanged) {
 }
 
 TEST(Fields, TextsUseDisplayAndEditFormats) {
-  AllTypes t;
+  TAllTypes t;
   auto* i = static_cast<TIntegerField*>(t.F("I"));
   auto* f = static_cast<TFloatField*>(t.F("F"));
   auto* d = static_cast<TDateField*>(t.F("D"));
@@ -121,7 +121,7 @@ TEST(Fields, TextsUseDisplayAndEditFormats) {
 }
 
 TEST(Fields, TextInputIsConvertedOrRejectedWithTheFieldName) {
-  AllTypes t;
+  TAllTypes t;
   t.Data.Edit();
   t.F("F")->SetAsString(QStringLiteral("2,25"));
   EXPECT_DOUBLE_EQ(t.F("F")->GetAsFloat(), 2.25);
@@ -138,19 +138,19 @@ TEST(Fields, TextInputIsConvertedOrRejectedWithTheFieldName) {
   t.F("S")->SetAsString(QStringLiteral("abcdefgh"));
   EXPECT_EQ(t.F("S")->GetAsString(), QStringLiteral("abcde"));  // cut to Size
 
-  struct Case {
+  struct TCase {
     const char* Field;
     const char* Text;
     const char* Error;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"I", "12x", "'12x' is not a valid integer value for field 'I'"},
       {"F", "1.2.3", "'1.2.3' is not a valid floating point value for field 'F'"},
       {"B", "может", "'может' is not a valid boolean value for field 'B'"},
       {"Small", "40000", "40000 is not a valid value for field 'Small'. The allowed range is -32768 to 32767"},
       {"W", "-1", "-1 is not a valid value for field 'W'. The allowed range is 0 to 65535"},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     try {
       t.F(c.Field)->SetAsString(QString::fromUtf8(c.Text));
       ADD_FAILURE() << c.Field << " accepted " << c.Text;
@@ -167,7 +167,7 @@ TEST(Fields, TextInputIsConvertedOrRejectedWithTheFieldName) {
 }
 
 TEST(Fields, ReadingAsAnotherTypeConvertsOrNamesTheField) {
-  AllTypes t;
+  TAllTypes t;
   EXPECT_EQ(t.F("I")->GetAsString(), QStringLiteral("1234"));
   EXPECT_DOUBLE_EQ(t.F("I")->GetAsFloat(), 1234.0);
   EXPECT_EQ(t.F("F")->GetAsInteger(), 1234);  // 1234.5 rounds half to even
@@ -182,7 +182,7 @@ TEST(Fields, ReadingAsAnotherTypeConvertsOrNamesTheField) {
 }
 
 TEST(Fields, NullClearAndVariantAssignment) {
-  AllTypes t;
+  TAllTypes t;
   t.Data.Edit();
   t.F("I")->Clear();
   EXPECT_TRUE(t.F("I")->IsNull());
@@ -200,7 +200,7 @@ TEST(Fields, NullClearAndVariantAssignment) {
 }
 
 TEST(Fields, OldValueKeepsWhatTheRecordHeldBeforeTheEdit) {
-  AllTypes t;
+  TAllTypes t;
   t.Data.Edit();
   t.F("I")->SetAsInteger(5);
   EXPECT_EQ(t.F("I")->GetOldValue().ToInteger(), 1234);
@@ -213,7 +213,7 @@ TEST(Fields, OldValueKeepsWhatTheRecordHeldBeforeTheEdit) {
 }
 
 TEST(Fields, OnValidateSeesTheNewValueAndCanRefuseIt) {
-  AllTypes t;
+  TAllTypes t;
   int seen = 0;
   t.F("I")->OnValidate = [&](TField* f) {
     seen = f->GetAsInteger();
@@ -233,7 +233,7 @@ TEST(Fields, OnValidateSeesTheNewValueAndCanRefuseIt) {
 }
 
 TEST(Fields, TextEventsAndChangeEvent) {
-  AllTypes t;
+  TAllTypes t;
   TField* i = t.F("I");
   i->OnGetText = [](TField* f, String& text, bool display) {
     text = (display ? QStringLiteral("#") : QStringLiteral("=")) + f->GetAsString();
@@ -250,7 +250,7 @@ TEST(Fields, TextEventsAndChangeEvent) {
 }
 
 TEST(Fields, ReadOnlyFieldsRefuseEditsAndNamesAndLabels) {
-  AllTypes t;
+  TAllTypes t;
   TField* s = t.F("S");
   s->SetReadOnly(true);
   EXPECT_FALSE(s->CanModify());

@@ -18,7 +18,7 @@ String Parse(const char* text, TFilterOptions options = {}, TParserOptions parse
 }  // namespace
 
 TEST(FilterParser, BuildsTheTreeOfEachConstruct) {
-  struct Case {
+  struct TCase {
     const char* Text;
     TFilterOptions Options;
     TParserOptions Parser;
@@ -26,7 +26,7 @@ TEST(FilterParser, BuildsTheTreeOfEachConstruct) {
   };
   const TParserOptions ext{poExtSyntax};
   const TParserOptions agg{poExtSyntax, poAggregate};
-  const Case cases[] = {
+  const TCase cases[] = {
       {"Name = 'abc'", {}, ext, "EQ(F:Name,C:'abc')"},
       {"[Код поля] >= 10 and Name <> 'x'", {}, ext, "AND(GE(F:Код поля,C:10),NE(F:Name,C:'x'))"},
       {"\"Quoted\" < 2.5", {}, ext, "LT(F:Quoted,C:2,5)"},
@@ -57,18 +57,18 @@ TEST(FilterParser, BuildsTheTreeOfEachConstruct) {
       {"AVG(X) + MAX(Y)", {}, agg, "ADD(AVG(F:X),MAX(F:Y))"},
       {"   ", {}, ext, "<empty>"},
   };
-  for (const Case& c : cases)
+  for (const TCase& c : cases)
     EXPECT_EQ(Parse(c.Text, c.Options, c.Parser), QString::fromUtf8(c.Tree)) << c.Text;
 }
 
 TEST(FilterParser, ReportsMalformedExpressionsWithTheFrameworkTexts) {
-  struct Case {
+  struct TCase {
     const char* Text;
     TParserOptions Parser;
     const char* Error;
   };
   const TParserOptions ext{poExtSyntax};
-  const Case cases[] = {
+  const TCase cases[] = {
       {"Name = 'abc", ext, "Unterminated string constant"},
       {"[Name = 1", ext, "Unterminated field name"},
       {"A = ", ext, "Expression expected but nothing found"},
@@ -82,7 +82,7 @@ TEST(FilterParser, ReportsMalformedExpressionsWithTheFrameworkTexts) {
       {"SUM(A) > 1", ext, "Aggregate expressions not allowed in filters"},
       {"A = AND", ext, "Invalid use of keyword"},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     try {
       Parse(c.Text, {}, c.Parser);
       ADD_FAILURE() << c.Text << ": parsed";
@@ -126,7 +126,7 @@ TEST(FilterParser, LongChainsParseButRunawayNestingIsRefused) {
 
   const String deep = String(5000, QLatin1Char('(')) + QStringLiteral("A = 1") + String(5000, QLatin1Char(')'));
   const String nots = QStringLiteral("NOT ").repeated(5000) + QStringLiteral("A = 1");
-  const String chainTooLong = QStringLiteral("A + ").repeated(MaxExprDepth + 10) + QStringLiteral("1");
+  const String chainTooLong = QStringLiteral("A + ").repeated(kMaxExprDepth + 10) + QStringLiteral("1");
   for (const String& text : {deep, nots, chainTooLong}) {
     try {
       TExprParser p(nullptr, text);

@@ -12,11 +12,11 @@ namespace {
 class TTestModule : public TComponent {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TTestModule(TComponent* AOwner) : TComponent(AOwner) {}
-  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override {
-    (void)Root;
+  explicit TTestModule(TComponent* aOwner) : TComponent(aOwner) {}
+  void GetChildren(const TGetChildProc& proc, TComponent* root) override {
+    (void)root;
     for (int i = 0; i < GetComponentCount(); ++i)
-      if (!GetComponent(i)->HasParent()) Proc(GetComponent(i));
+      if (!GetComponent(i)->HasParent()) proc(GetComponent(i));
   }
 };
 

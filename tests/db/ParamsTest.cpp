@@ -5,12 +5,12 @@
 #include "db/Params.h"
 
 TEST(Params, ParseSQLReplacesParametersAndSkipsQuotedText) {
-  struct Case {
+  struct TCase {
     const char* SQL;
     const char* Result;
     QStringList Names;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"select * from T where A = :A and B=:b", "select * from T where A = ? and B=?", {"A", "b"}},
       {"where S = ':not' and X = :X", "where S = ':not' and X = ?", {"X"}},
       {"where S = \"a:b\" or S = 'it''s :no' or K = :Key1", "where S = \"a:b\" or S = 'it''s :no' or K = ?", {"Key1"}},
@@ -20,7 +20,7 @@ TEST(Params, ParseSQLReplacesParametersAndSkipsQuotedText) {
       {"time 10:30 : x", "time 10:30 : x", {"30"}},
       {"no parameters", "no parameters", {}},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     TParams params;
     String sql = params.ParseSQL(QString::fromUtf8(c.SQL), true);
     if (QString::fromUtf8(c.SQL).contains(QStringLiteral("10:30"))) {

@@ -11,24 +11,24 @@
 #include "VectorDataSet.h"
 #include "db/DataSource.h"
 
-inline void PrintTo(const QString& Text, std::ostream* Out) { *Out << '"' << Text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& List, std::ostream* Out) { *Out << List.join(QStringLiteral(" | ")).toStdString(); }
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* out) { *out << list.join(QStringLiteral(" | ")).toStdString(); }
 
 /// A data link that writes every notification into a log (shared with the dataset's events
 /// when the test wants one ordered record of both).
 class TTestLink : public TDataLink {
 public:
-  explicit TTestLink(QStringList* SharedLog = nullptr) : FLog(SharedLog ? SharedLog : &Own) {}
+  explicit TTestLink(QStringList* sharedLog = nullptr) : FLog(sharedLog ? sharedLog : &Own) {}
   QStringList Own;
   QStringList& Log() { return *FLog; }
 
 protected:
   void ActiveChanged() override { *FLog << QStringLiteral("ActiveChanged"); }
   void DataSetChanged() override { *FLog << QStringLiteral("DataSetChanged"); }
-  void DataSetScrolled(int Distance) override { *FLog << QStringLiteral("Scrolled(%1)").arg(Distance); }
+  void DataSetScrolled(int distance) override { *FLog << QStringLiteral("Scrolled(%1)").arg(distance); }
   void LayoutChanged() override { *FLog << QStringLiteral("LayoutChanged"); }
-  void RecordChanged(TField* Field) override {
-    *FLog << QStringLiteral("RecordChanged(%1)").arg(Field ? Field->FieldName() : QStringLiteral("nil"));
+  void RecordChanged(TField* field) override {
+    *FLog << QStringLiteral("RecordChanged(%1)").arg(field ? field->FieldName() : QStringLiteral("nil"));
   }
   void EditingChanged() override { *FLog << QStringLiteral("EditingChanged"); }
   void CheckBrowseMode() override { *FLog << QStringLiteral("CheckBrowseMode"); }
@@ -40,21 +40,21 @@ private:
 
 /// The values of Field in each row of the link's window, read the way a grid paints: by
 /// setting the link's ActiveRecord to each row and back.
-inline std::vector<int> WindowIds(TDataLink& Link, TField* Field) {
+inline std::vector<int> WindowIds(TDataLink& link, TField* field) {
   std::vector<int> ids;
-  int saved = Link.GetActiveRecord();
-  for (int row = 0; row < Link.GetRecordCount(); ++row) {
-    Link.SetActiveRecord(row);
-    ids.push_back(Field->IsNull() ? 0 : Field->GetAsInteger());
+  int saved = link.GetActiveRecord();
+  for (int row = 0; row < link.GetRecordCount(); ++row) {
+    link.SetActiveRecord(row);
+    ids.push_back(field->IsNull() ? 0 : field->GetAsInteger());
   }
-  Link.SetActiveRecord(saved);
+  link.SetActiveRecord(saved);
   return ids;
 }
 
 /// A table "Vec" with ID (integer) and Name (string of 20), rows ID 1..10 named n1..n10, and a
 /// data source on it.
-struct TenRowTable {
-  TenRowTable() {
+struct TTenRowTable {
+  TTenRowTable() {
     Data.SetName(QStringLiteral("Vec"));
     Data.AddColumn(QStringLiteral("ID"), ftInteger);
     Data.AddColumn(QStringLiteral("Name"), ftString, 20);
@@ -69,4 +69,4 @@ struct TenRowTable {
   TDataSource Source;
 };
 
-class TenRows : public ::testing::Test, public TenRowTable {};
+class TTenRows : public ::testing::Test, public TTenRowTable {};

@@ -7,7 +7,7 @@
 #include "db/DBErrors.h"
 #include "db/FieldDefs.h"
 
-TVectorDataSet::TVectorDataSet(TComponent* AOwner) : TDataSet(AOwner) {}
+TVectorDataSet::TVectorDataSet(TComponent* aOwner) : TDataSet(aOwner) {}
 
 TVectorDataSet::~TVectorDataSet() {
   Destroying();
@@ -17,9 +17,9 @@ TVectorDataSet::~TVectorDataSet() {
   }
 }
 
-void TVectorDataSet::AddRow(std::vector<Variant> Values) {
-  Values.resize(Columns.size(), Null());
-  Rows.push_back(std::move(Values));
+void TVectorDataSet::AddRow(std::vector<Variant> values) {
+  values.resize(Columns.size(), Null());
+  Rows.push_back(std::move(values));
   FIds.push_back(FNextId++);
 }
 
@@ -55,48 +55,48 @@ TRecordBuffer TVectorDataSet::AllocRecordBuffer() {
   return TRecordBuffer(i + 1);
 }
 
-void TVectorDataSet::FreeRecordBuffer(TRecordBuffer& Buffer) {
-  Buf(Buffer).InUse = false;
-  Buf(Buffer).Values.clear();
-  Buffer = 0;
+void TVectorDataSet::FreeRecordBuffer(TRecordBuffer& buffer) {
+  Buf(buffer).InUse = false;
+  Buf(buffer).Values.clear();
+  buffer = 0;
 }
 
-void TVectorDataSet::InternalInitRecord(TRecordBuffer Buffer) {
-  Buf(Buffer).Values.assign(size_t(FieldCount()), Null());
-  Buf(Buffer).Id = 0;
+void TVectorDataSet::InternalInitRecord(TRecordBuffer buffer) {
+  Buf(buffer).Values.assign(size_t(FieldCount()), Null());
+  Buf(buffer).Id = 0;
 }
 
-void TVectorDataSet::ClearCalcFields(TRecordBuffer Buffer) {
+void TVectorDataSet::ClearCalcFields(TRecordBuffer buffer) {
   for (TField* field : *Fields())
     if (field->FieldKind() == fkCalculated || field->FieldKind() == fkLookup)
-      Buf(Buffer).Values[size_t(field->GetIndex())] = Null();
+      Buf(buffer).Values[size_t(field->GetIndex())] = Null();
 }
 
-void TVectorDataSet::Fill(TRecordBuffer Buffer, int Row) {
-  RecBuf& buf = Buf(Buffer);
-  buf.Id = FIds[size_t(Row)];
+void TVectorDataSet::Fill(TRecordBuffer buffer, int row) {
+  TRecBuf& buf = Buf(buffer);
+  buf.Id = FIds[size_t(row)];
   buf.Flag = bfCurrent;
   buf.Values.assign(size_t(FieldCount()), Null());
   for (TField* field : *Fields())
-    if (field->FieldNo() > 0) buf.Values[size_t(field->GetIndex())] = Rows[size_t(Row)][size_t(field->FieldNo() - 1)];
+    if (field->FieldNo() > 0) buf.Values[size_t(field->GetIndex())] = Rows[size_t(row)][size_t(field->FieldNo() - 1)];
 }
 
-bool TVectorDataSet::Accepts(TRecordBuffer Buffer) {
+bool TVectorDataSet::Accepts(TRecordBuffer buffer) {
   if (!GetFiltered() || !GetOnFilterRecord()) return true;
   TRecordBuffer saved = FFilterBuffer;
-  FFilterBuffer = Buffer;
-  bool accept = RecordFilterAccepts(Buffer);
+  FFilterBuffer = buffer;
+  bool accept = RecordFilterAccepts(buffer);
   FFilterBuffer = saved;
   return accept;
 }
 
-TGetResult TVectorDataSet::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool DoCheck) {
+TGetResult TVectorDataSet::GetRecord(TRecordBuffer buffer, TGetMode getMode, bool doCheck) {
   const int n = int(Rows.size());
   for (;;) {
-    switch (GetMode) {
+    switch (getMode) {
       case gmCurrent:
         if (FCursor < 0 || FCursor >= n) {
-          if (DoCheck) DatabaseError(QStringLiteral("No current record"), this);
+          if (doCheck) DatabaseError(QStringLiteral("No current record"), this);
           return grError;
         }
         break;
@@ -115,12 +115,12 @@ TGetResult TVectorDataSet::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, boo
         --FCursor;
         break;
     }
-    Fill(Buffer, FCursor);
-    if (Accepts(Buffer)) break;
-    if (GetMode == gmCurrent) return grError;
+    Fill(buffer, FCursor);
+    if (Accepts(buffer)) break;
+    if (getMode == gmCurrent) return grError;
   }
   ++Reads;
-  GetCalcFields(Buffer);
+  GetCalcFields(buffer);
   return grOK;
 }
 
@@ -128,7 +128,7 @@ TGetResult TVectorDataSet::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, boo
 
 void TVectorDataSet::InternalInitFieldDefs() {
   FieldDefs()->Clear();
-  for (const Column& c : Columns) FieldDefs()->Add(c.Name, c.Type, c.Size);
+  for (const TColumn& c : Columns) FieldDefs()->Add(c.Name, c.Type, c.Size);
 }
 
 void TVectorDataSet::InternalOpen() {
@@ -149,49 +149,49 @@ void TVectorDataSet::InternalClose() {
   FOpen = false;
 }
 
-int TVectorDataSet::IndexOfId(int Id) const {
+int TVectorDataSet::IndexOfId(int id) const {
   for (size_t i = 0; i < FIds.size(); ++i)
-    if (FIds[i] == Id) return int(i);
+    if (FIds[i] == id) return int(i);
   return -1;
 }
 
-void TVectorDataSet::InternalSetToRecord(TRecordBuffer Buffer) { InternalGotoBookmark(GetBookmarkData(Buffer)); }
+void TVectorDataSet::InternalSetToRecord(TRecordBuffer buffer) { InternalGotoBookmark(GetBookmarkData(buffer)); }
 
-void TVectorDataSet::InternalGotoBookmark(const TBookmark& Bookmark) {
+void TVectorDataSet::InternalGotoBookmark(const TBookmark& bookmark) {
   std::int32_t id = 0;
-  if (Bookmark.size() == 4) std::memcpy(&id, Bookmark.constData(), 4);
+  if (bookmark.size() == 4) std::memcpy(&id, bookmark.constData(), 4);
   int row = IndexOfId(id);
   if (row < 0) DatabaseError(String::fromUtf8(DBConsts::SRecordNotFound), this);
   FCursor = row;
 }
 
-TBookmark TVectorDataSet::GetBookmarkData(TRecordBuffer Buffer) {
-  std::int32_t id = Buf(Buffer).Id;
+TBookmark TVectorDataSet::GetBookmarkData(TRecordBuffer buffer) {
+  std::int32_t id = Buf(buffer).Id;
   return TBookmark(reinterpret_cast<const char*>(&id), 4);
 }
 
-void TVectorDataSet::SetBookmarkData(TRecordBuffer Buffer, const TBookmark& Data) {
+void TVectorDataSet::SetBookmarkData(TRecordBuffer buffer, const TBookmark& data) {
   std::int32_t id = 0;
-  if (Data.size() == 4) std::memcpy(&id, Data.constData(), 4);
-  Buf(Buffer).Id = id;
+  if (data.size() == 4) std::memcpy(&id, data.constData(), 4);
+  Buf(buffer).Id = id;
 }
 
-TBookmarkFlag TVectorDataSet::GetBookmarkFlag(TRecordBuffer Buffer) { return Buf(Buffer).Flag; }
+TBookmarkFlag TVectorDataSet::GetBookmarkFlag(TRecordBuffer buffer) { return Buf(buffer).Flag; }
 
-void TVectorDataSet::SetBookmarkFlag(TRecordBuffer Buffer, TBookmarkFlag Value) { Buf(Buffer).Flag = Value; }
+void TVectorDataSet::SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag value) { Buf(buffer).Flag = value; }
 
-bool TVectorDataSet::BookmarkValid(const TBookmark& Bookmark) {
-  if (!FOpen || Bookmark.size() != 4) return false;
+bool TVectorDataSet::BookmarkValid(const TBookmark& bookmark) {
+  if (!FOpen || bookmark.size() != 4) return false;
   std::int32_t id;
-  std::memcpy(&id, Bookmark.constData(), 4);
+  std::memcpy(&id, bookmark.constData(), 4);
   return IndexOfId(id) >= 0;
 }
 
-int TVectorDataSet::CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) {
-  if (Bookmark1.isEmpty() || Bookmark2.isEmpty()) return TDataSet::CompareBookmarks(Bookmark1, Bookmark2);
+int TVectorDataSet::CompareBookmarks(const TBookmark& bookmark1, const TBookmark& bookmark2) {
+  if (bookmark1.isEmpty() || bookmark2.isEmpty()) return TDataSet::CompareBookmarks(bookmark1, bookmark2);
   std::int32_t a, b;
-  std::memcpy(&a, Bookmark1.constData(), 4);
-  std::memcpy(&b, Bookmark2.constData(), 4);
+  std::memcpy(&a, bookmark1.constData(), 4);
+  std::memcpy(&b, bookmark2.constData(), 4);
   int ia = IndexOfId(a), ib = IndexOfId(b);
   return ia < ib ? -1 : (ia > ib ? 1 : 0);
 }
@@ -208,11 +208,11 @@ int TVectorDataSet::GetRecNo() const {
   return IndexOfId(self->Buf(ActiveBuffer()).Id) + 1;
 }
 
-void TVectorDataSet::SetRecNo(int Value) {
+void TVectorDataSet::SetRecNo(int value) {
   CheckBrowseMode();
-  if (Value <= 0 || Value > int(Rows.size())) return;
+  if (value <= 0 || value > int(Rows.size())) return;
   DoBeforeScroll();
-  FCursor = Value - 1;
+  FCursor = value - 1;
   Resync({});
   DoAfterScroll();
 }
@@ -238,40 +238,40 @@ TRecordBuffer TVectorDataSet::StateBuffer() {
   }
 }
 
-bool TVectorDataSet::GetFieldData(TField* Field, void* Buffer, bool NativeFormat) {
+bool TVectorDataSet::GetFieldData(TField* field, void* buffer, bool nativeFormat) {
   TRecordBuffer handle = StateBuffer();
   if (!handle) return false;
-  Variant value = Buf(handle).Values[size_t(Field->GetIndex())];
+  Variant value = Buf(handle).Values[size_t(field->GetIndex())];
   if (State() == dsOldValue) {
     // The value the record had when the table was opened.
     int row = -1;
     for (size_t i = 0; i < FOriginalIds.size(); ++i)
       if (FOriginalIds[i] == Buf(handle).Id) row = int(i);
-    if (row < 0 || Field->FieldNo() <= 0) return false;
-    value = FOriginal[size_t(row)][size_t(Field->FieldNo() - 1)];
+    if (row < 0 || field->FieldNo() <= 0) return false;
+    value = FOriginal[size_t(row)][size_t(field->FieldNo() - 1)];
   }
   if (VarIsClear(value)) return false;
-  if (Buffer) VariantToFieldBuffer(Field, value, Buffer, NativeFormat);
+  if (buffer) VariantToFieldBuffer(field, value, buffer, nativeFormat);
   return true;
 }
 
-void TVectorDataSet::SetFieldData(TField* Field, const void* Buffer, bool NativeFormat) {
+void TVectorDataSet::SetFieldData(TField* field, const void* buffer, bool nativeFormat) {
   if (!dsWriteModes.Contains(State())) DatabaseError(String::fromUtf8(DBConsts::SNotEditing), this);
   TRecordBuffer handle = StateBuffer();
   if (!handle) return;
-  Field->Validate(Buffer, NativeFormat);
-  Buf(handle).Values[size_t(Field->GetIndex())] = Buffer ? FieldBufferToVariant(Field, Buffer, NativeFormat) : Null();
+  field->Validate(buffer, nativeFormat);
+  Buf(handle).Values[size_t(field->GetIndex())] = buffer ? FieldBufferToVariant(field, buffer, nativeFormat) : Null();
   TDataSetState s = State();
   if (s != dsCalcFields && s != dsFilter && s != dsNewValue && s != dsInternalCalc)
-    DataEvent(deFieldChange, reinterpret_cast<std::intptr_t>(Field));
+    DataEvent(deFieldChange, reinterpret_cast<std::intptr_t>(field));
 }
 
 // ---- editing ----
 
-void TVectorDataSet::StoreInto(std::vector<Variant>& Row, TRecordBuffer Buffer) {
-  Row.resize(Columns.size(), Null());
+void TVectorDataSet::StoreInto(std::vector<Variant>& row, TRecordBuffer buffer) {
+  row.resize(Columns.size(), Null());
   for (TField* field : *Fields())
-    if (field->FieldNo() > 0) Row[size_t(field->FieldNo() - 1)] = Buf(Buffer).Values[size_t(field->GetIndex())];
+    if (field->FieldNo() > 0) row[size_t(field->FieldNo() - 1)] = Buf(buffer).Values[size_t(field->GetIndex())];
 }
 
 void TVectorDataSet::InternalPost() {
@@ -287,10 +287,10 @@ void TVectorDataSet::InternalPost() {
   InternalAddRecord(ActiveBuffer(), GetBookmarkFlag(ActiveBuffer()) == bfEOF);
 }
 
-void TVectorDataSet::InternalAddRecord(TRecordBuffer Buffer, bool Append) {
+void TVectorDataSet::InternalAddRecord(TRecordBuffer buffer, bool append) {
   std::vector<Variant> row;
-  StoreInto(row, Buffer);
-  int at = Append ? int(Rows.size()) : (FCursor < 0 ? 0 : std::min(FCursor, int(Rows.size())));
+  StoreInto(row, buffer);
+  int at = append ? int(Rows.size()) : (FCursor < 0 ? 0 : std::min(FCursor, int(Rows.size())));
   Rows.insert(Rows.begin() + at, std::move(row));
   FIds.insert(FIds.begin() + at, FNextId++);
   FCursor = at;

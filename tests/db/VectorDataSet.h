@@ -12,16 +12,16 @@
 class TVectorDataSet : public TDataSet {
   Q_GADGET PUBLISHED_CLASS
 public:
-  struct Column {
+  struct TColumn {
     String Name;
     TFieldType Type;
     int Size = 0;
   };
 
-  explicit TVectorDataSet(TComponent* AOwner = nullptr);
+  explicit TVectorDataSet(TComponent* aOwner = nullptr);
   ~TVectorDataSet() override;
 
-  std::vector<Column> Columns;
+  std::vector<TColumn> Columns;
   /// The rows; each holds one value per column. Ids keep bookmarks stable across deletes.
   std::vector<std::vector<Variant>> Rows;
   bool ReadOnly = false;
@@ -30,8 +30,8 @@ public:
   /// Number of GetRecord calls that returned a record.
   int Reads = 0;
 
-  void AddColumn(const String& Name, TFieldType Type, int Size = 0) { Columns.push_back({Name, Type, Size}); }
-  void AddRow(std::vector<Variant> Values);
+  void AddColumn(const String& name, TFieldType type, int size = 0) { Columns.push_back({name, type, size}); }
+  void AddRow(std::vector<Variant> values);
   void ClearRows() {
     Rows.clear();
     FIds.clear();
@@ -41,14 +41,14 @@ public:
 
   int GetRecordCount() const override;
   int GetRecNo() const override;
-  void SetRecNo(int Value) override;
+  void SetRecNo(int value) override;
   bool GetCanModify() const override { return !ReadOnly; }
-  bool BookmarkValid(const TBookmark& Bookmark) override;
-  int CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) override;
-  bool GetFieldData(TField* Field, void* Buffer) override { return GetFieldData(Field, Buffer, true); }
-  bool GetFieldData(TField* Field, void* Buffer, bool NativeFormat) override;
-  void SetFieldData(TField* Field, const void* Buffer) override { SetFieldData(Field, Buffer, true); }
-  void SetFieldData(TField* Field, const void* Buffer, bool NativeFormat) override;
+  bool BookmarkValid(const TBookmark& bookmark) override;
+  int CompareBookmarks(const TBookmark& bookmark1, const TBookmark& bookmark2) override;
+  bool GetFieldData(TField* field, void* buffer) override { return GetFieldData(field, buffer, true); }
+  bool GetFieldData(TField* field, void* buffer, bool nativeFormat) override;
+  void SetFieldData(TField* field, const void* buffer) override { SetFieldData(field, buffer, true); }
+  void SetFieldData(TField* field, const void* buffer, bool nativeFormat) override;
   using TDataSet::GetFieldData;
 
   /// The next this many posts fail with a database error (for the error events).
@@ -57,42 +57,42 @@ public:
 
 protected:
   TRecordBuffer AllocRecordBuffer() override;
-  void FreeRecordBuffer(TRecordBuffer& Buffer) override;
-  TGetResult GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool DoCheck) override;
-  void InternalInitRecord(TRecordBuffer Buffer) override;
-  void ClearCalcFields(TRecordBuffer Buffer) override;
+  void FreeRecordBuffer(TRecordBuffer& buffer) override;
+  TGetResult GetRecord(TRecordBuffer buffer, TGetMode getMode, bool doCheck) override;
+  void InternalInitRecord(TRecordBuffer buffer) override;
+  void ClearCalcFields(TRecordBuffer buffer) override;
   void InternalOpen() override;
   void InternalClose() override;
   bool IsCursorOpen() const override { return FOpen; }
   void InternalInitFieldDefs() override;
   void InternalFirst() override { FCursor = -1; }
   void InternalLast() override { FCursor = int(Rows.size()); }
-  void InternalSetToRecord(TRecordBuffer Buffer) override;
-  void InternalGotoBookmark(const TBookmark& Bookmark) override;
-  TBookmark GetBookmarkData(TRecordBuffer Buffer) override;
-  void SetBookmarkData(TRecordBuffer Buffer, const TBookmark& Data) override;
-  TBookmarkFlag GetBookmarkFlag(TRecordBuffer Buffer) override;
-  void SetBookmarkFlag(TRecordBuffer Buffer, TBookmarkFlag Value) override;
+  void InternalSetToRecord(TRecordBuffer buffer) override;
+  void InternalGotoBookmark(const TBookmark& bookmark) override;
+  TBookmark GetBookmarkData(TRecordBuffer buffer) override;
+  void SetBookmarkData(TRecordBuffer buffer, const TBookmark& data) override;
+  TBookmarkFlag GetBookmarkFlag(TRecordBuffer buffer) override;
+  void SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag value) override;
   void InternalPost() override;
   void InternalDelete() override;
-  void InternalAddRecord(TRecordBuffer Buffer, bool Append) override;
+  void InternalAddRecord(TRecordBuffer buffer, bool append) override;
 
 private:
-  struct RecBuf {
+  struct TRecBuf {
     bool InUse = false;
     int Id = 0;
     TBookmarkFlag Flag = bfCurrent;
     std::vector<Variant> Values;  // one per field, by position in Fields()
   };
-  RecBuf& Buf(TRecordBuffer Handle) { return FPool[size_t(Handle - 1)]; }
+  TRecBuf& Buf(TRecordBuffer handle) { return FPool[size_t(handle - 1)]; }
   /// The buffer a field read or write addresses in the current state (0: none).
   TRecordBuffer StateBuffer();
-  int IndexOfId(int Id) const;
-  bool Accepts(TRecordBuffer Buffer);
-  void Fill(TRecordBuffer Buffer, int Row);
-  void StoreInto(std::vector<Variant>& Row, TRecordBuffer Buffer);
+  int IndexOfId(int id) const;
+  bool Accepts(TRecordBuffer buffer);
+  void Fill(TRecordBuffer buffer, int row);
+  void StoreInto(std::vector<Variant>& row, TRecordBuffer buffer);
 
-  std::vector<RecBuf> FPool;
+  std::vector<TRecBuf> FPool;
   std::vector<int> FIds;
   std::vector<std::vector<Variant>> FOriginal;  // values as opened, for OldValue
   std::vector<int> FOriginalIds;

@@ -32,14 +32,14 @@ TEST(BookmarkList, FindOnEmptyListAndInsertionPlace) {
     l.Find(Bm(c), i);
     l.InsertItem(i, Bm(c));
   }
-  struct Case {
-    char key;
-    bool found;
-    int index;
+  struct TCase {
+    char Key;
+    bool Found;
+    int Index;
   } cases[] = {{'a', false, 0}, {'b', true, 0}, {'c', false, 1}, {'d', true, 1}, {'f', true, 2}, {'g', false, 3}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(l.Find(Bm(c.key), i), c.found) << c.key;
-    EXPECT_EQ(i, c.index) << c.key;
+  for (const TCase& c : cases) {
+    EXPECT_EQ(l.Find(Bm(c.Key), i), c.Found) << c.Key;
+    EXPECT_EQ(i, c.Index) << c.Key;
   }
   EXPECT_EQ(l.IndexOf(Bm('c')), -1);
   EXPECT_EQ(l.IndexOf(Bm('f')), 2);
@@ -106,9 +106,9 @@ TEST(BookmarkList, CustomSortEndsAndOrders) {
 namespace {
 
 TEST(SpecialRow, CellsTextParsing) {
-  struct Case {
-    const char* text;
-    std::vector<const char*> cells;
+  struct TCase {
+    const char* Text;
+    std::vector<const char*> Cells;
   } cases[] = {
       {"a;b", {"a", "b"}},
       {"a; b", {"a", " b"}},            // the second cell keeps its leading blank
@@ -116,11 +116,11 @@ TEST(SpecialRow, CellsTextParsing) {
       {"\"say \"\"hi\"\"\"", {"say \"hi\""}},
       {"  lead", {"lead"}},             // leading blanks and controls are skipped
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     TSpecRowEh row;
-    row.SetCellsText(String::fromUtf8(c.text));
-    ASSERT_EQ(row.CellCount(), int(c.cells.size())) << c.text;
-    for (size_t i = 0; i < c.cells.size(); ++i) EXPECT_EQ(row.GetCellText(int(i)), String::fromUtf8(c.cells[i]));
+    row.SetCellsText(String::fromUtf8(c.Text));
+    ASSERT_EQ(row.CellCount(), int(c.Cells.size())) << c.Text;
+    for (size_t i = 0; i < c.Cells.size(); ++i) EXPECT_EQ(row.GetCellText(int(i)), String::fromUtf8(c.Cells[i]));
   }
   TSpecRowEh two;
   two.SetCellsText("a;b");
@@ -188,21 +188,21 @@ TEST(SpecRow, StoredRulesAndRoundTrip) {
 /// A selection over a real dataset, counting its repaints and state updates.
 class TDataSetBMList : public TBMListEh {
 public:
-  explicit TDataSetBMList(TDataSet* DataSet) : ds_(DataSet) {}
-  TDataSet* GetDataSet() override { return ds_; }
-  void Invalidate() override { ++invalidates; }
-  void UpdateState() override { ++updates; }
-  int invalidates = 0, updates = 0;
+  explicit TDataSetBMList(TDataSet* dataSet) : FDs(dataSet) {}
+  TDataSet* GetDataSet() override { return FDs; }
+  void Invalidate() override { ++Invalidates; }
+  void UpdateState() override { ++Updates; }
+  int Invalidates = 0, Updates = 0;
 
 private:
-  TDataSet* ds_;
+  TDataSet* FDs;
 };
 
-std::unique_ptr<TMemTableEh> IdTable(int Rows) {
+std::unique_ptr<TMemTableEh> IdTable(int rows) {
   auto t = std::make_unique<TMemTableEh>(nullptr);
   t->FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
   t->CreateDataSet();
-  for (int id = 1; id <= Rows; ++id) {
+  for (int id = 1; id <= rows; ++id) {
     t->Append();
     t->FieldByName(QStringLiteral("Id"))->SetAsVariant(Variant(id));
     t->Post();
@@ -210,34 +210,34 @@ std::unique_ptr<TMemTableEh> IdTable(int Rows) {
   return t;
 }
 
-void GoToId(TDataSet* T, int Id) {
-  for (T->First(); !T->Eof(); T->Next())
-    if (T->FieldByName(QStringLiteral("Id"))->GetAsInteger() == Id) return;
-  FAIL() << "no record " << Id;
+void GoToId(TDataSet* t, int id) {
+  for (t->First(); !t->Eof(); t->Next())
+    if (t->FieldByName(QStringLiteral("Id"))->GetAsInteger() == id) return;
+  FAIL() << "no record " << id;
 }
 
-int CurrentId(TDataSet* T) { return T->FieldByName(QStringLiteral("Id"))->GetAsInteger(); }
+int CurrentId(TDataSet* t) { return t->FieldByName(QStringLiteral("Id"))->GetAsInteger(); }
 
-std::vector<int> IdsOf(TDataSet* T) {
+std::vector<int> IdsOf(TDataSet* t) {
   std::vector<int> out;
-  for (T->First(); !T->Eof(); T->Next()) out.push_back(CurrentId(T));
+  for (t->First(); !t->Eof(); t->Next()) out.push_back(CurrentId(t));
   return out;
 }
 
 /// The ids of the listed bookmarks, in list order.
-std::vector<int> SelectedIds(TBMListEh& L, TDataSet* T) {
+std::vector<int> SelectedIds(TBMListEh& l, TDataSet* t) {
   std::vector<int> out;
-  for (int i = 0; i < L.Count(); ++i) {
-    T->GotoBookmark(L.GetItem(i));
-    out.push_back(CurrentId(T));
+  for (int i = 0; i < l.Count(); ++i) {
+    t->GotoBookmark(l.GetItem(i));
+    out.push_back(CurrentId(t));
   }
   return out;
 }
 
-void Select(TBMListEh& L, TDataSet* T, std::initializer_list<int> Ids) {
-  for (int id : Ids) {
-    GoToId(T, id);
-    L.SetCurrentRowSelected(true);
+void Select(TBMListEh& l, TDataSet* t, std::initializer_list<int> ids) {
+  for (int id : ids) {
+    GoToId(t, id);
+    l.SetCurrentRowSelected(true);
   }
 }
 
@@ -263,10 +263,10 @@ TEST(BookmarkListOverDataSet, RefreshDropsExactlyTheVanishedRecords) {
   Select(l, t.get(), {2, 4, 5});
   GoToId(t.get(), 4);
   t->Delete();  // by other means than the list
-  const int repaints = l.invalidates;
+  const int repaints = l.Invalidates;
   EXPECT_TRUE(l.Refresh());
   EXPECT_EQ(SelectedIds(l, t.get()), (std::vector<int>{2, 5}));
-  EXPECT_GT(l.invalidates, repaints);
+  EXPECT_GT(l.Invalidates, repaints);
   EXPECT_FALSE(l.Refresh());
   EXPECT_EQ(l.Count(), 2);
 }
@@ -276,10 +276,10 @@ TEST(BookmarkListOverDataSet, DeleteRemovesTheSelectedRecords) {
   TDataSetBMList l(t.get());
   l.LinkActive(true);
   Select(l, t.get(), {1, 3, 5});
-  const int updates = l.updates;
+  const int updates = l.Updates;
   l.Delete();
   EXPECT_EQ(l.Count(), 0);
-  EXPECT_GT(l.updates, updates);
+  EXPECT_GT(l.Updates, updates);
   EXPECT_EQ(IdsOf(t.get()), (std::vector<int>{2, 4}));
 }
 
@@ -289,7 +289,7 @@ TEST(BookmarkListOverDataSet, ClosedOrMissingDataSetIsAnErrorNotACrash) {
   TDataSetBMList closed(t.get());
   TDataSetBMList none(nullptr);
   for (TBMListEh* l : {static_cast<TBMListEh*>(&closed), static_cast<TBMListEh*>(&none)}) {
-    for (auto op : {+[](TBMListEh* L) { L->Delete(); }, +[](TBMListEh* L) { L->Refresh(); }}) {
+    for (auto op : {+[](TBMListEh* l) { l->Delete(); }, +[](TBMListEh* l) { l->Refresh(); }}) {
       try {
         op(l);
         ADD_FAILURE() << "no error";

@@ -9,18 +9,18 @@
 namespace {
 
 TEST(DrawingHelpers, CheckBoxRectInACell) {
-  struct Case {
-    TRect cell;
-    TAlignment a;
-    TTextLayout l;
-    TRect expected;
+  struct TCase {
+    TRect Cell;
+    TAlignment A;
+    TTextLayout L;
+    TRect Expected;
   } cases[] = {
       {TRect(0, 0, 40, 20), taRightJustify, tlBottom, TRect(27, 7, 40, 20)},
       {TRect(0, 0, 40, 20), taLeftJustify, tlTop, TRect(0, 0, 13, 13)},
       {TRect(0, 0, 40, 20), taCenter, tlCenter, TRect(14, 4, 27, 17)},
       {TRect(5, 5, 15, 15), taCenter, tlCenter, TRect(5, 5, 15, 15)},  // a small cell is filled
   };
-  for (const Case& c : cases) EXPECT_EQ(AdjustCheckBoxRect(c.cell, c.a, c.l), c.expected);
+  for (const TCase& c : cases) EXPECT_EQ(AdjustCheckBoxRect(c.Cell, c.A, c.L), c.Expected);
 }
 
 TEST(DrawingHelpers, ApproachToColor) {
@@ -50,25 +50,25 @@ TEST(DrawingHelpers, GradientRows) {
 TEST(DrawingHelpers, GradientCoversWhatOneLinePerRowCovers) {
   // Each row drawn as a pen line from the left edge to the right one (the end pixel left out)
   // gives the same pixels as the gradient, one-pixel-wide and mirrored canvases included.
-  struct Case {
-    const char* what;
-    TRect rect;
-    bool mirrored;
+  struct TCase {
+    const char* What;
+    TRect Rect;
+    bool Mirrored;
   } cases[] = {
       {"wide", TRect(2, 1, 9, 6), false},
       {"one pixel wide", TRect(4, 0, 5, 7), false},
       {"mirrored", TRect(2, 1, 9, 6), true},
   };
   const TColor from = RGB(0, 40, 250), to = RGB(250, 40, 0);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
     TBitmap filled(12, 8), lined(12, 8);
     for (TBitmap* b : {&filled, &lined}) {
       b->GetCanvas()->FillRectColor(TRect(0, 0, 12, 8), clLime);
-      if (c.mirrored) b->GetCanvas()->SetMirrored(true, 12, 8);
+      if (c.Mirrored) b->GetCanvas()->SetMirrored(true, 12, 8);
     }
-    FillGradientEh(filled.GetCanvas(), c.rect, from, to);
-    const int n = c.rect.Bottom - c.rect.Top;
+    FillGradientEh(filled.GetCanvas(), c.Rect, from, to);
+    const int n = c.Rect.Bottom - c.Rect.Top;
     TCanvas* lc = lined.GetCanvas();
     lc->GetPen()->SetWidth(1);
     for (int i = 0; i < n; ++i) {
@@ -76,8 +76,8 @@ TEST(DrawingHelpers, GradientCoversWhatOneLinePerRowCovers) {
       const TColorRef f = ColorToRGB(from), t = ColorToRGB(to);
       lc->GetPen()->SetColor(RGB(ch(GetRValue(f), GetRValue(t)), ch(GetGValue(f), GetGValue(t)),
                                  ch(GetBValue(f), GetBValue(t))));
-      lc->MoveTo(c.rect.Left, c.rect.Top + i);
-      lc->LineTo(c.rect.Right, c.rect.Top + i);
+      lc->MoveTo(c.Rect.Left, c.Rect.Top + i);
+      lc->LineTo(c.Rect.Right, c.Rect.Top + i);
     }
     for (TBitmap* b : {&filled, &lined}) b->GetCanvas()->SetMirrored(false, 12, 8);
     for (int y = 0; y < 8; ++y)
@@ -110,15 +110,15 @@ TEST(DrawingHelpers, TreeElements) {
   // A 17 x 17 cell: centre (8, 8); at scale 1 the box spans 4..12 both ways.
   const TColor bg = clLime;
   const TColor line = clBtnShadow, box = clWindow, sign = clWindowText;
-  struct Probe {
-    int x, y;
-    TColor expected;
+  struct TProbe {
+    int X, Y;
+    TColor Expected;
   };
-  struct Case {
-    const char* what;
-    TTreeElementEh element;
-    bool phase, shifted;
-    std::vector<Probe> probes;
+  struct TCase {
+    const char* What;
+    TTreeElementEh Element;
+    bool Phase, Shifted;
+    std::vector<TProbe> Probes;
   } cases[] = {
       {"plus: framed box with both bars, no connectors", tehPlus, true, false,
        {{4, 4, line}, {12, 12, line}, {5, 5, box}, {6, 8, sign}, {10, 8, sign}, {5, 8, box}, {8, 6, sign},
@@ -135,16 +135,16 @@ TEST(DrawingHelpers, TreeElements) {
        {{8, 0, line}, {8, 8, line}, {8, 10, bg}, {10, 8, line}, {6, 8, bg}}},
       {"vertical line only", tehVLine, false, false, {{8, 0, line}, {8, 16, line}, {12, 8, bg}}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
     TBitmap bmp(17, 17);
     TCanvas* cv = bmp.GetCanvas();
     cv->FillRectColor(TRect(0, 0, 17, 17), bg);
     cv->GetBrush()->SetColor(clYellow);
-    DrawTreeElement(cv, TRect(0, 0, 17, 17), c.element, c.phase, 1.0, 1.0, c.shifted);
+    DrawTreeElement(cv, TRect(0, 0, 17, 17), c.Element, c.Phase, 1.0, 1.0, c.Shifted);
     EXPECT_EQ(cv->GetBrush()->GetColor(), clYellow);  // brush restored
-    for (const Probe& p : c.probes)
-      EXPECT_EQ(ColorToRGB(cv->GetPixel(p.x, p.y)), ColorToRGB(p.expected)) << "pixel " << p.x << "," << p.y;
+    for (const TProbe& p : c.Probes)
+      EXPECT_EQ(ColorToRGB(cv->GetPixel(p.X, p.Y)), ColorToRGB(p.Expected)) << "pixel " << p.X << "," << p.Y;
   }
 }
 

@@ -23,14 +23,14 @@ std::unique_ptr<TImageList> OneImageList() {
   return list;
 }
 
-struct Surface {
-  TBitmap bitmap{30, 30};
-  TCanvasRecorder recorder;
-  Surface() {
-    bitmap.GetCanvas()->FillRectColor(TRect(0, 0, 30, 30), kBack);
-    bitmap.GetCanvas()->SetRecorder(&recorder);
+struct TSurface {
+  TBitmap Bitmap{30, 30};
+  TCanvasRecorder Recorder;
+  TSurface() {
+    Bitmap.GetCanvas()->FillRectColor(TRect(0, 0, 30, 30), kBack);
+    Bitmap.GetCanvas()->SetRecorder(&Recorder);
   }
-  TColor At(int x, int y) { return bitmap.GetCanvas()->GetPixel(x, y); }
+  TColor At(int x, int y) { return Bitmap.GetCanvas()->GetPixel(x, y); }
 };
 
 TColor Blend50(TColor c, TColor with) {
@@ -40,18 +40,18 @@ TColor Blend50(TColor c, TColor with) {
 }
 
 TEST(DrawImage, CentredClippedAndBlended) {
-  struct Probe {
-    int x, y;
-    TColor expected;
+  struct TProbe {
+    int X, Y;
+    TColor Expected;
   };
-  struct Case {
-    const char* what;
-    TRect rect;
-    bool selected;
-    TColor listBack;
-    const char* drawCall;
-    bool clipped;
-    std::vector<Probe> probes;
+  struct TCase {
+    const char* What;
+    TRect Rect;
+    bool Selected;
+    TColor ListBack;
+    const char* DrawCall;
+    bool Clipped;
+    std::vector<TProbe> Probes;
   } cases[] = {
       {"fits: centred", TRect(0, 0, 20, 20), false, clNone, "Draw 2,2,18,18", false,
        {{1, 1, kBack}, {2, 2, kBack}, {3, 2, kImage}, {17, 17, kImage}, {18, 18, kBack}}},
@@ -64,18 +64,18 @@ TEST(DrawImage, CentredClippedAndBlended) {
       {"the list's background fills transparent pixels", TRect(0, 0, 20, 20), false, clYellow, "Draw 2,2,18,18",
        false, {{2, 2, clYellow}, {3, 3, kImage}}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
     auto list = OneImageList();
-    list->SetBkColor(c.listBack);
-    Surface s;
-    DrawImage(s.bitmap.GetCanvas(), c.rect, list.get(), 0, c.selected);
-    const String calls = s.recorder.Joined();
-    EXPECT_TRUE(calls.contains(QString::fromLatin1(c.drawCall))) << calls.toStdString();
-    EXPECT_EQ(calls.contains(QStringLiteral("IntersectClipRect")), c.clipped) << calls.toStdString();
-    EXPECT_FALSE(s.bitmap.GetCanvas()->HasClip());  // no clip before: none after
-    for (const Probe& p : c.probes)
-      EXPECT_EQ(ColorToRGB(s.At(p.x, p.y)), ColorToRGB(p.expected)) << "pixel " << p.x << "," << p.y;
+    list->SetBkColor(c.ListBack);
+    TSurface s;
+    DrawImage(s.Bitmap.GetCanvas(), c.Rect, list.get(), 0, c.Selected);
+    const String calls = s.Recorder.Joined();
+    EXPECT_TRUE(calls.contains(QString::fromLatin1(c.DrawCall))) << calls.toStdString();
+    EXPECT_EQ(calls.contains(QStringLiteral("IntersectClipRect")), c.Clipped) << calls.toStdString();
+    EXPECT_FALSE(s.Bitmap.GetCanvas()->HasClip());  // no clip before: none after
+    for (const TProbe& p : c.Probes)
+      EXPECT_EQ(ColorToRGB(s.At(p.X, p.Y)), ColorToRGB(p.Expected)) << "pixel " << p.X << "," << p.Y;
   }
 }
 
@@ -83,9 +83,9 @@ TEST(DrawImage, AMaskListDrawsTheMask) {
   auto list = OneImageList();
   list->SetImageType(itMask);
   list->SetBkColor(clYellow);  // the mask has no background: white where the image is clear
-  Surface s;
-  s.bitmap.GetCanvas()->FillRectColor(TRect(0, 0, 30, 30), clGray);
-  DrawImage(s.bitmap.GetCanvas(), TRect(0, 0, 20, 20), list.get(), 0, false);
+  TSurface s;
+  s.Bitmap.GetCanvas()->FillRectColor(TRect(0, 0, 30, 30), clGray);
+  DrawImage(s.Bitmap.GetCanvas(), TRect(0, 0, 20, 20), list.get(), 0, false);
   EXPECT_EQ(ColorToRGB(s.At(2, 2)), ColorToRGB(clWhite));
   EXPECT_EQ(ColorToRGB(s.At(3, 3)), ColorToRGB(clBlack));
   EXPECT_EQ(ColorToRGB(s.At(17, 17)), ColorToRGB(clBlack));
@@ -94,8 +94,8 @@ TEST(DrawImage, AMaskListDrawsTheMask) {
 
 TEST(DrawImage, ClipsInsideAnEarlierClipAndRestoresIt) {
   auto list = OneImageList();
-  Surface s;
-  TCanvas* c = s.bitmap.GetCanvas();
+  TSurface s;
+  TCanvas* c = s.Bitmap.GetCanvas();
   c->IntersectClipRect(TRect(0, 0, 12, 30));
   DrawImage(c, TRect(5, 5, 15, 15), list.get(), 0, false);
   EXPECT_EQ(ColorToRGB(s.At(11, 8)), ColorToRGB(kImage));
@@ -108,14 +108,14 @@ TEST(DrawImage, ClipsInsideAnEarlierClipAndRestoresIt) {
 TEST(DrawImage, NothingForAMissingImage) {
   auto list = OneImageList();
   for (int index : {-1, 1}) {
-    Surface s;
-    DrawImage(s.bitmap.GetCanvas(), TRect(0, 0, 20, 20), list.get(), index, false);
-    EXPECT_TRUE(s.recorder.Filter(QStringLiteral("Draw")).empty()) << index;
-    EXPECT_FALSE(s.bitmap.GetCanvas()->HasClip());
+    TSurface s;
+    DrawImage(s.Bitmap.GetCanvas(), TRect(0, 0, 20, 20), list.get(), index, false);
+    EXPECT_TRUE(s.Recorder.Filter(QStringLiteral("Draw")).empty()) << index;
+    EXPECT_FALSE(s.Bitmap.GetCanvas()->HasClip());
   }
-  Surface s;
-  DrawImage(s.bitmap.GetCanvas(), TRect(0, 0, 20, 20), nullptr, 0, true);
-  EXPECT_TRUE(s.recorder.Calls.empty());
+  TSurface s;
+  DrawImage(s.Bitmap.GetCanvas(), TRect(0, 0, 20, 20), nullptr, 0, true);
+  EXPECT_TRUE(s.Recorder.Calls.empty());
 }
 
 TEST(ImageListDrawEx, SpecialColoursAndMask) {
@@ -125,15 +125,15 @@ TEST(ImageListDrawEx, SpecialColoursAndMask) {
   EXPECT_EQ(ImageListColorToRGB(clBtnFace), ColorToRGB(clBtnFace));
 
   auto list = OneImageList();
-  Surface s;
+  TSurface s;
   // The mask: black where the image is opaque, white where it is transparent.
-  s.bitmap.GetCanvas()->FillRectColor(TRect(0, 0, 30, 30), clGray);
-  ASSERT_TRUE(ImageList_DrawEx(list.get(), 0, s.bitmap.GetCanvas(), 0, 0, 0, 0, CLR_NONE, CLR_NONE, ILD_MASK));
+  s.Bitmap.GetCanvas()->FillRectColor(TRect(0, 0, 30, 30), clGray);
+  ASSERT_TRUE(ImageList_DrawEx(list.get(), 0, s.Bitmap.GetCanvas(), 0, 0, 0, 0, CLR_NONE, CLR_NONE, ILD_MASK));
   EXPECT_EQ(ColorToRGB(s.At(0, 0)), ColorToRGB(clWhite));
   EXPECT_EQ(ColorToRGB(s.At(5, 5)), ColorToRGB(clBlack));
   // A part of the image only, blended with an explicit colour by a quarter.
-  s.bitmap.GetCanvas()->FillRectColor(TRect(0, 0, 30, 30), clGray);
-  ASSERT_TRUE(ImageList_DrawEx(list.get(), 0, s.bitmap.GetCanvas(), 0, 0, 4, 3, CLR_NONE, ColorToRGB(clBlack),
+  s.Bitmap.GetCanvas()->FillRectColor(TRect(0, 0, 30, 30), clGray);
+  ASSERT_TRUE(ImageList_DrawEx(list.get(), 0, s.Bitmap.GetCanvas(), 0, 0, 4, 3, CLR_NONE, ColorToRGB(clBlack),
                                ILD_BLEND25));
   EXPECT_EQ(ColorToRGB(s.At(3, 2)), ColorToRGB(RGB(150, 30, 0)));
   EXPECT_EQ(ColorToRGB(s.At(4, 2)), ColorToRGB(clGray));
@@ -146,18 +146,18 @@ TEST(ImageListDrawEx, SpecialColoursAndMask) {
 /// Recognises streams that start with the given bytes.
 class TSignatureDetector : public TGraphicStreamFormatDetector {
 public:
-  TSignatureDetector(QByteArray Signature, TGraphicClass Class) : signature_(std::move(Signature)), class_(Class) {}
-  bool CheckStreamSignature(TStream* Stream) override {
-    QByteArray head(signature_.size(), '\0');
-    ++asked;
-    return Stream->Read(head.data(), head.size()) == head.size() && head == signature_;
+  TSignatureDetector(QByteArray signature, TGraphicClass Class) : FSignature(std::move(signature)), FClass(Class) {}
+  bool CheckStreamSignature(TStream* stream) override {
+    QByteArray head(FSignature.size(), '\0');
+    ++Asked;
+    return stream->Read(head.data(), head.size()) == head.size() && head == FSignature;
   }
-  TGraphicClass GetGraphicClass() override { return class_; }
-  int asked = 0;
+  TGraphicClass GetGraphicClass() override { return FClass; }
+  int Asked = 0;
 
 private:
-  QByteArray signature_;
-  TGraphicClass class_;
+  QByteArray FSignature;
+  TGraphicClass FClass;
 };
 
 TEST(GraphicStreamFormats, TheLibraryKnowsNoFormat) {
@@ -181,19 +181,19 @@ TEST(GraphicStreamFormats, FirstRegisteredDetectorThatKnowsTheStreamWins) {
   ASSERT_EQ(formats.Count(), 2);
   EXPECT_EQ(formats.GetGraphicStreamFormatDetector(1), any);
 
-  struct Case {
-    QByteArray data;
-    TGraphicClass expected;
+  struct TCase {
+    QByteArray Data;
+    TGraphicClass Expected;
   } cases[] = {
       {"GIF89a", &TBitmap::staticMetaObject},
       {"GIx", &TGraphic::staticMetaObject},
       {"PK", nullptr},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     TMemoryStream m;
-    m.Write(c.data.constData(), c.data.size());
+    m.Write(c.Data.constData(), c.Data.size());
     m.SetPosition(0);
-    EXPECT_EQ(formats.FindClassFromStreamHeader(&m), c.expected) << c.data.constData();
+    EXPECT_EQ(formats.FindClassFromStreamHeader(&m), c.Expected) << c.Data.constData();
     EXPECT_EQ(m.GetPosition(), 0) << "the stream is left where it was";
   }
 }

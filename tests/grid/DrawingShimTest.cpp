@@ -59,32 +59,32 @@ TEST(DrawingShim, EditSelectionThroughItsMessage) {
 class TLineWindow : public TWinControl {
 public:
   using TWinControl::TWinControl;
-  String line;
-  int answer = -1;
-  int sizeWordSeen = 0;
+  String Line;
+  int Answer = -1;
+  int SizeWordSeen = 0;
 
 protected:
-  void WndProc(TMessage& Message) override {
-    if (Message.Msg != EM_GETLINE) {
-      TWinControl::WndProc(Message);
+  void WndProc(TMessage& message) override {
+    if (message.Msg != EM_GETLINE) {
+      TWinControl::WndProc(message);
       return;
     }
-    auto* buffer = reinterpret_cast<char16_t*>(Message.LParam);
-    sizeWordSeen = buffer[0];
-    const int n = std::min<int>(int(line.size()), sizeWordSeen);
-    std::copy_n(reinterpret_cast<const char16_t*>(line.utf16()), n, buffer);
-    Message.Result = answer >= 0 ? answer : n;
+    auto* buffer = reinterpret_cast<char16_t*>(message.LParam);
+    SizeWordSeen = buffer[0];
+    const int n = std::min<int>(int(Line.size()), SizeWordSeen);
+    std::copy_n(reinterpret_cast<const char16_t*>(Line.utf16()), n, buffer);
+    message.Result = Answer >= 0 ? Answer : n;
   }
 };
 
 TEST(DrawingShim, LineReadingMessageTakesWhatTheAnswerSays) {
   InitializeForms();
-  struct Case {
-    const char* what;
-    String line;
-    int answer;
-    String expected;
-    LRESULT result;
+  struct TCase {
+    const char* What;
+    String Line;
+    int Answer;
+    String Expected;
+    LRESULT Result;
   } cases[] = {
       {"the whole line", QStringLiteral("Уставка 12"), -1, QStringLiteral("Уставка 12"), 10},
       {"fewer characters than written", QStringLiteral("abcdef"), 3, QStringLiteral("abc"), 3},
@@ -92,15 +92,15 @@ TEST(DrawingShim, LineReadingMessageTakesWhatTheAnswerSays) {
       {"an answer past the buffer reads no further than the buffer", QStringLiteral("ab"), 5000,
        QStringLiteral("ab") + String(4094, QChar(0)), 5000},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
     TLineWindow w(nullptr);
-    w.line = c.line;
-    w.answer = c.answer;
+    w.Line = c.Line;
+    w.Answer = c.Answer;
     String text = QStringLiteral("old");
-    EXPECT_EQ(SendGetTextMessage(&w, EM_GETLINE, 0, text), c.result);
-    EXPECT_EQ(w.sizeWordSeen, 4096);
-    EXPECT_EQ(text, c.expected);
+    EXPECT_EQ(SendGetTextMessage(&w, EM_GETLINE, 0, text), c.Result);
+    EXPECT_EQ(w.SizeWordSeen, 4096);
+    EXPECT_EQ(text, c.Expected);
   }
 }
 

@@ -104,17 +104,17 @@ TEST(EditButton, FacesAreRenderedOnceAndCached) {
 TEST(EditButton, FlatFacesKeepTheirBorderPixel) {
   // Host colour lime on a fuchsia canvas; a 17 x 21 face at the origin.
   const TColor host = clLime;
-  struct Probe {
-    int x, y;
-    TColor expected;
+  struct TProbe {
+    int X, Y;
+    TColor Expected;
   };
-  struct Case {
-    const char* what;
-    TDrawButtonControlStyleEh style;
-    int down;
-    bool flat, active;
-    int height;
-    std::vector<Probe> probes;
+  struct TCase {
+    const char* What;
+    TDrawButtonControlStyleEh Style;
+    int Down;
+    bool Flat, Active;
+    int Height;
+    std::vector<TProbe> Probes;
   } cases[] = {
       {"flat inactive drop-down: a frame in the host colour", bcsDropDownEh, 0, true, false, 21,
        {{0, 0, host}, {8, 0, host}, {0, 10, host}, {16, 10, host}, {8, 20, host}, {16, 20, host}}},
@@ -134,15 +134,15 @@ TEST(EditButton, FlatFacesKeepTheirBorderPixel) {
   };
   for (bool cached : {true, false}) {
     UseButtonsBitmapCache = cached;
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (cached ? " (cached)" : " (direct)"));
-      TBitmap target(17, c.height);
-      target.GetCanvas()->FillRectColor(TRect(0, 0, 17, c.height), clFuchsia);
-      PaintButtonControlEh(target.GetCanvas(), TRect(0, 0, 17, c.height), host, c.style, c.down, c.flat, c.active,
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.What) + (cached ? " (cached)" : " (direct)"));
+      TBitmap target(17, c.Height);
+      target.GetCanvas()->FillRectColor(TRect(0, 0, 17, c.Height), clFuchsia);
+      PaintButtonControlEh(target.GetCanvas(), TRect(0, 0, 17, c.Height), host, c.Style, c.Down, c.Flat, c.Active,
                            true, cbUnchecked);
-      for (const Probe& p : c.probes)
-        EXPECT_EQ(ColorToRGB(target.GetCanvas()->GetPixel(p.x, p.y)), ColorToRGB(p.expected))
-            << "pixel " << p.x << "," << p.y;
+      for (const TProbe& p : c.Probes)
+        EXPECT_EQ(ColorToRGB(target.GetCanvas()->GetPixel(p.X, p.Y)), ColorToRGB(p.Expected))
+            << "pixel " << p.X << "," << p.Y;
       EXPECT_FALSE(target.GetCanvas()->HasClip());
     }
   }
@@ -180,12 +180,12 @@ TEST(EditButtonModel, NumGlyphsClampAndChangeNotification) {
 
 TEST(EditButtonModel, TheCollectionHearsOfANewItemOnlyWhenItIsComplete) {
   TEditButtonsEh buttons(nullptr, TCollectionItemClass::Of<TVisibleEditButtonEh>());
-  struct Seen {
-    int count;
-    bool visible;
-    int shortCut;
+  struct TSeen {
+    int Count;
+    bool Visible;
+    int ShortCut;
   };
-  std::vector<Seen> seen;
+  std::vector<TSeen> seen;
   buttons.OnChangedInternal = [&](TEditButtonEh*) {
     TEditButtonEh* last = buttons.GetEditButton(buttons.Count() - 1);
     seen.push_back({buttons.Count(), last->GetVisible(), last->GetShortCut()});
@@ -194,9 +194,9 @@ TEST(EditButtonModel, TheCollectionHearsOfANewItemOnlyWhenItIsComplete) {
   buttons.Add();
   ASSERT_EQ(seen.size(), 2u);  // one notice per item
   for (size_t i = 0; i < seen.size(); ++i) {
-    EXPECT_EQ(seen[i].count, int(i) + 1);
-    EXPECT_TRUE(seen[i].visible);
-    EXPECT_EQ(seen[i].shortCut, 32808);
+    EXPECT_EQ(seen[i].Count, int(i) + 1);
+    EXPECT_TRUE(seen[i].Visible);
+    EXPECT_EQ(seen[i].ShortCut, 32808);
   }
 }
 
@@ -223,7 +223,7 @@ TEST(EditButtonModel, PresetKindsAndAssign) {
   EXPECT_EQ(clicks, 1);
 }
 
-struct TestButton : TEditButtonControlEh {
+struct TTestButton : TEditButtonControlEh {
   using TEditButtonControlEh::TEditButtonControlEh;
   using TEditButtonControlEh::MouseDown;
   using TEditButtonControlEh::MouseMove;
@@ -234,7 +234,7 @@ struct TestButton : TEditButtonControlEh {
 TEST(EditButtonControl, SpinPressRepeatsAndOtherHalfReleases) {
   InitializeForms();
   TForm form(nullptr);
-  auto* b = new TestButton(&form);
+  auto* b = new TTestButton(&form);
   static_cast<TControl*>(b)->SetParent(&form);
   b->SetBounds(0, 0, 17, 21);
   b->SetStyle(ebsUpDownEh);
@@ -258,37 +258,37 @@ TEST(EditButtonControl, SpinPressRepeatsAndOtherHalfReleases) {
 
 TEST(EditButtonControl, FlatGlyphButtonDrawsItsOwnBorder) {
   InitializeForms();
-  struct Case {
-    const char* what;
-    bool flat, active, down;
-    const char* border;  // the last call, over the whole button
+  struct TCase {
+    const char* What;
+    bool Flat, Active, Down;
+    const char* Border;  // the last call, over the whole button
   } cases[] = {
       {"flat, inactive: a frame in the host colour", true, false, false, "FrameRect 0,0,17,21"},
       {"flat, hot: raised", true, true, false, "DrawEdge 0,0,17,21 edge=4 "},
       {"flat, hot and held down: sunken", true, true, true, "DrawEdge 0,0,17,21 edge=2 "},
       {"raised button: the speed button's own face", false, false, false, nullptr},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
     TForm form(nullptr);
     form.SetColor(clYellow);
-    auto* b = new TestButton(&form);
+    auto* b = new TTestButton(&form);
     static_cast<TControl*>(b)->SetParent(&form);
     b->SetBounds(0, 0, 17, 21);
     b->SetStyle(ebsGlyphEh);
-    b->SetFlat(c.flat);
-    b->SetActive(c.active);
-    if (c.down) b->SetAlwaysDown(true);
+    b->SetFlat(c.Flat);
+    b->SetActive(c.Active);
+    if (c.Down) b->SetAlwaysDown(true);
     TCanvasRecorder rec;
     b->GetCanvas()->SetRecorder(&rec);
     b->Paint();
     b->GetCanvas()->SetRecorder(nullptr);
     ASSERT_FALSE(rec.Calls.empty());
     const String calls = rec.Joined();
-    EXPECT_EQ(calls.contains(QStringLiteral("IntersectClipRect 1,1,16,20")), c.flat) << calls.toStdString();
-    if (c.border) {
-      EXPECT_TRUE(rec.Calls.back().startsWith(QString::fromLatin1(c.border))) << calls.toStdString();
-      if (!c.active) {
+    EXPECT_EQ(calls.contains(QStringLiteral("IntersectClipRect 1,1,16,20")), c.Flat) << calls.toStdString();
+    if (c.Border) {
+      EXPECT_TRUE(rec.Calls.back().startsWith(QString::fromLatin1(c.Border))) << calls.toStdString();
+      if (!c.Active) {
         EXPECT_TRUE(rec.Calls.back().contains(QStringLiteral("color=#FFFF00"))) << calls.toStdString();
       }
     }
@@ -313,30 +313,30 @@ class TEditButtonsTestHost : public TComponent {
   Q_PROPERTY(TVisibleEditButtonEh* EditButton READ GetEditButton WRITE SetEditButton)
   Q_PROPERTY(TEditButtonsEh* EditButtons READ GetEditButtons WRITE SetEditButtons)
 public:
-  explicit TEditButtonsTestHost(TComponent* AOwner)
-      : TComponent(AOwner), button_(static_cast<TWinControl*>(nullptr)), buttons_(this) {}
-  TVisibleEditButtonEh* GetEditButton() const { return const_cast<TVisibleEditButtonEh*>(&button_); }
-  TEditButtonsEh* GetEditButtons() const { return const_cast<TEditButtonsEh*>(&buttons_); }
-  void SetEditButton(TVisibleEditButtonEh* Value) { button_.Assign(Value); }
-  void SetEditButtons(TEditButtonsEh* Value) { buttons_.Assign(Value); }
-  void GetChildren(const TGetChildProc& Proc, TComponent*) override {
-    for (int i = 0; i < GetComponentCount(); ++i) Proc(GetComponent(i));
+  explicit TEditButtonsTestHost(TComponent* aOwner)
+      : TComponent(aOwner), FButton(static_cast<TWinControl*>(nullptr)), FButtons(this) {}
+  TVisibleEditButtonEh* GetEditButton() const { return const_cast<TVisibleEditButtonEh*>(&FButton); }
+  TEditButtonsEh* GetEditButtons() const { return const_cast<TEditButtonsEh*>(&FButtons); }
+  void SetEditButton(TVisibleEditButtonEh* value) { FButton.Assign(value); }
+  void SetEditButtons(TEditButtonsEh* value) { FButtons.Assign(value); }
+  void GetChildren(const TGetChildProc& proc, TComponent*) override {
+    for (int i = 0; i < GetComponentCount(); ++i) proc(GetComponent(i));
   }
   // Handlers that form text binds to the buttons' events.
-  Q_INVOKABLE void ButtonClick(TObject*, bool& Handled) {
-    ++clicks;
-    Handled = true;
+  Q_INVOKABLE void ButtonClick(TObject*, bool& handled) {
+    ++Clicks;
+    handled = true;
   }
-  Q_INVOKABLE void ButtonDown(TObject*, bool TopButton, bool& AutoRepeat, bool&) {
-    downs.push_back(TopButton);
-    AutoRepeat = false;
+  Q_INVOKABLE void ButtonDown(TObject*, bool topButton, bool& autoRepeat, bool&) {
+    Downs.push_back(topButton);
+    autoRepeat = false;
   }
-  int clicks = 0;
-  std::vector<bool> downs;
+  int Clicks = 0;
+  std::vector<bool> Downs;
 
 private:
-  TVisibleEditButtonEh button_;
-  TEditButtonsEh buttons_;
+  TVisibleEditButtonEh FButton;
+  TEditButtonsEh FButtons;
 };
 
 namespace {
@@ -345,10 +345,10 @@ namespace {
 class TRecordingMenu : public TPopupMenu {
 public:
   using TPopupMenu::TPopupMenu;
-  void Popup(int X, int Y) override {
-    shown.push_back(TPoint(X, Y));
+  void Popup(int x, int y) override {
+    Shown.push_back(TPoint(x, y));
   }
-  std::vector<TPoint> shown;
+  std::vector<TPoint> Shown;
 };
 
 TEST(EditButtonAction, ButtonFollowsTheActionsState) {
@@ -366,10 +366,10 @@ TEST(EditButtonAction, ButtonFollowsTheActionsState) {
   EXPECT_TRUE(b->GetVisible());
 
   // Each later change of the action reaches the button.
-  struct Step {
-    const char* what;
-    std::function<void()> change;
-    std::function<bool()> followed;
+  struct TStep {
+    const char* What;
+    std::function<void()> Change;
+    std::function<bool()> Followed;
   } steps[] = {
       {"enabled", [&] { action.SetEnabled(true); }, [&] { return b->GetEnabled(); }},
       {"hint", [&] { action.SetHint(QStringLiteral("Искать")); },
@@ -377,9 +377,9 @@ TEST(EditButtonAction, ButtonFollowsTheActionsState) {
       {"shortcut", [&] { action.SetShortCut(0); }, [&] { return b->GetShortCut() == 0; }},
       {"visible", [&] { action.SetVisible(false); }, [&] { return !b->GetVisible(); }},
   };
-  for (const Step& s : steps) {
-    s.change();
-    EXPECT_TRUE(s.followed()) << s.what;
+  for (const TStep& s : steps) {
+    s.Change();
+    EXPECT_TRUE(s.Followed()) << s.What;
   }
 }
 
@@ -428,8 +428,8 @@ TEST(EditButtonAction, ClickRunsTheActionUnlessOnClickIsAssigned) {
   TForm edit(nullptr);
   TAction action(nullptr);
   std::vector<TComponent*> runBy;
-  action.OnExecute = [&](TObject* Sender) {
-    runBy.push_back(static_cast<TBasicAction*>(Sender)->GetActionComponent());
+  action.OnExecute = [&](TObject* sender) {
+    runBy.push_back(static_cast<TBasicAction*>(sender)->GetActionComponent());
   };
 
   TEditButtonEh single(&edit);
@@ -511,20 +511,20 @@ TEST(EditButtonAction, InitiateActionUpdatesAndTheLinkEndsCleanly) {
 }
 
 /// A 17 x 21 button control on a form away from the screen's corner.
-struct ButtonOnForm {
-  ButtonOnForm() {
-    form.SetBounds(100, 50, 200, 100);
-    static_cast<TControl*>(button)->SetParent(&form);
-    button->SetBounds(30, 10, 17, 21);
+struct TButtonOnForm {
+  TButtonOnForm() {
+    Form.SetBounds(100, 50, 200, 100);
+    static_cast<TControl*>(Button)->SetParent(&Form);
+    Button->SetBounds(30, 10, 17, 21);
   }
-  bool formsReady = (InitializeForms(), true);
-  TForm form{nullptr};
-  TEditButtonControlEh* button = new TEditButtonControlEh(&form);
+  bool FormsReady = (InitializeForms(), true);
+  TForm Form{nullptr};
+  TEditButtonControlEh* Button = new TEditButtonControlEh(&Form);
 };
 
 TEST(EditButtonMenu, AssignCopiesTheMenuAndItShowsBelowTheButton) {
-  ButtonOnForm host;
-  TEditButtonControlEh* button = host.button;
+  TButtonOnForm host;
+  TEditButtonControlEh* button = host.Button;
   TRecordingMenu menu(nullptr);
 
   TEditButtonEh b(static_cast<TWinControl*>(nullptr));
@@ -534,28 +534,28 @@ TEST(EditButtonMenu, AssignCopiesTheMenuAndItShowsBelowTheButton) {
   ASSERT_EQ(copy.GetDropdownMenu(), &menu);
 
   EXPECT_TRUE(PopupEditButtonDropdownMenuEh(button, copy.GetDropdownMenu()));
-  ASSERT_EQ(menu.shown.size(), 1u);
-  EXPECT_EQ(menu.shown[0], button->ClientToScreen(TPoint(0, 21)));
+  ASSERT_EQ(menu.Shown.size(), 1u);
+  EXPECT_EQ(menu.Shown[0], button->ClientToScreen(TPoint(0, 21)));
   EXPECT_EQ(menu.GetPopupComponent(), button);
   EXPECT_FALSE(PopupEditButtonDropdownMenuEh(button, nullptr));
-  EXPECT_EQ(menu.shown.size(), 1u);
+  EXPECT_EQ(menu.Shown.size(), 1u);
 }
 
 TEST(EditButtonMenu, ARightAlignedMenuEndsAtTheButtonsRightEdge) {
-  ButtonOnForm host;
-  TEditButtonControlEh* button = host.button;
-  struct Case {
-    TPopupAlignment alignment;
-    TPoint corner;  // in the button's client coordinates
+  TButtonOnForm host;
+  TEditButtonControlEh* button = host.Button;
+  struct TCase {
+    TPopupAlignment Alignment;
+    TPoint Corner;  // in the button's client coordinates
   } cases[] = {{paLeft, TPoint(0, 21)}, {paRight, TPoint(17, 21)}, {paCenter, TPoint(0, 21)}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(int(c.alignment));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(int(c.Alignment));
     TPopupMenu menu(nullptr);
-    menu.SetAlignment(c.alignment);
+    menu.SetAlignment(c.Alignment);
     TPopupMenu::ChooseHook = [](TPopupMenu*) { return nullptr; };
     EXPECT_TRUE(PopupEditButtonDropdownMenuEh(button, &menu));
     TPopupMenu::ChooseHook = nullptr;
-    EXPECT_EQ(menu.GetPopupPoint(), button->ClientToScreen(c.corner));
+    EXPECT_EQ(menu.GetPopupPoint(), button->ClientToScreen(c.Corner));
   }
 }
 
@@ -614,11 +614,11 @@ TEST(EditButtonStreaming, ButtonsRoundTripThroughFormText) {
     bool handled = false;
     first->Click(first, handled);
     EXPECT_TRUE(handled);
-    EXPECT_EQ(host.clicks, 1);
+    EXPECT_EQ(host.Clicks, 1);
     bool autoRepeat = true;
     first->OnDown(first, true, autoRepeat, handled);
     EXPECT_FALSE(autoRepeat);
-    EXPECT_EQ(host.downs, std::vector<bool>{true});
+    EXPECT_EQ(host.Downs, std::vector<bool>{true});
   };
 
   TEditButtonsTestHost host(nullptr);

@@ -9,24 +9,24 @@
 
 namespace {
 
-std::unique_ptr<TMemTableEh> MakeTable(std::initializer_list<const char*> Names) {
-  auto T = std::make_unique<TMemTableEh>(nullptr);
-  T->FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
-  T->FieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
-  T->CreateDataSet();
+std::unique_ptr<TMemTableEh> MakeTable(std::initializer_list<const char*> names) {
+  auto t = std::make_unique<TMemTableEh>(nullptr);
+  t->FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+  t->FieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
+  t->CreateDataSet();
   int id = 0;
-  for (const char* n : Names) {
-    T->Append();
-    T->FieldByName(QStringLiteral("Id"))->SetAsVariant(Variant(++id));
-    T->FieldByName(QStringLiteral("Name"))->SetAsVariant(Variant(String(n)));
-    T->Post();
+  for (const char* n : names) {
+    t->Append();
+    t->FieldByName(QStringLiteral("Id"))->SetAsVariant(Variant(++id));
+    t->FieldByName(QStringLiteral("Name"))->SetAsVariant(Variant(String(n)));
+    t->Post();
   }
-  return T;
+  return t;
 }
 
-QStringList Texts(TStrings* S) {
+QStringList Texts(TStrings* s) {
   QStringList out;
-  for (int i = 0; i < S->GetCount(); ++i) out << S->Get(i);
+  for (int i = 0; i < s->GetCount(); ++i) out << s->Get(i);
   return out;
 }
 
@@ -94,27 +94,27 @@ namespace {
 // ---- field lists ----
 
 std::unique_ptr<TMemTableEh> PairTable() {
-  auto T = std::make_unique<TMemTableEh>(nullptr);
-  T->SetName(QStringLiteral("mtPair"));
-  T->FieldDefs()->Add(QStringLiteral("A"), ftInteger);
-  T->FieldDefs()->Add(QStringLiteral("B"), ftInteger);
-  T->FieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
-  T->CreateDataSet();
-  T->Append();
-  T->FieldByName(QStringLiteral("A"))->SetAsVariant(Variant(1));
-  T->FieldByName(QStringLiteral("B"))->SetAsVariant(Variant(2));
-  return T;
+  auto t = std::make_unique<TMemTableEh>(nullptr);
+  t->SetName(QStringLiteral("mtPair"));
+  t->FieldDefs()->Add(QStringLiteral("A"), ftInteger);
+  t->FieldDefs()->Add(QStringLiteral("B"), ftInteger);
+  t->FieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
+  t->CreateDataSet();
+  t->Append();
+  t->FieldByName(QStringLiteral("A"))->SetAsVariant(Variant(1));
+  t->FieldByName(QStringLiteral("B"))->SetAsVariant(Variant(2));
+  return t;
 }
 
 TEST(FieldLists, FieldsInListOrderAndTheFirstMissingNameIsAnError) {
-  auto T = PairTable();
-  TFieldsArrEh fields = GetFieldsProperty(T.get(), T.get(), QStringLiteral("Name;A"));
+  auto t = PairTable();
+  TFieldsArrEh fields = GetFieldsProperty(t.get(), t.get(), QStringLiteral("Name;A"));
   ASSERT_EQ(fields.size(), 2u);
-  EXPECT_EQ(fields[0], T->FieldByName(QStringLiteral("Name")));
-  EXPECT_EQ(fields[1], T->FieldByName(QStringLiteral("A")));
+  EXPECT_EQ(fields[0], t->FieldByName(QStringLiteral("Name")));
+  EXPECT_EQ(fields[1], t->FieldByName(QStringLiteral("A")));
   std::vector<TField*> list;
   try {
-    GetFieldsProperty(&list, T.get(), T.get(), QStringLiteral("B;Zed;Other"));
+    GetFieldsProperty(&list, t.get(), t.get(), QStringLiteral("B;Zed;Other"));
     ADD_FAILURE() << "no error";
   } catch (const Exception& e) {
     EXPECT_TRUE(e.GetMessage().contains(QStringLiteral("Field 'Zed' not found"))) << e.GetMessage().toStdString();
@@ -126,22 +126,22 @@ TEST(FieldLists, SetFieldValues) {
   Variant fromOne = VarArrayCreate({1, 2}, varVariant);
   fromOne.PutElement(1, Variant(30));
   fromOne.PutElement(2, Variant(40));
-  struct Case {
-    const char* what;
-    const char* names;
-    Variant value;
-    Variant a, b;
+  struct TCase {
+    const char* What;
+    const char* Names;
+    Variant Value;
+    Variant A, B;
   } cases[] = {
       {"Null clears every listed field", "A;B", Null(), Null(), Null()},
       {"one value for one field", "B", Variant(9), Variant(1), Variant(9)},
       {"an array from its low bound on", "A;B", fromOne, Variant(30), Variant(40)},
   };
-  for (const Case& c : cases) {
-    auto T = PairTable();
-    DataSetSetFieldValues(T.get(), QString::fromLatin1(c.names), c.value);
-    EXPECT_TRUE(VarEquals(T->FieldByName(QStringLiteral("A"))->GetValue(), c.a)) << c.what;
-    EXPECT_TRUE(VarEquals(T->FieldByName(QStringLiteral("B"))->GetValue(), c.b)) << c.what;
-    T->Cancel();
+  for (const TCase& c : cases) {
+    auto t = PairTable();
+    DataSetSetFieldValues(t.get(), QString::fromLatin1(c.Names), c.Value);
+    EXPECT_TRUE(VarEquals(t->FieldByName(QStringLiteral("A"))->GetValue(), c.A)) << c.What;
+    EXPECT_TRUE(VarEquals(t->FieldByName(QStringLiteral("B"))->GetValue(), c.B)) << c.What;
+    t->Cancel();
   }
 }
 

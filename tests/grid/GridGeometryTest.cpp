@@ -59,10 +59,10 @@ TEST(GridGeometry, FrozenBoundaryCountsBackFromTheFixedBoundary) {
 }
 
 TEST(GridGeometry, CellFromPointAtEdges) {
-  struct Case {
-    const char* what;
-    int colWidth2, leftIndent, x;
-    int col;
+  struct TCase {
+    const char* What;
+    int ColWidth2, LeftIndent, X;
+    int Col;
   } cases[] = {
       {"first pixel", 64, 0, 0, 0},
       {"last pixel of the fixed cell", 64, 0, 63, 0},
@@ -75,11 +75,11 @@ TEST(GridGeometry, CellFromPointAtEdges) {
       {"inside the left indent", 64, 5, 4, -1},
       {"first pixel after the indent", 64, 5, 5, 0},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     auto g = MakeGrid(400, 100);
-    g->SetColWidths(2, c.colWidth2);
-    g->OutBoundaryData()->SetLeftIndent(c.leftIndent);
-    EXPECT_EQ(g->CalcCoordFromPoint(c.x, 30, g->Info()).X, c.col) << c.what;
+    g->SetColWidths(2, c.ColWidth2);
+    g->OutBoundaryData()->SetLeftIndent(c.LeftIndent);
+    EXPECT_EQ(g->CalcCoordFromPoint(c.X, 30, g->Info()).X, c.Col) << c.What;
   }
 }
 
@@ -122,27 +122,27 @@ TEST(GridGeometry, MaxTopLeftSkipsZeroWidthColumns) {
 }
 
 TEST(GridGeometry, SizingZoneAroundALine) {
-  struct Case {
-    int lineWidth, x;
-    bool hit;
+  struct TCase {
+    int LineWidth, X;
+    bool Hit;
   } cases[] = {
       // 1-pixel line at the edge 129: from 3 pixels before to 4 after, both included.
       {1, 125, false}, {1, 126, true}, {1, 129, true}, {1, 133, true}, {1, 134, false},
       // 7-pixel line at the edge 135: from the edge to 7 pixels after it.
       {7, 134, false}, {7, 135, true}, {7, 142, true}, {7, 143, false},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     auto g = MakeGrid(400, 100);
     g->SetOptions(g->GetOptions() + TGridOptions{goColSizing});
-    g->SetGridLineWidth(c.lineWidth);
+    g->SetGridLineWidth(c.LineWidth);
     TGridDrawInfoEh info = g->Info();
     TGridState state;
     int index = -1, pos = 0, ofs = 0;
-    g->CalcSizingState(c.x, 5, state, index, pos, ofs, info);
-    EXPECT_EQ(state == gsColSizing, c.hit) << "line " << c.lineWidth << " x " << c.x;
-    if (c.hit) {
+    g->CalcSizingState(c.X, 5, state, index, pos, ofs, info);
+    EXPECT_EQ(state == gsColSizing, c.Hit) << "line " << c.LineWidth << " x " << c.X;
+    if (c.Hit) {
       EXPECT_EQ(index, 1);
-      EXPECT_EQ(ofs, pos - c.x);
+      EXPECT_EQ(ofs, pos - c.X);
     }
   }
 }

@@ -15,12 +15,12 @@ std::unique_ptr<TTestGridEh> MakeGrid(int w = 400, int h = 200) {
 void Press(TTestGridEh& g, WORD key, TShiftState shift = TShiftState()) { g.KeyDown(key, shift); }
 
 TEST(GridKeys, NavigationTable) {
-  struct Case {
-    const char* what;
-    TGridCoord start;
-    WORD key;
-    TShiftState shift;
-    TGridCoord expected;
+  struct TCase {
+    const char* What;
+    TGridCoord Start;
+    WORD Key;
+    TShiftState Shift;
+    TGridCoord Expected;
   } cases[] = {
       {"Tab steps right", {1, 1}, VK_TAB, {}, {2, 1}},
       {"Tab wraps to the next row", {4, 1}, VK_TAB, {}, {1, 2}},
@@ -36,12 +36,12 @@ TEST(GridKeys, NavigationTable) {
       {"Down stops at the last row", {1, 4}, VK_DOWN, {}, {1, 4}},
       {"Right", {1, 1}, VK_RIGHT, {}, {2, 1}},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     auto g = MakeGrid();
-    g->MoveColRow(c.start.X, c.start.Y, true, false);
-    Press(*g, c.key, c.shift);
-    EXPECT_EQ(g->GetCol(), c.expected.X) << c.what;
-    EXPECT_EQ(g->GetRow(), c.expected.Y) << c.what;
+    g->MoveColRow(c.Start.X, c.Start.Y, true, false);
+    Press(*g, c.Key, c.Shift);
+    EXPECT_EQ(g->GetCol(), c.Expected.X) << c.What;
+    EXPECT_EQ(g->GetRow(), c.Expected.Y) << c.What;
   }
 }
 
@@ -121,8 +121,8 @@ TEST(GridSelection, SelectCellVetoKeepsTheCell) {
 }
 
 TEST(GridSelection, CanGridAcceptKeyVeto) {
-  struct VetoGrid : TTestGridEh {
-    bool CanGridAcceptKey(WORD Key, TShiftState) override { return Key != VK_DOWN; }
+  struct TVetoGrid : TTestGridEh {
+    bool CanGridAcceptKey(WORD key, TShiftState) override { return key != VK_DOWN; }
   } g;
   g.SetBounds(0, 0, 400, 200);
   WORD k = VK_DOWN;

@@ -7,10 +7,10 @@
 
 namespace {
 
-struct Painted {
-  std::unique_ptr<TTestGridEh> grid;
-  TCanvasRecorder rec;
-  TCanvas canvas;
+struct TPainted {
+  std::unique_ptr<TTestGridEh> Grid;
+  TCanvasRecorder Rec;
+  TCanvas Canvas;
 };
 
 std::unique_ptr<TTestGridEh> MakeGrid(int w = 200, int h = 100) {
@@ -59,7 +59,7 @@ TEST(GridPaint, VerticalLinesMeetHorizontalOnesOnlyWithBoth) {
     g->SetOptions(o);
     TCanvasRecorder rec;
     PaintRecorded(*g, rec);
-    const PolyCallEh& data = g->Polys.back();
+    const TPolyCallEh& data = g->Polys.back();
     // The first line of the data band is the right border of cell (1, 1).
     ASSERT_GE(data.Points.size(), 2u);
     EXPECT_EQ(data.Points[0], TPoint(129, 25));
@@ -76,7 +76,7 @@ TEST(GridPaint, FrozenRowBorderIsDark) {
   PaintRecorded(*g, rec);
   // The border under the last fixed row: one two-point line in the dark colour, at y 49.
   int borders = 0;
-  for (const PolyCallEh& p : g->Polys)
+  for (const TPolyCallEh& p : g->Polys)
     if (p.Lines == 1 && p.Points[0].Y == 49 && p.Points[1].Y == 49) {
       EXPECT_EQ(p.Color, clGray);
       ++borders;
@@ -84,7 +84,7 @@ TEST(GridPaint, FrozenRowBorderIsDark) {
   EXPECT_EQ(borders, 2);  // under the fixed columns, then continued under the scrollable ones
   // The frozen row's own lines are bright.
   bool brightFrozen = false;
-  for (const PolyCallEh& p : g->Polys)
+  for (const TPolyCallEh& p : g->Polys)
     if (p.Lines > 1 && p.Color == clSilver && p.Points[0].Y >= 25 && p.Points[0].Y < 49) brightFrozen = true;
   EXPECT_TRUE(brightFrozen);
 }
@@ -93,21 +93,21 @@ TEST(GridPaint, CellStates) {
   auto g = MakeGrid();
   TCanvasRecorder rec;
   PaintRecorded(*g, rec);
-  auto find = [&](int c, int r) -> const DrawnCellEh* {
-    for (const DrawnCellEh& d : g->Drawn)
+  auto find = [&](int c, int r) -> const TDrawnCellEh* {
+    for (const TDrawnCellEh& d : g->Drawn)
       if (d.Col == c && d.Row == r) return &d;
     return nullptr;
   };
-  const DrawnCellEh* corner = find(0, 0);
+  const TDrawnCellEh* corner = find(0, 0);
   ASSERT_TRUE(corner);
   EXPECT_TRUE(corner->State.Contains(gdFixed));
-  const DrawnCellEh* cur = find(1, 1);
+  const TDrawnCellEh* cur = find(1, 1);
   ASSERT_TRUE(cur);
   EXPECT_TRUE(cur->State.Contains(gdCurrent));
   EXPECT_TRUE(cur->State.Contains(gdSelected));
   EXPECT_FALSE(cur->State.Contains(gdFocused));  // the grid has no focus
   EXPECT_EQ(cur->Rect, TRect(65, 25, 129, 49));
-  const DrawnCellEh* other = find(2, 1);
+  const TDrawnCellEh* other = find(2, 1);
   ASSERT_TRUE(other);
   EXPECT_TRUE(other->State.Empty());
   // The selected cell is filled with the highlight colour, the others with the grid colour.
@@ -164,7 +164,7 @@ TEST(GridPaint, ContraColumnsArePaintedAtTheRightEdge) {
   TCanvasRecorder rec;
   PaintRecorded(*g, rec);
   bool contraCell = false;
-  for (const DrawnCellEh& d : g->Drawn)
+  for (const TDrawnCellEh& d : g->Drawn)
     if (d.Col == 5 && d.Row == 1) {
       contraCell = true;
       EXPECT_EQ(d.Rect.Left, 300 - 65 - 1 + 1);

@@ -17,9 +17,9 @@ namespace {
 
 constexpr int kW = 300, kH = 130;
 
-struct MirrorCase {
-  const char* what;
-  std::function<void(TTestGridEh&)> setup;
+struct TMirrorCase {
+  const char* What;
+  std::function<void(TTestGridEh&)> Setup;
 };
 
 // Client x of the pixel that shows the unmirrored pixel x.
@@ -27,30 +27,30 @@ int Client(TTestGridEh& g, int x) { return g.UseRightToLeftAlignment() ? g.GetCl
 
 // A grid in a shown form (so that it can take the focus and the mouse), without border or
 // scroll bars so that its client area is the whole bitmap.
-struct HostedGrid {
-  std::unique_ptr<TForm> form;
-  TTestGridEh* grid = nullptr;
+struct THostedGrid {
+  std::unique_ptr<TForm> Form;
+  TTestGridEh* Grid = nullptr;
 };
 
-HostedGrid MakeGrid(bool rtl, const MirrorCase& c, bool focused = false) {
+THostedGrid MakeGrid(bool rtl, const TMirrorCase& c, bool focused = false) {
   InitializeForms();
-  HostedGrid h;
-  h.form = std::make_unique<TForm>(nullptr);
-  h.form->SetBounds(0, 0, kW + 40, kH + 40);
-  h.grid = new TTestGridEh(h.form.get());
-  TTestGridEh& g = *h.grid;
-  static_cast<TControl*>(&g)->SetParent(h.form.get());
+  THostedGrid h;
+  h.Form = std::make_unique<TForm>(nullptr);
+  h.Form->SetBounds(0, 0, kW + 40, kH + 40);
+  h.Grid = new TTestGridEh(h.Form.get());
+  TTestGridEh& g = *h.Grid;
+  static_cast<TControl*>(&g)->SetParent(h.Form.get());
   g.SetBorderStyle(bsNone);
   g.SetScrollBars(ssNone);
   g.SetBounds(0, 0, kW, kH);
   g.SetCtl3D(false);
   g.SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
-  h.form->Show();
-  h.form->SetActiveControl(&g);
+  h.Form->Show();
+  h.Form->SetActiveControl(&g);
   g.SetFocus();
   QApplication::processEvents();
-  c.setup(g);
-  if (!focused) h.form->SetActiveControl(nullptr);
+  c.Setup(g);
+  if (!focused) h.Form->SetActiveControl(nullptr);
   return h;
 }
 
@@ -67,7 +67,7 @@ void DragColumnEdge(TTestGridEh& g) {
   g.MouseMove(TShiftState{ssLeft}, Client(g, 2 * 65 + 80), 10);
 }
 
-const MirrorCase kMirrorCases[] = {
+const TMirrorCase kMirrorCases[] = {
     {"plain", [](TTestGridEh&) {}},
     {"range selection", [](TTestGridEh& g) { g.SetSelection(TGridRect(1, 1, 2, 3)); }},
     {"frozen column and row",
@@ -110,12 +110,12 @@ const MirrorCase kMirrorCases[] = {
 };
 
 TEST(GridRightToLeft, PaintsTheMirrorImage) {
-  for (const MirrorCase& c : kMirrorCases) {
-    SCOPED_TRACE(c.what);
-    HostedGrid ltr = MakeGrid(false, c);
-    HostedGrid rtl = MakeGrid(true, c);
-    ASSERT_EQ(rtl.grid->GetClientWidth(), kW);
-    QImage a = Paint(*ltr.grid), b = Paint(*rtl.grid);
+  for (const TMirrorCase& c : kMirrorCases) {
+    SCOPED_TRACE(c.What);
+    THostedGrid ltr = MakeGrid(false, c);
+    THostedGrid rtl = MakeGrid(true, c);
+    ASSERT_EQ(rtl.Grid->GetClientWidth(), kW);
+    QImage a = Paint(*ltr.Grid), b = Paint(*rtl.Grid);
     int differing = 0;
     TPoint first(-1, -1);
     for (int y = 0; y < kH; ++y)
@@ -129,7 +129,7 @@ TEST(GridRightToLeft, PaintsTheMirrorImage) {
 
 // Dotted marker lines and the focus rectangle restart their dots at their first pixel, so
 // right to left they are compared by where they are drawn, not pixel by pixel.
-const MirrorCase kMarkerCases[] = {
+const TMirrorCase kMarkerCases[] = {
     {"focus rectangle", [](TTestGridEh&) {}},
     {"column sizing line", DragColumnEdge},
     {"column sizing line before the first move",
@@ -151,28 +151,28 @@ const MirrorCase kMarkerCases[] = {
      }},
 };
 
-struct Drawn {
-  String op;
-  std::vector<TPoint> points;  // the line's ends or the rectangle's corners, device pixels
+struct TDrawn {
+  String Op;
+  std::vector<TPoint> Points;  // the line's ends or the rectangle's corners, device pixels
 };
 
 // The focus rectangles and XOR lines of a paint.
-std::vector<Drawn> Markers(TTestGridEh& g) {
+std::vector<TDrawn> Markers(TTestGridEh& g) {
   TCanvasRecorder rec;
   TCanvas canvas;
   canvas.SetRecorder(&rec);
   g.PaintTo(&canvas);
-  std::vector<Drawn> out;
+  std::vector<TDrawn> out;
   for (const String& call : rec.Calls) {
     const QStringList parts = call.split(' ');
-    Drawn d{parts[0], {}};
-    if (d.op == "DrawFocusRect") {
+    TDrawn d{parts[0], {}};
+    if (d.Op == "DrawFocusRect") {
       const QStringList n = parts[1].split(',');
-      d.points = {TPoint(n[0].toInt(), n[1].toInt()), TPoint(n[2].toInt(), n[3].toInt())};
-    } else if (d.op == "Polyline" && call.contains("mode=xor")) {
+      d.Points = {TPoint(n[0].toInt(), n[1].toInt()), TPoint(n[2].toInt(), n[3].toInt())};
+    } else if (d.Op == "Polyline" && call.contains("mode=xor")) {
       for (const QString& p : parts.mid(1))
         if (p.contains(',') && !p.contains('='))
-          d.points.push_back(TPoint(p.section(',', 0, 0).toInt(), p.section(',', 1, 1).toInt()));
+          d.Points.push_back(TPoint(p.section(',', 0, 0).toInt(), p.section(',', 1, 1).toInt()));
     } else {
       continue;
     }
@@ -182,26 +182,26 @@ std::vector<Drawn> Markers(TTestGridEh& g) {
 }
 
 TEST(GridRightToLeft, MarkersAndFocusStandAtTheMirroredPlace) {
-  for (const MirrorCase& c : kMarkerCases) {
-    SCOPED_TRACE(c.what);
-    HostedGrid ltr = MakeGrid(false, c, true);
-    HostedGrid rtl = MakeGrid(true, c, true);
-    std::vector<Drawn> a = Markers(*ltr.grid), b = Markers(*rtl.grid);
+  for (const TMirrorCase& c : kMarkerCases) {
+    SCOPED_TRACE(c.What);
+    THostedGrid ltr = MakeGrid(false, c, true);
+    THostedGrid rtl = MakeGrid(true, c, true);
+    std::vector<TDrawn> a = Markers(*ltr.Grid), b = Markers(*rtl.Grid);
     ASSERT_FALSE(a.empty());
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) {
-      ASSERT_EQ(a[i].op, b[i].op);
-      ASSERT_EQ(a[i].points.size(), 2u);
-      ASSERT_EQ(b[i].points.size(), 2u);
-      const TPoint s = a[i].points[0], e = a[i].points[1];
+      ASSERT_EQ(a[i].Op, b[i].Op);
+      ASSERT_EQ(a[i].Points.size(), 2u);
+      ASSERT_EQ(b[i].Points.size(), 2u);
+      const TPoint s = a[i].Points[0], e = a[i].Points[1];
       std::vector<TPoint> want;
-      if (a[i].op == "DrawFocusRect")
+      if (a[i].Op == "DrawFocusRect")
         want = {TPoint(kW - e.X, s.Y), TPoint(kW - s.X, e.Y)};
       else if (s.Y == e.Y)  // a horizontal line runs left to right over the mirrored pixels
         want = {TPoint(kW - e.X, s.Y), TPoint(kW - s.X, e.Y)};
       else  // a vertical line stands on the mirrored pixel column
         want = {TPoint(kW - 1 - s.X, s.Y), TPoint(kW - 1 - e.X, e.Y)};
-      EXPECT_EQ(b[i].points, want) << a[i].op.toStdString() << " " << i;
+      EXPECT_EQ(b[i].Points, want) << a[i].Op.toStdString() << " " << i;
     }
   }
 }
@@ -209,24 +209,24 @@ TEST(GridRightToLeft, MarkersAndFocusStandAtTheMirroredPlace) {
 TEST(GridRightToLeft, ScrollingTheWindowMatchesAFreshPaint) {
   // The window moves the pixels it has and paints only the uncovered strip: the result must be
   // what a whole repaint draws, in either direction.
-  struct Case {
-    bool rtl;
-    int dx, dy;
+  struct TCase {
+    bool Rtl;
+    int Dx, Dy;
   };
-  const Case cases[] = {{false, 30, 0}, {true, 30, 0}, {true, -12, 0}, {true, 7, 1}, {false, 7, 1}};
-  const MirrorCase wide{"wide", [](TTestGridEh& g) {
+  const TCase cases[] = {{false, 30, 0}, {true, 30, 0}, {true, -12, 0}, {true, 7, 1}, {false, 7, 1}};
+  const TMirrorCase wide{"wide", [](TTestGridEh& g) {
                           g.SetColCount(12);
                           g.SetRowCount(30);
                           g.SetOptions(g.GetOptions() + TGridOptions{goRowSelect});
                         }};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << (c.rtl ? "rtl " : "ltr ") << c.dx << "," << c.dy);
-    HostedGrid h = MakeGrid(c.rtl, wide);
-    TTestGridEh& g = *h.grid;
-    if (c.dx < 0) g.SafeSmoothScrollData(40, 0);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.Rtl ? "rtl " : "ltr ") << c.Dx << "," << c.Dy);
+    THostedGrid h = MakeGrid(c.Rtl, wide);
+    TTestGridEh& g = *h.Grid;
+    if (c.Dx < 0) g.SafeSmoothScrollData(40, 0);
     g.Widget()->grab();  // everything painted once
-    g.SafeSmoothScrollData(c.dx, 0);
-    if (c.dy) g.MoveTopLeft(g.GetLeftCol(), g.GetTopRow() + c.dy);
+    g.SafeSmoothScrollData(c.Dx, 0);
+    if (c.Dy) g.MoveTopLeft(g.GetLeftCol(), g.GetTopRow() + c.Dy);
     g.Update();
     QImage shown = g.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QImage fresh = Paint(g);
@@ -240,12 +240,12 @@ TEST(GridRightToLeft, ScrollingTheWindowMatchesAFreshPaint) {
 
 TEST(GridRightToLeft, SizingAColumnWithTheMouse) {
   // Pointer positions are given unmirrored; right to left they are mirrored on the window.
-  struct Case {
-    bool rtl;
-    int col, downX, upX;
-    int width;
+  struct TCase {
+    bool Rtl;
+    int Col, DownX, UpX;
+    int Width;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {false, 1, 65 + 64, 65 + 64, 64},  // a click on the edge changes nothing
       {true, 1, 65 + 64, 65 + 64, 64},
       {true, 2, 2 * 65 + 64, 2 * 65 + 64, 64},
@@ -253,30 +253,30 @@ TEST(GridRightToLeft, SizingAColumnWithTheMouse) {
       {true, 2, 2 * 65 + 64, 2 * 65 + 80, 80},
       {true, 2, 2 * 65 + 64, 2 * 65 + 40, 40},
   };
-  const MirrorCase sizing{"sizing", [](TTestGridEh& g) { g.SetOptions(g.GetOptions() + TGridOptions{goColSizing}); }};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << (c.rtl ? "rtl " : "ltr ") << c.downX << " -> " << c.upX);
-    HostedGrid h = MakeGrid(c.rtl, sizing, true);
-    TTestGridEh& g = *h.grid;
-    g.MouseDown(mbLeft, TShiftState(), Client(g, c.downX), 10);
+  const TMirrorCase sizing{"sizing", [](TTestGridEh& g) { g.SetOptions(g.GetOptions() + TGridOptions{goColSizing}); }};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.Rtl ? "rtl " : "ltr ") << c.DownX << " -> " << c.UpX);
+    THostedGrid h = MakeGrid(c.Rtl, sizing, true);
+    TTestGridEh& g = *h.Grid;
+    g.MouseDown(mbLeft, TShiftState(), Client(g, c.DownX), 10);
     ASSERT_EQ(g.GetGridState(), gsColSizing);
-    EXPECT_EQ(g.GetSizingIndex(), c.col);
-    if (c.upX != c.downX) g.MouseMove(TShiftState{ssLeft}, Client(g, c.upX), 10);
-    g.MouseUp(mbLeft, TShiftState(), Client(g, c.upX), 10);
-    EXPECT_EQ(g.GetColWidths(c.col), c.width);
+    EXPECT_EQ(g.GetSizingIndex(), c.Col);
+    if (c.UpX != c.DownX) g.MouseMove(TShiftState{ssLeft}, Client(g, c.UpX), 10);
+    g.MouseUp(mbLeft, TShiftState(), Client(g, c.UpX), 10);
+    EXPECT_EQ(g.GetColWidths(c.Col), c.Width);
   }
 }
 
 TEST(GridRightToLeft, RaisedEdgesKeepTheirLightSideTopLeft) {
   for (bool flat : {false, true}) {
     SCOPED_TRACE(flat ? "flat" : "3-D");
-    const MirrorCase raised{"raised", [flat](TTestGridEh& g) {
+    const TMirrorCase raised{"raised", [flat](TTestGridEh& g) {
                               g.SetCtl3D(true);
                               g.SetFlat(flat);
                             }};
-    HostedGrid ltr = MakeGrid(false, raised);
-    HostedGrid rtl = MakeGrid(true, raised);
-    QImage a = Paint(*ltr.grid), b = Paint(*rtl.grid);
+    THostedGrid ltr = MakeGrid(false, raised);
+    THostedGrid rtl = MakeGrid(true, raised);
+    QImage a = Paint(*ltr.Grid), b = Paint(*rtl.Grid);
     // The title cell of column 1 spans 65..128 left to right and 171..234 right to left.
     const QRgb light = a.pixel(65, 10), dark = a.pixel(128, 10);
     ASSERT_NE(light, dark);

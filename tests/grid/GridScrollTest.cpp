@@ -17,12 +17,12 @@ std::unique_ptr<TTestGridEh> MakeGrid(int cols, int rows, int w, int h) {
 
 TEST(GridScroll, ThumbPositionMapsOntoFixedCountAndMaximumTopLeft) {
   auto g = MakeGrid(5, 100, 200, 100);  // rows of 25 pixels, three fit after the fixed one
-  struct Case {
-    int pos, row;
+  struct TCase {
+    int Pos, Row;
   } cases[] = {{127, 97}, {0, 1}, {64, 1 + 48}};
-  for (const Case& c : cases) {
-    g->ModifyScrollBar(SB_VERT, SB_THUMBPOSITION, c.pos, true);
-    EXPECT_EQ(g->GetTopRow(), c.row) << "thumb " << c.pos;
+  for (const TCase& c : cases) {
+    g->ModifyScrollBar(SB_VERT, SB_THUMBPOSITION, c.Pos, true);
+    EXPECT_EQ(g->GetTopRow(), c.Row) << "thumb " << c.Pos;
   }
   // Thumb tracking moves only with goThumbTracking.
   g->ModifyScrollBar(SB_VERT, SB_THUMBTRACK, 127, true);

@@ -12,22 +12,22 @@
 
 namespace {
 
-QByteArray WriteGrid(TCustomGridEh& Grid) {
+QByteArray WriteGrid(TCustomGridEh& grid) {
   TMemoryStream out;
   {
     TWriter w(&out);
-    w.WriteProperties(&Grid);
+    w.WriteProperties(&grid);
     w.WriteListEnd();
   }
   return out.ToByteArray();
 }
 
-void ReadGrid(const QByteArray& Bytes, TCustomGridEh& Grid) {
+void ReadGrid(const QByteArray& bytes, TCustomGridEh& grid) {
   TMemoryStream in;
-  in.Write(Bytes.constData(), Bytes.size());
+  in.Write(bytes.constData(), bytes.size());
   in.SetPosition(0);
   TReader r(&in);
-  while (!r.EndOfList()) r.ReadProperty(&Grid);
+  while (!r.EndOfList()) r.ReadProperty(&grid);
   r.ReadListEnd();
 }
 
@@ -85,10 +85,10 @@ TEST(GridStreaming, ExtraEntriesOfAWiderGridAreSkipped) {
 class TGridHostForm : public TForm {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TGridHostForm(TComponent* AOwner) : TForm(AOwner) {}
-  Q_INVOKABLE void Grid1ColumnMoved(TObject*, int From, int To) { moves.push_back({From, To}); }
-  Q_INVOKABLE void Grid1SelectCell(TObject*, int ACol, int, bool& CanSelect) { CanSelect = ACol != 3; }
-  std::vector<std::pair<int, int>> moves;
+  explicit TGridHostForm(TComponent* aOwner) : TForm(aOwner) {}
+  Q_INVOKABLE void Grid1ColumnMoved(TObject*, int from, int to) { Moves.push_back({from, to}); }
+  Q_INVOKABLE void Grid1SelectCell(TObject*, int aCol, int, bool& canSelect) { canSelect = aCol != 3; }
+  std::vector<std::pair<int, int>> Moves;
 };
 
 namespace {
@@ -157,7 +157,7 @@ TEST(GridStreaming, DrawGridPublishesItsLayoutLookAndEvents) {
     ASSERT_TRUE(g);
     ASSERT_TRUE(g->OnColumnMoved);
     g->MoveColumn(2, 5);
-    EXPECT_EQ(form.moves, (std::vector<std::pair<int, int>>{{2, 5}}));
+    EXPECT_EQ(form.Moves, (std::vector<std::pair<int, int>>{{2, 5}}));
     ASSERT_TRUE(g->OnSelectCell);
     g->SetRow(2);
     g->SetCol(3);  // refused by the handler

@@ -6,13 +6,13 @@
 
 #include "grid/GridsEh.h"
 
-struct DrawnCellEh {
+struct TDrawnCellEh {
   int Col, Row;
   TRect Rect;
   TGridDrawState State;
 };
 
-struct PolyCallEh {
+struct TPolyCallEh {
   TColor Color;
   int Lines;
   std::vector<TPoint> Points;
@@ -20,7 +20,7 @@ struct PolyCallEh {
 
 class TTestGridEh : public TCustomDrawGridEh {
 public:
-  explicit TTestGridEh(TComponent* AOwner = nullptr) : TCustomDrawGridEh(AOwner) {
+  explicit TTestGridEh(TComponent* aOwner = nullptr) : TCustomDrawGridEh(aOwner) {
     OnDrawCell = [this](TObject*, int c, int r, const TRect& rect, TGridDrawState s) {
       Drawn.push_back({c, r, rect, s});
     };
@@ -40,16 +40,16 @@ public:
     CalcDrawInfo(i);
     return i;
   }
-  void DrawPolyPolyline(const TPoint* Points, const int* Counts, int PointCount) override {
-    TCanvas* c = paintCanvas_ ? paintCanvas_ : GetCanvas();
-    Polys.push_back({c->GetPen()->GetColor(), PointCount / 2, std::vector<TPoint>(Points, Points + PointCount)});
-    TCustomDrawGridEh::DrawPolyPolyline(Points, Counts, PointCount);
+  void DrawPolyPolyline(const TPoint* points, const int* counts, int pointCount) override {
+    TCanvas* c = FPaintCanvas ? FPaintCanvas : GetCanvas();
+    Polys.push_back({c->GetPen()->GetColor(), pointCount / 2, std::vector<TPoint>(points, points + pointCount)});
+    TCustomDrawGridEh::DrawPolyPolyline(points, counts, pointCount);
   }
   bool CanHotTackCell(int, int) override { return HotTrack; }
   bool IsSmoothVertScroll() override { return SmoothVert; }
 
   bool HotTrack = false;
   bool SmoothVert = false;
-  std::vector<DrawnCellEh> Drawn;
-  std::vector<PolyCallEh> Polys;
+  std::vector<TDrawnCellEh> Drawn;
+  std::vector<TPolyCallEh> Polys;
 };

@@ -10,7 +10,7 @@
 
 namespace {
 
-int Sign(int C) { return C < 0 ? -1 : (C > 0 ? 1 : 0); }
+int Sign(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
 
 std::vector<Variant> MixedValues() {
   return {Null(),
@@ -42,51 +42,51 @@ std::vector<Variant> MixedValues() {
 // Whatever pair the direct comparison answers, it answers as the general rules do: the variant
 // ordering for numbers, the locale's case-sensitive ordering for texts.
 TEST(MemTableCompare, DirectOrderingAgreesWithTheVariantRules) {
-  const std::vector<Variant> Values = MixedValues();
-  for (const Variant& A : Values)
-    for (const Variant& B : Values) {
-      int Order = 99;
-      if (!CompareFilterValuesEh(A, B, true, Order))
+  const std::vector<Variant> values = MixedValues();
+  for (const Variant& a : values)
+    for (const Variant& b : values) {
+      int order = 99;
+      if (!CompareFilterValuesEh(a, b, true, order))
         continue;
-      const bool Texts = A.IsStr() && B.IsStr();
-      int Expected = 0;
-      if (Texts) {
-        Expected = Sign(AnsiCompareStr(A.ToString(), B.ToString()));
+      const bool texts = a.IsStr() && b.IsStr();
+      int expected = 0;
+      if (texts) {
+        expected = Sign(AnsiCompareStr(a.ToString(), b.ToString()));
       } else {
-        const TVariantRelationship R = VarCompareValue(A, B);
-        ASSERT_NE(R, vrNotEqual) << VarToStr(A).toStdString() << " / " << VarToStr(B).toStdString();
-        Expected = R == vrLessThan ? -1 : (R == vrGreaterThan ? 1 : 0);
+        const TVariantRelationship r = VarCompareValue(a, b);
+        ASSERT_NE(r, vrNotEqual) << VarToStr(a).toStdString() << " / " << VarToStr(b).toStdString();
+        expected = r == vrLessThan ? -1 : (r == vrGreaterThan ? 1 : 0);
       }
-      EXPECT_EQ(Order, Expected) << VarToStr(A).toStdString() << " / " << VarToStr(B).toStdString();
+      EXPECT_EQ(order, expected) << VarToStr(a).toStdString() << " / " << VarToStr(b).toStdString();
     }
 }
 
 TEST(MemTableCompare, PairsOutsideNumbersAndTextsAreLeftToTheGeneralRules) {
-  int Order = 99;
-  EXPECT_FALSE(CompareFilterValuesEh(Null(), Variant(1), true, Order));
-  EXPECT_FALSE(CompareFilterValuesEh(Unassigned(), Variant(1), true, Order));
-  EXPECT_FALSE(CompareFilterValuesEh(Variant(true), Variant(1), true, Order));
-  EXPECT_FALSE(CompareFilterValuesEh(Variant(Currency(1)), Variant(1), true, Order));
-  EXPECT_FALSE(CompareFilterValuesEh(Variant("1"), Variant(1), true, Order));
-  EXPECT_FALSE(CompareFilterValuesEh(Variant("a"), Variant("b"), false, Order));
-  EXPECT_EQ(Order, 99);
+  int order = 99;
+  EXPECT_FALSE(CompareFilterValuesEh(Null(), Variant(1), true, order));
+  EXPECT_FALSE(CompareFilterValuesEh(Unassigned(), Variant(1), true, order));
+  EXPECT_FALSE(CompareFilterValuesEh(Variant(true), Variant(1), true, order));
+  EXPECT_FALSE(CompareFilterValuesEh(Variant(Currency(1)), Variant(1), true, order));
+  EXPECT_FALSE(CompareFilterValuesEh(Variant("1"), Variant(1), true, order));
+  EXPECT_FALSE(CompareFilterValuesEh(Variant("a"), Variant("b"), false, order));
+  EXPECT_EQ(order, 99);
 }
 
 // A table whose columns hold mixed values: Id (integer), Name (string), Price (float), D (date),
 // V (variant).
 std::unique_ptr<TMemTableEh> MixedTable() {
-  auto T = std::make_unique<TMemTableEh>(nullptr);
-  T->FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
-  T->FieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
-  T->FieldDefs()->Add(QStringLiteral("Price"), ftFloat);
-  T->FieldDefs()->Add(QStringLiteral("D"), ftDate);
-  T->FieldDefs()->Add(QStringLiteral("V"), ftVariant);
-  T->CreateDataSet();
-  struct Row {
+  auto t = std::make_unique<TMemTableEh>(nullptr);
+  t->FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+  t->FieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
+  t->FieldDefs()->Add(QStringLiteral("Price"), ftFloat);
+  t->FieldDefs()->Add(QStringLiteral("D"), ftDate);
+  t->FieldDefs()->Add(QStringLiteral("V"), ftVariant);
+  t->CreateDataSet();
+  struct TRow {
     int Id;
     Variant Name, Price, D, V;
   };
-  const Row Rows[] = {
+  const TRow rows[] = {
       {1, Variant("abc"), Variant(1.5), Variant(TDateTime(45000)), Variant(3)},
       {2, Variant(String()), Variant(-2.0), Variant(TDateTime(44000.25)), Variant("abc")},
       {3, Variant(QStringLiteral("абв")), Null(), Null(), Variant(2.5)},
@@ -95,28 +95,28 @@ std::unique_ptr<TMemTableEh> MixedTable() {
       {6, Variant("ABC"), Variant(1.5), Variant(TDateTime(2)), Variant(TDateTime(45000))},
       {7, Variant("ab"), Variant(3.0), Variant(TDateTime(45001)), Variant(String())},
   };
-  for (const Row& R : Rows) {
-    T->Append();
-    T->FieldByName(QStringLiteral("Id"))->SetAsInteger(R.Id);
-    T->FieldByName(QStringLiteral("Name"))->SetAsVariant(R.Name);
-    T->FieldByName(QStringLiteral("Price"))->SetAsVariant(R.Price);
-    T->FieldByName(QStringLiteral("D"))->SetAsVariant(R.D);
-    T->FieldByName(QStringLiteral("V"))->SetAsVariant(R.V);
-    T->Post();
+  for (const TRow& r : rows) {
+    t->Append();
+    t->FieldByName(QStringLiteral("Id"))->SetAsInteger(r.Id);
+    t->FieldByName(QStringLiteral("Name"))->SetAsVariant(r.Name);
+    t->FieldByName(QStringLiteral("Price"))->SetAsVariant(r.Price);
+    t->FieldByName(QStringLiteral("D"))->SetAsVariant(r.D);
+    t->FieldByName(QStringLiteral("V"))->SetAsVariant(r.V);
+    t->Post();
   }
-  return T;
+  return t;
 }
 
-std::vector<int> FilteredIds(TMemTableEh* T, const String& Filter, bool CaseInsensitive) {
-  T->SetFiltered(false);
-  T->SetFilterOptions(CaseInsensitive ? TFilterOptions{foCaseInsensitive} : TFilterOptions{});
-  T->SetFilter(Filter);
-  T->SetFiltered(true);
-  std::vector<int> Out;
-  for (T->First(); !T->Eof(); T->Next())
-    Out.push_back(T->FieldByName(QStringLiteral("Id"))->GetAsInteger());
-  T->SetFiltered(false);
-  return Out;
+std::vector<int> FilteredIds(TMemTableEh* t, const String& filter, bool caseInsensitive) {
+  t->SetFiltered(false);
+  t->SetFilterOptions(caseInsensitive ? TFilterOptions{foCaseInsensitive} : TFilterOptions{});
+  t->SetFilter(filter);
+  t->SetFiltered(true);
+  std::vector<int> out;
+  for (t->First(); !t->Eof(); t->Next())
+    out.push_back(t->FieldByName(QStringLiteral("Id"))->GetAsInteger());
+  t->SetFiltered(false);
+  return out;
 }
 
 // Each operand is written once as stored (a field or a constant: compared in place) and once
@@ -125,41 +125,41 @@ std::vector<int> FilteredIds(TMemTableEh* T, const String& Filter, bool CaseInse
 // text field's "=" is left out where the filter is case-insensitive (the parser makes that a
 // comparison node of its own).
 TEST(MemTableCompare, FiltersOverStoredAndComputedOperandsSelectTheSameRows) {
-  auto T = MixedTable();
-  const std::vector<const char*> Numbers = {"2", "2.5", "-2", "0", "1.5", "45000", "-1e300"};
-  const std::vector<const char*> Texts = {"''", "'abc'", "'ab'", "'abd'", "'ABC'", "'абв'", "'Абв'", "'АБВ'", "'b'", "'9'"};
-  struct Operand {
+  auto t = MixedTable();
+  const std::vector<const char*> numbers = {"2", "2.5", "-2", "0", "1.5", "45000", "-1e300"};
+  const std::vector<const char*> texts = {"''", "'abc'", "'ab'", "'abd'", "'ABC'", "'абв'", "'Абв'", "'АБВ'", "'b'", "'9'"};
+  struct TOperand {
     const char* Stored;
     const char* Computed;
     const std::vector<const char*>* Right;
   };
-  const Operand Left[] = {{"Id", "(Id + 0)", &Numbers},
-                          {"Price", "(Price + 0)", &Numbers},
-                          {"D", "(D + 0)", &Numbers},
-                          {"Name", "TRIM(Name)", &Texts}};
-  const char* Ops[] = {"=", "<>", "<", ">", "<=", ">="};
-  for (const Operand& L : Left)
-    for (const char* R : *L.Right)
-      for (const char* Op : Ops)
-        for (bool CaseInsensitive : {false, true}) {
-          if (CaseInsensitive && L.Right == &Texts && String::fromLatin1(Op) == QLatin1String("="))
+  const TOperand left[] = {{"Id", "(Id + 0)", &numbers},
+                          {"Price", "(Price + 0)", &numbers},
+                          {"D", "(D + 0)", &numbers},
+                          {"Name", "TRIM(Name)", &texts}};
+  const char* ops[] = {"=", "<>", "<", ">", "<=", ">="};
+  for (const TOperand& l : left)
+    for (const char* r : *l.Right)
+      for (const char* op : ops)
+        for (bool caseInsensitive : {false, true}) {
+          if (caseInsensitive && l.Right == &texts && String::fromLatin1(op) == QLatin1String("="))
             continue;
-          const String Tail = QLatin1Char(' ') + QString::fromUtf8(Op) + QLatin1Char(' ') + QString::fromUtf8(R);
-          const String Stored = QString::fromUtf8(L.Stored) + Tail;
-          const String Computed = QString::fromUtf8(L.Computed) + Tail;
-          EXPECT_EQ(FilteredIds(T.get(), Stored, CaseInsensitive), FilteredIds(T.get(), Computed, CaseInsensitive))
-              << Stored.toStdString() << (CaseInsensitive ? " (case-insensitive)" : "");
+          const String tail = QLatin1Char(' ') + QString::fromUtf8(op) + QLatin1Char(' ') + QString::fromUtf8(r);
+          const String stored = QString::fromUtf8(l.Stored) + tail;
+          const String computed = QString::fromUtf8(l.Computed) + tail;
+          EXPECT_EQ(FilteredIds(t.get(), stored, caseInsensitive), FilteredIds(t.get(), computed, caseInsensitive))
+              << stored.toStdString() << (caseInsensitive ? " (case-insensitive)" : "");
         }
 }
 
 TEST(MemTableCompare, FilterResultsOnNullEmptyAndCyrillicValues) {
-  auto T = MixedTable();
-  struct Case {
+  auto t = MixedTable();
+  struct TCase {
     const char* Filter;
     bool CaseInsensitive;
     std::vector<int> Expected;
   };
-  const Case Cases[] = {
+  const TCase cases[] = {
       {"Price > 1 AND Id < 6", false, {1, 4}},
       {"Price < 1", false, {2, 5}},          // a Null price is in no ordering
       {"Price <> 1.5", false, {2, 3, 4, 5, 7}},  // but differs from every number
@@ -174,78 +174,78 @@ TEST(MemTableCompare, FilterResultsOnNullEmptyAndCyrillicValues) {
       {"NOT (Price > 1) OR Name IS NULL", false, {2, 3, 5}},
       {"Price > 1 OR Price < 1", false, {1, 2, 4, 5, 6, 7}},
   };
-  for (const Case& C : Cases)
-    EXPECT_EQ(FilteredIds(T.get(), QString::fromUtf8(C.Filter), C.CaseInsensitive), C.Expected) << C.Filter;
+  for (const TCase& c : cases)
+    EXPECT_EQ(FilteredIds(t.get(), QString::fromUtf8(c.Filter), c.CaseInsensitive), c.Expected) << c.Filter;
 }
 
 // Where a key belongs under DBVarCompareValue, found by looking at every item.
-std::pair<bool, int> ScanFor(TMTIndexEh* I, const Variant& Key) {
-  int Less = 0;
-  bool Found = false;
-  for (int K = 0; K < I->Count(); K++) {
-    const int C = DBVarCompareValue(I->KeyValue(K), Key);
-    Less += C == DBVarLessEh;
-    Found = Found || C == DBVarEqualEh;
+std::pair<bool, int> ScanFor(TMTIndexEh* i, const Variant& key) {
+  int less = 0;
+  bool found = false;
+  for (int k = 0; k < i->Count(); k++) {
+    const int c = DBVarCompareValue(i->KeyValue(k), key);
+    less += c == DBVarLessEh;
+    found = found || c == DBVarEqualEh;
   }
-  return {Found, Less};
+  return {found, less};
 }
 
 // The index is in key order, and every search finds what a scan finds.
-void ExpectSearchesMatchScan(TMTIndexEh* I, const std::vector<String>& Keys) {
-  for (int K = 0; K + 1 < I->Count(); K++)
-    EXPECT_NE(DBVarCompareValue(I->KeyValue(K), I->KeyValue(K + 1)), DBVarGreaterEh) << K;
-  for (const String& Key : Keys) {
-    int Pos = -1;
-    const bool Found = I->FindKeyValueIndex(Variant(Key), Pos);
-    const auto Expected = ScanFor(I, Variant(Key));
-    EXPECT_EQ(Found, Expected.first) << Key.toStdString();
-    EXPECT_EQ(Pos, Expected.second) << Key.toStdString();
+void ExpectSearchesMatchScan(TMTIndexEh* i, const std::vector<String>& keys) {
+  for (int k = 0; k + 1 < i->Count(); k++)
+    EXPECT_NE(DBVarCompareValue(i->KeyValue(k), i->KeyValue(k + 1)), DBVarGreaterEh) << k;
+  for (const String& key : keys) {
+    int pos = -1;
+    const bool found = i->FindKeyValueIndex(Variant(key), pos);
+    const auto expected = ScanFor(i, Variant(key));
+    EXPECT_EQ(found, expected.first) << key.toStdString();
+    EXPECT_EQ(pos, expected.second) << key.toStdString();
   }
 }
 
-void AppendText(TMemTableEh& T, const String& Text) {
-  T.Append();
-  T.FieldByName(QStringLiteral("s"))->SetAsString(Text);
-  T.Post();
+void AppendText(TMemTableEh& t, const String& text) {
+  t.Append();
+  t.FieldByName(QStringLiteral("s"))->SetAsString(text);
+  t.Post();
 }
 
 TEST(MemTableCompare, IndexSearchesFindWhatAScanFinds) {
-  const char* Stored[] = {"abcdefgh1", "abcdefgh2", "abcdefgh", "abc",  "ab",   "",     "zz9",
+  const char* stored[] = {"abcdefgh1", "abcdefgh2", "abcdefgh", "abc",  "ab",   "",     "zz9",
                           "0",         "10",        "9",        "abc",  "m",    "abcdefgh2"};
-  const std::vector<String> Searched = {
+  const std::vector<String> searched = {
       "abcdefgh1", "abcdefgh15", "abcdefgh", "abcdefg", "abc", "abd", "", "a", "zz9", "zzz", "00", "10", "m",
       "abcdefgh3", QStringLiteral("абв"), "ABC", "ab-c"};
   // The second table holds a key the codes cannot order, so that its searches take the general
   // path over the same plain keys.
-  for (bool WithUncodedKey : {false, true}) {
-    TMemTableEh T(nullptr);
-    T.FieldDefs()->Add(QStringLiteral("s"), ftString, 20);
-    T.CreateDataSet();
-    for (const char* S : Stored)
-      AppendText(T, QString::fromLatin1(S));
-    if (WithUncodedKey)
-      AppendText(T, QStringLiteral("Жук"));
-    TMTIndexEh* I = T.GetMemTableData()->GetRecordsList()->IndexesItems()->Add();
-    I->SetFields(QStringLiteral("s"));
-    I->SetActive(true);
-    ASSERT_EQ(I->Count(), T.GetRecordCount());
-    ExpectSearchesMatchScan(I, Searched);
+  for (bool withUncodedKey : {false, true}) {
+    TMemTableEh t(nullptr);
+    t.FieldDefs()->Add(QStringLiteral("s"), ftString, 20);
+    t.CreateDataSet();
+    for (const char* s : stored)
+      AppendText(t, QString::fromLatin1(s));
+    if (withUncodedKey)
+      AppendText(t, QStringLiteral("Жук"));
+    TMTIndexEh* i = t.GetMemTableData()->GetRecordsList()->IndexesItems()->Add();
+    i->SetFields(QStringLiteral("s"));
+    i->SetActive(true);
+    ASSERT_EQ(i->Count(), t.GetRecordCount());
+    ExpectSearchesMatchScan(i, searched);
     // Records added, changed and deleted later keep the codes in step with the items.
-    AppendText(T, QStringLiteral("abcdefgh0"));
-    ASSERT_TRUE(T.Locate(QStringLiteral("s"), Variant("abc"), {}));
-    T.Edit();
-    T.FieldByName(QStringLiteral("s"))->SetAsString(QStringLiteral("zz"));
-    T.Post();
-    ASSERT_TRUE(T.Locate(QStringLiteral("s"), Variant("m"), {}));
-    T.Delete();
-    ExpectSearchesMatchScan(I, Searched);
-    EXPECT_TRUE(T.Locate(QStringLiteral("s"), Variant("abcdefgh0"), {}));
-    EXPECT_TRUE(T.Locate(QStringLiteral("s"), Variant("zz"), {}));
-    EXPECT_FALSE(T.Locate(QStringLiteral("s"), Variant("m"), {}));
-    int Abc = 0;
-    for (T.First(); !T.Eof(); T.Next())
-      Abc += T.FieldByName(QStringLiteral("s"))->GetAsString() == QLatin1String("abc");
-    EXPECT_EQ(Abc, 1);
+    AppendText(t, QStringLiteral("abcdefgh0"));
+    ASSERT_TRUE(t.Locate(QStringLiteral("s"), Variant("abc"), {}));
+    t.Edit();
+    t.FieldByName(QStringLiteral("s"))->SetAsString(QStringLiteral("zz"));
+    t.Post();
+    ASSERT_TRUE(t.Locate(QStringLiteral("s"), Variant("m"), {}));
+    t.Delete();
+    ExpectSearchesMatchScan(i, searched);
+    EXPECT_TRUE(t.Locate(QStringLiteral("s"), Variant("abcdefgh0"), {}));
+    EXPECT_TRUE(t.Locate(QStringLiteral("s"), Variant("zz"), {}));
+    EXPECT_FALSE(t.Locate(QStringLiteral("s"), Variant("m"), {}));
+    int abc = 0;
+    for (t.First(); !t.Eof(); t.Next())
+      abc += t.FieldByName(QStringLiteral("s"))->GetAsString() == QLatin1String("abc");
+    EXPECT_EQ(abc, 1);
   }
 }
 

@@ -13,51 +13,51 @@
 namespace {
 
 // A container with the fields Id (integer), Name (string 20), Price (float), D (date).
-struct Table {
+struct TTable {
   TMemTableDataEh Data{nullptr};
   TRecordsListEh* List = Data.GetRecordsList();
-  Table() {
-    auto* S = Data.GetDataStruct();
-    Add(S, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "Id");
-    Add(S, &CreateDataFieldOf<TMTStringDataFieldEh>, ftString, "Name")->SetSize(20);
-    Add(S, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftFloat, "Price");
-    Add(S, &CreateDataFieldOf<TMTDateTimeDataFieldEh>, ftDate, "D");
+  TTable() {
+    auto* s = Data.GetDataStruct();
+    Add(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "Id");
+    Add(s, &CreateDataFieldOf<TMTStringDataFieldEh>, ftString, "Name")->SetSize(20);
+    Add(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftFloat, "Price");
+    Add(s, &CreateDataFieldOf<TMTDateTimeDataFieldEh>, ftDate, "D");
   }
-  static TMTDataFieldEh* Add(TMTDataStructEh* S, TMTDataFieldClassEh Cls, TFieldType T, const char* Name) {
-    TMTDataFieldEh* F = S->CreateField(Cls);
-    F->AssignDataType(T);
-    F->SetFieldName(QString::fromLatin1(Name));
-    F->SetName(F->CreateUniqueName(F->GetFieldName()));
-    return F;
+  static TMTDataFieldEh* Add(TMTDataStructEh* s, TMTDataFieldClassEh cls, TFieldType t, const char* name) {
+    TMTDataFieldEh* f = s->CreateField(cls);
+    f->AssignDataType(t);
+    f->SetFieldName(QString::fromLatin1(name));
+    f->SetName(f->CreateUniqueName(f->GetFieldName()));
+    return f;
   }
-  TMemoryRecordEh* Append(int Id, const Variant& Name, double Price = 0) {
-    TMemoryRecordEh* R = List->NewRecord();
-    R->SetDataValue(0, dvvValueEh, Variant(Id));
-    R->SetDataValue(1, dvvValueEh, Name);
-    R->SetDataValue(2, dvvValueEh, Variant(Price));
+  TMemoryRecordEh* Append(int id, const Variant& name, double price = 0) {
+    TMemoryRecordEh* r = List->NewRecord();
+    r->SetDataValue(0, dvvValueEh, Variant(id));
+    r->SetDataValue(1, dvvValueEh, name);
+    r->SetDataValue(2, dvvValueEh, Variant(price));
     try {
-      List->AddRecord(R);
+      List->AddRecord(r);
     } catch (...) {
-      delete R;
+      delete r;
       throw;
     }
-    return R;
+    return r;
   }
 };
 
 // Records every notification that reaches an observer.
-struct Recorder : TRecordsListNotificatorEh {
+struct TRecorder : TRecordsListNotificatorEh {
   std::vector<std::pair<TRecordsListNotification, int>> Events;
-  Recorder() : TRecordsListNotificatorEh(nullptr) {
-    OnDataEvent = [this](TMemoryRecordEh*, int Index, TRecordsListNotification A) { Events.push_back({A, Index}); };
+  TRecorder() : TRecordsListNotificatorEh(nullptr) {
+    OnDataEvent = [this](TMemoryRecordEh*, int index, TRecordsListNotification a) { Events.push_back({a, index}); };
   }
 };
 
-String MessageOf(const std::function<void()>& F) {
+String MessageOf(const std::function<void()>& f) {
   try {
-    F();
-  } catch (const Exception& E) {
-    return E.Message();
+    f();
+  } catch (const Exception& e) {
+    return e.Message();
   }
   return QStringLiteral("<no exception>");
 }
@@ -65,85 +65,85 @@ String MessageOf(const std::function<void()>& F) {
 // ---- descriptors
 
 TEST(MemTableData, DescriptorTypesAndValueTypes) {
-  struct Case {
+  struct TCase {
     TFieldType Type;
     TVarType VarType;
     bool DinaSize;
   };
-  const Case Cases[] = {
+  const TCase cases[] = {
       {ftString, varString, true},     {ftWideString, varOleStr, true}, {ftSmallint, varSmallint, false},
       {ftInteger, varInteger, false},  {ftAutoInc, varInteger, false},  {ftFloat, varDouble, false},
       {ftCurrency, varCurrency, false}, {ftBCD, varCurrency, false},    {ftLargeint, varInt64, false},
       {ftBoolean, varBoolean, false},  {ftDate, varDate, false},        {ftDateTime, varDate, false},
       {ftMemo, varString, false},      {ftVariant, varVariant, false},  {ftBytes, varArray | varByte, true},
   };
-  TMemTableDataEh Data(nullptr);
-  for (const Case& C : Cases) {
-    TMTDataFieldClassEh Cls = DefaultDataFieldClassForType(C.Type);
-    ASSERT_NE(Cls, nullptr) << int(C.Type);
-    TMTDataFieldEh* F = Data.GetDataStruct()->CreateField(Cls);
-    F->AssignDataType(C.Type);
-    EXPECT_EQ(F->GetDataType(), C.Type);
-    EXPECT_EQ(F->GetVarDataType(), C.VarType) << int(C.Type);
-    EXPECT_EQ(F->CanDinaSize(), C.DinaSize) << int(C.Type);
+  TMemTableDataEh data(nullptr);
+  for (const TCase& c : cases) {
+    TMTDataFieldClassEh cls = DefaultDataFieldClassForType(c.Type);
+    ASSERT_NE(cls, nullptr) << int(c.Type);
+    TMTDataFieldEh* f = data.GetDataStruct()->CreateField(cls);
+    f->AssignDataType(c.Type);
+    EXPECT_EQ(f->GetDataType(), c.Type);
+    EXPECT_EQ(f->GetVarDataType(), c.VarType) << int(c.Type);
+    EXPECT_EQ(f->CanDinaSize(), c.DinaSize) << int(c.Type);
   }
   EXPECT_EQ(DefaultDataFieldClassForType(ftADT), nullptr);
   EXPECT_EQ(DefaultDataFieldClassForType(ftDataSet), nullptr);
 }
 
 TEST(MemTableData, DescriptorChecks) {
-  Table T;
-  auto* S = T.Data.GetDataStruct();
-  TMTDataFieldEh* Name = S->FieldByName(QStringLiteral("name"));
-  EXPECT_EQ(MessageOf([&] { S->FindField(QStringLiteral("Id"))->SetFieldName(QStringLiteral("NAME")); }),
+  TTable t;
+  auto* s = t.Data.GetDataStruct();
+  TMTDataFieldEh* name = s->FieldByName(QStringLiteral("name"));
+  EXPECT_EQ(MessageOf([&] { s->FindField(QStringLiteral("Id"))->SetFieldName(QStringLiteral("NAME")); }),
             QStringLiteral("Duplicate field name 'NAME'"));
-  Name->SetFieldName(QStringLiteral("NAME"));  // a case variant of its own name passes
-  EXPECT_EQ(Name->GetFieldName(), QStringLiteral("NAME"));
-  EXPECT_EQ(MessageOf([&] { S->FindField(QStringLiteral("Id"))->SetFieldName(String()); }),
+  name->SetFieldName(QStringLiteral("NAME"));  // a case variant of its own name passes
+  EXPECT_EQ(name->GetFieldName(), QStringLiteral("NAME"));
+  EXPECT_EQ(MessageOf([&] { s->FindField(QStringLiteral("Id"))->SetFieldName(String()); }),
             QStringLiteral("SFieldNameMissing"));
-  EXPECT_EQ(MessageOf([&] { S->FindField(QStringLiteral("Id"))->SetSize(4); }), QStringLiteral("Invalid field size"));
-  EXPECT_EQ(MessageOf([&] { S->FieldByName(QStringLiteral("Nope")); }), QStringLiteral("DataStruct: Field 'Nope' not found"));
-  EXPECT_EQ(MessageOf([&] { S->FindField(QStringLiteral("Id"))->AssignDataType(ftString); }),
+  EXPECT_EQ(MessageOf([&] { s->FindField(QStringLiteral("Id"))->SetSize(4); }), QStringLiteral("Invalid field size"));
+  EXPECT_EQ(MessageOf([&] { s->FieldByName(QStringLiteral("Nope")); }), QStringLiteral("DataStruct: Field 'Nope' not found"));
+  EXPECT_EQ(MessageOf([&] { s->FindField(QStringLiteral("Id"))->AssignDataType(ftString); }),
             QStringLiteral("Can not assign DataType from Field"));
 }
 
 TEST(MemTableData, UniqueNamesAndFieldLists) {
-  Table T;
-  auto* S = T.Data.GetDataStruct();
-  TMTDataFieldEh* F = S->CreateField(&CreateDataFieldOf<TMTStringDataFieldEh>);
-  EXPECT_EQ(F->CreateUniqueName(QStringLiteral("1st field")), QStringLiteral("MTStringDataFieldEh1stfield"));
-  F->SetName(QStringLiteral("MTStringDataFieldEh1stfield"));
-  TMTDataFieldEh* G = S->CreateField(&CreateDataFieldOf<TMTStringDataFieldEh>);
-  EXPECT_EQ(G->CreateUniqueName(QStringLiteral("1st field")), QStringLiteral("MTStringDataFieldEh1stfield2"));
-  EXPECT_EQ(G->CreateUniqueName(QStringLiteral("N1")), QStringLiteral("N1"));
+  TTable t;
+  auto* s = t.Data.GetDataStruct();
+  TMTDataFieldEh* f = s->CreateField(&CreateDataFieldOf<TMTStringDataFieldEh>);
+  EXPECT_EQ(f->CreateUniqueName(QStringLiteral("1st field")), QStringLiteral("MTStringDataFieldEh1stfield"));
+  f->SetName(QStringLiteral("MTStringDataFieldEh1stfield"));
+  TMTDataFieldEh* g = s->CreateField(&CreateDataFieldOf<TMTStringDataFieldEh>);
+  EXPECT_EQ(g->CreateUniqueName(QStringLiteral("1st field")), QStringLiteral("MTStringDataFieldEh1stfield2"));
+  EXPECT_EQ(g->CreateUniqueName(QStringLiteral("N1")), QStringLiteral("N1"));
 
-  EXPECT_EQ(S->FieldsIndex(QStringLiteral("Price; Id")), (std::vector<int>{2, 0}));
-  EXPECT_TRUE(S->FieldsIndex(QStringLiteral("Nope")).empty());
-  EXPECT_EQ(MessageOf([&] { S->FieldsIndex(QStringLiteral("Id;Nope")); }),
+  EXPECT_EQ(s->FieldsIndex(QStringLiteral("Price; Id")), (std::vector<int>{2, 0}));
+  EXPECT_TRUE(s->FieldsIndex(QStringLiteral("Nope")).empty());
+  EXPECT_EQ(MessageOf([&] { s->FieldsIndex(QStringLiteral("Id;Nope")); }),
             QStringLiteral("DataStruct: Field 'Nope' not found"));
-  EXPECT_NE(F->FieldId(), G->FieldId());
+  EXPECT_NE(f->FieldId(), g->FieldId());
 }
 
 TEST(MemTableData, AssignCopiesDescriptorsButNotSizeOfNumerics) {
-  TMemTableDataEh A(nullptr);
-  TMTDataFieldEh* N = Table::Add(A.GetDataStruct(), &CreateDataFieldOf<TMTNumericDataFieldEh>, ftFloat, "Amount");
-  N->SetDisplayWidth(7);
-  N->SetVisible(false);
-  static_cast<TMTNumericDataFieldEh*>(N)->SetDisplayFormat(QStringLiteral("0.00"));
-  TMemTableDataEh B(nullptr);
-  B.GetDataStruct()->Assign(A.GetDataStruct());
-  ASSERT_EQ(B.GetDataStruct()->GetCount(), 1);
-  auto* Copy = dynamic_cast<TMTNumericDataFieldEh*>(B.GetDataStruct()->GetDataField(0));
-  ASSERT_NE(Copy, nullptr);
-  EXPECT_EQ(Copy->GetFieldName(), QStringLiteral("Amount"));
-  EXPECT_EQ(Copy->GetDisplayWidth(), 7);
-  EXPECT_FALSE(Copy->GetVisible());
-  EXPECT_EQ(Copy->GetDisplayFormat(), QStringLiteral("0.00"));
-  EXPECT_EQ(Copy->GetDataType(), ftFloat);
+  TMemTableDataEh a(nullptr);
+  TMTDataFieldEh* n = TTable::Add(a.GetDataStruct(), &CreateDataFieldOf<TMTNumericDataFieldEh>, ftFloat, "Amount");
+  n->SetDisplayWidth(7);
+  n->SetVisible(false);
+  static_cast<TMTNumericDataFieldEh*>(n)->SetDisplayFormat(QStringLiteral("0.00"));
+  TMemTableDataEh b(nullptr);
+  b.GetDataStruct()->Assign(a.GetDataStruct());
+  ASSERT_EQ(b.GetDataStruct()->GetCount(), 1);
+  auto* copy = dynamic_cast<TMTNumericDataFieldEh*>(b.GetDataStruct()->GetDataField(0));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetFieldName(), QStringLiteral("Amount"));
+  EXPECT_EQ(copy->GetDisplayWidth(), 7);
+  EXPECT_FALSE(copy->GetVisible());
+  EXPECT_EQ(copy->GetDisplayFormat(), QStringLiteral("0.00"));
+  EXPECT_EQ(copy->GetDataType(), ftFloat);
 
-  Table T;
+  TTable T;
   T.Append(1, "x");
-  EXPECT_EQ(MessageOf([&] { T.Data.GetDataStruct()->Assign(A.GetDataStruct()); }),
+  EXPECT_EQ(MessageOf([&] { T.Data.GetDataStruct()->Assign(a.GetDataStruct()); }),
             QStringLiteral("Can not assign struct for not empty list of records"));
 }
 
@@ -151,149 +151,149 @@ TEST(MemTableData, AssignCopiesDescriptorsButNotSizeOfNumerics) {
 // same identity in force (renamed ones too); added ones pair with nothing; the structure in force
 // and the records stay as they were.
 TEST(MemTableData, CommitRestructPairsDescriptorsByIdentity) {
-  Table T;
-  T.Append(1, "a", 2.5);
-  TMTDataStructEh* InForce = T.Data.GetDataStruct();
-  std::vector<TMTDataFieldEh*> Old;
-  for (int I = 0; I < InForce->GetCount(); I++)
-    Old.push_back(InForce->GetDataField(I));
+  TTable t;
+  t.Append(1, "a", 2.5);
+  TMTDataStructEh* inForce = t.Data.GetDataStruct();
+  std::vector<TMTDataFieldEh*> old;
+  for (int i = 0; i < inForce->GetCount(); i++)
+    old.push_back(inForce->GetDataField(i));
 
-  TMTDataStructEh* New = T.Data.BeginRestruct();
+  TMTDataStructEh* New = t.Data.BeginRestruct();
   ASSERT_EQ(New->GetCount(), 4);
   EXPECT_EQ(New->GetDataField(0)->PairedField(), nullptr);  // nothing is paired before the commit
   New->GetDataField(1)->SetFieldName(QStringLiteral("Title"));
   delete New->GetDataField(2);  // Price goes
-  TMTDataFieldEh* Added = Table::Add(New, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "Extra");
-  for (TMTDataFieldEh* F : Old)
-    EXPECT_NE(Added->FieldId(), F->FieldId());
-  T.Data.CommitRestruct();
+  TMTDataFieldEh* added = TTable::Add(New, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "Extra");
+  for (TMTDataFieldEh* f : old)
+    EXPECT_NE(added->FieldId(), f->FieldId());
+  t.Data.CommitRestruct();
 
-  EXPECT_FALSE(T.Data.RestructMode());
+  EXPECT_FALSE(t.Data.RestructMode());
   ASSERT_EQ(New->GetCount(), 4);
-  struct Pair {
+  struct TPair {
     const char* NewName;
     TMTDataFieldEh* Expected;
   };
-  const Pair Pairs[] = {{"Id", Old[0]}, {"Title", Old[1]}, {"D", Old[3]}, {"Extra", nullptr}};
-  for (const Pair& P : Pairs) {
-    TMTDataFieldEh* F = New->FindField(QString::fromLatin1(P.NewName));
-    ASSERT_NE(F, nullptr) << P.NewName;
-    EXPECT_EQ(F->PairedField(), P.Expected) << P.NewName;
+  const TPair pairs[] = {{"Id", old[0]}, {"Title", old[1]}, {"D", old[3]}, {"Extra", nullptr}};
+  for (const TPair& p : pairs) {
+    TMTDataFieldEh* f = New->FindField(QString::fromLatin1(p.NewName));
+    ASSERT_NE(f, nullptr) << p.NewName;
+    EXPECT_EQ(f->PairedField(), p.Expected) << p.NewName;
   }
-  for (TMTDataFieldEh* F : Old)
-    EXPECT_EQ(F->PairedField(), nullptr);
-  ASSERT_EQ(InForce->GetCount(), 4);
-  EXPECT_EQ(InForce->GetDataField(1)->GetFieldName(), QStringLiteral("Name"));
-  EXPECT_EQ(InForce->GetDataField(2)->GetFieldName(), QStringLiteral("Price"));
-  ASSERT_EQ(T.List->GetCount(), 1);
-  EXPECT_EQ(T.List->GetRec(0)->Value(1).ToString(), QStringLiteral("a"));
-  EXPECT_EQ(T.List->GetRec(0)->Value(2).ToDouble(), 2.5);
+  for (TMTDataFieldEh* f : old)
+    EXPECT_EQ(f->PairedField(), nullptr);
+  ASSERT_EQ(inForce->GetCount(), 4);
+  EXPECT_EQ(inForce->GetDataField(1)->GetFieldName(), QStringLiteral("Name"));
+  EXPECT_EQ(inForce->GetDataField(2)->GetFieldName(), QStringLiteral("Price"));
+  ASSERT_EQ(t.List->GetCount(), 1);
+  EXPECT_EQ(t.List->GetRec(0)->Value(1).ToString(), QStringLiteral("a"));
+  EXPECT_EQ(t.List->GetRec(0)->Value(2).ToDouble(), 2.5);
 
   // A new restructure starts from fresh, unpaired copies; cancelling pairs nothing.
-  New = T.Data.BeginRestruct();
+  New = t.Data.BeginRestruct();
   EXPECT_EQ(New->GetDataField(0)->PairedField(), nullptr);
-  T.Data.CancelRestruct();
-  EXPECT_FALSE(T.Data.RestructMode());
-  EXPECT_EQ(T.Data.NewDataStruct()->GetCount(), 0);
+  t.Data.CancelRestruct();
+  EXPECT_FALSE(t.Data.RestructMode());
+  EXPECT_EQ(t.Data.NewDataStruct()->GetCount(), 0);
 }
 
 TEST(MemTableData, AutoIncrementCounts) {
-  TAutoIncrementEh A;
-  EXPECT_EQ(A.Promote(), -1);
-  EXPECT_EQ(A.Promote(), -2);
-  EXPECT_EQ(A.Promote(), -3);
-  TAutoIncrementEh B;
-  B.SetInitValue(10);
-  B.SetStep(-1);
-  EXPECT_EQ(B.Promote(), 10);
-  EXPECT_EQ(B.Promote(), 9);
-  B.SetInitValue(100);  // after a promote the current value stays
-  EXPECT_EQ(B.Promote(), 8);
+  TAutoIncrementEh a;
+  EXPECT_EQ(a.Promote(), -1);
+  EXPECT_EQ(a.Promote(), -2);
+  EXPECT_EQ(a.Promote(), -3);
+  TAutoIncrementEh b;
+  b.SetInitValue(10);
+  b.SetStep(-1);
+  EXPECT_EQ(b.Promote(), 10);
+  EXPECT_EQ(b.Promote(), 9);
+  b.SetInitValue(100);  // after a promote the current value stays
+  EXPECT_EQ(b.Promote(), 8);
 }
 
 TEST(MemTableData, AutoIncFieldsTakeOneValuePerRecord) {
-  Table T;
-  TMTDataFieldEh* Key = Table::Add(T.Data.GetDataStruct(), &CreateDataFieldOf<TMTNumericDataFieldEh>, ftAutoInc, "Key");
-  T.Data.GetAutoIncrement()->SetInitValue(1);
-  T.Data.GetAutoIncrement()->SetStep(1);
-  T.Append(0, "a");
-  T.Append(0, "b");
-  const int K = Key->GetIndex();
-  EXPECT_EQ(T.List->GetRec(0)->GetDataValue(K, dvvValueEh).ToInteger(), 1);
-  EXPECT_EQ(T.List->GetRec(1)->GetDataValue(K, dvvValueEh).ToInteger(), 2);
-  EXPECT_FALSE(T.Data.GetIsEmpty());
+  TTable t;
+  TMTDataFieldEh* key = TTable::Add(t.Data.GetDataStruct(), &CreateDataFieldOf<TMTNumericDataFieldEh>, ftAutoInc, "Key");
+  t.Data.GetAutoIncrement()->SetInitValue(1);
+  t.Data.GetAutoIncrement()->SetStep(1);
+  t.Append(0, "a");
+  t.Append(0, "b");
+  const int k = key->GetIndex();
+  EXPECT_EQ(t.List->GetRec(0)->GetDataValue(k, dvvValueEh).ToInteger(), 1);
+  EXPECT_EQ(t.List->GetRec(1)->GetDataValue(k, dvvValueEh).ToInteger(), 2);
+  EXPECT_FALSE(t.Data.GetIsEmpty());
 }
 
 // ---- records
 
 TEST(MemTableData, ValuesAreConvertedToTheFieldTypeOnStore) {
-  Table T;
-  TMemoryRecordEh* R = T.List->NewRecord();
-  struct Case {
+  TTable t;
+  TMemoryRecordEh* r = t.List->NewRecord();
+  struct TCase {
     int Field;
     Variant In;
     TVarType Stored;
   };
-  const Case Cases[] = {
+  const TCase cases[] = {
       {0, Variant("42"), varInteger},   {0, Variant(7.0), varInteger}, {1, Variant(12), varString},
       {2, Variant("1,5"), varDouble},   {2, Variant(3), varDouble},    {3, Variant(45000.0), varDate},
       {1, Null(), varNull},
   };
-  for (const Case& C : Cases) {
-    R->SetDataValue(C.Field, dvvValueEh, C.In);
-    const Variant V = R->GetDataValue(C.Field, dvvValueEh);
-    EXPECT_EQ(V.VarType() == varUString ? varString : V.VarType(), C.Stored) << C.Field << " " << VarToStr(C.In).toStdString();
+  for (const TCase& c : cases) {
+    r->SetDataValue(c.Field, dvvValueEh, c.In);
+    const Variant v = r->GetDataValue(c.Field, dvvValueEh);
+    EXPECT_EQ(v.VarType() == varUString ? varString : v.VarType(), c.Stored) << c.Field << " " << VarToStr(c.In).toStdString();
   }
-  EXPECT_EQ(R->GetDataValue(2, dvvValueEh).ToDouble(), 3.0);
-  R->SetDataValue(0, dvvValueEh, Variant(5));
-  EXPECT_ANY_THROW(R->SetDataValue(0, dvvValueEh, Variant("abc")));
-  EXPECT_EQ(R->GetDataValue(0, dvvValueEh).ToInteger(), 5);  // nothing stored on failure
-  delete R;
+  EXPECT_EQ(r->GetDataValue(2, dvvValueEh).ToDouble(), 3.0);
+  r->SetDataValue(0, dvvValueEh, Variant(5));
+  EXPECT_ANY_THROW(r->SetDataValue(0, dvvValueEh, Variant("abc")));
+  EXPECT_EQ(r->GetDataValue(0, dvvValueEh).ToInteger(), 5);  // nothing stored on failure
+  delete r;
 }
 
 TEST(MemTableData, VersionAccessRules) {
-  Table T;
-  TMemoryRecordEh* R = T.Append(1, "a");
-  EXPECT_EQ(MessageOf([&] { R->GetDataValue(0, dvvOldValueEh); }),
+  TTable t;
+  TMemoryRecordEh* r = t.Append(1, "a");
+  EXPECT_EQ(MessageOf([&] { r->GetDataValue(0, dvvOldValueEh); }),
             QStringLiteral("TMemoryRecordEh.GetDataValues: Old values is not accessible."));
-  EXPECT_EQ(MessageOf([&] { R->GetDataValue(0, dvvEditValueEh); }),
+  EXPECT_EQ(MessageOf([&] { r->GetDataValue(0, dvvEditValueEh); }),
             QStringLiteral("TMemoryRecordEh.GetDataValues: Edit values is not accessible."));
-  EXPECT_EQ(R->GetDataValue(0, dvvOldestValue).ToInteger(), 1);
-  EXPECT_EQ(MessageOf([&] { R->GetDataValue(4, dvvValueEh); }), QStringLiteral("List index out of bounds (4)"));
-  R->Edit();
-  R->SetDataValue(0, dvvValueEh, Variant(2));
-  EXPECT_EQ(R->GetDataValue(0, dvvCurValueEh).ToInteger(), 1);
-  EXPECT_EQ(R->GetDataValue(0, dvvEditValueEh).ToInteger(), 2);
-  R->Cancel();
-  EXPECT_EQ(R->GetDataValue(0, dvvValueEh).ToInteger(), 1);
-  EXPECT_EQ(MessageOf([&] { R->Post(); }), QStringLiteral("Dataset not in edit or insert mode"));
+  EXPECT_EQ(r->GetDataValue(0, dvvOldestValue).ToInteger(), 1);
+  EXPECT_EQ(MessageOf([&] { r->GetDataValue(4, dvvValueEh); }), QStringLiteral("List index out of bounds (4)"));
+  r->Edit();
+  r->SetDataValue(0, dvvValueEh, Variant(2));
+  EXPECT_EQ(r->GetDataValue(0, dvvCurValueEh).ToInteger(), 1);
+  EXPECT_EQ(r->GetDataValue(0, dvvEditValueEh).ToInteger(), 2);
+  r->Cancel();
+  EXPECT_EQ(r->GetDataValue(0, dvvValueEh).ToInteger(), 1);
+  EXPECT_EQ(MessageOf([&] { r->Post(); }), QStringLiteral("Dataset not in edit or insert mode"));
 }
 
 TEST(MemTableData, ChangeLogWithCachedUpdates) {
-  Table T;
+  TTable T;
   T.Append(1, "a");
   T.Append(2, "b");
   T.List->SetCachedUpdates(true);
-  TMemoryRecordEh* R = T.List->GetRec(0);
-  R->Edit();
-  R->SetDataValue(1, dvvValueEh, Variant("x"));
-  R->Post();
-  R->Edit();
-  R->SetDataValue(1, dvvValueEh, Variant("y"));
-  R->Post();
-  EXPECT_EQ(R->GetUpdateStatus(), usModified);
-  EXPECT_EQ(R->GetDataValue(1, dvvOldValueEh).ToString(), QStringLiteral("a"));
+  TMemoryRecordEh* r = T.List->GetRec(0);
+  r->Edit();
+  r->SetDataValue(1, dvvValueEh, Variant("x"));
+  r->Post();
+  r->Edit();
+  r->SetDataValue(1, dvvValueEh, Variant("y"));
+  r->Post();
+  EXPECT_EQ(r->GetUpdateStatus(), usModified);
+  EXPECT_EQ(r->GetDataValue(1, dvvOldValueEh).ToString(), QStringLiteral("a"));
   EXPECT_TRUE(T.List->HasCachedChanges());
 
-  Recorder Rec;
-  Rec.SetMemTableData(&T.Data);
-  Rec.Events.clear();
+  TRecorder rec;
+  rec.SetMemTableData(&T.Data);
+  rec.Events.clear();
   T.List->RevertRecord(0);
-  EXPECT_EQ(R->GetDataValue(1, dvvValueEh).ToString(), QStringLiteral("a"));
-  EXPECT_EQ(R->GetUpdateStatus(), usUnmodified);
-  ASSERT_EQ(Rec.Events.size(), 2u);
-  EXPECT_EQ(Rec.Events[0].first, rlnRecChangingEh);
-  EXPECT_EQ(Rec.Events[1].first, rlnRecChangedEh);
+  EXPECT_EQ(r->GetDataValue(1, dvvValueEh).ToString(), QStringLiteral("a"));
+  EXPECT_EQ(r->GetUpdateStatus(), usUnmodified);
+  ASSERT_EQ(rec.Events.size(), 2u);
+  EXPECT_EQ(rec.Events[0].first, rlnRecChangingEh);
+  EXPECT_EQ(rec.Events[1].first, rlnRecChangedEh);
   EXPECT_FALSE(T.List->HasCachedChanges());
 
   // An inserted record goes at once; an unmodified one is only marked.
@@ -301,12 +301,12 @@ TEST(MemTableData, ChangeLogWithCachedUpdates) {
   EXPECT_EQ(New->GetUpdateStatus(), usInserted);
   T.List->DeleteRecord(2);
   EXPECT_EQ(T.List->GetCount(), 2);
-  Rec.Events.clear();
+  rec.Events.clear();
   T.List->DeleteRecord(1);
   EXPECT_EQ(T.List->GetCount(), 2);
   EXPECT_EQ(T.List->GetRec(1)->GetUpdateStatus(), usDeleted);
-  ASSERT_EQ(Rec.Events.size(), 1u);
-  EXPECT_EQ(Rec.Events[0].first, rlnRecMarkedForDelEh);
+  ASSERT_EQ(rec.Events.size(), 1u);
+  EXPECT_EQ(rec.Events[0].first, rlnRecMarkedForDelEh);
   EXPECT_EQ(MessageOf([&] { T.List->DeleteRecord(1); }), QStringLiteral("Can not MarkDel Deleted record"));
   T.List->MergeChangeLog();
   EXPECT_EQ(T.List->GetCount(), 1);
@@ -314,118 +314,118 @@ TEST(MemTableData, ChangeLogWithCachedUpdates) {
 }
 
 TEST(MemTableData, CancelUpdatesRestoresEverything) {
-  Table T;
-  T.Append(1, "a");
-  T.Append(2, "b");
-  T.List->SetCachedUpdates(true);
-  T.List->SetValue(0, 1, Variant("changed"));  // not through Edit: no old version
-  TMemoryRecordEh* R = T.List->GetRec(1);
-  R->Edit();
-  R->SetDataValue(1, dvvValueEh, Variant("B"));
-  R->Post();
-  T.Append(3, "c");
-  T.List->DeleteRecord(0);
-  T.List->CancelUpdates();
-  ASSERT_EQ(T.List->GetCount(), 2);
-  EXPECT_EQ(T.List->GetRec(1)->GetDataValue(1, dvvValueEh).ToString(), QStringLiteral("b"));
-  EXPECT_EQ(T.List->GetRec(0)->GetUpdateStatus(), usUnmodified);
-  EXPECT_EQ(T.List->GetRec(1)->GetIndex(), 1);
-  EXPECT_FALSE(T.List->HasCachedChanges());
+  TTable t;
+  t.Append(1, "a");
+  t.Append(2, "b");
+  t.List->SetCachedUpdates(true);
+  t.List->SetValue(0, 1, Variant("changed"));  // not through Edit: no old version
+  TMemoryRecordEh* r = t.List->GetRec(1);
+  r->Edit();
+  r->SetDataValue(1, dvvValueEh, Variant("B"));
+  r->Post();
+  t.Append(3, "c");
+  t.List->DeleteRecord(0);
+  t.List->CancelUpdates();
+  ASSERT_EQ(t.List->GetCount(), 2);
+  EXPECT_EQ(t.List->GetRec(1)->GetDataValue(1, dvvValueEh).ToString(), QStringLiteral("b"));
+  EXPECT_EQ(t.List->GetRec(0)->GetUpdateStatus(), usUnmodified);
+  EXPECT_EQ(t.List->GetRec(1)->GetIndex(), 1);
+  EXPECT_FALSE(t.List->HasCachedChanges());
 }
 
 TEST(MemTableData, WithoutCachedUpdatesEveryChangeIsResolvedAtOnce) {
-  Table T;
-  std::vector<std::pair<TUpdateStatus, String>> Applied;
-  TRecordsListNotificatorEh Resolver(nullptr);
-  Resolver.OnApplyUpdates = [&Applied](TMemTableDataEh* Shadow) {
-    TRecordsListEh* L = Shadow->GetRecordsList();
-    for (TMemoryRecordEh* R : L->DeltaList())
-      if (R) {
-        Applied.push_back({R->GetUpdateStatus(), R->GetDataValue(1, dvvOldestValue).ToString()});
+  TTable t;
+  std::vector<std::pair<TUpdateStatus, String>> applied;
+  TRecordsListNotificatorEh resolver(nullptr);
+  resolver.OnApplyUpdates = [&applied](TMemTableDataEh* shadow) {
+    TRecordsListEh* l = shadow->GetRecordsList();
+    for (TMemoryRecordEh* r : l->DeltaList())
+      if (r) {
+        applied.push_back({r->GetUpdateStatus(), r->GetDataValue(1, dvvOldestValue).ToString()});
         // Values set while resolving come back into the record.
-        if (R->GetUpdateStatus() == usInserted)
-          R->SetDataValue(0, dvvValueEh, Variant(100));
+        if (r->GetUpdateStatus() == usInserted)
+          r->SetDataValue(0, dvvValueEh, Variant(100));
       }
   };
-  Resolver.SetMemTableData(&T.Data);
-  TMemoryRecordEh* R = T.Append(1, "a");
-  EXPECT_EQ(R->GetDataValue(0, dvvValueEh).ToInteger(), 100);
-  R->Edit();
-  R->SetDataValue(1, dvvValueEh, Variant("b"));
-  R->Post();
-  T.List->DeleteRecord(0);
-  ASSERT_EQ(Applied.size(), 3u);
-  EXPECT_EQ(Applied[0].first, usInserted);
-  EXPECT_EQ(Applied[1].first, usModified);
-  EXPECT_EQ(Applied[1].second, QStringLiteral("a"));  // the old value travels with the change
-  EXPECT_EQ(Applied[2].first, usDeleted);
-  EXPECT_EQ(T.List->GetCount(), 0);
-  EXPECT_FALSE(T.List->HasCachedChanges());
+  resolver.SetMemTableData(&t.Data);
+  TMemoryRecordEh* r = t.Append(1, "a");
+  EXPECT_EQ(r->GetDataValue(0, dvvValueEh).ToInteger(), 100);
+  r->Edit();
+  r->SetDataValue(1, dvvValueEh, Variant("b"));
+  r->Post();
+  t.List->DeleteRecord(0);
+  ASSERT_EQ(applied.size(), 3u);
+  EXPECT_EQ(applied[0].first, usInserted);
+  EXPECT_EQ(applied[1].first, usModified);
+  EXPECT_EQ(applied[1].second, QStringLiteral("a"));  // the old value travels with the change
+  EXPECT_EQ(applied[2].first, usDeleted);
+  EXPECT_EQ(t.List->GetCount(), 0);
+  EXPECT_FALSE(t.List->HasCachedChanges());
 }
 
 TEST(MemTableData, RecordStillHeldCannotBeFreed) {
-  Table T;
-  TMemoryRecordEh* R = T.Append(1, "a");
-  EXPECT_EQ(MessageOf([&] { R->Free(); }), QStringLiteral("Can not delete Record if it present in active list."));
-  EXPECT_EQ(T.List->GetCount(), 1);
-  TMemoryRecordEh* Loose = T.List->NewRecord();
-  Loose->Free();  // never attached: goes quietly
+  TTable t;
+  TMemoryRecordEh* r = t.Append(1, "a");
+  EXPECT_EQ(MessageOf([&] { r->Free(); }), QStringLiteral("Can not delete Record if it present in active list."));
+  EXPECT_EQ(t.List->GetCount(), 1);
+  TMemoryRecordEh* loose = t.List->NewRecord();
+  loose->Free();  // never attached: goes quietly
 }
 
 TEST(MemTableData, NotificationsAndUpdateBracket) {
-  Table T;
-  Recorder Rec;
-  Rec.SetMemTableData(&T.Data);
-  Rec.Events.clear();
-  T.Append(1, "a");
-  T.List->SetValue(0, 1, Variant("b"));
+  TTable t;
+  TRecorder rec;
+  rec.SetMemTableData(&t.Data);
+  rec.Events.clear();
+  t.Append(1, "a");
+  t.List->SetValue(0, 1, Variant("b"));
   using P = std::pair<TRecordsListNotification, int>;
-  EXPECT_EQ(Rec.Events, (std::vector<P>{{rlnRecAddingEh, 0}, {rlnRecAddedEh, 0}, {rlnRecChangingEh, 0},
+  EXPECT_EQ(rec.Events, (std::vector<P>{{rlnRecAddingEh, 0}, {rlnRecAddedEh, 0}, {rlnRecChangingEh, 0},
                                          {rlnRecChangedEh, 0}}));
-  Rec.Events.clear();
-  T.List->BeginUpdate();
-  T.List->BeginUpdate();
-  T.Append(2, "c");
-  T.List->EndUpdate();
-  EXPECT_TRUE(Rec.Events.empty());
-  T.List->EndUpdate();
-  EXPECT_EQ(Rec.Events, (std::vector<P>{{rlnListChangedEh, -1}}));
+  rec.Events.clear();
+  t.List->BeginUpdate();
+  t.List->BeginUpdate();
+  t.Append(2, "c");
+  t.List->EndUpdate();
+  EXPECT_TRUE(rec.Events.empty());
+  t.List->EndUpdate();
+  EXPECT_EQ(rec.Events, (std::vector<P>{{rlnListChangedEh, -1}}));
 }
 
 // ---- stored rows
 
 TEST(MemTableData, StoredRowsRoundTripWithNull) {
-  Table T;
-  T.Append(54, "3tyw", 1.5);
-  T.Append(-70000, Null(), 0);
-  TMemoryStream S;
-  T.List->WriteData(&S);
-  const QByteArray Bytes = S.ToByteArray();
-  ASSERT_GE(Bytes.size(), 4);
-  EXPECT_EQ(Bytes[0], 0x01);
-  EXPECT_EQ(Bytes[1], 0x01);
-  EXPECT_EQ(static_cast<unsigned char>(Bytes[2]), 0x02);  // 54 fits one byte
-  EXPECT_EQ(Bytes[3], 54);
-  EXPECT_TRUE(Bytes.contains(char(0x0D)));  // Null as nil, never as end of list
-  EXPECT_EQ(Bytes.right(2), QByteArray("\x00\x00", 2));
+  TTable t;
+  t.Append(54, "3tyw", 1.5);
+  t.Append(-70000, Null(), 0);
+  TMemoryStream s;
+  t.List->WriteData(&s);
+  const QByteArray bytes = s.ToByteArray();
+  ASSERT_GE(bytes.size(), 4);
+  EXPECT_EQ(bytes[0], 0x01);
+  EXPECT_EQ(bytes[1], 0x01);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[2]), 0x02);  // 54 fits one byte
+  EXPECT_EQ(bytes[3], 54);
+  EXPECT_TRUE(bytes.contains(char(0x0D)));  // Null as nil, never as end of list
+  EXPECT_EQ(bytes.right(2), QByteArray("\x00\x00", 2));
 
-  Table U;
-  U.Append(9, "old");
-  S.Seek(0, soBeginning);
-  U.List->ReadData(&S);
-  ASSERT_EQ(U.List->GetCount(), 2);  // cleared first
-  EXPECT_EQ(U.List->GetRec(0)->GetDataValue(0, dvvValueEh).ToInteger(), 54);
-  EXPECT_EQ(U.List->GetRec(0)->GetDataValue(1, dvvValueEh).ToString(), QStringLiteral("3tyw"));
-  EXPECT_EQ(U.List->GetRec(0)->GetDataValue(2, dvvValueEh).ToDouble(), 1.5);
-  EXPECT_EQ(U.List->GetRec(1)->GetDataValue(0, dvvValueEh).ToInteger(), -70000);
-  EXPECT_TRUE(U.List->GetRec(1)->GetDataValue(1, dvvValueEh).IsNull());
-  EXPECT_EQ(U.List->GetRec(1)->GetUpdateStatus(), usUnmodified);
+  TTable u;
+  u.Append(9, "old");
+  s.Seek(0, soBeginning);
+  u.List->ReadData(&s);
+  ASSERT_EQ(u.List->GetCount(), 2);  // cleared first
+  EXPECT_EQ(u.List->GetRec(0)->GetDataValue(0, dvvValueEh).ToInteger(), 54);
+  EXPECT_EQ(u.List->GetRec(0)->GetDataValue(1, dvvValueEh).ToString(), QStringLiteral("3tyw"));
+  EXPECT_EQ(u.List->GetRec(0)->GetDataValue(2, dvvValueEh).ToDouble(), 1.5);
+  EXPECT_EQ(u.List->GetRec(1)->GetDataValue(0, dvvValueEh).ToInteger(), -70000);
+  EXPECT_TRUE(u.List->GetRec(1)->GetDataValue(1, dvvValueEh).IsNull());
+  EXPECT_EQ(u.List->GetRec(1)->GetUpdateStatus(), usUnmodified);
 }
 
 TEST(MemTableData, UnassignedValueRefusesToBeStored) {
-  Table T;
-  TMemoryRecordEh* R = T.Append(1, "a");
-  R->Data()[2] = Variant();
+  TTable T;
+  TMemoryRecordEh* r = T.Append(1, "a");
+  r->Data()[2] = Variant();
   TMemoryStream S;
   EXPECT_EQ(MessageOf([&] { T.List->WriteData(&S); }),
             QStringLiteral("\"TMemoryRecordEh.WriteData\" - Invalid variant type - varEmpty"));
@@ -433,242 +433,242 @@ TEST(MemTableData, UnassignedValueRefusesToBeStored) {
 
 // ---- indexes
 
-std::vector<int> Keys(TMTIndexEh* I) {
-  std::vector<int> Out;
-  for (int K = 0; K < I->Count(); K++)
-    Out.push_back(I->KeyValue(K).ToInteger());
-  return Out;
+std::vector<int> Keys(TMTIndexEh* i) {
+  std::vector<int> out;
+  for (int k = 0; k < i->Count(); k++)
+    out.push_back(i->KeyValue(k).ToInteger());
+  return out;
 }
 
 // Every item names the list position of a record whose key it holds.
-void ExpectConsistent(TMTIndexEh* I, TRecordsListEh* L) {
-  for (int K = 0; K < I->Count(); K++) {
-    TIndexItemEh* Item = I->Items(K);
-    ASSERT_LT(Item->ListIndex, L->GetCount());
-    EXPECT_EQ(VarToStr(L->GetRec(Item->ListIndex)->GetDataValue(0, dvvValueEh)), VarToStr(Item->Key));
+void ExpectConsistent(TMTIndexEh* i, TRecordsListEh* l) {
+  for (int k = 0; k < i->Count(); k++) {
+    TIndexItemEh* item = i->Items(k);
+    ASSERT_LT(item->ListIndex, l->GetCount());
+    EXPECT_EQ(VarToStr(l->GetRec(item->ListIndex)->GetDataValue(0, dvvValueEh)), VarToStr(item->Key));
   }
 }
 
 TEST(MemTableData, IndexKeepsOrderAndFindsKeys) {
-  Table T;
-  for (int K : {5, 3, 5, 1})
-    T.Append(K, "x");
-  TMTIndexEh* I = T.List->IndexesItems()->Add();
+  TTable t;
+  for (int k : {5, 3, 5, 1})
+    t.Append(k, "x");
+  TMTIndexEh* I = t.List->IndexesItems()->Add();
   I->SetFields(QStringLiteral("Id"));
   I->SetActive(true);
   EXPECT_EQ(Keys(I), (std::vector<int>{1, 3, 5, 5}));
-  int Pos = -1;
-  EXPECT_TRUE(I->FindKeyValueIndex(Variant(5), Pos));
-  EXPECT_GE(Pos, 2);
-  std::vector<TMemoryRecordEh*> Recs;
-  I->FillMatchedRecsList(Variant(5), Recs);
-  EXPECT_EQ(Recs.size(), 2u);
-  EXPECT_FALSE(I->FindKeyValueIndex(Variant(4), Pos));
-  EXPECT_EQ(Pos, 2);
-  EXPECT_EQ(MessageOf([&] { I->FindKeyValueIndex(VarArrayOf({1, 2}), Pos); }),
+  int pos = -1;
+  EXPECT_TRUE(I->FindKeyValueIndex(Variant(5), pos));
+  EXPECT_GE(pos, 2);
+  std::vector<TMemoryRecordEh*> recs;
+  I->FillMatchedRecsList(Variant(5), recs);
+  EXPECT_EQ(recs.size(), 2u);
+  EXPECT_FALSE(I->FindKeyValueIndex(Variant(4), pos));
+  EXPECT_EQ(pos, 2);
+  EXPECT_EQ(MessageOf([&] { I->FindKeyValueIndex(VarArrayOf({1, 2}), pos); }),
             QStringLiteral("TMTIndexEh.FindKeyValueIndex: values is not comparable."));
 }
 
 TEST(MemTableData, IndexFollowsEveryNotification) {
-  Table T;
-  for (int K : {5, 3, 5, 1})
-    T.Append(K, "x");
-  TMTIndexEh* I = T.List->IndexesItems()->Add();
-  I->SetFields(QStringLiteral("Id"));
-  I->SetActive(true);
+  TTable t;
+  for (int k : {5, 3, 5, 1})
+    t.Append(k, "x");
+  TMTIndexEh* i = t.List->IndexesItems()->Add();
+  i->SetFields(QStringLiteral("Id"));
+  i->SetActive(true);
 
   // Insert at position 0: every other item's position moves up.
-  TMemoryRecordEh* R = T.List->NewRecord();
-  R->SetDataValue(0, dvvValueEh, Variant(4));
-  T.List->InsertRecord(0, R);
-  EXPECT_EQ(Keys(I), (std::vector<int>{1, 3, 4, 5, 5}));
-  ExpectConsistent(I, T.List);
+  TMemoryRecordEh* r = t.List->NewRecord();
+  r->SetDataValue(0, dvvValueEh, Variant(4));
+  t.List->InsertRecord(0, r);
+  EXPECT_EQ(Keys(i), (std::vector<int>{1, 3, 4, 5, 5}));
+  ExpectConsistent(i, t.List);
 
   // Change through edit/post and through SetValue.
-  R->Edit();
-  R->SetDataValue(0, dvvValueEh, Variant(0));
-  R->Post();
-  T.List->SetValue(1, 0, Variant(9));  // the first 5 becomes 9
-  EXPECT_EQ(Keys(I), (std::vector<int>{0, 1, 3, 5, 9}));
-  ExpectConsistent(I, T.List);
+  r->Edit();
+  r->SetDataValue(0, dvvValueEh, Variant(0));
+  r->Post();
+  t.List->SetValue(1, 0, Variant(9));  // the first 5 becomes 9
+  EXPECT_EQ(Keys(i), (std::vector<int>{0, 1, 3, 5, 9}));
+  ExpectConsistent(i, t.List);
 
   // Move and delete.
-  T.List->Move(0, 4);
-  ExpectConsistent(I, T.List);
-  T.List->DeleteRecord(2);
-  EXPECT_EQ(I->Count(), 4);
-  ExpectConsistent(I, T.List);
+  t.List->Move(0, 4);
+  ExpectConsistent(i, t.List);
+  t.List->DeleteRecord(2);
+  EXPECT_EQ(i->Count(), 4);
+  ExpectConsistent(i, t.List);
 
   // Sorting the list renumbers everything.
-  T.List->SortData([](TObject*, TMemoryRecordEh* A, TMemoryRecordEh* B,
-                      TObject*) { return B->Value(0).ToInteger() - A->Value(0).ToInteger(); },
+  t.List->SortData([](TObject*, TMemoryRecordEh* a, TMemoryRecordEh* b,
+                      TObject*) { return b->Value(0).ToInteger() - a->Value(0).ToInteger(); },
                    nullptr, nullptr);
-  ExpectConsistent(I, T.List);
+  ExpectConsistent(i, t.List);
 }
 
 TEST(MemTableData, UniqueIndexAndRecordsMarkedForDeletion) {
-  Table T;
+  TTable T;
   T.Append(1, "a");
   T.Append(2, "b");
-  TMTIndexEh* I = T.List->IndexesItems()->Add();
-  I->SetFields(QStringLiteral("Id"));
-  I->SetUnical(true);
-  I->SetActive(true);
+  TMTIndexEh* i = T.List->IndexesItems()->Add();
+  i->SetFields(QStringLiteral("Id"));
+  i->SetUnical(true);
+  i->SetActive(true);
   EXPECT_EQ(MessageOf([&] { T.Append(2, "dup"); }), QStringLiteral("Unical key violation 2"));
   EXPECT_EQ(T.List->GetCount(), 2);
-  TMemoryRecordEh* R = T.List->GetRec(0);
-  R->Edit();
-  R->SetDataValue(0, dvvValueEh, Variant(2));
-  EXPECT_EQ(MessageOf([&] { R->Post(); }), QStringLiteral("Unical key violation 2"));
-  R->Cancel();
-  R->Edit();
-  R->Post();  // its own old key is no violation
-  EXPECT_EQ(R->GetDataValue(0, dvvValueEh).ToInteger(), 1);
+  TMemoryRecordEh* r = T.List->GetRec(0);
+  r->Edit();
+  r->SetDataValue(0, dvvValueEh, Variant(2));
+  EXPECT_EQ(MessageOf([&] { r->Post(); }), QStringLiteral("Unical key violation 2"));
+  r->Cancel();
+  r->Edit();
+  r->Post();  // its own old key is no violation
+  EXPECT_EQ(r->GetDataValue(0, dvvValueEh).ToInteger(), 1);
 
   // Cached deletion: the record stays in the list but leaves the index, so its key may be
   // used again, and the index stays in step with the list.
   T.List->SetCachedUpdates(true);
   T.List->DeleteRecord(1);
-  EXPECT_EQ(Keys(I), (std::vector<int>{1}));
+  EXPECT_EQ(Keys(i), (std::vector<int>{1}));
   T.Append(2, "again");
-  EXPECT_EQ(Keys(I), (std::vector<int>{1, 2}));
-  ExpectConsistent(I, T.List);
+  EXPECT_EQ(Keys(i), (std::vector<int>{1, 2}));
+  ExpectConsistent(i, T.List);
   T.List->MergeChangeLog();  // the deleted record leaves the list for good
   ASSERT_EQ(T.List->GetCount(), 2);
-  ExpectConsistent(I, T.List);
-  int RecIndex = -1;
-  ASSERT_TRUE(I->FindRecordIndexByKey(Variant(2), RecIndex));
-  EXPECT_EQ(T.List->GetRec(RecIndex)->GetDataValue(1, dvvValueEh).ToString(), QStringLiteral("again"));
+  ExpectConsistent(i, T.List);
+  int recIndex = -1;
+  ASSERT_TRUE(i->FindRecordIndexByKey(Variant(2), recIndex));
+  EXPECT_EQ(T.List->GetRec(recIndex)->GetDataValue(1, dvvValueEh).ToString(), QStringLiteral("again"));
 }
 
 TEST(MemTableData, RevertedDeletionIsIndexedAgain) {
-  Table T;
-  T.Append(1, "a");
-  T.Append(2, "b");
-  TMTIndexEh* I = T.List->IndexesItems()->Add();
-  I->SetFields(QStringLiteral("Id"));
-  I->SetActive(true);
-  T.List->SetCachedUpdates(true);
-  T.List->DeleteRecord(0);
-  EXPECT_EQ(Keys(I), (std::vector<int>{2}));
-  T.List->RevertRecord(0);
-  EXPECT_EQ(Keys(I), (std::vector<int>{1, 2}));
-  ExpectConsistent(I, T.List);
+  TTable t;
+  t.Append(1, "a");
+  t.Append(2, "b");
+  TMTIndexEh* i = t.List->IndexesItems()->Add();
+  i->SetFields(QStringLiteral("Id"));
+  i->SetActive(true);
+  t.List->SetCachedUpdates(true);
+  t.List->DeleteRecord(0);
+  EXPECT_EQ(Keys(i), (std::vector<int>{2}));
+  t.List->RevertRecord(0);
+  EXPECT_EQ(Keys(i), (std::vector<int>{1, 2}));
+  ExpectConsistent(i, t.List);
 }
 
 // ---- views
 
-std::vector<int> ViewIds(TRecordsViewEh& V) {
-  std::vector<int> Out;
-  for (int I = 0; I < V.GetCount(); I++)
-    Out.push_back(V.GetViewRecord(I)->Value(0).ToInteger());
-  return Out;
+std::vector<int> ViewIds(TRecordsViewEh& v) {
+  std::vector<int> out;
+  for (int i = 0; i < v.GetCount(); i++)
+    out.push_back(v.GetViewRecord(i)->Value(0).ToInteger());
+  return out;
 }
 
 TEST(MemTableData, SortOrderText) {
-  Table T;
-  TRecordsViewEh View(nullptr);
-  View.SetMemTableData(&T.Data);
-  TOrderByList& O = *View.OrderByList();
-  O.ParseOrderByStr(QStringLiteral("[Name] DESC, Id"));
-  ASSERT_EQ(O.Count(), 2);
-  EXPECT_EQ(O.Items(0)->FieldIndex, 1);
-  EXPECT_TRUE(O.Items(0)->Desc);
-  EXPECT_FALSE(O.Items(1)->Desc);
-  EXPECT_EQ(MessageOf([&] { O.ParseOrderByStr(QStringLiteral("Id Name")); }), QStringLiteral(" Invalid token - \"Name\""));
-  EXPECT_EQ(O.Count(), 2);  // the previous order stays
-  EXPECT_EQ(MessageOf([&] { O.ParseOrderByStr(QStringLiteral("Nope")); }), QStringLiteral(" Field - \"Nope\" not found."));
-  O.ParseOrderByStr(QStringLiteral("Id DESC,"));
-  EXPECT_EQ(O.Count(), 1);
-  O.ParseOrderByStr(QStringLiteral("Name DESC ASC"));
-  EXPECT_TRUE(O.Items(0)->Desc);
-  O.ParseOrderByStr(String());
-  EXPECT_EQ(O.Count(), 0);
+  TTable t;
+  TRecordsViewEh view(nullptr);
+  view.SetMemTableData(&t.Data);
+  TOrderByList& o = *view.OrderByList();
+  o.ParseOrderByStr(QStringLiteral("[Name] DESC, Id"));
+  ASSERT_EQ(o.Count(), 2);
+  EXPECT_EQ(o.Items(0)->FieldIndex, 1);
+  EXPECT_TRUE(o.Items(0)->Desc);
+  EXPECT_FALSE(o.Items(1)->Desc);
+  EXPECT_EQ(MessageOf([&] { o.ParseOrderByStr(QStringLiteral("Id Name")); }), QStringLiteral(" Invalid token - \"Name\""));
+  EXPECT_EQ(o.Count(), 2);  // the previous order stays
+  EXPECT_EQ(MessageOf([&] { o.ParseOrderByStr(QStringLiteral("Nope")); }), QStringLiteral(" Field - \"Nope\" not found."));
+  o.ParseOrderByStr(QStringLiteral("Id DESC,"));
+  EXPECT_EQ(o.Count(), 1);
+  o.ParseOrderByStr(QStringLiteral("Name DESC ASC"));
+  EXPECT_TRUE(o.Items(0)->Desc);
+  o.ParseOrderByStr(String());
+  EXPECT_EQ(o.Count(), 0);
 }
 
 TEST(MemTableData, ViewKeepsSortOrderThroughChanges) {
-  Table T;
-  TRecordsViewEh View(nullptr);
-  View.SetMemTableData(&T.Data);
-  for (int K : {30, 10, 20})
-    T.Append(K, "x", K);
-  View.SetSortOrder(QStringLiteral("Price"));
-  EXPECT_EQ(ViewIds(View), (std::vector<int>{10, 20, 30}));
-  T.Append(15, "x", 15);
-  EXPECT_EQ(ViewIds(View), (std::vector<int>{10, 15, 20, 30}));
+  TTable t;
+  TRecordsViewEh view(nullptr);
+  view.SetMemTableData(&t.Data);
+  for (int k : {30, 10, 20})
+    t.Append(k, "x", k);
+  view.SetSortOrder(QStringLiteral("Price"));
+  EXPECT_EQ(ViewIds(view), (std::vector<int>{10, 20, 30}));
+  t.Append(15, "x", 15);
+  EXPECT_EQ(ViewIds(view), (std::vector<int>{10, 15, 20, 30}));
 
-  int Moves = 0;
-  View.OnViewRecordMoved = [&Moves](TMemoryRecordEh*, int, int) { Moves++; };
+  int moves = 0;
+  view.OnViewRecordMoved = [&moves](TMemoryRecordEh*, int, int) { moves++; };
   // Still between its neighbours: no move.
-  T.List->SetValue(T.List->IndexOf(View.GetViewRecord(1)), 2, Variant(16.0));
-  EXPECT_EQ(Moves, 0);
-  EXPECT_EQ(ViewIds(View), (std::vector<int>{10, 15, 20, 30}));
-  T.List->SetValue(T.List->IndexOf(View.GetViewRecord(1)), 2, Variant(99.0));
-  EXPECT_EQ(Moves, 1);
-  EXPECT_EQ(ViewIds(View), (std::vector<int>{10, 20, 30, 15}));
-  T.List->DeleteRecord(T.List->IndexOf(View.GetViewRecord(0)));
-  EXPECT_EQ(ViewIds(View), (std::vector<int>{20, 30, 15}));
-  View.SetSortOrder(String());
-  EXPECT_EQ(ViewIds(View), (std::vector<int>{30, 20, 15}));  // back to list order
-  View.OnViewRecordMoved = nullptr;
+  t.List->SetValue(t.List->IndexOf(view.GetViewRecord(1)), 2, Variant(16.0));
+  EXPECT_EQ(moves, 0);
+  EXPECT_EQ(ViewIds(view), (std::vector<int>{10, 15, 20, 30}));
+  t.List->SetValue(t.List->IndexOf(view.GetViewRecord(1)), 2, Variant(99.0));
+  EXPECT_EQ(moves, 1);
+  EXPECT_EQ(ViewIds(view), (std::vector<int>{10, 20, 30, 15}));
+  t.List->DeleteRecord(t.List->IndexOf(view.GetViewRecord(0)));
+  EXPECT_EQ(ViewIds(view), (std::vector<int>{20, 30, 15}));
+  view.SetSortOrder(String());
+  EXPECT_EQ(ViewIds(view), (std::vector<int>{30, 20, 15}));  // back to list order
+  view.OnViewRecordMoved = nullptr;
 }
 
 TEST(MemTableData, StatusFilterAndFilterDisable) {
-  Table T;
-  TRecordsViewEh View(nullptr);
-  View.SetMemTableData(&T.Data);
-  T.Append(1, "a");
-  T.Append(2, "b");
-  T.List->SetCachedUpdates(true);
-  std::vector<TRecordsListNotification> Seen;
-  View.OnViewDataEvent = [&Seen](TMemoryRecordEh*, int, TRecordsListNotification A) { Seen.push_back(A); };
-  T.List->DeleteRecord(0);
-  EXPECT_EQ(ViewIds(View), (std::vector<int>{2}));
-  ASSERT_FALSE(Seen.empty());
-  EXPECT_EQ(Seen.back(), rlnRecDeletedEh);
-  View.SetStatusFilter({usUnmodified, usModified, usInserted, usDeleted});
-  EXPECT_EQ(ViewIds(View), (std::vector<int>{1, 2}));
+  TTable t;
+  TRecordsViewEh view(nullptr);
+  view.SetMemTableData(&t.Data);
+  t.Append(1, "a");
+  t.Append(2, "b");
+  t.List->SetCachedUpdates(true);
+  std::vector<TRecordsListNotification> seen;
+  view.OnViewDataEvent = [&seen](TMemoryRecordEh*, int, TRecordsListNotification a) { seen.push_back(a); };
+  t.List->DeleteRecord(0);
+  EXPECT_EQ(ViewIds(view), (std::vector<int>{2}));
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), rlnRecDeletedEh);
+  view.SetStatusFilter({usUnmodified, usModified, usInserted, usDeleted});
+  EXPECT_EQ(ViewIds(view), (std::vector<int>{1, 2}));
 
-  View.InstantDisableFilter();
-  T.Append(3, "c");
-  EXPECT_EQ(View.GetCount(), 2);
-  View.InstantEnableFilter();
-  View.OnViewDataEvent = nullptr;
+  view.InstantDisableFilter();
+  t.Append(3, "c");
+  EXPECT_EQ(view.GetCount(), 2);
+  view.InstantEnableFilter();
+  view.OnViewDataEvent = nullptr;
 }
 
 TEST(MemTableData, SimpleAggregates) {
-  Table T;
-  TRecordsViewEh View(nullptr);
-  View.SetMemTableData(&T.Data);
-  T.Append(1, "a", 2);
-  T.Append(2, Null(), 4);
-  TMemoryRecordEh* R = T.Append(3, "c", 0);
-  T.List->SetValue(R->GetIndex(), 2, Null());
-  EXPECT_EQ(View.CalcAggrFieldFunc(QStringLiteral("*"), QStringLiteral("COUNT")).ToInteger(), 3);
-  EXPECT_EQ(View.CalcAggrFieldFunc(QStringLiteral("PRICE"), QStringLiteral("SUM")).ToDouble(), 6.0);
-  EXPECT_EQ(View.CalcAggrFieldFunc(QStringLiteral("PRICE"), QStringLiteral("AVG")).ToDouble(), 2.0);
-  EXPECT_EQ(View.CalcAggrFieldFunc(QStringLiteral("PRICE"), QStringLiteral("MIN")).ToDouble(), 2.0);
-  EXPECT_EQ(View.CalcAggrFieldFunc(QStringLiteral("PRICE"), QStringLiteral("MAX")).ToDouble(), 4.0);
-  EXPECT_EQ(View.CalcAggrFieldFunc(QStringLiteral("NAME"), QStringLiteral("COUNT")).ToInteger(), 2);
-  EXPECT_EQ(MessageOf([&] { View.CalcAggrFieldFunc(QStringLiteral("X"), QStringLiteral("SUM")); }),
+  TTable t;
+  TRecordsViewEh view(nullptr);
+  view.SetMemTableData(&t.Data);
+  t.Append(1, "a", 2);
+  t.Append(2, Null(), 4);
+  TMemoryRecordEh* r = t.Append(3, "c", 0);
+  t.List->SetValue(r->GetIndex(), 2, Null());
+  EXPECT_EQ(view.CalcAggrFieldFunc(QStringLiteral("*"), QStringLiteral("COUNT")).ToInteger(), 3);
+  EXPECT_EQ(view.CalcAggrFieldFunc(QStringLiteral("PRICE"), QStringLiteral("SUM")).ToDouble(), 6.0);
+  EXPECT_EQ(view.CalcAggrFieldFunc(QStringLiteral("PRICE"), QStringLiteral("AVG")).ToDouble(), 2.0);
+  EXPECT_EQ(view.CalcAggrFieldFunc(QStringLiteral("PRICE"), QStringLiteral("MIN")).ToDouble(), 2.0);
+  EXPECT_EQ(view.CalcAggrFieldFunc(QStringLiteral("PRICE"), QStringLiteral("MAX")).ToDouble(), 4.0);
+  EXPECT_EQ(view.CalcAggrFieldFunc(QStringLiteral("NAME"), QStringLiteral("COUNT")).ToInteger(), 2);
+  EXPECT_EQ(MessageOf([&] { view.CalcAggrFieldFunc(QStringLiteral("X"), QStringLiteral("SUM")); }),
             QStringLiteral("Invalid field name: X"));
-  EXPECT_EQ(MessageOf([&] { View.CalcAggrFieldFunc(QStringLiteral("PRICE"), QStringLiteral("MEDIAN")); }),
+  EXPECT_EQ(MessageOf([&] { view.CalcAggrFieldFunc(QStringLiteral("PRICE"), QStringLiteral("MEDIAN")); }),
             QStringLiteral("Unsupported aggrigate function: MEDIAN"));
 
-  TMTAggregatesEh Aggs(&View);
-  TMTAggregateEh* A = Aggs.Add();
-  A->SetExpression(QStringLiteral("count( Price )"));
-  EXPECT_EQ(CalcAggregateValue(A, nullptr, &View).ToInteger(), 2);
-  A->SetExpression(QStringLiteral("COUNT(*)"));
-  EXPECT_EQ(CalcAggregateValue(A, nullptr, &View).ToInteger(), 3);
-  EXPECT_TRUE(A->Value().IsNull());  // no open dataset: the item itself has no value
+  TMTAggregatesEh aggs(&view);
+  TMTAggregateEh* a = aggs.Add();
+  a->SetExpression(QStringLiteral("count( Price )"));
+  EXPECT_EQ(CalcAggregateValue(a, nullptr, &view).ToInteger(), 2);
+  a->SetExpression(QStringLiteral("COUNT(*)"));
+  EXPECT_EQ(CalcAggregateValue(a, nullptr, &view).ToInteger(), 3);
+  EXPECT_TRUE(a->Value().IsNull());  // no open dataset: the item itself has no value
 }
 
 // ---- the records tree
 
-struct TreeTable : Table {
+struct TTreeTable : TTable {
   TRecordsViewEh View{nullptr};
-  TreeTable() {
+  TTreeTable() {
     Add(Data.GetDataStruct(), &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "Parent");
     View.SetMemTableData(&Data);
     View.SetTreeViewKeyFieldName(QStringLiteral("Id"));
@@ -676,61 +676,61 @@ struct TreeTable : Table {
     View.SetViewAsTreeList(true);
     View.MemoryTreeList()->DefaultNodeExpanded = true;
   }
-  TMemoryRecordEh* Node(int Id, const Variant& Parent) {
-    TMemoryRecordEh* R = List->NewRecord();
-    R->SetDataValue(0, dvvValueEh, Variant(Id));
-    R->SetDataValue(4, dvvValueEh, Parent);
+  TMemoryRecordEh* Node(int id, const Variant& parent) {
+    TMemoryRecordEh* r = List->NewRecord();
+    r->SetDataValue(0, dvvValueEh, Variant(id));
+    r->SetDataValue(4, dvvValueEh, parent);
     try {
-      List->AddRecord(R);
+      List->AddRecord(r);
     } catch (...) {
-      delete R;
+      delete r;
       throw;
     }
-    return R;
+    return r;
   }
   String Shape() {
-    String Out;
-    TMemoryTreeListEh* T = View.MemoryTreeList();
-    for (TBaseTreeNodeEh* N = T->GetFirst(); N; N = T->GetNext(N))
-      Out += QString::number(static_cast<TMemRecViewEh*>(N)->Rec()->Value(0).ToInteger()) + QLatin1Char('@') +
-             QString::number(N->Level()) + QLatin1Char(' ');
-    return Out.trimmed();
+    String out;
+    TMemoryTreeListEh* t = View.MemoryTreeList();
+    for (TBaseTreeNodeEh* n = t->GetFirst(); n; n = t->GetNext(n))
+      out += QString::number(static_cast<TMemRecViewEh*>(n)->Rec()->Value(0).ToInteger()) + QLatin1Char('@') +
+             QString::number(n->Level()) + QLatin1Char(' ');
+    return out.trimmed();
   }
 };
 
 TEST(MemTableData, TreeBuildsFromParentReferences) {
-  TreeTable T;
-  T.Node(1, Null());
-  T.Node(2, 1);
-  T.Node(3, 2);
-  T.Node(4, 1);
-  T.Node(5, Null());
-  EXPECT_EQ(T.Shape(), QStringLiteral("1@1 2@2 3@3 4@2 5@1"));
-  EXPECT_EQ(T.View.GetCount(), 5);
+  TTreeTable t;
+  t.Node(1, Null());
+  t.Node(2, 1);
+  t.Node(3, 2);
+  t.Node(4, 1);
+  t.Node(5, Null());
+  EXPECT_EQ(t.Shape(), QStringLiteral("1@1 2@2 3@3 4@2 5@1"));
+  EXPECT_EQ(t.View.GetCount(), 5);
 }
 
 TEST(MemTableData, ChildAddedBeforeItsParentMovesUnderIt) {
-  TreeTable T;
-  T.Node(2, 1);
-  EXPECT_EQ(T.Shape(), QStringLiteral("2@1"));
-  T.Node(1, Null());
-  EXPECT_EQ(T.Shape(), QStringLiteral("1@1 2@2"));
+  TTreeTable t;
+  t.Node(2, 1);
+  EXPECT_EQ(t.Shape(), QStringLiteral("2@1"));
+  t.Node(1, Null());
+  EXPECT_EQ(t.Shape(), QStringLiteral("1@1 2@2"));
 }
 
 TEST(MemTableData, TreeRefusesReferenceLoopsAndFollowsChanges) {
-  TreeTable T;
-  TMemoryRecordEh* A = T.Node(1, Null());
+  TTreeTable T;
+  TMemoryRecordEh* a = T.Node(1, Null());
   T.Node(2, 1);
   T.Node(3, Null());
   EXPECT_EQ(MessageOf([&] { T.Node(7, 7); }), QStringLiteral("Reference-loop found"));
-  A->Edit();
-  A->SetDataValue(4, dvvValueEh, Variant(2));
-  EXPECT_EQ(MessageOf([&] { A->Post(); }), QStringLiteral("Reference-loop found"));
-  A->Cancel();
-  TMemoryRecordEh* C = T.List->GetRec(2);
-  C->Edit();
-  C->SetDataValue(4, dvvValueEh, Variant(2));
-  C->Post();
+  a->Edit();
+  a->SetDataValue(4, dvvValueEh, Variant(2));
+  EXPECT_EQ(MessageOf([&] { a->Post(); }), QStringLiteral("Reference-loop found"));
+  a->Cancel();
+  TMemoryRecordEh* c = T.List->GetRec(2);
+  c->Edit();
+  c->SetDataValue(4, dvvValueEh, Variant(2));
+  c->Post();
   EXPECT_EQ(T.Shape(), QStringLiteral("1@1 2@2 3@3"));
   T.List->DeleteRecord(1);  // 3 loses its parent and goes to the top
   EXPECT_EQ(T.Shape(), QStringLiteral("1@1 3@1"));

@@ -11,71 +11,71 @@
 namespace {
 
 std::unique_ptr<TMemTableEh> MakeNamesTable() {
-  auto T = std::make_unique<TMemTableEh>(nullptr);
-  T->FieldDefs()->Add(QStringLiteral("N"), ftInteger);
-  T->FieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
-  T->CreateDataSet();
-  return T;
+  auto t = std::make_unique<TMemTableEh>(nullptr);
+  t->FieldDefs()->Add(QStringLiteral("N"), ftInteger);
+  t->FieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
+  t->CreateDataSet();
+  return t;
 }
 
-QStringList ColumnTexts(TMemTableEh* T, const char* Field) {
-  QStringList Out;
-  for (T->First(); !T->Eof(); T->Next())
-    Out << T->FieldByName(QString::fromLatin1(Field))->GetAsString();
-  return Out;
+QStringList ColumnTexts(TMemTableEh* t, const char* field) {
+  QStringList out;
+  for (t->First(); !t->Eof(); t->Next())
+    out << t->FieldByName(QString::fromLatin1(field))->GetAsString();
+  return out;
 }
 
 TEST(MemTableSort, TextOrderAgreesWithTheCollationForPlainAndCyrillicTexts) {
   // Long shared prefixes (beyond eight characters), prefixes of each other, digits against letters,
   // and Cyrillic or capitalised texts mixed in with the plain ones.
-  const QStringList Names = {"abcdefgh1", "abcdefgh0", "abcdefgh",  "abcdefg",  "abcdefghz9", "a",
+  const QStringList names = {"abcdefgh1", "abcdefgh0", "abcdefgh",  "abcdefg",  "abcdefghz9", "a",
                              "",          "1",         "10",        "9",        "09",         "ab",
                              "Ab1",       "борис",     "Анна",      "ёж",       "ель",        "zz",
                              "z0",        "abcdefgi",  "abcdefghi", "0abc",     "Жук",        "m2m"};
-  auto T = MakeNamesTable();
-  int N = 0;
-  for (const QString& Name : Names) {
-    T->Append();
-    T->FieldByName(QStringLiteral("N"))->SetAsInteger(++N);
-    T->FieldByName(QStringLiteral("Name"))->SetAsString(Name);
-    T->Post();
+  auto t = MakeNamesTable();
+  int n = 0;
+  for (const QString& name : names) {
+    t->Append();
+    t->FieldByName(QStringLiteral("N"))->SetAsInteger(++n);
+    t->FieldByName(QStringLiteral("Name"))->SetAsString(name);
+    t->Post();
   }
-  QStringList Expected = Names;
-  std::stable_sort(Expected.begin(), Expected.end(),
-                   [](const QString& A, const QString& B) { return AnsiCompareStr(A, B) < 0; });
+  QStringList expected = names;
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const QString& a, const QString& b) { return AnsiCompareStr(a, b) < 0; });
 
-  T->SetSortOrder(QStringLiteral("Name"));
-  EXPECT_EQ(ColumnTexts(T.get(), "Name"), Expected);
+  t->SetSortOrder(QStringLiteral("Name"));
+  EXPECT_EQ(ColumnTexts(t.get(), "Name"), expected);
 
-  T->SetSortOrder(QStringLiteral("Name DESC"));
-  std::reverse(Expected.begin(), Expected.end());
-  EXPECT_EQ(ColumnTexts(T.get(), "Name"), Expected);
+  t->SetSortOrder(QStringLiteral("Name DESC"));
+  std::reverse(expected.begin(), expected.end());
+  EXPECT_EQ(ColumnTexts(t.get(), "Name"), expected);
 }
 
 TEST(MemTableSort, IntegerColumnWithNullsInBothDirections) {
-  auto T = MakeNamesTable();
+  auto t = MakeNamesTable();
   const struct {
     const char* Name;
     bool IsNull;
     int Value;
-  } Rows[] = {{"five", false, 5}, {"none1", true, 0}, {"minus", false, -3}, {"big", false, 2000000000},
+  } rows[] = {{"five", false, 5}, {"none1", true, 0}, {"minus", false, -3}, {"big", false, 2000000000},
               {"none2", true, 0}, {"zero", false, 0}};
-  for (const auto& R : Rows) {
-    T->Append();
-    if (!R.IsNull) T->FieldByName(QStringLiteral("N"))->SetAsInteger(R.Value);
-    T->FieldByName(QStringLiteral("Name"))->SetAsString(QString::fromLatin1(R.Name));
-    T->Post();
+  for (const auto& r : rows) {
+    t->Append();
+    if (!r.IsNull) t->FieldByName(QStringLiteral("N"))->SetAsInteger(r.Value);
+    t->FieldByName(QStringLiteral("Name"))->SetAsString(QString::fromLatin1(r.Name));
+    t->Post();
   }
-  T->SetSortOrder(QStringLiteral("N"));
-  const QStringList Ascending = ColumnTexts(T.get(), "Name");
-  ASSERT_EQ(Ascending.size(), 6);
-  EXPECT_EQ(Ascending.mid(2), (QStringList{"minus", "zero", "five", "big"}));
-  EXPECT_TRUE(Ascending.mid(0, 2).contains("none1") && Ascending.mid(0, 2).contains("none2"));
+  t->SetSortOrder(QStringLiteral("N"));
+  const QStringList ascending = ColumnTexts(t.get(), "Name");
+  ASSERT_EQ(ascending.size(), 6);
+  EXPECT_EQ(ascending.mid(2), (QStringList{"minus", "zero", "five", "big"}));
+  EXPECT_TRUE(ascending.mid(0, 2).contains("none1") && ascending.mid(0, 2).contains("none2"));
 
-  T->SetSortOrder(QStringLiteral("N DESC"));
-  const QStringList Descending = ColumnTexts(T.get(), "Name");
-  EXPECT_EQ(Descending.mid(0, 4), (QStringList{"big", "five", "zero", "minus"}));
-  EXPECT_TRUE(Descending.mid(4).contains("none1") && Descending.mid(4).contains("none2"));
+  t->SetSortOrder(QStringLiteral("N DESC"));
+  const QStringList descending = ColumnTexts(t.get(), "Name");
+  EXPECT_EQ(descending.mid(0, 4), (QStringList{"big", "five", "zero", "minus"}));
+  EXPECT_TRUE(descending.mid(4).contains("none1") && descending.mid(4).contains("none2"));
 }
 
 }  // namespace

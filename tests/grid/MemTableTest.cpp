@@ -10,295 +10,295 @@
 
 namespace {
 
-String MessageOf(const std::function<void()>& F) {
+String MessageOf(const std::function<void()>& f) {
   try {
-    F();
-  } catch (const Exception& E) {
-    return E.Message();
+    f();
+  } catch (const Exception& e) {
+    return e.Message();
   }
   return QStringLiteral("<no exception>");
 }
 
 // A table with Id (integer), Name (string 20), Price (float), D (date) made from definitions.
 std::unique_ptr<TMemTableEh> MakeTable() {
-  auto T = std::make_unique<TMemTableEh>(nullptr);
-  T->FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
-  T->FieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
-  T->FieldDefs()->Add(QStringLiteral("Price"), ftFloat);
-  T->FieldDefs()->Add(QStringLiteral("D"), ftDate);
-  T->CreateDataSet();
-  return T;
+  auto t = std::make_unique<TMemTableEh>(nullptr);
+  t->FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+  t->FieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
+  t->FieldDefs()->Add(QStringLiteral("Price"), ftFloat);
+  t->FieldDefs()->Add(QStringLiteral("D"), ftDate);
+  t->CreateDataSet();
+  return t;
 }
 
-void AddRow(TMemTableEh* T, int Id, const Variant& Name, const Variant& Price = Null()) {
-  T->Append();
-  T->FieldByName(QStringLiteral("Id"))->SetAsVariant(Variant(Id));
-  T->FieldByName(QStringLiteral("Name"))->SetAsVariant(Name);
-  T->FieldByName(QStringLiteral("Price"))->SetAsVariant(Price);
-  T->Post();
+void AddRow(TMemTableEh* t, int id, const Variant& name, const Variant& price = Null()) {
+  t->Append();
+  t->FieldByName(QStringLiteral("Id"))->SetAsVariant(Variant(id));
+  t->FieldByName(QStringLiteral("Name"))->SetAsVariant(name);
+  t->FieldByName(QStringLiteral("Price"))->SetAsVariant(price);
+  t->Post();
 }
 
-std::vector<int> Ids(TMemTableEh* T) {
-  std::vector<int> Out;
-  T->First();
-  while (!T->Eof()) {
-    Out.push_back(T->FieldByName(QStringLiteral("Id"))->GetAsInteger());
-    T->Next();
+std::vector<int> Ids(TMemTableEh* t) {
+  std::vector<int> out;
+  t->First();
+  while (!t->Eof()) {
+    out.push_back(t->FieldByName(QStringLiteral("Id"))->GetAsInteger());
+    t->Next();
   }
-  return Out;
+  return out;
 }
 
 TEST(MemTable, OpensOnlyWithAStructure) {
-  TMemTableEh T(nullptr);
-  EXPECT_EQ(MessageOf([&] { T.Open(); }), QStringLiteral("MemTable don't have data."));
-  EXPECT_FALSE(T.GetActive());
+  TMemTableEh t(nullptr);
+  EXPECT_EQ(MessageOf([&] { t.Open(); }), QStringLiteral("MemTable don't have data."));
+  EXPECT_FALSE(t.GetActive());
 }
 
 TEST(MemTable, DefaultFieldsFollowTheStructureAndStayVisible) {
-  auto T = MakeTable();
-  ASSERT_EQ(T->FieldCount(), 4);
-  EXPECT_EQ(T->Fields()->Fields(1)->GetFieldName(), QStringLiteral("Name"));
-  for (TField* F : *T->Fields())
-    EXPECT_TRUE(F->GetVisible()) << F->GetFieldName().toStdString();
-  EXPECT_EQ(T->GetMemTableData()->GetDataStruct()->GetCount(), 4);
+  auto t = MakeTable();
+  ASSERT_EQ(t->FieldCount(), 4);
+  EXPECT_EQ(t->Fields()->Fields(1)->GetFieldName(), QStringLiteral("Name"));
+  for (TField* f : *t->Fields())
+    EXPECT_TRUE(f->GetVisible()) << f->GetFieldName().toStdString();
+  EXPECT_EQ(t->GetMemTableData()->GetDataStruct()->GetCount(), 4);
 }
 
 TEST(MemTable, EmptyTableReadsNullNotAnError) {
-  auto T = MakeTable();
-  EXPECT_TRUE(T->IsEmpty());
-  EXPECT_TRUE(T->FieldByName(QStringLiteral("Name"))->IsNull());
-  EXPECT_EQ(T->GetRecordCount(), 0);
+  auto t = MakeTable();
+  EXPECT_TRUE(t->IsEmpty());
+  EXPECT_TRUE(t->FieldByName(QStringLiteral("Name"))->IsNull());
+  EXPECT_EQ(t->GetRecordCount(), 0);
 }
 
 TEST(MemTable, AppendNavigateAndBookmarks) {
-  auto T = MakeTable();
-  for (int I = 1; I <= 5; I++)
-    AddRow(T.get(), I, QStringLiteral("r%1").arg(I), I * 1.5);
-  EXPECT_EQ(T->GetRecordCount(), 5);
-  EXPECT_EQ(Ids(T.get()), (std::vector<int>{1, 2, 3, 4, 5}));
-  T->SetRecNo(3);
-  EXPECT_EQ(T->GetRecNo(), 3);
-  EXPECT_EQ(T->FieldByName(QStringLiteral("Name"))->GetAsString(), QStringLiteral("r3"));
-  T->SetRecNo(0);
-  T->SetRecNo(6);
-  EXPECT_EQ(T->GetRecNo(), 3);  // ignored
-  const TBookmark B = T->GetBookmark();
-  T->Last();
-  EXPECT_EQ(T->FieldByName(QStringLiteral("Id"))->GetAsInteger(), 5);
-  T->GotoBookmark(B);
-  EXPECT_EQ(T->FieldByName(QStringLiteral("Id"))->GetAsInteger(), 3);
-  EXPECT_FALSE(T->BookmarkValid(T->RecNoToBookmarkStr(0)));
-  EXPECT_FALSE(T->BookmarkValid(T->RecNoToBookmarkStr(6)));
-  EXPECT_TRUE(T->BookmarkValid(T->RecNoToBookmarkStr(5)));
-  EXPECT_EQ(T->CompareBookmarks(TBookmark(), TBookmark()), 0);
-  EXPECT_EQ(T->CompareBookmarks(TBookmark(), B), -1);
-  EXPECT_EQ(MessageOf([&] { T->GotoBookmark(T->RecNoToBookmarkStr(9)); }), QStringLiteral("Record not found"));
+  auto t = MakeTable();
+  for (int i = 1; i <= 5; i++)
+    AddRow(t.get(), i, QStringLiteral("r%1").arg(i), i * 1.5);
+  EXPECT_EQ(t->GetRecordCount(), 5);
+  EXPECT_EQ(Ids(t.get()), (std::vector<int>{1, 2, 3, 4, 5}));
+  t->SetRecNo(3);
+  EXPECT_EQ(t->GetRecNo(), 3);
+  EXPECT_EQ(t->FieldByName(QStringLiteral("Name"))->GetAsString(), QStringLiteral("r3"));
+  t->SetRecNo(0);
+  t->SetRecNo(6);
+  EXPECT_EQ(t->GetRecNo(), 3);  // ignored
+  const TBookmark b = t->GetBookmark();
+  t->Last();
+  EXPECT_EQ(t->FieldByName(QStringLiteral("Id"))->GetAsInteger(), 5);
+  t->GotoBookmark(b);
+  EXPECT_EQ(t->FieldByName(QStringLiteral("Id"))->GetAsInteger(), 3);
+  EXPECT_FALSE(t->BookmarkValid(t->RecNoToBookmarkStr(0)));
+  EXPECT_FALSE(t->BookmarkValid(t->RecNoToBookmarkStr(6)));
+  EXPECT_TRUE(t->BookmarkValid(t->RecNoToBookmarkStr(5)));
+  EXPECT_EQ(t->CompareBookmarks(TBookmark(), TBookmark()), 0);
+  EXPECT_EQ(t->CompareBookmarks(TBookmark(), b), -1);
+  EXPECT_EQ(MessageOf([&] { t->GotoBookmark(t->RecNoToBookmarkStr(9)); }), QStringLiteral("Record not found"));
 }
 
 TEST(MemTable, FieldValuesOfEveryKind) {
-  auto T = std::make_unique<TMemTableEh>(nullptr);
-  T->FieldDefs()->Add(QStringLiteral("S"), ftString, 5);
-  T->FieldDefs()->Add(QStringLiteral("W"), ftWideString, 10);
-  T->FieldDefs()->Add(QStringLiteral("Sm"), ftSmallint);
-  T->FieldDefs()->Add(QStringLiteral("L"), ftLargeint);
-  T->FieldDefs()->Add(QStringLiteral("B"), ftBoolean);
-  T->FieldDefs()->Add(QStringLiteral("C"), ftCurrency);
-  T->FieldDefs()->Add(QStringLiteral("Bcd"), ftBCD);
-  T->FieldDefs()->Add(QStringLiteral("Dt"), ftDateTime);
-  T->FieldDefs()->Add(QStringLiteral("M"), ftMemo);
-  T->CreateDataSet();
-  T->Append();
-  T->FieldByName(QStringLiteral("S"))->SetAsString(QStringLiteral("Длинный текст"));
-  T->FieldByName(QStringLiteral("W"))->SetAsString(QStringLiteral("Ключ"));
-  T->FieldByName(QStringLiteral("Sm"))->SetAsInteger(-12);
-  T->FieldByName(QStringLiteral("L"))->SetAsVariant(Variant(5000000000LL));
-  T->FieldByName(QStringLiteral("B"))->SetAsBoolean(true);
-  T->FieldByName(QStringLiteral("C"))->SetAsFloat(12.25);
-  T->FieldByName(QStringLiteral("Bcd"))->SetAsVariant(Variant("3,5"));
-  T->FieldByName(QStringLiteral("Dt"))->SetAsDateTime(EncodeDateTime(2024, 2, 29, 13, 45, 10, 0));
-  T->FieldByName(QStringLiteral("M"))->SetAsString(QStringLiteral("memo text"));
-  T->Post();
-  EXPECT_EQ(T->FieldByName(QStringLiteral("S"))->GetAsString(), QStringLiteral("Длинн"));  // at most Size characters
-  EXPECT_EQ(T->FieldByName(QStringLiteral("W"))->GetAsString(), QStringLiteral("Ключ"));
-  EXPECT_EQ(T->FieldByName(QStringLiteral("Sm"))->GetAsInteger(), -12);
-  EXPECT_EQ(T->FieldByName(QStringLiteral("L"))->GetAsLargeInt(), 5000000000LL);
-  EXPECT_TRUE(T->FieldByName(QStringLiteral("B"))->GetAsBoolean());
-  EXPECT_DOUBLE_EQ(T->FieldByName(QStringLiteral("C"))->GetAsFloat(), 12.25);
-  EXPECT_DOUBLE_EQ(T->FieldByName(QStringLiteral("Bcd"))->GetAsFloat(), 3.5);
-  EXPECT_EQ(FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), T->FieldByName(QStringLiteral("Dt"))->GetAsDateTime()),
+  auto t = std::make_unique<TMemTableEh>(nullptr);
+  t->FieldDefs()->Add(QStringLiteral("S"), ftString, 5);
+  t->FieldDefs()->Add(QStringLiteral("W"), ftWideString, 10);
+  t->FieldDefs()->Add(QStringLiteral("Sm"), ftSmallint);
+  t->FieldDefs()->Add(QStringLiteral("L"), ftLargeint);
+  t->FieldDefs()->Add(QStringLiteral("B"), ftBoolean);
+  t->FieldDefs()->Add(QStringLiteral("C"), ftCurrency);
+  t->FieldDefs()->Add(QStringLiteral("Bcd"), ftBCD);
+  t->FieldDefs()->Add(QStringLiteral("Dt"), ftDateTime);
+  t->FieldDefs()->Add(QStringLiteral("M"), ftMemo);
+  t->CreateDataSet();
+  t->Append();
+  t->FieldByName(QStringLiteral("S"))->SetAsString(QStringLiteral("Длинный текст"));
+  t->FieldByName(QStringLiteral("W"))->SetAsString(QStringLiteral("Ключ"));
+  t->FieldByName(QStringLiteral("Sm"))->SetAsInteger(-12);
+  t->FieldByName(QStringLiteral("L"))->SetAsVariant(Variant(5000000000LL));
+  t->FieldByName(QStringLiteral("B"))->SetAsBoolean(true);
+  t->FieldByName(QStringLiteral("C"))->SetAsFloat(12.25);
+  t->FieldByName(QStringLiteral("Bcd"))->SetAsVariant(Variant("3,5"));
+  t->FieldByName(QStringLiteral("Dt"))->SetAsDateTime(EncodeDateTime(2024, 2, 29, 13, 45, 10, 0));
+  t->FieldByName(QStringLiteral("M"))->SetAsString(QStringLiteral("memo text"));
+  t->Post();
+  EXPECT_EQ(t->FieldByName(QStringLiteral("S"))->GetAsString(), QStringLiteral("Длинн"));  // at most Size characters
+  EXPECT_EQ(t->FieldByName(QStringLiteral("W"))->GetAsString(), QStringLiteral("Ключ"));
+  EXPECT_EQ(t->FieldByName(QStringLiteral("Sm"))->GetAsInteger(), -12);
+  EXPECT_EQ(t->FieldByName(QStringLiteral("L"))->GetAsLargeInt(), 5000000000LL);
+  EXPECT_TRUE(t->FieldByName(QStringLiteral("B"))->GetAsBoolean());
+  EXPECT_DOUBLE_EQ(t->FieldByName(QStringLiteral("C"))->GetAsFloat(), 12.25);
+  EXPECT_DOUBLE_EQ(t->FieldByName(QStringLiteral("Bcd"))->GetAsFloat(), 3.5);
+  EXPECT_EQ(FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), t->FieldByName(QStringLiteral("Dt"))->GetAsDateTime()),
             QStringLiteral("29.02.2024 13:45:10"));
-  EXPECT_EQ(T->FieldByName(QStringLiteral("M"))->GetAsString(), QStringLiteral("memo text"));
+  EXPECT_EQ(t->FieldByName(QStringLiteral("M"))->GetAsString(), QStringLiteral("memo text"));
   // What is stored in the record has the descriptor's value type.
-  TMemoryRecordEh* R = T->GetRec();
-  ASSERT_NE(R, nullptr);
-  EXPECT_EQ(R->Value(2).VarType(), varSmallint);
-  EXPECT_EQ(R->Value(3).VarType(), varInt64);
-  EXPECT_EQ(R->Value(6).VarType(), varCurrency);
+  TMemoryRecordEh* r = t->GetRec();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->Value(2).VarType(), varSmallint);
+  EXPECT_EQ(r->Value(3).VarType(), varInt64);
+  EXPECT_EQ(r->Value(6).VarType(), varCurrency);
 }
 
 // Texts are stored and read back as written, whatever their first character (a byte-order mark
 // included).
 TEST(MemTable, TextsAreStoredAsWritten) {
-  auto T = std::make_unique<TMemTableEh>(nullptr);
-  T->FieldDefs()->Add(QStringLiteral("S"), ftString, 20);
-  T->FieldDefs()->Add(QStringLiteral("W"), ftWideString, 20);
-  T->CreateDataSet();
-  const String Texts[] = {String(), QStringLiteral("abc"), QStringLiteral("Ёлка и ёж"), QString(QChar(0xFEFF)) + "x",
+  auto t = std::make_unique<TMemTableEh>(nullptr);
+  t->FieldDefs()->Add(QStringLiteral("S"), ftString, 20);
+  t->FieldDefs()->Add(QStringLiteral("W"), ftWideString, 20);
+  t->CreateDataSet();
+  const String texts[] = {String(), QStringLiteral("abc"), QStringLiteral("Ёлка и ёж"), QString(QChar(0xFEFF)) + "x",
                           QString(QChar(0xFFFE)) + "y", QStringLiteral("  padded  ")};
-  for (const String& Text : Texts) {
-    T->Append();
-    T->FieldByName(QStringLiteral("S"))->SetAsString(Text);
-    T->FieldByName(QStringLiteral("W"))->SetAsString(Text);
-    T->Post();
-    EXPECT_EQ(T->GetRec()->Value(0).ToString(), Text) << Text.size();
-    EXPECT_EQ(T->GetRec()->Value(1).ToString(), Text) << Text.size();
-    EXPECT_EQ(T->FieldByName(QStringLiteral("S"))->GetAsString(), Text);
-    EXPECT_EQ(T->FieldByName(QStringLiteral("W"))->GetAsString(), Text);
-    EXPECT_EQ(T->FieldByName(QStringLiteral("S"))->GetAsVariant().ToString(), Text);
+  for (const String& text : texts) {
+    t->Append();
+    t->FieldByName(QStringLiteral("S"))->SetAsString(text);
+    t->FieldByName(QStringLiteral("W"))->SetAsString(text);
+    t->Post();
+    EXPECT_EQ(t->GetRec()->Value(0).ToString(), text) << text.size();
+    EXPECT_EQ(t->GetRec()->Value(1).ToString(), text) << text.size();
+    EXPECT_EQ(t->FieldByName(QStringLiteral("S"))->GetAsString(), text);
+    EXPECT_EQ(t->FieldByName(QStringLiteral("W"))->GetAsString(), text);
+    EXPECT_EQ(t->FieldByName(QStringLiteral("S"))->GetAsVariant().ToString(), text);
   }
 }
 
 TEST(MemTable, BufferShowsLiveRecordUntilTheFirstWrite) {
-  auto T = MakeTable();
-  AddRow(T.get(), 1, "a");
-  T->Edit();
-  TMemoryRecordEh* R = T->GetRec();
-  ASSERT_NE(R, nullptr);
-  R->Data()[1] = Variant("changed behind");
-  EXPECT_EQ(T->FieldByName(QStringLiteral("Name"))->GetAsString(), QStringLiteral("changed behind"));
-  T->FieldByName(QStringLiteral("Price"))->SetAsFloat(1);
-  R->Data()[1] = Variant("later");
-  EXPECT_EQ(T->FieldByName(QStringLiteral("Name"))->GetAsString(), QStringLiteral("changed behind"));
-  T->Cancel();
+  auto t = MakeTable();
+  AddRow(t.get(), 1, "a");
+  t->Edit();
+  TMemoryRecordEh* r = t->GetRec();
+  ASSERT_NE(r, nullptr);
+  r->Data()[1] = Variant("changed behind");
+  EXPECT_EQ(t->FieldByName(QStringLiteral("Name"))->GetAsString(), QStringLiteral("changed behind"));
+  t->FieldByName(QStringLiteral("Price"))->SetAsFloat(1);
+  r->Data()[1] = Variant("later");
+  EXPECT_EQ(t->FieldByName(QStringLiteral("Name"))->GetAsString(), QStringLiteral("changed behind"));
+  t->Cancel();
 }
 
 TEST(MemTable, EditPostCancelDeleteWithoutCachedUpdates) {
-  auto T = MakeTable();
-  AddRow(T.get(), 1, "a");
-  AddRow(T.get(), 2, "b");
-  T->First();
-  T->Edit();
-  T->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("A"));
-  T->Post();
-  EXPECT_EQ(T->GetRec()->GetDataValue(1, dvvValueEh).ToString(), QStringLiteral("A"));
-  EXPECT_EQ(T->GetRec()->GetUpdateStatus(), usUnmodified);
-  T->Edit();
-  T->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("zzz"));
-  T->Cancel();
-  EXPECT_EQ(T->FieldByName(QStringLiteral("Name"))->GetAsString(), QStringLiteral("A"));
-  T->Insert();
-  T->FieldByName(QStringLiteral("Id"))->SetAsInteger(0);
-  T->Post();
-  EXPECT_EQ(Ids(T.get()), (std::vector<int>{0, 1, 2}));
-  T->Last();
-  T->Delete();
-  EXPECT_EQ(Ids(T.get()), (std::vector<int>{0, 1}));
-  EXPECT_FALSE(T->GetMemTableData()->GetRecordsList()->HasCachedChanges());
+  auto t = MakeTable();
+  AddRow(t.get(), 1, "a");
+  AddRow(t.get(), 2, "b");
+  t->First();
+  t->Edit();
+  t->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("A"));
+  t->Post();
+  EXPECT_EQ(t->GetRec()->GetDataValue(1, dvvValueEh).ToString(), QStringLiteral("A"));
+  EXPECT_EQ(t->GetRec()->GetUpdateStatus(), usUnmodified);
+  t->Edit();
+  t->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("zzz"));
+  t->Cancel();
+  EXPECT_EQ(t->FieldByName(QStringLiteral("Name"))->GetAsString(), QStringLiteral("A"));
+  t->Insert();
+  t->FieldByName(QStringLiteral("Id"))->SetAsInteger(0);
+  t->Post();
+  EXPECT_EQ(Ids(t.get()), (std::vector<int>{0, 1, 2}));
+  t->Last();
+  t->Delete();
+  EXPECT_EQ(Ids(t.get()), (std::vector<int>{0, 1}));
+  EXPECT_FALSE(t->GetMemTableData()->GetRecordsList()->HasCachedChanges());
 }
 
 TEST(MemTable, CachedUpdatesCollectAndApply) {
-  auto T = MakeTable();
-  AddRow(T.get(), 1, "a");
-  AddRow(T.get(), 2, "b");
-  T->SetCachedUpdates(true);
-  T->First();
-  T->Edit();
-  T->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("A"));
-  T->Post();
-  EXPECT_EQ(T->UpdateStatus(), usModified);
-  AddRow(T.get(), 3, "c");
-  EXPECT_EQ(T->UpdateStatus(), usInserted);
-  T->First();
-  T->Next();
-  T->Delete();  // marked: leaves the view
-  EXPECT_EQ(Ids(T.get()), (std::vector<int>{1, 3}));
-  EXPECT_TRUE(T->GetMemTableData()->GetRecordsList()->HasCachedChanges());
-  T->CancelUpdates();
-  EXPECT_EQ(Ids(T.get()), (std::vector<int>{1, 2}));
-  T->First();
-  EXPECT_EQ(T->FieldByName(QStringLiteral("Name"))->GetAsString(), QStringLiteral("a"));
+  auto t = MakeTable();
+  AddRow(t.get(), 1, "a");
+  AddRow(t.get(), 2, "b");
+  t->SetCachedUpdates(true);
+  t->First();
+  t->Edit();
+  t->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("A"));
+  t->Post();
+  EXPECT_EQ(t->UpdateStatus(), usModified);
+  AddRow(t.get(), 3, "c");
+  EXPECT_EQ(t->UpdateStatus(), usInserted);
+  t->First();
+  t->Next();
+  t->Delete();  // marked: leaves the view
+  EXPECT_EQ(Ids(t.get()), (std::vector<int>{1, 3}));
+  EXPECT_TRUE(t->GetMemTableData()->GetRecordsList()->HasCachedChanges());
+  t->CancelUpdates();
+  EXPECT_EQ(Ids(t.get()), (std::vector<int>{1, 2}));
+  t->First();
+  EXPECT_EQ(t->FieldByName(QStringLiteral("Name"))->GetAsString(), QStringLiteral("a"));
 
-  T->Edit();
-  T->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("B"));
-  T->Post();
-  EXPECT_EQ(T->ApplyUpdates(-1), 0);
-  EXPECT_FALSE(T->GetMemTableData()->GetRecordsList()->HasCachedChanges());
-  EXPECT_EQ(T->UpdateStatus(), usUnmodified);
-  EXPECT_EQ(T->FieldByName(QStringLiteral("Name"))->GetAsString(), QStringLiteral("B"));
+  t->Edit();
+  t->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("B"));
+  t->Post();
+  EXPECT_EQ(t->ApplyUpdates(-1), 0);
+  EXPECT_FALSE(t->GetMemTableData()->GetRecordsList()->HasCachedChanges());
+  EXPECT_EQ(t->UpdateStatus(), usUnmodified);
+  EXPECT_EQ(t->FieldByName(QStringLiteral("Name"))->GetAsString(), QStringLiteral("B"));
 }
 
 TEST(MemTable, PostingInASortedViewMovesTheCursorWithTheRecord) {
-  auto T = MakeTable();
-  for (int I : {1, 2, 3})
-    AddRow(T.get(), I, QStringLiteral("n"), I * 10.0);
-  T->SetSortOrder(QStringLiteral("Price DESC"));
-  EXPECT_EQ(Ids(T.get()), (std::vector<int>{3, 2, 1}));
-  T->Last();  // Id 1
-  T->Edit();
-  T->FieldByName(QStringLiteral("Price"))->SetAsFloat(99);
-  T->Post();
-  EXPECT_EQ(T->GetRecNo(), 1);
-  EXPECT_EQ(T->FieldByName(QStringLiteral("Id"))->GetAsInteger(), 1);
-  AddRow(T.get(), 4, "n", 15.0);
-  EXPECT_EQ(Ids(T.get()), (std::vector<int>{1, 3, 2, 4}));
-  EXPECT_EQ(MessageOf([&] { T->SetSortOrder(QStringLiteral("Price Name")); }), QStringLiteral(" Invalid token - \"Name\""));
-  EXPECT_EQ(T->GetSortOrder(), QStringLiteral("Price DESC"));
+  auto t = MakeTable();
+  for (int i : {1, 2, 3})
+    AddRow(t.get(), i, QStringLiteral("n"), i * 10.0);
+  t->SetSortOrder(QStringLiteral("Price DESC"));
+  EXPECT_EQ(Ids(t.get()), (std::vector<int>{3, 2, 1}));
+  t->Last();  // Id 1
+  t->Edit();
+  t->FieldByName(QStringLiteral("Price"))->SetAsFloat(99);
+  t->Post();
+  EXPECT_EQ(t->GetRecNo(), 1);
+  EXPECT_EQ(t->FieldByName(QStringLiteral("Id"))->GetAsInteger(), 1);
+  AddRow(t.get(), 4, "n", 15.0);
+  EXPECT_EQ(Ids(t.get()), (std::vector<int>{1, 3, 2, 4}));
+  EXPECT_EQ(MessageOf([&] { t->SetSortOrder(QStringLiteral("Price Name")); }), QStringLiteral(" Invalid token - \"Name\""));
+  EXPECT_EQ(t->GetSortOrder(), QStringLiteral("Price DESC"));
 }
 
 TEST(MemTable, NullsSortFirstAscendingAndLastDescending) {
-  auto T = MakeTable();
-  AddRow(T.get(), 1, "a", 5.0);
-  AddRow(T.get(), 2, "b");
-  AddRow(T.get(), 3, "c", 1.0);
-  T->SetSortOrder(QStringLiteral("Price"));
-  EXPECT_EQ(Ids(T.get()), (std::vector<int>{2, 3, 1}));
-  T->SetSortOrder(QStringLiteral("Price DESC"));
-  EXPECT_EQ(Ids(T.get()), (std::vector<int>{1, 3, 2}));
-  T->SetSortOrder(String());
-  T->SortByFields(QStringLiteral("Name DESC"));  // reorders the records themselves once
-  EXPECT_EQ(Ids(T.get()), (std::vector<int>{3, 2, 1}));
+  auto t = MakeTable();
+  AddRow(t.get(), 1, "a", 5.0);
+  AddRow(t.get(), 2, "b");
+  AddRow(t.get(), 3, "c", 1.0);
+  t->SetSortOrder(QStringLiteral("Price"));
+  EXPECT_EQ(Ids(t.get()), (std::vector<int>{2, 3, 1}));
+  t->SetSortOrder(QStringLiteral("Price DESC"));
+  EXPECT_EQ(Ids(t.get()), (std::vector<int>{1, 3, 2}));
+  t->SetSortOrder(String());
+  t->SortByFields(QStringLiteral("Name DESC"));  // reorders the records themselves once
+  EXPECT_EQ(Ids(t.get()), (std::vector<int>{3, 2, 1}));
 }
 
 TEST(MemTable, LocateAndLookup) {
-  auto T = MakeTable();
-  AddRow(T.get(), 1, "Abc", 1.0);
-  AddRow(T.get(), 2, "abd", 2.0);
-  AddRow(T.get(), 3, "Ac", 3.0);
-  EXPECT_TRUE(T->Locate(QStringLiteral("Name"), Variant("Ab"), {loPartialKey}));
-  EXPECT_EQ(T->FieldByName(QStringLiteral("Id"))->GetAsInteger(), 1);
-  EXPECT_FALSE(T->Locate(QStringLiteral("Name"), Variant("AC "), {loPartialKey}));
-  EXPECT_TRUE(T->Locate(QStringLiteral("Name"), Variant("ABD"), {loCaseInsensitive}));
-  EXPECT_EQ(T->FieldByName(QStringLiteral("Id"))->GetAsInteger(), 2);
-  EXPECT_TRUE(T->Locate(QStringLiteral("Id;Price"), VarArrayOf({3, 3.0}), {}));
-  EXPECT_EQ(T->GetRecNo(), 3);
-  EXPECT_EQ(T->Lookup(QStringLiteral("Id"), Variant(1), QStringLiteral("Name")).ToString(), QStringLiteral("Abc"));
-  EXPECT_EQ(T->GetRecNo(), 3);  // the cursor did not move
-  EXPECT_TRUE(T->Lookup(QStringLiteral("Id"), Variant(9), QStringLiteral("Name")).IsEmpty());
+  auto t = MakeTable();
+  AddRow(t.get(), 1, "Abc", 1.0);
+  AddRow(t.get(), 2, "abd", 2.0);
+  AddRow(t.get(), 3, "Ac", 3.0);
+  EXPECT_TRUE(t->Locate(QStringLiteral("Name"), Variant("Ab"), {loPartialKey}));
+  EXPECT_EQ(t->FieldByName(QStringLiteral("Id"))->GetAsInteger(), 1);
+  EXPECT_FALSE(t->Locate(QStringLiteral("Name"), Variant("AC "), {loPartialKey}));
+  EXPECT_TRUE(t->Locate(QStringLiteral("Name"), Variant("ABD"), {loCaseInsensitive}));
+  EXPECT_EQ(t->FieldByName(QStringLiteral("Id"))->GetAsInteger(), 2);
+  EXPECT_TRUE(t->Locate(QStringLiteral("Id;Price"), VarArrayOf({3, 3.0}), {}));
+  EXPECT_EQ(t->GetRecNo(), 3);
+  EXPECT_EQ(t->Lookup(QStringLiteral("Id"), Variant(1), QStringLiteral("Name")).ToString(), QStringLiteral("Abc"));
+  EXPECT_EQ(t->GetRecNo(), 3);  // the cursor did not move
+  EXPECT_TRUE(t->Lookup(QStringLiteral("Id"), Variant(9), QStringLiteral("Name")).IsEmpty());
 
   // With an index on the key the search goes through it.
-  T->Close();
-  T->GetIndexDefs()->Add(QStringLiteral("ByName"), QStringLiteral("Name"), {});
-  T->Open();
-  EXPECT_TRUE(T->Locate(QStringLiteral("Name"), Variant("Ac"), {}));
-  EXPECT_EQ(T->FieldByName(QStringLiteral("Id"))->GetAsInteger(), 3);
+  t->Close();
+  t->GetIndexDefs()->Add(QStringLiteral("ByName"), QStringLiteral("Name"), {});
+  t->Open();
+  EXPECT_TRUE(t->Locate(QStringLiteral("Name"), Variant("Ac"), {}));
+  EXPECT_EQ(t->FieldByName(QStringLiteral("Id"))->GetAsInteger(), 3);
 
-  auto E = MakeTable();
-  EXPECT_FALSE(E->Locate(QStringLiteral("Id"), Variant(1), {}));
+  auto e = MakeTable();
+  EXPECT_FALSE(e->Locate(QStringLiteral("Id"), Variant(1), {}));
 }
 
 TEST(MemTable, FilterExpressions) {
-  auto T = MakeTable();
-  AddRow(T.get(), 1, "abcd", 1.0);
-  AddRow(T.get(), 2, "abc", 5.0);
-  AddRow(T.get(), 3, "ab", 10.0);
-  AddRow(T.get(), 4, "ABCD", 20.0);
-  AddRow(T.get(), 5, Null(), 30.0);
-  struct Case {
+  auto t = MakeTable();
+  AddRow(t.get(), 1, "abcd", 1.0);
+  AddRow(t.get(), 2, "abc", 5.0);
+  AddRow(t.get(), 3, "ab", 10.0);
+  AddRow(t.get(), 4, "ABCD", 20.0);
+  AddRow(t.get(), 5, Null(), 30.0);
+  struct TCase {
     const char* Filter;
     bool CaseInsensitive;
     std::vector<int> Expected;
   };
-  const Case Cases[] = {
+  const TCase cases[] = {
       {"Name LIKE 'a_c%'", false, {1, 2}},
       {"Name LIKE 'a_c%'", true, {1, 2, 4}},
       {"Name LIKE '%%'", false, {1, 2, 3, 4, 5}},
@@ -312,147 +312,147 @@ TEST(MemTable, FilterExpressions) {
       {"Price * 2 >= 40", false, {4, 5}},
       {"NOT (Id < 4)", false, {4, 5}},
   };
-  for (const Case& C : Cases) {
-    T->SetFilterOptions(C.CaseInsensitive ? TFilterOptions{foCaseInsensitive} : TFilterOptions{});
-    T->SetFiltered(false);
-    T->SetFilter(QString::fromUtf8(C.Filter));
-    T->SetFiltered(true);
-    EXPECT_EQ(Ids(T.get()), C.Expected) << C.Filter;
+  for (const TCase& c : cases) {
+    t->SetFilterOptions(c.CaseInsensitive ? TFilterOptions{foCaseInsensitive} : TFilterOptions{});
+    t->SetFiltered(false);
+    t->SetFilter(QString::fromUtf8(c.Filter));
+    t->SetFiltered(true);
+    EXPECT_EQ(Ids(t.get()), c.Expected) << c.Filter;
   }
-  T->SetFiltered(false);
-  EXPECT_EQ(T->GetRecordCount(), 5);
+  t->SetFiltered(false);
+  EXPECT_EQ(t->GetRecordCount(), 5);
 }
 
 TEST(MemTable, FilterFollowsEditsAndTheHandler) {
-  auto T = MakeTable();
-  AddRow(T.get(), 1, "a", 1.0);
-  AddRow(T.get(), 2, "b", 2.0);
-  T->SetFilter(QStringLiteral("Price > 1"));
-  T->SetFiltered(true);
-  EXPECT_EQ(Ids(T.get()), (std::vector<int>{2}));
-  AddRow(T.get(), 3, "c", 0.5);  // posted but not shown
-  EXPECT_EQ(Ids(T.get()), (std::vector<int>{2}));
-  T->SetOnFilterRecord([](TDataSet* D, bool& Accept) {
-    Accept = Accept && D->FieldByName(QStringLiteral("Name"))->GetAsString() != QStringLiteral("b");
+  auto t = MakeTable();
+  AddRow(t.get(), 1, "a", 1.0);
+  AddRow(t.get(), 2, "b", 2.0);
+  t->SetFilter(QStringLiteral("Price > 1"));
+  t->SetFiltered(true);
+  EXPECT_EQ(Ids(t.get()), (std::vector<int>{2}));
+  AddRow(t.get(), 3, "c", 0.5);  // posted but not shown
+  EXPECT_EQ(Ids(t.get()), (std::vector<int>{2}));
+  t->SetOnFilterRecord([](TDataSet* d, bool& accept) {
+    accept = accept && d->FieldByName(QStringLiteral("Name"))->GetAsString() != QStringLiteral("b");
   });
-  EXPECT_TRUE(Ids(T.get()).empty());
+  EXPECT_TRUE(Ids(t.get()).empty());
 }
 
 TEST(MemTable, ExpressionEvaluationDetails) {
-  auto T = MakeTable();
-  AddRow(T.get(), 1, "000", 2.0);
-  AddRow(T.get(), 2, Null(), Null());
-  AddRow(T.get(), 3, "xyab", 4.0);
-  TDataSetExprParserEh P(T.get(), dsptFilterEh);
-  auto Eval = [&](const char* Text, int Row) {
-    P.ParseExpression(QString::fromUtf8(Text));
-    return P.IsCurRecordInFilter(T->GetMemTableData()->GetRecordsList()->GetRec(Row));
+  auto t = MakeTable();
+  AddRow(t.get(), 1, "000", 2.0);
+  AddRow(t.get(), 2, Null(), Null());
+  AddRow(t.get(), 3, "xyab", 4.0);
+  TDataSetExprParserEh P(t.get(), dsptFilterEh);
+  auto eval = [&](const char* text, int row) {
+    P.ParseExpression(QString::fromUtf8(text));
+    return P.IsCurRecordInFilter(t->GetMemTableData()->GetRecordsList()->GetRec(row));
   };
-  EXPECT_TRUE(Eval("TRIM(Name, '0') = ''", 0));
-  EXPECT_TRUE(Eval("SUBSTRING(Name, 2) IS NULL", 1));
-  EXPECT_TRUE(Eval("Name + 'x' = 'x'", 1));       // a text plus Null is the text
-  EXPECT_TRUE(Eval("(Price + Price) IS NULL", 1));  // Null plus Null stays Null
-  EXPECT_FALSE(Eval("Name LIKE 'xy%ab%ab%'", 2));
-  EXPECT_TRUE(Eval("Name LIKE '%ab'", 2));
-  EXPECT_EQ(MessageOf([&] { Eval("SUBSTRING(Name, 1, YEAR(D))", 0); }),
+  EXPECT_TRUE(eval("TRIM(Name, '0') = ''", 0));
+  EXPECT_TRUE(eval("SUBSTRING(Name, 2) IS NULL", 1));
+  EXPECT_TRUE(eval("Name + 'x' = 'x'", 1));       // a text plus Null is the text
+  EXPECT_TRUE(eval("(Price + Price) IS NULL", 1));  // Null plus Null stays Null
+  EXPECT_FALSE(eval("Name LIKE 'xy%ab%ab%'", 2));
+  EXPECT_TRUE(eval("Name LIKE '%ab'", 2));
+  EXPECT_EQ(MessageOf([&] { eval("SUBSTRING(Name, 1, YEAR(D))", 0); }),
             QStringLiteral("Incorrect number of arguments in function <YEAR>"));
 
-  TDataSetExprParserEh Unparsed(T.get(), dsptAggregateEh);
-  EXPECT_FALSE(Unparsed.CalcAggregateValue(T->RecordsView()).ToBoolean());
-  TDataSetExprParserEh A(T.get(), dsptAggregateEh);
-  A.ParseExpression(QStringLiteral("AVG(Price)"));
-  EXPECT_DOUBLE_EQ(A.CalcAggregateValue(T->RecordsView()).ToDouble(), 2.0);
-  A.ParseExpression(QStringLiteral("COUNT(Price)"));
-  EXPECT_EQ(A.CalcAggregateValue(T->RecordsView()).ToInteger(), 2);
-  A.ParseExpression(QStringLiteral("COUNT(*)"));
-  EXPECT_EQ(A.CalcAggregateValue(T->RecordsView()).ToInteger(), 3);
-  A.ParseExpression(QStringLiteral("MAX(Name)"));
-  EXPECT_EQ(A.CalcAggregateValue(T->RecordsView()).ToString(), QStringLiteral("xyab"));
-  A.ParseExpression(QStringLiteral("SUM(Price * 10)"));
-  EXPECT_DOUBLE_EQ(A.CalcAggregateValue(T->RecordsView()).ToDouble(), 60.0);
+  TDataSetExprParserEh unparsed(t.get(), dsptAggregateEh);
+  EXPECT_FALSE(unparsed.CalcAggregateValue(t->RecordsView()).ToBoolean());
+  TDataSetExprParserEh a(t.get(), dsptAggregateEh);
+  a.ParseExpression(QStringLiteral("AVG(Price)"));
+  EXPECT_DOUBLE_EQ(a.CalcAggregateValue(t->RecordsView()).ToDouble(), 2.0);
+  a.ParseExpression(QStringLiteral("COUNT(Price)"));
+  EXPECT_EQ(a.CalcAggregateValue(t->RecordsView()).ToInteger(), 2);
+  a.ParseExpression(QStringLiteral("COUNT(*)"));
+  EXPECT_EQ(a.CalcAggregateValue(t->RecordsView()).ToInteger(), 3);
+  a.ParseExpression(QStringLiteral("MAX(Name)"));
+  EXPECT_EQ(a.CalcAggregateValue(t->RecordsView()).ToString(), QStringLiteral("xyab"));
+  a.ParseExpression(QStringLiteral("SUM(Price * 10)"));
+  EXPECT_DOUBLE_EQ(a.CalcAggregateValue(t->RecordsView()).ToDouble(), 60.0);
 }
 
 TEST(MemTable, AggregateFieldsFollowInsertsEditsAndDeletes) {
-  TMemTableEh T(nullptr);
-  T.FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
-  T.FieldDefs()->Add(QStringLiteral("Qty"), ftFloat);
-  T.CreateDataSet();
-  T.Close();
-  T.Fields()->Clear();
-  for (const char* Name : {"Id", "Qty"}) {
-    TField* F = T.FieldDefs()->Find(QString::fromLatin1(Name)) ? static_cast<TFieldDef*>(T.FieldDefs()->Find(QString::fromLatin1(Name)))->CreateField(&T) : nullptr;
-    ASSERT_NE(F, nullptr);
+  TMemTableEh t(nullptr);
+  t.FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+  t.FieldDefs()->Add(QStringLiteral("Qty"), ftFloat);
+  t.CreateDataSet();
+  t.Close();
+  t.Fields()->Clear();
+  for (const char* name : {"Id", "Qty"}) {
+    TField* f = t.FieldDefs()->Find(QString::fromLatin1(name)) ? static_cast<TFieldDef*>(t.FieldDefs()->Find(QString::fromLatin1(name)))->CreateField(&t) : nullptr;
+    ASSERT_NE(f, nullptr);
   }
-  auto* Total = new TAggregateField(&T);
-  Total->SetFieldName(QStringLiteral("Total"));
-  Total->SetExpression(QStringLiteral("SUM(Qty)"));
-  Total->SetActive(true);
-  Total->SetDataSet(&T);
-  T.SetAggregatesActive(true);
-  T.Open();
-  auto Add = [&T](int Id, double Qty) {
-    T.Append();
-    T.FieldByName(QStringLiteral("Id"))->SetAsInteger(Id);
-    T.FieldByName(QStringLiteral("Qty"))->SetAsFloat(Qty);
-    T.Post();
+  auto* total = new TAggregateField(&t);
+  total->SetFieldName(QStringLiteral("Total"));
+  total->SetExpression(QStringLiteral("SUM(Qty)"));
+  total->SetActive(true);
+  total->SetDataSet(&t);
+  t.SetAggregatesActive(true);
+  t.Open();
+  auto add = [&t](int id, double qty) {
+    t.Append();
+    t.FieldByName(QStringLiteral("Id"))->SetAsInteger(id);
+    t.FieldByName(QStringLiteral("Qty"))->SetAsFloat(qty);
+    t.Post();
   };
-  Add(1, 2.5);
-  Add(2, 4);
-  EXPECT_DOUBLE_EQ(Total->GetAsVariant().ToDouble(), 6.5);
-  T.First();
-  T.Edit();
-  T.FieldByName(QStringLiteral("Qty"))->SetAsFloat(10);
-  T.Post();
-  EXPECT_DOUBLE_EQ(Total->GetAsVariant().ToDouble(), 14.0);
-  T.Delete();
-  EXPECT_DOUBLE_EQ(Total->GetAsVariant().ToDouble(), 4.0);
+  add(1, 2.5);
+  add(2, 4);
+  EXPECT_DOUBLE_EQ(total->GetAsVariant().ToDouble(), 6.5);
+  t.First();
+  t.Edit();
+  t.FieldByName(QStringLiteral("Qty"))->SetAsFloat(10);
+  t.Post();
+  EXPECT_DOUBLE_EQ(total->GetAsVariant().ToDouble(), 14.0);
+  t.Delete();
+  EXPECT_DOUBLE_EQ(total->GetAsVariant().ToDouble(), 4.0);
 }
 
 TEST(MemTable, RowEventsReachRegisteredReceivers) {
-  struct Receiver : TComponent, IMTEventReceiverEh {
+  struct TReceiver : TComponent, IMTEventReceiverEh {
     std::vector<std::pair<TMTViewEventTypeEh, int>> Events;
-    Receiver() : TComponent(nullptr) {}
-    void MTViewDataEvent(int RowNum, TMTViewEventTypeEh Event, int) override { Events.push_back({Event, RowNum}); }
+    TReceiver() : TComponent(nullptr) {}
+    void MTViewDataEvent(int rowNum, TMTViewEventTypeEh event, int) override { Events.push_back({event, rowNum}); }
   };
-  auto T = MakeTable();
-  Receiver R;
-  T->RegisterEventReceiver(&R);
-  AddRow(T.get(), 1, "a");
-  AddRow(T.get(), 2, "b");
+  auto t = MakeTable();
+  TReceiver r;
+  t->RegisterEventReceiver(&r);
+  AddRow(t.get(), 1, "a");
+  AddRow(t.get(), 2, "b");
   using P = std::pair<TMTViewEventTypeEh, int>;
   // Append: the pending row, the posted record (counted while the pending row still stands
   // before it), then the pending row goes.
-  EXPECT_EQ(R.Events, (std::vector<P>{{mtRowInsertedEh, 0}, {mtRowInsertedEh, 1}, {mtRowDeletedEh, 0},
+  EXPECT_EQ(r.Events, (std::vector<P>{{mtRowInsertedEh, 0}, {mtRowInsertedEh, 1}, {mtRowDeletedEh, 0},
                                        {mtRowInsertedEh, 1}, {mtRowInsertedEh, 2}, {mtRowDeletedEh, 1}}));
-  R.Events.clear();
-  T->DisableControls();
-  for (int I = 0; I < 20; I++)
-    AddRow(T.get(), 10 + I, "x");
-  T->EnableControls();
-  EXPECT_EQ(R.Events, (std::vector<P>{{mtViewDataChangedEh, -1}}));
-  T->UnregisterEventReceiver(&R);
+  r.Events.clear();
+  t->DisableControls();
+  for (int i = 0; i < 20; i++)
+    AddRow(t.get(), 10 + i, "x");
+  t->EnableControls();
+  EXPECT_EQ(r.Events, (std::vector<P>{{mtViewDataChangedEh, -1}}));
+  t->UnregisterEventReceiver(&r);
 }
 
 TEST(MemTable, InstantReadShowsAnyRowWithoutMovingTheCursor) {
-  auto T = MakeTable();
-  for (int I = 1; I <= 3; I++)
-    AddRow(T.get(), I, QStringLiteral("r%1").arg(I));
-  T->First();
-  T->InstantReadEnter(2);
-  EXPECT_EQ(T->FieldByName(QStringLiteral("Id"))->GetAsInteger(), 3);
-  T->InstantReadEnter(1);
-  EXPECT_EQ(T->FieldByName(QStringLiteral("Id"))->GetAsInteger(), 2);
-  T->InstantReadLeave();
-  EXPECT_EQ(T->FieldByName(QStringLiteral("Id"))->GetAsInteger(), 3);
-  T->InstantReadLeave();
-  EXPECT_EQ(T->FieldByName(QStringLiteral("Id"))->GetAsInteger(), 1);
-  EXPECT_EQ(MessageOf([&] { T->InstantReadLeave(); }), QStringLiteral("TCustomMemTableEh not in instant read mode."));
-  EXPECT_EQ(T->InstantReadRowCount(), 3);
+  auto t = MakeTable();
+  for (int i = 1; i <= 3; i++)
+    AddRow(t.get(), i, QStringLiteral("r%1").arg(i));
+  t->First();
+  t->InstantReadEnter(2);
+  EXPECT_EQ(t->FieldByName(QStringLiteral("Id"))->GetAsInteger(), 3);
+  t->InstantReadEnter(1);
+  EXPECT_EQ(t->FieldByName(QStringLiteral("Id"))->GetAsInteger(), 2);
+  t->InstantReadLeave();
+  EXPECT_EQ(t->FieldByName(QStringLiteral("Id"))->GetAsInteger(), 3);
+  t->InstantReadLeave();
+  EXPECT_EQ(t->FieldByName(QStringLiteral("Id"))->GetAsInteger(), 1);
+  EXPECT_EQ(MessageOf([&] { t->InstantReadLeave(); }), QStringLiteral("TCustomMemTableEh not in instant read mode."));
+  EXPECT_EQ(t->InstantReadRowCount(), 3);
 }
 
 // ---- tables in text form resources
 
-const char* const OneRecordForm = R"(object mtMon: TMemTableEh
+const char* const kOneRecordForm = R"(object mtMon: TMemTableEh
   Active = True
   object mtMonZadI: TFloatField
     FieldName = 'ZadI'
@@ -490,76 +490,76 @@ end
 
 TEST(MemTable, OneRecordTableFromAFormIsEditedByFieldNameAndPosted) {
   RegisterMemTableEhClasses();
-  TComponent* Root = ReadComponentText(QByteArray(OneRecordForm), QStringLiteral("mtMon.txt"), nullptr);
-  std::unique_ptr<TComponent> Owner(Root);
-  auto* T = dynamic_cast<TMemTableEh*>(Root);
-  ASSERT_NE(T, nullptr);
-  EXPECT_TRUE(T->GetActive());
-  EXPECT_EQ(T->GetRecordCount(), 0);
-  T->Edit();  // an empty table appends its record
-  EXPECT_EQ(T->State(), dsInsert);
-  T->FieldByName(QStringLiteral("ZadI"))->SetAsFloat(12.5);
-  T->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Ток"));
-  T->Post();
-  ASSERT_EQ(T->GetRecordCount(), 1);
-  for (double V : {1.0, 2.0}) {  // the monitoring cycle: edit, assign, post
-    T->Edit();
-    T->FieldByName(QStringLiteral("ZadI"))->SetAsFloat(V);
-    T->Post();
+  TComponent* root = ReadComponentText(QByteArray(kOneRecordForm), QStringLiteral("mtMon.txt"), nullptr);
+  std::unique_ptr<TComponent> owner(root);
+  auto* t = dynamic_cast<TMemTableEh*>(root);
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(t->GetActive());
+  EXPECT_EQ(t->GetRecordCount(), 0);
+  t->Edit();  // an empty table appends its record
+  EXPECT_EQ(t->State(), dsInsert);
+  t->FieldByName(QStringLiteral("ZadI"))->SetAsFloat(12.5);
+  t->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Ток"));
+  t->Post();
+  ASSERT_EQ(t->GetRecordCount(), 1);
+  for (double v : {1.0, 2.0}) {  // the monitoring cycle: edit, assign, post
+    t->Edit();
+    t->FieldByName(QStringLiteral("ZadI"))->SetAsFloat(v);
+    t->Post();
   }
-  EXPECT_EQ(T->GetRecordCount(), 1);
-  EXPECT_DOUBLE_EQ(T->FieldByName(QStringLiteral("ZadI"))->GetAsFloat(), 2.0);
-  EXPECT_EQ(T->FieldByName(QStringLiteral("Name"))->GetAsString(), QStringLiteral("Ток"));
+  EXPECT_EQ(t->GetRecordCount(), 1);
+  EXPECT_DOUBLE_EQ(t->FieldByName(QStringLiteral("ZadI"))->GetAsFloat(), 2.0);
+  EXPECT_EQ(t->FieldByName(QStringLiteral("Name"))->GetAsString(), QStringLiteral("Ток"));
 }
 
 TEST(MemTable, StoredRowsRoundTripThroughAFormResource) {
   RegisterMemTableEhClasses();
-  auto T = std::make_unique<TMemTableEh>(nullptr);
-  T->SetName(QStringLiteral("mtData"));
-  T->FieldDefs()->Add(QStringLiteral("Key"), ftAutoInc);
-  T->FieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
-  T->FieldDefs()->Add(QStringLiteral("Val"), ftFloat);
-  T->CreateDataSet();
-  T->GetAutoIncrement()->SetInitValue(1);
-  T->GetAutoIncrement()->SetStep(1);
-  for (const char* Name : {"первый", "second"}) {
-    T->Append();
-    T->FieldByName(QStringLiteral("Name"))->SetAsString(QString::fromUtf8(Name));
-    T->FieldByName(QStringLiteral("Val"))->SetAsFloat(0.25);
-    T->Post();
+  auto t = std::make_unique<TMemTableEh>(nullptr);
+  t->SetName(QStringLiteral("mtData"));
+  t->FieldDefs()->Add(QStringLiteral("Key"), ftAutoInc);
+  t->FieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
+  t->FieldDefs()->Add(QStringLiteral("Val"), ftFloat);
+  t->CreateDataSet();
+  t->GetAutoIncrement()->SetInitValue(1);
+  t->GetAutoIncrement()->SetStep(1);
+  for (const char* name : {"первый", "second"}) {
+    t->Append();
+    t->FieldByName(QStringLiteral("Name"))->SetAsString(QString::fromUtf8(name));
+    t->FieldByName(QStringLiteral("Val"))->SetAsFloat(0.25);
+    t->Post();
   }
-  T->Append();
-  T->Post();  // a row of Nulls apart from its key
-  T->Close();
-  const QByteArray Text = WriteComponentText(T.get());
-  EXPECT_TRUE(Text.contains("AutoIncCurValue = 4")) << Text.constData();
-  EXPECT_TRUE(Text.contains("Data = {")) << Text.constData();
+  t->Append();
+  t->Post();  // a row of Nulls apart from its key
+  t->Close();
+  const QByteArray text = WriteComponentText(t.get());
+  EXPECT_TRUE(text.contains("AutoIncCurValue = 4")) << text.constData();
+  EXPECT_TRUE(text.contains("Data = {")) << text.constData();
 
-  std::unique_ptr<TComponent> Back(ReadComponentText(Text, QStringLiteral("mtData.txt"), nullptr));
-  auto* U = dynamic_cast<TMemTableEh*>(Back.get());
-  ASSERT_NE(U, nullptr);
-  EXPECT_EQ(WriteComponentText(U), Text);
-  U->Open();
-  ASSERT_EQ(U->GetRecordCount(), 3);
-  U->First();
-  EXPECT_EQ(U->FieldByName(QStringLiteral("Key"))->GetAsInteger(), 1);
-  EXPECT_EQ(U->FieldByName(QStringLiteral("Name"))->GetAsString(), QStringLiteral("первый"));
-  U->Last();
-  EXPECT_TRUE(U->FieldByName(QStringLiteral("Name"))->IsNull());
-  U->Append();
-  U->Post();
-  EXPECT_EQ(U->FieldByName(QStringLiteral("Key"))->GetAsInteger(), 4);  // the counter came back
+  std::unique_ptr<TComponent> back(ReadComponentText(text, QStringLiteral("mtData.txt"), nullptr));
+  auto* u = dynamic_cast<TMemTableEh*>(back.get());
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(WriteComponentText(u), text);
+  u->Open();
+  ASSERT_EQ(u->GetRecordCount(), 3);
+  u->First();
+  EXPECT_EQ(u->FieldByName(QStringLiteral("Key"))->GetAsInteger(), 1);
+  EXPECT_EQ(u->FieldByName(QStringLiteral("Name"))->GetAsString(), QStringLiteral("первый"));
+  u->Last();
+  EXPECT_TRUE(u->FieldByName(QStringLiteral("Name"))->IsNull());
+  u->Append();
+  u->Post();
+  EXPECT_EQ(u->FieldByName(QStringLiteral("Key"))->GetAsInteger(), 4);  // the counter came back
 }
 
 TEST(MemTable, EmptyTableWritesNoRows) {
   RegisterMemTableEhClasses();
-  auto T = MakeTable();
-  T->SetName(QStringLiteral("mtEmpty"));
-  T->Close();
-  const QByteArray Text = WriteComponentText(T.get());
-  EXPECT_TRUE(Text.contains("object MemTableData: TMemTableDataEh"));
-  EXPECT_FALSE(Text.contains("Data = {"));
-  EXPECT_FALSE(Text.contains("AutoIncCurValue"));
+  auto t = MakeTable();
+  t->SetName(QStringLiteral("mtEmpty"));
+  t->Close();
+  const QByteArray text = WriteComponentText(t.get());
+  EXPECT_TRUE(text.contains("object MemTableData: TMemTableDataEh"));
+  EXPECT_FALSE(text.contains("Data = {"));
+  EXPECT_FALSE(text.contains("AutoIncCurValue"));
 }
 
 }  // namespace

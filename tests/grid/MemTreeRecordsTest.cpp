@@ -11,74 +11,74 @@
 namespace {
 
 // A container with Id and Parent (integers) and Name (string), seen as a tree by Id / Parent.
-struct Forest {
+struct TForest {
   TMemTableDataEh Data{nullptr};
   TRecordsListEh* List = Data.GetRecordsList();
   TRecordsViewEh View{nullptr};
 
-  explicit Forest(bool KeyIndex = false, bool Expanded = true) {
-    TMTDataStructEh* S = Data.GetDataStruct();
-    Field(S, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "Id");
-    Field(S, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "Parent");
-    Field(S, &CreateDataFieldOf<TMTStringDataFieldEh>, ftString, "Name")->SetSize(20);
-    if (KeyIndex) {
-      TMTIndexEh* I = List->IndexesItems()->Add();
-      I->SetFields(QStringLiteral("Id"));
-      I->SetActive(true);
+  explicit TForest(bool keyIndex = false, bool expanded = true) {
+    TMTDataStructEh* s = Data.GetDataStruct();
+    Field(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "Id");
+    Field(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "Parent");
+    Field(s, &CreateDataFieldOf<TMTStringDataFieldEh>, ftString, "Name")->SetSize(20);
+    if (keyIndex) {
+      TMTIndexEh* i = List->IndexesItems()->Add();
+      i->SetFields(QStringLiteral("Id"));
+      i->SetActive(true);
     }
     View.SetMemTableData(&Data);
     View.SetTreeViewKeyFieldName(QStringLiteral("Id"));
     View.SetTreeViewRefParentFieldName(QStringLiteral("Parent"));
     View.SetViewAsTreeList(true);
-    Tree()->DefaultNodeExpanded = Expanded;
+    Tree()->DefaultNodeExpanded = expanded;
   }
-  static TMTDataFieldEh* Field(TMTDataStructEh* S, TMTDataFieldClassEh Cls, TFieldType T, const char* Name) {
-    TMTDataFieldEh* F = S->CreateField(Cls);
-    F->AssignDataType(T);
-    F->SetFieldName(QString::fromLatin1(Name));
-    F->SetName(F->CreateUniqueName(F->GetFieldName()));
-    return F;
+  static TMTDataFieldEh* Field(TMTDataStructEh* s, TMTDataFieldClassEh cls, TFieldType t, const char* name) {
+    TMTDataFieldEh* f = s->CreateField(cls);
+    f->AssignDataType(t);
+    f->SetFieldName(QString::fromLatin1(name));
+    f->SetName(f->CreateUniqueName(f->GetFieldName()));
+    return f;
   }
   TMemoryTreeListEh* Tree() const { return View.MemoryTreeList(); }
 
   // Adds records written as "id:parent" ("id:" for no parent), in order.
-  void Add(std::initializer_list<const char*> Specs) {
-    for (const char* Spec : Specs) {
-      const QStringList Parts = QString::fromLatin1(Spec).split(QLatin1Char(':'));
-      TMemoryRecordEh* R = List->NewRecord();
-      R->SetDataValue(0, dvvValueEh, Variant(Parts[0].toInt()));
-      R->SetDataValue(1, dvvValueEh, Parts[1].isEmpty() ? Null() : Variant(Parts[1].toInt()));
-      R->SetDataValue(2, dvvValueEh, Variant(QStringLiteral("n") + Parts[0]));
-      List->AddRecord(R);
+  void Add(std::initializer_list<const char*> specs) {
+    for (const char* spec : specs) {
+      const QStringList parts = QString::fromLatin1(spec).split(QLatin1Char(':'));
+      TMemoryRecordEh* r = List->NewRecord();
+      r->SetDataValue(0, dvvValueEh, Variant(parts[0].toInt()));
+      r->SetDataValue(1, dvvValueEh, parts[1].isEmpty() ? Null() : Variant(parts[1].toInt()));
+      r->SetDataValue(2, dvvValueEh, Variant(QStringLiteral("n") + parts[0]));
+      List->AddRecord(r);
     }
   }
 
-  static int IdOf(TBaseTreeNodeEh* N) { return static_cast<TMemRecViewEh*>(N)->Rec()->Value(0).ToInteger(); }
+  static int IdOf(TBaseTreeNodeEh* n) { return static_cast<TMemRecViewEh*>(n)->Rec()->Value(0).ToInteger(); }
 
   // The whole tree depth first as "id@level".
   String Shape() const {
-    String Out;
-    for (TBaseTreeNodeEh* N = Tree()->GetFirst(); N; N = Tree()->GetNext(N))
-      Out += QString::number(IdOf(N)) + QLatin1Char('@') + QString::number(N->Level()) + QLatin1Char(' ');
-    return Out.trimmed();
+    String out;
+    for (TBaseTreeNodeEh* n = Tree()->GetFirst(); n; n = Tree()->GetNext(n))
+      out += QString::number(IdOf(n)) + QLatin1Char('@') + QString::number(n->Level()) + QLatin1Char(' ');
+    return out.trimmed();
   }
 
   // The rows the dataset shows (collapsed subtrees left out), as ids.
   String Rows() {
-    String Out;
-    for (int I = 0; I < Tree()->VisibleCount(); I++)
-      Out += QString::number(IdOf(Tree()->GetVisibleItem(I))) + QLatin1Char(' ');
-    return Out.trimmed();
+    String out;
+    for (int i = 0; i < Tree()->VisibleCount(); i++)
+      out += QString::number(IdOf(Tree()->GetVisibleItem(i))) + QLatin1Char(' ');
+    return out.trimmed();
   }
 };
 
 TEST(MemTreeRecords, BuildsTheSameTreeWithAndWithoutAKeyIndex) {
-  struct Case {
+  struct TCase {
     const char* Name;
     std::initializer_list<const char*> Records;
     const char* Shape;
   };
-  const Case Cases[] = {
+  const TCase cases[] = {
       // parents first: the last path serves every record, also when climbing back up
       {"parents first", {"1:", "2:1", "3:2", "4:3", "5:2", "6:1", "7:", "8:7"},
        "1@1 2@2 3@3 4@4 5@3 6@2 7@1 8@2"},
@@ -90,112 +90,112 @@ TEST(MemTreeRecords, BuildsTheSameTreeWithAndWithoutAKeyIndex) {
       // a parent that never comes leaves the child at the top
       {"missing parent", {"1:", "2:9", "3:1"}, "1@1 3@2 2@1"},
   };
-  for (bool KeyIndex : {false, true})
-    for (const Case& C : Cases) {
-      Forest F(KeyIndex);
-      F.Add(C.Records);
-      EXPECT_EQ(F.Shape(), QString::fromLatin1(C.Shape)) << C.Name << (KeyIndex ? " (index)" : "");
-      EXPECT_EQ(F.View.GetCount(), static_cast<int>(C.Records.size())) << C.Name;
+  for (bool keyIndex : {false, true})
+    for (const TCase& c : cases) {
+      TForest f(keyIndex);
+      f.Add(c.Records);
+      EXPECT_EQ(f.Shape(), QString::fromLatin1(c.Shape)) << c.Name << (keyIndex ? " (index)" : "");
+      EXPECT_EQ(f.View.GetCount(), static_cast<int>(c.Records.size())) << c.Name;
     }
 }
 
 TEST(MemTreeRecords, ChildrenKeepTheRecordsListOrder) {
-  Forest F;
-  F.Add({"1:", "2:1", "3:1"});
+  TForest f;
+  f.Add({"1:", "2:1", "3:1"});
   // inserted at list position 1, between 1 and 2: it must come first among 1's children
-  TMemoryRecordEh* R = F.List->NewRecord();
-  R->SetDataValue(0, dvvValueEh, Variant(4));
-  R->SetDataValue(1, dvvValueEh, Variant(1));
-  F.List->InsertRecord(1, R);
-  EXPECT_EQ(F.Shape(), QStringLiteral("1@1 4@2 2@2 3@2"));
+  TMemoryRecordEh* r = f.List->NewRecord();
+  r->SetDataValue(0, dvvValueEh, Variant(4));
+  r->SetDataValue(1, dvvValueEh, Variant(1));
+  f.List->InsertRecord(1, r);
+  EXPECT_EQ(f.Shape(), QStringLiteral("1@1 4@2 2@2 3@2"));
   // moving 3 to list position 1 moves its node before 4
-  F.List->Move(3, 1);
-  EXPECT_EQ(F.Shape(), QStringLiteral("1@1 3@2 4@2 2@2"));
-  for (int I = 0; I < F.Tree()->RootNode()->NodeItems(0)->NodesCount(); I++)
-    EXPECT_EQ(F.Tree()->RootNode()->NodeItems(0)->NodeItems(I)->NodeIndex(), I);
+  f.List->Move(3, 1);
+  EXPECT_EQ(f.Shape(), QStringLiteral("1@1 3@2 4@2 2@2"));
+  for (int i = 0; i < f.Tree()->RootNode()->NodeItems(0)->NodesCount(); i++)
+    EXPECT_EQ(f.Tree()->RootNode()->NodeItems(0)->NodeItems(i)->NodeIndex(), i);
 }
 
 TEST(MemTreeRecords, SortOrderAppliesToEveryLevelAndToNewNodes) {
-  Forest F;
-  F.Add({"1:", "5:1", "3:1", "2:", "4:1"});
-  F.Tree()->SetSortOrder(QStringLiteral("Id DESC"));
-  EXPECT_EQ(F.Shape(), QStringLiteral("2@1 1@1 5@2 4@2 3@2"));
-  F.Add({"6:1", "0:1", "9:"});
-  EXPECT_EQ(F.Shape(), QStringLiteral("9@1 2@1 1@1 6@2 5@2 4@2 3@2 0@2"));
-  F.Tree()->SetSortOrder(String());  // an empty order leaves the nodes where they are
-  F.Add({"7:1"});
-  EXPECT_EQ(F.Shape(), QStringLiteral("9@1 2@1 1@1 6@2 5@2 4@2 3@2 0@2 7@2"));
+  TForest f;
+  f.Add({"1:", "5:1", "3:1", "2:", "4:1"});
+  f.Tree()->SetSortOrder(QStringLiteral("Id DESC"));
+  EXPECT_EQ(f.Shape(), QStringLiteral("2@1 1@1 5@2 4@2 3@2"));
+  f.Add({"6:1", "0:1", "9:"});
+  EXPECT_EQ(f.Shape(), QStringLiteral("9@1 2@1 1@1 6@2 5@2 4@2 3@2 0@2"));
+  f.Tree()->SetSortOrder(String());  // an empty order leaves the nodes where they are
+  f.Add({"7:1"});
+  EXPECT_EQ(f.Shape(), QStringLiteral("9@1 2@1 1@1 6@2 5@2 4@2 3@2 0@2 7@2"));
 }
 
 TEST(MemTreeRecords, RowsFollowExpandedStateAndOutOfRangeGivesNone) {
-  Forest F(false, false);
-  F.Add({"1:", "2:1", "3:2", "4:"});
-  struct Case {
+  TForest f(false, false);
+  f.Add({"1:", "2:1", "3:2", "4:"});
+  struct TCase {
     int Expand;  // id of the node expanded before the check, 0 for none
     const char* Rows;
     int Accountable;
   };
-  const Case Cases[] = {{0, "1 4", 4}, {1, "1 2 4", 4}, {2, "1 2 3 4", 4}};
-  for (const Case& C : Cases) {
-    if (C.Expand)
-      for (TBaseTreeNodeEh* N = F.Tree()->GetFirst(); N; N = F.Tree()->GetNext(N))
-        if (Forest::IdOf(N) == C.Expand)
-          static_cast<TMemRecViewEh*>(N)->SetNodeExpanded(true);
-    F.Tree()->MarkRowsOutOfDate();
-    EXPECT_EQ(F.Rows(), QString::fromLatin1(C.Rows)) << C.Expand;
-    EXPECT_EQ(F.Tree()->AccountableCount(), C.Accountable) << C.Expand;
+  const TCase cases[] = {{0, "1 4", 4}, {1, "1 2 4", 4}, {2, "1 2 3 4", 4}};
+  for (const TCase& c : cases) {
+    if (c.Expand)
+      for (TBaseTreeNodeEh* n = f.Tree()->GetFirst(); n; n = f.Tree()->GetNext(n))
+        if (TForest::IdOf(n) == c.Expand)
+          static_cast<TMemRecViewEh*>(n)->SetNodeExpanded(true);
+    f.Tree()->MarkRowsOutOfDate();
+    EXPECT_EQ(f.Rows(), QString::fromLatin1(c.Rows)) << c.Expand;
+    EXPECT_EQ(f.Tree()->AccountableCount(), c.Accountable) << c.Expand;
   }
-  EXPECT_EQ(F.Tree()->GetVisibleItem(-1), nullptr);
-  EXPECT_EQ(F.Tree()->GetVisibleItem(F.Tree()->VisibleCount()), nullptr);
-  EXPECT_EQ(F.Tree()->GetAccountableItem(99), nullptr);
+  EXPECT_EQ(f.Tree()->GetVisibleItem(-1), nullptr);
+  EXPECT_EQ(f.Tree()->GetVisibleItem(f.Tree()->VisibleCount()), nullptr);
+  EXPECT_EQ(f.Tree()->GetAccountableItem(99), nullptr);
 }
 
 TEST(MemTreeRecords, FilteredOutParentStaysForItsVisibleChildren) {
-  Forest F;
-  F.Add({"1:", "2:1", "3:1", "4:"});
-  struct Case {
+  TForest f;
+  f.Add({"1:", "2:1", "3:1", "4:"});
+  struct TCase {
     std::vector<int> Pass;  // ids passing the filter
     const char* Rows;
   };
-  const Case Cases[] = {
+  const TCase cases[] = {
       {{1, 2, 3, 4}, "1 2 3 4"},
       {{3}, "1 3"},  // 1 fails but its child 3 passes
       {{4}, "4"},
       {{1}, "1"},
   };
-  for (const Case& C : Cases) {
-    const std::vector<int> Pass = C.Pass;
-    F.View.OnRecordInFilter = [Pass](TMemoryRecordEh* Rec, int) {
-      return std::find(Pass.begin(), Pass.end(), Rec->Value(0).ToInteger()) != Pass.end();
+  for (const TCase& c : cases) {
+    const std::vector<int> pass = c.Pass;
+    f.View.OnRecordInFilter = [pass](TMemoryRecordEh* rec, int) {
+      return std::find(pass.begin(), pass.end(), rec->Value(0).ToInteger()) != pass.end();
     };
-    F.Tree()->UpdateNodesState(nullptr);
-    EXPECT_EQ(F.Rows(), QString::fromLatin1(C.Rows));
+    f.Tree()->UpdateNodesState(nullptr);
+    EXPECT_EQ(f.Rows(), QString::fromLatin1(c.Rows));
   }
 }
 
 TEST(MemTreeRecords, ReferenceLoopChecks) {
-  Forest F;
-  F.Add({"1:", "2:1", "3:2"});
-  TMemoryRecordEh* One = F.List->GetRec(0);
-  struct Case {
+  TForest f;
+  f.Add({"1:", "2:1", "3:2"});
+  TMemoryRecordEh* one = f.List->GetRec(0);
+  struct TCase {
     Variant Ref;
     bool Loop;
   };
-  const Case Cases[] = {
+  const TCase cases[] = {
       {Variant(1), true},   // its own key
       {Variant(3), true},   // a descendant
       {Variant(2), true},
       {Variant(9), false},  // no such record
       {Null(), false},
   };
-  for (const Case& C : Cases)
-    EXPECT_EQ(F.Tree()->CheckReferenceLoop(One, C.Ref), C.Loop) << VarToStr(C.Ref).toStdString();
+  for (const TCase& c : cases)
+    EXPECT_EQ(f.Tree()->CheckReferenceLoop(one, c.Ref), c.Loop) << VarToStr(c.Ref).toStdString();
   // Empty means: the record's own parent reference (Null for record 1)
-  EXPECT_FALSE(F.Tree()->CheckReferenceLoop(One, Unassigned()));
+  EXPECT_FALSE(f.Tree()->CheckReferenceLoop(one, Unassigned()));
 }
 
 TEST(MemTreeRecords, EditedNodesKeepASortedTreeSorted) {
-  struct Case {
+  struct TCase {
     const char* Name;
     int Id;     // record edited
     int Field;  // 0 = Id, 1 = Parent
@@ -203,34 +203,34 @@ TEST(MemTreeRecords, EditedNodesKeepASortedTreeSorted) {
     const char* Shape;
   };
   // 2(4), 1(5, 3) sorted by Id descending
-  const Case Cases[] = {
+  const TCase cases[] = {
       {"new parent: sorted among the new siblings", 4, 1, 1, "2@1 1@1 5@2 4@2 3@2"},
       {"same parent, value sorts first now", 3, 0, 9, "2@1 4@2 1@1 9@2 5@2"},
       {"same parent, still in order: stays", 3, 0, 4, "2@1 4@2 1@1 5@2 4@2"},
       {"top level (its child stays with it)", 2, 0, 0, "1@1 5@2 3@2 0@1 4@2"},
   };
-  for (const Case& C : Cases) {
-    Forest F;
-    F.Add({"1:", "5:1", "3:1", "2:", "4:2"});
-    F.Tree()->SetSortOrder(QStringLiteral("Id DESC"));
-    ASSERT_EQ(F.Shape(), QStringLiteral("2@1 4@2 1@1 5@2 3@2"));
-    for (int I = 0; I < F.List->GetCount(); I++) {
-      TMemoryRecordEh* R = F.List->GetRec(I);
-      if (R->Value(0).ToInteger() != C.Id)
+  for (const TCase& c : cases) {
+    TForest f;
+    f.Add({"1:", "5:1", "3:1", "2:", "4:2"});
+    f.Tree()->SetSortOrder(QStringLiteral("Id DESC"));
+    ASSERT_EQ(f.Shape(), QStringLiteral("2@1 4@2 1@1 5@2 3@2"));
+    for (int i = 0; i < f.List->GetCount(); i++) {
+      TMemoryRecordEh* r = f.List->GetRec(i);
+      if (r->Value(0).ToInteger() != c.Id)
         continue;
-      R->Edit();
-      R->SetDataValue(C.Field, dvvValueEh, Variant(C.Value));
-      R->Post();
+      r->Edit();
+      r->SetDataValue(c.Field, dvvValueEh, Variant(c.Value));
+      r->Post();
     }
-    EXPECT_EQ(F.Shape(), QString::fromLatin1(C.Shape)) << C.Name;
+    EXPECT_EQ(f.Shape(), QString::fromLatin1(c.Shape)) << c.Name;
   }
 }
 
 // The dataset in tree mode: its rows are the tree's visible rows, and posting and deleting
 // through the dataset rearrange the tree.
-struct TreeTable {
+struct TTreeTable {
   TMemTableEh T{nullptr};
-  TreeTable() {
+  TTreeTable() {
     T.FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
     T.FieldDefs()->Add(QStringLiteral("Parent"), ftInteger);
     T.CreateDataSet();
@@ -239,114 +239,114 @@ struct TreeTable {
     T.GetTreeList()->SetDefaultNodeExpanded(true);
     T.GetTreeList()->SetActive(true);
   }
-  void Append(int Id, const Variant& Parent) {
+  void Append(int id, const Variant& parent) {
     T.Append();
-    T.FieldByName(QStringLiteral("Id"))->SetAsVariant(Variant(Id));
-    T.FieldByName(QStringLiteral("Parent"))->SetAsVariant(Parent);
+    T.FieldByName(QStringLiteral("Id"))->SetAsVariant(Variant(id));
+    T.FieldByName(QStringLiteral("Parent"))->SetAsVariant(parent);
     T.Post();
   }
-  bool Find(int Id) { return T.Locate(QStringLiteral("Id"), Variant(Id), {}); }
+  bool Find(int id) { return T.Locate(QStringLiteral("Id"), Variant(id), {}); }
   String Rows() {
-    String Out;
+    String out;
     T.First();
     while (!T.Eof()) {
-      Out += T.FieldByName(QStringLiteral("Id"))->GetAsString() + QLatin1Char(' ');
+      out += T.FieldByName(QStringLiteral("Id"))->GetAsString() + QLatin1Char(' ');
       T.Next();
     }
-    return Out.trimmed();
+    return out.trimmed();
   }
 };
 
 TEST(MemTreeRecords, DatasetRowsFollowTheTree) {
-  TreeTable D;
-  D.Append(1, Null());
-  D.Append(2, 1);
-  D.Append(3, Null());
-  D.Append(4, 2);
-  EXPECT_EQ(D.Rows(), QStringLiteral("1 2 4 3"));
-  D.T.GetTreeList()->FullCollapse();
-  EXPECT_EQ(D.T.RecordCount(), 2);
-  EXPECT_EQ(D.Rows(), QStringLiteral("1 3"));
-  D.T.GetTreeList()->FullExpand();
-  EXPECT_EQ(D.T.RecordCount(), 4);
+  TTreeTable d;
+  d.Append(1, Null());
+  d.Append(2, 1);
+  d.Append(3, Null());
+  d.Append(4, 2);
+  EXPECT_EQ(d.Rows(), QStringLiteral("1 2 4 3"));
+  d.T.GetTreeList()->FullCollapse();
+  EXPECT_EQ(d.T.RecordCount(), 2);
+  EXPECT_EQ(d.Rows(), QStringLiteral("1 3"));
+  d.T.GetTreeList()->FullExpand();
+  EXPECT_EQ(d.T.RecordCount(), 4);
 
   // deleting 2 sends its child 4 to the top level
-  ASSERT_TRUE(D.Find(2));
-  D.T.Delete();
-  EXPECT_EQ(D.Rows(), QStringLiteral("1 3 4"));
+  ASSERT_TRUE(d.Find(2));
+  d.T.Delete();
+  EXPECT_EQ(d.Rows(), QStringLiteral("1 3 4"));
 
   // a new parent reference moves the node with its subtree
-  ASSERT_TRUE(D.Find(1));
-  D.T.Edit();
-  D.T.FieldByName(QStringLiteral("Parent"))->SetAsVariant(Variant(4));
-  D.T.Post();
-  EXPECT_EQ(D.Rows(), QStringLiteral("3 4 1"));
+  ASSERT_TRUE(d.Find(1));
+  d.T.Edit();
+  d.T.FieldByName(QStringLiteral("Parent"))->SetAsVariant(Variant(4));
+  d.T.Post();
+  EXPECT_EQ(d.Rows(), QStringLiteral("3 4 1"));
 
   // a loop is refused and the record keeps its parent
-  ASSERT_TRUE(D.Find(4));
-  D.T.Edit();
-  D.T.FieldByName(QStringLiteral("Parent"))->SetAsVariant(Variant(1));
-  EXPECT_THROW(D.T.Post(), Exception);
-  D.T.Cancel();
-  EXPECT_EQ(D.Rows(), QStringLiteral("3 4 1"));
+  ASSERT_TRUE(d.Find(4));
+  d.T.Edit();
+  d.T.FieldByName(QStringLiteral("Parent"))->SetAsVariant(Variant(1));
+  EXPECT_THROW(d.T.Post(), Exception);
+  d.T.Cancel();
+  EXPECT_EQ(d.Rows(), QStringLiteral("3 4 1"));
 }
 
 // Under cached updates a deleted record leaves the tree; reverting the deletion brings it back
 // to its place.
 TEST(MemTreeRecords, RevertedDeletionComesBack) {
-  Forest F;
-  F.List->SetCachedUpdates(true);
-  F.Add({"1:", "2:1", "3:"});
-  F.List->MergeChangeLog();
-  F.List->DeleteRecord(1);
-  EXPECT_EQ(F.Shape(), QStringLiteral("1@1 3@1"));
-  F.List->RevertRecord(1);
-  EXPECT_EQ(F.Shape(), QStringLiteral("1@1 2@2 3@1"));
-  EXPECT_EQ(F.View.GetCount(), 3);
+  TForest f;
+  f.List->SetCachedUpdates(true);
+  f.Add({"1:", "2:1", "3:"});
+  f.List->MergeChangeLog();
+  f.List->DeleteRecord(1);
+  EXPECT_EQ(f.Shape(), QStringLiteral("1@1 3@1"));
+  f.List->RevertRecord(1);
+  EXPECT_EQ(f.Shape(), QStringLiteral("1@1 2@2 3@1"));
+  EXPECT_EQ(f.View.GetCount(), 3);
 }
 
 // A node collapsed or expanded straight on the tree changes the rows the dataset shows.
 TEST(MemTreeRecords, NodesExpandedOnTheTreeChangeTheDatasetRows) {
-  TreeTable D;
-  D.Append(1, Null());
-  D.Append(2, 1);
-  D.Append(3, Null());
-  TMemoryTreeListEh* Tree = D.T.RecordsView()->MemoryTreeList();
-  TMemRecViewEh* One = nullptr;
-  for (TBaseTreeNodeEh* N = Tree->GetFirst(); N; N = Tree->GetNext(N))
-    if (static_cast<TMemRecViewEh*>(N)->Rec()->Value(0).ToInteger() == 1) One = static_cast<TMemRecViewEh*>(N);
-  ASSERT_TRUE(One);
-  Tree->Collapse(One, false);
-  EXPECT_EQ(D.T.RecordCount(), 2);
-  EXPECT_EQ(D.Rows(), QStringLiteral("1 3"));
-  Tree->Expand(One, false);
-  EXPECT_EQ(D.T.RecordCount(), 3);
-  EXPECT_EQ(D.Rows(), QStringLiteral("1 2 3"));
+  TTreeTable d;
+  d.Append(1, Null());
+  d.Append(2, 1);
+  d.Append(3, Null());
+  TMemoryTreeListEh* tree = d.T.RecordsView()->MemoryTreeList();
+  TMemRecViewEh* one = nullptr;
+  for (TBaseTreeNodeEh* n = tree->GetFirst(); n; n = tree->GetNext(n))
+    if (static_cast<TMemRecViewEh*>(n)->Rec()->Value(0).ToInteger() == 1) one = static_cast<TMemRecViewEh*>(n);
+  ASSERT_TRUE(one);
+  tree->Collapse(one, false);
+  EXPECT_EQ(d.T.RecordCount(), 2);
+  EXPECT_EQ(d.Rows(), QStringLiteral("1 3"));
+  tree->Expand(one, false);
+  EXPECT_EQ(d.T.RecordCount(), 3);
+  EXPECT_EQ(d.Rows(), QStringLiteral("1 2 3"));
 }
 
 // A table shown as a tree, stored in a text form resource with its rows, opens as a tree again.
 TEST(MemTreeRecords, TreeSettingsAndRowsRoundTripThroughAFormResource) {
   RegisterMemTableEhClasses();
-  TreeTable D;
-  D.T.SetName(QStringLiteral("mtTree"));
-  D.Append(1, Null());
-  D.Append(3, Null());
-  D.Append(2, 1);
-  D.T.Close();
-  const QByteArray Text = WriteComponentText(&D.T);
-  EXPECT_TRUE(Text.contains("TreeList.KeyFieldName = 'Id'")) << Text.constData();
-  EXPECT_TRUE(Text.contains("TreeList.DefaultNodeExpanded = True")) << Text.constData();
+  TTreeTable d;
+  d.T.SetName(QStringLiteral("mtTree"));
+  d.Append(1, Null());
+  d.Append(3, Null());
+  d.Append(2, 1);
+  d.T.Close();
+  const QByteArray text = WriteComponentText(&d.T);
+  EXPECT_TRUE(text.contains("TreeList.KeyFieldName = 'Id'")) << text.constData();
+  EXPECT_TRUE(text.contains("TreeList.DefaultNodeExpanded = True")) << text.constData();
 
-  std::unique_ptr<TComponent> Back(ReadComponentText(Text, QStringLiteral("mtTree.txt"), nullptr));
-  auto* U = dynamic_cast<TMemTableEh*>(Back.get());
-  ASSERT_NE(U, nullptr);
-  EXPECT_EQ(WriteComponentText(U), Text);
-  EXPECT_TRUE(U->GetTreeList()->GetActive());
-  U->Open();
-  String Rows;
-  for (U->First(); !U->Eof(); U->Next())
-    Rows += U->FieldByName(QStringLiteral("Id"))->GetAsString() + QLatin1Char(' ');
-  EXPECT_EQ(Rows.trimmed(), QStringLiteral("1 2 3"));
+  std::unique_ptr<TComponent> back(ReadComponentText(text, QStringLiteral("mtTree.txt"), nullptr));
+  auto* u = dynamic_cast<TMemTableEh*>(back.get());
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(WriteComponentText(u), text);
+  EXPECT_TRUE(u->GetTreeList()->GetActive());
+  u->Open();
+  String rows;
+  for (u->First(); !u->Eof(); u->Next())
+    rows += u->FieldByName(QStringLiteral("Id"))->GetAsString() + QLatin1Char(' ');
+  EXPECT_EQ(rows.trimmed(), QStringLiteral("1 2 3"));
 }
 
 }  // namespace

@@ -10,18 +10,18 @@
 namespace {
 
 // Collects the texts of a walk.
-String Walk(TTreeListEh& T, bool Visible, bool ConsiderCollapsed) {
-  String Out;
-  TBaseTreeNodeEh* N = Visible ? T.GetFirstVisible() : T.GetFirst();
-  while (N) {
-    Out += N->Text();
-    N = Visible ? T.GetNextVisible(N, ConsiderCollapsed) : T.GetNext(N);
+String Walk(TTreeListEh& t, bool visible, bool considerCollapsed) {
+  String out;
+  TBaseTreeNodeEh* n = visible ? t.GetFirstVisible() : t.GetFirst();
+  while (n) {
+    out += n->Text();
+    n = visible ? t.GetNextVisible(n, considerCollapsed) : t.GetNext(n);
   }
-  return Out;
+  return out;
 }
 
 // a(b(c), d), e
-struct Fixture {
+struct TFixture {
   TTreeListEh T{&CreateTreeNodeOf<TBaseTreeNodeEh>};
   TBaseTreeNodeEh* A = T.AddChild(QStringLiteral("a"), nullptr, nullptr);
   TBaseTreeNodeEh* B = T.AddChild(QStringLiteral("b"), A, nullptr);
@@ -31,235 +31,235 @@ struct Fixture {
 };
 
 TEST(MemTree, NewListHasAnEmptyRoot) {
-  TTreeListEh T(&CreateTreeNodeOf<TBaseTreeNodeEh>);
-  EXPECT_EQ(T.Root()->Level(), 0);
-  EXPECT_EQ(T.Root()->Parent(), nullptr);
-  EXPECT_EQ(T.MaxLevel(), 1000);
-  EXPECT_EQ(T.GetFirst(), nullptr);
-  EXPECT_EQ(T.GetFirstVisible(), nullptr);
+  TTreeListEh t(&CreateTreeNodeOf<TBaseTreeNodeEh>);
+  EXPECT_EQ(t.Root()->Level(), 0);
+  EXPECT_EQ(t.Root()->Parent(), nullptr);
+  EXPECT_EQ(t.MaxLevel(), 1000);
+  EXPECT_EQ(t.GetFirst(), nullptr);
+  EXPECT_EQ(t.GetFirstVisible(), nullptr);
 }
 
 TEST(MemTree, DepthFirstWalksBothWays) {
-  Fixture F;
-  EXPECT_EQ(Walk(F.T, false, false), QStringLiteral("abcde"));
-  String Back;
-  for (TBaseTreeNodeEh* N = F.T.GetLast(nullptr); N; N = F.T.GetPrevious(N))
-    Back += N->Text();
+  TFixture f;
+  EXPECT_EQ(Walk(f.T, false, false), QStringLiteral("abcde"));
+  String back;
+  for (TBaseTreeNodeEh* n = f.T.GetLast(nullptr); n; n = f.T.GetPrevious(n))
+    back += n->Text();
   // GetLast of the root is the deepest last node; walking back visits everything else.
-  EXPECT_EQ(F.T.GetLast(nullptr), F.E);
-  EXPECT_EQ(Back, QStringLiteral("edcba"));
-  EXPECT_EQ(F.C->Level(), 3);
+  EXPECT_EQ(f.T.GetLast(nullptr), f.E);
+  EXPECT_EQ(back, QStringLiteral("edcba"));
+  EXPECT_EQ(f.C->Level(), 3);
 }
 
 TEST(MemTree, VisibleWalkRespectsCollapsedNodesOnlyWhenAsked) {
-  Fixture F;
-  F.A->SetExpanded(true);  // b stays collapsed
-  EXPECT_EQ(Walk(F.T, true, true), QStringLiteral("abde"));
-  EXPECT_EQ(Walk(F.T, true, false), QStringLiteral("abcde"));
+  TFixture f;
+  f.A->SetExpanded(true);  // b stays collapsed
+  EXPECT_EQ(Walk(f.T, true, true), QStringLiteral("abde"));
+  EXPECT_EQ(Walk(f.T, true, false), QStringLiteral("abcde"));
 }
 
 TEST(MemTree, HiddenChildGetsItsOwnVisibleList) {
-  Fixture F;
-  TBaseTreeNodeEh* X = F.T.AddChild(QStringLiteral("x"), F.A, nullptr);
-  F.B->SetVisible(false);
-  ASSERT_EQ(F.A->VisibleCount(), 2);
-  EXPECT_EQ(F.A->VisibleItems()[0], F.D);
-  EXPECT_EQ(F.D->VisibleIndex(), 0);
-  EXPECT_EQ(X->VisibleIndex(), 1);
-  EXPECT_EQ(Walk(F.T, true, false), QStringLiteral("adxe"));
-  F.B->SetVisible(true);
-  EXPECT_EQ(&F.A->VisibleItems(), &F.A->Children());
-  EXPECT_EQ(F.A->VisibleCount(), 3);
+  TFixture f;
+  TBaseTreeNodeEh* x = f.T.AddChild(QStringLiteral("x"), f.A, nullptr);
+  f.B->SetVisible(false);
+  ASSERT_EQ(f.A->VisibleCount(), 2);
+  EXPECT_EQ(f.A->VisibleItems()[0], f.D);
+  EXPECT_EQ(f.D->VisibleIndex(), 0);
+  EXPECT_EQ(x->VisibleIndex(), 1);
+  EXPECT_EQ(Walk(f.T, true, false), QStringLiteral("adxe"));
+  f.B->SetVisible(true);
+  EXPECT_EQ(&f.A->VisibleItems(), &f.A->Children());
+  EXPECT_EQ(f.A->VisibleCount(), 3);
 }
 
 TEST(MemTree, MoveUnderOwnChildIsRefusedAndChangesNothing) {
-  Fixture F;
+  TFixture f;
   try {
-    F.T.MoveTo(F.A, F.C, true, naAddChildEh);
+    f.T.MoveTo(f.A, f.C, true, naAddChildEh);
     FAIL() << "no exception";
-  } catch (const Exception& E) {
-    EXPECT_EQ(E.Message(), QStringLiteral("Reference-loop found"));
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Reference-loop found"));
   }
-  EXPECT_EQ(Walk(F.T, false, false), QStringLiteral("abcde"));
-  EXPECT_EQ(F.A->Parent(), F.T.Root());
+  EXPECT_EQ(Walk(f.T, false, false), QStringLiteral("abcde"));
+  EXPECT_EQ(f.A->Parent(), f.T.Root());
 }
 
 TEST(MemTree, MoveRecomputesLevelsAndIndexes) {
-  Fixture F;
-  F.T.MoveTo(F.B, F.E, true, naAddChildEh);
-  EXPECT_EQ(Walk(F.T, false, false), QStringLiteral("adebc"));
-  EXPECT_EQ(F.B->Level(), 2);
-  EXPECT_EQ(F.C->Level(), 3);
-  EXPECT_EQ(F.D->Index(), 0);
-  EXPECT_TRUE(F.E->HasChildren());
-  F.T.MoveTo(F.E, F.A, true, naInsertEh);
-  EXPECT_EQ(Walk(F.T, false, false), QStringLiteral("ebcad"));
-  EXPECT_EQ(F.E->Index(), 0);
-  EXPECT_EQ(F.A->Index(), 1);
+  TFixture f;
+  f.T.MoveTo(f.B, f.E, true, naAddChildEh);
+  EXPECT_EQ(Walk(f.T, false, false), QStringLiteral("adebc"));
+  EXPECT_EQ(f.B->Level(), 2);
+  EXPECT_EQ(f.C->Level(), 3);
+  EXPECT_EQ(f.D->Index(), 0);
+  EXPECT_TRUE(f.E->HasChildren());
+  f.T.MoveTo(f.E, f.A, true, naInsertEh);
+  EXPECT_EQ(Walk(f.T, false, false), QStringLiteral("ebcad"));
+  EXPECT_EQ(f.E->Index(), 0);
+  EXPECT_EQ(f.A->Index(), 1);
 }
 
 TEST(MemTree, RootAsDestinationOnlyTakesChildModes) {
-  Fixture F;
-  for (TNodeAttachModeEh Mode : {naAddEh, naAddFirstEh, naInsertEh}) {
-    F.T.MoveTo(F.D, nullptr, true, Mode);
-    EXPECT_EQ(F.D->Parent(), F.A) << int(Mode);
+  TFixture f;
+  for (TNodeAttachModeEh mode : {naAddEh, naAddFirstEh, naInsertEh}) {
+    f.T.MoveTo(f.D, nullptr, true, mode);
+    EXPECT_EQ(f.D->Parent(), f.A) << int(mode);
   }
-  F.T.AddNode(F.T.Root(), F.A, true, naAddChildEh);
-  EXPECT_EQ(F.T.Root()->Parent(), nullptr);
-  F.T.MoveTo(F.D, nullptr, true, naAddChildFirstEh);
-  EXPECT_EQ(Walk(F.T, false, false), QStringLiteral("dabce"));
+  f.T.AddNode(f.T.Root(), f.A, true, naAddChildEh);
+  EXPECT_EQ(f.T.Root()->Parent(), nullptr);
+  f.T.MoveTo(f.D, nullptr, true, naAddChildFirstEh);
+  EXPECT_EQ(Walk(f.T, false, false), QStringLiteral("dabce"));
 }
 
 TEST(MemTree, MaxLevelIsEnforced) {
-  TTreeListEh T(&CreateTreeNodeOf<TBaseTreeNodeEh>);
-  T.SetMaxLevel(2);
-  TBaseTreeNodeEh* A = T.AddChild(QStringLiteral("a"), nullptr, nullptr);
-  TBaseTreeNodeEh* B = T.AddChild(QStringLiteral("b"), A, nullptr);
+  TTreeListEh t(&CreateTreeNodeOf<TBaseTreeNodeEh>);
+  t.SetMaxLevel(2);
+  TBaseTreeNodeEh* a = t.AddChild(QStringLiteral("a"), nullptr, nullptr);
+  TBaseTreeNodeEh* b = t.AddChild(QStringLiteral("b"), a, nullptr);
   try {
-    T.AddChild(QStringLiteral("c"), B, nullptr);
+    t.AddChild(QStringLiteral("c"), b, nullptr);
     FAIL() << "no exception";
-  } catch (const Exception& E) {
-    EXPECT_EQ(E.Message(), QStringLiteral("TBaseTreeNodeEh.SetLevel: Max level exceed - 2"));
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("TBaseTreeNodeEh.SetLevel: Max level exceed - 2"));
   }
 }
 
 TEST(MemTree, ExpandAndCollapseRecursively) {
-  Fixture F;
-  F.T.Expand(nullptr, true);
-  EXPECT_TRUE(F.A->Expanded());
-  EXPECT_TRUE(F.B->Expanded());
-  EXPECT_FALSE(F.C->Expanded());  // no children
-  EXPECT_FALSE(F.T.Root()->Expanded());
-  F.T.Collapse(nullptr, true);
-  EXPECT_FALSE(F.A->Expanded());
-  EXPECT_FALSE(F.B->Expanded());
+  TFixture f;
+  f.T.Expand(nullptr, true);
+  EXPECT_TRUE(f.A->Expanded());
+  EXPECT_TRUE(f.B->Expanded());
+  EXPECT_FALSE(f.C->Expanded());  // no children
+  EXPECT_FALSE(f.T.Root()->Expanded());
+  f.T.Collapse(nullptr, true);
+  EXPECT_FALSE(f.A->Expanded());
+  EXPECT_FALSE(f.B->Expanded());
 }
 
 TEST(MemTree, ExpandingAsksTheList) {
-  Fixture F;
-  F.T.OnExpandedChanging = [&F](TBaseTreeNodeEh* N) { return N != F.B; };
-  int Changed = 0;
-  F.T.OnExpandedChanged = [&Changed](TBaseTreeNodeEh*) { Changed++; };
+  TFixture F;
+  F.T.OnExpandedChanging = [&F](TBaseTreeNodeEh* n) { return n != F.B; };
+  int changed = 0;
+  F.T.OnExpandedChanged = [&changed](TBaseTreeNodeEh*) { changed++; };
   F.A->SetExpanded(true);
   F.B->SetExpanded(true);
   EXPECT_TRUE(F.A->Expanded());
   EXPECT_FALSE(F.B->Expanded());
-  EXPECT_EQ(Changed, 1);
+  EXPECT_EQ(changed, 1);
 }
 
 TEST(MemTree, SortDataSortsChildrenRecursively) {
-  TTreeListEh T(&CreateTreeNodeOf<TBaseTreeNodeEh>);
-  for (const char* S : {"q", "c", "x", "a"})
-    T.AddChild(QString::fromLatin1(S), nullptr, nullptr);
-  TBaseTreeNodeEh* X = T.Root()->Items(2);
-  T.AddChild(QStringLiteral("2"), X, nullptr);
-  T.AddChild(QStringLiteral("1"), X, nullptr);
-  T.SortData([](TBaseTreeNodeEh* A, TBaseTreeNodeEh* B, TObject*) { return A->Text().compare(B->Text()); },
+  TTreeListEh t(&CreateTreeNodeOf<TBaseTreeNodeEh>);
+  for (const char* s : {"q", "c", "x", "a"})
+    t.AddChild(QString::fromLatin1(s), nullptr, nullptr);
+  TBaseTreeNodeEh* x = t.Root()->Items(2);
+  t.AddChild(QStringLiteral("2"), x, nullptr);
+  t.AddChild(QStringLiteral("1"), x, nullptr);
+  t.SortData([](TBaseTreeNodeEh* a, TBaseTreeNodeEh* b, TObject*) { return a->Text().compare(b->Text()); },
              nullptr, true);
-  EXPECT_EQ(Walk(T, false, false), QStringLiteral("acqx12"));
-  for (int I = 0; I < T.Root()->Count(); I++)
-    EXPECT_EQ(T.Root()->Items(I)->Index(), I);
+  EXPECT_EQ(Walk(t, false, false), QStringLiteral("acqx12"));
+  for (int i = 0; i < t.Root()->Count(); i++)
+    EXPECT_EQ(t.Root()->Items(i)->Index(), i);
 }
 
 TEST(MemTree, ParentAtLevelAndDelete) {
-  Fixture F;
-  EXPECT_EQ(F.T.GetParentAtLevel(F.C, 0), F.T.Root());
-  EXPECT_EQ(F.T.GetParentAtLevel(F.C, 1), F.A);
-  EXPECT_EQ(F.T.GetParentAtLevel(F.C, 3), nullptr);
-  F.T.DeleteNode(F.B, true);
-  EXPECT_EQ(Walk(F.T, false, false), QStringLiteral("ade"));
-  EXPECT_EQ(F.D->Index(), 0);
+  TFixture f;
+  EXPECT_EQ(f.T.GetParentAtLevel(f.C, 0), f.T.Root());
+  EXPECT_EQ(f.T.GetParentAtLevel(f.C, 1), f.A);
+  EXPECT_EQ(f.T.GetParentAtLevel(f.C, 3), nullptr);
+  f.T.DeleteNode(f.B, true);
+  EXPECT_EQ(Walk(f.T, false, false), QStringLiteral("ade"));
+  EXPECT_EQ(f.D->Index(), 0);
 }
 
 // Callers may attach or extract several nodes without re-indexing and renumber once at the end;
 // the stale Index values in between must never make an operation hit the wrong sibling.
 TEST(MemTree, StaleIndexesNeverHitAnotherSibling) {
-  struct Case {
+  struct TCase {
     const char* Name;
-    std::function<void(Fixture&)> Act;
+    std::function<void(TFixture&)> Act;
     const char* Walk;
   };
-  const Case Cases[] = {
+  const TCase cases[] = {
       // b is extracted (it keeps its Parent); moving it must not take d out of a's children
-      {"move an extracted node", [](Fixture& F) {
-         F.T.ExtractNode(F.B, false);
-         F.T.MoveTo(F.B, F.E, false, naAddChildEh);
+      {"move an extracted node", [](TFixture& f) {
+         f.T.ExtractNode(f.B, false);
+         f.T.MoveTo(f.B, f.E, false, naAddChildEh);
        }, "adebc"},
       // extracting the same node twice leaves its former siblings alone
-      {"extract twice", [](Fixture& F) {
-         F.T.ExtractNode(F.B, false);
-         F.T.ExtractNode(F.B, false);
-         F.T.AddNode(F.B, F.E, true, naAddChildEh);
+      {"extract twice", [](TFixture& f) {
+         f.T.ExtractNode(f.B, false);
+         f.T.ExtractNode(f.B, false);
+         f.T.AddNode(f.B, f.E, true, naAddChildEh);
        }, "adebc"},
       // after a is moved away without re-indexing, e still says Index 1 while it is at 0
-      {"insert before a node with a stale index", [](Fixture& F) {
-         F.T.MoveTo(F.A, F.E, false, naAddChildEh);
-         F.T.MoveTo(F.D, F.E, false, naInsertEh);
+      {"insert before a node with a stale index", [](TFixture& f) {
+         f.T.MoveTo(f.A, f.E, false, naAddChildEh);
+         f.T.MoveTo(f.D, f.E, false, naInsertEh);
        }, "deabc"},
       // the destination was extracted: there is nowhere to insert, nothing changes
-      {"insert before an extracted node", [](Fixture& F) {
-         F.T.ExtractNode(F.D, true);
-         F.T.MoveTo(F.E, F.D, true, naInsertEh);
-         F.T.AddNode(F.D, F.A, true, naAddChildEh);
+      {"insert before an extracted node", [](TFixture& f) {
+         f.T.ExtractNode(f.D, true);
+         f.T.MoveTo(f.E, f.D, true, naInsertEh);
+         f.T.AddNode(f.D, f.A, true, naAddChildEh);
        }, "abcde"},
   };
-  for (const Case& C : Cases) {
-    Fixture F;
-    C.Act(F);
-    EXPECT_EQ(Walk(F.T, false, false), QString::fromLatin1(C.Walk)) << C.Name;
-    F.T.BuildChildrenIndex(nullptr, true);
-    for (TBaseTreeNodeEh* N = F.T.GetFirst(); N; N = F.T.GetNext(N))
-      EXPECT_EQ(N->Parent()->Items(N->Index()), N) << C.Name << " " << N->Text().toStdString();
+  for (const TCase& c : cases) {
+    TFixture f;
+    c.Act(f);
+    EXPECT_EQ(Walk(f.T, false, false), QString::fromLatin1(c.Walk)) << c.Name;
+    f.T.BuildChildrenIndex(nullptr, true);
+    for (TBaseTreeNodeEh* n = f.T.GetFirst(); n; n = f.T.GetNext(n))
+      EXPECT_EQ(n->Parent()->Items(n->Index()), n) << c.Name << " " << n->Text().toStdString();
   }
 }
 
 // A node created apart has no siblings, so the sibling modes have nowhere to put a node next to it.
 TEST(MemTree, SiblingModesNeedADestinationInTheTree) {
-  for (TNodeAttachModeEh Mode : {naAddEh, naAddFirstEh, naInsertEh}) {
-    Fixture F;
-    TBaseTreeNodeEh* Apart = F.T.CreateNodeApart(QStringLiteral("x"), nullptr);
-    F.T.MoveTo(F.D, Apart, true, Mode);
-    EXPECT_EQ(Walk(F.T, false, false), QStringLiteral("abcde")) << int(Mode);
-    EXPECT_EQ(F.D->Parent(), F.A) << int(Mode);
-    delete Apart;
+  for (TNodeAttachModeEh mode : {naAddEh, naAddFirstEh, naInsertEh}) {
+    TFixture f;
+    TBaseTreeNodeEh* apart = f.T.CreateNodeApart(QStringLiteral("x"), nullptr);
+    f.T.MoveTo(f.D, apart, true, mode);
+    EXPECT_EQ(Walk(f.T, false, false), QStringLiteral("abcde")) << int(mode);
+    EXPECT_EQ(f.D->Parent(), f.A) << int(mode);
+    delete apart;
   }
 }
 
 TEST(MemTree, DeletingTheRootOnlyEmptiesTheList) {
-  Fixture F;
-  F.T.DeleteNode(F.T.Root(), true);
-  EXPECT_EQ(F.T.GetFirst(), nullptr);
-  TBaseTreeNodeEh* X = F.T.AddChild(QStringLiteral("x"), nullptr, nullptr);
-  EXPECT_EQ(X->Parent(), F.T.Root());
-  EXPECT_EQ(Walk(F.T, false, false), QStringLiteral("x"));
+  TFixture f;
+  f.T.DeleteNode(f.T.Root(), true);
+  EXPECT_EQ(f.T.GetFirst(), nullptr);
+  TBaseTreeNodeEh* x = f.T.AddChild(QStringLiteral("x"), nullptr, nullptr);
+  EXPECT_EQ(x->Parent(), f.T.Root());
+  EXPECT_EQ(Walk(f.T, false, false), QStringLiteral("x"));
 }
 
 TEST(MemTree, VisibleSiblingsSkipHiddenNodes) {
-  Fixture F;
-  TBaseTreeNodeEh* X = F.T.AddChild(QStringLiteral("x"), F.A, nullptr);
-  struct Case {
+  TFixture f;
+  TBaseTreeNodeEh* x = f.T.AddChild(QStringLiteral("x"), f.A, nullptr);
+  struct TCase {
     TBaseTreeNodeEh* Hidden;
     TBaseTreeNodeEh* From;
     TBaseTreeNodeEh* Next;
     TBaseTreeNodeEh* Prev;
   };
   // children of a: b, d, x
-  const Case Cases[] = {
-      {nullptr, F.B, F.D, nullptr},
-      {nullptr, X, nullptr, F.D},
-      {F.D, F.B, X, nullptr},
-      {F.D, X, nullptr, F.B},
+  const TCase cases[] = {
+      {nullptr, f.B, f.D, nullptr},
+      {nullptr, x, nullptr, f.D},
+      {f.D, f.B, x, nullptr},
+      {f.D, x, nullptr, f.B},
   };
-  for (const Case& C : Cases) {
-    if (C.Hidden)
-      C.Hidden->SetVisible(false);
-    EXPECT_EQ(F.T.GetNextVisibleSibling(C.From), C.Next) << C.From->Text().toStdString();
-    EXPECT_EQ(F.T.GetPrevVisibleSibling(C.From), C.Prev) << C.From->Text().toStdString();
-    if (C.Hidden)
-      C.Hidden->SetVisible(true);
+  for (const TCase& c : cases) {
+    if (c.Hidden)
+      c.Hidden->SetVisible(false);
+    EXPECT_EQ(f.T.GetNextVisibleSibling(c.From), c.Next) << c.From->Text().toStdString();
+    EXPECT_EQ(f.T.GetPrevVisibleSibling(c.From), c.Prev) << c.From->Text().toStdString();
+    if (c.Hidden)
+      c.Hidden->SetVisible(true);
   }
-  EXPECT_EQ(F.T.GetNextVisibleSibling(F.T.Root()), nullptr);
-  EXPECT_EQ(F.T.GetPrevVisibleSibling(F.T.Root()), nullptr);
+  EXPECT_EQ(f.T.GetNextVisibleSibling(f.T.Root()), nullptr);
+  EXPECT_EQ(f.T.GetPrevVisibleSibling(f.T.Root()), nullptr);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ class TComboOwner : public TComponent, public IComboEditEh {
 public:
   TComboOwner() : TComponent(nullptr) {}
   std::vector<bool> Calls;
-  void CloseUp(bool Accept) override { Calls.push_back(Accept); }
+  void CloseUp(bool accept) override { Calls.push_back(accept); }
 };
 
 class TTestCalendar : public TPopupMonthCalendarEh {
@@ -25,14 +25,14 @@ public:
 };
 
 // The first client point whose hit code is one of Wanted, or (-1, -1).
-TPoint FindHit(TTestCalendar* Cal, std::initializer_list<UINT> Wanted) {
-  TRect cr = Cal->GetClientRect();
+TPoint FindHit(TTestCalendar* cal, std::initializer_list<UINT> wanted) {
+  TRect cr = cal->GetClientRect();
   for (int y = 0; y < cr.Bottom; y += 2)
     for (int x = 0; x < cr.Right; x += 2) {
       TMCHitTestInfo info;
-      info.pt = TPoint(x, y);
-      const UINT hit = Cal->HitTest(info);
-      if (std::find(Wanted.begin(), Wanted.end(), hit) != Wanted.end()) return info.pt;
+      info.Pt = TPoint(x, y);
+      const UINT hit = cal->HitTest(info);
+      if (std::find(wanted.begin(), wanted.end(), hit) != wanted.end()) return info.Pt;
     }
   return TPoint(-1, -1);
 }
@@ -42,17 +42,17 @@ TPoint FindHit(TTestCalendar* Cal, std::initializer_list<UINT> Wanted) {
 TEST(PopupCalendar, EnterAcceptsEscapeCancelsAndBothKeysAreConsumed) {
   TComboOwner owner;
   auto* cal = new TTestCalendar(&owner);
-  struct Case {
-    WORD key;
-    std::vector<bool> calls;
-    WORD keyAfter;
+  struct TCase {
+    WORD Key;
+    std::vector<bool> Calls;
+    WORD KeyAfter;
   } cases[] = {{VK_RETURN, {true}, 0}, {VK_ESCAPE, {false}, 0}, {VK_TAB, {}, VK_TAB}};
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     owner.Calls.clear();
-    WORD k = c.key;
+    WORD k = c.Key;
     cal->KeyDown(k, TShiftState());
-    EXPECT_EQ(owner.Calls, c.calls) << c.key;
-    EXPECT_EQ(k, c.keyAfter) << c.key;
+    EXPECT_EQ(owner.Calls, c.Calls) << c.Key;
+    EXPECT_EQ(k, c.KeyAfter) << c.Key;
   }
   // The calendar asks for Enter and Escape so that the form's buttons do not take them.
   owner.Calls.clear();
@@ -98,8 +98,8 @@ TEST(PopupCalendar, ClickOutsideCancelsAndADateClickAccepts) {
   cal->Show();  // laid out on screen, so that the hit test finds the day cells
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   TSize size = cal->PopupSize();
-  EXPECT_EQ(cal->GetWidth(), size.cx);
-  EXPECT_EQ(cal->GetHeight(), size.cy);
+  EXPECT_EQ(cal->GetWidth(), size.Cx);
+  EXPECT_EQ(cal->GetHeight(), size.Cy);
 
   cal->MouseDown(mbLeft, TShiftState{ssLeft}, -5, -5);
   EXPECT_EQ(owner.Calls, std::vector<bool>{false});
@@ -121,16 +121,16 @@ TEST(PopupCalendar, ClickOutsideCancelsAndADateClickAccepts) {
 }
 
 TEST(PopupCalendar, DateHitCodes) {
-  struct Case {
-    UINT hit;
-    bool closes;
+  struct TCase {
+    UINT Hit;
+    bool Closes;
   } cases[] = {
       {MCHT_CALENDARDATE, true},     {MCHT_CALENDARDATENEXT, true}, {MCHT_CALENDARDATEPREV, true},
       {MCHT_CALENDARBK, true},       {MCHT_CALENDARWEEKNUM, true},  {MCHT_CALENDARDAY, false},
       {MCHT_TITLEBTNNEXT, false},    {MCHT_TITLEBTNPREV, false},    {MCHT_TITLEBK, false},
       {MCHT_TITLEYEAR, false},       {MCHT_NOWHERE, false},         {MCHT_TODAYLINK, true},
   };
-  for (const Case& c : cases) EXPECT_EQ(TPopupMonthCalendarEh::IsDateHit(c.hit), c.closes) << std::hex << c.hit;
+  for (const TCase& c : cases) EXPECT_EQ(TPopupMonthCalendarEh::IsDateHit(c.Hit), c.Closes) << std::hex << c.Hit;
 }
 
 TEST(PopupCalendar, WheelMovesTheDateByADay) {

@@ -12,22 +12,22 @@ namespace {
 
 class TTestListbox : public TPopupListboxEh {
 public:
-  explicit TTestListbox(TComponent* Owner = nullptr) : TPopupListboxEh(Owner) {
+  explicit TTestListbox(TComponent* owner = nullptr) : TPopupListboxEh(owner) {
     SetItemHeight(16);
     TickCount = [this] { return Now; };
   }
   using TPopupListboxEh::DrawItem;
   DWORD Now = 10000;
-  void Type(const String& Text, DWORD StepMs = 100) {
-    for (QChar ch : Text) {
+  void Type(const String& text, DWORD stepMs = 100) {
+    for (QChar ch : text) {
       Char k = ch;
       KeyPress(k);
       EXPECT_EQ(k, Char(0)) << "the key is consumed";
-      Now += StepMs;
+      Now += stepMs;
     }
   }
-  void Fill(std::initializer_list<const char*> Texts) {
-    for (const char* t : Texts) GetItems()->Add(String(t));
+  void Fill(std::initializer_list<const char*> texts) {
+    for (const char* t : texts) GetItems()->Add(String(t));
   }
 };
 
@@ -39,9 +39,9 @@ public:
   TOwnerDrawState LastState;
   bool CanFocus(TPopupListboxEh*, int) override { return Focusable; }
   bool CloseOnExecute(TPopupListboxEh*, int) override { return CloseAfter; }
-  void DrawItem(TPopupListboxEh*, int, TRect, TOwnerDrawState State) override {
+  void DrawItem(TPopupListboxEh*, int, TRect, TOwnerDrawState state) override {
     ++Draws;
-    LastState = State;
+    LastState = state;
   }
   void MouseDown(TPopupListboxEh*, int, TPoint, TMouseButton, TShiftState) override { ++Downs; }
   void MouseMove(TPopupListboxEh*, int, TPoint, TShiftState) override { ++Moves; }
@@ -52,13 +52,13 @@ public:
 TEST(PopupListbox, HeightSnapsToWholeRowsPlusBorder) {
   TTestListbox box;
   ASSERT_EQ(box.GetBorderSize(), 4);
-  struct Case {
-    int height, rows, snapped;
+  struct TCase {
+    int Height, Rows, Snapped;
   } cases[] = {{75, 4, 68}, {68, 4, 68}, {5, 1, 20}, {200, 12, 196}};
-  for (const Case& c : cases) {
-    box.SetBounds(0, 0, 100, c.height);
-    EXPECT_EQ(box.GetRowCount(), c.rows) << c.height;
-    EXPECT_EQ(box.GetHeight(), c.snapped) << c.height;
+  for (const TCase& c : cases) {
+    box.SetBounds(0, 0, 100, c.Height);
+    EXPECT_EQ(box.GetRowCount(), c.Rows) << c.Height;
+    EXPECT_EQ(box.GetHeight(), c.Snapped) << c.Height;
   }
   box.SetBounds(0, 0, 3, 68);
   EXPECT_EQ(box.GetWidth(), GetSystemMetrics(SM_CXVSCROLL));
@@ -255,10 +255,10 @@ TEST(PopupListbox, ImagesGoBesideTheTextWhichAloneShowsTheSelection) {
   box->SetBounds(0, 0, 120, 68);
   TObject* sender = nullptr;
   int askedFor = -1;
-  box->OnGetImageIndex = [&](TObject* Sender, int ItemIndex, int& ImageIndex) {
-    sender = Sender;
-    askedFor = ItemIndex;
-    ImageIndex = 0;
+  box->OnGetImageIndex = [&](TObject* itemSender, int itemIndex, int& imageIndex) {
+    sender = itemSender;
+    askedFor = itemIndex;
+    imageIndex = 0;
   };
   TCanvasRecorder rec;
   box->Canvas()->SetRecorder(&rec);

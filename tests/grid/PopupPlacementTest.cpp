@@ -11,37 +11,37 @@ namespace {
 
 TEST(PopupPlacement, AboveOrBelowTheHost) {
   const TRect work(0, 0, 1000, 800);
-  struct Case {
-    const char* what;
-    TRect host;
-    int height;
-    int top, finalHeight;
-    TSizeGripChangePosition grip;
+  struct TCase {
+    const char* What;
+    TRect Host;
+    int Height;
+    int Top, FinalHeight;
+    TSizeGripChangePosition Grip;
   } cases[] = {
       {"fits below", TRect(100, 100, 200, 120), 300, 120, 300, sgcpToBottom},
       {"200 below, 500 above: above at full height", TRect(100, 580, 200, 600), 300, 280, 300, sgcpToTop},
       {"100 below, 150 above: above, shrunk", TRect(100, 150, 200, 700), 300, 0, 150, sgcpToTop},
       {"150 below, 100 above: below, shrunk", TRect(100, 100, 200, 650), 300, 650, 150, sgcpToBottom},
   };
-  for (const Case& c : cases) {
-    int w = 150, h = c.height;
+  for (const TCase& c : cases) {
+    int w = 150, h = c.Height;
     TSizeGripChangePosition vg, hg;
-    TPoint p = AlignDropDownRectInWorkArea(c.host, work, w, h, daLeft, vg, hg);
-    EXPECT_EQ(p.Y, c.top) << c.what;
-    EXPECT_EQ(h, c.finalHeight) << c.what;
-    EXPECT_EQ(vg, c.grip) << c.what;
+    TPoint p = AlignDropDownRectInWorkArea(c.Host, work, w, h, daLeft, vg, hg);
+    EXPECT_EQ(p.Y, c.Top) << c.What;
+    EXPECT_EQ(h, c.FinalHeight) << c.What;
+    EXPECT_EQ(vg, c.Grip) << c.What;
   }
 }
 
 TEST(PopupPlacement, Horizontally) {
   const TRect work(0, 0, 1000, 800);
-  struct Case {
-    const char* what;
-    TRect host;
-    int width;
-    TDropDownAlign align;
-    int x, finalWidth;
-    TSizeGripChangePosition grip;
+  struct TCase {
+    const char* What;
+    TRect Host;
+    int Width;
+    TDropDownAlign Align;
+    int X, FinalWidth;
+    TSizeGripChangePosition Grip;
   } cases[] = {
       {"left aligned", TRect(100, 100, 200, 120), 150, daLeft, 100, 150, sgcpToRight},
       {"right aligned", TRect(100, 100, 200, 120), 150, daRight, 50, 150, sgcpToLeft},
@@ -50,13 +50,13 @@ TEST(PopupPlacement, Horizontally) {
       {"pushed in from the left edge", TRect(10, 100, 60, 120), 150, daRight, 0, 150, sgcpToRight},
       {"wider than the work area", TRect(100, 100, 200, 120), 1200, daLeft, 0, 1000, sgcpToLeft},
   };
-  for (const Case& c : cases) {
-    int w = c.width, h = 100;
+  for (const TCase& c : cases) {
+    int w = c.Width, h = 100;
     TSizeGripChangePosition vg, hg;
-    TPoint p = AlignDropDownRectInWorkArea(c.host, work, w, h, c.align, vg, hg);
-    EXPECT_EQ(p.X, c.x) << c.what;
-    EXPECT_EQ(w, c.finalWidth) << c.what;
-    EXPECT_EQ(hg, c.grip) << c.what;
+    TPoint p = AlignDropDownRectInWorkArea(c.Host, work, w, h, c.Align, vg, hg);
+    EXPECT_EQ(p.X, c.X) << c.What;
+    EXPECT_EQ(w, c.FinalWidth) << c.What;
+    EXPECT_EQ(hg, c.Grip) << c.What;
   }
 }
 
@@ -158,15 +158,15 @@ TEST(KeyItemsList, TellsTextsApartByCaseAndReportsChanges) {
 
 TEST(KillMouseUp, RemovesOnlyAPendingLeftPressOnTheControl) {
   InitializeForms();
-  struct Posted {
-    UINT msg;
-    int x, y;
+  struct TPosted {
+    UINT Msg;
+    int X, Y;
   };
-  struct Case {
-    const char* what;
-    std::vector<Posted> queue;
-    bool windowItself;  // the two-argument form on the window itself
-    bool killed;
+  struct TCase {
+    const char* What;
+    std::vector<TPosted> Queue;
+    bool WindowItself;  // the two-argument form on the window itself
+    bool Killed;
   } cases[] = {
       {"left press on the button", {{WM_LBUTTONDOWN, 35, 15}}, false, true},
       {"double click on the button", {{WM_LBUTTONDBLCLK, 40, 20}}, false, true},
@@ -177,20 +177,20 @@ TEST(KillMouseUp, RemovesOnlyAPendingLeftPressOnTheControl) {
       {"the window itself, inside its client area", {{WM_LBUTTONDOWN, 5, 5}}, true, true},
       {"the window itself, outside its client area", {{WM_LBUTTONDOWN, 500, 5}}, true, false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
     TForm form(nullptr);
     form.SetBounds(100, 100, 200, 120);
     auto* button = new TEditButtonControlEh(&form);
     static_cast<TControl*>(button)->SetParent(&form);
     button->SetBounds(30, 10, 17, 21);
-    for (const Posted& p : c.queue) form.PostMessage(p.msg, 0, MAKELPARAM(p.x, p.y));
-    const bool killed = c.windowItself ? KillMouseUp(&form, form.GetClientRect()) : KillMouseUp(button);
-    EXPECT_EQ(killed, c.killed);
+    for (const TPosted& p : c.Queue) form.PostMessage(p.Msg, 0, MAKELPARAM(p.X, p.Y));
+    const bool killed = c.WindowItself ? KillMouseUp(&form, form.GetClientRect()) : KillMouseUp(button);
+    EXPECT_EQ(killed, c.Killed);
     int left = 0;
     TMessage m;
     while (PeekMessage(&m, &form, 0, 0, PM_REMOVE)) ++left;
-    EXPECT_EQ(left, int(c.queue.size()) - (c.killed ? 1 : 0));
+    EXPECT_EQ(left, int(c.Queue.size()) - (c.Killed ? 1 : 0));
   }
 }
 

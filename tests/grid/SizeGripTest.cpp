@@ -15,29 +15,29 @@ public:
   using TSizeGripEh::DragTo;
   using TSizeGripEh::Paint;
   using TSizeGripEh::TSizeGripEh;
-  void Press(int X, int Y) { MouseDown(mbLeft, TShiftState{ssLeft}, X, Y); }
+  void Press(int x, int y) { MouseDown(mbLeft, TShiftState{ssLeft}, x, y); }
 };
 
 // A top-level window standing in for a drop-down; its bounds are screen coordinates.
 struct GripFixture {
-  TCustomControl parent{nullptr};
-  TTestGrip* grip;
-  explicit GripFixture(TSizeGripPostion P, TRect Bounds = Rect(300, 300, 500, 420)) {
-    parent.SetBoundsRect(Bounds);
-    grip = new TTestGrip(&parent);
-    grip->SetParent(&parent);
-    grip->SetPosition(P);
-    grip->UpdatePosition();
+  TCustomControl Parent{nullptr};
+  TTestGrip* Grip;
+  explicit GripFixture(TSizeGripPostion p, TRect bounds = Rect(300, 300, 500, 420)) {
+    Parent.SetBoundsRect(bounds);
+    Grip = new TTestGrip(&Parent);
+    Grip->SetParent(&Parent);
+    Grip->SetPosition(p);
+    Grip->UpdatePosition();
   }
 };
 
 }  // namespace
 
 TEST(SizeGrip, MirroredCorners) {
-  struct Case {
-    TSizeGripPostion from;
-    TSizeGripChangePosition change;
-    TSizeGripPostion to;
+  struct TCase {
+    TSizeGripPostion From;
+    TSizeGripChangePosition Change;
+    TSizeGripPostion To;
   } cases[] = {
       {sgpTopRight, sgcpToLeft, sgpTopLeft},         {sgpBottomRight, sgcpToLeft, sgpBottomLeft},
       {sgpTopLeft, sgcpToLeft, sgpTopLeft},          {sgpBottomLeft, sgcpToLeft, sgpBottomLeft},
@@ -47,12 +47,12 @@ TEST(SizeGrip, MirroredCorners) {
       {sgpTopRight, sgcpToBottom, sgpBottomRight},   {sgpTopLeft, sgcpToBottom, sgpBottomLeft},
       {sgpBottomRight, sgcpToBottom, sgpBottomRight},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(MirroredSizeGripPosition(c.from, c.change), c.to) << c.from << " " << c.change;
+  for (const TCase& c : cases) {
+    EXPECT_EQ(MirroredSizeGripPosition(c.From, c.Change), c.To) << c.From << " " << c.Change;
     TSizeGripEh grip(nullptr);
-    grip.SetPosition(c.from);
-    grip.ChangePosition(c.change);
-    EXPECT_EQ(grip.GetPosition(), c.to);
+    grip.SetPosition(c.From);
+    grip.ChangePosition(c.Change);
+    EXPECT_EQ(grip.GetPosition(), c.To);
   }
 }
 
@@ -60,21 +60,21 @@ TEST(SizeGrip, TriangleWindowAnswersOnlyInItsCorner) {
   TSizeGripEh grip(nullptr);
   const int w = grip.GetWidth(), h = grip.GetHeight();
   EXPECT_EQ(w, GetSystemMetrics(SM_CXVSCROLL));
-  struct Case {
-    TSizeGripPostion pos;
-    TPoint inside, outside;
+  struct TCase {
+    TSizeGripPostion Pos;
+    TPoint Inside, Outside;
   } cases[] = {
       {sgpBottomRight, TPoint(w - 2, h - 2), TPoint(1, 1)},
       {sgpBottomLeft, TPoint(1, h - 2), TPoint(w - 2, 1)},
       {sgpTopLeft, TPoint(1, 1), TPoint(w - 2, h - 2)},
       {sgpTopRight, TPoint(w - 2, 1), TPoint(1, h - 2)},
   };
-  for (const Case& c : cases) {
-    grip.SetPosition(c.pos);
-    EXPECT_TRUE(grip.WindowRegion().Contains(c.inside)) << c.pos;
-    EXPECT_FALSE(grip.WindowRegion().Contains(c.outside)) << c.pos;
+  for (const TCase& c : cases) {
+    grip.SetPosition(c.Pos);
+    EXPECT_TRUE(grip.WindowRegion().Contains(c.Inside)) << c.Pos;
+    EXPECT_FALSE(grip.WindowRegion().Contains(c.Outside)) << c.Pos;
     grip.SetTriangleWindow(false);
-    EXPECT_TRUE(grip.WindowRegion().Contains(c.outside)) << c.pos;
+    EXPECT_TRUE(grip.WindowRegion().Contains(c.Outside)) << c.Pos;
     grip.SetTriangleWindow(true);
   }
   EXPECT_EQ(SizeGripTrianglePoints(sgpBottomRight, 17, 17),
@@ -83,52 +83,52 @@ TEST(SizeGrip, TriangleWindowAnswersOnlyInItsCorner) {
 
 TEST(SizeGrip, TheWindowItselfHasTheShapeOfTheTriangle) {
   GripFixture f(sgpBottomRight);
-  QWidget* w = f.grip->Widget();
+  QWidget* w = f.Grip->Widget();
   ASSERT_NE(w, nullptr);
-  const int gw = f.grip->GetWidth(), gh = f.grip->GetHeight();
-  struct Case {
-    TSizeGripPostion pos;
-    QPoint inside, outside;
+  const int gw = f.Grip->GetWidth(), gh = f.Grip->GetHeight();
+  struct TCase {
+    TSizeGripPostion Pos;
+    QPoint Inside, Outside;
   } cases[] = {
       {sgpBottomRight, QPoint(gw - 2, gh - 2), QPoint(1, 1)},
       {sgpTopLeft, QPoint(1, 1), QPoint(gw - 2, gh - 2)},  // the window is made anew for a new corner
   };
-  for (const Case& c : cases) {
-    f.grip->SetPosition(c.pos);
-    w = f.grip->Widget();
-    EXPECT_TRUE(w->mask().contains(c.inside)) << c.pos;
-    EXPECT_FALSE(w->mask().contains(c.outside)) << c.pos;
+  for (const TCase& c : cases) {
+    f.Grip->SetPosition(c.Pos);
+    w = f.Grip->Widget();
+    EXPECT_TRUE(w->mask().contains(c.Inside)) << c.Pos;
+    EXPECT_FALSE(w->mask().contains(c.Outside)) << c.Pos;
   }
-  f.grip->SetTriangleWindow(false);
-  EXPECT_TRUE(f.grip->Widget()->mask().isEmpty());  // no mask: the whole rectangle
-  f.grip->SetTriangleWindow(true);
-  EXPECT_TRUE(f.grip->Widget()->mask().contains(QPoint(1, 1)));
+  f.Grip->SetTriangleWindow(false);
+  EXPECT_TRUE(f.Grip->Widget()->mask().isEmpty());  // no mask: the whole rectangle
+  f.Grip->SetTriangleWindow(true);
+  EXPECT_TRUE(f.Grip->Widget()->mask().contains(QPoint(1, 1)));
 }
 
 TEST(SizeGrip, SitsInItsCornerAndReturnsThereWhenMoved) {
-  struct Case {
-    TSizeGripPostion pos;
-    bool right, bottom;
+  struct TCase {
+    TSizeGripPostion Pos;
+    bool Right, Bottom;
   } cases[] = {{sgpTopLeft, false, false}, {sgpTopRight, true, false}, {sgpBottomRight, true, true},
                {sgpBottomLeft, false, true}};
-  for (const Case& c : cases) {
-    GripFixture f(c.pos);
-    TRect cr = f.parent.GetClientRect();
-    const int x = c.right ? cr.Right - f.grip->GetWidth() : 0;
-    const int y = c.bottom ? cr.Bottom - f.grip->GetHeight() : 0;
-    EXPECT_EQ(f.grip->GetLeft(), x) << c.pos;
-    EXPECT_EQ(f.grip->GetTop(), y) << c.pos;
-    f.grip->SetLeft(5);
-    f.grip->Perform(WM_MOVE, 0, 0);
-    EXPECT_EQ(f.grip->GetLeft(), x) << c.pos;
+  for (const TCase& c : cases) {
+    GripFixture f(c.Pos);
+    TRect cr = f.Parent.GetClientRect();
+    const int x = c.Right ? cr.Right - f.Grip->GetWidth() : 0;
+    const int y = c.Bottom ? cr.Bottom - f.Grip->GetHeight() : 0;
+    EXPECT_EQ(f.Grip->GetLeft(), x) << c.Pos;
+    EXPECT_EQ(f.Grip->GetTop(), y) << c.Pos;
+    f.Grip->SetLeft(5);
+    f.Grip->Perform(WM_MOVE, 0, 0);
+    EXPECT_EQ(f.Grip->GetLeft(), x) << c.Pos;
   }
 }
 
 TEST(SizeGrip, DragResizesTheParentAndKeepsTheOppositeEdges) {
-  struct Case {
-    TSizeGripPostion pos;
-    int dx, dy;
-    TRect expected;  // from (300, 300, 500, 420)
+  struct TCase {
+    TSizeGripPostion Pos;
+    int Dx, Dy;
+    TRect Expected;  // from (300, 300, 500, 420)
   } cases[] = {
       {sgpBottomRight, 30, 20, Rect(300, 300, 530, 440)},
       {sgpBottomRight, -50, -40, Rect(300, 300, 450, 380)},
@@ -136,26 +136,26 @@ TEST(SizeGrip, DragResizesTheParentAndKeepsTheOppositeEdges) {
       {sgpTopRight, 25, 10, Rect(300, 310, 525, 420)},
       {sgpBottomLeft, 20, 5, Rect(320, 300, 500, 425)},
   };
-  for (const Case& c : cases) {
-    GripFixture f(c.pos);
+  for (const TCase& c : cases) {
+    GripFixture f(c.Pos);
     int resized = 0;
-    f.grip->OnParentResized = [&](TObject*) { ++resized; };
-    f.grip->Press(3, 3);
-    TPoint start = f.grip->ClientToScreen(TPoint(3, 3));
-    f.grip->DragTo(TPoint(start.X + c.dx, start.Y + c.dy));
-    TRect b = f.parent.GetBoundsRect();
-    EXPECT_EQ(b.Left, c.expected.Left) << c.pos;
-    EXPECT_EQ(b.Top, c.expected.Top) << c.pos;
-    EXPECT_EQ(b.Right, c.expected.Right) << c.pos;
-    EXPECT_EQ(b.Bottom, c.expected.Bottom) << c.pos;
-    EXPECT_EQ(resized, 1) << c.pos;
+    f.Grip->OnParentResized = [&](TObject*) { ++resized; };
+    f.Grip->Press(3, 3);
+    TPoint start = f.Grip->ClientToScreen(TPoint(3, 3));
+    f.Grip->DragTo(TPoint(start.X + c.Dx, start.Y + c.Dy));
+    TRect b = f.Parent.GetBoundsRect();
+    EXPECT_EQ(b.Left, c.Expected.Left) << c.Pos;
+    EXPECT_EQ(b.Top, c.Expected.Top) << c.Pos;
+    EXPECT_EQ(b.Right, c.Expected.Right) << c.Pos;
+    EXPECT_EQ(b.Bottom, c.Expected.Bottom) << c.Pos;
+    EXPECT_EQ(resized, 1) << c.Pos;
     // The grip followed its corner.
-    GripFixture expectedPlace(c.pos, c.expected);
-    EXPECT_EQ(f.grip->GetLeft(), expectedPlace.grip->GetLeft()) << c.pos;
-    EXPECT_EQ(f.grip->GetTop(), expectedPlace.grip->GetTop()) << c.pos;
+    GripFixture expectedPlace(c.Pos, c.Expected);
+    EXPECT_EQ(f.Grip->GetLeft(), expectedPlace.Grip->GetLeft()) << c.Pos;
+    EXPECT_EQ(f.Grip->GetTop(), expectedPlace.Grip->GetTop()) << c.Pos;
     // The same point again changes nothing.
-    f.grip->DragTo(TPoint(start.X + c.dx, start.Y + c.dy));
-    EXPECT_EQ(resized, 1) << c.pos;
+    f.Grip->DragTo(TPoint(start.X + c.Dx, start.Y + c.Dy));
+    EXPECT_EQ(resized, 1) << c.Pos;
   }
 }
 
@@ -163,17 +163,17 @@ TEST(SizeGrip, DragStopsAtTheWorkArea) {
   InitializeForms();
   const TRect work = Screen->GetWorkAreaRect();
   GripFixture br(sgpBottomRight, Rect(work.Right - 150, work.Bottom - 100, work.Right - 50, work.Bottom - 40));
-  br.grip->Press(2, 2);
-  TPoint s = br.grip->ClientToScreen(TPoint(2, 2));
-  br.grip->DragTo(TPoint(s.X + 500, s.Y + 500));
-  EXPECT_EQ(br.parent.GetBoundsRect().Right, work.Right);
-  EXPECT_EQ(br.parent.GetBoundsRect().Bottom, work.Bottom);
+  br.Grip->Press(2, 2);
+  TPoint s = br.Grip->ClientToScreen(TPoint(2, 2));
+  br.Grip->DragTo(TPoint(s.X + 500, s.Y + 500));
+  EXPECT_EQ(br.Parent.GetBoundsRect().Right, work.Right);
+  EXPECT_EQ(br.Parent.GetBoundsRect().Bottom, work.Bottom);
 
   GripFixture tl(sgpTopLeft, Rect(work.Left + 40, work.Top + 30, work.Left + 140, work.Top + 90));
-  tl.grip->Press(2, 2);
-  s = tl.grip->ClientToScreen(TPoint(2, 2));
-  tl.grip->DragTo(TPoint(s.X - 500, s.Y - 500));
-  EXPECT_EQ(tl.parent.GetBoundsRect(), Rect(work.Left, work.Top, work.Left + 140, work.Top + 90));
+  tl.Grip->Press(2, 2);
+  s = tl.Grip->ClientToScreen(TPoint(2, 2));
+  tl.Grip->DragTo(TPoint(s.X - 500, s.Y - 500));
+  EXPECT_EQ(tl.Parent.GetBoundsRect(), Rect(work.Left, work.Top, work.Left + 140, work.Top + 90));
 }
 
 TEST(SizeGrip, PaintsDiagonalStrokesInFourColours) {

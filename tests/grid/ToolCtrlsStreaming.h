@@ -6,22 +6,22 @@
 #include "classes/Streams.h"
 
 /// The stored published properties of Object as a component stream.
-inline QByteArray WritePropsOf(TPersistent* Object) {
+inline QByteArray WritePropsOf(TPersistent* object) {
   TMemoryStream out;
   {
     TWriter w(&out);
-    w.WriteProperties(Object);
+    w.WriteProperties(object);
     w.WriteListEnd();
   }
   return out.ToByteArray();
 }
 
 /// Reads properties written by WritePropsOf into Object.
-inline void ReadPropsInto(const QByteArray& Bytes, TPersistent* Object) {
+inline void ReadPropsInto(const QByteArray& bytes, TPersistent* object) {
   TMemoryStream in;
-  in.Write(Bytes.constData(), Bytes.size());
+  in.Write(bytes.constData(), bytes.size());
   in.SetPosition(0);
   TReader r(&in);
-  while (!r.EndOfList()) r.ReadProperty(Object);
+  while (!r.EndOfList()) r.ReadProperty(object);
   r.ReadListEnd();
 }

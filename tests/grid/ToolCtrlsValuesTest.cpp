@@ -14,15 +14,15 @@
 
 namespace {
 
-Variant Arr(std::initializer_list<Variant> Values, int Low = 0) {
-  Variant A = VarArrayCreate({Low, Low + static_cast<int>(Values.size()) - 1}, varVariant);
-  int I = Low;
-  for (const Variant& V : Values)
-    A.PutElement(I++, V);
-  return A;
+Variant Arr(std::initializer_list<Variant> values, int low = 0) {
+  Variant a = VarArrayCreate({low, low + static_cast<int>(values.size()) - 1}, varVariant);
+  int i = low;
+  for (const Variant& v : values)
+    a.PutElement(i++, v);
+  return a;
 }
 
-struct EqualsCase {
+struct TEqualsCase {
   const char* Name;
   Variant A;
   Variant B;
@@ -30,7 +30,7 @@ struct EqualsCase {
 };
 
 TEST(ToolCtrlsValues, VarEqualsTable) {
-  const EqualsCase Cases[] = {
+  const TEqualsCase cases[] = {
       {"null-null", Null(), Null(), true},
       {"empty-empty", Unassigned(), Unassigned(), true},
       {"empty-zero", Unassigned(), Variant(0), false},
@@ -48,17 +48,17 @@ TEST(ToolCtrlsValues, VarEqualsTable) {
       {"scalar-array", Variant(1), Arr({1}), false},
       {"text-number-unconvertible", Variant("x"), Variant(1), false},
   };
-  for (const EqualsCase& C : Cases)
-    EXPECT_EQ(VarEquals(C.A, C.B), C.Expected) << C.Name;
+  for (const TEqualsCase& c : cases)
+    EXPECT_EQ(VarEquals(c.A, c.B), c.Expected) << c.Name;
 }
 
 TEST(ToolCtrlsValues, VarEqualsOfEmptyRangeArraysIsFalse) {
-  const Variant A = VarArrayCreate({0, -1}, varVariant);
-  const Variant B = VarArrayCreate({0, -1}, varVariant);
-  EXPECT_FALSE(VarEquals(A, B));
+  const Variant a = VarArrayCreate({0, -1}, varVariant);
+  const Variant b = VarArrayCreate({0, -1}, varVariant);
+  EXPECT_FALSE(VarEquals(a, b));
 }
 
-struct CompareCase {
+struct TCompareCase {
   const char* Name;
   Variant A;
   Variant B;
@@ -66,7 +66,7 @@ struct CompareCase {
 };
 
 TEST(ToolCtrlsValues, DBVarCompareValueTable) {
-  const CompareCase Cases[] = {
+  const TCompareCase cases[] = {
       {"null-5", Null(), Variant(5), 1},
       {"5-null", Variant(5), Null(), 2},
       {"null-null", Null(), Null(), 0},
@@ -83,8 +83,8 @@ TEST(ToolCtrlsValues, DBVarCompareValueTable) {
       {"array-scalar", Arr({1}), Variant(1), 3},
       {"empty-arrays", VarArrayCreate({0, -1}, varVariant), VarArrayCreate({0, -1}, varVariant), 3},
   };
-  for (const CompareCase& C : Cases)
-    EXPECT_EQ(DBVarCompareValue(C.A, C.B), C.Expected) << C.Name;
+  for (const TCompareCase& c : cases)
+    EXPECT_EQ(DBVarCompareValue(c.A, c.B), c.Expected) << c.Name;
 }
 
 TEST(ToolCtrlsValues, DBVarCompareValuePassesComparisonFailuresOn) {
@@ -92,30 +92,30 @@ TEST(ToolCtrlsValues, DBVarCompareValuePassesComparisonFailuresOn) {
 }
 
 TEST(ToolCtrlsValues, NumericFieldTypes) {
-  const TFieldType Numeric[] = {ftSmallint, ftInteger, ftWord, ftFloat, ftCurrency, ftBCD, ftFMTBcd};
-  const TFieldType Other[] = {ftAutoInc, ftLargeint, ftString, ftBoolean, ftDate, ftUnknown};
-  for (TFieldType T : Numeric)
-    EXPECT_TRUE(IsFieldTypeNumeric(T)) << int(T);
-  for (TFieldType T : Other)
-    EXPECT_FALSE(IsFieldTypeNumeric(T)) << int(T);
+  const TFieldType numeric[] = {ftSmallint, ftInteger, ftWord, ftFloat, ftCurrency, ftBCD, ftFMTBcd};
+  const TFieldType other[] = {ftAutoInc, ftLargeint, ftString, ftBoolean, ftDate, ftUnknown};
+  for (TFieldType t : numeric)
+    EXPECT_TRUE(IsFieldTypeNumeric(t)) << int(t);
+  for (TFieldType t : other)
+    EXPECT_FALSE(IsFieldTypeNumeric(t)) << int(t);
   EXPECT_FALSE(IsFieldTypeNumeric(static_cast<TFieldType>(63)));
 }
 
 // ---- input helpers ----
 
 TEST(ToolCtrlsInput, ShiftStateOfTheModifiersHeld) {
-  struct Case {
-    unsigned modifiers;
-    TShiftState expected;
+  struct TCase {
+    unsigned Modifiers;
+    TShiftState Expected;
   } cases[] = {
       {0, TShiftState()},
       {Qt::ShiftModifier, TShiftState{ssShift}},
       {Qt::AltModifier | Qt::ControlModifier, TShiftState{ssAlt, ssCtrl}},
       {Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier, TShiftState{ssShift, ssAlt, ssCtrl}},
   };
-  for (const Case& c : cases) {
-    NoteInputModifiers(c.modifiers, 0);
-    EXPECT_EQ(GetShiftState(), c.expected) << c.modifiers;
+  for (const TCase& c : cases) {
+    NoteInputModifiers(c.Modifiers, 0);
+    EXPECT_EQ(GetShiftState(), c.Expected) << c.Modifiers;
   }
   NoteInputModifiers(0, 0);
 }
@@ -123,10 +123,10 @@ TEST(ToolCtrlsInput, ShiftStateOfTheModifiersHeld) {
 TEST(ToolCtrlsInput, DoubleClickLimitsAreInclusive) {
   const int t = int(GetDoubleClickTime());
   const int dx = GetSystemMetrics(SM_CXDOUBLECLK), dy = GetSystemMetrics(SM_CYDOUBLECLK);
-  struct Case {
-    TPoint p2;
-    int elapsed;
-    bool expected;
+  struct TCase {
+    TPoint P2;
+    int Elapsed;
+    bool Expected;
   } cases[] = {
       {TPoint(10, 10), 0, true},
       {TPoint(10 + dx, 10 - dy), t, true},  // both limits reached
@@ -134,24 +134,24 @@ TEST(ToolCtrlsInput, DoubleClickLimitsAreInclusive) {
       {TPoint(10 - dx - 1, 10), 0, false},
       {TPoint(10, 10 + dy + 1), 0, false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(IsDoubleClickMessage(TPoint(10, 10), c.p2, c.elapsed), c.expected)
-        << c.p2.X << "," << c.p2.Y << " after " << c.elapsed;
+  for (const TCase& c : cases)
+    EXPECT_EQ(IsDoubleClickMessage(TPoint(10, 10), c.P2, c.Elapsed), c.Expected)
+        << c.P2.X << "," << c.P2.Y << " after " << c.Elapsed;
 }
 
 /// Notes the messages it receives in a shared log under its name.
 template <class Base>
 class TLogged : public Base {
 public:
-  TLogged(TComponent* AOwner, const char* Name, std::vector<std::string>& Log) : Base(AOwner), name_(Name), log_(Log) {}
-  void Dispatch(TMessage& Message) override {
-    if (Message.Msg == WM_USER + 7) log_.push_back(name_);
-    Base::Dispatch(Message);
+  TLogged(TComponent* aOwner, const char* name, std::vector<std::string>& log) : Base(aOwner), FName(name), FLog(log) {}
+  void Dispatch(TMessage& message) override {
+    if (message.Msg == WM_USER + 7) FLog.push_back(FName);
+    Base::Dispatch(message);
   }
 
 private:
-  std::string name_;
-  std::vector<std::string>& log_;
+  std::string FName;
+  std::vector<std::string>& FLog;
 };
 
 TEST(ToolCtrlsInput, BroadcastReachesControlsOfTheClassDepthFirst) {

@@ -16,14 +16,14 @@ class TDetailTableForShim : public TMemTableEh {
   Q_PROPERTY(TComponent* Partner READ GetPartner WRITE SetPartner)
 public:
   using TMemTableEh::TMemTableEh;
-  TDataSource* GetMasterSource() const { return master_; }
-  void SetMasterSource(TDataSource* Value) { master_ = Value; }
-  TComponent* GetPartner() const { return partner_; }
-  void SetPartner(TComponent* Value) { partner_ = Value; }
+  TDataSource* GetMasterSource() const { return FMaster; }
+  void SetMasterSource(TDataSource* value) { FMaster = value; }
+  TComponent* GetPartner() const { return FPartner; }
+  void SetPartner(TComponent* value) { FPartner = value; }
 
 private:
-  TDataSource* master_ = nullptr;
-  TComponent* partner_ = nullptr;
+  TDataSource* FMaster = nullptr;
+  TComponent* FPartner = nullptr;
 };
 
 namespace {
@@ -44,52 +44,52 @@ TEST(VeDizVCL, VarToAnsiStr) {
 
 TEST(VeDizVCL, SmallPointPacking) {
   EXPECT_EQ(SmallPointToInteger(SmallPoint(1, 2)), 0x00020001);
-  const TSmallPoint P = LongintToSmallPoint(0x00020001);
-  EXPECT_EQ(P.x, 1);
-  EXPECT_EQ(P.y, 2);
-  const TSmallPoint N = LongintToSmallPoint(SmallPointToInteger(SmallPoint(-5, -7)));
-  EXPECT_EQ(N.x, -5);
-  EXPECT_EQ(N.y, -7);
+  const TSmallPoint p = LongintToSmallPoint(0x00020001);
+  EXPECT_EQ(p.X, 1);
+  EXPECT_EQ(p.Y, 2);
+  const TSmallPoint n = LongintToSmallPoint(SmallPointToInteger(SmallPoint(-5, -7)));
+  EXPECT_EQ(n.X, -5);
+  EXPECT_EQ(n.Y, -7);
 }
 
 TEST(VeDizVCL, ObjectReferenceKeepsTheFullAddress) {
-  TObject Obj;
-  const Variant V = RefObjectToVariant(&Obj);
-  EXPECT_EQ(VariantToRefObject(V), &Obj);
+  TObject obj;
+  const Variant v = RefObjectToVariant(&obj);
+  EXPECT_EQ(VariantToRefObject(v), &obj);
   EXPECT_EQ(VariantToRefObject(Null()), nullptr);
-  Variant Dest;
-  DataVarCastAsObject(Dest, Null());
-  EXPECT_TRUE(Dest.IsNull());
+  Variant dest;
+  DataVarCastAsObject(dest, Null());
+  EXPECT_TRUE(dest.IsNull());
 }
 
 TEST(VeDizVCL, HexToBin) {
-  TBytesEh Buf;
-  EXPECT_EQ(HexToBinEh(QStringLiteral("0aff"), Buf, 4), 2);
-  ASSERT_EQ(Buf.size(), 2);
-  EXPECT_EQ(static_cast<unsigned char>(Buf[0]), 0x0A);
-  EXPECT_EQ(static_cast<unsigned char>(Buf[1]), 0xFF);
-  EXPECT_EQ(HexToBinEh(QStringLiteral("0ag0"), Buf, 4), 1);
-  String Text;
-  BinToHexEh(QByteArray::fromHex("0aff10"), Text, 2);
-  EXPECT_EQ(Text, QStringLiteral("0AFF"));
+  TBytesEh buf;
+  EXPECT_EQ(HexToBinEh(QStringLiteral("0aff"), buf, 4), 2);
+  ASSERT_EQ(buf.size(), 2);
+  EXPECT_EQ(static_cast<unsigned char>(buf[0]), 0x0A);
+  EXPECT_EQ(static_cast<unsigned char>(buf[1]), 0xFF);
+  EXPECT_EQ(HexToBinEh(QStringLiteral("0ag0"), buf, 4), 1);
+  String text;
+  BinToHexEh(QByteArray::fromHex("0aff10"), text, 2);
+  EXPECT_EQ(text, QStringLiteral("0AFF"));
 }
 
 TEST(VeDizVCL, MemoryStreamGrowsInFixedSteps) {
-  TMemoryStreamEh S;
-  const char Byte = 1;
-  S.Write(&Byte, 1);
-  EXPECT_EQ(S.GetCapacity(), 8192);
-  const QByteArray More(8192, 'x');
-  S.Write(More.constData(), More.size());
-  EXPECT_EQ(S.GetSize(), 8193);
-  EXPECT_EQ(S.GetCapacity(), 16384);
+  TMemoryStreamEh s;
+  const char byte = 1;
+  s.Write(&byte, 1);
+  EXPECT_EQ(s.GetCapacity(), 8192);
+  const QByteArray more(8192, 'x');
+  s.Write(more.constData(), more.size());
+  EXPECT_EQ(s.GetSize(), 8193);
+  EXPECT_EQ(s.GetCapacity(), 16384);
 }
 
 TEST(VeDizVCL, CharSets) {
-  const TSysCharSetEh Digits = CharSetEh("0123456789");
-  EXPECT_TRUE(CharInSetEh(QLatin1Char('5'), Digits));
-  EXPECT_FALSE(CharInSetEh(QLatin1Char('a'), Digits));
-  EXPECT_FALSE(CharInSetEh(QChar(0x0416), Digits));
+  const TSysCharSetEh digits = CharSetEh("0123456789");
+  EXPECT_TRUE(CharInSetEh(QLatin1Char('5'), digits));
+  EXPECT_FALSE(CharInSetEh(QLatin1Char('a'), digits));
+  EXPECT_FALSE(CharInSetEh(QChar(0x0416), digits));
 }
 
 TEST(VeDizVCL, MasterDataSetThroughAPublishedSource) {
@@ -100,12 +100,12 @@ TEST(VeDizVCL, MasterDataSetThroughAPublishedSource) {
   TComponent other(nullptr);
   TDetailTableForShim detail(nullptr);
   auto prop = [&](const char* name) { return *GetPropInfo(&detail, QString::fromLatin1(name)); };
-  struct Case {
-    const char* what;
-    TDataSource* master;
-    TComponent* partner;
-    const char* prop;
-    TDataSet* expected;
+  struct TCase {
+    const char* What;
+    TDataSource* Master;
+    TComponent* Partner;
+    const char* Prop;
+    TDataSet* Expected;
   } cases[] = {
       {"a source with a dataset", &source, nullptr, "MasterSource", &master},
       {"a source without a dataset", &emptySource, nullptr, "MasterSource", nullptr},
@@ -114,11 +114,11 @@ TEST(VeDizVCL, MasterDataSetThroughAPublishedSource) {
       {"a source held in a component property", nullptr, &source, "Partner", &master},
       {"a property of no class type", &source, nullptr, "Name", nullptr},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    detail.SetMasterSource(c.master);
-    detail.SetPartner(c.partner);
-    EXPECT_EQ(GetMasterDataSet(&detail, prop(c.prop)), c.expected);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    detail.SetMasterSource(c.Master);
+    detail.SetPartner(c.Partner);
+    EXPECT_EQ(GetMasterDataSet(&detail, prop(c.Prop)), c.Expected);
   }
   EXPECT_EQ(GetMasterDataSet(nullptr, prop("MasterSource")), nullptr);
   EXPECT_EQ(GetMasterDataSet(&detail, TPropInfo()), nullptr);  // no property at all: none, no error
@@ -146,19 +146,19 @@ TEST(VeDizVCL, PropertyListIsSortedWithoutEvents) {
 
 TEST(VeDizVCL, BytesToAndFromStreamsAndText) {
   String text;
-  struct HexCase {
-    QByteArray bytes;
-    int count;
-    const char* text;
+  struct THexCase {
+    QByteArray Bytes;
+    int Count;
+    const char* Text;
   } hex[] = {
       {QByteArray::fromHex("0aff10"), 2, "0AFF"},
       {QByteArray::fromHex("0aff10"), 0, ""},
       {QByteArray::fromHex("0aff"), 5, "0AFF"},  // no more digits than there are bytes
       {QByteArray(), 3, ""},
   };
-  for (const HexCase& c : hex) {
-    BinToHexEh(c.bytes, text, c.count);
-    EXPECT_EQ(text, QString::fromLatin1(c.text)) << c.count;
+  for (const THexCase& c : hex) {
+    BinToHexEh(c.Bytes, text, c.Count);
+    EXPECT_EQ(text, QString::fromLatin1(c.Text)) << c.Count;
   }
 
   TMemoryStream stream;
@@ -179,18 +179,18 @@ TEST(VeDizVCL, BytesToAndFromStreamsAndText) {
 }
 
 TEST(VeDizVCL, MemoryStreamStepFollowsHalfMemoryDelta) {
-  struct Case {
-    int half;
-    int written;
-    std::int64_t capacity;
+  struct TCase {
+    int Half;
+    int Written;
+    std::int64_t Capacity;
   } cases[] = {{4096, 1, 8192}, {4096, 8192, 8192}, {4096, 8193, 16384}, {100, 1, 200}, {100, 201, 400}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.half << " " << c.written);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Half << " " << c.Written);
     TMemoryStreamEh s;
-    s.HalfMemoryDelta = c.half;
-    const QByteArray bytes(c.written, 'x');
+    s.HalfMemoryDelta = c.Half;
+    const QByteArray bytes(c.Written, 'x');
     s.Write(bytes.constData(), bytes.size());
-    EXPECT_EQ(s.GetCapacity(), c.capacity);
+    EXPECT_EQ(s.GetCapacity(), c.Capacity);
     EXPECT_EQ(QByteArray(static_cast<const char*>(s.Memory()), int(s.GetSize())), bytes);
     s.Clear();
     EXPECT_EQ(s.GetCapacity(), 0);

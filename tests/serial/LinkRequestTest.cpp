@@ -15,62 +15,62 @@ class LinkRequestTest : public ::testing::Test {
 protected:
   // Opens the link on a fresh pty; responder answers everything after the hello frame.
   void Open(TScriptedPeer::Responder responder) {
-    Respond = std::move(responder);
-    Peer = std::make_unique<TScriptedPeer>(Pty.Master, [this](const Bytes& r, int i) {
+    FRespond = std::move(responder);
+    FPeer = std::make_unique<TScriptedPeer>(FPty.Master, [this](const Bytes& r, int i) {
       if (r == Bytes{0x01, 0x00, 0xE4})
-        return TScriptedPeer::Reply{{LinkAck}};
-      return Respond(r, i);
+        return TScriptedPeer::TReply{{kLinkAck}};
+      return FRespond(r, i);
     });
-    Link = std::make_unique<TStationLink>(Host, TSerialPortFactory{}, Pty.Sources());
-    Link->PortNumber = 5;
-    Link->WaitAfterFirstOpen = [] {};
-    ASSERT_EQ(Link->OpenPort(), 0);
-    Host.Events.clear();
+    FLink = std::make_unique<TStationLink>(FHost, TSerialPortFactory{}, FPty.Sources());
+    FLink->PortNumber = 5;
+    FLink->WaitAfterFirstOpen = [] {};
+    ASSERT_EQ(FLink->OpenPort(), 0);
+    FHost.Events.clear();
   }
   // Requests seen after the hello frame.
   std::vector<Bytes> Requests() {
-    auto all = Peer->Requests();
+    auto all = FPeer->Requests();
     if (!all.empty() && all.front() == Bytes{0x01, 0x00, 0xE4})
       all.erase(all.begin());
     return all;
   }
   void TearDown() override {
-    Link.reset();
-    Peer.reset();
+    FLink.reset();
+    FPeer.reset();
   }
 
-  TTempDir Dir;
-  TPtyPair Pty{Dir};
-  TRecordingHost Host;
-  TScriptedPeer::Responder Respond;
-  std::unique_ptr<TScriptedPeer> Peer;
-  std::unique_ptr<TStationLink> Link;
+  TTempDir FDir;
+  TPtyPair FPty{FDir};
+  TRecordingHost FHost;
+  TScriptedPeer::Responder FRespond;
+  std::unique_ptr<TScriptedPeer> FPeer;
+  std::unique_ptr<TStationLink> FLink;
 };
 
 TEST_F(LinkRequestTest, RequestsPutTheirExactFramesOnTheWire) {
   Open([](const Bytes& r, int) {
     switch (r[0]) {
-      case 0x02: return TScriptedPeer::Reply{WithChecksum(Bytes(((r[2] >> 3) ? (r[2] >> 3) : 32) * 2, 0x11))};
-      case 0x04: return TScriptedPeer::Reply{WithChecksum(Bytes(r[2], 0x22))};
-      case 0x06: return TScriptedPeer::Reply{WithChecksum(Bytes(r[3] * 2, 0x33))};
-      default: return TScriptedPeer::Reply{{LinkAck}};
+      case 0x02: return TScriptedPeer::TReply{WithChecksum(Bytes(((r[2] >> 3) ? (r[2] >> 3) : 32) * 2, 0x11))};
+      case 0x04: return TScriptedPeer::TReply{WithChecksum(Bytes(r[2], 0x22))};
+      case 0x06: return TScriptedPeer::TReply{WithChecksum(Bytes(r[3] * 2, 0x33))};
+      default: return TScriptedPeer::TReply{{kLinkAck}};
     }
   });
   uint8_t buf[600];
   const uint8_t data[3] = {0x10, 0x20, 0x30};
-  struct Case {
+  struct TCase {
     std::function<uint32_t()> Call;
     Bytes Wire;
   };
-  const std::vector<Case> cases = {
-      {[&] { return Link->ReadRam(0x40, 32, buf, 1); }, {0x02, 0x20, 0x00, 0xC7}},
-      {[&] { return Link->ReadRam(0x1A, 10, buf, 1); }, {0x02, 0x0D, 0x50, 0xBA}},
-      {[&] { return Link->ReadRam(0xFFE, 1, buf, 1); }, {0x02, 0xFF, 0x0F, 0xF5}},
-      {[&] { return Link->ReadEeprom(0, 16, buf, 1); }, {0x04, 0x00, 0x10, 0xF1}},
-      {[&] { return Link->ReadFlash(0x6140, 16, buf, 1); }, {0x06, 0xA0, 0x30, 0x10, 0x03}},
-      {[&] { return Link->EraseFlash(0x7800, 1); }, {0x08, 0x00, 0x3C, 0xA1}},
-      {[&] { return Link->WriteEeprom(0, 3, data, 1); }, {0x05, 0x00, 0x03, 0xED, 0x10, 0x20, 0x30, 0x85}},
-      {[&] { return Link->WriteFlash(0x6042, 3, data, 1); },
+  const std::vector<TCase> cases = {
+      {[&] { return FLink->ReadRam(0x40, 32, buf, 1); }, {0x02, 0x20, 0x00, 0xC7}},
+      {[&] { return FLink->ReadRam(0x1A, 10, buf, 1); }, {0x02, 0x0D, 0x50, 0xBA}},
+      {[&] { return FLink->ReadRam(0xFFE, 1, buf, 1); }, {0x02, 0xFF, 0x0F, 0xF5}},
+      {[&] { return FLink->ReadEeprom(0, 16, buf, 1); }, {0x04, 0x00, 0x10, 0xF1}},
+      {[&] { return FLink->ReadFlash(0x6140, 16, buf, 1); }, {0x06, 0xA0, 0x30, 0x10, 0x03}},
+      {[&] { return FLink->EraseFlash(0x7800, 1); }, {0x08, 0x00, 0x3C, 0xA1}},
+      {[&] { return FLink->WriteEeprom(0, 3, data, 1); }, {0x05, 0x00, 0x03, 0xED, 0x10, 0x20, 0x30, 0x85}},
+      {[&] { return FLink->WriteFlash(0x6042, 3, data, 1); },
        {0x07, 0x21, 0x30, 0x03, 0xBE, 0x10, 0x20, 0x30, 0x85}},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -84,7 +84,7 @@ TEST_F(LinkRequestTest, RequestsPutTheirExactFramesOnTheWire) {
 TEST_F(LinkRequestTest, ReadDeliversDataAndChecksumOnlyForAVerifiedReply) {
   // The first reply to each request is the variant under test; the table says whether the read
   // may pass (with one try) and the peer counts the tries.
-  struct Case {
+  struct TCase {
     const char* Name;
     Bytes Reply;
     int FirstGapMs;
@@ -97,7 +97,7 @@ TEST_F(LinkRequestTest, ReadDeliversDataAndChecksumOnlyForAVerifiedReply) {
   garbled[1] ^= 0x40;
   Bytes longer = good;
   longer.push_back(0x00);
-  const std::vector<Case> cases = {
+  const std::vector<TCase> cases = {
       {"good", good, 0, true},
       {"short", Bytes(good.begin(), good.end() - 1), 0, false},
       {"long", longer, 0, false},
@@ -107,12 +107,12 @@ TEST_F(LinkRequestTest, ReadDeliversDataAndChecksumOnlyForAVerifiedReply) {
       {"pause over the interval time-out", good, 300, false},
   };
   size_t current = 0;
-  Open([&](const Bytes&, int) { return TScriptedPeer::Reply{cases[current].Reply, 0, cases[current].FirstGapMs}; });
+  Open([&](const Bytes&, int) { return TScriptedPeer::TReply{cases[current].Reply, 0, cases[current].FirstGapMs}; });
   for (current = 0; current < cases.size(); ++current) {
-    const Case& c = cases[current];
+    const TCase& c = cases[current];
     uint8_t buf[8];
     std::fill(std::begin(buf), std::end(buf), 0xCC);
-    uint32_t r = Link->ReadEeprom(0x20, 4, buf, 1);
+    uint32_t r = FLink->ReadEeprom(0x20, 4, buf, 1);
     EXPECT_EQ(r, c.Ok ? 0u : 0xFFFFu) << c.Name;
     if (c.Ok)
       EXPECT_EQ(Bytes(buf, buf + 5), good) << c.Name;
@@ -125,16 +125,16 @@ TEST_F(LinkRequestTest, ReadDeliversDataAndChecksumOnlyForAVerifiedReply) {
 
 TEST_F(LinkRequestTest, BytesArrivingWithinTheIntervalAreAccepted) {
   // 16 bytes in chunks 20 ms apart: far inside the 100 ms interval.
-  Open([](const Bytes&, int) { return TScriptedPeer::Reply{WithChecksum(Bytes(16, 0x5A)), 20}; });
+  Open([](const Bytes&, int) { return TScriptedPeer::TReply{WithChecksum(Bytes(16, 0x5A)), 20}; });
   uint8_t buf[17];
-  EXPECT_EQ(Link->ReadEeprom(0, 16, buf, 1), 0u);
+  EXPECT_EQ(FLink->ReadEeprom(0, 16, buf, 1), 0u);
 }
 
 TEST_F(LinkRequestTest, SilentStationCostsTheTotalTimeOutPerTry) {
-  Open([](const Bytes&, int) { return TScriptedPeer::Reply{}; });
+  Open([](const Bytes&, int) { return TScriptedPeer::TReply{}; });
   uint8_t buf[4];
   auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(Link->ReadEeprom(0, 2, buf, 2), 0xFFFFu);
+  EXPECT_EQ(FLink->ReadEeprom(0, 2, buf, 2), 0xFFFFu);
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GE(ms, 2 * 300 - 20);  // two tries of 3 expected bytes at 100 ms each
   EXPECT_EQ(Requests().size(), 2u);
@@ -147,53 +147,53 @@ TEST_F(LinkRequestTest, FailedTriesAreRepeatedUntilOneSucceeds) {
     Bytes reply = good;
     if (index < 3)
       reply.back() ^= 0xFF;
-    return TScriptedPeer::Reply{reply};
+    return TScriptedPeer::TReply{reply};
   });
   uint8_t buf[3];
-  EXPECT_EQ(Link->ReadEeprom(0, 2, buf, 3), 0u);
+  EXPECT_EQ(FLink->ReadEeprom(0, 2, buf, 3), 0u);
   EXPECT_EQ(Requests().size(), 3u);
-  EXPECT_EQ(Link->FailCount, -100);
+  EXPECT_EQ(FLink->FailCount, -100);
 }
 
 TEST_F(LinkRequestTest, WriteNeedsTheAcknowledgementByte) {
   uint8_t ack = 0x00;
-  Open([&](const Bytes&, int) { return TScriptedPeer::Reply{{ack}}; });
+  Open([&](const Bytes&, int) { return TScriptedPeer::TReply{{ack}}; });
   const uint8_t data[2] = {1, 2};
   for (uint8_t wrong : {0x00, 0xAF, 0xEA, 0xFF}) {
     ack = wrong;
     size_t before = Requests().size();
-    EXPECT_EQ(Link->WriteFlash(0x6000, 2, data, 3), 0xFFFFu) << int(wrong);
+    EXPECT_EQ(FLink->WriteFlash(0x6000, 2, data, 3), 0xFFFFu) << int(wrong);
     EXPECT_EQ(Requests().size() - before, 3u) << "every try is made";
-    EXPECT_EQ(Host.Panels[1], "  Ошибка записи");
+    EXPECT_EQ(FHost.Panels[1], "  Ошибка записи");
   }
-  ack = LinkAck;
-  EXPECT_EQ(Link->WriteFlash(0x6000, 2, data, 3), 0u);
+  ack = kLinkAck;
+  EXPECT_EQ(FLink->WriteFlash(0x6000, 2, data, 3), 0u);
   ack = 0x00;
-  EXPECT_EQ(Link->EraseFlash(0x6000, 1), 0xFFFFu);
-  EXPECT_EQ(Host.Panels[1], "  Ошибка стирания");
-  EXPECT_EQ(Link->FailCount, 0) << "writes and erases do not count link failures";
+  EXPECT_EQ(FLink->EraseFlash(0x6000, 1), 0xFFFFu);
+  EXPECT_EQ(FHost.Panels[1], "  Ошибка стирания");
+  EXPECT_EQ(FLink->FailCount, 0) << "writes and erases do not count link failures";
 }
 
 TEST_F(LinkRequestTest, ReadsAreRefusedWithoutTrafficOnceTheFailureLimitIsPassed) {
-  Open([](const Bytes&, int) { return TScriptedPeer::Reply{{0x00}}; });
+  Open([](const Bytes&, int) { return TScriptedPeer::TReply{{0x00}}; });
   uint8_t buf[4];
   // From 0, failures 1..11 still go out; FailCount then stands at 11 > FailLimit 10.
   for (int i = 0; i < 11; ++i)
-    EXPECT_EQ(Link->ReadEeprom(0, 2, buf, 1), 0xFFFFu);
-  EXPECT_EQ(Link->FailCount, 11);
+    EXPECT_EQ(FLink->ReadEeprom(0, 2, buf, 1), 0xFFFFu);
+  EXPECT_EQ(FLink->FailCount, 11);
   size_t sent = Requests().size();
   EXPECT_EQ(sent, 11u);
-  Host.Events.clear();
-  EXPECT_EQ(Link->ReadRam(0x40, 2, buf, 3), 0xFFFFu);
-  EXPECT_EQ(Link->ReadFlash(0x6000, 1, buf, 3), 0xFFFFu);
+  FHost.Events.clear();
+  EXPECT_EQ(FLink->ReadRam(0x40, 2, buf, 3), 0xFFFFu);
+  EXPECT_EQ(FLink->ReadFlash(0x6000, 1, buf, 3), 0xFFFFu);
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
   EXPECT_EQ(Requests().size(), sent) << "a refused read sends nothing";
-  EXPECT_EQ(Link->FailCount, 11);
-  EXPECT_EQ(Host.Panels[1], "  Ошибка чтения");
-  EXPECT_TRUE(Host.Cursor().empty()) << "a refused FLASH read does not touch the cursor";
+  EXPECT_EQ(FLink->FailCount, 11);
+  EXPECT_EQ(FHost.Panels[1], "  Ошибка чтения");
+  EXPECT_TRUE(FHost.Cursor().empty()) << "a refused FLASH read does not touch the cursor";
   // Writes are never refused.
   const uint8_t d[1] = {0};
-  Link->WriteEeprom(0, 1, d, 1);
+  FLink->WriteEeprom(0, 1, d, 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
   EXPECT_EQ(Requests().size(), sent + 1);
 }
@@ -202,45 +202,45 @@ TEST_F(LinkRequestTest, StatusPanelsAndCursorFollowTheRequest) {
   bool answer = true;
   Open([&](const Bytes& r, int) {
     if (!answer)
-      return TScriptedPeer::Reply{};
+      return TScriptedPeer::TReply{};
     if (r[0] == 0x06)
-      return TScriptedPeer::Reply{WithChecksum({7, 7})};
-    return TScriptedPeer::Reply{WithChecksum({1, 2})};
+      return TScriptedPeer::TReply{WithChecksum({7, 7})};
+    return TScriptedPeer::TReply{WithChecksum({1, 2})};
   });
   uint8_t buf[4];
-  Host.Panels[1] = "old";
-  Host.Panels[2] = "old";
-  ASSERT_EQ(Link->ReadFlash(0x6000, 1, buf, 1), 0u);
+  FHost.Panels[1] = "old";
+  FHost.Panels[2] = "old";
+  ASSERT_EQ(FLink->ReadFlash(0x6000, 1, buf, 1), 0u);
   std::vector<std::string> flow;
-  for (const auto& e : Host.Events)
+  for (const auto& e : FHost.Events)
     flow.push_back(e.Kind + ":" + e.Text);
   EXPECT_EQ(flow, (std::vector<std::string>{"cursor:hourglass", "panel0:  Чтение FLASH", "panel1:", "panel2:",
                                             "panel0:", "cursor:default"}));
 
-  Host.Events.clear();
-  Host.Active = false;  // another window is active: no hourglass, but the cursor is still reset
-  ASSERT_EQ(Link->ReadFlash(0x6000, 1, buf, 1), 0u);
-  EXPECT_EQ(Host.Cursor(), std::vector<std::string>{"default"});
+  FHost.Events.clear();
+  FHost.Active = false;  // another window is active: no hourglass, but the cursor is still reset
+  ASSERT_EQ(FLink->ReadFlash(0x6000, 1, buf, 1), 0u);
+  EXPECT_EQ(FHost.Cursor(), std::vector<std::string>{"default"});
 
-  Host.Events.clear();
-  Host.Active = true;
-  ASSERT_EQ(Link->ReadEeprom(0, 2, buf, 1), 0u);
-  EXPECT_TRUE(Host.Cursor().empty()) << "EEPROM and RAM requests leave the cursor alone";
-  EXPECT_EQ(Host.Events.front().Text, "  Чтение EEPROM");
+  FHost.Events.clear();
+  FHost.Active = true;
+  ASSERT_EQ(FLink->ReadEeprom(0, 2, buf, 1), 0u);
+  EXPECT_TRUE(FHost.Cursor().empty()) << "EEPROM and RAM requests leave the cursor alone";
+  EXPECT_EQ(FHost.Events.front().Text, "  Чтение EEPROM");
 
   answer = false;
-  Host.Events.clear();
-  EXPECT_EQ(Link->ReadRam(0x40, 1, buf, 1), 0xFFFFu);
-  EXPECT_EQ(Host.Panels[0], "  Чтение RAM") << "the failed operation stays named";
-  EXPECT_EQ(Host.Panels[1], "  Ошибка чтения");
+  FHost.Events.clear();
+  EXPECT_EQ(FLink->ReadRam(0x40, 1, buf, 1), 0xFFFFu);
+  EXPECT_EQ(FHost.Panels[0], "  Чтение RAM") << "the failed operation stays named";
+  EXPECT_EQ(FHost.Panels[1], "  Ошибка чтения");
 }
 
 TEST_F(LinkRequestTest, CountsOutsideTheFrameAreRefusedWithoutTraffic) {
-  Open([](const Bytes&, int) { return TScriptedPeer::Reply{{LinkAck}}; });
+  Open([](const Bytes&, int) { return TScriptedPeer::TReply{{kLinkAck}}; });
   uint8_t buf[1000];
-  EXPECT_EQ(Link->ReadRam(0x40, 33, buf, 3), 0xFFFFu);
-  EXPECT_EQ(Link->ReadRam(0x40, 0, buf, 3), 0xFFFFu);
-  EXPECT_EQ(Link->WriteFlash(0x6000, 256, buf, 3), 0xFFFFu);
+  EXPECT_EQ(FLink->ReadRam(0x40, 33, buf, 3), 0xFFFFu);
+  EXPECT_EQ(FLink->ReadRam(0x40, 0, buf, 3), 0xFFFFu);
+  EXPECT_EQ(FLink->WriteFlash(0x6000, 256, buf, 3), 0xFFFFu);
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
   EXPECT_TRUE(Requests().empty());
 }

@@ -17,7 +17,7 @@ struct OpenFixture : ::testing::Test {
 
 TEST_F(OpenFixture, ThreeOpensConfigureTheLineAndSendHello) {
   std::vector<std::string> log;
-  TScriptedPeer peer(Pty.Master, [](const Bytes&, int) { return TScriptedPeer::Reply{{LinkAck}}; });
+  TScriptedPeer peer(Pty.Master, [](const Bytes&, int) { return TScriptedPeer::TReply{{kLinkAck}}; });
   TStationLink link(Host, [&] { return std::make_unique<TLoggingPort>(log, false); }, Pty.Sources());
   link.PortNumber = 5;
   std::chrono::steady_clock::time_point waitStart, waitEnd;

@@ -43,7 +43,7 @@ public:
 // What the link showed: every status text, box and cursor change, in order.
 class TRecordingHost : public ILinkHost {
 public:
-  struct Event {
+  struct TEvent {
     std::string Kind;  // "panel<n>", "box", "cursor"
     std::string Text;
   };
@@ -74,7 +74,7 @@ public:
 
   bool Active = true;
   std::string Panels[5];
-  std::vector<Event> Events;
+  std::vector<TEvent> Events;
 };
 
 // A raw pseudo-terminal whose slave path is registered as a COM port in a scratch SerialComm.txt.
@@ -110,34 +110,34 @@ public:
 // been quiet for 20 ms; responder returns the reply bytes and how long to pause between them.
 class TScriptedPeer {
 public:
-  struct Reply {
+  struct TReply {
     Bytes Data;
     int GapMs = 0;
     int FirstGapMs = 0;  // pause after the first byte only
   };
-  using Responder = std::function<Reply(const Bytes& request, int index)>;
+  using Responder = std::function<TReply(const Bytes& request, int index)>;
 
-  TScriptedPeer(int master, Responder responder) : Master(master), Respond(std::move(responder)) {
-    Thread = std::thread([this] { Loop(); });
+  TScriptedPeer(int master, Responder responder) : FMaster(master), FRespond(std::move(responder)) {
+    FThread = std::thread([this] { Loop(); });
   }
   ~TScriptedPeer() {
-    Stop = true;
-    Thread.join();
+    FStop = true;
+    FThread.join();
   }
   std::vector<Bytes> Requests() {
-    std::lock_guard<std::mutex> lock(Mutex);
-    return Seen;
+    std::lock_guard<std::mutex> lock(FMutex);
+    return FSeen;
   }
 
 private:
   void Loop() {
     Bytes pending;
-    while (!Stop) {
-      pollfd p{Master, POLLIN, 0};
+    while (!FStop) {
+      pollfd p{FMaster, POLLIN, 0};
       int r = ::poll(&p, 1, 20);
       if (r > 0 && (p.revents & POLLIN)) {
         uint8_t buf[512];
-        ssize_t n = ::read(Master, buf, sizeof buf);
+        ssize_t n = ::read(FMaster, buf, sizeof buf);
         if (n > 0)
           pending.insert(pending.end(), buf, buf + n);
         continue;
@@ -146,16 +146,16 @@ private:
         continue;
       int index;
       {
-        std::lock_guard<std::mutex> lock(Mutex);
-        Seen.push_back(pending);
-        index = static_cast<int>(Seen.size()) - 1;
+        std::lock_guard<std::mutex> lock(FMutex);
+        FSeen.push_back(pending);
+        index = static_cast<int>(FSeen.size()) - 1;
       }
-      Reply reply = Respond(pending, index);
+      TReply reply = FRespond(pending, index);
       pending.clear();
       if (reply.GapMs == 0 && reply.FirstGapMs == 0) {
         // One write: the whole reply reaches the other end at once.
         if (!reply.Data.empty())
-          [[maybe_unused]] ssize_t w = ::write(Master, reply.Data.data(), reply.Data.size());
+          [[maybe_unused]] ssize_t w = ::write(FMaster, reply.Data.data(), reply.Data.size());
         continue;
       }
       for (size_t i = 0; i < reply.Data.size(); ++i) {
@@ -163,109 +163,109 @@ private:
           std::this_thread::sleep_for(std::chrono::milliseconds(reply.FirstGapMs));
         else if (i > 0 && reply.GapMs > 0)
           std::this_thread::sleep_for(std::chrono::milliseconds(reply.GapMs));
-        [[maybe_unused]] ssize_t w = ::write(Master, &reply.Data[i], 1);
+        [[maybe_unused]] ssize_t w = ::write(FMaster, &reply.Data[i], 1);
       }
     }
   }
 
-  int Master;
-  Responder Respond;
-  std::atomic<bool> Stop{false};
-  std::mutex Mutex;
-  std::vector<Bytes> Seen;
-  std::thread Thread;
+  int FMaster;
+  Responder FRespond;
+  std::atomic<bool> FStop{false};
+  std::mutex FMutex;
+  std::vector<Bytes> FSeen;
+  std::thread FThread;
 };
 
 // A real termios port that logs the calls made on it, and can be told to refuse an open.
 class TLoggingPort : public ISerialPort {
 public:
-  TLoggingPort(std::vector<std::string>& log, bool failOpen) : Log(log), FailOpen(failOpen) {}
+  TLoggingPort(std::vector<std::string>& log, bool failOpen) : FLog(log), FFailOpen(failOpen) {}
   bool Open(const std::string& path) override {
-    Log.push_back("open");
-    if (FailOpen) {
-      Error = EBUSY;
+    FLog.push_back("open");
+    if (FFailOpen) {
+      FError = EBUSY;
       return false;
     }
     return Real.Open(path);
   }
   void Close() override {
-    Log.push_back("close");
+    FLog.push_back("close");
     Real.Close();
   }
   bool IsOpen() const override { return Real.IsOpen(); }
   bool Configure(const TPortSettings& s) override {
-    Log.push_back("baud " + std::to_string(s.BaudRate) + (s.DtrControlEnabled ? " dtr-enabled" : " dtr-disabled"));
+    FLog.push_back("baud " + std::to_string(s.BaudRate) + (s.DtrControlEnabled ? " dtr-enabled" : " dtr-disabled"));
     return Real.Configure(s);
   }
   bool SetTimeouts(const TCommTimeouts& t) override {
-    Log.push_back("timeouts");
+    FLog.push_back("timeouts");
     return Real.SetTimeouts(t);
   }
   bool SetupBuffers(unsigned in, unsigned out) override {
-    Log.push_back("buffers " + std::to_string(in) + " " + std::to_string(out));
+    FLog.push_back("buffers " + std::to_string(in) + " " + std::to_string(out));
     return Real.SetupBuffers(in, out);
   }
   bool Purge(unsigned flags) override {
-    Log.push_back("purge " + std::to_string(flags));
+    FLog.push_back("purge " + std::to_string(flags));
     return Real.Purge(flags);
   }
   bool ClearErrors() override {
-    Log.push_back("clear-errors");
+    FLog.push_back("clear-errors");
     return Real.ClearErrors();
   }
   bool SetDtr(bool raised) override {
-    Log.push_back(raised ? "dtr up" : "dtr down");
+    FLog.push_back(raised ? "dtr up" : "dtr down");
     return Real.SetDtr(raised);
   }
   int Write(const uint8_t* d, int n) override { return Real.Write(d, n); }
   int Read(uint8_t* d, int n) override { return Real.Read(d, n); }
   int InputWaiting() override { return Real.InputWaiting(); }
-  int LastError() const override { return Error ? Error : Real.LastError(); }
+  int LastError() const override { return FError ? FError : Real.LastError(); }
   TSerialPort Real;
 
 private:
-  std::vector<std::string>& Log;
-  bool FailOpen;
-  int Error = 0;
+  std::vector<std::string>& FLog;
+  bool FFailOpen;
+  int FError = 0;
 };
 
 // The simulator running in-process on its own pseudo-terminal, and a link opened on it.
 class TSimFixture : public ::testing::Test {
 protected:
   void StartSim(TSimOptions options = {}) {
-    options.SerialCommPath = Dir.File("SerialComm.txt");
+    options.SerialCommPath = FDir.File("SerialComm.txt");
     options.ComNumber = 9;
-    Server = std::make_unique<TSimServer>(options);
+    FServer = std::make_unique<TSimServer>(options);
     std::string error;
-    ASSERT_TRUE(Server->Start(error)) << error;
-    Thread = std::thread([this] { Server->Run(); });
-    Link = std::make_unique<TStationLink>(Host, TSerialPortFactory{}, Sources());
-    Link->PortNumber = 9;
-    Link->WaitAfterFirstOpen = [] {};
-    ASSERT_EQ(Link->OpenPort(), 0);
+    ASSERT_TRUE(FServer->Start(error)) << error;
+    FThread = std::thread([this] { FServer->Run(); });
+    FLink = std::make_unique<TStationLink>(FHost, TSerialPortFactory{}, Sources());
+    FLink->PortNumber = 9;
+    FLink->WaitAfterFirstOpen = [] {};
+    ASSERT_EQ(FLink->OpenPort(), 0);
   }
   void TearDown() override { StopSim(); }
   void StopSim() {
-    Link.reset();
-    if (Server) {
-      Server->Stop();
-      Thread.join();
-      Server.reset();
+    FLink.reset();
+    if (FServer) {
+      FServer->Stop();
+      FThread.join();
+      FServer.reset();
     }
   }
   TComPortSources Sources() const {
     TComPortSources s;
     s.ScanSystem = false;
-    s.SerialCommPath = Dir.File("SerialComm.txt");
+    s.SerialCommPath = FDir.File("SerialComm.txt");
     return s;
   }
-  std::string Sim(const std::string& command) { return Server->Command(command); }
+  std::string Sim(const std::string& command) { return FServer->Command(command); }
 
-  TTempDir Dir;
-  TRecordingHost Host;
-  std::unique_ptr<TSimServer> Server;
-  std::thread Thread;
-  std::unique_ptr<TStationLink> Link;
+  TTempDir FDir;
+  TRecordingHost FHost;
+  std::unique_ptr<TSimServer> FServer;
+  std::thread FThread;
+  std::unique_ptr<TStationLink> FLink;
 };
 
 // Block checksum of a record as the program computes it.

@@ -12,7 +12,7 @@ protected:
     while (out.size() < size) {
       int words = static_cast<int>(std::min<size_t>(128, (size - out.size() + 1) / 2));
       uint8_t buf[257];
-      EXPECT_EQ(Link->ReadFlash(address + out.size(), words, buf, 3), 0u);
+      EXPECT_EQ(FLink->ReadFlash(address + out.size(), words, buf, 3), 0u);
       out.insert(out.end(), buf, buf + 2 * words);
     }
     out.resize(size);
@@ -21,11 +21,11 @@ protected:
   // The program's block writer: erase the pages, write pieces of 32 bytes.
   uint32_t WriteBlock(uint32_t address, const Bytes& image, int tries = 3) {
     for (uint32_t a = address; a < address + image.size(); a += 64)
-      if (Link->EraseFlash(a, tries) != 0)
+      if (FLink->EraseFlash(a, tries) != 0)
         return 4;
     for (size_t off = 0; off < image.size(); off += 32) {
       int n = static_cast<int>(std::min<size_t>(32, image.size() - off));
-      if (Link->WriteFlash(address + off, n, image.data() + off, tries) != 0)
+      if (FLink->WriteFlash(address + off, n, image.data() + off, tries) != 0)
         return 8;
     }
     return 0;
@@ -75,7 +75,7 @@ TEST_F(SimulatorLinkTest, FreshStationHoldsTheDefaultSettings) {
   EXPECT_EQ(std::string(info.begin() + 4, info.begin() + 12), "00012345");
 
   uint8_t e[17];
-  ASSERT_EQ(Link->ReadEeprom(0, 16, e, 3), 0u);
+  ASSERT_EQ(FLink->ReadEeprom(0, 16, e, 3), 0u);
   EXPECT_EQ(e[0] | e[1] << 8, 284) << "10 A";
   for (int i : {0, 4, 8}) {
     EXPECT_EQ(e[i + 2], e[i] ^ 0xE5);
@@ -88,29 +88,29 @@ TEST_F(SimulatorLinkTest, FreshStationHoldsTheDefaultSettings) {
 TEST_F(SimulatorLinkTest, MonitoringCycleReadsSucceed) {
   StartSim();
   uint8_t b[121];  // the last reply's checksum byte lands at 120
-  EXPECT_EQ(Link->ReadEeprom(0, 16, b, 3), 0u);
-  EXPECT_EQ(Link->ReadRam(0x40, 32, b, 3), 0u);
-  EXPECT_EQ(Link->ReadRam(0x80, 16, b + 64, 3), 0u);
-  EXPECT_EQ(Link->ReadRam(0x1A, 10, b + 100, 3), 0u);
-  EXPECT_EQ(Link->FailCount, -100);
+  EXPECT_EQ(FLink->ReadEeprom(0, 16, b, 3), 0u);
+  EXPECT_EQ(FLink->ReadRam(0x40, 32, b, 3), 0u);
+  EXPECT_EQ(FLink->ReadRam(0x80, 16, b + 64, 3), 0u);
+  EXPECT_EQ(FLink->ReadRam(0x1A, 10, b + 100, 3), 0u);
+  EXPECT_EQ(FLink->FailCount, -100);
 }
 
 TEST_F(SimulatorLinkTest, InjectedFaultsFailTheRequestTheyHit) {
   StartSim();
   uint8_t buf[40];
   const uint8_t data[4] = {0x00, 0x0F, 0xF0, 0x55};
-  struct Case {
+  struct TCase {
     const char* Command;
     std::function<uint32_t()> Request;
   };
-  const std::vector<Case> cases = {
-      {"fault silence", [&] { return Link->ReadEeprom(0, 4, buf, 2); }},
-      {"fault bad-checksum", [&] { return Link->ReadRam(0x40, 4, buf, 2); }},
-      {"fault slow", [&] { return Link->ReadEeprom(0, 4, buf, 2); }},
-      {"fault bad-ack", [&] { return Link->WriteEeprom(0x40, 4, data, 2); }},
-      {"fault write-fail", [&] { return Link->WriteFlash(0x6200, 4, data, 2); }},
-      {"fault erase-fail", [&] { return Link->EraseFlash(0x7800, 2); }},
-      {"disconnect", [&] { return Link->ReadFlash(0x6000, 4, buf, 2); }},
+  const std::vector<TCase> cases = {
+      {"fault silence", [&] { return FLink->ReadEeprom(0, 4, buf, 2); }},
+      {"fault bad-checksum", [&] { return FLink->ReadRam(0x40, 4, buf, 2); }},
+      {"fault slow", [&] { return FLink->ReadEeprom(0, 4, buf, 2); }},
+      {"fault bad-ack", [&] { return FLink->WriteEeprom(0x40, 4, data, 2); }},
+      {"fault write-fail", [&] { return FLink->WriteFlash(0x6200, 4, data, 2); }},
+      {"fault erase-fail", [&] { return FLink->EraseFlash(0x7800, 2); }},
+      {"disconnect", [&] { return FLink->ReadFlash(0x6000, 4, buf, 2); }},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(Sim(c.Command), "ok");
@@ -125,10 +125,10 @@ TEST_F(SimulatorLinkTest, FailedProgrammingLeavesMemoryAsItWas) {
   StartSim();
   Bytes before = ReadFlashBytes(0x7800, 64);
   ASSERT_EQ(Sim("fault erase-fail"), "ok");
-  EXPECT_EQ(Link->EraseFlash(0x7800, 1), 0xFFFFu);
+  EXPECT_EQ(FLink->EraseFlash(0x7800, 1), 0xFFFFu);
   ASSERT_EQ(Sim("fault write-fail"), "ok");
   const uint8_t zeros[32] = {};
-  EXPECT_EQ(Link->WriteFlash(0x7800, 32, zeros, 1), 0xFFFFu);
+  EXPECT_EQ(FLink->WriteFlash(0x7800, 32, zeros, 1), 0xFFFFu);
   ASSERT_EQ(Sim("clear"), "ok");
   EXPECT_EQ(ReadFlashBytes(0x7800, 64), before);
 }
@@ -137,19 +137,19 @@ TEST_F(SimulatorLinkTest, CountedFaultIsOutlastedByTheTries) {
   StartSim();
   uint8_t buf[8];
   ASSERT_EQ(Sim("fault bad-checksum 2"), "ok");
-  EXPECT_EQ(Link->ReadEeprom(0, 4, buf, 3), 0u);
+  EXPECT_EQ(FLink->ReadEeprom(0, 4, buf, 3), 0u);
   ASSERT_EQ(Sim("fault silence 3"), "ok");
-  EXPECT_EQ(Link->ReadEeprom(0, 4, buf, 3), 0xFFFFu);
-  EXPECT_EQ(Link->ReadEeprom(0, 4, buf, 3), 0u) << "the fault is used up";
+  EXPECT_EQ(FLink->ReadEeprom(0, 4, buf, 3), 0xFFFFu);
+  EXPECT_EQ(FLink->ReadEeprom(0, 4, buf, 3), 0u) << "the fault is used up";
 }
 
 TEST_F(SimulatorLinkTest, ReconnectedStationAnswersAgain) {
   StartSim();
   uint8_t buf[8];
   ASSERT_EQ(Sim("disconnect"), "ok");
-  EXPECT_EQ(Link->ReadEeprom(0, 2, buf, 2), 0xFFFFu);
+  EXPECT_EQ(FLink->ReadEeprom(0, 2, buf, 2), 0xFFFFu);
   ASSERT_EQ(Sim("reconnect"), "ok");
-  EXPECT_EQ(Link->ReadEeprom(0, 2, buf, 1), 0u);
+  EXPECT_EQ(FLink->ReadEeprom(0, 2, buf, 1), 0u);
 }
 
 TEST_F(SimulatorLinkTest, PowerCutDuringAWriteLeavesABlockWhoseChecksumFails) {
@@ -164,9 +164,9 @@ TEST_F(SimulatorLinkTest, PowerCutDuringAWriteLeavesABlockWhoseChecksumFails) {
   image[26] = cs & 0xFF;
   image[27] = cs >> 8;
 
-  ASSERT_EQ(Link->EraseFlash(regulators, 1), 0u);
+  ASSERT_EQ(FLink->EraseFlash(regulators, 1), 0u);
   ASSERT_EQ(Sim("cut 12"), "ok");
-  EXPECT_EQ(Link->WriteFlash(regulators, 32, image.data(), 1), 0xFFFFu) << "the station died before acknowledging";
+  EXPECT_EQ(FLink->WriteFlash(regulators, 32, image.data(), 1), 0xFFFFu) << "the station died before acknowledging";
   Bytes after = ReadFlashBytes(regulators, 28);
   EXPECT_FALSE(ChecksumGood(after, 26));
   EXPECT_EQ(Bytes(after.begin(), after.begin() + 12), Bytes(image.begin(), image.begin() + 12));
@@ -175,7 +175,7 @@ TEST_F(SimulatorLinkTest, PowerCutDuringAWriteLeavesABlockWhoseChecksumFails) {
   // The station reports the damaged settings in RAM (byte 0x1B, bit 5) once it has looked.
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   uint8_t ram[21];
-  ASSERT_EQ(Link->ReadRam(0x1A, 10, ram, 3), 0u);
+  ASSERT_EQ(FLink->ReadRam(0x1A, 10, ram, 3), 0u);
   EXPECT_TRUE(ram[1] & 0x20);
 
   // A complete rewrite repairs it.
@@ -195,10 +195,10 @@ TEST_F(SimulatorLinkTest, CorruptedBlockFailsItsChecksum) {
 
 TEST_F(SimulatorLinkTest, WritesReachTheImageFile) {
   TSimOptions options;
-  options.ImagePath = Dir.File("station.img");
+  options.ImagePath = FDir.File("station.img");
   StartSim(options);
   const uint8_t setpoint[4] = {0x00, 0x01, 0xE5, 0xA2};
-  ASSERT_EQ(Link->WriteEeprom(0, 4, setpoint, 3), 0u);
+  ASSERT_EQ(FLink->WriteEeprom(0, 4, setpoint, 3), 0u);
   TSimMemory saved;
   std::string error;
   ASSERT_TRUE(saved.LoadImage(options.ImagePath, error)) << error;
@@ -208,7 +208,7 @@ TEST_F(SimulatorLinkTest, WritesReachTheImageFile) {
   StopSim();
   StartSim(options);
   uint8_t e[5];
-  ASSERT_EQ(Link->ReadEeprom(0, 4, e, 3), 0u);
+  ASSERT_EQ(FLink->ReadEeprom(0, 4, e, 3), 0u);
   EXPECT_EQ(Bytes(e, e + 4), Bytes(setpoint, setpoint + 4));
 }
 
@@ -218,9 +218,9 @@ TEST_F(SimulatorLinkTest, PacedRepliesTakeAtLeastTheirWireTime) {
   StartSim(options);
   uint8_t buf[65];
   auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(Link->ReadRam(0x40, 32, buf, 3), 0u);
+  ASSERT_EQ(FLink->ReadRam(0x40, 32, buf, 3), 0u);
   auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_GE(us, static_cast<long>(69 * SimByteTimeMs * 1000 * 0.95));  // 4 request + 65 reply bytes
+  EXPECT_GE(us, static_cast<long>(69 * kSimByteTimeMs * 1000 * 0.95));  // 4 request + 65 reply bytes
 }
 
 }  // namespace

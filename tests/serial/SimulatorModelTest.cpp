@@ -4,10 +4,10 @@
 
 namespace {
 
-constexpr double KfI = 1152.0 / 32768.0;
+constexpr double kKfI = 1152.0 / 32768.0;
 
-struct StationModel : ::testing::Test {
-  StationModel() { SimFillDefaults(Memory, 0); }
+struct TStationModel : ::testing::Test {
+  TStationModel() { SimFillDefaults(Memory, 0); }
   void Run(double seconds) {
     for (double t = 0; t < seconds; t += 0.05)
       Physics.Step(Memory, 0.05);
@@ -16,12 +16,12 @@ struct StationModel : ::testing::Test {
     Memory.Eeprom[0] = code & 0xFF;
     Memory.Eeprom[1] = code >> 8;
   }
-  double Current() const { return Memory.RamWord(0x66) * KfI; }
+  double Current() const { return Memory.RamWord(0x66) * kKfI; }
   TSimMemory Memory;
   TSimPhysics Physics;
 };
 
-TEST_F(StationModel, CurrentFollowsTheSetpointAndCountersCount) {
+TEST_F(TStationModel, CurrentFollowsTheSetpointAndCountersCount) {
   Run(5);
   EXPECT_NEAR(Current(), 10.0, 0.2);
   EXPECT_FALSE(Memory.Ram[0x4F] & 0x80) << "inverter on";
@@ -37,7 +37,7 @@ TEST_F(StationModel, CurrentFollowsTheSetpointAndCountersCount) {
   EXPECT_LT(Memory.RamWord(0x44), 32768 - static_cast<int>(0.9 / (25000.0 / 65536 * 0.001)));
 }
 
-TEST_F(StationModel, ZeroSetpointStopsTheStation) {
+TEST_F(TStationModel, ZeroSetpointStopsTheStation) {
   Run(3);
   SetCurrentCode(0);
   Run(3);
@@ -46,7 +46,7 @@ TEST_F(StationModel, ZeroSetpointStopsTheStation) {
   EXPECT_EQ(Memory.Ram[0x5F], 0) << "no PWM";
 }
 
-TEST_F(StationModel, OverheatSwitchesTheInverterOffWithHysteresis) {
+TEST_F(TStationModel, OverheatSwitchesTheInverterOffWithHysteresis) {
   Run(2);
   Physics.ForceOverheat = true;
   Run(30);
@@ -60,7 +60,7 @@ TEST_F(StationModel, OverheatSwitchesTheInverterOffWithHysteresis) {
   EXPECT_NEAR(Current(), 10.0, 0.3);
 }
 
-TEST_F(StationModel, LoadBreakRaisesItsFlag) {
+TEST_F(TStationModel, LoadBreakRaisesItsFlag) {
   Run(2);
   Physics.LoadBreak = true;
   Run(1);
@@ -71,7 +71,7 @@ TEST_F(StationModel, LoadBreakRaisesItsFlag) {
   EXPECT_FALSE(Memory.Ram[0x4F] & 0x08);
 }
 
-TEST_F(StationModel, LeadingStationReportsItsLedStation) {
+TEST_F(TStationModel, LeadingStationReportsItsLedStation) {
   SimFillDefaults(Memory, 53);
   Run(5);
   EXPECT_GT(Memory.RamWord(0x68) & 0x7FFF, 200);
@@ -134,7 +134,7 @@ TEST(SimReceiver, AnswersWholeFramesAndResynchronises) {
   TSimMemory m;
   SimFillDefaults(m, 0);
   const Bytes eeprom = {0x04, 0x00, 0x02, 0xE3};  // read 2 EEPROM bytes at 0
-  struct Case {
+  struct TCase {
     const char* Name;
     Bytes Stream;
     std::vector<double> Times;  // arrival of each byte; empty: all at 0
@@ -144,7 +144,7 @@ TEST(SimReceiver, AnswersWholeFramesAndResynchronises) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
   };
-  const std::vector<Case> cases = {
+  const std::vector<TCase> cases = {
       {"plain", eeprom, {}, 1},
       {"noise before", join({0x00, 0xFF, 0x99}, eeprom), {}, 1},
       {"bad header checksum, then a good frame", join({0x04, 0x00, 0x02, 0xE4}, eeprom), {}, 1},

@@ -18,12 +18,12 @@ namespace {
 class ADOConnectionTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    path = dir.filePath(QStringLiteral("BD.mdb"));
-    MakeSQLiteFile(path, QStringLiteral("CREATE TABLE \"Т\" (\"Ключ\" INTEGER PRIMARY KEY AUTOINCREMENT, \"Имя\" VARCHAR(20));"
+    FPath = FDir.filePath(QStringLiteral("BD.mdb"));
+    MakeSQLiteFile(FPath, QStringLiteral("CREATE TABLE \"Т\" (\"Ключ\" INTEGER PRIMARY KEY AUTOINCREMENT, \"Имя\" VARCHAR(20));"
                                         "INSERT INTO \"Т\" (\"Имя\") VALUES ('один'), ('два');"));
   }
-  QTemporaryDir dir;
-  String path;
+  QTemporaryDir FDir;
+  String FPath;
 };
 
 TEST_F(ADOConnectionTest, ConnectionStringValuesAreParsed) {
@@ -45,7 +45,7 @@ TEST_F(ADOConnectionTest, StreamedConnectedOpensInLoadedAfterBeforeConnect) {
   QStringList events;
   connection.BeforeConnect = [&](TObject*) {
     events << QStringLiteral("before");
-    connection.SetConnectionString(ConnectionStringFor(path));  // as the data module's handler does
+    connection.SetConnectionString(ConnectionStringFor(FPath));  // as the data module's handler does
   };
   connection.AfterConnect = [&](TObject*) { events << QStringLiteral("after"); };
   connection.SetLoginPrompt(false);
@@ -63,7 +63,7 @@ TEST_F(ADOConnectionTest, StreamedConnectedOpensInLoadedAfterBeforeConnect) {
 
 TEST_F(ADOConnectionTest, ClosingTheConnectionClosesItsTables) {
   TADOConnection connection(nullptr);
-  connection.SetConnectionString(ConnectionStringFor(path));
+  connection.SetConnectionString(ConnectionStringFor(FPath));
   TADOTable table(nullptr);
   table.SetConnection(&connection);
   table.SetTableName(QStringLiteral("Т"));
@@ -76,7 +76,7 @@ TEST_F(ADOConnectionTest, ClosingTheConnectionClosesItsTables) {
 
 TEST_F(ADOConnectionTest, TransactionsCommitAndRollBack) {
   TADOConnection connection(nullptr);
-  connection.SetConnectionString(ConnectionStringFor(path));
+  connection.SetConnectionString(ConnectionStringFor(FPath));
   TADOTable table(nullptr);
   table.SetConnection(&connection);
   table.SetTableName(QStringLiteral("Т"));
@@ -93,7 +93,7 @@ TEST_F(ADOConnectionTest, TransactionsCommitAndRollBack) {
   connection.CommitTrans();  // the inner one only
   connection.RollbackTrans();
   EXPECT_FALSE(connection.InTransaction());
-  EXPECT_EQ(Sqlite3Tool(path, QStringLiteral("SELECT group_concat(\"Имя\", ',') FROM \"Т\"")), QStringLiteral("один,два"));
+  EXPECT_EQ(Sqlite3Tool(FPath, QStringLiteral("SELECT group_concat(\"Имя\", ',') FROM \"Т\"")), QStringLiteral("один,два"));
   // The open table shows the database again, not what was rolled back.
   EXPECT_EQ(table.RecordCount(), 2);
   table.First();
@@ -105,12 +105,12 @@ TEST_F(ADOConnectionTest, TransactionsCommitAndRollBack) {
   table.FieldByName(QStringLiteral("Имя"))->SetAsString(QStringLiteral("сохранено"));
   table.Post();
   connection.CommitTrans();
-  EXPECT_EQ(Sqlite3Tool(path, QStringLiteral("SELECT \"Имя\" FROM \"Т\" WHERE \"Ключ\" = 1")), QStringLiteral("сохранено"));
+  EXPECT_EQ(Sqlite3Tool(FPath, QStringLiteral("SELECT \"Имя\" FROM \"Т\" WHERE \"Ключ\" = 1")), QStringLiteral("сохранено"));
   EXPECT_THROW(connection.CommitTrans(), EDatabaseError);
 }
 
 TEST_F(ADOConnectionTest, JetDataSourceIsConvertedOnConnect) {
-  const String jet = CopyFile(DateTestDatabasePath(), dir.filePath(QStringLiteral("jet.mdb")));
+  const String jet = CopyFile(DateTestDatabasePath(), FDir.filePath(QStringLiteral("jet.mdb")));
   TADOConnection connection(nullptr);
   connection.SetConnectionString(ConnectionStringFor(jet));
   connection.Open();
@@ -131,12 +131,12 @@ TEST_F(ADOConnectionTest, JetDataSourceIsConvertedOnConnect) {
 }
 
 TEST_F(ADOConnectionTest, UnusableDatabaseFileFailsToConnectNamingIt) {
-  const String bad = dir.filePath(QStringLiteral("bad.mdb"));
+  const String bad = FDir.filePath(QStringLiteral("bad.mdb"));
   QFile file(bad);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("not a database at all");
   file.close();
-  for (const String& name : {bad, dir.filePath(QStringLiteral("missing.mdb"))}) {
+  for (const String& name : {bad, FDir.filePath(QStringLiteral("missing.mdb"))}) {
     TADOConnection connection(nullptr);
     connection.SetConnectionString(ConnectionStringFor(name));
     try {
@@ -152,7 +152,7 @@ TEST_F(ADOConnectionTest, UnusableDatabaseFileFailsToConnectNamingIt) {
 
 TEST_F(ADOConnectionTest, ReadModeMakesTablesReadOnly) {
   TADOConnection connection(nullptr);
-  connection.SetConnectionString(ConnectionStringFor(path));
+  connection.SetConnectionString(ConnectionStringFor(FPath));
   connection.SetMode(cmRead);
   TADOTable table(nullptr);
   table.SetConnection(&connection);
@@ -199,7 +199,7 @@ TEST_F(ADOConnectionTest, FormResourceDeclaresConnectionAndTables) {
     Connection = ADOCon
   end
 end
-)").arg(ConnectionStringFor(path)).toUtf8();
+)").arg(ConnectionStringFor(FPath)).toUtf8();
   TComponent root(nullptr);
   ReadComponentText(text, QStringLiteral("DM"), &root);
   auto* connection = dynamic_cast<TADOConnection*>(root.FindComponent(QStringLiteral("ADOCon")));

@@ -15,88 +15,88 @@ namespace {
 class ADOQueryTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    path = dir.filePath(QStringLiteral("BD.mdb"));
-    MakeSQLiteFile(path, QStringLiteral(R"(
+    FPath = FDir.filePath(QStringLiteral("BD.mdb"));
+    MakeSQLiteFile(FPath, QStringLiteral(R"(
       CREATE TABLE "Датчик" ("Ключ" INTEGER PRIMARY KEY AUTOINCREMENT, "Температура" DOUBLE, "Код АЦП" DOUBLE, "Тип" VARCHAR(25));
       INSERT INTO "Датчик" ("Температура","Код АЦП","Тип") VALUES
         (-50, 100.4, 'A''1'), (0, 300, 'A''1'), (100, 900.7, 'A''1'), (20, 500, 'B');)"));
-    connection.SetConnectionString(ConnectionStringFor(path));
-    query.SetConnection(&connection);
+    FConnection.SetConnectionString(ConnectionStringFor(FPath));
+    FQuery.SetConnection(&FConnection);
   }
 
   // One change of the text, as assigning SQL.Text does (parameter values carry over).
   void SetSQL(const QStringList& lines) {
-    query.Close();
-    query.GetSQL()->SetText(lines.join(QLatin1Char('\n')));
+    FQuery.Close();
+    FQuery.GetSQL()->SetText(lines.join(QLatin1Char('\n')));
   }
 
-  QTemporaryDir dir;
-  String path;
-  TADOConnection connection{nullptr};
-  TADOQuery query{nullptr};
+  QTemporaryDir FDir;
+  String FPath;
+  TADOConnection FConnection{nullptr};
+  TADOQuery FQuery{nullptr};
 };
 
 TEST_F(ADOQueryTest, NeighbourQueryWithTopBracketsAndAQuotedType) {
   // The code-table builder's upper-neighbour query, with the sensor type as a parameter.
   SetSQL({QStringLiteral("SELECT TOP 1 [Код АЦП], Температура FROM Датчик WHERE [Код АЦП]>=301"),
           QStringLiteral(" AND [Код АЦП]<=1023"), QStringLiteral(" AND Тип=:Typ"), QStringLiteral(" ORDER BY [Код АЦП]")});
-  ASSERT_EQ(query.Parameters()->Count(), 1);
-  query.Parameters()->ParamByName(QStringLiteral("Typ"))->SetValue(Variant(QStringLiteral("A'1")));
-  query.Open();
-  EXPECT_EQ(query.RecordCount(), 1);
-  EXPECT_EQ(query.FieldByName(QStringLiteral("Код АЦП"))->GetAsFloat(), 900.7);
-  EXPECT_EQ(query.FieldByName(QStringLiteral("Температура"))->GetAsFloat(), 100.0);
-  EXPECT_FALSE(query.CanModify());
+  ASSERT_EQ(FQuery.Parameters()->Count(), 1);
+  FQuery.Parameters()->ParamByName(QStringLiteral("Typ"))->SetValue(Variant(QStringLiteral("A'1")));
+  FQuery.Open();
+  EXPECT_EQ(FQuery.RecordCount(), 1);
+  EXPECT_EQ(FQuery.FieldByName(QStringLiteral("Код АЦП"))->GetAsFloat(), 900.7);
+  EXPECT_EQ(FQuery.FieldByName(QStringLiteral("Температура"))->GetAsFloat(), 100.0);
+  EXPECT_FALSE(FQuery.CanModify());
 
   // The parameter value survives a new text that keeps its name.
   SetSQL({QStringLiteral("SELECT TOP 2 Температура FROM Датчик WHERE Тип=:Typ ORDER BY [Код АЦП] DESC")});
-  query.Open();
+  FQuery.Open();
   QStringList temperatures;
-  for (query.First(); !query.Eof(); query.Next()) temperatures << query.Fields()->Fields(0)->GetAsString();
+  for (FQuery.First(); !FQuery.Eof(); FQuery.Next()) temperatures << FQuery.Fields()->Fields(0)->GetAsString();
   EXPECT_EQ(temperatures, (QStringList{QStringLiteral("100"), QStringLiteral("0")}));
 }
 
 TEST_F(ADOQueryTest, QuotesInParameterValuesAreData) {
   SetSQL({QStringLiteral("SELECT count(*) AS n FROM Датчик WHERE Тип = :Typ")});
   for (const char* value : {"A'1", "' OR '1'='1", "B"}) {
-    query.Parameters()->ParamByName(QStringLiteral("Typ"))->SetValue(Variant(QString::fromUtf8(value)));
-    query.Open();
+    FQuery.Parameters()->ParamByName(QStringLiteral("Typ"))->SetValue(Variant(QString::fromUtf8(value)));
+    FQuery.Open();
     const int expected = std::string(value) == "A'1" ? 3 : (std::string(value) == "B" ? 1 : 0);
-    EXPECT_EQ(query.FieldByName(QStringLiteral("n"))->GetAsInteger(), expected) << value;
-    query.Close();
+    EXPECT_EQ(FQuery.FieldByName(QStringLiteral("n"))->GetAsInteger(), expected) << value;
+    FQuery.Close();
   }
 }
 
 TEST_F(ADOQueryTest, ExecSQLRunsCommandsAndCountsRows) {
   SetSQL({QStringLiteral("DELETE FROM Датчик"), QStringLiteral(" WHERE Тип=:Typ")});
-  query.Parameters()->ParamByName(QStringLiteral("Typ"))->SetValue(Variant(QStringLiteral("A'1")));
-  EXPECT_EQ(query.ExecSQL(), 3);
-  EXPECT_EQ(Sqlite3Tool(path, QStringLiteral("SELECT Тип FROM Датчик")), QStringLiteral("B"));
+  FQuery.Parameters()->ParamByName(QStringLiteral("Typ"))->SetValue(Variant(QStringLiteral("A'1")));
+  EXPECT_EQ(FQuery.ExecSQL(), 3);
+  EXPECT_EQ(Sqlite3Tool(FPath, QStringLiteral("SELECT Тип FROM Датчик")), QStringLiteral("B"));
   // A command has no result set to open.
   SetSQL({QStringLiteral("DELETE FROM Датчик WHERE 1 = 0")});
-  EXPECT_THROW(query.Open(), EDatabaseError);
+  EXPECT_THROW(FQuery.Open(), EDatabaseError);
 }
 
 TEST_F(ADOQueryTest, IdentityGivesTheKeyOfTheLastInsert) {
   SetSQL({QStringLiteral("INSERT INTO Датчик (Тип) VALUES (:Typ)")});
-  query.Parameters()->ParamByName(QStringLiteral("Typ"))->SetValue(Variant(QStringLiteral("C")));
-  EXPECT_EQ(query.ExecSQL(), 1);
+  FQuery.Parameters()->ParamByName(QStringLiteral("Typ"))->SetValue(Variant(QStringLiteral("C")));
+  EXPECT_EQ(FQuery.ExecSQL(), 1);
   SetSQL({QStringLiteral("SELECT @@IDENTITY")});
-  query.Open();
-  EXPECT_EQ(query.Fields()->Fields(0)->GetAsInteger(), 5);
+  FQuery.Open();
+  EXPECT_EQ(FQuery.Fields()->Fields(0)->GetAsInteger(), 5);
 }
 
 TEST_F(ADOQueryTest, MissingTableAndColumnAreNamed) {
   SetSQL({QStringLiteral("SELECT * FROM Нет")});
   try {
-    query.Open();
+    FQuery.Open();
     FAIL();
   } catch (const EDatabaseError& e) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("'Нет'"))) << e.Message().toStdString();
   }
   SetSQL({QStringLiteral("SELECT [Пропало] FROM Датчик")});
   try {
-    query.Open();
+    FQuery.Open();
     FAIL();
   } catch (const EDatabaseError& e) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("Field 'Пропало' not found"))) << e.Message().toStdString();

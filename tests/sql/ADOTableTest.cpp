@@ -25,17 +25,17 @@ INSERT INTO "БезКлюча" VALUES (1,'x'), (2,'y');
 class ADOTableTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    path = dir.filePath(QStringLiteral("BD.mdb"));
-    MakeSQLiteFile(path, QString::fromUtf8(kSchema));
-    connection.SetConnectionString(ConnectionStringFor(path));
-    connection.SetLoginPrompt(false);
-    connection.Open();
+    FPath = FDir.filePath(QStringLiteral("BD.mdb"));
+    MakeSQLiteFile(FPath, QString::fromUtf8(kSchema));
+    FConnection.SetConnectionString(ConnectionStringFor(FPath));
+    FConnection.SetLoginPrompt(false);
+    FConnection.Open();
   }
 
   TADOTable* Table(const char* name, TADOConnection* on = nullptr) {
     auto* table = new TADOTable(nullptr);
-    tables.emplace_back(table);
-    table->SetConnection(on ? on : &connection);
+    FTables.emplace_back(table);
+    table->SetConnection(on ? on : &FConnection);
     table->SetTableName(QString::fromUtf8(name));
     return table;
   }
@@ -50,12 +50,12 @@ protected:
     return values;
   }
 
-  String Tool(const char* sql) { return Sqlite3Tool(path, QString::fromUtf8(sql)); }
+  String Tool(const char* sql) { return Sqlite3Tool(FPath, QString::fromUtf8(sql)); }
 
-  QTemporaryDir dir;
-  String path;
-  TADOConnection connection{nullptr};
-  std::vector<std::unique_ptr<TADOTable>> tables;
+  QTemporaryDir FDir;
+  String FPath;
+  TADOConnection FConnection{nullptr};
+  std::vector<std::unique_ptr<TADOTable>> FTables;
 };
 
 TEST_F(ADOTableTest, EveryCursorTypeScrollsBothWaysAndWritesThrough) {
@@ -92,16 +92,16 @@ TEST_F(ADOTableTest, EveryCursorTypeScrollsBothWaysAndWritesThrough) {
 TEST_F(ADOTableTest, FieldsHaveTheColumnsTypesAndValues) {
   TADOTable* table = Table("Станции");
   table->Open();
-  struct Expected {
-    const char* name;
-    TFieldType type;
+  struct TExpected {
+    const char* Name;
+    TFieldType Type;
   };
-  const Expected expected[] = {{"Ключ", ftAutoInc}, {"Имя", ftWideString}, {"Тип", ftWideString}, {"Ток", ftFloat},
+  const TExpected expected[] = {{"Ключ", ftAutoInc}, {"Имя", ftWideString}, {"Тип", ftWideString}, {"Ток", ftFloat},
                                {"Вкл", ftBoolean},  {"Дата", ftDateTime},  {"Номер", ftInteger}};
   ASSERT_EQ(table->FieldCount(), 7);
   for (int i = 0; i < 7; ++i) {
-    EXPECT_EQ(table->Fields()->Fields(i)->FieldName(), QString::fromUtf8(expected[i].name));
-    EXPECT_EQ(table->Fields()->Fields(i)->DataType(), expected[i].type) << expected[i].name;
+    EXPECT_EQ(table->Fields()->Fields(i)->FieldName(), QString::fromUtf8(expected[i].Name));
+    EXPECT_EQ(table->Fields()->Fields(i)->DataType(), expected[i].Type) << expected[i].Name;
   }
   EXPECT_EQ(table->FieldByName("Имя")->GetSize(), 40);
   table->Locate("Имя", Variant(QStringLiteral("Гамма")), {});
@@ -236,7 +236,7 @@ TEST_F(ADOTableTest, EditsAreSeenByASecondConnectionAndTheTool) {
   EXPECT_EQ(table->FieldByName("Имя")->GetAsString(), QStringLiteral("Бета"));
 
   TADOConnection second(nullptr);
-  second.SetConnectionString(ConnectionStringFor(path));
+  second.SetConnectionString(ConnectionStringFor(FPath));
   TADOTable* other = Table("Станции", &second);
   other->SetIndexFieldNames(QStringLiteral("Ключ"));
   other->Open();
@@ -329,7 +329,7 @@ TEST_F(ADOTableTest, LocateAndLookupFindByKeys) {
 namespace {
 
 // A control's end of the data source, reading its window of records the way a grid does.
-class WindowLink : public TDataLink {
+class TWindowLink : public TDataLink {
 public:
   QStringList Rows(const char* field) {
     QStringList rows;
@@ -341,17 +341,17 @@ public:
     SetActiveRecord(saved);
     return rows;
   }
-  int changes = 0;
+  int Changes = 0;
 
 protected:
-  void RecordChanged(TField*) override { ++changes; }
+  void RecordChanged(TField*) override { ++Changes; }
 };
 
 TEST_F(ADOTableTest, GridLinkSeesItsWindowOfRecords) {
   TADOTable* table = Table("Станции");
   TDataSource source(nullptr);
   source.SetDataSet(table);
-  WindowLink link;
+  TWindowLink link;
   link.SetBufferCount(3);
   link.SetDataSource(&source);
   table->Open();
@@ -360,11 +360,11 @@ TEST_F(ADOTableTest, GridLinkSeesItsWindowOfRecords) {
   EXPECT_EQ(link.Rows("Имя"), (QStringList{"альфа", "Гамма", "Альфа"}));
   EXPECT_EQ(link.GetActiveRecord(), 2);
 
-  const int before = link.changes;
+  const int before = link.Changes;
   table->Edit();
   table->FieldByName("Имя")->SetAsString(QStringLiteral("Омега"));
   table->Post();
-  EXPECT_GT(link.changes, before);
+  EXPECT_GT(link.Changes, before);
   EXPECT_EQ(link.Rows("Имя"), (QStringList{"альфа", "Гамма", "Омега"}));
   link.SetDataSource(nullptr);
 }

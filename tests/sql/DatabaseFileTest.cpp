@@ -17,14 +17,14 @@
 
 namespace {
 
-struct DateRow {
-  int id;
-  double dateTime, date, time;
-  String longText, shortText;
+struct TDateRow {
+  int Id;
+  double DateTime, Date, Time;
+  String LongText, ShortText;
 };
 
 // Every row of the converted "DateTest" table, dates as stored (days since 30.12.1899).
-QList<DateRow> ReadDateTest(const String& path) {
+QList<TDateRow> ReadDateTest(const String& path) {
   sqlite3* db = nullptr;
   EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   sqlite3_stmt* stmt = nullptr;
@@ -33,15 +33,15 @@ QList<DateRow> ReadDateTest(const String& path) {
                                "ORDER BY IDCol",
                                -1, &stmt, nullptr),
             SQLITE_OK);
-  QList<DateRow> rows;
+  QList<TDateRow> rows;
   while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
-    DateRow row;
-    row.id = sqlite3_column_int(stmt, 0);
-    row.dateTime = sqlite3_column_double(stmt, 1);
-    row.date = sqlite3_column_double(stmt, 2);
-    row.time = sqlite3_column_double(stmt, 3);
-    row.longText = String::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 4)));
-    row.shortText = String::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 5)));
+    TDateRow row;
+    row.Id = sqlite3_column_int(stmt, 0);
+    row.DateTime = sqlite3_column_double(stmt, 1);
+    row.Date = sqlite3_column_double(stmt, 2);
+    row.Time = sqlite3_column_double(stmt, 3);
+    row.LongText = String::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 4)));
+    row.ShortText = String::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 5)));
     rows << row;
   }
   sqlite3_finalize(stmt);
@@ -64,8 +64,8 @@ String Quoted(const String& text) { return QLatin1Char('"') + text + QLatin1Char
 
 class DatabaseFileTest : public ::testing::Test {
 protected:
-  QTemporaryDir dir;
-  String Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+  QTemporaryDir FDir;
+  String Path(const char* name) const { return FDir.filePath(QString::fromUtf8(name)); }
 };
 
 TEST_F(DatabaseFileTest, JetFileConvertsRowForRowAsMdbExportPrintsIt) {
@@ -87,33 +87,33 @@ TEST_F(DatabaseFileTest, JetFileConvertsRowForRowAsMdbExportPrintsIt) {
   ASSERT_TRUE(exporter.waitForFinished(60000));
   const QStringList lines = String::fromUtf8(exporter.readAllStandardOutput()).split(QLatin1Char('\n'));
 
-  const QList<DateRow> rows = ReadDateTest(path);
+  const QList<TDateRow> rows = ReadDateTest(path);
   ASSERT_EQ(rows.size(), 6);
   // Rows 1, 5 and 6 as mdb-export prints them (row 6 has a line break inside its long text).
   String exported = lines.mid(1).join(QLatin1Char('\n'));
-  for (const DateRow& row : rows) {
-    if (row.id != 1 && row.id != 5 && row.id != 6) continue;
-    const String line = QStringList{String::number(row.id), Quoted(AsExportText(row.dateTime)), Quoted(AsExportText(row.date)),
-                                    Quoted(AsExportText(row.time)), Quoted(row.longText), Quoted(row.shortText)}
+  for (const TDateRow& row : rows) {
+    if (row.Id != 1 && row.Id != 5 && row.Id != 6) continue;
+    const String line = QStringList{String::number(row.Id), Quoted(AsExportText(row.DateTime)), Quoted(AsExportText(row.Date)),
+                                    Quoted(AsExportText(row.Time)), Quoted(row.LongText), Quoted(row.ShortText)}
                             .join(QLatin1Char(','));
     EXPECT_TRUE(exported.contains(line)) << line.toStdString() << "\nnot in\n" << exported.toStdString();
   }
   // Rows 2 to 4 hold dates the exporter cannot print: the stored day values themselves.
-  struct Expected {
-    int id;
-    double dateTime, date, time;
-    int year;
+  struct TExpected {
+    int Id;
+    double DateTime, Date, Time;
+    int Year;
   };
-  const Expected expected[] = {{2, 2958101, 2958101, 2958101, 9999}, {3, -728, -363, 2, 1898}, {4, -463126, -462760, -462395, 632}};
-  for (const Expected& e : expected) {
-    const DateRow& row = rows[e.id - 1];
-    EXPECT_EQ(row.dateTime, e.dateTime) << e.id;
-    EXPECT_EQ(row.date, e.date) << e.id;
-    EXPECT_EQ(row.time, e.time) << e.id;
-    EXPECT_EQ(QDate(1899, 12, 30).addDays(qint64(row.dateTime)).year(), e.year) << e.id;
+  const TExpected expected[] = {{2, 2958101, 2958101, 2958101, 9999}, {3, -728, -363, 2, 1898}, {4, -463126, -462760, -462395, 632}};
+  for (const TExpected& e : expected) {
+    const TDateRow& row = rows[e.Id - 1];
+    EXPECT_EQ(row.DateTime, e.DateTime) << e.Id;
+    EXPECT_EQ(row.Date, e.Date) << e.Id;
+    EXPECT_EQ(row.Time, e.Time) << e.Id;
+    EXPECT_EQ(QDate(1899, 12, 30).addDays(qint64(row.DateTime)).year(), e.Year) << e.Id;
   }
-  EXPECT_EQ(rows[1].shortText, QStringLiteral("Year 1999"));
-  EXPECT_EQ(rows[3].longText, QStringLiteral("Pre-1000 years"));
+  EXPECT_EQ(rows[1].ShortText, QStringLiteral("Year 1999"));
+  EXPECT_EQ(rows[3].LongText, QStringLiteral("Pre-1000 years"));
 }
 
 TEST_F(DatabaseFileTest, ConvertedTableKeepsColumnTypes) {
@@ -138,12 +138,12 @@ TEST_F(DatabaseFileTest, UnusableFilesAreRefusedAndLeftUntouched) {
   QByteArray corruptJet = jet;
   for (int i = 4096; i < corruptJet.size(); ++i) corruptJet[i] = char(0xA5 ^ (i * 13));
 
-  struct Bad {
-    const char* name;
-    QByteArray bytes;
-    const char* reason;  // a piece of the message
+  struct TBad {
+    const char* Name;
+    QByteArray Bytes;
+    const char* Reason;  // a piece of the message
   };
-  const Bad cases[] = {
+  const TBad cases[] = {
       {"text.mdb", QByteArray("Это не база данных, а текст.\n"), "не является базой данных"},
       {"empty.mdb", QByteArray(), "пуст"},
       {"short-sqlite.mdb", sqlite.left(40), "SQLite"},
@@ -154,23 +154,23 @@ TEST_F(DatabaseFileTest, UnusableFilesAreRefusedAndLeftUntouched) {
       {"page-cut-jet.mdb", jet.left(10 * 4096), "Jet"},  // whole pages, but the catalog is cut
       {"corrupt-jet.mdb", corruptJet, "Jet"},
   };
-  for (const Bad& bad : cases) {
-    const String path = Path(bad.name);
+  for (const TBad& bad : cases) {
+    const String path = Path(bad.Name);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bad.bytes);
+    file.write(bad.Bytes);
     file.close();
     try {
       PrepareDatabaseFile(path);
-      ADD_FAILURE() << bad.name << " was accepted";
+      ADD_FAILURE() << bad.Name << " was accepted";
     } catch (const EDatabaseFileError& e) {
       const String message = e.Message();
       EXPECT_TRUE(message.contains(path)) << message.toStdString();
-      EXPECT_TRUE(message.contains(QString::fromUtf8(bad.reason))) << bad.name << ": " << message.toStdString();
+      EXPECT_TRUE(message.contains(QString::fromUtf8(bad.Reason))) << bad.Name << ": " << message.toStdString();
     }
-    EXPECT_EQ(FileBytes(path), bad.bytes) << bad.name << " was modified";
-    EXPECT_FALSE(QFile::exists(JetBackupFileName(path))) << bad.name;
-    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".converting"))) << bad.name;
+    EXPECT_EQ(FileBytes(path), bad.Bytes) << bad.Name << " was modified";
+    EXPECT_FALSE(QFile::exists(JetBackupFileName(path))) << bad.Name;
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".converting"))) << bad.Name;
   }
 }
 

@@ -22,47 +22,47 @@ class ReferenceDatabaseTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(QFile::exists(ReferenceDatabasePath())) << ReferenceDatabasePath().toStdString();
-    path = CopyFile(ReferenceDatabasePath(), dir.filePath(QStringLiteral("BD.mdb")));
-    connection.SetConnectionString(ConnectionStringFor(path));
-    connection.Open();
+    FPath = CopyFile(ReferenceDatabasePath(), FDir.filePath(QStringLiteral("BD.mdb")));
+    FConnection.SetConnectionString(ConnectionStringFor(FPath));
+    FConnection.Open();
   }
 
   TADOTable* Table(const String& name) {
     auto* table = new TADOTable(nullptr);
-    tables.emplace_back(table);
-    table->SetConnection(&connection);
+    FTables.emplace_back(table);
+    table->SetConnection(&FConnection);
     table->SetTableName(name);
     return table;
   }
 
-  QTemporaryDir dir;
-  String path;
-  TADOConnection connection{nullptr};
-  std::vector<std::unique_ptr<TADOTable>> tables;
+  QTemporaryDir FDir;
+  String FPath;
+  TADOConnection FConnection{nullptr};
+  std::vector<std::unique_ptr<TADOTable>> FTables;
 };
 
-struct ColumnSpec {
-  const char* name;
-  TFieldType type;
-  int size;
+struct TColumnSpec {
+  const char* Name;
+  TFieldType Type;
+  int Size;
 };
 
-void ExpectColumns(TDataSet* table, const std::vector<ColumnSpec>& columns) {
-  for (const ColumnSpec& c : columns) {
-    TField* field = table->FindField(QString::fromUtf8(c.name));
-    ASSERT_NE(field, nullptr) << c.name;
-    EXPECT_EQ(field->DataType(), c.type) << c.name;
-    if (c.size) EXPECT_EQ(field->GetSize(), c.size) << c.name;
+void ExpectColumns(TDataSet* table, const std::vector<TColumnSpec>& columns) {
+  for (const TColumnSpec& c : columns) {
+    TField* field = table->FindField(QString::fromUtf8(c.Name));
+    ASSERT_NE(field, nullptr) << c.Name;
+    EXPECT_EQ(field->DataType(), c.Type) << c.Name;
+    if (c.Size) EXPECT_EQ(field->GetSize(), c.Size) << c.Name;
   }
 }
 
 TEST_F(ReferenceDatabaseTest, DescriptionTablesHoldEveryDesignation) {
-  struct DescriptionTable {
-    const char* table;
-    QStringList designations;
-    TFieldType limitType;
+  struct TDescriptionTable {
+    const char* Table;
+    QStringList Designations;
+    TFieldType LimitType;
   };
-  const DescriptionTable tables[] = {
+  const TDescriptionTable tables[] = {
       {"КорИзмер", {"FlCorAddI", "FlCorMulI", "FlCorAddU", "FlCorMulU", "FlCorMulP", "FlCorAddT", "FlCorMulT"}, ftFloat},
       {"ПарамРег", {"FlMaxPWM", "FlMaxSetI", "FlCfRIPr", "FlCfRIIn", "FlMaxErrI", "FlCfRUIn", "FlMaxErrU", "FlCfRPIn", "FlMaxErrP", "FlCfFIIn", "FlCfAddIn"}, ftFloat},
       {"ПарамЗащит", {"FlBrkUon", "FlBrkUoff", "FlBrkIoff", "FlBrkULm", "FlBrkICh", "FlBrkPI", "FlBrkPU", "FlBrkPSI", "FlCntPr"}, ftFloat},
@@ -70,12 +70,12 @@ TEST_F(ReferenceDatabaseTest, DescriptionTablesHoldEveryDesignation) {
       {"ПрочУст", {"FLTmOnDs", "FLTmOfDs", "FLTmScan"}, ftInteger},
       {"РежСинхр", {"FlMdSynhr"}, ftFloat},
   };
-  for (const DescriptionTable& expected : tables) {
-    SCOPED_TRACE(expected.table);
-    TADOTable* table = Table(QString::fromUtf8(expected.table));
+  for (const TDescriptionTable& expected : tables) {
+    SCOPED_TRACE(expected.Table);
+    TADOTable* table = Table(QString::fromUtf8(expected.Table));
     table->Open();
     ExpectColumns(table, {{"Ключ", ftAutoInc, 0}, {"Обозначение", ftWideString, 255}, {"Название", ftWideString, 255},
-                          {"Мин_знач", expected.limitType, 0}, {"Макс_знач", expected.limitType, 0}, {"Описание", ftWideString, 255},
+                          {"Мин_знач", expected.LimitType, 0}, {"Макс_знач", expected.LimitType, 0}, {"Описание", ftWideString, 255},
                           {"Формула", ftWideString, 255}, {"Значение", ftFloat, 0}, {"Отображение", ftBoolean, 0}});
     QStringList found;
     for (table->First(); !table->Eof(); table->Next()) {
@@ -89,7 +89,7 @@ TEST_F(ReferenceDatabaseTest, DescriptionTablesHoldEveryDesignation) {
       EXPECT_LE(low, value) << designation.toStdString();
       EXPECT_LE(value, high) << designation.toStdString();
     }
-    EXPECT_EQ(found, expected.designations);
+    EXPECT_EQ(found, expected.Designations);
   }
   TADOTable* protections = Table(QStringLiteral("ПарамЗащит"));
   protections->Open();
@@ -216,7 +216,7 @@ TEST_F(ReferenceDatabaseTest, ShippedCodeTableIsWhatTheTableBuilderComputes) {
   const int channel = channels->FieldByName("Датчик")->GetAsInteger();
 
   TADOQuery query(nullptr);
-  query.SetConnection(&connection);
+  query.SetConnection(&FConnection);
   const auto neighbour = [&](bool upper, int i, float bound, float& code, float& temperature) {
     query.Close();
     query.GetSQL()->Clear();

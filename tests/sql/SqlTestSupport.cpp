@@ -36,7 +36,7 @@ String ConnectionStringFor(const String& path) {
 
 namespace {
 
-String folder(const char* variable, const char* builtIn) {
+String Folder(const char* variable, const char* builtIn) {
   const String value = qEnvironmentVariable(variable);
   return value.isEmpty() ? String::fromUtf8(builtIn) : value;
 }
@@ -44,11 +44,11 @@ String folder(const char* variable, const char* builtIn) {
 }  // namespace
 
 String ReferenceDatabasePath() {
-  return QDir(folder("STATION_BINARY_DIR", STATION_SQL_BINARY_DIR)).filePath(QStringLiteral("data/BD.mdb"));
+  return QDir(Folder("STATION_BINARY_DIR", STATION_SQL_BINARY_DIR)).filePath(QStringLiteral("data/BD.mdb"));
 }
 
 String DateTestDatabasePath() {
-  return QDir(folder("STATION_SOURCE_DIR", STATION_SQL_SOURCE_DIR)).filePath(QStringLiteral("tests/sql/fixtures/DateTestDatabase.mdb"));
+  return QDir(Folder("STATION_SOURCE_DIR", STATION_SQL_SOURCE_DIR)).filePath(QStringLiteral("tests/sql/fixtures/DateTestDatabase.mdb"));
 }
 
 String CopyFile(const String& from, const String& to) {

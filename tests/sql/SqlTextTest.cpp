@@ -7,13 +7,13 @@
 
 namespace {
 
-struct Case {
-  const char* jet;
-  const char* sqlite;
+struct TCase {
+  const char* Jet;
+  const char* Sqlite;
 };
 
 TEST(SqlText, JetFormsBecomeSQLite) {
-  const Case cases[] = {
+  const TCase cases[] = {
       // The table builder's neighbour queries, line breaks included.
       {"SELECT TOP 1 [Код АЦП], Температура FROM Датчик WHERE [Код АЦП]>=5\n AND [Код АЦП]<=1023\n ORDER BY [Код АЦП]",
        "SELECT \"Код АЦП\", Температура FROM Датчик WHERE \"Код АЦП\">=5\n AND \"Код АЦП\"<=1023\n ORDER BY \"Код АЦП\" LIMIT 1"},
@@ -31,8 +31,8 @@ TEST(SqlText, JetFormsBecomeSQLite) {
       {"SELECT @@IDENTITY", "SELECT last_insert_rowid()"},
       {"SELECT '@@IDENTITY', @@identityx", "SELECT '@@IDENTITY', @@identityx"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(JetToSQLite(QString::fromUtf8(c.jet)).toStdString(), std::string(c.sqlite)) << c.jet;
+  for (const TCase& c : cases)
+    EXPECT_EQ(JetToSQLite(QString::fromUtf8(c.Jet)).toStdString(), std::string(c.Sqlite)) << c.Jet;
 }
 
 TEST(SqlText, MalformedStatementsAreRefused) {

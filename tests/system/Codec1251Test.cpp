@@ -18,16 +18,16 @@ TEST(Codec1251, EveryRussianLetterRoundTrips) {
 
 TEST(Codec1251, OtherCyrillicAndSigns) {
   const struct {
-    const char* text;
-    unsigned char byte;
+    const char* Text;
+    unsigned char Byte;
   } cases[] = {
       {"Ђ", 0x80}, {"Ї", 0xAF}, {"і", 0xB3}, {"Ґ", 0xA5}, {"ў", 0xA2}, {"џ", 0x9F},
       {"№", 0xB9}, {"€", 0x88}, {"«", 0xAB}, {"»", 0xBB}, {"—", 0x97}, {"\u00A0", 0xA0},
   };
   for (const auto& c : cases) {
-    const String text = String::fromUtf8(c.text);
-    EXPECT_EQ(StringToCp1251(text), QByteArray(1, char(c.byte))) << c.text;
-    EXPECT_EQ(Cp1251ToString(QByteArray(1, char(c.byte))), text) << c.text;
+    const String text = String::fromUtf8(c.Text);
+    EXPECT_EQ(StringToCp1251(text), QByteArray(1, char(c.Byte))) << c.Text;
+    EXPECT_EQ(Cp1251ToString(QByteArray(1, char(c.Byte))), text) << c.Text;
   }
 }
 

@@ -11,17 +11,17 @@
 
 TEST(DateTime, KnownDayNumbers) {
   const struct {
-    int y, m, d;
-    double value;
+    int Y, M, D;
+    double Value;
   } cases[] = {
       {1899, 12, 30, 0}, {1899, 12, 29, -1}, {1900, 1, 1, 2}, {1900, 3, 1, 61},
       {2000, 1, 1, 36526}, {2024, 2, 29, 45351}, {1, 1, 1, -693593}, {9999, 12, 31, 2958465},
   };
   for (const auto& c : cases) {
-    EXPECT_DOUBLE_EQ(EncodeDate(c.y, c.m, c.d).Value(), c.value) << c.y << "-" << c.m << "-" << c.d;
+    EXPECT_DOUBLE_EQ(EncodeDate(c.Y, c.M, c.D).Value(), c.Value) << c.Y << "-" << c.M << "-" << c.D;
     int y, m, d;
-    DecodeDate(TDateTime(c.value), y, m, d);
-    EXPECT_EQ(y * 10000 + m * 100 + d, c.y * 10000 + c.m * 100 + c.d) << c.value;
+    DecodeDate(TDateTime(c.Value), y, m, d);
+    EXPECT_EQ(y * 10000 + m * 100 + d, c.Y * 10000 + c.M * 100 + c.D) << c.Value;
   }
   EXPECT_DOUBLE_EQ(EncodeTime(12, 0, 0, 0).Value(), 0.5);
   EXPECT_DOUBLE_EQ(EncodeTime(6, 0, 0, 0).Value(), 0.25);
@@ -80,9 +80,9 @@ TEST(DateTime, FormatDateTimePatterns) {
   const TDateTime v = EncodeDateTime(2024, 3, 5, 7, 8, 9, 45);
   const TDateTime evening = EncodeDateTime(2024, 3, 5, 19, 0, 0, 0);
   const struct {
-    const char* format;
-    TDateTime value;
-    const char* expected;
+    const char* Format;
+    TDateTime Value;
+    const char* Expected;
   } cases[] = {
       {"dd.mm.yyyy", v, "05.03.2024"},
       {"d.m.yy", v, "5.3.24"},
@@ -110,7 +110,7 @@ TEST(DateTime, FormatDateTimePatterns) {
       {"", v, "05.03.2024 7:08:09"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(FormatDateTime(String::fromUtf8(c.format), c.value), String::fromUtf8(c.expected)) << c.format;
+    EXPECT_EQ(FormatDateTime(String::fromUtf8(c.Format), c.Value), String::fromUtf8(c.Expected)) << c.Format;
   EXPECT_EQ(DateToStr(v), QStringLiteral("05.03.2024"));
   EXPECT_EQ(TimeToStr(v), QStringLiteral("7:08:09"));
   EXPECT_EQ(DateTimeToStr(EncodeDate(2024, 3, 5)), QStringLiteral("05.03.2024"));
@@ -119,9 +119,9 @@ TEST(DateTime, FormatDateTimePatterns) {
 TEST(DateTime, ReadingDates) {
   const int thisYear = QDate::currentDate().year();
   const struct {
-    const char* text;
-    bool ok;
-    int y, m, d;
+    const char* Text;
+    bool Ok;
+    int Y, M, D;
   } cases[] = {
       {"05.03.2024", true, 2024, 3, 5},
       {"5.3.2024", true, 2024, 3, 5},
@@ -137,8 +137,8 @@ TEST(DateTime, ReadingDates) {
   };
   for (const auto& c : cases) {
     TDateTime v;
-    EXPECT_EQ(TryStrToDate(String::fromUtf8(c.text), v), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(v, EncodeDate(c.y, c.m, c.d)) << c.text;
+    EXPECT_EQ(TryStrToDate(String::fromUtf8(c.Text), v), c.Ok) << c.Text;
+    if (c.Ok) EXPECT_EQ(v, EncodeDate(c.Y, c.M, c.D)) << c.Text;
   }
   try {
     StrToDate(QStringLiteral("31.02.2024"));

@@ -7,9 +7,9 @@
 
 TEST(Exceptions, StandardTextsAndClassNames) {
   const struct {
-    std::function<void()> raise;
-    const char* className;
-    const char* message;
+    std::function<void()> Raise;
+    const char* ClassName;
+    const char* Message;
   } cases[] = {
       {[] { Abort(); }, "EAbort", "Operation aborted"},
       {[] { throw EZeroDivide(); }, "EZeroDivide", "Floating point division by zero"},
@@ -21,12 +21,12 @@ TEST(Exceptions, StandardTextsAndClassNames) {
   };
   for (const auto& c : cases) {
     try {
-      c.raise();
-      ADD_FAILURE() << "no exception: " << c.className;
+      c.Raise();
+      ADD_FAILURE() << "no exception: " << c.ClassName;
     } catch (const Exception& e) {
-      EXPECT_EQ(e.ClassName(), QString::fromLatin1(c.className));
-      EXPECT_EQ(e.Message(), QString::fromUtf8(c.message));
-      EXPECT_STREQ(e.what(), c.message);
+      EXPECT_EQ(e.ClassName(), QString::fromLatin1(c.ClassName));
+      EXPECT_EQ(e.Message(), QString::fromUtf8(c.Message));
+      EXPECT_STREQ(e.what(), c.Message);
     }
   }
 }

@@ -8,13 +8,13 @@
 
 TEST(Math, RoundIsHalfToEven) {
   const struct {
-    double value;
-    long long expected;
+    double Value;
+    long long Expected;
   } cases[] = {
       {0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2},
       {2.4999999, 2}, {2.5000001, 3}, {-2.6, -3}, {1e15 + 0.5, 1000000000000000LL}, {0, 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(Round(c.value), c.expected) << c.value;
+  for (const auto& c : cases) EXPECT_EQ(Round(c.Value), c.Expected) << c.Value;
 }
 
 TEST(Math, TruncGoesTowardZero) {
@@ -33,7 +33,7 @@ TEST(Math, RoundAndTruncRejectValuesWithoutAnInteger) {
 
 TEST(Math, MulDivRoundsHalfAwayFromZeroAndFlagsZeroDivisor) {
   const struct {
-    int number, numerator, denominator, expected;
+    int Number, Numerator, Denominator, Expected;
   } cases[] = {
       {10, 3, 4, 8},     // 7.5 -> 8
       {-10, 3, 4, -8},   // -7.5 -> -8
@@ -51,8 +51,8 @@ TEST(Math, MulDivRoundsHalfAwayFromZeroAndFlagsZeroDivisor) {
       {-2147483647, 1, 1, -2147483647},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.expected)
-        << c.number << "*" << c.numerator << "/" << c.denominator;
+    EXPECT_EQ(MulDiv(c.Number, c.Numerator, c.Denominator), c.Expected)
+        << c.Number << "*" << c.Numerator << "/" << c.Denominator;
 }
 
 TEST(Math, RoundToAndSimpleRoundTo) {

@@ -45,9 +45,9 @@ TEST(NumberFormat, TheMachinesLocaleDoesNotMatter) {
 
 TEST(NumberFormat, FormatFloatPatterns) {
   const struct {
-    const char* format;
-    double value;
-    const char* expected;  // '_' stands for the non-breaking thousands separator
+    const char* Format;
+    double Value;
+    const char* Expected;  // '_' stands for the non-breaking thousands separator
   } cases[] = {
       {"0.#####", 1.5, "1,5"},
       {"0.#####", 1, "1"},
@@ -86,13 +86,13 @@ TEST(NumberFormat, FormatFloatPatterns) {
       {"0", 1e20, "1E20"},  // beyond the digits a pattern can show: general format
   };
   for (const auto& c : cases)
-    EXPECT_EQ(FormatFloat(String::fromUtf8(c.format), c.value), Nb(c.expected)) << c.format << " " << c.value;
+    EXPECT_EQ(FormatFloat(String::fromUtf8(c.Format), c.Value), Nb(c.Expected)) << c.Format << " " << c.Value;
 }
 
 TEST(NumberFormat, FloatToStrUsesFifteenDigitsGeneralFormat) {
   const struct {
-    double value;
-    const char* expected;
+    double Value;
+    const char* Expected;
   } cases[] = {
       {1.5, "1,5"},
       {0.1, "0,1"},
@@ -112,7 +112,7 @@ TEST(NumberFormat, FloatToStrUsesFifteenDigitsGeneralFormat) {
       {std::numeric_limits<double>::quiet_NaN(), "NAN"},
       {-std::numeric_limits<double>::infinity(), "-INF"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.value), String::fromUtf8(c.expected)) << c.value;
+  for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.Value), String::fromUtf8(c.Expected)) << c.Value;
 }
 
 TEST(NumberFormat, FloatToStrF) {
@@ -131,9 +131,9 @@ TEST(NumberFormat, FloatToStrF) {
 
 TEST(NumberFormat, StrToFloatReadsTheDecimalComma) {
   const struct {
-    const char* text;
-    bool ok;
-    double value;
+    const char* Text;
+    bool Ok;
+    double Value;
   } cases[] = {
       {"1,5", true, 1.5},     {" -2,25 ", true, -2.25}, {"1E3", true, 1000},  {"1,5e-2", true, 0.015},
       {",5", true, 0.5},      {"5,", true, 5},          {"+3", true, 3},      {"0", true, 0},
@@ -144,8 +144,8 @@ TEST(NumberFormat, StrToFloatReadsTheDecimalComma) {
   };
   for (const auto& c : cases) {
     double v = -1;
-    EXPECT_EQ(TryStrToFloat(String::fromUtf8(c.text), v), c.ok) << c.text;
-    if (c.ok) EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+    EXPECT_EQ(TryStrToFloat(String::fromUtf8(c.Text), v), c.Ok) << c.Text;
+    if (c.Ok) EXPECT_DOUBLE_EQ(v, c.Value) << c.Text;
   }
   try {
     StrToFloat(QStringLiteral("1.5"));
@@ -164,9 +164,9 @@ TEST(NumberFormat, FormattedValuesReadBack) {
 
 TEST(NumberFormat, FormatDirectives) {
   const struct {
-    const char* format;
-    QList<Variant> args;
-    const char* expected;
+    const char* Format;
+    QList<Variant> Args;
+    const char* Expected;
   } cases[] = {
       {"%s = %d", {"x", 5}, "x = 5"},
       {"%5d|%-5d|", {42, 42}, "   42|42   |"},
@@ -194,14 +194,14 @@ TEST(NumberFormat, FormatDirectives) {
       {"%s", {QStringLiteral("Привет")}, "Привет"},
       {"Блок %d: %s", {3, QStringLiteral("ошибка")}, "Блок 3: ошибка"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Format(String::fromUtf8(c.format), c.args), Nb(c.expected)) << c.format;
+  for (const auto& c : cases) EXPECT_EQ(Format(String::fromUtf8(c.Format), c.Args), Nb(c.Expected)) << c.Format;
 }
 
 TEST(NumberFormat, FormatErrorsNameTheFormat) {
   const struct {
-    const char* format;
-    QList<Variant> args;
-    const char* message;
+    const char* Format;
+    QList<Variant> Args;
+    const char* Message;
   } cases[] = {
       {"%d", {"x"}, "Format '%d' invalid or incompatible with argument"},
       {"%d", {1.5}, "Format '%d' invalid or incompatible with argument"},
@@ -212,10 +212,10 @@ TEST(NumberFormat, FormatErrorsNameTheFormat) {
   };
   for (const auto& c : cases) {
     try {
-      Format(String::fromUtf8(c.format), c.args);
-      ADD_FAILURE() << "no exception for " << c.format;
+      Format(String::fromUtf8(c.Format), c.Args);
+      ADD_FAILURE() << "no exception for " << c.Format;
     } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(), String::fromUtf8(c.message));
+      EXPECT_EQ(e.Message(), String::fromUtf8(c.Message));
     }
   }
 }

@@ -25,9 +25,9 @@ TEST(String, PositionsAndPiecesAreOneBased) {
 
 TEST(String, IntegerParsing) {
   const struct {
-    const char* text;
-    bool ok;
-    int value;
+    const char* Text;
+    bool Ok;
+    int Value;
   } cases[] = {
       {"0", true, 0},          {"123", true, 123},          {"-45", true, -45},
       {"+7", true, 7},         {"  12", true, 12},          {"$FF", true, 255},
@@ -39,8 +39,8 @@ TEST(String, IntegerParsing) {
   };
   for (const auto& c : cases) {
     int v = 0;
-    EXPECT_EQ(TryStrToInt(String::fromUtf8(c.text), v), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+    EXPECT_EQ(TryStrToInt(String::fromUtf8(c.Text), v), c.Ok) << c.Text;
+    if (c.Ok) EXPECT_EQ(v, c.Value) << c.Text;
   }
   long long big = 0;
   EXPECT_TRUE(TryStrToInt64(QStringLiteral("-9223372036854775808"), big));

@@ -10,15 +10,15 @@
 
 namespace {
 
-class Probe : public TObject {};
+class TProbe : public TObject {};
 
 }  // namespace
 
 TEST(Variant, ConstructorsKeepTheIntegerWidth) {
   const struct {
-    Variant value;
-    TVarType type;
-    const char* name;
+    Variant Value;
+    TVarType Type;
+    const char* Name;
   } cases[] = {
       {Variant(), varEmpty, "Empty"},
       {Null(), varNull, "Null"},
@@ -41,8 +41,8 @@ TEST(Variant, ConstructorsKeepTheIntegerWidth) {
       {VarArrayOf({1}), TVarType(varArray | varVariant), "Array Variant"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.value.VarType(), c.type) << c.name;
-    EXPECT_EQ(VarTypeAsText(c.value.VarType()), QString::fromLatin1(c.name));
+    EXPECT_EQ(c.Value.VarType(), c.Type) << c.Name;
+    EXPECT_EQ(VarTypeAsText(c.Value.VarType()), QString::fromLatin1(c.Name));
   }
 }
 
@@ -67,10 +67,10 @@ TEST(Variant, ConversionsFollowTheRuntime) {
   const Conv toStr = [](const Variant& v) { return Variant(v.ToString()); };
   const Conv toCurr = [](const Variant& v) { return Variant(v.ToCurrency()); };
   const struct {
-    const char* what;
-    Variant value;
-    Conv convert;
-    Variant expected;
+    const char* What;
+    Variant Value;
+    Conv Convert;
+    Variant Expected;
   } cases[] = {
       {"empty int", Variant(), toInt, 0},
       {"empty str", Variant(), toStr, ""},
@@ -97,18 +97,18 @@ TEST(Variant, ConversionsFollowTheRuntime) {
       {"text to currency", "-0,5", toCurr, Currency(-0.5)},
   };
   for (const auto& c : cases) {
-    const Variant got = c.convert(c.value);
-    EXPECT_EQ(got.VarType(), c.expected.VarType()) << c.what;
-    EXPECT_TRUE(VarSameValue(got, c.expected)) << c.what << ": " << VarToStr(got).toStdString();
+    const Variant got = c.Convert(c.Value);
+    EXPECT_EQ(got.VarType(), c.Expected.VarType()) << c.What;
+    EXPECT_TRUE(VarSameValue(got, c.Expected)) << c.What << ": " << VarToStr(got).toStdString();
   }
 }
 
 TEST(Variant, ConversionErrorsCarryTheRuntimeTexts) {
   const struct {
-    Variant value;
-    std::function<void(const Variant&)> convert;
-    const char* message;
-    bool overflow;
+    Variant Value;
+    std::function<void(const Variant&)> Convert;
+    const char* Message;
+    bool Overflow;
   } cases[] = {
       {Null(), [](const Variant& v) { v.ToInteger(); }, "Could not convert variant of type (Null) into type (Integer)", false},
       {Null(), [](const Variant& v) { v.ToString(); }, "Could not convert variant of type (Null) into type (UnicodeString)", false},
@@ -124,14 +124,14 @@ TEST(Variant, ConversionErrorsCarryTheRuntimeTexts) {
   };
   for (const auto& c : cases) {
     try {
-      c.convert(c.value);
-      ADD_FAILURE() << "no exception: " << c.message;
+      c.Convert(c.Value);
+      ADD_FAILURE() << "no exception: " << c.Message;
     } catch (const EVariantOverflowError& e) {
-      EXPECT_TRUE(c.overflow) << c.message;
-      EXPECT_EQ(e.Message(), QString::fromUtf8(c.message));
+      EXPECT_TRUE(c.Overflow) << c.Message;
+      EXPECT_EQ(e.Message(), QString::fromUtf8(c.Message));
     } catch (const EVariantTypeCastError& e) {
-      EXPECT_FALSE(c.overflow) << c.message;
-      EXPECT_EQ(e.Message(), QString::fromUtf8(c.message));
+      EXPECT_FALSE(c.Overflow) << c.Message;
+      EXPECT_EQ(e.Message(), QString::fromUtf8(c.Message));
     }
   }
 }
@@ -143,7 +143,7 @@ TEST(Variant, DatesAsText) {
 }
 
 TEST(Variant, ObjectReferencesKeepAllSixtyFourBits) {
-  Probe probe;
+  TProbe probe;
   const Variant v(&probe);
   EXPECT_EQ(v.VarType(), varObject);
   EXPECT_EQ(v.ToObject(), &probe);
@@ -161,10 +161,10 @@ TEST(Variant, ObjectReferencesKeepAllSixtyFourBits) {
 
 TEST(Variant, ComparisonTable) {
   const struct {
-    const char* what;
-    Variant a, b;
-    bool equal;
-    TVariantRelationship relation;
+    const char* What;
+    Variant A, B;
+    bool Equal;
+    TVariantRelationship Relation;
   } cases[] = {
       {"Null Null", Null(), Null(), true, vrEqual},
       {"Null 5", Null(), 5, false, vrNotEqual},
@@ -190,8 +190,8 @@ TEST(Variant, ComparisonTable) {
       {"dates", EncodeDate(2024, 1, 1), EncodeDate(2024, 1, 2), false, vrLessThan},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.a == c.b, c.equal) << c.what;
-    EXPECT_EQ(VarCompareValue(c.a, c.b), c.relation) << c.what;
+    EXPECT_EQ(c.A == c.B, c.Equal) << c.What;
+    EXPECT_EQ(VarCompareValue(c.A, c.B), c.Relation) << c.What;
   }
 }
 

@@ -19,13 +19,13 @@
 class TSampleTestForm : public TForm {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TSampleTestForm(TComponent* AOwner) : TForm(AOwner) {}
+  explicit TSampleTestForm(TComponent* aOwner) : TForm(aOwner) {}
   std::vector<String> Log;
   Q_INVOKABLE void FormCreate(TObject*) { Log.push_back("create"); }
   Q_INVOKABLE void FormShow(TObject*) { Log.push_back("show"); }
-  Q_INVOKABLE void BitBtn1Click(TObject* Sender) { Log.push_back("click " + static_cast<TComponent*>(Sender)->GetName()); }
-  Q_INVOKABLE void Edit1KeyPress(TObject*, Char& Key) {
-    if (Key == '-') Key = QChar(0);
+  Q_INVOKABLE void BitBtn1Click(TObject* sender) { Log.push_back("click " + static_cast<TComponent*>(sender)->GetName()); }
+  Q_INVOKABLE void Edit1KeyPress(TObject*, Char& key) {
+    if (key == '-') key = QChar(0);
   }
 };
 

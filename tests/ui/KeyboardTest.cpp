@@ -11,17 +11,17 @@
 
 namespace {
 
-struct KeyCase {
-  const char* name;
-  int key;
-  Qt::KeyboardModifiers mods;
-  quint32 scan;  // X11 key code, 0 when the platform gives none
-  const char16_t* text;
-  std::uint16_t vk;
-  const char16_t* chars;
+struct TKeyCase {
+  const char* Name;
+  int Key;
+  Qt::KeyboardModifiers Mods;
+  quint32 Scan;  // X11 key code, 0 when the platform gives none
+  const char16_t* Text;
+  std::uint16_t Vk;
+  const char16_t* Chars;
 };
 
-const KeyCase kCases[] = {
+const TKeyCase kCases[] = {
     {"latin letter", Qt::Key_A, Qt::NoModifier, 38, u"a", 'A', u"a"},
     {"latin letter without key code", Qt::Key_Z, Qt::ShiftModifier, 0, u"Z", 'Z', u"Z"},
     {"cyrillic ef on the A key", 0x424, Qt::NoModifier, 38, u"ф", 'A', u"ф"},
@@ -42,10 +42,10 @@ const KeyCase kCases[] = {
 };
 
 TEST(KeyTranslation, TableOfKeysGivesVirtualKeyAndCharacters) {
-  for (const KeyCase& c : kCases) {
-    QKeyEvent e(QEvent::KeyPress, c.key, c.mods, c.scan, 0, 0, QString::fromUtf16(c.text));
-    EXPECT_EQ(VirtualKeyFromEvent(&e), c.vk) << c.name;
-    EXPECT_EQ(CharsFromEvent(&e), QString::fromUtf16(c.chars)) << c.name;
+  for (const TKeyCase& c : kCases) {
+    QKeyEvent e(QEvent::KeyPress, c.Key, c.Mods, c.Scan, 0, 0, QString::fromUtf16(c.Text));
+    EXPECT_EQ(VirtualKeyFromEvent(&e), c.Vk) << c.Name;
+    EXPECT_EQ(CharsFromEvent(&e), QString::fromUtf16(c.Chars)) << c.Name;
   }
 }
 
@@ -67,15 +67,15 @@ public:
   QChar ReplaceChar;
 
 protected:
-  void KeyDown(WORD& Key, TShiftState Shift) override {
-    Log.push_back(QString("down %1%2").arg(Key, 0, 16).arg(Shift.Contains(ssCtrl) ? " ctrl" : ""));
-    if (Key == SwallowDown) Key = 0;
+  void KeyDown(WORD& key, TShiftState shift) override {
+    Log.push_back(QString("down %1%2").arg(key, 0, 16).arg(shift.Contains(ssCtrl) ? " ctrl" : ""));
+    if (key == SwallowDown) key = 0;
   }
-  void KeyPress(Char& Key) override {
-    Log.push_back(QString("press %1").arg(Key.unicode(), 0, 16));
-    if (!ReplaceChar.isNull()) Key = ReplaceChar;
+  void KeyPress(Char& key) override {
+    Log.push_back(QString("press %1").arg(key.unicode(), 0, 16));
+    if (!ReplaceChar.isNull()) key = ReplaceChar;
   }
-  void KeyUp(WORD& Key, TShiftState) override { Log.push_back(QString("up %1").arg(Key, 0, 16)); }
+  void KeyUp(WORD& key, TShiftState) override { Log.push_back(QString("up %1").arg(key, 0, 16)); }
   void WMGetDlgCode(TWMGetDlgCode& m) override { m.Result = DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTTAB; }
 };
 

@@ -9,14 +9,14 @@
 
 namespace {
 
-struct MaskCase {
-  const char* mask;
-  const char16_t* value;
-  const char16_t* shown;
-  const char16_t* saved;
+struct TMaskCase {
+  const char* Mask;
+  const char16_t* Value;
+  const char16_t* Shown;
+  const char16_t* Saved;
 };
 
-const MaskCase kMasks[] = {
+const TMaskCase kMasks[] = {
     // Literals kept: the value holds them in place; '/' is the locale's date separator.
     {"!99/99/0000;1;_", u"12.05.2024", u"12.05.2024", u"12.05.2024"},
     {"!99/99/0000;1;_", u"", u"__.__.____", u"  .  .    "},
@@ -33,11 +33,11 @@ const MaskCase kMasks[] = {
 };
 
 TEST(EditMask, FormatAndUnformatFollowTheMaskRules) {
-  for (const MaskCase& c : kMasks) {
-    TMaskParser p(c.mask);
-    String shown = p.Format(QString::fromUtf16(c.value));
-    EXPECT_EQ(shown, QString::fromUtf16(c.shown)) << c.mask;
-    EXPECT_EQ(p.Unformat(shown), QString::fromUtf16(c.saved)) << c.mask;
+  for (const TMaskCase& c : kMasks) {
+    TMaskParser p(c.Mask);
+    String shown = p.Format(QString::fromUtf16(c.Value));
+    EXPECT_EQ(shown, QString::fromUtf16(c.Shown)) << c.Mask;
+    EXPECT_EQ(p.Unformat(shown), QString::fromUtf16(c.Saved)) << c.Mask;
   }
   EXPECT_EQ(FormatMaskText("000-000;0;_", "123456"), "123456");
 }

@@ -11,10 +11,10 @@
 namespace {
 
 TEST(PopupMenuAlignment, TheGivenPointIsTheMenusLeftRightOrMiddle) {
-  struct Case {
-    TPopupAlignment alignment;
-    int width;
-    TPoint origin;
+  struct TCase {
+    TPopupAlignment Alignment;
+    int Width;
+    TPoint Origin;
   } cases[] = {
       {paLeft, 80, TPoint(100, 50)},
       {paRight, 80, TPoint(20, 50)},
@@ -22,9 +22,9 @@ TEST(PopupMenuAlignment, TheGivenPointIsTheMenusLeftRightOrMiddle) {
       {paCenter, 81, TPoint(60, 50)},  // the odd pixel goes to the right half
       {paRight, 120, TPoint(-20, 50)},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(int(c.alignment));
-    EXPECT_EQ(AlignedPopupOrigin(c.alignment, 100, 50, c.width), c.origin);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(int(c.Alignment));
+    EXPECT_EQ(AlignedPopupOrigin(c.Alignment, 100, 50, c.Width), c.Origin);
   }
 }
 
@@ -57,29 +57,29 @@ std::unique_ptr<TImageList> RedList() {
 }
 
 TEST(ImageListType, AMaskListDrawsBlackOverTheImageAndWhiteElsewhere) {
-  struct Case {
-    const char* what;
-    TImageType type;
-    int drawFlags;  // -1: the list's own Draw
-    TColor opaque, transparent;
+  struct TCase {
+    const char* What;
+    TImageType Type;
+    int DrawFlags;  // -1: the list's own Draw
+    TColor Opaque, Transparent;
   } cases[] = {
       {"image", itImage, -1, clRed, clGray},
       {"mask", itMask, -1, clBlack, clWhite},
       {"an image list drawn with the mask flag", itImage, int(ILD_MASK), clBlack, clWhite},
       {"an image list drawn plainly", itImage, int(ILD_NORMAL), clRed, clGray},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
     auto list = RedList();
-    list->SetImageType(c.type);
+    list->SetImageType(c.Type);
     TBitmap surface(6, 6);
     surface.GetCanvas()->FillRectColor(TRect(0, 0, 6, 6), clGray);
-    if (c.drawFlags < 0)
+    if (c.DrawFlags < 0)
       list->Draw(surface.GetCanvas(), 1, 1, 0);
     else
-      ImageList_Draw(list.get(), 0, surface.GetCanvas(), 1, 1, UINT(c.drawFlags));
-    EXPECT_EQ(ColorToRGB(surface.GetCanvas()->GetPixel(1, 1)), ColorToRGB(c.transparent));
-    EXPECT_EQ(ColorToRGB(surface.GetCanvas()->GetPixel(4, 4)), ColorToRGB(c.opaque));
+      ImageList_Draw(list.get(), 0, surface.GetCanvas(), 1, 1, UINT(c.DrawFlags));
+    EXPECT_EQ(ColorToRGB(surface.GetCanvas()->GetPixel(1, 1)), ColorToRGB(c.Transparent));
+    EXPECT_EQ(ColorToRGB(surface.GetCanvas()->GetPixel(4, 4)), ColorToRGB(c.Opaque));
     EXPECT_EQ(ColorToRGB(surface.GetCanvas()->GetPixel(5, 5)), ColorToRGB(clGray));  // outside the image
   }
 }
@@ -108,21 +108,21 @@ TEST(ButtonCaption, CentredVerticallyWithTheSpareRowAbove) {
   c.DrawText(QStringLiteral("Ok"), measured, DT_CALCRECT | DT_SINGLELINE);
   const int th = measured.Bottom;
   ASSERT_GT(th, 0);
-  struct Case {
-    int top, spare;  // the client's top and the rows it has beyond the text
-    int textTop;
+  struct TCase {
+    int Top, Spare;  // the client's top and the rows it has beyond the text
+    int TextTop;
   } cases[] = {
       {0, 0, 0}, {0, 1, 1}, {0, 2, 1}, {0, 3, 2}, {5, 1, 6}, {5, 4, 7}, {-3, 1, -2},
   };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(testing::Message() << "top " << k.top << " spare " << k.spare);
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(testing::Message() << "top " << k.Top << " spare " << k.Spare);
     rec.Clear();
-    const TRect client(0, k.top, 60, k.top + th + k.spare);
+    const TRect client(0, k.Top, 60, k.Top + th + k.Spare);
     DrawButtonGlyphAndCaption(&c, client, nullptr, 1, QStringLiteral("Ok"), blGlyphLeft, -1, 4, true, false, false);
     const auto texts = rec.Filter(QStringLiteral("Text"));
     ASSERT_EQ(texts.size(), 1u) << rec.Joined().toStdString();
     const String pos = texts[0].section(' ', 1, 1);  // "x,y"
-    EXPECT_EQ(pos.section(',', 1, 1).toInt(), k.textTop) << texts[0].toStdString();
+    EXPECT_EQ(pos.section(',', 1, 1).toInt(), k.TextTop) << texts[0].toStdString();
   }
 }
 

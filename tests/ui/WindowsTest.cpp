@@ -37,15 +37,15 @@ TEST_F(Showing, FollowsTheFormWindowAndEveryParent) {
   EXPECT_TRUE(f.GetShowing());
   EXPECT_TRUE(panel->GetShowing());
   EXPECT_TRUE(inner->GetShowing());
-  struct Case {
-    TControl* hidden;
-    const char* what;
+  struct TCase {
+    TControl* Hidden;
+    const char* What;
   };
-  for (Case c : {Case{inner, "the control"}, Case{panel, "its parent"}}) {
-    SCOPED_TRACE(c.what);
-    c.hidden->SetVisible(false);
+  for (TCase c : {TCase{inner, "the control"}, TCase{panel, "its parent"}}) {
+    SCOPED_TRACE(c.What);
+    c.Hidden->SetVisible(false);
     EXPECT_FALSE(inner->GetShowing());
-    c.hidden->SetVisible(true);
+    c.Hidden->SetVisible(true);
     EXPECT_TRUE(inner->GetShowing());
   }
   f.Hide();
@@ -58,29 +58,29 @@ TEST_F(Showing, FollowsTheFormWindowAndEveryParent) {
 // Logs focus messages with the window each one names, and enter/exit.
 class TFocusLog : public TCustomControl {
 public:
-  TFocusLog(TComponent* AOwner, std::vector<String>* Log) : TCustomControl(AOwner), log_(Log) {}
+  TFocusLog(TComponent* aOwner, std::vector<String>* log) : TCustomControl(aOwner), FLog(log) {}
 
 protected:
   static String NameOf(WPARAM w) { return w ? reinterpret_cast<TWinControl*>(w)->GetName() : String("0"); }
   void WMSetFocus(TWMSetFocus& m) override {
-    log_->push_back(GetName() + " set from " + NameOf(m.WParam));
+    FLog->push_back(GetName() + " set from " + NameOf(m.WParam));
     TCustomControl::WMSetFocus(m);
   }
   void WMKillFocus(TWMKillFocus& m) override {
-    log_->push_back(GetName() + " kill to " + NameOf(m.WParam));
+    FLog->push_back(GetName() + " kill to " + NameOf(m.WParam));
     TCustomControl::WMKillFocus(m);
   }
   void CMEnter(TCMEnter& m) override {
-    log_->push_back(GetName() + " enter");
+    FLog->push_back(GetName() + " enter");
     TCustomControl::CMEnter(m);
   }
   void CMExit(TCMExit& m) override {
-    log_->push_back(GetName() + " exit");
+    FLog->push_back(GetName() + " exit");
     TCustomControl::CMExit(m);
   }
 
 private:
-  std::vector<String>* log_;
+  std::vector<String>* FLog;
 };
 
 using FocusMessages = Fixture;
@@ -150,85 +150,85 @@ protected:
   }
 };
 
-struct Scrolling : Fixture {
-  TForm* form = nullptr;
-  TRowsControl* c = nullptr;
+struct TScrolling : Fixture {
+  TForm* Form = nullptr;
+  TRowsControl* C = nullptr;
   void SetUp() override {
     Fixture::SetUp();
-    form = new TForm(nullptr);
-    form->SetBounds(0, 0, 200, 120);
-    c = new TRowsControl(form);
-    c->SetParent(form);
-    c->SetBounds(0, 0, 100, 50);
-    form->Show();
+    Form = new TForm(nullptr);
+    Form->SetBounds(0, 0, 200, 120);
+    C = new TRowsControl(Form);
+    C->SetParent(Form);
+    C->SetBounds(0, 0, 100, 50);
+    Form->Show();
     Pixels();
-    c->Paints.clear();
+    C->Paints.clear();
   }
-  void TearDown() override { delete form; }
-  QImage Pixels() { return c->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+  void TearDown() override { delete Form; }
+  QImage Pixels() { return C->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 };
 
-TEST_F(Scrolling, InvalidatingScrollRepaintsOnlyTheUncoveredStrip) {
-  c->Top += 10;  // the content moves up by ten rows
+TEST_F(TScrolling, InvalidatingScrollRepaintsOnlyTheUncoveredStrip) {
+  C->Top += 10;  // the content moves up by ten rows
   TRegion region;
   TRect update;
-  EXPECT_EQ(ScrollWindowEx(c, 0, -10, nullptr, nullptr, &region, &update, SW_INVALIDATE), SIMPLEREGION);
+  EXPECT_EQ(ScrollWindowEx(C, 0, -10, nullptr, nullptr, &region, &update, SW_INVALIDATE), SIMPLEREGION);
   EXPECT_EQ(update, Rect(0, 40, 100, 50));
   EXPECT_EQ(region.BoundingRect(), Rect(0, 40, 100, 50));
-  EXPECT_EQ(Pixels(), c->Expected());
-  ASSERT_EQ(c->Paints.size(), 1u);
-  EXPECT_EQ(c->Paints[0], Rect(0, 40, 100, 50));
+  EXPECT_EQ(Pixels(), C->Expected());
+  ASSERT_EQ(C->Paints.size(), 1u);
+  EXPECT_EQ(C->Paints[0], Rect(0, 40, 100, 50));
 }
 
-TEST_F(Scrolling, MovesOnlyTheScrollBoxInsideTheClipAndReportsWhatItUncovered) {
-  struct Case {
-    TRect scroll;
-    bool hasClip;
-    TRect clip;
-    int dx, dy;
-    TRect update;
-    int kind;
+TEST_F(TScrolling, MovesOnlyTheScrollBoxInsideTheClipAndReportsWhatItUncovered) {
+  struct TCase {
+    TRect Scroll;
+    bool HasClip;
+    TRect Clip;
+    int Dx, Dy;
+    TRect Update;
+    int Kind;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {Rect(0, 10, 100, 40), false, TRect(), 0, 5, Rect(0, 10, 100, 15), SIMPLEREGION},
       {Rect(0, 0, 100, 50), true, Rect(0, 0, 50, 50), 0, -7, Rect(0, 43, 50, 50), SIMPLEREGION},
       {Rect(10, 0, 90, 50), true, Rect(0, 5, 100, 45), -4, 0, Rect(86, 5, 90, 45), SIMPLEREGION},
       {Rect(0, 0, 100, 50), false, TRect(), 3, 2, Rect(0, 0, 100, 50), COMPLEXREGION},
       {Rect(0, 0, 100, 50), false, TRect(), 0, 60, Rect(0, 0, 100, 50), SIMPLEREGION},
   };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(QString("scroll by %1,%2").arg(k.dx).arg(k.dy).toStdString());
-    c->Invalidate();
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(QString("scroll by %1,%2").arg(k.Dx).arg(k.Dy).toStdString());
+    C->Invalidate();
     const QImage before = Pixels();
-    c->Paints.clear();
+    C->Paints.clear();
     TRegion region;
     TRect update;
-    EXPECT_EQ(ScrollWindowEx(c, k.dx, k.dy, &k.scroll, k.hasClip ? &k.clip : nullptr, &region, &update, 0), k.kind);
-    EXPECT_EQ(update, k.update);
+    EXPECT_EQ(ScrollWindowEx(C, k.Dx, k.Dy, &k.Scroll, k.HasClip ? &k.Clip : nullptr, &region, &update, 0), k.Kind);
+    EXPECT_EQ(update, k.Update);
     // Without SW_INVALIDATE the uncovered pixels stay as they were, for the caller to paint.
     QImage expected = before;
-    TRect box = k.scroll;
-    if (k.hasClip) IntersectRect(box, box, k.clip);
+    TRect box = k.Scroll;
+    if (k.HasClip) IntersectRect(box, box, k.Clip);
     for (int y = box.Top; y < box.Bottom; ++y)
       for (int x = box.Left; x < box.Right; ++x) {
-        TPoint from = Point(x - k.dx, y - k.dy);
+        TPoint from = Point(x - k.Dx, y - k.Dy);
         bool moved = PtInRect(box, from);
         EXPECT_EQ(region.Contains(Point(x, y)), !moved) << x << "," << y;
         if (moved) expected.setPixel(x, y, before.pixel(from.X, from.Y));
       }
     EXPECT_EQ(Pixels(), expected);
-    EXPECT_TRUE(c->Paints.empty());
+    EXPECT_TRUE(C->Paints.empty());
   }
 }
 
-TEST_F(Scrolling, PendingInvalidPartsMoveWithTheirPixels) {
+TEST_F(TScrolling, PendingInvalidPartsMoveWithTheirPixels) {
   // Rows 0-9 changed and wait to be painted when the content scrolls down by five rows.
-  for (int row = 0; row < 10; ++row) c->Changed.insert(row);
+  for (int row = 0; row < 10; ++row) C->Changed.insert(row);
   TRect changed = Rect(0, 0, 100, 10);
-  InvalidateRect(c, &changed, false);
-  c->Top -= 5;
-  ScrollWindow(c, 0, 5, nullptr, nullptr);
-  EXPECT_EQ(Pixels(), c->Expected());
+  InvalidateRect(C, &changed, false);
+  C->Top -= 5;
+  ScrollWindow(C, 0, 5, nullptr, nullptr);
+  EXPECT_EQ(Pixels(), C->Expected());
 }
 
 // What a window shows on screen: its part of the form's backing store, the pixels Qt flushes
@@ -240,64 +240,64 @@ QImage OnScreen(QWidget* w) {
   return image->copy(QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size())).convertToFormat(QImage::Format_RGB32);
 }
 
-TEST_F(Scrolling, UpdateShowsAtOnceWhatIsInvalidAndWhatWasDrawnOutsideAPaint) {
-  SpinUntil([&] { return OnScreen(c->Widget()) == c->Expected(); });
-  ASSERT_EQ(OnScreen(c->Widget()), c->Expected());
-  c->Paints.clear();
-  c->Update();
-  EXPECT_TRUE(c->Paints.empty());
+TEST_F(TScrolling, UpdateShowsAtOnceWhatIsInvalidAndWhatWasDrawnOutsideAPaint) {
+  SpinUntil([&] { return OnScreen(C->Widget()) == C->Expected(); });
+  ASSERT_EQ(OnScreen(C->Widget()), C->Expected());
+  C->Paints.clear();
+  C->Update();
+  EXPECT_TRUE(C->Paints.empty());
   // Rows 10-19 change: Update paints them, and only them, before the event loop runs again.
-  for (int row = 10; row < 20; ++row) c->Changed.insert(row);
+  for (int row = 10; row < 20; ++row) C->Changed.insert(row);
   TRect part = Rect(0, 10, 100, 20);
-  InvalidateRect(c, &part, false);
-  c->Update();
-  ASSERT_EQ(c->Paints.size(), 1u);
-  EXPECT_EQ(c->Paints[0], part);
-  EXPECT_EQ(OnScreen(c->Widget()), c->Expected());
+  InvalidateRect(C, &part, false);
+  C->Update();
+  ASSERT_EQ(C->Paints.size(), 1u);
+  EXPECT_EQ(C->Paints[0], part);
+  EXPECT_EQ(OnScreen(C->Widget()), C->Expected());
   // A line drawn outside a paint (a sizing line) reaches the screen with the next Update.
-  c->Canvas()->GetPen()->SetColor(clWhite);
-  c->Canvas()->MoveTo(0, 30);
-  c->Canvas()->LineTo(100, 30);
-  c->Update();
-  QImage expected = c->Expected();
+  C->Canvas()->GetPen()->SetColor(clWhite);
+  C->Canvas()->MoveTo(0, 30);
+  C->Canvas()->LineTo(100, 30);
+  C->Update();
+  QImage expected = C->Expected();
   for (int x = 0; x < 100; ++x) expected.setPixel(x, 30, qRgb(255, 255, 255));
-  EXPECT_EQ(OnScreen(c->Widget()), expected);
-  EXPECT_EQ(c->Paints.size(), 1u);
+  EXPECT_EQ(OnScreen(C->Widget()), expected);
+  EXPECT_EQ(C->Paints.size(), 1u);
 }
 
 // A scroll past a child window (an in-place editor) cannot let Qt move the screen's pixels;
 // Update shows the moved kept pixels at once even when the scroll invalidated nothing.
-TEST_F(Scrolling, UpdateShowsPixelsMovedPastAChildWindow) {
-  auto* child = new TCustomControl(form);
-  child->SetParent(c);
+TEST_F(TScrolling, UpdateShowsPixelsMovedPastAChildWindow) {
+  auto* child = new TCustomControl(Form);
+  child->SetParent(C);
   child->SetBounds(80, 0, 20, 10);
-  SpinUntil([&] { return c->Paints.size() > 0; });
+  SpinUntil([&] { return C->Paints.size() > 0; });
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   const QImage before = Pixels();
-  ScrollWindowEx(c, 0, 5, nullptr, nullptr, nullptr, nullptr, 0);
-  c->Update();
+  ScrollWindowEx(C, 0, 5, nullptr, nullptr, nullptr, nullptr, 0);
+  C->Update();
   const QImage kept = Pixels();
   EXPECT_NE(kept, before);
   const QRect away(0, 0, 80, 50);  // the part the child does not cover
-  EXPECT_EQ(OnScreen(c->Widget()).copy(away), kept.copy(away));
+  EXPECT_EQ(OnScreen(C->Widget()).copy(away), kept.copy(away));
 }
 
 // After each scroll the screen (Qt moving its copy of the pixels, the window painting the
 // uncovered strip) and the kept pixels both show what a full repaint would.
-TEST_F(Scrolling, ScreenAndKeptPixelsShowAFullRepaintAfterEachScroll) {
-  SpinUntil([&] { return OnScreen(c->Widget()) == c->Expected(); });
+TEST_F(TScrolling, ScreenAndKeptPixelsShowAFullRepaintAfterEachScroll) {
+  SpinUntil([&] { return OnScreen(C->Widget()) == C->Expected(); });
   const int shifts[] = {-10, -45, 30, -60, 7, 49};  // lines, about a page, more than the window
   for (int dy : shifts) {
     SCOPED_TRACE(dy);
-    c->Top -= dy;
-    ScrollWindowEx(c, 0, dy, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
-    SpinUntil([&] { return OnScreen(c->Widget()) == c->Expected(); });
-    EXPECT_EQ(OnScreen(c->Widget()), c->Expected());
-    EXPECT_EQ(Pixels(), c->Expected());
+    C->Top -= dy;
+    ScrollWindowEx(C, 0, dy, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
+    SpinUntil([&] { return OnScreen(C->Widget()) == C->Expected(); });
+    EXPECT_EQ(OnScreen(C->Widget()), C->Expected());
+    EXPECT_EQ(Pixels(), C->Expected());
   }
 }
 
-TEST_F(Scrolling, ScrollBarIsNotRepaintedWhenItsStateStaysTheSame) {
+TEST_F(TScrolling, ScrollBarIsNotRepaintedWhenItsStateStaysTheSame) {
   struct TBarControl : TRowsControl {
     using TRowsControl::TRowsControl;
     void CreateParams(TCreateParams& p) override {
@@ -305,8 +305,8 @@ TEST_F(Scrolling, ScrollBarIsNotRepaintedWhenItsStateStaysTheSame) {
       p.Style |= WS_VSCROLL;
     }
   };
-  auto* g = new TBarControl(form);
-  g->SetParent(form);
+  auto* g = new TBarControl(Form);
+  g->SetParent(Form);
   g->SetBounds(100, 0, 100, 100);
   TScrollInfo si;
   si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
@@ -318,20 +318,20 @@ TEST_F(Scrolling, ScrollBarIsNotRepaintedWhenItsStateStaysTheSame) {
   ASSERT_NE(bar, nullptr);
   SpinUntil([&] { return bar->isVisible(); });
   QCoreApplication::processEvents();
-  struct PaintCounter : QObject {
-    int paints = 0;
+  struct TPaintCounter : QObject {
+    int Paints = 0;
     bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) ++paints;
+      if (e->type() == QEvent::Paint) ++Paints;
       return false;
     }
   } counter;
   bar->installEventFilter(&counter);
   for (int i = 0; i < 5; ++i) SetScrollInfo(g, SB_VERT, &si, true);
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  EXPECT_EQ(counter.paints, 0);
+  EXPECT_EQ(counter.Paints, 0);
   SetScrollPos(g, SB_VERT, 20, true);
-  SpinUntil([&] { return counter.paints > 0; }, 2000);
-  EXPECT_GT(counter.paints, 0);
+  SpinUntil([&] { return counter.Paints > 0; }, 2000);
+  EXPECT_GT(counter.Paints, 0);
   bar->removeEventFilter(&counter);
 }
 

@@ -8,9 +8,9 @@
 namespace {
 
 // Scale factors the coefficient block below sets (the program's defaults).
-constexpr double KfI = 1152.0 / 32768.0;     // A per unit
-constexpr double KfU = 9424.0 / 131072.0;    // V per unit
-constexpr double KfP = 25000.0 / 65536.0 * 0.001;  // V per unit
+constexpr double kKfI = 1152.0 / 32768.0;     // A per unit
+constexpr double kKfU = 9424.0 / 131072.0;    // V per unit
+constexpr double kKfP = 25000.0 / 65536.0 * 0.001;  // V per unit
 
 struct TRecord {
   std::vector<uint8_t> Bytes;
@@ -46,7 +46,7 @@ TRecord MeasurerCorrection() {
 TRecord Regulators() {
   TRecord r(26);
   r.Word(0, 1000);                  // maximum PWM
-  r.Word(2, Code(30.0, KfI));       // maximum current setpoint
+  r.Word(2, Code(30.0, kKfI));       // maximum current setpoint
   r.Word(4, 16384);                 // proportional part of the current regulator, 0.5
   r.Word(6, 8192);                  // its integral part, 0.25
   r.Word(8, 20);                    // maximum current error
@@ -66,14 +66,14 @@ TRecord ProtectionsAndSensors() {
   const int off0 = 85 + 50, on0 = 70 + 50, off = 85 + 56, on = 70 + 56;
   uint8_t sensors[20] = {off0, off0, on0, on0, off, off, on, on, off, off, on, on, 0, off, 0, on, 0, off, 0, on};
   std::copy(std::begin(sensors), std::end(sensors), r.Bytes.begin());
-  r.Word(20, Code(5.0, KfU));    // load break: voltage on
-  r.Word(22, Code(3.0, KfU));    // voltage off
-  r.Word(24, Code(0.5, KfI));    // current off
-  r.Word(26, Code(48.0, KfU));   // voltage limit
-  r.Word(28, Code(1.0, KfI));    // current change
-  r.Word(30, Code(0.5, KfI));
-  r.Word(32, Code(0.1, KfP));
-  r.Word(34, Code(0.5, KfI));
+  r.Word(20, Code(5.0, kKfU));    // load break: voltage on
+  r.Word(22, Code(3.0, kKfU));    // voltage off
+  r.Word(24, Code(0.5, kKfI));    // current off
+  r.Word(26, Code(48.0, kKfU));   // voltage limit
+  r.Word(28, Code(1.0, kKfI));    // current change
+  r.Word(30, Code(0.5, kKfI));
+  r.Word(32, Code(0.1, kKfP));
+  r.Word(34, Code(0.5, kKfI));
   r.Bytes[36] = 2;               // protection class 12.5
   return r;
 }
@@ -164,9 +164,9 @@ void Setpoints(TSimMemory& m) {
     m.Eeprom[at + 2] = m.Eeprom[at] ^ 0xE5;
     m.Eeprom[at + 3] = m.Eeprom[at + 1] ^ 0xA3;
   };
-  put(0, Code(10.0, KfI));                 // 10 A
-  put(4, Code(40.0, KfU));                 // 40 V
-  put(8, Code(-1.2, KfP) + 32768);         // -1.2 V
+  put(0, Code(10.0, kKfI));                 // 10 A
+  put(4, Code(40.0, kKfU));                 // 40 V
+  put(8, Code(-1.2, kKfP) + 32768);         // -1.2 V
   m.Eeprom[12] = 0x01;                     // current stabilisation
   m.Eeprom[13] = 0;
   m.Eeprom[14] = m.Eeprom[12] ^ 0xE5;
@@ -176,7 +176,7 @@ void Setpoints(TSimMemory& m) {
 }  // namespace
 
 void SimFillDefaults(TSimMemory& m, int syncMode) {
-  m.Flash.assign(SimFlashSize, 0xFF);
+  m.Flash.assign(kSimFlashSize, 0xFF);
   Store(m, "korizm", MeasurerCorrection());
   Store(m, "parreg", Regulators());
   Store(m, "parzt", ProtectionsAndSensors());

@@ -8,12 +8,12 @@
 
 namespace {
 
-const char ImageHeader[] = "station-sim image 1\n";
+const char kImageHeader[] = "station-sim image 1\n";
 
 }  // namespace
 
 const std::vector<TSimBlock>& SimBlocks() {
-  static const std::vector<TSimBlock> blocks = {
+  static const std::vector<TSimBlock> kBlocks = {
       {"korizm", 0x6000, 18, true, 0x01},      {"parreg", 0x6040, 26, true, 0x02},
       {"parzt", 0x6080, 42, true, 0x0C},       {"prr", 0x60C0, 14, true, 0x10},
       {"cee", 0x6100, 10, true, 0x40},         {"regs", 0x6140, 6, true, 0x20},
@@ -24,7 +24,7 @@ const std::vector<TSimBlock>& SimBlocks() {
       {"kfvu", 0x7480, 12, true, 0x100},       {"terminal", 0x74C0, 160, false, 0},
       {"user", 0x7800, 2048, false, 0},
   };
-  return blocks;
+  return kBlocks;
 }
 
 const TSimBlock* FindSimBlock(const std::string& name) {
@@ -57,13 +57,13 @@ void TSimMemory::SetRam32(uint32_t address, uint32_t value) {
 }
 
 void TSimMemory::ErasePage(uint32_t address) {
-  uint32_t page = (address % SimFlashSize) / SimFlashPage * SimFlashPage;
-  std::memset(Flash.data() + page, 0xFF, SimFlashPage);
+  uint32_t page = (address % kSimFlashSize) / kSimFlashPage * kSimFlashPage;
+  std::memset(Flash.data() + page, 0xFF, kSimFlashPage);
 }
 
 void TSimMemory::ProgramFlash(uint32_t address, const uint8_t* data, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i)
-    Flash[(address + i) % SimFlashSize] &= data[i];
+    Flash[(address + i) % kSimFlashSize] &= data[i];
 }
 
 void TSimMemory::StoreBlock(const TSimBlock& block, const std::vector<uint8_t>& record) {
@@ -74,7 +74,7 @@ void TSimMemory::StoreBlock(const TSimBlock& block, const std::vector<uint8_t>& 
     image.push_back(cs & 0xFF);
     image.push_back(cs >> 8);
   }
-  for (uint32_t a = block.Address; a < block.Address + image.size(); a += SimFlashPage)
+  for (uint32_t a = block.Address; a < block.Address + image.size(); a += kSimFlashPage)
     ErasePage(a);
   ProgramFlash(block.Address, image.data(), static_cast<uint32_t>(image.size()));
 }
@@ -91,7 +91,7 @@ bool TSimMemory::SaveImage(const std::string& path, std::string& error) const {
   std::string temp = path + ".tmp";
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(ImageHeader, sizeof ImageHeader - 1);
+    out.write(kImageHeader, sizeof kImageHeader - 1);
     out.write(reinterpret_cast<const char*>(Ram.data()), Ram.size());
     out.write(reinterpret_cast<const char*>(Eeprom.data()), Eeprom.size());
     out.write(reinterpret_cast<const char*>(Flash.data()), static_cast<std::streamsize>(Flash.size()));
@@ -114,9 +114,9 @@ bool TSimMemory::LoadImage(const std::string& path, std::string& error) {
     error = "cannot open " + path + ": " + std::strerror(errno);
     return false;
   }
-  char header[sizeof ImageHeader - 1];
+  char header[sizeof kImageHeader - 1];
   in.read(header, sizeof header);
-  if (!in || std::memcmp(header, ImageHeader, sizeof header) != 0) {
+  if (!in || std::memcmp(header, kImageHeader, sizeof header) != 0) {
     error = path + " is not a station-sim memory image";
     return false;
   }

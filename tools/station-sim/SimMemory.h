@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-inline constexpr uint32_t SimRamSize = 0x1000;     // 11-bit word address
-inline constexpr uint32_t SimEepromSize = 0x100;   // 8-bit byte address
-inline constexpr uint32_t SimFlashSize = 0x20000;  // 16-bit word address
-inline constexpr uint32_t SimFlashPage = 64;
+inline constexpr uint32_t kSimRamSize = 0x1000;     // 11-bit word address
+inline constexpr uint32_t kSimEepromSize = 0x100;   // 8-bit byte address
+inline constexpr uint32_t kSimFlashSize = 0x20000;  // 16-bit word address
+inline constexpr uint32_t kSimFlashPage = 64;
 
 // One stored-settings block in FLASH.
 struct TSimBlock {
@@ -32,9 +32,9 @@ const TSimBlock* FindSimBlock(const std::string& name);
 uint16_t SimBlockChecksum(const uint8_t* record, uint32_t size);
 
 struct TSimMemory {
-  std::array<uint8_t, SimRamSize> Ram{};
-  std::array<uint8_t, SimEepromSize> Eeprom{};
-  std::vector<uint8_t> Flash = std::vector<uint8_t>(SimFlashSize, 0xFF);
+  std::array<uint8_t, kSimRamSize> Ram{};
+  std::array<uint8_t, kSimEepromSize> Eeprom{};
+  std::vector<uint8_t> Flash = std::vector<uint8_t>(kSimFlashSize, 0xFF);
 
   uint16_t RamWord(uint32_t address) const { return Ram[address] | (Ram[address + 1] << 8); }
   void SetRamWord(uint32_t address, uint16_t value);

@@ -24,7 +24,7 @@ double SimNowMs() {
 
 namespace {
 
-constexpr double PhysicsStepMs = 50;
+constexpr double kPhysicsStepMs = 50;
 
 void SleepUntilMs(double deadlineMs) {
   timespec ts{};
@@ -43,77 +43,77 @@ std::string Errno(const std::string& what) { return what + ": " + std::strerror(
 
 }  // namespace
 
-TSimServer::TSimServer(TSimOptions options) : Options(std::move(options)) {
-  Station.OnMemoryWritten = [this] { Dirty = true; };
+TSimServer::TSimServer(TSimOptions options) : FOptions(std::move(options)) {
+  FStation.OnMemoryWritten = [this] { FDirty = true; };
 }
 
 TSimServer::~TSimServer() { Shutdown(); }
 
 bool TSimServer::Start(std::string& error) {
-  if (Options.SyncMode != 0 && Options.SyncMode != 53 && Options.SyncMode != 202) {
+  if (FOptions.SyncMode != 0 && FOptions.SyncMode != 53 && FOptions.SyncMode != 202) {
     error = "the synchronisation mode must be 0, 53 or 202";
     return false;
   }
-  SimFillDefaults(Memory, Options.SyncMode);
-  if (!Options.ImagePath.empty()) {
+  SimFillDefaults(FMemory, FOptions.SyncMode);
+  if (!FOptions.ImagePath.empty()) {
     struct stat st {};
-    if (::stat(Options.ImagePath.c_str(), &st) == 0) {
-      if (!Memory.LoadImage(Options.ImagePath, error))
+    if (::stat(FOptions.ImagePath.c_str(), &st) == 0) {
+      if (!FMemory.LoadImage(FOptions.ImagePath, error))
         return false;
-    } else if (!Memory.SaveImage(Options.ImagePath, error)) {
+    } else if (!FMemory.SaveImage(FOptions.ImagePath, error)) {
       return false;
     }
   }
-  Physics.Step(Memory, 0);
+  FPhysics.Step(FMemory, 0);
 
-  Master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (Master < 0 || ::grantpt(Master) != 0 || ::unlockpt(Master) != 0) {
+  FMaster = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (FMaster < 0 || ::grantpt(FMaster) != 0 || ::unlockpt(FMaster) != 0) {
     error = Errno("cannot create a pseudo-terminal");
     return false;
   }
   char name[128];
-  if (::ptsname_r(Master, name, sizeof name) != 0) {
+  if (::ptsname_r(FMaster, name, sizeof name) != 0) {
     error = Errno("cannot name the pseudo-terminal");
     return false;
   }
-  Slave = name;
+  FSlave = name;
   // Holding the slave end open keeps the line up while the program closes and reopens the
   // port during its open sequence; it is never read here.
-  SlaveHold = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (SlaveHold < 0) {
-    error = Errno("cannot open " + Slave);
+  FSlaveHold = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (FSlaveHold < 0) {
+    error = Errno("cannot open " + FSlave);
     return false;
   }
   termios tio{};
-  ::tcgetattr(SlaveHold, &tio);
+  ::tcgetattr(FSlaveHold, &tio);
   ::cfmakeraw(&tio);
   ::cfsetspeed(&tio, B19200);
-  ::tcsetattr(SlaveHold, TCSANOW, &tio);
-  SetNonBlocking(Master);
+  ::tcsetattr(FSlaveHold, TCSANOW, &tio);
+  SetNonBlocking(FMaster);
 
-  if (::pipe2(WakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+  if (::pipe2(FWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     error = Errno("cannot create a pipe");
     return false;
   }
 
-  if (!Options.ControlPath.empty()) {
+  if (!FOptions.ControlPath.empty()) {
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    if (Options.ControlPath.size() >= sizeof addr.sun_path) {
+    if (FOptions.ControlPath.size() >= sizeof addr.sun_path) {
       error = "the control socket path is too long";
       return false;
     }
-    std::strcpy(addr.sun_path, Options.ControlPath.c_str());
-    Listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    ::unlink(Options.ControlPath.c_str());
-    if (Listener < 0 || ::bind(Listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(Listener, 4) != 0) {
-      error = Errno("cannot listen on " + Options.ControlPath);
+    std::strcpy(addr.sun_path, FOptions.ControlPath.c_str());
+    FListener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    ::unlink(FOptions.ControlPath.c_str());
+    if (FListener < 0 || ::bind(FListener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(FListener, 4) != 0) {
+      error = Errno("cannot listen on " + FOptions.ControlPath);
       return false;
     }
   }
 
-  for (const auto& c : Options.StartCommands) {
+  for (const auto& c : FOptions.StartCommands) {
     std::string answer = Command(c);
     if (answer.rfind("error", 0) == 0) {
       error = c + ": " + answer;
@@ -121,41 +121,41 @@ bool TSimServer::Start(std::string& error) {
     }
   }
 
-  if (!Options.SerialCommPath.empty()) {
-    std::string key = "COM" + std::to_string(Options.ComNumber);
-    if (!WriteSerialCommEntry(Options.SerialCommPath, key, Slave)) {
-      error = Errno("cannot write " + Options.SerialCommPath);
+  if (!FOptions.SerialCommPath.empty()) {
+    std::string key = "COM" + std::to_string(FOptions.ComNumber);
+    if (!WriteSerialCommEntry(FOptions.SerialCommPath, key, FSlave)) {
+      error = Errno("cannot write " + FOptions.SerialCommPath);
       return false;
     }
-    Registered = true;
+    FRegistered = true;
   }
   return true;
 }
 
 void TSimServer::Stop() {
-  Stopping = true;
-  if (WakePipe[1] >= 0) {
+  FStopping = true;
+  if (FWakePipe[1] >= 0) {
     char c = 1;
-    [[maybe_unused]] ssize_t n = ::write(WakePipe[1], &c, 1);
+    [[maybe_unused]] ssize_t n = ::write(FWakePipe[1], &c, 1);
   }
 }
 
 TSimCounters TSimServer::Counters() {
-  std::lock_guard<std::mutex> lock(Mutex);
-  return Station.Counters();
+  std::lock_guard<std::mutex> lock(FMutex);
+  return FStation.Counters();
 }
 
 void TSimServer::Run() {
   double lastStep = SimNowMs();
-  while (!Stopping) {
+  while (!FStopping) {
     std::vector<pollfd> fds;
-    fds.push_back({Master, POLLIN, 0});
-    fds.push_back({WakePipe[0], POLLIN, 0});
-    if (Listener >= 0)
-      fds.push_back({Listener, POLLIN, 0});
-    for (const auto& c : Clients)
+    fds.push_back({FMaster, POLLIN, 0});
+    fds.push_back({FWakePipe[0], POLLIN, 0});
+    if (FListener >= 0)
+      fds.push_back({FListener, POLLIN, 0});
+    for (const auto& c : FClients)
       fds.push_back({c.Fd, POLLIN, 0});
-    int wait = static_cast<int>(std::max(0.0, lastStep + PhysicsStepMs - SimNowMs())) + 1;
+    int wait = static_cast<int>(std::max(0.0, lastStep + kPhysicsStepMs - SimNowMs())) + 1;
     int r = ::poll(fds.data(), fds.size(), wait);
     if (r < 0 && errno != EINTR)
       break;
@@ -164,11 +164,11 @@ void TSimServer::Run() {
         ServeInput();
       if (fds[1].revents & POLLIN) {
         char buf[16];
-        while (::read(WakePipe[0], buf, sizeof buf) > 0) {
+        while (::read(FWakePipe[0], buf, sizeof buf) > 0) {
         }
       }
       size_t next = 2;
-      if (Listener >= 0 && (fds[next++].revents & POLLIN))
+      if (FListener >= 0 && (fds[next++].revents & POLLIN))
         AcceptClient();
       // Clients are served from the back so that a closed one can be removed in place.
       for (size_t i = fds.size(); i-- > next;)
@@ -176,9 +176,9 @@ void TSimServer::Run() {
           ServeClient(i - next);
     }
     double now = SimNowMs();
-    if (now - lastStep >= PhysicsStepMs) {
-      std::lock_guard<std::mutex> lock(Mutex);
-      Physics.Step(Memory, (now - lastStep) / 1000.0);
+    if (now - lastStep >= kPhysicsStepMs) {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FPhysics.Step(FMemory, (now - lastStep) / 1000.0);
       lastStep = now;
     }
   }
@@ -187,22 +187,22 @@ void TSimServer::Run() {
 
 void TSimServer::ServeInput() {
   uint8_t buf[512];
-  ssize_t n = ::read(Master, buf, sizeof buf);
+  ssize_t n = ::read(FMaster, buf, sizeof buf);
   if (n <= 0)
     return;
   double now = SimNowMs();
   for (ssize_t i = 0; i < n; ++i) {
     // Paced, a byte has arrived only one byte time after the line was free to carry it.
     double at = now;
-    if (Options.Paced) {
-      at = std::max(now, LineFreeMs) + SimByteTimeMs;
-      LineFreeMs = at;
+    if (FOptions.Paced) {
+      at = std::max(now, FLineFreeMs) + kSimByteTimeMs;
+      FLineFreeMs = at;
     }
     TSimReply reply;
     bool answered;
     {
-      std::lock_guard<std::mutex> lock(Mutex);
-      answered = Station.Receive(buf[i], at, reply);
+      std::lock_guard<std::mutex> lock(FMutex);
+      answered = FStation.Receive(buf[i], at, reply);
       SaveIfDirty();
     }
     if (answered)
@@ -220,22 +220,22 @@ bool TSimServer::WaitUntil(double deadlineMs, bool abortOnInput) {
     double left = deadlineMs - SimNowMs();
     if (left <= 0)
       return true;
-    pollfd p{Master, POLLIN, 0};
+    pollfd p{FMaster, POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(std::ceil(left))) > 0 && (p.revents & POLLIN))
       return false;
-    if (Stopping)
+    if (FStopping)
       return false;
   }
 }
 
 void TSimServer::WriteByte(uint8_t byte) {
   for (;;) {
-    ssize_t n = ::write(Master, &byte, 1);
+    ssize_t n = ::write(FMaster, &byte, 1);
     if (n == 1 || (n < 0 && errno != EAGAIN && errno != EINTR))
       return;
-    pollfd p{Master, POLLOUT, 0};
+    pollfd p{FMaster, POLLOUT, 0};
     ::poll(&p, 1, 10);
-    if (Stopping)
+    if (FStopping)
       return;
   }
 }
@@ -250,32 +250,32 @@ void TSimServer::SendReply(const TSimReply& reply, double startMs) {
     }
     return;
   }
-  if (!Options.Paced) {
+  if (!FOptions.Paced) {
     for (uint8_t b : reply.Bytes)
       WriteByte(b);
     return;
   }
   for (size_t i = 0; i < reply.Bytes.size(); ++i) {
-    WaitUntil(startMs + (i + 1) * SimByteTimeMs, false);
+    WaitUntil(startMs + (i + 1) * kSimByteTimeMs, false);
     WriteByte(reply.Bytes[i]);
   }
 }
 
 void TSimServer::AcceptClient() {
-  int fd = ::accept4(Listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+  int fd = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
   if (fd >= 0)
-    Clients.push_back({fd, {}});
+    FClients.push_back({fd, {}});
 }
 
 void TSimServer::ServeClient(size_t index) {
-  Client& c = Clients[index];
+  TClient& c = FClients[index];
   char buf[256];
   ssize_t n = ::read(c.Fd, buf, sizeof buf);
   if (n <= 0) {
     if (n < 0 && errno == EAGAIN)
       return;
     ::close(c.Fd);
-    Clients.erase(Clients.begin() + static_cast<long>(index));
+    FClients.erase(FClients.begin() + static_cast<long>(index));
     return;
   }
   c.Pending.append(buf, static_cast<size_t>(n));
@@ -291,16 +291,16 @@ void TSimServer::ServeClient(size_t index) {
 }
 
 void TSimServer::SaveIfDirty() {
-  if (!Dirty || Options.ImagePath.empty())
+  if (!FDirty || FOptions.ImagePath.empty())
     return;
-  Dirty = false;
+  FDirty = false;
   std::string error;
-  if (!Memory.SaveImage(Options.ImagePath, error))
+  if (!FMemory.SaveImage(FOptions.ImagePath, error))
     std::fprintf(stderr, "station-sim: %s\n", error.c_str());
 }
 
 std::string TSimServer::Command(const std::string& line) {
-  std::lock_guard<std::mutex> lock(Mutex);
+  std::lock_guard<std::mutex> lock(FMutex);
   std::string answer = RunCommand(line);
   SaveIfDirty();
   return answer;
@@ -334,7 +334,7 @@ std::string TSimServer::RunCommand(const std::string& line) {
         return "error: the count must be a number, on or off";
       count = static_cast<int>(v);
     }
-    Station.SetFault(fault, count);
+    FStation.SetFault(fault, count);
     return "ok";
   }
   if (cmd == "cut") {
@@ -342,42 +342,42 @@ std::string TSimServer::RunCommand(const std::string& line) {
     long v = std::strtol(arg.c_str(), &end, 10);
     if (arg.empty() || *end != '\0' || v < 0 || v > 255)
       return "error: cut takes a byte count 0..255";
-    Station.CutNextWrite(static_cast<int>(v));
+    FStation.CutNextWrite(static_cast<int>(v));
     return "ok";
   }
   if (cmd == "corrupt")
-    return Station.CorruptBlock(arg) ? "ok" : "error: no checksummed block '" + arg + "'";
+    return FStation.CorruptBlock(arg) ? "ok" : "error: no checksummed block '" + arg + "'";
   if (cmd == "disconnect" || cmd == "reconnect") {
-    Station.SetDisconnected(cmd == "disconnect");
+    FStation.SetDisconnected(cmd == "disconnect");
     return "ok";
   }
   if (cmd == "load-break")
-    return onOff(arg, Physics.LoadBreak) ? "ok" : "error: on or off";
+    return onOff(arg, FPhysics.LoadBreak) ? "ok" : "error: on or off";
   if (cmd == "overheat")
-    return onOff(arg, Physics.ForceOverheat) ? "ok" : "error: on or off";
+    return onOff(arg, FPhysics.ForceOverheat) ? "ok" : "error: on or off";
   if (cmd == "clear") {
-    Station.ClearFaults();
+    FStation.ClearFaults();
     return "ok";
   }
   if (cmd == "save") {
-    if (Options.ImagePath.empty())
+    if (FOptions.ImagePath.empty())
       return "error: no image file";
     std::string error;
-    return Memory.SaveImage(Options.ImagePath, error) ? "ok" : "error: " + error;
+    return FMemory.SaveImage(FOptions.ImagePath, error) ? "ok" : "error: " + error;
   }
   if (cmd == "status") {
     std::ostringstream s;
     s << "ok";
-    for (int i = 0; i < SimFaultCount; ++i) {
-      int f = Station.GetFault(static_cast<TSimFault>(i));
+    for (int i = 0; i < kSimFaultCount; ++i) {
+      int f = FStation.GetFault(static_cast<TSimFault>(i));
       if (f != 0)
         s << ' ' << SimFaultName(static_cast<TSimFault>(i)) << '=' << (f < 0 ? std::string("on") : std::to_string(f));
     }
-    if (Station.GetCutAfter() >= 0)
-      s << " cut=" << Station.GetCutAfter();
-    if (Station.IsDisconnected())
+    if (FStation.GetCutAfter() >= 0)
+      s << " cut=" << FStation.GetCutAfter();
+    if (FStation.IsDisconnected())
       s << " disconnected";
-    const auto& c = Station.Counters();
+    const auto& c = FStation.Counters();
     s << " frames=" << c.Frames << " dropped=" << c.Dropped << " erases=" << c.Erases << " writes=" << c.Writes;
     return s.str();
   }
@@ -386,41 +386,41 @@ std::string TSimServer::RunCommand(const std::string& line) {
 
 void TSimServer::Shutdown() {
   {
-    std::lock_guard<std::mutex> lock(Mutex);
-    if (!Options.ImagePath.empty() && Master >= 0) {
+    std::lock_guard<std::mutex> lock(FMutex);
+    if (!FOptions.ImagePath.empty() && FMaster >= 0) {
       std::string error;
-      if (!Memory.SaveImage(Options.ImagePath, error))
+      if (!FMemory.SaveImage(FOptions.ImagePath, error))
         std::fprintf(stderr, "station-sim: %s\n", error.c_str());
     }
   }
-  if (Registered) {
+  if (FRegistered) {
     // Only our own entry goes: another simulator may have taken the name since.
-    std::string key = "COM" + std::to_string(Options.ComNumber);
-    auto entries = ReadSerialCommEntries(Options.SerialCommPath);
+    std::string key = "COM" + std::to_string(FOptions.ComNumber);
+    auto entries = ReadSerialCommEntries(FOptions.SerialCommPath);
     auto it = entries.find(key);
-    if (it != entries.end() && it->second == Slave)
-      RemoveSerialCommEntry(Options.SerialCommPath, key);
-    Registered = false;
+    if (it != entries.end() && it->second == FSlave)
+      RemoveSerialCommEntry(FOptions.SerialCommPath, key);
+    FRegistered = false;
   }
-  for (auto& c : Clients)
+  for (auto& c : FClients)
     ::close(c.Fd);
-  Clients.clear();
-  if (Listener >= 0) {
-    ::close(Listener);
-    ::unlink(Options.ControlPath.c_str());
-    Listener = -1;
+  FClients.clear();
+  if (FListener >= 0) {
+    ::close(FListener);
+    ::unlink(FOptions.ControlPath.c_str());
+    FListener = -1;
   }
-  for (int& fd : WakePipe)
+  for (int& fd : FWakePipe)
     if (fd >= 0) {
       ::close(fd);
       fd = -1;
     }
-  if (SlaveHold >= 0) {
-    ::close(SlaveHold);
-    SlaveHold = -1;
+  if (FSlaveHold >= 0) {
+    ::close(FSlaveHold);
+    FSlaveHold = -1;
   }
-  if (Master >= 0) {
-    ::close(Master);
-    Master = -1;
+  if (FMaster >= 0) {
+    ::close(FMaster);
+    FMaster = -1;
   }
 }

@@ -38,7 +38,7 @@ struct TSimOptions {
 };
 
 // Time of one byte on the station's line: 10 bits at 19200 baud, in milliseconds.
-inline constexpr double SimByteTimeMs = 10.0 * 1000.0 / 19200.0;
+inline constexpr double kSimByteTimeMs = 10.0 * 1000.0 / 19200.0;
 
 class TSimServer {
 public:
@@ -49,7 +49,7 @@ public:
 
   // Prepares memory, pseudo-terminal, registration and control socket; false with a reason.
   bool Start(std::string& error);
-  const std::string& SlavePath() const { return Slave; }
+  const std::string& SlavePath() const { return FSlave; }
 
   // Serves the line until Stop(); saves the image and removes the registration at the end.
   void Run();
@@ -61,8 +61,8 @@ public:
 
   template <class F>
   auto WithMemory(F f) {
-    std::lock_guard<std::mutex> lock(Mutex);
-    return f(Memory, Physics);
+    std::lock_guard<std::mutex> lock(FMutex);
+    return f(FMemory, FPhysics);
   }
   TSimCounters Counters();
 
@@ -77,25 +77,25 @@ private:
   void Shutdown();
   std::string RunCommand(const std::string& line);  // with Mutex held
 
-  TSimOptions Options;
-  TSimMemory Memory;
-  TSimPhysics Physics;
-  TSimStation Station{Memory};
-  std::mutex Mutex;
-  int Master = -1;
-  int SlaveHold = -1;
-  std::string Slave;
-  int WakePipe[2] = {-1, -1};
-  int Listener = -1;
-  struct Client {
+  TSimOptions FOptions;
+  TSimMemory FMemory;
+  TSimPhysics FPhysics;
+  TSimStation FStation{FMemory};
+  std::mutex FMutex;
+  int FMaster = -1;
+  int FSlaveHold = -1;
+  std::string FSlave;
+  int FWakePipe[2] = {-1, -1};
+  int FListener = -1;
+  struct TClient {
     int Fd;
     std::string Pending;
   };
-  std::vector<Client> Clients;
-  double LineFreeMs = 0;  // paced: when the last received byte has finished arriving
-  bool Dirty = false;
-  std::atomic<bool> Stopping{false};
-  bool Registered = false;
+  std::vector<TClient> FClients;
+  double FLineFreeMs = 0;  // paced: when the last received byte has finished arriving
+  bool FDirty = false;
+  std::atomic<bool> FStopping{false};
+  bool FRegistered = false;
 };
 
 double SimNowMs();

@@ -5,10 +5,10 @@
 
 namespace {
 
-constexpr uint8_t Ack = 0xAE;
-constexpr uint8_t Nak = 0x15;       // what a station that failed to program answers
-constexpr uint8_t WrongAck = 0x5A;  // a garbled acknowledgement
-constexpr double FrameGapMs = 50;
+constexpr uint8_t kAck = 0xAE;
+constexpr uint8_t kNak = 0x15;       // what a station that failed to program answers
+constexpr uint8_t kWrongAck = 0x5A;  // a garbled acknowledgement
+constexpr double kFrameGapMs = 50;
 
 uint8_t Checksum(const uint8_t* data, size_t count) {
   unsigned sum = 0;
@@ -17,15 +17,15 @@ uint8_t Checksum(const uint8_t* data, size_t count) {
   return static_cast<uint8_t>((sum & 0xFF) ^ 0xE5);
 }
 
-const char* const FaultNames[SimFaultCount] = {"silence", "bad-checksum", "bad-ack", "slow", "erase-fail", "write-fail"};
+const char* const kFaultNames[kSimFaultCount] = {"silence", "bad-checksum", "bad-ack", "slow", "erase-fail", "write-fail"};
 
 }  // namespace
 
-const char* SimFaultName(TSimFault fault) { return FaultNames[static_cast<int>(fault)]; }
+const char* SimFaultName(TSimFault fault) { return kFaultNames[static_cast<int>(fault)]; }
 
 bool ParseSimFault(const std::string& name, TSimFault& fault) {
-  for (int i = 0; i < SimFaultCount; ++i)
-    if (name == FaultNames[i]) {
+  for (int i = 0; i < kSimFaultCount; ++i)
+    if (name == kFaultNames[i]) {
       fault = static_cast<TSimFault>(i);
       return true;
     }
@@ -33,7 +33,7 @@ bool ParseSimFault(const std::string& name, TSimFault& fault) {
 }
 
 bool TSimStation::Take(TSimFault fault) {
-  int& f = Faults[static_cast<int>(fault)];
+  int& f = FFaults[static_cast<int>(fault)];
   if (f == 0)
     return false;
   if (f > 0)
@@ -42,15 +42,15 @@ bool TSimStation::Take(TSimFault fault) {
 }
 
 void TSimStation::ClearFaults() {
-  for (int& f : Faults)
+  for (int& f : FFaults)
     f = 0;
-  CutAfter = -1;
-  Disconnected = false;
+  FCutAfter = -1;
+  FDisconnected = false;
 }
 
 void TSimStation::SetDisconnected(bool disconnected) {
-  Disconnected = disconnected;
-  Frame.clear();
+  FDisconnected = disconnected;
+  FFrame.clear();
 }
 
 bool TSimStation::CorruptBlock(const std::string& name) {
@@ -58,7 +58,7 @@ bool TSimStation::CorruptBlock(const std::string& name) {
   if (!b || !b->Checksummed)
     return false;
   // Adding one to a record byte changes the byte sum by exactly one: the checksum must fail.
-  Memory.Flash[b->Address + 2] = static_cast<uint8_t>(Memory.Flash[b->Address + 2] + 1);
+  FMemory.Flash[b->Address + 2] = static_cast<uint8_t>(FMemory.Flash[b->Address + 2] + 1);
   if (OnMemoryWritten)
     OnMemoryWritten();
   return true;
@@ -67,43 +67,43 @@ bool TSimStation::CorruptBlock(const std::string& name) {
 // Length of the frame that begins with Frame[0], or 0 for an unknown command (once the header
 // of a write is in, its data length is known too).
 int TSimStation::FrameLength() const {
-  switch (Frame[0]) {
+  switch (FFrame[0]) {
     case 0x01: return 3;
     case 0x02: return 4;
     case 0x04: return 4;
     case 0x08: return 4;
     case 0x06: return 5;
-    case 0x05: return Frame.size() < 4 ? 4 : 4 + Frame[2] + 1;
-    case 0x07: return Frame.size() < 5 ? 5 : 5 + Frame[3] + 1;
+    case 0x05: return FFrame.size() < 4 ? 4 : 4 + FFrame[2] + 1;
+    case 0x07: return FFrame.size() < 5 ? 5 : 5 + FFrame[3] + 1;
     default: return 0;
   }
 }
 
 bool TSimStation::Receive(uint8_t byte, double nowMs, TSimReply& reply) {
-  if (Disconnected)
+  if (FDisconnected)
     return false;
-  if (!Frame.empty() && nowMs - LastByteMs > FrameGapMs) {
-    Frame.clear();
-    ++Stats.Dropped;
+  if (!FFrame.empty() && nowMs - FLastByteMs > kFrameGapMs) {
+    FFrame.clear();
+    ++FStats.Dropped;
   }
-  LastByteMs = nowMs;
-  Frame.push_back(byte);
+  FLastByteMs = nowMs;
+  FFrame.push_back(byte);
   int length = FrameLength();
   if (length == 0) {
-    Frame.clear();  // not the start of a frame: wait for one
+    FFrame.clear();  // not the start of a frame: wait for one
     return false;
   }
   // Header checksum as soon as the header is in; a write's data checksum at its end.
-  int header = (Frame[0] == 0x06 || Frame[0] == 0x07) ? 5 : (Frame[0] == 0x01 ? 3 : 4);
-  if (static_cast<int>(Frame.size()) == header && Frame[header - 1] != Checksum(Frame.data(), header - 1)) {
-    Frame.clear();
-    ++Stats.Dropped;
+  int header = (FFrame[0] == 0x06 || FFrame[0] == 0x07) ? 5 : (FFrame[0] == 0x01 ? 3 : 4);
+  if (static_cast<int>(FFrame.size()) == header && FFrame[header - 1] != Checksum(FFrame.data(), header - 1)) {
+    FFrame.clear();
+    ++FStats.Dropped;
     return false;
   }
-  if (static_cast<int>(Frame.size()) < FrameLength())
+  if (static_cast<int>(FFrame.size()) < FrameLength())
     return false;
   bool answered = Complete(reply);
-  Frame.clear();
+  FFrame.clear();
   return answered;
 }
 
@@ -116,44 +116,44 @@ void TSimStation::Answer(const std::vector<uint8_t>& data, TSimReply& reply) {
 }
 
 void TSimStation::Acknowledge(bool done, TSimReply& reply) {
-  uint8_t ack = done ? Ack : Nak;
+  uint8_t ack = done ? kAck : kNak;
   if (done && Take(TSimFault::BadAck))
-    ack = WrongAck;
+    ack = kWrongAck;
   reply.Bytes = {ack};
 }
 
 bool TSimStation::ApplyWrite(bool flash, uint32_t address, const uint8_t* data, int count) {
   int n = count;
-  bool cut = CutAfter >= 0;
+  bool cut = FCutAfter >= 0;
   if (cut) {
-    n = std::min(count, CutAfter);
-    CutAfter = -1;
+    n = std::min(count, FCutAfter);
+    FCutAfter = -1;
   }
   if (flash) {
-    Memory.ProgramFlash(address, data, static_cast<uint32_t>(n));
+    FMemory.ProgramFlash(address, data, static_cast<uint32_t>(n));
   } else {
     for (int i = 0; i < n; ++i)
-      Memory.Eeprom[(address + i) % SimEepromSize] = data[i];
+      FMemory.Eeprom[(address + i) % kSimEepromSize] = data[i];
   }
-  ++Stats.Writes;
+  ++FStats.Writes;
   if (OnMemoryWritten)
     OnMemoryWritten();
   return !cut;  // after a power cut the station answers nothing
 }
 
 bool TSimStation::Complete(TSimReply& reply) {
-  ++Stats.Frames;
-  const std::vector<uint8_t>& f = Frame;
+  ++FStats.Frames;
+  const std::vector<uint8_t>& f = FFrame;
   reply = {};
   if (Take(TSimFault::Silence))
     return false;
   if (Take(TSimFault::Slow))
     reply.GapMs = 150;
   const uint8_t cmd = f[0];
-  const uint32_t flashAddress = ((f[1] | (f[2] << 8)) * 2u) % SimFlashSize;
+  const uint32_t flashAddress = ((f[1] | (f[2] << 8)) * 2u) % kSimFlashSize;
   switch (cmd) {
     case 0x01:
-      reply.Bytes = {Ack};
+      reply.Bytes = {kAck};
       return true;
     case 0x02: {
       uint32_t word = f[1] | ((f[2] & 0x07) << 8);
@@ -162,21 +162,21 @@ bool TSimStation::Complete(TSimReply& reply) {
         words = 32;
       std::vector<uint8_t> data(2 * words);
       for (int i = 0; i < 2 * words; ++i)
-        data[i] = Memory.Ram[(word * 2 + i) % SimRamSize];
+        data[i] = FMemory.Ram[(word * 2 + i) % kSimRamSize];
       Answer(data, reply);
       return true;
     }
     case 0x04: {
       std::vector<uint8_t> data(f[2]);
       for (int i = 0; i < f[2]; ++i)
-        data[i] = Memory.Eeprom[(f[1] + i) % SimEepromSize];
+        data[i] = FMemory.Eeprom[(f[1] + i) % kSimEepromSize];
       Answer(data, reply);
       return true;
     }
     case 0x06: {
       std::vector<uint8_t> data(2 * f[3]);
       for (size_t i = 0; i < data.size(); ++i)
-        data[i] = Memory.Flash[(flashAddress + i) % SimFlashSize];
+        data[i] = FMemory.Flash[(flashAddress + i) % kSimFlashSize];
       Answer(data, reply);
       return true;
     }
@@ -186,7 +186,7 @@ bool TSimStation::Complete(TSimReply& reply) {
       const int count = flash ? f[3] : f[2];
       const uint8_t* data = f.data() + (flash ? 5 : 4);
       if (data[count] != Checksum(data, static_cast<size_t>(count))) {
-        ++Stats.Dropped;
+        ++FStats.Dropped;
         return false;  // a garbled data frame is not programmed and not answered
       }
       if (Take(TSimFault::WriteFail)) {
@@ -203,8 +203,8 @@ bool TSimStation::Complete(TSimReply& reply) {
         Acknowledge(false, reply);
         return true;
       }
-      Memory.ErasePage(flashAddress);
-      ++Stats.Erases;
+      FMemory.ErasePage(flashAddress);
+      ++FStats.Erases;
       if (OnMemoryWritten)
         OnMemoryWritten();
       Acknowledge(true, reply);

@@ -14,7 +14,7 @@
 #include <vector>
 
 enum class TSimFault { Silence, BadChecksum, BadAck, Slow, EraseFail, WriteFail };
-inline constexpr int SimFaultCount = 6;
+inline constexpr int kSimFaultCount = 6;
 
 // Option and command names of the faults: "silence", "bad-checksum", "bad-ack", "slow",
 // "erase-fail", "write-fail".
@@ -36,26 +36,26 @@ struct TSimCounters {
 
 class TSimStation {
 public:
-  explicit TSimStation(TSimMemory& memory) : Memory(memory) {}
+  explicit TSimStation(TSimMemory& memory) : FMemory(memory) {}
 
   // One byte from the line at time nowMs (any monotonic millisecond clock). Returns true when it
   // completes a request that gets an answer, which is then in reply.
   bool Receive(uint8_t byte, double nowMs, TSimReply& reply);
 
   // count > 0: the next count requests it applies to; -1: until cleared; 0: off.
-  void SetFault(TSimFault fault, int count) { Faults[static_cast<int>(fault)] = count; }
-  int GetFault(TSimFault fault) const { return Faults[static_cast<int>(fault)]; }
+  void SetFault(TSimFault fault, int count) { FFaults[static_cast<int>(fault)] = count; }
+  int GetFault(TSimFault fault) const { return FFaults[static_cast<int>(fault)]; }
   // The next FLASH or EEPROM write stops after bytes data bytes, unacknowledged: a power cut.
-  void CutNextWrite(int bytes) { CutAfter = bytes; }
-  int GetCutAfter() const { return CutAfter; }
+  void CutNextWrite(int bytes) { FCutAfter = bytes; }
+  int GetCutAfter() const { return FCutAfter; }
   // Spoils one record byte of a checksummed block so that its checksum fails.
   bool CorruptBlock(const std::string& name);
   // A pulled cable: nothing is received or answered until reconnected.
   void SetDisconnected(bool disconnected);
-  bool IsDisconnected() const { return Disconnected; }
+  bool IsDisconnected() const { return FDisconnected; }
   void ClearFaults();
 
-  const TSimCounters& Counters() const { return Stats; }
+  const TSimCounters& Counters() const { return FStats; }
 
   // Called after every change of EEPROM or FLASH (to save the image).
   std::function<void()> OnMemoryWritten;
@@ -68,11 +68,11 @@ private:
   void Acknowledge(bool done, TSimReply& reply);
   bool ApplyWrite(bool flash, uint32_t address, const uint8_t* data, int count);
 
-  TSimMemory& Memory;
-  std::vector<uint8_t> Frame;
-  double LastByteMs = 0;
-  int Faults[SimFaultCount] = {};
-  int CutAfter = -1;
-  bool Disconnected = false;
-  TSimCounters Stats;
+  TSimMemory& FMemory;
+  std::vector<uint8_t> FFrame;
+  double FLastByteMs = 0;
+  int FFaults[kSimFaultCount] = {};
+  int FCutAfter = -1;
+  bool FDisconnected = false;
+  TSimCounters FStats;
 };

@@ -16,7 +16,7 @@ void OnSignal(int) {
     Running->Stop();
 }
 
-const char Usage[] =
+const char kUsage[] =
     "Usage: station-sim [options]\n"
     "\n"
     "Simulates a cathodic-protection station on a pseudo-terminal. Prints the terminal's path\n"
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     };
     const char* v = nullptr;
     if (a == "--help" || a == "-h") {
-      std::fputs(Usage, stdout);
+      std::fputs(kUsage, stdout);
       return 0;
     } else if (a == "--com") {
       if (!value(v) || !ParseInt(v, options.ComNumber) || options.ComNumber < 1)

@@ -12,53 +12,53 @@ std::map<String, TClassInfo>& Registry() {
   static std::map<String, TClassInfo> registry;
   return registry;
 }
-String Key(const String& Name) { return Name.toUpper(); }
+String Key(const String& name) { return name.toUpper(); }
 }  // namespace
 
-void RegisterClass(const String& Name, const String& ParentName, const TComponentFactory& Factory,
-                   const QMetaObject* Meta) {
-  TClassInfo info{Name, ParentName, Meta, Factory};
-  Registry()[Key(Name)] = std::move(info);
+void RegisterClass(const String& name, const String& parentName, const TComponentFactory& factory,
+                   const QMetaObject* meta) {
+  TClassInfo info{name, parentName, meta, factory};
+  Registry()[Key(name)] = std::move(info);
 }
 
-void UnRegisterClass(const String& Name) { Registry().erase(Key(Name)); }
+void UnRegisterClass(const String& name) { Registry().erase(Key(name)); }
 
-const TClassInfo* GetClass(const String& Name) {
-  auto it = Registry().find(Key(Name));
+const TClassInfo* GetClass(const String& name) {
+  auto it = Registry().find(Key(name));
   return it == Registry().end() ? nullptr : &it->second;
 }
 
-const TClassInfo& FindClass(const String& Name) {
-  const TClassInfo* info = GetClass(Name);
-  if (info == nullptr) throw EClassNotFound(QStringLiteral("Class %1 not found").arg(Name));
+const TClassInfo& FindClass(const String& name) {
+  const TClassInfo* info = GetClass(name);
+  if (info == nullptr) throw EClassNotFound(QStringLiteral("Class %1 not found").arg(name));
   return *info;
 }
 
-bool InheritsFrom(const String& ClassName, const String& AncestorName) {
-  String name = ClassName;
+bool InheritsFrom(const String& className, const String& ancestorName) {
+  String name = className;
   // The chain of registered parents; a bound keeps a cyclic registration from looping.
   for (int guard = 0; guard < 256 && !name.isEmpty(); ++guard) {
-    if (name.compare(AncestorName, Qt::CaseInsensitive) == 0) return true;
+    if (name.compare(ancestorName, Qt::CaseInsensitive) == 0) return true;
     const TClassInfo* info = GetClass(name);
     if (info == nullptr) return false;
     if (info->Meta != nullptr) {
       for (const QMetaObject* m = info->Meta; m != nullptr; m = m->superClass())
-        if (String::fromLatin1(m->className()).compare(AncestorName, Qt::CaseInsensitive) == 0) return true;
+        if (String::fromLatin1(m->className()).compare(ancestorName, Qt::CaseInsensitive) == 0) return true;
     }
     name = info->ParentName;
   }
   return false;
 }
 
-bool InheritsFrom(const TPersistent* Object, const String& AncestorName) {
-  if (Object == nullptr) return false;
-  for (const QMetaObject* m = Object->MetaObject(); m != nullptr; m = m->superClass())
-    if (String::fromLatin1(m->className()).compare(AncestorName, Qt::CaseInsensitive) == 0) return true;
-  return InheritsFrom(Object->ClassName(), AncestorName);
+bool InheritsFrom(const TPersistent* object, const String& ancestorName) {
+  if (object == nullptr) return false;
+  for (const QMetaObject* m = object->MetaObject(); m != nullptr; m = m->superClass())
+    if (String::fromLatin1(m->className()).compare(ancestorName, Qt::CaseInsensitive) == 0) return true;
+  return InheritsFrom(object->ClassName(), ancestorName);
 }
 
-TComponent* CreateComponent(const String& ClassName, TComponent* Owner) {
-  const TClassInfo& info = FindClass(ClassName);
+TComponent* CreateComponent(const String& className, TComponent* owner) {
+  const TClassInfo& info = FindClass(className);
   if (!info.Create) throw EComponentError(QStringLiteral("Class %1 cannot be created by name").arg(info.Name));
-  return info.Create(Owner);
+  return info.Create(owner);
 }

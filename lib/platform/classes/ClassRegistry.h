@@ -16,7 +16,7 @@
 class TComponent;
 class TPersistent;
 
-using TComponentFactory = std::function<TComponent*(TComponent* Owner)>;
+using TComponentFactory = std::function<TComponent*(TComponent* owner)>;
 
 struct TClassInfo {
   String Name;
@@ -26,8 +26,8 @@ struct TClassInfo {
 };
 
 /// Registers (or replaces) a class by name.
-void RegisterClass(const String& Name, const String& ParentName, const TComponentFactory& Factory,
-                   const QMetaObject* Meta = nullptr);
+void RegisterClass(const String& name, const String& parentName, const TComponentFactory& factory,
+                   const QMetaObject* meta = nullptr);
 /// Registers T from its meta-object (T declares Q_GADGET); components get a factory
 /// calling new T(Owner).
 template <class T>
@@ -36,20 +36,20 @@ void RegisterClass() {
   String parent = m->superClass() ? String::fromLatin1(m->superClass()->className()) : String();
   TComponentFactory factory;
   if constexpr (std::is_constructible_v<T, TComponent*>)
-    factory = [](TComponent* Owner) -> TComponent* { return new T(Owner); };
+    factory = [](TComponent* owner) -> TComponent* { return new T(owner); };
   RegisterClass(String::fromLatin1(m->className()), parent, factory, m);
 }
-void UnRegisterClass(const String& Name);
+void UnRegisterClass(const String& name);
 
 /// The registered class, or nullptr.
-const TClassInfo* GetClass(const String& Name);
+const TClassInfo* GetClass(const String& name);
 /// The registered class; raises EClassNotFound "Class %s not found".
-const TClassInfo& FindClass(const String& Name);
+const TClassInfo& FindClass(const String& name);
 /// True when ClassName is AncestorName or derives from it (through registered parents or,
 /// where known, the meta-objects). Names compare without regard to case.
-bool InheritsFrom(const String& ClassName, const String& AncestorName);
+bool InheritsFrom(const String& className, const String& ancestorName);
 /// True when the object's class is AncestorName or derives from it (meta-object chain).
-bool InheritsFrom(const TPersistent* Object, const String& AncestorName);
+bool InheritsFrom(const TPersistent* object, const String& ancestorName);
 /// Creates a component of the registered class with that owner; raises EClassNotFound for
 /// unknown classes and EComponentError when the class cannot be created by name.
-TComponent* CreateComponent(const String& ClassName, TComponent* Owner);
+TComponent* CreateComponent(const String& className, TComponent* owner);

@@ -7,29 +7,29 @@
 
 // ---- TCollectionItem ------------------------------------------------------------------
 
-TCollectionItem::TCollectionItem(TCollection* Collection) { SetCollection(Collection); }
+TCollectionItem::TCollectionItem(TCollection* collection) { SetCollection(collection); }
 
 TCollectionItem::~TCollectionItem() {
-  if (collection_ != nullptr) collection_->RemoveItem(this);
+  if (FCollection != nullptr) FCollection->RemoveItem(this);
 }
 
-void TCollectionItem::SetCollection(TCollection* Value) {
-  if (collection_ == Value) return;
-  if (collection_ != nullptr) collection_->RemoveItem(this);
-  if (Value != nullptr) Value->InsertItem(this);
+void TCollectionItem::SetCollection(TCollection* value) {
+  if (FCollection == value) return;
+  if (FCollection != nullptr) FCollection->RemoveItem(this);
+  if (value != nullptr) value->InsertItem(this);
 }
 
 int TCollectionItem::GetIndex() const {
-  if (collection_ == nullptr) return -1;
-  auto& items = collection_->items_;
+  if (FCollection == nullptr) return -1;
+  auto& items = FCollection->FItems;
   auto it = std::find(items.begin(), items.end(), this);
   return it == items.end() ? -1 : int(it - items.begin());
 }
 
-void TCollectionItem::SetIndex(int Value) {
+void TCollectionItem::SetIndex(int value) {
   int cur = GetIndex();
-  if (cur < 0 || cur == Value) return;
-  collection_->MoveItem(cur, Value);
+  if (cur < 0 || cur == value) return;
+  FCollection->MoveItem(cur, value);
   Changed(true);
 }
 
@@ -37,42 +37,42 @@ String TCollectionItem::GetDisplayName() const { return ClassName(); }
 
 void TCollectionItem::SetDisplayName(const String&) { Changed(false); }
 
-TPersistent* TCollectionItem::GetOwner() const { return collection_; }
+TPersistent* TCollectionItem::GetOwner() const { return FCollection; }
 
 String TCollectionItem::GetNamePath() const {
-  if (collection_ == nullptr) return ClassName();
-  return QStringLiteral("%1[%2]").arg(collection_->GetNamePath()).arg(GetIndex());
+  if (FCollection == nullptr) return ClassName();
+  return QStringLiteral("%1[%2]").arg(FCollection->GetNamePath()).arg(GetIndex());
 }
 
-void TCollectionItem::Changed(bool AllItems) {
-  if (collection_ == nullptr || collection_->updateCount_ != 0) return;
-  collection_->Update(AllItems ? nullptr : this);
+void TCollectionItem::Changed(bool allItems) {
+  if (FCollection == nullptr || FCollection->FUpdateCount != 0) return;
+  FCollection->Update(allItems ? nullptr : this);
 }
 
 // ---- TCollection ------------------------------------------------------------------------
 
-TCollection::TCollection(TCollectionItemClass ItemClass, TPersistent* Owner)
-    : itemClass_(std::move(ItemClass)), owner_(Owner) {}
+TCollection::TCollection(TCollectionItemClass itemClass, TPersistent* owner)
+    : FItemClass(std::move(itemClass)), FOwner(owner) {}
 
 TCollection::~TCollection() {
   // Items leave without telling a half-destroyed owner about each change.
-  updateCount_ = 1;
-  while (!items_.empty()) delete items_.back();
+  FUpdateCount = 1;
+  while (!FItems.empty()) delete FItems.back();
 }
 
 TCollectionItem* TCollection::Add() {
-  if (!itemClass_.Create) throw EInvalidOperation(QStringLiteral("Collection has no item class"));
-  TCollectionItem* item = itemClass_.Create(this);
-  if (item->collection_ != this) item->SetCollection(this);
+  if (!FItemClass.Create) throw EInvalidOperation(QStringLiteral("Collection has no item class"));
+  TCollectionItem* item = FItemClass.Create(this);
+  if (item->FCollection != this) item->SetCollection(this);
   return item;
 }
 
-TCollectionItem* TCollection::Insert(int Index) {
+TCollectionItem* TCollection::Insert(int index) {
   BeginUpdate();
   TCollectionItem* item = nullptr;
   try {
     item = Add();
-    item->SetIndex(Index);
+    item->SetIndex(index);
   } catch (...) {
     EndUpdate();
     throw;
@@ -81,17 +81,17 @@ TCollectionItem* TCollection::Insert(int Index) {
   return item;
 }
 
-void TCollection::Delete(int Index) {
-  TCollectionItem* item = GetItem(Index);
+void TCollection::Delete(int index) {
+  TCollectionItem* item = GetItem(index);
   Notify(item, cnDeleting);
   delete item;
 }
 
 void TCollection::Clear() {
-  if (items_.empty()) return;
+  if (FItems.empty()) return;
   BeginUpdate();
   try {
-    while (!items_.empty()) delete items_.back();
+    while (!FItems.empty()) delete FItems.back();
   } catch (...) {
     EndUpdate();
     throw;
@@ -99,27 +99,27 @@ void TCollection::Clear() {
   EndUpdate();
 }
 
-void TCollection::BeginUpdate() { ++updateCount_; }
+void TCollection::BeginUpdate() { ++FUpdateCount; }
 
 void TCollection::EndUpdate() {
-  if (updateCount_ > 0) --updateCount_;
+  if (FUpdateCount > 0) --FUpdateCount;
   Changed();
 }
 
 void TCollection::Changed() {
-  if (updateCount_ == 0) Update(nullptr);
+  if (FUpdateCount == 0) Update(nullptr);
 }
 
-void TCollection::Assign(TPersistent* Source) {
-  auto* src = dynamic_cast<TCollection*>(Source);
+void TCollection::Assign(TPersistent* source) {
+  auto* src = dynamic_cast<TCollection*>(source);
   if (src == nullptr) {
-    TPersistent::Assign(Source);
+    TPersistent::Assign(source);
     return;
   }
   BeginUpdate();
   try {
     Clear();
-    for (TCollectionItem* item : src->items_) Add()->Assign(item);
+    for (TCollectionItem* item : src->FItems) Add()->Assign(item);
   } catch (...) {
     EndUpdate();
     throw;
@@ -127,60 +127,60 @@ void TCollection::Assign(TPersistent* Source) {
   EndUpdate();
 }
 
-TCollectionItem* TCollection::FindItemID(int ID) const {
-  for (TCollectionItem* item : items_)
-    if (item->id_ == ID) return item;
+TCollectionItem* TCollection::FindItemID(int id) const {
+  for (TCollectionItem* item : FItems)
+    if (item->FId == id) return item;
   return nullptr;
 }
 
-void TCollection::Exchange(int Index1, int Index2) {
-  GetItem(Index1);
-  GetItem(Index2);
-  std::swap(items_[size_t(Index1)], items_[size_t(Index2)]);
+void TCollection::Exchange(int index1, int index2) {
+  GetItem(index1);
+  GetItem(index2);
+  std::swap(FItems[size_t(index1)], FItems[size_t(index2)]);
   Changed();
 }
 
-TCollectionItem* TCollection::GetItem(int Index) const {
-  if (Index < 0 || Index >= int(items_.size()))
-    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
-  return items_[size_t(Index)];
+TCollectionItem* TCollection::GetItem(int index) const {
+  if (index < 0 || index >= int(FItems.size()))
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+  return FItems[size_t(index)];
 }
 
-void TCollection::SetItem(int Index, TCollectionItem* Value) { GetItem(Index)->Assign(Value); }
+void TCollection::SetItem(int index, TCollectionItem* value) { GetItem(index)->Assign(value); }
 
 String TCollection::GetNamePath() const {
   TPersistent* owner = GetOwner();
   if (owner == nullptr) return ClassName();
   String ownerPath = owner->GetNamePath();
-  if (ownerPath.isEmpty() || propName_.isEmpty()) return ClassName();
-  return ownerPath + QLatin1Char('.') + propName_;
+  if (ownerPath.isEmpty() || FPropName.isEmpty()) return ClassName();
+  return ownerPath + QLatin1Char('.') + FPropName;
 }
 
 void TCollection::Update(TCollectionItem*) {}
 
 void TCollection::Notify(TCollectionItem*, TCollectionNotification) {}
 
-void TCollection::InsertItem(TCollectionItem* Item) {
+void TCollection::InsertItem(TCollectionItem* item) {
   // No item-class check here: items join while their constructors run, before their own
   // meta-object is in place.
-  items_.push_back(Item);
-  Item->collection_ = this;
-  Item->id_ = nextID_++;
-  Notify(Item, cnAdded);
+  FItems.push_back(item);
+  item->FCollection = this;
+  item->FId = FNextId++;
+  Notify(item, cnAdded);
   Changed();
 }
 
-void TCollection::RemoveItem(TCollectionItem* Item) {
-  Notify(Item, cnExtracting);
-  auto it = std::find(items_.begin(), items_.end(), Item);
-  if (it != items_.end()) items_.erase(it);
-  Item->collection_ = nullptr;
+void TCollection::RemoveItem(TCollectionItem* item) {
+  Notify(item, cnExtracting);
+  auto it = std::find(FItems.begin(), FItems.end(), item);
+  if (it != FItems.end()) FItems.erase(it);
+  item->FCollection = nullptr;
   Changed();
 }
 
-void TCollection::MoveItem(int CurIndex, int NewIndex) {
-  NewIndex = std::clamp(NewIndex, 0, int(items_.size()) - 1);
-  TCollectionItem* item = items_[size_t(CurIndex)];
-  items_.erase(items_.begin() + CurIndex);
-  items_.insert(items_.begin() + NewIndex, item);
+void TCollection::MoveItem(int curIndex, int newIndex) {
+  newIndex = std::clamp(newIndex, 0, int(FItems.size()) - 1);
+  TCollectionItem* item = FItems[size_t(curIndex)];
+  FItems.erase(FItems.begin() + curIndex);
+  FItems.insert(FItems.begin() + newIndex, item);
 }

@@ -32,93 +32,93 @@ class TCollectionItem : public TPersistent {
   Q_GADGET PUBLISHED_CLASS
 public:
   /// Creates the item and, for a non-null collection, appends it there.
-  explicit TCollectionItem(TCollection* Collection);
+  explicit TCollectionItem(TCollection* collection);
   /// Removes the item from its collection.
   ~TCollectionItem() override;
 
-  TCollection* GetCollection() const { return collection_; }
+  TCollection* GetCollection() const { return FCollection; }
   /// Moves the item into another collection (nullptr: out of any collection).
-  virtual void SetCollection(TCollection* Value);
-  int GetID() const { return id_; }
+  virtual void SetCollection(TCollection* value);
+  int GetID() const { return FId; }
   int GetIndex() const;
   /// Moves the item to position Value inside its collection and reports a change of all items.
-  virtual void SetIndex(int Value);
+  virtual void SetIndex(int value);
   /// The name an editor shows; the base gives the class name.
   virtual String GetDisplayName() const;
-  virtual void SetDisplayName(const String& Value);
+  virtual void SetDisplayName(const String& value);
   String GetDisplayNameText() const { return GetDisplayName(); }
   TPersistent* GetOwner() const override;
   String GetNamePath() const override;
 
 protected:
   /// Reports a change of this item (AllItems false) or of every item to the collection.
-  void Changed(bool AllItems);
+  void Changed(bool allItems);
 
 private:
   friend class TCollection;
-  TCollection* collection_ = nullptr;
-  int id_ = 0;
+  TCollection* FCollection = nullptr;
+  int FId = 0;
 };
 
 class TCollection : public TPersistent {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TCollection(TCollectionItemClass ItemClass, TPersistent* Owner = nullptr);
+  explicit TCollection(TCollectionItemClass itemClass, TPersistent* owner = nullptr);
   ~TCollection() override;
 
   TCollectionItem* Add();
-  TCollectionItem* Insert(int Index);
+  TCollectionItem* Insert(int index);
   /// Deletes the item at Index (Notify cnDeleting first); raises EListError outside the list.
-  void Delete(int Index);
+  void Delete(int index);
   void Clear();
   void BeginUpdate();
   void EndUpdate();
-  int GetUpdateCount() const { return updateCount_; }
+  int GetUpdateCount() const { return FUpdateCount; }
   /// Copies the items of another collection (same item class or assignable items).
-  void Assign(TPersistent* Source) override;
-  TCollectionItem* FindItemID(int ID) const;
+  void Assign(TPersistent* source) override;
+  TCollectionItem* FindItemID(int id) const;
   /// Swaps two items.
-  void Exchange(int Index1, int Index2);
+  void Exchange(int index1, int index2);
 
-  int GetCount() const { return int(items_.size()); }
+  int GetCount() const { return int(FItems.size()); }
   int Count() const { return GetCount(); }
   /// The item at Index; raises EListError "List index out of bounds (%d)".
-  TCollectionItem* GetItem(int Index) const;
-  TCollectionItem* Items(int Index) const { return GetItem(Index); }
+  TCollectionItem* GetItem(int index) const;
+  TCollectionItem* Items(int index) const { return GetItem(index); }
   /// Assigns Value to the item at Index.
-  void SetItem(int Index, TCollectionItem* Value);
-  const TCollectionItemClass& ItemClass() const { return itemClass_; }
-  TPersistent* GetOwner() const override { return owner_; }
+  void SetItem(int index, TCollectionItem* value);
+  const TCollectionItemClass& ItemClass() const { return FItemClass; }
+  TPersistent* GetOwner() const override { return FOwner; }
   String GetNamePath() const override;
   /// The name of the owner's property that holds this collection (for GetNamePath).
-  String GetPropName() const { return propName_; }
-  void SetPropName(const String& Value) { propName_ = Value; }
+  String GetPropName() const { return FPropName; }
+  void SetPropName(const String& value) { FPropName = value; }
 
 protected:
   /// Called when items change; Item is the changed item or nullptr for all of them.
-  virtual void Update(TCollectionItem* Item);
+  virtual void Update(TCollectionItem* item);
   /// Called when an item joins (cnAdded), leaves (cnExtracting) or is about to be deleted.
-  virtual void Notify(TCollectionItem* Item, TCollectionNotification Action);
+  virtual void Notify(TCollectionItem* item, TCollectionNotification action);
   /// Reports a change of the whole collection unless an update bracket is open.
   void Changed();
 
 private:
   friend class TCollectionItem;
-  void InsertItem(TCollectionItem* Item);
-  void RemoveItem(TCollectionItem* Item);
-  void MoveItem(int CurIndex, int NewIndex);
+  void InsertItem(TCollectionItem* item);
+  void RemoveItem(TCollectionItem* item);
+  void MoveItem(int curIndex, int newIndex);
 
-  TCollectionItemClass itemClass_;
-  TPersistent* owner_ = nullptr;
-  std::vector<TCollectionItem*> items_;
-  int updateCount_ = 0;
-  int nextID_ = 0;
-  String propName_;
+  TCollectionItemClass FItemClass;
+  TPersistent* FOwner = nullptr;
+  std::vector<TCollectionItem*> FItems;
+  int FUpdateCount = 0;
+  int FNextId = 0;
+  String FPropName;
 };
 
 /// A collection that reports its owner (kept for the framework's name).
 class TOwnedCollection : public TCollection {
   Q_GADGET PUBLISHED_CLASS
 public:
-  TOwnedCollection(TPersistent* AOwner, TCollectionItemClass ItemClass) : TCollection(std::move(ItemClass), AOwner) {}
+  TOwnedCollection(TPersistent* aOwner, TCollectionItemClass itemClass) : TCollection(std::move(itemClass), aOwner) {}
 };

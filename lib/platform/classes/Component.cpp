@@ -9,129 +9,129 @@
 #include "system/SysConst.h"
 
 // Pending references of the form reader to a dying component are dropped here.
-void ForgetReaderReferences(TComponent* Component);
+void ForgetReaderReferences(TComponent* component);
 
-bool IsValidIdent(const String& Ident) {
-  if (Ident.isEmpty()) return false;
+bool IsValidIdent(const String& ident) {
+  if (ident.isEmpty()) return false;
   auto alpha = [](QChar c) { return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
                                     (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c == QLatin1Char('_'); };
-  if (!alpha(Ident[0])) return false;
-  for (QChar c : Ident)
+  if (!alpha(ident[0])) return false;
+  for (QChar c : ident)
     if (!alpha(c) && !(c >= QLatin1Char('0') && c <= QLatin1Char('9'))) return false;
   return true;
 }
 
-TComponent::TComponent(TComponent* AOwner) {
-  if (AOwner != nullptr) AOwner->InsertComponent(this);
+TComponent::TComponent(TComponent* aOwner) {
+  if (aOwner != nullptr) aOwner->InsertComponent(this);
 }
 
 TComponent::~TComponent() {
   Destroying();
   // Tell everyone who asked; each entry is dropped before its call so that a Notification
   // override that does not call the base cannot loop.
-  while (!freeNotifies_.empty()) {
-    TComponent* other = freeNotifies_.back();
-    freeNotifies_.pop_back();
-    auto& back = other->freeNotifies_;
+  while (!FFreeNotifies.empty()) {
+    TComponent* other = FFreeNotifies.back();
+    FFreeNotifies.pop_back();
+    auto& back = other->FFreeNotifies;
     back.erase(std::remove(back.begin(), back.end(), this), back.end());
     other->Notification(this, opRemove);
   }
   DestroyComponents();
-  if (owner_ != nullptr) owner_->RemoveComponent(this);
+  if (FOwner != nullptr) FOwner->RemoveComponent(this);
   ForgetReaderReferences(this);
 }
 
-String TComponent::GetNamePath() const { return name_; }
+String TComponent::GetNamePath() const { return FName; }
 
-void TComponent::SetName(const String& NewName) {
-  if (name_ == NewName) return;
-  if (!NewName.isEmpty() && !IsValidIdent(NewName))
-    throw EComponentError(QStringLiteral("''%1'' is not a valid component name").arg(NewName));
-  if (owner_ != nullptr)
-    owner_->ValidateRename(this, name_, NewName);
+void TComponent::SetName(const String& newName) {
+  if (FName == newName) return;
+  if (!newName.isEmpty() && !IsValidIdent(newName))
+    throw EComponentError(QStringLiteral("''%1'' is not a valid component name").arg(newName));
+  if (FOwner != nullptr)
+    FOwner->ValidateRename(this, FName, newName);
   else
-    ValidateRename(nullptr, name_, NewName);
-  ChangeName(NewName);
+    ValidateRename(nullptr, FName, newName);
+  ChangeName(newName);
 }
 
-void TComponent::ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName) {
-  if (AComponent == nullptr || NewName.isEmpty()) return;
-  if (CurName.compare(NewName, Qt::CaseInsensitive) == 0) return;
-  TComponent* existing = FindComponent(NewName);
-  if (existing != nullptr && existing != AComponent)
-    throw EComponentError(QStringLiteral("A component named %1 already exists").arg(NewName));
+void TComponent::ValidateRename(TComponent* aComponent, const String& curName, const String& newName) {
+  if (aComponent == nullptr || newName.isEmpty()) return;
+  if (curName.compare(newName, Qt::CaseInsensitive) == 0) return;
+  TComponent* existing = FindComponent(newName);
+  if (existing != nullptr && existing != aComponent)
+    throw EComponentError(QStringLiteral("A component named %1 already exists").arg(newName));
 }
 
-TComponent* TComponent::GetComponent(int Index) const {
-  if (Index < 0 || Index >= int(components_.size()))
-    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
-  return components_[size_t(Index)];
+TComponent* TComponent::GetComponent(int index) const {
+  if (index < 0 || index >= int(FComponents.size()))
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+  return FComponents[size_t(index)];
 }
 
 int TComponent::GetComponentIndex() const {
-  if (owner_ == nullptr) return -1;
-  auto& list = owner_->components_;
+  if (FOwner == nullptr) return -1;
+  auto& list = FOwner->FComponents;
   auto it = std::find(list.begin(), list.end(), this);
   return it == list.end() ? -1 : int(it - list.begin());
 }
 
-void TComponent::SetComponentIndex(int Value) {
-  if (owner_ == nullptr) return;
-  auto& list = owner_->components_;
+void TComponent::SetComponentIndex(int value) {
+  if (FOwner == nullptr) return;
+  auto& list = FOwner->FComponents;
   int cur = GetComponentIndex();
   if (cur < 0) return;
-  Value = std::clamp(Value, 0, int(list.size()) - 1);
-  if (Value == cur) return;
+  value = std::clamp(value, 0, int(list.size()) - 1);
+  if (value == cur) return;
   list.erase(list.begin() + cur);
-  list.insert(list.begin() + Value, this);
+  list.insert(list.begin() + value, this);
 }
 
-void TComponent::SetDesigning(bool Value) {
-  if (Value)
-    state_.Include(csDesigning);
+void TComponent::SetDesigning(bool value) {
+  if (value)
+    FState.Include(csDesigning);
   else
-    state_.Exclude(csDesigning);
-  for (TComponent* c : components_) c->SetDesigning(Value);
+    FState.Exclude(csDesigning);
+  for (TComponent* c : FComponents) c->SetDesigning(value);
 }
 
-TComponent* TComponent::FindComponent(const String& AName) const {
-  if (AName.isEmpty()) return nullptr;
-  for (TComponent* c : components_)
-    if (c->name_.compare(AName, Qt::CaseInsensitive) == 0) return c;
+TComponent* TComponent::FindComponent(const String& aName) const {
+  if (aName.isEmpty()) return nullptr;
+  for (TComponent* c : FComponents)
+    if (c->FName.compare(aName, Qt::CaseInsensitive) == 0) return c;
   return nullptr;
 }
 
-void TComponent::InsertComponent(TComponent* AComponent) {
-  if (AComponent == nullptr) return;
-  if (AComponent->owner_ != nullptr) AComponent->owner_->RemoveComponent(AComponent);
-  ValidateRename(AComponent, String(), AComponent->name_);
-  Insert(AComponent);
-  if (state_.Contains(csDesigning)) AComponent->SetDesigning(true);
-  Notification(AComponent, opInsert);
+void TComponent::InsertComponent(TComponent* aComponent) {
+  if (aComponent == nullptr) return;
+  if (aComponent->FOwner != nullptr) aComponent->FOwner->RemoveComponent(aComponent);
+  ValidateRename(aComponent, String(), aComponent->FName);
+  Insert(aComponent);
+  if (FState.Contains(csDesigning)) aComponent->SetDesigning(true);
+  Notification(aComponent, opInsert);
 }
 
-void TComponent::RemoveComponent(TComponent* AComponent) {
-  if (AComponent == nullptr || AComponent->owner_ != this) return;
-  Notification(AComponent, opRemove);
-  Remove(AComponent);
+void TComponent::RemoveComponent(TComponent* aComponent) {
+  if (aComponent == nullptr || aComponent->FOwner != this) return;
+  Notification(aComponent, opRemove);
+  Remove(aComponent);
 }
 
-void TComponent::Insert(TComponent* AComponent) {
-  components_.push_back(AComponent);
-  AComponent->owner_ = this;
+void TComponent::Insert(TComponent* aComponent) {
+  FComponents.push_back(aComponent);
+  aComponent->FOwner = this;
 }
 
-void TComponent::Remove(TComponent* AComponent) {
-  auto it = std::find(components_.begin(), components_.end(), AComponent);
-  if (it != components_.end()) components_.erase(it);
-  AComponent->owner_ = nullptr;
+void TComponent::Remove(TComponent* aComponent) {
+  auto it = std::find(FComponents.begin(), FComponents.end(), aComponent);
+  if (it != FComponents.end()) FComponents.erase(it);
+  aComponent->FOwner = nullptr;
 }
 
 void TComponent::DestroyComponents() {
-  while (!components_.empty()) {
-    TComponent* instance = components_.back();
+  while (!FComponents.empty()) {
+    TComponent* instance = FComponents.back();
     // Siblings holding references learn about it through the owner's notification.
-    if (instance->state_.Contains(csFreeNotification))
+    if (instance->FState.Contains(csFreeNotification))
       RemoveComponent(instance);
     else
       Remove(instance);
@@ -140,53 +140,53 @@ void TComponent::DestroyComponents() {
 }
 
 void TComponent::Destroying() {
-  if (state_.Contains(csDestroying)) return;
-  state_.Include(csDestroying);
-  for (TComponent* c : components_) c->Destroying();
+  if (FState.Contains(csDestroying)) return;
+  FState.Include(csDestroying);
+  for (TComponent* c : FComponents) c->Destroying();
 }
 
-void TComponent::FreeNotification(TComponent* AComponent) {
-  if (AComponent == nullptr || AComponent == this) return;
-  if (owner_ == nullptr || AComponent->owner_ != owner_) {
-    if (std::find(freeNotifies_.begin(), freeNotifies_.end(), AComponent) == freeNotifies_.end()) {
-      freeNotifies_.push_back(AComponent);
-      AComponent->FreeNotification(this);
+void TComponent::FreeNotification(TComponent* aComponent) {
+  if (aComponent == nullptr || aComponent == this) return;
+  if (FOwner == nullptr || aComponent->FOwner != FOwner) {
+    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), aComponent) == FFreeNotifies.end()) {
+      FFreeNotifies.push_back(aComponent);
+      aComponent->FreeNotification(this);
     }
   }
-  state_.Include(csFreeNotification);
+  FState.Include(csFreeNotification);
 }
 
-void TComponent::RemoveFreeNotification(TComponent* AComponent) {
-  RemoveNotification(AComponent);
-  if (AComponent != nullptr) AComponent->RemoveNotification(this);
+void TComponent::RemoveFreeNotification(TComponent* aComponent) {
+  RemoveNotification(aComponent);
+  if (aComponent != nullptr) aComponent->RemoveNotification(this);
 }
 
-void TComponent::RemoveNotification(TComponent* AComponent) {
-  freeNotifies_.erase(std::remove(freeNotifies_.begin(), freeNotifies_.end(), AComponent), freeNotifies_.end());
+void TComponent::RemoveNotification(TComponent* aComponent) {
+  FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), aComponent), FFreeNotifies.end());
 }
 
-void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
-  if (Operation == opRemove && AComponent != nullptr) RemoveFreeNotification(AComponent);
+void TComponent::Notification(TComponent* aComponent, TOperation operation) {
+  if (operation == opRemove && aComponent != nullptr) RemoveFreeNotification(aComponent);
   // Iterate by index: a notified component may free others.
-  for (int i = int(components_.size()) - 1; i >= 0; --i) {
-    if (i >= int(components_.size())) {
-      i = int(components_.size());
+  for (int i = int(FComponents.size()) - 1; i >= 0; --i) {
+    if (i >= int(FComponents.size())) {
+      i = int(FComponents.size());
       continue;
     }
-    components_[size_t(i)]->Notification(AComponent, Operation);
+    FComponents[size_t(i)]->Notification(aComponent, operation);
   }
 }
 
-void TComponent::DefineProperties(TFiler* Filer) {
-  TPersistent::DefineProperties(Filer);
-  const auto lo = std::int16_t(designInfo_ & 0xFFFF);
-  const auto hi = std::int16_t((designInfo_ >> 16) & 0xFFFF);
-  auto setLo = [this](int v) { designInfo_ = int((unsigned(designInfo_) & 0xFFFF0000u) | (unsigned(v) & 0xFFFFu)); };
-  auto setHi = [this](int v) { designInfo_ = int((unsigned(designInfo_) & 0x0000FFFFu) | (unsigned(v) << 16)); };
-  Filer->DefineProperty(
+void TComponent::DefineProperties(TFiler* filer) {
+  TPersistent::DefineProperties(filer);
+  const auto lo = std::int16_t(FDesignInfo & 0xFFFF);
+  const auto hi = std::int16_t((FDesignInfo >> 16) & 0xFFFF);
+  auto setLo = [this](int v) { FDesignInfo = int((unsigned(FDesignInfo) & 0xFFFF0000u) | (unsigned(v) & 0xFFFFu)); };
+  auto setHi = [this](int v) { FDesignInfo = int((unsigned(FDesignInfo) & 0x0000FFFFu) | (unsigned(v) << 16)); };
+  filer->DefineProperty(
       QStringLiteral("Left"), [setLo](TReader* r) { setLo(r->ReadInteger()); },
       [lo](TWriter* w) { w->WriteInteger(lo); }, lo != 0);
-  Filer->DefineProperty(
+  filer->DefineProperty(
       QStringLiteral("Top"), [setHi](TReader* r) { setHi(r->ReadInteger()); },
       [hi](TWriter* w) { w->WriteInteger(hi); }, hi != 0);
 }
@@ -195,10 +195,10 @@ void TComponent::GetChildren(const TGetChildProc&, TComponent*) {}
 
 void TComponent::SetParentComponent(TComponent*) {}
 
-void TComponent::ReadState(TReader* Reader) { Reader->ReadData(this); }
+void TComponent::ReadState(TReader* reader) { reader->ReadData(this); }
 
-void TComponent::WriteState(TWriter* Writer) { Writer->WriteData(this); }
+void TComponent::WriteState(TWriter* writer) { writer->WriteData(this); }
 
 void TComponent::SetChildOrder(TComponent*, int) {}
 
-void TComponent::Loaded() { state_.Exclude(csLoading); }
+void TComponent::Loaded() { FState.Exclude(csLoading); }

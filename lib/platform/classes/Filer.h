@@ -61,51 +61,51 @@ enum TValueType : std::uint8_t {
 };
 
 /// The 80-bit extended encoding of a double (10 bytes, little-endian) and back.
-void DoubleToExtended(double Value, std::uint8_t Out[10]);
-double ExtendedToDouble(const std::uint8_t In[10]);
+void DoubleToExtended(double value, std::uint8_t out[10]);
+double ExtendedToDouble(const std::uint8_t in[10]);
 
-using TReaderProc = std::function<void(TReader* Reader)>;
-using TWriterProc = std::function<void(TWriter* Writer)>;
-using TStreamProc = std::function<void(TStream* Stream)>;
+using TReaderProc = std::function<void(TReader* reader)>;
+using TWriterProc = std::function<void(TWriter* writer)>;
+using TStreamProc = std::function<void(TStream* stream)>;
 
 class TFiler : public TObject {
 public:
-  explicit TFiler(TStream* Stream);
+  explicit TFiler(TStream* stream);
   ~TFiler() override;
 
   /// Declares a property streamed by handlers. The reader calls ReadData when the stream holds
   /// a property of that name; the writer calls WriteData when HasData is true.
-  virtual void DefineProperty(const String& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
-                              bool HasData) = 0;
+  virtual void DefineProperty(const String& name, const TReaderProc& readData, const TWriterProc& writeData,
+                              bool hasData) = 0;
   /// Declares a property streamed as raw bytes (tag 0x0A, 4-byte length, the bytes).
-  virtual void DefineBinaryProperty(const String& Name, const TStreamProc& ReadData, const TStreamProc& WriteData,
-                                    bool HasData) = 0;
+  virtual void DefineBinaryProperty(const String& name, const TStreamProc& readData, const TStreamProc& writeData,
+                                    bool hasData) = 0;
 
-  TStream* GetStream() const { return stream_; }
-  TComponent* GetRoot() const { return root_; }
-  virtual void SetRoot(TComponent* Value) { root_ = Value; }
-  TComponent* GetLookupRoot() const { return root_; }
+  TStream* GetStream() const { return FStream; }
+  TComponent* GetRoot() const { return FRoot; }
+  virtual void SetRoot(TComponent* value) { FRoot = value; }
+  TComponent* GetLookupRoot() const { return FRoot; }
   /// Inherited forms are not streamed here: there is never an ancestor.
   TPersistent* GetAncestor() const { return nullptr; }
 
 protected:
-  TStream* stream_;
-  TComponent* root_ = nullptr;
+  TStream* FStream;
+  TComponent* FRoot = nullptr;
 };
 
 /// Called when the reader is about to create a component of ClassName; setting Component
 /// hands the reader an existing object instead (owned containers of a component).
-using TCreateComponentEvent = std::function<void(TReader* Reader, const String& ClassName, TComponent*& Component)>;
+using TCreateComponentEvent = std::function<void(TReader* reader, const String& className, TComponent*& component)>;
 
 class TReader : public TFiler {
 public:
-  explicit TReader(TStream* Stream, int BufSize = 4096);
+  explicit TReader(TStream* stream, int bufSize = 4096);
   ~TReader() override;
 
-  void DefineProperty(const String& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
-                      bool HasData) override;
-  void DefineBinaryProperty(const String& Name, const TStreamProc& ReadData, const TStreamProc& WriteData,
-                            bool HasData) override;
+  void DefineProperty(const String& name, const TReaderProc& readData, const TWriterProc& writeData,
+                      bool hasData) override;
+  void DefineBinaryProperty(const String& name, const TStreamProc& readData, const TStreamProc& writeData,
+                            bool hasData) override;
 
   // Values. Each raises EReadError naming the position when the stream holds something else.
   TValueType ReadValue();
@@ -138,119 +138,119 @@ public:
   /// Skips one value of any kind.
   void SkipValue();
   /// Reads a 0x0E collection body into Collection (cleared first).
-  void ReadCollection(TCollection* Collection);
+  void ReadCollection(TCollection* collection);
 
   // Components.
   /// Reads a whole stream into Root (created from the class registry when null) and runs
   /// Loaded on every component read. On failure the components this call created are deleted
   /// and the error passes on.
-  TComponent* ReadRootComponent(TComponent* Root);
+  TComponent* ReadRootComponent(TComponent* root);
   /// Reads one component record; Component null creates it (owner = GetOwner()).
-  TComponent* ReadComponent(TComponent* Component);
+  TComponent* ReadComponent(TComponent* component);
   /// Reads the properties and children of Instance (TComponent::ReadState calls it).
-  void ReadData(TComponent* Instance);
+  void ReadData(TComponent* instance);
   /// Reads one (name, value) pair into Instance.
-  void ReadProperty(TPersistent* Instance);
+  void ReadProperty(TPersistent* instance);
 
-  TComponent* GetOwner() const { return owner_; }
-  void SetOwner(TComponent* Value) { owner_ = Value; }
-  TComponent* GetParent() const { return parent_; }
-  void SetParent(TComponent* Value) { parent_ = Value; }
+  TComponent* GetOwner() const { return FOwner; }
+  void SetOwner(TComponent* value) { FOwner = value; }
+  TComponent* GetParent() const { return FParent; }
+  void SetParent(TComponent* value) { FParent = value; }
 
   TCreateComponentEvent OnCreateComponent;
   /// Called for an `inherited` record whose component the owner does not have; setting
   /// Component supplies it (otherwise a new one is created).
-  std::function<void(TReader* Reader, const String& Name, const String& ClassName, TComponent*& Component)>
+  std::function<void(TReader* reader, const String& name, const String& className, TComponent*& component)>
       OnAncestorNotFound;
 
   /// Maps stream offsets to source lines for error messages (set by the text-resource reader).
-  void SetLineMap(std::vector<std::pair<std::int64_t, int>> Map) { lineMap_ = std::move(Map); }
+  void SetLineMap(std::vector<std::pair<std::int64_t, int>> map) { FLineMap = std::move(map); }
   /// "<stream>, line N" or "<stream>, offset N" for the current position.
-  String PositionText(std::int64_t Offset = -1) const;
+  String PositionText(std::int64_t offset = -1) const;
   /// Raises EReadError "<position>: <Message>".
-  [[noreturn]] void Error(const String& Message, std::int64_t Offset = -1) const;
+  [[noreturn]] void Error(const String& message, std::int64_t offset = -1) const;
 
   // Descendants (the property filer) build on the operations below.
 protected:
   struct Impl;
-  std::unique_ptr<Impl> d_;
-  TComponent* owner_ = nullptr;
-  TComponent* parent_ = nullptr;
-  std::vector<std::pair<std::int64_t, int>> lineMap_;
+  std::unique_ptr<Impl> FImpl;
+  TComponent* FOwner = nullptr;
+  TComponent* FParent = nullptr;
+  std::vector<std::pair<std::int64_t, int>> FLineMap;
   friend struct ReaderAccess;
 
-  void Read(void* Buffer, std::int64_t Count);
+  void Read(void* buffer, std::int64_t count);
   std::int64_t Position() const;
-  void CheckValue(TValueType Expected);
-  void ReadPropValue(TPersistent* Instance, const QMetaProperty& Prop);
-  bool ReadDefinedProperty(TPersistent* Instance, const String& Name);
-  void ReadSetTo(TPersistent* Instance, const QMetaProperty& Prop);
+  void CheckValue(TValueType expected);
+  void ReadPropValue(TPersistent* instance, const QMetaProperty& prop);
+  bool ReadDefinedProperty(TPersistent* instance, const String& name);
+  void ReadSetTo(TPersistent* instance, const QMetaProperty& prop);
   void SkipSetBody();
-  void SkipBytes(std::int64_t Count);
+  void SkipBytes(std::int64_t count);
   void ResolveFixups();
   /// Creates a component of the class with the reader's owner; deleted again if reading fails.
-  TComponent* CreateTracked(const String& ClassName, std::int64_t At);
+  TComponent* CreateTracked(const String& className, std::int64_t at);
   /// Gives a read component its name, reporting a bad or taken name at the record.
-  void NameComponent(TComponent* Component, const String& Name, std::int64_t At);
+  void NameComponent(TComponent* component, const String& name, std::int64_t at);
 };
 
 class TWriter : public TFiler {
 public:
-  explicit TWriter(TStream* Stream, int BufSize = 4096);
+  explicit TWriter(TStream* stream, int bufSize = 4096);
   ~TWriter() override;
 
-  void DefineProperty(const String& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
-                      bool HasData) override;
-  void DefineBinaryProperty(const String& Name, const TStreamProc& ReadData, const TStreamProc& WriteData,
-                            bool HasData) override;
+  void DefineProperty(const String& name, const TReaderProc& readData, const TWriterProc& writeData,
+                      bool hasData) override;
+  void DefineBinaryProperty(const String& name, const TStreamProc& readData, const TStreamProc& writeData,
+                            bool hasData) override;
 
   // Values.
-  void WriteValue(TValueType Value);
+  void WriteValue(TValueType value);
   void WriteListBegin() { WriteValue(vaList); }
   void WriteListEnd() { WriteValue(vaNull); }
   /// 0x02/0x03/0x04 in the smallest size that holds Value; 0x13 beyond 32 bits.
-  void WriteInteger(std::int64_t Value);
+  void WriteInteger(std::int64_t value);
   /// Always 0x13.
-  void WriteInt64(std::int64_t Value);
+  void WriteInt64(std::int64_t value);
   /// 0x05, 80-bit extended.
-  void WriteFloat(double Value);
-  void WriteSingle(float Value);
-  void WriteDouble(double Value);
-  void WriteCurrency(Currency Value);
-  void WriteDate(TDateTime Value);
+  void WriteFloat(double value);
+  void WriteSingle(float value);
+  void WriteDouble(double value);
+  void WriteCurrency(Currency value);
+  void WriteDate(TDateTime value);
   /// 0x06 or 0x0C in code page 1251 when every character has a 1251 byte, else 0x12.
-  void WriteString(const String& Value);
+  void WriteString(const String& value);
   /// Always 0x12.
-  void WriteWideString(const String& Value);
-  void WriteChar(QChar Value);
-  void WriteBoolean(bool Value);
+  void WriteWideString(const String& value);
+  void WriteChar(QChar value);
+  void WriteBoolean(bool value);
   /// 0x07 identifier; the words False, True, nil and Null get their own tags.
-  void WriteIdent(const String& Ident);
+  void WriteIdent(const String& ident);
   /// Writes a variant by its type; Empty and Null both as nil (0x0D), so that a missing value
   /// never reads as an end of list. Other kinds raise EWriteError.
-  void WriteVariant(const Variant& Value);
-  void WriteBinary(const QByteArray& Bytes);
+  void WriteVariant(const Variant& value);
+  void WriteBinary(const QByteArray& bytes);
   /// A short string without tag; raises EWriteError beyond 255 bytes.
-  void WriteStr(const String& Value);
+  void WriteStr(const String& value);
   void WriteSignature();
-  void WriteCollection(TCollection* Collection);
+  void WriteCollection(TCollection* collection);
 
   // Components.
   /// Writes the signature and the whole tree under Root.
-  void WriteRootComponent(TComponent* Root);
-  void WriteDescendent(TComponent* Root, TComponent* Ancestor);
+  void WriteRootComponent(TComponent* root);
+  void WriteDescendent(TComponent* root, TComponent* ancestor);
   /// Writes one component record (TComponent::WriteState writes its body with WriteData).
-  void WriteComponent(TComponent* Component);
+  void WriteComponent(TComponent* component);
   /// Writes the properties and children of Instance with their end markers.
-  void WriteData(TComponent* Instance);
+  void WriteData(TComponent* instance);
   /// Writes the stored published and defined properties of Instance (no end marker).
-  void WriteProperties(TPersistent* Instance);
+  void WriteProperties(TPersistent* instance);
 
 protected:
-  void Write(const void* Buffer, std::int64_t Count);
-  void WritePropName(const String& Name);
-  void WriteProperty(TPersistent* Instance, const QMetaProperty& Prop);
-  void WriteDefined(TPersistent* Instance);
+  void Write(const void* buffer, std::int64_t count);
+  void WritePropName(const String& name);
+  void WriteProperty(TPersistent* instance, const QMetaProperty& prop);
+  void WriteDefined(TPersistent* instance);
 
-  String propPath_;
+  String FPropPath;
 };

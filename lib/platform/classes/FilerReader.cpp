@@ -21,17 +21,17 @@ namespace {
 
 constexpr int kMaxDepth = 200;  // nesting of lists, collections and objects
 
-String TagName(int Tag) {
-  static const char* const names[] = {"end of list", "list", "integer", "integer", "integer", "float",
+String TagName(int tag) {
+  static const char* const kNames[] = {"end of list", "list", "integer", "integer", "integer", "float",
                                       "string", "identifier", "False", "True", "binary data", "set",
                                       "string", "nil", "collection", "float", "currency", "date",
                                       "wide string", "Int64", "UTF-8 string", "float"};
-  if (Tag >= 0 && Tag < int(sizeof names / sizeof names[0])) return String::fromLatin1(names[Tag]);
-  return QStringLiteral("unknown value tag 0x%1").arg(Tag, 2, 16, QLatin1Char('0'));
+  if (tag >= 0 && tag < int(sizeof kNames / sizeof kNames[0])) return String::fromLatin1(kNames[tag]);
+  return QStringLiteral("unknown value tag 0x%1").arg(tag, 2, 16, QLatin1Char('0'));
 }
 
 // A component reference read before its target exists.
-struct Fixup {
+struct TFixup {
   TPersistent* Instance;
   TComponent* Owner;  // the component whose property (or nested object) holds the reference
   QMetaProperty Prop;
@@ -43,8 +43,8 @@ struct Fixup {
   int ItemID = -1;
 };
 
-std::vector<Fixup>& GlobalFixups() {
-  static std::vector<Fixup> list;
+std::vector<TFixup>& GlobalFixups() {
+  static std::vector<TFixup> list;
   return list;
 }
 std::vector<TComponent*>& GlobalRoots() {
@@ -60,48 +60,48 @@ std::vector<TReader*>& ActiveReaders() {
 
 struct TReader::Impl {
   // DefineProperties matching.
-  String definedName;
-  bool definedHandled = false;
+  String DefinedName;
+  bool DefinedHandled = false;
   // Components this reader created (deleted again when reading fails) and read (Loaded).
-  std::vector<TComponent*> created;
-  std::vector<TComponent*> loaded;
-  std::vector<Fixup> fixups;
-  int depth = 0;
-  TComponent* current = nullptr;  // component whose properties are being read
+  std::vector<TComponent*> Created;
+  std::vector<TComponent*> Loaded;
+  std::vector<TFixup> Fixups;
+  int Depth = 0;
+  TComponent* Current = nullptr;  // component whose properties are being read
   // The last error raised, so that a property read can add which property failed.
-  String lastMessage;
-  std::int64_t lastOffset = -1;
+  String LastMessage;
+  std::int64_t LastOffset = -1;
 };
 
 struct ReaderAccess {
   static void Forget(TReader* r, TComponent* c) {
     auto drop = [c](std::vector<TComponent*>& v) { v.erase(std::remove(v.begin(), v.end(), c), v.end()); };
-    drop(r->d_->created);
-    drop(r->d_->loaded);
-    auto& f = r->d_->fixups;
-    f.erase(std::remove_if(f.begin(), f.end(), [c](const Fixup& x) { return x.Owner == c || x.Root == c; }), f.end());
-    if (r->d_->current == c) r->d_->current = nullptr;
+    drop(r->FImpl->Created);
+    drop(r->FImpl->Loaded);
+    auto& f = r->FImpl->Fixups;
+    f.erase(std::remove_if(f.begin(), f.end(), [c](const TFixup& x) { return x.Owner == c || x.Root == c; }), f.end());
+    if (r->FImpl->Current == c) r->FImpl->Current = nullptr;
     if (r->GetRoot() == c) r->SetRoot(nullptr);
   }
 };
 
-void ForgetReaderReferences(TComponent* Component) {
-  for (TReader* r : ActiveReaders()) ReaderAccess::Forget(r, Component);
+void ForgetReaderReferences(TComponent* component) {
+  for (TReader* r : ActiveReaders()) ReaderAccess::Forget(r, component);
   auto& roots = GlobalRoots();
-  roots.erase(std::remove(roots.begin(), roots.end(), Component), roots.end());
+  roots.erase(std::remove(roots.begin(), roots.end(), component), roots.end());
   auto& f = GlobalFixups();
   f.erase(std::remove_if(f.begin(), f.end(),
-                         [Component](const Fixup& x) { return x.Owner == Component || x.Root == Component; }),
+                         [component](const TFixup& x) { return x.Owner == component || x.Root == component; }),
           f.end());
 }
 
-TComponent* FindGlobalComponent(const String& Name) {
+TComponent* FindGlobalComponent(const String& name) {
   for (TComponent* c : GlobalRoots())
-    if (c->GetName().compare(Name, Qt::CaseInsensitive) == 0) return c;
+    if (c->GetName().compare(name, Qt::CaseInsensitive) == 0) return c;
   return nullptr;
 }
 
-TReader::TReader(TStream* Stream, int) : TFiler(Stream), d_(std::make_unique<Impl>()) {
+TReader::TReader(TStream* stream, int) : TFiler(stream), FImpl(std::make_unique<Impl>()) {
   ActiveReaders().push_back(this);
 }
 
@@ -112,41 +112,41 @@ TReader::~TReader() {
 
 // ---- positions and errors -----------------------------------------------------------------
 
-std::int64_t TReader::Position() const { return stream_->GetPosition(); }
+std::int64_t TReader::Position() const { return FStream->GetPosition(); }
 
-String TReader::PositionText(std::int64_t Offset) const {
-  if (Offset < 0) Offset = Position();
-  String name = stream_->GetStreamName();
+String TReader::PositionText(std::int64_t offset) const {
+  if (offset < 0) offset = Position();
+  String name = FStream->GetStreamName();
   if (name.isEmpty()) name = QStringLiteral("stream");
-  if (!lineMap_.empty()) {
+  if (!FLineMap.empty()) {
     // The last mapped offset at or before Offset gives the line.
-    int line = lineMap_.front().second;
-    for (const auto& [off, l] : lineMap_) {
-      if (off > Offset) break;
+    int line = FLineMap.front().second;
+    for (const auto& [off, l] : FLineMap) {
+      if (off > offset) break;
       line = l;
     }
     return QStringLiteral("%1, line %2").arg(name).arg(line);
   }
-  return QStringLiteral("%1, offset %2").arg(name).arg(Offset);
+  return QStringLiteral("%1, offset %2").arg(name).arg(offset);
 }
 
-void TReader::Error(const String& Message, std::int64_t Offset) const {
-  if (Offset < 0) Offset = Position();
-  d_->lastMessage = Message;
-  d_->lastOffset = Offset;
-  throw EReadError(PositionText(Offset) + QStringLiteral(": ") + Message);
+void TReader::Error(const String& message, std::int64_t offset) const {
+  if (offset < 0) offset = Position();
+  FImpl->LastMessage = message;
+  FImpl->LastOffset = offset;
+  throw EReadError(PositionText(offset) + QStringLiteral(": ") + message);
 }
 
-void TReader::Read(void* Buffer, std::int64_t Count) {
-  if (Count <= 0) return;
+void TReader::Read(void* buffer, std::int64_t count) {
+  if (count <= 0) return;
   std::int64_t at = Position();
-  if (stream_->Read(Buffer, Count) != Count) Error(QStringLiteral("unexpected end of stream"), at);
+  if (FStream->Read(buffer, count) != count) Error(QStringLiteral("unexpected end of stream"), at);
 }
 
-void TReader::SkipBytes(std::int64_t Count) {
+void TReader::SkipBytes(std::int64_t count) {
   std::int64_t at = Position();
-  if (Count < 0 || Count > stream_->GetSize() - at) Error(QStringLiteral("unexpected end of stream"), at);
-  stream_->Seek(Count, soCurrent);
+  if (count < 0 || count > FStream->GetSize() - at) Error(QStringLiteral("unexpected end of stream"), at);
+  FStream->Seek(count, soCurrent);
 }
 
 // ---- values -------------------------------------------------------------------------------
@@ -159,16 +159,16 @@ TValueType TReader::ReadValue() {
 
 TValueType TReader::NextValue() {
   TValueType v = ReadValue();
-  stream_->Seek(-1, soCurrent);
+  FStream->Seek(-1, soCurrent);
   return v;
 }
 
 bool TReader::EndOfList() { return NextValue() == vaNull; }
 
-void TReader::CheckValue(TValueType Expected) {
+void TReader::CheckValue(TValueType expected) {
   std::int64_t at = Position();
   TValueType v = ReadValue();
-  if (v != Expected) Error(QStringLiteral("expected %1, found %2").arg(TagName(Expected), TagName(v)), at);
+  if (v != expected) Error(QStringLiteral("expected %1, found %2").arg(TagName(expected), TagName(v)), at);
 }
 
 void TReader::ReadListBegin() { CheckValue(vaList); }
@@ -270,7 +270,7 @@ String TReader::ReadString() {
   auto length32 = [&](std::int64_t unit) {
     std::int32_t n;
     Read(&n, 4);
-    if (n < 0 || std::int64_t(n) * unit > stream_->GetSize() - Position())
+    if (n < 0 || std::int64_t(n) * unit > FStream->GetSize() - Position())
       Error(QStringLiteral("string length %1 runs past the end of the stream").arg(n), at);
     return n;
   };
@@ -366,12 +366,12 @@ Variant TReader::ReadVariant() {
     case vaFalse:
     case vaTrue: return Variant(ReadBoolean());
     case vaList: {
-      if (++d_->depth > kMaxDepth) Error(QStringLiteral("values nested too deeply"), at);
+      if (++FImpl->Depth > kMaxDepth) Error(QStringLiteral("values nested too deeply"), at);
       ReadListBegin();
       QList<Variant> items;
       while (!EndOfList()) items.append(ReadVariant());
       ReadListEnd();
-      --d_->depth;
+      --FImpl->Depth;
       return VarArrayOf(items);
     }
     default: Error(QStringLiteral("expected a value, found %1").arg(TagName(v)), at);
@@ -383,7 +383,7 @@ QByteArray TReader::ReadBinary() {
   CheckValue(vaBinary);
   std::int32_t n;
   Read(&n, 4);
-  if (n < 0 || n > stream_->GetSize() - Position())
+  if (n < 0 || n > FStream->GetSize() - Position())
     Error(QStringLiteral("binary length %1 runs past the end of the stream").arg(n), at);
   QByteArray bytes(n, '\0');
   Read(bytes.data(), n);
@@ -393,7 +393,7 @@ QByteArray TReader::ReadBinary() {
 void TReader::ReadSignature() {
   char sig[4] = {};
   std::int64_t at = Position();
-  if (stream_->Read(sig, 4) != 4 || std::memcmp(sig, "TPF0", 4) != 0)
+  if (FStream->Read(sig, 4) != 4 || std::memcmp(sig, "TPF0", 4) != 0)
     Error(QStringLiteral("Invalid stream format: expected the signature TPF0"), at);
 }
 
@@ -417,10 +417,10 @@ void TReader::SkipValue() {
     case vaTrue:
     case vaNil: return;
     case vaList:
-      if (++d_->depth > kMaxDepth) Error(QStringLiteral("values nested too deeply"), at);
+      if (++FImpl->Depth > kMaxDepth) Error(QStringLiteral("values nested too deeply"), at);
       while (!EndOfList()) SkipValue();
       ReadListEnd();
-      --d_->depth;
+      --FImpl->Depth;
       return;
     case vaInt8: SkipBytes(1); return;
     case vaInt16: SkipBytes(2); return;
@@ -439,7 +439,7 @@ void TReader::SkipValue() {
     case vaWString: skip32(2); return;
     case vaSet: SkipSetBody(); return;
     case vaCollection:
-      if (++d_->depth > kMaxDepth) Error(QStringLiteral("values nested too deeply"), at);
+      if (++FImpl->Depth > kMaxDepth) Error(QStringLiteral("values nested too deeply"), at);
       while (!EndOfList()) {
         TValueType n = NextValue();
         if (n == vaInt8 || n == vaInt16 || n == vaInt32) ReadInteger();
@@ -451,7 +451,7 @@ void TReader::SkipValue() {
         ReadListEnd();
       }
       ReadListEnd();
-      --d_->depth;
+      --FImpl->Depth;
       return;
     default: Error(QStringLiteral("expected a value, found %1").arg(TagName(v)), at);
   }
@@ -459,89 +459,89 @@ void TReader::SkipValue() {
 
 // ---- defined properties -------------------------------------------------------------------
 
-void TReader::DefineProperty(const String& Name, const TReaderProc& ReadData, const TWriterProc&, bool) {
-  if (d_->definedHandled || Name.compare(d_->definedName, Qt::CaseInsensitive) != 0 || !ReadData) return;
-  d_->definedHandled = true;
-  ReadData(this);
+void TReader::DefineProperty(const String& name, const TReaderProc& readData, const TWriterProc&, bool) {
+  if (FImpl->DefinedHandled || name.compare(FImpl->DefinedName, Qt::CaseInsensitive) != 0 || !readData) return;
+  FImpl->DefinedHandled = true;
+  readData(this);
 }
 
-void TReader::DefineBinaryProperty(const String& Name, const TStreamProc& ReadData, const TStreamProc&, bool) {
-  if (d_->definedHandled || Name.compare(d_->definedName, Qt::CaseInsensitive) != 0 || !ReadData) return;
-  d_->definedHandled = true;
+void TReader::DefineBinaryProperty(const String& name, const TStreamProc& readData, const TStreamProc&, bool) {
+  if (FImpl->DefinedHandled || name.compare(FImpl->DefinedName, Qt::CaseInsensitive) != 0 || !readData) return;
+  FImpl->DefinedHandled = true;
   TMemoryStream data;
   data.LoadFromBytes(ReadBinary());
-  data.SetStreamName(PositionText() + QStringLiteral(" (") + Name + QLatin1Char(')'));
-  ReadData(&data);
+  data.SetStreamName(PositionText() + QStringLiteral(" (") + name + QLatin1Char(')'));
+  readData(&data);
 }
 
-bool TReader::ReadDefinedProperty(TPersistent* Instance, const String& Name) {
-  String savedName = d_->definedName;
-  bool savedHandled = d_->definedHandled;
-  d_->definedName = Name;
-  d_->definedHandled = false;
+bool TReader::ReadDefinedProperty(TPersistent* instance, const String& name) {
+  String savedName = FImpl->DefinedName;
+  bool savedHandled = FImpl->DefinedHandled;
+  FImpl->DefinedName = name;
+  FImpl->DefinedHandled = false;
   try {
-    Instance->CallDefineProperties(this);
+    instance->CallDefineProperties(this);
   } catch (...) {
-    d_->definedName = savedName;
-    d_->definedHandled = savedHandled;
+    FImpl->DefinedName = savedName;
+    FImpl->DefinedHandled = savedHandled;
     throw;
   }
-  bool handled = d_->definedHandled;
-  d_->definedName = savedName;
-  d_->definedHandled = savedHandled;
+  bool handled = FImpl->DefinedHandled;
+  FImpl->DefinedName = savedName;
+  FImpl->DefinedHandled = savedHandled;
   return handled;
 }
 
 // ---- collections --------------------------------------------------------------------------
 
-void TReader::ReadCollection(TCollection* Collection) {
+void TReader::ReadCollection(TCollection* collection) {
   std::int64_t at = Position();
-  if (++d_->depth > kMaxDepth) Error(QStringLiteral("collections nested too deeply"), at);
-  Collection->BeginUpdate();
+  if (++FImpl->Depth > kMaxDepth) Error(QStringLiteral("collections nested too deeply"), at);
+  collection->BeginUpdate();
   try {
-    if (!EndOfList()) Collection->Clear();
+    if (!EndOfList()) collection->Clear();
     while (!EndOfList()) {
       TValueType n = NextValue();
       if (n == vaInt8 || n == vaInt16 || n == vaInt32) ReadInteger();  // item order, not used
-      TCollectionItem* item = Collection->Add();
+      TCollectionItem* item = collection->Add();
       ReadListBegin();
       while (!EndOfList()) ReadProperty(item);
       ReadListEnd();
     }
     ReadListEnd();
   } catch (...) {
-    Collection->EndUpdate();
-    --d_->depth;
+    collection->EndUpdate();
+    --FImpl->Depth;
     throw;
   }
-  Collection->EndUpdate();
-  --d_->depth;
+  collection->EndUpdate();
+  --FImpl->Depth;
 }
 
 // ---- properties ---------------------------------------------------------------------------
 
-void TReader::ReadSetTo(TPersistent* Instance, const QMetaProperty& Prop) {
+void TReader::ReadSetTo(TPersistent* instance, const QMetaProperty& prop) {
   std::int64_t at = Position();
   CheckValue(vaSet);
   QStringList names;
   for (String name = ReadStr(); !name.isEmpty(); name = ReadStr()) names << name;
-  const QStringList* known = SetNamesOf(Prop);
-  if (known == nullptr) Error(QStringLiteral("property %1 is no set").arg(String::fromLatin1(Prop.name())), at);
+  const QStringList* known = SetNamesOf(prop);
+  if (known == nullptr) Error(QStringLiteral("property %1 is no set").arg(String::fromLatin1(prop.name())), at);
   for (const String& n : names) {
     bool found = false;
     for (const String& k : *known) found = found || k.compare(n, Qt::CaseInsensitive) == 0;
     if (!found) Error(QStringLiteral("Invalid property value: %1 is no member of the set").arg(n), at);
   }
-  auto info = GetPropInfo(Instance, String::fromLatin1(Prop.name()));
-  SetPropInfoValue(Instance, *info, Variant(QLatin1Char('[') + names.join(QLatin1Char(',')) + QLatin1Char(']')));
+  auto info = GetPropInfo(instance, String::fromLatin1(prop.name()));
+  SetPropInfoValue(instance, *info, Variant(QLatin1Char('[') + names.join(QLatin1Char(',')) + QLatin1Char(']')));
 }
 
-void TReader::ReadPropValue(TPersistent* Instance, const QMetaProperty& Prop) {
+void TReader::ReadPropValue(TPersistent* instance, const QMetaProperty& prop) {
   const std::int64_t at = Position();
-  const TPropKind kind = PropKindOf(Prop);
-  const String propName = String::fromLatin1(Prop.name());
-  TPropInfo info{propName, kind, Prop};
-  auto set = [&](const Variant& v) { SetPropInfoValue(Instance, info, v); };
+  const TPropKind kind = PropKindOf(prop);
+  const String propName = String::fromLatin1(prop.name());
+  TPropInfo info{propName, kind, prop};
+  auto set = [&](const Variant& v) { SetPropInfoValue(instance, info, v); };
   switch (kind) {
     case TPropKind::Integer: {
       if (NextValue() == vaIdent) {
@@ -562,18 +562,18 @@ void TReader::ReadPropValue(TPersistent* Instance, const QMetaProperty& Prop) {
     case TPropKind::Enum: {
       String ident = ReadIdent();
       int value = 0;
-      if (!EnumValueOf(Prop, ident, value))
+      if (!EnumValueOf(prop, ident, value))
         Error(QStringLiteral("Invalid property value: %1 is no value of %2").arg(ident, propName), at);
       set(Variant(ident));
       return;
     }
-    case TPropKind::Set: ReadSetTo(Instance, Prop); return;
+    case TPropKind::Set: ReadSetTo(instance, prop); return;
     case TPropKind::Currency: set(Variant(ReadCurrency())); return;
     case TPropKind::DateTime: set(Variant(ReadDate())); return;
     case TPropKind::Variant: set(ReadVariant()); return;
     case TPropKind::Collection: {
       CheckValue(vaCollection);
-      auto* coll = dynamic_cast<TCollection*>(PointerFromVariant(ReadRaw(Instance, Prop)));
+      auto* coll = dynamic_cast<TCollection*>(PointerFromVariant(ReadRaw(instance, prop)));
       if (coll == nullptr) Error(QStringLiteral("property %1 holds no collection").arg(propName), at);
       ReadCollection(coll);
       return;
@@ -584,23 +584,23 @@ void TReader::ReadPropValue(TPersistent* Instance, const QMetaProperty& Prop) {
         set(Variant(static_cast<TObject*>(nullptr)));
         return;
       }
-      Fixup f{Instance, d_->current, Prop, root_, name};
-      if (auto* item = dynamic_cast<TCollectionItem*>(Instance)) {
+      TFixup f{instance, FImpl->Current, prop, FRoot, name};
+      if (auto* item = dynamic_cast<TCollectionItem*>(instance)) {
         f.ItemCollection = item->GetCollection();
         f.ItemID = item->GetID();
       }
-      d_->fixups.push_back(f);
+      FImpl->Fixups.push_back(f);
       return;
     }
     case TPropKind::Event: {
       String method = ReadIdent();
       if (method == QLatin1String("nil")) {
-        WriteRaw(Instance, Prop, QVariant(Prop.metaType(), nullptr));
+        WriteRaw(instance, prop, QVariant(prop.metaType(), nullptr));
         return;
       }
-      if (root_ == nullptr) Error(QStringLiteral("event %1 needs a root component").arg(propName), at);
+      if (FRoot == nullptr) Error(QStringLiteral("event %1 needs a root component").arg(propName), at);
       try {
-        BindEventHandler(Instance, info, root_, method);
+        BindEventHandler(instance, info, FRoot, method);
       } catch (const EPropertyError& e) {
         Error(e.Message(), at);
       }
@@ -613,13 +613,13 @@ void TReader::ReadPropValue(TPersistent* Instance, const QMetaProperty& Prop) {
   }
 }
 
-void TReader::ReadProperty(TPersistent* Instance) {
+void TReader::ReadProperty(TPersistent* instance) {
   const std::int64_t at = Position();
   const String path = ReadStr();
   try {
     if (path.isEmpty()) Error(QStringLiteral("expected a property name"), at);
     QStringList parts = path.split(QLatin1Char('.'));
-    TPersistent* obj = Instance;
+    TPersistent* obj = instance;
     for (int i = 0; i + 1 < parts.size(); ++i) {
       auto info = GetPropInfo(obj, parts[i]);
       if (!info) Error(QStringLiteral("Property %1 does not exist").arg(parts[i]), at);
@@ -640,14 +640,14 @@ void TReader::ReadProperty(TPersistent* Instance) {
     if (ReadDefinedProperty(obj, last)) return;
     Error(QStringLiteral("Property %1 does not exist").arg(last), at);
   } catch (const Exception& e) {
-    String owner = d_->current != nullptr && !d_->current->GetName().isEmpty() ? d_->current->GetName()
-                                                                                  : Instance->ClassName();
+    String owner = FImpl->Current != nullptr && !FImpl->Current->GetName().isEmpty() ? FImpl->Current->GetName()
+                                                                                  : instance->ClassName();
     const String prefix = QStringLiteral("Error reading ");
     if (dynamic_cast<const EReadError*>(&e) != nullptr) {
       // Raised by this reader: keep its position, add the property unless a nested read did.
-      const bool ours = e.Message() == PositionText(d_->lastOffset) + QStringLiteral(": ") + d_->lastMessage;
-      if (!ours || d_->lastMessage.startsWith(prefix)) throw;
-      Error(prefix + owner + QLatin1Char('.') + path + QStringLiteral(": ") + d_->lastMessage, d_->lastOffset);
+      const bool ours = e.Message() == PositionText(FImpl->LastOffset) + QStringLiteral(": ") + FImpl->LastMessage;
+      if (!ours || FImpl->LastMessage.startsWith(prefix)) throw;
+      Error(prefix + owner + QLatin1Char('.') + path + QStringLiteral(": ") + FImpl->LastMessage, FImpl->LastOffset);
     }
     Error(prefix + owner + QLatin1Char('.') + path + QStringLiteral(": ") + e.Message(), at);
   }
@@ -666,38 +666,38 @@ int ReadPrefixFlags(TReader* r) {
 }
 }  // namespace
 
-TComponent* TReader::CreateTracked(const String& ClassName, std::int64_t At) {
+TComponent* TReader::CreateTracked(const String& className, std::int64_t at) {
   TComponent* c = nullptr;
   try {
-    c = CreateComponent(ClassName, owner_);
+    c = CreateComponent(className, FOwner);
   } catch (const Exception& e) {
-    Error(e.Message(), At);
+    Error(e.Message(), at);
   }
-  d_->created.push_back(c);
+  FImpl->Created.push_back(c);
   return c;
 }
 
-void TReader::NameComponent(TComponent* Component, const String& Name, std::int64_t At) {
-  if (Name.isEmpty() || Component->GetName() == Name) return;
+void TReader::NameComponent(TComponent* component, const String& name, std::int64_t at) {
+  if (name.isEmpty() || component->GetName() == name) return;
   try {
-    Component->SetName(Name);
+    component->SetName(name);
   } catch (const Exception& e) {
-    Error(e.Message(), At);
+    Error(e.Message(), at);
   }
 }
 
-TComponent* TReader::ReadComponent(TComponent* Component) {
+TComponent* TReader::ReadComponent(TComponent* component) {
   const std::int64_t at = Position();
-  if (++d_->depth > kMaxDepth) Error(QStringLiteral("components nested too deeply"), at);
+  if (++FImpl->Depth > kMaxDepth) Error(QStringLiteral("components nested too deeply"), at);
   const int flags = ReadPrefixFlags(this);
   const String className = ReadStr();
   const String name = ReadStr();
   if (className.isEmpty()) Error(QStringLiteral("expected a class name"), at);
-  TComponent* c = Component;
+  TComponent* c = component;
   if (c == nullptr) {
     if (OnCreateComponent) OnCreateComponent(this, className, c);
     if (c == nullptr && (flags & 1)) {
-      if (owner_ != nullptr) c = owner_->FindComponent(name);
+      if (FOwner != nullptr) c = FOwner->FindComponent(name);
       if (c == nullptr && OnAncestorNotFound) OnAncestorNotFound(this, name, className, c);
     }
     if (c == nullptr) c = CreateTracked(className, at);
@@ -705,59 +705,59 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
   NameComponent(c, name, at);
   c->IncludeState(csLoading);
   c->IncludeState(csReading);
-  if (std::find(d_->loaded.begin(), d_->loaded.end(), c) == d_->loaded.end()) d_->loaded.push_back(c);
-  if (parent_ != nullptr && parent_ != c) c->SetParentComponent(parent_);
-  TComponent* savedCurrent = d_->current;
-  d_->current = c;
+  if (std::find(FImpl->Loaded.begin(), FImpl->Loaded.end(), c) == FImpl->Loaded.end()) FImpl->Loaded.push_back(c);
+  if (FParent != nullptr && FParent != c) c->SetParentComponent(FParent);
+  TComponent* savedCurrent = FImpl->Current;
+  FImpl->Current = c;
   c->ReadState(this);
-  d_->current = savedCurrent;
+  FImpl->Current = savedCurrent;
   c->ExcludeState(csReading);
-  --d_->depth;
+  --FImpl->Depth;
   return c;
 }
 
-void TReader::ReadData(TComponent* Instance) {
-  TComponent* savedCurrent = d_->current;
-  d_->current = Instance;
-  while (!EndOfList()) ReadProperty(Instance);
+void TReader::ReadData(TComponent* instance) {
+  TComponent* savedCurrent = FImpl->Current;
+  FImpl->Current = instance;
+  while (!EndOfList()) ReadProperty(instance);
   ReadListEnd();
-  TComponent* savedOwner = owner_;
-  TComponent* savedParent = parent_;
-  owner_ = Instance->GetChildOwner();
-  if (owner_ == nullptr) owner_ = root_;
-  parent_ = Instance->GetChildParent();
+  TComponent* savedOwner = FOwner;
+  TComponent* savedParent = FParent;
+  FOwner = instance->GetChildOwner();
+  if (FOwner == nullptr) FOwner = FRoot;
+  FParent = instance->GetChildParent();
   try {
     while (!EndOfList()) ReadComponent(nullptr);
     ReadListEnd();
   } catch (...) {
-    owner_ = savedOwner;
-    parent_ = savedParent;
-    d_->current = savedCurrent;
+    FOwner = savedOwner;
+    FParent = savedParent;
+    FImpl->Current = savedCurrent;
     throw;
   }
-  owner_ = savedOwner;
-  parent_ = savedParent;
-  d_->current = savedCurrent;
+  FOwner = savedOwner;
+  FParent = savedParent;
+  FImpl->Current = savedCurrent;
 }
 
 namespace {
-TComponent* ResolveReference(TComponent* Root, const String& Name) {
-  if (Root == nullptr) return nullptr;
-  if (Name.compare(QLatin1String("Owner"), Qt::CaseInsensitive) == 0) return Root;
-  QStringList parts = Name.split(QLatin1Char('.'));
+TComponent* ResolveReference(TComponent* root, const String& name) {
+  if (root == nullptr) return nullptr;
+  if (name.compare(QLatin1String("Owner"), Qt::CaseInsensitive) == 0) return root;
+  QStringList parts = name.split(QLatin1Char('.'));
   TComponent* c = nullptr;
   if (parts.size() == 1) {
-    c = Root->FindComponent(Name);
-    if (c == nullptr && Root->GetName().compare(Name, Qt::CaseInsensitive) == 0) c = Root;
+    c = root->FindComponent(name);
+    if (c == nullptr && root->GetName().compare(name, Qt::CaseInsensitive) == 0) c = root;
     return c;
   }
-  c = Root->FindComponent(parts[0]);
+  c = root->FindComponent(parts[0]);
   if (c == nullptr) c = FindGlobalComponent(parts[0]);
   for (int i = 1; c != nullptr && i < parts.size(); ++i) c = c->FindComponent(parts[i]);
   return c;
 }
 
-bool ApplyFixup(const Fixup& f) {
+bool ApplyFixup(const TFixup& f) {
   if (f.ItemCollection != nullptr && f.ItemCollection->FindItemID(f.ItemID) != f.Instance) return true;  // gone
   TComponent* target = ResolveReference(f.Root, f.Name);
   if (target == nullptr) return false;
@@ -772,9 +772,9 @@ bool ApplyFixup(const Fixup& f) {
 
 void TReader::ResolveFixups() {
   // References into forms not read yet wait in the global list.
-  for (const Fixup& f : d_->fixups)
+  for (const TFixup& f : FImpl->Fixups)
     if (!ApplyFixup(f)) GlobalFixups().push_back(f);
-  d_->fixups.clear();
+  FImpl->Fixups.clear();
   auto& global = GlobalFixups();
   for (size_t i = 0; i < global.size();) {
     if (ApplyFixup(global[i]))
@@ -784,9 +784,9 @@ void TReader::ResolveFixups() {
   }
 }
 
-TComponent* TReader::ReadRootComponent(TComponent* Root) {
+TComponent* TReader::ReadRootComponent(TComponent* root) {
   const std::int64_t at = Position();
-  TComponent* result = Root;
+  TComponent* result = root;
   try {
     ReadSignature();
     const std::int64_t recordAt = Position();
@@ -800,42 +800,42 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
     } else if (!::InheritsFrom(result, className) && result->ClassName().compare(className, Qt::CaseInsensitive) != 0) {
       Error(QStringLiteral("the resource describes a %1, not a %2").arg(className, result->ClassName()), recordAt);
     }
-    root_ = result;
+    FRoot = result;
     NameComponent(result, name, recordAt);
     result->IncludeState(csLoading);
     result->IncludeState(csReading);
-    d_->loaded.insert(d_->loaded.begin(), result);
-    owner_ = result;
-    parent_ = nullptr;
-    d_->current = result;
+    FImpl->Loaded.insert(FImpl->Loaded.begin(), result);
+    FOwner = result;
+    FParent = nullptr;
+    FImpl->Current = result;
     result->ReadState(this);
     result->ExcludeState(csReading);
     if (std::find(GlobalRoots().begin(), GlobalRoots().end(), result) == GlobalRoots().end())
       GlobalRoots().push_back(result);
     ResolveFixups();
-    std::vector<TComponent*> loaded = d_->loaded;
+    std::vector<TComponent*> loaded = FImpl->Loaded;
     for (TComponent* c : loaded) {
       // A Loaded handler may free other components; skip the ones gone meanwhile.
-      if (std::find(d_->loaded.begin(), d_->loaded.end(), c) == d_->loaded.end()) continue;
+      if (std::find(FImpl->Loaded.begin(), FImpl->Loaded.end(), c) == FImpl->Loaded.end()) continue;
       c->CallLoaded();
     }
-    d_->loaded.clear();
-    d_->created.clear();
+    FImpl->Loaded.clear();
+    FImpl->Created.clear();
     return result;
   } catch (...) {
     // Undo: delete what this read created, last first; deleting a component removes the
     // ones it owned from the list through ForgetReaderReferences.
-    while (!d_->created.empty()) {
-      TComponent* c = d_->created.back();
-      d_->created.pop_back();
+    while (!FImpl->Created.empty()) {
+      TComponent* c = FImpl->Created.back();
+      FImpl->Created.pop_back();
       delete c;
     }
-    for (TComponent* c : d_->loaded) {
+    for (TComponent* c : FImpl->Loaded) {
       c->ExcludeState(csLoading);
       c->ExcludeState(csReading);
     }
-    d_->loaded.clear();
-    d_->fixups.clear();
+    FImpl->Loaded.clear();
+    FImpl->Fixups.clear();
     (void)at;
     throw;
   }

@@ -10,9 +10,9 @@
 
 // ---- extended ---------------------------------------------------------------------------
 
-void DoubleToExtended(double Value, std::uint8_t Out[10]) {
+void DoubleToExtended(double value, std::uint8_t out[10]) {
   std::uint64_t bits = 0;
-  std::memcpy(&bits, &Value, sizeof bits);
+  std::memcpy(&bits, &value, sizeof bits);
   const bool negative = (bits >> 63) != 0;
   const int exponent = int((bits >> 52) & 0x7FF);
   std::uint64_t fraction = bits & ((std::uint64_t(1) << 52) - 1);
@@ -35,16 +35,16 @@ void DoubleToExtended(double Value, std::uint8_t Out[10]) {
     exp80 = exponent - 1023 + 16383;
     mantissa = (std::uint64_t(1) << 63) | (fraction << 11);
   }
-  std::memcpy(Out, &mantissa, 8);
+  std::memcpy(out, &mantissa, 8);
   const std::uint16_t se = std::uint16_t((negative ? 0x8000 : 0) | (exp80 & 0x7FFF));
-  Out[8] = std::uint8_t(se & 0xFF);
-  Out[9] = std::uint8_t(se >> 8);
+  out[8] = std::uint8_t(se & 0xFF);
+  out[9] = std::uint8_t(se >> 8);
 }
 
-double ExtendedToDouble(const std::uint8_t In[10]) {
+double ExtendedToDouble(const std::uint8_t in[10]) {
   std::uint64_t mantissa = 0;
-  std::memcpy(&mantissa, In, 8);
-  const std::uint16_t se = std::uint16_t(In[8] | (In[9] << 8));
+  std::memcpy(&mantissa, in, 8);
+  const std::uint16_t se = std::uint16_t(in[8] | (in[9] << 8));
   const bool negative = (se & 0x8000) != 0;
   const int exp80 = se & 0x7FFF;
   double result = 0.0;
@@ -58,79 +58,79 @@ double ExtendedToDouble(const std::uint8_t In[10]) {
 
 // ---- TFiler -----------------------------------------------------------------------------
 
-TFiler::TFiler(TStream* Stream) : stream_(Stream) {}
+TFiler::TFiler(TStream* stream) : FStream(stream) {}
 TFiler::~TFiler() = default;
 
 // ---- TWriter values -----------------------------------------------------------------------
 
-TWriter::TWriter(TStream* Stream, int) : TFiler(Stream) {}
+TWriter::TWriter(TStream* stream, int) : TFiler(stream) {}
 TWriter::~TWriter() = default;
 
-void TWriter::Write(const void* Buffer, std::int64_t Count) { stream_->WriteBuffer(Buffer, Count); }
+void TWriter::Write(const void* buffer, std::int64_t count) { FStream->WriteBuffer(buffer, count); }
 
-void TWriter::WriteValue(TValueType Value) {
-  std::uint8_t b = Value;
+void TWriter::WriteValue(TValueType value) {
+  std::uint8_t b = value;
   Write(&b, 1);
 }
 
-void TWriter::WriteInteger(std::int64_t Value) {
-  if (Value >= -128 && Value <= 127) {
+void TWriter::WriteInteger(std::int64_t value) {
+  if (value >= -128 && value <= 127) {
     WriteValue(vaInt8);
-    std::int8_t v = std::int8_t(Value);
+    std::int8_t v = std::int8_t(value);
     Write(&v, 1);
-  } else if (Value >= -32768 && Value <= 32767) {
+  } else if (value >= -32768 && value <= 32767) {
     WriteValue(vaInt16);
-    std::int16_t v = std::int16_t(Value);
+    std::int16_t v = std::int16_t(value);
     Write(&v, 2);
-  } else if (Value >= INT32_MIN && Value <= INT32_MAX) {
+  } else if (value >= INT32_MIN && value <= INT32_MAX) {
     WriteValue(vaInt32);
-    std::int32_t v = std::int32_t(Value);
+    std::int32_t v = std::int32_t(value);
     Write(&v, 4);
   } else {
-    WriteInt64(Value);
+    WriteInt64(value);
   }
 }
 
-void TWriter::WriteInt64(std::int64_t Value) {
+void TWriter::WriteInt64(std::int64_t value) {
   WriteValue(vaInt64);
-  Write(&Value, 8);
+  Write(&value, 8);
 }
 
-void TWriter::WriteFloat(double Value) {
+void TWriter::WriteFloat(double value) {
   WriteValue(vaExtended);
   std::uint8_t ext[10];
-  DoubleToExtended(Value, ext);
+  DoubleToExtended(value, ext);
   Write(ext, 10);
 }
 
-void TWriter::WriteSingle(float Value) {
+void TWriter::WriteSingle(float value) {
   WriteValue(vaSingle);
-  Write(&Value, 4);
+  Write(&value, 4);
 }
 
-void TWriter::WriteDouble(double Value) {
+void TWriter::WriteDouble(double value) {
   WriteValue(vaDouble);
-  Write(&Value, 8);
+  Write(&value, 8);
 }
 
-void TWriter::WriteCurrency(Currency Value) {
+void TWriter::WriteCurrency(Currency value) {
   WriteValue(vaCurrency);
-  std::int64_t raw = Value.Raw();
+  std::int64_t raw = value.Raw();
   Write(&raw, 8);
 }
 
-void TWriter::WriteDate(TDateTime Value) {
+void TWriter::WriteDate(TDateTime value) {
   WriteValue(vaDate);
-  double d = Value.Value();
+  double d = value.Value();
   Write(&d, 8);
 }
 
-void TWriter::WriteString(const String& Value) {
-  if (!IsCp1251Encodable(Value)) {
-    WriteWideString(Value);
+void TWriter::WriteString(const String& value) {
+  if (!IsCp1251Encodable(value)) {
+    WriteWideString(value);
     return;
   }
-  QByteArray bytes = StringToCp1251(Value);
+  QByteArray bytes = StringToCp1251(value);
   if (bytes.size() <= 255) {
     WriteValue(vaString);
     std::uint8_t len = std::uint8_t(bytes.size());
@@ -143,76 +143,76 @@ void TWriter::WriteString(const String& Value) {
   Write(bytes.constData(), bytes.size());
 }
 
-void TWriter::WriteWideString(const String& Value) {
+void TWriter::WriteWideString(const String& value) {
   WriteValue(vaWString);
-  std::int32_t count = std::int32_t(Value.size());
+  std::int32_t count = std::int32_t(value.size());
   Write(&count, 4);
-  for (QChar c : Value) {
+  for (QChar c : value) {
     std::uint16_t u = c.unicode();
     std::uint8_t b[2] = {std::uint8_t(u & 0xFF), std::uint8_t(u >> 8)};
     Write(b, 2);
   }
 }
 
-void TWriter::WriteChar(QChar Value) { WriteString(String(Value)); }
+void TWriter::WriteChar(QChar value) { WriteString(String(value)); }
 
-void TWriter::WriteBoolean(bool Value) { WriteValue(Value ? vaTrue : vaFalse); }
+void TWriter::WriteBoolean(bool value) { WriteValue(value ? vaTrue : vaFalse); }
 
-void TWriter::WriteIdent(const String& Ident) {
-  if (Ident.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+void TWriter::WriteIdent(const String& ident) {
+  if (ident.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
     WriteValue(vaFalse);
-  else if (Ident.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+  else if (ident.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
     WriteValue(vaTrue);
-  else if (Ident.compare(QLatin1String("nil"), Qt::CaseInsensitive) == 0)
+  else if (ident.compare(QLatin1String("nil"), Qt::CaseInsensitive) == 0)
     WriteValue(vaNil);
-  else if (Ident.compare(QLatin1String("Null"), Qt::CaseInsensitive) == 0)
+  else if (ident.compare(QLatin1String("Null"), Qt::CaseInsensitive) == 0)
     WriteValue(vaNil);
   else {
     WriteValue(vaIdent);
-    WriteStr(Ident);
+    WriteStr(ident);
   }
 }
 
-void TWriter::WriteVariant(const Variant& Value) {
-  if (Value.IsArray()) {
+void TWriter::WriteVariant(const Variant& value) {
+  if (value.IsArray()) {
     WriteListBegin();
-    for (int i = Value.LowBound(); i <= Value.HighBound(); ++i) WriteVariant(Value.GetElement(i));
+    for (int i = value.LowBound(); i <= value.HighBound(); ++i) WriteVariant(value.GetElement(i));
     WriteListEnd();
     return;
   }
-  switch (Value.VarType()) {
+  switch (value.VarType()) {
     case varEmpty:
     case varNull: WriteValue(vaNil); return;
-    case varOleStr: WriteWideString(Value.ToString()); return;
+    case varOleStr: WriteWideString(value.ToString()); return;
     case varString:
-    case varUString: WriteString(Value.ToString()); return;
+    case varUString: WriteString(value.ToString()); return;
     case varShortInt:
     case varByte:
     case varSmallint:
     case varWord:
-    case varInteger: WriteInteger(Value.ToInteger()); return;
+    case varInteger: WriteInteger(value.ToInteger()); return;
     case varLongWord:
-    case varInt64: WriteInteger(Value.ToInt64()); return;
-    case varSingle: WriteSingle(Value.ToSingle()); return;
-    case varDouble: WriteFloat(Value.ToDouble()); return;
-    case varCurrency: WriteCurrency(Value.ToCurrency()); return;
-    case varDate: WriteDate(Value.ToDateTime()); return;
-    case varBoolean: WriteBoolean(Value.ToBoolean()); return;
+    case varInt64: WriteInteger(value.ToInt64()); return;
+    case varSingle: WriteSingle(value.ToSingle()); return;
+    case varDouble: WriteFloat(value.ToDouble()); return;
+    case varCurrency: WriteCurrency(value.ToCurrency()); return;
+    case varDate: WriteDate(value.ToDateTime()); return;
+    case varBoolean: WriteBoolean(value.ToBoolean()); return;
     default:
       throw EWriteError(QStringLiteral("Stream write error: a variant of type %1 cannot be written")
-                            .arg(VarTypeAsText(Value.VarType())));
+                            .arg(VarTypeAsText(value.VarType())));
   }
 }
 
-void TWriter::WriteBinary(const QByteArray& Bytes) {
+void TWriter::WriteBinary(const QByteArray& bytes) {
   WriteValue(vaBinary);
-  std::int32_t size = std::int32_t(Bytes.size());
+  std::int32_t size = std::int32_t(bytes.size());
   Write(&size, 4);
-  Write(Bytes.constData(), Bytes.size());
+  Write(bytes.constData(), bytes.size());
 }
 
-void TWriter::WriteStr(const String& Value) {
-  QByteArray bytes = StringToCp1251(Value);
+void TWriter::WriteStr(const String& value) {
+  QByteArray bytes = StringToCp1251(value);
   if (bytes.size() > 255) throw EWriteError(QStringLiteral("Stream write error: name longer than 255 bytes"));
   std::uint8_t len = std::uint8_t(bytes.size());
   Write(&len, 1);

@@ -8,31 +8,31 @@
 #include "classes/Streams.h"
 #include "system/Exceptions.h"
 
-void TWriter::DefineProperty(const String& Name, const TReaderProc&, const TWriterProc& WriteData, bool HasData) {
-  if (!HasData || !WriteData) return;
-  WritePropName(Name);
-  WriteData(this);
+void TWriter::DefineProperty(const String& name, const TReaderProc&, const TWriterProc& writeData, bool hasData) {
+  if (!hasData || !writeData) return;
+  WritePropName(name);
+  writeData(this);
 }
 
-void TWriter::DefineBinaryProperty(const String& Name, const TStreamProc&, const TStreamProc& WriteData,
-                                   bool HasData) {
-  if (!HasData || !WriteData) return;
+void TWriter::DefineBinaryProperty(const String& name, const TStreamProc&, const TStreamProc& writeData,
+                                   bool hasData) {
+  if (!hasData || !writeData) return;
   TMemoryStream data;
-  WriteData(&data);
-  WritePropName(Name);
+  writeData(&data);
+  WritePropName(name);
   WriteBinary(data.ToByteArray());
 }
 
-void TWriter::WritePropName(const String& Name) { WriteStr(propPath_ + Name); }
+void TWriter::WritePropName(const String& name) { WriteStr(FPropPath + name); }
 
-void TWriter::WriteCollection(TCollection* Collection) {
+void TWriter::WriteCollection(TCollection* collection) {
   WriteValue(vaCollection);
-  const String saved = propPath_;
-  for (int i = 0; i < Collection->Count(); ++i) {
+  const String saved = FPropPath;
+  for (int i = 0; i < collection->Count(); ++i) {
     WriteListBegin();
-    propPath_.clear();
-    WriteProperties(Collection->Items(i));
-    propPath_ = saved;
+    FPropPath.clear();
+    WriteProperties(collection->Items(i));
+    FPropPath = saved;
     WriteListEnd();
   }
   WriteListEnd();
@@ -40,33 +40,33 @@ void TWriter::WriteCollection(TCollection* Collection) {
 
 namespace {
 // The name under which a component reference is written, relative to the root.
-String ReferenceName(TComponent* Root, TComponent* Target) {
-  if (Target == Root) return QStringLiteral("Owner");
-  if (Target->GetName().isEmpty()) return String();
-  TComponent* owner = Target->GetOwner();
-  if (owner == Root) return Target->GetName();
+String ReferenceName(TComponent* root, TComponent* target) {
+  if (target == root) return QStringLiteral("Owner");
+  if (target->GetName().isEmpty()) return String();
+  TComponent* owner = target->GetOwner();
+  if (owner == root) return target->GetName();
   if (owner != nullptr && !owner->GetName().isEmpty()) {
-    String ownerName = ReferenceName(Root, owner);
-    if (ownerName == QLatin1String("Owner")) return Target->GetName();
-    if (!ownerName.isEmpty()) return ownerName + QLatin1Char('.') + Target->GetName();
+    String ownerName = ReferenceName(root, owner);
+    if (ownerName == QLatin1String("Owner")) return target->GetName();
+    if (!ownerName.isEmpty()) return ownerName + QLatin1Char('.') + target->GetName();
   }
-  return Target->GetName() + QStringLiteral(".Owner");
+  return target->GetName() + QStringLiteral(".Owner");
 }
 }  // namespace
 
-void TWriter::WriteProperty(TPersistent* Instance, const QMetaProperty& Prop) {
-  const String name = String::fromLatin1(Prop.name());
-  TPropInfo info{name, PropKindOf(Prop), Prop};
-  if (!Prop.isReadable() || !IsStoredProp(Instance, info)) return;
-  const QVariant value = ReadRaw(Instance, Prop);
+void TWriter::WriteProperty(TPersistent* instance, const QMetaProperty& prop) {
+  const String name = String::fromLatin1(prop.name());
+  TPropInfo info{name, PropKindOf(prop), prop};
+  if (!prop.isReadable() || !IsStoredProp(instance, info)) return;
+  const QVariant value = ReadRaw(instance, prop);
   switch (info.Kind) {
     case TPropKind::Object: {
       TPersistent* obj = PointerFromVariant(value);
       if (obj == nullptr) return;
-      const String saved = propPath_;
-      propPath_ += name + QLatin1Char('.');
+      const String saved = FPropPath;
+      FPropPath += name + QLatin1Char('.');
       WriteProperties(obj);
-      propPath_ = saved;
+      FPropPath = saved;
       return;
     }
     case TPropKind::Collection: {
@@ -79,7 +79,7 @@ void TWriter::WriteProperty(TPersistent* Instance, const QMetaProperty& Prop) {
     case TPropKind::Component: {
       auto* target = dynamic_cast<TComponent*>(PointerFromVariant(value));
       if (target == nullptr) return;
-      String ref = ReferenceName(root_, target);
+      String ref = ReferenceName(FRoot, target);
       if (ref.isEmpty()) return;
       WritePropName(name);
       WriteIdent(ref);
@@ -88,8 +88,8 @@ void TWriter::WriteProperty(TPersistent* Instance, const QMetaProperty& Prop) {
     case TPropKind::Event: {
       // Only a handler bound to a method of the root has a name to write; one assigned from
       // code (or none) leaves the line out, as there is nothing the reader could bind again.
-      if (!Prop.isWritable()) return;
-      const String handler = EventHandlerName(Instance, info, root_);
+      if (!prop.isWritable()) return;
+      const String handler = EventHandlerName(instance, info, FRoot);
       if (handler.isEmpty()) return;
       WritePropName(name);
       WriteIdent(handler);
@@ -98,12 +98,12 @@ void TWriter::WriteProperty(TPersistent* Instance, const QMetaProperty& Prop) {
     case TPropKind::Unknown: return;
     default: break;
   }
-  if (!Prop.isWritable() || IsDefaultPropValue(Instance, info)) return;
+  if (!prop.isWritable() || IsDefaultPropValue(instance, info)) return;
   WritePropName(name);
   switch (info.Kind) {
     case TPropKind::Integer: {
       String ident;
-      if (IntPropToIdent(Instance->MetaObject(), Prop, value.toInt(), ident))
+      if (IntPropToIdent(instance->MetaObject(), prop, value.toInt(), ident))
         WriteIdent(ident);
       else
         WriteInteger(value.toLongLong());
@@ -116,15 +116,15 @@ void TWriter::WriteProperty(TPersistent* Instance, const QMetaProperty& Prop) {
     case TPropKind::Char: WriteString(value.toString()); return;
     case TPropKind::Enum: {
       String ident;
-      if (!EnumNameOf(Prop, EnumToInt(value), ident))
+      if (!EnumNameOf(prop, EnumToInt(value), ident))
         throw EWriteError(QStringLiteral("Stream write error: %1 has no name for value %2").arg(name).arg(EnumToInt(value)));
       WriteIdent(ident);
       return;
     }
     case TPropKind::Set: {
       WriteValue(vaSet);
-      const QStringList* names = SetNamesOf(Prop);
-      const std::uint64_t mask = SetMaskOf(Prop, value);
+      const QStringList* names = SetNamesOf(prop);
+      const std::uint64_t mask = SetMaskOf(prop, value);
       for (int i = 0; names != nullptr && i < names->size() && i < 64; ++i)
         if (mask & (std::uint64_t(1) << i)) WriteStr((*names)[i]);
       WriteStr(String());
@@ -137,39 +137,39 @@ void TWriter::WriteProperty(TPersistent* Instance, const QMetaProperty& Prop) {
   }
 }
 
-void TWriter::WriteDefined(TPersistent* Instance) { Instance->CallDefineProperties(this); }
+void TWriter::WriteDefined(TPersistent* instance) { instance->CallDefineProperties(this); }
 
-void TWriter::WriteProperties(TPersistent* Instance) {
-  const QMetaObject* m = Instance->MetaObject();
-  for (int i = 0; i < m->propertyCount(); ++i) WriteProperty(Instance, m->property(i));
-  WriteDefined(Instance);
+void TWriter::WriteProperties(TPersistent* instance) {
+  const QMetaObject* m = instance->MetaObject();
+  for (int i = 0; i < m->propertyCount(); ++i) WriteProperty(instance, m->property(i));
+  WriteDefined(instance);
 }
 
-void TWriter::WriteData(TComponent* Instance) {
-  WriteProperties(Instance);
+void TWriter::WriteData(TComponent* instance) {
+  WriteProperties(instance);
   WriteListEnd();
-  Instance->GetChildren([this](TComponent* Child) { WriteComponent(Child); }, root_);
+  instance->GetChildren([this](TComponent* child) { WriteComponent(child); }, FRoot);
   WriteListEnd();
 }
 
-void TWriter::WriteComponent(TComponent* Component) {
-  const bool wasWriting = Component->InState(csWriting);
-  Component->IncludeState(csWriting);
+void TWriter::WriteComponent(TComponent* component) {
+  const bool wasWriting = component->InState(csWriting);
+  component->IncludeState(csWriting);
   try {
-    WriteStr(Component->ClassName());
-    WriteStr(Component->GetName());
-    Component->WriteState(this);
+    WriteStr(component->ClassName());
+    WriteStr(component->GetName());
+    component->WriteState(this);
   } catch (...) {
-    if (!wasWriting) Component->ExcludeState(csWriting);
+    if (!wasWriting) component->ExcludeState(csWriting);
     throw;
   }
-  if (!wasWriting) Component->ExcludeState(csWriting);
+  if (!wasWriting) component->ExcludeState(csWriting);
 }
 
-void TWriter::WriteRootComponent(TComponent* Root) { WriteDescendent(Root, nullptr); }
+void TWriter::WriteRootComponent(TComponent* root) { WriteDescendent(root, nullptr); }
 
-void TWriter::WriteDescendent(TComponent* Root, TComponent*) {
-  root_ = Root;
+void TWriter::WriteDescendent(TComponent* root, TComponent*) {
+  FRoot = root;
   WriteSignature();
-  WriteComponent(Root);
+  WriteComponent(root);
 }

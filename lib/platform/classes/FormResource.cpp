@@ -18,38 +18,38 @@ constexpr int kMaxDepth = 200;
 
 // ---- tokenizer ----------------------------------------------------------------------------
 
-enum class Tok { Eof, Symbol, String, Integer, Float, Char };
+enum class TTok { Eof, Symbol, String, Integer, Float, Char };
 
-class Parser {
+class TParser {
 public:
-  Parser(const String& Text, const String& Source) : text_(Text), source_(Source) { Next(); }
+  TParser(const String& text, const String& source) : FText(text), FSource(source) { Next(); }
 
-  Tok token() const { return tok_; }
-  int line() const { return tokLine_; }
-  QChar ch() const { return ch_; }
-  const String& symbol() const { return value_; }
-  const String& stringValue() const { return value_; }
-  long long integer() const { return int_; }
-  double floatValue() const { return float_; }
-  QChar floatSuffix() const { return suffix_; }
+  TTok Token() const { return FTok; }
+  int Line() const { return FTokLine; }
+  QChar Ch() const { return FCh; }
+  const String& Symbol() const { return FValue; }
+  const String& StringValue() const { return FValue; }
+  long long Integer() const { return FInt; }
+  double FloatValue() const { return FFloat; }
+  QChar FloatSuffix() const { return FSuffix; }
 
-  bool IsChar(char c) const { return tok_ == Tok::Char && ch_ == QLatin1Char(c); }
+  bool IsChar(char c) const { return FTok == TTok::Char && FCh == QLatin1Char(c); }
   bool IsSymbol(const char* s) const {
-    return tok_ == Tok::Symbol && value_.compare(QLatin1String(s), Qt::CaseInsensitive) == 0;
+    return FTok == TTok::Symbol && FValue.compare(QLatin1String(s), Qt::CaseInsensitive) == 0;
   }
 
-  [[noreturn]] void Error(const String& Expected) const {
-    throw EParserError(QStringLiteral("%1, line %2: expected %3, found %4").arg(source_).arg(tokLine_).arg(Expected, Describe()));
+  [[noreturn]] void Error(const String& expected) const {
+    throw EParserError(QStringLiteral("%1, line %2: expected %3, found %4").arg(FSource).arg(FTokLine).arg(expected, Describe()));
   }
-  [[noreturn]] void Fail(const String& Message) const {
-    throw EParserError(QStringLiteral("%1, line %2: %3").arg(source_).arg(tokLine_).arg(Message));
+  [[noreturn]] void Fail(const String& message) const {
+    throw EParserError(QStringLiteral("%1, line %2: %3").arg(FSource).arg(FTokLine).arg(message));
   }
   void CheckChar(char c) {
     if (!IsChar(c)) Error(QStringLiteral("'%1'").arg(QLatin1Char(c)));
   }
   String CheckSymbol() {
-    if (tok_ != Tok::Symbol) Error(QStringLiteral("an identifier"));
-    return value_;
+    if (FTok != TTok::Symbol) Error(QStringLiteral("an identifier"));
+    return FValue;
   }
 
   void Next();
@@ -57,64 +57,64 @@ public:
   QByteArray ReadHexBody();
 
 private:
-  QChar Peek(int k = 0) const { return pos_ + k < text_.size() ? text_[pos_ + k] : QChar(); }
+  QChar Peek(int k = 0) const { return FPos + k < FText.size() ? FText[FPos + k] : QChar(); }
   void SkipBlanks();
   void ReadString();
   void ReadNumber();
   String Describe() const;
 
-  String text_;
-  String source_;
-  int pos_ = 0;
-  int line_ = 1;
-  Tok tok_ = Tok::Eof;
-  int tokLine_ = 1;
-  QChar ch_;
-  String value_;
-  long long int_ = 0;
-  double float_ = 0;
-  QChar suffix_;
+  String FText;
+  String FSource;
+  int FPos = 0;
+  int FLine = 1;
+  TTok FTok = TTok::Eof;
+  int FTokLine = 1;
+  QChar FCh;
+  String FValue;
+  long long FInt = 0;
+  double FFloat = 0;
+  QChar FSuffix;
 };
 
-String Parser::Describe() const {
-  switch (tok_) {
-    case Tok::Eof: return QStringLiteral("end of text");
-    case Tok::Symbol: return QStringLiteral("'%1'").arg(value_);
-    case Tok::String: return QStringLiteral("a string");
-    case Tok::Integer:
-    case Tok::Float: return QStringLiteral("a number");
-    case Tok::Char: return QStringLiteral("'%1'").arg(ch_);
+String TParser::Describe() const {
+  switch (FTok) {
+    case TTok::Eof: return QStringLiteral("end of text");
+    case TTok::Symbol: return QStringLiteral("'%1'").arg(FValue);
+    case TTok::String: return QStringLiteral("a string");
+    case TTok::Integer:
+    case TTok::Float: return QStringLiteral("a number");
+    case TTok::Char: return QStringLiteral("'%1'").arg(FCh);
   }
   return String();
 }
 
-void Parser::SkipBlanks() {
-  while (pos_ < text_.size()) {
-    QChar c = text_[pos_];
+void TParser::SkipBlanks() {
+  while (FPos < FText.size()) {
+    QChar c = FText[FPos];
     if (c == QLatin1Char('\n')) {
-      ++line_;
+      ++FLine;
     } else if (c == QLatin1Char('\r')) {
-      if (Peek(1) != QLatin1Char('\n')) ++line_;
+      if (Peek(1) != QLatin1Char('\n')) ++FLine;
     } else if (c.unicode() > ' ') {
       return;
     }
-    ++pos_;
+    ++FPos;
   }
 }
 
-void Parser::Next() {
+void TParser::Next() {
   SkipBlanks();
-  tokLine_ = line_;
-  if (pos_ >= text_.size()) {
-    tok_ = Tok::Eof;
+  FTokLine = FLine;
+  if (FPos >= FText.size()) {
+    FTok = TTok::Eof;
     return;
   }
-  QChar c = text_[pos_];
+  QChar c = FText[FPos];
   if (c.isLetter() || c == QLatin1Char('_')) {
-    int start = pos_;
-    while (pos_ < text_.size() && (text_[pos_].isLetterOrNumber() || text_[pos_] == QLatin1Char('_'))) ++pos_;
-    value_ = text_.mid(start, pos_ - start);
-    tok_ = Tok::Symbol;
+    int start = FPos;
+    while (FPos < FText.size() && (FText[FPos].isLetterOrNumber() || FText[FPos] == QLatin1Char('_'))) ++FPos;
+    FValue = FText.mid(start, FPos - start);
+    FTok = TTok::Symbol;
     return;
   }
   if (c == QLatin1Char('\'') || c == QLatin1Char('#')) {
@@ -126,129 +126,129 @@ void Parser::Next() {
     ReadNumber();
     return;
   }
-  ch_ = c;
-  ++pos_;
-  tok_ = Tok::Char;
+  FCh = c;
+  ++FPos;
+  FTok = TTok::Char;
 }
 
 // Adjacent 'quoted' runs and #nnn character codes form one string.
-void Parser::ReadString() {
-  value_.clear();
+void TParser::ReadString() {
+  FValue.clear();
   for (;;) {
     QChar c = Peek();
     if (c == QLatin1Char('\'')) {
-      ++pos_;
+      ++FPos;
       for (;;) {
-        if (pos_ >= text_.size() || text_[pos_] == QLatin1Char('\n') || text_[pos_] == QLatin1Char('\r'))
+        if (FPos >= FText.size() || FText[FPos] == QLatin1Char('\n') || FText[FPos] == QLatin1Char('\r'))
           Fail(QStringLiteral("unterminated string"));
-        QChar s = text_[pos_++];
+        QChar s = FText[FPos++];
         if (s == QLatin1Char('\'')) {
           if (Peek() == QLatin1Char('\'')) {
-            value_ += s;
-            ++pos_;
+            FValue += s;
+            ++FPos;
             continue;
           }
           break;
         }
-        value_ += s;
+        FValue += s;
       }
     } else if (c == QLatin1Char('#')) {
-      ++pos_;
+      ++FPos;
       long long code = 0;
       int digits = 0;
       if (Peek() == QLatin1Char('$')) {
-        ++pos_;
+        ++FPos;
         while (Peek().isDigit() || (Peek().toLower() >= QLatin1Char('a') && Peek().toLower() <= QLatin1Char('f'))) {
           code = code * 16 + QString(Peek()).toInt(nullptr, 16);
-          ++pos_;
+          ++FPos;
           if (++digits > 8) break;
         }
       } else {
         while (Peek().isDigit()) {
           code = code * 10 + Peek().digitValue();
-          ++pos_;
+          ++FPos;
           if (++digits > 8) break;
         }
       }
       if (digits == 0 || code > 0x10FFFF) Fail(QStringLiteral("invalid character code after '#'"));
       if (code <= 0xFFFF) {
-        value_ += QChar(char16_t(code));
+        FValue += QChar(char16_t(code));
       } else {
         const char32_t c32 = char32_t(code);
-        value_ += String::fromUcs4(&c32, 1);
+        FValue += String::fromUcs4(&c32, 1);
       }
     } else {
       break;
     }
   }
-  tok_ = Tok::String;
+  FTok = TTok::String;
 }
 
-void Parser::ReadNumber() {
-  int start = pos_;
+void TParser::ReadNumber() {
+  int start = FPos;
   bool negative = false;
   if (Peek() == QLatin1Char('-') || Peek() == QLatin1Char('+')) {
     negative = Peek() == QLatin1Char('-');
-    ++pos_;
+    ++FPos;
   }
   if (Peek() == QLatin1Char('$')) {
-    ++pos_;
-    int hs = pos_;
-    while (Peek().isDigit() || (Peek().toLower() >= QLatin1Char('a') && Peek().toLower() <= QLatin1Char('f'))) ++pos_;
+    ++FPos;
+    int hs = FPos;
+    while (Peek().isDigit() || (Peek().toLower() >= QLatin1Char('a') && Peek().toLower() <= QLatin1Char('f'))) ++FPos;
     bool ok = false;
-    unsigned long long v = text_.mid(hs, pos_ - hs).toULongLong(&ok, 16);
+    unsigned long long v = FText.mid(hs, FPos - hs).toULongLong(&ok, 16);
     if (!ok) Fail(QStringLiteral("invalid hexadecimal number"));
-    int_ = negative ? -static_cast<long long>(v) : static_cast<long long>(v);
-    tok_ = Tok::Integer;
+    FInt = negative ? -static_cast<long long>(v) : static_cast<long long>(v);
+    FTok = TTok::Integer;
     return;
   }
-  while (Peek().isDigit()) ++pos_;
+  while (Peek().isDigit()) ++FPos;
   bool isFloat = false;
   if (Peek() == QLatin1Char('.') && Peek(1).isDigit()) {
     isFloat = true;
-    ++pos_;
-    while (Peek().isDigit()) ++pos_;
+    ++FPos;
+    while (Peek().isDigit()) ++FPos;
   }
   if ((Peek() == QLatin1Char('e') || Peek() == QLatin1Char('E')) &&
       (Peek(1).isDigit() || ((Peek(1) == QLatin1Char('-') || Peek(1) == QLatin1Char('+')) && Peek(2).isDigit()))) {
     isFloat = true;
-    pos_ += 2;
-    while (Peek().isDigit()) ++pos_;
+    FPos += 2;
+    while (Peek().isDigit()) ++FPos;
   }
-  String text = text_.mid(start, pos_ - start);
-  suffix_ = QChar();
+  String text = FText.mid(start, FPos - start);
+  FSuffix = QChar();
   QChar s = Peek().toLower();
   if (s == QLatin1Char('s') || s == QLatin1Char('c') || s == QLatin1Char('d')) {
     if (!(Peek(1).isLetterOrNumber() || Peek(1) == QLatin1Char('_'))) {
-      suffix_ = s;
+      FSuffix = s;
       isFloat = true;
-      ++pos_;
+      ++FPos;
     }
   }
   bool ok = false;
   if (isFloat) {
-    float_ = text.toDouble(&ok);
-    tok_ = Tok::Float;
+    FFloat = text.toDouble(&ok);
+    FTok = TTok::Float;
   } else {
-    int_ = text.toLongLong(&ok);
-    tok_ = Tok::Integer;
+    FInt = text.toLongLong(&ok);
+    FTok = TTok::Integer;
   }
   if (!ok) Fail(QStringLiteral("invalid number %1").arg(text));
 }
 
-QByteArray Parser::ReadHexBody() {
+QByteArray TParser::ReadHexBody() {
   QByteArray out;
   int nibble = -1;
   for (;;) {
-    if (pos_ >= text_.size()) Fail(QStringLiteral("expected '}' to close binary data"));
-    QChar c = text_[pos_++];
+    if (FPos >= FText.size()) Fail(QStringLiteral("expected '}' to close binary data"));
+    QChar c = FText[FPos++];
     if (c == QLatin1Char('}')) break;
     if (c == QLatin1Char('\n')) {
-      ++line_;
+      ++FLine;
       continue;
     }
     if (c == QLatin1Char('\r')) {
-      if (Peek() != QLatin1Char('\n')) ++line_;
+      if (Peek() != QLatin1Char('\n')) ++FLine;
       continue;
     }
     if (c.unicode() <= ' ') continue;
@@ -258,7 +258,7 @@ QByteArray Parser::ReadHexBody() {
     else if (u >= 'a' && u <= 'f') v = u - 'a' + 10;
     else if (u >= 'A' && u <= 'F') v = u - 'A' + 10;
     if (v < 0) {
-      tokLine_ = line_;
+      FTokLine = FLine;
       Fail(QStringLiteral("expected hexadecimal digits in binary data, found '%1'").arg(c));
     }
     if (nibble < 0) {
@@ -275,238 +275,238 @@ QByteArray Parser::ReadHexBody() {
 
 // ---- text to binary ---------------------------------------------------------------------
 
-class TextToBinary {
+class TTextToBinary {
 public:
-  TextToBinary(Parser& P, TWriter& W, TMemoryStream& Out, std::vector<std::pair<std::int64_t, int>>* Map)
-      : p_(P), w_(W), out_(Out), map_(Map) {}
+  TTextToBinary(TParser& p, TWriter& w, TMemoryStream& out, std::vector<std::pair<std::int64_t, int>>* map)
+      : FP(p), FW(w), FOut(out), FMap(map) {}
 
   void ConvertObject(int depth);
 
 private:
   void Mark() {
-    if (map_ != nullptr) map_->emplace_back(out_.GetPosition(), p_.line());
+    if (FMap != nullptr) FMap->emplace_back(FOut.GetPosition(), FP.Line());
   }
   void ConvertHeader();
   void ConvertProperty(int depth);
   void ConvertValue(int depth);
   String ConvertStringValue();
-  void WriteNumber(long long v) { w_.WriteInteger(v); }
+  void WriteNumber(long long v) { FW.WriteInteger(v); }
 
-  Parser& p_;
-  TWriter& w_;
-  TMemoryStream& out_;
-  std::vector<std::pair<std::int64_t, int>>* map_;
+  TParser& FP;
+  TWriter& FW;
+  TMemoryStream& FOut;
+  std::vector<std::pair<std::int64_t, int>>* FMap;
 };
 
-bool IsObjectStart(const Parser& p) { return p.IsSymbol("object") || p.IsSymbol("inherited") || p.IsSymbol("inline"); }
+bool IsObjectStart(const TParser& p) { return p.IsSymbol("object") || p.IsSymbol("inherited") || p.IsSymbol("inline"); }
 
-void TextToBinary::ConvertHeader() {
+void TTextToBinary::ConvertHeader() {
   int flags = 0;
-  if (p_.IsSymbol("inherited")) flags |= 1;
-  if (p_.IsSymbol("inline")) flags |= 4;
-  p_.Next();
-  String name = p_.CheckSymbol();
+  if (FP.IsSymbol("inherited")) flags |= 1;
+  if (FP.IsSymbol("inline")) flags |= 4;
+  FP.Next();
+  String name = FP.CheckSymbol();
   String className;
-  p_.Next();
-  if (p_.IsChar(':')) {
-    p_.Next();
-    className = p_.CheckSymbol();
-    p_.Next();
+  FP.Next();
+  if (FP.IsChar(':')) {
+    FP.Next();
+    className = FP.CheckSymbol();
+    FP.Next();
   } else {
     className = name;
     name.clear();
   }
   long long position = -1;
-  if (p_.IsChar('[')) {
-    p_.Next();
-    if (p_.token() != Tok::Integer) p_.Error(QStringLiteral("a child position"));
-    position = p_.integer();
-    p_.Next();
-    p_.CheckChar(']');
-    p_.Next();
+  if (FP.IsChar('[')) {
+    FP.Next();
+    if (FP.Token() != TTok::Integer) FP.Error(QStringLiteral("a child position"));
+    position = FP.Integer();
+    FP.Next();
+    FP.CheckChar(']');
+    FP.Next();
     flags |= 2;
   }
   if (flags != 0) {
-    w_.WriteValue(TValueType(0xF0 | flags));
-    if (flags & 2) w_.WriteInteger(position);
+    FW.WriteValue(TValueType(0xF0 | flags));
+    if (flags & 2) FW.WriteInteger(position);
   }
-  w_.WriteStr(className);
-  w_.WriteStr(name);
+  FW.WriteStr(className);
+  FW.WriteStr(name);
 }
 
-void TextToBinary::ConvertObject(int depth) {
-  if (depth > kMaxDepth) p_.Fail(QStringLiteral("objects nested too deeply"));
-  if (!IsObjectStart(p_)) p_.Error(QStringLiteral("'object'"));
+void TTextToBinary::ConvertObject(int depth) {
+  if (depth > kMaxDepth) FP.Fail(QStringLiteral("objects nested too deeply"));
+  if (!IsObjectStart(FP)) FP.Error(QStringLiteral("'object'"));
   Mark();
   ConvertHeader();
-  while (!p_.IsSymbol("end") && !IsObjectStart(p_)) {
-    if (p_.token() == Tok::Eof) p_.Error(QStringLiteral("'end'"));
+  while (!FP.IsSymbol("end") && !IsObjectStart(FP)) {
+    if (FP.Token() == TTok::Eof) FP.Error(QStringLiteral("'end'"));
     ConvertProperty(depth);
   }
-  w_.WriteListEnd();
-  while (!p_.IsSymbol("end")) {
-    if (p_.token() == Tok::Eof) p_.Error(QStringLiteral("'end'"));
-    if (!IsObjectStart(p_)) p_.Error(QStringLiteral("'object' or 'end' (properties come before child objects)"));
+  FW.WriteListEnd();
+  while (!FP.IsSymbol("end")) {
+    if (FP.Token() == TTok::Eof) FP.Error(QStringLiteral("'end'"));
+    if (!IsObjectStart(FP)) FP.Error(QStringLiteral("'object' or 'end' (properties come before child objects)"));
     ConvertObject(depth + 1);
   }
-  w_.WriteListEnd();
-  p_.Next();
+  FW.WriteListEnd();
+  FP.Next();
 }
 
-void TextToBinary::ConvertProperty(int depth) {
+void TTextToBinary::ConvertProperty(int depth) {
   Mark();
-  String name = p_.CheckSymbol();
-  p_.Next();
-  while (p_.IsChar('.')) {
-    p_.Next();
-    name += QLatin1Char('.') + p_.CheckSymbol();
-    p_.Next();
+  String name = FP.CheckSymbol();
+  FP.Next();
+  while (FP.IsChar('.')) {
+    FP.Next();
+    name += QLatin1Char('.') + FP.CheckSymbol();
+    FP.Next();
   }
-  if (StringToCp1251(name).size() > 255) p_.Fail(QStringLiteral("property name too long"));
-  w_.WriteStr(name);
-  p_.CheckChar('=');
-  p_.Next();
+  if (StringToCp1251(name).size() > 255) FP.Fail(QStringLiteral("property name too long"));
+  FW.WriteStr(name);
+  FP.CheckChar('=');
+  FP.Next();
   ConvertValue(depth);
 }
 
-String TextToBinary::ConvertStringValue() {
-  String s = p_.stringValue();
-  p_.Next();
-  while (p_.IsChar('+')) {
-    p_.Next();
-    if (p_.token() != Tok::String) p_.Error(QStringLiteral("a string after '+'"));
-    s += p_.stringValue();
-    p_.Next();
+String TTextToBinary::ConvertStringValue() {
+  String s = FP.StringValue();
+  FP.Next();
+  while (FP.IsChar('+')) {
+    FP.Next();
+    if (FP.Token() != TTok::String) FP.Error(QStringLiteral("a string after '+'"));
+    s += FP.StringValue();
+    FP.Next();
   }
   return s;
 }
 
-void TextToBinary::ConvertValue(int depth) {
-  if (depth > kMaxDepth) p_.Fail(QStringLiteral("values nested too deeply"));
-  switch (p_.token()) {
-    case Tok::Integer:
-      WriteNumber(p_.integer());
-      p_.Next();
+void TTextToBinary::ConvertValue(int depth) {
+  if (depth > kMaxDepth) FP.Fail(QStringLiteral("values nested too deeply"));
+  switch (FP.Token()) {
+    case TTok::Integer:
+      WriteNumber(FP.Integer());
+      FP.Next();
       return;
-    case Tok::Float: {
-      const QChar suffix = p_.floatSuffix();
-      const double v = p_.floatValue();
+    case TTok::Float: {
+      const QChar suffix = FP.FloatSuffix();
+      const double v = FP.FloatValue();
       if (suffix == QLatin1Char('s')) {
-        w_.WriteSingle(float(v));
+        FW.WriteSingle(float(v));
       } else if (suffix == QLatin1Char('c')) {
         Currency c;
-        if (!TryFloatToCurr(v, c)) p_.Fail(QStringLiteral("currency value out of range"));
-        w_.WriteCurrency(c);
+        if (!TryFloatToCurr(v, c)) FP.Fail(QStringLiteral("currency value out of range"));
+        FW.WriteCurrency(c);
       } else if (suffix == QLatin1Char('d')) {
-        w_.WriteDate(TDateTime(v));
+        FW.WriteDate(TDateTime(v));
       } else {
-        w_.WriteFloat(v);
+        FW.WriteFloat(v);
       }
-      p_.Next();
+      FP.Next();
       return;
     }
-    case Tok::String: w_.WriteString(ConvertStringValue()); return;
-    case Tok::Symbol: {
-      String ident = p_.symbol();
-      p_.Next();
-      while (p_.IsChar('.')) {  // component references such as DM.dsParam
-        p_.Next();
-        ident += QLatin1Char('.') + p_.CheckSymbol();
-        p_.Next();
+    case TTok::String: FW.WriteString(ConvertStringValue()); return;
+    case TTok::Symbol: {
+      String ident = FP.Symbol();
+      FP.Next();
+      while (FP.IsChar('.')) {  // component references such as DM.dsParam
+        FP.Next();
+        ident += QLatin1Char('.') + FP.CheckSymbol();
+        FP.Next();
       }
-      if (StringToCp1251(ident).size() > 255) p_.Fail(QStringLiteral("identifier too long"));
-      w_.WriteIdent(ident);
+      if (StringToCp1251(ident).size() > 255) FP.Fail(QStringLiteral("identifier too long"));
+      FW.WriteIdent(ident);
       return;
     }
-    case Tok::Char: break;
-    case Tok::Eof: p_.Error(QStringLiteral("a value"));
+    case TTok::Char: break;
+    case TTok::Eof: FP.Error(QStringLiteral("a value"));
   }
-  if (p_.IsChar('[')) {
-    p_.Next();
-    w_.WriteValue(vaSet);
-    if (!p_.IsChar(']')) {
+  if (FP.IsChar('[')) {
+    FP.Next();
+    FW.WriteValue(vaSet);
+    if (!FP.IsChar(']')) {
       for (;;) {
-        String name = p_.CheckSymbol();
-        if (StringToCp1251(name).size() > 255) p_.Fail(QStringLiteral("identifier too long"));
-        w_.WriteStr(name);
-        p_.Next();
-        if (p_.IsChar(']')) break;
-        p_.CheckChar(',');
-        p_.Next();
+        String name = FP.CheckSymbol();
+        if (StringToCp1251(name).size() > 255) FP.Fail(QStringLiteral("identifier too long"));
+        FW.WriteStr(name);
+        FP.Next();
+        if (FP.IsChar(']')) break;
+        FP.CheckChar(',');
+        FP.Next();
       }
     }
-    w_.WriteStr(String());
-    p_.Next();
+    FW.WriteStr(String());
+    FP.Next();
     return;
   }
-  if (p_.IsChar('(')) {
-    p_.Next();
-    w_.WriteListBegin();
-    while (!p_.IsChar(')')) {
-      if (p_.token() == Tok::Eof) p_.Error(QStringLiteral("')'"));
+  if (FP.IsChar('(')) {
+    FP.Next();
+    FW.WriteListBegin();
+    while (!FP.IsChar(')')) {
+      if (FP.Token() == TTok::Eof) FP.Error(QStringLiteral("')'"));
       ConvertValue(depth + 1);
     }
-    w_.WriteListEnd();
-    p_.Next();
+    FW.WriteListEnd();
+    FP.Next();
     return;
   }
-  if (p_.IsChar('{')) {
-    w_.WriteBinary(p_.ReadHexBody());
+  if (FP.IsChar('{')) {
+    FW.WriteBinary(FP.ReadHexBody());
     return;
   }
-  if (p_.IsChar('<')) {
-    p_.Next();
-    w_.WriteValue(vaCollection);
-    while (!p_.IsChar('>')) {
-      if (!p_.IsSymbol("item")) p_.Error(QStringLiteral("'item' or '>'"));
+  if (FP.IsChar('<')) {
+    FP.Next();
+    FW.WriteValue(vaCollection);
+    while (!FP.IsChar('>')) {
+      if (!FP.IsSymbol("item")) FP.Error(QStringLiteral("'item' or '>'"));
       Mark();
-      p_.Next();
-      if (p_.IsChar('[')) {
-        p_.Next();
-        if (p_.token() != Tok::Integer) p_.Error(QStringLiteral("an item index"));
-        w_.WriteInteger(p_.integer());
-        p_.Next();
-        p_.CheckChar(']');
-        p_.Next();
+      FP.Next();
+      if (FP.IsChar('[')) {
+        FP.Next();
+        if (FP.Token() != TTok::Integer) FP.Error(QStringLiteral("an item index"));
+        FW.WriteInteger(FP.Integer());
+        FP.Next();
+        FP.CheckChar(']');
+        FP.Next();
       }
-      w_.WriteListBegin();
-      while (!p_.IsSymbol("end")) {
-        if (p_.token() == Tok::Eof) p_.Error(QStringLiteral("'end'"));
+      FW.WriteListBegin();
+      while (!FP.IsSymbol("end")) {
+        if (FP.Token() == TTok::Eof) FP.Error(QStringLiteral("'end'"));
         ConvertProperty(depth + 1);
       }
-      w_.WriteListEnd();
-      p_.Next();
+      FW.WriteListEnd();
+      FP.Next();
     }
-    w_.WriteListEnd();
-    p_.Next();
+    FW.WriteListEnd();
+    FP.Next();
     return;
   }
-  p_.Error(QStringLiteral("a value"));
+  FP.Error(QStringLiteral("a value"));
 }
 
 // ---- binary to text ---------------------------------------------------------------------
 
-class BinaryToText {
+class TBinaryToText {
 public:
-  BinaryToText(TReader& R, String& Out) : r_(R), out_(Out) {}
+  TBinaryToText(TReader& r, String& out) : FR(r), FOut(out) {}
   void ConvertObject(int indent, int depth);
 
 private:
   void Line(int indent, const String& s) {
-    out_ += String(indent, QLatin1Char(' '));
-    out_ += s;
-    out_ += QLatin1Char('\n');
+    FOut += String(indent, QLatin1Char(' '));
+    FOut += s;
+    FOut += QLatin1Char('\n');
   }
   void ConvertProperty(int indent, int depth);
   void ConvertValue(int indent, int depth, String& lineText);
   static String QuoteString(const String& s);
   static String FloatText(double v);
 
-  TReader& r_;
-  String& out_;
+  TReader& FR;
+  String& FOut;
 };
 
-String BinaryToText::FloatText(double v) {
+String TBinaryToText::FloatText(double v) {
   if (!std::isfinite(v)) return QStringLiteral("0");
   String s = QString::number(v, 'g', 17);
   // Prefer the shortest text that reads back as the same double.
@@ -522,7 +522,7 @@ String BinaryToText::FloatText(double v) {
 }
 
 // Printable runs in quotes, control characters as #nnn.
-String BinaryToText::QuoteString(const String& s) {
+String TBinaryToText::QuoteString(const String& s) {
   if (s.isEmpty()) return QStringLiteral("''");
   String result;
   bool inQuote = false;
@@ -546,64 +546,64 @@ String BinaryToText::QuoteString(const String& s) {
   return result;
 }
 
-void BinaryToText::ConvertObject(int indent, int depth) {
-  if (depth > kMaxDepth) r_.Error(QStringLiteral("objects nested too deeply"));
+void TBinaryToText::ConvertObject(int indent, int depth) {
+  if (depth > kMaxDepth) FR.Error(QStringLiteral("objects nested too deeply"));
   int flags = 0;
-  if ((std::uint8_t(r_.NextValue()) & 0xF0) == 0xF0) {
-    flags = std::uint8_t(r_.ReadValue()) & 0x0F;
+  if ((std::uint8_t(FR.NextValue()) & 0xF0) == 0xF0) {
+    flags = std::uint8_t(FR.ReadValue()) & 0x0F;
   }
   long long position = -1;
-  if (flags & 2) position = r_.ReadInteger();
-  String className = r_.ReadStr();
-  String name = r_.ReadStr();
+  if (flags & 2) position = FR.ReadInteger();
+  String className = FR.ReadStr();
+  String name = FR.ReadStr();
   String head = (flags & 1) ? QStringLiteral("inherited ") : (flags & 4) ? QStringLiteral("inline ") : QStringLiteral("object ");
   head += name.isEmpty() ? className : name + QStringLiteral(": ") + className;
   if (flags & 2) head += QStringLiteral(" [%1]").arg(position);
   Line(indent, head);
-  while (!r_.EndOfList()) ConvertProperty(indent + 2, depth);
-  r_.ReadListEnd();
-  while (!r_.EndOfList()) ConvertObject(indent + 2, depth + 1);
-  r_.ReadListEnd();
+  while (!FR.EndOfList()) ConvertProperty(indent + 2, depth);
+  FR.ReadListEnd();
+  while (!FR.EndOfList()) ConvertObject(indent + 2, depth + 1);
+  FR.ReadListEnd();
   Line(indent, QStringLiteral("end"));
 }
 
-void BinaryToText::ConvertProperty(int indent, int depth) {
-  String name = r_.ReadStr();
-  if (name.isEmpty()) r_.Error(QStringLiteral("expected a property name"));
+void TBinaryToText::ConvertProperty(int indent, int depth) {
+  String name = FR.ReadStr();
+  if (name.isEmpty()) FR.Error(QStringLiteral("expected a property name"));
   String text = name + QStringLiteral(" = ");
   ConvertValue(indent, depth, text);
-  out_ += String(indent, QLatin1Char(' ')) + text + QLatin1Char('\n');
+  FOut += String(indent, QLatin1Char(' ')) + text + QLatin1Char('\n');
 }
 
-void BinaryToText::ConvertValue(int indent, int depth, String& t) {
-  if (depth > kMaxDepth) r_.Error(QStringLiteral("values nested too deeply"));
+void TBinaryToText::ConvertValue(int indent, int depth, String& t) {
+  if (depth > kMaxDepth) FR.Error(QStringLiteral("values nested too deeply"));
   const String pad(indent + 2, QLatin1Char(' '));
-  switch (r_.NextValue()) {
+  switch (FR.NextValue()) {
     case vaList: {
-      r_.ReadValue();
+      FR.ReadValue();
       t += QLatin1Char('(');
-      while (!r_.EndOfList()) {
+      while (!FR.EndOfList()) {
         t += QLatin1Char('\n') + pad;
         ConvertValue(indent + 2, depth + 1, t);
       }
-      r_.ReadListEnd();
+      FR.ReadListEnd();
       t += QLatin1Char(')');
       return;
     }
     case vaInt8:
     case vaInt16:
     case vaInt32:
-    case vaInt64: t += QString::number(r_.ReadInt64()); return;
+    case vaInt64: t += QString::number(FR.ReadInt64()); return;
     case vaExtended:
-    case vaDouble: t += FloatText(r_.ReadFloat()); return;
-    case vaSingle: t += FloatText(r_.ReadSingle()) + QLatin1Char('s'); return;
-    case vaCurrency: t += FloatText(r_.ReadCurrency().ToDouble()) + QLatin1Char('c'); return;
-    case vaDate: t += FloatText(r_.ReadDate().Value()) + QLatin1Char('d'); return;
+    case vaDouble: t += FloatText(FR.ReadFloat()); return;
+    case vaSingle: t += FloatText(FR.ReadSingle()) + QLatin1Char('s'); return;
+    case vaCurrency: t += FloatText(FR.ReadCurrency().ToDouble()) + QLatin1Char('c'); return;
+    case vaDate: t += FloatText(FR.ReadDate().Value()) + QLatin1Char('d'); return;
     case vaString:
     case vaLString:
     case vaWString:
     case vaUTF8String: {
-      String s = r_.ReadString();
+      String s = FR.ReadString();
       if (s.size() <= 64) {
         t += QuoteString(s);
         return;
@@ -618,16 +618,16 @@ void BinaryToText::ConvertValue(int indent, int depth, String& t) {
     case vaFalse:
     case vaTrue:
     case vaNil:
-    case vaNull: t += r_.ReadIdent(); return;
+    case vaNull: t += FR.ReadIdent(); return;
     case vaSet: {
-      r_.ReadValue();
+      FR.ReadValue();
       QStringList names;
-      for (String n = r_.ReadStr(); !n.isEmpty(); n = r_.ReadStr()) names << n;
+      for (String n = FR.ReadStr(); !n.isEmpty(); n = FR.ReadStr()) names << n;
       t += QLatin1Char('[') + names.join(QStringLiteral(", ")) + QLatin1Char(']');
       return;
     }
     case vaBinary: {
-      QByteArray bytes = r_.ReadBinary();
+      QByteArray bytes = FR.ReadBinary();
       QByteArray hex = bytes.toHex().toUpper();
       t += QLatin1Char('{');
       for (int i = 0; i < hex.size(); i += 64) t += QLatin1Char('\n') + pad + String::fromLatin1(hex.mid(i, 64));
@@ -635,70 +635,70 @@ void BinaryToText::ConvertValue(int indent, int depth, String& t) {
       return;
     }
     case vaCollection: {
-      r_.ReadValue();
+      FR.ReadValue();
       t += QLatin1Char('<');
-      while (!r_.EndOfList()) {
+      while (!FR.EndOfList()) {
         String item = QStringLiteral("item");
-        TValueType n = r_.NextValue();
-        if (n == vaInt8 || n == vaInt16 || n == vaInt32) item += QStringLiteral(" [%1]").arg(r_.ReadInteger());
+        TValueType n = FR.NextValue();
+        if (n == vaInt8 || n == vaInt16 || n == vaInt32) item += QStringLiteral(" [%1]").arg(FR.ReadInteger());
         t += QLatin1Char('\n') + pad + item + QLatin1Char('\n');
-        r_.ReadListBegin();
-        String saved = out_;
-        out_.clear();
-        while (!r_.EndOfList()) ConvertProperty(indent + 4, depth + 1);
-        r_.ReadListEnd();
-        t += out_;
-        out_ = saved;
+        FR.ReadListBegin();
+        String saved = FOut;
+        FOut.clear();
+        while (!FR.EndOfList()) ConvertProperty(indent + 4, depth + 1);
+        FR.ReadListEnd();
+        t += FOut;
+        FOut = saved;
         t += pad + QStringLiteral("end");
       }
-      r_.ReadListEnd();
+      FR.ReadListEnd();
       t += QLatin1Char('>');
       return;
     }
-    default: r_.Error(QStringLiteral("expected a value, found tag 0x%1").arg(int(r_.NextValue()), 2, 16, QLatin1Char('0')));
+    default: FR.Error(QStringLiteral("expected a value, found tag 0x%1").arg(int(FR.NextValue()), 2, 16, QLatin1Char('0')));
   }
 }
 
-String DecodeFormText(const QByteArray& Text) {
-  if (Text.startsWith("\xEF\xBB\xBF")) return String::fromUtf8(Text.mid(3));
-  return String::fromUtf8(Text);
+String DecodeFormText(const QByteArray& text) {
+  if (text.startsWith("\xEF\xBB\xBF")) return String::fromUtf8(text.mid(3));
+  return String::fromUtf8(text);
 }
 
 }  // namespace
 
-QByteArray ObjectTextToBinary(const QByteArray& Text, const String& SourceName,
-                              std::vector<std::pair<std::int64_t, int>>* LineMap) {
-  Parser parser(DecodeFormText(Text), SourceName);
+QByteArray ObjectTextToBinary(const QByteArray& text, const String& sourceName,
+                              std::vector<std::pair<std::int64_t, int>>* lineMap) {
+  TParser parser(DecodeFormText(text), sourceName);
   TMemoryStream out;
   TWriter writer(&out);
   writer.WriteSignature();
-  TextToBinary converter(parser, writer, out, LineMap);
+  TTextToBinary converter(parser, writer, out, lineMap);
   converter.ConvertObject(0);
-  if (parser.token() != Tok::Eof) parser.Error(QStringLiteral("end of text after the last 'end'"));
+  if (parser.Token() != TTok::Eof) parser.Error(QStringLiteral("end of text after the last 'end'"));
   return out.ToByteArray();
 }
 
-QByteArray ObjectBinaryToText(const QByteArray& Binary, const String& SourceName) {
+QByteArray ObjectBinaryToText(const QByteArray& binary, const String& sourceName) {
   TMemoryStream in;
-  in.LoadFromBytes(Binary);
-  in.SetStreamName(SourceName);
+  in.LoadFromBytes(binary);
+  in.SetStreamName(sourceName);
   TReader reader(&in);
   reader.ReadSignature();
   String text;
-  BinaryToText converter(reader, text);
+  TBinaryToText converter(reader, text);
   converter.ConvertObject(0, 0);
   return text.toUtf8();
 }
 
-TComponent* ReadComponentBinaryWithMap(const QByteArray& Binary, const String& SourceName, TComponent* Root,
-                                       TComponent* Owner, std::vector<std::pair<std::int64_t, int>> Map) {
+TComponent* ReadComponentBinaryWithMap(const QByteArray& binary, const String& sourceName, TComponent* root,
+                                       TComponent* owner, std::vector<std::pair<std::int64_t, int>> map) {
   TMemoryStream in;
-  in.LoadFromBytes(Binary);
-  in.SetStreamName(SourceName);
+  in.LoadFromBytes(binary);
+  in.SetStreamName(sourceName);
   TReader reader(&in);
-  reader.SetLineMap(std::move(Map));
-  reader.SetOwner(Owner);
-  TComponent* result = reader.ReadRootComponent(Root);
+  reader.SetLineMap(std::move(map));
+  reader.SetOwner(owner);
+  TComponent* result = reader.ReadRootComponent(root);
   if (in.GetPosition() != in.GetSize()) {
     // Trailing bytes after the root record are tolerated: streams written by the filer may end
     // with one surplus end marker.
@@ -706,32 +706,32 @@ TComponent* ReadComponentBinaryWithMap(const QByteArray& Binary, const String& S
   return result;
 }
 
-TComponent* ReadComponentBinary(const QByteArray& Binary, const String& SourceName, TComponent* Root,
-                                TComponent* Owner) {
-  return ReadComponentBinaryWithMap(Binary, SourceName, Root, Owner, {});
+TComponent* ReadComponentBinary(const QByteArray& binary, const String& sourceName, TComponent* root,
+                                TComponent* owner) {
+  return ReadComponentBinaryWithMap(binary, sourceName, root, owner, {});
 }
 
-TComponent* ReadComponentText(const QByteArray& Text, const String& SourceName, TComponent* Root,
-                              TComponent* Owner) {
+TComponent* ReadComponentText(const QByteArray& text, const String& sourceName, TComponent* root,
+                              TComponent* owner) {
   std::vector<std::pair<std::int64_t, int>> map;
-  QByteArray binary = ObjectTextToBinary(Text, SourceName, &map);
-  return ReadComponentBinaryWithMap(binary, SourceName, Root, Owner, std::move(map));
+  QByteArray binary = ObjectTextToBinary(text, sourceName, &map);
+  return ReadComponentBinaryWithMap(binary, sourceName, root, owner, std::move(map));
 }
 
-TComponent* ReadComponentResFile(const String& FileName, TComponent* Root, TComponent* Owner) {
-  QFile file(FileName);
+TComponent* ReadComponentResFile(const String& fileName, TComponent* root, TComponent* owner) {
+  QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
-    throw EFOpenError(QStringLiteral("Cannot open file %1. %2").arg(FileName, file.errorString()));
-  return ReadComponentText(file.readAll(), FileName, Root, Owner);
+    throw EFOpenError(QStringLiteral("Cannot open file %1. %2").arg(fileName, file.errorString()));
+  return ReadComponentText(file.readAll(), fileName, root, owner);
 }
 
-QByteArray WriteComponentBinary(TComponent* Root) {
+QByteArray WriteComponentBinary(TComponent* root) {
   TMemoryStream out;
   TWriter writer(&out);
-  writer.WriteRootComponent(Root);
+  writer.WriteRootComponent(root);
   return out.ToByteArray();
 }
 
-QByteArray WriteComponentText(TComponent* Root) {
-  return ObjectBinaryToText(WriteComponentBinary(Root), Root->GetName());
+QByteArray WriteComponentText(TComponent* root) {
+  return ObjectBinaryToText(WriteComponentBinary(root), root->GetName());
 }

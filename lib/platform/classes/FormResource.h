@@ -34,26 +34,26 @@ class TStream;
 /// Converts form text (UTF-8) to a binary component stream. Raises EParserError
 /// "<SourceName>, line N: <what was expected>" for malformed text. LineMap (optional)
 /// receives (binary offset, line) pairs.
-QByteArray ObjectTextToBinary(const QByteArray& Text, const String& SourceName,
-                              std::vector<std::pair<std::int64_t, int>>* LineMap = nullptr);
+QByteArray ObjectTextToBinary(const QByteArray& text, const String& sourceName,
+                              std::vector<std::pair<std::int64_t, int>>* lineMap = nullptr);
 /// Converts a binary component stream back to form text (UTF-8). Raises EReadError for a
 /// malformed stream.
-QByteArray ObjectBinaryToText(const QByteArray& Binary, const String& SourceName);
+QByteArray ObjectBinaryToText(const QByteArray& binary, const String& sourceName);
 
 /// Reads form text into Root (a component of the root class, e.g. a form being constructed)
 /// or, when Root is null, into a new component created from the class registry with Owner
 /// as owner. Returns the root. Errors: EParserError / EReadError / EClassNotFound naming
 /// SourceName and the line.
-TComponent* ReadComponentText(const QByteArray& Text, const String& SourceName, TComponent* Root,
-                              TComponent* Owner = nullptr);
+TComponent* ReadComponentText(const QByteArray& text, const String& sourceName, TComponent* root,
+                              TComponent* owner = nullptr);
 /// Reads a form resource file (or Qt resource path ":/...") into Root as above.
-TComponent* ReadComponentResFile(const String& FileName, TComponent* Root, TComponent* Owner = nullptr);
+TComponent* ReadComponentResFile(const String& fileName, TComponent* root, TComponent* owner = nullptr);
 /// Writes Root and its children as form text; only stored, non-default values are written.
-QByteArray WriteComponentText(TComponent* Root);
+QByteArray WriteComponentText(TComponent* root);
 /// Reads / writes one component tree in the binary format.
-TComponent* ReadComponentBinary(const QByteArray& Binary, const String& SourceName, TComponent* Root,
-                                TComponent* Owner = nullptr);
-QByteArray WriteComponentBinary(TComponent* Root);
+TComponent* ReadComponentBinary(const QByteArray& binary, const String& sourceName, TComponent* root,
+                                TComponent* owner = nullptr);
+QByteArray WriteComponentBinary(TComponent* root);
 
 /// The root components read so far that are still alive (for references "Form.Component").
-TComponent* FindGlobalComponent(const String& Name);
+TComponent* FindGlobalComponent(const String& name);

@@ -14,8 +14,8 @@
 TCustomIniFile::~TCustomIniFile() = default;
 
 namespace {
-bool ParseInt(const String& Text, int& Value) {
-  String t = Text.trimmed();
+bool ParseInt(const String& text, int& value) {
+  String t = text.trimmed();
   bool ok = false;
   long long v = 0;
   if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
@@ -25,31 +25,31 @@ bool ParseInt(const String& Text, int& Value) {
   else
     v = t.toLongLong(&ok, 10);
   if (!ok || v < INT32_MIN || v > INT32_MAX) return false;
-  Value = int(v);
+  value = int(v);
   return true;
 }
 }  // namespace
 
-int TCustomIniFile::ReadInteger(const String& Section, const String& Ident, int Default) {
-  String text = ReadString(Section, Ident, String());
+int TCustomIniFile::ReadInteger(const String& section, const String& ident, int Default) {
+  String text = ReadString(section, ident, String());
   int value = 0;
   return ParseInt(text, value) ? value : Default;
 }
 
-void TCustomIniFile::WriteInteger(const String& Section, const String& Ident, int Value) {
-  WriteString(Section, Ident, QString::number(Value));
+void TCustomIniFile::WriteInteger(const String& section, const String& ident, int value) {
+  WriteString(section, ident, QString::number(value));
 }
 
-bool TCustomIniFile::ReadBool(const String& Section, const String& Ident, bool Default) {
-  return ReadInteger(Section, Ident, Default ? 1 : 0) != 0;
+bool TCustomIniFile::ReadBool(const String& section, const String& ident, bool Default) {
+  return ReadInteger(section, ident, Default ? 1 : 0) != 0;
 }
 
-void TCustomIniFile::WriteBool(const String& Section, const String& Ident, bool Value) {
-  WriteString(Section, Ident, Value ? QStringLiteral("1") : QStringLiteral("0"));
+void TCustomIniFile::WriteBool(const String& section, const String& ident, bool value) {
+  WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-double TCustomIniFile::ReadFloat(const String& Section, const String& Ident, double Default) {
-  String text = ReadString(Section, Ident, String()).trimmed();
+double TCustomIniFile::ReadFloat(const String& section, const String& ident, double Default) {
+  String text = ReadString(section, ident, String()).trimmed();
   if (text.isEmpty()) return Default;
   double value = 0;
   if (TryStrToFloat(text, value)) return value;
@@ -58,66 +58,66 @@ double TCustomIniFile::ReadFloat(const String& Section, const String& Ident, dou
   return ok ? value : Default;
 }
 
-void TCustomIniFile::WriteFloat(const String& Section, const String& Ident, double Value) {
-  WriteString(Section, Ident, FloatToStr(Value));
+void TCustomIniFile::WriteFloat(const String& section, const String& ident, double value) {
+  WriteString(section, ident, FloatToStr(value));
 }
 
-bool TCustomIniFile::SectionExists(const String& Section) {
+bool TCustomIniFile::SectionExists(const String& section) {
   TStringList keys;
-  ReadSection(Section, &keys);
+  ReadSection(section, &keys);
   if (keys.Count() > 0) return true;
   TStringList sections;
   ReadSections(&sections);
   for (int i = 0; i < sections.Count(); ++i)
-    if (sections[i].compare(Section, Qt::CaseInsensitive) == 0) return true;
+    if (sections[i].compare(section, Qt::CaseInsensitive) == 0) return true;
   return false;
 }
 
-bool TCustomIniFile::ValueExists(const String& Section, const String& Ident) {
+bool TCustomIniFile::ValueExists(const String& section, const String& ident) {
   TStringList keys;
-  ReadSection(Section, &keys);
+  ReadSection(section, &keys);
   for (int i = 0; i < keys.Count(); ++i)
-    if (keys[i].compare(Ident, Qt::CaseInsensitive) == 0) return true;
+    if (keys[i].compare(ident, Qt::CaseInsensitive) == 0) return true;
   return false;
 }
 
 // ---- TMemIniFile ------------------------------------------------------------------------
 
-TMemIniFile::TMemIniFile(const String& FileName) : TCustomIniFile(FileName) {
-  if (FileName.isEmpty()) return;
-  QFile file(FileName);
+TMemIniFile::TMemIniFile(const String& fileName) : TCustomIniFile(fileName) {
+  if (fileName.isEmpty()) return;
+  QFile file(fileName);
   if (!file.exists()) return;
   if (!file.open(QIODevice::ReadOnly))
-    throw EFOpenError(QStringLiteral("Cannot open file %1. %2").arg(FileName, file.errorString()));
+    throw EFOpenError(QStringLiteral("Cannot open file %1. %2").arg(fileName, file.errorString()));
   LoadFromBytes(file.readAll());
 }
 
 TMemIniFile::~TMemIniFile() = default;
 
 void TMemIniFile::Clear() {
-  sections_.clear();
-  preamble_.clear();
-  modified_ = true;
+  FSections.clear();
+  FPreamble.clear();
+  FModified = true;
 }
 
-void TMemIniFile::LoadFromBytes(const QByteArray& Bytes) {
-  sections_.clear();
-  preamble_.clear();
+void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
+  FSections.clear();
+  FPreamble.clear();
   String text;
-  if (Bytes.size() >= 2 && uchar(Bytes[0]) == 0xFF && uchar(Bytes[1]) == 0xFE) {
-    encoding_ = encUtf16LE;
+  if (bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE) {
+    FEncoding = encUtf16LE;
     QStringDecoder dec(QStringDecoder::Utf16LE);
-    text = dec.decode(Bytes.mid(2));
-  } else if (Bytes.startsWith("\xEF\xBB\xBF")) {
-    encoding_ = encUtf8Bom;
-    text = String::fromUtf8(Bytes.mid(3));
+    text = dec.decode(bytes.mid(2));
+  } else if (bytes.startsWith("\xEF\xBB\xBF")) {
+    FEncoding = encUtf8Bom;
+    text = String::fromUtf8(bytes.mid(3));
   } else {
     QStringDecoder dec(QStringDecoder::Utf8);
-    text = dec.decode(Bytes);
-    encoding_ = encUtf8;
+    text = dec.decode(bytes);
+    FEncoding = encUtf8;
     if (dec.hasError()) {
-      encoding_ = enc1251;
-      text = Cp1251ToString(Bytes);
+      FEncoding = enc1251;
+      text = Cp1251ToString(bytes);
     }
   }
   // Keep the file's own line break for rewriting: the first one found.
@@ -126,11 +126,11 @@ void TMemIniFile::LoadFromBytes(const QByteArray& Bytes) {
     if (text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n')) firstBreak = i;
   if (firstBreak >= 0) {
     if (text[firstBreak] == QLatin1Char('\r'))
-      lineBreak_ = (firstBreak + 1 < text.size() && text[firstBreak + 1] == QLatin1Char('\n')) ? "\r\n" : "\r";
+      FLineBreak = (firstBreak + 1 < text.size() && text[firstBreak + 1] == QLatin1Char('\n')) ? "\r\n" : "\r";
     else
-      lineBreak_ = "\n";
+      FLineBreak = "\n";
   }
-  Section* current = nullptr;
+  TSection* current = nullptr;
   int start = 0;
   const int n = int(text.size());
   while (start < n) {
@@ -146,12 +146,12 @@ void TMemIniFile::LoadFromBytes(const QByteArray& Bytes) {
       String name = line.mid(1, line.indexOf(QLatin1Char(']')) - 1).trimmed();
       current = FindSection(name);
       if (current == nullptr) {
-        sections_.push_back(Section{name, {}});
-        current = &sections_.back();
+        FSections.push_back(TSection{name, {}});
+        current = &FSections.back();
       }
       continue;
     }
-    Entry e;
+    TEntry e;
     e.Raw = raw;
     int eq = raw.indexOf(QLatin1Char('='));
     if (!line.isEmpty() && !line.startsWith(QLatin1Char(';')) && eq > 0) {
@@ -163,22 +163,22 @@ void TMemIniFile::LoadFromBytes(const QByteArray& Bytes) {
         e.Value = e.Value.mid(1, e.Value.size() - 2);
     }
     if (current == nullptr)
-      preamble_.push_back(raw);
+      FPreamble.push_back(raw);
     else
       current->Entries.push_back(e);
   }
-  modified_ = false;
+  FModified = false;
 }
 
 QByteArray TMemIniFile::SaveToBytes() const {
   String text;
-  const String br = String::fromLatin1(lineBreak_);
-  for (const String& l : preamble_) text += l + br;
-  for (const Section& s : sections_) {
+  const String br = String::fromLatin1(FLineBreak);
+  for (const String& l : FPreamble) text += l + br;
+  for (const TSection& s : FSections) {
     text += QLatin1Char('[') + s.Name + QLatin1Char(']') + br;
-    for (const Entry& e : s.Entries) text += (e.Key.isEmpty() ? e.Raw : e.Key + QLatin1Char('=') + e.Value) + br;
+    for (const TEntry& e : s.Entries) text += (e.Key.isEmpty() ? e.Raw : e.Key + QLatin1Char('=') + e.Value) + br;
   }
-  switch (encoding_) {
+  switch (FEncoding) {
     case encUtf16LE: {
       QStringEncoder enc(QStringEncoder::Utf16LE);
       QByteArray bytes("\xFF\xFE", 2);
@@ -201,127 +201,127 @@ void TMemIniFile::UpdateFile() {
   if (file.write(bytes) != bytes.size())
     throw EWriteError(QStringLiteral("Stream write error: %1. %2").arg(GetFileName(), file.errorString()));
   file.close();
-  modified_ = false;
+  FModified = false;
 }
 
-TMemIniFile::Section* TMemIniFile::FindSection(const String& Name) {
-  for (Section& s : sections_)
-    if (s.Name.compare(Name, Qt::CaseInsensitive) == 0) return &s;
+TMemIniFile::TSection* TMemIniFile::FindSection(const String& name) {
+  for (TSection& s : FSections)
+    if (s.Name.compare(name, Qt::CaseInsensitive) == 0) return &s;
   return nullptr;
 }
 
-TMemIniFile::Entry* TMemIniFile::FindEntry(Section* S, const String& Key) {
-  if (S == nullptr) return nullptr;
-  for (Entry& e : S->Entries)
-    if (!e.Key.isEmpty() && e.Key.compare(Key, Qt::CaseInsensitive) == 0) return &e;
+TMemIniFile::TEntry* TMemIniFile::FindEntry(TSection* s, const String& key) {
+  if (s == nullptr) return nullptr;
+  for (TEntry& e : s->Entries)
+    if (!e.Key.isEmpty() && e.Key.compare(key, Qt::CaseInsensitive) == 0) return &e;
   return nullptr;
 }
 
-String TMemIniFile::ReadString(const String& Section, const String& Ident, const String& Default) {
-  Entry* e = FindEntry(FindSection(Section), Ident);
+String TMemIniFile::ReadString(const String& section, const String& ident, const String& Default) {
+  TEntry* e = FindEntry(FindSection(section), ident);
   return e != nullptr ? e->Value : Default;
 }
 
-void TMemIniFile::WriteString(const String& Section, const String& Ident, const String& Value) {
-  TMemIniFile::Section* s = FindSection(Section);
+void TMemIniFile::WriteString(const String& section, const String& ident, const String& value) {
+  TMemIniFile::TSection* s = FindSection(section);
   if (s == nullptr) {
-    sections_.push_back(TMemIniFile::Section{Section, {}});
-    s = &sections_.back();
+    FSections.push_back(TMemIniFile::TSection{section, {}});
+    s = &FSections.back();
   }
-  Entry* e = FindEntry(s, Ident);
+  TEntry* e = FindEntry(s, ident);
   if (e != nullptr) {
-    e->Value = Value;
+    e->Value = value;
   } else {
     // New keys go after the section's last key, before trailing blank lines.
     auto pos = s->Entries.end();
     while (pos != s->Entries.begin() && (pos - 1)->Key.isEmpty() && (pos - 1)->Raw.trimmed().isEmpty()) --pos;
-    s->Entries.insert(pos, Entry{Ident, Value, String()});
+    s->Entries.insert(pos, TEntry{ident, value, String()});
   }
-  modified_ = true;
+  FModified = true;
 }
 
-void TMemIniFile::ReadSection(const String& Section, TStrings* Strings) {
-  Strings->BeginUpdate();
-  Strings->Clear();
-  if (auto* s = FindSection(Section))
-    for (const Entry& e : s->Entries)
-      if (!e.Key.isEmpty()) Strings->Add(e.Key);
-  Strings->EndUpdate();
+void TMemIniFile::ReadSection(const String& section, TStrings* strings) {
+  strings->BeginUpdate();
+  strings->Clear();
+  if (auto* s = FindSection(section))
+    for (const TEntry& e : s->Entries)
+      if (!e.Key.isEmpty()) strings->Add(e.Key);
+  strings->EndUpdate();
 }
 
-void TMemIniFile::ReadSections(TStrings* Strings) {
-  Strings->BeginUpdate();
-  Strings->Clear();
-  for (const TMemIniFile::Section& s : sections_) Strings->Add(s.Name);
-  Strings->EndUpdate();
+void TMemIniFile::ReadSections(TStrings* strings) {
+  strings->BeginUpdate();
+  strings->Clear();
+  for (const TMemIniFile::TSection& s : FSections) strings->Add(s.Name);
+  strings->EndUpdate();
 }
 
-void TMemIniFile::ReadSectionValues(const String& Section, TStrings* Strings) {
-  Strings->BeginUpdate();
-  Strings->Clear();
-  if (auto* s = FindSection(Section))
-    for (const Entry& e : s->Entries)
-      if (!e.Key.isEmpty()) Strings->Add(e.Key + QLatin1Char('=') + e.Value);
-  Strings->EndUpdate();
+void TMemIniFile::ReadSectionValues(const String& section, TStrings* strings) {
+  strings->BeginUpdate();
+  strings->Clear();
+  if (auto* s = FindSection(section))
+    for (const TEntry& e : s->Entries)
+      if (!e.Key.isEmpty()) strings->Add(e.Key + QLatin1Char('=') + e.Value);
+  strings->EndUpdate();
 }
 
-void TMemIniFile::EraseSection(const String& Section) {
-  for (auto it = sections_.begin(); it != sections_.end();) {
-    if (it->Name.compare(Section, Qt::CaseInsensitive) == 0) {
-      it = sections_.erase(it);
-      modified_ = true;
+void TMemIniFile::EraseSection(const String& section) {
+  for (auto it = FSections.begin(); it != FSections.end();) {
+    if (it->Name.compare(section, Qt::CaseInsensitive) == 0) {
+      it = FSections.erase(it);
+      FModified = true;
     } else {
       ++it;
     }
   }
 }
 
-void TMemIniFile::DeleteKey(const String& Section, const String& Ident) {
-  TMemIniFile::Section* s = FindSection(Section);
+void TMemIniFile::DeleteKey(const String& section, const String& ident) {
+  TMemIniFile::TSection* s = FindSection(section);
   if (s == nullptr) return;
   for (auto it = s->Entries.begin(); it != s->Entries.end(); ++it)
-    if (!it->Key.isEmpty() && it->Key.compare(Ident, Qt::CaseInsensitive) == 0) {
+    if (!it->Key.isEmpty() && it->Key.compare(ident, Qt::CaseInsensitive) == 0) {
       s->Entries.erase(it);
-      modified_ = true;
+      FModified = true;
       return;
     }
 }
 
-void TMemIniFile::SetStrings(const TStrings* Strings) {
+void TMemIniFile::SetStrings(const TStrings* strings) {
   String text;
-  for (int i = 0; i < Strings->GetCount(); ++i) text += Strings->Get(i) + QLatin1Char('\n');
-  Encoding keep = encoding_;
+  for (int i = 0; i < strings->GetCount(); ++i) text += strings->Get(i) + QLatin1Char('\n');
+  TEncoding keep = FEncoding;
   LoadFromBytes(text.toUtf8());
-  encoding_ = keep;
-  modified_ = true;
+  FEncoding = keep;
+  FModified = true;
 }
 
-void TMemIniFile::GetStrings(TStrings* Strings) {
-  Strings->BeginUpdate();
-  Strings->Clear();
-  for (const String& l : preamble_) Strings->Add(l);
-  for (const Section& s : sections_) {
-    Strings->Add(QLatin1Char('[') + s.Name + QLatin1Char(']'));
-    for (const Entry& e : s.Entries) Strings->Add(e.Key.isEmpty() ? e.Raw : e.Key + QLatin1Char('=') + e.Value);
+void TMemIniFile::GetStrings(TStrings* strings) {
+  strings->BeginUpdate();
+  strings->Clear();
+  for (const String& l : FPreamble) strings->Add(l);
+  for (const TSection& s : FSections) {
+    strings->Add(QLatin1Char('[') + s.Name + QLatin1Char(']'));
+    for (const TEntry& e : s.Entries) strings->Add(e.Key.isEmpty() ? e.Raw : e.Key + QLatin1Char('=') + e.Value);
   }
-  Strings->EndUpdate();
+  strings->EndUpdate();
 }
 
 // ---- TIniFile ---------------------------------------------------------------------------
 
 TIniFile::~TIniFile() = default;
 
-void TIniFile::WriteString(const String& Section, const String& Ident, const String& Value) {
-  TMemIniFile::WriteString(Section, Ident, Value);
+void TIniFile::WriteString(const String& section, const String& ident, const String& value) {
+  TMemIniFile::WriteString(section, ident, value);
   UpdateFile();
 }
 
-void TIniFile::EraseSection(const String& Section) {
-  TMemIniFile::EraseSection(Section);
+void TIniFile::EraseSection(const String& section) {
+  TMemIniFile::EraseSection(section);
   UpdateFile();
 }
 
-void TIniFile::DeleteKey(const String& Section, const String& Ident) {
-  TMemIniFile::DeleteKey(Section, Ident);
+void TIniFile::DeleteKey(const String& section, const String& ident) {
+  TMemIniFile::DeleteKey(section, ident);
   UpdateFile();
 }

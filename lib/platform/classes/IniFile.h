@@ -17,93 +17,93 @@ class TStrings;
 
 class TCustomIniFile : public TObject {
 public:
-  explicit TCustomIniFile(const String& FileName) : fileName_(FileName) {}
+  explicit TCustomIniFile(const String& fileName) : FFileName(fileName) {}
   ~TCustomIniFile() override;
 
-  String GetFileName() const { return fileName_; }
+  String GetFileName() const { return FFileName; }
 
-  virtual String ReadString(const String& Section, const String& Ident, const String& Default) = 0;
-  virtual void WriteString(const String& Section, const String& Ident, const String& Value) = 0;
+  virtual String ReadString(const String& section, const String& ident, const String& Default) = 0;
+  virtual void WriteString(const String& section, const String& ident, const String& value) = 0;
   /// The integer value; a missing or malformed value gives Default. Hex as "0x1F" or "$1F".
-  int ReadInteger(const String& Section, const String& Ident, int Default);
-  void WriteInteger(const String& Section, const String& Ident, int Value);
+  int ReadInteger(const String& section, const String& ident, int Default);
+  void WriteInteger(const String& section, const String& ident, int value);
   /// "0" is false, any other integer true; a missing or malformed value gives Default.
-  bool ReadBool(const String& Section, const String& Ident, bool Default);
-  void WriteBool(const String& Section, const String& Ident, bool Value);
+  bool ReadBool(const String& section, const String& ident, bool Default);
+  void WriteBool(const String& section, const String& ident, bool value);
   /// Number with the program's decimal comma (a point is accepted too).
-  double ReadFloat(const String& Section, const String& Ident, double Default);
-  void WriteFloat(const String& Section, const String& Ident, double Value);
-  bool SectionExists(const String& Section);
-  bool ValueExists(const String& Section, const String& Ident);
+  double ReadFloat(const String& section, const String& ident, double Default);
+  void WriteFloat(const String& section, const String& ident, double value);
+  bool SectionExists(const String& section);
+  bool ValueExists(const String& section, const String& ident);
 
   /// Names of the keys of Section, in file order.
-  virtual void ReadSection(const String& Section, TStrings* Strings) = 0;
+  virtual void ReadSection(const String& section, TStrings* strings) = 0;
   /// Names of all sections, in file order.
-  virtual void ReadSections(TStrings* Strings) = 0;
+  virtual void ReadSections(TStrings* strings) = 0;
   /// "key=value" lines of Section.
-  virtual void ReadSectionValues(const String& Section, TStrings* Strings) = 0;
-  virtual void EraseSection(const String& Section) = 0;
-  virtual void DeleteKey(const String& Section, const String& Ident) = 0;
+  virtual void ReadSectionValues(const String& section, TStrings* strings) = 0;
+  virtual void EraseSection(const String& section) = 0;
+  virtual void DeleteKey(const String& section, const String& ident) = 0;
   /// Writes pending changes to the file (TIniFile writes at once).
   virtual void UpdateFile() = 0;
 
 private:
-  String fileName_;
+  String FFileName;
 };
 
 class TMemIniFile : public TCustomIniFile {
 public:
   /// Loads FileName when it exists (a missing file reads as empty); an existing file that
   /// cannot be read raises EFOpenError.
-  explicit TMemIniFile(const String& FileName);
+  explicit TMemIniFile(const String& fileName);
   ~TMemIniFile() override;
 
-  String ReadString(const String& Section, const String& Ident, const String& Default) override;
-  void WriteString(const String& Section, const String& Ident, const String& Value) override;
-  void ReadSection(const String& Section, TStrings* Strings) override;
-  void ReadSections(TStrings* Strings) override;
-  void ReadSectionValues(const String& Section, TStrings* Strings) override;
-  void EraseSection(const String& Section) override;
-  void DeleteKey(const String& Section, const String& Ident) override;
+  String ReadString(const String& section, const String& ident, const String& Default) override;
+  void WriteString(const String& section, const String& ident, const String& value) override;
+  void ReadSection(const String& section, TStrings* strings) override;
+  void ReadSections(TStrings* strings) override;
+  void ReadSectionValues(const String& section, TStrings* strings) override;
+  void EraseSection(const String& section) override;
+  void DeleteKey(const String& section, const String& ident) override;
   /// Writes the file; raises EFCreateError when it cannot be written.
   void UpdateFile() override;
 
   /// Replaces the contents with the lines of Strings / gives the file's lines.
-  void SetStrings(const TStrings* Strings);
-  void GetStrings(TStrings* Strings);
+  void SetStrings(const TStrings* strings);
+  void GetStrings(TStrings* strings);
   /// Parses bytes as a file would be read (used by the loader and the fuzz target).
-  void LoadFromBytes(const QByteArray& Bytes);
+  void LoadFromBytes(const QByteArray& bytes);
   QByteArray SaveToBytes() const;
   void Clear();
 
 protected:
-  bool modified_ = false;
+  bool FModified = false;
 
 private:
-  struct Entry {
+  struct TEntry {
     String Key;  // empty for lines that are no key=value pair (kept as written)
     String Value;
     String Raw;
   };
-  struct Section {
+  struct TSection {
     String Name;
-    std::vector<Entry> Entries;
+    std::vector<TEntry> Entries;
   };
-  Section* FindSection(const String& Name);
-  Entry* FindEntry(Section* S, const String& Key);
+  TSection* FindSection(const String& name);
+  TEntry* FindEntry(TSection* s, const String& key);
 
-  std::vector<Section> sections_;
-  std::vector<String> preamble_;  // lines before the first section
-  enum Encoding { encUtf8, encUtf8Bom, encUtf16LE, enc1251 } encoding_ = encUtf8;
-  QByteArray lineBreak_ = "\r\n";
+  std::vector<TSection> FSections;
+  std::vector<String> FPreamble;  // lines before the first section
+  enum TEncoding { encUtf8, encUtf8Bom, encUtf16LE, enc1251 } FEncoding = encUtf8;
+  QByteArray FLineBreak = "\r\n";
 };
 
 class TIniFile : public TMemIniFile {
 public:
-  explicit TIniFile(const String& FileName) : TMemIniFile(FileName) {}
+  explicit TIniFile(const String& fileName) : TMemIniFile(fileName) {}
   ~TIniFile() override;
 
-  void WriteString(const String& Section, const String& Ident, const String& Value) override;
-  void EraseSection(const String& Section) override;
-  void DeleteKey(const String& Section, const String& Ident) override;
+  void WriteString(const String& section, const String& ident, const String& value) override;
+  void EraseSection(const String& section) override;
+  void DeleteKey(const String& section, const String& ident) override;
 };

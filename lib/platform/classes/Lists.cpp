@@ -7,115 +7,115 @@
 
 TList::~TList() { TList::Clear(); }
 
-void TList::Error(const char* Msg, int Data) { throw EListError(String::fromLatin1(Msg).replace(QLatin1String("%d"), QString::number(Data))); }
+void TList::Error(const char* msg, int data) { throw EListError(String::fromLatin1(msg).replace(QLatin1String("%d"), QString::number(data))); }
 
-void TList::CheckIndex(int Index) const {
-  if (Index < 0 || Index >= int(items_.size())) Error("List index out of bounds (%d)", Index);
+void TList::CheckIndex(int index) const {
+  if (index < 0 || index >= int(FItems.size())) Error("List index out of bounds (%d)", index);
 }
 
-int TList::Add(void* Item) {
-  items_.push_back(Item);
-  if (Item != nullptr) Notify(Item, lnAdded);
-  return int(items_.size()) - 1;
+int TList::Add(void* item) {
+  FItems.push_back(item);
+  if (item != nullptr) Notify(item, lnAdded);
+  return int(FItems.size()) - 1;
 }
 
-void TList::Insert(int Index, void* Item) {
-  if (Index < 0 || Index > int(items_.size())) Error("List index out of bounds (%d)", Index);
-  items_.insert(items_.begin() + Index, Item);
-  if (Item != nullptr) Notify(Item, lnAdded);
+void TList::Insert(int index, void* item) {
+  if (index < 0 || index > int(FItems.size())) Error("List index out of bounds (%d)", index);
+  FItems.insert(FItems.begin() + index, item);
+  if (item != nullptr) Notify(item, lnAdded);
 }
 
-void TList::Delete(int Index) {
-  CheckIndex(Index);
-  void* item = items_[size_t(Index)];
-  items_.erase(items_.begin() + Index);
+void TList::Delete(int index) {
+  CheckIndex(index);
+  void* item = FItems[size_t(index)];
+  FItems.erase(FItems.begin() + index);
   if (item != nullptr) Notify(item, lnDeleted);
 }
 
-int TList::Remove(void* Item) {
-  int index = IndexOf(Item);
+int TList::Remove(void* item) {
+  int index = IndexOf(item);
   if (index >= 0) Delete(index);
   return index;
 }
 
-void* TList::Extract(void* Item) {
-  int index = IndexOf(Item);
+void* TList::Extract(void* item) {
+  int index = IndexOf(item);
   if (index < 0) return nullptr;
-  items_.erase(items_.begin() + index);
-  Notify(Item, lnExtracted);
-  return Item;
+  FItems.erase(FItems.begin() + index);
+  Notify(item, lnExtracted);
+  return item;
 }
 
 void TList::Clear() {
   // Notify one by one from the end so that owners may free each entry.
-  while (!items_.empty()) {
-    void* item = items_.back();
-    items_.pop_back();
+  while (!FItems.empty()) {
+    void* item = FItems.back();
+    FItems.pop_back();
     if (item != nullptr) Notify(item, lnDeleted);
   }
-  items_.shrink_to_fit();
+  FItems.shrink_to_fit();
 }
 
-int TList::IndexOf(void* Item) const {
-  auto it = std::find(items_.begin(), items_.end(), Item);
-  return it == items_.end() ? -1 : int(it - items_.begin());
+int TList::IndexOf(void* item) const {
+  auto it = std::find(FItems.begin(), FItems.end(), item);
+  return it == FItems.end() ? -1 : int(it - FItems.begin());
 }
 
-void TList::Exchange(int Index1, int Index2) {
-  CheckIndex(Index1);
-  CheckIndex(Index2);
-  std::swap(items_[size_t(Index1)], items_[size_t(Index2)]);
+void TList::Exchange(int index1, int index2) {
+  CheckIndex(index1);
+  CheckIndex(index2);
+  std::swap(FItems[size_t(index1)], FItems[size_t(index2)]);
 }
 
-void TList::Move(int CurIndex, int NewIndex) {
-  if (CurIndex == NewIndex) return;
-  CheckIndex(CurIndex);
-  CheckIndex(NewIndex);
-  void* item = items_[size_t(CurIndex)];
-  items_.erase(items_.begin() + CurIndex);
-  items_.insert(items_.begin() + NewIndex, item);
+void TList::Move(int curIndex, int newIndex) {
+  if (curIndex == newIndex) return;
+  CheckIndex(curIndex);
+  CheckIndex(newIndex);
+  void* item = FItems[size_t(curIndex)];
+  FItems.erase(FItems.begin() + curIndex);
+  FItems.insert(FItems.begin() + newIndex, item);
 }
 
 void* TList::First() const { return Get(0); }
 
-void* TList::Last() const { return Get(int(items_.size()) - 1); }
+void* TList::Last() const { return Get(int(FItems.size()) - 1); }
 
-void TList::Pack() { items_.erase(std::remove(items_.begin(), items_.end(), nullptr), items_.end()); }
+void TList::Pack() { FItems.erase(std::remove(FItems.begin(), FItems.end(), nullptr), FItems.end()); }
 
-void TList::Sort(const TListSortCompare& Compare) {
-  std::stable_sort(items_.begin(), items_.end(), [&](void* a, void* b) { return Compare(a, b) < 0; });
+void TList::Sort(const TListSortCompare& compare) {
+  std::stable_sort(FItems.begin(), FItems.end(), [&](void* a, void* b) { return compare(a, b) < 0; });
 }
 
-void TList::SetCount(int Value) {
-  if (Value < 0) Error("List count out of bounds (%d)", Value);
-  while (int(items_.size()) > Value) Delete(int(items_.size()) - 1);
-  items_.resize(size_t(Value), nullptr);
+void TList::SetCount(int value) {
+  if (value < 0) Error("List count out of bounds (%d)", value);
+  while (int(FItems.size()) > value) Delete(int(FItems.size()) - 1);
+  FItems.resize(size_t(value), nullptr);
 }
 
-void TList::SetCapacity(int Value) {
-  if (Value < int(items_.size())) Error("List capacity out of bounds (%d)", Value);
-  items_.reserve(size_t(Value));
+void TList::SetCapacity(int value) {
+  if (value < int(FItems.size())) Error("List capacity out of bounds (%d)", value);
+  FItems.reserve(size_t(value));
 }
 
-void* TList::Get(int Index) const {
-  CheckIndex(Index);
-  return items_[size_t(Index)];
+void* TList::Get(int index) const {
+  CheckIndex(index);
+  return FItems[size_t(index)];
 }
 
-void TList::Put(int Index, void* Item) {
-  CheckIndex(Index);
-  void* old = items_[size_t(Index)];
-  if (old == Item) return;
-  items_[size_t(Index)] = Item;
+void TList::Put(int index, void* item) {
+  CheckIndex(index);
+  void* old = FItems[size_t(index)];
+  if (old == item) return;
+  FItems[size_t(index)] = item;
   if (old != nullptr) Notify(old, lnDeleted);
-  if (Item != nullptr) Notify(Item, lnAdded);
+  if (item != nullptr) Notify(item, lnAdded);
 }
 
 void TList::Notify(void*, TListNotification) {}
 
 TObjectList::~TObjectList() { Clear(); }
 
-void TObjectList::Notify(void* Ptr, TListNotification Action) {
-  if (ownsObjects_ && Action == lnDeleted) delete static_cast<TObject*>(Ptr);
-  TList::Notify(Ptr, Action);
+void TObjectList::Notify(void* ptr, TListNotification action) {
+  if (FOwnsObjects && action == lnDeleted) delete static_cast<TObject*>(ptr);
+  TList::Notify(ptr, action);
 }

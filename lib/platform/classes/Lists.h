@@ -9,7 +9,7 @@
 #include "system/String.h"
 
 enum TListNotification { lnAdded, lnExtracted, lnDeleted };
-using TListSortCompare = std::function<int(void* Item1, void* Item2)>;
+using TListSortCompare = std::function<int(void* item1, void* item2)>;
 
 class TList : public TObject {
 public:
@@ -18,65 +18,65 @@ public:
   TList(const TList&) = delete;
   TList& operator=(const TList&) = delete;
 
-  int Add(void* Item);
-  void Insert(int Index, void* Item);
-  void Delete(int Index);
+  int Add(void* item);
+  void Insert(int index, void* item);
+  void Delete(int index);
   /// Removes the first occurrence of Item; returns its former index or -1.
-  int Remove(void* Item);
+  int Remove(void* item);
   /// Removes Item without the deletion notice (lnExtracted); returns it or nullptr.
-  void* Extract(void* Item);
+  void* Extract(void* item);
   virtual void Clear();
-  int IndexOf(void* Item) const;
-  void Exchange(int Index1, int Index2);
-  void Move(int CurIndex, int NewIndex);
+  int IndexOf(void* item) const;
+  void Exchange(int index1, int index2);
+  void Move(int curIndex, int newIndex);
   void* First() const;
   void* Last() const;
   /// Removes the null entries.
   void Pack();
-  void Sort(const TListSortCompare& Compare);
+  void Sort(const TListSortCompare& compare);
 
-  int GetCount() const { return int(items_.size()); }
+  int GetCount() const { return int(FItems.size()); }
   int Count() const { return GetCount(); }
   /// Grows with nulls or shrinks (deleting) to Value entries.
-  void SetCount(int Value);
-  int GetCapacity() const { return int(items_.capacity()); }
-  void SetCapacity(int Value);
-  void* Get(int Index) const;
-  void Put(int Index, void* Item);
-  void* operator[](int Index) const { return Get(Index); }
-  void* const* List() const { return items_.data(); }
+  void SetCount(int value);
+  int GetCapacity() const { return int(FItems.capacity()); }
+  void SetCapacity(int value);
+  void* Get(int index) const;
+  void Put(int index, void* item);
+  void* operator[](int index) const { return Get(index); }
+  void* const* List() const { return FItems.data(); }
 
   /// Raises EListError with Msg formatted with Data ("List index out of bounds (%d)").
-  [[noreturn]] static void Error(const char* Msg, int Data);
+  [[noreturn]] static void Error(const char* msg, int data);
 
 protected:
-  virtual void Notify(void* Ptr, TListNotification Action);
+  virtual void Notify(void* ptr, TListNotification action);
 
 private:
-  void CheckIndex(int Index) const;
-  std::vector<void*> items_;
+  void CheckIndex(int index) const;
+  std::vector<void*> FItems;
 };
 
 /// A list of objects that, when OwnsObjects is set (the default), deletes the objects it drops.
 class TObjectList : public TList {
 public:
-  explicit TObjectList(bool AOwnsObjects = true) : ownsObjects_(AOwnsObjects) {}
+  explicit TObjectList(bool aOwnsObjects = true) : FOwnsObjects(aOwnsObjects) {}
   ~TObjectList() override;
 
-  int Add(TObject* Object) { return TList::Add(Object); }
-  void Insert(int Index, TObject* Object) { TList::Insert(Index, Object); }
-  int Remove(TObject* Object) { return TList::Remove(Object); }
-  TObject* Extract(TObject* Object) { return static_cast<TObject*>(TList::Extract(Object)); }
-  int IndexOf(TObject* Object) const { return TList::IndexOf(Object); }
-  TObject* GetItem(int Index) const { return static_cast<TObject*>(Get(Index)); }
-  void SetItem(int Index, TObject* Object) { Put(Index, Object); }
-  TObject* operator[](int Index) const { return GetItem(Index); }
-  bool GetOwnsObjects() const { return ownsObjects_; }
-  void SetOwnsObjects(bool Value) { ownsObjects_ = Value; }
+  int Add(TObject* object) { return TList::Add(object); }
+  void Insert(int index, TObject* object) { TList::Insert(index, object); }
+  int Remove(TObject* object) { return TList::Remove(object); }
+  TObject* Extract(TObject* object) { return static_cast<TObject*>(TList::Extract(object)); }
+  int IndexOf(TObject* object) const { return TList::IndexOf(object); }
+  TObject* GetItem(int index) const { return static_cast<TObject*>(Get(index)); }
+  void SetItem(int index, TObject* object) { Put(index, object); }
+  TObject* operator[](int index) const { return GetItem(index); }
+  bool GetOwnsObjects() const { return FOwnsObjects; }
+  void SetOwnsObjects(bool value) { FOwnsObjects = value; }
 
 protected:
-  void Notify(void* Ptr, TListNotification Action) override;
+  void Notify(void* ptr, TListNotification action) override;
 
 private:
-  bool ownsObjects_;
+  bool FOwnsObjects;
 };

@@ -5,15 +5,15 @@
 
 TPersistent::~TPersistent() = default;
 
-void TPersistent::Assign(TPersistent* Source) {
-  if (Source != nullptr) {
-    Source->AssignTo(this);
+void TPersistent::Assign(TPersistent* source) {
+  if (source != nullptr) {
+    source->AssignTo(this);
     return;
   }
-  RaiseAssignError(Source, this);
+  RaiseAssignError(source, this);
 }
 
-void TPersistent::AssignTo(TPersistent* Dest) { RaiseAssignError(this, Dest); }
+void TPersistent::AssignTo(TPersistent* dest) { RaiseAssignError(this, dest); }
 
 String TPersistent::GetNamePath() const {
   String result = ClassName();
@@ -27,8 +27,8 @@ String TPersistent::GetNamePath() const {
 
 void TPersistent::DefineProperties(TFiler*) {}
 
-void RaiseAssignError(const TPersistent* Source, const TPersistent* Dest) {
-  String source = Source != nullptr ? Source->ClassName() : QStringLiteral("nil");
-  String dest = Dest != nullptr ? Dest->ClassName() : QStringLiteral("nil");
-  throw EConvertError(QStringLiteral("Cannot assign a %1 to a %2").arg(source, dest));
+void RaiseAssignError(const TPersistent* source, const TPersistent* dest) {
+  String sourceName = source != nullptr ? source->ClassName() : QStringLiteral("nil");
+  String destName = dest != nullptr ? dest->ClassName() : QStringLiteral("nil");
+  throw EConvertError(QStringLiteral("Cannot assign a %1 to a %2").arg(sourceName, destName));
 }

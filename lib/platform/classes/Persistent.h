@@ -42,7 +42,7 @@ public:
 
   /// Copies the contents of Source. The base asks Source->AssignTo(this) and, when neither
   /// side knows the other, raises EConvertError "Cannot assign a %s to a %s".
-  virtual void Assign(TPersistent* Source);
+  virtual void Assign(TPersistent* source);
   /// The meta-object of the most derived published class (see PUBLISHED_CLASS).
   virtual const QMetaObject* MetaObject() const { return &staticMetaObject; }
   /// The object that owns this one for streaming and naming (a collection's owner,
@@ -53,14 +53,14 @@ public:
 
   /// Declares properties that are streamed by handlers instead of through the meta-object
   /// (binary blobs, lists of values). Called by the form reader and writer.
-  virtual void DefineProperties(TFiler* Filer);
+  virtual void DefineProperties(TFiler* filer);
   /// Calls DefineProperties; lets the filer reach the protected operation.
-  void CallDefineProperties(TFiler* Filer) { DefineProperties(Filer); }
+  void CallDefineProperties(TFiler* filer) { DefineProperties(filer); }
 
 protected:
   /// Copies this object into Dest; the base raises the assign error.
-  virtual void AssignTo(TPersistent* Dest);
+  virtual void AssignTo(TPersistent* dest);
 };
 
 /// Raises EConvertError "Cannot assign a <source> to a <dest>" (source "nil" when null).
-[[noreturn]] void RaiseAssignError(const TPersistent* Source, const TPersistent* Dest);
+[[noreturn]] void RaiseAssignError(const TPersistent* source, const TPersistent* dest);

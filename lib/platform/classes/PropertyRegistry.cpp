@@ -31,33 +31,33 @@ std::map<int, TEventMethodOf>& EventMethodRegistry() {
   static std::map<int, TEventMethodOf> r;
   return r;
 }
-struct IdentMap {
+struct TIdentMap {
   TIdentToInt ToInt;
   TIntToIdent ToIdent;
 };
-std::map<String, IdentMap>& IdentRegistry() {
-  static std::map<String, IdentMap> r;
+std::map<String, TIdentMap>& IdentRegistry() {
+  static std::map<String, TIdentMap> r;
   return r;
 }
 
-void* GadgetOf(const TPersistent* Instance) { return const_cast<TPersistent*>(Instance); }
+void* GadgetOf(const TPersistent* instance) { return const_cast<TPersistent*>(instance); }
 
-[[noreturn]] void UnknownProperty(const String& Name) {
-  throw EPropertyError(QStringLiteral("Property %1 does not exist").arg(Name));
+[[noreturn]] void UnknownProperty(const String& name) {
+  throw EPropertyError(QStringLiteral("Property %1 does not exist").arg(name));
 }
 
-String ClassInfoValue(const QMetaObject* Meta, const String& Key) {
-  int i = Meta->indexOfClassInfo(Key.toLatin1().constData());
-  return i >= 0 ? String::fromUtf8(Meta->classInfo(i).value()) : String();
+String ClassInfoValue(const QMetaObject* meta, const String& key) {
+  int i = meta->indexOfClassInfo(key.toLatin1().constData());
+  return i >= 0 ? String::fromUtf8(meta->classInfo(i).value()) : String();
 }
-bool HasClassInfo(const QMetaObject* Meta, const String& Key) {
-  return Meta->indexOfClassInfo(Key.toLatin1().constData()) >= 0;
+bool HasClassInfo(const QMetaObject* meta, const String& key) {
+  return meta->indexOfClassInfo(key.toLatin1().constData()) >= 0;
 }
 
 // Resolves a dotted path to the object holding the last property and that property's name.
-TPersistent* ResolvePath(const TPersistent* Instance, const String& Path, String& Last) {
-  QStringList parts = Path.split(QLatin1Char('.'));
-  TPersistent* obj = const_cast<TPersistent*>(Instance);
+TPersistent* ResolvePath(const TPersistent* instance, const String& path, String& last) {
+  QStringList parts = path.split(QLatin1Char('.'));
+  TPersistent* obj = const_cast<TPersistent*>(instance);
   for (int i = 0; i + 1 < parts.size(); ++i) {
     auto info = GetPropInfo(obj, parts[i]);
     if (!info) UnknownProperty(parts[i]);
@@ -65,7 +65,7 @@ TPersistent* ResolvePath(const TPersistent* Instance, const String& Path, String
     if (next == nullptr) throw EPropertyError(QStringLiteral("Invalid property path"));
     obj = next;
   }
-  Last = parts.last();
+  last = parts.last();
   return obj;
 }
 
@@ -73,52 +73,52 @@ TPersistent* ResolvePath(const TPersistent* Instance, const String& Path, String
 
 // ---- registries -----------------------------------------------------------------------
 
-void RegisterEnumNamesFor(QMetaType Type, const TEnumNames& Names) { EnumRegistry()[Type.id()] = Names; }
-const TEnumNames* FindEnumNames(QMetaType Type) {
-  auto it = EnumRegistry().find(Type.id());
+void RegisterEnumNamesFor(QMetaType type, const TEnumNames& names) { EnumRegistry()[type.id()] = names; }
+const TEnumNames* FindEnumNames(QMetaType type) {
+  auto it = EnumRegistry().find(type.id());
   return it == EnumRegistry().end() ? nullptr : &it->second;
 }
-void RegisterSetNamesFor(QMetaType Type, const TSetNames& Names) { SetRegistry()[Type.id()] = Names; }
-const TSetNames* FindSetNames(QMetaType Type) {
-  auto it = SetRegistry().find(Type.id());
+void RegisterSetNamesFor(QMetaType type, const TSetNames& names) { SetRegistry()[type.id()] = names; }
+const TSetNames* FindSetNames(QMetaType type) {
+  auto it = SetRegistry().find(type.id());
   return it == SetRegistry().end() ? nullptr : &it->second;
 }
-void RegisterEventBinder(QMetaType Type, const TEventBinder& Binder, const TEventMethodOf& MethodOf) {
-  EventRegistry()[Type.id()] = Binder;
-  if (MethodOf)
-    EventMethodRegistry()[Type.id()] = MethodOf;
+void RegisterEventBinder(QMetaType type, const TEventBinder& binder, const TEventMethodOf& methodOf) {
+  EventRegistry()[type.id()] = binder;
+  if (methodOf)
+    EventMethodRegistry()[type.id()] = methodOf;
   else
-    EventMethodRegistry().erase(Type.id());
+    EventMethodRegistry().erase(type.id());
 }
-const TEventBinder* FindEventBinder(QMetaType Type) {
-  auto it = EventRegistry().find(Type.id());
+const TEventBinder* FindEventBinder(QMetaType type) {
+  auto it = EventRegistry().find(type.id());
   return it == EventRegistry().end() ? nullptr : &it->second;
 }
-const TEventMethodOf* FindEventMethodOf(QMetaType Type) {
-  auto it = EventMethodRegistry().find(Type.id());
+const TEventMethodOf* FindEventMethodOf(QMetaType type) {
+  auto it = EventMethodRegistry().find(type.id());
   return it == EventMethodRegistry().end() ? nullptr : &it->second;
 }
-void RegisterIntegerIdents(const String& TypeName, const TIdentToInt& ToInt, const TIntToIdent& ToIdent) {
-  IdentRegistry()[TypeName] = IdentMap{ToInt, ToIdent};
+void RegisterIntegerIdents(const String& typeName, const TIdentToInt& toInt, const TIntToIdent& toIdent) {
+  IdentRegistry()[typeName] = TIdentMap{toInt, toIdent};
 }
-bool IdentToIntAny(const String& Ident, int& Value) {
+bool IdentToIntAny(const String& ident, int& value) {
   for (auto& [name, map] : IdentRegistry())
-    if (map.ToInt && map.ToInt(Ident, Value)) return true;
+    if (map.ToInt && map.ToInt(ident, value)) return true;
   return false;
 }
-bool IntPropToIdent(const QMetaObject* Meta, const QMetaProperty& Prop, int Value, String& Ident) {
-  String type = ClassInfoValue(Meta, QStringLiteral("idents:") + String::fromLatin1(Prop.name()));
+bool IntPropToIdent(const QMetaObject* meta, const QMetaProperty& prop, int value, String& ident) {
+  String type = ClassInfoValue(meta, QStringLiteral("idents:") + String::fromLatin1(prop.name()));
   if (type.isEmpty()) return false;
   auto it = IdentRegistry().find(type);
-  return it != IdentRegistry().end() && it->second.ToIdent && it->second.ToIdent(Value, Ident);
+  return it != IdentRegistry().end() && it->second.ToIdent && it->second.ToIdent(value, ident);
 }
 
-bool EventMethodMatches(const QMetaMethod& Method, const QList<QByteArray>& ArgTypes) {
-  const QList<QByteArray> params = Method.parameterTypes();
-  if (params.size() != ArgTypes.size()) return false;
+bool EventMethodMatches(const QMetaMethod& method, const QList<QByteArray>& argTypes) {
+  const QList<QByteArray> params = method.parameterTypes();
+  if (params.size() != argTypes.size()) return false;
   for (int i = 0; i < params.size(); ++i) {
-    if (params[i] == ArgTypes[i]) continue;
-    QByteArray a = params[i], b = ArgTypes[i];
+    if (params[i] == argTypes[i]) continue;
+    QByteArray a = params[i], b = argTypes[i];
     const bool refA = a.endsWith('&'), refB = b.endsWith('&');
     if (refA != refB) return false;
     if (refA) {
@@ -135,50 +135,50 @@ bool EventMethodMatches(const QMetaMethod& Method, const QList<QByteArray>& ArgT
 
 // ---- event handlers by name ---------------------------------------------------------------
 
-QMetaMethod FindHandlerMethod(const TComponent* Root, const String& Name) {
-  if (Root == nullptr || Name.isEmpty()) return QMetaMethod();
-  const QMetaObject* m = Root->MetaObject();
+QMetaMethod FindHandlerMethod(const TComponent* root, const String& name) {
+  if (root == nullptr || name.isEmpty()) return QMetaMethod();
+  const QMetaObject* m = root->MetaObject();
   for (int i = 0; i < m->methodCount(); ++i) {
     QMetaMethod method = m->method(i);
-    if (String::fromLatin1(method.name()).compare(Name, Qt::CaseInsensitive) == 0) return method;
+    if (String::fromLatin1(method.name()).compare(name, Qt::CaseInsensitive) == 0) return method;
   }
   return QMetaMethod();
 }
 
-void BindEventHandler(TPersistent* Instance, const TPropInfo& Prop, TComponent* Root, const String& MethodName) {
-  const TEventBinder* binder = FindEventBinder(Prop.Meta.metaType());
-  if (binder == nullptr) throw EPropertyError(QStringLiteral("Property %1 is no event").arg(Prop.Name));
-  if (Root == nullptr) throw EPropertyError(QStringLiteral("event %1 needs a root component").arg(Prop.Name));
-  const QMetaMethod method = FindHandlerMethod(Root, MethodName);
+void BindEventHandler(TPersistent* instance, const TPropInfo& prop, TComponent* root, const String& methodName) {
+  const TEventBinder* binder = FindEventBinder(prop.Meta.metaType());
+  if (binder == nullptr) throw EPropertyError(QStringLiteral("Property %1 is no event").arg(prop.Name));
+  if (root == nullptr) throw EPropertyError(QStringLiteral("event %1 needs a root component").arg(prop.Name));
+  const QMetaMethod method = FindHandlerMethod(root, methodName);
   if (!method.isValid())
-    throw EPropertyError(QStringLiteral("method %1 not found in %2").arg(MethodName, Root->ClassName()));
-  const QVariant handler = (*binder)(static_cast<TPersistent*>(Root), method);
+    throw EPropertyError(QStringLiteral("method %1 not found in %2").arg(methodName, root->ClassName()));
+  const QVariant handler = (*binder)(static_cast<TPersistent*>(root), method);
   if (!handler.isValid())
-    throw EPropertyError(QStringLiteral("method %1 does not take the parameters of %2").arg(MethodName, Prop.Name));
-  if (!WriteRaw(Instance, Prop.Meta, handler)) throw EPropertyError(QStringLiteral("Invalid property value"));
+    throw EPropertyError(QStringLiteral("method %1 does not take the parameters of %2").arg(methodName, prop.Name));
+  if (!WriteRaw(instance, prop.Meta, handler)) throw EPropertyError(QStringLiteral("Invalid property value"));
 }
 
-String EventHandlerName(const TPersistent* Instance, const TPropInfo& Prop, const TComponent* Root) {
-  const TEventMethodOf* methodOf = FindEventMethodOf(Prop.Meta.metaType());
-  if (methodOf == nullptr || Root == nullptr) return String();
+String EventHandlerName(const TPersistent* instance, const TPropInfo& prop, const TComponent* root) {
+  const TEventMethodOf* methodOf = FindEventMethodOf(prop.Meta.metaType());
+  if (methodOf == nullptr || root == nullptr) return String();
   void* target = nullptr;
   QMetaMethod method;
-  if (!(*methodOf)(ReadRaw(Instance, Prop.Meta), target, method)) return String();
-  if (target != static_cast<const void*>(static_cast<const TPersistent*>(Root))) return String();
+  if (!(*methodOf)(ReadRaw(instance, prop.Meta), target, method)) return String();
+  if (target != static_cast<const void*>(static_cast<const TPersistent*>(root))) return String();
   const String name = String::fromLatin1(method.name());
   // A name that would find another method (an overload) could not be read back as this one.
-  if (FindHandlerMethod(Root, name) != method) return String();
+  if (FindHandlerMethod(root, name) != method) return String();
   return name;
 }
 
 // ---- kinds ------------------------------------------------------------------------------
 
-int EnumToInt(const QVariant& Value) {
-  const QMetaType mt = Value.metaType();
+int EnumToInt(const QVariant& value) {
+  const QMetaType mt = value.metaType();
   const qsizetype size = mt.sizeOf();
-  if (!(mt.flags() & QMetaType::IsEnumeration) || size <= 0 || size > 8) return Value.toInt();
+  if (!(mt.flags() & QMetaType::IsEnumeration) || size <= 0 || size > 8) return value.toInt();
   std::int64_t raw = 0;
-  std::memcpy(&raw, Value.constData(), size_t(size));
+  std::memcpy(&raw, value.constData(), size_t(size));
   if (size < 8 && (mt.flags() & QMetaType::IsUnsignedEnumeration) == 0) {
     // Sign-extend from the enum's width.
     const int shift = int(64 - 8 * size);
@@ -187,18 +187,18 @@ int EnumToInt(const QVariant& Value) {
   return int(raw);
 }
 
-QVariant IntToEnum(QMetaType Type, int Value) {
-  const qsizetype size = Type.sizeOf();
-  std::int64_t raw = Value;
-  if (size <= 0 || size > 8) return QVariant(Value);
-  return QVariant(Type, &raw);  // little-endian: the low bytes hold the value
+QVariant IntToEnum(QMetaType type, int value) {
+  const qsizetype size = type.sizeOf();
+  std::int64_t raw = value;
+  if (size <= 0 || size > 8) return QVariant(value);
+  return QVariant(type, &raw);  // little-endian: the low bytes hold the value
 }
 
-TPropKind PropKindOf(const QMetaProperty& Prop) {
-  const QMetaType mt = Prop.metaType();
+TPropKind PropKindOf(const QMetaProperty& prop) {
+  const QMetaType mt = prop.metaType();
   if (FindSetNames(mt) != nullptr) return TPropKind::Set;
   if (FindEventBinder(mt) != nullptr) return TPropKind::Event;
-  if ((mt.flags() & QMetaType::IsEnumeration) || Prop.isEnumType()) return TPropKind::Enum;
+  if ((mt.flags() & QMetaType::IsEnumeration) || prop.isEnumType()) return TPropKind::Enum;
   if (mt == QMetaType::fromType<Currency>()) return TPropKind::Currency;
   if (mt == QMetaType::fromType<TDateTime>()) return TPropKind::DateTime;
   if (mt == QMetaType::fromType<Variant>()) return TPropKind::Variant;
@@ -229,60 +229,60 @@ TPropKind PropKindOf(const QMetaProperty& Prop) {
   }
 }
 
-bool EnumNameOf(const QMetaProperty& Prop, int Value, String& Name) {
-  if (Prop.isEnumType()) {
-    const char* key = Prop.enumerator().valueToKey(Value);
+bool EnumNameOf(const QMetaProperty& prop, int value, String& name) {
+  if (prop.isEnumType()) {
+    const char* key = prop.enumerator().valueToKey(value);
     if (key == nullptr) return false;
-    Name = String::fromLatin1(key);
+    name = String::fromLatin1(key);
     return true;
   }
-  const TEnumNames* names = FindEnumNames(Prop.metaType());
-  if (names == nullptr || Value < 0 || Value >= names->Names.size()) return false;
-  Name = names->Names[Value];
+  const TEnumNames* names = FindEnumNames(prop.metaType());
+  if (names == nullptr || value < 0 || value >= names->Names.size()) return false;
+  name = names->Names[value];
   return true;
 }
 
-bool EnumValueOf(const QMetaProperty& Prop, const String& Name, int& Value) {
-  if (Prop.isEnumType()) {
-    QMetaEnum e = Prop.enumerator();
+bool EnumValueOf(const QMetaProperty& prop, const String& name, int& value) {
+  if (prop.isEnumType()) {
+    QMetaEnum e = prop.enumerator();
     for (int i = 0; i < e.keyCount(); ++i)
-      if (Name.compare(String::fromLatin1(e.key(i)), Qt::CaseInsensitive) == 0) {
-        Value = e.value(i);
+      if (name.compare(String::fromLatin1(e.key(i)), Qt::CaseInsensitive) == 0) {
+        value = e.value(i);
         return true;
       }
     return false;
   }
-  const TEnumNames* names = FindEnumNames(Prop.metaType());
+  const TEnumNames* names = FindEnumNames(prop.metaType());
   if (names == nullptr) return false;
   for (int i = 0; i < names->Names.size(); ++i)
-    if (Name.compare(names->Names[i], Qt::CaseInsensitive) == 0) {
-      Value = i;
+    if (name.compare(names->Names[i], Qt::CaseInsensitive) == 0) {
+      value = i;
       return true;
     }
   return false;
 }
 
-const QStringList* SetNamesOf(const QMetaProperty& Prop) {
-  const TSetNames* names = FindSetNames(Prop.metaType());
+const QStringList* SetNamesOf(const QMetaProperty& prop) {
+  const TSetNames* names = FindSetNames(prop.metaType());
   return names != nullptr ? &names->Names : nullptr;
 }
 
-std::uint64_t SetMaskOf(const QMetaProperty& Prop, const QVariant& Value) {
-  const TSetNames* names = FindSetNames(Prop.metaType());
-  return names != nullptr ? names->ToMask(Value) : 0;
+std::uint64_t SetMaskOf(const QMetaProperty& prop, const QVariant& value) {
+  const TSetNames* names = FindSetNames(prop.metaType());
+  return names != nullptr ? names->ToMask(value) : 0;
 }
 
-QVariant SetFromMask(const QMetaProperty& Prop, std::uint64_t Mask) {
-  const TSetNames* names = FindSetNames(Prop.metaType());
-  return names != nullptr ? names->FromMask(Mask) : QVariant();
+QVariant SetFromMask(const QMetaProperty& prop, std::uint64_t mask) {
+  const TSetNames* names = FindSetNames(prop.metaType());
+  return names != nullptr ? names->FromMask(mask) : QVariant();
 }
 
 // ---- lists ------------------------------------------------------------------------------
 
-QList<TPropInfo> GetPropList(const TPersistent* Instance) {
+QList<TPropInfo> GetPropList(const TPersistent* instance) {
   QList<TPropInfo> result;
-  if (Instance == nullptr) return result;
-  const QMetaObject* m = Instance->MetaObject();
+  if (instance == nullptr) return result;
+  const QMetaObject* m = instance->MetaObject();
   for (int i = 0; i < m->propertyCount(); ++i) {
     QMetaProperty p = m->property(i);
     result.append(TPropInfo{String::fromLatin1(p.name()), PropKindOf(p), p});
@@ -290,13 +290,13 @@ QList<TPropInfo> GetPropList(const TPersistent* Instance) {
   return result;
 }
 
-std::optional<TPropInfo> GetPropInfo(const TPersistent* Instance, const String& PropName) {
-  if (Instance == nullptr) return std::nullopt;
-  const QMetaObject* m = Instance->MetaObject();
-  int index = m->indexOfProperty(PropName.toLatin1().constData());
+std::optional<TPropInfo> GetPropInfo(const TPersistent* instance, const String& propName) {
+  if (instance == nullptr) return std::nullopt;
+  const QMetaObject* m = instance->MetaObject();
+  int index = m->indexOfProperty(propName.toLatin1().constData());
   if (index < 0) {
     for (int i = 0; i < m->propertyCount(); ++i)
-      if (PropName.compare(String::fromLatin1(m->property(i).name()), Qt::CaseInsensitive) == 0) {
+      if (propName.compare(String::fromLatin1(m->property(i).name()), Qt::CaseInsensitive) == 0) {
         index = i;
         break;
       }
@@ -306,30 +306,30 @@ std::optional<TPropInfo> GetPropInfo(const TPersistent* Instance, const String& 
   return TPropInfo{String::fromLatin1(p.name()), PropKindOf(p), p};
 }
 
-bool IsPublishedProp(const TPersistent* Instance, const String& PropName) {
-  return GetPropInfo(Instance, PropName).has_value();
+bool IsPublishedProp(const TPersistent* instance, const String& propName) {
+  return GetPropInfo(instance, propName).has_value();
 }
 
 // ---- raw access -------------------------------------------------------------------------
 
-QVariant ReadRaw(const TPersistent* Instance, const QMetaProperty& Prop) {
-  return Prop.readOnGadget(GadgetOf(Instance));
+QVariant ReadRaw(const TPersistent* instance, const QMetaProperty& prop) {
+  return prop.readOnGadget(GadgetOf(instance));
 }
 
-bool WriteRaw(TPersistent* Instance, const QMetaProperty& Prop, const QVariant& Value) {
-  QVariant v = Value;
-  const QMetaType mt = Prop.metaType();
+bool WriteRaw(TPersistent* instance, const QMetaProperty& prop, const QVariant& value) {
+  QVariant v = value;
+  const QMetaType mt = prop.metaType();
   if (v.metaType() != mt && (mt.flags() & QMetaType::IsEnumeration))
     v = IntToEnum(mt, EnumToInt(v));
-  return Prop.writeOnGadget(GadgetOf(Instance), std::move(v));
+  return prop.writeOnGadget(GadgetOf(instance), std::move(v));
 }
 
-TPersistent* PointerFromVariant(const QVariant& Value) {
-  const QMetaType mt = Value.metaType();
+TPersistent* PointerFromVariant(const QVariant& value) {
+  const QMetaType mt = value.metaType();
   if (!(mt.flags() & QMetaType::IsPointer) || mt.metaObject() == nullptr) return nullptr;
   if (!mt.metaObject()->inherits(&TPersistent::staticMetaObject)) return nullptr;
   // The TPersistent branch is the first base of every published class, so the pointers coincide.
-  void* p = *static_cast<void* const*>(Value.constData());
+  void* p = *static_cast<void* const*>(value.constData());
   return static_cast<TPersistent*>(p);
 }
 
@@ -337,88 +337,88 @@ TPersistent* PointerFromVariant(const QVariant& Value) {
 
 namespace {
 
-String SetToText(const QMetaProperty& Prop, std::uint64_t Mask) {
-  const QStringList* names = SetNamesOf(Prop);
+String SetToText(const QMetaProperty& prop, std::uint64_t mask) {
+  const QStringList* names = SetNamesOf(prop);
   QStringList parts;
   if (names != nullptr)
     for (int i = 0; i < names->size() && i < 64; ++i)
-      if (Mask & (std::uint64_t(1) << i)) parts << (*names)[i];
+      if (mask & (std::uint64_t(1) << i)) parts << (*names)[i];
   return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
-bool TextToSet(const QMetaProperty& Prop, const String& Text, std::uint64_t& Mask) {
-  const QStringList* names = SetNamesOf(Prop);
+bool TextToSet(const QMetaProperty& prop, const String& text, std::uint64_t& mask) {
+  const QStringList* names = SetNamesOf(prop);
   if (names == nullptr) return false;
-  String t = Text.trimmed();
+  String t = text.trimmed();
   if (t.startsWith(QLatin1Char('['))) t = t.mid(1);
   if (t.endsWith(QLatin1Char(']'))) t.chop(1);
-  Mask = 0;
+  mask = 0;
   for (const String& raw : t.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
     String name = raw.trimmed();
     int index = -1;
     for (int i = 0; i < names->size(); ++i)
       if (name.compare((*names)[i], Qt::CaseInsensitive) == 0) index = i;
     if (index < 0) return false;
-    Mask |= std::uint64_t(1) << index;
+    mask |= std::uint64_t(1) << index;
   }
   return true;
 }
 
 // Converts a value given as a Variant (or text) to what the property takes.
-QVariant ToPropertyValue(const TPropInfo& Info, const Variant& Value) {
-  const QMetaProperty& p = Info.Meta;
+QVariant ToPropertyValue(const TPropInfo& info, const Variant& value) {
+  const QMetaProperty& p = info.Meta;
   auto invalid = [] { return EPropertyError(QStringLiteral("Invalid property value")); };
-  switch (Info.Kind) {
+  switch (info.Kind) {
     case TPropKind::Integer: {
       int i = 0;
-      if (Value.IsStr() && IdentToIntAny(Value.ToString(), i)) return QVariant(i);
-      QVariant v(Value.ToInteger());
+      if (value.IsStr() && IdentToIntAny(value.ToString(), i)) return QVariant(i);
+      QVariant v(value.ToInteger());
       if (!v.convert(p.metaType())) throw invalid();
       return v;
     }
     case TPropKind::Int64: {
-      QVariant v(qlonglong(Value.ToInt64()));
+      QVariant v(qlonglong(value.ToInt64()));
       if (!v.convert(p.metaType())) throw invalid();
       return v;
     }
     case TPropKind::Float: {
-      QVariant v(Value.ToDouble());
+      QVariant v(value.ToDouble());
       if (!v.convert(p.metaType())) throw invalid();
       return v;
     }
-    case TPropKind::Boolean: return QVariant(Value.ToBoolean());
-    case TPropKind::String: return QVariant(Value.ToString());
+    case TPropKind::Boolean: return QVariant(value.ToBoolean());
+    case TPropKind::String: return QVariant(value.ToString());
     case TPropKind::Char: {
-      String s = Value.ToString();
+      String s = value.ToString();
       QVariant v(s.isEmpty() ? QChar() : s[0]);
       if (p.metaType().id() == QMetaType::Char) v = QVariant::fromValue(char(s.isEmpty() ? 0 : s[0].toLatin1()));
       return v;
     }
     case TPropKind::Enum: {
       int i = 0;
-      if (Value.IsStr()) {
-        if (!EnumValueOf(p, Value.ToString(), i)) throw invalid();
+      if (value.IsStr()) {
+        if (!EnumValueOf(p, value.ToString(), i)) throw invalid();
       } else {
-        i = Value.ToInteger();
+        i = value.ToInteger();
       }
       return IntToEnum(p.metaType(), i);
     }
     case TPropKind::Set: {
       std::uint64_t mask = 0;
-      if (Value.IsStr()) {
-        if (!TextToSet(p, Value.ToString(), mask)) throw invalid();
+      if (value.IsStr()) {
+        if (!TextToSet(p, value.ToString(), mask)) throw invalid();
       } else {
-        mask = std::uint64_t(Value.ToInt64());
+        mask = std::uint64_t(value.ToInt64());
       }
       return SetFromMask(p, mask);
     }
-    case TPropKind::Currency: return QVariant::fromValue(Value.ToCurrency());
-    case TPropKind::DateTime: return QVariant::fromValue(Value.ToDateTime());
-    case TPropKind::Variant: return QVariant::fromValue(Value);
+    case TPropKind::Currency: return QVariant::fromValue(value.ToCurrency());
+    case TPropKind::DateTime: return QVariant::fromValue(value.ToDateTime());
+    case TPropKind::Variant: return QVariant::fromValue(value);
     case TPropKind::Object:
     case TPropKind::Collection:
     case TPropKind::Component: {
-      TObject* obj = Value.IsClear() ? nullptr : Value.ToObject();
+      TObject* obj = value.IsClear() ? nullptr : value.ToObject();
       auto* pers = dynamic_cast<TPersistent*>(obj);
       if (obj != nullptr && (pers == nullptr || !pers->MetaObject()->inherits(p.metaType().metaObject()))) throw invalid();
       QVariant v(p.metaType(), nullptr);
@@ -432,9 +432,9 @@ QVariant ToPropertyValue(const TPropInfo& Info, const Variant& Value) {
 
 }  // namespace
 
-Variant GetPropValue(const TPersistent* Instance, const String& Path) {
+Variant GetPropValue(const TPersistent* instance, const String& path) {
   String name;
-  TPersistent* obj = ResolvePath(Instance, Path, name);
+  TPersistent* obj = ResolvePath(instance, path, name);
   auto info = GetPropInfo(obj, name);
   if (!info) UnknownProperty(name);
   QVariant v = ReadRaw(obj, info->Meta);
@@ -462,50 +462,50 @@ Variant GetPropValue(const TPersistent* Instance, const String& Path) {
   }
 }
 
-void SetPropValue(TPersistent* Instance, const String& Path, const Variant& Value) {
+void SetPropValue(TPersistent* instance, const String& path, const Variant& value) {
   String name;
-  TPersistent* obj = ResolvePath(Instance, Path, name);
+  TPersistent* obj = ResolvePath(instance, path, name);
   auto info = GetPropInfo(obj, name);
   if (!info) UnknownProperty(name);
   if (!info->Writable()) throw EPropertyError(QStringLiteral("Property is read-only"));
-  if (!WriteRaw(obj, info->Meta, ToPropertyValue(*info, Value)))
+  if (!WriteRaw(obj, info->Meta, ToPropertyValue(*info, value)))
     throw EPropertyError(QStringLiteral("Invalid property value"));
 }
 
-void SetPropInfoValue(TPersistent* Instance, const TPropInfo& Prop, const Variant& Value) {
-  if (!Prop.Writable()) throw EPropertyError(QStringLiteral("Property is read-only"));
-  if (!WriteRaw(Instance, Prop.Meta, ToPropertyValue(Prop, Value)))
+void SetPropInfoValue(TPersistent* instance, const TPropInfo& prop, const Variant& value) {
+  if (!prop.Writable()) throw EPropertyError(QStringLiteral("Property is read-only"));
+  if (!WriteRaw(instance, prop.Meta, ToPropertyValue(prop, value)))
     throw EPropertyError(QStringLiteral("Invalid property value"));
 }
 
-String GetPropText(const TPersistent* Instance, const String& Path) {
-  Variant v = GetPropValue(Instance, Path);
+String GetPropText(const TPersistent* instance, const String& path) {
+  Variant v = GetPropValue(instance, path);
   return VarToStr(v);
 }
 
-TPersistent* GetObjectProp(const TPersistent* Instance, const String& PropName) {
-  auto info = GetPropInfo(Instance, PropName);
-  if (!info) UnknownProperty(PropName);
-  return PointerFromVariant(ReadRaw(Instance, info->Meta));
+TPersistent* GetObjectProp(const TPersistent* instance, const String& propName) {
+  auto info = GetPropInfo(instance, propName);
+  if (!info) UnknownProperty(propName);
+  return PointerFromVariant(ReadRaw(instance, info->Meta));
 }
 
-void SetObjectProp(TPersistent* Instance, const String& PropName, TPersistent* Value) {
-  SetPropValue(Instance, PropName, Variant(static_cast<TObject*>(Value)));
+void SetObjectProp(TPersistent* instance, const String& propName, TPersistent* value) {
+  SetPropValue(instance, propName, Variant(static_cast<TObject*>(value)));
 }
 
 // ---- defaults and the stored rule --------------------------------------------------------
 
-bool IsDefaultPropValue(const TPersistent* Instance, const TPropInfo& Prop) {
-  const QMetaObject* m = Instance->MetaObject();
-  const String key = QStringLiteral("default:") + Prop.Name;
-  QVariant v = ReadRaw(Instance, Prop.Meta);
+bool IsDefaultPropValue(const TPersistent* instance, const TPropInfo& prop) {
+  const QMetaObject* m = instance->MetaObject();
+  const String key = QStringLiteral("default:") + prop.Name;
+  QVariant v = ReadRaw(instance, prop.Meta);
   if (HasClassInfo(m, key)) {
     const String text = ClassInfoValue(m, key);
     try {
-      QVariant def = ToPropertyValue(Prop, Variant(text));
-      switch (Prop.Kind) {
+      QVariant def = ToPropertyValue(prop, Variant(text));
+      switch (prop.Kind) {
         case TPropKind::Enum: return EnumToInt(v) == EnumToInt(def);
-        case TPropKind::Set: return SetMaskOf(Prop.Meta, v) == SetMaskOf(Prop.Meta, def);
+        case TPropKind::Set: return SetMaskOf(prop.Meta, v) == SetMaskOf(prop.Meta, def);
         case TPropKind::Currency: return v.value<Currency>() == def.value<Currency>();
         case TPropKind::DateTime: return v.value<TDateTime>().Value() == def.value<TDateTime>().Value();
         case TPropKind::Float: return v.toDouble() == def.toDouble();
@@ -515,7 +515,7 @@ bool IsDefaultPropValue(const TPersistent* Instance, const TPropInfo& Prop) {
       return false;
     }
   }
-  switch (Prop.Kind) {
+  switch (prop.Kind) {
     case TPropKind::String: return v.toString().isEmpty();
     case TPropKind::Float: return v.toDouble() == 0.0;
     case TPropKind::Int64: return v.toLongLong() == 0;
@@ -527,15 +527,15 @@ bool IsDefaultPropValue(const TPersistent* Instance, const TPropInfo& Prop) {
   }
 }
 
-bool IsStoredProp(const TPersistent* Instance, const TPropInfo& Prop) {
-  if (!Prop.Meta.isStored()) return false;
-  const QMetaObject* m = Instance->MetaObject();
-  const QByteArray method = "Is" + Prop.Name.toLatin1() + "Stored()";
+bool IsStoredProp(const TPersistent* instance, const TPropInfo& prop) {
+  if (!prop.Meta.isStored()) return false;
+  const QMetaObject* m = instance->MetaObject();
+  const QByteArray method = "Is" + prop.Name.toLatin1() + "Stored()";
   int index = m->indexOfMethod(method.constData());
   if (index >= 0) {
     bool stored = true;
     QMetaMethod mm = m->method(index);
-    if (mm.invokeOnGadget(GadgetOf(Instance), Q_RETURN_ARG(bool, stored)) && !stored) return false;
+    if (mm.invokeOnGadget(GadgetOf(instance), Q_RETURN_ARG(bool, stored)) && !stored) return false;
   }
   return true;
 }

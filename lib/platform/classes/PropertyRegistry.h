@@ -51,51 +51,51 @@ struct TPropInfo {
 };
 
 /// Every published property of Instance's class (ancestors first).
-QList<TPropInfo> GetPropList(const TPersistent* Instance);
+QList<TPropInfo> GetPropList(const TPersistent* instance);
 /// The property of that name (case-insensitive), or nothing.
-std::optional<TPropInfo> GetPropInfo(const TPersistent* Instance, const String& PropName);
-bool IsPublishedProp(const TPersistent* Instance, const String& PropName);
+std::optional<TPropInfo> GetPropInfo(const TPersistent* instance, const String& propName);
+bool IsPublishedProp(const TPersistent* instance, const String& propName);
 
 /// Reads a property as a Variant: enums and sets as their text ("taCenter", "[a,b]"),
 /// objects as object references. Path may be dotted through nested objects ("Font.Size").
 /// Raises EPropertyError "Property %s does not exist" for unknown names.
-Variant GetPropValue(const TPersistent* Instance, const String& Path);
+Variant GetPropValue(const TPersistent* instance, const String& path);
 /// Writes a property from a Variant (enum and set text accepted). Raises EPropertyError for
 /// unknown or read-only properties and EConvertError / "Invalid property value" for values
 /// that do not fit.
-void SetPropValue(TPersistent* Instance, const String& Path, const Variant& Value);
+void SetPropValue(TPersistent* instance, const String& path, const Variant& value);
 /// Writes one property of Instance (no path) from a Variant, as SetPropValue does.
-void SetPropInfoValue(TPersistent* Instance, const TPropInfo& Prop, const Variant& Value);
+void SetPropInfoValue(TPersistent* instance, const TPropInfo& prop, const Variant& value);
 /// The property as the text a form resource would hold.
-String GetPropText(const TPersistent* Instance, const String& Path);
+String GetPropText(const TPersistent* instance, const String& path);
 /// The nested object a pointer property holds (nullptr when none).
-TPersistent* GetObjectProp(const TPersistent* Instance, const String& PropName);
-void SetObjectProp(TPersistent* Instance, const String& PropName, TPersistent* Value);
+TPersistent* GetObjectProp(const TPersistent* instance, const String& propName);
+void SetObjectProp(TPersistent* instance, const String& propName, TPersistent* value);
 
 /// The stored rule: STORED flag, then the class's Is<Name>Stored, then the default value.
-bool IsStoredProp(const TPersistent* Instance, const TPropInfo& Prop);
+bool IsStoredProp(const TPersistent* instance, const TPropInfo& prop);
 /// True when the property holds its declared default (see above).
-bool IsDefaultPropValue(const TPersistent* Instance, const TPropInfo& Prop);
+bool IsDefaultPropValue(const TPersistent* instance, const TPropInfo& prop);
 
 /// Enumeration and set texts of a property (Q_ENUM or registered names).
-bool EnumNameOf(const QMetaProperty& Prop, int Value, String& Name);
-bool EnumValueOf(const QMetaProperty& Prop, const String& Name, int& Value);
+bool EnumNameOf(const QMetaProperty& prop, int value, String& name);
+bool EnumValueOf(const QMetaProperty& prop, const String& name, int& value);
 /// The member names of a set property, or nullptr when it is no registered set.
-const QStringList* SetNamesOf(const QMetaProperty& Prop);
-std::uint64_t SetMaskOf(const QMetaProperty& Prop, const QVariant& Value);
-QVariant SetFromMask(const QMetaProperty& Prop, std::uint64_t Mask);
+const QStringList* SetNamesOf(const QMetaProperty& prop);
+std::uint64_t SetMaskOf(const QMetaProperty& prop, const QVariant& value);
+QVariant SetFromMask(const QMetaProperty& prop, std::uint64_t mask);
 /// Integer value of an enumeration held in a QVariant of any enum type, and back.
-int EnumToInt(const QVariant& Value);
-QVariant IntToEnum(QMetaType Type, int Value);
-TPropKind PropKindOf(const QMetaProperty& Prop);
+int EnumToInt(const QVariant& value);
+QVariant IntToEnum(QMetaType type, int value);
+TPropKind PropKindOf(const QMetaProperty& prop);
 /// The identifier of an integer property with an "idents:<Prop>" class info, when mapped.
-bool IntPropToIdent(const QMetaObject* Meta, const QMetaProperty& Prop, int Value, String& Ident);
+bool IntPropToIdent(const QMetaObject* meta, const QMetaProperty& prop, int value, String& ident);
 
 // Raw access used by the filer.
-QVariant ReadRaw(const TPersistent* Instance, const QMetaProperty& Prop);
+QVariant ReadRaw(const TPersistent* instance, const QMetaProperty& prop);
 /// Returns false when the value could not be converted to the property's type.
-bool WriteRaw(TPersistent* Instance, const QMetaProperty& Prop, const QVariant& Value);
-TPersistent* PointerFromVariant(const QVariant& Value);
+bool WriteRaw(TPersistent* instance, const QMetaProperty& prop, const QVariant& value);
+TPersistent* PointerFromVariant(const QVariant& value);
 
 // Enumerations and sets of global enum types.
 struct TEnumNames {
@@ -103,12 +103,12 @@ struct TEnumNames {
   std::function<int(const QVariant&)> ToInt;
   std::function<QVariant(int)> FromInt;
 };
-void RegisterEnumNamesFor(QMetaType Type, const TEnumNames& Names);
-const TEnumNames* FindEnumNames(QMetaType Type);
+void RegisterEnumNamesFor(QMetaType type, const TEnumNames& names);
+const TEnumNames* FindEnumNames(QMetaType type);
 template <class E>
-void RegisterEnumNames(std::initializer_list<const char*> Names) {
+void RegisterEnumNames(std::initializer_list<const char*> names) {
   TEnumNames n;
-  for (const char* s : Names) n.Names << String::fromLatin1(s);
+  for (const char* s : names) n.Names << String::fromLatin1(s);
   n.ToInt = [](const QVariant& v) { return int(v.value<E>()); };
   n.FromInt = [](int i) { return QVariant::fromValue(static_cast<E>(i)); };
   RegisterEnumNamesFor(QMetaType::fromType<E>(), n);
@@ -118,45 +118,45 @@ struct TSetNames {
   std::function<std::uint64_t(const QVariant&)> ToMask;
   std::function<QVariant(std::uint64_t)> FromMask;
 };
-void RegisterSetNamesFor(QMetaType Type, const TSetNames& Names);
-const TSetNames* FindSetNames(QMetaType Type);
+void RegisterSetNamesFor(QMetaType type, const TSetNames& names);
+const TSetNames* FindSetNames(QMetaType type);
 template <class E>
-void RegisterSetNames(std::initializer_list<const char*> Names) {
+void RegisterSetNames(std::initializer_list<const char*> names) {
   TSetNames n;
-  for (const char* s : Names) n.Names << String::fromLatin1(s);
+  for (const char* s : names) n.Names << String::fromLatin1(s);
   n.ToMask = [](const QVariant& v) { return v.value<TSet<E>>().Mask(); };
   n.FromMask = [](std::uint64_t m) { return QVariant::fromValue(TSet<E>::FromMask(m)); };
   RegisterSetNamesFor(QMetaType::fromType<TSet<E>>(), n);
 }
 
 // Integers written as identifiers (TColor's clRed, cursors).
-using TIntToIdent = std::function<bool(int Value, String& Ident)>;
-using TIdentToInt = std::function<bool(const String& Ident, int& Value)>;
+using TIntToIdent = std::function<bool(int value, String& ident)>;
+using TIdentToInt = std::function<bool(const String& ident, int& value)>;
 /// Registers the identifier map of an integer type name (as used in "idents:<Prop>").
-void RegisterIntegerIdents(const String& TypeName, const TIdentToInt& IdentToInt, const TIntToIdent& IntToIdent);
+void RegisterIntegerIdents(const String& typeName, const TIdentToInt& identToInt, const TIntToIdent& intToIdent);
 /// Any registered map that knows Ident (the reader accepts identifiers for every integer).
-bool IdentToIntAny(const String& Ident, int& Value);
+bool IdentToIntAny(const String& ident, int& value);
 
 // Events.
 /// Builds the event value (a QVariant holding the std::function) that calls Method on Target.
-using TEventBinder = std::function<QVariant(void* Target, const QMetaMethod& Method)>;
+using TEventBinder = std::function<QVariant(void* target, const QMetaMethod& method)>;
 /// Tells which method of which object an event value calls, when it was built by a binder.
-using TEventMethodOf = std::function<bool(const QVariant& Value, void*& Target, QMetaMethod& Method)>;
-void RegisterEventBinder(QMetaType Type, const TEventBinder& Binder, const TEventMethodOf& MethodOf = {});
-const TEventBinder* FindEventBinder(QMetaType Type);
-const TEventMethodOf* FindEventMethodOf(QMetaType Type);
+using TEventMethodOf = std::function<bool(const QVariant& value, void*& target, QMetaMethod& method)>;
+void RegisterEventBinder(QMetaType type, const TEventBinder& binder, const TEventMethodOf& methodOf = {});
+const TEventBinder* FindEventBinder(QMetaType type);
+const TEventMethodOf* FindEventMethodOf(QMetaType type);
 
 /// The Q_INVOKABLE method of Root that a form resource means by Name: the first one of that
 /// name, compared without regard to case (an invalid method when there is none).
-QMetaMethod FindHandlerMethod(const TComponent* Root, const String& Name);
+QMetaMethod FindHandlerMethod(const TComponent* root, const String& name);
 /// Binds the event property Prop of Instance to Root's method MethodName, as the form reader
 /// does. Raises EPropertyError "method %s not found in %s" or "method %s does not take the
 /// parameters of %s".
-void BindEventHandler(TPersistent* Instance, const TPropInfo& Prop, TComponent* Root, const String& MethodName);
+void BindEventHandler(TPersistent* instance, const TPropInfo& prop, TComponent* root, const String& methodName);
 /// The name under which the form writer stores the event: the method's name when the event
 /// calls a method of Root that the name finds again; empty when the event is unassigned, was
 /// assigned from code, or calls another object.
-String EventHandlerName(const TPersistent* Instance, const TPropInfo& Prop, const TComponent* Root);
+String EventHandlerName(const TPersistent* instance, const TPropInfo& prop, const TComponent* root);
 
 /// The type name a handler's parameter shows in its signature ("bool&" for bool&).
 template <class A>
@@ -168,7 +168,7 @@ QByteArray EventArgTypeName() {
 }
 /// True when Method takes these parameters: same count, references and pointers in the same
 /// places, and equal types wherever Qt knows both names (aliases such as String are let pass).
-bool EventMethodMatches(const QMetaMethod& Method, const QList<QByteArray>& ArgTypes);
+bool EventMethodMatches(const QMetaMethod& method, const QList<QByteArray>& argTypes);
 
 /// The function object a bound event holds: a call of one invokable method on one object.
 /// Being a named type, it can be found again inside the std::function (target<>()).
@@ -191,17 +191,17 @@ template <class... Args>
 void RegisterEventType() {
   using Fn = std::function<void(Args...)>;
   using Bound = TBoundMethod<Args...>;
-  auto bind = [](void* Target, const QMetaMethod& Method) -> QVariant {
-    if (!EventMethodMatches(Method, QList<QByteArray>{EventArgTypeName<Args>()...})) return QVariant();
-    const QMetaObject* mo = Method.enclosingMetaObject();
-    return QVariant::fromValue(Fn(Bound{Target, mo, Method.methodIndex() - mo->methodOffset()}));
+  auto bind = [](void* target, const QMetaMethod& method) -> QVariant {
+    if (!EventMethodMatches(method, QList<QByteArray>{EventArgTypeName<Args>()...})) return QVariant();
+    const QMetaObject* mo = method.enclosingMetaObject();
+    return QVariant::fromValue(Fn(Bound{target, mo, method.methodIndex() - mo->methodOffset()}));
   };
-  auto methodOf = [](const QVariant& Value, void*& Target, QMetaMethod& Method) -> bool {
-    if (Value.metaType() != QMetaType::fromType<Fn>()) return false;
-    const Bound* bound = static_cast<const Fn*>(Value.constData())->template target<Bound>();
+  auto methodOf = [](const QVariant& value, void*& target, QMetaMethod& method) -> bool {
+    if (value.metaType() != QMetaType::fromType<Fn>()) return false;
+    const Bound* bound = static_cast<const Fn*>(value.constData())->template target<Bound>();
     if (bound == nullptr) return false;
-    Target = bound->Target;
-    Method = bound->Meta->method(bound->Meta->methodOffset() + bound->Local);
+    target = bound->Target;
+    method = bound->Meta->method(bound->Meta->methodOffset() + bound->Local);
     return true;
   };
   RegisterEventBinder(QMetaType::fromType<Fn>(), bind, methodOf);

@@ -13,26 +13,26 @@
 
 TStream::~TStream() = default;
 
-void TStream::ReadBuffer(void* Buffer, std::int64_t Count) {
-  if (Count != 0 && Read(Buffer, Count) != Count) throw EReadError(QStringLiteral("Stream read error"));
+void TStream::ReadBuffer(void* buffer, std::int64_t count) {
+  if (count != 0 && Read(buffer, count) != count) throw EReadError(QStringLiteral("Stream read error"));
 }
 
-void TStream::WriteBuffer(const void* Buffer, std::int64_t Count) {
-  if (Count != 0 && Write(Buffer, Count) != Count) throw EWriteError(QStringLiteral("Stream write error"));
+void TStream::WriteBuffer(const void* buffer, std::int64_t count) {
+  if (count != 0 && Write(buffer, count) != count) throw EWriteError(QStringLiteral("Stream write error"));
 }
 
-std::int64_t TStream::CopyFrom(TStream* Source, std::int64_t Count) {
-  if (Count == 0) {
-    Source->SetPosition(0);
-    Count = Source->GetSize();
+std::int64_t TStream::CopyFrom(TStream* source, std::int64_t count) {
+  if (count == 0) {
+    source->SetPosition(0);
+    count = source->GetSize();
   }
-  const std::int64_t result = Count;
+  const std::int64_t result = count;
   char buffer[8192];
-  while (Count > 0) {
-    std::int64_t n = Count > std::int64_t(sizeof buffer) ? std::int64_t(sizeof buffer) : Count;
-    Source->ReadBuffer(buffer, n);
+  while (count > 0) {
+    std::int64_t n = count > std::int64_t(sizeof buffer) ? std::int64_t(sizeof buffer) : count;
+    source->ReadBuffer(buffer, n);
     WriteBuffer(buffer, n);
-    Count -= n;
+    count -= n;
   }
   return result;
 }
@@ -48,41 +48,41 @@ void TStream::SetSize(std::int64_t) {}
 
 // ---- TCustomMemoryStream ------------------------------------------------------------------
 
-std::int64_t TCustomMemoryStream::Read(void* Buffer, std::int64_t Count) {
-  if (position_ < 0 || Count <= 0) return 0;
-  std::int64_t available = size_ - position_;
+std::int64_t TCustomMemoryStream::Read(void* buffer, std::int64_t count) {
+  if (FPosition < 0 || count <= 0) return 0;
+  std::int64_t available = FSize - FPosition;
   if (available <= 0) return 0;
-  if (Count > available) Count = available;
-  std::memcpy(Buffer, static_cast<const char*>(memory_) + position_, size_t(Count));
-  position_ += Count;
-  return Count;
+  if (count > available) count = available;
+  std::memcpy(buffer, static_cast<const char*>(FMemory) + FPosition, size_t(count));
+  FPosition += count;
+  return count;
 }
 
-std::int64_t TCustomMemoryStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
-  switch (Origin) {
-    case soBeginning: position_ = Offset; break;
-    case soCurrent: position_ += Offset; break;
-    case soEnd: position_ = size_ + Offset; break;
+std::int64_t TCustomMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
+  switch (origin) {
+    case soBeginning: FPosition = offset; break;
+    case soCurrent: FPosition += offset; break;
+    case soEnd: FPosition = FSize + offset; break;
   }
-  return position_;
+  return FPosition;
 }
 
-void TCustomMemoryStream::SaveToStream(TStream* Stream) {
-  if (size_ != 0) Stream->WriteBuffer(memory_, size_);
+void TCustomMemoryStream::SaveToStream(TStream* stream) {
+  if (FSize != 0) stream->WriteBuffer(FMemory, FSize);
 }
 
-void TCustomMemoryStream::SaveToFile(const String& FileName) {
-  TFileStream stream(FileName, fmCreate);
+void TCustomMemoryStream::SaveToFile(const String& fileName) {
+  TFileStream stream(fileName, fmCreate);
   SaveToStream(&stream);
 }
 
 QByteArray TCustomMemoryStream::ToByteArray() const {
-  return size_ > 0 ? QByteArray(static_cast<const char*>(memory_), qsizetype(size_)) : QByteArray();
+  return FSize > 0 ? QByteArray(static_cast<const char*>(FMemory), qsizetype(FSize)) : QByteArray();
 }
 
-void TCustomMemoryStream::SetPointer(void* Ptr, std::int64_t Size) {
-  memory_ = Ptr;
-  size_ = Size;
+void TCustomMemoryStream::SetPointer(void* ptr, std::int64_t size) {
+  FMemory = ptr;
+  FSize = size;
 }
 
 // ---- TMemoryStream ------------------------------------------------------------------------
@@ -95,139 +95,139 @@ TMemoryStream::~TMemoryStream() { Clear(); }
 
 void TMemoryStream::Clear() {
   SetCapacity(0);
-  size_ = 0;
-  position_ = 0;
+  FSize = 0;
+  FPosition = 0;
 }
 
-void* TMemoryStream::Realloc(std::int64_t& NewCapacity) {
-  if (NewCapacity > 0 && NewCapacity != size_) NewCapacity = (NewCapacity + (kMemoryDelta - 1)) & ~(kMemoryDelta - 1);
-  void* result = memory_;
-  if (NewCapacity == capacity_) return result;
-  if (NewCapacity == 0) {
-    std::free(memory_);
+void* TMemoryStream::Realloc(std::int64_t& newCapacity) {
+  if (newCapacity > 0 && newCapacity != FSize) newCapacity = (newCapacity + (kMemoryDelta - 1)) & ~(kMemoryDelta - 1);
+  void* result = FMemory;
+  if (newCapacity == FCapacity) return result;
+  if (newCapacity == 0) {
+    std::free(FMemory);
     return nullptr;
   }
-  result = std::realloc(memory_, size_t(NewCapacity));
+  result = std::realloc(FMemory, size_t(newCapacity));
   if (result == nullptr) throw EStreamError(QStringLiteral("Out of memory while expanding memory stream"));
   return result;
 }
 
-void TMemoryStream::SetCapacity(std::int64_t NewCapacity) {
-  if (NewCapacity < 0) NewCapacity = 0;
-  void* memory = Realloc(NewCapacity);
-  SetPointer(memory, size_);
-  capacity_ = NewCapacity;
+void TMemoryStream::SetCapacity(std::int64_t newCapacity) {
+  if (newCapacity < 0) newCapacity = 0;
+  void* memory = Realloc(newCapacity);
+  SetPointer(memory, FSize);
+  FCapacity = newCapacity;
 }
 
-void TMemoryStream::SetSize(std::int64_t NewSize) {
-  if (NewSize < 0) NewSize = 0;
-  std::int64_t oldPosition = position_;
-  SetCapacity(NewSize);
-  size_ = NewSize;
-  if (oldPosition > NewSize) Seek(0, soEnd);
+void TMemoryStream::SetSize(std::int64_t newSize) {
+  if (newSize < 0) newSize = 0;
+  std::int64_t oldPosition = FPosition;
+  SetCapacity(newSize);
+  FSize = newSize;
+  if (oldPosition > newSize) Seek(0, soEnd);
 }
 
-std::int64_t TMemoryStream::Write(const void* Buffer, std::int64_t Count) {
-  if (position_ < 0 || Count <= 0) return 0;
-  std::int64_t pos = position_ + Count;
-  if (pos > size_) {
-    if (pos > capacity_) SetCapacity(pos);
-    size_ = pos;
+std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
+  if (FPosition < 0 || count <= 0) return 0;
+  std::int64_t pos = FPosition + count;
+  if (pos > FSize) {
+    if (pos > FCapacity) SetCapacity(pos);
+    FSize = pos;
   }
-  std::memcpy(static_cast<char*>(memory_) + position_, Buffer, size_t(Count));
-  position_ = pos;
-  return Count;
+  std::memcpy(static_cast<char*>(FMemory) + FPosition, buffer, size_t(count));
+  FPosition = pos;
+  return count;
 }
 
-void TMemoryStream::LoadFromStream(TStream* Stream) {
-  Stream->SetPosition(0);
-  std::int64_t count = Stream->GetSize();
+void TMemoryStream::LoadFromStream(TStream* stream) {
+  stream->SetPosition(0);
+  std::int64_t count = stream->GetSize();
   SetSize(count);
-  if (count != 0) Stream->ReadBuffer(memory_, count);
-  position_ = 0;
+  if (count != 0) stream->ReadBuffer(FMemory, count);
+  FPosition = 0;
 }
 
-void TMemoryStream::LoadFromFile(const String& FileName) {
-  TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+void TMemoryStream::LoadFromFile(const String& fileName) {
+  TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
   LoadFromStream(&stream);
 }
 
-void TMemoryStream::LoadFromBytes(const QByteArray& Bytes) {
-  SetSize(Bytes.size());
-  if (!Bytes.isEmpty()) std::memcpy(memory_, Bytes.constData(), size_t(Bytes.size()));
-  position_ = 0;
+void TMemoryStream::LoadFromBytes(const QByteArray& bytes) {
+  SetSize(bytes.size());
+  if (!bytes.isEmpty()) std::memcpy(FMemory, bytes.constData(), size_t(bytes.size()));
+  FPosition = 0;
 }
 
 // ---- TFileStream ------------------------------------------------------------------------
 
-TFileStream::TFileStream(const String& FileName, unsigned Mode) : fileName_(FileName) {
-  SetStreamName(FileName);
-  const QByteArray path = QFile::encodeName(FileName);
-  if ((Mode & 0xFFFF) == fmCreate) {
-    file_ = std::fopen(path.constData(), "w+b");
-    if (file_ == nullptr)
-      throw EFCreateError(QStringLiteral("Cannot create file %1. %2").arg(FileName, String::fromLocal8Bit(std::strerror(errno))));
+TFileStream::TFileStream(const String& fileName, unsigned mode) : FFileName(fileName) {
+  SetStreamName(fileName);
+  const QByteArray path = QFile::encodeName(fileName);
+  if ((mode & 0xFFFF) == fmCreate) {
+    FFile = std::fopen(path.constData(), "w+b");
+    if (FFile == nullptr)
+      throw EFCreateError(QStringLiteral("Cannot create file %1. %2").arg(fileName, String::fromLocal8Bit(std::strerror(errno))));
     return;
   }
-  const char* mode = "rb";
-  if ((Mode & 3) == fmOpenWrite || (Mode & 3) == fmOpenReadWrite) mode = "r+b";
-  file_ = std::fopen(path.constData(), mode);
-  if (file_ == nullptr)
-    throw EFOpenError(QStringLiteral("Cannot open file %1. %2").arg(FileName, String::fromLocal8Bit(std::strerror(errno))));
+  const char* openMode = "rb";
+  if ((mode & 3) == fmOpenWrite || (mode & 3) == fmOpenReadWrite) openMode = "r+b";
+  FFile = std::fopen(path.constData(), openMode);
+  if (FFile == nullptr)
+    throw EFOpenError(QStringLiteral("Cannot open file %1. %2").arg(fileName, String::fromLocal8Bit(std::strerror(errno))));
 }
 
 TFileStream::~TFileStream() {
-  if (file_ != nullptr) std::fclose(file_);
+  if (FFile != nullptr) std::fclose(FFile);
 }
 
-std::int64_t TFileStream::Read(void* Buffer, std::int64_t Count) {
-  if (Count <= 0) return 0;
-  return std::int64_t(std::fread(Buffer, 1, size_t(Count), file_));
+std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
+  if (count <= 0) return 0;
+  return std::int64_t(std::fread(buffer, 1, size_t(count), FFile));
 }
 
-std::int64_t TFileStream::Write(const void* Buffer, std::int64_t Count) {
-  if (Count <= 0) return 0;
-  std::int64_t n = std::int64_t(std::fwrite(Buffer, 1, size_t(Count), file_));
+std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
+  if (count <= 0) return 0;
+  std::int64_t n = std::int64_t(std::fwrite(buffer, 1, size_t(count), FFile));
   return n;
 }
 
-std::int64_t TFileStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
-  int whence = Origin == soBeginning ? SEEK_SET : Origin == soCurrent ? SEEK_CUR : SEEK_END;
-  if (fseeko(file_, off_t(Offset), whence) != 0) return -1;
-  return std::int64_t(ftello(file_));
+std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
+  int whence = origin == soBeginning ? SEEK_SET : origin == soCurrent ? SEEK_CUR : SEEK_END;
+  if (fseeko(FFile, off_t(offset), whence) != 0) return -1;
+  return std::int64_t(ftello(FFile));
 }
 
-void TFileStream::SetSize(std::int64_t NewSize) {
-  std::fflush(file_);
-  if (ftruncate(fileno(file_), off_t(NewSize)) != 0) throw EStreamError(QStringLiteral("Stream write error"));
-  if (GetPosition() > NewSize) Seek(0, soEnd);
+void TFileStream::SetSize(std::int64_t newSize) {
+  std::fflush(FFile);
+  if (ftruncate(fileno(FFile), off_t(newSize)) != 0) throw EStreamError(QStringLiteral("Stream write error"));
+  if (GetPosition() > newSize) Seek(0, soEnd);
 }
 
 // ---- TStringStream ----------------------------------------------------------------------
 
-TStringStream::TStringStream(const String& AString) { LoadFromBytes(AString.toUtf8()); }
+TStringStream::TStringStream(const String& aString) { LoadFromBytes(aString.toUtf8()); }
 
-TStringStream::TStringStream(const QByteArray& Bytes) { LoadFromBytes(Bytes); }
+TStringStream::TStringStream(const QByteArray& bytes) { LoadFromBytes(bytes); }
 
 String TStringStream::GetDataString() const { return String::fromUtf8(ToByteArray()); }
 
-String TStringStream::ReadString(std::int64_t Count) {
+String TStringStream::ReadString(std::int64_t count) {
   std::int64_t available = GetSize() - GetPosition();
-  if (Count > available) Count = available;
-  if (Count <= 0) return String();
-  QByteArray bytes(qsizetype(Count), '\0');
-  Read(bytes.data(), Count);
+  if (count > available) count = available;
+  if (count <= 0) return String();
+  QByteArray bytes(qsizetype(count), '\0');
+  Read(bytes.data(), count);
   return String::fromUtf8(bytes);
 }
 
-void TStringStream::WriteString(const String& AString) {
-  QByteArray bytes = AString.toUtf8();
+void TStringStream::WriteString(const String& aString) {
+  QByteArray bytes = aString.toUtf8();
   Write(bytes.constData(), bytes.size());
 }
 
-QByteArray ReadFileBytes(const String& FileName) {
-  QFile file(FileName);
+QByteArray ReadFileBytes(const String& fileName) {
+  QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
-    throw EFOpenError(QStringLiteral("Cannot open file %1. %2").arg(FileName, file.errorString()));
+    throw EFOpenError(QStringLiteral("Cannot open file %1. %2").arg(fileName, file.errorString()));
   return file.readAll();
 }

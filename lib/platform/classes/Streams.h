@@ -36,49 +36,49 @@ public:
   TStream& operator=(const TStream&) = delete;
 
   /// Reads up to Count bytes into Buffer; returns the number read.
-  virtual std::int64_t Read(void* Buffer, std::int64_t Count) = 0;
+  virtual std::int64_t Read(void* buffer, std::int64_t count) = 0;
   /// Writes up to Count bytes; returns the number written.
-  virtual std::int64_t Write(const void* Buffer, std::int64_t Count) = 0;
+  virtual std::int64_t Write(const void* buffer, std::int64_t count) = 0;
   /// Moves the position; returns the new position.
-  virtual std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) = 0;
+  virtual std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) = 0;
 
   /// Reads exactly Count bytes or raises EReadError "Stream read error".
-  void ReadBuffer(void* Buffer, std::int64_t Count);
+  void ReadBuffer(void* buffer, std::int64_t count);
   /// Writes exactly Count bytes or raises EWriteError "Stream write error".
-  void WriteBuffer(const void* Buffer, std::int64_t Count);
+  void WriteBuffer(const void* buffer, std::int64_t count);
   /// Copies Count bytes from Source (0: all of Source from its start); returns the count.
-  std::int64_t CopyFrom(TStream* Source, std::int64_t Count);
+  std::int64_t CopyFrom(TStream* source, std::int64_t count);
 
   std::int64_t GetPosition() { return Seek(0, soCurrent); }
-  void SetPosition(std::int64_t Pos) { Seek(Pos, soBeginning); }
+  void SetPosition(std::int64_t pos) { Seek(pos, soBeginning); }
   virtual std::int64_t GetSize();
-  virtual void SetSize(std::int64_t NewSize);
+  virtual void SetSize(std::int64_t newSize);
 
   /// The name shown in error messages; file streams start with their file name.
-  String GetStreamName() const { return name_; }
-  void SetStreamName(const String& Name) { name_ = Name; }
+  String GetStreamName() const { return FName; }
+  void SetStreamName(const String& name) { FName = name; }
 
 private:
-  String name_;
+  String FName;
 };
 
 class TCustomMemoryStream : public TStream {
 public:
-  std::int64_t Read(void* Buffer, std::int64_t Count) override;
-  std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override;
-  void SaveToStream(TStream* Stream);
-  void SaveToFile(const String& FileName);
-  void* Memory() const { return memory_; }
-  std::int64_t GetSize() override { return size_; }
+  std::int64_t Read(void* buffer, std::int64_t count) override;
+  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+  void SaveToStream(TStream* stream);
+  void SaveToFile(const String& fileName);
+  void* Memory() const { return FMemory; }
+  std::int64_t GetSize() override { return FSize; }
   /// The contents as a byte array (a copy).
   QByteArray ToByteArray() const;
 
 protected:
-  void SetPointer(void* Ptr, std::int64_t Size);
+  void SetPointer(void* ptr, std::int64_t size);
 
-  void* memory_ = nullptr;
-  std::int64_t size_ = 0;
-  std::int64_t position_ = 0;
+  void* FMemory = nullptr;
+  std::int64_t FSize = 0;
+  std::int64_t FPosition = 0;
 };
 
 class TMemoryStream : public TCustomMemoryStream {
@@ -86,55 +86,55 @@ public:
   TMemoryStream() = default;
   ~TMemoryStream() override;
 
-  std::int64_t Write(const void* Buffer, std::int64_t Count) override;
-  void SetSize(std::int64_t NewSize) override;
+  std::int64_t Write(const void* buffer, std::int64_t count) override;
+  void SetSize(std::int64_t newSize) override;
   void Clear();
-  void LoadFromStream(TStream* Stream);
-  void LoadFromFile(const String& FileName);
+  void LoadFromStream(TStream* stream);
+  void LoadFromFile(const String& fileName);
   /// Replaces the contents with Bytes and rewinds.
-  void LoadFromBytes(const QByteArray& Bytes);
-  std::int64_t GetCapacity() const { return capacity_; }
-  void SetCapacity(std::int64_t NewCapacity);
+  void LoadFromBytes(const QByteArray& bytes);
+  std::int64_t GetCapacity() const { return FCapacity; }
+  void SetCapacity(std::int64_t newCapacity);
 
 protected:
   /// Grows or shrinks the buffer to at least NewCapacity bytes (the base rounds up to 8 KiB
   /// steps) and returns it; NewCapacity 0 frees it. Descendants may keep their own memory;
   /// failure raises EOutOfMemory / EStreamError "Out of memory while expanding memory stream".
-  virtual void* Realloc(std::int64_t& NewCapacity);
+  virtual void* Realloc(std::int64_t& newCapacity);
 
 private:
-  std::int64_t capacity_ = 0;
+  std::int64_t FCapacity = 0;
 };
 
 class TFileStream : public TStream {
 public:
   /// Opens or creates FileName. Raises EFCreateError "Cannot create file %s" or
   /// EFOpenError "Cannot open file %s" (with the system's reason appended).
-  TFileStream(const String& FileName, unsigned Mode);
+  TFileStream(const String& fileName, unsigned mode);
   ~TFileStream() override;
 
-  std::int64_t Read(void* Buffer, std::int64_t Count) override;
-  std::int64_t Write(const void* Buffer, std::int64_t Count) override;
-  std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override;
-  void SetSize(std::int64_t NewSize) override;
-  String GetFileName() const { return fileName_; }
+  std::int64_t Read(void* buffer, std::int64_t count) override;
+  std::int64_t Write(const void* buffer, std::int64_t count) override;
+  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+  void SetSize(std::int64_t newSize) override;
+  String GetFileName() const { return FFileName; }
 
 private:
-  String fileName_;
-  std::FILE* file_ = nullptr;
+  String FFileName;
+  std::FILE* FFile = nullptr;
 };
 
 /// A memory stream over text: the bytes are the text in UTF-8.
 class TStringStream : public TMemoryStream {
 public:
-  explicit TStringStream(const String& AString = String());
-  explicit TStringStream(const QByteArray& Bytes);
+  explicit TStringStream(const String& aString = String());
+  explicit TStringStream(const QByteArray& bytes);
   /// The whole contents decoded from UTF-8.
   String GetDataString() const;
   /// Reads Count bytes from the position as UTF-8 text.
-  String ReadString(std::int64_t Count);
-  void WriteString(const String& AString);
+  String ReadString(std::int64_t count);
+  void WriteString(const String& aString);
 };
 
 /// Reads a whole file into bytes; raises EFOpenError when it cannot be opened.
-QByteArray ReadFileBytes(const String& FileName);
+QByteArray ReadFileBytes(const String& fileName);

@@ -10,220 +10,220 @@
 #include "system/Exceptions.h"
 
 // Decodes text bytes: byte-order marks first, then UTF-8 when valid, else code page 1251.
-String DecodeTextBytes(const QByteArray& Bytes);
+String DecodeTextBytes(const QByteArray& bytes);
 
-String DecodeTextBytes(const QByteArray& Bytes) {
-  if (Bytes.size() >= 2 && uchar(Bytes[0]) == 0xFF && uchar(Bytes[1]) == 0xFE) {
+String DecodeTextBytes(const QByteArray& bytes) {
+  if (bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE) {
     QStringDecoder dec(QStringDecoder::Utf16LE);
-    return dec.decode(Bytes.mid(2));
+    return dec.decode(bytes.mid(2));
   }
-  if (Bytes.size() >= 3 && uchar(Bytes[0]) == 0xEF && uchar(Bytes[1]) == 0xBB && uchar(Bytes[2]) == 0xBF)
-    return String::fromUtf8(Bytes.mid(3));
+  if (bytes.size() >= 3 && uchar(bytes[0]) == 0xEF && uchar(bytes[1]) == 0xBB && uchar(bytes[2]) == 0xBF)
+    return String::fromUtf8(bytes.mid(3));
   QStringDecoder dec(QStringDecoder::Utf8);
-  String text = dec.decode(Bytes);
+  String text = dec.decode(bytes);
   if (!dec.hasError()) return text;
-  return Cp1251ToString(Bytes);
+  return Cp1251ToString(bytes);
 }
 
 // ---- TStrings ---------------------------------------------------------------------------
 
 namespace {
 // Holds an update bracket open for a scope, closing it on every path.
-struct UpdateBracket {
-  explicit UpdateBracket(TStrings* S) : s(S) { s->BeginUpdate(); }
-  ~UpdateBracket() { s->EndUpdate(); }
-  UpdateBracket(const UpdateBracket&) = delete;
-  UpdateBracket& operator=(const UpdateBracket&) = delete;
-  TStrings* s;
+struct TUpdateBracket {
+  explicit TUpdateBracket(TStrings* s) : S(s) { S->BeginUpdate(); }
+  ~TUpdateBracket() { S->EndUpdate(); }
+  TUpdateBracket(const TUpdateBracket&) = delete;
+  TUpdateBracket& operator=(const TUpdateBracket&) = delete;
+  TStrings* S;
 };
 }  // namespace
 
 TStrings::~TStrings() = default;
 
-void TStrings::Error(const char* Msg, int Data) const {
-  throw EStringListError(String::fromLatin1(Msg).replace(QLatin1String("%d"), QString::number(Data)));
+void TStrings::Error(const char* msg, int data) const {
+  throw EStringListError(String::fromLatin1(msg).replace(QLatin1String("%d"), QString::number(data)));
 }
 
-void TStrings::Put(int Index, const String& S) {
-  TObject* obj = GetObject(Index);
-  UpdateBracket bracket(this);
-  Delete(Index);
-  InsertObject(Index, S, obj);
+void TStrings::Put(int index, const String& s) {
+  TObject* obj = GetObject(index);
+  TUpdateBracket bracket(this);
+  Delete(index);
+  InsertObject(index, s, obj);
 }
 
 TObject* TStrings::GetObject(int) const { return nullptr; }
 
 void TStrings::PutObject(int, TObject*) {}
 
-void TStrings::InsertObject(int Index, const String& S, TObject* AObject) {
-  Insert(Index, S);
-  PutObject(Index, AObject);
+void TStrings::InsertObject(int index, const String& s, TObject* aObject) {
+  Insert(index, s);
+  PutObject(index, aObject);
 }
 
-int TStrings::IndexOf(const String& S) const {
+int TStrings::IndexOf(const String& s) const {
   for (int i = 0; i < GetCount(); ++i)
-    if (CompareStrings(Get(i), S) == 0) return i;
+    if (CompareStrings(Get(i), s) == 0) return i;
   return -1;
 }
 
-int TStrings::Add(const String& S) {
+int TStrings::Add(const String& s) {
   int result = GetCount();
-  Insert(result, S);
+  Insert(result, s);
   return result;
 }
 
-int TStrings::AddObject(const String& S, TObject* AObject) {
-  int result = Add(S);
-  PutObject(result, AObject);
+int TStrings::AddObject(const String& s, TObject* aObject) {
+  int result = Add(s);
+  PutObject(result, aObject);
   return result;
 }
 
-void TStrings::Exchange(int Index1, int Index2) {
-  UpdateBracket bracket(this);
-  String s1 = Get(Index1);
-  TObject* o1 = GetObject(Index1);
-  Put(Index1, Get(Index2));
-  PutObject(Index1, GetObject(Index2));
-  Put(Index2, s1);
-  PutObject(Index2, o1);
+void TStrings::Exchange(int index1, int index2) {
+  TUpdateBracket bracket(this);
+  String s1 = Get(index1);
+  TObject* o1 = GetObject(index1);
+  Put(index1, Get(index2));
+  PutObject(index1, GetObject(index2));
+  Put(index2, s1);
+  PutObject(index2, o1);
 }
 
-void TStrings::Move(int CurIndex, int NewIndex) {
-  if (CurIndex == NewIndex) return;
-  UpdateBracket bracket(this);
-  String s = Get(CurIndex);
-  TObject* o = GetObject(CurIndex);
-  Delete(CurIndex);
-  InsertObject(NewIndex, s, o);
+void TStrings::Move(int curIndex, int newIndex) {
+  if (curIndex == newIndex) return;
+  TUpdateBracket bracket(this);
+  String s = Get(curIndex);
+  TObject* o = GetObject(curIndex);
+  Delete(curIndex);
+  InsertObject(newIndex, s, o);
 }
 
 String TStrings::GetTextStr() const {
   String result;
   for (int i = 0; i < GetCount(); ++i) {
     result += Get(i);
-    result += sLineBreak;
+    result += kSLineBreak;
   }
   return result;
 }
 
-void TStrings::SetTextStr(const String& Value) {
-  UpdateBracket bracket(this);
+void TStrings::SetTextStr(const String& value) {
+  TUpdateBracket bracket(this);
   Clear();
   int start = 0;
-  const int n = int(Value.size());
+  const int n = int(value.size());
   while (start < n) {
     int end = start;
-    while (end < n && Value[end] != QLatin1Char('\r') && Value[end] != QLatin1Char('\n')) ++end;
-    Add(Value.mid(start, end - start));
-    if (end < n && Value[end] == QLatin1Char('\r')) ++end;
-    if (end < n && Value[end] == QLatin1Char('\n')) ++end;
+    while (end < n && value[end] != QLatin1Char('\r') && value[end] != QLatin1Char('\n')) ++end;
+    Add(value.mid(start, end - start));
+    if (end < n && value[end] == QLatin1Char('\r')) ++end;
+    if (end < n && value[end] == QLatin1Char('\n')) ++end;
     start = end;
   }
 }
 
-void TStrings::AddStrings(const TStrings* Strings) {
-  if (Strings == nullptr) return;
-  UpdateBracket bracket(this);
-  for (int i = 0; i < Strings->GetCount(); ++i) AddObject(Strings->Get(i), Strings->GetObject(i));
+void TStrings::AddStrings(const TStrings* strings) {
+  if (strings == nullptr) return;
+  TUpdateBracket bracket(this);
+  for (int i = 0; i < strings->GetCount(); ++i) AddObject(strings->Get(i), strings->GetObject(i));
 }
 
-void TStrings::AddStrings(const QStringList& Strings) {
-  UpdateBracket bracket(this);
-  for (const String& s : Strings) Add(s);
+void TStrings::AddStrings(const QStringList& strings) {
+  TUpdateBracket bracket(this);
+  for (const String& s : strings) Add(s);
 }
 
-void TStrings::Assign(TPersistent* Source) {
-  auto* src = dynamic_cast<TStrings*>(Source);
+void TStrings::Assign(TPersistent* source) {
+  auto* src = dynamic_cast<TStrings*>(source);
   if (src == nullptr) {
-    TPersistent::Assign(Source);
+    TPersistent::Assign(source);
     return;
   }
   if (src == this) return;
-  UpdateBracket bracket(this);
+  TUpdateBracket bracket(this);
   Clear();
-  delimiter_ = src->delimiter_;
-  quoteChar_ = src->quoteChar_;
-  nameValueSeparator_ = src->nameValueSeparator_;
+  FDelimiter = src->FDelimiter;
+  FQuoteChar = src->FQuoteChar;
+  FNameValueSeparator = src->FNameValueSeparator;
   AddStrings(src);
 }
 
-bool TStrings::Equals(const TStrings* Strings) const {
-  if (Strings == nullptr || Strings->GetCount() != GetCount()) return false;
+bool TStrings::Equals(const TStrings* strings) const {
+  if (strings == nullptr || strings->GetCount() != GetCount()) return false;
   for (int i = 0; i < GetCount(); ++i)
-    if (Get(i) != Strings->Get(i)) return false;
+    if (Get(i) != strings->Get(i)) return false;
   return true;
 }
 
-int TStrings::IndexOfName(const String& Name) const {
+int TStrings::IndexOfName(const String& name) const {
   for (int i = 0; i < GetCount(); ++i) {
     String s = Get(i);
-    int p = s.indexOf(nameValueSeparator_);
-    if (p >= 0 && CompareStrings(s.left(p), Name) == 0) return i;
+    int p = s.indexOf(FNameValueSeparator);
+    if (p >= 0 && CompareStrings(s.left(p), name) == 0) return i;
   }
   return -1;
 }
 
-int TStrings::IndexOfObject(TObject* AObject) const {
+int TStrings::IndexOfObject(TObject* aObject) const {
   for (int i = 0; i < GetCount(); ++i)
-    if (GetObject(i) == AObject) return i;
+    if (GetObject(i) == aObject) return i;
   return -1;
 }
 
 void TStrings::BeginUpdate() {
-  if (updateCount_ == 0) SetUpdateState(true);
-  ++updateCount_;
+  if (FUpdateCount == 0) SetUpdateState(true);
+  ++FUpdateCount;
 }
 
 void TStrings::EndUpdate() {
-  if (updateCount_ == 0) return;
-  --updateCount_;
-  if (updateCount_ == 0) SetUpdateState(false);
+  if (FUpdateCount == 0) return;
+  --FUpdateCount;
+  if (FUpdateCount == 0) SetUpdateState(false);
 }
 
 void TStrings::SetUpdateState(bool) {}
 
-int TStrings::CompareStrings(const String& S1, const String& S2) const { return AnsiCompareText(S1, S2); }
+int TStrings::CompareStrings(const String& s1, const String& s2) const { return AnsiCompareText(s1, s2); }
 
 String TStrings::GetCommaText() const {
   TStrings* self = const_cast<TStrings*>(this);
-  QChar d = delimiter_, q = quoteChar_;
-  self->delimiter_ = QLatin1Char(',');
-  self->quoteChar_ = QLatin1Char('"');
+  QChar d = FDelimiter, q = FQuoteChar;
+  self->FDelimiter = QLatin1Char(',');
+  self->FQuoteChar = QLatin1Char('"');
   String result = GetDelimitedText();
-  self->delimiter_ = d;
-  self->quoteChar_ = q;
+  self->FDelimiter = d;
+  self->FQuoteChar = q;
   return result;
 }
 
-void TStrings::SetCommaText(const String& Value) {
-  QChar d = delimiter_, q = quoteChar_;
-  delimiter_ = QLatin1Char(',');
-  quoteChar_ = QLatin1Char('"');
+void TStrings::SetCommaText(const String& value) {
+  QChar d = FDelimiter, q = FQuoteChar;
+  FDelimiter = QLatin1Char(',');
+  FQuoteChar = QLatin1Char('"');
   try {
-    SetDelimitedText(Value);
+    SetDelimitedText(value);
   } catch (...) {
-    delimiter_ = d;
-    quoteChar_ = q;
+    FDelimiter = d;
+    FQuoteChar = q;
     throw;
   }
-  delimiter_ = d;
-  quoteChar_ = q;
+  FDelimiter = d;
+  FQuoteChar = q;
 }
 
 String TStrings::GetDelimitedText() const {
   const int count = GetCount();
-  if (count == 1 && Get(0).isEmpty()) return String(quoteChar_) + quoteChar_;
+  if (count == 1 && Get(0).isEmpty()) return String(FQuoteChar) + FQuoteChar;
   String result;
   for (int i = 0; i < count; ++i) {
     String s = Get(i);
     bool quote = false;
     for (QChar c : s)
-      if (c.unicode() <= ' ' || c == quoteChar_ || c == delimiter_) {
+      if (c.unicode() <= ' ' || c == FQuoteChar || c == FDelimiter) {
         quote = true;
         break;
       }
-    if (quote) s = AnsiQuotedStr(s, quoteChar_);
-    if (i > 0) result += delimiter_;
+    if (quote) s = AnsiQuotedStr(s, FQuoteChar);
+    if (i > 0) result += FDelimiter;
     result += s;
   }
   return result;
@@ -231,39 +231,39 @@ String TStrings::GetDelimitedText() const {
 
 // Items are separated by the delimiter or by blanks and control characters; a quoted item may
 // hold anything, a doubled quote standing for one.
-void TStrings::SetDelimitedText(const String& Value) {
-  UpdateBracket bracket(this);
+void TStrings::SetDelimitedText(const String& value) {
+  TUpdateBracket bracket(this);
   Clear();
-  const int n = int(Value.size());
+  const int n = int(value.size());
   int p = 0;
   auto skipBlanks = [&] {
-    while (p < n && Value[p].unicode() > 0 && Value[p].unicode() <= ' ') ++p;
+    while (p < n && value[p].unicode() > 0 && value[p].unicode() <= ' ') ++p;
   };
   skipBlanks();
   while (p < n) {
     String item;
-    if (Value[p] == quoteChar_) {
+    if (value[p] == FQuoteChar) {
       ++p;
       while (p < n) {
-        if (Value[p] == quoteChar_) {
-          if (p + 1 < n && Value[p + 1] == quoteChar_) {
-            item += quoteChar_;
+        if (value[p] == FQuoteChar) {
+          if (p + 1 < n && value[p + 1] == FQuoteChar) {
+            item += FQuoteChar;
             p += 2;
             continue;
           }
           ++p;
           break;
         }
-        item += Value[p++];
+        item += value[p++];
       }
     } else {
       int start = p;
-      while (p < n && Value[p].unicode() > ' ' && Value[p] != delimiter_) ++p;
-      item = Value.mid(start, p - start);
+      while (p < n && value[p].unicode() > ' ' && value[p] != FDelimiter) ++p;
+      item = value.mid(start, p - start);
     }
     Add(item);
     skipBlanks();
-    if (p < n && Value[p] == delimiter_) {
+    if (p < n && value[p] == FDelimiter) {
       ++p;
       if (p >= n) Add(String());  // a delimiter at the very end leaves an empty item
       skipBlanks();
@@ -271,22 +271,22 @@ void TStrings::SetDelimitedText(const String& Value) {
   }
 }
 
-String TStrings::GetName(int Index) const {
-  String s = Get(Index);
-  int p = s.indexOf(nameValueSeparator_);
+String TStrings::GetName(int index) const {
+  String s = Get(index);
+  int p = s.indexOf(FNameValueSeparator);
   return p >= 0 ? s.left(p) : String();
 }
 
-String TStrings::GetValue(const String& Name) const {
-  int i = IndexOfName(Name);
+String TStrings::GetValue(const String& name) const {
+  int i = IndexOfName(name);
   if (i < 0) return String();
-  return Get(i).mid(Name.size() + 1);
+  return Get(i).mid(name.size() + 1);
 }
 
-void TStrings::SetValue(const String& Name, const String& Value) {
-  int i = IndexOfName(Name);
-  if (!Value.isEmpty()) {
-    String line = Name + nameValueSeparator_ + Value;
+void TStrings::SetValue(const String& name, const String& value) {
+  int i = IndexOfName(name);
+  if (!value.isEmpty()) {
+    String line = name + FNameValueSeparator + value;
     if (i < 0)
       Add(line);
     else
@@ -296,18 +296,18 @@ void TStrings::SetValue(const String& Name, const String& Value) {
   }
 }
 
-String TStrings::GetValueFromIndex(int Index) const {
-  String s = Get(Index);
-  int p = s.indexOf(nameValueSeparator_);
+String TStrings::GetValueFromIndex(int index) const {
+  String s = Get(index);
+  int p = s.indexOf(FNameValueSeparator);
   return p >= 0 ? s.mid(p + 1) : String();
 }
 
-void TStrings::SetValueFromIndex(int Index, const String& Value) {
-  if (Value.isEmpty()) {
-    Delete(Index);
+void TStrings::SetValueFromIndex(int index, const String& value) {
+  if (value.isEmpty()) {
+    Delete(index);
     return;
   }
-  Put(Index, GetName(Index) + nameValueSeparator_ + Value);
+  Put(index, GetName(index) + FNameValueSeparator + value);
 }
 
 QStringList TStrings::ToStringList() const {
@@ -316,49 +316,49 @@ QStringList TStrings::ToStringList() const {
   return result;
 }
 
-void TStrings::LoadFromFile(const String& FileName) {
-  TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+void TStrings::LoadFromFile(const String& fileName) {
+  TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
   LoadFromStream(&stream);
 }
 
-void TStrings::LoadFromStream(TStream* Stream) {
-  std::int64_t size = Stream->GetSize() - Stream->GetPosition();
+void TStrings::LoadFromStream(TStream* stream) {
+  std::int64_t size = stream->GetSize() - stream->GetPosition();
   QByteArray bytes;
   if (size > 0) {
     bytes.resize(qsizetype(size));
-    Stream->ReadBuffer(bytes.data(), size);
+    stream->ReadBuffer(bytes.data(), size);
   }
   SetTextStr(DecodeTextBytes(bytes));
 }
 
-void TStrings::SaveToFile(const String& FileName) const {
-  TFileStream stream(FileName, fmCreate);
+void TStrings::SaveToFile(const String& fileName) const {
+  TFileStream stream(fileName, fmCreate);
   SaveToStream(&stream);
 }
 
-void TStrings::SaveToStream(TStream* Stream) const {
+void TStrings::SaveToStream(TStream* stream) const {
   QByteArray bytes = GetTextStr().toUtf8();
-  Stream->WriteBuffer(bytes.constData(), bytes.size());
+  stream->WriteBuffer(bytes.constData(), bytes.size());
 }
 
-void TStrings::DefineProperties(TFiler* Filer) {
-  Filer->DefineProperty(
+void TStrings::DefineProperties(TFiler* filer) {
+  filer->DefineProperty(
       QStringLiteral("Strings"), [this](TReader* r) { ReadData(r); }, [this](TWriter* w) { WriteData(w); },
       GetCount() > 0);
 }
 
-void TStrings::ReadData(TReader* Reader) {
-  Reader->ReadListBegin();
-  UpdateBracket bracket(this);
+void TStrings::ReadData(TReader* reader) {
+  reader->ReadListBegin();
+  TUpdateBracket bracket(this);
   Clear();
-  while (!Reader->EndOfList()) Add(Reader->ReadString());
-  Reader->ReadListEnd();
+  while (!reader->EndOfList()) Add(reader->ReadString());
+  reader->ReadListEnd();
 }
 
-void TStrings::WriteData(TWriter* Writer) {
-  Writer->WriteListBegin();
-  for (int i = 0; i < GetCount(); ++i) Writer->WriteString(Get(i));
-  Writer->WriteListEnd();
+void TStrings::WriteData(TWriter* writer) {
+  writer->WriteListBegin();
+  for (int i = 0; i < GetCount(); ++i) writer->WriteString(Get(i));
+  writer->WriteListEnd();
 }
 
 // ---- TStringList ----------------------------------------------------------------------
@@ -366,152 +366,152 @@ void TStrings::WriteData(TWriter* Writer) {
 TStringList::~TStringList() {
   OnChange = nullptr;
   OnChanging = nullptr;
-  if (ownsObjects_)
-    for (Item& item : items_) delete item.Object;
+  if (FOwnsObjects)
+    for (TItem& item : FItems) delete item.Object;
 }
 
-void TStringList::CheckIndex(int Index) const {
-  if (Index < 0 || Index >= int(items_.size())) Error("List index out of bounds (%d)", Index);
+void TStringList::CheckIndex(int index) const {
+  if (index < 0 || index >= int(FItems.size())) Error("List index out of bounds (%d)", index);
 }
 
-void TStringList::ReleaseObject(TObject* AObject) {
-  if (ownsObjects_) delete AObject;
+void TStringList::ReleaseObject(TObject* aObject) {
+  if (FOwnsObjects) delete aObject;
 }
 
-String TStringList::Get(int Index) const {
-  CheckIndex(Index);
-  return items_[size_t(Index)].Text;
+String TStringList::Get(int index) const {
+  CheckIndex(index);
+  return FItems[size_t(index)].Text;
 }
 
-void TStringList::Put(int Index, const String& S) {
-  if (sorted_) Error("Operation not allowed on sorted list", 0);
-  CheckIndex(Index);
+void TStringList::Put(int index, const String& s) {
+  if (FSorted) Error("Operation not allowed on sorted list", 0);
+  CheckIndex(index);
   Changing();
-  items_[size_t(Index)].Text = S;
+  FItems[size_t(index)].Text = s;
   Changed();
 }
 
-TObject* TStringList::GetObject(int Index) const {
-  CheckIndex(Index);
-  return items_[size_t(Index)].Object;
+TObject* TStringList::GetObject(int index) const {
+  CheckIndex(index);
+  return FItems[size_t(index)].Object;
 }
 
-void TStringList::PutObject(int Index, TObject* AObject) {
-  CheckIndex(Index);
+void TStringList::PutObject(int index, TObject* aObject) {
+  CheckIndex(index);
   Changing();
-  items_[size_t(Index)].Object = AObject;
+  FItems[size_t(index)].Object = aObject;
   Changed();
 }
 
 void TStringList::Clear() {
-  if (items_.empty()) return;
+  if (FItems.empty()) return;
   Changing();
-  std::vector<Item> old;
-  old.swap(items_);
-  for (Item& item : old) ReleaseObject(item.Object);
+  std::vector<TItem> old;
+  old.swap(FItems);
+  for (TItem& item : old) ReleaseObject(item.Object);
   Changed();
 }
 
-void TStringList::Delete(int Index) {
-  CheckIndex(Index);
+void TStringList::Delete(int index) {
+  CheckIndex(index);
   Changing();
-  TObject* obj = items_[size_t(Index)].Object;
-  items_.erase(items_.begin() + Index);
+  TObject* obj = FItems[size_t(index)].Object;
+  FItems.erase(FItems.begin() + index);
   ReleaseObject(obj);
   Changed();
 }
 
-void TStringList::Insert(int Index, const String& S) { InsertObject(Index, S, nullptr); }
+void TStringList::Insert(int index, const String& s) { InsertObject(index, s, nullptr); }
 
-void TStringList::InsertObject(int Index, const String& S, TObject* AObject) {
-  if (sorted_) Error("Operation not allowed on sorted list", 0);
-  if (Index < 0 || Index > int(items_.size())) Error("List index out of bounds (%d)", Index);
-  InsertItem(Index, S, AObject);
+void TStringList::InsertObject(int index, const String& s, TObject* aObject) {
+  if (FSorted) Error("Operation not allowed on sorted list", 0);
+  if (index < 0 || index > int(FItems.size())) Error("List index out of bounds (%d)", index);
+  InsertItem(index, s, aObject);
 }
 
-void TStringList::InsertItem(int Index, const String& S, TObject* AObject) {
+void TStringList::InsertItem(int index, const String& s, TObject* aObject) {
   Changing();
-  items_.insert(items_.begin() + Index, Item{S, AObject});
+  FItems.insert(FItems.begin() + index, TItem{s, aObject});
   Changed();
 }
 
-int TStringList::IndexOf(const String& S) const {
-  if (!sorted_) return TStrings::IndexOf(S);
+int TStringList::IndexOf(const String& s) const {
+  if (!FSorted) return TStrings::IndexOf(s);
   int index = -1;
-  return Find(S, index) ? index : -1;
+  return Find(s, index) ? index : -1;
 }
 
-int TStringList::Add(const String& S) { return AddObject(S, nullptr); }
+int TStringList::Add(const String& s) { return AddObject(s, nullptr); }
 
-int TStringList::AddObject(const String& S, TObject* AObject) {
-  int index = int(items_.size());
-  if (sorted_ && Find(S, index)) {
-    if (duplicates_ == dupIgnore) return index;
-    if (duplicates_ == dupError) Error("String list does not allow duplicates", 0);
+int TStringList::AddObject(const String& s, TObject* aObject) {
+  int index = int(FItems.size());
+  if (FSorted && Find(s, index)) {
+    if (FDuplicates == dupIgnore) return index;
+    if (FDuplicates == dupError) Error("String list does not allow duplicates", 0);
   }
-  InsertItem(index, S, AObject);
+  InsertItem(index, s, aObject);
   return index;
 }
 
-void TStringList::Exchange(int Index1, int Index2) {
-  CheckIndex(Index1);
-  CheckIndex(Index2);
+void TStringList::Exchange(int index1, int index2) {
+  CheckIndex(index1);
+  CheckIndex(index2);
   Changing();
-  std::swap(items_[size_t(Index1)], items_[size_t(Index2)]);
+  std::swap(FItems[size_t(index1)], FItems[size_t(index2)]);
   Changed();
 }
 
 // Binary search; with duplicates accepted or ignored the first equal entry is reported.
-bool TStringList::Find(const String& S, int& Index) const {
+bool TStringList::Find(const String& s, int& index) const {
   bool found = false;
-  int lo = 0, hi = int(items_.size()) - 1;
+  int lo = 0, hi = int(FItems.size()) - 1;
   while (lo <= hi) {
     int mid = (lo + hi) / 2;
-    int c = CompareStrings(items_[size_t(mid)].Text, S);
+    int c = CompareStrings(FItems[size_t(mid)].Text, s);
     if (c < 0) {
       lo = mid + 1;
     } else {
       hi = mid - 1;
       if (c == 0) {
         found = true;
-        if (duplicates_ != dupAccept) lo = mid;
+        if (FDuplicates != dupAccept) lo = mid;
       }
     }
   }
-  Index = lo;
+  index = lo;
   return found;
 }
 
 void TStringList::Sort() {
   CustomSort([](TStringList* list, int a, int b) {
-    return list->CompareStrings(list->items_[size_t(a)].Text, list->items_[size_t(b)].Text);
+    return list->CompareStrings(list->FItems[size_t(a)].Text, list->FItems[size_t(b)].Text);
   });
 }
 
-void TStringList::CustomSort(const TStringListSortCompare& Compare) {
-  if (items_.size() < 2) return;
+void TStringList::CustomSort(const TStringListSortCompare& compare) {
+  if (FItems.size() < 2) return;
   Changing();
   // Sort positions with the caller's comparison, which looks items up by index.
-  std::vector<int> order(items_.size());
+  std::vector<int> order(FItems.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return Compare(this, a, b) < 0; });
-  std::vector<Item> sorted;
-  sorted.reserve(items_.size());
-  for (int i : order) sorted.push_back(items_[size_t(i)]);
-  items_.swap(sorted);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return compare(this, a, b) < 0; });
+  std::vector<TItem> sorted;
+  sorted.reserve(FItems.size());
+  for (int i : order) sorted.push_back(FItems[size_t(i)]);
+  FItems.swap(sorted);
   Changed();
 }
 
-void TStringList::SetSorted(bool Value) {
-  if (sorted_ == Value) return;
-  if (Value) Sort();
-  sorted_ = Value;
+void TStringList::SetSorted(bool value) {
+  if (FSorted == value) return;
+  if (value) Sort();
+  FSorted = value;
 }
 
-void TStringList::SetCaseSensitive(bool Value) {
-  if (caseSensitive_ == Value) return;
-  caseSensitive_ = Value;
-  if (sorted_) Sort();
+void TStringList::SetCaseSensitive(bool value) {
+  if (FCaseSensitive == value) return;
+  FCaseSensitive = value;
+  if (FSorted) Sort();
 }
 
 void TStringList::Changed() {
@@ -522,13 +522,13 @@ void TStringList::Changing() {
   if (GetUpdateCount() == 0 && OnChanging) OnChanging(this);
 }
 
-void TStringList::SetUpdateState(bool Updating) {
-  if (Updating)
+void TStringList::SetUpdateState(bool updating) {
+  if (updating)
     Changing();
   else
     Changed();
 }
 
-int TStringList::CompareStrings(const String& S1, const String& S2) const {
-  return caseSensitive_ ? AnsiCompareStr(S1, S2) : AnsiCompareText(S1, S2);
+int TStringList::CompareStrings(const String& s1, const String& s2) const {
+  return FCaseSensitive ? AnsiCompareStr(s1, s2) : AnsiCompareText(s1, s2);
 }

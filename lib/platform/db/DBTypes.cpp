@@ -4,7 +4,7 @@
 #include <iterator>
 
 String FieldTypeName(TFieldType type) {
-  static const char* const names[] = {
+  static const char* const kNames[] = {
       "Unknown",   "String",     "SmallInt",  "Integer",   "Word",       "Boolean",    "Float",
       "Currency",  "BCD",        "Date",      "Time",      "DateTime",   "Bytes",      "VarBytes",
       "AutoInc",   "Blob",       "Memo",      "Graphic",   "FmtMemo",    "ParadoxOle", "DBaseOle",
@@ -12,8 +12,8 @@ String FieldTypeName(TFieldType type) {
       "Reference", "DataSet",    "OraBlob",   "OraClob",   "Variant",    "Interface",  "IDispatch",
       "Guid",      "TimeStamp",  "FMTBcd",    "FixedWideChar", "WideMemo"};
   int i = int(type);
-  if (i < 0 || i >= int(std::size(names))) return QStringLiteral("Unknown");
-  return String::fromLatin1(names[i]);
+  if (i < 0 || i >= int(std::size(kNames))) return QStringLiteral("Unknown");
+  return String::fromLatin1(kNames[i]);
 }
 
 bool IsBlobFieldType(TFieldType type) {

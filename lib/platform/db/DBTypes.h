@@ -16,7 +16,7 @@ class EDatabaseError;
 class TComponent;
 
 /// Creates a field of one class (see DefaultFieldClass in db/Fields.h).
-using TFieldClass = TField* (*)(TComponent* AOwner);
+using TFieldClass = TField* (*)(TComponent* aOwner);
 
 /// A record buffer as the base class sees it: an opaque handle that the descendant hands out in
 /// AllocRecordBuffer and takes back in FreeRecordBuffer. The base never dereferences, fills or
@@ -118,9 +118,9 @@ enum TBlobStreamMode { bmRead, bmWrite, bmReadWrite };
   Type Get##Name() const { return Name; }              \
   void Set##Name(const Type& Value) { Name = Value; }
 
-using TDataSetNotifyEvent = std::function<void(TDataSet* DataSet)>;
-using TDataSetErrorEvent = std::function<void(TDataSet* DataSet, EDatabaseError& E, TDataAction& Action)>;
-using TFilterRecordEvent = std::function<void(TDataSet* DataSet, bool& Accept)>;
-using TFieldNotifyEvent = std::function<void(TField* Sender)>;
-using TFieldGetTextEvent = std::function<void(TField* Sender, String& Text, bool DisplayText)>;
-using TFieldSetTextEvent = std::function<void(TField* Sender, const String& Text)>;
+using TDataSetNotifyEvent = std::function<void(TDataSet* dataSet)>;
+using TDataSetErrorEvent = std::function<void(TDataSet* dataSet, EDatabaseError& e, TDataAction& action)>;
+using TFilterRecordEvent = std::function<void(TDataSet* dataSet, bool& accept)>;
+using TFieldNotifyEvent = std::function<void(TField* sender)>;
+using TFieldGetTextEvent = std::function<void(TField* sender, String& text, bool displayText)>;
+using TFieldSetTextEvent = std::function<void(TField* sender, const String& text)>;

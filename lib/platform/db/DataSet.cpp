@@ -11,15 +11,15 @@
 #include "db/Fields.h"
 #include "db/Params.h"
 
-TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner) {
+TDataSet::TDataSet(TComponent* aOwner) : TComponent(aOwner) {
   RegisterDBClasses();
   FFields = new TFields(this);
   FFieldList = new TFieldList(this);
   FFieldDefs = new TFieldDefs(this);
   FFieldDefList = new TFieldDefList(this);
-  FFieldDefs->OnUpdate = [this](TObject* Sender) {
+  FFieldDefs->OnUpdate = [this](TObject* sender) {
     FFieldDefList->SetUpdated(false);
-    DefChanged(Sender);
+    DefChanged(sender);
   };
   FProviderParams = new TParams(this);
 }
@@ -43,13 +43,13 @@ TDataSet::~TDataSet() {
 
 bool TDataSet::GetActive() const { return FState != dsInactive && FState != dsOpening; }
 
-void TDataSet::SetActive(bool Value) {
+void TDataSet::SetActive(bool value) {
   if (InState(csReading) || InState(csLoading)) {
-    FStreamedActive = Value;
+    FStreamedActive = value;
     return;
   }
-  if (GetActive() == Value) return;
-  if (Value) {
+  if (GetActive() == value) return;
+  if (value) {
     DoBeforeOpen();
     FEnableEvent = deLayoutChange;
     try {
@@ -74,8 +74,8 @@ void TDataSet::Loaded() {
   SetActive(true);
 }
 
-void TDataSet::OpenCursor(bool InfoQuery) {
-  if (InfoQuery) {
+void TDataSet::OpenCursor(bool infoQuery) {
+  if (infoQuery) {
     InternalInitFieldDefs();
     return;
   }
@@ -130,32 +130,32 @@ void TDataSet::CheckInactive() const {
 
 // ---- states ----
 
-void TDataSet::SetState(TDataSetState Value) {
-  if (FState == Value) return;
-  FState = Value;
+void TDataSet::SetState(TDataSetState value) {
+  if (FState == value) return;
+  FState = value;
   FModified = false;
   DataEvent(deUpdateState, 0);
 }
 
-TDataSetState TDataSet::SetTempState(TDataSetState Value) {
+TDataSetState TDataSet::SetTempState(TDataSetState value) {
   TDataSetState old = FState;
-  FState = Value;
+  FState = value;
   ++FDisableCount;
   return old;
 }
 
-void TDataSet::RestoreState(TDataSetState Value) {
-  FState = Value;
+void TDataSet::RestoreState(TDataSetState value) {
+  FState = value;
   --FDisableCount;
 }
 
 // ---- data events ----
 
-void TDataSet::DataEvent(TDataEvent Event, std::intptr_t Info) {
+void TDataSet::DataEvent(TDataEvent event, std::intptr_t info) {
   bool notifySources = !(ControlsDisabled() || FState == dsBlockRead);
-  switch (Event) {
+  switch (event) {
     case deFieldChange: {
-      auto* field = reinterpret_cast<TField*>(Info);
+      auto* field = reinterpret_cast<TField*>(info);
       if (field->FieldKind() == fkData || field->FieldKind() == fkInternalCalc) SetModified(true);
       if (FState != dsSetKey) {
         if (FCalcFieldsCount != 0 && FAutoCalcFields && field->FieldKind() == fkData)
@@ -166,15 +166,15 @@ void TDataSet::DataEvent(TDataEvent Event, std::intptr_t Info) {
     }
     case deFieldListChange:
     case deLayoutChange:
-      if (Event == deLayoutChange && ControlsDisabled()) FEnableEvent = deLayoutChange;
+      if (event == deLayoutChange && ControlsDisabled()) FEnableEvent = deLayoutChange;
       break;
     case dePropertyChange:
       FFieldDefs->SetUpdated(false);
       break;
     case deUpdateState:
       if (ControlsDisabled()) {
-        Event = deDisabledStateChange;
-        Info = FState != dsInactive ? 1 : 0;
+        event = deDisabledStateChange;
+        info = FState != dsInactive ? 1 : 0;
         notifySources = true;
         FDisableState = FState;
       }
@@ -186,7 +186,7 @@ void TDataSet::DataEvent(TDataEvent Event, std::intptr_t Info) {
   // A source may leave the list while being notified (a control closing its form).
   const QList<TDataSource*> sources = FDataSources;
   for (TDataSource* source : sources)
-    if (FDataSources.contains(source)) source->DataEvent(Event, Info);
+    if (FDataSources.contains(source)) source->DataEvent(event, info);
 }
 
 void TDataSet::DisableControls() {
@@ -206,21 +206,21 @@ void TDataSet::EnableControls() {
 
 // ---- data sources ----
 
-void TDataSet::AddDataSource(TDataSource* DataSource) {
-  if (FDataSources.contains(DataSource)) return;
-  FDataSources.append(DataSource);
+void TDataSet::AddDataSource(TDataSource* dataSource) {
+  if (FDataSources.contains(dataSource)) return;
+  FDataSources.append(dataSource);
   UpdateBufferCount();
 }
 
-void TDataSet::RemoveDataSource(TDataSource* DataSource) {
-  FDataSources.removeAll(DataSource);
+void TDataSet::RemoveDataSource(TDataSource* dataSource) {
+  FDataSources.removeAll(dataSource);
   // A dying dataset has no descendant part left to size buffers with (its cursor calls are gone).
   if (InState(csDestroying)) return;
   UpdateBufferCount();
 }
 
-bool TDataSet::IsLinkedTo(TDataSource* DataSource) const {
-  for (const TDataSet* ds = DataSource ? DataSource->DataSet() : nullptr; ds;) {
+bool TDataSet::IsLinkedTo(TDataSource* dataSource) const {
+  for (const TDataSet* ds = dataSource ? dataSource->DataSet() : nullptr; ds;) {
     if (ds == this) return true;
     TDataSource* master = ds->GetDataSource();
     ds = master ? master->DataSet() : nullptr;
@@ -228,30 +228,30 @@ bool TDataSet::IsLinkedTo(TDataSource* DataSource) const {
   return false;
 }
 
-void TDataSet::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+void TDataSet::GetChildren(const TGetChildProc& proc, TComponent* root) {
   for (TField* field : *FFields)
-    if (field->GetOwner() == Root) Proc(field);
+    if (field->GetOwner() == root) proc(field);
 }
 
-void TDataSet::Notification(TComponent* AComponent, TOperation Operation) {
-  TComponent::Notification(AComponent, Operation);
-  if (Operation != opRemove) return;
-  if (auto* source = dynamic_cast<TDataSource*>(AComponent)) RemoveDataSource(source);
+void TDataSet::Notification(TComponent* aComponent, TOperation operation) {
+  TComponent::Notification(aComponent, operation);
+  if (operation != opRemove) return;
+  if (auto* source = dynamic_cast<TDataSource*>(aComponent)) RemoveDataSource(source);
 }
 
 // ---- filtering and provider support ----
 
-void TDataSet::SetFiltered(bool Value) { FFiltered = Value; }
+void TDataSet::SetFiltered(bool value) { FFiltered = value; }
 
-void TDataSet::SetFilterText(const String& Value) { FFilterText = Value; }
+void TDataSet::SetFilterText(const String& value) { FFilterText = value; }
 
-void TDataSet::SetFilterOptions(TFilterOptions Value) { FFilterOptions = Value; }
+void TDataSet::SetFilterOptions(TFilterOptions value) { FFilterOptions = value; }
 
-void TDataSet::SetOnFilterRecord(const TFilterRecordEvent& Value) { FOnFilterRecord = Value; }
+void TDataSet::SetOnFilterRecord(const TFilterRecordEvent& value) { FOnFilterRecord = value; }
 
-bool TDataSet::RecordFilterAccepts(TRecordBuffer Buffer) {
+bool TDataSet::RecordFilterAccepts(TRecordBuffer buffer) {
   if (!FOnFilterRecord) return true;
-  (void)Buffer;
+  (void)buffer;
   bool accept = true;
   TDataSetState saved = SetTempState(dsFilter);
   try {
@@ -264,8 +264,8 @@ bool TDataSet::RecordFilterAccepts(TRecordBuffer Buffer) {
   return accept;
 }
 
-void TDataSet::PSSetParams(TParams* Params) {
-  if (Params) FProviderParams->Assign(Params);
+void TDataSet::PSSetParams(TParams* params) {
+  if (params) FProviderParams->Assign(params);
   else FProviderParams->Clear();
 }
 
@@ -277,19 +277,19 @@ String TDataSet::PSGetKeyFields() {
   return names.join(QLatin1Char(';'));
 }
 
-TIndexDefs* TDataSet::PSGetIndexDefs(TIndexOptions IndexTypes) {
-  (void)IndexTypes;
+TIndexDefs* TDataSet::PSGetIndexDefs(TIndexOptions indexTypes) {
+  (void)indexTypes;
   return nullptr;
 }
 
-TStream* TDataSet::CreateBlobStream(TField* Field, TBlobStreamMode Mode) {
-  (void)Field;
-  (void)Mode;
+TStream* TDataSet::CreateBlobStream(TField* field, TBlobStreamMode mode) {
+  (void)field;
+  (void)mode;
   return nullptr;
 }
 
-Variant TDataSet::GetAggregateValue(TField* Field) {
-  (void)Field;
+Variant TDataSet::GetAggregateValue(TField* field) {
+  (void)field;
   return Null();
 }
 

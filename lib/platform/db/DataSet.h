@@ -84,14 +84,14 @@ class TDataSet : public TComponent {
   friend class TFields;
 
 public:
-  explicit TDataSet(TComponent* AOwner = nullptr);
+  explicit TDataSet(TComponent* aOwner = nullptr);
   /// Descendants close the dataset in their own destructor (Destroying(); Close();): the base
   /// destructor can no longer reach their buffers and cursor.
   ~TDataSet() override;
 
   // ---- opening and closing ----
   bool GetActive() const;
-  void SetActive(bool Value);
+  void SetActive(bool value);
   void Open() { SetActive(true); }
   void Close() { SetActive(false); }
   /// Raises "Cannot perform this operation on a closed dataset" while inactive.
@@ -111,7 +111,7 @@ public:
   void Next();
   void Prior();
   /// Moves the cursor by Distance records; returns the distance actually moved.
-  int MoveBy(int Distance);
+  int MoveBy(int distance);
   bool Bof() const { return FBOF; }
   bool Eof() const { return FEOF; }
   bool GetBOF() const { return FBOF; }
@@ -122,7 +122,7 @@ public:
   int RecordCount() const { return GetRecordCount(); }
   /// 1-based number of the current record, -1 when unknown.
   virtual int GetRecNo() const;
-  virtual void SetRecNo(int Value);
+  virtual void SetRecNo(int value);
   int RecNo() const { return GetRecNo(); }
   virtual bool IsSequenced() const;
   virtual int GetRecordSize() const;
@@ -140,10 +140,10 @@ public:
   void Refresh();
   /// Lets data links write their pending edits into the fields (deUpdateRecord).
   void UpdateRecord();
-  void AppendRecord(const QList<Variant>& Values);
-  void InsertRecord(const QList<Variant>& Values);
+  void AppendRecord(const QList<Variant>& values);
+  void InsertRecord(const QList<Variant>& values);
   /// Assigns Values to the fields in order (Empty entries are skipped, Null clears).
-  void SetFields(const QList<Variant>& Values);
+  void SetFields(const QList<Variant>& values);
   /// False for a read-only dataset; descendants override.
   virtual bool GetCanModify() const { return true; }
   bool CanModify() const { return GetCanModify(); }
@@ -153,22 +153,22 @@ public:
   /// The current record's bookmark; empty when there is none (no active record or inserting).
   virtual TBookmark GetBookmarkStr();
   virtual TBookmark GetBookmark() { return GetBookmarkStr(); }
-  virtual void GotoBookmark(const TBookmark& Bookmark);
-  void SetBookmarkStr(const TBookmark& Bookmark) { GotoBookmark(Bookmark); }
-  void FreeBookmark(TBookmark& Bookmark) { Bookmark.clear(); }
+  virtual void GotoBookmark(const TBookmark& bookmark);
+  void SetBookmarkStr(const TBookmark& bookmark) { GotoBookmark(bookmark); }
+  void FreeBookmark(TBookmark& bookmark) { bookmark.clear(); }
   /// True when Bookmark still identifies a record of the dataset.
-  virtual bool BookmarkValid(const TBookmark& Bookmark);
+  virtual bool BookmarkValid(const TBookmark& bookmark);
   /// -1, 0 or 1; an empty bookmark sorts before any other, two empty ones are equal.
-  virtual int CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2);
+  virtual int CompareBookmarks(const TBookmark& bookmark1, const TBookmark& bookmark2);
   int GetBookmarkSize() const { return FBookmarkSize; }
 
   // ---- search ----
   /// Moves to the first record whose KeyFields (';'-separated) equal KeyValues (a variant array
   /// for several fields); true when found. The base scans the records through the cursor.
-  virtual bool Locate(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options);
+  virtual bool Locate(const String& keyFields, const Variant& keyValues, TLocateOptions options);
   /// The ResultFields values of the first record matching the keys, Null when none; the cursor
   /// does not move.
-  virtual Variant Lookup(const String& KeyFields, const Variant& KeyValues, const String& ResultFields);
+  virtual Variant Lookup(const String& keyFields, const Variant& keyValues, const String& resultFields);
 
   // ---- fields ----
   TFields* Fields() const { return FFields; }
@@ -179,27 +179,27 @@ public:
   TFieldDefs* FieldDefs() const { return FFieldDefs; }
   TFieldDefs* GetFieldDefs() const { return FFieldDefs; }
   TFieldDefList* FieldDefList();
-  TField* FindField(const String& FieldName) const;
+  TField* FindField(const String& fieldName) const;
   /// Raises "Field '%s' not found" with the dataset's name prefix.
-  TField* FieldByName(const String& FieldName) const;
-  TField* FieldByNumber(int FieldNo) const;
+  TField* FieldByName(const String& fieldName) const;
+  TField* FieldByNumber(int fieldNo) const;
   /// Fills List with the fields named in FieldNames (';'-separated); raises for unknown names.
-  void GetFieldList(QList<TField*>& List, const String& FieldNames) const;
+  void GetFieldList(QList<TField*>& list, const String& fieldNames) const;
   /// The field names (or, without fields, the field definitions' full names) into List.
-  void GetFieldNames(TStrings* List);
+  void GetFieldNames(TStrings* list);
   /// The value of one field, or a variant array of the values of several ';'-separated fields.
-  Variant GetFieldValue(const String& FieldName);
-  void SetFieldValue(const String& FieldName, const Variant& Value);
-  Variant FieldValues(const String& FieldName) { return GetFieldValue(FieldName); }
+  Variant GetFieldValue(const String& fieldName);
+  void SetFieldValue(const String& fieldName, const Variant& value);
+  Variant FieldValues(const String& fieldName) { return GetFieldValue(fieldName); }
   /// Creates TField objects for the field definitions (default fields).
   virtual void CreateFields();
   void DestroyFields();
   bool GetAutoCalcFields() const { return FAutoCalcFields; }
-  void SetAutoCalcFields(bool Value) { FAutoCalcFields = Value; }
+  void SetAutoCalcFields(bool value) { FAutoCalcFields = value; }
   /// The field class for a field type (TStringField for ftString ...); nullptr for none.
-  virtual TFieldClass GetFieldClass(TFieldType FieldType) const;
+  virtual TFieldClass GetFieldClass(TFieldType fieldType) const;
   /// Creates a field of the class for DataType, owned by AOwner, attached to this dataset.
-  TField* CreateFieldOfType(TFieldType DataType, const String& FieldName, int Size, TComponent* AOwner);
+  TField* CreateFieldOfType(TFieldType dataType, const String& fieldName, int size, TComponent* aOwner);
   int CalcFieldsSize() const { return FCalcFieldsCount; }
 
   /// Updates the field definitions from the descendant when they are out of date.
@@ -212,33 +212,33 @@ public:
   void EnableControls();
   bool ControlsDisabled() const { return FDisableCount != 0; }
   /// True when some data source of this dataset is linked to DataSource (master-detail loops).
-  bool IsLinkedTo(TDataSource* DataSource) const;
+  bool IsLinkedTo(TDataSource* dataSource) const;
   /// The detail link's master source (master-detail datasets override).
   virtual TDataSource* GetDataSource() const { return nullptr; }
   QList<TDataSource*> DataSources() const { return FDataSources; }
 
   // ---- filtering ----
   String GetFilter() const { return FFilterText; }
-  void SetFilter(const String& Value) { SetFilterText(Value); }
+  void SetFilter(const String& value) { SetFilterText(value); }
   bool GetFiltered() const { return FFiltered; }
   TFilterOptions GetFilterOptions() const { return FFilterOptions; }
-  virtual void SetFilterOptions(TFilterOptions Value);
+  virtual void SetFilterOptions(TFilterOptions value);
   const TFilterRecordEvent& GetOnFilterRecord() const { return FOnFilterRecord; }
-  virtual void SetOnFilterRecord(const TFilterRecordEvent& Value);
-  virtual void SetFiltered(bool Value);
-  virtual void SetFilterText(const String& Value);
+  virtual void SetOnFilterRecord(const TFilterRecordEvent& value);
+  virtual void SetFiltered(bool value);
+  virtual void SetFilterText(const String& value);
 
   /// Refreshes index definitions from the descendant (TIndexDefs::Update calls it).
   virtual void UpdateIndexDefs() {}
 
   // ---- provider support ----
   TParams* PSGetParams() const { return FProviderParams; }
-  virtual void PSSetParams(TParams* Params);
+  virtual void PSSetParams(TParams* params);
   /// The provider's key fields (';'-separated): the list set with PSSetKeyFields, else the
   /// fields whose provider flags hold pfInKey.
   virtual String PSGetKeyFields();
-  void PSSetKeyFields(const String& Value) { FProviderKeyFields = Value; }
-  virtual TIndexDefs* PSGetIndexDefs(TIndexOptions IndexTypes = {ixPrimary, ixUnique});
+  void PSSetKeyFields(const String& value) { FProviderKeyFields = value; }
+  virtual TIndexDefs* PSGetIndexDefs(TIndexOptions indexTypes = {ixPrimary, ixUnique});
 
   // ---- buffers as data links see them ----
   int ActiveRecord() const { return FActiveRecord; }
@@ -252,41 +252,41 @@ public:
   /// The buffer being calculated while in dsCalcFields.
   TRecordBuffer CalcBuffer() const { return FCalcBuffer; }
   /// Buffer Index of the window (0 .. BufferCount); 0 when out of range.
-  TRecordBuffer Buffers(int Index) const;
+  TRecordBuffer Buffers(int index) const;
   /// Copies the current record into the descendant's position; false when there is none.
-  virtual bool GetCurrentRecord(TRecordBuffer Buffer);
+  virtual bool GetCurrentRecord(TRecordBuffer buffer);
   /// Moves the descendant's cursor to the active record of the window.
   void UpdateCursorPos();
   /// Forgets where the descendant's cursor is, so the next read positions it again.
   void CursorPosChanged();
   /// Refills the window around the current record (rmExact: it must exist; rmCenter: centre it).
-  virtual void Resync(TResyncMode Mode);
+  virtual void Resync(TResyncMode mode);
 
   // ---- blobs ----
   /// A stream on a blob field's data of the active record; the caller owns it. The base returns
   /// nullptr (no blob support).
-  virtual TStream* CreateBlobStream(TField* Field, TBlobStreamMode Mode);
+  virtual TStream* CreateBlobStream(TField* field, TBlobStreamMode mode);
 
   // ---- field data (see "Native formats" in db/Fields.h) ----
-  virtual bool GetFieldData(TField* Field, void* Buffer);
-  virtual bool GetFieldData(int FieldNo, void* Buffer);
+  virtual bool GetFieldData(TField* field, void* buffer);
+  virtual bool GetFieldData(int fieldNo, void* buffer);
   /// With NativeFormat false, the field's own format (TDateTime for dates, Currency for BCD);
   /// the base reads the native form and converts with DataConvert.
-  virtual bool GetFieldData(TField* Field, void* Buffer, bool NativeFormat);
-  virtual void SetFieldData(TField* Field, const void* Buffer);
-  virtual void SetFieldData(TField* Field, const void* Buffer, bool NativeFormat);
+  virtual bool GetFieldData(TField* field, void* buffer, bool nativeFormat);
+  virtual void SetFieldData(TField* field, const void* buffer);
+  virtual void SetFieldData(TField* field, const void* buffer, bool nativeFormat);
   /// Converts between the native format and the field's format (dates and times).
-  virtual void DataConvert(TField* Field, const void* Source, void* Dest, bool ToNative);
+  virtual void DataConvert(TField* field, const void* source, void* dest, bool toNative);
   /// An aggregate field was switched on or off.
-  virtual void ResetAggField(TField* Field) { (void)Field; }
+  virtual void ResetAggField(TField* field) { (void)field; }
   /// A blob stream of Field was closed.
-  virtual void CloseBlob(TField* Field) { (void)Field; }
+  virtual void CloseBlob(TField* field) { (void)field; }
   /// Aggregate fields ask the dataset for their value.
-  virtual Variant GetAggregateValue(TField* Field);
+  virtual Variant GetAggregateValue(TField* field);
   virtual TUpdateStatus UpdateStatus() const { return usUnmodified; }
 
   /// Sends Event to the data sources (and handles the dataset's own part of it).
-  virtual void DataEvent(TDataEvent Event, std::intptr_t Info);
+  virtual void DataEvent(TDataEvent event, std::intptr_t info);
 
   // ---- events ----
   TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
@@ -321,27 +321,27 @@ public:
   STATION_EVENT_ACCESSORS(TDataSetErrorEvent, OnEditError)
 
   void Loaded() override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Notification(TComponent* aComponent, TOperation operation) override;
   /// Fields are written inside the dataset's object block and read back into it.
-  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+  void GetChildren(const TGetChildProc& proc, TComponent* root) override;
   TComponent* GetChildParent() override { return this; }
 
 protected:
 
   // ---- record buffers (descendant) ----
   virtual TRecordBuffer AllocRecordBuffer() = 0;
-  virtual void FreeRecordBuffer(TRecordBuffer& Buffer) = 0;
+  virtual void FreeRecordBuffer(TRecordBuffer& buffer) = 0;
   /// Reads the record in Mode relative to the descendant's cursor into Buffer.
-  virtual TGetResult GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool DoCheck) = 0;
+  virtual TGetResult GetRecord(TRecordBuffer buffer, TGetMode getMode, bool doCheck) = 0;
   /// Empties a buffer for a new record.
-  virtual void InternalInitRecord(TRecordBuffer Buffer);
+  virtual void InternalInitRecord(TRecordBuffer buffer);
   /// InternalInitRecord, ClearCalcFields and the inserted flag.
-  virtual void InitRecord(TRecordBuffer Buffer);
+  virtual void InitRecord(TRecordBuffer buffer);
   /// Sets every calculated and lookup value of Buffer to Null.
-  virtual void ClearCalcFields(TRecordBuffer Buffer);
+  virtual void ClearCalcFields(TRecordBuffer buffer);
   /// Computes calculated and lookup fields of Buffer (runs in dsCalcFields).
-  void GetCalcFields(TRecordBuffer Buffer);
-  virtual void CalculateFields(TRecordBuffer Buffer);
+  void GetCalcFields(TRecordBuffer buffer);
+  virtual void CalculateFields(TRecordBuffer buffer);
   virtual void DoOnCalcFields();
 
   // ---- cursor (descendant) ----
@@ -351,22 +351,22 @@ protected:
   virtual void InternalInitFieldDefs() = 0;
   virtual void InternalFirst() = 0;
   virtual void InternalLast() = 0;
-  virtual void InternalSetToRecord(TRecordBuffer Buffer) = 0;
-  virtual void InternalGotoBookmark(const TBookmark& Bookmark) = 0;
+  virtual void InternalSetToRecord(TRecordBuffer buffer) = 0;
+  virtual void InternalGotoBookmark(const TBookmark& bookmark) = 0;
   virtual void InternalRefresh();
   virtual void InternalHandleException();
   /// Opening: the base calls InternalOpen through DoInternalOpen.
-  virtual void OpenCursor(bool InfoQuery);
+  virtual void OpenCursor(bool infoQuery);
   virtual void CloseCursor();
   void OpenCursorComplete();
   void DoInternalOpen();
 
   // ---- bookmarks (descendant) ----
-  virtual TBookmark GetBookmarkData(TRecordBuffer Buffer) = 0;
-  virtual void SetBookmarkData(TRecordBuffer Buffer, const TBookmark& Data) = 0;
-  virtual TBookmarkFlag GetBookmarkFlag(TRecordBuffer Buffer) = 0;
-  virtual void SetBookmarkFlag(TRecordBuffer Buffer, TBookmarkFlag Value) = 0;
-  void SetBookmarkSize(int Value) { FBookmarkSize = Value; }
+  virtual TBookmark GetBookmarkData(TRecordBuffer buffer) = 0;
+  virtual void SetBookmarkData(TRecordBuffer buffer, const TBookmark& data) = 0;
+  virtual TBookmarkFlag GetBookmarkFlag(TRecordBuffer buffer) = 0;
+  virtual void SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag value) = 0;
+  void SetBookmarkSize(int value) { FBookmarkSize = value; }
 
   // ---- editing (descendant) ----
   virtual void InternalEdit();
@@ -375,24 +375,24 @@ protected:
   virtual void InternalPost();
   virtual void InternalCancel();
   virtual void InternalDelete() = 0;
-  virtual void InternalAddRecord(TRecordBuffer Buffer, bool Append) = 0;
+  virtual void InternalAddRecord(TRecordBuffer buffer, bool append) = 0;
   /// Raises "Cannot modify a read-only dataset" when the dataset cannot be modified.
   void CheckCanModify() const;
   void CheckRequiredFields();
   virtual void DoOnNewRecord();
-  virtual void SetModified(bool Value) { FModified = Value; }
+  virtual void SetModified(bool value) { FModified = value; }
 
   // ---- field bookkeeping ----
   /// Binds the fields to their definitions (field numbers, calculated positions).
-  virtual void BindFields(bool Binding);
-  virtual void DefChanged(TObject* Sender) { (void)Sender; }
+  virtual void BindFields(bool binding);
+  virtual void DefChanged(TObject* sender) { (void)sender; }
   /// Field value for the temporary states dsOldValue / dsCurValue / dsNewValue.
-  virtual Variant GetStateFieldValue(TDataSetState State, TField* Field);
-  virtual void SetStateFieldValue(TDataSetState State, TField* Field, const Variant& Value);
+  virtual Variant GetStateFieldValue(TDataSetState state, TField* field);
+  virtual void SetStateFieldValue(TDataSetState state, TField* field, const Variant& value);
 
   // ---- the window of buffers ----
-  void SetBufferCount(int Value);
-  void SetBufListSize(int Value);
+  void SetBufferCount(int value);
+  void SetBufListSize(int value);
   void UpdateBufferCount();
   bool GetNextRecord();
   bool GetPriorRecord();
@@ -400,15 +400,15 @@ protected:
   int GetPriorRecords();
   void ClearBuffers();
   void ActivateBuffers();
-  void SetCurrentRecord(int Index);
-  void MoveBuffer(int CurIndex, int NewIndex);
+  void SetCurrentRecord(int index);
+  void MoveBuffer(int curIndex, int newIndex);
   int CurrentRecord() const { return FCurrentRecord; }
 
   // ---- states ----
-  void SetState(TDataSetState Value);
+  void SetState(TDataSetState value);
   /// Enters a temporary state (dsCalcFields, dsFilter, dsOldValue ...) and returns the old one.
-  TDataSetState SetTempState(TDataSetState Value);
-  void RestoreState(TDataSetState Value);
+  TDataSetState SetTempState(TDataSetState value);
+  void RestoreState(TDataSetState value);
 
   // ---- event helpers ----
   virtual void DoAfterCancel() { Fire(AfterCancel); }
@@ -432,26 +432,26 @@ protected:
 
   /// Runs the filter handler for the record in Buffer inside dsFilter; true to accept. Helper for
   /// descendants' GetRecord.
-  bool RecordFilterAccepts(TRecordBuffer Buffer);
+  bool RecordFilterAccepts(TRecordBuffer buffer);
 
   bool FInternalCalcFields = false;
   bool FFound = false;
 
 private:
   using TDataOperation = void (TDataSet::*)();
-  void CheckOperation(TDataOperation Operation, const TDataSetErrorEvent& ErrorEvent);
+  void CheckOperation(TDataOperation operation, const TDataSetErrorEvent& errorEvent);
   void BeginInsertAppend();
   /// Fills the new record with Values and posts it; cancels it when a value is refused.
-  void PostValues(const QList<Variant>& Values);
+  void PostValues(const QList<Variant>& values);
   void EndInsertAppend();
-  void Fire(const TDataSetNotifyEvent& Event) { if (Event) Event(this); }
-  void AddDataSource(TDataSource* DataSource);
-  void RemoveDataSource(TDataSource* DataSource);
-  void AddField(TField* Field);
-  void RemoveField(TField* Field);
+  void Fire(const TDataSetNotifyEvent& event) { if (event) event(this); }
+  void AddDataSource(TDataSource* dataSource);
+  void RemoveDataSource(TDataSource* dataSource);
+  void AddField(TField* field);
+  void RemoveField(TField* field);
   void UpdateFieldCounts();
-  bool GenericLocate(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options,
-                     bool MoveCursor, const String& ResultFields, Variant* Result);
+  bool GenericLocate(const String& keyFields, const Variant& keyValues, TLocateOptions options,
+                     bool moveCursor, const String& resultFields, Variant* result);
 
   TDataSetState FState = dsInactive;
   TDataSetState FDisableState = dsInactive;

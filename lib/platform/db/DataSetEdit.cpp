@@ -10,15 +10,15 @@ void TDataSet::CheckCanModify() const {
   if (!GetCanModify()) DatabaseError(String::fromUtf8(DBConsts::SDataSetReadOnly), this);
 }
 
-void TDataSet::CheckOperation(TDataOperation Operation, const TDataSetErrorEvent& ErrorEvent) {
+void TDataSet::CheckOperation(TDataOperation operation, const TDataSetErrorEvent& errorEvent) {
   for (;;) {
     try {
       UpdateCursorPos();
-      (this->*Operation)();
+      (this->*operation)();
       return;
     } catch (EDatabaseError& e) {
       TDataAction action = daFail;
-      if (ErrorEvent) ErrorEvent(this, e, action);
+      if (errorEvent) errorEvent(this, e, action);
       if (action == daFail) throw;
       if (action == daAbort) throw EAbort();
       // daRetry: run the operation again.
@@ -158,19 +158,19 @@ void TDataSet::Delete() {
   DoAfterScroll();
 }
 
-void TDataSet::AppendRecord(const QList<Variant>& Values) {
+void TDataSet::AppendRecord(const QList<Variant>& values) {
   Append();
-  PostValues(Values);
+  PostValues(values);
 }
 
-void TDataSet::InsertRecord(const QList<Variant>& Values) {
+void TDataSet::InsertRecord(const QList<Variant>& values) {
   Insert();
-  PostValues(Values);
+  PostValues(values);
 }
 
-void TDataSet::PostValues(const QList<Variant>& Values) {
+void TDataSet::PostValues(const QList<Variant>& values) {
   try {
-    SetFields(Values);
+    SetFields(values);
   } catch (...) {
     Cancel();
     throw;
@@ -178,10 +178,10 @@ void TDataSet::PostValues(const QList<Variant>& Values) {
   Post();
 }
 
-void TDataSet::SetFields(const QList<Variant>& Values) {
-  for (int i = 0; i < Values.size() && i < FieldCount(); ++i) {
-    if (VarIsEmpty(Values[i])) continue;
-    FFields->Fields(i)->SetAsVariant(Values[i]);
+void TDataSet::SetFields(const QList<Variant>& values) {
+  for (int i = 0; i < values.size() && i < FieldCount(); ++i) {
+    if (VarIsEmpty(values[i])) continue;
+    FFields->Fields(i)->SetAsVariant(values[i]);
   }
 }
 
@@ -205,15 +205,15 @@ void TDataSet::InternalPost() { CheckRequiredFields(); }
 
 void TDataSet::InternalCancel() {}
 
-void TDataSet::InternalInitRecord(TRecordBuffer Buffer) { (void)Buffer; }
+void TDataSet::InternalInitRecord(TRecordBuffer buffer) { (void)buffer; }
 
-void TDataSet::InitRecord(TRecordBuffer Buffer) {
-  InternalInitRecord(Buffer);
-  ClearCalcFields(Buffer);
-  SetBookmarkFlag(Buffer, bfInserted);
+void TDataSet::InitRecord(TRecordBuffer buffer) {
+  InternalInitRecord(buffer);
+  ClearCalcFields(buffer);
+  SetBookmarkFlag(buffer, bfInserted);
 }
 
-void TDataSet::ClearCalcFields(TRecordBuffer Buffer) { (void)Buffer; }
+void TDataSet::ClearCalcFields(TRecordBuffer buffer) { (void)buffer; }
 
 void TDataSet::DoOnNewRecord() {
   if (OnNewRecord) OnNewRecord(this);

@@ -24,44 +24,44 @@ TFieldList* TDataSet::FieldList() {
 
 TFieldDefList* TDataSet::FieldDefList() { return FFieldDefList; }
 
-TField* TDataSet::FindField(const String& FieldName) const { return FFields->FindField(FieldName); }
+TField* TDataSet::FindField(const String& fieldName) const { return FFields->FindField(fieldName); }
 
-TField* TDataSet::FieldByName(const String& FieldName) const {
-  TField* field = FindField(FieldName);
-  if (!field) DatabaseErrorFmt(DBConsts::SFieldNotFound, {FieldName}, this);
+TField* TDataSet::FieldByName(const String& fieldName) const {
+  TField* field = FindField(fieldName);
+  if (!field) DatabaseErrorFmt(DBConsts::SFieldNotFound, {fieldName}, this);
   return field;
 }
 
-TField* TDataSet::FieldByNumber(int FieldNo) const { return FFields->FieldByNumber(FieldNo); }
+TField* TDataSet::FieldByNumber(int fieldNo) const { return FFields->FieldByNumber(fieldNo); }
 
-void TDataSet::GetFieldList(QList<TField*>& List, const String& FieldNames) const {
-  const QStringList names = FieldNames.split(QLatin1Char(';'));
+void TDataSet::GetFieldList(QList<TField*>& list, const String& fieldNames) const {
+  const QStringList names = fieldNames.split(QLatin1Char(';'));
   for (const String& raw : names) {
     String name = raw.trimmed();
     if (name.isEmpty()) continue;
-    List.append(FieldByName(name));
+    list.append(FieldByName(name));
   }
 }
 
-void TDataSet::GetFieldNames(TStrings* List) {
-  if (!List) return;
-  List->Clear();
+void TDataSet::GetFieldNames(TStrings* list) {
+  if (!list) return;
+  list->Clear();
   if (FFields->Count() > 0) {
-    for (TField* field : *FFields) List->Add(field->FieldName());
+    for (TField* field : *FFields) list->Add(field->FieldName());
     return;
   }
   // Without fields the definitions tell the names (brought up to date first).
   FFieldDefs->Update();
-  for (int i = 0; i < FieldDefList()->Count(); ++i) List->Add(FieldDefList()->Strings(i));
+  for (int i = 0; i < FieldDefList()->Count(); ++i) list->Add(FieldDefList()->Strings(i));
 }
 
-void TDataSet::AddField(TField* Field) {
-  FFields->Add(Field);
+void TDataSet::AddField(TField* field) {
+  FFields->Add(field);
   DataEvent(deFieldListChange, 0);
 }
 
-void TDataSet::RemoveField(TField* Field) {
-  FFields->Remove(Field);
+void TDataSet::RemoveField(TField* field) {
+  FFields->Remove(field);
   if (!InState(csDestroying)) DataEvent(deFieldListChange, 0);
 }
 
@@ -73,15 +73,15 @@ void TDataSet::DestroyFields() {
   }
 }
 
-TFieldClass TDataSet::GetFieldClass(TFieldType FieldType) const { return DefaultFieldClass(FieldType); }
+TFieldClass TDataSet::GetFieldClass(TFieldType fieldType) const { return DefaultFieldClass(fieldType); }
 
-TField* TDataSet::CreateFieldOfType(TFieldType DataType, const String& FieldName, int Size, TComponent* AOwner) {
-  TFieldClass fieldClass = GetFieldClass(DataType);
-  if (!fieldClass) DatabaseErrorFmt(DBConsts::SUnknownFieldType, {FieldName}, this);
-  TField* field = fieldClass(AOwner);
+TField* TDataSet::CreateFieldOfType(TFieldType dataType, const String& fieldName, int size, TComponent* aOwner) {
+  TFieldClass fieldClass = GetFieldClass(dataType);
+  if (!fieldClass) DatabaseErrorFmt(DBConsts::SUnknownFieldType, {fieldName}, this);
+  TField* field = fieldClass(aOwner);
   try {
-    field->SetFieldName(FieldName);
-    if (Size > 0) field->SetSize(Size);
+    field->SetFieldName(fieldName);
+    if (size > 0) field->SetSize(size);
     field->SetDataSet(this);
   } catch (...) {
     delete field;
@@ -156,12 +156,12 @@ int TypeFamily(TFieldType type) {
 
 }  // namespace
 
-void TDataSet::BindFields(bool Binding) {
+void TDataSet::BindFields(bool binding) {
   FCalcFieldsCount = 0;
   FInternalCalcFields = false;
   for (TField* field : *FFields) {
     field->FOffset = -1;
-    if (!Binding) {
+    if (!binding) {
       if (field->FieldKind() == fkData || field->FieldKind() == fkInternalCalc) field->FFieldNo = 0;
       continue;
     }
@@ -199,12 +199,12 @@ void TDataSet::UpdateFieldCounts() {
 
 // ---- calculated fields ----
 
-void TDataSet::GetCalcFields(TRecordBuffer Buffer) {
+void TDataSet::GetCalcFields(TRecordBuffer buffer) {
   if (FCalcFieldsCount == 0 && !FInternalCalcFields) return;
   TDataSetState saved = SetTempState(dsCalcFields);
   TRecordBuffer savedCalc = FCalcBuffer;
   try {
-    CalculateFields(Buffer);
+    CalculateFields(buffer);
   } catch (...) {
     FCalcBuffer = savedCalc;
     RestoreState(saved);
@@ -214,10 +214,10 @@ void TDataSet::GetCalcFields(TRecordBuffer Buffer) {
   RestoreState(saved);
 }
 
-void TDataSet::CalculateFields(TRecordBuffer Buffer) {
-  FCalcBuffer = Buffer;
+void TDataSet::CalculateFields(TRecordBuffer buffer) {
+  FCalcBuffer = buffer;
   if (FState != dsInternalCalc) {
-    ClearCalcFields(Buffer);
+    ClearCalcFields(buffer);
     for (TField* field : *FFields)
       if (field->FieldKind() == fkLookup) field->CalcLookupValue();
   }
@@ -230,33 +230,33 @@ void TDataSet::DoOnCalcFields() {
 
 // ---- field values by name ----
 
-Variant TDataSet::GetFieldValue(const String& FieldName) {
-  if (!FieldName.contains(QLatin1Char(';'))) return FieldByName(FieldName)->GetValue();
+Variant TDataSet::GetFieldValue(const String& fieldName) {
+  if (!fieldName.contains(QLatin1Char(';'))) return FieldByName(fieldName)->GetValue();
   QList<TField*> fields;
-  GetFieldList(fields, FieldName);
+  GetFieldList(fields, fieldName);
   Variant result = VarArrayCreate({0, int(fields.size()) - 1}, varVariant);
   for (int i = 0; i < fields.size(); ++i) result.PutElement(i, fields[i]->GetValue());
   return result;
 }
 
-void TDataSet::SetFieldValue(const String& FieldName, const Variant& Value) {
-  if (!VarIsArray(Value)) {
-    FieldByName(FieldName)->SetValue(Value);
+void TDataSet::SetFieldValue(const String& fieldName, const Variant& value) {
+  if (!VarIsArray(value)) {
+    FieldByName(fieldName)->SetValue(value);
     return;
   }
   QList<TField*> fields;
-  GetFieldList(fields, FieldName);
-  int low = Value.LowBound();
-  for (int i = 0; i < fields.size(); ++i) fields[i]->SetValue(Value.GetElement(low + i));
+  GetFieldList(fields, fieldName);
+  int low = value.LowBound();
+  for (int i = 0; i < fields.size(); ++i) fields[i]->SetValue(value.GetElement(low + i));
 }
 
-Variant TDataSet::GetStateFieldValue(TDataSetState State, TField* Field) {
-  if (Field->FieldKind() != fkData && Field->FieldKind() != fkInternalCalc) return Null();
+Variant TDataSet::GetStateFieldValue(TDataSetState state, TField* field) {
+  if (field->FieldKind() != fkData && field->FieldKind() != fkInternalCalc) return Null();
   TDataSetState saved = FState;
-  FState = State;
+  FState = state;
   Variant result;
   try {
-    result = Field->GetValue();
+    result = field->GetValue();
   } catch (...) {
     FState = saved;
     throw;
@@ -265,10 +265,10 @@ Variant TDataSet::GetStateFieldValue(TDataSetState State, TField* Field) {
   return result;
 }
 
-void TDataSet::SetStateFieldValue(TDataSetState State, TField* Field, const Variant& Value) {
-  TDataSetState saved = SetTempState(State);
+void TDataSet::SetStateFieldValue(TDataSetState state, TField* field, const Variant& value) {
+  TDataSetState saved = SetTempState(state);
   try {
-    Field->SetValue(Value);
+    field->SetValue(value);
   } catch (...) {
     RestoreState(saved);
     throw;
@@ -278,15 +278,15 @@ void TDataSet::SetStateFieldValue(TDataSetState State, TField* Field, const Vari
 
 // ---- field data ----
 
-bool TDataSet::GetFieldData(TField* Field, void* Buffer) {
-  (void)Field;
-  (void)Buffer;
+bool TDataSet::GetFieldData(TField* field, void* buffer) {
+  (void)field;
+  (void)buffer;
   return false;
 }
 
-bool TDataSet::GetFieldData(int FieldNo, void* Buffer) {
-  TField* field = FieldByNumber(FieldNo);
-  return field ? GetFieldData(field, Buffer) : false;
+bool TDataSet::GetFieldData(int fieldNo, void* buffer) {
+  TField* field = FieldByNumber(fieldNo);
+  return field ? GetFieldData(field, buffer) : false;
 }
 
 namespace {
@@ -295,52 +295,52 @@ bool NeedsConversion(TFieldType type) { return type == ftDate || type == ftTime 
 
 }  // namespace
 
-bool TDataSet::GetFieldData(TField* Field, void* Buffer, bool NativeFormat) {
-  if (NativeFormat || !NeedsConversion(Field->DataType())) return GetFieldData(Field, Buffer);
+bool TDataSet::GetFieldData(TField* field, void* buffer, bool nativeFormat) {
+  if (nativeFormat || !NeedsConversion(field->DataType())) return GetFieldData(field, buffer);
   TDateTimeRec native{};
-  bool result = GetFieldData(Field, &native);
-  if (result && Buffer) DataConvert(Field, &native, Buffer, false);
+  bool result = GetFieldData(field, &native);
+  if (result && buffer) DataConvert(field, &native, buffer, false);
   return result;
 }
 
-void TDataSet::SetFieldData(TField* Field, const void* Buffer) {
-  (void)Field;
-  (void)Buffer;
+void TDataSet::SetFieldData(TField* field, const void* buffer) {
+  (void)field;
+  (void)buffer;
   DatabaseError(String::fromUtf8(DBConsts::SNotEditing), this);
 }
 
-void TDataSet::SetFieldData(TField* Field, const void* Buffer, bool NativeFormat) {
-  if (NativeFormat || !NeedsConversion(Field->DataType()) || !Buffer) {
-    SetFieldData(Field, Buffer);
+void TDataSet::SetFieldData(TField* field, const void* buffer, bool nativeFormat) {
+  if (nativeFormat || !NeedsConversion(field->DataType()) || !buffer) {
+    SetFieldData(field, buffer);
     return;
   }
   TDateTimeRec native{};
-  DataConvert(Field, Buffer, &native, true);
-  SetFieldData(Field, &native);
+  DataConvert(field, buffer, &native, true);
+  SetFieldData(field, &native);
 }
 
-void TDataSet::DataConvert(TField* Field, const void* Source, void* Dest, bool ToNative) {
-  switch (Field->DataType()) {
+void TDataSet::DataConvert(TField* field, const void* source, void* dest, bool toNative) {
+  switch (field->DataType()) {
     case ftDate:
     case ftTime:
     case ftDateTime: {
-      if (ToNative) {
+      if (toNative) {
         double value;
-        std::memcpy(&value, Source, sizeof value);
+        std::memcpy(&value, source, sizeof value);
         TDateTimeRec rec{};
         double day = std::trunc(value);
         std::int32_t ms = std::int32_t(std::llround(std::fabs(value - day) * MSecsPerDay));
-        if (Field->DataType() == ftDate) rec.Date = std::int32_t(day) + DateDelta;
-        else if (Field->DataType() == ftTime) rec.Time = ms;
+        if (field->DataType() == ftDate) rec.Date = std::int32_t(day) + DateDelta;
+        else if (field->DataType() == ftTime) rec.Time = ms;
         else rec.DateTime = (day + DateDelta) * MSecsPerDay + ms;
-        std::memcpy(Dest, &rec, Field->DataType() == ftDateTime ? sizeof(double) : sizeof(std::int32_t));
+        std::memcpy(dest, &rec, field->DataType() == ftDateTime ? sizeof(double) : sizeof(std::int32_t));
       } else {
         TDateTimeRec rec{};
-        std::memcpy(&rec, Source, Field->DataType() == ftDateTime ? sizeof(double) : sizeof(std::int32_t));
+        std::memcpy(&rec, source, field->DataType() == ftDateTime ? sizeof(double) : sizeof(std::int32_t));
         double value;
-        if (Field->DataType() == ftDate) {
+        if (field->DataType() == ftDate) {
           value = double(rec.Date - DateDelta);
-        } else if (Field->DataType() == ftTime) {
+        } else if (field->DataType() == ftTime) {
           value = rec.Time / MSecsPerDay;
         } else {
           double days = std::floor(rec.DateTime / MSecsPerDay);
@@ -348,12 +348,12 @@ void TDataSet::DataConvert(TField* Field, const void* Source, void* Dest, bool T
           days -= DateDelta;
           value = days >= 0 ? days + ms / MSecsPerDay : days - ms / MSecsPerDay;
         }
-        std::memcpy(Dest, &value, sizeof value);
+        std::memcpy(dest, &value, sizeof value);
       }
       break;
     }
     default:
-      CopyNativeValue(Field, Source, Dest);
+      CopyNativeValue(field, source, dest);
       break;
   }
 }

@@ -22,19 +22,19 @@ TRecordBuffer TDataSet::TempBuffer() const {
   return FBuffers[size_t(FBufferCount)];
 }
 
-TRecordBuffer TDataSet::Buffers(int Index) const {
-  if (Index < 0 || Index >= int(FBuffers.size())) return 0;
-  return FBuffers[size_t(Index)];
+TRecordBuffer TDataSet::Buffers(int index) const {
+  if (index < 0 || index >= int(FBuffers.size())) return 0;
+  return FBuffers[size_t(index)];
 }
 
-void TDataSet::SetBufListSize(int Value) {
-  if (FBufListSize == Value) return;
-  if (FBufListSize > Value) {
-    for (int i = FBufListSize - 1; i >= Value; --i) FreeRecordBuffer(FBuffers[size_t(i)]);
-    FBuffers.resize(size_t(Value));
+void TDataSet::SetBufListSize(int value) {
+  if (FBufListSize == value) return;
+  if (FBufListSize > value) {
+    for (int i = FBufListSize - 1; i >= value; --i) FreeRecordBuffer(FBuffers[size_t(i)]);
+    FBuffers.resize(size_t(value));
   } else {
-    FBuffers.resize(size_t(Value), 0);
-    for (int i = FBufListSize; i < Value; ++i) {
+    FBuffers.resize(size_t(value), 0);
+    for (int i = FBufListSize; i < value; ++i) {
       try {
         FBuffers[size_t(i)] = AllocRecordBuffer();
       } catch (...) {
@@ -44,31 +44,31 @@ void TDataSet::SetBufListSize(int Value) {
       }
     }
   }
-  FBufListSize = Value;
+  FBufListSize = value;
 }
 
-void TDataSet::SetBufferCount(int Value) {
-  if (FBufferCount == Value) return;
-  auto adjustFirstRecord = [this](int Delta) {
-    if (Delta == 0) return;
+void TDataSet::SetBufferCount(int value) {
+  if (FBufferCount == value) return;
+  auto adjustFirstRecord = [this](int delta) {
+    if (delta == 0) return;
     for (TDataLink* link = FFirstDataLink; link; link = link->FNext)
-      if (link->FActive) link->FFirstRecord += Delta;
+      if (link->FActive) link->FFirstRecord += delta;
   };
-  if (FBufferCount > Value && FRecordCount > 0) {
+  if (FBufferCount > value && FRecordCount > 0) {
     // Keep the rows the links show: drop rows from the top only as far as every link allows.
     int delta = FActiveRecord;
     for (TDataLink* link = FFirstDataLink; link; link = link->FNext)
       if (link->FActive && link->FFirstRecord < delta) delta = link->FFirstRecord;
     // The active record must stay inside the smaller window, whatever the links showed.
-    if (FActiveRecord - delta >= Value) delta = FActiveRecord - Value + 1;
-    for (int i = 0; i < Value; ++i) MoveBuffer(i + delta, i);
+    if (FActiveRecord - delta >= value) delta = FActiveRecord - value + 1;
+    for (int i = 0; i < value; ++i) MoveBuffer(i + delta, i);
     FActiveRecord -= delta;
     if (FCurrentRecord != -1) FCurrentRecord -= delta;
-    if (FRecordCount > Value) FRecordCount = Value;
+    if (FRecordCount > value) FRecordCount = value;
     adjustFirstRecord(-delta);
   }
-  SetBufListSize(Value + 1);
-  FBufferCount = Value;
+  SetBufListSize(value + 1);
+  FBufferCount = value;
   if (InState(csDestroying)) return;
   GetNextRecords();
   adjustFirstRecord(GetPriorRecords());
@@ -92,15 +92,15 @@ void TDataSet::UpdateBufferCount() {
   SetBufferCount(maxCount);
 }
 
-void TDataSet::MoveBuffer(int CurIndex, int NewIndex) {
-  if (CurIndex == NewIndex) return;
-  TRecordBuffer buffer = FBuffers[size_t(CurIndex)];
-  if (CurIndex < NewIndex) {
-    for (int i = CurIndex; i < NewIndex; ++i) FBuffers[size_t(i)] = FBuffers[size_t(i + 1)];
+void TDataSet::MoveBuffer(int curIndex, int newIndex) {
+  if (curIndex == newIndex) return;
+  TRecordBuffer buffer = FBuffers[size_t(curIndex)];
+  if (curIndex < newIndex) {
+    for (int i = curIndex; i < newIndex; ++i) FBuffers[size_t(i)] = FBuffers[size_t(i + 1)];
   } else {
-    for (int i = CurIndex; i > NewIndex; --i) FBuffers[size_t(i)] = FBuffers[size_t(i - 1)];
+    for (int i = curIndex; i > newIndex; --i) FBuffers[size_t(i)] = FBuffers[size_t(i - 1)];
   }
-  FBuffers[size_t(NewIndex)] = buffer;
+  FBuffers[size_t(newIndex)] = buffer;
 }
 
 void TDataSet::ClearBuffers() {
@@ -119,9 +119,9 @@ void TDataSet::ActivateBuffers() {
   FEOF = false;
 }
 
-void TDataSet::SetCurrentRecord(int Index) {
-  if (FCurrentRecord == Index) return;
-  TRecordBuffer buffer = FBuffers[size_t(Index)];
+void TDataSet::SetCurrentRecord(int index) {
+  if (FCurrentRecord == index) return;
+  TRecordBuffer buffer = FBuffers[size_t(index)];
   switch (GetBookmarkFlag(buffer)) {
     case bfCurrent:
     case bfInserted:
@@ -134,7 +134,7 @@ void TDataSet::SetCurrentRecord(int Index) {
       InternalLast();
       break;
   }
-  FCurrentRecord = Index;
+  FCurrentRecord = index;
 }
 
 void TDataSet::UpdateCursorPos() {
@@ -143,8 +143,8 @@ void TDataSet::UpdateCursorPos() {
 
 void TDataSet::CursorPosChanged() { FCurrentRecord = -1; }
 
-bool TDataSet::GetCurrentRecord(TRecordBuffer Buffer) {
-  (void)Buffer;
+bool TDataSet::GetCurrentRecord(TRecordBuffer buffer) {
+  (void)buffer;
   return false;
 }
 
@@ -205,9 +205,9 @@ int TDataSet::GetPriorRecords() {
   return result;
 }
 
-void TDataSet::Resync(TResyncMode Mode) {
+void TDataSet::Resync(TResyncMode mode) {
   TRecordBuffer spare = FBuffers[size_t(FRecordCount)];
-  if (Mode.Contains(rmExact)) {
+  if (mode.Contains(rmExact)) {
     CursorPosChanged();
     if (GetRecord(spare, gmCurrent, true) != grOK) DatabaseError(String::fromUtf8(DBConsts::SRecordNotFound), this);
   } else if (GetRecord(spare, gmCurrent, false) != grOK && GetRecord(spare, gmNext, false) != grOK &&
@@ -216,7 +216,7 @@ void TDataSet::Resync(TResyncMode Mode) {
     DataEvent(deDataSetChange, 0);
     return;
   }
-  int count = Mode.Contains(rmCenter) ? (FBufferCount - 1) / 2 : FActiveRecord;
+  int count = mode.Contains(rmCenter) ? (FBufferCount - 1) / 2 : FActiveRecord;
   MoveBuffer(FRecordCount, 0);
   ActivateBuffers();
   try {
@@ -276,11 +276,11 @@ void TDataSet::Next() { MoveBy(1); }
 
 void TDataSet::Prior() { MoveBy(-1); }
 
-int TDataSet::MoveBy(int Distance) {
+int TDataSet::MoveBy(int distance) {
   CheckBrowseMode();
   int result = 0;
   DoBeforeScroll();
-  if (!((Distance > 0 && !FEOF) || (Distance < 0 && !FBOF))) return 0;
+  if (!((distance > 0 && !FEOF) || (distance < 0 && !FBOF))) return 0;
   FBOF = false;
   FEOF = false;
   // The buffer shift the links need: each read that pushes a row out of a full window moves
@@ -291,7 +291,7 @@ int TDataSet::MoveBy(int Distance) {
     DoAfterScroll();
   };
   try {
-    while (Distance > 0) {
+    while (distance > 0) {
       if (FActiveRecord < FRecordCount - 1) {
         ++FActiveRecord;
       } else {
@@ -304,10 +304,10 @@ int TDataSet::MoveBy(int Distance) {
         // A window that was not full grows instead of scrolling; the active row follows.
         if (shift == 0) FActiveRecord = FRecordCount - 1;
       }
-      --Distance;
+      --distance;
       ++result;
     }
-    while (Distance < 0) {
+    while (distance < 0) {
       if (FActiveRecord > 0) {
         --FActiveRecord;
       } else {
@@ -320,7 +320,7 @@ int TDataSet::MoveBy(int Distance) {
         // GetPriorRecord moved the old rows down; the new record is row 0.
         FActiveRecord = 0;
       }
-      ++Distance;
+      ++distance;
       --result;
     }
   } catch (...) {
@@ -337,7 +337,7 @@ int TDataSet::GetRecordCount() const { return -1; }
 
 int TDataSet::GetRecNo() const { return -1; }
 
-void TDataSet::SetRecNo(int Value) { (void)Value; }
+void TDataSet::SetRecNo(int value) { (void)value; }
 
 bool TDataSet::IsSequenced() const { return true; }
 
@@ -361,24 +361,24 @@ TBookmark TDataSet::GetBookmarkStr() {
   return GetBookmarkData(buffer);
 }
 
-void TDataSet::GotoBookmark(const TBookmark& Bookmark) {
-  if (Bookmark.isEmpty()) return;
+void TDataSet::GotoBookmark(const TBookmark& bookmark) {
+  if (bookmark.isEmpty()) return;
   CheckBrowseMode();
   DoBeforeScroll();
-  InternalGotoBookmark(Bookmark);
+  InternalGotoBookmark(bookmark);
   Resync({rmExact, rmCenter});
   DoAfterScroll();
 }
 
-bool TDataSet::BookmarkValid(const TBookmark& Bookmark) {
-  (void)Bookmark;
+bool TDataSet::BookmarkValid(const TBookmark& bookmark) {
+  (void)bookmark;
   return false;
 }
 
-int TDataSet::CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) {
-  if (Bookmark1.isEmpty() && Bookmark2.isEmpty()) return 0;
-  if (Bookmark1.isEmpty()) return -1;
-  if (Bookmark2.isEmpty()) return 1;
-  int c = Bookmark1.compare(Bookmark2);
+int TDataSet::CompareBookmarks(const TBookmark& bookmark1, const TBookmark& bookmark2) {
+  if (bookmark1.isEmpty() && bookmark2.isEmpty()) return 0;
+  if (bookmark1.isEmpty()) return -1;
+  if (bookmark2.isEmpty()) return 1;
+  int c = bookmark1.compare(bookmark2);
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }

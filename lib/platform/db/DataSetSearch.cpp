@@ -38,18 +38,18 @@ bool FieldMatches(const TField* field, const Variant& key, TLocateOptions option
 
 }  // namespace
 
-bool TDataSet::GenericLocate(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options,
-                             bool MoveCursor, const String& ResultFields, Variant* Result) {
+bool TDataSet::GenericLocate(const String& keyFields, const Variant& keyValues, TLocateOptions options,
+                             bool moveCursor, const String& resultFields, Variant* result) {
   CheckBrowseMode();
   QList<TField*> fields;
-  GetFieldList(fields, KeyFields);
+  GetFieldList(fields, keyFields);
   if (fields.isEmpty()) return false;
   QList<Variant> keys;
-  if (fields.size() == 1 && !VarIsArray(KeyValues)) {
-    keys << KeyValues;
+  if (fields.size() == 1 && !VarIsArray(keyValues)) {
+    keys << keyValues;
   } else {
-    int low = KeyValues.LowBound();
-    for (int i = 0; i < fields.size(); ++i) keys << KeyValues.GetElement(low + i);
+    int low = keyValues.LowBound();
+    for (int i = 0; i < fields.size(); ++i) keys << keyValues.GetElement(low + i);
   }
   CursorPosChanged();
   TRecordBuffer buffer = TempBuffer();
@@ -59,29 +59,29 @@ bool TDataSet::GenericLocate(const String& KeyFields, const Variant& KeyValues, 
     InternalFirst();
     while (!found && GetRecord(buffer, gmNext, true) == grOK) {
       found = true;
-      for (int i = 0; i < fields.size() && found; ++i) found = FieldMatches(fields[i], keys[i], Options);
+      for (int i = 0; i < fields.size() && found; ++i) found = FieldMatches(fields[i], keys[i], options);
     }
-    if (found && Result) *Result = GetFieldValue(ResultFields);
+    if (found && result) *result = GetFieldValue(resultFields);
   } catch (...) {
     RestoreState(saved);
     throw;
   }
   RestoreState(saved);
-  if (found && MoveCursor) {
+  if (found && moveCursor) {
     Resync({rmExact, rmCenter});
   }
   return found;
 }
 
-bool TDataSet::Locate(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options) {
+bool TDataSet::Locate(const String& keyFields, const Variant& keyValues, TLocateOptions options) {
   DoBeforeScroll();
-  bool found = GenericLocate(KeyFields, KeyValues, Options, true, String(), nullptr);
+  bool found = GenericLocate(keyFields, keyValues, options, true, String(), nullptr);
   if (found) DoAfterScroll();
   return found;
 }
 
-Variant TDataSet::Lookup(const String& KeyFields, const Variant& KeyValues, const String& ResultFields) {
+Variant TDataSet::Lookup(const String& keyFields, const Variant& keyValues, const String& resultFields) {
   Variant result = Null();
-  GenericLocate(KeyFields, KeyValues, {}, false, ResultFields, &result);
+  GenericLocate(keyFields, keyValues, {}, false, resultFields, &result);
   return result;
 }

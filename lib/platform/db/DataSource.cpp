@@ -9,7 +9,7 @@
 
 // ==== TDataSource ====
 
-TDataSource::TDataSource(TComponent* AOwner) : TComponent(AOwner) { RegisterDBClasses(); }
+TDataSource::TDataSource(TComponent* aOwner) : TComponent(aOwner) { RegisterDBClasses(); }
 
 TDataSource::~TDataSource() {
   Destroying();
@@ -17,25 +17,25 @@ TDataSource::~TDataSource() {
   SetDataSet(nullptr);
 }
 
-void TDataSource::SetDataSet(TDataSet* ADataSet) {
-  if (ADataSet == FDataSet) return;
-  if (IsLinkedTo(ADataSet)) DatabaseError(String::fromUtf8(DBConsts::SCircularDataLink), this);
+void TDataSource::SetDataSet(TDataSet* aDataSet) {
+  if (aDataSet == FDataSet) return;
+  if (IsLinkedTo(aDataSet)) DatabaseError(String::fromUtf8(DBConsts::SCircularDataLink), this);
   if (FDataSet) {
     TDataSet* old = FDataSet;
     FDataSet = nullptr;
     old->RemoveDataSource(this);
     RemoveFreeNotification(old);
   }
-  if (ADataSet) {
-    FDataSet = ADataSet;
-    ADataSet->AddDataSource(this);
-    FreeNotification(ADataSet);
+  if (aDataSet) {
+    FDataSet = aDataSet;
+    aDataSet->AddDataSource(this);
+    FreeNotification(aDataSet);
   }
   UpdateState();
 }
 
-void TDataSource::SetEnabled(bool Value) {
-  FEnabled = Value;
+void TDataSource::SetEnabled(bool value) {
+  FEnabled = value;
   UpdateState();
 }
 
@@ -43,9 +43,9 @@ void TDataSource::Edit() {
   if (FAutoEdit && FState == dsBrowse) FDataSet->Edit();
 }
 
-bool TDataSource::IsLinkedTo(TDataSet* ADataSet) const {
+bool TDataSource::IsLinkedTo(TDataSet* aDataSet) const {
   // Walks up the master sources of ADataSet; meeting this source would close a loop.
-  for (TDataSet* ds = ADataSet; ds;) {
+  for (TDataSet* ds = aDataSet; ds;) {
     TDataSource* master = ds->GetDataSource();
     if (!master) return false;
     if (master == this) return true;
@@ -54,29 +54,29 @@ bool TDataSource::IsLinkedTo(TDataSet* ADataSet) const {
   return false;
 }
 
-void TDataSource::Notification(TComponent* AComponent, TOperation Operation) {
-  TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FDataSet) SetDataSet(nullptr);
+void TDataSource::Notification(TComponent* aComponent, TOperation operation) {
+  TComponent::Notification(aComponent, operation);
+  if (operation == opRemove && aComponent == FDataSet) SetDataSet(nullptr);
 }
 
-void TDataSource::AddDataLink(TDataLink* DataLink) {
-  FDataLinks.append(DataLink);
-  DataLink->FDataSource = this;
+void TDataSource::AddDataLink(TDataLink* dataLink) {
+  FDataLinks.append(dataLink);
+  dataLink->FDataSource = this;
   if (FDataSet) FDataSet->UpdateBufferCount();
-  DataLink->UpdateState();
+  dataLink->UpdateState();
 }
 
-void TDataSource::RemoveDataLink(TDataLink* DataLink) {
-  DataLink->FDataSource = nullptr;
-  FDataLinks.removeAll(DataLink);
-  DataLink->UpdateState();
+void TDataSource::RemoveDataLink(TDataLink* dataLink) {
+  dataLink->FDataSource = nullptr;
+  FDataLinks.removeAll(dataLink);
+  dataLink->UpdateState();
   if (FDataSet) FDataSet->UpdateBufferCount();
 }
 
-void TDataSource::SetState(TDataSetState Value) {
-  if (FState == Value) return;
+void TDataSource::SetState(TDataSetState value) {
+  if (FState == value) return;
   TDataSetState prior = FState;
-  FState = Value;
+  FState = value;
   NotifyDataLinks(deUpdateState, 0);
   if (InState(csDestroying)) return;
   if (OnStateChange) OnStateChange(this);
@@ -87,40 +87,40 @@ void TDataSource::UpdateState() {
   SetState(FEnabled && FDataSet ? FDataSet->State() : dsInactive);
 }
 
-void TDataSource::NotifyLinkTypes(TDataEvent Event, std::intptr_t Info, bool LinkType) {
+void TDataSource::NotifyLinkTypes(TDataEvent event, std::intptr_t info, bool linkType) {
   // Links may leave while being notified (a control freeing itself).
   const QList<TDataLink*> links = FDataLinks;
   for (TDataLink* link : links)
-    if (FDataLinks.contains(link) && link->IsDetailLink() == LinkType) link->DataEvent(Event, Info);
+    if (FDataLinks.contains(link) && link->IsDetailLink() == linkType) link->DataEvent(event, info);
 }
 
-void TDataSource::NotifyDataLinks(TDataEvent Event, std::intptr_t Info) {
+void TDataSource::NotifyDataLinks(TDataEvent event, std::intptr_t info) {
   // Detail datasets follow their master before the controls repaint.
-  NotifyLinkTypes(Event, Info, true);
-  NotifyLinkTypes(Event, Info, false);
+  NotifyLinkTypes(event, info, true);
+  NotifyLinkTypes(event, info, false);
 }
 
-void TDataSource::DoDataChange(TField* Field) {
-  if (OnDataChange) OnDataChange(this, Field);
+void TDataSource::DoDataChange(TField* field) {
+  if (OnDataChange) OnDataChange(this, field);
 }
 
-void TDataSource::DataEvent(TDataEvent Event, std::intptr_t Info) {
-  if (Event == deUpdateState) {
+void TDataSource::DataEvent(TDataEvent event, std::intptr_t info) {
+  if (event == deUpdateState) {
     UpdateState();
     return;
   }
-  if (Event == deDisabledStateChange) {
+  if (event == deDisabledStateChange) {
     // While the dataset's controls are disabled only the state is followed.
     FState = FEnabled && FDataSet ? FDataSet->State() : dsInactive;
-    NotifyDataLinks(Event, Info);
+    NotifyDataLinks(event, info);
     return;
   }
   if (FState == dsInactive) return;
-  NotifyDataLinks(Event, Info);
-  switch (Event) {
+  NotifyDataLinks(event, info);
+  switch (event) {
     case deFieldChange:
     case deRecordChange:
-      DoDataChange(reinterpret_cast<TField*>(Info));
+      DoDataChange(reinterpret_cast<TField*>(info));
       break;
     case deDataSetChange:
     case deDataSetScroll:
@@ -143,25 +143,25 @@ TDataLink::~TDataLink() {
   if (FDataSource) FDataSource->RemoveDataLink(this);
 }
 
-void TDataLink::SetDataSource(TDataSource* ADataSource) {
-  if (FDataSource == ADataSource) return;
+void TDataLink::SetDataSource(TDataSource* aDataSource) {
+  if (FDataSource == aDataSource) return;
   if (FDataSourceFixed) DatabaseError(String::fromUtf8(DBConsts::SDataSourceChange));
   if (FDataSource) FDataSource->RemoveDataLink(this);
-  if (ADataSource) ADataSource->AddDataLink(this);
+  if (aDataSource) aDataSource->AddDataLink(this);
 }
 
 TDataSet* TDataLink::GetDataSet() const { return FDataSource ? FDataSource->DataSet() : nullptr; }
 
-void TDataLink::SetReadOnly(bool Value) {
-  if (FReadOnly == Value) return;
-  FReadOnly = Value;
+void TDataLink::SetReadOnly(bool value) {
+  if (FReadOnly == value) return;
+  FReadOnly = value;
   UpdateState();
 }
 
-void TDataLink::SetBufferCount(int Value) {
-  if (Value < 1) Value = 1;
-  if (FBufferCount == Value) return;
-  FBufferCount = Value;
+void TDataLink::SetBufferCount(int value) {
+  if (value < 1) value = 1;
+  if (FBufferCount == value) return;
+  FBufferCount = value;
   if (!FActive) return;
   GetDataSet()->UpdateBufferCount();
   UpdateRange();
@@ -173,10 +173,10 @@ int TDataLink::GetActiveRecord() const {
   return GetDataSet()->FActiveRecord - FFirstRecord;
 }
 
-void TDataLink::SetActiveRecord(int Value) {
+void TDataLink::SetActiveRecord(int value) {
   if (!FDataSource || !GetDataSet()) return;
   if (FDataSource->State() == dsSetKey) return;
-  GetDataSet()->FActiveRecord = Value + FFirstRecord;
+  GetDataSet()->FActiveRecord = value + FFirstRecord;
 }
 
 int TDataLink::GetRecordCount() const {
@@ -203,7 +203,7 @@ void TDataLink::UpdateRecord() {
   FUpdating = false;
 }
 
-int TDataLink::MoveBy(int Distance) { return GetDataSet()->MoveBy(Distance); }
+int TDataLink::MoveBy(int distance) { return GetDataSet()->MoveBy(distance); }
 
 bool TDataLink::GetBOF() const { return GetDataSet() && GetDataSet()->Bof(); }
 
@@ -215,10 +215,10 @@ void TDataLink::UpdateState() {
   SetEditing(active && dsEditModes.Contains(FDataSource->State()) && !FReadOnly);
 }
 
-void TDataLink::SetActive(bool Value) {
-  if (FActive == Value) return;
-  FActive = Value;
-  if (Value) {
+void TDataLink::SetActive(bool value) {
+  if (FActive == value) return;
+  FActive = value;
+  if (value) {
     GetDataSet()->UpdateBufferCount();
     UpdateRange();
   } else {
@@ -227,16 +227,16 @@ void TDataLink::SetActive(bool Value) {
   ActiveChanged();
 }
 
-void TDataLink::SetActiveState(bool Value) {
-  if (FActive == Value) return;
-  FActive = Value;
-  if (!Value) FFirstRecord = 0;
+void TDataLink::SetActiveState(bool value) {
+  if (FActive == value) return;
+  FActive = value;
+  if (!value) FFirstRecord = 0;
   ActiveChanged();
 }
 
-void TDataLink::SetEditing(bool Value) {
-  if (FEditing == Value) return;
-  FEditing = Value;
+void TDataLink::SetEditing(bool value) {
+  if (FEditing == value) return;
+  FEditing = value;
   EditingChanged();
 }
 
@@ -258,21 +258,21 @@ void TDataLink::UpdateRange() {
   }
 }
 
-void TDataLink::DataEvent(TDataEvent Event, std::intptr_t Info) {
-  if (Event == deUpdateState) {
+void TDataLink::DataEvent(TDataEvent event, std::intptr_t info) {
+  if (event == deUpdateState) {
     UpdateState();
     return;
   }
-  if (Event == deDisabledStateChange) {
-    if (Info != 0) UpdateState();
+  if (event == deDisabledStateChange) {
+    if (info != 0) UpdateState();
     else SetActiveState(false);
     return;
   }
   if (!FActive) return;
-  switch (Event) {
+  switch (event) {
     case deFieldChange:
     case deRecordChange:
-      if (!FUpdating) RecordChanged(reinterpret_cast<TField*>(Info));
+      if (!FUpdating) RecordChanged(reinterpret_cast<TField*>(info));
       break;
     case deDataSetChange:
     case deDataSetScroll:
@@ -281,13 +281,13 @@ void TDataLink::DataEvent(TDataEvent Event, std::intptr_t Info) {
       if (FDataSource->State() != dsSetKey) {
         // Info is the dataset's buffer shift; the distance a control sees is how far the
         // link's window moved over the records.
-        int first = FFirstRecord + int(Info);
+        int first = FFirstRecord + int(info);
         FFirstRecord = first;
         UpdateRange();
         count = FFirstRecord - first;
       }
-      if (Event == deDataSetChange) DataSetChanged();
-      else if (Event == deDataSetScroll) DataSetScrolled(count);
+      if (event == deDataSetChange) DataSetChanged();
+      else if (event == deDataSetScroll) DataSetScrolled(count);
       else LayoutChanged();
       break;
     }
@@ -298,7 +298,7 @@ void TDataLink::DataEvent(TDataEvent Event, std::intptr_t Info) {
       CheckBrowseMode();
       break;
     case deFocusControl:
-      FocusControl(reinterpret_cast<TField**>(Info));
+      FocusControl(reinterpret_cast<TField**>(info));
       break;
     default:
       break;
@@ -307,13 +307,13 @@ void TDataLink::DataEvent(TDataEvent Event, std::intptr_t Info) {
 
 // ==== TMasterDataLink ====
 
-TMasterDataLink::TMasterDataLink(TDataSet* ADataSet) : FDataSet(ADataSet) {}
+TMasterDataLink::TMasterDataLink(TDataSet* aDataSet) : FDataSet(aDataSet) {}
 
 TMasterDataLink::~TMasterDataLink() = default;
 
-void TMasterDataLink::SetFieldNames(const String& Value) {
-  if (FFieldNames == Value) return;
-  FFieldNames = Value;
+void TMasterDataLink::SetFieldNames(const String& value) {
+  if (FFieldNames == value) return;
+  FFieldNames = value;
   ActiveChanged();
 }
 
@@ -341,9 +341,9 @@ void TMasterDataLink::CheckBrowseMode() {
 
 void TMasterDataLink::LayoutChanged() { ActiveChanged(); }
 
-void TMasterDataLink::RecordChanged(TField* Field) {
+void TMasterDataLink::RecordChanged(TField* field) {
   if (!OnMasterChange || !FDataSet || !FDataSet->GetActive()) return;
   if (GetDataSource()->State() == dsSetKey || FFields.isEmpty()) return;
-  if (Field && !FFields.contains(Field)) return;
+  if (field && !FFields.contains(field)) return;
   OnMasterChange(this);
 }

@@ -20,7 +20,7 @@
 class TDataLink;
 class TDataSource;
 
-using TDataChangeEvent = std::function<void(TObject* Sender, TField* Field)>;
+using TDataChangeEvent = std::function<void(TObject* sender, TField* field)>;
 
 class TDataSource : public TComponent {
   Q_GADGET PUBLISHED_CLASS
@@ -37,26 +37,26 @@ class TDataSource : public TComponent {
   friend class TDataSet;
 
 public:
-  explicit TDataSource(TComponent* AOwner = nullptr);
+  explicit TDataSource(TComponent* aOwner = nullptr);
   ~TDataSource() override;
 
   TDataSet* GetDataSet() const { return FDataSet; }
   TDataSet* DataSet() const { return FDataSet; }
   /// Raises "Circular datalinks are not allowed" when ADataSet already follows this source.
-  void SetDataSet(TDataSet* ADataSet);
+  void SetDataSet(TDataSet* aDataSet);
   bool GetEnabled() const { return FEnabled; }
-  void SetEnabled(bool Value);
+  void SetEnabled(bool value);
   bool GetAutoEdit() const { return FAutoEdit; }
-  void SetAutoEdit(bool Value) { FAutoEdit = Value; }
+  void SetAutoEdit(bool value) { FAutoEdit = value; }
   /// The dataset's state while enabled, dsInactive otherwise.
   TDataSetState GetState() const { return FState; }
   TDataSetState State() const { return FState; }
   /// Puts the dataset into edit mode when AutoEdit allows it and it is browsing.
   void Edit();
   /// True when ADataSet follows this source, directly or through its masters (a loop).
-  bool IsLinkedTo(TDataSet* ADataSet) const;
+  bool IsLinkedTo(TDataSet* aDataSet) const;
   int DataLinkCount() const { return FDataLinks.size(); }
-  TDataLink* DataLinks(int Index) const { return FDataLinks.value(Index); }
+  TDataLink* DataLinks(int index) const { return FDataLinks.value(index); }
 
   TNotifyEvent OnStateChange;
   TDataChangeEvent OnDataChange;
@@ -65,19 +65,19 @@ public:
   STATION_EVENT_ACCESSORS(TDataChangeEvent, OnDataChange)
   STATION_EVENT_ACCESSORS(TNotifyEvent, OnUpdateData)
 
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Notification(TComponent* aComponent, TOperation operation) override;
 
 protected:
-  virtual void DataEvent(TDataEvent Event, std::intptr_t Info);
+  virtual void DataEvent(TDataEvent event, std::intptr_t info);
 
 private:
-  void AddDataLink(TDataLink* DataLink);
-  void RemoveDataLink(TDataLink* DataLink);
-  void NotifyLinkTypes(TDataEvent Event, std::intptr_t Info, bool LinkType);
-  void NotifyDataLinks(TDataEvent Event, std::intptr_t Info);
-  void SetState(TDataSetState Value);
+  void AddDataLink(TDataLink* dataLink);
+  void RemoveDataLink(TDataLink* dataLink);
+  void NotifyLinkTypes(TDataEvent event, std::intptr_t info, bool linkType);
+  void NotifyDataLinks(TDataEvent event, std::intptr_t info);
+  void SetState(TDataSetState value);
   void UpdateState();
-  void DoDataChange(TField* Field);
+  void DoDataChange(TField* field);
 
   TDataSet* FDataSet = nullptr;
   QList<TDataLink*> FDataLinks;
@@ -96,7 +96,7 @@ public:
 
   TDataSource* GetDataSource() const { return FDataSource; }
   TDataSource* DataSource() const { return FDataSource; }
-  void SetDataSource(TDataSource* ADataSource);
+  void SetDataSource(TDataSource* aDataSource);
   TDataSet* GetDataSet() const;
   TDataSet* DataSet() const { return GetDataSet(); }
   /// True while the source is enabled and its dataset open.
@@ -105,17 +105,17 @@ public:
   bool GetEditing() const { return FEditing; }
   bool Editing() const { return FEditing; }
   bool GetReadOnly() const { return FReadOnly; }
-  void SetReadOnly(bool Value);
+  void SetReadOnly(bool value);
   /// Rows of the link's window; the dataset keeps at least this many buffers.
   int GetBufferCount() const { return FBufferCount; }
   int BufferCount() const { return FBufferCount; }
-  virtual void SetBufferCount(int Value);
+  virtual void SetBufferCount(int value);
   /// The current record's row inside the link's window (0 in set-key state).
   int GetActiveRecord() const;
   int ActiveRecord() const { return GetActiveRecord(); }
   /// Makes row Value of the window the dataset's active buffer, so that fields read that row.
   /// Set it back to the previous value when done.
-  void SetActiveRecord(int Value);
+  void SetActiveRecord(int value);
   /// Filled rows of the window (at most BufferCount; 1 in set-key state).
   int GetRecordCount() const;
   int RecordCount() const { return GetRecordCount(); }
@@ -126,36 +126,36 @@ public:
   /// Lets the control write its pending edit into the fields (UpdateData without re-entry).
   void UpdateRecord();
   /// Moves the dataset by Distance records; returns the distance moved.
-  virtual int MoveBy(int Distance);
+  virtual int MoveBy(int distance);
   bool GetBOF() const;
   bool GetEOF() const;
   /// The link's window is not a window into a grid of several controls.
   bool GetDataSourceFixed() const { return FDataSourceFixed; }
-  void SetDataSourceFixed(bool Value) { FDataSourceFixed = Value; }
+  void SetDataSourceFixed(bool value) { FDataSourceFixed = value; }
   /// Whether the link takes part in the visual controls' notifications (detail links do not).
   bool GetVisualControl() const { return FVisualControl; }
-  void SetVisualControl(bool Value) { FVisualControl = Value; }
+  void SetVisualControl(bool value) { FVisualControl = value; }
 
 protected:
   virtual void ActiveChanged() {}
   virtual void CheckBrowseMode() {}
-  virtual void DataEvent(TDataEvent Event, std::intptr_t Info);
+  virtual void DataEvent(TDataEvent event, std::intptr_t info);
   virtual void DataSetChanged() { RecordChanged(nullptr); }
-  virtual void DataSetScrolled(int Distance) { (void)Distance; DataSetChanged(); }
+  virtual void DataSetScrolled(int distance) { (void)distance; DataSetChanged(); }
   virtual void EditingChanged() {}
   /// Info is the TField** to focus; a control that focuses itself clears *Field.
-  virtual void FocusControl(TField** Field) { (void)Field; }
+  virtual void FocusControl(TField** field) { (void)field; }
   virtual void LayoutChanged() { DataSetChanged(); }
-  virtual void RecordChanged(TField* Field) { (void)Field; }
+  virtual void RecordChanged(TField* field) { (void)field; }
   virtual void UpdateData() {}
   /// True for links that follow another dataset's changes before the controls (detail links).
   virtual bool IsDetailLink() const { return false; }
 
 private:
   void UpdateState();
-  void SetActive(bool Value);
-  void SetActiveState(bool Value);
-  void SetEditing(bool Value);
+  void SetActive(bool value);
+  void SetActiveState(bool value);
+  void SetEditing(bool value);
   void UpdateRange();
 
   TDataSource* FDataSource = nullptr;
@@ -183,11 +183,11 @@ protected:
 /// A detail link that tells its detail dataset when the master's key fields change.
 class TMasterDataLink : public TDetailDataLink {
 public:
-  explicit TMasterDataLink(TDataSet* ADataSet);
+  explicit TMasterDataLink(TDataSet* aDataSet);
   ~TMasterDataLink() override;
   TDataSet* GetDetailDataSet() const override { return FDataSet; }
   String GetFieldNames() const { return FFieldNames; }
-  void SetFieldNames(const String& Value);
+  void SetFieldNames(const String& value);
   /// The master dataset's fields named by FieldNames (empty while inactive).
   const QList<TField*>& Fields() const { return FFields; }
   /// Called when the master moves to another record or one of its key fields changes.
@@ -199,7 +199,7 @@ protected:
   void ActiveChanged() override;
   void CheckBrowseMode() override;
   void LayoutChanged() override;
-  void RecordChanged(TField* Field) override;
+  void RecordChanged(TField* field) override;
 
 private:
   TDataSet* FDataSet;

@@ -32,66 +32,66 @@ void Write(void* buffer, T value) {
 
 }  // namespace
 
-Variant FieldBufferToVariant(TField* Field, const void* Buffer, bool NativeFormat) {
-  TFieldType type = Field->DataType();
+Variant FieldBufferToVariant(TField* field, const void* buffer, bool nativeFormat) {
+  TFieldType type = field->DataType();
   if (IsStringType(type)) {
-    const auto* text = static_cast<const char16_t*>(Buffer);
+    const auto* text = static_cast<const char16_t*>(buffer);
     qsizetype length = 0;
-    while (length < Field->GetSize() && text[length] != 0) ++length;
+    while (length < field->GetSize() && text[length] != 0) ++length;
     // The units as stored: a leading U+FEFF or U+FFFE is text here, not a byte-order mark.
     return Variant(String(reinterpret_cast<const QChar*>(text), length));
   }
   if (IsDateType(type)) {
     double value;
-    if (NativeFormat) Field->DataSet()->DataConvert(Field, Buffer, &value, false);
-    else value = Read<double>(Buffer);
+    if (nativeFormat) field->DataSet()->DataConvert(field, buffer, &value, false);
+    else value = Read<double>(buffer);
     return Variant(TDateTime(value));
   }
   switch (type) {
-    case ftSmallint: return Variant(Read<std::int16_t>(Buffer));
-    case ftWord: return Variant(Read<std::uint16_t>(Buffer));
-    case ftInteger: case ftAutoInc: return Variant(int(Read<std::int32_t>(Buffer)));
-    case ftLargeint: return Variant((long long)Read<std::int64_t>(Buffer));
-    case ftBoolean: return Variant(Read<std::int16_t>(Buffer) != 0);
-    case ftFloat: case ftCurrency: return Variant(Read<double>(Buffer));
-    case ftBCD: case ftFMTBcd: return Variant(Read<Currency>(Buffer));
-    case ftTimeStamp: return Variant(SQLTimeStampToDateTime(Read<TSQLTimeStamp>(Buffer)));
+    case ftSmallint: return Variant(Read<std::int16_t>(buffer));
+    case ftWord: return Variant(Read<std::uint16_t>(buffer));
+    case ftInteger: case ftAutoInc: return Variant(int(Read<std::int32_t>(buffer)));
+    case ftLargeint: return Variant((long long)Read<std::int64_t>(buffer));
+    case ftBoolean: return Variant(Read<std::int16_t>(buffer) != 0);
+    case ftFloat: case ftCurrency: return Variant(Read<double>(buffer));
+    case ftBCD: case ftFMTBcd: return Variant(Read<Currency>(buffer));
+    case ftTimeStamp: return Variant(SQLTimeStampToDateTime(Read<TSQLTimeStamp>(buffer)));
     default: break;
   }
-  if (Field->InheritsFrom<TVariantValueField>()) return *static_cast<const Variant*>(Buffer);
-  DatabaseErrorFmt(DBConsts::SBadFieldType, {Field->DisplayName()}, Field->DataSet());
+  if (field->InheritsFrom<TVariantValueField>()) return *static_cast<const Variant*>(buffer);
+  DatabaseErrorFmt(DBConsts::SBadFieldType, {field->DisplayName()}, field->DataSet());
 }
 
-void VariantToFieldBuffer(TField* Field, const Variant& Value, void* Buffer, bool NativeFormat) {
-  TFieldType type = Field->DataType();
+void VariantToFieldBuffer(TField* field, const Variant& value, void* buffer, bool nativeFormat) {
+  TFieldType type = field->DataType();
   if (IsStringType(type)) {
-    String text = Value.ToString();
-    auto* out = static_cast<char16_t*>(Buffer);
-    qsizetype n = std::min<qsizetype>(text.size(), Field->GetSize());
+    String text = value.ToString();
+    auto* out = static_cast<char16_t*>(buffer);
+    qsizetype n = std::min<qsizetype>(text.size(), field->GetSize());
     for (qsizetype i = 0; i < n; ++i) out[i] = text.at(i).unicode();
     out[n] = 0;
     return;
   }
   if (IsDateType(type)) {
-    double value = Value.ToDateTime();
-    if (NativeFormat) Field->DataSet()->DataConvert(Field, &value, Buffer, true);
-    else Write(Buffer, value);
+    double date = value.ToDateTime();
+    if (nativeFormat) field->DataSet()->DataConvert(field, &date, buffer, true);
+    else Write(buffer, date);
     return;
   }
   switch (type) {
-    case ftSmallint: Write(Buffer, std::int16_t(Value.ToInteger())); return;
-    case ftWord: Write(Buffer, std::uint16_t(Value.ToInteger())); return;
-    case ftInteger: case ftAutoInc: Write(Buffer, std::int32_t(Value.ToInteger())); return;
-    case ftLargeint: Write(Buffer, std::int64_t(Value.ToInt64())); return;
-    case ftBoolean: Write(Buffer, std::int16_t(Value.ToBoolean() ? -1 : 0)); return;
-    case ftFloat: case ftCurrency: Write(Buffer, Value.ToDouble()); return;
-    case ftBCD: case ftFMTBcd: Write(Buffer, Value.ToCurrency()); return;
-    case ftTimeStamp: Write(Buffer, DateTimeToSQLTimeStamp(Value.ToDateTime())); return;
+    case ftSmallint: Write(buffer, std::int16_t(value.ToInteger())); return;
+    case ftWord: Write(buffer, std::uint16_t(value.ToInteger())); return;
+    case ftInteger: case ftAutoInc: Write(buffer, std::int32_t(value.ToInteger())); return;
+    case ftLargeint: Write(buffer, std::int64_t(value.ToInt64())); return;
+    case ftBoolean: Write(buffer, std::int16_t(value.ToBoolean() ? -1 : 0)); return;
+    case ftFloat: case ftCurrency: Write(buffer, value.ToDouble()); return;
+    case ftBCD: case ftFMTBcd: Write(buffer, value.ToCurrency()); return;
+    case ftTimeStamp: Write(buffer, DateTimeToSQLTimeStamp(value.ToDateTime())); return;
     default: break;
   }
-  if (Field->InheritsFrom<TVariantValueField>()) {
-    *static_cast<Variant*>(Buffer) = Value;
+  if (field->InheritsFrom<TVariantValueField>()) {
+    *static_cast<Variant*>(buffer) = value;
     return;
   }
-  DatabaseErrorFmt(DBConsts::SBadFieldType, {Field->DisplayName()}, Field->DataSet());
+  DatabaseErrorFmt(DBConsts::SBadFieldType, {field->DisplayName()}, field->DataSet());
 }

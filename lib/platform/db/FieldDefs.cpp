@@ -9,26 +9,26 @@
 
 // ==== TNamedItem / TDefCollection ====
 
-void TNamedItem::SetName(const String& Value) {
-  if (FName == Value) return;
+void TNamedItem::SetName(const String& value) {
+  if (FName == value) return;
   auto* defs = dynamic_cast<TDefCollection*>(GetCollection());
-  if (defs && !Value.isEmpty() && Value.compare(FName, Qt::CaseInsensitive) != 0 && defs->IndexOf(Value) >= 0)
-    DatabaseErrorFmt(DBConsts::SDBDuplicateName, {Value, defs->ClassName()}, defs->DataSet());
-  FName = Value;
+  if (defs && !value.isEmpty() && value.compare(FName, Qt::CaseInsensitive) != 0 && defs->IndexOf(value) >= 0)
+    DatabaseErrorFmt(DBConsts::SDBDuplicateName, {value, defs->ClassName()}, defs->DataSet());
+  FName = value;
   Changed(false);
 }
 
-TDefCollection::TDefCollection(TDataSet* ADataSet, TPersistent* AOwner, TCollectionItemClass ItemClass)
-    : TOwnedCollection(AOwner, std::move(ItemClass)), FDataSet(ADataSet) {}
+TDefCollection::TDefCollection(TDataSet* aDataSet, TPersistent* aOwner, TCollectionItemClass itemClass)
+    : TOwnedCollection(aOwner, std::move(itemClass)), FDataSet(aDataSet) {}
 
-TNamedItem* TDefCollection::Find(const String& AName) const {
-  int i = IndexOf(AName);
+TNamedItem* TDefCollection::Find(const String& aName) const {
+  int i = IndexOf(aName);
   return i < 0 ? nullptr : static_cast<TNamedItem*>(GetItem(i));
 }
 
-int TDefCollection::IndexOf(const String& AName) const {
+int TDefCollection::IndexOf(const String& aName) const {
   for (int i = 0; i < GetCount(); ++i)
-    if (static_cast<TNamedItem*>(GetItem(i))->Name().compare(AName, Qt::CaseInsensitive) == 0) return i;
+    if (static_cast<TNamedItem*>(GetItem(i))->Name().compare(aName, Qt::CaseInsensitive) == 0) return i;
   return -1;
 }
 
@@ -38,61 +38,61 @@ QStringList TDefCollection::ItemNames() const {
   return names;
 }
 
-void TDefCollection::GetItemNames(TStrings* List) const {
-  if (!List) return;
-  List->Clear();
-  for (const String& name : ItemNames()) List->Add(name);
+void TDefCollection::GetItemNames(TStrings* list) const {
+  if (!list) return;
+  list->Clear();
+  for (const String& name : ItemNames()) list->Add(name);
 }
 
-void TDefCollection::Update(TCollectionItem* Item) {
-  (void)Item;
+void TDefCollection::Update(TCollectionItem* item) {
+  (void)item;
   if (OnUpdate) OnUpdate(this);
 }
 
 // ==== TFieldDef ====
 
-TFieldDef::TFieldDef(TCollection* Collection) : TNamedItem(Collection) {}
+TFieldDef::TFieldDef(TCollection* collection) : TNamedItem(collection) {}
 
-TFieldDef::TFieldDef(TFieldDefs* Owner, const String& Name, TFieldType DataType, int Size, bool Required,
-                     int FieldNo)
-    : TNamedItem(Owner) {
-  FName = Name;
-  FDataType = DataType;
-  FSize = Size;
-  FFieldNo = FieldNo;
-  if (Required) FAttributes.Include(faRequired);
+TFieldDef::TFieldDef(TFieldDefs* owner, const String& name, TFieldType dataType, int size, bool required,
+                     int fieldNo)
+    : TNamedItem(owner) {
+  FName = name;
+  FDataType = dataType;
+  FSize = size;
+  FFieldNo = fieldNo;
+  if (required) FAttributes.Include(faRequired);
   Changed(false);
 }
 
 TFieldDef::~TFieldDef() { delete FChildDefs; }
 
-void TFieldDef::SetDataType(TFieldType Value) {
-  if (FDataType == Value) return;
-  FDataType = Value;
+void TFieldDef::SetDataType(TFieldType value) {
+  if (FDataType == value) return;
+  FDataType = value;
   Changed(false);
 }
 
-void TFieldDef::SetSize(int Value) {
-  if (FSize == Value) return;
-  FSize = Value;
+void TFieldDef::SetSize(int value) {
+  if (FSize == value) return;
+  FSize = value;
   Changed(false);
 }
 
-void TFieldDef::SetPrecision(int Value) {
-  if (FPrecision == Value) return;
-  FPrecision = Value;
+void TFieldDef::SetPrecision(int value) {
+  if (FPrecision == value) return;
+  FPrecision = value;
   Changed(false);
 }
 
-void TFieldDef::SetAttributes(TFieldAttributes Value) {
-  if (FAttributes == Value) return;
-  FAttributes = Value;
+void TFieldDef::SetAttributes(TFieldAttributes value) {
+  if (FAttributes == value) return;
+  FAttributes = value;
   Changed(false);
 }
 
-void TFieldDef::SetRequired(bool Value) {
+void TFieldDef::SetRequired(bool value) {
   TFieldAttributes a = FAttributes;
-  if (Value) a.Include(faRequired);
+  if (value) a.Include(faRequired);
   else a.Exclude(faRequired);
   SetAttributes(a);
 }
@@ -103,8 +103,8 @@ TFieldDefs* TFieldDef::ChildDefs() {
   if (!FChildDefs) {
     auto* owner = static_cast<TFieldDefs*>(GetCollection());
     FChildDefs = new TFieldDefs(owner ? owner->DataSet() : nullptr, this);
-    FChildDefs->OnUpdate = [owner](TObject* Sender) {
-      if (owner && owner->OnUpdate) owner->OnUpdate(Sender);
+    FChildDefs->OnUpdate = [owner](TObject* sender) {
+      if (owner && owner->OnUpdate) owner->OnUpdate(sender);
     };
   }
   return FChildDefs;
@@ -142,15 +142,15 @@ bool IsSizedType(TFieldType type) {
 
 }  // namespace
 
-TField* TFieldDef::CreateField(TComponent* Owner, const String& FieldName, bool CheckName) {
-  (void)CheckName;  // the dataset checks the name when the field joins it
-  auto* owner = dynamic_cast<TFieldDefs*>(GetCollection());
-  TDataSet* ds = owner ? owner->DataSet() : nullptr;
+TField* TFieldDef::CreateField(TComponent* owner, const String& fieldName, bool checkName) {
+  (void)checkName;  // the dataset checks the name when the field joins it
+  auto* defs = dynamic_cast<TFieldDefs*>(GetCollection());
+  TDataSet* ds = defs ? defs->DataSet() : nullptr;
   TFieldClass fieldClass = FieldClass();
   if (!fieldClass) DatabaseErrorFmt(DBConsts::SUnknownFieldType, {FName}, ds);
-  TField* field = fieldClass(Owner);
+  TField* field = fieldClass(owner);
   try {
-    field->SetFieldName(FieldName.isEmpty() ? FullName() : FieldName);
+    field->SetFieldName(fieldName.isEmpty() ? FullName() : fieldName);
     if (IsSizedType(FDataType) && FSize > 0) field->SetSize(FSize);
     field->SetRequired(FAttributes.Contains(faRequired));
     if (FAttributes.Contains(faReadonly)) field->SetReadOnly(true);
@@ -167,10 +167,10 @@ TField* TFieldDef::CreateField(TComponent* Owner, const String& FieldName, bool 
   return field;
 }
 
-void TFieldDef::Assign(TPersistent* Source) {
-  auto* src = dynamic_cast<TFieldDef*>(Source);
+void TFieldDef::Assign(TPersistent* source) {
+  auto* src = dynamic_cast<TFieldDef*>(source);
   if (!src) {
-    TNamedItem::Assign(Source);
+    TNamedItem::Assign(source);
     return;
   }
   FName = src->FName;
@@ -186,22 +186,22 @@ void TFieldDef::Assign(TPersistent* Source) {
 
 // ==== TFieldDefs ====
 
-TFieldDefs::TFieldDefs(TDataSet* ADataSet, TFieldDef* AParentDef)
-    : TDefCollection(ADataSet, AParentDef ? static_cast<TPersistent*>(AParentDef) : ADataSet,
+TFieldDefs::TFieldDefs(TDataSet* aDataSet, TFieldDef* aParentDef)
+    : TDefCollection(aDataSet, aParentDef ? static_cast<TPersistent*>(aParentDef) : aDataSet,
                      TCollectionItemClass::Of<TFieldDef>()),
-      FParentDef(AParentDef) {}
+      FParentDef(aParentDef) {}
 
 TFieldDef* TFieldDefs::AddFieldDef() { return static_cast<TFieldDef*>(TCollection::Add()); }
 
-TFieldDef* TFieldDefs::Add(const String& Name, TFieldType DataType, int Size, bool Required) {
-  if (Name.isEmpty()) DatabaseError(String::fromUtf8(DBConsts::SFieldNameMissing), DataSet());
-  if (IndexOf(Name) >= 0) DatabaseErrorFmt(DBConsts::SDuplicateFieldName, {Name}, DataSet());
-  return new TFieldDef(this, Name, DataType, Size, Required, 0);
+TFieldDef* TFieldDefs::Add(const String& name, TFieldType dataType, int size, bool required) {
+  if (name.isEmpty()) DatabaseError(String::fromUtf8(DBConsts::SFieldNameMissing), DataSet());
+  if (IndexOf(name) >= 0) DatabaseErrorFmt(DBConsts::SDuplicateFieldName, {name}, DataSet());
+  return new TFieldDef(this, name, dataType, size, required, 0);
 }
 
-TFieldDef* TFieldDefs::FindDef(const String& Name) const {
-  auto* def = static_cast<TFieldDef*>(Find(Name));
-  if (!def) DatabaseErrorFmt(DBConsts::SFieldNotFound, {Name}, DataSet());
+TFieldDef* TFieldDefs::FindDef(const String& name) const {
+  auto* def = static_cast<TFieldDef*>(Find(name));
+  if (!def) DatabaseErrorFmt(DBConsts::SFieldNotFound, {name}, DataSet());
   return def;
 }
 
@@ -213,10 +213,10 @@ void TFieldDefs::Update() {
 
 // ==== TFieldDefList ====
 
-void TFieldDefList::AddDefs(TFieldDefs* Defs, const String& Prefix) {
-  for (int i = 0; i < Defs->GetCount(); ++i) {
-    TFieldDef* def = Defs->Items(i);
-    String name = Prefix.isEmpty() ? def->Name() : Prefix + QLatin1Char('.') + def->Name();
+void TFieldDefList::AddDefs(TFieldDefs* defs, const String& prefix) {
+  for (int i = 0; i < defs->GetCount(); ++i) {
+    TFieldDef* def = defs->Items(i);
+    String name = prefix.isEmpty() ? def->Name() : prefix + QLatin1Char('.') + def->Name();
     FDefs << def;
     FNames << name;
     if (def->HasChildDefs()) AddDefs(def->ChildDefs(), name);
@@ -239,71 +239,71 @@ int TFieldDefList::Count() const {
   return FDefs.size();
 }
 
-TFieldDef* TFieldDefList::FieldDefs(int Index) const {
+TFieldDef* TFieldDefList::FieldDefs(int index) const {
   EnsureUpdated();
-  return FDefs.value(Index);
+  return FDefs.value(index);
 }
 
-String TFieldDefList::Strings(int Index) const {
+String TFieldDefList::Strings(int index) const {
   EnsureUpdated();
-  return FNames.value(Index);
+  return FNames.value(index);
 }
 
-TFieldDef* TFieldDefList::Find(const String& FullName) const {
+TFieldDef* TFieldDefList::Find(const String& fullName) const {
   EnsureUpdated();
   for (int i = 0; i < FNames.size(); ++i)
-    if (FNames[i].compare(FullName, Qt::CaseInsensitive) == 0) return FDefs[i];
+    if (FNames[i].compare(fullName, Qt::CaseInsensitive) == 0) return FDefs[i];
   return nullptr;
 }
 
-TFieldDef* TFieldDefList::FieldByName(const String& FullName) const {
-  TFieldDef* def = Find(FullName);
-  if (!def) DatabaseErrorFmt(DBConsts::SFieldNotFound, {FullName}, FDataSet);
+TFieldDef* TFieldDefList::FieldByName(const String& fullName) const {
+  TFieldDef* def = Find(fullName);
+  if (!def) DatabaseErrorFmt(DBConsts::SFieldNotFound, {fullName}, FDataSet);
   return def;
 }
 
 // ==== TIndexDef / TIndexDefs ====
 
-void TIndexDef::SetFields(const String& Value) {
-  if (FFields == Value) return;
-  FFields = Value;
+void TIndexDef::SetFields(const String& value) {
+  if (FFields == value) return;
+  FFields = value;
   Changed(false);
 }
 
-void TIndexDef::SetExpression(const String& Value) {
-  if (FExpression == Value) return;
-  FExpression = Value;
+void TIndexDef::SetExpression(const String& value) {
+  if (FExpression == value) return;
+  FExpression = value;
   Changed(false);
 }
 
-void TIndexDef::SetDescFields(const String& Value) {
-  if (FDescFields == Value) return;
-  FDescFields = Value;
+void TIndexDef::SetDescFields(const String& value) {
+  if (FDescFields == value) return;
+  FDescFields = value;
   Changed(false);
 }
 
-void TIndexDef::SetCaseInsFields(const String& Value) {
-  if (FCaseInsFields == Value) return;
-  FCaseInsFields = Value;
+void TIndexDef::SetCaseInsFields(const String& value) {
+  if (FCaseInsFields == value) return;
+  FCaseInsFields = value;
   Changed(false);
 }
 
-void TIndexDef::SetGroupingLevel(int Value) {
-  if (FGroupingLevel == Value) return;
-  FGroupingLevel = Value;
+void TIndexDef::SetGroupingLevel(int value) {
+  if (FGroupingLevel == value) return;
+  FGroupingLevel = value;
   Changed(false);
 }
 
-void TIndexDef::SetOptions(TIndexOptions Value) {
-  if (FOptions == Value) return;
-  FOptions = Value;
+void TIndexDef::SetOptions(TIndexOptions value) {
+  if (FOptions == value) return;
+  FOptions = value;
   Changed(false);
 }
 
-void TIndexDef::Assign(TPersistent* Source) {
-  auto* src = dynamic_cast<TIndexDef*>(Source);
+void TIndexDef::Assign(TPersistent* source) {
+  auto* src = dynamic_cast<TIndexDef*>(source);
   if (!src) {
-    TNamedItem::Assign(Source);
+    TNamedItem::Assign(source);
     return;
   }
   FName = src->FName;
@@ -317,18 +317,18 @@ void TIndexDef::Assign(TPersistent* Source) {
   Changed(false);
 }
 
-TIndexDefs::TIndexDefs(TDataSet* ADataSet) : TDefCollection(ADataSet, ADataSet, TCollectionItemClass::Of<TIndexDef>()) {}
+TIndexDefs::TIndexDefs(TDataSet* aDataSet) : TDefCollection(aDataSet, aDataSet, TCollectionItemClass::Of<TIndexDef>()) {}
 
 TIndexDef* TIndexDefs::AddIndexDef() { return static_cast<TIndexDef*>(TCollection::Add()); }
 
-TIndexDef* TIndexDefs::Add(const String& Name, const String& Fields, TIndexOptions Options) {
-  if (IndexOf(Name) >= 0) DatabaseErrorFmt(DBConsts::SDuplicateIndexName, {Name}, DataSet());
+TIndexDef* TIndexDefs::Add(const String& name, const String& fields, TIndexOptions options) {
+  if (IndexOf(name) >= 0) DatabaseErrorFmt(DBConsts::SDuplicateIndexName, {name}, DataSet());
   TIndexDef* def = AddIndexDef();
   try {
-    def->SetName(Name);
-    def->SetOptions(Options);
-    if (Options.Contains(ixExpression)) def->SetExpression(Fields);
-    else def->SetFields(Fields);
+    def->SetName(name);
+    def->SetOptions(options);
+    if (options.Contains(ixExpression)) def->SetExpression(fields);
+    else def->SetFields(fields);
   } catch (...) {
     delete def;
     throw;
@@ -336,9 +336,9 @@ TIndexDef* TIndexDefs::Add(const String& Name, const String& Fields, TIndexOptio
   return def;
 }
 
-TIndexDef* TIndexDefs::FindIndex(const String& Name) const {
-  auto* def = static_cast<TIndexDef*>(Find(Name));
-  if (!def) DatabaseErrorFmt(DBConsts::SIndexNotFound, {Name}, DataSet());
+TIndexDef* TIndexDefs::FindIndex(const String& name) const {
+  auto* def = static_cast<TIndexDef*>(Find(name));
+  if (!def) DatabaseErrorFmt(DBConsts::SIndexNotFound, {name}, DataSet());
   return def;
 }
 
@@ -355,13 +355,13 @@ QStringList SplitNames(const String& names) {
 
 }  // namespace
 
-TIndexDef* TIndexDefs::GetIndexForFields(const String& Fields, bool CaseInsensitive) const {
-  QStringList wanted = SplitNames(Fields);
+TIndexDef* TIndexDefs::GetIndexForFields(const String& fields, bool caseInsensitive) const {
+  QStringList wanted = SplitNames(fields);
   if (wanted.isEmpty()) return nullptr;
   for (int i = 0; i < GetCount(); ++i) {
     TIndexDef* def = Items(i);
     if (def->GetOptions().Contains(ixExpression)) continue;
-    if (def->GetOptions().Contains(ixCaseInsensitive) != CaseInsensitive) continue;
+    if (def->GetOptions().Contains(ixCaseInsensitive) != caseInsensitive) continue;
     QStringList have = SplitNames(def->GetFields());
     if (have.size() < wanted.size()) continue;
     bool match = true;
@@ -371,10 +371,10 @@ TIndexDef* TIndexDefs::GetIndexForFields(const String& Fields, bool CaseInsensit
   return nullptr;
 }
 
-TIndexDef* TIndexDefs::FindIndexForFields(const String& Fields) const {
-  TIndexDef* def = GetIndexForFields(Fields, false);
-  if (!def) def = GetIndexForFields(Fields, true);
-  if (!def) DatabaseErrorFmt(DBConsts::SNoIndexForFields, {Fields}, DataSet());
+TIndexDef* TIndexDefs::FindIndexForFields(const String& fields) const {
+  TIndexDef* def = GetIndexForFields(fields, false);
+  if (!def) def = GetIndexForFields(fields, true);
+  if (!def) DatabaseErrorFmt(DBConsts::SNoIndexForFields, {fields}, DataSet());
   return def;
 }
 
@@ -384,30 +384,30 @@ void TIndexDefs::Update() {
 
 // ==== TAggregate / TAggregates ====
 
-void TAggregate::SetActive(bool Value) {
-  if (FActive == Value) return;
-  FActive = Value;
+void TAggregate::SetActive(bool value) {
+  if (FActive == value) return;
+  FActive = value;
   Changed(false);
 }
 
-void TAggregate::SetExpression(const String& Value) {
-  if (FExpression == Value) return;
+void TAggregate::SetExpression(const String& value) {
+  if (FExpression == value) return;
   if (FActive && DataSet() && DataSet()->GetActive()) DatabaseError(String::fromUtf8(DBConsts::SAggActive), DataSet());
-  FExpression = Value;
+  FExpression = value;
   Changed(false);
 }
 
-void TAggregate::SetGroupingLevel(int Value) {
-  if (FGroupingLevel == Value) return;
+void TAggregate::SetGroupingLevel(int value) {
+  if (FGroupingLevel == value) return;
   if (FActive && DataSet() && DataSet()->GetActive()) DatabaseError(String::fromUtf8(DBConsts::SAggActive), DataSet());
-  FGroupingLevel = Value;
+  FGroupingLevel = value;
   Changed(false);
 }
 
-void TAggregate::SetIndexName(const String& Value) {
-  if (FIndexName == Value) return;
+void TAggregate::SetIndexName(const String& value) {
+  if (FIndexName == value) return;
   if (FActive && DataSet() && DataSet()->GetActive()) DatabaseError(String::fromUtf8(DBConsts::SAggActive), DataSet());
-  FIndexName = Value;
+  FIndexName = value;
   Changed(false);
 }
 
@@ -423,10 +423,10 @@ Variant TAggregate::Value() const {
   return OnGetValue(this);
 }
 
-void TAggregate::Assign(TPersistent* Source) {
-  auto* src = dynamic_cast<TAggregate*>(Source);
+void TAggregate::Assign(TPersistent* source) {
+  auto* src = dynamic_cast<TAggregate*>(source);
   if (!src) {
-    TCollectionItem::Assign(Source);
+    TCollectionItem::Assign(source);
     return;
   }
   FActive = src->FActive;
@@ -438,18 +438,18 @@ void TAggregate::Assign(TPersistent* Source) {
   Changed(false);
 }
 
-TAggregates::TAggregates(TPersistent* Owner, TDataSet* ADataSet)
-    : TOwnedCollection(Owner, TCollectionItemClass::Of<TAggregate>()), FDataSet(ADataSet) {}
+TAggregates::TAggregates(TPersistent* owner, TDataSet* aDataSet)
+    : TOwnedCollection(owner, TCollectionItemClass::Of<TAggregate>()), FDataSet(aDataSet) {}
 
 TAggregate* TAggregates::Add() { return static_cast<TAggregate*>(TCollection::Add()); }
 
-TAggregate* TAggregates::Find(const String& Name) const {
-  int i = IndexOf(Name);
+TAggregate* TAggregates::Find(const String& name) const {
+  int i = IndexOf(name);
   return i < 0 ? nullptr : Items(i);
 }
 
-int TAggregates::IndexOf(const String& Name) const {
+int TAggregates::IndexOf(const String& name) const {
   for (int i = 0; i < GetCount(); ++i)
-    if (Items(i)->GetAggregateName().compare(Name, Qt::CaseInsensitive) == 0) return i;
+    if (Items(i)->GetAggregateName().compare(name, Qt::CaseInsensitive) == 0) return i;
   return -1;
 }

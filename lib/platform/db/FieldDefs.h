@@ -21,10 +21,10 @@ class TNamedItem : public TCollectionItem {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(String Name READ GetName WRITE SetName)
 public:
-  explicit TNamedItem(TCollection* Collection) : TCollectionItem(Collection) {}
+  explicit TNamedItem(TCollection* collection) : TCollectionItem(collection) {}
   String GetName() const { return FName; }
   /// Raises "Duplicate name '%s' in %s" when another item of the collection has the name.
-  virtual void SetName(const String& Value);
+  virtual void SetName(const String& value);
   String GetDisplayName() const override { return FName; }
   String Name() const { return FName; }
 
@@ -37,22 +37,22 @@ protected:
 class TDefCollection : public TOwnedCollection {
   Q_GADGET PUBLISHED_CLASS
 public:
-  TDefCollection(TDataSet* ADataSet, TPersistent* AOwner, TCollectionItemClass ItemClass);
+  TDefCollection(TDataSet* aDataSet, TPersistent* aOwner, TCollectionItemClass itemClass);
   TDataSet* DataSet() const { return FDataSet; }
   TDataSet* GetDataSet() const { return FDataSet; }
   /// The item with that name (case-insensitive), or nullptr.
-  TNamedItem* Find(const String& AName) const;
-  int IndexOf(const String& AName) const;
-  void GetItemNames(TStrings* List) const;
+  TNamedItem* Find(const String& aName) const;
+  int IndexOf(const String& aName) const;
+  void GetItemNames(TStrings* list) const;
   QStringList ItemNames() const;
   bool GetUpdated() const { return FUpdated; }
   bool Updated() const { return FUpdated; }
-  void SetUpdated(bool Value) { FUpdated = Value; }
+  void SetUpdated(bool value) { FUpdated = value; }
   /// Called when a definition changes; the dataset's DefChanged and the owner hear of it.
   std::function<void(TObject*)> OnUpdate;
 
 protected:
-  void Update(TCollectionItem* Item) override;
+  void Update(TCollectionItem* item) override;
 
 private:
   TDataSet* FDataSet;
@@ -68,28 +68,28 @@ class TFieldDef : public TNamedItem {
   Q_CLASSINFO("default:Size", "0")
   Q_CLASSINFO("default:Precision", "0")
 public:
-  explicit TFieldDef(TCollection* Collection);
-  TFieldDef(TFieldDefs* Owner, const String& Name, TFieldType DataType, int Size, bool Required, int FieldNo);
+  explicit TFieldDef(TCollection* collection);
+  TFieldDef(TFieldDefs* owner, const String& name, TFieldType dataType, int size, bool required, int fieldNo);
   ~TFieldDef() override;
 
   TFieldType GetDataType() const { return FDataType; }
   TFieldType DataType() const { return FDataType; }
-  void SetDataType(TFieldType Value);
+  void SetDataType(TFieldType value);
   int GetSize() const { return FSize; }
   int Size() const { return FSize; }
-  void SetSize(int Value);
+  void SetSize(int value);
   int GetPrecision() const { return FPrecision; }
-  void SetPrecision(int Value);
+  void SetPrecision(int value);
   TFieldAttributes GetAttributes() const { return FAttributes; }
-  void SetAttributes(TFieldAttributes Value);
+  void SetAttributes(TFieldAttributes value);
   bool GetRequired() const { return FAttributes.Contains(faRequired); }
-  void SetRequired(bool Value);
+  void SetRequired(bool value);
   bool GetInternalCalcField() const { return FInternalCalcField; }
-  void SetInternalCalcField(bool Value) { FInternalCalcField = Value; }
+  void SetInternalCalcField(bool value) { FInternalCalcField = value; }
   /// 1-based position among the dataset's top-level definitions unless set explicitly.
   int GetFieldNo() const;
   int FieldNo() const { return GetFieldNo(); }
-  void SetFieldNo(int Value) { FFieldNo = Value; }
+  void SetFieldNo(int value) { FFieldNo = value; }
   /// Child definitions of structured types (ADT, array); created on first use.
   TFieldDefs* ChildDefs();
   bool HasChildDefs() const;
@@ -100,8 +100,8 @@ public:
   /// The field class the dataset uses for this definition's type.
   TFieldClass FieldClass() const;
   /// Creates the TField for this definition, owned by Owner, in the dataset's Fields.
-  TField* CreateField(TComponent* Owner, const String& FieldName = String(), bool CheckName = true);
-  void Assign(TPersistent* Source) override;
+  TField* CreateField(TComponent* owner, const String& fieldName = String(), bool checkName = true);
+  void Assign(TPersistent* source) override;
 
 private:
   TFieldType FDataType = ftUnknown;
@@ -117,20 +117,20 @@ class TFieldDefs : public TDefCollection {
   Q_GADGET PUBLISHED_CLASS
 public:
   /// Definitions of ADataSet; AParentDef is the definition owning these child definitions.
-  explicit TFieldDefs(TDataSet* ADataSet, TFieldDef* AParentDef = nullptr);
+  explicit TFieldDefs(TDataSet* aDataSet, TFieldDef* aParentDef = nullptr);
   TFieldDef* AddFieldDef();
   /// Adds a definition; raises "Duplicate field name '%s'" for a name already present.
-  TFieldDef* Add(const String& Name, TFieldType DataType, int Size = 0, bool Required = false);
+  TFieldDef* Add(const String& name, TFieldType dataType, int size = 0, bool required = false);
   /// The definition of that name; raises "Field '%s' not found".
-  TFieldDef* FindDef(const String& Name) const;
-  TFieldDef* Items(int Index) const { return static_cast<TFieldDef*>(GetItem(Index)); }
-  TFieldDef* operator[](int Index) const { return Items(Index); }
+  TFieldDef* FindDef(const String& name) const;
+  TFieldDef* Items(int index) const { return static_cast<TFieldDef*>(GetItem(index)); }
+  TFieldDef* operator[](int index) const { return Items(index); }
   TFieldDef* ParentDef() const { return FParentDef; }
   /// Brings the definitions up to date from the dataset (InitFieldDefs) when not Updated.
   void Update();
   using TDefCollection::Update;
   bool GetHiddenFields() const { return FHiddenFields; }
-  void SetHiddenFields(bool Value) { FHiddenFields = Value; }
+  void SetHiddenFields(bool value) { FHiddenFields = value; }
 
 private:
   TFieldDef* FParentDef;
@@ -140,20 +140,20 @@ private:
 /// Every field definition, children included, by full name ("Parent.Child").
 class TFieldDefList : public TObject {
 public:
-  explicit TFieldDefList(TDataSet* ADataSet) : FDataSet(ADataSet) {}
+  explicit TFieldDefList(TDataSet* aDataSet) : FDataSet(aDataSet) {}
   int Count() const;
-  TFieldDef* FieldDefs(int Index) const;
-  String Strings(int Index) const;
-  TFieldDef* Find(const String& FullName) const;
+  TFieldDef* FieldDefs(int index) const;
+  String Strings(int index) const;
+  TFieldDef* Find(const String& fullName) const;
   /// Raises "Field '%s' not found".
-  TFieldDef* FieldByName(const String& FullName) const;
+  TFieldDef* FieldByName(const String& fullName) const;
   /// Rebuilds the list from the dataset's FieldDefs.
   void Update();
-  void SetUpdated(bool Value) { FUpdated = Value; }
+  void SetUpdated(bool value) { FUpdated = value; }
 
 private:
   void EnsureUpdated() const;
-  void AddDefs(TFieldDefs* Defs, const String& Prefix);
+  void AddDefs(TFieldDefs* defs, const String& prefix);
   TDataSet* FDataSet;
   mutable bool FUpdated = false;
   QList<TFieldDef*> FDefs;
@@ -172,24 +172,24 @@ class TIndexDef : public TNamedItem {
   Q_PROPERTY(String Source READ GetSource WRITE SetSource)
   Q_CLASSINFO("default:GroupingLevel", "0")
 public:
-  explicit TIndexDef(TCollection* Collection) : TNamedItem(Collection) {}
+  explicit TIndexDef(TCollection* collection) : TNamedItem(collection) {}
   String GetFields() const { return FFields; }
-  void SetFields(const String& Value);
+  void SetFields(const String& value);
   String GetExpression() const { return FExpression; }
-  void SetExpression(const String& Value);
+  void SetExpression(const String& value);
   String GetDescFields() const { return FDescFields; }
-  void SetDescFields(const String& Value);
+  void SetDescFields(const String& value);
   String GetCaseInsFields() const { return FCaseInsFields; }
-  void SetCaseInsFields(const String& Value);
+  void SetCaseInsFields(const String& value);
   int GetGroupingLevel() const { return FGroupingLevel; }
-  void SetGroupingLevel(int Value);
+  void SetGroupingLevel(int value);
   String GetSource() const { return FSource; }
-  void SetSource(const String& Value) { FSource = Value; }
+  void SetSource(const String& value) { FSource = value; }
   TIndexOptions GetOptions() const { return FOptions; }
-  void SetOptions(TIndexOptions Value);
+  void SetOptions(TIndexOptions value);
   /// The fields the index is on: Fields, or Expression for an expression index.
   String FieldExpression() const { return FOptions.Contains(ixExpression) ? FExpression : FFields; }
-  void Assign(TPersistent* Source) override;
+  void Assign(TPersistent* source) override;
 
 private:
   String FFields, FExpression, FDescFields, FCaseInsFields, FSource;
@@ -200,17 +200,17 @@ private:
 class TIndexDefs : public TDefCollection {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TIndexDefs(TDataSet* ADataSet);
+  explicit TIndexDefs(TDataSet* aDataSet);
   TIndexDef* AddIndexDef();
-  TIndexDef* Add(const String& Name, const String& Fields, TIndexOptions Options);
-  TIndexDef* Items(int Index) const { return static_cast<TIndexDef*>(GetItem(Index)); }
-  TIndexDef* operator[](int Index) const { return Items(Index); }
+  TIndexDef* Add(const String& name, const String& fields, TIndexOptions options);
+  TIndexDef* Items(int index) const { return static_cast<TIndexDef*>(GetItem(index)); }
+  TIndexDef* operator[](int index) const { return Items(index); }
   /// The index of that name; raises "Index '%s' not found".
-  TIndexDef* FindIndex(const String& Name) const;
+  TIndexDef* FindIndex(const String& name) const;
   /// The first index whose leading fields are Fields (case-insensitive), or nullptr.
-  TIndexDef* GetIndexForFields(const String& Fields, bool CaseInsensitive) const;
+  TIndexDef* GetIndexForFields(const String& fields, bool caseInsensitive) const;
   /// As GetIndexForFields; raises "No index for fields '%s'" when there is none.
-  TIndexDef* FindIndexForFields(const String& Fields) const;
+  TIndexDef* FindIndexForFields(const String& fields) const;
   /// Asks the dataset to refresh the definitions (UpdateIndexDefs).
   void Update();
   using TDefCollection::Update;
@@ -232,19 +232,19 @@ class TAggregate : public TCollectionItem {
   Q_CLASSINFO("default:GroupingLevel", "0")
   Q_CLASSINFO("default:Visible", "true")
 public:
-  explicit TAggregate(TCollection* Collection) : TCollectionItem(Collection) {}
+  explicit TAggregate(TCollection* collection) : TCollectionItem(collection) {}
   bool GetActive() const { return FActive; }
-  void SetActive(bool Value);
+  void SetActive(bool value);
   String GetAggregateName() const { return FAggregateName; }
-  void SetAggregateName(const String& Value) { FAggregateName = Value; }
+  void SetAggregateName(const String& value) { FAggregateName = value; }
   String GetExpression() const { return FExpression; }
-  void SetExpression(const String& Value);
+  void SetExpression(const String& value);
   int GetGroupingLevel() const { return FGroupingLevel; }
-  void SetGroupingLevel(int Value);
+  void SetGroupingLevel(int value);
   String GetIndexName() const { return FIndexName; }
-  void SetIndexName(const String& Value);
+  void SetIndexName(const String& value);
   bool GetVisible() const { return FVisible; }
-  void SetVisible(bool Value) { FVisible = Value; }
+  void SetVisible(bool value) { FVisible = value; }
   String GetDisplayName() const override;
   TDataSet* DataSet() const;
   /// The aggregate's current value as its dataset computes it (Null while inactive).
@@ -254,7 +254,7 @@ public:
   /// Opaque slot the evaluating dataset may use to keep its compiled expression.
   void* Handle = nullptr;
   TFieldType DataType = ftUnknown;
-  void Assign(TPersistent* Source) override;
+  void Assign(TPersistent* source) override;
 
 private:
   bool FActive = false;
@@ -266,13 +266,13 @@ private:
 class TAggregates : public TOwnedCollection {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TAggregates(TPersistent* Owner, TDataSet* ADataSet = nullptr);
+  explicit TAggregates(TPersistent* owner, TDataSet* aDataSet = nullptr);
   TAggregate* Add();
-  TAggregate* Items(int Index) const { return static_cast<TAggregate*>(GetItem(Index)); }
-  TAggregate* operator[](int Index) const { return Items(Index); }
+  TAggregate* Items(int index) const { return static_cast<TAggregate*>(GetItem(index)); }
+  TAggregate* operator[](int index) const { return Items(index); }
   /// The aggregate of that name (case-insensitive), or nullptr.
-  TAggregate* Find(const String& Name) const;
-  int IndexOf(const String& Name) const;
+  TAggregate* Find(const String& name) const;
+  int IndexOf(const String& name) const;
   TDataSet* DataSet() const { return FDataSet; }
 
 private:

@@ -8,17 +8,17 @@
 #include "db/DBErrors.h"
 #include "db/DataSet.h"
 
-void CopyNativeValue(const TField* Field, const void* Source, void* Dest) {
-  if (Field->InheritsFrom<TVariantValueField>()) {
-    *static_cast<Variant*>(Dest) = *static_cast<const Variant*>(Source);
+void CopyNativeValue(const TField* field, const void* source, void* dest) {
+  if (field->InheritsFrom<TVariantValueField>()) {
+    *static_cast<Variant*>(dest) = *static_cast<const Variant*>(source);
     return;
   }
-  std::memcpy(Dest, Source, size_t(Field->GetDataSize()));
+  std::memcpy(dest, source, size_t(field->GetDataSize()));
 }
 
 // ==== TField ====
 
-TField::TField(TComponent* AOwner) : TComponent(AOwner) {}
+TField::TField(TComponent* aOwner) : TComponent(aOwner) {}
 
 TField::~TField() {
   if (!FDataSet) return;
@@ -37,52 +37,52 @@ TField::~TField() {
 
 TComponent* TField::GetParentComponent() const { return FDataSet; }
 
-void TField::SetParentComponent(TComponent* Value) {
+void TField::SetParentComponent(TComponent* value) {
   if (InState(csLoading)) {
-    FStreamedParent = Value;
+    FStreamedParent = value;
     return;
   }
-  SetDataSet(dynamic_cast<TDataSet*>(Value));
+  SetDataSet(dynamic_cast<TDataSet*>(value));
 }
 
-void TField::ReadState(TReader* Reader) {
-  TComponent::ReadState(Reader);
+void TField::ReadState(TReader* reader) {
+  TComponent::ReadState(reader);
   if (!FStreamedParent) return;
   TComponent* parent = FStreamedParent;
   FStreamedParent = nullptr;
   SetDataSet(dynamic_cast<TDataSet*>(parent));
 }
 
-void TField::Notification(TComponent* AComponent, TOperation Operation) {
-  TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FLookupDataSet) FLookupDataSet = nullptr;
+void TField::Notification(TComponent* aComponent, TOperation operation) {
+  TComponent::Notification(aComponent, operation);
+  if (operation == opRemove && aComponent == FLookupDataSet) FLookupDataSet = nullptr;
 }
 
-void TField::SetDataSet(TDataSet* ADataSet) {
-  if (ADataSet == FDataSet) return;
+void TField::SetDataSet(TDataSet* aDataSet) {
+  if (aDataSet == FDataSet) return;
   if (FDataSet) FDataSet->CheckInactive();
-  if (ADataSet) {
-    ADataSet->CheckInactive();
-    ADataSet->Fields()->CheckFieldName(FFieldName);
+  if (aDataSet) {
+    aDataSet->CheckInactive();
+    aDataSet->Fields()->CheckFieldName(FFieldName);
   }
   if (FDataSet) {
     TDataSet* old = FDataSet;
     FDataSet = nullptr;
     old->RemoveField(this);
   }
-  if (ADataSet) {
-    FDataSet = ADataSet;
-    ADataSet->AddField(this);
+  if (aDataSet) {
+    FDataSet = aDataSet;
+    aDataSet->AddField(this);
   }
 }
 
-void TField::SetFieldName(const String& Value) {
-  if (FFieldName == Value) return;
+void TField::SetFieldName(const String& value) {
+  if (FFieldName == value) return;
   if (FDataSet) {
     FDataSet->CheckInactive();
-    if (Value.compare(FFieldName, Qt::CaseInsensitive) != 0) FDataSet->Fields()->CheckFieldName(Value);
+    if (value.compare(FFieldName, Qt::CaseInsensitive) != 0) FDataSet->Fields()->CheckFieldName(value);
   }
-  FFieldName = Value;
+  FFieldName = value;
   if (FDataSet) FDataSet->DataEvent(deFieldListChange, 0);
 }
 
@@ -96,33 +96,33 @@ int TField::GetIndex() const {
   return FIndexHint;
 }
 
-void TField::SetIndex(int Value) {
-  if (FDataSet) FDataSet->Fields()->SetFieldIndex(this, Value);
+void TField::SetIndex(int value) {
+  if (FDataSet) FDataSet->Fields()->SetFieldIndex(this, value);
 }
 
-void TField::SetFieldKind(TFieldKind Value) {
-  if (FFieldKind == Value) return;
+void TField::SetFieldKind(TFieldKind value) {
+  if (FFieldKind == value) return;
   if (FDataSet) FDataSet->CheckInactive();
-  FFieldKind = Value;
+  FFieldKind = value;
 }
 
-void TField::SetCalculated(bool Value) {
-  if (Value) SetFieldKind(fkCalculated);
+void TField::SetCalculated(bool value) {
+  if (value) SetFieldKind(fkCalculated);
   else if (FFieldKind == fkCalculated) SetFieldKind(fkData);
 }
 
-void TField::SetLookup(bool Value) {
-  if (Value) SetFieldKind(fkLookup);
+void TField::SetLookup(bool value) {
+  if (value) SetFieldKind(fkLookup);
   else if (FFieldKind == fkLookup) SetFieldKind(fkData);
 }
 
 int TField::GetDataSize() const { return 0; }
 
-void TField::SetSize(int Value) {
-  if (FSize == Value) return;
+void TField::SetSize(int value) {
+  if (FSize == value) return;
   if (FDataSet) FDataSet->CheckInactive();
-  if (Value < 0) DatabaseError(String::fromUtf8(DBConsts::SInvalidFieldSize), FDataSet);
-  FSize = Value;
+  if (value < 0) DatabaseError(String::fromUtf8(DBConsts::SInvalidFieldSize), FDataSet);
+  FSize = value;
 }
 
 String TField::DisplayName() const {
@@ -131,8 +131,8 @@ String TField::DisplayName() const {
   return GetName();
 }
 
-void TField::SetDisplayLabel(const String& Value) {
-  String v = Value == FFieldName ? String() : Value;
+void TField::SetDisplayLabel(const String& value) {
+  String v = value == FFieldName ? String() : value;
   if (FDisplayLabel == v) return;
   FDisplayLabel = v;
   PropertyChanged(true);
@@ -140,33 +140,33 @@ void TField::SetDisplayLabel(const String& Value) {
 
 int TField::GetDisplayWidth() const { return FDisplayWidth > 0 ? FDisplayWidth : GetDefaultWidth(); }
 
-void TField::SetDisplayWidth(int Value) {
-  if (FDisplayWidth == Value) return;
-  FDisplayWidth = Value;
+void TField::SetDisplayWidth(int value) {
+  if (FDisplayWidth == value) return;
+  FDisplayWidth = value;
   PropertyChanged(true);
 }
 
-void TField::SetAlignment(TAlignment Value) {
-  if (FAlignment == Value) return;
-  FAlignment = Value;
+void TField::SetAlignment(TAlignment value) {
+  if (FAlignment == value) return;
+  FAlignment = value;
   PropertyChanged(false);
 }
 
-void TField::SetVisible(bool Value) {
-  if (FVisible == Value) return;
-  FVisible = Value;
+void TField::SetVisible(bool value) {
+  if (FVisible == value) return;
+  FVisible = value;
   PropertyChanged(true);
 }
 
-void TField::SetReadOnly(bool Value) {
-  if (FReadOnly == Value) return;
-  FReadOnly = Value;
+void TField::SetReadOnly(bool value) {
+  if (FReadOnly == value) return;
+  FReadOnly = value;
   PropertyChanged(true);
 }
 
-void TField::PropertyChanged(bool LayoutAffected) {
+void TField::PropertyChanged(bool layoutAffected) {
   if (!FDataSet || !FDataSet->GetActive()) return;
-  FDataSet->DataEvent(LayoutAffected ? deLayoutChange : deDataSetChange, 0);
+  FDataSet->DataEvent(layoutAffected ? deLayoutChange : deDataSetChange, 0);
 }
 
 bool TField::GetCanModify() const {
@@ -192,12 +192,12 @@ void TField::FocusControl() {
   FDataSet->DataEvent(deFocusControl, reinterpret_cast<std::intptr_t>(&field));
 }
 
-void TField::SetLookupDataSet(TDataSet* Value) {
-  if (FLookupDataSet == Value) return;
+void TField::SetLookupDataSet(TDataSet* value) {
+  if (FLookupDataSet == value) return;
   if (FDataSet) FDataSet->CheckInactive();
   if (FLookupDataSet) RemoveFreeNotification(FLookupDataSet);
-  FLookupDataSet = Value;
-  if (Value) FreeNotification(Value);
+  FLookupDataSet = value;
+  if (value) FreeNotification(value);
 }
 
 void TField::CalcLookupValue() {
@@ -209,32 +209,32 @@ void TField::CalcLookupValue() {
 
 // ---- raw data ----
 
-bool TField::GetData(void* Buffer, bool NativeFormat) const {
+bool TField::GetData(void* buffer, bool nativeFormat) const {
   if (!FDataSet) DatabaseErrorFmt(DBConsts::SDataSetMissing, {DisplayName()});
-  if (!FValidating) return FDataSet->GetFieldData(const_cast<TField*>(this), Buffer, NativeFormat);
+  if (!FValidating) return FDataSet->GetFieldData(const_cast<TField*>(this), buffer, nativeFormat);
   // Inside OnValidate: the value being validated, in the dataset's native format.
   if (!FValueBuffer) return false;
-  if (!Buffer) return true;
+  if (!buffer) return true;
   bool dateTime = FDataType == ftDate || FDataType == ftTime || FDataType == ftDateTime;
-  if (dateTime && NativeFormat != FValidateNative)
-    FDataSet->DataConvert(const_cast<TField*>(this), FValueBuffer, Buffer, NativeFormat);
+  if (dateTime && nativeFormat != FValidateNative)
+    FDataSet->DataConvert(const_cast<TField*>(this), FValueBuffer, buffer, nativeFormat);
   else if (dateTime)
-    std::memcpy(Buffer, FValueBuffer, NativeFormat ? size_t(GetDataSize()) : sizeof(double));
+    std::memcpy(buffer, FValueBuffer, nativeFormat ? size_t(GetDataSize()) : sizeof(double));
   else
-    CopyNativeValue(this, FValueBuffer, Buffer);
+    CopyNativeValue(this, FValueBuffer, buffer);
   return true;
 }
 
-void TField::SetData(const void* Buffer, bool NativeFormat) {
+void TField::SetData(const void* buffer, bool nativeFormat) {
   if (!FDataSet) DatabaseErrorFmt(DBConsts::SDataSetMissing, {DisplayName()});
   CheckWrite();
-  FDataSet->SetFieldData(this, Buffer, NativeFormat);
+  FDataSet->SetFieldData(this, buffer, nativeFormat);
 }
 
-void TField::Validate(const void* Buffer, bool NativeFormat) {
+void TField::Validate(const void* buffer, bool nativeFormat) {
   if (!OnValidate) return;
-  FValueBuffer = Buffer;
-  FValidateNative = NativeFormat;
+  FValueBuffer = buffer;
+  FValidateNative = nativeFormat;
   FValidating = true;
   try {
     OnValidate(this);
@@ -257,25 +257,25 @@ bool TField::IsNull() const { return !GetData(nullptr); }
 
 void TField::Clear() { SetData(nullptr); }
 
-void TField::AccessError(const char* TypeName) const {
-  DatabaseErrorFmt(DBConsts::SFieldAccessError, {DisplayName(), String::fromLatin1(TypeName)});
+void TField::AccessError(const char* typeName) const {
+  DatabaseErrorFmt(DBConsts::SFieldAccessError, {DisplayName(), String::fromLatin1(typeName)});
 }
 
 Variant TField::GetAsVariant() const { AccessError("Variant"); }
 
-void TField::SetAsVariant(const Variant& Value) {
-  if (VarIsClear(Value)) Clear();
-  else SetVarValue(Value);
+void TField::SetAsVariant(const Variant& value) {
+  if (VarIsClear(value)) Clear();
+  else SetVarValue(value);
 }
 
-void TField::SetVarValue(const Variant& Value) {
-  (void)Value;
+void TField::SetVarValue(const Variant& value) {
+  (void)value;
   AccessError("Variant");
 }
 
 String TField::GetAsString() const { return IsNull() ? String() : VarToStr(GetAsVariant()); }
 
-void TField::SetAsString(const String& Value) { SetVarValue(Variant(Value)); }
+void TField::SetAsString(const String& value) { SetVarValue(Variant(value)); }
 
 int TField::GetAsInteger() const {
   if (IsNull()) return 0;
@@ -286,7 +286,7 @@ int TField::GetAsInteger() const {
   }
 }
 
-void TField::SetAsInteger(int Value) { SetVarValue(Variant(Value)); }
+void TField::SetAsInteger(int value) { SetVarValue(Variant(value)); }
 
 long long TField::GetAsLargeInt() const {
   if (IsNull()) return 0;
@@ -297,7 +297,7 @@ long long TField::GetAsLargeInt() const {
   }
 }
 
-void TField::SetAsLargeInt(long long Value) { SetVarValue(Variant(Value)); }
+void TField::SetAsLargeInt(long long value) { SetVarValue(Variant(value)); }
 
 double TField::GetAsFloat() const {
   if (IsNull()) return 0;
@@ -308,7 +308,7 @@ double TField::GetAsFloat() const {
   }
 }
 
-void TField::SetAsFloat(double Value) { SetVarValue(Variant(Value)); }
+void TField::SetAsFloat(double value) { SetVarValue(Variant(value)); }
 
 Currency TField::GetAsCurrency() const {
   if (IsNull()) return Currency();
@@ -319,7 +319,7 @@ Currency TField::GetAsCurrency() const {
   }
 }
 
-void TField::SetAsCurrency(Currency Value) { SetVarValue(Variant(Value)); }
+void TField::SetAsCurrency(Currency value) { SetVarValue(Variant(value)); }
 
 bool TField::GetAsBoolean() const {
   if (IsNull()) return false;
@@ -330,7 +330,7 @@ bool TField::GetAsBoolean() const {
   }
 }
 
-void TField::SetAsBoolean(bool Value) { SetVarValue(Variant(Value)); }
+void TField::SetAsBoolean(bool value) { SetVarValue(Variant(value)); }
 
 TDateTime TField::GetAsDateTime() const {
   if (IsNull()) return TDateTime(0.0);
@@ -341,29 +341,29 @@ TDateTime TField::GetAsDateTime() const {
   }
 }
 
-void TField::SetAsDateTime(TDateTime Value) { SetVarValue(Variant(Value)); }
+void TField::SetAsDateTime(TDateTime value) { SetVarValue(Variant(value)); }
 
 QByteArray TField::GetAsBytes() const { return GetAsString().toUtf8(); }
 
-void TField::SetAsBytes(const QByteArray& Value) { SetVarValue(BytesToVarArray(Value)); }
+void TField::SetAsBytes(const QByteArray& value) { SetVarValue(BytesToVarArray(value)); }
 
-String TField::GetTextOf(bool DisplayText) const {
-  (void)DisplayText;
+String TField::GetTextOf(bool displayText) const {
+  (void)displayText;
   return GetAsString();
 }
 
-String TField::GetTextImpl(bool DisplayText) const {
+String TField::GetTextImpl(bool displayText) const {
   if (OnGetText) {
     String text;
-    OnGetText(const_cast<TField*>(this), text, DisplayText);
+    OnGetText(const_cast<TField*>(this), text, displayText);
     return text;
   }
-  return GetTextOf(DisplayText);
+  return GetTextOf(displayText);
 }
 
-void TField::SetText(const String& Value) {
-  if (OnSetText) OnSetText(this, Value);
-  else SetAsString(Value);
+void TField::SetText(const String& value) {
+  if (OnSetText) OnSetText(this, value);
+  else SetAsString(value);
 }
 
 Variant TField::GetOldValue() const {
@@ -381,77 +381,77 @@ Variant TField::GetNewValue() const {
   return FDataSet->GetStateFieldValue(dsNewValue, const_cast<TField*>(this));
 }
 
-void TField::SetNewValue(const Variant& Value) {
+void TField::SetNewValue(const Variant& value) {
   if (!FDataSet) DatabaseErrorFmt(DBConsts::SDataSetMissing, {DisplayName()});
-  FDataSet->SetStateFieldValue(dsNewValue, this, Value);
+  FDataSet->SetStateFieldValue(dsNewValue, this, value);
 }
 
-bool TField::IsValidChar(QChar InputChar) const {
-  (void)InputChar;
+bool TField::IsValidChar(QChar inputChar) const {
+  (void)inputChar;
   return true;
 }
 
-void TField::Assign(TPersistent* Source) {
-  if (!Source) {
+void TField::Assign(TPersistent* source) {
+  if (!source) {
     Clear();
     return;
   }
-  if (auto* field = dynamic_cast<TField*>(Source)) {
+  if (auto* field = dynamic_cast<TField*>(source)) {
     SetAsVariant(field->GetAsVariant());
     return;
   }
-  TComponent::Assign(Source);
+  TComponent::Assign(source);
 }
 
 // ==== TFields ====
 
-TFields::TFields(TDataSet* ADataSet) : FDataSet(ADataSet) {}
+TFields::TFields(TDataSet* aDataSet) : FDataSet(aDataSet) {}
 
 TFields::~TFields() = default;
 
-TField* TFields::Fields(int Index) const {
-  if (Index < 0 || Index >= FList.size()) DatabaseError(String::fromUtf8(DBConsts::SFieldIndexError), FDataSet);
-  return FList[Index];
+TField* TFields::Fields(int index) const {
+  if (index < 0 || index >= FList.size()) DatabaseError(String::fromUtf8(DBConsts::SFieldIndexError), FDataSet);
+  return FList[index];
 }
 
-TField* TFields::FindField(const String& FieldName) const {
+TField* TFields::FindField(const String& fieldName) const {
   for (TField* field : FList)
-    if (field->FieldName().compare(FieldName, Qt::CaseInsensitive) == 0) return field;
+    if (field->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0) return field;
   return nullptr;
 }
 
-TField* TFields::FieldByName(const String& FieldName) const {
-  TField* field = FindField(FieldName);
-  if (!field) DatabaseErrorFmt(DBConsts::SFieldNotFound, {FieldName}, FDataSet);
+TField* TFields::FieldByName(const String& fieldName) const {
+  TField* field = FindField(fieldName);
+  if (!field) DatabaseErrorFmt(DBConsts::SFieldNotFound, {fieldName}, FDataSet);
   return field;
 }
 
-TField* TFields::FieldByNumber(int FieldNo) const {
+TField* TFields::FieldByNumber(int fieldNo) const {
   for (TField* field : FList)
-    if (field->FieldNo() == FieldNo) return field;
+    if (field->FieldNo() == fieldNo) return field;
   return nullptr;
 }
 
-void TFields::CheckFieldName(const String& FieldName) const {
-  if (FieldName.isEmpty()) DatabaseError(String::fromUtf8(DBConsts::SFieldNameMissing), FDataSet);
-  if (FindField(FieldName)) DatabaseErrorFmt(DBConsts::SDuplicateFieldName, {FieldName}, FDataSet);
+void TFields::CheckFieldName(const String& fieldName) const {
+  if (fieldName.isEmpty()) DatabaseError(String::fromUtf8(DBConsts::SFieldNameMissing), FDataSet);
+  if (FindField(fieldName)) DatabaseErrorFmt(DBConsts::SDuplicateFieldName, {fieldName}, FDataSet);
 }
 
-void TFields::Add(TField* Field) { FList.append(Field); }
+void TFields::Add(TField* field) { FList.append(field); }
 
-void TFields::Remove(TField* Field) { FList.removeAll(Field); }
+void TFields::Remove(TField* field) { FList.removeAll(field); }
 
 void TFields::Clear() {
   while (!FList.isEmpty()) delete FList.last();
 }
 
-void TFields::SetFieldIndex(TField* Field, int Value) {
-  int cur = FList.indexOf(Field);
+void TFields::SetFieldIndex(TField* field, int value) {
+  int cur = FList.indexOf(field);
   if (cur < 0) return;
-  if (Value < 0) Value = 0;
-  if (Value >= FList.size()) Value = FList.size() - 1;
-  if (Value == cur) return;
-  FList.move(cur, Value);
+  if (value < 0) value = 0;
+  if (value >= FList.size()) value = FList.size() - 1;
+  if (value == cur) return;
+  FList.move(cur, value);
   Changed();
 }
 
@@ -464,14 +464,14 @@ void TFields::Changed() {
 namespace {
 
 template <class T>
-TField* Make(TComponent* Owner) {
-  return new T(Owner);
+TField* Make(TComponent* owner) {
+  return new T(owner);
 }
 
 }  // namespace
 
-TFieldClass DefaultFieldClass(TFieldType FieldType) {
-  switch (FieldType) {
+TFieldClass DefaultFieldClass(TFieldType fieldType) {
+  switch (fieldType) {
     case ftString: case ftFixedChar: return &Make<TStringField>;
     case ftWideString: case ftFixedWideChar: return &Make<TWideStringField>;
     case ftGuid: return &Make<TGuidField>;
@@ -502,9 +502,9 @@ TFieldClass DefaultFieldClass(TFieldType FieldType) {
   }
 }
 
-TFieldType VarTypeToDataType(TVarType VarType) {
-  if ((VarType & varArray) != 0) return (VarType & varTypeMask) == varByte ? ftBlob : ftVariant;
-  switch (VarType & varTypeMask) {
+TFieldType VarTypeToDataType(TVarType varType) {
+  if ((varType & varArray) != 0) return (varType & varTypeMask) == varByte ? ftBlob : ftVariant;
+  switch (varType & varTypeMask) {
     case varSmallint: case varShortInt: case varByte: return ftSmallint;
     case varWord: return ftWord;
     case varInteger: return ftInteger;
@@ -522,8 +522,8 @@ TFieldType VarTypeToDataType(TVarType VarType) {
   }
 }
 
-TVarType FieldTypeToVarType(TFieldType FieldType) {
-  switch (FieldType) {
+TVarType FieldTypeToVarType(TFieldType fieldType) {
+  switch (fieldType) {
     case ftString: case ftFixedChar: case ftWideString: case ftFixedWideChar: case ftGuid: case ftMemo:
     case ftWideMemo: case ftFmtMemo: case ftOraClob:
       return varUString;

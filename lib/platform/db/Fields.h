@@ -58,8 +58,8 @@ struct TSQLTimeStamp {
   std::uint16_t Second = 0;
   std::uint32_t Fractions = 0;  // milliseconds
 };
-TDateTime SQLTimeStampToDateTime(const TSQLTimeStamp& Value);
-TSQLTimeStamp DateTimeToSQLTimeStamp(TDateTime Value);
+TDateTime SQLTimeStampToDateTime(const TSQLTimeStamp& value);
+TSQLTimeStamp DateTimeToSQLTimeStamp(TDateTime value);
 
 // ==== TField ====
 
@@ -100,17 +100,17 @@ class TField : public TComponent {
   friend class TFields;
 
 public:
-  explicit TField(TComponent* AOwner = nullptr);
+  explicit TField(TComponent* aOwner = nullptr);
   ~TField() override;
 
   // ---- identity ----
   TDataSet* GetDataSet() const { return FDataSet; }
   TDataSet* DataSet() const { return FDataSet; }
   /// Attaches the field to a dataset (adds it to its Fields); raises while the dataset is open.
-  virtual void SetDataSet(TDataSet* ADataSet);
+  virtual void SetDataSet(TDataSet* aDataSet);
   String GetFieldName() const { return FFieldName; }
   String FieldName() const { return FFieldName; }
-  void SetFieldName(const String& Value);
+  void SetFieldName(const String& value);
   /// FieldName for fields of the top level (object fields would prefix their parent).
   String FullName() const { return FFieldName; }
   TFieldType GetDataType() const { return FDataType; }
@@ -121,57 +121,57 @@ public:
   int FieldNo() const { return FFieldNo; }
   /// Position in DataSet()->Fields().
   int GetIndex() const;
-  void SetIndex(int Value);
+  void SetIndex(int value);
   TFieldKind GetFieldKind() const { return FFieldKind; }
   TFieldKind FieldKind() const { return FFieldKind; }
-  void SetFieldKind(TFieldKind Value);
+  void SetFieldKind(TFieldKind value);
   bool GetCalculated() const { return FFieldKind == fkCalculated; }
-  void SetCalculated(bool Value);
+  void SetCalculated(bool value);
   bool GetLookup() const { return FFieldKind == fkLookup; }
-  void SetLookup(bool Value);
+  void SetLookup(bool value);
   /// Bytes of the native buffer (see the table at the top of this file).
   virtual int GetDataSize() const;
   int DataSize() const { return GetDataSize(); }
   int GetSize() const { return FSize; }
-  virtual void SetSize(int Value);
+  virtual void SetSize(int value);
   bool IsBlob() const { return IsBlobFieldType(FDataType); }
   /// Position of the field's value among the calculated values of a buffer (-1 for data fields).
   int GetOffset() const { return FOffset; }
   TProviderFlags GetProviderFlags() const { return FProviderFlags; }
-  void SetProviderFlags(TProviderFlags Value) { FProviderFlags = Value; }
+  void SetProviderFlags(TProviderFlags value) { FProviderFlags = value; }
   TAutoRefreshFlag GetAutoGenerateValue() const { return FAutoGenerateValue; }
-  void SetAutoGenerateValue(TAutoRefreshFlag Value) { FAutoGenerateValue = Value; }
+  void SetAutoGenerateValue(TAutoRefreshFlag value) { FAutoGenerateValue = value; }
 
   // ---- presentation ----
   String GetDisplayLabel() const { return FDisplayLabel.isEmpty() ? DisplayName() : FDisplayLabel; }
-  void SetDisplayLabel(const String& Value);
+  void SetDisplayLabel(const String& value);
   Q_INVOKABLE bool IsDisplayLabelStored() const { return !FDisplayLabel.isEmpty(); }
   /// DisplayLabel when set, else FieldName, else the component name.
   String DisplayName() const;
   String GetDisplayName() const { return DisplayName(); }
   int GetDisplayWidth() const;
-  void SetDisplayWidth(int Value);
+  void SetDisplayWidth(int value);
   Q_INVOKABLE bool IsDisplayWidthStored() const { return FDisplayWidth > 0; }
   TAlignment GetAlignment() const { return FAlignment; }
-  void SetAlignment(TAlignment Value);
+  void SetAlignment(TAlignment value);
   /// Stored when it differs from the class's own alignment (right for numbers, left otherwise).
   Q_INVOKABLE bool IsAlignmentStored() const { return FAlignment != FDefaultAlignment; }
   bool GetVisible() const { return FVisible; }
-  void SetVisible(bool Value);
+  void SetVisible(bool value);
   bool GetReadOnly() const { return FReadOnly; }
-  void SetReadOnly(bool Value);
+  void SetReadOnly(bool value);
   bool GetRequired() const { return FRequired; }
-  void SetRequired(bool Value) { FRequired = Value; }
+  void SetRequired(bool value) { FRequired = value; }
   String GetEditMask() const { return FEditMask; }
-  void SetEditMask(const String& Value) { FEditMask = Value; }
+  void SetEditMask(const String& value) { FEditMask = value; }
   String GetDefaultExpression() const { return FDefaultExpression; }
-  void SetDefaultExpression(const String& Value) { FDefaultExpression = Value; }
+  void SetDefaultExpression(const String& value) { FDefaultExpression = value; }
   String GetOrigin() const { return FOrigin; }
-  void SetOrigin(const String& Value) { FOrigin = Value; }
+  void SetOrigin(const String& value) { FOrigin = value; }
   String GetCustomConstraint() const { return FCustomConstraint; }
-  void SetCustomConstraint(const String& Value) { FCustomConstraint = Value; }
+  void SetCustomConstraint(const String& value) { FCustomConstraint = value; }
   String GetConstraintErrorMessage() const { return FConstraintErrorMessage; }
-  void SetConstraintErrorMessage(const String& Value) { FConstraintErrorMessage = Value; }
+  void SetConstraintErrorMessage(const String& value) { FConstraintErrorMessage = value; }
   /// True when the field can be written now: not read-only, a data or calculated field of a
   /// modifiable dataset (calculated ones only while calculating).
   virtual bool GetCanModify() const;
@@ -183,15 +183,15 @@ public:
 
   // ---- lookup settings ----
   TDataSet* GetLookupDataSet() const { return FLookupDataSet; }
-  void SetLookupDataSet(TDataSet* Value);
+  void SetLookupDataSet(TDataSet* value);
   String GetKeyFields() const { return FKeyFields; }
-  void SetKeyFields(const String& Value) { FKeyFields = Value; }
+  void SetKeyFields(const String& value) { FKeyFields = value; }
   String GetLookupKeyFields() const { return FLookupKeyFields; }
-  void SetLookupKeyFields(const String& Value) { FLookupKeyFields = Value; }
+  void SetLookupKeyFields(const String& value) { FLookupKeyFields = value; }
   String GetLookupResultField() const { return FLookupResultField; }
-  void SetLookupResultField(const String& Value) { FLookupResultField = Value; }
+  void SetLookupResultField(const String& value) { FLookupResultField = value; }
   bool GetLookupCache() const { return FLookupCache; }
-  void SetLookupCache(bool Value) { FLookupCache = Value; }
+  void SetLookupCache(bool value) { FLookupCache = value; }
   /// Fills the field from its lookup dataset (runs in dsCalcFields).
   void CalcLookupValue();
 
@@ -201,37 +201,37 @@ public:
   /// Sets the field to Null.
   virtual void Clear();
   Variant GetValue() const { return GetAsVariant(); }
-  void SetValue(const Variant& Value) { SetAsVariant(Value); }
+  void SetValue(const Variant& value) { SetAsVariant(value); }
   Variant Value() const { return GetAsVariant(); }
   virtual Variant GetAsVariant() const;
   /// Null and Empty clear the field; other values are converted to the field's type.
-  void SetAsVariant(const Variant& Value);
+  void SetAsVariant(const Variant& value);
   virtual String GetAsString() const;
-  virtual void SetAsString(const String& Value);
+  virtual void SetAsString(const String& value);
   virtual int GetAsInteger() const;
-  virtual void SetAsInteger(int Value);
+  virtual void SetAsInteger(int value);
   virtual long long GetAsLargeInt() const;
-  virtual void SetAsLargeInt(long long Value);
+  virtual void SetAsLargeInt(long long value);
   virtual double GetAsFloat() const;
-  virtual void SetAsFloat(double Value);
+  virtual void SetAsFloat(double value);
   virtual Currency GetAsCurrency() const;
-  virtual void SetAsCurrency(Currency Value);
+  virtual void SetAsCurrency(Currency value);
   virtual bool GetAsBoolean() const;
-  virtual void SetAsBoolean(bool Value);
+  virtual void SetAsBoolean(bool value);
   virtual TDateTime GetAsDateTime() const;
-  virtual void SetAsDateTime(TDateTime Value);
+  virtual void SetAsDateTime(TDateTime value);
   virtual QByteArray GetAsBytes() const;
-  virtual void SetAsBytes(const QByteArray& Value);
+  virtual void SetAsBytes(const QByteArray& value);
   /// The text an editor shows (EditFormat, OnGetText with DisplayText false).
   String GetText() const { return GetTextImpl(false); }
   String Text() const { return GetTextImpl(false); }
   /// Through OnSetText when assigned, else SetAsString.
-  void SetText(const String& Value);
+  void SetText(const String& value);
   /// The text a grid shows (DisplayFormat, OnGetText with DisplayText true).
   String GetDisplayText() const { return GetTextImpl(true); }
   String DisplayText() const { return GetTextImpl(true); }
   virtual String GetEditText() const { return GetText(); }
-  virtual void SetEditText(const String& Value) { SetText(Value); }
+  virtual void SetEditText(const String& value) { SetText(value); }
   /// The previous committed value (dsOldValue), the value in the database (dsCurValue) and the
   /// new value of a change (dsNewValue), read through the dataset's temporary states.
   Variant GetOldValue() const;
@@ -240,23 +240,23 @@ public:
   Variant CurValue() const { return GetCurValue(); }
   Variant GetNewValue() const;
   Variant NewValue() const { return GetNewValue(); }
-  void SetNewValue(const Variant& Value);
+  void SetNewValue(const Variant& value);
   /// True when the text is acceptable for the field's type (as the edit controls check).
-  virtual bool IsValidChar(QChar InputChar) const;
+  virtual bool IsValidChar(QChar inputChar) const;
 
   // ---- raw data ----
   /// Reads the native (or, with NativeFormat false, the field's own) data; false for Null.
-  bool GetData(void* Buffer, bool NativeFormat = true) const;
+  bool GetData(void* buffer, bool nativeFormat = true) const;
   /// Writes the data; nullptr writes Null.
-  void SetData(const void* Buffer, bool NativeFormat = true);
+  void SetData(const void* buffer, bool nativeFormat = true);
   /// Runs OnValidate with Buffer as the field's value (datasets call it from SetFieldData);
   /// NativeFormat tells the format Buffer is in.
-  void Validate(const void* Buffer, bool NativeFormat = true);
+  void Validate(const void* buffer, bool nativeFormat = true);
   /// Runs OnChange (datasets call it through DataEvent(deFieldChange)).
   virtual void Change();
   /// Copies another field's value.
-  void AssignValue(const Variant& Value) { SetAsVariant(Value); }
-  void Assign(TPersistent* Source) override;
+  void AssignValue(const Variant& value) { SetAsVariant(value); }
+  void Assign(TPersistent* source) override;
 
   // ---- events ----
   TFieldNotifyEvent OnChange;
@@ -272,22 +272,22 @@ public:
   TComponent* GetParentComponent() const override;
   /// While the field is being read from a form resource the dataset is joined after its
   /// properties (the field name first of all) were read.
-  void SetParentComponent(TComponent* Value) override;
-  void ReadState(TReader* Reader) override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void SetParentComponent(TComponent* value) override;
+  void ReadState(TReader* reader) override;
+  void Notification(TComponent* aComponent, TOperation operation) override;
 
 protected:
-  void SetDataType(TFieldType Value) { FDataType = Value; }
+  void SetDataType(TFieldType value) { FDataType = value; }
   /// Converts a non-Null variant to the field's type and stores it.
-  virtual void SetVarValue(const Variant& Value);
+  virtual void SetVarValue(const Variant& value);
   /// The text of the value; DisplayText chooses DisplayFormat over EditFormat.
-  virtual String GetTextOf(bool DisplayText) const;
+  virtual String GetTextOf(bool displayText) const;
   virtual int GetDefaultWidth() const { return 10; }
   /// Raises "Cannot access field '%s' as type %s".
-  [[noreturn]] void AccessError(const char* TypeName) const;
+  [[noreturn]] void AccessError(const char* typeName) const;
   /// Raises "Field '%s' cannot be modified" when writing in an editing state to a read-only field.
   void CheckWrite() const;
-  void PropertyChanged(bool LayoutAffected);
+  void PropertyChanged(bool layoutAffected);
 
   TFieldType FDataType = ftUnknown;
   int FSize = 0;
@@ -295,8 +295,8 @@ protected:
   TAlignment FDefaultAlignment = taLeftJustify;
 
 private:
-  String GetTextImpl(bool DisplayText) const;
-  void Bind(bool Binding);
+  String GetTextImpl(bool displayText) const;
+  void Bind(bool binding);
 
   TDataSet* FDataSet = nullptr;
   String FFieldName;
@@ -333,25 +333,25 @@ class TStringField : public TField {
   Q_CLASSINFO("default:FixedChar", "false")
   Q_CLASSINFO("default:Transliterate", "true")
 public:
-  explicit TStringField(TComponent* AOwner = nullptr);
+  explicit TStringField(TComponent* aOwner = nullptr);
   int GetDataSize() const override { return (FSize + 1) * int(sizeof(char16_t)); }
   Variant GetAsVariant() const override;
   String GetAsString() const override;
-  void SetAsString(const String& Value) override;
+  void SetAsString(const String& value) override;
   int GetAsInteger() const override;
   long long GetAsLargeInt() const override;
   double GetAsFloat() const override;
   bool GetAsBoolean() const override;
   TDateTime GetAsDateTime() const override;
   bool GetFixedChar() const { return FFixedChar; }
-  void SetFixedChar(bool Value) { FFixedChar = Value; }
+  void SetFixedChar(bool value) { FFixedChar = value; }
   bool GetTransliterate() const { return FTransliterate; }
-  void SetTransliterate(bool Value) { FTransliterate = Value; }
+  void SetTransliterate(bool value) { FTransliterate = value; }
   /// Reads the value; false for Null.
-  bool GetValue(String& Value) const;
+  bool GetValue(String& value) const;
 
 protected:
-  void SetVarValue(const Variant& Value) override;
+  void SetVarValue(const Variant& value) override;
   int GetDefaultWidth() const override { return FSize; }
 
 private:
@@ -362,13 +362,13 @@ private:
 class TWideStringField : public TStringField {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TWideStringField(TComponent* AOwner = nullptr);
+  explicit TWideStringField(TComponent* aOwner = nullptr);
 };
 
 class TGuidField : public TStringField {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TGuidField(TComponent* AOwner = nullptr);
+  explicit TGuidField(TComponent* aOwner = nullptr);
 };
 
 // ==== numbers ====
@@ -378,12 +378,12 @@ class TNumericField : public TField {
   Q_PROPERTY(String DisplayFormat READ GetDisplayFormat WRITE SetDisplayFormat)
   Q_PROPERTY(String EditFormat READ GetEditFormat WRITE SetEditFormat)
 public:
-  explicit TNumericField(TComponent* AOwner = nullptr);
+  explicit TNumericField(TComponent* aOwner = nullptr);
   String GetDisplayFormat() const { return FDisplayFormat; }
-  void SetDisplayFormat(const String& Value);
+  void SetDisplayFormat(const String& value);
   String GetEditFormat() const { return FEditFormat; }
-  void SetEditFormat(const String& Value);
-  bool IsValidChar(QChar InputChar) const override;
+  void SetEditFormat(const String& value);
+  bool IsValidChar(QChar inputChar) const override;
 
 protected:
   String FDisplayFormat;
@@ -397,29 +397,29 @@ class TIntegerField : public TNumericField {
   Q_CLASSINFO("default:MaxValue", "0")
   Q_CLASSINFO("default:MinValue", "0")
 public:
-  explicit TIntegerField(TComponent* AOwner = nullptr);
+  explicit TIntegerField(TComponent* aOwner = nullptr);
   int GetDataSize() const override { return 4; }
   Variant GetAsVariant() const override;
   String GetAsString() const override;
-  void SetAsString(const String& Value) override;
+  void SetAsString(const String& value) override;
   int GetAsInteger() const override;
-  void SetAsInteger(int Value) override;
+  void SetAsInteger(int value) override;
   long long GetAsLargeInt() const override { return GetAsInteger(); }
-  void SetAsLargeInt(long long Value) override;
+  void SetAsLargeInt(long long value) override;
   double GetAsFloat() const override { return GetAsInteger(); }
-  void SetAsFloat(double Value) override;
+  void SetAsFloat(double value) override;
   int GetMaxValue() const { return FMaxValue; }
-  void SetMaxValue(int Value) { FMaxValue = Value; }
+  void SetMaxValue(int value) { FMaxValue = value; }
   int GetMinValue() const { return FMinValue; }
-  void SetMinValue(int Value) { FMinValue = Value; }
-  bool GetValue(int& Value) const;
+  void SetMinValue(int value) { FMinValue = value; }
+  bool GetValue(int& value) const;
 
 protected:
-  void SetVarValue(const Variant& Value) override;
-  String GetTextOf(bool DisplayText) const override;
+  void SetVarValue(const Variant& value) override;
+  String GetTextOf(bool displayText) const override;
   /// Raises the range error when Value is outside [MinValue, MaxValue] (when they are set) or
   /// outside the type's own range.
-  void CheckRange(long long Value) const;
+  void CheckRange(long long value) const;
   long long FMinRange = INT32_MIN;
   long long FMaxRange = INT32_MAX;
 
@@ -431,42 +431,42 @@ private:
 class TSmallintField : public TIntegerField {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TSmallintField(TComponent* AOwner = nullptr);
+  explicit TSmallintField(TComponent* aOwner = nullptr);
   int GetDataSize() const override { return 2; }
 };
 
 class TWordField : public TIntegerField {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TWordField(TComponent* AOwner = nullptr);
+  explicit TWordField(TComponent* aOwner = nullptr);
   int GetDataSize() const override { return 2; }
 };
 
 class TAutoIncField : public TIntegerField {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TAutoIncField(TComponent* AOwner = nullptr);
+  explicit TAutoIncField(TComponent* aOwner = nullptr);
 };
 
 class TLargeintField : public TNumericField {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TLargeintField(TComponent* AOwner = nullptr);
+  explicit TLargeintField(TComponent* aOwner = nullptr);
   int GetDataSize() const override { return 8; }
   Variant GetAsVariant() const override;
   String GetAsString() const override;
-  void SetAsString(const String& Value) override;
+  void SetAsString(const String& value) override;
   int GetAsInteger() const override;
-  void SetAsInteger(int Value) override { SetAsLargeInt(Value); }
+  void SetAsInteger(int value) override { SetAsLargeInt(value); }
   long long GetAsLargeInt() const override;
-  void SetAsLargeInt(long long Value) override;
+  void SetAsLargeInt(long long value) override;
   double GetAsFloat() const override { return double(GetAsLargeInt()); }
-  void SetAsFloat(double Value) override;
-  bool GetValue(long long& Value) const;
+  void SetAsFloat(double value) override;
+  bool GetValue(long long& value) const;
 
 protected:
-  void SetVarValue(const Variant& Value) override;
-  String GetTextOf(bool DisplayText) const override;
+  void SetVarValue(const Variant& value) override;
+  String GetTextOf(bool displayText) const override;
   int GetDefaultWidth() const override { return 15; }
 };
 
@@ -481,32 +481,32 @@ class TFloatField : public TNumericField {
   Q_CLASSINFO("default:MinValue", "0")
   Q_CLASSINFO("default:Precision", "15")
 public:
-  explicit TFloatField(TComponent* AOwner = nullptr);
+  explicit TFloatField(TComponent* aOwner = nullptr);
   int GetDataSize() const override { return 8; }
   Variant GetAsVariant() const override;
   String GetAsString() const override;
-  void SetAsString(const String& Value) override;
+  void SetAsString(const String& value) override;
   int GetAsInteger() const override;
-  void SetAsInteger(int Value) override { SetAsFloat(Value); }
+  void SetAsInteger(int value) override { SetAsFloat(value); }
   long long GetAsLargeInt() const override;
-  void SetAsLargeInt(long long Value) override { SetAsFloat(double(Value)); }
+  void SetAsLargeInt(long long value) override { SetAsFloat(double(value)); }
   double GetAsFloat() const override;
-  void SetAsFloat(double Value) override;
+  void SetAsFloat(double value) override;
   Currency GetAsCurrency() const override;
-  void SetAsCurrency(Currency Value) override { SetAsFloat(Value.ToDouble()); }
+  void SetAsCurrency(Currency value) override { SetAsFloat(value.ToDouble()); }
   bool GetCurrency() const { return FCurrency; }
-  void SetCurrency(bool Value);
+  void SetCurrency(bool value);
   double GetMaxValue() const { return FMaxValue; }
-  void SetMaxValue(double Value) { FMaxValue = Value; }
+  void SetMaxValue(double value) { FMaxValue = value; }
   double GetMinValue() const { return FMinValue; }
-  void SetMinValue(double Value) { FMinValue = Value; }
+  void SetMinValue(double value) { FMinValue = value; }
   int GetPrecision() const { return FPrecision; }
-  void SetPrecision(int Value);
-  bool GetValue(double& Value) const;
+  void SetPrecision(int value);
+  bool GetValue(double& value) const;
 
 protected:
-  void SetVarValue(const Variant& Value) override;
-  String GetTextOf(bool DisplayText) const override;
+  void SetVarValue(const Variant& value) override;
+  String GetTextOf(bool displayText) const override;
 
 private:
   bool FCurrency = false;
@@ -519,7 +519,7 @@ class TCurrencyField : public TFloatField {
   Q_GADGET PUBLISHED_CLASS
   Q_CLASSINFO("default:currency", "true")
 public:
-  explicit TCurrencyField(TComponent* AOwner = nullptr);
+  explicit TCurrencyField(TComponent* aOwner = nullptr);
 };
 
 /// Fixed-point numbers kept as Currency (ftBCD; TFMTBCDField for ftFMTBcd).
@@ -531,28 +531,28 @@ class TBCDField : public TNumericField {
   Q_CLASSINFO("default:Precision", "0")
   Q_CLASSINFO("default:Size", "4")
 public:
-  explicit TBCDField(TComponent* AOwner = nullptr);
+  explicit TBCDField(TComponent* aOwner = nullptr);
   int GetDataSize() const override { return int(sizeof(Currency)); }
   Variant GetAsVariant() const override;
   String GetAsString() const override;
-  void SetAsString(const String& Value) override;
+  void SetAsString(const String& value) override;
   int GetAsInteger() const override;
-  void SetAsInteger(int Value) override { SetAsCurrency(Currency(Value)); }
+  void SetAsInteger(int value) override { SetAsCurrency(Currency(value)); }
   long long GetAsLargeInt() const override;
-  void SetAsLargeInt(long long Value) override { SetAsCurrency(Currency(Value)); }
+  void SetAsLargeInt(long long value) override { SetAsCurrency(Currency(value)); }
   double GetAsFloat() const override { return GetAsCurrency().ToDouble(); }
-  void SetAsFloat(double Value) override { SetAsCurrency(Currency(Value)); }
+  void SetAsFloat(double value) override { SetAsCurrency(Currency(value)); }
   Currency GetAsCurrency() const override;
-  void SetAsCurrency(Currency Value) override;
+  void SetAsCurrency(Currency value) override;
   bool GetCurrency() const { return FCurrency; }
-  void SetCurrency(bool Value);
+  void SetCurrency(bool value);
   int GetPrecision() const { return FPrecision; }
-  void SetPrecision(int Value) { FPrecision = Value; }
-  bool GetValue(Currency& Value) const;
+  void SetPrecision(int value) { FPrecision = value; }
+  bool GetValue(Currency& value) const;
 
 protected:
-  void SetVarValue(const Variant& Value) override;
-  String GetTextOf(bool DisplayText) const override;
+  void SetVarValue(const Variant& value) override;
+  String GetTextOf(bool displayText) const override;
 
 private:
   bool FCurrency = false;
@@ -563,7 +563,7 @@ class TFMTBCDField : public TBCDField {
   Q_GADGET PUBLISHED_CLASS
   Q_CLASSINFO("default:Size", "8")
 public:
-  explicit TFMTBCDField(TComponent* AOwner = nullptr);
+  explicit TFMTBCDField(TComponent* aOwner = nullptr);
 };
 
 // ==== Boolean ====
@@ -572,21 +572,21 @@ class TBooleanField : public TField {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(String DisplayValues READ GetDisplayValues WRITE SetDisplayValues)
 public:
-  explicit TBooleanField(TComponent* AOwner = nullptr);
+  explicit TBooleanField(TComponent* aOwner = nullptr);
   int GetDataSize() const override { return 2; }
   Variant GetAsVariant() const override;
   String GetAsString() const override;
   /// Accepts the true or false display text (either case, or a prefix of it).
-  void SetAsString(const String& Value) override;
+  void SetAsString(const String& value) override;
   bool GetAsBoolean() const override;
-  void SetAsBoolean(bool Value) override;
+  void SetAsBoolean(bool value) override;
   int GetAsInteger() const override { return GetAsBoolean() ? 1 : 0; }
   /// "True;False" style: the texts for true and false, separated by ';'.
   String GetDisplayValues() const { return FDisplayValues; }
-  void SetDisplayValues(const String& Value);
+  void SetDisplayValues(const String& value);
 
 protected:
-  void SetVarValue(const Variant& Value) override;
+  void SetVarValue(const Variant& value) override;
   int GetDefaultWidth() const override { return 5; }
 
 private:
@@ -600,25 +600,25 @@ class TDateTimeField : public TField {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(String DisplayFormat READ GetDisplayFormat WRITE SetDisplayFormat)
 public:
-  explicit TDateTimeField(TComponent* AOwner = nullptr);
+  explicit TDateTimeField(TComponent* aOwner = nullptr);
   int GetDataSize() const override { return int(sizeof(TDateTimeRec)); }
   Variant GetAsVariant() const override;
   String GetAsString() const override;
-  void SetAsString(const String& Value) override;
+  void SetAsString(const String& value) override;
   double GetAsFloat() const override { return GetAsDateTime(); }
-  void SetAsFloat(double Value) override { SetAsDateTime(TDateTime(Value)); }
+  void SetAsFloat(double value) override { SetAsDateTime(TDateTime(value)); }
   TDateTime GetAsDateTime() const override;
-  void SetAsDateTime(TDateTime Value) override;
+  void SetAsDateTime(TDateTime value) override;
   String GetDisplayFormat() const { return FDisplayFormat; }
-  void SetDisplayFormat(const String& Value);
-  bool GetValue(TDateTime& Value) const;
+  void SetDisplayFormat(const String& value);
+  bool GetValue(TDateTime& value) const;
 
 protected:
-  void SetVarValue(const Variant& Value) override;
-  String GetTextOf(bool DisplayText) const override;
+  void SetVarValue(const Variant& value) override;
+  String GetTextOf(bool displayText) const override;
   int GetDefaultWidth() const override { return 18; }
   /// The short format used when DisplayFormat is empty ("dd.mm.yyyy hh:nn:ss" style).
-  virtual String DefaultFormat(TDateTime Value) const;
+  virtual String DefaultFormat(TDateTime value) const;
 
 private:
   String FDisplayFormat;
@@ -627,22 +627,22 @@ private:
 class TDateField : public TDateTimeField {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TDateField(TComponent* AOwner = nullptr);
+  explicit TDateField(TComponent* aOwner = nullptr);
   int GetDataSize() const override { return 4; }
 
 protected:
-  String DefaultFormat(TDateTime Value) const override;
+  String DefaultFormat(TDateTime value) const override;
   int GetDefaultWidth() const override { return 10; }
 };
 
 class TTimeField : public TDateTimeField {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TTimeField(TComponent* AOwner = nullptr);
+  explicit TTimeField(TComponent* aOwner = nullptr);
   int GetDataSize() const override { return 4; }
 
 protected:
-  String DefaultFormat(TDateTime Value) const override;
+  String DefaultFormat(TDateTime value) const override;
   int GetDefaultWidth() const override { return 8; }
 };
 
@@ -650,21 +650,21 @@ class TSQLTimeStampField : public TField {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(String DisplayFormat READ GetDisplayFormat WRITE SetDisplayFormat)
 public:
-  explicit TSQLTimeStampField(TComponent* AOwner = nullptr);
+  explicit TSQLTimeStampField(TComponent* aOwner = nullptr);
   int GetDataSize() const override { return int(sizeof(TSQLTimeStamp)); }
   Variant GetAsVariant() const override;
   String GetAsString() const override;
-  void SetAsString(const String& Value) override;
+  void SetAsString(const String& value) override;
   TDateTime GetAsDateTime() const override;
-  void SetAsDateTime(TDateTime Value) override;
+  void SetAsDateTime(TDateTime value) override;
   TSQLTimeStamp GetAsSQLTimeStamp() const;
-  void SetAsSQLTimeStamp(const TSQLTimeStamp& Value);
+  void SetAsSQLTimeStamp(const TSQLTimeStamp& value);
   String GetDisplayFormat() const { return FDisplayFormat; }
-  void SetDisplayFormat(const String& Value);
+  void SetDisplayFormat(const String& value);
 
 protected:
-  void SetVarValue(const Variant& Value) override;
-  String GetTextOf(bool DisplayText) const override;
+  void SetVarValue(const Variant& value) override;
+  String GetTextOf(bool displayText) const override;
 
 private:
   String FDisplayFormat;
@@ -676,84 +676,84 @@ private:
 class TVariantValueField : public TField {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TVariantValueField(TComponent* AOwner = nullptr);
+  explicit TVariantValueField(TComponent* aOwner = nullptr);
   int GetDataSize() const override { return int(sizeof(Variant)); }
   Variant GetAsVariant() const override;
   String GetAsString() const override;
-  void SetAsString(const String& Value) override;
+  void SetAsString(const String& value) override;
   QByteArray GetAsBytes() const override;
-  void SetAsBytes(const QByteArray& Value) override;
+  void SetAsBytes(const QByteArray& value) override;
 
 protected:
-  void SetVarValue(const Variant& Value) override;
+  void SetVarValue(const Variant& value) override;
   /// The stored variant; Null when there is no value.
   Variant ReadVariant() const;
-  void WriteVariant(const Variant& Value);
+  void WriteVariant(const Variant& value);
 };
 
 class TBinaryField : public TVariantValueField {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TBinaryField(TComponent* AOwner = nullptr);
+  explicit TBinaryField(TComponent* aOwner = nullptr);
   /// The bytes as text, one character per byte (Latin-1), as the class library reads them.
   String GetAsString() const override;
 
 protected:
-  String GetTextOf(bool DisplayText) const override;
+  String GetTextOf(bool displayText) const override;
 };
 
 class TBytesField : public TBinaryField {
   Q_GADGET PUBLISHED_CLASS
   Q_CLASSINFO("default:Size", "16")
 public:
-  explicit TBytesField(TComponent* AOwner = nullptr);
+  explicit TBytesField(TComponent* aOwner = nullptr);
 };
 
 class TVarBytesField : public TBytesField {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TVarBytesField(TComponent* AOwner = nullptr);
+  explicit TVarBytesField(TComponent* aOwner = nullptr);
 };
 
 class TBlobField : public TVariantValueField {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TBlobField(TComponent* AOwner = nullptr);
+  explicit TBlobField(TComponent* aOwner = nullptr);
   TFieldType GetBlobType() const { return FDataType; }
-  void SetBlobType(TFieldType Value) { SetDataType(Value); }
+  void SetBlobType(TFieldType value) { SetDataType(value); }
   /// Size in bytes of the value.
   int BlobSize() const { return GetAsBytes().size(); }
 
 protected:
-  String GetTextOf(bool DisplayText) const override;
+  String GetTextOf(bool displayText) const override;
 };
 
 class TMemoField : public TBlobField {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TMemoField(TComponent* AOwner = nullptr);
+  explicit TMemoField(TComponent* aOwner = nullptr);
   String GetAsString() const override;
 
 protected:
-  String GetTextOf(bool DisplayText) const override;
+  String GetTextOf(bool displayText) const override;
 };
 
 class TWideMemoField : public TMemoField {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TWideMemoField(TComponent* AOwner = nullptr);
+  explicit TWideMemoField(TComponent* aOwner = nullptr);
 };
 
 class TGraphicField : public TBlobField {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TGraphicField(TComponent* AOwner = nullptr);
+  explicit TGraphicField(TComponent* aOwner = nullptr);
 };
 
 class TVariantField : public TVariantValueField {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TVariantField(TComponent* AOwner = nullptr);
+  explicit TVariantField(TComponent* aOwner = nullptr);
   String GetAsString() const override;
   int GetAsInteger() const override;
   double GetAsFloat() const override;
@@ -764,13 +764,13 @@ public:
 class TInterfaceField : public TVariantValueField {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TInterfaceField(TComponent* AOwner = nullptr);
+  explicit TInterfaceField(TComponent* aOwner = nullptr);
 };
 
 class TIDispatchField : public TInterfaceField {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TIDispatchField(TComponent* AOwner = nullptr);
+  explicit TIDispatchField(TComponent* aOwner = nullptr);
 };
 
 // ==== aggregates ====
@@ -790,32 +790,32 @@ class TAggregateField : public TField {
   Q_CLASSINFO("default:currency", "false")
   Q_CLASSINFO("default:Precision", "15")
 public:
-  explicit TAggregateField(TComponent* AOwner = nullptr);
+  explicit TAggregateField(TComponent* aOwner = nullptr);
   int GetDataSize() const override { return 0; }
   Variant GetAsVariant() const override;
   String GetAsString() const override;
   bool GetActive() const { return FActive; }
-  void SetActive(bool Value);
+  void SetActive(bool value);
   String GetExpression() const { return FExpression; }
-  void SetExpression(const String& Value);
+  void SetExpression(const String& value);
   String GetDisplayFormat() const { return FDisplayFormat; }
-  void SetDisplayFormat(const String& Value);
+  void SetDisplayFormat(const String& value);
   int GetGroupingLevel() const { return FGroupingLevel; }
-  void SetGroupingLevel(int Value) { FGroupingLevel = Value; }
+  void SetGroupingLevel(int value) { FGroupingLevel = value; }
   String GetIndexName() const { return FIndexName; }
-  void SetIndexName(const String& Value) { FIndexName = Value; }
+  void SetIndexName(const String& value) { FIndexName = value; }
   bool GetCurrency() const { return FCurrency; }
-  void SetCurrency(bool Value) { FCurrency = Value; }
+  void SetCurrency(bool value) { FCurrency = value; }
   int GetPrecision() const { return FPrecision; }
-  void SetPrecision(int Value) { FPrecision = Value; }
+  void SetPrecision(int value) { FPrecision = value; }
   /// The type of the aggregate's result (set by the dataset that evaluates it).
   TFieldType GetResultType() const { return FResultType; }
-  void SetResultType(TFieldType Value) { FResultType = Value; }
+  void SetResultType(TFieldType value) { FResultType = value; }
   /// Opaque slot the evaluating dataset may use to keep its compiled aggregate.
   void* Handle = nullptr;
 
 protected:
-  String GetTextOf(bool DisplayText) const override;
+  String GetTextOf(bool displayText) const override;
 
 private:
   bool FActive = false;
@@ -832,22 +832,22 @@ private:
 /// without an owner (default fields) are deleted by the dataset.
 class TFields : public TObject {
 public:
-  explicit TFields(TDataSet* ADataSet);
+  explicit TFields(TDataSet* aDataSet);
   ~TFields() override;
   int Count() const { return FList.size(); }
   int GetCount() const { return FList.size(); }
   /// The field at Index; raises "Field index out of range".
-  TField* Fields(int Index) const;
-  TField* operator[](int Index) const { return Fields(Index); }
-  TField* GetField(int Index) const { return Fields(Index); }
-  int IndexOf(const TField* Field) const { return FList.indexOf(const_cast<TField*>(Field)); }
-  TField* FindField(const String& FieldName) const;
-  TField* FieldByName(const String& FieldName) const;
-  TField* FieldByNumber(int FieldNo) const;
+  TField* Fields(int index) const;
+  TField* operator[](int index) const { return Fields(index); }
+  TField* GetField(int index) const { return Fields(index); }
+  int IndexOf(const TField* field) const { return FList.indexOf(const_cast<TField*>(field)); }
+  TField* FindField(const String& fieldName) const;
+  TField* FieldByName(const String& fieldName) const;
+  TField* FieldByNumber(int fieldNo) const;
   /// Raises "Field name missing" for an empty name and "Duplicate field name '%s'" when taken.
-  void CheckFieldName(const String& FieldName) const;
-  void Add(TField* Field);
-  void Remove(TField* Field);
+  void CheckFieldName(const String& fieldName) const;
+  void Add(TField* field);
+  void Remove(TField* field);
   /// Detaches every field from the dataset and deletes those the dataset created.
   void Clear();
   TDataSet* DataSet() const { return FDataSet; }
@@ -858,7 +858,7 @@ public:
 private:
   friend class TField;
   friend class TDataSet;
-  void SetFieldIndex(TField* Field, int Value);
+  void SetFieldIndex(TField* field, int value);
   void Changed();
   TDataSet* FDataSet;
   QList<TField*> FList;
@@ -873,15 +873,15 @@ public:
 
 /// Reads a field buffer (native format, or the field's format when NativeFormat is false) into a
 /// Variant of the field's type. Helper for datasets that keep their values as Variants.
-Variant FieldBufferToVariant(TField* Field, const void* Buffer, bool NativeFormat);
+Variant FieldBufferToVariant(TField* field, const void* buffer, bool nativeFormat);
 /// Writes a non-Null Variant into a field buffer of DataSize() bytes (strings are cut to Size
 /// characters and zero-terminated). Raises the variant's conversion errors.
-void VariantToFieldBuffer(TField* Field, const Variant& Value, void* Buffer, bool NativeFormat);
+void VariantToFieldBuffer(TField* field, const Variant& value, void* buffer, bool nativeFormat);
 /// Copies one native value of Field's type (a Variant assignment for variant-valued fields).
-void CopyNativeValue(const TField* Field, const void* Source, void* Dest);
+void CopyNativeValue(const TField* field, const void* source, void* dest);
 /// The field class the platform uses for a field type; nullptr for ftUnknown and object types.
-TFieldClass DefaultFieldClass(TFieldType FieldType);
+TFieldClass DefaultFieldClass(TFieldType fieldType);
 /// The field type a Variant value maps to (varInteger -> ftInteger, varOleStr -> ftWideString ...).
-TFieldType VarTypeToDataType(TVarType VarType);
+TFieldType VarTypeToDataType(TVarType varType);
 /// The Variant type a field type maps to.
-TVarType FieldTypeToVarType(TFieldType FieldType);
+TVarType FieldTypeToVarType(TFieldType fieldType);

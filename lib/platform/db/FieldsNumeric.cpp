@@ -13,89 +13,89 @@
 
 namespace {
 
-String ChooseFormat(bool DisplayText, const String& displayFormat, const String& editFormat) {
-  return DisplayText || editFormat.isEmpty() ? displayFormat : editFormat;
+String ChooseFormat(bool displayText, const String& displayFormat, const String& editFormat) {
+  return displayText || editFormat.isEmpty() ? displayFormat : editFormat;
 }
 
 }  // namespace
 
 // ==== TNumericField ====
 
-TNumericField::TNumericField(TComponent* AOwner) : TField(AOwner) {
+TNumericField::TNumericField(TComponent* aOwner) : TField(aOwner) {
   FAlignment = taRightJustify;
   FDefaultAlignment = taRightJustify;
 }
 
-void TNumericField::SetDisplayFormat(const String& Value) {
-  if (FDisplayFormat == Value) return;
-  FDisplayFormat = Value;
+void TNumericField::SetDisplayFormat(const String& value) {
+  if (FDisplayFormat == value) return;
+  FDisplayFormat = value;
   PropertyChanged(false);
 }
 
-void TNumericField::SetEditFormat(const String& Value) {
-  if (FEditFormat == Value) return;
-  FEditFormat = Value;
+void TNumericField::SetEditFormat(const String& value) {
+  if (FEditFormat == value) return;
+  FEditFormat = value;
   PropertyChanged(false);
 }
 
-bool TNumericField::IsValidChar(QChar InputChar) const {
-  if (InputChar.isDigit() || InputChar == QLatin1Char('+') || InputChar == QLatin1Char('-')) return true;
+bool TNumericField::IsValidChar(QChar inputChar) const {
+  if (inputChar.isDigit() || inputChar == QLatin1Char('+') || inputChar == QLatin1Char('-')) return true;
   bool floating = FDataType == ftFloat || FDataType == ftCurrency || FDataType == ftBCD || FDataType == ftFMTBcd;
   if (!floating) return false;
-  return InputChar == FormatSettings().DecimalSeparator || InputChar == QLatin1Char('E') ||
-         InputChar == QLatin1Char('e');
+  return inputChar == FormatSettings().DecimalSeparator || inputChar == QLatin1Char('E') ||
+         inputChar == QLatin1Char('e');
 }
 
 // ==== TIntegerField and its narrower kin ====
 
-TIntegerField::TIntegerField(TComponent* AOwner) : TNumericField(AOwner) { FDataType = ftInteger; }
+TIntegerField::TIntegerField(TComponent* aOwner) : TNumericField(aOwner) { FDataType = ftInteger; }
 
-TSmallintField::TSmallintField(TComponent* AOwner) : TIntegerField(AOwner) {
+TSmallintField::TSmallintField(TComponent* aOwner) : TIntegerField(aOwner) {
   FDataType = ftSmallint;
   FMinRange = INT16_MIN;
   FMaxRange = INT16_MAX;
 }
 
-TWordField::TWordField(TComponent* AOwner) : TIntegerField(AOwner) {
+TWordField::TWordField(TComponent* aOwner) : TIntegerField(aOwner) {
   FDataType = ftWord;
   FMinRange = 0;
   FMaxRange = UINT16_MAX;
 }
 
-TAutoIncField::TAutoIncField(TComponent* AOwner) : TIntegerField(AOwner) { FDataType = ftAutoInc; }
+TAutoIncField::TAutoIncField(TComponent* aOwner) : TIntegerField(aOwner) { FDataType = ftAutoInc; }
 
-bool TIntegerField::GetValue(int& Value) const {
+bool TIntegerField::GetValue(int& value) const {
   switch (FDataType) {
     case ftSmallint: {
       std::int16_t v = 0;
       if (!GetData(&v)) return false;
-      Value = v;
+      value = v;
       return true;
     }
     case ftWord: {
       std::uint16_t v = 0;
       if (!GetData(&v)) return false;
-      Value = v;
+      value = v;
       return true;
     }
     default: {
       std::int32_t v = 0;
       if (!GetData(&v)) return false;
-      Value = v;
+      value = v;
       return true;
     }
   }
 }
 
-void TIntegerField::CheckRange(long long Value) const {
+void TIntegerField::CheckRange(long long value) const {
   long long low = FMinRange, high = FMaxRange;
   if (FMinValue != 0 || FMaxValue != 0) {
     low = FMinValue;
     high = FMaxValue;
   }
-  if (Value >= low && Value <= high) return;
+  if (value >= low && value <= high) return;
   DatabaseErrorFmt(DBConsts::SFieldRangeError,
-                   {IntToStr(Value), DisplayName(), IntToStr(low), IntToStr(high)});
+                   {IntToStr(value), DisplayName(), IntToStr(low), IntToStr(high)});
 }
 
 Variant TIntegerField::GetAsVariant() const {
@@ -116,77 +116,77 @@ String TIntegerField::GetAsString() const {
   return GetValue(v) ? IntToStr(v) : String();
 }
 
-void TIntegerField::SetAsInteger(int Value) {
-  CheckRange(Value);
+void TIntegerField::SetAsInteger(int value) {
+  CheckRange(value);
   switch (FDataType) {
     case ftSmallint: {
-      std::int16_t v = std::int16_t(Value);
+      std::int16_t v = std::int16_t(value);
       SetData(&v);
       break;
     }
     case ftWord: {
-      std::uint16_t v = std::uint16_t(Value);
+      std::uint16_t v = std::uint16_t(value);
       SetData(&v);
       break;
     }
     default: {
-      std::int32_t v = Value;
+      std::int32_t v = value;
       SetData(&v);
       break;
     }
   }
 }
 
-void TIntegerField::SetAsLargeInt(long long Value) {
-  CheckRange(Value);
-  SetAsInteger(int(Value));
+void TIntegerField::SetAsLargeInt(long long value) {
+  CheckRange(value);
+  SetAsInteger(int(value));
 }
 
-void TIntegerField::SetAsFloat(double Value) {
-  double rounded = double(Round(Value));
+void TIntegerField::SetAsFloat(double value) {
+  double rounded = double(Round(value));
   if (rounded < double(INT32_MIN) || rounded > double(INT32_MAX))
     DatabaseErrorFmt(DBConsts::SFieldRangeError,
-                     {FloatToStr(Value), DisplayName(), IntToStr(FMinRange), IntToStr(FMaxRange)});
+                     {FloatToStr(value), DisplayName(), IntToStr(FMinRange), IntToStr(FMaxRange)});
   SetAsLargeInt((long long)rounded);
 }
 
-void TIntegerField::SetAsString(const String& Value) {
-  if (Value.isEmpty()) {
+void TIntegerField::SetAsString(const String& value) {
+  if (value.isEmpty()) {
     Clear();
     return;
   }
   long long v;
-  if (!TryStrToInt64(Value.trimmed(), v)) DatabaseErrorFmt(DBConsts::SInvalidIntegerValue, {Value, DisplayName()});
+  if (!TryStrToInt64(value.trimmed(), v)) DatabaseErrorFmt(DBConsts::SInvalidIntegerValue, {value, DisplayName()});
   SetAsLargeInt(v);
 }
 
-void TIntegerField::SetVarValue(const Variant& Value) {
-  if (VarIsStr(Value)) {
-    SetAsString(Value.ToString());
+void TIntegerField::SetVarValue(const Variant& value) {
+  if (VarIsStr(value)) {
+    SetAsString(value.ToString());
     return;
   }
-  if (VarIsFloat(Value)) {
-    SetAsFloat(Value.ToDouble());
+  if (VarIsFloat(value)) {
+    SetAsFloat(value.ToDouble());
     return;
   }
-  SetAsLargeInt(Value.ToInt64());
+  SetAsLargeInt(value.ToInt64());
 }
 
-String TIntegerField::GetTextOf(bool DisplayText) const {
+String TIntegerField::GetTextOf(bool displayText) const {
   int v;
   if (!GetValue(v)) return String();
-  String fmt = ChooseFormat(DisplayText, FDisplayFormat, FEditFormat);
+  String fmt = ChooseFormat(displayText, FDisplayFormat, FEditFormat);
   return fmt.isEmpty() ? IntToStr(v) : FormatFloat(fmt, v);
 }
 
 // ==== TLargeintField ====
 
-TLargeintField::TLargeintField(TComponent* AOwner) : TNumericField(AOwner) { FDataType = ftLargeint; }
+TLargeintField::TLargeintField(TComponent* aOwner) : TNumericField(aOwner) { FDataType = ftLargeint; }
 
-bool TLargeintField::GetValue(long long& Value) const {
+bool TLargeintField::GetValue(long long& value) const {
   std::int64_t v = 0;
   if (!GetData(&v)) return false;
-  Value = v;
+  value = v;
   return true;
 }
 
@@ -212,66 +212,66 @@ String TLargeintField::GetAsString() const {
   return GetValue(v) ? IntToStr(v) : String();
 }
 
-void TLargeintField::SetAsLargeInt(long long Value) {
-  std::int64_t v = Value;
+void TLargeintField::SetAsLargeInt(long long value) {
+  std::int64_t v = value;
   SetData(&v);
 }
 
-void TLargeintField::SetAsFloat(double Value) {
-  if (Value < -9.2e18 || Value > 9.2e18) DatabaseErrorFmt(DBConsts::SFieldOutOfRange, {DisplayName()});
-  SetAsLargeInt(Round(Value));
+void TLargeintField::SetAsFloat(double value) {
+  if (value < -9.2e18 || value > 9.2e18) DatabaseErrorFmt(DBConsts::SFieldOutOfRange, {DisplayName()});
+  SetAsLargeInt(Round(value));
 }
 
-void TLargeintField::SetAsString(const String& Value) {
-  if (Value.isEmpty()) {
+void TLargeintField::SetAsString(const String& value) {
+  if (value.isEmpty()) {
     Clear();
     return;
   }
   long long v;
-  if (!TryStrToInt64(Value.trimmed(), v)) DatabaseErrorFmt(DBConsts::SInvalidIntegerValue, {Value, DisplayName()});
+  if (!TryStrToInt64(value.trimmed(), v)) DatabaseErrorFmt(DBConsts::SInvalidIntegerValue, {value, DisplayName()});
   SetAsLargeInt(v);
 }
 
-void TLargeintField::SetVarValue(const Variant& Value) {
-  if (VarIsStr(Value)) SetAsString(Value.ToString());
-  else if (VarIsFloat(Value)) SetAsFloat(Value.ToDouble());
-  else SetAsLargeInt(Value.ToInt64());
+void TLargeintField::SetVarValue(const Variant& value) {
+  if (VarIsStr(value)) SetAsString(value.ToString());
+  else if (VarIsFloat(value)) SetAsFloat(value.ToDouble());
+  else SetAsLargeInt(value.ToInt64());
 }
 
-String TLargeintField::GetTextOf(bool DisplayText) const {
+String TLargeintField::GetTextOf(bool displayText) const {
   long long v;
   if (!GetValue(v)) return String();
-  String fmt = ChooseFormat(DisplayText, FDisplayFormat, FEditFormat);
+  String fmt = ChooseFormat(displayText, FDisplayFormat, FEditFormat);
   return fmt.isEmpty() ? IntToStr(v) : FormatFloat(fmt, double(v));
 }
 
 // ==== TFloatField ====
 
-TFloatField::TFloatField(TComponent* AOwner) : TNumericField(AOwner) { FDataType = ftFloat; }
+TFloatField::TFloatField(TComponent* aOwner) : TNumericField(aOwner) { FDataType = ftFloat; }
 
-TCurrencyField::TCurrencyField(TComponent* AOwner) : TFloatField(AOwner) {
+TCurrencyField::TCurrencyField(TComponent* aOwner) : TFloatField(aOwner) {
   FDataType = ftCurrency;
   SetCurrency(true);
 }
 
-void TFloatField::SetCurrency(bool Value) {
-  if (FCurrency == Value) return;
-  FCurrency = Value;
+void TFloatField::SetCurrency(bool value) {
+  if (FCurrency == value) return;
+  FCurrency = value;
   PropertyChanged(false);
 }
 
-void TFloatField::SetPrecision(int Value) {
-  if (Value < 2) Value = 2;
-  if (Value > 15) Value = 15;
-  if (FPrecision == Value) return;
-  FPrecision = Value;
+void TFloatField::SetPrecision(int value) {
+  if (value < 2) value = 2;
+  if (value > 15) value = 15;
+  if (FPrecision == value) return;
+  FPrecision = value;
   PropertyChanged(false);
 }
 
-bool TFloatField::GetValue(double& Value) const {
+bool TFloatField::GetValue(double& value) const {
   double v = 0;
   if (!GetData(&v)) return false;
-  Value = v;
+  value = v;
   return true;
 }
 
@@ -296,61 +296,61 @@ String TFloatField::GetAsString() const {
   return GetValue(v) ? FloatToStr(v) : String();
 }
 
-void TFloatField::SetAsFloat(double Value) {
-  if ((FMinValue != 0 || FMaxValue != 0) && (Value < FMinValue || Value > FMaxValue))
+void TFloatField::SetAsFloat(double value) {
+  if ((FMinValue != 0 || FMaxValue != 0) && (value < FMinValue || value > FMaxValue))
     DatabaseErrorFmt(DBConsts::SFieldRangeError,
-                     {FloatToStr(Value), DisplayName(), FloatToStr(FMinValue), FloatToStr(FMaxValue)});
-  double v = Value;
+                     {FloatToStr(value), DisplayName(), FloatToStr(FMinValue), FloatToStr(FMaxValue)});
+  double v = value;
   SetData(&v);
 }
 
-void TFloatField::SetAsString(const String& Value) {
-  if (Value.isEmpty()) {
+void TFloatField::SetAsString(const String& value) {
+  if (value.isEmpty()) {
     Clear();
     return;
   }
   double v;
-  if (!TryStrToFloat(Value.trimmed(), v)) DatabaseErrorFmt(DBConsts::SInvalidFloatValue, {Value, DisplayName()});
+  if (!TryStrToFloat(value.trimmed(), v)) DatabaseErrorFmt(DBConsts::SInvalidFloatValue, {value, DisplayName()});
   SetAsFloat(v);
 }
 
-void TFloatField::SetVarValue(const Variant& Value) {
-  if (VarIsStr(Value)) SetAsString(Value.ToString());
-  else SetAsFloat(Value.ToDouble());
+void TFloatField::SetVarValue(const Variant& value) {
+  if (VarIsStr(value)) SetAsString(value.ToString());
+  else SetAsFloat(value.ToDouble());
 }
 
-String TFloatField::GetTextOf(bool DisplayText) const {
+String TFloatField::GetTextOf(bool displayText) const {
   double v;
   if (!GetValue(v)) return String();
-  String fmt = ChooseFormat(DisplayText, FDisplayFormat, FEditFormat);
+  String fmt = ChooseFormat(displayText, FDisplayFormat, FEditFormat);
   if (!fmt.isEmpty()) return FormatFloat(fmt, v);
   if (FCurrency)
-    return FloatToStrF(v, DisplayText ? ffCurrency : ffFixed, FPrecision, FormatSettings().CurrencyDecimals);
+    return FloatToStrF(v, displayText ? ffCurrency : ffFixed, FPrecision, FormatSettings().CurrencyDecimals);
   return FloatToStrF(v, ffGeneral, FPrecision, 0);
 }
 
 // ==== TBCDField ====
 
-TBCDField::TBCDField(TComponent* AOwner) : TNumericField(AOwner) {
+TBCDField::TBCDField(TComponent* aOwner) : TNumericField(aOwner) {
   FDataType = ftBCD;
   FSize = 4;
 }
 
-TFMTBCDField::TFMTBCDField(TComponent* AOwner) : TBCDField(AOwner) {
+TFMTBCDField::TFMTBCDField(TComponent* aOwner) : TBCDField(aOwner) {
   FDataType = ftFMTBcd;
   FSize = 8;
 }
 
-void TBCDField::SetCurrency(bool Value) {
-  if (FCurrency == Value) return;
-  FCurrency = Value;
+void TBCDField::SetCurrency(bool value) {
+  if (FCurrency == value) return;
+  FCurrency = value;
   PropertyChanged(false);
 }
 
-bool TBCDField::GetValue(Currency& Value) const {
+bool TBCDField::GetValue(Currency& value) const {
   Currency v;
   if (!GetData(&v)) return false;
-  Value = v;
+  value = v;
   return true;
 }
 
@@ -373,28 +373,28 @@ String TBCDField::GetAsString() const {
   return GetValue(v) ? CurrToStr(v) : String();
 }
 
-void TBCDField::SetAsCurrency(Currency Value) { SetData(&Value); }
+void TBCDField::SetAsCurrency(Currency value) { SetData(&value); }
 
-void TBCDField::SetAsString(const String& Value) {
-  if (Value.isEmpty()) {
+void TBCDField::SetAsString(const String& value) {
+  if (value.isEmpty()) {
     Clear();
     return;
   }
   Currency v;
-  if (!TryStrToCurr(Value.trimmed(), v)) DatabaseErrorFmt(DBConsts::SInvalidFloatValue, {Value, DisplayName()});
+  if (!TryStrToCurr(value.trimmed(), v)) DatabaseErrorFmt(DBConsts::SInvalidFloatValue, {value, DisplayName()});
   SetAsCurrency(v);
 }
 
-void TBCDField::SetVarValue(const Variant& Value) {
-  if (VarIsStr(Value)) SetAsString(Value.ToString());
-  else SetAsCurrency(Value.ToCurrency());
+void TBCDField::SetVarValue(const Variant& value) {
+  if (VarIsStr(value)) SetAsString(value.ToString());
+  else SetAsCurrency(value.ToCurrency());
 }
 
-String TBCDField::GetTextOf(bool DisplayText) const {
+String TBCDField::GetTextOf(bool displayText) const {
   Currency v;
   if (!GetValue(v)) return String();
-  String fmt = ChooseFormat(DisplayText, FDisplayFormat, FEditFormat);
+  String fmt = ChooseFormat(displayText, FDisplayFormat, FEditFormat);
   if (!fmt.isEmpty()) return FormatCurr(fmt, v);
-  if (FCurrency) return CurrToStrF(v, DisplayText ? ffCurrency : ffFixed, FormatSettings().CurrencyDecimals);
+  if (FCurrency) return CurrToStrF(v, displayText ? ffCurrency : ffFixed, FormatSettings().CurrencyDecimals);
   return CurrToStrF(v, ffGeneral, 0);
 }

@@ -8,7 +8,7 @@
 
 // ==== TVariantValueField ====
 
-TVariantValueField::TVariantValueField(TComponent* AOwner) : TField(AOwner) {}
+TVariantValueField::TVariantValueField(TComponent* aOwner) : TField(aOwner) {}
 
 Variant TVariantValueField::ReadVariant() const {
   Variant v;
@@ -16,17 +16,17 @@ Variant TVariantValueField::ReadVariant() const {
   return v;
 }
 
-void TVariantValueField::WriteVariant(const Variant& Value) {
-  if (VarIsClear(Value)) {
+void TVariantValueField::WriteVariant(const Variant& value) {
+  if (VarIsClear(value)) {
     Clear();
     return;
   }
-  SetData(&Value);
+  SetData(&value);
 }
 
 Variant TVariantValueField::GetAsVariant() const { return ReadVariant(); }
 
-void TVariantValueField::SetVarValue(const Variant& Value) { WriteVariant(Value); }
+void TVariantValueField::SetVarValue(const Variant& value) { WriteVariant(value); }
 
 String TVariantValueField::GetAsString() const {
   Variant v = ReadVariant();
@@ -34,7 +34,7 @@ String TVariantValueField::GetAsString() const {
   return VarToStr(v);
 }
 
-void TVariantValueField::SetAsString(const String& Value) { WriteVariant(Variant(Value)); }
+void TVariantValueField::SetAsString(const String& value) { WriteVariant(Variant(value)); }
 
 QByteArray TVariantValueField::GetAsBytes() const {
   Variant v = ReadVariant();
@@ -43,38 +43,38 @@ QByteArray TVariantValueField::GetAsBytes() const {
   return VarToStr(v).toLatin1();
 }
 
-void TVariantValueField::SetAsBytes(const QByteArray& Value) { WriteVariant(BytesToVarArray(Value)); }
+void TVariantValueField::SetAsBytes(const QByteArray& value) { WriteVariant(BytesToVarArray(value)); }
 
 // ==== bytes ====
 
-TBinaryField::TBinaryField(TComponent* AOwner) : TVariantValueField(AOwner) {}
+TBinaryField::TBinaryField(TComponent* aOwner) : TVariantValueField(aOwner) {}
 
-TBytesField::TBytesField(TComponent* AOwner) : TBinaryField(AOwner) {
+TBytesField::TBytesField(TComponent* aOwner) : TBinaryField(aOwner) {
   FDataType = ftBytes;
   FSize = 16;
 }
 
-TVarBytesField::TVarBytesField(TComponent* AOwner) : TBytesField(AOwner) { FDataType = ftVarBytes; }
+TVarBytesField::TVarBytesField(TComponent* aOwner) : TBytesField(aOwner) { FDataType = ftVarBytes; }
 
 String TBinaryField::GetAsString() const { return String::fromLatin1(GetAsBytes()); }
 
-String TBinaryField::GetTextOf(bool DisplayText) const {
-  (void)DisplayText;
+String TBinaryField::GetTextOf(bool displayText) const {
+  (void)displayText;
   return QStringLiteral("(%1)").arg(FieldTypeName(FDataType));
 }
 
 // ==== blobs ====
 
-TBlobField::TBlobField(TComponent* AOwner) : TVariantValueField(AOwner) { FDataType = ftBlob; }
+TBlobField::TBlobField(TComponent* aOwner) : TVariantValueField(aOwner) { FDataType = ftBlob; }
 
-TMemoField::TMemoField(TComponent* AOwner) : TBlobField(AOwner) { FDataType = ftMemo; }
+TMemoField::TMemoField(TComponent* aOwner) : TBlobField(aOwner) { FDataType = ftMemo; }
 
-TWideMemoField::TWideMemoField(TComponent* AOwner) : TMemoField(AOwner) { FDataType = ftWideMemo; }
+TWideMemoField::TWideMemoField(TComponent* aOwner) : TMemoField(aOwner) { FDataType = ftWideMemo; }
 
-TGraphicField::TGraphicField(TComponent* AOwner) : TBlobField(AOwner) { FDataType = ftGraphic; }
+TGraphicField::TGraphicField(TComponent* aOwner) : TBlobField(aOwner) { FDataType = ftGraphic; }
 
-String TBlobField::GetTextOf(bool DisplayText) const {
-  (void)DisplayText;
+String TBlobField::GetTextOf(bool displayText) const {
+  (void)displayText;
   // "(BLOB)" for a value, "(blob)" for none: a grid shows that something is there.
   String name = FDataType == ftGraphic ? QStringLiteral("GRAPHIC") : QStringLiteral("BLOB");
   return QStringLiteral("(%1)").arg(IsNull() ? name.toLower() : name);
@@ -86,15 +86,15 @@ String TMemoField::GetAsString() const {
   return VarToStr(v);
 }
 
-String TMemoField::GetTextOf(bool DisplayText) const {
-  (void)DisplayText;
+String TMemoField::GetTextOf(bool displayText) const {
+  (void)displayText;
   String name = FDataType == ftWideMemo ? QStringLiteral("WIDEMEMO") : QStringLiteral("MEMO");
   return QStringLiteral("(%1)").arg(IsNull() ? name.toLower() : name);
 }
 
 // ==== variants and interfaces ====
 
-TVariantField::TVariantField(TComponent* AOwner) : TVariantValueField(AOwner) { FDataType = ftVariant; }
+TVariantField::TVariantField(TComponent* aOwner) : TVariantValueField(aOwner) { FDataType = ftVariant; }
 
 String TVariantField::GetAsString() const { return VarToStr(ReadVariant()); }
 
@@ -118,32 +118,32 @@ TDateTime TVariantField::GetAsDateTime() const {
   return VarIsClear(v) ? TDateTime(0.0) : v.ToDateTime();
 }
 
-TInterfaceField::TInterfaceField(TComponent* AOwner) : TVariantValueField(AOwner) { FDataType = ftInterface; }
+TInterfaceField::TInterfaceField(TComponent* aOwner) : TVariantValueField(aOwner) { FDataType = ftInterface; }
 
-TIDispatchField::TIDispatchField(TComponent* AOwner) : TInterfaceField(AOwner) { FDataType = ftIDispatch; }
+TIDispatchField::TIDispatchField(TComponent* aOwner) : TInterfaceField(aOwner) { FDataType = ftIDispatch; }
 
 // ==== TAggregateField ====
 
-TAggregateField::TAggregateField(TComponent* AOwner) : TField(AOwner) {
+TAggregateField::TAggregateField(TComponent* aOwner) : TField(aOwner) {
   SetFieldKind(fkAggregate);
   SetVisible(false);
 }
 
-void TAggregateField::SetActive(bool Value) {
-  if (FActive == Value) return;
-  FActive = Value;
+void TAggregateField::SetActive(bool value) {
+  if (FActive == value) return;
+  FActive = value;
   if (GetDataSet()) GetDataSet()->ResetAggField(this);
 }
 
-void TAggregateField::SetExpression(const String& Value) {
-  if (FExpression == Value) return;
+void TAggregateField::SetExpression(const String& value) {
+  if (FExpression == value) return;
   if (GetDataSet() && FActive) DatabaseError(String::fromUtf8(DBConsts::SAggActive), GetDataSet());
-  FExpression = Value;
+  FExpression = value;
 }
 
-void TAggregateField::SetDisplayFormat(const String& Value) {
-  if (FDisplayFormat == Value) return;
-  FDisplayFormat = Value;
+void TAggregateField::SetDisplayFormat(const String& value) {
+  if (FDisplayFormat == value) return;
+  FDisplayFormat = value;
   PropertyChanged(false);
 }
 
@@ -154,8 +154,8 @@ Variant TAggregateField::GetAsVariant() const {
 
 String TAggregateField::GetAsString() const { return VarToStr(GetAsVariant()); }
 
-String TAggregateField::GetTextOf(bool DisplayText) const {
-  (void)DisplayText;
+String TAggregateField::GetTextOf(bool displayText) const {
+  (void)displayText;
   Variant v = GetAsVariant();
   if (VarIsClear(v)) return String();
   if (!FDisplayFormat.isEmpty() && VarIsNumeric(v)) return FormatFloat(FDisplayFormat, v.ToDouble());

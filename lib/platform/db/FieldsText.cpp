@@ -20,19 +20,19 @@ using TextBuffer = QVarLengthArray<char16_t, 256>;
 
 // ==== TStringField ====
 
-TStringField::TStringField(TComponent* AOwner) : TField(AOwner) {
+TStringField::TStringField(TComponent* aOwner) : TField(aOwner) {
   FDataType = ftString;
   FSize = 20;
 }
 
-TWideStringField::TWideStringField(TComponent* AOwner) : TStringField(AOwner) { FDataType = ftWideString; }
+TWideStringField::TWideStringField(TComponent* aOwner) : TStringField(aOwner) { FDataType = ftWideString; }
 
-TGuidField::TGuidField(TComponent* AOwner) : TStringField(AOwner) {
+TGuidField::TGuidField(TComponent* aOwner) : TStringField(aOwner) {
   FDataType = ftGuid;
   FSize = 38;
 }
 
-bool TStringField::GetValue(String& Value) const {
+bool TStringField::GetValue(String& value) const {
   TextBuffer buffer(qsizetype(FSize) + 1);
   std::memset(buffer.data(), 0, size_t(buffer.size()) * sizeof(char16_t));
   if (!GetData(buffer.data())) return false;
@@ -40,9 +40,9 @@ bool TStringField::GetValue(String& Value) const {
   size_t length = 0;
   while (buffer[qsizetype(length)] != 0) ++length;
   // The units as stored: a leading U+FEFF or U+FFFE is text here, not a byte-order mark.
-  Value = String(reinterpret_cast<const QChar*>(buffer.data()), qsizetype(length));
+  value = String(reinterpret_cast<const QChar*>(buffer.data()), qsizetype(length));
   if (FFixedChar) {
-    while (Value.endsWith(QLatin1Char(' '))) Value.chop(1);
+    while (value.endsWith(QLatin1Char(' '))) value.chop(1);
   }
   return true;
 }
@@ -57,10 +57,10 @@ String TStringField::GetAsString() const {
   return GetValue(v) ? v : String();
 }
 
-void TStringField::SetAsString(const String& Value) {
+void TStringField::SetAsString(const String& value) {
   TextBuffer buffer(qsizetype(FSize) + 1);
-  qsizetype n = std::min<qsizetype>(Value.size(), FSize);
-  std::memcpy(buffer.data(), Value.utf16(), size_t(n) * sizeof(char16_t));
+  qsizetype n = std::min<qsizetype>(value.size(), FSize);
+  std::memcpy(buffer.data(), value.utf16(), size_t(n) * sizeof(char16_t));
   std::memset(buffer.data() + n, 0, size_t(FSize + 1 - n) * sizeof(char16_t));
   SetData(buffer.data());
 }
@@ -100,24 +100,24 @@ TDateTime TStringField::GetAsDateTime() const {
   return v;
 }
 
-void TStringField::SetVarValue(const Variant& Value) { SetAsString(Value.ToString()); }
+void TStringField::SetVarValue(const Variant& value) { SetAsString(value.ToString()); }
 
 // ==== TBooleanField ====
 
-TBooleanField::TBooleanField(TComponent* AOwner) : TField(AOwner) {
+TBooleanField::TBooleanField(TComponent* aOwner) : TField(aOwner) {
   FDataType = ftBoolean;
   SetDisplayValues(String());
 }
 
-void TBooleanField::SetDisplayValues(const String& Value) {
-  FDisplayValues = Value;
-  if (Value.isEmpty()) {
+void TBooleanField::SetDisplayValues(const String& value) {
+  FDisplayValues = value;
+  if (value.isEmpty()) {
     FTextValues[1] = String::fromUtf8(DBConsts::STextTrue);
     FTextValues[0] = String::fromUtf8(DBConsts::STextFalse);
   } else {
-    int p = Value.indexOf(QLatin1Char(';'));
-    FTextValues[1] = p < 0 ? Value : Value.left(p);
-    FTextValues[0] = p < 0 ? String() : Value.mid(p + 1);
+    int p = value.indexOf(QLatin1Char(';'));
+    FTextValues[1] = p < 0 ? value : value.left(p);
+    FTextValues[0] = p < 0 ? String() : value.mid(p + 1);
   }
   PropertyChanged(true);
 }
@@ -139,47 +139,47 @@ String TBooleanField::GetAsString() const {
   return FTextValues[v != 0 ? 1 : 0];
 }
 
-void TBooleanField::SetAsBoolean(bool Value) {
-  std::int16_t v = Value ? -1 : 0;
+void TBooleanField::SetAsBoolean(bool value) {
+  std::int16_t v = value ? -1 : 0;
   SetData(&v);
 }
 
-void TBooleanField::SetAsString(const String& Value) {
-  int length = Value.size();
+void TBooleanField::SetAsString(const String& value) {
+  int length = value.size();
   if (length == 0) {
     if (FTextValues[0].isEmpty()) SetAsBoolean(false);
     else if (FTextValues[1].isEmpty()) SetAsBoolean(true);
     else Clear();
     return;
   }
-  if (AnsiCompareText(Value, FTextValues[0].left(length)) == 0) SetAsBoolean(false);
-  else if (AnsiCompareText(Value, FTextValues[1].left(length)) == 0) SetAsBoolean(true);
-  else DatabaseErrorFmt(DBConsts::SInvalidBoolValue, {Value, DisplayName()});
+  if (AnsiCompareText(value, FTextValues[0].left(length)) == 0) SetAsBoolean(false);
+  else if (AnsiCompareText(value, FTextValues[1].left(length)) == 0) SetAsBoolean(true);
+  else DatabaseErrorFmt(DBConsts::SInvalidBoolValue, {value, DisplayName()});
 }
 
-void TBooleanField::SetVarValue(const Variant& Value) {
-  if (VarIsStr(Value)) SetAsString(Value.ToString());
-  else SetAsBoolean(Value.ToBoolean());
+void TBooleanField::SetVarValue(const Variant& value) {
+  if (VarIsStr(value)) SetAsString(value.ToString());
+  else SetAsBoolean(value.ToBoolean());
 }
 
 // ==== TDateTimeField ====
 
-TDateTimeField::TDateTimeField(TComponent* AOwner) : TField(AOwner) { FDataType = ftDateTime; }
+TDateTimeField::TDateTimeField(TComponent* aOwner) : TField(aOwner) { FDataType = ftDateTime; }
 
-TDateField::TDateField(TComponent* AOwner) : TDateTimeField(AOwner) { FDataType = ftDate; }
+TDateField::TDateField(TComponent* aOwner) : TDateTimeField(aOwner) { FDataType = ftDate; }
 
-TTimeField::TTimeField(TComponent* AOwner) : TDateTimeField(AOwner) { FDataType = ftTime; }
+TTimeField::TTimeField(TComponent* aOwner) : TDateTimeField(aOwner) { FDataType = ftTime; }
 
-void TDateTimeField::SetDisplayFormat(const String& Value) {
-  if (FDisplayFormat == Value) return;
-  FDisplayFormat = Value;
+void TDateTimeField::SetDisplayFormat(const String& value) {
+  if (FDisplayFormat == value) return;
+  FDisplayFormat = value;
   PropertyChanged(false);
 }
 
-bool TDateTimeField::GetValue(TDateTime& Value) const {
+bool TDateTimeField::GetValue(TDateTime& value) const {
   double v = 0;
   if (!GetData(&v, false)) return false;
-  Value = TDateTime(v);
+  value = TDateTime(v);
   return true;
 }
 
@@ -193,59 +193,59 @@ TDateTime TDateTimeField::GetAsDateTime() const {
   return GetValue(v) ? v : TDateTime(0.0);
 }
 
-void TDateTimeField::SetAsDateTime(TDateTime Value) {
-  double v = Value;
+void TDateTimeField::SetAsDateTime(TDateTime value) {
+  double v = value;
   SetData(&v, false);
 }
 
 String TDateTimeField::GetAsString() const { return GetTextOf(false); }
 
-void TDateTimeField::SetAsString(const String& Value) {
-  if (Value.trimmed().isEmpty()) {
+void TDateTimeField::SetAsString(const String& value) {
+  if (value.trimmed().isEmpty()) {
     Clear();
     return;
   }
   TDateTime v;
-  bool ok = FDataType == ftDate ? TryStrToDate(Value.trimmed(), v)
-            : FDataType == ftTime ? TryStrToTime(Value.trimmed(), v)
-                                  : TryStrToDateTime(Value.trimmed(), v);
-  if (!ok) DatabaseErrorFmt(DBConsts::SInvalidDateTimeValue, {Value, DisplayName()});
+  bool ok = FDataType == ftDate ? TryStrToDate(value.trimmed(), v)
+            : FDataType == ftTime ? TryStrToTime(value.trimmed(), v)
+                                  : TryStrToDateTime(value.trimmed(), v);
+  if (!ok) DatabaseErrorFmt(DBConsts::SInvalidDateTimeValue, {value, DisplayName()});
   SetAsDateTime(v);
 }
 
-void TDateTimeField::SetVarValue(const Variant& Value) {
-  if (VarIsStr(Value)) SetAsString(Value.ToString());
-  else SetAsDateTime(Value.ToDateTime());
+void TDateTimeField::SetVarValue(const Variant& value) {
+  if (VarIsStr(value)) SetAsString(value.ToString());
+  else SetAsDateTime(value.ToDateTime());
 }
 
-String TDateTimeField::DefaultFormat(TDateTime Value) const { return DateTimeToStr(Value); }
+String TDateTimeField::DefaultFormat(TDateTime value) const { return DateTimeToStr(value); }
 
-String TDateField::DefaultFormat(TDateTime Value) const { return DateToStr(Value); }
+String TDateField::DefaultFormat(TDateTime value) const { return DateToStr(value); }
 
-String TTimeField::DefaultFormat(TDateTime Value) const { return TimeToStr(Value); }
+String TTimeField::DefaultFormat(TDateTime value) const { return TimeToStr(value); }
 
-String TDateTimeField::GetTextOf(bool DisplayText) const {
+String TDateTimeField::GetTextOf(bool displayText) const {
   TDateTime v;
   if (!GetValue(v)) return String();
-  if (DisplayText && !FDisplayFormat.isEmpty()) return FormatDateTime(FDisplayFormat, v);
+  if (displayText && !FDisplayFormat.isEmpty()) return FormatDateTime(FDisplayFormat, v);
   return DefaultFormat(v);
 }
 
 // ==== TSQLTimeStampField ====
 
-TDateTime SQLTimeStampToDateTime(const TSQLTimeStamp& Value) {
-  if (Value.Year == 0 && Value.Month == 0 && Value.Day == 0)
-    return EncodeTime(Value.Hour, Value.Minute, Value.Second, int(Value.Fractions));
+TDateTime SQLTimeStampToDateTime(const TSQLTimeStamp& value) {
+  if (value.Year == 0 && value.Month == 0 && value.Day == 0)
+    return EncodeTime(value.Hour, value.Minute, value.Second, int(value.Fractions));
   TDateTime result;
-  if (!TryEncodeDateTime(Value.Year, Value.Month, Value.Day, Value.Hour, Value.Minute, Value.Second,
-                         int(Value.Fractions), result))
+  if (!TryEncodeDateTime(value.Year, value.Month, value.Day, value.Hour, value.Minute, value.Second,
+                         int(value.Fractions), result))
     DatabaseError(String::fromUtf8(DBConsts::SInvalidSqlTimeStamp));
   return result;
 }
 
-TSQLTimeStamp DateTimeToSQLTimeStamp(TDateTime Value) {
+TSQLTimeStamp DateTimeToSQLTimeStamp(TDateTime value) {
   int y, mo, d, h, mi, s, ms;
-  DecodeDateTime(Value, y, mo, d, h, mi, s, ms);
+  DecodeDateTime(value, y, mo, d, h, mi, s, ms);
   TSQLTimeStamp r;
   r.Year = std::int16_t(y);
   r.Month = std::uint16_t(mo);
@@ -257,11 +257,11 @@ TSQLTimeStamp DateTimeToSQLTimeStamp(TDateTime Value) {
   return r;
 }
 
-TSQLTimeStampField::TSQLTimeStampField(TComponent* AOwner) : TField(AOwner) { FDataType = ftTimeStamp; }
+TSQLTimeStampField::TSQLTimeStampField(TComponent* aOwner) : TField(aOwner) { FDataType = ftTimeStamp; }
 
-void TSQLTimeStampField::SetDisplayFormat(const String& Value) {
-  if (FDisplayFormat == Value) return;
-  FDisplayFormat = Value;
+void TSQLTimeStampField::SetDisplayFormat(const String& value) {
+  if (FDisplayFormat == value) return;
+  FDisplayFormat = value;
   PropertyChanged(false);
 }
 
@@ -271,7 +271,7 @@ TSQLTimeStamp TSQLTimeStampField::GetAsSQLTimeStamp() const {
   return v;
 }
 
-void TSQLTimeStampField::SetAsSQLTimeStamp(const TSQLTimeStamp& Value) { SetData(&Value); }
+void TSQLTimeStampField::SetAsSQLTimeStamp(const TSQLTimeStamp& value) { SetData(&value); }
 
 Variant TSQLTimeStampField::GetAsVariant() const {
   if (IsNull()) return Null();
@@ -283,28 +283,28 @@ TDateTime TSQLTimeStampField::GetAsDateTime() const {
   return SQLTimeStampToDateTime(GetAsSQLTimeStamp());
 }
 
-void TSQLTimeStampField::SetAsDateTime(TDateTime Value) { SetAsSQLTimeStamp(DateTimeToSQLTimeStamp(Value)); }
+void TSQLTimeStampField::SetAsDateTime(TDateTime value) { SetAsSQLTimeStamp(DateTimeToSQLTimeStamp(value)); }
 
 String TSQLTimeStampField::GetAsString() const { return GetTextOf(false); }
 
-void TSQLTimeStampField::SetAsString(const String& Value) {
-  if (Value.trimmed().isEmpty()) {
+void TSQLTimeStampField::SetAsString(const String& value) {
+  if (value.trimmed().isEmpty()) {
     Clear();
     return;
   }
   TDateTime v;
-  if (!TryStrToDateTime(Value.trimmed(), v)) DatabaseErrorFmt(DBConsts::SInvalidDateTimeValue, {Value, DisplayName()});
+  if (!TryStrToDateTime(value.trimmed(), v)) DatabaseErrorFmt(DBConsts::SInvalidDateTimeValue, {value, DisplayName()});
   SetAsDateTime(v);
 }
 
-void TSQLTimeStampField::SetVarValue(const Variant& Value) {
-  if (VarIsStr(Value)) SetAsString(Value.ToString());
-  else SetAsDateTime(Value.ToDateTime());
+void TSQLTimeStampField::SetVarValue(const Variant& value) {
+  if (VarIsStr(value)) SetAsString(value.ToString());
+  else SetAsDateTime(value.ToDateTime());
 }
 
-String TSQLTimeStampField::GetTextOf(bool DisplayText) const {
+String TSQLTimeStampField::GetTextOf(bool displayText) const {
   if (IsNull()) return String();
   TDateTime v = GetAsDateTime();
-  if (DisplayText && !FDisplayFormat.isEmpty()) return FormatDateTime(FDisplayFormat, v);
+  if (displayText && !FDisplayFormat.isEmpty()) return FormatDateTime(FDisplayFormat, v);
   return DateTimeToStr(v);
 }

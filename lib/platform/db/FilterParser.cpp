@@ -10,10 +10,10 @@
 
 namespace {
 
-enum class Tok { End, Name, QuotedName, String, Number, Symbol };
+enum class TTok { End, Name, QuotedName, String, Number, Symbol };
 
-struct Token {
-  Tok Kind = Tok::End;
+struct TToken {
+  TTok Kind = TTok::End;
   String Text;  // name, string contents, number text or the symbol
   qsizetype Pos = 0;
 };
@@ -26,13 +26,13 @@ bool IsNamePart(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') 
   DatabaseErrorFmt(text, args);
 }
 
-std::vector<Token> Tokenize(const String& text) {
-  std::vector<Token> tokens;
+std::vector<TToken> Tokenize(const String& text) {
+  std::vector<TToken> tokens;
   const qsizetype n = text.size();
   qsizetype i = 0;
   while (true) {
     while (i < n && text.at(i).isSpace()) ++i;
-    Token t;
+    TToken t;
     t.Pos = i;
     if (i >= n) {
       tokens.push_back(t);
@@ -56,14 +56,14 @@ std::vector<Token> Tokenize(const String& text) {
         value += text.at(j++);
       }
       if (!closed) Fail(DBConsts::SExprStringError);
-      t.Kind = Tok::String;
+      t.Kind = TTok::String;
       t.Text = value;
       i = j + 1;
     } else if (c == QLatin1Char('[') || c == QLatin1Char('"')) {
       QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : QLatin1Char('"');
       qsizetype j = text.indexOf(close, i + 1);
       if (j < 0) Fail(DBConsts::SExprNameError);
-      t.Kind = Tok::QuotedName;
+      t.Kind = TTok::QuotedName;
       t.Text = text.mid(i + 1, j - i - 1);
       i = j + 1;
     } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && text.at(i + 1).isDigit())) {
@@ -77,13 +77,13 @@ std::vector<Token> Tokenize(const String& text) {
           while (j < n && text.at(j).isDigit()) ++j;
         }
       }
-      t.Kind = Tok::Number;
+      t.Kind = TTok::Number;
       t.Text = text.mid(i, j - i);
       i = j;
     } else if (IsNameStart(c)) {
       qsizetype j = i;
       while (j < n && IsNamePart(text.at(j))) ++j;
-      t.Kind = Tok::Name;
+      t.Kind = TTok::Name;
       t.Text = text.mid(i, j - i);
       i = j;
     } else {
@@ -106,7 +106,7 @@ std::vector<Token> Tokenize(const String& text) {
           Fail(DBConsts::SExprInvalidChar, {String(c)});
         }
       }
-      t.Kind = Tok::Symbol;
+      t.Kind = TTok::Symbol;
     }
     tokens.push_back(t);
   }
@@ -150,7 +150,7 @@ NodePtr MakeNode(TExprNodeClass cls, TCANOperator op) {
 // Adds a child and keeps the node's height; a tree past MaxExprDepth is refused.
 void Attach(TExprNode* parent, NodePtr child) {
   if (child->Depth + 1 > parent->Depth) parent->Depth = child->Depth + 1;
-  if (parent->Depth > MaxExprDepth) Fail(DBConsts::SExprIncorrect);
+  if (parent->Depth > kMaxExprDepth) Fail(DBConsts::SExprIncorrect);
   parent->Args.push_back(std::move(child));
 }
 
@@ -172,24 +172,24 @@ NodePtr Binary(TCANOperator op, NodePtr left, NodePtr right) {
 struct TExprParser::Impl {
   TExprParser& Owner;
   TDataSet* DataSet;
-  std::vector<Token> Tokens;
+  std::vector<TToken> Tokens;
   size_t Index = 0;
 
-  const Token& Cur() const { return Tokens[Index]; }
+  const TToken& Cur() const { return Tokens[Index]; }
   void Advance() {
     if (Index + 1 < Tokens.size()) ++Index;
   }
-  bool IsSymbol(const char* s) const { return Cur().Kind == Tok::Symbol && Cur().Text == QLatin1String(s); }
+  bool IsSymbol(const char* s) const { return Cur().Kind == TTok::Symbol && Cur().Text == QLatin1String(s); }
   bool IsKeyword(const char* s) const {
-    return Cur().Kind == Tok::Name && Cur().Text.compare(QLatin1String(s), Qt::CaseInsensitive) == 0;
+    return Cur().Kind == TTok::Name && Cur().Text.compare(QLatin1String(s), Qt::CaseInsensitive) == 0;
   }
   bool IsKeywordAt(size_t at, const char* s) const {
-    return at < Tokens.size() && Tokens[at].Kind == Tok::Name &&
+    return at < Tokens.size() && Tokens[at].Kind == TTok::Name &&
            Tokens[at].Text.compare(QLatin1String(s), Qt::CaseInsensitive) == 0;
   }
   String Describe() const {
-    if (Cur().Kind == Tok::End) return String::fromUtf8(DBConsts::SExprNothing);
-    if (Cur().Kind == Tok::String) return QStringLiteral("'%1'").arg(Cur().Text);
+    if (Cur().Kind == TTok::End) return String::fromUtf8(DBConsts::SExprNothing);
+    if (Cur().Kind == TTok::String) return QStringLiteral("'%1'").arg(Cur().Text);
     return QStringLiteral("'%1'").arg(Cur().Text);
   }
   void Expect(const char* symbol, const char* error) {
@@ -199,16 +199,16 @@ struct TExprParser::Impl {
 
   // Parentheses, NOT and signs nest the parser's own calls: bounded like the tree.
   int Nesting = 0;
-  struct NestingGuard {
+  struct TNestingGuard {
     int& Level;
-    explicit NestingGuard(int& level) : Level(level) {
+    explicit TNestingGuard(int& level) : Level(level) {
       if (++Level > kMaxNesting) Fail(DBConsts::SExprIncorrect);
     }
-    ~NestingGuard() { --Level; }
+    ~TNestingGuard() { --Level; }
   };
 
   NodePtr ParseOr() {
-    NestingGuard guard(Nesting);
+    TNestingGuard guard(Nesting);
     NodePtr left = ParseAnd();
     while (IsKeyword("OR")) {
       Advance();
@@ -227,7 +227,7 @@ struct TExprParser::Impl {
   }
 
   NodePtr ParseNot() {
-    NestingGuard guard(Nesting);
+    TNestingGuard guard(Nesting);
     if (IsKeyword("NOT")) {
       Advance();
       return Unary(coNOT, ParseNot());
@@ -240,8 +240,8 @@ struct TExprParser::Impl {
     static const struct {
       const char* Text;
       TCANOperator Op;
-    } ops[] = {{"=", coEQ}, {"<>", coNE}, {"<", coLT}, {">", coGT}, {"<=", coLE}, {">=", coGE}};
-    for (const auto& op : ops) {
+    } kOps[] = {{"=", coEQ}, {"<>", coNE}, {"<", coLT}, {">", coGT}, {"<=", coLE}, {">=", coGE}};
+    for (const auto& op : kOps) {
       if (!IsSymbol(op.Text)) continue;
       Advance();
       if (IsKeyword("NULL")) {
@@ -365,7 +365,7 @@ struct TExprParser::Impl {
   }
 
   NodePtr ParseUnary() {
-    NestingGuard guard(Nesting);
+    TNestingGuard guard(Nesting);
     if (IsSymbol("-")) {
       Advance();
       NodePtr operand = ParseUnary();
@@ -445,20 +445,20 @@ struct TExprParser::Impl {
   }
 
   NodePtr ParseAtom() {
-    const Token tok = Cur();
+    const TToken tok = Cur();
     switch (tok.Kind) {
-      case Tok::End:
+      case TTok::End:
         Fail(DBConsts::SExprExpected, {Describe()});
-      case Tok::String:
+      case TTok::String:
         Advance();
         return Constant(Variant(tok.Text), ftString);
-      case Tok::Number:
+      case TTok::Number:
         Advance();
         return NumberNode(tok.Text);
-      case Tok::QuotedName:
+      case TTok::QuotedName:
         Advance();
         return FieldNode(tok.Text);
-      case Tok::Symbol:
+      case TTok::Symbol:
         if (tok.Text == QLatin1String("(")) {
           Advance();
           NodePtr inner = ParseOr();
@@ -466,7 +466,7 @@ struct TExprParser::Impl {
           return inner;
         }
         Fail(DBConsts::SExprExpected, {Describe()});
-      case Tok::Name:
+      case TTok::Name:
         break;
     }
     String upper = tok.Text.toUpper();
@@ -478,8 +478,8 @@ struct TExprParser::Impl {
       Advance();
       return Constant(Null(), ftUnknown);
     }
-    static const char* const reserved[] = {"AND", "OR", "NOT", "LIKE", "IN", "IS"};
-    for (const char* r : reserved)
+    static const char* const kReserved[] = {"AND", "OR", "NOT", "LIKE", "IN", "IS"};
+    for (const char* r : kReserved)
       if (upper == QLatin1String(r)) Fail(DBConsts::SInvalidKeywordUse);
     Advance();
     if (IsSymbol("(")) return ParseFunction(tok.Text);
@@ -487,14 +487,14 @@ struct TExprParser::Impl {
   }
 };
 
-TExprParser::TExprParser(TDataSet* DataSet, const String& Text, TFilterOptions Options,
-                         TParserOptions ParserOptions, const String& FieldName)
-    : FOptions(Options), FParserOptions(ParserOptions) {
-  (void)FieldName;
-  Impl impl{*this, DataSet, Tokenize(Text)};
-  if (impl.Cur().Kind == Tok::End) return;
+TExprParser::TExprParser(TDataSet* dataSet, const String& text, TFilterOptions options,
+                         TParserOptions parserOptions, const String& fieldName)
+    : FOptions(options), FParserOptions(parserOptions) {
+  (void)fieldName;
+  Impl impl{*this, dataSet, Tokenize(text)};
+  if (impl.Cur().Kind == TTok::End) return;
   NodePtr root = impl.ParseOr();
-  if (impl.Cur().Kind != Tok::End) DatabaseError(String::fromUtf8(DBConsts::SExprTermination));
+  if (impl.Cur().Kind != TTok::End) DatabaseError(String::fromUtf8(DBConsts::SExprTermination));
   FRoot = std::move(root);
 }
 

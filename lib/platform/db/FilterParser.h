@@ -69,7 +69,7 @@ struct TExprNode {
   /// Height of the subtree (1 for a leaf); the parser refuses trees higher than MaxExprDepth.
   int Depth = 1;
 
-  TExprNode* Arg(int Index) const { return Args.at(size_t(Index)).get(); }
+  TExprNode* Arg(int index) const { return Args.at(size_t(index)).get(); }
   int ArgCount() const { return int(Args.size()); }
   /// True when the node or one below it is an aggregate function.
   bool HasAggregate() const;
@@ -80,14 +80,14 @@ struct TExprNode {
 /// The highest tree the parser builds ("Incorrectly formed filter expression" beyond), so that
 /// evaluating, printing and freeing a tree cannot exhaust the stack. Chains of AND / OR count
 /// one level per operator; brackets nest at most about 200 deep.
-inline constexpr int MaxExprDepth = 4096;
+inline constexpr int kMaxExprDepth = 4096;
 
 class TExprParser {
 public:
   /// Parses Text. DataSet (may be null) resolves field names: an unknown name raises "Field '%s'
   /// not found". Errors are EDatabaseError with the class library's texts.
-  TExprParser(TDataSet* DataSet, const String& Text, TFilterOptions Options = {},
-              TParserOptions ParserOptions = {poExtSyntax}, const String& FieldName = String());
+  TExprParser(TDataSet* dataSet, const String& text, TFilterOptions options = {},
+              TParserOptions parserOptions = {poExtSyntax}, const String& fieldName = String());
   ~TExprParser();
   TExprParser(const TExprParser&) = delete;
   TExprParser& operator=(const TExprParser&) = delete;

@@ -7,20 +7,20 @@
 
 // ==== TParam ====
 
-TParam::TParam(TCollection* Collection) : TCollectionItem(Collection) {}
+TParam::TParam(TCollection* collection) : TCollectionItem(collection) {}
 
-TParam::TParam(TParams* AParams, TParamType AParamType) : TCollectionItem(AParams), FParamType(AParamType) {}
+TParam::TParam(TParams* aParams, TParamType aParamType) : TCollectionItem(aParams), FParamType(aParamType) {}
 
 void TParam::Clear() {
   FData = Null();
   FBound = false;
 }
 
-void TParam::SetDataType(TFieldType Value) {
-  if (FDataType == Value) return;
-  FDataType = Value;
+void TParam::SetDataType(TFieldType value) {
+  if (FDataType == value) return;
+  FDataType = value;
   if (VarIsClear(FData)) return;
-  TVarType target = FieldTypeToVarType(Value);
+  TVarType target = FieldTypeToVarType(value);
   if (target == varEmpty || (target & varArray) != 0) return;
   try {
     FData = VarAsType(FData, target);
@@ -29,15 +29,15 @@ void TParam::SetDataType(TFieldType Value) {
   }
 }
 
-void TParam::SetValue(const Variant& Value) {
-  if (FDataType == ftUnknown && !VarIsClear(Value)) FDataType = VarTypeToDataType(VarType(Value));
-  FData = Value;
+void TParam::SetValue(const Variant& value) {
+  if (FDataType == ftUnknown && !VarIsClear(value)) FDataType = VarTypeToDataType(VarType(value));
+  FData = value;
   FBound = true;
 }
 
-void TParam::SetTyped(TFieldType Type, const Variant& Value) {
-  FDataType = Type;
-  FData = Value;
+void TParam::SetTyped(TFieldType type, const Variant& value) {
+  FDataType = type;
+  FData = value;
   FBound = true;
 }
 
@@ -47,22 +47,22 @@ QByteArray TParam::GetAsBytes() const {
   return FData.ToString().toUtf8();
 }
 
-void TParam::AssignField(TField* Field) {
-  if (!Field) return;
-  FName = Field->FieldName();
-  AssignFieldValue(Field, Field->GetValue());
+void TParam::AssignField(TField* field) {
+  if (!field) return;
+  FName = field->FieldName();
+  AssignFieldValue(field, field->GetValue());
 }
 
-void TParam::AssignFieldValue(TField* Field, const Variant& Value) {
-  if (!Field) return;
-  FDataType = Field->DataType() == ftAutoInc ? ftInteger : Field->DataType();
-  FSize = Field->GetSize();
-  FData = Value;
+void TParam::AssignFieldValue(TField* field, const Variant& value) {
+  if (!field) return;
+  FDataType = field->DataType() == ftAutoInc ? ftInteger : field->DataType();
+  FSize = field->GetSize();
+  FData = value;
   FBound = true;
 }
 
-void TParam::Assign(TPersistent* Source) {
-  if (auto* src = dynamic_cast<TParam*>(Source)) {
+void TParam::Assign(TPersistent* source) {
+  if (auto* src = dynamic_cast<TParam*>(source)) {
     FName = src->FName;
     FData = src->FData;
     FDataType = src->FDataType;
@@ -73,88 +73,88 @@ void TParam::Assign(TPersistent* Source) {
     FBound = src->FBound;
     return;
   }
-  if (auto* field = dynamic_cast<TField*>(Source)) {
+  if (auto* field = dynamic_cast<TField*>(source)) {
     AssignField(field);
     return;
   }
-  TCollectionItem::Assign(Source);
+  TCollectionItem::Assign(source);
 }
 
-bool TParam::IsEqual(const TParam* Other) const {
-  return Other && FName == Other->FName && FDataType == Other->FDataType && FParamType == Other->FParamType &&
-         FBound == Other->FBound && VarSameValue(FData, Other->FData);
+bool TParam::IsEqual(const TParam* other) const {
+  return other && FName == other->FName && FDataType == other->FDataType && FParamType == other->FParamType &&
+         FBound == other->FBound && VarSameValue(FData, other->FData);
 }
 
 // ==== TParams ====
 
-TParams::TParams(TPersistent* Owner) : TCollection(TCollectionItemClass::Of<TParam>(), Owner) {}
+TParams::TParams(TPersistent* owner) : TCollection(TCollectionItemClass::Of<TParam>(), owner) {}
 
-TParam* TParams::CreateParam(TFieldType FldType, const String& ParamName, TParamType ParamType) {
+TParam* TParams::CreateParam(TFieldType fldType, const String& paramName, TParamType paramType) {
   auto* param = AddParameter();
-  param->SetName(ParamName);
-  param->SetDataType(FldType);
-  param->SetParamType(ParamType);
+  param->SetName(paramName);
+  param->SetDataType(fldType);
+  param->SetParamType(paramType);
   return param;
 }
 
-TParam* TParams::FindParam(const String& Value) const {
+TParam* TParams::FindParam(const String& value) const {
   for (int i = 0; i < GetCount(); ++i)
-    if (Items(i)->Name().compare(Value, Qt::CaseInsensitive) == 0) return Items(i);
+    if (Items(i)->Name().compare(value, Qt::CaseInsensitive) == 0) return Items(i);
   return nullptr;
 }
 
-TParam* TParams::ParamByName(const String& Value) const {
-  TParam* param = FindParam(Value);
+TParam* TParams::ParamByName(const String& value) const {
+  TParam* param = FindParam(value);
   if (!param) {
     auto* owner = dynamic_cast<TComponent*>(GetOwner());
-    DatabaseErrorFmt(DBConsts::SParameterNotFound, {Value}, owner);
+    DatabaseErrorFmt(DBConsts::SParameterNotFound, {value}, owner);
   }
   return param;
 }
 
-QList<TParam*> TParams::GetParamList(const String& ParamNames) const {
+QList<TParam*> TParams::GetParamList(const String& paramNames) const {
   QList<TParam*> list;
-  for (const String& raw : ParamNames.split(QLatin1Char(';'))) {
+  for (const String& raw : paramNames.split(QLatin1Char(';'))) {
     String name = raw.trimmed();
     if (!name.isEmpty()) list << ParamByName(name);
   }
   return list;
 }
 
-Variant TParams::GetParamValues(const String& ParamName) const {
-  if (!ParamName.contains(QLatin1Char(';'))) return ParamByName(ParamName)->Value();
-  QList<TParam*> list = GetParamList(ParamName);
+Variant TParams::GetParamValues(const String& paramName) const {
+  if (!paramName.contains(QLatin1Char(';'))) return ParamByName(paramName)->Value();
+  QList<TParam*> list = GetParamList(paramName);
   Variant result = VarArrayCreate({0, int(list.size()) - 1}, varVariant);
   for (int i = 0; i < list.size(); ++i) result.PutElement(i, list[i]->Value());
   return result;
 }
 
-void TParams::SetParamValues(const String& ParamName, const Variant& Value) {
-  if (!ParamName.contains(QLatin1Char(';'))) {
-    ParamByName(ParamName)->SetValue(Value);
+void TParams::SetParamValues(const String& paramName, const Variant& value) {
+  if (!paramName.contains(QLatin1Char(';'))) {
+    ParamByName(paramName)->SetValue(value);
     return;
   }
-  QList<TParam*> list = GetParamList(ParamName);
-  int low = Value.LowBound();
-  for (int i = 0; i < list.size(); ++i) list[i]->SetValue(Value.GetElement(low + i));
+  QList<TParam*> list = GetParamList(paramName);
+  int low = value.LowBound();
+  for (int i = 0; i < list.size(); ++i) list[i]->SetValue(value.GetElement(low + i));
 }
 
-void TParams::AssignValues(TParams* Value) {
-  if (!Value) return;
-  for (int i = 0; i < Value->GetCount(); ++i) {
-    TParam* mine = FindParam(Value->Items(i)->Name());
-    if (mine) mine->Assign(Value->Items(i));
+void TParams::AssignValues(TParams* value) {
+  if (!value) return;
+  for (int i = 0; i < value->GetCount(); ++i) {
+    TParam* mine = FindParam(value->Items(i)->Name());
+    if (mine) mine->Assign(value->Items(i));
   }
 }
 
-void TParams::AddParam(TParam* Value) { Value->SetCollection(this); }
+void TParams::AddParam(TParam* value) { value->SetCollection(this); }
 
-void TParams::RemoveParam(TParam* Value) { Value->SetCollection(nullptr); }
+void TParams::RemoveParam(TParam* value) { value->SetCollection(nullptr); }
 
-bool TParams::IsEqual(const TParams* Value) const {
-  if (!Value || Value->GetCount() != GetCount()) return false;
+bool TParams::IsEqual(const TParams* value) const {
+  if (!value || value->GetCount() != GetCount()) return false;
   for (int i = 0; i < GetCount(); ++i)
-    if (!Items(i)->IsEqual(Value->Items(i))) return false;
+    if (!Items(i)->IsEqual(value->Items(i))) return false;
   return true;
 }
 
@@ -228,10 +228,10 @@ String ScanSQL(const String& sql, Found&& found) {
 
 }  // namespace
 
-String TParams::ParseSQL(const String& SQL, bool DoCreate) {
+String TParams::ParseSQL(const String& sql, bool doCreate) {
   QStringList names;
-  String result = ScanSQL(SQL, [&](const String& name) { names << name; });
-  if (DoCreate) {
+  String result = ScanSQL(sql, [&](const String& name) { names << name; });
+  if (doCreate) {
     BeginUpdate();
     try {
       Clear();
@@ -245,8 +245,8 @@ String TParams::ParseSQL(const String& SQL, bool DoCreate) {
   return result;
 }
 
-QStringList TParams::ParamNamesOf(const String& SQL) {
+QStringList TParams::ParamNamesOf(const String& sql) {
   QStringList names;
-  ScanSQL(SQL, [&](const String& name) { names << name; });
+  ScanSQL(sql, [&](const String& name) { names << name; });
   return names;
 }

@@ -26,66 +26,66 @@ class TParam : public TCollectionItem {
   Q_CLASSINFO("default:Precision", "0")
   Q_CLASSINFO("default:NumericScale", "0")
 public:
-  explicit TParam(TCollection* Collection);
-  TParam(TParams* AParams, TParamType AParamType);
+  explicit TParam(TCollection* collection);
+  TParam(TParams* aParams, TParamType aParamType);
 
   String GetName() const { return FName; }
   String Name() const { return FName; }
-  void SetName(const String& Value) { FName = Value; }
+  void SetName(const String& value) { FName = value; }
   String GetDisplayName() const override { return FName.isEmpty() ? TCollectionItem::GetDisplayName() : FName; }
   TFieldType GetDataType() const { return FDataType; }
   TFieldType DataType() const { return FDataType; }
   /// Changing the type converts the value held (dropping it when it does not convert).
-  void SetDataType(TFieldType Value);
+  void SetDataType(TFieldType value);
   TParamType GetParamType() const { return FParamType; }
   TParamType ParamType() const { return FParamType; }
-  void SetParamType(TParamType Value) { FParamType = Value; }
+  void SetParamType(TParamType value) { FParamType = value; }
   int GetSize() const { return FSize; }
-  void SetSize(int Value) { FSize = Value; }
+  void SetSize(int value) { FSize = value; }
   int GetPrecision() const { return FPrecision; }
-  void SetPrecision(int Value) { FPrecision = Value; }
+  void SetPrecision(int value) { FPrecision = value; }
   int GetNumericScale() const { return FNumericScale; }
-  void SetNumericScale(int Value) { FNumericScale = Value; }
+  void SetNumericScale(int value) { FNumericScale = value; }
   /// True once a value was assigned (also Null).
   bool GetBound() const { return FBound; }
   bool Bound() const { return FBound; }
-  void SetBound(bool Value) { FBound = Value; }
+  void SetBound(bool value) { FBound = value; }
   bool IsNull() const { return VarIsClear(FData); }
   void Clear();
 
   Variant GetValue() const { return FData; }
   Variant Value() const { return FData; }
   /// Stores the value; an unknown DataType becomes the value's type (see VarTypeToDataType).
-  void SetValue(const Variant& Value);
+  void SetValue(const Variant& value);
   String GetAsString() const { return IsNull() ? String() : FData.ToString(); }
-  void SetAsString(const String& Value) { SetTyped(ftString, Value); }
+  void SetAsString(const String& value) { SetTyped(ftString, value); }
   int GetAsInteger() const { return IsNull() ? 0 : FData.ToInteger(); }
-  void SetAsInteger(int Value) { SetTyped(ftInteger, Value); }
+  void SetAsInteger(int value) { SetTyped(ftInteger, value); }
   long long GetAsLargeInt() const { return IsNull() ? 0 : FData.ToInt64(); }
-  void SetAsLargeInt(long long Value) { SetTyped(ftLargeint, Value); }
+  void SetAsLargeInt(long long value) { SetTyped(ftLargeint, value); }
   double GetAsFloat() const { return IsNull() ? 0.0 : FData.ToDouble(); }
-  void SetAsFloat(double Value) { SetTyped(ftFloat, Value); }
+  void SetAsFloat(double value) { SetTyped(ftFloat, value); }
   Currency GetAsCurrency() const { return IsNull() ? Currency() : FData.ToCurrency(); }
-  void SetAsCurrency(Currency Value) { SetTyped(ftCurrency, Value); }
+  void SetAsCurrency(Currency value) { SetTyped(ftCurrency, value); }
   bool GetAsBoolean() const { return IsNull() ? false : FData.ToBoolean(); }
-  void SetAsBoolean(bool Value) { SetTyped(ftBoolean, Value); }
+  void SetAsBoolean(bool value) { SetTyped(ftBoolean, value); }
   TDateTime GetAsDateTime() const { return IsNull() ? TDateTime(0.0) : FData.ToDateTime(); }
-  void SetAsDateTime(TDateTime Value) { SetTyped(ftDateTime, Value); }
-  void SetAsDate(TDateTime Value) { SetTyped(ftDate, Value); }
-  void SetAsTime(TDateTime Value) { SetTyped(ftTime, Value); }
+  void SetAsDateTime(TDateTime value) { SetTyped(ftDateTime, value); }
+  void SetAsDate(TDateTime value) { SetTyped(ftDate, value); }
+  void SetAsTime(TDateTime value) { SetTyped(ftTime, value); }
   QByteArray GetAsBytes() const;
-  void SetAsBlob(const QByteArray& Value) { SetTyped(ftBlob, BytesToVarArray(Value)); }
-  void SetAsMemo(const String& Value) { SetTyped(ftMemo, Value); }
+  void SetAsBlob(const QByteArray& value) { SetTyped(ftBlob, BytesToVarArray(value)); }
+  void SetAsMemo(const String& value) { SetTyped(ftMemo, value); }
 
   /// Takes the field's type, name and value.
-  void AssignField(TField* Field);
+  void AssignField(TField* field);
   /// Takes the field's type and Value.
-  void AssignFieldValue(TField* Field, const Variant& Value);
-  void Assign(TPersistent* Source) override;
-  bool IsEqual(const TParam* Other) const;
+  void AssignFieldValue(TField* field, const Variant& value);
+  void Assign(TPersistent* source) override;
+  bool IsEqual(const TParam* other) const;
 
 private:
-  void SetTyped(TFieldType Type, const Variant& Value);
+  void SetTyped(TFieldType type, const Variant& value);
 
   String FName;
   Variant FData;
@@ -100,30 +100,30 @@ private:
 class TParams : public TCollection {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TParams(TPersistent* Owner = nullptr);
-  TParam* Items(int Index) const { return static_cast<TParam*>(GetItem(Index)); }
-  TParam* operator[](int Index) const { return Items(Index); }
+  explicit TParams(TPersistent* owner = nullptr);
+  TParam* Items(int index) const { return static_cast<TParam*>(GetItem(index)); }
+  TParam* operator[](int index) const { return Items(index); }
   TParam* AddParameter() { return static_cast<TParam*>(Add()); }
-  TParam* CreateParam(TFieldType FldType, const String& ParamName, TParamType ParamType);
+  TParam* CreateParam(TFieldType fldType, const String& paramName, TParamType paramType);
   /// The parameter of that name (case-insensitive), or nullptr.
-  TParam* FindParam(const String& Value) const;
+  TParam* FindParam(const String& value) const;
   /// Raises "Parameter '%s' not found".
-  TParam* ParamByName(const String& Value) const;
+  TParam* ParamByName(const String& value) const;
   /// The value of one parameter, or a variant array of the values of ';'-separated names.
-  Variant GetParamValues(const String& ParamName) const;
-  void SetParamValues(const String& ParamName, const Variant& Value);
+  Variant GetParamValues(const String& paramName) const;
+  void SetParamValues(const String& paramName, const Variant& value);
   /// The parameters named in ParamNames (';'-separated); raises for unknown ones.
-  QList<TParam*> GetParamList(const String& ParamNames) const;
+  QList<TParam*> GetParamList(const String& paramNames) const;
   /// Copies the values of the same-named parameters of Value.
-  void AssignValues(TParams* Value);
-  void AddParam(TParam* Value);
-  void RemoveParam(TParam* Value);
-  bool IsEqual(const TParams* Value) const;
+  void AssignValues(TParams* value);
+  void AddParam(TParam* value);
+  void RemoveParam(TParam* value);
+  bool IsEqual(const TParams* value) const;
   /// Replaces every ":name" of SQL by '?' and returns the result; with DoCreate the collection
   /// is cleared and a parameter is created for each name in order of appearance (a name used
   /// twice gives two parameters, as the bind positions need). Text inside '...', "..." or `...`
   /// is kept as it is, "::" becomes ':', and a name may itself be quoted (:"my name").
-  String ParseSQL(const String& SQL, bool DoCreate);
+  String ParseSQL(const String& sql, bool doCreate);
   /// The parameter names of SQL in order of appearance (what ParseSQL would create).
-  static QStringList ParamNamesOf(const String& SQL);
+  static QStringList ParamNamesOf(const String& sql);
 };

@@ -89,7 +89,7 @@ void FindSection(const std::vector<std::string>& lines, size_t& begin, size_t& e
   end = lines.size();
   for (size_t i = 0; i < lines.size(); ++i) {
     if (begin == std::string::npos) {
-      if (SameName(SectionOf(lines[i]), SerialCommSection))
+      if (SameName(SectionOf(lines[i]), kSerialCommSection))
         begin = i + 1;
     } else if (IsSectionLine(lines[i])) {
       end = i;
@@ -123,7 +123,7 @@ bool WriteSerialCommEntry(const std::string& path, const std::string& key, const
   if (begin == std::string::npos) {
     if (!lines.empty() && !Trim(lines.back()).empty())
       lines.push_back("");
-    lines.push_back(std::string("[") + SerialCommSection + "]");
+    lines.push_back(std::string("[") + kSerialCommSection + "]");
     lines.push_back(entry);
     return WriteLines(path, lines);
   }

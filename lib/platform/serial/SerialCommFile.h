@@ -8,8 +8,8 @@
 #include <string>
 
 // The name of the file and its section.
-inline constexpr const char* SerialCommFileName = "SerialComm.txt";
-inline constexpr const char* SerialCommSection = "SerialComm";
+inline constexpr const char* kSerialCommFileName = "SerialComm.txt";
+inline constexpr const char* kSerialCommSection = "SerialComm";
 
 // Entries of the [SerialComm] section, keys as written in the file. Section and key names
 // compare without regard to case, as INI files do; a missing file gives no entries.

@@ -59,13 +59,13 @@ unsigned SpeedToBaud(unsigned speed) {
 TSerialPort::~TSerialPort() { Close(); }
 
 bool TSerialPort::Fail(int error) {
-  Error = error;
+  FError = error;
   return false;
 }
 
 bool TSerialPort::Open(const std::string& devicePath) {
   Close();
-  Error = 0;
+  FError = 0;
   int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0)
     return Fail(errno);
@@ -76,28 +76,28 @@ bool TSerialPort::Open(const std::string& devicePath) {
     ::close(fd);
     return Fail(error);
   }
-  Fd = fd;
+  FFd = fd;
   return true;
 }
 
 void TSerialPort::Close() {
-  if (Fd < 0)
+  if (FFd < 0)
     return;
   // Give the exclusive mode up explicitly: it outlives our descriptor while anyone else holds
   // the device open (a simulator keeps its end open), and would refuse our own next open.
-  ::ioctl(Fd, TIOCNXCL);
-  ::close(Fd);
-  Fd = -1;
+  ::ioctl(FFd, TIOCNXCL);
+  ::close(FFd);
+  FFd = -1;
 }
 
 bool TSerialPort::Configure(const TPortSettings& settings) {
-  if (Fd < 0)
+  if (FFd < 0)
     return Fail(EBADF);
   unsigned speed = BaudToSpeed(settings.BaudRate);
   if (speed == 0)
     return Fail(EINVAL);
   termios tio{};
-  if (::tcgetattr(Fd, &tio) != 0)
+  if (::tcgetattr(FFd, &tio) != 0)
     return Fail(errno);
   ::cfmakeraw(&tio);
   tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL);
@@ -107,68 +107,68 @@ bool TSerialPort::Configure(const TPortSettings& settings) {
   tio.c_cc[VTIME] = 0;
   if (::cfsetispeed(&tio, speed) != 0 || ::cfsetospeed(&tio, speed) != 0)
     return Fail(errno);
-  if (::tcsetattr(Fd, TCSANOW, &tio) != 0)
+  if (::tcsetattr(FFd, TCSANOW, &tio) != 0)
     return Fail(errno);
   // DTR follows the control setting; a line without modem lines (a pseudo-terminal) refuses
   // this, which does not make the configuration fail.
   SetDtr(settings.DtrControlEnabled);
-  Error = 0;
+  FError = 0;
   return true;
 }
 
 bool TSerialPort::SetTimeouts(const TCommTimeouts& timeouts) {
-  if (Fd < 0)
+  if (FFd < 0)
     return Fail(EBADF);
-  Timeouts = timeouts;
+  FTimeouts = timeouts;
   return true;
 }
 
 bool TSerialPort::SetupBuffers(unsigned, unsigned) {
-  if (Fd < 0)
+  if (FFd < 0)
     return Fail(EBADF);
   return true;
 }
 
 bool TSerialPort::Purge(unsigned flags) {
-  if (Fd < 0)
+  if (FFd < 0)
     return Fail(EBADF);
   bool input = flags & PURGE_RXCLEAR;
   bool output = flags & PURGE_TXCLEAR;
   if (!input && !output)
     return true;  // aborting pending operations: there are none with blocking I/O
   int queue = input && output ? TCIOFLUSH : (input ? TCIFLUSH : TCOFLUSH);
-  if (::tcflush(Fd, queue) != 0)
+  if (::tcflush(FFd, queue) != 0)
     return Fail(errno);
   return true;
 }
 
 bool TSerialPort::ClearErrors() {
-  if (Fd < 0)
+  if (FFd < 0)
     return Fail(EBADF);
   return true;
 }
 
 bool TSerialPort::SetDtr(bool raised) {
-  if (Fd < 0)
+  if (FFd < 0)
     return Fail(EBADF);
   int bits = TIOCM_DTR;
-  if (::ioctl(Fd, raised ? TIOCMBIS : TIOCMBIC, &bits) != 0)
+  if (::ioctl(FFd, raised ? TIOCMBIS : TIOCMBIC, &bits) != 0)
     return Fail(errno);
   return true;
 }
 
 int TSerialPort::Write(const uint8_t* data, int count) {
-  if (Fd < 0) {
+  if (FFd < 0) {
     Fail(EBADF);
     return -1;
   }
-  Error = 0;
-  unsigned bound = Timeouts.WriteTotalMultiplier * static_cast<unsigned>(count) + Timeouts.WriteTotalConstant;
-  bool bounded = Timeouts.WriteTotalMultiplier != 0 || Timeouts.WriteTotalConstant != 0;
+  FError = 0;
+  unsigned bound = FTimeouts.WriteTotalMultiplier * static_cast<unsigned>(count) + FTimeouts.WriteTotalConstant;
+  bool bounded = FTimeouts.WriteTotalMultiplier != 0 || FTimeouts.WriteTotalConstant != 0;
   auto deadline = Clock::now() + std::chrono::milliseconds(bound);
   int done = 0;
   while (done < count) {
-    ssize_t n = ::write(Fd, data + done, static_cast<size_t>(count - done));
+    ssize_t n = ::write(FFd, data + done, static_cast<size_t>(count - done));
     if (n > 0) {
       done += static_cast<int>(n);
       continue;
@@ -181,7 +181,7 @@ int TSerialPort::Write(const uint8_t* data, int count) {
     }
     if (bounded && Expired(deadline))
       break;
-    pollfd p{Fd, POLLOUT, 0};
+    pollfd p{FFd, POLLOUT, 0};
     int r = ::poll(&p, 1, bounded ? MillisecondsLeft(deadline) : -1);
     if (r < 0 && errno != EINTR) {
       Fail(errno);
@@ -196,15 +196,15 @@ int TSerialPort::Write(const uint8_t* data, int count) {
 }
 
 int TSerialPort::Read(uint8_t* data, int count) {
-  if (Fd < 0) {
+  if (FFd < 0) {
     Fail(EBADF);
     return -1;
   }
-  Error = 0;
-  bool totalBounded = Timeouts.ReadTotalMultiplier != 0 || Timeouts.ReadTotalConstant != 0;
+  FError = 0;
+  bool totalBounded = FTimeouts.ReadTotalMultiplier != 0 || FTimeouts.ReadTotalConstant != 0;
   auto start = Clock::now();
-  auto total = start + std::chrono::milliseconds(Timeouts.ReadTotalMultiplier * static_cast<unsigned>(count) +
-                                                 Timeouts.ReadTotalConstant);
+  auto total = start + std::chrono::milliseconds(FTimeouts.ReadTotalMultiplier * static_cast<unsigned>(count) +
+                                                 FTimeouts.ReadTotalConstant);
   int got = 0;
   Clock::time_point lastByte{};
   while (got < count) {
@@ -212,13 +212,13 @@ int TSerialPort::Read(uint8_t* data, int count) {
     int wait = -1;
     if (totalBounded)
       wait = MillisecondsLeft(total);
-    if (got > 0 && Timeouts.ReadInterval != 0) {
-      int interval = MillisecondsLeft(lastByte + std::chrono::milliseconds(Timeouts.ReadInterval));
+    if (got > 0 && FTimeouts.ReadInterval != 0) {
+      int interval = MillisecondsLeft(lastByte + std::chrono::milliseconds(FTimeouts.ReadInterval));
       wait = wait < 0 ? interval : std::min(wait, interval);
     }
     if (wait == 0)
       break;
-    pollfd p{Fd, POLLIN, 0};
+    pollfd p{FFd, POLLIN, 0};
     int r = ::poll(&p, 1, wait);
     if (r < 0) {
       if (errno == EINTR)
@@ -232,7 +232,7 @@ int TSerialPort::Read(uint8_t* data, int count) {
       Fail(EBADF);
       break;
     }
-    ssize_t n = ::read(Fd, data + got, static_cast<size_t>(count - got));
+    ssize_t n = ::read(FFd, data + got, static_cast<size_t>(count - got));
     if (n > 0) {
       got += static_cast<int>(n);
       lastByte = Clock::now();
@@ -244,18 +244,18 @@ int TSerialPort::Read(uint8_t* data, int count) {
     Fail(n < 0 ? errno : EIO);
     break;
   }
-  if (got == 0 && Error != 0)
+  if (got == 0 && FError != 0)
     return -1;
   return got;
 }
 
 int TSerialPort::InputWaiting() {
-  if (Fd < 0) {
+  if (FFd < 0) {
     Fail(EBADF);
     return -1;
   }
   int n = 0;
-  if (::ioctl(Fd, FIONREAD, &n) != 0) {
+  if (::ioctl(FFd, FIONREAD, &n) != 0) {
     Fail(errno);
     return -1;
   }

@@ -79,7 +79,7 @@ public:
 
   bool Open(const std::string& devicePath) override;
   void Close() override;
-  bool IsOpen() const override { return Fd >= 0; }
+  bool IsOpen() const override { return FFd >= 0; }
   bool Configure(const TPortSettings& settings) override;
   bool SetTimeouts(const TCommTimeouts& timeouts) override;
   bool SetupBuffers(unsigned inputSize, unsigned outputSize) override;
@@ -89,17 +89,17 @@ public:
   int Write(const uint8_t* data, int count) override;
   int Read(uint8_t* data, int count) override;
   int InputWaiting() override;
-  int LastError() const override { return Error; }
+  int LastError() const override { return FError; }
 
-  int Handle() const { return Fd; }
-  const TCommTimeouts& GetTimeouts() const { return Timeouts; }
+  int Handle() const { return FFd; }
+  const TCommTimeouts& GetTimeouts() const { return FTimeouts; }
 
 private:
   bool Fail(int error);
 
-  int Fd = -1;
-  int Error = 0;
-  TCommTimeouts Timeouts;
+  int FFd = -1;
+  int FError = 0;
+  TCommTimeouts FTimeouts;
 };
 
 // termios speed constant for a baud rate; 0 when the rate is not one termios knows.

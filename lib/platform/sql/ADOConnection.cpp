@@ -14,7 +14,7 @@
 namespace {
 
 // Splits "Key=Value;Key2="quoted;value";..." into pairs; quotes (" or ') protect ';'.
-QList<QPair<String, String>> parseConnectionString(const String& text) {
+QList<QPair<String, String>> ParseConnectionString(const String& text) {
   QList<QPair<String, String>> pairs;
   int i = 0;
   while (i < text.size()) {
@@ -53,7 +53,7 @@ QList<QPair<String, String>> parseConnectionString(const String& text) {
 
 }  // namespace
 
-TADOConnection::TADOConnection(TComponent* AOwner) : TComponent(AOwner) { RegisterADOClasses(); }
+TADOConnection::TADOConnection(TComponent* aOwner) : TComponent(aOwner) { RegisterADOClasses(); }
 
 TADOConnection::~TADOConnection() {
   // Datasets outlive a closed connection but must not reach a destroyed one.
@@ -64,48 +64,48 @@ TADOConnection::~TADOConnection() {
   }
 }
 
-void TADOConnection::SetConnectionString(const String& Value) {
-  if (Value == FConnectionString) return;
+void TADOConnection::SetConnectionString(const String& value) {
+  if (value == FConnectionString) return;
   if (GetConnected()) DatabaseError(QStringLiteral("Operation is not allowed when the object is open"), this);
-  FConnectionString = Value;
+  FConnectionString = value;
 }
 
-String TADOConnection::ConnectionStringValue(const String& Key) const {
-  for (const auto& pair : parseConnectionString(FConnectionString))
-    if (pair.first.compare(Key, Qt::CaseInsensitive) == 0) return pair.second;
+String TADOConnection::ConnectionStringValue(const String& key) const {
+  for (const auto& pair : ParseConnectionString(FConnectionString))
+    if (pair.first.compare(key, Qt::CaseInsensitive) == 0) return pair.second;
   return String();
 }
 
 String TADOConnection::GetProvider() const { return ConnectionStringValue(QStringLiteral("Provider")); }
 
-void TADOConnection::SetProvider(const String& Value) {
+void TADOConnection::SetProvider(const String& value) {
   QStringList parts;
   bool replaced = false;
-  for (const auto& pair : parseConnectionString(FConnectionString)) {
+  for (const auto& pair : ParseConnectionString(FConnectionString)) {
     if (pair.first.compare(QLatin1String("Provider"), Qt::CaseInsensitive) == 0) {
-      parts << QStringLiteral("Provider=") + Value;
+      parts << QStringLiteral("Provider=") + value;
       replaced = true;
     } else {
       parts << pair.first + QLatin1Char('=') + pair.second;
     }
   }
-  if (!replaced) parts.prepend(QStringLiteral("Provider=") + Value);
+  if (!replaced) parts.prepend(QStringLiteral("Provider=") + value);
   SetConnectionString(parts.join(QLatin1Char(';')));
 }
 
-void TADOConnection::SetMode(TConnectMode Value) {
-  if (Value == FMode) return;
+void TADOConnection::SetMode(TConnectMode value) {
+  if (value == FMode) return;
   if (GetConnected()) DatabaseError(QStringLiteral("Operation is not allowed when the object is open"), this);
-  FMode = Value;
+  FMode = value;
 }
 
-void TADOConnection::SetConnected(bool Value) {
+void TADOConnection::SetConnected(bool value) {
   if (InState(csReading) || InState(csLoading)) {
-    FStreamedConnected = Value;
+    FStreamedConnected = value;
     return;
   }
-  if (Value == GetConnected()) return;
-  if (Value)
+  if (value == GetConnected()) return;
+  if (value)
     DoConnect();
   else
     DoDisconnect();
@@ -160,8 +160,8 @@ void TADOConnection::DoDisconnect() {
   if (AfterDisconnect) AfterDisconnect(this);
 }
 
-void TADOConnection::Exec(const String& Sql) {
-  TSqlStatement statement(CheckHandle(), Sql, this);
+void TADOConnection::Exec(const String& sql) {
+  TSqlStatement statement(CheckHandle(), sql, this);
   statement.ExecuteUpdate();
 }
 
@@ -188,40 +188,40 @@ void TADOConnection::RollbackTrans() {
     if (dataSet->State() == dsBrowse) dataSet->Refresh();
 }
 
-void TADOConnection::RunInTransaction(const std::function<void()>& Work, const TComponent* Origin) {
+void TADOConnection::RunInTransaction(const std::function<void()>& work, const TComponent* origin) {
   sqlite3* db = CheckHandle();
   const String name = QStringLiteral("write%1").arg(++FSavepointSerial);
-  TSqlStatement(db, QStringLiteral("SAVEPOINT ") + name, Origin).ExecuteUpdate();
+  TSqlStatement(db, QStringLiteral("SAVEPOINT ") + name, origin).ExecuteUpdate();
   try {
-    Work();
+    work();
   } catch (...) {
     sqlite3_exec(db, ("ROLLBACK TO " + name + "; RELEASE " + name).toUtf8().constData(), nullptr, nullptr, nullptr);
     throw;
   }
-  TSqlStatement(db, QStringLiteral("RELEASE ") + name, Origin).ExecuteUpdate();
+  TSqlStatement(db, QStringLiteral("RELEASE ") + name, origin).ExecuteUpdate();
 }
 
-int TADOConnection::Execute(const String& CommandText) {
-  TSqlStatement statement(CheckHandle(), JetToSQLite(CommandText), this);
+int TADOConnection::Execute(const String& commandText) {
+  TSqlStatement statement(CheckHandle(), JetToSQLite(commandText), this);
   return statement.ExecuteUpdate();
 }
 
-void TADOConnection::GetTableNames(TStrings* List, bool SystemTables) {
+void TADOConnection::GetTableNames(TStrings* list, bool systemTables) {
   TSqlStatement statement(CheckHandle(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"), this);
-  List->Clear();
+  list->Clear();
   while (statement.Step()) {
     const String name = statement.Column(0, ftWideString).ToString();
-    if (!SystemTables && name.startsWith(QLatin1String("sqlite_"))) continue;
-    List->Add(name);
+    if (!systemTables && name.startsWith(QLatin1String("sqlite_"))) continue;
+    list->Add(name);
   }
 }
 
-void TADOConnection::RegisterDataSet(TCustomADODataSet* DataSet) {
-  if (std::find(FDataSets.begin(), FDataSets.end(), DataSet) == FDataSets.end()) FDataSets.push_back(DataSet);
+void TADOConnection::RegisterDataSet(TCustomADODataSet* dataSet) {
+  if (std::find(FDataSets.begin(), FDataSets.end(), dataSet) == FDataSets.end()) FDataSets.push_back(dataSet);
 }
 
-void TADOConnection::UnregisterDataSet(TCustomADODataSet* DataSet) {
-  FDataSets.erase(std::remove(FDataSets.begin(), FDataSets.end(), DataSet), FDataSets.end());
+void TADOConnection::UnregisterDataSet(TCustomADODataSet* dataSet) {
+  FDataSets.erase(std::remove(FDataSets.begin(), FDataSets.end(), dataSet), FDataSets.end());
 }
 
 void RegisterADOClasses() {

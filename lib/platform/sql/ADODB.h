@@ -71,33 +71,33 @@ class TADOConnection : public TComponent {
   Q_CLASSINFO("default:KeepConnection", "true")
 
 public:
-  explicit TADOConnection(TComponent* AOwner = nullptr);
+  explicit TADOConnection(TComponent* aOwner = nullptr);
   ~TADOConnection() override;
 
   String GetConnectionString() const { return FConnectionString; }
   /// Raises while connected (the provider cannot change an open connection's string).
-  void SetConnectionString(const String& Value);
+  void SetConnectionString(const String& value);
   /// A value of the connection string ("Provider", "Data Source", ...; case-insensitive),
   /// without its quotes; empty when absent.
-  String ConnectionStringValue(const String& Key) const;
+  String ConnectionStringValue(const String& key) const;
   String GetProvider() const;
-  void SetProvider(const String& Value);
+  void SetProvider(const String& value);
   /// The database file: the connection string's "Data Source".
   String GetDataSource() const { return ConnectionStringValue(QStringLiteral("Data Source")); }
 
   bool GetConnected() const { return FHandle != nullptr; }
   /// While the component is being read from a form resource the value is kept and applied in
   /// Loaded, as the framework does.
-  void SetConnected(bool Value);
+  void SetConnected(bool value);
   void Open();
   void Close();
   bool GetLoginPrompt() const { return FLoginPrompt; }
   /// Kept for the form resource; a file database has no login, so no prompt is ever shown.
-  void SetLoginPrompt(bool Value) { FLoginPrompt = Value; }
+  void SetLoginPrompt(bool value) { FLoginPrompt = value; }
   TConnectMode GetMode() const { return FMode; }
-  void SetMode(TConnectMode Value);
+  void SetMode(TConnectMode value);
   bool GetKeepConnection() const { return FKeepConnection; }
-  void SetKeepConnection(bool Value) { FKeepConnection = Value; }
+  void SetKeepConnection(bool value) { FKeepConnection = value; }
   /// True when the last Open converted a Jet file into SQLite (the original is kept beside it).
   bool GetJetConverted() const { return FJetConverted; }
 
@@ -110,39 +110,39 @@ public:
   bool InTransaction() const { return GetInTransaction(); }
 
   /// Runs one statement (Jet forms translated) and returns the number of rows it changed.
-  int Execute(const String& CommandText);
+  int Execute(const String& commandText);
   /// The names of the tables of the database, sorted.
-  void GetTableNames(TStrings* List, bool SystemTables = false);
+  void GetTableNames(TStrings* list, bool systemTables = false);
 
   int GetDataSetCount() const { return int(FDataSets.size()); }
-  TCustomADODataSet* GetDataSet(int Index) const { return FDataSets[Index]; }
+  TCustomADODataSet* GetDataSet(int index) const { return FDataSets[index]; }
   /// The open SQLite connection (nullptr while closed).
   sqlite3* Handle() const { return FHandle; }
   /// Opens the connection when needed (datasets opening on a closed connection) and returns it.
   sqlite3* CheckHandle();
   /// Runs Work inside a transaction of its own (a savepoint when one is already open): all of it
   /// is written, or nothing.
-  void RunInTransaction(const std::function<void()>& Work, const TComponent* Origin);
+  void RunInTransaction(const std::function<void()>& work, const TComponent* origin);
 
   TNotifyEvent BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
   TNotifyEvent GetBeforeConnect() const { return BeforeConnect; }
-  void SetBeforeConnect(const TNotifyEvent& Value) { BeforeConnect = Value; }
+  void SetBeforeConnect(const TNotifyEvent& value) { BeforeConnect = value; }
   TNotifyEvent GetAfterConnect() const { return AfterConnect; }
-  void SetAfterConnect(const TNotifyEvent& Value) { AfterConnect = Value; }
+  void SetAfterConnect(const TNotifyEvent& value) { AfterConnect = value; }
   TNotifyEvent GetBeforeDisconnect() const { return BeforeDisconnect; }
-  void SetBeforeDisconnect(const TNotifyEvent& Value) { BeforeDisconnect = Value; }
+  void SetBeforeDisconnect(const TNotifyEvent& value) { BeforeDisconnect = value; }
   TNotifyEvent GetAfterDisconnect() const { return AfterDisconnect; }
-  void SetAfterDisconnect(const TNotifyEvent& Value) { AfterDisconnect = Value; }
+  void SetAfterDisconnect(const TNotifyEvent& value) { AfterDisconnect = value; }
 
   void Loaded() override;
 
 private:
   friend class TCustomADODataSet;
-  void RegisterDataSet(TCustomADODataSet* DataSet);
-  void UnregisterDataSet(TCustomADODataSet* DataSet);
+  void RegisterDataSet(TCustomADODataSet* dataSet);
+  void UnregisterDataSet(TCustomADODataSet* dataSet);
   void DoConnect();
   void DoDisconnect();
-  void Exec(const String& Sql);
+  void Exec(const String& sql);
 
   String FConnectionString;
   TConnectMode FMode = cmUnknown;
@@ -170,27 +170,27 @@ class TCustomADODataSet : public TDataSet {
   Q_CLASSINFO("default:CursorLocation", "clUseClient")
 
 public:
-  explicit TCustomADODataSet(TComponent* AOwner = nullptr);
+  explicit TCustomADODataSet(TComponent* aOwner = nullptr);
   ~TCustomADODataSet() override;
 
   TADOConnection* GetConnection() const { return FConnection; }
-  void SetConnection(TADOConnection* Value);
+  void SetConnection(TADOConnection* value);
   TCursorType GetCursorType() const { return FCursorType; }
-  void SetCursorType(TCursorType Value);
+  void SetCursorType(TCursorType value);
   TADOLockType GetLockType() const { return FLockType; }
-  void SetLockType(TADOLockType Value);
+  void SetLockType(TADOLockType value);
   TCursorLocation GetCursorLocation() const { return FCursorLocation; }
-  void SetCursorLocation(TCursorLocation Value);
+  void SetCursorLocation(TCursorLocation value);
 
   /// Field names separated by ';' that order the rows (blanks around the names are ignored).
   String GetIndexFieldNames() const { return FIndexFieldNames; }
-  void SetIndexFieldNames(const String& Value);
+  void SetIndexFieldNames(const String& value);
   /// The master's data source and the master field names (';'-separated) whose values the
   /// detail fields must equal; the detail fields are IndexFieldNames when set, else the same names.
   TDataSource* GetMasterSource() const;
-  void SetMasterSource(TDataSource* Value);
+  void SetMasterSource(TDataSource* value);
   String GetMasterFields() const { return FMasterFields; }
-  void SetMasterFields(const String& Value);
+  void SetMasterFields(const String& value);
   TDataSource* GetDataSource() const override { return GetMasterSource(); }
 
   /// Reads the rows again from the database, keeping the current record when it still exists.
@@ -199,34 +199,34 @@ public:
   // ---- TDataSet ----
   int GetRecordCount() const override;
   int GetRecNo() const override;
-  void SetRecNo(int Value) override;
+  void SetRecNo(int value) override;
   bool IsSequenced() const override { return true; }
   bool GetCanModify() const override;
-  bool BookmarkValid(const TBookmark& Bookmark) override;
-  int CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) override;
+  bool BookmarkValid(const TBookmark& bookmark) override;
+  int CompareBookmarks(const TBookmark& bookmark1, const TBookmark& bookmark2) override;
   using TDataSet::GetFieldData;
   using TDataSet::SetFieldData;
-  bool GetFieldData(TField* Field, void* Buffer) override;
-  bool GetFieldData(TField* Field, void* Buffer, bool NativeFormat) override;
-  void SetFieldData(TField* Field, const void* Buffer) override;
-  void SetFieldData(TField* Field, const void* Buffer, bool NativeFormat) override;
+  bool GetFieldData(TField* field, void* buffer) override;
+  bool GetFieldData(TField* field, void* buffer, bool nativeFormat) override;
+  void SetFieldData(TField* field, const void* buffer) override;
+  void SetFieldData(TField* field, const void* buffer, bool nativeFormat) override;
   TUpdateStatus UpdateStatus() const override;
 
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Notification(TComponent* aComponent, TOperation operation) override;
 
 protected:
   /// The SELECT that reads the rows (tables: every column plus the row id).
   virtual String SelectCommandText() const = 0;
   /// Binds the select's parameters (queries).
-  virtual void BindSelectParameters(TSqlStatement& Statement) { (void)Statement; }
+  virtual void BindSelectParameters(TSqlStatement& statement) { (void)statement; }
   /// The table edits are written to; empty for a read-only result.
   virtual String UpdateTableName() const { return String(); }
 
   TRecordBuffer AllocRecordBuffer() override;
-  void FreeRecordBuffer(TRecordBuffer& Buffer) override;
-  TGetResult GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool DoCheck) override;
-  void InternalInitRecord(TRecordBuffer Buffer) override;
-  void ClearCalcFields(TRecordBuffer Buffer) override;
+  void FreeRecordBuffer(TRecordBuffer& buffer) override;
+  TGetResult GetRecord(TRecordBuffer buffer, TGetMode getMode, bool doCheck) override;
+  void InternalInitRecord(TRecordBuffer buffer) override;
+  void ClearCalcFields(TRecordBuffer buffer) override;
 
   void InternalOpen() override;
   void InternalClose() override;
@@ -234,27 +234,27 @@ protected:
   void InternalInitFieldDefs() override;
   void InternalFirst() override;
   void InternalLast() override;
-  void InternalSetToRecord(TRecordBuffer Buffer) override;
-  void InternalGotoBookmark(const TBookmark& Bookmark) override;
+  void InternalSetToRecord(TRecordBuffer buffer) override;
+  void InternalGotoBookmark(const TBookmark& bookmark) override;
   void InternalRefresh() override;
   void InternalHandleException() override;
 
-  TBookmark GetBookmarkData(TRecordBuffer Buffer) override;
-  void SetBookmarkData(TRecordBuffer Buffer, const TBookmark& Data) override;
-  TBookmarkFlag GetBookmarkFlag(TRecordBuffer Buffer) override;
-  void SetBookmarkFlag(TRecordBuffer Buffer, TBookmarkFlag Value) override;
+  TBookmark GetBookmarkData(TRecordBuffer buffer) override;
+  void SetBookmarkData(TRecordBuffer buffer, const TBookmark& data) override;
+  TBookmarkFlag GetBookmarkFlag(TRecordBuffer buffer) override;
+  void SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag value) override;
 
   void InternalPost() override;
   void InternalDelete() override;
-  void InternalAddRecord(TRecordBuffer Buffer, bool Append) override;
+  void InternalAddRecord(TRecordBuffer buffer, bool append) override;
   void InternalCancel() override;
   void InternalEdit() override;
 
-  void SetFiltered(bool Value) override;
-  void SetOnFilterRecord(const TFilterRecordEvent& Value) override;
+  void SetFiltered(bool value) override;
+  void SetOnFilterRecord(const TFilterRecordEvent& value) override;
   void DoOnNewRecord() override;
   /// Dates are handed over as TDateTime values themselves, so no day value is ever rounded.
-  void DataConvert(TField* Field, const void* Source, void* Dest, bool ToNative) override;
+  void DataConvert(TField* field, const void* source, void* dest, bool toNative) override;
 
   /// Tells the connection's change of state (closing the connection closes its datasets).
   void ConnectionClosing();
@@ -265,29 +265,29 @@ private:
   struct Row;
   struct RecBuf;
 
-  RecBuf* Rec(TRecordBuffer Buffer) const { return reinterpret_cast<RecBuf*>(Buffer); }
+  RecBuf* Rec(TRecordBuffer buffer) const { return reinterpret_cast<RecBuf*>(buffer); }
   RecBuf* CurrentRec() const;
-  void ReadColumns(TSqlStatement& Statement);
+  void ReadColumns(TSqlStatement& statement);
   void LoadRows();
   /// Filters and orders the rows again; the cursor stays on row KeepRowId when it is visible.
-  void RebuildView(int KeepRowId);
+  void RebuildView(int keepRowId);
   int CursorRowId() const;
-  bool RowVisible(const Row& R) const;
+  bool RowVisible(const Row& r) const;
   void SortView();
   void ReindexView();
-  int ViewIndexOf(int RowId) const;
-  QList<int> ColumnIndexes(const String& FieldNames) const;
+  int ViewIndexOf(int rowId) const;
+  QList<int> ColumnIndexes(const String& fieldNames) const;
   QList<int> DetailColumns() const;
   void MasterChanged();
-  void FillBuffer(RecBuf* Buffer, const Row& R);
-  void WriteUpdate(RecBuf* Buffer, Row& R);
-  Row* WriteInsert(RecBuf* Buffer);
-  bool ReadRowByKey(const Variant& Key, QVector<Variant>& Values);
-  Variant RowKey(const Row& R) const;
+  void FillBuffer(RecBuf* buffer, const Row& r);
+  void WriteUpdate(RecBuf* buffer, Row& r);
+  Row* WriteInsert(RecBuf* buffer);
+  bool ReadRowByKey(const Variant& key, QVector<Variant>& values);
+  Variant RowKey(const Row& r) const;
   String KeyColumnSql() const;
-  Variant* FieldSlot(TField* Field) const;
-  const Variant* ReadSlot(TField* Field) const;
-  void StoreFieldValue(TField* Field, const Variant& Value, const void* NativeBuffer);
+  Variant* FieldSlot(TField* field) const;
+  const Variant* ReadSlot(TField* field) const;
+  void StoreFieldValue(TField* field, const Variant& value, const void* nativeBuffer);
 
   TADOConnection* FConnection = nullptr;
   TCursorType FCursorType = ctKeyset;
@@ -322,13 +322,13 @@ class TADOTable : public TCustomADODataSet {
   Q_CLASSINFO("default:ReadOnly", "false")
 
 public:
-  explicit TADOTable(TComponent* AOwner = nullptr);
+  explicit TADOTable(TComponent* aOwner = nullptr);
 
   String GetTableName() const { return FTableName; }
   /// Raises while the table is open.
-  void SetTableName(const String& Value);
+  void SetTableName(const String& value);
   bool GetReadOnly() const { return GetLockType() == ltReadOnly; }
-  void SetReadOnly(bool Value) { SetLockType(Value ? ltReadOnly : ltOptimistic); }
+  void SetReadOnly(bool value) { SetLockType(value ? ltReadOnly : ltOptimistic); }
 
 protected:
   String SelectCommandText() const override;
@@ -347,16 +347,16 @@ class TADOQuery : public TCustomADODataSet {
   Q_CLASSINFO("default:ParamCheck", "true")
 
 public:
-  explicit TADOQuery(TComponent* AOwner = nullptr);
+  explicit TADOQuery(TComponent* aOwner = nullptr);
   ~TADOQuery() override;
 
   TStrings* GetSQL() const;
-  void SetSQL(TStrings* Value);
+  void SetSQL(TStrings* value);
   /// The parameters found in the SQL (":name"); values carried over when the text changes.
   TParams* GetParameters() const { return FParameters; }
   TParams* Parameters() const { return FParameters; }
   bool GetParamCheck() const { return FParamCheck; }
-  void SetParamCheck(bool Value) { FParamCheck = Value; }
+  void SetParamCheck(bool value) { FParamCheck = value; }
   /// Runs the SQL as a command (DELETE, UPDATE, INSERT ...); returns the changed row count.
   int ExecSQL();
   int GetRowsAffected() const { return FRowsAffected; }
@@ -364,11 +364,11 @@ public:
 
 protected:
   String SelectCommandText() const override;
-  void BindSelectParameters(TSqlStatement& Statement) override;
+  void BindSelectParameters(TSqlStatement& statement) override;
 
 private:
   void SQLChanged();
-  void BindParameters(TSqlStatement& Statement);
+  void BindParameters(TSqlStatement& statement);
   String TranslatedSQL() const;
 
   TStringList* FSQL = nullptr;

@@ -26,7 +26,7 @@ namespace {
 const char* const kRowIdAlias = "_rowid_";
 const char* const kKeyColumn = "Ключ";
 
-QStringList splitNames(const String& names) {
+QStringList SplitNames(const String& names) {
   QStringList result;
   for (const String& part : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
     const String name = part.trimmed();
@@ -35,14 +35,14 @@ QStringList splitNames(const String& names) {
   return result;
 }
 
-bool isDateType(TFieldType type) { return type == ftDate || type == ftTime || type == ftDateTime; }
+bool IsDateType(TFieldType type) { return type == ftDate || type == ftTime || type == ftDateTime; }
 
-bool isTextType(TFieldType type) {
+bool IsTextType(TFieldType type) {
   return type == ftString || type == ftFixedChar || type == ftGuid || type == ftWideString || type == ftFixedWideChar;
 }
 
 // Ordering for IndexFieldNames: Null first, texts by the locale without regard to case.
-int compareForIndex(const Variant& a, const Variant& b) {
+int CompareForIndex(const Variant& a, const Variant& b) {
   if (a.IsClear() || b.IsClear()) return int(b.IsClear()) - int(a.IsClear()) == 0 ? 0 : (a.IsClear() ? -1 : 1);
   if (a.IsStr() && b.IsStr()) return AnsiCompareText(a.ToString(), b.ToString());
   switch (VarCompareValue(a, b)) {
@@ -52,7 +52,7 @@ int compareForIndex(const Variant& a, const Variant& b) {
   }
 }
 
-bool sameKeyValue(const Variant& a, const Variant& b) {
+bool SameKeyValue(const Variant& a, const Variant& b) {
   if (a.IsClear() || b.IsClear()) return false;
   if (a.IsStr() && b.IsStr()) return AnsiSameText(a.ToString(), b.ToString());
   return VarCompareValue(a, b) == vrEqual;
@@ -60,7 +60,7 @@ bool sameKeyValue(const Variant& a, const Variant& b) {
 
 // ---- native buffers (see db/Fields.h) ----
 
-TDateTime dateFromNative(TFieldType type, const void* buffer) {
+TDateTime DateFromNative(TFieldType type, const void* buffer) {
   TDateTimeRec rec;
   std::memcpy(&rec, buffer, type == ftDateTime ? sizeof(double) : sizeof(std::int32_t));
   switch (type) {
@@ -76,7 +76,7 @@ TDateTime dateFromNative(TFieldType type, const void* buffer) {
   }
 }
 
-void dateToNative(TFieldType type, TDateTime value, void* buffer) {
+void DateToNative(TFieldType type, TDateTime value, void* buffer) {
   const double v = value.Value();
   const double date = std::trunc(v) + DateDelta;
   const double time = std::round(std::fabs(v - std::trunc(v)) * MSecsPerDay);
@@ -98,9 +98,9 @@ void dateToNative(TFieldType type, TDateTime value, void* buffer) {
 }
 
 // Writes Value into Buffer in the field's format (native, or TDateTime for dates when not).
-void valueToBuffer(TField* field, const Variant& value, void* buffer, bool nativeFormat) {
+void ValueToBuffer(TField* field, const Variant& value, void* buffer, bool nativeFormat) {
   const TFieldType type = field->DataType();
-  if (isTextType(type)) {
+  if (IsTextType(type)) {
     const String text = value.ToString().left(std::max(field->GetSize(), 0));
     auto* out = static_cast<char16_t*>(buffer);
     std::memcpy(out, text.utf16(), size_t(text.size()) * sizeof(char16_t));
@@ -126,7 +126,7 @@ void valueToBuffer(TField* field, const Variant& value, void* buffer, bool nativ
         std::memcpy(buffer, &v, sizeof v);
         return;
       }
-      dateToNative(type, value.ToDateTime(), buffer);
+      DateToNative(type, value.ToDateTime(), buffer);
       return;
     case ftTimeStamp: { const TSQLTimeStamp v = DateTimeToSQLTimeStamp(value.ToDateTime()); std::memcpy(buffer, &v, sizeof v); return; }
     default:
@@ -135,9 +135,9 @@ void valueToBuffer(TField* field, const Variant& value, void* buffer, bool nativ
   }
 }
 
-Variant valueFromBuffer(TField* field, const void* buffer, bool nativeFormat) {
+Variant ValueFromBuffer(TField* field, const void* buffer, bool nativeFormat) {
   const TFieldType type = field->DataType();
-  if (isTextType(type)) return Variant(String::fromUtf16(static_cast<const char16_t*>(buffer)));
+  if (IsTextType(type)) return Variant(String::fromUtf16(static_cast<const char16_t*>(buffer)));
   switch (type) {
     case ftSmallint: { std::int16_t v; std::memcpy(&v, buffer, sizeof v); return Variant(int(v)); }
     case ftWord: { std::uint16_t v; std::memcpy(&v, buffer, sizeof v); return Variant(int(v)); }
@@ -157,7 +157,7 @@ Variant valueFromBuffer(TField* field, const void* buffer, bool nativeFormat) {
         std::memcpy(&v, buffer, sizeof v);
         return Variant(TDateTime(v));
       }
-      return Variant(dateFromNative(type, buffer));
+      return Variant(DateFromNative(type, buffer));
     case ftTimeStamp: { TSQLTimeStamp v; std::memcpy(&v, buffer, sizeof v); return Variant(SQLTimeStampToDateTime(v)); }
     default:
       return *static_cast<const Variant*>(buffer);
@@ -168,7 +168,7 @@ Variant valueFromBuffer(TField* field, const void* buffer, bool nativeFormat) {
 
 // ==== construction and properties ====
 
-TCustomADODataSet::TCustomADODataSet(TComponent* AOwner) : TDataSet(AOwner) {
+TCustomADODataSet::TCustomADODataSet(TComponent* aOwner) : TDataSet(aOwner) {
   FMasterLink = new TMasterDataLink(this);
   FMasterLink->OnMasterChange = [this](TObject*) { MasterChanged(); };
   FMasterLink->OnMasterDisable = [this](TObject*) { MasterChanged(); };
@@ -187,28 +187,28 @@ TCustomADODataSet::~TCustomADODataSet() {
   if (FConnection) FConnection->UnregisterDataSet(this);
 }
 
-void TCustomADODataSet::SetConnection(TADOConnection* Value) {
-  if (Value == FConnection) return;
+void TCustomADODataSet::SetConnection(TADOConnection* value) {
+  if (value == FConnection) return;
   if (GetActive()) Close();
   if (FConnection) {
     FConnection->UnregisterDataSet(this);
     FConnection->RemoveFreeNotification(this);
   }
-  FConnection = Value;
+  FConnection = value;
   if (FConnection) {
     FConnection->RegisterDataSet(this);
     FConnection->FreeNotification(this);
   }
 }
 
-void TCustomADODataSet::Notification(TComponent* AComponent, TOperation Operation) {
-  TDataSet::Notification(AComponent, Operation);
-  if (Operation != opRemove) return;
-  if (AComponent == FConnection) {
+void TCustomADODataSet::Notification(TComponent* aComponent, TOperation operation) {
+  TDataSet::Notification(aComponent, operation);
+  if (operation != opRemove) return;
+  if (aComponent == FConnection) {
     if (GetActive()) Close();
     FConnection = nullptr;
   }
-  if (FMasterLink && AComponent == FMasterLink->DataSource()) FMasterLink->SetDataSource(nullptr);
+  if (FMasterLink && aComponent == FMasterLink->DataSource()) FMasterLink->SetDataSource(nullptr);
 }
 
 void TCustomADODataSet::ConnectionClosing() {
@@ -220,28 +220,28 @@ sqlite3* TCustomADODataSet::Database() const {
   return FConnection->CheckHandle();
 }
 
-void TCustomADODataSet::SetCursorType(TCursorType Value) {
-  if (Value == FCursorType) return;
+void TCustomADODataSet::SetCursorType(TCursorType value) {
+  if (value == FCursorType) return;
   CheckInactive();
-  FCursorType = Value;
+  FCursorType = value;
 }
 
-void TCustomADODataSet::SetLockType(TADOLockType Value) {
-  if (Value == FLockType) return;
+void TCustomADODataSet::SetLockType(TADOLockType value) {
+  if (value == FLockType) return;
   CheckInactive();
-  FLockType = Value;
+  FLockType = value;
 }
 
-void TCustomADODataSet::SetCursorLocation(TCursorLocation Value) {
-  if (Value == FCursorLocation) return;
+void TCustomADODataSet::SetCursorLocation(TCursorLocation value) {
+  if (value == FCursorLocation) return;
   CheckInactive();
-  FCursorLocation = Value;
+  FCursorLocation = value;
 }
 
-void TCustomADODataSet::SetIndexFieldNames(const String& Value) {
-  if (Value == FIndexFieldNames) return;
-  if (GetActive()) ColumnIndexes(Value);  // an unknown name is refused before anything changes
-  FIndexFieldNames = Value;
+void TCustomADODataSet::SetIndexFieldNames(const String& value) {
+  if (value == FIndexFieldNames) return;
+  if (GetActive()) ColumnIndexes(value);  // an unknown name is refused before anything changes
+  FIndexFieldNames = value;
   if (!GetActive()) return;
   CheckBrowseMode();
   RebuildView(CursorRowId());
@@ -250,19 +250,19 @@ void TCustomADODataSet::SetIndexFieldNames(const String& Value) {
 
 TDataSource* TCustomADODataSet::GetMasterSource() const { return FMasterLink->DataSource(); }
 
-void TCustomADODataSet::SetMasterSource(TDataSource* Value) {
-  if (Value == GetMasterSource()) return;
-  if (Value && (Value->DataSet() == this || IsLinkedTo(Value))) DatabaseError(String::fromUtf8(SCircularDataLink), this);
+void TCustomADODataSet::SetMasterSource(TDataSource* value) {
+  if (value == GetMasterSource()) return;
+  if (value && (value->DataSet() == this || IsLinkedTo(value))) DatabaseError(String::fromUtf8(SCircularDataLink), this);
   if (GetMasterSource()) GetMasterSource()->RemoveFreeNotification(this);
-  FMasterLink->SetDataSource(Value);
-  if (Value) Value->FreeNotification(this);
+  FMasterLink->SetDataSource(value);
+  if (value) value->FreeNotification(this);
   if (GetActive()) MasterChanged();
 }
 
-void TCustomADODataSet::SetMasterFields(const String& Value) {
-  if (Value == FMasterFields) return;
-  FMasterFields = Value;
-  FMasterLink->SetFieldNames(Value);
+void TCustomADODataSet::SetMasterFields(const String& value) {
+  if (value == FMasterFields) return;
+  FMasterFields = value;
+  FMasterLink->SetFieldNames(value);
   if (GetActive()) MasterChanged();
 }
 
@@ -274,13 +274,13 @@ bool TCustomADODataSet::GetCanModify() const {
 
 // ==== opening and closing ====
 
-void TCustomADODataSet::ReadColumns(TSqlStatement& Statement) {
+void TCustomADODataSet::ReadColumns(TSqlStatement& statement) {
   FColumns.clear();
   FKeyColumn = -1;
   FHasRowId = false;
-  for (int i = 0; i < Statement.ColumnCount(); ++i) {
-    const TSqlColumnInfo info = Statement.DescribeColumn(i);
-    if (info.Name == QLatin1String(kRowIdAlias) && i == Statement.ColumnCount() - 1 && !UpdateTableName().isEmpty()) {
+  for (int i = 0; i < statement.ColumnCount(); ++i) {
+    const TSqlColumnInfo info = statement.DescribeColumn(i);
+    if (info.Name == QLatin1String(kRowIdAlias) && i == statement.ColumnCount() - 1 && !UpdateTableName().isEmpty()) {
       FHasRowId = true;
       continue;
     }
@@ -358,9 +358,9 @@ void TCustomADODataSet::LoadRows() {
 
 // ==== the view: master filter and order ====
 
-QList<int> TCustomADODataSet::ColumnIndexes(const String& FieldNames) const {
+QList<int> TCustomADODataSet::ColumnIndexes(const String& fieldNames) const {
   QList<int> indexes;
-  for (const String& name : splitNames(FieldNames)) {
+  for (const String& name : SplitNames(fieldNames)) {
     int found = -1;
     for (int i = 0; i < FColumns.size(); ++i)
       if (FColumns[i].Name.compare(name, Qt::CaseInsensitive) == 0) found = i;
@@ -374,13 +374,13 @@ QList<int> TCustomADODataSet::DetailColumns() const {
   return ColumnIndexes(FIndexFieldNames.trimmed().isEmpty() ? FMasterFields : FIndexFieldNames);
 }
 
-bool TCustomADODataSet::RowVisible(const Row& R) const {
+bool TCustomADODataSet::RowVisible(const Row& r) const {
   if (!FMasterLink->Active() || FMasterFields.trimmed().isEmpty()) return true;
   const QList<TField*>& masterFields = FMasterLink->Fields();
   const QList<int> detail = DetailColumns();
   const int count = std::min<int>(masterFields.size(), detail.size());
   for (int i = 0; i < count; ++i)
-    if (!sameKeyValue(masterFields[i]->GetAsVariant(), R.Values[detail[i]])) return false;
+    if (!SameKeyValue(masterFields[i]->GetAsVariant(), r.Values[detail[i]])) return false;
   return true;
 }
 
@@ -389,7 +389,7 @@ void TCustomADODataSet::SortView() {
   if (order.isEmpty()) return;
   std::stable_sort(FView.begin(), FView.end(), [&order](const Row* a, const Row* b) {
     for (int column : order) {
-      const int c = compareForIndex(a->Values[column], b->Values[column]);
+      const int c = CompareForIndex(a->Values[column], b->Values[column]);
       if (c != 0) return c < 0;
     }
     return false;
@@ -400,8 +400,8 @@ int TCustomADODataSet::CursorRowId() const {
   return FCursor >= 0 && FCursor < int(FView.size()) ? FView[FCursor]->Id : 0;
 }
 
-void TCustomADODataSet::RebuildView(int KeepRowId) {
-  const int currentId = KeepRowId;
+void TCustomADODataSet::RebuildView(int keepRowId) {
+  const int currentId = keepRowId;
   FView.clear();
   for (const auto& row : FRows)
     if (RowVisible(*row)) FView.push_back(row.get());
@@ -415,7 +415,7 @@ void TCustomADODataSet::ReindexView() {
   for (int i = 0; i < int(FView.size()); ++i) FViewIndex.insert(FView[i]->Id, i);
 }
 
-int TCustomADODataSet::ViewIndexOf(int RowId) const { return FViewIndex.value(RowId, -1); }
+int TCustomADODataSet::ViewIndexOf(int rowId) const { return FViewIndex.value(rowId, -1); }
 
 void TCustomADODataSet::MasterChanged() {
   if (!GetActive()) return;
@@ -435,15 +435,15 @@ void TCustomADODataSet::DoOnNewRecord() {
   TDataSet::DoOnNewRecord();
 }
 
-void TCustomADODataSet::SetFiltered(bool Value) {
-  if (Value && GetActive() && !GetFilter().trimmed().isEmpty())
+void TCustomADODataSet::SetFiltered(bool value) {
+  if (value && GetActive() && !GetFilter().trimmed().isEmpty())
     DatabaseError(QStringLiteral("Filter expressions are not supported here; use OnFilterRecord"), this);
-  TDataSet::SetFiltered(Value);
+  TDataSet::SetFiltered(value);
   if (GetActive()) First();
 }
 
-void TCustomADODataSet::SetOnFilterRecord(const TFilterRecordEvent& Value) {
-  TDataSet::SetOnFilterRecord(Value);
+void TCustomADODataSet::SetOnFilterRecord(const TFilterRecordEvent& value) {
+  TDataSet::SetOnFilterRecord(value);
   if (GetActive() && GetFiltered()) First();
 }
 
@@ -469,33 +469,33 @@ TRecordBuffer TCustomADODataSet::AllocRecordBuffer() {
   return reinterpret_cast<TRecordBuffer>(buffer);
 }
 
-void TCustomADODataSet::FreeRecordBuffer(TRecordBuffer& Buffer) {
-  delete Rec(Buffer);
-  Buffer = 0;
+void TCustomADODataSet::FreeRecordBuffer(TRecordBuffer& buffer) {
+  delete Rec(buffer);
+  buffer = 0;
 }
 
-void TCustomADODataSet::InternalInitRecord(TRecordBuffer Buffer) {
-  RecBuf* buffer = Rec(Buffer);
-  buffer->Values.fill(Null(), FColumns.size());
+void TCustomADODataSet::InternalInitRecord(TRecordBuffer buffer) {
+  RecBuf* rec = Rec(buffer);
+  rec->Values.fill(Null(), FColumns.size());
+  rec->Calc.fill(Null(), CalcFieldsSize());
+  rec->RowId = 0;
+  rec->InsertBefore.clear();
+}
+
+void TCustomADODataSet::ClearCalcFields(TRecordBuffer buffer) { Rec(buffer)->Calc.fill(Null(), CalcFieldsSize()); }
+
+void TCustomADODataSet::FillBuffer(RecBuf* buffer, const Row& r) {
+  buffer->Values = r.Values;
   buffer->Calc.fill(Null(), CalcFieldsSize());
-  buffer->RowId = 0;
+  buffer->RowId = r.Id;
+  buffer->Flag = bfCurrent;
   buffer->InsertBefore.clear();
 }
 
-void TCustomADODataSet::ClearCalcFields(TRecordBuffer Buffer) { Rec(Buffer)->Calc.fill(Null(), CalcFieldsSize()); }
-
-void TCustomADODataSet::FillBuffer(RecBuf* Buffer, const Row& R) {
-  Buffer->Values = R.Values;
-  Buffer->Calc.fill(Null(), CalcFieldsSize());
-  Buffer->RowId = R.Id;
-  Buffer->Flag = bfCurrent;
-  Buffer->InsertBefore.clear();
-}
-
-TGetResult TCustomADODataSet::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool DoCheck) {
+TGetResult TCustomADODataSet::GetRecord(TRecordBuffer buffer, TGetMode getMode, bool doCheck) {
   const int count = int(FView.size());
   for (;;) {
-    switch (GetMode) {
+    switch (getMode) {
       case gmNext:
         if (FCursor >= count - 1) {
           FCursor = count;
@@ -512,20 +512,20 @@ TGetResult TCustomADODataSet::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, 
         break;
       case gmCurrent:
         if (FCursor < 0 || FCursor >= count) {
-          if (DoCheck) DatabaseError(String::fromUtf8(SRecordNotFound), this);
+          if (doCheck) DatabaseError(String::fromUtf8(SRecordNotFound), this);
           return grError;
         }
         break;
     }
-    RecBuf* buffer = Rec(Buffer);
-    FillBuffer(buffer, *FView[FCursor]);
-    GetCalcFields(Buffer);
+    RecBuf* rec = Rec(buffer);
+    FillBuffer(rec, *FView[FCursor]);
+    GetCalcFields(buffer);
     if (!GetFiltered() || !GetOnFilterRecord()) return grOK;
-    FFilterBuffer = buffer;
-    const bool accepted = RecordFilterAccepts(Buffer);
+    FFilterBuffer = rec;
+    const bool accepted = RecordFilterAccepts(buffer);
     FFilterBuffer = nullptr;
     if (accepted) return grOK;
-    if (GetMode == gmCurrent) GetMode = gmNext;  // the current record is filtered out: look on
+    if (getMode == gmCurrent) getMode = gmNext;  // the current record is filtered out: look on
   }
 }
 
@@ -534,50 +534,50 @@ TGetResult TCustomADODataSet::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, 
 void TCustomADODataSet::InternalFirst() { FCursor = -1; }
 void TCustomADODataSet::InternalLast() { FCursor = int(FView.size()); }
 
-void TCustomADODataSet::InternalSetToRecord(TRecordBuffer Buffer) {
-  const int index = ViewIndexOf(Rec(Buffer)->RowId);
+void TCustomADODataSet::InternalSetToRecord(TRecordBuffer buffer) {
+  const int index = ViewIndexOf(Rec(buffer)->RowId);
   if (index >= 0) FCursor = index;
 }
 
-void TCustomADODataSet::InternalGotoBookmark(const TBookmark& Bookmark) {
-  if (Bookmark.size() != int(sizeof(std::int32_t))) DatabaseError(String::fromUtf8(SRecordNotFound), this);
+void TCustomADODataSet::InternalGotoBookmark(const TBookmark& bookmark) {
+  if (bookmark.size() != int(sizeof(std::int32_t))) DatabaseError(String::fromUtf8(SRecordNotFound), this);
   std::int32_t id;
-  std::memcpy(&id, Bookmark.constData(), sizeof id);
+  std::memcpy(&id, bookmark.constData(), sizeof id);
   const int index = ViewIndexOf(id);
   if (index < 0) DatabaseError(String::fromUtf8(SRecordNotFound), this);
   FCursor = index;
 }
 
-TBookmark TCustomADODataSet::GetBookmarkData(TRecordBuffer Buffer) {
-  const std::int32_t id = Rec(Buffer)->RowId;
-  if (id == 0) return Rec(Buffer)->InsertBefore;
+TBookmark TCustomADODataSet::GetBookmarkData(TRecordBuffer buffer) {
+  const std::int32_t id = Rec(buffer)->RowId;
+  if (id == 0) return Rec(buffer)->InsertBefore;
   return TBookmark(reinterpret_cast<const char*>(&id), sizeof id);
 }
 
-void TCustomADODataSet::SetBookmarkData(TRecordBuffer Buffer, const TBookmark& Data) {
-  RecBuf* buffer = Rec(Buffer);
-  if (buffer->Flag == bfInserted || buffer->RowId == 0) {
-    buffer->InsertBefore = Data;  // a new record remembers the record it was begun at
+void TCustomADODataSet::SetBookmarkData(TRecordBuffer buffer, const TBookmark& data) {
+  RecBuf* rec = Rec(buffer);
+  if (rec->Flag == bfInserted || rec->RowId == 0) {
+    rec->InsertBefore = data;  // a new record remembers the record it was begun at
     return;
   }
-  if (Data.size() == int(sizeof(std::int32_t))) std::memcpy(&buffer->RowId, Data.constData(), sizeof(std::int32_t));
+  if (data.size() == int(sizeof(std::int32_t))) std::memcpy(&rec->RowId, data.constData(), sizeof(std::int32_t));
 }
 
-TBookmarkFlag TCustomADODataSet::GetBookmarkFlag(TRecordBuffer Buffer) { return Rec(Buffer)->Flag; }
-void TCustomADODataSet::SetBookmarkFlag(TRecordBuffer Buffer, TBookmarkFlag Value) { Rec(Buffer)->Flag = Value; }
+TBookmarkFlag TCustomADODataSet::GetBookmarkFlag(TRecordBuffer buffer) { return Rec(buffer)->Flag; }
+void TCustomADODataSet::SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag value) { Rec(buffer)->Flag = value; }
 
-bool TCustomADODataSet::BookmarkValid(const TBookmark& Bookmark) {
-  if (!GetActive() || Bookmark.size() != int(sizeof(std::int32_t))) return false;
+bool TCustomADODataSet::BookmarkValid(const TBookmark& bookmark) {
+  if (!GetActive() || bookmark.size() != int(sizeof(std::int32_t))) return false;
   std::int32_t id;
-  std::memcpy(&id, Bookmark.constData(), sizeof id);
+  std::memcpy(&id, bookmark.constData(), sizeof id);
   return ViewIndexOf(id) >= 0;
 }
 
-int TCustomADODataSet::CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) {
-  if (Bookmark1.isEmpty() || Bookmark2.isEmpty()) return int(!Bookmark1.isEmpty()) - int(!Bookmark2.isEmpty());
+int TCustomADODataSet::CompareBookmarks(const TBookmark& bookmark1, const TBookmark& bookmark2) {
+  if (bookmark1.isEmpty() || bookmark2.isEmpty()) return int(!bookmark1.isEmpty()) - int(!bookmark2.isEmpty());
   std::int32_t a = 0, b = 0;
-  std::memcpy(&a, Bookmark1.constData(), std::min<size_t>(sizeof a, size_t(Bookmark1.size())));
-  std::memcpy(&b, Bookmark2.constData(), std::min<size_t>(sizeof b, size_t(Bookmark2.size())));
+  std::memcpy(&a, bookmark1.constData(), std::min<size_t>(sizeof a, size_t(bookmark1.size())));
+  std::memcpy(&b, bookmark2.constData(), std::min<size_t>(sizeof b, size_t(bookmark2.size())));
   const int ia = ViewIndexOf(a), ib = ViewIndexOf(b);
   const int x = ia >= 0 && ib >= 0 ? ia : a;
   const int y = ia >= 0 && ib >= 0 ? ib : b;
@@ -603,11 +603,11 @@ int TCustomADODataSet::GetRecNo() const {
   return index < 0 ? -1 : index + 1;
 }
 
-void TCustomADODataSet::SetRecNo(int Value) {
+void TCustomADODataSet::SetRecNo(int value) {
   CheckBrowseMode();
-  if (Value < 1 || Value > int(FView.size()) || Value == GetRecNo()) return;
+  if (value < 1 || value > int(FView.size()) || value == GetRecNo()) return;
   DoBeforeScroll();
-  FCursor = Value - 1;
+  FCursor = value - 1;
   Resync({rmCenter});
   DoAfterScroll();
 }
@@ -620,7 +620,7 @@ TUpdateStatus TCustomADODataSet::UpdateStatus() const {
 
 // ==== field data ====
 
-const Variant* TCustomADODataSet::ReadSlot(TField* Field) const {
+const Variant* TCustomADODataSet::ReadSlot(TField* field) const {
   RecBuf* buffer = nullptr;
   switch (State()) {
     case dsCalcFields:
@@ -632,12 +632,12 @@ const Variant* TCustomADODataSet::ReadSlot(TField* Field) const {
       break;
     case dsOldValue:
     case dsCurValue: {
-      if (Field->FieldNo() <= 0) break;  // calculated values have no old version
+      if (field->FieldNo() <= 0) break;  // calculated values have no old version
       RecBuf* current = CurrentRec();
       if (!current) return nullptr;
       const int index = ViewIndexOf(current->RowId);
       if (index < 0) return nullptr;
-      return &FView[index]->Values[Field->FieldNo() - 1];
+      return &FView[index]->Values[field->FieldNo() - 1];
     }
     default:
       if (IsEmpty() && State() == dsBrowse) return nullptr;
@@ -645,62 +645,62 @@ const Variant* TCustomADODataSet::ReadSlot(TField* Field) const {
       break;
   }
   if (!buffer) return nullptr;
-  if (Field->FieldNo() > 0) {
-    const int index = Field->FieldNo() - 1;
+  if (field->FieldNo() > 0) {
+    const int index = field->FieldNo() - 1;
     return index < buffer->Values.size() ? &buffer->Values[index] : nullptr;
   }
-  const int offset = Field->GetOffset();
+  const int offset = field->GetOffset();
   if (offset < 0) return nullptr;
   if (buffer->Calc.size() <= offset) buffer->Calc.resize(std::max<int>(offset + 1, CalcFieldsSize()));
   return &buffer->Calc[offset];
 }
 
-Variant* TCustomADODataSet::FieldSlot(TField* Field) const { return const_cast<Variant*>(ReadSlot(Field)); }
+Variant* TCustomADODataSet::FieldSlot(TField* field) const { return const_cast<Variant*>(ReadSlot(field)); }
 
-bool TCustomADODataSet::GetFieldData(TField* Field, void* Buffer) { return GetFieldData(Field, Buffer, true); }
+bool TCustomADODataSet::GetFieldData(TField* field, void* buffer) { return GetFieldData(field, buffer, true); }
 
-bool TCustomADODataSet::GetFieldData(TField* Field, void* Buffer, bool NativeFormat) {
-  const Variant* slot = ReadSlot(Field);
+bool TCustomADODataSet::GetFieldData(TField* field, void* buffer, bool nativeFormat) {
+  const Variant* slot = ReadSlot(field);
   if (!slot || slot->IsClear()) return false;
-  if (Buffer) valueToBuffer(Field, *slot, Buffer, NativeFormat);
+  if (buffer) ValueToBuffer(field, *slot, buffer, nativeFormat);
   return true;
 }
 
-void TCustomADODataSet::SetFieldData(TField* Field, const void* Buffer) { SetFieldData(Field, Buffer, true); }
+void TCustomADODataSet::SetFieldData(TField* field, const void* buffer) { SetFieldData(field, buffer, true); }
 
-void TCustomADODataSet::SetFieldData(TField* Field, const void* Buffer, bool NativeFormat) {
+void TCustomADODataSet::SetFieldData(TField* field, const void* buffer, bool nativeFormat) {
   if (!dsWriteModes.Contains(State())) DatabaseError(String::fromUtf8(SNotEditing), this);
-  const Variant value = Buffer ? valueFromBuffer(Field, Buffer, NativeFormat) : Null();
+  const Variant value = buffer ? ValueFromBuffer(field, buffer, nativeFormat) : Null();
   // Validation sees the native form, as the field's OnValidate expects.
-  if (Buffer && !NativeFormat && isDateType(Field->DataType())) {
+  if (buffer && !nativeFormat && IsDateType(field->DataType())) {
     double native = 0;
-    dateToNative(Field->DataType(), value.ToDateTime(), &native);
-    StoreFieldValue(Field, value, &native);
+    DateToNative(field->DataType(), value.ToDateTime(), &native);
+    StoreFieldValue(field, value, &native);
     return;
   }
-  StoreFieldValue(Field, value, Buffer);
+  StoreFieldValue(field, value, buffer);
 }
 
-void TCustomADODataSet::StoreFieldValue(TField* Field, const Variant& Value, const void* NativeBuffer) {
-  Variant* slot = FieldSlot(Field);
+void TCustomADODataSet::StoreFieldValue(TField* field, const Variant& value, const void* nativeBuffer) {
+  Variant* slot = FieldSlot(field);
   if (!slot) DatabaseError(String::fromUtf8(SNotEditing), this);
-  if (Field->FieldKind() == fkData && (State() == dsEdit || State() == dsInsert)) Field->Validate(NativeBuffer);
-  *slot = Value;
+  if (field->FieldKind() == fkData && (State() == dsEdit || State() == dsInsert)) field->Validate(nativeBuffer);
+  *slot = value;
   if (State() != dsCalcFields && State() != dsInternalCalc && State() != dsFilter && State() != dsNewValue)
-    DataEvent(deFieldChange, reinterpret_cast<std::intptr_t>(Field));
+    DataEvent(deFieldChange, reinterpret_cast<std::intptr_t>(field));
 }
 
-void TCustomADODataSet::DataConvert(TField* Field, const void* Source, void* Dest, bool ToNative) {
-  if (!isDateType(Field->DataType())) {
-    TDataSet::DataConvert(Field, Source, Dest, ToNative);
+void TCustomADODataSet::DataConvert(TField* field, const void* source, void* dest, bool toNative) {
+  if (!IsDateType(field->DataType())) {
+    TDataSet::DataConvert(field, source, dest, toNative);
     return;
   }
-  if (ToNative) {
+  if (toNative) {
     double value;
-    std::memcpy(&value, Source, sizeof value);
-    dateToNative(Field->DataType(), TDateTime(value), Dest);
+    std::memcpy(&value, source, sizeof value);
+    DateToNative(field->DataType(), TDateTime(value), dest);
   } else {
-    const double value = dateFromNative(Field->DataType(), Source).Value();
-    std::memcpy(Dest, &value, sizeof value);
+    const double value = DateFromNative(field->DataType(), source).Value();
+    std::memcpy(dest, &value, sizeof value);
   }
 }

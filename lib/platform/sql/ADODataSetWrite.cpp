@@ -20,7 +20,7 @@ namespace {
 const char* const kRowCannotBeLocated =
     "Row cannot be located for updating. Some values may have been changed since it was last read.";
 
-bool differs(const Variant& a, const Variant& b) {
+bool Differs(const Variant& a, const Variant& b) {
   if (a.IsClear() || b.IsClear()) return a.IsClear() != b.IsClear();
   if (a.IsStr() || b.IsStr()) return a.ToString() != b.ToString();
   if (a.IsArray() || b.IsArray()) return true;
@@ -33,18 +33,18 @@ String TCustomADODataSet::KeyColumnSql() const {
   return FKeyColumn >= 0 ? SqlQuoteName(FColumns[FKeyColumn].Name) : QStringLiteral("_rowid_");
 }
 
-Variant TCustomADODataSet::RowKey(const Row& R) const { return FKeyColumn >= 0 ? R.Values[FKeyColumn] : R.RowId; }
+Variant TCustomADODataSet::RowKey(const Row& r) const { return FKeyColumn >= 0 ? r.Values[FKeyColumn] : r.RowId; }
 
-bool TCustomADODataSet::ReadRowByKey(const Variant& Key, QVector<Variant>& Values) {
+bool TCustomADODataSet::ReadRowByKey(const Variant& key, QVector<Variant>& values) {
   QStringList columns;
   for (const TSqlColumnInfo& column : FColumns) columns << SqlQuoteName(column.Name);
   const String sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1")
                          .arg(columns.join(QStringLiteral(", ")), SqlQuoteName(UpdateTableName()), KeyColumnSql());
   TSqlStatement statement(Database(), sql, this);
-  statement.Bind(1, Key);
+  statement.Bind(1, key);
   if (!statement.Step()) return false;
-  Values.resize(FColumns.size());
-  for (int i = 0; i < FColumns.size(); ++i) Values[i] = statement.Column(i, FColumns[i].DataType);
+  values.resize(FColumns.size());
+  for (int i = 0; i < FColumns.size(); ++i) values[i] = statement.Column(i, FColumns[i].DataType);
   return true;
 }
 
@@ -58,10 +58,10 @@ void TCustomADODataSet::InternalCancel() {
   TDataSet::InternalCancel();
 }
 
-void TCustomADODataSet::WriteUpdate(RecBuf* Buffer, Row& R) {
+void TCustomADODataSet::WriteUpdate(RecBuf* buffer, Row& R) {
   QList<int> changed;
   for (int i = 0; i < FColumns.size(); ++i)
-    if (!FColumns[i].AutoInc && differs(Buffer->Values[i], R.Values[i])) changed << i;
+    if (!FColumns[i].AutoInc && Differs(buffer->Values[i], R.Values[i])) changed << i;
   if (changed.isEmpty()) return;
   // ?1..?n the new values, ?n+1 the key, ?n+2.. the values as read (optimistic check).
   const int n = int(changed.size());
@@ -82,7 +82,7 @@ void TCustomADODataSet::WriteUpdate(RecBuf* Buffer, Row& R) {
       [&] {
         TSqlStatement statement(Database(), sql, this);
         for (int i = 0; i < n; ++i) {
-          statement.Bind(i + 1, Buffer->Values[changed[i]]);
+          statement.Bind(i + 1, buffer->Values[changed[i]]);
           statement.Bind(n + 2 + i, R.Values[changed[i]]);
         }
         statement.Bind(n + 1, key);
@@ -93,14 +93,14 @@ void TCustomADODataSet::WriteUpdate(RecBuf* Buffer, Row& R) {
   R.Values = stored;
 }
 
-TCustomADODataSet::Row* TCustomADODataSet::WriteInsert(RecBuf* Buffer) {
+TCustomADODataSet::Row* TCustomADODataSet::WriteInsert(RecBuf* buffer) {
   QStringList names;
   QStringList placeholders;
   QList<Variant> values;
   for (int i = 0; i < FColumns.size(); ++i) {
-    if (Buffer->Values[i].IsClear()) continue;  // the database's default (and the key) apply
+    if (buffer->Values[i].IsClear()) continue;  // the database's default (and the key) apply
     names << SqlQuoteName(FColumns[i].Name);
-    values << Buffer->Values[i];
+    values << buffer->Values[i];
     placeholders << QStringLiteral("?%1").arg(values.size());
   }
   const String sql = names.isEmpty()
@@ -117,8 +117,8 @@ TCustomADODataSet::Row* TCustomADODataSet::WriteInsert(RecBuf* Buffer) {
         statement.ExecuteUpdate();
         // The new row as the database holds it: the auto-increment key and defaults read back.
         row->RowId = Variant(static_cast<long long>(sqlite3_last_insert_rowid(db)));
-        const Variant key = FKeyColumn >= 0 && !FColumns[FKeyColumn].AutoInc && !Buffer->Values[FKeyColumn].IsClear()
-                                ? Buffer->Values[FKeyColumn]
+        const Variant key = FKeyColumn >= 0 && !FColumns[FKeyColumn].AutoInc && !buffer->Values[FKeyColumn].IsClear()
+                                ? buffer->Values[FKeyColumn]
                                 : row->RowId;
         if (!ReadRowByKey(key, row->Values)) DatabaseError(String::fromUtf8(SRecordNotFound), this);
       },
@@ -177,10 +177,10 @@ void TCustomADODataSet::InternalDelete() {
   FCursor = std::min(index, int(FView.size()));
 }
 
-void TCustomADODataSet::InternalAddRecord(TRecordBuffer Buffer, bool Append) {
-  (void)Append;  // new rows always join the end, as in InternalPost
+void TCustomADODataSet::InternalAddRecord(TRecordBuffer buffer, bool append) {
+  (void)append;  // new rows always join the end, as in InternalPost
   CheckCanModify();
-  Row* row = WriteInsert(Rec(Buffer));
+  Row* row = WriteInsert(Rec(buffer));
   FView.push_back(row);
   FViewIndex.insert(row->Id, int(FView.size()) - 1);
   FCursor = int(FView.size()) - 1;

@@ -9,12 +9,12 @@
 
 // ==== TADOTable ====
 
-TADOTable::TADOTable(TComponent* AOwner) : TCustomADODataSet(AOwner) {}
+TADOTable::TADOTable(TComponent* aOwner) : TCustomADODataSet(aOwner) {}
 
-void TADOTable::SetTableName(const String& Value) {
-  if (Value == FTableName) return;
+void TADOTable::SetTableName(const String& value) {
+  if (value == FTableName) return;
   CheckInactive();
-  FTableName = Value;
+  FTableName = value;
   FieldDefs()->SetUpdated(false);
 }
 
@@ -35,7 +35,7 @@ String TADOTable::SelectCommandText() const {
 
 // ==== TADOQuery ====
 
-TADOQuery::TADOQuery(TComponent* AOwner) : TCustomADODataSet(AOwner) {
+TADOQuery::TADOQuery(TComponent* aOwner) : TCustomADODataSet(aOwner) {
   FSQL = new TStringList;
   FSQL->OnChange = [this](TObject*) { SQLChanged(); };
   FParameters = new TParams(this);
@@ -51,7 +51,7 @@ TADOQuery::~TADOQuery() {
 
 TStrings* TADOQuery::GetSQL() const { return FSQL; }
 
-void TADOQuery::SetSQL(TStrings* Value) { FSQL->Assign(Value); }
+void TADOQuery::SetSQL(TStrings* value) { FSQL->Assign(value); }
 
 void TADOQuery::SQLChanged() {
   if (GetActive()) Close();
@@ -73,15 +73,15 @@ String TADOQuery::TranslatedSQL() const {
 
 String TADOQuery::SelectCommandText() const { return TranslatedSQL(); }
 
-void TADOQuery::BindParameters(TSqlStatement& Statement) {
+void TADOQuery::BindParameters(TSqlStatement& statement) {
   for (int i = 0; i < FParameters->Count(); ++i) {
     TParam* param = FParameters->Items(i);
-    const int index = Statement.ParameterIndex(param->Name());
-    if (index > 0) Statement.Bind(index, param->Value());
+    const int index = statement.ParameterIndex(param->Name());
+    if (index > 0) statement.Bind(index, param->Value());
   }
 }
 
-void TADOQuery::BindSelectParameters(TSqlStatement& Statement) { BindParameters(Statement); }
+void TADOQuery::BindSelectParameters(TSqlStatement& statement) { BindParameters(statement); }
 
 int TADOQuery::ExecSQL() {
   if (!GetConnection()) DatabaseError(QStringLiteral("Missing Connection or ConnectionString"), this);

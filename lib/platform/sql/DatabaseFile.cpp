@@ -23,60 +23,60 @@ const char kJetMagic[4] = {0x00, 0x01, 0x00, 0x00};
 const char kJetSignature[] = "Standard Jet DB";
 const int kJetVersionOffset = 0x14;
 
-QByteArray nativeName(const String& fileName) { return QFile::encodeName(fileName); }
+QByteArray NativeName(const String& fileName) { return QFile::encodeName(fileName); }
 
-[[noreturn]] void fail(const String& fileName, const String& reason) {
+[[noreturn]] void Fail(const String& fileName, const String& reason) {
   throw EDatabaseFileError(QString::fromUtf8("Файл базы данных \"%1\" не может быть открыт: %2").arg(fileName, reason));
 }
 
-String systemReason(int error) { return String::fromLocal8Bit(std::strerror(error)); }
+String SystemReason(int error) { return String::fromLocal8Bit(std::strerror(error)); }
 
 // ---------------------------------------------------------------------------------------------
 // SQLite side of the conversion.
 
-struct SqliteHandle {
-  sqlite3* db = nullptr;
-  ~SqliteHandle() { sqlite3_close(db); }
+struct TSqliteHandle {
+  sqlite3* Db = nullptr;
+  ~TSqliteHandle() { sqlite3_close(Db); }
 };
 
-struct SqliteStatement {
-  sqlite3_stmt* stmt = nullptr;
-  ~SqliteStatement() { sqlite3_finalize(stmt); }
+struct TSqliteStatement {
+  sqlite3_stmt* Stmt = nullptr;
+  ~TSqliteStatement() { sqlite3_finalize(Stmt); }
 };
 
-String quoteIdentifier(const String& name) {
+String QuoteIdentifier(const String& name) {
   String quoted = name;
   quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
   return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-void execOrThrow(sqlite3* db, const char* sql, const String& jetFileName) {
+void ExecOrThrow(sqlite3* db, const char* sql, const String& jetFileName) {
   char* error = nullptr;
   if (sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK) return;
   String reason = String::fromUtf8(error ? error : sqlite3_errmsg(db));
   sqlite3_free(error);
-  fail(jetFileName, reason);
+  Fail(jetFileName, reason);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Jet side of the conversion.
 
-struct MdbHandleOwner {
-  MdbHandle* mdb = nullptr;
-  ~MdbHandleOwner() {
-    if (mdb) mdb_close(mdb);
+struct TMdbHandleOwner {
+  MdbHandle* Mdb = nullptr;
+  ~TMdbHandleOwner() {
+    if (Mdb) mdb_close(Mdb);
   }
 };
 
-struct MdbTableOwner {
-  MdbTableDef* table = nullptr;
-  ~MdbTableOwner() {
-    if (table) mdb_free_tabledef(table);
+struct TMdbTableOwner {
+  MdbTableDef* Table = nullptr;
+  ~TMdbTableOwner() {
+    if (Table) mdb_free_tabledef(Table);
   }
 };
 
 // The declared SQLite type of a Jet column, in the vocabulary the SQL layer maps to field types.
-String declaredType(MdbHandle* mdb, MdbColumn* col) {
+String DeclaredType(MdbHandle* mdb, MdbColumn* col) {
   switch (col->col_type) {
     case MDB_BOOL: return QStringLiteral("BIT");
     case MDB_BYTE: return QStringLiteral("BYTE");
@@ -102,7 +102,7 @@ String declaredType(MdbHandle* mdb, MdbColumn* col) {
 }
 
 // Columns whose value is taken from the row's raw bytes rather than libmdb's text conversion.
-bool readsRawBytes(int type) {
+bool ReadsRawBytes(int type) {
   switch (type) {
     case MDB_BOOL:
     case MDB_BYTE:
@@ -120,7 +120,7 @@ bool readsRawBytes(int type) {
   }
 }
 
-bool isUserTable(const MdbCatalogEntry* entry) {
+bool IsUserTable(const MdbCatalogEntry* entry) {
   if (entry->object_type != MDB_TABLE) return false;
   if (std::strncmp(entry->object_name, "MSys", 4) == 0) return false;
   return (entry->flags & 0x80000002) == 0;
@@ -129,7 +129,7 @@ bool isUserTable(const MdbCatalogEntry* entry) {
 const size_t kTextBindSize = 256 * 1024;  // a memo of 65535 characters in UTF-8 fits
 
 // Binds one column value of the current row to parameter `index` of the insert statement.
-void bindValue(MdbHandle* mdb, MdbColumn* col, const std::vector<char>& text, sqlite3_stmt* insert, int index) {
+void BindValue(MdbHandle* mdb, MdbColumn* col, const std::vector<char>& text, sqlite3_stmt* insert, int index) {
   const int start = col->cur_value_start;
   const int len = col->cur_value_len;
   const unsigned char* row = mdb->pg_buf;
@@ -138,7 +138,7 @@ void bindValue(MdbHandle* mdb, MdbColumn* col, const std::vector<char>& text, sq
     sqlite3_bind_int(insert, index, len ? 1 : 0);
     return;
   }
-  if (readsRawBytes(col->col_type) && len == 0) {
+  if (ReadsRawBytes(col->col_type) && len == 0) {
     sqlite3_bind_null(insert, index);
     return;
   }
@@ -181,11 +181,11 @@ void bindValue(MdbHandle* mdb, MdbColumn* col, const std::vector<char>& text, sq
   sqlite3_bind_text(insert, index, text.data(), -1, SQLITE_TRANSIENT);
 }
 
-void convertTable(MdbHandle* mdb, MdbCatalogEntry* entry, sqlite3* db, const String& jetFileName) {
-  MdbTableOwner owner;
-  owner.table = mdb_read_table(entry);
-  if (!owner.table) fail(jetFileName, QString::fromUtf8("не читается таблица \"%1\"").arg(String::fromUtf8(entry->object_name)));
-  MdbTableDef* table = owner.table;
+void ConvertTable(MdbHandle* mdb, MdbCatalogEntry* entry, sqlite3* db, const String& jetFileName) {
+  TMdbTableOwner owner;
+  owner.Table = mdb_read_table(entry);
+  if (!owner.Table) Fail(jetFileName, QString::fromUtf8("не читается таблица \"%1\"").arg(String::fromUtf8(entry->object_name)));
+  MdbTableDef* table = owner.Table;
   mdb_read_columns(table);
   mdb_rewind_table(table);
 
@@ -197,111 +197,111 @@ void convertTable(MdbHandle* mdb, MdbCatalogEntry* entry, sqlite3* db, const Str
   std::vector<int> lengths(table->num_cols, 0);
   for (unsigned i = 0; i < table->num_cols; ++i) {
     auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
-    const String name = quoteIdentifier(String::fromUtf8(col->name));
-    definitions << name + QLatin1Char(' ') + declaredType(mdb, col);
+    const String name = QuoteIdentifier(String::fromUtf8(col->name));
+    definitions << name + QLatin1Char(' ') + DeclaredType(mdb, col);
     names << name;
     placeholders << QStringLiteral("?%1").arg(i + 1);
     if (col->col_type == MDB_OLE) {
       buffers[i].assign(kTextBindSize, '\0');  // libmdb keeps the OLE header here (and may fill bind_size)
       mdb_bind_column(table, i + 1, buffers[i].data(), &lengths[i]);
-    } else if (!readsRawBytes(col->col_type)) {
+    } else if (!ReadsRawBytes(col->col_type)) {
       buffers[i].assign(kTextBindSize, '\0');
       mdb_bind_column(table, i + 1, buffers[i].data(), &lengths[i]);
     }
   }
-  const String create = QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(tableName), definitions.join(QStringLiteral(", ")));
-  execOrThrow(db, create.toUtf8().constData(), jetFileName);
+  const String create = QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteIdentifier(tableName), definitions.join(QStringLiteral(", ")));
+  ExecOrThrow(db, create.toUtf8().constData(), jetFileName);
 
   const String insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(quoteIdentifier(tableName), names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
-  SqliteStatement insert;
-  if (sqlite3_prepare_v2(db, insertSql.toUtf8().constData(), -1, &insert.stmt, nullptr) != SQLITE_OK)
-    fail(jetFileName, String::fromUtf8(sqlite3_errmsg(db)));
+                               .arg(QuoteIdentifier(tableName), names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
+  TSqliteStatement insert;
+  if (sqlite3_prepare_v2(db, insertSql.toUtf8().constData(), -1, &insert.Stmt, nullptr) != SQLITE_OK)
+    Fail(jetFileName, String::fromUtf8(sqlite3_errmsg(db)));
 
   unsigned rows = 0;
   while (mdb_fetch_row(table)) {
-    sqlite3_reset(insert.stmt);
-    sqlite3_clear_bindings(insert.stmt);
+    sqlite3_reset(insert.Stmt);
+    sqlite3_clear_bindings(insert.Stmt);
     for (unsigned i = 0; i < table->num_cols; ++i) {
       auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
-      bindValue(mdb, col, buffers[i], insert.stmt, static_cast<int>(i) + 1);
+      BindValue(mdb, col, buffers[i], insert.Stmt, static_cast<int>(i) + 1);
     }
-    if (sqlite3_step(insert.stmt) != SQLITE_DONE)
-      fail(jetFileName, QString::fromUtf8("таблица \"%1\": %2").arg(tableName, String::fromUtf8(sqlite3_errmsg(db))));
+    if (sqlite3_step(insert.Stmt) != SQLITE_DONE)
+      Fail(jetFileName, QString::fromUtf8("таблица \"%1\": %2").arg(tableName, String::fromUtf8(sqlite3_errmsg(db))));
     ++rows;
   }
   // libmdb skips pages it cannot read; the count kept in the table definition tells.
   if (rows != table->num_rows)
-    fail(jetFileName, QString::fromUtf8("файл Jet обрезан или поврежден: в таблице \"%1\" прочитано строк %2 из %3")
+    Fail(jetFileName, QString::fromUtf8("файл Jet обрезан или поврежден: в таблице \"%1\" прочитано строк %2 из %3")
                           .arg(tableName).arg(rows).arg(table->num_rows));
 }
 
 // The catalog is read from the system table MSysObjects; a truncated file loses rows of it
 // silently, which would drop whole tables from the conversion.
-void checkCatalogComplete(MdbHandle* mdb, const String& jetFileName) {
-  MdbTableOwner owner;
-  owner.table = mdb_read_table_by_name(mdb, const_cast<gchar*>("MSysObjects"), MDB_ANY);
-  if (!owner.table) fail(jetFileName, QString::fromUtf8("не читается каталог таблиц файла Jet (файл поврежден или обрезан)"));
-  mdb_read_columns(owner.table);
-  mdb_rewind_table(owner.table);
+void CheckCatalogComplete(MdbHandle* mdb, const String& jetFileName) {
+  TMdbTableOwner owner;
+  owner.Table = mdb_read_table_by_name(mdb, const_cast<gchar*>("MSysObjects"), MDB_ANY);
+  if (!owner.Table) Fail(jetFileName, QString::fromUtf8("не читается каталог таблиц файла Jet (файл поврежден или обрезан)"));
+  mdb_read_columns(owner.Table);
+  mdb_rewind_table(owner.Table);
   unsigned rows = 0;
-  while (mdb_fetch_row(owner.table)) ++rows;
-  if (rows != owner.table->num_rows)
-    fail(jetFileName, QString::fromUtf8("файл Jet обрезан или поврежден: в каталоге прочитано строк %1 из %2")
-                          .arg(rows).arg(owner.table->num_rows));
+  while (mdb_fetch_row(owner.Table)) ++rows;
+  if (rows != owner.Table->num_rows)
+    Fail(jetFileName, QString::fromUtf8("файл Jet обрезан или поврежден: в каталоге прочитано строк %1 из %2")
+                          .arg(rows).arg(owner.Table->num_rows));
 }
 
-void convertInto(const String& jetFileName, sqlite3* db) {
-  MdbHandleOwner jet;
-  jet.mdb = mdb_open(nativeName(jetFileName).constData(), MDB_NOFLAGS);
-  if (!jet.mdb) fail(jetFileName, QString::fromUtf8("файл Jet не читается (поврежден или обрезан)"));
-  mdb_set_bind_size(jet.mdb, kTextBindSize);
-  GPtrArray* catalog = mdb_read_catalog(jet.mdb, MDB_TABLE);
-  if (!catalog) fail(jetFileName, QString::fromUtf8("не читается каталог таблиц файла Jet (файл поврежден или обрезан)"));
-  checkCatalogComplete(jet.mdb, jetFileName);
-  execOrThrow(db, "BEGIN", jetFileName);
-  for (unsigned i = 0; i < jet.mdb->num_catalog; ++i) {
-    auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(jet.mdb->catalog, i));
-    if (isUserTable(entry)) convertTable(jet.mdb, entry, db, jetFileName);
+void ConvertInto(const String& jetFileName, sqlite3* db) {
+  TMdbHandleOwner jet;
+  jet.Mdb = mdb_open(NativeName(jetFileName).constData(), MDB_NOFLAGS);
+  if (!jet.Mdb) Fail(jetFileName, QString::fromUtf8("файл Jet не читается (поврежден или обрезан)"));
+  mdb_set_bind_size(jet.Mdb, kTextBindSize);
+  GPtrArray* catalog = mdb_read_catalog(jet.Mdb, MDB_TABLE);
+  if (!catalog) Fail(jetFileName, QString::fromUtf8("не читается каталог таблиц файла Jet (файл поврежден или обрезан)"));
+  CheckCatalogComplete(jet.Mdb, jetFileName);
+  ExecOrThrow(db, "BEGIN", jetFileName);
+  for (unsigned i = 0; i < jet.Mdb->num_catalog; ++i) {
+    auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(jet.Mdb->catalog, i));
+    if (IsUserTable(entry)) ConvertTable(jet.Mdb, entry, db, jetFileName);
   }
-  execOrThrow(db, "COMMIT", jetFileName);
+  ExecOrThrow(db, "COMMIT", jetFileName);
 }
 
 // Reads the first bytes of a file; -1 when it cannot be opened.
-qint64 readHeader(const String& fileName, char* buffer, qint64 size) {
+qint64 ReadHeader(const String& fileName, char* buffer, qint64 size) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) return -1;
   return file.read(buffer, size);
 }
 
-void checkJetShape(const String& fileName) {
+void CheckJetShape(const String& fileName) {
   char header[32] = {};
-  readHeader(fileName, header, sizeof header);
+  ReadHeader(fileName, header, sizeof header);
   const int version = static_cast<unsigned char>(header[kJetVersionOffset]);
   const qint64 pageSize = version == MDB_VER_JET3 ? 2048 : 4096;
   const qint64 size = QFileInfo(fileName).size();
   // A Jet file is a whole number of pages, at least the header page and the catalog.
   if (size < 2 * pageSize || size % pageSize != 0)
-    fail(fileName, QString::fromUtf8("файл Jet обрезан (%1 байт - не целое число страниц по %2 байт)").arg(size).arg(pageSize));
+    Fail(fileName, QString::fromUtf8("файл Jet обрезан (%1 байт - не целое число страниц по %2 байт)").arg(size).arg(pageSize));
 }
 
-void checkSQLite(const String& fileName) {
+void CheckSqLite(const String& fileName) {
   // Any failure here means the file cannot serve as the database: name it as damage.
   const auto damaged = [&fileName](const String& reason) {
-    fail(fileName, QString::fromUtf8("файл SQLite поврежден или обрезан (%1)").arg(reason));
+    Fail(fileName, QString::fromUtf8("файл SQLite поврежден или обрезан (%1)").arg(reason));
   };
-  SqliteHandle handle;
-  if (sqlite3_open_v2(nativeName(fileName).constData(), &handle.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-    damaged(String::fromUtf8(sqlite3_errmsg(handle.db)));
-  SqliteStatement check;
-  if (sqlite3_prepare_v2(handle.db, "PRAGMA quick_check", -1, &check.stmt, nullptr) != SQLITE_OK)
-    damaged(String::fromUtf8(sqlite3_errmsg(handle.db)));
-  if (sqlite3_step(check.stmt) != SQLITE_ROW) damaged(String::fromUtf8(sqlite3_errmsg(handle.db)));
-  const String verdict = String::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0)));
+  TSqliteHandle handle;
+  if (sqlite3_open_v2(NativeName(fileName).constData(), &handle.Db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    damaged(String::fromUtf8(sqlite3_errmsg(handle.Db)));
+  TSqliteStatement check;
+  if (sqlite3_prepare_v2(handle.Db, "PRAGMA quick_check", -1, &check.Stmt, nullptr) != SQLITE_OK)
+    damaged(String::fromUtf8(sqlite3_errmsg(handle.Db)));
+  if (sqlite3_step(check.Stmt) != SQLITE_ROW) damaged(String::fromUtf8(sqlite3_errmsg(handle.Db)));
+  const String verdict = String::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check.Stmt, 0)));
   if (verdict != QLatin1String("ok")) damaged(verdict);
 }
 
-String uniqueBackupName(const String& fileName) {
+String UniqueBackupName(const String& fileName) {
   String candidate = JetBackupFileName(fileName);
   for (int n = 1; QFileInfo::exists(candidate); ++n) candidate = JetBackupFileName(fileName) + QLatin1Char('.') + String::number(n);
   return candidate;
@@ -314,7 +314,7 @@ String JetBackupFileName(const String& fileName) { return fileName + QStringLite
 TDatabaseFileFormat DetectDatabaseFileFormat(const String& fileName) {
   if (!QFileInfo::exists(fileName)) return dffMissing;
   char header[32] = {};
-  const qint64 got = readHeader(fileName, header, sizeof header);
+  const qint64 got = ReadHeader(fileName, header, sizeof header);
   if (got <= 0) return got == 0 ? dffEmpty : dffUnknown;
   if (got >= 16 && std::memcmp(header, kSQLiteMagic, 16) == 0) return dffSQLite;
   if (got >= 4 + qint64(sizeof kJetSignature) - 1 && std::memcmp(header, kJetMagic, 4) == 0 &&
@@ -325,34 +325,34 @@ TDatabaseFileFormat DetectDatabaseFileFormat(const String& fileName) {
 
 namespace {
 
-void convertInProcess(const String& jetFileName, const QByteArray& target) {
-  SqliteHandle handle;
-  if (sqlite3_open_v2(target.constData(), &handle.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-    fail(jetFileName, QString::fromUtf8("не могу создать \"%1\": %2")
-                          .arg(String::fromLocal8Bit(target), String::fromUtf8(sqlite3_errmsg(handle.db))));
-  convertInto(jetFileName, handle.db);
+void ConvertInProcess(const String& jetFileName, const QByteArray& target) {
+  TSqliteHandle handle;
+  if (sqlite3_open_v2(target.constData(), &handle.Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    Fail(jetFileName, QString::fromUtf8("не могу создать \"%1\": %2")
+                          .arg(String::fromLocal8Bit(target), String::fromUtf8(sqlite3_errmsg(handle.Db))));
+  ConvertInto(jetFileName, handle.Db);
 }
 
 const int kConversionSeconds = 600;
 
 // libmdb trusts the file it reads: a damaged Jet file can make it read out of bounds or loop.
 // The conversion therefore runs in a child process; the parent only reads its verdict.
-void convertIsolated(const String& jetFileName, const QByteArray& target) {
+void ConvertIsolated(const String& jetFileName, const QByteArray& target) {
   int channel[2];
-  if (::pipe(channel) != 0) fail(jetFileName, systemReason(errno));
+  if (::pipe(channel) != 0) Fail(jetFileName, SystemReason(errno));
   const pid_t child = ::fork();
   if (child < 0) {
     const int error = errno;
     ::close(channel[0]);
     ::close(channel[1]);
-    fail(jetFileName, systemReason(error));
+    Fail(jetFileName, SystemReason(error));
   }
   if (child == 0) {
     ::close(channel[0]);
     int status = 0;
     QByteArray message;
     try {
-      convertInProcess(jetFileName, target);
+      ConvertInProcess(jetFileName, target);
     } catch (const Exception& e) {
       message = e.Message().toUtf8();
       status = 1;
@@ -383,17 +383,17 @@ void convertIsolated(const String& jetFileName, const QByteArray& target) {
   for (int waited = 0;; ++waited) {
     const pid_t done = ::waitpid(child, &status, WNOHANG);
     if (done == child) break;
-    if (done < 0 && errno != EINTR) fail(jetFileName, systemReason(errno));
+    if (done < 0 && errno != EINTR) Fail(jetFileName, SystemReason(errno));
     if (waited >= kConversionSeconds * 100) {
       ::kill(child, SIGKILL);
       ::waitpid(child, &status, 0);
-      fail(jetFileName, QString::fromUtf8("файл Jet поврежден: преобразование не закончилось за %1 с").arg(kConversionSeconds));
+      Fail(jetFileName, QString::fromUtf8("файл Jet поврежден: преобразование не закончилось за %1 с").arg(kConversionSeconds));
     }
     ::usleep(10000);
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
   if (WIFEXITED(status) && WEXITSTATUS(status) == 1 && !message.isEmpty()) throw EDatabaseFileError(String::fromUtf8(message));
-  fail(jetFileName, QString::fromUtf8("файл Jet поврежден: его чтение прервано (%1)")
+  Fail(jetFileName, QString::fromUtf8("файл Jet поврежден: его чтение прервано (%1)")
                         .arg(WIFSIGNALED(status) ? QStringLiteral("signal %1").arg(WTERMSIG(status))
                                                  : QStringLiteral("exit code %1").arg(WEXITSTATUS(status))));
 }
@@ -401,11 +401,11 @@ void convertIsolated(const String& jetFileName, const QByteArray& target) {
 }  // namespace
 
 void ConvertJetToSQLite(const String& jetFileName, const String& sqliteFileName) {
-  checkJetShape(jetFileName);
-  if (QFileInfo::exists(sqliteFileName)) fail(jetFileName, QString::fromUtf8("преобразованию мешает файл \"%1\"").arg(sqliteFileName));
-  const QByteArray target = nativeName(sqliteFileName);
+  CheckJetShape(jetFileName);
+  if (QFileInfo::exists(sqliteFileName)) Fail(jetFileName, QString::fromUtf8("преобразованию мешает файл \"%1\"").arg(sqliteFileName));
+  const QByteArray target = NativeName(sqliteFileName);
   try {
-    convertIsolated(jetFileName, target);
+    ConvertIsolated(jetFileName, target);
   } catch (...) {
     ::unlink(target.constData());
     ::unlink((target + "-journal").constData());
@@ -415,27 +415,27 @@ void ConvertJetToSQLite(const String& jetFileName, const String& sqliteFileName)
 
 bool PrepareDatabaseFile(const String& fileName) {
   switch (DetectDatabaseFileFormat(fileName)) {
-    case dffMissing: fail(fileName, QString::fromUtf8("файл не найден"));
-    case dffEmpty: fail(fileName, QString::fromUtf8("файл пуст"));
-    case dffUnknown: fail(fileName, QString::fromUtf8("файл не является базой данных SQLite или Jet"));
-    case dffSQLite: checkSQLite(fileName); return false;
+    case dffMissing: Fail(fileName, QString::fromUtf8("файл не найден"));
+    case dffEmpty: Fail(fileName, QString::fromUtf8("файл пуст"));
+    case dffUnknown: Fail(fileName, QString::fromUtf8("файл не является базой данных SQLite или Jet"));
+    case dffSQLite: CheckSqLite(fileName); return false;
     case dffJet: break;
   }
   // Convert beside the original, then swap: the original stays under its backup name.
   const String temporary = fileName + QStringLiteral(".converting");
-  ::unlink(nativeName(temporary).constData());  // left over from an interrupted run, never user data
+  ::unlink(NativeName(temporary).constData());  // left over from an interrupted run, never user data
   ConvertJetToSQLite(fileName, temporary);
-  const String backup = uniqueBackupName(fileName);
-  if (::link(nativeName(fileName).constData(), nativeName(backup).constData()) != 0) {
+  const String backup = UniqueBackupName(fileName);
+  if (::link(NativeName(fileName).constData(), NativeName(backup).constData()) != 0) {
     const int error = errno;
-    ::unlink(nativeName(temporary).constData());
-    fail(fileName, QString::fromUtf8("не могу сохранить исходный файл как \"%1\": %2").arg(backup, systemReason(error)));
+    ::unlink(NativeName(temporary).constData());
+    Fail(fileName, QString::fromUtf8("не могу сохранить исходный файл как \"%1\": %2").arg(backup, SystemReason(error)));
   }
-  if (::rename(nativeName(temporary).constData(), nativeName(fileName).constData()) != 0) {
+  if (::rename(NativeName(temporary).constData(), NativeName(fileName).constData()) != 0) {
     const int error = errno;
-    ::unlink(nativeName(backup).constData());
-    ::unlink(nativeName(temporary).constData());
-    fail(fileName, QString::fromUtf8("не могу заменить его преобразованным файлом: %1").arg(systemReason(error)));
+    ::unlink(NativeName(backup).constData());
+    ::unlink(NativeName(temporary).constData());
+    Fail(fileName, QString::fromUtf8("не могу заменить его преобразованным файлом: %1").arg(SystemReason(error)));
   }
   return true;
 }

@@ -14,27 +14,27 @@ using namespace DBConsts;
 namespace {
 
 // The text SQLite gives after "no such table: " / "no such column: ", without a schema prefix.
-String afterPrefix(const String& message, const char* prefix) {
+String AfterPrefix(const String& message, const char* prefix) {
   String rest = message.mid(int(std::strlen(prefix)));
   const int dot = rest.lastIndexOf(QLatin1Char('.'));
   if (dot >= 0 && !rest.startsWith(QLatin1Char('"'))) rest = rest.mid(dot + 1);
   return rest;
 }
 
-String tableMissingText(const String& table) {
+String TableMissingText(const String& table) {
   return QStringLiteral("The database engine cannot find the input table or query '%1'.  "
                         "Make sure it exists and that its name is spelled correctly.")
       .arg(table);
 }
 
-Variant bytesVariant(const void* data, int size) {
+Variant BytesVariant(const void* data, int size) {
   Variant array = VarArrayCreate({0, size - 1}, varByte);
   const auto* bytes = static_cast<const unsigned char*>(data);
   for (int i = 0; i < size; ++i) array.PutElement(i, Variant(bytes[i]));
   return array;
 }
 
-QByteArray variantBytes(const Variant& value) {
+QByteArray VariantBytes(const Variant& value) {
   QByteArray bytes;
   if (!value.IsArray()) return value.ToString().toUtf8();
   for (int i = value.LowBound(); i <= value.HighBound(); ++i) bytes.append(char(value.GetElement(i).ToInteger()));
@@ -46,9 +46,9 @@ QByteArray variantBytes(const Variant& value) {
 TFieldType FieldTypeFromDeclaredType(const String& declared, int& size) {
   size = 0;
   const String upper = declared.trimmed().toUpper();
-  static const QRegularExpression sized(QStringLiteral("^([A-Z ]+?)\\s*\\(\\s*(\\d+)"));
+  static const QRegularExpression kSized(QStringLiteral("^([A-Z ]+?)\\s*\\(\\s*(\\d+)"));
   String base = upper;
-  const auto match = sized.match(upper);
+  const auto match = kSized.match(upper);
   if (match.hasMatch()) {
     base = match.captured(1).trimmed();
     size = match.captured(2).toInt();
@@ -100,9 +100,9 @@ String SqlQuoteName(const String& name) {
 void RaiseSQLiteError(sqlite3* db, const TComponent* component, const String& sql) {
   const String message = String::fromUtf8(sqlite3_errmsg(db));
   if (message.startsWith(QLatin1String("no such table: ")))
-    DatabaseError(tableMissingText(afterPrefix(message, "no such table: ")), component);
+    DatabaseError(TableMissingText(AfterPrefix(message, "no such table: ")), component);
   if (message.startsWith(QLatin1String("no such column: "))) {
-    const String column = afterPrefix(message, "no such column: ");
+    const String column = AfterPrefix(message, "no such column: ");
     DatabaseError(String::fromUtf8(SFieldNotFound).replace(QLatin1String("%s"), column), component);
   }
   if (sql.isEmpty()) DatabaseError(message, component);
@@ -110,120 +110,120 @@ void RaiseSQLiteError(sqlite3* db, const TComponent* component, const String& sq
 }
 
 TSqlStatement::TSqlStatement(sqlite3* db, const String& sql, const TComponent* component)
-    : db_(db), sql_(sql), component_(component) {
+    : FDb(db), FSql(sql), FComponent(component) {
   const QByteArray text = sql.toUtf8();
-  if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt_, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(stmt_);
-    stmt_ = nullptr;
+  if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &FStmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(FStmt);
+    FStmt = nullptr;
     RaiseSQLiteError(db, component, sql);
   }
-  if (!stmt_) DatabaseError(QStringLiteral("Command text does not return a statement: %1").arg(sql), component);
+  if (!FStmt) DatabaseError(QStringLiteral("Command text does not return a statement: %1").arg(sql), component);
 }
 
-TSqlStatement::~TSqlStatement() { sqlite3_finalize(stmt_); }
+TSqlStatement::~TSqlStatement() { sqlite3_finalize(FStmt); }
 
 void TSqlStatement::Bind(int index, const Variant& value) {
   int rc = SQLITE_OK;
   const TVarType type = value.VarType() & varTypeMask;
   if (value.IsClear()) {
-    rc = sqlite3_bind_null(stmt_, index);
+    rc = sqlite3_bind_null(FStmt, index);
   } else if (value.IsArray()) {
-    const QByteArray bytes = variantBytes(value);
-    rc = sqlite3_bind_blob(stmt_, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    const QByteArray bytes = VariantBytes(value);
+    rc = sqlite3_bind_blob(FStmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
   } else if (type == varBoolean) {
-    rc = sqlite3_bind_int(stmt_, index, value.ToBoolean() ? 1 : 0);
+    rc = sqlite3_bind_int(FStmt, index, value.ToBoolean() ? 1 : 0);
   } else if (value.IsOrdinal()) {
-    rc = sqlite3_bind_int64(stmt_, index, value.ToInt64());
+    rc = sqlite3_bind_int64(FStmt, index, value.ToInt64());
   } else if (type == varDate || value.IsFloat() || type == varCurrency) {
-    rc = sqlite3_bind_double(stmt_, index, value.ToDouble());
+    rc = sqlite3_bind_double(FStmt, index, value.ToDouble());
   } else {
     const QByteArray text = value.ToString().toUtf8();
-    rc = sqlite3_bind_text(stmt_, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    rc = sqlite3_bind_text(FStmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
   }
-  if (rc != SQLITE_OK) RaiseSQLiteError(db_, component_, sql_);
+  if (rc != SQLITE_OK) RaiseSQLiteError(FDb, FComponent, FSql);
 }
 
 int TSqlStatement::ParameterIndex(const String& name) const {
-  return sqlite3_bind_parameter_index(stmt_, (QLatin1Char(':') + name).toUtf8().constData());
+  return sqlite3_bind_parameter_index(FStmt, (QLatin1Char(':') + name).toUtf8().constData());
 }
 
-int TSqlStatement::ParameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
+int TSqlStatement::ParameterCount() const { return sqlite3_bind_parameter_count(FStmt); }
 
 bool TSqlStatement::Step() {
-  const int rc = sqlite3_step(stmt_);
+  const int rc = sqlite3_step(FStmt);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  RaiseSQLiteError(db_, component_, sql_);
+  RaiseSQLiteError(FDb, FComponent, FSql);
 }
 
 void TSqlStatement::Reset() {
-  sqlite3_reset(stmt_);
-  sqlite3_clear_bindings(stmt_);
+  sqlite3_reset(FStmt);
+  sqlite3_clear_bindings(FStmt);
 }
 
 int TSqlStatement::ExecuteUpdate() {
   while (Step()) {
   }
-  return sqlite3_changes(db_);
+  return sqlite3_changes(FDb);
 }
 
-int TSqlStatement::ColumnCount() const { return sqlite3_column_count(stmt_); }
+int TSqlStatement::ColumnCount() const { return sqlite3_column_count(FStmt); }
 
-String TSqlStatement::ColumnName(int index) const { return String::fromUtf8(sqlite3_column_name(stmt_, index)); }
+String TSqlStatement::ColumnName(int index) const { return String::fromUtf8(sqlite3_column_name(FStmt, index)); }
 
 String TSqlStatement::ColumnDeclaredType(int index) const {
-  const char* type = sqlite3_column_decltype(stmt_, index);
+  const char* type = sqlite3_column_decltype(FStmt, index);
   return type ? String::fromUtf8(type) : String();
 }
 
 String TSqlStatement::ColumnTableName(int index) const {
-  const char* name = sqlite3_column_table_name(stmt_, index);
+  const char* name = sqlite3_column_table_name(FStmt, index);
   return name ? String::fromUtf8(name) : String();
 }
 
 String TSqlStatement::ColumnOriginName(int index) const {
-  const char* name = sqlite3_column_origin_name(stmt_, index);
+  const char* name = sqlite3_column_origin_name(FStmt, index);
   return name ? String::fromUtf8(name) : String();
 }
 
 Variant TSqlStatement::Column(int index, TFieldType type) const {
-  const int stored = sqlite3_column_type(stmt_, index);
+  const int stored = sqlite3_column_type(FStmt, index);
   if (stored == SQLITE_NULL) return Null();
   switch (type) {
     case ftBoolean:
       if (stored == SQLITE_TEXT) {
-        const String text = String::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index))).trimmed();
+        const String text = String::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(FStmt, index))).trimmed();
         return Variant(text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || (text.toDouble() != 0));
       }
-      return Variant(sqlite3_column_double(stmt_, index) != 0.0);
+      return Variant(sqlite3_column_double(FStmt, index) != 0.0);
     case ftSmallint:
     case ftInteger:
     case ftWord:
     case ftAutoInc:
-      return Variant(int(sqlite3_column_int64(stmt_, index)));
+      return Variant(int(sqlite3_column_int64(FStmt, index)));
     case ftLargeint:
-      return Variant(static_cast<long long>(sqlite3_column_int64(stmt_, index)));
+      return Variant(static_cast<long long>(sqlite3_column_int64(FStmt, index)));
     case ftFloat:
     case ftCurrency:
     case ftBCD:
     case ftFMTBcd:
-      return Variant(sqlite3_column_double(stmt_, index));
+      return Variant(sqlite3_column_double(FStmt, index));
     case ftDate:
     case ftTime:
     case ftDateTime:
     case ftTimeStamp:
-      return Variant(TDateTime(sqlite3_column_double(stmt_, index)));
+      return Variant(TDateTime(sqlite3_column_double(FStmt, index)));
     case ftBlob:
     case ftBytes:
     case ftVarBytes:
     case ftGraphic:
     case ftTypedBinary: {
-      const void* data = sqlite3_column_blob(stmt_, index);
-      return bytesVariant(data, sqlite3_column_bytes(stmt_, index));
+      const void* data = sqlite3_column_blob(FStmt, index);
+      return BytesVariant(data, sqlite3_column_bytes(FStmt, index));
     }
     default: {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
-      return Variant(String::fromUtf8(text, sqlite3_column_bytes(stmt_, index)));
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, index));
+      return Variant(String::fromUtf8(text, sqlite3_column_bytes(FStmt, index)));
     }
   }
 }
@@ -237,7 +237,7 @@ TSqlColumnInfo TSqlStatement::DescribeColumn(int index) const {
   const String origin = ColumnOriginName(index);
   if (!table.isEmpty() && !origin.isEmpty()) {
     int notNull = 0, primaryKey = 0, autoInc = 0;
-    if (sqlite3_table_column_metadata(db_, nullptr, table.toUtf8().constData(), origin.toUtf8().constData(), nullptr,
+    if (sqlite3_table_column_metadata(FDb, nullptr, table.toUtf8().constData(), origin.toUtf8().constData(), nullptr,
                                       nullptr, &notNull, &primaryKey, &autoInc) == SQLITE_OK) {
       info.AutoInc = autoInc != 0;
       info.Required = notNull != 0;
@@ -246,7 +246,7 @@ TSqlColumnInfo TSqlStatement::DescribeColumn(int index) const {
   }
   if (info.DataType != ftUnknown) return info;
   // An expression: its value decides.
-  switch (sqlite3_column_type(stmt_, index)) {
+  switch (sqlite3_column_type(FStmt, index)) {
     case SQLITE_INTEGER: info.DataType = ftInteger; break;
     case SQLITE_FLOAT: info.DataType = ftFloat; break;
     case SQLITE_BLOB: info.DataType = ftBlob; break;

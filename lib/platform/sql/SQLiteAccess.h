@@ -62,13 +62,13 @@ public:
   Variant Column(int index, TFieldType type) const;
   /// The field type a result column takes: its declared type, else the current row's value type.
   TSqlColumnInfo DescribeColumn(int index) const;
-  sqlite3_stmt* Handle() const { return stmt_; }
+  sqlite3_stmt* Handle() const { return FStmt; }
 
 private:
-  sqlite3* db_;
-  sqlite3_stmt* stmt_ = nullptr;
-  String sql_;
-  const TComponent* component_;
+  sqlite3* FDb;
+  sqlite3_stmt* FStmt = nullptr;
+  String FSql;
+  const TComponent* FComponent;
 };
 
 /// The columns of a table in their order; raises the missing-table error when there is none.

@@ -10,10 +10,10 @@
 
 namespace {
 
-bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c.unicode() >= 0x80; }
+bool IsIdentChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c.unicode() >= 0x80; }
 
 // Length of a quoted run starting at `i` (which holds `quote`), doubled quotes included.
-int quotedLength(const String& sql, int i, QChar quote, QChar closing) {
+int QuotedLength(const String& sql, int i, QChar quote, QChar closing) {
   int j = i + 1;
   while (j < sql.size()) {
     if (sql[j] == closing) {
@@ -28,7 +28,7 @@ int quotedLength(const String& sql, int i, QChar quote, QChar closing) {
   return -1;
 }
 
-int commentLength(const String& sql, int i) {
+int CommentLength(const String& sql, int i) {
   if (sql.mid(i, 2) == QLatin1String("--")) {
     const int end = sql.indexOf(QLatin1Char('\n'), i);
     return (end < 0 ? sql.size() : end) - i;
@@ -40,13 +40,13 @@ int commentLength(const String& sql, int i) {
   return 0;
 }
 
-String wordAt(const String& sql, int i) {
+String WordAt(const String& sql, int i) {
   int j = i;
-  while (j < sql.size() && isIdentChar(sql[j])) ++j;
+  while (j < sql.size() && IsIdentChar(sql[j])) ++j;
   return sql.mid(i, j - i);
 }
 
-int skipBlanks(const String& sql, int i) {
+int SkipBlanks(const String& sql, int i) {
   while (i < sql.size() && sql[i].isSpace()) ++i;
   return i;
 }
@@ -63,7 +63,7 @@ String JetToSQLite(const String& sql) {
   while (i < sql.size()) {
     const QChar c = sql[i];
     if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-      const int len = quotedLength(sql, i, c, c);
+      const int len = QuotedLength(sql, i, c, c);
       if (len < 0) DatabaseError(QStringLiteral("Unterminated string in SQL: %1").arg(sql));
       out += sql.mid(i, len);
       i += len;
@@ -71,7 +71,7 @@ String JetToSQLite(const String& sql) {
       continue;
     }
     if (c == QLatin1Char('[')) {
-      const int len = quotedLength(sql, i, QLatin1Char('['), QLatin1Char(']'));
+      const int len = QuotedLength(sql, i, QLatin1Char('['), QLatin1Char(']'));
       if (len < 0) DatabaseError(QStringLiteral("Unterminated [name] in SQL: %1").arg(sql));
       String name = sql.mid(i + 1, len - 2);
       name.replace(QLatin1Char('"'), QLatin1String("\"\""));
@@ -80,7 +80,7 @@ String JetToSQLite(const String& sql) {
       afterSelect = false;
       continue;
     }
-    if (const int len = commentLength(sql, i)) {
+    if (const int len = CommentLength(sql, i)) {
       out += sql.mid(i, len);
       i += len;
       continue;
@@ -110,23 +110,23 @@ String JetToSQLite(const String& sql) {
       continue;
     }
     if (c == QLatin1Char('@') && sql.mid(i, 10).compare(QLatin1String("@@IDENTITY"), Qt::CaseInsensitive) == 0 &&
-        (i + 10 >= sql.size() || !isIdentChar(sql[i + 10]))) {
+        (i + 10 >= sql.size() || !IsIdentChar(sql[i + 10]))) {
       out += QStringLiteral("last_insert_rowid()");  // the key the connection's last insert got
       i += 10;
       afterSelect = false;
       continue;
     }
-    if (isIdentChar(c) && (i == 0 || !isIdentChar(sql[i - 1]))) {
-      const String word = wordAt(sql, i);
+    if (IsIdentChar(c) && (i == 0 || !IsIdentChar(sql[i - 1]))) {
+      const String word = WordAt(sql, i);
       const String upper = word.toUpper();
       if (afterSelect && upper == QLatin1String("TOP")) {
-        const int numberStart = skipBlanks(sql, i + word.size());
-        const String count = wordAt(sql, numberStart);
+        const int numberStart = SkipBlanks(sql, i + word.size());
+        const String count = WordAt(sql, numberStart);
         bool ok = false;
         count.toLongLong(&ok);
         if (!ok) DatabaseError(QStringLiteral("TOP without a row count in SQL: %1").arg(sql));
         pendingLimit.back() = count;
-        i = skipBlanks(sql, numberStart + count.size());
+        i = SkipBlanks(sql, numberStart + count.size());
         afterSelect = false;
         continue;
       }
@@ -154,12 +154,12 @@ QStringList ParseSqlParameterNames(const String& sql) {
   while (i < sql.size()) {
     const QChar c = sql[i];
     if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
-      const int len = quotedLength(sql, i, c, c == QLatin1Char('[') ? QLatin1Char(']') : c);
+      const int len = QuotedLength(sql, i, c, c == QLatin1Char('[') ? QLatin1Char(']') : c);
       if (len < 0) break;
       i += len;
       continue;
     }
-    if (const int len = commentLength(sql, i)) {
+    if (const int len = CommentLength(sql, i)) {
       i += len;
       continue;
     }
@@ -168,7 +168,7 @@ QStringList ParseSqlParameterNames(const String& sql) {
         i += 2;
         continue;
       }
-      const String name = wordAt(sql, i + 1);
+      const String name = WordAt(sql, i + 1);
       if (!name.isEmpty() && !names.contains(name, Qt::CaseInsensitive)) names << name;
       i += 1 + name.size();
       continue;

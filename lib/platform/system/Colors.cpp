@@ -43,12 +43,12 @@ constexpr std::array<TColorRef, 31> kSystemPalette = {
     0xF0F0F0,  // 30 menu bar
 };
 
-struct ColorName {
-  TColor color;
-  const char* name;
+struct TColorName {
+  TColor Color;
+  const char* Name;
 };
 
-constexpr ColorName kColorNames[] = {
+constexpr TColorName kColorNames[] = {
     {clBlack, "clBlack"}, {clMaroon, "clMaroon"}, {clGreen, "clGreen"}, {clOlive, "clOlive"},
     {clNavy, "clNavy"}, {clPurple, "clPurple"}, {clTeal, "clTeal"}, {clGray, "clGray"},
     {clSilver, "clSilver"}, {clRed, "clRed"}, {clLime, "clLime"}, {clYellow, "clYellow"},
@@ -88,9 +88,9 @@ TColorRef ColorToRGB(TColor color) {
 bool ColorToIdent(TColor color, String& ident) {
   // The older 0x800000nn form of a system colour has the same name.
   if ((std::uint32_t(color) & 0xFF000000u) == 0x80000000u) color = clSystemColor | (color & 0xFF);
-  for (const ColorName& entry : kColorNames) {
-    if (entry.color == color) {
-      ident = String::fromLatin1(entry.name);
+  for (const TColorName& entry : kColorNames) {
+    if (entry.Color == color) {
+      ident = String::fromLatin1(entry.Name);
       return true;
     }
   }
@@ -98,9 +98,9 @@ bool ColorToIdent(TColor color, String& ident) {
 }
 
 bool IdentToColor(const String& ident, TColor& color) {
-  for (const ColorName& entry : kColorNames) {
-    if (ident.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0) {
-      color = entry.color;
+  for (const TColorName& entry : kColorNames) {
+    if (ident.compare(QLatin1String(entry.Name), Qt::CaseInsensitive) == 0) {
+      color = entry.Color;
       return true;
     }
   }

@@ -37,7 +37,7 @@ constexpr double kRawLimit = 9223372036854775807.0;
 }  // namespace
 
 bool TryFloatToCurr(double value, Currency& result) {
-  const double scaled = value * double(Currency::Scale);
+  const double scaled = value * double(Currency::kScale);
   if (std::isnan(scaled) || scaled >= kRawLimit || scaled < -kRawLimit) return false;
   // nearbyint rounds ties to even in the default rounding mode; written out to not depend on it.
   const double floor = std::floor(scaled);
@@ -54,26 +54,26 @@ Currency FloatToCurr(double value) {
   return c;
 }
 
-Currency::Currency(double value) : raw_(FloatToCurr(value).raw_) {}
+Currency::Currency(double value) : FRaw(FloatToCurr(value).FRaw) {}
 
 std::int64_t Currency::Round() const {
-  return static_cast<std::int64_t>(DivRoundHalfEven(__int128(raw_), __int128(Scale)));
+  return static_cast<std::int64_t>(DivRoundHalfEven(__int128(FRaw), __int128(kScale)));
 }
 
 Currency operator*(Currency a, Currency b) {
-  return Currency::FromRaw(CheckedRaw(DivRoundHalfEven(__int128(a.raw_) * b.raw_, Currency::Scale)));
+  return Currency::FromRaw(CheckedRaw(DivRoundHalfEven(__int128(a.FRaw) * b.FRaw, Currency::kScale)));
 }
 
 Currency operator/(Currency a, Currency b) {
-  if (b.raw_ == 0) throw EZeroDivide();
-  return Currency::FromRaw(CheckedRaw(DivRoundHalfEven(__int128(a.raw_) * Currency::Scale, b.raw_)));
+  if (b.FRaw == 0) throw EZeroDivide();
+  return Currency::FromRaw(CheckedRaw(DivRoundHalfEven(__int128(a.FRaw) * Currency::kScale, b.FRaw)));
 }
 
 String CurrToStr(Currency value) {
   const std::int64_t raw = value.Raw();
   const unsigned long long magnitude = raw < 0 ? 0ULL - static_cast<unsigned long long>(raw) : static_cast<unsigned long long>(raw);
-  String text = String::number(magnitude / Currency::Scale);
-  unsigned long long fraction = magnitude % Currency::Scale;
+  String text = String::number(magnitude / Currency::kScale);
+  unsigned long long fraction = magnitude % Currency::kScale;
   if (fraction != 0) {
     String digits = String::number(fraction).rightJustified(4, QLatin1Char('0'));
     while (digits.endsWith(QLatin1Char('0'))) digits.chop(1);

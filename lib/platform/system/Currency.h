@@ -9,49 +9,49 @@
 
 class Currency {
 public:
-  static constexpr std::int64_t Scale = 10000;
+  static constexpr std::int64_t kScale = 10000;
 
   constexpr Currency() = default;
-  constexpr Currency(int value) : raw_(std::int64_t(value) * Scale) {}
-  constexpr Currency(long value) : raw_(std::int64_t(value) * Scale) {}
-  constexpr Currency(long long value) : raw_(std::int64_t(value) * Scale) {}
+  constexpr Currency(int value) : FRaw(std::int64_t(value) * kScale) {}
+  constexpr Currency(long value) : FRaw(std::int64_t(value) * kScale) {}
+  constexpr Currency(long long value) : FRaw(std::int64_t(value) * kScale) {}
   /// Rounds to the nearest ten-thousandth, ties to even; raises EOverflow when out of range.
   Currency(double value);
 
   /// A Currency from its raw count of ten-thousandths.
   static constexpr Currency FromRaw(std::int64_t raw) {
     Currency c;
-    c.raw_ = raw;
+    c.FRaw = raw;
     return c;
   }
-  constexpr std::int64_t Raw() const { return raw_; }
-  double ToDouble() const { return double(raw_) / double(Scale); }
+  constexpr std::int64_t Raw() const { return FRaw; }
+  double ToDouble() const { return double(FRaw) / double(kScale); }
   /// Rounded to an integer, ties to even.
   std::int64_t Round() const;
   /// Truncated toward zero.
-  constexpr std::int64_t Trunc() const { return raw_ / Scale; }
+  constexpr std::int64_t Trunc() const { return FRaw / kScale; }
 
-  friend constexpr Currency operator+(Currency a, Currency b) { return FromRaw(a.raw_ + b.raw_); }
-  friend constexpr Currency operator-(Currency a, Currency b) { return FromRaw(a.raw_ - b.raw_); }
-  friend constexpr Currency operator-(Currency a) { return FromRaw(-a.raw_); }
+  friend constexpr Currency operator+(Currency a, Currency b) { return FromRaw(a.FRaw + b.FRaw); }
+  friend constexpr Currency operator-(Currency a, Currency b) { return FromRaw(a.FRaw - b.FRaw); }
+  friend constexpr Currency operator-(Currency a) { return FromRaw(-a.FRaw); }
   /// Exact product rounded half to even at the fourth decimal.
   friend Currency operator*(Currency a, Currency b);
   /// Quotient rounded half to even; raises EZeroDivide for a zero divisor.
   friend Currency operator/(Currency a, Currency b);
-  Currency& operator+=(Currency o) { raw_ += o.raw_; return *this; }
-  Currency& operator-=(Currency o) { raw_ -= o.raw_; return *this; }
+  Currency& operator+=(Currency o) { FRaw += o.FRaw; return *this; }
+  Currency& operator-=(Currency o) { FRaw -= o.FRaw; return *this; }
   Currency& operator*=(Currency o) { return *this = *this * o; }
   Currency& operator/=(Currency o) { return *this = *this / o; }
 
-  friend constexpr bool operator==(Currency a, Currency b) { return a.raw_ == b.raw_; }
-  friend constexpr bool operator!=(Currency a, Currency b) { return a.raw_ != b.raw_; }
-  friend constexpr bool operator<(Currency a, Currency b) { return a.raw_ < b.raw_; }
-  friend constexpr bool operator<=(Currency a, Currency b) { return a.raw_ <= b.raw_; }
-  friend constexpr bool operator>(Currency a, Currency b) { return a.raw_ > b.raw_; }
-  friend constexpr bool operator>=(Currency a, Currency b) { return a.raw_ >= b.raw_; }
+  friend constexpr bool operator==(Currency a, Currency b) { return a.FRaw == b.FRaw; }
+  friend constexpr bool operator!=(Currency a, Currency b) { return a.FRaw != b.FRaw; }
+  friend constexpr bool operator<(Currency a, Currency b) { return a.FRaw < b.FRaw; }
+  friend constexpr bool operator<=(Currency a, Currency b) { return a.FRaw <= b.FRaw; }
+  friend constexpr bool operator>(Currency a, Currency b) { return a.FRaw > b.FRaw; }
+  friend constexpr bool operator>=(Currency a, Currency b) { return a.FRaw >= b.FRaw; }
 
 private:
-  std::int64_t raw_ = 0;
+  std::int64_t FRaw = 0;
 };
 
 /// Shortest text with the decimal comma: 1,5 / -0,0001 / 12.

@@ -15,16 +15,16 @@ constexpr int kDaysBeforeMonth[2][13] = {
 
 constexpr std::int64_t kMSecsPerDay = 86400000;
 
-struct TimeStamp {
-  std::int64_t date;  // days since 01.01.0001, that day being 1
-  std::int64_t time;  // milliseconds since midnight
+struct TTimeStamp {
+  std::int64_t Date;  // days since 01.01.0001, that day being 1
+  std::int64_t Time;  // milliseconds since midnight
 };
 
 // Beyond about 100 million years the milliseconds no longer fit 64 bits: such a value is no
 // moment at all, and reading it raises as the runtime's rounding does.
 constexpr double kMaxDecodableDays = 1e11;
 
-TimeStamp ToTimeStamp(TDateTime value) {
+TTimeStamp ToTimeStamp(TDateTime value) {
   if (!(std::fabs(value.Value()) < kMaxDecodableDays)) throw EInvalidOp();
   const std::int64_t msecs = static_cast<std::int64_t>(std::llround(value.Value() * double(kMSecsPerDay)));
   return {DateDelta + msecs / kMSecsPerDay, (msecs < 0 ? -msecs : msecs) % kMSecsPerDay};
@@ -117,17 +117,17 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int se
   return v;
 }
 
-void DecodeDate(TDateTime date, int& year, int& month, int& day) { DaysToDate(ToTimeStamp(date).date, year, month, day); }
+void DecodeDate(TDateTime date, int& year, int& month, int& day) { DaysToDate(ToTimeStamp(date).Date, year, month, day); }
 
 bool DecodeDateFully(TDateTime date, int& year, int& month, int& day, int& dow) {
-  const TimeStamp ts = ToTimeStamp(date);
-  DaysToDate(ts.date, year, month, day);
-  dow = ts.date <= 0 ? 0 : int(ts.date % 7) + 1;
+  const TTimeStamp ts = ToTimeStamp(date);
+  DaysToDate(ts.Date, year, month, day);
+  dow = ts.Date <= 0 ? 0 : int(ts.Date % 7) + 1;
   return year > 0 && IsLeapYear(year);
 }
 
 void DecodeTime(TDateTime time, int& hour, int& min, int& sec, int& msec) {
-  std::int64_t t = ToTimeStamp(time).time;
+  std::int64_t t = ToTimeStamp(time).Time;
   msec = int(t % 1000);
   t /= 1000;
   sec = int(t % 60);
@@ -142,7 +142,7 @@ void DecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour,
 }
 
 int DayOfWeek(TDateTime date) {
-  const std::int64_t days = ToTimeStamp(date).date;
+  const std::int64_t days = ToTimeStamp(date).Date;
   return int(((days % 7) + 7) % 7) + 1;
 }
 
@@ -164,13 +164,13 @@ int DayOf(TDateTime value) {
   return d;
 }
 
-int HourOf(TDateTime value) { return int(ToTimeStamp(value).time / 3600000); }
-int MinuteOf(TDateTime value) { return int(ToTimeStamp(value).time / 60000 % 60); }
-int SecondOf(TDateTime value) { return int(ToTimeStamp(value).time / 1000 % 60); }
-int MilliSecondOf(TDateTime value) { return int(ToTimeStamp(value).time % 1000); }
+int HourOf(TDateTime value) { return int(ToTimeStamp(value).Time / 3600000); }
+int MinuteOf(TDateTime value) { return int(ToTimeStamp(value).Time / 60000 % 60); }
+int SecondOf(TDateTime value) { return int(ToTimeStamp(value).Time / 1000 % 60); }
+int MilliSecondOf(TDateTime value) { return int(ToTimeStamp(value).Time % 1000); }
 
-TDateTime DateOf(TDateTime value) { return TDateTime(double(ToTimeStamp(value).date - DateDelta)); }
-TDateTime TimeOf(TDateTime value) { return TDateTime(double(ToTimeStamp(value).time) / double(kMSecsPerDay)); }
+TDateTime DateOf(TDateTime value) { return TDateTime(double(ToTimeStamp(value).Date - DateDelta)); }
+TDateTime TimeOf(TDateTime value) { return TDateTime(double(ToTimeStamp(value).Time) / double(kMSecsPerDay)); }
 
 TDateTime QDateToDateTime(const QDate& date) {
   return TDateTime(double(date.toJulianDay() - QDate(1899, 12, 30).toJulianDay()));
@@ -183,9 +183,9 @@ TDateTime QDateTimeToDateTime(const QDateTime& value) {
 }
 
 QDateTime DateTimeToQDateTime(TDateTime value) {
-  const TimeStamp ts = ToTimeStamp(value);
-  const QDate date = QDate(1899, 12, 30).addDays(ts.date - DateDelta);
-  return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ts.time)));
+  const TTimeStamp ts = ToTimeStamp(value);
+  const QDate date = QDate(1899, 12, 30).addDays(ts.Date - DateDelta);
+  return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ts.Time)));
 }
 
 TDateTime Now() { return QDateTimeToDateTime(QDateTime::currentDateTime()); }

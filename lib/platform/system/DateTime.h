@@ -11,15 +11,15 @@
 class TDateTime {
 public:
   constexpr TDateTime() = default;
-  constexpr TDateTime(double value) : value_(value) {}
-  constexpr operator double() const { return value_; }
-  constexpr double Value() const { return value_; }
+  constexpr TDateTime(double value) : FValue(value) {}
+  constexpr operator double() const { return FValue; }
+  constexpr double Value() const { return FValue; }
 
-  TDateTime& operator+=(double days) { value_ += days; return *this; }
-  TDateTime& operator-=(double days) { value_ -= days; return *this; }
+  TDateTime& operator+=(double days) { FValue += days; return *this; }
+  TDateTime& operator-=(double days) { FValue -= days; return *this; }
 
 private:
-  double value_ = 0.0;
+  double FValue = 0.0;
 };
 
 constexpr double HoursPerDay = 24;

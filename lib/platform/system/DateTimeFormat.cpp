@@ -8,14 +8,14 @@
 
 namespace {
 
-struct Parts {
-  int year, month, day, hour, min, sec, msec, dow;
+struct TParts {
+  int Year, Month, Day, Hour, Min, Sec, Msec, Dow;
 };
 
-Parts Split(TDateTime value) {
-  Parts p{};
-  DecodeDateTime(value, p.year, p.month, p.day, p.hour, p.min, p.sec, p.msec);
-  p.dow = DayOfWeek(value);
+TParts Split(TDateTime value) {
+  TParts p{};
+  DecodeDateTime(value, p.Year, p.Month, p.Day, p.Hour, p.Min, p.Sec, p.Msec);
+  p.Dow = DayOfWeek(value);
   return p;
 }
 
@@ -43,9 +43,9 @@ bool HasAmPmAfter(const String& format, int from) {
   return false;
 }
 
-class DateFormatter {
+class TDateFormatter {
 public:
-  explicit DateFormatter(TDateTime value) : p_(Split(value)) {}
+  explicit TDateFormatter(TDateTime value) : FP(Split(value)) {}
 
   void Append(const String& format, int depth = 0) {
     if (depth > 2) return;  // ddddd / c inside the settings' own formats cannot nest further
@@ -61,7 +61,7 @@ public:
       if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
         int close = int(format.indexOf(c, i + 1));
         if (close < 0) close = n;
-        out_ += format.mid(i + 1, close - i - 1);
+        FOut += format.mid(i + 1, close - i - 1);
         i = close + 1;
         continue;
       }
@@ -70,59 +70,59 @@ public:
       // "m" right after an hour token (literals in between do not count) means minutes.
       if (token == QLatin1Char('M') && lastWasHour) token = QLatin1Char('N');
       if (token == QLatin1Char('Y')) {
-        out_ += count <= 2 ? Digits(p_.year % 100, 2) : Digits(p_.year, 4);
+        FOut += count <= 2 ? Digits(FP.Year % 100, 2) : Digits(FP.Year, 4);
       } else if (token == QLatin1Char('M')) {
-        if (count == 1) out_ += String::number(p_.month);
-        else if (count == 2) out_ += Digits(p_.month, 2);
-        else if (count == 3) out_ += NameAt(fs.ShortMonthNames, 12, p_.month);
-        else out_ += NameAt(fs.LongMonthNames, 12, p_.month);
+        if (count == 1) FOut += String::number(FP.Month);
+        else if (count == 2) FOut += Digits(FP.Month, 2);
+        else if (count == 3) FOut += NameAt(fs.ShortMonthNames, 12, FP.Month);
+        else FOut += NameAt(fs.LongMonthNames, 12, FP.Month);
       } else if (token == QLatin1Char('D')) {
         switch (count) {
-          case 1: out_ += String::number(p_.day); break;
-          case 2: out_ += Digits(p_.day, 2); break;
-          case 3: out_ += NameAt(fs.ShortDayNames, 7, p_.dow); break;
-          case 4: out_ += NameAt(fs.LongDayNames, 7, p_.dow); break;
+          case 1: FOut += String::number(FP.Day); break;
+          case 2: FOut += Digits(FP.Day, 2); break;
+          case 3: FOut += NameAt(fs.ShortDayNames, 7, FP.Dow); break;
+          case 4: FOut += NameAt(fs.LongDayNames, 7, FP.Dow); break;
           case 5: Append(fs.ShortDateFormat, depth + 1); break;
           default: Append(fs.LongDateFormat, depth + 1); break;
         }
       } else if (token == QLatin1Char('H')) {
-        int hour = p_.hour;
+        int hour = FP.Hour;
         if (HasAmPmAfter(format, i + count)) {
           hour %= 12;
           if (hour == 0) hour = 12;
         }
-        out_ += count == 1 ? String::number(hour) : Digits(hour, 2);
+        FOut += count == 1 ? String::number(hour) : Digits(hour, 2);
       } else if (token == QLatin1Char('N')) {
-        out_ += count == 1 ? String::number(p_.min) : Digits(p_.min, 2);
+        FOut += count == 1 ? String::number(FP.Min) : Digits(FP.Min, 2);
       } else if (token == QLatin1Char('S')) {
-        out_ += count == 1 ? String::number(p_.sec) : Digits(p_.sec, 2);
+        FOut += count == 1 ? String::number(FP.Sec) : Digits(FP.Sec, 2);
       } else if (token == QLatin1Char('Z')) {
-        out_ += count <= 2 ? String::number(p_.msec) : Digits(p_.msec, 3);
+        FOut += count <= 2 ? String::number(FP.Msec) : Digits(FP.Msec, 3);
       } else if (token == QLatin1Char('T')) {
         Append(count == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, depth + 1);
       } else if (token == QLatin1Char('C')) {
         Append(fs.ShortDateFormat, depth + 1);
-        if (p_.hour != 0 || p_.min != 0 || p_.sec != 0 || p_.msec != 0) {
-          out_ += QLatin1Char(' ');
+        if (FP.Hour != 0 || FP.Min != 0 || FP.Sec != 0 || FP.Msec != 0) {
+          FOut += QLatin1Char(' ');
           Append(fs.LongTimeFormat, depth + 1);
         }
       } else if (token == QLatin1Char('A') && StartsWithCI(format, i, "am/pm")) {
-        out_ += AmPm(format.mid(i, 5), "am", "pm");
+        FOut += AmPm(format.mid(i, 5), "am", "pm");
         count = 5;
       } else if (token == QLatin1Char('A') && StartsWithCI(format, i, "a/p")) {
-        out_ += AmPm(format.mid(i, 3), "a", "p");
+        FOut += AmPm(format.mid(i, 3), "a", "p");
         count = 3;
       } else if (token == QLatin1Char('A') && StartsWithCI(format, i, "ampm")) {
-        out_ += p_.hour < 12 ? fs.TimeAMString : fs.TimePMString;
+        FOut += FP.Hour < 12 ? fs.TimeAMString : fs.TimePMString;
         count = 4;
       } else if (c == QLatin1Char('/')) {
-        out_ += fs.DateSeparator;
+        FOut += fs.DateSeparator;
         count = 1;
       } else if (c == QLatin1Char(':')) {
-        out_ += fs.TimeSeparator;
+        FOut += fs.TimeSeparator;
         count = 1;
       } else {
-        out_ += c;
+        FOut += c;
         count = 1;
       }
       i += count;
@@ -130,42 +130,42 @@ public:
     }
   }
 
-  String Result() const { return out_; }
+  String Result() const { return FOut; }
 
 private:
   // "am/pm" keeps the case of the pattern's letters: "AM/PM" -> "AM", "am/pm" -> "am".
   String AmPm(const String& token, const char* am, const char* pm) const {
-    String word = String::fromLatin1(p_.hour < 12 ? am : pm);
-    const bool upper = token[p_.hour < 12 ? 0 : token.indexOf(QLatin1Char('/')) + 1].isUpper();
+    String word = String::fromLatin1(FP.Hour < 12 ? am : pm);
+    const bool upper = token[FP.Hour < 12 ? 0 : token.indexOf(QLatin1Char('/')) + 1].isUpper();
     return upper ? word.toUpper() : word;
   }
 
-  Parts p_;
-  String out_;
+  TParts FP;
+  String FOut;
 };
 
 // ---- reading ----
 
-class Scanner {
+class TScanner {
 public:
-  explicit Scanner(const String& text) : s_(text) {}
+  explicit TScanner(const String& text) : FS(text) {}
 
   void SkipBlanks() {
-    while (pos_ < s_.size() && s_[pos_] == QLatin1Char(' ')) ++pos_;
+    while (FPos < FS.size() && FS[FPos] == QLatin1Char(' ')) ++FPos;
   }
-  bool AtEnd() const { return pos_ >= s_.size(); }
-  int Pos() const { return pos_; }
-  void SetPos(int pos) { pos_ = pos; }
+  bool AtEnd() const { return FPos >= FS.size(); }
+  int Pos() const { return FPos; }
+  void SetPos(int pos) { FPos = pos; }
 
   bool Number(int& value, int& digits) {
     SkipBlanks();
-    const int start = pos_;
+    const int start = FPos;
     long long v = 0;
-    while (pos_ < s_.size() && s_[pos_] >= QLatin1Char('0') && s_[pos_] <= QLatin1Char('9')) {
-      if (v < 100000000) v = v * 10 + (s_[pos_].unicode() - '0');
-      ++pos_;
+    while (FPos < FS.size() && FS[FPos] >= QLatin1Char('0') && FS[FPos] <= QLatin1Char('9')) {
+      if (v < 100000000) v = v * 10 + (FS[FPos].unicode() - '0');
+      ++FPos;
     }
-    digits = pos_ - start;
+    digits = FPos - start;
     if (digits == 0 || v >= 100000000) return false;
     value = int(v);
     return true;
@@ -173,8 +173,8 @@ public:
 
   bool Char(QChar c) {
     SkipBlanks();
-    if (pos_ < s_.size() && s_[pos_] == c) {
-      ++pos_;
+    if (FPos < FS.size() && FS[FPos] == c) {
+      ++FPos;
       return true;
     }
     return false;
@@ -182,14 +182,14 @@ public:
 
   bool Word(const String& word) {
     SkipBlanks();
-    if (word.isEmpty() || s_.mid(pos_, word.size()).compare(word, Qt::CaseInsensitive) != 0) return false;
-    pos_ += int(word.size());
+    if (word.isEmpty() || FS.mid(FPos, word.size()).compare(word, Qt::CaseInsensitive) != 0) return false;
+    FPos += int(word.size());
     return true;
   }
 
 private:
-  const String& s_;
-  int pos_ = 0;
+  const String& FS;
+  int FPos = 0;
 };
 
 int ExpandTwoDigitYear(int year) {
@@ -203,7 +203,7 @@ int ExpandTwoDigitYear(int year) {
 }
 
 // day.month[.year]; without a year the current year is taken.
-bool ScanDate(Scanner& sc, TDateTime& date) {
+bool ScanDate(TScanner& sc, TDateTime& date) {
   const QChar sep = FormatSettings().DateSeparator;
   int d = 0, m = 0, y = 0, dl = 0, ml = 0, yl = 0;
   if (!sc.Number(d, dl) || !sc.Char(sep) || !sc.Number(m, ml)) return false;
@@ -219,7 +219,7 @@ bool ScanDate(Scanner& sc, TDateTime& date) {
 }
 
 // hours[:minutes[:seconds[.msec]]] [am|pm]; a bare hour needs am/pm.
-bool ScanTime(Scanner& sc, TDateTime& time) {
+bool ScanTime(TScanner& sc, TDateTime& time) {
   const TFormatSettings& fs = FormatSettings();
   int h = 0, n = 0, s = 0, z = 0, len = 0;
   if (!sc.Number(h, len)) return false;
@@ -246,7 +246,7 @@ bool ScanTime(Scanner& sc, TDateTime& time) {
   return TryEncodeTime(h, n, s, z, time);
 }
 
-bool FinishedAt(Scanner& sc) {
+bool FinishedAt(TScanner& sc) {
   sc.SkipBlanks();
   return sc.AtEnd();
 }
@@ -254,7 +254,7 @@ bool FinishedAt(Scanner& sc) {
 }  // namespace
 
 String FormatDateTime(const String& format, TDateTime value) {
-  DateFormatter f(value);
+  TDateFormatter f(value);
   f.Append(format.isEmpty() ? QStringLiteral("c") : format);
   return f.Result();
 }
@@ -264,7 +264,7 @@ String TimeToStr(TDateTime time) { return FormatDateTime(FormatSettings().LongTi
 String DateTimeToStr(TDateTime value) { return FormatDateTime(QStringLiteral("c"), value); }
 
 bool TryStrToDate(const String& text, TDateTime& value) {
-  Scanner sc(text);
+  TScanner sc(text);
   TDateTime d;
   if (!ScanDate(sc, d) || !FinishedAt(sc)) return false;
   value = d;
@@ -283,7 +283,7 @@ TDateTime StrToDateDef(const String& text, TDateTime defaultValue) {
 }
 
 bool TryStrToTime(const String& text, TDateTime& value) {
-  Scanner sc(text);
+  TScanner sc(text);
   TDateTime t;
   if (!ScanTime(sc, t) || !FinishedAt(sc)) return false;
   value = t;
@@ -297,7 +297,7 @@ TDateTime StrToTime(const String& text) {
 }
 
 bool TryStrToDateTime(const String& text, TDateTime& value) {
-  Scanner sc(text);
+  TScanner sc(text);
   TDateTime d, t;
   if (ScanDate(sc, d)) {
     if (FinishedAt(sc)) {

@@ -15,13 +15,13 @@ Exception::Exception(const char* message) { SetMessage(String::fromUtf8(message)
 Exception::~Exception() = default;
 
 void Exception::SetMessage(const String& message) {
-  message_ = message;
-  utf8_ = message.toUtf8();
+  FMessage = message;
+  FUtf8 = message.toUtf8();
 }
 
 String Exception::ClassName() const { return TypeNameOf(typeid(*this)); }
 
-const char* Exception::what() const noexcept { return utf8_.constData(); }
+const char* Exception::what() const noexcept { return FUtf8.constData(); }
 
 void Abort() { throw EAbort(); }
 

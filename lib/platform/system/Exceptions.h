@@ -17,11 +17,11 @@ public:
   Exception(const Exception&) = default;
   Exception& operator=(const Exception&) = default;
 
-  String Message() const { return message_; }
-  String GetMessage() const { return message_; }
+  String Message() const { return FMessage; }
+  String GetMessage() const { return FMessage; }
   void SetMessage(const String& message);
-  int HelpContext() const { return helpContext_; }
-  void SetHelpContext(int context) { helpContext_ = context; }
+  int HelpContext() const { return FHelpContext; }
+  void SetHelpContext(int context) { FHelpContext = context; }
 
   /// The class name of the most derived exception class, e.g. "EConvertError".
   virtual String ClassName() const;
@@ -29,9 +29,9 @@ public:
   const char* what() const noexcept override;
 
 private:
-  String message_;
-  QByteArray utf8_;
-  int helpContext_ = 0;
+  String FMessage;
+  QByteArray FUtf8;
+  int FHelpContext = 0;
 };
 
 // Declares an exception class whose default message is `defaultText` (may be "").

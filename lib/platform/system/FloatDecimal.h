@@ -5,7 +5,7 @@
 
 #include <string>
 
-struct FloatDecimal {
+struct TFloatDecimal {
   bool Negative = false;
   bool Nan = false;
   bool Infinite = false;
@@ -15,4 +15,4 @@ struct FloatDecimal {
 
 /// Rounds to at most `precision` significant digits and to at most `decimals` digits after the
 /// decimal point (pass a large value for no limit on decimals).
-FloatDecimal ToFloatDecimal(double value, int precision, int decimals);
+TFloatDecimal ToFloatDecimal(double value, int precision, int decimals);

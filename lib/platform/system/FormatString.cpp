@@ -13,86 +13,86 @@ namespace {
   throw EConvertError(Format(QString::fromUtf8(SInvalidFormat), {format}));
 }
 
-class Formatter {
+class TFormatter {
 public:
-  Formatter(const String& format, const QList<Variant>& args) : format_(format), args_(args) {}
+  TFormatter(const String& format, const QList<Variant>& args) : FFormat(format), FArgs(args) {}
 
   String Run() {
-    const int n = int(format_.size());
+    const int n = int(FFormat.size());
     int i = 0;
     while (i < n) {
-      const QChar c = format_[i];
+      const QChar c = FFormat[i];
       if (c != QLatin1Char('%')) {
-        out_ += c;
+        FOut += c;
         ++i;
         continue;
       }
       ++i;
-      if (i >= n) RaiseInvalid(format_);
-      if (format_[i] == QLatin1Char('%')) {
-        out_ += QLatin1Char('%');
+      if (i >= n) RaiseInvalid(FFormat);
+      if (FFormat[i] == QLatin1Char('%')) {
+        FOut += QLatin1Char('%');
         ++i;
         continue;
       }
       i = Directive(i);
     }
-    return out_;
+    return FOut;
   }
 
 private:
   // Reads a number or "*" at i; returns -1 when there is none.
   int ReadNumber(int& i) {
-    const int n = int(format_.size());
-    if (i < n && format_[i] == QLatin1Char('*')) {
+    const int n = int(FFormat.size());
+    if (i < n && FFormat[i] == QLatin1Char('*')) {
       ++i;
       return NextArg().ToInteger();
     }
     int value = -1;
-    while (i < n && format_[i] >= QLatin1Char('0') && format_[i] <= QLatin1Char('9')) {
-      value = (value < 0 ? 0 : value) * 10 + (format_[i].unicode() - '0');
-      if (value > 100000) RaiseInvalid(format_);
+    while (i < n && FFormat[i] >= QLatin1Char('0') && FFormat[i] <= QLatin1Char('9')) {
+      value = (value < 0 ? 0 : value) * 10 + (FFormat[i].unicode() - '0');
+      if (value > 100000) RaiseInvalid(FFormat);
       ++i;
     }
     return value;
   }
 
   const Variant& NextArg() {
-    if (argIndex_ >= args_.size()) throw EConvertError(Format(QString::fromUtf8(SArgumentMissing), {format_}));
-    return args_[argIndex_++];
+    if (FArgIndex >= FArgs.size()) throw EConvertError(Format(QString::fromUtf8(SArgumentMissing), {FFormat}));
+    return FArgs[FArgIndex++];
   }
 
   int Directive(int i) {
-    const int n = int(format_.size());
+    const int n = int(FFormat.size());
     // "%0:s": the argument index (digits only); a following directive without one continues after it.
     int j = i;
     int index = 0;
-    while (j < n && format_[j] >= QLatin1Char('0') && format_[j] <= QLatin1Char('9') && index < 100000)
-      index = index * 10 + (format_[j++].unicode() - '0');
-    if (j > i && j < n && format_[j] == QLatin1Char(':')) {
-      argIndex_ = index;
+    while (j < n && FFormat[j] >= QLatin1Char('0') && FFormat[j] <= QLatin1Char('9') && index < 100000)
+      index = index * 10 + (FFormat[j++].unicode() - '0');
+    if (j > i && j < n && FFormat[j] == QLatin1Char(':')) {
+      FArgIndex = index;
       i = j + 1;
     }
     bool left = false;
-    if (i < n && format_[i] == QLatin1Char('-')) {
+    if (i < n && FFormat[i] == QLatin1Char('-')) {
       left = true;
       ++i;
     }
     const int width = ReadNumber(i);
     int precision = -1;
-    if (i < n && format_[i] == QLatin1Char('.')) {
+    if (i < n && FFormat[i] == QLatin1Char('.')) {
       ++i;
       precision = ReadNumber(i);
       if (precision < 0) precision = 0;
     }
-    if (i >= n) RaiseInvalid(format_);
-    const QChar type = format_[i].toLower();
+    if (i >= n) RaiseInvalid(FFormat);
+    const QChar type = FFormat[i].toLower();
     ++i;
     const String text = Convert(type, precision);
     if (width > text.size()) {
       const String pad(width - text.size(), QLatin1Char(' '));
-      out_ += left ? text + pad : pad + text;
+      FOut += left ? text + pad : pad + text;
     } else {
-      out_ += text;
+      FOut += text;
     }
     return i;
   }
@@ -112,7 +112,7 @@ private:
     const Variant& arg = NextArg();
     switch (type.unicode()) {
       case 'd': {
-        if (!IsInteger(arg)) RaiseInvalid(format_);
+        if (!IsInteger(arg)) RaiseInvalid(FFormat);
         const long long v = arg.ToInt64();
         String digits = String::number(v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v));
         if (precision > digits.size()) digits = digits.rightJustified(precision, QLatin1Char('0'));
@@ -120,52 +120,52 @@ private:
       }
       case 'u':
       case 'x': {
-        if (!IsInteger(arg)) RaiseInvalid(format_);
+        if (!IsInteger(arg)) RaiseInvalid(FFormat);
         String digits = String::number(UnsignedOf(arg), type == QLatin1Char('x') ? 16 : 10).toUpper();
         if (precision > digits.size()) digits = digits.rightJustified(precision, QLatin1Char('0'));
         return digits;
       }
       case 'e':
-        if (!IsNumber(arg)) RaiseInvalid(format_);
+        if (!IsNumber(arg)) RaiseInvalid(FFormat);
         return FloatToStrF(arg.ToDouble(), ffExponent, precision < 0 ? 15 : precision, 3);
       case 'f':
-        if (!IsNumber(arg)) RaiseInvalid(format_);
+        if (!IsNumber(arg)) RaiseInvalid(FFormat);
         if (arg.VarType() == varCurrency) return CurrToStrF(arg.ToCurrency(), ffFixed, precision < 0 ? 2 : precision);
         return FloatToStrF(arg.ToDouble(), ffFixed, 15, precision < 0 ? 2 : precision);
       case 'g':
-        if (!IsNumber(arg)) RaiseInvalid(format_);
+        if (!IsNumber(arg)) RaiseInvalid(FFormat);
         return FloatToStrF(arg.ToDouble(), ffGeneral, precision < 0 ? 15 : precision, 3);
       case 'n':
-        if (!IsNumber(arg)) RaiseInvalid(format_);
+        if (!IsNumber(arg)) RaiseInvalid(FFormat);
         if (arg.VarType() == varCurrency) return CurrToStrF(arg.ToCurrency(), ffNumber, precision < 0 ? 2 : precision);
         return FloatToStrF(arg.ToDouble(), ffNumber, 15, precision < 0 ? 2 : precision);
       case 'm': {
-        if (!IsNumber(arg)) RaiseInvalid(format_);
+        if (!IsNumber(arg)) RaiseInvalid(FFormat);
         const int digits = precision < 0 ? FormatSettings().CurrencyDecimals : precision;
         if (arg.VarType() == varCurrency) return CurrToStrF(arg.ToCurrency(), ffCurrency, digits);
         return FloatToStrF(arg.ToDouble(), ffCurrency, 15, digits);
       }
       case 'p':
-        if (arg.VarType() != varObject && !arg.IsClear()) RaiseInvalid(format_);
+        if (arg.VarType() != varObject && !arg.IsClear()) RaiseInvalid(FFormat);
         return String::number(reinterpret_cast<quintptr>(arg.ToPointer()), 16).toUpper().rightJustified(16, QLatin1Char('0'));
       case 's': {
         // Any plain value is written as its text, like a variant argument in the runtime.
-        if (arg.IsArray() || arg.VarType() == varObject) RaiseInvalid(format_);
+        if (arg.IsArray() || arg.VarType() == varObject) RaiseInvalid(FFormat);
         const String text = VarToStr(arg);
         return precision >= 0 && precision < text.size() ? text.left(precision) : text;
       }
-      default: RaiseInvalid(format_);
+      default: RaiseInvalid(FFormat);
     }
   }
 
-  const String& format_;
-  const QList<Variant>& args_;
-  int argIndex_ = 0;
-  String out_;
+  const String& FFormat;
+  const QList<Variant>& FArgs;
+  int FArgIndex = 0;
+  String FOut;
 };
 
 }  // namespace
 
-String Format(const String& format, const QList<Variant>& args) { return Formatter(format, args).Run(); }
+String Format(const String& format, const QList<Variant>& args) { return TFormatter(format, args).Run(); }
 
 String Format(const String& format, std::initializer_list<Variant> args) { return Format(format, QList<Variant>(args)); }

@@ -3,12 +3,12 @@
 
 namespace {
 
-struct KeyName {
-  std::uint16_t key;
-  const char* name;
+struct TKeyName {
+  std::uint16_t Key;
+  const char* Name;
 };
 
-constexpr KeyName kKeyNames[] = {
+constexpr TKeyName kKeyNames[] = {
     {VK_BACK, "BkSp"}, {VK_TAB, "Tab"}, {VK_RETURN, "Enter"}, {VK_ESCAPE, "Esc"}, {VK_SPACE, "Space"},
     {VK_PRIOR, "PgUp"}, {VK_NEXT, "PgDn"}, {VK_END, "End"}, {VK_HOME, "Home"}, {VK_LEFT, "Left"},
     {VK_UP, "Up"}, {VK_RIGHT, "Right"}, {VK_DOWN, "Down"}, {VK_INSERT, "Ins"}, {VK_DELETE, "Del"},
@@ -18,8 +18,8 @@ String KeyToText(std::uint16_t key) {
   if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return String(QChar(key));
   if (key >= VK_F1 && key <= VK_F12) return QStringLiteral("F%1").arg(key - VK_F1 + 1);
   if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9) return QStringLiteral("Num %1").arg(key - VK_NUMPAD0);
-  for (const KeyName& entry : kKeyNames)
-    if (entry.key == key) return String::fromLatin1(entry.name);
+  for (const TKeyName& entry : kKeyNames)
+    if (entry.Key == key) return String::fromLatin1(entry.Name);
   return String();
 }
 

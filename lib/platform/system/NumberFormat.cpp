@@ -34,14 +34,14 @@ TFormatSettings MakeRussianSettings() {
 }  // namespace
 
 const TFormatSettings& FormatSettings() {
-  static const TFormatSettings settings = MakeRussianSettings();
-  return settings;
+  static const TFormatSettings kSettings = MakeRussianSettings();
+  return kSettings;
 }
 
 // ---- decimal digits ----
 
-FloatDecimal ToFloatDecimal(double value, int precision, int decimals) {
-  FloatDecimal r;
+TFloatDecimal ToFloatDecimal(double value, int precision, int decimals) {
+  TFloatDecimal r;
   r.Negative = std::signbit(value);
   if (std::isnan(value)) {
     r.Nan = true;
@@ -104,23 +104,23 @@ namespace {
 
 const TFormatSettings& FS() { return FormatSettings(); }
 
-String SpecialText(const FloatDecimal& d) {
+String SpecialText(const TFloatDecimal& d) {
   if (d.Nan) return QStringLiteral("NAN");
   return d.Negative ? QStringLiteral("-INF") : QStringLiteral("INF");
 }
 
 // Digit i (0-based) of the decimal expansion, '0' beyond the stored digits.
-char DigitAt(const FloatDecimal& d, int i) { return i >= 0 && i < int(d.Digits.size()) ? d.Digits[size_t(i)] : '0'; }
+char DigitAt(const TFloatDecimal& d, int i) { return i >= 0 && i < int(d.Digits.size()) ? d.Digits[size_t(i)] : '0'; }
 
 // The integer part's digits ("0" when there are none).
-String IntegerDigits(const FloatDecimal& d) {
+String IntegerDigits(const TFloatDecimal& d) {
   String s;
   for (int i = 0; i < d.Exponent; ++i) s += QLatin1Char(DigitAt(d, i));
   return s.isEmpty() ? QStringLiteral("0") : s;
 }
 
 // `count` digits after the decimal point.
-String FractionDigits(const FloatDecimal& d, int count) {
+String FractionDigits(const TFloatDecimal& d, int count) {
   String s;
   for (int i = 0; i < count; ++i) s += QLatin1Char(DigitAt(d, d.Exponent + i));
   return s;
@@ -146,7 +146,7 @@ String ExponentText(int exponent, bool alwaysSign, int minDigits) {
 String GeneralText(double value, int precision, int expDigits) {
   if (precision > 15) precision = 15;
   if (precision < 1) precision = 1;
-  const FloatDecimal d = ToFloatDecimal(value, precision, 1 << 20);
+  const TFloatDecimal d = ToFloatDecimal(value, precision, 1 << 20);
   if (d.Nan || d.Infinite) return SpecialText(d);
   if (d.Digits.empty()) return QStringLiteral("0");
   String out = d.Negative ? QStringLiteral("-") : String();
@@ -166,7 +166,7 @@ String ExponentFormText(double value, int precision, int expDigits) {
   if (precision > 18) precision = 18;
   if (precision < 1) precision = 1;
   if (expDigits > 4) expDigits = 4;
-  const FloatDecimal d = ToFloatDecimal(value, precision, 1 << 20);
+  const TFloatDecimal d = ToFloatDecimal(value, precision, 1 << 20);
   if (d.Nan || d.Infinite) return SpecialText(d);
   String out = d.Negative ? QStringLiteral("-") : String();
   out += QLatin1Char(DigitAt(d, 0));
@@ -180,7 +180,7 @@ String ExponentFormText(double value, int precision, int expDigits) {
 }
 
 // Fixed, number and currency forms share the digits; they differ in grouping and decoration.
-bool FixedDigits(double value, int precision, int digits, FloatDecimal& d, String& integerPart, String& fraction) {
+bool FixedDigits(double value, int precision, int digits, TFloatDecimal& d, String& integerPart, String& fraction) {
   if (digits > 18) digits = 18;
   if (digits < 0) digits = 0;
   d = ToFloatDecimal(value, precision, digits);
@@ -230,10 +230,10 @@ String FloatToStrF(double value, TFloatFormat format, int precision, int digits)
   if (precision > 15) precision = 15;
   if (precision < 1) precision = 1;
   // Values with more integer digits than the precision are written in exponent form.
-  const FloatDecimal probe = ToFloatDecimal(value, precision, 1 << 20);
+  const TFloatDecimal probe = ToFloatDecimal(value, precision, 1 << 20);
   if (probe.Nan || probe.Infinite) return SpecialText(probe);
   if (probe.Exponent > precision) return ExponentFormText(value, precision, 0);
-  FloatDecimal d;
+  TFloatDecimal d;
   String integerPart, fraction;
   FixedDigits(value, precision, digits, d, integerPart, fraction);
   const bool grouped = format == ffNumber || format == ffCurrency;
@@ -293,18 +293,18 @@ QStringList SplitSections(const String& format) {
   return sections;
 }
 
-struct SectionLayout {
-  int intPlaces = 0;       // # and 0 before the decimal point
-  int minIntDigits = 0;    // places from the first 0 to the decimal point
-  int fracPlaces = 0;      // # and 0 after the decimal point
-  int minFracDigits = 0;   // places up to the last 0 after the decimal point
-  bool thousands = false;
-  bool scientific = false;
-  int minExpDigits = 0;
+struct TSectionLayout {
+  int IntPlaces = 0;       // # and 0 before the decimal point
+  int MinIntDigits = 0;    // places from the first 0 to the decimal point
+  int FracPlaces = 0;      // # and 0 after the decimal point
+  int MinFracDigits = 0;   // places up to the last 0 after the decimal point
+  bool Thousands = false;
+  bool Scientific = false;
+  int MinExpDigits = 0;
 };
 
-SectionLayout Analyse(const String& section) {
-  SectionLayout l;
+TSectionLayout Analyse(const String& section) {
+  TSectionLayout l;
   bool afterPoint = false;
   int firstZero = -1;
   const int n = int(section.size());
@@ -316,54 +316,54 @@ SectionLayout Analyse(const String& section) {
       i = close;
     } else if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && i + 1 < n &&
                (section[i + 1] == QLatin1Char('+') || section[i + 1] == QLatin1Char('-'))) {
-      if (l.scientific) continue;
-      l.scientific = true;
+      if (l.Scientific) continue;
+      l.Scientific = true;
       int j = i + 2;
       while (j < n && section[j] == QLatin1Char('0')) {
-        ++l.minExpDigits;
+        ++l.MinExpDigits;
         ++j;
       }
       i = j - 1;
     } else if (c == QLatin1Char('#') || c == QLatin1Char('0')) {
-      if (l.scientific) continue;
+      if (l.Scientific) continue;
       if (afterPoint) {
-        ++l.fracPlaces;
-        if (c == QLatin1Char('0')) l.minFracDigits = l.fracPlaces;
+        ++l.FracPlaces;
+        if (c == QLatin1Char('0')) l.MinFracDigits = l.FracPlaces;
       } else {
-        if (c == QLatin1Char('0') && firstZero < 0) firstZero = l.intPlaces;
-        ++l.intPlaces;
+        if (c == QLatin1Char('0') && firstZero < 0) firstZero = l.IntPlaces;
+        ++l.IntPlaces;
       }
     } else if (c == QLatin1Char('.')) {
-      if (!l.scientific) afterPoint = true;
+      if (!l.Scientific) afterPoint = true;
     } else if (c == QLatin1Char(',')) {
-      if (!afterPoint && !l.scientific) l.thousands = true;
+      if (!afterPoint && !l.Scientific) l.Thousands = true;
     }
   }
-  if (firstZero >= 0) l.minIntDigits = l.intPlaces - firstZero;
+  if (firstZero >= 0) l.MinIntDigits = l.IntPlaces - firstZero;
   return l;
 }
 
 // Writes `value` (already known to belong to `section`) through the section's layout.
-String ApplySection(const String& section, const SectionLayout& l, const FloatDecimal& d, bool addMinus) {
+String ApplySection(const String& section, const TSectionLayout& l, const TFloatDecimal& d, bool addMinus) {
   String intDigits;
   String fracDigits;
   int exponent = 0;
-  if (l.scientific) {
-    const int places = l.intPlaces;
+  if (l.Scientific) {
+    const int places = l.IntPlaces;
     for (int i = 0; i < places; ++i) intDigits += QLatin1Char(DigitAt(d, i));
     if (!d.Digits.empty()) exponent = d.Exponent - places;
-    int shown = l.fracPlaces;
+    int shown = l.FracPlaces;
     const int significant = int(d.Digits.size()) - places;
-    if (shown > significant) shown = std::max(significant, l.minFracDigits);
+    if (shown > significant) shown = std::max(significant, l.MinFracDigits);
     for (int i = 0; i < shown; ++i) fracDigits += QLatin1Char(DigitAt(d, places + i));
     // Leading places that are '#' and would show zero are dropped.
-    while (intDigits.size() > l.minIntDigits && intDigits.startsWith(QLatin1Char('0'))) intDigits.remove(0, 1);
+    while (intDigits.size() > l.MinIntDigits && intDigits.startsWith(QLatin1Char('0'))) intDigits.remove(0, 1);
   } else {
     intDigits = d.Exponent > 0 ? IntegerDigits(d) : String();
-    while (intDigits.size() < l.minIntDigits) intDigits.prepend(QLatin1Char('0'));
+    while (intDigits.size() < l.MinIntDigits) intDigits.prepend(QLatin1Char('0'));
     int shown = int(d.Digits.size()) - d.Exponent;
-    if (shown > l.fracPlaces) shown = l.fracPlaces;
-    if (shown < l.minFracDigits) shown = l.minFracDigits;
+    if (shown > l.FracPlaces) shown = l.FracPlaces;
+    if (shown < l.MinFracDigits) shown = l.MinFracDigits;
     if (shown < 0) shown = 0;
     fracDigits = FractionDigits(d, shown);
   }
@@ -382,7 +382,7 @@ String ApplySection(const String& section, const SectionLayout& l, const FloatDe
     const int at = intLen - 1 - fromRight;
     if (at < 0) return;
     out += intDigits[at];
-    if (l.thousands && fromRight > 0 && fromRight % 3 == 0) out += FS().ThousandSeparator;
+    if (l.Thousands && fromRight > 0 && fromRight % 3 == 0) out += FS().ThousandSeparator;
   };
   for (int i = 0; i < n; ++i) {
     const QChar c = section[i];
@@ -397,12 +397,12 @@ String ApplySection(const String& section, const SectionLayout& l, const FloatDe
       const bool plus = section[i + 1] == QLatin1Char('+');
       int j = i + 2;
       while (j < n && section[j] == QLatin1Char('0')) ++j;
-      out += ExponentText(exponent, plus, l.minExpDigits);
+      out += ExponentText(exponent, plus, l.MinExpDigits);
       exponentWritten = true;
       i = j - 1;
     } else if ((c == QLatin1Char('#') || c == QLatin1Char('0')) && !exponentWritten) {
       if (!afterPoint) {
-        const int placeFromRight = l.intPlaces - 1 - intIndex;
+        const int placeFromRight = l.IntPlaces - 1 - intIndex;
         if (intIndex == 0) {
           // The first place also writes every digit the pattern has no place for.
           for (int r = intLen - 1; r > placeFromRight; --r) writeIntDigit(r);
@@ -416,7 +416,7 @@ String ApplySection(const String& section, const SectionLayout& l, const FloatDe
     } else if (c == QLatin1Char('.')) {
       if (!afterPoint && !exponentWritten) {
         afterPoint = true;
-        if (l.intPlaces == 0 && intLen > 0) {
+        if (l.IntPlaces == 0 && intLen > 0) {
           for (int r = intLen - 1; r >= 0; --r) writeIntDigit(r);
         }
         if (!fracDigits.isEmpty() && !pointWritten) {
@@ -443,15 +443,15 @@ String FormatDecimalFloat(const String& format, double value) {
   if (value < 0 && sections.size() > 1 && !sections[1].isEmpty()) index = 1;
   String section = sectionFor(index);
   if (Trim(section).isEmpty() && index == 0 && format.isEmpty()) return FloatToStr(value);
-  SectionLayout l = Analyse(section);
-  const int precision = l.scientific ? std::max(1, l.intPlaces + l.fracPlaces) : 18;
-  FloatDecimal d = ToFloatDecimal(value, precision, l.scientific ? (1 << 20) : l.fracPlaces);
-  if (!l.scientific && d.Exponent > 18) return FloatToStr(value);
+  TSectionLayout l = Analyse(section);
+  const int precision = l.Scientific ? std::max(1, l.IntPlaces + l.FracPlaces) : 18;
+  TFloatDecimal d = ToFloatDecimal(value, precision, l.Scientific ? (1 << 20) : l.FracPlaces);
+  if (!l.Scientific && d.Exponent > 18) return FloatToStr(value);
   // A value that rounds to zero takes the zero section when there is one.
   if (d.Digits.empty() && sections.size() > 2 && !sections[2].isEmpty()) {
     section = sections[2];
     l = Analyse(section);
-    d = ToFloatDecimal(0.0, 18, l.fracPlaces);
+    d = ToFloatDecimal(0.0, 18, l.FracPlaces);
     return ApplySection(section, l, d, false);
   }
   const bool addMinus = d.Negative && index == 0 && !d.Digits.empty();

@@ -32,4 +32,4 @@ void FreeAndNil(T*& object) {
   delete old;
 }
 
-using TNotifyEvent = std::function<void(TObject* Sender)>;
+using TNotifyEvent = std::function<void(TObject* sender)>;

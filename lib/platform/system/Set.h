@@ -10,37 +10,37 @@ template <class E>
 class TSet {
 public:
   constexpr TSet() = default;
-  constexpr TSet(E value) : bits_(Bit(value)) {}
+  constexpr TSet(E value) : FBits(Bit(value)) {}
   constexpr TSet(std::initializer_list<E> values) {
-    for (E v : values) bits_ |= Bit(v);
+    for (E v : values) FBits |= Bit(v);
   }
 
   static constexpr TSet FromMask(std::uint64_t mask) {
     TSet s;
-    s.bits_ = mask;
+    s.FBits = mask;
     return s;
   }
-  constexpr std::uint64_t Mask() const { return bits_; }
+  constexpr std::uint64_t Mask() const { return FBits; }
 
-  constexpr bool Contains(E value) const { return (bits_ & Bit(value)) != 0; }
-  constexpr bool Empty() const { return bits_ == 0; }
+  constexpr bool Contains(E value) const { return (FBits & Bit(value)) != 0; }
+  constexpr bool Empty() const { return FBits == 0; }
   /// True when every member of `other` is also in this set (Pascal's `other <= self`).
-  constexpr bool ContainsAll(TSet other) const { return (bits_ & other.bits_) == other.bits_; }
-  constexpr bool Intersects(TSet other) const { return (bits_ & other.bits_) != 0; }
+  constexpr bool ContainsAll(TSet other) const { return (FBits & other.FBits) == other.FBits; }
+  constexpr bool Intersects(TSet other) const { return (FBits & other.FBits) != 0; }
 
-  constexpr TSet& Include(E value) { bits_ |= Bit(value); return *this; }
-  constexpr TSet& Exclude(E value) { bits_ &= ~Bit(value); return *this; }
+  constexpr TSet& Include(E value) { FBits |= Bit(value); return *this; }
+  constexpr TSet& Exclude(E value) { FBits &= ~Bit(value); return *this; }
 
-  friend constexpr TSet operator+(TSet a, TSet b) { return FromMask(a.bits_ | b.bits_); }
-  friend constexpr TSet operator-(TSet a, TSet b) { return FromMask(a.bits_ & ~b.bits_); }
-  friend constexpr TSet operator*(TSet a, TSet b) { return FromMask(a.bits_ & b.bits_); }
-  constexpr TSet& operator+=(TSet o) { bits_ |= o.bits_; return *this; }
-  constexpr TSet& operator-=(TSet o) { bits_ &= ~o.bits_; return *this; }
-  constexpr TSet& operator*=(TSet o) { bits_ &= o.bits_; return *this; }
-  friend constexpr bool operator==(TSet a, TSet b) { return a.bits_ == b.bits_; }
-  friend constexpr bool operator!=(TSet a, TSet b) { return a.bits_ != b.bits_; }
+  friend constexpr TSet operator+(TSet a, TSet b) { return FromMask(a.FBits | b.FBits); }
+  friend constexpr TSet operator-(TSet a, TSet b) { return FromMask(a.FBits & ~b.FBits); }
+  friend constexpr TSet operator*(TSet a, TSet b) { return FromMask(a.FBits & b.FBits); }
+  constexpr TSet& operator+=(TSet o) { FBits |= o.FBits; return *this; }
+  constexpr TSet& operator-=(TSet o) { FBits &= ~o.FBits; return *this; }
+  constexpr TSet& operator*=(TSet o) { FBits &= o.FBits; return *this; }
+  friend constexpr bool operator==(TSet a, TSet b) { return a.FBits == b.FBits; }
+  friend constexpr bool operator!=(TSet a, TSet b) { return a.FBits != b.FBits; }
 
 private:
   static constexpr std::uint64_t Bit(E value) { return std::uint64_t(1) << static_cast<unsigned>(value); }
-  std::uint64_t bits_ = 0;
+  std::uint64_t FBits = 0;
 };

@@ -12,7 +12,7 @@
 #include "system/Exceptions.h"
 #include "system/Format.h"
 
-const String sLineBreak = QStringLiteral("\n");
+const String kSLineBreak = QStringLiteral("\n");
 
 // ---- integers <-> text ----
 

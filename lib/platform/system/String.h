@@ -104,7 +104,7 @@ String AnsiDequotedStr(const String& s, QChar quote);
 // ---- lines ----
 /// Replaces every CR, LF and CR LF with CR LF.
 String AdjustLineBreaks(const String& s);
-extern const String sLineBreak;
+extern const String kSLineBreak;
 
 // ---- file names ----
 String ExtractFilePath(const String& fileName);

@@ -16,15 +16,15 @@ struct TPoint {
 };
 
 struct TSmallPoint {
-  std::int16_t x = 0;
-  std::int16_t y = 0;
-  friend constexpr bool operator==(const TSmallPoint& a, const TSmallPoint& b) { return a.x == b.x && a.y == b.y; }
+  std::int16_t X = 0;
+  std::int16_t Y = 0;
+  friend constexpr bool operator==(const TSmallPoint& a, const TSmallPoint& b) { return a.X == b.X && a.Y == b.Y; }
 };
 
 struct TSize {
-  int cx = 0;
-  int cy = 0;
-  friend constexpr bool operator==(const TSize& a, const TSize& b) { return a.cx == b.cx && a.cy == b.cy; }
+  int Cx = 0;
+  int Cy = 0;
+  friend constexpr bool operator==(const TSize& a, const TSize& b) { return a.Cx == b.Cx && a.Cy == b.Cy; }
 };
 
 /// A rectangle whose Right and Bottom lie just outside it, as on Windows.
@@ -53,7 +53,7 @@ constexpr TRect Rect(int left, int top, int right, int bottom) { return {left, t
 constexpr TRect Bounds(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
 constexpr TSize Size(int cx, int cy) { return {cx, cy}; }
 constexpr TSmallPoint PointToSmallPoint(TPoint p) { return SmallPoint(p.X, p.Y); }
-constexpr TPoint SmallPointToPoint(TSmallPoint p) { return {p.x, p.y}; }
+constexpr TPoint SmallPointToPoint(TSmallPoint p) { return {p.X, p.Y}; }
 /// The 32-bit packing of a small point (x in the low word), as in mouse messages.
 constexpr std::int32_t PointToLParam(TPoint p) {
   return std::int32_t(std::uint32_t(std::uint16_t(p.X)) | (std::uint32_t(std::uint16_t(p.Y)) << 16));

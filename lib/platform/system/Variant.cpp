@@ -42,25 +42,25 @@ static_assert(sizeof(Variant) == 32, "a Variant is meant to take 32 bytes");
 
 // ---- construction ----
 
-Variant::Variant(bool value) : type_(varBoolean) { store_.scalar.b = value; }
-Variant::Variant(signed char value) : type_(varShortInt) { store_.scalar.i = value; }
-Variant::Variant(unsigned char value) : type_(varByte) { store_.scalar.u = value; }
-Variant::Variant(short value) : type_(varSmallint) { store_.scalar.i = value; }
-Variant::Variant(unsigned short value) : type_(varWord) { store_.scalar.u = value; }
-Variant::Variant(int value) : type_(varInteger) { store_.scalar.i = value; }
-Variant::Variant(unsigned int value) : type_(varLongWord) { store_.scalar.u = value; }
-Variant::Variant(long value) : type_(varInt64) { store_.scalar.i = value; }
-Variant::Variant(unsigned long value) : type_(varUInt64) { store_.scalar.u = value; }
-Variant::Variant(long long value) : type_(varInt64) { store_.scalar.i = value; }
-Variant::Variant(unsigned long long value) : type_(varUInt64) { store_.scalar.u = value; }
-Variant::Variant(float value) : type_(varSingle) { store_.scalar.f = value; }
-Variant::Variant(double value) : type_(varDouble) { store_.scalar.d = value; }
-Variant::Variant(Currency value) : type_(varCurrency) { store_.scalar.i = value.Raw(); }
-Variant::Variant(TDateTime value) : type_(varDate) { store_.scalar.d = value.Value(); }
-Variant::Variant(const String& value) : type_(varUString) { SetString(value); }
-Variant::Variant(const char* utf8) : type_(varUString) { SetString(String::fromUtf8(utf8)); }
-Variant::Variant(QChar value) : type_(varUString) { SetString(String(value)); }
-Variant::Variant(char value) : type_(varUString) { SetString(String(QChar::fromLatin1(value))); }
+Variant::Variant(bool value) : FType(varBoolean) { FStore.Scalar.B = value; }
+Variant::Variant(signed char value) : FType(varShortInt) { FStore.Scalar.I = value; }
+Variant::Variant(unsigned char value) : FType(varByte) { FStore.Scalar.U = value; }
+Variant::Variant(short value) : FType(varSmallint) { FStore.Scalar.I = value; }
+Variant::Variant(unsigned short value) : FType(varWord) { FStore.Scalar.U = value; }
+Variant::Variant(int value) : FType(varInteger) { FStore.Scalar.I = value; }
+Variant::Variant(unsigned int value) : FType(varLongWord) { FStore.Scalar.U = value; }
+Variant::Variant(long value) : FType(varInt64) { FStore.Scalar.I = value; }
+Variant::Variant(unsigned long value) : FType(varUInt64) { FStore.Scalar.U = value; }
+Variant::Variant(long long value) : FType(varInt64) { FStore.Scalar.I = value; }
+Variant::Variant(unsigned long long value) : FType(varUInt64) { FStore.Scalar.U = value; }
+Variant::Variant(float value) : FType(varSingle) { FStore.Scalar.F = value; }
+Variant::Variant(double value) : FType(varDouble) { FStore.Scalar.D = value; }
+Variant::Variant(Currency value) : FType(varCurrency) { FStore.Scalar.I = value.Raw(); }
+Variant::Variant(TDateTime value) : FType(varDate) { FStore.Scalar.D = value.Value(); }
+Variant::Variant(const String& value) : FType(varUString) { SetString(value); }
+Variant::Variant(const char* utf8) : FType(varUString) { SetString(String::fromUtf8(utf8)); }
+Variant::Variant(QChar value) : FType(varUString) { SetString(String(value)); }
+Variant::Variant(char value) : FType(varUString) { SetString(String(QChar::fromLatin1(value))); }
 Variant::Variant(std::nullptr_t) { InitObject(nullptr); }
 
 Variant::Variant(const Variant& other) { CopyFrom(other); }
@@ -84,78 +84,78 @@ Variant::~Variant() { DestroyPayload(); }
 
 // Ends the life of the string or array member, leaving a zero scalar.
 void Variant::DestroyPayload() noexcept {
-  if (kind_ == kString)
-    store_.str.~String();
-  else if (kind_ == kArray)
-    store_.array.~shared_ptr<ArrayData>();
-  kind_ = kScalar;
-  new (&store_.scalar) Scalars{};
+  if (FKind == kString)
+    FStore.Str.~String();
+  else if (FKind == kArray)
+    FStore.Array.~shared_ptr<ArrayData>();
+  FKind = kScalar;
+  new (&FStore.Scalar) TScalars{};
 }
 
 // Takes over other's payload; this holds no payload when called. other is left Empty.
 void Variant::MoveFrom(Variant& other) noexcept {
-  type_ = other.type_;
-  isObject_ = other.isObject_;
-  if (other.kind_ == kString)
-    new (&store_.str) String(std::move(other.store_.str));
-  else if (other.kind_ == kArray)
-    new (&store_.array) std::shared_ptr<ArrayData>(std::move(other.store_.array));
+  FType = other.FType;
+  FIsObject = other.FIsObject;
+  if (other.FKind == kString)
+    new (&FStore.Str) String(std::move(other.FStore.Str));
+  else if (other.FKind == kArray)
+    new (&FStore.Array) std::shared_ptr<ArrayData>(std::move(other.FStore.Array));
   else
-    store_.scalar = other.store_.scalar;
-  kind_ = other.kind_;
+    FStore.Scalar = other.FStore.Scalar;
+  FKind = other.FKind;
   other.DestroyPayload();
-  other.type_ = varEmpty;
-  other.isObject_ = false;
+  other.FType = varEmpty;
+  other.FIsObject = false;
 }
 
 void Variant::SetString(String value) {
   DestroyPayload();
-  new (&store_.str) String(std::move(value));
-  kind_ = kString;
+  new (&FStore.Str) String(std::move(value));
+  FKind = kString;
 }
 
 void Variant::SetArray(std::shared_ptr<ArrayData> value) {
   DestroyPayload();
-  new (&store_.array) std::shared_ptr<ArrayData>(std::move(value));
-  kind_ = kArray;
+  new (&FStore.Array) std::shared_ptr<ArrayData>(std::move(value));
+  FKind = kArray;
 }
 
 void Variant::CopyFrom(const Variant& other) {
   // Read everything first: other may live inside the array this value is about to release.
-  const TVarType type = other.type_;
-  const bool isObject = other.isObject_;
-  if (other.kind_ == kString) {
-    if (kind_ == kString)
-      store_.str = other.store_.str;
+  const TVarType type = other.FType;
+  const bool isObject = other.FIsObject;
+  if (other.FKind == kString) {
+    if (FKind == kString)
+      FStore.Str = other.FStore.Str;
     else
-      SetString(other.store_.str);
-  } else if (other.kind_ == kArray) {
-    SetArray(other.store_.array);  // shared until one side writes (copy on write)
+      SetString(other.FStore.Str);
+  } else if (other.FKind == kArray) {
+    SetArray(other.FStore.Array);  // shared until one side writes (copy on write)
   } else {
-    const Scalars scalar = other.store_.scalar;
+    const TScalars scalar = other.FStore.Scalar;
     DestroyPayload();
-    store_.scalar = scalar;
+    FStore.Scalar = scalar;
   }
-  type_ = type;
-  isObject_ = isObject;
+  FType = type;
+  FIsObject = isObject;
 }
 
 void Variant::Clear() {
   DestroyPayload();
-  type_ = varEmpty;
-  isObject_ = false;
+  FType = varEmpty;
+  FIsObject = false;
 }
 
 void Variant::InitObject(const TObject* object) {
-  type_ = varObject;
-  store_.scalar.p = object;
-  isObject_ = true;
+  FType = varObject;
+  FStore.Scalar.P = object;
+  FIsObject = true;
 }
 
 void Variant::InitPointer(const void* pointer) {
-  type_ = varObject;
-  store_.scalar.p = pointer;
-  isObject_ = false;
+  FType = varObject;
+  FStore.Scalar.P = pointer;
+  FIsObject = false;
 }
 
 Variant Variant::FromPointer(const void* pointer) {
@@ -166,16 +166,16 @@ Variant Variant::FromPointer(const void* pointer) {
 
 Variant Variant::MakeNull() {
   Variant v;
-  v.type_ = varNull;
+  v.FType = varNull;
   return v;
 }
 
 // ---- type tests ----
 
-bool Variant::IsNumeric() const { return IsIntType(type_) || IsFloatType(type_) || type_ == varBoolean; }
-bool Variant::IsStr() const { return IsStringType(type_); }
-bool Variant::IsOrdinal() const { return IsIntType(type_) || type_ == varBoolean; }
-bool Variant::IsFloat() const { return type_ == varSingle || type_ == varDouble || type_ == varCurrency || type_ == varDate; }
+bool Variant::IsNumeric() const { return IsIntType(FType) || IsFloatType(FType) || FType == varBoolean; }
+bool Variant::IsStr() const { return IsStringType(FType); }
+bool Variant::IsOrdinal() const { return IsIntType(FType) || FType == varBoolean; }
+bool Variant::IsFloat() const { return FType == varSingle || FType == varDouble || FType == varCurrency || FType == varDate; }
 
 // ---- conversions ----
 
@@ -204,37 +204,37 @@ bool TryStrToInt64Number(const String& s, long long& value, bool& overflow) {
 }  // namespace
 
 long long Variant::ToInt64() const {
-  switch (type_) {
+  switch (FType) {
     case varEmpty: return 0;
-    case varBoolean: return store_.scalar.b ? -1 : 0;
+    case varBoolean: return FStore.Scalar.B ? -1 : 0;
     case varSmallint:
     case varInteger:
     case varShortInt:
     case varInt64:
-    case varError: return store_.scalar.i;
+    case varError: return FStore.Scalar.I;
     case varByte:
     case varWord:
-    case varLongWord: return static_cast<long long>(store_.scalar.u);
+    case varLongWord: return static_cast<long long>(FStore.Scalar.U);
     case varUInt64:
-      if (store_.scalar.u > static_cast<std::uint64_t>(std::numeric_limits<long long>::max())) RaiseOverflow(type_, varInt64);
-      return static_cast<long long>(store_.scalar.u);
+      if (FStore.Scalar.U > static_cast<std::uint64_t>(std::numeric_limits<long long>::max())) RaiseOverflow(FType, varInt64);
+      return static_cast<long long>(FStore.Scalar.U);
     case varSingle:
     case varDouble:
     case varDate: {
-      const double d = type_ == varSingle ? double(store_.scalar.f) : store_.scalar.d;
-      if (std::isnan(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0) RaiseOverflow(type_, varInt64);
+      const double d = FType == varSingle ? double(FStore.Scalar.F) : FStore.Scalar.D;
+      if (std::isnan(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0) RaiseOverflow(FType, varInt64);
       return Round(d);
     }
-    case varCurrency: return Currency::FromRaw(store_.scalar.i).Round();
+    case varCurrency: return Currency::FromRaw(FStore.Scalar.I).Round();
     default: break;
   }
   if (IsStr()) {
     long long value = 0;
     bool overflow = false;
     if (TryStrToInt64Number(Str(), value, overflow)) return value;
-    if (overflow) RaiseOverflow(type_, varInt64);
+    if (overflow) RaiseOverflow(FType, varInt64);
   }
-  RaiseCast(type_, varInt64);
+  RaiseCast(FType, varInt64);
 }
 
 int Variant::ToInteger() const {
@@ -242,48 +242,48 @@ int Variant::ToInteger() const {
   try {
     value = ToInt64();
   } catch (const EVariantOverflowError&) {
-    RaiseOverflow(type_, varInteger);
+    RaiseOverflow(FType, varInteger);
   } catch (const EVariantTypeCastError&) {
-    RaiseCast(type_, varInteger);
+    RaiseCast(FType, varInteger);
   }
-  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) RaiseOverflow(type_, varInteger);
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) RaiseOverflow(FType, varInteger);
   return static_cast<int>(value);
 }
 
 unsigned long long Variant::ToUInt64() const {
-  if (type_ == varUInt64) return store_.scalar.u;
-  if (type_ == varSingle || type_ == varDouble || type_ == varDate) {
-    const double d = type_ == varSingle ? double(store_.scalar.f) : store_.scalar.d;
-    if (std::isnan(d) || d >= 18446744073709551616.0 || d <= -0.5) RaiseOverflow(type_, varUInt64);
+  if (FType == varUInt64) return FStore.Scalar.U;
+  if (FType == varSingle || FType == varDouble || FType == varDate) {
+    const double d = FType == varSingle ? double(FStore.Scalar.F) : FStore.Scalar.D;
+    if (std::isnan(d) || d >= 18446744073709551616.0 || d <= -0.5) RaiseOverflow(FType, varUInt64);
     if (d >= 9223372036854775808.0) return static_cast<unsigned long long>(d);
   }
   long long value = 0;
   try {
     value = ToInt64();
   } catch (const EVariantTypeCastError&) {
-    RaiseCast(type_, varUInt64);
+    RaiseCast(FType, varUInt64);
   }
-  if (value < 0 && type_ != varBoolean) RaiseOverflow(type_, varUInt64);
+  if (value < 0 && FType != varBoolean) RaiseOverflow(FType, varUInt64);
   return static_cast<unsigned long long>(value);
 }
 
 double Variant::ToDouble() const {
-  switch (type_) {
+  switch (FType) {
     case varEmpty: return 0;
-    case varBoolean: return store_.scalar.b ? -1 : 0;
+    case varBoolean: return FStore.Scalar.B ? -1 : 0;
     case varSmallint:
     case varInteger:
     case varShortInt:
     case varInt64:
-    case varError: return double(store_.scalar.i);
+    case varError: return double(FStore.Scalar.I);
     case varByte:
     case varWord:
     case varLongWord:
-    case varUInt64: return double(store_.scalar.u);
-    case varSingle: return double(store_.scalar.f);
+    case varUInt64: return double(FStore.Scalar.U);
+    case varSingle: return double(FStore.Scalar.F);
     case varDouble:
-    case varDate: return store_.scalar.d;
-    case varCurrency: return Currency::FromRaw(store_.scalar.i).ToDouble();
+    case varDate: return FStore.Scalar.D;
+    case varCurrency: return Currency::FromRaw(FStore.Scalar.I).ToDouble();
     default: break;
   }
   if (IsStr()) {
@@ -292,7 +292,7 @@ double Variant::ToDouble() const {
     bool b = false;
     if (TryStrToBool(Str(), b)) return b ? -1 : 0;
   }
-  RaiseCast(type_, varDouble);
+  RaiseCast(FType, varDouble);
 }
 
 float Variant::ToSingle() const {
@@ -300,146 +300,146 @@ float Variant::ToSingle() const {
   try {
     d = ToDouble();
   } catch (const EVariantTypeCastError&) {
-    RaiseCast(type_, varSingle);
+    RaiseCast(FType, varSingle);
   }
-  if (std::isfinite(d) && std::fabs(d) > double(FLT_MAX)) RaiseOverflow(type_, varSingle);
+  if (std::isfinite(d) && std::fabs(d) > double(FLT_MAX)) RaiseOverflow(FType, varSingle);
   return static_cast<float>(d);
 }
 
 bool Variant::ToBoolean() const {
-  switch (type_) {
+  switch (FType) {
     case varEmpty: return false;
-    case varBoolean: return store_.scalar.b;
+    case varBoolean: return FStore.Scalar.B;
     default: break;
   }
   if (IsStr()) {
     bool b = false;
     if (TryStrToBool(Str(), b)) return b;
-    RaiseCast(type_, varBoolean);
+    RaiseCast(FType, varBoolean);
   }
-  if (IsIntType(type_)) return store_.scalar.u != 0;
-  if (type_ == varSingle) return store_.scalar.f != 0;
-  if (type_ == varDouble || type_ == varDate) return store_.scalar.d != 0;
-  if (type_ == varCurrency) return store_.scalar.i != 0;
-  RaiseCast(type_, varBoolean);
+  if (IsIntType(FType)) return FStore.Scalar.U != 0;
+  if (FType == varSingle) return FStore.Scalar.F != 0;
+  if (FType == varDouble || FType == varDate) return FStore.Scalar.D != 0;
+  if (FType == varCurrency) return FStore.Scalar.I != 0;
+  RaiseCast(FType, varBoolean);
 }
 
 String Variant::ToString() const {
-  switch (type_) {
+  switch (FType) {
     case varEmpty: return String();
-    case varBoolean: return store_.scalar.b ? QStringLiteral("True") : QStringLiteral("False");
+    case varBoolean: return FStore.Scalar.B ? QStringLiteral("True") : QStringLiteral("False");
     case varSmallint:
     case varInteger:
     case varShortInt:
     case varInt64:
-    case varError: return String::number(qlonglong(store_.scalar.i));
+    case varError: return String::number(qlonglong(FStore.Scalar.I));
     case varByte:
     case varWord:
     case varLongWord:
-    case varUInt64: return String::number(qulonglong(store_.scalar.u));
+    case varUInt64: return String::number(qulonglong(FStore.Scalar.U));
     // A single keeps the digits it was given (7 significant), not the noise of its widening.
-    case varSingle: return FloatToStrF(double(store_.scalar.f), ffGeneral, 7, 0);
-    case varDouble: return FloatToStr(store_.scalar.d);
-    case varDate: return DateTimeToStr(TDateTime(store_.scalar.d));
-    case varCurrency: return CurrToStr(Currency::FromRaw(store_.scalar.i));
+    case varSingle: return FloatToStrF(double(FStore.Scalar.F), ffGeneral, 7, 0);
+    case varDouble: return FloatToStr(FStore.Scalar.D);
+    case varDate: return DateTimeToStr(TDateTime(FStore.Scalar.D));
+    case varCurrency: return CurrToStr(Currency::FromRaw(FStore.Scalar.I));
     default: break;
   }
   if (IsStr()) return Str();
-  RaiseCast(type_, varUString);
+  RaiseCast(FType, varUString);
 }
 
 const String& Variant::StrRef() const {
   static const String kEmpty;
-  return kind_ == kString ? store_.str : kEmpty;
+  return FKind == kString ? FStore.Str : kEmpty;
 }
 
 Currency Variant::ToCurrency() const {
-  if (type_ == varCurrency) return Currency::FromRaw(store_.scalar.i);
-  if (IsIntType(type_) || type_ == varBoolean) {
+  if (FType == varCurrency) return Currency::FromRaw(FStore.Scalar.I);
+  if (IsIntType(FType) || FType == varBoolean) {
     long long value = 0;
     try {
       value = ToInt64();
     } catch (const EVariantOverflowError&) {
-      RaiseOverflow(type_, varCurrency);
+      RaiseOverflow(FType, varCurrency);
     }
-    if (value > 922337203685477LL || value < -922337203685477LL) RaiseOverflow(type_, varCurrency);
+    if (value > 922337203685477LL || value < -922337203685477LL) RaiseOverflow(FType, varCurrency);
     return Currency(value);
   }
   if (IsStr()) {
     Currency c;
     if (TryStrToCurr(Str(), c)) return c;
     double d = 0;
-    if (TryStrToFloat(Str(), d)) RaiseOverflow(type_, varCurrency);
-    RaiseCast(type_, varCurrency);
+    if (TryStrToFloat(Str(), d)) RaiseOverflow(FType, varCurrency);
+    RaiseCast(FType, varCurrency);
   }
   double d = 0;
   try {
     d = ToDouble();
   } catch (const EVariantTypeCastError&) {
-    RaiseCast(type_, varCurrency);
+    RaiseCast(FType, varCurrency);
   }
   Currency c;
-  if (!TryFloatToCurr(d, c)) RaiseOverflow(type_, varCurrency);
+  if (!TryFloatToCurr(d, c)) RaiseOverflow(FType, varCurrency);
   return c;
 }
 
 TDateTime Variant::ToDateTime() const {
-  if (type_ == varDate) return TDateTime(store_.scalar.d);
+  if (FType == varDate) return TDateTime(FStore.Scalar.D);
   if (IsStr()) {
     TDateTime value;
     if (TryStrToDateTime(Str(), value)) return value;
     double d = 0;
     if (TryStrToFloat(Str(), d)) return TDateTime(d);
-    RaiseCast(type_, varDate);
+    RaiseCast(FType, varDate);
   }
   try {
     return TDateTime(ToDouble());
   } catch (const EVariantTypeCastError&) {
-    RaiseCast(type_, varDate);
+    RaiseCast(FType, varDate);
   }
 }
 
 TObject* Variant::ToObject() const {
-  if (type_ == varEmpty || type_ == varNull) return nullptr;
-  if (type_ == varObject && (isObject_ || store_.scalar.p == nullptr)) return const_cast<TObject*>(static_cast<const TObject*>(store_.scalar.p));
-  RaiseCast(type_, varObject);
+  if (FType == varEmpty || FType == varNull) return nullptr;
+  if (FType == varObject && (FIsObject || FStore.Scalar.P == nullptr)) return const_cast<TObject*>(static_cast<const TObject*>(FStore.Scalar.P));
+  RaiseCast(FType, varObject);
 }
 
 void* Variant::ToPointer() const {
-  if (type_ == varEmpty || type_ == varNull) return nullptr;
-  if (type_ == varObject) return const_cast<void*>(store_.scalar.p);
-  RaiseCast(type_, varObject);
+  if (FType == varEmpty || FType == varNull) return nullptr;
+  if (FType == varObject) return const_cast<void*>(FStore.Scalar.P);
+  RaiseCast(FType, varObject);
 }
 
 Variant Variant::AsType(TVarType type) const {
-  if (type == type_ || type == varVariant) return *this;
-  if (type_ == varNull && type != varEmpty) RaiseCast(varNull, type);
+  if (type == FType || type == varVariant) return *this;
+  if (FType == varNull && type != varEmpty) RaiseCast(varNull, type);
   switch (type) {
     case varEmpty: return Variant();
     case varNull: return Null();
     case varSmallint: {
       const int v = ToInteger();
-      if (v < -32768 || v > 32767) RaiseOverflow(type_, type);
+      if (v < -32768 || v > 32767) RaiseOverflow(FType, type);
       return Variant(static_cast<short>(v));
     }
     case varShortInt: {
       const int v = ToInteger();
-      if (v < -128 || v > 127) RaiseOverflow(type_, type);
+      if (v < -128 || v > 127) RaiseOverflow(FType, type);
       return Variant(static_cast<signed char>(v));
     }
     case varByte: {
       const int v = ToInteger();
-      if (v < 0 || v > 255) RaiseOverflow(type_, type);
+      if (v < 0 || v > 255) RaiseOverflow(FType, type);
       return Variant(static_cast<unsigned char>(v));
     }
     case varWord: {
       const int v = ToInteger();
-      if (v < 0 || v > 65535) RaiseOverflow(type_, type);
+      if (v < 0 || v > 65535) RaiseOverflow(FType, type);
       return Variant(static_cast<unsigned short>(v));
     }
     case varLongWord: {
       const long long v = ToInt64();
-      if (v < 0 || v > 4294967295LL) RaiseOverflow(type_, type);
+      if (v < 0 || v > 4294967295LL) RaiseOverflow(FType, type);
       return Variant(static_cast<unsigned int>(v));
     }
     case varInteger: return Variant(ToInteger());
@@ -454,13 +454,13 @@ Variant Variant::AsType(TVarType type) const {
     case varUString:
     case varOleStr: {
       Variant v(ToString());
-      v.type_ = type;
+      v.FType = type;
       return v;
     }
     case varObject: return ToObject() ? Variant(ToObject()) : Variant::FromPointer(ToPointer());
     default: break;
   }
-  RaiseCast(type_, type);
+  RaiseCast(FType, type);
 }
 
 // ---- free functions ----

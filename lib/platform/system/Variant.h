@@ -102,12 +102,12 @@ public:
   static Variant FromPointer(const void* pointer);
   static Variant MakeNull();
 
-  TVarType VarType() const { return type_; }
-  bool IsEmpty() const { return type_ == varEmpty; }
-  bool IsNull() const { return type_ == varNull; }
+  TVarType VarType() const { return FType; }
+  bool IsEmpty() const { return FType == varEmpty; }
+  bool IsNull() const { return FType == varNull; }
   /// Empty or Null.
-  bool IsClear() const { return type_ == varEmpty || type_ == varNull; }
-  bool IsArray() const { return (type_ & varArray) != 0; }
+  bool IsClear() const { return FType == varEmpty || FType == varNull; }
+  bool IsArray() const { return (FType & varArray) != 0; }
   bool IsNumeric() const;
   bool IsStr() const;
   bool IsOrdinal() const;
@@ -181,37 +181,37 @@ private:
 
   // The payload lives in one union so that a value takes 32 bytes: records of the in-memory
   // table hold one Variant per field. kind_ says which union member is alive.
-  enum Kind : std::uint8_t { kScalar, kString, kArray };
-  const String& Str() const { return store_.str; }
-  std::shared_ptr<ArrayData>& ArrayPtr() { return store_.array; }
-  const std::shared_ptr<ArrayData>& ArrayPtr() const { return store_.array; }
+  enum TKind : std::uint8_t { kScalar, kString, kArray };
+  const String& Str() const { return FStore.Str; }
+  std::shared_ptr<ArrayData>& ArrayPtr() { return FStore.Array; }
+  const std::shared_ptr<ArrayData>& ArrayPtr() const { return FStore.Array; }
   void SetString(String value);
   void SetArray(std::shared_ptr<ArrayData> value);
   void DestroyPayload() noexcept;
   void MoveFrom(Variant& other) noexcept;
 
-  struct Scalars {
+  struct TScalars {
     union {
-      bool b;
-      std::int64_t i;
-      std::uint64_t u;
-      double d;
-      float f;
-      const void* p;
+      bool B;
+      std::int64_t I;
+      std::uint64_t U;
+      double D;
+      float F;
+      const void* P;
     };
   };
-  union Store {
-    Store() : scalar{} {}
-    ~Store() {}
-    Scalars scalar;
-    String str;
-    std::shared_ptr<ArrayData> array;
+  union TStore {
+    TStore() : Scalar{} {}
+    ~TStore() {}
+    TScalars Scalar;
+    String Str;
+    std::shared_ptr<ArrayData> Array;
   };
 
-  TVarType type_ = varEmpty;
-  Kind kind_ = kScalar;
-  bool isObject_ = false;
-  Store store_;
+  TVarType FType = varEmpty;
+  TKind FKind = kScalar;
+  bool FIsObject = false;
+  TStore FStore;
 
   friend Variant VarArrayCreate(std::initializer_list<int> bounds, TVarType elementType);
   friend Variant VarArrayCreate(const std::vector<int>& bounds, TVarType elementType);

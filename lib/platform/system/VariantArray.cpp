@@ -9,96 +9,96 @@ namespace {
 
 // The flat position of an element, the first dimension varying fastest.
 size_t FlatIndex(const Variant::ArrayData& a, const int* indices, size_t count) {
-  if (count != a.low.size()) throw EVariantArrayBoundsError();
+  if (count != a.Low.size()) throw EVariantArrayBoundsError();
   size_t index = 0;
   size_t stride = 1;
   for (size_t d = 0; d < count; ++d) {
-    if (indices[d] < a.low[d] || indices[d] > a.high[d]) throw EVariantArrayBoundsError();
-    index += size_t(indices[d] - a.low[d]) * stride;
-    stride *= size_t(a.high[d] - a.low[d] + 1);
+    if (indices[d] < a.Low[d] || indices[d] > a.High[d]) throw EVariantArrayBoundsError();
+    index += size_t(indices[d] - a.Low[d]) * stride;
+    stride *= size_t(a.High[d] - a.Low[d] + 1);
   }
   return index;
 }
 
 Variant Coerce(const Variant::ArrayData& a, const Variant& value) {
-  if (a.elementType == varVariant) return value;
-  return value.AsType(a.elementType);
+  if (a.ElementType == varVariant) return value;
+  return value.AsType(a.ElementType);
 }
 
 }  // namespace
 
 const Variant::ArrayData& Variant::Array() const {
-  if (!IsArray() || kind_ != kArray || !ArrayPtr()) throw EVariantNotAnArrayError();
+  if (!IsArray() || FKind != kArray || !ArrayPtr()) throw EVariantNotAnArrayError();
   return *ArrayPtr();
 }
 
 Variant::ArrayData& Variant::MutableArray() {
-  if (!IsArray() || kind_ != kArray || !ArrayPtr()) throw EVariantNotAnArrayError();
+  if (!IsArray() || FKind != kArray || !ArrayPtr()) throw EVariantNotAnArrayError();
   if (ArrayPtr().use_count() > 1) ArrayPtr() = std::make_shared<ArrayData>(*ArrayPtr());
   return *ArrayPtr();
 }
 
-int Variant::DimCount() const { return IsArray() ? int(Array().low.size()) : 0; }
+int Variant::DimCount() const { return IsArray() ? int(Array().Low.size()) : 0; }
 
 int Variant::LowBound(int dim) const {
   const ArrayData& a = Array();
-  if (dim < 1 || dim > int(a.low.size())) throw EVariantArrayBoundsError();
-  return a.low[size_t(dim - 1)];
+  if (dim < 1 || dim > int(a.Low.size())) throw EVariantArrayBoundsError();
+  return a.Low[size_t(dim - 1)];
 }
 
 int Variant::HighBound(int dim) const {
   const ArrayData& a = Array();
-  if (dim < 1 || dim > int(a.high.size())) throw EVariantArrayBoundsError();
-  return a.high[size_t(dim - 1)];
+  if (dim < 1 || dim > int(a.High.size())) throw EVariantArrayBoundsError();
+  return a.High[size_t(dim - 1)];
 }
 
 Variant Variant::GetElement(int index) const {
   const ArrayData& a = Array();
-  return a.items[FlatIndex(a, &index, 1)];
+  return a.Items[FlatIndex(a, &index, 1)];
 }
 
 void Variant::PutElement(int index, const Variant& value) {
   const size_t at = FlatIndex(Array(), &index, 1);
   const Variant coerced = Coerce(Array(), value);
-  MutableArray().items[at] = coerced;
+  MutableArray().Items[at] = coerced;
 }
 
 Variant Variant::GetElement(const std::vector<int>& indices) const {
   const ArrayData& a = Array();
-  return a.items[FlatIndex(a, indices.data(), indices.size())];
+  return a.Items[FlatIndex(a, indices.data(), indices.size())];
 }
 
 void Variant::PutElement(const std::vector<int>& indices, const Variant& value) {
   const size_t at = FlatIndex(Array(), indices.data(), indices.size());
   const Variant coerced = Coerce(Array(), value);
-  MutableArray().items[at] = coerced;
+  MutableArray().Items[at] = coerced;
 }
 
 void Variant::Redim(int highBound) {
   ArrayData& a = MutableArray();
-  const size_t last = a.low.size() - 1;
-  if (highBound < a.low[last] - 1) throw EVariantArrayBoundsError();
+  const size_t last = a.Low.size() - 1;
+  if (highBound < a.Low[last] - 1) throw EVariantArrayBoundsError();
   size_t others = 1;
-  for (size_t d = 0; d < last; ++d) others *= size_t(a.high[d] - a.low[d] + 1);
-  a.high[last] = highBound;
-  a.items.resize(others * size_t(highBound - a.low[last] + 1), DefaultOfType(a.elementType));
+  for (size_t d = 0; d < last; ++d) others *= size_t(a.High[d] - a.Low[d] + 1);
+  a.High[last] = highBound;
+  a.Items.resize(others * size_t(highBound - a.Low[last] + 1), DefaultOfType(a.ElementType));
 }
 
 Variant VarArrayCreate(const std::vector<int>& bounds, TVarType elementType) {
   if (bounds.empty() || bounds.size() % 2 != 0) throw EVariantArrayCreateError();
   if ((elementType & ~varTypeMask) != 0 || elementType == varEmpty || elementType == varNull) throw EVariantArrayCreateError();
   auto data = std::make_shared<Variant::ArrayData>();
-  data->elementType = elementType;
+  data->ElementType = elementType;
   size_t count = 1;
   for (size_t i = 0; i < bounds.size(); i += 2) {
     if (bounds[i + 1] < bounds[i] - 1) throw EVariantArrayCreateError();
-    data->low.push_back(bounds[i]);
-    data->high.push_back(bounds[i + 1]);
+    data->Low.push_back(bounds[i]);
+    data->High.push_back(bounds[i + 1]);
     count *= size_t(bounds[i + 1] - bounds[i] + 1);
   }
-  data->items.assign(count, DefaultOfType(elementType));
+  data->Items.assign(count, DefaultOfType(elementType));
   Variant v;
-  v.type_ = TVarType(varArray | elementType);
+  v.FType = TVarType(varArray | elementType);
   v.SetArray(std::move(data));
   return v;
 }

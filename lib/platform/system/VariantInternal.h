@@ -7,10 +7,10 @@
 #include "system/Variant.h"
 
 struct Variant::ArrayData {
-  std::vector<int> low;   // per dimension
-  std::vector<int> high;  // per dimension
-  TVarType elementType = varVariant;
-  std::vector<Variant> items;  // the first dimension varies fastest, so the last one can grow
+  std::vector<int> Low;   // per dimension
+  std::vector<int> High;  // per dimension
+  TVarType ElementType = varVariant;
+  std::vector<Variant> Items;  // the first dimension varies fastest, so the last one can grow
 };
 
 namespace variant_detail {

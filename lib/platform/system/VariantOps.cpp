@@ -11,21 +11,21 @@ using namespace variant_detail;
 
 namespace {
 
-enum class Kind { Empty, Null, Int, UInt, Float, Currency, Date, Bool, Str, Object, Array };
+enum class TKind { Empty, Null, Int, UInt, Float, Currency, Date, Bool, Str, Object, Array };
 
-Kind KindOf(const Variant& v) {
+TKind KindOf(const Variant& v) {
   const TVarType t = v.VarType();
-  if (v.IsArray()) return Kind::Array;
-  if (t == varEmpty) return Kind::Empty;
-  if (t == varNull) return Kind::Null;
-  if (t == varUInt64) return Kind::UInt;
-  if (IsIntType(t)) return Kind::Int;
-  if (t == varSingle || t == varDouble) return Kind::Float;
-  if (t == varCurrency) return Kind::Currency;
-  if (t == varDate) return Kind::Date;
-  if (t == varBoolean) return Kind::Bool;
-  if (IsStringType(t)) return Kind::Str;
-  if (t == varObject) return Kind::Object;
+  if (v.IsArray()) return TKind::Array;
+  if (t == varEmpty) return TKind::Empty;
+  if (t == varNull) return TKind::Null;
+  if (t == varUInt64) return TKind::UInt;
+  if (IsIntType(t)) return TKind::Int;
+  if (t == varSingle || t == varDouble) return TKind::Float;
+  if (t == varCurrency) return TKind::Currency;
+  if (t == varDate) return TKind::Date;
+  if (t == varBoolean) return TKind::Bool;
+  if (IsStringType(t)) return TKind::Str;
+  if (t == varObject) return TKind::Object;
   throw EVariantInvalidOpError();
 }
 
@@ -40,28 +40,28 @@ int CompareValues(const Variant& a, const Variant& b) {
   const TVarType tb = b.VarType();
   if (ta == varDouble && tb == varDouble) return Cmp(a.ToDouble(), b.ToDouble());
   if (IsSignedIntType(ta) && IsSignedIntType(tb)) return Cmp(a.ToInt64(), b.ToInt64());
-  Kind ka = KindOf(a);
-  Kind kb = KindOf(b);
-  if (ka == Kind::Array || kb == Kind::Array) throw EVariantInvalidOpError();
-  if (ka == Kind::Object || kb == Kind::Object) {
-    if (ka == Kind::Object && kb == Kind::Object) return Cmp(a.ToPointer(), b.ToPointer());
-    if (ka == Kind::Empty || kb == Kind::Empty) return ka == Kind::Empty ? -1 : 1;
+  TKind ka = KindOf(a);
+  TKind kb = KindOf(b);
+  if (ka == TKind::Array || kb == TKind::Array) throw EVariantInvalidOpError();
+  if (ka == TKind::Object || kb == TKind::Object) {
+    if (ka == TKind::Object && kb == TKind::Object) return Cmp(a.ToPointer(), b.ToPointer());
+    if (ka == TKind::Empty || kb == TKind::Empty) return ka == TKind::Empty ? -1 : 1;
     throw EVariantInvalidOpError();
   }
-  if (ka == Kind::Str && kb == Kind::Str) return AnsiCompareStr(a.ToString(), b.ToString());
-  if (ka == Kind::Empty && kb == Kind::Empty) return 0;
+  if (ka == TKind::Str && kb == TKind::Str) return AnsiCompareStr(a.ToString(), b.ToString());
+  if (ka == TKind::Empty && kb == TKind::Empty) return 0;
   // Empty meets a text as "" and anything else as 0.
-  if (ka == Kind::Empty) return kb == Kind::Str ? AnsiCompareStr(String(), b.ToString()) : -CompareValues(b, Variant(0));
-  if (kb == Kind::Empty) return ka == Kind::Str ? AnsiCompareStr(a.ToString(), String()) : CompareValues(a, Variant(0));
-  if (ka == Kind::Date || kb == Kind::Date) return Cmp(a.ToDateTime().Value(), b.ToDateTime().Value());
-  if ((ka == Kind::Int || ka == Kind::Bool) && (kb == Kind::Int || kb == Kind::Bool)) return Cmp(a.ToInt64(), b.ToInt64());
-  if (ka == Kind::UInt && kb == Kind::UInt) return Cmp(a.ToUInt64(), b.ToUInt64());
-  if (ka == Kind::UInt && (kb == Kind::Int || kb == Kind::Bool)) {
+  if (ka == TKind::Empty) return kb == TKind::Str ? AnsiCompareStr(String(), b.ToString()) : -CompareValues(b, Variant(0));
+  if (kb == TKind::Empty) return ka == TKind::Str ? AnsiCompareStr(a.ToString(), String()) : CompareValues(a, Variant(0));
+  if (ka == TKind::Date || kb == TKind::Date) return Cmp(a.ToDateTime().Value(), b.ToDateTime().Value());
+  if ((ka == TKind::Int || ka == TKind::Bool) && (kb == TKind::Int || kb == TKind::Bool)) return Cmp(a.ToInt64(), b.ToInt64());
+  if (ka == TKind::UInt && kb == TKind::UInt) return Cmp(a.ToUInt64(), b.ToUInt64());
+  if (ka == TKind::UInt && (kb == TKind::Int || kb == TKind::Bool)) {
     const long long y = b.ToInt64();
     return y < 0 ? 1 : Cmp(a.ToUInt64(), static_cast<unsigned long long>(y));
   }
-  if (kb == Kind::UInt && (ka == Kind::Int || ka == Kind::Bool)) return -CompareValues(b, a);
-  if (ka == Kind::Currency && kb == Kind::Currency) return Cmp(a.ToCurrency().Raw(), b.ToCurrency().Raw());
+  if (kb == TKind::UInt && (ka == TKind::Int || ka == TKind::Bool)) return -CompareValues(b, a);
+  if (ka == TKind::Currency && kb == TKind::Currency) return Cmp(a.ToCurrency().Raw(), b.ToCurrency().Raw());
   return Cmp(a.ToDouble(), b.ToDouble());
 }
 
@@ -75,44 +75,44 @@ Variant IntResult(long long value, const Variant& a, const Variant& b) {
   return Variant(value);
 }
 
-enum class Op { Add, Sub, Mul, Div };
+enum class TOp { Add, Sub, Mul, Div };
 
-Variant Arithmetic(const Variant& a, const Variant& b, Op op) {
+Variant Arithmetic(const Variant& a, const Variant& b, TOp op) {
   if (a.IsNull() || b.IsNull()) return Null();
-  Kind ka = KindOf(a);
-  Kind kb = KindOf(b);
-  if (ka == Kind::Array || kb == Kind::Array || ka == Kind::Object || kb == Kind::Object) throw EVariantInvalidOpError();
-  if (op == Op::Add && (ka == Kind::Str || ka == Kind::Empty) && (kb == Kind::Str || kb == Kind::Empty) &&
-      !(ka == Kind::Empty && kb == Kind::Empty))
+  TKind ka = KindOf(a);
+  TKind kb = KindOf(b);
+  if (ka == TKind::Array || kb == TKind::Array || ka == TKind::Object || kb == TKind::Object) throw EVariantInvalidOpError();
+  if (op == TOp::Add && (ka == TKind::Str || ka == TKind::Empty) && (kb == TKind::Str || kb == TKind::Empty) &&
+      !(ka == TKind::Empty && kb == TKind::Empty))
     return Variant(a.ToString() + b.ToString());
-  if (ka == Kind::Empty && kb == Kind::Empty && op != Op::Div) return Variant(0);
-  if (op == Op::Div) {
+  if (ka == TKind::Empty && kb == TKind::Empty && op != TOp::Div) return Variant(0);
+  if (op == TOp::Div) {
     const double y = b.ToDouble();
     if (y == 0) throw EZeroDivide();
     return Variant(a.ToDouble() / y);
   }
-  const bool aInt = ka == Kind::Int || ka == Kind::Bool || ka == Kind::Empty;
-  const bool bInt = kb == Kind::Int || kb == Kind::Bool || kb == Kind::Empty;
+  const bool aInt = ka == TKind::Int || ka == TKind::Bool || ka == TKind::Empty;
+  const bool bInt = kb == TKind::Int || kb == TKind::Bool || kb == TKind::Empty;
   if (aInt && bInt) {
     const long long x = a.ToInt64();
     const long long y = b.ToInt64();
     long long r = 0;
     bool overflow = false;
     switch (op) {
-      case Op::Add: overflow = __builtin_add_overflow(x, y, &r); break;
-      case Op::Sub: overflow = __builtin_sub_overflow(x, y, &r); break;
+      case TOp::Add: overflow = __builtin_add_overflow(x, y, &r); break;
+      case TOp::Sub: overflow = __builtin_sub_overflow(x, y, &r); break;
       default: overflow = __builtin_mul_overflow(x, y, &r); break;
     }
     if (overflow) throw EVariantOverflowError();
     return IntResult(r, a, b);
   }
-  const bool anyFloat = ka == Kind::Float || kb == Kind::Float || ka == Kind::Str || kb == Kind::Str || ka == Kind::UInt || kb == Kind::UInt;
-  if ((ka == Kind::Currency || kb == Kind::Currency) && !anyFloat && ka != Kind::Date && kb != Kind::Date) {
+  const bool anyFloat = ka == TKind::Float || kb == TKind::Float || ka == TKind::Str || kb == TKind::Str || ka == TKind::UInt || kb == TKind::UInt;
+  if ((ka == TKind::Currency || kb == TKind::Currency) && !anyFloat && ka != TKind::Date && kb != TKind::Date) {
     const Currency x = a.ToCurrency();
     const Currency y = b.ToCurrency();
     switch (op) {
-      case Op::Add: return Variant(x + y);
-      case Op::Sub: return Variant(x - y);
+      case TOp::Add: return Variant(x + y);
+      case TOp::Sub: return Variant(x - y);
       default: return Variant(x * y);
     }
   }
@@ -120,37 +120,37 @@ Variant Arithmetic(const Variant& a, const Variant& b, Op op) {
   const double y = b.ToDouble();
   double r = 0;
   switch (op) {
-    case Op::Add: r = x + y; break;
-    case Op::Sub: r = x - y; break;
+    case TOp::Add: r = x + y; break;
+    case TOp::Sub: r = x - y; break;
     default: r = x * y; break;
   }
   // A date moved by a number of days stays a date; the distance of two dates is a number.
-  if (op != Op::Mul && (ka == Kind::Date) != (kb == Kind::Date)) return Variant(TDateTime(r));
+  if (op != TOp::Mul && (ka == TKind::Date) != (kb == TKind::Date)) return Variant(TDateTime(r));
   return Variant(r);
 }
 
 }  // namespace
 
-Variant operator+(const Variant& a, const Variant& b) { return Arithmetic(a, b, Op::Add); }
-Variant operator-(const Variant& a, const Variant& b) { return Arithmetic(a, b, Op::Sub); }
-Variant operator*(const Variant& a, const Variant& b) { return Arithmetic(a, b, Op::Mul); }
-Variant operator/(const Variant& a, const Variant& b) { return Arithmetic(a, b, Op::Div); }
+Variant operator+(const Variant& a, const Variant& b) { return Arithmetic(a, b, TOp::Add); }
+Variant operator-(const Variant& a, const Variant& b) { return Arithmetic(a, b, TOp::Sub); }
+Variant operator*(const Variant& a, const Variant& b) { return Arithmetic(a, b, TOp::Mul); }
+Variant operator/(const Variant& a, const Variant& b) { return Arithmetic(a, b, TOp::Div); }
 
 Variant operator-(const Variant& a) {
   switch (KindOf(a)) {
-    case Kind::Null: return Null();
-    case Kind::Empty: return Variant(0);
-    case Kind::Currency: return Variant(-a.ToCurrency());
-    case Kind::Date: return Variant(TDateTime(-a.ToDouble()));
-    case Kind::Int:
-    case Kind::Bool: {
+    case TKind::Null: return Null();
+    case TKind::Empty: return Variant(0);
+    case TKind::Currency: return Variant(-a.ToCurrency());
+    case TKind::Date: return Variant(TDateTime(-a.ToDouble()));
+    case TKind::Int:
+    case TKind::Bool: {
       const long long x = a.ToInt64();
       if (x == std::numeric_limits<long long>::min()) throw EVariantOverflowError();
       return IntResult(-x, a, a);
     }
-    case Kind::UInt:
-    case Kind::Float:
-    case Kind::Str: return Variant(-a.ToDouble());
+    case TKind::UInt:
+    case TKind::Float:
+    case TKind::Str: return Variant(-a.ToDouble());
     default: throw EVariantInvalidOpError();
   }
 }

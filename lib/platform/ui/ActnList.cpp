@@ -7,12 +7,12 @@
 
 // ---- TBasicAction ----
 
-TBasicAction::TBasicAction(TComponent* AOwner) : TComponent(AOwner) {}
+TBasicAction::TBasicAction(TComponent* aOwner) : TComponent(aOwner) {}
 
 TBasicAction::~TBasicAction() {
   // The links outlive the action in their clients: they must not keep a dangling pointer.
-  for (TBasicActionLink* link : clients_) link->ActionDestroyed();
-  clients_.clear();
+  for (TBasicActionLink* link : FClients) link->ActionDestroyed();
+  FClients.clear();
 }
 
 bool TBasicAction::Execute() {
@@ -27,29 +27,29 @@ bool TBasicAction::Update() {
   return true;
 }
 
-void TBasicAction::RegisterChanges(TBasicActionLink* Value) {
-  if (Value && std::find(clients_.begin(), clients_.end(), Value) == clients_.end()) clients_.push_back(Value);
+void TBasicAction::RegisterChanges(TBasicActionLink* value) {
+  if (value && std::find(FClients.begin(), FClients.end(), value) == FClients.end()) FClients.push_back(value);
 }
 
-void TBasicAction::UnRegisterChanges(TBasicActionLink* Value) {
-  clients_.erase(std::remove(clients_.begin(), clients_.end(), Value), clients_.end());
+void TBasicAction::UnRegisterChanges(TBasicActionLink* value) {
+  FClients.erase(std::remove(FClients.begin(), FClients.end(), value), FClients.end());
 }
 
 void TBasicAction::Change() {
   // A link's handler may drop its action (and so leave the list): walk a copy.
-  std::vector<TBasicActionLink*> links = clients_;
+  std::vector<TBasicActionLink*> links = FClients;
   for (TBasicActionLink* link : links)
-    if (std::find(clients_.begin(), clients_.end(), link) != clients_.end()) link->Change();
+    if (std::find(FClients.begin(), FClients.end(), link) != FClients.end()) link->Change();
   if (OnChange) OnChange(this);
 }
 
 // ---- TCustomAction ----
 
-TCustomAction::TCustomAction(TComponent* AOwner) : TBasicAction(AOwner) {}
+TCustomAction::TCustomAction(TComponent* aOwner) : TBasicAction(aOwner) {}
 
 bool TCustomAction::Execute() {
   Update();
-  if (!enabled_) return false;
+  if (!FEnabled) return false;
   return TBasicAction::Execute();
 }
 
@@ -63,40 +63,40 @@ bool TCustomAction::Execute() {
     field = Value;                                                                      \
     Change();                                                                           \
   }
-CUSTOM_ACTION_SETTER(Caption, const String&, caption_)
-CUSTOM_ACTION_SETTER(Enabled, bool, enabled_)
-CUSTOM_ACTION_SETTER(Hint, const String&, hint_)
-CUSTOM_ACTION_SETTER(Visible, bool, visible_)
+CUSTOM_ACTION_SETTER(Caption, const String&, FCaption)
+CUSTOM_ACTION_SETTER(Enabled, bool, FEnabled)
+CUSTOM_ACTION_SETTER(Hint, const String&, FHint)
+CUSTOM_ACTION_SETTER(Visible, bool, FVisible)
 #undef CUSTOM_ACTION_SETTER
 
-void TCustomAction::SetShortCut(int Value) {
-  const auto v = TShortCut(Value);
-  if (shortCut_ == v) return;
+void TCustomAction::SetShortCut(int value) {
+  const auto v = TShortCut(value);
+  if (FShortCut == v) return;
   for (int i = 0; i < ClientCount(); ++i)
     if (auto* link = dynamic_cast<TActionLink*>(Client(i))) link->SetShortCut(v);
-  shortCut_ = v;
+  FShortCut = v;
   Change();
 }
 
 // ---- TBasicActionLink ----
 
-TBasicActionLink::TBasicActionLink(TObject* AClient) : client_(AClient) {}
+TBasicActionLink::TBasicActionLink(TObject* aClient) : FClient(aClient) {}
 
 TBasicActionLink::~TBasicActionLink() {
-  if (action_) action_->UnRegisterChanges(this);
+  if (FAction) FAction->UnRegisterChanges(this);
 }
 
-void TBasicActionLink::SetAction(TBasicAction* Value) {
-  if (Value == action_) return;
-  if (action_) action_->UnRegisterChanges(this);
-  action_ = Value;
-  if (action_) action_->RegisterChanges(this);
+void TBasicActionLink::SetAction(TBasicAction* value) {
+  if (value == FAction) return;
+  if (FAction) FAction->UnRegisterChanges(this);
+  FAction = value;
+  if (FAction) FAction->RegisterChanges(this);
 }
 
-bool TBasicActionLink::Execute(TComponent* AComponent) {
-  if (!action_) return false;
-  TBasicAction* action = action_;
-  action->SetActionComponent(AComponent);
+bool TBasicActionLink::Execute(TComponent* aComponent) {
+  if (!FAction) return false;
+  TBasicAction* action = FAction;
+  action->SetActionComponent(aComponent);
   try {
     const bool done = action->Execute();
     action->SetActionComponent(nullptr);
@@ -107,10 +107,10 @@ bool TBasicActionLink::Execute(TComponent* AComponent) {
   }
 }
 
-bool TBasicActionLink::Update() { return action_ && action_->Update(); }
+bool TBasicActionLink::Update() { return FAction && FAction->Update(); }
 
 void TBasicActionLink::Change() {
-  if (OnChange) OnChange(action_);
+  if (OnChange) OnChange(FAction);
 }
 
 // ---- TActionLink ----
@@ -129,5 +129,5 @@ void RegisterActnListClasses() {
 }
 
 namespace {
-const bool GActnListRegistered = (RegisterActnListClasses(), true);
+const bool kGActnListRegistered = (RegisterActnListClasses(), true);
 }  // namespace

@@ -18,7 +18,7 @@ class TBasicAction : public TComponent {
   Q_PROPERTY(TNotifyEvent OnExecute READ GetOnExecute WRITE SetOnExecute)
   Q_PROPERTY(TNotifyEvent OnUpdate READ GetOnUpdate WRITE SetOnUpdate)
 public:
-  explicit TBasicAction(TComponent* AOwner);
+  explicit TBasicAction(TComponent* aOwner);
   ~TBasicAction() override;
 
   /// Runs OnExecute; false when there is none.
@@ -26,13 +26,13 @@ public:
   /// Runs OnUpdate; false when there is none.
   virtual bool Update();
   /// The component that runs the action right now (set by the link around Execute).
-  TComponent* GetActionComponent() const { return actionComponent_; }
-  void SetActionComponent(TComponent* Value) { actionComponent_ = Value; }
+  TComponent* GetActionComponent() const { return FActionComponent; }
+  void SetActionComponent(TComponent* value) { FActionComponent = value; }
 
-  void RegisterChanges(TBasicActionLink* Value);
-  void UnRegisterChanges(TBasicActionLink* Value);
-  int ClientCount() const { return int(clients_.size()); }
-  TBasicActionLink* Client(int Index) const { return clients_.at(size_t(Index)); }
+  void RegisterChanges(TBasicActionLink* value);
+  void UnRegisterChanges(TBasicActionLink* value);
+  int ClientCount() const { return int(FClients.size()); }
+  TBasicActionLink* Client(int index) const { return FClients.at(size_t(index)); }
 
   TNotifyEvent OnExecute;
   PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnExecute)
@@ -46,35 +46,35 @@ protected:
   virtual void Change();
 
 private:
-  std::vector<TBasicActionLink*> clients_;
-  TComponent* actionComponent_ = nullptr;
+  std::vector<TBasicActionLink*> FClients;
+  TComponent* FActionComponent = nullptr;
 };
 
 /// An action with the state its controls show.
 class TCustomAction : public TBasicAction {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TCustomAction(TComponent* AOwner);
+  explicit TCustomAction(TComponent* aOwner);
   /// Lets OnUpdate set the state first; a disabled action does not run (false).
   bool Execute() override;
 
-  String GetCaption() const { return caption_; }
-  void SetCaption(const String& Value);
-  bool GetEnabled() const { return enabled_; }
-  void SetEnabled(bool Value);
-  String GetHint() const { return hint_; }
-  void SetHint(const String& Value);
-  int GetShortCut() const { return shortCut_; }
-  void SetShortCut(int Value);
-  bool GetVisible() const { return visible_; }
-  void SetVisible(bool Value);
+  String GetCaption() const { return FCaption; }
+  void SetCaption(const String& value);
+  bool GetEnabled() const { return FEnabled; }
+  void SetEnabled(bool value);
+  String GetHint() const { return FHint; }
+  void SetHint(const String& value);
+  int GetShortCut() const { return FShortCut; }
+  void SetShortCut(int value);
+  bool GetVisible() const { return FVisible; }
+  void SetVisible(bool value);
 
 private:
-  String caption_;
-  bool enabled_ = true;
-  String hint_;
-  TShortCut shortCut_ = 0;
-  bool visible_ = true;
+  String FCaption;
+  bool FEnabled = true;
+  String FHint;
+  TShortCut FShortCut = 0;
+  bool FVisible = true;
 };
 
 /// The action of form resources: publishes the state of TCustomAction.
@@ -89,33 +89,33 @@ class TAction : public TCustomAction {
   Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
   Q_CLASSINFO("default:Visible", "True")
 public:
-  explicit TAction(TComponent* AOwner) : TCustomAction(AOwner) {}
+  explicit TAction(TComponent* aOwner) : TCustomAction(aOwner) {}
 };
 
 /// Binds one client to one action: registers with the action and hears its changes.
 class TBasicActionLink : public TObject {
 public:
-  explicit TBasicActionLink(TObject* AClient);
+  explicit TBasicActionLink(TObject* aClient);
   ~TBasicActionLink() override;
 
-  TBasicAction* GetAction() const { return action_; }
+  TBasicAction* GetAction() const { return FAction; }
   /// Leaves the old action's list of links and joins the new one's.
-  virtual void SetAction(TBasicAction* Value);
-  TObject* GetClient() const { return client_; }
+  virtual void SetAction(TBasicAction* value);
+  TObject* GetClient() const { return FClient; }
   /// Runs the action with AComponent as the component that runs it; false when nothing ran.
-  virtual bool Execute(TComponent* AComponent = nullptr);
+  virtual bool Execute(TComponent* aComponent = nullptr);
   /// The action's OnUpdate; false when there is no action or no handler.
   virtual bool Update();
   /// Called by the action after each of its changes; fires OnChange.
   virtual void Change();
   /// Called by an action that is being destroyed: the link forgets it without notifying it.
-  void ActionDestroyed() { action_ = nullptr; }
+  void ActionDestroyed() { FAction = nullptr; }
 
   TNotifyEvent OnChange;
 
 private:
-  TObject* client_;
-  TBasicAction* action_ = nullptr;
+  TObject* FClient;
+  TBasicAction* FAction = nullptr;
 };
 
 /// The link of a control-like client to a TCustomAction: the action's setters call the

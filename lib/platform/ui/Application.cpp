@@ -27,32 +27,32 @@ void InitializeForms() {
 // ---- hints ----
 
 struct TApplication::HintTimers {
-  QTimer show;
-  QTimer hide;
+  QTimer Show;
+  QTimer Hide;
 };
 
-TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), timers_(std::make_unique<HintTimers>()) {
-  timers_->show.setSingleShot(true);
-  timers_->hide.setSingleShot(true);
-  QObject::connect(&timers_->show, &QTimer::timeout, &timers_->show, [this]() { HintTimerFired(); });
-  QObject::connect(&timers_->hide, &QTimer::timeout, &timers_->hide, [this]() { HideHint(); });
-  title_ = QCoreApplication::applicationName();
+TApplication::TApplication(TComponent* aOwner) : TComponent(aOwner), FTimers(std::make_unique<HintTimers>()) {
+  FTimers->Show.setSingleShot(true);
+  FTimers->Hide.setSingleShot(true);
+  QObject::connect(&FTimers->Show, &QTimer::timeout, &FTimers->Show, [this]() { HintTimerFired(); });
+  QObject::connect(&FTimers->Hide, &QTimer::timeout, &FTimers->Hide, [this]() { HideHint(); });
+  FTitle = QCoreApplication::applicationName();
 }
 
 TApplication::~TApplication() {
-  delete hintWindow_;
+  delete FHintWindow;
   if (Application == this) Application = nullptr;
 }
 
-void TApplication::Initialize() { terminated_ = false; }
+void TApplication::Initialize() { FTerminated = false; }
 
-void TApplication::FormCreated(TCustomForm* Form) {
-  if (!mainForm_) mainForm_ = Form;
+void TApplication::FormCreated(TCustomForm* form) {
+  if (!FMainForm) FMainForm = form;
 }
 
 void TApplication::Run() {
-  if (mainForm_ && showMainForm_) mainForm_->Show();
-  if (terminated_) return;
+  if (FMainForm && FShowMainForm) FMainForm->Show();
+  if (FTerminated) return;
   QApplication::exec();
 }
 
@@ -61,59 +61,59 @@ void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoo
 void TApplication::HandleMessage() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
 
 void TApplication::Terminate() {
-  terminated_ = true;
+  FTerminated = true;
   QCoreApplication::exit(0);
 }
 
 String TApplication::GetExeName() const { return QCoreApplication::applicationFilePath(); }
 
-void TApplication::HandleException(TObject* Sender, const std::exception& E) {
-  if (dynamic_cast<const EAbort*>(&E)) return;
+void TApplication::HandleException(TObject* sender, const std::exception& e) {
+  if (dynamic_cast<const EAbort*>(&e)) return;
   if (OnException) {
-    OnException(Sender, E);
+    OnException(sender, e);
     return;
   }
-  ShowException(E);
+  ShowException(e);
 }
 
-void TApplication::ShowException(const std::exception& E) {
+void TApplication::ShowException(const std::exception& e) {
   String msg;
-  if (auto* ex = dynamic_cast<const Exception*>(&E))
+  if (auto* ex = dynamic_cast<const Exception*>(&e))
     msg = ex->GetMessage();
   else
-    msg = String::fromUtf8(E.what());
+    msg = String::fromUtf8(e.what());
   // A full stop ends the text unless it ends in punctuation already.
   if (!msg.isEmpty() && msg.back().unicode() > '.') msg += '.';
-  ::MessageBox(nullptr, msg, title_, MB_OK | MB_ICONSTOP);
+  ::MessageBox(nullptr, msg, FTitle, MB_OK | MB_ICONSTOP);
 }
 
-int TApplication::MessageBox(const String& Text, const String& Caption, int Flags) {
-  return ::MessageBox(nullptr, Text, Caption.isEmpty() ? title_ : Caption, Flags);
+int TApplication::MessageBox(const String& text, const String& caption, int flags) {
+  return ::MessageBox(nullptr, text, caption.isEmpty() ? FTitle : caption, flags);
 }
 
 void TApplication::SetShowHint(bool v) {
-  showHint_ = v;
+  FShowHint = v;
   if (!v) CancelHint();
 }
 
 void TApplication::SetHint(const String& v) {
-  if (hint_ == v) return;
-  hint_ = v;
+  if (FHint == v) return;
+  FHint = v;
   if (OnHint) OnHint(this);
 }
 
-void TApplication::HintMouseMessage(TControl* Control, const TPoint& ClientPos) {
-  hintPos_ = ClientPos;
-  if (Control == hintControl_) return;
+void TApplication::HintMouseMessage(TControl* control, const TPoint& clientPos) {
+  FHintPos = clientPos;
+  if (control == FHintControl) return;
   const bool showing = HintShowing();
   HideHint();
-  hintControl_ = Control;
-  if (!showHint_ || !Control) return;
-  timers_->show.start(showing ? HintShortPause : HintPause);
+  FHintControl = control;
+  if (!FShowHint || !control) return;
+  FTimers->Show.start(showing ? HintShortPause : HintPause);
 }
 
 void TApplication::HintTimerFired() {
-  if (hintControl_) ActivateHintFor(hintControl_, hintPos_);
+  if (FHintControl) ActivateHintFor(FHintControl, FHintPos);
 }
 
 static String ShortHint(const String& h) {
@@ -121,65 +121,65 @@ static String ShortHint(const String& h) {
   return bar < 0 ? h : h.left(bar);
 }
 
-bool TApplication::ActivateHintFor(TControl* Control, const TPoint& ClientPos) {
-  if (!showHint_ || !Control || !Control->GetShowHint()) return false;
+bool TApplication::ActivateHintFor(TControl* control, const TPoint& clientPos) {
+  if (!FShowHint || !control || !control->GetShowHint()) return false;
   THintInfo info;
-  info.HintControl = Control;
-  info.CursorPos = ClientPos;
-  info.CursorRect = Control->GetClientRect();
-  TPoint screen = Control->ClientToScreen(ClientPos);
+  info.HintControl = control;
+  info.CursorPos = clientPos;
+  info.CursorRect = control->GetClientRect();
+  TPoint screen = control->ClientToScreen(clientPos);
   info.HintPos = Point(screen.X, screen.Y + GetSystemMetrics(SM_CYCURSOR) - 12);
   info.HintMaxWidth = Screen ? Screen->GetWidth() : 800;
   info.HintColor = HintColor;
   info.ReshowTimeout = 0;
   info.HideTimeout = HintHidePause;
-  info.HintStr = ShortHint(Control->GetHint());
-  bool canShow = Control->Perform(CM_HINTSHOW, 0, LPARAM(&info)) == 0;
+  info.HintStr = ShortHint(control->GetHint());
+  bool canShow = control->Perform(CM_HINTSHOW, 0, LPARAM(&info)) == 0;
   if (canShow && OnShowHint) OnShowHint(info.HintStr, canShow, info);
-  lastHintInfo_ = info;
-  hintControl_ = Control;
+  FLastHintInfo = info;
+  FHintControl = control;
   if (!canShow || info.HintStr.isEmpty()) {
     HideHint();
     return false;
   }
-  if (!hintWindow_) hintWindow_ = new THintWindow(nullptr);
-  hintWindow_->SetColor(info.HintColor);
-  TRect r = hintWindow_->CalcHintRect(info.HintMaxWidth, info.HintStr);
+  if (!FHintWindow) FHintWindow = new THintWindow(nullptr);
+  FHintWindow->SetColor(info.HintColor);
+  TRect r = FHintWindow->CalcHintRect(info.HintMaxWidth, info.HintStr);
   OffsetRect(r, info.HintPos.X, info.HintPos.Y);
-  hintWindow_->ActivateHint(r, info.HintStr);
-  if (info.HideTimeout > 0) timers_->hide.start(info.HideTimeout);
+  FHintWindow->ActivateHint(r, info.HintStr);
+  if (info.HideTimeout > 0) FTimers->Hide.start(info.HideTimeout);
   return true;
 }
 
 bool TApplication::HintShowing() const {
-  return hintWindow_ && hintWindow_->WidgetIfAllocated() && hintWindow_->WidgetIfAllocated()->isVisible();
+  return FHintWindow && FHintWindow->WidgetIfAllocated() && FHintWindow->WidgetIfAllocated()->isVisible();
 }
 
 void TApplication::HideHint() {
-  timers_->hide.stop();
-  if (hintWindow_) hintWindow_->ReleaseHandle();
+  FTimers->Hide.stop();
+  if (FHintWindow) FHintWindow->ReleaseHandle();
 }
 
 void TApplication::CancelHint() {
-  timers_->show.stop();
+  FTimers->Show.stop();
   HideHint();
-  hintControl_ = nullptr;
+  FHintControl = nullptr;
 }
 
 // ---- hint window ----
 
-THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner) {
-  color_ = clInfoBk;
-  visible_ = false;
-  font_->Assign(Screen ? Screen->GetHintFont() : font_.get());
-  font_->SetColor(clInfoText);
-  parentFont_ = false;
+THintWindow::THintWindow(TComponent* aOwner) : TCustomControl(aOwner) {
+  FColor = clInfoBk;
+  FVisible = false;
+  FFont->Assign(Screen ? Screen->GetHintFont() : FFont.get());
+  FFont->SetColor(clInfoText);
+  FParentFont = false;
 }
 
-void THintWindow::CreateParams(TCreateParams& Params) {
-  TCustomControl::CreateParams(Params);
-  Params.Style = WS_POPUP | WS_BORDER;
-  Params.ExStyle = WS_EX_TOOLWINDOW;
+void THintWindow::CreateParams(TCreateParams& params) {
+  TCustomControl::CreateParams(params);
+  params.Style = WS_POPUP | WS_BORDER;
+  params.ExStyle = WS_EX_TOOLWINDOW;
 }
 
 QWidget* THintWindow::CreateWidget(QWidget*) {
@@ -189,55 +189,55 @@ QWidget* THintWindow::CreateWidget(QWidget*) {
   return w;
 }
 
-TRect THintWindow::CalcHintRect(int MaxWidth, const String& AHint) {
+TRect THintWindow::CalcHintRect(int maxWidth, const String& aHint) {
   TCanvas* c = Canvas();
-  c->GetFont()->Assign(font_.get());
-  TRect r = Rect(0, 0, MaxWidth, 0);
-  c->DrawText(AHint, r, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+  c->GetFont()->Assign(FFont.get());
+  TRect r = Rect(0, 0, maxWidth, 0);
+  c->DrawText(aHint, r, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
   r.Right += 6;
   r.Bottom += 2;
   return r;
 }
 
-void THintWindow::ActivateHint(const TRect& Rect, const String& AHint) {
-  SetText(AHint);
+void THintWindow::ActivateHint(const TRect& rect, const String& aHint) {
+  SetText(aHint);
   HandleNeeded();
-  SetBounds(Rect.Left, Rect.Top, Rect.Right - Rect.Left, Rect.Bottom - Rect.Top);
-  visible_ = true;
-  widget_->show();
-  RaiseWindow(widget_);
-  widget_->update();
+  SetBounds(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
+  FVisible = true;
+  FWidget->show();
+  RaiseWindow(FWidget);
+  FWidget->update();
 }
 
 void THintWindow::ReleaseHandle() {
-  visible_ = false;
-  if (widget_) widget_->hide();
+  FVisible = false;
+  if (FWidget) FWidget->hide();
 }
 
 void THintWindow::Paint() {
   TRect r = GetClientRect();
-  Canvas()->GetBrush()->SetColor(color_);
+  Canvas()->GetBrush()->SetColor(FColor);
   Canvas()->FillRect(r);
-  Canvas()->GetFont()->Assign(font_.get());
+  Canvas()->GetFont()->Assign(FFont.get());
   Canvas()->GetBrush()->SetStyle(bsClear);
   r.Left += 2;
   r.Top += 1;
-  Canvas()->DrawText(text_, r, DT_LEFT | DT_NOPREFIX | DT_WORDBREAK);
+  Canvas()->DrawText(FText, r, DT_LEFT | DT_NOPREFIX | DT_WORDBREAK);
 }
 
 // ---- screen ----
 
-TScreen::TScreen(TComponent* AOwner)
-    : TComponent(AOwner), hintFont_(std::make_unique<TFont>()), iconFont_(std::make_unique<TFont>()),
-      menuFont_(std::make_unique<TFont>()) {
-  hintFont_->SetName("Tahoma");
-  hintFont_->SetColor(clInfoText);
-  iconFont_->SetName("Tahoma");
-  menuFont_->SetName("Tahoma");
+TScreen::TScreen(TComponent* aOwner)
+    : TComponent(aOwner), FHintFont(std::make_unique<TFont>()), FIconFont(std::make_unique<TFont>()),
+      FMenuFont(std::make_unique<TFont>()) {
+  FHintFont->SetName("Tahoma");
+  FHintFont->SetColor(clInfoText);
+  FIconFont->SetName("Tahoma");
+  FMenuFont->SetName("Tahoma");
 }
 
 TScreen::~TScreen() {
-  if (overridden_) QApplication::restoreOverrideCursor();
+  if (FOverridden) QApplication::restoreOverrideCursor();
   if (Screen == this) Screen = nullptr;
 }
 
@@ -269,29 +269,29 @@ TRect TScreen::GetDesktopRect() const {
 
 int TScreen::GetMonitorCount() const { return std::max<int>(1, int(QGuiApplication::screens().size())); }
 
-TMonitor TScreen::GetMonitor(int Index) const {
+TMonitor TScreen::GetMonitor(int index) const {
   TMonitor m;
-  m.MonitorNum = Index;
+  m.MonitorNum = index;
   auto screens = QGuiApplication::screens();
-  if (Index < 0 || Index >= screens.size()) {
+  if (index < 0 || index >= screens.size()) {
     m.BoundsRect = Rect(0, 0, GetWidth(), GetHeight());
     m.WorkareaRect = GetWorkAreaRect();
     m.Primary = true;
     return m;
   }
-  m.BoundsRect = FromQRect(screens[Index]->geometry());
-  m.WorkareaRect = FromQRect(screens[Index]->availableGeometry());
-  m.Primary = screens[Index] == QGuiApplication::primaryScreen();
+  m.BoundsRect = FromQRect(screens[index]->geometry());
+  m.WorkareaRect = FromQRect(screens[index]->availableGeometry());
+  m.Primary = screens[index] == QGuiApplication::primaryScreen();
   return m;
 }
 
-TMonitor TScreen::MonitorFromRect(const TRect& R, TMonitorDefaultTo Default) const {
+TMonitor TScreen::MonitorFromRect(const TRect& r, TMonitorDefaultTo Default) const {
   const int n = GetMonitorCount();
   int best = -1;
   long long bestArea = 0;
   for (int i = 0; i < n; ++i) {
     TRect x;
-    if (IntersectRect(x, GetMonitor(i).BoundsRect, R)) {
+    if (IntersectRect(x, GetMonitor(i).BoundsRect, r)) {
       long long a = (long long)(x.Right - x.Left) * (x.Bottom - x.Top);
       if (a > bestArea) {
         bestArea = a;
@@ -309,8 +309,8 @@ TMonitor TScreen::MonitorFromRect(const TRect& R, TMonitorDefaultTo Default) con
   long long bestDist = -1;
   for (int i = 0; i < n; ++i) {
     TRect b = GetMonitor(i).BoundsRect;
-    long long dx = std::max({0, b.Left - R.Right, R.Left - b.Right});
-    long long dy = std::max({0, b.Top - R.Bottom, R.Top - b.Bottom});
+    long long dx = std::max({0, b.Left - r.Right, r.Left - b.Right});
+    long long dy = std::max({0, b.Top - r.Bottom, r.Top - b.Bottom});
     long long d = dx * dx + dy * dy;
     if (bestDist < 0 || d < bestDist) {
       bestDist = d;
@@ -320,31 +320,31 @@ TMonitor TScreen::MonitorFromRect(const TRect& R, TMonitorDefaultTo Default) con
   return GetMonitor(best < 0 ? 0 : best);
 }
 
-TMonitor TScreen::MonitorFromPoint(const TPoint& P, TMonitorDefaultTo Default) const {
-  return MonitorFromRect(Rect(P.X, P.Y, P.X + 1, P.Y + 1), Default);
+TMonitor TScreen::MonitorFromPoint(const TPoint& p, TMonitorDefaultTo Default) const {
+  return MonitorFromRect(Rect(p.X, p.Y, p.X + 1, p.Y + 1), Default);
 }
 
 QCursor CursorForId(TCursor id);
 
-void TScreen::SetCursor(TCursor Value) {
-  if (cursor_ == Value) return;
-  cursor_ = Value;
-  if (Value == crDefault) {
-    if (overridden_) QApplication::restoreOverrideCursor();
-    overridden_ = false;
+void TScreen::SetCursor(TCursor value) {
+  if (FCursor == value) return;
+  FCursor = value;
+  if (value == crDefault) {
+    if (FOverridden) QApplication::restoreOverrideCursor();
+    FOverridden = false;
     return;
   }
-  if (overridden_)
-    QApplication::changeOverrideCursor(CursorForId(Value));
+  if (FOverridden)
+    QApplication::changeOverrideCursor(CursorForId(value));
   else
-    QApplication::setOverrideCursor(CursorForId(Value));
-  overridden_ = true;
+    QApplication::setOverrideCursor(CursorForId(value));
+  FOverridden = true;
 }
 
 TCustomForm* TScreen::GetActiveForm() const {
-  for (TCustomForm* f : forms_)
+  for (TCustomForm* f : FForms)
     if (f->Active()) return f;
-  return activeForm_;
+  return FActiveForm;
 }
 
 TWinControl* TScreen::GetActiveControl() const {
@@ -352,15 +352,15 @@ TWinControl* TScreen::GetActiveControl() const {
   return f ? f->GetActiveControl() : nullptr;
 }
 
-void TScreen::AddForm(TCustomForm* f) { forms_.push_back(f); }
+void TScreen::AddForm(TCustomForm* f) { FForms.push_back(f); }
 
 void TScreen::RemoveForm(TCustomForm* f) {
-  forms_.erase(std::remove(forms_.begin(), forms_.end(), f), forms_.end());
-  if (activeForm_ == f) activeForm_ = nullptr;
+  FForms.erase(std::remove(FForms.begin(), FForms.end(), f), FForms.end());
+  if (FActiveForm == f) FActiveForm = nullptr;
 }
 
 void TScreen::SetActiveFormInternal(TCustomForm* f) {
-  if (activeForm_ == f) return;
-  activeForm_ = f;
+  if (FActiveForm == f) return;
+  FActiveForm = f;
   if (OnActiveFormChange) OnActiveFormChange(this);
 }

@@ -24,59 +24,59 @@ void AddGraphicResourceFolder(const String& folder) {
   if (!ResourceFolders().contains(f)) ResourceFolders().prepend(f);
 }
 
-TBitmapCanvas::TBitmapCanvas(TBitmap* owner) : owner_(owner) {}
+TBitmapCanvas::TBitmapCanvas(TBitmap* owner) : FOwner(owner) {}
 TBitmapCanvas::~TBitmapCanvas() { End(); }
 
-TSize TBitmapCanvas::DeviceSize() const { return Size(owner_->GetWidth(), owner_->GetHeight()); }
+TSize TBitmapCanvas::DeviceSize() const { return Size(FOwner->GetWidth(), FOwner->GetHeight()); }
 
 QImage* TBitmapCanvas::Image() {
   End();
-  return &owner_->Image();
+  return &FOwner->Image();
 }
 
 void TBitmapCanvas::Begin() {
-  if (own_ || owner_->GetEmpty()) return;
-  own_ = std::make_unique<QPainter>(&owner_->Image());
-  AttachPainter(own_.get());
+  if (FOwn || FOwner->GetEmpty()) return;
+  FOwn = std::make_unique<QPainter>(&FOwner->Image());
+  AttachPainter(FOwn.get());
 }
 
 void TBitmapCanvas::End() {
-  if (!own_) return;
+  if (!FOwn) return;
   ReleasePainter();
-  own_->end();
-  own_.reset();
+  FOwn->end();
+  FOwn.reset();
 }
 
-TBitmap::TBitmap() : image_(std::make_unique<QImage>()), canvas_(std::make_unique<TBitmapCanvas>(this)) {}
+TBitmap::TBitmap() : FImage(std::make_unique<QImage>()), FCanvas(std::make_unique<TBitmapCanvas>(this)) {}
 
 TBitmap::TBitmap(int width, int height) : TBitmap() { SetSize(width, height); }
 
-TBitmap::~TBitmap() { canvas_.reset(); }
+TBitmap::~TBitmap() { FCanvas.reset(); }
 
-void TBitmap::EnsureCanvasReleased() const { canvas_->End(); }
+void TBitmap::EnsureCanvasReleased() const { FCanvas->End(); }
 
-void TBitmap::Assign(TPersistent* Source) {
-  if (auto* b = dynamic_cast<TBitmap*>(Source)) {
+void TBitmap::Assign(TPersistent* source) {
+  if (auto* b = dynamic_cast<TBitmap*>(source)) {
     EnsureCanvasReleased();
-    *image_ = b->Image().copy();
-    transparent_ = b->transparent_;
-    transparentColor_ = b->transparentColor_;
-    transparentMode_ = b->transparentMode_;
-    pixelFormat_ = b->pixelFormat_;
+    *FImage = b->Image().copy();
+    FTransparent = b->FTransparent;
+    FTransparentColor = b->FTransparentColor;
+    FTransparentMode = b->FTransparentMode;
+    FPixelFormat = b->FPixelFormat;
     if (OnChange) OnChange(this);
     return;
   }
-  if (!Source) {
+  if (!source) {
     EnsureCanvasReleased();
-    *image_ = QImage();
+    *FImage = QImage();
     if (OnChange) OnChange(this);
     return;
   }
-  TGraphic::Assign(Source);
+  TGraphic::Assign(source);
 }
 
-int TBitmap::GetWidth() const { return image_->width(); }
-int TBitmap::GetHeight() const { return image_->height(); }
+int TBitmap::GetWidth() const { return FImage->width(); }
+int TBitmap::GetHeight() const { return FImage->height(); }
 void TBitmap::SetWidth(int v) { SetSize(v, GetHeight()); }
 void TBitmap::SetHeight(int v) { SetSize(GetWidth(), v); }
 
@@ -87,45 +87,45 @@ void TBitmap::SetSize(int width, int height) {
   EnsureCanvasReleased();
   QImage n(width, height, QImage::Format_RGB32);
   n.fill(Qt::white);
-  if (!image_->isNull()) {
+  if (!FImage->isNull()) {
     QPainter p(&n);
-    p.drawImage(0, 0, *image_);
+    p.drawImage(0, 0, *FImage);
   }
-  *image_ = n;
+  *FImage = n;
   if (OnChange) OnChange(this);
 }
 
-bool TBitmap::GetEmpty() const { return image_->isNull() || image_->width() == 0 || image_->height() == 0; }
+bool TBitmap::GetEmpty() const { return FImage->isNull() || FImage->width() == 0 || FImage->height() == 0; }
 
 TCanvas* TBitmap::GetCanvas() {
-  canvas_->Begin();
-  return canvas_.get();
+  FCanvas->Begin();
+  return FCanvas.get();
 }
 
 QImage& TBitmap::Image() {
   EnsureCanvasReleased();
-  return *image_;
+  return *FImage;
 }
 
 const QImage& TBitmap::Image() const {
   EnsureCanvasReleased();
-  return *image_;
+  return *FImage;
 }
 
 TColor TBitmap::GetTransparentColor() const {
-  if (transparentMode_ == tmFixed && transparentColor_ != clDefault) return transparentColor_;
+  if (FTransparentMode == tmFixed && FTransparentColor != clDefault) return FTransparentColor;
   if (GetEmpty()) return clDefault;
   return QColorToColor(Image().pixelColor(0, GetHeight() - 1));
 }
 
 void TBitmap::SetTransparentColor(TColor v) {
-  transparentColor_ = v;
-  transparentMode_ = v == clDefault ? tmAuto : tmFixed;
+  FTransparentColor = v;
+  FTransparentMode = v == clDefault ? tmAuto : tmFixed;
 }
 
 QImage TBitmap::DrawableImage() const {
   const QImage& img = Image();
-  if (!transparent_ || img.isNull()) return img;
+  if (!FTransparent || img.isNull()) return img;
   QImage out = img.convertToFormat(QImage::Format_ARGB32);
   const QRgb key = ColorToQColor(GetTransparentColor()).rgb() & 0xFFFFFF;
   for (int y = 0; y < out.height(); ++y) {
@@ -140,7 +140,7 @@ void TBitmap::LoadFromBytes(const QByteArray& data) {
   QImage img;
   if (!img.loadFromData(data)) throw EInvalidGraphic();
   EnsureCanvasReleased();
-  *image_ = img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  *FImage = img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (OnChange) OnChange(this);
 }
 

@@ -15,13 +15,13 @@ using TNumGlyphs = int;
 
 /// Paints a button face of the original's classic look (raised, or pressed when Down) and
 /// returns the content rectangle.
-TRect DrawButtonFace(TCanvas* Canvas, const TRect& Client, int BevelWidth, bool IsDown, bool IsFocused,
-                     bool Flat = false, bool Hot = false);
+TRect DrawButtonFace(TCanvas* canvas, const TRect& client, int bevelWidth, bool isDown, bool isFocused,
+                     bool flat = false, bool hot = false);
 
 /// Lays out glyph and caption in a button and draws them (disabled look when not Enabled).
-void DrawButtonGlyphAndCaption(TCanvas* Canvas, const TRect& Client, TBitmap* Glyph, int NumGlyphs,
-                               const String& Caption, TButtonLayout Layout, int Margin, int Spacing,
-                               bool Enabled, bool Down, bool RightToLeft);
+void DrawButtonGlyphAndCaption(TCanvas* canvas, const TRect& client, TBitmap* glyph, int numGlyphs,
+                               const String& caption, TButtonLayout layout, int margin, int spacing,
+                               bool enabled, bool down, bool rightToLeft);
 
 class TBitBtn : public TButton {
   Q_GADGET PUBLISHED_CLASS
@@ -39,40 +39,40 @@ class TBitBtn : public TButton {
   Q_PROPERTY(TButtonStyle Style READ GetStyle WRITE SetStyle)
   Q_CLASSINFO("default:Style", "bsAutoDetect")
 public:
-  explicit TBitBtn(TComponent* AOwner);
+  explicit TBitBtn(TComponent* aOwner);
   ~TBitBtn() override;
-  TBitmap* GetGlyph() const { return glyph_.get(); }
+  TBitmap* GetGlyph() const { return FGlyph.get(); }
   void SetGlyph(TBitmap* v);
-  TBitBtnKind GetKind() const { return kind_; }
+  TBitBtnKind GetKind() const { return FKind; }
   /// Sets the kind's caption ("ОК", "Отмена" ...), modal result and default/cancel role.
   void SetKind(TBitBtnKind v);
-  TButtonLayout GetLayout() const { return layout_; }
+  TButtonLayout GetLayout() const { return FLayout; }
   void SetLayout(TButtonLayout v);
-  int GetMargin() const { return margin_; }
+  int GetMargin() const { return FMargin; }
   void SetMargin(int v);
-  int GetNumGlyphs() const { return numGlyphs_; }
+  int GetNumGlyphs() const { return FNumGlyphs; }
   void SetNumGlyphs(int v);
-  int GetSpacing() const { return spacing_; }
+  int GetSpacing() const { return FSpacing; }
   void SetSpacing(int v);
-  TButtonStyle GetStyle() const { return style_; }
-  void SetStyle(TButtonStyle v) { style_ = v; }
+  TButtonStyle GetStyle() const { return FStyle; }
+  void SetStyle(TButtonStyle v) { FStyle = v; }
   void Click() override;
 
 protected:
   QWidget* CreateWidget(QWidget* parent) override;
   void UpdateButtonLook() override;
   /// Paints face, glyph and caption (the caption in Font.Color).
-  void PaintButton(TCanvas* Canvas, bool Down, bool Focused, bool Hot);
+  void PaintButton(TCanvas* canvas, bool down, bool focused, bool hot);
   friend class TBitBtnWidget;
 
 private:
-  std::unique_ptr<TBitmap> glyph_;
-  TBitBtnKind kind_ = bkCustom;
-  TButtonLayout layout_ = blGlyphLeft;
-  int margin_ = -1;
-  int numGlyphs_ = 1;
-  int spacing_ = 4;
-  TButtonStyle style_ = bsAutoDetect;
+  std::unique_ptr<TBitmap> FGlyph;
+  TBitBtnKind FKind = bkCustom;
+  TButtonLayout FLayout = blGlyphLeft;
+  int FMargin = -1;
+  int FNumGlyphs = 1;
+  int FSpacing = 4;
+  TButtonStyle FStyle = bsAutoDetect;
 };
 
 class TSpeedButton : public TGraphicControl {
@@ -97,55 +97,55 @@ class TSpeedButton : public TGraphicControl {
   Q_PROPERTY(bool Transparent READ GetTransparent WRITE SetTransparent)
   Q_CLASSINFO("default:Transparent", "True")
 public:
-  explicit TSpeedButton(TComponent* AOwner);
+  explicit TSpeedButton(TComponent* aOwner);
   ~TSpeedButton() override;
-  bool GetAllowAllUp() const { return allowAllUp_; }
+  bool GetAllowAllUp() const { return FAllowAllUp; }
   void SetAllowAllUp(bool v);
-  int GetGroupIndex() const { return groupIndex_; }
+  int GetGroupIndex() const { return FGroupIndex; }
   void SetGroupIndex(int v);
-  bool GetDown() const { return down_; }
+  bool GetDown() const { return FDown; }
   void SetDown(bool v);
-  bool GetFlat() const { return flat_; }
+  bool GetFlat() const { return FFlat; }
   void SetFlat(bool v);
-  TBitmap* GetGlyph() const { return glyph_.get(); }
+  TBitmap* GetGlyph() const { return FGlyph.get(); }
   void SetGlyph(TBitmap* v);
-  TButtonLayout GetLayout() const { return layout_; }
+  TButtonLayout GetLayout() const { return FLayout; }
   void SetLayout(TButtonLayout v);
-  int GetMargin() const { return margin_; }
+  int GetMargin() const { return FMargin; }
   void SetMargin(int v);
-  int GetNumGlyphs() const { return numGlyphs_; }
+  int GetNumGlyphs() const { return FNumGlyphs; }
   void SetNumGlyphs(int v);
-  int GetSpacing() const { return spacing_; }
+  int GetSpacing() const { return FSpacing; }
   void SetSpacing(int v);
-  bool GetTransparent() const { return transparent_; }
+  bool GetTransparent() const { return FTransparent; }
   void SetTransparent(bool v);
   /// True while the mouse is over the button (flat buttons draw raised then).
-  bool MouseInControl() const { return mouseInControl_; }
+  bool MouseInControl() const { return FMouseInControl; }
   void Click() override;
 
 protected:
   void Paint() override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void CMMouseEnter(TMessage& Message) override;
-  void CMMouseLeave(TMessage& Message) override;
-  void CMButtonPressed(TMessage& Message);
-  void Dispatch(TMessage& Message) override;
-  TButtonState state_ = bsUp;
-  bool dragging_ = false;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void CMMouseEnter(TMessage& message) override;
+  void CMMouseLeave(TMessage& message) override;
+  void CMButtonPressed(TMessage& message);
+  void Dispatch(TMessage& message) override;
+  TButtonState FState = bsUp;
+  bool FDragging = false;
 
 private:
   void UpdateExclusive();
-  bool allowAllUp_ = false;
-  int groupIndex_ = 0;
-  bool down_ = false;
-  bool flat_ = false;
-  std::unique_ptr<TBitmap> glyph_;
-  TButtonLayout layout_ = blGlyphLeft;
-  int margin_ = -1;
-  int numGlyphs_ = 1;
-  int spacing_ = 4;
-  bool transparent_ = true;
-  bool mouseInControl_ = false;
+  bool FAllowAllUp = false;
+  int FGroupIndex = 0;
+  bool FDown = false;
+  bool FFlat = false;
+  std::unique_ptr<TBitmap> FGlyph;
+  TButtonLayout FLayout = blGlyphLeft;
+  int FMargin = -1;
+  int FNumGlyphs = 1;
+  int FSpacing = 4;
+  bool FTransparent = true;
+  bool FMouseInControl = false;
 };

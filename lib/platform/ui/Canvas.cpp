@@ -13,17 +13,17 @@
 #include "ui/Graphics.h"
 
 struct TCanvas::SavedState {
-  TFont font;
-  TPen pen;
-  TBrush brush;
-  TPoint penPos;
-  UINT textAlign;
-  TColor bkColor;
-  int bkMode;
-  std::unique_ptr<TRegion> clip;
-  int mapMode;
-  TPoint windowOrg, viewportOrg;
-  TSize windowExt, viewportExt;
+  TFont Font;
+  TPen Pen;
+  TBrush Brush;
+  TPoint PenPos;
+  UINT TextAlign;
+  TColor BkColor;
+  int BkMode;
+  std::unique_ptr<TRegion> Clip;
+  int MapMode;
+  TPoint WindowOrg, ViewportOrg;
+  TSize WindowExt, ViewportExt;
 };
 
 namespace {
@@ -71,33 +71,33 @@ const char* PenModeName(TPenMode m) {
 }  // namespace
 
 TCanvas::TCanvas()
-    : font_(std::make_unique<TFont>()),
-      pen_(std::make_unique<TPen>()),
-      brush_(std::make_unique<TBrush>()),
-      xf_(std::make_unique<QTransform>()) {
+    : FFont(std::make_unique<TFont>()),
+      FPen(std::make_unique<TPen>()),
+      FBrush(std::make_unique<TBrush>()),
+      FXf(std::make_unique<QTransform>()) {
   // A brush change decides the text background again, as the original's canvas does.
-  brush_->OnChange = [this](TObject*) { bkMode_ = 0; bkColor_ = clNone; };
+  FBrush->OnChange = [this](TObject*) { FBkMode = 0; FBkColor = clNone; };
 }
 
 TCanvas::~TCanvas() = default;
 
 void TCanvas::AttachPainter(QPainter* painter) {
-  painter_ = painter;
-  painterStateDirty_ = true;
-  baseClip_.reset();
+  FPainter = painter;
+  FPainterStateDirty = true;
+  FBaseClip.reset();
   // Whatever clip the owner set up (a windowless control's bounds) stays under ours.
   if (painter && painter->hasClipping()) {
-    baseClip_ = std::make_unique<TRegion>();
-    baseClip_->Qt() = painter->clipRegion();
+    FBaseClip = std::make_unique<TRegion>();
+    FBaseClip->Qt() = painter->clipRegion();
   }
 }
 
-void TCanvas::ReleasePainter() { painter_ = nullptr; }
+void TCanvas::ReleasePainter() { FPainter = nullptr; }
 
-bool TCanvas::HandleAllocated() const { return painter_ != nullptr || recorder_ != nullptr; }
+bool TCanvas::HandleAllocated() const { return FPainter != nullptr || FRecorder != nullptr; }
 
 TSize TCanvas::DeviceSize() const {
-  if (painter_ && painter_->device()) return Size(painter_->device()->width(), painter_->device()->height());
+  if (FPainter && FPainter->device()) return Size(FPainter->device()->width(), FPainter->device()->height());
   return Size(0, 0);
 }
 
@@ -109,76 +109,76 @@ void TCanvas::Changed() {
 }
 
 void TCanvas::Record(const String& line) {
-  if (recorder_) recorder_->Calls.push_back(line);
+  if (FRecorder) FRecorder->Calls.push_back(line);
 }
 
 QPainter* TCanvas::Prepare() {
-  if (!painter_) RequirePainter();
-  if (!painter_) return nullptr;
+  if (!FPainter) RequirePainter();
+  if (!FPainter) return nullptr;
   // Clip: the canvas's own clip in device coordinates; without one, whatever the owner set
   // up (the paint event's region or a windowless control's bounds) stays in force.
-  if (painterStateDirty_) {
-    if (baseClip_)
-      painter_->setClipRegion(baseClip_->Qt(), Qt::ReplaceClip);
+  if (FPainterStateDirty) {
+    if (FBaseClip)
+      FPainter->setClipRegion(FBaseClip->Qt(), Qt::ReplaceClip);
     else
-      painter_->setClipping(false);
-    if (clip_) painter_->setClipRegion(clip_->Qt(), baseClip_ ? Qt::IntersectClip : Qt::ReplaceClip);
-    painterStateDirty_ = false;
+      FPainter->setClipping(false);
+    if (FClip) FPainter->setClipRegion(FClip->Qt(), FBaseClip ? Qt::IntersectClip : Qt::ReplaceClip);
+    FPainterStateDirty = false;
   }
   // Each change of hints or mode makes the raster engine work out its fill paths again:
   // cells are filled by the thousand, so only a real change is passed on.
-  if (painter_->testRenderHint(QPainter::Antialiasing)) painter_->setRenderHint(QPainter::Antialiasing, false);
-  if (painter_->compositionMode() != QPainter::CompositionMode_SourceOver)
-    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  return painter_;
+  if (FPainter->testRenderHint(QPainter::Antialiasing)) FPainter->setRenderHint(QPainter::Antialiasing, false);
+  if (FPainter->compositionMode() != QPainter::CompositionMode_SourceOver)
+    FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  return FPainter;
 }
 
 // ---- mapping ----
 
 void TCanvas::UpdateTransform() {
   QTransform t;
-  if (mapMode_ == MM_TEXT) {
-    t = QTransform::fromTranslate(viewportOrg_.X - windowOrg_.X, viewportOrg_.Y - windowOrg_.Y);
+  if (FMapMode == MM_TEXT) {
+    t = QTransform::fromTranslate(FViewportOrg.X - FWindowOrg.X, FViewportOrg.Y - FWindowOrg.Y);
   } else {
-    double sx = windowExt_.cx ? double(viewportExt_.cx) / windowExt_.cx : 1.0;
-    double sy = windowExt_.cy ? double(viewportExt_.cy) / windowExt_.cy : 1.0;
-    t = QTransform::fromTranslate(-windowOrg_.X, -windowOrg_.Y) * QTransform::fromScale(sx, sy) *
-        QTransform::fromTranslate(viewportOrg_.X, viewportOrg_.Y);
+    double sx = FWindowExt.Cx ? double(FViewportExt.Cx) / FWindowExt.Cx : 1.0;
+    double sy = FWindowExt.Cy ? double(FViewportExt.Cy) / FWindowExt.Cy : 1.0;
+    t = QTransform::fromTranslate(-FWindowOrg.X, -FWindowOrg.Y) * QTransform::fromScale(sx, sy) *
+        QTransform::fromTranslate(FViewportOrg.X, FViewportOrg.Y);
   }
-  *xf_ = t;
+  *FXf = t;
 }
 
 int TCanvas::SetMapMode(int mode) {
-  int old = mapMode_;
-  mapMode_ = mode;
+  int old = FMapMode;
+  FMapMode = mode;
   if (mode == MM_TEXT) {
-    windowExt_ = Size(1, 1);
-    viewportExt_ = Size(1, 1);
+    FWindowExt = Size(1, 1);
+    FViewportExt = Size(1, 1);
   }
   UpdateTransform();
   return old;
 }
 
 void TCanvas::SetWindowOrg(int x, int y, TPoint* old) {
-  if (old) *old = windowOrg_;
-  windowOrg_ = Point(x, y);
+  if (old) *old = FWindowOrg;
+  FWindowOrg = Point(x, y);
   UpdateTransform();
 }
 void TCanvas::SetWindowExt(int x, int y, TSize* old) {
-  if (old) *old = windowExt_;
-  if (mapMode_ == MM_TEXT) return;
-  windowExt_ = Size(x, y);
+  if (old) *old = FWindowExt;
+  if (FMapMode == MM_TEXT) return;
+  FWindowExt = Size(x, y);
   UpdateTransform();
 }
 void TCanvas::SetViewportOrg(int x, int y, TPoint* old) {
-  if (old) *old = viewportOrg_;
-  viewportOrg_ = Point(x, y);
+  if (old) *old = FViewportOrg;
+  FViewportOrg = Point(x, y);
   UpdateTransform();
 }
 void TCanvas::SetViewportExt(int x, int y, TSize* old) {
-  if (old) *old = viewportExt_;
-  if (mapMode_ == MM_TEXT) return;
-  viewportExt_ = Size(x, y);
+  if (old) *old = FViewportExt;
+  if (FMapMode == MM_TEXT) return;
+  FViewportExt = Size(x, y);
   UpdateTransform();
 }
 
@@ -194,15 +194,15 @@ void TCanvas::SetMirrored(bool mirrored, int width, int height) {
   SetViewportExt(width, height);
 }
 
-bool TCanvas::IsMirrored() const { return xf_->m11() < 0; }
+bool TCanvas::IsMirrored() const { return FXf->m11() < 0; }
 
 TPoint TCanvas::LPtoDP(const TPoint& p) const {
-  QPointF d = xf_->map(QPointF(p.X, p.Y));
+  QPointF d = FXf->map(QPointF(p.X, p.Y));
   return Point(qRound(d.x()), qRound(d.y()));
 }
 
 TPoint TCanvas::DPtoLP(const TPoint& p) const {
-  QPointF d = xf_->inverted().map(QPointF(p.X, p.Y));
+  QPointF d = FXf->inverted().map(QPointF(p.X, p.Y));
   return Point(qRound(d.x()), qRound(d.y()));
 }
 
@@ -222,47 +222,47 @@ String TCanvas::DeviceRectText(const TRect& r) const {
 
 int TCanvas::IntersectClipRect(const TRect& r) {
   QRegion add(ToQRect(MapRect(r)));
-  if (clip_)
-    clip_->Qt() = clip_->Qt().intersected(add);
+  if (FClip)
+    FClip->Qt() = FClip->Qt().intersected(add);
   else
-    clip_ = std::make_unique<TRegion>(MapRect(r));
-  painterStateDirty_ = true;
+    FClip = std::make_unique<TRegion>(MapRect(r));
+  FPainterStateDirty = true;
   if (Recording()) Record("IntersectClipRect " + DeviceRectText(MapRect(r)));
-  return RegionKind(clip_->Qt());
+  return RegionKind(FClip->Qt());
 }
 
 int TCanvas::ExcludeClipRect(const TRect& r) {
-  if (!clip_) {
+  if (!FClip) {
     TSize s = DeviceSize();
-    int w = s.cx > 0 ? s.cx : 1 << 20, h = s.cy > 0 ? s.cy : 1 << 20;
-    clip_ = std::make_unique<TRegion>(Rect(0, 0, w, h));
+    int w = s.Cx > 0 ? s.Cx : 1 << 20, h = s.Cy > 0 ? s.Cy : 1 << 20;
+    FClip = std::make_unique<TRegion>(Rect(0, 0, w, h));
   }
-  clip_->Qt() = clip_->Qt().subtracted(QRegion(ToQRect(MapRect(r))));
-  painterStateDirty_ = true;
+  FClip->Qt() = FClip->Qt().subtracted(QRegion(ToQRect(MapRect(r))));
+  FPainterStateDirty = true;
   if (Recording()) Record("ExcludeClipRect " + DeviceRectText(MapRect(r)));
-  return RegionKind(clip_->Qt());
+  return RegionKind(FClip->Qt());
 }
 
 int TCanvas::SelectClipRgn(const TRegion* region) {
-  painterStateDirty_ = true;
+  FPainterStateDirty = true;
   if (!region) {
-    clip_.reset();
+    FClip.reset();
     if (Recording()) Record("SelectClipRgn none");
     return SIMPLEREGION;
   }
-  clip_ = std::make_unique<TRegion>(*region);
+  FClip = std::make_unique<TRegion>(*region);
   if (Recording()) Record("SelectClipRgn " + DeviceRectText(region->BoundingRect()));
-  return RegionKind(clip_->Qt());
+  return RegionKind(FClip->Qt());
 }
 
 int TCanvas::ExtSelectClipRgn(const TRegion* region, int mode) {
   if (mode == RGN_COPY || !region) return SelectClipRgn(region);
   QRegion cur;
-  if (clip_) {
-    cur = clip_->Qt();
+  if (FClip) {
+    cur = FClip->Qt();
   } else {
     TSize s = DeviceSize();
-    cur = QRegion(0, 0, s.cx > 0 ? s.cx : 1 << 20, s.cy > 0 ? s.cy : 1 << 20);
+    cur = QRegion(0, 0, s.Cx > 0 ? s.Cx : 1 << 20, s.Cy > 0 ? s.Cy : 1 << 20);
   }
   switch (mode) {
     case RGN_AND: cur = cur.intersected(region->Qt()); break;
@@ -271,29 +271,29 @@ int TCanvas::ExtSelectClipRgn(const TRegion* region, int mode) {
     case RGN_DIFF: cur = cur.subtracted(region->Qt()); break;
     default: return ERROR_REGION;
   }
-  if (!clip_) clip_ = std::make_unique<TRegion>();
-  clip_->Qt() = cur;
-  painterStateDirty_ = true;
+  if (!FClip) FClip = std::make_unique<TRegion>();
+  FClip->Qt() = cur;
+  FPainterStateDirty = true;
   return RegionKind(cur);
 }
 
 int TCanvas::GetClipRgn(TRegion& out) const {
-  if (!clip_) return 0;
-  out = *clip_;
+  if (!FClip) return 0;
+  out = *FClip;
   return 1;
 }
 
-bool TCanvas::HasClip() const { return clip_ != nullptr; }
+bool TCanvas::HasClip() const { return FClip != nullptr; }
 
 TRect TCanvas::GetClipRect() const {
   TRect dev;
-  if (clip_) {
-    dev = clip_->BoundingRect();
+  if (FClip) {
+    dev = FClip->BoundingRect();
   } else {
     TSize s = DeviceSize();
-    dev = Rect(0, 0, s.cx, s.cy);
-    if (painter_ && painter_->hasClipping()) {
-      QRect b = painter_->clipBoundingRect().toAlignedRect();
+    dev = Rect(0, 0, s.Cx, s.Cy);
+    if (FPainter && FPainter->hasClipping()) {
+      QRect b = FPainter->clipBoundingRect().toAlignedRect();
       dev = Rect(b.left(), b.top(), b.left() + b.width(), b.top() + b.height());
     }
   }
@@ -304,72 +304,72 @@ TRect TCanvas::GetClipRect() const {
 
 bool TCanvas::RectVisible(const TRect& r) const {
   TRect d = MapRect(r);
-  if (clip_) return clip_->RectVisible(d);
+  if (FClip) return FClip->RectVisible(d);
   return true;
 }
 
 int TCanvas::SaveDC() {
   auto s = std::make_unique<SavedState>();
-  s->font.Assign(font_.get());
-  s->pen.Assign(pen_.get());
-  s->brush.Assign(brush_.get());
-  s->penPos = penPos_;
-  s->textAlign = textAlign_;
-  s->bkColor = bkColor_;
-  s->bkMode = bkMode_;
-  if (clip_) s->clip = std::make_unique<TRegion>(*clip_);
-  s->mapMode = mapMode_;
-  s->windowOrg = windowOrg_;
-  s->viewportOrg = viewportOrg_;
-  s->windowExt = windowExt_;
-  s->viewportExt = viewportExt_;
-  saved_.push_back(std::move(s));
-  return int(saved_.size());
+  s->Font.Assign(FFont.get());
+  s->Pen.Assign(FPen.get());
+  s->Brush.Assign(FBrush.get());
+  s->PenPos = FPenPos;
+  s->TextAlign = FTextAlign;
+  s->BkColor = FBkColor;
+  s->BkMode = FBkMode;
+  if (FClip) s->Clip = std::make_unique<TRegion>(*FClip);
+  s->MapMode = FMapMode;
+  s->WindowOrg = FWindowOrg;
+  s->ViewportOrg = FViewportOrg;
+  s->WindowExt = FWindowExt;
+  s->ViewportExt = FViewportExt;
+  FSaved.push_back(std::move(s));
+  return int(FSaved.size());
 }
 
 bool TCanvas::RestoreDC(int id) {
-  int n = int(saved_.size());
+  int n = int(FSaved.size());
   int target = id < 0 ? n + id + 1 : id;
   if (target < 1 || target > n) return false;
-  std::unique_ptr<SavedState> s = std::move(saved_[target - 1]);
-  saved_.resize(target - 1);
-  font_->Assign(&s->font);
-  pen_->Assign(&s->pen);
-  brush_->Assign(&s->brush);
-  penPos_ = s->penPos;
-  textAlign_ = s->textAlign;
-  bkColor_ = s->bkColor;
-  bkMode_ = s->bkMode;
-  clip_ = std::move(s->clip);
-  mapMode_ = s->mapMode;
-  windowOrg_ = s->windowOrg;
-  viewportOrg_ = s->viewportOrg;
-  windowExt_ = s->windowExt;
-  viewportExt_ = s->viewportExt;
+  std::unique_ptr<SavedState> s = std::move(FSaved[target - 1]);
+  FSaved.resize(target - 1);
+  FFont->Assign(&s->Font);
+  FPen->Assign(&s->Pen);
+  FBrush->Assign(&s->Brush);
+  FPenPos = s->PenPos;
+  FTextAlign = s->TextAlign;
+  FBkColor = s->BkColor;
+  FBkMode = s->BkMode;
+  FClip = std::move(s->Clip);
+  FMapMode = s->MapMode;
+  FWindowOrg = s->WindowOrg;
+  FViewportOrg = s->ViewportOrg;
+  FWindowExt = s->WindowExt;
+  FViewportExt = s->ViewportExt;
   UpdateTransform();
-  painterStateDirty_ = true;
+  FPainterStateDirty = true;
   return true;
 }
 
-TColor TCanvas::GetBkColor() const { return bkColor_ != clNone ? bkColor_ : brush_->GetColor(); }
-void TCanvas::SetBkColor(TColor c) { bkColor_ = c; }
+TColor TCanvas::GetBkColor() const { return FBkColor != clNone ? FBkColor : FBrush->GetColor(); }
+void TCanvas::SetBkColor(TColor c) { FBkColor = c; }
 int TCanvas::GetBkMode() const {
-  if (bkMode_) return bkMode_;
-  return brush_->GetStyle() == bsClear ? TRANSPARENT : OPAQUE;
+  if (FBkMode) return FBkMode;
+  return FBrush->GetStyle() == bsClear ? TRANSPARENT : OPAQUE;
 }
-void TCanvas::SetBkMode(int mode) { bkMode_ = mode; }
+void TCanvas::SetBkMode(int mode) { FBkMode = mode; }
 
 // ---- pens and brushes on the painter ----
 
 void TCanvas::ApplyPen(QPainter& p) const {
-  if (pen_->GetStyle() == psClear) {
+  if (FPen->GetStyle() == psClear) {
     p.setPen(Qt::NoPen);
     return;
   }
-  QPen qp(ColorToQColor(pen_->GetColor()));
-  int w = pen_->GetWidth();
+  QPen qp(ColorToQColor(FPen->GetColor()));
+  int w = FPen->GetWidth();
   qp.setWidth(w <= 1 ? 0 : w);
-  switch (pen_->GetStyle()) {
+  switch (FPen->GetStyle()) {
     case psDash: qp.setStyle(Qt::DashLine); break;
     case psDot:
     case psAlternate: qp.setDashPattern({1, 1}); break;
@@ -377,19 +377,19 @@ void TCanvas::ApplyPen(QPainter& p) const {
     case psDashDotDot: qp.setStyle(Qt::DashDotDotLine); break;
     default: qp.setStyle(Qt::SolidLine); break;
   }
-  switch (pen_->GetEndCap()) {
+  switch (FPen->GetEndCap()) {
     case pecFlat: qp.setCapStyle(Qt::FlatCap); break;
     case pecSquare: qp.setCapStyle(Qt::SquareCap); break;
     default: qp.setCapStyle(w > 1 ? Qt::RoundCap : Qt::FlatCap); break;
   }
   qp.setJoinStyle(Qt::MiterJoin);
   p.setPen(qp);
-  p.setCompositionMode(ModeFor(pen_->GetMode()));
+  p.setCompositionMode(ModeFor(FPen->GetMode()));
 }
 
 void TCanvas::ApplyBrush(QPainter& p) const {
-  QColor c = ColorToQColor(brush_->GetColor());
-  switch (brush_->GetStyle()) {
+  QColor c = ColorToQColor(FBrush->GetColor());
+  switch (FBrush->GetStyle()) {
     case bsClear: p.setBrush(Qt::NoBrush); return;
     case bsHorizontal: p.setBrush(QBrush(c, Qt::HorPattern)); return;
     case bsVertical: p.setBrush(QBrush(c, Qt::VerPattern)); return;
@@ -399,8 +399,8 @@ void TCanvas::ApplyBrush(QPainter& p) const {
     case bsDiagCross: p.setBrush(QBrush(c, Qt::DiagCrossPattern)); return;
     default: break;
   }
-  if (brush_->GetBitmap() && !brush_->GetBitmap()->GetEmpty()) {
-    p.setBrush(QBrush(brush_->GetBitmap()->Image()));
+  if (FBrush->GetBitmap() && !FBrush->GetBitmap()->GetEmpty()) {
+    p.setBrush(QBrush(FBrush->GetBitmap()->Image()));
     return;
   }
   p.setBrush(c);
@@ -408,12 +408,12 @@ void TCanvas::ApplyBrush(QPainter& p) const {
 
 // ---- lines ----
 
-void TCanvas::MoveTo(int x, int y) { penPos_ = Point(x, y); }
+void TCanvas::MoveTo(int x, int y) { FPenPos = Point(x, y); }
 
 void TCanvas::LineTo(int x, int y) {
-  TPoint pts[2] = {penPos_, Point(x, y)};
+  TPoint pts[2] = {FPenPos, Point(x, y)};
   StrokePolyline(pts, 2, false);
-  penPos_ = Point(x, y);
+  FPenPos = Point(x, y);
 }
 
 void TCanvas::Polyline(const TPoint* points, int count) {
@@ -426,8 +426,8 @@ void TCanvas::PolyPolyline(const TPoint* points, const int* counts, int polyline
   // or together, so the grids' line batches take one pen set-up and one call. Dashed pens
   // restart their pattern on every segment and XOR pens must invert crossings twice: those
   // keep the one-by-one path.
-  const TPenStyle style = pen_->GetStyle();
-  const bool batch = (style == psSolid || style == psInsideFrame) && pen_->GetMode() == pmCopy;
+  const TPenStyle style = FPen->GetStyle();
+  const bool batch = (style == psSolid || style == psInsideFrame) && FPen->GetMode() == pmCopy;
   if (!batch) {
     int at = 0;
     for (int i = 0; i < polylines; ++i) {
@@ -464,16 +464,16 @@ void TCanvas::RecordPolyline(const TPoint* dev, int count, bool closed) {
   QStringList pts;
   for (int i = 0; i < count; ++i) pts << QString("%1,%2").arg(dev[i].X).arg(dev[i].Y);
   Record(QString("%1 %2 pen=%3/%4%5")
-             .arg(closed ? "Polygon" : "Polyline", pts.join(' '), ColorHexText(pen_->GetColor()))
-             .arg(pen_->GetWidth())
-             .arg(PenModeName(pen_->GetMode())));
+             .arg(closed ? "Polygon" : "Polyline", pts.join(' '), ColorHexText(FPen->GetColor()))
+             .arg(FPen->GetWidth())
+             .arg(PenModeName(FPen->GetMode())));
 }
 
 // A thin line covers its start and leaves out its end, whichever way it runs. Qt's thin lines
 // leave out the right or bottom end instead, so a line running left or up is shifted by one
 // pixel towards its start.
 QLine TCanvas::DeviceSegment(TPoint a, TPoint b) const {
-  if (pen_->GetWidth() <= 1) {
+  if (FPen->GetWidth() <= 1) {
     if (a.Y == b.Y && b.X < a.X) return QLine(a.X + 1, a.Y, b.X + 1, b.Y);
     if (a.X == b.X && b.Y < a.Y) return QLine(a.X, a.Y + 1, b.X, b.Y + 1);
   }
@@ -488,7 +488,7 @@ void TCanvas::StrokePolyline(const TPoint* points, int count, bool closed) {
   for (int i = 0; i < count; ++i) dev[i] = LPtoDP(points[i]);
   if (Recording()) RecordPolyline(dev.data(), count, closed);
   QPainter* p = Prepare();
-  if (!p || pen_->GetStyle() == psClear) {
+  if (!p || FPen->GetStyle() == psClear) {
     Changed();
     return;
   }
@@ -514,8 +514,8 @@ void TCanvas::Polygon(const TPoint* points, int count) {
   if (Recording()) {
     QStringList pts;
     for (const QPoint& q : poly) pts << QString("%1,%2").arg(q.x()).arg(q.y());
-    Record(QString("Polygon %1 pen=%2 brush=%3").arg(pts.join(' '), ColorHexText(pen_->GetColor()),
-                                                     brush_->GetStyle() == bsClear ? "clear" : ColorHexText(brush_->GetColor())));
+    Record(QString("Polygon %1 pen=%2 brush=%3").arg(pts.join(' '), ColorHexText(FPen->GetColor()),
+                                                     FBrush->GetStyle() == bsClear ? "clear" : ColorHexText(FBrush->GetColor())));
   }
   if (QPainter* p = Prepare()) {
     ApplyPen(*p);
@@ -530,19 +530,19 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   TRect d = MapRect(Rect(x1, y1, x2, y2));
   if (Recording())
     Record(QString("Rectangle %1 pen=%2 brush=%3")
-               .arg(DeviceRectText(d), pen_->GetStyle() == psClear ? "clear" : ColorHexText(pen_->GetColor()),
-                    brush_->GetStyle() == bsClear ? "clear" : ColorHexText(brush_->GetColor())));
+               .arg(DeviceRectText(d), FPen->GetStyle() == psClear ? "clear" : ColorHexText(FPen->GetColor()),
+                    FBrush->GetStyle() == bsClear ? "clear" : ColorHexText(FBrush->GetColor())));
   QPainter* p = Prepare();
   if (p && d.Right > d.Left && d.Bottom > d.Top) {
-    if (brush_->GetStyle() != bsClear) {
+    if (FBrush->GetStyle() != bsClear) {
       ApplyBrush(*p);
       p->fillRect(ToQRect(d), p->brush());
     }
-    if (pen_->GetStyle() != psClear) {
-      int w = std::max(1, pen_->GetWidth());
-      if (pen_->GetStyle() == psSolid || pen_->GetStyle() == psInsideFrame) {
-        QColor c = ColorToQColor(pen_->GetColor());
-        p->setCompositionMode(ModeFor(pen_->GetMode()));
+    if (FPen->GetStyle() != psClear) {
+      int w = std::max(1, FPen->GetWidth());
+      if (FPen->GetStyle() == psSolid || FPen->GetStyle() == psInsideFrame) {
+        QColor c = ColorToQColor(FPen->GetColor());
+        p->setCompositionMode(ModeFor(FPen->GetMode()));
         QRect r = ToQRect(d);
         p->fillRect(QRect(r.left(), r.top(), r.width(), std::min(w, r.height())), c);
         p->fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), std::min(w, r.height())), c);
@@ -586,14 +586,14 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
 }
 
 void TCanvas::FillRect(const TRect& r) {
-  if (brush_->GetStyle() == bsClear) return;
+  if (FBrush->GetStyle() == bsClear) return;
   Changing();
   TRect d = MapRect(r);
-  if (Recording()) Record("FillRect " + DeviceRectText(d) + " color=" + ColorHexText(brush_->GetColor()));
+  if (Recording()) Record("FillRect " + DeviceRectText(d) + " color=" + ColorHexText(FBrush->GetColor()));
   if (QPainter* p = Prepare()) {
-    if (brush_->GetStyle() == bsSolid && !(brush_->GetBitmap() && !brush_->GetBitmap()->GetEmpty())) {
+    if (FBrush->GetStyle() == bsSolid && !(FBrush->GetBitmap() && !FBrush->GetBitmap()->GetEmpty())) {
       // The plain case: a colour fill, which spares the painter a brush change per cell.
-      p->fillRect(ToQRect(d), ColorToQColor(brush_->GetColor()));
+      p->fillRect(ToQRect(d), ColorToQColor(FBrush->GetColor()));
     } else {
       ApplyBrush(*p);
       p->fillRect(ToQRect(d), p->brush());
@@ -613,10 +613,10 @@ void TCanvas::FillRectColor(const TRect& r, TColor color) {
 void TCanvas::FrameRect(const TRect& r) {
   Changing();
   TRect d = MapRect(r);
-  if (Recording()) Record("FrameRect " + DeviceRectText(d) + " color=" + ColorHexText(brush_->GetColor()));
+  if (Recording()) Record("FrameRect " + DeviceRectText(d) + " color=" + ColorHexText(FBrush->GetColor()));
   QPainter* p = Prepare();
   if (p && d.Right > d.Left && d.Bottom > d.Top) {
-    QColor c = ColorToQColor(brush_->GetColor());
+    QColor c = ColorToQColor(FBrush->GetColor());
     QRect q = ToQRect(d);
     p->fillRect(QRect(q.left(), q.top(), q.width(), 1), c);
     p->fillRect(QRect(q.left(), q.bottom(), q.width(), 1), c);
@@ -730,7 +730,7 @@ void TCanvas::CopyFromCanvas(const TRect& dest, TCanvas* source, const TRect& sr
 }
 
 void TCanvas::CopyRect(const TRect& dest, TCanvas* canvas, const TRect& source) {
-  CopyFromCanvas(dest, canvas, source, 255, DWORD(copyMode_));
+  CopyFromCanvas(dest, canvas, source, 255, DWORD(FCopyMode));
 }
 
 bool TCanvas::BitBlt(int x, int y, int w, int h, TCanvas* source, int sx, int sy, DWORD rop) {

@@ -48,8 +48,8 @@ void Arrow(TCanvas* c, const TRect& r, int dir, TColor color) {
 void CheckMark(TCanvas* c, const TRect& box, TColor color) {
   // A 7x7 tick inside the 13x13 box, three pixels thick.
   int x = box.Left + (box.Right - box.Left - 7) / 2, y = box.Top + (box.Bottom - box.Top - 7) / 2;
-  static const int dy[7] = {2, 3, 4, 3, 2, 1, 0};
-  for (int i = 0; i < 7; ++i) c->FillRectColor(Rect(x + i, y + dy[i], x + i + 1, y + dy[i] + 3), color);
+  static const int kDy[7] = {2, 3, 4, 3, 2, 1, 0};
+  for (int i = 0; i < 7; ++i) c->FillRectColor(Rect(x + i, y + kDy[i], x + i + 1, y + kDy[i] + 3), color);
 }
 
 }  // namespace
@@ -60,8 +60,8 @@ bool TCanvas::DrawEdge(TRect& r, UINT edge, UINT flags) {
   const UINT outer = edge & BDR_OUTER, inner = edge & BDR_INNER;
   if (Recording())
     Record(QString("DrawEdge %1 edge=%2 flags=%3").arg(DeviceRectText(MapRect(r))).arg(edge).arg(flags, 0, 16));
-  auto* rec = recorder_;
-  recorder_ = nullptr;  // the edge is recorded as one call, not as its lines
+  auto* rec = FRecorder;
+  FRecorder = nullptr;  // the edge is recorded as one call, not as its lines
   if (flags & BF_MONO) {
     if (outer) Ring(this, rc, sides, clWindowFrame, clWindowFrame), Shrink(rc, sides);
     if (inner) Ring(this, rc, sides, clWindow, clWindow), Shrink(rc, sides);
@@ -83,7 +83,7 @@ bool TCanvas::DrawEdge(TRect& r, UINT edge, UINT flags) {
     }
   }
   if (flags & BF_MIDDLE) FillRectColor(rc, (flags & (BF_MONO | BF_FLAT)) ? clWindow : clBtnFace);
-  recorder_ = rec;
+  FRecorder = rec;
   if (flags & BF_ADJUST) r = rc;
   return true;
 }
@@ -91,8 +91,8 @@ bool TCanvas::DrawEdge(TRect& r, UINT edge, UINT flags) {
 bool TCanvas::DrawFrameControl(TRect& r, UINT type, UINT state) {
   if (Recording())
     Record(QString("DrawFrameControl %1 type=%2 state=%3").arg(DeviceRectText(MapRect(r))).arg(type).arg(state, 0, 16));
-  auto* rec = recorder_;
-  recorder_ = nullptr;
+  auto* rec = FRecorder;
+  FRecorder = nullptr;
   const bool pushed = state & DFCS_PUSHED, inactive = state & DFCS_INACTIVE, flat = state & DFCS_FLAT;
   TRect rc = r;
   if (type == DFC_BUTTON && !(state & (DFCS_BUTTONRADIO | DFCS_BUTTONPUSH))) {
@@ -113,19 +113,19 @@ bool TCanvas::DrawFrameControl(TRect& r, UINT type, UINT state) {
     const int size = std::min(12, std::min(rc.Right - rc.Left, rc.Bottom - rc.Top));
     TRect box = Bounds(rc.Left + (rc.Right - rc.Left - size) / 2, rc.Top + (rc.Bottom - rc.Top - size) / 2, size, size);
     auto savedPen = std::make_unique<TPen>();
-    savedPen->Assign(pen_.get());
+    savedPen->Assign(FPen.get());
     auto savedBrush = std::make_unique<TBrush>();
-    savedBrush->Assign(brush_.get());
-    pen_->SetColor(clBtnShadow);
-    brush_->SetColor((pushed || inactive) ? clBtnFace : clWindow);
+    savedBrush->Assign(FBrush.get());
+    FPen->SetColor(clBtnShadow);
+    FBrush->SetColor((pushed || inactive) ? clBtnFace : clWindow);
     Ellipse(box);
     if (state & DFCS_CHECKED) {
-      brush_->SetColor(inactive ? clGrayText : clWindowText);
-      pen_->SetColor(inactive ? clGrayText : clWindowText);
+      FBrush->SetColor(inactive ? clGrayText : clWindowText);
+      FPen->SetColor(inactive ? clGrayText : clWindowText);
       Ellipse(Rect(box.Left + 4, box.Top + 4, box.Right - 4, box.Bottom - 4));
     }
-    pen_->Assign(savedPen.get());
-    brush_->Assign(savedBrush.get());
+    FPen->Assign(savedPen.get());
+    FBrush->Assign(savedBrush.get());
   } else if (type == DFC_BUTTON || type == DFC_SCROLL || type == DFC_CAPTION) {
     // Button face: raised, or sunken/flat when pushed.
     const UINT glyph = state & 0xFF;
@@ -137,12 +137,12 @@ bool TCanvas::DrawFrameControl(TRect& r, UINT type, UINT state) {
           TColor col = k == 0 ? clBtnHighlight : clBtnShadow;
           TPoint a = Point(rc.Right - o - k, rc.Bottom), b = Point(rc.Right, rc.Bottom - o - k);
           auto savedPen = std::make_unique<TPen>();
-          savedPen->Assign(pen_.get());
-          pen_->SetColor(col);
-          pen_->SetWidth(1);
+          savedPen->Assign(FPen.get());
+          FPen->SetColor(col);
+          FPen->SetWidth(1);
           MoveTo(a.X, a.Y - 1);
           LineTo(b.X, b.Y - 1);
-          pen_->Assign(savedPen.get());
+          FPen->Assign(savedPen.get());
         }
       }
     } else {
@@ -177,7 +177,7 @@ bool TCanvas::DrawFrameControl(TRect& r, UINT type, UINT state) {
       rc = face;
     }
   }
-  recorder_ = rec;
+  FRecorder = rec;
   if (state & DFCS_ADJUSTRECT) r = rc;
   return true;
 }

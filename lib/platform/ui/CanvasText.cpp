@@ -10,11 +10,11 @@
 #include "ui/Graphics.h"
 
 struct TCanvas::TextLine {
-  String text;
-  int underline = -1;  // index of the character marked by '&', -1 for none
-  int x = 0;           // logical position of the line's left edge
-  int y = 0;           // logical position of the line's top
-  int width = 0;
+  String Text;
+  int Underline = -1;  // index of the character marked by '&', -1 for none
+  int X = 0;           // logical position of the line's left edge
+  int Y = 0;           // logical position of the line's top
+  int Width = 0;
 };
 
 namespace {
@@ -105,16 +105,16 @@ String EndEllipsis(const String& s, const QFontMetrics& fm, int width) {
 
 }  // namespace
 
-int TCanvas::TextWidth(const String& text) const { return TextExtent(text).cx; }
-int TCanvas::TextHeight(const String& text) const { return TextExtent(text).cy; }
+int TCanvas::TextWidth(const String& text) const { return TextExtent(text).Cx; }
+int TCanvas::TextHeight(const String& text) const { return TextExtent(text).Cy; }
 
 TSize TCanvas::TextExtent(const String& text) const {
-  QFontMetrics fm(font_->ToQFont());
+  QFontMetrics fm(FFont->ToQFont());
   return Size(fm.horizontalAdvance(text), fm.ascent() + fm.descent());
 }
 
 TTextMetric TCanvas::GetTextMetrics() const {
-  QFont f = font_->ToQFont();
+  QFont f = FFont->ToQFont();
   QFontMetrics fm(f);
   TTextMetric m;
   m.tmAscent = fm.ascent();
@@ -124,17 +124,17 @@ TTextMetric TCanvas::GetTextMetrics() const {
   m.tmExternalLeading = std::max(0, fm.leading());
   m.tmAveCharWidth = fm.averageCharWidth();
   m.tmMaxCharWidth = fm.maxWidth();
-  m.tmWeight = font_->GetStyle().Contains(fsBold) ? 700 : 400;
-  m.tmItalic = font_->GetStyle().Contains(fsItalic);
-  m.tmUnderlined = font_->GetStyle().Contains(fsUnderline);
-  m.tmStruckOut = font_->GetStyle().Contains(fsStrikeOut);
-  m.tmCharSet = font_->GetCharset();
+  m.tmWeight = FFont->GetStyle().Contains(fsBold) ? 700 : 400;
+  m.tmItalic = FFont->GetStyle().Contains(fsItalic);
+  m.tmUnderlined = FFont->GetStyle().Contains(fsUnderline);
+  m.tmStruckOut = FFont->GetStyle().Contains(fsStrikeOut);
+  m.tmCharSet = FFont->GetCharset();
   m.tmPitchAndFamily = fm.horizontalAdvance('i') == fm.horizontalAdvance('W') ? 0 : 1;
   return m;
 }
 
 TOutlineTextMetric TCanvas::GetOutlineTextMetrics() const {
-  QFontMetrics fm(font_->ToQFont());
+  QFontMetrics fm(FFont->ToQFont());
   TOutlineTextMetric o;
   o.otmTextMetrics = GetTextMetrics();
   o.otmAscent = fm.ascent();
@@ -150,7 +150,7 @@ TOutlineTextMetric TCanvas::GetOutlineTextMetrics() const {
 // One run of text whose cell's top-left is at logical (x, y).
 void TCanvas::DrawTextRun(int x, int y, const String& text, int underlineIndex, const TRect* clip, bool opaque,
                           const TRect* opaqueRect, int knownWidth) {
-  QFont f = font_->ToQFont();
+  QFont f = FFont->ToQFont();
   QFontMetrics fm(f);
   // Measuring is the dearest part after the drawing itself: a run placed from its left edge
   // needs its width only for the record, a background or a mirrored layout.
@@ -162,7 +162,7 @@ void TCanvas::DrawTextRun(int x, int y, const String& text, int underlineIndex, 
   TRect devClip;
   if (clip) devClip = MapRect(*clip);
   if (Recording()) {
-    String line = QString("Text %1,%2 \"%3\" color=%4").arg(cell.Left).arg(cell.Top).arg(text, ColorHexText(font_->GetColor()));
+    String line = QString("Text %1,%2 \"%3\" color=%4").arg(cell.Left).arg(cell.Top).arg(text, ColorHexText(FFont->GetColor()));
     if (underlineIndex >= 0) line += QString(" underline=%1").arg(underlineIndex);
     if (clip) line += " clip=" + DeviceRectText(devClip);
     if (opaque) line += " opaque=" + ColorHexText(GetBkColor());
@@ -178,13 +178,13 @@ void TCanvas::DrawTextRun(int x, int y, const String& text, int underlineIndex, 
     p->fillRect(QRect(o.Left, o.Top, o.Right - o.Left, o.Bottom - o.Top), ColorToQColor(GetBkColor()));
   }
   p->setFont(f);
-  p->setPen(ColorToQColor(font_->GetColor()));
+  p->setPen(ColorToQColor(FFont->GetColor()));
   p->drawText(QPoint(cell.Left, cell.Top + fm.ascent()), text);
   if (underlineIndex >= 0 && underlineIndex < text.size()) {
     int ux = cell.Left + fm.horizontalAdvance(text.left(underlineIndex));
     int uw = fm.horizontalAdvance(text.mid(underlineIndex, 1));
     int uy = cell.Top + fm.ascent() + std::max(1, fm.underlinePos());
-    p->fillRect(QRect(ux, uy, uw, std::max(1, fm.lineWidth())), ColorToQColor(font_->GetColor()));
+    p->fillRect(QRect(ux, uy, uw, std::max(1, fm.lineWidth())), ColorToQColor(FFont->GetColor()));
   }
   p->restore();
 }
@@ -192,29 +192,29 @@ void TCanvas::DrawTextRun(int x, int y, const String& text, int underlineIndex, 
 void TCanvas::TextOut(int x, int y, const String& text) {
   Changing();
   ExtTextOut(x, y, 0, nullptr, text);
-  penPos_ = Point(x + TextWidth(text), y);
+  FPenPos = Point(x + TextWidth(text), y);
   Changed();
 }
 
 void TCanvas::TextRect(const TRect& r, int x, int y, const String& text) {
   Changing();
   UINT options = ETO_CLIPPED;
-  if (brush_->GetStyle() != bsClear) options |= ETO_OPAQUE;
+  if (FBrush->GetStyle() != bsClear) options |= ETO_OPAQUE;
   ExtTextOut(x, y, options, &r, text);
   Changed();
 }
 
 bool TCanvas::ExtTextOut(int x, int y, UINT options, const TRect* r, const String& text) {
-  QFontMetrics fm(font_->ToQFont());
-  const int w = (textAlign_ & TA_RIGHT) ? fm.horizontalAdvance(text) : -1;  // TA_CENTER includes TA_RIGHT
+  QFontMetrics fm(FFont->ToQFont());
+  const int w = (FTextAlign & TA_RIGHT) ? fm.horizontalAdvance(text) : -1;  // TA_CENTER includes TA_RIGHT
   int left = x, top = y;
-  if ((textAlign_ & TA_CENTER) == TA_CENTER)
+  if ((FTextAlign & TA_CENTER) == TA_CENTER)
     left = x - w / 2;
-  else if (textAlign_ & TA_RIGHT)
+  else if (FTextAlign & TA_RIGHT)
     left = x - w;
-  if ((textAlign_ & TA_BASELINE) == TA_BASELINE)
+  if ((FTextAlign & TA_BASELINE) == TA_BASELINE)
     top = y - fm.ascent();
-  else if (textAlign_ & TA_BOTTOM)
+  else if (FTextAlign & TA_BOTTOM)
     top = y - (fm.ascent() + fm.descent());
   const bool opaqueRect = (options & ETO_OPAQUE) && r;
   if (opaqueRect) {
@@ -231,15 +231,15 @@ bool TCanvas::ExtTextOut(int x, int y, UINT options, const TRect* r, const Strin
 
 void TCanvas::DrawTextLines(const std::vector<TextLine>& lines, const TRect& clip, bool clipped) {
   for (const TextLine& l : lines) {
-    if (l.text.isEmpty()) continue;
-    DrawTextRun(l.x, l.y, l.text, l.underline, clipped ? &clip : nullptr, GetBkMode() == OPAQUE, nullptr);
+    if (l.Text.isEmpty()) continue;
+    DrawTextRun(l.X, l.Y, l.Text, l.Underline, clipped ? &clip : nullptr, GetBkMode() == OPAQUE, nullptr);
   }
 }
 
 int TCanvas::DrawText(const String& text, TRect& r, UINT format) { return DrawTextEx(text, r, format, nullptr); }
 
 int TCanvas::DrawTextEx(const String& textIn, TRect& r, UINT format, TDrawTextParams* params) {
-  QFontMetrics fm(font_->ToQFont());
+  QFontMetrics fm(FFont->ToQFont());
   TTextMetric tm = GetTextMetrics();
   int lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
   int leftMargin = params ? params->iLeftMargin : 0;
@@ -281,26 +281,26 @@ int TCanvas::DrawTextEx(const String& textIn, TRect& r, UINT format, TDrawTextPa
     int consumed = 0;
     for (String& w : wrapped) {
       TextLine line;
-      line.text = w;
+      line.Text = w;
       // Find where this line started in the paragraph to place the underline.
       int at = plain.indexOf(w, consumed);
       if (at < 0) at = consumed;
-      if (underline >= at && underline < at + w.size()) line.underline = underline - at;
+      if (underline >= at && underline < at + w.size()) line.Underline = underline - at;
       consumed = at + w.size();
       if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) {
-        String e = EndEllipsis(line.text, fm, boxWidth);
-        if (e != line.text) {
-          line.text = e;
-          if (line.underline >= e.size() - 3) line.underline = -1;
+        String e = EndEllipsis(line.Text, fm, boxWidth);
+        if (e != line.Text) {
+          line.Text = e;
+          if (line.Underline >= e.size() - 3) line.Underline = -1;
         }
       }
-      line.width = fm.horizontalAdvance(line.text);
+      line.Width = fm.horizontalAdvance(line.Text);
       lines.push_back(line);
     }
   }
 
   int maxWidth = 0;
-  for (const TextLine& l : lines) maxWidth = std::max(maxWidth, l.width);
+  for (const TextLine& l : lines) maxWidth = std::max(maxWidth, l.Width);
   const int textHeight = int(lines.size()) * lineHeight;
   if (params) params->uiLengthDrawn = unsigned(textIn.size());
 
@@ -319,17 +319,17 @@ int TCanvas::DrawTextEx(const String& textIn, TRect& r, UINT format, TDrawTextPa
   }
   for (TextLine& l : lines) {
     if (format & DT_CENTER)
-      l.x = box.Left + (boxWidth - l.width) / 2;
+      l.X = box.Left + (boxWidth - l.Width) / 2;
     else if (format & DT_RIGHT)
-      l.x = box.Right - l.width;
+      l.X = box.Right - l.Width;
     else
-      l.x = box.Left;
-    l.y = y;
+      l.X = box.Left;
+    l.Y = y;
     y += lineHeight;
   }
   Changing();
   DrawTextLines(lines, box, !(format & DT_NOCLIP));
   Changed();
-  if (format & (DT_VCENTER | DT_BOTTOM)) return (lines.empty() ? box.Top : lines.front().y) - r.Top + textHeight;
+  if (format & (DT_VCENTER | DT_BOTTOM)) return (lines.empty() ? box.Top : lines.front().Y) - r.Top + textHeight;
   return textHeight;
 }

@@ -27,66 +27,66 @@ String MimeOf(TClipboardFormat f) {
 }
 }  // namespace
 
-TClipboardFormat RegisterClipboardFormat(const String& Name) {
+TClipboardFormat RegisterClipboardFormat(const String& name) {
   auto& m = NamedFormats();
   for (auto& [k, v] : m)
-    if (k.compare(Name, Qt::CaseInsensitive) == 0) return v;
+    if (k.compare(name, Qt::CaseInsensitive) == 0) return v;
   TClipboardFormat id = TClipboardFormat(0xC000 + m.size());
-  m[Name] = id;
+  m[name] = id;
   return id;
 }
 
-String GetClipboardFormatName(TClipboardFormat Format) {
+String GetClipboardFormatName(TClipboardFormat format) {
   for (auto& [k, v] : NamedFormats())
-    if (v == Format) return k;
+    if (v == format) return k;
   return String();
 }
 
 struct TClipboard::Private {
-  int openCount = 0;
-  QMimeData* pending = nullptr;
-  std::vector<TClipboardFormat> order;
+  int OpenCount = 0;
+  QMimeData* Pending = nullptr;
+  std::vector<TClipboardFormat> Order;
 };
 
-TClipboard::TClipboard() : d_(new Private) {}
+TClipboard::TClipboard() : FImpl(new Private) {}
 TClipboard::~TClipboard() {
-  delete d_->pending;
-  delete d_;
+  delete FImpl->Pending;
+  delete FImpl;
 }
 
 void TClipboard::Open() {
-  if (d_->openCount++ == 0) {
-    delete d_->pending;
-    d_->pending = nullptr;
+  if (FImpl->OpenCount++ == 0) {
+    delete FImpl->Pending;
+    FImpl->Pending = nullptr;
   }
 }
 
 void TClipboard::Close() {
-  if (d_->openCount == 0) return;
-  if (--d_->openCount > 0) return;
-  if (d_->pending) {
-    QGuiApplication::clipboard()->setMimeData(d_->pending);  // the clipboard takes ownership
-    d_->pending = nullptr;
+  if (FImpl->OpenCount == 0) return;
+  if (--FImpl->OpenCount > 0) return;
+  if (FImpl->Pending) {
+    QGuiApplication::clipboard()->setMimeData(FImpl->Pending);  // the clipboard takes ownership
+    FImpl->Pending = nullptr;
   }
 }
 
 void TClipboard::Clear() {
-  if (d_->openCount > 0) {
-    delete d_->pending;
-    d_->pending = new QMimeData;
-    d_->order.clear();
+  if (FImpl->OpenCount > 0) {
+    delete FImpl->Pending;
+    FImpl->Pending = new QMimeData;
+    FImpl->Order.clear();
     return;
   }
   QGuiApplication::clipboard()->clear();
-  d_->order.clear();
+  FImpl->Order.clear();
 }
 
-bool TClipboard::HasFormat(TClipboardFormat Format) const {
+bool TClipboard::HasFormat(TClipboardFormat format) const {
   const QMimeData* m = QGuiApplication::clipboard()->mimeData();
   if (!m) return false;
-  if (Format == CF_TEXT || Format == CF_UNICODETEXT || Format == CF_OEMTEXT)
+  if (format == CF_TEXT || format == CF_UNICODETEXT || format == CF_OEMTEXT)
     return m->hasFormat(kCfTextMime) || m->hasText();
-  return m->hasFormat(MimeOf(Format));
+  return m->hasFormat(MimeOf(format));
 }
 
 String TClipboard::GetAsText() const {
@@ -102,49 +102,49 @@ String TClipboard::GetAsText() const {
   return String();
 }
 
-void TClipboard::SetAsText(const String& Text) {
+void TClipboard::SetAsText(const String& text) {
   Open();
-  SetBuffer(CF_UNICODETEXT, QByteArray(reinterpret_cast<const char*>(Text.utf16()), Text.size() * 2) + QByteArray(2, '\0'));
-  SetBuffer(CF_TEXT, StringToCp1251(Text) + QByteArray(1, '\0'));
+  SetBuffer(CF_UNICODETEXT, QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2) + QByteArray(2, '\0'));
+  SetBuffer(CF_TEXT, StringToCp1251(text) + QByteArray(1, '\0'));
   Close();
 }
 
-QByteArray TClipboard::GetBuffer(TClipboardFormat Format) const {
+QByteArray TClipboard::GetBuffer(TClipboardFormat format) const {
   const QMimeData* m = QGuiApplication::clipboard()->mimeData();
   if (!m) return QByteArray();
-  if (Format == CF_UNICODETEXT) {
+  if (format == CF_UNICODETEXT) {
     if (!m->hasText() && !m->hasFormat(kCfTextMime)) return QByteArray();
     String t = GetAsText();
     return QByteArray(reinterpret_cast<const char*>(t.utf16()), t.size() * 2) + QByteArray(2, '\0');
   }
-  if (Format == CF_TEXT || Format == CF_OEMTEXT) {
+  if (format == CF_TEXT || format == CF_OEMTEXT) {
     if (m->hasFormat(kCfTextMime)) return m->data(kCfTextMime);
     if (m->hasText()) return StringToCp1251(m->text()) + QByteArray(1, '\0');
     return QByteArray();
   }
-  return m->data(MimeOf(Format));
+  return m->data(MimeOf(format));
 }
 
-void TClipboard::SetBuffer(TClipboardFormat Format, const QByteArray& Data) {
-  const bool single = d_->openCount == 0;
+void TClipboard::SetBuffer(TClipboardFormat format, const QByteArray& data) {
+  const bool single = FImpl->OpenCount == 0;
   if (single) Open();
-  if (!d_->pending) {
+  if (!FImpl->Pending) {
     // The first write after Open empties the clipboard, as the original does.
-    d_->pending = new QMimeData;
-    d_->order.clear();
+    FImpl->Pending = new QMimeData;
+    FImpl->Order.clear();
   }
-  if (Format == CF_UNICODETEXT) {
-    QByteArray b = Data;
+  if (format == CF_UNICODETEXT) {
+    QByteArray b = data;
     if (b.size() % 2) b.chop(1);
     String t = QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData()), b.size() / 2);
     int z = t.indexOf(QChar(0));
     if (z >= 0) t.truncate(z);
-    d_->pending->setText(t);
+    FImpl->Pending->setText(t);
   } else {
-    d_->pending->setData(MimeOf(Format), Data);
+    FImpl->Pending->setData(MimeOf(format), data);
   }
-  d_->order.erase(std::remove(d_->order.begin(), d_->order.end(), Format), d_->order.end());
-  d_->order.push_back(Format);
+  FImpl->Order.erase(std::remove(FImpl->Order.begin(), FImpl->Order.end(), format), FImpl->Order.end());
+  FImpl->Order.push_back(format);
   if (single) Close();
 }
 

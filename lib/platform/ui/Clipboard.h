@@ -15,9 +15,9 @@ constexpr TClipboardFormat CF_OEMTEXT = 7;
 constexpr TClipboardFormat CF_UNICODETEXT = 13;
 
 /// Registers a named format (the same name always gives the same id, 0xC000 and above).
-TClipboardFormat RegisterClipboardFormat(const String& Name);
+TClipboardFormat RegisterClipboardFormat(const String& name);
 /// The name of a registered format ("" for unknown ids and built-in formats).
-String GetClipboardFormatName(TClipboardFormat Format);
+String GetClipboardFormatName(TClipboardFormat format);
 
 class TClipboard {
 public:
@@ -29,22 +29,22 @@ public:
   void Close();
   /// Empties the clipboard (inside Open: the content being collected).
   void Clear();
-  bool HasFormat(TClipboardFormat Format) const;
+  bool HasFormat(TClipboardFormat format) const;
   /// The text: CF_UNICODETEXT when present, else CF_TEXT decoded from code page 1251.
   String GetAsText() const;
   /// Writes the text as CF_UNICODETEXT and CF_TEXT (code page 1251).
-  void SetAsText(const String& Text);
+  void SetAsText(const String& text);
   String AsText() const { return GetAsText(); }
   /// Raw bytes of a format, as the original's global memory block holds them
   /// (CF_TEXT with its terminating zero, CF_UNICODETEXT as UTF-16LE with a zero word).
-  QByteArray GetBuffer(TClipboardFormat Format) const;
-  void SetBuffer(TClipboardFormat Format, const QByteArray& Data);
+  QByteArray GetBuffer(TClipboardFormat format) const;
+  void SetBuffer(TClipboardFormat format, const QByteArray& data);
   /// Formats present now, in the order they were written.
   std::vector<TClipboardFormat> Formats() const;
 
 private:
   struct Private;
-  Private* d_;
+  Private* FImpl;
 };
 
 /// The one clipboard object of the program.

@@ -9,102 +9,102 @@
 
 // ---- panels ----
 
-TStatusPanel::TStatusPanel(TCollection* Collection) : TCollectionItem(Collection) {}
+TStatusPanel::TStatusPanel(TCollection* collection) : TCollectionItem(collection) {}
 
-void TStatusPanel::Assign(TPersistent* Source) {
-  if (auto* p = dynamic_cast<TStatusPanel*>(Source)) {
-    alignment_ = p->alignment_;
-    bevel_ = p->bevel_;
-    style_ = p->style_;
-    text_ = p->text_;
-    width_ = p->width_;
+void TStatusPanel::Assign(TPersistent* source) {
+  if (auto* p = dynamic_cast<TStatusPanel*>(source)) {
+    FAlignment = p->FAlignment;
+    FBevel = p->FBevel;
+    FStyle = p->FStyle;
+    FText = p->FText;
+    FWidth = p->FWidth;
     Changed(false);
     return;
   }
-  TCollectionItem::Assign(Source);
+  TCollectionItem::Assign(source);
 }
 
-String TStatusPanel::GetDisplayName() const { return text_.isEmpty() ? TCollectionItem::GetDisplayName() : text_; }
+String TStatusPanel::GetDisplayName() const { return FText.isEmpty() ? TCollectionItem::GetDisplayName() : FText; }
 
 void TStatusPanel::SetAlignment(TAlignment v) {
-  if (alignment_ == v) return;
-  alignment_ = v;
+  if (FAlignment == v) return;
+  FAlignment = v;
   Changed(false);
 }
 void TStatusPanel::SetBevel(TStatusPanelBevel v) {
-  if (bevel_ == v) return;
-  bevel_ = v;
+  if (FBevel == v) return;
+  FBevel = v;
   Changed(false);
 }
 void TStatusPanel::SetStyle(TStatusPanelStyle v) {
-  if (style_ == v) return;
-  style_ = v;
+  if (FStyle == v) return;
+  FStyle = v;
   Changed(false);
 }
 void TStatusPanel::SetText(const String& v) {
-  if (text_ == v) return;
-  text_ = v;
+  if (FText == v) return;
+  FText = v;
   Changed(false);
 }
 void TStatusPanel::SetWidth(int v) {
-  if (width_ == v) return;
-  width_ = v;
+  if (FWidth == v) return;
+  FWidth = v;
   Changed(true);
 }
 
-TStatusPanels::TStatusPanels(TStatusBar* StatusBar)
-    : TCollection(TCollectionItemClass::Of<TStatusPanel>(), StatusBar), statusBar_(StatusBar) {}
+TStatusPanels::TStatusPanels(TStatusBar* statusBar)
+    : TCollection(TCollectionItemClass::Of<TStatusPanel>(), statusBar), FStatusBar(statusBar) {}
 
 void TStatusPanels::Update(TCollectionItem*) {
-  if (statusBar_) statusBar_->Invalidate();
+  if (FStatusBar) FStatusBar->Invalidate();
 }
 
 // ---- status bar ----
 
-TStatusBar::TStatusBar(TComponent* AOwner) : TCustomControl(AOwner), panels_(std::make_unique<TStatusPanels>(this)) {
-  align_ = alBottom;
-  height_ = 19;
-  width_ = 200;
-  color_ = clBtnFace;
-  controlStyle_.Include(csOpaque);
+TStatusBar::TStatusBar(TComponent* aOwner) : TCustomControl(aOwner), FPanels(std::make_unique<TStatusPanels>(this)) {
+  FAlign = alBottom;
+  FHeight = 19;
+  FWidth = 200;
+  FColor = clBtnFace;
+  FControlStyle.Include(csOpaque);
 }
 
 TStatusBar::~TStatusBar() = default;
 
 void TStatusBar::SetSimplePanel(bool v) {
-  simplePanel_ = v;
+  FSimplePanel = v;
   Invalidate();
 }
 void TStatusBar::SetSimpleText(const String& v) {
-  simpleText_ = v;
+  FSimpleText = v;
   Invalidate();
 }
 void TStatusBar::SetSizeGrip(bool v) {
-  sizeGrip_ = v;
+  FSizeGrip = v;
   Invalidate();
 }
 
-TRect TStatusBar::PanelRect(int Index) const {
+TRect TStatusBar::PanelRect(int index) const {
   int x = 0;
-  const int n = panels_->GetCount();
+  const int n = FPanels->GetCount();
   for (int i = 0; i < n; ++i) {
-    int w = panels_->GetItem(i)->GetWidth();
-    int right = i == n - 1 ? std::max(x + w, width_) : x + w;
-    if (i == Index) return Rect(x, 2, right, height_);
+    int w = FPanels->GetItem(i)->GetWidth();
+    int right = i == n - 1 ? std::max(x + w, FWidth) : x + w;
+    if (i == index) return Rect(x, 2, right, FHeight);
     x += w + 2;
   }
   return Rect(0, 0, 0, 0);
 }
 
-void TStatusBar::DrawPanel(TStatusPanel* Panel, const TRect& R) {
-  if (OnDrawPanel) OnDrawPanel(this, Panel, R);
+void TStatusBar::DrawPanel(TStatusPanel* panel, const TRect& r) {
+  if (OnDrawPanel) OnDrawPanel(this, panel, r);
 }
 
 void TStatusBar::Paint() {
   TCanvas* c = Canvas();
   TRect cr = GetClientRect();
-  c->FillRectColor(cr, color_);
-  c->GetFont()->Assign(font_.get());
+  c->FillRectColor(cr, FColor);
+  c->GetFont()->Assign(FFont.get());
   c->GetBrush()->SetStyle(bsClear);
   auto drawText = [&](const String& text, TRect r, TAlignment a) {
     r.Left += 2;
@@ -113,16 +113,16 @@ void TStatusBar::Paint() {
     flags |= a == taCenter ? DT_CENTER : a == taRightJustify ? DT_RIGHT : DT_LEFT;
     c->DrawText(text, r, flags);
   };
-  if (simplePanel_ || panels_->GetCount() == 0) {
+  if (FSimplePanel || FPanels->GetCount() == 0) {
     TRect r = Rect(0, 2, cr.Right, cr.Bottom);
     TRect e = r;
     c->DrawEdge(e, BDR_SUNKENOUTER, BF_RECT);
-    drawText(simplePanel_ ? simpleText_ : text_, r, taLeftJustify);
+    drawText(FSimplePanel ? FSimpleText : FText, r, taLeftJustify);
   } else {
-    for (int i = 0; i < panels_->GetCount(); ++i) {
-      TStatusPanel* p = panels_->GetItem(i);
+    for (int i = 0; i < FPanels->GetCount(); ++i) {
+      TStatusPanel* p = FPanels->GetItem(i);
       TRect r = PanelRect(i);
-      if (sizeGrip_ && i == panels_->GetCount() - 1) r.Right = std::min(r.Right, cr.Right - 2);
+      if (FSizeGrip && i == FPanels->GetCount() - 1) r.Right = std::min(r.Right, cr.Right - 2);
       if (p->GetBevel() != pbNone) {
         TRect e = r;
         c->DrawEdge(e, p->GetBevel() == pbLowered ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
@@ -137,7 +137,7 @@ void TStatusBar::Paint() {
       }
     }
   }
-  if (sizeGrip_) {
+  if (FSizeGrip) {
     TRect g = Rect(cr.Right - 14, cr.Bottom - 14, cr.Right, cr.Bottom);
     c->DrawFrameControl(g, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
   }
@@ -150,11 +150,11 @@ QDate ToQDate(TDateTime d) { return QDate(1899, 12, 30).addDays(qint64(std::floo
 TDateTime FromQDate(const QDate& q) { return TDateTime(double(QDate(1899, 12, 30).daysTo(q))); }
 }  // namespace
 
-TMonthCalendar::TMonthCalendar(TComponent* AOwner) : TWinControl(AOwner) {
-  width_ = 191;
-  height_ = 154;
-  tabStop_ = true;
-  date_ = FromQDate(QDate::currentDate());
+TMonthCalendar::TMonthCalendar(TComponent* aOwner) : TWinControl(aOwner) {
+  FWidth = 191;
+  FHeight = 154;
+  FTabStop = true;
+  FDate = FromQDate(QDate::currentDate());
 }
 
 QWidget* TMonthCalendar::CreateWidget(QWidget* parent) {
@@ -167,34 +167,34 @@ QWidget* TMonthCalendar::CreateWidget(QWidget* parent) {
 }
 
 void TMonthCalendar::WidgetCreated() {
-  auto* cal = dynamic_cast<QCalendarWidget*>(widget_);
-  cal->setSelectedDate(ToQDate(date_));
+  auto* cal = dynamic_cast<QCalendarWidget*>(FWidget);
+  cal->setSelectedDate(ToQDate(FDate));
   QObject::connect(cal, &QCalendarWidget::selectionChanged, cal, [this, cal]() {
-    if (syncing_) return;
-    date_ = FromQDate(cal->selectedDate());
+    if (FSyncing) return;
+    FDate = FromQDate(cal->selectedDate());
     if (OnChange) OnChange(this);
   });
   QObject::connect(cal, &QCalendarWidget::clicked, cal, [this]() {
-    if (!syncing_) Click();
+    if (!FSyncing) Click();
   });
 }
 
 void TMonthCalendar::SetDate(TDateTime v) {
-  date_ = TDateTime(std::floor(double(v)));
-  if (auto* cal = dynamic_cast<QCalendarWidget*>(widget_)) {
-    syncing_ = true;
-    cal->setSelectedDate(ToQDate(date_));
-    syncing_ = false;
+  FDate = TDateTime(std::floor(double(v)));
+  if (auto* cal = dynamic_cast<QCalendarWidget*>(FWidget)) {
+    FSyncing = true;
+    cal->setSelectedDate(ToQDate(FDate));
+    FSyncing = false;
   }
 }
 
 void TMonthCalendar::SetMinDate(TDateTime v) {
-  minDate_ = v;
-  if (auto* cal = dynamic_cast<QCalendarWidget*>(widget_)) cal->setMinimumDate(ToQDate(v));
+  FMinDate = v;
+  if (auto* cal = dynamic_cast<QCalendarWidget*>(FWidget)) cal->setMinimumDate(ToQDate(v));
 }
 void TMonthCalendar::SetMaxDate(TDateTime v) {
-  maxDate_ = v;
-  if (auto* cal = dynamic_cast<QCalendarWidget*>(widget_)) cal->setMaximumDate(ToQDate(v));
+  FMaxDate = v;
+  if (auto* cal = dynamic_cast<QCalendarWidget*>(FWidget)) cal->setMaximumDate(ToQDate(v));
 }
 
 TRect TMonthCalendar::GetMinimumSize() {
@@ -203,25 +203,25 @@ TRect TMonthCalendar::GetMinimumSize() {
   return Rect(0, 0, std::max(s.width(), 191), std::max(s.height(), 154));
 }
 
-UINT TMonthCalendar::HitTest(TMCHitTestInfo& Info) {
-  Info.uHit = MCHT_NOWHERE;
+UINT TMonthCalendar::HitTest(TMCHitTestInfo& info) {
+  info.uHit = MCHT_NOWHERE;
   auto* cal = dynamic_cast<QCalendarWidget*>(Widget());
-  QPoint p(Info.pt.X, Info.pt.Y);
-  if (!QRect(QPoint(0, 0), cal->size()).contains(p)) return Info.uHit;
+  QPoint p(info.Pt.X, info.Pt.Y);
+  if (!QRect(QPoint(0, 0), cal->size()).contains(p)) return info.uHit;
   auto* view = cal->findChild<QTableView*>();
   if (!view) {
-    Info.uHit = MCHT_CALENDARBK;
-    return Info.uHit;
+    info.uHit = MCHT_CALENDARBK;
+    return info.uHit;
   }
   QPoint vp = view->viewport()->mapFrom(cal, p);
   if (!view->viewport()->rect().contains(vp)) {
-    Info.uHit = vp.y() < 0 ? MCHT_TITLE : MCHT_CALENDARBK;
-    return Info.uHit;
+    info.uHit = vp.y() < 0 ? MCHT_TITLE : MCHT_CALENDARBK;
+    return info.uHit;
   }
   QModelIndex idx = view->indexAt(vp);
   if (!idx.isValid() || idx.row() == 0) {
-    Info.uHit = idx.isValid() ? MCHT_CALENDARDAY : MCHT_CALENDARBK;
-    return Info.uHit;
+    info.uHit = idx.isValid() ? MCHT_CALENDARDAY : MCHT_CALENDARBK;
+    return info.uHit;
   }
   // Rows after the header are weeks; find the date shown in the cell.
   QDate first(cal->yearShown(), cal->monthShown(), 1);
@@ -229,10 +229,10 @@ UINT TMonthCalendar::HitTest(TMCHitTestInfo& Info) {
   if (offset == 0) offset = 7;
   QDate start = first.addDays(-offset);
   QDate d = start.addDays((idx.row() - 1) * 7 + idx.column());
-  Info.st = FromQDate(d);
-  Info.uHit = d.month() == first.month() ? MCHT_CALENDARDATE
+  info.St = FromQDate(d);
+  info.uHit = d.month() == first.month() ? MCHT_CALENDARDATE
                                           : (d < first ? MCHT_CALENDARDATEPREV : MCHT_CALENDARDATENEXT);
-  return Info.uHit;
+  return info.uHit;
 }
 
 void TMonthCalendar::WMGetDlgCode(TWMGetDlgCode& m) { m.Result = DLGC_WANTARROWS; }

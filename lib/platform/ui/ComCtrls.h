@@ -26,45 +26,45 @@ class TStatusPanel : public TCollectionItem {
   Q_PROPERTY(int Width READ GetWidth WRITE SetWidth)
   Q_CLASSINFO("default:Width", "50")
 public:
-  explicit TStatusPanel(TCollection* Collection);
-  void Assign(TPersistent* Source) override;
-  TAlignment GetAlignment() const { return alignment_; }
+  explicit TStatusPanel(TCollection* collection);
+  void Assign(TPersistent* source) override;
+  TAlignment GetAlignment() const { return FAlignment; }
   void SetAlignment(TAlignment v);
-  TStatusPanelBevel GetBevel() const { return bevel_; }
+  TStatusPanelBevel GetBevel() const { return FBevel; }
   void SetBevel(TStatusPanelBevel v);
-  TStatusPanelStyle GetStyle() const { return style_; }
+  TStatusPanelStyle GetStyle() const { return FStyle; }
   void SetStyle(TStatusPanelStyle v);
-  String GetText() const { return text_; }
+  String GetText() const { return FText; }
   void SetText(const String& v);
-  int GetWidth() const { return width_; }
+  int GetWidth() const { return FWidth; }
   void SetWidth(int v);
   String GetDisplayName() const override;
 
 private:
-  TAlignment alignment_ = taLeftJustify;
-  TStatusPanelBevel bevel_ = pbLowered;
-  TStatusPanelStyle style_ = psText;
-  String text_;
-  int width_ = 50;
+  TAlignment FAlignment = taLeftJustify;
+  TStatusPanelBevel FBevel = pbLowered;
+  TStatusPanelStyle FStyle = psText;
+  String FText;
+  int FWidth = 50;
 };
 
 class TStatusPanels : public TCollection {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TStatusPanels(TStatusBar* StatusBar);
+  explicit TStatusPanels(TStatusBar* statusBar);
   TStatusPanel* Add() { return static_cast<TStatusPanel*>(TCollection::Add()); }
-  TStatusPanel* GetItem(int Index) const { return static_cast<TStatusPanel*>(TCollection::GetItem(Index)); }
-  TStatusPanel* Items(int Index) const { return GetItem(Index); }
-  TStatusPanel* operator[](int Index) const { return GetItem(Index); }
+  TStatusPanel* GetItem(int index) const { return static_cast<TStatusPanel*>(TCollection::GetItem(index)); }
+  TStatusPanel* Items(int index) const { return GetItem(index); }
+  TStatusPanel* operator[](int index) const { return GetItem(index); }
 
 protected:
-  void Update(TCollectionItem* Item) override;
+  void Update(TCollectionItem* item) override;
 
 private:
-  TStatusBar* statusBar_;
+  TStatusBar* FStatusBar;
 };
 
-using TDrawPanelEvent = std::function<void(TStatusBar* StatusBar, TStatusPanel* Panel, const TRect& Rect)>;
+using TDrawPanelEvent = std::function<void(TStatusBar* statusBar, TStatusPanel* panel, const TRect& rect)>;
 
 class TStatusBar : public TCustomControl {
   Q_GADGET PUBLISHED_CLASS
@@ -78,33 +78,33 @@ class TStatusBar : public TCustomControl {
   Q_CLASSINFO("default:UseSystemFont", "True")
   Q_PROPERTY(TDrawPanelEvent OnDrawPanel READ GetOnDrawPanel WRITE SetOnDrawPanel)
 public:
-  explicit TStatusBar(TComponent* AOwner);
+  explicit TStatusBar(TComponent* aOwner);
   ~TStatusBar() override;
-  TStatusPanels* GetPanels() const { return panels_.get(); }
-  void SetPanels(TStatusPanels* v) { panels_->Assign(v); }
-  bool GetSimplePanel() const { return simplePanel_; }
+  TStatusPanels* GetPanels() const { return FPanels.get(); }
+  void SetPanels(TStatusPanels* v) { FPanels->Assign(v); }
+  bool GetSimplePanel() const { return FSimplePanel; }
   void SetSimplePanel(bool v);
-  String GetSimpleText() const { return simpleText_; }
+  String GetSimpleText() const { return FSimpleText; }
   void SetSimpleText(const String& v);
-  bool GetSizeGrip() const { return sizeGrip_; }
+  bool GetSizeGrip() const { return FSizeGrip; }
   void SetSizeGrip(bool v);
-  bool GetUseSystemFont() const { return useSystemFont_; }
-  void SetUseSystemFont(bool v) { useSystemFont_ = v; }
+  bool GetUseSystemFont() const { return FUseSystemFont; }
+  void SetUseSystemFont(bool v) { FUseSystemFont = v; }
   /// The rectangle of panel Index in client coordinates (the last panel fills the rest).
-  TRect PanelRect(int Index) const;
+  TRect PanelRect(int index) const;
   TDrawPanelEvent OnDrawPanel;
   PUBLISHED_EVENT_ACCESSORS(TDrawPanelEvent, OnDrawPanel)
 
 protected:
   void Paint() override;
-  virtual void DrawPanel(TStatusPanel* Panel, const TRect& Rect);
+  virtual void DrawPanel(TStatusPanel* panel, const TRect& rect);
 
 private:
-  std::unique_ptr<TStatusPanels> panels_;
-  bool simplePanel_ = false;
-  String simpleText_;
-  bool sizeGrip_ = true;
-  bool useSystemFont_ = true;
+  std::unique_ptr<TStatusPanels> FPanels;
+  bool FSimplePanel = false;
+  String FSimpleText;
+  bool FSizeGrip = true;
+  bool FUseSystemFont = true;
 };
 
 // ---- month calendar ----
@@ -128,35 +128,35 @@ constexpr UINT MCHT_CALENDARDAY = MCHT_CALENDAR | 0x0002;
 constexpr UINT MCHT_CALENDARWEEKNUM = MCHT_CALENDAR | 0x0003;
 
 struct TMCHitTestInfo {
-  TPoint pt;
+  TPoint Pt;
   UINT uHit = MCHT_NOWHERE;
-  TDateTime st = 0;
+  TDateTime St = 0;
 };
 
 class TMonthCalendar : public TWinControl {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(TDateTime Date READ GetDate WRITE SetDate)
 public:
-  explicit TMonthCalendar(TComponent* AOwner);
-  TDateTime GetDate() const { return date_; }
+  explicit TMonthCalendar(TComponent* aOwner);
+  TDateTime GetDate() const { return FDate; }
   void SetDate(TDateTime v);
-  TDateTime GetMinDate() const { return minDate_; }
+  TDateTime GetMinDate() const { return FMinDate; }
   void SetMinDate(TDateTime v);
-  TDateTime GetMaxDate() const { return maxDate_; }
+  TDateTime GetMaxDate() const { return FMaxDate; }
   void SetMaxDate(TDateTime v);
   /// The smallest size that shows a whole month.
   TRect GetMinimumSize();
   /// What lies under a client point (MCM_HITTEST); a date cell gives its date in `st`.
-  UINT HitTest(TMCHitTestInfo& Info);
+  UINT HitTest(TMCHitTestInfo& info);
   TNotifyEvent OnChange;
 
 protected:
   QWidget* CreateWidget(QWidget* parent) override;
   void WidgetCreated() override;
-  void WMGetDlgCode(TWMGetDlgCode& Message) override;
+  void WMGetDlgCode(TWMGetDlgCode& message) override;
 
 private:
-  TDateTime date_ = 0;
-  TDateTime minDate_ = 0, maxDate_ = 0;
-  bool syncing_ = false;
+  TDateTime FDate = 0;
+  TDateTime FMinDate = 0, FMaxDate = 0;
+  bool FSyncing = false;
 };

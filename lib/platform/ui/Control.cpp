@@ -22,73 +22,73 @@ void SetCaptureControl(TControl* control) {
   if (old) old->Perform(WM_CAPTURECHANGED, 0, 0);
 }
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner), font_(std::make_unique<TFont>()) {
+TControl::TControl(TComponent* aOwner) : TComponent(aOwner), FFont(std::make_unique<TFont>()) {
   InitializeForms();
-  font_->OnChange = [this](TObject* s) { FontChanged(s); };
+  FFont->OnChange = [this](TObject* s) { FontChanged(s); };
 }
 
 TControl::~TControl() {
   if (g_capture == this) g_capture = nullptr;
   if (Application) Application->CancelHint();
-  if (parent_) parent_->RemoveControl(this);
+  if (FParent) FParent->RemoveControl(this);
 }
 
 void TControl::FontChanged(TObject*) {
-  if (!settingParentFont_) parentFont_ = false;
+  if (!FSettingParentFont) FParentFont = false;
   Perform(CM_FONTCHANGED, 0, 0);
 }
 
-TComponent* TControl::GetParentComponent() const { return parent_; }
+TComponent* TControl::GetParentComponent() const { return FParent; }
 
-void TControl::SetParentComponent(TComponent* Value) {
-  if (auto* w = dynamic_cast<TWinControl*>(Value)) SetParent(w);
+void TControl::SetParentComponent(TComponent* value) {
+  if (auto* w = dynamic_cast<TWinControl*>(value)) SetParent(w);
 }
 
-void TControl::SetParent(TWinControl* AParent) {
-  if (parent_ == AParent) return;
-  if (AParent == this) throw EInvalidOperation("A control cannot have itself as its parent");
-  if (parent_) parent_->RemoveControl(this);
-  if (AParent) {
-    AParent->InsertControl(this);
-    if (parentFont_) {
-      settingParentFont_ = true;
-      font_->Assign(AParent->GetFont());
-      settingParentFont_ = false;
+void TControl::SetParent(TWinControl* aParent) {
+  if (FParent == aParent) return;
+  if (aParent == this) throw EInvalidOperation("A control cannot have itself as its parent");
+  if (FParent) FParent->RemoveControl(this);
+  if (aParent) {
+    aParent->InsertControl(this);
+    if (FParentFont) {
+      FSettingParentFont = true;
+      FFont->Assign(aParent->GetFont());
+      FSettingParentFont = false;
     }
-    if (parentColor_) color_ = AParent->GetColor();
-    if (parentShowHint_) showHint_ = AParent->GetShowHint();
-    if (parentBiDiMode_) biDiMode_ = AParent->GetBiDiMode();
+    if (FParentColor) FColor = aParent->GetColor();
+    if (FParentShowHint) FShowHint = aParent->GetShowHint();
+    if (FParentBiDiMode) FBiDiMode = aParent->GetBiDiMode();
   }
 }
 
-void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  if (AWidth < 0) AWidth = 0;
-  if (AHeight < 0) AHeight = 0;
-  if (ALeft == left_ && ATop == top_ && AWidth == width_ && AHeight == height_) return;
+void TControl::SetBounds(int aLeft, int aTop, int aWidth, int aHeight) {
+  if (aWidth < 0) aWidth = 0;
+  if (aHeight < 0) aHeight = 0;
+  if (aLeft == FLeft && aTop == FTop && aWidth == FWidth && aHeight == FHeight) return;
   TRect old = GetBoundsRect();
-  const bool resized = AWidth != width_ || AHeight != height_;
-  left_ = ALeft;
-  top_ = ATop;
-  width_ = AWidth;
-  height_ = AHeight;
+  const bool resized = aWidth != FWidth || aHeight != FHeight;
+  FLeft = aLeft;
+  FTop = aTop;
+  FWidth = aWidth;
+  FHeight = aHeight;
   InvalidateRectOnParent(old);
   BoundsChanged();
   InvalidateRectOnParent(GetBoundsRect());
   if (resized && !InState(csLoading)) Resize();
-  if (parent_ && align_ != alNone && !InState(csLoading)) parent_->Realign();
+  if (FParent && FAlign != alNone && !InState(csLoading)) FParent->Realign();
 }
 
 void TControl::BoundsChanged() {}
 
-TRect TControl::GetClientRect() const { return Rect(0, 0, width_, height_); }
+TRect TControl::GetClientRect() const { return Rect(0, 0, FWidth, FHeight); }
 
-void TControl::SetClientWidth(int Value) { SetWidth(Value + width_ - GetClientRect().Right); }
-void TControl::SetClientHeight(int Value) { SetHeight(Value + height_ - GetClientRect().Bottom); }
+void TControl::SetClientWidth(int value) { SetWidth(value + FWidth - GetClientRect().Right); }
+void TControl::SetClientHeight(int value) { SetHeight(value + FHeight - GetClientRect().Bottom); }
 
 TPoint TControl::GetClientOrigin() const {
-  if (!parent_) return Point(left_, top_);
-  TPoint p = parent_->GetClientOrigin();
-  return Point(p.X + left_, p.Y + top_);
+  if (!FParent) return Point(FLeft, FTop);
+  TPoint p = FParent->GetClientOrigin();
+  return Point(p.X + FLeft, p.Y + FTop);
 }
 
 TPoint TControl::ClientToScreen(const TPoint& p) const {
@@ -101,155 +101,155 @@ TPoint TControl::ScreenToClient(const TPoint& p) const {
   return Point(p.X - o.X, p.Y - o.Y);
 }
 
-TPoint TControl::ClientToParent(const TPoint& p, TWinControl* AParent) const {
-  if (!AParent) AParent = parent_;
-  if (!AParent) return p;
+TPoint TControl::ClientToParent(const TPoint& p, TWinControl* aParent) const {
+  if (!aParent) aParent = FParent;
+  if (!aParent) return p;
   TPoint s = ClientToScreen(p);
-  return AParent->ScreenToClient(s);
+  return aParent->ScreenToClient(s);
 }
 
-TPoint TControl::ParentToClient(const TPoint& p, TWinControl* AParent) const {
-  if (!AParent) AParent = parent_;
-  if (!AParent) return p;
-  return ScreenToClient(AParent->ClientToScreen(p));
+TPoint TControl::ParentToClient(const TPoint& p, TWinControl* aParent) const {
+  if (!aParent) aParent = FParent;
+  if (!aParent) return p;
+  return ScreenToClient(aParent->ClientToScreen(p));
 }
 
-void TControl::SetAlign(TAlign Value) {
-  if (align_ == Value) return;
-  align_ = Value;
-  if (parent_ && !InState(csLoading)) parent_->Realign();
+void TControl::SetAlign(TAlign value) {
+  if (FAlign == value) return;
+  FAlign = value;
+  if (FParent && !InState(csLoading)) FParent->Realign();
 }
 
-void TControl::SetVisible(bool Value) {
-  if (visible_ == Value) return;
+void TControl::SetVisible(bool value) {
+  if (FVisible == value) return;
   VisibleChanging();
-  visible_ = Value;
-  Perform(CM_VISIBLECHANGED, Value, 0);
-  if (parent_ && !InState(csLoading)) {
+  FVisible = value;
+  Perform(CM_VISIBLECHANGED, value, 0);
+  if (FParent && !InState(csLoading)) {
     InvalidateRectOnParent(GetBoundsRect());
-    if (align_ != alNone) parent_->Realign();
+    if (FAlign != alNone) FParent->Realign();
   }
 }
 
-void TControl::SetEnabled(bool Value) {
-  if (enabled_ == Value) return;
-  enabled_ = Value;
+void TControl::SetEnabled(bool value) {
+  if (FEnabled == value) return;
+  FEnabled = value;
   Perform(CM_ENABLEDCHANGED, 0, 0);
 }
 
-void TControl::SetColor(TColor Value) {
-  if (color_ == Value) return;
-  color_ = Value;
-  parentColor_ = false;
+void TControl::SetColor(TColor value) {
+  if (FColor == value) return;
+  FColor = value;
+  FParentColor = false;
   Perform(CM_COLORCHANGED, 0, 0);
 }
 
-void TControl::SetParentColor(bool Value) {
-  if (parentColor_ == Value) return;
-  parentColor_ = Value;
-  if (Value && parent_) ColorChangedByParent(parent_->GetColor());
+void TControl::SetParentColor(bool value) {
+  if (FParentColor == value) return;
+  FParentColor = value;
+  if (value && FParent) ColorChangedByParent(FParent->GetColor());
 }
 
 void TControl::ColorChangedByParent(TColor c) {
-  if (!parentColor_ || color_ == c) return;
-  color_ = c;
+  if (!FParentColor || FColor == c) return;
+  FColor = c;
   Perform(CM_COLORCHANGED, 0, 0);
-  parentColor_ = true;
+  FParentColor = true;
 }
 
-void TControl::SetParentFont(bool Value) {
-  if (parentFont_ == Value) return;
-  parentFont_ = Value;
-  if (Value && parent_) FontChangedByParent(parent_->GetFont());
+void TControl::SetParentFont(bool value) {
+  if (FParentFont == value) return;
+  FParentFont = value;
+  if (value && FParent) FontChangedByParent(FParent->GetFont());
 }
 
 void TControl::FontChangedByParent(TFont* f) {
-  if (!parentFont_) return;
-  settingParentFont_ = true;
-  font_->Assign(f);
-  settingParentFont_ = false;
+  if (!FParentFont) return;
+  FSettingParentFont = true;
+  FFont->Assign(f);
+  FSettingParentFont = false;
 }
 
-bool TControl::IsCaptionStored() const { return !text_.isEmpty(); }
+bool TControl::IsCaptionStored() const { return !FText.isEmpty(); }
 
-void TControl::SetText(const String& Value) {
-  if (text_ == Value) return;
-  text_ = Value;
+void TControl::SetText(const String& value) {
+  if (FText == value) return;
+  FText = value;
   Perform(CM_TEXTCHANGED, 0, 0);
 }
 
-void TControl::SetShowHint(bool Value) {
-  parentShowHint_ = false;
-  if (showHint_ == Value) return;
-  showHint_ = Value;
+void TControl::SetShowHint(bool value) {
+  FParentShowHint = false;
+  if (FShowHint == value) return;
+  FShowHint = value;
   Perform(CM_SHOWHINTCHANGED, 0, 0);
 }
 
-void TControl::SetParentShowHint(bool Value) {
-  if (parentShowHint_ == Value) return;
-  parentShowHint_ = Value;
-  if (Value && parent_) {
-    showHint_ = parent_->GetShowHint();
-    parentShowHint_ = true;
+void TControl::SetParentShowHint(bool value) {
+  if (FParentShowHint == value) return;
+  FParentShowHint = value;
+  if (value && FParent) {
+    FShowHint = FParent->GetShowHint();
+    FParentShowHint = true;
   }
 }
 
-void TControl::SetCursor(TCursor Value) {
-  if (cursor_ == Value) return;
-  cursor_ = Value;
+void TControl::SetCursor(TCursor value) {
+  if (FCursor == value) return;
+  FCursor = value;
   Perform(CM_CURSORCHANGED, 0, 0);
 }
 
-void TControl::SetPopupMenu(TPopupMenu* Value) {
-  if (popupMenu_) popupMenu_->RemoveFreeNotification(this);
-  popupMenu_ = Value;
-  if (Value) Value->FreeNotification(this);
+void TControl::SetPopupMenu(TPopupMenu* value) {
+  if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
+  FPopupMenu = value;
+  if (value) value->FreeNotification(this);
 }
 
-void TControl::SetBiDiMode(TBiDiMode Value) {
-  parentBiDiMode_ = false;
-  if (biDiMode_ == Value) return;
-  biDiMode_ = Value;
+void TControl::SetBiDiMode(TBiDiMode value) {
+  FParentBiDiMode = false;
+  if (FBiDiMode == value) return;
+  FBiDiMode = value;
   Perform(CM_BIDIMODECHANGED, 0, 0);
 }
 
-void TControl::SetParentBiDiMode(bool Value) {
-  if (parentBiDiMode_ == Value) return;
-  parentBiDiMode_ = Value;
-  if (Value && parent_) {
-    biDiMode_ = parent_->GetBiDiMode();
+void TControl::SetParentBiDiMode(bool value) {
+  if (FParentBiDiMode == value) return;
+  FParentBiDiMode = value;
+  if (value && FParent) {
+    FBiDiMode = FParent->GetBiDiMode();
     Perform(CM_BIDIMODECHANGED, 0, 0);
-    parentBiDiMode_ = true;
+    FParentBiDiMode = true;
   }
 }
 
-bool TControl::UseRightToLeftAlignment() const { return biDiMode_ == bdRightToLeft; }
-bool TControl::UseRightToLeftReading() const { return biDiMode_ != bdLeftToRight; }
+bool TControl::UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
+bool TControl::UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
 bool TControl::UseRightToLeftScrollBar() const {
-  return biDiMode_ == bdRightToLeft || biDiMode_ == bdRightToLeftNoAlign;
+  return FBiDiMode == bdRightToLeft || FBiDiMode == bdRightToLeftNoAlign;
 }
-bool TControl::IsRightToLeft() const { return biDiMode_ != bdLeftToRight; }
+bool TControl::IsRightToLeft() const { return FBiDiMode != bdLeftToRight; }
 
 // ---- messages ----
 
-LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
-  TMessage m(Msg, WParam, LParam);
+LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
+  TMessage m(msg, wParam, lParam);
   PerformMessage(m);
   return m.Result;
 }
 
-void TControl::PerformMessage(TMessage& Message) {
+void TControl::PerformMessage(TMessage& message) {
   if (WindowProc)
-    WindowProc(Message);
+    WindowProc(message);
   else
-    WndProc(Message);
+    WndProc(message);
 }
 
-void TControl::WndProc(TMessage& Message) {
+void TControl::WndProc(TMessage& message) {
   // Mouse moves keep the hint machinery informed, as the application's hint pump does.
-  if (Message.Msg == WM_MOUSEMOVE && Application) Application->HintMouseMessage(this, Point(Message.XPos(), Message.YPos()));
-  if (Message.Msg >= WM_LBUTTONDOWN && Message.Msg <= WM_MBUTTONDBLCLK && Application) Application->CancelHint();
-  Dispatch(Message);
+  if (message.Msg == WM_MOUSEMOVE && Application) Application->HintMouseMessage(this, Point(message.XPos(), message.YPos()));
+  if (message.Msg >= WM_LBUTTONDOWN && message.Msg <= WM_MBUTTONDBLCLK && Application) Application->CancelHint();
+  Dispatch(message);
 }
 
 void TControl::Dispatch(TMessage& m) {
@@ -291,21 +291,21 @@ void TControl::Dispatch(TMessage& m) {
 
 void TControl::DefaultHandler(TMessage&) {}
 
-void TControl::MouseButtonDown(TMessage& m, TMouseButton Button) {
-  if (controlStyle_.Contains(csCaptureMouse) && Button == mbLeft) SetMouseCapture(true);
-  if (controlStyle_.Contains(csClickEvents) && Button == mbLeft) controlState_.Include(csClicked);
+void TControl::MouseButtonDown(TMessage& m, TMouseButton button) {
+  if (FControlStyle.Contains(csCaptureMouse) && button == mbLeft) SetMouseCapture(true);
+  if (FControlStyle.Contains(csClickEvents) && button == mbLeft) FControlState.Include(csClicked);
   TShiftState shift = KeysToShiftState(m.Keys());
   if (m.Msg == WM_LBUTTONDBLCLK || m.Msg == WM_RBUTTONDBLCLK || m.Msg == WM_MBUTTONDBLCLK) shift.Include(ssDouble);
-  if (!controlStyle_.Contains(csNoStdEvents)) MouseDown(Button, shift, m.XPos(), m.YPos());
+  if (!FControlStyle.Contains(csNoStdEvents)) MouseDown(button, shift, m.XPos(), m.YPos());
 }
 
-void TControl::MouseButtonUp(TMessage& m, TMouseButton Button) {
-  if (controlStyle_.Contains(csCaptureMouse) && Button == mbLeft) SetMouseCapture(false);
-  if (Button == mbLeft && controlState_.Contains(csClicked)) {
-    controlState_.Exclude(csClicked);
+void TControl::MouseButtonUp(TMessage& m, TMouseButton button) {
+  if (FControlStyle.Contains(csCaptureMouse) && button == mbLeft) SetMouseCapture(false);
+  if (button == mbLeft && FControlState.Contains(csClicked)) {
+    FControlState.Exclude(csClicked);
     if (PtInRect(GetClientRect(), Point(m.XPos(), m.YPos()))) Click();
   }
-  if (!controlStyle_.Contains(csNoStdEvents)) MouseUp(Button, KeysToShiftState(m.Keys()), m.XPos(), m.YPos());
+  if (!FControlStyle.Contains(csNoStdEvents)) MouseUp(button, KeysToShiftState(m.Keys()), m.XPos(), m.YPos());
 }
 
 void TControl::WMLButtonDown(TWMLButtonDown& m) {
@@ -318,7 +318,7 @@ void TControl::WMLButtonUp(TWMLButtonUp& m) {
 }
 void TControl::WMLButtonDblClk(TWMLButtonDblClk& m) {
   DefaultHandler(m);
-  if (controlStyle_.Contains(csDoubleClicks)) DblClick();
+  if (FControlStyle.Contains(csDoubleClicks)) DblClick();
   MouseButtonDown(m, mbLeft);
 }
 void TControl::WMRButtonDown(TWMRButtonDown& m) {
@@ -348,7 +348,7 @@ void TControl::WMMButtonUp(TWMMouse& m) {
 }
 void TControl::WMMouseMove(TWMMouseMove& m) {
   DefaultHandler(m);
-  if (!controlStyle_.Contains(csNoStdEvents)) MouseMove(KeysToShiftState(m.Keys()), m.XPos(), m.YPos());
+  if (!FControlStyle.Contains(csNoStdEvents)) MouseMove(KeysToShiftState(m.Keys()), m.XPos(), m.YPos());
 }
 
 void TControl::WMMouseWheel(TWMMouseWheel& m) {
@@ -374,9 +374,9 @@ void TControl::WMContextMenu(TWMContextMenu& m) {
     m.Result = 1;
     return;
   }
-  if (popupMenu_ && popupMenu_->GetAutoPopup()) {
-    popupMenu_->SetPopupComponent(this);
-    popupMenu_->Popup(screen.X, screen.Y);
+  if (FPopupMenu && FPopupMenu->GetAutoPopup()) {
+    FPopupMenu->SetPopupComponent(this);
+    FPopupMenu->Popup(screen.X, screen.Y);
     m.Result = 1;
     return;
   }
@@ -385,16 +385,16 @@ void TControl::WMContextMenu(TWMContextMenu& m) {
 
 void TControl::WMCancelMode(TWMCancelMode& m) {
   if (GetMouseCapture()) SetMouseCapture(false);
-  controlState_.Exclude(csClicked);
+  FControlState.Exclude(csClicked);
   DefaultHandler(m);
 }
 
 void TControl::CMMouseEnter(TMessage& m) {
-  if (parent_) parent_->Perform(CM_MOUSEENTER, 0, LPARAM(this));
+  if (FParent) FParent->Perform(CM_MOUSEENTER, 0, LPARAM(this));
   DefaultHandler(m);
 }
 void TControl::CMMouseLeave(TMessage& m) {
-  if (parent_) parent_->Perform(CM_MOUSELEAVE, 0, LPARAM(this));
+  if (FParent) FParent->Perform(CM_MOUSELEAVE, 0, LPARAM(this));
   DefaultHandler(m);
 }
 void TControl::CMHintShow(TCMHintShow& m) { DefaultHandler(m); }
@@ -405,19 +405,19 @@ void TControl::CMColorChanged(TMessage&) { Invalidate(); }
 void TControl::CMFontChanged(TMessage&) { Invalidate(); }
 void TControl::CMTextChanged(TMessage&) { Invalidate(); }
 void TControl::CMParentFontChanged(TMessage& m) {
-  if (parentFont_) FontChangedByParent(reinterpret_cast<TFont*>(m.LParam ? m.LParam : LPARAM(parent_ ? parent_->GetFont() : nullptr)));
+  if (FParentFont) FontChangedByParent(reinterpret_cast<TFont*>(m.LParam ? m.LParam : LPARAM(FParent ? FParent->GetFont() : nullptr)));
 }
 void TControl::CMParentColorChanged(TMessage& m) {
-  if (parentColor_ && parent_) ColorChangedByParent(m.WParam ? TColor(m.LParam) : parent_->GetColor());
+  if (FParentColor && FParent) ColorChangedByParent(m.WParam ? TColor(m.LParam) : FParent->GetColor());
 }
 void TControl::CMParentShowHintChanged(TMessage&) {
-  if (parentShowHint_ && parent_) showHint_ = parent_->GetShowHint();
+  if (FParentShowHint && FParent) FShowHint = FParent->GetShowHint();
 }
 void TControl::CMParentBiDiModeChanged(TMessage&) {
-  if (parentBiDiMode_ && parent_ && biDiMode_ != parent_->GetBiDiMode()) {
-    biDiMode_ = parent_->GetBiDiMode();
+  if (FParentBiDiMode && FParent && FBiDiMode != FParent->GetBiDiMode()) {
+    FBiDiMode = FParent->GetBiDiMode();
     Perform(CM_BIDIMODECHANGED, 0, 0);
-    parentBiDiMode_ = true;
+    FParentBiDiMode = true;
   }
 }
 void TControl::CMBiDiModeChanged(TMessage&) { Invalidate(); }
@@ -434,35 +434,35 @@ void TControl::Click() {
 void TControl::DblClick() {
   if (OnDblClick) OnDblClick(this);
 }
-void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
 }
-void TControl::MouseMove(TShiftState Shift, int X, int Y) {
-  if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
+void TControl::MouseMove(TShiftState shift, int x, int y) {
+  if (OnMouseMove) OnMouseMove(this, shift, x, y);
 }
-void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
 }
 
-bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+bool TControl::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
   bool handled = false;
-  if (OnMouseWheel) OnMouseWheel(this, Shift, WheelDelta, MousePos, handled);
+  if (OnMouseWheel) OnMouseWheel(this, shift, wheelDelta, mousePos, handled);
   if (handled) return true;
   // One call per notch of 120, as the original splits the accumulated delta.
-  if (WheelDelta < 0)
-    handled = DoMouseWheelDown(Shift, MousePos);
-  else if (WheelDelta > 0)
-    handled = DoMouseWheelUp(Shift, MousePos);
+  if (wheelDelta < 0)
+    handled = DoMouseWheelDown(shift, mousePos);
+  else if (wheelDelta > 0)
+    handled = DoMouseWheelUp(shift, mousePos);
   return handled;
 }
-bool TControl::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+bool TControl::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
   bool handled = false;
-  if (OnMouseWheelDown) OnMouseWheelDown(this, Shift, MousePos, handled);
+  if (OnMouseWheelDown) OnMouseWheelDown(this, shift, mousePos, handled);
   return handled;
 }
-bool TControl::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+bool TControl::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
   bool handled = false;
-  if (OnMouseWheelUp) OnMouseWheelUp(this, Shift, MousePos, handled);
+  if (OnMouseWheelUp) OnMouseWheelUp(this, shift, mousePos, handled);
   return handled;
 }
 
@@ -472,23 +472,23 @@ void TControl::Resize() {
 void TControl::Changed() { Perform(CM_CHANGED, 0, LPARAM(this)); }
 void TControl::Loaded() {
   TComponent::Loaded();
-  if (parent_) {
-    if (parentFont_) FontChangedByParent(parent_->GetFont());
-    if (parentColor_) color_ = parent_->GetColor();
-    if (parentShowHint_) showHint_ = parent_->GetShowHint();
-    if (parentBiDiMode_) biDiMode_ = parent_->GetBiDiMode();
+  if (FParent) {
+    if (FParentFont) FontChangedByParent(FParent->GetFont());
+    if (FParentColor) FColor = FParent->GetColor();
+    if (FParentShowHint) FShowHint = FParent->GetShowHint();
+    if (FParentBiDiMode) FBiDiMode = FParent->GetBiDiMode();
   }
 }
 
 // ---- painting ----
 
 void TControl::InvalidateRectOnParent(const TRect& r) {
-  if (parent_ && parent_->HandleAllocated() && visible_) parent_->InvalidateRect(&r, true);
+  if (FParent && FParent->HandleAllocated() && FVisible) FParent->InvalidateRect(&r, true);
 }
 
 void TControl::Invalidate() { InvalidateRectOnParent(GetBoundsRect()); }
 void TControl::Update() {
-  if (parent_) parent_->Update();
+  if (FParent) FParent->Update();
 }
 void TControl::Repaint() {
   Invalidate();
@@ -496,78 +496,78 @@ void TControl::Repaint() {
 }
 
 bool TControl::GetShowing() const {
-  if (!visible_) return false;
+  if (!FVisible) return false;
   // A window of its own (a form, a drop-down) shows when the window is on screen; anything
   // else shows when its parent does.
   if (auto* win = dynamic_cast<const TWinControl*>(this)) {
     QWidget* w = win->WidgetIfAllocated();
     if (w && w->isWindow()) return w->isVisible();
   }
-  if (!parent_) return false;
-  return parent_->GetShowing();
+  if (!FParent) return false;
+  return FParent->GetShowing();
 }
 
 void TControl::BringToFront() {
-  if (!parent_) return;
-  auto& v = parent_->controls_;
+  if (!FParent) return;
+  auto& v = FParent->FControls;
   v.erase(std::remove(v.begin(), v.end(), this), v.end());
   v.push_back(this);
   Invalidate();
 }
 
 void TControl::SendToBack() {
-  if (!parent_) return;
-  auto& v = parent_->controls_;
+  if (!FParent) return;
+  auto& v = FParent->FControls;
   v.erase(std::remove(v.begin(), v.end(), this), v.end());
   v.insert(v.begin(), this);
   Invalidate();
 }
 
 bool TControl::GetMouseCapture() const { return GetCaptureControl() == this; }
-void TControl::SetMouseCapture(bool Value) {
-  if (Value)
+void TControl::SetMouseCapture(bool value) {
+  if (value)
     SetCaptureControl(this);
   else if (GetCaptureControl() == this)
     SetCaptureControl(nullptr);
 }
 
-TWinControl* TControl::ParentWindow() const { return parent_; }
+TWinControl* TControl::ParentWindow() const { return FParent; }
 
 bool TControl::IsAncestorOf(const TControl* other) const {
-  for (const TControl* c = other; c; c = c->parent_)
+  for (const TControl* c = other; c; c = c->FParent)
     if (c == this) return true;
   return false;
 }
 
 TCustomForm* TControl::GetParentFormOf() const { return GetParentForm(this); }
 
-TCustomForm* GetParentForm(const TControl* Control) {
-  const TControl* c = Control;
+TCustomForm* GetParentForm(const TControl* control) {
+  const TControl* c = control;
   while (c && c->GetParent()) c = c->GetParent();
   return dynamic_cast<TCustomForm*>(const_cast<TControl*>(c));
 }
 
-TCustomForm* ValidParentForm(const TControl* Control) {
-  TCustomForm* f = GetParentForm(Control);
-  if (!f) throw EInvalidOperation(QString("Control '%1' has no parent window").arg(Control ? Control->GetName() : String()));
+TCustomForm* ValidParentForm(const TControl* control) {
+  TCustomForm* f = GetParentForm(control);
+  if (!f) throw EInvalidOperation(QString("Control '%1' has no parent window").arg(control ? control->GetName() : String()));
   return f;
 }
 
-TShiftState KeysToShiftState(WPARAM Keys) {
+TShiftState KeysToShiftState(WPARAM keys) {
   TShiftState s;
-  if (Keys & MK_SHIFT) s.Include(ssShift);
-  if (Keys & MK_CONTROL) s.Include(ssCtrl);
-  if (Keys & MK_LBUTTON) s.Include(ssLeft);
-  if (Keys & MK_RBUTTON) s.Include(ssRight);
-  if (Keys & MK_MBUTTON) s.Include(ssMiddle);
+  if (keys & MK_SHIFT) s.Include(ssShift);
+  if (keys & MK_CONTROL) s.Include(ssCtrl);
+  if (keys & MK_LBUTTON) s.Include(ssLeft);
+  if (keys & MK_RBUTTON) s.Include(ssRight);
+  if (keys & MK_MBUTTON) s.Include(ssMiddle);
   if (LastInputModifiers() & Qt::AltModifier) s.Include(ssAlt);
   return s;
 }
 
-TShiftState KeyDataToShiftState(LPARAM KeyData) {
+TShiftState KeyDataToShiftState(LPARAM keyData) {
   TShiftState s = ShiftStateFromQt(LastInputModifiers(), 0);
   s.Exclude(ssAlt);
-  if (KeyData & (1 << 29)) s.Include(ssAlt);
+  if (keyData & (1 << 29)) s.Include(ssAlt);
   return s;
 }
 

@@ -73,15 +73,15 @@ constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBea
                   crSQLWait = -17, crNo = -18, crAppStart = -19, crHelp = -20, crHandPoint = -21,
                   crSizeAll = -22, crSize = -22;
 
-using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
-using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
-using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
-using TKeyPressEvent = std::function<void(TObject* Sender, Char& Key)>;
+using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
+using TKeyEvent = std::function<void(TObject* sender, WORD& key, TShiftState shift)>;
+using TKeyPressEvent = std::function<void(TObject* sender, Char& key)>;
 using TMouseWheelEvent =
-    std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
-using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
-using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
-using TWndMethod = std::function<void(TMessage& Message)>;
+    std::function<void(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled)>;
+using TMouseWheelUpDownEvent = std::function<void(TObject* sender, TShiftState shift, TPoint mousePos, bool& handled)>;
+using TContextPopupEvent = std::function<void(TObject* sender, TPoint mousePos, bool& handled)>;
+using TWndMethod = std::function<void(TMessage& message)>;
 
 // Window styles read from CreateParams.
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
@@ -118,7 +118,7 @@ constexpr DWORD ES_MULTILINE = 0x0004;
 constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 
 struct TWndClass {
-  DWORD style = CS_DBLCLKS;
+  DWORD Style = CS_DBLCLKS;
 };
 
 struct TCreateParams {
@@ -203,104 +203,104 @@ class TControl : public TComponent {
   Q_PROPERTY(TNotifyEvent OnResize READ GetOnResize WRITE SetOnResize)
 
 public:
-  explicit TControl(TComponent* AOwner);
+  explicit TControl(TComponent* aOwner);
   ~TControl() override;
 
   // ---- parent and bounds ----
-  TWinControl* GetParent() const { return parent_; }
-  virtual void SetParent(TWinControl* AParent);
+  TWinControl* GetParent() const { return FParent; }
+  virtual void SetParent(TWinControl* aParent);
   bool HasParent() const override { return true; }
   TComponent* GetParentComponent() const override;
-  void SetParentComponent(TComponent* Value) override;
-  int GetLeft() const { return left_; }
-  int GetTop() const { return top_; }
-  int GetWidth() const { return width_; }
-  int GetHeight() const { return height_; }
-  void SetLeft(int Value) { SetBounds(Value, top_, width_, height_); }
-  void SetTop(int Value) { SetBounds(left_, Value, width_, height_); }
-  void SetWidth(int Value) { SetBounds(left_, top_, Value, height_); }
-  void SetHeight(int Value) { SetBounds(left_, top_, width_, Value); }
-  virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
-  TRect GetBoundsRect() const { return Rect(left_, top_, left_ + width_, top_ + height_); }
+  void SetParentComponent(TComponent* value) override;
+  int GetLeft() const { return FLeft; }
+  int GetTop() const { return FTop; }
+  int GetWidth() const { return FWidth; }
+  int GetHeight() const { return FHeight; }
+  void SetLeft(int value) { SetBounds(value, FTop, FWidth, FHeight); }
+  void SetTop(int value) { SetBounds(FLeft, value, FWidth, FHeight); }
+  void SetWidth(int value) { SetBounds(FLeft, FTop, value, FHeight); }
+  void SetHeight(int value) { SetBounds(FLeft, FTop, FWidth, value); }
+  virtual void SetBounds(int aLeft, int aTop, int aWidth, int aHeight);
+  TRect GetBoundsRect() const { return Rect(FLeft, FTop, FLeft + FWidth, FTop + FHeight); }
   void SetBoundsRect(const TRect& r) { SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top); }
   /// (0, 0, client width, client height).
   virtual TRect GetClientRect() const;
   TRect ClientRect() const { return GetClientRect(); }
   int GetClientWidth() const { return GetClientRect().Right; }
   int GetClientHeight() const { return GetClientRect().Bottom; }
-  virtual void SetClientWidth(int Value);
-  virtual void SetClientHeight(int Value);
+  virtual void SetClientWidth(int value);
+  virtual void SetClientHeight(int value);
   /// Screen position of the client area's top-left corner.
   virtual TPoint GetClientOrigin() const;
   TPoint ClientToScreen(const TPoint& p) const;
   TPoint ScreenToClient(const TPoint& p) const;
-  TPoint ClientToParent(const TPoint& p, TWinControl* AParent = nullptr) const;
-  TPoint ParentToClient(const TPoint& p, TWinControl* AParent = nullptr) const;
-  TAlign GetAlign() const { return align_; }
-  void SetAlign(TAlign Value);
-  TAnchors GetAnchors() const { return anchors_; }
-  void SetAnchors(TAnchors Value) { anchors_ = Value; }
+  TPoint ClientToParent(const TPoint& p, TWinControl* aParent = nullptr) const;
+  TPoint ParentToClient(const TPoint& p, TWinControl* aParent = nullptr) const;
+  TAlign GetAlign() const { return FAlign; }
+  void SetAlign(TAlign value);
+  TAnchors GetAnchors() const { return FAnchors; }
+  void SetAnchors(TAnchors value) { FAnchors = value; }
 
   // ---- look ----
-  bool GetVisible() const { return visible_; }
-  virtual void SetVisible(bool Value);
+  bool GetVisible() const { return FVisible; }
+  virtual void SetVisible(bool value);
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
-  bool GetEnabled() const { return enabled_; }
-  virtual void SetEnabled(bool Value);
-  TColor GetColor() const { return color_; }
-  void SetColor(TColor Value);
-  Q_INVOKABLE bool IsColorStored() const { return !parentColor_; }
-  bool GetParentColor() const { return parentColor_; }
-  void SetParentColor(bool Value);
-  TFont* GetFont() const { return font_.get(); }
-  void SetFont(TFont* Value) { font_->Assign(Value); }
-  Q_INVOKABLE bool IsFontStored() const { return !parentFont_; }
-  bool GetParentFont() const { return parentFont_; }
-  void SetParentFont(bool Value);
+  bool GetEnabled() const { return FEnabled; }
+  virtual void SetEnabled(bool value);
+  TColor GetColor() const { return FColor; }
+  void SetColor(TColor value);
+  Q_INVOKABLE bool IsColorStored() const { return !FParentColor; }
+  bool GetParentColor() const { return FParentColor; }
+  void SetParentColor(bool value);
+  TFont* GetFont() const { return FFont.get(); }
+  void SetFont(TFont* value) { FFont->Assign(value); }
+  Q_INVOKABLE bool IsFontStored() const { return !FParentFont; }
+  bool GetParentFont() const { return FParentFont; }
+  void SetParentFont(bool value);
   String GetCaption() const { return GetText(); }
-  void SetCaption(const String& Value) { SetText(Value); }
+  void SetCaption(const String& value) { SetText(value); }
   Q_INVOKABLE bool IsCaptionStored() const;
-  String GetText() const { return text_; }
-  void SetText(const String& Value);
-  String GetHint() const { return hint_; }
-  void SetHint(const String& Value) { hint_ = Value; }
-  bool GetShowHint() const { return showHint_; }
-  void SetShowHint(bool Value);
-  Q_INVOKABLE bool IsShowHintStored() const { return !parentShowHint_; }
-  bool GetParentShowHint() const { return parentShowHint_; }
-  void SetParentShowHint(bool Value);
-  TCursor GetCursor() const { return cursor_; }
-  void SetCursor(TCursor Value);
-  TPopupMenu* GetPopupMenu() const { return popupMenu_; }
-  void SetPopupMenu(TPopupMenu* Value);
-  TBiDiMode GetBiDiMode() const { return biDiMode_; }
-  void SetBiDiMode(TBiDiMode Value);
-  Q_INVOKABLE bool IsBiDiModeStored() const { return !parentBiDiMode_; }
-  bool GetParentBiDiMode() const { return parentBiDiMode_; }
-  void SetParentBiDiMode(bool Value);
+  String GetText() const { return FText; }
+  void SetText(const String& value);
+  String GetHint() const { return FHint; }
+  void SetHint(const String& value) { FHint = value; }
+  bool GetShowHint() const { return FShowHint; }
+  void SetShowHint(bool value);
+  Q_INVOKABLE bool IsShowHintStored() const { return !FParentShowHint; }
+  bool GetParentShowHint() const { return FParentShowHint; }
+  void SetParentShowHint(bool value);
+  TCursor GetCursor() const { return FCursor; }
+  void SetCursor(TCursor value);
+  TPopupMenu* GetPopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TPopupMenu* value);
+  TBiDiMode GetBiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode value);
+  Q_INVOKABLE bool IsBiDiModeStored() const { return !FParentBiDiMode; }
+  bool GetParentBiDiMode() const { return FParentBiDiMode; }
+  void SetParentBiDiMode(bool value);
   bool UseRightToLeftAlignment() const;
   bool UseRightToLeftReading() const;
   bool UseRightToLeftScrollBar() const;
   bool IsRightToLeft() const;
-  int GetHelpContext() const { return helpContext_; }
-  void SetHelpContext(int Value) { helpContext_ = Value; }
-  TControlStyle GetControlStyle() const { return controlStyle_; }
-  void SetControlStyle(TControlStyle Value) { controlStyle_ = Value; }
-  TControlState GetControlState() const { return controlState_; }
-  void SetControlState(TControlState Value) { controlState_ = Value; }
-  bool ControlStyleHas(TControlStyleItem i) const { return controlStyle_.Contains(i); }
+  int GetHelpContext() const { return FHelpContext; }
+  void SetHelpContext(int value) { FHelpContext = value; }
+  TControlStyle GetControlStyle() const { return FControlStyle; }
+  void SetControlStyle(TControlStyle value) { FControlStyle = value; }
+  TControlState GetControlState() const { return FControlState; }
+  void SetControlState(TControlState value) { FControlState = value; }
+  bool ControlStyleHas(TControlStyleItem i) const { return FControlStyle.Contains(i); }
 
   // ---- messages ----
   /// Sends a message to the control right away and returns its result.
-  LRESULT Perform(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
-  void PerformMessage(TMessage& Message);
+  LRESULT Perform(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+  void PerformMessage(TMessage& message);
   /// Replaceable entry point (subclassing); empty means WndProc.
   TWndMethod WindowProc;
-  virtual void WndProc(TMessage& Message);
+  virtual void WndProc(TMessage& message);
   /// Routes the message to its handler by id; unknown ids go to DefaultHandler.
-  virtual void Dispatch(TMessage& Message);
-  virtual void DefaultHandler(TMessage& Message);
+  virtual void Dispatch(TMessage& message);
+  virtual void DefaultHandler(TMessage& message);
 
   // ---- painting ----
   virtual void Invalidate();
@@ -314,7 +314,7 @@ public:
 
   // ---- mouse ----
   bool GetMouseCapture() const;
-  void SetMouseCapture(bool Value);
+  void SetMouseCapture(bool value);
   TWinControl* ParentWindow() const;
 
   virtual void Click();
@@ -346,12 +346,12 @@ protected:
   friend class TWidgetBridge;
   friend class TApplication;
 
-  virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
-  virtual void MouseMove(TShiftState Shift, int X, int Y);
-  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
-  virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
-  virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
-  virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
+  virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseMove(TShiftState shift, int x, int y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
+  virtual bool DoMouseWheelDown(TShiftState shift, TPoint mousePos);
+  virtual bool DoMouseWheelUp(TShiftState shift, TPoint mousePos);
   virtual void Resize();
   virtual void Changed();
   virtual void Loaded() override;
@@ -367,65 +367,65 @@ protected:
 
   // Message handlers. Each calls the inherited one (or DefaultHandler) unless it means to
   // suppress the default behaviour.
-  virtual void WMLButtonDown(TWMLButtonDown& Message);
-  virtual void WMLButtonUp(TWMLButtonUp& Message);
-  virtual void WMLButtonDblClk(TWMLButtonDblClk& Message);
-  virtual void WMRButtonDown(TWMRButtonDown& Message);
-  virtual void WMRButtonUp(TWMRButtonUp& Message);
-  virtual void WMRButtonDblClk(TWMMouse& Message);
-  virtual void WMMButtonDown(TWMMouse& Message);
-  virtual void WMMButtonUp(TWMMouse& Message);
-  virtual void WMMouseMove(TWMMouseMove& Message);
-  virtual void WMMouseWheel(TWMMouseWheel& Message);
-  virtual void WMContextMenu(TWMContextMenu& Message);
-  virtual void WMCancelMode(TWMCancelMode& Message);
-  virtual void CMMouseWheel(TCMMouseWheel& Message);
-  virtual void CMMouseEnter(TMessage& Message);
-  virtual void CMMouseLeave(TMessage& Message);
-  virtual void CMHintShow(TCMHintShow& Message);
-  virtual void CMHintShowPause(TCMHintShowPause& Message);
-  virtual void CMEnabledChanged(TMessage& Message);
-  virtual void CMVisibleChanged(TMessage& Message);
-  virtual void CMColorChanged(TMessage& Message);
-  virtual void CMFontChanged(TMessage& Message);
-  virtual void CMTextChanged(TMessage& Message);
-  virtual void CMParentFontChanged(TMessage& Message);
-  virtual void CMParentColorChanged(TMessage& Message);
-  virtual void CMParentShowHintChanged(TMessage& Message);
-  virtual void CMParentBiDiModeChanged(TMessage& Message);
-  virtual void CMBiDiModeChanged(TMessage& Message);
-  virtual void CMSysColorChange(TMessage& Message);
-  virtual void CMCancelMode(TCMCancelMode& Message);
-  virtual void CMDesignHitTest(TCMDesignHitTest& Message);
-  virtual void CMChanged(TCMChanged& Message);
+  virtual void WMLButtonDown(TWMLButtonDown& message);
+  virtual void WMLButtonUp(TWMLButtonUp& message);
+  virtual void WMLButtonDblClk(TWMLButtonDblClk& message);
+  virtual void WMRButtonDown(TWMRButtonDown& message);
+  virtual void WMRButtonUp(TWMRButtonUp& message);
+  virtual void WMRButtonDblClk(TWMMouse& message);
+  virtual void WMMButtonDown(TWMMouse& message);
+  virtual void WMMButtonUp(TWMMouse& message);
+  virtual void WMMouseMove(TWMMouseMove& message);
+  virtual void WMMouseWheel(TWMMouseWheel& message);
+  virtual void WMContextMenu(TWMContextMenu& message);
+  virtual void WMCancelMode(TWMCancelMode& message);
+  virtual void CMMouseWheel(TCMMouseWheel& message);
+  virtual void CMMouseEnter(TMessage& message);
+  virtual void CMMouseLeave(TMessage& message);
+  virtual void CMHintShow(TCMHintShow& message);
+  virtual void CMHintShowPause(TCMHintShowPause& message);
+  virtual void CMEnabledChanged(TMessage& message);
+  virtual void CMVisibleChanged(TMessage& message);
+  virtual void CMColorChanged(TMessage& message);
+  virtual void CMFontChanged(TMessage& message);
+  virtual void CMTextChanged(TMessage& message);
+  virtual void CMParentFontChanged(TMessage& message);
+  virtual void CMParentColorChanged(TMessage& message);
+  virtual void CMParentShowHintChanged(TMessage& message);
+  virtual void CMParentBiDiModeChanged(TMessage& message);
+  virtual void CMBiDiModeChanged(TMessage& message);
+  virtual void CMSysColorChange(TMessage& message);
+  virtual void CMCancelMode(TCMCancelMode& message);
+  virtual void CMDesignHitTest(TCMDesignHitTest& message);
+  virtual void CMChanged(TCMChanged& message);
 
-  TWinControl* parent_ = nullptr;
-  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
-  bool visible_ = true;
-  bool enabled_ = true;
-  TColor color_ = clWindow;
-  bool parentColor_ = false;
-  std::unique_ptr<TFont> font_;
-  bool parentFont_ = true;
-  String text_;
-  String hint_;
-  bool showHint_ = false;
-  bool parentShowHint_ = true;
-  TCursor cursor_ = crDefault;
-  TPopupMenu* popupMenu_ = nullptr;
-  TBiDiMode biDiMode_ = bdLeftToRight;
-  bool parentBiDiMode_ = true;
-  int helpContext_ = 0;
-  TAlign align_ = alNone;
-  TAnchors anchors_{akLeft, akTop};
-  TControlStyle controlStyle_{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
-  TControlState controlState_;
+  TWinControl* FParent = nullptr;
+  int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+  bool FVisible = true;
+  bool FEnabled = true;
+  TColor FColor = clWindow;
+  bool FParentColor = false;
+  std::unique_ptr<TFont> FFont;
+  bool FParentFont = true;
+  String FText;
+  String FHint;
+  bool FShowHint = false;
+  bool FParentShowHint = true;
+  TCursor FCursor = crDefault;
+  TPopupMenu* FPopupMenu = nullptr;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  bool FParentBiDiMode = true;
+  int FHelpContext = 0;
+  TAlign FAlign = alNone;
+  TAnchors FAnchors{akLeft, akTop};
+  TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  TControlState FControlState;
 
 private:
   void FontChanged(TObject*);
-  void MouseButtonDown(TMessage& Message, TMouseButton Button);
-  void MouseButtonUp(TMessage& Message, TMouseButton Button);
-  bool settingParentFont_ = false;
+  void MouseButtonDown(TMessage& message, TMouseButton button);
+  void MouseButtonUp(TMessage& message, TMouseButton button);
+  bool FSettingParentFont = false;
 };
 
 /// The rectangle of a window's own scroll bar (for hit tests); empty when the bar is hidden.
@@ -450,71 +450,71 @@ class TWinControl : public TControl {
   Q_PROPERTY(TKeyEvent OnKeyUp READ GetOnKeyUp WRITE SetOnKeyUp)
 
 public:
-  explicit TWinControl(TComponent* AOwner);
+  explicit TWinControl(TComponent* aOwner);
   ~TWinControl() override;
 
   // ---- the window ----
   /// The window (created on first use); code compares and passes it as on the original.
   HWND GetHandle();
   HWND Handle() { return GetHandle(); }
-  bool HandleAllocated() const { return widget_ != nullptr; }
+  bool HandleAllocated() const { return FWidget != nullptr; }
   void HandleNeeded();
   /// The Qt widget behind the window (creates it).
   QWidget* Widget();
-  QWidget* WidgetIfAllocated() const { return widget_; }
+  QWidget* WidgetIfAllocated() const { return FWidget; }
   /// Re-reads CreateParams and applies them to the window (border, scroll bars, popup).
   void RecreateWnd();
-  const TCreateParams& CurrentParams() const { return params_; }
-  virtual void CreateParams(TCreateParams& Params);
+  const TCreateParams& CurrentParams() const { return FParams; }
+  virtual void CreateParams(TCreateParams& params);
   /// The control that owns a window (the inverse of Handle); null when none.
-  static TWinControl* FindControl(HWND Handle) { return Handle; }
+  static TWinControl* FindControl(HWND handle) { return handle; }
   static TWinControl* FromWidget(const QWidget* widget);
 
-  void SetParent(TWinControl* AParent) override;
+  void SetParent(TWinControl* aParent) override;
 
   // ---- children ----
-  int GetControlCount() const { return int(controls_.size()); }
-  TControl* GetControl(int Index) const { return controls_.at(Index); }
-  TControl* Controls(int Index) const { return GetControl(Index); }
-  void InsertControl(TControl* AControl);
-  void RemoveControl(TControl* AControl);
-  bool ContainsControl(const TControl* Control) const;
+  int GetControlCount() const { return int(FControls.size()); }
+  TControl* GetControl(int index) const { return FControls.at(index); }
+  TControl* Controls(int index) const { return GetControl(index); }
+  void InsertControl(TControl* aControl);
+  void RemoveControl(TControl* aControl);
+  bool ContainsControl(const TControl* control) const;
   /// The topmost child at a client point (windowless ones included when asked).
-  TControl* ControlAtPos(const TPoint& Pos, bool AllowDisabled, bool AllowWinControls = false) const;
-  void Broadcast(TMessage& Message);
-  void NotifyControls(UINT Msg);
-  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+  TControl* ControlAtPos(const TPoint& pos, bool allowDisabled, bool allowWinControls = false) const;
+  void Broadcast(TMessage& message);
+  void NotifyControls(UINT msg);
+  void GetChildren(const TGetChildProc& proc, TComponent* root) override;
   TComponent* GetChildParent() override { return this; }
-  void DisableAlign() { ++alignDisabled_; }
+  void DisableAlign() { ++FAlignDisabled; }
   void EnableAlign();
   void Realign();
-  virtual void AlignControls(TControl* AControl, TRect& Rect);
+  virtual void AlignControls(TControl* aControl, TRect& rect);
 
   // ---- focus ----
   int GetTabOrder() const;
-  void SetTabOrder(int Value);
-  bool GetTabStop() const { return tabStop_; }
-  void SetTabStop(bool Value);
+  void SetTabOrder(int value);
+  bool GetTabStop() const { return FTabStop; }
+  void SetTabStop(bool value);
   virtual bool CanFocus() const;
   virtual void SetFocus();
   virtual bool Focused() const;
   /// The child window controls in tab order.
-  void GetTabOrderList(std::vector<TWinControl*>& List);
-  TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent);
-  void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
-  bool GetCtl3D() const { return ctl3D_; }
-  void SetCtl3D(bool Value);
-  bool GetParentCtl3D() const { return parentCtl3D_; }
-  void SetParentCtl3D(bool Value) { parentCtl3D_ = Value; }
-  bool GetDoubleBuffered() const { return doubleBuffered_; }
-  void SetDoubleBuffered(bool Value) { doubleBuffered_ = Value; }
+  void GetTabOrderList(std::vector<TWinControl*>& list);
+  TWinControl* FindNextControl(TWinControl* curControl, bool goForward, bool checkTabStop, bool checkParent);
+  void SelectNext(TWinControl* curControl, bool goForward, bool checkTabStop);
+  bool GetCtl3D() const { return FCtl3D; }
+  void SetCtl3D(bool value);
+  bool GetParentCtl3D() const { return FParentCtl3D; }
+  void SetParentCtl3D(bool value) { FParentCtl3D = value; }
+  bool GetDoubleBuffered() const { return FDoubleBuffered; }
+  void SetDoubleBuffered(bool value) { FDoubleBuffered = value; }
 
   // ---- geometry ----
-  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  void SetBounds(int aLeft, int aTop, int aWidth, int aHeight) override;
   TRect GetClientRect() const override;
   TPoint GetClientOrigin() const override;
-  void SetClientWidth(int Value) override;
-  void SetClientHeight(int Value) override;
+  void SetClientWidth(int value) override;
+  void SetClientHeight(int value) override;
   /// Width of the border drawn by WS_BORDER / WS_EX_CLIENTEDGE on each side.
   int NonClientLeft() const;
   int NonClientTop() const;
@@ -523,37 +523,37 @@ public:
   void Invalidate() override;
   void Update() override;
   void Repaint() override;
-  void InvalidateRect(const TRect* r, bool Erase);
+  void InvalidateRect(const TRect* r, bool erase);
   void ValidateRect(const TRect* r);
   /// Moves painted client pixels by (DX, DY) inside ScrollRect (the client area when null)
   /// cut to ClipRect, as the window scroll of the original: only the pixels of that box
   /// move, pending invalid parts inside it move with them, and the strip the move uncovers
   /// (client coordinates) goes to `Uncovered` when given and is invalidated when `Invalidate`.
-  void ScrollWindow(int DX, int DY, const TRect* ScrollRect, const TRect* ClipRect, bool Invalidate = true,
-                    TRegion* Uncovered = nullptr);
-  void PaintControls(TCanvas* ACanvas, TControl* First);
+  void ScrollWindow(int dx, int dy, const TRect* scrollRect, const TRect* clipRect, bool invalidate = true,
+                    TRegion* uncovered = nullptr);
+  void PaintControls(TCanvas* aCanvas, TControl* first);
   bool GetShowingWindow() const;
 
   // ---- the window's own scroll bars ----
-  int SetScrollInfo(int Bar, const TScrollInfo& Info, bool Redraw);
-  bool GetScrollInfo(int Bar, TScrollInfo& Info) const;
-  int SetScrollPos(int Bar, int Pos, bool Redraw);
-  int GetScrollPos(int Bar) const;
-  bool SetScrollRange(int Bar, int Min, int Max, bool Redraw);
-  bool ShowScrollBar(int Bar, bool Show);
-  bool ScrollBarVisible(int Bar) const;
+  int SetScrollInfo(int bar, const TScrollInfo& info, bool redraw);
+  bool GetScrollInfo(int bar, TScrollInfo& info) const;
+  int SetScrollPos(int bar, int pos, bool redraw);
+  int GetScrollPos(int bar) const;
+  bool SetScrollRange(int bar, int min, int max, bool redraw);
+  bool ShowScrollBar(int bar, bool show);
+  bool ScrollBarVisible(int bar) const;
 
   // ---- timers (WM_TIMER with the id in WParam) ----
-  std::uintptr_t SetTimer(std::uintptr_t IDEvent, UINT Elapse);
-  bool KillTimer(std::uintptr_t IDEvent);
-  bool HasTimer(std::uintptr_t IDEvent) const;
+  std::uintptr_t SetTimer(std::uintptr_t idEvent, UINT elapse);
+  bool KillTimer(std::uintptr_t idEvent);
+  bool HasTimer(std::uintptr_t idEvent) const;
 
   // ---- posted messages ----
   /// Queues a message for this control; it arrives through the event loop, in order.
-  void PostMessage(UINT Msg, WPARAM WParam, LPARAM LParam);
+  void PostMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   /// Removes queued messages with ids in [MsgMin, MsgMax] (PeekMessage with PM_REMOVE);
   /// returns the first one removed in `Out` when given.
-  bool PeekMessage(UINT MsgMin, UINT MsgMax, bool Remove, TMessage* Out = nullptr);
+  bool PeekMessage(UINT msgMin, UINT msgMax, bool remove, TMessage* out = nullptr);
 
   TNotifyEvent OnEnter;
 
@@ -568,27 +568,27 @@ public:
   PUBLISHED_EVENT_ACCESSORS(TKeyEvent, OnKeyUp)
 
   // ---- keyboard ----
-  virtual void KeyDown(WORD& Key, TShiftState Shift);
-  virtual void KeyUp(WORD& Key, TShiftState Shift);
-  virtual void KeyPress(Char& Key);
+  virtual void KeyDown(WORD& key, TShiftState shift);
+  virtual void KeyUp(WORD& key, TShiftState shift);
+  virtual void KeyPress(Char& key);
 
-  void DefaultHandler(TMessage& Message) override;
-  void Dispatch(TMessage& Message) override;
+  void DefaultHandler(TMessage& message) override;
+  void Dispatch(TMessage& message) override;
 
   /// Runs the Qt widget's own handling of the event now being translated (if any).
-  bool CallNativeDefault(const TMessage* Message = nullptr);
+  bool CallNativeDefault(const TMessage* message = nullptr);
 
   // Used by the window bridge (the Qt event translation).
-  TCanvas* PaintCanvasForBridge() { return paintCanvas_.get(); }
+  TCanvas* PaintCanvasForBridge() { return FPaintCanvas.get(); }
   void PaintNonClientForBridge(TCanvas* c) { PaintNonClient(c); }
   /// The windowless child under the mouse changed: CM_MOUSELEAVE / CM_MOUSEENTER to them.
-  void SetHoveredChild(TControl* Child);
+  void SetHoveredChild(TControl* child);
   void LeaveHoveredChild() { SetHoveredChild(nullptr); }
   /// A top-level window was moved or resized by the user.
   void WindowGeometryChanged();
   /// The window's pixels (self-painting windows); `Dirty` receives, and the window forgets,
   /// the region that must be painted again (all of it after a resize).
-  QImage& BackingImage(QRegion& Dirty);
+  QImage& BackingImage(QRegion& dirty);
   /// Opens a painter on the window's pixels for drawing outside a paint event; the result
   /// shows at the next paint event. Null when the window does not paint itself.
   QPainter* BeginOutsidePaint();
@@ -618,77 +618,77 @@ protected:
   QRect ClientRectToWidget(const TRect& r) const;
   void UpdateScrollBarGeometry();
   void BoundsChanged() override;
-  void CMVisibleChanged(TMessage& Message) override;
-  void CMEnabledChanged(TMessage& Message) override;
-  void CMColorChanged(TMessage& Message) override;
-  void CMFontChanged(TMessage& Message) override;
-  void CMTextChanged(TMessage& Message) override;
-  void CMBiDiModeChanged(TMessage& Message) override;
-  virtual void CMEnter(TCMEnter& Message);
-  virtual void CMExit(TCMExit& Message);
-  virtual void CMDialogKey(TCMDialogKey& Message);
-  virtual void CMDialogChar(TCMDialogChar& Message);
-  virtual void CMWantSpecialKey(TCMWantSpecialKey& Message);
-  virtual void CMRecreateWnd(TMessage& Message);
-  virtual void CMInvalidate(TMessage& Message);
-  virtual void CMCtl3DChanged(TMessage& Message);
-  virtual void WMPaint(TWMPaint& Message);
-  virtual void WMEraseBkgnd(TWMEraseBkgnd& Message);
-  virtual void WMSize(TWMSize& Message);
-  virtual void WMMove(TMessage& Message);
-  virtual void WMSetFocus(TWMSetFocus& Message);
-  virtual void WMKillFocus(TWMKillFocus& Message);
-  virtual void WMKeyDown(TWMKeyDown& Message);
-  virtual void WMSysKeyDown(TWMSysKeyDown& Message);
-  virtual void WMKeyUp(TWMKeyUp& Message);
-  virtual void WMSysKeyUp(TWMKeyUp& Message);
-  virtual void WMChar(TWMChar& Message);
-  virtual void WMSysChar(TWMChar& Message);
-  virtual void WMTimer(TWMTimer& Message);
-  virtual void WMHScroll(TWMHScroll& Message);
-  virtual void WMVScroll(TWMVScroll& Message);
-  virtual void WMSetCursor(TWMSetCursor& Message);
-  virtual void WMGetDlgCode(TWMGetDlgCode& Message);
-  virtual void WMCommand(TWMCommand& Message);
-  virtual void WMMouseActivate(TWMMouseActivate& Message);
-  virtual void WMNCHitTest(TWMNCHitTest& Message);
-  virtual void WMNCPaint(TWMNCPaint& Message);
-  virtual void WMNCCalcSize(TWMNCCalcSize& Message);
-  virtual void WMWindowPosChanging(TWMWindowPosChanging& Message);
-  virtual void WMWindowPosChanged(TWMWindowPosChanged& Message);
-  virtual void WMCut(TWMCut& Message);
-  virtual void WMCopy(TWMCopy& Message);
-  virtual void WMPaste(TWMPaste& Message);
-  virtual void WMClear(TWMClear& Message);
-  virtual void WMUndo(TWMUndo& Message);
-  virtual void WMIMEStartComposition(TMessage& Message);
-  virtual void WMSysColorChange(TMessage& Message);
+  void CMVisibleChanged(TMessage& message) override;
+  void CMEnabledChanged(TMessage& message) override;
+  void CMColorChanged(TMessage& message) override;
+  void CMFontChanged(TMessage& message) override;
+  void CMTextChanged(TMessage& message) override;
+  void CMBiDiModeChanged(TMessage& message) override;
+  virtual void CMEnter(TCMEnter& message);
+  virtual void CMExit(TCMExit& message);
+  virtual void CMDialogKey(TCMDialogKey& message);
+  virtual void CMDialogChar(TCMDialogChar& message);
+  virtual void CMWantSpecialKey(TCMWantSpecialKey& message);
+  virtual void CMRecreateWnd(TMessage& message);
+  virtual void CMInvalidate(TMessage& message);
+  virtual void CMCtl3DChanged(TMessage& message);
+  virtual void WMPaint(TWMPaint& message);
+  virtual void WMEraseBkgnd(TWMEraseBkgnd& message);
+  virtual void WMSize(TWMSize& message);
+  virtual void WMMove(TMessage& message);
+  virtual void WMSetFocus(TWMSetFocus& message);
+  virtual void WMKillFocus(TWMKillFocus& message);
+  virtual void WMKeyDown(TWMKeyDown& message);
+  virtual void WMSysKeyDown(TWMSysKeyDown& message);
+  virtual void WMKeyUp(TWMKeyUp& message);
+  virtual void WMSysKeyUp(TWMKeyUp& message);
+  virtual void WMChar(TWMChar& message);
+  virtual void WMSysChar(TWMChar& message);
+  virtual void WMTimer(TWMTimer& message);
+  virtual void WMHScroll(TWMHScroll& message);
+  virtual void WMVScroll(TWMVScroll& message);
+  virtual void WMSetCursor(TWMSetCursor& message);
+  virtual void WMGetDlgCode(TWMGetDlgCode& message);
+  virtual void WMCommand(TWMCommand& message);
+  virtual void WMMouseActivate(TWMMouseActivate& message);
+  virtual void WMNCHitTest(TWMNCHitTest& message);
+  virtual void WMNCPaint(TWMNCPaint& message);
+  virtual void WMNCCalcSize(TWMNCCalcSize& message);
+  virtual void WMWindowPosChanging(TWMWindowPosChanging& message);
+  virtual void WMWindowPosChanged(TWMWindowPosChanged& message);
+  virtual void WMCut(TWMCut& message);
+  virtual void WMCopy(TWMCopy& message);
+  virtual void WMPaste(TWMPaste& message);
+  virtual void WMClear(TWMClear& message);
+  virtual void WMUndo(TWMUndo& message);
+  virtual void WMIMEStartComposition(TMessage& message);
+  virtual void WMSysColorChange(TMessage& message);
   /// Paints the window's client area: erase, PaintWindow, then its windowless children.
-  virtual void PaintHandler(TWMPaint& Message);
-  virtual void PaintWindow(TCanvas* Canvas);
+  virtual void PaintHandler(TWMPaint& message);
+  virtual void PaintWindow(TCanvas* canvas);
   /// The key-down path of the original: form key preview, KeyDown, then the default.
-  bool DoKeyDown(TWMKey& Message);
-  bool DoKeyPress(TWMKey& Message);
-  bool DoKeyUp(TWMKey& Message);
+  bool DoKeyDown(TWMKey& message);
+  bool DoKeyPress(TWMKey& message);
+  bool DoKeyUp(TWMKey& message);
   /// Draws WS_BORDER / WS_EX_CLIENTEDGE around the client area.
-  virtual void PaintNonClient(TCanvas* Canvas);
-  TCanvas* PaintCanvas() { return paintCanvas_.get(); }
+  virtual void PaintNonClient(TCanvas* canvas);
+  TCanvas* PaintCanvas() { return FPaintCanvas.get(); }
 
-  std::vector<TControl*> controls_;
-  QWidget* widget_ = nullptr;
-  TCreateParams params_;
-  bool tabStop_ = false;
-  int tabOrder_ = -1;
-  bool ctl3D_ = true;
-  bool parentCtl3D_ = true;
-  bool doubleBuffered_ = false;
-  int alignDisabled_ = 0;
-  std::unique_ptr<TCanvas> paintCanvas_;
+  std::vector<TControl*> FControls;
+  QWidget* FWidget = nullptr;
+  TCreateParams FParams;
+  bool FTabStop = false;
+  int FTabOrder = -1;
+  bool FCtl3D = true;
+  bool FParentCtl3D = true;
+  bool FDoubleBuffered = false;
+  int FAlignDisabled = 0;
+  std::unique_ptr<TCanvas> FPaintCanvas;
 
 private:
   friend class TWinControlPrivate;
   struct Private;
-  std::unique_ptr<Private> d_;
+  std::unique_ptr<Private> FImpl;
   void AdjustChildWidgetOrder();
 };
 
@@ -696,79 +696,79 @@ private:
 /// pixels (shown at the next paint event), as drawing on a window's device context does.
 class TControlCanvas : public TCanvas {
 public:
-  explicit TControlCanvas(TWinControl* Control) : control_(Control) {}
+  explicit TControlCanvas(TWinControl* control) : FControl(control) {}
 
 protected:
   void RequirePainter() override;
 
 private:
-  TWinControl* control_;
+  TWinControl* FControl;
 };
 
 /// A window control that paints itself: Paint() runs on Canvas inside the paint event.
 class TCustomControl : public TWinControl {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TCustomControl(TComponent* AOwner);
+  explicit TCustomControl(TComponent* aOwner);
   ~TCustomControl() override;
-  TCanvas* GetCanvas() { return canvas_.get(); }
-  TCanvas* Canvas() { return canvas_.get(); }
+  TCanvas* GetCanvas() { return FCanvas.get(); }
+  TCanvas* Canvas() { return FCanvas.get(); }
 
 protected:
   virtual void Paint();
-  void PaintWindow(TCanvas* Canvas) override;
-  void WMPaint(TWMPaint& Message) override;
+  void PaintWindow(TCanvas* canvas) override;
+  void WMPaint(TWMPaint& message) override;
 
 private:
-  std::unique_ptr<TCanvas> canvas_;
+  std::unique_ptr<TCanvas> FCanvas;
 };
 
 /// A windowless control painted by its parent window inside the parent's paint event.
 class TGraphicControl : public TControl {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TGraphicControl(TComponent* AOwner);
+  explicit TGraphicControl(TComponent* aOwner);
   ~TGraphicControl() override;
-  TCanvas* GetCanvas() { return canvas_.get(); }
-  TCanvas* Canvas() { return canvas_.get(); }
+  TCanvas* GetCanvas() { return FCanvas.get(); }
+  TCanvas* Canvas() { return FCanvas.get(); }
 
 protected:
   virtual void Paint();
-  void PaintOnParent(TCanvas* ParentCanvas) override;
-  virtual void WMPaint(TWMPaint& Message);
-  void Dispatch(TMessage& Message) override;
+  void PaintOnParent(TCanvas* parentCanvas) override;
+  virtual void WMPaint(TWMPaint& message);
+  void Dispatch(TMessage& message) override;
 
 private:
-  std::unique_ptr<TCanvas> canvas_;
+  std::unique_ptr<TCanvas> FCanvas;
 };
 
 // ---- window-level services ----
 
 /// The control holding the mouse capture (explicit SetCapture or a button held down).
 TControl* GetCaptureControl();
-void SetCaptureControl(TControl* Control);
+void SetCaptureControl(TControl* control);
 HWND GetCapture();
-HWND SetCapture(HWND Wnd);
+HWND SetCapture(HWND wnd);
 bool ReleaseCapture();
 /// The window control that has the keyboard focus, or null.
 HWND GetFocus();
-HWND SetFocus(HWND Wnd);
+HWND SetFocus(HWND wnd);
 /// The form the control sits on (its top-level TCustomForm), or null.
-TCustomForm* GetParentForm(const TControl* Control);
-TCustomForm* ValidParentForm(const TControl* Control);
+TCustomForm* GetParentForm(const TControl* control);
+TCustomForm* ValidParentForm(const TControl* control);
 /// Keyboard state now (Qt's modifiers and pressed mouse buttons).
 TShiftState KeyboardStateToShiftState();
-TShiftState KeysToShiftState(WPARAM Keys);
-TShiftState KeyDataToShiftState(LPARAM KeyData);
+TShiftState KeysToShiftState(WPARAM keys);
+TShiftState KeyDataToShiftState(LPARAM keyData);
 /// Cursor position in screen coordinates.
 TPoint Mouse_CursorPos();
 /// The window control under a screen point, or null.
-TWinControl* FindVCLWindow(const TPoint& Pos);
-TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled);
+TWinControl* FindVCLWindow(const TPoint& pos);
+TControl* FindDragTarget(const TPoint& pos, bool allowDisabled);
 
 /// Message sending to a window (SendMessage runs now; PostMessage queues).
-LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
-bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+LRESULT SendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+bool PostMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Modal results (buttons, forms, message dialogs).
 using TModalResult = int;

@@ -12,19 +12,19 @@
 namespace {
 TDialogHook g_hook;
 
-struct ButtonSpec {
-  int result;
-  const char* text;
-  QMessageBox::ButtonRole role;
+struct TButtonSpec {
+  int Result;
+  const char* Text;
+  QMessageBox::ButtonRole Role;
 };
 
-int RunBox(const String& caption, const String& text, QMessageBox::Icon icon, const std::vector<ButtonSpec>& buttons,
+int RunBox(const String& caption, const String& text, QMessageBox::Icon icon, const std::vector<TButtonSpec>& buttons,
            int defaultIndex, int escapeResult) {
   QMessageBox box(icon, caption, text, QMessageBox::NoButton, Screen && Screen->GetActiveForm() ? Screen->GetActiveForm()->WidgetIfAllocated() : nullptr);
   std::map<QAbstractButton*, int> results;
   for (int i = 0; i < int(buttons.size()); ++i) {
-    QPushButton* b = box.addButton(String::fromUtf8(buttons[i].text), buttons[i].role);
-    results[b] = buttons[i].result;
+    QPushButton* b = box.addButton(String::fromUtf8(buttons[i].Text), buttons[i].Role);
+    results[b] = buttons[i].Result;
     if (i == defaultIndex) box.setDefaultButton(b);
   }
   box.exec();
@@ -33,20 +33,20 @@ int RunBox(const String& caption, const String& text, QMessageBox::Icon icon, co
 }
 }  // namespace
 
-static TDialogAnswer Ask(const String& Kind, const String& Caption, const String& Text,
-                         const std::function<void(TDialogRequest&)>& Fill = nullptr) {
+static TDialogAnswer Ask(const String& kind, const String& caption, const String& text,
+                         const std::function<void(TDialogRequest&)>& fill = nullptr) {
   TDialogRequest r;
-  r.Kind = Kind;
-  r.Caption = Caption;
-  r.Text = Text;
-  if (Fill) Fill(r);
+  r.Kind = kind;
+  r.Caption = caption;
+  r.Text = text;
+  if (fill) fill(r);
   return g_hook(r);
 }
 
-void SetDialogHook(TDialogHook Hook) { g_hook = std::move(Hook); }
+void SetDialogHook(TDialogHook hook) { g_hook = std::move(hook); }
 TDialogHook GetDialogHook() { return g_hook; }
 
-TDialogAnswerQueue::TDialogAnswerQueue() : previous_(g_hook) {
+TDialogAnswerQueue::TDialogAnswerQueue() : FPrevious(g_hook) {
   g_hook = [this](const TDialogRequest& r) -> TDialogAnswer {
     Requests.push_back(r);
     if (Answers.empty()) throw EInvalidOperation("No answer queued for " + r.Kind + " \"" + r.Text + "\"");
@@ -56,23 +56,23 @@ TDialogAnswerQueue::TDialogAnswerQueue() : previous_(g_hook) {
   };
 }
 
-TDialogAnswerQueue::~TDialogAnswerQueue() { g_hook = previous_; }
+TDialogAnswerQueue::~TDialogAnswerQueue() { g_hook = FPrevious; }
 
-void TDialogAnswerQueue::Push(int Result, const String& Value) { Answers.push_back({Result, Value}); }
+void TDialogAnswerQueue::Push(int result, const String& value) { Answers.push_back({result, value}); }
 
-int MessageBox(HWND, const String& Text, const String& Caption, int Flags) {
-  if (g_hook) return Ask("MessageBox", Caption, Text, [&](TDialogRequest& r) { r.Flags = Flags; }).Result;
+int MessageBox(HWND, const String& text, const String& caption, int flags) {
+  if (g_hook) return Ask("MessageBox", caption, text, [&](TDialogRequest& r) { r.Flags = flags; }).Result;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
-  switch (Flags & 0xF0) {
+  switch (flags & 0xF0) {
     case MB_ICONHAND: icon = QMessageBox::Critical; break;
     case MB_ICONQUESTION: icon = QMessageBox::Question; break;
     case MB_ICONEXCLAMATION: icon = QMessageBox::Warning; break;
     case MB_ICONASTERISK: icon = QMessageBox::Information; break;
     default: break;
   }
-  std::vector<ButtonSpec> b;
+  std::vector<TButtonSpec> b;
   int escape = IDCANCEL;
-  switch (Flags & 0x0F) {
+  switch (flags & 0x0F) {
     case MB_OKCANCEL: b = {{IDOK, "ОК", QMessageBox::AcceptRole}, {IDCANCEL, "Отмена", QMessageBox::RejectRole}}; break;
     case MB_ABORTRETRYIGNORE:
       b = {{IDABORT, "Прервать", QMessageBox::RejectRole}, {IDRETRY, "Повтор", QMessageBox::AcceptRole},
@@ -92,81 +92,81 @@ int MessageBox(HWND, const String& Text, const String& Caption, int Flags) {
       escape = IDOK;
       break;
   }
-  int def = (Flags & MB_DEFBUTTON3) ? 2 : (Flags & MB_DEFBUTTON2) ? 1 : 0;
-  return RunBox(Caption, Text, icon, b, std::min(def, int(b.size()) - 1), escape);
+  int def = (flags & MB_DEFBUTTON3) ? 2 : (flags & MB_DEFBUTTON2) ? 1 : 0;
+  return RunBox(caption, text, icon, b, std::min(def, int(b.size()) - 1), escape);
 }
 
-int MessageDlgPos(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx, int, int) {
-  return MessageDlg(Msg, DlgType, Buttons, HelpCtx);
+int MessageDlgPos(const String& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, int helpCtx, int, int) {
+  return MessageDlg(msg, dlgType, buttons, helpCtx);
 }
 
-int MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int) {
+int MessageDlg(const String& msg, TMsgDlgType dlgType, TMsgDlgButtons Buttons, int) {
   static const char* captions[] = {"Предупреждение", "Ошибка", "Информация", "Подтверждение", ""};
-  String caption = DlgType == mtCustom ? (Application ? Application->GetTitle() : String())
-                                       : String::fromUtf8(captions[DlgType]);
+  String caption = dlgType == mtCustom ? (Application ? Application->GetTitle() : String())
+                                       : String::fromUtf8(captions[dlgType]);
   if (g_hook) {
-    return Ask("MessageDlg", caption, Msg, [&](TDialogRequest& r) {
-             r.DlgType = DlgType;
+    return Ask("MessageDlg", caption, msg, [&](TDialogRequest& r) {
+             r.DlgType = dlgType;
              r.Buttons = Buttons;
            }).Result;
   }
   static const struct {
-    TMsgDlgBtn btn;
-    int result;
-    const char* text;
-    QMessageBox::ButtonRole role;
-  } all[] = {{mbYes, mrYes, "&Да", QMessageBox::YesRole},        {mbNo, mrNo, "&Нет", QMessageBox::NoRole},
+    TMsgDlgBtn Btn;
+    int Result;
+    const char* Text;
+    QMessageBox::ButtonRole Role;
+  } kAll[] = {{mbYes, mrYes, "&Да", QMessageBox::YesRole},        {mbNo, mrNo, "&Нет", QMessageBox::NoRole},
              {mbOK, mrOk, "ОК", QMessageBox::AcceptRole},          {mbCancel, mrCancel, "Отмена", QMessageBox::RejectRole},
              {mbAbort, mrAbort, "&Прервать", QMessageBox::RejectRole}, {mbRetry, mrRetry, "&Повтор", QMessageBox::AcceptRole},
              {mbIgnore, mrIgnore, "Пр&опустить", QMessageBox::AcceptRole}, {mbAll, mrAll, "&Все", QMessageBox::AcceptRole},
              {mbNoToAll, mrNoToAll, "Н&ет для всех", QMessageBox::NoRole},
              {mbYesToAll, mrYesToAll, "Да для &всех", QMessageBox::YesRole}};
-  std::vector<ButtonSpec> b;
-  for (const auto& a : all)
-    if (Buttons.Contains(a.btn)) b.push_back({a.result, a.text, a.role});
+  std::vector<TButtonSpec> b;
+  for (const auto& a : kAll)
+    if (Buttons.Contains(a.Btn)) b.push_back({a.Result, a.Text, a.Role});
   if (b.empty()) b.push_back({mrOk, "ОК", QMessageBox::AcceptRole});
-  QMessageBox::Icon icon = DlgType == mtWarning ? QMessageBox::Warning
-                           : DlgType == mtError ? QMessageBox::Critical
-                           : DlgType == mtInformation ? QMessageBox::Information
-                           : DlgType == mtConfirmation ? QMessageBox::Question
+  QMessageBox::Icon icon = dlgType == mtWarning ? QMessageBox::Warning
+                           : dlgType == mtError ? QMessageBox::Critical
+                           : dlgType == mtInformation ? QMessageBox::Information
+                           : dlgType == mtConfirmation ? QMessageBox::Question
                                                        : QMessageBox::NoIcon;
   int escape = Buttons.Contains(mbCancel) ? mrCancel : Buttons.Contains(mbNo) ? mrNo : mrCancel;
-  return RunBox(caption, Msg, icon, b, 0, escape);
+  return RunBox(caption, msg, icon, b, 0, escape);
 }
 
-void ShowMessage(const String& Msg) {
+void ShowMessage(const String& msg) {
   if (g_hook) {
-    Ask("ShowMessage", Application ? Application->GetTitle() : String(), Msg);
+    Ask("ShowMessage", Application ? Application->GetTitle() : String(), msg);
     return;
   }
-  RunBox(Application ? Application->GetTitle() : String(), Msg, QMessageBox::NoIcon, {{mrOk, "ОК", QMessageBox::AcceptRole}}, 0, mrOk);
+  RunBox(Application ? Application->GetTitle() : String(), msg, QMessageBox::NoIcon, {{mrOk, "ОК", QMessageBox::AcceptRole}}, 0, mrOk);
 }
 
-bool InputQuery(const String& ACaption, const String& APrompt, String& Value) {
+bool InputQuery(const String& aCaption, const String& aPrompt, String& value) {
   if (g_hook) {
-    TDialogAnswer a = Ask("InputQuery", ACaption, APrompt, [&](TDialogRequest& r) { r.DefaultValue = Value; });
+    TDialogAnswer a = Ask("InputQuery", aCaption, aPrompt, [&](TDialogRequest& r) { r.DefaultValue = value; });
     if (a.Result != mrOk) return false;
-    Value = a.Value;
+    value = a.Value;
     return true;
   }
   QInputDialog d;
-  d.setWindowTitle(ACaption);
-  d.setLabelText(APrompt);
-  d.setTextValue(Value);
+  d.setWindowTitle(aCaption);
+  d.setLabelText(aPrompt);
+  d.setTextValue(value);
   d.setOkButtonText("ОК");
   d.setCancelButtonText("Отмена");
   if (d.exec() != QDialog::Accepted) return false;
-  Value = d.textValue();
+  value = d.textValue();
   return true;
 }
 
-String InputBox(const String& ACaption, const String& APrompt, const String& ADefault) {
+String InputBox(const String& aCaption, const String& aPrompt, const String& aDefault) {
   if (g_hook) {
-    TDialogAnswer a = Ask("InputBox", ACaption, APrompt, [&](TDialogRequest& r) { r.DefaultValue = ADefault; });
-    return a.Result == mrOk ? a.Value : ADefault;
+    TDialogAnswer a = Ask("InputBox", aCaption, aPrompt, [&](TDialogRequest& r) { r.DefaultValue = aDefault; });
+    return a.Result == mrOk ? a.Value : aDefault;
   }
-  String v = ADefault;
-  return InputQuery(ACaption, APrompt, v) ? v : ADefault;
+  String v = aDefault;
+  return InputQuery(aCaption, aPrompt, v) ? v : aDefault;
 }
 
 void Beep() { QApplication::beep(); }

@@ -64,9 +64,9 @@ struct TDialogAnswer {
   String Value;
 };
 
-using TDialogHook = std::function<TDialogAnswer(const TDialogRequest& Request)>;
+using TDialogHook = std::function<TDialogAnswer(const TDialogRequest& request)>;
 /// Installs the hook that answers every box instead of a person (empty: show boxes).
-void SetDialogHook(TDialogHook Hook);
+void SetDialogHook(TDialogHook hook);
 TDialogHook GetDialogHook();
 /// A ready-made hook: answers from a queue, in order, and records every request. Asking with
 /// an empty queue fails the call with EInvalidOperation (a test forgot an answer).
@@ -74,21 +74,21 @@ class TDialogAnswerQueue {
 public:
   TDialogAnswerQueue();
   ~TDialogAnswerQueue();
-  void Push(int Result, const String& Value = String());
+  void Push(int result, const String& value = String());
   std::vector<TDialogRequest> Requests;
   std::deque<TDialogAnswer> Answers;
 
 private:
-  TDialogHook previous_;
+  TDialogHook FPrevious;
 };
 
-int MessageBox(HWND Wnd, const String& Text, const String& Caption, int Flags);
-int MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx);
-int MessageDlgPos(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx, int X, int Y);
-void ShowMessage(const String& Msg);
+int MessageBox(HWND wnd, const String& text, const String& caption, int flags);
+int MessageDlg(const String& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, int helpCtx);
+int MessageDlgPos(const String& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, int helpCtx, int x, int y);
+void ShowMessage(const String& msg);
 /// The entered text, or Default when the user cancels.
-String InputBox(const String& ACaption, const String& APrompt, const String& ADefault);
+String InputBox(const String& aCaption, const String& aPrompt, const String& aDefault);
 /// True with the entered text in Value when the user confirms.
-bool InputQuery(const String& ACaption, const String& APrompt, String& Value);
+bool InputQuery(const String& aCaption, const String& aPrompt, String& value);
 /// Emits a short beep (no sound device needed).
 void Beep();

@@ -7,32 +7,32 @@
 
 // ---- timer ----
 
-TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner), timer_(std::make_unique<QTimer>()) {
-  QObject::connect(timer_.get(), &QTimer::timeout, timer_.get(), [this]() { Timer(); });
+TTimer::TTimer(TComponent* aOwner) : TComponent(aOwner), FTimer(std::make_unique<QTimer>()) {
+  QObject::connect(FTimer.get(), &QTimer::timeout, FTimer.get(), [this]() { Timer(); });
   UpdateTimer();
 }
 
-TTimer::~TTimer() { timer_->stop(); }
+TTimer::~TTimer() { FTimer->stop(); }
 
-bool TTimer::Active() const { return timer_->isActive(); }
+bool TTimer::Active() const { return FTimer->isActive(); }
 
 void TTimer::UpdateTimer() {
   // The handler is looked up at each tick, so code may assign OnTimer at any time.
-  if (enabled_ && interval_ > 0 && !InState(csLoading))
-    timer_->start(interval_);
+  if (FEnabled && FInterval > 0 && !InState(csLoading))
+    FTimer->start(FInterval);
   else
-    timer_->stop();
+    FTimer->stop();
 }
 
 void TTimer::SetEnabled(bool v) {
-  if (enabled_ == v) return;
-  enabled_ = v;
+  if (FEnabled == v) return;
+  FEnabled = v;
   UpdateTimer();
 }
 
 void TTimer::SetInterval(int v) {
-  if (interval_ == v) return;
-  interval_ = v;
+  if (FInterval == v) return;
+  FInterval = v;
   UpdateTimer();
 }
 
@@ -42,53 +42,53 @@ void TTimer::Loaded() {
 }
 
 void TTimer::Timer() {
-  if (OnTimer && enabled_) OnTimer(this);
+  if (OnTimer && FEnabled) OnTimer(this);
 }
 
 // ---- 3D frames ----
 
-void Frame3D(TCanvas* Canvas, TRect& R, TColor TopColor, TColor BottomColor, int Width) {
-  for (int i = 0; i < Width; ++i) {
-    --R.Bottom;
-    --R.Right;
-    Canvas->FillRectColor(Rect(R.Left, R.Top, R.Right, R.Top + 1), TopColor);
-    Canvas->FillRectColor(Rect(R.Left, R.Top, R.Left + 1, R.Bottom), TopColor);
-    Canvas->FillRectColor(Rect(R.Left, R.Bottom, R.Right + 1, R.Bottom + 1), BottomColor);
-    Canvas->FillRectColor(Rect(R.Right, R.Top, R.Right + 1, R.Bottom), BottomColor);
-    ++R.Left;
-    ++R.Top;
+void Frame3D(TCanvas* canvas, TRect& r, TColor topColor, TColor bottomColor, int width) {
+  for (int i = 0; i < width; ++i) {
+    --r.Bottom;
+    --r.Right;
+    canvas->FillRectColor(Rect(r.Left, r.Top, r.Right, r.Top + 1), topColor);
+    canvas->FillRectColor(Rect(r.Left, r.Top, r.Left + 1, r.Bottom), topColor);
+    canvas->FillRectColor(Rect(r.Left, r.Bottom, r.Right + 1, r.Bottom + 1), bottomColor);
+    canvas->FillRectColor(Rect(r.Right, r.Top, r.Right + 1, r.Bottom), bottomColor);
+    ++r.Left;
+    ++r.Top;
   }
 }
 
 // ---- panel ----
 
-TCustomPanel::TCustomPanel(TComponent* AOwner) : TCustomControl(AOwner) {
-  width_ = 185;
-  height_ = 41;
-  controlStyle_.Include(csAcceptsControls);
-  controlStyle_.Include(csOpaque);
+TCustomPanel::TCustomPanel(TComponent* aOwner) : TCustomControl(aOwner) {
+  FWidth = 185;
+  FHeight = 41;
+  FControlStyle.Include(csAcceptsControls);
+  FControlStyle.Include(csOpaque);
 }
 
-void TCustomPanel::CreateParams(TCreateParams& Params) {
-  TCustomControl::CreateParams(Params);
-  if (borderStyle_ == bsSingle) {
-    if (ctl3D_)
-      Params.ExStyle |= WS_EX_CLIENTEDGE;
+void TCustomPanel::CreateParams(TCreateParams& params) {
+  TCustomControl::CreateParams(params);
+  if (FBorderStyle == bsSingle) {
+    if (FCtl3D)
+      params.ExStyle |= WS_EX_CLIENTEDGE;
     else
-      Params.Style |= WS_BORDER;
+      params.Style |= WS_BORDER;
   }
 }
 
 int TCustomPanel::FrameWidth() const {
-  int w = borderWidth_;
-  if (bevelOuter_ != bvNone) w += bevelWidth_;
-  if (bevelInner_ != bvNone) w += bevelWidth_;
+  int w = FBorderWidth;
+  if (FBevelOuter != bvNone) w += FBevelWidth;
+  if (FBevelInner != bvNone) w += FBevelWidth;
   return w;
 }
 
-void TCustomPanel::AlignControls(TControl* AControl, TRect& R) {
-  InflateRect(R, -FrameWidth(), -FrameWidth());
-  TCustomControl::AlignControls(AControl, R);
+void TCustomPanel::AlignControls(TControl* aControl, TRect& r) {
+  InflateRect(r, -FrameWidth(), -FrameWidth());
+  TCustomControl::AlignControls(aControl, r);
 }
 
 void TCustomPanel::Paint() {
@@ -99,54 +99,54 @@ void TCustomPanel::Paint() {
     bottom = cut == bvLowered ? clBtnHighlight : clBtnShadow;
   };
   TColor top, bottom;
-  if (bevelOuter_ != bvNone) {
-    bevelColors(bevelOuter_, top, bottom);
-    Frame3D(c, r, top, bottom, bevelWidth_);
+  if (FBevelOuter != bvNone) {
+    bevelColors(FBevelOuter, top, bottom);
+    Frame3D(c, r, top, bottom, FBevelWidth);
   }
-  Frame3D(c, r, color_, color_, borderWidth_);
-  if (bevelInner_ != bvNone) {
-    bevelColors(bevelInner_, top, bottom);
-    Frame3D(c, r, top, bottom, bevelWidth_);
+  Frame3D(c, r, FColor, FColor, FBorderWidth);
+  if (FBevelInner != bvNone) {
+    bevelColors(FBevelInner, top, bottom);
+    Frame3D(c, r, top, bottom, FBevelWidth);
   }
-  c->GetBrush()->SetColor(color_);
+  c->GetBrush()->SetColor(FColor);
   c->GetBrush()->SetStyle(bsSolid);
   c->FillRect(r);
-  if (!text_.isEmpty()) {
+  if (!FText.isEmpty()) {
     c->GetBrush()->SetStyle(bsClear);
-    c->GetFont()->Assign(font_.get());
+    c->GetFont()->Assign(FFont.get());
     UINT flags = DT_SINGLELINE | DT_VCENTER | DT_EXPANDTABS;
-    flags |= alignment_ == taCenter ? DT_CENTER : alignment_ == taRightJustify ? DT_RIGHT : DT_LEFT;
-    c->DrawText(text_, r, flags);
+    flags |= FAlignment == taCenter ? DT_CENTER : FAlignment == taRightJustify ? DT_RIGHT : DT_LEFT;
+    c->DrawText(FText, r, flags);
   }
 }
 
 void TCustomPanel::SetAlignment(TAlignment v) {
-  alignment_ = v;
+  FAlignment = v;
   Invalidate();
 }
 void TCustomPanel::SetBevelInner(TBevelCut v) {
-  bevelInner_ = v;
+  FBevelInner = v;
   Realign();
   Invalidate();
 }
 void TCustomPanel::SetBevelOuter(TBevelCut v) {
-  bevelOuter_ = v;
+  FBevelOuter = v;
   Realign();
   Invalidate();
 }
 void TCustomPanel::SetBevelWidth(int v) {
-  bevelWidth_ = std::max(1, v);
+  FBevelWidth = std::max(1, v);
   Realign();
   Invalidate();
 }
 void TCustomPanel::SetBorderWidth(int v) {
-  borderWidth_ = std::max(0, v);
+  FBorderWidth = std::max(0, v);
   Realign();
   Invalidate();
 }
 void TCustomPanel::SetBorderStyle(TBorderStyle v) {
-  if (borderStyle_ == v) return;
-  borderStyle_ = v;
+  if (FBorderStyle == v) return;
+  FBorderStyle = v;
   RecreateWnd();
 }
 void TCustomPanel::CMTextChanged(TMessage& m) {
@@ -156,26 +156,26 @@ void TCustomPanel::CMTextChanged(TMessage& m) {
 
 // ---- bevel ----
 
-TBevel::TBevel(TComponent* AOwner) : TGraphicControl(AOwner) {
-  width_ = 50;
-  height_ = 50;
+TBevel::TBevel(TComponent* aOwner) : TGraphicControl(aOwner) {
+  FWidth = 50;
+  FHeight = 50;
 }
 
 void TBevel::SetShape(TBevelShape v) {
-  shape_ = v;
+  FShape = v;
   Invalidate();
 }
 void TBevel::SetStyle(TBevelStyle v) {
-  style_ = v;
+  FStyle = v;
   Invalidate();
 }
 
 void TBevel::Paint() {
   TCanvas* c = Canvas();
-  TColor c1 = style_ == bsLowered ? clBtnShadow : clBtnHighlight;
-  TColor c2 = style_ == bsLowered ? clBtnHighlight : clBtnShadow;
-  const int w = width_, h = height_;
-  switch (shape_) {
+  TColor c1 = FStyle == bsLowered ? clBtnShadow : clBtnHighlight;
+  TColor c2 = FStyle == bsLowered ? clBtnHighlight : clBtnShadow;
+  const int w = FWidth, h = FHeight;
+  switch (FShape) {
     case bsBox: {
       TRect r = GetClientRect();
       Frame3D(c, r, c1, c2, 1);
@@ -211,42 +211,42 @@ void TBevel::Paint() {
 
 // ---- shape ----
 
-TShape::TShape(TComponent* AOwner)
-    : TGraphicControl(AOwner), brush_(std::make_unique<TBrush>()), pen_(std::make_unique<TPen>()) {
-  width_ = 65;
-  height_ = 65;
-  brush_->OnChange = [this](TObject*) { Invalidate(); };
-  pen_->OnChange = [this](TObject*) { Invalidate(); };
+TShape::TShape(TComponent* aOwner)
+    : TGraphicControl(aOwner), FBrush(std::make_unique<TBrush>()), FPen(std::make_unique<TPen>()) {
+  FWidth = 65;
+  FHeight = 65;
+  FBrush->OnChange = [this](TObject*) { Invalidate(); };
+  FPen->OnChange = [this](TObject*) { Invalidate(); };
 }
 TShape::~TShape() {
-  brush_->OnChange = nullptr;
-  pen_->OnChange = nullptr;
+  FBrush->OnChange = nullptr;
+  FPen->OnChange = nullptr;
 }
 
 void TShape::SetShape(TShapeType v) {
-  shape_ = v;
+  FShape = v;
   Invalidate();
 }
 
 void TShape::Paint() {
   TCanvas* c = Canvas();
-  c->SetPen(pen_.get());
-  c->SetBrush(brush_.get());
-  int pw = pen_->GetWidth();
+  c->SetPen(FPen.get());
+  c->SetBrush(FBrush.get());
+  int pw = FPen->GetWidth();
   int x = pw / 2, y = pw / 2;
-  int w = width_ - pw + 1, h = height_ - pw + 1;
+  int w = FWidth - pw + 1, h = FHeight - pw + 1;
   if (pw == 0) {
     --w;
     --h;
   }
-  if (w < h && (shape_ == stSquare || shape_ == stRoundSquare || shape_ == stCircle)) {
+  if (w < h && (FShape == stSquare || FShape == stRoundSquare || FShape == stCircle)) {
     y += (h - w) / 2;
     h = w;
-  } else if (h < w && (shape_ == stSquare || shape_ == stRoundSquare || shape_ == stCircle)) {
+  } else if (h < w && (FShape == stSquare || FShape == stRoundSquare || FShape == stCircle)) {
     x += (w - h) / 2;
     w = h;
   }
-  switch (shape_) {
+  switch (FShape) {
     case stRectangle:
     case stSquare: c->Rectangle(x, y, x + w, y + h); break;
     case stRoundRect:
@@ -258,126 +258,126 @@ void TShape::Paint() {
 
 // ---- paint box and image ----
 
-TPaintBox::TPaintBox(TComponent* AOwner) : TGraphicControl(AOwner) {
-  width_ = 105;
-  height_ = 105;
+TPaintBox::TPaintBox(TComponent* aOwner) : TGraphicControl(aOwner) {
+  FWidth = 105;
+  FHeight = 105;
 }
 
 void TPaintBox::Paint() {
-  Canvas()->GetFont()->Assign(font_.get());
-  Canvas()->GetBrush()->SetColor(color_);
+  Canvas()->GetFont()->Assign(FFont.get());
+  Canvas()->GetBrush()->SetColor(FColor);
   if (OnPaint) OnPaint(this);
 }
 
-TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner), picture_(std::make_unique<TBitmap>()) {
-  width_ = 105;
-  height_ = 105;
-  picture_->OnChange = [this](TObject*) { Invalidate(); };
+TImage::TImage(TComponent* aOwner) : TGraphicControl(aOwner), FPicture(std::make_unique<TBitmap>()) {
+  FWidth = 105;
+  FHeight = 105;
+  FPicture->OnChange = [this](TObject*) { Invalidate(); };
 }
-TImage::~TImage() { picture_->OnChange = nullptr; }
+TImage::~TImage() { FPicture->OnChange = nullptr; }
 
 void TImage::Paint() {
-  if (picture_->GetEmpty()) return;
-  picture_->SetTransparent(transparent_);
-  TRect r = Rect(0, 0, picture_->GetWidth(), picture_->GetHeight());
-  if (stretch_)
+  if (FPicture->GetEmpty()) return;
+  FPicture->SetTransparent(FTransparent);
+  TRect r = Rect(0, 0, FPicture->GetWidth(), FPicture->GetHeight());
+  if (FStretch)
     r = GetClientRect();
-  else if (center_)
-    OffsetRect(r, (width_ - r.Right) / 2, (height_ - r.Bottom) / 2);
-  Canvas()->StretchDraw(r, picture_.get());
+  else if (FCenter)
+    OffsetRect(r, (FWidth - r.Right) / 2, (FHeight - r.Bottom) / 2);
+  Canvas()->StretchDraw(r, FPicture.get());
 }
 
 // ---- radio group ----
 
-TCustomRadioGroup::TCustomRadioGroup(TComponent* AOwner)
-    : TCustomGroupBox(AOwner), items_(std::make_unique<TStringList>()) {
-  items_->OnChange = [this](TObject*) {
+TCustomRadioGroup::TCustomRadioGroup(TComponent* aOwner)
+    : TCustomGroupBox(aOwner), FItems(std::make_unique<TStringList>()) {
+  FItems->OnChange = [this](TObject*) {
     if (!InState(csLoading)) UpdateButtons();
   };
 }
 
 TCustomRadioGroup::~TCustomRadioGroup() {
-  items_->OnChange = nullptr;
-  for (TRadioButton* b : buttons_) b->OnClick = nullptr;
+  FItems->OnChange = nullptr;
+  for (TRadioButton* b : FButtons) b->OnClick = nullptr;
 }
 
-TStrings* TCustomRadioGroup::GetItems() const { return items_.get(); }
-void TCustomRadioGroup::SetItems(TStrings* v) { items_->Assign(v); }
+TStrings* TCustomRadioGroup::GetItems() const { return FItems.get(); }
+void TCustomRadioGroup::SetItems(TStrings* v) { FItems->Assign(v); }
 
-TRadioButton* TCustomRadioGroup::GetButton(int Index) const { return buttons_.at(Index); }
+TRadioButton* TCustomRadioGroup::GetButton(int index) const { return FButtons.at(index); }
 
 void TCustomRadioGroup::GetChildren(const TGetChildProc&, TComponent*) {}
 
 void TCustomRadioGroup::UpdateButtons() {
-  updating_ = true;
-  while (int(buttons_.size()) > items_->GetCount()) {
-    delete buttons_.back();
-    buttons_.pop_back();
+  FUpdating = true;
+  while (int(FButtons.size()) > FItems->GetCount()) {
+    delete FButtons.back();
+    FButtons.pop_back();
   }
-  while (int(buttons_.size()) < items_->GetCount()) {
+  while (int(FButtons.size()) < FItems->GetCount()) {
     auto* b = new TRadioButton(nullptr);
     b->SetParentFont(true);
     b->SetParent(this);
-    const int index = int(buttons_.size());
+    const int index = int(FButtons.size());
     b->OnClick = [this, index](TObject*) { ButtonClicked(index); };
-    buttons_.push_back(b);
+    FButtons.push_back(b);
   }
-  for (int i = 0; i < int(buttons_.size()); ++i) {
-    buttons_[i]->SetCaption(items_->Get(i));
-    buttons_[i]->SetEnabled(enabled_);
-    buttons_[i]->SetChecked(i == itemIndex_);
+  for (int i = 0; i < int(FButtons.size()); ++i) {
+    FButtons[i]->SetCaption(FItems->Get(i));
+    FButtons[i]->SetEnabled(FEnabled);
+    FButtons[i]->SetChecked(i == FItemIndex);
   }
-  if (itemIndex_ >= int(buttons_.size())) itemIndex_ = -1;
-  updating_ = false;
+  if (FItemIndex >= int(FButtons.size())) FItemIndex = -1;
+  FUpdating = false;
   ArrangeButtons();
 }
 
 void TCustomRadioGroup::ArrangeButtons() {
-  if (buttons_.empty()) return;
+  if (FButtons.empty()) return;
   TCanvas c;
-  c.GetFont()->Assign(font_.get());
+  c.GetFont()->Assign(FFont.get());
   const int textH = c.TextHeight("0");
-  const int cols = std::max(1, columns_);
-  const int rows = (int(buttons_.size()) + cols - 1) / cols;
-  const int colW = (width_ - 10) / cols;
+  const int cols = std::max(1, FColumns);
+  const int rows = (int(FButtons.size()) + cols - 1) / cols;
+  const int colW = (FWidth - 10) / cols;
   const int top = textH + 2;
-  const int rowH = std::max(1, (height_ - top - 5) / std::max(1, rows));
-  for (int i = 0; i < int(buttons_.size()); ++i) {
+  const int rowH = std::max(1, (FHeight - top - 5) / std::max(1, rows));
+  for (int i = 0; i < int(FButtons.size()); ++i) {
     int col = i / rows, row = i % rows;
-    int x = UseRightToLeftAlignment() ? width_ - 8 - (col + 1) * colW : 8 + col * colW;
-    buttons_[i]->SetBounds(x, top + row * rowH + (rowH - textH - 4) / 2, colW, textH + 4);
-    buttons_[i]->SetVisible(true);
+    int x = UseRightToLeftAlignment() ? FWidth - 8 - (col + 1) * colW : 8 + col * colW;
+    FButtons[i]->SetBounds(x, top + row * rowH + (rowH - textH - 4) / 2, colW, textH + 4);
+    FButtons[i]->SetVisible(true);
   }
 }
 
 void TCustomRadioGroup::SetItemIndex(int v) {
   if (InState(csLoading)) {
-    itemIndex_ = v;
+    FItemIndex = v;
     return;
   }
-  if (v < -1 || v >= items_->GetCount()) v = -1;
-  if (itemIndex_ == v) return;
-  itemIndex_ = v;
-  updating_ = true;
-  for (int i = 0; i < int(buttons_.size()); ++i) buttons_[i]->SetChecked(i == v);
-  updating_ = false;
+  if (v < -1 || v >= FItems->GetCount()) v = -1;
+  if (FItemIndex == v) return;
+  FItemIndex = v;
+  FUpdating = true;
+  for (int i = 0; i < int(FButtons.size()); ++i) FButtons[i]->SetChecked(i == v);
+  FUpdating = false;
 }
 
 void TCustomRadioGroup::SetColumns(int v) {
-  columns_ = std::clamp(v, 1, 16);
+  FColumns = std::clamp(v, 1, 16);
   ArrangeButtons();
 }
 
-void TCustomRadioGroup::ButtonClicked(int Index) {
-  if (updating_) return;
-  if (Index == itemIndex_) return;
+void TCustomRadioGroup::ButtonClicked(int index) {
+  if (FUpdating) return;
+  if (index == FItemIndex) return;
   if (!CanModify()) {
-    updating_ = true;
-    for (int i = 0; i < int(buttons_.size()); ++i) buttons_[i]->SetChecked(i == itemIndex_);
-    updating_ = false;
+    FUpdating = true;
+    for (int i = 0; i < int(FButtons.size()); ++i) FButtons[i]->SetChecked(i == FItemIndex);
+    FUpdating = false;
     return;
   }
-  itemIndex_ = Index;
+  FItemIndex = index;
   Click();
 }
 
@@ -393,7 +393,7 @@ void TCustomRadioGroup::WMSize(TWMSize& m) {
 
 void TCustomRadioGroup::CMEnabledChanged(TMessage& m) {
   TCustomGroupBox::CMEnabledChanged(m);
-  for (TRadioButton* b : buttons_) b->SetEnabled(enabled_);
+  for (TRadioButton* b : FButtons) b->SetEnabled(FEnabled);
 }
 
 void TCustomRadioGroup::CMFontChanged(TMessage& m) {

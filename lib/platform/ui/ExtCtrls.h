@@ -22,11 +22,11 @@ class TTimer : public TComponent {
   Q_CLASSINFO("default:Interval", "1000")
   Q_PROPERTY(TNotifyEvent OnTimer READ GetOnTimer WRITE SetOnTimer)
 public:
-  explicit TTimer(TComponent* AOwner);
+  explicit TTimer(TComponent* aOwner);
   ~TTimer() override;
-  bool GetEnabled() const { return enabled_; }
+  bool GetEnabled() const { return FEnabled; }
   void SetEnabled(bool v);
-  int GetInterval() const { return interval_; }
+  int GetInterval() const { return FInterval; }
   void SetInterval(int v);
   /// Whether the timer is counting now (enabled, interval above 0, not loading).
   bool Active() const;
@@ -39,9 +39,9 @@ protected:
 
 private:
   void UpdateTimer();
-  bool enabled_ = true;
-  int interval_ = 1000;
-  std::unique_ptr<QTimer> timer_;
+  bool FEnabled = true;
+  int FInterval = 1000;
+  std::unique_ptr<QTimer> FTimer;
 };
 
 // ---- panel ----
@@ -61,45 +61,45 @@ class TCustomPanel : public TCustomControl {
   Q_PROPERTY(TBorderStyle BorderStyle READ GetBorderStyle WRITE SetBorderStyle)
   Q_CLASSINFO("default:BorderStyle", "bsNone")
 public:
-  explicit TCustomPanel(TComponent* AOwner);
-  TAlignment GetAlignment() const { return alignment_; }
+  explicit TCustomPanel(TComponent* aOwner);
+  TAlignment GetAlignment() const { return FAlignment; }
   void SetAlignment(TAlignment v);
-  TBevelCut GetBevelInner() const { return bevelInner_; }
+  TBevelCut GetBevelInner() const { return FBevelInner; }
   void SetBevelInner(TBevelCut v);
-  TBevelCut GetBevelOuter() const { return bevelOuter_; }
+  TBevelCut GetBevelOuter() const { return FBevelOuter; }
   void SetBevelOuter(TBevelCut v);
-  int GetBevelWidth() const { return bevelWidth_; }
+  int GetBevelWidth() const { return FBevelWidth; }
   void SetBevelWidth(int v);
-  int GetBorderWidth() const { return borderWidth_; }
+  int GetBorderWidth() const { return FBorderWidth; }
   void SetBorderWidth(int v);
-  TBorderStyle GetBorderStyle() const { return borderStyle_; }
+  TBorderStyle GetBorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle v);
 
 protected:
   void Paint() override;
-  void AlignControls(TControl* AControl, TRect& Rect) override;
-  void CreateParams(TCreateParams& Params) override;
-  void CMTextChanged(TMessage& Message) override;
+  void AlignControls(TControl* aControl, TRect& rect) override;
+  void CreateParams(TCreateParams& params) override;
+  void CMTextChanged(TMessage& message) override;
   /// Space taken by bevels and border on each side.
   int FrameWidth() const;
 
 private:
-  TAlignment alignment_ = taCenter;
-  TBevelCut bevelInner_ = bvNone;
-  TBevelCut bevelOuter_ = bvRaised;
-  int bevelWidth_ = 1;
-  int borderWidth_ = 0;
-  TBorderStyle borderStyle_ = bsNone;
+  TAlignment FAlignment = taCenter;
+  TBevelCut FBevelInner = bvNone;
+  TBevelCut FBevelOuter = bvRaised;
+  int FBevelWidth = 1;
+  int FBorderWidth = 0;
+  TBorderStyle FBorderStyle = bsNone;
 };
 
 class TPanel : public TCustomPanel {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TPanel(TComponent* AOwner) : TCustomPanel(AOwner) {}
+  explicit TPanel(TComponent* aOwner) : TCustomPanel(aOwner) {}
 };
 
 /// Draws a 3D frame the way panels do: the outer and inner bevel, shrinking Rect.
-void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, int Width);
+void Frame3D(TCanvas* canvas, TRect& rect, TColor topColor, TColor bottomColor, int width);
 
 // ---- bevel ----
 
@@ -113,18 +113,18 @@ class TBevel : public TGraphicControl {
   Q_PROPERTY(TBevelStyle Style READ GetStyle WRITE SetStyle)
   Q_CLASSINFO("default:Style", "bsLowered")
 public:
-  explicit TBevel(TComponent* AOwner);
-  TBevelShape GetShape() const { return shape_; }
+  explicit TBevel(TComponent* aOwner);
+  TBevelShape GetShape() const { return FShape; }
   void SetShape(TBevelShape v);
-  TBevelStyle GetStyle() const { return style_; }
+  TBevelStyle GetStyle() const { return FStyle; }
   void SetStyle(TBevelStyle v);
 
 protected:
   void Paint() override;
 
 private:
-  TBevelShape shape_ = bsBox;
-  TBevelStyle style_ = bsLowered;
+  TBevelShape FShape = bsBox;
+  TBevelStyle FStyle = bsLowered;
 };
 
 // ---- shape ----
@@ -138,22 +138,22 @@ class TShape : public TGraphicControl {
   Q_PROPERTY(TShapeType Shape READ GetShape WRITE SetShape)
   Q_CLASSINFO("default:Shape", "stRectangle")
 public:
-  explicit TShape(TComponent* AOwner);
+  explicit TShape(TComponent* aOwner);
   ~TShape() override;
-  TBrush* GetBrush() const { return brush_.get(); }
-  void SetBrush(TBrush* v) { brush_->Assign(v); }
-  TPen* GetPen() const { return pen_.get(); }
-  void SetPen(TPen* v) { pen_->Assign(v); }
-  TShapeType GetShape() const { return shape_; }
+  TBrush* GetBrush() const { return FBrush.get(); }
+  void SetBrush(TBrush* v) { FBrush->Assign(v); }
+  TPen* GetPen() const { return FPen.get(); }
+  void SetPen(TPen* v) { FPen->Assign(v); }
+  TShapeType GetShape() const { return FShape; }
   void SetShape(TShapeType v);
 
 protected:
   void Paint() override;
 
 private:
-  std::unique_ptr<TBrush> brush_;
-  std::unique_ptr<TPen> pen_;
-  TShapeType shape_ = stRectangle;
+  std::unique_ptr<TBrush> FBrush;
+  std::unique_ptr<TPen> FPen;
+  TShapeType FShape = stRectangle;
 };
 
 // ---- paint box: a windowless area painted by its OnPaint ----
@@ -162,7 +162,7 @@ class TPaintBox : public TGraphicControl {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(TNotifyEvent OnPaint READ GetOnPaint WRITE SetOnPaint)
 public:
-  explicit TPaintBox(TComponent* AOwner);
+  explicit TPaintBox(TComponent* aOwner);
   TNotifyEvent OnPaint;
   PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnPaint)
 
@@ -178,22 +178,22 @@ class TImage : public TGraphicControl {
   Q_PROPERTY(bool Stretch READ GetStretch WRITE SetStretch)
   Q_PROPERTY(bool Transparent READ GetTransparent WRITE SetTransparent)
 public:
-  explicit TImage(TComponent* AOwner);
+  explicit TImage(TComponent* aOwner);
   ~TImage() override;
-  TBitmap* GetPicture() const { return picture_.get(); }
-  bool GetCenter() const { return center_; }
-  void SetCenter(bool v) { center_ = v; Invalidate(); }
-  bool GetStretch() const { return stretch_; }
-  void SetStretch(bool v) { stretch_ = v; Invalidate(); }
-  bool GetTransparent() const { return transparent_; }
-  void SetTransparent(bool v) { transparent_ = v; Invalidate(); }
+  TBitmap* GetPicture() const { return FPicture.get(); }
+  bool GetCenter() const { return FCenter; }
+  void SetCenter(bool v) { FCenter = v; Invalidate(); }
+  bool GetStretch() const { return FStretch; }
+  void SetStretch(bool v) { FStretch = v; Invalidate(); }
+  bool GetTransparent() const { return FTransparent; }
+  void SetTransparent(bool v) { FTransparent = v; Invalidate(); }
 
 protected:
   void Paint() override;
 
 private:
-  std::unique_ptr<TBitmap> picture_;
-  bool center_ = false, stretch_ = false, transparent_ = false;
+  std::unique_ptr<TBitmap> FPicture;
+  bool FCenter = false, FStretch = false, FTransparent = false;
 };
 
 // ---- radio group ----
@@ -206,40 +206,40 @@ class TCustomRadioGroup : public TCustomGroupBox {
   Q_PROPERTY(int Columns READ GetColumns WRITE SetColumns)
   Q_CLASSINFO("default:Columns", "1")
 public:
-  explicit TCustomRadioGroup(TComponent* AOwner);
+  explicit TCustomRadioGroup(TComponent* aOwner);
   ~TCustomRadioGroup() override;
   TStrings* GetItems() const;
   void SetItems(TStrings* v);
-  int GetItemIndex() const { return itemIndex_; }
+  int GetItemIndex() const { return FItemIndex; }
   void SetItemIndex(int v);
-  int GetColumns() const { return columns_; }
+  int GetColumns() const { return FColumns; }
   void SetColumns(int v);
   /// The radio button of an item (created by the group, not streamed).
-  TRadioButton* GetButton(int Index) const;
-  int ButtonCount() const { return int(buttons_.size()); }
-  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+  TRadioButton* GetButton(int index) const;
+  int ButtonCount() const { return int(FButtons.size()); }
+  void GetChildren(const TGetChildProc& proc, TComponent* root) override;
 
 protected:
   void Loaded() override;
-  void WMSize(TWMSize& Message) override;
-  void CMEnabledChanged(TMessage& Message) override;
-  void CMFontChanged(TMessage& Message) override;
+  void WMSize(TWMSize& message) override;
+  void CMEnabledChanged(TMessage& message) override;
+  void CMFontChanged(TMessage& message) override;
   virtual bool CanModify() { return true; }
   void UpdateButtons();
   void ArrangeButtons();
-  void ButtonClicked(int Index);
+  void ButtonClicked(int index);
 
 private:
   friend class TRadioGroupStrings;
-  std::unique_ptr<TStringList> items_;
-  std::vector<TRadioButton*> buttons_;
-  int itemIndex_ = -1;
-  int columns_ = 1;
-  bool updating_ = false;
+  std::unique_ptr<TStringList> FItems;
+  std::vector<TRadioButton*> FButtons;
+  int FItemIndex = -1;
+  int FColumns = 1;
+  bool FUpdating = false;
 };
 
 class TRadioGroup : public TCustomRadioGroup {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TRadioGroup(TComponent* AOwner) : TCustomRadioGroup(AOwner) {}
+  explicit TRadioGroup(TComponent* aOwner) : TCustomRadioGroup(aOwner) {}
 };

@@ -9,14 +9,14 @@
 #include "ui/Forms.h"
 #include "ui/WidgetHost.h"
 
-TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
-  visible_ = false;
-  color_ = clBtnFace;
-  parentFont_ = false;
-  parentColor_ = false;
-  width_ = 320;
-  height_ = 240;
-  controlStyle_.Include(csAcceptsControls);
+TCustomForm::TCustomForm(TComponent* aOwner) : TWinControl(aOwner) {
+  FVisible = false;
+  FColor = clBtnFace;
+  FParentFont = false;
+  FParentColor = false;
+  FWidth = 320;
+  FHeight = 240;
+  FControlStyle.Include(csAcceptsControls);
   if (Screen) Screen->AddForm(this);
 }
 
@@ -29,84 +29,84 @@ TCustomForm::~TCustomForm() {
   }
   if (Screen) Screen->RemoveForm(this);
   if (Application && Application->GetMainForm() == this) Application->SetMainForm(nullptr);
-  if (modalLoop_) modalLoop_->exit();
+  if (FModalLoop) FModalLoop->exit();
 }
 
 QWidget* TCustomForm::CreateWidget(QWidget*) {
   auto* w = new THost<QWidget>(this, nullptr);
   Qt::WindowFlags f = Qt::Window;
-  switch (borderStyle_) {
+  switch (FBorderStyle) {
     case bsNone: f |= Qt::FramelessWindowHint; break;
     case bsDialog: f = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint; break;
     case bsToolWindow:
     case bsSizeToolWin: f = Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint; break;
     default:
       f |= Qt::WindowTitleHint;
-      if (borderIcons_.Contains(biSystemMenu)) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-      if (borderIcons_.Contains(biMinimize)) f |= Qt::WindowMinimizeButtonHint;
-      if (borderIcons_.Contains(biMaximize) && borderStyle_ == bsSizeable) f |= Qt::WindowMaximizeButtonHint;
+      if (FBorderIcons.Contains(biSystemMenu)) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+      if (FBorderIcons.Contains(biMinimize)) f |= Qt::WindowMinimizeButtonHint;
+      if (FBorderIcons.Contains(biMaximize) && FBorderStyle == bsSizeable) f |= Qt::WindowMaximizeButtonHint;
       break;
   }
-  if (formStyle_ == fsStayOnTop) f |= Qt::WindowStaysOnTopHint;
+  if (FFormStyle == fsStayOnTop) f |= Qt::WindowStaysOnTopHint;
   w->setWindowFlags(f);
-  w->setWindowTitle(text_);
-  if (borderStyle_ == bsSingle || borderStyle_ == bsDialog || borderStyle_ == bsToolWindow)
-    w->setFixedSize(width_, height_);
+  w->setWindowTitle(FText);
+  if (FBorderStyle == bsSingle || FBorderStyle == bsDialog || FBorderStyle == bsToolWindow)
+    w->setFixedSize(FWidth, FHeight);
   return w;
 }
 
-void TCustomForm::CreateParams(TCreateParams& Params) {
-  TWinControl::CreateParams(Params);
+void TCustomForm::CreateParams(TCreateParams& params) {
+  TWinControl::CreateParams(params);
   // The window manager draws caption and frame outside the widget: no border of ours.
-  Params.Style = WS_CLIPCHILDREN | WS_SYSMENU;
-  Params.WndParent = nullptr;
+  params.Style = WS_CLIPCHILDREN | WS_SYSMENU;
+  params.WndParent = nullptr;
 }
 
-void TCustomForm::SetParent(TWinControl* AParent) { TWinControl::SetParent(AParent); }
+void TCustomForm::SetParent(TWinControl* aParent) { TWinControl::SetParent(aParent); }
 
-void TCustomForm::SetBorderIcons(TBorderIcons v) { borderIcons_ = v; }
+void TCustomForm::SetBorderIcons(TBorderIcons v) { FBorderIcons = v; }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle v) {
-  if (borderStyle_ == v) return;
-  borderStyle_ = v;
-  if (widget_) {
-    bool vis = widget_->isVisible();
+  if (FBorderStyle == v) return;
+  FBorderStyle = v;
+  if (FWidget) {
+    bool vis = FWidget->isVisible();
     DestroyHandle();
     HandleNeeded();
-    if (vis) widget_->show();
+    if (vis) FWidget->show();
   }
 }
 
-void TCustomForm::SetFormStyle(TFormStyle v) { formStyle_ = v; }
+void TCustomForm::SetFormStyle(TFormStyle v) { FFormStyle = v; }
 
 void TCustomForm::SetWindowState(TWindowState v) {
-  windowState_ = v;
-  if (!widget_ || !widget_->isVisible()) return;
-  if (v == wsMaximized) widget_->showMaximized();
-  else if (v == wsMinimized) widget_->showMinimized();
-  else widget_->showNormal();
+  FWindowState = v;
+  if (!FWidget || !FWidget->isVisible()) return;
+  if (v == wsMaximized) FWidget->showMaximized();
+  else if (v == wsMinimized) FWidget->showMinimized();
+  else FWidget->showNormal();
 }
 
-void TCustomForm::LoadFromResource(const String& ResourcePath) {
-  CreateFrom([&] { ReadComponentResFile(ResourcePath, this); });
+void TCustomForm::LoadFromResource(const String& resourcePath) {
+  CreateFrom([&] { ReadComponentResFile(resourcePath, this); });
 }
 
-void TCustomForm::LoadFromText(const QByteArray& Text, const String& SourceName) {
-  CreateFrom([&] { ReadComponentText(Text, SourceName, this); });
+void TCustomForm::LoadFromText(const QByteArray& Text, const String& sourceName) {
+  CreateFrom([&] { ReadComponentText(Text, sourceName, this); });
 }
 
-void TCustomForm::CreateFrom(const std::function<void()>& Read) {
+void TCustomForm::CreateFrom(const std::function<void()>& read) {
   // Visible = True in the resource shows the form only after OnCreate, as on the original.
-  creating_ = true;
+  FCreating = true;
   try {
-    Read();
+    read();
   } catch (...) {
-    creating_ = false;
+    FCreating = false;
     throw;
   }
-  creating_ = false;
+  FCreating = false;
   DoCreate();
-  if (visibleFromResource_) Show();
+  if (FVisibleFromResource) Show();
 }
 
 void TCustomForm::Loaded() {
@@ -123,18 +123,18 @@ void TCustomForm::DoShow() {
 void TCustomForm::DoHide() {
   if (OnHide) OnHide(this);
 }
-void TCustomForm::DoClose(TCloseAction& Action) {
-  if (OnClose) OnClose(this, Action);
+void TCustomForm::DoClose(TCloseAction& action) {
+  if (OnClose) OnClose(this, action);
 }
 
 void TCustomForm::PlaceOnScreen() {
-  if (placed_) return;
-  placed_ = true;
+  if (FPlaced) return;
+  FPlaced = true;
   TRect area = Screen->GetWorkAreaRect();
   auto centreOn = [&](const TRect& r) {
-    SetBounds(r.Left + (r.Right - r.Left - width_) / 2, r.Top + (r.Bottom - r.Top - height_) / 2, width_, height_);
+    SetBounds(r.Left + (r.Right - r.Left - FWidth) / 2, r.Top + (r.Bottom - r.Top - FHeight) / 2, FWidth, FHeight);
   };
-  switch (position_) {
+  switch (FPosition) {
     case poScreenCenter:
     case poDesktopCenter: centreOn(area); break;
     case poMainFormCenter: {
@@ -154,30 +154,30 @@ void TCustomForm::PlaceOnScreen() {
   }
 }
 
-void TCustomForm::SetVisible(bool Value) {
-  if (creating_ || InState(csLoading) || InState(csReading)) {
-    visibleFromResource_ = Value;
+void TCustomForm::SetVisible(bool value) {
+  if (FCreating || InState(csLoading) || InState(csReading)) {
+    FVisibleFromResource = value;
     return;
   }
-  if (visible_ == Value && (!Value || (widget_ && widget_->isVisible()))) return;
-  if (Value) {
+  if (FVisible == value && (!value || (FWidget && FWidget->isVisible()))) return;
+  if (value) {
     HandleNeeded();
     PlaceOnScreen();
     UpdateWidgetGeometry();
-    visible_ = true;
+    FVisible = true;
     DoShow();
-    if (!visible_) return;  // OnShow hid the form again
-    if (windowState_ == wsMaximized)
-      widget_->showMaximized();
+    if (!FVisible) return;  // OnShow hid the form again
+    if (FWindowState == wsMaximized)
+      FWidget->showMaximized();
     else
-      widget_->show();
-    RaiseWindow(widget_);
-    widget_->activateWindow();
+      FWidget->show();
+    RaiseWindow(FWidget);
+    FWidget->activateWindow();
     Realign();
   } else {
-    visible_ = false;
+    FVisible = false;
     DoHide();
-    if (widget_) widget_->hide();
+    if (FWidget) FWidget->hide();
   }
 }
 
@@ -189,51 +189,51 @@ void TCustomForm::Show() {
 void TCustomForm::Hide() { SetVisible(false); }
 
 void TCustomForm::BringToFront() {
-  if (widget_ && widget_->isVisible()) {
-    RaiseWindow(widget_);
-    widget_->activateWindow();
+  if (FWidget && FWidget->isVisible()) {
+    RaiseWindow(FWidget);
+    FWidget->activateWindow();
   }
 }
 
 TModalResult TCustomForm::ShowModal() {
-  if (GetVisible() && widget_ && widget_->isVisible())
+  if (GetVisible() && FWidget && FWidget->isVisible())
     throw EInvalidOperation("Cannot make a visible window modal");
-  if (modalLoop_) throw EInvalidOperation("Cannot make a visible window modal");
-  modalResult_ = mrNone;
+  if (FModalLoop) throw EInvalidOperation("Cannot make a visible window modal");
+  FModalResult = mrNone;
   HandleNeeded();
-  widget_->setWindowModality(Qt::ApplicationModal);
+  FWidget->setWindowModality(Qt::ApplicationModal);
   QEventLoop loop;
-  modalLoop_ = &loop;
+  FModalLoop = &loop;
   Show();
   while (true) {
-    if (modalResult_ == mrNone) loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
-    if (!modalLoop_) break;  // the form went away
-    if (Application && Application->GetTerminated() && modalResult_ == mrNone) modalResult_ = mrCancel;
-    if (modalResult_ != mrNone) {
+    if (FModalResult == mrNone) loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+    if (!FModalLoop) break;  // the form went away
+    if (Application && Application->GetTerminated() && FModalResult == mrNone) FModalResult = mrCancel;
+    if (FModalResult != mrNone) {
       // Closing a modal form may still be refused.
       if (!CloseQuery()) {
-        modalResult_ = mrNone;
+        FModalResult = mrNone;
         continue;
       }
       TCloseAction action = caHide;
       DoClose(action);
       if (action == caNone) {
-        modalResult_ = mrNone;
+        FModalResult = mrNone;
         continue;
       }
       break;
     }
   }
-  modalLoop_ = nullptr;
-  TModalResult result = modalResult_;
-  if (widget_) widget_->setWindowModality(Qt::NonModal);
+  FModalLoop = nullptr;
+  TModalResult result = FModalResult;
+  if (FWidget) FWidget->setWindowModality(Qt::NonModal);
   Hide();
   return result;
 }
 
 void TCustomForm::SetModalResult(TModalResult v) {
-  modalResult_ = v;
-  if (modalLoop_) modalLoop_->wakeUp();
+  FModalResult = v;
+  if (FModalLoop) FModalLoop->wakeUp();
 }
 
 bool TCustomForm::CloseQuery() {
@@ -243,7 +243,7 @@ bool TCustomForm::CloseQuery() {
 }
 
 void TCustomForm::Close() {
-  if (modalLoop_) {
+  if (FModalLoop) {
     SetModalResult(mrCancel);
     return;
   }
@@ -269,72 +269,72 @@ void TCustomForm::Release() {
   PostMessage(CM_RELEASE, 0, 0);
 }
 
-bool TCustomForm::Active() const { return widget_ && widget_->isActiveWindow(); }
+bool TCustomForm::Active() const { return FWidget && FWidget->isActiveWindow(); }
 
 void TCustomForm::Activated() {
-  if (wasActive_) return;
-  wasActive_ = true;
+  if (FWasActive) return;
+  FWasActive = true;
   if (Screen) Screen->SetActiveFormInternal(this);
   if (OnActivate) OnActivate(this);
-  if (activeControl_ && activeControl_->WidgetIfAllocated()) activeControl_->WidgetIfAllocated()->setFocus();
+  if (FActiveControl && FActiveControl->WidgetIfAllocated()) FActiveControl->WidgetIfAllocated()->setFocus();
 }
 
 void TCustomForm::Deactivated() {
-  if (!wasActive_) return;
-  wasActive_ = false;
+  if (!FWasActive) return;
+  FWasActive = false;
   if (OnDeactivate) OnDeactivate(this);
 }
 
-void TCustomForm::SetActiveControl(TWinControl* Control) {
-  if (InState(csLoading) || creating_) {
-    activeControl_ = Control;
+void TCustomForm::SetActiveControl(TWinControl* control) {
+  if (InState(csLoading) || FCreating) {
+    FActiveControl = control;
     return;
   }
-  if (Control && (!Control->CanFocus() || !ContainsControl(Control)))
+  if (control && (!control->CanFocus() || !ContainsControl(control)))
     throw EInvalidOperation("Cannot focus a disabled or invisible window");
-  if (Control)
-    FocusControl(Control);
+  if (control)
+    FocusControl(control);
   else
-    activeControl_ = nullptr;
+    FActiveControl = nullptr;
 }
 
-void TCustomForm::FocusControl(TWinControl* Control) {
-  if (!Control) return;
-  SetFocusedControl(Control);
-  Control->HandleNeeded();
-  if (QWidget* w = Control->WidgetIfAllocated()) w->setFocus(Qt::OtherFocusReason);
+void TCustomForm::FocusControl(TWinControl* control) {
+  if (!control) return;
+  SetFocusedControl(control);
+  control->HandleNeeded();
+  if (QWidget* w = control->WidgetIfAllocated()) w->setFocus(Qt::OtherFocusReason);
 }
 
-bool TCustomForm::SetFocusedControl(TWinControl* Control) {
-  if (!Control || focusedControl_ == Control) {
-    activeControl_ = Control ? Control : activeControl_;
+bool TCustomForm::SetFocusedControl(TWinControl* control) {
+  if (!control || FFocusedControl == control) {
+    FActiveControl = control ? control : FActiveControl;
     return true;
   }
-  TWinControl* old = focusedControl_;
-  activeControl_ = Control;
-  focusedControl_ = Control;
+  TWinControl* old = FFocusedControl;
+  FActiveControl = control;
+  FFocusedControl = control;
   // Exit from the old control up to the common ancestor, then enter down to the new one.
   std::vector<TWinControl*> enter;
-  for (TWinControl* c = Control; c && c != this; c = c->GetParent()) enter.push_back(c);
+  for (TWinControl* c = control; c && c != this; c = c->GetParent()) enter.push_back(c);
   for (TWinControl* c = old; c && c != this; c = c->GetParent()) {
     if (std::find(enter.begin(), enter.end(), c) != enter.end()) {
       enter.erase(std::find(enter.begin(), enter.end(), c), enter.end());
       break;
     }
     c->Perform(CM_EXIT, 0, 0);
-    if (focusedControl_ != Control) return false;  // a handler moved the focus
+    if (FFocusedControl != control) return false;  // a handler moved the focus
   }
   for (auto it = enter.rbegin(); it != enter.rend(); ++it) {
     (*it)->Perform(CM_ENTER, 0, 0);
-    if (focusedControl_ != Control) return false;
+    if (FFocusedControl != control) return false;
   }
   if (Screen && Screen->OnActiveControlChange) Screen->OnActiveControlChange(Screen);
   return true;
 }
 
-void TCustomForm::DefocusControl(TWinControl* Control, bool) {
-  if (activeControl_ && Control->ContainsControl(activeControl_)) activeControl_ = nullptr;
-  if (focusedControl_ && Control->ContainsControl(focusedControl_)) focusedControl_ = nullptr;
+void TCustomForm::DefocusControl(TWinControl* control, bool) {
+  if (FActiveControl && control->ContainsControl(FActiveControl)) FActiveControl = nullptr;
+  if (FFocusedControl && control->ContainsControl(FFocusedControl)) FFocusedControl = nullptr;
 }
 
 void TCustomForm::CMDialogKey(TCMDialogKey& m) {
@@ -343,7 +343,7 @@ void TCustomForm::CMDialogKey(TCMDialogKey& m) {
   switch (key) {
     case VK_TAB:
       if (!KeyDataToShiftState(m.LParam).Contains(ssCtrl)) {
-        SelectNext(activeControl_, !shift, true);
+        SelectNext(FActiveControl, !shift, true);
         m.Result = 1;
         return;
       }
@@ -352,9 +352,9 @@ void TCustomForm::CMDialogKey(TCMDialogKey& m) {
     case VK_RIGHT:
     case VK_UP:
     case VK_DOWN:
-      if (activeControl_) {
-        TWinControl* p = activeControl_->GetParent();
-        if (p) p->SelectNext(activeControl_, key == VK_RIGHT || key == VK_DOWN, false);
+      if (FActiveControl) {
+        TWinControl* p = FActiveControl->GetParent();
+        if (p) p->SelectNext(FActiveControl, key == VK_RIGHT || key == VK_DOWN, false);
         m.Result = 1;
         return;
       }
@@ -364,22 +364,22 @@ void TCustomForm::CMDialogKey(TCMDialogKey& m) {
   TWinControl::CMDialogKey(m);
 }
 
-void TCustomForm::PaintWindow(TCanvas* Canvas) {
-  TWinControl::PaintWindow(Canvas);
+void TCustomForm::PaintWindow(TCanvas* canvas) {
+  TWinControl::PaintWindow(canvas);
   if (OnPaint) OnPaint(this);
 }
 
 void TCustomForm::CMTextChanged(TMessage& m) {
-  if (widget_) widget_->setWindowTitle(text_);
+  if (FWidget) FWidget->setWindowTitle(FText);
   TWinControl::CMTextChanged(m);
 }
 
-void TCustomForm::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+void TCustomForm::GetChildren(const TGetChildProc& proc, TComponent* root) {
   for (int i = 0; i < GetComponentCount(); ++i) {
     TComponent* c = GetComponent(i);
-    if (!c->HasParent()) Proc(c);
+    if (!c->HasParent()) proc(c);
   }
-  TWinControl::GetChildren(Proc, Root);
+  TWinControl::GetChildren(proc, root);
 }
 
 void TCustomForm::Dispatch(TMessage& m) {
@@ -392,7 +392,7 @@ void TCustomForm::Dispatch(TMessage& m) {
 
 // ---- TDataModule ----
 
-TDataModule::TDataModule(TComponent* AOwner) : TComponent(AOwner) { InitializeForms(); }
+TDataModule::TDataModule(TComponent* aOwner) : TComponent(aOwner) { InitializeForms(); }
 
 TDataModule::~TDataModule() {
   if (OnDestroy) {
@@ -403,17 +403,17 @@ TDataModule::~TDataModule() {
   }
 }
 
-void TDataModule::LoadFromResource(const String& ResourcePath) {
-  ReadComponentResFile(ResourcePath, this);
+void TDataModule::LoadFromResource(const String& resourcePath) {
+  ReadComponentResFile(resourcePath, this);
   if (OnCreate) OnCreate(this);
 }
 
-void TDataModule::LoadFromText(const QByteArray& Text, const String& SourceName) {
-  ReadComponentText(Text, SourceName, this);
+void TDataModule::LoadFromText(const QByteArray& text, const String& sourceName) {
+  ReadComponentText(text, sourceName, this);
   if (OnCreate) OnCreate(this);
 }
 
-void TDataModule::GetChildren(const TGetChildProc& Proc, TComponent*) {
+void TDataModule::GetChildren(const TGetChildProc& proc, TComponent*) {
   for (int i = 0; i < GetComponentCount(); ++i)
-    if (!GetComponent(i)->HasParent()) Proc(GetComponent(i));
+    if (!GetComponent(i)->HasParent()) proc(GetComponent(i));
 }

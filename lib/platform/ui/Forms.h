@@ -26,8 +26,8 @@ enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TShowAction { saIgnore, saRestore, saMinimize, saMaximize };
 
-using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
-using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
+using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
 
 class TCustomForm : public TWinControl {
   Q_GADGET PUBLISHED_CLASS
@@ -62,64 +62,64 @@ class TCustomForm : public TWinControl {
   Q_PROPERTY(TCloseQueryEvent OnCloseQuery READ GetOnCloseQuery WRITE SetOnCloseQuery)
 
 public:
-  explicit TCustomForm(TComponent* AOwner);
+  explicit TCustomForm(TComponent* aOwner);
   ~TCustomForm() override;
 
   /// Reads the form's text resource (file or ":/..." path) into this form, then runs
   /// OnCreate and shows the form when the resource made it visible. Form classes call it
   /// from their constructor.
-  void LoadFromResource(const String& ResourcePath);
+  void LoadFromResource(const String& resourcePath);
   /// The same from form text held in memory.
-  void LoadFromText(const QByteArray& Text, const String& SourceName);
+  void LoadFromText(const QByteArray& text, const String& sourceName);
 
-  TBorderIcons GetBorderIcons() const { return borderIcons_; }
+  TBorderIcons GetBorderIcons() const { return FBorderIcons; }
   void SetBorderIcons(TBorderIcons v);
-  TFormBorderStyle GetBorderStyle() const { return borderStyle_; }
+  TFormBorderStyle GetBorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TFormBorderStyle v);
-  TPosition GetPosition() const { return position_; }
-  void SetPosition(TPosition v) { position_ = v; }
-  TFormStyle GetFormStyle() const { return formStyle_; }
+  TPosition GetPosition() const { return FPosition; }
+  void SetPosition(TPosition v) { FPosition = v; }
+  TFormStyle GetFormStyle() const { return FFormStyle; }
   void SetFormStyle(TFormStyle v);
-  TWindowState GetWindowState() const { return windowState_; }
+  TWindowState GetWindowState() const { return FWindowState; }
   void SetWindowState(TWindowState v);
-  bool GetKeyPreview() const { return keyPreview_; }
-  void SetKeyPreview(bool v) { keyPreview_ = v; }
-  TWinControl* GetActiveControl() const { return activeControl_; }
-  void SetActiveControl(TWinControl* Control);
+  bool GetKeyPreview() const { return FKeyPreview; }
+  void SetKeyPreview(bool v) { FKeyPreview = v; }
+  TWinControl* GetActiveControl() const { return FActiveControl; }
+  void SetActiveControl(TWinControl* control);
   int GetPixelsPerInch() const { return 96; }
   void SetPixelsPerInch(int) {}
-  int GetTextHeightProp() const { return textHeight_; }
-  void SetTextHeightProp(int v) { textHeight_ = v; }
-  bool GetOldCreateOrder() const { return oldCreateOrder_; }
-  void SetOldCreateOrder(bool v) { oldCreateOrder_ = v; }
-  bool GetScaled() const { return scaled_; }
-  void SetScaled(bool v) { scaled_ = v; }
-  TMainMenu* GetMenu() const { return menu_; }
-  void SetMenu(TMainMenu* v) { menu_ = v; }
+  int GetTextHeightProp() const { return FTextHeight; }
+  void SetTextHeightProp(int v) { FTextHeight = v; }
+  bool GetOldCreateOrder() const { return FOldCreateOrder; }
+  void SetOldCreateOrder(bool v) { FOldCreateOrder = v; }
+  bool GetScaled() const { return FScaled; }
+  void SetScaled(bool v) { FScaled = v; }
+  TMainMenu* GetMenu() const { return FMenu; }
+  void SetMenu(TMainMenu* v) { FMenu = v; }
 
-  void SetVisible(bool Value) override;
+  void SetVisible(bool value) override;
   void Show();
   void Hide();
   /// Shows the form modally and runs a local event loop until ModalResult is set (or the
   /// form is closed); returns the result.
   virtual TModalResult ShowModal();
-  TModalResult GetModalResult() const { return modalResult_; }
+  TModalResult GetModalResult() const { return FModalResult; }
   void SetModalResult(TModalResult v);
-  bool InModalLoop() const { return modalLoop_ != nullptr; }
+  bool InModalLoop() const { return FModalLoop != nullptr; }
   /// Asks OnCloseQuery, then OnClose; hides (or frees) the form as the action says.
   void Close();
   bool CloseQuery();
   /// Deletes the form once control returns to the event loop.
   void Release();
   bool Active() const;
-  bool SetFocusedControl(TWinControl* Control);
-  void FocusControl(TWinControl* Control);
-  void DefocusControl(TWinControl* Control, bool Removing);
+  bool SetFocusedControl(TWinControl* control);
+  void FocusControl(TWinControl* control);
+  void DefocusControl(TWinControl* control, bool removing);
   void BringToFront() override;
 
-  void CreateParams(TCreateParams& Params) override;
-  void SetParent(TWinControl* AParent) override;
-  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+  void CreateParams(TCreateParams& params) override;
+  void SetParent(TWinControl* aParent) override;
+  void GetChildren(const TGetChildProc& proc, TComponent* root) override;
   TComponent* GetChildOwner() override { return this; }
 
   TNotifyEvent OnCreate;
@@ -153,42 +153,42 @@ protected:
   virtual void DoCreate();
   virtual void DoShow();
   virtual void DoHide();
-  virtual void DoClose(TCloseAction& Action);
-  void CMDialogKey(TCMDialogKey& Message) override;
-  void PaintWindow(TCanvas* Canvas) override;
-  void CMTextChanged(TMessage& Message) override;
+  virtual void DoClose(TCloseAction& action);
+  void CMDialogKey(TCMDialogKey& message) override;
+  void PaintWindow(TCanvas* canvas) override;
+  void CMTextChanged(TMessage& message) override;
   void PlaceOnScreen();
-  void Dispatch(TMessage& Message) override;
+  void Dispatch(TMessage& message) override;
   /// Reads the resource with Read, then runs OnCreate and shows a form made visible.
-  void CreateFrom(const std::function<void()>& Read);
+  void CreateFrom(const std::function<void()>& read);
 
 private:
   friend class TApplication;
   friend class TWinControl;
-  TBorderIcons borderIcons_{biSystemMenu, biMinimize, biMaximize};
-  TFormBorderStyle borderStyle_ = bsSizeable;
-  TPosition position_ = poDesigned;
-  TFormStyle formStyle_ = fsNormal;
-  TWindowState windowState_ = wsNormal;
-  bool keyPreview_ = false;
-  TWinControl* activeControl_ = nullptr;
-  TWinControl* focusedControl_ = nullptr;
-  int textHeight_ = 13;
-  bool oldCreateOrder_ = false;
-  bool scaled_ = true;
-  TMainMenu* menu_ = nullptr;
-  TModalResult modalResult_ = mrNone;
-  class QEventLoop* modalLoop_ = nullptr;
-  bool visibleFromResource_ = false;
-  bool placed_ = false;
-  bool creating_ = false;
-  bool wasActive_ = false;
+  TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
+  TFormBorderStyle FBorderStyle = bsSizeable;
+  TPosition FPosition = poDesigned;
+  TFormStyle FFormStyle = fsNormal;
+  TWindowState FWindowState = wsNormal;
+  bool FKeyPreview = false;
+  TWinControl* FActiveControl = nullptr;
+  TWinControl* FFocusedControl = nullptr;
+  int FTextHeight = 13;
+  bool FOldCreateOrder = false;
+  bool FScaled = true;
+  TMainMenu* FMenu = nullptr;
+  TModalResult FModalResult = mrNone;
+  class QEventLoop* FModalLoop = nullptr;
+  bool FVisibleFromResource = false;
+  bool FPlaced = false;
+  bool FCreating = false;
+  bool FWasActive = false;
 };
 
 class TForm : public TCustomForm {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
+  explicit TForm(TComponent* aOwner) : TCustomForm(aOwner) {}
 };
 
 /// A non-visual container of components (datasets, connections) built from a form resource.
@@ -202,29 +202,29 @@ class TDataModule : public TComponent {
   Q_PROPERTY(TNotifyEvent OnCreate READ GetOnCreate WRITE SetOnCreate)
   Q_PROPERTY(TNotifyEvent OnDestroy READ GetOnDestroy WRITE SetOnDestroy)
 public:
-  explicit TDataModule(TComponent* AOwner);
+  explicit TDataModule(TComponent* aOwner);
   ~TDataModule() override;
-  void LoadFromResource(const String& ResourcePath);
-  void LoadFromText(const QByteArray& Text, const String& SourceName);
-  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
-  bool GetOldCreateOrder() const { return oldCreateOrder_; }
-  void SetOldCreateOrder(bool v) { oldCreateOrder_ = v; }
-  int GetLeft() const { return left_; }
-  void SetLeft(int v) { left_ = v; }
-  int GetTop() const { return top_; }
-  void SetTop(int v) { top_ = v; }
-  int GetWidth() const { return width_; }
-  void SetWidth(int v) { width_ = v; }
-  int GetHeight() const { return height_; }
-  void SetHeight(int v) { height_ = v; }
+  void LoadFromResource(const String& resourcePath);
+  void LoadFromText(const QByteArray& text, const String& sourceName);
+  void GetChildren(const TGetChildProc& proc, TComponent* root) override;
+  bool GetOldCreateOrder() const { return FOldCreateOrder; }
+  void SetOldCreateOrder(bool v) { FOldCreateOrder = v; }
+  int GetLeft() const { return FLeft; }
+  void SetLeft(int v) { FLeft = v; }
+  int GetTop() const { return FTop; }
+  void SetTop(int v) { FTop = v; }
+  int GetWidth() const { return FWidth; }
+  void SetWidth(int v) { FWidth = v; }
+  int GetHeight() const { return FHeight; }
+  void SetHeight(int v) { FHeight = v; }
   TNotifyEvent OnCreate;
   PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnCreate)
   TNotifyEvent OnDestroy;
   PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnDestroy)
 
 private:
-  bool oldCreateOrder_ = false;
-  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  bool FOldCreateOrder = false;
+  int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
 };
 
 // ---- hints ----
@@ -233,13 +233,13 @@ private:
 class THintWindow : public TCustomControl {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit THintWindow(TComponent* AOwner);
+  explicit THintWindow(TComponent* aOwner);
   /// Shows the hint at a screen rectangle.
-  virtual void ActivateHint(const TRect& Rect, const String& AHint);
+  virtual void ActivateHint(const TRect& rect, const String& aHint);
   /// The rectangle (at 0,0) the hint text needs, wrapped at MaxWidth.
-  virtual TRect CalcHintRect(int MaxWidth, const String& AHint);
+  virtual TRect CalcHintRect(int maxWidth, const String& aHint);
   void ReleaseHandle();
-  void CreateParams(TCreateParams& Params) override;
+  void CreateParams(TCreateParams& params) override;
 
 protected:
   void Paint() override;
@@ -248,25 +248,25 @@ protected:
 
 // ---- the application ----
 
-using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
-using TShowHintEvent = std::function<void(String& HintStr, bool& CanShow, THintInfo& HintInfo)>;
-using TMessageEvent = std::function<void(TMessage& Msg, bool& Handled)>;
+using TExceptionEvent = std::function<void(TObject* sender, const std::exception& e)>;
+using TShowHintEvent = std::function<void(String& hintStr, bool& canShow, THintInfo& hintInfo)>;
+using TMessageEvent = std::function<void(TMessage& msg, bool& handled)>;
 
 class TApplication : public TComponent {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TApplication(TComponent* AOwner);
+  explicit TApplication(TComponent* aOwner);
   ~TApplication() override;
 
   void Initialize();
   /// Creates a form of class T owned by the application and stores it in `Reference`;
   /// the first form created becomes the main form.
   template <class T>
-  void CreateForm(T*& Reference) {
-    Reference = new T(this);
-    FormCreated(Reference);
+  void CreateForm(T*& reference) {
+    reference = new T(this);
+    FormCreated(reference);
   }
-  void FormCreated(TCustomForm* Form);
+  void FormCreated(TCustomForm* form);
   /// Shows the main form and runs the message loop until Terminate or the main form closes.
   void Run();
   /// Handles every pending event and returns.
@@ -274,27 +274,27 @@ public:
   /// Waits for at least one event, handles it, and returns (HandleMessage).
   void HandleMessage();
   void Terminate();
-  bool GetTerminated() const { return terminated_; }
+  bool GetTerminated() const { return FTerminated; }
   /// Shows the exception box for `E` (EAbort shows nothing), or calls OnException.
-  void HandleException(TObject* Sender, const std::exception& E);
+  void HandleException(TObject* sender, const std::exception& e);
   /// Shows the exception box with the exception's message.
-  void ShowException(const std::exception& E);
+  void ShowException(const std::exception& e);
   /// MessageBox with the application's title as default caption.
-  int MessageBox(const String& Text, const String& Caption, int Flags);
+  int MessageBox(const String& text, const String& caption, int flags);
 
-  TCustomForm* GetMainForm() const { return mainForm_; }
-  void SetMainForm(TCustomForm* f) { mainForm_ = f; }
-  String GetTitle() const { return title_; }
-  void SetTitle(const String& v) { title_ = v; }
+  TCustomForm* GetMainForm() const { return FMainForm; }
+  void SetMainForm(TCustomForm* f) { FMainForm = f; }
+  String GetTitle() const { return FTitle; }
+  void SetTitle(const String& v) { FTitle = v; }
   String GetExeName() const;
-  bool GetShowMainForm() const { return showMainForm_; }
-  void SetShowMainForm(bool v) { showMainForm_ = v; }
+  bool GetShowMainForm() const { return FShowMainForm; }
+  void SetShowMainForm(bool v) { FShowMainForm = v; }
   HWND GetHandle() const { return nullptr; }
 
   // Hints.
-  bool GetShowHint() const { return showHint_; }
+  bool GetShowHint() const { return FShowHint; }
   void SetShowHint(bool v);
-  String GetHint() const { return hint_; }
+  String GetHint() const { return FHint; }
   void SetHint(const String& v);
   int HintPause = 500;
   int HintShortPause = 50;
@@ -302,15 +302,15 @@ public:
   TColor HintColor = clInfoBk;
   /// Shows the hint of `Control` now for a client position (what the hint timer does after
   /// HintPause); returns whether a hint window is shown.
-  bool ActivateHintFor(TControl* Control, const TPoint& ClientPos);
+  bool ActivateHintFor(TControl* control, const TPoint& clientPos);
   void CancelHint();
   void HideHint();
-  THintWindow* GetHintWindow() const { return hintWindow_; }
+  THintWindow* GetHintWindow() const { return FHintWindow; }
   /// The last hint information filled for a shown hint (after CM_HINTSHOW and OnShowHint).
-  const THintInfo& LastHintInfo() const { return lastHintInfo_; }
+  const THintInfo& LastHintInfo() const { return FLastHintInfo; }
   bool HintShowing() const;
   /// The mouse moved over `Control` (the window bridge calls it); restarts the hint timer.
-  void HintMouseMessage(TControl* Control, const TPoint& ClientPos);
+  void HintMouseMessage(TControl* control, const TPoint& clientPos);
 
   TExceptionEvent OnException;
   TShowHintEvent OnShowHint;
@@ -322,18 +322,18 @@ public:
 
 private:
   void HintTimerFired();
-  TCustomForm* mainForm_ = nullptr;
-  String title_;
-  bool terminated_ = false;
-  bool showMainForm_ = true;
-  bool showHint_ = true;
-  String hint_;
-  THintWindow* hintWindow_ = nullptr;
-  THintInfo lastHintInfo_;
-  TControl* hintControl_ = nullptr;
-  TPoint hintPos_;
+  TCustomForm* FMainForm = nullptr;
+  String FTitle;
+  bool FTerminated = false;
+  bool FShowMainForm = true;
+  bool FShowHint = true;
+  String FHint;
+  THintWindow* FHintWindow = nullptr;
+  THintInfo FLastHintInfo;
+  TControl* FHintControl = nullptr;
+  TPoint FHintPos;
   struct HintTimers;
-  std::unique_ptr<HintTimers> timers_;
+  std::unique_ptr<HintTimers> FTimers;
 };
 
 // ---- the screen ----
@@ -352,7 +352,7 @@ enum TMonitorDefaultTo { mdNearest, mdNull, mdPrimary };
 class TScreen : public TComponent {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TScreen(TComponent* AOwner);
+  explicit TScreen(TComponent* aOwner);
   ~TScreen() override;
   int GetWidth() const;
   int GetHeight() const;
@@ -366,20 +366,20 @@ public:
   TRect GetDesktopRect() const;
   int GetPixelsPerInch() const { return ScreenPixelsPerInch; }
   int GetMonitorCount() const;
-  TMonitor GetMonitor(int Index) const;
+  TMonitor GetMonitor(int index) const;
   /// The monitor that a rectangle overlaps most, or the nearest one.
-  TMonitor MonitorFromRect(const TRect& Rect, TMonitorDefaultTo Default = mdNearest) const;
-  TMonitor MonitorFromPoint(const TPoint& Point, TMonitorDefaultTo Default = mdNearest) const;
+  TMonitor MonitorFromRect(const TRect& rect, TMonitorDefaultTo Default = mdNearest) const;
+  TMonitor MonitorFromPoint(const TPoint& point, TMonitorDefaultTo Default = mdNearest) const;
   /// The global cursor: anything but crDefault overrides every control's cursor.
-  TCursor GetCursor() const { return cursor_; }
-  void SetCursor(TCursor Value);
+  TCursor GetCursor() const { return FCursor; }
+  void SetCursor(TCursor value);
   TCustomForm* GetActiveForm() const;
   TWinControl* GetActiveControl() const;
-  int GetFormCount() const { return int(forms_.size()); }
-  TCustomForm* GetForm(int Index) const { return forms_.at(Index); }
-  TFont* GetHintFont() const { return hintFont_.get(); }
-  TFont* GetIconFont() const { return iconFont_.get(); }
-  TFont* GetMenuFont() const { return menuFont_.get(); }
+  int GetFormCount() const { return int(FForms.size()); }
+  TCustomForm* GetForm(int index) const { return FForms.at(index); }
+  TFont* GetHintFont() const { return FHintFont.get(); }
+  TFont* GetIconFont() const { return FIconFont.get(); }
+  TFont* GetMenuFont() const { return FMenuFont.get(); }
   void AddForm(TCustomForm* f);
   void RemoveForm(TCustomForm* f);
   /// The form that was activated last (the window bridge tells).
@@ -388,11 +388,11 @@ public:
   TNotifyEvent OnActiveControlChange;
 
 private:
-  TCursor cursor_ = crDefault;
-  bool overridden_ = false;
-  TCustomForm* activeForm_ = nullptr;
-  std::vector<TCustomForm*> forms_;
-  std::unique_ptr<TFont> hintFont_, iconFont_, menuFont_;
+  TCursor FCursor = crDefault;
+  bool FOverridden = false;
+  TCustomForm* FActiveForm = nullptr;
+  std::vector<TCustomForm*> FForms;
+  std::unique_ptr<TFont> FHintFont, FIconFont, FMenuFont;
 };
 
 extern TApplication* Application;

@@ -63,24 +63,24 @@ class TFont : public TPersistent {
 public:
   TFont();
   ~TFont() override;
-  void Assign(TPersistent* Source) override;
+  void Assign(TPersistent* source) override;
 
-  String GetName() const { return Name_; }
+  String GetName() const { return FName; }
   void SetName(const String& value);
   /// Negative: character height in pixels without internal leading (the usual form).
-  int GetHeight() const { return Height_; }
+  int GetHeight() const { return FHeight; }
   void SetHeight(int value);
   /// Point size at 96 dpi, derived from Height.
   int GetSize() const;
   void SetSize(int value);
-  TColor GetColor() const { return Color_; }
+  TColor GetColor() const { return FColor; }
   void SetColor(TColor value);
-  TFontStyles GetStyle() const { return Style_; }
+  TFontStyles GetStyle() const { return FStyle; }
   void SetStyle(TFontStyles value);
-  TFontCharset GetCharset() const { return Charset_; }
-  int GetCharsetInt() const { return Charset_; }
+  TFontCharset GetCharset() const { return FCharset; }
+  int GetCharsetInt() const { return FCharset; }
   void SetCharset(int value);
-  TFontPitch GetPitch() const { return Pitch_; }
+  TFontPitch GetPitch() const { return FPitch; }
   void SetPitch(TFontPitch value);
 
   bool Equals(const TFont& other) const;
@@ -93,23 +93,23 @@ protected:
   virtual void Changed();
 
 private:
-  String Name_;
-  int Height_ = -11;
-  TColor Color_ = clWindowText;
-  TFontStyles Style_;
-  TFontCharset Charset_ = DEFAULT_CHARSET;
-  TFontPitch Pitch_ = fpDefault;
+  String FName;
+  int FHeight = -11;
+  TColor FColor = clWindowText;
+  TFontStyles FStyle;
+  TFontCharset FCharset = DEFAULT_CHARSET;
+  TFontPitch FPitch = fpDefault;
   // The Qt font last made from this font and what it was made from: text is drawn cell by
   // cell, and one shared Qt font keeps Qt's own glyph and metrics caches warm.
-  struct QtFontKey {
-    String name;
-    int height = 0;
-    TFontStyles style;
-    TFontPitch pitch = fpDefault;
-    bool operator==(const QtFontKey&) const = default;
+  struct TQtFontKey {
+    String Name;
+    int Height = 0;
+    TFontStyles Style;
+    TFontPitch Pitch = fpDefault;
+    bool operator==(const TQtFontKey&) const = default;
   };
-  mutable QtFontKey qtFontKey_;
-  mutable std::shared_ptr<const QFont> qtFont_;
+  mutable TQtFontKey FQtFontKey;
+  mutable std::shared_ptr<const QFont> FQtFont;
   QFont MakeQFont() const;
 };
 
@@ -136,26 +136,26 @@ class TPen : public TPersistent {
   Q_CLASSINFO("default:Width", "1")
 public:
   TPen();
-  void Assign(TPersistent* Source) override;
-  TColor GetColor() const { return Color_; }
+  void Assign(TPersistent* source) override;
+  TColor GetColor() const { return FColor; }
   void SetColor(TColor value);
-  int GetWidth() const { return Width_; }
+  int GetWidth() const { return FWidth; }
   void SetWidth(int value);
-  TPenStyle GetStyle() const { return Style_; }
+  TPenStyle GetStyle() const { return FStyle; }
   void SetStyle(TPenStyle value);
-  TPenMode GetMode() const { return Mode_; }
+  TPenMode GetMode() const { return FMode; }
   void SetMode(TPenMode value);
-  TPenEndCap GetEndCap() const { return EndCap_; }
+  TPenEndCap GetEndCap() const { return FEndCap; }
   void SetEndCap(TPenEndCap value);
   TNotifyEvent OnChange;
 
 private:
   void Changed();
-  TColor Color_ = clBlack;
-  int Width_ = 1;
-  TPenStyle Style_ = psSolid;
-  TPenMode Mode_ = pmCopy;
-  TPenEndCap EndCap_ = pecRound;
+  TColor FColor = clBlack;
+  int FWidth = 1;
+  TPenStyle FStyle = psSolid;
+  TPenMode FMode = pmCopy;
+  TPenEndCap FEndCap = pecRound;
 };
 
 enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
@@ -172,21 +172,21 @@ class TBrush : public TPersistent {
 public:
   TBrush();
   ~TBrush() override;
-  void Assign(TPersistent* Source) override;
-  TColor GetColor() const { return Color_; }
+  void Assign(TPersistent* source) override;
+  TColor GetColor() const { return FColor; }
   void SetColor(TColor value);
-  TBrushStyle GetStyle() const { return Style_; }
+  TBrushStyle GetStyle() const { return FStyle; }
   void SetStyle(TBrushStyle value);
   /// A pattern bitmap (8x8 in practice); the brush does not own it.
-  TBitmap* GetBitmap() const { return Bitmap_; }
+  TBitmap* GetBitmap() const { return FBitmap; }
   void SetBitmap(TBitmap* value);
   TNotifyEvent OnChange;
 
 private:
   void Changed();
-  TColor Color_ = clWhite;
-  TBrushStyle Style_ = bsSolid;
-  TBitmap* Bitmap_ = nullptr;
+  TColor FColor = clWhite;
+  TBrushStyle FStyle = bsSolid;
+  TBitmap* FBitmap = nullptr;
 };
 
 // ---- regions and text metrics ----
@@ -209,7 +209,7 @@ public:
   QRegion& Qt();
 
 private:
-  std::unique_ptr<QRegion> r_;
+  std::unique_ptr<QRegion> FR;
 };
 
 struct TTextMetric {
@@ -291,24 +291,24 @@ public:
   /// Draws with `painter` (owned by the caller) until ReleasePainter.
   void AttachPainter(QPainter* painter);
   void ReleasePainter();
-  QPainter* Painter() const { return painter_; }
-  void SetRecorder(TCanvasRecorder* recorder) { recorder_ = recorder; }
-  TCanvasRecorder* Recorder() const { return recorder_; }
+  QPainter* Painter() const { return FPainter; }
+  void SetRecorder(TCanvasRecorder* recorder) { FRecorder = recorder; }
+  TCanvasRecorder* Recorder() const { return FRecorder; }
   /// True when some backend takes the drawing (the original's HandleAllocated).
   bool HandleAllocated() const;
   /// Width and height of the drawing surface (used by mirrored mapping).
   virtual TSize DeviceSize() const;
 
-  TFont* GetFont() const { return font_.get(); }
-  void SetFont(TFont* value) { font_->Assign(value); }
-  TPen* GetPen() const { return pen_.get(); }
-  void SetPen(TPen* value) { pen_->Assign(value); }
-  TBrush* GetBrush() const { return brush_.get(); }
-  void SetBrush(TBrush* value) { brush_->Assign(value); }
-  TPoint GetPenPos() const { return penPos_; }
-  void SetPenPos(const TPoint& p) { penPos_ = p; }
-  TCopyMode GetCopyMode() const { return copyMode_; }
-  void SetCopyMode(TCopyMode m) { copyMode_ = m; }
+  TFont* GetFont() const { return FFont.get(); }
+  void SetFont(TFont* value) { FFont->Assign(value); }
+  TPen* GetPen() const { return FPen.get(); }
+  void SetPen(TPen* value) { FPen->Assign(value); }
+  TBrush* GetBrush() const { return FBrush.get(); }
+  void SetBrush(TBrush* value) { FBrush->Assign(value); }
+  TPoint GetPenPos() const { return FPenPos; }
+  void SetPenPos(const TPoint& p) { FPenPos = p; }
+  TCopyMode GetCopyMode() const { return FCopyMode; }
+  void SetCopyMode(TCopyMode m) { FCopyMode = m; }
 
   // Lines and shapes.
   void MoveTo(int x, int y);
@@ -349,16 +349,16 @@ public:
   /// Text at (x, y) with ETO_OPAQUE (fill `r` with the background colour first) and
   /// ETO_CLIPPED (clip the text to `r`); `r` may be null.
   bool ExtTextOut(int x, int y, UINT options, const TRect* r, const String& text);
-  UINT GetTextAlign() const { return textAlign_; }
-  void SetTextAlign(UINT align) { textAlign_ = align; }
+  UINT GetTextAlign() const { return FTextAlign; }
+  void SetTextAlign(UINT align) { FTextAlign = align; }
   /// Background of text and dashed lines: the brush colour unless set here (SetBkColor).
   TColor GetBkColor() const;
   void SetBkColor(TColor color);
   /// OPAQUE (2) or TRANSPARENT (1); follows the brush style unless set here.
   int GetBkMode() const;
   void SetBkMode(int mode);
-  TColor GetTextColor() const { return font_->GetColor(); }
-  void SetTextColor(TColor c) { font_->SetColor(c); }
+  TColor GetTextColor() const { return FFont->GetColor(); }
+  void SetTextColor(TColor c) { FFont->SetColor(c); }
 
   // Edges and frame controls of the original's look.
   bool DrawEdge(TRect& r, UINT edge, UINT flags);
@@ -398,15 +398,15 @@ public:
 
   // Mapping between logical and device coordinates (MM_TEXT or MM_ANISOTROPIC).
   int SetMapMode(int mode);
-  int GetMapMode() const { return mapMode_; }
+  int GetMapMode() const { return FMapMode; }
   void SetWindowOrg(int x, int y, TPoint* old = nullptr);
   void SetWindowExt(int x, int y, TSize* old = nullptr);
   void SetViewportOrg(int x, int y, TPoint* old = nullptr);
   void SetViewportExt(int x, int y, TSize* old = nullptr);
-  TPoint GetWindowOrg() const { return windowOrg_; }
-  TSize GetWindowExt() const { return windowExt_; }
-  TPoint GetViewportOrg() const { return viewportOrg_; }
-  TSize GetViewportExt() const { return viewportExt_; }
+  TPoint GetWindowOrg() const { return FWindowOrg; }
+  TSize GetWindowExt() const { return FWindowExt; }
+  TPoint GetViewportOrg() const { return FViewportOrg; }
+  TSize GetViewportExt() const { return FViewportExt; }
   /// Mirrored mapping for right-to-left painting over a surface `width` wide (or back).
   void SetMirrored(bool mirrored, int width, int height);
   bool IsMirrored() const;
@@ -425,7 +425,7 @@ protected:
   /// Gives a backend the chance to open its painter on demand (bitmap canvases do).
   virtual void RequirePainter() {}
   void Record(const String& line);
-  bool Recording() const { return recorder_ != nullptr; }
+  bool Recording() const { return FRecorder != nullptr; }
   void Changing();
   void Changed();
 
@@ -445,24 +445,24 @@ private:
   void UpdateTransform();
   void CopyFromCanvas(const TRect& dest, TCanvas* source, const TRect& src, int opacity, DWORD rop);
 
-  std::unique_ptr<TFont> font_;
-  std::unique_ptr<TPen> pen_;
-  std::unique_ptr<TBrush> brush_;
-  TPoint penPos_{0, 0};
-  TCopyMode copyMode_ = 0x00CC0020;  // SRCCOPY
-  UINT textAlign_ = 0;
-  TColor bkColor_ = clNone;
-  int bkMode_ = 0;
-  QPainter* painter_ = nullptr;
-  TCanvasRecorder* recorder_ = nullptr;
-  std::unique_ptr<TRegion> clip_;
-  std::unique_ptr<TRegion> baseClip_;
-  int mapMode_ = 1;
-  TPoint windowOrg_{0, 0}, viewportOrg_{0, 0};
-  TSize windowExt_{1, 1}, viewportExt_{1, 1};
-  std::unique_ptr<QTransform> xf_;
-  std::vector<std::unique_ptr<SavedState>> saved_;
-  bool painterStateDirty_ = true;
+  std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TPen> FPen;
+  std::unique_ptr<TBrush> FBrush;
+  TPoint FPenPos{0, 0};
+  TCopyMode FCopyMode = 0x00CC0020;  // SRCCOPY
+  UINT FTextAlign = 0;
+  TColor FBkColor = clNone;
+  int FBkMode = 0;
+  QPainter* FPainter = nullptr;
+  TCanvasRecorder* FRecorder = nullptr;
+  std::unique_ptr<TRegion> FClip;
+  std::unique_ptr<TRegion> FBaseClip;
+  int FMapMode = 1;
+  TPoint FWindowOrg{0, 0}, FViewportOrg{0, 0};
+  TSize FWindowExt{1, 1}, FViewportExt{1, 1};
+  std::unique_ptr<QTransform> FXf;
+  std::vector<std::unique_ptr<SavedState>> FSaved;
+  bool FPainterStateDirty = true;
 };
 
 // ---- bitmaps ----
@@ -489,7 +489,7 @@ public:
   TBitmap();
   TBitmap(int width, int height);
   ~TBitmap() override;
-  void Assign(TPersistent* Source) override;
+  void Assign(TPersistent* source) override;
 
   int GetWidth() const override;
   int GetHeight() const override;
@@ -499,17 +499,17 @@ public:
   bool GetEmpty() const override;
   void Draw(TCanvas* canvas, const TRect& r) override;
   TCanvas* GetCanvas();
-  TPixelFormat GetPixelFormat() const { return pixelFormat_; }
-  void SetPixelFormat(TPixelFormat value) { pixelFormat_ = value; }
-  bool GetTransparent() const { return transparent_; }
-  void SetTransparent(bool value) { transparent_ = value; }
+  TPixelFormat GetPixelFormat() const { return FPixelFormat; }
+  void SetPixelFormat(TPixelFormat value) { FPixelFormat = value; }
+  bool GetTransparent() const { return FTransparent; }
+  void SetTransparent(bool value) { FTransparent = value; }
   /// tmAuto: the colour of the bottom-left pixel; tmFixed: the colour set.
   TColor GetTransparentColor() const;
   void SetTransparentColor(TColor value);
-  TTransparentMode GetTransparentMode() const { return transparentMode_; }
-  void SetTransparentMode(TTransparentMode value) { transparentMode_ = value; }
-  bool GetMonochrome() const { return monochrome_; }
-  void SetMonochrome(bool value) { monochrome_ = value; }
+  TTransparentMode GetTransparentMode() const { return FTransparentMode; }
+  void SetTransparentMode(TTransparentMode value) { FTransparentMode = value; }
+  bool GetMonochrome() const { return FMonochrome; }
+  void SetMonochrome(bool value) { FMonochrome = value; }
 
   /// Loads BMP/PNG data; raises EInvalidGraphic when the data is not an image.
   void LoadFromFile(const String& fileName);
@@ -531,13 +531,13 @@ public:
 
 private:
   void EnsureCanvasReleased() const;
-  std::unique_ptr<QImage> image_;
-  std::unique_ptr<TBitmapCanvas> canvas_;
-  TPixelFormat pixelFormat_ = pfDevice;
-  bool transparent_ = false;
-  bool monochrome_ = false;
-  TTransparentMode transparentMode_ = tmAuto;
-  TColor transparentColor_ = clDefault;
+  std::unique_ptr<QImage> FImage;
+  std::unique_ptr<TBitmapCanvas> FCanvas;
+  TPixelFormat FPixelFormat = pfDevice;
+  bool FTransparent = false;
+  bool FMonochrome = false;
+  TTransparentMode FTransparentMode = tmAuto;
+  TColor FTransparentColor = clDefault;
 };
 
 /// The canvas of a bitmap: paints on the bitmap's image with a painter opened on demand.
@@ -556,8 +556,8 @@ protected:
   void RequirePainter() override { Begin(); }
 
 private:
-  TBitmap* owner_;
-  std::unique_ptr<QPainter> own_;
+  TBitmap* FOwner;
+  std::unique_ptr<QPainter> FOwn;
 };
 
 /// Folders searched by TBitmap::LoadFromResourceName and cursor loading, in order.

@@ -28,7 +28,7 @@ String ColorHexText(TColor c) {
 }
 
 String SubstituteFontName(const String& name) {
-  static const QHash<QString, QString> map = {
+  static const QHash<QString, QString> kMap = {
       {"ms sans serif", "Liberation Sans"}, {"arial", "Liberation Sans"},
       {"tahoma", "Liberation Sans"},        {"microsoft sans serif", "Liberation Sans"},
       {"verdana", "Liberation Sans"},       {"ms shell dlg", "Liberation Sans"},
@@ -37,33 +37,33 @@ String SubstituteFontName(const String& name) {
       {"courier", "Liberation Mono"},       {"lucida console", "Liberation Mono"},
       {"fixedsys", "Liberation Mono"},      {"times new roman", "Liberation Serif"},
       {"ms serif", "Liberation Serif"},     {"", "Liberation Sans"}};
-  auto it = map.constFind(name.trimmed().toLower());
-  return it == map.constEnd() ? name : it.value();
+  auto it = kMap.constFind(name.trimmed().toLower());
+  return it == kMap.constEnd() ? name : it.value();
 }
 
 // ---- TFont ----
 
-TFont::TFont() : Name_("MS Sans Serif") {}
+TFont::TFont() : FName("MS Sans Serif") {}
 TFont::~TFont() = default;
 
-void TFont::Assign(TPersistent* Source) {
-  if (auto* f = dynamic_cast<TFont*>(Source)) {
+void TFont::Assign(TPersistent* source) {
+  if (auto* f = dynamic_cast<TFont*>(source)) {
     if (Equals(*f)) return;
-    Name_ = f->Name_;
-    Height_ = f->Height_;
-    Color_ = f->Color_;
-    Style_ = f->Style_;
-    Charset_ = f->Charset_;
-    Pitch_ = f->Pitch_;
+    FName = f->FName;
+    FHeight = f->FHeight;
+    FColor = f->FColor;
+    FStyle = f->FStyle;
+    FCharset = f->FCharset;
+    FPitch = f->FPitch;
     Changed();
     return;
   }
-  TPersistent::Assign(Source);
+  TPersistent::Assign(source);
 }
 
 bool TFont::Equals(const TFont& o) const {
-  return Name_ == o.Name_ && Height_ == o.Height_ && Color_ == o.Color_ && Style_ == o.Style_ &&
-         Charset_ == o.Charset_ && Pitch_ == o.Pitch_;
+  return FName == o.FName && FHeight == o.FHeight && FColor == o.FColor && FStyle == o.FStyle &&
+         FCharset == o.FCharset && FPitch == o.FPitch;
 }
 
 void TFont::Changed() {
@@ -71,64 +71,64 @@ void TFont::Changed() {
 }
 
 void TFont::SetName(const String& value) {
-  if (value.isEmpty() || value == Name_) return;
-  Name_ = value;
+  if (value.isEmpty() || value == FName) return;
+  FName = value;
   Changed();
 }
 
 void TFont::SetHeight(int value) {
-  if (value == Height_) return;
-  Height_ = value;
+  if (value == FHeight) return;
+  FHeight = value;
   Changed();
 }
 
-int TFont::GetSize() const { return -MulDiv(Height_, 72, ScreenPixelsPerInch); }
+int TFont::GetSize() const { return -MulDiv(FHeight, 72, ScreenPixelsPerInch); }
 
 void TFont::SetSize(int value) { SetHeight(-MulDiv(value, ScreenPixelsPerInch, 72)); }
 
 void TFont::SetColor(TColor value) {
-  if (value == Color_) return;
-  Color_ = value;
+  if (value == FColor) return;
+  FColor = value;
   Changed();
 }
 
 void TFont::SetStyle(TFontStyles value) {
-  if (value == Style_) return;
-  Style_ = value;
+  if (value == FStyle) return;
+  FStyle = value;
   Changed();
 }
 
 void TFont::SetCharset(int value) {
-  if (TFontCharset(value) == Charset_) return;
-  Charset_ = TFontCharset(value);
+  if (TFontCharset(value) == FCharset) return;
+  FCharset = TFontCharset(value);
   Changed();
 }
 
 void TFont::SetPitch(TFontPitch value) {
-  if (value == Pitch_) return;
-  Pitch_ = value;
+  if (value == FPitch) return;
+  FPitch = value;
   Changed();
 }
 
 QFont TFont::ToQFont() const {
-  QtFontKey key{Name_, Height_, Style_, Pitch_};
-  if (!qtFont_ || !(key == qtFontKey_)) {
-    qtFont_ = std::make_shared<const QFont>(MakeQFont());
-    qtFontKey_ = std::move(key);
+  TQtFontKey key{FName, FHeight, FStyle, FPitch};
+  if (!FQtFont || !(key == FQtFontKey)) {
+    FQtFont = std::make_shared<const QFont>(MakeQFont());
+    FQtFontKey = std::move(key);
   }
-  return *qtFont_;
+  return *FQtFont;
 }
 
 QFont TFont::MakeQFont() const {
-  QFont f(SubstituteFontName(Name_));
+  QFont f(SubstituteFontName(FName));
   f.setStyleStrategy(QFont::PreferDefault);
   f.setHintingPreference(QFont::PreferFullHinting);
-  f.setBold(Style_.Contains(fsBold));
-  f.setItalic(Style_.Contains(fsItalic));
-  f.setUnderline(Style_.Contains(fsUnderline));
-  f.setStrikeOut(Style_.Contains(fsStrikeOut));
-  if (Pitch_ == fpFixed) f.setFixedPitch(true);
-  int h = Height_;
+  f.setBold(FStyle.Contains(fsBold));
+  f.setItalic(FStyle.Contains(fsItalic));
+  f.setUnderline(FStyle.Contains(fsUnderline));
+  f.setStrikeOut(FStyle.Contains(fsStrikeOut));
+  if (FPitch == fpFixed) f.setFixedPitch(true);
+  int h = FHeight;
   if (h == 0) h = -11;
   if (h < 0) {
     f.setPixelSize(-h);
@@ -150,90 +150,90 @@ QFont TFont::MakeQFont() const {
 
 TPen::TPen() = default;
 
-void TPen::Assign(TPersistent* Source) {
-  if (auto* p = dynamic_cast<TPen*>(Source)) {
-    Color_ = p->Color_;
-    Width_ = p->Width_;
-    Style_ = p->Style_;
-    Mode_ = p->Mode_;
-    EndCap_ = p->EndCap_;
+void TPen::Assign(TPersistent* source) {
+  if (auto* p = dynamic_cast<TPen*>(source)) {
+    FColor = p->FColor;
+    FWidth = p->FWidth;
+    FStyle = p->FStyle;
+    FMode = p->FMode;
+    FEndCap = p->FEndCap;
     Changed();
     return;
   }
-  TPersistent::Assign(Source);
+  TPersistent::Assign(source);
 }
 
 void TPen::Changed() {
   if (OnChange) OnChange(this);
 }
 void TPen::SetColor(TColor v) {
-  if (v == Color_) return;
-  Color_ = v;
+  if (v == FColor) return;
+  FColor = v;
   Changed();
 }
 void TPen::SetWidth(int v) {
   if (v < 0) v = 0;
-  if (v == Width_) return;
-  Width_ = v;
+  if (v == FWidth) return;
+  FWidth = v;
   Changed();
 }
 void TPen::SetStyle(TPenStyle v) {
-  if (v == Style_) return;
-  Style_ = v;
+  if (v == FStyle) return;
+  FStyle = v;
   Changed();
 }
 void TPen::SetMode(TPenMode v) {
-  if (v == Mode_) return;
-  Mode_ = v;
+  if (v == FMode) return;
+  FMode = v;
   Changed();
 }
 void TPen::SetEndCap(TPenEndCap v) {
-  if (v == EndCap_) return;
-  EndCap_ = v;
+  if (v == FEndCap) return;
+  FEndCap = v;
   Changed();
 }
 
 TBrush::TBrush() = default;
 TBrush::~TBrush() = default;
 
-void TBrush::Assign(TPersistent* Source) {
-  if (auto* b = dynamic_cast<TBrush*>(Source)) {
-    Color_ = b->Color_;
-    Style_ = b->Style_;
-    Bitmap_ = b->Bitmap_;
+void TBrush::Assign(TPersistent* source) {
+  if (auto* b = dynamic_cast<TBrush*>(source)) {
+    FColor = b->FColor;
+    FStyle = b->FStyle;
+    FBitmap = b->FBitmap;
     Changed();
     return;
   }
-  TPersistent::Assign(Source);
+  TPersistent::Assign(source);
 }
 void TBrush::Changed() {
   if (OnChange) OnChange(this);
 }
 void TBrush::SetColor(TColor v) {
-  if (v == Color_ && Style_ != bsClear) return;
-  Color_ = v;
+  if (v == FColor && FStyle != bsClear) return;
+  FColor = v;
   // Giving a cleared brush a colour makes it solid again, as the original does.
-  if (Style_ == bsClear) Style_ = bsSolid;
+  if (FStyle == bsClear) FStyle = bsSolid;
   Changed();
 }
 void TBrush::SetStyle(TBrushStyle v) {
-  if (v == Style_) return;
-  Style_ = v;
+  if (v == FStyle) return;
+  FStyle = v;
   Changed();
 }
 void TBrush::SetBitmap(TBitmap* v) {
-  Bitmap_ = v;
+  FBitmap = v;
   Changed();
 }
 
 // ---- TRegion ----
 
-TRegion::TRegion() : r_(std::make_unique<QRegion>()) {}
+TRegion::TRegion() : FR(std::make_unique<QRegion>()) {}
 TRegion::TRegion(const TRect& r)
-    : r_(std::make_unique<QRegion>(QRect(r.Left, r.Top, std::max(0, r.Right - r.Left), std::max(0, r.Bottom - r.Top)))) {}
-TRegion::TRegion(const TRegion& o) : r_(std::make_unique<QRegion>(*o.r_)) {}
+    : FR(std::make_unique<QRegion>(QRect(r.Left, r.Top, std::max(0, r.Right - r.Left), std::max(0, r.Bottom - r.Top)))) {}
+TRegion::TRegion(const TRegion& o) : FR(std::make_unique<QRegion>(*o.FR)) {}
 TRegion& TRegion::operator=(const TRegion& o) {
-  *r_ = *o.r_;
+  *FR = *o.FR;
   return *this;
 }
 TRegion::~TRegion() = default;
@@ -242,22 +242,22 @@ TRegion TRegion::FromPolygon(const TPoint* points, int count, bool winding) {
   QPolygon poly;
   for (int i = 0; i < count; ++i) poly << QPoint(points[i].X, points[i].Y);
   TRegion r;
-  *r.r_ = QRegion(poly, winding ? Qt::WindingFill : Qt::OddEvenFill);
+  *r.FR = QRegion(poly, winding ? Qt::WindingFill : Qt::OddEvenFill);
   return r;
 }
-bool TRegion::IsEmpty() const { return r_->isEmpty(); }
+bool TRegion::IsEmpty() const { return FR->isEmpty(); }
 TRect TRegion::BoundingRect() const {
-  QRect b = r_->boundingRect();
+  QRect b = FR->boundingRect();
   if (b.isEmpty()) return Rect(0, 0, 0, 0);
   return Rect(b.left(), b.top(), b.left() + b.width(), b.top() + b.height());
 }
-bool TRegion::Contains(const TPoint& p) const { return r_->contains(QPoint(p.X, p.Y)); }
+bool TRegion::Contains(const TPoint& p) const { return FR->contains(QPoint(p.X, p.Y)); }
 bool TRegion::RectVisible(const TRect& r) const {
-  return r_->intersects(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
+  return FR->intersects(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
 }
-void TRegion::Offset(int dx, int dy) { r_->translate(dx, dy); }
-const QRegion& TRegion::Qt() const { return *r_; }
-QRegion& TRegion::Qt() { return *r_; }
+void TRegion::Offset(int dx, int dy) { FR->translate(dx, dy); }
+const QRegion& TRegion::Qt() const { return *FR; }
+QRegion& TRegion::Qt() { return *FR; }
 
 // ---- recorder ----
 

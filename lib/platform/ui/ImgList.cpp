@@ -9,14 +9,14 @@
 namespace {
 /// Form text names the image type; the names are known before the first list reads its own.
 void RegisterImageListEnums() {
-  static const bool named = (RegisterEnumNames<TImageType>({"itImage", "itMask"}), true);
-  (void)named;
+  static const bool kNamed = (RegisterEnumNames<TImageType>({"itImage", "itMask"}), true);
+  (void)kNamed;
 }
 }  // namespace
 
-TCustomImageList::TCustomImageList(TComponent* AOwner) : TComponent(AOwner) { RegisterImageListEnums(); }
-TCustomImageList::TCustomImageList(int Width, int Height, TComponent* AOwner)
-    : TComponent(AOwner), width_(Width), height_(Height) {
+TCustomImageList::TCustomImageList(TComponent* aOwner) : TComponent(aOwner) { RegisterImageListEnums(); }
+TCustomImageList::TCustomImageList(int width, int height, TComponent* aOwner)
+    : TComponent(aOwner), FWidth(width), FHeight(height) {
   RegisterImageListEnums();
 }
 TCustomImageList::~TCustomImageList() = default;
@@ -26,113 +26,113 @@ void TCustomImageList::Change() {
 }
 
 void TCustomImageList::SetImageType(TImageType v) {
-  if (v == imageType_) return;
-  imageType_ = v;
+  if (v == FImageType) return;
+  FImageType = v;
   Change();
 }
 
 void TCustomImageList::SetWidth(int v) {
-  if (v == width_) return;
-  width_ = v;
+  if (v == FWidth) return;
+  FWidth = v;
   Clear();
 }
 void TCustomImageList::SetHeight(int v) {
-  if (v == height_) return;
-  height_ = v;
+  if (v == FHeight) return;
+  FHeight = v;
   Clear();
 }
 
-int TCustomImageList::Add(TBitmap* Image, TBitmap* Mask) {
-  if (!Image || Image->GetEmpty()) return -1;
+int TCustomImageList::Add(TBitmap* image, TBitmap* mask) {
+  if (!image || image->GetEmpty()) return -1;
   const int first = GetCount();
-  QImage src = Image->Image().convertToFormat(QImage::Format_ARGB32);
-  QImage mask = Mask && !Mask->GetEmpty() ? Mask->Image().convertToFormat(QImage::Format_RGB32) : QImage();
-  const int n = std::max(1, src.width() / std::max(1, width_));
+  QImage src = image->Image().convertToFormat(QImage::Format_ARGB32);
+  QImage maskImage = mask && !mask->GetEmpty() ? mask->Image().convertToFormat(QImage::Format_RGB32) : QImage();
+  const int n = std::max(1, src.width() / std::max(1, FWidth));
   for (int i = 0; i < n; ++i) {
-    auto img = std::make_unique<QImage>(src.copy(i * width_, 0, width_, height_));
-    if (!mask.isNull()) {
+    auto img = std::make_unique<QImage>(src.copy(i * FWidth, 0, FWidth, FHeight));
+    if (!maskImage.isNull()) {
       for (int y = 0; y < img->height(); ++y)
         for (int x = 0; x < img->width(); ++x)
-          if (mask.valid(i * width_ + x, y) && (mask.pixel(i * width_ + x, y) & 0xFFFFFF) == 0xFFFFFF)
+          if (maskImage.valid(i * FWidth + x, y) && (maskImage.pixel(i * FWidth + x, y) & 0xFFFFFF) == 0xFFFFFF)
             img->setPixel(x, y, 0);
     }
-    images_.push_back(std::move(img));
+    FImages.push_back(std::move(img));
   }
   Change();
   return first;
 }
 
-int TCustomImageList::AddMasked(TBitmap* Image, TColor MaskColor) {
-  if (!Image || Image->GetEmpty()) return -1;
+int TCustomImageList::AddMasked(TBitmap* image, TColor maskColor) {
+  if (!image || image->GetEmpty()) return -1;
   const int first = GetCount();
-  QImage src = Image->Image().convertToFormat(QImage::Format_ARGB32);
-  TColor key = MaskColor == clDefault ? QColorToColor(src.pixelColor(0, src.height() - 1)) : MaskColor;
+  QImage src = image->Image().convertToFormat(QImage::Format_ARGB32);
+  TColor key = maskColor == clDefault ? QColorToColor(src.pixelColor(0, src.height() - 1)) : maskColor;
   const QRgb k = ColorToQColor(key).rgb() & 0xFFFFFF;
-  const int n = std::max(1, src.width() / std::max(1, width_));
+  const int n = std::max(1, src.width() / std::max(1, FWidth));
   for (int i = 0; i < n; ++i) {
-    auto img = std::make_unique<QImage>(src.copy(i * width_, 0, width_, height_));
+    auto img = std::make_unique<QImage>(src.copy(i * FWidth, 0, FWidth, FHeight));
     for (int y = 0; y < img->height(); ++y) {
       auto* line = reinterpret_cast<QRgb*>(img->scanLine(y));
       for (int x = 0; x < img->width(); ++x)
         if ((line[x] & 0xFFFFFF) == k) line[x] = 0;
     }
-    images_.push_back(std::move(img));
+    FImages.push_back(std::move(img));
   }
   Change();
   return first;
 }
 
-void TCustomImageList::Replace(int Index, TBitmap* Image, TBitmap* Mask) {
-  if (Index < 0 || Index >= GetCount()) throw EInvalidOperation("Invalid ImageList Index");
-  TCustomImageList tmp(width_, height_);
-  tmp.Add(Image, Mask);
-  if (tmp.GetCount() > 0) images_[Index] = std::move(tmp.images_[0]);
+void TCustomImageList::Replace(int index, TBitmap* image, TBitmap* mask) {
+  if (index < 0 || index >= GetCount()) throw EInvalidOperation("Invalid ImageList Index");
+  TCustomImageList tmp(FWidth, FHeight);
+  tmp.Add(image, mask);
+  if (tmp.GetCount() > 0) FImages[index] = std::move(tmp.FImages[0]);
   Change();
 }
 
-void TCustomImageList::Delete(int Index) {
-  if (Index < 0 || Index >= GetCount()) throw EInvalidOperation("Invalid ImageList Index");
-  images_.erase(images_.begin() + Index);
+void TCustomImageList::Delete(int index) {
+  if (index < 0 || index >= GetCount()) throw EInvalidOperation("Invalid ImageList Index");
+  FImages.erase(FImages.begin() + index);
   Change();
 }
 
 void TCustomImageList::Clear() {
-  images_.clear();
+  FImages.clear();
   Change();
 }
 
-void TCustomImageList::GetBitmap(int Index, TBitmap* Image) const {
-  if (!Image || Index < 0 || Index >= GetCount()) return;
-  Image->SetSize(width_, height_);
-  QImage& dst = Image->Image();
+void TCustomImageList::GetBitmap(int index, TBitmap* image) const {
+  if (!image || index < 0 || index >= GetCount()) return;
+  image->SetSize(FWidth, FHeight);
+  QImage& dst = image->Image();
   dst.fill(Qt::white);
   QPainter p(&dst);
-  p.drawImage(0, 0, *images_[Index]);
+  p.drawImage(0, 0, *FImages[index]);
 }
 
-bool TCustomImageList::GetResource(const String& ResourceName, int Width, TColor MaskColor) {
+bool TCustomImageList::GetResource(const String& resourceName, int width, TColor maskColor) {
   TBitmap b;
   try {
-    b.LoadFromResourceName(ResourceName);
+    b.LoadFromResourceName(resourceName);
   } catch (const Exception&) {
     return false;
   }
-  if (Width > 0) width_ = Width;
-  height_ = b.GetHeight();
-  images_.clear();
-  AddMasked(&b, MaskColor);
+  if (width > 0) FWidth = width;
+  FHeight = b.GetHeight();
+  FImages.clear();
+  AddMasked(&b, maskColor);
   return true;
 }
 
-void TCustomImageList::Draw(TCanvas* Canvas, int X, int Y, int Index, bool Enabled) {
-  Draw(Canvas, X, Y, Index, dsNormal, imageType_, Enabled);
+void TCustomImageList::Draw(TCanvas* canvas, int x, int y, int index, bool enabled) {
+  Draw(canvas, x, y, index, dsNormal, FImageType, enabled);
 }
 
-void TCustomImageList::Draw(TCanvas* Canvas, int X, int Y, int Index, TDrawingStyle Style, TImageType Type,
-                            bool Enabled) {
-  if (!Canvas || Index < 0 || Index >= GetCount()) return;
-  QImage img = *images_[Index];
-  if (Type == itMask) {
+void TCustomImageList::Draw(TCanvas* canvas, int x, int y, int index, TDrawingStyle style, TImageType type,
+                            bool enabled) {
+  if (!canvas || index < 0 || index >= GetCount()) return;
+  QImage img = *FImages[index];
+  if (type == itMask) {
     // The mask alone: black where the image is opaque, white elsewhere.
     img = img.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < img.height(); ++y) {
@@ -141,10 +141,10 @@ void TCustomImageList::Draw(TCanvas* Canvas, int X, int Y, int Index, TDrawingSt
     }
     TBitmap b;
     b.Image() = img;
-    Canvas->Draw(X, Y, &b);
+    canvas->Draw(x, y, &b);
     return;
   }
-  if (!Enabled) {
+  if (!enabled) {
     // Disabled: a grey rendering of the image.
     for (int y = 0; y < img.height(); ++y) {
       auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
@@ -155,26 +155,26 @@ void TCustomImageList::Draw(TCanvas* Canvas, int X, int Y, int Index, TDrawingSt
       }
     }
   }
-  if (Style == dsSelected || Style == dsFocus) {
-    QColor blend = ColorToQColor(blendColor_ == clNone ? clHighlight : blendColor_);
+  if (style == dsSelected || style == dsFocus) {
+    QColor blend = ColorToQColor(FBlendColor == clNone ? clHighlight : FBlendColor);
     QPainter p(&img);
     p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-    p.setOpacity(Style == dsSelected ? 0.5 : 0.25);
+    p.setOpacity(style == dsSelected ? 0.5 : 0.25);
     p.fillRect(img.rect(), blend);
   }
   TBitmap b;
   b.Image() = img.convertToFormat(QImage::Format_ARGB32);
-  Canvas->Draw(X, Y, &b);
+  canvas->Draw(x, y, &b);
 }
 
-void TCustomImageList::DrawOverlay(TCanvas* Canvas, int X, int Y, int ImageIndex, int Overlay, bool Enabled) {
-  Draw(Canvas, X, Y, ImageIndex, Enabled);
-  Draw(Canvas, X, Y, Overlay, Enabled);
+void TCustomImageList::DrawOverlay(TCanvas* canvas, int x, int y, int imageIndex, int overlay, bool enabled) {
+  Draw(canvas, x, y, imageIndex, enabled);
+  Draw(canvas, x, y, overlay, enabled);
 }
 
-bool ImageList_Draw(TCustomImageList* List, int Index, TCanvas* Canvas, int X, int Y, UINT Style) {
-  if (!List) return false;
-  TDrawingStyle ds = (Style & ILD_BLEND50) ? dsSelected : (Style & ILD_BLEND25) ? dsFocus : dsNormal;
-  List->Draw(Canvas, X, Y, Index, ds, (Style & ILD_MASK) ? itMask : itImage, true);
+bool ImageList_Draw(TCustomImageList* list, int index, TCanvas* canvas, int x, int y, UINT style) {
+  if (!list) return false;
+  TDrawingStyle ds = (style & ILD_BLEND50) ? dsSelected : (style & ILD_BLEND25) ? dsFocus : dsNormal;
+  list->Draw(canvas, x, y, index, ds, (style & ILD_MASK) ? itMask : itImage, true);
   return true;
 }

@@ -32,60 +32,60 @@ class TCustomImageList : public TComponent {
   Q_PROPERTY(TImageType ImageType READ GetImageType WRITE SetImageType)
   Q_CLASSINFO("default:ImageType", "itImage")
 public:
-  explicit TCustomImageList(TComponent* AOwner);
-  TCustomImageList(int Width, int Height, TComponent* AOwner = nullptr);
+  explicit TCustomImageList(TComponent* aOwner);
+  TCustomImageList(int width, int height, TComponent* aOwner = nullptr);
   ~TCustomImageList() override;
-  int GetWidth() const { return width_; }
+  int GetWidth() const { return FWidth; }
   void SetWidth(int v);
-  int GetHeight() const { return height_; }
+  int GetHeight() const { return FHeight; }
   void SetHeight(int v);
-  TColor GetBkColor() const { return bkColor_; }
-  void SetBkColor(TColor v) { bkColor_ = v; }
-  TColor GetBlendColor() const { return blendColor_; }
-  void SetBlendColor(TColor v) { blendColor_ = v; }
-  bool GetMasked() const { return masked_; }
-  void SetMasked(bool v) { masked_ = v; }
+  TColor GetBkColor() const { return FBkColor; }
+  void SetBkColor(TColor v) { FBkColor = v; }
+  TColor GetBlendColor() const { return FBlendColor; }
+  void SetBlendColor(TColor v) { FBlendColor = v; }
+  bool GetMasked() const { return FMasked; }
+  void SetMasked(bool v) { FMasked = v; }
   /// itMask: the list's images are drawn as their masks (black where opaque, white elsewhere).
-  TImageType GetImageType() const { return imageType_; }
+  TImageType GetImageType() const { return FImageType; }
   void SetImageType(TImageType v);
-  int GetCount() const { return int(images_.size()); }
+  int GetCount() const { return int(FImages.size()); }
   int Count() const { return GetCount(); }
 
   /// Adds the images of a strip as wide as a multiple of Width; the mask (may be null)
   /// marks transparent pixels in white. Returns the index of the first image added.
-  int Add(TBitmap* Image, TBitmap* Mask);
+  int Add(TBitmap* image, TBitmap* mask);
   /// Adds with a colour that stands for transparency.
-  int AddMasked(TBitmap* Image, TColor MaskColor);
-  void Replace(int Index, TBitmap* Image, TBitmap* Mask);
-  void Delete(int Index);
+  int AddMasked(TBitmap* image, TColor maskColor);
+  void Replace(int index, TBitmap* image, TBitmap* mask);
+  void Delete(int index);
   void Clear();
-  void GetBitmap(int Index, TBitmap* Image) const;
+  void GetBitmap(int index, TBitmap* image) const;
   /// Loads a strip from a bitmap resource (see TBitmap::LoadFromResourceName).
-  bool GetResource(const String& ResourceName, int Width, TColor MaskColor);
+  bool GetResource(const String& resourceName, int width, TColor maskColor);
   /// Draws image Index in the list's own image type.
-  void Draw(TCanvas* Canvas, int X, int Y, int Index, bool Enabled = true);
-  void Draw(TCanvas* Canvas, int X, int Y, int Index, TDrawingStyle Style, TImageType Type, bool Enabled);
-  void DrawOverlay(TCanvas* Canvas, int X, int Y, int ImageIndex, int Overlay, bool Enabled = true);
+  void Draw(TCanvas* canvas, int x, int y, int index, bool enabled = true);
+  void Draw(TCanvas* canvas, int x, int y, int index, TDrawingStyle style, TImageType type, bool enabled);
+  void DrawOverlay(TCanvas* canvas, int x, int y, int imageIndex, int overlay, bool enabled = true);
   TNotifyEvent OnChange;
 
 protected:
   void Change();
 
 private:
-  int width_ = 16, height_ = 16;
-  TColor bkColor_ = clNone;
-  TColor blendColor_ = clNone;
-  bool masked_ = true;
-  TImageType imageType_ = itImage;
-  std::vector<std::unique_ptr<QImage>> images_;
+  int FWidth = 16, FHeight = 16;
+  TColor FBkColor = clNone;
+  TColor FBlendColor = clNone;
+  bool FMasked = true;
+  TImageType FImageType = itImage;
+  std::vector<std::unique_ptr<QImage>> FImages;
 };
 
 class TImageList : public TCustomImageList {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TImageList(TComponent* AOwner) : TCustomImageList(AOwner) {}
-  TImageList(int Width, int Height, TComponent* AOwner = nullptr) : TCustomImageList(Width, Height, AOwner) {}
+  explicit TImageList(TComponent* aOwner) : TCustomImageList(aOwner) {}
+  TImageList(int width, int height, TComponent* aOwner = nullptr) : TCustomImageList(width, height, aOwner) {}
 };
 
 /// ImageList_Draw of the original: draws image Index with ILD_* flags at (X, Y).
-bool ImageList_Draw(TCustomImageList* List, int Index, TCanvas* Canvas, int X, int Y, UINT Style);
+bool ImageList_Draw(TCustomImageList* list, int index, TCanvas* canvas, int x, int y, UINT style);

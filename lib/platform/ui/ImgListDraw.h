@@ -14,7 +14,7 @@ constexpr TColorRef CLR_DEFAULT = 0xFF000000u;
 
 /// A colour for ImageList_DrawEx: clNone gives CLR_NONE, clDefault CLR_DEFAULT, any other
 /// colour (system colours included) its RGB value.
-TColorRef ImageListColorToRGB(TColor Color);
+TColorRef ImageListColorToRGB(TColor color);
 
 /// Draws image Index of List at (X, Y) of DC. DX and DY limit the part drawn from the image's
 /// top-left corner (0: the whole width or height). Bk fills the image's transparent pixels
@@ -22,5 +22,5 @@ TColorRef ImageListColorToRGB(TColor Color);
 /// opaque pixels are mixed 50 % or 25 % with Fg (CLR_NONE: not at all, CLR_DEFAULT: the
 /// highlight colour). ILD_MASK draws the mask instead: black where the image is opaque, white
 /// elsewhere. False for a missing list or an index out of range.
-bool ImageList_DrawEx(TCustomImageList* List, int Index, HDC DC, int X, int Y, int DX, int DY, TColorRef Bk,
-                      TColorRef Fg, UINT Style);
+bool ImageList_DrawEx(TCustomImageList* list, int index, HDC dc, int x, int y, int dx, int dy, TColorRef bk,
+                      TColorRef fg, UINT style);

@@ -17,7 +17,7 @@ unsigned LastInputButtons() { return g_buttons; }
 
 std::uint16_t VirtualKeyFromX11KeyCode(std::uint32_t code) {
   // X11 key codes (evdev + 8) of the main block: they name physical keys.
-  static const std::uint16_t table[] = {
+  static const std::uint16_t kTable[] = {
       /* 0-9 */ 0, 0, 0, 0, 0, 0, 0, 0, 0, VK_ESCAPE,
       /* 10-19 */ '1', '2', '3', '4', '5', '6', '7', '8', '9', '0',
       /* 20-29 */ 0xBD, 0xBB, VK_BACK, VK_TAB, 'Q', 'W', 'E', 'R', 'T', 'Y',
@@ -25,17 +25,17 @@ std::uint16_t VirtualKeyFromX11KeyCode(std::uint32_t code) {
       /* 40-49 */ 'D', 'F', 'G', 'H', 'J', 'K', 'L', 0xBA, 0xDE, 0xC0,
       /* 50-59 */ VK_SHIFT, 0xDC, 'Z', 'X', 'C', 'V', 'B', 'N', 'M', 0xBC,
       /* 60-65 */ 0xBE, 0xBF, VK_SHIFT, VK_MULTIPLY, VK_MENU, VK_SPACE};
-  if (code < sizeof(table) / sizeof(table[0])) return table[code];
+  if (code < sizeof(kTable) / sizeof(kTable[0])) return kTable[code];
   return 0;
 }
 
 std::uint16_t VirtualKeyFromRussianChar(QChar c) {
-  static const char16_t ru[] = u"ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮЁ";
-  static const std::uint16_t vk[] = {'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', 0xDB, 0xDD, 'A', 'S', 'D', 'F', 'G',
+  static const char16_t kRu[] = u"ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮЁ";
+  static const std::uint16_t kVk[] = {'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', 0xDB, 0xDD, 'A', 'S', 'D', 'F', 'G',
                                      'H', 'J', 'K', 'L', 0xBA, 0xDE, 'Z', 'X', 'C', 'V', 'B', 'N', 'M', 0xBC, 0xBE, 0xC0};
   QChar u = c.toUpper();
-  for (int i = 0; ru[i]; ++i)
-    if (ru[i] == u.unicode()) return vk[i];
+  for (int i = 0; kRu[i]; ++i)
+    if (kRu[i] == u.unicode()) return kVk[i];
   return 0;
 }
 

@@ -18,50 +18,50 @@ constexpr const char* kKey = "stationLayeredKey";
 constexpr const char* kAlpha = "stationLayeredAlpha";
 constexpr const char* kFlags = "stationLayeredFlags";
 
-QWidget* WidgetOf(HWND Wnd) { return Wnd ? Wnd->WidgetIfAllocated() : nullptr; }
+QWidget* WidgetOf(HWND wnd) { return wnd ? wnd->WidgetIfAllocated() : nullptr; }
 
 bool LayeredWidget(const QWidget* w) { return w && w->property(kLayered).toBool(); }
 
 }  // namespace
 
-void SetWindowLayered(HWND Wnd, bool Layered) {
-  QWidget* w = WidgetOf(Wnd);
+void SetWindowLayered(HWND wnd, bool layered) {
+  QWidget* w = WidgetOf(wnd);
   if (!w) return;
-  w->setProperty(kLayered, Layered);
-  if (Layered) return;
+  w->setProperty(kLayered, layered);
+  if (layered) return;
   w->setProperty(kFlags, 0u);
   w->setWindowOpacity(1.0);
   w->clearMask();
-  Wnd->Repaint();
+  wnd->Repaint();
 }
 
-bool IsWindowLayered(HWND Wnd) { return LayeredWidget(WidgetOf(Wnd)); }
+bool IsWindowLayered(HWND wnd) { return LayeredWidget(WidgetOf(wnd)); }
 
-bool SetLayeredWindowAttributes(HWND Wnd, TColor Key, BYTE Alpha, DWORD Flags) {
-  QWidget* w = WidgetOf(Wnd);
+bool SetLayeredWindowAttributes(HWND wnd, TColor key, BYTE alpha, DWORD flags) {
+  QWidget* w = WidgetOf(wnd);
   if (!LayeredWidget(w)) return false;
-  w->setProperty(kKey, uint(ColorToRGB(Key)));
-  w->setProperty(kAlpha, uint(Alpha));
-  w->setProperty(kFlags, uint(Flags & (LWA_ALPHA | LWA_COLORKEY)));
-  w->setWindowOpacity((Flags & LWA_ALPHA) ? Alpha / 255.0 : 1.0);
-  if (Flags & LWA_COLORKEY)
-    UpdateLayeredWindowMask(Wnd);
+  w->setProperty(kKey, uint(ColorToRGB(key)));
+  w->setProperty(kAlpha, uint(alpha));
+  w->setProperty(kFlags, uint(flags & (LWA_ALPHA | LWA_COLORKEY)));
+  w->setWindowOpacity((flags & LWA_ALPHA) ? alpha / 255.0 : 1.0);
+  if (flags & LWA_COLORKEY)
+    UpdateLayeredWindowMask(wnd);
   else
     w->clearMask();
   return true;
 }
 
-bool GetLayeredWindowAttributes(HWND Wnd, TColor* Key, BYTE* Alpha, DWORD* Flags) {
-  QWidget* w = WidgetOf(Wnd);
+bool GetLayeredWindowAttributes(HWND wnd, TColor* key, BYTE* alpha, DWORD* flags) {
+  QWidget* w = WidgetOf(wnd);
   if (!LayeredWidget(w)) return false;
-  if (Key) *Key = TColor(w->property(kKey).toUInt());
-  if (Alpha) *Alpha = BYTE(w->property(kAlpha).toUInt());
-  if (Flags) *Flags = w->property(kFlags).toUInt();
+  if (key) *key = TColor(w->property(kKey).toUInt());
+  if (alpha) *alpha = BYTE(w->property(kAlpha).toUInt());
+  if (flags) *flags = w->property(kFlags).toUInt();
   return true;
 }
 
-void UpdateLayeredWindowMask(HWND Wnd) {
-  QWidget* w = WidgetOf(Wnd);
+void UpdateLayeredWindowMask(HWND wnd) {
+  QWidget* w = WidgetOf(wnd);
   if (!LayeredWidget(w) || !(w->property(kFlags).toUInt() & LWA_COLORKEY)) return;
   // A window without pixels has nothing to mask (and Qt cannot render it).
   if (w->width() <= 0 || w->height() <= 0) return;

@@ -16,14 +16,14 @@ inline const HWND HWND_TOPMOST = reinterpret_cast<HWND>(static_cast<std::intptr_
 
 /// Makes a window layered or plain again. Turning it plain drops the opacity and the mask
 /// and repaints the window with its children.
-void SetWindowLayered(HWND Wnd, bool Layered);
-bool IsWindowLayered(HWND Wnd);
+void SetWindowLayered(HWND wnd, bool layered);
+bool IsWindowLayered(HWND wnd);
 
 /// Opacity (Alpha, 255 = opaque, with LWA_ALPHA) and see-through colour (Key, with
 /// LWA_COLORKEY) of a layered window; false when the window has no handle or is not layered.
-bool SetLayeredWindowAttributes(HWND Wnd, TColor Key, BYTE Alpha, DWORD Flags);
-bool GetLayeredWindowAttributes(HWND Wnd, TColor* Key, BYTE* Alpha, DWORD* Flags);
+bool SetLayeredWindowAttributes(HWND wnd, TColor key, BYTE alpha, DWORD flags);
+bool GetLayeredWindowAttributes(HWND wnd, TColor* key, BYTE* alpha, DWORD* flags);
 
 /// Recomputes the colour-key mask from what the window paints now (after a resize or a
 /// change of its children). Nothing happens without a colour key.
-void UpdateLayeredWindowMask(HWND Wnd);
+void UpdateLayeredWindowMask(HWND wnd);

@@ -5,35 +5,35 @@
 #include "ui/Mask.h"
 #include "ui/WinApi.h"
 
-TMaskParser::TMaskParser(const String& Mask) {
+TMaskParser::TMaskParser(const String& mask) {
   // Split "mask;save;blank" at the last two unescaped semicolons.
-  String body = Mask;
+  String body = mask;
   std::vector<int> semis;
-  for (int i = 0; i < Mask.size(); ++i) {
-    if (Mask[i] == '\\') {
+  for (int i = 0; i < mask.size(); ++i) {
+    if (mask[i] == '\\') {
       ++i;
       continue;
     }
-    if (Mask[i] == ';') semis.push_back(i);
+    if (mask[i] == ';') semis.push_back(i);
   }
   if (semis.size() >= 2) {
     int a = semis[semis.size() - 2], b = semis.back();
-    body = Mask.left(a);
-    String save = Mask.mid(a + 1, b - a - 1);
-    String blank = Mask.mid(b + 1);
-    saveLiterals_ = save != "0";
-    if (!blank.isEmpty()) blank_ = blank[0];
+    body = mask.left(a);
+    String save = mask.mid(a + 1, b - a - 1);
+    String blank = mask.mid(b + 1);
+    FSaveLiterals = save != "0";
+    if (!blank.isEmpty()) FBlank = blank[0];
   } else if (semis.size() == 1) {
-    body = Mask.left(semis[0]);
-    saveLiterals_ = Mask.mid(semis[0] + 1) != "0";
+    body = mask.left(semis[0]);
+    FSaveLiterals = mask.mid(semis[0] + 1) != "0";
   }
-  CaseMode mode = CaseAsIs;
+  TCaseMode mode = CaseAsIs;
   for (int i = 0; i < body.size(); ++i) {
     QChar c = body[i];
-    Slot s;
-    s.caseMode = mode;
+    TSlot s;
+    s.CaseMode = mode;
     switch (c.unicode()) {
-      case '!': leadingBlanks_ = true; continue;
+      case '!': FLeadingBlanks = true; continue;
       case '>':
         if (i + 1 < body.size() && body[i + 1] == '<') {
           mode = CaseAsIs;
@@ -45,43 +45,43 @@ TMaskParser::TMaskParser(const String& Mask) {
       case '<': mode = CaseLower; continue;
       case '\\':
         if (i + 1 < body.size()) {
-          s.kind = Literal;
-          s.literal = body[++i];
-          slots_.push_back(s);
+          s.Kind = Literal;
+          s.LiteralChar = body[++i];
+          FSlots.push_back(s);
         }
         continue;
-      case '0': s.kind = Digit; break;
-      case '9': s.kind = DigitOpt; break;
-      case '#': s.kind = DigitSign; break;
-      case 'L': s.kind = Letter; break;
-      case 'l': s.kind = LetterOpt; break;
-      case 'A': s.kind = AlphaNum; break;
-      case 'a': s.kind = AlphaNumOpt; break;
-      case 'C': s.kind = AnyChar; break;
-      case 'c': s.kind = AnyCharOpt; break;
+      case '0': s.Kind = Digit; break;
+      case '9': s.Kind = DigitOpt; break;
+      case '#': s.Kind = DigitSign; break;
+      case 'L': s.Kind = Letter; break;
+      case 'l': s.Kind = LetterOpt; break;
+      case 'A': s.Kind = AlphaNum; break;
+      case 'a': s.Kind = AlphaNumOpt; break;
+      case 'C': s.Kind = AnyChar; break;
+      case 'c': s.Kind = AnyCharOpt; break;
       case '/':
         // The date and time separators of the program's locale.
-        s.kind = Literal;
-        s.literal = '.';
+        s.Kind = Literal;
+        s.LiteralChar = '.';
         break;
       default:
-        s.kind = Literal;
-        s.literal = c;
+        s.Kind = Literal;
+        s.LiteralChar = c;
         break;
     }
-    slots_.push_back(s);
+    FSlots.push_back(s);
   }
 }
 
 bool TMaskParser::IsRequired(int i) const {
-  Kind k = slots_.at(i).kind;
+  TKind k = FSlots.at(i).Kind;
   return k == Digit || k == Letter || k == AlphaNum || k == AnyChar;
 }
 
-bool TMaskParser::Accepts(int i, QChar c, QChar* Stored) const {
-  const Slot& s = slots_.at(i);
+bool TMaskParser::Accepts(int i, QChar c, QChar* stored) const {
+  const TSlot& s = FSlots.at(i);
   bool ok = false;
-  switch (s.kind) {
+  switch (s.Kind) {
     case Literal: return false;
     case Digit:
     case DigitOpt: ok = c.isDigit(); break;
@@ -94,24 +94,24 @@ bool TMaskParser::Accepts(int i, QChar c, QChar* Stored) const {
     case AnyCharOpt: ok = c.unicode() >= 32; break;
   }
   if (!ok) return false;
-  if (Stored) *Stored = s.caseMode == CaseUpper ? c.toUpper() : s.caseMode == CaseLower ? c.toLower() : c;
+  if (stored) *stored = s.CaseMode == CaseUpper ? c.toUpper() : s.CaseMode == CaseLower ? c.toLower() : c;
   return true;
 }
 
 String TMaskParser::EmptyText() const {
   String t;
-  for (const Slot& s : slots_) t += s.kind == Literal ? s.literal : blank_;
+  for (const TSlot& s : FSlots) t += s.Kind == Literal ? s.LiteralChar : FBlank;
   return t;
 }
 
-String TMaskParser::Format(const String& Value) const {
+String TMaskParser::Format(const String& value) const {
   String shown = EmptyText();
-  if (saveLiterals_) {
+  if (FSaveLiterals) {
     // The value holds literals in their places.
-    for (int i = 0; i < Length() && i < Value.size(); ++i) {
+    for (int i = 0; i < Length() && i < value.size(); ++i) {
       if (IsLiteral(i)) continue;
       QChar st;
-      if (Value[i] != ' ' && Accepts(i, Value[i], &st)) shown[i] = st;
+      if (value[i] != ' ' && Accepts(i, value[i], &st)) shown[i] = st;
     }
     return shown;
   }
@@ -120,33 +120,33 @@ String TMaskParser::Format(const String& Value) const {
   std::vector<int> pos;
   for (int i = 0; i < Length(); ++i)
     if (!IsLiteral(i)) pos.push_back(i);
-  if (leadingBlanks_) {
+  if (FLeadingBlanks) {
     int k = int(pos.size()) - 1;
-    for (int j = Value.size() - 1; j >= 0 && k >= 0; --j, --k) {
+    for (int j = value.size() - 1; j >= 0 && k >= 0; --j, --k) {
       QChar st;
-      if (Value[j] != ' ' && Accepts(pos[k], Value[j], &st)) shown[pos[k]] = st;
+      if (value[j] != ' ' && Accepts(pos[k], value[j], &st)) shown[pos[k]] = st;
     }
   } else {
-    for (int j = 0, k = 0; j < Value.size() && k < int(pos.size()); ++j, ++k) {
+    for (int j = 0, k = 0; j < value.size() && k < int(pos.size()); ++j, ++k) {
       QChar st;
-      if (Value[j] != ' ' && Accepts(pos[k], Value[j], &st)) shown[pos[k]] = st;
+      if (value[j] != ' ' && Accepts(pos[k], value[j], &st)) shown[pos[k]] = st;
     }
   }
   return shown;
 }
 
-String TMaskParser::Unformat(const String& Shown) const {
+String TMaskParser::Unformat(const String& shown) const {
   String out;
   for (int i = 0; i < Length(); ++i) {
-    QChar c = i < Shown.size() ? Shown[i] : blank_;
+    QChar c = i < shown.size() ? shown[i] : FBlank;
     if (IsLiteral(i)) {
-      if (saveLiterals_) out += At(i).literal;
+      if (FSaveLiterals) out += At(i).LiteralChar;
       continue;
     }
-    out += c == blank_ ? QChar(' ') : c;
+    out += c == FBlank ? QChar(' ') : c;
   }
-  if (!saveLiterals_) {
-    if (leadingBlanks_) {
+  if (!FSaveLiterals) {
+    if (FLeadingBlanks) {
       while (out.startsWith(' ')) out.remove(0, 1);
     } else {
       while (out.endsWith(' ')) out.chop(1);
@@ -155,9 +155,9 @@ String TMaskParser::Unformat(const String& Shown) const {
   return out;
 }
 
-bool TMaskParser::IsComplete(const String& Shown) const {
+bool TMaskParser::IsComplete(const String& shown) const {
   for (int i = 0; i < Length(); ++i)
-    if (IsRequired(i) && (i >= Shown.size() || Shown[i] == blank_)) return false;
+    if (IsRequired(i) && (i >= shown.size() || shown[i] == FBlank)) return false;
   return true;
 }
 
@@ -171,25 +171,25 @@ int TMaskParser::PrevEditable(int i) const {
   return i;
 }
 
-String FormatMaskText(const String& EditMask, const String& Value) {
-  TMaskParser p(EditMask);
-  if (p.Empty()) return Value;
-  return p.Unformat(p.Format(Value));
+String FormatMaskText(const String& editMask, const String& value) {
+  TMaskParser p(editMask);
+  if (p.Empty()) return value;
+  return p.Unformat(p.Format(value));
 }
 
 // ---- TCustomMaskEdit ----
 
-TCustomMaskEdit::TCustomMaskEdit(TComponent* AOwner) : TCustomEdit(AOwner) {}
+TCustomMaskEdit::TCustomMaskEdit(TComponent* aOwner) : TCustomEdit(aOwner) {}
 TCustomMaskEdit::~TCustomMaskEdit() = default;
 
 void TCustomMaskEdit::SetEditMask(const String& v) {
-  if (editMask_ == v) return;
+  if (FEditMask == v) return;
   String value = GetText();
-  editMask_ = v;
-  mask_ = TMaskParser(v);
-  if (!mask_.Empty()) {
-    maxLength_ = 0;
-    TCustomEdit::SetMaxLength(mask_.Length());
+  FEditMask = v;
+  FMask = TMaskParser(v);
+  if (!FMask.Empty()) {
+    FMaxLength = 0;
+    TCustomEdit::SetMaxLength(FMask.Length());
   }
   SetText(value);
 }
@@ -200,8 +200,8 @@ void TCustomMaskEdit::SetMaxLength(int v) {
 }
 
 String TCustomMaskEdit::GetEditText() const {
-  if (auto* e = dynamic_cast<QLineEdit*>(widget_)) return e->text();
-  return IsMasked() ? mask_.Format(text_) : text_;
+  if (auto* e = dynamic_cast<QLineEdit*>(FWidget)) return e->text();
+  return IsMasked() ? FMask.Format(FText) : FText;
 }
 
 void TCustomMaskEdit::SetEditText(const String& v) {
@@ -209,33 +209,33 @@ void TCustomMaskEdit::SetEditText(const String& v) {
     SetText(v);
     return;
   }
-  String shown = v.left(mask_.Length());
-  while (shown.size() < mask_.Length()) shown += mask_.BlankChar();
-  SetText(mask_.Unformat(shown));
+  String shown = v.left(FMask.Length());
+  while (shown.size() < FMask.Length()) shown += FMask.BlankChar();
+  SetText(FMask.Unformat(shown));
 }
 
 void TCustomMaskEdit::ApplyMaskToWidget() {
-  auto* e = dynamic_cast<QLineEdit*>(widget_);
-  if (!e || !IsMasked() || applying_) return;
-  String shown = mask_.Format(text_);
+  auto* e = dynamic_cast<QLineEdit*>(FWidget);
+  if (!e || !IsMasked() || FApplying) return;
+  String shown = FMask.Format(FText);
   if (e->text() != shown) {
-    applying_ = true;
+    FApplying = true;
     int pos = e->cursorPosition();
-    changingText_ = true;
+    FChangingText = true;
     e->setText(shown);
-    changingText_ = false;
+    FChangingText = false;
     e->setCursorPosition(std::min(pos, int(shown.size())));
-    applying_ = false;
+    FApplying = false;
   }
 }
 
 void TCustomMaskEdit::WidgetCreated() {
   TCustomEdit::WidgetCreated();
-  if (auto* e = dynamic_cast<QLineEdit*>(widget_)) {
+  if (auto* e = dynamic_cast<QLineEdit*>(FWidget)) {
     // Typed text changes arrive shown; keep text_ as the saved value.
     QObject::connect(e, &QLineEdit::textChanged, e, [this](const QString& s) {
-      if (!IsMasked() || changingText_) return;
-      text_ = mask_.Unformat(s);
+      if (!IsMasked() || FChangingText) return;
+      FText = FMask.Unformat(s);
     });
   }
   ApplyMaskToWidget();
@@ -246,45 +246,45 @@ void TCustomMaskEdit::CMTextChanged(TMessage& m) {
     TCustomEdit::CMTextChanged(m);
     return;
   }
-  text_ = mask_.Unformat(mask_.Format(text_));
+  FText = FMask.Unformat(FMask.Format(FText));
   ApplyMaskToWidget();
   Change();
 }
 
 bool TCustomMaskEdit::InsertMaskedChar(QChar c) {
-  auto* e = dynamic_cast<QLineEdit*>(widget_);
+  auto* e = dynamic_cast<QLineEdit*>(FWidget);
   if (!e) return false;
   String shown = e->text();
   int pos = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
   int selEnd = e->hasSelectedText() ? pos + e->selectedText().size() : pos;
   // A selection is blanked first.
   for (int i = pos; i < selEnd && i < shown.size(); ++i)
-    if (!mask_.IsLiteral(i)) shown[i] = mask_.BlankChar();
-  int at = mask_.NextEditable(pos);
+    if (!FMask.IsLiteral(i)) shown[i] = FMask.BlankChar();
+  int at = FMask.NextEditable(pos);
   QChar stored;
-  if (at >= mask_.Length() || !mask_.Accepts(at, c, &stored)) {
+  if (at >= FMask.Length() || !FMask.Accepts(at, c, &stored)) {
     MessageBeep(0);
     return false;
   }
   shown[at] = stored;
-  changingText_ = true;
+  FChangingText = true;
   e->setText(shown);
-  changingText_ = false;
-  text_ = mask_.Unformat(shown);
-  e->setCursorPosition(mask_.NextEditable(at + 1) < mask_.Length() ? mask_.NextEditable(at + 1) : at + 1);
+  FChangingText = false;
+  FText = FMask.Unformat(shown);
+  e->setCursorPosition(FMask.NextEditable(at + 1) < FMask.Length() ? FMask.NextEditable(at + 1) : at + 1);
   SetModified(true);
   Change();
   return true;
 }
 
-void TCustomMaskEdit::DeleteMasked(bool Forward) {
-  auto* e = dynamic_cast<QLineEdit*>(widget_);
+void TCustomMaskEdit::DeleteMasked(bool forward) {
+  auto* e = dynamic_cast<QLineEdit*>(FWidget);
   if (!e) return;
   String shown = e->text();
   int pos = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
   int end = e->hasSelectedText() ? pos + e->selectedText().size() : pos;
   if (pos == end) {
-    if (Forward) {
+    if (forward) {
       end = pos + 1;
     } else {
       if (pos == 0) return;
@@ -292,45 +292,45 @@ void TCustomMaskEdit::DeleteMasked(bool Forward) {
     }
   }
   for (int i = pos; i < end && i < shown.size(); ++i)
-    if (!mask_.IsLiteral(i)) shown[i] = mask_.BlankChar();
-  changingText_ = true;
+    if (!FMask.IsLiteral(i)) shown[i] = FMask.BlankChar();
+  FChangingText = true;
   e->setText(shown);
-  changingText_ = false;
-  text_ = mask_.Unformat(shown);
+  FChangingText = false;
+  FText = FMask.Unformat(shown);
   e->setCursorPosition(pos);
   SetModified(true);
   Change();
 }
 
-void TCustomMaskEdit::KeyDown(WORD& Key, TShiftState Shift) {
-  TCustomEdit::KeyDown(Key, Shift);
-  if (!IsMasked() || Key == 0) return;
-  if (Key == VK_DELETE) {
-    if (EditCanModify() && !readOnly_) DeleteMasked(true);
-    Key = 0;
-  } else if (Key == VK_ESCAPE && GetModified()) {
+void TCustomMaskEdit::KeyDown(WORD& key, TShiftState shift) {
+  TCustomEdit::KeyDown(key, shift);
+  if (!IsMasked() || key == 0) return;
+  if (key == VK_DELETE) {
+    if (EditCanModify() && !FReadOnly) DeleteMasked(true);
+    key = 0;
+  } else if (key == VK_ESCAPE && GetModified()) {
     Reset();
-    Key = 0;
+    key = 0;
   }
 }
 
-void TCustomMaskEdit::KeyPress(Char& Key) {
-  TCustomEdit::KeyPress(Key);
-  if (!IsMasked() || Key.unicode() == 0) return;
-  const ushort k = Key.unicode();
+void TCustomMaskEdit::KeyPress(Char& key) {
+  TCustomEdit::KeyPress(key);
+  if (!IsMasked() || key.unicode() == 0) return;
+  const ushort k = key.unicode();
   if (k == 8) {
-    if (EditCanModify() && !readOnly_) DeleteMasked(false);
-    Key = QChar(0);
+    if (EditCanModify() && !FReadOnly) DeleteMasked(false);
+    key = QChar(0);
     return;
   }
   if (k >= 32) {
-    if (EditCanModify() && !readOnly_) InsertMaskedChar(Key);
-    Key = QChar(0);
+    if (EditCanModify() && !FReadOnly) InsertMaskedChar(key);
+    key = QChar(0);
   }
 }
 
 void TCustomMaskEdit::CMEnter(TCMEnter& m) {
-  savedText_ = text_;
+  FSavedText = FText;
   TCustomEdit::CMEnter(m);
 }
 
@@ -343,11 +343,11 @@ void TCustomMaskEdit::ValidateEdit() {
   if (!IsMasked()) return;
   String shown = GetEditText();
   // An untouched empty edit passes; a started one must be complete.
-  if (shown == mask_.EmptyText()) return;
-  if (!mask_.IsComplete(shown)) {
-    if (auto* e = dynamic_cast<QLineEdit*>(widget_)) {
-      for (int i = 0; i < mask_.Length(); ++i)
-        if (mask_.IsRequired(i) && (i >= shown.size() || shown[i] == mask_.BlankChar())) {
+  if (shown == FMask.EmptyText()) return;
+  if (!FMask.IsComplete(shown)) {
+    if (auto* e = dynamic_cast<QLineEdit*>(FWidget)) {
+      for (int i = 0; i < FMask.Length(); ++i)
+        if (FMask.IsRequired(i) && (i >= shown.size() || shown[i] == FMask.BlankChar())) {
           e->setCursorPosition(i);
           break;
         }
@@ -357,7 +357,7 @@ void TCustomMaskEdit::ValidateEdit() {
 }
 
 void TCustomMaskEdit::Reset() {
-  SetText(savedText_);
+  SetText(FSavedText);
   SetModified(false);
 }
 
@@ -366,10 +366,10 @@ void TCustomMaskEdit::WMPaste(TWMPaste& m) {
     TCustomEdit::WMPaste(m);
     return;
   }
-  if (readOnly_ || !EditCanModify()) return;
+  if (FReadOnly || !EditCanModify()) return;
   for (QChar c : Clipboard()->GetAsText()) {
-    auto* e = dynamic_cast<QLineEdit*>(widget_);
-    if (!e || mask_.NextEditable(e->cursorPosition()) >= mask_.Length()) break;
+    auto* e = dynamic_cast<QLineEdit*>(FWidget);
+    if (!e || FMask.NextEditable(e->cursorPosition()) >= FMask.Length()) break;
     InsertMaskedChar(c);
   }
 }
@@ -388,5 +388,5 @@ void TCustomMaskEdit::WMClear(TWMClear& m) {
     TCustomEdit::WMClear(m);
     return;
   }
-  if (!readOnly_ && EditCanModify()) DeleteMasked(true);
+  if (!FReadOnly && EditCanModify()) DeleteMasked(true);
 }

@@ -21,44 +21,44 @@ using TEditMask = String;
 /// A parsed edit mask and the text operations of masked editing.
 class TMaskParser {
 public:
-  enum Kind { Literal, Digit, DigitOpt, DigitSign, Letter, LetterOpt, AlphaNum, AlphaNumOpt, AnyChar, AnyCharOpt };
-  enum CaseMode { CaseAsIs, CaseUpper, CaseLower };
-  struct Slot {
-    Kind kind = Literal;
-    QChar literal;
-    CaseMode caseMode = CaseAsIs;
+  enum TKind { Literal, Digit, DigitOpt, DigitSign, Letter, LetterOpt, AlphaNum, AlphaNumOpt, AnyChar, AnyCharOpt };
+  enum TCaseMode { CaseAsIs, CaseUpper, CaseLower };
+  struct TSlot {
+    TKind Kind = Literal;
+    QChar LiteralChar;
+    TCaseMode CaseMode = CaseAsIs;
   };
 
   TMaskParser() = default;
-  explicit TMaskParser(const String& Mask);
-  bool Empty() const { return slots_.empty(); }
-  int Length() const { return int(slots_.size()); }
-  const Slot& At(int i) const { return slots_.at(i); }
-  bool SaveLiterals() const { return saveLiterals_; }
-  QChar BlankChar() const { return blank_; }
-  bool LeadingBlanks() const { return leadingBlanks_; }
-  bool IsLiteral(int i) const { return slots_.at(i).kind == Literal; }
+  explicit TMaskParser(const String& mask);
+  bool Empty() const { return FSlots.empty(); }
+  int Length() const { return int(FSlots.size()); }
+  const TSlot& At(int i) const { return FSlots.at(i); }
+  bool SaveLiterals() const { return FSaveLiterals; }
+  QChar BlankChar() const { return FBlank; }
+  bool LeadingBlanks() const { return FLeadingBlanks; }
+  bool IsLiteral(int i) const { return FSlots.at(i).Kind == Literal; }
   bool IsRequired(int i) const;
   /// Whether `c` may stand at slot i; returns the character to store (case applied).
-  bool Accepts(int i, QChar c, QChar* Stored) const;
+  bool Accepts(int i, QChar c, QChar* stored) const;
   /// The text shown for an empty edit: literals and blanks.
   String EmptyText() const;
   /// Shown text (one character per slot) from an unmasked/saved value.
-  String Format(const String& Value) const;
+  String Format(const String& value) const;
   /// The saved value of a shown text (literals dropped unless saved, blanks to spaces,
   /// trimmed as the mask says).
-  String Unformat(const String& Shown) const;
+  String Unformat(const String& shown) const;
   /// True when every required slot of the shown text holds a character.
-  bool IsComplete(const String& Shown) const;
+  bool IsComplete(const String& shown) const;
   /// The first slot at or after i that takes input (Length when none).
   int NextEditable(int i) const;
   int PrevEditable(int i) const;
 
 private:
-  std::vector<Slot> slots_;
-  bool saveLiterals_ = true;
-  QChar blank_ = '_';
-  bool leadingBlanks_ = false;
+  std::vector<TSlot> FSlots;
+  bool FSaveLiterals = true;
+  QChar FBlank = '_';
+  bool FLeadingBlanks = false;
 };
 
 /// Raised when a masked text is incomplete on exit ("Invalid input value. Use escape key to
@@ -69,50 +69,50 @@ class TCustomMaskEdit : public TCustomEdit {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(String EditMask READ GetEditMask WRITE SetEditMask)
 public:
-  explicit TCustomMaskEdit(TComponent* AOwner);
+  explicit TCustomMaskEdit(TComponent* aOwner);
   ~TCustomMaskEdit() override;
-  String GetEditMask() const { return editMask_; }
+  String GetEditMask() const { return FEditMask; }
   void SetEditMask(const String& v);
-  bool IsMasked() const { return !mask_.Empty(); }
+  bool IsMasked() const { return !FMask.Empty(); }
   /// Text as shown, with literals and blank characters.
   String GetEditText() const;
   void SetEditText(const String& v);
   /// Raises EDBEditError when a required position is blank.
   virtual void ValidateEdit();
-  const TMaskParser& Mask() const { return mask_; }
+  const TMaskParser& Mask() const { return FMask; }
   void SetMaxLength(int v) override;
   /// Reverts the text to what it was when the edit got focus or was last set.
   void Reset();
 
 protected:
-  void KeyDown(WORD& Key, TShiftState Shift) override;
-  void KeyPress(Char& Key) override;
-  void CMEnter(TCMEnter& Message) override;
-  void CMExit(TCMExit& Message) override;
-  void WMPaste(TWMPaste& Message) override;
-  void WMCut(TWMCut& Message) override;
-  void WMClear(TWMClear& Message) override;
+  void KeyDown(WORD& key, TShiftState shift) override;
+  void KeyPress(Char& key) override;
+  void CMEnter(TCMEnter& message) override;
+  void CMExit(TCMExit& message) override;
+  void WMPaste(TWMPaste& message) override;
+  void WMCut(TWMCut& message) override;
+  void WMClear(TWMClear& message) override;
   void WidgetCreated() override;
   /// Text from code or the field goes through the mask.
-  void CMTextChanged(TMessage& Message) override;
+  void CMTextChanged(TMessage& message) override;
   virtual bool EditCanModify() { return true; }
   /// Puts `c` at the caret as masked typing does; false (and a beep) when refused.
   bool InsertMaskedChar(QChar c);
-  void DeleteMasked(bool Forward);
+  void DeleteMasked(bool forward);
 
 private:
   void ApplyMaskToWidget();
-  String editMask_;
-  TMaskParser mask_;
-  String savedText_;
-  bool applying_ = false;
+  String FEditMask;
+  TMaskParser FMask;
+  String FSavedText;
+  bool FApplying = false;
 };
 
 class TMaskEdit : public TCustomMaskEdit {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TMaskEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner) {}
+  explicit TMaskEdit(TComponent* aOwner) : TCustomMaskEdit(aOwner) {}
 };
 
 /// The saved text of Value under Mask (FormatMaskText of the original).
-String FormatMaskText(const String& EditMask, const String& Value);
+String FormatMaskText(const String& editMask, const String& value);

@@ -10,110 +10,110 @@
 #include "ui/Controls.h"
 #include "ui/Menus.h"
 
-std::function<TMenuItem*(TPopupMenu* Menu)> TPopupMenu::ChooseHook;
+std::function<TMenuItem*(TPopupMenu* menu)> TPopupMenu::ChooseHook;
 
-TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
+TMenuItem::TMenuItem(TComponent* aOwner) : TComponent(aOwner) {}
 
 TMenuItem::~TMenuItem() {
-  for (TMenuItem* i : items_) i->parentItem_ = nullptr;
+  for (TMenuItem* i : FItems) i->FParentItem = nullptr;
   // Sub-items owned by nobody go with their parent item.
-  for (TMenuItem* i : std::vector<TMenuItem*>(items_))
+  for (TMenuItem* i : std::vector<TMenuItem*>(FItems))
     if (!i->GetOwner()) delete i;
-  if (parentItem_) parentItem_->Remove(this);
+  if (FParentItem) FParentItem->Remove(this);
 }
 
 void TMenuItem::SetChecked(bool v) {
-  if (checked_ == v) return;
-  checked_ = v;
-  if (v && radioItem_ && parentItem_)
-    for (TMenuItem* s : parentItem_->items_)
-      if (s != this && s->radioItem_ && s->groupIndex_ == groupIndex_) s->checked_ = false;
+  if (FChecked == v) return;
+  FChecked = v;
+  if (v && FRadioItem && FParentItem)
+    for (TMenuItem* s : FParentItem->FItems)
+      if (s != this && s->FRadioItem && s->FGroupIndex == FGroupIndex) s->FChecked = false;
 }
 
-void TMenuItem::Add(TMenuItem* Item) { Insert(GetCount(), Item); }
+void TMenuItem::Add(TMenuItem* item) { Insert(GetCount(), item); }
 
-void TMenuItem::Insert(int Index, TMenuItem* Item) {
-  if (!Item || Item->parentItem_) throw EMenuError("Menu inserted twice");
-  Index = std::clamp(Index, 0, GetCount());
-  items_.insert(items_.begin() + Index, Item);
-  Item->parentItem_ = this;
+void TMenuItem::Insert(int index, TMenuItem* item) {
+  if (!item || item->FParentItem) throw EMenuError("Menu inserted twice");
+  index = std::clamp(index, 0, GetCount());
+  FItems.insert(FItems.begin() + index, item);
+  item->FParentItem = this;
 }
 
-void TMenuItem::Delete(int Index) {
-  if (Index < 0 || Index >= GetCount()) throw EMenuError("Menu index out of range");
-  items_[Index]->parentItem_ = nullptr;
-  items_.erase(items_.begin() + Index);
+void TMenuItem::Delete(int index) {
+  if (index < 0 || index >= GetCount()) throw EMenuError("Menu index out of range");
+  FItems[index]->FParentItem = nullptr;
+  FItems.erase(FItems.begin() + index);
 }
 
-void TMenuItem::Remove(TMenuItem* Item) {
-  int i = IndexOf(Item);
+void TMenuItem::Remove(TMenuItem* item) {
+  int i = IndexOf(item);
   if (i >= 0) Delete(i);
 }
 
 void TMenuItem::Clear() {
-  for (TMenuItem* i : std::vector<TMenuItem*>(items_)) {
+  for (TMenuItem* i : std::vector<TMenuItem*>(FItems)) {
     Remove(i);
     delete i;
   }
 }
 
-int TMenuItem::IndexOf(const TMenuItem* Item) const {
+int TMenuItem::IndexOf(const TMenuItem* item) const {
   for (int i = 0; i < GetCount(); ++i)
-    if (items_[i] == Item) return i;
+    if (FItems[i] == item) return i;
   return -1;
 }
 
-TMenuItem* TMenuItem::Find(const String& ACaption) const {
-  String want = StripHotkey(ACaption);
-  for (TMenuItem* i : items_)
-    if (SameText(StripHotkey(i->caption_), want)) return i;
+TMenuItem* TMenuItem::Find(const String& aCaption) const {
+  String want = StripHotkey(aCaption);
+  for (TMenuItem* i : FItems)
+    if (SameText(StripHotkey(i->FCaption), want)) return i;
   return nullptr;
 }
 
 void TMenuItem::Click() {
-  if (!enabled_) return;
-  if (radioItem_) SetChecked(true);
+  if (!FEnabled) return;
+  if (FRadioItem) SetChecked(true);
   if (OnClick) OnClick(this);
 }
 
-TComponent* TMenuItem::GetParentComponent() const { return parentItem_; }
+TComponent* TMenuItem::GetParentComponent() const { return FParentItem; }
 
-void TMenuItem::SetParentComponent(TComponent* Value) {
-  if (auto* m = dynamic_cast<TMenuItem*>(Value)) m->Add(this);
-  else if (auto* menu = dynamic_cast<TMenu*>(Value)) menu->GetItems()->Add(this);
+void TMenuItem::SetParentComponent(TComponent* value) {
+  if (auto* m = dynamic_cast<TMenuItem*>(value)) m->Add(this);
+  else if (auto* menu = dynamic_cast<TMenu*>(value)) menu->GetItems()->Add(this);
 }
 
-void TMenuItem::GetChildren(const TGetChildProc& Proc, TComponent*) {
-  for (TMenuItem* i : items_) Proc(i);
+void TMenuItem::GetChildren(const TGetChildProc& proc, TComponent*) {
+  for (TMenuItem* i : FItems) proc(i);
 }
 
-String StripHotkey(const String& Text) {
+String StripHotkey(const String& text) {
   String out;
-  for (int i = 0; i < Text.size(); ++i) {
-    if (Text[i] == '&') {
-      if (i + 1 < Text.size() && Text[i + 1] == '&') {
+  for (int i = 0; i < text.size(); ++i) {
+    if (text[i] == '&') {
+      if (i + 1 < text.size() && text[i + 1] == '&') {
         out += '&';
         ++i;
       }
       continue;
     }
-    out += Text[i];
+    out += text[i];
   }
   return out;
 }
 
 // ---- menus ----
 
-TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), items_(new TMenuItem(nullptr)) {}
+TMenu::TMenu(TComponent* aOwner) : TComponent(aOwner), FItems(new TMenuItem(nullptr)) {}
 
 TMenu::~TMenu() {
   // Items owned by the form are deleted by it; detach them so the root does not.
-  for (int i = items_->GetCount() - 1; i >= 0; --i) {
-    TMenuItem* it = items_->GetItem(i);
-    items_->Delete(i);
+  for (int i = FItems->GetCount() - 1; i >= 0; --i) {
+    TMenuItem* it = FItems->GetItem(i);
+    FItems->Delete(i);
     if (!it->GetOwner()) delete it;
   }
-  delete items_;
+  delete FItems;
 }
 
 static TMenuItem* FindShortCutIn(TMenuItem* item, TShortCut sc) {
@@ -125,7 +125,7 @@ static TMenuItem* FindShortCutIn(TMenuItem* item, TShortCut sc) {
   return nullptr;
 }
 
-TMenuItem* TMenu::FindShortCut(TShortCut sc) const { return sc ? FindShortCutIn(items_, sc) : nullptr; }
+TMenuItem* TMenu::FindShortCut(TShortCut sc) const { return sc ? FindShortCutIn(FItems, sc) : nullptr; }
 
 bool TMenu::IsShortCut(TShortCut sc) {
   TMenuItem* i = FindShortCut(sc);
@@ -134,21 +134,21 @@ bool TMenu::IsShortCut(TShortCut sc) {
   return true;
 }
 
-void TMenu::GetChildren(const TGetChildProc& Proc, TComponent* Root) { items_->GetChildren(Proc, Root); }
+void TMenu::GetChildren(const TGetChildProc& proc, TComponent* root) { FItems->GetChildren(proc, root); }
 
-TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {
+TPopupMenu::TPopupMenu(TComponent* aOwner) : TMenu(aOwner) {
   // Form text names the alignment; the names are known before the first menu reads its own.
-  static const bool named = (RegisterEnumNames<TPopupAlignment>({"paLeft", "paRight", "paCenter"}), true);
-  (void)named;
+  static const bool kNamed = (RegisterEnumNames<TPopupAlignment>({"paLeft", "paRight", "paCenter"}), true);
+  (void)kNamed;
 }
 
-TPoint AlignedPopupOrigin(TPopupAlignment Alignment, int X, int Y, int MenuWidth) {
-  switch (Alignment) {
-    case paRight: return TPoint(X - MenuWidth, Y);
-    case paCenter: return TPoint(X - MenuWidth / 2, Y);
+TPoint AlignedPopupOrigin(TPopupAlignment alignment, int x, int y, int menuWidth) {
+  switch (alignment) {
+    case paRight: return TPoint(x - menuWidth, y);
+    case paCenter: return TPoint(x - menuWidth / 2, y);
     case paLeft: break;
   }
-  return TPoint(X, Y);
+  return TPoint(x, y);
 }
 
 static void BuildQtMenu(QMenu* menu, TMenuItem* item, std::map<QAction*, TMenuItem*>& map) {
@@ -174,8 +174,8 @@ static void BuildQtMenu(QMenu* menu, TMenuItem* item, std::map<QAction*, TMenuIt
   }
 }
 
-void TPopupMenu::Popup(int X, int Y) {
-  popupPoint_ = TPoint(X, Y);
+void TPopupMenu::Popup(int x, int y) {
+  FPopupPoint = TPoint(x, y);
   if (OnPopup) OnPopup(this);
   if (ChooseHook) {
     if (TMenuItem* chosen = ChooseHook(this)) chosen->Click();
@@ -184,7 +184,7 @@ void TPopupMenu::Popup(int X, int Y) {
   QMenu menu;
   std::map<QAction*, TMenuItem*> map;
   BuildQtMenu(&menu, GetItems(), map);
-  const TPoint origin = AlignedPopupOrigin(alignment_, X, Y, menu.sizeHint().width());
+  const TPoint origin = AlignedPopupOrigin(FAlignment, x, y, menu.sizeHint().width());
   QAction* a = menu.exec(QPoint(origin.X, origin.Y));
   if (a && map.count(a)) map[a]->Click();
 }

@@ -31,46 +31,46 @@ class TMenuItem : public TComponent {
   Q_PROPERTY(TNotifyEvent OnClick READ GetOnClick WRITE SetOnClick)
 
 public:
-  explicit TMenuItem(TComponent* AOwner);
+  explicit TMenuItem(TComponent* aOwner);
   ~TMenuItem() override;
 
-  String GetCaption() const { return caption_; }
-  void SetCaption(const String& v) { caption_ = v; }
-  bool GetChecked() const { return checked_; }
+  String GetCaption() const { return FCaption; }
+  void SetCaption(const String& v) { FCaption = v; }
+  bool GetChecked() const { return FChecked; }
   void SetChecked(bool v);
-  bool GetEnabled() const { return enabled_; }
-  void SetEnabled(bool v) { enabled_ = v; }
-  bool GetVisible() const { return visible_; }
-  void SetVisible(bool v) { visible_ = v; }
-  int GetShortCut() const { return shortCut_; }
-  void SetShortCut(int v) { shortCut_ = TShortCut(v); }
-  bool GetRadioItem() const { return radioItem_; }
-  void SetRadioItem(bool v) { radioItem_ = v; }
-  int GetGroupIndex() const { return groupIndex_; }
-  void SetGroupIndex(int v) { groupIndex_ = v; }
-  int GetImageIndex() const { return imageIndex_; }
-  void SetImageIndex(int v) { imageIndex_ = v; }
-  bool IsLine() const { return caption_ == "-"; }
+  bool GetEnabled() const { return FEnabled; }
+  void SetEnabled(bool v) { FEnabled = v; }
+  bool GetVisible() const { return FVisible; }
+  void SetVisible(bool v) { FVisible = v; }
+  int GetShortCut() const { return FShortCut; }
+  void SetShortCut(int v) { FShortCut = TShortCut(v); }
+  bool GetRadioItem() const { return FRadioItem; }
+  void SetRadioItem(bool v) { FRadioItem = v; }
+  int GetGroupIndex() const { return FGroupIndex; }
+  void SetGroupIndex(int v) { FGroupIndex = v; }
+  int GetImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int v) { FImageIndex = v; }
+  bool IsLine() const { return FCaption == "-"; }
 
-  int GetCount() const { return int(items_.size()); }
+  int GetCount() const { return int(FItems.size()); }
   int Count() const { return GetCount(); }
-  TMenuItem* GetItem(int Index) const { return items_.at(Index); }
-  TMenuItem* Items(int Index) const { return GetItem(Index); }
-  TMenuItem* GetParentItem() const { return parentItem_; }
-  void Add(TMenuItem* Item);
-  void Insert(int Index, TMenuItem* Item);
-  void Delete(int Index);
-  void Remove(TMenuItem* Item);
+  TMenuItem* GetItem(int index) const { return FItems.at(index); }
+  TMenuItem* Items(int index) const { return GetItem(index); }
+  TMenuItem* GetParentItem() const { return FParentItem; }
+  void Add(TMenuItem* item);
+  void Insert(int index, TMenuItem* item);
+  void Delete(int index);
+  void Remove(TMenuItem* item);
   void Clear();
-  int IndexOf(const TMenuItem* Item) const;
-  TMenuItem* Find(const String& ACaption) const;
+  int IndexOf(const TMenuItem* item) const;
+  TMenuItem* Find(const String& aCaption) const;
   /// Runs OnClick (and checks a radio item within its group).
   virtual void Click();
 
   bool HasParent() const override { return true; }
   TComponent* GetParentComponent() const override;
-  void SetParentComponent(TComponent* Value) override;
-  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+  void SetParentComponent(TComponent* value) override;
+  void GetChildren(const TGetChildProc& proc, TComponent* root) override;
   TComponent* GetChildParent() override { return this; }
 
   TNotifyEvent OnClick;
@@ -78,16 +78,16 @@ public:
   PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnClick)
 
 private:
-  String caption_;
-  bool checked_ = false;
-  bool enabled_ = true;
-  bool visible_ = true;
-  TShortCut shortCut_ = 0;
-  bool radioItem_ = false;
-  int groupIndex_ = 0;
-  int imageIndex_ = -1;
-  TMenuItem* parentItem_ = nullptr;
-  std::vector<TMenuItem*> items_;
+  String FCaption;
+  bool FChecked = false;
+  bool FEnabled = true;
+  bool FVisible = true;
+  TShortCut FShortCut = 0;
+  bool FRadioItem = false;
+  int FGroupIndex = 0;
+  int FImageIndex = -1;
+  TMenuItem* FParentItem = nullptr;
+  std::vector<TMenuItem*> FItems;
 };
 
 enum TPopupAlignment { paLeft, paRight, paCenter };
@@ -95,19 +95,19 @@ enum TPopupAlignment { paLeft, paRight, paCenter };
 class TMenu : public TComponent {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TMenu(TComponent* AOwner);
+  explicit TMenu(TComponent* aOwner);
   ~TMenu() override;
-  TMenuItem* GetItems() const { return items_; }
-  TMenuItem* Items() const { return items_; }
+  TMenuItem* GetItems() const { return FItems; }
+  TMenuItem* Items() const { return FItems; }
   /// The item whose shortcut is `ShortCut`, searched through the whole tree.
-  TMenuItem* FindShortCut(TShortCut ShortCut) const;
+  TMenuItem* FindShortCut(TShortCut shortCut) const;
   /// Runs the item with that shortcut; true when one ran.
-  bool IsShortCut(TShortCut ShortCut);
-  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
-  TComponent* GetChildParent() override { return items_; }
+  bool IsShortCut(TShortCut shortCut);
+  void GetChildren(const TGetChildProc& proc, TComponent* root) override;
+  TComponent* GetChildParent() override { return FItems; }
 
 private:
-  TMenuItem* items_;
+  TMenuItem* FItems;
 };
 
 class TPopupMenu : public TMenu {
@@ -118,42 +118,42 @@ class TPopupMenu : public TMenu {
   Q_CLASSINFO("default:AutoPopup", "True")
   Q_PROPERTY(TNotifyEvent OnPopup READ GetOnPopup WRITE SetOnPopup)
 public:
-  explicit TPopupMenu(TComponent* AOwner);
+  explicit TPopupMenu(TComponent* aOwner);
   /// Which edge of the menu the point given to Popup is: its left edge (paLeft), its right edge
   /// (paRight) or its middle (paCenter).
-  TPopupAlignment GetAlignment() const { return alignment_; }
-  void SetAlignment(TPopupAlignment v) { alignment_ = v; }
-  bool GetAutoPopup() const { return autoPopup_; }
-  void SetAutoPopup(bool v) { autoPopup_ = v; }
-  TComponent* GetPopupComponent() const { return popupComponent_; }
-  void SetPopupComponent(TComponent* v) { popupComponent_ = v; }
+  TPopupAlignment GetAlignment() const { return FAlignment; }
+  void SetAlignment(TPopupAlignment v) { FAlignment = v; }
+  bool GetAutoPopup() const { return FAutoPopup; }
+  void SetAutoPopup(bool v) { FAutoPopup = v; }
+  TComponent* GetPopupComponent() const { return FPopupComponent; }
+  void SetPopupComponent(TComponent* v) { FPopupComponent = v; }
   /// Shows the menu at a screen point (placed by Alignment) and runs the chosen item's Click
   /// after it closes.
-  virtual void Popup(int X, int Y);
+  virtual void Popup(int x, int y);
   /// The point of the last Popup.
-  TPoint GetPopupPoint() const { return popupPoint_; }
+  TPoint GetPopupPoint() const { return FPopupPoint; }
   TNotifyEvent OnPopup;
   PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnPopup)
 
   /// Test hook: when set, Popup asks it for the item to choose instead of showing a menu
   /// (nullptr chooses nothing).
-  static std::function<TMenuItem*(TPopupMenu* Menu)> ChooseHook;
+  static std::function<TMenuItem*(TPopupMenu* menu)> ChooseHook;
 
 private:
-  TPopupAlignment alignment_ = paLeft;
-  bool autoPopup_ = true;
-  TComponent* popupComponent_ = nullptr;
-  TPoint popupPoint_;
+  TPopupAlignment FAlignment = paLeft;
+  bool FAutoPopup = true;
+  TComponent* FPopupComponent = nullptr;
+  TPoint FPopupPoint;
 };
 
 /// The top-left corner of a menu MenuWidth wide shown at (X, Y) with the given alignment.
-TPoint AlignedPopupOrigin(TPopupAlignment Alignment, int X, int Y, int MenuWidth);
+TPoint AlignedPopupOrigin(TPopupAlignment alignment, int x, int y, int menuWidth);
 
 class TMainMenu : public TMenu {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TMainMenu(TComponent* AOwner) : TMenu(AOwner) {}
+  explicit TMainMenu(TComponent* aOwner) : TMenu(aOwner) {}
 };
 
 /// Removes the '&' accelerator markers ("&&" stays one '&').
-String StripHotkey(const String& Text);
+String StripHotkey(const String& text);

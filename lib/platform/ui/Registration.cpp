@@ -15,14 +15,14 @@
 namespace {
 
 bool CursorToIdent(int v, String& ident) {
-  static const std::pair<int, const char*> names[] = {
+  static const std::pair<int, const char*> kNames[] = {
       {crDefault, "crDefault"}, {crNone, "crNone"}, {crArrow, "crArrow"}, {crCross, "crCross"}, {crIBeam, "crIBeam"},
       {crSizeNESW, "crSizeNESW"}, {crSizeNS, "crSizeNS"}, {crSizeNWSE, "crSizeNWSE"}, {crSizeWE, "crSizeWE"},
       {crUpArrow, "crUpArrow"}, {crHourGlass, "crHourGlass"}, {crDrag, "crDrag"}, {crNoDrop, "crNoDrop"},
       {crHSplit, "crHSplit"}, {crVSplit, "crVSplit"}, {crMultiDrag, "crMultiDrag"}, {crSQLWait, "crSQLWait"},
       {crNo, "crNo"}, {crAppStart, "crAppStart"}, {crHelp, "crHelp"}, {crHandPoint, "crHandPoint"},
       {crSizeAll, "crSizeAll"}};
-  for (auto& [id, name] : names)
+  for (auto& [id, name] : kNames)
     if (id == v) {
       ident = String::fromLatin1(name);
       return true;
@@ -59,7 +59,7 @@ void RegisterUiClasses() {
       "TColor", [](const String& s, int& v) { TColor c; if (!IdentToColor(s, c)) return false; v = c; return true; },
       [](int v, String& s) { return ColorToIdent(TColor(v), s); });
   RegisterIntegerIdents("TCursor", IdentToCursor, CursorToIdent);
-  static const std::pair<int, const char*> charsets[] = {
+  static const std::pair<int, const char*> kCharsets[] = {
       {0, "ANSI_CHARSET"},       {1, "DEFAULT_CHARSET"},     {2, "SYMBOL_CHARSET"},    {77, "MAC_CHARSET"},
       {128, "SHIFTJIS_CHARSET"}, {129, "HANGEUL_CHARSET"},   {134, "GB2312_CHARSET"},  {136, "CHINESEBIG5_CHARSET"},
       {161, "GREEK_CHARSET"},    {162, "TURKISH_CHARSET"},   {177, "HEBREW_CHARSET"},  {178, "ARABIC_CHARSET"},
@@ -68,7 +68,7 @@ void RegisterUiClasses() {
   RegisterIntegerIdents(
       "TFontCharset",
       [](const String& s, int& v) {
-        for (auto& [id, name] : charsets)
+        for (auto& [id, name] : kCharsets)
           if (s.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
             v = id;
             return true;
@@ -76,7 +76,7 @@ void RegisterUiClasses() {
         return false;
       },
       [](int v, String& s) {
-        for (auto& [id, name] : charsets)
+        for (auto& [id, name] : kCharsets)
           if (id == v) {
             s = String::fromLatin1(name);
             return true;

@@ -24,10 +24,10 @@ enum TOwnerDrawStateItem {
 };
 using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
 using TDrawItemEvent =
-    std::function<void(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State)>;
-using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, int& Height)>;
+    std::function<void(TWinControl* control, int index, TRect rect, TOwnerDrawState state)>;
+using TMeasureItemEvent = std::function<void(TWinControl* control, int index, int& height)>;
 enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
-using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos)>;
+using TScrollEvent = std::function<void(TObject* sender, TScrollCode scrollCode, int& scrollPos)>;
 enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 
 /// A TStringList that tells its control when it changes (Items, Lines).
@@ -51,46 +51,46 @@ class TCustomLabel : public TGraphicControl {
   Q_CLASSINFO("default:ShowAccelChar", "True")
   Q_PROPERTY(TWinControl* FocusControl READ GetFocusControl WRITE SetFocusControl)
 public:
-  explicit TCustomLabel(TComponent* AOwner);
-  TAlignment GetAlignment() const { return alignment_; }
+  explicit TCustomLabel(TComponent* aOwner);
+  TAlignment GetAlignment() const { return FAlignment; }
   void SetAlignment(TAlignment v);
-  bool GetAutoSize() const { return autoSize_; }
+  bool GetAutoSize() const { return FAutoSize; }
   void SetAutoSize(bool v);
-  TTextLayout GetLayout() const { return layout_; }
+  TTextLayout GetLayout() const { return FLayout; }
   void SetLayout(TTextLayout v);
-  bool GetWordWrap() const { return wordWrap_; }
+  bool GetWordWrap() const { return FWordWrap; }
   void SetWordWrap(bool v);
-  bool GetTransparent() const { return transparent_; }
+  bool GetTransparent() const { return FTransparent; }
   void SetTransparent(bool v);
-  bool GetShowAccelChar() const { return showAccelChar_; }
+  bool GetShowAccelChar() const { return FShowAccelChar; }
   void SetShowAccelChar(bool v);
-  TWinControl* GetFocusControl() const { return focusControl_; }
-  void SetFocusControl(TWinControl* v) { focusControl_ = v; }
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  TWinControl* GetFocusControl() const { return FFocusControl; }
+  void SetFocusControl(TWinControl* v) { FFocusControl = v; }
+  void Notification(TComponent* aComponent, TOperation operation) override;
 
 protected:
   void Paint() override;
   void Loaded() override;
-  void CMTextChanged(TMessage& Message) override;
-  void CMFontChanged(TMessage& Message) override;
+  void CMTextChanged(TMessage& message) override;
+  void CMFontChanged(TMessage& message) override;
   virtual void AdjustBounds();
   /// Draws the caption with the label's flags (DT_CALCRECT measures).
-  void DoDrawText(TRect& Rect, UINT Flags);
+  void DoDrawText(TRect& rect, UINT flags);
 
 private:
-  TAlignment alignment_ = taLeftJustify;
-  bool autoSize_ = true;
-  TTextLayout layout_ = tlTop;
-  bool wordWrap_ = false;
-  bool transparent_ = false;
-  bool showAccelChar_ = true;
-  TWinControl* focusControl_ = nullptr;
+  TAlignment FAlignment = taLeftJustify;
+  bool FAutoSize = true;
+  TTextLayout FLayout = tlTop;
+  bool FWordWrap = false;
+  bool FTransparent = false;
+  bool FShowAccelChar = true;
+  TWinControl* FFocusControl = nullptr;
 };
 
 class TLabel : public TCustomLabel {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TLabel(TComponent* AOwner) : TCustomLabel(AOwner) {}
+  explicit TLabel(TComponent* aOwner) : TCustomLabel(aOwner) {}
 };
 
 // ---- edits ----
@@ -115,24 +115,24 @@ class TCustomEdit : public TWinControl {
   Q_PROPERTY(QChar PasswordChar READ GetPasswordChar WRITE SetPasswordChar)
   Q_PROPERTY(TNotifyEvent OnChange READ GetOnChange WRITE SetOnChange)
 public:
-  explicit TCustomEdit(TComponent* AOwner);
+  explicit TCustomEdit(TComponent* aOwner);
   ~TCustomEdit() override;
 
-  bool GetAutoSelect() const { return autoSelect_; }
-  void SetAutoSelect(bool v) { autoSelect_ = v; }
-  bool GetAutoSize() const { return autoSize_; }
+  bool GetAutoSelect() const { return FAutoSelect; }
+  void SetAutoSelect(bool v) { FAutoSelect = v; }
+  bool GetAutoSize() const { return FAutoSize; }
   void SetAutoSize(bool v);
-  TBorderStyle GetBorderStyle() const { return borderStyle_; }
+  TBorderStyle GetBorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle v);
-  TEditCharCase GetCharCase() const { return charCase_; }
+  TEditCharCase GetCharCase() const { return FCharCase; }
   void SetCharCase(TEditCharCase v);
-  bool GetHideSelection() const { return hideSelection_; }
-  void SetHideSelection(bool v) { hideSelection_ = v; }
-  int GetMaxLength() const { return maxLength_; }
+  bool GetHideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool v) { FHideSelection = v; }
+  int GetMaxLength() const { return FMaxLength; }
   virtual void SetMaxLength(int v);
-  bool GetReadOnly() const { return readOnly_; }
+  bool GetReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool v);
-  QChar GetPasswordChar() const { return passwordChar_; }
+  QChar GetPasswordChar() const { return FPasswordChar; }
   void SetPasswordChar(QChar v);
   String GetText() const;
   void SetText(const String& v);
@@ -155,7 +155,7 @@ public:
   void CopyToClipboard();
   void PasteFromClipboard();
   /// The formatting rectangle of the text (EM_GETRECT / EM_SETRECTNP).
-  TRect GetFormatRect() const { return formatRect_; }
+  TRect GetFormatRect() const { return FFormatRect; }
 
   TNotifyEvent OnChange;
 
@@ -166,41 +166,41 @@ public:
 protected:
   QWidget* CreateWidget(QWidget* parent) override;
   void WidgetCreated() override;
-  void CreateParams(TCreateParams& Params) override;
-  void Dispatch(TMessage& Message) override;
+  void CreateParams(TCreateParams& params) override;
+  void Dispatch(TMessage& message) override;
   virtual void Change();
   /// The text shown changed by typing or code: sends CM_TEXTCHANGED-like notice and Change.
   void TextEdited();
-  void CMTextChanged(TMessage& Message) override;
-  void CMFontChanged(TMessage& Message) override;
-  void CMEnter(TCMEnter& Message) override;
-  void WMCut(TWMCut& Message) override;
-  void WMCopy(TWMCopy& Message) override;
-  void WMPaste(TWMPaste& Message) override;
-  void WMClear(TWMClear& Message) override;
-  void WMUndo(TWMUndo& Message) override;
-  void WMGetDlgCode(TWMGetDlgCode& Message) override;
+  void CMTextChanged(TMessage& message) override;
+  void CMFontChanged(TMessage& message) override;
+  void CMEnter(TCMEnter& message) override;
+  void WMCut(TWMCut& message) override;
+  void WMCopy(TWMCopy& message) override;
+  void WMPaste(TWMPaste& message) override;
+  void WMClear(TWMClear& message) override;
+  void WMUndo(TWMUndo& message) override;
+  void WMGetDlgCode(TWMGetDlgCode& message) override;
   void ApplyFormatRect();
   void AdjustHeight();
   struct EditState;
-  std::unique_ptr<EditState> es_;
-  bool autoSelect_ = true;
-  bool autoSize_ = true;
-  TBorderStyle borderStyle_ = bsSingle;
-  TEditCharCase charCase_ = ecNormal;
-  bool hideSelection_ = true;
-  int maxLength_ = 0;
-  bool readOnly_ = false;
-  QChar passwordChar_ = QChar(0);
-  TRect formatRect_;
-  bool formatRectSet_ = false;
-  bool changingText_ = false;
+  std::unique_ptr<EditState> FEs;
+  bool FAutoSelect = true;
+  bool FAutoSize = true;
+  TBorderStyle FBorderStyle = bsSingle;
+  TEditCharCase FCharCase = ecNormal;
+  bool FHideSelection = true;
+  int FMaxLength = 0;
+  bool FReadOnly = false;
+  QChar FPasswordChar = QChar(0);
+  TRect FFormatRect;
+  bool FFormatRectSet = false;
+  bool FChangingText = false;
 };
 
 class TEdit : public TCustomEdit {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TEdit(TComponent* AOwner) : TCustomEdit(AOwner) {}
+  explicit TEdit(TComponent* aOwner) : TCustomEdit(aOwner) {}
 };
 
 class TCustomMemo : public TCustomEdit {
@@ -217,43 +217,43 @@ class TCustomMemo : public TCustomEdit {
   Q_PROPERTY(TAlignment Alignment READ GetAlignment WRITE SetAlignment)
   Q_CLASSINFO("default:Alignment", "taLeftJustify")
 public:
-  explicit TCustomMemo(TComponent* AOwner);
+  explicit TCustomMemo(TComponent* aOwner);
   ~TCustomMemo() override;
   TStrings* GetLines() const;
   void SetLines(TStrings* v);
-  TScrollStyle GetScrollBars() const { return scrollBars_; }
+  TScrollStyle GetScrollBars() const { return FScrollBars; }
   void SetScrollBars(TScrollStyle v);
-  bool GetWordWrap() const { return wordWrap_; }
+  bool GetWordWrap() const { return FWordWrap; }
   void SetWordWrap(bool v);
-  bool GetWantReturns() const { return wantReturns_; }
-  void SetWantReturns(bool v) { wantReturns_ = v; }
-  bool GetWantTabs() const { return wantTabs_; }
-  void SetWantTabs(bool v) { wantTabs_ = v; }
-  TAlignment GetAlignment() const { return alignment_; }
-  void SetAlignment(TAlignment v) { alignment_ = v; }
+  bool GetWantReturns() const { return FWantReturns; }
+  void SetWantReturns(bool v) { FWantReturns = v; }
+  bool GetWantTabs() const { return FWantTabs; }
+  void SetWantTabs(bool v) { FWantTabs = v; }
+  TAlignment GetAlignment() const { return FAlignment; }
+  void SetAlignment(TAlignment v) { FAlignment = v; }
   /// The caret position as (column, line).
   TPoint GetCaretPos() const;
 
 protected:
   QWidget* CreateWidget(QWidget* parent) override;
   void WidgetCreated() override;
-  void WMGetDlgCode(TWMGetDlgCode& Message) override;
-  void KeyPress(Char& Key) override;
+  void WMGetDlgCode(TWMGetDlgCode& message) override;
+  void KeyPress(Char& key) override;
 
 private:
   friend class TMemoStrings;
-  std::unique_ptr<TStrings> lines_;
-  TScrollStyle scrollBars_ = ssNone;
-  bool wordWrap_ = true;
-  bool wantReturns_ = true;
-  bool wantTabs_ = false;
-  TAlignment alignment_ = taLeftJustify;
+  std::unique_ptr<TStrings> FLines;
+  TScrollStyle FScrollBars = ssNone;
+  bool FWordWrap = true;
+  bool FWantReturns = true;
+  bool FWantTabs = false;
+  TAlignment FAlignment = taLeftJustify;
 };
 
 class TMemo : public TCustomMemo {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TMemo(TComponent* AOwner) : TCustomMemo(AOwner) {}
+  explicit TMemo(TComponent* aOwner) : TCustomMemo(aOwner) {}
 };
 
 // ---- list box (painted on the canvas, owner drawing supported) ----
@@ -276,36 +276,36 @@ class TCustomListBox : public TCustomControl {
   Q_PROPERTY(TDrawItemEvent OnDrawItem READ GetOnDrawItem WRITE SetOnDrawItem)
   Q_PROPERTY(TMeasureItemEvent OnMeasureItem READ GetOnMeasureItem WRITE SetOnMeasureItem)
 public:
-  explicit TCustomListBox(TComponent* AOwner);
+  explicit TCustomListBox(TComponent* aOwner);
   ~TCustomListBox() override;
 
   TStrings* GetItems() const;
   void SetItems(TStrings* v);
   int GetItemHeight() const;
   void SetItemHeight(int v);
-  int GetItemIndex() const { return itemIndex_; }
+  int GetItemIndex() const { return FItemIndex; }
   virtual void SetItemIndex(int v);
-  TListBoxStyle GetStyle() const { return style_; }
+  TListBoxStyle GetStyle() const { return FStyle; }
   void SetStyle(TListBoxStyle v);
-  bool GetSorted() const { return sorted_; }
+  bool GetSorted() const { return FSorted; }
   void SetSorted(bool v);
-  bool GetMultiSelect() const { return multiSelect_; }
+  bool GetMultiSelect() const { return FMultiSelect; }
   void SetMultiSelect(bool v);
-  bool GetIntegralHeight() const { return integralHeight_; }
-  void SetIntegralHeight(bool v) { integralHeight_ = v; }
-  TBorderStyle GetBorderStyle() const { return borderStyle_; }
+  bool GetIntegralHeight() const { return FIntegralHeight; }
+  void SetIntegralHeight(bool v) { FIntegralHeight = v; }
+  TBorderStyle GetBorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle v);
-  int GetTopIndex() const { return topIndex_; }
+  int GetTopIndex() const { return FTopIndex; }
   void SetTopIndex(int v);
   int GetCount() const;
-  bool GetSelected(int Index) const;
-  void SetSelected(int Index, bool v);
+  bool GetSelected(int index) const;
+  void SetSelected(int index, bool v);
   int GetSelCount() const;
   /// The item rectangle in client coordinates (also for items scrolled out of view).
-  TRect ItemRect(int Index) const;
+  TRect ItemRect(int index) const;
   /// The item at a client point; -1 outside the items unless Existing is false, in which
   /// case the index after the last item is returned below the items.
-  int ItemAtPos(const TPoint& Pos, bool Existing) const;
+  int ItemAtPos(const TPoint& pos, bool existing) const;
   /// Rows that fit the client height.
   int VisibleRowCount() const;
   void Clear();
@@ -320,45 +320,45 @@ public:
 
 protected:
   void Paint() override;
-  void CreateParams(TCreateParams& Params) override;
+  void CreateParams(TCreateParams& params) override;
   void CreateHandle() override;
-  virtual void DrawItem(int Index, TRect Rect, TOwnerDrawState State);
-  virtual void MeasureItem(int Index, int& Height);
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
-  void KeyDown(WORD& Key, TShiftState Shift) override;
-  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
-  void WMVScroll(TWMVScroll& Message) override;
-  void WMSize(TWMSize& Message) override;
-  void WMGetDlgCode(TWMGetDlgCode& Message) override;
-  void WMSetFocus(TWMSetFocus& Message) override;
-  void WMKillFocus(TWMKillFocus& Message) override;
-  void CMFontChanged(TMessage& Message) override;
+  virtual void DrawItem(int index, TRect rect, TOwnerDrawState state);
+  virtual void MeasureItem(int index, int& height);
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void KeyDown(WORD& key, TShiftState shift) override;
+  bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+  void WMVScroll(TWMVScroll& message) override;
+  void WMSize(TWMSize& message) override;
+  void WMGetDlgCode(TWMGetDlgCode& message) override;
+  void WMSetFocus(TWMSetFocus& message) override;
+  void WMKillFocus(TWMKillFocus& message) override;
+  void CMFontChanged(TMessage& message) override;
   /// Items changed: clamp indexes, update the scroll bar and repaint.
   virtual void ItemsChanged();
   void UpdateScrollBar();
-  int ItemTop(int Index) const;
-  int ItemHeightOf(int Index) const;
+  int ItemTop(int index) const;
+  int ItemHeightOf(int index) const;
 
 private:
   friend class TListBoxStrings;
-  std::unique_ptr<TStringList> items_;
-  std::vector<bool> selected_;
-  std::vector<int> heights_;
-  int itemHeight_ = 0;
-  int itemIndex_ = -1;
-  int topIndex_ = 0;
-  TListBoxStyle style_ = lbStandard;
-  bool sorted_ = false;
-  bool multiSelect_ = false;
-  bool integralHeight_ = false;
-  TBorderStyle borderStyle_ = bsSingle;
+  std::unique_ptr<TStringList> FItems;
+  std::vector<bool> FSelected;
+  std::vector<int> FHeights;
+  int FItemHeight = 0;
+  int FItemIndex = -1;
+  int FTopIndex = 0;
+  TListBoxStyle FStyle = lbStandard;
+  bool FSorted = false;
+  bool FMultiSelect = false;
+  bool FIntegralHeight = false;
+  TBorderStyle FBorderStyle = bsSingle;
 };
 
 class TListBox : public TCustomListBox {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TListBox(TComponent* AOwner) : TCustomListBox(AOwner) {}
+  explicit TListBox(TComponent* aOwner) : TCustomListBox(aOwner) {}
 };
 
 // ---- combo box ----
@@ -382,19 +382,19 @@ class TCustomComboBox : public TWinControl {
   Q_PROPERTY(TNotifyEvent OnDropDown READ GetOnDropDown WRITE SetOnDropDown)
   Q_PROPERTY(TNotifyEvent OnCloseUp READ GetOnCloseUp WRITE SetOnCloseUp)
 public:
-  explicit TCustomComboBox(TComponent* AOwner);
+  explicit TCustomComboBox(TComponent* aOwner);
   ~TCustomComboBox() override;
   TStrings* GetItems() const;
   void SetItems(TStrings* v);
   int GetItemIndex() const;
   void SetItemIndex(int v);
-  TComboBoxStyle GetStyle() const { return style_; }
+  TComboBoxStyle GetStyle() const { return FStyle; }
   void SetStyle(TComboBoxStyle v);
-  int GetDropDownCount() const { return dropDownCount_; }
-  void SetDropDownCount(int v) { dropDownCount_ = v; }
-  bool GetSorted() const { return sorted_; }
+  int GetDropDownCount() const { return FDropDownCount; }
+  void SetDropDownCount(int v) { FDropDownCount = v; }
+  bool GetSorted() const { return FSorted; }
   void SetSorted(bool v);
-  int GetMaxLength() const { return maxLength_; }
+  int GetMaxLength() const { return FMaxLength; }
   void SetMaxLength(int v);
   String GetText() const;
   void SetText(const String& v);
@@ -422,23 +422,23 @@ protected:
   virtual void Select();
   void ItemsChanged();
   void Loaded() override;
-  void WMGetDlgCode(TWMGetDlgCode& Message) override;
+  void WMGetDlgCode(TWMGetDlgCode& message) override;
 
 private:
   friend class TComboStrings;
-  std::unique_ptr<TStringList> items_;
-  int itemIndex_ = -1;
-  TComboBoxStyle style_ = csDropDown;
-  int dropDownCount_ = 8;
-  bool sorted_ = false;
-  int maxLength_ = 0;
-  bool syncing_ = false;
+  std::unique_ptr<TStringList> FItems;
+  int FItemIndex = -1;
+  TComboBoxStyle FStyle = csDropDown;
+  int FDropDownCount = 8;
+  bool FSorted = false;
+  int FMaxLength = 0;
+  bool FSyncing = false;
 };
 
 class TComboBox : public TCustomComboBox {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TComboBox(TComponent* AOwner) : TCustomComboBox(AOwner) {}
+  explicit TComboBox(TComponent* aOwner) : TCustomComboBox(aOwner) {}
 };
 
 // ---- buttons ----
@@ -446,14 +446,14 @@ public:
 class TButtonControl : public TWinControl {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TButtonControl(TComponent* AOwner);
+  explicit TButtonControl(TComponent* aOwner);
 
 protected:
   /// A click came from the native button (mouse or keyboard).
   void NativeClicked();
-  void WMGetDlgCode(TWMGetDlgCode& Message) override;
-  void CMFontChanged(TMessage& Message) override;
-  void CMTextChanged(TMessage& Message) override;
+  void WMGetDlgCode(TWMGetDlgCode& message) override;
+  void CMFontChanged(TMessage& message) override;
+  void CMTextChanged(TMessage& message) override;
   void WidgetCreated() override;
   /// Pushes font, colour of the caption and text into the widget.
   virtual void UpdateButtonLook();
@@ -468,24 +468,24 @@ class TButton : public TButtonControl {
   Q_PROPERTY(TModalResult ModalResult READ GetModalResult WRITE SetModalResult)
   Q_CLASSINFO("default:ModalResult", "0")
 public:
-  explicit TButton(TComponent* AOwner);
-  bool GetCancel() const { return cancel_; }
-  void SetCancel(bool v) { cancel_ = v; }
-  bool GetDefault() const { return default_; }
+  explicit TButton(TComponent* aOwner);
+  bool GetCancel() const { return FCancel; }
+  void SetCancel(bool v) { FCancel = v; }
+  bool GetDefault() const { return FDefault; }
   void SetDefault(bool v);
-  TModalResult GetModalResult() const { return modalResult_; }
-  void SetModalResult(TModalResult v) { modalResult_ = v; }
+  TModalResult GetModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult v) { FModalResult = v; }
   /// Clicks the button (OnClick, then the form's ModalResult).
   void Click() override;
 
 protected:
   QWidget* CreateWidget(QWidget* parent) override;
-  void CMDialogKey(TCMDialogKey& Message) override;
+  void CMDialogKey(TCMDialogKey& message) override;
 
 private:
-  bool cancel_ = false;
-  bool default_ = false;
-  TModalResult modalResult_ = mrNone;
+  bool FCancel = false;
+  bool FDefault = false;
+  TModalResult FModalResult = mrNone;
 };
 
 class TCustomCheckBox : public TButtonControl {
@@ -498,14 +498,14 @@ class TCustomCheckBox : public TButtonControl {
   Q_PROPERTY(TCheckBoxState State READ GetState WRITE SetState)
   Q_CLASSINFO("default:State", "cbUnchecked")
 public:
-  explicit TCustomCheckBox(TComponent* AOwner);
-  TLeftRight GetAlignment() const { return alignment_; }
-  void SetAlignment(TLeftRight v) { alignment_ = v; }
-  bool GetAllowGrayed() const { return allowGrayed_; }
+  explicit TCustomCheckBox(TComponent* aOwner);
+  TLeftRight GetAlignment() const { return FAlignment; }
+  void SetAlignment(TLeftRight v) { FAlignment = v; }
+  bool GetAllowGrayed() const { return FAllowGrayed; }
   void SetAllowGrayed(bool v);
-  bool GetChecked() const { return state_ == cbChecked; }
+  bool GetChecked() const { return FState == cbChecked; }
   void SetChecked(bool v) { SetState(v ? cbChecked : cbUnchecked); }
-  TCheckBoxState GetState() const { return state_; }
+  TCheckBoxState GetState() const { return FState; }
   /// Changing the state from code clicks, as on the original (OnClick runs).
   void SetState(TCheckBoxState v);
   /// Cycles the state as a user click does.
@@ -516,16 +516,16 @@ protected:
   void WidgetCreated() override;
 
 private:
-  TLeftRight alignment_ = taRightJustify;
-  bool allowGrayed_ = false;
-  TCheckBoxState state_ = cbUnchecked;
-  bool syncing_ = false;
+  TLeftRight FAlignment = taRightJustify;
+  bool FAllowGrayed = false;
+  TCheckBoxState FState = cbUnchecked;
+  bool FSyncing = false;
 };
 
 class TCheckBox : public TCustomCheckBox {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TCheckBox(TComponent* AOwner) : TCustomCheckBox(AOwner) {}
+  explicit TCheckBox(TComponent* aOwner) : TCustomCheckBox(aOwner) {}
 };
 
 class TRadioButton : public TButtonControl {
@@ -535,10 +535,10 @@ class TRadioButton : public TButtonControl {
   Q_PROPERTY(bool Checked READ GetChecked WRITE SetChecked)
   Q_CLASSINFO("default:Checked", "False")
 public:
-  explicit TRadioButton(TComponent* AOwner);
-  TLeftRight GetAlignment() const { return alignment_; }
-  void SetAlignment(TLeftRight v) { alignment_ = v; }
-  bool GetChecked() const { return checked_; }
+  explicit TRadioButton(TComponent* aOwner);
+  TLeftRight GetAlignment() const { return FAlignment; }
+  void SetAlignment(TLeftRight v) { FAlignment = v; }
+  bool GetChecked() const { return FChecked; }
   /// Checking one radio button unchecks its siblings (same parent) and clicks.
   void SetChecked(bool v);
 
@@ -547,9 +547,9 @@ protected:
   void WidgetCreated() override;
 
 private:
-  TLeftRight alignment_ = taRightJustify;
-  bool checked_ = false;
-  bool syncing_ = false;
+  TLeftRight FAlignment = taRightJustify;
+  bool FChecked = false;
+  bool FSyncing = false;
 };
 
 // ---- group box ----
@@ -557,19 +557,19 @@ private:
 class TCustomGroupBox : public TCustomControl {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TCustomGroupBox(TComponent* AOwner);
+  explicit TCustomGroupBox(TComponent* aOwner);
   TRect GetClientRect() const override;
 
 protected:
   void Paint() override;
-  void AlignControls(TControl* AControl, TRect& Rect) override;
-  void CMTextChanged(TMessage& Message) override;
+  void AlignControls(TControl* aControl, TRect& rect) override;
+  void CMTextChanged(TMessage& message) override;
 };
 
 class TGroupBox : public TCustomGroupBox {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TGroupBox(TComponent* AOwner) : TCustomGroupBox(AOwner) {}
+  explicit TGroupBox(TComponent* aOwner) : TCustomGroupBox(aOwner) {}
 };
 
 // ---- static text ----
@@ -585,27 +585,27 @@ class TStaticText : public TWinControl {
   Q_PROPERTY(TStaticBorderStyle BorderStyle READ GetBorderStyle WRITE SetBorderStyle)
   Q_CLASSINFO("default:BorderStyle", "sbsNone")
 public:
-  explicit TStaticText(TComponent* AOwner);
-  TAlignment GetAlignment() const { return alignment_; }
+  explicit TStaticText(TComponent* aOwner);
+  TAlignment GetAlignment() const { return FAlignment; }
   void SetAlignment(TAlignment v);
-  bool GetAutoSize() const { return autoSize_; }
+  bool GetAutoSize() const { return FAutoSize; }
   void SetAutoSize(bool v);
-  TStaticBorderStyle GetBorderStyle() const { return borderStyle_; }
+  TStaticBorderStyle GetBorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TStaticBorderStyle v);
 
 protected:
   QWidget* CreateWidget(QWidget* parent) override;
   void WidgetCreated() override;
-  void CMTextChanged(TMessage& Message) override;
-  void CMFontChanged(TMessage& Message) override;
+  void CMTextChanged(TMessage& message) override;
+  void CMFontChanged(TMessage& message) override;
   void Loaded() override;
   void AdjustBounds();
   void UpdateLook();
 
 private:
-  TAlignment alignment_ = taLeftJustify;
-  bool autoSize_ = true;
-  TStaticBorderStyle borderStyle_ = sbsNone;
+  TAlignment FAlignment = taLeftJustify;
+  bool FAutoSize = true;
+  TStaticBorderStyle FBorderStyle = sbsNone;
 };
 
 // ---- scroll bar control ----
@@ -629,22 +629,22 @@ class TScrollBar : public TWinControl {
   Q_PROPERTY(TNotifyEvent OnChange READ GetOnChange WRITE SetOnChange)
   Q_PROPERTY(TScrollEvent OnScroll READ GetOnScroll WRITE SetOnScroll)
 public:
-  explicit TScrollBar(TComponent* AOwner);
-  TScrollBarKind GetKind() const { return kind_; }
+  explicit TScrollBar(TComponent* aOwner);
+  TScrollBarKind GetKind() const { return FKind; }
   void SetKind(TScrollBarKind v);
-  int GetMin() const { return min_; }
-  void SetMin(int v) { SetParams(position_, v, max_); }
-  int GetMax() const { return max_; }
-  void SetMax(int v) { SetParams(position_, min_, v); }
-  int GetPosition() const { return position_; }
-  void SetPosition(int v) { SetParams(v, min_, max_); }
-  int GetPageSize() const { return pageSize_; }
+  int GetMin() const { return FMin; }
+  void SetMin(int v) { SetParams(FPosition, v, FMax); }
+  int GetMax() const { return FMax; }
+  void SetMax(int v) { SetParams(FPosition, FMin, v); }
+  int GetPosition() const { return FPosition; }
+  void SetPosition(int v) { SetParams(v, FMin, FMax); }
+  int GetPageSize() const { return FPageSize; }
   void SetPageSize(int v);
-  int GetSmallChange() const { return smallChange_; }
+  int GetSmallChange() const { return FSmallChange; }
   void SetSmallChange(int v);
-  int GetLargeChange() const { return largeChange_; }
+  int GetLargeChange() const { return FLargeChange; }
   void SetLargeChange(int v);
-  void SetParams(int APosition, int AMin, int AMax);
+  void SetParams(int aPosition, int aMin, int aMax);
   TNotifyEvent OnChange;
   PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnChange)
   TScrollEvent OnScroll;
@@ -654,11 +654,11 @@ protected:
   QWidget* CreateWidget(QWidget* parent) override;
   void WidgetCreated() override;
   virtual void Change();
-  virtual void Scroll(TScrollCode ScrollCode, int& ScrollPos);
+  virtual void Scroll(TScrollCode scrollCode, int& scrollPos);
   void SyncWidget();
 
 private:
-  TScrollBarKind kind_ = sbHorizontal;
-  int min_ = 0, max_ = 100, position_ = 0, pageSize_ = 0, smallChange_ = 1, largeChange_ = 1;
-  bool syncing_ = false;
+  TScrollBarKind FKind = sbHorizontal;
+  int FMin = 0, FMax = 100, FPosition = 0, FPageSize = 0, FSmallChange = 1, FLargeChange = 1;
+  bool FSyncing = false;
 };

@@ -13,15 +13,15 @@
 
 // ---- button control ----
 
-TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {
-  controlStyle_ = TControlStyle{csSetCaption, csDoubleClicks, csCaptureMouse};
-  tabStop_ = true;
+TButtonControl::TButtonControl(TComponent* aOwner) : TWinControl(aOwner) {
+  FControlStyle = TControlStyle{csSetCaption, csDoubleClicks, csCaptureMouse};
+  FTabStop = true;
 }
 
 void TButtonControl::NativeClicked() { Click(); }
 
 void TButtonControl::WidgetCreated() {
-  if (auto* b = dynamic_cast<QAbstractButton*>(widget_)) {
+  if (auto* b = dynamic_cast<QAbstractButton*>(FWidget)) {
     b->setFocusPolicy(Qt::ClickFocus);
     QObject::connect(b, &QAbstractButton::clicked, b, [this]() { NativeClicked(); });
   }
@@ -31,12 +31,12 @@ void TButtonControl::WidgetCreated() {
 static String QtMnemonic(const String& s) { return s; }
 
 void TButtonControl::UpdateButtonLook() {
-  if (auto* b = dynamic_cast<QAbstractButton*>(widget_)) {
-    b->setText(QtMnemonic(text_));
+  if (auto* b = dynamic_cast<QAbstractButton*>(FWidget)) {
+    b->setText(QtMnemonic(FText));
     QPalette pal = b->palette();
-    pal.setColor(QPalette::ButtonText, ColorToQColor(font_->GetColor()));
-    pal.setColor(QPalette::WindowText, ColorToQColor(font_->GetColor()));
-    pal.setColor(QPalette::Button, ColorToQColor(color_));
+    pal.setColor(QPalette::ButtonText, ColorToQColor(FFont->GetColor()));
+    pal.setColor(QPalette::WindowText, ColorToQColor(FFont->GetColor()));
+    pal.setColor(QPalette::Button, ColorToQColor(FColor));
     b->setPalette(pal);
   }
 }
@@ -53,38 +53,38 @@ void TButtonControl::CMTextChanged(TMessage& m) {
 
 // ---- push button ----
 
-TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner) {
-  width_ = 75;
-  height_ = 25;
+TButton::TButton(TComponent* aOwner) : TButtonControl(aOwner) {
+  FWidth = 75;
+  FHeight = 25;
 }
 
 QWidget* TButton::CreateWidget(QWidget* parent) {
   auto* w = new THost<QPushButton>(this, parent);
   w->setAutoDefault(false);
-  w->setDefault(default_);
+  w->setDefault(FDefault);
   return w;
 }
 
 void TButton::SetDefault(bool v) {
-  default_ = v;
-  if (auto* b = dynamic_cast<QPushButton*>(widget_)) b->setDefault(v);
+  FDefault = v;
+  if (auto* b = dynamic_cast<QPushButton*>(FWidget)) b->setDefault(v);
 }
 
 void TButton::Click() {
   if (TCustomForm* f = GetParentForm(this))
-    if (modalResult_ != mrNone) f->SetModalResult(modalResult_);
+    if (FModalResult != mrNone) f->SetModalResult(FModalResult);
   TButtonControl::Click();
 }
 
 void TButton::CMDialogKey(TCMDialogKey& m) {
   const WORD key = WORD(m.WParam);
   bool active = Focused();
-  if (!active && default_) {
+  if (!active && FDefault) {
     // The default button answers Enter unless another button has the focus.
     HWND f = GetFocus();
     active = !(f && dynamic_cast<TButton*>(f));
   }
-  if (((key == VK_RETURN && active) || (key == VK_ESCAPE && cancel_)) && CanFocus()) {
+  if (((key == VK_RETURN && active) || (key == VK_ESCAPE && FCancel)) && CanFocus()) {
     Click();
     m.Result = 1;
     return;
@@ -94,51 +94,51 @@ void TButton::CMDialogKey(TCMDialogKey& m) {
 
 // ---- check box ----
 
-TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TButtonControl(AOwner) {
-  width_ = 97;
-  height_ = 17;
+TCustomCheckBox::TCustomCheckBox(TComponent* aOwner) : TButtonControl(aOwner) {
+  FWidth = 97;
+  FHeight = 17;
 }
 
 QWidget* TCustomCheckBox::CreateWidget(QWidget* parent) {
   auto* w = new THost<QCheckBox>(this, parent);
-  w->setTristate(allowGrayed_);
+  w->setTristate(FAllowGrayed);
   return w;
 }
 
 void TCustomCheckBox::WidgetCreated() {
-  auto* b = dynamic_cast<QCheckBox*>(widget_);
+  auto* b = dynamic_cast<QCheckBox*>(FWidget);
   b->setFocusPolicy(Qt::ClickFocus);
-  b->setCheckState(state_ == cbChecked ? Qt::Checked : state_ == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
-  b->setLayoutDirection(alignment_ == taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight);
+  b->setCheckState(FState == cbChecked ? Qt::Checked : FState == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
+  b->setLayoutDirection(FAlignment == taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight);
   QObject::connect(b, &QAbstractButton::clicked, b, [this, b]() {
-    if (syncing_) return;
+    if (FSyncing) return;
     Qt::CheckState s = b->checkState();
-    state_ = s == Qt::Checked ? cbChecked : s == Qt::PartiallyChecked ? cbGrayed : cbUnchecked;
+    FState = s == Qt::Checked ? cbChecked : s == Qt::PartiallyChecked ? cbGrayed : cbUnchecked;
     Click();
   });
   UpdateButtonLook();
 }
 
 void TCustomCheckBox::SetAllowGrayed(bool v) {
-  allowGrayed_ = v;
-  if (auto* b = dynamic_cast<QCheckBox*>(widget_)) b->setTristate(v);
-  if (!v && state_ == cbGrayed) SetState(cbUnchecked);
+  FAllowGrayed = v;
+  if (auto* b = dynamic_cast<QCheckBox*>(FWidget)) b->setTristate(v);
+  if (!v && FState == cbGrayed) SetState(cbUnchecked);
 }
 
 void TCustomCheckBox::SetState(TCheckBoxState v) {
-  if (state_ == v) return;
-  state_ = v;
-  if (auto* b = dynamic_cast<QCheckBox*>(widget_)) {
-    syncing_ = true;
+  if (FState == v) return;
+  FState = v;
+  if (auto* b = dynamic_cast<QCheckBox*>(FWidget)) {
+    FSyncing = true;
     b->setCheckState(v == cbChecked ? Qt::Checked : v == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
-    syncing_ = false;
+    FSyncing = false;
   }
   if (!InState(csLoading)) Click();
 }
 
 void TCustomCheckBox::Toggle() {
-  switch (state_) {
-    case cbUnchecked: SetState(allowGrayed_ ? cbGrayed : cbChecked); break;
+  switch (FState) {
+    case cbUnchecked: SetState(FAllowGrayed ? cbGrayed : cbChecked); break;
     case cbChecked: SetState(cbUnchecked); break;
     case cbGrayed: SetState(cbChecked); break;
   }
@@ -146,9 +146,9 @@ void TCustomCheckBox::Toggle() {
 
 // ---- radio button ----
 
-TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner) {
-  width_ = 113;
-  height_ = 17;
+TRadioButton::TRadioButton(TComponent* aOwner) : TButtonControl(aOwner) {
+  FWidth = 113;
+  FHeight = 17;
 }
 
 QWidget* TRadioButton::CreateWidget(QWidget* parent) {
@@ -158,61 +158,61 @@ QWidget* TRadioButton::CreateWidget(QWidget* parent) {
 }
 
 void TRadioButton::WidgetCreated() {
-  auto* b = dynamic_cast<QRadioButton*>(widget_);
+  auto* b = dynamic_cast<QRadioButton*>(FWidget);
   b->setFocusPolicy(Qt::ClickFocus);
-  b->setChecked(checked_);
-  b->setLayoutDirection(alignment_ == taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight);
+  b->setChecked(FChecked);
+  b->setLayoutDirection(FAlignment == taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight);
   QObject::connect(b, &QAbstractButton::clicked, b, [this]() {
-    if (syncing_) return;
+    if (FSyncing) return;
     // A click always checks a radio button.
-    checked_ = false;
+    FChecked = false;
     SetChecked(true);
   });
   UpdateButtonLook();
 }
 
 void TRadioButton::SetChecked(bool v) {
-  if (checked_ == v) {
-    if (auto* b = dynamic_cast<QRadioButton*>(widget_)) {
-      syncing_ = true;
+  if (FChecked == v) {
+    if (auto* b = dynamic_cast<QRadioButton*>(FWidget)) {
+      FSyncing = true;
       b->setChecked(v);
-      syncing_ = false;
+      FSyncing = false;
     }
     return;
   }
-  checked_ = v;
-  if (auto* b = dynamic_cast<QRadioButton*>(widget_)) {
-    syncing_ = true;
+  FChecked = v;
+  if (auto* b = dynamic_cast<QRadioButton*>(FWidget)) {
+    FSyncing = true;
     b->setChecked(v);
-    syncing_ = false;
+    FSyncing = false;
   }
   if (v) {
-    if (parent_)
-      for (int i = 0; i < parent_->GetControlCount(); ++i)
-        if (auto* r = dynamic_cast<TRadioButton*>(parent_->GetControl(i)); r && r != this) r->SetChecked(false);
+    if (FParent)
+      for (int i = 0; i < FParent->GetControlCount(); ++i)
+        if (auto* r = dynamic_cast<TRadioButton*>(FParent->GetControl(i)); r && r != this) r->SetChecked(false);
     if (!InState(csLoading)) Click();
   }
 }
 
 // ---- scroll bar ----
 
-TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner) {
-  width_ = 121;
-  height_ = 17;
-  tabStop_ = true;
+TScrollBar::TScrollBar(TComponent* aOwner) : TWinControl(aOwner) {
+  FWidth = 121;
+  FHeight = 17;
+  FTabStop = true;
 }
 
 QWidget* TScrollBar::CreateWidget(QWidget* parent) {
-  auto* w = new THost<QScrollBar>(this, kind_ == sbVertical ? Qt::Vertical : Qt::Horizontal, parent);
+  auto* w = new THost<QScrollBar>(this, FKind == sbVertical ? Qt::Vertical : Qt::Horizontal, parent);
   w->setFocusPolicy(Qt::ClickFocus);
   return w;
 }
 
 void TScrollBar::WidgetCreated() {
-  auto* s = dynamic_cast<QScrollBar*>(widget_);
+  auto* s = dynamic_cast<QScrollBar*>(FWidget);
   SyncWidget();
   QObject::connect(s, &QAbstractSlider::actionTriggered, s, [this, s](int action) {
-    if (syncing_) return;
+    if (FSyncing) return;
     TScrollCode code;
     switch (action) {
       case QAbstractSlider::SliderSingleStepAdd: code = scLineDown; break;
@@ -227,51 +227,51 @@ void TScrollBar::WidgetCreated() {
     int pos = s->sliderPosition();
     Scroll(code, pos);
     SetPosition(pos);
-    syncing_ = true;
-    s->setSliderPosition(position_);
-    syncing_ = false;
+    FSyncing = true;
+    s->setSliderPosition(FPosition);
+    FSyncing = false;
   });
 }
 
 void TScrollBar::SyncWidget() {
-  auto* s = dynamic_cast<QScrollBar*>(widget_);
+  auto* s = dynamic_cast<QScrollBar*>(FWidget);
   if (!s) return;
-  syncing_ = true;
-  s->setOrientation(kind_ == sbVertical ? Qt::Vertical : Qt::Horizontal);
-  s->setRange(min_, std::max(min_, max_ - std::max(0, pageSize_ - 1)));
-  s->setPageStep(std::max(1, pageSize_ ? pageSize_ : largeChange_));
-  s->setSingleStep(smallChange_);
-  s->setValue(position_);
-  syncing_ = false;
+  FSyncing = true;
+  s->setOrientation(FKind == sbVertical ? Qt::Vertical : Qt::Horizontal);
+  s->setRange(FMin, std::max(FMin, FMax - std::max(0, FPageSize - 1)));
+  s->setPageStep(std::max(1, FPageSize ? FPageSize : FLargeChange));
+  s->setSingleStep(FSmallChange);
+  s->setValue(FPosition);
+  FSyncing = false;
 }
 
 void TScrollBar::SetKind(TScrollBarKind v) {
-  if (kind_ == v) return;
-  kind_ = v;
-  if (!InState(csLoading)) SetBounds(left_, top_, height_, width_);
+  if (FKind == v) return;
+  FKind = v;
+  if (!InState(csLoading)) SetBounds(FLeft, FTop, FHeight, FWidth);
   SyncWidget();
 }
 
 void TScrollBar::SetPageSize(int v) {
-  pageSize_ = v;
+  FPageSize = v;
   SyncWidget();
 }
 void TScrollBar::SetSmallChange(int v) {
-  smallChange_ = v;
+  FSmallChange = v;
   SyncWidget();
 }
 void TScrollBar::SetLargeChange(int v) {
-  largeChange_ = v;
+  FLargeChange = v;
   SyncWidget();
 }
 
-void TScrollBar::SetParams(int APosition, int AMin, int AMax) {
-  if (AMax < AMin && !InState(csLoading)) throw EInvalidOperation("Scroll bar property out of range");
-  APosition = std::clamp(APosition, AMin, std::max(AMin, AMax));
-  const bool changed = APosition != position_;
-  min_ = AMin;
-  max_ = AMax;
-  position_ = APosition;
+void TScrollBar::SetParams(int aPosition, int aMin, int aMax) {
+  if (aMax < aMin && !InState(csLoading)) throw EInvalidOperation("Scroll bar property out of range");
+  aPosition = std::clamp(aPosition, aMin, std::max(aMin, aMax));
+  const bool changed = aPosition != FPosition;
+  FMin = aMin;
+  FMax = aMax;
+  FPosition = aPosition;
   SyncWidget();
   if (changed && !InState(csLoading)) Change();
 }
@@ -279,6 +279,6 @@ void TScrollBar::SetParams(int APosition, int AMin, int AMax) {
 void TScrollBar::Change() {
   if (OnChange) OnChange(this);
 }
-void TScrollBar::Scroll(TScrollCode ScrollCode, int& ScrollPos) {
-  if (OnScroll) OnScroll(this, ScrollCode, ScrollPos);
+void TScrollBar::Scroll(TScrollCode scrollCode, int& scrollPos) {
+  if (OnScroll) OnScroll(this, scrollCode, scrollPos);
 }

@@ -14,9 +14,9 @@
 #include "ui/WinApi.h"
 
 struct TCustomEdit::EditState {
-  int selStart = 0;
-  int selLength = 0;
-  bool modified = false;
+  int SelStart = 0;
+  int SelLength = 0;
+  bool Modified = false;
 };
 
 namespace {
@@ -24,20 +24,20 @@ QLineEdit* LineOf(QWidget* w) { return dynamic_cast<QLineEdit*>(w); }
 QPlainTextEdit* MemoOf(QWidget* w) { return dynamic_cast<QPlainTextEdit*>(w); }
 }  // namespace
 
-TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner), es_(std::make_unique<EditState>()) {
-  width_ = 121;
-  height_ = 21;
-  tabStop_ = true;
-  color_ = clWindow;
-  parentColor_ = false;
+TCustomEdit::TCustomEdit(TComponent* aOwner) : TWinControl(aOwner), FEs(std::make_unique<EditState>()) {
+  FWidth = 121;
+  FHeight = 21;
+  FTabStop = true;
+  FColor = clWindow;
+  FParentColor = false;
 }
 
 TCustomEdit::~TCustomEdit() = default;
 
-void TCustomEdit::CreateParams(TCreateParams& Params) {
-  TWinControl::CreateParams(Params);
-  Params.Style |= ES_AUTOHSCROLL;
-  if (readOnly_) Params.Style |= 0x0800;  // ES_READONLY
+void TCustomEdit::CreateParams(TCreateParams& params) {
+  TWinControl::CreateParams(params);
+  params.Style |= ES_AUTOHSCROLL;
+  if (FReadOnly) params.Style |= 0x0800;  // ES_READONLY
 }
 
 QWidget* TCustomEdit::CreateWidget(QWidget* parent) {
@@ -47,22 +47,22 @@ QWidget* TCustomEdit::CreateWidget(QWidget* parent) {
 }
 
 void TCustomEdit::WidgetCreated() {
-  if (QLineEdit* e = LineOf(widget_)) {
-    e->setFrame(borderStyle_ == bsSingle);
-    e->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
-    e->setReadOnly(readOnly_);
-    e->setEchoMode(passwordChar_.unicode() ? QLineEdit::Password : QLineEdit::Normal);
-    e->setText(text_);
-    e->setModified(es_->modified);
+  if (QLineEdit* e = LineOf(FWidget)) {
+    e->setFrame(FBorderStyle == bsSingle);
+    e->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+    e->setReadOnly(FReadOnly);
+    e->setEchoMode(FPasswordChar.unicode() ? QLineEdit::Password : QLineEdit::Normal);
+    e->setText(FText);
+    e->setModified(FEs->Modified);
     QObject::connect(e, &QLineEdit::textChanged, e, [this](const QString& s) {
-      if (changingText_) return;
-      text_ = s;
+      if (FChangingText) return;
+      FText = s;
       TextEdited();
     });
   }
-  QPalette pal = widget_->palette();
-  pal.setColor(QPalette::Base, ColorToQColor(color_));
-  widget_->setPalette(pal);
+  QPalette pal = FWidget->palette();
+  pal.setColor(QPalette::Base, ColorToQColor(FColor));
+  FWidget->setPalette(pal);
   ApplyFormatRect();
 }
 
@@ -73,20 +73,20 @@ void TCustomEdit::Change() {
 }
 
 String TCustomEdit::GetText() const {
-  if (QLineEdit* e = LineOf(widget_)) return e->text();
-  if (QPlainTextEdit* m = MemoOf(widget_)) return m->toPlainText().replace('\n', "\r\n");
-  return text_;
+  if (QLineEdit* e = LineOf(FWidget)) return e->text();
+  if (QPlainTextEdit* m = MemoOf(FWidget)) return m->toPlainText().replace('\n', "\r\n");
+  return FText;
 }
 
 void TCustomEdit::SetText(const String& v) { TControl::SetText(v); }
 
 void TCustomEdit::CMTextChanged(TMessage& m) {
   TWinControl::CMTextChanged(m);
-  if (QLineEdit* e = LineOf(widget_)) {
-    if (e->text() != text_) {
-      changingText_ = true;
-      e->setText(text_);
-      changingText_ = false;
+  if (QLineEdit* e = LineOf(FWidget)) {
+    if (e->text() != FText) {
+      FChangingText = true;
+      e->setText(FText);
+      FChangingText = false;
     }
   }
   Change();
@@ -98,84 +98,84 @@ void TCustomEdit::CMFontChanged(TMessage& m) {
 }
 
 void TCustomEdit::AdjustHeight() {
-  if (!autoSize_ || InState(csLoading) || dynamic_cast<TCustomMemo*>(this)) return;
+  if (!FAutoSize || InState(csLoading) || dynamic_cast<TCustomMemo*>(this)) return;
   TCanvas c;
-  c.GetFont()->Assign(font_.get());
-  int h = c.GetTextMetrics().tmHeight + (borderStyle_ == bsSingle ? 8 : 2);
-  if (h != height_) SetHeight(h);
+  c.GetFont()->Assign(FFont.get());
+  int h = c.GetTextMetrics().tmHeight + (FBorderStyle == bsSingle ? 8 : 2);
+  if (h != FHeight) SetHeight(h);
 }
 
 void TCustomEdit::SetAutoSize(bool v) {
-  autoSize_ = v;
+  FAutoSize = v;
   AdjustHeight();
 }
 
 void TCustomEdit::SetBorderStyle(TBorderStyle v) {
-  if (borderStyle_ == v) return;
-  borderStyle_ = v;
-  if (QLineEdit* e = LineOf(widget_)) e->setFrame(v == bsSingle);
-  if (QPlainTextEdit* m = MemoOf(widget_)) m->setFrameStyle(v == bsSingle ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
+  if (FBorderStyle == v) return;
+  FBorderStyle = v;
+  if (QLineEdit* e = LineOf(FWidget)) e->setFrame(v == bsSingle);
+  if (QPlainTextEdit* m = MemoOf(FWidget)) m->setFrameStyle(v == bsSingle ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
   AdjustHeight();
 }
 
 void TCustomEdit::SetCharCase(TEditCharCase v) {
-  charCase_ = v;
+  FCharCase = v;
   if (v == ecUpperCase) SetText(GetText().toUpper());
   if (v == ecLowerCase) SetText(GetText().toLower());
 }
 
 void TCustomEdit::SetMaxLength(int v) {
-  maxLength_ = std::max(0, v);
-  if (QLineEdit* e = LineOf(widget_)) e->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+  FMaxLength = std::max(0, v);
+  if (QLineEdit* e = LineOf(FWidget)) e->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
 }
 
 void TCustomEdit::SetReadOnly(bool v) {
-  readOnly_ = v;
-  if (QLineEdit* e = LineOf(widget_)) e->setReadOnly(v);
-  if (QPlainTextEdit* m = MemoOf(widget_)) m->setReadOnly(v);
+  FReadOnly = v;
+  if (QLineEdit* e = LineOf(FWidget)) e->setReadOnly(v);
+  if (QPlainTextEdit* m = MemoOf(FWidget)) m->setReadOnly(v);
 }
 
 void TCustomEdit::SetPasswordChar(QChar v) {
-  passwordChar_ = v;
-  if (QLineEdit* e = LineOf(widget_)) e->setEchoMode(v.unicode() ? QLineEdit::Password : QLineEdit::Normal);
+  FPasswordChar = v;
+  if (QLineEdit* e = LineOf(FWidget)) e->setEchoMode(v.unicode() ? QLineEdit::Password : QLineEdit::Normal);
 }
 
 int TCustomEdit::GetSelStart() const {
-  if (QLineEdit* e = LineOf(widget_)) return e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
-  if (QPlainTextEdit* m = MemoOf(widget_)) return m->textCursor().selectionStart();
-  return es_->selStart;
+  if (QLineEdit* e = LineOf(FWidget)) return e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+  if (QPlainTextEdit* m = MemoOf(FWidget)) return m->textCursor().selectionStart();
+  return FEs->SelStart;
 }
 
 void TCustomEdit::SetSelStart(int v) {
   v = std::clamp(v, 0, int(GetText().size()));
-  if (QLineEdit* e = LineOf(widget_)) {
+  if (QLineEdit* e = LineOf(FWidget)) {
     e->deselect();
     e->setCursorPosition(v);
     return;
   }
-  if (QPlainTextEdit* m = MemoOf(widget_)) {
+  if (QPlainTextEdit* m = MemoOf(FWidget)) {
     QTextCursor c = m->textCursor();
     c.setPosition(v);
     m->setTextCursor(c);
     return;
   }
-  es_->selStart = v;
-  es_->selLength = 0;
+  FEs->SelStart = v;
+  FEs->SelLength = 0;
 }
 
 int TCustomEdit::GetSelLength() const {
-  if (QLineEdit* e = LineOf(widget_)) return e->selectedText().size();
-  if (QPlainTextEdit* m = MemoOf(widget_)) {
+  if (QLineEdit* e = LineOf(FWidget)) return e->selectedText().size();
+  if (QPlainTextEdit* m = MemoOf(FWidget)) {
     QTextCursor c = m->textCursor();
     return c.selectionEnd() - c.selectionStart();
   }
-  return es_->selLength;
+  return FEs->SelLength;
 }
 
 void TCustomEdit::SetSelLength(int v) {
   int start = GetSelStart();
   int len = std::clamp(v, 0, int(GetText().size()) - start);
-  if (QLineEdit* e = LineOf(widget_)) {
+  if (QLineEdit* e = LineOf(FWidget)) {
     if (len == 0) {
       e->deselect();
       e->setCursorPosition(start);
@@ -184,62 +184,62 @@ void TCustomEdit::SetSelLength(int v) {
     }
     return;
   }
-  if (QPlainTextEdit* m = MemoOf(widget_)) {
+  if (QPlainTextEdit* m = MemoOf(FWidget)) {
     QTextCursor c = m->textCursor();
     c.setPosition(start);
     c.setPosition(start + len, QTextCursor::KeepAnchor);
     m->setTextCursor(c);
     return;
   }
-  es_->selLength = len;
+  FEs->SelLength = len;
 }
 
 String TCustomEdit::GetSelText() const {
-  if (QLineEdit* e = LineOf(widget_)) return e->selectedText();
-  if (QPlainTextEdit* m = MemoOf(widget_)) return m->textCursor().selectedText();
-  return GetText().mid(es_->selStart, es_->selLength);
+  if (QLineEdit* e = LineOf(FWidget)) return e->selectedText();
+  if (QPlainTextEdit* m = MemoOf(FWidget)) return m->textCursor().selectedText();
+  return GetText().mid(FEs->SelStart, FEs->SelLength);
 }
 
 void TCustomEdit::SetSelText(const String& v) {
-  if (QLineEdit* e = LineOf(widget_)) {
+  if (QLineEdit* e = LineOf(FWidget)) {
     e->insert(v);
     return;
   }
-  if (QPlainTextEdit* m = MemoOf(widget_)) {
+  if (QPlainTextEdit* m = MemoOf(FWidget)) {
     m->insertPlainText(v);
     return;
   }
   String t = GetText();
-  t.replace(es_->selStart, es_->selLength, v);
-  es_->selStart += v.size();
-  es_->selLength = 0;
+  t.replace(FEs->SelStart, FEs->SelLength, v);
+  FEs->SelStart += v.size();
+  FEs->SelLength = 0;
   SetText(t);
 }
 
 bool TCustomEdit::GetModified() const {
-  if (QLineEdit* e = LineOf(widget_)) return e->isModified();
-  if (QPlainTextEdit* m = MemoOf(widget_)) return m->document()->isModified();
-  return es_->modified;
+  if (QLineEdit* e = LineOf(FWidget)) return e->isModified();
+  if (QPlainTextEdit* m = MemoOf(FWidget)) return m->document()->isModified();
+  return FEs->Modified;
 }
 
 void TCustomEdit::SetModified(bool v) {
-  es_->modified = v;
-  if (QLineEdit* e = LineOf(widget_)) e->setModified(v);
-  if (QPlainTextEdit* m = MemoOf(widget_)) m->document()->setModified(v);
+  FEs->Modified = v;
+  if (QLineEdit* e = LineOf(FWidget)) e->setModified(v);
+  if (QPlainTextEdit* m = MemoOf(FWidget)) m->document()->setModified(v);
 }
 
 bool TCustomEdit::GetCanUndo() const {
-  if (QLineEdit* e = LineOf(widget_)) return e->isUndoAvailable();
-  if (QPlainTextEdit* m = MemoOf(widget_)) return m->document()->isUndoAvailable();
+  if (QLineEdit* e = LineOf(FWidget)) return e->isUndoAvailable();
+  if (QPlainTextEdit* m = MemoOf(FWidget)) return m->document()->isUndoAvailable();
   return false;
 }
 
 void TCustomEdit::SelectAll() {
-  if (QLineEdit* e = LineOf(widget_)) e->selectAll();
-  else if (QPlainTextEdit* m = MemoOf(widget_)) m->selectAll();
+  if (QLineEdit* e = LineOf(FWidget)) e->selectAll();
+  else if (QPlainTextEdit* m = MemoOf(FWidget)) m->selectAll();
   else {
-    es_->selStart = 0;
-    es_->selLength = GetText().size();
+    FEs->SelStart = 0;
+    FEs->SelLength = GetText().size();
   }
 }
 
@@ -248,16 +248,16 @@ void TCustomEdit::Clear() { SetText(String()); }
 void TCustomEdit::Undo() { Perform(WM_UNDO, 0, 0); }
 
 void TCustomEdit::ClearUndo() {
-  if (QLineEdit* e = LineOf(widget_)) {
+  if (QLineEdit* e = LineOf(FWidget)) {
     // Setting the text again starts a fresh undo history; keep caret and modified flag.
     bool mod = e->isModified();
     int pos = e->cursorPosition();
-    changingText_ = true;
+    FChangingText = true;
     e->setText(e->text());
-    changingText_ = false;
+    FChangingText = false;
     e->setCursorPosition(pos);
     e->setModified(mod);
-  } else if (QPlainTextEdit* m = MemoOf(widget_)) {
+  } else if (QPlainTextEdit* m = MemoOf(FWidget)) {
     m->document()->clearUndoRedoStacks();
   }
 }
@@ -267,7 +267,7 @@ void TCustomEdit::CopyToClipboard() { Perform(WM_COPY, 0, 0); }
 void TCustomEdit::PasteFromClipboard() { Perform(WM_PASTE, 0, 0); }
 
 void TCustomEdit::WMCut(TWMCut&) {
-  if (readOnly_) return;
+  if (FReadOnly) return;
   Perform(WM_COPY, 0, 0);
   Perform(WM_CLEAR, 0, 0);
 }
@@ -278,9 +278,9 @@ void TCustomEdit::WMCopy(TWMCopy&) {
 }
 
 void TCustomEdit::WMPaste(TWMPaste&) {
-  if (readOnly_) return;
+  if (FReadOnly) return;
   String s = Clipboard()->GetAsText();
-  if (LineOf(widget_)) {
+  if (LineOf(FWidget)) {
     // A single-line edit keeps the first line only, as the original does.
     int nl = s.indexOf(QRegularExpression("[\r\n]"));
     if (nl >= 0) s = s.left(nl);
@@ -289,28 +289,28 @@ void TCustomEdit::WMPaste(TWMPaste&) {
 }
 
 void TCustomEdit::WMClear(TWMClear&) {
-  if (readOnly_) return;
+  if (FReadOnly) return;
   if (GetSelLength() > 0) SetSelText(String());
 }
 
 void TCustomEdit::WMUndo(TWMUndo&) {
-  if (QLineEdit* e = LineOf(widget_)) e->undo();
-  if (QPlainTextEdit* m = MemoOf(widget_)) m->undo();
+  if (QLineEdit* e = LineOf(FWidget)) e->undo();
+  if (QPlainTextEdit* m = MemoOf(FWidget)) m->undo();
 }
 
 void TCustomEdit::WMGetDlgCode(TWMGetDlgCode& m) { m.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL; }
 
 void TCustomEdit::CMEnter(TCMEnter& m) {
-  if (autoSelect_ && !(GetKeyState(VK_LBUTTON) & 0x8000) && LineOf(widget_)) SelectAll();
+  if (FAutoSelect && !(GetKeyState(VK_LBUTTON) & 0x8000) && LineOf(FWidget)) SelectAll();
   TWinControl::CMEnter(m);
 }
 
 void TCustomEdit::ApplyFormatRect() {
-  QLineEdit* e = LineOf(widget_);
-  if (!e || !formatRectSet_) return;
+  QLineEdit* e = LineOf(FWidget);
+  if (!e || !FFormatRectSet) return;
   TRect cr = GetClientRect();
-  e->setTextMargins(formatRect_.Left, formatRect_.Top, std::max(0, cr.Right - formatRect_.Right),
-                    std::max(0, cr.Bottom - formatRect_.Bottom));
+  e->setTextMargins(FFormatRect.Left, FFormatRect.Top, std::max(0, cr.Right - FFormatRect.Right),
+                    std::max(0, cr.Bottom - FFormatRect.Bottom));
 }
 
 void TCustomEdit::Dispatch(TMessage& m) {
@@ -318,8 +318,8 @@ void TCustomEdit::Dispatch(TMessage& m) {
     case WM_CHAR: {
       // Case conversion and the clipboard keys go the original's way: through WM_CHAR.
       WORD ch = m.CharCode();
-      if (charCase_ == ecUpperCase) m.CharCode() = QChar(ch).toUpper().unicode();
-      if (charCase_ == ecLowerCase) m.CharCode() = QChar(ch).toLower().unicode();
+      if (FCharCase == ecUpperCase) m.CharCode() = QChar(ch).toUpper().unicode();
+      if (FCharCase == ecLowerCase) m.CharCode() = QChar(ch).toLower().unicode();
       if (ch == 3 || ch == 22 || ch == 24 || ch == 26) {
         if (DoKeyPress(m)) return;
         Perform(ch == 3 ? WM_COPY : ch == 22 ? WM_PASTE : ch == 24 ? WM_CUT : WM_UNDO, 0, 0);
@@ -348,18 +348,18 @@ void TCustomEdit::Dispatch(TMessage& m) {
       return;
     }
     case EM_GETRECT:
-      if (m.LParam) *reinterpret_cast<TRect*>(m.LParam) = formatRectSet_ ? formatRect_ : GetClientRect();
+      if (m.LParam) *reinterpret_cast<TRect*>(m.LParam) = FFormatRectSet ? FFormatRect : GetClientRect();
       return;
     case EM_SETRECT:
     case EM_SETRECTNP:
       if (m.LParam) {
-        formatRect_ = *reinterpret_cast<const TRect*>(m.LParam);
-        formatRectSet_ = true;
+        FFormatRect = *reinterpret_cast<const TRect*>(m.LParam);
+        FFormatRectSet = true;
         ApplyFormatRect();
       }
       return;
     case EM_SCROLLCARET:
-      if (QPlainTextEdit* p = MemoOf(widget_)) p->ensureCursorVisible();
+      if (QPlainTextEdit* p = MemoOf(FWidget)) p->ensureCursorVisible();
       return;
     case EM_GETMODIFY: m.Result = GetModified(); return;
     case EM_SETMODIFY: SetModified(m.WParam != 0); return;
@@ -371,7 +371,7 @@ void TCustomEdit::Dispatch(TMessage& m) {
     case EM_UNDO: Perform(WM_UNDO, 0, 0); m.Result = 1; return;
     case EM_SETREADONLY: SetReadOnly(m.WParam != 0); m.Result = 1; return;
     case EM_GETLINECOUNT:
-      if (QPlainTextEdit* p = MemoOf(widget_)) m.Result = p->document()->blockCount();
+      if (QPlainTextEdit* p = MemoOf(FWidget)) m.Result = p->document()->blockCount();
       else m.Result = 1;
       return;
     case EM_GETMARGINS: m.Result = 0; return;
@@ -383,29 +383,29 @@ void TCustomEdit::Dispatch(TMessage& m) {
 
 // ---- memo ----
 
-TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner) {
-  width_ = 185;
-  height_ = 89;
-  autoSize_ = false;
+TCustomMemo::TCustomMemo(TComponent* aOwner) : TCustomEdit(aOwner) {
+  FWidth = 185;
+  FHeight = 89;
+  FAutoSize = false;
   auto* lines = new TStringList;
   lines->OnChange = [this](TObject*) {
-    if (changingText_) return;
-    text_ = lines_->GetTextStr();
-    if (text_.endsWith("\r\n")) text_.chop(2);
-    if (QPlainTextEdit* m = MemoOf(widget_)) {
-      changingText_ = true;
-      m->setPlainText(String(text_).replace("\r\n", "\n"));
-      changingText_ = false;
+    if (FChangingText) return;
+    FText = FLines->GetTextStr();
+    if (FText.endsWith("\r\n")) FText.chop(2);
+    if (QPlainTextEdit* m = MemoOf(FWidget)) {
+      FChangingText = true;
+      m->setPlainText(String(FText).replace("\r\n", "\n"));
+      FChangingText = false;
     }
     Change();
   };
-  lines_.reset(lines);
+  FLines.reset(lines);
 }
 
 TCustomMemo::~TCustomMemo() = default;
 
-TStrings* TCustomMemo::GetLines() const { return lines_.get(); }
-void TCustomMemo::SetLines(TStrings* v) { lines_->Assign(v); }
+TStrings* TCustomMemo::GetLines() const { return FLines.get(); }
+void TCustomMemo::SetLines(TStrings* v) { FLines->Assign(v); }
 
 QWidget* TCustomMemo::CreateWidget(QWidget* parent) {
   auto* w = new THost<QPlainTextEdit>(this, parent);
@@ -414,42 +414,42 @@ QWidget* TCustomMemo::CreateWidget(QWidget* parent) {
 }
 
 void TCustomMemo::WidgetCreated() {
-  auto* m = MemoOf(widget_);
+  auto* m = MemoOf(FWidget);
   if (!m) return;
-  m->setPlainText(String(text_).replace("\r\n", "\n"));
-  m->setReadOnly(readOnly_);
-  m->setLineWrapMode(wordWrap_ ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-  m->setFrameStyle(borderStyle_ == bsSingle ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
-  SetScrollBars(scrollBars_);
+  m->setPlainText(String(FText).replace("\r\n", "\n"));
+  m->setReadOnly(FReadOnly);
+  m->setLineWrapMode(FWordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  m->setFrameStyle(FBorderStyle == bsSingle ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
+  SetScrollBars(FScrollBars);
   QObject::connect(m, &QPlainTextEdit::textChanged, m, [this]() {
-    if (changingText_) return;
-    auto* mm = MemoOf(widget_);
-    changingText_ = true;
-    text_ = mm->toPlainText().replace('\n', "\r\n");
-    lines_->SetTextStr(text_);
-    changingText_ = false;
+    if (FChangingText) return;
+    auto* mm = MemoOf(FWidget);
+    FChangingText = true;
+    FText = mm->toPlainText().replace('\n', "\r\n");
+    FLines->SetTextStr(FText);
+    FChangingText = false;
     Change();
   });
-  QPalette pal = widget_->palette();
-  pal.setColor(QPalette::Base, ColorToQColor(color_));
-  widget_->setPalette(pal);
+  QPalette pal = FWidget->palette();
+  pal.setColor(QPalette::Base, ColorToQColor(FColor));
+  FWidget->setPalette(pal);
 }
 
 void TCustomMemo::SetScrollBars(TScrollStyle v) {
-  scrollBars_ = v;
-  if (auto* m = MemoOf(widget_)) {
+  FScrollBars = v;
+  if (auto* m = MemoOf(FWidget)) {
     m->setVerticalScrollBarPolicy(v == ssVertical || v == ssBoth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     m->setHorizontalScrollBarPolicy(v == ssHorizontal || v == ssBoth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   }
 }
 
 void TCustomMemo::SetWordWrap(bool v) {
-  wordWrap_ = v;
-  if (auto* m = MemoOf(widget_)) m->setLineWrapMode(v ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  FWordWrap = v;
+  if (auto* m = MemoOf(FWidget)) m->setLineWrapMode(v ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
 TPoint TCustomMemo::GetCaretPos() const {
-  if (auto* m = MemoOf(widget_)) {
+  if (auto* m = MemoOf(FWidget)) {
     QTextCursor c = m->textCursor();
     return Point(c.positionInBlock(), c.blockNumber());
   }
@@ -458,12 +458,12 @@ TPoint TCustomMemo::GetCaretPos() const {
 
 void TCustomMemo::WMGetDlgCode(TWMGetDlgCode& m) {
   m.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL;
-  if (wantTabs_) m.Result |= DLGC_WANTTAB;
-  if (wantReturns_) m.Result |= DLGC_WANTALLKEYS;
+  if (FWantTabs) m.Result |= DLGC_WANTTAB;
+  if (FWantReturns) m.Result |= DLGC_WANTALLKEYS;
 }
 
-void TCustomMemo::KeyPress(Char& Key) {
-  TCustomEdit::KeyPress(Key);
-  if (Key == QChar(13) && !wantReturns_) Key = QChar(0);
-  if (Key == QChar(9) && !wantTabs_) Key = QChar(0);
+void TCustomMemo::KeyPress(Char& key) {
+  TCustomEdit::KeyPress(key);
+  if (key == QChar(13) && !FWantReturns) key = QChar(0);
+  if (key == QChar(9) && !FWantTabs) key = QChar(0);
 }

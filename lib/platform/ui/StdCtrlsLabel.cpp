@@ -7,86 +7,86 @@
 
 // ---- label ----
 
-TCustomLabel::TCustomLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
-  width_ = 65;
-  height_ = 17;
-  controlStyle_.Include(csOpaque);
+TCustomLabel::TCustomLabel(TComponent* aOwner) : TGraphicControl(aOwner) {
+  FWidth = 65;
+  FHeight = 17;
+  FControlStyle.Include(csOpaque);
 }
 
 void TCustomLabel::SetAlignment(TAlignment v) {
-  if (alignment_ == v) return;
-  alignment_ = v;
+  if (FAlignment == v) return;
+  FAlignment = v;
   Invalidate();
 }
 void TCustomLabel::SetAutoSize(bool v) {
-  if (autoSize_ == v) return;
-  autoSize_ = v;
+  if (FAutoSize == v) return;
+  FAutoSize = v;
   AdjustBounds();
 }
 void TCustomLabel::SetLayout(TTextLayout v) {
-  if (layout_ == v) return;
-  layout_ = v;
+  if (FLayout == v) return;
+  FLayout = v;
   Invalidate();
 }
 void TCustomLabel::SetWordWrap(bool v) {
-  if (wordWrap_ == v) return;
-  wordWrap_ = v;
+  if (FWordWrap == v) return;
+  FWordWrap = v;
   AdjustBounds();
   Invalidate();
 }
 void TCustomLabel::SetTransparent(bool v) {
-  if (transparent_ == v) return;
-  transparent_ = v;
+  if (FTransparent == v) return;
+  FTransparent = v;
   Invalidate();
 }
 void TCustomLabel::SetShowAccelChar(bool v) {
-  if (showAccelChar_ == v) return;
-  showAccelChar_ = v;
+  if (FShowAccelChar == v) return;
+  FShowAccelChar = v;
   AdjustBounds();
   Invalidate();
 }
 
-void TCustomLabel::Notification(TComponent* AComponent, TOperation Operation) {
-  TGraphicControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == focusControl_) focusControl_ = nullptr;
+void TCustomLabel::Notification(TComponent* aComponent, TOperation operation) {
+  TGraphicControl::Notification(aComponent, operation);
+  if (operation == opRemove && aComponent == FFocusControl) FFocusControl = nullptr;
 }
 
-void TCustomLabel::DoDrawText(TRect& R, UINT Flags) {
-  String text = text_;
-  if ((Flags & DT_CALCRECT) && (text.isEmpty() || (showAccelChar_ && text.size() > 1 && text[0] == '&' && text[1] == 0)))
+void TCustomLabel::DoDrawText(TRect& r, UINT flags) {
+  String text = FText;
+  if ((flags & DT_CALCRECT) && (text.isEmpty() || (FShowAccelChar && text.size() > 1 && text[0] == '&' && text[1] == 0)))
     text += ' ';
-  if (!showAccelChar_) Flags |= DT_NOPREFIX;
+  if (!FShowAccelChar) flags |= DT_NOPREFIX;
   TCanvas* c = Canvas();
-  c->GetFont()->Assign(font_.get());
-  if (!enabled_) {
-    OffsetRect(R, 1, 1);
+  c->GetFont()->Assign(FFont.get());
+  if (!FEnabled) {
+    OffsetRect(r, 1, 1);
     c->GetFont()->SetColor(clBtnHighlight);
-    c->DrawText(text, R, Flags);
-    OffsetRect(R, -1, -1);
+    c->DrawText(text, r, flags);
+    OffsetRect(r, -1, -1);
     c->GetFont()->SetColor(clBtnShadow);
-    c->DrawText(text, R, Flags);
+    c->DrawText(text, r, flags);
   } else {
-    c->DrawText(text, R, Flags);
+    c->DrawText(text, r, flags);
   }
 }
 
 void TCustomLabel::Paint() {
   TCanvas* c = Canvas();
   TRect r = GetClientRect();
-  if (!transparent_) {
-    c->GetBrush()->SetColor(color_);
+  if (!FTransparent) {
+    c->GetBrush()->SetColor(FColor);
     c->GetBrush()->SetStyle(bsSolid);
     c->FillRect(r);
   }
   c->GetBrush()->SetStyle(bsClear);
-  UINT flags = DT_EXPANDTABS | (wordWrap_ ? DT_WORDBREAK : 0);
-  if (alignment_ == taCenter) flags |= DT_CENTER;
-  if (alignment_ == taRightJustify) flags |= DT_RIGHT;
-  if (layout_ != tlTop) {
+  UINT flags = DT_EXPANDTABS | (FWordWrap ? DT_WORDBREAK : 0);
+  if (FAlignment == taCenter) flags |= DT_CENTER;
+  if (FAlignment == taRightJustify) flags |= DT_RIGHT;
+  if (FLayout != tlTop) {
     TRect calc = r;
     DoDrawText(calc, flags | DT_CALCRECT);
     int h = calc.Bottom - calc.Top;
-    if (layout_ == tlBottom)
+    if (FLayout == tlBottom)
       OffsetRect(r, 0, r.Bottom - r.Top - h);
     else
       OffsetRect(r, 0, (r.Bottom - r.Top - h) / 2);
@@ -95,15 +95,15 @@ void TCustomLabel::Paint() {
 }
 
 void TCustomLabel::AdjustBounds() {
-  if (InState(csLoading) || !autoSize_) return;
+  if (InState(csLoading) || !FAutoSize) return;
   TRect r = GetClientRect();
-  UINT flags = DT_EXPANDTABS | DT_CALCRECT | (wordWrap_ ? DT_WORDBREAK : 0);
+  UINT flags = DT_EXPANDTABS | DT_CALCRECT | (FWordWrap ? DT_WORDBREAK : 0);
   DoDrawText(r, flags);
-  int x = left_;
+  int x = FLeft;
   int w = r.Right;
-  if (alignment_ == taRightJustify) x = left_ + width_ - w;
-  if (alignment_ == taCenter) x = left_ + (width_ - w) / 2;
-  SetBounds(x, top_, w, r.Bottom);
+  if (FAlignment == taRightJustify) x = FLeft + FWidth - w;
+  if (FAlignment == taCenter) x = FLeft + (FWidth - w) / 2;
+  SetBounds(x, FTop, w, r.Bottom);
 }
 
 void TCustomLabel::Loaded() {
@@ -121,41 +121,41 @@ void TCustomLabel::CMFontChanged(TMessage& m) {
 
 // ---- group box ----
 
-TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TCustomControl(AOwner) {
-  width_ = 185;
-  height_ = 105;
-  controlStyle_.Include(csAcceptsControls);
+TCustomGroupBox::TCustomGroupBox(TComponent* aOwner) : TCustomControl(aOwner) {
+  FWidth = 185;
+  FHeight = 105;
+  FControlStyle.Include(csAcceptsControls);
 }
 
 TRect TCustomGroupBox::GetClientRect() const { return TCustomControl::GetClientRect(); }
 
-void TCustomGroupBox::AlignControls(TControl* AControl, TRect& R) {
-  Canvas()->GetFont()->Assign(font_.get());
-  R.Top += Canvas()->TextHeight("0");
-  InflateRect(R, -1, -1);
-  TCustomControl::AlignControls(AControl, R);
+void TCustomGroupBox::AlignControls(TControl* aControl, TRect& r) {
+  Canvas()->GetFont()->Assign(FFont.get());
+  r.Top += Canvas()->TextHeight("0");
+  InflateRect(r, -1, -1);
+  TCustomControl::AlignControls(aControl, r);
 }
 
 void TCustomGroupBox::Paint() {
   TCanvas* c = Canvas();
-  c->GetFont()->Assign(font_.get());
+  c->GetFont()->Assign(FFont.get());
   const int h = c->TextHeight("0");
-  TRect r = Rect(0, h / 2 - 1, width_, height_);
+  TRect r = Rect(0, h / 2 - 1, FWidth, FHeight);
   // Etched frame as the original draws it.
   TRect e = r;
   c->DrawEdge(e, EDGE_ETCHED, BF_RECT);
-  if (!text_.isEmpty()) {
+  if (!FText.isEmpty()) {
     TRect t = Rect(8, 0, 0, h);
-    c->DrawText(text_, t, DT_CALCRECT | DT_SINGLELINE);
+    c->DrawText(FText, t, DT_CALCRECT | DT_SINGLELINE);
     t.Right += 2;
     t.Left -= 1;
-    c->GetBrush()->SetColor(color_);
+    c->GetBrush()->SetColor(FColor);
     c->GetBrush()->SetStyle(bsSolid);
     c->FillRect(t);
     c->GetBrush()->SetStyle(bsClear);
     t.Left += 1;
-    if (!enabled_) c->GetFont()->SetColor(clGrayText);
-    c->DrawText(text_, t, DT_SINGLELINE | DT_LEFT);
+    if (!FEnabled) c->GetFont()->SetColor(clGrayText);
+    c->DrawText(FText, t, DT_SINGLELINE | DT_LEFT);
   }
 }
 
@@ -167,9 +167,9 @@ void TCustomGroupBox::CMTextChanged(TMessage& m) {
 
 // ---- static text ----
 
-TStaticText::TStaticText(TComponent* AOwner) : TWinControl(AOwner) {
-  width_ = 65;
-  height_ = 17;
+TStaticText::TStaticText(TComponent* aOwner) : TWinControl(aOwner) {
+  FWidth = 65;
+  FHeight = 17;
 }
 
 QWidget* TStaticText::CreateWidget(QWidget* parent) {
@@ -181,46 +181,46 @@ QWidget* TStaticText::CreateWidget(QWidget* parent) {
 void TStaticText::WidgetCreated() { UpdateLook(); }
 
 void TStaticText::UpdateLook() {
-  auto* l = dynamic_cast<QLabel*>(widget_);
+  auto* l = dynamic_cast<QLabel*>(FWidget);
   if (!l) return;
-  String t = text_;
+  String t = FText;
   t.replace("&&", QString(QChar(1)));
   t.remove('&');
   t.replace(QChar(1), '&');
   l->setText(t);
   Qt::Alignment a = Qt::AlignTop;
-  a |= alignment_ == taCenter ? Qt::AlignHCenter : alignment_ == taRightJustify ? Qt::AlignRight : Qt::AlignLeft;
+  a |= FAlignment == taCenter ? Qt::AlignHCenter : FAlignment == taRightJustify ? Qt::AlignRight : Qt::AlignLeft;
   l->setAlignment(a);
-  l->setFrameStyle(borderStyle_ == sbsNone ? QFrame::NoFrame
-                                           : (borderStyle_ == sbsSunken ? QFrame::Panel | QFrame::Sunken : QFrame::Box));
+  l->setFrameStyle(FBorderStyle == sbsNone ? QFrame::NoFrame
+                                           : (FBorderStyle == sbsSunken ? QFrame::Panel | QFrame::Sunken : QFrame::Box));
   l->setAutoFillBackground(true);
   QPalette pal = l->palette();
-  pal.setColor(QPalette::Window, ColorToQColor(color_));
-  pal.setColor(QPalette::WindowText, ColorToQColor(font_->GetColor()));
+  pal.setColor(QPalette::Window, ColorToQColor(FColor));
+  pal.setColor(QPalette::WindowText, ColorToQColor(FFont->GetColor()));
   l->setPalette(pal);
 }
 
 void TStaticText::SetAlignment(TAlignment v) {
-  alignment_ = v;
+  FAlignment = v;
   UpdateLook();
 }
 void TStaticText::SetAutoSize(bool v) {
-  autoSize_ = v;
+  FAutoSize = v;
   AdjustBounds();
 }
 void TStaticText::SetBorderStyle(TStaticBorderStyle v) {
-  borderStyle_ = v;
+  FBorderStyle = v;
   UpdateLook();
   AdjustBounds();
 }
 void TStaticText::AdjustBounds() {
-  if (!autoSize_ || InState(csLoading)) return;
+  if (!FAutoSize || InState(csLoading)) return;
   TCanvas c;
-  c.GetFont()->Assign(font_.get());
+  c.GetFont()->Assign(FFont.get());
   TRect r = Rect(0, 0, 0, 0);
-  c.DrawText(text_.isEmpty() ? String(" ") : text_, r, DT_CALCRECT | DT_SINGLELINE);
-  int extra = borderStyle_ == sbsNone ? 0 : 4;
-  SetBounds(left_, top_, r.Right + extra, r.Bottom + extra);
+  c.DrawText(FText.isEmpty() ? String(" ") : FText, r, DT_CALCRECT | DT_SINGLELINE);
+  int extra = FBorderStyle == sbsNone ? 0 : 4;
+  SetBounds(FLeft, FTop, r.Right + extra, r.Bottom + extra);
 }
 void TStaticText::Loaded() {
   TWinControl::Loaded();

@@ -12,28 +12,28 @@
 
 // ---- list box ----
 
-TCustomListBox::TCustomListBox(TComponent* AOwner) : TCustomControl(AOwner), items_(std::make_unique<TStringList>()) {
-  width_ = 121;
-  height_ = 97;
-  tabStop_ = true;
-  color_ = clWindow;
-  parentColor_ = false;
-  items_->OnChange = [this](TObject*) { ItemsChanged(); };
+TCustomListBox::TCustomListBox(TComponent* aOwner) : TCustomControl(aOwner), FItems(std::make_unique<TStringList>()) {
+  FWidth = 121;
+  FHeight = 97;
+  FTabStop = true;
+  FColor = clWindow;
+  FParentColor = false;
+  FItems->OnChange = [this](TObject*) { ItemsChanged(); };
 }
 
-TCustomListBox::~TCustomListBox() { items_->OnChange = nullptr; }
+TCustomListBox::~TCustomListBox() { FItems->OnChange = nullptr; }
 
-TStrings* TCustomListBox::GetItems() const { return items_.get(); }
-void TCustomListBox::SetItems(TStrings* v) { items_->Assign(v); }
+TStrings* TCustomListBox::GetItems() const { return FItems.get(); }
+void TCustomListBox::SetItems(TStrings* v) { FItems->Assign(v); }
 
-void TCustomListBox::CreateParams(TCreateParams& Params) {
-  TCustomControl::CreateParams(Params);
-  Params.Style |= WS_VSCROLL;
-  if (borderStyle_ == bsSingle) {
-    if (ctl3D_)
-      Params.ExStyle |= WS_EX_CLIENTEDGE;
+void TCustomListBox::CreateParams(TCreateParams& params) {
+  TCustomControl::CreateParams(params);
+  params.Style |= WS_VSCROLL;
+  if (FBorderStyle == bsSingle) {
+    if (FCtl3D)
+      params.ExStyle |= WS_EX_CLIENTEDGE;
     else
-      Params.Style |= WS_BORDER;
+      params.Style |= WS_BORDER;
   }
 }
 
@@ -43,51 +43,51 @@ void TCustomListBox::CreateHandle() {
 }
 
 int TCustomListBox::GetItemHeight() const {
-  if (itemHeight_ > 0 && style_ != lbStandard) return itemHeight_;
+  if (FItemHeight > 0 && FStyle != lbStandard) return FItemHeight;
   TCanvas c;
-  c.GetFont()->Assign(font_.get());
+  c.GetFont()->Assign(FFont.get());
   return c.GetTextMetrics().tmHeight;
 }
 
 void TCustomListBox::SetItemHeight(int v) {
-  if (v <= 0 || itemHeight_ == v) return;
-  itemHeight_ = v;
+  if (v <= 0 || FItemHeight == v) return;
+  FItemHeight = v;
   ItemsChanged();
 }
 
-int TCustomListBox::ItemHeightOf(int Index) const {
-  if (style_ != lbOwnerDrawVariable) return GetItemHeight();
-  if (Index >= 0 && Index < int(heights_.size())) return heights_[Index];
+int TCustomListBox::ItemHeightOf(int index) const {
+  if (FStyle != lbOwnerDrawVariable) return GetItemHeight();
+  if (index >= 0 && index < int(FHeights.size())) return FHeights[index];
   return GetItemHeight();
 }
 
-int TCustomListBox::ItemTop(int Index) const {
+int TCustomListBox::ItemTop(int index) const {
   int y = 0;
-  if (Index >= topIndex_) {
-    for (int i = topIndex_; i < Index; ++i) y += ItemHeightOf(i);
+  if (index >= FTopIndex) {
+    for (int i = FTopIndex; i < index; ++i) y += ItemHeightOf(i);
   } else {
-    for (int i = Index; i < topIndex_; ++i) y -= ItemHeightOf(i);
+    for (int i = index; i < FTopIndex; ++i) y -= ItemHeightOf(i);
   }
   return y;
 }
 
-TRect TCustomListBox::ItemRect(int Index) const {
+TRect TCustomListBox::ItemRect(int index) const {
   TRect cr = GetClientRect();
-  if (Index < 0 || Index > GetCount()) return Rect(0, 0, 0, 0);
-  int top = ItemTop(Index);
-  return Rect(0, top, cr.Right, top + ItemHeightOf(Index));
+  if (index < 0 || index > GetCount()) return Rect(0, 0, 0, 0);
+  int top = ItemTop(index);
+  return Rect(0, top, cr.Right, top + ItemHeightOf(index));
 }
 
-int TCustomListBox::ItemAtPos(const TPoint& Pos, bool Existing) const {
+int TCustomListBox::ItemAtPos(const TPoint& pos, bool existing) const {
   TRect cr = GetClientRect();
-  if (Pos.X < 0 || Pos.X >= cr.Right || Pos.Y < 0) return -1;
+  if (pos.X < 0 || pos.X >= cr.Right || pos.Y < 0) return -1;
   int y = 0;
-  for (int i = topIndex_; i < GetCount(); ++i) {
+  for (int i = FTopIndex; i < GetCount(); ++i) {
     int h = ItemHeightOf(i);
-    if (Pos.Y < y + h) return i;
+    if (pos.Y < y + h) return i;
     y += h;
   }
-  return Existing ? -1 : GetCount();
+  return existing ? -1 : GetCount();
 }
 
 int TCustomListBox::VisibleRowCount() const {
@@ -95,99 +95,99 @@ int TCustomListBox::VisibleRowCount() const {
   return h > 0 ? std::max(1, GetClientRect().Bottom / h) : 1;
 }
 
-int TCustomListBox::GetCount() const { return items_->GetCount(); }
+int TCustomListBox::GetCount() const { return FItems->GetCount(); }
 
 void TCustomListBox::SetItemIndex(int v) {
   if (v < -1 || v >= GetCount()) v = -1;
-  if (itemIndex_ == v) return;
-  itemIndex_ = v;
-  if (!multiSelect_) {
-    std::fill(selected_.begin(), selected_.end(), false);
-    if (v >= 0) selected_[v] = true;
+  if (FItemIndex == v) return;
+  FItemIndex = v;
+  if (!FMultiSelect) {
+    std::fill(FSelected.begin(), FSelected.end(), false);
+    if (v >= 0) FSelected[v] = true;
   }
   // Keep the current item in view.
   if (v >= 0) {
-    if (v < topIndex_) SetTopIndex(v);
-    else if (v >= topIndex_ + VisibleRowCount()) SetTopIndex(v - VisibleRowCount() + 1);
+    if (v < FTopIndex) SetTopIndex(v);
+    else if (v >= FTopIndex + VisibleRowCount()) SetTopIndex(v - VisibleRowCount() + 1);
   }
   Invalidate();
 }
 
 void TCustomListBox::SetTopIndex(int v) {
   v = std::clamp(v, 0, std::max(0, GetCount() - 1));
-  if (topIndex_ == v) return;
-  topIndex_ = v;
+  if (FTopIndex == v) return;
+  FTopIndex = v;
   UpdateScrollBar();
   Invalidate();
 }
 
 void TCustomListBox::SetStyle(TListBoxStyle v) {
-  style_ = v;
+  FStyle = v;
   ItemsChanged();
 }
 
 void TCustomListBox::SetSorted(bool v) {
-  sorted_ = v;
-  items_->SetSorted(v);
+  FSorted = v;
+  FItems->SetSorted(v);
 }
 
-void TCustomListBox::SetMultiSelect(bool v) { multiSelect_ = v; }
+void TCustomListBox::SetMultiSelect(bool v) { FMultiSelect = v; }
 
 void TCustomListBox::SetBorderStyle(TBorderStyle v) {
-  if (borderStyle_ == v) return;
-  borderStyle_ = v;
+  if (FBorderStyle == v) return;
+  FBorderStyle = v;
   RecreateWnd();
 }
 
-bool TCustomListBox::GetSelected(int Index) const {
-  if (Index < 0 || Index >= int(selected_.size())) throw EListError(QString("List index out of bounds (%1)").arg(Index));
-  return selected_[Index];
+bool TCustomListBox::GetSelected(int index) const {
+  if (index < 0 || index >= int(FSelected.size())) throw EListError(QString("List index out of bounds (%1)").arg(index));
+  return FSelected[index];
 }
 
-void TCustomListBox::SetSelected(int Index, bool v) {
-  if (Index < 0 || Index >= int(selected_.size())) throw EListError(QString("List index out of bounds (%1)").arg(Index));
-  if (!multiSelect_) {
-    SetItemIndex(v ? Index : (itemIndex_ == Index ? -1 : itemIndex_));
+void TCustomListBox::SetSelected(int index, bool v) {
+  if (index < 0 || index >= int(FSelected.size())) throw EListError(QString("List index out of bounds (%1)").arg(index));
+  if (!FMultiSelect) {
+    SetItemIndex(v ? index : (FItemIndex == index ? -1 : FItemIndex));
     return;
   }
-  selected_[Index] = v;
+  FSelected[index] = v;
   Invalidate();
 }
 
 int TCustomListBox::GetSelCount() const {
-  if (!multiSelect_) return -1;
-  return int(std::count(selected_.begin(), selected_.end(), true));
+  if (!FMultiSelect) return -1;
+  return int(std::count(FSelected.begin(), FSelected.end(), true));
 }
 
-void TCustomListBox::Clear() { items_->Clear(); }
+void TCustomListBox::Clear() { FItems->Clear(); }
 void TCustomListBox::ClearSelection() {
-  std::fill(selected_.begin(), selected_.end(), false);
-  if (!multiSelect_) itemIndex_ = -1;
+  std::fill(FSelected.begin(), FSelected.end(), false);
+  if (!FMultiSelect) FItemIndex = -1;
   Invalidate();
 }
 void TCustomListBox::SelectAll() {
-  if (!multiSelect_) return;
-  std::fill(selected_.begin(), selected_.end(), true);
+  if (!FMultiSelect) return;
+  std::fill(FSelected.begin(), FSelected.end(), true);
   Invalidate();
 }
 
 void TCustomListBox::ItemsChanged() {
   const int n = GetCount();
-  selected_.resize(n, false);
-  if (style_ == lbOwnerDrawVariable) {
-    heights_.assign(n, GetItemHeight());
-    for (int i = 0; i < n; ++i) MeasureItem(i, heights_[i]);
+  FSelected.resize(n, false);
+  if (FStyle == lbOwnerDrawVariable) {
+    FHeights.assign(n, GetItemHeight());
+    for (int i = 0; i < n; ++i) MeasureItem(i, FHeights[i]);
   } else {
-    heights_.clear();
+    FHeights.clear();
   }
-  if (itemIndex_ >= n) itemIndex_ = n - 1;
-  if (topIndex_ > std::max(0, n - 1)) topIndex_ = std::max(0, n - 1);
+  if (FItemIndex >= n) FItemIndex = n - 1;
+  if (FTopIndex > std::max(0, n - 1)) FTopIndex = std::max(0, n - 1);
   UpdateScrollBar();
   Invalidate();
 }
 
-void TCustomListBox::MeasureItem(int Index, int& Height) {
-  if (OnMeasureItem) OnMeasureItem(this, Index, Height);
+void TCustomListBox::MeasureItem(int index, int& height) {
+  if (OnMeasureItem) OnMeasureItem(this, index, height);
 }
 
 void TCustomListBox::UpdateScrollBar() {
@@ -197,22 +197,22 @@ void TCustomListBox::UpdateScrollBar() {
   si.nMin = 0;
   si.nMax = std::max(0, GetCount() - 1);
   si.nPage = UINT(VisibleRowCount());
-  si.nPos = topIndex_;
+  si.nPos = FTopIndex;
   SetScrollInfo(SB_VERT, si, true);
 }
 
-void TCustomListBox::DrawItem(int Index, TRect R, TOwnerDrawState State) {
-  if (OnDrawItem && style_ != lbStandard) {
-    OnDrawItem(this, Index, R, State);
+void TCustomListBox::DrawItem(int index, TRect r, TOwnerDrawState state) {
+  if (OnDrawItem && FStyle != lbStandard) {
+    OnDrawItem(this, index, r, state);
     return;
   }
   TCanvas* c = Canvas();
-  c->FillRect(R);
-  if (Index < GetCount()) {
-    TRect t = R;
+  c->FillRect(r);
+  if (index < GetCount()) {
+    TRect t = r;
     t.Left += 2;
     c->GetBrush()->SetStyle(bsClear);
-    c->DrawText(items_->Get(Index), t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (UseRightToLeftAlignment() ? DT_RIGHT : 0));
+    c->DrawText(FItems->Get(index), t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (UseRightToLeftAlignment() ? DT_RIGHT : 0));
   }
 }
 
@@ -220,21 +220,21 @@ void TCustomListBox::Paint() {
   TCanvas* c = Canvas();
   TRect cr = GetClientRect();
   int y = 0;
-  for (int i = topIndex_; i < GetCount() && y < cr.Bottom; ++i) {
+  for (int i = FTopIndex; i < GetCount() && y < cr.Bottom; ++i) {
     int h = ItemHeightOf(i);
     TRect r = Rect(0, y, cr.Right, y + h);
     TOwnerDrawState st;
-    const bool sel = selected_[i];
+    const bool sel = FSelected[i];
     if (sel) st.Include(odSelected);
-    if (i == itemIndex_ && Focused()) st.Include(odFocused);
-    if (!enabled_) st.Include(odDisabled);
-    c->GetFont()->Assign(font_.get());
+    if (i == FItemIndex && Focused()) st.Include(odFocused);
+    if (!FEnabled) st.Include(odDisabled);
+    c->GetFont()->Assign(FFont.get());
     c->GetBrush()->SetStyle(bsSolid);
     if (sel) {
       c->GetBrush()->SetColor(clHighlight);
       c->GetFont()->SetColor(clHighlightText);
     } else {
-      c->GetBrush()->SetColor(color_);
+      c->GetBrush()->SetColor(FColor);
     }
     DrawItem(i, r, st);
     if (st.Contains(odFocused)) c->DrawFocusRect(r);
@@ -242,44 +242,44 @@ void TCustomListBox::Paint() {
   }
   if (y < cr.Bottom) {
     c->GetBrush()->SetStyle(bsSolid);
-    c->GetBrush()->SetColor(color_);
+    c->GetBrush()->SetColor(FColor);
     c->FillRect(Rect(0, y, cr.Right, cr.Bottom));
   }
 }
 
-void TCustomListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (Button == mbLeft) {
+void TCustomListBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (button == mbLeft) {
     if (CanFocus() && !Focused()) SetFocus();
-    int i = ItemAtPos(Point(X, Y), true);
+    int i = ItemAtPos(Point(x, y), true);
     if (i >= 0) {
-      if (multiSelect_ && Shift.Contains(ssCtrl)) {
-        selected_[i] = !selected_[i];
-        itemIndex_ = i;
+      if (FMultiSelect && shift.Contains(ssCtrl)) {
+        FSelected[i] = !FSelected[i];
+        FItemIndex = i;
         Invalidate();
       } else {
-        if (multiSelect_) std::fill(selected_.begin(), selected_.end(), false);
-        itemIndex_ = -1;
+        if (FMultiSelect) std::fill(FSelected.begin(), FSelected.end(), false);
+        FItemIndex = -1;
         SetItemIndex(i);
-        selected_[i] = true;
+        FSelected[i] = true;
       }
     }
   }
-  TCustomControl::MouseDown(Button, Shift, X, Y);
+  TCustomControl::MouseDown(button, shift, x, y);
 }
 
-void TCustomListBox::MouseMove(TShiftState Shift, int X, int Y) {
-  if (Shift.Contains(ssLeft) && GetMouseCapture() && !multiSelect_) {
-    int i = ItemAtPos(Point(X, Y), true);
+void TCustomListBox::MouseMove(TShiftState shift, int x, int y) {
+  if (shift.Contains(ssLeft) && GetMouseCapture() && !FMultiSelect) {
+    int i = ItemAtPos(Point(x, y), true);
     if (i >= 0) SetItemIndex(i);
   }
-  TCustomControl::MouseMove(Shift, X, Y);
+  TCustomControl::MouseMove(shift, x, y);
 }
 
-void TCustomListBox::KeyDown(WORD& Key, TShiftState Shift) {
-  TCustomControl::KeyDown(Key, Shift);
-  if (Key == 0 || GetCount() == 0) return;
-  int i = itemIndex_;
-  switch (Key) {
+void TCustomListBox::KeyDown(WORD& key, TShiftState shift) {
+  TCustomControl::KeyDown(key, shift);
+  if (key == 0 || GetCount() == 0) return;
+  int i = FItemIndex;
+  switch (key) {
     case VK_UP: i = std::max(0, i - 1); break;
     case VK_DOWN: i = std::min(GetCount() - 1, i + 1); break;
     case VK_PRIOR: i = std::max(0, i - VisibleRowCount() + 1); break;
@@ -288,24 +288,24 @@ void TCustomListBox::KeyDown(WORD& Key, TShiftState Shift) {
     case VK_END: i = GetCount() - 1; break;
     default: return;
   }
-  if (i != itemIndex_) {
+  if (i != FItemIndex) {
     SetItemIndex(i);
     Click();
   }
 }
 
-bool TCustomListBox::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
-  if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
-  SetTopIndex(topIndex_ - WheelDelta / 120 * 3);
+bool TCustomListBox::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
+  if (TCustomControl::DoMouseWheel(shift, wheelDelta, mousePos)) return true;
+  SetTopIndex(FTopIndex - wheelDelta / 120 * 3);
   return true;
 }
 
 void TCustomListBox::WMVScroll(TWMVScroll& m) {
   switch (m.ScrollCode()) {
-    case SB_LINEUP: SetTopIndex(topIndex_ - 1); break;
-    case SB_LINEDOWN: SetTopIndex(topIndex_ + 1); break;
-    case SB_PAGEUP: SetTopIndex(topIndex_ - VisibleRowCount()); break;
-    case SB_PAGEDOWN: SetTopIndex(topIndex_ + VisibleRowCount()); break;
+    case SB_LINEUP: SetTopIndex(FTopIndex - 1); break;
+    case SB_LINEDOWN: SetTopIndex(FTopIndex + 1); break;
+    case SB_PAGEUP: SetTopIndex(FTopIndex - VisibleRowCount()); break;
+    case SB_PAGEDOWN: SetTopIndex(FTopIndex + VisibleRowCount()); break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: SetTopIndex(m.ScrollPos()); break;
     case SB_TOP: SetTopIndex(0); break;
@@ -339,16 +339,16 @@ namespace {
 QComboBox* ComboOf(QWidget* w) { return dynamic_cast<QComboBox*>(w); }
 }  // namespace
 
-TCustomComboBox::TCustomComboBox(TComponent* AOwner) : TWinControl(AOwner), items_(std::make_unique<TStringList>()) {
-  width_ = 145;
-  height_ = 21;
-  tabStop_ = true;
-  color_ = clWindow;
-  parentColor_ = false;
-  items_->OnChange = [this](TObject*) { ItemsChanged(); };
+TCustomComboBox::TCustomComboBox(TComponent* aOwner) : TWinControl(aOwner), FItems(std::make_unique<TStringList>()) {
+  FWidth = 145;
+  FHeight = 21;
+  FTabStop = true;
+  FColor = clWindow;
+  FParentColor = false;
+  FItems->OnChange = [this](TObject*) { ItemsChanged(); };
 }
 
-TCustomComboBox::~TCustomComboBox() { items_->OnChange = nullptr; }
+TCustomComboBox::~TCustomComboBox() { FItems->OnChange = nullptr; }
 
 QWidget* TCustomComboBox::CreateWidget(QWidget* parent) {
   auto* w = new THost<QComboBox>(this, parent);
@@ -357,112 +357,112 @@ QWidget* TCustomComboBox::CreateWidget(QWidget* parent) {
 }
 
 void TCustomComboBox::WidgetCreated() {
-  QComboBox* c = ComboOf(widget_);
-  c->setEditable(style_ == csDropDown || style_ == csSimple);
-  c->setMaxVisibleItems(dropDownCount_);
+  QComboBox* c = ComboOf(FWidget);
+  c->setEditable(FStyle == csDropDown || FStyle == csSimple);
+  c->setMaxVisibleItems(FDropDownCount);
   ItemsChanged();
   if (c->lineEdit()) {
-    c->lineEdit()->setText(text_);
-    if (maxLength_ > 0) c->lineEdit()->setMaxLength(maxLength_);
+    c->lineEdit()->setText(FText);
+    if (FMaxLength > 0) c->lineEdit()->setMaxLength(FMaxLength);
     QObject::connect(c->lineEdit(), &QLineEdit::textEdited, c, [this](const QString& s) {
-      if (syncing_) return;
-      text_ = s;
-      itemIndex_ = -1;
+      if (FSyncing) return;
+      FText = s;
+      FItemIndex = -1;
       Change();
     });
   }
   QObject::connect(c, QOverload<int>::of(&QComboBox::activated), c, [this](int i) {
-    if (syncing_) return;
-    itemIndex_ = i;
-    text_ = items_->Get(i);
+    if (FSyncing) return;
+    FItemIndex = i;
+    FText = FItems->Get(i);
     Change();
     Select();
   });
 }
 
-TStrings* TCustomComboBox::GetItems() const { return items_.get(); }
-void TCustomComboBox::SetItems(TStrings* v) { items_->Assign(v); }
+TStrings* TCustomComboBox::GetItems() const { return FItems.get(); }
+void TCustomComboBox::SetItems(TStrings* v) { FItems->Assign(v); }
 
 void TCustomComboBox::Loaded() {
   TWinControl::Loaded();
-  int i = itemIndex_;
-  itemIndex_ = -1;
+  int i = FItemIndex;
+  FItemIndex = -1;
   SetItemIndex(i);
 }
 
 void TCustomComboBox::ItemsChanged() {
   if (InState(csLoading)) return;
-  if (itemIndex_ >= items_->GetCount()) itemIndex_ = -1;
-  QComboBox* c = ComboOf(widget_);
+  if (FItemIndex >= FItems->GetCount()) FItemIndex = -1;
+  QComboBox* c = ComboOf(FWidget);
   if (!c) return;
-  syncing_ = true;
+  FSyncing = true;
   c->clear();
-  for (int i = 0; i < items_->GetCount(); ++i) c->addItem(items_->Get(i));
-  c->setCurrentIndex(itemIndex_);
-  if (c->lineEdit() && itemIndex_ < 0) c->lineEdit()->setText(text_);
-  syncing_ = false;
+  for (int i = 0; i < FItems->GetCount(); ++i) c->addItem(FItems->Get(i));
+  c->setCurrentIndex(FItemIndex);
+  if (c->lineEdit() && FItemIndex < 0) c->lineEdit()->setText(FText);
+  FSyncing = false;
 }
 
-int TCustomComboBox::GetItemIndex() const { return itemIndex_; }
+int TCustomComboBox::GetItemIndex() const { return FItemIndex; }
 
 void TCustomComboBox::SetItemIndex(int v) {
   // A resource may give the index before the items: it is applied in Loaded.
   if (InState(csLoading)) {
-    itemIndex_ = v;
+    FItemIndex = v;
     return;
   }
-  if (v < -1 || v >= items_->GetCount()) v = -1;
-  itemIndex_ = v;
-  text_ = v >= 0 ? items_->Get(v) : (style_ == csDropDownList ? String() : text_);
-  if (QComboBox* c = ComboOf(widget_)) {
-    syncing_ = true;
+  if (v < -1 || v >= FItems->GetCount()) v = -1;
+  FItemIndex = v;
+  FText = v >= 0 ? FItems->Get(v) : (FStyle == csDropDownList ? String() : FText);
+  if (QComboBox* c = ComboOf(FWidget)) {
+    FSyncing = true;
     c->setCurrentIndex(v);
-    if (c->lineEdit()) c->lineEdit()->setText(text_);
-    syncing_ = false;
+    if (c->lineEdit()) c->lineEdit()->setText(FText);
+    FSyncing = false;
   }
 }
 
 void TCustomComboBox::SetStyle(TComboBoxStyle v) {
-  style_ = v;
-  if (QComboBox* c = ComboOf(widget_)) c->setEditable(v == csDropDown || v == csSimple);
+  FStyle = v;
+  if (QComboBox* c = ComboOf(FWidget)) c->setEditable(v == csDropDown || v == csSimple);
 }
 
 void TCustomComboBox::SetSorted(bool v) {
-  sorted_ = v;
-  items_->SetSorted(v);
+  FSorted = v;
+  FItems->SetSorted(v);
 }
 
 void TCustomComboBox::SetMaxLength(int v) {
-  maxLength_ = v;
-  if (QComboBox* c = ComboOf(widget_))
+  FMaxLength = v;
+  if (QComboBox* c = ComboOf(FWidget))
     if (c->lineEdit()) c->lineEdit()->setMaxLength(v > 0 ? v : 32767);
 }
 
-String TCustomComboBox::GetText() const { return text_; }
+String TCustomComboBox::GetText() const { return FText; }
 
 void TCustomComboBox::SetText(const String& v) {
-  text_ = v;
-  int i = items_->IndexOf(v);
-  if (style_ == csDropDownList) {
+  FText = v;
+  int i = FItems->IndexOf(v);
+  if (FStyle == csDropDownList) {
     SetItemIndex(i);
     return;
   }
-  itemIndex_ = i;
-  if (QComboBox* c = ComboOf(widget_)) {
-    syncing_ = true;
+  FItemIndex = i;
+  if (QComboBox* c = ComboOf(FWidget)) {
+    FSyncing = true;
     c->setCurrentIndex(i);
     if (c->lineEdit()) c->lineEdit()->setText(v);
-    syncing_ = false;
+    FSyncing = false;
   }
 }
 
 bool TCustomComboBox::GetDroppedDown() const {
-  QComboBox* c = ComboOf(widget_);
+  QComboBox* c = ComboOf(FWidget);
   return c && c->view() && c->view()->isVisible();
 }
 
 void TCustomComboBox::SetDroppedDown(bool v) {
-  QComboBox* c = ComboOf(widget_);
+  QComboBox* c = ComboOf(FWidget);
   if (!c) return;
   if (v) {
     if (OnDropDown) OnDropDown(this);
@@ -474,28 +474,28 @@ void TCustomComboBox::SetDroppedDown(bool v) {
 }
 
 int TCustomComboBox::GetSelStart() const {
-  QComboBox* c = ComboOf(widget_);
+  QComboBox* c = ComboOf(FWidget);
   if (c && c->lineEdit()) return c->lineEdit()->hasSelectedText() ? c->lineEdit()->selectionStart() : c->lineEdit()->cursorPosition();
   return 0;
 }
 int TCustomComboBox::GetSelLength() const {
-  QComboBox* c = ComboOf(widget_);
+  QComboBox* c = ComboOf(FWidget);
   return c && c->lineEdit() ? c->lineEdit()->selectedText().size() : 0;
 }
 void TCustomComboBox::SetSelStart(int v) {
-  QComboBox* c = ComboOf(widget_);
+  QComboBox* c = ComboOf(FWidget);
   if (c && c->lineEdit()) c->lineEdit()->setCursorPosition(v);
 }
 void TCustomComboBox::SetSelLength(int v) {
-  QComboBox* c = ComboOf(widget_);
+  QComboBox* c = ComboOf(FWidget);
   if (c && c->lineEdit()) c->lineEdit()->setSelection(GetSelStart(), v);
 }
 void TCustomComboBox::SelectAll() {
-  QComboBox* c = ComboOf(widget_);
+  QComboBox* c = ComboOf(FWidget);
   if (c && c->lineEdit()) c->lineEdit()->selectAll();
 }
 void TCustomComboBox::Clear() {
-  items_->Clear();
+  FItems->Clear();
   SetText(String());
 }
 

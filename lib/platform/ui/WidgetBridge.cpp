@@ -23,17 +23,17 @@ void UiSetCursorWidget(QWidget* w);
 
 namespace {
 
-struct NativeContext {
-  NativeContext(TWinControl* c, QEvent* e, const TWidgetBridge::NativeFn* n) : control(c), event(e), native(n) {}
-  TWinControl* control;
-  QEvent* event;
-  const TWidgetBridge::NativeFn* native;
-  bool done = false;
-  bool deferToChar = false;  // a key-down whose characters come as WM_CHAR
-  QString chars;
+struct TNativeContext {
+  TNativeContext(TWinControl* c, QEvent* e, const TWidgetBridge::NativeFn* n) : Control(c), Event(e), Native(n) {}
+  TWinControl* Control;
+  QEvent* Event;
+  const TWidgetBridge::NativeFn* Native;
+  bool Done = false;
+  bool DeferToChar = false;  // a key-down whose characters come as WM_CHAR
+  QString Chars;
 };
 
-std::vector<NativeContext*> g_native;
+std::vector<TNativeContext*> g_native;
 int g_paintDepth = 0;
 
 // The window that lost the focus in the transfer now under way, kept from its focus-out until
@@ -57,28 +57,28 @@ TWinControl* TakeFocusLoser(QWidget* gainer) {
   return from != to ? from : nullptr;
 }
 
-struct EventScope {
-  EventScope() { UiEnterEvent(); }
-  ~EventScope() { UiLeaveEvent(); }
+struct TEventScope {
+  TEventScope() { UiEnterEvent(); }
+  ~TEventScope() { UiLeaveEvent(); }
 };
 
 // ---- the click that closes a popup ----
 
 // A left-button press outside a popup window, while the popup handles it: the message the
 // window under the mouse would find queued.
-struct PendingPress {
-  QPointer<QWidget> window;
-  TPoint client;
-  UINT msg = 0;
+struct TPendingPress {
+  QPointer<QWidget> Window;
+  TPoint Client;
+  UINT Msg = 0;
 };
-PendingPress g_pendingPress;
+TPendingPress g_pendingPress;
 // The window whose click was taken away, until the release of that click arrives anywhere.
 QPointer<QWidget> g_swallowWindow;
 bool g_swallowing = false;
 
-class PendingPressScope {
+class TPendingPressScope {
 public:
-  PendingPressScope(QWidget* w, QMouseEvent* e) {
+  TPendingPressScope(QWidget* w, QMouseEvent* e) {
     const bool press = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
     if (!press || e->button() != Qt::LeftButton || w->windowType() != Qt::Popup) return;
     if (w->rect().contains(e->position().toPoint())) return;
@@ -86,17 +86,17 @@ public:
     QWidget* under = QApplication::widgetAt(global);
     TWinControl* target = TWinControl::FromWidget(under);
     if (!target || !target->WidgetIfAllocated() || target->WidgetIfAllocated()->window() == w) return;
-    g_pendingPress.window = target->WidgetIfAllocated();
-    g_pendingPress.client = target->ScreenToClient(Point(global.x(), global.y()));
-    g_pendingPress.msg = e->type() == QEvent::MouseButtonDblClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
-    set_ = true;
+    g_pendingPress.Window = target->WidgetIfAllocated();
+    g_pendingPress.Client = target->ScreenToClient(Point(global.x(), global.y()));
+    g_pendingPress.Msg = e->type() == QEvent::MouseButtonDblClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+    FSet = true;
   }
-  ~PendingPressScope() {
-    if (set_) g_pendingPress = PendingPress();
+  ~TPendingPressScope() {
+    if (FSet) g_pendingPress = TPendingPress();
   }
 
 private:
-  bool set_ = false;
+  bool FSet = false;
 };
 
 // Whether this event belongs to a click that KillMouseUp took away from window `c`.
@@ -127,7 +127,7 @@ WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
 
 bool IsPlainHost(QWidget* w) { return dynamic_cast<THost<QWidget>*>(w) != nullptr; }
 
-LRESULT SendWithNative(TControl* target, UINT msg, WPARAM wp, LPARAM lp, NativeContext* ctx) {
+LRESULT SendWithNative(TControl* target, UINT msg, WPARAM wp, LPARAM lp, TNativeContext* ctx) {
   if (ctx) g_native.push_back(ctx);
   TMessage m(msg, wp, lp);
   target->PerformMessage(m);
@@ -159,13 +159,13 @@ bool HandleMouse(TWinControl* c, QWidget* w, QMouseEvent* e, const TWidgetBridge
     e->accept();
     return true;
   }
-  PendingPressScope pendingPress(w, e);
+  TPendingPressScope pendingPress(w, e);
   QPoint local = e->position().toPoint();
   TPoint p = Point(local.x() - c->NonClientLeft(), local.y() - c->NonClientTop());
   QPoint global = e->globalPosition().toPoint();
   TControl* target = MouseTarget(c, global, p);
-  NativeContext ctx{c, e, &native};
-  NativeContext* pctx = target == c ? &ctx : nullptr;
+  TNativeContext ctx{c, e, &native};
+  TNativeContext* pctx = target == c ? &ctx : nullptr;
   const LPARAM lp = MAKELPARAM(p.X, p.Y);
   const WPARAM keys = MouseKeys(e->buttons(), e->modifiers());
   auto* winTarget = dynamic_cast<TWinControl*>(target);
@@ -184,7 +184,7 @@ bool HandleMouse(TWinControl* c, QWidget* w, QMouseEvent* e, const TWidgetBridge
       bool dbl = e->type() == QEvent::MouseButtonDblClick;
       if (dbl) {
         if (winTarget)
-          dbl = winTarget->CurrentParams().WindowClass.style & CS_DBLCLKS;
+          dbl = winTarget->CurrentParams().WindowClass.Style & CS_DBLCLKS;
         else
           dbl = target->ControlStyleHas(csDoubleClicks);
       }
@@ -212,7 +212,7 @@ bool HandleMouse(TWinControl* c, QWidget* w, QMouseEvent* e, const TWidgetBridge
   }
   QPointer<QWidget> guard(w);
   SendWithNative(target, msg, keys, lp, pctx);
-  if (!ctx.done && guard && !IsPlainHost(w) && target != c) native(e);
+  if (!ctx.Done && guard && !IsPlainHost(w) && target != c) native(e);
   // Mouse messages never travel on to the parent window, as on the original.
   e->accept();
   return true;
@@ -227,7 +227,7 @@ bool HandleWheel(TWinControl* c, QWheelEvent* e, const TWidgetBridge::NativeFn& 
   if (!target) target = c;
   QPoint g = e->globalPosition().toPoint();
   WPARAM wp = MAKEWPARAM(int(MouseKeys(e->buttons(), e->modifiers())), delta);
-  NativeContext ctx{target, e, &native};
+  TNativeContext ctx{target, e, &native};
   SendWithNative(target, WM_MOUSEWHEEL, wp, MAKELPARAM(g.x(), g.y()), target == c ? &ctx : nullptr);
   e->accept();
   return true;
@@ -249,7 +249,7 @@ bool HandleKey(TWinControl* c, QKeyEvent* e, const TWidgetBridge::NativeFn& nati
   const bool alt = e->modifiers() & Qt::AltModifier;
   QPointer<QWidget> guard(c->WidgetIfAllocated());
   if (up) {
-    NativeContext ctx{c, e, &native};
+    TNativeContext ctx{c, e, &native};
     SendWithNative(c, alt ? WM_SYSKEYUP : WM_KEYUP, vk, data, &ctx);
     e->accept();
     return true;
@@ -270,15 +270,15 @@ bool HandleKey(TWinControl* c, QKeyEvent* e, const TWidgetBridge::NativeFn& nati
       }
     }
   }
-  NativeContext ctx{c, e, &native};
-  ctx.deferToChar = !chars.isEmpty();
-  ctx.chars = chars;
+  TNativeContext ctx{c, e, &native};
+  ctx.DeferToChar = !chars.isEmpty();
+  ctx.Chars = chars;
   if (vk) SendWithNative(c, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data, &ctx);
   if (!guard) return true;
   e->accept();  // keys never travel on to the parent window
   for (int i = 0; i < chars.size(); ++i) {
-    NativeContext cctx{c, e, &native};
-    cctx.chars = chars.mid(i, 1);
+    TNativeContext cctx{c, e, &native};
+    cctx.Chars = chars.mid(i, 1);
     SendWithNative(c, alt ? WM_SYSCHAR : WM_CHAR, chars[i].unicode(), data, &cctx);
     if (!guard) return true;
   }
@@ -325,17 +325,17 @@ void PaintSelf(TWinControl* c, QWidget* w, QPaintEvent* e) {
 
 }  // namespace
 
-bool PeekPendingMouse(TWinControl* Wnd, UINT Min, UINT Max, bool Remove, TMessage* Out) {
-  if (!g_pendingPress.window) return false;
-  TWinControl* target = TWinControl::FromWidget(g_pendingPress.window);
-  if (!target || (Wnd && Wnd != target)) return false;
-  const UINT msg = g_pendingPress.msg;
-  if ((Min || Max) && (msg < Min || msg > Max)) return false;
-  if (Out) *Out = TMessage(msg, MK_LBUTTON, MAKELPARAM(g_pendingPress.client.X, g_pendingPress.client.Y));
-  if (Remove) {
-    g_swallowWindow = g_pendingPress.window;
+bool PeekPendingMouse(TWinControl* wnd, UINT min, UINT max, bool remove, TMessage* out) {
+  if (!g_pendingPress.Window) return false;
+  TWinControl* target = TWinControl::FromWidget(g_pendingPress.Window);
+  if (!target || (wnd && wnd != target)) return false;
+  const UINT msg = g_pendingPress.Msg;
+  if ((min || max) && (msg < min || msg > max)) return false;
+  if (out) *out = TMessage(msg, MK_LBUTTON, MAKELPARAM(g_pendingPress.Client.X, g_pendingPress.Client.Y));
+  if (remove) {
+    g_swallowWindow = g_pendingPress.Window;
     g_swallowing = true;
-    g_pendingPress = PendingPress();
+    g_pendingPress = TPendingPress();
   }
   return true;
 }
@@ -347,30 +347,30 @@ void RaiseWindow(QWidget* w) {
 
 bool TWidgetBridge::InPaint() { return g_paintDepth > 0; }
 
-bool TWinControl::CallNativeDefault(const TMessage* Message) {
+bool TWinControl::CallNativeDefault(const TMessage* message) {
   if (g_native.empty()) return false;
-  NativeContext* ctx = g_native.back();
-  if (ctx->control != this || ctx->done) return false;
-  ctx->done = true;
-  QEvent* e = ctx->event;
+  TNativeContext* ctx = g_native.back();
+  if (ctx->Control != this || ctx->Done) return false;
+  ctx->Done = true;
+  QEvent* e = ctx->Event;
   if (e->type() == QEvent::KeyPress) {
     auto* ke = static_cast<QKeyEvent*>(e);
-    if (ctx->deferToChar) return true;  // the characters' WM_CHAR runs the native handling
-    if (!ctx->chars.isEmpty()) {
+    if (ctx->DeferToChar) return true;  // the characters' WM_CHAR runs the native handling
+    if (!ctx->Chars.isEmpty()) {
       // The character as the handlers left it.
-      QString now = Message && (Message->Msg == WM_CHAR || Message->Msg == WM_SYSCHAR)
-                        ? QString(QChar(char16_t(Message->WParam)))
-                        : ctx->chars;
-      if (now == CharsFromEvent(ke) || now.at(0).unicode() < 32) return (*ctx->native)(e);
+      QString now = message && (message->Msg == WM_CHAR || message->Msg == WM_SYSCHAR)
+                        ? QString(QChar(char16_t(message->WParam)))
+                        : ctx->Chars;
+      if (now == CharsFromEvent(ke) || now.at(0).unicode() < 32) return (*ctx->Native)(e);
       QKeyEvent changed(QEvent::KeyPress, 0, Qt::NoModifier, now);
-      return (*ctx->native)(&changed);
+      return (*ctx->Native)(&changed);
     }
   }
-  return (*ctx->native)(e);
+  return (*ctx->Native)(e);
 }
 
 bool TWidgetBridge::HandleEvent(TWinControl* c, QWidget* w, QEvent* e, const NativeFn& native) {
-  EventScope scope;
+  TEventScope scope;
   switch (e->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -383,9 +383,9 @@ bool TWidgetBridge::HandleEvent(TWinControl* c, QWidget* w, QEvent* e, const Nat
     case QEvent::KeyRelease: return HandleKey(c, static_cast<QKeyEvent*>(e), native);
     case QEvent::FocusIn: {
       if (TCustomForm* f = GetParentForm(c)) f->SetFocusedControl(c);
-      NativeContext ctx{c, e, &native};
+      TNativeContext ctx{c, e, &native};
       SendWithNative(c, WM_SETFOCUS, WPARAM(TakeFocusLoser(w)), 0, &ctx);
-      if (!ctx.done) native(e);
+      if (!ctx.Done) native(e);
       return true;
     }
     case QEvent::FocusOut: {
@@ -394,9 +394,9 @@ bool TWidgetBridge::HandleEvent(TWinControl* c, QWidget* w, QEvent* e, const Nat
       QWidget* gainer = QApplication::focusWidget();
       NoteFocusLoser(w, gainer);
       TWinControl* to = TWinControl::FromWidget(gainer);
-      NativeContext ctx{c, e, &native};
+      TNativeContext ctx{c, e, &native};
       SendWithNative(c, WM_KILLFOCUS, WPARAM(to != c ? to : nullptr), 0, &ctx);
-      if (!ctx.done) native(e);
+      if (!ctx.Done) native(e);
       return true;
     }
     case QEvent::Paint:

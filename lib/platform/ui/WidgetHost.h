@@ -29,7 +29,7 @@ void RaiseWindow(QWidget* w);
 /// the original waits in the queue of the window under the mouse while the popup closes.
 /// Removing it (KillMouseUp) swallows that click in the window: Qt's replay of the press,
 /// if any, and the release that follows.
-bool PeekPendingMouse(TWinControl* Wnd, UINT Min, UINT Max, bool Remove, TMessage* Out);
+bool PeekPendingMouse(TWinControl* wnd, UINT min, UINT max, bool remove, TMessage* out);
 
 /// Marks widgets that belong to a window control, so that events of inner widgets (a
 /// combo box's line edit) can be traced back to it.
@@ -39,20 +39,20 @@ template <class W>
 class THost : public W {
 public:
   template <class... Args>
-  explicit THost(TWinControl* control, Args&&... args) : W(std::forward<Args>(args)...), control_(control) {
+  explicit THost(TWinControl* control, Args&&... args) : W(std::forward<Args>(args)...), FControl(control) {
     this->setProperty(kControlProperty, QVariant::fromValue<void*>(control));
   }
-  void Detach() { control_ = nullptr; }
-  TWinControl* Control() const { return control_; }
+  void Detach() { FControl = nullptr; }
+  TWinControl* Control() const { return FControl; }
   bool NativeEvent(QEvent* e) { return W::event(e); }
 
 protected:
   bool event(QEvent* e) override {
-    if (!control_) return W::event(e);
-    return TWidgetBridge::HandleEvent(control_, this, e, [this](QEvent* ev) { return W::event(ev); });
+    if (!FControl) return W::event(e);
+    return TWidgetBridge::HandleEvent(FControl, this, e, [this](QEvent* ev) { return W::event(ev); });
   }
   bool focusNextPrevChild(bool) override { return false; }
 
 private:
-  TWinControl* control_;
+  TWinControl* FControl;
 };

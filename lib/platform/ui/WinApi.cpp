@@ -20,320 +20,320 @@
 
 // ---- drawing ----
 
-int DrawText(HDC DC, const String& Text, int Count, TRect* R, UINT Format) {
-  if (!DC || !R) return 0;
-  return DC->DrawText(Count < 0 ? Text : Text.left(Count), *R, Format);
+int DrawText(HDC dc, const String& text, int count, TRect* r, UINT format) {
+  if (!dc || !r) return 0;
+  return dc->DrawText(count < 0 ? text : text.left(count), *r, format);
 }
-int DrawTextEx(HDC DC, const String& Text, int Count, TRect* R, UINT Format, DRAWTEXTPARAMS* Params) {
-  if (!DC || !R) return 0;
-  return DC->DrawTextEx(Count < 0 ? Text : Text.left(Count), *R, Format, Params);
+int DrawTextEx(HDC dc, const String& text, int count, TRect* r, UINT format, DRAWTEXTPARAMS* params) {
+  if (!dc || !r) return 0;
+  return dc->DrawTextEx(count < 0 ? text : text.left(count), *r, format, params);
 }
-bool ExtTextOut(HDC DC, int X, int Y, UINT Options, const TRect* R, const String& Text, int Count) {
-  if (!DC) return false;
-  return DC->ExtTextOut(X, Y, Options, R, Count < 0 ? Text : Text.left(Count));
+bool ExtTextOut(HDC dc, int x, int y, UINT options, const TRect* r, const String& text, int count) {
+  if (!dc) return false;
+  return dc->ExtTextOut(x, y, options, r, count < 0 ? text : text.left(count));
 }
-bool TextOut(HDC DC, int X, int Y, const String& Text, int Count) {
-  if (!DC) return false;
-  DC->ExtTextOut(X, Y, 0, nullptr, Count < 0 ? Text : Text.left(Count));
+bool TextOut(HDC dc, int x, int y, const String& text, int count) {
+  if (!dc) return false;
+  dc->ExtTextOut(x, y, 0, nullptr, count < 0 ? text : text.left(count));
   return true;
 }
-bool GetTextMetrics(HDC DC, TEXTMETRIC& M) {
-  if (!DC) return false;
-  M = DC->GetTextMetrics();
+bool GetTextMetrics(HDC dc, TEXTMETRIC& m) {
+  if (!dc) return false;
+  m = dc->GetTextMetrics();
   return true;
 }
-unsigned GetOutlineTextMetrics(HDC DC, unsigned Size, TOutlineTextMetric* M) {
-  if (!DC) return 0;
-  if (!M || Size < sizeof(TOutlineTextMetric)) return sizeof(TOutlineTextMetric);
-  *M = DC->GetOutlineTextMetrics();
+unsigned GetOutlineTextMetrics(HDC dc, unsigned size, TOutlineTextMetric* m) {
+  if (!dc) return 0;
+  if (!m || size < sizeof(TOutlineTextMetric)) return sizeof(TOutlineTextMetric);
+  *m = dc->GetOutlineTextMetrics();
   return sizeof(TOutlineTextMetric);
 }
-bool GetTextExtentPoint32(HDC DC, const String& Text, int Count, TSize& S) {
-  if (!DC) return false;
-  S = DC->TextExtent(Count < 0 ? Text : Text.left(Count));
+bool GetTextExtentPoint32(HDC dc, const String& text, int count, TSize& s) {
+  if (!dc) return false;
+  s = dc->TextExtent(count < 0 ? text : text.left(count));
   return true;
 }
-bool DrawEdge(HDC DC, TRect& R, UINT Edge, UINT Flags) { return DC && DC->DrawEdge(R, Edge, Flags); }
-bool DrawFrameControl(HDC DC, TRect& R, UINT Type, UINT State) { return DC && DC->DrawFrameControl(R, Type, State); }
-bool DrawFocusRect(HDC DC, const TRect& R) {
-  if (!DC) return false;
-  DC->DrawFocusRect(R);
+bool DrawEdge(HDC dc, TRect& r, UINT edge, UINT flags) { return dc && dc->DrawEdge(r, edge, flags); }
+bool DrawFrameControl(HDC dc, TRect& r, UINT type, UINT state) { return dc && dc->DrawFrameControl(r, type, state); }
+bool DrawFocusRect(HDC dc, const TRect& r) {
+  if (!dc) return false;
+  dc->DrawFocusRect(r);
   return true;
 }
-int FillRect(HDC DC, const TRect& R, TColor BrushColor) {
-  if (!DC) return 0;
-  DC->FillRectColor(R, BrushColor);
+int FillRect(HDC dc, const TRect& r, TColor brushColor) {
+  if (!dc) return 0;
+  dc->FillRectColor(r, brushColor);
   return 1;
 }
-int FrameRect(HDC DC, const TRect& R, TColor BrushColor) {
-  if (!DC) return 0;
-  TColor old = DC->GetBrush()->GetColor();
-  TBrushStyle oldStyle = DC->GetBrush()->GetStyle();
-  DC->GetBrush()->SetColor(BrushColor);
-  DC->FrameRect(R);
-  DC->GetBrush()->SetColor(old);
-  DC->GetBrush()->SetStyle(oldStyle);
+int FrameRect(HDC dc, const TRect& r, TColor brushColor) {
+  if (!dc) return 0;
+  TColor old = dc->GetBrush()->GetColor();
+  TBrushStyle oldStyle = dc->GetBrush()->GetStyle();
+  dc->GetBrush()->SetColor(brushColor);
+  dc->FrameRect(r);
+  dc->GetBrush()->SetColor(old);
+  dc->GetBrush()->SetStyle(oldStyle);
   return 1;
 }
-bool PatBlt(HDC DC, int X, int Y, int W, int H, DWORD Rop) { return DC && DC->BitBlt(X, Y, W, H, nullptr, 0, 0, Rop); }
-TColor SetBkColor(HDC DC, TColor Color) {
-  TColor old = DC->GetBkColor();
-  DC->SetBkColor(Color);
+bool PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) { return dc && dc->BitBlt(x, y, w, h, nullptr, 0, 0, rop); }
+TColor SetBkColor(HDC dc, TColor color) {
+  TColor old = dc->GetBkColor();
+  dc->SetBkColor(color);
   return old;
 }
-TColor GetBkColor(HDC DC) { return DC->GetBkColor(); }
-TColor SetTextColor(HDC DC, TColor Color) {
-  TColor old = DC->GetTextColor();
-  DC->SetTextColor(Color);
+TColor GetBkColor(HDC dc) { return dc->GetBkColor(); }
+TColor SetTextColor(HDC dc, TColor color) {
+  TColor old = dc->GetTextColor();
+  dc->SetTextColor(color);
   return old;
 }
-TColor GetTextColor(HDC DC) { return DC->GetTextColor(); }
-int SetBkMode(HDC DC, int Mode) {
-  int old = DC->GetBkMode();
-  DC->SetBkMode(Mode);
+TColor GetTextColor(HDC dc) { return dc->GetTextColor(); }
+int SetBkMode(HDC dc, int mode) {
+  int old = dc->GetBkMode();
+  dc->SetBkMode(mode);
   return old;
 }
-int GetBkMode(HDC DC) { return DC->GetBkMode(); }
-UINT SetTextAlign(HDC DC, UINT Align) {
-  UINT old = DC->GetTextAlign();
-  DC->SetTextAlign(Align);
+int GetBkMode(HDC dc) { return dc->GetBkMode(); }
+UINT SetTextAlign(HDC dc, UINT align) {
+  UINT old = dc->GetTextAlign();
+  dc->SetTextAlign(align);
   return old;
 }
-UINT GetTextAlign(HDC DC) { return DC->GetTextAlign(); }
-bool MoveToEx(HDC DC, int X, int Y, TPoint* Old) {
-  if (Old) *Old = DC->GetPenPos();
-  DC->MoveTo(X, Y);
+UINT GetTextAlign(HDC dc) { return dc->GetTextAlign(); }
+bool MoveToEx(HDC dc, int x, int y, TPoint* old) {
+  if (old) *old = dc->GetPenPos();
+  dc->MoveTo(x, y);
   return true;
 }
-bool LineTo(HDC DC, int X, int Y) {
-  DC->LineTo(X, Y);
+bool LineTo(HDC dc, int x, int y) {
+  dc->LineTo(x, y);
   return true;
 }
-bool Polyline(HDC DC, const TPoint* Points, int Count) {
-  DC->Polyline(Points, Count);
+bool Polyline(HDC dc, const TPoint* points, int count) {
+  dc->Polyline(points, count);
   return true;
 }
-bool PolyPolyline(HDC DC, const TPoint* Points, const DWORD* Counts, DWORD Polylines) {
-  std::vector<int> counts(Counts, Counts + Polylines);
-  DC->PolyPolyline(Points, counts.data(), int(Polylines));
+bool PolyPolyline(HDC dc, const TPoint* points, const DWORD* counts, DWORD polylines) {
+  std::vector<int> lineCounts(counts, counts + polylines);
+  dc->PolyPolyline(points, lineCounts.data(), int(polylines));
   return true;
 }
-bool Rectangle(HDC DC, int L, int T, int R, int B) {
-  DC->Rectangle(L, T, R, B);
+bool Rectangle(HDC dc, int l, int t, int r, int b) {
+  dc->Rectangle(l, t, r, b);
   return true;
 }
-bool BitBlt(HDC Dest, int X, int Y, int W, int H, HDC Source, int SX, int SY, DWORD Rop) {
-  return Dest && Dest->BitBlt(X, Y, W, H, Source, SX, SY, Rop);
+bool BitBlt(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, DWORD rop) {
+  return dest && dest->BitBlt(x, y, w, h, source, sx, sy, rop);
 }
-bool StretchBlt(HDC Dest, int X, int Y, int W, int H, HDC Source, int SX, int SY, int SW, int SH, DWORD Rop) {
-  return Dest && Dest->StretchBlt(X, Y, W, H, Source, SX, SY, SW, SH, Rop);
+bool StretchBlt(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh, DWORD rop) {
+  return dest && dest->StretchBlt(x, y, w, h, source, sx, sy, sw, sh, rop);
 }
-bool AlphaBlend(HDC Dest, int X, int Y, int W, int H, HDC Source, int SX, int SY, int SW, int SH, BLENDFUNCTION B) {
-  return Dest && Dest->AlphaBlend(X, Y, W, H, Source, SX, SY, SW, SH, B.SourceConstantAlpha);
+bool AlphaBlend(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh, BLENDFUNCTION b) {
+  return dest && dest->AlphaBlend(x, y, w, h, source, sx, sy, sw, sh, b.SourceConstantAlpha);
 }
-int SaveDC(HDC DC) { return DC ? DC->SaveDC() : 0; }
-bool RestoreDC(HDC DC, int Saved) { return DC && DC->RestoreDC(Saved); }
+int SaveDC(HDC dc) { return dc ? dc->SaveDC() : 0; }
+bool RestoreDC(HDC dc, int saved) { return dc && dc->RestoreDC(saved); }
 
-int SetMapMode(HDC DC, int Mode) { return DC->SetMapMode(Mode); }
-int GetMapMode(HDC DC) { return DC->GetMapMode(); }
-bool SetWindowOrgEx(HDC DC, int X, int Y, TPoint* Old) {
-  DC->SetWindowOrg(X, Y, Old);
+int SetMapMode(HDC dc, int mode) { return dc->SetMapMode(mode); }
+int GetMapMode(HDC dc) { return dc->GetMapMode(); }
+bool SetWindowOrgEx(HDC dc, int x, int y, TPoint* old) {
+  dc->SetWindowOrg(x, y, old);
   return true;
 }
-bool SetWindowExtEx(HDC DC, int X, int Y, TSize* Old) {
-  DC->SetWindowExt(X, Y, Old);
+bool SetWindowExtEx(HDC dc, int x, int y, TSize* old) {
+  dc->SetWindowExt(x, y, old);
   return true;
 }
-bool SetViewportOrgEx(HDC DC, int X, int Y, TPoint* Old) {
-  DC->SetViewportOrg(X, Y, Old);
+bool SetViewportOrgEx(HDC dc, int x, int y, TPoint* old) {
+  dc->SetViewportOrg(x, y, old);
   return true;
 }
-bool SetViewportExtEx(HDC DC, int X, int Y, TSize* Old) {
-  DC->SetViewportExt(X, Y, Old);
+bool SetViewportExtEx(HDC dc, int x, int y, TSize* old) {
+  dc->SetViewportExt(x, y, old);
   return true;
 }
-bool GetWindowOrgEx(HDC DC, TPoint* P) {
-  *P = DC->GetWindowOrg();
+bool GetWindowOrgEx(HDC dc, TPoint* p) {
+  *p = dc->GetWindowOrg();
   return true;
 }
-bool GetViewportOrgEx(HDC DC, TPoint* P) {
-  *P = DC->GetViewportOrg();
+bool GetViewportOrgEx(HDC dc, TPoint* p) {
+  *p = dc->GetViewportOrg();
   return true;
 }
-bool LPtoDP(HDC DC, TPoint* Points, int Count) {
-  for (int i = 0; i < Count; ++i) Points[i] = DC->LPtoDP(Points[i]);
+bool LPtoDP(HDC dc, TPoint* points, int count) {
+  for (int i = 0; i < count; ++i) points[i] = dc->LPtoDP(points[i]);
   return true;
 }
-bool DPtoLP(HDC DC, TPoint* Points, int Count) {
-  for (int i = 0; i < Count; ++i) Points[i] = DC->DPtoLP(Points[i]);
+bool DPtoLP(HDC dc, TPoint* points, int count) {
+  for (int i = 0; i < count; ++i) points[i] = dc->DPtoLP(points[i]);
   return true;
 }
 
 // ---- regions ----
 
-HRGN CreateRectRgn(int L, int T, int R, int B) { return new TRegion(Rect(L, T, R, B)); }
-HRGN CreateRectRgnIndirect(const TRect& R) { return new TRegion(R); }
-HRGN CreatePolygonRgn(const TPoint* Points, int Count, int FillMode) {
-  return new TRegion(TRegion::FromPolygon(Points, Count, FillMode == WINDING));
+HRGN CreateRectRgn(int l, int t, int r, int b) { return new TRegion(Rect(l, t, r, b)); }
+HRGN CreateRectRgnIndirect(const TRect& r) { return new TRegion(r); }
+HRGN CreatePolygonRgn(const TPoint* points, int count, int fillMode) {
+  return new TRegion(TRegion::FromPolygon(points, count, fillMode == WINDING));
 }
-bool DeleteObject(HRGN Region) {
-  delete Region;
+bool DeleteObject(HRGN region) {
+  delete region;
   return true;
 }
-int CombineRgn(HRGN Dest, HRGN A, HRGN B, int Mode) {
-  if (!Dest || !A) return ERROR_REGION;
+int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
+  if (!dest || !a) return ERROR_REGION;
   QRegion r;
-  switch (Mode) {
-    case RGN_AND: r = A->Qt().intersected(B->Qt()); break;
-    case RGN_OR: r = A->Qt().united(B->Qt()); break;
-    case RGN_XOR: r = A->Qt().xored(B->Qt()); break;
-    case RGN_DIFF: r = A->Qt().subtracted(B->Qt()); break;
-    case RGN_COPY: r = A->Qt(); break;
+  switch (mode) {
+    case RGN_AND: r = a->Qt().intersected(b->Qt()); break;
+    case RGN_OR: r = a->Qt().united(b->Qt()); break;
+    case RGN_XOR: r = a->Qt().xored(b->Qt()); break;
+    case RGN_DIFF: r = a->Qt().subtracted(b->Qt()); break;
+    case RGN_COPY: r = a->Qt(); break;
     default: return ERROR_REGION;
   }
-  Dest->Qt() = r;
+  dest->Qt() = r;
   if (r.isEmpty()) return NULLREGION;
   return r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
-int OffsetRgn(HRGN Region, int X, int Y) {
-  Region->Offset(X, Y);
-  return Region->IsEmpty() ? NULLREGION : SIMPLEREGION;
+int OffsetRgn(HRGN region, int x, int y) {
+  region->Offset(x, y);
+  return region->IsEmpty() ? NULLREGION : SIMPLEREGION;
 }
-bool PtInRegion(HRGN Region, int X, int Y) { return Region && Region->Contains(Point(X, Y)); }
-int GetRgnBox(HRGN Region, TRect* R) {
-  *R = Region->BoundingRect();
-  return Region->IsEmpty() ? NULLREGION : SIMPLEREGION;
+bool PtInRegion(HRGN region, int x, int y) { return region && region->Contains(Point(x, y)); }
+int GetRgnBox(HRGN region, TRect* r) {
+  *r = region->BoundingRect();
+  return region->IsEmpty() ? NULLREGION : SIMPLEREGION;
 }
-int SelectClipRgn(HDC DC, HRGN Region) { return DC->SelectClipRgn(Region); }
-int ExtSelectClipRgn(HDC DC, HRGN Region, int Mode) { return DC->ExtSelectClipRgn(Region, Mode); }
-int GetClipRgn(HDC DC, HRGN Region) { return DC->GetClipRgn(*Region); }
-int GetClipBox(HDC DC, TRect* R) {
-  *R = DC->GetClipRect();
-  return IsRectEmpty(*R) ? NULLREGION : SIMPLEREGION;
+int SelectClipRgn(HDC dc, HRGN region) { return dc->SelectClipRgn(region); }
+int ExtSelectClipRgn(HDC dc, HRGN region, int mode) { return dc->ExtSelectClipRgn(region, mode); }
+int GetClipRgn(HDC dc, HRGN region) { return dc->GetClipRgn(*region); }
+int GetClipBox(HDC dc, TRect* r) {
+  *r = dc->GetClipRect();
+  return IsRectEmpty(*r) ? NULLREGION : SIMPLEREGION;
 }
-int IntersectClipRect(HDC DC, int L, int T, int R, int B) { return DC->IntersectClipRect(Rect(L, T, R, B)); }
-int ExcludeClipRect(HDC DC, int L, int T, int R, int B) { return DC->ExcludeClipRect(Rect(L, T, R, B)); }
-bool RectVisible(HDC DC, const TRect& R) { return DC->RectVisible(R); }
+int IntersectClipRect(HDC dc, int l, int t, int r, int b) { return dc->IntersectClipRect(Rect(l, t, r, b)); }
+int ExcludeClipRect(HDC dc, int l, int t, int r, int b) { return dc->ExcludeClipRect(Rect(l, t, r, b)); }
+bool RectVisible(HDC dc, const TRect& r) { return dc->RectVisible(r); }
 
 // ---- windows ----
 
-bool InvalidateRect(HWND Wnd, const TRect* R, bool Erase) {
-  if (!Wnd) return false;
-  Wnd->InvalidateRect(R, Erase);
+bool InvalidateRect(HWND wnd, const TRect* r, bool erase) {
+  if (!wnd) return false;
+  wnd->InvalidateRect(r, erase);
   return true;
 }
-bool ValidateRect(HWND Wnd, const TRect* R) {
-  if (!Wnd) return false;
-  Wnd->ValidateRect(R);
+bool ValidateRect(HWND wnd, const TRect* r) {
+  if (!wnd) return false;
+  wnd->ValidateRect(r);
   return true;
 }
-bool UpdateWindow(HWND Wnd) {
-  if (!Wnd) return false;
-  Wnd->Update();
+bool UpdateWindow(HWND wnd) {
+  if (!wnd) return false;
+  wnd->Update();
   return true;
 }
-int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* ScrollRect, const TRect* ClipRect, HRGN UpdateRegion,
-                   TRect* UpdateRect, UINT Flags) {
-  if (!Wnd) return ERROR_REGION;
+int ScrollWindowEx(HWND wnd, int dx, int dy, const TRect* scrollRect, const TRect* clipRect, HRGN updateRegion,
+                   TRect* updateRect, UINT flags) {
+  if (!wnd) return ERROR_REGION;
   TRegion uncovered;
-  Wnd->ScrollWindow(DX, DY, ScrollRect, ClipRect, (Flags & SW_INVALIDATE) != 0, &uncovered);
-  if (UpdateRegion) UpdateRegion->Qt() = uncovered.Qt();
-  if (UpdateRect) *UpdateRect = uncovered.BoundingRect();
+  wnd->ScrollWindow(dx, dy, scrollRect, clipRect, (flags & SW_INVALIDATE) != 0, &uncovered);
+  if (updateRegion) updateRegion->Qt() = uncovered.Qt();
+  if (updateRect) *updateRect = uncovered.BoundingRect();
   if (uncovered.IsEmpty()) return NULLREGION;
   return uncovered.Qt().rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
-bool ScrollWindow(HWND Wnd, int DX, int DY, const TRect* ScrollRect, const TRect* ClipRect) {
-  if (!Wnd) return false;
-  Wnd->ScrollWindow(DX, DY, ScrollRect, ClipRect, true);
+bool ScrollWindow(HWND wnd, int dx, int dy, const TRect* scrollRect, const TRect* clipRect) {
+  if (!wnd) return false;
+  wnd->ScrollWindow(dx, dy, scrollRect, clipRect, true);
   return true;
 }
-bool GetClientRect(HWND Wnd, TRect* R) {
-  if (!Wnd) return false;
-  *R = Wnd->GetClientRect();
+bool GetClientRect(HWND wnd, TRect* r) {
+  if (!wnd) return false;
+  *r = wnd->GetClientRect();
   return true;
 }
-bool GetWindowRect(HWND Wnd, TRect* R) {
-  if (!Wnd) return false;
-  TPoint o = Wnd->GetClientOrigin();
-  int ox = o.X - Wnd->NonClientLeft(), oy = o.Y - Wnd->NonClientTop();
-  *R = Rect(ox, oy, ox + Wnd->GetWidth(), oy + Wnd->GetHeight());
+bool GetWindowRect(HWND wnd, TRect* r) {
+  if (!wnd) return false;
+  TPoint o = wnd->GetClientOrigin();
+  int ox = o.X - wnd->NonClientLeft(), oy = o.Y - wnd->NonClientTop();
+  *r = Rect(ox, oy, ox + wnd->GetWidth(), oy + wnd->GetHeight());
   return true;
 }
-bool ClientToScreen(HWND Wnd, TPoint* P) {
-  if (!Wnd) return false;
-  *P = Wnd->ClientToScreen(*P);
+bool ClientToScreen(HWND wnd, TPoint* p) {
+  if (!wnd) return false;
+  *p = wnd->ClientToScreen(*p);
   return true;
 }
-bool ScreenToClient(HWND Wnd, TPoint* P) {
-  if (!Wnd) return false;
-  *P = Wnd->ScreenToClient(*P);
+bool ScreenToClient(HWND wnd, TPoint* p) {
+  if (!wnd) return false;
+  *p = wnd->ScreenToClient(*p);
   return true;
 }
-int MapWindowPoints(HWND From, HWND To, TPoint* Points, int Count) {
-  TPoint a = From ? From->GetClientOrigin() : Point(0, 0);
-  TPoint b = To ? To->GetClientOrigin() : Point(0, 0);
-  for (int i = 0; i < Count; ++i) {
-    Points[i].X += a.X - b.X;
-    Points[i].Y += a.Y - b.Y;
+int MapWindowPoints(HWND from, HWND to, TPoint* points, int count) {
+  TPoint a = from ? from->GetClientOrigin() : Point(0, 0);
+  TPoint b = to ? to->GetClientOrigin() : Point(0, 0);
+  for (int i = 0; i < count; ++i) {
+    points[i].X += a.X - b.X;
+    points[i].Y += a.Y - b.Y;
   }
   return MAKELPARAM(a.X - b.X, a.Y - b.Y);
 }
-bool IsWindowVisible(HWND Wnd) { return Wnd && Wnd->GetShowingWindow(); }
-bool IsWindowEnabled(HWND Wnd) { return Wnd && Wnd->GetEnabled(); }
-bool IsWindow(HWND Wnd) { return Wnd && Wnd->HandleAllocated(); }
-bool IsChild(HWND Parent, HWND Wnd) { return Parent && Wnd && Parent != Wnd && Parent->ContainsControl(Wnd); }
-HWND GetParent(HWND Wnd) { return Wnd ? Wnd->GetParent() : nullptr; }
-bool EnableWindow(HWND Wnd, bool Enable) {
-  if (!Wnd) return false;
-  bool was = !Wnd->GetEnabled();
-  Wnd->SetEnabled(Enable);
+bool IsWindowVisible(HWND wnd) { return wnd && wnd->GetShowingWindow(); }
+bool IsWindowEnabled(HWND wnd) { return wnd && wnd->GetEnabled(); }
+bool IsWindow(HWND wnd) { return wnd && wnd->HandleAllocated(); }
+bool IsChild(HWND parent, HWND wnd) { return parent && wnd && parent != wnd && parent->ContainsControl(wnd); }
+HWND GetParent(HWND wnd) { return wnd ? wnd->GetParent() : nullptr; }
+bool EnableWindow(HWND wnd, bool enable) {
+  if (!wnd) return false;
+  bool was = !wnd->GetEnabled();
+  wnd->SetEnabled(enable);
   return was;
 }
-bool ShowWindow(HWND Wnd, int Cmd) {
-  if (!Wnd) return false;
-  bool was = Wnd->GetShowingWindow();
-  Wnd->HandleNeeded();
-  QWidget* w = Wnd->WidgetIfAllocated();
-  if (Cmd == SW_HIDE) {
+bool ShowWindow(HWND wnd, int cmd) {
+  if (!wnd) return false;
+  bool was = wnd->GetShowingWindow();
+  wnd->HandleNeeded();
+  QWidget* w = wnd->WidgetIfAllocated();
+  if (cmd == SW_HIDE) {
     w->hide();
   } else {
-    if (Cmd == SW_SHOWNA || Cmd == SW_SHOWNOACTIVATE) w->setAttribute(Qt::WA_ShowWithoutActivating);
+    if (cmd == SW_SHOWNA || cmd == SW_SHOWNOACTIVATE) w->setAttribute(Qt::WA_ShowWithoutActivating);
     w->show();
     RaiseWindow(w);
   }
   return was;
 }
-bool SetWindowPos(HWND Wnd, HWND, int X, int Y, int CX, int CY, UINT Flags) {
-  if (!Wnd) return false;
-  int l = (Flags & SWP_NOMOVE) ? Wnd->GetLeft() : X, t = (Flags & SWP_NOMOVE) ? Wnd->GetTop() : Y;
-  int w = (Flags & SWP_NOSIZE) ? Wnd->GetWidth() : CX, h = (Flags & SWP_NOSIZE) ? Wnd->GetHeight() : CY;
-  Wnd->SetBounds(l, t, w, h);
-  if (Flags & SWP_SHOWWINDOW) ShowWindow(Wnd, (Flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
-  if (Flags & SWP_HIDEWINDOW) ShowWindow(Wnd, SW_HIDE);
+bool SetWindowPos(HWND wnd, HWND, int x, int y, int cx, int cy, UINT flags) {
+  if (!wnd) return false;
+  int l = (flags & SWP_NOMOVE) ? wnd->GetLeft() : x, t = (flags & SWP_NOMOVE) ? wnd->GetTop() : y;
+  int w = (flags & SWP_NOSIZE) ? wnd->GetWidth() : cx, h = (flags & SWP_NOSIZE) ? wnd->GetHeight() : cy;
+  wnd->SetBounds(l, t, w, h);
+  if (flags & SWP_SHOWWINDOW) ShowWindow(wnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+  if (flags & SWP_HIDEWINDOW) ShowWindow(wnd, SW_HIDE);
   return true;
 }
-bool MoveWindow(HWND Wnd, int X, int Y, int W, int H, bool) {
-  if (!Wnd) return false;
-  Wnd->SetBounds(X, Y, W, H);
+bool MoveWindow(HWND wnd, int x, int y, int w, int h, bool) {
+  if (!wnd) return false;
+  wnd->SetBounds(x, y, w, h);
   return true;
 }
-HWND WindowFromPoint(const TPoint& P) { return FindVCLWindow(P); }
+HWND WindowFromPoint(const TPoint& p) { return FindVCLWindow(p); }
 
-int SetScrollInfo(HWND Wnd, int Bar, const SCROLLINFO* Info, bool Redraw) {
-  return Wnd && Info ? Wnd->SetScrollInfo(Bar, *Info, Redraw) : 0;
+int SetScrollInfo(HWND wnd, int bar, const SCROLLINFO* info, bool redraw) {
+  return wnd && info ? wnd->SetScrollInfo(bar, *info, redraw) : 0;
 }
-bool GetScrollInfo(HWND Wnd, int Bar, SCROLLINFO* Info) { return Wnd && Info && Wnd->GetScrollInfo(Bar, *Info); }
-int SetScrollPos(HWND Wnd, int Bar, int Pos, bool Redraw) { return Wnd ? Wnd->SetScrollPos(Bar, Pos, Redraw) : 0; }
-int GetScrollPos(HWND Wnd, int Bar) { return Wnd ? Wnd->GetScrollPos(Bar) : 0; }
-bool SetScrollRange(HWND Wnd, int Bar, int Min, int Max, bool Redraw) {
-  return Wnd && Wnd->SetScrollRange(Bar, Min, Max, Redraw);
+bool GetScrollInfo(HWND wnd, int bar, SCROLLINFO* info) { return wnd && info && wnd->GetScrollInfo(bar, *info); }
+int SetScrollPos(HWND wnd, int bar, int pos, bool redraw) { return wnd ? wnd->SetScrollPos(bar, pos, redraw) : 0; }
+int GetScrollPos(HWND wnd, int bar) { return wnd ? wnd->GetScrollPos(bar) : 0; }
+bool SetScrollRange(HWND wnd, int bar, int min, int max, bool redraw) {
+  return wnd && wnd->SetScrollRange(bar, min, max, redraw);
 }
-bool ShowScrollBar(HWND Wnd, int Bar, bool Show) { return Wnd && Wnd->ShowScrollBar(Bar, Show); }
+bool ShowScrollBar(HWND wnd, int bar, bool show) { return wnd && wnd->ShowScrollBar(bar, show); }
 
-std::uintptr_t SetTimer(HWND Wnd, std::uintptr_t IDEvent, UINT Elapse, void*) {
-  return Wnd ? Wnd->SetTimer(IDEvent, Elapse) : 0;
+std::uintptr_t SetTimer(HWND wnd, std::uintptr_t idEvent, UINT elapse, void*) {
+  return wnd ? wnd->SetTimer(idEvent, elapse) : 0;
 }
-bool KillTimer(HWND Wnd, std::uintptr_t IDEvent) { return Wnd && Wnd->KillTimer(IDEvent); }
+bool KillTimer(HWND wnd, std::uintptr_t idEvent) { return wnd && wnd->KillTimer(idEvent); }
 
 // ---- input state ----
 
@@ -354,14 +354,14 @@ short GetKeyState(int vk) {
 }
 short GetAsyncKeyState(int vk) { return GetKeyState(vk); }
 
-bool GetCursorPos(TPoint* P) {
-  if (!P) return false;
+bool GetCursorPos(TPoint* p) {
+  if (!p) return false;
   QPoint q = QCursor::pos();
-  *P = Point(q.x(), q.y());
+  *p = Point(q.x(), q.y());
   return true;
 }
-bool SetCursorPos(int X, int Y) {
-  QCursor::setPos(X, Y);
+bool SetCursorPos(int x, int y) {
+  QCursor::setPos(x, y);
   return true;
 }
 
@@ -404,26 +404,26 @@ QCursor CursorForId(TCursor id) {
   }
 }
 
-HCURSOR SetCursor(HCURSOR Cursor) {
+HCURSOR SetCursor(HCURSOR cursor) {
   HCURSOR old = g_currentCursor;
-  g_currentCursor = Cursor;
-  if (g_cursorWidget) g_cursorWidget->setCursor(CursorForId(Cursor));
+  g_currentCursor = cursor;
+  if (g_cursorWidget) g_cursorWidget->setCursor(CursorForId(cursor));
   return old;
 }
 HCURSOR GetCursor() { return g_currentCursor; }
 
-void SetScreenCursorImage(TCursor Id, const QImage& Image, int HotX, int HotY) {
-  CustomCursors()[Id] = QCursor(QPixmap::fromImage(Image), HotX, HotY);
+void SetScreenCursorImage(TCursor id, const QImage& image, int hotX, int hotY) {
+  CustomCursors()[id] = QCursor(QPixmap::fromImage(image), hotX, hotY);
 }
 
-TCursor LoadCursorFromResource(const String& Name, int HotX, int HotY) {
+TCursor LoadCursorFromResource(const String& name, int hotX, int hotY) {
   static TCursor next = 1;
   TBitmap b;
-  b.LoadFromResourceName(Name);
+  b.LoadFromResourceName(name);
   b.SetTransparent(true);
   QImage img = b.DrawableImage();
   TCursor id = next++;
-  SetScreenCursorImage(id, img, HotX < 0 ? img.width() / 2 : HotX, HotY < 0 ? img.height() / 2 : HotY);
+  SetScreenCursorImage(id, img, hotX < 0 ? img.width() / 2 : hotX, hotY < 0 ? img.height() / 2 : hotY);
   return id;
 }
 
@@ -443,8 +443,8 @@ DWORD GetTickCount() {
 HWND GetActiveWindow() { return Screen ? Screen->GetActiveForm() : nullptr; }
 HWND GetDesktopWindow() { return nullptr; }
 
-int GetSystemMetrics(int Index) {
-  switch (Index) {
+int GetSystemMetrics(int index) {
+  switch (index) {
     case SM_CXSCREEN: return Screen ? Screen->GetWidth() : 1024;
     case SM_CYSCREEN: return Screen ? Screen->GetHeight() : 768;
     case SM_CXVSCROLL:
@@ -475,19 +475,19 @@ int GetSystemMetrics(int Index) {
   }
 }
 
-bool SystemParametersInfo(UINT Action, UINT, void* Data, UINT) {
-  switch (Action) {
+bool SystemParametersInfo(UINT action, UINT, void* data, UINT) {
+  switch (action) {
     case SPI_GETWORKAREA:
-      if (!Data) return false;
-      *static_cast<TRect*>(Data) = Screen ? Screen->GetWorkAreaRect() : Rect(0, 0, 1024, 768);
+      if (!data) return false;
+      *static_cast<TRect*>(data) = Screen ? Screen->GetWorkAreaRect() : Rect(0, 0, 1024, 768);
       return true;
     case SPI_GETWHEELSCROLLLINES:
-      if (!Data) return false;
-      *static_cast<UINT*>(Data) = UINT(QApplication::wheelScrollLines());
+      if (!data) return false;
+      *static_cast<UINT*>(data) = UINT(QApplication::wheelScrollLines());
       return true;
     case SPI_GETDRAGFULLWINDOWS:
-      if (!Data) return false;
-      *static_cast<BOOL*>(Data) = 1;
+      if (!data) return false;
+      *static_cast<BOOL*>(data) = 1;
       return true;
     default: return false;
   }

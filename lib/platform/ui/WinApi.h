@@ -15,97 +15,97 @@ using HRGN = TRegion*;
 using HCURSOR = TCursor;
 
 // ---- text and drawing on a device context ----
-int DrawText(HDC DC, const String& Text, int Count, TRect* Rect, UINT Format);
-int DrawTextEx(HDC DC, const String& Text, int Count, TRect* Rect, UINT Format, DRAWTEXTPARAMS* Params);
-bool ExtTextOut(HDC DC, int X, int Y, UINT Options, const TRect* Rect, const String& Text, int Count);
-bool TextOut(HDC DC, int X, int Y, const String& Text, int Count);
-bool GetTextMetrics(HDC DC, TEXTMETRIC& Metrics);
-unsigned GetOutlineTextMetrics(HDC DC, unsigned Size, TOutlineTextMetric* Metrics);
-bool GetTextExtentPoint32(HDC DC, const String& Text, int Count, TSize& Size);
-bool DrawEdge(HDC DC, TRect& Rect, UINT Edge, UINT Flags);
-bool DrawFrameControl(HDC DC, TRect& Rect, UINT Type, UINT State);
-bool DrawFocusRect(HDC DC, const TRect& Rect);
+int DrawText(HDC dc, const String& text, int count, TRect* rect, UINT format);
+int DrawTextEx(HDC dc, const String& text, int count, TRect* rect, UINT format, DRAWTEXTPARAMS* params);
+bool ExtTextOut(HDC dc, int x, int y, UINT options, const TRect* rect, const String& text, int count);
+bool TextOut(HDC dc, int x, int y, const String& text, int count);
+bool GetTextMetrics(HDC dc, TEXTMETRIC& metrics);
+unsigned GetOutlineTextMetrics(HDC dc, unsigned size, TOutlineTextMetric* metrics);
+bool GetTextExtentPoint32(HDC dc, const String& text, int count, TSize& size);
+bool DrawEdge(HDC dc, TRect& rect, UINT edge, UINT flags);
+bool DrawFrameControl(HDC dc, TRect& rect, UINT type, UINT state);
+bool DrawFocusRect(HDC dc, const TRect& rect);
 /// Fills with a colour (the original's brush handle is replaced by the colour it holds).
-int FillRect(HDC DC, const TRect& Rect, TColor BrushColor);
-int FrameRect(HDC DC, const TRect& Rect, TColor BrushColor);
-bool PatBlt(HDC DC, int X, int Y, int W, int H, DWORD Rop);
-TColor SetBkColor(HDC DC, TColor Color);
-TColor GetBkColor(HDC DC);
-TColor SetTextColor(HDC DC, TColor Color);
-TColor GetTextColor(HDC DC);
-int SetBkMode(HDC DC, int Mode);
-int GetBkMode(HDC DC);
-UINT SetTextAlign(HDC DC, UINT Align);
-UINT GetTextAlign(HDC DC);
-bool MoveToEx(HDC DC, int X, int Y, TPoint* Old);
-bool LineTo(HDC DC, int X, int Y);
-bool Polyline(HDC DC, const TPoint* Points, int Count);
-bool PolyPolyline(HDC DC, const TPoint* Points, const DWORD* Counts, DWORD Polylines);
-bool Rectangle(HDC DC, int L, int T, int R, int B);
-bool BitBlt(HDC Dest, int X, int Y, int W, int H, HDC Source, int SX, int SY, DWORD Rop);
-bool StretchBlt(HDC Dest, int X, int Y, int W, int H, HDC Source, int SX, int SY, int SW, int SH, DWORD Rop);
-bool AlphaBlend(HDC Dest, int X, int Y, int W, int H, HDC Source, int SX, int SY, int SW, int SH,
-                BLENDFUNCTION Blend);
-int SaveDC(HDC DC);
-bool RestoreDC(HDC DC, int SavedDC);
+int FillRect(HDC dc, const TRect& rect, TColor brushColor);
+int FrameRect(HDC dc, const TRect& rect, TColor brushColor);
+bool PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop);
+TColor SetBkColor(HDC dc, TColor color);
+TColor GetBkColor(HDC dc);
+TColor SetTextColor(HDC dc, TColor color);
+TColor GetTextColor(HDC dc);
+int SetBkMode(HDC dc, int mode);
+int GetBkMode(HDC dc);
+UINT SetTextAlign(HDC dc, UINT align);
+UINT GetTextAlign(HDC dc);
+bool MoveToEx(HDC dc, int x, int y, TPoint* old);
+bool LineTo(HDC dc, int x, int y);
+bool Polyline(HDC dc, const TPoint* points, int count);
+bool PolyPolyline(HDC dc, const TPoint* points, const DWORD* counts, DWORD polylines);
+bool Rectangle(HDC dc, int l, int t, int r, int b);
+bool BitBlt(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, DWORD rop);
+bool StretchBlt(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh, DWORD rop);
+bool AlphaBlend(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,
+                BLENDFUNCTION blend);
+int SaveDC(HDC dc);
+bool RestoreDC(HDC dc, int savedDc);
 
 // ---- mapping ----
-int SetMapMode(HDC DC, int Mode);
-int GetMapMode(HDC DC);
-bool SetWindowOrgEx(HDC DC, int X, int Y, TPoint* Old);
-bool SetWindowExtEx(HDC DC, int X, int Y, TSize* Old);
-bool SetViewportOrgEx(HDC DC, int X, int Y, TPoint* Old);
-bool SetViewportExtEx(HDC DC, int X, int Y, TSize* Old);
-bool GetWindowOrgEx(HDC DC, TPoint* Point);
-bool GetViewportOrgEx(HDC DC, TPoint* Point);
-bool LPtoDP(HDC DC, TPoint* Points, int Count);
-bool DPtoLP(HDC DC, TPoint* Points, int Count);
+int SetMapMode(HDC dc, int mode);
+int GetMapMode(HDC dc);
+bool SetWindowOrgEx(HDC dc, int x, int y, TPoint* old);
+bool SetWindowExtEx(HDC dc, int x, int y, TSize* old);
+bool SetViewportOrgEx(HDC dc, int x, int y, TPoint* old);
+bool SetViewportExtEx(HDC dc, int x, int y, TSize* old);
+bool GetWindowOrgEx(HDC dc, TPoint* point);
+bool GetViewportOrgEx(HDC dc, TPoint* point);
+bool LPtoDP(HDC dc, TPoint* points, int count);
+bool DPtoLP(HDC dc, TPoint* points, int count);
 
 // ---- clip regions ----
-HRGN CreateRectRgn(int L, int T, int R, int B);
-HRGN CreateRectRgnIndirect(const TRect& Rect);
-HRGN CreatePolygonRgn(const TPoint* Points, int Count, int FillMode);
-bool DeleteObject(HRGN Region);
-int CombineRgn(HRGN Dest, HRGN Src1, HRGN Src2, int Mode);
-int OffsetRgn(HRGN Region, int X, int Y);
-bool PtInRegion(HRGN Region, int X, int Y);
-int GetRgnBox(HRGN Region, TRect* Rect);
-int SelectClipRgn(HDC DC, HRGN Region);
-int ExtSelectClipRgn(HDC DC, HRGN Region, int Mode);
+HRGN CreateRectRgn(int l, int t, int r, int b);
+HRGN CreateRectRgnIndirect(const TRect& rect);
+HRGN CreatePolygonRgn(const TPoint* points, int count, int fillMode);
+bool DeleteObject(HRGN region);
+int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode);
+int OffsetRgn(HRGN region, int x, int y);
+bool PtInRegion(HRGN region, int x, int y);
+int GetRgnBox(HRGN region, TRect* rect);
+int SelectClipRgn(HDC dc, HRGN region);
+int ExtSelectClipRgn(HDC dc, HRGN region, int mode);
 /// 1 and the clip copied into Region when the DC has a clip, 0 when it has none.
-int GetClipRgn(HDC DC, HRGN Region);
-int GetClipBox(HDC DC, TRect* Rect);
-int IntersectClipRect(HDC DC, int L, int T, int R, int B);
-int ExcludeClipRect(HDC DC, int L, int T, int R, int B);
-bool RectVisible(HDC DC, const TRect& Rect);
+int GetClipRgn(HDC dc, HRGN region);
+int GetClipBox(HDC dc, TRect* rect);
+int IntersectClipRect(HDC dc, int l, int t, int r, int b);
+int ExcludeClipRect(HDC dc, int l, int t, int r, int b);
+bool RectVisible(HDC dc, const TRect& rect);
 
 // ---- windows ----
-bool InvalidateRect(HWND Wnd, const TRect* Rect, bool Erase);
-bool ValidateRect(HWND Wnd, const TRect* Rect);
-bool UpdateWindow(HWND Wnd);
+bool InvalidateRect(HWND wnd, const TRect* rect, bool erase);
+bool ValidateRect(HWND wnd, const TRect* rect);
+bool UpdateWindow(HWND wnd);
 constexpr UINT SW_SCROLLCHILDREN = 0x0001;
 constexpr UINT SW_INVALIDATE = 0x0002;
 constexpr UINT SW_ERASE = 0x0004;
-int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* ScrollRect, const TRect* ClipRect, HRGN UpdateRegion,
-                   TRect* UpdateRect, UINT Flags);
-bool ScrollWindow(HWND Wnd, int DX, int DY, const TRect* ScrollRect, const TRect* ClipRect);
-bool GetClientRect(HWND Wnd, TRect* Rect);
-bool GetWindowRect(HWND Wnd, TRect* Rect);
-bool ClientToScreen(HWND Wnd, TPoint* Point);
-bool ScreenToClient(HWND Wnd, TPoint* Point);
-int MapWindowPoints(HWND From, HWND To, TPoint* Points, int Count);
-bool IsWindowVisible(HWND Wnd);
-bool IsWindowEnabled(HWND Wnd);
-bool IsWindow(HWND Wnd);
-bool IsChild(HWND Parent, HWND Wnd);
-HWND GetParent(HWND Wnd);
-bool EnableWindow(HWND Wnd, bool Enable);
+int ScrollWindowEx(HWND wnd, int dx, int dy, const TRect* scrollRect, const TRect* clipRect, HRGN updateRegion,
+                   TRect* updateRect, UINT flags);
+bool ScrollWindow(HWND wnd, int dx, int dy, const TRect* scrollRect, const TRect* clipRect);
+bool GetClientRect(HWND wnd, TRect* rect);
+bool GetWindowRect(HWND wnd, TRect* rect);
+bool ClientToScreen(HWND wnd, TPoint* point);
+bool ScreenToClient(HWND wnd, TPoint* point);
+int MapWindowPoints(HWND from, HWND to, TPoint* points, int count);
+bool IsWindowVisible(HWND wnd);
+bool IsWindowEnabled(HWND wnd);
+bool IsWindow(HWND wnd);
+bool IsChild(HWND parent, HWND wnd);
+HWND GetParent(HWND wnd);
+bool EnableWindow(HWND wnd, bool enable);
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOWNOACTIVATE = 4;
 constexpr int SW_SHOW = 5;
 constexpr int SW_SHOWNA = 8;
-bool ShowWindow(HWND Wnd, int Cmd);
+bool ShowWindow(HWND wnd, int cmd);
 constexpr UINT SWP_NOSIZE = 0x0001;
 constexpr UINT SWP_NOMOVE = 0x0002;
 constexpr UINT SWP_NOZORDER = 0x0004;
@@ -116,37 +116,37 @@ constexpr UINT SWP_SHOWWINDOW = 0x0040;
 constexpr UINT SWP_HIDEWINDOW = 0x0080;
 inline constexpr HWND HWND_TOP = nullptr;
 /// Moves/sizes/shows a window; X, Y are parent client coordinates (screen for top level).
-bool SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int CX, int CY, UINT Flags);
-bool MoveWindow(HWND Wnd, int X, int Y, int W, int H, bool Repaint);
-HWND WindowFromPoint(const TPoint& Point);
+bool SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+bool MoveWindow(HWND wnd, int x, int y, int w, int h, bool repaint);
+HWND WindowFromPoint(const TPoint& point);
 
 // ---- scroll bars of a window ----
-int SetScrollInfo(HWND Wnd, int Bar, const SCROLLINFO* Info, bool Redraw);
-bool GetScrollInfo(HWND Wnd, int Bar, SCROLLINFO* Info);
-int SetScrollPos(HWND Wnd, int Bar, int Pos, bool Redraw);
-int GetScrollPos(HWND Wnd, int Bar);
-bool SetScrollRange(HWND Wnd, int Bar, int Min, int Max, bool Redraw);
-bool ShowScrollBar(HWND Wnd, int Bar, bool Show);
+int SetScrollInfo(HWND wnd, int bar, const SCROLLINFO* info, bool redraw);
+bool GetScrollInfo(HWND wnd, int bar, SCROLLINFO* info);
+int SetScrollPos(HWND wnd, int bar, int pos, bool redraw);
+int GetScrollPos(HWND wnd, int bar);
+bool SetScrollRange(HWND wnd, int bar, int min, int max, bool redraw);
+bool ShowScrollBar(HWND wnd, int bar, bool show);
 
 // ---- timers and messages ----
-std::uintptr_t SetTimer(HWND Wnd, std::uintptr_t IDEvent, UINT Elapse, void* TimerFunc = nullptr);
-bool KillTimer(HWND Wnd, std::uintptr_t IDEvent);
+std::uintptr_t SetTimer(HWND wnd, std::uintptr_t idEvent, UINT elapse, void* timerFunc = nullptr);
+bool KillTimer(HWND wnd, std::uintptr_t idEvent);
 constexpr UINT PM_NOREMOVE = 0;
 constexpr UINT PM_REMOVE = 1;
 /// Looks for a queued message of Wnd (any window when null) with an id in [Min, Max]
 /// (0, 0 = any); removes it with PM_REMOVE.
-bool PeekMessage(TMessage* Msg, HWND Wnd, UINT Min, UINT Max, UINT RemoveMsg);
+bool PeekMessage(TMessage* msg, HWND wnd, UINT min, UINT max, UINT removeMsg);
 
 // ---- input state ----
 /// Negative when the key is down now (bit 15), as the original.
-short GetKeyState(int VirtKey);
-short GetAsyncKeyState(int VirtKey);
-bool GetCursorPos(TPoint* Point);
-bool SetCursorPos(int X, int Y);
-HCURSOR SetCursor(HCURSOR Cursor);
+short GetKeyState(int virtKey);
+short GetAsyncKeyState(int virtKey);
+bool GetCursorPos(TPoint* point);
+bool SetCursorPos(int x, int y);
+HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 UINT GetDoubleClickTime();
-bool MessageBeep(UINT Type);
+bool MessageBeep(UINT type);
 DWORD GetTickCount();
 HWND GetActiveWindow();
 HWND GetDesktopWindow();
@@ -179,15 +179,15 @@ constexpr int SM_CYDRAG = 69;
 constexpr int SM_CXMENUCHECK = 71;
 constexpr int SM_CYMENUCHECK = 72;
 /// Fixed metrics of the original's classic look at 96 dpi (scroll bars 17, borders 1, ...).
-int GetSystemMetrics(int Index);
+int GetSystemMetrics(int index);
 constexpr UINT SPI_GETWORKAREA = 0x0030;
 constexpr UINT SPI_GETWHEELSCROLLLINES = 0x0068;
 constexpr UINT SPI_GETDRAGFULLWINDOWS = 0x0026;
-bool SystemParametersInfo(UINT Action, UINT Param, void* Data, UINT WinIni);
+bool SystemParametersInfo(UINT action, UINT param, void* data, UINT winIni);
 
 // ---- cursors ----
 /// Loads a cursor image resource ("<name>.cur"/".png" among the graphic resource folders,
 /// hot spot at the image centre unless given) and registers it under a new positive id.
-TCursor LoadCursorFromResource(const String& Name, int HotX = -1, int HotY = -1);
+TCursor LoadCursorFromResource(const String& name, int hotX = -1, int hotY = -1);
 /// Registers a cursor image under an id (Screen.Cursors[id] := ... of the original).
-void SetScreenCursorImage(TCursor Id, const QImage& Image, int HotX, int HotY);
+void SetScreenCursorImage(TCursor id, const QImage& image, int hotX, int hotY);

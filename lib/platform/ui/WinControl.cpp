@@ -18,21 +18,21 @@
 #include "ui/WinApi.h"
 
 struct TWinControl::Private {
-  QImage backing;
-  QRegion dirty;
-  std::unique_ptr<QPainter> outside;
+  QImage Backing;
+  QRegion Dirty;
+  std::unique_ptr<QPainter> Outside;
   // Kept pixels changed outside a paint (drawing outside it, a scroll): the screen shows them
   // at the next paint.
-  QRegion late;
-  QScrollBar* bar[2] = {nullptr, nullptr};  // SB_HORZ, SB_VERT
-  QWidget* corner = nullptr;
-  TScrollInfo info[2];
-  bool shown[2] = {false, false};
-  bool forced[2] = {false, false};  // ShowScrollBar overrides the automatic rule
-  int track[2] = {0, 0};
-  std::map<std::uintptr_t, std::unique_ptr<QTimer>> timers;
-  TControl* hovered = nullptr;
-  int oldClientW = -1, oldClientH = -1;
+  QRegion Late;
+  QScrollBar* Bar[2] = {nullptr, nullptr};  // SB_HORZ, SB_VERT
+  QWidget* Corner = nullptr;
+  TScrollInfo Info[2];
+  bool Shown[2] = {false, false};
+  bool Forced[2] = {false, false};  // ShowScrollBar overrides the automatic rule
+  int Track[2] = {0, 0};
+  std::map<std::uintptr_t, std::unique_ptr<QTimer>> Timers;
+  TControl* Hovered = nullptr;
+  int OldClientW = -1, OldClientH = -1;
 };
 
 // ---- posted messages: one queue for all windows, drained through the event loop ----
@@ -41,36 +41,36 @@ namespace {
 
 constexpr QEvent::Type kWakeEvent = QEvent::Type(QEvent::User + 77);
 
-struct PostedEntry {
-  TWinControl* target;
-  TMessage msg;
+struct TPostedEntry {
+  TWinControl* Target;
+  TMessage Msg;
 };
 
-class PostedQueue : public QObject {
+class TPostedQueue : public QObject {
 public:
-  std::deque<PostedEntry> entries;
+  std::deque<TPostedEntry> Entries;
   void Post(TWinControl* target, const TMessage& m) {
-    entries.push_back({target, m});
+    Entries.push_back({target, m});
     QCoreApplication::postEvent(this, new QEvent(kWakeEvent));
   }
   void Forget(TWinControl* target) {
-    entries.erase(std::remove_if(entries.begin(), entries.end(), [&](const PostedEntry& e) { return e.target == target; }),
-                  entries.end());
+    Entries.erase(std::remove_if(Entries.begin(), Entries.end(), [&](const TPostedEntry& e) { return e.Target == target; }),
+                  Entries.end());
   }
 
 protected:
   bool event(QEvent* e) override {
     if (e->type() != kWakeEvent) return QObject::event(e);
-    if (entries.empty()) return true;
-    PostedEntry pe = entries.front();
-    entries.pop_front();
-    pe.target->PerformMessage(pe.msg);
+    if (Entries.empty()) return true;
+    TPostedEntry pe = Entries.front();
+    Entries.pop_front();
+    pe.Target->PerformMessage(pe.Msg);
     return true;
   }
 };
 
-PostedQueue& Queue() {
-  static PostedQueue* q = new PostedQueue;
+TPostedQueue& Queue() {
+  static TPostedQueue* q = new TPostedQueue;
   return *q;
 }
 
@@ -80,22 +80,22 @@ int g_eventDepth = 0;
 
 // ---- construction ----
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), d_(std::make_unique<Private>()) {
-  paintCanvas_ = std::make_unique<TCanvas>();
-  color_ = clBtnFace;
+TWinControl::TWinControl(TComponent* aOwner) : TControl(aOwner), FImpl(std::make_unique<Private>()) {
+  FPaintCanvas = std::make_unique<TCanvas>();
+  FColor = clBtnFace;
 }
 
 TWinControl::~TWinControl() {
   Queue().Forget(this);
-  d_->timers.clear();
+  FImpl->Timers.clear();
   // A window takes its child controls with it, as on the original.
-  while (!controls_.empty()) {
-    TControl* c = controls_.back();
+  while (!FControls.empty()) {
+    TControl* c = FControls.back();
     RemoveControl(c);
     delete c;
   }
   DestroyHandle();
-  if (parent_) parent_->RemoveControl(this);
+  if (FParent) FParent->RemoveControl(this);
 }
 
 TWinControl* TWinControl::FromWidget(const QWidget* w) {
@@ -110,17 +110,17 @@ TWinControl* TWinControl::FromWidget(const QWidget* w) {
 
 QWidget* TWinControl::CreateWidget(QWidget* parent) { return new THost<QWidget>(this, parent); }
 
-void TWinControl::CreateParams(TCreateParams& Params) {
-  Params = TCreateParams();
-  Params.Caption = text_;
-  Params.Style = WS_CHILD | WS_CLIPSIBLINGS;
-  if (tabStop_) Params.Style |= WS_TABSTOP;
-  Params.X = left_;
-  Params.Y = top_;
-  Params.Width = width_;
-  Params.Height = height_;
-  Params.WndParent = parent_;
-  Params.WindowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+void TWinControl::CreateParams(TCreateParams& params) {
+  params = TCreateParams();
+  params.Caption = FText;
+  params.Style = WS_CHILD | WS_CLIPSIBLINGS;
+  if (FTabStop) params.Style |= WS_TABSTOP;
+  params.X = FLeft;
+  params.Y = FTop;
+  params.Width = FWidth;
+  params.Height = FHeight;
+  params.WndParent = FParent;
+  params.WindowClass.Style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
 }
 
 HWND TWinControl::GetHandle() {
@@ -130,54 +130,54 @@ HWND TWinControl::GetHandle() {
 
 QWidget* TWinControl::Widget() {
   HandleNeeded();
-  return widget_;
+  return FWidget;
 }
 
 void TWinControl::HandleNeeded() {
-  if (widget_) return;
-  if (parent_) parent_->HandleNeeded();
+  if (FWidget) return;
+  if (FParent) FParent->HandleNeeded();
   CreateHandle();
 }
 
 void TWinControl::CreateHandle() {
-  if (widget_) return;
+  if (FWidget) return;
   CreateWnd();
 }
 
 void TWinControl::CreateWnd() {
-  CreateParams(params_);
-  QWidget* pw = parent_ ? parent_->widget_ : nullptr;
-  widget_ = CreateWidget(pw);
-  widget_->setMouseTracking(true);
-  widget_->setAttribute(Qt::WA_InputMethodEnabled, false);
+  CreateParams(FParams);
+  QWidget* pw = FParent ? FParent->FWidget : nullptr;
+  FWidget = CreateWidget(pw);
+  FWidget->setMouseTracking(true);
+  FWidget->setAttribute(Qt::WA_InputMethodEnabled, false);
   // A self-painting window covers every pixel from its backing image: Qt need not erase
   // first, and may move the pixels itself when the window scrolls.
-  if (dynamic_cast<THost<QWidget>*>(widget_)) widget_->setAttribute(Qt::WA_OpaquePaintEvent);
+  if (dynamic_cast<THost<QWidget>*>(FWidget)) FWidget->setAttribute(Qt::WA_OpaquePaintEvent);
   ApplyParamsToWidget();
   UpdateWidgetGeometry();
   WidgetCreated();
   Perform(CM_FONTCHANGED, 0, 0);
-  if (!enabled_) widget_->setEnabled(false);
+  if (!FEnabled) FWidget->setEnabled(false);
   // Children that exist already get their windows now, in z-order.
-  for (TControl* c : controls_)
+  for (TControl* c : FControls)
     if (auto* w = dynamic_cast<TWinControl*>(c)) w->HandleNeeded();
-  if (pw) widget_->setVisible(visible_);
+  if (pw) FWidget->setVisible(FVisible);
 }
 
 void TWinControl::DestroyHandle() {
-  if (!widget_) return;
-  for (TControl* c : controls_)
+  if (!FWidget) return;
+  for (TControl* c : FControls)
     if (auto* w = dynamic_cast<TWinControl*>(c)) w->DestroyHandle();
   DestroyWnd();
 }
 
 void TWinControl::DestroyWnd() {
   EndOutsidePaint();
-  d_->backing = QImage();
-  QWidget* w = widget_;
-  widget_ = nullptr;
-  d_->bar[0] = d_->bar[1] = nullptr;
-  d_->corner = nullptr;
+  FImpl->Backing = QImage();
+  QWidget* w = FWidget;
+  FWidget = nullptr;
+  FImpl->Bar[0] = FImpl->Bar[1] = nullptr;
+  FImpl->Corner = nullptr;
   if (GetCaptureControl() == this) SetCaptureControl(nullptr);
   w->setProperty(kControlProperty, QVariant());
   if (auto* host = dynamic_cast<THost<QWidget>*>(w)) host->Detach();
@@ -193,35 +193,35 @@ void TWinControl::DestroyWnd() {
 }
 
 void TWinControl::RecreateWnd() {
-  if (!widget_) return;
-  CreateParams(params_);
+  if (!FWidget) return;
+  CreateParams(FParams);
   ApplyParamsToWidget();
   UpdateWidgetGeometry();
   Perform(CM_RECREATEWND, 0, 0);
 }
 
 void TWinControl::ApplyParamsToWidget() {
-  if (!widget_) return;
-  if (params_.Style & WS_POPUP) {
+  if (!FWidget) return;
+  if (FParams.Style & WS_POPUP) {
     Qt::WindowFlags f = Qt::Popup | Qt::FramelessWindowHint;
-    if (params_.ExStyle & WS_EX_TOOLWINDOW) f = Qt::ToolTip | Qt::FramelessWindowHint;
-    if (!(widget_->windowFlags() & Qt::Window) || widget_->windowFlags() != f) {
-      bool vis = widget_->isVisible();
-      widget_->setParent(nullptr, f);
-      widget_->setAttribute(Qt::WA_ShowWithoutActivating);
-      widget_->setVisible(vis);
+    if (FParams.ExStyle & WS_EX_TOOLWINDOW) f = Qt::ToolTip | Qt::FramelessWindowHint;
+    if (!(FWidget->windowFlags() & Qt::Window) || FWidget->windowFlags() != f) {
+      bool vis = FWidget->isVisible();
+      FWidget->setParent(nullptr, f);
+      FWidget->setAttribute(Qt::WA_ShowWithoutActivating);
+      FWidget->setVisible(vis);
     }
   }
   // Window scroll bars present in the style show when their range asks for them.
   for (int bar = 0; bar < 2; ++bar) {
-    const bool wanted = params_.Style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL);
-    if (wanted && !d_->bar[bar]) {
-      auto* sb = new QScrollBar(bar == SB_VERT ? Qt::Vertical : Qt::Horizontal, widget_);
+    const bool wanted = FParams.Style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL);
+    if (wanted && !FImpl->Bar[bar]) {
+      auto* sb = new QScrollBar(bar == SB_VERT ? Qt::Vertical : Qt::Horizontal, FWidget);
       sb->setFocusPolicy(Qt::NoFocus);
       sb->hide();
-      d_->bar[bar] = sb;
+      FImpl->Bar[bar] = sb;
       QObject::connect(sb, &QAbstractSlider::actionTriggered, sb, [this, bar](int action) {
-        QScrollBar* s = d_->bar[bar];
+        QScrollBar* s = FImpl->Bar[bar];
         if (!s) return;
         int code = -1;
         switch (action) {
@@ -236,79 +236,79 @@ void TWinControl::ApplyParamsToWidget() {
         }
         if (code < 0) return;
         int track = s->sliderPosition();
-        d_->track[bar] = track;
+        FImpl->Track[bar] = track;
         if (code != SB_THUMBTRACK) {
           // The window moves the thumb itself (SetScrollPos), as on the original.
           QSignalBlocker b(s);
-          s->setSliderPosition(d_->info[bar].nPos);
+          s->setSliderPosition(FImpl->Info[bar].nPos);
         }
         Perform(bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, code == SB_THUMBTRACK ? track : 0), 0);
       });
       QObject::connect(sb, &QAbstractSlider::sliderReleased, sb, [this, bar]() {
         UINT msg = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
-        Perform(msg, MAKEWPARAM(SB_THUMBPOSITION, d_->track[bar]), 0);
+        Perform(msg, MAKEWPARAM(SB_THUMBPOSITION, FImpl->Track[bar]), 0);
         Perform(msg, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
       });
-    } else if (!wanted && d_->bar[bar]) {
-      delete d_->bar[bar];
-      d_->bar[bar] = nullptr;
-      d_->shown[bar] = false;
+    } else if (!wanted && FImpl->Bar[bar]) {
+      delete FImpl->Bar[bar];
+      FImpl->Bar[bar] = nullptr;
+      FImpl->Shown[bar] = false;
     }
   }
   UpdateScrollBarGeometry();
-  widget_->update();
+  FWidget->update();
 }
 
 int TWinControl::NonClientLeft() const {
   int n = 0;
-  if (params_.ExStyle & WS_EX_CLIENTEDGE) n += 2;
-  if (params_.Style & WS_BORDER) n += 1;
+  if (FParams.ExStyle & WS_EX_CLIENTEDGE) n += 2;
+  if (FParams.Style & WS_BORDER) n += 1;
   return n;
 }
 int TWinControl::NonClientTop() const { return NonClientLeft(); }
 
 void TWinControl::UpdateScrollBarGeometry() {
-  if (!widget_) return;
+  if (!FWidget) return;
   const int nc = NonClientLeft();
-  const int w = width_ - 2 * nc, h = height_ - 2 * nc;
+  const int w = FWidth - 2 * nc, h = FHeight - 2 * nc;
   const int sw = GetSystemMetrics(SM_CXVSCROLL);
-  const bool v = d_->bar[SB_VERT] && d_->shown[SB_VERT];
-  const bool hz = d_->bar[SB_HORZ] && d_->shown[SB_HORZ];
-  const bool left = UseRightToLeftScrollBar() || (params_.ExStyle & WS_EX_LEFTSCROLLBAR);
+  const bool v = FImpl->Bar[SB_VERT] && FImpl->Shown[SB_VERT];
+  const bool hz = FImpl->Bar[SB_HORZ] && FImpl->Shown[SB_HORZ];
+  const bool left = UseRightToLeftScrollBar() || (FParams.ExStyle & WS_EX_LEFTSCROLLBAR);
   if (v) {
-    d_->bar[SB_VERT]->setGeometry(left ? nc : nc + w - sw, nc, sw, std::max(0, h - (hz ? sw : 0)));
-    d_->bar[SB_VERT]->show();
-  } else if (d_->bar[SB_VERT]) {
-    d_->bar[SB_VERT]->hide();
+    FImpl->Bar[SB_VERT]->setGeometry(left ? nc : nc + w - sw, nc, sw, std::max(0, h - (hz ? sw : 0)));
+    FImpl->Bar[SB_VERT]->show();
+  } else if (FImpl->Bar[SB_VERT]) {
+    FImpl->Bar[SB_VERT]->hide();
   }
   if (hz) {
-    d_->bar[SB_HORZ]->setGeometry(nc + (left && v ? sw : 0), nc + h - sw, std::max(0, w - (v ? sw : 0)), sw);
-    d_->bar[SB_HORZ]->show();
-  } else if (d_->bar[SB_HORZ]) {
-    d_->bar[SB_HORZ]->hide();
+    FImpl->Bar[SB_HORZ]->setGeometry(nc + (left && v ? sw : 0), nc + h - sw, std::max(0, w - (v ? sw : 0)), sw);
+    FImpl->Bar[SB_HORZ]->show();
+  } else if (FImpl->Bar[SB_HORZ]) {
+    FImpl->Bar[SB_HORZ]->hide();
   }
   if (v && hz) {
-    if (!d_->corner) {
-      d_->corner = new QWidget(widget_);
-      d_->corner->setAutoFillBackground(true);
-      QPalette pal = d_->corner->palette();
+    if (!FImpl->Corner) {
+      FImpl->Corner = new QWidget(FWidget);
+      FImpl->Corner->setAutoFillBackground(true);
+      QPalette pal = FImpl->Corner->palette();
       pal.setColor(QPalette::Window, ColorToQColor(clBtnFace));
-      d_->corner->setPalette(pal);
+      FImpl->Corner->setPalette(pal);
     }
-    d_->corner->setGeometry(left ? nc : nc + w - sw, nc + h - sw, sw, sw);
-    d_->corner->show();
-  } else if (d_->corner) {
-    d_->corner->hide();
+    FImpl->Corner->setGeometry(left ? nc : nc + w - sw, nc + h - sw, sw, sw);
+    FImpl->Corner->show();
+  } else if (FImpl->Corner) {
+    FImpl->Corner->hide();
   }
 }
 
 void TWinControl::UpdateWidgetGeometry() {
-  if (!widget_) return;
-  if (widget_->isWindow()) {
-    widget_->setGeometry(left_, top_, width_, height_);
+  if (!FWidget) return;
+  if (FWidget->isWindow()) {
+    FWidget->setGeometry(FLeft, FTop, FWidth, FHeight);
   } else {
-    int ox = parent_ ? parent_->NonClientLeft() : 0, oy = parent_ ? parent_->NonClientTop() : 0;
-    widget_->setGeometry(left_ + ox, top_ + oy, width_, height_);
+    int ox = FParent ? FParent->NonClientLeft() : 0, oy = FParent ? FParent->NonClientTop() : 0;
+    FWidget->setGeometry(FLeft + ox, FTop + oy, FWidth, FHeight);
   }
   UpdateScrollBarGeometry();
 }
@@ -316,50 +316,50 @@ void TWinControl::UpdateWidgetGeometry() {
 void TWinControl::BoundsChanged() {
   UpdateWidgetGeometry();
   TRect cr = GetClientRect();
-  if (cr.Right != d_->oldClientW || cr.Bottom != d_->oldClientH) {
+  if (cr.Right != FImpl->OldClientW || cr.Bottom != FImpl->OldClientH) {
     Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(cr.Right, cr.Bottom));
   }
 }
 
 TRect TWinControl::GetClientRect() const {
   const int nc = NonClientLeft();
-  int w = width_ - 2 * nc, h = height_ - 2 * nc;
+  int w = FWidth - 2 * nc, h = FHeight - 2 * nc;
   const int sw = GetSystemMetrics(SM_CXVSCROLL);
-  if (d_->bar[SB_VERT] && d_->shown[SB_VERT]) w -= sw;
-  if (d_->bar[SB_HORZ] && d_->shown[SB_HORZ]) h -= sw;
+  if (FImpl->Bar[SB_VERT] && FImpl->Shown[SB_VERT]) w -= sw;
+  if (FImpl->Bar[SB_HORZ] && FImpl->Shown[SB_HORZ]) h -= sw;
   return Rect(0, 0, std::max(0, w), std::max(0, h));
 }
 
 TPoint TWinControl::GetClientOrigin() const {
-  if (widget_) {
-    QPoint g = widget_->mapToGlobal(QPoint(NonClientLeft(), NonClientTop()));
-    if (UseRightToLeftScrollBar() && d_->bar[SB_VERT] && d_->shown[SB_VERT])
+  if (FWidget) {
+    QPoint g = FWidget->mapToGlobal(QPoint(NonClientLeft(), NonClientTop()));
+    if (UseRightToLeftScrollBar() && FImpl->Bar[SB_VERT] && FImpl->Shown[SB_VERT])
       g.rx() += GetSystemMetrics(SM_CXVSCROLL);
     return Point(g.x(), g.y());
   }
-  TPoint p = parent_ ? parent_->GetClientOrigin() : Point(0, 0);
-  return Point(p.X + left_ + NonClientLeft(), p.Y + top_ + NonClientTop());
+  TPoint p = FParent ? FParent->GetClientOrigin() : Point(0, 0);
+  return Point(p.X + FLeft + NonClientLeft(), p.Y + FTop + NonClientTop());
 }
 
-void TWinControl::SetClientWidth(int Value) { SetWidth(Value + width_ - GetClientRect().Right); }
-void TWinControl::SetClientHeight(int Value) { SetHeight(Value + height_ - GetClientRect().Bottom); }
+void TWinControl::SetClientWidth(int value) { SetWidth(value + FWidth - GetClientRect().Right); }
+void TWinControl::SetClientHeight(int value) { SetHeight(value + FHeight - GetClientRect().Bottom); }
 
-void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+void TWinControl::SetBounds(int aLeft, int aTop, int aWidth, int aHeight) {
+  TControl::SetBounds(aLeft, aTop, aWidth, aHeight);
 }
 
-void TWinControl::SetParent(TWinControl* AParent) {
-  if (parent_ == AParent) return;
-  TControl::SetParent(AParent);
-  if (!widget_) {
-    if (AParent && AParent->widget_) HandleNeeded();
+void TWinControl::SetParent(TWinControl* aParent) {
+  if (FParent == aParent) return;
+  TControl::SetParent(aParent);
+  if (!FWidget) {
+    if (aParent && aParent->FWidget) HandleNeeded();
     return;
   }
-  if (AParent) {
-    AParent->HandleNeeded();
-    widget_->setParent(AParent->widget_);
+  if (aParent) {
+    aParent->HandleNeeded();
+    FWidget->setParent(aParent->FWidget);
     UpdateWidgetGeometry();
-    widget_->setVisible(visible_);
+    FWidget->setVisible(FVisible);
   } else {
     DestroyHandle();
   }
@@ -367,87 +367,87 @@ void TWinControl::SetParent(TWinControl* AParent) {
 
 // ---- children ----
 
-void TWinControl::InsertControl(TControl* AControl) {
-  if (std::find(controls_.begin(), controls_.end(), AControl) != controls_.end()) return;
-  controls_.push_back(AControl);
-  AControl->parent_ = this;
-  if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
-    if (w->tabOrder_ < 0) {
+void TWinControl::InsertControl(TControl* aControl) {
+  if (std::find(FControls.begin(), FControls.end(), aControl) != FControls.end()) return;
+  FControls.push_back(aControl);
+  aControl->FParent = this;
+  if (auto* w = dynamic_cast<TWinControl*>(aControl)) {
+    if (w->FTabOrder < 0) {
       int n = 0;
-      for (TControl* c : controls_)
-        if (c != w && dynamic_cast<TWinControl*>(c)) n = std::max(n, static_cast<TWinControl*>(c)->tabOrder_ + 1);
-      w->tabOrder_ = n;
+      for (TControl* c : FControls)
+        if (c != w && dynamic_cast<TWinControl*>(c)) n = std::max(n, static_cast<TWinControl*>(c)->FTabOrder + 1);
+      w->FTabOrder = n;
     }
   }
-  if (AControl->GetAlign() != alNone && !InState(csLoading)) Realign();
-  AControl->Invalidate();
+  if (aControl->GetAlign() != alNone && !InState(csLoading)) Realign();
+  aControl->Invalidate();
 }
 
-void TWinControl::RemoveControl(TControl* AControl) {
-  auto it = std::find(controls_.begin(), controls_.end(), AControl);
-  if (it == controls_.end()) return;
-  AControl->Invalidate();
-  controls_.erase(it);
-  if (d_->hovered == AControl) d_->hovered = nullptr;
-  AControl->parent_ = nullptr;
+void TWinControl::RemoveControl(TControl* aControl) {
+  auto it = std::find(FControls.begin(), FControls.end(), aControl);
+  if (it == FControls.end()) return;
+  aControl->Invalidate();
+  FControls.erase(it);
+  if (FImpl->Hovered == aControl) FImpl->Hovered = nullptr;
+  aControl->FParent = nullptr;
   if (TCustomForm* f = GetParentForm(this))
-    if (auto* w = dynamic_cast<TWinControl*>(AControl)) f->DefocusControl(w, true);
-  if (AControl->GetAlign() != alNone && !InState(csDestroying)) Realign();
+    if (auto* w = dynamic_cast<TWinControl*>(aControl)) f->DefocusControl(w, true);
+  if (aControl->GetAlign() != alNone && !InState(csDestroying)) Realign();
 }
 
-bool TWinControl::ContainsControl(const TControl* Control) const {
-  for (const TControl* c = Control; c; c = c->GetParent())
+bool TWinControl::ContainsControl(const TControl* control) const {
+  for (const TControl* c = control; c; c = c->GetParent())
     if (c == this) return true;
   return false;
 }
 
-TControl* TWinControl::ControlAtPos(const TPoint& Pos, bool AllowDisabled, bool AllowWinControls) const {
-  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+TControl* TWinControl::ControlAtPos(const TPoint& pos, bool allowDisabled, bool allowWinControls) const {
+  for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
     TControl* c = *it;
-    if (!AllowWinControls && dynamic_cast<TWinControl*>(c)) continue;
-    if (!c->GetVisible() || (!AllowDisabled && !c->GetEnabled())) continue;
-    if (PtInRect(c->GetBoundsRect(), Pos)) return c;
+    if (!allowWinControls && dynamic_cast<TWinControl*>(c)) continue;
+    if (!c->GetVisible() || (!allowDisabled && !c->GetEnabled())) continue;
+    if (PtInRect(c->GetBoundsRect(), pos)) return c;
   }
   return nullptr;
 }
 
-void TWinControl::Broadcast(TMessage& Message) {
-  for (TControl* c : std::vector<TControl*>(controls_)) {
-    c->PerformMessage(Message);
-    if (Message.Result != 0) return;
+void TWinControl::Broadcast(TMessage& message) {
+  for (TControl* c : std::vector<TControl*>(FControls)) {
+    c->PerformMessage(message);
+    if (message.Result != 0) return;
   }
 }
 
-void TWinControl::NotifyControls(UINT Msg) {
-  TMessage m(Msg, 0, 0);
+void TWinControl::NotifyControls(UINT msg) {
+  TMessage m(msg, 0, 0);
   Broadcast(m);
 }
 
-void TWinControl::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
-  for (TControl* c : controls_)
-    if (c->GetOwner() == Root) Proc(c);
+void TWinControl::GetChildren(const TGetChildProc& proc, TComponent* root) {
+  for (TControl* c : FControls)
+    if (c->GetOwner() == root) proc(c);
 }
 
 void TWinControl::EnableAlign() {
-  if (--alignDisabled_ <= 0) {
-    alignDisabled_ = 0;
+  if (--FAlignDisabled <= 0) {
+    FAlignDisabled = 0;
     Realign();
   }
 }
 
 void TWinControl::Realign() {
-  if (alignDisabled_ > 0 || InState(csLoading) || InState(csDestroying)) return;
+  if (FAlignDisabled > 0 || InState(csLoading) || InState(csDestroying)) return;
   TRect r = GetClientRect();
   AlignControls(nullptr, r);
 }
 
-void TWinControl::AlignControls(TControl*, TRect& Rect) {
+void TWinControl::AlignControls(TControl*, TRect& rect) {
   // Anchored (alNone) children keep their distance to the right/bottom edges.
   TRect cr = GetClientRect();
-  if (d_->oldClientW >= 0) {
-    int dw = cr.Right - d_->oldClientW, dh = cr.Bottom - d_->oldClientH;
+  if (FImpl->OldClientW >= 0) {
+    int dw = cr.Right - FImpl->OldClientW, dh = cr.Bottom - FImpl->OldClientH;
     if (dw || dh) {
-      for (TControl* c : controls_) {
+      for (TControl* c : FControls) {
         if (c->GetAlign() != alNone) continue;
         TAnchors a = c->GetAnchors();
         int l = c->GetLeft(), t = c->GetTop(), w = c->GetWidth(), h = c->GetHeight();
@@ -463,12 +463,12 @@ void TWinControl::AlignControls(TControl*, TRect& Rect) {
       }
     }
   }
-  d_->oldClientW = cr.Right;
-  d_->oldClientH = cr.Bottom;
-  alignDisabled_++;
+  FImpl->OldClientW = cr.Right;
+  FImpl->OldClientH = cr.Bottom;
+  FAlignDisabled++;
   for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) {
     std::vector<TControl*> list;
-    for (TControl* c : controls_)
+    for (TControl* c : FControls)
       if (c->GetAlign() == kind && c->GetVisible()) list.push_back(c);
     auto key = [kind](TControl* c) {
       switch (kind) {
@@ -481,42 +481,42 @@ void TWinControl::AlignControls(TControl*, TRect& Rect) {
     };
     std::stable_sort(list.begin(), list.end(), [&](TControl* a, TControl* b) { return key(a) < key(b); });
     for (TControl* c : list) {
-      int w = Rect.Right - Rect.Left, h = Rect.Bottom - Rect.Top;
+      int w = rect.Right - rect.Left, h = rect.Bottom - rect.Top;
       switch (kind) {
         case alTop:
-          c->SetBounds(Rect.Left, Rect.Top, w, c->GetHeight());
-          Rect.Top += c->GetHeight();
+          c->SetBounds(rect.Left, rect.Top, w, c->GetHeight());
+          rect.Top += c->GetHeight();
           break;
         case alBottom:
-          c->SetBounds(Rect.Left, Rect.Bottom - c->GetHeight(), w, c->GetHeight());
-          Rect.Bottom -= c->GetHeight();
+          c->SetBounds(rect.Left, rect.Bottom - c->GetHeight(), w, c->GetHeight());
+          rect.Bottom -= c->GetHeight();
           break;
         case alLeft:
-          c->SetBounds(Rect.Left, Rect.Top, c->GetWidth(), h);
-          Rect.Left += c->GetWidth();
+          c->SetBounds(rect.Left, rect.Top, c->GetWidth(), h);
+          rect.Left += c->GetWidth();
           break;
         case alRight:
-          c->SetBounds(Rect.Right - c->GetWidth(), Rect.Top, c->GetWidth(), h);
-          Rect.Right -= c->GetWidth();
+          c->SetBounds(rect.Right - c->GetWidth(), rect.Top, c->GetWidth(), h);
+          rect.Right -= c->GetWidth();
           break;
-        case alClient: c->SetBounds(Rect.Left, Rect.Top, std::max(0, w), std::max(0, h)); break;
+        case alClient: c->SetBounds(rect.Left, rect.Top, std::max(0, w), std::max(0, h)); break;
         default: break;
       }
     }
   }
-  alignDisabled_--;
+  FAlignDisabled--;
 }
 
 // ---- focus and tab order ----
 
 int TWinControl::GetTabOrder() const {
-  if (!parent_) return -1;
+  if (!FParent) return -1;
   int i = 0;
   std::vector<TWinControl*> siblings;
-  for (TControl* c : parent_->controls_)
+  for (TControl* c : FParent->FControls)
     if (auto* w = dynamic_cast<TWinControl*>(c)) siblings.push_back(w);
   std::stable_sort(siblings.begin(), siblings.end(),
-                   [](TWinControl* a, TWinControl* b) { return a->tabOrder_ < b->tabOrder_; });
+                   [](TWinControl* a, TWinControl* b) { return a->FTabOrder < b->FTabOrder; });
   for (TWinControl* w : siblings) {
     if (w == this) return i;
     ++i;
@@ -524,65 +524,65 @@ int TWinControl::GetTabOrder() const {
   return -1;
 }
 
-void TWinControl::SetTabOrder(int Value) {
-  if (!parent_) {
-    tabOrder_ = Value;
+void TWinControl::SetTabOrder(int value) {
+  if (!FParent) {
+    FTabOrder = value;
     return;
   }
   std::vector<TWinControl*> siblings;
-  for (TControl* c : parent_->controls_)
+  for (TControl* c : FParent->FControls)
     if (auto* w = dynamic_cast<TWinControl*>(c)) siblings.push_back(w);
   std::stable_sort(siblings.begin(), siblings.end(),
-                   [](TWinControl* a, TWinControl* b) { return a->tabOrder_ < b->tabOrder_; });
+                   [](TWinControl* a, TWinControl* b) { return a->FTabOrder < b->FTabOrder; });
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-  if (Value < 0 || Value > int(siblings.size())) Value = int(siblings.size());
-  siblings.insert(siblings.begin() + Value, this);
-  for (int i = 0; i < int(siblings.size()); ++i) siblings[i]->tabOrder_ = i;
+  if (value < 0 || value > int(siblings.size())) value = int(siblings.size());
+  siblings.insert(siblings.begin() + value, this);
+  for (int i = 0; i < int(siblings.size()); ++i) siblings[i]->FTabOrder = i;
 }
 
-void TWinControl::SetTabStop(bool Value) {
-  if (tabStop_ == Value) return;
-  tabStop_ = Value;
+void TWinControl::SetTabStop(bool value) {
+  if (FTabStop == value) return;
+  FTabStop = value;
   Perform(CM_TABSTOPCHANGED, 0, 0);
 }
 
-void TWinControl::GetTabOrderList(std::vector<TWinControl*>& List) {
+void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) {
   std::vector<TWinControl*> siblings;
-  for (TControl* c : controls_)
+  for (TControl* c : FControls)
     if (auto* w = dynamic_cast<TWinControl*>(c)) siblings.push_back(w);
   std::stable_sort(siblings.begin(), siblings.end(),
-                   [](TWinControl* a, TWinControl* b) { return a->tabOrder_ < b->tabOrder_; });
+                   [](TWinControl* a, TWinControl* b) { return a->FTabOrder < b->FTabOrder; });
   for (TWinControl* w : siblings) {
-    List.push_back(w);
-    w->GetTabOrderList(List);
+    list.push_back(w);
+    w->GetTabOrderList(list);
   }
 }
 
-TWinControl* TWinControl::FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent) {
+TWinControl* TWinControl::FindNextControl(TWinControl* curControl, bool goForward, bool checkTabStop, bool checkParent) {
   std::vector<TWinControl*> list;
   GetTabOrderList(list);
   if (list.empty()) return nullptr;
   int start = -1;
   for (int i = 0; i < int(list.size()); ++i)
-    if (list[i] == CurControl) start = i;
+    if (list[i] == curControl) start = i;
   const int n = int(list.size());
   int i = start;
   for (int step = 0; step < n; ++step) {
-    if (GoForward) {
+    if (goForward) {
       i = (i + 1) % n;
     } else {
       i = i <= 0 ? n - 1 : i - 1;
     }
     TWinControl* c = list[i];
-    if (c == CurControl) break;
-    if ((!CheckTabStop || c->GetTabStop()) && (!CheckParent || c->GetParent() == this || true) && c->CanFocus())
+    if (c == curControl) break;
+    if ((!checkTabStop || c->GetTabStop()) && (!checkParent || c->GetParent() == this || true) && c->CanFocus())
       return c;
   }
   return nullptr;
 }
 
-void TWinControl::SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop) {
-  if (TWinControl* c = FindNextControl(CurControl, GoForward, CheckTabStop, false)) c->SetFocus();
+void TWinControl::SelectNext(TWinControl* curControl, bool goForward, bool checkTabStop) {
+  if (TWinControl* c = FindNextControl(curControl, goForward, checkTabStop, false)) c->SetFocus();
 }
 
 bool TWinControl::CanFocus() const {
@@ -601,34 +601,34 @@ void TWinControl::SetFocus() {
     return;
   }
   HandleNeeded();
-  if (widget_) widget_->setFocus(Qt::OtherFocusReason);
+  if (FWidget) FWidget->setFocus(Qt::OtherFocusReason);
 }
 
 bool TWinControl::Focused() const {
-  if (!widget_) return false;
+  if (!FWidget) return false;
   QWidget* fw = QApplication::focusWidget();
   return fw && FromWidget(fw) == this;
 }
 
-void TWinControl::SetCtl3D(bool Value) {
-  if (ctl3D_ == Value) return;
-  ctl3D_ = Value;
-  parentCtl3D_ = false;
+void TWinControl::SetCtl3D(bool value) {
+  if (FCtl3D == value) return;
+  FCtl3D = value;
+  FParentCtl3D = false;
   Perform(CM_CTL3DCHANGED, 0, 0);
 }
 
-bool TWinControl::GetShowingWindow() const { return widget_ && widget_->isVisible(); }
+bool TWinControl::GetShowingWindow() const { return FWidget && FWidget->isVisible(); }
 
 // ---- painting ----
 
 void TWinControl::Invalidate() {
-  if (!widget_) return;
-  d_->dirty = QRegion(widget_->rect());
-  widget_->update();
+  if (!FWidget) return;
+  FImpl->Dirty = QRegion(FWidget->rect());
+  FWidget->update();
 }
 
 void TWinControl::InvalidateRect(const TRect* r, bool) {
-  if (!widget_) return;
+  if (!FWidget) return;
   if (!r) {
     Invalidate();
     return;
@@ -637,8 +637,8 @@ void TWinControl::InvalidateRect(const TRect* r, bool) {
   if (n.Left > n.Right) std::swap(n.Left, n.Right);
   if (n.Top > n.Bottom) std::swap(n.Top, n.Bottom);
   QRect q = ClientRectToWidget(n);
-  d_->dirty += q;
-  widget_->update(q);
+  FImpl->Dirty += q;
+  FWidget->update(q);
 }
 
 QRect TWinControl::ClientRectToWidget(const TRect& r) const {
@@ -647,17 +647,17 @@ QRect TWinControl::ClientRectToWidget(const TRect& r) const {
   return QRect(r.Left + ox, r.Top + oy, r.Right - r.Left, r.Bottom - r.Top);
 }
 
-QImage& TWinControl::BackingImage(QRegion& Dirty) {
-  QSize size = widget_ ? widget_->size() : QSize(0, 0);
-  if (d_->backing.size() != size) {
-    d_->backing = QImage(size, QImage::Format_RGB32);
-    d_->backing.fill(ColorToQColor(color_));
-    d_->dirty = QRegion(QRect(QPoint(0, 0), size));
+QImage& TWinControl::BackingImage(QRegion& dirty) {
+  QSize size = FWidget ? FWidget->size() : QSize(0, 0);
+  if (FImpl->Backing.size() != size) {
+    FImpl->Backing = QImage(size, QImage::Format_RGB32);
+    FImpl->Backing.fill(ColorToQColor(FColor));
+    FImpl->Dirty = QRegion(QRect(QPoint(0, 0), size));
   }
-  Dirty = d_->dirty;
-  d_->dirty = QRegion();
-  d_->late = QRegion();
-  return d_->backing;
+  dirty = FImpl->Dirty;
+  FImpl->Dirty = QRegion();
+  FImpl->Late = QRegion();
+  return FImpl->Backing;
 }
 
 void TWinControl::TranslateToClient(QPainter& p) const {
@@ -668,57 +668,57 @@ void TWinControl::TranslateToClient(QPainter& p) const {
 }
 
 QPainter* TWinControl::BeginOutsidePaint() {
-  if (!widget_ || !dynamic_cast<THost<QWidget>*>(widget_)) return nullptr;
-  if (d_->outside) return d_->outside.get();
-  if (d_->backing.size() != widget_->size()) {
+  if (!FWidget || !dynamic_cast<THost<QWidget>*>(FWidget)) return nullptr;
+  if (FImpl->Outside) return FImpl->Outside.get();
+  if (FImpl->Backing.size() != FWidget->size()) {
     // Nothing was painted yet: paint first so that the drawing lands on real pixels.
     QRegion dirty;
     BackingImage(dirty);
-    d_->dirty = dirty;
+    FImpl->Dirty = dirty;
   }
-  d_->outside = std::make_unique<QPainter>(&d_->backing);
-  TranslateToClient(*d_->outside);
-  d_->late = QRegion(widget_->rect());
-  widget_->update();
-  return d_->outside.get();
+  FImpl->Outside = std::make_unique<QPainter>(&FImpl->Backing);
+  TranslateToClient(*FImpl->Outside);
+  FImpl->Late = QRegion(FWidget->rect());
+  FWidget->update();
+  return FImpl->Outside.get();
 }
 
 void TWinControl::EndOutsidePaint() {
-  if (!d_->outside) return;
+  if (!FImpl->Outside) return;
   if (auto* cc = dynamic_cast<TCustomControl*>(this)) cc->Canvas()->ReleasePainter();
-  d_->outside->end();
-  d_->outside.reset();
+  FImpl->Outside->end();
+  FImpl->Outside.reset();
 }
 
 void TControlCanvas::RequirePainter() {
-  if (TWidgetBridge::InPaint() || !control_->HandleAllocated()) return;
-  if (QPainter* p = control_->BeginOutsidePaint()) AttachPainter(p);
+  if (TWidgetBridge::InPaint() || !FControl->HandleAllocated()) return;
+  if (QPainter* p = FControl->BeginOutsidePaint()) AttachPainter(p);
 }
 
 void TWinControl::ValidateRect(const TRect* r) {
-  if (!widget_) return;
+  if (!FWidget) return;
   if (!r) {
-    d_->dirty = QRegion();
+    FImpl->Dirty = QRegion();
     return;
   }
-  d_->dirty -= ClientRectToWidget(*r);
+  FImpl->Dirty -= ClientRectToWidget(*r);
 }
 
 void TWinControl::Update() {
   // Paints what is invalid now and shows kept pixels changed outside a paint; a self-painting
   // window repaints only those parts, and with none of them there is nothing to do: copying
   // the kept pixels of a whole window again costs as much as painting them.
-  if (!widget_ || !widget_->isVisible()) return;
-  if (!dynamic_cast<THost<QWidget>*>(widget_)) {
-    widget_->repaint();
+  if (!FWidget || !FWidget->isVisible()) return;
+  if (!dynamic_cast<THost<QWidget>*>(FWidget)) {
+    FWidget->repaint();
     return;
   }
-  const QRegion now = d_->dirty.united(d_->late);
-  if (!now.isEmpty()) widget_->repaint(now);
+  const QRegion now = FImpl->Dirty.united(FImpl->Late);
+  if (!now.isEmpty()) FWidget->repaint(now);
 }
 
 void TWinControl::Repaint() {
-  if (widget_ && widget_->isVisible()) widget_->repaint();
+  if (FWidget && FWidget->isVisible()) FWidget->repaint();
 }
 
 namespace {
@@ -757,51 +757,51 @@ bool HasChildWindowIn(const QWidget* w, const QRect& area) {
 
 }  // namespace
 
-void TWinControl::ScrollWindow(int DX, int DY, const TRect* ScrollRect, const TRect* ClipRect, bool Invalidate,
-                               TRegion* Uncovered) {
-  if (Uncovered) Uncovered->Qt() = QRegion();
-  if (!widget_) return;
+void TWinControl::ScrollWindow(int dx, int dy, const TRect* scrollRect, const TRect* clipRect, bool invalidate,
+                               TRegion* uncovered) {
+  if (uncovered) uncovered->Qt() = QRegion();
+  if (!FWidget) return;
   const TRect client = GetClientRect();
-  TRect r = ScrollRect ? *ScrollRect : client;
-  if (ClipRect) IntersectRect(r, r, *ClipRect);
+  TRect r = scrollRect ? *scrollRect : client;
+  if (clipRect) IntersectRect(r, r, *clipRect);
   IntersectRect(r, r, client);
   const QRect q = ClientRectToWidget(r);
   if (q.isEmpty()) return;
-  const QRegion uncovered = QRegion(q).subtracted(QRegion(q.translated(DX, DY)));
-  if (Uncovered) {
+  const QRegion uncoveredPart = QRegion(q).subtracted(QRegion(q.translated(dx, dy)));
+  if (uncovered) {
     QPoint origin = ClientRectToWidget(TRect()).topLeft();
-    Uncovered->Qt() = uncovered.translated(-origin);
+    uncovered->Qt() = uncoveredPart.translated(-origin);
   }
-  if (DX == 0 && DY == 0) return;
-  if (!d_->backing.isNull()) {
+  if (dx == 0 && dy == 0) return;
+  if (!FImpl->Backing.isNull()) {
     EndOutsidePaint();
-    MoveImageRect(d_->backing, q, DX, DY);
+    MoveImageRect(FImpl->Backing, q, dx, dy);
   }
   // Parts waiting to be painted move with the pixels they stand for.
-  const QRegion pending = d_->dirty.intersected(q);
+  const QRegion pending = FImpl->Dirty.intersected(q);
   if (!pending.isEmpty()) {
-    d_->dirty -= pending;
-    d_->dirty += pending.translated(DX, DY).intersected(q);
+    FImpl->Dirty -= pending;
+    FImpl->Dirty += pending.translated(dx, dy).intersected(q);
   }
-  if (Invalidate) d_->dirty += uncovered;
-  if (d_->backing.isNull())
-    d_->dirty += q;
+  if (invalidate) FImpl->Dirty += uncoveredPart;
+  if (FImpl->Backing.isNull())
+    FImpl->Dirty += q;
   else
-    d_->late += q;
+    FImpl->Late += q;
   // The screen: Qt moves its copy of the pixels too and paints only the uncovered strip.
-  const bool fast = !d_->backing.isNull() && dynamic_cast<THost<QWidget>*>(widget_) && !HasChildWindowIn(widget_, q);
+  const bool fast = !FImpl->Backing.isNull() && dynamic_cast<THost<QWidget>*>(FWidget) && !HasChildWindowIn(FWidget, q);
   if (fast)
-    widget_->scroll(DX, DY, q);
+    FWidget->scroll(dx, dy, q);
   else
-    widget_->update(q);
+    FWidget->update(q);
 }
 
-void TWinControl::PaintControls(TCanvas* ACanvas, TControl* First) {
-  QPainter* p = ACanvas ? ACanvas->Painter() : nullptr;
-  bool started = First == nullptr;
-  for (TControl* c : controls_) {
+void TWinControl::PaintControls(TCanvas* aCanvas, TControl* first) {
+  QPainter* p = aCanvas ? aCanvas->Painter() : nullptr;
+  bool started = first == nullptr;
+  for (TControl* c : FControls) {
     if (!started) {
-      started = c == First;
+      started = c == first;
       if (!started) continue;
     }
     if (dynamic_cast<TWinControl*>(c) || !c->GetVisible()) continue;
@@ -812,56 +812,56 @@ void TWinControl::PaintControls(TCanvas* ACanvas, TControl* First) {
     p->save();
     p->translate(c->GetLeft(), c->GetTop());
     p->setClipRect(QRect(0, 0, c->GetWidth(), c->GetHeight()), Qt::IntersectClip);
-    c->PaintOnParent(ACanvas);
+    c->PaintOnParent(aCanvas);
     p->restore();
   }
 }
 
-void TWinControl::PaintNonClient(TCanvas* Canvas) {
-  TRect r = Rect(0, 0, width_, height_);
-  if (params_.Style & WS_BORDER) {
-    Canvas->GetBrush()->SetColor(clWindowFrame);
-    Canvas->FrameRect(r);
+void TWinControl::PaintNonClient(TCanvas* canvas) {
+  TRect r = Rect(0, 0, FWidth, FHeight);
+  if (FParams.Style & WS_BORDER) {
+    canvas->GetBrush()->SetColor(clWindowFrame);
+    canvas->FrameRect(r);
     InflateRect(r, -1, -1);
   }
-  if (params_.ExStyle & WS_EX_CLIENTEDGE) Canvas->DrawEdge(r, EDGE_SUNKEN, BF_RECT);
+  if (FParams.ExStyle & WS_EX_CLIENTEDGE) canvas->DrawEdge(r, EDGE_SUNKEN, BF_RECT);
 }
 
 void TWinControl::PaintWindow(TCanvas*) {}
 
-void TWinControl::PaintHandler(TWMPaint& Message) {
-  TCanvas* c = paintCanvas_.get();
-  if (!controlStyle_.Contains(csOpaque)) Perform(WM_ERASEBKGND, WPARAM(c), 0);
+void TWinControl::PaintHandler(TWMPaint& message) {
+  TCanvas* c = FPaintCanvas.get();
+  if (!FControlStyle.Contains(csOpaque)) Perform(WM_ERASEBKGND, WPARAM(c), 0);
   PaintWindow(c);
   PaintControls(c, nullptr);
-  Message.Result = 0;
+  message.Result = 0;
 }
 
-void TWinControl::WMPaint(TWMPaint& Message) { PaintHandler(Message); }
+void TWinControl::WMPaint(TWMPaint& message) { PaintHandler(message); }
 
-void TWinControl::WMEraseBkgnd(TWMEraseBkgnd& Message) {
-  auto* c = reinterpret_cast<TCanvas*>(Message.WParam);
-  if (c) c->FillRectColor(GetClientRect(), color_);
-  Message.Result = 1;
+void TWinControl::WMEraseBkgnd(TWMEraseBkgnd& message) {
+  auto* c = reinterpret_cast<TCanvas*>(message.WParam);
+  if (c) c->FillRectColor(GetClientRect(), FColor);
+  message.Result = 1;
 }
 
-void TWinControl::SetHoveredChild(TControl* Child) {
-  if (d_->hovered == Child) return;
-  TControl* old = d_->hovered;
-  d_->hovered = Child;
+void TWinControl::SetHoveredChild(TControl* child) {
+  if (FImpl->Hovered == child) return;
+  TControl* old = FImpl->Hovered;
+  FImpl->Hovered = child;
   if (old) old->Perform(CM_MOUSELEAVE, 0, 0);
-  if (Child) Child->Perform(CM_MOUSEENTER, 0, 0);
+  if (child) child->Perform(CM_MOUSEENTER, 0, 0);
 }
 
 void TWinControl::WindowGeometryChanged() {
-  if (!widget_ || !widget_->isWindow()) return;
-  QRect g = widget_->geometry();
-  if (g.x() == left_ && g.y() == top_ && g.width() == width_ && g.height() == height_) return;
-  const bool resized = g.width() != width_ || g.height() != height_;
-  left_ = g.x();
-  top_ = g.y();
-  width_ = g.width();
-  height_ = g.height();
+  if (!FWidget || !FWidget->isWindow()) return;
+  QRect g = FWidget->geometry();
+  if (g.x() == FLeft && g.y() == FTop && g.width() == FWidth && g.height() == FHeight) return;
+  const bool resized = g.width() != FWidth || g.height() != FHeight;
+  FLeft = g.x();
+  FTop = g.y();
+  FWidth = g.width();
+  FHeight = g.height();
   if (!resized) return;
   UpdateScrollBarGeometry();
   TRect cr = GetClientRect();
@@ -871,20 +871,20 @@ void TWinControl::WindowGeometryChanged() {
 
 // ---- scroll bars ----
 
-int TWinControl::SetScrollInfo(int Bar, const TScrollInfo& Info, bool) {
-  if (Bar != SB_HORZ && Bar != SB_VERT) return 0;
-  TScrollInfo& s = d_->info[Bar];
-  if (Info.fMask & SIF_RANGE) {
-    s.nMin = Info.nMin;
-    s.nMax = Info.nMax;
+int TWinControl::SetScrollInfo(int bar, const TScrollInfo& info, bool) {
+  if (bar != SB_HORZ && bar != SB_VERT) return 0;
+  TScrollInfo& s = FImpl->Info[bar];
+  if (info.fMask & SIF_RANGE) {
+    s.nMin = info.nMin;
+    s.nMax = info.nMax;
   }
-  if (Info.fMask & SIF_PAGE) s.nPage = Info.nPage;
-  if (Info.fMask & SIF_POS) s.nPos = Info.nPos;
+  if (info.fMask & SIF_PAGE) s.nPage = info.nPage;
+  if (info.fMask & SIF_POS) s.nPos = info.nPos;
   const int maxPos = std::max(s.nMin, s.nMax - std::max(0, int(s.nPage) - 1));
   s.nPos = std::clamp(s.nPos, s.nMin, maxPos);
   const bool needed = s.nMax > s.nMin && (s.nPage == 0 || int(s.nPage) <= s.nMax - s.nMin);
-  const bool show = d_->forced[Bar] ? d_->shown[Bar] : (needed || (Info.fMask & SIF_DISABLENOSCROLL));
-  if (QScrollBar* sb = d_->bar[Bar]) {
+  const bool show = FImpl->Forced[bar] ? FImpl->Shown[bar] : (needed || (info.fMask & SIF_DISABLENOSCROLL));
+  if (QScrollBar* sb = FImpl->Bar[bar]) {
     // The bar repaints on every change it is told of: tell it only of real ones, so that a
     // window setting the same state at each scroll step costs no painting of the bar.
     QSignalBlocker b(sb);
@@ -894,8 +894,8 @@ int TWinControl::SetScrollInfo(int Bar, const TScrollInfo& Info, bool) {
     if (sb->value() != s.nPos || sb->sliderPosition() != s.nPos) sb->setValue(s.nPos);
     if (sb->isEnabled() != needed) sb->setEnabled(needed);
   }
-  if (show != d_->shown[Bar]) {
-    d_->shown[Bar] = show;
+  if (show != FImpl->Shown[bar]) {
+    FImpl->Shown[bar] = show;
     UpdateScrollBarGeometry();
     TRect cr = GetClientRect();
     Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(cr.Right, cr.Bottom));
@@ -903,48 +903,48 @@ int TWinControl::SetScrollInfo(int Bar, const TScrollInfo& Info, bool) {
   return s.nPos;
 }
 
-bool TWinControl::GetScrollInfo(int Bar, TScrollInfo& Info) const {
-  if (Bar != SB_HORZ && Bar != SB_VERT) return false;
-  const TScrollInfo& s = d_->info[Bar];
-  if (Info.fMask & SIF_RANGE) {
-    Info.nMin = s.nMin;
-    Info.nMax = s.nMax;
+bool TWinControl::GetScrollInfo(int bar, TScrollInfo& info) const {
+  if (bar != SB_HORZ && bar != SB_VERT) return false;
+  const TScrollInfo& s = FImpl->Info[bar];
+  if (info.fMask & SIF_RANGE) {
+    info.nMin = s.nMin;
+    info.nMax = s.nMax;
   }
-  if (Info.fMask & SIF_PAGE) Info.nPage = s.nPage;
-  if (Info.fMask & SIF_POS) Info.nPos = s.nPos;
-  if (Info.fMask & SIF_TRACKPOS) Info.nTrackPos = d_->track[Bar];
+  if (info.fMask & SIF_PAGE) info.nPage = s.nPage;
+  if (info.fMask & SIF_POS) info.nPos = s.nPos;
+  if (info.fMask & SIF_TRACKPOS) info.nTrackPos = FImpl->Track[bar];
   return true;
 }
 
-int TWinControl::SetScrollPos(int Bar, int Pos, bool Redraw) {
-  int old = GetScrollPos(Bar);
+int TWinControl::SetScrollPos(int bar, int pos, bool redraw) {
+  int old = GetScrollPos(bar);
   TScrollInfo i;
   i.fMask = SIF_POS;
-  i.nPos = Pos;
-  SetScrollInfo(Bar, i, Redraw);
+  i.nPos = pos;
+  SetScrollInfo(bar, i, redraw);
   return old;
 }
 
-int TWinControl::GetScrollPos(int Bar) const {
-  if (Bar != SB_HORZ && Bar != SB_VERT) return 0;
-  return d_->info[Bar].nPos;
+int TWinControl::GetScrollPos(int bar) const {
+  if (bar != SB_HORZ && bar != SB_VERT) return 0;
+  return FImpl->Info[bar].nPos;
 }
 
-bool TWinControl::SetScrollRange(int Bar, int Min, int Max, bool Redraw) {
+bool TWinControl::SetScrollRange(int bar, int min, int max, bool redraw) {
   TScrollInfo i;
   i.fMask = SIF_RANGE;
-  i.nMin = Min;
-  i.nMax = Max;
-  SetScrollInfo(Bar, i, Redraw);
+  i.nMin = min;
+  i.nMax = max;
+  SetScrollInfo(bar, i, redraw);
   return true;
 }
 
-bool TWinControl::ShowScrollBar(int Bar, bool Show) {
+bool TWinControl::ShowScrollBar(int bar, bool show) {
   for (int b : {SB_HORZ, SB_VERT}) {
-    if (Bar != b && Bar != SB_BOTH) continue;
-    d_->forced[b] = true;
-    if (d_->shown[b] != Show) {
-      d_->shown[b] = Show;
+    if (bar != b && bar != SB_BOTH) continue;
+    FImpl->Forced[b] = true;
+    if (FImpl->Shown[b] != show) {
+      FImpl->Shown[b] = show;
       UpdateScrollBarGeometry();
       TRect cr = GetClientRect();
       Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(cr.Right, cr.Bottom));
@@ -953,69 +953,69 @@ bool TWinControl::ShowScrollBar(int Bar, bool Show) {
   return true;
 }
 
-bool TWinControl::ScrollBarVisible(int Bar) const {
-  return (Bar == SB_HORZ || Bar == SB_VERT) && d_->bar[Bar] && d_->shown[Bar];
+bool TWinControl::ScrollBarVisible(int bar) const {
+  return (bar == SB_HORZ || bar == SB_VERT) && FImpl->Bar[bar] && FImpl->Shown[bar];
 }
 
 // ---- timers and posted messages ----
 
-std::uintptr_t TWinControl::SetTimer(std::uintptr_t IDEvent, UINT Elapse) {
-  auto& t = d_->timers[IDEvent];
+std::uintptr_t TWinControl::SetTimer(std::uintptr_t idEvent, UINT elapse) {
+  auto& t = FImpl->Timers[idEvent];
   if (!t) {
     t = std::make_unique<QTimer>();
-    QObject::connect(t.get(), &QTimer::timeout, t.get(), [this, IDEvent]() { Perform(WM_TIMER, IDEvent, 0); });
+    QObject::connect(t.get(), &QTimer::timeout, t.get(), [this, idEvent]() { Perform(WM_TIMER, idEvent, 0); });
   }
-  t->start(int(std::max<UINT>(Elapse, 1)));
-  return IDEvent;
+  t->start(int(std::max<UINT>(elapse, 1)));
+  return idEvent;
 }
 
-bool TWinControl::KillTimer(std::uintptr_t IDEvent) {
-  auto it = d_->timers.find(IDEvent);
-  if (it == d_->timers.end()) return false;
+bool TWinControl::KillTimer(std::uintptr_t idEvent) {
+  auto it = FImpl->Timers.find(idEvent);
+  if (it == FImpl->Timers.end()) return false;
   it->second->stop();
   // The timer object may be the sender of the signal now running: delete it later.
   it->second.release()->deleteLater();
-  d_->timers.erase(it);
+  FImpl->Timers.erase(it);
   return true;
 }
 
-bool TWinControl::HasTimer(std::uintptr_t IDEvent) const { return d_->timers.count(IDEvent) != 0; }
+bool TWinControl::HasTimer(std::uintptr_t idEvent) const { return FImpl->Timers.count(idEvent) != 0; }
 
-void TWinControl::PostMessage(UINT Msg, WPARAM WParam, LPARAM LParam) { Queue().Post(this, TMessage(Msg, WParam, LParam)); }
+void TWinControl::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam) { Queue().Post(this, TMessage(msg, wParam, lParam)); }
 
-bool TWinControl::PeekMessage(UINT MsgMin, UINT MsgMax, bool Remove, TMessage* Out) {
-  auto& q = Queue().entries;
+bool TWinControl::PeekMessage(UINT msgMin, UINT msgMax, bool remove, TMessage* out) {
+  auto& q = Queue().Entries;
   for (auto it = q.begin(); it != q.end(); ++it) {
-    if (it->target != this) continue;
-    if ((MsgMin || MsgMax) && (it->msg.Msg < MsgMin || it->msg.Msg > MsgMax)) continue;
-    if (Out) *Out = it->msg;
-    if (Remove) q.erase(it);
+    if (it->Target != this) continue;
+    if ((msgMin || msgMax) && (it->Msg.Msg < msgMin || it->Msg.Msg > msgMax)) continue;
+    if (out) *out = it->Msg;
+    if (remove) q.erase(it);
     return true;
   }
-  return PeekPendingMouse(this, MsgMin, MsgMax, Remove, Out);
+  return PeekPendingMouse(this, msgMin, msgMax, remove, out);
 }
 
-bool PeekMessage(TMessage* Msg, HWND Wnd, UINT Min, UINT Max, UINT RemoveMsg) {
-  auto& q = Queue().entries;
+bool PeekMessage(TMessage* msg, HWND wnd, UINT min, UINT max, UINT removeMsg) {
+  auto& q = Queue().Entries;
   for (auto it = q.begin(); it != q.end(); ++it) {
-    if (Wnd && it->target != Wnd) continue;
-    if ((Min || Max) && (it->msg.Msg < Min || it->msg.Msg > Max)) continue;
-    if (Msg) *Msg = it->msg;
-    if (RemoveMsg & PM_REMOVE) q.erase(it);
+    if (wnd && it->Target != wnd) continue;
+    if ((min || max) && (it->Msg.Msg < min || it->Msg.Msg > max)) continue;
+    if (msg) *msg = it->Msg;
+    if (removeMsg & PM_REMOVE) q.erase(it);
     return true;
   }
   // Posted messages come first, then input, as the original's filtered peek returns them.
-  return PeekPendingMouse(Wnd, Min, Max, (RemoveMsg & PM_REMOVE) != 0, Msg);
+  return PeekPendingMouse(wnd, min, max, (removeMsg & PM_REMOVE) != 0, msg);
 }
 
-LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  if (!Wnd) return 0;
-  return Wnd->Perform(Msg, WParam, LParam);
+LRESULT SendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!wnd) return 0;
+  return wnd->Perform(msg, wParam, lParam);
 }
 
-bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  if (!Wnd) return false;
-  Wnd->PostMessage(Msg, WParam, LParam);
+bool PostMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!wnd) return false;
+  wnd->PostMessage(msg, wParam, lParam);
   return true;
 }
 
@@ -1090,7 +1090,7 @@ void TWinControl::DefaultHandler(TMessage& m) {
       return;
     case WM_MOUSEACTIVATE: m.Result = MA_ACTIVATE; return;
     case WM_NCHITTEST: m.Result = HTCLIENT; return;
-    case WM_GETTEXTLENGTH: m.Result = text_.size(); return;
+    case WM_GETTEXTLENGTH: m.Result = FText.size(); return;
     default: return;
   }
 }
@@ -1108,7 +1108,7 @@ bool TWinControl::DoKeyDown(TWMKey& m) {
   TShiftState shift = KeyDataToShiftState(m.KeyData());
   TCustomForm* form = GetParentForm(this);
   if (form && form != this && form->GetKeyPreview() && form->DoKeyDown(m)) return true;
-  if (!controlStyle_.Contains(csNoStdEvents)) {
+  if (!FControlStyle.Contains(csNoStdEvents)) {
     WORD key = m.CharCode();
     KeyDown(key, shift);
     m.CharCode() = key;
@@ -1120,7 +1120,7 @@ bool TWinControl::DoKeyDown(TWMKey& m) {
 bool TWinControl::DoKeyPress(TWMKey& m) {
   TCustomForm* form = GetParentForm(this);
   if (form && form != this && form->GetKeyPreview() && form->DoKeyPress(m)) return true;
-  if (!controlStyle_.Contains(csNoStdEvents)) {
+  if (!FControlStyle.Contains(csNoStdEvents)) {
     Char ch(char16_t(m.CharCode()));
     KeyPress(ch);
     m.CharCode() = ch.unicode();
@@ -1133,7 +1133,7 @@ bool TWinControl::DoKeyUp(TWMKey& m) {
   TShiftState shift = KeyDataToShiftState(m.KeyData());
   TCustomForm* form = GetParentForm(this);
   if (form && form != this && form->GetKeyPreview() && form->DoKeyUp(m)) return true;
-  if (!controlStyle_.Contains(csNoStdEvents)) {
+  if (!FControlStyle.Contains(csNoStdEvents)) {
     WORD key = m.CharCode();
     KeyUp(key, shift);
     m.CharCode() = key;
@@ -1159,14 +1159,14 @@ void TWinControl::WMChar(TWMChar& m) {
 }
 void TWinControl::WMSysChar(TWMChar& m) { DefaultHandler(m); }
 
-void TWinControl::KeyDown(WORD& Key, TShiftState Shift) {
-  if (OnKeyDown) OnKeyDown(this, Key, Shift);
+void TWinControl::KeyDown(WORD& key, TShiftState shift) {
+  if (OnKeyDown) OnKeyDown(this, key, shift);
 }
-void TWinControl::KeyUp(WORD& Key, TShiftState Shift) {
-  if (OnKeyUp) OnKeyUp(this, Key, Shift);
+void TWinControl::KeyUp(WORD& key, TShiftState shift) {
+  if (OnKeyUp) OnKeyUp(this, key, shift);
 }
-void TWinControl::KeyPress(Char& Key) {
-  if (OnKeyPress) OnKeyPress(this, Key);
+void TWinControl::KeyPress(Char& key) {
+  if (OnKeyPress) OnKeyPress(this, key);
 }
 
 void TWinControl::WMTimer(TWMTimer& m) { DefaultHandler(m); }
@@ -1194,7 +1194,7 @@ void TWinControl::WMSysColorChange(TMessage& m) {
 void TWinControl::WMSetCursor(TWMSetCursor& m) {
   // The cursor of the control under the mouse; the screen cursor overrides all.
   if (m.HitTest() == HTCLIENT) {
-    TCursor c = Screen && Screen->GetCursor() != crDefault ? Screen->GetCursor() : cursor_;
+    TCursor c = Screen && Screen->GetCursor() != crDefault ? Screen->GetCursor() : FCursor;
     if (Screen && Screen->GetCursor() == crDefault) {
       TPoint p = ScreenToClient(Mouse_CursorPos());
       if (TControl* g = ControlAtPos(p, false)) {
@@ -1209,45 +1209,45 @@ void TWinControl::WMSetCursor(TWMSetCursor& m) {
 }
 
 void TWinControl::CMVisibleChanged(TMessage& m) {
-  if (widget_ && !widget_->isWindow()) widget_->setVisible(visible_);
+  if (FWidget && !FWidget->isWindow()) FWidget->setVisible(FVisible);
   TControl::CMVisibleChanged(m);
 }
 
 void TWinControl::CMEnabledChanged(TMessage& m) {
-  if (widget_) widget_->setEnabled(enabled_);
-  if (!enabled_ && Focused())
+  if (FWidget) FWidget->setEnabled(FEnabled);
+  if (!FEnabled && Focused())
     if (TCustomForm* f = GetParentForm(this)) f->DefocusControl(this, false);
   TControl::CMEnabledChanged(m);
 }
 
 void TWinControl::CMColorChanged(TMessage& m) {
   TControl::CMColorChanged(m);
-  for (TControl* c : std::vector<TControl*>(controls_)) c->Perform(CM_PARENTCOLORCHANGED, 0, 0);
+  for (TControl* c : std::vector<TControl*>(FControls)) c->Perform(CM_PARENTCOLORCHANGED, 0, 0);
 }
 
 void TWinControl::CMFontChanged(TMessage& m) {
-  if (widget_) {
-    QFont f = font_->ToQFont();
-    widget_->setFont(f);
-    QPalette pal = widget_->palette();
-    pal.setColor(QPalette::WindowText, ColorToQColor(font_->GetColor()));
-    pal.setColor(QPalette::Text, ColorToQColor(font_->GetColor()));
-    pal.setColor(QPalette::ButtonText, ColorToQColor(font_->GetColor()));
-    widget_->setPalette(pal);
+  if (FWidget) {
+    QFont f = FFont->ToQFont();
+    FWidget->setFont(f);
+    QPalette pal = FWidget->palette();
+    pal.setColor(QPalette::WindowText, ColorToQColor(FFont->GetColor()));
+    pal.setColor(QPalette::Text, ColorToQColor(FFont->GetColor()));
+    pal.setColor(QPalette::ButtonText, ColorToQColor(FFont->GetColor()));
+    FWidget->setPalette(pal);
   }
   TControl::CMFontChanged(m);
-  for (TControl* c : std::vector<TControl*>(controls_)) c->Perform(CM_PARENTFONTCHANGED, 0, LPARAM(font_.get()));
+  for (TControl* c : std::vector<TControl*>(FControls)) c->Perform(CM_PARENTFONTCHANGED, 0, LPARAM(FFont.get()));
 }
 
 void TWinControl::CMTextChanged(TMessage& m) {
-  if (widget_ && widget_->isWindow()) widget_->setWindowTitle(text_);
+  if (FWidget && FWidget->isWindow()) FWidget->setWindowTitle(FText);
   TControl::CMTextChanged(m);
 }
 
 void TWinControl::CMBiDiModeChanged(TMessage& m) {
   UpdateScrollBarGeometry();
   TControl::CMBiDiModeChanged(m);
-  for (TControl* c : std::vector<TControl*>(controls_)) c->Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
+  for (TControl* c : std::vector<TControl*>(FControls)) c->Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
 }
 
 void TWinControl::CMEnter(TCMEnter& m) {
@@ -1267,50 +1267,50 @@ void TWinControl::CMInvalidate(TMessage& m) {
   DefaultHandler(m);
 }
 void TWinControl::CMCtl3DChanged(TMessage& m) {
-  if (widget_) RecreateWnd();
+  if (FWidget) RecreateWnd();
   DefaultHandler(m);
 }
 
 // ---- TCustomControl ----
 
-TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner), canvas_(std::make_unique<TControlCanvas>(this)) {}
+TCustomControl::TCustomControl(TComponent* aOwner) : TWinControl(aOwner), FCanvas(std::make_unique<TControlCanvas>(this)) {}
 TCustomControl::~TCustomControl() = default;
 
 void TCustomControl::Paint() {}
 
-void TCustomControl::PaintWindow(TCanvas* C) {
-  QPainter* p = C ? C->Painter() : nullptr;
-  canvas_->AttachPainter(p);
-  canvas_->GetFont()->Assign(font_.get());
-  canvas_->GetBrush()->SetColor(color_);
+void TCustomControl::PaintWindow(TCanvas* c) {
+  QPainter* p = c ? c->Painter() : nullptr;
+  FCanvas->AttachPainter(p);
+  FCanvas->GetFont()->Assign(FFont.get());
+  FCanvas->GetBrush()->SetColor(FColor);
   try {
     Paint();
   } catch (...) {
-    canvas_->ReleasePainter();
+    FCanvas->ReleasePainter();
     throw;
   }
-  canvas_->ReleasePainter();
+  FCanvas->ReleasePainter();
 }
 
-void TCustomControl::WMPaint(TWMPaint& Message) { PaintHandler(Message); }
+void TCustomControl::WMPaint(TWMPaint& message) { PaintHandler(message); }
 
 // ---- TGraphicControl ----
 
-TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), canvas_(std::make_unique<TCanvas>()) {
-  color_ = clBtnFace;
-  parentColor_ = true;
+TGraphicControl::TGraphicControl(TComponent* aOwner) : TControl(aOwner), FCanvas(std::make_unique<TCanvas>()) {
+  FColor = clBtnFace;
+  FParentColor = true;
 }
 TGraphicControl::~TGraphicControl() = default;
 
 void TGraphicControl::Paint() {}
 
-void TGraphicControl::PaintOnParent(TCanvas* ParentCanvas) {
-  canvas_->AttachPainter(ParentCanvas ? ParentCanvas->Painter() : nullptr);
-  canvas_->GetFont()->Assign(font_.get());
-  canvas_->GetBrush()->SetColor(color_);
-  canvas_->SetRecorder(ParentCanvas ? ParentCanvas->Recorder() : nullptr);
+void TGraphicControl::PaintOnParent(TCanvas* parentCanvas) {
+  FCanvas->AttachPainter(parentCanvas ? parentCanvas->Painter() : nullptr);
+  FCanvas->GetFont()->Assign(FFont.get());
+  FCanvas->GetBrush()->SetColor(FColor);
+  FCanvas->SetRecorder(parentCanvas ? parentCanvas->Recorder() : nullptr);
   Perform(WM_PAINT, 0, 0);
-  canvas_->ReleasePainter();
+  FCanvas->ReleasePainter();
 }
 
 void TGraphicControl::WMPaint(TWMPaint&) { Paint(); }
@@ -1327,10 +1327,10 @@ void TGraphicControl::Dispatch(TMessage& m) {
 
 HWND GetCapture() { return dynamic_cast<TWinControl*>(GetCaptureControl()); }
 
-HWND SetCapture(HWND Wnd) {
+HWND SetCapture(HWND wnd) {
   HWND old = GetCapture();
-  SetCaptureControl(Wnd);
-  if (Wnd && Wnd->WidgetIfAllocated()) Wnd->WidgetIfAllocated()->grabMouse();
+  SetCaptureControl(wnd);
+  if (wnd && wnd->WidgetIfAllocated()) wnd->WidgetIfAllocated()->grabMouse();
   return old;
 }
 
@@ -1343,21 +1343,21 @@ bool ReleaseCapture() {
 
 HWND GetFocus() { return TWinControl::FromWidget(QApplication::focusWidget()); }
 
-HWND SetFocus(HWND Wnd) {
+HWND SetFocus(HWND wnd) {
   HWND old = GetFocus();
-  if (Wnd) Wnd->SetFocus();
+  if (wnd) wnd->SetFocus();
   return old;
 }
 
-TWinControl* FindVCLWindow(const TPoint& Pos) {
-  QWidget* w = QApplication::widgetAt(QPoint(Pos.X, Pos.Y));
+TWinControl* FindVCLWindow(const TPoint& pos) {
+  QWidget* w = QApplication::widgetAt(QPoint(pos.X, pos.Y));
   return TWinControl::FromWidget(w);
 }
 
-TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled) {
-  TWinControl* w = FindVCLWindow(Pos);
+TControl* FindDragTarget(const TPoint& pos, bool allowDisabled) {
+  TWinControl* w = FindVCLWindow(pos);
   if (!w) return nullptr;
-  if (TControl* c = w->ControlAtPos(w->ScreenToClient(Pos), AllowDisabled)) return c;
+  if (TControl* c = w->ControlAtPos(w->ScreenToClient(pos), allowDisabled)) return c;
   return w;
 }
 

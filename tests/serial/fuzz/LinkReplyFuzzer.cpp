@@ -15,9 +15,9 @@ namespace {
 class TFuzzPort : public ISerialPort {
 public:
   void Feed(const uint8_t* data, size_t size) {
-    Data = data;
-    Size = size;
-    Pos = 0;
+    FData = data;
+    FSize = size;
+    FPos = 0;
     Reads = 0;
   }
   bool Open(const std::string&) override { return true; }
@@ -33,23 +33,23 @@ public:
   // Each read takes a length byte, then up to that many bytes of the stream.
   int Read(uint8_t* out, int count) override {
     ++Reads;
-    if (Pos >= Size)
+    if (FPos >= FSize)
       return 0;
-    int want = Data[Pos++] % (count + 2);
-    int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(std::min(want, count)), Size - Pos));
-    std::memcpy(out, Data + Pos, static_cast<size_t>(n));
-    Pos += static_cast<size_t>(n);
+    int want = FData[FPos++] % (count + 2);
+    int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(std::min(want, count)), FSize - FPos));
+    std::memcpy(out, FData + FPos, static_cast<size_t>(n));
+    FPos += static_cast<size_t>(n);
     return n;
   }
-  int InputWaiting() override { return Pos < Size && (Data[Pos++] & 0x80) ? 1 : 0; }
+  int InputWaiting() override { return FPos < FSize && (FData[FPos++] & 0x80) ? 1 : 0; }
   int LastError() const override { return 0; }
 
   int Reads = 0;
 
 private:
-  const uint8_t* Data = nullptr;
-  size_t Size = 0;
-  size_t Pos = 0;
+  const uint8_t* FData = nullptr;
+  size_t FSize = 0;
+  size_t FPos = 0;
 };
 
 struct THost : ILinkHost {

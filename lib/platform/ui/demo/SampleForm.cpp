@@ -3,16 +3,16 @@
 
 #include "ui/Dialogs.h"
 
-TDemoGauge::TDemoGauge(TComponent* AOwner) : TCustomControl(AOwner) {
-  width_ = 200;
-  height_ = 40;
-  color_ = clWindow;
+TDemoGauge::TDemoGauge(TComponent* aOwner) : TCustomControl(aOwner) {
+  FWidth = 200;
+  FHeight = 40;
+  FColor = clWindow;
 }
 
 void TDemoGauge::SetPosition(int v) {
   v = std::clamp(v, 0, 100);
-  if (v == position_) return;
-  position_ = v;
+  if (v == FPosition) return;
+  FPosition = v;
   Invalidate();
 }
 
@@ -20,12 +20,12 @@ void TDemoGauge::Paint() {
   TCanvas* c = Canvas();
   TRect r = GetClientRect();
   c->DrawEdge(r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-  c->FillRectColor(r, color_);
+  c->FillRectColor(r, FColor);
   TRect bar = r;
   InflateRect(bar, -3, -3);
   bar.Bottom -= 8;
-  bar.Right = bar.Left + (bar.Right - bar.Left) * position_ / 100;
-  c->FillRectColor(bar, position_ > 80 ? clRed : clGreen);
+  bar.Right = bar.Left + (bar.Right - bar.Left) * FPosition / 100;
+  c->FillRectColor(bar, FPosition > 80 ? clRed : clGreen);
   // Scale ticks every tenth.
   c->GetPen()->SetColor(clGray);
   std::vector<TPoint> pts;
@@ -41,15 +41,15 @@ void TDemoGauge::Paint() {
   c->GetFont()->SetStyle(TFontStyles{fsBold});
   TRect t = r;
   t.Bottom -= 8;
-  c->DrawText(QString("Ток: %1 %").arg(position_), t, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+  c->DrawText(QString("Ток: %1 %").arg(FPosition), t, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
 }
 
-void TDemoGauge::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TCustomControl::MouseDown(Button, Shift, X, Y);
-  SetPosition(X * 100 / std::max(1, GetClientRect().Right));
+void TDemoGauge::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  TCustomControl::MouseDown(button, shift, x, y);
+  SetPosition(x * 100 / std::max(1, GetClientRect().Right));
 }
 
-TSampleForm::TSampleForm(TComponent* AOwner) : TForm(AOwner) { LoadFromResource(":/forms/SampleForm.dfm"); }
+TSampleForm::TSampleForm(TComponent* aOwner) : TForm(aOwner) { LoadFromResource(":/forms/SampleForm.dfm"); }
 
 TStatusBar* TSampleForm::StatusBar() const { return dynamic_cast<TStatusBar*>(FindComponent("StatusBar1")); }
 
@@ -58,8 +58,8 @@ void TSampleForm::FormCreate(TObject*) {
 }
 
 void TSampleForm::Timer1Timer(TObject*) {
-  ++ticks_;
-  if (TStatusBar* s = StatusBar()) s->GetPanels()->GetItem(4)->SetText(QString::number(ticks_));
+  ++FTicks;
+  if (TStatusBar* s = StatusBar()) s->GetPanels()->GetItem(4)->SetText(QString::number(FTicks));
 }
 
 void TSampleForm::bWriteClick(TObject*) {
@@ -71,22 +71,22 @@ void TSampleForm::bReadClick(TObject*) {
   ShowMessage("Блок прочитан");
 }
 
-void TSampleForm::ScrollBar1Change(TObject* Sender) {
+void TSampleForm::ScrollBar1Change(TObject* sender) {
   auto* g = dynamic_cast<TDemoGauge*>(FindComponent("Gauge1"));
-  if (g) g->SetPosition(static_cast<TScrollBar*>(Sender)->GetPosition());
+  if (g) g->SetPosition(static_cast<TScrollBar*>(sender)->GetPosition());
 }
 
-void TSampleForm::ListBox1DrawItem(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State) {
-  auto* lb = static_cast<TListBox*>(Control);
+void TSampleForm::ListBox1DrawItem(TWinControl* control, int index, TRect rect, TOwnerDrawState state) {
+  auto* lb = static_cast<TListBox*>(control);
   TCanvas* c = lb->Canvas();
-  c->FillRect(Rect);
-  TRect mark = Rect;
+  c->FillRect(rect);
+  TRect mark = rect;
   mark.Right = mark.Left + 10;
   InflateRect(mark, -2, -3);
-  static const TColor colors[] = {clGreen, clYellow, clRed, clBlue};
-  c->FillRectColor(mark, colors[Index % 4]);
-  Rect.Left += 14;
+  static const TColor kColors[] = {clGreen, clYellow, clRed, clBlue};
+  c->FillRectColor(mark, kColors[index % 4]);
+  rect.Left += 14;
   c->GetBrush()->SetStyle(bsClear);
-  if (!State.Contains(odSelected) && Index == 2) c->GetFont()->SetColor(clRed);
-  c->DrawText(lb->GetItems()->Get(Index), Rect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  if (!state.Contains(odSelected) && index == 2) c->GetFont()->SetColor(clRed);
+  c->DrawText(lb->GetItems()->Get(index), rect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }

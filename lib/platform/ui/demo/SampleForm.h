@@ -14,30 +14,30 @@ class TDemoGauge : public TCustomControl {
   Q_PROPERTY(int Position READ GetPosition WRITE SetPosition)
   Q_CLASSINFO("default:Position", "0")
 public:
-  explicit TDemoGauge(TComponent* AOwner);
-  int GetPosition() const { return position_; }
+  explicit TDemoGauge(TComponent* aOwner);
+  int GetPosition() const { return FPosition; }
   void SetPosition(int v);
 
 protected:
   void Paint() override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
 
 private:
-  int position_ = 0;
+  int FPosition = 0;
 };
 
 class TSampleForm : public TForm {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TSampleForm(TComponent* AOwner);
-  Q_INVOKABLE void FormCreate(TObject* Sender);
-  Q_INVOKABLE void Timer1Timer(TObject* Sender);
-  Q_INVOKABLE void bWriteClick(TObject* Sender);
-  Q_INVOKABLE void bReadClick(TObject* Sender);
-  Q_INVOKABLE void ScrollBar1Change(TObject* Sender);
-  Q_INVOKABLE void ListBox1DrawItem(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State);
+  explicit TSampleForm(TComponent* aOwner);
+  Q_INVOKABLE void FormCreate(TObject* sender);
+  Q_INVOKABLE void Timer1Timer(TObject* sender);
+  Q_INVOKABLE void bWriteClick(TObject* sender);
+  Q_INVOKABLE void bReadClick(TObject* sender);
+  Q_INVOKABLE void ScrollBar1Change(TObject* sender);
+  Q_INVOKABLE void ListBox1DrawItem(TWinControl* control, int index, TRect rect, TOwnerDrawState state);
 
 private:
   TStatusBar* StatusBar() const;
-  int ticks_ = 0;
+  int FTicks = 0;
 };
