@@ -81,7 +81,7 @@ struct TResults {
   double Append = 0, SortFloat = 0, SortString = 0, Filter = 0, Locate = 0, Memory = 0;
 };
 
-TResults RunSqlite(const std::vector<TRow>& Rows, const std::vector<std::string>& Keys) {
+TResults RunSqlite(const std::vector<TRow>& rows, const std::vector<std::string>& keys) {
   TResults r;
   sqlite3* db = nullptr;
   const sqlite3_int64 before = sqlite3_memory_used();
@@ -92,7 +92,7 @@ TResults RunSqlite(const std::vector<TRow>& Rows, const std::vector<std::string>
     sqlite3_stmt* s = nullptr;
     Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
     Check(sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?,?,?,?)", -1, &s, nullptr), db);
-    for (const TRow& row : Rows) {
+    for (const TRow& row : rows) {
       sqlite3_bind_int(s, 1, row.Key);
       sqlite3_bind_double(s, 2, row.Value);
       sqlite3_bind_text(s, 3, row.Text.data(), static_cast<int>(row.Text.size()), SQLITE_STATIC);
@@ -103,7 +103,7 @@ TResults RunSqlite(const std::vector<TRow>& Rows, const std::vector<std::string>
     sqlite3_finalize(s);
     Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
   });
-  r.Memory = static_cast<double>(sqlite3_memory_used() - before) / static_cast<double>(Rows.size());
+  r.Memory = static_cast<double>(sqlite3_memory_used() - before) / static_cast<double>(rows.size());
   r.SortFloat = Seconds([&] { StepAll(db, "SELECT * FROM t ORDER BY f"); });
   r.SortString = Seconds([&] { StepAll(db, "SELECT * FROM t ORDER BY s"); });
   r.Filter = Seconds([&] { StepAll(db, "SELECT * FROM t WHERE f > 250000 AND k < 800000"); });
@@ -111,7 +111,7 @@ TResults RunSqlite(const std::vector<TRow>& Rows, const std::vector<std::string>
   r.Locate = Seconds([&] {
     sqlite3_stmt* s = nullptr;
     Check(sqlite3_prepare_v2(db, "SELECT * FROM t WHERE s = ?", -1, &s, nullptr), db);
-    for (const std::string& k : Keys) {
+    for (const std::string& k : keys) {
       sqlite3_bind_text(s, 1, k.data(), static_cast<int>(k.size()), SQLITE_STATIC);
       if (sqlite3_step(s) != SQLITE_ROW) {
         std::fprintf(stderr, "sqlite: key not found\n");
@@ -125,34 +125,34 @@ TResults RunSqlite(const std::vector<TRow>& Rows, const std::vector<std::string>
   return r;
 }
 
-TResults RunMemTable(const std::vector<TRow>& Rows, const std::vector<std::string>& Keys) {
+TResults RunMemTable(const std::vector<TRow>& rows, const std::vector<std::string>& keys) {
   TResults r;
   const size_t before = HeapInUse();
   auto* t = new TMemTableEh(nullptr);
-  t->FieldDefs()->Add(QStringLiteral("k"), ftInteger);
-  t->FieldDefs()->Add(QStringLiteral("f"), ftFloat);
-  t->FieldDefs()->Add(QStringLiteral("s"), ftString, 20);
-  t->FieldDefs()->Add(QStringLiteral("d"), ftDate);
+  t->GetFieldDefs()->Add(QStringLiteral("k"), ftInteger);
+  t->GetFieldDefs()->Add(QStringLiteral("f"), ftFloat);
+  t->GetFieldDefs()->Add(QStringLiteral("s"), ftString, 20);
+  t->GetFieldDefs()->Add(QStringLiteral("d"), ftDate);
   t->CreateDataSet();
-  TField* K = t->FieldByName(QStringLiteral("k"));
-  TField* F = t->FieldByName(QStringLiteral("f"));
-  TField* S = t->FieldByName(QStringLiteral("s"));
-  TField* D = t->FieldByName(QStringLiteral("d"));
+  TField* kField = t->FieldByName(QStringLiteral("k"));
+  TField* fField = t->FieldByName(QStringLiteral("f"));
+  TField* sField = t->FieldByName(QStringLiteral("s"));
+  TField* dField = t->FieldByName(QStringLiteral("d"));
   r.Append = Seconds([&] {
     t->DisableControls();
-    for (const TRow& row : Rows) {
+    for (const TRow& row : rows) {
       t->Append();
-      K->SetAsInteger(row.Key);
-      F->SetAsFloat(row.Value);
-      S->SetAsString(QString::fromLatin1(row.Text.data(), static_cast<int>(row.Text.size())));
-      D->SetAsDateTime(TDateTime(row.Date));
+      kField->SetAsInteger(row.Key);
+      fField->SetAsFloat(row.Value);
+      sField->SetAsString(QString::fromLatin1(row.Text.data(), static_cast<int>(row.Text.size())));
+      dField->SetAsDateTime(TDateTime(row.Date));
       t->Post();
     }
     t->EnableControls();
   });
-  r.Memory = static_cast<double>(HeapInUse() - before) / static_cast<double>(Rows.size());
-  if (t->GetRecordCount() != static_cast<int>(Rows.size())) {
-    std::fprintf(stderr, "memtable: %d records instead of %zu\n", t->GetRecordCount(), Rows.size());
+  r.Memory = static_cast<double>(HeapInUse() - before) / static_cast<double>(rows.size());
+  if (t->GetRecordCount() != static_cast<int>(rows.size())) {
+    std::fprintf(stderr, "memtable: %d records instead of %zu\n", t->GetRecordCount(), rows.size());
     std::exit(1);
   }
   r.SortFloat = Seconds([&] { t->SetSortOrder(QStringLiteral("f")); });
@@ -167,7 +167,7 @@ TResults RunMemTable(const std::vector<TRow>& Rows, const std::vector<std::strin
   t->GetIndexDefs()->Add(QStringLiteral("ByS"), QStringLiteral("s"), {});
   t->Open();
   r.Locate = Seconds([&] {
-    for (const std::string& key : Keys)
+    for (const std::string& key : keys)
       if (!t->Locate(QStringLiteral("s"), Variant(QString::fromLatin1(key.data(), static_cast<int>(key.size()))), {})) {
         std::fprintf(stderr, "memtable: key not found\n");
         std::exit(1);

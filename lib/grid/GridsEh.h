@@ -291,7 +291,6 @@ public:
   virtual void StartShow(TControl* control, const TPoint& pos, int aHeight);
   /// Shrinks the window to nothing where it stands (it stays shown).
   void TemporaryHide();
-  bool Visible() const { return GetVisible(); }
   /// Showing goes through StartShow, which places the window first.
   void Show() {}
   void SetVisible(bool value) override;
@@ -714,7 +713,7 @@ protected:
   TRect FPaintClip;
 
 private:
-  void ResizeExtents(std::vector<int>& extents, int newCount, int Default, int index = -1, int amount = 0);
+  void ResizeExtents(std::vector<int>& extents, int newCount, int defaultValue, int index = -1, int amount = 0);
   void UpdateSizingLine(int x, int y);
   bool InDesign() const { return GetComponentState().Contains(csDesigning); }
   TGridOptions EffectiveOptions() const { return InDesign() ? FOptions + FDesignOptionsBoost : FOptions; }

@@ -240,7 +240,7 @@ TGridCoord TCustomGridEh::MouseCoord(int x, int y) {
 
 // ---- sizing zones ----
 
-void TCustomGridEh::CalcSizingState(int x, int y, TGridState& state, int& index, int& SizingPos, int& SizingOfs,
+void TCustomGridEh::CalcSizingState(int x, int y, TGridState& state, int& index, int& sizingPos, int& sizingOfs,
                                     TGridDrawInfoEh& fixedInfo) {
   state = gsNormal;
   index = -1;
@@ -250,13 +250,13 @@ void TCustomGridEh::CalcSizingState(int x, int y, TGridState& state, int& index,
   // Tests one axis; pos is the pointer along the axis. Answers true on a hit.
   auto checkAxis = [&](const TGridAxisDrawInfoEh& a, int pos) -> bool {
     int w = a.EffectiveLineWidth;
-    int W = w > 6 ? w : 7;
+    int zoneWidth = w > 6 ? w : 7;
     int d = w > 6 ? 0 : (7 - w) / 2;
     auto hit = [&](int edge, int cellIndex) -> bool {
-      if (pos >= edge - d && pos <= edge + W - d) {
+      if (pos >= edge - d && pos <= edge + zoneWidth - d) {
         index = cellIndex;
-        SizingPos = edge;
-        SizingOfs = edge - pos;
+        sizingPos = edge;
+        sizingOfs = edge - pos;
         return true;
       }
       return false;
@@ -425,7 +425,7 @@ int TCustomGridEh::GetGridHeight() {
 
 // ---- extents lists ----
 
-void TCustomGridEh::ResizeExtents(std::vector<int>& extents, int newCount, int Default, int index, int amount) {
+void TCustomGridEh::ResizeExtents(std::vector<int>& extents, int newCount, int defaultValue, int index, int amount) {
   if (newCount < 0) InvalidOpEh(STooManyDeletedEh);
   if (newCount > MaxGridExtentCountEh) InvalidOpEh(SGridTooLargeEh);
   int oldCount = extents.empty() ? 0 : extents[0] + 1;
@@ -433,12 +433,12 @@ void TCustomGridEh::ResizeExtents(std::vector<int>& extents, int newCount, int D
   if (index > oldCount) InvalidOpEh(SGridIndexOutOfRangeEh);
   std::vector<int> body(extents.begin() + (extents.empty() ? 0 : 1), extents.end());
   if (amount > 0) {
-    body.insert(body.begin() + std::min<int>(index, int(body.size())), amount, Default);
+    body.insert(body.begin() + std::min<int>(index, int(body.size())), amount, defaultValue);
   } else if (amount < 0) {
     int n = std::min<int>(-amount, int(body.size()) - index);
     if (n > 0) body.erase(body.begin() + index, body.begin() + index + n);
   }
-  body.resize(newCount, Default);
+  body.resize(newCount, defaultValue);
   extents.assign(1, newCount - 1);
   extents.insert(extents.end(), body.begin(), body.end());
 }

@@ -735,7 +735,7 @@ void TCustomGridEh::DrawMove() {
   int x = ColMoveMarkerX();
   int top = FOutBoundaryData->GetTopIndent();
   TGridMoveLineEh* line = GetMoveLineEh();
-  if (line->Visible())
+  if (line->GetVisible())
     line->MoveToFor(this, TPoint(x, top));
   else
     line->StartShow(this, TPoint(x, top), true, info.Vert.DataEnd - top);

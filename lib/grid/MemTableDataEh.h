@@ -180,7 +180,7 @@ public:
 
   int GetIndex() const;
   TMTDataStructEh* DataStruct() const { return FDataStruct; }
-  void SetDataStruct(TMTDataStructEh* Struct);
+  void SetDataStruct(TMTDataStructEh* dataStruct);
   String CreateUniqueName(const String& base) const;
   void CheckInactive();
   qint64 FieldId() const { return FFieldId; }

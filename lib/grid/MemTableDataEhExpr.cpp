@@ -604,16 +604,16 @@ TDataSetExprParserEh::TDataSetExprParserEh(TDataSet* dataSet, TDataSetExprParser
 TDataSetExprParserEh::~TDataSetExprParserEh() = default;
 
 // Copies the tree, resolving every field node to its position in the table's structure.
-static TResolvedExprNodeEh ResolveFields(const TExprNode* node, TMTDataStructEh* Struct) {
+static TResolvedExprNodeEh ResolveFields(const TExprNode* node, TMTDataStructEh* dataStruct) {
   TResolvedExprNodeEh r;
   r.Node = node;
   if (node->NodeClass == nodeFIELD) {
-    const int pos = Struct ? Struct->FieldIndex(node->FieldName) : -1;
+    const int pos = dataStruct ? dataStruct->FieldIndex(node->FieldName) : -1;
     r.FieldPos = pos >= 0 ? pos : node->FieldNo - 1;
   }
   r.Args.reserve(node->Args.size());
   for (const auto& arg : node->Args)
-    r.Args.push_back(ResolveFields(arg.get(), Struct));
+    r.Args.push_back(ResolveFields(arg.get(), dataStruct));
   return r;
 }
 

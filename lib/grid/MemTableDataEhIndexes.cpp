@@ -423,17 +423,17 @@ TMTIndexEh* TMTIndexesEh::Add() { return static_cast<TMTIndexEh*>(TCollection::A
 TMTIndexEh* TMTIndexesEh::Items(int i) const { return static_cast<TMTIndexEh*>(GetItem(i)); }
 
 void TMTIndexesEh::RLDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
-  for (int i = 0; i < Count(); i++)
+  for (int i = 0; i < GetCount(); i++)
     Items(i)->RLDataEvent(rec, index, action);
 }
 
 void TMTIndexesEh::RecordMoved(TMemoryRecordEh* rec, int oldIndex, int newIndex) {
-  for (int i = 0; i < Count(); i++)
+  for (int i = 0; i < GetCount(); i++)
     Items(i)->RecordMoved(rec, oldIndex, newIndex);
 }
 
 TMTIndexEh* TMTIndexesEh::GetIndexForFields(const String& fields) const {
-  for (int i = 0; i < Count(); i++)
+  for (int i = 0; i < GetCount(); i++)
     if (Items(i)->GetFields().compare(fields, Qt::CaseInsensitive) == 0)
       return Items(i);
   return nullptr;

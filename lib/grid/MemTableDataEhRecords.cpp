@@ -157,10 +157,10 @@ Variant TMemoryRecordEh::GetDataValue(int fieldIndex, TDataValueVersionEh versio
 Variant TMemoryRecordEh::ConvertForField(int fieldIndex, const Variant& value) const {
   if (value.IsNull())
     return value;
-  TMTDataStructEh* Struct = GetDataStruct();
-  if (!Struct || fieldIndex >= Struct->GetCount())
+  TMTDataStructEh* dataStruct = GetDataStruct();
+  if (!dataStruct || fieldIndex >= dataStruct->GetCount())
     return value;
-  const TVarType target = Struct->GetDataField(fieldIndex)->GetVarDataType();
+  const TVarType target = dataStruct->GetDataField(fieldIndex)->GetVarDataType();
   if (target == varVariant || target == varError || target == varUnknown || target == varDispatch)
     return value;
   if (value.VarType() == target)
@@ -177,8 +177,8 @@ Variant TMemoryRecordEh::ConvertForField(int fieldIndex, const Variant& value) c
 
 void TMemoryRecordEh::SetDataValue(int fieldIndex, TDataValueVersionEh version, const Variant& value) {
   Variant* slot = ValueSlot(fieldIndex, version);
-  TMTDataStructEh* Struct = GetDataStruct();
-  TMTDataFieldEh* field = Struct && fieldIndex < Struct->GetCount() ? Struct->GetDataField(fieldIndex) : nullptr;
+  TMTDataStructEh* dataStruct = GetDataStruct();
+  TMTDataFieldEh* field = dataStruct && fieldIndex < dataStruct->GetCount() ? dataStruct->GetDataField(fieldIndex) : nullptr;
   if (field && field->HoldsObjects()) {
     Variant dest;
     DataVarCastAsObject(dest, value);
@@ -193,16 +193,16 @@ void TMemoryRecordEh::SetDataValue(int fieldIndex, TDataValueVersionEh version, 
   *slot = ConvertForField(fieldIndex, value);  // raises with nothing stored
 }
 
-static std::vector<int> IndexesOfNames(const TMTDataStructEh* Struct, const String& fieldNames) {
+static std::vector<int> IndexesOfNames(const TMTDataStructEh* dataStruct, const String& fieldNames) {
   std::vector<int> result;
-  if (!Struct)
+  if (!dataStruct)
     return result;
   if (!fieldNames.contains(QLatin1Char(';'))) {
-    result.push_back(Struct->FieldIndex(fieldNames));
+    result.push_back(dataStruct->FieldIndex(fieldNames));
     return result;
   }
   std::vector<TMTDataFieldEh*> fields;
-  Struct->GetFieldList(&fields, fieldNames);
+  dataStruct->GetFieldList(&fields, fieldNames);
   for (TMTDataFieldEh* f : fields)
     result.push_back(f->GetIndex());
   return result;
@@ -536,7 +536,7 @@ void TRecordsListEh::Clear() {
     if (rec)
       rec->FChangeLogIndex = -1;
   FDeltaList.clear();
-  for (int i = 0; i < FIndexes->Count(); i++)
+  for (int i = 0; i < FIndexes->GetCount(); i++)
     FIndexes->Items(i)->ClearIndex();
   std::vector<TMemoryRecordEh*> old;
   old.swap(FRecList);

@@ -166,13 +166,13 @@ int TMTDataFieldEh::GetIndex() const {
   return it == l.end() ? -1 : static_cast<int>(it - l.begin());
 }
 
-void TMTDataFieldEh::SetDataStruct(TMTDataStructEh* Struct) {
-  if (FDataStruct == Struct)
+void TMTDataFieldEh::SetDataStruct(TMTDataStructEh* dataStruct) {
+  if (FDataStruct == dataStruct)
     return;
   if (FDataStruct)
     FDataStruct->RemoveField(this);
-  if (Struct)
-    Struct->InsertField(this);
+  if (dataStruct)
+    dataStruct->InsertField(this);
 }
 
 void TMTDataFieldEh::CheckInactive() {
@@ -185,16 +185,16 @@ TComponent* TMTDataFieldEh::GetParentComponent() const { return FDataStruct; }
 void TMTDataFieldEh::SetParentComponent(TComponent* value) {
   if (InState(csLoading))
     return;
-  auto* Struct = dynamic_cast<TMTDataStructEh*>(value);
-  if (!Struct)
+  auto* dataStruct = dynamic_cast<TMTDataStructEh*>(value);
+  if (!dataStruct)
     throw Exception(QStringLiteral("TMTDataFieldEh.SetParentComponent: parent must be a TMTDataStructEh"));
-  SetDataStruct(Struct);
+  SetDataStruct(dataStruct);
 }
 
 void TMTDataFieldEh::ReadState(TReader* reader) {
   TComponent::ReadState(reader);
-  if (auto* Struct = dynamic_cast<TMTDataStructEh*>(reader->GetParent()))
-    SetDataStruct(Struct);
+  if (auto* dataStruct = dynamic_cast<TMTDataStructEh*>(reader->GetParent()))
+    SetDataStruct(dataStruct);
 }
 
 static String KeepIdentChars(const String& s) {
@@ -606,11 +606,11 @@ void TMTDataStructEh::Assign(TPersistent* source) {
 }
 
 // Gives a descriptor built from a definition or a field its data type, name and component name.
-static TMTDataFieldEh* NewDescriptor(TMTDataStructEh* Struct, TFieldType dataType, const String& fieldName) {
+static TMTDataFieldEh* NewDescriptor(TMTDataStructEh* dataStruct, TFieldType dataType, const String& fieldName) {
   TMTDataFieldClassEh cls = DefaultDataFieldClassForType(dataType);
   if (!cls)
     return nullptr;
-  TMTDataFieldEh* f = Struct->CreateField(cls);
+  TMTDataFieldEh* f = dataStruct->CreateField(cls);
   f->AssignDataType(dataType);
   f->SetFieldName(fieldName);
   f->SetName(f->CreateUniqueName(fieldName));
@@ -619,7 +619,7 @@ static TMTDataFieldEh* NewDescriptor(TMTDataStructEh* Struct, TFieldType dataTyp
 
 void TMTDataStructEh::BuildStructFromFieldDefs(TFieldDefs* fieldDefs) {
   FMemTableData->DestroyTable();
-  for (int i = 0; i < fieldDefs->Count(); i++) {
+  for (int i = 0; i < fieldDefs->GetCount(); i++) {
     TFieldDef* def = fieldDefs->Items(i);
     TMTDataFieldEh* f = NewDescriptor(this, def->GetDataType(), def->GetName());
     if (!f)
@@ -634,7 +634,7 @@ void TMTDataStructEh::BuildStructFromFieldDefs(TFieldDefs* fieldDefs) {
 
 void TMTDataStructEh::BuildStructFromFields(TFields* fields) {
   FMemTableData->DestroyTable();
-  for (int i = 0; i < fields->Count(); i++) {
+  for (int i = 0; i < fields->GetCount(); i++) {
     TField* field = fields->Fields(i);
     if (field->GetFieldKind() != fkData && field->GetFieldKind() != fkInternalCalc)
       continue;

@@ -274,7 +274,7 @@ int TRecordsViewEh::IndexOf(TMemoryRecordEh* rec) {
 }
 
 void TRecordsViewEh::RecalcAggregates() {
-  if (FAggregates->Count() > 0)
+  if (FAggregates->GetCount() > 0)
     FAggregates->Recalc();
 }
 
@@ -793,7 +793,7 @@ void TMTAggregatesEh::Reset() {
   try {
     Clear();
     if (TDataSet* ds = DataSet()) {
-      for (TField* f : *ds->Fields()) {
+      for (TField* f : *ds->GetFields()) {
         auto* agg = dynamic_cast<TAggregateField*>(f);
         if (!agg)
           continue;
@@ -815,7 +815,7 @@ void TMTAggregatesEh::Reset() {
 
 void TMTAggregatesEh::Recalc() {
   TDataSet* ds = DataSet();
-  for (int i = 0; i < Count(); i++) {
+  for (int i = 0; i < GetCount(); i++) {
     TMTAggregateEh* item = GetItem(i);
     if (!ds || !ds->GetActive() || ds->InState(csLoading) || GetUpdateCount() > 0)
       item->Reset();
@@ -832,7 +832,7 @@ TMTAggregateEh::TMTAggregateEh(TCollection* collection) : TCollectionItem(collec
 
 TMTAggregateEh::~TMTAggregateEh() {
   if (FDataSet)
-    for (TField* f : *FDataSet->Fields())
+    for (TField* f : *FDataSet->GetFields())
       if (auto* agg = dynamic_cast<TAggregateField*>(f); agg && agg->Handle == this)
         agg->Handle = nullptr;
   delete FExprParser;

@@ -58,12 +58,12 @@ void TRecBuf::SetValue(TField* field, const Variant& value) {
   TDataSet* dataSet = field->GetDataSet();
   if (UseMemRec && (kind == fkData || kind == fkInternalCalc || kind == fkAggregate) && dataSet) {
     // From the first data write on, the buffer keeps its own copy of the record's values.
-    const int n = dataSet->Fields()->Count();
+    const int n = dataSet->GetFields()->GetCount();
     if (static_cast<int>(Values.size()) < n)
       Values.resize(n, Null());
     if (MemRec)
       for (int i = 0; i < n; i++) {
-        TField* f = dataSet->Fields()->Fields(i);
+        TField* f = dataSet->GetFields()->Fields(i);
         if (f->GetFieldNo() > 0)
           Values[i] = MemRec->GetDataValue(f->GetFieldNo() - 1, dvvValueEh);
       }
@@ -149,7 +149,7 @@ void TCustomMemTableEh::ClearCalcFields(TRecordBuffer buffer) {
   TRecBuf* b = BufferToRecBuf(buffer);
   if (!b)
     return;
-  for (TField* f : *Fields())
+  for (TField* f : *GetFields())
     if (f->GetFieldKind() == fkCalculated || f->GetFieldKind() == fkLookup)
       b->SetValue(f, Null());
 }
@@ -230,7 +230,7 @@ bool TCustomMemTableEh::GetActiveRecBuf(TRecBuf*& recBuf, bool isForWrite) {
     return recBuf != nullptr;
   }
   TRecordBuffer buffer = 0;
-  switch (State()) {
+  switch (GetState()) {
     case dsBrowse:
       if (!IsEmpty())
         buffer = ActiveBuffer();
@@ -254,9 +254,9 @@ bool TCustomMemTableEh::GetActiveRecBuf(TRecBuf*& recBuf, bool isForWrite) {
                                  : nullptr;
       if (!rec)
         break;
-      if (State() == dsOldValue && !rec->HasOldValues())
+      if (GetState() == dsOldValue && !rec->HasOldValues())
         break;
-      if (State() == dsCurValue) {
+      if (GetState() == dsCurValue) {
         const TBookmarkFlag flag = GetBookmarkFlag(ActiveBuffer());
         if (flag == bfBOF || flag == bfEOF || flag == bfInserted)
           break;
@@ -433,7 +433,7 @@ bool TCustomMemTableEh::GetFieldData(TField* field, void* buffer) {
   if (field->GetFieldKind() == fkAggregate)
     v = GetAggregateValue(field);
   else
-    v = State() == dsOldValue ? b->GetOldValue(field) : b->GetValue(field);
+    v = GetState() == dsOldValue ? b->GetOldValue(field) : b->GetValue(field);
   if (OnGetFieldValue)
     OnGetFieldValue(this, field, v);
   if (v.IsClear())
@@ -455,7 +455,7 @@ bool TCustomMemTableEh::GetFieldData(TField* field, void* buffer, bool nativeFor
 // The buffer a field write goes to; raises outside the writable states.
 TRecBuf* TCustomMemTableEh::WritableRecBuf() {
   TRecBuf* b = nullptr;
-  if (!dsWriteModes.Contains(State()) || !GetActiveRecBuf(b, true))
+  if (!dsWriteModes.Contains(GetState()) || !GetActiveRecBuf(b, true))
     DatabaseError(QString::fromLatin1(SNotEditingText), this);
   return b;
 }
@@ -466,7 +466,7 @@ void TCustomMemTableEh::StoreFieldValue(TRecBuf* b, TField* field, Variant value
   if (OnSetFieldValue)
     OnSetFieldValue(this, field, value);
   b->SetValue(field, value);
-  const TDataSetState s = State();
+  const TDataSetState s = GetState();
   if (s != dsCalcFields && s != dsFilter && s != dsNewValue && s != dsInternalCalc)
     DataEvent(deFieldChange, reinterpret_cast<std::intptr_t>(field));
 }
@@ -501,7 +501,7 @@ void TCustomMemTableEh::SetFieldDataAsObject(TField* field, TObject* value) {
 }
 
 void TCustomMemTableEh::SetMemoryRecordData(TRecordBuffer buffer, TMemoryRecordEh* rec) {
-  if (State() == dsFilter)
+  if (GetState() == dsFilter)
     DatabaseError(QString::fromLatin1(SNotEditingText), this);
   TRecBuf* b = BufferToRecBuf(buffer);
   if (!b)
@@ -509,9 +509,9 @@ void TCustomMemTableEh::SetMemoryRecordData(TRecordBuffer buffer, TMemoryRecordE
   // A buffer that holds its own values is read in place, by field position (what GetValue
   // would copy out); one that still shows a record reads through it.
   const bool ownValues = !b->UseMemRec || !b->MemRec;
-  const int n = Fields()->Count();
+  const int n = GetFields()->GetCount();
   for (int i = 0; i < n; i++) {
-    TField* f = Fields()->Fields(i);
+    TField* f = GetFields()->Fields(i);
     const int fieldNo = f->GetFieldNo();
     if (fieldNo <= 0)
       continue;

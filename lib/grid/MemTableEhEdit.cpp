@@ -54,7 +54,7 @@ void TCustomMemTableEh::InternalFirst() {
 void TCustomMemTableEh::InternalLast() {
   const int n = FRecordsView->ViewItemsCount();
   FRecordPos = n;
-  FInstantReadCurRowNum = dsEditModes.Contains(State()) ? n : n - 1;
+  FInstantReadCurRowNum = dsEditModes.Contains(GetState()) ? n : n - 1;
 }
 
 int TCustomMemTableEh::GetRecordCount() const {
@@ -179,8 +179,8 @@ void TCustomMemTableEh::InternalInsert() {
 }
 
 void TCustomMemTableEh::DoOnNewRecord() {
-  for (TField* f : *Fields())
-    if (!f->GetDefaultExpression().isEmpty() && f->CanModify())
+  for (TField* f : *GetFields())
+    if (!f->GetDefaultExpression().isEmpty() && f->GetCanModify())
       f->SetAsString(f->GetDefaultExpression());
   TDataSet::DoOnNewRecord();
 }
@@ -190,7 +190,7 @@ void TCustomMemTableEh::InternalPost() {
   BeginRecordsViewUpdate();
   try {
     UpdateCursorPos();
-    if (State() == dsEdit) {
+    if (GetState() == dsEdit) {
       TMemoryRecordEh* rec = FRecordsView->GetViewRecord(FRecordPos);
       if (!rec)
         DatabaseError(QStringLiteral("Record not found"), this);
@@ -243,7 +243,7 @@ void TCustomMemTableEh::InternalAddRecord(TRecordBuffer buffer, bool append) {
 void TCustomMemTableEh::InternalCancel() {
   BeginRecordsViewUpdate();
   try {
-    if (State() == dsEdit)
+    if (GetState() == dsEdit)
       if (TMemoryRecordEh* rec = FRecordsView->GetViewRecord(FRecordPos); rec && rec->EditState() == mesEditingEh)
         rec->Cancel();
     if (!FCachedUpdates && ActiveMemTableData()->GetRecordsList()->HasCachedChanges())
@@ -297,7 +297,7 @@ void TCustomMemTableEh::MergeChangeLog() { FRecordsView->MergeChangeLog(); }
 
 void TCustomMemTableEh::CancelUpdates() {
   FRecordsView->CancelUpdates();
-  if (GetActive() && State() == dsBrowse)
+  if (GetActive() && GetState() == dsBrowse)
     Resync({});
 }
 
@@ -403,7 +403,7 @@ int TCustomMemTableEh::CompareRecords(TMemoryRecordEh* rec1, TMemoryRecordEh* re
     return CompareRecordsByOrderEh(rec1, rec2, orderBy);
   for (int i = 0; i < orderBy->Count(); i++) {
     const TOrderByItemEh* item = orderBy->Items(i);
-    TField* f = Fields()->Fields(item->FieldIndex);
+    TField* f = GetFields()->Fields(item->FieldIndex);
     int r = 0;
     if (f->GetFieldNo() > 0) {
       r = CompareSortValuesEh(rec1->Value(f->GetFieldNo() - 1), rec2->Value(f->GetFieldNo() - 1));
@@ -600,7 +600,7 @@ bool TCustomMemTableEh::IsRecordInFilter(TMemoryRecordEh* rec) {
   if (!GetFiltered() || (!hasHandler && GetFilter().isEmpty()))
     return true;
   bool accept = true;
-  TDataSetState saved = State();
+  TDataSetState saved = GetState();
   bool inFilterState = false;
   try {
     if (hasHandler) {

@@ -12,9 +12,9 @@ void TCustomMemTableEh::InstantReadEnter(int rowNum) {
   FInstantBuffers.push_back(buffer);
   TRecBuf* b = BufferToRecBuf(buffer);
   try {
-    if ((State() == dsEdit || State() == dsInsert) && rowNum == FInstantReadCurRowNum) {
+    if ((GetState() == dsEdit || GetState() == dsInsert) && rowNum == FInstantReadCurRowNum) {
       CopyBuffer(ActiveBuffer(), buffer);
-      if (State() == dsInsert) {
+      if (GetState() == dsInsert) {
         b->RecIndex = -1;
         b->TreeNode = nullptr;
         b->MemRec = nullptr;
@@ -26,7 +26,7 @@ void TCustomMemTableEh::InstantReadEnter(int rowNum) {
       InternalInitRecord(buffer);
       return;
     }
-    if (State() == dsInsert && rowNum > FInstantReadCurRowNum)
+    if (GetState() == dsInsert && rowNum > FInstantReadCurRowNum)
       rowNum--;
     TMemoryRecordEh* rec = FRecordsView->GetViewRecord(rowNum);
     if (!rec)
@@ -57,7 +57,7 @@ int TCustomMemTableEh::GetInstantReadCurRowNum() {
 
 int TCustomMemTableEh::InstantReadRowCount() {
   UpdateCursorPos();
-  return GetRecordCount() + (State() == dsInsert ? 1 : 0);
+  return GetRecordCount() + (GetState() == dsInsert ? 1 : 0);
 }
 
 int TCustomMemTableEh::InstantReadIndexOfBookmark(const QByteArray& bookmark) { return IndexOfBookmark(bookmark); }
@@ -128,7 +128,7 @@ void TCustomMemTableEh::ViewDataEvent(TMemoryRecordEh*, int index, TRecordsListN
   }
   // Changes made behind the cursor's back (directly on the records) show at once; while the
   // dataset itself edits, its own post or cancel resyncs.
-  if (State() == dsBrowse)
+  if (GetState() == dsBrowse)
     Resync({});
 }
 
@@ -149,10 +149,10 @@ void TCustomMemTableEh::DataEvent(TDataEvent event, std::intptr_t info) {
       MTViewDataEvent(-1, mtViewDataChangedEh, -1);
   }
   if (event == deUpdateState) {
-    if (State() == dsInsert && !FPendingInsert) {
+    if (GetState() == dsInsert && !FPendingInsert) {
       FPendingInsert = true;
       MTViewDataEvent(FInstantReadCurRowNum, mtRowInsertedEh, -1);
-    } else if (State() == dsBrowse && FPendingInsert) {
+    } else if (GetState() == dsBrowse && FPendingInsert) {
       FPendingInsert = false;
       MTViewDataEvent(FInstantReadCurRowNum, mtRowDeletedEh, -1);
     }

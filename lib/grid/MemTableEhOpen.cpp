@@ -173,7 +173,7 @@ void TCustomMemTableEh::OpenCursor(bool infoQuery) {
 }
 
 void TCustomMemTableEh::InternalInitFieldDefs() {
-  ActiveMemTableData()->GetDataStruct()->BuildFieldDefsFromStruct(FieldDefs());
+  ActiveMemTableData()->GetDataStruct()->BuildFieldDefsFromStruct(GetFieldDefs());
 }
 
 void TCustomMemTableEh::InternalOpen() {
@@ -183,9 +183,9 @@ void TCustomMemTableEh::InternalOpen() {
     CreateFields();
     // Default fields take the descriptor's caption. They stay visible: a descriptor that was
     // never given a visibility must not hide every column of a grid.
-    TMTDataStructEh* Struct = ActiveMemTableData()->GetDataStruct();
-    for (TField* f : *Fields())
-      if (TMTDataFieldEh* d = Struct->FindField(f->GetFieldName()); d && !d->GetDisplayLabel().isEmpty())
+    TMTDataStructEh* dataStruct = ActiveMemTableData()->GetDataStruct();
+    for (TField* f : *GetFields())
+      if (TMTDataFieldEh* d = dataStruct->FindField(f->GetFieldName()); d && !d->GetDisplayLabel().isEmpty())
         f->SetDisplayLabel(d->GetDisplayLabel());
   }
   BindFields(true);
@@ -223,13 +223,13 @@ void TCustomMemTableEh::InternalClose() {
 
 void TCustomMemTableEh::CreateDataSet() {
   CheckInactive();
-  if (FieldDefs()->Count() == 0) {
-    for (TField* f : *Fields()) {
+  if (GetFieldDefs()->GetCount() == 0) {
+    for (TField* f : *GetFields()) {
       if (f->GetFieldKind() != fkData && f->GetFieldKind() != fkInternalCalc)
         continue;
       switch (f->GetDataType()) {
         case ftCursor: case ftArray: case ftReference: case ftDataSet: case ftTimeStamp: case ftFMTBcd:
-          DatabaseError(QStringLiteral("Field '%1' is of an unknown type").arg(f->DisplayName()), this);
+          DatabaseError(QStringLiteral("Field '%1' is of an unknown type").arg(f->GetDisplayName()), this);
         default:
           break;
       }
@@ -240,7 +240,7 @@ void TCustomMemTableEh::CreateDataSet() {
   }
   TMemTableDataEh* data = ActiveMemTableData();
   data->DestroyTable();
-  data->GetDataStruct()->BuildStructFromFieldDefs(FieldDefs());
+  data->GetDataStruct()->BuildStructFromFieldDefs(GetFieldDefs());
   if (!FAutoIncFieldName.isEmpty())
     if (TMTDataFieldEh* d = data->GetDataStruct()->FindField(FAutoIncFieldName))
       d->SetAutoIncrement(true);
@@ -273,15 +273,15 @@ void TCustomMemTableEh::EmptyTable() {
 
 void TCustomMemTableEh::CopyStructure(TDataSet* source) {
   CheckInactive();
-  Fields()->Clear();
+  GetFields()->Clear();
   if (!source)
     return;
-  source->FieldDefs()->Update();
-  FieldDefs()->Assign(source->FieldDefs());
-  for (int i = FieldDefs()->Count() - 1; i >= 0; i--) {
-    switch (FieldDefs()->Items(i)->GetDataType()) {
+  source->GetFieldDefs()->Update();
+  GetFieldDefs()->Assign(source->GetFieldDefs());
+  for (int i = GetFieldDefs()->GetCount() - 1; i >= 0; i--) {
+    switch (GetFieldDefs()->Items(i)->GetDataType()) {
       case ftCursor: case ftArray: case ftReference: case ftDataSet: case ftTimeStamp: case ftFMTBcd:
-        FieldDefs()->Delete(i);
+        GetFieldDefs()->Delete(i);
         break;
       default:
         break;
@@ -292,7 +292,7 @@ void TCustomMemTableEh::CopyStructure(TDataSet* source) {
 
 int TCustomMemTableEh::GetDataFieldsCount() const {
   int n = 0;
-  for (TField* f : *Fields())
+  for (TField* f : *GetFields())
     if (f->GetFieldNo() > 0)
       n++;
   return n;
@@ -351,7 +351,7 @@ void TCustomMemTableEh::CreateIndexesFromDefs() {
     return;
   TMTIndexesEh* indexes = ActiveMemTableData()->GetRecordsList()->IndexesItems();
   std::vector<TMTIndexEh*> made;
-  for (int i = 0; i < FIndexDefs->Count(); i++) {
+  for (int i = 0; i < FIndexDefs->GetCount(); i++) {
     TIndexDef* def = FIndexDefs->Items(i);
     if (indexes->GetIndexForFields(def->GetFields()))
       continue;  // made at an earlier opening

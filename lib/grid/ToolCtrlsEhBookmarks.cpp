@@ -186,7 +186,7 @@ void TBMListEh::LinkActive(bool value) {
   FLinkActive = value;
 }
 
-void TBMListEh::CustomSort(TDataSet* DataSet, const TBMListSortCompare& Compare) {
+void TBMListEh::CustomSort(TDataSet* dataSet, const TBMListSortCompare& compare) {
   if (Count() <= 1) return;
   // Quicksort whose pivot index follows the pivot entry when a swap moves it; the partition
   // steps I and J past every swapped pair, so each pass shrinks the range and the sort ends.
@@ -197,8 +197,8 @@ void TBMListEh::CustomSort(TDataSet* DataSet, const TBMListSortCompare& Compare)
       int j = r;
       int p = (l + r) / 2;
       do {
-        while (i < r && Compare(this, DataSet, i, p) < 0) ++i;
-        while (j > l && Compare(this, DataSet, j, p) > 0) --j;
+        while (i < r && compare(this, dataSet, i, p) < 0) ++i;
+        while (j > l && compare(this, dataSet, j, p) > 0) --j;
         if (i <= j) {
           if (i != j) std::swap(FList[i], FList[j]);
           if (p == i)

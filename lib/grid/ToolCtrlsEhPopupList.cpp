@@ -205,13 +205,13 @@ void TPopupListboxEh::DefaultDrawItem(int index, TRect rect, TOwnerDrawState sta
     if (!FExtItems) {
       TCustomListBox::DrawItem(index, rect, state);
     } else {
-      Canvas()->FillRect(rect);
-      Canvas()->TextRect(rect, rect.Left + 2, rect.Top, text);
+      GetCanvas()->FillRect(rect);
+      GetCanvas()->TextRect(rect, rect.Left + 2, rect.Top, text);
     }
-    if (state.Contains(odFocused) && !Focused()) Canvas()->DrawFocusRect(rect);
+    if (state.Contains(odFocused) && !Focused()) GetCanvas()->DrawFocusRect(rect);
     return;
   }
-  TCanvas* c = Canvas();
+  TCanvas* c = GetCanvas();
   const bool rtl = UseRightToLeftAlignment();
   const bool selected = state.Contains(odSelected);
   const int imageBox = FImageList->GetWidth() + 4;

@@ -120,7 +120,7 @@ void TMRUListEh::SetActive(bool value) {
 }
 
 void TMRUListEh::TrimToLimit() {
-  while (FItems->Count() > std::max(0, FLimit)) FItems->Delete(0);
+  while (FItems->GetCount() > std::max(0, FLimit)) FItems->Delete(0);
 }
 
 void TMRUListEh::SetLimit(int value) {
@@ -130,10 +130,10 @@ void TMRUListEh::SetLimit(int value) {
 
 void TMRUListEh::Add(const String& s) {
   if (Trim(s).isEmpty()) return;
-  for (int i = 0; i < FItems->Count(); ++i) {
+  for (int i = 0; i < FItems->GetCount(); ++i) {
     bool same = FCaseSensitive ? FItems->Strings(i) == s : AnsiCompareText(FItems->Strings(i), s) == 0;
     if (same) {
-      FItems->Move(i, FItems->Count() - 1);
+      FItems->Move(i, FItems->GetCount() - 1);
       return;
     }
   }
@@ -146,7 +146,7 @@ bool TMRUListEh::FilterItemsTo(TStrings* dest, const String& text) {
   dest->Clear();
   bool completed = true;
   int n = int(text.length());
-  for (int i = 0; i < FItems->Count(); ++i) {
+  for (int i = 0; i < FItems->GetCount(); ++i) {
     String entry = FItems->Strings(i);
     String head = entry.left(n);
     bool accept = FCaseSensitive ? AnsiCompareStr(head, text) == 0 : AnsiCompareText(head, text) == 0;

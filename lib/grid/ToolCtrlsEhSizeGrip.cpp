@@ -214,7 +214,7 @@ void TSizeGripEh::DragTo(const TPoint& screenPoint) {
 }
 
 void TSizeGripEh::Paint() {
-  TCanvas* c = Canvas();
+  TCanvas* c = GetCanvas();
   c->GetBrush()->SetColor(FColor);
   c->GetBrush()->SetStyle(bsSolid);
   c->FillRect(GetClientRect());

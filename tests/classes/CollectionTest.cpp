@@ -12,7 +12,7 @@ TEST(CollectionTest, ItemsGetIncreasingIDsAndKeepThemWhenMoved) {
   auto* a = static_cast<TTestItem*>(items.Add());
   auto* b = static_cast<TTestItem*>(items.Add());
   auto* c = static_cast<TTestItem*>(items.Insert(0));
-  EXPECT_EQ(items.Count(), 3);
+  EXPECT_EQ(items.GetCount(), 3);
   EXPECT_EQ(c->GetIndex(), 0);
   EXPECT_EQ(a->GetID(), 0);
   EXPECT_EQ(b->GetID(), 1);
@@ -64,7 +64,7 @@ TEST(CollectionTest, AssignCopiesItemsAndNamePathsFollowTheOwner) {
   static_cast<TTestItem*>(source.Add())->SetCaption(QStringLiteral("x"));
   static_cast<TTestItem*>(source.Add())->SetWidth(3);
   w->GetItems()->Assign(&source);
-  ASSERT_EQ(w->GetItems()->Count(), 2);
+  ASSERT_EQ(w->GetItems()->GetCount(), 2);
   EXPECT_EQ(w->GetItems()->Item(0)->GetDisplayName(), QStringLiteral("x"));
   EXPECT_EQ(w->GetItems()->Item(1)->GetWidth(), 3);
   EXPECT_EQ(w->GetItems()->Item(1)->GetDisplayName(), QStringLiteral("TTestItem"));
@@ -77,10 +77,10 @@ TEST(CollectionTest, DeletingAnItemDirectlyLeavesTheCollection) {
   items.Add();
   TCollectionItem* b = items.Add();
   delete items.Items(0);
-  EXPECT_EQ(items.Count(), 1);
+  EXPECT_EQ(items.GetCount(), 1);
   EXPECT_EQ(items.Items(0), b);
   b->SetCollection(nullptr);
-  EXPECT_EQ(items.Count(), 0);
+  EXPECT_EQ(items.GetCount(), 0);
   delete b;
 }
 

@@ -99,7 +99,7 @@ TEST_F(ComponentTest, NamesMustBeIdentifiersAndUniquePerOwner) {
       b->SetName(String::fromLatin1(c.Name));
       ADD_FAILURE() << c.Name;
     } catch (const EComponentError& e) {
-      EXPECT_EQ(e.Message(), String::fromLatin1(c.Message));
+      EXPECT_EQ(e.GetMessage(), String::fromLatin1(c.Message));
     }
   }
   a->SetName(QStringLiteral("EDIT1"));  // renaming itself in another case is fine
@@ -122,7 +122,7 @@ TEST_F(ComponentTest, ClassRegistryCreatesByNameWithOwner) {
     CreateComponent(QStringLiteral("TNothing"), nullptr);
     FAIL();
   } catch (const EClassNotFound& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Class TNothing not found"));
+    EXPECT_EQ(e.GetMessage(), QStringLiteral("Class TNothing not found"));
   }
   RegisterClass(QStringLiteral("TAlias"), QStringLiteral("TTestPanel"),
                 [](TComponent* owner) -> TComponent* { return new TTestPanel(owner); });

@@ -53,7 +53,7 @@ protected:
     TTestWidget* edit2 = Widget(&form, "Edit2");
     ASSERT_TRUE(panel && edit1 && edit2);
     ASSERT_TRUE(panel->OnClick && edit1->OnClick && edit1->OnCheck && edit2->OnCheck);
-    ASSERT_EQ(edit1->GetItems()->Count(), 2);
+    ASSERT_EQ(edit1->GetItems()->GetCount(), 2);
     ASSERT_TRUE(edit1->GetItems()->Item(0)->OnClick);
     EXPECT_FALSE(edit1->GetItems()->Item(1)->OnClick);
     form.Clicks.clear();
@@ -220,7 +220,7 @@ TEST_F(EventStreamingTest, BindingByNameReportsWhatCannotBeBound) {
       Bind(w, c.Event, c.Root, c.Method);
       ADD_FAILURE() << "no error";
     } catch (const EPropertyError& e) {
-      EXPECT_EQ(e.Message(), QString::fromLatin1(c.Message));
+      EXPECT_EQ(e.GetMessage(), QString::fromLatin1(c.Message));
     }
     EXPECT_FALSE(w->OnClick);
     EXPECT_FALSE(w->OnCheck);

@@ -169,7 +169,7 @@ TEST(FilerTest, MalformedValuesNameTheStreamAndOffset) {
       reader.ReadVariant();
       ADD_FAILURE() << c.Name;
     } catch (const EReadError& e) {
-      EXPECT_TRUE(e.Message().startsWith(String::fromLatin1(c.Expected))) << c.Name << ": " << e.what();
+      EXPECT_TRUE(e.GetMessage().startsWith(String::fromLatin1(c.Expected))) << c.Name << ": " << e.what();
     }
   }
 }

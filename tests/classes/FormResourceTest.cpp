@@ -101,7 +101,7 @@ TEST_F(FormResourceTest, ReadsEveryKindOfValueIntoTheTree) {
   EXPECT_EQ(edit1->GetFont()->GetColor(), 0x0000FF);
   EXPECT_EQ(edit1->GetFont()->GetPitch(), TTestFont::fpFixed);
   EXPECT_EQ(edit1->GetLines()->GetCommaText(), QStringLiteral("one,two"));
-  ASSERT_EQ(edit1->GetItems()->Count(), 2);
+  ASSERT_EQ(edit1->GetItems()->GetCount(), 2);
   EXPECT_EQ(edit1->GetItems()->Item(0)->GetCaption(), QStringLiteral("A"));
   EXPECT_EQ(edit1->GetItems()->Item(0)->GetWidth(), 64);
   EXPECT_EQ(edit1->GetItems()->Item(1)->GetWidth(), 10);
@@ -171,7 +171,7 @@ TEST_F(FormResourceTest, WrittenTextReadsBackToTheSameTree) {
   EXPECT_EQ(edit1->GetCaption(), QStringLiteral("Привет, 'мир' и всё"));
   EXPECT_EQ(edit1->GetFont()->GetColor(), 0x0000FF);
   EXPECT_EQ(edit1->Blob, QByteArray::fromHex("00FF10AB"));
-  EXPECT_EQ(edit1->GetItems()->Count(), 2);
+  EXPECT_EQ(edit1->GetItems()->GetCount(), 2);
   EXPECT_EQ(edit1->GetOptions(), (TTestOptions{toItalic, toUnderline}));
   EXPECT_EQ(edit1->GetPrice().Raw(), 123456);
   EXPECT_EQ(edit1->GetBig(), 12345678901234LL);
@@ -225,8 +225,8 @@ TEST_P(MalformedFormTest, RaisesAnErrorNamingSourceLineAndWhatWasExpected) {
     FAIL() << "no error for " << c.Name;
   } catch (const Exception& e) {
     EXPECT_TRUE(dynamic_cast<const EParserError*>(&e) || dynamic_cast<const EReadError*>(&e)) << e.what();
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("bad.txt, line "))) << e.what();
-    EXPECT_TRUE(e.Message().contains(String::fromUtf8(c.Expected))) << e.what();
+    EXPECT_TRUE(e.GetMessage().contains(QStringLiteral("bad.txt, line "))) << e.what();
+    EXPECT_TRUE(e.GetMessage().contains(String::fromUtf8(c.Expected))) << e.what();
   }
   // Nothing half-built stays behind.
   EXPECT_EQ(form.GetComponentCount(), 0) << c.Name;
@@ -278,7 +278,7 @@ TEST_F(FormResourceTest, AFailedReadWithoutRootDeletesTheWholeTree) {
     ReadComponentText(text, QStringLiteral("tree.txt"), nullptr);
     FAIL();
   } catch (const EReadError& e) {
-    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("tree.txt, line 4: "))) << e.what();
+    EXPECT_TRUE(e.GetMessage().startsWith(QStringLiteral("tree.txt, line 4: "))) << e.what();
   }
   EXPECT_EQ(FindGlobalComponent(QStringLiteral("F")), nullptr);
 }
@@ -299,7 +299,7 @@ TEST_F(FormResourceTest, ReferencesFromCollectionItemsResolveOrLapseWithTheirIte
   auto* a = dynamic_cast<TTestWidget*>(root->FindComponent(QStringLiteral("A")));
   auto* c = dynamic_cast<TTestWidget*>(root->FindComponent(QStringLiteral("C")));
   EXPECT_EQ(a->GetItems()->Item(0)->GetTarget(), root->FindComponent(QStringLiteral("B")));
-  ASSERT_EQ(c->GetItems()->Count(), 1);
+  ASSERT_EQ(c->GetItems()->GetCount(), 1);
   EXPECT_EQ(c->GetItems()->Item(0)->GetCaption(), QStringLiteral("again"));
   EXPECT_EQ(c->GetItems()->Item(0)->GetTarget(), nullptr);
 }

@@ -142,7 +142,7 @@ TEST_F(IniFileTest, UnwritableFileRaisesNamingIt) {
     ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("V"));
     FAIL();
   } catch (const EFCreateError& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("no/such/dir/c.ini"))) << e.what();
+    EXPECT_TRUE(e.GetMessage().contains(QStringLiteral("no/such/dir/c.ini"))) << e.what();
   }
 }
 

@@ -83,7 +83,7 @@ TEST(StreamsTest, FileStreamCreatesOpensAndNamesFailures) {
     TFileStream f(missing, fmOpenRead);
     FAIL();
   } catch (const EFOpenError& e) {
-    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot open file ") + missing)) << e.what();
+    EXPECT_TRUE(e.GetMessage().startsWith(QStringLiteral("Cannot open file ") + missing)) << e.what();
   }
   EXPECT_THROW(TFileStream(dir.filePath(QStringLiteral("no/dir/x")), fmCreate), EFCreateError);
 }
@@ -112,11 +112,11 @@ TEST(StreamsTest, ListIndexErrorsAndMoves) {
     list.Get(7);
     FAIL();
   } catch (const EListError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("List index out of bounds (7)"));
+    EXPECT_EQ(e.GetMessage(), QStringLiteral("List index out of bounds (7)"));
   }
   list.Add(nullptr);
   list.Pack();
-  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.GetCount(), 2);
 }
 
 TEST(StreamsTest, ObjectListFreesWhatItOwns) {

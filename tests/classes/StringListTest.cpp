@@ -32,7 +32,7 @@ TEST(StringListTest, SortedAddAppliesTheDuplicatesRule) {
         list.Add(QStringLiteral("B"));
         ADD_FAILURE();
       } catch (const EStringListError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("String list does not allow duplicates"));
+        EXPECT_EQ(e.GetMessage(), QStringLiteral("String list does not allow duplicates"));
       }
     } else {
       list.Add(QStringLiteral("b"));
@@ -73,7 +73,7 @@ TEST(StringListTest, IndexErrorsNameTheIndex) {
       list.Get(i);
       ADD_FAILURE() << i;
     } catch (const EStringListError& e) {
-      EXPECT_EQ(e.Message(), QStringLiteral("List index out of bounds (%1)").arg(i));
+      EXPECT_EQ(e.GetMessage(), QStringLiteral("List index out of bounds (%1)").arg(i));
     }
   }
   EXPECT_THROW(list.Delete(1), EStringListError);
@@ -99,7 +99,7 @@ TEST(StringListTest, CommaTextParsesAndQuotes) {
   for (const TCase& c : cases) {
     TStringList list;
     list.SetCommaText(String::fromUtf8(c.Text));
-    ASSERT_EQ(list.Count(), int(c.Items.size())) << c.Text;
+    ASSERT_EQ(list.GetCount(), int(c.Items.size())) << c.Text;
     for (size_t i = 0; i < c.Items.size(); ++i) EXPECT_EQ(list[int(i)], String::fromUtf8(c.Items[i])) << c.Text;
   }
   TStringList out;
@@ -115,7 +115,7 @@ TEST(StringListTest, DelimitedTextUsesItsOwnDelimiterAndQuote) {
   list.SetDelimiter(QLatin1Char(';'));
   list.SetQuoteChar(QLatin1Char('\''));
   list.SetDelimitedText(QStringLiteral("1;'a;b';3"));
-  EXPECT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.GetCount(), 3);
   EXPECT_EQ(list[1], QStringLiteral("a;b"));
   EXPECT_EQ(list.GetDelimitedText(), QStringLiteral("1;'a;b';3"));
 }

@@ -31,15 +31,15 @@ TEST_F(TTenRows, EditAssignPostRunsEventsAndNotificationsInTheFrameworkOrder) {
 
   Data.Edit();
   EXPECT_EQ(log, Split("CheckBrowseMode BeforeEdit EditingChanged StateChange RecordChanged(nil) AfterEdit"));
-  EXPECT_EQ(Data.State(), dsEdit);
+  EXPECT_EQ(Data.GetState(), dsEdit);
   log.clear();
   Name()->SetAsString(QStringLiteral("changed"));
   EXPECT_EQ(log, Split("RecordChanged(Name)"));
-  EXPECT_TRUE(Data.Modified());
+  EXPECT_TRUE(Data.GetModified());
   log.clear();
   Data.Post();
   EXPECT_EQ(log, Split("UpdateData CheckBrowseMode BeforePost EditingChanged StateChange DataSetChanged AfterPost"));
-  EXPECT_EQ(Data.State(), dsBrowse);
+  EXPECT_EQ(Data.GetState(), dsBrowse);
   EXPECT_EQ(Data.Rows[0][1].ToString(), QStringLiteral("changed"));
 }
 
@@ -82,7 +82,7 @@ TEST_F(TTenRows, InsertOpensARowAtTheCursorAndPostStoresItThere) {
   Data.LogEvents();
   Data.Insert();
   EXPECT_EQ(Data.Log, Split("BeforeInsert BeforeScroll OnNewRecord AfterInsert AfterScroll"));
-  EXPECT_EQ(Data.State(), dsInsert);
+  EXPECT_EQ(Data.GetState(), dsInsert);
   EXPECT_EQ(WindowIds(link, Id()), (Ids{1, 2, 0, 3, 4}));
   EXPECT_EQ(link.GetActiveRecord(), 2);
   EXPECT_TRUE(Id()->IsNull());
@@ -131,10 +131,10 @@ TEST_F(TTenRows, EditOfAnEmptyDatasetInserts) {
   EXPECT_TRUE(Data.IsEmpty());
   EXPECT_TRUE(Id()->IsNull());  // no record, no value, no error
   Data.Edit();
-  EXPECT_EQ(Data.State(), dsInsert);
+  EXPECT_EQ(Data.GetState(), dsInsert);
   Id()->SetAsInteger(1);
   Data.Post();
-  EXPECT_EQ(Data.RecordCount(), 1);
+  EXPECT_EQ(Data.GetRecordCount(), 1);
   EXPECT_FALSE(Data.IsEmpty());
 }
 
@@ -145,15 +145,15 @@ TEST_F(TTenRows, DeleteRunsItsEventsAndMovesToTheNextRecord) {
   Data.Delete();
   EXPECT_EQ(Data.Log, Split("BeforeDelete BeforeScroll AfterDelete AfterScroll"));
   EXPECT_EQ(CurrentId(), 6);
-  EXPECT_EQ(Data.RecordCount(), 9);
+  EXPECT_EQ(Data.GetRecordCount(), 9);
 }
 
 TEST_F(TTenRows, DeleteWhileInsertingOnlyCancelsTheInsert) {
   Data.Open();
   Data.Insert();
   Data.Delete();
-  EXPECT_EQ(Data.State(), dsBrowse);
-  EXPECT_EQ(Data.RecordCount(), 10);
+  EXPECT_EQ(Data.GetState(), dsBrowse);
+  EXPECT_EQ(Data.GetRecordCount(), 10);
 }
 
 TEST_F(TTenRows, PostErrorEventCanRetryAbortOrLetTheErrorThrough) {
@@ -162,7 +162,7 @@ TEST_F(TTenRows, PostErrorEventCanRetryAbortOrLetTheErrorThrough) {
   TDataAction answer = daRetry;
   Data.OnPostError = [&](TDataSet*, EDatabaseError& e, TDataAction& action) {
     ++calls;
-    EXPECT_EQ(e.Message(), QStringLiteral("Vec: Disk full"));
+    EXPECT_EQ(e.GetMessage(), QStringLiteral("Vec: Disk full"));
     action = answer;
   };
   Data.Edit();
@@ -170,7 +170,7 @@ TEST_F(TTenRows, PostErrorEventCanRetryAbortOrLetTheErrorThrough) {
   Data.FailPosts = 1;
   Data.Post();
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(Data.State(), dsBrowse);
+  EXPECT_EQ(Data.GetState(), dsBrowse);
   EXPECT_EQ(Data.Rows[0][1].ToString(), QStringLiteral("retried"));
 
   Data.Edit();
@@ -178,12 +178,12 @@ TEST_F(TTenRows, PostErrorEventCanRetryAbortOrLetTheErrorThrough) {
   Data.FailPosts = 1;
   answer = daAbort;
   EXPECT_THROW(Data.Post(), EAbort);
-  EXPECT_EQ(Data.State(), dsEdit);  // nothing lost: the edit is still pending
+  EXPECT_EQ(Data.GetState(), dsEdit);  // nothing lost: the edit is still pending
 
   Data.FailPosts = 1;
   answer = daFail;
   EXPECT_THROW(Data.Post(), EDatabaseError);
-  EXPECT_EQ(Data.State(), dsEdit);
+  EXPECT_EQ(Data.GetState(), dsEdit);
   Data.Post();
   EXPECT_EQ(Data.Rows[0][1].ToString(), QStringLiteral("aborted"));
 }
@@ -242,7 +242,7 @@ TEST_F(TTenRows, OperationsReportTheStandardTextsWithTheDatasetName) {
       c.Run(t);
       ADD_FAILURE() << c.What << ": no error";
     } catch (const EDatabaseError& e) {
-      EXPECT_EQ(e.Message(), QString::fromUtf8(c.Text)) << c.What;
+      EXPECT_EQ(e.GetMessage(), QString::fromUtf8(c.Text)) << c.What;
     }
   }
 }
@@ -256,22 +256,22 @@ TEST_F(TTenRows, ARequiredFieldWithoutValueStopsThePost) {
     Data.Post();
     FAIL() << "posted without a required value";
   } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Field 'Name' must have a value"));
+    EXPECT_EQ(e.GetMessage(), QStringLiteral("Field 'Name' must have a value"));
   }
-  EXPECT_EQ(Data.State(), dsInsert);
+  EXPECT_EQ(Data.GetState(), dsInsert);
   Name()->SetAsString(QStringLiteral("given"));
   Data.Post();
-  EXPECT_EQ(Data.RecordCount(), 11);
+  EXPECT_EQ(Data.GetRecordCount(), 11);
 }
 
 TEST_F(TTenRows, RecNoMovesTheCursorAndIgnoresValuesOutOfRange) {
   Data.Open();
   Data.SetRecNo(7);
   EXPECT_EQ(CurrentId(), 7);
-  EXPECT_EQ(Data.RecNo(), 7);
+  EXPECT_EQ(Data.GetRecNo(), 7);
   Data.SetRecNo(0);
   Data.SetRecNo(11);
-  EXPECT_EQ(Data.RecNo(), 7);
+  EXPECT_EQ(Data.GetRecNo(), 7);
 }
 
 TEST_F(TTenRows, RefreshRereadsTheRecordsAroundTheCursor) {

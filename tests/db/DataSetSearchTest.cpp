@@ -163,7 +163,7 @@ TEST(DataSetSearch, CalculatedAndLookupFieldsAreFilledOnEveryReadAndAfterEachCha
   EXPECT_EQ(twice->GetAsInteger(), 42);  // recalculated as soon as a data field changes
   p.Data.FieldByName(QStringLiteral("Code"))->SetAsInteger(20);
   EXPECT_EQ(text->GetAsString(), QStringLiteral("двадцать"));
-  EXPECT_FALSE(twice->CanModify());
+  EXPECT_FALSE(twice->GetCanModify());
   p.Data.Cancel();
   EXPECT_EQ(twice->GetAsInteger(), 2);
   EXPECT_EQ(text->GetAsString(), QStringLiteral("десять"));
@@ -182,5 +182,5 @@ TEST(DataSetSearch, OnFilterRecordHidesRecordsFromNavigation) {
     p.Data.Next();
   }
   EXPECT_EQ(seen, (std::vector<int>{1, 3}));
-  EXPECT_EQ(p.Data.State(), dsBrowse);
+  EXPECT_EQ(p.Data.GetState(), dsBrowse);
 }

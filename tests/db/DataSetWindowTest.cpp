@@ -17,7 +17,7 @@ TEST_F(TTenRows, OpeningFillsTheLinkWindowFromTheFirstRecord) {
   EXPECT_EQ(WindowIds(link, Id()), (Ids{1, 2, 3}));
   EXPECT_TRUE(Data.Bof());
   EXPECT_FALSE(Data.Eof());
-  EXPECT_EQ(Data.RecordCount(), 10);
+  EXPECT_EQ(Data.GetRecordCount(), 10);
 }
 
 TEST_F(TTenRows, ScrollingInsideTheWindowMovesTheRowAndBeyondItShiftsTheWindow) {
@@ -116,7 +116,7 @@ TEST_F(TTenRows, SettingTheLinkActiveRecordReadsAnotherBufferedRowWithoutMovingT
   link.SetActiveRecord(2);
   EXPECT_EQ(Name()->GetAsString(), QStringLiteral("n3"));
   EXPECT_EQ(Data.Reads, reads);  // served from the buffers
-  EXPECT_EQ(Data.RecNo(), 3);
+  EXPECT_EQ(Data.GetRecNo(), 3);
 }
 
 TEST_F(TTenRows, ResyncAfterDeletingAtTheEndRefillsTheWindowFromAbove) {
@@ -181,7 +181,7 @@ TEST_F(TTenRows, ClosingDeactivatesLinksAndEmptiesTheWindow) {
   Data.Open();
   Data.Close();
   EXPECT_FALSE(link.GetActive());
-  EXPECT_EQ(Source.State(), dsInactive);
+  EXPECT_EQ(Source.GetState(), dsInactive);
   EXPECT_EQ(Data.FieldCount(), 0);  // default fields go with the cursor
   Data.Open();
   EXPECT_EQ(WindowIds(link, Id()), (Ids{1, 2, 3}));
@@ -195,7 +195,7 @@ TEST_F(TTenRows, ADisabledSourceLeavesItsLinksInactive) {
   EXPECT_FALSE(link.GetActive());
   Source.SetEnabled(true);
   EXPECT_TRUE(link.GetActive());
-  EXPECT_EQ(Source.State(), dsBrowse);
+  EXPECT_EQ(Source.GetState(), dsBrowse);
 }
 
 TEST_F(TTenRows, BookmarksFindTheirRecordAgainAndCompareByPosition) {
@@ -217,7 +217,7 @@ TEST_F(TTenRows, BookmarksFindTheirRecordAgainAndCompareByPosition) {
     Data.GotoBookmark(fourth);
     FAIL() << "a deleted record's bookmark must not be found";
   } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Vec: Record not found"));
+    EXPECT_EQ(e.GetMessage(), QStringLiteral("Vec: Record not found"));
   }
 }
 
@@ -272,11 +272,11 @@ TEST_F(TTenRows, ASourceCannotFeedADatasetThatFollowsIt) {
     Source.SetDataSet(&detail);
     FAIL() << "a source fed the dataset that follows it";
   } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Circular datalinks are not allowed"));
+    EXPECT_EQ(e.GetMessage(), QStringLiteral("Circular datalinks are not allowed"));
   }
-  EXPECT_EQ(Source.DataSet(), &Data);
+  EXPECT_EQ(Source.GetDataSet(), &Data);
   loop.SetDataSet(&detail);  // another source may
-  EXPECT_EQ(loop.DataSet(), &detail);
+  EXPECT_EQ(loop.GetDataSet(), &detail);
 }
 
 // A dataset destroyed while sources and links still point at it detaches them; by then its
@@ -294,6 +294,6 @@ TEST(DataSetLifetime, DestroyingAnOpenDataSetDetachesItsSourcesAndLinks) {
     data->Open();
     ASSERT_TRUE(link.GetActive());
   }
-  EXPECT_EQ(source.DataSet(), nullptr);
+  EXPECT_EQ(source.GetDataSet(), nullptr);
   EXPECT_FALSE(link.GetActive());
 }

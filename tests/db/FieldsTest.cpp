@@ -54,7 +54,7 @@ TEST(Fields, DefaultFieldsGetTheClassOfTheirType) {
   EXPECT_TRUE(dynamic_cast<TBlobField*>(t.F("Bl")));
   EXPECT_TRUE(dynamic_cast<TVariantField*>(t.F("V")));
   EXPECT_EQ(t.F("S")->GetSize(), 5);
-  EXPECT_EQ(t.F("I")->FieldNo(), 2);
+  EXPECT_EQ(t.F("I")->GetFieldNo(), 2);
   EXPECT_EQ(t.F("I")->GetAlignment(), taRightJustify);
   EXPECT_EQ(t.F("S")->GetAlignment(), taLeftJustify);
 }
@@ -155,7 +155,7 @@ TEST(Fields, TextInputIsConvertedOrRejectedWithTheFieldName) {
       t.F(c.Field)->SetAsString(QString::fromUtf8(c.Text));
       ADD_FAILURE() << c.Field << " accepted " << c.Text;
     } catch (const EDatabaseError& e) {
-      EXPECT_EQ(e.Message(), QString::fromUtf8(c.Error));
+      EXPECT_EQ(e.GetMessage(), QString::fromUtf8(c.Error));
     }
   }
   auto* i = static_cast<TIntegerField*>(t.F("I"));
@@ -177,7 +177,7 @@ TEST(Fields, ReadingAsAnotherTypeConvertsOrNamesTheField) {
     t.F("S")->GetAsInteger();
     FAIL();
   } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("'abc' is not a valid integer value for field 'S'"));
+    EXPECT_EQ(e.GetMessage(), QStringLiteral("'abc' is not a valid integer value for field 'S'"));
   }
 }
 
@@ -206,8 +206,8 @@ TEST(Fields, OldValueKeepsWhatTheRecordHeldBeforeTheEdit) {
   EXPECT_EQ(t.F("I")->GetOldValue().ToInteger(), 1234);
   EXPECT_EQ(t.F("I")->GetNewValue().ToInteger(), 5);
   EXPECT_EQ(t.F("I")->GetCurValue().ToInteger(), 5);
-  EXPECT_EQ(t.Data.State(), dsEdit);  // the temporary states are left again
-  EXPECT_TRUE(t.Data.Modified());
+  EXPECT_EQ(t.Data.GetState(), dsEdit);  // the temporary states are left again
+  EXPECT_TRUE(t.Data.GetModified());
   t.Data.Post();
   EXPECT_EQ(t.F("I")->GetOldValue().ToInteger(), 1234);
 }
@@ -253,19 +253,19 @@ TEST(Fields, ReadOnlyFieldsRefuseEditsAndNamesAndLabels) {
   TAllTypes t;
   TField* s = t.F("S");
   s->SetReadOnly(true);
-  EXPECT_FALSE(s->CanModify());
-  EXPECT_TRUE(t.F("I")->CanModify());
+  EXPECT_FALSE(s->GetCanModify());
+  EXPECT_TRUE(t.F("I")->GetCanModify());
   t.Data.Edit();
   try {
     s->SetAsString(QStringLiteral("x"));
     FAIL();
   } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Field 'S' cannot be modified"));
+    EXPECT_EQ(e.GetMessage(), QStringLiteral("Field 'S' cannot be modified"));
   }
   t.Data.Cancel();
-  EXPECT_EQ(s->DisplayName(), QStringLiteral("S"));
+  EXPECT_EQ(s->GetDisplayName(), QStringLiteral("S"));
   s->SetDisplayLabel(QStringLiteral("Строка"));
-  EXPECT_EQ(s->DisplayName(), QStringLiteral("Строка"));
+  EXPECT_EQ(s->GetDisplayName(), QStringLiteral("Строка"));
   EXPECT_EQ(s->GetDisplayWidth(), 5);
   s->SetDisplayWidth(12);
   EXPECT_EQ(s->GetDisplayWidth(), 12);
@@ -274,7 +274,7 @@ TEST(Fields, ReadOnlyFieldsRefuseEditsAndNamesAndLabels) {
 TEST(Fields, FieldDefsRefuseDuplicatesAndListChildrenByFullName) {
   TVectorDataSet data;
   data.SetName(QStringLiteral("Defs"));
-  TFieldDefs* defs = data.FieldDefs();
+  TFieldDefs* defs = data.GetFieldDefs();
   defs->Add(QStringLiteral("A"), ftInteger);
   TFieldDef* adt = defs->Add(QStringLiteral("Addr"), ftADT);
   adt->ChildDefs()->Add(QStringLiteral("City"), ftString, 30);
@@ -282,13 +282,13 @@ TEST(Fields, FieldDefsRefuseDuplicatesAndListChildrenByFullName) {
     defs->Add(QStringLiteral("a"), ftString, 10);
     FAIL();
   } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Defs: Duplicate field name 'a'"));
+    EXPECT_EQ(e.GetMessage(), QStringLiteral("Defs: Duplicate field name 'a'"));
   }
   TFieldDefList* list = data.FieldDefList();
   ASSERT_EQ(list->Count(), 3);
   EXPECT_EQ(list->Strings(2), QStringLiteral("Addr.City"));
-  EXPECT_EQ(list->Find(QStringLiteral("addr.city"))->Size(), 30);
-  EXPECT_EQ(defs->Items(1)->FieldNo(), 2);
+  EXPECT_EQ(list->Find(QStringLiteral("addr.city"))->GetSize(), 30);
+  EXPECT_EQ(defs->Items(1)->GetFieldNo(), 2);
   EXPECT_EQ(adt->ChildDefs()->Items(0)->ParentDef(), adt);
 }
 

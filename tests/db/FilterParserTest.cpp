@@ -87,7 +87,7 @@ TEST(FilterParser, ReportsMalformedExpressionsWithTheFrameworkTexts) {
       Parse(c.Text, {}, c.Parser);
       ADD_FAILURE() << c.Text << ": parsed";
     } catch (const EDatabaseError& e) {
-      EXPECT_EQ(e.Message(), QString::fromUtf8(c.Error)) << c.Text;
+      EXPECT_EQ(e.GetMessage(), QString::fromUtf8(c.Error)) << c.Text;
     }
   }
 }
@@ -112,7 +112,7 @@ TEST(FilterParser, ResolvesFieldsOfADatasetAndReadsDatesInTheirFieldType) {
     TExprParser bad(&data, QStringLiteral("Nope = 1"));
     FAIL();
   } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Field 'Nope' not found"));
+    EXPECT_EQ(e.GetMessage(), QStringLiteral("Field 'Nope' not found"));
   }
   EXPECT_THROW(TExprParser(&data, QStringLiteral("Day = 'not a date'")), EDatabaseError);
 }
@@ -132,7 +132,7 @@ TEST(FilterParser, LongChainsParseButRunawayNestingIsRefused) {
       TExprParser p(nullptr, text);
       ADD_FAILURE() << "parsed " << text.left(20).toStdString();
     } catch (const EDatabaseError& e) {
-      EXPECT_EQ(e.Message(), QStringLiteral("Incorrectly formed filter expression"));
+      EXPECT_EQ(e.GetMessage(), QStringLiteral("Incorrectly formed filter expression"));
     }
   }
 }

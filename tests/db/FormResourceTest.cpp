@@ -54,7 +54,7 @@ TEST(FormResource, PersistentFieldsAndDataSourcesAreReadIntoTheirDataset) {
   auto* ds = dynamic_cast<TDataSource*>(module.FindComponent(QStringLiteral("DS")));
   ASSERT_NE(vec, nullptr);
   ASSERT_NE(ds, nullptr);
-  EXPECT_EQ(ds->DataSet(), vec);
+  EXPECT_EQ(ds->GetDataSet(), vec);
   ASSERT_EQ(vec->FieldCount(), 3);
   TField* id = vec->FieldByName(QStringLiteral("ID"));
   EXPECT_EQ(id->GetOwner(), &module);
@@ -62,7 +62,7 @@ TEST(FormResource, PersistentFieldsAndDataSourcesAreReadIntoTheirDataset) {
   EXPECT_EQ(id->GetAlignment(), taCenter);
   EXPECT_EQ(vec->FieldByName(QStringLiteral("Name"))->GetSize(), 5);
   EXPECT_TRUE(vec->FieldByName(QStringLiteral("Name"))->GetRequired());
-  EXPECT_EQ(vec->FieldByName(QStringLiteral("Twice"))->FieldKind(), fkCalculated);
+  EXPECT_EQ(vec->FieldByName(QStringLiteral("Twice"))->GetFieldKind(), fkCalculated);
 
   // The persistent fields work with the data once the dataset opens.
   vec->AddColumn(QStringLiteral("ID"), ftInteger);

@@ -30,7 +30,7 @@ TEST(Params, ParseSQLReplacesParametersAndSkipsQuotedText) {
       EXPECT_EQ(sql, QString::fromUtf8(c.Result)) << c.SQL;
     }
     QStringList names;
-    for (int i = 0; i < params.Count(); ++i) names << params.Items(i)->Name();
+    for (int i = 0; i < params.GetCount(); ++i) names << params.Items(i)->GetName();
     EXPECT_EQ(names, c.Names) << c.SQL;
     EXPECT_EQ(TParams::ParamNamesOf(QString::fromUtf8(c.SQL)), c.Names) << c.SQL;
   }
@@ -42,10 +42,10 @@ TEST(Params, ValuesByNameAndTheTypeAValueGives) {
   params.ParamByName(QStringLiteral("a"))->SetValue(5);
   params.ParamByName(QStringLiteral("B"))->SetValue(QStringLiteral("текст"));
   params.SetParamValues(QStringLiteral("C"), 2.5);
-  EXPECT_EQ(params.Items(0)->DataType(), ftInteger);
-  EXPECT_EQ(params.Items(1)->DataType(), ftWideString);
-  EXPECT_EQ(params.Items(2)->DataType(), ftFloat);
-  EXPECT_TRUE(params.Items(0)->Bound());
+  EXPECT_EQ(params.Items(0)->GetDataType(), ftInteger);
+  EXPECT_EQ(params.Items(1)->GetDataType(), ftWideString);
+  EXPECT_EQ(params.Items(2)->GetDataType(), ftFloat);
+  EXPECT_TRUE(params.Items(0)->GetBound());
   Variant all = params.GetParamValues(QStringLiteral("A;B"));
   EXPECT_EQ(all.GetElement(0).ToInteger(), 5);
   EXPECT_EQ(all.GetElement(1).ToString(), QStringLiteral("текст"));
@@ -57,7 +57,7 @@ TEST(Params, ValuesByNameAndTheTypeAValueGives) {
     params.ParamByName(QStringLiteral("Z"));
     FAIL();
   } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Parameter 'Z' not found"));
+    EXPECT_EQ(e.GetMessage(), QStringLiteral("Parameter 'Z' not found"));
   }
   TParams copy;
   copy.Assign(&params);

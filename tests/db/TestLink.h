@@ -28,7 +28,7 @@ protected:
   void DataSetScrolled(int distance) override { *FLog << QStringLiteral("Scrolled(%1)").arg(distance); }
   void LayoutChanged() override { *FLog << QStringLiteral("LayoutChanged"); }
   void RecordChanged(TField* field) override {
-    *FLog << QStringLiteral("RecordChanged(%1)").arg(field ? field->FieldName() : QStringLiteral("nil"));
+    *FLog << QStringLiteral("RecordChanged(%1)").arg(field ? field->GetFieldName() : QStringLiteral("nil"));
   }
   void EditingChanged() override { *FLog << QStringLiteral("EditingChanged"); }
   void CheckBrowseMode() override { *FLog << QStringLiteral("CheckBrowseMode"); }

@@ -67,8 +67,8 @@ void TVectorDataSet::InternalInitRecord(TRecordBuffer buffer) {
 }
 
 void TVectorDataSet::ClearCalcFields(TRecordBuffer buffer) {
-  for (TField* field : *Fields())
-    if (field->FieldKind() == fkCalculated || field->FieldKind() == fkLookup)
+  for (TField* field : *GetFields())
+    if (field->GetFieldKind() == fkCalculated || field->GetFieldKind() == fkLookup)
       Buf(buffer).Values[size_t(field->GetIndex())] = Null();
 }
 
@@ -77,8 +77,8 @@ void TVectorDataSet::Fill(TRecordBuffer buffer, int row) {
   buf.Id = FIds[size_t(row)];
   buf.Flag = bfCurrent;
   buf.Values.assign(size_t(FieldCount()), Null());
-  for (TField* field : *Fields())
-    if (field->FieldNo() > 0) buf.Values[size_t(field->GetIndex())] = Rows[size_t(row)][size_t(field->FieldNo() - 1)];
+  for (TField* field : *GetFields())
+    if (field->GetFieldNo() > 0) buf.Values[size_t(field->GetIndex())] = Rows[size_t(row)][size_t(field->GetFieldNo() - 1)];
 }
 
 bool TVectorDataSet::Accepts(TRecordBuffer buffer) {
@@ -127,14 +127,14 @@ TGetResult TVectorDataSet::GetRecord(TRecordBuffer buffer, TGetMode getMode, boo
 // ---- cursor ----
 
 void TVectorDataSet::InternalInitFieldDefs() {
-  FieldDefs()->Clear();
-  for (const TColumn& c : Columns) FieldDefs()->Add(c.Name, c.Type, c.Size);
+  GetFieldDefs()->Clear();
+  for (const TColumn& c : Columns) GetFieldDefs()->Add(c.Name, c.Type, c.Size);
 }
 
 void TVectorDataSet::InternalOpen() {
   FOpen = true;
-  FieldDefs()->SetUpdated(false);
-  FieldDefs()->Update();
+  GetFieldDefs()->SetUpdated(false);
+  GetFieldDefs()->Update();
   if (GetDefaultFields()) CreateFields();
   BindFields(true);
   SetBookmarkSize(4);
@@ -220,7 +220,7 @@ void TVectorDataSet::SetRecNo(int value) {
 // ---- field data ----
 
 TRecordBuffer TVectorDataSet::StateBuffer() {
-  switch (State()) {
+  switch (GetState()) {
     case dsBrowse:
     case dsCurValue:
       return IsEmpty() ? 0 : ActiveBuffer();
@@ -242,13 +242,13 @@ bool TVectorDataSet::GetFieldData(TField* field, void* buffer, bool nativeFormat
   TRecordBuffer handle = StateBuffer();
   if (!handle) return false;
   Variant value = Buf(handle).Values[size_t(field->GetIndex())];
-  if (State() == dsOldValue) {
+  if (GetState() == dsOldValue) {
     // The value the record had when the table was opened.
     int row = -1;
     for (size_t i = 0; i < FOriginalIds.size(); ++i)
       if (FOriginalIds[i] == Buf(handle).Id) row = int(i);
-    if (row < 0 || field->FieldNo() <= 0) return false;
-    value = FOriginal[size_t(row)][size_t(field->FieldNo() - 1)];
+    if (row < 0 || field->GetFieldNo() <= 0) return false;
+    value = FOriginal[size_t(row)][size_t(field->GetFieldNo() - 1)];
   }
   if (VarIsClear(value)) return false;
   if (buffer) VariantToFieldBuffer(field, value, buffer, nativeFormat);
@@ -256,12 +256,12 @@ bool TVectorDataSet::GetFieldData(TField* field, void* buffer, bool nativeFormat
 }
 
 void TVectorDataSet::SetFieldData(TField* field, const void* buffer, bool nativeFormat) {
-  if (!dsWriteModes.Contains(State())) DatabaseError(String::fromUtf8(DBConsts::SNotEditing), this);
+  if (!dsWriteModes.Contains(GetState())) DatabaseError(String::fromUtf8(DBConsts::SNotEditing), this);
   TRecordBuffer handle = StateBuffer();
   if (!handle) return;
   field->Validate(buffer, nativeFormat);
   Buf(handle).Values[size_t(field->GetIndex())] = buffer ? FieldBufferToVariant(field, buffer, nativeFormat) : Null();
-  TDataSetState s = State();
+  TDataSetState s = GetState();
   if (s != dsCalcFields && s != dsFilter && s != dsNewValue && s != dsInternalCalc)
     DataEvent(deFieldChange, reinterpret_cast<std::intptr_t>(field));
 }
@@ -270,8 +270,8 @@ void TVectorDataSet::SetFieldData(TField* field, const void* buffer, bool native
 
 void TVectorDataSet::StoreInto(std::vector<Variant>& row, TRecordBuffer buffer) {
   row.resize(Columns.size(), Null());
-  for (TField* field : *Fields())
-    if (field->FieldNo() > 0) row[size_t(field->FieldNo() - 1)] = Buf(buffer).Values[size_t(field->GetIndex())];
+  for (TField* field : *GetFields())
+    if (field->GetFieldNo() > 0) row[size_t(field->GetFieldNo() - 1)] = Buf(buffer).Values[size_t(field->GetIndex())];
 }
 
 void TVectorDataSet::InternalPost() {
@@ -280,7 +280,7 @@ void TVectorDataSet::InternalPost() {
     --FailPosts;
     DatabaseError(QStringLiteral("Disk full"), this);
   }
-  if (State() == dsEdit) {
+  if (GetState() == dsEdit) {
     StoreInto(Rows[size_t(FCursor)], ActiveBuffer());
     return;
   }

@@ -200,7 +200,7 @@ private:
 
 std::unique_ptr<TMemTableEh> IdTable(int rows) {
   auto t = std::make_unique<TMemTableEh>(nullptr);
-  t->FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+  t->GetFieldDefs()->Add(QStringLiteral("Id"), ftInteger);
   t->CreateDataSet();
   for (int id = 1; id <= rows; ++id) {
     t->Append();

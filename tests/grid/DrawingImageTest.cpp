@@ -146,7 +146,7 @@ TEST(ImageListDrawEx, SpecialColoursAndMask) {
 /// Recognises streams that start with the given bytes.
 class TSignatureDetector : public TGraphicStreamFormatDetector {
 public:
-  TSignatureDetector(QByteArray signature, TGraphicClass Class) : FSignature(std::move(signature)), FClass(Class) {}
+  TSignatureDetector(QByteArray signature, TGraphicClass graphicClass) : FSignature(std::move(signature)), FClass(graphicClass) {}
   bool CheckStreamSignature(TStream* stream) override {
     QByteArray head(FSignature.size(), '\0');
     ++Asked;

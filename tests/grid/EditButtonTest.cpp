@@ -187,8 +187,8 @@ TEST(EditButtonModel, TheCollectionHearsOfANewItemOnlyWhenItIsComplete) {
   };
   std::vector<TSeen> seen;
   buttons.OnChangedInternal = [&](TEditButtonEh*) {
-    TEditButtonEh* last = buttons.GetEditButton(buttons.Count() - 1);
-    seen.push_back({buttons.Count(), last->GetVisible(), last->GetShortCut()});
+    TEditButtonEh* last = buttons.GetEditButton(buttons.GetCount() - 1);
+    seen.push_back({buttons.GetCount(), last->GetVisible(), last->GetShortCut()});
   };
   buttons.Add();
   buttons.Add();
@@ -596,7 +596,7 @@ TEST(EditButtonStreaming, ButtonsRoundTripThroughFormText) {
     EXPECT_FALSE(single->GetVisible());
     EXPECT_EQ(single->GetShortCut(), 0);
     TEditButtonsEh* items = host.GetEditButtons();
-    ASSERT_EQ(items->Count(), 2);
+    ASSERT_EQ(items->GetCount(), 2);
     TEditButtonEh* first = items->GetEditButton(0);
     EXPECT_EQ(first->GetDropdownMenu(), host.FindComponent(QStringLiteral("Menu1")));
     EXPECT_NE(first->GetDropdownMenu(), nullptr);

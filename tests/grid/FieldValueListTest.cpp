@@ -11,8 +11,8 @@ namespace {
 
 std::unique_ptr<TMemTableEh> MakeTable(std::initializer_list<const char*> names) {
   auto t = std::make_unique<TMemTableEh>(nullptr);
-  t->FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
-  t->FieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
+  t->GetFieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+  t->GetFieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
   t->CreateDataSet();
   int id = 0;
   for (const char* n : names) {
@@ -96,9 +96,9 @@ namespace {
 std::unique_ptr<TMemTableEh> PairTable() {
   auto t = std::make_unique<TMemTableEh>(nullptr);
   t->SetName(QStringLiteral("mtPair"));
-  t->FieldDefs()->Add(QStringLiteral("A"), ftInteger);
-  t->FieldDefs()->Add(QStringLiteral("B"), ftInteger);
-  t->FieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
+  t->GetFieldDefs()->Add(QStringLiteral("A"), ftInteger);
+  t->GetFieldDefs()->Add(QStringLiteral("B"), ftInteger);
+  t->GetFieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
   t->CreateDataSet();
   t->Append();
   t->FieldByName(QStringLiteral("A"))->SetAsVariant(Variant(1));

@@ -74,7 +74,7 @@ TEST(GridDragWin, TurningOpaqueDropsTheLayeredLook) {
 TEST(GridDragWin, IsATopLevelWindowThatTakesNoActivation) {
   TGridDragBoxEh w(nullptr);
   w.SetBounds(0, 0, 20, 20);
-  EXPECT_FALSE(w.Visible());
+  EXPECT_FALSE(w.GetVisible());
   QWidget* q = w.Widget();
   EXPECT_TRUE(q->isWindow());
   EXPECT_TRUE(q->testAttribute(Qt::WA_ShowWithoutActivating));
@@ -106,7 +106,7 @@ TEST_F(THostForm, PlacementRelativeToAControl) {
     TRect b = w.GetBoundsRect();
     OffsetRect(b, -origin.X, -origin.Y);
     EXPECT_EQ(b, c.Bounds);
-    EXPECT_EQ(w.Visible(), c.Visible);
+    EXPECT_EQ(w.GetVisible(), c.Visible);
     if (w.HandleAllocated()) EXPECT_EQ(w.Widget()->isVisible(), c.Visible);
   }
 }
@@ -180,7 +180,7 @@ TEST_F(THostForm, MarkerStretchesItsLineAndShowsOneOrientation) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.LineShape);
     line.StartShow(Form, TPoint(40, 30), c.Vertical, c.Length);
-    EXPECT_TRUE(line.Visible());
+    EXPECT_TRUE(line.GetVisible());
     EXPECT_EQ(line.GetVertical(), c.Vertical);
     EXPECT_EQ(line.GetLeft() - origin.X, 40 - 3);
     EXPECT_EQ(line.GetTop() - origin.Y, 30 - 4);
@@ -245,14 +245,14 @@ TEST_F(TMovingGrid, MarkerStandsOnTheLineWhereTheColumnLands) {
     Grid->MouseMove(TShiftState{ssLeft}, Screen(c.Over * 65 + 30, c.Rtl), 40);
     EXPECT_EQ(Grid->GetMovePos(), c.Over);
     TGridMoveLineEh* line = GetMoveLineEh();
-    ASSERT_TRUE(line->Visible());
+    ASSERT_TRUE(line->GetVisible());
     const TPoint at = Grid->ClientToScreen(TPoint(Screen(c.MarkerX, c.Rtl), 0));
     EXPECT_EQ(line->GetLeft() + 3, at.X);
     EXPECT_EQ(line->GetTop() + 4, at.Y);
     EXPECT_EQ(line->GetHeight(), Grid->Info().Vert.DataEnd + 8);
     EXPECT_TRUE(line->GetVertical());
     Grid->MouseUp(mbLeft, TShiftState(), Screen(c.Over * 65 + 30, c.Rtl), 40);
-    EXPECT_FALSE(line->Visible());
+    EXPECT_FALSE(line->GetVisible());
     EXPECT_EQ(Grid->GetGridState(), gsNormal);
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_EQ(moved[0], std::make_pair(c.From, c.Result));
@@ -298,7 +298,7 @@ TEST_F(TMovingGrid, MarkerFollowsTheDestinationWhenTheGridScrolls) {
   const TRect dest = Grid->CellRect(Grid->GetMovePos(), 0);
   ASSERT_FALSE(IsRectEmpty(dest));
   TGridMoveLineEh* line = GetMoveLineEh();
-  ASSERT_TRUE(line->Visible());
+  ASSERT_TRUE(line->GetVisible());
   EXPECT_TRUE(Grid->GetDropAfter());
   EXPECT_EQ(line->GetLeft() + 3, Grid->ClientToScreen(TPoint(dest.Right, 0)).X);
   Grid->CancelMode();
@@ -307,10 +307,10 @@ TEST_F(TMovingGrid, MarkerFollowsTheDestinationWhenTheGridScrolls) {
 TEST_F(TMovingGrid, MarkerGoesWithAGridDestroyedDuringTheMove) {
   Grid->MouseDown(mbLeft, TShiftState(), 65 + 30, 10);
   ASSERT_EQ(Grid->GetGridState(), gsColMoving);
-  ASSERT_TRUE(GetMoveLineEh()->Visible());
+  ASSERT_TRUE(GetMoveLineEh()->GetVisible());
   delete Grid;
   Grid = nullptr;
-  EXPECT_FALSE(GetMoveLineEh()->Visible());
+  EXPECT_FALSE(GetMoveLineEh()->GetVisible());
 }
 
 TEST_F(TMovingGrid, MarkerFollowsTheTopIndent) {
@@ -318,11 +318,11 @@ TEST_F(TMovingGrid, MarkerFollowsTheTopIndent) {
   Grid->MouseDown(mbLeft, TShiftState(), 65 + 30, 25);
   ASSERT_EQ(Grid->GetGridState(), gsColMoving);
   TGridMoveLineEh* line = GetMoveLineEh();
-  ASSERT_TRUE(line->Visible());
+  ASSERT_TRUE(line->GetVisible());
   EXPECT_EQ(line->GetTop() + 4, Grid->ClientToScreen(TPoint(0, 20)).Y);
   EXPECT_EQ(line->GetHeight(), Grid->Info().Vert.DataEnd - 20 + 8);
   Grid->CancelMode();
-  EXPECT_FALSE(line->Visible());
+  EXPECT_FALSE(line->GetVisible());
 }
 
 }  // namespace

@@ -76,11 +76,11 @@ TEST(MemTableCompare, PairsOutsideNumbersAndTextsAreLeftToTheGeneralRules) {
 // V (variant).
 std::unique_ptr<TMemTableEh> MixedTable() {
   auto t = std::make_unique<TMemTableEh>(nullptr);
-  t->FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
-  t->FieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
-  t->FieldDefs()->Add(QStringLiteral("Price"), ftFloat);
-  t->FieldDefs()->Add(QStringLiteral("D"), ftDate);
-  t->FieldDefs()->Add(QStringLiteral("V"), ftVariant);
+  t->GetFieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+  t->GetFieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
+  t->GetFieldDefs()->Add(QStringLiteral("Price"), ftFloat);
+  t->GetFieldDefs()->Add(QStringLiteral("D"), ftDate);
+  t->GetFieldDefs()->Add(QStringLiteral("V"), ftVariant);
   t->CreateDataSet();
   struct TRow {
     int Id;
@@ -219,7 +219,7 @@ TEST(MemTableCompare, IndexSearchesFindWhatAScanFinds) {
   // path over the same plain keys.
   for (bool withUncodedKey : {false, true}) {
     TMemTableEh t(nullptr);
-    t.FieldDefs()->Add(QStringLiteral("s"), ftString, 20);
+    t.GetFieldDefs()->Add(QStringLiteral("s"), ftString, 20);
     t.CreateDataSet();
     for (const char* s : stored)
       AppendText(t, QString::fromLatin1(s));

@@ -57,7 +57,7 @@ String MessageOf(const std::function<void()>& f) {
   try {
     f();
   } catch (const Exception& e) {
-    return e.Message();
+    return e.GetMessage();
   }
   return QStringLiteral("<no exception>");
 }
@@ -141,9 +141,9 @@ TEST(MemTableData, AssignCopiesDescriptorsButNotSizeOfNumerics) {
   EXPECT_EQ(copy->GetDisplayFormat(), QStringLiteral("0.00"));
   EXPECT_EQ(copy->GetDataType(), ftFloat);
 
-  TTable T;
-  T.Append(1, "x");
-  EXPECT_EQ(MessageOf([&] { T.Data.GetDataStruct()->Assign(a.GetDataStruct()); }),
+  TTable table;
+  table.Append(1, "x");
+  EXPECT_EQ(MessageOf([&] { table.Data.GetDataStruct()->Assign(a.GetDataStruct()); }),
             QStringLiteral("Can not assign struct for not empty list of records"));
 }
 
@@ -158,25 +158,25 @@ TEST(MemTableData, CommitRestructPairsDescriptorsByIdentity) {
   for (int i = 0; i < inForce->GetCount(); i++)
     old.push_back(inForce->GetDataField(i));
 
-  TMTDataStructEh* New = t.Data.BeginRestruct();
-  ASSERT_EQ(New->GetCount(), 4);
-  EXPECT_EQ(New->GetDataField(0)->PairedField(), nullptr);  // nothing is paired before the commit
-  New->GetDataField(1)->SetFieldName(QStringLiteral("Title"));
-  delete New->GetDataField(2);  // Price goes
-  TMTDataFieldEh* added = TTable::Add(New, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "Extra");
+  TMTDataStructEh* restructured = t.Data.BeginRestruct();
+  ASSERT_EQ(restructured->GetCount(), 4);
+  EXPECT_EQ(restructured->GetDataField(0)->PairedField(), nullptr);  // nothing is paired before the commit
+  restructured->GetDataField(1)->SetFieldName(QStringLiteral("Title"));
+  delete restructured->GetDataField(2);  // Price goes
+  TMTDataFieldEh* added = TTable::Add(restructured, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "Extra");
   for (TMTDataFieldEh* f : old)
     EXPECT_NE(added->FieldId(), f->FieldId());
   t.Data.CommitRestruct();
 
   EXPECT_FALSE(t.Data.RestructMode());
-  ASSERT_EQ(New->GetCount(), 4);
+  ASSERT_EQ(restructured->GetCount(), 4);
   struct TPair {
     const char* NewName;
     TMTDataFieldEh* Expected;
   };
   const TPair pairs[] = {{"Id", old[0]}, {"Title", old[1]}, {"D", old[3]}, {"Extra", nullptr}};
   for (const TPair& p : pairs) {
-    TMTDataFieldEh* f = New->FindField(QString::fromLatin1(p.NewName));
+    TMTDataFieldEh* f = restructured->FindField(QString::fromLatin1(p.NewName));
     ASSERT_NE(f, nullptr) << p.NewName;
     EXPECT_EQ(f->PairedField(), p.Expected) << p.NewName;
   }
@@ -190,8 +190,8 @@ TEST(MemTableData, CommitRestructPairsDescriptorsByIdentity) {
   EXPECT_EQ(t.List->GetRec(0)->Value(2).ToDouble(), 2.5);
 
   // A new restructure starts from fresh, unpaired copies; cancelling pairs nothing.
-  New = t.Data.BeginRestruct();
-  EXPECT_EQ(New->GetDataField(0)->PairedField(), nullptr);
+  restructured = t.Data.BeginRestruct();
+  EXPECT_EQ(restructured->GetDataField(0)->PairedField(), nullptr);
   t.Data.CancelRestruct();
   EXPECT_FALSE(t.Data.RestructMode());
   EXPECT_EQ(t.Data.NewDataStruct()->GetCount(), 0);
@@ -270,11 +270,11 @@ TEST(MemTableData, VersionAccessRules) {
 }
 
 TEST(MemTableData, ChangeLogWithCachedUpdates) {
-  TTable T;
-  T.Append(1, "a");
-  T.Append(2, "b");
-  T.List->SetCachedUpdates(true);
-  TMemoryRecordEh* r = T.List->GetRec(0);
+  TTable table;
+  table.Append(1, "a");
+  table.Append(2, "b");
+  table.List->SetCachedUpdates(true);
+  TMemoryRecordEh* r = table.List->GetRec(0);
   r->Edit();
   r->SetDataValue(1, dvvValueEh, Variant("x"));
   r->Post();
@@ -283,34 +283,34 @@ TEST(MemTableData, ChangeLogWithCachedUpdates) {
   r->Post();
   EXPECT_EQ(r->GetUpdateStatus(), usModified);
   EXPECT_EQ(r->GetDataValue(1, dvvOldValueEh).ToString(), QStringLiteral("a"));
-  EXPECT_TRUE(T.List->HasCachedChanges());
+  EXPECT_TRUE(table.List->HasCachedChanges());
 
   TRecorder rec;
-  rec.SetMemTableData(&T.Data);
+  rec.SetMemTableData(&table.Data);
   rec.Events.clear();
-  T.List->RevertRecord(0);
+  table.List->RevertRecord(0);
   EXPECT_EQ(r->GetDataValue(1, dvvValueEh).ToString(), QStringLiteral("a"));
   EXPECT_EQ(r->GetUpdateStatus(), usUnmodified);
   ASSERT_EQ(rec.Events.size(), 2u);
   EXPECT_EQ(rec.Events[0].first, rlnRecChangingEh);
   EXPECT_EQ(rec.Events[1].first, rlnRecChangedEh);
-  EXPECT_FALSE(T.List->HasCachedChanges());
+  EXPECT_FALSE(table.List->HasCachedChanges());
 
   // An inserted record goes at once; an unmodified one is only marked.
-  TMemoryRecordEh* New = T.Append(3, "c");
-  EXPECT_EQ(New->GetUpdateStatus(), usInserted);
-  T.List->DeleteRecord(2);
-  EXPECT_EQ(T.List->GetCount(), 2);
+  TMemoryRecordEh* restructured = table.Append(3, "c");
+  EXPECT_EQ(restructured->GetUpdateStatus(), usInserted);
+  table.List->DeleteRecord(2);
+  EXPECT_EQ(table.List->GetCount(), 2);
   rec.Events.clear();
-  T.List->DeleteRecord(1);
-  EXPECT_EQ(T.List->GetCount(), 2);
-  EXPECT_EQ(T.List->GetRec(1)->GetUpdateStatus(), usDeleted);
+  table.List->DeleteRecord(1);
+  EXPECT_EQ(table.List->GetCount(), 2);
+  EXPECT_EQ(table.List->GetRec(1)->GetUpdateStatus(), usDeleted);
   ASSERT_EQ(rec.Events.size(), 1u);
   EXPECT_EQ(rec.Events[0].first, rlnRecMarkedForDelEh);
-  EXPECT_EQ(MessageOf([&] { T.List->DeleteRecord(1); }), QStringLiteral("Can not MarkDel Deleted record"));
-  T.List->MergeChangeLog();
-  EXPECT_EQ(T.List->GetCount(), 1);
-  EXPECT_FALSE(T.List->HasCachedChanges());
+  EXPECT_EQ(MessageOf([&] { table.List->DeleteRecord(1); }), QStringLiteral("Can not MarkDel Deleted record"));
+  table.List->MergeChangeLog();
+  EXPECT_EQ(table.List->GetCount(), 1);
+  EXPECT_FALSE(table.List->HasCachedChanges());
 }
 
 TEST(MemTableData, CancelUpdatesRestoresEverything) {
@@ -423,11 +423,11 @@ TEST(MemTableData, StoredRowsRoundTripWithNull) {
 }
 
 TEST(MemTableData, UnassignedValueRefusesToBeStored) {
-  TTable T;
-  TMemoryRecordEh* r = T.Append(1, "a");
+  TTable table;
+  TMemoryRecordEh* r = table.Append(1, "a");
   r->Data()[2] = Variant();
-  TMemoryStream S;
-  EXPECT_EQ(MessageOf([&] { T.List->WriteData(&S); }),
+  TMemoryStream stream;
+  EXPECT_EQ(MessageOf([&] { table.List->WriteData(&stream); }),
             QStringLiteral("\"TMemoryRecordEh.WriteData\" - Invalid variant type - varEmpty"));
 }
 
@@ -453,19 +453,19 @@ TEST(MemTableData, IndexKeepsOrderAndFindsKeys) {
   TTable t;
   for (int k : {5, 3, 5, 1})
     t.Append(k, "x");
-  TMTIndexEh* I = t.List->IndexesItems()->Add();
-  I->SetFields(QStringLiteral("Id"));
-  I->SetActive(true);
-  EXPECT_EQ(Keys(I), (std::vector<int>{1, 3, 5, 5}));
+  TMTIndexEh* index = t.List->IndexesItems()->Add();
+  index->SetFields(QStringLiteral("Id"));
+  index->SetActive(true);
+  EXPECT_EQ(Keys(index), (std::vector<int>{1, 3, 5, 5}));
   int pos = -1;
-  EXPECT_TRUE(I->FindKeyValueIndex(Variant(5), pos));
+  EXPECT_TRUE(index->FindKeyValueIndex(Variant(5), pos));
   EXPECT_GE(pos, 2);
   std::vector<TMemoryRecordEh*> recs;
-  I->FillMatchedRecsList(Variant(5), recs);
+  index->FillMatchedRecsList(Variant(5), recs);
   EXPECT_EQ(recs.size(), 2u);
-  EXPECT_FALSE(I->FindKeyValueIndex(Variant(4), pos));
+  EXPECT_FALSE(index->FindKeyValueIndex(Variant(4), pos));
   EXPECT_EQ(pos, 2);
-  EXPECT_EQ(MessageOf([&] { I->FindKeyValueIndex(VarArrayOf({1, 2}), pos); }),
+  EXPECT_EQ(MessageOf([&] { index->FindKeyValueIndex(VarArrayOf({1, 2}), pos); }),
             QStringLiteral("TMTIndexEh.FindKeyValueIndex: values is not comparable."));
 }
 
@@ -507,16 +507,16 @@ TEST(MemTableData, IndexFollowsEveryNotification) {
 }
 
 TEST(MemTableData, UniqueIndexAndRecordsMarkedForDeletion) {
-  TTable T;
-  T.Append(1, "a");
-  T.Append(2, "b");
-  TMTIndexEh* i = T.List->IndexesItems()->Add();
+  TTable table;
+  table.Append(1, "a");
+  table.Append(2, "b");
+  TMTIndexEh* i = table.List->IndexesItems()->Add();
   i->SetFields(QStringLiteral("Id"));
   i->SetUnical(true);
   i->SetActive(true);
-  EXPECT_EQ(MessageOf([&] { T.Append(2, "dup"); }), QStringLiteral("Unical key violation 2"));
-  EXPECT_EQ(T.List->GetCount(), 2);
-  TMemoryRecordEh* r = T.List->GetRec(0);
+  EXPECT_EQ(MessageOf([&] { table.Append(2, "dup"); }), QStringLiteral("Unical key violation 2"));
+  EXPECT_EQ(table.List->GetCount(), 2);
+  TMemoryRecordEh* r = table.List->GetRec(0);
   r->Edit();
   r->SetDataValue(0, dvvValueEh, Variant(2));
   EXPECT_EQ(MessageOf([&] { r->Post(); }), QStringLiteral("Unical key violation 2"));
@@ -527,18 +527,18 @@ TEST(MemTableData, UniqueIndexAndRecordsMarkedForDeletion) {
 
   // Cached deletion: the record stays in the list but leaves the index, so its key may be
   // used again, and the index stays in step with the list.
-  T.List->SetCachedUpdates(true);
-  T.List->DeleteRecord(1);
+  table.List->SetCachedUpdates(true);
+  table.List->DeleteRecord(1);
   EXPECT_EQ(Keys(i), (std::vector<int>{1}));
-  T.Append(2, "again");
+  table.Append(2, "again");
   EXPECT_EQ(Keys(i), (std::vector<int>{1, 2}));
-  ExpectConsistent(i, T.List);
-  T.List->MergeChangeLog();  // the deleted record leaves the list for good
-  ASSERT_EQ(T.List->GetCount(), 2);
-  ExpectConsistent(i, T.List);
+  ExpectConsistent(i, table.List);
+  table.List->MergeChangeLog();  // the deleted record leaves the list for good
+  ASSERT_EQ(table.List->GetCount(), 2);
+  ExpectConsistent(i, table.List);
   int recIndex = -1;
   ASSERT_TRUE(i->FindRecordIndexByKey(Variant(2), recIndex));
-  EXPECT_EQ(T.List->GetRec(recIndex)->GetDataValue(1, dvvValueEh).ToString(), QStringLiteral("again"));
+  EXPECT_EQ(table.List->GetRec(recIndex)->GetDataValue(1, dvvValueEh).ToString(), QStringLiteral("again"));
 }
 
 TEST(MemTableData, RevertedDeletionIsIndexedAgain) {
@@ -718,22 +718,22 @@ TEST(MemTableData, ChildAddedBeforeItsParentMovesUnderIt) {
 }
 
 TEST(MemTableData, TreeRefusesReferenceLoopsAndFollowsChanges) {
-  TTreeTable T;
-  TMemoryRecordEh* a = T.Node(1, Null());
-  T.Node(2, 1);
-  T.Node(3, Null());
-  EXPECT_EQ(MessageOf([&] { T.Node(7, 7); }), QStringLiteral("Reference-loop found"));
+  TTreeTable table;
+  TMemoryRecordEh* a = table.Node(1, Null());
+  table.Node(2, 1);
+  table.Node(3, Null());
+  EXPECT_EQ(MessageOf([&] { table.Node(7, 7); }), QStringLiteral("Reference-loop found"));
   a->Edit();
   a->SetDataValue(4, dvvValueEh, Variant(2));
   EXPECT_EQ(MessageOf([&] { a->Post(); }), QStringLiteral("Reference-loop found"));
   a->Cancel();
-  TMemoryRecordEh* c = T.List->GetRec(2);
+  TMemoryRecordEh* c = table.List->GetRec(2);
   c->Edit();
   c->SetDataValue(4, dvvValueEh, Variant(2));
   c->Post();
-  EXPECT_EQ(T.Shape(), QStringLiteral("1@1 2@2 3@3"));
-  T.List->DeleteRecord(1);  // 3 loses its parent and goes to the top
-  EXPECT_EQ(T.Shape(), QStringLiteral("1@1 3@1"));
+  EXPECT_EQ(table.Shape(), QStringLiteral("1@1 2@2 3@3"));
+  table.List->DeleteRecord(1);  // 3 loses its parent and goes to the top
+  EXPECT_EQ(table.Shape(), QStringLiteral("1@1 3@1"));
 }
 
 }  // namespace

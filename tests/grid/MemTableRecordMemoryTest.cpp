@@ -75,8 +75,8 @@ TEST(MemTableRecordMemory, TableRecordsGiveTheirBlocksBack) {
   const std::size_t before = TRecordMemoryEh::MappedBytes();
   {
     auto t = std::make_unique<TMemTableEh>(nullptr);
-    t->FieldDefs()->Add(QStringLiteral("K"), ftInteger);
-    t->FieldDefs()->Add(QStringLiteral("S"), ftString, 20);
+    t->GetFieldDefs()->Add(QStringLiteral("K"), ftInteger);
+    t->GetFieldDefs()->Add(QStringLiteral("S"), ftString, 20);
     t->CreateDataSet();
     const int count = 30000;
     t->DisableControls();
@@ -97,7 +97,7 @@ TEST(MemTableRecordMemory, TableRecordsGiveTheirBlocksBack) {
     t->Last();
     for (int i = 0; i < count / 2; i++)
       t->Delete();
-    EXPECT_EQ(t->RecordCount(), count / 2);
+    EXPECT_EQ(t->GetRecordCount(), count / 2);
   }
   EXPECT_LE(TRecordMemoryEh::MappedBytes(), before + kBlock);
 }

@@ -12,8 +12,8 @@ namespace {
 
 std::unique_ptr<TMemTableEh> MakeNamesTable() {
   auto t = std::make_unique<TMemTableEh>(nullptr);
-  t->FieldDefs()->Add(QStringLiteral("N"), ftInteger);
-  t->FieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
+  t->GetFieldDefs()->Add(QStringLiteral("N"), ftInteger);
+  t->GetFieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
   t->CreateDataSet();
   return t;
 }

@@ -14,7 +14,7 @@ String MessageOf(const std::function<void()>& f) {
   try {
     f();
   } catch (const Exception& e) {
-    return e.Message();
+    return e.GetMessage();
   }
   return QStringLiteral("<no exception>");
 }
@@ -22,10 +22,10 @@ String MessageOf(const std::function<void()>& f) {
 // A table with Id (integer), Name (string 20), Price (float), D (date) made from definitions.
 std::unique_ptr<TMemTableEh> MakeTable() {
   auto t = std::make_unique<TMemTableEh>(nullptr);
-  t->FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
-  t->FieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
-  t->FieldDefs()->Add(QStringLiteral("Price"), ftFloat);
-  t->FieldDefs()->Add(QStringLiteral("D"), ftDate);
+  t->GetFieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+  t->GetFieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
+  t->GetFieldDefs()->Add(QStringLiteral("Price"), ftFloat);
+  t->GetFieldDefs()->Add(QStringLiteral("D"), ftDate);
   t->CreateDataSet();
   return t;
 }
@@ -57,8 +57,8 @@ TEST(MemTable, OpensOnlyWithAStructure) {
 TEST(MemTable, DefaultFieldsFollowTheStructureAndStayVisible) {
   auto t = MakeTable();
   ASSERT_EQ(t->FieldCount(), 4);
-  EXPECT_EQ(t->Fields()->Fields(1)->GetFieldName(), QStringLiteral("Name"));
-  for (TField* f : *t->Fields())
+  EXPECT_EQ(t->GetFields()->Fields(1)->GetFieldName(), QStringLiteral("Name"));
+  for (TField* f : *t->GetFields())
     EXPECT_TRUE(f->GetVisible()) << f->GetFieldName().toStdString();
   EXPECT_EQ(t->GetMemTableData()->GetDataStruct()->GetCount(), 4);
 }
@@ -97,15 +97,15 @@ TEST(MemTable, AppendNavigateAndBookmarks) {
 
 TEST(MemTable, FieldValuesOfEveryKind) {
   auto t = std::make_unique<TMemTableEh>(nullptr);
-  t->FieldDefs()->Add(QStringLiteral("S"), ftString, 5);
-  t->FieldDefs()->Add(QStringLiteral("W"), ftWideString, 10);
-  t->FieldDefs()->Add(QStringLiteral("Sm"), ftSmallint);
-  t->FieldDefs()->Add(QStringLiteral("L"), ftLargeint);
-  t->FieldDefs()->Add(QStringLiteral("B"), ftBoolean);
-  t->FieldDefs()->Add(QStringLiteral("C"), ftCurrency);
-  t->FieldDefs()->Add(QStringLiteral("Bcd"), ftBCD);
-  t->FieldDefs()->Add(QStringLiteral("Dt"), ftDateTime);
-  t->FieldDefs()->Add(QStringLiteral("M"), ftMemo);
+  t->GetFieldDefs()->Add(QStringLiteral("S"), ftString, 5);
+  t->GetFieldDefs()->Add(QStringLiteral("W"), ftWideString, 10);
+  t->GetFieldDefs()->Add(QStringLiteral("Sm"), ftSmallint);
+  t->GetFieldDefs()->Add(QStringLiteral("L"), ftLargeint);
+  t->GetFieldDefs()->Add(QStringLiteral("B"), ftBoolean);
+  t->GetFieldDefs()->Add(QStringLiteral("C"), ftCurrency);
+  t->GetFieldDefs()->Add(QStringLiteral("Bcd"), ftBCD);
+  t->GetFieldDefs()->Add(QStringLiteral("Dt"), ftDateTime);
+  t->GetFieldDefs()->Add(QStringLiteral("M"), ftMemo);
   t->CreateDataSet();
   t->Append();
   t->FieldByName(QStringLiteral("S"))->SetAsString(QStringLiteral("Длинный текст"));
@@ -140,8 +140,8 @@ TEST(MemTable, FieldValuesOfEveryKind) {
 // included).
 TEST(MemTable, TextsAreStoredAsWritten) {
   auto t = std::make_unique<TMemTableEh>(nullptr);
-  t->FieldDefs()->Add(QStringLiteral("S"), ftString, 20);
-  t->FieldDefs()->Add(QStringLiteral("W"), ftWideString, 20);
+  t->GetFieldDefs()->Add(QStringLiteral("S"), ftString, 20);
+  t->GetFieldDefs()->Add(QStringLiteral("W"), ftWideString, 20);
   t->CreateDataSet();
   const String texts[] = {String(), QStringLiteral("abc"), QStringLiteral("Ёлка и ёж"), QString(QChar(0xFEFF)) + "x",
                           QString(QChar(0xFFFE)) + "y", QStringLiteral("  padded  ")};
@@ -343,10 +343,10 @@ TEST(MemTable, ExpressionEvaluationDetails) {
   AddRow(t.get(), 1, "000", 2.0);
   AddRow(t.get(), 2, Null(), Null());
   AddRow(t.get(), 3, "xyab", 4.0);
-  TDataSetExprParserEh P(t.get(), dsptFilterEh);
+  TDataSetExprParserEh parser(t.get(), dsptFilterEh);
   auto eval = [&](const char* text, int row) {
-    P.ParseExpression(QString::fromUtf8(text));
-    return P.IsCurRecordInFilter(t->GetMemTableData()->GetRecordsList()->GetRec(row));
+    parser.ParseExpression(QString::fromUtf8(text));
+    return parser.IsCurRecordInFilter(t->GetMemTableData()->GetRecordsList()->GetRec(row));
   };
   EXPECT_TRUE(eval("TRIM(Name, '0') = ''", 0));
   EXPECT_TRUE(eval("SUBSTRING(Name, 2) IS NULL", 1));
@@ -374,13 +374,13 @@ TEST(MemTable, ExpressionEvaluationDetails) {
 
 TEST(MemTable, AggregateFieldsFollowInsertsEditsAndDeletes) {
   TMemTableEh t(nullptr);
-  t.FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
-  t.FieldDefs()->Add(QStringLiteral("Qty"), ftFloat);
+  t.GetFieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+  t.GetFieldDefs()->Add(QStringLiteral("Qty"), ftFloat);
   t.CreateDataSet();
   t.Close();
-  t.Fields()->Clear();
+  t.GetFields()->Clear();
   for (const char* name : {"Id", "Qty"}) {
-    TField* f = t.FieldDefs()->Find(QString::fromLatin1(name)) ? static_cast<TFieldDef*>(t.FieldDefs()->Find(QString::fromLatin1(name)))->CreateField(&t) : nullptr;
+    TField* f = t.GetFieldDefs()->Find(QString::fromLatin1(name)) ? static_cast<TFieldDef*>(t.GetFieldDefs()->Find(QString::fromLatin1(name)))->CreateField(&t) : nullptr;
     ASSERT_NE(f, nullptr);
   }
   auto* total = new TAggregateField(&t);
@@ -497,7 +497,7 @@ TEST(MemTable, OneRecordTableFromAFormIsEditedByFieldNameAndPosted) {
   EXPECT_TRUE(t->GetActive());
   EXPECT_EQ(t->GetRecordCount(), 0);
   t->Edit();  // an empty table appends its record
-  EXPECT_EQ(t->State(), dsInsert);
+  EXPECT_EQ(t->GetState(), dsInsert);
   t->FieldByName(QStringLiteral("ZadI"))->SetAsFloat(12.5);
   t->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Ток"));
   t->Post();
@@ -516,9 +516,9 @@ TEST(MemTable, StoredRowsRoundTripThroughAFormResource) {
   RegisterMemTableEhClasses();
   auto t = std::make_unique<TMemTableEh>(nullptr);
   t->SetName(QStringLiteral("mtData"));
-  t->FieldDefs()->Add(QStringLiteral("Key"), ftAutoInc);
-  t->FieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
-  t->FieldDefs()->Add(QStringLiteral("Val"), ftFloat);
+  t->GetFieldDefs()->Add(QStringLiteral("Key"), ftAutoInc);
+  t->GetFieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
+  t->GetFieldDefs()->Add(QStringLiteral("Val"), ftFloat);
   t->CreateDataSet();
   t->GetAutoIncrement()->SetInitValue(1);
   t->GetAutoIncrement()->SetStep(1);

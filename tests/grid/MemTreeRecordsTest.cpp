@@ -231,8 +231,8 @@ TEST(MemTreeRecords, EditedNodesKeepASortedTreeSorted) {
 struct TTreeTable {
   TMemTableEh T{nullptr};
   TTreeTable() {
-    T.FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
-    T.FieldDefs()->Add(QStringLiteral("Parent"), ftInteger);
+    T.GetFieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+    T.GetFieldDefs()->Add(QStringLiteral("Parent"), ftInteger);
     T.CreateDataSet();
     T.GetTreeList()->SetKeyFieldName(QStringLiteral("Id"));
     T.GetTreeList()->SetRefParentFieldName(QStringLiteral("Parent"));
@@ -265,10 +265,10 @@ TEST(MemTreeRecords, DatasetRowsFollowTheTree) {
   d.Append(4, 2);
   EXPECT_EQ(d.Rows(), QStringLiteral("1 2 4 3"));
   d.T.GetTreeList()->FullCollapse();
-  EXPECT_EQ(d.T.RecordCount(), 2);
+  EXPECT_EQ(d.T.GetRecordCount(), 2);
   EXPECT_EQ(d.Rows(), QStringLiteral("1 3"));
   d.T.GetTreeList()->FullExpand();
-  EXPECT_EQ(d.T.RecordCount(), 4);
+  EXPECT_EQ(d.T.GetRecordCount(), 4);
 
   // deleting 2 sends its child 4 to the top level
   ASSERT_TRUE(d.Find(2));
@@ -317,10 +317,10 @@ TEST(MemTreeRecords, NodesExpandedOnTheTreeChangeTheDatasetRows) {
     if (static_cast<TMemRecViewEh*>(n)->Rec()->Value(0).ToInteger() == 1) one = static_cast<TMemRecViewEh*>(n);
   ASSERT_TRUE(one);
   tree->Collapse(one, false);
-  EXPECT_EQ(d.T.RecordCount(), 2);
+  EXPECT_EQ(d.T.GetRecordCount(), 2);
   EXPECT_EQ(d.Rows(), QStringLiteral("1 3"));
   tree->Expand(one, false);
-  EXPECT_EQ(d.T.RecordCount(), 3);
+  EXPECT_EQ(d.T.GetRecordCount(), 3);
   EXPECT_EQ(d.Rows(), QStringLiteral("1 2 3"));
 }
 

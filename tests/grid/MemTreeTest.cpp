@@ -78,7 +78,7 @@ TEST(MemTree, MoveUnderOwnChildIsRefusedAndChangesNothing) {
     f.T.MoveTo(f.A, f.C, true, naAddChildEh);
     FAIL() << "no exception";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Reference-loop found"));
+    EXPECT_EQ(e.GetMessage(), QStringLiteral("Reference-loop found"));
   }
   EXPECT_EQ(Walk(f.T, false, false), QStringLiteral("abcde"));
   EXPECT_EQ(f.A->Parent(), f.T.Root());
@@ -119,7 +119,7 @@ TEST(MemTree, MaxLevelIsEnforced) {
     t.AddChild(QStringLiteral("c"), b, nullptr);
     FAIL() << "no exception";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("TBaseTreeNodeEh.SetLevel: Max level exceed - 2"));
+    EXPECT_EQ(e.GetMessage(), QStringLiteral("TBaseTreeNodeEh.SetLevel: Max level exceed - 2"));
   }
 }
 
@@ -136,14 +136,14 @@ TEST(MemTree, ExpandAndCollapseRecursively) {
 }
 
 TEST(MemTree, ExpandingAsksTheList) {
-  TFixture F;
-  F.T.OnExpandedChanging = [&F](TBaseTreeNodeEh* n) { return n != F.B; };
+  TFixture fixture;
+  fixture.T.OnExpandedChanging = [&fixture](TBaseTreeNodeEh* n) { return n != fixture.B; };
   int changed = 0;
-  F.T.OnExpandedChanged = [&changed](TBaseTreeNodeEh*) { changed++; };
-  F.A->SetExpanded(true);
-  F.B->SetExpanded(true);
-  EXPECT_TRUE(F.A->Expanded());
-  EXPECT_FALSE(F.B->Expanded());
+  fixture.T.OnExpandedChanged = [&changed](TBaseTreeNodeEh*) { changed++; };
+  fixture.A->SetExpanded(true);
+  fixture.B->SetExpanded(true);
+  EXPECT_TRUE(fixture.A->Expanded());
+  EXPECT_FALSE(fixture.B->Expanded());
   EXPECT_EQ(changed, 1);
 }
 

@@ -261,9 +261,9 @@ TEST(PopupListbox, ImagesGoBesideTheTextWhichAloneShowsTheSelection) {
     imageIndex = 0;
   };
   TCanvasRecorder rec;
-  box->Canvas()->SetRecorder(&rec);
+  box->GetCanvas()->SetRecorder(&rec);
   box->DrawItem(1, box->ItemRect(1), TOwnerDrawState{odSelected});
-  box->Canvas()->SetRecorder(nullptr);
+  box->GetCanvas()->SetRecorder(nullptr);
   EXPECT_EQ(sender, &owner);
   EXPECT_EQ(askedFor, 1);
   const String calls = rec.Joined();
@@ -289,7 +289,7 @@ TEST(PopupListbox, CurrentItemIsDrawnFocusedUnlessItsSpecialEntryDeclines) {
   box.SetBounds(0, 0, 100, 68);
   box.SetItemIndex(0);
   TCanvasRecorder rec;
-  box.Canvas()->SetRecorder(&rec);
+  box.GetCanvas()->SetRecorder(&rec);
   box.DrawItem(0, box.ItemRect(0), TOwnerDrawState{odSelected});
   EXPECT_EQ(rec.Filter("DrawFocusRect").size(), 1u) << rec.Joined().toStdString();
   rec.Clear();
@@ -303,5 +303,5 @@ TEST(PopupListbox, CurrentItemIsDrawnFocusedUnlessItsSpecialEntryDeclines) {
   special.Focusable = false;
   box.DrawItem(1, box.ItemRect(1), TOwnerDrawState{odSelected});
   EXPECT_FALSE(special.LastState.Contains(odFocused));
-  box.Canvas()->SetRecorder(nullptr);
+  box.GetCanvas()->SetRecorder(nullptr);
 }

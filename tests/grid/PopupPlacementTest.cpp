@@ -62,7 +62,7 @@ TEST(PopupPlacement, Horizontally) {
 
 std::vector<String> Items(const TMRUListEh& l) {
   std::vector<String> r;
-  for (int i = 0; i < l.GetItems()->Count(); ++i) r.push_back(l.GetItems()->Strings(i));
+  for (int i = 0; i < l.GetItems()->GetCount(); ++i) r.push_back(l.GetItems()->Strings(i));
   return r;
 }
 
@@ -89,16 +89,16 @@ TEST(RecentValues, FilterByPrefix) {
   for (const char* s : {"Москва", "мост", "Омск", "abc"}) l.Add(String::fromUtf8(s));
   TStringList dest;
   EXPECT_TRUE(l.FilterItemsTo(&dest, String::fromUtf8("мо")));
-  EXPECT_EQ(dest.Count(), 2);
+  EXPECT_EQ(dest.GetCount(), 2);
   EXPECT_TRUE(l.FilterItemsTo(&dest, String()));
-  EXPECT_EQ(dest.Count(), 4);
+  EXPECT_EQ(dest.GetCount(), 4);
   l.OnFilterItem = [](TObject*, bool& accept) { accept = false; };
   l.FilterItemsTo(&dest, String());
-  EXPECT_EQ(dest.Count(), 0);
+  EXPECT_EQ(dest.GetCount(), 0);
   l.OnFilterItem = nullptr;
   l.KeyInQueue = [] { return true; };  // a key waits: stop after the first entry
   EXPECT_FALSE(l.FilterItemsTo(&dest, String()));
-  EXPECT_EQ(dest.Count(), 1);
+  EXPECT_EQ(dest.GetCount(), 1);
 }
 
 TEST(RecentValues, AssignCopiesAllButAutoAdd) {
@@ -138,7 +138,7 @@ TEST(MRUList, PublishedSettingsRoundTripAndDefaultsAreNotWritten) {
   EXPECT_TRUE(copy.GetCaseSensitive());
   EXPECT_EQ(copy.GetLimit(), 3);
   EXPECT_EQ(copy.GetRows(), 5);
-  ASSERT_EQ(copy.GetItems()->Count(), 2);
+  ASSERT_EQ(copy.GetItems()->GetCount(), 2);
   EXPECT_EQ(copy.GetItems()->Strings(0), QStringLiteral("Уставка"));
   EXPECT_EQ(copy.GetItems()->Strings(1), QStringLiteral("b"));
 }

@@ -179,7 +179,7 @@ TEST(SizeGrip, DragStopsAtTheWorkArea) {
 TEST(SizeGrip, PaintsDiagonalStrokesInFourColours) {
   TTestGrip grip(nullptr);
   TCanvasRecorder rec;
-  grip.Canvas()->SetRecorder(&rec);
+  grip.GetCanvas()->SetRecorder(&rec);
   grip.Paint();
   std::vector<String> strokes = rec.Filter("Polyline");
   ASSERT_EQ(int(strokes.size()), grip.GetWidth() - 1);
@@ -195,7 +195,7 @@ TEST(SizeGrip, PaintsDiagonalStrokesInFourColours) {
   rec.Clear();
   grip.SetPosition(sgpTopLeft);
   grip.Paint();
-  grip.Canvas()->SetRecorder(nullptr);
+  grip.GetCanvas()->SetRecorder(nullptr);
   strokes = rec.Filter("Polyline");
   ASSERT_FALSE(strokes.empty());
   EXPECT_TRUE(strokes[0].startsWith(QString("Polyline %1,0 0,%1 ").arg(last - 1))) << strokes[0].toStdString();

@@ -69,7 +69,7 @@ TEST_F(ADOConnectionTest, ClosingTheConnectionClosesItsTables) {
   table.SetTableName(QStringLiteral("Т"));
   table.Open();  // opens the connection on demand
   EXPECT_TRUE(connection.GetConnected());
-  EXPECT_EQ(table.RecordCount(), 2);
+  EXPECT_EQ(table.GetRecordCount(), 2);
   connection.Close();
   EXPECT_FALSE(table.GetActive());
 }
@@ -92,10 +92,10 @@ TEST_F(ADOConnectionTest, TransactionsCommitAndRollBack) {
   table.Post();
   connection.CommitTrans();  // the inner one only
   connection.RollbackTrans();
-  EXPECT_FALSE(connection.InTransaction());
+  EXPECT_FALSE(connection.GetInTransaction());
   EXPECT_EQ(Sqlite3Tool(FPath, QStringLiteral("SELECT group_concat(\"Имя\", ',') FROM \"Т\"")), QStringLiteral("один,два"));
   // The open table shows the database again, not what was rolled back.
-  EXPECT_EQ(table.RecordCount(), 2);
+  EXPECT_EQ(table.GetRecordCount(), 2);
   table.First();
   EXPECT_EQ(table.FieldByName(QStringLiteral("Имя"))->GetAsString(), QStringLiteral("один"));
 
@@ -120,7 +120,7 @@ TEST_F(ADOConnectionTest, JetDataSourceIsConvertedOnConnect) {
   table.SetConnection(&connection);
   table.SetTableName(QStringLiteral("DateTest"));
   table.Open();
-  EXPECT_EQ(table.RecordCount(), 6);
+  EXPECT_EQ(table.GetRecordCount(), 6);
   table.Locate(QStringLiteral("IDCol"), Variant(2), {});
   // The date-time field hands over the stored day value itself, year 9999 included.
   EXPECT_EQ(table.FieldByName(QStringLiteral("DateTimeCol"))->GetAsDateTime().Value(), 2958101.0);
@@ -143,7 +143,7 @@ TEST_F(ADOConnectionTest, UnusableDatabaseFileFailsToConnectNamingIt) {
       connection.Open();
       ADD_FAILURE() << "connected to " << name.toStdString();
     } catch (const EDatabaseError& e) {
-      EXPECT_TRUE(e.Message().contains(name)) << e.Message().toStdString();
+      EXPECT_TRUE(e.GetMessage().contains(name)) << e.GetMessage().toStdString();
     }
     EXPECT_FALSE(connection.GetConnected());
   }
@@ -158,7 +158,7 @@ TEST_F(ADOConnectionTest, ReadModeMakesTablesReadOnly) {
   table.SetConnection(&connection);
   table.SetTableName(QStringLiteral("Т"));
   table.Open();
-  EXPECT_FALSE(table.CanModify());
+  EXPECT_FALSE(table.GetCanModify());
   EXPECT_THROW(table.Edit(), EDatabaseError);
 }
 

@@ -40,26 +40,26 @@ TEST_F(ADOQueryTest, NeighbourQueryWithTopBracketsAndAQuotedType) {
   // The code-table builder's upper-neighbour query, with the sensor type as a parameter.
   SetSQL({QStringLiteral("SELECT TOP 1 [Код АЦП], Температура FROM Датчик WHERE [Код АЦП]>=301"),
           QStringLiteral(" AND [Код АЦП]<=1023"), QStringLiteral(" AND Тип=:Typ"), QStringLiteral(" ORDER BY [Код АЦП]")});
-  ASSERT_EQ(FQuery.Parameters()->Count(), 1);
-  FQuery.Parameters()->ParamByName(QStringLiteral("Typ"))->SetValue(Variant(QStringLiteral("A'1")));
+  ASSERT_EQ(FQuery.GetParameters()->GetCount(), 1);
+  FQuery.GetParameters()->ParamByName(QStringLiteral("Typ"))->SetValue(Variant(QStringLiteral("A'1")));
   FQuery.Open();
-  EXPECT_EQ(FQuery.RecordCount(), 1);
+  EXPECT_EQ(FQuery.GetRecordCount(), 1);
   EXPECT_EQ(FQuery.FieldByName(QStringLiteral("Код АЦП"))->GetAsFloat(), 900.7);
   EXPECT_EQ(FQuery.FieldByName(QStringLiteral("Температура"))->GetAsFloat(), 100.0);
-  EXPECT_FALSE(FQuery.CanModify());
+  EXPECT_FALSE(FQuery.GetCanModify());
 
   // The parameter value survives a new text that keeps its name.
   SetSQL({QStringLiteral("SELECT TOP 2 Температура FROM Датчик WHERE Тип=:Typ ORDER BY [Код АЦП] DESC")});
   FQuery.Open();
   QStringList temperatures;
-  for (FQuery.First(); !FQuery.Eof(); FQuery.Next()) temperatures << FQuery.Fields()->Fields(0)->GetAsString();
+  for (FQuery.First(); !FQuery.Eof(); FQuery.Next()) temperatures << FQuery.GetFields()->Fields(0)->GetAsString();
   EXPECT_EQ(temperatures, (QStringList{QStringLiteral("100"), QStringLiteral("0")}));
 }
 
 TEST_F(ADOQueryTest, QuotesInParameterValuesAreData) {
   SetSQL({QStringLiteral("SELECT count(*) AS n FROM Датчик WHERE Тип = :Typ")});
   for (const char* value : {"A'1", "' OR '1'='1", "B"}) {
-    FQuery.Parameters()->ParamByName(QStringLiteral("Typ"))->SetValue(Variant(QString::fromUtf8(value)));
+    FQuery.GetParameters()->ParamByName(QStringLiteral("Typ"))->SetValue(Variant(QString::fromUtf8(value)));
     FQuery.Open();
     const int expected = std::string(value) == "A'1" ? 3 : (std::string(value) == "B" ? 1 : 0);
     EXPECT_EQ(FQuery.FieldByName(QStringLiteral("n"))->GetAsInteger(), expected) << value;
@@ -69,7 +69,7 @@ TEST_F(ADOQueryTest, QuotesInParameterValuesAreData) {
 
 TEST_F(ADOQueryTest, ExecSQLRunsCommandsAndCountsRows) {
   SetSQL({QStringLiteral("DELETE FROM Датчик"), QStringLiteral(" WHERE Тип=:Typ")});
-  FQuery.Parameters()->ParamByName(QStringLiteral("Typ"))->SetValue(Variant(QStringLiteral("A'1")));
+  FQuery.GetParameters()->ParamByName(QStringLiteral("Typ"))->SetValue(Variant(QStringLiteral("A'1")));
   EXPECT_EQ(FQuery.ExecSQL(), 3);
   EXPECT_EQ(Sqlite3Tool(FPath, QStringLiteral("SELECT Тип FROM Датчик")), QStringLiteral("B"));
   // A command has no result set to open.
@@ -79,11 +79,11 @@ TEST_F(ADOQueryTest, ExecSQLRunsCommandsAndCountsRows) {
 
 TEST_F(ADOQueryTest, IdentityGivesTheKeyOfTheLastInsert) {
   SetSQL({QStringLiteral("INSERT INTO Датчик (Тип) VALUES (:Typ)")});
-  FQuery.Parameters()->ParamByName(QStringLiteral("Typ"))->SetValue(Variant(QStringLiteral("C")));
+  FQuery.GetParameters()->ParamByName(QStringLiteral("Typ"))->SetValue(Variant(QStringLiteral("C")));
   EXPECT_EQ(FQuery.ExecSQL(), 1);
   SetSQL({QStringLiteral("SELECT @@IDENTITY")});
   FQuery.Open();
-  EXPECT_EQ(FQuery.Fields()->Fields(0)->GetAsInteger(), 5);
+  EXPECT_EQ(FQuery.GetFields()->Fields(0)->GetAsInteger(), 5);
 }
 
 TEST_F(ADOQueryTest, MissingTableAndColumnAreNamed) {
@@ -92,14 +92,14 @@ TEST_F(ADOQueryTest, MissingTableAndColumnAreNamed) {
     FQuery.Open();
     FAIL();
   } catch (const EDatabaseError& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("'Нет'"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.GetMessage().contains(QStringLiteral("'Нет'"))) << e.GetMessage().toStdString();
   }
   SetSQL({QStringLiteral("SELECT [Пропало] FROM Датчик")});
   try {
     FQuery.Open();
     FAIL();
   } catch (const EDatabaseError& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("Field 'Пропало' not found"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.GetMessage().contains(QStringLiteral("Field 'Пропало' not found"))) << e.GetMessage().toStdString();
   }
 }
 

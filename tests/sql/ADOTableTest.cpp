@@ -65,7 +65,7 @@ TEST_F(ADOTableTest, EveryCursorTypeScrollsBothWaysAndWritesThrough) {
     TADOTable* table = Table("Станции");
     table->SetCursorType(type);
     table->Open();
-    EXPECT_EQ(table->RecordCount(), 4);
+    EXPECT_EQ(table->GetRecordCount(), 4);
     EXPECT_EQ(Column(table, "Имя"), (QStringList{"Бета", "альфа", "Гамма", "Альфа"}));
     QStringList backwards;
     for (table->Last(); !table->Bof(); table->Prior()) backwards << table->FieldByName("Имя")->GetAsString();
@@ -73,7 +73,7 @@ TEST_F(ADOTableTest, EveryCursorTypeScrollsBothWaysAndWritesThrough) {
 
     table->First();
     table->Next();
-    EXPECT_EQ(table->RecNo(), 2);
+    EXPECT_EQ(table->GetRecNo(), 2);
     const TBookmark mark = table->GetBookmark();
     table->Last();
     table->GotoBookmark(mark);
@@ -100,8 +100,8 @@ TEST_F(ADOTableTest, FieldsHaveTheColumnsTypesAndValues) {
                                {"Вкл", ftBoolean},  {"Дата", ftDateTime},  {"Номер", ftInteger}};
   ASSERT_EQ(table->FieldCount(), 7);
   for (int i = 0; i < 7; ++i) {
-    EXPECT_EQ(table->Fields()->Fields(i)->FieldName(), QString::fromUtf8(expected[i].Name));
-    EXPECT_EQ(table->Fields()->Fields(i)->DataType(), expected[i].Type) << expected[i].Name;
+    EXPECT_EQ(table->GetFields()->Fields(i)->GetFieldName(), QString::fromUtf8(expected[i].Name));
+    EXPECT_EQ(table->GetFields()->Fields(i)->GetDataType(), expected[i].Type) << expected[i].Name;
   }
   EXPECT_EQ(table->FieldByName("Имя")->GetSize(), 40);
   table->Locate("Имя", Variant(QStringLiteral("Гамма")), {});
@@ -124,7 +124,7 @@ TEST_F(ADOTableTest, IndexFieldNamesOrderTheRows) {
   table->SetIndexFieldNames(QString());
   EXPECT_EQ(Column(table, "Номер"), (QStringList{"20", "10", "30", "40"}));
   EXPECT_THROW(table->SetIndexFieldNames(QStringLiteral("Нет")), EDatabaseError);
-  EXPECT_EQ(table->RecordCount(), 4);
+  EXPECT_EQ(table->GetRecordCount(), 4);
   EXPECT_EQ(table->GetIndexFieldNames(), QString());
 }
 
@@ -143,7 +143,7 @@ TEST_F(ADOTableTest, DetailFollowsTheMastersScrolling) {
   master->Next();                                                   // "альфа", type Д
   EXPECT_EQ(Column(detail, "Значение"), (QStringList{"2", "4", "5"}));
   master->Last();
-  EXPECT_EQ(detail->RecordCount(), 2);
+  EXPECT_EQ(detail->GetRecordCount(), 2);
 
   // A new detail record belongs to the master's record.
   detail->Append();
@@ -155,7 +155,7 @@ TEST_F(ADOTableTest, DetailFollowsTheMastersScrolling) {
   EXPECT_EQ(Column(detail, "Значение"), (QStringList{"1", "3", "6"}));
 
   master->Close();
-  EXPECT_EQ(detail->RecordCount(), 6) << "without an open master every row shows";
+  EXPECT_EQ(detail->GetRecordCount(), 6) << "without an open master every row shows";
 }
 
 TEST_F(ADOTableTest, CalculatedFieldsAreComputedForEveryRecord) {
@@ -211,7 +211,7 @@ TEST_F(ADOTableTest, EditsAreSeenByASecondConnectionAndTheTool) {
   table->FieldByName("Номер")->SetAsInteger(50);
   table->Post();
   EXPECT_EQ(table->FieldByName("Ключ")->GetAsInteger(), 5);
-  EXPECT_EQ(table->RecordCount(), 5);
+  EXPECT_EQ(table->GetRecordCount(), 5);
   EXPECT_EQ(Tool("SELECT \"Ключ\" || ':' || \"Имя\" FROM \"Станции\" WHERE \"Номер\" = 50"), QStringLiteral("5:Дельта"));
 
   // A record inserted in the middle joins the end of the cursor, as it does the table, and
@@ -221,7 +221,7 @@ TEST_F(ADOTableTest, EditsAreSeenByASecondConnectionAndTheTool) {
   table->Insert();
   table->FieldByName("Имя")->SetAsString(QStringLiteral("Вставка"));
   table->Post();
-  EXPECT_EQ(table->RecNo(), 6);
+  EXPECT_EQ(table->GetRecNo(), 6);
   EXPECT_EQ(table->FieldByName("Имя")->GetAsString(), QStringLiteral("Вставка"));
   EXPECT_EQ(Column(table, "Имя").last(), QStringLiteral("Вставка"));
 
@@ -275,7 +275,7 @@ TEST_F(ADOTableTest, ReadOnlyLockTypeRefusesEdits) {
   TADOTable* table = Table("Станции");
   table->SetLockType(ltReadOnly);
   table->Open();
-  EXPECT_FALSE(table->CanModify());
+  EXPECT_FALSE(table->GetCanModify());
   EXPECT_THROW(table->Edit(), EDatabaseError);
   EXPECT_THROW(table->Append(), EDatabaseError);
 }
@@ -296,7 +296,7 @@ TEST_F(ADOTableTest, MissingTableOrColumnIsNamed) {
     table->Open();
     FAIL() << "opened a missing table";
   } catch (const EDatabaseError& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("'Нет такой'"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.GetMessage().contains(QStringLiteral("'Нет такой'"))) << e.GetMessage().toStdString();
   }
 
   TADOTable* withField = Table("Точки");
@@ -308,7 +308,7 @@ TEST_F(ADOTableTest, MissingTableOrColumnIsNamed) {
     withField->Open();
     FAIL() << "opened with a field the table lacks";
   } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("tPoints: Field 'Отсутствует' not found"));
+    EXPECT_EQ(e.GetMessage(), QStringLiteral("tPoints: Field 'Отсутствует' not found"));
   }
   EXPECT_FALSE(withField->GetActive());
 }
@@ -336,7 +336,7 @@ public:
     const int saved = GetActiveRecord();
     for (int i = 0; i < GetRecordCount(); ++i) {
       SetActiveRecord(i);
-      rows << DataSet()->FieldByName(QString::fromUtf8(field))->GetAsString();
+      rows << GetDataSet()->FieldByName(QString::fromUtf8(field))->GetAsString();
     }
     SetActiveRecord(saved);
     return rows;

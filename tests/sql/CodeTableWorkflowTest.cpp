@@ -39,7 +39,7 @@ TEST(CodeTableWorkflow, RebuildReopenAndMarkDifferences) {
   EXPECT_EQ(scratch.ExecSQL(), 1024);
   codes.Close();
   codes.Open();
-  EXPECT_EQ(codes.RecordCount(), 0);
+  EXPECT_EQ(codes.GetRecordCount(), 0);
   for (int i = 0; i < 1024; ++i) {
     codes.Insert();
     codes.FieldByName(QStringLiteral("Код"))->SetAsInteger(i);

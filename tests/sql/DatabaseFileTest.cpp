@@ -164,7 +164,7 @@ TEST_F(DatabaseFileTest, UnusableFilesAreRefusedAndLeftUntouched) {
       PrepareDatabaseFile(path);
       ADD_FAILURE() << bad.Name << " was accepted";
     } catch (const EDatabaseFileError& e) {
-      const String message = e.Message();
+      const String message = e.GetMessage();
       EXPECT_TRUE(message.contains(path)) << message.toStdString();
       EXPECT_TRUE(message.contains(QString::fromUtf8(bad.Reason))) << bad.Name << ": " << message.toStdString();
     }
@@ -180,7 +180,7 @@ TEST_F(DatabaseFileTest, MissingFileIsNamed) {
     PrepareDatabaseFile(path);
     FAIL() << "a missing file was accepted";
   } catch (const EDatabaseFileError& e) {
-    EXPECT_TRUE(e.Message().contains(path));
+    EXPECT_TRUE(e.GetMessage().contains(path));
   }
   EXPECT_FALSE(QFile::exists(path));
 }

@@ -51,7 +51,7 @@ void ExpectColumns(TDataSet* table, const std::vector<TColumnSpec>& columns) {
   for (const TColumnSpec& c : columns) {
     TField* field = table->FindField(QString::fromUtf8(c.Name));
     ASSERT_NE(field, nullptr) << c.Name;
-    EXPECT_EQ(field->DataType(), c.Type) << c.Name;
+    EXPECT_EQ(field->GetDataType(), c.Type) << c.Name;
     if (c.Size) EXPECT_EQ(field->GetSize(), c.Size) << c.Name;
   }
 }
@@ -184,20 +184,20 @@ TEST_F(ReferenceDatabaseTest, SensorTablesFollowTheChannelRow) {
   ExpectColumns(points, {{"Температура", ftFloat, 0}, {"Rt, Ом", ftFloat, 0}, {"Код АЦП", ftFloat, 0}, {"Тип", ftWideString, 25}});
   ExpectColumns(codes, {{"Код", ftInteger, 0}, {"Температура", ftFloat, 0}, {"Датчик", ftInteger, 0}, {"Flash", ftInteger, 0}});
 
-  EXPECT_EQ(channels->RecordCount(), 4);
+  EXPECT_EQ(channels->GetRecordCount(), 4);
   int number = 0;
   for (channels->First(); !channels->Eof(); channels->Next()) {
     SCOPED_TRACE(channels->FieldByName("Имя")->GetAsString().toStdString());
     EXPECT_EQ(channels->FieldByName("Датчик")->GetAsInteger(), ++number);
     const String type = channels->FieldByName("Тип")->GetAsString();
     const double resistor = channels->FieldByName("Сопр")->GetAsFloat();
-    EXPECT_GE(points->RecordCount(), 10);
+    EXPECT_GE(points->GetRecordCount(), 10);
     for (points->First(); !points->Eof(); points->Next()) {
       EXPECT_EQ(points->FieldByName("Тип")->GetAsString(), type);
       const float rt = float(points->FieldByName("Rt, Ом")->GetAsFloat());
       EXPECT_EQ(float(points->FieldByName("Код АЦП")->GetAsFloat()), rt * 1023.0f / (rt + float(resistor)));
     }
-    ASSERT_EQ(codes->RecordCount(), 1024);
+    ASSERT_EQ(codes->GetRecordCount(), 1024);
     int code = 0;
     for (codes->First(); !codes->Eof(); codes->Next()) {
       EXPECT_EQ(codes->FieldByName("Код")->GetAsInteger(), code++);
@@ -225,11 +225,11 @@ TEST_F(ReferenceDatabaseTest, ShippedCodeTableIsWhatTheTableBuilderComputes) {
     query.GetSQL()->Add(QStringLiteral(" AND [Код АЦП]%1").arg(upper ? "<=" : ">=") + String::number(double(bound)));
     query.GetSQL()->Add(QStringLiteral(" AND Тип=:Typ"));
     query.GetSQL()->Add(upper ? QStringLiteral(" ORDER BY [Код АЦП]") : QStringLiteral(" ORDER BY [Код АЦП] DESC"));
-    query.Parameters()->ParamByName(QStringLiteral("Typ"))->SetValue(Variant(type));
+    query.GetParameters()->ParamByName(QStringLiteral("Typ"))->SetValue(Variant(type));
     query.Open();
     if (!query.IsEmpty()) {
-      code = float(query.Fields()->Fields(0)->GetAsFloat());
-      temperature = float(query.Fields()->Fields(1)->GetAsFloat());
+      code = float(query.GetFields()->Fields(0)->GetAsFloat());
+      temperature = float(query.GetFields()->Fields(1)->GetAsFloat());
     }
     query.Close();
   };

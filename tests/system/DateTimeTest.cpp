@@ -41,7 +41,7 @@ TEST(DateTime, InvalidPartsRaise) {
     EncodeDate(2023, 2, 29);
     FAIL() << "no exception";
   } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Invalid argument to date encode"));
+    EXPECT_EQ(e.GetMessage(), QStringLiteral("Invalid argument to date encode"));
   }
   EXPECT_THROW(EncodeDate(2024, 13, 1), EConvertError);
   EXPECT_THROW(EncodeDate(0, 1, 1), EConvertError);
@@ -144,7 +144,7 @@ TEST(DateTime, ReadingDates) {
     StrToDate(QStringLiteral("31.02.2024"));
     FAIL() << "no exception";
   } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("'31.02.2024' is not a valid date"));
+    EXPECT_EQ(e.GetMessage(), QStringLiteral("'31.02.2024' is not a valid date"));
   }
 }
 
@@ -173,7 +173,7 @@ TEST(DateTime, ReadingDatesWithTimes) {
     StrToDateTime(QStringLiteral("05.03.2024 25:00"));
     FAIL() << "no exception";
   } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("'05.03.2024 25:00' is not a valid date and time"));
+    EXPECT_EQ(e.GetMessage(), QStringLiteral("'05.03.2024 25:00' is not a valid date and time"));
   }
   // What the program writes it reads back.
   for (const TDateTime t : {EncodeDateTime(2023, 12, 31, 23, 59, 59, 0), EncodeDate(1950, 6, 1),

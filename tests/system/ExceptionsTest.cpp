@@ -25,7 +25,7 @@ TEST(Exceptions, StandardTextsAndClassNames) {
       ADD_FAILURE() << "no exception: " << c.ClassName;
     } catch (const Exception& e) {
       EXPECT_EQ(e.ClassName(), QString::fromLatin1(c.ClassName));
-      EXPECT_EQ(e.Message(), QString::fromUtf8(c.Message));
+      EXPECT_EQ(e.GetMessage(), QString::fromUtf8(c.Message));
       EXPECT_STREQ(e.what(), c.Message);
     }
   }
@@ -44,6 +44,6 @@ TEST(Exceptions, MessagesKeepCyrillicInBothForms) {
   Exception e(QStringLiteral("Нет связи с блоком"));
   EXPECT_EQ(e.GetMessage(), QStringLiteral("Нет связи с блоком"));
   EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Нет связи с блоком"));
-  e.SetMessage(QStringLiteral("Ошибка: ") + e.Message());
+  e.SetMessage(QStringLiteral("Ошибка: ") + e.GetMessage());
   EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Ошибка: Нет связи с блоком"));
 }

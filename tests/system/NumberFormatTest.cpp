@@ -151,7 +151,7 @@ TEST(NumberFormat, StrToFloatReadsTheDecimalComma) {
     StrToFloat(QStringLiteral("1.5"));
     FAIL() << "no exception";
   } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("'1.5' is not a valid floating point value"));
+    EXPECT_EQ(e.GetMessage(), QStringLiteral("'1.5' is not a valid floating point value"));
   }
   EXPECT_DOUBLE_EQ(StrToFloatDef(QStringLiteral("x"), 2.5), 2.5);
 }
@@ -215,7 +215,7 @@ TEST(NumberFormat, FormatErrorsNameTheFormat) {
       Format(String::fromUtf8(c.Format), c.Args);
       ADD_FAILURE() << "no exception for " << c.Format;
     } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(), String::fromUtf8(c.Message));
+      EXPECT_EQ(e.GetMessage(), String::fromUtf8(c.Message));
     }
   }
 }

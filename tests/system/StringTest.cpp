@@ -54,7 +54,7 @@ TEST(String, StrToIntRaisesTheRuntimeText) {
     StrToInt(QStringLiteral("12a"));
     FAIL() << "no exception";
   } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("'12a' is not a valid integer value"));
+    EXPECT_EQ(e.GetMessage(), QStringLiteral("'12a' is not a valid integer value"));
     EXPECT_EQ(e.ClassName(), QStringLiteral("EConvertError"));
   }
 }

@@ -128,10 +128,10 @@ TEST(Variant, ConversionErrorsCarryTheRuntimeTexts) {
       ADD_FAILURE() << "no exception: " << c.Message;
     } catch (const EVariantOverflowError& e) {
       EXPECT_TRUE(c.Overflow) << c.Message;
-      EXPECT_EQ(e.Message(), QString::fromUtf8(c.Message));
+      EXPECT_EQ(e.GetMessage(), QString::fromUtf8(c.Message));
     } catch (const EVariantTypeCastError& e) {
       EXPECT_FALSE(c.Overflow) << c.Message;
-      EXPECT_EQ(e.Message(), QString::fromUtf8(c.Message));
+      EXPECT_EQ(e.GetMessage(), QString::fromUtf8(c.Message));
     }
   }
 }

@@ -188,7 +188,7 @@ public:
   using TCustomControl::TCustomControl;
 
 protected:
-  void Paint() override { Canvas()->FillRectColor(GetClientRect(), clWhite); }
+  void Paint() override { GetCanvas()->FillRectColor(GetClientRect(), clWhite); }
 };
 
 TEST_F(Painting, XorDrawingOutsidePaintShowsUntilTheAreaIsInvalidated) {
@@ -201,10 +201,10 @@ TEST_F(Painting, XorDrawingOutsidePaintShowsUntilTheAreaIsInvalidated) {
   QImage img = c->Widget()->grab().toImage();
   EXPECT_EQ(img.pixel(20, 10) & 0xFFFFFF, 0xFFFFFFu);
   // A sizing line as the grids draw it while the mouse moves.
-  c->Canvas()->GetPen()->SetMode(pmXor);
-  c->Canvas()->GetPen()->SetColor(clWhite);
-  c->Canvas()->MoveTo(20, 0);
-  c->Canvas()->LineTo(20, 50);
+  c->GetCanvas()->GetPen()->SetMode(pmXor);
+  c->GetCanvas()->GetPen()->SetColor(clWhite);
+  c->GetCanvas()->MoveTo(20, 0);
+  c->GetCanvas()->LineTo(20, 50);
   img = c->Widget()->grab().toImage();
   EXPECT_EQ(img.pixel(20, 10) & 0xFFFFFF, 0u);
   EXPECT_EQ(img.pixel(21, 10) & 0xFFFFFF, 0xFFFFFFu);

@@ -141,11 +141,11 @@ public:
 
 protected:
   void Paint() override {
-    TRect clip = Canvas()->GetClipRect();
+    TRect clip = GetCanvas()->GetClipRect();
     Paints.push_back(clip);
     for (int y = std::max(0, clip.Top); y < std::min(GetClientHeight(), clip.Bottom); ++y) {
       QRgb c = RowColour(y);
-      Canvas()->FillRectColor(Rect(0, y, GetClientWidth(), y + 1), RGB(qRed(c), qGreen(c), qBlue(c)));
+      GetCanvas()->FillRectColor(Rect(0, y, GetClientWidth(), y + 1), RGB(qRed(c), qGreen(c), qBlue(c)));
     }
   }
 };
@@ -255,9 +255,9 @@ TEST_F(TScrolling, UpdateShowsAtOnceWhatIsInvalidAndWhatWasDrawnOutsideAPaint) {
   EXPECT_EQ(C->Paints[0], part);
   EXPECT_EQ(OnScreen(C->Widget()), C->Expected());
   // A line drawn outside a paint (a sizing line) reaches the screen with the next Update.
-  C->Canvas()->GetPen()->SetColor(clWhite);
-  C->Canvas()->MoveTo(0, 30);
-  C->Canvas()->LineTo(100, 30);
+  C->GetCanvas()->GetPen()->SetColor(clWhite);
+  C->GetCanvas()->MoveTo(0, 30);
+  C->GetCanvas()->LineTo(100, 30);
   C->Update();
   QImage expected = C->Expected();
   for (int x = 0; x < 100; ++x) expected.setPixel(x, 30, qRgb(255, 255, 255));

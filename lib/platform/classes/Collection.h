@@ -81,7 +81,6 @@ public:
   void Exchange(int index1, int index2);
 
   int GetCount() const { return int(FItems.size()); }
-  int Count() const { return GetCount(); }
   /// The item at Index; raises EListError "List index out of bounds (%d)".
   TCollectionItem* GetItem(int index) const;
   TCollectionItem* Items(int index) const { return GetItem(index); }

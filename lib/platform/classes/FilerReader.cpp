@@ -602,7 +602,7 @@ void TReader::ReadPropValue(TPersistent* instance, const QMetaProperty& prop) {
       try {
         BindEventHandler(instance, info, FRoot, method);
       } catch (const EPropertyError& e) {
-        Error(e.Message(), at);
+        Error(e.GetMessage(), at);
       }
       return;
     }
@@ -645,11 +645,11 @@ void TReader::ReadProperty(TPersistent* instance) {
     const String prefix = QStringLiteral("Error reading ");
     if (dynamic_cast<const EReadError*>(&e) != nullptr) {
       // Raised by this reader: keep its position, add the property unless a nested read did.
-      const bool ours = e.Message() == PositionText(FImpl->LastOffset) + QStringLiteral(": ") + FImpl->LastMessage;
+      const bool ours = e.GetMessage() == PositionText(FImpl->LastOffset) + QStringLiteral(": ") + FImpl->LastMessage;
       if (!ours || FImpl->LastMessage.startsWith(prefix)) throw;
       Error(prefix + owner + QLatin1Char('.') + path + QStringLiteral(": ") + FImpl->LastMessage, FImpl->LastOffset);
     }
-    Error(prefix + owner + QLatin1Char('.') + path + QStringLiteral(": ") + e.Message(), at);
+    Error(prefix + owner + QLatin1Char('.') + path + QStringLiteral(": ") + e.GetMessage(), at);
   }
 }
 
@@ -671,7 +671,7 @@ TComponent* TReader::CreateTracked(const String& className, std::int64_t at) {
   try {
     c = CreateComponent(className, FOwner);
   } catch (const Exception& e) {
-    Error(e.Message(), at);
+    Error(e.GetMessage(), at);
   }
   FImpl->Created.push_back(c);
   return c;
@@ -682,7 +682,7 @@ void TReader::NameComponent(TComponent* component, const String& name, std::int6
   try {
     component->SetName(name);
   } catch (const Exception& e) {
-    Error(e.Message(), at);
+    Error(e.GetMessage(), at);
   }
 }
 

@@ -28,7 +28,7 @@ void TWriter::WritePropName(const String& name) { WriteStr(FPropPath + name); }
 void TWriter::WriteCollection(TCollection* collection) {
   WriteValue(vaCollection);
   const String saved = FPropPath;
-  for (int i = 0; i < collection->Count(); ++i) {
+  for (int i = 0; i < collection->GetCount(); ++i) {
     WriteListBegin();
     FPropPath.clear();
     WriteProperties(collection->Items(i));
@@ -71,7 +71,7 @@ void TWriter::WriteProperty(TPersistent* instance, const QMetaProperty& prop) {
     }
     case TPropKind::Collection: {
       auto* coll = dynamic_cast<TCollection*>(PointerFromVariant(value));
-      if (coll == nullptr || coll->Count() == 0) return;
+      if (coll == nullptr || coll->GetCount() == 0) return;
       WritePropName(name);
       WriteCollection(coll);
       return;

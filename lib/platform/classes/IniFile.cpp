@@ -30,32 +30,32 @@ bool ParseInt(const String& text, int& value) {
 }
 }  // namespace
 
-int TCustomIniFile::ReadInteger(const String& section, const String& ident, int Default) {
+int TCustomIniFile::ReadInteger(const String& section, const String& ident, int defaultValue) {
   String text = ReadString(section, ident, String());
   int value = 0;
-  return ParseInt(text, value) ? value : Default;
+  return ParseInt(text, value) ? value : defaultValue;
 }
 
 void TCustomIniFile::WriteInteger(const String& section, const String& ident, int value) {
   WriteString(section, ident, QString::number(value));
 }
 
-bool TCustomIniFile::ReadBool(const String& section, const String& ident, bool Default) {
-  return ReadInteger(section, ident, Default ? 1 : 0) != 0;
+bool TCustomIniFile::ReadBool(const String& section, const String& ident, bool defaultValue) {
+  return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
 }
 
 void TCustomIniFile::WriteBool(const String& section, const String& ident, bool value) {
   WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-double TCustomIniFile::ReadFloat(const String& section, const String& ident, double Default) {
+double TCustomIniFile::ReadFloat(const String& section, const String& ident, double defaultValue) {
   String text = ReadString(section, ident, String()).trimmed();
-  if (text.isEmpty()) return Default;
+  if (text.isEmpty()) return defaultValue;
   double value = 0;
   if (TryStrToFloat(text, value)) return value;
   bool ok = false;
   value = text.toDouble(&ok);
-  return ok ? value : Default;
+  return ok ? value : defaultValue;
 }
 
 void TCustomIniFile::WriteFloat(const String& section, const String& ident, double value) {
@@ -65,10 +65,10 @@ void TCustomIniFile::WriteFloat(const String& section, const String& ident, doub
 bool TCustomIniFile::SectionExists(const String& section) {
   TStringList keys;
   ReadSection(section, &keys);
-  if (keys.Count() > 0) return true;
+  if (keys.GetCount() > 0) return true;
   TStringList sections;
   ReadSections(&sections);
-  for (int i = 0; i < sections.Count(); ++i)
+  for (int i = 0; i < sections.GetCount(); ++i)
     if (sections[i].compare(section, Qt::CaseInsensitive) == 0) return true;
   return false;
 }
@@ -76,7 +76,7 @@ bool TCustomIniFile::SectionExists(const String& section) {
 bool TCustomIniFile::ValueExists(const String& section, const String& ident) {
   TStringList keys;
   ReadSection(section, &keys);
-  for (int i = 0; i < keys.Count(); ++i)
+  for (int i = 0; i < keys.GetCount(); ++i)
     if (keys[i].compare(ident, Qt::CaseInsensitive) == 0) return true;
   return false;
 }
@@ -217,9 +217,9 @@ TMemIniFile::TEntry* TMemIniFile::FindEntry(TSection* s, const String& key) {
   return nullptr;
 }
 
-String TMemIniFile::ReadString(const String& section, const String& ident, const String& Default) {
+String TMemIniFile::ReadString(const String& section, const String& ident, const String& defaultValue) {
   TEntry* e = FindEntry(FindSection(section), ident);
-  return e != nullptr ? e->Value : Default;
+  return e != nullptr ? e->Value : defaultValue;
 }
 
 void TMemIniFile::WriteString(const String& section, const String& ident, const String& value) {

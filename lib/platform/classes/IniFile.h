@@ -22,16 +22,16 @@ public:
 
   String GetFileName() const { return FFileName; }
 
-  virtual String ReadString(const String& section, const String& ident, const String& Default) = 0;
+  virtual String ReadString(const String& section, const String& ident, const String& defaultValue) = 0;
   virtual void WriteString(const String& section, const String& ident, const String& value) = 0;
-  /// The integer value; a missing or malformed value gives Default. Hex as "0x1F" or "$1F".
-  int ReadInteger(const String& section, const String& ident, int Default);
+  /// The integer value; a missing or malformed value gives defaultValue. Hex as "0x1F" or "$1F".
+  int ReadInteger(const String& section, const String& ident, int defaultValue);
   void WriteInteger(const String& section, const String& ident, int value);
-  /// "0" is false, any other integer true; a missing or malformed value gives Default.
-  bool ReadBool(const String& section, const String& ident, bool Default);
+  /// "0" is false, any other integer true; a missing or malformed value gives defaultValue.
+  bool ReadBool(const String& section, const String& ident, bool defaultValue);
   void WriteBool(const String& section, const String& ident, bool value);
   /// Number with the program's decimal comma (a point is accepted too).
-  double ReadFloat(const String& section, const String& ident, double Default);
+  double ReadFloat(const String& section, const String& ident, double defaultValue);
   void WriteFloat(const String& section, const String& ident, double value);
   bool SectionExists(const String& section);
   bool ValueExists(const String& section, const String& ident);
@@ -58,7 +58,7 @@ public:
   explicit TMemIniFile(const String& fileName);
   ~TMemIniFile() override;
 
-  String ReadString(const String& section, const String& ident, const String& Default) override;
+  String ReadString(const String& section, const String& ident, const String& defaultValue) override;
   void WriteString(const String& section, const String& ident, const String& value) override;
   void ReadSection(const String& section, TStrings* strings) override;
   void ReadSections(TStrings* strings) override;

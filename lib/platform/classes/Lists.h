@@ -36,7 +36,6 @@ public:
   void Sort(const TListSortCompare& compare);
 
   int GetCount() const { return int(FItems.size()); }
-  int Count() const { return GetCount(); }
   /// Grows with nulls or shrinks (deleting) to Value entries.
   void SetCount(int value);
   int GetCapacity() const { return int(FItems.capacity()); }

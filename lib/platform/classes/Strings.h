@@ -39,7 +39,6 @@ public:
   virtual String GetTextStr() const;
   virtual void SetTextStr(const String& value);
 
-  int Count() const { return GetCount(); }
   String Strings(int index) const { return Get(index); }
   String operator[](int index) const { return Get(index); }
   TObject* Objects(int index) const { return GetObject(index); }

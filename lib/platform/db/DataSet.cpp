@@ -156,9 +156,9 @@ void TDataSet::DataEvent(TDataEvent event, std::intptr_t info) {
   switch (event) {
     case deFieldChange: {
       auto* field = reinterpret_cast<TField*>(info);
-      if (field->FieldKind() == fkData || field->FieldKind() == fkInternalCalc) SetModified(true);
+      if (field->GetFieldKind() == fkData || field->GetFieldKind() == fkInternalCalc) SetModified(true);
       if (FState != dsSetKey) {
-        if (FCalcFieldsCount != 0 && FAutoCalcFields && field->FieldKind() == fkData)
+        if (FCalcFieldsCount != 0 && FAutoCalcFields && field->GetFieldKind() == fkData)
           GetCalcFields(ActiveBuffer());
         field->Change();
       }
@@ -220,10 +220,10 @@ void TDataSet::RemoveDataSource(TDataSource* dataSource) {
 }
 
 bool TDataSet::IsLinkedTo(TDataSource* dataSource) const {
-  for (const TDataSet* ds = dataSource ? dataSource->DataSet() : nullptr; ds;) {
+  for (const TDataSet* ds = dataSource ? dataSource->GetDataSet() : nullptr; ds;) {
     if (ds == this) return true;
     TDataSource* master = ds->GetDataSource();
-    ds = master ? master->DataSet() : nullptr;
+    ds = master ? master->GetDataSet() : nullptr;
   }
   return false;
 }
@@ -273,7 +273,7 @@ String TDataSet::PSGetKeyFields() {
   if (!FProviderKeyFields.isEmpty()) return FProviderKeyFields;
   QStringList names;
   for (TField* field : *FFields)
-    if (field->GetProviderFlags().Contains(pfInKey)) names << field->FieldName();
+    if (field->GetProviderFlags().Contains(pfInKey)) names << field->GetFieldName();
   return names.join(QLatin1Char(';'));
 }
 

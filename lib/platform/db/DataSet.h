@@ -99,10 +99,8 @@ public:
   /// Raises "Cannot perform this operation on an open dataset" while active.
   void CheckInactive() const;
 
-  TDataSetState State() const { return FState; }
   TDataSetState GetState() const { return FState; }
   bool GetModified() const { return FModified; }
-  bool Modified() const { return FModified; }
   bool GetDefaultFields() const { return FDefaultFields; }
 
   // ---- navigation ----
@@ -119,11 +117,9 @@ public:
   bool IsEmpty() const;
   /// Number of records in the dataset (the descendant's count; -1 when unknown).
   virtual int GetRecordCount() const;
-  int RecordCount() const { return GetRecordCount(); }
   /// 1-based number of the current record, -1 when unknown.
   virtual int GetRecNo() const;
   virtual void SetRecNo(int value);
-  int RecNo() const { return GetRecNo(); }
   virtual bool IsSequenced() const;
   virtual int GetRecordSize() const;
 
@@ -146,7 +142,6 @@ public:
   void SetFields(const QList<Variant>& values);
   /// False for a read-only dataset; descendants override.
   virtual bool GetCanModify() const { return true; }
-  bool CanModify() const { return GetCanModify(); }
   void ClearFields();
 
   // ---- bookmarks ----
@@ -171,12 +166,10 @@ public:
   virtual Variant Lookup(const String& keyFields, const Variant& keyValues, const String& resultFields);
 
   // ---- fields ----
-  TFields* Fields() const { return FFields; }
   TFields* GetFields() const { return FFields; }
   /// Every field including the children of object fields, by full name.
   TFieldList* FieldList();
   int FieldCount() const;
-  TFieldDefs* FieldDefs() const { return FFieldDefs; }
   TFieldDefs* GetFieldDefs() const { return FFieldDefs; }
   TFieldDefList* FieldDefList();
   TField* FindField(const String& fieldName) const;
@@ -246,7 +239,6 @@ public:
   /// Number of filled buffers of the window (not the dataset's record count).
   int BufferRecordCount() const { return FRecordCount; }
   TRecordBuffer ActiveBuffer() const;
-  TRecordBuffer GetActiveBuffer() const { return ActiveBuffer(); }
   /// The spare buffer beyond the window; temporary states (filter, old value) read it.
   TRecordBuffer TempBuffer() const;
   /// The buffer being calculated while in dsCalcFields.

@@ -222,8 +222,8 @@ void TDataSet::DoOnNewRecord() {
 void TDataSet::CheckRequiredFields() {
   for (TField* field : *FFields) {
     if (!field->GetRequired() || field->GetReadOnly()) continue;
-    if (field->FieldKind() != fkData || !field->IsNull()) continue;
+    if (field->GetFieldKind() != fkData || !field->IsNull()) continue;
     field->FocusControl();
-    DatabaseErrorFmt(DBConsts::SFieldRequired, {field->DisplayName()});
+    DatabaseErrorFmt(DBConsts::SFieldRequired, {field->GetDisplayName()});
   }
 }

@@ -15,7 +15,7 @@
 
 // ---- field list ----
 
-int TDataSet::FieldCount() const { return FFields->Count(); }
+int TDataSet::FieldCount() const { return FFields->GetCount(); }
 
 TFieldList* TDataSet::FieldList() {
   FFieldList->FList = FFields->FList;
@@ -46,8 +46,8 @@ void TDataSet::GetFieldList(QList<TField*>& list, const String& fieldNames) cons
 void TDataSet::GetFieldNames(TStrings* list) {
   if (!list) return;
   list->Clear();
-  if (FFields->Count() > 0) {
-    for (TField* field : *FFields) list->Add(field->FieldName());
+  if (FFields->GetCount() > 0) {
+    for (TField* field : *FFields) list->Add(field->GetFieldName());
     return;
   }
   // Without fields the definitions tell the names (brought up to date first).
@@ -67,7 +67,7 @@ void TDataSet::RemoveField(TField* field) {
 
 void TDataSet::DestroyFields() {
   // Deleting a field removes it from the list through its destructor.
-  while (FFields->Count() > 0) {
+  while (FFields->GetCount() > 0) {
     TField* field = FFields->FList.last();
     delete field;
   }
@@ -94,7 +94,7 @@ void TDataSet::CreateFields() {
   TFieldDefList* defs = FieldDefList();
   for (int i = 0; i < defs->Count(); ++i) {
     TFieldDef* def = defs->FieldDefs(i);
-    if (def->DataType() == ftUnknown || IsObjectFieldType(def->DataType())) continue;
+    if (def->GetDataType() == ftUnknown || IsObjectFieldType(def->GetDataType())) continue;
     if (def->GetAttributes().Contains(faHiddenCol) && !FFieldDefs->GetHiddenFields()) continue;
     def->CreateField(this, defs->Strings(i));
   }
@@ -115,13 +115,13 @@ void TDataSet::InitFieldDefs() {
 }
 
 void TDataSet::InitFieldDefsFromFields() {
-  if (FFieldDefs->Count() > 0) return;
+  if (FFieldDefs->GetCount() > 0) return;
   FFieldDefs->BeginUpdate();
   try {
     for (TField* field : *FFields) {
-      if (field->FieldKind() != fkData && field->FieldKind() != fkInternalCalc) continue;
-      TFieldDef* def = FFieldDefs->Add(field->FieldName(), field->DataType(), field->GetSize(), field->GetRequired());
-      if (field->FieldKind() == fkInternalCalc) def->SetInternalCalcField(true);
+      if (field->GetFieldKind() != fkData && field->GetFieldKind() != fkInternalCalc) continue;
+      TFieldDef* def = FFieldDefs->Add(field->GetFieldName(), field->GetDataType(), field->GetSize(), field->GetRequired());
+      if (field->GetFieldKind() == fkInternalCalc) def->SetInternalCalcField(true);
       if (auto* f = dynamic_cast<TFloatField*>(field)) def->SetPrecision(f->GetPrecision());
       if (auto* b = dynamic_cast<TBCDField*>(field)) def->SetPrecision(b->GetPrecision());
       if (field->GetReadOnly()) def->SetAttributes(def->GetAttributes() + faReadonly);
@@ -162,10 +162,10 @@ void TDataSet::BindFields(bool binding) {
   for (TField* field : *FFields) {
     field->FOffset = -1;
     if (!binding) {
-      if (field->FieldKind() == fkData || field->FieldKind() == fkInternalCalc) field->FFieldNo = 0;
+      if (field->GetFieldKind() == fkData || field->GetFieldKind() == fkInternalCalc) field->FFieldNo = 0;
       continue;
     }
-    switch (field->FieldKind()) {
+    switch (field->GetFieldKind()) {
       case fkCalculated:
       case fkLookup:
         field->FFieldNo = -1;
@@ -177,14 +177,14 @@ void TDataSet::BindFields(bool binding) {
       case fkData:
       case fkInternalCalc: {
         TFieldDef* def = FieldDefList()->Find(field->FullName());
-        if (!def) DatabaseErrorFmt(DBConsts::SFieldNotFound, {field->DisplayName()}, this);
-        if (TypeFamily(def->DataType()) != TypeFamily(field->DataType()))
+        if (!def) DatabaseErrorFmt(DBConsts::SFieldNotFound, {field->GetDisplayName()}, this);
+        if (TypeFamily(def->GetDataType()) != TypeFamily(field->GetDataType()))
           DatabaseErrorFmt(DBConsts::SFieldTypeMismatch,
-                           {field->DisplayName(), FieldTypeName(field->DataType()), FieldTypeName(def->DataType())}, this);
-        if (TypeFamily(field->DataType()) == 1 && field->GetSize() != def->Size() && def->Size() > 0)
-          DatabaseErrorFmt(DBConsts::SFieldSizeMismatch, {field->DisplayName(), field->GetSize(), def->Size()}, this);
-        field->FFieldNo = def->FieldNo();
-        if (field->FieldKind() == fkInternalCalc || def->GetInternalCalcField()) FInternalCalcFields = true;
+                           {field->GetDisplayName(), FieldTypeName(field->GetDataType()), FieldTypeName(def->GetDataType())}, this);
+        if (TypeFamily(field->GetDataType()) == 1 && field->GetSize() != def->GetSize() && def->GetSize() > 0)
+          DatabaseErrorFmt(DBConsts::SFieldSizeMismatch, {field->GetDisplayName(), field->GetSize(), def->GetSize()}, this);
+        field->FFieldNo = def->GetFieldNo();
+        if (field->GetFieldKind() == fkInternalCalc || def->GetInternalCalcField()) FInternalCalcFields = true;
         break;
       }
     }
@@ -194,7 +194,7 @@ void TDataSet::BindFields(bool binding) {
 void TDataSet::UpdateFieldCounts() {
   FCalcFieldsCount = 0;
   for (TField* field : *FFields)
-    if (field->FieldKind() == fkCalculated || field->FieldKind() == fkLookup) ++FCalcFieldsCount;
+    if (field->GetFieldKind() == fkCalculated || field->GetFieldKind() == fkLookup) ++FCalcFieldsCount;
 }
 
 // ---- calculated fields ----
@@ -219,7 +219,7 @@ void TDataSet::CalculateFields(TRecordBuffer buffer) {
   if (FState != dsInternalCalc) {
     ClearCalcFields(buffer);
     for (TField* field : *FFields)
-      if (field->FieldKind() == fkLookup) field->CalcLookupValue();
+      if (field->GetFieldKind() == fkLookup) field->CalcLookupValue();
   }
   DoOnCalcFields();
 }
@@ -251,7 +251,7 @@ void TDataSet::SetFieldValue(const String& fieldName, const Variant& value) {
 }
 
 Variant TDataSet::GetStateFieldValue(TDataSetState state, TField* field) {
-  if (field->FieldKind() != fkData && field->FieldKind() != fkInternalCalc) return Null();
+  if (field->GetFieldKind() != fkData && field->GetFieldKind() != fkInternalCalc) return Null();
   TDataSetState saved = FState;
   FState = state;
   Variant result;
@@ -296,7 +296,7 @@ bool NeedsConversion(TFieldType type) { return type == ftDate || type == ftTime 
 }  // namespace
 
 bool TDataSet::GetFieldData(TField* field, void* buffer, bool nativeFormat) {
-  if (nativeFormat || !NeedsConversion(field->DataType())) return GetFieldData(field, buffer);
+  if (nativeFormat || !NeedsConversion(field->GetDataType())) return GetFieldData(field, buffer);
   TDateTimeRec native{};
   bool result = GetFieldData(field, &native);
   if (result && buffer) DataConvert(field, &native, buffer, false);
@@ -310,7 +310,7 @@ void TDataSet::SetFieldData(TField* field, const void* buffer) {
 }
 
 void TDataSet::SetFieldData(TField* field, const void* buffer, bool nativeFormat) {
-  if (nativeFormat || !NeedsConversion(field->DataType()) || !buffer) {
+  if (nativeFormat || !NeedsConversion(field->GetDataType()) || !buffer) {
     SetFieldData(field, buffer);
     return;
   }
@@ -320,7 +320,7 @@ void TDataSet::SetFieldData(TField* field, const void* buffer, bool nativeFormat
 }
 
 void TDataSet::DataConvert(TField* field, const void* source, void* dest, bool toNative) {
-  switch (field->DataType()) {
+  switch (field->GetDataType()) {
     case ftDate:
     case ftTime:
     case ftDateTime: {
@@ -330,17 +330,17 @@ void TDataSet::DataConvert(TField* field, const void* source, void* dest, bool t
         TDateTimeRec rec{};
         double day = std::trunc(value);
         std::int32_t ms = std::int32_t(std::llround(std::fabs(value - day) * MSecsPerDay));
-        if (field->DataType() == ftDate) rec.Date = std::int32_t(day) + DateDelta;
-        else if (field->DataType() == ftTime) rec.Time = ms;
+        if (field->GetDataType() == ftDate) rec.Date = std::int32_t(day) + DateDelta;
+        else if (field->GetDataType() == ftTime) rec.Time = ms;
         else rec.DateTime = (day + DateDelta) * MSecsPerDay + ms;
-        std::memcpy(dest, &rec, field->DataType() == ftDateTime ? sizeof(double) : sizeof(std::int32_t));
+        std::memcpy(dest, &rec, field->GetDataType() == ftDateTime ? sizeof(double) : sizeof(std::int32_t));
       } else {
         TDateTimeRec rec{};
-        std::memcpy(&rec, source, field->DataType() == ftDateTime ? sizeof(double) : sizeof(std::int32_t));
+        std::memcpy(&rec, source, field->GetDataType() == ftDateTime ? sizeof(double) : sizeof(std::int32_t));
         double value;
-        if (field->DataType() == ftDate) {
+        if (field->GetDataType() == ftDate) {
           value = double(rec.Date - DateDelta);
-        } else if (field->DataType() == ftTime) {
+        } else if (field->GetDataType() == ftTime) {
           value = rec.Time / MSecsPerDay;
         } else {
           double days = std::floor(rec.DateTime / MSecsPerDay);

@@ -9,7 +9,7 @@
 namespace {
 
 bool IsTextField(const TField* field) {
-  switch (field->DataType()) {
+  switch (field->GetDataType()) {
     case ftString: case ftFixedChar: case ftWideString: case ftFixedWideChar: case ftGuid:
     case ftMemo: case ftWideMemo: case ftFmtMemo:
       return true;

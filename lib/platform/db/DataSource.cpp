@@ -49,7 +49,7 @@ bool TDataSource::IsLinkedTo(TDataSet* aDataSet) const {
     TDataSource* master = ds->GetDataSource();
     if (!master) return false;
     if (master == this) return true;
-    ds = master->DataSet();
+    ds = master->GetDataSet();
   }
   return false;
 }
@@ -84,7 +84,7 @@ void TDataSource::SetState(TDataSetState value) {
 }
 
 void TDataSource::UpdateState() {
-  SetState(FEnabled && FDataSet ? FDataSet->State() : dsInactive);
+  SetState(FEnabled && FDataSet ? FDataSet->GetState() : dsInactive);
 }
 
 void TDataSource::NotifyLinkTypes(TDataEvent event, std::intptr_t info, bool linkType) {
@@ -111,7 +111,7 @@ void TDataSource::DataEvent(TDataEvent event, std::intptr_t info) {
   }
   if (event == deDisabledStateChange) {
     // While the dataset's controls are disabled only the state is followed.
-    FState = FEnabled && FDataSet ? FDataSet->State() : dsInactive;
+    FState = FEnabled && FDataSet ? FDataSet->GetState() : dsInactive;
     NotifyDataLinks(event, info);
     return;
   }
@@ -150,7 +150,7 @@ void TDataLink::SetDataSource(TDataSource* aDataSource) {
   if (aDataSource) aDataSource->AddDataLink(this);
 }
 
-TDataSet* TDataLink::GetDataSet() const { return FDataSource ? FDataSource->DataSet() : nullptr; }
+TDataSet* TDataLink::GetDataSet() const { return FDataSource ? FDataSource->GetDataSet() : nullptr; }
 
 void TDataLink::SetReadOnly(bool value) {
   if (FReadOnly == value) return;
@@ -169,19 +169,19 @@ void TDataLink::SetBufferCount(int value) {
 
 int TDataLink::GetActiveRecord() const {
   if (!FDataSource || !GetDataSet()) return 0;
-  if (FDataSource->State() == dsSetKey) return 0;
+  if (FDataSource->GetState() == dsSetKey) return 0;
   return GetDataSet()->FActiveRecord - FFirstRecord;
 }
 
 void TDataLink::SetActiveRecord(int value) {
   if (!FDataSource || !GetDataSet()) return;
-  if (FDataSource->State() == dsSetKey) return;
+  if (FDataSource->GetState() == dsSetKey) return;
   GetDataSet()->FActiveRecord = value + FFirstRecord;
 }
 
 int TDataLink::GetRecordCount() const {
   if (!FDataSource || !GetDataSet()) return 0;
-  if (FDataSource->State() == dsSetKey) return 1;
+  if (FDataSource->GetState() == dsSetKey) return 1;
   int count = GetDataSet()->FRecordCount - FFirstRecord;
   if (count > FBufferCount) count = FBufferCount;
   return count < 0 ? 0 : count;
@@ -210,9 +210,9 @@ bool TDataLink::GetBOF() const { return GetDataSet() && GetDataSet()->Bof(); }
 bool TDataLink::GetEOF() const { return GetDataSet() && GetDataSet()->Eof(); }
 
 void TDataLink::UpdateState() {
-  bool active = FDataSource && FDataSource->State() != dsInactive;
+  bool active = FDataSource && FDataSource->GetState() != dsInactive;
   SetActive(active);
-  SetEditing(active && dsEditModes.Contains(FDataSource->State()) && !FReadOnly);
+  SetEditing(active && dsEditModes.Contains(FDataSource->GetState()) && !FReadOnly);
 }
 
 void TDataLink::SetActive(bool value) {
@@ -278,7 +278,7 @@ void TDataLink::DataEvent(TDataEvent event, std::intptr_t info) {
     case deDataSetScroll:
     case deLayoutChange: {
       int count = 0;
-      if (FDataSource->State() != dsSetKey) {
+      if (FDataSource->GetState() != dsSetKey) {
         // Info is the dataset's buffer shift; the distance a control sees is how far the
         // link's window moved over the records.
         int first = FFirstRecord + int(info);
@@ -343,7 +343,7 @@ void TMasterDataLink::LayoutChanged() { ActiveChanged(); }
 
 void TMasterDataLink::RecordChanged(TField* field) {
   if (!OnMasterChange || !FDataSet || !FDataSet->GetActive()) return;
-  if (GetDataSource()->State() == dsSetKey || FFields.isEmpty()) return;
+  if (GetDataSource()->GetState() == dsSetKey || FFields.isEmpty()) return;
   if (field && !FFields.contains(field)) return;
   OnMasterChange(this);
 }

@@ -41,7 +41,6 @@ public:
   ~TDataSource() override;
 
   TDataSet* GetDataSet() const { return FDataSet; }
-  TDataSet* DataSet() const { return FDataSet; }
   /// Raises "Circular datalinks are not allowed" when ADataSet already follows this source.
   void SetDataSet(TDataSet* aDataSet);
   bool GetEnabled() const { return FEnabled; }
@@ -50,7 +49,6 @@ public:
   void SetAutoEdit(bool value) { FAutoEdit = value; }
   /// The dataset's state while enabled, dsInactive otherwise.
   TDataSetState GetState() const { return FState; }
-  TDataSetState State() const { return FState; }
   /// Puts the dataset into edit mode when AutoEdit allows it and it is browsing.
   void Edit();
   /// True when ADataSet follows this source, directly or through its masters (a loop).
@@ -95,30 +93,23 @@ public:
   ~TDataLink() override;
 
   TDataSource* GetDataSource() const { return FDataSource; }
-  TDataSource* DataSource() const { return FDataSource; }
   void SetDataSource(TDataSource* aDataSource);
   TDataSet* GetDataSet() const;
-  TDataSet* DataSet() const { return GetDataSet(); }
   /// True while the source is enabled and its dataset open.
   bool GetActive() const { return FActive; }
-  bool Active() const { return FActive; }
   bool GetEditing() const { return FEditing; }
-  bool Editing() const { return FEditing; }
   bool GetReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool value);
   /// Rows of the link's window; the dataset keeps at least this many buffers.
   int GetBufferCount() const { return FBufferCount; }
-  int BufferCount() const { return FBufferCount; }
   virtual void SetBufferCount(int value);
   /// The current record's row inside the link's window (0 in set-key state).
   int GetActiveRecord() const;
-  int ActiveRecord() const { return GetActiveRecord(); }
   /// Makes row Value of the window the dataset's active buffer, so that fields read that row.
   /// Set it back to the previous value when done.
   void SetActiveRecord(int value);
   /// Filled rows of the window (at most BufferCount; 1 in set-key state).
   int GetRecordCount() const;
-  int RecordCount() const { return GetRecordCount(); }
   /// Row index inside the dataset's buffers of the link window's first row.
   int FirstRecord() const { return FFirstRecord; }
   /// Puts the dataset into edit state (through the source's AutoEdit rule); true when editing.

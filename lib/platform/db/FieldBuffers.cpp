@@ -33,7 +33,7 @@ void Write(void* buffer, T value) {
 }  // namespace
 
 Variant FieldBufferToVariant(TField* field, const void* buffer, bool nativeFormat) {
-  TFieldType type = field->DataType();
+  TFieldType type = field->GetDataType();
   if (IsStringType(type)) {
     const auto* text = static_cast<const char16_t*>(buffer);
     qsizetype length = 0;
@@ -43,7 +43,7 @@ Variant FieldBufferToVariant(TField* field, const void* buffer, bool nativeForma
   }
   if (IsDateType(type)) {
     double value;
-    if (nativeFormat) field->DataSet()->DataConvert(field, buffer, &value, false);
+    if (nativeFormat) field->GetDataSet()->DataConvert(field, buffer, &value, false);
     else value = Read<double>(buffer);
     return Variant(TDateTime(value));
   }
@@ -59,11 +59,11 @@ Variant FieldBufferToVariant(TField* field, const void* buffer, bool nativeForma
     default: break;
   }
   if (field->InheritsFrom<TVariantValueField>()) return *static_cast<const Variant*>(buffer);
-  DatabaseErrorFmt(DBConsts::SBadFieldType, {field->DisplayName()}, field->DataSet());
+  DatabaseErrorFmt(DBConsts::SBadFieldType, {field->GetDisplayName()}, field->GetDataSet());
 }
 
 void VariantToFieldBuffer(TField* field, const Variant& value, void* buffer, bool nativeFormat) {
-  TFieldType type = field->DataType();
+  TFieldType type = field->GetDataType();
   if (IsStringType(type)) {
     String text = value.ToString();
     auto* out = static_cast<char16_t*>(buffer);
@@ -74,7 +74,7 @@ void VariantToFieldBuffer(TField* field, const Variant& value, void* buffer, boo
   }
   if (IsDateType(type)) {
     double date = value.ToDateTime();
-    if (nativeFormat) field->DataSet()->DataConvert(field, &date, buffer, true);
+    if (nativeFormat) field->GetDataSet()->DataConvert(field, &date, buffer, true);
     else Write(buffer, date);
     return;
   }
@@ -93,5 +93,5 @@ void VariantToFieldBuffer(TField* field, const Variant& value, void* buffer, boo
     *static_cast<Variant*>(buffer) = value;
     return;
   }
-  DatabaseErrorFmt(DBConsts::SBadFieldType, {field->DisplayName()}, field->DataSet());
+  DatabaseErrorFmt(DBConsts::SBadFieldType, {field->GetDisplayName()}, field->GetDataSet());
 }

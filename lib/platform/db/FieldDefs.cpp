@@ -13,7 +13,7 @@ void TNamedItem::SetName(const String& value) {
   if (FName == value) return;
   auto* defs = dynamic_cast<TDefCollection*>(GetCollection());
   if (defs && !value.isEmpty() && value.compare(FName, Qt::CaseInsensitive) != 0 && defs->IndexOf(value) >= 0)
-    DatabaseErrorFmt(DBConsts::SDBDuplicateName, {value, defs->ClassName()}, defs->DataSet());
+    DatabaseErrorFmt(DBConsts::SDBDuplicateName, {value, defs->ClassName()}, defs->GetDataSet());
   FName = value;
   Changed(false);
 }
@@ -28,13 +28,13 @@ TNamedItem* TDefCollection::Find(const String& aName) const {
 
 int TDefCollection::IndexOf(const String& aName) const {
   for (int i = 0; i < GetCount(); ++i)
-    if (static_cast<TNamedItem*>(GetItem(i))->Name().compare(aName, Qt::CaseInsensitive) == 0) return i;
+    if (static_cast<TNamedItem*>(GetItem(i))->GetName().compare(aName, Qt::CaseInsensitive) == 0) return i;
   return -1;
 }
 
 QStringList TDefCollection::ItemNames() const {
   QStringList names;
-  for (int i = 0; i < GetCount(); ++i) names << static_cast<TNamedItem*>(GetItem(i))->Name();
+  for (int i = 0; i < GetCount(); ++i) names << static_cast<TNamedItem*>(GetItem(i))->GetName();
   return names;
 }
 
@@ -102,7 +102,7 @@ int TFieldDef::GetFieldNo() const { return FFieldNo > 0 ? FFieldNo : GetIndex() 
 TFieldDefs* TFieldDef::ChildDefs() {
   if (!FChildDefs) {
     auto* owner = static_cast<TFieldDefs*>(GetCollection());
-    FChildDefs = new TFieldDefs(owner ? owner->DataSet() : nullptr, this);
+    FChildDefs = new TFieldDefs(owner ? owner->GetDataSet() : nullptr, this);
     FChildDefs->OnUpdate = [owner](TObject* sender) {
       if (owner && owner->OnUpdate) owner->OnUpdate(sender);
     };
@@ -124,7 +124,7 @@ String TFieldDef::FullName() const {
 
 TFieldClass TFieldDef::FieldClass() const {
   auto* owner = dynamic_cast<TFieldDefs*>(GetCollection());
-  TDataSet* ds = owner ? owner->DataSet() : nullptr;
+  TDataSet* ds = owner ? owner->GetDataSet() : nullptr;
   return ds ? ds->GetFieldClass(FDataType) : DefaultFieldClass(FDataType);
 }
 
@@ -145,7 +145,7 @@ bool IsSizedType(TFieldType type) {
 TField* TFieldDef::CreateField(TComponent* owner, const String& fieldName, bool checkName) {
   (void)checkName;  // the dataset checks the name when the field joins it
   auto* defs = dynamic_cast<TFieldDefs*>(GetCollection());
-  TDataSet* ds = defs ? defs->DataSet() : nullptr;
+  TDataSet* ds = defs ? defs->GetDataSet() : nullptr;
   TFieldClass fieldClass = FieldClass();
   if (!fieldClass) DatabaseErrorFmt(DBConsts::SUnknownFieldType, {FName}, ds);
   TField* field = fieldClass(owner);
@@ -194,20 +194,20 @@ TFieldDefs::TFieldDefs(TDataSet* aDataSet, TFieldDef* aParentDef)
 TFieldDef* TFieldDefs::AddFieldDef() { return static_cast<TFieldDef*>(TCollection::Add()); }
 
 TFieldDef* TFieldDefs::Add(const String& name, TFieldType dataType, int size, bool required) {
-  if (name.isEmpty()) DatabaseError(String::fromUtf8(DBConsts::SFieldNameMissing), DataSet());
-  if (IndexOf(name) >= 0) DatabaseErrorFmt(DBConsts::SDuplicateFieldName, {name}, DataSet());
+  if (name.isEmpty()) DatabaseError(String::fromUtf8(DBConsts::SFieldNameMissing), GetDataSet());
+  if (IndexOf(name) >= 0) DatabaseErrorFmt(DBConsts::SDuplicateFieldName, {name}, GetDataSet());
   return new TFieldDef(this, name, dataType, size, required, 0);
 }
 
 TFieldDef* TFieldDefs::FindDef(const String& name) const {
   auto* def = static_cast<TFieldDef*>(Find(name));
-  if (!def) DatabaseErrorFmt(DBConsts::SFieldNotFound, {name}, DataSet());
+  if (!def) DatabaseErrorFmt(DBConsts::SFieldNotFound, {name}, GetDataSet());
   return def;
 }
 
 void TFieldDefs::Update() {
-  if (Updated() || !DataSet()) return;
-  DataSet()->InitFieldDefs();
+  if (GetUpdated() || !GetDataSet()) return;
+  GetDataSet()->InitFieldDefs();
   SetUpdated(true);
 }
 
@@ -216,7 +216,7 @@ void TFieldDefs::Update() {
 void TFieldDefList::AddDefs(TFieldDefs* defs, const String& prefix) {
   for (int i = 0; i < defs->GetCount(); ++i) {
     TFieldDef* def = defs->Items(i);
-    String name = prefix.isEmpty() ? def->Name() : prefix + QLatin1Char('.') + def->Name();
+    String name = prefix.isEmpty() ? def->GetName() : prefix + QLatin1Char('.') + def->GetName();
     FDefs << def;
     FNames << name;
     if (def->HasChildDefs()) AddDefs(def->ChildDefs(), name);
@@ -226,7 +226,7 @@ void TFieldDefList::AddDefs(TFieldDefs* defs, const String& prefix) {
 void TFieldDefList::Update() {
   FDefs.clear();
   FNames.clear();
-  if (FDataSet) AddDefs(FDataSet->FieldDefs(), String());
+  if (FDataSet) AddDefs(FDataSet->GetFieldDefs(), String());
   FUpdated = true;
 }
 
@@ -322,7 +322,7 @@ TIndexDefs::TIndexDefs(TDataSet* aDataSet) : TDefCollection(aDataSet, aDataSet, 
 TIndexDef* TIndexDefs::AddIndexDef() { return static_cast<TIndexDef*>(TCollection::Add()); }
 
 TIndexDef* TIndexDefs::Add(const String& name, const String& fields, TIndexOptions options) {
-  if (IndexOf(name) >= 0) DatabaseErrorFmt(DBConsts::SDuplicateIndexName, {name}, DataSet());
+  if (IndexOf(name) >= 0) DatabaseErrorFmt(DBConsts::SDuplicateIndexName, {name}, GetDataSet());
   TIndexDef* def = AddIndexDef();
   try {
     def->SetName(name);
@@ -338,7 +338,7 @@ TIndexDef* TIndexDefs::Add(const String& name, const String& fields, TIndexOptio
 
 TIndexDef* TIndexDefs::FindIndex(const String& name) const {
   auto* def = static_cast<TIndexDef*>(Find(name));
-  if (!def) DatabaseErrorFmt(DBConsts::SIndexNotFound, {name}, DataSet());
+  if (!def) DatabaseErrorFmt(DBConsts::SIndexNotFound, {name}, GetDataSet());
   return def;
 }
 
@@ -374,12 +374,12 @@ TIndexDef* TIndexDefs::GetIndexForFields(const String& fields, bool caseInsensit
 TIndexDef* TIndexDefs::FindIndexForFields(const String& fields) const {
   TIndexDef* def = GetIndexForFields(fields, false);
   if (!def) def = GetIndexForFields(fields, true);
-  if (!def) DatabaseErrorFmt(DBConsts::SNoIndexForFields, {fields}, DataSet());
+  if (!def) DatabaseErrorFmt(DBConsts::SNoIndexForFields, {fields}, GetDataSet());
   return def;
 }
 
 void TIndexDefs::Update() {
-  if (DataSet()) DataSet()->UpdateIndexDefs();
+  if (GetDataSet()) GetDataSet()->UpdateIndexDefs();
 }
 
 // ==== TAggregate / TAggregates ====

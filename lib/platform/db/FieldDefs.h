@@ -26,7 +26,6 @@ public:
   /// Raises "Duplicate name '%s' in %s" when another item of the collection has the name.
   virtual void SetName(const String& value);
   String GetDisplayName() const override { return FName; }
-  String Name() const { return FName; }
 
 protected:
   String FName;
@@ -38,7 +37,6 @@ class TDefCollection : public TOwnedCollection {
   Q_GADGET PUBLISHED_CLASS
 public:
   TDefCollection(TDataSet* aDataSet, TPersistent* aOwner, TCollectionItemClass itemClass);
-  TDataSet* DataSet() const { return FDataSet; }
   TDataSet* GetDataSet() const { return FDataSet; }
   /// The item with that name (case-insensitive), or nullptr.
   TNamedItem* Find(const String& aName) const;
@@ -46,7 +44,6 @@ public:
   void GetItemNames(TStrings* list) const;
   QStringList ItemNames() const;
   bool GetUpdated() const { return FUpdated; }
-  bool Updated() const { return FUpdated; }
   void SetUpdated(bool value) { FUpdated = value; }
   /// Called when a definition changes; the dataset's DefChanged and the owner hear of it.
   std::function<void(TObject*)> OnUpdate;
@@ -73,10 +70,8 @@ public:
   ~TFieldDef() override;
 
   TFieldType GetDataType() const { return FDataType; }
-  TFieldType DataType() const { return FDataType; }
   void SetDataType(TFieldType value);
   int GetSize() const { return FSize; }
-  int Size() const { return FSize; }
   void SetSize(int value);
   int GetPrecision() const { return FPrecision; }
   void SetPrecision(int value);
@@ -88,7 +83,6 @@ public:
   void SetInternalCalcField(bool value) { FInternalCalcField = value; }
   /// 1-based position among the dataset's top-level definitions unless set explicitly.
   int GetFieldNo() const;
-  int FieldNo() const { return GetFieldNo(); }
   void SetFieldNo(int value) { FFieldNo = value; }
   /// Child definitions of structured types (ADT, array); created on first use.
   TFieldDefs* ChildDefs();

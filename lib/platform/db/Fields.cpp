@@ -63,7 +63,7 @@ void TField::SetDataSet(TDataSet* aDataSet) {
   if (FDataSet) FDataSet->CheckInactive();
   if (aDataSet) {
     aDataSet->CheckInactive();
-    aDataSet->Fields()->CheckFieldName(FFieldName);
+    aDataSet->GetFields()->CheckFieldName(FFieldName);
   }
   if (FDataSet) {
     TDataSet* old = FDataSet;
@@ -80,7 +80,7 @@ void TField::SetFieldName(const String& value) {
   if (FFieldName == value) return;
   if (FDataSet) {
     FDataSet->CheckInactive();
-    if (value.compare(FFieldName, Qt::CaseInsensitive) != 0) FDataSet->Fields()->CheckFieldName(value);
+    if (value.compare(FFieldName, Qt::CaseInsensitive) != 0) FDataSet->GetFields()->CheckFieldName(value);
   }
   FFieldName = value;
   if (FDataSet) FDataSet->DataEvent(deFieldListChange, 0);
@@ -90,14 +90,14 @@ void TField::SetFieldName(const String& value) {
 // trusted while the list still holds this field there, so no change to the list can make it stale.
 int TField::GetIndex() const {
   if (!FDataSet) return -1;
-  const QList<TField*>& list = FDataSet->Fields()->List();
+  const QList<TField*>& list = FDataSet->GetFields()->List();
   if (FIndexHint >= 0 && FIndexHint < list.size() && list[FIndexHint] == this) return FIndexHint;
   FIndexHint = list.indexOf(const_cast<TField*>(this));
   return FIndexHint;
 }
 
 void TField::SetIndex(int value) {
-  if (FDataSet) FDataSet->Fields()->SetFieldIndex(this, value);
+  if (FDataSet) FDataSet->GetFields()->SetFieldIndex(this, value);
 }
 
 void TField::SetFieldKind(TFieldKind value) {
@@ -125,7 +125,7 @@ void TField::SetSize(int value) {
   FSize = value;
 }
 
-String TField::DisplayName() const {
+String TField::GetDisplayName() const {
   if (!FDisplayLabel.isEmpty()) return FDisplayLabel;
   if (!FFieldName.isEmpty()) return FFieldName;
   return GetName();
@@ -171,17 +171,17 @@ void TField::PropertyChanged(bool layoutAffected) {
 
 bool TField::GetCanModify() const {
   if (FFieldNo <= 0 || !FDataSet) return false;
-  if (FDataSet->State() == dsSetKey) return true;
-  return !FReadOnly && FDataSet->CanModify();
+  if (FDataSet->GetState() == dsSetKey) return true;
+  return !FReadOnly && FDataSet->GetCanModify();
 }
 
 void TField::CheckReadOnly() const {
-  if (FReadOnly) DatabaseErrorFmt(DBConsts::SFieldReadOnly, {DisplayName()});
+  if (FReadOnly) DatabaseErrorFmt(DBConsts::SFieldReadOnly, {GetDisplayName()});
 }
 
 void TField::CheckWrite() const {
   if (!FDataSet) return;
-  TDataSetState state = FDataSet->State();
+  TDataSetState state = FDataSet->GetState();
   if (state != dsEdit && state != dsInsert) return;
   if (FFieldKind == fkData || FFieldKind == fkInternalCalc) CheckReadOnly();
 }
@@ -210,7 +210,7 @@ void TField::CalcLookupValue() {
 // ---- raw data ----
 
 bool TField::GetData(void* buffer, bool nativeFormat) const {
-  if (!FDataSet) DatabaseErrorFmt(DBConsts::SDataSetMissing, {DisplayName()});
+  if (!FDataSet) DatabaseErrorFmt(DBConsts::SDataSetMissing, {GetDisplayName()});
   if (!FValidating) return FDataSet->GetFieldData(const_cast<TField*>(this), buffer, nativeFormat);
   // Inside OnValidate: the value being validated, in the dataset's native format.
   if (!FValueBuffer) return false;
@@ -226,7 +226,7 @@ bool TField::GetData(void* buffer, bool nativeFormat) const {
 }
 
 void TField::SetData(const void* buffer, bool nativeFormat) {
-  if (!FDataSet) DatabaseErrorFmt(DBConsts::SDataSetMissing, {DisplayName()});
+  if (!FDataSet) DatabaseErrorFmt(DBConsts::SDataSetMissing, {GetDisplayName()});
   CheckWrite();
   FDataSet->SetFieldData(this, buffer, nativeFormat);
 }
@@ -258,7 +258,7 @@ bool TField::IsNull() const { return !GetData(nullptr); }
 void TField::Clear() { SetData(nullptr); }
 
 void TField::AccessError(const char* typeName) const {
-  DatabaseErrorFmt(DBConsts::SFieldAccessError, {DisplayName(), String::fromLatin1(typeName)});
+  DatabaseErrorFmt(DBConsts::SFieldAccessError, {GetDisplayName(), String::fromLatin1(typeName)});
 }
 
 Variant TField::GetAsVariant() const { AccessError("Variant"); }
@@ -367,22 +367,22 @@ void TField::SetText(const String& value) {
 }
 
 Variant TField::GetOldValue() const {
-  if (!FDataSet) DatabaseErrorFmt(DBConsts::SDataSetMissing, {DisplayName()});
+  if (!FDataSet) DatabaseErrorFmt(DBConsts::SDataSetMissing, {GetDisplayName()});
   return FDataSet->GetStateFieldValue(dsOldValue, const_cast<TField*>(this));
 }
 
 Variant TField::GetCurValue() const {
-  if (!FDataSet) DatabaseErrorFmt(DBConsts::SDataSetMissing, {DisplayName()});
+  if (!FDataSet) DatabaseErrorFmt(DBConsts::SDataSetMissing, {GetDisplayName()});
   return FDataSet->GetStateFieldValue(dsCurValue, const_cast<TField*>(this));
 }
 
 Variant TField::GetNewValue() const {
-  if (!FDataSet) DatabaseErrorFmt(DBConsts::SDataSetMissing, {DisplayName()});
+  if (!FDataSet) DatabaseErrorFmt(DBConsts::SDataSetMissing, {GetDisplayName()});
   return FDataSet->GetStateFieldValue(dsNewValue, const_cast<TField*>(this));
 }
 
 void TField::SetNewValue(const Variant& value) {
-  if (!FDataSet) DatabaseErrorFmt(DBConsts::SDataSetMissing, {DisplayName()});
+  if (!FDataSet) DatabaseErrorFmt(DBConsts::SDataSetMissing, {GetDisplayName()});
   FDataSet->SetStateFieldValue(dsNewValue, this, value);
 }
 
@@ -416,7 +416,7 @@ TField* TFields::Fields(int index) const {
 
 TField* TFields::FindField(const String& fieldName) const {
   for (TField* field : FList)
-    if (field->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0) return field;
+    if (field->GetFieldName().compare(fieldName, Qt::CaseInsensitive) == 0) return field;
   return nullptr;
 }
 
@@ -428,7 +428,7 @@ TField* TFields::FieldByName(const String& fieldName) const {
 
 TField* TFields::FieldByNumber(int fieldNo) const {
   for (TField* field : FList)
-    if (field->FieldNo() == fieldNo) return field;
+    if (field->GetFieldNo() == fieldNo) return field;
   return nullptr;
 }
 

@@ -105,25 +105,20 @@ public:
 
   // ---- identity ----
   TDataSet* GetDataSet() const { return FDataSet; }
-  TDataSet* DataSet() const { return FDataSet; }
   /// Attaches the field to a dataset (adds it to its Fields); raises while the dataset is open.
   virtual void SetDataSet(TDataSet* aDataSet);
   String GetFieldName() const { return FFieldName; }
-  String FieldName() const { return FFieldName; }
   void SetFieldName(const String& value);
   /// FieldName for fields of the top level (object fields would prefix their parent).
   String FullName() const { return FFieldName; }
   TFieldType GetDataType() const { return FDataType; }
-  TFieldType DataType() const { return FDataType; }
   /// The field number in the dataset's record structure (1-based); 0 before binding, negative
   /// for calculated and lookup fields.
   int GetFieldNo() const { return FFieldNo; }
-  int FieldNo() const { return FFieldNo; }
   /// Position in DataSet()->Fields().
   int GetIndex() const;
   void SetIndex(int value);
   TFieldKind GetFieldKind() const { return FFieldKind; }
-  TFieldKind FieldKind() const { return FFieldKind; }
   void SetFieldKind(TFieldKind value);
   bool GetCalculated() const { return FFieldKind == fkCalculated; }
   void SetCalculated(bool value);
@@ -131,7 +126,6 @@ public:
   void SetLookup(bool value);
   /// Bytes of the native buffer (see the table at the top of this file).
   virtual int GetDataSize() const;
-  int DataSize() const { return GetDataSize(); }
   int GetSize() const { return FSize; }
   virtual void SetSize(int value);
   bool IsBlob() const { return IsBlobFieldType(FDataType); }
@@ -143,12 +137,11 @@ public:
   void SetAutoGenerateValue(TAutoRefreshFlag value) { FAutoGenerateValue = value; }
 
   // ---- presentation ----
-  String GetDisplayLabel() const { return FDisplayLabel.isEmpty() ? DisplayName() : FDisplayLabel; }
+  String GetDisplayLabel() const { return FDisplayLabel.isEmpty() ? GetDisplayName() : FDisplayLabel; }
   void SetDisplayLabel(const String& value);
   Q_INVOKABLE bool IsDisplayLabelStored() const { return !FDisplayLabel.isEmpty(); }
   /// DisplayLabel when set, else FieldName, else the component name.
-  String DisplayName() const;
-  String GetDisplayName() const { return DisplayName(); }
+  String GetDisplayName() const;
   int GetDisplayWidth() const;
   void SetDisplayWidth(int value);
   Q_INVOKABLE bool IsDisplayWidthStored() const { return FDisplayWidth > 0; }
@@ -175,7 +168,6 @@ public:
   /// True when the field can be written now: not read-only, a data or calculated field of a
   /// modifiable dataset (calculated ones only while calculating).
   virtual bool GetCanModify() const;
-  bool CanModify() const { return GetCanModify(); }
   /// Raises "Field '%s' cannot be modified" for a read-only field.
   void CheckReadOnly() const;
   /// Tells the data links to focus the control showing this field (deFocusControl).
@@ -197,12 +189,10 @@ public:
 
   // ---- value ----
   bool IsNull() const;
-  bool GetIsNull() const { return IsNull(); }
   /// Sets the field to Null.
   virtual void Clear();
   Variant GetValue() const { return GetAsVariant(); }
   void SetValue(const Variant& value) { SetAsVariant(value); }
-  Variant Value() const { return GetAsVariant(); }
   virtual Variant GetAsVariant() const;
   /// Null and Empty clear the field; other values are converted to the field's type.
   void SetAsVariant(const Variant& value);
@@ -224,22 +214,17 @@ public:
   virtual void SetAsBytes(const QByteArray& value);
   /// The text an editor shows (EditFormat, OnGetText with DisplayText false).
   String GetText() const { return GetTextImpl(false); }
-  String Text() const { return GetTextImpl(false); }
   /// Through OnSetText when assigned, else SetAsString.
   void SetText(const String& value);
   /// The text a grid shows (DisplayFormat, OnGetText with DisplayText true).
   String GetDisplayText() const { return GetTextImpl(true); }
-  String DisplayText() const { return GetTextImpl(true); }
   virtual String GetEditText() const { return GetText(); }
   virtual void SetEditText(const String& value) { SetText(value); }
   /// The previous committed value (dsOldValue), the value in the database (dsCurValue) and the
   /// new value of a change (dsNewValue), read through the dataset's temporary states.
   Variant GetOldValue() const;
-  Variant OldValue() const { return GetOldValue(); }
   Variant GetCurValue() const;
-  Variant CurValue() const { return GetCurValue(); }
   Variant GetNewValue() const;
-  Variant NewValue() const { return GetNewValue(); }
   void SetNewValue(const Variant& value);
   /// True when the text is acceptable for the field's type (as the edit controls check).
   virtual bool IsValidChar(QChar inputChar) const;
@@ -834,7 +819,6 @@ class TFields : public TObject {
 public:
   explicit TFields(TDataSet* aDataSet);
   ~TFields() override;
-  int Count() const { return FList.size(); }
   int GetCount() const { return FList.size(); }
   /// The field at Index; raises "Field index out of range".
   TField* Fields(int index) const;

@@ -95,7 +95,7 @@ void TIntegerField::CheckRange(long long value) const {
   }
   if (value >= low && value <= high) return;
   DatabaseErrorFmt(DBConsts::SFieldRangeError,
-                   {IntToStr(value), DisplayName(), IntToStr(low), IntToStr(high)});
+                   {IntToStr(value), GetDisplayName(), IntToStr(low), IntToStr(high)});
 }
 
 Variant TIntegerField::GetAsVariant() const {
@@ -146,7 +146,7 @@ void TIntegerField::SetAsFloat(double value) {
   double rounded = double(Round(value));
   if (rounded < double(INT32_MIN) || rounded > double(INT32_MAX))
     DatabaseErrorFmt(DBConsts::SFieldRangeError,
-                     {FloatToStr(value), DisplayName(), IntToStr(FMinRange), IntToStr(FMaxRange)});
+                     {FloatToStr(value), GetDisplayName(), IntToStr(FMinRange), IntToStr(FMaxRange)});
   SetAsLargeInt((long long)rounded);
 }
 
@@ -156,7 +156,7 @@ void TIntegerField::SetAsString(const String& value) {
     return;
   }
   long long v;
-  if (!TryStrToInt64(value.trimmed(), v)) DatabaseErrorFmt(DBConsts::SInvalidIntegerValue, {value, DisplayName()});
+  if (!TryStrToInt64(value.trimmed(), v)) DatabaseErrorFmt(DBConsts::SInvalidIntegerValue, {value, GetDisplayName()});
   SetAsLargeInt(v);
 }
 
@@ -203,7 +203,7 @@ long long TLargeintField::GetAsLargeInt() const {
 int TLargeintField::GetAsInteger() const {
   long long v = GetAsLargeInt();
   if (v < INT32_MIN || v > INT32_MAX)
-    DatabaseErrorFmt(DBConsts::SFieldOutOfRange, {DisplayName()});
+    DatabaseErrorFmt(DBConsts::SFieldOutOfRange, {GetDisplayName()});
   return int(v);
 }
 
@@ -218,7 +218,7 @@ void TLargeintField::SetAsLargeInt(long long value) {
 }
 
 void TLargeintField::SetAsFloat(double value) {
-  if (value < -9.2e18 || value > 9.2e18) DatabaseErrorFmt(DBConsts::SFieldOutOfRange, {DisplayName()});
+  if (value < -9.2e18 || value > 9.2e18) DatabaseErrorFmt(DBConsts::SFieldOutOfRange, {GetDisplayName()});
   SetAsLargeInt(Round(value));
 }
 
@@ -228,7 +228,7 @@ void TLargeintField::SetAsString(const String& value) {
     return;
   }
   long long v;
-  if (!TryStrToInt64(value.trimmed(), v)) DatabaseErrorFmt(DBConsts::SInvalidIntegerValue, {value, DisplayName()});
+  if (!TryStrToInt64(value.trimmed(), v)) DatabaseErrorFmt(DBConsts::SInvalidIntegerValue, {value, GetDisplayName()});
   SetAsLargeInt(v);
 }
 
@@ -299,7 +299,7 @@ String TFloatField::GetAsString() const {
 void TFloatField::SetAsFloat(double value) {
   if ((FMinValue != 0 || FMaxValue != 0) && (value < FMinValue || value > FMaxValue))
     DatabaseErrorFmt(DBConsts::SFieldRangeError,
-                     {FloatToStr(value), DisplayName(), FloatToStr(FMinValue), FloatToStr(FMaxValue)});
+                     {FloatToStr(value), GetDisplayName(), FloatToStr(FMinValue), FloatToStr(FMaxValue)});
   double v = value;
   SetData(&v);
 }
@@ -310,7 +310,7 @@ void TFloatField::SetAsString(const String& value) {
     return;
   }
   double v;
-  if (!TryStrToFloat(value.trimmed(), v)) DatabaseErrorFmt(DBConsts::SInvalidFloatValue, {value, DisplayName()});
+  if (!TryStrToFloat(value.trimmed(), v)) DatabaseErrorFmt(DBConsts::SInvalidFloatValue, {value, GetDisplayName()});
   SetAsFloat(v);
 }
 
@@ -381,7 +381,7 @@ void TBCDField::SetAsString(const String& value) {
     return;
   }
   Currency v;
-  if (!TryStrToCurr(value.trimmed(), v)) DatabaseErrorFmt(DBConsts::SInvalidFloatValue, {value, DisplayName()});
+  if (!TryStrToCurr(value.trimmed(), v)) DatabaseErrorFmt(DBConsts::SInvalidFloatValue, {value, GetDisplayName()});
   SetAsCurrency(v);
 }
 

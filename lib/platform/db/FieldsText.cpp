@@ -68,21 +68,21 @@ void TStringField::SetAsString(const String& value) {
 int TStringField::GetAsInteger() const {
   String s = GetAsString();
   int v;
-  if (!TryStrToInt(s.trimmed(), v)) DatabaseErrorFmt(DBConsts::SInvalidIntegerValue, {s, DisplayName()});
+  if (!TryStrToInt(s.trimmed(), v)) DatabaseErrorFmt(DBConsts::SInvalidIntegerValue, {s, GetDisplayName()});
   return v;
 }
 
 long long TStringField::GetAsLargeInt() const {
   String s = GetAsString();
   long long v;
-  if (!TryStrToInt64(s.trimmed(), v)) DatabaseErrorFmt(DBConsts::SInvalidIntegerValue, {s, DisplayName()});
+  if (!TryStrToInt64(s.trimmed(), v)) DatabaseErrorFmt(DBConsts::SInvalidIntegerValue, {s, GetDisplayName()});
   return v;
 }
 
 double TStringField::GetAsFloat() const {
   String s = GetAsString();
   double v;
-  if (!TryStrToFloat(s.trimmed(), v)) DatabaseErrorFmt(DBConsts::SInvalidFloatValue, {s, DisplayName()});
+  if (!TryStrToFloat(s.trimmed(), v)) DatabaseErrorFmt(DBConsts::SInvalidFloatValue, {s, GetDisplayName()});
   return v;
 }
 
@@ -96,7 +96,7 @@ bool TStringField::GetAsBoolean() const {
 TDateTime TStringField::GetAsDateTime() const {
   String s = GetAsString();
   TDateTime v;
-  if (!TryStrToDateTime(s.trimmed(), v)) DatabaseErrorFmt(DBConsts::SInvalidDateTimeValue, {s, DisplayName()});
+  if (!TryStrToDateTime(s.trimmed(), v)) DatabaseErrorFmt(DBConsts::SInvalidDateTimeValue, {s, GetDisplayName()});
   return v;
 }
 
@@ -154,7 +154,7 @@ void TBooleanField::SetAsString(const String& value) {
   }
   if (AnsiCompareText(value, FTextValues[0].left(length)) == 0) SetAsBoolean(false);
   else if (AnsiCompareText(value, FTextValues[1].left(length)) == 0) SetAsBoolean(true);
-  else DatabaseErrorFmt(DBConsts::SInvalidBoolValue, {value, DisplayName()});
+  else DatabaseErrorFmt(DBConsts::SInvalidBoolValue, {value, GetDisplayName()});
 }
 
 void TBooleanField::SetVarValue(const Variant& value) {
@@ -209,7 +209,7 @@ void TDateTimeField::SetAsString(const String& value) {
   bool ok = FDataType == ftDate ? TryStrToDate(value.trimmed(), v)
             : FDataType == ftTime ? TryStrToTime(value.trimmed(), v)
                                   : TryStrToDateTime(value.trimmed(), v);
-  if (!ok) DatabaseErrorFmt(DBConsts::SInvalidDateTimeValue, {value, DisplayName()});
+  if (!ok) DatabaseErrorFmt(DBConsts::SInvalidDateTimeValue, {value, GetDisplayName()});
   SetAsDateTime(v);
 }
 
@@ -293,7 +293,7 @@ void TSQLTimeStampField::SetAsString(const String& value) {
     return;
   }
   TDateTime v;
-  if (!TryStrToDateTime(value.trimmed(), v)) DatabaseErrorFmt(DBConsts::SInvalidDateTimeValue, {value, DisplayName()});
+  if (!TryStrToDateTime(value.trimmed(), v)) DatabaseErrorFmt(DBConsts::SInvalidDateTimeValue, {value, GetDisplayName()});
   SetAsDateTime(v);
 }
 

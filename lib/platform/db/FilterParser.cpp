@@ -388,9 +388,9 @@ struct TExprParser::Impl {
     if (DataSet) {
       TField* field = DataSet->FindField(name);
       if (!field) Fail(DBConsts::SFieldNotFound, {name});
-      node->FieldName = field->FieldName();
-      node->FieldNo = field->FieldNo();
-      node->DataType = field->DataType();
+      node->FieldName = field->GetFieldName();
+      node->FieldNo = field->GetFieldNo();
+      node->DataType = field->GetDataType();
     }
     if (!Owner.FFieldNames.contains(node->FieldName, Qt::CaseInsensitive)) Owner.FFieldNames << node->FieldName;
     return node;

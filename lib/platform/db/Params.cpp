@@ -49,13 +49,13 @@ QByteArray TParam::GetAsBytes() const {
 
 void TParam::AssignField(TField* field) {
   if (!field) return;
-  FName = field->FieldName();
+  FName = field->GetFieldName();
   AssignFieldValue(field, field->GetValue());
 }
 
 void TParam::AssignFieldValue(TField* field, const Variant& value) {
   if (!field) return;
-  FDataType = field->DataType() == ftAutoInc ? ftInteger : field->DataType();
+  FDataType = field->GetDataType() == ftAutoInc ? ftInteger : field->GetDataType();
   FSize = field->GetSize();
   FData = value;
   FBound = true;
@@ -99,7 +99,7 @@ TParam* TParams::CreateParam(TFieldType fldType, const String& paramName, TParam
 
 TParam* TParams::FindParam(const String& value) const {
   for (int i = 0; i < GetCount(); ++i)
-    if (Items(i)->Name().compare(value, Qt::CaseInsensitive) == 0) return Items(i);
+    if (Items(i)->GetName().compare(value, Qt::CaseInsensitive) == 0) return Items(i);
   return nullptr;
 }
 
@@ -122,10 +122,10 @@ QList<TParam*> TParams::GetParamList(const String& paramNames) const {
 }
 
 Variant TParams::GetParamValues(const String& paramName) const {
-  if (!paramName.contains(QLatin1Char(';'))) return ParamByName(paramName)->Value();
+  if (!paramName.contains(QLatin1Char(';'))) return ParamByName(paramName)->GetValue();
   QList<TParam*> list = GetParamList(paramName);
   Variant result = VarArrayCreate({0, int(list.size()) - 1}, varVariant);
-  for (int i = 0; i < list.size(); ++i) result.PutElement(i, list[i]->Value());
+  for (int i = 0; i < list.size(); ++i) result.PutElement(i, list[i]->GetValue());
   return result;
 }
 
@@ -142,7 +142,7 @@ void TParams::SetParamValues(const String& paramName, const Variant& value) {
 void TParams::AssignValues(TParams* value) {
   if (!value) return;
   for (int i = 0; i < value->GetCount(); ++i) {
-    TParam* mine = FindParam(value->Items(i)->Name());
+    TParam* mine = FindParam(value->Items(i)->GetName());
     if (mine) mine->Assign(value->Items(i));
   }
 }

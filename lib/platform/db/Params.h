@@ -30,15 +30,12 @@ public:
   TParam(TParams* aParams, TParamType aParamType);
 
   String GetName() const { return FName; }
-  String Name() const { return FName; }
   void SetName(const String& value) { FName = value; }
   String GetDisplayName() const override { return FName.isEmpty() ? TCollectionItem::GetDisplayName() : FName; }
   TFieldType GetDataType() const { return FDataType; }
-  TFieldType DataType() const { return FDataType; }
   /// Changing the type converts the value held (dropping it when it does not convert).
   void SetDataType(TFieldType value);
   TParamType GetParamType() const { return FParamType; }
-  TParamType ParamType() const { return FParamType; }
   void SetParamType(TParamType value) { FParamType = value; }
   int GetSize() const { return FSize; }
   void SetSize(int value) { FSize = value; }
@@ -48,13 +45,11 @@ public:
   void SetNumericScale(int value) { FNumericScale = value; }
   /// True once a value was assigned (also Null).
   bool GetBound() const { return FBound; }
-  bool Bound() const { return FBound; }
   void SetBound(bool value) { FBound = value; }
   bool IsNull() const { return VarIsClear(FData); }
   void Clear();
 
   Variant GetValue() const { return FData; }
-  Variant Value() const { return FData; }
   /// Stores the value; an unknown DataType becomes the value's type (see VarTypeToDataType).
   void SetValue(const Variant& value);
   String GetAsString() const { return IsNull() ? String() : FData.ToString(); }

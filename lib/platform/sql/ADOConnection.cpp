@@ -185,7 +185,7 @@ void TADOConnection::RollbackTrans() {
   // The open cursors showed what was rolled back: read them again, so that they show (and
   // later edits are checked against) what the database holds.
   for (TCustomADODataSet* dataSet : std::vector<TCustomADODataSet*>(FDataSets))
-    if (dataSet->State() == dsBrowse) dataSet->Refresh();
+    if (dataSet->GetState() == dsBrowse) dataSet->Refresh();
 }
 
 void TADOConnection::RunInTransaction(const std::function<void()>& work, const TComponent* origin) {

@@ -107,7 +107,6 @@ public:
   void CommitTrans();
   void RollbackTrans();
   bool GetInTransaction() const { return FTransactionLevel > 0; }
-  bool InTransaction() const { return GetInTransaction(); }
 
   /// Runs one statement (Jet forms translated) and returns the number of rows it changed.
   int Execute(const String& commandText);
@@ -354,13 +353,11 @@ public:
   void SetSQL(TStrings* value);
   /// The parameters found in the SQL (":name"); values carried over when the text changes.
   TParams* GetParameters() const { return FParameters; }
-  TParams* Parameters() const { return FParameters; }
   bool GetParamCheck() const { return FParamCheck; }
   void SetParamCheck(bool value) { FParamCheck = value; }
   /// Runs the SQL as a command (DELETE, UPDATE, INSERT ...); returns the changed row count.
   int ExecSQL();
   int GetRowsAffected() const { return FRowsAffected; }
-  int RowsAffected() const { return FRowsAffected; }
 
 protected:
   String SelectCommandText() const override;

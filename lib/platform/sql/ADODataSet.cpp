@@ -99,7 +99,7 @@ void DateToNative(TFieldType type, TDateTime value, void* buffer) {
 
 // Writes Value into Buffer in the field's format (native, or TDateTime for dates when not).
 void ValueToBuffer(TField* field, const Variant& value, void* buffer, bool nativeFormat) {
-  const TFieldType type = field->DataType();
+  const TFieldType type = field->GetDataType();
   if (IsTextType(type)) {
     const String text = value.ToString().left(std::max(field->GetSize(), 0));
     auto* out = static_cast<char16_t*>(buffer);
@@ -136,7 +136,7 @@ void ValueToBuffer(TField* field, const Variant& value, void* buffer, bool nativ
 }
 
 Variant ValueFromBuffer(TField* field, const void* buffer, bool nativeFormat) {
-  const TFieldType type = field->DataType();
+  const TFieldType type = field->GetDataType();
   if (IsTextType(type)) return Variant(String::fromUtf16(static_cast<const char16_t*>(buffer)));
   switch (type) {
     case ftSmallint: { std::int16_t v; std::memcpy(&v, buffer, sizeof v); return Variant(int(v)); }
@@ -208,7 +208,7 @@ void TCustomADODataSet::Notification(TComponent* aComponent, TOperation operatio
     if (GetActive()) Close();
     FConnection = nullptr;
   }
-  if (FMasterLink && aComponent == FMasterLink->DataSource()) FMasterLink->SetDataSource(nullptr);
+  if (FMasterLink && aComponent == FMasterLink->GetDataSource()) FMasterLink->SetDataSource(nullptr);
 }
 
 void TCustomADODataSet::ConnectionClosing() {
@@ -248,11 +248,11 @@ void TCustomADODataSet::SetIndexFieldNames(const String& value) {
   Resync({});
 }
 
-TDataSource* TCustomADODataSet::GetMasterSource() const { return FMasterLink->DataSource(); }
+TDataSource* TCustomADODataSet::GetMasterSource() const { return FMasterLink->GetDataSource(); }
 
 void TCustomADODataSet::SetMasterSource(TDataSource* value) {
   if (value == GetMasterSource()) return;
-  if (value && (value->DataSet() == this || IsLinkedTo(value))) DatabaseError(String::fromUtf8(SCircularDataLink), this);
+  if (value && (value->GetDataSet() == this || IsLinkedTo(value))) DatabaseError(String::fromUtf8(SCircularDataLink), this);
   if (GetMasterSource()) GetMasterSource()->RemoveFreeNotification(this);
   FMasterLink->SetDataSource(value);
   if (value) value->FreeNotification(this);
@@ -297,10 +297,10 @@ void TCustomADODataSet::InternalInitFieldDefs() {
     statement.Step();  // expressions take the type of the first row's value
     ReadColumns(statement);
   }
-  FieldDefs()->Clear();
+  GetFieldDefs()->Clear();
   for (int i = 0; i < FColumns.size(); ++i) {
     const TSqlColumnInfo& column = FColumns[i];
-    TFieldDef* def = FieldDefs()->Add(column.Name, column.DataType, column.Size, column.Required && !column.AutoInc);
+    TFieldDef* def = GetFieldDefs()->Add(column.Name, column.DataType, column.Size, column.Required && !column.AutoInc);
     if (column.AutoInc) def->SetAttributes(def->GetAttributes() + faReadonly);
   }
 }
@@ -310,8 +310,8 @@ void TCustomADODataSet::InternalOpen() {
     DatabaseError(QStringLiteral("Filter expressions are not supported here; use OnFilterRecord"), this);
   LoadRows();
   FCursorOpen = true;
-  FieldDefs()->SetUpdated(false);
-  FieldDefs()->Update();
+  GetFieldDefs()->SetUpdated(false);
+  GetFieldDefs()->Update();
   if (GetDefaultFields()) CreateFields();
   BindFields(true);
   SetBookmarkSize(int(sizeof(std::int32_t)));
@@ -375,7 +375,7 @@ QList<int> TCustomADODataSet::DetailColumns() const {
 }
 
 bool TCustomADODataSet::RowVisible(const Row& r) const {
-  if (!FMasterLink->Active() || FMasterFields.trimmed().isEmpty()) return true;
+  if (!FMasterLink->GetActive() || FMasterFields.trimmed().isEmpty()) return true;
   const QList<TField*>& masterFields = FMasterLink->Fields();
   const QList<int> detail = DetailColumns();
   const int count = std::min<int>(masterFields.size(), detail.size());
@@ -426,7 +426,7 @@ void TCustomADODataSet::MasterChanged() {
 
 void TCustomADODataSet::DoOnNewRecord() {
   // A new detail record belongs to the master's current record.
-  if (FMasterLink->Active() && !FMasterFields.trimmed().isEmpty()) {
+  if (FMasterLink->GetActive() && !FMasterFields.trimmed().isEmpty()) {
     const QList<TField*>& masterFields = FMasterLink->Fields();
     const QList<int> detail = DetailColumns();
     for (int i = 0; i < std::min<int>(masterFields.size(), detail.size()); ++i)
@@ -596,7 +596,7 @@ int TCustomADODataSet::GetRecordCount() const {
 
 int TCustomADODataSet::GetRecNo() const {
   CheckActive();
-  if (State() == dsInsert || IsEmpty()) return -1;
+  if (GetState() == dsInsert || IsEmpty()) return -1;
   RecBuf* buffer = CurrentRec();
   if (!buffer) return -1;
   const int index = ViewIndexOf(buffer->RowId);
@@ -613,8 +613,8 @@ void TCustomADODataSet::SetRecNo(int value) {
 }
 
 TUpdateStatus TCustomADODataSet::UpdateStatus() const {
-  if (State() == dsInsert) return usInserted;
-  if (State() == dsEdit && GetModified()) return usModified;
+  if (GetState() == dsInsert) return usInserted;
+  if (GetState() == dsEdit && GetModified()) return usModified;
   return usUnmodified;
 }
 
@@ -622,7 +622,7 @@ TUpdateStatus TCustomADODataSet::UpdateStatus() const {
 
 const Variant* TCustomADODataSet::ReadSlot(TField* field) const {
   RecBuf* buffer = nullptr;
-  switch (State()) {
+  switch (GetState()) {
     case dsCalcFields:
     case dsInternalCalc:
       buffer = CalcBuffer() ? Rec(CalcBuffer()) : nullptr;
@@ -632,21 +632,21 @@ const Variant* TCustomADODataSet::ReadSlot(TField* field) const {
       break;
     case dsOldValue:
     case dsCurValue: {
-      if (field->FieldNo() <= 0) break;  // calculated values have no old version
+      if (field->GetFieldNo() <= 0) break;  // calculated values have no old version
       RecBuf* current = CurrentRec();
       if (!current) return nullptr;
       const int index = ViewIndexOf(current->RowId);
       if (index < 0) return nullptr;
-      return &FView[index]->Values[field->FieldNo() - 1];
+      return &FView[index]->Values[field->GetFieldNo() - 1];
     }
     default:
-      if (IsEmpty() && State() == dsBrowse) return nullptr;
+      if (IsEmpty() && GetState() == dsBrowse) return nullptr;
       buffer = CurrentRec();
       break;
   }
   if (!buffer) return nullptr;
-  if (field->FieldNo() > 0) {
-    const int index = field->FieldNo() - 1;
+  if (field->GetFieldNo() > 0) {
+    const int index = field->GetFieldNo() - 1;
     return index < buffer->Values.size() ? &buffer->Values[index] : nullptr;
   }
   const int offset = field->GetOffset();
@@ -669,12 +669,12 @@ bool TCustomADODataSet::GetFieldData(TField* field, void* buffer, bool nativeFor
 void TCustomADODataSet::SetFieldData(TField* field, const void* buffer) { SetFieldData(field, buffer, true); }
 
 void TCustomADODataSet::SetFieldData(TField* field, const void* buffer, bool nativeFormat) {
-  if (!dsWriteModes.Contains(State())) DatabaseError(String::fromUtf8(SNotEditing), this);
+  if (!dsWriteModes.Contains(GetState())) DatabaseError(String::fromUtf8(SNotEditing), this);
   const Variant value = buffer ? ValueFromBuffer(field, buffer, nativeFormat) : Null();
   // Validation sees the native form, as the field's OnValidate expects.
-  if (buffer && !nativeFormat && IsDateType(field->DataType())) {
+  if (buffer && !nativeFormat && IsDateType(field->GetDataType())) {
     double native = 0;
-    DateToNative(field->DataType(), value.ToDateTime(), &native);
+    DateToNative(field->GetDataType(), value.ToDateTime(), &native);
     StoreFieldValue(field, value, &native);
     return;
   }
@@ -684,23 +684,23 @@ void TCustomADODataSet::SetFieldData(TField* field, const void* buffer, bool nat
 void TCustomADODataSet::StoreFieldValue(TField* field, const Variant& value, const void* nativeBuffer) {
   Variant* slot = FieldSlot(field);
   if (!slot) DatabaseError(String::fromUtf8(SNotEditing), this);
-  if (field->FieldKind() == fkData && (State() == dsEdit || State() == dsInsert)) field->Validate(nativeBuffer);
+  if (field->GetFieldKind() == fkData && (GetState() == dsEdit || GetState() == dsInsert)) field->Validate(nativeBuffer);
   *slot = value;
-  if (State() != dsCalcFields && State() != dsInternalCalc && State() != dsFilter && State() != dsNewValue)
+  if (GetState() != dsCalcFields && GetState() != dsInternalCalc && GetState() != dsFilter && GetState() != dsNewValue)
     DataEvent(deFieldChange, reinterpret_cast<std::intptr_t>(field));
 }
 
 void TCustomADODataSet::DataConvert(TField* field, const void* source, void* dest, bool toNative) {
-  if (!IsDateType(field->DataType())) {
+  if (!IsDateType(field->GetDataType())) {
     TDataSet::DataConvert(field, source, dest, toNative);
     return;
   }
   if (toNative) {
     double value;
     std::memcpy(&value, source, sizeof value);
-    DateToNative(field->DataType(), TDateTime(value), dest);
+    DateToNative(field->GetDataType(), TDateTime(value), dest);
   } else {
-    const double value = DateFromNative(field->DataType(), source).Value();
+    const double value = DateFromNative(field->GetDataType(), source).Value();
     std::memcpy(dest, &value, sizeof value);
   }
 }

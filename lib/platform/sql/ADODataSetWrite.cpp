@@ -58,10 +58,10 @@ void TCustomADODataSet::InternalCancel() {
   TDataSet::InternalCancel();
 }
 
-void TCustomADODataSet::WriteUpdate(RecBuf* buffer, Row& R) {
+void TCustomADODataSet::WriteUpdate(RecBuf* buffer, Row& row) {
   QList<int> changed;
   for (int i = 0; i < FColumns.size(); ++i)
-    if (!FColumns[i].AutoInc && Differs(buffer->Values[i], R.Values[i])) changed << i;
+    if (!FColumns[i].AutoInc && Differs(buffer->Values[i], row.Values[i])) changed << i;
   if (changed.isEmpty()) return;
   // ?1..?n the new values, ?n+1 the key, ?n+2.. the values as read (optimistic check).
   const int n = int(changed.size());
@@ -76,21 +76,21 @@ void TCustomADODataSet::WriteUpdate(RecBuf* buffer, Row& R) {
                          .arg(SqlQuoteName(UpdateTableName()), assignments.join(QStringLiteral(", ")), KeyColumnSql())
                          .arg(n + 1)
                          .arg(conditions.join(QStringLiteral(" AND ")));
-  const Variant key = RowKey(R);
+  const Variant key = RowKey(row);
   QVector<Variant> stored;
   FConnection->RunInTransaction(
       [&] {
         TSqlStatement statement(Database(), sql, this);
         for (int i = 0; i < n; ++i) {
           statement.Bind(i + 1, buffer->Values[changed[i]]);
-          statement.Bind(n + 2 + i, R.Values[changed[i]]);
+          statement.Bind(n + 2 + i, row.Values[changed[i]]);
         }
         statement.Bind(n + 1, key);
         if (statement.ExecuteUpdate() != 1) DatabaseError(String::fromUtf8(kRowCannotBeLocated), this);
         if (!ReadRowByKey(key, stored)) DatabaseError(String::fromUtf8(kRowCannotBeLocated), this);
       },
       this);
-  R.Values = stored;
+  row.Values = stored;
 }
 
 TCustomADODataSet::Row* TCustomADODataSet::WriteInsert(RecBuf* buffer) {
@@ -133,7 +133,7 @@ void TCustomADODataSet::InternalPost() {
   TDataSet::InternalPost();  // required fields
   RecBuf* buffer = CurrentRec();
   if (!buffer) DatabaseError(String::fromUtf8(SNotEditing), this);
-  if (State() == dsEdit) {
+  if (GetState() == dsEdit) {
     const int index = ViewIndexOf(buffer->RowId);
     if (index < 0) DatabaseError(String::fromUtf8(SRecordNotFound), this);
     WriteUpdate(buffer, *FView[index]);

@@ -15,7 +15,7 @@ void TADOTable::SetTableName(const String& value) {
   if (value == FTableName) return;
   CheckInactive();
   FTableName = value;
-  FieldDefs()->SetUpdated(false);
+  GetFieldDefs()->SetUpdated(false);
 }
 
 String TADOTable::SelectCommandText() const {
@@ -55,7 +55,7 @@ void TADOQuery::SetSQL(TStrings* value) { FSQL->Assign(value); }
 
 void TADOQuery::SQLChanged() {
   if (GetActive()) Close();
-  FieldDefs()->SetUpdated(false);
+  GetFieldDefs()->SetUpdated(false);
   if (!FParamCheck && !InState(csDesigning)) return;
   // New parameter list from the text; values of parameters that keep their name carry over.
   TParams previous;
@@ -74,10 +74,10 @@ String TADOQuery::TranslatedSQL() const {
 String TADOQuery::SelectCommandText() const { return TranslatedSQL(); }
 
 void TADOQuery::BindParameters(TSqlStatement& statement) {
-  for (int i = 0; i < FParameters->Count(); ++i) {
+  for (int i = 0; i < FParameters->GetCount(); ++i) {
     TParam* param = FParameters->Items(i);
-    const int index = statement.ParameterIndex(param->Name());
-    if (index > 0) statement.Bind(index, param->Value());
+    const int index = statement.ParameterIndex(param->GetName());
+    if (index > 0) statement.Bind(index, param->GetValue());
   }
 }
 

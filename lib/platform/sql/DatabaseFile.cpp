@@ -354,7 +354,7 @@ void ConvertIsolated(const String& jetFileName, const QByteArray& target) {
     try {
       ConvertInProcess(jetFileName, target);
     } catch (const Exception& e) {
-      message = e.Message().toUtf8();
+      message = e.GetMessage().toUtf8();
       status = 1;
     } catch (...) {
       status = 2;

@@ -17,7 +17,6 @@ public:
   Exception(const Exception&) = default;
   Exception& operator=(const Exception&) = default;
 
-  String Message() const { return FMessage; }
   String GetMessage() const { return FMessage; }
   void SetMessage(const String& message);
   int HelpContext() const { return FHelpContext; }

@@ -190,7 +190,7 @@ QWidget* THintWindow::CreateWidget(QWidget*) {
 }
 
 TRect THintWindow::CalcHintRect(int maxWidth, const String& aHint) {
-  TCanvas* c = Canvas();
+  TCanvas* c = GetCanvas();
   c->GetFont()->Assign(FFont.get());
   TRect r = Rect(0, 0, maxWidth, 0);
   c->DrawText(aHint, r, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
@@ -216,13 +216,13 @@ void THintWindow::ReleaseHandle() {
 
 void THintWindow::Paint() {
   TRect r = GetClientRect();
-  Canvas()->GetBrush()->SetColor(FColor);
-  Canvas()->FillRect(r);
-  Canvas()->GetFont()->Assign(FFont.get());
-  Canvas()->GetBrush()->SetStyle(bsClear);
+  GetCanvas()->GetBrush()->SetColor(FColor);
+  GetCanvas()->FillRect(r);
+  GetCanvas()->GetFont()->Assign(FFont.get());
+  GetCanvas()->GetBrush()->SetStyle(bsClear);
   r.Left += 2;
   r.Top += 1;
-  Canvas()->DrawText(FText, r, DT_LEFT | DT_NOPREFIX | DT_WORDBREAK);
+  GetCanvas()->DrawText(FText, r, DT_LEFT | DT_NOPREFIX | DT_WORDBREAK);
 }
 
 // ---- screen ----
@@ -285,7 +285,7 @@ TMonitor TScreen::GetMonitor(int index) const {
   return m;
 }
 
-TMonitor TScreen::MonitorFromRect(const TRect& r, TMonitorDefaultTo Default) const {
+TMonitor TScreen::MonitorFromRect(const TRect& r, TMonitorDefaultTo defaultValue) const {
   const int n = GetMonitorCount();
   int best = -1;
   long long bestArea = 0;
@@ -300,7 +300,7 @@ TMonitor TScreen::MonitorFromRect(const TRect& r, TMonitorDefaultTo Default) con
     }
   }
   if (best >= 0) return GetMonitor(best);
-  if (Default == mdPrimary || Default == mdNull) {
+  if (defaultValue == mdPrimary || defaultValue == mdNull) {
     for (int i = 0; i < n; ++i)
       if (GetMonitor(i).Primary) return GetMonitor(i);
     return GetMonitor(0);
@@ -320,8 +320,8 @@ TMonitor TScreen::MonitorFromRect(const TRect& r, TMonitorDefaultTo Default) con
   return GetMonitor(best < 0 ? 0 : best);
 }
 
-TMonitor TScreen::MonitorFromPoint(const TPoint& p, TMonitorDefaultTo Default) const {
-  return MonitorFromRect(Rect(p.X, p.Y, p.X + 1, p.Y + 1), Default);
+TMonitor TScreen::MonitorFromPoint(const TPoint& p, TMonitorDefaultTo defaultValue) const {
+  return MonitorFromRect(Rect(p.X, p.Y, p.X + 1, p.Y + 1), defaultValue);
 }
 
 QCursor CursorForId(TCursor id);

@@ -216,7 +216,7 @@ TSpeedButton::TSpeedButton(TComponent* aOwner) : TGraphicControl(aOwner), FGlyph
 TSpeedButton::~TSpeedButton() { FGlyph->OnChange = nullptr; }
 
 void TSpeedButton::Paint() {
-  TCanvas* c = Canvas();
+  TCanvas* c = GetCanvas();
   const bool down = FState == bsDown || FState == bsExclusive;
   TRect r = GetClientRect();
   if (!FFlat || FMouseInControl || down) {

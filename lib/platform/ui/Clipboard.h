@@ -34,7 +34,6 @@ public:
   String GetAsText() const;
   /// Writes the text as CF_UNICODETEXT and CF_TEXT (code page 1251).
   void SetAsText(const String& text);
-  String AsText() const { return GetAsText(); }
   /// Raw bytes of a format, as the original's global memory block holds them
   /// (CF_TEXT with its terminating zero, CF_UNICODETEXT as UTF-16LE with a zero word).
   QByteArray GetBuffer(TClipboardFormat format) const;

@@ -101,7 +101,7 @@ void TStatusBar::DrawPanel(TStatusPanel* panel, const TRect& r) {
 }
 
 void TStatusBar::Paint() {
-  TCanvas* c = Canvas();
+  TCanvas* c = GetCanvas();
   TRect cr = GetClientRect();
   c->FillRectColor(cr, FColor);
   c->GetFont()->Assign(FFont.get());

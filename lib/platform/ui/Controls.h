@@ -225,7 +225,6 @@ public:
   void SetBoundsRect(const TRect& r) { SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top); }
   /// (0, 0, client width, client height).
   virtual TRect GetClientRect() const;
-  TRect ClientRect() const { return GetClientRect(); }
   int GetClientWidth() const { return GetClientRect().Right; }
   int GetClientHeight() const { return GetClientRect().Bottom; }
   virtual void SetClientWidth(int value);
@@ -308,7 +307,6 @@ public:
   virtual void Repaint();
   void Refresh() { Repaint(); }
   bool GetShowing() const;
-  bool Showing() const { return GetShowing(); }
   virtual void BringToFront();
   virtual void SendToBack();
 
@@ -456,7 +454,6 @@ public:
   // ---- the window ----
   /// The window (created on first use); code compares and passes it as on the original.
   HWND GetHandle();
-  HWND Handle() { return GetHandle(); }
   bool HandleAllocated() const { return FWidget != nullptr; }
   void HandleNeeded();
   /// The Qt widget behind the window (creates it).
@@ -712,7 +709,6 @@ public:
   explicit TCustomControl(TComponent* aOwner);
   ~TCustomControl() override;
   TCanvas* GetCanvas() { return FCanvas.get(); }
-  TCanvas* Canvas() { return FCanvas.get(); }
 
 protected:
   virtual void Paint();
@@ -730,7 +726,6 @@ public:
   explicit TGraphicControl(TComponent* aOwner);
   ~TGraphicControl() override;
   TCanvas* GetCanvas() { return FCanvas.get(); }
-  TCanvas* Canvas() { return FCanvas.get(); }
 
 protected:
   virtual void Paint();

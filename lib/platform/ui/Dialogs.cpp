@@ -100,14 +100,14 @@ int MessageDlgPos(const String& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons
   return MessageDlg(msg, dlgType, buttons, helpCtx);
 }
 
-int MessageDlg(const String& msg, TMsgDlgType dlgType, TMsgDlgButtons Buttons, int) {
+int MessageDlg(const String& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, int) {
   static const char* captions[] = {"Предупреждение", "Ошибка", "Информация", "Подтверждение", ""};
   String caption = dlgType == mtCustom ? (Application ? Application->GetTitle() : String())
                                        : String::fromUtf8(captions[dlgType]);
   if (g_hook) {
     return Ask("MessageDlg", caption, msg, [&](TDialogRequest& r) {
              r.DlgType = dlgType;
-             r.Buttons = Buttons;
+             r.Buttons = buttons;
            }).Result;
   }
   static const struct {
@@ -123,14 +123,14 @@ int MessageDlg(const String& msg, TMsgDlgType dlgType, TMsgDlgButtons Buttons, i
              {mbYesToAll, mrYesToAll, "Да для &всех", QMessageBox::YesRole}};
   std::vector<TButtonSpec> b;
   for (const auto& a : kAll)
-    if (Buttons.Contains(a.Btn)) b.push_back({a.Result, a.Text, a.Role});
+    if (buttons.Contains(a.Btn)) b.push_back({a.Result, a.Text, a.Role});
   if (b.empty()) b.push_back({mrOk, "ОК", QMessageBox::AcceptRole});
   QMessageBox::Icon icon = dlgType == mtWarning ? QMessageBox::Warning
                            : dlgType == mtError ? QMessageBox::Critical
                            : dlgType == mtInformation ? QMessageBox::Information
                            : dlgType == mtConfirmation ? QMessageBox::Question
                                                        : QMessageBox::NoIcon;
-  int escape = Buttons.Contains(mbCancel) ? mrCancel : Buttons.Contains(mbNo) ? mrNo : mrCancel;
+  int escape = buttons.Contains(mbCancel) ? mrCancel : buttons.Contains(mbNo) ? mrNo : mrCancel;
   return RunBox(caption, msg, icon, b, 0, escape);
 }
 

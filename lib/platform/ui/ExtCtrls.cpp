@@ -92,7 +92,7 @@ void TCustomPanel::AlignControls(TControl* aControl, TRect& r) {
 }
 
 void TCustomPanel::Paint() {
-  TCanvas* c = Canvas();
+  TCanvas* c = GetCanvas();
   TRect r = GetClientRect();
   auto bevelColors = [](TBevelCut cut, TColor& top, TColor& bottom) {
     top = cut == bvLowered ? clBtnShadow : clBtnHighlight;
@@ -171,7 +171,7 @@ void TBevel::SetStyle(TBevelStyle v) {
 }
 
 void TBevel::Paint() {
-  TCanvas* c = Canvas();
+  TCanvas* c = GetCanvas();
   TColor c1 = FStyle == bsLowered ? clBtnShadow : clBtnHighlight;
   TColor c2 = FStyle == bsLowered ? clBtnHighlight : clBtnShadow;
   const int w = FWidth, h = FHeight;
@@ -229,7 +229,7 @@ void TShape::SetShape(TShapeType v) {
 }
 
 void TShape::Paint() {
-  TCanvas* c = Canvas();
+  TCanvas* c = GetCanvas();
   c->SetPen(FPen.get());
   c->SetBrush(FBrush.get());
   int pw = FPen->GetWidth();
@@ -264,8 +264,8 @@ TPaintBox::TPaintBox(TComponent* aOwner) : TGraphicControl(aOwner) {
 }
 
 void TPaintBox::Paint() {
-  Canvas()->GetFont()->Assign(FFont.get());
-  Canvas()->GetBrush()->SetColor(FColor);
+  GetCanvas()->GetFont()->Assign(FFont.get());
+  GetCanvas()->GetBrush()->SetColor(FColor);
   if (OnPaint) OnPaint(this);
 }
 
@@ -284,7 +284,7 @@ void TImage::Paint() {
     r = GetClientRect();
   else if (FCenter)
     OffsetRect(r, (FWidth - r.Right) / 2, (FHeight - r.Bottom) / 2);
-  Canvas()->StretchDraw(r, FPicture.get());
+  GetCanvas()->StretchDraw(r, FPicture.get());
 }
 
 // ---- radio group ----

@@ -91,8 +91,8 @@ void TCustomForm::LoadFromResource(const String& resourcePath) {
   CreateFrom([&] { ReadComponentResFile(resourcePath, this); });
 }
 
-void TCustomForm::LoadFromText(const QByteArray& Text, const String& sourceName) {
-  CreateFrom([&] { ReadComponentText(Text, sourceName, this); });
+void TCustomForm::LoadFromText(const QByteArray& text, const String& sourceName) {
+  CreateFrom([&] { ReadComponentText(text, sourceName, this); });
 }
 
 void TCustomForm::CreateFrom(const std::function<void()>& read) {

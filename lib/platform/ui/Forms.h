@@ -356,8 +356,6 @@ public:
   ~TScreen() override;
   int GetWidth() const;
   int GetHeight() const;
-  int Width() const { return GetWidth(); }
-  int Height() const { return GetHeight(); }
   TRect GetWorkAreaRect() const;
   int GetWorkAreaWidth() const;
   int GetWorkAreaHeight() const;
@@ -368,8 +366,8 @@ public:
   int GetMonitorCount() const;
   TMonitor GetMonitor(int index) const;
   /// The monitor that a rectangle overlaps most, or the nearest one.
-  TMonitor MonitorFromRect(const TRect& rect, TMonitorDefaultTo Default = mdNearest) const;
-  TMonitor MonitorFromPoint(const TPoint& point, TMonitorDefaultTo Default = mdNearest) const;
+  TMonitor MonitorFromRect(const TRect& rect, TMonitorDefaultTo defaultValue = mdNearest) const;
+  TMonitor MonitorFromPoint(const TPoint& point, TMonitorDefaultTo defaultValue = mdNearest) const;
   /// The global cursor: anything but crDefault overrides every control's cursor.
   TCursor GetCursor() const { return FCursor; }
   void SetCursor(TCursor value);

@@ -389,7 +389,6 @@ public:
   bool HasClip() const;
   /// Bounding box of the visible area in logical coordinates.
   TRect GetClipRect() const;
-  TRect ClipRect() const { return GetClipRect(); }
   bool RectVisible(const TRect& r) const;
   /// Saves pen, brush, font, clip and mapping; returns a positive id (SaveDC).
   int SaveDC();

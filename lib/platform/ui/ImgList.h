@@ -49,7 +49,6 @@ public:
   TImageType GetImageType() const { return FImageType; }
   void SetImageType(TImageType v);
   int GetCount() const { return int(FImages.size()); }
-  int Count() const { return GetCount(); }
 
   /// Adds the images of a strip as wide as a multiple of Width; the mask (may be null)
   /// marks transparent pixels in white. Returns the index of the first image added.

@@ -53,7 +53,6 @@ public:
   bool IsLine() const { return FCaption == "-"; }
 
   int GetCount() const { return int(FItems.size()); }
-  int Count() const { return GetCount(); }
   TMenuItem* GetItem(int index) const { return FItems.at(index); }
   TMenuItem* Items(int index) const { return GetItem(index); }
   TMenuItem* GetParentItem() const { return FParentItem; }
@@ -98,7 +97,6 @@ public:
   explicit TMenu(TComponent* aOwner);
   ~TMenu() override;
   TMenuItem* GetItems() const { return FItems; }
-  TMenuItem* Items() const { return FItems; }
   /// The item whose shortcut is `ShortCut`, searched through the whole tree.
   TMenuItem* FindShortCut(TShortCut shortCut) const;
   /// Runs the item with that shortcut; true when one ran.

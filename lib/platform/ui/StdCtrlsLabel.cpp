@@ -56,7 +56,7 @@ void TCustomLabel::DoDrawText(TRect& r, UINT flags) {
   if ((flags & DT_CALCRECT) && (text.isEmpty() || (FShowAccelChar && text.size() > 1 && text[0] == '&' && text[1] == 0)))
     text += ' ';
   if (!FShowAccelChar) flags |= DT_NOPREFIX;
-  TCanvas* c = Canvas();
+  TCanvas* c = GetCanvas();
   c->GetFont()->Assign(FFont.get());
   if (!FEnabled) {
     OffsetRect(r, 1, 1);
@@ -71,7 +71,7 @@ void TCustomLabel::DoDrawText(TRect& r, UINT flags) {
 }
 
 void TCustomLabel::Paint() {
-  TCanvas* c = Canvas();
+  TCanvas* c = GetCanvas();
   TRect r = GetClientRect();
   if (!FTransparent) {
     c->GetBrush()->SetColor(FColor);
@@ -130,14 +130,14 @@ TCustomGroupBox::TCustomGroupBox(TComponent* aOwner) : TCustomControl(aOwner) {
 TRect TCustomGroupBox::GetClientRect() const { return TCustomControl::GetClientRect(); }
 
 void TCustomGroupBox::AlignControls(TControl* aControl, TRect& r) {
-  Canvas()->GetFont()->Assign(FFont.get());
-  r.Top += Canvas()->TextHeight("0");
+  GetCanvas()->GetFont()->Assign(FFont.get());
+  r.Top += GetCanvas()->TextHeight("0");
   InflateRect(r, -1, -1);
   TCustomControl::AlignControls(aControl, r);
 }
 
 void TCustomGroupBox::Paint() {
-  TCanvas* c = Canvas();
+  TCanvas* c = GetCanvas();
   c->GetFont()->Assign(FFont.get());
   const int h = c->TextHeight("0");
   TRect r = Rect(0, h / 2 - 1, FWidth, FHeight);

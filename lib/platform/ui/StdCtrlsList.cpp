@@ -206,7 +206,7 @@ void TCustomListBox::DrawItem(int index, TRect r, TOwnerDrawState state) {
     OnDrawItem(this, index, r, state);
     return;
   }
-  TCanvas* c = Canvas();
+  TCanvas* c = GetCanvas();
   c->FillRect(r);
   if (index < GetCount()) {
     TRect t = r;
@@ -217,7 +217,7 @@ void TCustomListBox::DrawItem(int index, TRect r, TOwnerDrawState state) {
 }
 
 void TCustomListBox::Paint() {
-  TCanvas* c = Canvas();
+  TCanvas* c = GetCanvas();
   TRect cr = GetClientRect();
   int y = 0;
   for (int i = FTopIndex; i < GetCount() && y < cr.Bottom; ++i) {

@@ -685,7 +685,7 @@ QPainter* TWinControl::BeginOutsidePaint() {
 
 void TWinControl::EndOutsidePaint() {
   if (!FImpl->Outside) return;
-  if (auto* cc = dynamic_cast<TCustomControl*>(this)) cc->Canvas()->ReleasePainter();
+  if (auto* cc = dynamic_cast<TCustomControl*>(this)) cc->GetCanvas()->ReleasePainter();
   FImpl->Outside->end();
   FImpl->Outside.reset();
 }

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ini.LoadFromBytes(bytes);
     TStringList sections;
     ini.ReadSections(&sections);
-    for (int i = 0; i < sections.Count(); ++i) {
+    for (int i = 0; i < sections.GetCount(); ++i) {
       TStringList values;
       ini.ReadSectionValues(sections[i], &values);
       ini.ReadInteger(sections[i], QStringLiteral("Port"), 0);

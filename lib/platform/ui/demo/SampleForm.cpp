@@ -17,7 +17,7 @@ void TDemoGauge::SetPosition(int v) {
 }
 
 void TDemoGauge::Paint() {
-  TCanvas* c = Canvas();
+  TCanvas* c = GetCanvas();
   TRect r = GetClientRect();
   c->DrawEdge(r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
   c->FillRectColor(r, FColor);
@@ -78,7 +78,7 @@ void TSampleForm::ScrollBar1Change(TObject* sender) {
 
 void TSampleForm::ListBox1DrawItem(TWinControl* control, int index, TRect rect, TOwnerDrawState state) {
   auto* lb = static_cast<TListBox*>(control);
-  TCanvas* c = lb->Canvas();
+  TCanvas* c = lb->GetCanvas();
   c->FillRect(rect);
   TRect mark = rect;
   mark.Right = mark.Left + 10;
