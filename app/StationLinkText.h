@@ -1,9 +1,4 @@
-// Text type of the station link: the platform's String where it is available.
+// Text type of the station link: the platform's String.
 #pragma once
 
-#if __has_include("system/String.h")
 #include "system/String.h"
-#else
-#include <QString>
-using String = QString;
-#endif

@@ -1,12 +1,18 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
 # station_add_library(NAME SOURCES ... DEPS ...)
-# A static library of one layer; its folder's parent (lib/platform, lib/grid, app) is on the
-# include path so that headers are included as "system/Variant.h", "db/DataSet.h", ...
+# A static library of one layer. Its headers are included by folder and name ("system/Variant.h",
+# "db/DataSet.h", "grid/GridsEh.h", "app/StationLink.h"). Each library gets an include root of its
+# own in the build folder that holds a link to its folder and nothing else, so a target sees the
+# headers of its own layer and of the layers it links (DEPS), never those of a layer above it.
 function(station_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
+  get_filename_component(layer ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(root ${CMAKE_BINARY_DIR}/include-roots/${name})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${layer} SYMBOLIC)
+  target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 

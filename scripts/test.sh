@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the sanitizer build and runs every test (fuzz targets included),
-# ending with CTest's summary. Extra arguments go to ctest (for example: -L system, -R Variant).
+# Installs what is missing, builds the sanitizer build (warnings are errors, benchmarks compiled),
+# checks the naming scheme over the tree and runs every test (fuzz targets included), ending with
+# CTest's summary. Extra arguments go to ctest (for example: -L system, -R Variant).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh test
+bash scripts/check-naming.sh build/test
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd build/test

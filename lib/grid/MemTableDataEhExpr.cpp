@@ -31,23 +31,6 @@ bool ToBool(const Variant& v) {
   return v.ToBoolean();
 }
 
-// Three-valued logic of AND / OR (Null unknown).
-Variant LogicalAnd(const Variant& a, const Variant& b) {
-  if ((!a.IsClear() && !a.ToBoolean()) || (!b.IsClear() && !b.ToBoolean()))
-    return Bool(false);
-  if (a.IsClear() || b.IsClear())
-    return Null();
-  return Bool(true);
-}
-
-Variant LogicalOr(const Variant& a, const Variant& b) {
-  if ((!a.IsClear() && a.ToBoolean()) || (!b.IsClear() && b.ToBoolean()))
-    return Bool(true);
-  if (a.IsClear() || b.IsClear())
-    return Null();
-  return Bool(false);
-}
-
 String TrimChars(const String& s, QChar c, bool left, bool right) {
   int b = 0;
   int e = s.size();

@@ -7,7 +7,7 @@
 
 #include "grid/MemTableEh.h"
 #include "grid/ToolCtrlsEh.h"
-#include "ToolCtrlsStreaming.h"
+#include "StreamingTestSupport.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "grid/ToolCtrlsEh.h"
 #include "ui/Forms.h"
 #include "ui/WinApi.h"
-#include "ToolCtrlsStreaming.h"
+#include "StreamingTestSupport.h"
 
 namespace {
 

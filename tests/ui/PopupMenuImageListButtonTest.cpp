@@ -2,7 +2,7 @@
 // glyph button centred with its spare row above it; the new settings travel through form text.
 #include <gtest/gtest.h>
 
-#include "../grid/ToolCtrlsStreaming.h"
+#include "StreamingTestSupport.h"
 #include "ui/Buttons.h"
 #include "ui/ImgList.h"
 #include "ui/Menus.h"

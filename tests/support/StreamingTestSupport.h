@@ -1,5 +1,5 @@
-// Tests of the toolbox's published objects: their properties written to a component stream and
-// read back into another object, the way form resources carry them inside their owners.
+// Streams a published object through a component stream and reads it back into another object,
+// the way form resources carry objects inside their owners: the round trip of property tests.
 #pragma once
 
 #include "classes/Filer.h"
