@@ -2,7 +2,7 @@
 // list of the chunks given back. See MemTableDataEhPool.h for why.
 #include "grid/MemTableDataEhPool.h"
 
-#include <sys/mman.h>
+#include "system/MemoryBlocks.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -39,8 +39,8 @@ void Poison(void* p, std::size_t n) {
 #ifdef STATION_RECORD_POOL_ASAN
   ASAN_POISON_MEMORY_REGION(p, n);
 #else
-  (void)P;
-  (void)N;
+  (void)p;
+  (void)n;
 #endif
 }
 
@@ -48,8 +48,8 @@ void Unpoison(void* p, std::size_t n) {
 #ifdef STATION_RECORD_POOL_ASAN
   ASAN_UNPOISON_MEMORY_REGION(p, n);
 #else
-  (void)P;
-  (void)N;
+  (void)p;
+  (void)n;
 #endif
 }
 
@@ -130,21 +130,8 @@ void ResetBlock(TBlockHeader* b) {
 }
 
 TBlockHeader* NewBlock(TPoolState& s, SizeClass& c) {
-  // Map twice the size and keep the aligned half.
-  void* raw = mmap(nullptr, 2 * kBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (raw == MAP_FAILED)
-    throw std::bad_alloc();
-  const auto start = reinterpret_cast<std::uintptr_t>(raw);
-  const std::uintptr_t aligned = (start + kBlockSize - 1) & ~(kBlockSize - 1);
-  if (aligned > start)
-    munmap(raw, aligned - start);
-  const std::uintptr_t tail = aligned + kBlockSize;
-  if (start + 2 * kBlockSize > tail)
-    munmap(reinterpret_cast<void*>(tail), start + 2 * kBlockSize - tail);
-  void* block = reinterpret_cast<void*>(aligned);
   // A size class past its first block holds a big table: let it fill whole huge pages.
-  if (c.Blocks > 0)
-    madvise(block, kBlockSize, MADV_HUGEPAGE);
+  void* block = AllocateAlignedBlock(kBlockSize, c.Blocks > 0);
 #ifdef STATION_RECORD_POOL_ASAN
   // The values in the records point into the heap: the leak checker must see them.
   __lsan_register_root_region(block, kBlockSize);
@@ -164,7 +151,7 @@ void FreeBlock(TPoolState& s, TBlockHeader* b) {
   __lsan_unregister_root_region(b, kBlockSize);
 #endif
   b->~TBlockHeader();
-  munmap(b, kBlockSize);
+  ReleaseAlignedBlock(b, kBlockSize);
   c->Blocks--;
   s.BlockCount--;
 }

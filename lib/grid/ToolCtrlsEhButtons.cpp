@@ -1,7 +1,5 @@
 // Edit buttons: their default sizes, the pressed-half rule of the up-down pair, the auto-repeat
 // of a held button, and the stateless painter of button faces with its cache of rendered faces.
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -12,6 +10,7 @@
 #include "ui/Forms.h"
 #include "system/Math.h"
 #include "ui/Graphics.h"
+#include "ui/StartupProcs.h"
 #include "ui/WinApi.h"
 
 // Measured from the screen font when the application starts (fonts exist only from then on);
@@ -33,12 +32,10 @@ int GetDefaultFlatButtonWidth() {
 }
 
 namespace {
-void MeasureFlatButtonWidth() {
-  // A program without a window system (a console tool) keeps the common width.
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) FlatButtonWidth = GetDefaultFlatButtonWidth();
-}
+// A program without a window system (a console tool) never runs it and keeps the common width.
+void MeasureFlatButtonWidth() { FlatButtonWidth = GetDefaultFlatButtonWidth(); }
+[[maybe_unused]] const bool kFlatButtonWidthMeasured = RegisterScreenStartupProc(MeasureFlatButtonWidth);
 }  // namespace
-Q_COREAPP_STARTUP_FUNCTION(MeasureFlatButtonWidth)
 
 int DefaultEditButtonHeight(int width, bool flat) { return flat ? int(Round(width * 3 / 2.0)) : width; }
 

@@ -1,8 +1,6 @@
 // The size grip of the library's drop-downs: a small triangle in one corner of a popup that
 // the user drags to resize the popup. The popup tells the grip which corner to sit in (message
 // 1124 after placement) and is told through OnParentResized when a drag changed its size.
-#include <QWidget>
-
 #include "grid/ToolCtrlsEh.h"
 #include "ui/Forms.h"
 #include "ui/WinApi.h"
@@ -118,13 +116,8 @@ void TSizeGripEh::UpdateWindowRegion() {
 }
 
 void TSizeGripEh::ApplyWindowRegion() {
-  QWidget* w = WidgetIfAllocated();
-  if (!w) return;
-  // The whole rectangle needs no mask: clearing it keeps the window plain.
-  if (FTriangleWindow)
-    w->setMask(FRegion.Qt());
-  else
-    w->clearMask();
+  // The whole rectangle needs no shape: clearing it keeps the window plain.
+  SetWindowShape(this, FTriangleWindow ? &FRegion : nullptr);
 }
 
 void TSizeGripEh::CreateWnd() {

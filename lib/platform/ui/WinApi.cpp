@@ -289,6 +289,15 @@ bool EnableWindow(HWND wnd, bool enable) {
   wnd->SetEnabled(enable);
   return was;
 }
+bool SetWindowShape(HWND wnd, const TRegion* region) {
+  QWidget* w = wnd ? wnd->WidgetIfAllocated() : nullptr;
+  if (!w) return false;
+  if (region)
+    w->setMask(region->Qt());
+  else
+    w->clearMask();
+  return true;
+}
 bool ShowWindow(HWND wnd, int cmd) {
   if (!wnd) return false;
   bool was = wnd->GetShowingWindow();

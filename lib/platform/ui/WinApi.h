@@ -106,6 +106,11 @@ constexpr int SW_SHOWNOACTIVATE = 4;
 constexpr int SW_SHOW = 5;
 constexpr int SW_SHOWNA = 8;
 bool ShowWindow(HWND wnd, int cmd);
+/// Shapes a window: only the pixels of Region belong to it (they are drawn and take the mouse);
+/// nullptr gives the window its whole rectangle back. The shape belongs to the window object of
+/// the moment: a window that has none yet is left alone (false), and a recreated window starts
+/// rectangular, so its owner shapes it again after creating it.
+bool SetWindowShape(HWND wnd, const TRegion* region);
 constexpr UINT SWP_NOSIZE = 0x0001;
 constexpr UINT SWP_NOMOVE = 0x0002;
 constexpr UINT SWP_NOZORDER = 0x0004;
