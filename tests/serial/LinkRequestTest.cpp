@@ -34,6 +34,18 @@ protected:
       all.erase(all.begin());
     return all;
   }
+  // Everything the peer got after the hello frame, in one piece (how the peer split it into
+  // requests depends on the timing of the writes).
+  Bytes WireAfterHello() {
+    Bytes all;
+    for (const Bytes& r : Requests())
+      all.insert(all.end(), r.begin(), r.end());
+    return all;
+  }
+  // Waits until the peer has got at least size bytes after the hello frame.
+  bool WaitForWire(size_t size) {
+    return WaitUntil([&] { return WireAfterHello().size() >= size; });
+  }
   void TearDown() override {
     FLink.reset();
     FPeer.reset();
@@ -106,7 +118,7 @@ TEST_F(LinkRequestTest, ReadDeliversDataAndChecksumOnlyForAVerifiedReply) {
       {"silent", {}, 0, false},
       {"pause over the interval time-out", good, 300, false},
   };
-  size_t current = 0;
+  std::atomic<size_t> current{0};
   Open([&](const Bytes&, int) { return TScriptedPeer::TReply{cases[current].Reply, 0, cases[current].FirstGapMs}; });
   for (current = 0; current < cases.size(); ++current) {
     const TCase& c = cases[current];
@@ -118,8 +130,9 @@ TEST_F(LinkRequestTest, ReadDeliversDataAndChecksumOnlyForAVerifiedReply) {
       EXPECT_EQ(Bytes(buf, buf + 5), good) << c.Name;
     else
       EXPECT_EQ(Bytes(buf, buf + 5), Bytes(5, 0xCC)) << c.Name << ": wrong data reached the caller";
-    // Let a late byte of this case arrive before the next request purges the line.
-    std::this_thread::sleep_for(std::chrono::milliseconds(c.FirstGapMs > 0 ? 400 : 30));
+    // A late byte of this case must be on the line before the next request purges it: the
+    // peer has then answered the hello frame and every case so far.
+    ASSERT_TRUE(FPeer->WaitForAnswers(static_cast<int>(current) + 2)) << c.Name;
   }
 }
 
@@ -137,6 +150,8 @@ TEST_F(LinkRequestTest, SilentStationCostsTheTotalTimeOutPerTry) {
   EXPECT_EQ(FLink->ReadEeprom(0, 2, buf, 2), 0xFFFFu);
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GE(ms, 2 * 300 - 20);  // two tries of 3 expected bytes at 100 ms each
+  // The peer takes a request in once the line has been quiet for a while: wait for the second.
+  FPeer->WaitForRequests(3);
   EXPECT_EQ(Requests().size(), 2u);
 }
 
@@ -183,19 +198,22 @@ TEST_F(LinkRequestTest, ReadsAreRefusedWithoutTrafficOnceTheFailureLimitIsPassed
   EXPECT_EQ(FLink->FailCount, 11);
   size_t sent = Requests().size();
   EXPECT_EQ(sent, 11u);
+  const Bytes beforeRefused = WireAfterHello();
   FHost.Events.clear();
   EXPECT_EQ(FLink->ReadRam(0x40, 2, buf, 3), 0xFFFFu);
   EXPECT_EQ(FLink->ReadFlash(0x6000, 1, buf, 3), 0xFFFFu);
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  EXPECT_EQ(Requests().size(), sent) << "a refused read sends nothing";
   EXPECT_EQ(FLink->FailCount, 11);
   EXPECT_EQ(FHost.Panels[1], "  Ошибка чтения");
   EXPECT_TRUE(FHost.Cursor().empty()) << "a refused FLASH read does not touch the cursor";
-  // Writes are never refused.
+  // Writes are never refused. The write reaching the peer also shows that the refused reads
+  // sent nothing: whatever they had sent would have arrived before it.
   const uint8_t d[1] = {0};
   FLink->WriteEeprom(0, 1, d, 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  EXPECT_EQ(Requests().size(), sent + 1);
+  Bytes expected = beforeRefused;
+  for (const Bytes& part : {BuildRequestFrame(TLinkOp::WriteEeprom, 0, 1), BuildDataFrame(d, 1)})
+    expected.insert(expected.end(), part.begin(), part.end());
+  ASSERT_TRUE(WaitForWire(expected.size()));
+  EXPECT_EQ(WireAfterHello(), expected) << "a refused read sends nothing";
 }
 
 TEST_F(LinkRequestTest, StatusPanelsAndCursorFollowTheRequest) {
@@ -241,8 +259,10 @@ TEST_F(LinkRequestTest, CountsOutsideTheFrameAreRefusedWithoutTraffic) {
   EXPECT_EQ(FLink->ReadRam(0x40, 33, buf, 3), 0xFFFFu);
   EXPECT_EQ(FLink->ReadRam(0x40, 0, buf, 3), 0xFFFFu);
   EXPECT_EQ(FLink->WriteFlash(0x6000, 256, buf, 3), 0xFFFFu);
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  EXPECT_TRUE(Requests().empty());
+  // A request in range goes out after them; it is the first thing the peer gets after the hello.
+  EXPECT_EQ(FLink->EraseFlash(0x7800, 1), 0u);
+  ASSERT_TRUE(WaitForWire(4));
+  EXPECT_EQ(WireAfterHello(), (Bytes{0x08, 0x00, 0x3C, 0xA1})) << "a refused request sends nothing";
 }
 
 }  // namespace
