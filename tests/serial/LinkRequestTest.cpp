@@ -174,11 +174,19 @@ TEST_F(LinkRequestTest, WriteNeedsTheAcknowledgementByte) {
   uint8_t ack = 0x00;
   Open([&](const Bytes&, int) { return TScriptedPeer::TReply{{ack}}; });
   const uint8_t data[2] = {1, 2};
+  Bytes oneTry = BuildRequestFrame(TLinkOp::WriteFlash, 0x6000, 2);
+  const Bytes dataFrame = BuildDataFrame(data, 2);
+  oneTry.insert(oneTry.end(), dataFrame.begin(), dataFrame.end());
+  // The tries are counted on the wire: how the peer groups bytes into requests depends on the
+  // machine's load. Every round also checks that nothing more than its tries went out before it.
+  Bytes expected;
   for (uint8_t wrong : {0x00, 0xAF, 0xEA, 0xFF}) {
     ack = wrong;
-    size_t before = Requests().size();
     EXPECT_EQ(FLink->WriteFlash(0x6000, 2, data, 3), 0xFFFFu) << int(wrong);
-    EXPECT_EQ(Requests().size() - before, 3u) << "every try is made";
+    for (int t = 0; t < 3; ++t)
+      expected.insert(expected.end(), oneTry.begin(), oneTry.end());
+    ASSERT_TRUE(WaitForWire(expected.size()));
+    EXPECT_EQ(WireAfterHello(), expected) << "every try is made, " << int(wrong);
     EXPECT_EQ(FHost.Panels[1], "  Ошибка записи");
   }
   ack = kLinkAck;
