@@ -34,12 +34,15 @@ protected:
       all.erase(all.begin());
     return all;
   }
-  // Everything the peer got after the hello frame, in one piece (how the peer split it into
-  // requests depends on the timing of the writes).
+  // Everything the peer got after the hello frame, in one piece: how the peer split it into
+  // requests depends on the machine's load (the hello frame itself may share one with the next).
   Bytes WireAfterHello() {
     Bytes all;
-    for (const Bytes& r : Requests())
+    for (const Bytes& r : FPeer->Requests())
       all.insert(all.end(), r.begin(), r.end());
+    const Bytes hello{0x01, 0x00, 0xE4};
+    if (all.size() >= hello.size() && std::equal(hello.begin(), hello.end(), all.begin()))
+      all.erase(all.begin(), all.begin() + static_cast<long>(hello.size()));
     return all;
   }
   // Waits until the peer has got at least size bytes after the hello frame.
