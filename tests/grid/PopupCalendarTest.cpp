@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 
+#include "../ui/UiTestSupport.h"
 #include "grid/ToolCtrlsEh.h"
 #include "ui/WinApi.h"
 
@@ -80,14 +81,15 @@ TEST(PopupCalendar, CloseMessageAndFocusLossCancel) {
   TMessage kill(WM_KILLFOCUS, 0, 0);
   cal->WMKillFocus(kill);
   EXPECT_TRUE(owner.Calls.empty()) << "the close-up waits for the event loop";
-  for (int i = 0; i < 20 && owner.Calls.empty(); ++i) QCoreApplication::processEvents();
+  SpinUntil([&] { return !owner.Calls.empty(); });
+  DrainPostedEvents();
   EXPECT_EQ(owner.Calls, std::vector<bool>{false});
 
   // Focus moving to the calendar itself is no reason to close.
   owner.Calls.clear();
   TMessage self(WM_KILLFOCUS, WPARAM(static_cast<TWinControl*>(cal)), 0);
   cal->WMKillFocus(self);
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  DrainPostedEvents();
   EXPECT_TRUE(owner.Calls.empty());
 }
 
@@ -96,7 +98,8 @@ TEST(PopupCalendar, ClickOutsideCancelsAndADateClickAccepts) {
   auto* cal = new TTestCalendar(&owner);
   cal->SetDate(TDateTime(46000));
   cal->Show();  // laid out on screen, so that the hit test finds the day cells
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  SpinUntil([&] { return cal->GetShowingWindow(); });
+  DrainPostedEvents();
   TSize size = cal->PopupSize();
   EXPECT_EQ(cal->GetWidth(), size.Cx);
   EXPECT_EQ(cal->GetHeight(), size.Cy);

@@ -34,6 +34,21 @@ protected:
       all.erase(all.begin());
     return all;
   }
+  // Everything the peer got after the hello frame, in one piece: how the peer split it into
+  // requests depends on the machine's load (the hello frame itself may share one with the next).
+  Bytes WireAfterHello() {
+    Bytes all;
+    for (const Bytes& r : FPeer->Requests())
+      all.insert(all.end(), r.begin(), r.end());
+    const Bytes hello{0x01, 0x00, 0xE4};
+    if (all.size() >= hello.size() && std::equal(hello.begin(), hello.end(), all.begin()))
+      all.erase(all.begin(), all.begin() + static_cast<long>(hello.size()));
+    return all;
+  }
+  // Waits until the peer has got at least size bytes after the hello frame.
+  bool WaitForWire(size_t size) {
+    return WaitUntil([&] { return WireAfterHello().size() >= size; });
+  }
   void TearDown() override {
     FLink.reset();
     FPeer.reset();
@@ -106,7 +121,7 @@ TEST_F(LinkRequestTest, ReadDeliversDataAndChecksumOnlyForAVerifiedReply) {
       {"silent", {}, 0, false},
       {"pause over the interval time-out", good, 300, false},
   };
-  size_t current = 0;
+  std::atomic<size_t> current{0};
   Open([&](const Bytes&, int) { return TScriptedPeer::TReply{cases[current].Reply, 0, cases[current].FirstGapMs}; });
   for (current = 0; current < cases.size(); ++current) {
     const TCase& c = cases[current];
@@ -118,8 +133,9 @@ TEST_F(LinkRequestTest, ReadDeliversDataAndChecksumOnlyForAVerifiedReply) {
       EXPECT_EQ(Bytes(buf, buf + 5), good) << c.Name;
     else
       EXPECT_EQ(Bytes(buf, buf + 5), Bytes(5, 0xCC)) << c.Name << ": wrong data reached the caller";
-    // Let a late byte of this case arrive before the next request purges the line.
-    std::this_thread::sleep_for(std::chrono::milliseconds(c.FirstGapMs > 0 ? 400 : 30));
+    // A late byte of this case must be on the line before the next request purges it: the
+    // peer has then answered the hello frame and every case so far.
+    ASSERT_TRUE(FPeer->WaitForAnswers(static_cast<int>(current) + 2)) << c.Name;
   }
 }
 
@@ -137,6 +153,8 @@ TEST_F(LinkRequestTest, SilentStationCostsTheTotalTimeOutPerTry) {
   EXPECT_EQ(FLink->ReadEeprom(0, 2, buf, 2), 0xFFFFu);
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GE(ms, 2 * 300 - 20);  // two tries of 3 expected bytes at 100 ms each
+  // The peer takes a request in once the line has been quiet for a while: wait for the second.
+  FPeer->WaitForRequests(3);
   EXPECT_EQ(Requests().size(), 2u);
 }
 
@@ -159,11 +177,19 @@ TEST_F(LinkRequestTest, WriteNeedsTheAcknowledgementByte) {
   uint8_t ack = 0x00;
   Open([&](const Bytes&, int) { return TScriptedPeer::TReply{{ack}}; });
   const uint8_t data[2] = {1, 2};
+  Bytes oneTry = BuildRequestFrame(TLinkOp::WriteFlash, 0x6000, 2);
+  const Bytes dataFrame = BuildDataFrame(data, 2);
+  oneTry.insert(oneTry.end(), dataFrame.begin(), dataFrame.end());
+  // The tries are counted on the wire: how the peer groups bytes into requests depends on the
+  // machine's load. Every round also checks that nothing more than its tries went out before it.
+  Bytes expected;
   for (uint8_t wrong : {0x00, 0xAF, 0xEA, 0xFF}) {
     ack = wrong;
-    size_t before = Requests().size();
     EXPECT_EQ(FLink->WriteFlash(0x6000, 2, data, 3), 0xFFFFu) << int(wrong);
-    EXPECT_EQ(Requests().size() - before, 3u) << "every try is made";
+    for (int t = 0; t < 3; ++t)
+      expected.insert(expected.end(), oneTry.begin(), oneTry.end());
+    ASSERT_TRUE(WaitForWire(expected.size()));
+    EXPECT_EQ(WireAfterHello(), expected) << "every try is made, " << int(wrong);
     EXPECT_EQ(FHost.Panels[1], "  Ошибка записи");
   }
   ack = kLinkAck;
@@ -183,19 +209,22 @@ TEST_F(LinkRequestTest, ReadsAreRefusedWithoutTrafficOnceTheFailureLimitIsPassed
   EXPECT_EQ(FLink->FailCount, 11);
   size_t sent = Requests().size();
   EXPECT_EQ(sent, 11u);
+  const Bytes beforeRefused = WireAfterHello();
   FHost.Events.clear();
   EXPECT_EQ(FLink->ReadRam(0x40, 2, buf, 3), 0xFFFFu);
   EXPECT_EQ(FLink->ReadFlash(0x6000, 1, buf, 3), 0xFFFFu);
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  EXPECT_EQ(Requests().size(), sent) << "a refused read sends nothing";
   EXPECT_EQ(FLink->FailCount, 11);
   EXPECT_EQ(FHost.Panels[1], "  Ошибка чтения");
   EXPECT_TRUE(FHost.Cursor().empty()) << "a refused FLASH read does not touch the cursor";
-  // Writes are never refused.
+  // Writes are never refused. The write reaching the peer also shows that the refused reads
+  // sent nothing: whatever they had sent would have arrived before it.
   const uint8_t d[1] = {0};
   FLink->WriteEeprom(0, 1, d, 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  EXPECT_EQ(Requests().size(), sent + 1);
+  Bytes expected = beforeRefused;
+  for (const Bytes& part : {BuildRequestFrame(TLinkOp::WriteEeprom, 0, 1), BuildDataFrame(d, 1)})
+    expected.insert(expected.end(), part.begin(), part.end());
+  ASSERT_TRUE(WaitForWire(expected.size()));
+  EXPECT_EQ(WireAfterHello(), expected) << "a refused read sends nothing";
 }
 
 TEST_F(LinkRequestTest, StatusPanelsAndCursorFollowTheRequest) {
@@ -241,8 +270,10 @@ TEST_F(LinkRequestTest, CountsOutsideTheFrameAreRefusedWithoutTraffic) {
   EXPECT_EQ(FLink->ReadRam(0x40, 33, buf, 3), 0xFFFFu);
   EXPECT_EQ(FLink->ReadRam(0x40, 0, buf, 3), 0xFFFFu);
   EXPECT_EQ(FLink->WriteFlash(0x6000, 256, buf, 3), 0xFFFFu);
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  EXPECT_TRUE(Requests().empty());
+  // A request in range goes out after them; it is the first thing the peer gets after the hello.
+  EXPECT_EQ(FLink->EraseFlash(0x7800, 1), 0u);
+  ASSERT_TRUE(WaitForWire(4));
+  EXPECT_EQ(WireAfterHello(), (Bytes{0x08, 0x00, 0x3C, 0xA1})) << "a refused request sends nothing";
 }
 
 }  // namespace

@@ -45,9 +45,11 @@ TEST_F(OpenFixture, ThreeOpensConfigureTheLineAndSendHello) {
   EXPECT_EQ(tio.c_cflag & (PARENB | CSTOPB), 0u);
   EXPECT_EQ(tio.c_lflag & (ICANON | ECHO), 0u);
 
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  ASSERT_EQ(peer.Requests().size(), 1u);
-  EXPECT_EQ(peer.Requests()[0], (Bytes{0x01, 0x00, 0xE4}));
+  // The hello frame is all the open sequence sends: a later request reaches the peer right
+  // after it, with nothing in between.
+  ASSERT_EQ(link.EraseFlash(0x7800, 1), 0u);
+  ASSERT_TRUE(peer.WaitForRequests(2));
+  EXPECT_EQ(peer.Requests(), (std::vector<Bytes>{{0x01, 0x00, 0xE4}, {0x08, 0x00, 0x3C, 0xA1}}));
 }
 
 TEST_F(OpenFixture, FailedOpenShowsTheBoxOfItsStepAndLaterRequestsFail) {
@@ -164,8 +166,7 @@ TEST(SerialPort, ReadTimeOutsBoundASilentLine) {
 
   // Bytes already waiting are read at once, and purging drops them.
   ASSERT_EQ(::write(master, "abc", 3), 3);
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  EXPECT_EQ(port.InputWaiting(), 3);
+  EXPECT_TRUE(WaitUntil([&] { return port.InputWaiting() == 3; })) << port.InputWaiting();
   EXPECT_TRUE(port.Purge(PURGE_RXCLEAR | PURGE_TXCLEAR));
   EXPECT_EQ(port.InputWaiting(), 0);
   EXPECT_FALSE(port.SetDtr(true)) << "a pty has no modem lines";

@@ -29,6 +29,18 @@
 
 using Bytes = std::vector<uint8_t>;
 
+// Polls done until it holds or maxMs passed (a generous bound for a loaded machine, not a
+// timing); returns whether it held.
+inline bool WaitUntil(const std::function<bool()>& done, int maxMs = 10000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 class TTempDir {
 public:
   TTempDir() {
@@ -128,6 +140,15 @@ public:
     std::lock_guard<std::mutex> lock(FMutex);
     return FSeen;
   }
+  // Waits until count requests have been seen; false when they did not come.
+  bool WaitForRequests(size_t count) {
+    return WaitUntil([&] { return Requests().size() >= count; });
+  }
+  // Waits until count requests have been answered: no byte of their replies is still to come
+  // (a silent reply counts once it is decided).
+  bool WaitForAnswers(int count) {
+    return WaitUntil([&] { return FAnswered >= count; });
+  }
 
 private:
   void Loop() {
@@ -152,25 +173,31 @@ private:
       }
       TReply reply = FRespond(pending, index);
       pending.clear();
-      if (reply.GapMs == 0 && reply.FirstGapMs == 0) {
-        // One write: the whole reply reaches the other end at once.
-        if (!reply.Data.empty())
-          [[maybe_unused]] ssize_t w = ::write(FMaster, reply.Data.data(), reply.Data.size());
-        continue;
-      }
-      for (size_t i = 0; i < reply.Data.size(); ++i) {
-        if (i == 1 && reply.FirstGapMs > 0)
-          std::this_thread::sleep_for(std::chrono::milliseconds(reply.FirstGapMs));
-        else if (i > 0 && reply.GapMs > 0)
-          std::this_thread::sleep_for(std::chrono::milliseconds(reply.GapMs));
-        [[maybe_unused]] ssize_t w = ::write(FMaster, &reply.Data[i], 1);
-      }
+      Send(reply);
+      ++FAnswered;
+    }
+  }
+  void Send(const TReply& reply) {
+    if (reply.GapMs == 0 && reply.FirstGapMs == 0) {
+      // One write: the whole reply reaches the other end at once.
+      if (!reply.Data.empty())
+        [[maybe_unused]] ssize_t w = ::write(FMaster, reply.Data.data(), reply.Data.size());
+      return;
+    }
+    // The pauses are the reply's pacing on the line (the case under test), not a wait.
+    for (size_t i = 0; i < reply.Data.size(); ++i) {
+      if (i == 1 && reply.FirstGapMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(reply.FirstGapMs));
+      else if (i > 0 && reply.GapMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(reply.GapMs));
+      [[maybe_unused]] ssize_t w = ::write(FMaster, &reply.Data[i], 1);
     }
   }
 
   int FMaster;
   Responder FRespond;
   std::atomic<bool> FStop{false};
+  std::atomic<int> FAnswered{0};
   std::mutex FMutex;
   std::vector<Bytes> FSeen;
   std::thread FThread;

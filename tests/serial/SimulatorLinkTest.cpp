@@ -30,6 +30,16 @@ protected:
     }
     return 0;
   }
+  // Puts a frame with a wrong header checksum on the line and waits until the station has
+  // dropped it. The station serves the line in order, so by then it has sent or given up every
+  // reply to an earlier request (a straggling one included), and the next request's purge
+  // clears whatever of them is still unread.
+  void WaitUntilEarlierRepliesAreOver() {
+    const unsigned dropped = FServer->Counters().Dropped;
+    const uint8_t wrongHeader[4] = {0x04, 0x00, 0x04, 0x00};  // the sum would be 0xED
+    ASSERT_EQ(FLink->Port()->Write(wrongHeader, 4), 4);
+    ASSERT_TRUE(WaitUntil([&] { return FServer->Counters().Dropped > dropped; }));
+  }
   static bool ChecksumGood(const Bytes& block, size_t record) {
     uint16_t stored = block[record] | (block[record + 1] << 8);
     return stored == RecordChecksum(block.data(), record);
@@ -116,7 +126,7 @@ TEST_F(SimulatorLinkTest, InjectedFaultsFailTheRequestTheyHit) {
     ASSERT_EQ(Sim(c.Command), "ok");
     EXPECT_EQ(c.Request(), 0xFFFFu) << c.Command;
     ASSERT_EQ(Sim("clear"), "ok");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let straggling bytes pass
+    WaitUntilEarlierRepliesAreOver();
     EXPECT_EQ(c.Request(), 0u) << c.Command << " cleared";
   }
 }
@@ -173,7 +183,9 @@ TEST_F(SimulatorLinkTest, PowerCutDuringAWriteLeavesABlockWhoseChecksumFails) {
   EXPECT_EQ(after[12], 0xFF) << "the rest stays erased";
 
   // The station reports the damaged settings in RAM (byte 0x1B, bit 5) once it has looked.
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  ASSERT_TRUE(WaitUntil([&] {
+    return FServer->WithMemory([](TSimMemory& m, TSimPhysics&) { return (m.Ram[0x1B] & 0x20) != 0; });
+  }));
   uint8_t ram[21];
   ASSERT_EQ(FLink->ReadRam(0x1A, 10, ram, 3), 0u);
   EXPECT_TRUE(ram[1] & 0x20);

@@ -57,8 +57,8 @@ std::string Control(const std::string& path, const std::string& command) {
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
   std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-  for (int i = 0; i < 100 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The simulator may still be setting its socket up.
+  WaitUntil([&] { return ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0; });
   std::string line = command + "\n";
   [[maybe_unused]] ssize_t w = ::write(fd, line.data(), line.size());
   std::string answer;

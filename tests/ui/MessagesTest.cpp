@@ -132,7 +132,7 @@ TEST_F(PostedMessages, PeekMessageRemovesQueuedOnesAndDestroyedTargetsLoseTheirs
   EXPECT_EQ(m.WParam, 2u);
   EXPECT_FALSE(PeekMessage(&m, &a, WM_PRIVATE_B, WM_PRIVATE_B, PM_NOREMOVE));
   delete gone;
-  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+  DrainPostedEvents();
   EXPECT_EQ(a.Log, std::vector<String>{"private 1124 1"});
 }
 
@@ -178,7 +178,7 @@ TEST_F(Painting, ManyInvalidatesBeforeTheLoopRunsGiveOnePaint) {
   c->Paints = 0;
   for (int i = 0; i < 20; ++i) c->Invalidate();
   SpinUntil([&] { return c->Paints > 0; });
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  DrainPostedEvents();
   EXPECT_EQ(c->Paints, 1);
 }
 

@@ -272,7 +272,7 @@ TEST_F(TScrolling, UpdateShowsPixelsMovedPastAChildWindow) {
   child->SetParent(C);
   child->SetBounds(80, 0, 20, 10);
   SpinUntil([&] { return C->Paints.size() > 0; });
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  DrainPostedEvents();
   const QImage before = Pixels();
   ScrollWindowEx(C, 0, 5, nullptr, nullptr, nullptr, nullptr, 0);
   C->Update();
@@ -317,7 +317,7 @@ TEST_F(TScrolling, ScrollBarIsNotRepaintedWhenItsStateStaysTheSame) {
   auto* bar = g->Widget()->findChild<QScrollBar*>();
   ASSERT_NE(bar, nullptr);
   SpinUntil([&] { return bar->isVisible(); });
-  QCoreApplication::processEvents();
+  DrainPostedEvents();  // the bar's first paint is not counted
   struct TPaintCounter : QObject {
     int Paints = 0;
     bool eventFilter(QObject*, QEvent* e) override {
@@ -327,7 +327,7 @@ TEST_F(TScrolling, ScrollBarIsNotRepaintedWhenItsStateStaysTheSame) {
   } counter;
   bar->installEventFilter(&counter);
   for (int i = 0; i < 5; ++i) SetScrollInfo(g, SB_VERT, &si, true);
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  DrainPostedEvents();
   EXPECT_EQ(counter.Paints, 0);
   SetScrollPos(g, SB_VERT, 20, true);
   SpinUntil([&] { return counter.Paints > 0; }, 2000);
