@@ -291,6 +291,13 @@ Variant TDBSumListProducer::FieldValue(const TDBSum* Item) const {
 
 void TDBSumListProducer::RecalcAll() {
   if (!OwnerAllowsWork() || !FActive || !FDataSet || !FDataSet->GetActive() || !FHooked) return;
+  // A pass moves through the dataset, which would post or cancel a record being edited: it
+  // waits for the edit to end instead.
+  if (FDataSet->GetState() == dsEdit || FDataSet->GetState() == dsInsert) {
+    FRecalcPending = true;
+    return;
+  }
+  FRecalcPending = false;
   auto Snapshot = Finally([&] {
     FLastFiltered = FDataSet->GetFiltered();
     FLastFilter = FDataSet->GetFilter();
@@ -390,7 +397,10 @@ void TDBSumListProducer::DataSetAfterInsert(TDataSet* DataSet) {
 }
 
 void TDBSumListProducer::DataSetAfterPost(TDataSet* DataSet) {
-  if (FActive) {
+  if (FActive && FRecalcPending) {
+    FInsertPending = false;
+    RecalcAll();
+  } else if (FActive) {
     for (int I = 0; I < FSumCollection->GetCount(); I++) {
       TDBSum* S = FSumCollection->GetItem(I);
       if (!S->IsWorking()) continue;
@@ -509,6 +519,7 @@ void TDBSumListProducer::DataSetAfterClose(TDataSet* DataSet) {
 void TDBSumListProducer::DataSetAfterCancel(TDataSet* DataSet) {
   if (FSavedAfterCancel) FSavedAfterCancel(DataSet);
   FInsertPending = false;
+  if (FActive && FRecalcPending) RecalcAll();
 }
 
 void TDBSumListProducer::DataSetAfterScroll(TDataSet* DataSet) {

@@ -169,6 +169,7 @@ private:
   std::unique_ptr<TDBSumCollection> FSumCollection;
   bool FInsertPending = false;
   bool FDeletePending = false;
+  bool FRecalcPending = false;  // a pass asked for while a record was being edited
   std::unique_ptr<TSLBookmarkListEh> FRecordBookmarks;
   TBookmark FDeletedBookmark;
   // the dataset's handlers as they were before the take-over

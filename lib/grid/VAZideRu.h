@@ -884,6 +884,8 @@ public:
   void Reset();
   bool GetInUpdateData() const { return FInUpdateData; }
   TBookmark GetLastBookmark() const { return FLastBookmark; }
+  /// The record object current at the last activation, data change or scroll (memory-table view).
+  TObject* GetLastRecObject() const { return FLastRecObject; }
   /// Test hook: the largest map the link accepts (the real limit is 0x0FFFFFFF entries).
   static int MaxMapSize;
 
@@ -905,6 +907,7 @@ private:
   bool FSparseMap = false;
   bool FModified = false;
   TBookmark FLastBookmark;
+  TObject* FLastRecObject = nullptr;
 };
 
 // ---- the grid's sum list ----
@@ -1280,7 +1283,8 @@ public:
   int GetLayoutLockCount() const { return FLayoutLock; }
   int GetUpdateLockCount() const { return FUpdateLock; }
   bool GetInLayout() const { return FLayoutLock > 0; }
-  bool GetLayoutMessagePending() const { return FLayoutMessagePending; }
+  /// A deferred relayout is queued for the window.
+  bool GetLayoutMessagePending() { return PeekMessage(WM_DEFERLAYOUTEH, WM_DEFERLAYOUTEH, false); }
   bool GetMultiLineRows() const { return FMultiLineRows; }
   bool GetAllDataRowHeightsNeedRecompute() const { return FAllDataRowHeightsNeedRecompute; }
   int GetLastVisibleRawColumn() const { return FLastVisibleRawColumn; }
@@ -1505,7 +1509,6 @@ private:
   int FIndicatorOffset = 1;
   int FUpdateLock = 0, FLayoutLock = 0;
   bool FInLinkLayout = false;
-  bool FLayoutMessagePending = false;
   String FEditText;
   Variant FEditValue;
   int FStdDefaultRowHeight = 0, FTitleRowHeight = 0, FEditButtonWidth = 0, FEditButtonHeight = 0;
@@ -1514,6 +1517,13 @@ private:
   TGridCoord FOldTopLeft{0, 0};
   TBookmark FSavedBookmark;
   int FSavedDistance = 0;
+  // In the memory-table view a bookmark is a view position; the saved record is kept as the
+  // record itself, with its view row followed through the table's row events (never read
+  // through the pointer, which a delete may free).
+  TObject* FSavedRec = nullptr;
+  int FSavedRecRow = -1;
+  int FSavedRecViewCount = 0;
+  void FollowSavedRecord(int RowNum, TMTViewEventTypeEh Event, int OldRowNum);
   bool FAllDataRowHeightsNeedRecompute = false;
   bool FMultiLineRows = false;
   int FExtraFirstColumnWidth = 0;

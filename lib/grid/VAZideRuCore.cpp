@@ -395,17 +395,13 @@ void TCustomVAZideRu::LayoutChanged() {
 }
 
 void TCustomVAZideRu::DeferLayout() {
-  if (HandleAllocated() && !FLayoutMessagePending) {
-    FLayoutMessagePending = true;
-    PostMessage(WM_DEFERLAYOUTEH, 0, 0);
-  }
+  if (HandleAllocated() && !PeekMessage(WM_DEFERLAYOUTEH, WM_DEFERLAYOUTEH, false)) PostMessage(WM_DEFERLAYOUTEH, 0, 0);
   CancelLayout();
   EndUpdate();
 }
 
 void TCustomVAZideRu::Dispatch(TMessage& Message) {
   if (Message.Msg == WM_DEFERLAYOUTEH) {
-    FLayoutMessagePending = false;
     if (AcquireLayoutLock())
       EndLayout();
     else
@@ -481,7 +477,10 @@ void TCustomVAZideRu::SaveBookmark() {
   TDataSet* DS = GetDataSet();
   if (!DS || !FDataLink->GetActive()) return;
   if (ViewScroll()) {
-    FSavedBookmark = DS->GetBookmark();
+    FSavedRec = FIntMemTable->GetRecObject();
+    FSavedRecRow = FIntMemTable->GetInstantReadCurRowNum();
+    FSavedRecViewCount = FIntMemTable->InstantReadRowCount();
+    FSavedBookmark.clear();
     FSavedDistance = 0;
     return;
   }
@@ -493,6 +492,11 @@ void TCustomVAZideRu::SaveBookmark() {
 }
 
 void TCustomVAZideRu::RestoreBookmark() {
+  if (ViewScroll()) {
+    // Only the record itself: a record that went away leaves the current record where it is.
+    if (FSavedRec) FIntMemTable->SetToRec(FSavedRec);
+    return;
+  }
   TDataSet* DS = GetDataSet();
   if (!DS || FSavedBookmark.isEmpty() || !DS->BookmarkValid(FSavedBookmark)) return;
   DS->GotoBookmark(FSavedBookmark);
@@ -521,9 +525,12 @@ void TCustomVAZideRu::LinkActive(bool Value) {
 
 void TCustomVAZideRu::DataChanged() {
   if (!HandleAllocated() || FSumListRecalcing) return;
-  if (FRowDetailPanel->GetVisible() && FDataLink->GetActive() && GetDataSet() &&
-      GetDataSet()->GetBookmark() != FDataLink->GetLastBookmark())
-    FRowDetailPanel->SetVisible(false);
+  if (FRowDetailPanel->GetVisible() && FDataLink->GetActive() && GetDataSet()) {
+    // In the view a bookmark is a position: the record itself tells whether it is another one.
+    bool Other = ViewScroll() ? FIntMemTable->GetRecObject() != FDataLink->GetLastRecObject()
+                              : GetDataSet()->GetBookmark() != FDataLink->GetLastBookmark();
+    if (Other) FRowDetailPanel->SetVisible(false);
+  }
   int W = CalcIndicatorColWidth();
   if (W == FIndicatorWidth) {
     UpdateRowCount();
@@ -757,7 +764,9 @@ void TGridDataLinkEh::Reset() {
 }
 
 void TGridDataLinkEh::StoreBookmark() {
-  if (GetActive() && GetDataSet()) FLastBookmark = GetDataSet()->GetBookmark();
+  if (!GetActive() || !GetDataSet()) return;
+  FLastBookmark = GetDataSet()->GetBookmark();
+  FLastRecObject = FGrid->GetMemTable() ? FGrid->GetMemTable()->GetRecObject() : nullptr;
 }
 
 void TGridDataLinkEh::ActiveChanged() {

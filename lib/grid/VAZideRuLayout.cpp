@@ -68,7 +68,6 @@ void TCustomVAZideRu::InternalLayout() {
   if (IsLoading() || IsDestroying()) return;
   FAllDataRowHeightsNeedRecompute = false;
   if (HandleAllocated()) PeekMessage(WM_DEFERLAYOUTEH, WM_DEFERLAYOUTEH, true);
-  FLayoutMessagePending = false;
   LockPaint();
   auto Unlock = Finally([&] { UnlockPaint(); });
 

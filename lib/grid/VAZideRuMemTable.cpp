@@ -22,6 +22,7 @@ void TCustomVAZideRu::CheckIMemTable() {
     }
   }
   if (New == Old) return;
+  FSavedRec = nullptr;
   FIntMemTable = New;
   FIntMemTableComponent = NewComponent;
   // Registration with the new table comes before leaving the old one.
@@ -34,7 +35,42 @@ void TCustomVAZideRu::CheckIMemTable() {
 
 // ---- row events of the table ----
 
+void TCustomVAZideRu::FollowSavedRecord(int RowNum, TMTViewEventTypeEh Event, int OldRowNum) {
+  if (!FSavedRec) return;
+  switch (Event) {
+    case mtRowInsertedEh:
+      FSavedRecViewCount++;
+      if (FSavedRecRow >= 0 && RowNum <= FSavedRecRow) FSavedRecRow++;
+      break;
+    case mtRowDeletedEh:
+      FSavedRecViewCount--;
+      if (RowNum == FSavedRecRow || FSavedRecRow < 0)
+        FSavedRec = nullptr;  // it, or possibly it, went away
+      else if (RowNum < FSavedRecRow)
+        FSavedRecRow--;
+      break;
+    case mtRowMovedEh:
+      if (FSavedRecRow == OldRowNum)
+        FSavedRecRow = RowNum;
+      else if (OldRowNum < FSavedRecRow && RowNum >= FSavedRecRow)
+        FSavedRecRow--;
+      else if (OldRowNum > FSavedRecRow && RowNum <= FSavedRecRow)
+        FSavedRecRow++;
+      break;
+    case mtViewDataChangedEh: {
+      // Sorting keeps every record; a view that shrank may have freed the saved one.
+      int Now = FIntMemTable ? FIntMemTable->InstantReadRowCount() : 0;
+      if (!FIntMemTable || Now < FSavedRecViewCount) FSavedRec = nullptr;
+      FSavedRecViewCount = Now;
+      FSavedRecRow = -1;
+      break;
+    }
+    case mtRowChangedEh: break;
+  }
+}
+
 void TCustomVAZideRu::MTViewDataEvent(int RowNum, TMTViewEventTypeEh Event, int OldRowNum) {
+  FollowSavedRecord(RowNum, Event, OldRowNum);
   if (FIntMemTable && FIntMemTable->MemTableIsTreeList()) return;
   int Offset = GetTopDataOffset();
   switch (Event) {

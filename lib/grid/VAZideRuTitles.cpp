@@ -553,17 +553,16 @@ void TColumnFooterEh::EnsureSumValue() {
     }
     return;
   }
+  TGroupOperation Op = FValueType == fvtCount ? goCount : (FValueType == fvtSum ? goSum : goAvg);
+  String Name = FValueType == fvtCount ? String() : (FFieldName.isEmpty() ? FColumn->GetFieldName() : FFieldName);
+  // An item already bound this way is left alone: a change would recalculate every sum.
+  if (FSumItem && FSumItem->GetGroupOperation() == Op && FSumItem->GetFieldName() == Name) return;
   TDBSumCollection* Sums = G->GetSumList()->GetSumCollection();
   Sums->BeginUpdate();
   auto End = Finally([&] { Sums->EndUpdate(); });
   if (!FSumItem) FSumItem = Sums->Add();
-  if (FValueType == fvtCount) {
-    FSumItem->SetGroupOperation(goCount);
-    FSumItem->SetFieldName(String());
-  } else {
-    FSumItem->SetGroupOperation(FValueType == fvtSum ? goSum : goAvg);
-    FSumItem->SetFieldName(FFieldName.isEmpty() ? FColumn->GetFieldName() : FFieldName);
-  }
+  FSumItem->SetGroupOperation(Op);
+  FSumItem->SetFieldName(Name);
 }
 
 Variant TColumnFooterEh::GetSumValue() const {
