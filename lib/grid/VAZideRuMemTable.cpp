@@ -210,6 +210,13 @@ int TCustomVAZideRu::SafeMoveTop(int ARow, bool OnlyCalc) {
 
 void TCustomVAZideRu::MTWMVScroll(TWMVScroll& Message) {
   if (!FDataLink->GetActive()) return;
+  // The message carries 16 bits of the thumb; the bar itself knows the full 32-bit position.
+  int Thumb = Message.ScrollPos();
+  if (Message.ScrollCode() == SB_THUMBPOSITION || Message.ScrollCode() == SB_THUMBTRACK) {
+    TScrollInfo Si;
+    Si.fMask = SIF_TRACKPOS;
+    if (GetScrollInfo(SB_VERT, Si)) Thumb = Si.nTrackPos;
+  }
   TGridDrawInfoEh Info;
   CalcDrawInfo(Info);
   int Top = GetTopRow();
@@ -225,13 +232,13 @@ void TCustomVAZideRu::MTWMVScroll(TWMVScroll& Message) {
     case SB_PAGEDOWN: Target = Top + std::max(1, Info.Vert.LastFullVisibleCell - Top); break;
     case SB_TOP: Target = GetFixedRows(); break;
     case SB_BOTTOM: Target = GetRowCount(); break;
-    case SB_THUMBPOSITION: Target = GetFixedRows() + Message.ScrollPos() - 1; break;
+    case SB_THUMBPOSITION: Target = GetFixedRows() + Thumb - 1; break;
     case SB_THUMBTRACK:
       if (!FVertScrollBar->GetTracking()) {
         MTUpdateVertScrollBar();
         return;
       }
-      Target = GetFixedRows() + Message.ScrollPos() - 1;
+      Target = GetFixedRows() + Thumb - 1;
       break;
     default: return;
   }
