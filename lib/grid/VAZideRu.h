@@ -431,29 +431,28 @@ public:
 /// The column's drop-down list settings (the lookup list of the in-cell editor).
 class TColumnDropDownBoxEh : public TPersistent {
   Q_GADGET PUBLISHED_CLASS
-  Q_PROPERTY(bool AutoDrop READ GetAutoDrop WRITE SetAutoDrop)
-  Q_CLASSINFO("default:AutoDrop", "False")
   Q_PROPERTY(bool AutoFitColWidths READ GetAutoFitColWidths WRITE SetAutoFitColWidths)
   Q_CLASSINFO("default:AutoFitColWidths", "True")
   Q_PROPERTY(TDataSource* ListSource READ GetListSource WRITE SetListSource)
-  Q_PROPERTY(int Rows READ GetRows WRITE SetRows)
-  Q_CLASSINFO("default:Rows", "7")
-  Q_PROPERTY(bool ShowTitles READ GetShowTitles WRITE SetShowTitles)
-  Q_CLASSINFO("default:ShowTitles", "False")
-  Q_PROPERTY(bool Sizable READ GetSizable WRITE SetSizable)
-  Q_CLASSINFO("default:Sizable", "False")
-  Q_PROPERTY(int Width READ GetWidth WRITE SetWidth)
-  Q_CLASSINFO("default:Width", "0")
+  Q_PROPERTY(bool SortLocal READ GetSortLocal WRITE SetSortLocal)
+  Q_CLASSINFO("default:SortLocal", "False")
+  Q_PROPERTY(bool UseMultiTitle READ GetUseMultiTitle WRITE SetUseMultiTitle)
+  Q_CLASSINFO("default:UseMultiTitle", "False")
 public:
   explicit TColumnDropDownBoxEh(TPersistent* Owner) : FOwner(Owner) {}
   TPersistent* GetOwner() const override { return FOwner; }
   void Assign(TPersistent* Source) override;
-  bool GetAutoDrop() const { return FAutoDrop; }
-  void SetAutoDrop(bool Value) { FAutoDrop = Value; }
   bool GetAutoFitColWidths() const { return FAutoFitColWidths; }
   void SetAutoFitColWidths(bool Value) { FAutoFitColWidths = Value; }
   TDataSource* GetListSource() const { return FListSource; }
   void SetListSource(TDataSource* Value) { FListSource = Value; }
+  bool GetSortLocal() const { return FSortLocal; }
+  void SetSortLocal(bool Value) { FSortLocal = Value; }
+  bool GetUseMultiTitle() const { return FUseMultiTitle; }
+  void SetUseMultiTitle(bool Value) { FUseMultiTitle = Value; }
+  // Settings published only by the lookup combo box's drop-down box.
+  bool GetAutoDrop() const { return FAutoDrop; }
+  void SetAutoDrop(bool Value) { FAutoDrop = Value; }
   int GetRows() const { return FRows; }
   void SetRows(int Value) { FRows = Value; }
   bool GetShowTitles() const { return FShowTitles; }
@@ -465,7 +464,8 @@ public:
 
 private:
   TPersistent* FOwner;
-  bool FAutoDrop = false, FAutoFitColWidths = true, FShowTitles = false, FSizable = false;
+  bool FAutoDrop = false, FAutoFitColWidths = true, FShowTitles = false, FSizable = false, FSortLocal = false,
+       FUseMultiTitle = false;
   TDataSource* FListSource = nullptr;
   int FRows = 7, FWidth = 0;
 };
@@ -492,7 +492,7 @@ public:
   TDataSource* GetListSource() const { return FListSource; }
   void SetListSource(TDataSource* Value) { FListSource = Value; }
   bool GetVisible() const { return FVisible; }
-  void SetVisible(bool Value) { FVisible = Value; }
+  void SetVisible(bool Value);
   /// The condition's text as typed; empty when the column filters nothing.
   String GetExpressionStr() const { return FExpressionStr; }
   void SetExpressionStr(const String& Value) { FExpressionStr = Value; }
@@ -941,7 +941,7 @@ class TGridRowPanelEh : public TPersistent {
                  SetNavKeysNavigationType)
   Q_CLASSINFO("default:NavKeysNavigationType", "rpntRowToRowEh")
   Q_PROPERTY(TRowPanelNavigationTypeEh TabNavigationType READ GetTabNavigationType WRITE SetTabNavigationType)
-  Q_CLASSINFO("default:TabNavigationType", "rpntLeftToRightPriorityEh")
+  Q_CLASSINFO("default:TabNavigationType", "rpntUpToDownPriorityEh")
 public:
   explicit TGridRowPanelEh(TCustomVAZideRu* Grid) : FGrid(Grid) {}
   TPersistent* GetOwner() const override;
@@ -961,7 +961,7 @@ public:
 private:
   TCustomVAZideRu* FGrid;
   bool FActive = false;
-  TRowPanelNavigationTypeEh FNavKeys = rpntRowToRowEh, FTabNav = rpntLeftToRightPriorityEh;
+  TRowPanelNavigationTypeEh FNavKeys = rpntRowToRowEh, FTabNav = rpntUpToDownPriorityEh;
   int FGridWidth = 0, FGridHeight = 0;
 };
 
@@ -969,36 +969,43 @@ class TRowDetailPanelEh : public TPersistent {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(bool Active READ GetActive WRITE SetActive)
   Q_CLASSINFO("default:Active", "False")
-  Q_PROPERTY(bool ActiveControlOnOpen READ GetActiveControlOnOpen WRITE SetActiveControlOnOpen)
-  Q_CLASSINFO("default:ActiveControlOnOpen", "True")
   Q_PROPERTY(TColor Color READ GetColor WRITE SetColor)
   Q_CLASSINFO("idents:Color", "TColor")
   Q_PROPERTY(int Height READ GetHeight WRITE SetHeight)
   Q_CLASSINFO("default:Height", "120")
+  Q_PROPERTY(bool ParentColor READ GetParentColor WRITE SetParentColor)
+  Q_CLASSINFO("default:ParentColor", "False")
+  Q_PROPERTY(TBorderStyle BorderStyle READ GetBorderStyle WRITE SetBorderStyle)
+  Q_CLASSINFO("default:BorderStyle", "bsSingle")
   Q_PROPERTY(int Width READ GetWidth WRITE SetWidth)
   Q_CLASSINFO("default:Width", "0")
 public:
-  explicit TRowDetailPanelEh(TCustomVAZideRu* Grid) : FGrid(Grid) {}
+  TRowDetailPanelEh(TCustomVAZideRu* Grid, TColor InitialColor) : FGrid(Grid), FColor(InitialColor) {}
   TPersistent* GetOwner() const override;
+  /// Copies Active only.
   void Assign(TPersistent* Source) override;
   bool GetActive() const { return FActive; }
   void SetActive(bool Value) { FActive = Value; }
-  bool GetActiveControlOnOpen() const { return FActiveControlOnOpen; }
-  void SetActiveControlOnOpen(bool Value) { FActiveControlOnOpen = Value; }
   TColor GetColor() const { return FColor; }
   void SetColor(TColor Value) { FColor = Value; }
+  bool GetParentColor() const { return FParentColor; }
+  void SetParentColor(bool Value) { FParentColor = Value; }
+  TBorderStyle GetBorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value) { FBorderStyle = Value; }
   int GetHeight() const { return FHeight; }
   void SetHeight(int Value) { FHeight = Value; }
   int GetWidth() const { return FWidth; }
   void SetWidth(int Value) { FWidth = Value; }
+  /// The panel is open on the current row (run time only).
   bool GetVisible() const { return FVisible; }
   void SetVisible(bool Value) { FVisible = Value; }
-  Q_INVOKABLE bool IsColorStored() const { return FColor != clBtnFace; }
+  Q_INVOKABLE bool IsColorStored() const { return !FParentColor; }
 
 private:
   TCustomVAZideRu* FGrid;
-  bool FActive = false, FActiveControlOnOpen = true, FVisible = false;
-  TColor FColor = clBtnFace;
+  bool FActive = false, FVisible = false, FParentColor = false;
+  TColor FColor;
+  TBorderStyle FBorderStyle = bsSingle;
   int FHeight = 120, FWidth = 0;
 };
 
@@ -1014,10 +1021,7 @@ enum TSTFilterLocationEh { stflUnderTitleFilterEh, stflInTitleFilterEh };
 
 class TSTVAZideRuFilter : public TPersistent {
   Q_GADGET PUBLISHED_CLASS
-  Q_PROPERTY(TColor Color READ GetColor WRITE SetColor)
-  Q_CLASSINFO("idents:Color", "TColor")
   Q_PROPERTY(bool InstantApply READ GetInstantApply WRITE SetInstantApply)
-  Q_CLASSINFO("default:InstantApply", "False")
   Q_PROPERTY(bool Local READ GetLocal WRITE SetLocal)
   Q_CLASSINFO("default:Local", "False")
   Q_PROPERTY(TSTFilterLocationEh Location READ GetLocation WRITE SetLocation)
@@ -1027,23 +1031,25 @@ class TSTVAZideRuFilter : public TPersistent {
 public:
   explicit TSTVAZideRuFilter(TCustomVAZideRu* Grid) : FGrid(Grid) {}
   TPersistent* GetOwner() const override;
+  /// Copies Visible and Local.
   void Assign(TPersistent* Source) override;
-  TColor GetColor() const { return FColor; }
-  void SetColor(TColor Value) { FColor = Value; }
-  bool GetInstantApply() const { return FInstantApply; }
-  void SetInstantApply(bool Value) { FInstantApply = Value; }
+  /// Follows Local until written.
+  bool GetInstantApply() const { return FInstantApplyAssigned ? FInstantApply : FLocal; }
+  void SetInstantApply(bool Value) {
+    FInstantApply = Value;
+    FInstantApplyAssigned = true;
+  }
   bool GetLocal() const { return FLocal; }
   void SetLocal(bool Value) { FLocal = Value; }
   TSTFilterLocationEh GetLocation() const { return FLocation; }
   void SetLocation(TSTFilterLocationEh Value);
   bool GetVisible() const { return FVisible; }
   void SetVisible(bool Value);
-  Q_INVOKABLE bool IsColorStored() const { return FColor != clWindow; }
+  Q_INVOKABLE bool IsInstantApplyStored() const { return FInstantApplyAssigned; }
 
 private:
   TCustomVAZideRu* FGrid;
-  TColor FColor = clWindow;
-  bool FInstantApply = false, FLocal = false, FVisible = false;
+  bool FInstantApply = false, FInstantApplyAssigned = false, FLocal = false, FVisible = false;
   TSTFilterLocationEh FLocation = stflUnderTitleFilterEh;
 };
 
@@ -1065,33 +1071,58 @@ enum TScrollBarVisibleModeEh { sbAlwaysShowEh, sbNeverShowEh, sbAutoShowEh };
 
 class TVAZideRuScrollBar : public TPersistent {
   Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(TScrollBar* ExtScrollBar READ GetExtScrollBar WRITE SetExtScrollBar)
   Q_PROPERTY(bool Tracking READ GetTracking WRITE SetTracking)
-  Q_CLASSINFO("default:Tracking", "False")
+  Q_CLASSINFO("default:Tracking", "True")
   Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
   Q_CLASSINFO("default:Visible", "True")
-  Q_PROPERTY(TScrollBarVisibleModeEh VisibleMode READ GetVisibleMode WRITE SetVisibleMode)
-  Q_CLASSINFO("default:VisibleMode", "sbAutoShowEh")
 public:
   TVAZideRuScrollBar(TCustomVAZideRu* Grid, TScrollBarKind Kind) : FGrid(Grid), FKind(Kind) {}
   TPersistent* GetOwner() const override;
   void Assign(TPersistent* Source) override;
   TScrollBarKind GetKind() const { return FKind; }
+  TScrollBar* GetExtScrollBar() const { return FExtScrollBar; }
+  void SetExtScrollBar(TScrollBar* Value) { FExtScrollBar = Value; }
   bool GetTracking() const { return FTracking; }
   void SetTracking(bool Value) { FTracking = Value; }
-  bool GetVisible() const { return FVisible; }
+  /// Shown at all: the visibility mode is not "never".
+  bool GetVisible() const { return FVisibleMode != sbNeverShowEh; }
   void SetVisible(bool Value);
   TScrollBarVisibleModeEh GetVisibleMode() const { return FVisibleMode; }
   void SetVisibleMode(TScrollBarVisibleModeEh Value);
-  /// Pixel step of smooth scrolling (0: the grid scrolls by whole rows).
-  int GetSmoothStep() const { return FSmoothStep; }
-  void SetSmoothStep(int Value) { FSmoothStep = Value; }
+  /// Scrolling moves by pixels instead of whole rows or columns.
+  bool GetSmoothStep() const { return FSmoothStep; }
+  void SetSmoothStep(bool Value);
+  virtual void SmoothStepChanged() {}
 
-private:
+protected:
   TCustomVAZideRu* FGrid;
   TScrollBarKind FKind;
-  bool FTracking = false, FVisible = true;
+  TScrollBar* FExtScrollBar = nullptr;
+  bool FTracking = true;
   TScrollBarVisibleModeEh FVisibleMode = sbAutoShowEh;
-  int FSmoothStep = 0;
+  bool FSmoothStep = false;
+};
+
+class THorzVAZideRuScrollBar : public TVAZideRuScrollBar {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(bool SmoothStep READ GetSmoothStep WRITE SetSmoothStep)
+  Q_CLASSINFO("default:SmoothStep", "True")
+public:
+  explicit THorzVAZideRuScrollBar(TCustomVAZideRu* Grid) : TVAZideRuScrollBar(Grid, sbHorizontal) {
+    FSmoothStep = true;
+  }
+};
+
+class TVertVAZideRuScrollBar : public TVAZideRuScrollBar {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(bool SmoothStep READ GetSmoothStep WRITE SetSmoothStep)
+  Q_CLASSINFO("default:SmoothStep", "False")
+  Q_PROPERTY(TScrollBarVisibleModeEh VisibleMode READ GetVisibleMode WRITE SetVisibleMode)
+  Q_CLASSINFO("default:VisibleMode", "sbAutoShowEh")
+  Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible STORED false)
+public:
+  explicit TVertVAZideRuScrollBar(TCustomVAZideRu* Grid) : TVAZideRuScrollBar(Grid, sbVertical) {}
 };
 
 class TVAZideRuIndicatorTitle : public TPersistent {

@@ -65,7 +65,7 @@ void TCustomVAZideRu::Construct() {
   FOldTopLeft = GridCoord(GetLeftCol(), GetTopRow());
   FStdDefaultRowHeight = CalcStdDefaultRowHeight();
   FDataGrouping = std::make_unique<TVAZideRuDataGroupsEh>(this);
-  FRowDetailPanel = std::make_unique<TRowDetailPanelEh>(this);
+  FRowDetailPanel = std::make_unique<TRowDetailPanelEh>(this, GetFixedColor());
   FRowDetailPanelControl = new TRowDetailPanelControlEh(this);
   FRowDetailPanelControl->SetName(QStringLiteral("RowDetailData"));
   FRowDetailPanelControl->SetVisible(false);
@@ -102,7 +102,10 @@ TDBGridColumnsEh* TCustomVAZideRu::CreateColumns() {
   return new TDBGridColumnsEh(this, TCollectionItemClass::Of<TDBGridColumnEh>());
 }
 TColumnDefValuesEh* TCustomVAZideRu::CreateColumnDefValues() { return new TVAZideRuColumnDefValuesEh(this); }
-TVAZideRuScrollBar* TCustomVAZideRu::CreateScrollBar(TScrollBarKind Kind) { return new TVAZideRuScrollBar(this, Kind); }
+TVAZideRuScrollBar* TCustomVAZideRu::CreateScrollBar(TScrollBarKind Kind) {
+  if (Kind == sbHorizontal) return new THorzVAZideRuScrollBar(this);
+  return new TVertVAZideRuScrollBar(this);
+}
 
 TDataSet* TCustomVAZideRu::GetDataSet() const {
   return FDataLink && FDataLink->GetDataSource() ? FDataLink->GetDataSource()->GetDataSet() : nullptr;

@@ -19,8 +19,6 @@ void TGridRowPanelEh::SetActive(bool Value) {
 void TGridRowPanelEh::Assign(TPersistent* Source) {
   auto* S = dynamic_cast<TGridRowPanelEh*>(Source);
   if (!S) return TPersistent::Assign(Source);
-  FNavKeys = S->FNavKeys;
-  FTabNav = S->FTabNav;
   SetActive(S->FActive);
 }
 
@@ -29,10 +27,6 @@ void TRowDetailPanelEh::Assign(TPersistent* Source) {
   auto* S = dynamic_cast<TRowDetailPanelEh*>(Source);
   if (!S) return TPersistent::Assign(Source);
   FActive = S->FActive;
-  FActiveControlOnOpen = S->FActiveControlOnOpen;
-  FColor = S->FColor;
-  FHeight = S->FHeight;
-  FWidth = S->FWidth;
 }
 
 TRowDetailPanelControlEh::TRowDetailPanelControlEh(TComponent* AOwner) : TCustomControl(AOwner) {}
@@ -51,17 +45,19 @@ void TSTVAZideRuFilter::SetVisible(bool Value) {
 void TSTVAZideRuFilter::Assign(TPersistent* Source) {
   auto* S = dynamic_cast<TSTVAZideRuFilter*>(Source);
   if (!S) return TPersistent::Assign(Source);
-  FColor = S->FColor;
-  FInstantApply = S->FInstantApply;
   FLocal = S->FLocal;
-  SetLocation(S->FLocation);
   SetVisible(S->FVisible);
 }
 
 TPersistent* TVAZideRuScrollBar::GetOwner() const { return FGrid; }
 void TVAZideRuScrollBar::SetVisible(bool Value) {
-  if (Value == FVisible) return;
-  FVisible = Value;
+  if (Value == GetVisible()) return;
+  SetVisibleMode(Value ? sbAutoShowEh : sbNeverShowEh);
+}
+void TVAZideRuScrollBar::SetSmoothStep(bool Value) {
+  if (Value == FSmoothStep) return;
+  FSmoothStep = Value;
+  SmoothStepChanged();
   if (FGrid) FGrid->LayoutChanged();
 }
 void TVAZideRuScrollBar::SetVisibleMode(TScrollBarVisibleModeEh Value) {
@@ -73,9 +69,9 @@ void TVAZideRuScrollBar::Assign(TPersistent* Source) {
   auto* S = dynamic_cast<TVAZideRuScrollBar*>(Source);
   if (!S) return TPersistent::Assign(Source);
   FTracking = S->FTracking;
-  FSmoothStep = S->FSmoothStep;
+  FExtScrollBar = S->FExtScrollBar;
+  SetSmoothStep(S->FSmoothStep);
   SetVisibleMode(S->FVisibleMode);
-  SetVisible(S->FVisible);
 }
 
 TPersistent* TVAZideRuIndicatorTitle::GetOwner() const { return FGrid; }
@@ -101,14 +97,20 @@ void TColumnDropDownBoxEh::Assign(TPersistent* Source) {
   if (!S) return TPersistent::Assign(Source);
   FAutoDrop = S->FAutoDrop;
   FAutoFitColWidths = S->FAutoFitColWidths;
-  FListSource = S->FListSource;
   FRows = S->FRows;
-  FShowTitles = S->FShowTitles;
-  FSizable = S->FSizable;
   FWidth = S->FWidth;
+  FSizable = S->FSizable;
+  FShowTitles = S->FShowTitles;
+  FUseMultiTitle = S->FUseMultiTitle;
+  FSortLocal = S->FSortLocal;
+  FListSource = S->FListSource;
 }
 
 TPersistent* TSTColumnFilterEh::GetOwner() const { return FColumn; }
+void TSTColumnFilterEh::SetVisible(bool Value) {
+  FVisible = Value;
+  if (FColumn) FColumn->ChangedColumn(false);
+}
 void TSTColumnFilterEh::Assign(TPersistent* Source) {
   auto* S = dynamic_cast<TSTColumnFilterEh*>(Source);
   if (!S) return TPersistent::Assign(Source);
@@ -118,6 +120,7 @@ void TSTColumnFilterEh::Assign(TPersistent* Source) {
   FListSource = S->FListSource;
   FVisible = S->FVisible;
   FExpressionStr = S->FExpressionStr;
+  if (FColumn) FColumn->ChangedColumn(false);
 }
 
 // ---- painting hooks ----
@@ -184,7 +187,7 @@ void TCustomVAZideRu::DrawIndicatorCell(int, int, const TRect& ARect, TGridDrawS
 }
 
 void TCustomVAZideRu::DrawSubTitleCell(int, int, const TRect& ARect, TGridDrawState) {
-  PlainCell(GetCanvas(), ARect, FSTFilter->GetColor(), String());
+  PlainCell(GetCanvas(), ARect, GetColor(), String());
 }
 
 void TCustomVAZideRu::DrawFooterCell(int DataCol, int Row, const TRect& ARect, TGridDrawState) {
@@ -260,6 +263,8 @@ void RegisterVAZideRuClasses() {
   RegisterEventType<TObject*, bool, TColCellParamsEh*>();
   RegisterEventType<TCustomVAZideRu*, int&>();
   RegisterClass<TDBGridColumnEh>();
+  RegisterClass<THorzVAZideRuScrollBar>();
+  RegisterClass<TVertVAZideRuScrollBar>();
   RegisterClass<TColumnFooterEh>();
   RegisterClass<TRowDetailPanelControlEh>();
   RegisterClass<TVAZideRu>();

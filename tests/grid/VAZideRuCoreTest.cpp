@@ -41,6 +41,16 @@ TEST(VAZideRuDefaults, AfterConstruction) {
   EXPECT_FALSE(G.GetRowDetailPanelControl()->GetVisible());
   EXPECT_EQ(G.GetRowDetailPanelControl()->GetParent(), &G);
   EXPECT_EQ(G.GetRowDetailPanel()->GetHeight(), 120);
+  EXPECT_EQ(G.GetRowDetailPanel()->GetColor(), G.GetFixedColor());
+  EXPECT_TRUE(G.GetHorzScrollBar()->GetSmoothStep());
+  EXPECT_FALSE(G.GetVertScrollBar()->GetSmoothStep());
+  EXPECT_TRUE(G.GetVertScrollBar()->GetTracking());
+  EXPECT_EQ(G.GetVertScrollBar()->GetVisibleMode(), sbAutoShowEh);
+  EXPECT_EQ(G.GetRowPanel()->GetTabNavigationType(), rpntUpToDownPriorityEh);
+  EXPECT_EQ(G.GetRowPanel()->GetNavKeysNavigationType(), rpntRowToRowEh);
+  EXPECT_FALSE(G.GetSTFilter()->GetInstantApply());
+  G.GetSTFilter()->SetLocal(true);
+  EXPECT_TRUE(G.GetSTFilter()->GetInstantApply()) << "follows Local until written";
   EXPECT_FALSE(G.GetRowPanel()->GetActive());
   EXPECT_TRUE(G.GetIndicatorTitle()->GetUseGlobalMenu());
   EXPECT_FALSE(G.GetSTFilter()->GetVisible());
