@@ -1483,6 +1483,9 @@ public:
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Loaded() override;
+  /// Form scaling by M/D: fonts of titles, footers and columns, and column widths by running
+  /// sums so that the total scales exactly.
+  virtual void ChangeScale(int M, int D);
 
 protected:
   void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;

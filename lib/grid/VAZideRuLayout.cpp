@@ -559,3 +559,35 @@ int TCustomVAZideRu::SetChildTreeHeight(THeadTreeNode* Node) {
   Node->Height = A;
   return A;
 }
+
+// ---- form scaling ----
+
+void TCustomVAZideRu::ChangeScale(int M, int D) {
+  if (M == D || D == 0) return;
+  if (!GetParentFont()) {
+    FChangingFonts = true;
+    auto Restore = Finally([&] { FChangingFonts = false; });
+    FTitleFont->SetSize(MulDiv(GetFont()->GetSize(), M, D));
+    FFooterFont->SetSize(MulDiv(FFooterFont->GetSize(), M, D));
+  }
+  FColumns->BeginUpdate();
+  auto End = Finally([&] { FColumns->EndUpdate(); });
+  int Sum = 0, ScaledSum = 0;
+  for (int I = 0; I < FColumns->GetCount(); I++) {
+    TColumnEh* C = FColumns->GetColumn(I);
+    TColumnEhValues A = C->GetAssignedValues();
+    if (A.Contains(cvFont)) C->GetFont()->SetSize(MulDiv(C->GetFont()->GetSize(), M, D));
+    if (A.Contains(cvTitleFont)) C->GetTitle()->GetFont()->SetSize(MulDiv(C->GetTitle()->GetFont()->GetSize(), M, D));
+    if (C->GetFooter()->GetAssignedValues().Contains(cvFooterFont))
+      C->GetFooter()->GetFont()->SetSize(MulDiv(C->GetFooter()->GetFont()->GetSize(), M, D));
+    for (int J = 0; J < C->GetFooters()->GetCount(); J++) {
+      TColumnFooterEh* F = C->GetFooters()->GetItem(J);
+      if (F->GetAssignedValues().Contains(cvFooterFont)) F->GetFont()->SetSize(MulDiv(F->GetFont()->GetSize(), M, D));
+    }
+    // Running sums: each width is the scaled total so far minus what the columns before took.
+    Sum += C->GetWidth();
+    int Scaled = MulDiv(Sum, M, D);
+    C->SetWidth(std::max(0, Scaled - ScaledSum));
+    ScaledSum = Scaled;
+  }
+}

@@ -112,4 +112,13 @@ TEST_F(LayoutGrid, RecordNumberIndicatorIsAsWideAsTheCountsDigits) {
   EXPECT_EQ(Grid->GetColWidths(0), Digits + 11 + 2);
 }
 
+TEST_F(LayoutGrid, FormScalingKeepsTheTotalWidthExact) {
+  Columns({"a", "b", "c", "d"}, 33);
+  Grid->ChangeScale(3, 2);
+  std::vector<int> W;
+  for (int I = 0; I < 4; I++) W.push_back(Grid->GetColumns()->GetColumn(I)->GetWidth());
+  EXPECT_EQ(W, (std::vector<int>{50, 49, 50, 49}));
+  EXPECT_EQ(W[0] + W[1] + W[2] + W[3], 198);
+}
+
 }  // namespace
