@@ -19,6 +19,7 @@
 
 #include "classes/Collection.h"
 #include "classes/Lists.h"
+#include "classes/Streams.h"
 #include "db/DataSource.h"
 #include "db/Fields.h"
 #include "grid/DBSumLst.h"
@@ -854,6 +855,11 @@ public:
   TColumnEh* GetNextTabColumn(TColumnEh* Column, bool Forward) const;
   TColumnEh* GetFirstTabColumn() const;
   TColumnEh* GetLastTabColumn() const;
+  /// The collection in the class library's component format (a TColumnsWrapper around it).
+  void SaveToStream(TStream* Stream);
+  void LoadFromStream(TStream* Stream);
+  void SaveToFile(const String& FileName);
+  void LoadFromFile(const String& FileName);
   TColumnEh* GetCurrentColumnRef() const { return FCurrentColumn; }
   void SetCurrentColumnRef(TColumnEh* Value) { FCurrentColumn = Value; }
 
@@ -863,6 +869,21 @@ protected:
 private:
   TCustomVAZideRu* FGrid;
   TColumnEh* FCurrentColumn = nullptr;
+};
+
+/// The root object a column collection is streamed under.
+class TColumnsWrapper : public TComponent {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(TDBGridColumnsEh* Columns READ GetColumns WRITE SetColumns)
+public:
+  explicit TColumnsWrapper(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+  TDBGridColumnsEh* GetColumns() const { return FColumns; }
+  void SetColumns(TDBGridColumnsEh* Value);
+  /// The collection the wrapper streams (not owned).
+  void BindColumns(TDBGridColumnsEh* Value) { FColumns = Value; }
+
+private:
+  TDBGridColumnsEh* FColumns = nullptr;
 };
 
 // ---- the data link ----

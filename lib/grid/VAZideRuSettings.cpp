@@ -268,6 +268,7 @@ void RegisterVAZideRuClasses() {
   RegisterClass<TColumnFooterEh>();
   RegisterClass<TRowDetailPanelControlEh>();
   RegisterClass<TVAZideRu>();
+  RegisterClass<TColumnsWrapper>();
 }
 
 namespace {

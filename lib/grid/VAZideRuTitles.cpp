@@ -1,6 +1,7 @@
 // The column collection of the data grid (state, updates, navigation, streaming helpers), the
 // column titles with their sort markers, the footers with their footer sums, and the grid-wide
 // column defaults that columns, titles and footers follow until a setting is assigned.
+#include "classes/FormResource.h"
 #include "grid/VAZideRu.h"
 #include "system/Math.h"
 #include "system/ScopeGuard.h"
@@ -155,6 +156,41 @@ void TDBGridColumnsEh::Update(TCollectionItem* Item) {
       }
   }
   if (FGrid->GetLayoutLockCount() == 0) FGrid->InvalidateEditor();
+}
+
+// ---- streaming ----
+
+void TColumnsWrapper::SetColumns(TDBGridColumnsEh* Value) {
+  if (FColumns && Value && Value != FColumns) FColumns->Assign(Value);
+}
+
+void TDBGridColumnsEh::SaveToStream(TStream* Stream) {
+  TColumnsWrapper Wrapper;
+  Wrapper.BindColumns(this);
+  const QByteArray Bytes = WriteComponentBinary(&Wrapper);
+  Stream->WriteBuffer(Bytes.constData(), Bytes.size());
+}
+
+void TDBGridColumnsEh::LoadFromStream(TStream* Stream) {
+  std::int64_t Size = Stream->GetSize() - Stream->GetPosition();
+  QByteArray Bytes(int(std::max<std::int64_t>(0, Size)), Qt::Uninitialized);
+  Stream->ReadBuffer(Bytes.data(), Bytes.size());
+  std::unique_ptr<TDBGridColumnsEh> Fresh(FGrid ? FGrid->CreateColumns()
+                                                : new TDBGridColumnsEh(nullptr, ItemClass()));
+  TColumnsWrapper Wrapper;
+  Wrapper.BindColumns(Fresh.get());
+  ReadComponentBinary(Bytes, Stream->GetStreamName(), &Wrapper);
+  Assign(Fresh.get());
+}
+
+void TDBGridColumnsEh::SaveToFile(const String& FileName) {
+  TFileStream S(FileName, fmCreate);
+  SaveToStream(&S);
+}
+
+void TDBGridColumnsEh::LoadFromFile(const String& FileName) {
+  TFileStream S(FileName, fmOpenRead);
+  LoadFromStream(&S);
 }
 
 // ---- TColumnTitleEh ----

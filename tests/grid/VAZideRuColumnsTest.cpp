@@ -290,4 +290,65 @@ TEST_F(ColumnGrid, FooterSumsFollowEditsDeletesAndFilters) {
   EXPECT_EQ(Sum(), 10.5);
 }
 
+TEST_F(ColumnGrid, ColumnsRoundTripThroughAStream) {
+  TColumnEh* A = Col("Price");
+  A->SetDisplayFormat(QStringLiteral("0.##"));
+  A->GetTitle()->SetCaption(QString::fromUtf8("Цена"));
+  A->GetFooter()->SetValueType(fvtSum);
+  Col("Name")->SetVisible(false);
+  TMemoryStream S;
+  Grid->GetColumns()->SaveToStream(&S);
+  Grid->GetColumns()->Clear();
+  S.SetPosition(0);
+  Grid->GetColumns()->LoadFromStream(&S);
+  ASSERT_EQ(Grid->GetColumns()->GetCount(), 2);
+  TColumnEh* B = Grid->GetColumns()->GetColumn(0);
+  EXPECT_EQ(B->GetFieldName(), QStringLiteral("Price"));
+  EXPECT_EQ(B->GetDisplayFormat(), QStringLiteral("0.##"));
+  EXPECT_EQ(B->GetTitle()->GetCaption(), QString::fromUtf8("Цена"));
+  EXPECT_EQ(B->GetFooter()->GetValueType(), fvtSum);
+  EXPECT_FALSE(Grid->GetColumns()->GetColumn(1)->GetVisible());
+}
+
+TEST_F(ColumnGrid, UpdateDataByColumnType) {
+  TColumnEh* Pick = Col("Name");
+  Pick->GetPickList()->Add(QStringLiteral("Alpha"));
+  TColumnEh* Keyed = Col("Id");
+  Keyed->GetKeyList()->Add(QStringLiteral("10"));
+  Keyed->GetKeyList()->Add(QStringLiteral("20"));
+  Keyed->GetPickList()->Add(QStringLiteral("ten"));
+  Keyed->GetPickList()->Add(QStringLiteral("twenty"));
+  Attach(MakeGridTable(1));
+  std::vector<String> NotInList;
+  Pick->OnNotInList = [&](TObject*, const String& T, bool&) { NotInList.push_back(T); };
+  Table->Edit();
+  Grid->SetSelectedIndex(0);
+  Grid->SetGridEditText(QStringLiteral("alpha"));
+  Grid->UpdateData();
+  EXPECT_TRUE(NotInList.empty()) << "found ignoring case";
+  Grid->SetGridEditText(QStringLiteral("beta"));
+  Grid->UpdateData();
+  EXPECT_EQ(NotInList, (std::vector<String>{QStringLiteral("beta")}));
+  EXPECT_EQ(Table->FieldByName(QStringLiteral("Name"))->GetAsString(), QStringLiteral("beta"));
+  Grid->SetSelectedIndex(1);
+  Grid->SetGridEditText(QStringLiteral("twenty"));
+  Grid->UpdateData();
+  EXPECT_EQ(Table->FieldByName(QStringLiteral("Id"))->GetAsInteger(), 20) << "the key of the chosen text";
+  Grid->SetGridEditText(QStringLiteral("nothing"));
+  Grid->UpdateData();
+  EXPECT_TRUE(Table->FieldByName(QStringLiteral("Id"))->IsNull());
+  Table->Cancel();
+}
+
+TEST_F(ColumnGrid, EditorKeyFilter) {
+  TColumnEh* Num = Col("Id");
+  TColumnEh* Keyed = Col("Price");
+  Keyed->GetKeyList()->Add(QStringLiteral("1"));
+  Attach(MakeGridTable(1));
+  EXPECT_TRUE(Num->CanEditAcceptKey(QLatin1Char('7')));
+  EXPECT_FALSE(Num->CanEditAcceptKey(QLatin1Char('x')));
+  EXPECT_EQ(Num->GetAcceptableEditText(QStringLiteral("1a2b")), QStringLiteral("12"));
+  EXPECT_TRUE(Keyed->CanEditAcceptKey(QLatin1Char('x'))) << "a key list takes any key";
+}
+
 }  // namespace
