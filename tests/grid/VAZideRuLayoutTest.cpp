@@ -112,6 +112,27 @@ TEST_F(LayoutGrid, RecordNumberIndicatorIsAsWideAsTheCountsDigits) {
   EXPECT_EQ(Grid->GetColWidths(0), Digits + 11 + 2);
 }
 
+TEST_F(LayoutGrid, FitRowHeightToTextRoundsToWholeLines) {
+  TCanvas* C = Grid->GetCanvas();
+  C->GetFont()->Assign(Grid->GetFont());
+  const int T = C->TextHeight(QStringLiteral("Wg"));
+  const int P = 3 + Grid->GetGridLineWidth();  // not flat, row lines on
+  Grid->SetOptionsEh(Grid->GetOptionsEh() + TVAZideRuOptions{dghFitRowHeightToText});
+  struct Case {
+    int RowHeight, Lines;
+  } Cases[] = {{P + T + T / 2 + 1, 2}, {P + T + T / 2, 1}, {P + T + 1, 1}, {P + 2 * T, 2}};
+  for (const Case& K : Cases) {
+    Grid->BeginUpdate();  // both written before the one layout
+    Grid->SetRowLines(0);
+    Grid->SetRowHeight(K.RowHeight);
+    Grid->EndUpdate();
+    Grid->LayoutChanged();
+    EXPECT_EQ(Grid->GetDefaultDataRowHeight(), P + K.Lines * T) << K.RowHeight;
+    EXPECT_EQ(Grid->GetRowLines(), K.Lines) << "the properties are rewritten";
+    EXPECT_EQ(Grid->GetRowHeight(), P);
+  }
+}
+
 TEST_F(LayoutGrid, FormScalingKeepsTheTotalWidthExact) {
   Columns({"a", "b", "c", "d"}, 33);
   Grid->ChangeScale(3, 2);
