@@ -1425,8 +1425,6 @@ public:
   /// Whether any row may differ from the default data row height (automatic row heights,
   /// a row-height handler, a row detail panel or grouping); when none can, no row is measured.
   bool RowsMayDifferInHeight() const;
-  /// Some row has a height of its own (the base grid keeps a height list).
-  bool GetRowHeightsAssigned() const { return !rowHeights_.empty(); }
 
   // -- following the dataset --
   virtual void LinkActive(bool Value);

@@ -349,7 +349,11 @@ void TCustomVAZideRu::UpdateAllGridDataRowHeights() {
       return;
     }
     LockPaint();
-    auto Unlock = Finally([&] { UnlockPaint(); });
+    BeginRowHeightsUpdate();
+    auto Unlock = Finally([&] {
+      EndRowHeightsUpdate();
+      UnlockPaint();
+    });
     int N = InstantReadRecordCount();
     for (int I = 0; I < N; I++) UpdateDataRowHeight(I);
     return;

@@ -142,6 +142,21 @@ TEST_F(ViewGrid, AutomaticRowHeightsAndARowHeightHandler) {
   EXPECT_EQ(Grid->GetRowHeights(Offset() + 1), Grid->GetDefaultDataRowHeight());
 }
 
+TEST_F(ViewGrid, AllRowHeightsAreSetInOneBatch) {
+  Attach(MakeGridTable(2000));
+  Grid->OnGetRowHeight = [this](TCustomVAZideRu*, int& H) {
+    if (Table->FieldByName(QStringLiteral("Id"))->GetAsInteger() % 2 == 0) H += 7;
+  };
+  Grid->HeightChanges = 0;
+  Grid->UpdateAllDataRowHeights();
+  EXPECT_EQ(Grid->HeightChanges, 1) << "one change reported for the whole pass";
+  const int H = Grid->GetDefaultDataRowHeight();
+  EXPECT_EQ(Grid->GetRowHeights(Offset() + 1), H + 7);
+  EXPECT_EQ(Grid->GetRowHeights(Offset() + 2), H);
+  const int L = Grid->GetGridLineWidth();
+  EXPECT_EQ(Grid->GetVertDataExtent(), 2000 * (H + L) + 1000 * 7);
+}
+
 TEST_F(ViewGrid, KeepsTheRecordAcrossSavedBookmarks) {
   Attach(MakeGridTable(6));
   Table->SetRecNo(3);

@@ -25,7 +25,12 @@ public:
     }
     TVAZideRu::SetColumnAttributes();
   }
+  void RowHeightsChanged() override {
+    ++HeightChanges;
+    TVAZideRu::RowHeightsChanged();
+  }
   int AttributePasses = 0;
+  int HeightChanges = 0;
   bool FailNextLayout = false;
   using TCustomVAZideRu::WMVScroll;
 };
