@@ -26,56 +26,56 @@ Currency SumSubChecked(Currency t, Currency a) {
 }
 
 /// A field value as an amount; null counts as 0.
-Currency ValueAsCurrency(const Variant& V) {
-  if (V.IsNull() || V.IsEmpty()) return Currency();
-  if (V.VarType() == varCurrency) return V.ToCurrency();
-  return Currency(V.ToDouble());
+Currency ValueAsCurrency(const Variant& v) {
+  if (v.IsNull() || v.IsEmpty()) return Currency();
+  if (v.VarType() == varCurrency) return v.ToCurrency();
+  return Currency(v.ToDouble());
 }
 
-Currency Average(Currency Accumulator, int Count) {
-  if (Count == 0) return Currency();
-  return Accumulator / Currency(Count);
+Currency Average(Currency accumulator, int count) {
+  if (count == 0) return Currency();
+  return accumulator / Currency(count);
 }
 
 }  // namespace
 
 // ---- TDBSum ----
 
-TDBSum::TDBSum(TCollection* Collection) : TCollectionItem(Collection) {}
+TDBSum::TDBSum(TCollection* collection) : TCollectionItem(collection) {}
 
-void TDBSum::Assign(TPersistent* Source) {
-  auto* S = dynamic_cast<TDBSum*>(Source);
-  if (!S) {
-    TCollectionItem::Assign(Source);
+void TDBSum::Assign(TPersistent* source) {
+  auto* s = dynamic_cast<TDBSum*>(source);
+  if (!s) {
+    TCollectionItem::Assign(source);
     return;
   }
-  SetGroupOperation(S->FGroupOperation);
-  SetFieldName(S->FFieldName);
-  FRecordShare = S->FRecordShare;
-  FResultValue = S->FResultValue;
+  SetGroupOperation(s->FGroupOperation);
+  SetFieldName(s->FFieldName);
+  FRecordShare = s->FRecordShare;
+  FResultValue = s->FResultValue;
 }
 
-void TDBSum::SetFieldName(const String& Value) {
-  if (Value == FFieldName) return;
-  FFieldName = Value;
+void TDBSum::SetFieldName(const String& value) {
+  if (value == FFieldName) return;
+  FFieldName = value;
   Changed(false);
 }
 
-void TDBSum::SetGroupOperation(TGroupOperation Value) {
-  if (Value == FGroupOperation) return;
-  FGroupOperation = Value;
+void TDBSum::SetGroupOperation(TGroupOperation value) {
+  if (value == FGroupOperation) return;
+  FGroupOperation = value;
   Changed(false);
 }
 
 // ---- TDBSumCollection ----
 
-TDBSumCollection::TDBSumCollection(TDBSumListProducer* AOwner)
-    : TCollection(TCollectionItemClass::Of<TDBSum>(), AOwner), FProducer(AOwner) {}
+TDBSumCollection::TDBSumCollection(TDBSumListProducer* aOwner)
+    : TCollection(TCollectionItemClass::Of<TDBSum>(), aOwner), FProducer(aOwner) {}
 
-TDBSum* TDBSumCollection::GetSumByOpAndFName(TGroupOperation Operation, const String& FieldName) const {
-  for (int I = 0; I < GetCount(); I++) {
-    TDBSum* S = GetItem(I);
-    if (S->GetGroupOperation() == Operation && AnsiCompareText(S->GetFieldName(), FieldName) == 0) return S;
+TDBSum* TDBSumCollection::GetSumByOpAndFName(TGroupOperation operation, const String& fieldName) const {
+  for (int i = 0; i < GetCount(); i++) {
+    TDBSum* s = GetItem(i);
+    if (s->GetGroupOperation() == operation && AnsiCompareText(s->GetFieldName(), fieldName) == 0) return s;
   }
   return nullptr;
 }
@@ -94,18 +94,18 @@ TDataSet* TSLBookmarkListEh::GetDataSet() { return FProducer->GetDataSet(); }
 struct TDBSumListProducer::THook {
   TDBSumListProducer* Producer;
   void (TDBSumListProducer::*Method)(TDataSet*);
-  void operator()(TDataSet* DataSet) const { (Producer->*Method)(DataSet); }
+  void operator()(TDataSet* dataSet) const { (Producer->*Method)(dataSet); }
 };
 
-TDBSumListProducer::TDBSumListProducer(TComponent* AOwner)
-    : FOwnerComponent(AOwner),
+TDBSumListProducer::TDBSumListProducer(TComponent* aOwner)
+    : FOwnerComponent(aOwner),
       FSumCollection(std::make_unique<TDBSumCollection>(this)),
       FRecordBookmarks(std::make_unique<TSLBookmarkListEh>(this)) {}
 
 TDBSumListProducer::~TDBSumListProducer() {
   Deactivate(false);
   FRecordBookmarks.reset();
-  auto Items = std::move(FSumCollection);
+  auto items = std::move(FSumCollection);
 }
 
 bool TDBSumListProducer::OwnerLoading() const {
@@ -118,77 +118,77 @@ bool TDBSumListProducer::OwnerAllowsWork() const {
   return !FOwnerComponent->InState(csDesigning) || FDesignTimeActive;
 }
 
-void TDBSumListProducer::Assign(TPersistent* Source) {
-  auto* S = dynamic_cast<TDBSumListProducer*>(Source);
-  if (!S) {
-    TPersistent::Assign(Source);
+void TDBSumListProducer::Assign(TPersistent* source) {
+  auto* s = dynamic_cast<TDBSumListProducer*>(source);
+  if (!s) {
+    TPersistent::Assign(source);
     return;
   }
-  SetActive(S->GetActive());
-  SetDataSet(S->GetDataSet());
-  SetExternalRecalc(S->GetExternalRecalc());
-  FSumCollection->Assign(S->GetSumCollection());
-  SumListChanged = S->SumListChanged;
-  SetVirtualRecords(S->GetVirtualRecords());
-  OnAfterRecalcAll = S->OnAfterRecalcAll;
-  OnRecalcAll = S->OnRecalcAll;
+  SetActive(s->GetActive());
+  SetDataSet(s->GetDataSet());
+  SetExternalRecalc(s->GetExternalRecalc());
+  FSumCollection->Assign(s->GetSumCollection());
+  SumListChanged = s->SumListChanged;
+  SetVirtualRecords(s->GetVirtualRecords());
+  OnAfterRecalcAll = s->OnAfterRecalcAll;
+  OnRecalcAll = s->OnRecalcAll;
 }
 
-void TDBSumListProducer::Activate(bool Recalc) {
+void TDBSumListProducer::Activate(bool recalc) {
   FActive = true;
   if (!OwnerAllowsWork()) return;
   SetDataSetEvents();
-  if (Recalc) RecalcAll();
+  if (recalc) RecalcAll();
 }
 
-void TDBSumListProducer::Deactivate(bool Clear) {
+void TDBSumListProducer::Deactivate(bool clear) {
   FActive = false;
   if (!OwnerAllowsWork()) return;
   ReturnEvents();
-  if (Clear) ClearSumValues();
+  if (clear) ClearSumValues();
 }
 
-void TDBSumListProducer::SetActive(bool Value) {
-  if (Value == FActive) return;
-  if (Value)
+void TDBSumListProducer::SetActive(bool value) {
+  if (value == FActive) return;
+  if (value)
     Activate(true);
   else
     Deactivate(true);
 }
 
-void TDBSumListProducer::SetDataSet(TDataSet* Value) {
-  if (Value == FDataSet && FDataSet && FDataSet->InState(csDestroying)) {
+void TDBSumListProducer::SetDataSet(TDataSet* value) {
+  if (value == FDataSet && FDataSet && FDataSet->InState(csDestroying)) {
     ReturnEvents();
     FDataSet = nullptr;
   }
-  if (Value == FDataSet) return;
+  if (value == FDataSet) return;
   if (!OwnerAllowsWork()) {
-    FDataSet = Value;
+    FDataSet = value;
     return;
   }
-  bool WasActive = FActive;
+  bool wasActive = FActive;
   Deactivate(true);
-  FDataSet = Value;
-  if (WasActive) Activate(true);
+  FDataSet = value;
+  if (wasActive) Activate(true);
 }
 
 void TDBSumListProducer::Loaded() {
   if (FDataSet && FActive) Activate(true);
 }
 
-void TDBSumListProducer::SetExternalRecalc(bool Value) {
-  if (Value == FExternalRecalc) return;
-  FExternalRecalc = Value;
+void TDBSumListProducer::SetExternalRecalc(bool value) {
+  if (value == FExternalRecalc) return;
+  FExternalRecalc = value;
   RecalcAll();
 }
 
-void TDBSumListProducer::SetVirtualRecords(bool Value) {
-  if (Value == FVirtualRecords) return;
-  FVirtualRecords = Value;
-  if (Value) RecalcAll();
+void TDBSumListProducer::SetVirtualRecords(bool value) {
+  if (value == FVirtualRecords) return;
+  FVirtualRecords = value;
+  if (value) RecalcAll();
 }
 
-void TDBSumListProducer::SetSumCollection(TDBSumCollection* Value) { FSumCollection->Assign(Value); }
+void TDBSumListProducer::SetSumCollection(TDBSumCollection* value) { FSumCollection->Assign(value); }
 
 void TDBSumListProducer::Update() {
   if (FOwnerComponent && (FOwnerComponent->InState(csLoading) || FOwnerComponent->InState(csDestroying))) return;
@@ -198,12 +198,12 @@ void TDBSumListProducer::Update() {
 void TDBSumListProducer::DoSumListChanged() { Fire(SumListChanged); }
 
 void TDBSumListProducer::ClearSumValues() {
-  for (int I = 0; I < FSumCollection->GetCount(); I++) {
-    TDBSum* S = FSumCollection->GetItem(I);
-    S->FResultValue = Currency();
-    S->FRecordShare = Currency();
-    S->FAvgAccumulator = Currency();
-    S->FNonNullCount = 0;
+  for (int i = 0; i < FSumCollection->GetCount(); i++) {
+    TDBSum* s = FSumCollection->GetItem(i);
+    s->FResultValue = Currency();
+    s->FRecordShare = Currency();
+    s->FAvgAccumulator = Currency();
+    s->FNonNullCount = 0;
   }
   DoSumListChanged();
 }
@@ -214,7 +214,7 @@ void TDBSumListProducer::SetDataSetEvents() {
   if (!FDataSet || FHooked) return;
   FMasterSourceInfo = GetPropInfo(FDataSet, QStringLiteral("MasterSource"));
   FMaster = FMasterSourceInfo ? GetMasterDataSet(FDataSet, *FMasterSourceInfo) : nullptr;
-  auto Hook = [this](void (TDBSumListProducer::*M)(TDataSet*)) { return TDataSetNotifyEvent(THook{this, M}); };
+  auto hook = [this](void (TDBSumListProducer::*m)(TDataSet*)) { return TDataSetNotifyEvent(THook{this, m}); };
   FSavedAfterEdit = FDataSet->AfterEdit;
   FSavedAfterInsert = FDataSet->AfterInsert;
   FSavedAfterOpen = FDataSet->AfterOpen;
@@ -224,18 +224,18 @@ void TDBSumListProducer::SetDataSetEvents() {
   FSavedAfterDelete = FDataSet->AfterDelete;
   FSavedAfterClose = FDataSet->AfterClose;
   FSavedAfterCancel = FDataSet->AfterCancel;
-  FDataSet->AfterEdit = Hook(&TDBSumListProducer::DataSetAfterEdit);
-  FDataSet->AfterInsert = Hook(&TDBSumListProducer::DataSetAfterInsert);
-  FDataSet->AfterOpen = Hook(&TDBSumListProducer::DataSetAfterOpen);
-  FDataSet->AfterPost = Hook(&TDBSumListProducer::DataSetAfterPost);
-  FDataSet->AfterScroll = Hook(&TDBSumListProducer::DataSetAfterScroll);
-  FDataSet->BeforeDelete = Hook(&TDBSumListProducer::DataSetBeforeDelete);
-  FDataSet->AfterDelete = Hook(&TDBSumListProducer::DataSetAfterDelete);
-  FDataSet->AfterClose = Hook(&TDBSumListProducer::DataSetAfterClose);
-  FDataSet->AfterCancel = Hook(&TDBSumListProducer::DataSetAfterCancel);
+  FDataSet->AfterEdit = hook(&TDBSumListProducer::DataSetAfterEdit);
+  FDataSet->AfterInsert = hook(&TDBSumListProducer::DataSetAfterInsert);
+  FDataSet->AfterOpen = hook(&TDBSumListProducer::DataSetAfterOpen);
+  FDataSet->AfterPost = hook(&TDBSumListProducer::DataSetAfterPost);
+  FDataSet->AfterScroll = hook(&TDBSumListProducer::DataSetAfterScroll);
+  FDataSet->BeforeDelete = hook(&TDBSumListProducer::DataSetBeforeDelete);
+  FDataSet->AfterDelete = hook(&TDBSumListProducer::DataSetAfterDelete);
+  FDataSet->AfterClose = hook(&TDBSumListProducer::DataSetAfterClose);
+  FDataSet->AfterCancel = hook(&TDBSumListProducer::DataSetAfterCancel);
   if (FMaster) {
     FSavedMasterAfterScroll = FMaster->AfterScroll;
-    FMaster->AfterScroll = Hook(&TDBSumListProducer::MasterDataSetAfterScroll);
+    FMaster->AfterScroll = hook(&TDBSumListProducer::MasterDataSetAfterScroll);
   }
   FHooked = true;
 }
@@ -244,21 +244,21 @@ void TDBSumListProducer::ReturnEvents() {
   if (!FDataSet || !FHooked) return;
   // A handler is given back only while the dataset still holds the producer's own: one that
   // the application installed after the take-over stays where it is.
-  auto GiveBack = [this](TDataSetNotifyEvent& Event, TDataSetNotifyEvent& Saved) {
-    const THook* H = Event ? Event.target<THook>() : nullptr;
-    if (H && H->Producer == this) Event = Saved;
-    Saved = nullptr;
+  auto giveBack = [this](TDataSetNotifyEvent& event, TDataSetNotifyEvent& saved) {
+    const THook* h = event ? event.target<THook>() : nullptr;
+    if (h && h->Producer == this) event = saved;
+    saved = nullptr;
   };
-  GiveBack(FDataSet->AfterEdit, FSavedAfterEdit);
-  GiveBack(FDataSet->AfterInsert, FSavedAfterInsert);
-  GiveBack(FDataSet->AfterOpen, FSavedAfterOpen);
-  GiveBack(FDataSet->AfterPost, FSavedAfterPost);
-  GiveBack(FDataSet->AfterScroll, FSavedAfterScroll);
-  GiveBack(FDataSet->BeforeDelete, FSavedBeforeDelete);
-  GiveBack(FDataSet->AfterDelete, FSavedAfterDelete);
-  GiveBack(FDataSet->AfterClose, FSavedAfterClose);
-  GiveBack(FDataSet->AfterCancel, FSavedAfterCancel);
-  if (FMaster) GiveBack(FMaster->AfterScroll, FSavedMasterAfterScroll);
+  giveBack(FDataSet->AfterEdit, FSavedAfterEdit);
+  giveBack(FDataSet->AfterInsert, FSavedAfterInsert);
+  giveBack(FDataSet->AfterOpen, FSavedAfterOpen);
+  giveBack(FDataSet->AfterPost, FSavedAfterPost);
+  giveBack(FDataSet->AfterScroll, FSavedAfterScroll);
+  giveBack(FDataSet->BeforeDelete, FSavedBeforeDelete);
+  giveBack(FDataSet->AfterDelete, FSavedAfterDelete);
+  giveBack(FDataSet->AfterClose, FSavedAfterClose);
+  giveBack(FDataSet->AfterCancel, FSavedAfterCancel);
+  if (FMaster) giveBack(FMaster->AfterScroll, FSavedMasterAfterScroll);
   FSavedMasterAfterScroll = nullptr;
   FMaster = nullptr;
   FMasterSourceInfo.reset();
@@ -269,8 +269,8 @@ void TDBSumListProducer::ReturnEvents() {
 
 void TDBSumListProducer::ResetMasterInfo() {
   if (FMaster) {
-    const THook* H = FMaster->AfterScroll ? FMaster->AfterScroll.target<THook>() : nullptr;
-    if (H && H->Producer == this) FMaster->AfterScroll = FSavedMasterAfterScroll;
+    const THook* h = FMaster->AfterScroll ? FMaster->AfterScroll.target<THook>() : nullptr;
+    if (h && h->Producer == this) FMaster->AfterScroll = FSavedMasterAfterScroll;
     FSavedMasterAfterScroll = nullptr;
     FMaster = nullptr;
   }
@@ -285,8 +285,8 @@ void TDBSumListProducer::ResetMasterInfo() {
 
 // ---- the complete pass ----
 
-Variant TDBSumListProducer::FieldValue(const TDBSum* Item) const {
-  return FDataSet->FieldByName(Item->FFieldName)->GetAsVariant();
+Variant TDBSumListProducer::FieldValue(const TDBSum* item) const {
+  return FDataSet->FieldByName(item->FFieldName)->GetAsVariant();
 }
 
 void TDBSumListProducer::RecalcAll() {
@@ -298,7 +298,7 @@ void TDBSumListProducer::RecalcAll() {
     return;
   }
   FRecalcPending = false;
-  auto Snapshot = Finally([&] {
+  auto snapshot = Finally([&] {
     FLastFiltered = FDataSet->GetFiltered();
     FLastFilter = FDataSet->GetFilter();
     FInRecalc = false;
@@ -309,50 +309,50 @@ void TDBSumListProducer::RecalcAll() {
   Fire(OnRecalcAll);
   if (FExternalRecalc) return;
 
-  bool NeedPass = !FDataSet->IsSequenced() && FVirtualRecords;
-  for (int I = 0; I < FSumCollection->GetCount(); I++)
-    NeedPass = NeedPass || FSumCollection->GetItem(I)->IsWorking();
-  if (NeedPass) {
-    std::vector<TField*> Fields(FSumCollection->GetCount(), nullptr);
-    for (int I = 0; I < FSumCollection->GetCount(); I++) {
-      TDBSum* S = FSumCollection->GetItem(I);
-      if (!S->FFieldName.isEmpty()) Fields[I] = FDataSet->FieldByName(S->FFieldName);
+  bool needPass = !FDataSet->IsSequenced() && FVirtualRecords;
+  for (int i = 0; i < FSumCollection->GetCount(); i++)
+    needPass = needPass || FSumCollection->GetItem(i)->IsWorking();
+  if (needPass) {
+    std::vector<TField*> fields(FSumCollection->GetCount(), nullptr);
+    for (int i = 0; i < FSumCollection->GetCount(); i++) {
+      TDBSum* s = FSumCollection->GetItem(i);
+      if (!s->FFieldName.isEmpty()) fields[i] = FDataSet->FieldByName(s->FFieldName);
     }
-    TBookmark Saved = FDataSet->GetBookmark();
-    bool KeepList = !FDataSet->IsSequenced() && FVirtualRecords;
+    TBookmark saved = FDataSet->GetBookmark();
+    bool keepList = !FDataSet->IsSequenced() && FVirtualRecords;
     FDataSet->DisableControls();
-    auto Enable = Finally([&] { FDataSet->EnableControls(); });
+    auto enable = Finally([&] { FDataSet->EnableControls(); });
     FRecordBookmarks->Clear();
     FInRecalc = true;
     FDataSet->First();
     while (!FDataSet->Eof()) {
-      for (int I = 0; I < FSumCollection->GetCount(); I++) {
-        TDBSum* S = FSumCollection->GetItem(I);
-        TField* F = Fields[I];
-        switch (S->FGroupOperation) {
+      for (int i = 0; i < FSumCollection->GetCount(); i++) {
+        TDBSum* s = FSumCollection->GetItem(i);
+        TField* f = fields[i];
+        switch (s->FGroupOperation) {
           case goSum:
-            if (F && !F->IsNull()) S->FResultValue = SumAddChecked(S->FResultValue, ValueAsCurrency(F->GetAsVariant()));
+            if (f && !f->IsNull()) s->FResultValue = SumAddChecked(s->FResultValue, ValueAsCurrency(f->GetAsVariant()));
             break;
           case goAvg:
-            if (!F) break;
-            if (!F->IsNull()) S->FNonNullCount++;
-            S->FAvgAccumulator = SumAddChecked(S->FAvgAccumulator, ValueAsCurrency(F->GetAsVariant()));
+            if (!f) break;
+            if (!f->IsNull()) s->FNonNullCount++;
+            s->FAvgAccumulator = SumAddChecked(s->FAvgAccumulator, ValueAsCurrency(f->GetAsVariant()));
             break;
           case goCount:
-            if (!F || !F->IsNull()) S->FResultValue = SumAddChecked(S->FResultValue, Currency(1));
+            if (!f || !f->IsNull()) s->FResultValue = SumAddChecked(s->FResultValue, Currency(1));
             break;
         }
       }
-      if (KeepList) FRecordBookmarks->AppendItem(FDataSet->GetBookmark());
+      if (keepList) FRecordBookmarks->AppendItem(FDataSet->GetBookmark());
       FDataSet->Next();
     }
-    if (!Saved.isEmpty() && FDataSet->BookmarkValid(Saved))
-      FDataSet->GotoBookmark(Saved);
+    if (!saved.isEmpty() && FDataSet->BookmarkValid(saved))
+      FDataSet->GotoBookmark(saved);
     else
       FDataSet->First();
-    for (int I = 0; I < FSumCollection->GetCount(); I++) {
-      TDBSum* S = FSumCollection->GetItem(I);
-      if (S->FGroupOperation == goAvg) S->FResultValue = Average(S->FAvgAccumulator, S->FNonNullCount);
+    for (int i = 0; i < FSumCollection->GetCount(); i++) {
+      TDBSum* s = FSumCollection->GetItem(i);
+      if (s->FGroupOperation == goAvg) s->FResultValue = Average(s->FAvgAccumulator, s->FNonNullCount);
     }
   }
   Fire(OnAfterRecalcAll);
@@ -360,152 +360,152 @@ void TDBSumListProducer::RecalcAll() {
 
 // ---- incremental updates ----
 
-void TDBSumListProducer::DataSetAfterEdit(TDataSet* DataSet) {
+void TDBSumListProducer::DataSetAfterEdit(TDataSet* dataSet) {
   if (FActive) {
-    for (int I = 0; I < FSumCollection->GetCount(); I++) {
-      TDBSum* S = FSumCollection->GetItem(I);
-      if (!S->IsWorking()) continue;
-      if (S->FGroupOperation == goCount) {
-        S->FRecordShare = (!S->FFieldName.isEmpty() && FieldValue(S).IsNull()) ? Currency() : Currency(1);
+    for (int i = 0; i < FSumCollection->GetCount(); i++) {
+      TDBSum* s = FSumCollection->GetItem(i);
+      if (!s->IsWorking()) continue;
+      if (s->FGroupOperation == goCount) {
+        s->FRecordShare = (!s->FFieldName.isEmpty() && FieldValue(s).IsNull()) ? Currency() : Currency(1);
       } else {
-        Variant V = FieldValue(S);
-        S->FRecordShare = ValueAsCurrency(V);
-        S->FRecordOldValue = V;
+        Variant v = FieldValue(s);
+        s->FRecordShare = ValueAsCurrency(v);
+        s->FRecordOldValue = v;
       }
     }
   }
-  if (FSavedAfterEdit) FSavedAfterEdit(DataSet);
+  if (FSavedAfterEdit) FSavedAfterEdit(dataSet);
 }
 
-void TDBSumListProducer::DataSetAfterInsert(TDataSet* DataSet) {
+void TDBSumListProducer::DataSetAfterInsert(TDataSet* dataSet) {
   if (FActive) {
-    for (int I = 0; I < FSumCollection->GetCount(); I++) {
-      TDBSum* S = FSumCollection->GetItem(I);
-      if (!S->IsWorking()) continue;
-      S->FRecordShare = Currency();
-      if (S->FGroupOperation != goCount) S->FRecordOldValue = Null();
+    for (int i = 0; i < FSumCollection->GetCount(); i++) {
+      TDBSum* s = FSumCollection->GetItem(i);
+      if (!s->IsWorking()) continue;
+      s->FRecordShare = Currency();
+      if (s->FGroupOperation != goCount) s->FRecordOldValue = Null();
     }
     if (!FDataSet->IsSequenced() && FVirtualRecords) {
-      TBookmark B = FDataSet->GetBookmark();
-      if (!B.isEmpty())
-        FRecordBookmarks->AppendItem(B);
+      TBookmark b = FDataSet->GetBookmark();
+      if (!b.isEmpty())
+        FRecordBookmarks->AppendItem(b);
       else
         FInsertPending = true;
     }
   }
-  if (FSavedAfterInsert) FSavedAfterInsert(DataSet);
+  if (FSavedAfterInsert) FSavedAfterInsert(dataSet);
 }
 
-void TDBSumListProducer::DataSetAfterPost(TDataSet* DataSet) {
+void TDBSumListProducer::DataSetAfterPost(TDataSet* dataSet) {
   if (FActive && FRecalcPending) {
     FInsertPending = false;
     RecalcAll();
   } else if (FActive) {
-    for (int I = 0; I < FSumCollection->GetCount(); I++) {
-      TDBSum* S = FSumCollection->GetItem(I);
-      if (!S->IsWorking()) continue;
-      switch (S->FGroupOperation) {
+    for (int i = 0; i < FSumCollection->GetCount(); i++) {
+      TDBSum* s = FSumCollection->GetItem(i);
+      if (!s->IsWorking()) continue;
+      switch (s->FGroupOperation) {
         case goSum: {
-          Variant V = FieldValue(S);
-          S->FResultValue = SumAddChecked(SumSubChecked(S->FResultValue, S->FRecordShare), ValueAsCurrency(V));
+          Variant v = FieldValue(s);
+          s->FResultValue = SumAddChecked(SumSubChecked(s->FResultValue, s->FRecordShare), ValueAsCurrency(v));
           break;
         }
         case goAvg: {
-          Variant V = FieldValue(S);
-          bool OldNull = S->FRecordOldValue.IsNull() || S->FRecordOldValue.IsEmpty();
-          if (V.IsNull() && !OldNull) S->FNonNullCount--;
-          if (!V.IsNull() && OldNull) S->FNonNullCount++;
-          S->FAvgAccumulator = SumAddChecked(SumSubChecked(S->FAvgAccumulator, S->FRecordShare), ValueAsCurrency(V));
-          S->FResultValue = Average(S->FAvgAccumulator, S->FNonNullCount);
+          Variant v = FieldValue(s);
+          bool oldNull = s->FRecordOldValue.IsNull() || s->FRecordOldValue.IsEmpty();
+          if (v.IsNull() && !oldNull) s->FNonNullCount--;
+          if (!v.IsNull() && oldNull) s->FNonNullCount++;
+          s->FAvgAccumulator = SumAddChecked(SumSubChecked(s->FAvgAccumulator, s->FRecordShare), ValueAsCurrency(v));
+          s->FResultValue = Average(s->FAvgAccumulator, s->FNonNullCount);
           break;
         }
         case goCount: {
-          Currency One = (!S->FFieldName.isEmpty() && FieldValue(S).IsNull()) ? Currency() : Currency(1);
-          S->FResultValue = SumAddChecked(SumSubChecked(S->FResultValue, S->FRecordShare), One);
+          Currency one = (!s->FFieldName.isEmpty() && FieldValue(s).IsNull()) ? Currency() : Currency(1);
+          s->FResultValue = SumAddChecked(SumSubChecked(s->FResultValue, s->FRecordShare), one);
           break;
         }
       }
       // The record's share is now part of the result; a second post without a new edit
       // must not take it away again.
-      S->FRecordShare = Currency();
+      s->FRecordShare = Currency();
     }
     if (!FDataSet->IsSequenced() && FVirtualRecords && FInsertPending) InsertPendingBookmark();
     DoSumListChanged();
   }
-  if (FSavedAfterPost) FSavedAfterPost(DataSet);
+  if (FSavedAfterPost) FSavedAfterPost(dataSet);
 }
 
 void TDBSumListProducer::InsertPendingBookmark() {
   FInsertPending = false;
-  TBookmark B = FDataSet->GetBookmark();
-  if (B.isEmpty()) return;
-  int N = FRecordBookmarks->Count();
-  int I = (FLastIndex < 0 || FLastIndex >= N) ? 0 : FLastIndex;
-  if (N > 0 && DataSetCompareBookmarks(FDataSet, FRecordBookmarks->GetItem(I), B) > 0) {
-    while (I > 0 && DataSetCompareBookmarks(FDataSet, FRecordBookmarks->GetItem(I - 1), B) > 0) I--;
+  TBookmark b = FDataSet->GetBookmark();
+  if (b.isEmpty()) return;
+  int n = FRecordBookmarks->Count();
+  int i = (FLastIndex < 0 || FLastIndex >= n) ? 0 : FLastIndex;
+  if (n > 0 && DataSetCompareBookmarks(FDataSet, FRecordBookmarks->GetItem(i), b) > 0) {
+    while (i > 0 && DataSetCompareBookmarks(FDataSet, FRecordBookmarks->GetItem(i - 1), b) > 0) i--;
   } else {
-    while (I < N && DataSetCompareBookmarks(FDataSet, FRecordBookmarks->GetItem(I), B) < 0) I++;
+    while (i < n && DataSetCompareBookmarks(FDataSet, FRecordBookmarks->GetItem(i), b) < 0) i++;
   }
-  FRecordBookmarks->InsertItem(I, B);
+  FRecordBookmarks->InsertItem(i, b);
 }
 
-void TDBSumListProducer::DataSetBeforeDelete(TDataSet* DataSet) {
-  if (FSavedBeforeDelete) FSavedBeforeDelete(DataSet);
+void TDBSumListProducer::DataSetBeforeDelete(TDataSet* dataSet) {
+  if (FSavedBeforeDelete) FSavedBeforeDelete(dataSet);
   if (!FActive) return;
   // The record's contribution is taken away only once the delete went through (AfterDelete),
   // so a delete that fails leaves every aggregate as it was.
-  for (int I = 0; I < FSumCollection->GetCount(); I++) {
-    TDBSum* S = FSumCollection->GetItem(I);
-    if (!S->IsWorking()) continue;
-    if (S->FGroupOperation == goCount) {
-      S->FPendingDeleteShare = (S->FFieldName.isEmpty() || !FieldValue(S).IsNull()) ? Currency(1) : Currency();
+  for (int i = 0; i < FSumCollection->GetCount(); i++) {
+    TDBSum* s = FSumCollection->GetItem(i);
+    if (!s->IsWorking()) continue;
+    if (s->FGroupOperation == goCount) {
+      s->FPendingDeleteShare = (s->FFieldName.isEmpty() || !FieldValue(s).IsNull()) ? Currency(1) : Currency();
     } else {
-      Variant V = FieldValue(S);
-      S->FPendingDeleteShare = ValueAsCurrency(V);
-      S->FPendingDeleteNonNull = !V.IsNull();
+      Variant v = FieldValue(s);
+      s->FPendingDeleteShare = ValueAsCurrency(v);
+      s->FPendingDeleteNonNull = !v.IsNull();
     }
   }
   FDeletedBookmark = VirtualMode() ? FDataSet->GetBookmark() : TBookmark();
   FDeletePending = true;
 }
 
-void TDBSumListProducer::DataSetAfterDelete(TDataSet* DataSet) {
+void TDBSumListProducer::DataSetAfterDelete(TDataSet* dataSet) {
   if (FDeletePending && FActive) {
     FDeletePending = false;
-    for (int I = 0; I < FSumCollection->GetCount(); I++) {
-      TDBSum* S = FSumCollection->GetItem(I);
-      if (!S->IsWorking()) continue;
-      switch (S->FGroupOperation) {
+    for (int i = 0; i < FSumCollection->GetCount(); i++) {
+      TDBSum* s = FSumCollection->GetItem(i);
+      if (!s->IsWorking()) continue;
+      switch (s->FGroupOperation) {
         case goSum:
-          S->FResultValue = SumSubChecked(S->FResultValue, S->FPendingDeleteShare);
+          s->FResultValue = SumSubChecked(s->FResultValue, s->FPendingDeleteShare);
           break;
         case goAvg:
-          S->FAvgAccumulator = SumSubChecked(S->FAvgAccumulator, S->FPendingDeleteShare);
-          if (S->FPendingDeleteNonNull) S->FNonNullCount--;
-          S->FResultValue = Average(S->FAvgAccumulator, S->FNonNullCount);
+          s->FAvgAccumulator = SumSubChecked(s->FAvgAccumulator, s->FPendingDeleteShare);
+          if (s->FPendingDeleteNonNull) s->FNonNullCount--;
+          s->FResultValue = Average(s->FAvgAccumulator, s->FNonNullCount);
           break;
         case goCount:
-          S->FResultValue = SumSubChecked(S->FResultValue, S->FPendingDeleteShare);
+          s->FResultValue = SumSubChecked(s->FResultValue, s->FPendingDeleteShare);
           break;
       }
     }
     if (VirtualMode() && !FDeletedBookmark.isEmpty()) {
-      int Pos = FindVirtualRecord(FDeletedBookmark);
-      if (Pos >= 0) FRecordBookmarks->DeleteItem(Pos);
+      int pos = FindVirtualRecord(FDeletedBookmark);
+      if (pos >= 0) FRecordBookmarks->DeleteItem(pos);
     }
     FDeletedBookmark.clear();
     DoSumListChanged();
   }
   FDeletePending = false;
-  if (FSavedAfterDelete) FSavedAfterDelete(DataSet);
+  if (FSavedAfterDelete) FSavedAfterDelete(dataSet);
 }
 
-void TDBSumListProducer::DataSetAfterOpen(TDataSet* DataSet) {
+void TDBSumListProducer::DataSetAfterOpen(TDataSet* dataSet) {
   if (FActive) RecalcAll();
-  if (FSavedAfterOpen) FSavedAfterOpen(DataSet);
+  if (FSavedAfterOpen) FSavedAfterOpen(dataSet);
 }
 
-void TDBSumListProducer::DataSetAfterClose(TDataSet* DataSet) {
+void TDBSumListProducer::DataSetAfterClose(TDataSet* dataSet) {
   if (FActive) {
     ClearSumValues();
     DoSumListChanged();
@@ -513,24 +513,24 @@ void TDBSumListProducer::DataSetAfterClose(TDataSet* DataSet) {
   }
   FDeletePending = false;
   FRecordBookmarks->Clear();
-  if (FSavedAfterClose) FSavedAfterClose(DataSet);
+  if (FSavedAfterClose) FSavedAfterClose(dataSet);
 }
 
-void TDBSumListProducer::DataSetAfterCancel(TDataSet* DataSet) {
-  if (FSavedAfterCancel) FSavedAfterCancel(DataSet);
+void TDBSumListProducer::DataSetAfterCancel(TDataSet* dataSet) {
+  if (FSavedAfterCancel) FSavedAfterCancel(dataSet);
   FInsertPending = false;
   if (FActive && FRecalcPending) RecalcAll();
 }
 
-void TDBSumListProducer::DataSetAfterScroll(TDataSet* DataSet) {
-  if (FSavedAfterScroll) FSavedAfterScroll(DataSet);
+void TDBSumListProducer::DataSetAfterScroll(TDataSet* dataSet) {
+  if (FSavedAfterScroll) FSavedAfterScroll(dataSet);
   if (!FActive || FInRecalc) return;
-  bool Filtered = FDataSet->GetFiltered();
-  if (Filtered != FLastFiltered || (Filtered && FDataSet->GetFilter() != FLastFilter)) RecalcAll();
+  bool filtered = FDataSet->GetFiltered();
+  if (filtered != FLastFiltered || (filtered && FDataSet->GetFilter() != FLastFilter)) RecalcAll();
 }
 
-void TDBSumListProducer::MasterDataSetAfterScroll(TDataSet* DataSet) {
-  if (FSavedMasterAfterScroll) FSavedMasterAfterScroll(DataSet);
+void TDBSumListProducer::MasterDataSetAfterScroll(TDataSet* dataSet) {
+  if (FSavedMasterAfterScroll) FSavedMasterAfterScroll(dataSet);
   if (FActive && !FInRecalc) RecalcAll();
 }
 
@@ -550,13 +550,13 @@ int TDBSumListProducer::GetRecNo() {
   return FDataSet ? FDataSet->GetRecNo() : 0;
 }
 
-void TDBSumListProducer::SetRecNo(int Value) {
+void TDBSumListProducer::SetRecNo(int value) {
   if (!FDataSet) return;
   if (VirtualMode()) {
-    if (Value >= 1 && Value <= FRecordBookmarks->Count()) FDataSet->GotoBookmark(FRecordBookmarks->GetItem(Value - 1));
+    if (value >= 1 && value <= FRecordBookmarks->Count()) FDataSet->GotoBookmark(FRecordBookmarks->GetItem(value - 1));
     return;
   }
-  FDataSet->SetRecNo(Value);
+  FDataSet->SetRecNo(value);
 }
 
 bool TDBSumListProducer::IsSequenced() {
@@ -566,30 +566,30 @@ bool TDBSumListProducer::IsSequenced() {
   return false;
 }
 
-int TDBSumListProducer::FindVirtualRecord(const TBookmark& Bookmark) {
-  int N = FRecordBookmarks->Count();
-  if (N == 0 || Bookmark.isEmpty()) return -1;
-  int I = (FLastIndex < 0 || FLastIndex >= N) ? 0 : FLastIndex;
-  int C = DataSetCompareBookmarks(FDataSet, FRecordBookmarks->GetItem(I), Bookmark);
-  int Step = C > 0 ? -1 : 1;
-  while (I >= 0 && I < N) {
-    FLastIndex = I;
-    if (DataSetCompareBookmarks(FDataSet, FRecordBookmarks->GetItem(I), Bookmark) == 0) return I;
-    I += Step;
+int TDBSumListProducer::FindVirtualRecord(const TBookmark& bookmark) {
+  int n = FRecordBookmarks->Count();
+  if (n == 0 || bookmark.isEmpty()) return -1;
+  int i = (FLastIndex < 0 || FLastIndex >= n) ? 0 : FLastIndex;
+  int c = DataSetCompareBookmarks(FDataSet, FRecordBookmarks->GetItem(i), bookmark);
+  int step = c > 0 ? -1 : 1;
+  while (i >= 0 && i < n) {
+    FLastIndex = i;
+    if (DataSetCompareBookmarks(FDataSet, FRecordBookmarks->GetItem(i), bookmark) == 0) return i;
+    i += step;
   }
   return -1;
 }
 
 // ---- TDBSumList ----
 
-TDBSumList::TDBSumList(TComponent* AOwner)
-    : TComponent(AOwner), FProducer(std::make_unique<TDBSumListProducer>(this)) {}
+TDBSumList::TDBSumList(TComponent* aOwner)
+    : TComponent(aOwner), FProducer(std::make_unique<TDBSumListProducer>(this)) {}
 
 TDBSumList::~TDBSumList() { FProducer.reset(); }
 
-void TDBSumList::SetDataSet(TDataSet* Value) {
-  FProducer->SetDataSet(Value);
-  if (Value) Value->FreeNotification(this);
+void TDBSumList::SetDataSet(TDataSet* value) {
+  FProducer->SetDataSet(value);
+  if (value) value->FreeNotification(this);
 }
 
 void TDBSumList::Loaded() {
@@ -597,20 +597,20 @@ void TDBSumList::Loaded() {
   FProducer->Loaded();
 }
 
-void TDBSumList::Notification(TComponent* AComponent, TOperation Operation) {
-  TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && FProducer && AComponent == FProducer->GetDataSet()) FProducer->SetDataSet(nullptr);
+void TDBSumList::Notification(TComponent* aComponent, TOperation operation) {
+  TComponent::Notification(aComponent, operation);
+  if (operation == opRemove && FProducer && aComponent == FProducer->GetDataSet()) FProducer->SetDataSet(nullptr);
 }
 
 void RegisterDBSumLstClasses() {
-  static bool Done = false;
-  if (Done) return;
-  Done = true;
+  static bool done = false;
+  if (done) return;
+  done = true;
   RegisterEnumNames<TGroupOperation>({"goSum", "goAvg", "goCount"});
   RegisterClass<TDBSum>();
   RegisterClass<TDBSumList>();
 }
 
 namespace {
-const bool GDBSumLstRegistered = (RegisterDBSumLstClasses(), true);
+const bool kGdbSumLstRegistered = (RegisterDBSumLstClasses(), true);
 }  // namespace

@@ -29,13 +29,13 @@ class TDBSum : public TCollectionItem {
   Q_PROPERTY(TGroupOperation GroupOperation READ GetGroupOperation WRITE SetGroupOperation)
   Q_CLASSINFO("default:GroupOperation", "goSum")
 public:
-  explicit TDBSum(TCollection* Collection);
-  void Assign(TPersistent* Source) override;
+  explicit TDBSum(TCollection* collection);
+  void Assign(TPersistent* source) override;
 
   String GetFieldName() const { return FFieldName; }
-  void SetFieldName(const String& Value);
+  void SetFieldName(const String& value);
   TGroupOperation GetGroupOperation() const { return FGroupOperation; }
-  void SetGroupOperation(TGroupOperation Value);
+  void SetGroupOperation(TGroupOperation value);
   /// The aggregate shown: the sum, the average, or the count (count x 10000 ten-thousandths).
   Currency GetResultValue() const { return FResultValue; }
   Currency GetRecordShare() const { return FRecordShare; }
@@ -60,15 +60,15 @@ private:
 class TDBSumCollection : public TCollection {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TDBSumCollection(TDBSumListProducer* AOwner);
-  TDBSum* GetItem(int Index) const { return static_cast<TDBSum*>(TCollection::GetItem(Index)); }
-  void SetItem(int Index, TDBSum* Value) { TCollection::SetItem(Index, Value); }
+  explicit TDBSumCollection(TDBSumListProducer* aOwner);
+  TDBSum* GetItem(int index) const { return static_cast<TDBSum*>(TCollection::GetItem(index)); }
+  void SetItem(int index, TDBSum* value) { TCollection::SetItem(index, value); }
   TDBSum* Add() { return static_cast<TDBSum*>(TCollection::Add()); }
   /// The first item with that operation whose field name equals FieldName ignoring case.
-  TDBSum* GetSumByOpAndFName(TGroupOperation Operation, const String& FieldName) const;
+  TDBSum* GetSumByOpAndFName(TGroupOperation operation, const String& fieldName) const;
 
 protected:
-  void Update(TCollectionItem* Item) override;
+  void Update(TCollectionItem* item) override;
 
 private:
   TDBSumListProducer* FProducer;
@@ -77,7 +77,7 @@ private:
 /// The ordered record bookmarks of the producer's dataset (virtual records).
 class TSLBookmarkListEh : public TBMListEh {
 public:
-  explicit TSLBookmarkListEh(TDBSumListProducer* AProducer) : FProducer(AProducer) {}
+  explicit TSLBookmarkListEh(TDBSumListProducer* aProducer) : FProducer(aProducer) {}
   TDataSet* GetDataSet() override;
 
 private:
@@ -87,25 +87,25 @@ private:
 class TDBSumListProducer : public TPersistent {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TDBSumListProducer(TComponent* AOwner);
+  explicit TDBSumListProducer(TComponent* aOwner);
   ~TDBSumListProducer() override;
   TPersistent* GetOwner() const override { return FOwnerComponent; }
-  void Assign(TPersistent* Source) override;
+  void Assign(TPersistent* source) override;
 
-  void Activate(bool Recalc);
-  void Deactivate(bool Clear);
+  void Activate(bool recalc);
+  void Deactivate(bool clear);
   bool GetActive() const { return FActive; }
-  void SetActive(bool Value);
+  void SetActive(bool value);
   TDataSet* GetDataSet() const { return FDataSet; }
-  void SetDataSet(TDataSet* Value);
+  void SetDataSet(TDataSet* value);
   bool GetExternalRecalc() const { return FExternalRecalc; }
-  void SetExternalRecalc(bool Value);
+  void SetExternalRecalc(bool value);
   bool GetVirtualRecords() const { return FVirtualRecords; }
-  void SetVirtualRecords(bool Value);
+  void SetVirtualRecords(bool value);
   TDBSumCollection* GetSumCollection() const { return FSumCollection.get(); }
-  void SetSumCollection(TDBSumCollection* Value);
+  void SetSumCollection(TDBSumCollection* value);
   bool GetDesignTimeActive() const { return FDesignTimeActive; }
-  void SetDesignTimeActive(bool Value) { FDesignTimeActive = Value; }
+  void SetDesignTimeActive(bool value) { FDesignTimeActive = value; }
   bool GetHooked() const { return FHooked; }
   bool GetInRecalc() const { return FInRecalc; }
   int VirtualRecordCount() const { return FRecordBookmarks->Count(); }
@@ -116,8 +116,8 @@ public:
   void DoSumListChanged();
 
   virtual int GetRecNo();
-  virtual int FindVirtualRecord(const TBookmark& Bookmark);
-  virtual void SetRecNo(int Value);
+  virtual int FindVirtualRecord(const TBookmark& bookmark);
+  virtual void SetRecNo(int value);
   virtual bool IsSequenced();
   virtual int RecordCount();
   virtual void ClearSumValues();
@@ -130,28 +130,28 @@ public:
   TNotifyEvent SumListChanged;
 
 protected:
-  virtual void DataSetAfterCancel(TDataSet* DataSet);
-  virtual void DataSetAfterClose(TDataSet* DataSet);
-  virtual void DataSetAfterEdit(TDataSet* DataSet);
-  virtual void DataSetAfterInsert(TDataSet* DataSet);
-  virtual void DataSetAfterOpen(TDataSet* DataSet);
-  virtual void DataSetAfterPost(TDataSet* DataSet);
-  virtual void DataSetAfterScroll(TDataSet* DataSet);
-  virtual void DataSetBeforeDelete(TDataSet* DataSet);
-  virtual void DataSetAfterDelete(TDataSet* DataSet);
-  void MasterDataSetAfterScroll(TDataSet* DataSet);
+  virtual void DataSetAfterCancel(TDataSet* dataSet);
+  virtual void DataSetAfterClose(TDataSet* dataSet);
+  virtual void DataSetAfterEdit(TDataSet* dataSet);
+  virtual void DataSetAfterInsert(TDataSet* dataSet);
+  virtual void DataSetAfterOpen(TDataSet* dataSet);
+  virtual void DataSetAfterPost(TDataSet* dataSet);
+  virtual void DataSetAfterScroll(TDataSet* dataSet);
+  virtual void DataSetBeforeDelete(TDataSet* dataSet);
+  virtual void DataSetAfterDelete(TDataSet* dataSet);
+  void MasterDataSetAfterScroll(TDataSet* dataSet);
   /// Neither loading nor (without design-time work) designed: the dataset may be touched.
   bool OwnerAllowsWork() const;
   bool OwnerLoading() const;
   /// Sets or clears the events-taken flag without touching the dataset (designed owners).
-  void SetHooked(bool Value) { FHooked = Value; }
+  void SetHooked(bool value) { FHooked = value; }
 
 private:
   struct THook;
-  void Fire(const TNotifyEvent& Event) { if (Event) Event(this); }
+  void Fire(const TNotifyEvent& event) { if (event) event(this); }
   bool VirtualMode() const;
   void InsertPendingBookmark();
-  Variant FieldValue(const TDBSum* Item) const;
+  Variant FieldValue(const TDBSum* item) const;
 
   bool FVirtualRecords = false;
   bool FInRecalc = false;
@@ -192,36 +192,36 @@ class TDBSumList : public TComponent {
   Q_PROPERTY(TNotifyEvent OnAfterRecalcAll READ GetOnAfterRecalcAll WRITE SetOnAfterRecalcAll)
   Q_PROPERTY(TNotifyEvent OnRecalcAll READ GetOnRecalcAll WRITE SetOnRecalcAll)
 public:
-  explicit TDBSumList(TComponent* AOwner = nullptr);
+  explicit TDBSumList(TComponent* aOwner = nullptr);
   ~TDBSumList() override;
   TDBSumListProducer* GetProducer() const { return FProducer.get(); }
 
   bool GetActive() const { return FProducer->GetActive(); }
-  void SetActive(bool Value) { FProducer->SetActive(Value); }
+  void SetActive(bool value) { FProducer->SetActive(value); }
   TDataSet* GetDataSet() const { return FProducer->GetDataSet(); }
-  void SetDataSet(TDataSet* Value);
+  void SetDataSet(TDataSet* value);
   bool GetExternalRecalc() const { return FProducer->GetExternalRecalc(); }
-  void SetExternalRecalc(bool Value) { FProducer->SetExternalRecalc(Value); }
+  void SetExternalRecalc(bool value) { FProducer->SetExternalRecalc(value); }
   TDBSumCollection* GetSumCollection() const { return FProducer->GetSumCollection(); }
-  void SetSumCollection(TDBSumCollection* Value) { FProducer->SetSumCollection(Value); }
+  void SetSumCollection(TDBSumCollection* value) { FProducer->SetSumCollection(value); }
   bool GetVirtualRecords() const { return FProducer->GetVirtualRecords(); }
-  void SetVirtualRecords(bool Value) { FProducer->SetVirtualRecords(Value); }
+  void SetVirtualRecords(bool value) { FProducer->SetVirtualRecords(value); }
   TNotifyEvent GetSumListChanged() const { return FProducer->SumListChanged; }
-  void SetSumListChanged(const TNotifyEvent& Value) { FProducer->SumListChanged = Value; }
+  void SetSumListChanged(const TNotifyEvent& value) { FProducer->SumListChanged = value; }
   TNotifyEvent GetOnAfterRecalcAll() const { return FProducer->OnAfterRecalcAll; }
-  void SetOnAfterRecalcAll(const TNotifyEvent& Value) { FProducer->OnAfterRecalcAll = Value; }
+  void SetOnAfterRecalcAll(const TNotifyEvent& value) { FProducer->OnAfterRecalcAll = value; }
   TNotifyEvent GetOnRecalcAll() const { return FProducer->OnRecalcAll; }
-  void SetOnRecalcAll(const TNotifyEvent& Value) { FProducer->OnRecalcAll = Value; }
+  void SetOnRecalcAll(const TNotifyEvent& value) { FProducer->OnRecalcAll = value; }
 
   int GetRecNo() { return FProducer->GetRecNo(); }
-  void SetRecNo(int Value) { FProducer->SetRecNo(Value); }
+  void SetRecNo(int value) { FProducer->SetRecNo(value); }
   int RecordCount() { return FProducer->RecordCount(); }
   bool IsSequenced() { return FProducer->IsSequenced(); }
   virtual void ClearSumValues() { FProducer->ClearSumValues(); }
   virtual void RecalcAll() { FProducer->RecalcAll(); }
 
   void Loaded() override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Notification(TComponent* aComponent, TOperation operation) override;
 
 private:
   std::unique_ptr<TDBSumListProducer> FProducer;

@@ -3,55 +3,55 @@
 
 #include <algorithm>
 
-void TGridExtentsEh::Set(int Index, int Value, int Default) {
+void TGridExtentsEh::Set(int index, int value, int defaultValue) {
   FAssigned = true;
-  if (Value == Default)
-    FValues.erase(Index);
+  if (value == defaultValue)
+    FValues.erase(index);
   else
-    FValues[Index] = Value;
+    FValues[index] = value;
 }
 
-void TGridExtentsEh::Resize(int NewCount, int Index, int Amount) {
-  std::map<int, int> Moved;
+void TGridExtentsEh::Resize(int newCount, int index, int amount) {
+  std::map<int, int> moved;
   for (const auto& [I, V] : FValues) {
-    int N = I;
-    if (Amount > 0 && I >= Index) N = I + Amount;
-    if (Amount < 0 && I >= Index) {
-      if (I < Index - Amount) continue;  // removed
-      N = I + Amount;
+    int n = I;
+    if (amount > 0 && I >= index) n = I + amount;
+    if (amount < 0 && I >= index) {
+      if (I < index - amount) continue;  // removed
+      n = I + amount;
     }
-    if (N < NewCount) Moved.emplace(N, V);
+    if (n < newCount) moved.emplace(n, V);
   }
-  FValues.swap(Moved);
+  FValues.swap(moved);
 }
 
-void TGridExtentsEh::Move(int From, int To) {
-  if (From == To) return;
-  std::map<int, int> Moved;
+void TGridExtentsEh::Move(int from, int to) {
+  if (from == to) return;
+  std::map<int, int> moved;
   for (const auto& [I, V] : FValues) {
-    int N = I;
-    if (I == From)
-      N = To;
-    else if (From < To && I > From && I <= To)
-      N = I - 1;
-    else if (From > To && I >= To && I < From)
-      N = I + 1;
-    Moved.emplace(N, V);
+    int n = I;
+    if (I == from)
+      n = to;
+    else if (from < to && I > from && I <= to)
+      n = I - 1;
+    else if (from > to && I >= to && I < from)
+      n = I + 1;
+    moved.emplace(n, V);
   }
-  FValues.swap(Moved);
+  FValues.swap(moved);
 }
 
-std::int64_t TGridExtentsEh::DeviationSum(int First, int Last, int Default, int Line) const {
-  std::int64_t Sum = 0;
-  const int DefSpan = std::max(0, Default + Line);
-  for (auto It = FValues.lower_bound(First); It != FValues.end() && It->first < Last; ++It)
-    Sum += std::max(0, It->second + Line) - DefSpan;
-  return Sum;
+std::int64_t TGridExtentsEh::DeviationSum(int first, int last, int defaultValue, int line) const {
+  std::int64_t sum = 0;
+  const int defSpan = std::max(0, defaultValue + line);
+  for (auto it = FValues.lower_bound(first); it != FValues.end() && it->first < last; ++it)
+    sum += std::max(0, it->second + line) - defSpan;
+  return sum;
 }
 
-std::vector<int> TGridExtentsEh::ToVector(int Count, int Default) const {
-  std::vector<int> Out(std::max(0, Count), Default);
+std::vector<int> TGridExtentsEh::ToVector(int count, int defaultValue) const {
+  std::vector<int> out(std::max(0, count), defaultValue);
   for (const auto& [I, V] : FValues)
-    if (I >= 0 && I < Count) Out[I] = V;
-  return Out;
+    if (I >= 0 && I < count) out[I] = V;
+  return out;
 }

@@ -17,23 +17,23 @@ public:
     FValues.clear();
     FAssigned = false;
   }
-  int Get(int Index, int Default) const {
-    auto It = FValues.find(Index);
-    return It == FValues.end() ? Default : It->second;
+  int Get(int index, int defaultValue) const {
+    auto it = FValues.find(index);
+    return it == FValues.end() ? defaultValue : it->second;
   }
-  void Set(int Index, int Value, int Default);
+  void Set(int index, int value, int defaultValue);
   /// Inserts Amount default entries before Index (Amount > 0) or removes -Amount entries from
   /// Index on (Amount < 0); then drops every entry at or past NewCount.
-  void Resize(int NewCount, int Index, int Amount);
+  void Resize(int newCount, int index, int amount);
   /// The entry at From moves to To; the ones between shift by one.
-  void Move(int From, int To);
+  void Move(int from, int to);
   /// Sum over the entries [First, Last) of their span minus the default span, where a span is
   /// extent + Line, never below 0.
-  std::int64_t DeviationSum(int First, int Last, int Default, int Line) const;
+  std::int64_t DeviationSum(int first, int last, int defaultValue, int line) const;
   /// Number of entries that differ from the default.
   int DeviationCount() const { return int(FValues.size()); }
   /// Every entry of [0, Count) in order (for streaming).
-  std::vector<int> ToVector(int Count, int Default) const;
+  std::vector<int> ToVector(int count, int defaultValue) const;
 
 private:
   std::map<int, int> FValues;  // index -> extent, only where it differs from the default

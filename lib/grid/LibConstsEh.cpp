@@ -6,7 +6,7 @@
 namespace {
 
 const std::unordered_map<int, const char*>& StringTable() {
-  static const std::unordered_map<int, const char*> Table{
+  static const std::unordered_map<int, const char*> kTable{
       {65498, "Очистить выделенные ячейки?"},
       {65499, "Неверный формат текста"},
       {65500, "Неверный формат VCLDBIF"},
@@ -47,14 +47,14 @@ const std::unordered_map<int, const char*>& StringTable() {
       {65443, "не пустые"},
       {65444, "Перетащите сюда заголовок чтобы группировать по столбцу"},
   };
-  return Table;
+  return kTable;
 }
 
 }  // namespace
 
-String LoadResStringEh(TResStringRecEh Rec) {
-  const auto& Table = StringTable();
-  auto It = Table.find(Rec.Identifier);
-  if (It == Table.end()) return String();
-  return String::fromUtf8(It->second);
+String LoadResStringEh(TResStringRecEh rec) {
+  const auto& table = StringTable();
+  auto it = table.find(rec.Identifier);
+  if (it == table.end()) return String();
+  return String::fromUtf8(it->second);
 }

@@ -13,9 +13,10 @@ struct TResStringRecEh {
 };
 
 /// The text of a string-table entry; an identifier the table lacks gives empty text.
-String LoadResStringEh(TResStringRecEh Rec);
+String LoadResStringEh(TResStringRecEh rec);
 
 // The names (with their spelling) are those the library's callers use.
+// NOLINTBEGIN(readability-identifier-naming)
 inline constexpr TResStringRecEh _SClearSelectedCellsEh{65498};
 inline constexpr TResStringRecEh _SInvalidTextFormatEh{65499};
 inline constexpr TResStringRecEh _SInvalidVCLDBIFFormatEh{65500};
@@ -55,6 +56,7 @@ inline constexpr TResStringRecEh _SSimpFilter_not_in_list{65441};
 inline constexpr TResStringRecEh _SSimpFilter_is_blank{65442};
 inline constexpr TResStringRecEh _SSimpFilter_is_not_blank{65443};
 inline constexpr TResStringRecEh _SGroupingPanelText{65444};
+// NOLINTEND(readability-identifier-naming)
 
 // Texts of the data grid that carry no string-table identifier.
 inline constexpr const char* kSDeleteRecordQuestionEh = "Delete record?";

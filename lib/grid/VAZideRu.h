@@ -95,13 +95,13 @@ enum TDBGridColumnsState { csDefault, csCustomized };
 // ---- events ----
 
 using TColCellUpdateDataEventEh =
-    std::function<void(TObject* Sender, String& Text, Variant& Value, bool& UseText, bool& Handled)>;
+    std::function<void(TObject* sender, String& text, Variant& value, bool& useText, bool& handled)>;
 class TColCellParamsEh;
-using TGetColCellParamsEventEh = std::function<void(TObject* Sender, bool EditMode, TColCellParamsEh* Params)>;
-using TVAZideRuClickEvent = std::function<void(TColumnEh* Column)>;
-using TGetVAZideRuRowHeightEvent = std::function<void(TCustomVAZideRu* Sender, int& Height)>;
-using TCheckTitleEhBtnEvent = std::function<void(TObject* Sender, int ACol, TColumnEh* Column, bool& Enabled)>;
-using TTitleEhClickEvent = std::function<void(TObject* Sender, int ACol, TColumnEh* Column)>;
+using TGetColCellParamsEventEh = std::function<void(TObject* sender, bool editMode, TColCellParamsEh* params)>;
+using TVAZideRuClickEvent = std::function<void(TColumnEh* column)>;
+using TGetVAZideRuRowHeightEvent = std::function<void(TCustomVAZideRu* sender, int& height)>;
+using TCheckTitleEhBtnEvent = std::function<void(TObject* sender, int aCol, TColumnEh* column, bool& enabled)>;
+using TTitleEhClickEvent = std::function<void(TObject* sender, int aCol, TColumnEh* column)>;
 
 /// The parameters of one cell as painters and the cell-parameter events see them.
 class TColCellParamsEh : public TObject {
@@ -140,36 +140,36 @@ class TColumnTitleEh : public TPersistent {
   Q_PROPERTY(bool TitleButton READ GetTitleButton WRITE SetTitleButton)
   Q_PROPERTY(bool ToolTips READ GetToolTips WRITE SetToolTips)
 public:
-  explicit TColumnTitleEh(TColumnEh* Column);
+  explicit TColumnTitleEh(TColumnEh* column);
   ~TColumnTitleEh() override;
-  void Assign(TPersistent* Source) override;
+  void Assign(TPersistent* source) override;
   TPersistent* GetOwner() const override;
   TColumnEh* GetColumn() const { return FColumn; }
 
   TAlignment GetAlignment() const;
-  void SetAlignment(TAlignment Value);
+  void SetAlignment(TAlignment value);
   String GetCaption() const;
-  virtual void SetCaption(const String& Value);
+  virtual void SetCaption(const String& value);
   TColor GetColor() const;
-  void SetColor(TColor Value);
+  void SetColor(TColor value);
   bool GetEndEllipsis() const;
-  void SetEndEllipsis(bool Value);
+  void SetEndEllipsis(bool value);
   TFont* GetFont() const;
-  void SetFont(TFont* Value);
+  void SetFont(TFont* value);
   String GetHint() const { return FHint; }
-  void SetHint(const String& Value) { FHint = Value; }
+  void SetHint(const String& value) { FHint = value; }
   int GetImageIndex() const { return FImageIndex; }
-  void SetImageIndex(int Value);
+  void SetImageIndex(int value);
   TTextOrientationEh GetOrientation() const;
-  void SetOrientation(TTextOrientationEh Value);
+  void SetOrientation(TTextOrientationEh value);
   int GetSortIndex() const { return FSortIndex; }
-  void SetSortIndex(int Value);
+  void SetSortIndex(int value);
   TSortMarkerEh GetSortMarker() const { return FSortMarker; }
-  void SetSortMarker(TSortMarkerEh Value);
+  void SetSortMarker(TSortMarkerEh value);
   bool GetTitleButton() const;
-  void SetTitleButton(bool Value);
+  void SetTitleButton(bool value);
   bool GetToolTips() const;
-  void SetToolTips(bool Value);
+  void SetToolTips(bool value);
 
   Q_INVOKABLE bool IsAlignmentStored() const;
   Q_INVOKABLE bool IsCaptionStored() const;
@@ -191,7 +191,7 @@ public:
   virtual void RestoreDefaults();
   void RefreshDefaultFont();
   /// A title click: none -> down -> up -> (none with several markers kept, else down).
-  void SetNextSortMarkerValue(bool KeepMultiSortMarkers);
+  void SetNextSortMarkerValue(bool keepMultiSortMarkers);
   int GetSortMarkingWidth() const;
   int GetFilterButtonAreaWidth() const;
 
@@ -228,33 +228,33 @@ class TColumnFooterEh : public TCollectionItem {
   Q_CLASSINFO("default:WordWrap", "False")
 public:
   /// A footer in the column's Footers collection.
-  explicit TColumnFooterEh(TCollection* Collection);
+  explicit TColumnFooterEh(TCollection* collection);
   /// The column's single footer (in no collection).
-  explicit TColumnFooterEh(TColumnEh* Column);
+  explicit TColumnFooterEh(TColumnEh* column);
   ~TColumnFooterEh() override;
-  void Assign(TPersistent* Source) override;
+  void Assign(TPersistent* source) override;
   TColumnEh* GetColumn() const { return FColumn; }
 
   TAlignment GetAlignment() const;
-  void SetAlignment(TAlignment Value);
+  void SetAlignment(TAlignment value);
   TColor GetColor() const;
-  void SetColor(TColor Value);
+  void SetColor(TColor value);
   String GetDisplayFormat() const { return FDisplayFormat; }
-  void SetDisplayFormat(const String& Value);
+  void SetDisplayFormat(const String& value);
   bool GetEndEllipsis() const { return FEndEllipsis; }
-  void SetEndEllipsis(bool Value);
+  void SetEndEllipsis(bool value);
   String GetFieldName() const { return FFieldName; }
-  void SetFieldName(const String& Value);
+  void SetFieldName(const String& value);
   TFont* GetFont() const;
-  void SetFont(TFont* Value);
+  void SetFont(TFont* value);
   bool GetToolTips() const;
-  void SetToolTips(bool Value);
+  void SetToolTips(bool value);
   String GetValue() const { return FValue; }
-  void SetValue(const String& Value);
+  void SetValue(const String& value);
   TFooterValueType GetValueType() const { return FValueType; }
-  void SetValueType(TFooterValueType Value);
+  void SetValueType(TFooterValueType value);
   bool GetWordWrap() const { return FWordWrap; }
-  void SetWordWrap(bool Value);
+  void SetWordWrap(bool value);
   TColumnFooterValues GetAssignedValues() const { return FAssignedValues; }
 
   Q_INVOKABLE bool IsAlignmentStored() const;
@@ -276,7 +276,7 @@ public:
 private:
   void Init();
   void FontChanged();
-  void NotifyColumn(bool AllItems);
+  void NotifyColumn(bool allItems);
   TCustomVAZideRu* Grid() const;
   TColumnEh* FColumn = nullptr;
   TColumnFooterValues FAssignedValues;
@@ -293,13 +293,13 @@ private:
 class TColumnFootersEh : public TCollection {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TColumnFootersEh(TColumnEh* Column);
-  TColumnFooterEh* GetItem(int Index) const { return static_cast<TColumnFooterEh*>(TCollection::GetItem(Index)); }
+  explicit TColumnFootersEh(TColumnEh* column);
+  TColumnFooterEh* GetItem(int index) const { return static_cast<TColumnFooterEh*>(TCollection::GetItem(index)); }
   TColumnFooterEh* Add() { return static_cast<TColumnFooterEh*>(TCollection::Add()); }
   TColumnEh* GetColumn() const { return FColumn; }
 
 protected:
-  void Notify(TCollectionItem* Item, TCollectionNotification Action) override;
+  void Notify(TCollectionItem* item, TCollectionNotification action) override;
 
 private:
   TColumnEh* FColumn;
@@ -319,20 +319,20 @@ class TColumnTitleDefValuesEh : public TPersistent {
   Q_PROPERTY(bool ToolTips READ GetToolTips WRITE SetToolTips)
   Q_CLASSINFO("default:ToolTips", "False")
 public:
-  explicit TColumnTitleDefValuesEh(TCustomVAZideRu* Grid) : FGrid(Grid) {}
-  void Assign(TPersistent* Source) override;
+  explicit TColumnTitleDefValuesEh(TCustomVAZideRu* grid) : FGrid(grid) {}
+  void Assign(TPersistent* source) override;
   TAlignment GetAlignment() const;
-  void SetAlignment(TAlignment Value);
+  void SetAlignment(TAlignment value);
   TColor GetColor() const;
-  void SetColor(TColor Value);
+  void SetColor(TColor value);
   bool GetEndEllipsis() const { return FEndEllipsis; }
-  void SetEndEllipsis(bool Value);
+  void SetEndEllipsis(bool value);
   TTextOrientationEh GetOrientation() const { return FOrientation; }
-  void SetOrientation(TTextOrientationEh Value);
+  void SetOrientation(TTextOrientationEh value);
   bool GetTitleButton() const { return FTitleButton; }
-  void SetTitleButton(bool Value) { FTitleButton = Value; }
+  void SetTitleButton(bool value) { FTitleButton = value; }
   bool GetToolTips() const { return FToolTips; }
-  void SetToolTips(bool Value) { FToolTips = Value; }
+  void SetToolTips(bool value) { FToolTips = value; }
   TAlignment DefaultAlignment() const;
   TColor DefaultColor() const;
   Q_INVOKABLE bool IsAlignmentStored() const { return FColorAssigned[1] && FAlignment != DefaultAlignment(); }
@@ -352,9 +352,9 @@ class TColumnFooterDefValuesEh : public TPersistent {
   Q_PROPERTY(bool ToolTips READ GetToolTips WRITE SetToolTips)
   Q_CLASSINFO("default:ToolTips", "False")
 public:
-  void Assign(TPersistent* Source) override;
+  void Assign(TPersistent* source) override;
   bool GetToolTips() const { return FToolTips; }
-  void SetToolTips(bool Value) { FToolTips = Value; }
+  void SetToolTips(bool value) { FToolTips = value; }
 
 private:
   bool FToolTips = false;
@@ -383,32 +383,32 @@ class TColumnDefValuesEh : public TPersistent {
   Q_PROPERTY(bool ToolTips READ GetToolTips WRITE SetToolTips)
   Q_CLASSINFO("default:ToolTips", "False")
 public:
-  explicit TColumnDefValuesEh(TCustomVAZideRu* Grid);
+  explicit TColumnDefValuesEh(TCustomVAZideRu* grid);
   ~TColumnDefValuesEh() override;
-  void Assign(TPersistent* Source) override;
+  void Assign(TPersistent* source) override;
   TCustomVAZideRu* GetGrid() const { return FGrid; }
   bool GetAlwaysShowEditButton() const { return FAlwaysShowEditButton; }
-  void SetAlwaysShowEditButton(bool Value);
+  void SetAlwaysShowEditButton(bool value);
   bool GetAutoDropDown() const { return FAutoDropDown; }
-  void SetAutoDropDown(bool Value) { FAutoDropDown = Value; }
+  void SetAutoDropDown(bool value) { FAutoDropDown = value; }
   bool GetDblClickNextVal() const { return FDblClickNextVal; }
-  void SetDblClickNextVal(bool Value) { FDblClickNextVal = Value; }
+  void SetDblClickNextVal(bool value) { FDblClickNextVal = value; }
   bool GetDropDownShowTitles() const { return FDropDownShowTitles; }
-  void SetDropDownShowTitles(bool Value) { FDropDownShowTitles = Value; }
+  void SetDropDownShowTitles(bool value) { FDropDownShowTitles = value; }
   bool GetDropDownSizing() const { return FDropDownSizing; }
-  void SetDropDownSizing(bool Value) { FDropDownSizing = Value; }
+  void SetDropDownSizing(bool value) { FDropDownSizing = value; }
   bool GetEndEllipsis() const { return FEndEllipsis; }
-  void SetEndEllipsis(bool Value);
+  void SetEndEllipsis(bool value);
   TColumnFooterDefValuesEh* GetFooter() const { return FFooter.get(); }
-  void SetFooter(TColumnFooterDefValuesEh* Value) { FFooter->Assign(Value); }
+  void SetFooter(TColumnFooterDefValuesEh* value) { FFooter->Assign(value); }
   bool GetHighlightRequired() const { return FHighlightRequired; }
-  void SetHighlightRequired(bool Value);
+  void SetHighlightRequired(bool value);
   TTextLayout GetLayout() const { return FLayout; }
-  void SetLayout(TTextLayout Value);
+  void SetLayout(TTextLayout value);
   TColumnTitleDefValuesEh* GetTitle() const { return FTitle.get(); }
-  void SetTitle(TColumnTitleDefValuesEh* Value) { FTitle->Assign(Value); }
+  void SetTitle(TColumnTitleDefValuesEh* value) { FTitle->Assign(value); }
   bool GetToolTips() const { return FToolTips; }
-  void SetToolTips(bool Value) { FToolTips = Value; }
+  void SetToolTips(bool value) { FToolTips = value; }
 
 private:
   void Repaint();
@@ -440,28 +440,28 @@ class TColumnDropDownBoxEh : public TPersistent {
   Q_PROPERTY(bool UseMultiTitle READ GetUseMultiTitle WRITE SetUseMultiTitle)
   Q_CLASSINFO("default:UseMultiTitle", "False")
 public:
-  explicit TColumnDropDownBoxEh(TPersistent* Owner) : FOwner(Owner) {}
+  explicit TColumnDropDownBoxEh(TPersistent* owner) : FOwner(owner) {}
   TPersistent* GetOwner() const override { return FOwner; }
-  void Assign(TPersistent* Source) override;
+  void Assign(TPersistent* source) override;
   bool GetAutoFitColWidths() const { return FAutoFitColWidths; }
-  void SetAutoFitColWidths(bool Value) { FAutoFitColWidths = Value; }
+  void SetAutoFitColWidths(bool value) { FAutoFitColWidths = value; }
   TDataSource* GetListSource() const { return FListSource; }
-  void SetListSource(TDataSource* Value) { FListSource = Value; }
+  void SetListSource(TDataSource* value) { FListSource = value; }
   bool GetSortLocal() const { return FSortLocal; }
-  void SetSortLocal(bool Value) { FSortLocal = Value; }
+  void SetSortLocal(bool value) { FSortLocal = value; }
   bool GetUseMultiTitle() const { return FUseMultiTitle; }
-  void SetUseMultiTitle(bool Value) { FUseMultiTitle = Value; }
+  void SetUseMultiTitle(bool value) { FUseMultiTitle = value; }
   // Settings published only by the lookup combo box's drop-down box.
   bool GetAutoDrop() const { return FAutoDrop; }
-  void SetAutoDrop(bool Value) { FAutoDrop = Value; }
+  void SetAutoDrop(bool value) { FAutoDrop = value; }
   int GetRows() const { return FRows; }
-  void SetRows(int Value) { FRows = Value; }
+  void SetRows(int value) { FRows = value; }
   bool GetShowTitles() const { return FShowTitles; }
-  void SetShowTitles(bool Value) { FShowTitles = Value; }
+  void SetShowTitles(bool value) { FShowTitles = value; }
   bool GetSizable() const { return FSizable; }
-  void SetSizable(bool Value) { FSizable = Value; }
+  void SetSizable(bool value) { FSizable = value; }
   int GetWidth() const { return FWidth; }
-  void SetWidth(int Value) { FWidth = Value; }
+  void SetWidth(int value) { FWidth = value; }
 
 private:
   TPersistent* FOwner;
@@ -481,22 +481,22 @@ class TSTColumnFilterEh : public TPersistent {
   Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
   Q_CLASSINFO("default:Visible", "True")
 public:
-  explicit TSTColumnFilterEh(TColumnEh* Column) : FColumn(Column) {}
+  explicit TSTColumnFilterEh(TColumnEh* column) : FColumn(column) {}
   TPersistent* GetOwner() const override;
-  void Assign(TPersistent* Source) override;
+  void Assign(TPersistent* source) override;
   String GetDataField() const { return FDataField; }
-  void SetDataField(const String& Value) { FDataField = Value; }
+  void SetDataField(const String& value) { FDataField = value; }
   String GetKeyField() const { return FKeyField; }
-  void SetKeyField(const String& Value) { FKeyField = Value; }
+  void SetKeyField(const String& value) { FKeyField = value; }
   String GetListField() const { return FListField; }
-  void SetListField(const String& Value) { FListField = Value; }
+  void SetListField(const String& value) { FListField = value; }
   TDataSource* GetListSource() const { return FListSource; }
-  void SetListSource(TDataSource* Value) { FListSource = Value; }
+  void SetListSource(TDataSource* value) { FListSource = value; }
   bool GetVisible() const { return FVisible; }
-  void SetVisible(bool Value);
+  void SetVisible(bool value);
   /// The condition's text as typed; empty when the column filters nothing.
   String GetExpressionStr() const { return FExpressionStr; }
-  void SetExpressionStr(const String& Value) { FExpressionStr = Value; }
+  void SetExpressionStr(const String& value) { FExpressionStr = value; }
 
 private:
   TColumnEh* FColumn;
@@ -510,156 +510,156 @@ private:
 class TColumnEh : public TCollectionItem {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TColumnEh(TCollection* Collection);
+  explicit TColumnEh(TCollection* collection);
   ~TColumnEh() override;
-  void Assign(TPersistent* Source) override;
+  void Assign(TPersistent* source) override;
   String GetDisplayName() const override;
-  void SetIndex(int Value) override;
+  void SetIndex(int value) override;
 
   TCustomVAZideRu* GetGrid() const;
   TField* GetField() const;
-  virtual void SetField(TField* Value);
+  virtual void SetField(TField* value);
   String GetFieldName() const { return FFieldName; }
-  void SetFieldName(const String& Value);
+  void SetFieldName(const String& value);
   TColumnEhType GetColumnType() const;
   /// The text a data cell shows for the current record.
   String DisplayText() const;
   /// The text the in-cell editor starts from when the column is not a key list.
   String EditText() const;
   String GetEditText();
-  void SetEditText(const String& Value);
+  void SetEditText(const String& value);
   String GetEditMask() const;
-  void UpdateDataValues(const String& Text, const Variant& Value, bool UseText);
+  void UpdateDataValues(const String& text, const Variant& value, bool useText);
   /// Steps the value (double click, keys): +1.0 steps forward, any other value backward.
   /// Returns false when the cell refused the step.
-  bool SetNextFieldValue(double Increment);
+  bool SetNextFieldValue(double increment);
   TCheckBoxState GetCheckboxState() const;
-  void SetCheckboxState(TCheckBoxState Value);
+  void SetCheckboxState(TCheckBoxState value);
   int GetImageIndex() const;
-  bool CanModify(bool Explicit);
-  bool CanEditAcceptKey(Char Key) const;
-  String GetAcceptableEditText(const String& Text) const;
+  bool CanModify(bool explicitEdit);
+  bool CanEditAcceptKey(Char key) const;
+  String GetAcceptableEditText(const String& text) const;
   bool CanEditShow();
   bool IsTabStop() const;
-  void FillColCellParams(TColCellParamsEh* Params);
-  virtual void GetColCellParams(bool EditMode, TColCellParamsEh* Params);
+  void FillColCellParams(TColCellParamsEh* params);
+  virtual void GetColCellParams(bool editMode, TColCellParamsEh* params);
   /// Height the current record's text needs in this column (automatic row heights).
   int CalcRowHeight();
-  int AllowableWidth(int Width) const;
+  int AllowableWidth(int width) const;
   int FullWidth() const;
-  TColumnFooterEh* UsedFooter(int Row) const;
+  TColumnFooterEh* UsedFooter(int row) const;
   void EnsureSumValue();
   String GetName() const;
   int DefaultWidth() const;
   int GetAutoFitBaseWidth() const { return FAutoFitBaseWidth; }
-  void SetAutoFitBaseWidth(int Value) { FAutoFitBaseWidth = Value; }
+  void SetAutoFitBaseWidth(int value) { FAutoFitBaseWidth = value; }
   bool GetWidthFixed() const { return FWidthFixed; }
-  void SetWidthFixed(bool Value) { FWidthFixed = Value; }
+  void SetWidthFixed(bool value) { FWidthFixed = value; }
   TColumnEhValues GetAssignedValues() const { return FAssignedValues; }
   bool GetStored() const { return FStored; }
-  void SetStored(bool Value) { FStored = Value; }
+  void SetStored(bool value) { FStored = value; }
   virtual bool SeenPassthrough() const { return !FStored; }
   void DropCachedField() { FField = nullptr; }
-  void ChangedColumn(bool AllItems) { Changed(AllItems); }
+  void ChangedColumn(bool allItems) { Changed(allItems); }
   virtual void RestoreDefaults();
 
   // overridable settings
   TAlignment GetAlignment() const;
-  virtual void SetAlignment(TAlignment Value);
+  virtual void SetAlignment(TAlignment value);
   TAlignment DefaultAlignment() const;
   bool GetAlwaysShowEditButton() const;
-  void SetAlwaysShowEditButton(bool Value);
+  void SetAlwaysShowEditButton(bool value);
   bool GetAutoDropDown() const;
-  void SetAutoDropDown(bool Value);
+  void SetAutoDropDown(bool value);
   bool GetAutoFitColWidth() const { return FAutoFitColWidth; }
-  virtual void SetAutoFitColWidth(bool Value);
+  virtual void SetAutoFitColWidth(bool value);
   TColumnButtonStyleEh GetButtonStyle() const { return FButtonStyle; }
-  void SetButtonStyle(TColumnButtonStyleEh Value);
+  void SetButtonStyle(TColumnButtonStyleEh value);
   bool GetCheckboxes() const;
-  void SetCheckboxes(bool Value);
+  void SetCheckboxes(bool value);
   TColor GetColor() const;
-  void SetColor(TColor Value);
+  void SetColor(TColor value);
   TColor DefaultColor() const;
   bool GetDblClickNextVal() const;
-  void SetDblClickNextVal(bool Value);
+  void SetDblClickNextVal(bool value);
   String GetDisplayFormat() const { return FDisplayFormat; }
-  void SetDisplayFormat(const String& Value);
+  void SetDisplayFormat(const String& value);
   TColumnDropDownBoxEh* GetDropDownBox() const { return FDropDownBox.get(); }
-  void SetDropDownBox(TColumnDropDownBoxEh* Value) { FDropDownBox->Assign(Value); }
+  void SetDropDownBox(TColumnDropDownBoxEh* value) { FDropDownBox->Assign(value); }
   int GetDropDownRows() const { return FDropDownRows; }
-  void SetDropDownRows(int Value) { FDropDownRows = Value; }
+  void SetDropDownRows(int value) { FDropDownRows = value; }
   bool GetDropDownShowTitles() const;
-  void SetDropDownShowTitles(bool Value);
+  void SetDropDownShowTitles(bool value);
   bool GetDropDownSizing() const;
-  void SetDropDownSizing(bool Value);
+  void SetDropDownSizing(bool value);
   TSpecRowEh* GetDropDownSpecRow() const { return FDropDownSpecRow.get(); }
-  void SetDropDownSpecRow(TSpecRowEh* Value) { FDropDownSpecRow->Assign(Value); }
+  void SetDropDownSpecRow(TSpecRowEh* value) { FDropDownSpecRow->Assign(value); }
   int GetDropDownWidth() const { return FDropDownWidth; }
-  void SetDropDownWidth(int Value);
+  void SetDropDownWidth(int value);
   TEditButtonsEh* GetEditButtons() const { return FEditButtons.get(); }
-  void SetEditButtons(TEditButtonsEh* Value) { FEditButtons->Assign(Value); }
+  void SetEditButtons(TEditButtonsEh* value) { FEditButtons->Assign(value); }
   String GetEditMaskProp() const { return FEditMask; }
-  void SetEditMask(const String& Value);
+  void SetEditMask(const String& value);
   bool GetEndEllipsis() const;
-  void SetEndEllipsis(bool Value);
+  void SetEndEllipsis(bool value);
   TFont* GetFont() const;
-  void SetFont(TFont* Value);
+  void SetFont(TFont* value);
   TFont* DefaultFont() const;
   TColumnFooterEh* GetFooter() const { return FFooter.get(); }
-  void SetFooter(TColumnFooterEh* Value) { FFooter->Assign(Value); }
+  void SetFooter(TColumnFooterEh* value) { FFooter->Assign(value); }
   TColumnFootersEh* GetFooters() const { return FFooters.get(); }
-  void SetFooters(TColumnFootersEh* Value) { FFooters->Assign(Value); }
+  void SetFooters(TColumnFootersEh* value) { FFooters->Assign(value); }
   bool GetHideDuplicates() const { return FHideDuplicates; }
-  virtual void SetHideDuplicates(bool Value);
+  virtual void SetHideDuplicates(bool value);
   bool GetHighlightRequired() const;
-  virtual void SetHighlightRequired(bool Value);
+  virtual void SetHighlightRequired(bool value);
   TCustomImageList* GetImageList() const { return FImageList; }
-  void SetImageList(TCustomImageList* Value);
+  void SetImageList(TCustomImageList* value);
   double GetIncrement() const { return FIncrement; }
-  void SetIncrement(double Value) { FIncrement = Value; }
+  void SetIncrement(double value) { FIncrement = value; }
   TStrings* GetKeyList() const;
-  void SetKeyList(TStrings* Value);
+  void SetKeyList(TStrings* value);
   TTextLayout GetLayout() const;
-  void SetLayout(TTextLayout Value);
+  void SetLayout(TTextLayout value);
   String GetLookupDisplayFields() const;
-  virtual void SetLookupDisplayFields(const String& Value);
+  virtual void SetLookupDisplayFields(const String& value);
   int GetMaxWidth() const { return FMaxWidth; }
-  void SetMaxWidth(int Value);
+  void SetMaxWidth(int value);
   int GetMinWidth() const { return FMinWidth; }
-  void SetMinWidth(int Value);
+  void SetMinWidth(int value);
   TMRUListEh* GetMRUList() const { return FMRUList.get(); }
-  void SetMRUList(TMRUListEh* Value) { FMRUList->Assign(Value); }
+  void SetMRUList(TMRUListEh* value) { FMRUList->Assign(value); }
   int GetNotInKeyListIndex() const { return FNotInKeyListIndex; }
-  void SetNotInKeyListIndex(int Value);
+  void SetNotInKeyListIndex(int value);
   TStrings* GetPickList() const;
-  void SetPickList(TStrings* Value);
+  void SetPickList(TStrings* value);
   TPopupMenu* GetPopupMenu() const { return FPopupMenu; }
-  void SetPopupMenu(TPopupMenu* Value) { FPopupMenu = Value; }
+  void SetPopupMenu(TPopupMenu* value) { FPopupMenu = value; }
   bool GetReadOnly() const;
-  virtual void SetReadOnly(bool Value);
+  virtual void SetReadOnly(bool value);
   bool DefaultReadOnly() const;
   bool GetShowImageAndText() const { return FShowImageAndText; }
-  void SetShowImageAndText(bool Value);
+  void SetShowImageAndText(bool value);
   TSTColumnFilterEh* GetSTFilter() const { return FSTFilter.get(); }
-  void SetSTFilter(TSTColumnFilterEh* Value) { FSTFilter->Assign(Value); }
+  void SetSTFilter(TSTColumnFilterEh* value) { FSTFilter->Assign(value); }
   int GetTag() const { return FTag; }
-  void SetTag(int Value) { FTag = Value; }
+  void SetTag(int value) { FTag = value; }
   bool GetTextEditing() const;
-  void SetTextEditing(bool Value);
+  void SetTextEditing(bool value);
   TColumnTitleEh* GetTitle() const { return FTitle.get(); }
-  void SetTitle(TColumnTitleEh* Value) { FTitle->Assign(Value); }
+  void SetTitle(TColumnTitleEh* value) { FTitle->Assign(value); }
   bool GetToolTips() const;
-  void SetToolTips(bool Value);
+  void SetToolTips(bool value);
   bool GetVisible() const { return FVisible; }
-  void SetVisible(bool Value);
+  void SetVisible(bool value);
   int GetWidth() const;
-  virtual void SetWidth(int Value);
+  virtual void SetWidth(int value);
   bool GetWordWrap() const;
-  virtual void SetWordWrap(bool Value);
+  virtual void SetWordWrap(bool value);
   int GetInRowLinePos() const { return FInRowLinePos; }
-  void SetInRowLinePos(int Value) { FInRowLinePos = Value; }
+  void SetInRowLinePos(int value) { FInRowLinePos = value; }
   int GetInRowLineHeight() const { return FInRowLineHeight; }
-  void SetInRowLineHeight(int Value) { FInRowLineHeight = Value; }
+  void SetInRowLineHeight(int value) { FInRowLineHeight = value; }
 
   Q_INVOKABLE bool IsAlignmentStored() const;
   Q_INVOKABLE bool IsAlwaysShowEditButtonStored() const;
@@ -690,7 +690,7 @@ public:
   TButtonDownEventEh OnEditButtonDown;
 
 protected:
-  void DefineProperties(TFiler* Filer) override;
+  void DefineProperties(TFiler* filer) override;
   virtual TColumnTitleEh* CreateTitle();
   virtual TColumnFooterEh* CreateFooter();
   virtual TColumnFootersEh* CreateFooters();
@@ -700,11 +700,11 @@ protected:
 private:
   friend class TColumnTitleEh;
   template <class T>
-  bool SetAssigned(TColumnEhValue Member, T& Store, const T& Value, const T& Default);
+  bool SetAssigned(TColumnEhValue member, T& store, const T& value, const T& defaultValue);
   void FontChanged();
-  bool KeyListContainsText(int Line, const String& Text) const;
+  bool KeyListContainsText(int line, const String& text) const;
   String FieldEditText() const;
-  TField* TargetField(bool& Editable) const;
+  TField* TargetField(bool& editable) const;
 
   TColumnEhValues FAssignedValues;
   TAlignment FAlignment = taLeftJustify;
@@ -807,25 +807,25 @@ class TDBGridColumnEh : public TColumnEh {
   Q_PROPERTY(TColCellUpdateDataEventEh OnUpdateData READ GetOnUpdateData WRITE SetOnUpdateData)
   Q_PROPERTY(TGetColCellParamsEventEh OnGetCellParams READ GetOnGetCellParams WRITE SetOnGetCellParams)
 public:
-  explicit TDBGridColumnEh(TCollection* Collection) : TColumnEh(Collection) {}
+  explicit TDBGridColumnEh(TCollection* collection) : TColumnEh(collection) {}
   STATION_EVENT_ACCESSORS(TNotInListEventEh, OnNotInList)
   STATION_EVENT_ACCESSORS(TColCellUpdateDataEventEh, OnUpdateData)
   TGetColCellParamsEventEh GetOnGetCellParams() const { return OnGetCellParams; }
-  void SetOnGetCellParams(const TGetColCellParamsEventEh& Value);
+  void SetOnGetCellParams(const TGetColCellParamsEventEh& value);
 };
 
 /// A list of columns that does not own them.
 class TColumnsEhList {
 public:
   int Count() const { return int(FItems.size()); }
-  TColumnEh* GetColumn(int Index) const { return FItems.at(Index); }
-  void SetColumn(int Index, TColumnEh* Value) { FItems.at(Index) = Value; }
-  TColumnEh* operator[](int Index) const { return FItems.at(Index); }
-  void Add(TColumnEh* Column) { FItems.push_back(Column); }
+  TColumnEh* GetColumn(int index) const { return FItems.at(index); }
+  void SetColumn(int index, TColumnEh* value) { FItems.at(index) = value; }
+  TColumnEh* operator[](int index) const { return FItems.at(index); }
+  void Add(TColumnEh* column) { FItems.push_back(column); }
   void Clear() { FItems.clear(); }
-  int IndexOf(TColumnEh* Column) const;
-  void Remove(TColumnEh* Column);
-  void Exchange(int A, int B) { std::swap(FItems.at(A), FItems.at(B)); }
+  int IndexOf(TColumnEh* column) const;
+  void Remove(TColumnEh* column);
+  void Exchange(int a, int b) { std::swap(FItems.at(a), FItems.at(b)); }
 
 private:
   std::vector<TColumnEh*> FItems;
@@ -834,37 +834,37 @@ private:
 class TDBGridColumnsEh : public TCollection {
   Q_GADGET PUBLISHED_CLASS
 public:
-  TDBGridColumnsEh(TCustomVAZideRu* Grid, TCollectionItemClass ItemClass);
+  TDBGridColumnsEh(TCustomVAZideRu* grid, TCollectionItemClass itemClass);
   TColumnEh* Add() { return static_cast<TColumnEh*>(TCollection::Add()); }
-  TColumnEh* GetColumn(int Index) const { return static_cast<TColumnEh*>(TCollection::GetItem(Index)); }
-  TColumnEh* operator[](int Index) const { return GetColumn(Index); }
-  void SetColumn(int Index, TColumnEh* Value) { TCollection::SetItem(Index, Value); }
+  TColumnEh* GetColumn(int index) const { return static_cast<TColumnEh*>(TCollection::GetItem(index)); }
+  TColumnEh* operator[](int index) const { return GetColumn(index); }
+  void SetColumn(int index, TColumnEh* value) { TCollection::SetItem(index, value); }
   TCustomVAZideRu* GetGrid() const { return FGrid; }
   TDBGridColumnsState GetState() const;
-  void SetState(TDBGridColumnsState Value);
-  void Assign(TPersistent* Source) override;
-  void AddAllColumns(bool DeleteExisting);
+  void SetState(TDBGridColumnsState value);
+  void Assign(TPersistent* source) override;
+  void AddAllColumns(bool deleteExisting);
   void RebuildColumns() { AddAllColumns(true); }
   void RestoreDefaults();
   /// Adds a default column (one the grid made from the dataset's fields).
   TColumnEh* InternalAdd();
   void ActiveChanged();
-  bool ExistFooterValueType(TFooterValueType ValueType) const;
-  TColumnEh* FindColumnByName(const String& Name) const;
-  void GetColumnNames(TStrings* Strings) const;
-  TColumnEh* GetNextTabColumn(TColumnEh* Column, bool Forward) const;
+  bool ExistFooterValueType(TFooterValueType valueType) const;
+  TColumnEh* FindColumnByName(const String& name) const;
+  void GetColumnNames(TStrings* strings) const;
+  TColumnEh* GetNextTabColumn(TColumnEh* column, bool forward) const;
   TColumnEh* GetFirstTabColumn() const;
   TColumnEh* GetLastTabColumn() const;
   /// The collection in the class library's component format (a TColumnsWrapper around it).
-  void SaveToStream(TStream* Stream);
-  void LoadFromStream(TStream* Stream);
-  void SaveToFile(const String& FileName);
-  void LoadFromFile(const String& FileName);
+  void SaveToStream(TStream* stream);
+  void LoadFromStream(TStream* stream);
+  void SaveToFile(const String& fileName);
+  void LoadFromFile(const String& fileName);
   TColumnEh* GetCurrentColumnRef() const { return FCurrentColumn; }
-  void SetCurrentColumnRef(TColumnEh* Value) { FCurrentColumn = Value; }
+  void SetCurrentColumnRef(TColumnEh* value) { FCurrentColumn = value; }
 
 protected:
-  void Update(TCollectionItem* Item) override;
+  void Update(TCollectionItem* item) override;
 
 private:
   TCustomVAZideRu* FGrid;
@@ -876,11 +876,11 @@ class TColumnsWrapper : public TComponent {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(TDBGridColumnsEh* Columns READ GetColumns WRITE SetColumns)
 public:
-  explicit TColumnsWrapper(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+  explicit TColumnsWrapper(TComponent* aOwner = nullptr) : TComponent(aOwner) {}
   TDBGridColumnsEh* GetColumns() const { return FColumns; }
-  void SetColumns(TDBGridColumnsEh* Value);
+  void SetColumns(TDBGridColumnsEh* value);
   /// The collection the wrapper streams (not owned).
-  void BindColumns(TDBGridColumnsEh* Value) { FColumns = Value; }
+  void BindColumns(TDBGridColumnsEh* value) { FColumns = value; }
 
 private:
   TDBGridColumnsEh* FColumns = nullptr;
@@ -890,16 +890,16 @@ private:
 
 class TGridDataLinkEh : public TDataLink {
 public:
-  explicit TGridDataLinkEh(TCustomVAZideRu* Grid);
+  explicit TGridDataLinkEh(TCustomVAZideRu* grid);
   ~TGridDataLinkEh() override;
-  void AddMapping(const String& FieldName);
+  void AddMapping(const String& fieldName);
   void ClearMapping();
-  int GetMappedIndex(int ColIndex) const;
-  TField* GetFields(int ColIndex) const;
+  int GetMappedIndex(int colIndex) const;
+  TField* GetFields(int colIndex) const;
   bool GetDefaultFields() const;
   int GetFieldCount() const { return int(FFieldMap.size()); }
   bool GetSparseMap() const { return FSparseMap; }
-  void SetSparseMap(bool Value) { FSparseMap = Value; }
+  void SetSparseMap(bool value) { FSparseMap = value; }
   void Modified() { FModified = true; }
   bool GetModified() const { return FModified; }
   void Reset();
@@ -913,11 +913,11 @@ public:
 protected:
   void ActiveChanged() override;
   void DataSetChanged() override;
-  void DataSetScrolled(int Distance) override;
-  void FocusControl(TField** Field) override;
+  void DataSetScrolled(int distance) override;
+  void FocusControl(TField** field) override;
   void EditingChanged() override;
   void LayoutChanged() override;
-  void RecordChanged(TField* Field) override;
+  void RecordChanged(TField* field) override;
   void UpdateData() override;
 
 private:
@@ -942,7 +942,7 @@ class TVAZideRuSumList : public TDBSumListProducer {
   Q_PROPERTY(bool VirtualRecords READ GetVirtualRecords WRITE SetVirtualRecords)
   Q_CLASSINFO("default:VirtualRecords", "False")
 public:
-  explicit TVAZideRuSumList(TCustomVAZideRu* Grid);
+  explicit TVAZideRuSumList(TCustomVAZideRu* grid);
   void SetDataSetEvents() override;
   void ReturnEvents() override;
 
@@ -964,20 +964,20 @@ class TGridRowPanelEh : public TPersistent {
   Q_PROPERTY(TRowPanelNavigationTypeEh TabNavigationType READ GetTabNavigationType WRITE SetTabNavigationType)
   Q_CLASSINFO("default:TabNavigationType", "rpntUpToDownPriorityEh")
 public:
-  explicit TGridRowPanelEh(TCustomVAZideRu* Grid) : FGrid(Grid) {}
+  explicit TGridRowPanelEh(TCustomVAZideRu* grid) : FGrid(grid) {}
   TPersistent* GetOwner() const override;
-  void Assign(TPersistent* Source) override;
+  void Assign(TPersistent* source) override;
   bool GetActive() const { return FActive; }
-  void SetActive(bool Value);
+  void SetActive(bool value);
   TRowPanelNavigationTypeEh GetNavKeysNavigationType() const { return FNavKeys; }
-  void SetNavKeysNavigationType(TRowPanelNavigationTypeEh Value) { FNavKeys = Value; }
+  void SetNavKeysNavigationType(TRowPanelNavigationTypeEh value) { FNavKeys = value; }
   TRowPanelNavigationTypeEh GetTabNavigationType() const { return FTabNav; }
-  void SetTabNavigationType(TRowPanelNavigationTypeEh Value) { FTabNav = Value; }
+  void SetTabNavigationType(TRowPanelNavigationTypeEh value) { FTabNav = value; }
   /// Pixel width and height of a record's panel (laid out by the row-panel part of the grid).
   int GetGridWidth() const { return FGridWidth; }
-  void SetGridWidth(int Value) { FGridWidth = Value; }
+  void SetGridWidth(int value) { FGridWidth = value; }
   int GetGridHeight() const { return FGridHeight; }
-  void SetGridHeight(int Value) { FGridHeight = Value; }
+  void SetGridHeight(int value) { FGridHeight = value; }
 
 private:
   TCustomVAZideRu* FGrid;
@@ -1001,25 +1001,25 @@ class TRowDetailPanelEh : public TPersistent {
   Q_PROPERTY(int Width READ GetWidth WRITE SetWidth)
   Q_CLASSINFO("default:Width", "0")
 public:
-  TRowDetailPanelEh(TCustomVAZideRu* Grid, TColor InitialColor) : FGrid(Grid), FColor(InitialColor) {}
+  TRowDetailPanelEh(TCustomVAZideRu* grid, TColor initialColor) : FGrid(grid), FColor(initialColor) {}
   TPersistent* GetOwner() const override;
   /// Copies Active only.
-  void Assign(TPersistent* Source) override;
+  void Assign(TPersistent* source) override;
   bool GetActive() const { return FActive; }
-  void SetActive(bool Value) { FActive = Value; }
+  void SetActive(bool value) { FActive = value; }
   TColor GetColor() const { return FColor; }
-  void SetColor(TColor Value) { FColor = Value; }
+  void SetColor(TColor value) { FColor = value; }
   bool GetParentColor() const { return FParentColor; }
-  void SetParentColor(bool Value) { FParentColor = Value; }
+  void SetParentColor(bool value) { FParentColor = value; }
   TBorderStyle GetBorderStyle() const { return FBorderStyle; }
-  void SetBorderStyle(TBorderStyle Value) { FBorderStyle = Value; }
+  void SetBorderStyle(TBorderStyle value) { FBorderStyle = value; }
   int GetHeight() const { return FHeight; }
-  void SetHeight(int Value) { FHeight = Value; }
+  void SetHeight(int value) { FHeight = value; }
   int GetWidth() const { return FWidth; }
-  void SetWidth(int Value) { FWidth = Value; }
+  void SetWidth(int value) { FWidth = value; }
   /// The panel is open on the current row (run time only).
   bool GetVisible() const { return FVisible; }
-  void SetVisible(bool Value) { FVisible = Value; }
+  void SetVisible(bool value) { FVisible = value; }
   Q_INVOKABLE bool IsColorStored() const { return !FParentColor; }
 
 private:
@@ -1035,7 +1035,7 @@ private:
 class TRowDetailPanelControlEh : public TCustomControl {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TRowDetailPanelControlEh(TComponent* AOwner);
+  explicit TRowDetailPanelControlEh(TComponent* aOwner);
 };
 
 enum TSTFilterLocationEh { stflUnderTitleFilterEh, stflInTitleFilterEh };
@@ -1050,22 +1050,22 @@ class TSTVAZideRuFilter : public TPersistent {
   Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
   Q_CLASSINFO("default:Visible", "False")
 public:
-  explicit TSTVAZideRuFilter(TCustomVAZideRu* Grid) : FGrid(Grid) {}
+  explicit TSTVAZideRuFilter(TCustomVAZideRu* grid) : FGrid(grid) {}
   TPersistent* GetOwner() const override;
   /// Copies Visible and Local.
-  void Assign(TPersistent* Source) override;
+  void Assign(TPersistent* source) override;
   /// Follows Local until written.
   bool GetInstantApply() const { return FInstantApplyAssigned ? FInstantApply : FLocal; }
-  void SetInstantApply(bool Value) {
-    FInstantApply = Value;
+  void SetInstantApply(bool value) {
+    FInstantApply = value;
     FInstantApplyAssigned = true;
   }
   bool GetLocal() const { return FLocal; }
-  void SetLocal(bool Value) { FLocal = Value; }
+  void SetLocal(bool value) { FLocal = value; }
   TSTFilterLocationEh GetLocation() const { return FLocation; }
-  void SetLocation(TSTFilterLocationEh Value);
+  void SetLocation(TSTFilterLocationEh value);
   bool GetVisible() const { return FVisible; }
-  void SetVisible(bool Value);
+  void SetVisible(bool value);
   Q_INVOKABLE bool IsInstantApplyStored() const { return FInstantApplyAssigned; }
 
 private:
@@ -1076,10 +1076,10 @@ private:
 
 class TVAZideRuSelection : public TPersistent {
 public:
-  explicit TVAZideRuSelection(TCustomVAZideRu* Grid) : FGrid(Grid) {}
+  explicit TVAZideRuSelection(TCustomVAZideRu* grid) : FGrid(grid) {}
   TCustomVAZideRu* GetGrid() const { return FGrid; }
   TVAZideRuSelectionType GetSelectionType() const { return FSelectionType; }
-  void SetSelectionType(TVAZideRuSelectionType Value) { FSelectionType = Value; }
+  void SetSelectionType(TVAZideRuSelectionType value) { FSelectionType = value; }
   void Clear() { FSelectionType = gstNon; }
   void LinkActive(bool) {}
 
@@ -1098,22 +1098,22 @@ class TVAZideRuScrollBar : public TPersistent {
   Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
   Q_CLASSINFO("default:Visible", "True")
 public:
-  TVAZideRuScrollBar(TCustomVAZideRu* Grid, TScrollBarKind Kind) : FGrid(Grid), FKind(Kind) {}
+  TVAZideRuScrollBar(TCustomVAZideRu* grid, TScrollBarKind kind) : FGrid(grid), FKind(kind) {}
   TPersistent* GetOwner() const override;
-  void Assign(TPersistent* Source) override;
+  void Assign(TPersistent* source) override;
   TScrollBarKind GetKind() const { return FKind; }
   TScrollBar* GetExtScrollBar() const { return FExtScrollBar; }
-  void SetExtScrollBar(TScrollBar* Value) { FExtScrollBar = Value; }
+  void SetExtScrollBar(TScrollBar* value) { FExtScrollBar = value; }
   bool GetTracking() const { return FTracking; }
-  void SetTracking(bool Value) { FTracking = Value; }
+  void SetTracking(bool value) { FTracking = value; }
   /// Shown at all: the visibility mode is not "never".
   bool GetVisible() const { return FVisibleMode != sbNeverShowEh; }
-  void SetVisible(bool Value);
+  void SetVisible(bool value);
   TScrollBarVisibleModeEh GetVisibleMode() const { return FVisibleMode; }
-  void SetVisibleMode(TScrollBarVisibleModeEh Value);
+  void SetVisibleMode(TScrollBarVisibleModeEh value);
   /// Scrolling moves by pixels instead of whole rows or columns.
   bool GetSmoothStep() const { return FSmoothStep; }
-  void SetSmoothStep(bool Value);
+  void SetSmoothStep(bool value);
   virtual void SmoothStepChanged() {}
 
 protected:
@@ -1130,7 +1130,7 @@ class THorzVAZideRuScrollBar : public TVAZideRuScrollBar {
   Q_PROPERTY(bool SmoothStep READ GetSmoothStep WRITE SetSmoothStep)
   Q_CLASSINFO("default:SmoothStep", "True")
 public:
-  explicit THorzVAZideRuScrollBar(TCustomVAZideRu* Grid) : TVAZideRuScrollBar(Grid, sbHorizontal) {
+  explicit THorzVAZideRuScrollBar(TCustomVAZideRu* grid) : TVAZideRuScrollBar(grid, sbHorizontal) {
     FSmoothStep = true;
   }
 };
@@ -1143,7 +1143,7 @@ class TVertVAZideRuScrollBar : public TVAZideRuScrollBar {
   Q_CLASSINFO("default:VisibleMode", "sbAutoShowEh")
   Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible STORED false)
 public:
-  explicit TVertVAZideRuScrollBar(TCustomVAZideRu* Grid) : TVAZideRuScrollBar(Grid, sbVertical) {}
+  explicit TVertVAZideRuScrollBar(TCustomVAZideRu* grid) : TVAZideRuScrollBar(grid, sbVertical) {}
 };
 
 class TVAZideRuIndicatorTitle : public TPersistent {
@@ -1156,17 +1156,17 @@ class TVAZideRuIndicatorTitle : public TPersistent {
   Q_PROPERTY(bool UseGlobalMenu READ GetUseGlobalMenu WRITE SetUseGlobalMenu)
   Q_CLASSINFO("default:UseGlobalMenu", "True")
 public:
-  explicit TVAZideRuIndicatorTitle(TCustomVAZideRu* Grid) : FGrid(Grid) {}
+  explicit TVAZideRuIndicatorTitle(TCustomVAZideRu* grid) : FGrid(grid) {}
   TPersistent* GetOwner() const override;
-  void Assign(TPersistent* Source) override;
+  void Assign(TPersistent* source) override;
   TPopupMenu* GetDropdownMenu() const { return FDropdownMenu; }
-  void SetDropdownMenu(TPopupMenu* Value) { FDropdownMenu = Value; }
+  void SetDropdownMenu(TPopupMenu* value) { FDropdownMenu = value; }
   bool GetShowDropDownSign() const { return FShowDropDownSign; }
-  void SetShowDropDownSign(bool Value) { FShowDropDownSign = Value; }
+  void SetShowDropDownSign(bool value) { FShowDropDownSign = value; }
   bool GetTitleButton() const { return FTitleButton; }
-  void SetTitleButton(bool Value) { FTitleButton = Value; }
+  void SetTitleButton(bool value) { FTitleButton = value; }
   bool GetUseGlobalMenu() const { return FUseGlobalMenu; }
-  void SetUseGlobalMenu(bool Value) { FUseGlobalMenu = Value; }
+  void SetUseGlobalMenu(bool value) { FUseGlobalMenu = value; }
 
 private:
   TCustomVAZideRu* FGrid;
@@ -1181,13 +1181,13 @@ class TVAZideRuDataGroupsEh : public TPersistent {
   Q_PROPERTY(bool GroupPanelVisible READ GetGroupPanelVisible WRITE SetGroupPanelVisible)
   Q_CLASSINFO("default:GroupPanelVisible", "False")
 public:
-  explicit TVAZideRuDataGroupsEh(TCustomVAZideRu* Grid) : FGrid(Grid) {}
+  explicit TVAZideRuDataGroupsEh(TCustomVAZideRu* grid) : FGrid(grid) {}
   TPersistent* GetOwner() const override;
-  void Assign(TPersistent* Source) override;
+  void Assign(TPersistent* source) override;
   bool GetActive() const { return FActive; }
-  void SetActive(bool Value) { FActive = Value; }
+  void SetActive(bool value) { FActive = value; }
   bool GetGroupPanelVisible() const { return FGroupPanelVisible; }
-  void SetGroupPanelVisible(bool Value) { FGroupPanelVisible = Value; }
+  void SetGroupPanelVisible(bool value) { FGroupPanelVisible = value; }
   /// Grouping works: active with at least one grouping level (levels come with grouping).
   bool IsGroupingWorks() const { return false; }
 
@@ -1201,15 +1201,15 @@ private:
 class THeadTreeNode : public TObject {
 public:
   THeadTreeNode();
-  THeadTreeNode(const String& AText, int AWidth, int AHeight);
+  THeadTreeNode(const String& aText, int aWidth, int aHeight);
   ~THeadTreeNode() override;
-  THeadTreeNode* Add(THeadTreeNode* After, const String& AText, int AWidth, int AHeight);
-  THeadTreeNode* AddChild(THeadTreeNode* Node, const String& AText, int AWidth, int AHeight);
-  bool Find(THeadTreeNode* Node);
-  int GetLevel(THeadTreeNode* Node);
+  THeadTreeNode* Add(THeadTreeNode* after, const String& aText, int aWidth, int aHeight);
+  THeadTreeNode* AddChild(THeadTreeNode* node, const String& aText, int aWidth, int aHeight);
+  bool Find(THeadTreeNode* node);
+  int GetLevel(THeadTreeNode* node);
   void FreeAllChild();
-  void Union(THeadTreeNode* From, THeadTreeNode* To, int AHeight, const String& AText);
-  void DoForAllNode(const std::function<void(THeadTreeNode*)>& Proc);
+  void Union(THeadTreeNode* from, THeadTreeNode* to, int aHeight, const String& aText);
+  void DoForAllNode(const std::function<void(THeadTreeNode*)>& proc);
 
   THeadTreeNode* Child = nullptr;
   THeadTreeNode* Next = nullptr;
@@ -1227,92 +1227,92 @@ public:
 class TCustomVAZideRu : public TCustomGridEh, public IMTEventReceiverEh {
   Q_GADGET PUBLISHED_CLASS
 public:
-  explicit TCustomVAZideRu(TComponent* AOwner);
-  TCustomVAZideRu(TComponent* AOwner, int Dummy);
+  explicit TCustomVAZideRu(TComponent* aOwner);
+  TCustomVAZideRu(TComponent* aOwner, int dummy);
   ~TCustomVAZideRu() override;
 
   // -- properties --
   TVAZideRuAllowedOperations GetAllowedOperations() const { return FAllowedOperations; }
-  void SetAllowedOperations(TVAZideRuAllowedOperations Value) { FAllowedOperations = Value; }
+  void SetAllowedOperations(TVAZideRuAllowedOperations value) { FAllowedOperations = value; }
   TVAZideRuAllowedSelections GetAllowedSelections() const { return FAllowedSelections; }
-  void SetAllowedSelections(TVAZideRuAllowedSelections Value) { FAllowedSelections = Value; }
+  void SetAllowedSelections(TVAZideRuAllowedSelections value) { FAllowedSelections = value; }
   bool GetAutoFitColWidths() const { return FAutoFitColWidths; }
-  void SetAutoFitColWidths(bool Value);
+  void SetAutoFitColWidths(bool value);
   TColumnDefValuesEh* GetColumnDefValues() const { return FColumnDefValues.get(); }
-  void SetColumnDefValues(TColumnDefValuesEh* Value) { FColumnDefValues->Assign(Value); }
+  void SetColumnDefValues(TColumnDefValuesEh* value) { FColumnDefValues->Assign(value); }
   TDBGridColumnsEh* GetColumns() const { return FColumns.get(); }
-  void SetColumns(TDBGridColumnsEh* Value) { FColumns->Assign(Value); }
+  void SetColumns(TDBGridColumnsEh* value) { FColumns->Assign(value); }
   int GetContraColCount() const { return FContraColCountSetting; }
-  void SetContraColCount(int Value);
+  void SetContraColCount(int value);
   TVAZideRuDataGroupsEh* GetDataGrouping() const { return FDataGrouping.get(); }
-  void SetDataGrouping(TVAZideRuDataGroupsEh* Value) { FDataGrouping->Assign(Value); }
+  void SetDataGrouping(TVAZideRuDataGroupsEh* value) { FDataGrouping->Assign(value); }
   TDataSource* GetDataSource() const { return FDataLink->GetDataSource(); }
-  void SetDataSource(TDataSource* Value);
+  void SetDataSource(TDataSource* value);
   bool GetDrawGraphicData() const { return FDrawGraphicData; }
-  void SetDrawGraphicData(bool Value);
+  void SetDrawGraphicData(bool value);
   bool GetDrawMemoText() const { return FDrawMemoText; }
-  void SetDrawMemoText(bool Value);
+  void SetDrawMemoText(bool value);
   TVAZideRuEditActions GetEditActions() const { return FEditActions; }
-  void SetEditActions(TVAZideRuEditActions Value) { FEditActions = Value; }
+  void SetEditActions(TVAZideRuEditActions value) { FEditActions = value; }
   TEditButtonsShowOptionsEh GetEditButtonsShowOptions() const { return FEditButtonsShowOptions; }
-  void SetEditButtonsShowOptions(TEditButtonsShowOptionsEh Value);
+  void SetEditButtonsShowOptions(TEditButtonsShowOptionsEh value);
   TColor GetEvenRowColor() const { return FEvenRowColor; }
-  void SetEvenRowColor(TColor Value);
+  void SetEvenRowColor(TColor value);
   TColor GetOddRowColor() const { return FOddRowColor; }
-  void SetOddRowColor(TColor Value);
+  void SetOddRowColor(TColor value);
   TColor GetFooterColor() const { return FFooterColor; }
-  void SetFooterColor(TColor Value);
+  void SetFooterColor(TColor value);
   TFont* GetFooterFont() const { return FFooterFont.get(); }
-  void SetFooterFont(TFont* Value) { FFooterFont->Assign(Value); }
+  void SetFooterFont(TFont* value) { FFooterFont->Assign(value); }
   int GetFooterRowCount() const { return FFooterRowCount; }
-  void SetFooterRowCount(int Value);
+  void SetFooterRowCount(int value);
   int GetFrozenCols() const { return FFrozenCols; }
-  void SetFrozenCols(int Value);
+  void SetFrozenCols(int value);
   TVAZideRuScrollBar* GetHorzScrollBar() const { return FHorzScrollBar.get(); }
-  void SetHorzScrollBar(TVAZideRuScrollBar* Value) { FHorzScrollBar->Assign(Value); }
+  void SetHorzScrollBar(TVAZideRuScrollBar* value) { FHorzScrollBar->Assign(value); }
   TVAZideRuScrollBar* GetVertScrollBar() const { return FVertScrollBar.get(); }
-  void SetVertScrollBar(TVAZideRuScrollBar* Value) { FVertScrollBar->Assign(Value); }
+  void SetVertScrollBar(TVAZideRuScrollBar* value) { FVertScrollBar->Assign(value); }
   TVAZideRuIndicatorTitle* GetIndicatorTitle() const { return FIndicatorTitle.get(); }
-  void SetIndicatorTitle(TVAZideRuIndicatorTitle* Value) { FIndicatorTitle->Assign(Value); }
+  void SetIndicatorTitle(TVAZideRuIndicatorTitle* value) { FIndicatorTitle->Assign(value); }
   int GetMinAutoFitWidth() const { return FMinAutoFitWidth; }
-  void SetMinAutoFitWidth(int Value);
+  void SetMinAutoFitWidth(int value);
   TDBGridOptions GetOptions() const { return FOptions; }
-  void SetOptions(TDBGridOptions Value);
+  void SetOptions(TDBGridOptions value);
   TVAZideRuOptions GetOptionsEh() const { return FOptionsEh; }
-  void SetOptionsEh(TVAZideRuOptions Value);
+  void SetOptionsEh(TVAZideRuOptions value);
   bool GetReadOnly() const { return FReadOnly; }
-  void SetReadOnly(bool Value);
+  void SetReadOnly(bool value);
   TRowDetailPanelEh* GetRowDetailPanel() const { return FRowDetailPanel.get(); }
-  void SetRowDetailPanel(TRowDetailPanelEh* Value) { FRowDetailPanel->Assign(Value); }
+  void SetRowDetailPanel(TRowDetailPanelEh* value) { FRowDetailPanel->Assign(value); }
   TRowDetailPanelControlEh* GetRowDetailPanelControl() const { return FRowDetailPanelControl; }
   int GetRowHeight() const { return FRowHeight; }
-  void SetRowHeight(int Value);
+  void SetRowHeight(int value);
   int GetRowLines() const { return FRowLines; }
-  void SetRowLines(int Value);
+  void SetRowLines(int value);
   TGridRowPanelEh* GetRowPanel() const { return FRowPanel.get(); }
-  void SetRowPanel(TGridRowPanelEh* Value) { FRowPanel->Assign(Value); }
+  void SetRowPanel(TGridRowPanelEh* value) { FRowPanel->Assign(value); }
   bool GetRowSizingAllowed() const { return FRowSizingAllowed; }
-  void SetRowSizingAllowed(bool Value);
+  void SetRowSizingAllowed(bool value);
   bool GetSortLocal() const { return FSortLocal; }
-  void SetSortLocal(bool Value) { FSortLocal = Value; }
+  void SetSortLocal(bool value) { FSortLocal = value; }
   TSTVAZideRuFilter* GetSTFilter() const { return FSTFilter.get(); }
-  void SetSTFilter(TSTVAZideRuFilter* Value) { FSTFilter->Assign(Value); }
+  void SetSTFilter(TSTVAZideRuFilter* value) { FSTFilter->Assign(value); }
   TVAZideRuSumList* GetSumList() const { return FSumList.get(); }
-  void SetSumList(TVAZideRuSumList* Value) { FSumList->Assign(Value); }
+  void SetSumList(TVAZideRuSumList* value) { FSumList->Assign(value); }
   TFont* GetTitleFont() const { return FTitleFont.get(); }
-  void SetTitleFont(TFont* Value) { FTitleFont->Assign(Value); }
+  void SetTitleFont(TFont* value) { FTitleFont->Assign(value); }
   int GetTitleHeight() const { return FTitleHeight; }
-  void SetTitleHeight(int Value);
+  void SetTitleHeight(int value);
   int GetTitleLines() const { return FTitleLines; }
-  void SetTitleLines(int Value);
+  void SetTitleLines(int value);
   TCustomImageList* GetTitleImages() const { return FTitleImages; }
-  void SetTitleImages(TCustomImageList* Value);
+  void SetTitleImages(TCustomImageList* value);
   bool GetUseMultiTitle() const { return FUseMultiTitle; }
-  void SetUseMultiTitle(bool Value);
+  void SetUseMultiTitle(bool value);
   int GetVTitleMargin() const { return FVTitleMargin; }
-  void SetVTitleMargin(int Value);
+  void SetVTitleMargin(int value);
   int GetHTitleMargin() const { return FHTitleMargin; }
-  void SetHTitleMargin(int Value);
+  void SetHTitleMargin(int value);
   Q_INVOKABLE bool IsColumnsStored() const { return FColumns->GetState() == csCustomized; }
   Q_INVOKABLE bool IsEvenRowColorStored() const { return FEvenRowColorAssigned; }
   Q_INVOKABLE bool IsOddRowColorStored() const { return FOddRowColorAssigned; }
@@ -1342,7 +1342,7 @@ public:
   int GetLastVisibleRawColumn() const { return FLastVisibleRawColumn; }
   String GetGridEditText() const { return FEditText; }
   Variant GetGridEditValue() const { return FEditValue; }
-  void SetGridEditValue(const Variant& Value) { FEditValue = Value; }
+  void SetGridEditValue(const Variant& value) { FEditValue = value; }
   bool GetLinkLayoutRunning() const { return FInLinkLayout; }
   bool IsLoading() const { return InState(csLoading); }
   bool IsDestroying() const { return InState(csDestroying); }
@@ -1360,24 +1360,24 @@ public:
   void InternalLayout();
 
   // -- columns, rows and fields --
-  int RawToDataColumn(int ACol) const;
-  int DataToRawColumn(int ACol) const;
+  int RawToDataColumn(int aCol) const;
+  int DataToRawColumn(int aCol) const;
   int DataRowCount() const { return GetRowCount() - GetTopDataOffset(); }
-  void SetRowCount(int Value);
-  void SetCol(int Value);
-  bool ValidFieldIndex(int ColIndex) const { return FDataLink->GetMappedIndex(ColIndex) >= 0; }
+  void SetRowCount(int value);
+  void SetCol(int value);
+  bool ValidFieldIndex(int colIndex) const { return FDataLink->GetMappedIndex(colIndex) >= 0; }
   TField* GetSelectedField() const;
-  void SetSelectedField(TField* Value);
+  void SetSelectedField(TField* value);
   int GetSelectedIndex() const;
-  void SetSelectedIndex(int Value);
+  void SetSelectedIndex(int value);
   TColumnEh* GetCurrentColumn() const;
   void SaveBookmark();
   void RestoreBookmark();
-  bool CanEditModifyColumn(int Index);
+  bool CanEditModifyColumn(int index);
   virtual bool CanEditModifyText();
   /// Writes the grid's edit text into the current field through the current column.
   void UpdateData();
-  void SetGridEditText(const String& Value) { FEditText = Value; }
+  void SetGridEditText(const String& value) { FEditText = value; }
 
   // -- layout --
   virtual int GetTitleRows() const;
@@ -1390,11 +1390,11 @@ public:
   virtual void SetColumnAttributes();
   TRect DataRect();
   TGridRect DataBox();
-  int ColWidthToCellWidth(TColumnEh* Column, int Width) const;
-  int CellWidthToColWidth(TColumnEh* Column, int Width) const;
+  int ColWidthToCellWidth(TColumnEh* column, int width) const;
+  int CellWidthToColWidth(TColumnEh* column, int width) const;
   int GetExtraFirstColumnWidth() const { return FExtraFirstColumnWidth; }
-  THeadTreeNode* GetColumnTitleNode(int Index) const;
-  int SetChildTreeHeight(THeadTreeNode* Node);
+  THeadTreeNode* GetColumnTitleNode(int index) const;
+  int SetChildTreeHeight(THeadTreeNode* node);
 
   // -- the memory-table view --
   void CheckIMemTable();
@@ -1402,23 +1402,23 @@ public:
   bool ViewScroll() const { return FIntMemTable != nullptr; }
   IMemTableEh* GetMemTable() const { return FIntMemTable; }
   bool GetMemTableSwitch() const { return FMemTableSwitch; }
-  void SetMemTableSwitch(bool Value) { FMemTableSwitch = Value; CheckIMemTable(); }
-  void MTViewDataEvent(int RowNum, TMTViewEventTypeEh Event, int OldRowNum) override;
+  void SetMemTableSwitch(bool value) { FMemTableSwitch = value; CheckIMemTable(); }
+  void MTViewDataEvent(int rowNum, TMTViewEventTypeEh event, int oldRowNum) override;
   void MTUpdateRowCount();
-  void MTScroll(int Distance);
+  void MTScroll(int distance);
   void FetchRecordsInView();
   void MTUpdateTopRow();
-  int SafeMoveTop(int ARow, bool OnlyCalc);
-  void MTWMVScroll(TWMVScroll& Message);
+  int SafeMoveTop(int aRow, bool onlyCalc);
+  void MTWMVScroll(TWMVScroll& message);
   void MTUpdateVertScrollBar();
-  void InstantReadRecordEnter(int DataRowNum);
+  void InstantReadRecordEnter(int dataRowNum);
   void InstantReadRecordLeave();
   int InstantReadRecordCount();
-  bool IsCurrentRow(int DataRowNum);
-  int DataRowToRecNo(int DataRowNum);
+  bool IsCurrentRow(int dataRowNum);
+  int DataRowToRecNo(int dataRowNum);
   virtual int CalcRowForCurRecordHeight();
-  virtual int CalcRowDataRowHeight(int DataRowNum);
-  virtual void UpdateDataRowHeight(int DataRowNum);
+  virtual int CalcRowDataRowHeight(int dataRowNum);
+  virtual void UpdateDataRowHeight(int dataRowNum);
   virtual void UpdateAllGridDataRowHeights();
   virtual void UpdateAllDataRowHeights();
   virtual void DataGroupsVisibleChanged();
@@ -1427,31 +1427,31 @@ public:
   bool RowsMayDifferInHeight() const;
 
   // -- following the dataset --
-  virtual void LinkActive(bool Value);
+  virtual void LinkActive(bool value);
   virtual void DataChanged();
-  virtual void Scroll(int Distance);
+  virtual void Scroll(int distance);
   virtual void UpdateActive();
   virtual void UpdateRowCount();
   virtual void UpdateScrollBar();
-  virtual void RecordChanged(TField* Field);
+  virtual void RecordChanged(TField* field);
   virtual void EditingChanged();
   virtual bool AcquireFocus();
   virtual bool CanEditorMode();
   virtual bool DeletePrompt();
-  virtual void CellClick(TColumnEh* Column);
-  virtual void TitleClick(TColumnEh* Column);
+  virtual void CellClick(TColumnEh* column);
+  virtual void TitleClick(TColumnEh* column);
   virtual void ColEnter();
   virtual void ColExit();
   virtual void DefineFieldMap();
   virtual TDBGridColumnsEh* CreateColumns();
   virtual TColumnDefValuesEh* CreateColumnDefValues();
-  virtual TVAZideRuScrollBar* CreateScrollBar(TScrollBarKind Kind);
+  virtual TVAZideRuScrollBar* CreateScrollBar(TScrollBarKind kind);
   virtual bool ExtendedScrolling();
   virtual void DoSortMarkingChanged();
-  virtual bool CheckTitleButton(int ACol, bool& Enabled);
-  virtual void DoTitleClick(int ACol, TColumnEh* Column);
+  virtual bool CheckTitleButton(int aCol, bool& enabled);
+  virtual void DoTitleClick(int aCol, TColumnEh* column);
   /// Fills the field list the columns collection builds its columns from.
-  virtual void GetDatasetFieldList(std::vector<TField*>& FieldList);
+  virtual void GetDatasetFieldList(std::vector<TField*>& fieldList);
   /// The grid's sort-marked columns rebuilt from the titles.
   void RebuildSortMarkedColumns();
   /// Vertical scroll-bar values last given to the window: min, max, page, position.
@@ -1465,24 +1465,24 @@ public:
   void SumListAfterRecalcAll();
 
   // -- editor hooks of the base grid --
-  bool CanEditAcceptKey(Char Key) override;
+  bool CanEditAcceptKey(Char key) override;
   bool CanEditModify() override;
   bool CanEditShow() override;
-  String GetEditText(int ACol, int ARow) override;
-  void SetEditText(int ACol, int ARow, const String& Value) override;
-  String GetEditMask(int ACol, int ARow) override;
+  String GetEditText(int aCol, int aRow) override;
+  void SetEditText(int aCol, int aRow, const String& value) override;
+  String GetEditMask(int aCol, int aRow) override;
   int GetEditLimit() override;
   void ShowEditor() override;
   void HideEditor() override;
 
   // -- painting hooks (bodies in the painting part of the grid) --
-  virtual void DrawDataCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState);
-  virtual void DrawTitleCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState);
-  virtual void DrawIndicatorCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState);
-  virtual void DrawFooterCell(int DataCol, int Row, const TRect& ARect, TGridDrawState AState);
-  virtual void DrawSubTitleCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState);
+  virtual void DrawDataCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
+  virtual void DrawTitleCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
+  virtual void DrawIndicatorCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
+  virtual void DrawFooterCell(int dataCol, int row, const TRect& aRect, TGridDrawState aState);
+  virtual void DrawSubTitleCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
   /// The text a footer cell shows.
-  virtual String GetFooterValue(int Row, TColumnEh* Column);
+  virtual String GetFooterValue(int row, TColumnEh* column);
 
   TDataSet* GetDataSet() const;
 
@@ -1500,27 +1500,27 @@ public:
   STATION_EVENT_ACCESSORS(TNotifyEvent, OnSortMarkingChanged)
   STATION_EVENT_ACCESSORS(TGetVAZideRuRowHeightEvent, OnGetRowHeight)
 
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Notification(TComponent* aComponent, TOperation operation) override;
   void Loaded() override;
   /// Form scaling by M/D: fonts of titles, footers and columns, and column widths by running
   /// sums so that the total scales exactly.
-  virtual void ChangeScale(int M, int D);
+  virtual void ChangeScale(int m, int d);
 
 protected:
-  void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
+  void DrawCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) override;
   void ColWidthsChanged() override;
   void RowHeightsChanged() override;
   void TopLeftChanged() override;
-  void ColumnMoved(int FromIndex, int ToIndex) override;
-  void Dispatch(TMessage& Message) override;
-  void WMVScroll(TWMVScroll& Message) override;
-  void WMSize(TWMSize& Message) override;
-  void DefineProperties(TFiler* Filer) override;
-  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
-  void CheckDrawCellBorder(int ACol, int ARow, TGridCellBorderTypeEh BorderType, bool& IsDraw,
-                           TColor& BorderColor, bool& IsExtent) override;
-  void UpdateColumnResizeOptions(TDBGridOptions OldOptions);
-  void SetVertScrollInfo(int Min, int Max, int Page, int Pos);
+  void ColumnMoved(int fromIndex, int toIndex) override;
+  void Dispatch(TMessage& message) override;
+  void WMVScroll(TWMVScroll& message) override;
+  void WMSize(TWMSize& message) override;
+  void DefineProperties(TFiler* filer) override;
+  void GetChildren(const TGetChildProc& proc, TComponent* root) override;
+  void CheckDrawCellBorder(int aCol, int aRow, TGridCellBorderTypeEh borderType, bool& isDraw,
+                           TColor& borderColor, bool& isExtent) override;
+  void UpdateColumnResizeOptions(TDBGridOptions oldOptions);
+  void SetVertScrollInfo(int min, int max, int page, int pos);
 
 private:
   friend class TGridDataLinkEh;
@@ -1576,7 +1576,7 @@ private:
   TObject* FSavedRec = nullptr;
   int FSavedRecRow = -1;
   int FSavedRecViewCount = 0;
-  void FollowSavedRecord(int RowNum, TMTViewEventTypeEh Event, int OldRowNum);
+  void FollowSavedRecord(int rowNum, TMTViewEventTypeEh event, int oldRowNum);
   bool FAllDataRowHeightsNeedRecompute = false;
   bool FMultiLineRows = false;
   int FExtraFirstColumnWidth = 0;
@@ -1700,7 +1700,7 @@ class TVAZideRu : public TCustomVAZideRu {
   Q_PROPERTY(TNotifyEvent OnColWidthsChanged READ GetOnColWidthsChanged WRITE SetOnColWidthsChanged)
   Q_PROPERTY(TNotifyEvent OnSortMarkingChanged READ GetOnSortMarkingChanged WRITE SetOnSortMarkingChanged)
 public:
-  explicit TVAZideRu(TComponent* AOwner = nullptr) : TCustomVAZideRu(AOwner) {}
+  explicit TVAZideRu(TComponent* aOwner = nullptr) : TCustomVAZideRu(aOwner) {}
 };
 
 /// Registers the grid's classes, enumerations and sets for form resources.

@@ -12,26 +12,26 @@
 
 namespace {
 
-bool IsMemoType(TFieldType T) { return T == ftMemo || T == ftOraClob; }
+bool IsMemoType(TFieldType t) { return t == ftMemo || t == ftOraClob; }
 
-bool IsWordWrapType(TFieldType T) {
-  return T == ftString || T == ftMemo || T == ftFmtMemo || T == ftWideString || T == ftOraClob;
+bool IsWordWrapType(TFieldType t) {
+  return t == ftString || t == ftMemo || t == ftFmtMemo || t == ftWideString || t == ftOraClob;
 }
 
-bool IsCheckNumericType(TFieldType T) {
-  return T == ftSmallint || T == ftInteger || T == ftFloat || T == ftCurrency || T == ftBCD || T == ftFMTBcd;
+bool IsCheckNumericType(TFieldType t) {
+  return t == ftSmallint || t == ftInteger || t == ftFloat || t == ftCurrency || t == ftBCD || t == ftFMTBcd;
 }
 
 }  // namespace
 
 // ---- construction ----
 
-TColumnEh::TColumnEh(TCollection* Collection) : TCollectionItem(nullptr) {
-  auto* Columns = dynamic_cast<TDBGridColumnsEh*>(Collection);
-  TCustomVAZideRu* Grid = Columns ? Columns->GetGrid() : nullptr;
-  if (Grid) Grid->BeginLayout();
-  auto EndLayout = Finally([&] {
-    if (Grid) Grid->EndLayout();
+TColumnEh::TColumnEh(TCollection* collection) : TCollectionItem(nullptr) {
+  auto* columns = dynamic_cast<TDBGridColumnsEh*>(collection);
+  TCustomVAZideRu* grid = columns ? columns->GetGrid() : nullptr;
+  if (grid) grid->BeginLayout();
+  auto endLayout = Finally([&] {
+    if (grid) grid->EndLayout();
   });
   FFont = std::make_unique<TFont>();
   FFont->OnChange = [this](TObject*) { FontChanged(); };
@@ -44,22 +44,22 @@ TColumnEh::TColumnEh(TCollection* Collection) : TCollectionItem(nullptr) {
   FDropDownBox = std::make_unique<TColumnDropDownBoxEh>(this);
   FMRUList = std::make_unique<TMRUListEh>(this);
   FSTFilter.reset(CreateSTFilter());
-  SetCollection(Collection);
+  SetCollection(collection);
   {
     FFontUpdating = true;
-    auto Restore = Finally([&] { FFontUpdating = false; });
-    if (TFont* D = DefaultFont()) FFont->Assign(D);
+    auto restore = Finally([&] { FFontUpdating = false; });
+    if (TFont* d = DefaultFont()) FFont->Assign(d);
   }
   FAutoFitBaseWidth = GetWidth();
 }
 
 TColumnEh::~TColumnEh() {
-  if (TCustomVAZideRu* Grid = GetGrid()) {
-    Grid->GetSortMarkedColumns()->Remove(this);
-    if (Grid->GetVisibleColumns()) Grid->GetVisibleColumns()->Remove(this);
+  if (TCustomVAZideRu* grid = GetGrid()) {
+    grid->GetSortMarkedColumns()->Remove(this);
+    if (grid->GetVisibleColumns()) grid->GetVisibleColumns()->Remove(this);
   }
-  if (auto* Columns = dynamic_cast<TDBGridColumnsEh*>(GetCollection()))
-    if (Columns->GetCurrentColumnRef() == this) Columns->SetCurrentColumnRef(nullptr);
+  if (auto* columns = dynamic_cast<TDBGridColumnsEh*>(GetCollection()))
+    if (columns->GetCurrentColumnRef() == this) columns->SetCurrentColumnRef(nullptr);
   SetCollection(nullptr);
   FFooters.reset();
   FFooter.reset();
@@ -74,8 +74,8 @@ TEditButtonsEh* TColumnEh::CreateEditButtons() {
 }
 
 TCustomVAZideRu* TColumnEh::GetGrid() const {
-  auto* Columns = dynamic_cast<TDBGridColumnsEh*>(GetCollection());
-  return Columns ? Columns->GetGrid() : nullptr;
+  auto* columns = dynamic_cast<TDBGridColumnsEh*>(GetCollection());
+  return columns ? columns->GetGrid() : nullptr;
 }
 
 String TColumnEh::GetDisplayName() const {
@@ -85,40 +85,40 @@ String TColumnEh::GetDisplayName() const {
 
 String TColumnEh::GetName() const { return QStringLiteral("Column_%1_%2").arg(GetIndex()).arg(FFieldName); }
 
-void TColumnEh::SetIndex(int Value) {
-  TCustomVAZideRu* Grid = GetGrid();
+void TColumnEh::SetIndex(int value) {
+  TCustomVAZideRu* grid = GetGrid();
   // A default column moves the dataset's field along, so the field order stays the column order.
-  if (SeenPassthrough() && Grid && Grid->GetDataLink()->GetActive() && GetField()) {
-    auto* Columns = static_cast<TDBGridColumnsEh*>(GetCollection());
-    if (Value >= 0 && Value < Columns->GetCount()) {
-      TField* Other = Columns->GetColumn(Value)->GetField();
-      if (Other) GetField()->SetIndex(Other->GetIndex());
+  if (SeenPassthrough() && grid && grid->GetDataLink()->GetActive() && GetField()) {
+    auto* columns = static_cast<TDBGridColumnsEh*>(GetCollection());
+    if (value >= 0 && value < columns->GetCount()) {
+      TField* other = columns->GetColumn(value)->GetField();
+      if (other) GetField()->SetIndex(other->GetIndex());
     }
   }
-  TCollectionItem::SetIndex(Value);
+  TCollectionItem::SetIndex(value);
 }
 
-void TColumnEh::DefineProperties(TFiler* Filer) {
-  TCollectionItem::DefineProperties(Filer);
-  Filer->DefineProperty(
-      QStringLiteral("InRowLinePos"), [this](TReader* R) { FInRowLinePos = R->ReadInteger(); },
-      [this](TWriter* W) { W->WriteInteger(FInRowLinePos); }, FInRowLinePos != 0);
-  Filer->DefineProperty(
-      QStringLiteral("InRowLineHeight"), [this](TReader* R) { FInRowLineHeight = R->ReadInteger(); },
-      [this](TWriter* W) { W->WriteInteger(FInRowLineHeight); }, FInRowLineHeight != 1);
+void TColumnEh::DefineProperties(TFiler* filer) {
+  TCollectionItem::DefineProperties(filer);
+  filer->DefineProperty(
+      QStringLiteral("InRowLinePos"), [this](TReader* r) { FInRowLinePos = r->ReadInteger(); },
+      [this](TWriter* w) { w->WriteInteger(FInRowLinePos); }, FInRowLinePos != 0);
+  filer->DefineProperty(
+      QStringLiteral("InRowLineHeight"), [this](TReader* r) { FInRowLineHeight = r->ReadInteger(); },
+      [this](TWriter* w) { w->WriteInteger(FInRowLineHeight); }, FInRowLineHeight != 1);
 }
 
 // ---- binding ----
 
 TField* TColumnEh::GetField() const {
-  TCustomVAZideRu* Grid = GetGrid();
-  if (!FField && !FFieldName.isEmpty() && Grid) {
-    TDataSet* DS = Grid->GetDataSet();
-    if (DS && (DS->GetActive() || !DS->GetDefaultFields())) {
-      TField* F = DS->FindField(FFieldName);
-      if (F && F != FField) {
-        FField = F;
-        const_cast<TColumnEh*>(this)->FFieldName = F->GetFieldName();
+  TCustomVAZideRu* grid = GetGrid();
+  if (!FField && !FFieldName.isEmpty() && grid) {
+    TDataSet* ds = grid->GetDataSet();
+    if (ds && (ds->GetActive() || !ds->GetDefaultFields())) {
+      TField* f = ds->FindField(FFieldName);
+      if (f && f != FField) {
+        FField = f;
+        const_cast<TColumnEh*>(this)->FFieldName = f->GetFieldName();
         const_cast<TColumnEh*>(this)->EnsureSumValue();
       }
     }
@@ -126,12 +126,12 @@ TField* TColumnEh::GetField() const {
   return FField;
 }
 
-void TColumnEh::SetField(TField* Value) {
-  if (Value == FField) return;
-  FField = Value;
-  if (Value) FFieldName = Value->GetFieldName();
+void TColumnEh::SetField(TField* value) {
+  if (value == FField) return;
+  FField = value;
+  if (value) FFieldName = value->GetFieldName();
   if (SeenPassthrough()) {
-    if (!Value) FFieldName.clear();
+    if (!value) FFieldName.clear();
     RestoreDefaults();
     FAutoFitBaseWidth = GetWidth();
   }
@@ -139,14 +139,14 @@ void TColumnEh::SetField(TField* Value) {
   Changed(false);
 }
 
-void TColumnEh::SetFieldName(const String& Value) {
-  TField* F = nullptr;
-  TCustomVAZideRu* Grid = GetGrid();
-  if (Grid && Grid->GetDataSet() && !Grid->IsLoading() && !Value.isEmpty()) F = Grid->GetDataSet()->FindField(Value);
-  FFieldName = Value;
+void TColumnEh::SetFieldName(const String& value) {
+  TField* f = nullptr;
+  TCustomVAZideRu* grid = GetGrid();
+  if (grid && grid->GetDataSet() && !grid->IsLoading() && !value.isEmpty()) f = grid->GetDataSet()->FindField(value);
+  FFieldName = value;
   FField = nullptr;
-  SetField(F);
-  if (!F) EnsureSumValue();
+  SetField(f);
+  if (!f) EnsureSumValue();
   FAutoFitBaseWidth = GetWidth();
   Changed(false);
 }
@@ -154,68 +154,68 @@ void TColumnEh::SetFieldName(const String& Value) {
 void TColumnEh::EnsureSumValue() {
   if (FFooter) FFooter->EnsureSumValue();
   if (FFooters)
-    for (int I = 0; I < FFooters->GetCount(); I++) FFooters->GetItem(I)->EnsureSumValue();
+    for (int i = 0; i < FFooters->GetCount(); i++) FFooters->GetItem(i)->EnsureSumValue();
 }
 
-TColumnFooterEh* TColumnEh::UsedFooter(int Row) const {
-  if (Row >= 0 && Row < FFooters->GetCount()) return FFooters->GetItem(Row);
+TColumnFooterEh* TColumnEh::UsedFooter(int row) const {
+  if (row >= 0 && row < FFooters->GetCount()) return FFooters->GetItem(row);
   return FFooter.get();
 }
 
 // ---- the overridable pattern ----
 
 template <class T>
-bool TColumnEh::SetAssigned(TColumnEhValue Member, T& Store, const T& Value, const T& Default) {
-  (void)Default;
-  if (FAssignedValues.Contains(Member) && Store == Value) return false;
-  Store = Value;
-  FAssignedValues.Include(Member);
+bool TColumnEh::SetAssigned(TColumnEhValue member, T& store, const T& value, const T& defaultValue) {
+  (void)defaultValue;
+  if (FAssignedValues.Contains(member) && store == value) return false;
+  store = value;
+  FAssignedValues.Include(member);
   Changed(false);
   return true;
 }
 
 TAlignment TColumnEh::DefaultAlignment() const {
-  TField* F = GetField();
-  return F ? F->GetAlignment() : taLeftJustify;
+  TField* f = GetField();
+  return f ? f->GetAlignment() : taLeftJustify;
 }
 TAlignment TColumnEh::GetAlignment() const {
   return FAssignedValues.Contains(cvAlignment) ? FAlignment : DefaultAlignment();
 }
-void TColumnEh::SetAlignment(TAlignment Value) {
-  TCustomVAZideRu* Grid = GetGrid();
-  if (SeenPassthrough() && Grid && Grid->GetDataLink()->GetActive() && GetField()) {
-    GetField()->SetAlignment(Value);
+void TColumnEh::SetAlignment(TAlignment value) {
+  TCustomVAZideRu* grid = GetGrid();
+  if (SeenPassthrough() && grid && grid->GetDataLink()->GetActive() && GetField()) {
+    GetField()->SetAlignment(value);
     return;
   }
-  SetAssigned(cvAlignment, FAlignment, Value, DefaultAlignment());
+  SetAssigned(cvAlignment, FAlignment, value, DefaultAlignment());
 }
 bool TColumnEh::IsAlignmentStored() const {
   return FAssignedValues.Contains(cvAlignment) && FAlignment != DefaultAlignment();
 }
 
 TColor TColumnEh::DefaultColor() const {
-  TCustomVAZideRu* Grid = GetGrid();
-  return Grid ? Grid->GetColor() : clWindow;
+  TCustomVAZideRu* grid = GetGrid();
+  return grid ? grid->GetColor() : clWindow;
 }
 TColor TColumnEh::GetColor() const { return FAssignedValues.Contains(cvColor) ? FColor : DefaultColor(); }
-void TColumnEh::SetColor(TColor Value) { SetAssigned(cvColor, FColor, Value, DefaultColor()); }
+void TColumnEh::SetColor(TColor value) { SetAssigned(cvColor, FColor, value, DefaultColor()); }
 bool TColumnEh::IsColorStored() const { return FAssignedValues.Contains(cvColor) && FColor != DefaultColor(); }
 
 bool TColumnEh::DefaultReadOnly() const {
-  TCustomVAZideRu* Grid = GetGrid();
-  TField* F = GetField();
-  return (Grid && Grid->GetReadOnly()) || (F && F->GetReadOnly());
+  TCustomVAZideRu* grid = GetGrid();
+  TField* f = GetField();
+  return (grid && grid->GetReadOnly()) || (f && f->GetReadOnly());
 }
 bool TColumnEh::GetReadOnly() const {
   return FAssignedValues.Contains(cvReadOnly) ? FReadOnly : DefaultReadOnly();
 }
-void TColumnEh::SetReadOnly(bool Value) {
-  TCustomVAZideRu* Grid = GetGrid();
-  if (SeenPassthrough() && Grid && Grid->GetDataLink()->GetActive() && GetField()) {
-    GetField()->SetReadOnly(Value);
+void TColumnEh::SetReadOnly(bool value) {
+  TCustomVAZideRu* grid = GetGrid();
+  if (SeenPassthrough() && grid && grid->GetDataLink()->GetActive() && GetField()) {
+    GetField()->SetReadOnly(value);
     return;
   }
-  SetAssigned(cvReadOnly, FReadOnly, Value, DefaultReadOnly());
+  SetAssigned(cvReadOnly, FReadOnly, value, DefaultReadOnly());
 }
 bool TColumnEh::IsReadOnlyStored() const {
   return FAssignedValues.Contains(cvReadOnly) && FReadOnly != DefaultReadOnly();
@@ -243,148 +243,148 @@ EH_COLUMN_DEFAULT_BOOL(HighlightRequired, cvHighlightRequired)
 EH_COLUMN_DEFAULT_BOOL(ToolTips, cvToolTips)
 #undef EH_COLUMN_DEFAULT_BOOL
 
-void TColumnEh::SetAlwaysShowEditButton(bool Value) {
-  SetAssigned(cvAlwaysShowEditButton, FAlwaysShowEditButton, Value, false);
+void TColumnEh::SetAlwaysShowEditButton(bool value) {
+  SetAssigned(cvAlwaysShowEditButton, FAlwaysShowEditButton, value, false);
 }
-void TColumnEh::SetEndEllipsis(bool Value) { SetAssigned(cvEndEllipsis, FEndEllipsis, Value, false); }
-void TColumnEh::SetHighlightRequired(bool Value) {
-  SetAssigned(cvHighlightRequired, FHighlightRequired, Value, false);
+void TColumnEh::SetEndEllipsis(bool value) { SetAssigned(cvEndEllipsis, FEndEllipsis, value, false); }
+void TColumnEh::SetHighlightRequired(bool value) {
+  SetAssigned(cvHighlightRequired, FHighlightRequired, value, false);
 }
 // These settings matter only when the cell is used; a new value needs no repaint.
-void TColumnEh::SetAutoDropDown(bool Value) {
-  if (!FAssignedValues.Contains(cvAutoDropDown) || Value != FAutoDropDown) {
-    FAutoDropDown = Value;
+void TColumnEh::SetAutoDropDown(bool value) {
+  if (!FAssignedValues.Contains(cvAutoDropDown) || value != FAutoDropDown) {
+    FAutoDropDown = value;
     FAssignedValues.Include(cvAutoDropDown);
   }
 }
-void TColumnEh::SetDblClickNextVal(bool Value) {
-  if (!FAssignedValues.Contains(cvDblClickNextVal) || Value != FDblClickNextVal) {
-    FDblClickNextVal = Value;
+void TColumnEh::SetDblClickNextVal(bool value) {
+  if (!FAssignedValues.Contains(cvDblClickNextVal) || value != FDblClickNextVal) {
+    FDblClickNextVal = value;
     FAssignedValues.Include(cvDblClickNextVal);
   }
 }
-void TColumnEh::SetToolTips(bool Value) {
-  if (!FAssignedValues.Contains(cvToolTips) || Value != FToolTips) {
-    FToolTips = Value;
+void TColumnEh::SetToolTips(bool value) {
+  if (!FAssignedValues.Contains(cvToolTips) || value != FToolTips) {
+    FToolTips = value;
     FAssignedValues.Include(cvToolTips);
   }
 }
-void TColumnEh::SetDropDownSizing(bool Value) {
-  if (!FAssignedValues.Contains(cvDropDownSizing) || Value != FDropDownSizing) {
-    FDropDownSizing = Value;
+void TColumnEh::SetDropDownSizing(bool value) {
+  if (!FAssignedValues.Contains(cvDropDownSizing) || value != FDropDownSizing) {
+    FDropDownSizing = value;
     FAssignedValues.Include(cvDropDownSizing);
   }
 }
-void TColumnEh::SetDropDownShowTitles(bool Value) {
-  if (!FAssignedValues.Contains(cvDropDownShowTitles) || Value != FDropDownShowTitles) {
-    FDropDownShowTitles = Value;
+void TColumnEh::SetDropDownShowTitles(bool value) {
+  if (!FAssignedValues.Contains(cvDropDownShowTitles) || value != FDropDownShowTitles) {
+    FDropDownShowTitles = value;
     FAssignedValues.Include(cvDropDownShowTitles);
   }
 }
 
 TTextLayout TColumnEh::GetLayout() const {
   if (FAssignedValues.Contains(cvLayout)) return FLayout;
-  TCustomVAZideRu* Grid = GetGrid();
-  return Grid ? Grid->GetColumnDefValues()->GetLayout() : tlTop;
+  TCustomVAZideRu* grid = GetGrid();
+  return grid ? grid->GetColumnDefValues()->GetLayout() : tlTop;
 }
-void TColumnEh::SetLayout(TTextLayout Value) { SetAssigned(cvLayout, FLayout, Value, tlTop); }
+void TColumnEh::SetLayout(TTextLayout value) { SetAssigned(cvLayout, FLayout, value, tlTop); }
 bool TColumnEh::IsLayoutStored() const {
   if (!FAssignedValues.Contains(cvLayout)) return false;
-  TCustomVAZideRu* Grid = GetGrid();
-  return FLayout != (Grid ? Grid->GetColumnDefValues()->GetLayout() : tlTop);
+  TCustomVAZideRu* grid = GetGrid();
+  return FLayout != (grid ? grid->GetColumnDefValues()->GetLayout() : tlTop);
 }
 
 bool TColumnEh::GetCheckboxes() const {
   if (FAssignedValues.Contains(cvCheckboxes)) return FCheckboxes;
-  TField* F = GetField();
-  return F && F->GetDataType() == ftBoolean;
+  TField* f = GetField();
+  return f && f->GetDataType() == ftBoolean;
 }
-void TColumnEh::SetCheckboxes(bool Value) { SetAssigned(cvCheckboxes, FCheckboxes, Value, false); }
+void TColumnEh::SetCheckboxes(bool value) { SetAssigned(cvCheckboxes, FCheckboxes, value, false); }
 
 bool TColumnEh::GetWordWrap() const {
   if (FAssignedValues.Contains(cvWordWrap)) return FWordWrap;
-  TField* F = GetField();
-  return GetGrid() && F && IsWordWrapType(F->GetDataType());
+  TField* f = GetField();
+  return GetGrid() && f && IsWordWrapType(f->GetDataType());
 }
-void TColumnEh::SetWordWrap(bool Value) {
-  TCustomVAZideRu* Grid = GetGrid();
-  bool Loading = Grid && Grid->IsLoading();
-  if (FAssignedValues.Contains(cvWordWrap) || Value != GetWordWrap() || Loading) {
-    FWordWrap = Value;
+void TColumnEh::SetWordWrap(bool value) {
+  TCustomVAZideRu* grid = GetGrid();
+  bool loading = grid && grid->IsLoading();
+  if (FAssignedValues.Contains(cvWordWrap) || value != GetWordWrap() || loading) {
+    FWordWrap = value;
     FAssignedValues.Include(cvWordWrap);
   }
   Changed(false);
 }
 bool TColumnEh::IsWordWrapStored() const {
   if (!FAssignedValues.Contains(cvWordWrap)) return false;
-  TField* F = GetField();
-  return FWordWrap != (GetGrid() && F && IsWordWrapType(F->GetDataType()));
+  TField* f = GetField();
+  return FWordWrap != (GetGrid() && f && IsWordWrapType(f->GetDataType()));
 }
 
 bool TColumnEh::GetTextEditing() const {
   if (FAssignedValues.Contains(cvTextEditing)) return FTextEditing;
-  TColumnEhType T = GetColumnType();
-  return T != ctKeyImageList && T != ctCheckboxes;
+  TColumnEhType t = GetColumnType();
+  return t != ctKeyImageList && t != ctCheckboxes;
 }
-void TColumnEh::SetTextEditing(bool Value) {
-  TCustomVAZideRu* Grid = GetGrid();
-  bool Loading = Grid && Grid->IsLoading();
-  if (FAssignedValues.Contains(cvTextEditing) || Value != GetTextEditing() || Loading) {
-    FTextEditing = Value;
+void TColumnEh::SetTextEditing(bool value) {
+  TCustomVAZideRu* grid = GetGrid();
+  bool loading = grid && grid->IsLoading();
+  if (FAssignedValues.Contains(cvTextEditing) || value != GetTextEditing() || loading) {
+    FTextEditing = value;
     FAssignedValues.Include(cvTextEditing);
   }
   Changed(false);
 }
 bool TColumnEh::IsTextEditingStored() const {
   if (!FAssignedValues.Contains(cvTextEditing)) return false;
-  TColumnEhType T = GetColumnType();
-  return FTextEditing != (T != ctKeyImageList && T != ctCheckboxes);
+  TColumnEhType t = GetColumnType();
+  return FTextEditing != (t != ctKeyImageList && t != ctCheckboxes);
 }
 
 String TColumnEh::GetLookupDisplayFields() const {
   if (FAssignedValues.Contains(cvLookupDisplayFields)) return FLookupDisplayFields;
-  TField* F = GetField();
-  return F ? F->GetLookupResultField() : String();
+  TField* f = GetField();
+  return f ? f->GetLookupResultField() : String();
 }
-void TColumnEh::SetLookupDisplayFields(const String& Value) {
-  if (FAssignedValues.Contains(cvLookupDisplayFields) || Value != GetLookupDisplayFields()) {
-    FLookupDisplayFields = Value;
+void TColumnEh::SetLookupDisplayFields(const String& value) {
+  if (FAssignedValues.Contains(cvLookupDisplayFields) || value != GetLookupDisplayFields()) {
+    FLookupDisplayFields = value;
     FAssignedValues.Include(cvLookupDisplayFields);
   }
   Changed(false);
 }
 bool TColumnEh::IsLookupDisplayFieldsStored() const {
   if (!FAssignedValues.Contains(cvLookupDisplayFields)) return false;
-  TField* F = GetField();
-  return FLookupDisplayFields != (F ? F->GetLookupResultField() : String());
+  TField* f = GetField();
+  return FLookupDisplayFields != (f ? f->GetLookupResultField() : String());
 }
 
 // ---- font ----
 
 TFont* TColumnEh::DefaultFont() const {
-  TCustomVAZideRu* Grid = GetGrid();
-  return Grid ? Grid->GetFont() : nullptr;
+  TCustomVAZideRu* grid = GetGrid();
+  return grid ? grid->GetFont() : nullptr;
 }
 
 TFont* TColumnEh::GetFont() const {
   if (!FAssignedValues.Contains(cvFont)) {
-    TFont* D = DefaultFont();
-    if (D && (FFont->GetName() != D->GetName() || FFont->GetSize() != D->GetSize() ||
-              FFont->GetColor() != D->GetColor() || FFont->GetStyle() != D->GetStyle())) {
-      auto* Self = const_cast<TColumnEh*>(this);
-      Self->FFontUpdating = true;
-      auto Restore = Finally([&] { Self->FFontUpdating = false; });
-      FFont->Assign(D);
+    TFont* d = DefaultFont();
+    if (d && (FFont->GetName() != d->GetName() || FFont->GetSize() != d->GetSize() ||
+              FFont->GetColor() != d->GetColor() || FFont->GetStyle() != d->GetStyle())) {
+      auto* self = const_cast<TColumnEh*>(this);
+      self->FFontUpdating = true;
+      auto restore = Finally([&] { self->FFontUpdating = false; });
+      FFont->Assign(d);
     }
   }
   return FFont.get();
 }
 
-void TColumnEh::SetFont(TFont* Value) {
+void TColumnEh::SetFont(TFont* value) {
   FFontUpdating = true;
   {
-    auto Restore = Finally([&] { FFontUpdating = false; });
-    FFont->Assign(Value);
+    auto restore = Finally([&] { FFontUpdating = false; });
+    FFont->Assign(value);
   }
   FAssignedValues.Include(cvFont);
   Changed(false);
@@ -400,568 +400,568 @@ void TColumnEh::FontChanged() {
 // ---- width ----
 
 int TColumnEh::DefaultWidth() const {
-  TCustomVAZideRu* Grid = GetGrid();
-  if (!Grid) return 64;
-  TField* F = GetField();
-  if (!F) return Grid->GetDefaultColWidth();
-  TCanvas* C = Grid->GetCanvas();
-  TFont Saved;
-  Saved.Assign(C->GetFont());
-  auto Restore = Finally([&] { C->GetFont()->Assign(&Saved); });
-  C->GetFont()->Assign(GetFont());
-  return C->TextWidth(QStringLiteral("0")) * F->GetDisplayWidth() + 4;
+  TCustomVAZideRu* grid = GetGrid();
+  if (!grid) return 64;
+  TField* f = GetField();
+  if (!f) return grid->GetDefaultColWidth();
+  TCanvas* canvas = grid->GetCanvas();
+  TFont saved;
+  saved.Assign(canvas->GetFont());
+  auto restore = Finally([&] { canvas->GetFont()->Assign(&saved); });
+  canvas->GetFont()->Assign(GetFont());
+  return canvas->TextWidth(QStringLiteral("0")) * f->GetDisplayWidth() + 4;
 }
 
 int TColumnEh::GetWidth() const { return FAssignedValues.Contains(cvWidth) ? FWidth : DefaultWidth(); }
 
 bool TColumnEh::IsWidthStored() const { return FAssignedValues.Contains(cvWidth) && FWidth != DefaultWidth(); }
 
-void TColumnEh::SetWidth(int Value) {
-  TCustomVAZideRu* Grid = GetGrid();
-  bool Keep = true;
+void TColumnEh::SetWidth(int value) {
+  TCustomVAZideRu* grid = GetGrid();
+  bool keep = true;
   if (SeenPassthrough()) {
-    TField* F = GetField();
-    if (F && Grid) {
-      TCanvas* C = Grid->GetCanvas();
-      int Zero = std::max(1, C->TextWidth(QStringLiteral("0")));
-      int AveChar = Zero;
-      if (Value >= 0) F->SetDisplayWidth((Value + AveChar / 2 - 3) / Zero);
+    TField* f = GetField();
+    if (f && grid) {
+      TCanvas* c = grid->GetCanvas();
+      int zero = std::max(1, c->TextWidth(QStringLiteral("0")));
+      int aveChar = zero;
+      if (value >= 0) f->SetDisplayWidth((value + aveChar / 2 - 3) / zero);
     }
     // Widths computed for default columns inside the link's layout pass do not become
     // assigned values.
-    Keep = FAssignedValues.Contains(cvWidth) || !(Grid && Grid->GetLinkLayoutRunning());
+    keep = FAssignedValues.Contains(cvWidth) || !(grid && grid->GetLinkLayoutRunning());
   }
-  if (Keep && (FAssignedValues.Contains(cvWidth) || Value != DefaultWidth()) && Value != -1) {
-    int W = Value;
-    if (FMaxWidth > 0 && W > FMaxWidth) W = FMaxWidth;
-    if (W < FMinWidth) W = FMinWidth;
-    FWidth = W;
+  if (keep && (FAssignedValues.Contains(cvWidth) || value != DefaultWidth()) && value != -1) {
+    int w = value;
+    if (FMaxWidth > 0 && w > FMaxWidth) w = FMaxWidth;
+    if (w < FMinWidth) w = FMinWidth;
+    FWidth = w;
     FAssignedValues.Include(cvWidth);
   }
-  Changed(Grid && Grid->GetRowPanel()->GetActive());
+  Changed(grid && grid->GetRowPanel()->GetActive());
 }
 
-void TColumnEh::SetMaxWidth(int Value) {
-  FMaxWidth = Value;
-  if (Value > 0 && GetWidth() > Value) SetWidth(Value);
+void TColumnEh::SetMaxWidth(int value) {
+  FMaxWidth = value;
+  if (value > 0 && GetWidth() > value) SetWidth(value);
 }
 
-void TColumnEh::SetMinWidth(int Value) {
-  FMinWidth = Value;
-  if (Value > 0 && GetWidth() < Value) SetWidth(Value);
+void TColumnEh::SetMinWidth(int value) {
+  FMinWidth = value;
+  if (value > 0 && GetWidth() < value) SetWidth(value);
 }
 
-int TColumnEh::AllowableWidth(int Width) const {
-  if (FMinWidth > 0 && Width < FMinWidth) return FMinWidth;
-  if (FMaxWidth > 0 && FMaxWidth < Width) return FMaxWidth;
-  return Width;
+int TColumnEh::AllowableWidth(int width) const {
+  if (FMinWidth > 0 && width < FMinWidth) return FMinWidth;
+  if (FMaxWidth > 0 && FMaxWidth < width) return FMaxWidth;
+  return width;
 }
 
 int TColumnEh::FullWidth() const { return GetWidth(); }
 
-void TColumnEh::SetAutoFitColWidth(bool Value) {
-  if (Value == FAutoFitColWidth) return;
-  FAutoFitColWidth = Value;
-  TCustomVAZideRu* Grid = GetGrid();
-  if (Grid && Grid->GetAutoFitColWidths() && !Grid->IsLoading() && !Grid->InState(csDesigning))
+void TColumnEh::SetAutoFitColWidth(bool value) {
+  if (value == FAutoFitColWidth) return;
+  FAutoFitColWidth = value;
+  TCustomVAZideRu* grid = GetGrid();
+  if (grid && grid->GetAutoFitColWidths() && !grid->IsLoading() && !grid->InState(csDesigning))
     SetWidth(FAutoFitBaseWidth);
   Changed(false);
 }
 
 // ---- plain settings ----
 
-void TColumnEh::SetVisible(bool Value) {
-  if (Value == FVisible) return;
-  FVisible = Value;
+void TColumnEh::SetVisible(bool value) {
+  if (value == FVisible) return;
+  FVisible = value;
   Changed(true);
 }
-void TColumnEh::SetButtonStyle(TColumnButtonStyleEh Value) {
-  if (Value == FButtonStyle) return;
-  FButtonStyle = Value;
+void TColumnEh::SetButtonStyle(TColumnButtonStyleEh value) {
+  if (value == FButtonStyle) return;
+  FButtonStyle = value;
   Changed(false);
 }
-void TColumnEh::SetDropDownWidth(int Value) {
-  if (Value == FDropDownWidth) return;
-  FDropDownWidth = Value;
+void TColumnEh::SetDropDownWidth(int value) {
+  if (value == FDropDownWidth) return;
+  FDropDownWidth = value;
   Changed(false);
 }
-void TColumnEh::SetShowImageAndText(bool Value) {
-  if (Value == FShowImageAndText) return;
-  FShowImageAndText = Value;
+void TColumnEh::SetShowImageAndText(bool value) {
+  if (value == FShowImageAndText) return;
+  FShowImageAndText = value;
   Changed(false);
 }
-void TColumnEh::SetHideDuplicates(bool Value) {
-  if (Value == FHideDuplicates) return;
-  FHideDuplicates = Value;
+void TColumnEh::SetHideDuplicates(bool value) {
+  if (value == FHideDuplicates) return;
+  FHideDuplicates = value;
   Changed(false);
 }
-void TColumnEh::SetDisplayFormat(const String& Value) {
-  if (Value == FDisplayFormat) return;
-  FDisplayFormat = Value;
+void TColumnEh::SetDisplayFormat(const String& value) {
+  if (value == FDisplayFormat) return;
+  FDisplayFormat = value;
   Changed(false);
 }
-void TColumnEh::SetEditMask(const String& Value) {
-  if (Value == FEditMask) return;
-  FEditMask = Value;
+void TColumnEh::SetEditMask(const String& value) {
+  if (value == FEditMask) return;
+  FEditMask = value;
   Changed(false);
 }
-void TColumnEh::SetNotInKeyListIndex(int Value) {
-  FNotInKeyListIndex = Value;
-  if (TCustomVAZideRu* Grid = GetGrid()) Grid->LayoutChanged();
+void TColumnEh::SetNotInKeyListIndex(int value) {
+  FNotInKeyListIndex = value;
+  if (TCustomVAZideRu* grid = GetGrid()) grid->LayoutChanged();
 }
-void TColumnEh::SetImageList(TCustomImageList* Value) {
-  FImageList = Value;
-  if (TCustomVAZideRu* Grid = GetGrid()) Grid->LayoutChanged();
+void TColumnEh::SetImageList(TCustomImageList* value) {
+  FImageList = value;
+  if (TCustomVAZideRu* grid = GetGrid()) grid->LayoutChanged();
 }
 
 TStrings* TColumnEh::GetPickList() const {
   if (!FPickList) FPickList = std::make_unique<TStringList>();
   return FPickList.get();
 }
-void TColumnEh::SetPickList(TStrings* Value) {
-  if (!Value) {
+void TColumnEh::SetPickList(TStrings* value) {
+  if (!value) {
     FPickList.reset();
     return;
   }
-  GetPickList()->Assign(Value);
+  GetPickList()->Assign(value);
 }
 TStrings* TColumnEh::GetKeyList() const {
   if (!FKeyList) FKeyList = std::make_unique<TStringList>();
   return FKeyList.get();
 }
-void TColumnEh::SetKeyList(TStrings* Value) {
-  if (!Value)
+void TColumnEh::SetKeyList(TStrings* value) {
+  if (!value)
     FKeyList.reset();
   else
-    GetKeyList()->Assign(Value);
-  if (TCustomVAZideRu* Grid = GetGrid()) Grid->LayoutChanged();
+    GetKeyList()->Assign(value);
+  if (TCustomVAZideRu* grid = GetGrid()) grid->LayoutChanged();
 }
 
-void TDBGridColumnEh::SetOnGetCellParams(const TGetColCellParamsEventEh& Value) {
-  OnGetCellParams = Value;
-  if (TCustomVAZideRu* Grid = GetGrid()) Grid->LayoutChanged();
+void TDBGridColumnEh::SetOnGetCellParams(const TGetColCellParamsEventEh& value) {
+  OnGetCellParams = value;
+  if (TCustomVAZideRu* grid = GetGrid()) grid->LayoutChanged();
 }
 
 // ---- defaults and copying ----
 
 void TColumnEh::RestoreDefaults() {
-  bool FontWasSet = FAssignedValues.Contains(cvFont);
+  bool fontWasSet = FAssignedValues.Contains(cvFont);
   FTitle->RestoreDefaults();
   FAssignedValues = TColumnEhValues();
   {
     FFontUpdating = true;
-    auto Restore = Finally([&] { FFontUpdating = false; });
-    if (TFont* D = DefaultFont()) FFont->Assign(D);
+    auto restore = Finally([&] { FFontUpdating = false; });
+    if (TFont* d = DefaultFont()) FFont->Assign(d);
   }
   FPickList.reset();
   FButtonStyle = cbsAuto;
-  Changed(FontWasSet);
+  Changed(fontWasSet);
   FKeyList.reset();
 }
 
-void TColumnEh::Assign(TPersistent* Source) {
-  auto* S = dynamic_cast<TColumnEh*>(Source);
-  if (!S) {
-    TCollectionItem::Assign(Source);
+void TColumnEh::Assign(TPersistent* source) {
+  auto* s = dynamic_cast<TColumnEh*>(source);
+  if (!s) {
+    TCollectionItem::Assign(source);
     return;
   }
   if (GetCollection()) GetCollection()->BeginUpdate();
-  auto End = Finally([&] {
+  auto end = Finally([&] {
     if (GetCollection()) GetCollection()->EndUpdate();
   });
   RestoreDefaults();
-  SetFieldName(S->GetFieldName());
-  TColumnEhValues A = S->GetAssignedValues();
-  if (A.Contains(cvColor)) SetColor(S->GetColor());
-  if (A.Contains(cvWidth)) SetWidth(S->GetWidth());
-  if (A.Contains(cvFont)) SetFont(S->GetFont());
-  if (A.Contains(cvAlignment)) SetAlignment(S->GetAlignment());
-  if (A.Contains(cvReadOnly)) SetReadOnly(S->GetReadOnly());
-  FTitle->Assign(S->GetTitle());
-  FDropDownRows = S->FDropDownRows;
-  FButtonStyle = S->FButtonStyle;
-  if (S->FPickList) SetPickList(S->FPickList.get());
-  FPopupMenu = S->FPopupMenu;
-  FAutoFitBaseWidth = S->FAutoFitBaseWidth;
-  FAutoFitColWidth = S->FAutoFitColWidth;
-  if (A.Contains(cvWordWrap)) SetWordWrap(S->GetWordWrap());
-  if (A.Contains(cvEndEllipsis)) SetEndEllipsis(S->GetEndEllipsis());
-  FDropDownWidth = S->FDropDownWidth;
-  if (A.Contains(cvLookupDisplayFields)) SetLookupDisplayFields(S->GetLookupDisplayFields());
-  if (A.Contains(cvAutoDropDown)) SetAutoDropDown(S->GetAutoDropDown());
-  if (A.Contains(cvAlwaysShowEditButton)) SetAlwaysShowEditButton(S->GetAlwaysShowEditButton());
-  FFooter->Assign(S->GetFooter());
-  if (S->FKeyList) GetKeyList()->Assign(S->FKeyList.get());
-  if (A.Contains(cvCheckboxes)) SetCheckboxes(S->GetCheckboxes());
-  FIncrement = S->FIncrement;
-  if (A.Contains(cvToolTips)) SetToolTips(S->GetToolTips());
-  FFooters->Assign(S->GetFooters());
-  FTag = S->FTag;
-  FVisible = S->FVisible;
-  FImageList = S->FImageList;
-  FNotInKeyListIndex = S->FNotInKeyListIndex;
-  FMinWidth = S->FMinWidth;
-  FMaxWidth = S->FMaxWidth;
-  if (A.Contains(cvDblClickNextVal)) SetDblClickNextVal(S->GetDblClickNextVal());
-  if (A.Contains(cvDropDownSizing)) SetDropDownSizing(S->GetDropDownSizing());
-  if (A.Contains(cvDropDownShowTitles)) SetDropDownShowTitles(S->GetDropDownShowTitles());
-  OnGetCellParams = S->OnGetCellParams;
-  OnNotInList = S->OnNotInList;
-  OnUpdateData = S->OnUpdateData;
-  OnEditButtonClick = S->OnEditButtonClick;
-  OnEditButtonDown = S->OnEditButtonDown;
-  FEditButtons->Assign(S->GetEditButtons());
-  FDropDownBox->Assign(S->GetDropDownBox());
-  FMRUList->Assign(S->GetMRUList());
-  FDisplayFormat = S->FDisplayFormat;
-  FEditMask = S->FEditMask;
-  FShowImageAndText = S->FShowImageAndText;
-  FHideDuplicates = S->FHideDuplicates;
-  if (A.Contains(cvLayout)) SetLayout(S->GetLayout());
-  FInRowLinePos = S->FInRowLinePos;
-  FInRowLineHeight = S->FInRowLineHeight;
+  SetFieldName(s->GetFieldName());
+  TColumnEhValues a = s->GetAssignedValues();
+  if (a.Contains(cvColor)) SetColor(s->GetColor());
+  if (a.Contains(cvWidth)) SetWidth(s->GetWidth());
+  if (a.Contains(cvFont)) SetFont(s->GetFont());
+  if (a.Contains(cvAlignment)) SetAlignment(s->GetAlignment());
+  if (a.Contains(cvReadOnly)) SetReadOnly(s->GetReadOnly());
+  FTitle->Assign(s->GetTitle());
+  FDropDownRows = s->FDropDownRows;
+  FButtonStyle = s->FButtonStyle;
+  if (s->FPickList) SetPickList(s->FPickList.get());
+  FPopupMenu = s->FPopupMenu;
+  FAutoFitBaseWidth = s->FAutoFitBaseWidth;
+  FAutoFitColWidth = s->FAutoFitColWidth;
+  if (a.Contains(cvWordWrap)) SetWordWrap(s->GetWordWrap());
+  if (a.Contains(cvEndEllipsis)) SetEndEllipsis(s->GetEndEllipsis());
+  FDropDownWidth = s->FDropDownWidth;
+  if (a.Contains(cvLookupDisplayFields)) SetLookupDisplayFields(s->GetLookupDisplayFields());
+  if (a.Contains(cvAutoDropDown)) SetAutoDropDown(s->GetAutoDropDown());
+  if (a.Contains(cvAlwaysShowEditButton)) SetAlwaysShowEditButton(s->GetAlwaysShowEditButton());
+  FFooter->Assign(s->GetFooter());
+  if (s->FKeyList) GetKeyList()->Assign(s->FKeyList.get());
+  if (a.Contains(cvCheckboxes)) SetCheckboxes(s->GetCheckboxes());
+  FIncrement = s->FIncrement;
+  if (a.Contains(cvToolTips)) SetToolTips(s->GetToolTips());
+  FFooters->Assign(s->GetFooters());
+  FTag = s->FTag;
+  FVisible = s->FVisible;
+  FImageList = s->FImageList;
+  FNotInKeyListIndex = s->FNotInKeyListIndex;
+  FMinWidth = s->FMinWidth;
+  FMaxWidth = s->FMaxWidth;
+  if (a.Contains(cvDblClickNextVal)) SetDblClickNextVal(s->GetDblClickNextVal());
+  if (a.Contains(cvDropDownSizing)) SetDropDownSizing(s->GetDropDownSizing());
+  if (a.Contains(cvDropDownShowTitles)) SetDropDownShowTitles(s->GetDropDownShowTitles());
+  OnGetCellParams = s->OnGetCellParams;
+  OnNotInList = s->OnNotInList;
+  OnUpdateData = s->OnUpdateData;
+  OnEditButtonClick = s->OnEditButtonClick;
+  OnEditButtonDown = s->OnEditButtonDown;
+  FEditButtons->Assign(s->GetEditButtons());
+  FDropDownBox->Assign(s->GetDropDownBox());
+  FMRUList->Assign(s->GetMRUList());
+  FDisplayFormat = s->FDisplayFormat;
+  FEditMask = s->FEditMask;
+  FShowImageAndText = s->FShowImageAndText;
+  FHideDuplicates = s->FHideDuplicates;
+  if (a.Contains(cvLayout)) SetLayout(s->GetLayout());
+  FInRowLinePos = s->FInRowLinePos;
+  FInRowLineHeight = s->FInRowLineHeight;
 }
 
 // ---- the cell kind and its text ----
 
 TColumnEhType TColumnEh::GetColumnType() const {
   if (GetCheckboxes()) return ctCheckboxes;
-  TField* F = GetField();
-  TCustomVAZideRu* Grid = GetGrid();
-  if (F && F->IsBlob() && dynamic_cast<TBlobField*>(F) && static_cast<TBlobField*>(F)->GetBlobType() == ftGraphic &&
-      Grid && Grid->GetDrawGraphicData())
+  TField* f = GetField();
+  TCustomVAZideRu* grid = GetGrid();
+  if (f && f->IsBlob() && dynamic_cast<TBlobField*>(f) && static_cast<TBlobField*>(f)->GetBlobType() == ftGraphic &&
+      grid && grid->GetDrawGraphicData())
     return ctGraphicData;
-  if (F && F->GetFieldKind() == fkLookup) return ctLookupField;
-  bool HasPick = FPickList && FPickList->Count() > 0;
-  bool HasKey = FKeyList && FKeyList->Count() > 0;
-  if (HasPick && !HasKey) return ctPickList;
+  if (f && f->GetFieldKind() == fkLookup) return ctLookupField;
+  bool hasPick = FPickList && FPickList->Count() > 0;
+  bool hasKey = FKeyList && FKeyList->Count() > 0;
+  if (hasPick && !hasKey) return ctPickList;
   if (FImageList && !FShowImageAndText) return ctKeyImageList;
-  if (HasKey && HasPick) return ctKeyPickList;
+  if (hasKey && hasPick) return ctKeyPickList;
   return ctCommon;
 }
 
 String TColumnEh::FieldEditText() const {
-  TField* F = GetField();
-  return F ? F->GetText() : String();
+  TField* f = GetField();
+  return f ? f->GetText() : String();
 }
 
 String TColumnEh::DisplayText() const {
-  TField* F = GetField();
-  if (!F || GetColumnType() == ctKeyImageList) return String();
+  TField* f = GetField();
+  if (!f || GetColumnType() == ctKeyImageList) return String();
   if (FKeyList && FKeyList->Count() > 0) {
-    int I = FKeyList->IndexOf(FieldEditText());
-    TStrings* Pick = GetPickList();
-    if (I >= 0 && I < Pick->Count()) return Pick->Get(I);
-    if (FNotInKeyListIndex >= 0 && FNotInKeyListIndex < Pick->Count()) return Pick->Get(FNotInKeyListIndex);
+    int i = FKeyList->IndexOf(FieldEditText());
+    TStrings* pick = GetPickList();
+    if (i >= 0 && i < pick->Count()) return pick->Get(i);
+    if (FNotInKeyListIndex >= 0 && FNotInKeyListIndex < pick->Count()) return pick->Get(FNotInKeyListIndex);
     return String();
   }
-  TCustomVAZideRu* Grid = GetGrid();
-  if (Grid && Grid->GetDrawMemoText() && IsMemoType(F->GetDataType())) return F->GetAsString();
+  TCustomVAZideRu* grid = GetGrid();
+  if (grid && grid->GetDrawMemoText() && IsMemoType(f->GetDataType())) return f->GetAsString();
   if (GetColumnType() == ctLookupField && FDropDownSpecRow->GetVisible()) {
-    TDataSet* DS = F->GetDataSet();
-    Variant Key = DS ? DS->GetFieldValue(F->GetKeyFields()) : Variant();
-    TDataSet* L = F->GetLookupDataSet();
-    bool NotFound = !L || !L->GetActive() || F->IsNull();
-    if (VarEquals(Key, FDropDownSpecRow->GetValue()) || (FDropDownSpecRow->GetShowIfNotInKeyList() && NotFound))
+    TDataSet* ds = f->GetDataSet();
+    Variant key = ds ? ds->GetFieldValue(f->GetKeyFields()) : Variant();
+    TDataSet* l = f->GetLookupDataSet();
+    bool notFound = !l || !l->GetActive() || f->IsNull();
+    if (VarEquals(key, FDropDownSpecRow->GetValue()) || (FDropDownSpecRow->GetShowIfNotInKeyList() && notFound))
       return FDropDownSpecRow->GetCellText(0);
   }
-  if (FDisplayFormat.isEmpty()) return F->GetDisplayText();
-  if (F->IsNull()) return String();
-  if (dynamic_cast<TNumericField*>(F)) return FormatFloat(FDisplayFormat, F->GetAsFloat());
-  if (dynamic_cast<TDateTimeField*>(F) || dynamic_cast<TSQLTimeStampField*>(F))
-    return FormatDateTime(FDisplayFormat, F->GetAsDateTime());
-  if (auto* A = dynamic_cast<TAggregateField*>(F)) {
-    TFieldType R = A->GetResultType();
-    if (R == ftFloat || R == ftCurrency) return FormatFloat(FDisplayFormat, A->GetAsFloat());
-    if (R == ftDate || R == ftTime || R == ftDateTime) return FormatDateTime(FDisplayFormat, A->GetAsDateTime());
+  if (FDisplayFormat.isEmpty()) return f->GetDisplayText();
+  if (f->IsNull()) return String();
+  if (dynamic_cast<TNumericField*>(f)) return FormatFloat(FDisplayFormat, f->GetAsFloat());
+  if (dynamic_cast<TDateTimeField*>(f) || dynamic_cast<TSQLTimeStampField*>(f))
+    return FormatDateTime(FDisplayFormat, f->GetAsDateTime());
+  if (auto* a = dynamic_cast<TAggregateField*>(f)) {
+    TFieldType r = a->GetResultType();
+    if (r == ftFloat || r == ftCurrency) return FormatFloat(FDisplayFormat, a->GetAsFloat());
+    if (r == ftDate || r == ftTime || r == ftDateTime) return FormatDateTime(FDisplayFormat, a->GetAsDateTime());
   }
   // Intended: a display format on a field it cannot format shows empty text.
   return String();
 }
 
 String TColumnEh::EditText() const {
-  TField* F = GetField();
-  if (!F || GetColumnType() == ctKeyImageList) return String();
+  TField* f = GetField();
+  if (!f || GetColumnType() == ctKeyImageList) return String();
   if (!(FKeyList && FKeyList->Count() > 0)) {
-    TCustomVAZideRu* Grid = GetGrid();
-    if (Grid && Grid->GetDrawMemoText() && IsMemoType(F->GetDataType())) return F->GetAsString();
-    if (GetColumnType() != ctLookupField) return F->GetText();
+    TCustomVAZideRu* grid = GetGrid();
+    if (grid && grid->GetDrawMemoText() && IsMemoType(f->GetDataType())) return f->GetAsString();
+    if (GetColumnType() != ctLookupField) return f->GetText();
   }
   return DisplayText();
 }
 
 String TColumnEh::GetEditText() {
-  TCustomVAZideRu* Grid = GetGrid();
-  if (!Grid || !Grid->GetDataLink()->GetActive()) return String();
-  String Text;
-  TField* F = GetField();
-  if (F) {
+  TCustomVAZideRu* grid = GetGrid();
+  if (!grid || !grid->GetDataLink()->GetActive()) return String();
+  String text;
+  TField* f = GetField();
+  if (f) {
     if (!(FKeyList && FKeyList->Count() > 0)) {
-      if (Grid->GetDrawMemoText() && IsMemoType(F->GetDataType())) {
-        Text = F->GetAsString();
-        Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        Text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        Text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+      if (grid->GetDrawMemoText() && IsMemoType(f->GetDataType())) {
+        text = f->GetAsString();
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
       } else {
-        Text = F->GetText();
+        text = f->GetText();
       }
     } else {
-      int I = FKeyList->IndexOf(F->GetText());
-      Text = (I >= 0 && I < GetPickList()->Count()) ? GetPickList()->Get(I) : String();
+      int i = FKeyList->IndexOf(f->GetText());
+      text = (i >= 0 && i < GetPickList()->Count()) ? GetPickList()->Get(i) : String();
     }
-    if (F->GetFieldKind() == fkLookup && !F->GetKeyFields().isEmpty()) {
-      TDataSet* DS = F->GetDataSet();
-      Variant Key = DS->GetFieldValue(F->GetKeyFields());
-      Grid->SetGridEditValue(Key);
-      TDataSet* L = F->GetLookupDataSet();
-      bool NotFound = !L || !L->GetActive() || F->IsNull();
+    if (f->GetFieldKind() == fkLookup && !f->GetKeyFields().isEmpty()) {
+      TDataSet* ds = f->GetDataSet();
+      Variant key = ds->GetFieldValue(f->GetKeyFields());
+      grid->SetGridEditValue(key);
+      TDataSet* l = f->GetLookupDataSet();
+      bool notFound = !l || !l->GetActive() || f->IsNull();
       if (FDropDownSpecRow->GetVisible() &&
-          (VarEquals(Key, FDropDownSpecRow->GetValue()) || (FDropDownSpecRow->GetShowIfNotInKeyList() && NotFound))) {
-        Grid->SetGridEditValue(FDropDownSpecRow->GetValue());
-        Text = FDropDownSpecRow->GetCellText(0);
+          (VarEquals(key, FDropDownSpecRow->GetValue()) || (FDropDownSpecRow->GetShowIfNotInKeyList() && notFound))) {
+        grid->SetGridEditValue(FDropDownSpecRow->GetValue());
+        text = FDropDownSpecRow->GetCellText(0);
       }
     } else {
-      Grid->SetGridEditValue(Null());
+      grid->SetGridEditValue(Null());
     }
   }
-  TColCellParamsEh Params;
-  Params.Text = Text;
-  Params.Font = Grid->GetCanvas()->GetFont();
-  GetColCellParams(true, &Params);
-  Grid->SetGridEditText(Params.Text);
-  return Params.Text;
+  TColCellParamsEh params;
+  params.Text = text;
+  params.Font = grid->GetCanvas()->GetFont();
+  GetColCellParams(true, &params);
+  grid->SetGridEditText(params.Text);
+  return params.Text;
 }
 
-void TColumnEh::SetEditText(const String& Value) {
-  if (TCustomVAZideRu* Grid = GetGrid()) Grid->SetGridEditText(Value);
+void TColumnEh::SetEditText(const String& value) {
+  if (TCustomVAZideRu* grid = GetGrid()) grid->SetGridEditText(value);
 }
 
 String TColumnEh::GetEditMask() const {
-  TCustomVAZideRu* Grid = GetGrid();
-  if (!Grid || !Grid->GetDataLink()->GetActive()) return String();
+  TCustomVAZideRu* grid = GetGrid();
+  if (!grid || !grid->GetDataLink()->GetActive()) return String();
   if (!FEditMask.isEmpty()) return FEditMask;
-  TField* F = GetField();
-  if (!F || (FKeyList && FKeyList->Count() > 0)) return String();
-  return F->GetEditMask();
+  TField* f = GetField();
+  if (!f || (FKeyList && FKeyList->Count() > 0)) return String();
+  return f->GetEditMask();
 }
 
 // ---- check boxes and images ----
 
-bool TColumnEh::KeyListContainsText(int Line, const String& Text) const {
-  if (!FKeyList || Line >= FKeyList->Count()) return false;
-  const QStringList Items = FKeyList->Get(Line).split(QLatin1Char(';'));
-  for (const QString& Item : Items)
-    if (Item.compare(Text, Qt::CaseInsensitive) == 0) return true;
+bool TColumnEh::KeyListContainsText(int line, const String& text) const {
+  if (!FKeyList || line >= FKeyList->Count()) return false;
+  const QStringList items = FKeyList->Get(line).split(QLatin1Char(';'));
+  for (const QString& item : items)
+    if (item.compare(text, Qt::CaseInsensitive) == 0) return true;
   return false;
 }
 
 TCheckBoxState TColumnEh::GetCheckboxState() const {
-  TField* F = GetField();
-  if (!F) return cbGrayed;
-  bool NoKeys = !(FKeyList && FKeyList->Count() > 0);
-  if (F->GetDataType() == ftBoolean && NoKeys) {
-    if (F->IsNull()) return cbGrayed;
-    return F->GetAsBoolean() ? cbChecked : cbUnchecked;
+  TField* f = GetField();
+  if (!f) return cbGrayed;
+  bool noKeys = !(FKeyList && FKeyList->Count() > 0);
+  if (f->GetDataType() == ftBoolean && noKeys) {
+    if (f->IsNull()) return cbGrayed;
+    return f->GetAsBoolean() ? cbChecked : cbUnchecked;
   }
-  if (IsCheckNumericType(F->GetDataType()) && NoKeys) {
-    if (F->IsNull()) return cbGrayed;
-    return F->GetAsFloat() == 1.0 ? cbChecked : cbUnchecked;
+  if (IsCheckNumericType(f->GetDataType()) && noKeys) {
+    if (f->IsNull()) return cbGrayed;
+    return f->GetAsFloat() == 1.0 ? cbChecked : cbUnchecked;
   }
-  String Text = F->GetText();
-  if (KeyListContainsText(0, Text)) return cbChecked;
-  if (KeyListContainsText(1, Text)) return cbUnchecked;
+  String text = f->GetText();
+  if (KeyListContainsText(0, text)) return cbChecked;
+  if (KeyListContainsText(1, text)) return cbUnchecked;
   return cbGrayed;
 }
 
-void TColumnEh::SetCheckboxState(TCheckBoxState Value) {
-  TField* F = GetField();
-  if (!F) return;
-  if (Value == cbGrayed) {
+void TColumnEh::SetCheckboxState(TCheckBoxState value) {
+  TField* f = GetField();
+  if (!f) return;
+  if (value == cbGrayed) {
     UpdateDataValues(String(), Null(), false);
     return;
   }
-  bool Checked = Value == cbChecked;
-  if (F->GetDataType() == ftBoolean) {
-    UpdateDataValues(String(), Variant(Checked), false);
+  bool checked = value == cbChecked;
+  if (f->GetDataType() == ftBoolean) {
+    UpdateDataValues(String(), Variant(checked), false);
     return;
   }
-  if (IsCheckNumericType(F->GetDataType())) {
-    UpdateDataValues(String(), Variant(Checked ? 1 : 0), false);
+  if (IsCheckNumericType(f->GetDataType())) {
+    UpdateDataValues(String(), Variant(checked ? 1 : 0), false);
     return;
   }
-  int Line = Checked ? 0 : 1;
-  String Text;
-  if (FKeyList && Line < FKeyList->Count()) Text = FKeyList->Get(Line).section(QLatin1Char(';'), 0, 0);
-  UpdateDataValues(Text, Variant(Text), true);
+  int line = checked ? 0 : 1;
+  String text;
+  if (FKeyList && line < FKeyList->Count()) text = FKeyList->Get(line).section(QLatin1Char(';'), 0, 0);
+  UpdateDataValues(text, Variant(text), true);
 }
 
 int TColumnEh::GetImageIndex() const {
-  TField* F = GetField();
-  if (!F) return -1;
-  int Result = -1;
+  TField* f = GetField();
+  if (!f) return -1;
+  int result = -1;
   if (FKeyList && FKeyList->Count() > 0)
-    Result = FKeyList->IndexOf(F->GetText());
+    result = FKeyList->IndexOf(f->GetText());
   else if (FPickList && FPickList->Count() > 0)
-    Result = FPickList->IndexOf(F->GetText());
-  else if (IsFieldTypeNumeric(F->GetDataType()) && !F->IsNull()) {
-    double V = F->GetAsFloat();
-    Result = (V >= -2147483648.0 && V <= 2147483647.0) ? int(V) : -1;
+    result = FPickList->IndexOf(f->GetText());
+  else if (IsFieldTypeNumeric(f->GetDataType()) && !f->IsNull()) {
+    double v = f->GetAsFloat();
+    result = (v >= -2147483648.0 && v <= 2147483647.0) ? int(v) : -1;
   }
-  return Result == -1 ? FNotInKeyListIndex : Result;
+  return result == -1 ? FNotInKeyListIndex : result;
 }
 
 // ---- writing back ----
 
-void TColumnEh::UpdateDataValues(const String& Text, const Variant& Value, bool UseText) {
-  TCustomVAZideRu* Grid = GetGrid();
-  if (!Grid) return;
-  String T = Text;
-  Variant V = Value;
-  bool Use = UseText;
-  bool Handled = false;
-  if (OnUpdateData) OnUpdateData(this, T, V, Use, Handled);
-  TField* F = GetField();
-  if (!Handled && F) {
-    if (Use) {
-      if (Grid->GetDrawMemoText() && IsMemoType(F->GetDataType()))
-        F->SetAsString(T);
+void TColumnEh::UpdateDataValues(const String& text, const Variant& value, bool useText) {
+  TCustomVAZideRu* grid = GetGrid();
+  if (!grid) return;
+  String t = text;
+  Variant v = value;
+  bool use = useText;
+  bool handled = false;
+  if (OnUpdateData) OnUpdateData(this, t, v, use, handled);
+  TField* f = GetField();
+  if (!handled && f) {
+    if (use) {
+      if (grid->GetDrawMemoText() && IsMemoType(f->GetDataType()))
+        f->SetAsString(t);
       else
-        F->SetText(T);
-    } else if (F->GetFieldKind() == fkLookup && !F->GetKeyFields().isEmpty()) {
-      F->GetDataSet()->SetFieldValue(F->GetKeyFields(), V);
+        f->SetText(t);
+    } else if (f->GetFieldKind() == fkLookup && !f->GetKeyFields().isEmpty()) {
+      f->GetDataSet()->SetFieldValue(f->GetKeyFields(), v);
     } else {
-      F->SetAsVariant(V);
+      f->SetAsVariant(v);
     }
   }
-  if (FMRUList->GetActive() && FMRUList->GetAutoAdd() && Grid->InplaceEditor() &&
-      Grid->InplaceEditor()->EditorVisible())
-    FMRUList->Add(T);
+  if (FMRUList->GetActive() && FMRUList->GetAutoAdd() && grid->InplaceEditor() &&
+      grid->InplaceEditor()->EditorVisible())
+    FMRUList->Add(t);
 }
 
-TField* TColumnEh::TargetField(bool& Editable) const {
-  TField* F = GetField();
-  Editable = F != nullptr;
-  if (!F) return nullptr;
-  if (F->GetFieldKind() != fkLookup) return F;
-  if (F->GetKeyFields().isEmpty()) {
-    Editable = false;
+TField* TColumnEh::TargetField(bool& editable) const {
+  TField* f = GetField();
+  editable = f != nullptr;
+  if (!f) return nullptr;
+  if (f->GetFieldKind() != fkLookup) return f;
+  if (f->GetKeyFields().isEmpty()) {
+    editable = false;
     return nullptr;
   }
-  QList<TField*> Keys;
-  F->GetDataSet()->GetFieldList(Keys, F->GetKeyFields());
-  for (TField* K : Keys)
-    if (!K->GetCanModify()) Editable = false;
-  return Keys.isEmpty() ? nullptr : Keys.first();
+  QList<TField*> keys;
+  f->GetDataSet()->GetFieldList(keys, f->GetKeyFields());
+  for (TField* k : keys)
+    if (!k->GetCanModify()) editable = false;
+  return keys.isEmpty() ? nullptr : keys.first();
 }
 
-bool TColumnEh::CanModify(bool Explicit) {
-  TCustomVAZideRu* Grid = GetGrid();
-  if (Grid && (Grid->GetReadOnly() || !Grid->GetDataLink()->GetActive() || Grid->GetDataLink()->GetReadOnly()))
+bool TColumnEh::CanModify(bool explicitEdit) {
+  TCustomVAZideRu* grid = GetGrid();
+  if (grid && (grid->GetReadOnly() || !grid->GetDataLink()->GetActive() || grid->GetDataLink()->GetReadOnly()))
     return false;
   if (GetReadOnly()) return false;
-  bool Editable = false;
-  TField* Target = TargetField(Editable);
-  if (!Editable || !Target) return false;
-  bool MemoOk = Grid && Grid->GetDrawMemoText() && IsMemoType(Target->GetDataType());
-  if (!Target->GetCanModify()) return false;
-  if (Target->IsBlob() && !Target->OnSetText && !MemoOk) return false;
-  if (Grid && !Grid->GetAllowedOperations().Contains(alopUpdateEh)) return false;
-  TColCellParamsEh Params;
-  Params.ReadOnly = GetReadOnly();
-  GetColCellParams(true, &Params);
-  if (Params.ReadOnly) return false;
-  if (!Explicit || !Grid) return true;
-  Grid->GetDataLink()->Edit();
-  bool Editing = Grid->GetDataLink()->GetEditing();
-  if (Editing) Grid->GetDataLink()->Modified();
-  return Editing;
+  bool editable = false;
+  TField* target = TargetField(editable);
+  if (!editable || !target) return false;
+  bool memoOk = grid && grid->GetDrawMemoText() && IsMemoType(target->GetDataType());
+  if (!target->GetCanModify()) return false;
+  if (target->IsBlob() && !target->OnSetText && !memoOk) return false;
+  if (grid && !grid->GetAllowedOperations().Contains(alopUpdateEh)) return false;
+  TColCellParamsEh params;
+  params.ReadOnly = GetReadOnly();
+  GetColCellParams(true, &params);
+  if (params.ReadOnly) return false;
+  if (!explicitEdit || !grid) return true;
+  grid->GetDataLink()->Edit();
+  bool editing = grid->GetDataLink()->GetEditing();
+  if (editing) grid->GetDataLink()->Modified();
+  return editing;
 }
 
-bool TColumnEh::CanEditAcceptKey(Char Key) const {
-  TField* F = GetField();
-  if (!F) return bool(OnUpdateData);
+bool TColumnEh::CanEditAcceptKey(Char key) const {
+  TField* f = GetField();
+  if (!f) return bool(OnUpdateData);
   if (FKeyList && FKeyList->Count() > 0) return true;
-  return F->IsValidChar(Key);
+  return f->IsValidChar(key);
 }
 
-String TColumnEh::GetAcceptableEditText(const String& Text) const {
-  String Out;
-  for (QChar C : Text)
-    if (CanEditAcceptKey(C)) Out.append(C);
-  return Out;
+String TColumnEh::GetAcceptableEditText(const String& text) const {
+  String out;
+  for (QChar c : text)
+    if (CanEditAcceptKey(c)) out.append(c);
+  return out;
 }
 
 bool TColumnEh::CanEditShow() {
-  TCustomVAZideRu* Grid = GetGrid();
-  TColCellParamsEh* P = Grid ? Grid->GetCellParams() : nullptr;
-  TColCellParamsEh Local;
-  if (!P) P = &Local;
-  FillColCellParams(P);
-  if (!Grid || !Grid->IsLoading()) GetColCellParams(true, P);
-  return P->TextEditing;
+  TCustomVAZideRu* grid = GetGrid();
+  TColCellParamsEh* p = grid ? grid->GetCellParams() : nullptr;
+  TColCellParamsEh local;
+  if (!p) p = &local;
+  FillColCellParams(p);
+  if (!grid || !grid->IsLoading()) GetColCellParams(true, p);
+  return p->TextEditing;
 }
 
 bool TColumnEh::IsTabStop() const {
-  TCustomVAZideRu* Grid = GetGrid();
-  if (!FVisible || GetReadOnly() || !Grid || !Grid->GetDataLink()->GetActive()) return false;
-  TField* F = GetField();
-  if (!F || F->GetFieldKind() == fkCalculated) return false;
-  if (F->GetReadOnly()) return false;
-  if (F->GetFieldKind() == fkLookup && !F->GetKeyFields().isEmpty()) {
-    TDataSet* DS = F->GetDataSet();
-    if (!DS) return false;
-    QList<TField*> Keys;
-    DS->GetFieldList(Keys, F->GetKeyFields());
-    bool AllReadOnly = true;
-    for (TField* K : Keys) AllReadOnly = AllReadOnly && K->GetReadOnly();
-    if (AllReadOnly) return false;
+  TCustomVAZideRu* grid = GetGrid();
+  if (!FVisible || GetReadOnly() || !grid || !grid->GetDataLink()->GetActive()) return false;
+  TField* f = GetField();
+  if (!f || f->GetFieldKind() == fkCalculated) return false;
+  if (f->GetReadOnly()) return false;
+  if (f->GetFieldKind() == fkLookup && !f->GetKeyFields().isEmpty()) {
+    TDataSet* ds = f->GetDataSet();
+    if (!ds) return false;
+    QList<TField*> keys;
+    ds->GetFieldList(keys, f->GetKeyFields());
+    bool allReadOnly = true;
+    for (TField* k : keys) allReadOnly = allReadOnly && k->GetReadOnly();
+    if (allReadOnly) return false;
   }
   return true;
 }
 
-void TColumnEh::FillColCellParams(TColCellParamsEh* P) {
-  P->Col = -1;
-  P->Row = -1;
-  P->State = TGridDrawState();
-  TCustomVAZideRu* Grid = GetGrid();
-  P->Font = Grid ? Grid->GetCanvas()->GetFont() : GetFont();
-  P->Background = GetColor();
-  P->Alignment = GetAlignment();
-  P->ImageIndex = GetImageIndex();
-  P->Text = DisplayText();
-  P->CheckboxState = GetCheckboxState();
-  P->ReadOnly = GetReadOnly();
-  P->TextEditing = GetTextEditing();
-  P->Blank = false;
+void TColumnEh::FillColCellParams(TColCellParamsEh* p) {
+  p->Col = -1;
+  p->Row = -1;
+  p->State = TGridDrawState();
+  TCustomVAZideRu* grid = GetGrid();
+  p->Font = grid ? grid->GetCanvas()->GetFont() : GetFont();
+  p->Background = GetColor();
+  p->Alignment = GetAlignment();
+  p->ImageIndex = GetImageIndex();
+  p->Text = DisplayText();
+  p->CheckboxState = GetCheckboxState();
+  p->ReadOnly = GetReadOnly();
+  p->TextEditing = GetTextEditing();
+  p->Blank = false;
 }
 
-void TColumnEh::GetColCellParams(bool EditMode, TColCellParamsEh* Params) {
-  if (OnGetCellParams) OnGetCellParams(this, EditMode, Params);
+void TColumnEh::GetColCellParams(bool editMode, TColCellParamsEh* params) {
+  if (OnGetCellParams) OnGetCellParams(this, editMode, params);
 }
 
 // ---- stepping a value ----
 
-bool TColumnEh::SetNextFieldValue(double Increment) {
-  TCustomVAZideRu* Grid = GetGrid();
-  if (!Grid || Grid->GetReadOnly() || !Grid->GetDataLink()->GetActive() || Grid->GetDataLink()->GetReadOnly() ||
+bool TColumnEh::SetNextFieldValue(double increment) {
+  TCustomVAZideRu* grid = GetGrid();
+  if (!grid || grid->GetReadOnly() || !grid->GetDataLink()->GetActive() || grid->GetDataLink()->GetReadOnly() ||
       GetReadOnly())
     return false;
-  bool Editable = false;
-  TField* Target = TargetField(Editable);
-  if (!Editable || !Target || !Target->GetCanModify()) return false;
-  if (Target->IsBlob() && !Target->OnSetText) return false;
-  if (!Grid->GetAllowedOperations().Contains(alopUpdateEh)) return false;
-  TColCellParamsEh Params;
-  Params.ReadOnly = !CanModify(false);
-  GetColCellParams(true, &Params);
-  if (Params.ReadOnly) return false;
-  Grid->GetDataLink()->Edit();
-  if (!Grid->GetDataSet() || !(Grid->GetDataSet()->GetState() == dsEdit || Grid->GetDataSet()->GetState() == dsInsert))
+  bool editable = false;
+  TField* target = TargetField(editable);
+  if (!editable || !target || !target->GetCanModify()) return false;
+  if (target->IsBlob() && !target->OnSetText) return false;
+  if (!grid->GetAllowedOperations().Contains(alopUpdateEh)) return false;
+  TColCellParamsEh params;
+  params.ReadOnly = !CanModify(false);
+  GetColCellParams(true, &params);
+  if (params.ReadOnly) return false;
+  grid->GetDataLink()->Edit();
+  if (!grid->GetDataSet() || !(grid->GetDataSet()->GetState() == dsEdit || grid->GetDataSet()->GetState() == dsInsert))
     return false;
-  Grid->GetDataLink()->Modified();
+  grid->GetDataLink()->Modified();
   // The step's direction follows the sign of the increment (a negative one steps backward).
-  bool Forward = Increment >= 0;
-  TField* F = GetField();
+  bool forward = increment >= 0;
+  TField* f = GetField();
   try {
     switch (GetColumnType()) {
       case ctCheckboxes:
@@ -969,58 +969,58 @@ bool TColumnEh::SetNextFieldValue(double Increment) {
         return true;
       case ctKeyPickList:
       case ctKeyImageList: {
-        TStrings* Keys = GetKeyList();
-        if (Keys->Count() == 0) return false;
-        int I = Keys->IndexOf(F->GetText());
-        if (Forward)
-          I = (I < 0 || I >= Keys->Count() - 1) ? 0 : I + 1;
+        TStrings* keys = GetKeyList();
+        if (keys->Count() == 0) return false;
+        int i = keys->IndexOf(f->GetText());
+        if (forward)
+          i = (i < 0 || i >= keys->Count() - 1) ? 0 : i + 1;
         else
-          I = (I <= 0) ? Keys->Count() - 1 : I - 1;
-        UpdateDataValues(Grid->GetGridEditText(), Variant(Keys->Get(I)), false);
+          i = (i <= 0) ? keys->Count() - 1 : i - 1;
+        UpdateDataValues(grid->GetGridEditText(), Variant(keys->Get(i)), false);
         return true;
       }
       case ctPickList: {
-        TStrings* Pick = GetPickList();
-        int I = Pick->IndexOf(F->GetText());
-        bool Wrap = false;
-        if (Forward) {
-          Wrap = I < 0 || I >= Pick->Count() - 1;
-          I = Wrap ? 0 : I + 1;
+        TStrings* pick = GetPickList();
+        int i = pick->IndexOf(f->GetText());
+        bool wrap = false;
+        if (forward) {
+          wrap = i < 0 || i >= pick->Count() - 1;
+          i = wrap ? 0 : i + 1;
         } else {
-          Wrap = I <= 0;
-          I = Wrap ? Pick->Count() - 1 : I - 1;
+          wrap = i <= 0;
+          i = wrap ? pick->Count() - 1 : i - 1;
         }
-        if (Wrap)
-          F->SetText(Pick->Get(I));
+        if (wrap)
+          f->SetText(pick->Get(i));
         else
-          UpdateDataValues(Pick->Get(I), Variant(Pick->Get(I)), true);
+          UpdateDataValues(pick->Get(i), Variant(pick->Get(i)), true);
         return true;
       }
       case ctLookupField: {
-        TDataSet* L = F->GetLookupDataSet();
-        if (!L) return false;
-        Variant Key = F->GetDataSet()->GetFieldValue(F->GetKeyFields());
-        if (Key.IsNull() || !L->Locate(F->GetLookupKeyFields(), Key, {})) {
-          L->First();
-        } else if (Forward) {
-          L->Next();
-          if (L->Eof()) L->First();
+        TDataSet* l = f->GetLookupDataSet();
+        if (!l) return false;
+        Variant key = f->GetDataSet()->GetFieldValue(f->GetKeyFields());
+        if (key.IsNull() || !l->Locate(f->GetLookupKeyFields(), key, {})) {
+          l->First();
+        } else if (forward) {
+          l->Next();
+          if (l->Eof()) l->First();
         } else {
-          L->Prior();
-          if (L->Bof()) L->Last();
+          l->Prior();
+          if (l->Bof()) l->Last();
         }
-        UpdateDataValues(String(), L->GetFieldValue(F->GetLookupKeyFields()), false);
-        F->SetText(L->FieldByName(F->GetLookupResultField())->GetText());
+        UpdateDataValues(String(), l->GetFieldValue(f->GetLookupKeyFields()), false);
+        f->SetText(l->FieldByName(f->GetLookupResultField())->GetText());
         return true;
       }
       default:
         break;
     }
-    TFieldType T = F->GetDataType();
-    if (T == ftSmallint || T == ftInteger || T == ftWord || T == ftFloat || T == ftCurrency || T == ftBCD ||
-        T == ftFMTBcd) {
-      double Old = F->IsNull() ? -Increment : F->GetAsFloat();
-      F->SetAsFloat(Old + Increment);
+    TFieldType t = f->GetDataType();
+    if (t == ftSmallint || t == ftInteger || t == ftWord || t == ftFloat || t == ftCurrency || t == ftBCD ||
+        t == ftFMTBcd) {
+      double old = f->IsNull() ? -increment : f->GetAsFloat();
+      f->SetAsFloat(old + increment);
       return true;
     }
   } catch (const EDatabaseError&) {

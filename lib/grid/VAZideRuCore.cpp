@@ -13,9 +13,9 @@
 
 // ---- construction ----
 
-TCustomVAZideRu::TCustomVAZideRu(TComponent* AOwner) : TCustomGridEh(AOwner) { Construct(); }
+TCustomVAZideRu::TCustomVAZideRu(TComponent* aOwner) : TCustomGridEh(aOwner) { Construct(); }
 
-TCustomVAZideRu::TCustomVAZideRu(TComponent* AOwner, int) : TCustomGridEh(AOwner) {
+TCustomVAZideRu::TCustomVAZideRu(TComponent* aOwner, int) : TCustomGridEh(aOwner) {
   FDummyConstructed = true;
   Construct();
 }
@@ -80,10 +80,10 @@ TCustomVAZideRu::~TCustomVAZideRu() {
   SetDataSource(nullptr);
   FIndicatorTitle.reset();
   if (FIntMemTable) {
-    IMemTableEh* Old = FIntMemTable;
+    IMemTableEh* old = FIntMemTable;
     FIntMemTable = nullptr;
     FIntMemTableComponent = nullptr;
-    Old->UnregisterEventReceiver(this);
+    old->UnregisterEventReceiver(this);
   }
   FColCellParams.reset();
   FSelection->Clear();
@@ -102,8 +102,8 @@ TDBGridColumnsEh* TCustomVAZideRu::CreateColumns() {
   return new TDBGridColumnsEh(this, TCollectionItemClass::Of<TDBGridColumnEh>());
 }
 TColumnDefValuesEh* TCustomVAZideRu::CreateColumnDefValues() { return new TVAZideRuColumnDefValuesEh(this); }
-TVAZideRuScrollBar* TCustomVAZideRu::CreateScrollBar(TScrollBarKind Kind) {
-  if (Kind == sbHorizontal) return new THorzVAZideRuScrollBar(this);
+TVAZideRuScrollBar* TCustomVAZideRu::CreateScrollBar(TScrollBarKind kind) {
+  if (kind == sbHorizontal) return new THorzVAZideRuScrollBar(this);
   return new TVertVAZideRuScrollBar(this);
 }
 
@@ -111,28 +111,28 @@ TDataSet* TCustomVAZideRu::GetDataSet() const {
   return FDataLink && FDataLink->GetDataSource() ? FDataLink->GetDataSource()->GetDataSet() : nullptr;
 }
 
-void TCustomVAZideRu::SetDataSource(TDataSource* Value) {
-  if (!FDataLink || Value == FDataLink->GetDataSource()) return;
+void TCustomVAZideRu::SetDataSource(TDataSource* value) {
+  if (!FDataLink || value == FDataLink->GetDataSource()) return;
   FBookmarkList->Clear();
-  FDataLink->SetDataSource(Value);
-  if (Value) Value->FreeNotification(this);
+  FDataLink->SetDataSource(value);
+  if (value) value->FreeNotification(this);
 }
 
-void TCustomVAZideRu::Notification(TComponent* AComponent, TOperation Operation) {
-  TCustomGridEh::Notification(AComponent, Operation);
-  if (Operation != opRemove) return;
-  if (FDataLink && AComponent == FDataLink->GetDataSource()) SetDataSource(nullptr);
-  if (FIntMemTableComponent && AComponent == FIntMemTableComponent) {
+void TCustomVAZideRu::Notification(TComponent* aComponent, TOperation operation) {
+  TCustomGridEh::Notification(aComponent, operation);
+  if (operation != opRemove) return;
+  if (FDataLink && aComponent == FDataLink->GetDataSource()) SetDataSource(nullptr);
+  if (FIntMemTableComponent && aComponent == FIntMemTableComponent) {
     FIntMemTable = nullptr;
     FIntMemTableComponent = nullptr;
   }
-  if (AComponent == FTitleImages) FTitleImages = nullptr;
+  if (aComponent == FTitleImages) FTitleImages = nullptr;
   if (!FColumns) return;
-  for (int I = 0; I < FColumns->GetCount(); I++) {
-    TColumnEh* C = FColumns->GetColumn(I);
-    if (C->GetField() == AComponent) C->DropCachedField();
-    if (C->GetImageList() == AComponent) C->SetImageList(nullptr);
-    if (C->GetPopupMenu() == AComponent) C->SetPopupMenu(nullptr);
+  for (int i = 0; i < FColumns->GetCount(); i++) {
+    TColumnEh* c = FColumns->GetColumn(i);
+    if (c->GetField() == aComponent) c->DropCachedField();
+    if (c->GetImageList() == aComponent) c->SetImageList(nullptr);
+    if (c->GetPopupMenu() == aComponent) c->SetPopupMenu(nullptr);
   }
 }
 
@@ -145,213 +145,213 @@ void TCustomVAZideRu::FooterFontChanged() { LayoutChanged(); }
 
 // ---- properties that store and relayout ----
 
-void TCustomVAZideRu::SetAutoFitColWidths(bool Value) {
-  if (Value == FAutoFitColWidths) return;
-  FAutoFitColWidths = Value;
+void TCustomVAZideRu::SetAutoFitColWidths(bool value) {
+  if (value == FAutoFitColWidths) return;
+  FAutoFitColWidths = value;
   if (InState(csDesigning)) return;
   if (!IsLoading()) {
-    if (Value) {
-      for (int I = 0; I < FColumns->GetCount(); I++)
-        FColumns->GetColumn(I)->SetAutoFitBaseWidth(FColumns->GetColumn(I)->GetWidth());
+    if (value) {
+      for (int i = 0; i < FColumns->GetCount(); i++)
+        FColumns->GetColumn(i)->SetAutoFitBaseWidth(FColumns->GetColumn(i)->GetWidth());
       TCustomGridEh::SetScrollBars(ssNone);
     } else {
       FColumns->BeginUpdate();
-      auto End = Finally([&] { FColumns->EndUpdate(); });
-      for (int I = 0; I < FColumns->GetCount(); I++)
-        FColumns->GetColumn(I)->SetWidth(FColumns->GetColumn(I)->GetAutoFitBaseWidth());
+      auto end = Finally([&] { FColumns->EndUpdate(); });
+      for (int i = 0; i < FColumns->GetCount(); i++)
+        FColumns->GetColumn(i)->SetWidth(FColumns->GetColumn(i)->GetAutoFitBaseWidth());
       TCustomGridEh::SetScrollBars(ssHorizontal);
     }
   }
-  if (Value && GetColCount() > GetFixedCols()) SetLeftCol(GetFixedCols());
+  if (value && GetColCount() > GetFixedCols()) SetLeftCol(GetFixedCols());
   LayoutChanged();
 }
 
-void TCustomVAZideRu::SetContraColCount(int Value) {
-  if (Value < 0 || Value == FContraColCountSetting) return;
-  FContraColCountSetting = Value;
+void TCustomVAZideRu::SetContraColCount(int value) {
+  if (value < 0 || value == FContraColCountSetting) return;
+  FContraColCountSetting = value;
   LayoutChanged();
 }
 
-void TCustomVAZideRu::SetDrawGraphicData(bool Value) {
-  if (Value == FDrawGraphicData) return;
-  FDrawGraphicData = Value;
+void TCustomVAZideRu::SetDrawGraphicData(bool value) {
+  if (value == FDrawGraphicData) return;
+  FDrawGraphicData = value;
   Invalidate();
 }
-void TCustomVAZideRu::SetDrawMemoText(bool Value) {
-  if (Value == FDrawMemoText) return;
-  FDrawMemoText = Value;
+void TCustomVAZideRu::SetDrawMemoText(bool value) {
+  if (value == FDrawMemoText) return;
+  FDrawMemoText = value;
   Invalidate();
 }
-void TCustomVAZideRu::SetEditButtonsShowOptions(TEditButtonsShowOptionsEh Value) {
-  FEditButtonsShowOptions = Value;
+void TCustomVAZideRu::SetEditButtonsShowOptions(TEditButtonsShowOptionsEh value) {
+  FEditButtonsShowOptions = value;
   Invalidate();
 }
-void TCustomVAZideRu::SetEvenRowColor(TColor Value) {
-  FEvenRowColor = Value;
+void TCustomVAZideRu::SetEvenRowColor(TColor value) {
+  FEvenRowColor = value;
   FEvenRowColorAssigned = true;
   Invalidate();
 }
-void TCustomVAZideRu::SetOddRowColor(TColor Value) {
-  FOddRowColor = Value;
+void TCustomVAZideRu::SetOddRowColor(TColor value) {
+  FOddRowColor = value;
   FOddRowColorAssigned = true;
   Invalidate();
 }
-void TCustomVAZideRu::SetFooterColor(TColor Value) {
-  if (Value == FFooterColor) return;
-  FFooterColor = Value;
+void TCustomVAZideRu::SetFooterColor(TColor value) {
+  if (value == FFooterColor) return;
+  FFooterColor = value;
   Invalidate();
 }
 
-void TCustomVAZideRu::SetFooterRowCount(int Value) {
+void TCustomVAZideRu::SetFooterRowCount(int value) {
   // A negative count is ignored.
-  if (Value < 0 || Value == FFooterRowCount) return;
-  FFooterRowCount = Value;
+  if (value < 0 || value == FFooterRowCount) return;
+  FFooterRowCount = value;
   CheckIMemTable();
   LayoutChanged();
 }
 
-void TCustomVAZideRu::SetFrozenCols(int Value) {
-  if (Value < 0 || Value == FFrozenCols) return;
-  FFrozenCols = Value;
+void TCustomVAZideRu::SetFrozenCols(int value) {
+  if (value < 0 || value == FFrozenCols) return;
+  FFrozenCols = value;
   LayoutChanged();
 }
 
-void TCustomVAZideRu::SetMinAutoFitWidth(int Value) {
-  FMinAutoFitWidth = Value;
+void TCustomVAZideRu::SetMinAutoFitWidth(int value) {
+  FMinAutoFitWidth = value;
   LayoutChanged();
 }
 
-void TCustomVAZideRu::SetReadOnly(bool Value) {
-  FReadOnly = Value;
+void TCustomVAZideRu::SetReadOnly(bool value) {
+  FReadOnly = value;
   Invalidate();
 }
 
-void TCustomVAZideRu::SetRowHeight(int Value) {
-  FRowHeight = std::max(0, Value);
+void TCustomVAZideRu::SetRowHeight(int value) {
+  FRowHeight = std::max(0, value);
   LayoutChanged();
   UpdateAllDataRowHeights();
 }
-void TCustomVAZideRu::SetRowLines(int Value) {
-  FRowLines = std::max(0, Value);
+void TCustomVAZideRu::SetRowLines(int value) {
+  FRowLines = std::max(0, value);
   LayoutChanged();
   UpdateAllDataRowHeights();
 }
-void TCustomVAZideRu::SetRowSizingAllowed(bool Value) {
-  FRowSizingAllowed = Value;
-  TGridOptions O = TCustomGridEh::GetOptions();
-  if (Value)
-    O.Include(goRowSizing);
+void TCustomVAZideRu::SetRowSizingAllowed(bool value) {
+  FRowSizingAllowed = value;
+  TGridOptions o = TCustomGridEh::GetOptions();
+  if (value)
+    o.Include(goRowSizing);
   else
-    O.Exclude(goRowSizing);
-  TCustomGridEh::SetOptions(O);
+    o.Exclude(goRowSizing);
+  TCustomGridEh::SetOptions(o);
 }
-void TCustomVAZideRu::SetTitleHeight(int Value) {
-  FTitleHeight = Value;
+void TCustomVAZideRu::SetTitleHeight(int value) {
+  FTitleHeight = value;
   LayoutChanged();
 }
-void TCustomVAZideRu::SetTitleLines(int Value) {
-  FTitleLines = Value;
+void TCustomVAZideRu::SetTitleLines(int value) {
+  FTitleLines = value;
   LayoutChanged();
 }
-void TCustomVAZideRu::SetTitleImages(TCustomImageList* Value) {
-  FTitleImages = Value;
-  if (Value) Value->FreeNotification(this);
+void TCustomVAZideRu::SetTitleImages(TCustomImageList* value) {
+  FTitleImages = value;
+  if (value) value->FreeNotification(this);
   LayoutChanged();
 }
-void TCustomVAZideRu::SetUseMultiTitle(bool Value) {
-  FUseMultiTitle = Value;
+void TCustomVAZideRu::SetUseMultiTitle(bool value) {
+  FUseMultiTitle = value;
   LayoutChanged();
 }
-void TCustomVAZideRu::SetVTitleMargin(int Value) {
-  FVTitleMargin = Value;
+void TCustomVAZideRu::SetVTitleMargin(int value) {
+  FVTitleMargin = value;
   LayoutChanged();
 }
-void TCustomVAZideRu::SetHTitleMargin(int Value) {
-  FHTitleMargin = Value;
+void TCustomVAZideRu::SetHTitleMargin(int value) {
+  FHTitleMargin = value;
   LayoutChanged();
 }
 
 // ---- option sets ----
 
-void TCustomVAZideRu::SetOptions(TDBGridOptions Value) {
-  TDBGridOptions Old = FOptions;
-  if (Value.Contains(dgRowSelect)) {
-    Value.Exclude(dgEditing);
-    Value.Exclude(dgAlwaysShowEditor);
+void TCustomVAZideRu::SetOptions(TDBGridOptions value) {
+  TDBGridOptions old = FOptions;
+  if (value.Contains(dgRowSelect)) {
+    value.Exclude(dgEditing);
+    value.Exclude(dgAlwaysShowEditor);
   }
-  TGridOptions G = TCustomGridEh::GetOptions();
-  for (TGridOption O : {goFixedVertLine, goVertLine, goFixedHorzLine, goHorzLine, goTabs, goRowSelect, goEditing,
+  TGridOptions g = TCustomGridEh::GetOptions();
+  for (TGridOption o : {goFixedVertLine, goVertLine, goFixedHorzLine, goHorzLine, goTabs, goRowSelect, goEditing,
                         goAlwaysShowEditor, goRowSizing, goExtendVertLines})
-    G.Exclude(O);
-  if (FOptionsEh.Contains(dghExtendVertLines)) G.Include(goExtendVertLines);
-  if (FRowSizingAllowed) G.Include(goRowSizing);
-  if (Value.Contains(dgColLines)) G += TGridOptions{goFixedVertLine, goVertLine};
-  if (Value.Contains(dgRowLines)) G += TGridOptions{goFixedHorzLine, goHorzLine};
-  if (Value.Contains(dgTabs)) G.Include(goTabs);
-  if (Value.Contains(dgRowSelect)) G.Include(goRowSelect);
-  if (Value.Contains(dgEditing)) G.Include(goEditing);
-  if (Value.Contains(dgAlwaysShowEditor)) G.Include(goAlwaysShowEditor);
-  FOptions = Value;
-  TCustomGridEh::SetOptions(G);
-  if (Old.Contains(dgRowSelect) && !Value.Contains(dgRowSelect)) FSelection->Clear();
-  if (!IsLoading()) UpdateColumnResizeOptions(Old);
-  bool Relayout = false;
-  for (TDBGridOption O : {dgEditing, dgAlwaysShowEditor, dgTitles, dgIndicator, dgColLines, dgRowLines, dgRowSelect,
+    g.Exclude(o);
+  if (FOptionsEh.Contains(dghExtendVertLines)) g.Include(goExtendVertLines);
+  if (FRowSizingAllowed) g.Include(goRowSizing);
+  if (value.Contains(dgColLines)) g += TGridOptions{goFixedVertLine, goVertLine};
+  if (value.Contains(dgRowLines)) g += TGridOptions{goFixedHorzLine, goHorzLine};
+  if (value.Contains(dgTabs)) g.Include(goTabs);
+  if (value.Contains(dgRowSelect)) g.Include(goRowSelect);
+  if (value.Contains(dgEditing)) g.Include(goEditing);
+  if (value.Contains(dgAlwaysShowEditor)) g.Include(goAlwaysShowEditor);
+  FOptions = value;
+  TCustomGridEh::SetOptions(g);
+  if (old.Contains(dgRowSelect) && !value.Contains(dgRowSelect)) FSelection->Clear();
+  if (!IsLoading()) UpdateColumnResizeOptions(old);
+  bool relayout = false;
+  for (TDBGridOption o : {dgEditing, dgAlwaysShowEditor, dgTitles, dgIndicator, dgColLines, dgRowLines, dgRowSelect,
                           dgAlwaysShowSelection})
-    Relayout = Relayout || Old.Contains(O) != FOptions.Contains(O);
-  if (Relayout) LayoutChanged();
+    relayout = relayout || old.Contains(o) != FOptions.Contains(o);
+  if (relayout) LayoutChanged();
   if (InplaceEditor()) InvalidateEditor();
 }
 
-void TCustomVAZideRu::SetOptionsEh(TVAZideRuOptions Value) {
-  TVAZideRuOptions Old = FOptionsEh;
-  FOptionsEh = Value;
-  if (Old.Contains(dghMultiSortMarking) && !Value.Contains(dghMultiSortMarking)) {
+void TCustomVAZideRu::SetOptionsEh(TVAZideRuOptions value) {
+  TVAZideRuOptions old = FOptionsEh;
+  FOptionsEh = value;
+  if (old.Contains(dghMultiSortMarking) && !value.Contains(dghMultiSortMarking)) {
     // Only the first sort-marked column keeps its marker.
-    std::vector<TColumnEh*> Marked;
-    for (int I = 1; I < FSortMarkedColumns->Count(); I++) Marked.push_back(FSortMarkedColumns->GetColumn(I));
+    std::vector<TColumnEh*> marked;
+    for (int i = 1; i < FSortMarkedColumns->Count(); i++) marked.push_back(FSortMarkedColumns->GetColumn(i));
     FColumns->BeginUpdate();
     {
-      auto End = Finally([&] { FColumns->EndUpdate(); });
-      for (TColumnEh* C : Marked) {
-        C->GetTitle()->SetSortMarker(smNoneEh);
-        C->GetTitle()->SetSortIndex(0);
+      auto end = Finally([&] { FColumns->EndUpdate(); });
+      for (TColumnEh* c : marked) {
+        c->GetTitle()->SetSortMarker(smNoneEh);
+        c->GetTitle()->SetSortIndex(0);
       }
       if (FSortMarkedColumns->Count() > 0) FSortMarkedColumns->GetColumn(0)->GetTitle()->SetSortIndex(1);
     }
   }
   if (!IsLoading()) UpdateColumnResizeOptions(FOptions);
-  TGridOptions G = TCustomGridEh::GetOptions();
-  if (Value.Contains(dghExtendVertLines))
-    G.Include(goExtendVertLines);
+  TGridOptions g = TCustomGridEh::GetOptions();
+  if (value.Contains(dghExtendVertLines))
+    g.Include(goExtendVertLines);
   else
-    G.Exclude(goExtendVertLines);
-  TCustomGridEh::SetOptions(G);
-  if (Old.Contains(dghAutoFitRowHeight) != Value.Contains(dghAutoFitRowHeight)) UpdateAllDataRowHeights();
+    g.Exclude(goExtendVertLines);
+  TCustomGridEh::SetOptions(g);
+  if (old.Contains(dghAutoFitRowHeight) != value.Contains(dghAutoFitRowHeight)) UpdateAllDataRowHeights();
   LayoutChanged();
 }
 
-void TCustomVAZideRu::UpdateColumnResizeOptions(TDBGridOptions OldOptions) {
-  bool Was = OldOptions.Contains(dgColumnResize), Now = FOptions.Contains(dgColumnResize);
-  if (Now && !Was) {
+void TCustomVAZideRu::UpdateColumnResizeOptions(TDBGridOptions oldOptions) {
+  bool was = oldOptions.Contains(dgColumnResize), now = FOptions.Contains(dgColumnResize);
+  if (now && !was) {
     FOptionsEh += TVAZideRuOptions{dghColumnResize, dghColumnMove};
-  } else if (!Now && Was) {
+  } else if (!now && was) {
     FOptionsEh -= TVAZideRuOptions{dghColumnResize, dghColumnMove};
   } else if (FOptionsEh.Contains(dghColumnResize) && FOptionsEh.Contains(dghColumnMove)) {
     FOptions.Include(dgColumnResize);
   } else {
     FOptions.Exclude(dgColumnResize);
   }
-  TGridOptions G = TCustomGridEh::GetOptions();
+  TGridOptions g = TCustomGridEh::GetOptions();
   if (FOptionsEh.Contains(dghColumnResize))
-    G.Include(goColSizing);
+    g.Include(goColSizing);
   else
-    G.Exclude(goColSizing);
+    g.Exclude(goColSizing);
   if (FOptionsEh.Contains(dghColumnMove))
-    G.Include(goColMoving);
+    g.Include(goColMoving);
   else
-    G.Exclude(goColMoving);
-  TCustomGridEh::SetOptions(G);
+    g.Exclude(goColMoving);
+  TCustomGridEh::SetOptions(g);
 }
 
 // ---- update and layout locks ----
@@ -371,7 +371,7 @@ void TCustomVAZideRu::BeginLayout() {
 void TCustomVAZideRu::EndLayout() {
   if (FLayoutLock == 0) return;
   // The counters drop and the columns' update ends also when the layout raises.
-  auto Unlock = Finally([&] {
+  auto unlock = Finally([&] {
     if (FLayoutLock == 1) FColumns->EndUpdate();
     if (FLayoutLock > 0) --FLayoutLock;
     EndUpdate();
@@ -403,82 +403,82 @@ void TCustomVAZideRu::DeferLayout() {
   EndUpdate();
 }
 
-void TCustomVAZideRu::Dispatch(TMessage& Message) {
-  if (Message.Msg == WM_DEFERLAYOUTEH) {
+void TCustomVAZideRu::Dispatch(TMessage& message) {
+  if (message.Msg == WM_DEFERLAYOUTEH) {
     if (AcquireLayoutLock())
       EndLayout();
     else
       DeferLayout();
     return;
   }
-  TCustomGridEh::Dispatch(Message);
+  TCustomGridEh::Dispatch(message);
 }
 
 // ---- columns, rows and fields ----
 
-int TCustomVAZideRu::RawToDataColumn(int ACol) const { return ACol - FIndicatorOffset; }
+int TCustomVAZideRu::RawToDataColumn(int aCol) const { return aCol - FIndicatorOffset; }
 
-int TCustomVAZideRu::DataToRawColumn(int ACol) const {
+int TCustomVAZideRu::DataToRawColumn(int aCol) const {
   if (FRowPanel->GetActive()) return FIndicatorOffset;
-  return ACol + FIndicatorOffset;
+  return aCol + FIndicatorOffset;
 }
 
-void TCustomVAZideRu::SetRowCount(int Value) {
-  if (GetRow() >= Value && Value > 0) MoveColRow(GetCol(), Value - 1, false, false);
-  TCustomGridEh::SetRowCount(Value);
+void TCustomVAZideRu::SetRowCount(int value) {
+  if (GetRow() >= value && value > 0) MoveColRow(GetCol(), value - 1, false, false);
+  TCustomGridEh::SetRowCount(value);
 }
 
-void TCustomVAZideRu::SetCol(int Value) {
-  if (Value >= GetFixedCols() || Value < FIndicatorOffset) {
-    TCustomGridEh::SetCol(Value);
+void TCustomVAZideRu::SetCol(int value) {
+  if (value >= GetFixedCols() || value < FIndicatorOffset) {
+    TCustomGridEh::SetCol(value);
     return;
   }
   // A frozen data column is reached without changing the left column.
-  MoveColRow(Value, GetRow(), true, false);
+  MoveColRow(value, GetRow(), true, false);
 }
 
 int TCustomVAZideRu::GetSelectedIndex() const { return RawToDataColumn(GetCol()); }
 
-void TCustomVAZideRu::SetSelectedIndex(int Value) { SetCol(DataToRawColumn(Value)); }
+void TCustomVAZideRu::SetSelectedIndex(int value) { SetCol(DataToRawColumn(value)); }
 
 TColumnEh* TCustomVAZideRu::GetCurrentColumn() const {
-  int I = GetSelectedIndex();
-  if (I < 0 || I >= FColumns->GetCount()) return nullptr;
-  return FColumns->GetColumn(I);
+  int i = GetSelectedIndex();
+  if (i < 0 || i >= FColumns->GetCount()) return nullptr;
+  return FColumns->GetColumn(i);
 }
 
 TField* TCustomVAZideRu::GetSelectedField() const {
-  TColumnEh* C = GetCurrentColumn();
-  return C ? C->GetField() : nullptr;
+  TColumnEh* c = GetCurrentColumn();
+  return c ? c->GetField() : nullptr;
 }
 
-void TCustomVAZideRu::SetSelectedField(TField* Value) {
-  if (!Value) return;
-  for (int I = 0; I < FColumns->GetCount(); I++)
-    if (FColumns->GetColumn(I)->GetField() == Value) SetSelectedIndex(I);
+void TCustomVAZideRu::SetSelectedField(TField* value) {
+  if (!value) return;
+  for (int i = 0; i < FColumns->GetCount(); i++)
+    if (FColumns->GetColumn(i)->GetField() == value) SetSelectedIndex(i);
 }
 
-void TCustomVAZideRu::GetDatasetFieldList(std::vector<TField*>& FieldList) {
-  FieldList.clear();
-  TDataSet* DS = GetDataSet();
-  if (!DS) return;
-  for (TField* F : *DS->GetFields()) FieldList.push_back(F);
+void TCustomVAZideRu::GetDatasetFieldList(std::vector<TField*>& fieldList) {
+  fieldList.clear();
+  TDataSet* ds = GetDataSet();
+  if (!ds) return;
+  for (TField* f : *ds->GetFields()) fieldList.push_back(f);
 }
 
 void TCustomVAZideRu::RebuildSortMarkedColumns() {
-  std::vector<TColumnEh*> Marked;
-  for (int I = 0; I < FColumns->GetCount(); I++)
-    if (FColumns->GetColumn(I)->GetTitle()->GetSortMarker() != smNoneEh) Marked.push_back(FColumns->GetColumn(I));
-  std::stable_sort(Marked.begin(), Marked.end(), [](TColumnEh* A, TColumnEh* B) {
-    return A->GetTitle()->GetSortIndex() < B->GetTitle()->GetSortIndex();
+  std::vector<TColumnEh*> marked;
+  for (int i = 0; i < FColumns->GetCount(); i++)
+    if (FColumns->GetColumn(i)->GetTitle()->GetSortMarker() != smNoneEh) marked.push_back(FColumns->GetColumn(i));
+  std::stable_sort(marked.begin(), marked.end(), [](TColumnEh* a, TColumnEh* b) {
+    return a->GetTitle()->GetSortIndex() < b->GetTitle()->GetSortIndex();
   });
   FSortMarkedColumns->Clear();
-  for (TColumnEh* C : Marked) FSortMarkedColumns->Add(C);
+  for (TColumnEh* c : marked) FSortMarkedColumns->Add(c);
 }
 
 void TCustomVAZideRu::SaveBookmark() {
-  TDataSet* DS = GetDataSet();
-  if (!DS || !FDataLink->GetActive()) return;
+  TDataSet* ds = GetDataSet();
+  if (!ds || !FDataLink->GetActive()) return;
   if (ViewScroll()) {
     FSavedRec = FIntMemTable->GetRecObject();
     FSavedRecRow = FIntMemTable->GetInstantReadCurRowNum();
@@ -487,11 +487,11 @@ void TCustomVAZideRu::SaveBookmark() {
     FSavedDistance = 0;
     return;
   }
-  int RC = FDataLink->GetRecordCount();
-  FSavedDistance = FDataLink->GetActiveRecord() - RC / 2 + (RC + 1) % 2;
-  DS->MoveBy(-FSavedDistance);
-  FSavedBookmark = DS->GetBookmark();
-  DS->MoveBy(FSavedDistance);
+  int rc = FDataLink->GetRecordCount();
+  FSavedDistance = FDataLink->GetActiveRecord() - rc / 2 + (rc + 1) % 2;
+  ds->MoveBy(-FSavedDistance);
+  FSavedBookmark = ds->GetBookmark();
+  ds->MoveBy(FSavedDistance);
 }
 
 void TCustomVAZideRu::RestoreBookmark() {
@@ -500,19 +500,19 @@ void TCustomVAZideRu::RestoreBookmark() {
     if (FSavedRec) FIntMemTable->SetToRec(FSavedRec);
     return;
   }
-  TDataSet* DS = GetDataSet();
-  if (!DS || FSavedBookmark.isEmpty() || !DS->BookmarkValid(FSavedBookmark)) return;
-  DS->GotoBookmark(FSavedBookmark);
-  if (FSavedDistance != 0) DS->MoveBy(FSavedDistance);
+  TDataSet* ds = GetDataSet();
+  if (!ds || FSavedBookmark.isEmpty() || !ds->BookmarkValid(FSavedBookmark)) return;
+  ds->GotoBookmark(FSavedBookmark);
+  if (FSavedDistance != 0) ds->MoveBy(FSavedDistance);
 }
 
 // ---- following the dataset ----
 
-void TCustomVAZideRu::LinkActive(bool Value) {
-  if (!Value && FRowDetailPanel->GetVisible()) FRowDetailPanel->SetVisible(false);
+void TCustomVAZideRu::LinkActive(bool value) {
+  if (!value && FRowDetailPanel->GetVisible()) FRowDetailPanel->SetVisible(false);
   CheckIMemTable();
-  if (!Value) HideEditor();
-  FSelection->LinkActive(Value);
+  if (!value) HideEditor();
+  FSelection->LinkActive(value);
   FSumList->SetDataSet(GetDataSource() ? GetDataSource()->GetDataSet() : nullptr);
   if (ViewScroll()) {
     MTViewDataEvent(-1, mtViewDataChangedEh, -1);
@@ -520,7 +520,7 @@ void TCustomVAZideRu::LinkActive(bool Value) {
   }
   if (IsDestroying()) return;
   LayoutChanged();
-  if (Value && CanEditorMode()) ShowEditor();
+  if (value && CanEditorMode()) ShowEditor();
   UpdateScrollBar();
   CheckIMemTable();
   FColumns->ActiveChanged();
@@ -530,15 +530,15 @@ void TCustomVAZideRu::DataChanged() {
   if (!HandleAllocated() || FSumListRecalcing) return;
   if (FRowDetailPanel->GetVisible() && FDataLink->GetActive() && GetDataSet()) {
     // In the view a bookmark is a position: the record itself tells whether it is another one.
-    bool Other = ViewScroll() ? FIntMemTable->GetRecObject() != FDataLink->GetLastRecObject()
+    bool other = ViewScroll() ? FIntMemTable->GetRecObject() != FDataLink->GetLastRecObject()
                               : GetDataSet()->GetBookmark() != FDataLink->GetLastBookmark();
-    if (Other) FRowDetailPanel->SetVisible(false);
+    if (other) FRowDetailPanel->SetVisible(false);
   }
-  int W = CalcIndicatorColWidth();
-  if (W == FIndicatorWidth) {
+  int w = CalcIndicatorColWidth();
+  if (w == FIndicatorWidth) {
     UpdateRowCount();
   } else {
-    FIndicatorWidth = W;
+    FIndicatorWidth = w;
     FIndicatorChanged = true;
     LayoutChanged();
   }
@@ -551,13 +551,13 @@ void TCustomVAZideRu::DataChanged() {
 void TCustomVAZideRu::RecordChanged(TField*) {
   if (!HandleAllocated()) return;
   if (ViewScroll()) {
-    int R = FIntMemTable->GetInstantReadCurRowNum();
-    if (R >= 0) InvalidateRow(R + GetTopDataOffset());
+    int r = FIntMemTable->GetInstantReadCurRowNum();
+    if (r >= 0) InvalidateRow(r + GetTopDataOffset());
   } else {
     InvalidateRow(GetRow());
   }
-  TField* F = GetSelectedField();
-  if (F && GetEditorMode() && F->GetText() != FEditText) InvalidateEditor();
+  TField* f = GetSelectedField();
+  if (f && GetEditorMode() && f->GetText() != FEditText) InvalidateEditor();
   Invalidate();
 }
 
@@ -571,30 +571,30 @@ void TCustomVAZideRu::UpdateRowCount() {
     MTUpdateRowCount();
     return;
   }
-  int OldRowCount = GetRowCount();
-  int L = FOptions.Contains(dgRowLines) ? GetGridLineWidth() : 0;
-  int H = FStdDefaultRowHeight + L;
-  int Offset = GetTopDataOffset();
-  if (Offset >= GetRowCount()) SetRowCount(Offset + 1);
-  SetFixedRows(Offset);
+  int oldRowCount = GetRowCount();
+  int l = FOptions.Contains(dgRowLines) ? GetGridLineWidth() : 0;
+  int h = FStdDefaultRowHeight + l;
+  int offset = GetTopDataOffset();
+  if (offset >= GetRowCount()) SetRowCount(offset + 1);
+  SetFixedRows(offset);
   FOldTopLeft = GridCoord(GetLeftCol(), GetTopRow());
-  int Fixed = 0;
-  if (FOptions.Contains(dgTitles)) Fixed += FTitleRowHeight + L;
-  Fixed += H * (Offset - GetTitleRows());
-  Fixed += H * FFooterRowCount + (FFooterRowCount > 0 ? L : 0);
+  int fixed = 0;
+  if (FOptions.Contains(dgTitles)) fixed += FTitleRowHeight + l;
+  fixed += h * (offset - GetTitleRows());
+  fixed += h * FFooterRowCount + (FFooterRowCount > 0 ? l : 0);
   SetDefaultRowHeight(FStdDefaultRowHeight);
   if (FOptions.Contains(dgTitles)) SetRowHeights(0, FTitleRowHeight);
   SetTopRow(GetFixedRows());
   if (FDataLink->GetActive() && FDataLink->GetRecordCount() > 0 && HandleAllocated()) {
-    FDataLink->SetBufferCount(std::max(1, (GetClientHeight() - Fixed) / std::max(1, H)));
-    SetRowCount(FDataLink->GetRecordCount() + Offset);
+    FDataLink->SetBufferCount(std::max(1, (GetClientHeight() - fixed) / std::max(1, h)));
+    SetRowCount(FDataLink->GetRecordCount() + offset);
     SetContraRowCount(FFooterRowCount >= 1 ? FFooterRowCount : 0);
     UpdateActive();
   } else {
-    SetRowCount(Offset + 1);
+    SetRowCount(offset + 1);
     SetContraRowCount(FFooterRowCount);
   }
-  if (GetRowCount() != OldRowCount) Invalidate();
+  if (GetRowCount() != oldRowCount) Invalidate();
 }
 
 void TCustomVAZideRu::UpdateActive() {
@@ -603,31 +603,31 @@ void TCustomVAZideRu::UpdateActive() {
     return;
   }
   if (FDataLink->GetActive() && HandleAllocated() && !IsLoading()) {
-    int Target = FDataLink->GetActiveRecord() + GetTopDataOffset();
-    if (Target != GetRow() && Target < GetRowCount()) {
+    int target = FDataLink->GetActiveRecord() + GetTopDataOffset();
+    if (target != GetRow() && target < GetRowCount()) {
       if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
-      MoveColRow(GetCol(), Target, true, false);
+      MoveColRow(GetCol(), target, true, false);
       InvalidateEditor();
     }
-    TField* F = GetSelectedField();
-    if (F && GetEditorMode() && F->GetText() != FEditText) InvalidateEditor();
+    TField* f = GetSelectedField();
+    if (f && GetEditorMode() && f->GetText() != FEditText) InvalidateEditor();
   }
 }
 
-void TCustomVAZideRu::Scroll(int Distance) {
+void TCustomVAZideRu::Scroll(int distance) {
   if (ViewScroll()) {
-    MTScroll(Distance);
+    MTScroll(distance);
     return;
   }
   if (FRowDetailPanel->GetVisible()) FRowDetailPanel->SetVisible(false);
   if (!HandleAllocated()) return;
-  int OldRow = GetRow();
+  int oldRow = GetRow();
   if (FDataLink->GetActiveRecord() >= DataRowCount()) UpdateRowCount();
   UpdateScrollBar();
   UpdateActive();
-  InvalidateRow(OldRow);
+  InvalidateRow(oldRow);
   InvalidateRow(GetRow());
-  if (Distance != 0) {
+  if (distance != 0) {
     HideEditor();
     // Rows the window can move are moved by the base grid's repaint of the data area; a jump
     // of more than the visible rows repaints everything.
@@ -638,18 +638,18 @@ void TCustomVAZideRu::Scroll(int Distance) {
 
 bool TCustomVAZideRu::ExtendedScrolling() { return ViewScroll(); }
 
-void TCustomVAZideRu::SetVertScrollInfo(int Min, int Max, int Page, int Pos) {
-  if (Max < Min) Max = Min;  // an empty dataset never gives a range below its start
-  FVertBar = {Min, Max, Page, Pos};
+void TCustomVAZideRu::SetVertScrollInfo(int min, int max, int page, int pos) {
+  if (max < min) max = min;  // an empty dataset never gives a range below its start
+  FVertBar = {min, max, page, pos};
   if (!HandleAllocated() || !FVertScrollBar->GetVisible() || FVertScrollBar->GetVisibleMode() == sbNeverShowEh)
     return;
-  TScrollInfo Si;
-  Si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
-  Si.nMin = Min;
-  Si.nMax = Max;
-  Si.nPage = UINT(std::max(0, Page));
-  Si.nPos = Pos;
-  SetScrollInfo(SB_VERT, Si, true);
+  TScrollInfo si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+  si.nMin = min;
+  si.nMax = max;
+  si.nPage = UINT(std::max(0, page));
+  si.nPos = pos;
+  SetScrollInfo(SB_VERT, si, true);
 }
 
 void TCustomVAZideRu::UpdateScrollBar() {
@@ -661,16 +661,16 @@ void TCustomVAZideRu::UpdateScrollBar() {
     SetVertScrollInfo(0, 1, 2, 0);
     return;
   }
-  TDataSet* DS = GetDataSet();
+  TDataSet* ds = GetDataSet();
   if (FSumList->IsSequenced()) {
-    int Page = std::max(1, DataRowCount());
-    int Count = FSumList->RecordCount();
-    int Pos = (DS->GetState() >= dsInsert) ? FVertBar.Pos : FSumList->GetRecNo();
-    SetVertScrollInfo(1, Count + Page - 1, Page, Pos);
+    int page = std::max(1, DataRowCount());
+    int count = FSumList->RecordCount();
+    int pos = (ds->GetState() >= dsInsert) ? FVertBar.Pos : FSumList->GetRecNo();
+    SetVertScrollInfo(1, count + page - 1, page, pos);
     return;
   }
-  int Pos = DS->Bof() ? 0 : (DS->Eof() ? 4 : 2);
-  SetVertScrollInfo(0, 4, 0, Pos);
+  int pos = ds->Bof() ? 0 : (ds->Eof() ? 4 : 2);
+  SetVertScrollInfo(0, 4, 0, pos);
 }
 
 void TCustomVAZideRu::TopLeftChanged() {
@@ -682,32 +682,32 @@ void TCustomVAZideRu::TopLeftChanged() {
   FOldTopLeft = GridCoord(GetLeftCol(), GetTopRow());
 }
 
-void TCustomVAZideRu::WMVScroll(TWMVScroll& Message) {
+void TCustomVAZideRu::WMVScroll(TWMVScroll& message) {
   if (ViewScroll() && FDataLink->GetActive()) {
-    MTWMVScroll(Message);
+    MTWMVScroll(message);
     return;
   }
   if (!FDataLink->GetActive()) return;
-  TDataSet* DS = GetDataSet();
-  switch (Message.ScrollCode()) {
+  TDataSet* ds = GetDataSet();
+  switch (message.ScrollCode()) {
     case SB_LINEUP: FDataLink->MoveBy(-FDataLink->GetActiveRecord() - 1); break;
     case SB_LINEDOWN: FDataLink->MoveBy(FDataLink->GetRecordCount() - FDataLink->GetActiveRecord()); break;
     case SB_PAGEUP: FDataLink->MoveBy(-FDataLink->GetActiveRecord() - DataRowCount()); break;
     case SB_PAGEDOWN:
       FDataLink->MoveBy(FDataLink->GetRecordCount() - FDataLink->GetActiveRecord() + DataRowCount() - 1);
       break;
-    case SB_TOP: DS->First(); break;
-    case SB_BOTTOM: DS->Last(); break;
+    case SB_TOP: ds->First(); break;
+    case SB_BOTTOM: ds->Last(); break;
     case SB_THUMBPOSITION:
-      if (FSumList->IsSequenced()) FSumList->SetRecNo(Message.ScrollPos());
+      if (FSumList->IsSequenced()) FSumList->SetRecNo(message.ScrollPos());
       break;
     default: break;
   }
   UpdateScrollBar();
 }
 
-void TCustomVAZideRu::WMSize(TWMSize& Message) {
-  TCustomGridEh::WMSize(Message);
+void TCustomVAZideRu::WMSize(TWMSize& message) {
+  TCustomGridEh::WMSize(message);
   if (FUpdateLock > 0) {
     FIndicatorChanged = true;
     return;
@@ -723,39 +723,39 @@ void TCustomVAZideRu::WMSize(TWMSize& Message) {
 
 int TGridDataLinkEh::MaxMapSize = 0x0FFFFFFF;
 
-TGridDataLinkEh::TGridDataLinkEh(TCustomVAZideRu* Grid) : FGrid(Grid) { SetVisualControl(true); }
+TGridDataLinkEh::TGridDataLinkEh(TCustomVAZideRu* grid) : FGrid(grid) { SetVisualControl(true); }
 
 TGridDataLinkEh::~TGridDataLinkEh() = default;
 
-void TGridDataLinkEh::AddMapping(const String& FieldName) {
+void TGridDataLinkEh::AddMapping(const String& fieldName) {
   if (int(FFieldMap.size()) >= MaxMapSize) throw EInvalidGridOperationEh(String::fromUtf8(kSTooManyColumnsEh));
-  TDataSet* DS = GetDataSet();
-  TField* F = FSparseMap ? DS->FindField(FieldName) : DS->FieldByName(FieldName);
+  TDataSet* ds = GetDataSet();
+  TField* f = FSparseMap ? ds->FindField(fieldName) : ds->FieldByName(fieldName);
   if (FFieldMap.capacity() == FFieldMap.size()) FFieldMap.reserve(std::max<size_t>(8, FFieldMap.size() * 2));
-  FFieldMap.push_back(F ? F->GetIndex() : -1);
-  if (F) F->FreeNotification(FGrid);
+  FFieldMap.push_back(f ? f->GetIndex() : -1);
+  if (f) f->FreeNotification(FGrid);
 }
 
 void TGridDataLinkEh::ClearMapping() { FFieldMap.clear(); }
 
-int TGridDataLinkEh::GetMappedIndex(int ColIndex) const {
-  if (ColIndex < 0 || ColIndex >= int(FFieldMap.size())) return -1;
-  return FFieldMap[ColIndex];
+int TGridDataLinkEh::GetMappedIndex(int colIndex) const {
+  if (colIndex < 0 || colIndex >= int(FFieldMap.size())) return -1;
+  return FFieldMap[colIndex];
 }
 
-TField* TGridDataLinkEh::GetFields(int ColIndex) const {
-  int I = GetMappedIndex(ColIndex);
-  TDataSet* DS = GetDataSet();
-  if (I < 0 || !DS || I >= DS->GetFields()->GetCount()) return nullptr;
-  return DS->GetFields()->Fields(I);
+TField* TGridDataLinkEh::GetFields(int colIndex) const {
+  int i = GetMappedIndex(colIndex);
+  TDataSet* ds = GetDataSet();
+  if (i < 0 || !ds || i >= ds->GetFields()->GetCount()) return nullptr;
+  return ds->GetFields()->Fields(i);
 }
 
 bool TGridDataLinkEh::GetDefaultFields() const {
-  TDataSet* DS = GetDataSet();
-  if (!DS || !DS->GetDefaultFields()) return false;
+  TDataSet* ds = GetDataSet();
+  if (!ds || !ds->GetDefaultFields()) return false;
   if (FSparseMap)
-    for (int I : FFieldMap)
-      if (I == -1) return false;
+    for (int i : FFieldMap)
+      if (i == -1) return false;
   return true;
 }
 
@@ -784,33 +784,33 @@ void TGridDataLinkEh::DataSetChanged() {
   StoreBookmark();
 }
 
-void TGridDataLinkEh::DataSetScrolled(int Distance) {
-  FGrid->Scroll(Distance);
+void TGridDataLinkEh::DataSetScrolled(int distance) {
+  FGrid->Scroll(distance);
   StoreBookmark();
 }
 
 void TGridDataLinkEh::LayoutChanged() {
   {
-    bool Saved = FGrid->FInLinkLayout;
+    bool saved = FGrid->FInLinkLayout;
     FGrid->FInLinkLayout = true;
-    auto Restore = Finally([&] { FGrid->FInLinkLayout = Saved; });
+    auto restore = Finally([&] { FGrid->FInLinkLayout = saved; });
     FGrid->LayoutChanged();
   }
   TDataLink::LayoutChanged();
 }
 
-void TGridDataLinkEh::RecordChanged(TField* Field) {
-  FGrid->RecordChanged(Field);
+void TGridDataLinkEh::RecordChanged(TField* field) {
+  FGrid->RecordChanged(field);
   FModified = false;
 }
 
 void TGridDataLinkEh::EditingChanged() { FGrid->EditingChanged(); }
 
-void TGridDataLinkEh::FocusControl(TField** Field) {
-  if (!Field || !*Field) return;
-  FGrid->SetSelectedField(*Field);
-  if (FGrid->GetSelectedField() == *Field && FGrid->AcquireFocus()) {
-    *Field = nullptr;
+void TGridDataLinkEh::FocusControl(TField** field) {
+  if (!field || !*field) return;
+  FGrid->SetSelectedField(*field);
+  if (FGrid->GetSelectedField() == *field && FGrid->AcquireFocus()) {
+    *field = nullptr;
     FGrid->ShowEditor();
   }
 }
@@ -818,7 +818,7 @@ void TGridDataLinkEh::FocusControl(TField** Field) {
 void TGridDataLinkEh::UpdateData() {
   if (FInUpdateData) return;
   FInUpdateData = true;
-  auto Restore = Finally([&] { FInUpdateData = false; });
+  auto restore = Finally([&] { FInUpdateData = false; });
   if (FModified) FGrid->UpdateData();
   FModified = false;
 }
@@ -826,141 +826,141 @@ void TGridDataLinkEh::UpdateData() {
 // ---- writing the edit text back ----
 
 void TCustomVAZideRu::UpdateData() {
-  TColumnEh* C = GetCurrentColumn();
-  if (!C) return;
-  TField* F = C->GetField();
-  String Text = FEditText;
-  if (!F) {
-    C->UpdateDataValues(Text, Variant(Text), true);
+  TColumnEh* c = GetCurrentColumn();
+  if (!c) return;
+  TField* f = c->GetField();
+  String text = FEditText;
+  if (!f) {
+    c->UpdateDataValues(text, Variant(text), true);
     return;
   }
-  switch (C->GetColumnType()) {
+  switch (c->GetColumnType()) {
     case ctPickList: {
-      bool Found = false;
-      for (int I = 0; I < C->GetPickList()->Count(); I++)
-        Found = Found || C->GetPickList()->Get(I).compare(Text, Qt::CaseInsensitive) == 0;
-      if (!Found && C->OnNotInList) {
-        bool Recheck = false;
-        C->OnNotInList(C, Text, Recheck);
+      bool found = false;
+      for (int i = 0; i < c->GetPickList()->Count(); i++)
+        found = found || c->GetPickList()->Get(i).compare(text, Qt::CaseInsensitive) == 0;
+      if (!found && c->OnNotInList) {
+        bool recheck = false;
+        c->OnNotInList(c, text, recheck);
       }
-      C->UpdateDataValues(Text, Variant(Text), true);
+      c->UpdateDataValues(text, Variant(text), true);
       return;
     }
     case ctKeyPickList: {
-      TStrings* Pick = C->GetPickList();
-      TStrings* Keys = C->GetKeyList();
-      int I = Pick->IndexOf(Text);
-      if (I < 0 && !Text.isEmpty() && C->OnNotInList) {
-        bool Recheck = false;
-        C->OnNotInList(C, Text, Recheck);
-        if (Recheck) I = Pick->IndexOf(Text);
+      TStrings* pick = c->GetPickList();
+      TStrings* keys = c->GetKeyList();
+      int i = pick->IndexOf(text);
+      if (i < 0 && !text.isEmpty() && c->OnNotInList) {
+        bool recheck = false;
+        c->OnNotInList(c, text, recheck);
+        if (recheck) i = pick->IndexOf(text);
       }
-      Variant Value = (I >= 0 && I < Keys->Count()) ? Variant(Keys->Get(I)) : Variant(Null());
-      C->UpdateDataValues(Text, Value, false);
+      Variant value = (i >= 0 && i < keys->Count()) ? Variant(keys->Get(i)) : Variant(Null());
+      c->UpdateDataValues(text, value, false);
       return;
     }
     default: break;
   }
-  if (F->GetFieldKind() == fkLookup && !F->GetKeyFields().isEmpty()) {
-    Variant Value = FEditValue;
-    TDataSet* L = F->GetLookupDataSet();
-    if (Value.IsNull() && !Text.isEmpty() && C->OnNotInList && L) {
-      if (!L->Locate(F->GetLookupResultField(), Variant(Text), {loCaseInsensitive})) {
-        bool Recheck = false;
-        C->OnNotInList(C, Text, Recheck);
-        if (Recheck && L->Locate(F->GetLookupResultField(), Variant(Text), {loCaseInsensitive}))
-          Value = L->GetFieldValue(F->GetLookupKeyFields());
+  if (f->GetFieldKind() == fkLookup && !f->GetKeyFields().isEmpty()) {
+    Variant value = FEditValue;
+    TDataSet* l = f->GetLookupDataSet();
+    if (value.IsNull() && !text.isEmpty() && c->OnNotInList && l) {
+      if (!l->Locate(f->GetLookupResultField(), Variant(text), {loCaseInsensitive})) {
+        bool recheck = false;
+        c->OnNotInList(c, text, recheck);
+        if (recheck && l->Locate(f->GetLookupResultField(), Variant(text), {loCaseInsensitive}))
+          value = l->GetFieldValue(f->GetLookupKeyFields());
       } else {
-        Value = L->GetFieldValue(F->GetLookupKeyFields());
+        value = l->GetFieldValue(f->GetLookupKeyFields());
       }
     }
-    QList<TField*> Keys;
-    F->GetDataSet()->GetFieldList(Keys, F->GetKeyFields());
-    bool AllModifiable = true;
-    for (TField* K : Keys) AllModifiable = AllModifiable && K->GetCanModify();
-    if (AllModifiable) {
-      F->GetDataSet()->Edit();
-      C->UpdateDataValues(Text, Value, false);
+    QList<TField*> keys;
+    f->GetDataSet()->GetFieldList(keys, f->GetKeyFields());
+    bool allModifiable = true;
+    for (TField* k : keys) allModifiable = allModifiable && k->GetCanModify();
+    if (allModifiable) {
+      f->GetDataSet()->Edit();
+      c->UpdateDataValues(text, value, false);
     }
     return;
   }
-  C->UpdateDataValues(Text, Variant(Text), true);
+  c->UpdateDataValues(text, Variant(text), true);
 }
 
 // ---- editing rules ----
 
 bool TCustomVAZideRu::CanEditorMode() { return FOptions.Contains(dgAlwaysShowEditor); }
 
-bool TCustomVAZideRu::CanEditAcceptKey(Char Key) {
-  TColumnEh* C = GetCurrentColumn();
-  if (!FDataLink->GetActive() || !C) return false;
-  return C->CanEditAcceptKey(Key);
+bool TCustomVAZideRu::CanEditAcceptKey(Char key) {
+  TColumnEh* c = GetCurrentColumn();
+  if (!FDataLink->GetActive() || !c) return false;
+  return c->CanEditAcceptKey(key);
 }
 
 bool TCustomVAZideRu::CanEditModifyText() {
   if (FReadOnly || !FDataLink->GetActive() || FDataLink->GetReadOnly()) return false;
-  TColumnEh* C = GetCurrentColumn();
-  if (!C || C->GetReadOnly()) return false;
-  TField* F = C->GetField();
-  if (!F) return false;
-  bool Modifiable = F->GetCanModify();
-  if (F->GetFieldKind() == fkLookup) {
-    QList<TField*> Keys;
-    if (!F->GetKeyFields().isEmpty()) F->GetDataSet()->GetFieldList(Keys, F->GetKeyFields());
-    Modifiable = !Keys.isEmpty();
-    for (TField* K : Keys) Modifiable = Modifiable && K->GetCanModify();
+  TColumnEh* c = GetCurrentColumn();
+  if (!c || c->GetReadOnly()) return false;
+  TField* f = c->GetField();
+  if (!f) return false;
+  bool modifiable = f->GetCanModify();
+  if (f->GetFieldKind() == fkLookup) {
+    QList<TField*> keys;
+    if (!f->GetKeyFields().isEmpty()) f->GetDataSet()->GetFieldList(keys, f->GetKeyFields());
+    modifiable = !keys.isEmpty();
+    for (TField* k : keys) modifiable = modifiable && k->GetCanModify();
   }
-  if (!Modifiable) return false;
-  if (F->IsBlob() && !F->OnSetText && !(FDrawMemoText && (F->GetDataType() == ftMemo || F->GetDataType() == ftOraClob)))
+  if (!modifiable) return false;
+  if (f->IsBlob() && !f->OnSetText && !(FDrawMemoText && (f->GetDataType() == ftMemo || f->GetDataType() == ftOraClob)))
     return false;
-  if (!C->CanModify(false)) return false;
+  if (!c->CanModify(false)) return false;
   FDataLink->Edit();
-  bool Editing = FDataLink->GetEditing();
-  if (Editing) FDataLink->Modified();
-  return Editing;
+  bool editing = FDataLink->GetEditing();
+  if (editing) FDataLink->Modified();
+  return editing;
 }
 
 bool TCustomVAZideRu::CanEditModify() {
-  TColumnEh* C = GetCurrentColumn();
-  if (C && C->GetColumnType() == ctCheckboxes) return false;
+  TColumnEh* c = GetCurrentColumn();
+  if (c && c->GetColumnType() == ctCheckboxes) return false;
   return CanEditModifyText();
 }
 
 bool TCustomVAZideRu::CanEditShow() {
   if (FLayoutLock > 0) return false;
   if (!TCustomGridEh::CanEditShow()) return false;
-  TColumnEh* C = GetCurrentColumn();
-  if (!C || !C->CanEditShow()) return false;
+  TColumnEh* c = GetCurrentColumn();
+  if (!c || !c->CanEditShow()) return false;
   if (FSelection->GetSelectionType() != gstNon && FOptionsEh.Contains(dghClearSelection) &&
       FAllowedSelections.Contains(gstRectangle))
     return false;
   return true;
 }
 
-bool TCustomVAZideRu::CanEditModifyColumn(int Index) {
-  if (Index < 0 || Index >= FColumns->GetCount()) return false;
-  return FColumns->GetColumn(Index)->CanModify(false) && FOptions.Contains(dgEditing);
+bool TCustomVAZideRu::CanEditModifyColumn(int index) {
+  if (index < 0 || index >= FColumns->GetCount()) return false;
+  return FColumns->GetColumn(index)->CanModify(false) && FOptions.Contains(dgEditing);
 }
 
 String TCustomVAZideRu::GetEditText(int, int) {
-  TColumnEh* C = GetCurrentColumn();
-  if (!C) return String();
-  return C->GetEditText();
+  TColumnEh* c = GetCurrentColumn();
+  if (!c) return String();
+  return c->GetEditText();
 }
 
-void TCustomVAZideRu::SetEditText(int, int, const String& Value) {
-  FEditText = Value;
+void TCustomVAZideRu::SetEditText(int, int, const String& value) {
+  FEditText = value;
   FDataLink->Modified();
 }
 
 String TCustomVAZideRu::GetEditMask(int, int) {
-  TColumnEh* C = GetCurrentColumn();
-  return C ? C->GetEditMask() : String();
+  TColumnEh* c = GetCurrentColumn();
+  return c ? c->GetEditMask() : String();
 }
 
 int TCustomVAZideRu::GetEditLimit() {
-  TField* F = GetSelectedField();
-  if (F && F->GetDataType() == ftString) return F->GetSize();
+  TField* f = GetSelectedField();
+  if (f && f->GetDataType() == ftString) return f->GetSize();
   return 0;
 }
 
@@ -970,9 +970,9 @@ void TCustomVAZideRu::HideEditor() { TCustomGridEh::HideEditor(); }
 
 bool TCustomVAZideRu::DeletePrompt() {
   if (!FOptions.Contains(dgConfirmDelete)) return true;
-  String Text = String::fromUtf8(FBookmarkList->Count() < 2 ? kSDeleteRecordQuestionEh
+  String text = String::fromUtf8(FBookmarkList->Count() < 2 ? kSDeleteRecordQuestionEh
                                                             : kSDeleteMultipleRecordsQuestionEh);
-  return MessageDlg(Text, mtConfirmation, TMsgDlgButtons{mbOK, mbCancel}, 0) != mrCancel;
+  return MessageDlg(text, mtConfirmation, TMsgDlgButtons{mbOK, mbCancel}, 0) != mrCancel;
 }
 
 bool TCustomVAZideRu::AcquireFocus() {
@@ -980,11 +980,11 @@ bool TCustomVAZideRu::AcquireFocus() {
   return Focused() || (InplaceEditor() && InplaceEditor()->Focused());
 }
 
-void TCustomVAZideRu::CellClick(TColumnEh* Column) {
-  if (OnCellClick) OnCellClick(Column);
+void TCustomVAZideRu::CellClick(TColumnEh* column) {
+  if (OnCellClick) OnCellClick(column);
 }
-void TCustomVAZideRu::TitleClick(TColumnEh* Column) {
-  if (OnTitleClick) OnTitleClick(Column);
+void TCustomVAZideRu::TitleClick(TColumnEh* column) {
+  if (OnTitleClick) OnTitleClick(column);
 }
 void TCustomVAZideRu::ColEnter() {
   if (OnColEnter) OnColEnter(this);
@@ -995,30 +995,30 @@ void TCustomVAZideRu::ColExit() {
 void TCustomVAZideRu::DoSortMarkingChanged() {
   if (OnSortMarkingChanged) OnSortMarkingChanged(this);
 }
-bool TCustomVAZideRu::CheckTitleButton(int ACol, bool& Enabled) {
+bool TCustomVAZideRu::CheckTitleButton(int aCol, bool& enabled) {
   if (!OnCheckButton) return false;
-  if (ACol < 0 || ACol >= FColumns->GetCount()) {
-    Enabled = false;
+  if (aCol < 0 || aCol >= FColumns->GetCount()) {
+    enabled = false;
     return true;
   }
-  OnCheckButton(this, ACol, FColumns->GetColumn(ACol), Enabled);
+  OnCheckButton(this, aCol, FColumns->GetColumn(aCol), enabled);
   return true;
 }
-void TCustomVAZideRu::DoTitleClick(int ACol, TColumnEh* Column) {
-  if (OnTitleBtnClick) OnTitleBtnClick(this, ACol, Column);
+void TCustomVAZideRu::DoTitleClick(int aCol, TColumnEh* column) {
+  if (OnTitleBtnClick) OnTitleBtnClick(this, aCol, column);
 }
 
-void TCustomVAZideRu::ColumnMoved(int FromIndex, int ToIndex) {
-  int From = RawToDataColumn(FromIndex), To = RawToDataColumn(ToIndex);
-  if (From >= 0 && From < FColumns->GetCount() && To >= 0 && To < FColumns->GetCount()) {
-    FColumns->GetColumn(From)->SetIndex(To);
-    if (OnColumnMoved) OnColumnMoved(this, From, To);
+void TCustomVAZideRu::ColumnMoved(int fromIndex, int toIndex) {
+  int from = RawToDataColumn(fromIndex), to = RawToDataColumn(toIndex);
+  if (from >= 0 && from < FColumns->GetCount() && to >= 0 && to < FColumns->GetCount()) {
+    FColumns->GetColumn(from)->SetIndex(to);
+    if (OnColumnMoved) OnColumnMoved(this, from, to);
   }
 }
 
 // ---- the sum list ----
 
-TVAZideRuSumList::TVAZideRuSumList(TCustomVAZideRu* Grid) : TDBSumListProducer(Grid), FGrid(Grid) {
+TVAZideRuSumList::TVAZideRuSumList(TCustomVAZideRu* grid) : TDBSumListProducer(grid), FGrid(grid) {
   SetDesignTimeActive(true);
   SumListChanged = [this](TObject*) { FGrid->SumListChanged(); };
   OnRecalcAll = [this](TObject*) { FGrid->SumListRecalcAll(); };
@@ -1055,10 +1055,10 @@ void TCustomVAZideRu::SumListAfterRecalcAll() {
 
 // ---- streaming ----
 
-void TCustomVAZideRu::DefineProperties(TFiler* Filer) { TCustomGridEh::DefineProperties(Filer); }
+void TCustomVAZideRu::DefineProperties(TFiler* filer) { TCustomGridEh::DefineProperties(filer); }
 
-void TCustomVAZideRu::GetChildren(const TGetChildProc& Proc, TComponent*) {
-  if (FRowDetailPanelControl) Proc(FRowDetailPanelControl);
+void TCustomVAZideRu::GetChildren(const TGetChildProc& proc, TComponent*) {
+  if (FRowDetailPanelControl) proc(FRowDetailPanelControl);
 }
 
 void TCustomVAZideRu::Loaded() {
@@ -1068,9 +1068,9 @@ void TCustomVAZideRu::Loaded() {
     TCustomGridEh::SetColCount(FColumns->GetCount() + FIndicatorOffset);
     if (FAutoFitColWidths && !InState(csDesigning)) {
       FColumns->BeginUpdate();
-      auto End = Finally([&] { FColumns->EndUpdate(); });
-      for (int I = 0; I < FColumns->GetCount(); I++)
-        FColumns->GetColumn(I)->SetAutoFitBaseWidth(FColumns->GetColumn(I)->GetWidth());
+      auto end = Finally([&] { FColumns->EndUpdate(); });
+      for (int i = 0; i < FColumns->GetCount(); i++)
+        FColumns->GetColumn(i)->SetAutoFitBaseWidth(FColumns->GetColumn(i)->GetWidth());
       TCustomGridEh::SetScrollBars(ssNone);
     }
   }

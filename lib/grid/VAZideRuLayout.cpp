@@ -12,23 +12,23 @@
 // ---- row heights and the indicator ----
 
 int TCustomVAZideRu::CalcStdDefaultRowHeight() {
-  TCanvas* C = GetCanvas();
-  C->GetFont()->Assign(GetFont());
-  int H = C->TextHeight(QStringLiteral("Wg")) + (GetFlat() ? 1 : 3);
-  if (FOptions.Contains(dgRowLines)) H += GetGridLineWidth();
-  return H;
+  TCanvas* c = GetCanvas();
+  c->GetFont()->Assign(GetFont());
+  int h = c->TextHeight(QStringLiteral("Wg")) + (GetFlat() ? 1 : 3);
+  if (FOptions.Contains(dgRowLines)) h += GetGridLineWidth();
+  return h;
 }
 
 int TCustomVAZideRu::CalcIndicatorColWidth() {
-  int Base = FOptions.Contains(dgIndicator) ? 11 : 0;
-  if (!FOptionsEh.Contains(dghShowRecNo) || !GetDataSet()) return Base;
-  int Count = FDataLink->GetActive() ? std::max(0, GetDataSet()->GetRecordCount()) : 0;
-  int Digits = std::clamp(int(QString::number(Count).size()), 1, 102);
-  TCanvas* C = GetCanvas();
-  C->GetFont()->Assign(GetFont());
-  C->GetFont()->SetSize(GetFont()->GetSize() - 1);
-  int W = C->TextWidth(String(Digits, QLatin1Char('0'))) + (Base == 0 ? 2 : Base) + 2;
-  return std::max(11, W);
+  int base = FOptions.Contains(dgIndicator) ? 11 : 0;
+  if (!FOptionsEh.Contains(dghShowRecNo) || !GetDataSet()) return base;
+  int count = FDataLink->GetActive() ? std::max(0, GetDataSet()->GetRecordCount()) : 0;
+  int digits = std::clamp(int(QString::number(count).size()), 1, 102);
+  TCanvas* c = GetCanvas();
+  c->GetFont()->Assign(GetFont());
+  c->GetFont()->SetSize(GetFont()->GetSize() - 1);
+  int w = c->TextWidth(String(digits, QLatin1Char('0'))) + (base == 0 ? 2 : base) + 2;
+  return std::max(11, w);
 }
 
 int TCustomVAZideRu::GetTitleRows() const { return FOptions.Contains(dgTitles) ? 1 : 0; }
@@ -43,19 +43,19 @@ bool TCustomVAZideRu::IndicatorColVisible() const {
 
 bool TCustomVAZideRu::IsUseMultiTitle() const { return FUseMultiTitle && !FRowPanel->GetActive(); }
 
-int TCustomVAZideRu::ColWidthToCellWidth(TColumnEh* Column, int Width) const {
-  if (FVisibleColumns->Count() > 0 && FVisibleColumns->GetColumn(0) == Column) return Width + FExtraFirstColumnWidth;
-  return Width;
+int TCustomVAZideRu::ColWidthToCellWidth(TColumnEh* column, int width) const {
+  if (FVisibleColumns->Count() > 0 && FVisibleColumns->GetColumn(0) == column) return width + FExtraFirstColumnWidth;
+  return width;
 }
 
-int TCustomVAZideRu::CellWidthToColWidth(TColumnEh* Column, int Width) const {
-  if (FVisibleColumns->Count() > 0 && FVisibleColumns->GetColumn(0) == Column) return Width - FExtraFirstColumnWidth;
-  return Width;
+int TCustomVAZideRu::CellWidthToColWidth(TColumnEh* column, int width) const {
+  if (FVisibleColumns->Count() > 0 && FVisibleColumns->GetColumn(0) == column) return width - FExtraFirstColumnWidth;
+  return width;
 }
 
 TRect TCustomVAZideRu::DataRect() {
-  TGridRect B = DataBox();
-  return const_cast<TCustomVAZideRu*>(this)->BoxRect(B.Left, B.Top, B.Right, B.Bottom);
+  TGridRect b = DataBox();
+  return const_cast<TCustomVAZideRu*>(this)->BoxRect(b.Left, b.Top, b.Right, b.Bottom);
 }
 
 TGridRect TCustomVAZideRu::DataBox() {
@@ -69,128 +69,128 @@ void TCustomVAZideRu::InternalLayout() {
   FAllDataRowHeightsNeedRecompute = false;
   if (HandleAllocated()) PeekMessage(WM_DEFERLAYOUTEH, WM_DEFERLAYOUTEH, true);
   LockPaint();
-  auto Unlock = Finally([&] { UnlockPaint(); });
+  auto unlock = Finally([&] { UnlockPaint(); });
 
   // Stored columns after default ones: the default ones go.
-  bool SeenDefault = false, StoredAfterDefault = false;
-  for (int I = 0; I < FColumns->GetCount(); I++) {
-    if (!FColumns->GetColumn(I)->GetStored())
-      SeenDefault = true;
-    else if (SeenDefault)
-      StoredAfterDefault = true;
+  bool seenDefault = false, storedAfterDefault = false;
+  for (int i = 0; i < FColumns->GetCount(); i++) {
+    if (!FColumns->GetColumn(i)->GetStored())
+      seenDefault = true;
+    else if (seenDefault)
+      storedAfterDefault = true;
   }
-  if (StoredAfterDefault)
-    for (int I = FColumns->GetCount() - 1; I >= 0; I--)
-      if (!FColumns->GetColumn(I)->GetStored()) delete FColumns->GetColumn(I);
+  if (storedAfterDefault)
+    for (int i = FColumns->GetCount() - 1; i >= 0; i--)
+      if (!FColumns->GetColumn(i)->GetStored()) delete FColumns->GetColumn(i);
 
   FIndicatorOffset = IndicatorColVisible() ? 1 : 0;
   FDataLink->ClearMapping();
   if (FDataLink->GetActive()) DefineFieldMap();
 
   if (FColumns->GetState() == csCustomized) {
-    for (int I = 0; I < FColumns->GetCount(); I++) FColumns->GetColumn(I)->DropCachedField();
+    for (int i = 0; i < FColumns->GetCount(); i++) FColumns->GetColumn(i)->DropCachedField();
   } else {
-    TDataSet* DS = GetDataSet();
-    if (FDataLink->GetActive() || (DS && !DS->GetDefaultFields())) {
-      for (int I = FColumns->GetCount() - 1; I >= 0; I--) {
-        TColumnEh* C = FColumns->GetColumn(I);
-        TField* F = C->GetField();
-        bool InMap = false;
-        for (int J = 0; J < FDataLink->GetFieldCount(); J++) InMap = InMap || FDataLink->GetFields(J) == F;
-        if (!F || !InMap) delete C;
+    TDataSet* ds = GetDataSet();
+    if (FDataLink->GetActive() || (ds && !ds->GetDefaultFields())) {
+      for (int i = FColumns->GetCount() - 1; i >= 0; i--) {
+        TColumnEh* c = FColumns->GetColumn(i);
+        TField* f = c->GetField();
+        bool inMap = false;
+        for (int j = 0; j < FDataLink->GetFieldCount(); j++) inMap = inMap || FDataLink->GetFields(j) == f;
+        if (!f || !inMap) delete c;
       }
     } else {
       FColumns->Clear();
     }
-    int N = FDataLink->GetFieldCount();
-    for (int I = 0; I < N; I++) {
-      TField* F = FDataLink->GetFields(I);
-      TColumnEh* C = nullptr;
-      if (F) {
-        for (int J = I; J < FColumns->GetCount() && !C; J++)
-          if (FColumns->GetColumn(J)->GetField() == F) C = FColumns->GetColumn(J);
-        if (!C) {
-          C = FColumns->InternalAdd();
-          C->SetField(F);
+    int n = FDataLink->GetFieldCount();
+    for (int i = 0; i < n; i++) {
+      TField* f = FDataLink->GetFields(i);
+      TColumnEh* c = nullptr;
+      if (f) {
+        for (int j = i; j < FColumns->GetCount() && !c; j++)
+          if (FColumns->GetColumn(j)->GetField() == f) c = FColumns->GetColumn(j);
+        if (!c) {
+          c = FColumns->InternalAdd();
+          c->SetField(f);
         }
       } else {
-        C = FColumns->InternalAdd();
+        c = FColumns->InternalAdd();
       }
-      C->SetIndex(I);
+      c->SetIndex(i);
     }
   }
 
   // visible columns and the frozen area
   FVisibleColumns->Clear();
-  for (int I = 0; I < FColumns->GetCount(); I++)
-    if (FColumns->GetColumn(I)->GetVisible()) FVisibleColumns->Add(FColumns->GetColumn(I));
-  int Visible = FVisibleColumns->Count();
-  int InvisibleInFrozen = 0;
+  for (int i = 0; i < FColumns->GetCount(); i++)
+    if (FColumns->GetColumn(i)->GetVisible()) FVisibleColumns->Add(FColumns->GetColumn(i));
+  int visible = FVisibleColumns->Count();
+  int invisibleInFrozen = 0;
   {
-    int Seen = 0;
-    for (int I = 0; I < FColumns->GetCount(); I++) {
-      bool V = FColumns->GetColumn(I)->GetVisible();
-      if (V && Seen >= FFrozenCols) break;
-      if (V)
-        Seen++;
+    int seen = 0;
+    for (int i = 0; i < FColumns->GetCount(); i++) {
+      bool v = FColumns->GetColumn(i)->GetVisible();
+      if (v && seen >= FFrozenCols) break;
+      if (v)
+        seen++;
       else
-        InvisibleInFrozen++;
+        invisibleInFrozen++;
     }
   }
-  int Cols = FColumns->GetCount();
-  int Frozen = FFrozenCols < Visible ? FIndicatorOffset + FFrozenCols : FIndicatorOffset + Visible - 1;
+  int cols = FColumns->GetCount();
+  int frozen = FFrozenCols < visible ? FIndicatorOffset + FFrozenCols : FIndicatorOffset + visible - 1;
   // Every customised column hidden: the frozen area never goes below the indicator.
-  Frozen = std::max(FIndicatorOffset, Frozen);
+  frozen = std::max(FIndicatorOffset, frozen);
   if (FDataLink->GetActive() || FColumns->GetState() == csCustomized) {
-    int Contra = std::max(0, std::min(FContraColCountSetting, Visible - Frozen));
-    int ColCount = std::max(FIndicatorOffset + 1, Cols + FIndicatorOffset - Contra);
+    int contra = std::max(0, std::min(FContraColCountSetting, visible - frozen));
+    int colCount = std::max(FIndicatorOffset + 1, cols + FIndicatorOffset - contra);
     TCustomGridEh::SetContraColCount(0);
-    TCustomGridEh::SetColCount(ColCount);
-    TCustomGridEh::SetContraColCount(Contra);
-    int Fixed = std::min(Frozen, ColCount - 1);
-    TCustomGridEh::SetFixedCols(Fixed);
-    TCustomGridEh::SetFrozenColCount(std::max(0, Fixed - FIndicatorOffset));
+    TCustomGridEh::SetColCount(colCount);
+    TCustomGridEh::SetContraColCount(contra);
+    int fixed = std::min(frozen, colCount - 1);
+    TCustomGridEh::SetFixedCols(fixed);
+    TCustomGridEh::SetFrozenColCount(std::max(0, fixed - FIndicatorOffset));
   } else {
     TCustomGridEh::SetContraColCount(0);
-    int ColCount = std::max(FIndicatorOffset + 1, Cols + FIndicatorOffset);
-    TCustomGridEh::SetColCount(ColCount);
-    int Fixed = FIndicatorOffset + InvisibleInFrozen - (Visible == 0 ? 1 : 0);
+    int colCount = std::max(FIndicatorOffset + 1, cols + FIndicatorOffset);
+    TCustomGridEh::SetColCount(colCount);
+    int fixed = FIndicatorOffset + invisibleInFrozen - (visible == 0 ? 1 : 0);
     TCustomGridEh::SetFrozenColCount(0);
-    TCustomGridEh::SetFixedCols(std::clamp(Fixed, 0, ColCount - 1));
+    TCustomGridEh::SetFixedCols(std::clamp(fixed, 0, colCount - 1));
   }
 
   // default data row height
-  TCanvas* Cv = GetCanvas();
-  Cv->GetFont()->Assign(GetFont());
-  int P = (GetFlat() ? 1 : 3) + (FOptions.Contains(dgRowLines) ? GetGridLineWidth() : 0);
-  int T = std::max(1, Cv->TextHeight(QStringLiteral("Wg")));
-  int H = 0;
+  TCanvas* cv = GetCanvas();
+  cv->GetFont()->Assign(GetFont());
+  int p = (GetFlat() ? 1 : 3) + (FOptions.Contains(dgRowLines) ? GetGridLineWidth() : 0);
+  int t = std::max(1, cv->TextHeight(QStringLiteral("Wg")));
+  int h = 0;
   if (FRowHeight > 0 || FRowLines > 0)
-    H = FRowHeight + T * FRowLines;
+    h = FRowHeight + t * FRowLines;
   else
-    H = P + T;
+    h = p + t;
   if (FOptionsEh.Contains(dghFitRowHeightToText)) {
-    int N = (H - P) / T, R = (H - P) % T;
-    H = (R <= T / 2 && N > 0) ? P + N * T : P + (N + 1) * T;
-    FRowLines = (H - P) / T;
-    FRowHeight = P;
+    int n = (h - p) / t, r = (h - p) % t;
+    h = (r <= t / 2 && n > 0) ? p + n * t : p + (n + 1) * t;
+    FRowLines = (h - p) / t;
+    FRowHeight = p;
   }
-  FStdDefaultRowHeight = H;
+  FStdDefaultRowHeight = h;
   FEditButtonWidth = GetFlat() ? FlatButtonWidth : GetSystemMetrics(SM_CXVSCROLL);
-  FEditButtonHeight = (FEditButtonWidth * 3 + 1) / 2 >= H ? H : DefaultEditButtonHeight(FEditButtonWidth, GetFlat());
-  int E = GetFlat() ? 2 : FTitleTextExtraHeight;
-  FMultiLineRows = T + E < H;
+  FEditButtonHeight = (FEditButtonWidth * 3 + 1) / 2 >= h ? h : DefaultEditButtonHeight(FEditButtonWidth, GetFlat());
+  int e = GetFlat() ? 2 : FTitleTextExtraHeight;
+  FMultiLineRows = t + e < h;
   if (FOptions.Contains(dgTitles) && !IsUseMultiTitle()) {
-    int TH = 0;
-    for (int I = 0; I < FColumns->GetCount(); I++) {
-      Cv->GetFont()->Assign(FColumns->GetColumn(I)->GetTitle()->GetFont());
-      TH = std::max(TH, Cv->TextHeight(QStringLiteral("Wg")) + E);
+    int th = 0;
+    for (int i = 0; i < FColumns->GetCount(); i++) {
+      cv->GetFont()->Assign(FColumns->GetColumn(i)->GetTitle()->GetFont());
+      th = std::max(th, cv->TextHeight(QStringLiteral("Wg")) + e);
     }
     if (FColumns->GetCount() == 0) {
-      Cv->GetFont()->Assign(FTitleFont.get());
-      TH = Cv->TextHeight(QStringLiteral("Wg")) + E;
+      cv->GetFont()->Assign(FTitleFont.get());
+      th = cv->TextHeight(QStringLiteral("Wg")) + e;
     }
-    FTitleRowHeight = TH;
+    FTitleRowHeight = th;
   }
 
   SetColumnAttributes();
@@ -198,9 +198,9 @@ void TCustomVAZideRu::InternalLayout() {
 
   if (FOptions.Contains(dgTitles)) {
     if (FTitleHeight > 0 || FTitleLines > 0) {
-      Cv->GetFont()->Assign(FTitleFont.get());
-      int TT = Cv->TextHeight(QStringLiteral("Wg"));
-      FTitleRowHeight = FTitleLines * TT + FTitleHeight + 2 + (FOptions.Contains(dgRowLines) ? 1 : 0);
+      cv->GetFont()->Assign(FTitleFont.get());
+      int tt = cv->TextHeight(QStringLiteral("Wg"));
+      FTitleRowHeight = FTitleLines * tt + FTitleHeight + 2 + (FOptions.Contains(dgRowLines) ? 1 : 0);
     }
     if (IsUseMultiTitle()) {
       CreateFieldTree();
@@ -210,9 +210,9 @@ void TCustomVAZideRu::InternalLayout() {
 
   SetColumnAttributes();
   {
-    int Left = GetLeftCol();
-    auto RestoreLeft = Finally([&] {
-      if (FOptions.Contains(dgRowSelect) && Left < GetColCount()) SetLeftCol(Left);
+    int left = GetLeftCol();
+    auto restoreLeft = Finally([&] {
+      if (FOptions.Contains(dgRowSelect) && left < GetColCount()) SetLeftCol(left);
     });
     UpdateRowCount();
   }
@@ -224,77 +224,77 @@ void TCustomVAZideRu::InternalLayout() {
 void TCustomVAZideRu::DefineFieldMap() {
   if (FColumns->GetState() == csCustomized) {
     FDataLink->SetSparseMap(true);
-    for (int I = 0; I < FColumns->GetCount(); I++) FDataLink->AddMapping(FColumns->GetColumn(I)->GetFieldName());
+    for (int i = 0; i < FColumns->GetCount(); i++) FDataLink->AddMapping(FColumns->GetColumn(i)->GetFieldName());
     return;
   }
   FDataLink->SetSparseMap(false);
-  TDataSet* DS = GetDataSet();
-  for (TField* F : *DS->GetFields())
-    if (F->GetVisible()) FDataLink->AddMapping(F->GetFieldName());
+  TDataSet* ds = GetDataSet();
+  for (TField* f : *ds->GetFields())
+    if (f->GetVisible()) FDataLink->AddMapping(f->GetFieldName());
 }
 
 void TCustomVAZideRu::SetColumnAttributes() {
   FExtraFirstColumnWidth = 0;
   if (FRowPanel->GetActive()) {
-    for (int I = FIndicatorOffset; I < GetColCount(); I++)
-      SetColWidths(I, I == FIndicatorOffset ? FRowPanel->GetGridWidth()
+    for (int i = FIndicatorOffset; i < GetColCount(); i++)
+      SetColWidths(i, i == FIndicatorOffset ? FRowPanel->GetGridWidth()
                                             : (FOptions.Contains(dgColLines) ? -1 : 0));
   } else {
-    for (int I = 0; I < FColumns->GetCount(); I++) {
-      int Raw = I + FIndicatorOffset;
-      if (Raw >= GetFullColCount()) break;
-      TColumnEh* C = FColumns->GetColumn(I);
-      SetTabStops(Raw, C->IsTabStop());
-      int W = C->GetVisible() ? ColWidthToCellWidth(C, C->GetWidth()) : (FOptions.Contains(dgColLines) ? -1 : 0);
-      if (GetColWidths(Raw) != W) SetColWidths(Raw, W);
+    for (int i = 0; i < FColumns->GetCount(); i++) {
+      int raw = i + FIndicatorOffset;
+      if (raw >= GetFullColCount()) break;
+      TColumnEh* c = FColumns->GetColumn(i);
+      SetTabStops(raw, c->IsTabStop());
+      int w = c->GetVisible() ? ColWidthToCellWidth(c, c->GetWidth()) : (FOptions.Contains(dgColLines) ? -1 : 0);
+      if (GetColWidths(raw) != w) SetColWidths(raw, w);
     }
   }
   if (FIndicatorOffset > 0 && HandleAllocated()) SetColWidths(0, CalcIndicatorColWidth());
   FLastVisibleRawColumn = 0;
-  for (int I = GetFullColCount() - 1; I >= 0; I--)
-    if (GetColWidths(I) > 0) {
-      FLastVisibleRawColumn = I;
+  for (int i = GetFullColCount() - 1; i >= 0; i--)
+    if (GetColWidths(i) > 0) {
+      FLastVisibleRawColumn = i;
       break;
     }
 }
 
 void TCustomVAZideRu::AutoFitColumns() {
   if (!FAutoFitColWidths || InState(csDesigning) || !HandleAllocated() || FRowPanel->GetActive()) return;
-  std::vector<TColumnEh*> Vis;
-  for (int I = 0; I < FVisibleColumns->Count(); I++) Vis.push_back(FVisibleColumns->GetColumn(I));
-  for (TColumnEh* C : Vis) C->SetWidthFixed(false);
-  for (size_t Round = 0; Round <= Vis.size(); Round++) {
-    int Fixed = 0, Base = 0;
-    for (TColumnEh* C : Vis) {
-      if (!C->GetAutoFitColWidth() || C->GetWidthFixed())
-        Fixed += C->GetWidth();
+  std::vector<TColumnEh*> vis;
+  for (int i = 0; i < FVisibleColumns->Count(); i++) vis.push_back(FVisibleColumns->GetColumn(i));
+  for (TColumnEh* c : vis) c->SetWidthFixed(false);
+  for (size_t round = 0; round <= vis.size(); round++) {
+    int fixed = 0, base = 0;
+    for (TColumnEh* c : vis) {
+      if (!c->GetAutoFitColWidth() || c->GetWidthFixed())
+        fixed += c->GetWidth();
       else
-        Base += C->GetAutoFitBaseWidth();
+        base += c->GetAutoFitBaseWidth();
     }
-    int W = std::max(GetClientWidth(), FMinAutoFitWidth) - Fixed;
-    if (FIndicatorOffset > 0) W -= CalcIndicatorColWidth();
-    if (FOptions.Contains(dgColLines)) W -= int(Vis.size()) + (FIndicatorOffset > 0 ? 1 : 0);
-    W -= FExtraFirstColumnWidth;
-    W = std::max(0, W);
+    int w = std::max(GetClientWidth(), FMinAutoFitWidth) - fixed;
+    if (FIndicatorOffset > 0) w -= CalcIndicatorColWidth();
+    if (FOptions.Contains(dgColLines)) w -= int(vis.size()) + (FIndicatorOffset > 0 ? 1 : 0);
+    w -= FExtraFirstColumnWidth;
+    w = std::max(0, w);
     // No base width to share out: nothing to scale (a division by zero otherwise).
-    if (Base <= 0) break;
-    bool Again = false;
-    int Sum = 0;
-    TColumnEh* Last = nullptr;
-    for (TColumnEh* C : Vis) {
-      if (!C->GetAutoFitColWidth() || C->GetWidthFixed()) continue;
-      int Want = MulDiv(C->GetAutoFitBaseWidth(), W, Base);
-      if (Want < 0) Want = 0;  // MulDiv's -1 never becomes a width
-      C->SetWidth(Want);
-      if (C->GetWidth() != Want) {
-        C->SetWidthFixed(true);
-        Again = true;
+    if (base <= 0) break;
+    bool again = false;
+    int sum = 0;
+    TColumnEh* last = nullptr;
+    for (TColumnEh* c : vis) {
+      if (!c->GetAutoFitColWidth() || c->GetWidthFixed()) continue;
+      int want = MulDiv(c->GetAutoFitBaseWidth(), w, base);
+      if (want < 0) want = 0;  // MulDiv's -1 never becomes a width
+      c->SetWidth(want);
+      if (c->GetWidth() != want) {
+        c->SetWidthFixed(true);
+        again = true;
       }
-      Sum += C->GetWidth();
-      Last = C;
+      sum += c->GetWidth();
+      last = c;
     }
-    if (Again) continue;
-    if (Last && Sum != W) Last->SetWidth(std::max(0, Last->GetWidth() + W - Sum));
+    if (again) continue;
+    if (last && sum != w) last->SetWidth(std::max(0, last->GetWidth() + w - sum));
     break;
   }
   SetColumnAttributes();
@@ -302,33 +302,33 @@ void TCustomVAZideRu::AutoFitColumns() {
 
 void TCustomVAZideRu::ColWidthsChanged() {
   if ((FDataLink->GetActive() || FColumns->GetState() == csCustomized) && AcquireLayoutLock()) {
-    auto End = Finally([&] { EndLayout(); });
+    auto end = Finally([&] { EndLayout(); });
     TCustomGridEh::ColWidthsChanged();
-    for (int I = 0; I < FColumns->GetCount(); I++) {
-      int Raw = I + FIndicatorOffset;
-      if (Raw >= GetFullColCount()) break;
-      TColumnEh* C = FColumns->GetColumn(I);
-      if (!C->GetVisible()) continue;
-      int Cell = GetColWidths(Raw);
-      int NewW = C->AllowableWidth(CellWidthToColWidth(C, Cell));
+    for (int i = 0; i < FColumns->GetCount(); i++) {
+      int raw = i + FIndicatorOffset;
+      if (raw >= GetFullColCount()) break;
+      TColumnEh* c = FColumns->GetColumn(i);
+      if (!c->GetVisible()) continue;
+      int cell = GetColWidths(raw);
+      int newW = c->AllowableWidth(CellWidthToColWidth(c, cell));
       if (!FAutoFitColWidths || InState(csDesigning)) {
-        C->SetWidth(NewW);
+        c->SetWidth(newW);
         continue;
       }
-      int OldW = C->GetWidth();
-      if (NewW == OldW) continue;
+      int oldW = c->GetWidth();
+      if (newW == oldW) continue;
       // A column of no width gives no scale: its base stays (no division by zero or -1).
-      if (C->GetAutoFitColWidth() && OldW > 0) {
-        int OldBase = C->GetAutoFitBaseWidth();
-        int NewBase = std::max(0, MulDiv(OldBase, NewW, OldW));
-        C->SetAutoFitBaseWidth(NewBase);
-        int Next = FVisibleColumns->IndexOf(C) + 1;
-        if (Next > 0 && Next < FVisibleColumns->Count()) {
-          TColumnEh* N = FVisibleColumns->GetColumn(Next);
-          N->SetAutoFitBaseWidth(std::max(0, N->GetAutoFitBaseWidth() + OldBase - NewBase));
+      if (c->GetAutoFitColWidth() && oldW > 0) {
+        int oldBase = c->GetAutoFitBaseWidth();
+        int newBase = std::max(0, MulDiv(oldBase, newW, oldW));
+        c->SetAutoFitBaseWidth(newBase);
+        int next = FVisibleColumns->IndexOf(c) + 1;
+        if (next > 0 && next < FVisibleColumns->Count()) {
+          TColumnEh* n = FVisibleColumns->GetColumn(next);
+          n->SetAutoFitBaseWidth(std::max(0, n->GetAutoFitBaseWidth() + oldBase - newBase));
         }
-      } else if (!C->GetAutoFitColWidth()) {
-        C->SetWidth(NewW);
+      } else if (!c->GetAutoFitColWidth()) {
+        c->SetWidth(newW);
       }
     }
   } else {
@@ -344,20 +344,20 @@ void TCustomVAZideRu::ColWidthsChanged() {
 
 void TCustomVAZideRu::RowHeightsChanged() { TCustomGridEh::RowHeightsChanged(); }
 
-void TCustomVAZideRu::CheckDrawCellBorder(int ACol, int ARow, TGridCellBorderTypeEh BorderType, bool& IsDraw,
-                                          TColor& BorderColor, bool& IsExtent) {
-  TCustomGridEh::CheckDrawCellBorder(ACol, ARow, BorderType, IsDraw, BorderColor, IsExtent);
-  if (ARow < GetTitleRows() && ACol >= FIndicatorOffset && IsUseMultiTitle() &&
-      (BorderType == cbtLeftEh || BorderType == cbtRightEh))
-    IsDraw = false;
+void TCustomVAZideRu::CheckDrawCellBorder(int aCol, int aRow, TGridCellBorderTypeEh borderType, bool& isDraw,
+                                          TColor& borderColor, bool& isExtent) {
+  TCustomGridEh::CheckDrawCellBorder(aCol, aRow, borderType, isDraw, borderColor, isExtent);
+  if (aRow < GetTitleRows() && aCol >= FIndicatorOffset && IsUseMultiTitle() &&
+      (borderType == cbtLeftEh || borderType == cbtRightEh))
+    isDraw = false;
 }
 
 // ---- the multi-level title tree ----
 
 THeadTreeNode::THeadTreeNode() { Next = this; }
 
-THeadTreeNode::THeadTreeNode(const String& AText, int AWidth, int AHeight)
-    : Text(AText), Height(AHeight), Width(AWidth) {
+THeadTreeNode::THeadTreeNode(const String& aText, int aWidth, int aHeight)
+    : Text(aText), Height(aHeight), Width(aWidth) {
   Next = this;
 }
 
@@ -365,127 +365,127 @@ THeadTreeNode::~THeadTreeNode() {
   if (!Host) FreeAllChild();
 }
 
-bool THeadTreeNode::Find(THeadTreeNode* Node) {
-  if (Node == this) return true;
+bool THeadTreeNode::Find(THeadTreeNode* node) {
+  if (node == this) return true;
   if (Child) {
-    THeadTreeNode* C = Child;
+    THeadTreeNode* c = Child;
     do {
-      if (C->Find(Node)) return true;
-      C = C->Next;
-    } while (C != Child);
+      if (c->Find(node)) return true;
+      c = c->Next;
+    } while (c != Child);
   }
   return false;
 }
 
-THeadTreeNode* THeadTreeNode::Add(THeadTreeNode* After, const String& AText, int AWidth, int AHeight) {
-  if (!Find(After)) throw Exception(String::fromUtf8(kSNodeNotInTreeEh));
-  auto* N = new THeadTreeNode(AText, AWidth, AHeight);
-  N->Host = After->Host;
-  N->Next = After->Next;
-  After->Next = N;
-  return N;
+THeadTreeNode* THeadTreeNode::Add(THeadTreeNode* after, const String& aText, int aWidth, int aHeight) {
+  if (!Find(after)) throw Exception(String::fromUtf8(kSNodeNotInTreeEh));
+  auto* n = new THeadTreeNode(aText, aWidth, aHeight);
+  n->Host = after->Host;
+  n->Next = after->Next;
+  after->Next = n;
+  return n;
 }
 
-THeadTreeNode* THeadTreeNode::AddChild(THeadTreeNode* Node, const String& AText, int AWidth, int AHeight) {
-  if (!Find(Node)) throw Exception(String::fromUtf8(kSNodeNotInTreeEh));
-  if (!Node->Child) {
-    auto* N = new THeadTreeNode(AText, AWidth, AHeight);
-    N->Host = Node;
-    Node->Child = N;
-    return N;
+THeadTreeNode* THeadTreeNode::AddChild(THeadTreeNode* node, const String& aText, int aWidth, int aHeight) {
+  if (!Find(node)) throw Exception(String::fromUtf8(kSNodeNotInTreeEh));
+  if (!node->Child) {
+    auto* n = new THeadTreeNode(aText, aWidth, aHeight);
+    n->Host = node;
+    node->Child = n;
+    return n;
   }
-  THeadTreeNode* Last = Node->Child;
-  while (Last->Next != Node->Child) Last = Last->Next;
-  return Add(Last, AText, AWidth, AHeight);
+  THeadTreeNode* last = node->Child;
+  while (last->Next != node->Child) last = last->Next;
+  return Add(last, aText, aWidth, aHeight);
 }
 
-int THeadTreeNode::GetLevel(THeadTreeNode* Node) {
-  int L = 0;
-  for (THeadTreeNode* H = Node->Host; H; H = H->Host) L++;
-  return L;
+int THeadTreeNode::GetLevel(THeadTreeNode* node) {
+  int l = 0;
+  for (THeadTreeNode* h = node->Host; h; h = h->Host) l++;
+  return l;
 }
 
 void THeadTreeNode::FreeAllChild() {
   if (!Child) return;
-  THeadTreeNode* C = Child;
-  std::vector<THeadTreeNode*> Ring;
+  THeadTreeNode* c = Child;
+  std::vector<THeadTreeNode*> ring;
   do {
-    Ring.push_back(C);
-    C = C->Next;
-  } while (C != Child);
+    ring.push_back(c);
+    c = c->Next;
+  } while (c != Child);
   Child = nullptr;
-  for (THeadTreeNode* N : Ring) {
-    N->FreeAllChild();
-    delete N;
+  for (THeadTreeNode* n : ring) {
+    n->FreeAllChild();
+    delete n;
   }
 }
 
-void THeadTreeNode::Union(THeadTreeNode* From, THeadTreeNode* To, int AHeight, const String& AText) {
-  if (!Find(From) || !Find(To)) throw Exception(String::fromUtf8(kSNodeNotInTreeEh));
-  THeadTreeNode* HostNode = From->Host;
+void THeadTreeNode::Union(THeadTreeNode* from, THeadTreeNode* to, int aHeight, const String& aText) {
+  if (!Find(from) || !Find(to)) throw Exception(String::fromUtf8(kSNodeNotInTreeEh));
+  THeadTreeNode* hostNode = from->Host;
   // To must be a later sibling of From on the same level.
-  bool Later = false;
-  THeadTreeNode* Walk = From;
-  THeadTreeNode* First = HostNode ? HostNode->Child : From;
+  bool later = false;
+  THeadTreeNode* walk = from;
+  THeadTreeNode* first = hostNode ? hostNode->Child : from;
   do {
-    if (Walk == To) Later = true;
-    Walk = Walk->Next;
-  } while (!Later && Walk != First);
-  if (!Later || To->Host != HostNode) throw Exception(String::fromUtf8(kSToNotInLevelEh));
-  auto* N = new THeadTreeNode(AText, 0, AHeight);
-  N->Host = HostNode;
-  N->VLineWidth = To->VLineWidth;
-  THeadTreeNode* Before = From;
-  while (Before->Next != From) Before = Before->Next;
-  THeadTreeNode* AfterTo = To->Next;
-  bool WholeRing = AfterTo == From;
-  if (WholeRing) {
-    N->Next = N;
+    if (walk == to) later = true;
+    walk = walk->Next;
+  } while (!later && walk != first);
+  if (!later || to->Host != hostNode) throw Exception(String::fromUtf8(kSToNotInLevelEh));
+  auto* n = new THeadTreeNode(aText, 0, aHeight);
+  n->Host = hostNode;
+  n->VLineWidth = to->VLineWidth;
+  THeadTreeNode* before = from;
+  while (before->Next != from) before = before->Next;
+  THeadTreeNode* afterTo = to->Next;
+  bool wholeRing = afterTo == from;
+  if (wholeRing) {
+    n->Next = n;
   } else {
-    Before->Next = N;
-    N->Next = AfterTo;
+    before->Next = n;
+    n->Next = afterTo;
   }
-  if (HostNode && HostNode->Child == From) HostNode->Child = N;
-  if (HostNode && WholeRing) HostNode->Child = N;
-  N->Child = From;
-  int W = 0;
-  THeadTreeNode* R = From;
+  if (hostNode && hostNode->Child == from) hostNode->Child = n;
+  if (hostNode && wholeRing) hostNode->Child = n;
+  n->Child = from;
+  int w = 0;
+  THeadTreeNode* r = from;
   while (true) {
-    R->Height -= AHeight;
-    R->Host = N;
-    W += R->Width + R->VLineWidth;
-    if (R == To) break;
-    R = R->Next;
+    r->Height -= aHeight;
+    r->Host = n;
+    w += r->Width + r->VLineWidth;
+    if (r == to) break;
+    r = r->Next;
   }
-  To->Next = From;
-  if (N->VLineWidth >= 1) W -= N->VLineWidth;
-  N->Width = W;
+  to->Next = from;
+  if (n->VLineWidth >= 1) w -= n->VLineWidth;
+  n->Width = w;
 }
 
-void THeadTreeNode::DoForAllNode(const std::function<void(THeadTreeNode*)>& Proc) {
+void THeadTreeNode::DoForAllNode(const std::function<void(THeadTreeNode*)>& proc) {
   if (!Child) return;
-  THeadTreeNode* C = Child;
+  THeadTreeNode* c = Child;
   do {
-    Proc(C);
-    C->DoForAllNode(Proc);
-    C = C->Next;
-  } while (C != Child);
+    proc(c);
+    c->DoForAllNode(proc);
+    c = c->Next;
+  } while (c != Child);
 }
 
-THeadTreeNode* TCustomVAZideRu::GetColumnTitleNode(int Index) const {
-  return (Index >= 0 && Index < int(FLeafFieldArr.size())) ? FLeafFieldArr[Index] : nullptr;
+THeadTreeNode* TCustomVAZideRu::GetColumnTitleNode(int index) const {
+  return (index >= 0 && index < int(FLeafFieldArr.size())) ? FLeafFieldArr[index] : nullptr;
 }
 
 namespace {
 
 /// The caption's first part and where the rest begins ('|' separates levels).
-bool SplitCaption(const String& Text, String& Head, String& Rest) {
-  int P = Text.indexOf(QLatin1Char('|'));
-  if (P < 0) return false;
-  Head = Text.left(P);
-  int S = P;
-  while (S < Text.size() && Text[S] == QLatin1Char('|')) S++;
-  Rest = Text.mid(S);
+bool SplitCaption(const String& text, String& head, String& rest) {
+  int p = text.indexOf(QLatin1Char('|'));
+  if (p < 0) return false;
+  head = text.left(p);
+  int s = p;
+  while (s < text.size() && text[s] == QLatin1Char('|')) s++;
+  rest = text.mid(s);
   return true;
 }
 
@@ -494,100 +494,100 @@ bool SplitCaption(const String& Text, String& Head, String& Rest) {
 void TCustomVAZideRu::CreateFieldTree() {
   FHeadTree->FreeAllChild();
   FLeafFieldArr.assign(FColumns->GetCount(), nullptr);
-  bool Lines = FOptions.Contains(dgColLines);
-  for (int I = 0; I < FColumns->GetCount(); I++) {
-    TColumnEh* C = FColumns->GetColumn(I);
-    int W = C->GetVisible() ? C->FullWidth() : (Lines ? -1 : 0);
-    THeadTreeNode* N = FHeadTree->AddChild(FHeadTree.get(), C->GetTitle()->GetCaption(), W, FTitleRowHeight);
-    N->Column = C;
-    N->SortMarkerIndent = C->GetTitle()->GetSortMarker() != smNoneEh ? 16 : 0;
-    N->VLineWidth = Lines ? 1 : 0;
-    FLeafFieldArr[I] = N;
+  bool lines = FOptions.Contains(dgColLines);
+  for (int i = 0; i < FColumns->GetCount(); i++) {
+    TColumnEh* c = FColumns->GetColumn(i);
+    int w = c->GetVisible() ? c->FullWidth() : (lines ? -1 : 0);
+    THeadTreeNode* n = FHeadTree->AddChild(FHeadTree.get(), c->GetTitle()->GetCaption(), w, FTitleRowHeight);
+    n->Column = c;
+    n->SortMarkerIndent = c->GetTitle()->GetSortMarker() != smNoneEh ? 16 : 0;
+    n->VLineWidth = lines ? 1 : 0;
+    FLeafFieldArr[i] = n;
   }
-  bool Changed = true;
-  while (Changed) {
-    Changed = false;
-    for (int I = 0; I < int(FLeafFieldArr.size()) && !Changed; I++) {
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    for (int i = 0; i < int(FLeafFieldArr.size()) && !changed; i++) {
       // the node of column I on the level where its caption still has a group part
-      THeadTreeNode* Node = FLeafFieldArr[I];
-      String Head, Rest;
-      if (!SplitCaption(Node->Text, Head, Rest)) continue;
-      int Depth = FHeadTree->GetLevel(Node);
-      int J = I + 1;
-      while (J < int(FLeafFieldArr.size())) {
-        String H2, R2;
-        THeadTreeNode* Other = FLeafFieldArr[J];
-        if (!SplitCaption(Other->Text, H2, R2) || H2 != Head || FHeadTree->GetLevel(Other) != Depth ||
-            Other->Host != Node->Host)
+      THeadTreeNode* node = FLeafFieldArr[i];
+      String head, rest;
+      if (!SplitCaption(node->Text, head, rest)) continue;
+      int depth = FHeadTree->GetLevel(node);
+      int j = i + 1;
+      while (j < int(FLeafFieldArr.size())) {
+        String h2, r2;
+        THeadTreeNode* other = FLeafFieldArr[j];
+        if (!SplitCaption(other->Text, h2, r2) || h2 != head || FHeadTree->GetLevel(other) != depth ||
+            other->Host != node->Host)
           break;
-        J++;
+        j++;
       }
-      THeadTreeNode* First = FLeafFieldArr[I];
-      THeadTreeNode* Last = FLeafFieldArr[J - 1];
-      for (int K = I; K < J; K++) {
-        String H2, R2;
-        SplitCaption(FLeafFieldArr[K]->Text, H2, R2);
-        FLeafFieldArr[K]->Text = R2;
+      THeadTreeNode* first = FLeafFieldArr[i];
+      THeadTreeNode* last = FLeafFieldArr[j - 1];
+      for (int k = i; k < j; k++) {
+        String h2, r2;
+        SplitCaption(FLeafFieldArr[k]->Text, h2, r2);
+        FLeafFieldArr[k]->Text = r2;
       }
-      FHeadTree->Union(First, Last, 20, Head);
-      Changed = true;
+      FHeadTree->Union(first, last, 20, head);
+      changed = true;
     }
   }
 }
 
-int TCustomVAZideRu::SetChildTreeHeight(THeadTreeNode* Node) {
-  if (!Node->Child) return 0;
-  std::vector<std::pair<THeadTreeNode*, int>> Needs;
-  TCanvas* Cv = GetCanvas();
-  int A = 0;
-  THeadTreeNode* C = Node->Child;
+int TCustomVAZideRu::SetChildTreeHeight(THeadTreeNode* node) {
+  if (!node->Child) return 0;
+  std::vector<std::pair<THeadTreeNode*, int>> needs;
+  TCanvas* cv = GetCanvas();
+  int a = 0;
+  THeadTreeNode* c = node->Child;
   do {
-    int S = SetChildTreeHeight(C);
-    int TextH = 0;
-    if (C->Width > 0) {
-      Cv->GetFont()->Assign(C->Column ? C->Column->GetTitle()->GetFont() : FTitleFont.get());
-      String Text = C->Text.isEmpty() ? QStringLiteral(" ") : C->Text;
-      TRect R(0, 0, std::max(1, C->Width - C->SortMarkerIndent - 4), 0);
-      Cv->DrawText(Text, R, DT_CALCRECT | DT_WORDBREAK);
-      TextH = R.Height() + FVTitleMargin;
+    int s = SetChildTreeHeight(c);
+    int textH = 0;
+    if (c->Width > 0) {
+      cv->GetFont()->Assign(c->Column ? c->Column->GetTitle()->GetFont() : FTitleFont.get());
+      String text = c->Text.isEmpty() ? QStringLiteral(" ") : c->Text;
+      TRect r(0, 0, std::max(1, c->Width - c->SortMarkerIndent - 4), 0);
+      cv->DrawText(text, r, DT_CALCRECT | DT_WORDBREAK);
+      textH = r.Height() + FVTitleMargin;
     }
-    Needs.push_back({C, S});
-    A = std::max(A, S + TextH);
-    C = C->Next;
-  } while (C != Node->Child);
-  for (auto& [N, S] : Needs) N->Height = N->Child ? A - S : A;
-  Node->Height = A;
-  return A;
+    needs.push_back({c, s});
+    a = std::max(a, s + textH);
+    c = c->Next;
+  } while (c != node->Child);
+  for (auto& [N, S] : needs) N->Height = N->Child ? a - S : a;
+  node->Height = a;
+  return a;
 }
 
 // ---- form scaling ----
 
-void TCustomVAZideRu::ChangeScale(int M, int D) {
-  if (M == D || D == 0) return;
+void TCustomVAZideRu::ChangeScale(int m, int d) {
+  if (m == d || d == 0) return;
   if (!GetParentFont()) {
     FChangingFonts = true;
-    auto Restore = Finally([&] { FChangingFonts = false; });
-    FTitleFont->SetSize(MulDiv(GetFont()->GetSize(), M, D));
-    FFooterFont->SetSize(MulDiv(FFooterFont->GetSize(), M, D));
+    auto restore = Finally([&] { FChangingFonts = false; });
+    FTitleFont->SetSize(MulDiv(GetFont()->GetSize(), m, d));
+    FFooterFont->SetSize(MulDiv(FFooterFont->GetSize(), m, d));
   }
   FColumns->BeginUpdate();
-  auto End = Finally([&] { FColumns->EndUpdate(); });
-  int Sum = 0, ScaledSum = 0;
-  for (int I = 0; I < FColumns->GetCount(); I++) {
-    TColumnEh* C = FColumns->GetColumn(I);
-    TColumnEhValues A = C->GetAssignedValues();
-    if (A.Contains(cvFont)) C->GetFont()->SetSize(MulDiv(C->GetFont()->GetSize(), M, D));
-    if (A.Contains(cvTitleFont)) C->GetTitle()->GetFont()->SetSize(MulDiv(C->GetTitle()->GetFont()->GetSize(), M, D));
-    if (C->GetFooter()->GetAssignedValues().Contains(cvFooterFont))
-      C->GetFooter()->GetFont()->SetSize(MulDiv(C->GetFooter()->GetFont()->GetSize(), M, D));
-    for (int J = 0; J < C->GetFooters()->GetCount(); J++) {
-      TColumnFooterEh* F = C->GetFooters()->GetItem(J);
-      if (F->GetAssignedValues().Contains(cvFooterFont)) F->GetFont()->SetSize(MulDiv(F->GetFont()->GetSize(), M, D));
+  auto end = Finally([&] { FColumns->EndUpdate(); });
+  int sum = 0, scaledSum = 0;
+  for (int i = 0; i < FColumns->GetCount(); i++) {
+    TColumnEh* c = FColumns->GetColumn(i);
+    TColumnEhValues a = c->GetAssignedValues();
+    if (a.Contains(cvFont)) c->GetFont()->SetSize(MulDiv(c->GetFont()->GetSize(), m, d));
+    if (a.Contains(cvTitleFont)) c->GetTitle()->GetFont()->SetSize(MulDiv(c->GetTitle()->GetFont()->GetSize(), m, d));
+    if (c->GetFooter()->GetAssignedValues().Contains(cvFooterFont))
+      c->GetFooter()->GetFont()->SetSize(MulDiv(c->GetFooter()->GetFont()->GetSize(), m, d));
+    for (int j = 0; j < c->GetFooters()->GetCount(); j++) {
+      TColumnFooterEh* f = c->GetFooters()->GetItem(j);
+      if (f->GetAssignedValues().Contains(cvFooterFont)) f->GetFont()->SetSize(MulDiv(f->GetFont()->GetSize(), m, d));
     }
     // Running sums: each width is the scaled total so far minus what the columns before took.
-    Sum += C->GetWidth();
-    int Scaled = MulDiv(Sum, M, D);
-    C->SetWidth(std::max(0, Scaled - ScaledSum));
-    ScaledSum = Scaled;
+    sum += c->GetWidth();
+    int scaled = MulDiv(sum, m, d);
+    c->SetWidth(std::max(0, scaled - scaledSum));
+    scaledSum = scaled;
   }
 }

@@ -11,57 +11,57 @@
 // ---- the interface reference ----
 
 void TCustomVAZideRu::CheckIMemTable() {
-  IMemTableEh* Old = FIntMemTable;
-  IMemTableEh* New = nullptr;
-  TComponent* NewComponent = nullptr;
+  IMemTableEh* old = FIntMemTable;
+  IMemTableEh* newTable = nullptr;
+  TComponent* newComponent = nullptr;
   if (FMemTableSwitch && FDataLink && FDataLink->GetActive()) {
-    TDataSet* DS = GetDataSet();
-    if (DS && !DS->InState(csDestroying)) {
-      New = dynamic_cast<IMemTableEh*>(DS);
-      if (New) NewComponent = DS;
+    TDataSet* ds = GetDataSet();
+    if (ds && !ds->InState(csDestroying)) {
+      newTable = dynamic_cast<IMemTableEh*>(ds);
+      if (newTable) newComponent = ds;
     }
   }
-  if (New == Old) return;
+  if (newTable == old) return;
   FSavedRec = nullptr;
-  FIntMemTable = New;
-  FIntMemTableComponent = NewComponent;
+  FIntMemTable = newTable;
+  FIntMemTableComponent = newComponent;
   // Registration with the new table comes before leaving the old one.
-  if (New) {
-    New->RegisterEventReceiver(this);
-    NewComponent->FreeNotification(this);
+  if (newTable) {
+    newTable->RegisterEventReceiver(this);
+    newComponent->FreeNotification(this);
   }
-  if (Old) Old->UnregisterEventReceiver(this);
+  if (old) old->UnregisterEventReceiver(this);
 }
 
 // ---- row events of the table ----
 
-void TCustomVAZideRu::FollowSavedRecord(int RowNum, TMTViewEventTypeEh Event, int OldRowNum) {
+void TCustomVAZideRu::FollowSavedRecord(int rowNum, TMTViewEventTypeEh event, int oldRowNum) {
   if (!FSavedRec) return;
-  switch (Event) {
+  switch (event) {
     case mtRowInsertedEh:
       FSavedRecViewCount++;
-      if (FSavedRecRow >= 0 && RowNum <= FSavedRecRow) FSavedRecRow++;
+      if (FSavedRecRow >= 0 && rowNum <= FSavedRecRow) FSavedRecRow++;
       break;
     case mtRowDeletedEh:
       FSavedRecViewCount--;
-      if (RowNum == FSavedRecRow || FSavedRecRow < 0)
+      if (rowNum == FSavedRecRow || FSavedRecRow < 0)
         FSavedRec = nullptr;  // it, or possibly it, went away
-      else if (RowNum < FSavedRecRow)
+      else if (rowNum < FSavedRecRow)
         FSavedRecRow--;
       break;
     case mtRowMovedEh:
-      if (FSavedRecRow == OldRowNum)
-        FSavedRecRow = RowNum;
-      else if (OldRowNum < FSavedRecRow && RowNum >= FSavedRecRow)
+      if (FSavedRecRow == oldRowNum)
+        FSavedRecRow = rowNum;
+      else if (oldRowNum < FSavedRecRow && rowNum >= FSavedRecRow)
         FSavedRecRow--;
-      else if (OldRowNum > FSavedRecRow && RowNum <= FSavedRecRow)
+      else if (oldRowNum > FSavedRecRow && rowNum <= FSavedRecRow)
         FSavedRecRow++;
       break;
     case mtViewDataChangedEh: {
       // Sorting keeps every record; a view that shrank may have freed the saved one.
-      int Now = FIntMemTable ? FIntMemTable->InstantReadRowCount() : 0;
-      if (!FIntMemTable || Now < FSavedRecViewCount) FSavedRec = nullptr;
-      FSavedRecViewCount = Now;
+      int now = FIntMemTable ? FIntMemTable->InstantReadRowCount() : 0;
+      if (!FIntMemTable || now < FSavedRecViewCount) FSavedRec = nullptr;
+      FSavedRecViewCount = now;
       FSavedRecRow = -1;
       break;
     }
@@ -69,41 +69,41 @@ void TCustomVAZideRu::FollowSavedRecord(int RowNum, TMTViewEventTypeEh Event, in
   }
 }
 
-void TCustomVAZideRu::MTViewDataEvent(int RowNum, TMTViewEventTypeEh Event, int OldRowNum) {
-  FollowSavedRecord(RowNum, Event, OldRowNum);
+void TCustomVAZideRu::MTViewDataEvent(int rowNum, TMTViewEventTypeEh event, int oldRowNum) {
+  FollowSavedRecord(rowNum, event, oldRowNum);
   if (FIntMemTable && FIntMemTable->MemTableIsTreeList()) return;
-  int Offset = GetTopDataOffset();
-  switch (Event) {
+  int offset = GetTopDataOffset();
+  switch (event) {
     case mtRowInsertedEh: {
       if (!FIntMemTable) return;
       // The first record reuses the empty row an empty table shows.
       if (FIntMemTable->InstantReadRowCount() > 1) {
         SetRowCount(GetRowCount() + 1);
-        MoveRow(GetRowCount() - 1, RowNum + Offset);
+        MoveRow(GetRowCount() - 1, rowNum + offset);
       }
-      UpdateDataRowHeight(RowNum);
+      UpdateDataRowHeight(rowNum);
       break;
     }
     case mtRowChangedEh:
-      UpdateDataRowHeight(RowNum);
-      InvalidateRow(RowNum + Offset);
+      UpdateDataRowHeight(rowNum);
+      InvalidateRow(rowNum + offset);
       break;
     case mtRowDeletedEh:
       // The last record's row stays as the empty row.
-      if (FIntMemTable && FIntMemTable->InstantReadRowCount() > 0 && RowNum + Offset < GetRowCount() &&
-          GetRowCount() > Offset + 1)
-        DeleteRow(RowNum + Offset);
+      if (FIntMemTable && FIntMemTable->InstantReadRowCount() > 0 && rowNum + offset < GetRowCount() &&
+          GetRowCount() > offset + 1)
+        DeleteRow(rowNum + offset);
       break;
     case mtRowMovedEh:
-      if (OldRowNum + Offset < GetRowCount() && RowNum + Offset < GetRowCount())
-        MoveRow(OldRowNum + Offset, RowNum + Offset);
+      if (oldRowNum + offset < GetRowCount() && rowNum + offset < GetRowCount())
+        MoveRow(oldRowNum + offset, rowNum + offset);
       break;
     case mtViewDataChangedEh: {
-      int Rows = FIntMemTable ? FIntMemTable->InstantReadRowCount() : 0;
+      int rows = FIntMemTable ? FIntMemTable->InstantReadRowCount() : 0;
       if (FIntMemTable)
-        SetRowCount(Rows + Offset + (Rows == 0 ? 1 : 0));
+        SetRowCount(rows + offset + (rows == 0 ? 1 : 0));
       else
-        SetRowCount(Offset + 1);
+        SetRowCount(offset + 1);
       UpdateAllDataRowHeights();
       break;
     }
@@ -113,22 +113,22 @@ void TCustomVAZideRu::MTViewDataEvent(int RowNum, TMTViewEventTypeEh Event, int 
 // ---- row count and current row ----
 
 void TCustomVAZideRu::MTUpdateRowCount() {
-  int Offset = GetTopDataOffset();
-  if (Offset >= GetRowCount()) SetRowCount(Offset + 1);
-  SetFixedRows(Offset);
+  int offset = GetTopDataOffset();
+  if (offset >= GetRowCount()) SetRowCount(offset + 1);
+  SetFixedRows(offset);
   FOldTopLeft = GridCoord(GetLeftCol(), GetTopRow());
   if (FOptions.Contains(dgTitles) && GetRowHeights(0) != FTitleRowHeight) SetRowHeights(0, FTitleRowHeight);
-  for (int R = GetTitleRows(); R < Offset; R++)
-    if (GetRowHeights(R) != FStdDefaultRowHeight) SetRowHeights(R, FStdDefaultRowHeight);
+  for (int r = GetTitleRows(); r < offset; r++)
+    if (GetRowHeights(r) != FStdDefaultRowHeight) SetRowHeights(r, FStdDefaultRowHeight);
   SetContraRowCount(FFooterRowCount);
-  for (int I = 0; I < FFooterRowCount; I++)
-    if (GetRowHeights(GetRowCount() + I) != FStdDefaultRowHeight) SetRowHeights(GetRowCount() + I, FStdDefaultRowHeight);
+  for (int i = 0; i < FFooterRowCount; i++)
+    if (GetRowHeights(GetRowCount() + i) != FStdDefaultRowHeight) SetRowHeights(GetRowCount() + i, FStdDefaultRowHeight);
   if (FIntMemTable->MemTableIsTreeList()) {
     if (GetDefaultRowHeight() != FStdDefaultRowHeight) {
       SetDefaultRowHeight(FStdDefaultRowHeight);
       if (FOptions.Contains(dgTitles)) SetRowHeights(0, FTitleRowHeight);
     }
-    SetRowCount(std::max(1, FDataLink->GetActive() ? FIntMemTable->InstantReadRowCount() : 0) + Offset);
+    SetRowCount(std::max(1, FDataLink->GetActive() ? FIntMemTable->InstantReadRowCount() : 0) + offset);
   }
   if (!HandleAllocated()) return;
   MTUpdateTopRow();
@@ -136,37 +136,37 @@ void TCustomVAZideRu::MTUpdateRowCount() {
     UpdateAllDataRowHeights();
     FAllDataRowHeightsNeedRecompute = false;
   }
-  int Cur = FIntMemTable->GetInstantReadCurRowNum();
-  if (GetRow() - Offset != Cur) {
+  int cur = FIntMemTable->GetInstantReadCurRowNum();
+  if (GetRow() - offset != cur) {
     InvalidateRow(GetRow());
-    int Target = Cur + Offset;
-    if (Cur < 0 || Target >= GetRowCount()) Target = Offset;
-    MoveColRow(GetCol(), Target, true, !FGridDrivenMove && !FRowPanel->GetActive());
+    int target = cur + offset;
+    if (cur < 0 || target >= GetRowCount()) target = offset;
+    MoveColRow(GetCol(), target, true, !FGridDrivenMove && !FRowPanel->GetActive());
     InvalidateRow(GetRow());
   }
   FetchRecordsInView();
   Invalidate();
 }
 
-void TCustomVAZideRu::MTScroll(int Distance) {
-  (void)Distance;
+void TCustomVAZideRu::MTScroll(int distance) {
+  (void)distance;
   if (!FDataLink) return;
   if (ViewScroll() && FDataLink->GetActive() && HandleAllocated() && !IsLoading()) {
     InvalidateRow(GetRow());
-    int Offset = GetTopDataOffset();
-    int Cur = FIntMemTable->GetInstantReadCurRowNum();
-    int Target = Cur + Offset;
-    if (Cur < 0 || Target >= GetRowCount()) Target = GetFixedRows();
-    if (Target != GetRow()) {
+    int offset = GetTopDataOffset();
+    int cur = FIntMemTable->GetInstantReadCurRowNum();
+    int target = cur + offset;
+    if (cur < 0 || target >= GetRowCount()) target = GetFixedRows();
+    if (target != GetRow()) {
       if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
-      int OldTop = GetTopRow();
-      MoveColRow(GetCol(), Target, true, !FGridDrivenMove && !FRowPanel->GetActive());
-      (void)OldTop;
+      int oldTop = GetTopRow();
+      MoveColRow(GetCol(), target, true, !FGridDrivenMove && !FRowPanel->GetActive());
+      (void)oldTop;
       InvalidateEditor();
       InvalidateRow(GetRow());
     }
-    TField* F = GetSelectedField();
-    if (F && GetEditorMode() && F->GetText() != FEditText) InvalidateEditor();
+    TField* f = GetSelectedField();
+    if (f && GetEditorMode() && f->GetText() != FEditText) InvalidateEditor();
   }
   if (FFooterRowCount > 0) Invalidate();
   UpdateScrollBar();
@@ -175,102 +175,102 @@ void TCustomVAZideRu::MTScroll(int Distance) {
 void TCustomVAZideRu::FetchRecordsInView() {
   if (!FIntMemTable || FInFetchRecordsInView || !HandleAllocated()) return;
   FInFetchRecordsInView = true;
-  auto Clear = Finally([&] { FInFetchRecordsInView = false; });
-  TGridDrawInfoEh Info;
-  CalcDrawInfo(Info);
-  int Bottom = Info.Vert.ContraStart;
-  if (Info.Vert.GridBoundary < Bottom) {
-    int Gap = Bottom - Info.Vert.GridBoundary;
-    FIntMemTable->FetchRecords(Gap / std::max(1, FStdDefaultRowHeight) + 1);
-  } else if (Info.Vert.LastFullVisibleCell >= GetRowCount() - 1) {
+  auto clear = Finally([&] { FInFetchRecordsInView = false; });
+  TGridDrawInfoEh info;
+  CalcDrawInfo(info);
+  int bottom = info.Vert.ContraStart;
+  if (info.Vert.GridBoundary < bottom) {
+    int gap = bottom - info.Vert.GridBoundary;
+    FIntMemTable->FetchRecords(gap / std::max(1, FStdDefaultRowHeight) + 1);
+  } else if (info.Vert.LastFullVisibleCell >= GetRowCount() - 1) {
     FIntMemTable->FetchRecords(1);
   }
 }
 
 void TCustomVAZideRu::MTUpdateTopRow() {
-  TGridDrawInfoEh Info;
-  CalcDrawInfo(Info);
-  int MaxTop = CalcMaxTopLeft(GridCoord(GetColCount() - 1, GetRowCount() - 1), Info).Y;
-  if (MaxTop < GetTopRow()) SetTopRow(std::max(GetFixedRows(), MaxTop));
+  TGridDrawInfoEh info;
+  CalcDrawInfo(info);
+  int maxTop = CalcMaxTopLeft(GridCoord(GetColCount() - 1, GetRowCount() - 1), info).Y;
+  if (maxTop < GetTopRow()) SetTopRow(std::max(GetFixedRows(), maxTop));
 }
 
-int TCustomVAZideRu::SafeMoveTop(int ARow, bool OnlyCalc) {
-  int Row = std::clamp(ARow, GetFixedRows(), std::max(GetFixedRows(), GetRowCount() - 1));
-  TGridDrawInfoEh Info;
-  CalcDrawInfo(Info);
-  int MaxTop = CalcMaxTopLeft(GridCoord(GetColCount() - 1, GetRowCount() - 1), Info).Y;
-  Row = std::max(GetFixedRows(), std::min(Row, MaxTop));
-  if (OnlyCalc) return Row;
-  if (Row != GetTopRow()) {
-    SetTopRow(Row);
+int TCustomVAZideRu::SafeMoveTop(int aRow, bool onlyCalc) {
+  int row = std::clamp(aRow, GetFixedRows(), std::max(GetFixedRows(), GetRowCount() - 1));
+  TGridDrawInfoEh info;
+  CalcDrawInfo(info);
+  int maxTop = CalcMaxTopLeft(GridCoord(GetColCount() - 1, GetRowCount() - 1), info).Y;
+  row = std::max(GetFixedRows(), std::min(row, maxTop));
+  if (onlyCalc) return row;
+  if (row != GetTopRow()) {
+    SetTopRow(row);
     MTUpdateVertScrollBar();
   }
-  return Row;
+  return row;
 }
 
-void TCustomVAZideRu::MTWMVScroll(TWMVScroll& Message) {
+void TCustomVAZideRu::MTWMVScroll(TWMVScroll& message) {
   if (!FDataLink->GetActive()) return;
   // The message carries 16 bits of the thumb; the bar itself knows the full 32-bit position.
-  int Thumb = Message.ScrollPos();
-  if (Message.ScrollCode() == SB_THUMBPOSITION || Message.ScrollCode() == SB_THUMBTRACK) {
-    TScrollInfo Si;
-    Si.fMask = SIF_TRACKPOS;
-    if (GetScrollInfo(SB_VERT, Si)) Thumb = Si.nTrackPos;
+  int thumb = message.ScrollPos();
+  if (message.ScrollCode() == SB_THUMBPOSITION || message.ScrollCode() == SB_THUMBTRACK) {
+    TScrollInfo si;
+    si.fMask = SIF_TRACKPOS;
+    if (GetScrollInfo(SB_VERT, si)) thumb = si.nTrackPos;
   }
-  TGridDrawInfoEh Info;
-  CalcDrawInfo(Info);
-  int Top = GetTopRow();
-  int Target = Top;
-  switch (Message.ScrollCode()) {
-    case SB_LINEUP: Target = Top - 1; break;
-    case SB_LINEDOWN: Target = Top + 1; break;
+  TGridDrawInfoEh info;
+  CalcDrawInfo(info);
+  int top = GetTopRow();
+  int target = top;
+  switch (message.ScrollCode()) {
+    case SB_LINEUP: target = top - 1; break;
+    case SB_LINEDOWN: target = top + 1; break;
     case SB_PAGEUP: {
-      int PrevTop = CalcMaxTopLeft(GridCoord(GetLeftCol(), Top), Info).Y;
-      Target = Top - std::max(1, Top - PrevTop);
+      int prevTop = CalcMaxTopLeft(GridCoord(GetLeftCol(), top), info).Y;
+      target = top - std::max(1, top - prevTop);
       break;
     }
-    case SB_PAGEDOWN: Target = Top + std::max(1, Info.Vert.LastFullVisibleCell - Top); break;
-    case SB_TOP: Target = GetFixedRows(); break;
-    case SB_BOTTOM: Target = GetRowCount(); break;
-    case SB_THUMBPOSITION: Target = GetFixedRows() + Thumb - 1; break;
+    case SB_PAGEDOWN: target = top + std::max(1, info.Vert.LastFullVisibleCell - top); break;
+    case SB_TOP: target = GetFixedRows(); break;
+    case SB_BOTTOM: target = GetRowCount(); break;
+    case SB_THUMBPOSITION: target = GetFixedRows() + thumb - 1; break;
     case SB_THUMBTRACK:
       if (!FVertScrollBar->GetTracking()) {
         MTUpdateVertScrollBar();
         return;
       }
-      Target = GetFixedRows() + Thumb - 1;
+      target = GetFixedRows() + thumb - 1;
       break;
     default: return;
   }
-  SafeMoveTop(Target, false);
+  SafeMoveTop(target, false);
   MTUpdateVertScrollBar();
 }
 
 void TCustomVAZideRu::MTUpdateVertScrollBar() {
   if (!ViewScroll()) return;
-  TGridDrawInfoEh Info;
-  CalcDrawInfo(Info);
-  int Rows = GetRowCount() - GetFixedRows();
-  int Page = std::max(1, Info.Vert.LastFullVisibleCell - GetTopRow() + 1);
-  int Pos = GetTopRow() - GetFixedRows() + 1;
+  TGridDrawInfoEh info;
+  CalcDrawInfo(info);
+  int rows = GetRowCount() - GetFixedRows();
+  int page = std::max(1, info.Vert.LastFullVisibleCell - GetTopRow() + 1);
+  int pos = GetTopRow() - GetFixedRows() + 1;
   if (FOptionsEh.Contains(dghAutoFitRowHeight)) {
-    int MaxTop = CalcMaxTopLeft(GridCoord(GetColCount() - 1, GetRowCount() - 1), Info).Y;
-    SetVertScrollInfo(1, MaxTop - GetFixedRows() + 1, 0, Pos);
+    int maxTop = CalcMaxTopLeft(GridCoord(GetColCount() - 1, GetRowCount() - 1), info).Y;
+    SetVertScrollInfo(1, maxTop - GetFixedRows() + 1, 0, pos);
     return;
   }
-  SetVertScrollInfo(1, std::max(1, Rows), Page, Pos);
+  SetVertScrollInfo(1, std::max(1, rows), page, pos);
 }
 
 // ---- reading rows ----
 
-void TCustomVAZideRu::InstantReadRecordEnter(int DataRowNum) {
+void TCustomVAZideRu::InstantReadRecordEnter(int dataRowNum) {
   if (ViewScroll()) {
     FInstantReadSavedRow = FIntMemTable->GetInstantReadCurRowNum();
-    FIntMemTable->InstantReadEnter(DataRowNum);
+    FIntMemTable->InstantReadEnter(dataRowNum);
     return;
   }
   FInstantReadSavedRow = FDataLink->GetActiveRecord();
-  FDataLink->SetActiveRecord(DataRowNum);
+  FDataLink->SetActiveRecord(dataRowNum);
 }
 
 void TCustomVAZideRu::InstantReadRecordLeave() {
@@ -286,17 +286,17 @@ int TCustomVAZideRu::InstantReadRecordCount() {
   return FDataLink->GetActive() ? FDataLink->GetRecordCount() : 0;
 }
 
-bool TCustomVAZideRu::IsCurrentRow(int DataRowNum) {
-  if (ViewScroll()) return FIntMemTable->GetInstantReadCurRowNum() == DataRowNum;
-  return FDataLink->GetActive() && FDataLink->GetActiveRecord() == DataRowNum;
+bool TCustomVAZideRu::IsCurrentRow(int dataRowNum) {
+  if (ViewScroll()) return FIntMemTable->GetInstantReadCurRowNum() == dataRowNum;
+  return FDataLink->GetActive() && FDataLink->GetActiveRecord() == dataRowNum;
 }
 
-int TCustomVAZideRu::DataRowToRecNo(int DataRowNum) {
+int TCustomVAZideRu::DataRowToRecNo(int dataRowNum) {
   if (!FDataLink->GetActive()) return 0;
-  if (ViewScroll()) return DataRowNum + 1;
-  int Saved = FDataLink->GetActiveRecord();
-  auto Restore = Finally([&] { FDataLink->SetActiveRecord(Saved); });
-  FDataLink->SetActiveRecord(DataRowNum);
+  if (ViewScroll()) return dataRowNum + 1;
+  int saved = FDataLink->GetActiveRecord();
+  auto restore = Finally([&] { FDataLink->SetActiveRecord(saved); });
+  FDataLink->SetActiveRecord(dataRowNum);
   return GetDataSet()->GetRecNo();
 }
 
@@ -309,32 +309,32 @@ bool TCustomVAZideRu::RowsMayDifferInHeight() const {
 }
 
 int TCustomVAZideRu::CalcRowForCurRecordHeight() {
-  int H = 0;
+  int h = 0;
   if (GetDataSet() && !GetDataSet()->IsEmpty()) {
-    for (int I = 0; I < FVisibleColumns->Count(); I++)
-      H = std::max(H, FVisibleColumns->GetColumn(I)->CalcRowHeight());
+    for (int i = 0; i < FVisibleColumns->Count(); i++)
+      h = std::max(h, FVisibleColumns->GetColumn(i)->CalcRowHeight());
   }
-  if (H == 0) H = FStdDefaultRowHeight;
-  if (OnGetRowHeight) OnGetRowHeight(this, H);
-  return H;
+  if (h == 0) h = FStdDefaultRowHeight;
+  if (OnGetRowHeight) OnGetRowHeight(this, h);
+  return h;
 }
 
-int TCustomVAZideRu::CalcRowDataRowHeight(int DataRowNum) {
+int TCustomVAZideRu::CalcRowDataRowHeight(int dataRowNum) {
   if (!FDataLink->GetActive()) return FStdDefaultRowHeight;
-  InstantReadRecordEnter(DataRowNum);
-  auto Leave = Finally([&] { InstantReadRecordLeave(); });
+  InstantReadRecordEnter(dataRowNum);
+  auto leave = Finally([&] { InstantReadRecordLeave(); });
   return CalcRowForCurRecordHeight();
 }
 
-void TCustomVAZideRu::UpdateDataRowHeight(int DataRowNum) {
+void TCustomVAZideRu::UpdateDataRowHeight(int dataRowNum) {
   // With no setting that can give a row its own height, every row keeps the default.
   if (!RowsMayDifferInHeight()) return;
-  int Row = DataRowNum + GetTopDataOffset();
-  if (Row < GetFixedRows() || Row >= GetRowCount()) return;
-  int H = CalcRowDataRowHeight(DataRowNum);
-  if (FRowDetailPanel->GetActive() && FRowDetailPanel->GetVisible() && IsCurrentRow(DataRowNum))
-    H += FRowDetailPanel->GetHeight();
-  if (GetRowHeights(Row) != H) SetRowHeights(Row, H);
+  int row = dataRowNum + GetTopDataOffset();
+  if (row < GetFixedRows() || row >= GetRowCount()) return;
+  int h = CalcRowDataRowHeight(dataRowNum);
+  if (FRowDetailPanel->GetActive() && FRowDetailPanel->GetVisible() && IsCurrentRow(dataRowNum))
+    h += FRowDetailPanel->GetHeight();
+  if (GetRowHeights(row) != h) SetRowHeights(row, h);
 }
 
 void TCustomVAZideRu::UpdateAllGridDataRowHeights() {
@@ -350,16 +350,16 @@ void TCustomVAZideRu::UpdateAllGridDataRowHeights() {
     }
     LockPaint();
     BeginRowHeightsUpdate();
-    auto Unlock = Finally([&] {
+    auto unlock = Finally([&] {
       EndRowHeightsUpdate();
       UnlockPaint();
     });
-    int N = InstantReadRecordCount();
-    for (int I = 0; I < N; I++) UpdateDataRowHeight(I);
+    int n = InstantReadRecordCount();
+    for (int i = 0; i < n; i++) UpdateDataRowHeight(i);
     return;
   }
-  int First = GetTopDataOffset();
-  if (First < GetRowCount() && GetRowHeights(First) != FStdDefaultRowHeight) SetRowHeights(First, FStdDefaultRowHeight);
+  int first = GetTopDataOffset();
+  if (first < GetRowCount() && GetRowHeights(first) != FStdDefaultRowHeight) SetRowHeights(first, FStdDefaultRowHeight);
 }
 
 void TCustomVAZideRu::UpdateAllDataRowHeights() {
@@ -375,22 +375,22 @@ void TCustomVAZideRu::DataGroupsVisibleChanged() {
 // ---- automatic row heights of a column ----
 
 int TColumnEh::CalcRowHeight() {
-  TCustomVAZideRu* Grid = GetGrid();
-  if (!Grid) return 0;
-  int Std = Grid->GetDefaultDataRowHeight();
-  if (!Grid->GetOptionsEh().Contains(dghAutoFitRowHeight)) return Std;
-  if (Grid->GetMemTable() && Grid->GetMemTable()->MemTableIsTreeList()) return Std;
-  TCanvas* C = Grid->GetCanvas();
-  TFont Saved;
-  Saved.Assign(C->GetFont());
-  auto Restore = Finally([&] { C->GetFont()->Assign(&Saved); });
-  C->GetFont()->Assign(GetFont());
-  int W = GetWidth() - 4;
-  if (W < 1) W = 1;
-  TRect R(0, 0, W, 0);
-  UINT Flags = DT_CALCRECT | (GetWordWrap() ? UINT(DT_WORDBREAK) : 0u);
-  C->DrawText(DisplayText(), R, Flags);
-  if (R.Height() <= Std) return Std;
-  return R.Height() + (Grid->GetFlat() ? 1 : 3) +
-         (Grid->GetOptions().Contains(dgRowLines) ? Grid->GetGridLineWidth() : 0);
+  TCustomVAZideRu* grid = GetGrid();
+  if (!grid) return 0;
+  int standard = grid->GetDefaultDataRowHeight();
+  if (!grid->GetOptionsEh().Contains(dghAutoFitRowHeight)) return standard;
+  if (grid->GetMemTable() && grid->GetMemTable()->MemTableIsTreeList()) return standard;
+  TCanvas* canvas = grid->GetCanvas();
+  TFont saved;
+  saved.Assign(canvas->GetFont());
+  auto restore = Finally([&] { canvas->GetFont()->Assign(&saved); });
+  canvas->GetFont()->Assign(GetFont());
+  int w = GetWidth() - 4;
+  if (w < 1) w = 1;
+  TRect r(0, 0, w, 0);
+  UINT flags = DT_CALCRECT | (GetWordWrap() ? UINT(DT_WORDBREAK) : 0u);
+  canvas->DrawText(DisplayText(), r, flags);
+  if (r.Height() <= standard) return standard;
+  return r.Height() + (grid->GetFlat() ? 1 : 3) +
+         (grid->GetOptions().Contains(dgRowLines) ? grid->GetGridLineWidth() : 0);
 }

@@ -11,215 +11,215 @@
 // ---- settings objects ----
 
 TPersistent* TGridRowPanelEh::GetOwner() const { return FGrid; }
-void TGridRowPanelEh::SetActive(bool Value) {
-  if (Value == FActive) return;
-  FActive = Value;
+void TGridRowPanelEh::SetActive(bool value) {
+  if (value == FActive) return;
+  FActive = value;
   if (FGrid) FGrid->LayoutChanged();
 }
-void TGridRowPanelEh::Assign(TPersistent* Source) {
-  auto* S = dynamic_cast<TGridRowPanelEh*>(Source);
-  if (!S) return TPersistent::Assign(Source);
-  SetActive(S->FActive);
+void TGridRowPanelEh::Assign(TPersistent* source) {
+  auto* s = dynamic_cast<TGridRowPanelEh*>(source);
+  if (!s) return TPersistent::Assign(source);
+  SetActive(s->FActive);
 }
 
 TPersistent* TRowDetailPanelEh::GetOwner() const { return FGrid; }
-void TRowDetailPanelEh::Assign(TPersistent* Source) {
-  auto* S = dynamic_cast<TRowDetailPanelEh*>(Source);
-  if (!S) return TPersistent::Assign(Source);
-  FActive = S->FActive;
+void TRowDetailPanelEh::Assign(TPersistent* source) {
+  auto* s = dynamic_cast<TRowDetailPanelEh*>(source);
+  if (!s) return TPersistent::Assign(source);
+  FActive = s->FActive;
 }
 
-TRowDetailPanelControlEh::TRowDetailPanelControlEh(TComponent* AOwner) : TCustomControl(AOwner) {}
+TRowDetailPanelControlEh::TRowDetailPanelControlEh(TComponent* aOwner) : TCustomControl(aOwner) {}
 
 TPersistent* TSTVAZideRuFilter::GetOwner() const { return FGrid; }
-void TSTVAZideRuFilter::SetLocation(TSTFilterLocationEh Value) {
-  if (Value == FLocation) return;
-  FLocation = Value;
+void TSTVAZideRuFilter::SetLocation(TSTFilterLocationEh value) {
+  if (value == FLocation) return;
+  FLocation = value;
   if (FGrid) FGrid->LayoutChanged();
 }
-void TSTVAZideRuFilter::SetVisible(bool Value) {
-  if (Value == FVisible) return;
-  FVisible = Value;
+void TSTVAZideRuFilter::SetVisible(bool value) {
+  if (value == FVisible) return;
+  FVisible = value;
   if (FGrid) FGrid->LayoutChanged();
 }
-void TSTVAZideRuFilter::Assign(TPersistent* Source) {
-  auto* S = dynamic_cast<TSTVAZideRuFilter*>(Source);
-  if (!S) return TPersistent::Assign(Source);
-  FLocal = S->FLocal;
-  SetVisible(S->FVisible);
+void TSTVAZideRuFilter::Assign(TPersistent* source) {
+  auto* s = dynamic_cast<TSTVAZideRuFilter*>(source);
+  if (!s) return TPersistent::Assign(source);
+  FLocal = s->FLocal;
+  SetVisible(s->FVisible);
 }
 
 TPersistent* TVAZideRuScrollBar::GetOwner() const { return FGrid; }
-void TVAZideRuScrollBar::SetVisible(bool Value) {
-  if (Value == GetVisible()) return;
-  SetVisibleMode(Value ? sbAutoShowEh : sbNeverShowEh);
+void TVAZideRuScrollBar::SetVisible(bool value) {
+  if (value == GetVisible()) return;
+  SetVisibleMode(value ? sbAutoShowEh : sbNeverShowEh);
 }
-void TVAZideRuScrollBar::SetSmoothStep(bool Value) {
-  if (Value == FSmoothStep) return;
-  FSmoothStep = Value;
+void TVAZideRuScrollBar::SetSmoothStep(bool value) {
+  if (value == FSmoothStep) return;
+  FSmoothStep = value;
   SmoothStepChanged();
   if (FGrid) FGrid->LayoutChanged();
 }
-void TVAZideRuScrollBar::SetVisibleMode(TScrollBarVisibleModeEh Value) {
-  if (Value == FVisibleMode) return;
-  FVisibleMode = Value;
+void TVAZideRuScrollBar::SetVisibleMode(TScrollBarVisibleModeEh value) {
+  if (value == FVisibleMode) return;
+  FVisibleMode = value;
   if (FGrid) FGrid->LayoutChanged();
 }
-void TVAZideRuScrollBar::Assign(TPersistent* Source) {
-  auto* S = dynamic_cast<TVAZideRuScrollBar*>(Source);
-  if (!S) return TPersistent::Assign(Source);
-  FTracking = S->FTracking;
-  FExtScrollBar = S->FExtScrollBar;
-  SetSmoothStep(S->FSmoothStep);
-  SetVisibleMode(S->FVisibleMode);
+void TVAZideRuScrollBar::Assign(TPersistent* source) {
+  auto* s = dynamic_cast<TVAZideRuScrollBar*>(source);
+  if (!s) return TPersistent::Assign(source);
+  FTracking = s->FTracking;
+  FExtScrollBar = s->FExtScrollBar;
+  SetSmoothStep(s->FSmoothStep);
+  SetVisibleMode(s->FVisibleMode);
 }
 
 TPersistent* TVAZideRuIndicatorTitle::GetOwner() const { return FGrid; }
-void TVAZideRuIndicatorTitle::Assign(TPersistent* Source) {
-  auto* S = dynamic_cast<TVAZideRuIndicatorTitle*>(Source);
-  if (!S) return TPersistent::Assign(Source);
-  FDropdownMenu = S->FDropdownMenu;
-  FShowDropDownSign = S->FShowDropDownSign;
-  FTitleButton = S->FTitleButton;
-  FUseGlobalMenu = S->FUseGlobalMenu;
+void TVAZideRuIndicatorTitle::Assign(TPersistent* source) {
+  auto* s = dynamic_cast<TVAZideRuIndicatorTitle*>(source);
+  if (!s) return TPersistent::Assign(source);
+  FDropdownMenu = s->FDropdownMenu;
+  FShowDropDownSign = s->FShowDropDownSign;
+  FTitleButton = s->FTitleButton;
+  FUseGlobalMenu = s->FUseGlobalMenu;
 }
 
 TPersistent* TVAZideRuDataGroupsEh::GetOwner() const { return FGrid; }
-void TVAZideRuDataGroupsEh::Assign(TPersistent* Source) {
-  auto* S = dynamic_cast<TVAZideRuDataGroupsEh*>(Source);
-  if (!S) return TPersistent::Assign(Source);
-  FActive = S->FActive;
-  FGroupPanelVisible = S->FGroupPanelVisible;
+void TVAZideRuDataGroupsEh::Assign(TPersistent* source) {
+  auto* s = dynamic_cast<TVAZideRuDataGroupsEh*>(source);
+  if (!s) return TPersistent::Assign(source);
+  FActive = s->FActive;
+  FGroupPanelVisible = s->FGroupPanelVisible;
 }
 
-void TColumnDropDownBoxEh::Assign(TPersistent* Source) {
-  auto* S = dynamic_cast<TColumnDropDownBoxEh*>(Source);
-  if (!S) return TPersistent::Assign(Source);
-  FAutoDrop = S->FAutoDrop;
-  FAutoFitColWidths = S->FAutoFitColWidths;
-  FRows = S->FRows;
-  FWidth = S->FWidth;
-  FSizable = S->FSizable;
-  FShowTitles = S->FShowTitles;
-  FUseMultiTitle = S->FUseMultiTitle;
-  FSortLocal = S->FSortLocal;
-  FListSource = S->FListSource;
+void TColumnDropDownBoxEh::Assign(TPersistent* source) {
+  auto* s = dynamic_cast<TColumnDropDownBoxEh*>(source);
+  if (!s) return TPersistent::Assign(source);
+  FAutoDrop = s->FAutoDrop;
+  FAutoFitColWidths = s->FAutoFitColWidths;
+  FRows = s->FRows;
+  FWidth = s->FWidth;
+  FSizable = s->FSizable;
+  FShowTitles = s->FShowTitles;
+  FUseMultiTitle = s->FUseMultiTitle;
+  FSortLocal = s->FSortLocal;
+  FListSource = s->FListSource;
 }
 
 TPersistent* TSTColumnFilterEh::GetOwner() const { return FColumn; }
-void TSTColumnFilterEh::SetVisible(bool Value) {
-  FVisible = Value;
+void TSTColumnFilterEh::SetVisible(bool value) {
+  FVisible = value;
   if (FColumn) FColumn->ChangedColumn(false);
 }
-void TSTColumnFilterEh::Assign(TPersistent* Source) {
-  auto* S = dynamic_cast<TSTColumnFilterEh*>(Source);
-  if (!S) return TPersistent::Assign(Source);
-  FDataField = S->FDataField;
-  FKeyField = S->FKeyField;
-  FListField = S->FListField;
-  FListSource = S->FListSource;
-  FVisible = S->FVisible;
-  FExpressionStr = S->FExpressionStr;
+void TSTColumnFilterEh::Assign(TPersistent* source) {
+  auto* s = dynamic_cast<TSTColumnFilterEh*>(source);
+  if (!s) return TPersistent::Assign(source);
+  FDataField = s->FDataField;
+  FKeyField = s->FKeyField;
+  FListField = s->FListField;
+  FListSource = s->FListSource;
+  FVisible = s->FVisible;
+  FExpressionStr = s->FExpressionStr;
   if (FColumn) FColumn->ChangedColumn(false);
 }
 
 // ---- painting hooks ----
 
-void TCustomVAZideRu::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {
-  int TitleRows = GetTitleRows();
-  if (ARow >= GetRowCount()) {
-    DrawFooterCell(RawToDataColumn(ACol), ARow - GetRowCount(), ARect, AState);
+void TCustomVAZideRu::DrawCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) {
+  int titleRows = GetTitleRows();
+  if (aRow >= GetRowCount()) {
+    DrawFooterCell(RawToDataColumn(aCol), aRow - GetRowCount(), aRect, aState);
     return;
   }
-  if (ACol < FIndicatorOffset) {
-    DrawIndicatorCell(ACol, ARow, ARect, AState);
+  if (aCol < FIndicatorOffset) {
+    DrawIndicatorCell(aCol, aRow, aRect, aState);
     return;
   }
-  if (ARow < TitleRows) {
-    DrawTitleCell(ACol, ARow, ARect, AState);
+  if (aRow < titleRows) {
+    DrawTitleCell(aCol, aRow, aRect, aState);
     return;
   }
-  if (ARow < GetTopDataOffset()) {
-    DrawSubTitleCell(ACol, ARow, ARect, AState);
+  if (aRow < GetTopDataOffset()) {
+    DrawSubTitleCell(aCol, aRow, aRect, aState);
     return;
   }
-  DrawDataCell(ACol, ARow, ARect, AState);
+  DrawDataCell(aCol, aRow, aRect, aState);
 }
 
 // The plain look below stands until the painting part of the grid overrides these hooks: each
 // cell is filled and shows its text on one line.
 namespace {
-void PlainCell(TCanvas* C, const TRect& R, TColor Back, const String& Text) {
-  C->GetBrush()->SetColor(Back);
-  C->FillRect(R);
-  TRect T = R;
-  T.Left += 2;
-  C->DrawText(Text, T, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+void PlainCell(TCanvas* c, const TRect& r, TColor back, const String& text) {
+  c->GetBrush()->SetColor(back);
+  c->FillRect(r);
+  TRect t = r;
+  t.Left += 2;
+  c->DrawText(text, t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 }  // namespace
 
-void TCustomVAZideRu::DrawDataCell(int ACol, int ARow, const TRect& ARect, TGridDrawState) {
-  int DataCol = RawToDataColumn(ACol);
-  TColumnEh* Col = (DataCol >= 0 && DataCol < FColumns->GetCount()) ? FColumns->GetColumn(DataCol) : nullptr;
-  TCanvas* C = GetCanvas();
-  String Text;
-  TColor Back = Col ? Col->GetColor() : GetColor();
-  int DataRow = ARow - GetTopDataOffset();
-  if (Col && FDataLink->GetActive() && DataRow < InstantReadRecordCount()) {
-    InstantReadRecordEnter(DataRow);
-    auto Leave = Finally([&] { InstantReadRecordLeave(); });
-    C->GetFont()->Assign(Col->GetFont());
-    Text = Col->DisplayText();
+void TCustomVAZideRu::DrawDataCell(int aCol, int aRow, const TRect& aRect, TGridDrawState) {
+  int dataCol = RawToDataColumn(aCol);
+  TColumnEh* col = (dataCol >= 0 && dataCol < FColumns->GetCount()) ? FColumns->GetColumn(dataCol) : nullptr;
+  TCanvas* c = GetCanvas();
+  String text;
+  TColor back = col ? col->GetColor() : GetColor();
+  int dataRow = aRow - GetTopDataOffset();
+  if (col && FDataLink->GetActive() && dataRow < InstantReadRecordCount()) {
+    InstantReadRecordEnter(dataRow);
+    auto leave = Finally([&] { InstantReadRecordLeave(); });
+    c->GetFont()->Assign(col->GetFont());
+    text = col->DisplayText();
   }
-  PlainCell(C, ARect, Back, Text);
+  PlainCell(c, aRect, back, text);
 }
 
-void TCustomVAZideRu::DrawTitleCell(int ACol, int, const TRect& ARect, TGridDrawState) {
-  int DataCol = RawToDataColumn(ACol);
-  TColumnEh* Col = (DataCol >= 0 && DataCol < FColumns->GetCount()) ? FColumns->GetColumn(DataCol) : nullptr;
-  TCanvas* C = GetCanvas();
-  C->GetFont()->Assign(Col ? Col->GetTitle()->GetFont() : FTitleFont.get());
-  PlainCell(C, ARect, Col ? Col->GetTitle()->GetColor() : GetFixedColor(), Col ? Col->GetTitle()->GetCaption() : String());
+void TCustomVAZideRu::DrawTitleCell(int aCol, int, const TRect& aRect, TGridDrawState) {
+  int dataCol = RawToDataColumn(aCol);
+  TColumnEh* col = (dataCol >= 0 && dataCol < FColumns->GetCount()) ? FColumns->GetColumn(dataCol) : nullptr;
+  TCanvas* c = GetCanvas();
+  c->GetFont()->Assign(col ? col->GetTitle()->GetFont() : FTitleFont.get());
+  PlainCell(c, aRect, col ? col->GetTitle()->GetColor() : GetFixedColor(), col ? col->GetTitle()->GetCaption() : String());
 }
 
-void TCustomVAZideRu::DrawIndicatorCell(int, int, const TRect& ARect, TGridDrawState) {
-  PlainCell(GetCanvas(), ARect, GetFixedColor(), String());
+void TCustomVAZideRu::DrawIndicatorCell(int, int, const TRect& aRect, TGridDrawState) {
+  PlainCell(GetCanvas(), aRect, GetFixedColor(), String());
 }
 
-void TCustomVAZideRu::DrawSubTitleCell(int, int, const TRect& ARect, TGridDrawState) {
-  PlainCell(GetCanvas(), ARect, GetColor(), String());
+void TCustomVAZideRu::DrawSubTitleCell(int, int, const TRect& aRect, TGridDrawState) {
+  PlainCell(GetCanvas(), aRect, GetColor(), String());
 }
 
-void TCustomVAZideRu::DrawFooterCell(int DataCol, int Row, const TRect& ARect, TGridDrawState) {
-  TColumnEh* Col = (DataCol >= 0 && DataCol < FColumns->GetCount()) ? FColumns->GetColumn(DataCol) : nullptr;
-  TCanvas* C = GetCanvas();
-  C->GetFont()->Assign(FFooterFont.get());
-  PlainCell(C, ARect, FFooterColor, Col ? GetFooterValue(Row, Col) : String());
+void TCustomVAZideRu::DrawFooterCell(int dataCol, int row, const TRect& aRect, TGridDrawState) {
+  TColumnEh* col = (dataCol >= 0 && dataCol < FColumns->GetCount()) ? FColumns->GetColumn(dataCol) : nullptr;
+  TCanvas* c = GetCanvas();
+  c->GetFont()->Assign(FFooterFont.get());
+  PlainCell(c, aRect, FFooterColor, col ? GetFooterValue(row, col) : String());
 }
 
-String TCustomVAZideRu::GetFooterValue(int Row, TColumnEh* Column) {
-  TColumnFooterEh* F = Column->UsedFooter(Row);
-  switch (F->GetValueType()) {
+String TCustomVAZideRu::GetFooterValue(int row, TColumnEh* column) {
+  TColumnFooterEh* f = column->UsedFooter(row);
+  switch (f->GetValueType()) {
     case fvtSum:
     case fvtAvg:
     case fvtCount: {
-      Variant V = F->GetSumValue();
-      if (V.IsNull()) return String();
-      double D = V.ToDouble();
-      if (!F->GetDisplayFormat().isEmpty()) return FormatFloat(F->GetDisplayFormat(), D);
-      if (F->GetValueType() == fvtCount) return FormatFloat(QStringLiteral("0"), D);
-      TField* Fld = Column->GetField();
-      if (auto* N = dynamic_cast<TNumericField*>(Fld); N && !N->GetDisplayFormat().isEmpty())
-        return FormatFloat(N->GetDisplayFormat(), D);
-      return FloatToStr(D);
+      Variant v = f->GetSumValue();
+      if (v.IsNull()) return String();
+      double d = v.ToDouble();
+      if (!f->GetDisplayFormat().isEmpty()) return FormatFloat(f->GetDisplayFormat(), d);
+      if (f->GetValueType() == fvtCount) return FormatFloat(QStringLiteral("0"), d);
+      TField* fld = column->GetField();
+      if (auto* n = dynamic_cast<TNumericField*>(fld); n && !n->GetDisplayFormat().isEmpty())
+        return FormatFloat(n->GetDisplayFormat(), d);
+      return FloatToStr(d);
     }
     case fvtFieldValue: {
-      TDataSet* DS = GetDataSet();
-      if (!DS || !FDataLink->GetActive()) return String();
-      TField* Fld = DS->FindField(F->GetFieldName().isEmpty() ? Column->GetFieldName() : F->GetFieldName());
-      return Fld ? Fld->GetDisplayText() : String();
+      TDataSet* ds = GetDataSet();
+      if (!ds || !FDataLink->GetActive()) return String();
+      TField* fld = ds->FindField(f->GetFieldName().isEmpty() ? column->GetFieldName() : f->GetFieldName());
+      return fld ? fld->GetDisplayText() : String();
     }
-    case fvtStaticText: return F->GetValue();
+    case fvtStaticText: return f->GetValue();
     case fvtNon: break;
   }
   return String();
@@ -228,9 +228,9 @@ String TCustomVAZideRu::GetFooterValue(int Row, TColumnEh* Column) {
 // ---- registration ----
 
 void RegisterVAZideRuClasses() {
-  static bool Done = false;
-  if (Done) return;
-  Done = true;
+  static bool done = false;
+  if (done) return;
+  done = true;
   RegisterToolCtrlsEhClasses();
   RegisterDBSumLstClasses();
   RegisterEnumNames<TDBGridOption>({"dgEditing", "dgAlwaysShowEditor", "dgTitles", "dgIndicator", "dgColumnResize",
@@ -272,5 +272,5 @@ void RegisterVAZideRuClasses() {
 }
 
 namespace {
-const bool GVAZideRuRegistered = (RegisterVAZideRuClasses(), true);
+const bool kGvaZideRuRegistered = (RegisterVAZideRuClasses(), true);
 }  // namespace

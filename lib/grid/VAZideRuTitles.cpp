@@ -9,134 +9,134 @@
 
 // ---- TColumnsEhList ----
 
-int TColumnsEhList::IndexOf(TColumnEh* Column) const {
-  for (int I = 0; I < Count(); I++)
-    if (FItems[I] == Column) return I;
+int TColumnsEhList::IndexOf(TColumnEh* column) const {
+  for (int i = 0; i < Count(); i++)
+    if (FItems[i] == column) return i;
   return -1;
 }
 
-void TColumnsEhList::Remove(TColumnEh* Column) {
-  int I = IndexOf(Column);
-  if (I >= 0) FItems.erase(FItems.begin() + I);
+void TColumnsEhList::Remove(TColumnEh* column) {
+  int i = IndexOf(column);
+  if (i >= 0) FItems.erase(FItems.begin() + i);
 }
 
 // ---- TDBGridColumnsEh ----
 
-TDBGridColumnsEh::TDBGridColumnsEh(TCustomVAZideRu* Grid, TCollectionItemClass ItemClass)
-    : TCollection(std::move(ItemClass), Grid), FGrid(Grid) {}
+TDBGridColumnsEh::TDBGridColumnsEh(TCustomVAZideRu* grid, TCollectionItemClass itemClass)
+    : TCollection(std::move(itemClass), grid), FGrid(grid) {}
 
 TDBGridColumnsState TDBGridColumnsEh::GetState() const {
   return (GetCount() > 0 && GetColumn(0)->GetStored()) ? csCustomized : csDefault;
 }
 
-void TDBGridColumnsEh::SetState(TDBGridColumnsState Value) {
-  if (Value == GetState()) return;
-  if (Value == csCustomized)
+void TDBGridColumnsEh::SetState(TDBGridColumnsState value) {
+  if (value == GetState()) return;
+  if (value == csCustomized)
     RebuildColumns();
   else
     Clear();
 }
 
-void TDBGridColumnsEh::Assign(TPersistent* Source) {
+void TDBGridColumnsEh::Assign(TPersistent* source) {
   if (FGrid) FGrid->BeginLayout();
-  auto End = Finally([&] {
+  auto end = Finally([&] {
     if (FGrid) FGrid->EndLayout();
   });
-  TCollection::Assign(Source);
+  TCollection::Assign(source);
 }
 
 TColumnEh* TDBGridColumnsEh::InternalAdd() {
-  TColumnEh* C = Add();
-  C->SetStored(false);
-  return C;
+  TColumnEh* c = Add();
+  c->SetStored(false);
+  return c;
 }
 
-void TDBGridColumnsEh::AddAllColumns(bool DeleteExisting) {
+void TDBGridColumnsEh::AddAllColumns(bool deleteExisting) {
   if (!FGrid || !FGrid->GetDataSet()) {
-    if (DeleteExisting) Clear();
+    if (deleteExisting) Clear();
     return;
   }
   FGrid->BeginLayout();
-  auto End = Finally([&] { FGrid->EndLayout(); });
-  if (DeleteExisting) Clear();
-  std::vector<TField*> Fields;
-  FGrid->GetDatasetFieldList(Fields);
-  for (TField* F : Fields) Add()->SetFieldName(F->GetFieldName());
+  auto end = Finally([&] { FGrid->EndLayout(); });
+  if (deleteExisting) Clear();
+  std::vector<TField*> fields;
+  FGrid->GetDatasetFieldList(fields);
+  for (TField* f : fields) Add()->SetFieldName(f->GetFieldName());
 }
 
 void TDBGridColumnsEh::RestoreDefaults() {
   BeginUpdate();
-  auto End = Finally([&] { EndUpdate(); });
-  for (int I = 0; I < GetCount(); I++) GetColumn(I)->RestoreDefaults();
+  auto end = Finally([&] { EndUpdate(); });
+  for (int i = 0; i < GetCount(); i++) GetColumn(i)->RestoreDefaults();
 }
 
 void TDBGridColumnsEh::ActiveChanged() {
-  for (int I = 0; I < GetCount(); I++) GetColumn(I)->DropCachedField();
+  for (int i = 0; i < GetCount(); i++) GetColumn(i)->DropCachedField();
 }
 
-bool TDBGridColumnsEh::ExistFooterValueType(TFooterValueType ValueType) const {
-  for (int I = 0; I < GetCount(); I++)
-    if (GetColumn(I)->GetFooter()->GetValueType() == ValueType) return true;
+bool TDBGridColumnsEh::ExistFooterValueType(TFooterValueType valueType) const {
+  for (int i = 0; i < GetCount(); i++)
+    if (GetColumn(i)->GetFooter()->GetValueType() == valueType) return true;
   return false;
 }
 
-TColumnEh* TDBGridColumnsEh::FindColumnByName(const String& Name) const {
-  for (int I = 0; I < GetCount(); I++)
-    if (GetColumn(I)->GetName() == Name) return GetColumn(I);
+TColumnEh* TDBGridColumnsEh::FindColumnByName(const String& name) const {
+  for (int i = 0; i < GetCount(); i++)
+    if (GetColumn(i)->GetName() == name) return GetColumn(i);
   return nullptr;
 }
 
-void TDBGridColumnsEh::GetColumnNames(TStrings* Strings) const {
-  for (int I = 0; I < GetCount(); I++) Strings->Add(GetColumn(I)->GetName());
+void TDBGridColumnsEh::GetColumnNames(TStrings* strings) const {
+  for (int i = 0; i < GetCount(); i++) strings->Add(GetColumn(i)->GetName());
 }
 
-TColumnEh* TDBGridColumnsEh::GetNextTabColumn(TColumnEh* Column, bool Forward) const {
-  int I = Column->GetIndex();
+TColumnEh* TDBGridColumnsEh::GetNextTabColumn(TColumnEh* column, bool forward) const {
+  int i = column->GetIndex();
   while (true) {
-    I += Forward ? 1 : -1;
-    if (I < 0 || I >= GetCount()) return Column;
-    if (GetColumn(I)->IsTabStop()) return GetColumn(I);
+    i += forward ? 1 : -1;
+    if (i < 0 || i >= GetCount()) return column;
+    if (GetColumn(i)->IsTabStop()) return GetColumn(i);
   }
 }
 
 TColumnEh* TDBGridColumnsEh::GetFirstTabColumn() const {
-  for (int I = 0; I < GetCount(); I++)
-    if (GetColumn(I)->GetVisible() && GetColumn(I)->IsTabStop()) return GetColumn(I);
+  for (int i = 0; i < GetCount(); i++)
+    if (GetColumn(i)->GetVisible() && GetColumn(i)->IsTabStop()) return GetColumn(i);
   return nullptr;
 }
 
 TColumnEh* TDBGridColumnsEh::GetLastTabColumn() const {
-  for (int I = GetCount() - 1; I >= 0; I--)
-    if (GetColumn(I)->GetVisible() && GetColumn(I)->IsTabStop()) return GetColumn(I);
+  for (int i = GetCount() - 1; i >= 0; i--)
+    if (GetColumn(i)->GetVisible() && GetColumn(i)->IsTabStop()) return GetColumn(i);
   return nullptr;
 }
 
-void TDBGridColumnsEh::Update(TCollectionItem* Item) {
+void TDBGridColumnsEh::Update(TCollectionItem* item) {
   if (!FGrid || FGrid->IsLoading()) return;
-  if (Item) {
-    auto* C = static_cast<TColumnEh*>(Item);
-    int Raw = FGrid->DataToRawColumn(C->GetIndex());
-    FGrid->InvalidateCol(Raw);
+  if (item) {
+    auto* c = static_cast<TColumnEh*>(item);
+    int raw = FGrid->DataToRawColumn(c->GetIndex());
+    FGrid->InvalidateCol(raw);
     if (!FGrid->GetAutoFitColWidths() || FGrid->InState(csDesigning)) {
-      int Cell = Raw < FGrid->GetColCount() ? FGrid->GetColWidths(Raw) : 0;
-      bool LinesOn = FGrid->GetOptions().Contains(dgColLines);
-      int Wanted = C->GetVisible() ? C->FullWidth() : (LinesOn ? -1 : 0);
-      if (Cell == Wanted || FGrid->GetRowPanel()->GetActive()) {
+      int cell = raw < FGrid->GetColCount() ? FGrid->GetColWidths(raw) : 0;
+      bool linesOn = FGrid->GetOptions().Contains(dgColLines);
+      int wanted = c->GetVisible() ? c->FullWidth() : (linesOn ? -1 : 0);
+      if (cell == wanted || FGrid->GetRowPanel()->GetActive()) {
         if (FGrid->GetUseMultiTitle()) FGrid->LayoutChanged();
       } else {
         FGrid->LayoutChanged();
       }
     } else {
-      int Cell = Raw < FGrid->GetColCount() ? FGrid->GetColWidths(Raw) : -1;
-      if (Cell > 0) {
-        int OldBase = C->GetAutoFitBaseWidth();
-        int NewBase = MulDiv(OldBase, C->GetWidth(), Cell);
+      int cell = raw < FGrid->GetColCount() ? FGrid->GetColWidths(raw) : -1;
+      if (cell > 0) {
+        int oldBase = c->GetAutoFitBaseWidth();
+        int newBase = MulDiv(oldBase, c->GetWidth(), cell);
         // A width of 0 or -1 gives no scale: the base width stays.
-        if (NewBase >= 0) {
-          C->SetAutoFitBaseWidth(NewBase);
-          int Next = C->GetIndex() + 1;
-          if (Next < GetCount())
-            GetColumn(Next)->SetAutoFitBaseWidth(std::max(0, GetColumn(Next)->GetAutoFitBaseWidth() + OldBase - NewBase));
+        if (newBase >= 0) {
+          c->SetAutoFitBaseWidth(newBase);
+          int next = c->GetIndex() + 1;
+          if (next < GetCount())
+            GetColumn(next)->SetAutoFitBaseWidth(std::max(0, GetColumn(next)->GetAutoFitBaseWidth() + oldBase - newBase));
         }
       }
       FGrid->LayoutChanged();
@@ -145,13 +145,13 @@ void TDBGridColumnsEh::Update(TCollectionItem* Item) {
     FGrid->RebuildSortMarkedColumns();
     FGrid->LayoutChanged();
   }
-  int Sel = FGrid->GetSelectedIndex();
-  bool AnyVisible = false;
-  for (int I = 0; I < GetCount(); I++) AnyVisible = AnyVisible || GetColumn(I)->GetVisible();
-  if (Sel >= GetCount() || (Sel >= 0 && Sel < GetCount() && !GetColumn(Sel)->GetVisible() && AnyVisible)) {
-    for (int I = 0; I < GetCount(); I++)
-      if (GetColumn(I)->GetVisible()) {
-        FGrid->SetSelectedIndex(I);
+  int sel = FGrid->GetSelectedIndex();
+  bool anyVisible = false;
+  for (int i = 0; i < GetCount(); i++) anyVisible = anyVisible || GetColumn(i)->GetVisible();
+  if (sel >= GetCount() || (sel >= 0 && sel < GetCount() && !GetColumn(sel)->GetVisible() && anyVisible)) {
+    for (int i = 0; i < GetCount(); i++)
+      if (GetColumn(i)->GetVisible()) {
+        FGrid->SetSelectedIndex(i);
         break;
       }
   }
@@ -160,42 +160,42 @@ void TDBGridColumnsEh::Update(TCollectionItem* Item) {
 
 // ---- streaming ----
 
-void TColumnsWrapper::SetColumns(TDBGridColumnsEh* Value) {
-  if (FColumns && Value && Value != FColumns) FColumns->Assign(Value);
+void TColumnsWrapper::SetColumns(TDBGridColumnsEh* value) {
+  if (FColumns && value && value != FColumns) FColumns->Assign(value);
 }
 
-void TDBGridColumnsEh::SaveToStream(TStream* Stream) {
-  TColumnsWrapper Wrapper;
-  Wrapper.BindColumns(this);
-  const QByteArray Bytes = WriteComponentBinary(&Wrapper);
-  Stream->WriteBuffer(Bytes.constData(), Bytes.size());
+void TDBGridColumnsEh::SaveToStream(TStream* stream) {
+  TColumnsWrapper wrapper;
+  wrapper.BindColumns(this);
+  const QByteArray bytes = WriteComponentBinary(&wrapper);
+  stream->WriteBuffer(bytes.constData(), bytes.size());
 }
 
-void TDBGridColumnsEh::LoadFromStream(TStream* Stream) {
-  std::int64_t Size = Stream->GetSize() - Stream->GetPosition();
-  QByteArray Bytes(int(std::max<std::int64_t>(0, Size)), Qt::Uninitialized);
-  Stream->ReadBuffer(Bytes.data(), Bytes.size());
-  std::unique_ptr<TDBGridColumnsEh> Fresh(FGrid ? FGrid->CreateColumns()
+void TDBGridColumnsEh::LoadFromStream(TStream* stream) {
+  std::int64_t size = stream->GetSize() - stream->GetPosition();
+  QByteArray bytes(int(std::max<std::int64_t>(0, size)), Qt::Uninitialized);
+  stream->ReadBuffer(bytes.data(), bytes.size());
+  std::unique_ptr<TDBGridColumnsEh> fresh(FGrid ? FGrid->CreateColumns()
                                                 : new TDBGridColumnsEh(nullptr, ItemClass()));
-  TColumnsWrapper Wrapper;
-  Wrapper.BindColumns(Fresh.get());
-  ReadComponentBinary(Bytes, Stream->GetStreamName(), &Wrapper);
-  Assign(Fresh.get());
+  TColumnsWrapper wrapper;
+  wrapper.BindColumns(fresh.get());
+  ReadComponentBinary(bytes, stream->GetStreamName(), &wrapper);
+  Assign(fresh.get());
 }
 
-void TDBGridColumnsEh::SaveToFile(const String& FileName) {
-  TFileStream S(FileName, fmCreate);
-  SaveToStream(&S);
+void TDBGridColumnsEh::SaveToFile(const String& fileName) {
+  TFileStream s(fileName, fmCreate);
+  SaveToStream(&s);
 }
 
-void TDBGridColumnsEh::LoadFromFile(const String& FileName) {
-  TFileStream S(FileName, fmOpenRead);
-  LoadFromStream(&S);
+void TDBGridColumnsEh::LoadFromFile(const String& fileName) {
+  TFileStream s(fileName, fmOpenRead);
+  LoadFromStream(&s);
 }
 
 // ---- TColumnTitleEh ----
 
-TColumnTitleEh::TColumnTitleEh(TColumnEh* Column) : FColumn(Column), FFont(std::make_unique<TFont>()) {
+TColumnTitleEh::TColumnTitleEh(TColumnEh* column) : FColumn(column), FFont(std::make_unique<TFont>()) {
   FFont->OnChange = [this](TObject*) { FontChanged(); };
   RefreshDefaultFont();
 }
@@ -211,17 +211,17 @@ void TColumnTitleEh::FontChanged() {
 }
 
 TFont* TColumnTitleEh::DefaultFont() const {
-  TCustomVAZideRu* Grid = FColumn->GetGrid();
-  return Grid ? Grid->GetTitleFont() : FColumn->GetFont();
+  TCustomVAZideRu* grid = FColumn->GetGrid();
+  return grid ? grid->GetTitleFont() : FColumn->GetFont();
 }
 
 void TColumnTitleEh::RefreshDefaultFont() {
   if (FColumn->FAssignedValues.Contains(cvTitleFont)) return;
-  TFont* D = DefaultFont();
-  if (!D) return;
+  TFont* d = DefaultFont();
+  if (!d) return;
   FFontUpdating = true;
-  auto Restore = Finally([&] { FFontUpdating = false; });
-  FFont->Assign(D);
+  auto restore = Finally([&] { FFontUpdating = false; });
+  FFont->Assign(d);
 }
 
 TFont* TColumnTitleEh::GetFont() const {
@@ -229,25 +229,25 @@ TFont* TColumnTitleEh::GetFont() const {
   return FFont.get();
 }
 
-void TColumnTitleEh::SetFont(TFont* Value) { FFont->Assign(Value); }
+void TColumnTitleEh::SetFont(TFont* value) { FFont->Assign(value); }
 
 bool TColumnTitleEh::IsFontStored() const { return FColumn->FAssignedValues.Contains(cvTitleFont); }
 
 String TColumnTitleEh::DefaultCaption() const {
-  TField* F = FColumn->GetField();
-  return F ? F->GetDisplayName() : FColumn->GetFieldName();
+  TField* f = FColumn->GetField();
+  return f ? f->GetDisplayName() : FColumn->GetFieldName();
 }
 String TColumnTitleEh::GetCaption() const {
   return FColumn->FAssignedValues.Contains(cvTitleCaption) ? FCaption : DefaultCaption();
 }
-void TColumnTitleEh::SetCaption(const String& Value) {
-  TCustomVAZideRu* Grid = FColumn->GetGrid();
-  if (FColumn->SeenPassthrough() && Grid && Grid->GetDataLink()->GetActive() && FColumn->GetField()) {
-    FColumn->GetField()->SetDisplayLabel(Value);
+void TColumnTitleEh::SetCaption(const String& value) {
+  TCustomVAZideRu* grid = FColumn->GetGrid();
+  if (FColumn->SeenPassthrough() && grid && grid->GetDataLink()->GetActive() && FColumn->GetField()) {
+    FColumn->GetField()->SetDisplayLabel(value);
     return;
   }
-  if (FColumn->FAssignedValues.Contains(cvTitleCaption) && Value == FCaption) return;
-  FCaption = Value;
+  if (FColumn->FAssignedValues.Contains(cvTitleCaption) && value == FCaption) return;
+  FCaption = value;
   FColumn->FAssignedValues.Include(cvTitleCaption);
   FColumn->Changed(false);
 }
@@ -256,28 +256,28 @@ bool TColumnTitleEh::IsCaptionStored() const {
 }
 
 TAlignment TColumnTitleEh::DefaultAlignment() const {
-  TCustomVAZideRu* Grid = FColumn->GetGrid();
-  return Grid ? Grid->GetColumnDefValues()->GetTitle()->GetAlignment() : taLeftJustify;
+  TCustomVAZideRu* grid = FColumn->GetGrid();
+  return grid ? grid->GetColumnDefValues()->GetTitle()->GetAlignment() : taLeftJustify;
 }
 TColor TColumnTitleEh::DefaultColor() const {
-  TCustomVAZideRu* Grid = FColumn->GetGrid();
-  return Grid ? Grid->GetColumnDefValues()->GetTitle()->GetColor() : clBtnFace;
+  TCustomVAZideRu* grid = FColumn->GetGrid();
+  return grid ? grid->GetColumnDefValues()->GetTitle()->GetColor() : clBtnFace;
 }
 bool TColumnTitleEh::DefaultTitleButton() const {
-  TCustomVAZideRu* Grid = FColumn->GetGrid();
-  return Grid && Grid->GetColumnDefValues()->GetTitle()->GetTitleButton();
+  TCustomVAZideRu* grid = FColumn->GetGrid();
+  return grid && grid->GetColumnDefValues()->GetTitle()->GetTitleButton();
 }
 bool TColumnTitleEh::DefaultEndEllipsis() const {
-  TCustomVAZideRu* Grid = FColumn->GetGrid();
-  return Grid && Grid->GetColumnDefValues()->GetTitle()->GetEndEllipsis();
+  TCustomVAZideRu* grid = FColumn->GetGrid();
+  return grid && grid->GetColumnDefValues()->GetTitle()->GetEndEllipsis();
 }
 bool TColumnTitleEh::DefaultToolTips() const {
-  TCustomVAZideRu* Grid = FColumn->GetGrid();
-  return Grid && Grid->GetColumnDefValues()->GetTitle()->GetToolTips();
+  TCustomVAZideRu* grid = FColumn->GetGrid();
+  return grid && grid->GetColumnDefValues()->GetTitle()->GetToolTips();
 }
 TTextOrientationEh TColumnTitleEh::DefaultOrientation() const {
-  TCustomVAZideRu* Grid = FColumn->GetGrid();
-  return Grid ? Grid->GetColumnDefValues()->GetTitle()->GetOrientation() : tohHorizontal;
+  TCustomVAZideRu* grid = FColumn->GetGrid();
+  return grid ? grid->GetColumnDefValues()->GetTitle()->GetOrientation() : tohHorizontal;
 }
 
 #define EH_TITLE_SETTING(Type, Name, Member)                                                   \
@@ -307,157 +307,157 @@ bool TColumnTitleEh::GetToolTips() const {
 bool TColumnTitleEh::IsToolTipsStored() const {
   return FColumn->FAssignedValues.Contains(cvTitleToolTips) && FToolTips != DefaultToolTips();
 }
-void TColumnTitleEh::SetToolTips(bool Value) {
-  FToolTips = Value;
+void TColumnTitleEh::SetToolTips(bool value) {
+  FToolTips = value;
   FColumn->FAssignedValues.Include(cvTitleToolTips);
 }
 
-void TColumnTitleEh::SetImageIndex(int Value) {
-  FImageIndex = Value;
-  if (TCustomVAZideRu* Grid = FColumn->GetGrid()) Grid->LayoutChanged();
+void TColumnTitleEh::SetImageIndex(int value) {
+  FImageIndex = value;
+  if (TCustomVAZideRu* grid = FColumn->GetGrid()) grid->LayoutChanged();
 }
 
 void TColumnTitleEh::RestoreDefaults() {
-  bool FontWasSet = FColumn->FAssignedValues.Contains(cvTitleFont);
-  for (TColumnEhValue V : {cvTitleColor, cvTitleCaption, cvTitleAlignment, cvTitleFont, cvTitleButton,
+  bool fontWasSet = FColumn->FAssignedValues.Contains(cvTitleFont);
+  for (TColumnEhValue v : {cvTitleColor, cvTitleCaption, cvTitleAlignment, cvTitleFont, cvTitleButton,
                            cvTitleEndEllipsis, cvTitleToolTips, cvTitleOrientation})
-    FColumn->FAssignedValues.Exclude(V);
+    FColumn->FAssignedValues.Exclude(v);
   FCaption.clear();
   RefreshDefaultFont();
-  FColumn->Changed(FontWasSet);
+  FColumn->Changed(fontWasSet);
 }
 
-void TColumnTitleEh::Assign(TPersistent* Source) {
-  auto* S = dynamic_cast<TColumnTitleEh*>(Source);
-  if (!S) {
-    TPersistent::Assign(Source);
+void TColumnTitleEh::Assign(TPersistent* source) {
+  auto* s = dynamic_cast<TColumnTitleEh*>(source);
+  if (!s) {
+    TPersistent::Assign(source);
     return;
   }
-  TColumnEhValues A = S->FColumn->GetAssignedValues();
-  if (A.Contains(cvTitleAlignment)) SetAlignment(S->GetAlignment());
-  if (A.Contains(cvTitleColor)) SetColor(S->GetColor());
-  if (A.Contains(cvTitleCaption)) SetCaption(S->GetCaption());
-  if (A.Contains(cvTitleFont)) SetFont(S->GetFont());
-  FHint = S->FHint;
-  FImageIndex = S->FImageIndex;
-  if (A.Contains(cvTitleOrientation)) SetOrientation(S->GetOrientation());
-  FSortIndex = S->FSortIndex;
-  FSortMarker = S->FSortMarker;
-  if (A.Contains(cvTitleButton)) SetTitleButton(S->GetTitleButton());
-  if (A.Contains(cvTitleEndEllipsis)) SetEndEllipsis(S->GetEndEllipsis());
-  if (A.Contains(cvTitleToolTips)) SetToolTips(S->GetToolTips());
+  TColumnEhValues a = s->FColumn->GetAssignedValues();
+  if (a.Contains(cvTitleAlignment)) SetAlignment(s->GetAlignment());
+  if (a.Contains(cvTitleColor)) SetColor(s->GetColor());
+  if (a.Contains(cvTitleCaption)) SetCaption(s->GetCaption());
+  if (a.Contains(cvTitleFont)) SetFont(s->GetFont());
+  FHint = s->FHint;
+  FImageIndex = s->FImageIndex;
+  if (a.Contains(cvTitleOrientation)) SetOrientation(s->GetOrientation());
+  FSortIndex = s->FSortIndex;
+  FSortMarker = s->FSortMarker;
+  if (a.Contains(cvTitleButton)) SetTitleButton(s->GetTitleButton());
+  if (a.Contains(cvTitleEndEllipsis)) SetEndEllipsis(s->GetEndEllipsis());
+  if (a.Contains(cvTitleToolTips)) SetToolTips(s->GetToolTips());
 }
 
 // ---- sort marking ----
 
-void TColumnTitleEh::SetSortMarker(TSortMarkerEh Value) {
-  if (Value == FSortMarker) return;
-  FSortMarker = Value;
-  auto* Columns = dynamic_cast<TDBGridColumnsEh*>(FColumn->GetCollection());
-  TCustomVAZideRu* Grid = FColumn->GetGrid();
+void TColumnTitleEh::SetSortMarker(TSortMarkerEh value) {
+  if (value == FSortMarker) return;
+  FSortMarker = value;
+  auto* columns = dynamic_cast<TDBGridColumnsEh*>(FColumn->GetCollection());
+  TCustomVAZideRu* grid = FColumn->GetGrid();
   // Inside an update bracket the grid rebuilds its sort list from the titles at its end.
-  if (!Columns || !Grid || Columns->GetUpdateCount() > 0) return;
-  TColumnsEhList* Marked = Grid->GetSortMarkedColumns();
-  if (Grid->GetOptionsEh().Contains(dghMultiSortMarking)) {
-    if (Value != smNoneEh && FSortIndex == 0) {
-      int N = 0;
-      for (int I = 0; I < Columns->GetCount(); I++)
-        if (Columns->GetColumn(I)->GetTitle()->GetSortIndex() != 0) N++;
-      FSortIndex = N + 1;
-      Marked->Add(FColumn);
-    } else if (Value == smNoneEh && FSortIndex != 0) {
-      for (int I = 0; I < Columns->GetCount(); I++) {
-        TColumnTitleEh* T = Columns->GetColumn(I)->GetTitle();
-        if (T->FSortIndex > FSortIndex) T->FSortIndex--;
+  if (!columns || !grid || columns->GetUpdateCount() > 0) return;
+  TColumnsEhList* marked = grid->GetSortMarkedColumns();
+  if (grid->GetOptionsEh().Contains(dghMultiSortMarking)) {
+    if (value != smNoneEh && FSortIndex == 0) {
+      int n = 0;
+      for (int i = 0; i < columns->GetCount(); i++)
+        if (columns->GetColumn(i)->GetTitle()->GetSortIndex() != 0) n++;
+      FSortIndex = n + 1;
+      marked->Add(FColumn);
+    } else if (value == smNoneEh && FSortIndex != 0) {
+      for (int i = 0; i < columns->GetCount(); i++) {
+        TColumnTitleEh* t = columns->GetColumn(i)->GetTitle();
+        if (t->FSortIndex > FSortIndex) t->FSortIndex--;
       }
-      Marked->Remove(FColumn);
+      marked->Remove(FColumn);
       FSortIndex = 0;
     }
-  } else if (Value != smNoneEh) {
-    for (int I = 0; I < Columns->GetCount(); I++) {
-      TColumnTitleEh* T = Columns->GetColumn(I)->GetTitle();
-      if (T != this) {
-        T->FSortMarker = smNoneEh;
-        T->FSortIndex = 0;
+  } else if (value != smNoneEh) {
+    for (int i = 0; i < columns->GetCount(); i++) {
+      TColumnTitleEh* t = columns->GetColumn(i)->GetTitle();
+      if (t != this) {
+        t->FSortMarker = smNoneEh;
+        t->FSortIndex = 0;
       }
     }
     FSortIndex = 1;
-    Marked->Clear();
-    Marked->Add(FColumn);
+    marked->Clear();
+    marked->Add(FColumn);
   } else {
     FSortIndex = 0;
-    Marked->Clear();
+    marked->Clear();
   }
   FColumn->Changed(false);
 }
 
-void TColumnTitleEh::SetSortIndex(int Value) {
-  if (Value < 0) Value = 0;
-  if (Value == FSortIndex) return;
-  auto* Columns = dynamic_cast<TDBGridColumnsEh*>(FColumn->GetCollection());
-  if (!Columns || Columns->GetUpdateCount() > 0) {
-    FSortIndex = Value;
+void TColumnTitleEh::SetSortIndex(int value) {
+  if (value < 0) value = 0;
+  if (value == FSortIndex) return;
+  auto* columns = dynamic_cast<TDBGridColumnsEh*>(FColumn->GetCollection());
+  if (!columns || columns->GetUpdateCount() > 0) {
+    FSortIndex = value;
     return;
   }
-  if (FSortMarker == smNoneEh || Value == 0) return;
-  TCustomVAZideRu* Grid = FColumn->GetGrid();
-  for (int I = 0; I < Columns->GetCount(); I++) {
-    TColumnTitleEh* T = Columns->GetColumn(I)->GetTitle();
-    if (T == this || T->FSortIndex != Value) continue;
-    T->FSortIndex = FSortIndex;
-    FSortIndex = Value;
-    if (Grid) {
-      TColumnsEhList* Marked = Grid->GetSortMarkedColumns();
-      int A = Marked->IndexOf(FColumn), B = Marked->IndexOf(T->FColumn);
-      if (A >= 0 && B >= 0) Marked->Exchange(A, B);
+  if (FSortMarker == smNoneEh || value == 0) return;
+  TCustomVAZideRu* grid = FColumn->GetGrid();
+  for (int i = 0; i < columns->GetCount(); i++) {
+    TColumnTitleEh* t = columns->GetColumn(i)->GetTitle();
+    if (t == this || t->FSortIndex != value) continue;
+    t->FSortIndex = FSortIndex;
+    FSortIndex = value;
+    if (grid) {
+      TColumnsEhList* marked = grid->GetSortMarkedColumns();
+      int a = marked->IndexOf(FColumn), b = marked->IndexOf(t->FColumn);
+      if (a >= 0 && b >= 0) marked->Exchange(a, b);
     }
     FColumn->Changed(false);
     return;
   }
 }
 
-void TColumnTitleEh::SetNextSortMarkerValue(bool KeepMultiSortMarkers) {
-  auto* Columns = dynamic_cast<TDBGridColumnsEh*>(FColumn->GetCollection());
-  if (!KeepMultiSortMarkers && Columns)
-    for (int I = 0; I < Columns->GetCount(); I++)
-      if (Columns->GetColumn(I) != FColumn) Columns->GetColumn(I)->GetTitle()->SetSortMarker(smNoneEh);
+void TColumnTitleEh::SetNextSortMarkerValue(bool keepMultiSortMarkers) {
+  auto* columns = dynamic_cast<TDBGridColumnsEh*>(FColumn->GetCollection());
+  if (!keepMultiSortMarkers && columns)
+    for (int i = 0; i < columns->GetCount(); i++)
+      if (columns->GetColumn(i) != FColumn) columns->GetColumn(i)->GetTitle()->SetSortMarker(smNoneEh);
   switch (FSortMarker) {
     case smNoneEh: SetSortMarker(smDownEh); break;
     case smDownEh: SetSortMarker(smUpEh); break;
-    case smUpEh: SetSortMarker(KeepMultiSortMarkers ? smNoneEh : smDownEh); break;
+    case smUpEh: SetSortMarker(keepMultiSortMarkers ? smNoneEh : smDownEh); break;
   }
 }
 
 int TColumnTitleEh::GetSortMarkingWidth() const {
   if (FSortIndex == 0) return 0;
-  int W = 16;
-  TCustomVAZideRu* Grid = FColumn->GetGrid();
-  int NumW = 0;
-  if (Grid && Grid->GetSortMarkedColumns()->Count() >= 2) {
-    NumW = Grid->GetCanvas()->TextWidth(QString::number(FSortIndex));
-    W += NumW;
+  int w = 16;
+  TCustomVAZideRu* grid = FColumn->GetGrid();
+  int numW = 0;
+  if (grid && grid->GetSortMarkedColumns()->Count() >= 2) {
+    numW = grid->GetCanvas()->TextWidth(QString::number(FSortIndex));
+    w += numW;
   }
-  int Width = FColumn->GetWidth();
-  if (W > Width - 4) W -= 14;
-  if (W > Width - 4) W -= NumW + 2;
-  return W;
+  int width = FColumn->GetWidth();
+  if (w > width - 4) w -= 14;
+  if (w > width - 4) w -= numW + 2;
+  return w;
 }
 
 int TColumnTitleEh::GetFilterButtonAreaWidth() const {
-  TCustomVAZideRu* Grid = FColumn->GetGrid();
-  if (!Grid || !Grid->GetSTFilter()->GetVisible() || Grid->GetSTFilter()->GetLocation() != stflInTitleFilterEh)
+  TCustomVAZideRu* grid = FColumn->GetGrid();
+  if (!grid || !grid->GetSTFilter()->GetVisible() || grid->GetSTFilter()->GetLocation() != stflInTitleFilterEh)
     return 0;
-  return Grid->GetFlat() ? FlatButtonWidth + 1 : GetSystemMetrics(SM_CXVSCROLL);
+  return grid->GetFlat() ? FlatButtonWidth + 1 : GetSystemMetrics(SM_CXVSCROLL);
 }
 
 // ---- footers ----
 
-TColumnFooterEh::TColumnFooterEh(TCollection* Collection) : TCollectionItem(Collection) {
-  if (auto* F = dynamic_cast<TColumnFootersEh*>(Collection)) FColumn = F->GetColumn();
+TColumnFooterEh::TColumnFooterEh(TCollection* collection) : TCollectionItem(collection) {
+  if (auto* f = dynamic_cast<TColumnFootersEh*>(collection)) FColumn = f->GetColumn();
   Init();
 }
 
-TColumnFooterEh::TColumnFooterEh(TColumnEh* Column) : TCollectionItem(nullptr), FColumn(Column) { Init(); }
+TColumnFooterEh::TColumnFooterEh(TColumnEh* column) : TCollectionItem(nullptr), FColumn(column) { Init(); }
 
 void TColumnFooterEh::Init() {
   FFont = std::make_unique<TFont>();
@@ -467,16 +467,16 @@ void TColumnFooterEh::Init() {
 
 TColumnFooterEh::~TColumnFooterEh() {
   if (FSumItem) {
-    TDBSum* S = FSumItem;
+    TDBSum* s = FSumItem;
     FSumItem = nullptr;
-    delete S;
+    delete s;
   }
 }
 
 TCustomVAZideRu* TColumnFooterEh::Grid() const { return FColumn ? FColumn->GetGrid() : nullptr; }
 
-void TColumnFooterEh::NotifyColumn(bool AllItems) {
-  if (FColumn) FColumn->ChangedColumn(AllItems);
+void TColumnFooterEh::NotifyColumn(bool allItems) {
+  if (FColumn) FColumn->ChangedColumn(allItems);
 }
 
 void TColumnFooterEh::FontChanged() {
@@ -486,36 +486,36 @@ void TColumnFooterEh::FontChanged() {
 }
 
 TFont* TColumnFooterEh::DefaultFont() const {
-  TCustomVAZideRu* G = Grid();
-  if (G) return G->GetFooterFont();
+  TCustomVAZideRu* g = Grid();
+  if (g) return g->GetFooterFont();
   return FColumn ? FColumn->GetFont() : nullptr;
 }
 
 void TColumnFooterEh::RefreshDefaultFont() {
   if (FAssignedValues.Contains(cvFooterFont)) return;
-  TFont* D = DefaultFont();
-  if (!D) return;
+  TFont* d = DefaultFont();
+  if (!d) return;
   FFontUpdating = true;
-  auto Restore = Finally([&] { FFontUpdating = false; });
-  FFont->Assign(D);
+  auto restore = Finally([&] { FFontUpdating = false; });
+  FFont->Assign(d);
 }
 
 TFont* TColumnFooterEh::GetFont() const {
   const_cast<TColumnFooterEh*>(this)->RefreshDefaultFont();
   return FFont.get();
 }
-void TColumnFooterEh::SetFont(TFont* Value) { FFont->Assign(Value); }
+void TColumnFooterEh::SetFont(TFont* value) { FFont->Assign(value); }
 
 TAlignment TColumnFooterEh::DefaultAlignment() const {
-  TField* F = FColumn ? FColumn->GetField() : nullptr;
-  return F ? F->GetAlignment() : taLeftJustify;
+  TField* f = FColumn ? FColumn->GetField() : nullptr;
+  return f ? f->GetAlignment() : taLeftJustify;
 }
 TAlignment TColumnFooterEh::GetAlignment() const {
   return FAssignedValues.Contains(cvFooterAlignment) ? FAlignment : DefaultAlignment();
 }
-void TColumnFooterEh::SetAlignment(TAlignment Value) {
-  if (FAssignedValues.Contains(cvFooterAlignment) && Value == FAlignment) return;
-  FAlignment = Value;
+void TColumnFooterEh::SetAlignment(TAlignment value) {
+  if (FAssignedValues.Contains(cvFooterAlignment) && value == FAlignment) return;
+  FAlignment = value;
   FAssignedValues.Include(cvFooterAlignment);
   NotifyColumn(false);
 }
@@ -523,15 +523,15 @@ bool TColumnFooterEh::IsAlignmentStored() const {
   return FAssignedValues.Contains(cvFooterAlignment) && FAlignment != DefaultAlignment();
 }
 TColor TColumnFooterEh::DefaultColor() const {
-  TCustomVAZideRu* G = Grid();
-  return G ? G->GetFooterColor() : clWindow;
+  TCustomVAZideRu* g = Grid();
+  return g ? g->GetFooterColor() : clWindow;
 }
 TColor TColumnFooterEh::GetColor() const {
   return FAssignedValues.Contains(cvFooterColor) ? FColor : DefaultColor();
 }
-void TColumnFooterEh::SetColor(TColor Value) {
-  if (FAssignedValues.Contains(cvFooterColor) && Value == FColor) return;
-  FColor = Value;
+void TColumnFooterEh::SetColor(TColor value) {
+  if (FAssignedValues.Contains(cvFooterColor) && value == FColor) return;
+  FColor = value;
   FAssignedValues.Include(cvFooterColor);
   NotifyColumn(false);
 }
@@ -540,65 +540,65 @@ bool TColumnFooterEh::IsColorStored() const {
 }
 bool TColumnFooterEh::GetToolTips() const {
   if (FAssignedValues.Contains(cvFooterToolTips)) return FToolTips;
-  TCustomVAZideRu* G = Grid();
-  return G && G->GetColumnDefValues()->GetFooter()->GetToolTips();
+  TCustomVAZideRu* g = Grid();
+  return g && g->GetColumnDefValues()->GetFooter()->GetToolTips();
 }
-void TColumnFooterEh::SetToolTips(bool Value) {
-  FToolTips = Value;
+void TColumnFooterEh::SetToolTips(bool value) {
+  FToolTips = value;
   FAssignedValues.Include(cvFooterToolTips);
 }
 
-void TColumnFooterEh::SetDisplayFormat(const String& Value) {
-  if (Value == FDisplayFormat) return;
-  FDisplayFormat = Value;
+void TColumnFooterEh::SetDisplayFormat(const String& value) {
+  if (value == FDisplayFormat) return;
+  FDisplayFormat = value;
   NotifyColumn(false);
 }
-void TColumnFooterEh::SetEndEllipsis(bool Value) {
-  FEndEllipsis = Value;
+void TColumnFooterEh::SetEndEllipsis(bool value) {
+  FEndEllipsis = value;
   NotifyColumn(false);
 }
-void TColumnFooterEh::SetWordWrap(bool Value) {
-  FWordWrap = Value;
+void TColumnFooterEh::SetWordWrap(bool value) {
+  FWordWrap = value;
   NotifyColumn(false);
 }
-void TColumnFooterEh::SetValue(const String& Value) {
-  FValue = Value;
+void TColumnFooterEh::SetValue(const String& value) {
+  FValue = value;
   NotifyColumn(false);
 }
-void TColumnFooterEh::SetFieldName(const String& Value) {
-  FFieldName = Value;
+void TColumnFooterEh::SetFieldName(const String& value) {
+  FFieldName = value;
   EnsureSumValue();
   NotifyColumn(false);
 }
-void TColumnFooterEh::SetValueType(TFooterValueType Value) {
-  if (Value == FValueType) return;
-  FValueType = Value;
+void TColumnFooterEh::SetValueType(TFooterValueType value) {
+  if (value == FValueType) return;
+  FValueType = value;
   EnsureSumValue();
   NotifyColumn(false);
 }
 
 void TColumnFooterEh::EnsureSumValue() {
-  TCustomVAZideRu* G = Grid();
-  if (!G) return;
-  bool Needs = FValueType == fvtSum || FValueType == fvtAvg || FValueType == fvtCount;
-  if (!Needs) {
+  TCustomVAZideRu* g = Grid();
+  if (!g) return;
+  bool needs = FValueType == fvtSum || FValueType == fvtAvg || FValueType == fvtCount;
+  if (!needs) {
     if (FSumItem) {
-      TDBSum* S = FSumItem;
+      TDBSum* s = FSumItem;
       FSumItem = nullptr;
-      delete S;
+      delete s;
     }
     return;
   }
-  TGroupOperation Op = FValueType == fvtCount ? goCount : (FValueType == fvtSum ? goSum : goAvg);
-  String Name = FValueType == fvtCount ? String() : (FFieldName.isEmpty() ? FColumn->GetFieldName() : FFieldName);
+  TGroupOperation op = FValueType == fvtCount ? goCount : (FValueType == fvtSum ? goSum : goAvg);
+  String name = FValueType == fvtCount ? String() : (FFieldName.isEmpty() ? FColumn->GetFieldName() : FFieldName);
   // An item already bound this way is left alone: a change would recalculate every sum.
-  if (FSumItem && FSumItem->GetGroupOperation() == Op && FSumItem->GetFieldName() == Name) return;
-  TDBSumCollection* Sums = G->GetSumList()->GetSumCollection();
-  Sums->BeginUpdate();
-  auto End = Finally([&] { Sums->EndUpdate(); });
-  if (!FSumItem) FSumItem = Sums->Add();
-  FSumItem->SetGroupOperation(Op);
-  FSumItem->SetFieldName(Name);
+  if (FSumItem && FSumItem->GetGroupOperation() == op && FSumItem->GetFieldName() == name) return;
+  TDBSumCollection* sums = g->GetSumList()->GetSumCollection();
+  sums->BeginUpdate();
+  auto end = Finally([&] { sums->EndUpdate(); });
+  if (!FSumItem) FSumItem = sums->Add();
+  FSumItem->SetGroupOperation(op);
+  FSumItem->SetFieldName(name);
 }
 
 Variant TColumnFooterEh::GetSumValue() const {
@@ -607,45 +607,45 @@ Variant TColumnFooterEh::GetSumValue() const {
 }
 
 void TColumnFooterEh::RestoreDefaults() {
-  bool FontWasSet = FAssignedValues.Contains(cvFooterFont);
+  bool fontWasSet = FAssignedValues.Contains(cvFooterFont);
   FAssignedValues = TColumnFooterValues();
   RefreshDefaultFont();
-  NotifyColumn(FontWasSet);
+  NotifyColumn(fontWasSet);
 }
 
-void TColumnFooterEh::Assign(TPersistent* Source) {
-  auto* S = dynamic_cast<TColumnFooterEh*>(Source);
-  if (!S) {
-    TCollectionItem::Assign(Source);
+void TColumnFooterEh::Assign(TPersistent* source) {
+  auto* s = dynamic_cast<TColumnFooterEh*>(source);
+  if (!s) {
+    TCollectionItem::Assign(source);
     return;
   }
-  if (S->FAssignedValues.Contains(cvFooterAlignment)) SetAlignment(S->GetAlignment());
-  if (S->FAssignedValues.Contains(cvFooterColor)) SetColor(S->GetColor());
-  if (S->FAssignedValues.Contains(cvFooterFont)) SetFont(S->GetFont());
-  FEndEllipsis = S->FEndEllipsis;
-  FValueType = S->FValueType;
-  FFieldName = S->FFieldName;
-  FValue = S->FValue;
-  FWordWrap = S->FWordWrap;
-  FDisplayFormat = S->FDisplayFormat;
-  if (S->FAssignedValues.Contains(cvFooterToolTips)) SetToolTips(S->FToolTips);
+  if (s->FAssignedValues.Contains(cvFooterAlignment)) SetAlignment(s->GetAlignment());
+  if (s->FAssignedValues.Contains(cvFooterColor)) SetColor(s->GetColor());
+  if (s->FAssignedValues.Contains(cvFooterFont)) SetFont(s->GetFont());
+  FEndEllipsis = s->FEndEllipsis;
+  FValueType = s->FValueType;
+  FFieldName = s->FFieldName;
+  FValue = s->FValue;
+  FWordWrap = s->FWordWrap;
+  FDisplayFormat = s->FDisplayFormat;
+  if (s->FAssignedValues.Contains(cvFooterToolTips)) SetToolTips(s->FToolTips);
   EnsureSumValue();
   NotifyColumn(false);
 }
 
-TColumnFootersEh::TColumnFootersEh(TColumnEh* Column)
-    : TCollection(TCollectionItemClass::Of<TColumnFooterEh>(), Column), FColumn(Column) {}
+TColumnFootersEh::TColumnFootersEh(TColumnEh* column)
+    : TCollection(TCollectionItemClass::Of<TColumnFooterEh>(), column), FColumn(column) {}
 
-void TColumnFootersEh::Notify(TCollectionItem* Item, TCollectionNotification Action) {
-  TCollection::Notify(Item, Action);
-  if (TCustomVAZideRu* Grid = FColumn ? FColumn->GetGrid() : nullptr) Grid->Invalidate();
+void TColumnFootersEh::Notify(TCollectionItem* item, TCollectionNotification action) {
+  TCollection::Notify(item, action);
+  if (TCustomVAZideRu* grid = FColumn ? FColumn->GetGrid() : nullptr) grid->Invalidate();
 }
 
 // ---- column defaults ----
 
-TColumnDefValuesEh::TColumnDefValuesEh(TCustomVAZideRu* Grid)
-    : FGrid(Grid),
-      FTitle(std::make_unique<TColumnTitleDefValuesEh>(Grid)),
+TColumnDefValuesEh::TColumnDefValuesEh(TCustomVAZideRu* grid)
+    : FGrid(grid),
+      FTitle(std::make_unique<TColumnTitleDefValuesEh>(grid)),
       FFooter(std::make_unique<TColumnFooterDefValuesEh>()) {}
 
 TColumnDefValuesEh::~TColumnDefValuesEh() = default;
@@ -654,41 +654,41 @@ void TColumnDefValuesEh::Repaint() {
   if (FGrid) FGrid->Invalidate();
 }
 
-void TColumnDefValuesEh::SetAlwaysShowEditButton(bool Value) {
-  if (Value == FAlwaysShowEditButton) return;
-  FAlwaysShowEditButton = Value;
+void TColumnDefValuesEh::SetAlwaysShowEditButton(bool value) {
+  if (value == FAlwaysShowEditButton) return;
+  FAlwaysShowEditButton = value;
   Repaint();
 }
-void TColumnDefValuesEh::SetEndEllipsis(bool Value) {
-  if (Value == FEndEllipsis) return;
-  FEndEllipsis = Value;
+void TColumnDefValuesEh::SetEndEllipsis(bool value) {
+  if (value == FEndEllipsis) return;
+  FEndEllipsis = value;
   Repaint();
 }
-void TColumnDefValuesEh::SetHighlightRequired(bool Value) {
-  if (Value == FHighlightRequired) return;
-  FHighlightRequired = Value;
+void TColumnDefValuesEh::SetHighlightRequired(bool value) {
+  if (value == FHighlightRequired) return;
+  FHighlightRequired = value;
   Repaint();
 }
-void TColumnDefValuesEh::SetLayout(TTextLayout Value) {
-  if (Value == FLayout) return;
-  FLayout = Value;
+void TColumnDefValuesEh::SetLayout(TTextLayout value) {
+  if (value == FLayout) return;
+  FLayout = value;
   Repaint();
 }
 
-void TColumnDefValuesEh::Assign(TPersistent* Source) {
-  auto* S = dynamic_cast<TColumnDefValuesEh*>(Source);
-  if (!S) {
-    TPersistent::Assign(Source);
+void TColumnDefValuesEh::Assign(TPersistent* source) {
+  auto* s = dynamic_cast<TColumnDefValuesEh*>(source);
+  if (!s) {
+    TPersistent::Assign(source);
     return;
   }
-  FTitle->Assign(S->GetTitle());
-  SetAlwaysShowEditButton(S->FAlwaysShowEditButton);
-  SetEndEllipsis(S->FEndEllipsis);
-  FAutoDropDown = S->FAutoDropDown;
-  FDblClickNextVal = S->FDblClickNextVal;
-  FToolTips = S->FToolTips;
-  FDropDownSizing = S->FDropDownSizing;
-  FDropDownShowTitles = S->FDropDownShowTitles;
+  FTitle->Assign(s->GetTitle());
+  SetAlwaysShowEditButton(s->FAlwaysShowEditButton);
+  SetEndEllipsis(s->FEndEllipsis);
+  FAutoDropDown = s->FAutoDropDown;
+  FDblClickNextVal = s->FDblClickNextVal;
+  FToolTips = s->FToolTips;
+  FDropDownSizing = s->FDropDownSizing;
+  FDropDownShowTitles = s->FDropDownShowTitles;
 }
 
 TAlignment TColumnTitleDefValuesEh::DefaultAlignment() const {
@@ -699,47 +699,47 @@ TAlignment TColumnTitleDefValuesEh::GetAlignment() const {
   return FColorAssigned[1] ? FAlignment : DefaultAlignment();
 }
 TColor TColumnTitleDefValuesEh::GetColor() const { return FColorAssigned[0] ? FColor : DefaultColor(); }
-void TColumnTitleDefValuesEh::SetAlignment(TAlignment Value) {
-  if (FColorAssigned[1] && Value == FAlignment) return;
-  FAlignment = Value;
+void TColumnTitleDefValuesEh::SetAlignment(TAlignment value) {
+  if (FColorAssigned[1] && value == FAlignment) return;
+  FAlignment = value;
   FColorAssigned[1] = true;
   if (FGrid) FGrid->LayoutChanged();
 }
-void TColumnTitleDefValuesEh::SetColor(TColor Value) {
-  if (FColorAssigned[0] && Value == FColor) return;
-  FColor = Value;
+void TColumnTitleDefValuesEh::SetColor(TColor value) {
+  if (FColorAssigned[0] && value == FColor) return;
+  FColor = value;
   FColorAssigned[0] = true;
   if (FGrid) FGrid->Invalidate();
 }
-void TColumnTitleDefValuesEh::SetEndEllipsis(bool Value) {
-  if (Value == FEndEllipsis) return;
-  FEndEllipsis = Value;
+void TColumnTitleDefValuesEh::SetEndEllipsis(bool value) {
+  if (value == FEndEllipsis) return;
+  FEndEllipsis = value;
   if (FGrid) FGrid->Invalidate();
 }
-void TColumnTitleDefValuesEh::SetOrientation(TTextOrientationEh Value) {
-  if (Value == FOrientation) return;
-  FOrientation = Value;
+void TColumnTitleDefValuesEh::SetOrientation(TTextOrientationEh value) {
+  if (value == FOrientation) return;
+  FOrientation = value;
   if (FGrid) FGrid->LayoutChanged();
 }
-void TColumnTitleDefValuesEh::Assign(TPersistent* Source) {
-  auto* S = dynamic_cast<TColumnTitleDefValuesEh*>(Source);
-  if (!S) {
-    TPersistent::Assign(Source);
+void TColumnTitleDefValuesEh::Assign(TPersistent* source) {
+  auto* s = dynamic_cast<TColumnTitleDefValuesEh*>(source);
+  if (!s) {
+    TPersistent::Assign(source);
     return;
   }
-  if (S->FColorAssigned[1]) SetAlignment(S->FAlignment);
-  if (S->FColorAssigned[0]) SetColor(S->FColor);
-  SetEndEllipsis(S->FEndEllipsis);
-  FTitleButton = S->FTitleButton;
-  FToolTips = S->FToolTips;
-  SetOrientation(S->FOrientation);
+  if (s->FColorAssigned[1]) SetAlignment(s->FAlignment);
+  if (s->FColorAssigned[0]) SetColor(s->FColor);
+  SetEndEllipsis(s->FEndEllipsis);
+  FTitleButton = s->FTitleButton;
+  FToolTips = s->FToolTips;
+  SetOrientation(s->FOrientation);
 }
 
-void TColumnFooterDefValuesEh::Assign(TPersistent* Source) {
-  auto* S = dynamic_cast<TColumnFooterDefValuesEh*>(Source);
-  if (!S) {
-    TPersistent::Assign(Source);
+void TColumnFooterDefValuesEh::Assign(TPersistent* source) {
+  auto* s = dynamic_cast<TColumnFooterDefValuesEh*>(source);
+  if (!s) {
+    TPersistent::Assign(source);
     return;
   }
-  FToolTips = S->FToolTips;
+  FToolTips = s->FToolTips;
 }

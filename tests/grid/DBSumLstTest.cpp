@@ -11,20 +11,20 @@
 
 namespace {
 
-std::unique_ptr<TMemTableEh> MakeTable(const std::vector<Variant>& Values) {
-  auto T = std::make_unique<TMemTableEh>(nullptr);
-  T->FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
-  T->FieldDefs()->Add(QStringLiteral("V"), ftFloat);
-  T->CreateDataSet();
-  int Id = 1;
-  for (const Variant& V : Values) {
-    T->Append();
-    T->FieldByName(QStringLiteral("Id"))->SetAsInteger(Id++);
-    T->FieldByName(QStringLiteral("V"))->SetAsVariant(V);
-    T->Post();
+std::unique_ptr<TMemTableEh> MakeTable(const std::vector<Variant>& values) {
+  auto t = std::make_unique<TMemTableEh>(nullptr);
+  t->FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+  t->FieldDefs()->Add(QStringLiteral("V"), ftFloat);
+  t->CreateDataSet();
+  int id = 1;
+  for (const Variant& v : values) {
+    t->Append();
+    t->FieldByName(QStringLiteral("Id"))->SetAsInteger(id++);
+    t->FieldByName(QStringLiteral("V"))->SetAsVariant(v);
+    t->Post();
   }
-  T->First();
-  return T;
+  t->First();
+  return t;
 }
 
 struct SumFixture : ::testing::Test {
@@ -32,27 +32,27 @@ struct SumFixture : ::testing::Test {
   TDBSumList List{nullptr};
   TDBSum *Sum = nullptr, *Avg = nullptr, *CountAll = nullptr, *CountV = nullptr;
 
-  void Open(const std::vector<Variant>& Values) {
-    T = MakeTable(Values);
-    TDBSumCollection* C = List.GetSumCollection();
-    Sum = C->Add();
+  void Open(const std::vector<Variant>& values) {
+    T = MakeTable(values);
+    TDBSumCollection* c = List.GetSumCollection();
+    Sum = c->Add();
     Sum->SetFieldName(QStringLiteral("V"));
-    Avg = C->Add();
+    Avg = c->Add();
     Avg->SetGroupOperation(goAvg);
     Avg->SetFieldName(QStringLiteral("V"));
-    CountAll = C->Add();
+    CountAll = c->Add();
     CountAll->SetGroupOperation(goCount);
-    CountV = C->Add();
+    CountV = c->Add();
     CountV->SetGroupOperation(goCount);
     CountV->SetFieldName(QStringLiteral("V"));
     List.SetDataSet(T.get());
   }
   void TearDown() override { List.SetDataSet(nullptr); }
-  static double D(Currency C) { return C.ToDouble(); }
-  void SetV(int RecNo, const Variant& V) {
-    T->SetRecNo(RecNo);
+  static double D(Currency c) { return c.ToDouble(); }
+  void SetV(int recNo, const Variant& v) {
+    T->SetRecNo(recNo);
     T->Edit();
-    T->FieldByName(QStringLiteral("V"))->SetAsVariant(V);
+    T->FieldByName(QStringLiteral("V"))->SetAsVariant(v);
     T->Post();
   }
 };
@@ -128,15 +128,15 @@ TEST_F(SumFixture, ADeleteThatFailsLeavesTheTotals) {
 
 TEST_F(SumFixture, FilterChangeRecalculatesAtTheNextScrollOnly) {
   Open({Variant(1.0), Variant(2.0), Variant(3.0)});
-  int Passes = 0;
-  List.SetOnRecalcAll([&](TObject*) { Passes++; });
+  int passes = 0;
+  List.SetOnRecalcAll([&](TObject*) { passes++; });
   T->SetFilter(QStringLiteral("V > 1"));
   T->SetFiltered(true);
   T->First();
-  EXPECT_EQ(Passes, 1);
+  EXPECT_EQ(passes, 1);
   EXPECT_EQ(D(Sum->GetResultValue()), 5.0);
   T->Next();
-  EXPECT_EQ(Passes, 1) << "a scroll without a filter change does not recalculate";
+  EXPECT_EQ(passes, 1) << "a scroll without a filter change does not recalculate";
   T->SetFiltered(false);
   T->First();
   EXPECT_EQ(D(Sum->GetResultValue()), 6.0);
@@ -144,29 +144,29 @@ TEST_F(SumFixture, FilterChangeRecalculatesAtTheNextScrollOnly) {
 
 TEST_F(SumFixture, ApplicationHandlersAreChainedAndGivenBack) {
   T = MakeTable({Variant(1.0)});
-  int Posts = 0;
-  T->AfterPost = [&](TDataSet*) { Posts++; };
-  TDBSum* S = List.GetSumCollection()->Add();
-  S->SetFieldName(QStringLiteral("V"));
+  int posts = 0;
+  T->AfterPost = [&](TDataSet*) { posts++; };
+  TDBSum* s = List.GetSumCollection()->Add();
+  s->SetFieldName(QStringLiteral("V"));
   List.SetDataSet(T.get());
   SetV(1, Variant(2.0));
-  EXPECT_EQ(Posts, 1);
-  EXPECT_EQ(D(S->GetResultValue()), 2.0);
+  EXPECT_EQ(posts, 1);
+  EXPECT_EQ(D(s->GetResultValue()), 2.0);
   List.SetActive(false);
   SetV(1, Variant(3.0));
-  EXPECT_EQ(Posts, 2) << "the application's handler is back";
-  EXPECT_EQ(D(S->GetResultValue()), 0.0);
+  EXPECT_EQ(posts, 2) << "the application's handler is back";
+  EXPECT_EQ(D(s->GetResultValue()), 0.0);
 }
 
 TEST_F(SumFixture, AHandlerInstalledAfterTheTakeOverStaysWhenTheProducerLetsGo) {
   T = MakeTable({Variant(1.0)});
   List.GetSumCollection()->Add()->SetFieldName(QStringLiteral("V"));
   List.SetDataSet(T.get());
-  int Mine = 0;
-  T->AfterPost = [&](TDataSet*) { Mine++; };
+  int mine = 0;
+  T->AfterPost = [&](TDataSet*) { mine++; };
   List.SetActive(false);
   SetV(1, Variant(2.0));
-  EXPECT_EQ(Mine, 1) << "the producer gives back only a handler the dataset still holds from it";
+  EXPECT_EQ(mine, 1) << "the producer gives back only a handler the dataset still holds from it";
 }
 
 TEST_F(SumFixture, CurrencyOverflowRaisesInsteadOfWrapping) {
@@ -179,51 +179,51 @@ TEST_F(SumFixture, CurrencyOverflowRaisesInsteadOfWrapping) {
 TEST_F(SumFixture, EmptyCollectionNeverMovesTheDataset) {
   T = MakeTable({Variant(1.0), Variant(2.0)});
   T->SetRecNo(2);
-  int Scrolls = 0;
-  T->AfterScroll = [&](TDataSet*) { Scrolls++; };
+  int scrolls = 0;
+  T->AfterScroll = [&](TDataSet*) { scrolls++; };
   List.SetDataSet(T.get());
-  EXPECT_EQ(Scrolls, 0);
+  EXPECT_EQ(scrolls, 0);
   EXPECT_EQ(T->GetRecNo(), 2);
 }
 
 TEST_F(SumFixture, LoadingOwnerOnlyStoresUntilLoaded) {
   T = MakeTable({Variant(4.0)});
-  TDBSumList L(nullptr);
-  L.IncludeState(csLoading);
-  L.GetSumCollection()->Add()->SetFieldName(QStringLiteral("V"));
-  L.SetDataSet(T.get());
-  EXPECT_FALSE(L.GetProducer()->GetHooked());
-  L.ExcludeState(csLoading);
-  L.CallLoaded();
-  EXPECT_TRUE(L.GetProducer()->GetHooked());
-  EXPECT_EQ(L.GetSumCollection()->GetItem(0)->GetResultValue().ToDouble(), 4.0);
-  L.SetDataSet(nullptr);
+  TDBSumList l(nullptr);
+  l.IncludeState(csLoading);
+  l.GetSumCollection()->Add()->SetFieldName(QStringLiteral("V"));
+  l.SetDataSet(T.get());
+  EXPECT_FALSE(l.GetProducer()->GetHooked());
+  l.ExcludeState(csLoading);
+  l.CallLoaded();
+  EXPECT_TRUE(l.GetProducer()->GetHooked());
+  EXPECT_EQ(l.GetSumCollection()->GetItem(0)->GetResultValue().ToDouble(), 4.0);
+  l.SetDataSet(nullptr);
 }
 
 TEST(DBSumCollection, FindsByOperationAndNameIgnoringCase) {
-  TDBSumListProducer P(nullptr);
-  TDBSum* A = P.GetSumCollection()->Add();
-  A->SetFieldName(QStringLiteral("Price"));
-  TDBSum* B = P.GetSumCollection()->Add();
-  B->SetGroupOperation(goAvg);
-  B->SetFieldName(QStringLiteral("Price"));
-  EXPECT_EQ(P.GetSumCollection()->GetSumByOpAndFName(goAvg, QStringLiteral("PRICE")), B);
-  EXPECT_EQ(P.GetSumCollection()->GetSumByOpAndFName(goSum, QStringLiteral("price")), A);
-  EXPECT_EQ(P.GetSumCollection()->GetSumByOpAndFName(goCount, QStringLiteral("Price")), nullptr);
+  TDBSumListProducer p(nullptr);
+  TDBSum* a = p.GetSumCollection()->Add();
+  a->SetFieldName(QStringLiteral("Price"));
+  TDBSum* b = p.GetSumCollection()->Add();
+  b->SetGroupOperation(goAvg);
+  b->SetFieldName(QStringLiteral("Price"));
+  EXPECT_EQ(p.GetSumCollection()->GetSumByOpAndFName(goAvg, QStringLiteral("PRICE")), b);
+  EXPECT_EQ(p.GetSumCollection()->GetSumByOpAndFName(goSum, QStringLiteral("price")), a);
+  EXPECT_EQ(p.GetSumCollection()->GetSumByOpAndFName(goCount, QStringLiteral("Price")), nullptr);
 }
 
 TEST(LibraryTexts, AreReadByIdentifier) {
-  struct Case {
+  struct TCase {
     TResStringRecEh Rec;
     const char* Text;
-  } Cases[] = {
+  } cases[] = {
       {_SCopyEh, "Копировать"},
       {_SSTFilterListItem_All, "(Все)"},
       {_SSimpFilter_is_greate_than_or_equall_to, "больше или равно"},
       {_SGroupingPanelText, "Перетащите сюда заголовок чтобы группировать по столбцу"},
       {_SClearSelectedCellsEh, "Очистить выделенные ячейки?"},
   };
-  for (const Case& C : Cases) EXPECT_EQ(LoadResStringEh(C.Rec), String::fromUtf8(C.Text)) << C.Rec.Identifier;
+  for (const TCase& c : cases) EXPECT_EQ(LoadResStringEh(c.Rec), String::fromUtf8(c.Text)) << c.Rec.Identifier;
   EXPECT_EQ(_SSimpFilter_in_list.Identifier, 65440);
   EXPECT_EQ(Format(LoadResStringEh(_SFieldNameNotFoundEh), {Variant(QStringLiteral("ZadI"))}),
             String::fromUtf8("Имя поля 'ZadI' не найдено"));

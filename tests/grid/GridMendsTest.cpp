@@ -11,7 +11,7 @@
 
 namespace {
 
-struct MendGrid : ::testing::Test {
+struct MendGridFixture : ::testing::Test {
   TForm* Form = nullptr;
   TTestGridEh* Grid = nullptr;
   std::map<std::pair<int, int>, String> Cells;
@@ -23,8 +23,8 @@ struct MendGrid : ::testing::Test {
     Grid = new TTestGridEh(Form);
     static_cast<TControl*>(Grid)->SetParent(Form);
     Grid->SetBounds(0, 0, 400, 200);
-    Grid->OnGetEditText = [this](TObject*, int C, int R, String& V) { V = Cells[{C, R}]; };
-    Grid->OnSetEditText = [this](TObject*, int C, int R, const String& V) { Cells[{C, R}] = V; };
+    Grid->OnGetEditText = [this](TObject*, int c, int r, String& v) { v = Cells[{c, r}]; };
+    Grid->OnSetEditText = [this](TObject*, int c, int r, const String& v) { Cells[{c, r}] = v; };
     Form->Show();
     Form->SetActiveControl(Grid);
     Grid->SetFocus();
@@ -36,13 +36,13 @@ struct MendGrid : ::testing::Test {
   }
 };
 
-TEST_F(MendGrid, AHiddenLastColumnIsNeverTheMaximumLeftColumn) {
+TEST_F(MendGridFixture, AHiddenLastColumnIsNeverTheMaximumLeftColumn) {
   Grid->SetColCount(4);
   Grid->SetColWidths(1, 80);
   Grid->SetColWidths(2, 900);  // wider than the whole client area
   Grid->SetColWidths(3, 0);    // hidden
-  TGridDrawInfoEh Info = Grid->Info();
-  EXPECT_EQ(Grid->CalcMaxTopLeft(GridCoord(3, Grid->GetRowCount() - 1), Info).X, 2);
+  TGridDrawInfoEh info = Grid->Info();
+  EXPECT_EQ(Grid->CalcMaxTopLeft(GridCoord(3, Grid->GetRowCount() - 1), info).X, 2);
   Grid->ModifyScrollBar(SB_HORZ, SB_BOTTOM, 0, true);
   EXPECT_EQ(Grid->GetLeftCol(), 2) << "scrolled to its end the grid still shows a data column";
   Grid->SetColWidths(3, -1);  // hidden with a line width of -1
@@ -51,7 +51,7 @@ TEST_F(MendGrid, AHiddenLastColumnIsNeverTheMaximumLeftColumn) {
   EXPECT_EQ(Grid->GetLeftCol(), 2);
 }
 
-TEST_F(MendGrid, PixelScrollingReachesTheEndOfTheData) {
+TEST_F(MendGridFixture, PixelScrollingReachesTheEndOfTheData) {
   Grid->SetColCount(12);
   Grid->SetOptions(Grid->GetOptions() + TGridOptions{goRowSelect});  // horizontal pixel scrolling
   ASSERT_TRUE(Grid->IsSmoothHorzScroll());
@@ -59,32 +59,32 @@ TEST_F(MendGrid, PixelScrollingReachesTheEndOfTheData) {
   Grid->UpdateScrollPos();
   EXPECT_EQ(Grid->GetHorzScrollPos(), Grid->GetHorzDataExtent() - Grid->GetHorzScrollPage())
       << "the bar reaches its end";
-  TGridDrawInfoEh Info = Grid->Info();
-  EXPECT_EQ(Info.Horz.GridBoundary, Info.Horz.ContraStart) << "the last column's trailing line is on screen";
+  TGridDrawInfoEh info = Grid->Info();
+  EXPECT_EQ(info.Horz.GridBoundary, info.Horz.ContraStart) << "the last column's trailing line is on screen";
   Grid->ModifyScrollBar(SB_HORZ, SB_LINEDOWN, 0, true);
   EXPECT_EQ(Grid->GetHorzScrollPos(), Grid->GetHorzDataExtent() - Grid->GetHorzScrollPage()) << "and no further";
 }
 
-TEST_F(MendGrid, TheCellShowsItsNewTextAsSoonAsTheEditorCloses) {
+TEST_F(MendGridFixture, TheCellShowsItsNewTextAsSoonAsTheEditorCloses) {
   Cells[{1, 1}] = "old";
   Grid->SetOptions(Grid->GetOptions() + TGridOptions{goEditing});
   Grid->Perform(WM_CHAR, 'n', 0);
-  TInplaceEdit* Ed = Grid->InplaceEditor();
-  ASSERT_TRUE(Ed && Ed->EditorVisible());
+  TInplaceEdit* ed = Grid->InplaceEditor();
+  ASSERT_TRUE(ed && ed->EditorVisible());
   QApplication::processEvents();
-  QRegion Pending;
-  Grid->BackingImage(Pending);  // everything painted so far
-  QChar Enter(13);
-  Ed->KeyPress(Enter);
-  EXPECT_FALSE(Ed->EditorVisible());
+  QRegion pending;
+  Grid->BackingImage(pending);  // everything painted so far
+  QChar enter(13);
+  ed->KeyPress(enter);
+  EXPECT_FALSE(ed->EditorVisible());
   EXPECT_EQ(Cells[(std::pair<int, int>{1, 1})], String("n"));
   // The window keeps its pixels and repaints only what is invalid: the cell under the editor
   // must be among it, or it keeps showing the old text.
-  Grid->BackingImage(Pending);
-  TRect Cell = Grid->CellRect(1, 1);
-  int Border = (Grid->GetWidth() - Grid->GetClientWidth()) / 2;
-  QPoint Centre((Cell.Left + Cell.Right) / 2 + Border, (Cell.Top + Cell.Bottom) / 2 + Border);
-  EXPECT_TRUE(Pending.contains(Centre)) << "the cell under the editor is painted again";
+  Grid->BackingImage(pending);
+  TRect cell = Grid->CellRect(1, 1);
+  int border = (Grid->GetWidth() - Grid->GetClientWidth()) / 2;
+  QPoint centre((cell.Left + cell.Right) / 2 + border, (cell.Top + cell.Bottom) / 2 + border);
+  EXPECT_TRUE(pending.contains(centre)) << "the cell under the editor is painted again";
 }
 
 }  // namespace

@@ -7,238 +7,238 @@
 
 namespace {
 
-struct ColumnGrid : GridFixture {
-  TColumnEh* Col(const char* Field) {
-    TColumnEh* C = Grid->GetColumns()->Add();
-    C->SetFieldName(QString::fromLatin1(Field));
-    return C;
+struct ColumnGridFixture : GridFixture {
+  TColumnEh* Col(const char* field) {
+    TColumnEh* c = Grid->GetColumns()->Add();
+    c->SetFieldName(QString::fromLatin1(field));
+    return c;
   }
-  void SetField(const char* Field, const Variant& V) {
+  void SetField(const char* field, const Variant& v) {
     Table->Edit();
-    Table->FieldByName(QString::fromLatin1(Field))->SetAsVariant(V);
+    Table->FieldByName(QString::fromLatin1(field))->SetAsVariant(v);
     Table->Post();
   }
 };
 
-TEST_F(ColumnGrid, DisplayFormatsOfTheProgramWithTheDecimalComma) {
-  TColumnEh* C = Col("Price");
+TEST_F(ColumnGridFixture, DisplayFormatsOfTheProgramWithTheDecimalComma) {
+  TColumnEh* c = Col("Price");
   Attach(MakeGridTable(1));
-  struct Case {
+  struct TCase {
     const char* Format;
     double Value;
     const char* Text;
-  } Cases[] = {
+  } cases[] = {
       {"0.00", 1.5, "1,50"},         {"0.0", 2.25, "2,3"},          {"0.#", 3.0, "3"},
       {"0.#", 3.14, "3,1"},          {"0.##", 0.125, "0,13"},        {"0.###", 12.3456, "12,346"},
       {"0.#####", 1.0 / 3, "0,33333"}, {"0.#######", 2.5, "2,5"},     {"0.##########", 0.1, "0,1"},
       {"#", 42.4, "42"},             {"#", 0.0, ""},                {"<#", 7.0, "<7"},
       {">#", 7.0, ">7"},             {"0.00", -0.5, "-0,50"},
   };
-  for (const Case& K : Cases) {
-    C->SetDisplayFormat(QString::fromLatin1(K.Format));
-    SetField("Price", Variant(K.Value));
-    EXPECT_EQ(C->DisplayText(), QString::fromLatin1(K.Text)) << K.Format << " " << K.Value;
+  for (const TCase& k : cases) {
+    c->SetDisplayFormat(QString::fromLatin1(k.Format));
+    SetField("Price", Variant(k.Value));
+    EXPECT_EQ(c->DisplayText(), QString::fromLatin1(k.Text)) << k.Format << " " << k.Value;
   }
   SetField("Price", Null());
-  EXPECT_EQ(C->DisplayText(), String()) << "a null float shows nothing";
+  EXPECT_EQ(c->DisplayText(), String()) << "a null float shows nothing";
 }
 
-TEST_F(ColumnGrid, FormatOnAFieldItCannotFormatShowsNothing) {
-  TColumnEh* C = Col("Name");
+TEST_F(ColumnGridFixture, FormatOnAFieldItCannotFormatShowsNothing) {
+  TColumnEh* c = Col("Name");
   Attach(MakeGridTable(1));
-  EXPECT_EQ(C->DisplayText(), QStringLiteral("r1"));
-  C->SetDisplayFormat(QStringLiteral("0.00"));
-  EXPECT_EQ(C->DisplayText(), String());
+  EXPECT_EQ(c->DisplayText(), QStringLiteral("r1"));
+  c->SetDisplayFormat(QStringLiteral("0.00"));
+  EXPECT_EQ(c->DisplayText(), String());
 }
 
-TEST_F(ColumnGrid, KeyListShowsPickListTexts) {
-  TColumnEh* C = Col("Id");
-  C->GetKeyList()->Add(QStringLiteral("1"));
-  C->GetKeyList()->Add(QStringLiteral("2"));
-  C->GetPickList()->Add(QStringLiteral("One"));
+TEST_F(ColumnGridFixture, KeyListShowsPickListTexts) {
+  TColumnEh* c = Col("Id");
+  c->GetKeyList()->Add(QStringLiteral("1"));
+  c->GetKeyList()->Add(QStringLiteral("2"));
+  c->GetPickList()->Add(QStringLiteral("One"));
   Attach(MakeGridTable(2));
-  EXPECT_EQ(C->GetColumnType(), ctKeyPickList);
-  EXPECT_EQ(C->DisplayText(), QStringLiteral("One"));
+  EXPECT_EQ(c->GetColumnType(), ctKeyPickList);
+  EXPECT_EQ(c->DisplayText(), QStringLiteral("One"));
   Table->Next();
-  EXPECT_EQ(C->DisplayText(), String()) << "index 1 is beyond the pick list";
-  C->SetNotInKeyListIndex(0);
-  EXPECT_EQ(C->DisplayText(), QStringLiteral("One"));
+  EXPECT_EQ(c->DisplayText(), String()) << "index 1 is beyond the pick list";
+  c->SetNotInKeyListIndex(0);
+  EXPECT_EQ(c->DisplayText(), QStringLiteral("One"));
 }
 
-TEST_F(ColumnGrid, ColumnTypes) {
-  TColumnEh* Flag = Col("Flag");
-  TColumnEh* Pick = Col("Name");
-  Pick->GetPickList()->Add(QStringLiteral("a"));
-  TColumnEh* Plain = Col("Price");
+TEST_F(ColumnGridFixture, ColumnTypes) {
+  TColumnEh* flag = Col("Flag");
+  TColumnEh* pick = Col("Name");
+  pick->GetPickList()->Add(QStringLiteral("a"));
+  TColumnEh* plain = Col("Price");
   Attach(MakeGridTable(1));
-  EXPECT_EQ(Flag->GetColumnType(), ctCheckboxes) << "a boolean field shows a check box";
-  EXPECT_EQ(Pick->GetColumnType(), ctPickList);
-  EXPECT_EQ(Plain->GetColumnType(), ctCommon);
-  EXPECT_TRUE(Pick->GetWordWrap()) << "string fields wrap by default";
-  EXPECT_FALSE(Plain->GetWordWrap());
-  EXPECT_FALSE(Flag->GetTextEditing());
+  EXPECT_EQ(flag->GetColumnType(), ctCheckboxes) << "a boolean field shows a check box";
+  EXPECT_EQ(pick->GetColumnType(), ctPickList);
+  EXPECT_EQ(plain->GetColumnType(), ctCommon);
+  EXPECT_TRUE(pick->GetWordWrap()) << "string fields wrap by default";
+  EXPECT_FALSE(plain->GetWordWrap());
+  EXPECT_FALSE(flag->GetTextEditing());
 }
 
-TEST_F(ColumnGrid, CheckBoxStates) {
-  TColumnEh* Flag = Col("Flag");
-  TColumnEh* Num = Col("Id");
-  Num->SetCheckboxes(true);
-  TColumnEh* Text = Col("Name");
-  Text->SetCheckboxes(true);
-  Text->GetKeyList()->Add(QStringLiteral("Y;y"));
-  Text->GetKeyList()->Add(QStringLiteral("N;"));
+TEST_F(ColumnGridFixture, CheckBoxStates) {
+  TColumnEh* flag = Col("Flag");
+  TColumnEh* num = Col("Id");
+  num->SetCheckboxes(true);
+  TColumnEh* text = Col("Name");
+  text->SetCheckboxes(true);
+  text->GetKeyList()->Add(QStringLiteral("Y;y"));
+  text->GetKeyList()->Add(QStringLiteral("N;"));
   Attach(MakeGridTable(1));
-  EXPECT_EQ(Flag->GetCheckboxState(), cbGrayed) << "a null boolean is grayed";
+  EXPECT_EQ(flag->GetCheckboxState(), cbGrayed) << "a null boolean is grayed";
   SetField("Flag", Variant(true));
-  EXPECT_EQ(Flag->GetCheckboxState(), cbChecked);
-  EXPECT_EQ(Num->GetCheckboxState(), cbChecked) << "the value exactly 1 is checked";
+  EXPECT_EQ(flag->GetCheckboxState(), cbChecked);
+  EXPECT_EQ(num->GetCheckboxState(), cbChecked) << "the value exactly 1 is checked";
   SetField("Id", Variant(2));
-  EXPECT_EQ(Num->GetCheckboxState(), cbUnchecked);
-  struct Case {
+  EXPECT_EQ(num->GetCheckboxState(), cbUnchecked);
+  struct TCase {
     const char* Text;
     TCheckBoxState State;
-  } Cases[] = {{"y", cbChecked}, {"Y", cbChecked}, {"", cbUnchecked}, {"n", cbUnchecked}, {"x", cbGrayed}};
-  for (const Case& K : Cases) {
-    SetField("Name", Variant(QString::fromLatin1(K.Text)));
-    EXPECT_EQ(Text->GetCheckboxState(), K.State) << K.Text;
+  } cases[] = {{"y", cbChecked}, {"Y", cbChecked}, {"", cbUnchecked}, {"n", cbUnchecked}, {"x", cbGrayed}};
+  for (const TCase& k : cases) {
+    SetField("Name", Variant(QString::fromLatin1(k.Text)));
+    EXPECT_EQ(text->GetCheckboxState(), k.State) << k.Text;
   }
   Table->Edit();
-  Text->SetCheckboxState(cbChecked);
+  text->SetCheckboxState(cbChecked);
   EXPECT_EQ(Table->FieldByName(QStringLiteral("Name"))->GetAsString(), QStringLiteral("Y"));
-  Num->SetCheckboxState(cbUnchecked);
+  num->SetCheckboxState(cbUnchecked);
   EXPECT_EQ(Table->FieldByName(QStringLiteral("Id"))->GetAsInteger(), 0);
-  Flag->SetCheckboxState(cbGrayed);
+  flag->SetCheckboxState(cbGrayed);
   EXPECT_TRUE(Table->FieldByName(QStringLiteral("Flag"))->IsNull());
   Table->Cancel();
 }
 
-TEST_F(ColumnGrid, SetNextFieldValueStepsBySignAndReportsRefusals) {
-  TColumnEh* Price = Col("Price");
-  TColumnEh* Pick = Col("Name");
-  for (const char* S : {"a", "b", "c"}) Pick->GetPickList()->Add(QString::fromLatin1(S));
-  TColumnEh* Flag = Col("Flag");
+TEST_F(ColumnGridFixture, SetNextFieldValueStepsBySignAndReportsRefusals) {
+  TColumnEh* price = Col("Price");
+  TColumnEh* pick = Col("Name");
+  for (const char* s : {"a", "b", "c"}) pick->GetPickList()->Add(QString::fromLatin1(s));
+  TColumnEh* flag = Col("Flag");
   Attach(MakeGridTable(1));
   SetField("Price", Null());
-  EXPECT_TRUE(Price->SetNextFieldValue(1.0));
+  EXPECT_TRUE(price->SetNextFieldValue(1.0));
   EXPECT_EQ(Table->FieldByName(QStringLiteral("Price"))->GetAsFloat(), 0.0) << "a null steps to 0 first";
-  EXPECT_TRUE(Price->SetNextFieldValue(1.0));
-  EXPECT_TRUE(Price->SetNextFieldValue(1.0));
+  EXPECT_TRUE(price->SetNextFieldValue(1.0));
+  EXPECT_TRUE(price->SetNextFieldValue(1.0));
   EXPECT_EQ(Table->FieldByName(QStringLiteral("Price"))->GetAsFloat(), 2.0);
-  EXPECT_TRUE(Price->SetNextFieldValue(-1.0));
+  EXPECT_TRUE(price->SetNextFieldValue(-1.0));
   EXPECT_EQ(Table->FieldByName(QStringLiteral("Price"))->GetAsFloat(), 1.0) << "a negative step goes down";
-  EXPECT_TRUE(Price->SetNextFieldValue(0.5));
+  EXPECT_TRUE(price->SetNextFieldValue(0.5));
   EXPECT_EQ(Table->FieldByName(QStringLiteral("Price"))->GetAsFloat(), 1.5) << "a positive step goes up";
   Table->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("a"));
-  EXPECT_TRUE(Pick->SetNextFieldValue(-1.0));
+  EXPECT_TRUE(pick->SetNextFieldValue(-1.0));
   EXPECT_EQ(Table->FieldByName(QStringLiteral("Name"))->GetAsString(), QStringLiteral("c")) << "wraps to the last";
-  EXPECT_TRUE(Pick->SetNextFieldValue(1.0));
+  EXPECT_TRUE(pick->SetNextFieldValue(1.0));
   EXPECT_EQ(Table->FieldByName(QStringLiteral("Name"))->GetAsString(), QStringLiteral("a"));
-  EXPECT_TRUE(Flag->SetNextFieldValue(1.0));
-  EXPECT_EQ(Flag->GetCheckboxState(), cbChecked);
-  EXPECT_TRUE(Flag->SetNextFieldValue(1.0));
-  EXPECT_EQ(Flag->GetCheckboxState(), cbUnchecked);
+  EXPECT_TRUE(flag->SetNextFieldValue(1.0));
+  EXPECT_EQ(flag->GetCheckboxState(), cbChecked);
+  EXPECT_TRUE(flag->SetNextFieldValue(1.0));
+  EXPECT_EQ(flag->GetCheckboxState(), cbUnchecked);
   Table->Post();
-  Price->SetReadOnly(true);
-  EXPECT_FALSE(Price->SetNextFieldValue(1.0)) << "a refused step says so";
-  Price->SetReadOnly(false);
+  price->SetReadOnly(true);
+  EXPECT_FALSE(price->SetNextFieldValue(1.0)) << "a refused step says so";
+  price->SetReadOnly(false);
   Grid->SetAllowedOperations({alopInsertEh});
-  EXPECT_FALSE(Price->SetNextFieldValue(1.0));
+  EXPECT_FALSE(price->SetNextFieldValue(1.0));
 }
 
-TEST_F(ColumnGrid, SortMarkingWithAndWithoutMultiSort) {
-  TColumnEh* A = Col("Id");
-  TColumnEh* B = Col("Name");
-  TColumnEh* C = Col("Price");
+TEST_F(ColumnGridFixture, SortMarkingWithAndWithoutMultiSort) {
+  TColumnEh* a = Col("Id");
+  TColumnEh* b = Col("Name");
+  TColumnEh* c = Col("Price");
   Grid->SetOptionsEh(Grid->GetOptionsEh() + TVAZideRuOptions{dghMultiSortMarking});
-  A->GetTitle()->SetSortMarker(smDownEh);
-  B->GetTitle()->SetSortMarker(smDownEh);
-  C->GetTitle()->SetSortMarker(smUpEh);
-  EXPECT_EQ(A->GetTitle()->GetSortIndex(), 1);
-  EXPECT_EQ(B->GetTitle()->GetSortIndex(), 2);
-  EXPECT_EQ(C->GetTitle()->GetSortIndex(), 3);
-  B->GetTitle()->SetSortMarker(smNoneEh);
-  EXPECT_EQ(A->GetTitle()->GetSortIndex(), 1);
-  EXPECT_EQ(C->GetTitle()->GetSortIndex(), 2);
-  EXPECT_EQ(B->GetTitle()->GetSortIndex(), 0);
-  C->GetTitle()->SetSortIndex(1);
-  EXPECT_EQ(C->GetTitle()->GetSortIndex(), 1);
-  EXPECT_EQ(A->GetTitle()->GetSortIndex(), 2);
-  EXPECT_EQ(Grid->GetSortMarkedColumns()->GetColumn(0), C);
+  a->GetTitle()->SetSortMarker(smDownEh);
+  b->GetTitle()->SetSortMarker(smDownEh);
+  c->GetTitle()->SetSortMarker(smUpEh);
+  EXPECT_EQ(a->GetTitle()->GetSortIndex(), 1);
+  EXPECT_EQ(b->GetTitle()->GetSortIndex(), 2);
+  EXPECT_EQ(c->GetTitle()->GetSortIndex(), 3);
+  b->GetTitle()->SetSortMarker(smNoneEh);
+  EXPECT_EQ(a->GetTitle()->GetSortIndex(), 1);
+  EXPECT_EQ(c->GetTitle()->GetSortIndex(), 2);
+  EXPECT_EQ(b->GetTitle()->GetSortIndex(), 0);
+  c->GetTitle()->SetSortIndex(1);
+  EXPECT_EQ(c->GetTitle()->GetSortIndex(), 1);
+  EXPECT_EQ(a->GetTitle()->GetSortIndex(), 2);
+  EXPECT_EQ(Grid->GetSortMarkedColumns()->GetColumn(0), c);
 
   Grid->SetOptionsEh(Grid->GetOptionsEh() - TVAZideRuOptions{dghMultiSortMarking});
-  A->GetTitle()->SetSortMarker(smNoneEh);
-  C->GetTitle()->SetSortMarker(smNoneEh);
-  A->GetTitle()->SetSortMarker(smDownEh);
-  B->GetTitle()->SetSortMarker(smDownEh);
-  EXPECT_EQ(A->GetTitle()->GetSortMarker(), smNoneEh) << "single sorting keeps one marker";
-  EXPECT_EQ(B->GetTitle()->GetSortIndex(), 1);
+  a->GetTitle()->SetSortMarker(smNoneEh);
+  c->GetTitle()->SetSortMarker(smNoneEh);
+  a->GetTitle()->SetSortMarker(smDownEh);
+  b->GetTitle()->SetSortMarker(smDownEh);
+  EXPECT_EQ(a->GetTitle()->GetSortMarker(), smNoneEh) << "single sorting keeps one marker";
+  EXPECT_EQ(b->GetTitle()->GetSortIndex(), 1);
   ASSERT_EQ(Grid->GetSortMarkedColumns()->Count(), 1);
 }
 
-TEST_F(ColumnGrid, TitleClicksCycleTheMarker) {
-  TColumnEh* A = Col("Id");
-  std::vector<TSortMarkerEh> Single, Multi;
-  for (int I = 0; I < 4; I++) {
-    A->GetTitle()->SetNextSortMarkerValue(false);
-    Single.push_back(A->GetTitle()->GetSortMarker());
+TEST_F(ColumnGridFixture, TitleClicksCycleTheMarker) {
+  TColumnEh* a = Col("Id");
+  std::vector<TSortMarkerEh> single, multi;
+  for (int i = 0; i < 4; i++) {
+    a->GetTitle()->SetNextSortMarkerValue(false);
+    single.push_back(a->GetTitle()->GetSortMarker());
   }
-  A->GetTitle()->SetSortMarker(smNoneEh);
+  a->GetTitle()->SetSortMarker(smNoneEh);
   Grid->SetOptionsEh(Grid->GetOptionsEh() + TVAZideRuOptions{dghMultiSortMarking});
-  for (int I = 0; I < 3; I++) {
-    A->GetTitle()->SetNextSortMarkerValue(true);
-    Multi.push_back(A->GetTitle()->GetSortMarker());
+  for (int i = 0; i < 3; i++) {
+    a->GetTitle()->SetNextSortMarkerValue(true);
+    multi.push_back(a->GetTitle()->GetSortMarker());
   }
-  EXPECT_EQ(Single, (std::vector<TSortMarkerEh>{smDownEh, smUpEh, smDownEh, smUpEh}));
-  EXPECT_EQ(Multi, (std::vector<TSortMarkerEh>{smDownEh, smUpEh, smNoneEh}));
+  EXPECT_EQ(single, (std::vector<TSortMarkerEh>{smDownEh, smUpEh, smDownEh, smUpEh}));
+  EXPECT_EQ(multi, (std::vector<TSortMarkerEh>{smDownEh, smUpEh, smNoneEh}));
 }
 
-TEST_F(ColumnGrid, SortMarkingWidth) {
-  TColumnEh* Narrow = Col("Id");
-  TColumnEh* Wide = Col("Name");
-  Narrow->SetWidth(10);
-  Wide->SetWidth(100);
-  Narrow->GetTitle()->SetSortMarker(smDownEh);
-  EXPECT_EQ(Narrow->GetTitle()->GetSortMarkingWidth(), 2);
-  Narrow->GetTitle()->SetSortMarker(smNoneEh);
-  Wide->GetTitle()->SetSortMarker(smDownEh);
-  EXPECT_EQ(Wide->GetTitle()->GetSortMarkingWidth(), 16);
+TEST_F(ColumnGridFixture, SortMarkingWidth) {
+  TColumnEh* narrow = Col("Id");
+  TColumnEh* wide = Col("Name");
+  narrow->SetWidth(10);
+  wide->SetWidth(100);
+  narrow->GetTitle()->SetSortMarker(smDownEh);
+  EXPECT_EQ(narrow->GetTitle()->GetSortMarkingWidth(), 2);
+  narrow->GetTitle()->SetSortMarker(smNoneEh);
+  wide->GetTitle()->SetSortMarker(smDownEh);
+  EXPECT_EQ(wide->GetTitle()->GetSortMarkingWidth(), 16);
 }
 
-TEST_F(ColumnGrid, AssignedSettingsAndTheirStoredRule) {
-  TColumnEh* C = Col("Price");
+TEST_F(ColumnGridFixture, AssignedSettingsAndTheirStoredRule) {
+  TColumnEh* c = Col("Price");
   Attach(MakeGridTable(1));
-  int Default = C->DefaultWidth();
-  C->SetWidth(Default);
-  EXPECT_FALSE(C->IsWidthStored()) << "assigned equal to the default: not written";
-  C->SetMaxWidth(100);
-  C->SetWidth(150);
-  EXPECT_EQ(C->GetWidth(), 100);
-  C->SetWidth(-1);
-  EXPECT_EQ(C->GetWidth(), 100) << "-1 only notifies";
-  EXPECT_EQ(C->GetColor(), Grid->GetColor());
-  int Repaints = 0;
+  int defaultWidth = c->DefaultWidth();
+  c->SetWidth(defaultWidth);
+  EXPECT_FALSE(c->IsWidthStored()) << "assigned equal to the default: not written";
+  c->SetMaxWidth(100);
+  c->SetWidth(150);
+  EXPECT_EQ(c->GetWidth(), 100);
+  c->SetWidth(-1);
+  EXPECT_EQ(c->GetWidth(), 100) << "-1 only notifies";
+  EXPECT_EQ(c->GetColor(), Grid->GetColor());
+  int repaints = 0;
   Grid->GetColumns()->GetColumn(0)->SetColor(clRed);
-  C->SetColor(clRed);
-  EXPECT_TRUE(C->IsColorStored());
-  (void)Repaints;
-  EXPECT_EQ(C->GetTitle()->GetCaption(), QStringLiteral("Price"));
-  C->GetTitle()->SetCaption(QStringLiteral("Цена"));
-  EXPECT_EQ(C->GetTitle()->GetCaption(), QString::fromUtf8("Цена"));
-  C->RestoreDefaults();
-  EXPECT_EQ(C->GetTitle()->GetCaption(), QStringLiteral("Price"));
-  EXPECT_FALSE(C->IsColorStored());
+  c->SetColor(clRed);
+  EXPECT_TRUE(c->IsColorStored());
+  (void)repaints;
+  EXPECT_EQ(c->GetTitle()->GetCaption(), QStringLiteral("Price"));
+  c->GetTitle()->SetCaption(QStringLiteral("Цена"));
+  EXPECT_EQ(c->GetTitle()->GetCaption(), QString::fromUtf8("Цена"));
+  c->RestoreDefaults();
+  EXPECT_EQ(c->GetTitle()->GetCaption(), QStringLiteral("Price"));
+  EXPECT_FALSE(c->IsColorStored());
 }
 
-TEST_F(ColumnGrid, SetColorNotifiesOnlyOnAChange) {
-  TColumnEh* C = Col("Price");
+TEST_F(ColumnGridFixture, SetColorNotifiesOnlyOnAChange) {
+  TColumnEh* c = Col("Price");
   Grid->AttributePasses = 0;
-  C->SetColor(clRed);
-  int AfterFirst = Grid->AttributePasses;
-  C->SetColor(clRed);
-  EXPECT_EQ(Grid->AttributePasses, AfterFirst) << "the same colour again changes nothing";
+  c->SetColor(clRed);
+  int afterFirst = Grid->AttributePasses;
+  c->SetColor(clRed);
+  EXPECT_EQ(Grid->AttributePasses, afterFirst) << "the same colour again changes nothing";
 }
 
-TEST_F(ColumnGrid, ColumnNamesAndLookupByName) {
+TEST_F(ColumnGridFixture, ColumnNamesAndLookupByName) {
   Col("Id");
   Col("Name");
   Col("Price");
@@ -248,87 +248,87 @@ TEST_F(ColumnGrid, ColumnNamesAndLookupByName) {
   EXPECT_EQ(Grid->GetColumns()->FindColumnByName(QStringLiteral("column_0_id")), nullptr);
 }
 
-TEST_F(ColumnGrid, FootersBindSumsAndShowThem) {
-  TColumnEh* Price = Col("Price");
+TEST_F(ColumnGridFixture, FootersBindSumsAndShowThem) {
+  TColumnEh* price = Col("Price");
   Col("Name");
-  Price->GetFooter()->SetValueType(fvtAvg);
+  price->GetFooter()->SetValueType(fvtAvg);
   Grid->SetFooterRowCount(1);
   Grid->GetSumList()->SetActive(true);
   Attach(MakeGridTable(4));
-  ASSERT_NE(Price->GetFooter()->GetSumItem(), nullptr);
-  EXPECT_EQ(Price->GetFooter()->GetSumItem()->GetFieldName(), QStringLiteral("Price"));
+  ASSERT_NE(price->GetFooter()->GetSumItem(), nullptr);
+  EXPECT_EQ(price->GetFooter()->GetSumItem()->GetFieldName(), QStringLiteral("Price"));
   EXPECT_EQ(Grid->GetSumList()->GetSumCollection()->GetSumByOpAndFName(goAvg, QStringLiteral("price")),
-            Price->GetFooter()->GetSumItem());
-  EXPECT_EQ(Price->GetFooter()->GetSumValue().ToDouble(), 3.75);  // (1.5 + 3 + 4.5 + 6) / 4
-  EXPECT_EQ(Grid->GetFooterValue(0, Price), QStringLiteral("3,75"));
-  Price->GetFooter()->SetValueType(fvtStaticText);
-  EXPECT_EQ(Price->GetFooter()->GetSumItem(), nullptr) << "a static text needs no sum";
-  Price->GetFooter()->SetValue(QString::fromUtf8("Итого"));
-  EXPECT_EQ(Grid->GetFooterValue(0, Price), QString::fromUtf8("Итого"));
+            price->GetFooter()->GetSumItem());
+  EXPECT_EQ(price->GetFooter()->GetSumValue().ToDouble(), 3.75);  // (1.5 + 3 + 4.5 + 6) / 4
+  EXPECT_EQ(Grid->GetFooterValue(0, price), QStringLiteral("3,75"));
+  price->GetFooter()->SetValueType(fvtStaticText);
+  EXPECT_EQ(price->GetFooter()->GetSumItem(), nullptr) << "a static text needs no sum";
+  price->GetFooter()->SetValue(QString::fromUtf8("Итого"));
+  EXPECT_EQ(Grid->GetFooterValue(0, price), QString::fromUtf8("Итого"));
   EXPECT_EQ(Grid->GetSumList()->GetSumCollection()->GetCount(), 0);
 }
 
-TEST_F(ColumnGrid, FooterSumsFollowEditsDeletesAndFilters) {
-  TColumnEh* Price = Col("Price");
-  Price->GetFooter()->SetValueType(fvtSum);
+TEST_F(ColumnGridFixture, FooterSumsFollowEditsDeletesAndFilters) {
+  TColumnEh* price = Col("Price");
+  price->GetFooter()->SetValueType(fvtSum);
   Grid->SetFooterRowCount(1);
   Grid->GetSumList()->SetActive(true);
   Attach(MakeGridTable(4));
-  auto Sum = [&] { return Price->GetFooter()->GetSumValue().ToDouble(); };
-  EXPECT_EQ(Sum(), 15.0);
+  auto sum = [&] { return price->GetFooter()->GetSumValue().ToDouble(); };
+  EXPECT_EQ(sum(), 15.0);
   SetField("Price", Variant(10.0));  // first record 1.5 -> 10
-  EXPECT_EQ(Sum(), 23.5);
+  EXPECT_EQ(sum(), 23.5);
   Table->Edit();
   Table->FieldByName(QStringLiteral("Price"))->SetAsFloat(0);
   Table->Cancel();
-  EXPECT_EQ(Sum(), 23.5);
+  EXPECT_EQ(sum(), 23.5);
   Table->Delete();
-  EXPECT_EQ(Sum(), 13.5);
+  EXPECT_EQ(sum(), 13.5);
   Table->SetFilter(QStringLiteral("Price > 4"));
   Table->SetFiltered(true);
   Table->First();
-  EXPECT_EQ(Sum(), 10.5);
+  EXPECT_EQ(sum(), 10.5);
 }
 
-TEST_F(ColumnGrid, ColumnsRoundTripThroughAStream) {
-  TColumnEh* A = Col("Price");
-  A->SetDisplayFormat(QStringLiteral("0.##"));
-  A->GetTitle()->SetCaption(QString::fromUtf8("Цена"));
-  A->GetFooter()->SetValueType(fvtSum);
+TEST_F(ColumnGridFixture, ColumnsRoundTripThroughAStream) {
+  TColumnEh* a = Col("Price");
+  a->SetDisplayFormat(QStringLiteral("0.##"));
+  a->GetTitle()->SetCaption(QString::fromUtf8("Цена"));
+  a->GetFooter()->SetValueType(fvtSum);
   Col("Name")->SetVisible(false);
-  TMemoryStream S;
-  Grid->GetColumns()->SaveToStream(&S);
+  TMemoryStream s;
+  Grid->GetColumns()->SaveToStream(&s);
   Grid->GetColumns()->Clear();
-  S.SetPosition(0);
-  Grid->GetColumns()->LoadFromStream(&S);
+  s.SetPosition(0);
+  Grid->GetColumns()->LoadFromStream(&s);
   ASSERT_EQ(Grid->GetColumns()->GetCount(), 2);
-  TColumnEh* B = Grid->GetColumns()->GetColumn(0);
-  EXPECT_EQ(B->GetFieldName(), QStringLiteral("Price"));
-  EXPECT_EQ(B->GetDisplayFormat(), QStringLiteral("0.##"));
-  EXPECT_EQ(B->GetTitle()->GetCaption(), QString::fromUtf8("Цена"));
-  EXPECT_EQ(B->GetFooter()->GetValueType(), fvtSum);
+  TColumnEh* b = Grid->GetColumns()->GetColumn(0);
+  EXPECT_EQ(b->GetFieldName(), QStringLiteral("Price"));
+  EXPECT_EQ(b->GetDisplayFormat(), QStringLiteral("0.##"));
+  EXPECT_EQ(b->GetTitle()->GetCaption(), QString::fromUtf8("Цена"));
+  EXPECT_EQ(b->GetFooter()->GetValueType(), fvtSum);
   EXPECT_FALSE(Grid->GetColumns()->GetColumn(1)->GetVisible());
 }
 
-TEST_F(ColumnGrid, UpdateDataByColumnType) {
-  TColumnEh* Pick = Col("Name");
-  Pick->GetPickList()->Add(QStringLiteral("Alpha"));
-  TColumnEh* Keyed = Col("Id");
-  Keyed->GetKeyList()->Add(QStringLiteral("10"));
-  Keyed->GetKeyList()->Add(QStringLiteral("20"));
-  Keyed->GetPickList()->Add(QStringLiteral("ten"));
-  Keyed->GetPickList()->Add(QStringLiteral("twenty"));
+TEST_F(ColumnGridFixture, UpdateDataByColumnType) {
+  TColumnEh* pick = Col("Name");
+  pick->GetPickList()->Add(QStringLiteral("Alpha"));
+  TColumnEh* keyed = Col("Id");
+  keyed->GetKeyList()->Add(QStringLiteral("10"));
+  keyed->GetKeyList()->Add(QStringLiteral("20"));
+  keyed->GetPickList()->Add(QStringLiteral("ten"));
+  keyed->GetPickList()->Add(QStringLiteral("twenty"));
   Attach(MakeGridTable(1));
-  std::vector<String> NotInList;
-  Pick->OnNotInList = [&](TObject*, const String& T, bool&) { NotInList.push_back(T); };
+  std::vector<String> notInList;
+  pick->OnNotInList = [&](TObject*, const String& t, bool&) { notInList.push_back(t); };
   Table->Edit();
   Grid->SetSelectedIndex(0);
   Grid->SetGridEditText(QStringLiteral("alpha"));
   Grid->UpdateData();
-  EXPECT_TRUE(NotInList.empty()) << "found ignoring case";
+  EXPECT_TRUE(notInList.empty()) << "found ignoring case";
   Grid->SetGridEditText(QStringLiteral("beta"));
   Grid->UpdateData();
-  EXPECT_EQ(NotInList, (std::vector<String>{QStringLiteral("beta")}));
+  EXPECT_EQ(notInList, (std::vector<String>{QStringLiteral("beta")}));
   EXPECT_EQ(Table->FieldByName(QStringLiteral("Name"))->GetAsString(), QStringLiteral("beta"));
   Grid->SetSelectedIndex(1);
   Grid->SetGridEditText(QStringLiteral("twenty"));
@@ -340,15 +340,15 @@ TEST_F(ColumnGrid, UpdateDataByColumnType) {
   Table->Cancel();
 }
 
-TEST_F(ColumnGrid, EditorKeyFilter) {
-  TColumnEh* Num = Col("Id");
-  TColumnEh* Keyed = Col("Price");
-  Keyed->GetKeyList()->Add(QStringLiteral("1"));
+TEST_F(ColumnGridFixture, EditorKeyFilter) {
+  TColumnEh* num = Col("Id");
+  TColumnEh* keyed = Col("Price");
+  keyed->GetKeyList()->Add(QStringLiteral("1"));
   Attach(MakeGridTable(1));
-  EXPECT_TRUE(Num->CanEditAcceptKey(QLatin1Char('7')));
-  EXPECT_FALSE(Num->CanEditAcceptKey(QLatin1Char('x')));
-  EXPECT_EQ(Num->GetAcceptableEditText(QStringLiteral("1a2b")), QStringLiteral("12"));
-  EXPECT_TRUE(Keyed->CanEditAcceptKey(QLatin1Char('x'))) << "a key list takes any key";
+  EXPECT_TRUE(num->CanEditAcceptKey(QLatin1Char('7')));
+  EXPECT_FALSE(num->CanEditAcceptKey(QLatin1Char('x')));
+  EXPECT_EQ(num->GetAcceptableEditText(QStringLiteral("1a2b")), QStringLiteral("12"));
+  EXPECT_TRUE(keyed->CanEditAcceptKey(QLatin1Char('x'))) << "a key list takes any key";
 }
 
 }  // namespace

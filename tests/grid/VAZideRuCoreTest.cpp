@@ -9,133 +9,133 @@ namespace {
 
 TEST(VAZideRuDefaults, AfterConstruction) {
   InitializeForms();
-  TVAZideRu G(nullptr);
-  EXPECT_EQ(G.GetOptions().Mask(), 3325u);
-  EXPECT_EQ(G.GetOptionsEh().Mask(), 10027105u);
-  EXPECT_EQ(static_cast<TCustomGridEh&>(G).GetOptions().Mask(), 36495u);
-  EXPECT_EQ(G.GetAllowedOperations().Mask(), 15u);
-  EXPECT_EQ(G.GetAllowedSelections(),
+  TVAZideRu g(nullptr);
+  EXPECT_EQ(g.GetOptions().Mask(), 3325u);
+  EXPECT_EQ(g.GetOptionsEh().Mask(), 10027105u);
+  EXPECT_EQ(static_cast<TCustomGridEh&>(g).GetOptions().Mask(), 36495u);
+  EXPECT_EQ(g.GetAllowedOperations().Mask(), 15u);
+  EXPECT_EQ(g.GetAllowedSelections(),
             (TVAZideRuAllowedSelections{gstRecordBookmarks, gstRectangle, gstColumns, gstAll}));
-  EXPECT_TRUE(G.GetEditActions().Mask() == 0);
-  EXPECT_EQ(G.GetFooterColor(), clWindow);
-  EXPECT_EQ(G.GetColor(), clWindow);
-  EXPECT_EQ(G.GetFixedColor(), clBtnFace);
-  EXPECT_EQ(G.GetVTitleMargin(), 10);
-  EXPECT_EQ(G.GetHTitleMargin(), 0);
-  EXPECT_EQ(G.GetFooterRowCount(), 0);
-  EXPECT_EQ(G.GetFrozenCols(), 0);
-  EXPECT_FALSE(G.GetUseMultiTitle());
-  EXPECT_FALSE(G.GetRowSizingAllowed());
-  EXPECT_FALSE(G.GetAutoFitColWidths());
-  EXPECT_EQ(G.GetIndicatorOffset(), 1);
-  EXPECT_EQ(G.GetRowCount(), 2);
-  EXPECT_EQ(G.GetColCount(), 2);
-  EXPECT_EQ(G.GetTitleTextExtraHeight(), 4);
-  EXPECT_EQ(G.GetScrollBars(), ssHorizontal);
-  EXPECT_FALSE(G.GetSumList()->GetActive()) << "the grid's sum list starts inactive";
-  EXPECT_TRUE(G.GetSumList()->GetDesignTimeActive());
-  EXPECT_EQ(G.GetHeadTreeRoot()->Text, QStringLiteral("Root"));
-  EXPECT_EQ(G.GetHeadTreeRoot()->Height, 10);
-  ASSERT_NE(G.GetRowDetailPanelControl(), nullptr);
-  EXPECT_EQ(G.GetRowDetailPanelControl()->GetName(), QStringLiteral("RowDetailData"));
-  EXPECT_FALSE(G.GetRowDetailPanelControl()->GetVisible());
-  EXPECT_EQ(G.GetRowDetailPanelControl()->GetParent(), &G);
-  EXPECT_EQ(G.GetRowDetailPanel()->GetHeight(), 120);
-  EXPECT_EQ(G.GetRowDetailPanel()->GetColor(), G.GetFixedColor());
-  EXPECT_TRUE(G.GetHorzScrollBar()->GetSmoothStep());
-  EXPECT_FALSE(G.GetVertScrollBar()->GetSmoothStep());
-  EXPECT_TRUE(G.GetVertScrollBar()->GetTracking());
-  EXPECT_EQ(G.GetVertScrollBar()->GetVisibleMode(), sbAutoShowEh);
-  EXPECT_EQ(G.GetRowPanel()->GetTabNavigationType(), rpntUpToDownPriorityEh);
-  EXPECT_EQ(G.GetRowPanel()->GetNavKeysNavigationType(), rpntRowToRowEh);
-  EXPECT_FALSE(G.GetSTFilter()->GetInstantApply());
-  G.GetSTFilter()->SetLocal(true);
-  EXPECT_TRUE(G.GetSTFilter()->GetInstantApply()) << "follows Local until written";
-  EXPECT_FALSE(G.GetRowPanel()->GetActive());
-  EXPECT_TRUE(G.GetIndicatorTitle()->GetUseGlobalMenu());
-  EXPECT_FALSE(G.GetSTFilter()->GetVisible());
-  EXPECT_EQ(G.GetSelection()->GetSelectionType(), gstNon);
-  EXPECT_TRUE(G.GetMemTableSwitch());
-  EXPECT_GT(G.GetDefaultDataRowHeight(), 0);
+  EXPECT_TRUE(g.GetEditActions().Mask() == 0);
+  EXPECT_EQ(g.GetFooterColor(), clWindow);
+  EXPECT_EQ(g.GetColor(), clWindow);
+  EXPECT_EQ(g.GetFixedColor(), clBtnFace);
+  EXPECT_EQ(g.GetVTitleMargin(), 10);
+  EXPECT_EQ(g.GetHTitleMargin(), 0);
+  EXPECT_EQ(g.GetFooterRowCount(), 0);
+  EXPECT_EQ(g.GetFrozenCols(), 0);
+  EXPECT_FALSE(g.GetUseMultiTitle());
+  EXPECT_FALSE(g.GetRowSizingAllowed());
+  EXPECT_FALSE(g.GetAutoFitColWidths());
+  EXPECT_EQ(g.GetIndicatorOffset(), 1);
+  EXPECT_EQ(g.GetRowCount(), 2);
+  EXPECT_EQ(g.GetColCount(), 2);
+  EXPECT_EQ(g.GetTitleTextExtraHeight(), 4);
+  EXPECT_EQ(g.GetScrollBars(), ssHorizontal);
+  EXPECT_FALSE(g.GetSumList()->GetActive()) << "the grid's sum list starts inactive";
+  EXPECT_TRUE(g.GetSumList()->GetDesignTimeActive());
+  EXPECT_EQ(g.GetHeadTreeRoot()->Text, QStringLiteral("Root"));
+  EXPECT_EQ(g.GetHeadTreeRoot()->Height, 10);
+  ASSERT_NE(g.GetRowDetailPanelControl(), nullptr);
+  EXPECT_EQ(g.GetRowDetailPanelControl()->GetName(), QStringLiteral("RowDetailData"));
+  EXPECT_FALSE(g.GetRowDetailPanelControl()->GetVisible());
+  EXPECT_EQ(g.GetRowDetailPanelControl()->GetParent(), &g);
+  EXPECT_EQ(g.GetRowDetailPanel()->GetHeight(), 120);
+  EXPECT_EQ(g.GetRowDetailPanel()->GetColor(), g.GetFixedColor());
+  EXPECT_TRUE(g.GetHorzScrollBar()->GetSmoothStep());
+  EXPECT_FALSE(g.GetVertScrollBar()->GetSmoothStep());
+  EXPECT_TRUE(g.GetVertScrollBar()->GetTracking());
+  EXPECT_EQ(g.GetVertScrollBar()->GetVisibleMode(), sbAutoShowEh);
+  EXPECT_EQ(g.GetRowPanel()->GetTabNavigationType(), rpntUpToDownPriorityEh);
+  EXPECT_EQ(g.GetRowPanel()->GetNavKeysNavigationType(), rpntRowToRowEh);
+  EXPECT_FALSE(g.GetSTFilter()->GetInstantApply());
+  g.GetSTFilter()->SetLocal(true);
+  EXPECT_TRUE(g.GetSTFilter()->GetInstantApply()) << "follows Local until written";
+  EXPECT_FALSE(g.GetRowPanel()->GetActive());
+  EXPECT_TRUE(g.GetIndicatorTitle()->GetUseGlobalMenu());
+  EXPECT_FALSE(g.GetSTFilter()->GetVisible());
+  EXPECT_EQ(g.GetSelection()->GetSelectionType(), gstNon);
+  EXPECT_TRUE(g.GetMemTableSwitch());
+  EXPECT_GT(g.GetDefaultDataRowHeight(), 0);
 }
 
 TEST(VAZideRuOptions, Couplings) {
   InitializeForms();
-  struct Case {
+  struct TCase {
     const char* Name;
     std::function<void(TVAZideRu&)> Act;
     std::function<void(TVAZideRu&)> Check;
-  } Cases[] = {
-      {"row select drops editing", [](TVAZideRu& G) { G.SetOptions(G.GetOptions() + TDBGridOptions{dgRowSelect, dgAlwaysShowEditor}); },
-       [](TVAZideRu& G) {
-         EXPECT_FALSE(G.GetOptions().Contains(dgEditing));
-         EXPECT_FALSE(G.GetOptions().Contains(dgAlwaysShowEditor));
-         EXPECT_TRUE(static_cast<TCustomGridEh&>(G).GetOptions().Contains(goRowSelect));
-         EXPECT_FALSE(static_cast<TCustomGridEh&>(G).GetOptions().Contains(goEditing));
+  } cases[] = {
+      {"row select drops editing", [](TVAZideRu& g) { g.SetOptions(g.GetOptions() + TDBGridOptions{dgRowSelect, dgAlwaysShowEditor}); },
+       [](TVAZideRu& g) {
+         EXPECT_FALSE(g.GetOptions().Contains(dgEditing));
+         EXPECT_FALSE(g.GetOptions().Contains(dgAlwaysShowEditor));
+         EXPECT_TRUE(static_cast<TCustomGridEh&>(g).GetOptions().Contains(goRowSelect));
+         EXPECT_FALSE(static_cast<TCustomGridEh&>(g).GetOptions().Contains(goEditing));
        }},
-      {"column resize off drops both", [](TVAZideRu& G) { G.SetOptions(G.GetOptions() - TDBGridOptions{dgColumnResize}); },
-       [](TVAZideRu& G) {
-         EXPECT_FALSE(G.GetOptionsEh().Contains(dghColumnResize));
-         EXPECT_FALSE(G.GetOptionsEh().Contains(dghColumnMove));
-         EXPECT_FALSE(static_cast<TCustomGridEh&>(G).GetOptions().Contains(goColSizing));
-         EXPECT_FALSE(static_cast<TCustomGridEh&>(G).GetOptions().Contains(goColMoving));
+      {"column resize off drops both", [](TVAZideRu& g) { g.SetOptions(g.GetOptions() - TDBGridOptions{dgColumnResize}); },
+       [](TVAZideRu& g) {
+         EXPECT_FALSE(g.GetOptionsEh().Contains(dghColumnResize));
+         EXPECT_FALSE(g.GetOptionsEh().Contains(dghColumnMove));
+         EXPECT_FALSE(static_cast<TCustomGridEh&>(g).GetOptions().Contains(goColSizing));
+         EXPECT_FALSE(static_cast<TCustomGridEh&>(g).GetOptions().Contains(goColMoving));
        }},
       {"losing one Eh option drops dgColumnResize",
-       [](TVAZideRu& G) { G.SetOptionsEh(G.GetOptionsEh() - TVAZideRuOptions{dghColumnMove}); },
-       [](TVAZideRu& G) {
-         EXPECT_FALSE(G.GetOptions().Contains(dgColumnResize));
-         EXPECT_TRUE(static_cast<TCustomGridEh&>(G).GetOptions().Contains(goColSizing));
-         EXPECT_FALSE(static_cast<TCustomGridEh&>(G).GetOptions().Contains(goColMoving));
+       [](TVAZideRu& g) { g.SetOptionsEh(g.GetOptionsEh() - TVAZideRuOptions{dghColumnMove}); },
+       [](TVAZideRu& g) {
+         EXPECT_FALSE(g.GetOptions().Contains(dgColumnResize));
+         EXPECT_TRUE(static_cast<TCustomGridEh&>(g).GetOptions().Contains(goColSizing));
+         EXPECT_FALSE(static_cast<TCustomGridEh&>(g).GetOptions().Contains(goColMoving));
        }},
       {"both Eh options bring dgColumnResize back",
-       [](TVAZideRu& G) {
-         G.SetOptions(G.GetOptions() - TDBGridOptions{dgColumnResize});
-         G.SetOptionsEh(G.GetOptionsEh() + TVAZideRuOptions{dghColumnResize, dghColumnMove});
+       [](TVAZideRu& g) {
+         g.SetOptions(g.GetOptions() - TDBGridOptions{dgColumnResize});
+         g.SetOptionsEh(g.GetOptionsEh() + TVAZideRuOptions{dghColumnResize, dghColumnMove});
        },
-       [](TVAZideRu& G) { EXPECT_TRUE(G.GetOptions().Contains(dgColumnResize)); }},
+       [](TVAZideRu& g) { EXPECT_TRUE(g.GetOptions().Contains(dgColumnResize)); }},
       {"lines options map to base lines",
-       [](TVAZideRu& G) { G.SetOptions(G.GetOptions() - TDBGridOptions{dgColLines, dgRowLines, dgTabs}); },
-       [](TVAZideRu& G) {
-         TGridOptions B = static_cast<TCustomGridEh&>(G).GetOptions();
-         EXPECT_FALSE(B.Contains(goVertLine) || B.Contains(goFixedVertLine) || B.Contains(goHorzLine) ||
-                      B.Contains(goFixedHorzLine) || B.Contains(goTabs));
+       [](TVAZideRu& g) { g.SetOptions(g.GetOptions() - TDBGridOptions{dgColLines, dgRowLines, dgTabs}); },
+       [](TVAZideRu& g) {
+         TGridOptions b = static_cast<TCustomGridEh&>(g).GetOptions();
+         EXPECT_FALSE(b.Contains(goVertLine) || b.Contains(goFixedVertLine) || b.Contains(goHorzLine) ||
+                      b.Contains(goFixedHorzLine) || b.Contains(goTabs));
        }},
       {"extend vert lines follows the Eh option",
-       [](TVAZideRu& G) { G.SetOptionsEh(G.GetOptionsEh() - TVAZideRuOptions{dghExtendVertLines}); },
-       [](TVAZideRu& G) { EXPECT_FALSE(static_cast<TCustomGridEh&>(G).GetOptions().Contains(goExtendVertLines)); }},
+       [](TVAZideRu& g) { g.SetOptionsEh(g.GetOptionsEh() - TVAZideRuOptions{dghExtendVertLines}); },
+       [](TVAZideRu& g) { EXPECT_FALSE(static_cast<TCustomGridEh&>(g).GetOptions().Contains(goExtendVertLines)); }},
       {"negative footer rows are ignored, negative row height is 0",
-       [](TVAZideRu& G) {
-         G.SetFooterRowCount(2);
-         G.SetFooterRowCount(-1);
-         G.SetRowHeight(-5);
-         G.SetRowLines(-2);
+       [](TVAZideRu& g) {
+         g.SetFooterRowCount(2);
+         g.SetFooterRowCount(-1);
+         g.SetRowHeight(-5);
+         g.SetRowLines(-2);
        },
-       [](TVAZideRu& G) {
-         EXPECT_EQ(G.GetFooterRowCount(), 2);
-         EXPECT_EQ(G.GetRowHeight(), 0);
-         EXPECT_EQ(G.GetRowLines(), 0);
+       [](TVAZideRu& g) {
+         EXPECT_EQ(g.GetFooterRowCount(), 2);
+         EXPECT_EQ(g.GetRowHeight(), 0);
+         EXPECT_EQ(g.GetRowLines(), 0);
        }},
   };
-  for (const Case& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    TVAZideRu G(nullptr);
-    C.Act(G);
-    C.Check(G);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TVAZideRu g(nullptr);
+    c.Act(g);
+    c.Check(g);
   }
 }
 
 TEST(VAZideRuOptions, RemovingMultiSortMarkingKeepsTheFirstMarker) {
   InitializeForms();
-  TVAZideRu G(nullptr);
-  G.SetOptionsEh(G.GetOptionsEh() + TVAZideRuOptions{dghMultiSortMarking});
-  for (int I = 0; I < 3; I++) G.GetColumns()->Add()->SetFieldName(QStringLiteral("F%1").arg(I));
-  G.GetColumns()->GetColumn(1)->GetTitle()->SetSortMarker(smDownEh);
-  G.GetColumns()->GetColumn(2)->GetTitle()->SetSortMarker(smUpEh);
-  G.SetOptionsEh(G.GetOptionsEh() - TVAZideRuOptions{dghMultiSortMarking});
-  EXPECT_EQ(G.GetColumns()->GetColumn(1)->GetTitle()->GetSortMarker(), smDownEh);
-  EXPECT_EQ(G.GetColumns()->GetColumn(2)->GetTitle()->GetSortMarker(), smNoneEh);
-  ASSERT_EQ(G.GetSortMarkedColumns()->Count(), 1);
-  EXPECT_EQ(G.GetSortMarkedColumns()->GetColumn(0), G.GetColumns()->GetColumn(1));
+  TVAZideRu g(nullptr);
+  g.SetOptionsEh(g.GetOptionsEh() + TVAZideRuOptions{dghMultiSortMarking});
+  for (int i = 0; i < 3; i++) g.GetColumns()->Add()->SetFieldName(QStringLiteral("F%1").arg(i));
+  g.GetColumns()->GetColumn(1)->GetTitle()->SetSortMarker(smDownEh);
+  g.GetColumns()->GetColumn(2)->GetTitle()->SetSortMarker(smUpEh);
+  g.SetOptionsEh(g.GetOptionsEh() - TVAZideRuOptions{dghMultiSortMarking});
+  EXPECT_EQ(g.GetColumns()->GetColumn(1)->GetTitle()->GetSortMarker(), smDownEh);
+  EXPECT_EQ(g.GetColumns()->GetColumn(2)->GetTitle()->GetSortMarker(), smNoneEh);
+  ASSERT_EQ(g.GetSortMarkedColumns()->Count(), 1);
+  EXPECT_EQ(g.GetSortMarkedColumns()->GetColumn(0), g.GetColumns()->GetColumn(1));
 }
 
 // ---- the layout lock ----
@@ -219,20 +219,20 @@ TEST_F(GridFixture, CustomisedColumnsMapSparselyAndAMissingFieldShowsNothing) {
 
 TEST_F(GridFixture, DenseMapRaisesForAMissingFieldAndTheMapHasALimit) {
   Attach(MakeGridTable(1));
-  TGridDataLinkEh* L = Grid->GetDataLink();
-  L->SetSparseMap(false);
-  EXPECT_THROW(L->AddMapping(QStringLiteral("Nope")), EDatabaseError);
-  L->ClearMapping();
-  int Saved = TGridDataLinkEh::MaxMapSize;
-  auto Restore = Finally([&] { TGridDataLinkEh::MaxMapSize = Saved; });
+  TGridDataLinkEh* l = Grid->GetDataLink();
+  l->SetSparseMap(false);
+  EXPECT_THROW(l->AddMapping(QStringLiteral("Nope")), EDatabaseError);
+  l->ClearMapping();
+  int saved = TGridDataLinkEh::MaxMapSize;
+  auto restore = Finally([&] { TGridDataLinkEh::MaxMapSize = saved; });
   TGridDataLinkEh::MaxMapSize = 2;
-  L->AddMapping(QStringLiteral("Id"));
-  L->AddMapping(QStringLiteral("Id"));
+  l->AddMapping(QStringLiteral("Id"));
+  l->AddMapping(QStringLiteral("Id"));
   try {
-    L->AddMapping(QStringLiteral("Id"));
+    l->AddMapping(QStringLiteral("Id"));
     FAIL() << "no error";
-  } catch (const EInvalidGridOperationEh& E) {
-    EXPECT_EQ(E.Message(), QStringLiteral("Grid requested to display more than 256 columns"));
+  } catch (const EInvalidGridOperationEh& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Grid requested to display more than 256 columns"));
   }
 }
 
@@ -249,27 +249,27 @@ TEST_F(GridFixture, DefaultColumnsComeBackAfterAStoredColumnSetIsDropped) {
 }
 
 TEST_F(GridFixture, FrozenColumnsAndHiddenColumns) {
-  for (int I = 0; I < 2; I++) Grid->GetColumns()->Add()->SetFieldName(QStringLiteral("F%1").arg(I));
+  for (int i = 0; i < 2; i++) Grid->GetColumns()->Add()->SetFieldName(QStringLiteral("F%1").arg(i));
   Grid->SetFrozenCols(1);
   EXPECT_EQ(Grid->GetFixedCols(), 2) << "indicator + one frozen column";
   Grid->GetColumns()->Add()->SetFieldName(QStringLiteral("F2"));
   Grid->SetFrozenCols(5);
   EXPECT_EQ(Grid->GetFixedCols(), 3) << "1 + 3 visible - 1";
-  for (int I = 0; I < 3; I++) Grid->GetColumns()->GetColumn(I)->SetVisible(false);
+  for (int i = 0; i < 3; i++) Grid->GetColumns()->GetColumn(i)->SetVisible(false);
   EXPECT_GE(Grid->GetFixedCols(), 1) << "never below the indicator when every column is hidden";
   EXPECT_LT(Grid->GetFixedCols(), Grid->GetColCount());
 }
 
 // ---- the buffer road of a plain dataset ----
 
-struct BufferGrid : GridFixture {
+struct BufferGridFixture : GridFixture {
   void SetUp() override {
     GridFixture::SetUp();
     Grid->SetMemTableSwitch(false);  // the table is read through the link's buffer like any dataset
   }
 };
 
-TEST_F(BufferGrid, BufferFollowsTheClientHeightAndTheCurrentRowTheActiveRecord) {
+TEST_F(BufferGridFixture, BufferFollowsTheClientHeightAndTheCurrentRowTheActiveRecord) {
   Attach(MakeGridTable(50));
   ASSERT_FALSE(Grid->MemTableSupport());
   FitRows(8);
@@ -284,35 +284,35 @@ TEST_F(BufferGrid, BufferFollowsTheClientHeightAndTheCurrentRowTheActiveRecord) 
   EXPECT_EQ(Grid->GetTopRow(), Grid->GetFixedRows()) << "the grid itself never scrolls on this road";
 }
 
-TEST_F(BufferGrid, SequencedScrollBarAndFiveStepBar) {
+TEST_F(BufferGridFixture, SequencedScrollBarAndFiveStepBar) {
   Attach(MakeGridTable(30));
   FitRows(10);
   Grid->LayoutChanged();
   Table->SetRecNo(12);
   Grid->UpdateScrollBar();
-  auto Bar = Grid->GetVertBarState();
-  EXPECT_EQ(Bar.Min, 1);
-  EXPECT_EQ(Bar.Page, 10);
-  EXPECT_EQ(Bar.Max, 30 + 10 - 1);
-  EXPECT_EQ(Bar.Pos, 12);
+  auto bar = Grid->GetVertBarState();
+  EXPECT_EQ(bar.Min, 1);
+  EXPECT_EQ(bar.Page, 10);
+  EXPECT_EQ(bar.Max, 30 + 10 - 1);
+  EXPECT_EQ(bar.Pos, 12);
   Source->SetDataSet(nullptr);
-  Bar = Grid->GetVertBarState();
-  EXPECT_EQ(Bar.Min, 0);
-  EXPECT_EQ(Bar.Max, 1);
-  EXPECT_EQ(Bar.Page, 2);
+  bar = Grid->GetVertBarState();
+  EXPECT_EQ(bar.Min, 0);
+  EXPECT_EQ(bar.Max, 1);
+  EXPECT_EQ(bar.Page, 2);
 }
 
-TEST_F(BufferGrid, EmptySequencedDatasetKeepsTheRangeAboveItsStart) {
+TEST_F(BufferGridFixture, EmptySequencedDatasetKeepsTheRangeAboveItsStart) {
   Attach(MakeGridTable(0));
   FitRows(1);
   Grid->LayoutChanged();
   Grid->UpdateScrollBar();
-  auto Bar = Grid->GetVertBarState();
-  EXPECT_GE(Bar.Max, Bar.Min);
+  auto bar = Grid->GetVertBarState();
+  EXPECT_GE(bar.Max, bar.Min);
   EXPECT_EQ(Grid->DataRowCount(), 1) << "an empty dataset keeps one empty data row";
 }
 
-TEST_F(BufferGrid, ClosingHidesTheEditorAndKeepsOneEmptyRow) {
+TEST_F(BufferGridFixture, ClosingHidesTheEditorAndKeepsOneEmptyRow) {
   Attach(MakeGridTable(5));
   Grid->SetFooterRowCount(2);
   Table->Close();

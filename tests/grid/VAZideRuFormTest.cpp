@@ -78,7 +78,7 @@ const char* const kFormText = R"(object FTest: TForm
 end
 )";
 
-struct FormGrid : ::testing::Test {
+struct FormGridFixture : ::testing::Test {
   std::unique_ptr<TForm> Form;
   TVAZideRu* Grid = nullptr;
   TMemTableEh* Table = nullptr;
@@ -99,23 +99,23 @@ struct FormGrid : ::testing::Test {
     Form.reset();
     QApplication::processEvents();
   }
-  void Put(double ZadI, const char* Name) {
+  void Put(double zadI, const char* name) {
     Table->Edit();
-    Table->FieldByName(QStringLiteral("ZadI"))->SetAsFloat(ZadI);
-    Table->FieldByName(QStringLiteral("Name"))->SetAsString(QString::fromUtf8(Name));
+    Table->FieldByName(QStringLiteral("ZadI"))->SetAsFloat(zadI);
+    Table->FieldByName(QStringLiteral("Name"))->SetAsString(QString::fromUtf8(name));
     Table->Post();
   }
 };
 
-TEST_F(FormGrid, OpensOverAOneRecordTable) {
+TEST_F(FormGridFixture, OpensOverAOneRecordTable) {
   EXPECT_EQ(Grid->GetColumns()->GetState(), csCustomized);
   ASSERT_EQ(Grid->GetColumns()->GetCount(), 2);
-  TColumnEh* ZadI = Grid->GetColumns()->GetColumn(0);
-  TColumnEh* Name = Grid->GetColumns()->GetColumn(1);
-  EXPECT_EQ(ZadI->GetTitle()->GetCaption(), QString::fromUtf8("Ток, А"));
-  EXPECT_EQ(ZadI->GetWidth(), 70);
-  EXPECT_EQ(Name->GetColumnType(), ctPickList);
-  EXPECT_EQ(Name->GetPickList()->Count(), 3);
+  TColumnEh* zadI = Grid->GetColumns()->GetColumn(0);
+  TColumnEh* name = Grid->GetColumns()->GetColumn(1);
+  EXPECT_EQ(zadI->GetTitle()->GetCaption(), QString::fromUtf8("Ток, А"));
+  EXPECT_EQ(zadI->GetWidth(), 70);
+  EXPECT_EQ(name->GetColumnType(), ctPickList);
+  EXPECT_EQ(name->GetPickList()->Count(), 3);
   EXPECT_FALSE(Grid->GetOptions().Contains(dgIndicator));
   EXPECT_EQ(Grid->GetIndicatorOffset(), 0);
   EXPECT_TRUE(Grid->MemTableSupport());
@@ -124,39 +124,39 @@ TEST_F(FormGrid, OpensOverAOneRecordTable) {
   Put(12.5, "Ведущий");
   EXPECT_EQ(Table->GetRecordCount(), 1);
   EXPECT_EQ(Grid->DataRowCount(), 1);
-  EXPECT_EQ(ZadI->DisplayText(), QStringLiteral("12,50"));
-  EXPECT_EQ(Name->DisplayText(), QString::fromUtf8("Ведущий"));
-  for (double V : {1.0, 2.25}) Put(V, "Один");  // the monitoring cycle: edit, assign, post
+  EXPECT_EQ(zadI->DisplayText(), QStringLiteral("12,50"));
+  EXPECT_EQ(name->DisplayText(), QString::fromUtf8("Ведущий"));
+  for (double v : {1.0, 2.25}) Put(v, "Один");  // the monitoring cycle: edit, assign, post
   EXPECT_EQ(Grid->DataRowCount(), 1);
-  EXPECT_EQ(ZadI->DisplayText(), QStringLiteral("2,25"));
-  EXPECT_EQ(Grid->GetFooterValue(0, ZadI), QStringLiteral("2,25"));
+  EXPECT_EQ(zadI->DisplayText(), QStringLiteral("2,25"));
+  EXPECT_EQ(Grid->GetFooterValue(0, zadI), QStringLiteral("2,25"));
 }
 
-TEST_F(FormGrid, OpensOverAMultiRowTable) {
-  for (int I = 0; I < 30; I++) {
+TEST_F(FormGridFixture, OpensOverAMultiRowTable) {
+  for (int i = 0; i < 30; i++) {
     Table->Append();
-    Table->FieldByName(QStringLiteral("ZadI"))->SetAsFloat(I * 0.5);
-    Table->FieldByName(QStringLiteral("Name"))->SetAsString(QString::number(I));
+    Table->FieldByName(QStringLiteral("ZadI"))->SetAsFloat(i * 0.5);
+    Table->FieldByName(QStringLiteral("Name"))->SetAsString(QString::number(i));
     Table->Post();
   }
   EXPECT_EQ(Grid->DataRowCount(), 30);
   EXPECT_EQ(Grid->GetRow(), Grid->GetTopDataOffset() + 29) << "the appended record is current";
-  TColumnEh* ZadI = Grid->GetColumns()->GetColumn(0);
-  EXPECT_EQ(Grid->GetFooterValue(0, ZadI), QStringLiteral("217,5"));
+  TColumnEh* zadI = Grid->GetColumns()->GetColumn(0);
+  EXPECT_EQ(Grid->GetFooterValue(0, zadI), QStringLiteral("217,5"));
   Grid->InstantReadRecordEnter(3);
-  EXPECT_EQ(ZadI->DisplayText(), QStringLiteral("1,50"));
+  EXPECT_EQ(zadI->DisplayText(), QStringLiteral("1,50"));
   Grid->InstantReadRecordLeave();
   Table->First();
   EXPECT_EQ(Grid->GetRow(), Grid->GetTopDataOffset());
   EXPECT_EQ(Grid->GetTopRow(), Grid->GetFixedRows());
 }
 
-TEST_F(FormGrid, WritesBackItsStoredColumns) {
-  const QByteArray Text = WriteComponentText(Form.get());
-  EXPECT_TRUE(Text.contains("FieldName = 'ZadI'")) << Text.constData();
-  EXPECT_TRUE(Text.contains("DisplayFormat = '0.00'")) << Text.constData();
-  EXPECT_TRUE(Text.contains("ValueType = fvtSum")) << Text.constData();
-  EXPECT_FALSE(Text.contains("AutoFitColWidths")) << "defaults are not written";
+TEST_F(FormGridFixture, WritesBackItsStoredColumns) {
+  const QByteArray text = WriteComponentText(Form.get());
+  EXPECT_TRUE(text.contains("FieldName = 'ZadI'")) << text.constData();
+  EXPECT_TRUE(text.contains("DisplayFormat = '0.00'")) << text.constData();
+  EXPECT_TRUE(text.contains("ValueType = fvtSum")) << text.constData();
+  EXPECT_FALSE(text.contains("AutoFitColWidths")) << "defaults are not written";
 }
 
 }  // namespace

@@ -5,77 +5,77 @@
 
 namespace {
 
-struct LayoutGrid : GridFixture {
-  void Columns(std::initializer_list<const char*> Captions, int Width = 60) {
-    int I = 0;
-    for (const char* C : Captions) {
-      TColumnEh* Col = Grid->GetColumns()->Add();
-      Col->SetFieldName(QStringLiteral("F%1").arg(I++));
-      Col->GetTitle()->SetCaption(QString::fromLatin1(C));
-      Col->SetWidth(Width);
+struct LayoutGridFixture : GridFixture {
+  void Columns(std::initializer_list<const char*> captions, int width = 60) {
+    int i = 0;
+    for (const char* c : captions) {
+      TColumnEh* col = Grid->GetColumns()->Add();
+      col->SetFieldName(QStringLiteral("F%1").arg(i++));
+      col->GetTitle()->SetCaption(QString::fromLatin1(c));
+      col->SetWidth(width);
     }
   }
   std::vector<THeadTreeNode*> TopNodes() {
-    std::vector<THeadTreeNode*> Out;
-    THeadTreeNode* Root = Grid->GetHeadTreeRoot();
-    THeadTreeNode* N = Root->Child;
-    if (!N) return Out;
+    std::vector<THeadTreeNode*> out;
+    THeadTreeNode* root = Grid->GetHeadTreeRoot();
+    THeadTreeNode* n = root->Child;
+    if (!n) return out;
     do {
-      Out.push_back(N);
-      N = N->Next;
-    } while (N != Root->Child);
-    return Out;
+      out.push_back(n);
+      n = n->Next;
+    } while (n != root->Child);
+    return out;
   }
 };
 
-TEST_F(LayoutGrid, SharedCaptionPartsBecomeOneGroupNode) {
+TEST_F(LayoutGridFixture, SharedCaptionPartsBecomeOneGroupNode) {
   Columns({"A|B", "A|C", "D"});
   Grid->SetUseMultiTitle(true);
-  auto Top = TopNodes();
-  ASSERT_EQ(Top.size(), 2u);
-  EXPECT_EQ(Top[0]->Text, QStringLiteral("A"));
-  EXPECT_EQ(Top[1]->Text, QStringLiteral("D"));
-  ASSERT_NE(Top[0]->Child, nullptr);
-  EXPECT_EQ(Top[0]->Child->Text, QStringLiteral("B"));
-  EXPECT_EQ(Top[0]->Child->Next->Text, QStringLiteral("C"));
-  EXPECT_EQ(Top[0]->Child->Next->Next, Top[0]->Child) << "the children form a ring";
-  EXPECT_EQ(Grid->GetColumnTitleNode(1)->Host, Top[0]);
-  EXPECT_EQ(Top[0]->Width, 60 + 1 + 60) << "the group spans both columns and the line between";
-  int Whole = Grid->GetHeadTreeRoot()->Height;
-  EXPECT_EQ(Top[1]->Height, Whole) << "a caption without '|' takes the whole title height";
-  EXPECT_EQ(Top[0]->Height + Top[0]->Child->Height, Whole) << "B takes what A's band leaves";
+  auto top = TopNodes();
+  ASSERT_EQ(top.size(), 2u);
+  EXPECT_EQ(top[0]->Text, QStringLiteral("A"));
+  EXPECT_EQ(top[1]->Text, QStringLiteral("D"));
+  ASSERT_NE(top[0]->Child, nullptr);
+  EXPECT_EQ(top[0]->Child->Text, QStringLiteral("B"));
+  EXPECT_EQ(top[0]->Child->Next->Text, QStringLiteral("C"));
+  EXPECT_EQ(top[0]->Child->Next->Next, top[0]->Child) << "the children form a ring";
+  EXPECT_EQ(Grid->GetColumnTitleNode(1)->Host, top[0]);
+  EXPECT_EQ(top[0]->Width, 60 + 1 + 60) << "the group spans both columns and the line between";
+  int whole = Grid->GetHeadTreeRoot()->Height;
+  EXPECT_EQ(top[1]->Height, whole) << "a caption without '|' takes the whole title height";
+  EXPECT_EQ(top[0]->Height + top[0]->Child->Height, whole) << "B takes what A's band leaves";
   EXPECT_GT(Grid->GetTitleRowHeight(), 0);
 }
 
-TEST_F(LayoutGrid, EqualHeadsAreNotJoinedAcrossAnotherColumn) {
+TEST_F(LayoutGridFixture, EqualHeadsAreNotJoinedAcrossAnotherColumn) {
   Columns({"A|B", "X", "A|C"});
   Grid->SetUseMultiTitle(true);
-  auto Top = TopNodes();
-  ASSERT_EQ(Top.size(), 3u);
-  EXPECT_EQ(Top[0]->Text, QStringLiteral("A"));
-  EXPECT_EQ(Top[1]->Text, QStringLiteral("X"));
-  EXPECT_EQ(Top[2]->Text, QStringLiteral("A"));
-  EXPECT_NE(Top[0], Top[2]);
+  auto top = TopNodes();
+  ASSERT_EQ(top.size(), 3u);
+  EXPECT_EQ(top[0]->Text, QStringLiteral("A"));
+  EXPECT_EQ(top[1]->Text, QStringLiteral("X"));
+  EXPECT_EQ(top[2]->Text, QStringLiteral("A"));
+  EXPECT_NE(top[0], top[2]);
 }
 
-TEST_F(LayoutGrid, TreeErrorsNameTheirFault) {
-  THeadTreeNode Root(QStringLiteral("Root"), 0, 10);
-  THeadTreeNode Stranger;
-  auto Message = [](const std::function<void()>& F) {
+TEST_F(LayoutGridFixture, TreeErrorsNameTheirFault) {
+  THeadTreeNode root(QStringLiteral("Root"), 0, 10);
+  THeadTreeNode stranger;
+  auto message = [](const std::function<void()>& f) {
     try {
-      F();
-    } catch (const Exception& E) {
-      return E.Message();
+      f();
+    } catch (const Exception& e) {
+      return e.Message();
     }
     return String();
   };
-  EXPECT_EQ(Message([&] { Root.AddChild(&Stranger, QStringLiteral("x"), 1, 1); }), QStringLiteral("Node not in Tree"));
-  THeadTreeNode* A = Root.AddChild(&Root, QStringLiteral("a"), 1, 1);
-  THeadTreeNode* B = Root.AddChild(&Root, QStringLiteral("b"), 1, 1);
-  EXPECT_EQ(Message([&] { Root.Union(B, A, 5, QStringLiteral("g")); }), QStringLiteral("ATo not in level"));
+  EXPECT_EQ(message([&] { root.AddChild(&stranger, QStringLiteral("x"), 1, 1); }), QStringLiteral("Node not in Tree"));
+  THeadTreeNode* a = root.AddChild(&root, QStringLiteral("a"), 1, 1);
+  THeadTreeNode* b = root.AddChild(&root, QStringLiteral("b"), 1, 1);
+  EXPECT_EQ(message([&] { root.Union(b, a, 5, QStringLiteral("g")); }), QStringLiteral("ATo not in level"));
 }
 
-TEST_F(LayoutGrid, AutoFitSharesTheWidthAndTheLastColumnTakesTheRest) {
+TEST_F(LayoutGridFixture, AutoFitSharesTheWidthAndTheLastColumnTakesTheRest) {
   Columns({"a", "b", "c"}, 100);
   Grid->SetOptions(Grid->GetOptions() - TDBGridOptions{dgIndicator, dgColLines});
   Grid->SetWidth(Grid->GetWidth() - Grid->GetClientWidth() + 301);
@@ -91,55 +91,55 @@ TEST_F(LayoutGrid, AutoFitSharesTheWidthAndTheLastColumnTakesTheRest) {
   EXPECT_EQ(Grid->GetColumns()->GetColumn(2)->GetWidth(), 201);
 }
 
-TEST_F(LayoutGrid, AutoFitWithoutAnyBaseWidthDividesNothing) {
+TEST_F(LayoutGridFixture, AutoFitWithoutAnyBaseWidthDividesNothing) {
   Columns({"a", "b"}, 0);
-  for (int I = 0; I < 2; I++) Grid->GetColumns()->GetColumn(I)->SetAutoFitBaseWidth(0);
+  for (int i = 0; i < 2; i++) Grid->GetColumns()->GetColumn(i)->SetAutoFitBaseWidth(0);
   Grid->SetAutoFitColWidths(true);
-  for (int I = 0; I < 2; I++) Grid->GetColumns()->GetColumn(I)->SetAutoFitBaseWidth(0);
+  for (int i = 0; i < 2; i++) Grid->GetColumns()->GetColumn(i)->SetAutoFitBaseWidth(0);
   Grid->LayoutChanged();
   EXPECT_GE(Grid->GetColumns()->GetColumn(0)->GetWidth(), 0);
   EXPECT_GE(Grid->GetColumns()->GetColumn(1)->GetWidth(), 0);
 }
 
-TEST_F(LayoutGrid, RecordNumberIndicatorIsAsWideAsTheCountsDigits) {
+TEST_F(LayoutGridFixture, RecordNumberIndicatorIsAsWideAsTheCountsDigits) {
   Attach(MakeGridTable(12345));
   Grid->SetOptionsEh(Grid->GetOptionsEh() + TVAZideRuOptions{dghShowRecNo});
-  TCanvas* C = Grid->GetCanvas();
-  C->GetFont()->Assign(Grid->GetFont());
-  C->GetFont()->SetSize(Grid->GetFont()->GetSize() - 1);
-  int Digits = C->TextWidth(QStringLiteral("00000"));
-  EXPECT_EQ(Grid->CalcIndicatorColWidth(), Digits + 11 + 2);
-  EXPECT_EQ(Grid->GetColWidths(0), Digits + 11 + 2);
+  TCanvas* c = Grid->GetCanvas();
+  c->GetFont()->Assign(Grid->GetFont());
+  c->GetFont()->SetSize(Grid->GetFont()->GetSize() - 1);
+  int digits = c->TextWidth(QStringLiteral("00000"));
+  EXPECT_EQ(Grid->CalcIndicatorColWidth(), digits + 11 + 2);
+  EXPECT_EQ(Grid->GetColWidths(0), digits + 11 + 2);
 }
 
-TEST_F(LayoutGrid, FitRowHeightToTextRoundsToWholeLines) {
-  TCanvas* C = Grid->GetCanvas();
-  C->GetFont()->Assign(Grid->GetFont());
-  const int T = C->TextHeight(QStringLiteral("Wg"));
-  const int P = 3 + Grid->GetGridLineWidth();  // not flat, row lines on
+TEST_F(LayoutGridFixture, FitRowHeightToTextRoundsToWholeLines) {
+  TCanvas* c = Grid->GetCanvas();
+  c->GetFont()->Assign(Grid->GetFont());
+  const int t = c->TextHeight(QStringLiteral("Wg"));
+  const int p = 3 + Grid->GetGridLineWidth();  // not flat, row lines on
   Grid->SetOptionsEh(Grid->GetOptionsEh() + TVAZideRuOptions{dghFitRowHeightToText});
-  struct Case {
+  struct TCase {
     int RowHeight, Lines;
-  } Cases[] = {{P + T + T / 2 + 1, 2}, {P + T + T / 2, 1}, {P + T + 1, 1}, {P + 2 * T, 2}};
-  for (const Case& K : Cases) {
+  } cases[] = {{p + t + t / 2 + 1, 2}, {p + t + t / 2, 1}, {p + t + 1, 1}, {p + 2 * t, 2}};
+  for (const TCase& k : cases) {
     Grid->BeginUpdate();  // both written before the one layout
     Grid->SetRowLines(0);
-    Grid->SetRowHeight(K.RowHeight);
+    Grid->SetRowHeight(k.RowHeight);
     Grid->EndUpdate();
     Grid->LayoutChanged();
-    EXPECT_EQ(Grid->GetDefaultDataRowHeight(), P + K.Lines * T) << K.RowHeight;
-    EXPECT_EQ(Grid->GetRowLines(), K.Lines) << "the properties are rewritten";
-    EXPECT_EQ(Grid->GetRowHeight(), P);
+    EXPECT_EQ(Grid->GetDefaultDataRowHeight(), p + k.Lines * t) << k.RowHeight;
+    EXPECT_EQ(Grid->GetRowLines(), k.Lines) << "the properties are rewritten";
+    EXPECT_EQ(Grid->GetRowHeight(), p);
   }
 }
 
-TEST_F(LayoutGrid, FormScalingKeepsTheTotalWidthExact) {
+TEST_F(LayoutGridFixture, FormScalingKeepsTheTotalWidthExact) {
   Columns({"a", "b", "c", "d"}, 33);
   Grid->ChangeScale(3, 2);
-  std::vector<int> W;
-  for (int I = 0; I < 4; I++) W.push_back(Grid->GetColumns()->GetColumn(I)->GetWidth());
-  EXPECT_EQ(W, (std::vector<int>{50, 49, 50, 49}));
-  EXPECT_EQ(W[0] + W[1] + W[2] + W[3], 198);
+  std::vector<int> w;
+  for (int i = 0; i < 4; i++) w.push_back(Grid->GetColumns()->GetColumn(i)->GetWidth());
+  EXPECT_EQ(w, (std::vector<int>{50, 49, 50, 49}));
+  EXPECT_EQ(w[0] + w[1] + w[2] + w[3], 198);
 }
 
 }  // namespace

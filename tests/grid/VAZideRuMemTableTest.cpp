@@ -8,7 +8,7 @@
 
 namespace {
 
-struct ViewGrid : GridFixture {
+struct ViewGridFixture : GridFixture {
   TColumnEh* IdCol = nullptr;
   void SetUp() override {
     GridFixture::SetUp();
@@ -16,19 +16,19 @@ struct ViewGrid : GridFixture {
     IdCol->SetFieldName(QStringLiteral("Id"));
   }
   /// The Id shown by data row R, read through an instant read.
-  int IdAt(int R) {
-    Grid->InstantReadRecordEnter(R);
-    auto Leave = Finally([&] { Grid->InstantReadRecordLeave(); });
+  int IdAt(int r) {
+    Grid->InstantReadRecordEnter(r);
+    auto leave = Finally([&] { Grid->InstantReadRecordLeave(); });
     return Table->FieldByName(QStringLiteral("Id"))->GetAsInteger();
   }
-  void AppendId(int Id) {
+  void AppendId(int id) {
     Table->Append();
-    Table->FieldByName(QStringLiteral("Id"))->SetAsInteger(Id);
+    Table->FieldByName(QStringLiteral("Id"))->SetAsInteger(id);
     Table->Post();
   }
 };
 
-TEST_F(ViewGrid, RegistersWithTheTableAndCountsItsRows) {
+TEST_F(ViewGridFixture, RegistersWithTheTableAndCountsItsRows) {
   Attach(MakeGridTable(5));
   ASSERT_TRUE(Grid->MemTableSupport());
   EXPECT_EQ(Grid->DataRowCount(), 5);
@@ -41,20 +41,20 @@ TEST_F(ViewGrid, RegistersWithTheTableAndCountsItsRows) {
   EXPECT_EQ(Grid->DataRowToRecNo(3), 4);
 }
 
-TEST_F(ViewGrid, SwitchingTablesRegistersWithTheNewOneBeforeLeavingTheOld) {
+TEST_F(ViewGridFixture, SwitchingTablesRegistersWithTheNewOneBeforeLeavingTheOld) {
   Attach(MakeGridTable(2));
-  auto Second = MakeGridTable(7);
-  Source->SetDataSet(Second.get());
-  EXPECT_EQ(Grid->GetMemTable(), static_cast<IMemTableEh*>(Second.get()));
+  auto second = MakeGridTable(7);
+  Source->SetDataSet(second.get());
+  EXPECT_EQ(Grid->GetMemTable(), static_cast<IMemTableEh*>(second.get()));
   EXPECT_EQ(Grid->DataRowCount(), 7);
   AppendId(100);  // the old table no longer reaches the grid
   EXPECT_EQ(Grid->DataRowCount(), 7);
   Source->SetDataSet(Table.get());
-  Second.reset();
+  second.reset();
   EXPECT_EQ(Grid->DataRowCount(), 3);
 }
 
-TEST_F(ViewGrid, EmptyTableShowsOneRowThatTheFirstRecordReuses) {
+TEST_F(ViewGridFixture, EmptyTableShowsOneRowThatTheFirstRecordReuses) {
   Attach(MakeGridTable(0));
   EXPECT_EQ(Grid->DataRowCount(), 1);
   AppendId(1);
@@ -67,14 +67,14 @@ TEST_F(ViewGrid, EmptyTableShowsOneRowThatTheFirstRecordReuses) {
   EXPECT_EQ(Grid->DataRowCount(), 1) << "deleting the last record keeps the empty row";
 }
 
-TEST_F(ViewGrid, EveryRowEventChangesTheRightGridRow) {
+TEST_F(ViewGridFixture, EveryRowEventChangesTheRightGridRow) {
   Attach(MakeGridTable(10));
-  int Rows = Grid->GetRowCount();
+  int rows = Grid->GetRowCount();
   Table->SetRecNo(4);
   Table->Insert();
   Table->FieldByName(QStringLiteral("Id"))->SetAsInteger(99);
   Table->Post();
-  EXPECT_EQ(Grid->GetRowCount(), Rows + 1);
+  EXPECT_EQ(Grid->GetRowCount(), rows + 1);
   EXPECT_EQ(IdAt(3), 99);
   EXPECT_EQ(Grid->GetRow(), Offset() + 3);
   Table->Edit();
@@ -82,16 +82,16 @@ TEST_F(ViewGrid, EveryRowEventChangesTheRightGridRow) {
   Table->Post();
   EXPECT_EQ(IdAt(3), 98);
   Table->Delete();
-  EXPECT_EQ(Grid->GetRowCount(), Rows);
+  EXPECT_EQ(Grid->GetRowCount(), rows);
   EXPECT_EQ(IdAt(3), 4);
   Grid->MTViewDataEvent(3, mtRowMovedEh, 7);
-  EXPECT_EQ(Grid->GetRowCount(), Rows) << "a move does not recount";
+  EXPECT_EQ(Grid->GetRowCount(), rows) << "a move does not recount";
   Table->SetFilter(QStringLiteral("Id > 6"));
   Table->SetFiltered(true);
   EXPECT_EQ(Grid->DataRowCount(), 4) << "a changed view recounts";
 }
 
-TEST_F(ViewGrid, CurrentRowOfMinusOneGoesToTheFirstDataRow) {
+TEST_F(ViewGridFixture, CurrentRowOfMinusOneGoesToTheFirstDataRow) {
   Attach(MakeGridTable(3));
   Table->Last();
   ASSERT_EQ(Grid->GetRow(), Offset() + 2);
@@ -101,25 +101,25 @@ TEST_F(ViewGrid, CurrentRowOfMinusOneGoesToTheFirstDataRow) {
   EXPECT_EQ(Grid->GetRow(), Offset());
 }
 
-TEST_F(ViewGrid, PageDownMovesOnlyTheTopRow) {
+TEST_F(ViewGridFixture, PageDownMovesOnlyTheTopRow) {
   Attach(MakeGridTable(100));
   FitRows(10);
   Grid->LayoutChanged();
   ASSERT_EQ(Grid->GetTopRow(), 1);
-  TGridDrawInfoEh Info;
-  Grid->CalcDrawInfo(Info);
-  ASSERT_EQ(Info.Vert.LastFullVisibleCell, 10);
-  TMessage M(WM_VSCROLL, SB_PAGEDOWN, 0);
-  Grid->WMVScroll(M);
+  TGridDrawInfoEh info;
+  Grid->CalcDrawInfo(info);
+  ASSERT_EQ(info.Vert.LastFullVisibleCell, 10);
+  TMessage m(WM_VSCROLL, SB_PAGEDOWN, 0);
+  Grid->WMVScroll(m);
   EXPECT_EQ(Grid->GetTopRow(), 10);
   EXPECT_EQ(Table->GetRecNo(), 1) << "the current record stays where it was";
-  auto Bar = Grid->GetVertBarState();
-  EXPECT_EQ(Bar.Pos, 10);
-  EXPECT_EQ(Bar.Max, 100);
-  EXPECT_EQ(Bar.Page, 10);
+  auto bar = Grid->GetVertBarState();
+  EXPECT_EQ(bar.Pos, 10);
+  EXPECT_EQ(bar.Max, 100);
+  EXPECT_EQ(bar.Page, 10);
 }
 
-TEST_F(ViewGrid, InstantReadIsLeftWhenAMeasurementRaises) {
+TEST_F(ViewGridFixture, InstantReadIsLeftWhenAMeasurementRaises) {
   Attach(MakeGridTable(5));
   Grid->SetOptionsEh(Grid->GetOptionsEh() + TVAZideRuOptions{dghAutoFitRowHeight});
   Grid->OnGetRowHeight = [](TCustomVAZideRu*, int&) { throw Exception(QStringLiteral("boom")); };
@@ -129,10 +129,10 @@ TEST_F(ViewGrid, InstantReadIsLeftWhenAMeasurementRaises) {
   EXPECT_EQ(Table->FieldByName(QStringLiteral("Id"))->GetAsInteger(), 1);
 }
 
-TEST_F(ViewGrid, AutomaticRowHeightsAndARowHeightHandler) {
+TEST_F(ViewGridFixture, AutomaticRowHeightsAndARowHeightHandler) {
   Attach(MakeGridTable(4));
-  Grid->OnGetRowHeight = [this](TCustomVAZideRu*, int& H) {
-    if (Table->FieldByName(QStringLiteral("Id"))->GetAsInteger() == 2) H = 50;
+  Grid->OnGetRowHeight = [this](TCustomVAZideRu*, int& h) {
+    if (Table->FieldByName(QStringLiteral("Id"))->GetAsInteger() == 2) h = 50;
   };
   Grid->SetOptionsEh(Grid->GetOptionsEh() + TVAZideRuOptions{dghAutoFitRowHeight});
   EXPECT_EQ(Grid->GetRowHeights(Offset() + 1), 50);
@@ -142,22 +142,22 @@ TEST_F(ViewGrid, AutomaticRowHeightsAndARowHeightHandler) {
   EXPECT_EQ(Grid->GetRowHeights(Offset() + 1), Grid->GetDefaultDataRowHeight());
 }
 
-TEST_F(ViewGrid, AllRowHeightsAreSetInOneBatch) {
+TEST_F(ViewGridFixture, AllRowHeightsAreSetInOneBatch) {
   Attach(MakeGridTable(2000));
-  Grid->OnGetRowHeight = [this](TCustomVAZideRu*, int& H) {
-    if (Table->FieldByName(QStringLiteral("Id"))->GetAsInteger() % 2 == 0) H += 7;
+  Grid->OnGetRowHeight = [this](TCustomVAZideRu*, int& h) {
+    if (Table->FieldByName(QStringLiteral("Id"))->GetAsInteger() % 2 == 0) h += 7;
   };
   Grid->HeightChanges = 0;
   Grid->UpdateAllDataRowHeights();
   EXPECT_EQ(Grid->HeightChanges, 1) << "one change reported for the whole pass";
-  const int H = Grid->GetDefaultDataRowHeight();
-  EXPECT_EQ(Grid->GetRowHeights(Offset() + 1), H + 7);
-  EXPECT_EQ(Grid->GetRowHeights(Offset() + 2), H);
-  const int L = Grid->GetGridLineWidth();
-  EXPECT_EQ(Grid->GetVertDataExtent(), 2000 * (H + L) + 1000 * 7);
+  const int h = Grid->GetDefaultDataRowHeight();
+  EXPECT_EQ(Grid->GetRowHeights(Offset() + 1), h + 7);
+  EXPECT_EQ(Grid->GetRowHeights(Offset() + 2), h);
+  const int l = Grid->GetGridLineWidth();
+  EXPECT_EQ(Grid->GetVertDataExtent(), 2000 * (h + l) + 1000 * 7);
 }
 
-TEST_F(ViewGrid, KeepsTheRecordAcrossSavedBookmarks) {
+TEST_F(ViewGridFixture, KeepsTheRecordAcrossSavedBookmarks) {
   Attach(MakeGridTable(6));
   Table->SetRecNo(3);
   Grid->SaveBookmark();
@@ -178,45 +178,45 @@ TEST_F(ViewGrid, KeepsTheRecordAcrossSavedBookmarks) {
 
 // ---- a million rows ----
 
-TEST_F(ViewGrid, AMillionRowsAttachScrollAndJumpWithoutAPassOverAllRows) {
-  constexpr int N = 1000000;
-  auto T = MakeGridTable(N);
+TEST_F(ViewGridFixture, AMillionRowsAttachScrollAndJumpWithoutAPassOverAllRows) {
+  constexpr int n = 1000000;
+  auto t = MakeGridTable(n);
   FitRows(10);
-  int Reads = 0;
+  int reads = 0;
   Grid->OnGetRowHeight = nullptr;
-  Attach(std::move(T));
-  Table->AfterScroll = [&](TDataSet*) { Reads++; };
-  const int H = Grid->GetDefaultDataRowHeight() + Grid->GetGridLineWidth();
-  EXPECT_EQ(Grid->DataRowCount(), N);
-  EXPECT_EQ(Grid->GetVertDataExtent(), N * H) << "default height times count";
+  Attach(std::move(t));
+  Table->AfterScroll = [&](TDataSet*) { reads++; };
+  const int h = Grid->GetDefaultDataRowHeight() + Grid->GetGridLineWidth();
+  EXPECT_EQ(Grid->DataRowCount(), n);
+  EXPECT_EQ(Grid->GetVertDataExtent(), n * h) << "default height times count";
   EXPECT_EQ(Grid->GetTopRow(), 1);
 
-  TMessage Line(WM_VSCROLL, SB_LINEDOWN, 0);
-  Grid->WMVScroll(Line);
+  TMessage line(WM_VSCROLL, SB_LINEDOWN, 0);
+  Grid->WMVScroll(line);
   EXPECT_EQ(Grid->GetTopRow(), 2);
   EXPECT_EQ(Grid->GetVertBarState().Pos, 2);
 
-  TMessage Page(WM_VSCROLL, SB_PAGEDOWN, 0);
-  Grid->WMVScroll(Page);
+  TMessage page(WM_VSCROLL, SB_PAGEDOWN, 0);
+  Grid->WMVScroll(page);
   EXPECT_EQ(Grid->GetTopRow(), 11);
   EXPECT_EQ(Grid->GetVertBarState().Pos, 11);
 
-  TMessage Bottom(WM_VSCROLL, SB_BOTTOM, 0);
-  Grid->WMVScroll(Bottom);
-  TGridDrawInfoEh Info;
-  Grid->CalcDrawInfo(Info);
-  EXPECT_EQ(Info.Vert.LastFullVisibleCell, N) << "the last row is on screen";
-  EXPECT_EQ(Grid->GetTopRow(), N - 9);
-  auto Bar = Grid->GetVertBarState();
-  EXPECT_EQ(Bar.Max, N);
-  EXPECT_EQ(Bar.Pos, N - 9);
-  EXPECT_EQ(Bar.Page, 10);
+  TMessage bottom(WM_VSCROLL, SB_BOTTOM, 0);
+  Grid->WMVScroll(bottom);
+  TGridDrawInfoEh info;
+  Grid->CalcDrawInfo(info);
+  EXPECT_EQ(info.Vert.LastFullVisibleCell, n) << "the last row is on screen";
+  EXPECT_EQ(Grid->GetTopRow(), n - 9);
+  auto bar = Grid->GetVertBarState();
+  EXPECT_EQ(bar.Max, n);
+  EXPECT_EQ(bar.Pos, n - 9);
+  EXPECT_EQ(bar.Page, 10);
   EXPECT_EQ(Table->GetRecNo(), 1) << "scrolling the view never moves the current record";
-  EXPECT_EQ(Reads, 0);
+  EXPECT_EQ(reads, 0);
 
   Table->Last();
-  EXPECT_EQ(Grid->GetRow(), Offset() + N - 1);
-  EXPECT_EQ(Grid->GetTopRow(), N - 9);
+  EXPECT_EQ(Grid->GetRow(), Offset() + n - 1);
+  EXPECT_EQ(Grid->GetTopRow(), n - 9);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 /// fail in one.
 class TCountingGridEh : public TVAZideRu {
 public:
-  explicit TCountingGridEh(TComponent* AOwner) : TVAZideRu(AOwner) {}
+  explicit TCountingGridEh(TComponent* aOwner) : TVAZideRu(aOwner) {}
   void SetColumnAttributes() override {
     ++AttributePasses;
     if (FailNextLayout) {
@@ -36,26 +36,26 @@ public:
 };
 
 /// Id (integer), Name (string 20), Price (float), Flag (boolean); Rows rows with Id 1..Rows.
-inline std::unique_ptr<TMemTableEh> MakeGridTable(int Rows) {
-  auto T = std::make_unique<TMemTableEh>(nullptr);
-  T->FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
-  T->FieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
-  T->FieldDefs()->Add(QStringLiteral("Price"), ftFloat);
-  T->FieldDefs()->Add(QStringLiteral("Flag"), ftBoolean);
-  T->CreateDataSet();
-  if (Rows <= 0) return T;
-  T->BeginRecordsViewUpdate();
-  TRecordsListEh* List = T->GetMemTableData()->GetRecordsList();
-  for (int I = 1; I <= Rows; I++) {
-    TMemoryRecordEh* R = List->NewRecord();
-    R->SetDataValue(0, dvvValueEh, Variant(I));
-    R->SetDataValue(1, dvvValueEh, Variant(QStringLiteral("r%1").arg(I)));
-    R->SetDataValue(2, dvvValueEh, Variant(I * 1.5));
-    List->AddRecord(R);
+inline std::unique_ptr<TMemTableEh> MakeGridTable(int rows) {
+  auto t = std::make_unique<TMemTableEh>(nullptr);
+  t->FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+  t->FieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
+  t->FieldDefs()->Add(QStringLiteral("Price"), ftFloat);
+  t->FieldDefs()->Add(QStringLiteral("Flag"), ftBoolean);
+  t->CreateDataSet();
+  if (rows <= 0) return t;
+  t->BeginRecordsViewUpdate();
+  TRecordsListEh* list = t->GetMemTableData()->GetRecordsList();
+  for (int i = 1; i <= rows; i++) {
+    TMemoryRecordEh* r = list->NewRecord();
+    r->SetDataValue(0, dvvValueEh, Variant(i));
+    r->SetDataValue(1, dvvValueEh, Variant(QStringLiteral("r%1").arg(i)));
+    r->SetDataValue(2, dvvValueEh, Variant(i * 1.5));
+    list->AddRecord(r);
   }
-  T->EndRecordsViewUpdate(true);
-  T->First();
-  return T;
+  t->EndRecordsViewUpdate(true);
+  t->First();
+  return t;
 }
 
 struct GridFixture : ::testing::Test {
@@ -81,18 +81,18 @@ struct GridFixture : ::testing::Test {
     Table.reset();
     QApplication::processEvents();
   }
-  void Attach(std::unique_ptr<TMemTableEh> T) {
-    Table = std::move(T);
+  void Attach(std::unique_ptr<TMemTableEh> t) {
+    Table = std::move(t);
     Source->SetDataSet(Table.get());
     Grid->SetDataSource(Source);
   }
   int Offset() const { return Grid->GetTopDataOffset(); }
   /// Makes exactly N data rows fit below the title row.
-  void FitRows(int N) {
-    int H = Grid->GetDefaultDataRowHeight() + Grid->GetGridLineWidth();
-    int Title = Grid->GetRowHeights(0) + Grid->GetGridLineWidth();
-    int Extra = Grid->GetHeight() - Grid->GetClientHeight();
-    Grid->SetHeight(Title + N * H + H / 2 + Extra);
+  void FitRows(int n) {
+    int h = Grid->GetDefaultDataRowHeight() + Grid->GetGridLineWidth();
+    int title = Grid->GetRowHeights(0) + Grid->GetGridLineWidth();
+    int extra = Grid->GetHeight() - Grid->GetClientHeight();
+    Grid->SetHeight(title + n * h + h / 2 + extra);
     QApplication::processEvents();
   }
 };
