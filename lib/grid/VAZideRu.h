@@ -1521,6 +1521,8 @@ protected:
                            TColor& borderColor, bool& isExtent) override;
   void UpdateColumnResizeOptions(TDBGridOptions oldOptions);
   void SetVertScrollInfo(int min, int max, int page, int pos);
+  /// The canvas cells are painted on: the paint's own canvas while the grid paints.
+  TCanvas* CellCanvas() { return FPaintCanvas ? FPaintCanvas : GetCanvas(); }
 
 private:
   friend class TGridDataLinkEh;

@@ -161,7 +161,7 @@ void PlainCell(TCanvas* c, const TRect& r, TColor back, const String& text) {
 void TCustomVAZideRu::DrawDataCell(int aCol, int aRow, const TRect& aRect, TGridDrawState) {
   int dataCol = RawToDataColumn(aCol);
   TColumnEh* col = (dataCol >= 0 && dataCol < FColumns->GetCount()) ? FColumns->GetColumn(dataCol) : nullptr;
-  TCanvas* c = GetCanvas();
+  TCanvas* c = CellCanvas();
   String text;
   TColor back = col ? col->GetColor() : GetColor();
   int dataRow = aRow - GetTopDataOffset();
@@ -177,22 +177,22 @@ void TCustomVAZideRu::DrawDataCell(int aCol, int aRow, const TRect& aRect, TGrid
 void TCustomVAZideRu::DrawTitleCell(int aCol, int, const TRect& aRect, TGridDrawState) {
   int dataCol = RawToDataColumn(aCol);
   TColumnEh* col = (dataCol >= 0 && dataCol < FColumns->GetCount()) ? FColumns->GetColumn(dataCol) : nullptr;
-  TCanvas* c = GetCanvas();
+  TCanvas* c = CellCanvas();
   c->GetFont()->Assign(col ? col->GetTitle()->GetFont() : FTitleFont.get());
   PlainCell(c, aRect, col ? col->GetTitle()->GetColor() : GetFixedColor(), col ? col->GetTitle()->GetCaption() : String());
 }
 
 void TCustomVAZideRu::DrawIndicatorCell(int, int, const TRect& aRect, TGridDrawState) {
-  PlainCell(GetCanvas(), aRect, GetFixedColor(), String());
+  PlainCell(CellCanvas(), aRect, GetFixedColor(), String());
 }
 
 void TCustomVAZideRu::DrawSubTitleCell(int, int, const TRect& aRect, TGridDrawState) {
-  PlainCell(GetCanvas(), aRect, GetColor(), String());
+  PlainCell(CellCanvas(), aRect, GetColor(), String());
 }
 
 void TCustomVAZideRu::DrawFooterCell(int dataCol, int row, const TRect& aRect, TGridDrawState) {
   TColumnEh* col = (dataCol >= 0 && dataCol < FColumns->GetCount()) ? FColumns->GetColumn(dataCol) : nullptr;
-  TCanvas* c = GetCanvas();
+  TCanvas* c = CellCanvas();
   c->GetFont()->Assign(FFooterFont.get());
   PlainCell(c, aRect, FFooterColor, col ? GetFooterValue(row, col) : String());
 }
