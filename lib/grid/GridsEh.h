@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "grid/GridsEhExtents.h"
 #include "system/Exceptions.h"
 #include "system/Set.h"
 #include "system/Types.h"
@@ -396,10 +397,14 @@ public:
   }
   void SetColWidths(int index, int value);
   int GetRowHeights(int index) const {
-    return (!FRowHeights.empty() && index >= 0 && index < GetFullRowCount()) ? FRowHeights[index + 1]
-                                                                              : FDefaultRowHeight;
+    return (index >= 0 && index < GetFullRowCount()) ? FRowHeights.Get(index, FDefaultRowHeight) : FDefaultRowHeight;
   }
   void SetRowHeights(int index, int value);
+  /// Some row was given a height of its own since the default row height was last set.
+  bool GetRowHeightsAssigned() const { return FRowHeights.IsAssigned(); }
+  /// Height changes between the two calls report one change at the end instead of one each.
+  void BeginRowHeightsUpdate() { ++FRowHeightsUpdate; }
+  void EndRowHeightsUpdate();
   bool GetTabStops(int index) const;
   void SetTabStops(int index, bool value);
   int GetDefaultColWidth() const { return FDefaultColWidth; }
@@ -686,7 +691,9 @@ protected:
   TInplaceEdit* FInplaceEdit = nullptr;
   TGridOptions FOptions = DefaultGridOptionsEh;
   int FRowCount = 5;
-  std::vector<int> FRowHeights;
+  TGridExtentsEh FRowHeights;  // only the rows whose height differs from the default
+  int FRowHeightsUpdate = 0;
+  bool FRowHeightsChangedLate = false;
   TScrollStyle FScrollBars = ssBoth;
   std::vector<int> FTabStops;    // same layout; 0/1 values
   TGridCoord FTopLeft{1, 1};

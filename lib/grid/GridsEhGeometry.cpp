@@ -184,6 +184,8 @@ TGridCoord TCustomGridEh::CalcMinLeftTopNonVisiblePart(const TGridCoord& coord, 
                                                        TPoint& overflow) {
   auto calc = [](const TGridAxisDrawInfoEh& a, int start, int& overflow) {
     int line = a.ContraStart + a.EffectiveLineWidth;
+    // A hidden cell is never the answer: the walk starts at the last visible one.
+    while (start > a.FixedCellCount && a.GetExtent(start) <= 0) --start;
     int result = start;
     overflow = 0;
     for (int i = start; i >= a.FixedCellCount; --i) {
@@ -453,11 +455,23 @@ void TCustomGridEh::SetColWidths(int index, int value) {
 }
 
 void TCustomGridEh::SetRowHeights(int index, int value) {
-  if (FRowHeights.empty()) ResizeExtents(FRowHeights, GetFullRowCount(), FDefaultRowHeight);
   if (index < 0 || index >= GetFullRowCount()) InvalidOpEh(SGridIndexOutOfRangeEh);
-  if (FRowHeights[index + 1] == value) return;
-  ResizeRow(index, FRowHeights[index + 1], value);
-  FRowHeights[index + 1] = value;
+  int old = FRowHeights.Get(index, FDefaultRowHeight);
+  if (old == value && FRowHeights.IsAssigned()) return;
+  FRowHeights.Set(index, value, FDefaultRowHeight);
+  if (old == value) return;
+  ResizeRow(index, old, value);
+  if (FRowHeightsUpdate > 0) {
+    FRowHeightsChangedLate = true;
+    return;
+  }
+  RowHeightsChanged();
+}
+
+void TCustomGridEh::EndRowHeightsUpdate() {
+  if (FRowHeightsUpdate > 0) --FRowHeightsUpdate;
+  if (FRowHeightsUpdate > 0 || !FRowHeightsChangedLate) return;
+  FRowHeightsChangedLate = false;
   RowHeightsChanged();
 }
 
@@ -492,7 +506,7 @@ void TCustomGridEh::SetDefaultColWidth(int value) {
 }
 
 void TCustomGridEh::SetDefaultRowHeight(int value) {
-  FRowHeights.clear();
+  FRowHeights.Clear();
   FDefaultRowHeight = value;
   RowHeightsChanged();
   Invalidate();
@@ -630,7 +644,7 @@ void TCustomGridEh::SetContraSize(int newContraColCount, int newContraRowCount) 
   try {
     if (!FColWidths.empty()) ResizeExtents(FColWidths, GetFullColCount(), FDefaultColWidth);
     if (!FTabStops.empty()) ResizeExtents(FTabStops, GetFullColCount(), 1);
-    if (!FRowHeights.empty()) ResizeExtents(FRowHeights, GetFullRowCount(), FDefaultRowHeight);
+    FRowHeights.Resize(GetFullRowCount(), GetFullRowCount(), 0);
   } catch (const Exception&) {
     // A failed resize keeps the old pinned counts; nothing else has changed.
     FContraColCount = oldCols;
@@ -652,7 +666,8 @@ void TCustomGridEh::SetFrozenRowCount(int value) {
 
 void TCustomGridEh::ChangeSize(int newColCount, int newRowCount) {
   int oldColCount = FColCount, oldRowCount = FRowCount;
-  std::vector<int> oldColWidths = FColWidths, oldRowHeights = FRowHeights, oldTabStops = FTabStops;
+  std::vector<int> oldColWidths = FColWidths, oldTabStops = FTabStops;
+  TGridExtentsEh oldRowHeights = FRowHeights;
   TGridCoord oldTopLeft = FTopLeft;
   TGridDrawInfoEh oldInfo;
   CalcDrawInfo(oldInfo);
@@ -663,7 +678,8 @@ void TCustomGridEh::ChangeSize(int newColCount, int newRowCount) {
     if (FFixedRows > rows) FFixedRows = rows - 1;
     if (!FColWidths.empty()) ResizeExtents(FColWidths, GetFullColCount(), FDefaultColWidth);
     if (!FTabStops.empty()) ResizeExtents(FTabStops, GetFullColCount(), 1);
-    if (!FRowHeights.empty()) ResizeExtents(FRowHeights, GetFullRowCount(), FDefaultRowHeight);
+    if (GetFullRowCount() > MaxGridExtentCountEh) InvalidOpEh(SGridTooLargeEh);
+    FRowHeights.Resize(GetFullRowCount(), GetFullRowCount(), 0);
   };
   try {
     apply(newColCount, newRowCount);
@@ -715,13 +731,13 @@ void TCustomGridEh::AdjustSize(int index, int amount, bool rows) {
   int oldCols = FColCount, oldRows = FRowCount;
   // pixel shift of everything after Index
   int shift = 0;
-  if (amount > 0 || (rows ? FRowHeights.empty() : FColWidths.empty())) {
+  if (amount > 0 || (rows ? FRowHeights.DeviationCount() == 0 : FColWidths.empty())) {
     shift = (rows ? FDefaultRowHeight : FDefaultColWidth) * amount;
   } else {
     for (int i = index; i < index - amount; ++i) shift -= (rows ? GetRowHeights(i) : GetColWidths(i)) + FGridLineWidth;
   }
   if (rows) {
-    if (!FRowHeights.empty()) ResizeExtents(FRowHeights, GetFullRowCount() + amount, FDefaultRowHeight, index, amount);
+    FRowHeights.Resize(GetFullRowCount() + amount, index, amount);
     FRowCount = newCount;
   } else {
     if (!FColWidths.empty()) ResizeExtents(FColWidths, GetFullColCount() + amount, FDefaultColWidth, index, amount);
@@ -783,8 +799,8 @@ void TCustomGridEh::MoveColumn(int fromIndex, int toIndex) {
 
 void TCustomGridEh::MoveRow(int fromIndex, int toIndex) {
   if (fromIndex == toIndex) return;
-  bool hasHeights = !FRowHeights.empty();
-  MoveEntry(FRowHeights, fromIndex, toIndex);
+  bool hasHeights = FRowHeights.DeviationCount() > 0;
+  FRowHeights.Move(fromIndex, toIndex);
   FCurrent.Y = MovedIndex(FCurrent.Y, fromIndex, toIndex);
   FAnchor.Y = MovedIndex(FAnchor.Y, fromIndex, toIndex);
   FInplaceCol.Y = MovedIndex(FInplaceCol.Y, fromIndex, toIndex);

@@ -46,6 +46,11 @@ void TInplaceEdit::BoundsChanged() {
 void TInplaceEdit::HideEditor() {
   if (!HandleAllocated() || !GetVisible()) return;
   Invalidate();
+  // The grid keeps its pixels: the cell under the editor is painted again with its new text.
+  if (FGrid) {
+    TRect under = GetBoundsRect();
+    FGrid->InvalidateRect(&under, false);
+  }
   bool hadFocus = Focused();
   SetVisible(false);
   if (hadFocus && FGrid && FGrid->CanFocus()) FGrid->SetFocus();

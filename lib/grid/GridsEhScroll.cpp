@@ -4,6 +4,7 @@
 // into view, and the auto-scroll timer of selecting and moving.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "grid/GridsEh.h"
@@ -44,10 +45,15 @@ void TCustomGridEh::UpdateGridDataWidth() {
 }
 
 void TCustomGridEh::UpdateGridDataHeight() {
-  int pos = 0;
-  ScrollableExtent([this](int i) { return GetRowHeights(i); }, FGridLineWidth, FFixedRows, FRowCount, FTopLeft.Y,
-                   FVertDataExtent, pos);
-  FVertPos = pos + FVertInCellOffset;
+  // Default height times the count plus the deviating rows: no pass over the rows.
+  const std::int64_t span = std::max(0, FDefaultRowHeight + FGridLineWidth);
+  const int top = std::clamp(FTopLeft.Y, FFixedRows, std::max(FFixedRows, FRowCount));
+  const std::int64_t extent = std::int64_t(std::max(0, FRowCount - FFixedRows)) * span +
+                              FRowHeights.DeviationSum(FFixedRows, FRowCount, FDefaultRowHeight, FGridLineWidth);
+  const std::int64_t pos = std::int64_t(top - FFixedRows) * span +
+                           FRowHeights.DeviationSum(FFixedRows, top, FDefaultRowHeight, FGridLineWidth);
+  FVertDataExtent = int(std::min<std::int64_t>(extent, INT32_MAX));
+  FVertPos = int(std::min<std::int64_t>(pos, INT32_MAX)) + FVertInCellOffset;
   if (!FOutBoundaryData) return;
   TGridDrawInfoEh info;
   CalcDrawInfo(info);
@@ -199,7 +205,8 @@ void TCustomGridEh::SafeSmoothScrollData(int dx, int dy) {
   auto clamp = [](const TGridAxisDrawInfoEh& a, int delta, int fixedCount, int currentPos) -> int {
     if (delta > 0) {
       int pos = a.FixedBoundary - a.InCellOffset - delta;
-      int limit = a.ContraStart + a.EffectiveLineWidth;
+      // The last cell's trailing line is part of the data: its end meets the contra start.
+      int limit = a.ContraStart;
       for (int i = a.FirstGridCell; i < a.GridCellCount && pos < limit; ++i) pos += Span(a, i);
       if (pos < limit) delta -= limit - pos;
       if (delta < 0) delta = 0;

@@ -55,7 +55,14 @@ void TCustomGridEh::DefineProperties(TFiler* filer) {
 
   DefineExtents(filer, "ColWidths", &FColCount, FColWidths, ancestor ? &ancestor->FColWidths : nullptr,
                 [this](int i) { return GetColWidths(i); }, [this](int i, int v) { SetColWidths(i, v); });
-  DefineExtents(filer, "RowHeights", &FRowCount, FRowHeights, ancestor ? &ancestor->FRowHeights : nullptr,
+  // Row heights are held sparsely; the filer compares them as the full list they stand for.
+  auto rowList = [](const TCustomGridEh* grid) {
+    return grid->FRowHeights.IsAssigned() ? grid->FRowHeights.ToVector(grid->GetFullRowCount(), grid->FDefaultRowHeight)
+                                          : std::vector<int>();
+  };
+  const std::vector<int> mineRows = rowList(this);
+  const std::vector<int> ancestorRows = ancestor ? rowList(ancestor) : std::vector<int>();
+  DefineExtents(filer, "RowHeights", &FRowCount, mineRows, ancestor ? &ancestorRows : nullptr,
                 [this](int i) { return GetRowHeights(i); }, [this](int i, int v) { SetRowHeights(i, v); });
 }
 

@@ -80,15 +80,16 @@ TEST(GridScroll, PixelScrollStopsAtTheDataEnd) {
   g->SetOptions(g->GetOptions() + TGridOptions{goRowSelect});
   g->SafeSmoothScrollData(1000, 0);
   TGridDrawInfoEh i = g->Info();
-  // The last column ends exactly at the client edge: no blank space after the data.
+  // The last column and its trailing line end exactly at the client edge: no blank space after
+  // the data, and the line is not clipped.
   int end = i.Horz.FirstCellStart;
   for (int c = g->GetLeftCol(); c < g->GetColCount(); ++c) end += g->GetColWidths(c) + 1;
-  EXPECT_EQ(end, 201);
+  EXPECT_EQ(end, 200);
   EXPECT_EQ(g->GetLeftCol(), 2);
-  EXPECT_EQ(g->GetInCellScrollOffset().X, 59);
+  EXPECT_EQ(g->GetInCellScrollOffset().X, 60);
   // A further step forward changes nothing.
   g->SafeSmoothScrollData(5, 0);
-  EXPECT_EQ(g->GetInCellScrollOffset().X, 59);
+  EXPECT_EQ(g->GetInCellScrollOffset().X, 60);
   // Back past the start stops at the first scrollable column.
   g->SafeSmoothScrollData(-1000, 0);
   EXPECT_EQ(g->GetLeftCol(), 1);

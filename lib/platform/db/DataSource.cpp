@@ -25,6 +25,8 @@ void TDataSource::SetDataSet(TDataSet* aDataSet) {
     FDataSet = nullptr;
     old->RemoveDataSource(this);
     RemoveFreeNotification(old);
+    // The links see the old dataset go before the new one comes, so that they let go of it.
+    UpdateState();
   }
   if (aDataSet) {
     FDataSet = aDataSet;

@@ -1,0 +1,1709 @@
+// The data grid: TCustomVAZideRu / TVAZideRu, a base grid whose rows are a dataset's records and
+// whose columns are the items of a TDBGridColumnsEh collection. This header holds the model
+// half of the unit: the grid's data model and defaults, the layout lock every relayout request
+// goes through, the data link with its field map, the two ways the grid follows its dataset
+// (the data link's buffer window for a plain dataset, the memory-table view with direct row
+// reads for an in-memory table), the column model with titles, footers and column defaults,
+// and the settings objects the grid owns and streams. Painting, the in-cell editor and input
+// are virtual hooks here; their bodies live in the grid's painting and input units.
+//
+// Topic files: VAZideRuCore.cpp (construction, options, layout lock, data link, buffer road,
+// writing edits back), VAZideRuLayout.cpp (InternalLayout, widths, heights, title tree),
+// VAZideRuMemTable.cpp (memory-table view), VAZideRuColumns.cpp (TColumnEh),
+// VAZideRuTitles.cpp (collection, titles, footers, column defaults), VAZideRuSettings.cpp
+// (row panel, selection, filter, scroll-bar and drop-down settings).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "classes/Collection.h"
+#include "classes/Lists.h"
+#include "classes/Streams.h"
+#include "db/DataSource.h"
+#include "db/Fields.h"
+#include "grid/DBSumLst.h"
+#include "grid/GridsEh.h"
+#include "grid/ToolCtrlsEh.h"
+#include "ui/ImgList.h"
+#include "ui/Menus.h"
+#include "ui/StdCtrls.h"
+
+class TCustomVAZideRu;
+class TColumnEh;
+class TDBGridColumnsEh;
+class TColumnsEhList;
+
+// ---- option sets ----
+
+enum TDBGridOption {
+  dgEditing, dgAlwaysShowEditor, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs,
+  dgRowSelect, dgAlwaysShowSelection, dgConfirmDelete, dgCancelOnExit, dgMultiSelect
+};
+using TDBGridOptions = TSet<TDBGridOption>;
+
+enum TVAZideRuOption {
+  dghFixed3D, dghFrozen3D, dghFooter3D, dghData3D, dghResizeWholeRightPart, dghHighlightFocus, dghClearSelection,
+  dghFitRowHeightToText, dghAutoSortMarking, dghMultiSortMarking, dghEnterAsTab, dghTraceColSizing, dghIncSearch,
+  dghPreferIncSearch, dghRowHighlight, dghDblClickOptimizeColWidth, dghDialogFind, dghRecordMoving, dghShowRecNo,
+  dghColumnResize, dghColumnMove, dghAutoFitRowHeight, dghHotTrack, dghExtendVertLines
+};
+using TVAZideRuOptions = TSet<TVAZideRuOption>;
+
+enum TVAZideRuAllowedOperation { alopInsertEh, alopUpdateEh, alopDeleteEh, alopAppendEh };
+using TVAZideRuAllowedOperations = TSet<TVAZideRuAllowedOperation>;
+enum TVAZideRuSelectionType { gstRecordBookmarks, gstRectangle, gstColumns, gstAll, gstNon };
+using TVAZideRuAllowedSelections = TSet<TVAZideRuSelectionType>;
+enum TVAZideRuEditAction { geaCutEh, geaCopyEh, geaPasteEh, geaDeleteEh, geaSelectAllEh };
+using TVAZideRuEditActions = TSet<TVAZideRuEditAction>;
+enum TEditButtonsShowOptionEh {
+  sebShowOnlyForCurCellEh, sebShowOnlyForCurRowEh, sebShowOnlyWhenGridActiveEh, sebShowOnlyWhenDataEditingEh
+};
+using TEditButtonsShowOptionsEh = TSet<TEditButtonsShowOptionEh>;
+
+/// Options after construction: editing, titles, indicator, column resize, both lines, tabs,
+/// delete confirmation and cancel on exit (value 3325).
+inline const TDBGridOptions kDefaultDBGridOptions{dgEditing, dgTitles,  dgIndicator,     dgColumnResize, dgColLines,
+                                                  dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit};
+/// dghFixed3D, dghHighlightFocus, dghClearSelection, dghDialogFind, dghColumnResize,
+/// dghColumnMove, dghExtendVertLines (value 10027105).
+inline const TVAZideRuOptions kDefaultVAZideRuOptions{dghFixed3D,      dghHighlightFocus, dghClearSelection,
+                                                      dghDialogFind,   dghColumnResize,   dghColumnMove,
+                                                      dghExtendVertLines};
+
+/// Posted by the grid to itself: run the relayout that could not run when it was asked for.
+constexpr UINT WM_DEFERLAYOUTEH = WM_USER + 100;
+
+// ---- column enumerations ----
+
+enum TColumnEhValue {
+  cvColor, cvWidth, cvFont, cvAlignment, cvReadOnly, cvTitleColor, cvTitleCaption, cvTitleAlignment, cvTitleFont,
+  cvTitleButton, cvTitleEndEllipsis, cvTitleToolTips, cvTitleOrientation, cvImeMode, cvImeName, cvWordWrap,
+  cvLookupDisplayFields, cvCheckboxes, cvAlwaysShowEditButton, cvEndEllipsis, cvAutoDropDown, cvDblClickNextVal,
+  cvToolTips, cvDropDownSizing, cvDropDownShowTitles, cvLayout, cvHighlightRequired, cvBiDiMode, cvTextEditing
+};
+using TColumnEhValues = TSet<TColumnEhValue>;
+enum TColumnEhType { ctCommon, ctPickList, ctLookupField, ctKeyPickList, ctKeyImageList, ctCheckboxes, ctGraphicData };
+enum TColumnButtonStyleEh { cbsAuto, cbsEllipsis, cbsNone, cbsUpDown, cbsDropDown, cbsAltUpDown, cbsAltDropDown };
+enum TSortMarkerEh { smNoneEh, smDownEh, smUpEh };
+enum TTextOrientationEh { tohHorizontal, tohVertical };
+enum TFooterValueType { fvtNon, fvtSum, fvtAvg, fvtCount, fvtFieldValue, fvtStaticText };
+enum TColumnFooterEhValue { cvFooterAlignment, cvFooterFont, cvFooterColor, cvFooterToolTips };
+using TColumnFooterValues = TSet<TColumnFooterEhValue>;
+enum TDBGridColumnsState { csDefault, csCustomized };
+
+// ---- events ----
+
+using TColCellUpdateDataEventEh =
+    std::function<void(TObject* sender, String& text, Variant& value, bool& useText, bool& handled)>;
+class TColCellParamsEh;
+using TGetColCellParamsEventEh = std::function<void(TObject* sender, bool editMode, TColCellParamsEh* params)>;
+using TVAZideRuClickEvent = std::function<void(TColumnEh* column)>;
+using TGetVAZideRuRowHeightEvent = std::function<void(TCustomVAZideRu* sender, int& height)>;
+using TCheckTitleEhBtnEvent = std::function<void(TObject* sender, int aCol, TColumnEh* column, bool& enabled)>;
+using TTitleEhClickEvent = std::function<void(TObject* sender, int aCol, TColumnEh* column)>;
+
+/// The parameters of one cell as painters and the cell-parameter events see them.
+class TColCellParamsEh : public TObject {
+public:
+  int Col = -1, Row = -1;
+  TGridDrawState State;
+  TFont* Font = nullptr;
+  TColor Background = clWindow;
+  TAlignment Alignment = taLeftJustify;
+  int ImageIndex = -1;
+  String Text;
+  TCheckBoxState CheckboxState = cbUnchecked;
+  bool ReadOnly = false;
+  bool TextEditing = true;
+  bool Blank = false;
+};
+
+// ---- titles, footers and column defaults ----
+
+class TColumnTitleEh : public TPersistent {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(TAlignment Alignment READ GetAlignment WRITE SetAlignment)
+  Q_PROPERTY(String Caption READ GetCaption WRITE SetCaption)
+  Q_PROPERTY(TColor Color READ GetColor WRITE SetColor)
+  Q_CLASSINFO("idents:Color", "TColor")
+  Q_PROPERTY(bool EndEllipsis READ GetEndEllipsis WRITE SetEndEllipsis)
+  Q_PROPERTY(TFont* Font READ GetFont WRITE SetFont)
+  Q_PROPERTY(String Hint READ GetHint WRITE SetHint)
+  Q_PROPERTY(int ImageIndex READ GetImageIndex WRITE SetImageIndex)
+  Q_CLASSINFO("default:ImageIndex", "-1")
+  Q_PROPERTY(TTextOrientationEh Orientation READ GetOrientation WRITE SetOrientation)
+  Q_PROPERTY(int SortIndex READ GetSortIndex WRITE SetSortIndex)
+  Q_CLASSINFO("default:SortIndex", "0")
+  Q_PROPERTY(TSortMarkerEh SortMarker READ GetSortMarker WRITE SetSortMarker)
+  Q_CLASSINFO("default:SortMarker", "smNoneEh")
+  Q_PROPERTY(bool TitleButton READ GetTitleButton WRITE SetTitleButton)
+  Q_PROPERTY(bool ToolTips READ GetToolTips WRITE SetToolTips)
+public:
+  explicit TColumnTitleEh(TColumnEh* column);
+  ~TColumnTitleEh() override;
+  void Assign(TPersistent* source) override;
+  TPersistent* GetOwner() const override;
+  TColumnEh* GetColumn() const { return FColumn; }
+
+  TAlignment GetAlignment() const;
+  void SetAlignment(TAlignment value);
+  String GetCaption() const;
+  virtual void SetCaption(const String& value);
+  TColor GetColor() const;
+  void SetColor(TColor value);
+  bool GetEndEllipsis() const;
+  void SetEndEllipsis(bool value);
+  TFont* GetFont() const;
+  void SetFont(TFont* value);
+  String GetHint() const { return FHint; }
+  void SetHint(const String& value) { FHint = value; }
+  int GetImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int value);
+  TTextOrientationEh GetOrientation() const;
+  void SetOrientation(TTextOrientationEh value);
+  int GetSortIndex() const { return FSortIndex; }
+  void SetSortIndex(int value);
+  TSortMarkerEh GetSortMarker() const { return FSortMarker; }
+  void SetSortMarker(TSortMarkerEh value);
+  bool GetTitleButton() const;
+  void SetTitleButton(bool value);
+  bool GetToolTips() const;
+  void SetToolTips(bool value);
+
+  Q_INVOKABLE bool IsAlignmentStored() const;
+  Q_INVOKABLE bool IsCaptionStored() const;
+  Q_INVOKABLE bool IsColorStored() const;
+  Q_INVOKABLE bool IsEndEllipsisStored() const;
+  Q_INVOKABLE bool IsFontStored() const;
+  Q_INVOKABLE bool IsOrientationStored() const;
+  Q_INVOKABLE bool IsTitleButtonStored() const;
+  Q_INVOKABLE bool IsToolTipsStored() const;
+
+  String DefaultCaption() const;
+  TAlignment DefaultAlignment() const;
+  TColor DefaultColor() const;
+  TFont* DefaultFont() const;
+  bool DefaultTitleButton() const;
+  bool DefaultEndEllipsis() const;
+  bool DefaultToolTips() const;
+  TTextOrientationEh DefaultOrientation() const;
+  virtual void RestoreDefaults();
+  void RefreshDefaultFont();
+  /// A title click: none -> down -> up -> (none with several markers kept, else down).
+  void SetNextSortMarkerValue(bool keepMultiSortMarkers);
+  int GetSortMarkingWidth() const;
+  int GetFilterButtonAreaWidth() const;
+
+private:
+  void FontChanged();
+  TColumnEh* FColumn;
+  String FCaption, FHint;
+  int FImageIndex = -1;
+  int FSortIndex = 0;
+  TSortMarkerEh FSortMarker = smNoneEh;
+  TAlignment FAlignment = taLeftJustify;
+  TColor FColor = clBtnFace;
+  std::unique_ptr<TFont> FFont;
+  bool FTitleButton = false, FEndEllipsis = false, FToolTips = false;
+  TTextOrientationEh FOrientation = tohHorizontal;
+  bool FFontUpdating = false;
+};
+
+class TColumnFooterEh : public TCollectionItem {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(TAlignment Alignment READ GetAlignment WRITE SetAlignment)
+  Q_PROPERTY(TColor Color READ GetColor WRITE SetColor)
+  Q_CLASSINFO("idents:Color", "TColor")
+  Q_PROPERTY(String DisplayFormat READ GetDisplayFormat WRITE SetDisplayFormat)
+  Q_PROPERTY(bool EndEllipsis READ GetEndEllipsis WRITE SetEndEllipsis)
+  Q_CLASSINFO("default:EndEllipsis", "False")
+  Q_PROPERTY(String FieldName READ GetFieldName WRITE SetFieldName)
+  Q_PROPERTY(TFont* Font READ GetFont WRITE SetFont)
+  Q_PROPERTY(bool ToolTips READ GetToolTips WRITE SetToolTips)
+  Q_PROPERTY(String Value READ GetValue WRITE SetValue)
+  Q_PROPERTY(TFooterValueType ValueType READ GetValueType WRITE SetValueType)
+  Q_CLASSINFO("default:ValueType", "fvtNon")
+  Q_PROPERTY(bool WordWrap READ GetWordWrap WRITE SetWordWrap)
+  Q_CLASSINFO("default:WordWrap", "False")
+public:
+  /// A footer in the column's Footers collection.
+  explicit TColumnFooterEh(TCollection* collection);
+  /// The column's single footer (in no collection).
+  explicit TColumnFooterEh(TColumnEh* column);
+  ~TColumnFooterEh() override;
+  void Assign(TPersistent* source) override;
+  TColumnEh* GetColumn() const { return FColumn; }
+
+  TAlignment GetAlignment() const;
+  void SetAlignment(TAlignment value);
+  TColor GetColor() const;
+  void SetColor(TColor value);
+  String GetDisplayFormat() const { return FDisplayFormat; }
+  void SetDisplayFormat(const String& value);
+  bool GetEndEllipsis() const { return FEndEllipsis; }
+  void SetEndEllipsis(bool value);
+  String GetFieldName() const { return FFieldName; }
+  void SetFieldName(const String& value);
+  TFont* GetFont() const;
+  void SetFont(TFont* value);
+  bool GetToolTips() const;
+  void SetToolTips(bool value);
+  String GetValue() const { return FValue; }
+  void SetValue(const String& value);
+  TFooterValueType GetValueType() const { return FValueType; }
+  void SetValueType(TFooterValueType value);
+  bool GetWordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool value);
+  TColumnFooterValues GetAssignedValues() const { return FAssignedValues; }
+
+  Q_INVOKABLE bool IsAlignmentStored() const;
+  Q_INVOKABLE bool IsColorStored() const;
+  Q_INVOKABLE bool IsFontStored() const { return FAssignedValues.Contains(cvFooterFont); }
+  Q_INVOKABLE bool IsToolTipsStored() const { return FAssignedValues.Contains(cvFooterToolTips) && FToolTips; }
+
+  TAlignment DefaultAlignment() const;
+  TColor DefaultColor() const;
+  TFont* DefaultFont() const;
+  virtual void RestoreDefaults();
+  void RefreshDefaultFont();
+  /// Binds, rebinds or frees the footer's sum item for its value type.
+  void EnsureSumValue();
+  /// Null without a sum item, else the sum item's value.
+  Variant GetSumValue() const;
+  TDBSum* GetSumItem() const { return FSumItem; }
+
+private:
+  void Init();
+  void FontChanged();
+  void NotifyColumn(bool allItems);
+  TCustomVAZideRu* Grid() const;
+  TColumnEh* FColumn = nullptr;
+  TColumnFooterValues FAssignedValues;
+  TAlignment FAlignment = taLeftJustify;
+  TColor FColor = clWindow;
+  std::unique_ptr<TFont> FFont;
+  bool FToolTips = false, FEndEllipsis = false, FWordWrap = false;
+  String FDisplayFormat, FFieldName, FValue;
+  TFooterValueType FValueType = fvtNon;
+  TDBSum* FSumItem = nullptr;
+  bool FFontUpdating = false;
+};
+
+class TColumnFootersEh : public TCollection {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TColumnFootersEh(TColumnEh* column);
+  TColumnFooterEh* GetItem(int index) const { return static_cast<TColumnFooterEh*>(TCollection::GetItem(index)); }
+  TColumnFooterEh* Add() { return static_cast<TColumnFooterEh*>(TCollection::Add()); }
+  TColumnEh* GetColumn() const { return FColumn; }
+
+protected:
+  void Notify(TCollectionItem* item, TCollectionNotification action) override;
+
+private:
+  TColumnEh* FColumn;
+};
+
+class TColumnTitleDefValuesEh : public TPersistent {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(TAlignment Alignment READ GetAlignment WRITE SetAlignment)
+  Q_PROPERTY(TColor Color READ GetColor WRITE SetColor)
+  Q_CLASSINFO("idents:Color", "TColor")
+  Q_PROPERTY(bool EndEllipsis READ GetEndEllipsis WRITE SetEndEllipsis)
+  Q_CLASSINFO("default:EndEllipsis", "False")
+  Q_PROPERTY(TTextOrientationEh Orientation READ GetOrientation WRITE SetOrientation)
+  Q_CLASSINFO("default:Orientation", "tohHorizontal")
+  Q_PROPERTY(bool TitleButton READ GetTitleButton WRITE SetTitleButton)
+  Q_CLASSINFO("default:TitleButton", "False")
+  Q_PROPERTY(bool ToolTips READ GetToolTips WRITE SetToolTips)
+  Q_CLASSINFO("default:ToolTips", "False")
+public:
+  explicit TColumnTitleDefValuesEh(TCustomVAZideRu* grid) : FGrid(grid) {}
+  void Assign(TPersistent* source) override;
+  TAlignment GetAlignment() const;
+  void SetAlignment(TAlignment value);
+  TColor GetColor() const;
+  void SetColor(TColor value);
+  bool GetEndEllipsis() const { return FEndEllipsis; }
+  void SetEndEllipsis(bool value);
+  TTextOrientationEh GetOrientation() const { return FOrientation; }
+  void SetOrientation(TTextOrientationEh value);
+  bool GetTitleButton() const { return FTitleButton; }
+  void SetTitleButton(bool value) { FTitleButton = value; }
+  bool GetToolTips() const { return FToolTips; }
+  void SetToolTips(bool value) { FToolTips = value; }
+  TAlignment DefaultAlignment() const;
+  TColor DefaultColor() const;
+  Q_INVOKABLE bool IsAlignmentStored() const { return FColorAssigned[1] && FAlignment != DefaultAlignment(); }
+  Q_INVOKABLE bool IsColorStored() const { return FColorAssigned[0] && FColor != DefaultColor(); }
+
+private:
+  TCustomVAZideRu* FGrid;
+  bool FColorAssigned[2] = {false, false};  // [0] colour, [1] alignment
+  TAlignment FAlignment = taLeftJustify;
+  TColor FColor = clBtnFace;
+  bool FEndEllipsis = false, FTitleButton = false, FToolTips = false;
+  TTextOrientationEh FOrientation = tohHorizontal;
+};
+
+class TColumnFooterDefValuesEh : public TPersistent {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(bool ToolTips READ GetToolTips WRITE SetToolTips)
+  Q_CLASSINFO("default:ToolTips", "False")
+public:
+  void Assign(TPersistent* source) override;
+  bool GetToolTips() const { return FToolTips; }
+  void SetToolTips(bool value) { FToolTips = value; }
+
+private:
+  bool FToolTips = false;
+};
+
+class TColumnDefValuesEh : public TPersistent {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(bool AlwaysShowEditButton READ GetAlwaysShowEditButton WRITE SetAlwaysShowEditButton)
+  Q_CLASSINFO("default:AlwaysShowEditButton", "False")
+  Q_PROPERTY(bool AutoDropDown READ GetAutoDropDown WRITE SetAutoDropDown)
+  Q_CLASSINFO("default:AutoDropDown", "False")
+  Q_PROPERTY(bool DblClickNextVal READ GetDblClickNextVal WRITE SetDblClickNextVal)
+  Q_CLASSINFO("default:DblClickNextVal", "False")
+  Q_PROPERTY(bool DropDownShowTitles READ GetDropDownShowTitles WRITE SetDropDownShowTitles)
+  Q_CLASSINFO("default:DropDownShowTitles", "False")
+  Q_PROPERTY(bool DropDownSizing READ GetDropDownSizing WRITE SetDropDownSizing)
+  Q_CLASSINFO("default:DropDownSizing", "False")
+  Q_PROPERTY(bool EndEllipsis READ GetEndEllipsis WRITE SetEndEllipsis)
+  Q_CLASSINFO("default:EndEllipsis", "False")
+  Q_PROPERTY(TColumnFooterDefValuesEh* Footer READ GetFooter WRITE SetFooter)
+  Q_PROPERTY(bool HighlightRequired READ GetHighlightRequired WRITE SetHighlightRequired)
+  Q_CLASSINFO("default:HighlightRequired", "False")
+  Q_PROPERTY(TTextLayout Layout READ GetLayout WRITE SetLayout)
+  Q_CLASSINFO("default:Layout", "tlTop")
+  Q_PROPERTY(TColumnTitleDefValuesEh* Title READ GetTitle WRITE SetTitle)
+  Q_PROPERTY(bool ToolTips READ GetToolTips WRITE SetToolTips)
+  Q_CLASSINFO("default:ToolTips", "False")
+public:
+  explicit TColumnDefValuesEh(TCustomVAZideRu* grid);
+  ~TColumnDefValuesEh() override;
+  void Assign(TPersistent* source) override;
+  TCustomVAZideRu* GetGrid() const { return FGrid; }
+  bool GetAlwaysShowEditButton() const { return FAlwaysShowEditButton; }
+  void SetAlwaysShowEditButton(bool value);
+  bool GetAutoDropDown() const { return FAutoDropDown; }
+  void SetAutoDropDown(bool value) { FAutoDropDown = value; }
+  bool GetDblClickNextVal() const { return FDblClickNextVal; }
+  void SetDblClickNextVal(bool value) { FDblClickNextVal = value; }
+  bool GetDropDownShowTitles() const { return FDropDownShowTitles; }
+  void SetDropDownShowTitles(bool value) { FDropDownShowTitles = value; }
+  bool GetDropDownSizing() const { return FDropDownSizing; }
+  void SetDropDownSizing(bool value) { FDropDownSizing = value; }
+  bool GetEndEllipsis() const { return FEndEllipsis; }
+  void SetEndEllipsis(bool value);
+  TColumnFooterDefValuesEh* GetFooter() const { return FFooter.get(); }
+  void SetFooter(TColumnFooterDefValuesEh* value) { FFooter->Assign(value); }
+  bool GetHighlightRequired() const { return FHighlightRequired; }
+  void SetHighlightRequired(bool value);
+  TTextLayout GetLayout() const { return FLayout; }
+  void SetLayout(TTextLayout value);
+  TColumnTitleDefValuesEh* GetTitle() const { return FTitle.get(); }
+  void SetTitle(TColumnTitleDefValuesEh* value) { FTitle->Assign(value); }
+  bool GetToolTips() const { return FToolTips; }
+  void SetToolTips(bool value) { FToolTips = value; }
+
+private:
+  void Repaint();
+  TCustomVAZideRu* FGrid;
+  std::unique_ptr<TColumnTitleDefValuesEh> FTitle;
+  std::unique_ptr<TColumnFooterDefValuesEh> FFooter;
+  bool FAlwaysShowEditButton = false, FAutoDropDown = false, FDblClickNextVal = false, FDropDownShowTitles = false,
+       FDropDownSizing = false, FEndEllipsis = false, FHighlightRequired = false, FToolTips = false;
+  TTextLayout FLayout = tlTop;
+};
+
+/// The column defaults as the grid publishes them.
+class TVAZideRuColumnDefValuesEh : public TColumnDefValuesEh {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  using TColumnDefValuesEh::TColumnDefValuesEh;
+};
+
+// ---- column satellites whose behaviour belongs to other parts of the grid ----
+
+/// The column's drop-down list settings (the lookup list of the in-cell editor).
+class TColumnDropDownBoxEh : public TPersistent {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(bool AutoFitColWidths READ GetAutoFitColWidths WRITE SetAutoFitColWidths)
+  Q_CLASSINFO("default:AutoFitColWidths", "True")
+  Q_PROPERTY(TDataSource* ListSource READ GetListSource WRITE SetListSource)
+  Q_PROPERTY(bool SortLocal READ GetSortLocal WRITE SetSortLocal)
+  Q_CLASSINFO("default:SortLocal", "False")
+  Q_PROPERTY(bool UseMultiTitle READ GetUseMultiTitle WRITE SetUseMultiTitle)
+  Q_CLASSINFO("default:UseMultiTitle", "False")
+public:
+  explicit TColumnDropDownBoxEh(TPersistent* owner) : FOwner(owner) {}
+  TPersistent* GetOwner() const override { return FOwner; }
+  void Assign(TPersistent* source) override;
+  bool GetAutoFitColWidths() const { return FAutoFitColWidths; }
+  void SetAutoFitColWidths(bool value) { FAutoFitColWidths = value; }
+  TDataSource* GetListSource() const { return FListSource; }
+  void SetListSource(TDataSource* value) { FListSource = value; }
+  bool GetSortLocal() const { return FSortLocal; }
+  void SetSortLocal(bool value) { FSortLocal = value; }
+  bool GetUseMultiTitle() const { return FUseMultiTitle; }
+  void SetUseMultiTitle(bool value) { FUseMultiTitle = value; }
+  // Settings published only by the lookup combo box's drop-down box.
+  bool GetAutoDrop() const { return FAutoDrop; }
+  void SetAutoDrop(bool value) { FAutoDrop = value; }
+  int GetRows() const { return FRows; }
+  void SetRows(int value) { FRows = value; }
+  bool GetShowTitles() const { return FShowTitles; }
+  void SetShowTitles(bool value) { FShowTitles = value; }
+  bool GetSizable() const { return FSizable; }
+  void SetSizable(bool value) { FSizable = value; }
+  int GetWidth() const { return FWidth; }
+  void SetWidth(int value) { FWidth = value; }
+
+private:
+  TPersistent* FOwner;
+  bool FAutoDrop = false, FAutoFitColWidths = true, FShowTitles = false, FSizable = false, FSortLocal = false,
+       FUseMultiTitle = false;
+  TDataSource* FListSource = nullptr;
+  int FRows = 7, FWidth = 0;
+};
+
+/// A column's in-title filter condition.
+class TSTColumnFilterEh : public TPersistent {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(String DataField READ GetDataField WRITE SetDataField)
+  Q_PROPERTY(String KeyField READ GetKeyField WRITE SetKeyField)
+  Q_PROPERTY(String ListField READ GetListField WRITE SetListField)
+  Q_PROPERTY(TDataSource* ListSource READ GetListSource WRITE SetListSource)
+  Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
+  Q_CLASSINFO("default:Visible", "True")
+public:
+  explicit TSTColumnFilterEh(TColumnEh* column) : FColumn(column) {}
+  TPersistent* GetOwner() const override;
+  void Assign(TPersistent* source) override;
+  String GetDataField() const { return FDataField; }
+  void SetDataField(const String& value) { FDataField = value; }
+  String GetKeyField() const { return FKeyField; }
+  void SetKeyField(const String& value) { FKeyField = value; }
+  String GetListField() const { return FListField; }
+  void SetListField(const String& value) { FListField = value; }
+  TDataSource* GetListSource() const { return FListSource; }
+  void SetListSource(TDataSource* value) { FListSource = value; }
+  bool GetVisible() const { return FVisible; }
+  void SetVisible(bool value);
+  /// The condition's text as typed; empty when the column filters nothing.
+  String GetExpressionStr() const { return FExpressionStr; }
+  void SetExpressionStr(const String& value) { FExpressionStr = value; }
+
+private:
+  TColumnEh* FColumn;
+  String FDataField, FKeyField, FListField, FExpressionStr;
+  TDataSource* FListSource = nullptr;
+  bool FVisible = true;
+};
+
+// ---- the column ----
+
+class TColumnEh : public TCollectionItem {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TColumnEh(TCollection* collection);
+  ~TColumnEh() override;
+  void Assign(TPersistent* source) override;
+  String GetDisplayName() const override;
+  void SetIndex(int value) override;
+
+  TCustomVAZideRu* GetGrid() const;
+  TField* GetField() const;
+  virtual void SetField(TField* value);
+  String GetFieldName() const { return FFieldName; }
+  void SetFieldName(const String& value);
+  TColumnEhType GetColumnType() const;
+  /// The text a data cell shows for the current record.
+  String DisplayText() const;
+  /// The text the in-cell editor starts from when the column is not a key list.
+  String EditText() const;
+  String GetEditText();
+  void SetEditText(const String& value);
+  String GetEditMask() const;
+  void UpdateDataValues(const String& text, const Variant& value, bool useText);
+  /// Steps the value (double click, keys): +1.0 steps forward, any other value backward.
+  /// Returns false when the cell refused the step.
+  bool SetNextFieldValue(double increment);
+  TCheckBoxState GetCheckboxState() const;
+  void SetCheckboxState(TCheckBoxState value);
+  int GetImageIndex() const;
+  bool CanModify(bool explicitEdit);
+  bool CanEditAcceptKey(Char key) const;
+  String GetAcceptableEditText(const String& text) const;
+  bool CanEditShow();
+  bool IsTabStop() const;
+  void FillColCellParams(TColCellParamsEh* params);
+  virtual void GetColCellParams(bool editMode, TColCellParamsEh* params);
+  /// Height the current record's text needs in this column (automatic row heights).
+  int CalcRowHeight();
+  int AllowableWidth(int width) const;
+  int FullWidth() const;
+  TColumnFooterEh* UsedFooter(int row) const;
+  void EnsureSumValue();
+  String GetName() const;
+  int DefaultWidth() const;
+  int GetAutoFitBaseWidth() const { return FAutoFitBaseWidth; }
+  void SetAutoFitBaseWidth(int value) { FAutoFitBaseWidth = value; }
+  bool GetWidthFixed() const { return FWidthFixed; }
+  void SetWidthFixed(bool value) { FWidthFixed = value; }
+  TColumnEhValues GetAssignedValues() const { return FAssignedValues; }
+  bool GetStored() const { return FStored; }
+  void SetStored(bool value) { FStored = value; }
+  virtual bool SeenPassthrough() const { return !FStored; }
+  void DropCachedField() { FField = nullptr; }
+  void ChangedColumn(bool allItems) { Changed(allItems); }
+  virtual void RestoreDefaults();
+
+  // overridable settings
+  TAlignment GetAlignment() const;
+  virtual void SetAlignment(TAlignment value);
+  TAlignment DefaultAlignment() const;
+  bool GetAlwaysShowEditButton() const;
+  void SetAlwaysShowEditButton(bool value);
+  bool GetAutoDropDown() const;
+  void SetAutoDropDown(bool value);
+  bool GetAutoFitColWidth() const { return FAutoFitColWidth; }
+  virtual void SetAutoFitColWidth(bool value);
+  TColumnButtonStyleEh GetButtonStyle() const { return FButtonStyle; }
+  void SetButtonStyle(TColumnButtonStyleEh value);
+  bool GetCheckboxes() const;
+  void SetCheckboxes(bool value);
+  TColor GetColor() const;
+  void SetColor(TColor value);
+  TColor DefaultColor() const;
+  bool GetDblClickNextVal() const;
+  void SetDblClickNextVal(bool value);
+  String GetDisplayFormat() const { return FDisplayFormat; }
+  void SetDisplayFormat(const String& value);
+  TColumnDropDownBoxEh* GetDropDownBox() const { return FDropDownBox.get(); }
+  void SetDropDownBox(TColumnDropDownBoxEh* value) { FDropDownBox->Assign(value); }
+  int GetDropDownRows() const { return FDropDownRows; }
+  void SetDropDownRows(int value) { FDropDownRows = value; }
+  bool GetDropDownShowTitles() const;
+  void SetDropDownShowTitles(bool value);
+  bool GetDropDownSizing() const;
+  void SetDropDownSizing(bool value);
+  TSpecRowEh* GetDropDownSpecRow() const { return FDropDownSpecRow.get(); }
+  void SetDropDownSpecRow(TSpecRowEh* value) { FDropDownSpecRow->Assign(value); }
+  int GetDropDownWidth() const { return FDropDownWidth; }
+  void SetDropDownWidth(int value);
+  TEditButtonsEh* GetEditButtons() const { return FEditButtons.get(); }
+  void SetEditButtons(TEditButtonsEh* value) { FEditButtons->Assign(value); }
+  String GetEditMaskProp() const { return FEditMask; }
+  void SetEditMask(const String& value);
+  bool GetEndEllipsis() const;
+  void SetEndEllipsis(bool value);
+  TFont* GetFont() const;
+  void SetFont(TFont* value);
+  TFont* DefaultFont() const;
+  TColumnFooterEh* GetFooter() const { return FFooter.get(); }
+  void SetFooter(TColumnFooterEh* value) { FFooter->Assign(value); }
+  TColumnFootersEh* GetFooters() const { return FFooters.get(); }
+  void SetFooters(TColumnFootersEh* value) { FFooters->Assign(value); }
+  bool GetHideDuplicates() const { return FHideDuplicates; }
+  virtual void SetHideDuplicates(bool value);
+  bool GetHighlightRequired() const;
+  virtual void SetHighlightRequired(bool value);
+  TCustomImageList* GetImageList() const { return FImageList; }
+  void SetImageList(TCustomImageList* value);
+  double GetIncrement() const { return FIncrement; }
+  void SetIncrement(double value) { FIncrement = value; }
+  TStrings* GetKeyList() const;
+  void SetKeyList(TStrings* value);
+  TTextLayout GetLayout() const;
+  void SetLayout(TTextLayout value);
+  String GetLookupDisplayFields() const;
+  virtual void SetLookupDisplayFields(const String& value);
+  int GetMaxWidth() const { return FMaxWidth; }
+  void SetMaxWidth(int value);
+  int GetMinWidth() const { return FMinWidth; }
+  void SetMinWidth(int value);
+  TMRUListEh* GetMRUList() const { return FMRUList.get(); }
+  void SetMRUList(TMRUListEh* value) { FMRUList->Assign(value); }
+  int GetNotInKeyListIndex() const { return FNotInKeyListIndex; }
+  void SetNotInKeyListIndex(int value);
+  TStrings* GetPickList() const;
+  void SetPickList(TStrings* value);
+  TPopupMenu* GetPopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TPopupMenu* value) { FPopupMenu = value; }
+  bool GetReadOnly() const;
+  virtual void SetReadOnly(bool value);
+  bool DefaultReadOnly() const;
+  bool GetShowImageAndText() const { return FShowImageAndText; }
+  void SetShowImageAndText(bool value);
+  TSTColumnFilterEh* GetSTFilter() const { return FSTFilter.get(); }
+  void SetSTFilter(TSTColumnFilterEh* value) { FSTFilter->Assign(value); }
+  int GetTag() const { return FTag; }
+  void SetTag(int value) { FTag = value; }
+  bool GetTextEditing() const;
+  void SetTextEditing(bool value);
+  TColumnTitleEh* GetTitle() const { return FTitle.get(); }
+  void SetTitle(TColumnTitleEh* value) { FTitle->Assign(value); }
+  bool GetToolTips() const;
+  void SetToolTips(bool value);
+  bool GetVisible() const { return FVisible; }
+  void SetVisible(bool value);
+  int GetWidth() const;
+  virtual void SetWidth(int value);
+  bool GetWordWrap() const;
+  virtual void SetWordWrap(bool value);
+  int GetInRowLinePos() const { return FInRowLinePos; }
+  void SetInRowLinePos(int value) { FInRowLinePos = value; }
+  int GetInRowLineHeight() const { return FInRowLineHeight; }
+  void SetInRowLineHeight(int value) { FInRowLineHeight = value; }
+
+  Q_INVOKABLE bool IsAlignmentStored() const;
+  Q_INVOKABLE bool IsAlwaysShowEditButtonStored() const;
+  Q_INVOKABLE bool IsAutoDropDownStored() const;
+  Q_INVOKABLE bool IsCheckboxesStored() const { return FAssignedValues.Contains(cvCheckboxes); }
+  Q_INVOKABLE bool IsColorStored() const;
+  Q_INVOKABLE bool IsDblClickNextValStored() const;
+  Q_INVOKABLE bool IsDropDownShowTitlesStored() const;
+  Q_INVOKABLE bool IsDropDownSizingStored() const;
+  Q_INVOKABLE bool IsEndEllipsisStored() const;
+  Q_INVOKABLE bool IsFontStored() const { return FAssignedValues.Contains(cvFont); }
+  Q_INVOKABLE bool IsHighlightRequiredStored() const;
+  Q_INVOKABLE bool IsIncrementStored() const { return FIncrement != 1.0; }
+  Q_INVOKABLE bool IsKeyListStored() const { return FKeyList && FKeyList->Count() > 0; }
+  Q_INVOKABLE bool IsLayoutStored() const;
+  Q_INVOKABLE bool IsLookupDisplayFieldsStored() const;
+  Q_INVOKABLE bool IsPickListStored() const { return FPickList && FPickList->Count() > 0; }
+  Q_INVOKABLE bool IsReadOnlyStored() const;
+  Q_INVOKABLE bool IsTextEditingStored() const;
+  Q_INVOKABLE bool IsToolTipsStored() const;
+  Q_INVOKABLE bool IsWidthStored() const;
+  Q_INVOKABLE bool IsWordWrapStored() const;
+
+  TColCellUpdateDataEventEh OnUpdateData;
+  TGetColCellParamsEventEh OnGetCellParams;
+  TNotInListEventEh OnNotInList;
+  TButtonClickEventEh OnEditButtonClick;
+  TButtonDownEventEh OnEditButtonDown;
+
+protected:
+  void DefineProperties(TFiler* filer) override;
+  virtual TColumnTitleEh* CreateTitle();
+  virtual TColumnFooterEh* CreateFooter();
+  virtual TColumnFootersEh* CreateFooters();
+  virtual TSTColumnFilterEh* CreateSTFilter();
+  virtual TEditButtonsEh* CreateEditButtons();
+
+private:
+  friend class TColumnTitleEh;
+  template <class T>
+  bool SetAssigned(TColumnEhValue member, T& store, const T& value, const T& defaultValue);
+  void FontChanged();
+  bool KeyListContainsText(int line, const String& text) const;
+  String FieldEditText() const;
+  TField* TargetField(bool& editable) const;
+
+  TColumnEhValues FAssignedValues;
+  TAlignment FAlignment = taLeftJustify;
+  TColor FColor = clWindow;
+  std::unique_ptr<TFont> FFont;
+  bool FReadOnly = false;
+  int FWidth = 0;
+  bool FWordWrap = false, FCheckboxes = false, FAlwaysShowEditButton = false, FEndEllipsis = false,
+       FAutoDropDown = false, FDblClickNextVal = false, FToolTips = false, FDropDownSizing = false,
+       FDropDownShowTitles = false, FHighlightRequired = false, FTextEditing = true;
+  TTextLayout FLayout = tlTop;
+  String FLookupDisplayFields;
+  mutable TField* FField = nullptr;
+  String FFieldName;
+  bool FStored = true;
+  int FAutoFitBaseWidth = 0;
+  bool FWidthFixed = false;
+  mutable std::unique_ptr<TStringList> FPickList, FKeyList;
+  std::unique_ptr<TColumnTitleEh> FTitle;
+  std::unique_ptr<TColumnFooterEh> FFooter;
+  std::unique_ptr<TColumnFootersEh> FFooters;
+  std::unique_ptr<TEditButtonsEh> FEditButtons;
+  std::unique_ptr<TSpecRowEh> FDropDownSpecRow;
+  std::unique_ptr<TColumnDropDownBoxEh> FDropDownBox;
+  std::unique_ptr<TMRUListEh> FMRUList;
+  std::unique_ptr<TSTColumnFilterEh> FSTFilter;
+  TColumnButtonStyleEh FButtonStyle = cbsAuto;
+  String FDisplayFormat, FEditMask;
+  int FDropDownRows = 7, FDropDownWidth = 0;
+  bool FHideDuplicates = false, FShowImageAndText = false, FVisible = true, FAutoFitColWidth = true;
+  TCustomImageList* FImageList = nullptr;
+  double FIncrement = 1.0;
+  int FMaxWidth = 0, FMinWidth = 0, FNotInKeyListIndex = -1, FTag = 0;
+  TPopupMenu* FPopupMenu = nullptr;
+  int FInRowLinePos = 0, FInRowLineHeight = 1;
+  bool FFontUpdating = false;
+};
+
+/// The persistent form of a column: publishes the column's settings for form resources.
+class TDBGridColumnEh : public TColumnEh {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(TAlignment Alignment READ GetAlignment WRITE SetAlignment)
+  Q_PROPERTY(bool AlwaysShowEditButton READ GetAlwaysShowEditButton WRITE SetAlwaysShowEditButton)
+  Q_PROPERTY(bool AutoDropDown READ GetAutoDropDown WRITE SetAutoDropDown)
+  Q_PROPERTY(bool AutoFitColWidth READ GetAutoFitColWidth WRITE SetAutoFitColWidth)
+  Q_CLASSINFO("default:AutoFitColWidth", "True")
+  Q_PROPERTY(TColumnButtonStyleEh ButtonStyle READ GetButtonStyle WRITE SetButtonStyle)
+  Q_CLASSINFO("default:ButtonStyle", "cbsAuto")
+  Q_PROPERTY(bool Checkboxes READ GetCheckboxes WRITE SetCheckboxes)
+  Q_PROPERTY(TColor Color READ GetColor WRITE SetColor)
+  Q_CLASSINFO("idents:Color", "TColor")
+  Q_PROPERTY(bool DblClickNextVal READ GetDblClickNextVal WRITE SetDblClickNextVal)
+  Q_PROPERTY(String DisplayFormat READ GetDisplayFormat WRITE SetDisplayFormat)
+  Q_PROPERTY(TColumnDropDownBoxEh* DropDownBox READ GetDropDownBox WRITE SetDropDownBox)
+  Q_PROPERTY(int DropDownRows READ GetDropDownRows WRITE SetDropDownRows)
+  Q_CLASSINFO("default:DropDownRows", "7")
+  Q_PROPERTY(bool DropDownShowTitles READ GetDropDownShowTitles WRITE SetDropDownShowTitles)
+  Q_PROPERTY(bool DropDownSizing READ GetDropDownSizing WRITE SetDropDownSizing)
+  Q_PROPERTY(TSpecRowEh* DropDownSpecRow READ GetDropDownSpecRow WRITE SetDropDownSpecRow)
+  Q_PROPERTY(int DropDownWidth READ GetDropDownWidth WRITE SetDropDownWidth)
+  Q_CLASSINFO("default:DropDownWidth", "0")
+  Q_PROPERTY(TEditButtonsEh* EditButtons READ GetEditButtons WRITE SetEditButtons)
+  Q_PROPERTY(String EditMask READ GetEditMaskProp WRITE SetEditMask)
+  Q_PROPERTY(bool EndEllipsis READ GetEndEllipsis WRITE SetEndEllipsis)
+  Q_PROPERTY(String FieldName READ GetFieldName WRITE SetFieldName)
+  Q_PROPERTY(TFont* Font READ GetFont WRITE SetFont)
+  Q_PROPERTY(TColumnFooterEh* Footer READ GetFooter WRITE SetFooter)
+  Q_PROPERTY(TColumnFootersEh* Footers READ GetFooters WRITE SetFooters)
+  Q_PROPERTY(bool HideDuplicates READ GetHideDuplicates WRITE SetHideDuplicates)
+  Q_CLASSINFO("default:HideDuplicates", "False")
+  Q_PROPERTY(bool HighlightRequired READ GetHighlightRequired WRITE SetHighlightRequired)
+  Q_PROPERTY(TCustomImageList* ImageList READ GetImageList WRITE SetImageList)
+  Q_PROPERTY(double Increment READ GetIncrement WRITE SetIncrement)
+  Q_PROPERTY(TStrings* KeyList READ GetKeyList WRITE SetKeyList)
+  Q_PROPERTY(TTextLayout Layout READ GetLayout WRITE SetLayout)
+  Q_PROPERTY(String LookupDisplayFields READ GetLookupDisplayFields WRITE SetLookupDisplayFields)
+  Q_PROPERTY(int MaxWidth READ GetMaxWidth WRITE SetMaxWidth)
+  Q_CLASSINFO("default:MaxWidth", "0")
+  Q_PROPERTY(int MinWidth READ GetMinWidth WRITE SetMinWidth)
+  Q_CLASSINFO("default:MinWidth", "0")
+  Q_PROPERTY(TMRUListEh* MRUList READ GetMRUList WRITE SetMRUList)
+  Q_PROPERTY(int NotInKeyListIndex READ GetNotInKeyListIndex WRITE SetNotInKeyListIndex)
+  Q_CLASSINFO("default:NotInKeyListIndex", "-1")
+  Q_PROPERTY(TStrings* PickList READ GetPickList WRITE SetPickList)
+  Q_PROPERTY(TPopupMenu* PopupMenu READ GetPopupMenu WRITE SetPopupMenu)
+  Q_PROPERTY(bool ReadOnly READ GetReadOnly WRITE SetReadOnly)
+  Q_PROPERTY(bool ShowImageAndText READ GetShowImageAndText WRITE SetShowImageAndText)
+  Q_CLASSINFO("default:ShowImageAndText", "False")
+  Q_PROPERTY(TSTColumnFilterEh* STFilter READ GetSTFilter WRITE SetSTFilter)
+  Q_PROPERTY(int Tag READ GetTag WRITE SetTag)
+  Q_CLASSINFO("default:Tag", "0")
+  Q_PROPERTY(bool TextEditing READ GetTextEditing WRITE SetTextEditing)
+  Q_PROPERTY(TColumnTitleEh* Title READ GetTitle WRITE SetTitle)
+  Q_PROPERTY(bool ToolTips READ GetToolTips WRITE SetToolTips)
+  Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
+  Q_CLASSINFO("default:Visible", "True")
+  Q_PROPERTY(int Width READ GetWidth WRITE SetWidth)
+  Q_PROPERTY(bool WordWrap READ GetWordWrap WRITE SetWordWrap)
+  Q_PROPERTY(TNotInListEventEh OnNotInList READ GetOnNotInList WRITE SetOnNotInList)
+  Q_PROPERTY(TColCellUpdateDataEventEh OnUpdateData READ GetOnUpdateData WRITE SetOnUpdateData)
+  Q_PROPERTY(TGetColCellParamsEventEh OnGetCellParams READ GetOnGetCellParams WRITE SetOnGetCellParams)
+public:
+  explicit TDBGridColumnEh(TCollection* collection) : TColumnEh(collection) {}
+  STATION_EVENT_ACCESSORS(TNotInListEventEh, OnNotInList)
+  STATION_EVENT_ACCESSORS(TColCellUpdateDataEventEh, OnUpdateData)
+  TGetColCellParamsEventEh GetOnGetCellParams() const { return OnGetCellParams; }
+  void SetOnGetCellParams(const TGetColCellParamsEventEh& value);
+};
+
+/// A list of columns that does not own them.
+class TColumnsEhList {
+public:
+  int Count() const { return int(FItems.size()); }
+  TColumnEh* GetColumn(int index) const { return FItems.at(index); }
+  void SetColumn(int index, TColumnEh* value) { FItems.at(index) = value; }
+  TColumnEh* operator[](int index) const { return FItems.at(index); }
+  void Add(TColumnEh* column) { FItems.push_back(column); }
+  void Clear() { FItems.clear(); }
+  int IndexOf(TColumnEh* column) const;
+  void Remove(TColumnEh* column);
+  void Exchange(int a, int b) { std::swap(FItems.at(a), FItems.at(b)); }
+
+private:
+  std::vector<TColumnEh*> FItems;
+};
+
+class TDBGridColumnsEh : public TCollection {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  TDBGridColumnsEh(TCustomVAZideRu* grid, TCollectionItemClass itemClass);
+  TColumnEh* Add() { return static_cast<TColumnEh*>(TCollection::Add()); }
+  TColumnEh* GetColumn(int index) const { return static_cast<TColumnEh*>(TCollection::GetItem(index)); }
+  TColumnEh* operator[](int index) const { return GetColumn(index); }
+  void SetColumn(int index, TColumnEh* value) { TCollection::SetItem(index, value); }
+  TCustomVAZideRu* GetGrid() const { return FGrid; }
+  TDBGridColumnsState GetState() const;
+  void SetState(TDBGridColumnsState value);
+  void Assign(TPersistent* source) override;
+  void AddAllColumns(bool deleteExisting);
+  void RebuildColumns() { AddAllColumns(true); }
+  void RestoreDefaults();
+  /// Adds a default column (one the grid made from the dataset's fields).
+  TColumnEh* InternalAdd();
+  void ActiveChanged();
+  bool ExistFooterValueType(TFooterValueType valueType) const;
+  TColumnEh* FindColumnByName(const String& name) const;
+  void GetColumnNames(TStrings* strings) const;
+  TColumnEh* GetNextTabColumn(TColumnEh* column, bool forward) const;
+  TColumnEh* GetFirstTabColumn() const;
+  TColumnEh* GetLastTabColumn() const;
+  /// The collection in the class library's component format (a TColumnsWrapper around it).
+  void SaveToStream(TStream* stream);
+  void LoadFromStream(TStream* stream);
+  void SaveToFile(const String& fileName);
+  void LoadFromFile(const String& fileName);
+  TColumnEh* GetCurrentColumnRef() const { return FCurrentColumn; }
+  void SetCurrentColumnRef(TColumnEh* value) { FCurrentColumn = value; }
+
+protected:
+  void Update(TCollectionItem* item) override;
+
+private:
+  TCustomVAZideRu* FGrid;
+  TColumnEh* FCurrentColumn = nullptr;
+};
+
+/// The root object a column collection is streamed under.
+class TColumnsWrapper : public TComponent {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(TDBGridColumnsEh* Columns READ GetColumns WRITE SetColumns)
+public:
+  explicit TColumnsWrapper(TComponent* aOwner = nullptr) : TComponent(aOwner) {}
+  TDBGridColumnsEh* GetColumns() const { return FColumns; }
+  void SetColumns(TDBGridColumnsEh* value);
+  /// The collection the wrapper streams (not owned).
+  void BindColumns(TDBGridColumnsEh* value) { FColumns = value; }
+
+private:
+  TDBGridColumnsEh* FColumns = nullptr;
+};
+
+// ---- the data link ----
+
+class TGridDataLinkEh : public TDataLink {
+public:
+  explicit TGridDataLinkEh(TCustomVAZideRu* grid);
+  ~TGridDataLinkEh() override;
+  void AddMapping(const String& fieldName);
+  void ClearMapping();
+  int GetMappedIndex(int colIndex) const;
+  TField* GetFields(int colIndex) const;
+  bool GetDefaultFields() const;
+  int GetFieldCount() const { return int(FFieldMap.size()); }
+  bool GetSparseMap() const { return FSparseMap; }
+  void SetSparseMap(bool value) { FSparseMap = value; }
+  void Modified() { FModified = true; }
+  bool GetModified() const { return FModified; }
+  void Reset();
+  bool GetInUpdateData() const { return FInUpdateData; }
+  TBookmark GetLastBookmark() const { return FLastBookmark; }
+  /// The record object current at the last activation, data change or scroll (memory-table view).
+  TObject* GetLastRecObject() const { return FLastRecObject; }
+  /// Test hook: the largest map the link accepts (the real limit is 0x0FFFFFFF entries).
+  static int MaxMapSize;
+
+protected:
+  void ActiveChanged() override;
+  void DataSetChanged() override;
+  void DataSetScrolled(int distance) override;
+  void FocusControl(TField** field) override;
+  void EditingChanged() override;
+  void LayoutChanged() override;
+  void RecordChanged(TField* field) override;
+  void UpdateData() override;
+
+private:
+  void StoreBookmark();
+  TCustomVAZideRu* FGrid;
+  std::vector<int> FFieldMap;
+  bool FInUpdateData = false;
+  bool FSparseMap = false;
+  bool FModified = false;
+  TBookmark FLastBookmark;
+  TObject* FLastRecObject = nullptr;
+};
+
+// ---- the grid's sum list ----
+
+class TVAZideRuSumList : public TDBSumListProducer {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(bool Active READ GetActive WRITE SetActive)
+  Q_CLASSINFO("default:Active", "False")
+  Q_PROPERTY(bool ExternalRecalc READ GetExternalRecalc WRITE SetExternalRecalc)
+  Q_CLASSINFO("default:ExternalRecalc", "False")
+  Q_PROPERTY(bool VirtualRecords READ GetVirtualRecords WRITE SetVirtualRecords)
+  Q_CLASSINFO("default:VirtualRecords", "False")
+public:
+  explicit TVAZideRuSumList(TCustomVAZideRu* grid);
+  void SetDataSetEvents() override;
+  void ReturnEvents() override;
+
+private:
+  TCustomVAZideRu* FGrid;
+};
+
+// ---- settings objects the grid owns ----
+
+enum TRowPanelNavigationTypeEh { rpntUpToDownPriorityEh, rpntLeftToRightPriorityEh, rpntRowToRowEh, rpntCellToCellEh };
+
+class TGridRowPanelEh : public TPersistent {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(bool Active READ GetActive WRITE SetActive)
+  Q_CLASSINFO("default:Active", "False")
+  Q_PROPERTY(TRowPanelNavigationTypeEh NavKeysNavigationType READ GetNavKeysNavigationType WRITE
+                 SetNavKeysNavigationType)
+  Q_CLASSINFO("default:NavKeysNavigationType", "rpntRowToRowEh")
+  Q_PROPERTY(TRowPanelNavigationTypeEh TabNavigationType READ GetTabNavigationType WRITE SetTabNavigationType)
+  Q_CLASSINFO("default:TabNavigationType", "rpntUpToDownPriorityEh")
+public:
+  explicit TGridRowPanelEh(TCustomVAZideRu* grid) : FGrid(grid) {}
+  TPersistent* GetOwner() const override;
+  void Assign(TPersistent* source) override;
+  bool GetActive() const { return FActive; }
+  void SetActive(bool value);
+  TRowPanelNavigationTypeEh GetNavKeysNavigationType() const { return FNavKeys; }
+  void SetNavKeysNavigationType(TRowPanelNavigationTypeEh value) { FNavKeys = value; }
+  TRowPanelNavigationTypeEh GetTabNavigationType() const { return FTabNav; }
+  void SetTabNavigationType(TRowPanelNavigationTypeEh value) { FTabNav = value; }
+  /// Pixel width and height of a record's panel (laid out by the row-panel part of the grid).
+  int GetGridWidth() const { return FGridWidth; }
+  void SetGridWidth(int value) { FGridWidth = value; }
+  int GetGridHeight() const { return FGridHeight; }
+  void SetGridHeight(int value) { FGridHeight = value; }
+
+private:
+  TCustomVAZideRu* FGrid;
+  bool FActive = false;
+  TRowPanelNavigationTypeEh FNavKeys = rpntRowToRowEh, FTabNav = rpntUpToDownPriorityEh;
+  int FGridWidth = 0, FGridHeight = 0;
+};
+
+class TRowDetailPanelEh : public TPersistent {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(bool Active READ GetActive WRITE SetActive)
+  Q_CLASSINFO("default:Active", "False")
+  Q_PROPERTY(TColor Color READ GetColor WRITE SetColor)
+  Q_CLASSINFO("idents:Color", "TColor")
+  Q_PROPERTY(int Height READ GetHeight WRITE SetHeight)
+  Q_CLASSINFO("default:Height", "120")
+  Q_PROPERTY(bool ParentColor READ GetParentColor WRITE SetParentColor)
+  Q_CLASSINFO("default:ParentColor", "False")
+  Q_PROPERTY(TBorderStyle BorderStyle READ GetBorderStyle WRITE SetBorderStyle)
+  Q_CLASSINFO("default:BorderStyle", "bsSingle")
+  Q_PROPERTY(int Width READ GetWidth WRITE SetWidth)
+  Q_CLASSINFO("default:Width", "0")
+public:
+  TRowDetailPanelEh(TCustomVAZideRu* grid, TColor initialColor) : FGrid(grid), FColor(initialColor) {}
+  TPersistent* GetOwner() const override;
+  /// Copies Active only.
+  void Assign(TPersistent* source) override;
+  bool GetActive() const { return FActive; }
+  void SetActive(bool value) { FActive = value; }
+  TColor GetColor() const { return FColor; }
+  void SetColor(TColor value) { FColor = value; }
+  bool GetParentColor() const { return FParentColor; }
+  void SetParentColor(bool value) { FParentColor = value; }
+  TBorderStyle GetBorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle value) { FBorderStyle = value; }
+  int GetHeight() const { return FHeight; }
+  void SetHeight(int value) { FHeight = value; }
+  int GetWidth() const { return FWidth; }
+  void SetWidth(int value) { FWidth = value; }
+  /// The panel is open on the current row (run time only).
+  bool GetVisible() const { return FVisible; }
+  void SetVisible(bool value) { FVisible = value; }
+  Q_INVOKABLE bool IsColorStored() const { return !FParentColor; }
+
+private:
+  TCustomVAZideRu* FGrid;
+  bool FActive = false, FVisible = false, FParentColor = false;
+  TColor FColor;
+  TBorderStyle FBorderStyle = bsSingle;
+  int FHeight = 120, FWidth = 0;
+};
+
+/// The control that holds a record's detail panel; the grid makes exactly one, named
+/// "RowDetailData", and form resources load the panel's children into it.
+class TRowDetailPanelControlEh : public TCustomControl {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TRowDetailPanelControlEh(TComponent* aOwner);
+};
+
+enum TSTFilterLocationEh { stflUnderTitleFilterEh, stflInTitleFilterEh };
+
+class TSTVAZideRuFilter : public TPersistent {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(bool InstantApply READ GetInstantApply WRITE SetInstantApply)
+  Q_PROPERTY(bool Local READ GetLocal WRITE SetLocal)
+  Q_CLASSINFO("default:Local", "False")
+  Q_PROPERTY(TSTFilterLocationEh Location READ GetLocation WRITE SetLocation)
+  Q_CLASSINFO("default:Location", "stflUnderTitleFilterEh")
+  Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
+  Q_CLASSINFO("default:Visible", "False")
+public:
+  explicit TSTVAZideRuFilter(TCustomVAZideRu* grid) : FGrid(grid) {}
+  TPersistent* GetOwner() const override;
+  /// Copies Visible and Local.
+  void Assign(TPersistent* source) override;
+  /// Follows Local until written.
+  bool GetInstantApply() const { return FInstantApplyAssigned ? FInstantApply : FLocal; }
+  void SetInstantApply(bool value) {
+    FInstantApply = value;
+    FInstantApplyAssigned = true;
+  }
+  bool GetLocal() const { return FLocal; }
+  void SetLocal(bool value) { FLocal = value; }
+  TSTFilterLocationEh GetLocation() const { return FLocation; }
+  void SetLocation(TSTFilterLocationEh value);
+  bool GetVisible() const { return FVisible; }
+  void SetVisible(bool value);
+  Q_INVOKABLE bool IsInstantApplyStored() const { return FInstantApplyAssigned; }
+
+private:
+  TCustomVAZideRu* FGrid;
+  bool FInstantApply = false, FInstantApplyAssigned = false, FLocal = false, FVisible = false;
+  TSTFilterLocationEh FLocation = stflUnderTitleFilterEh;
+};
+
+class TVAZideRuSelection : public TPersistent {
+public:
+  explicit TVAZideRuSelection(TCustomVAZideRu* grid) : FGrid(grid) {}
+  TCustomVAZideRu* GetGrid() const { return FGrid; }
+  TVAZideRuSelectionType GetSelectionType() const { return FSelectionType; }
+  void SetSelectionType(TVAZideRuSelectionType value) { FSelectionType = value; }
+  void Clear() { FSelectionType = gstNon; }
+  void LinkActive(bool) {}
+
+private:
+  TCustomVAZideRu* FGrid;
+  TVAZideRuSelectionType FSelectionType = gstNon;
+};
+
+enum TScrollBarVisibleModeEh { sbAlwaysShowEh, sbNeverShowEh, sbAutoShowEh };
+
+class TVAZideRuScrollBar : public TPersistent {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(TScrollBar* ExtScrollBar READ GetExtScrollBar WRITE SetExtScrollBar)
+  Q_PROPERTY(bool Tracking READ GetTracking WRITE SetTracking)
+  Q_CLASSINFO("default:Tracking", "True")
+  Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
+  Q_CLASSINFO("default:Visible", "True")
+public:
+  TVAZideRuScrollBar(TCustomVAZideRu* grid, TScrollBarKind kind) : FGrid(grid), FKind(kind) {}
+  TPersistent* GetOwner() const override;
+  void Assign(TPersistent* source) override;
+  TScrollBarKind GetKind() const { return FKind; }
+  TScrollBar* GetExtScrollBar() const { return FExtScrollBar; }
+  void SetExtScrollBar(TScrollBar* value) { FExtScrollBar = value; }
+  bool GetTracking() const { return FTracking; }
+  void SetTracking(bool value) { FTracking = value; }
+  /// Shown at all: the visibility mode is not "never".
+  bool GetVisible() const { return FVisibleMode != sbNeverShowEh; }
+  void SetVisible(bool value);
+  TScrollBarVisibleModeEh GetVisibleMode() const { return FVisibleMode; }
+  void SetVisibleMode(TScrollBarVisibleModeEh value);
+  /// Scrolling moves by pixels instead of whole rows or columns.
+  bool GetSmoothStep() const { return FSmoothStep; }
+  void SetSmoothStep(bool value);
+  virtual void SmoothStepChanged() {}
+
+protected:
+  TCustomVAZideRu* FGrid;
+  TScrollBarKind FKind;
+  TScrollBar* FExtScrollBar = nullptr;
+  bool FTracking = true;
+  TScrollBarVisibleModeEh FVisibleMode = sbAutoShowEh;
+  bool FSmoothStep = false;
+};
+
+class THorzVAZideRuScrollBar : public TVAZideRuScrollBar {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(bool SmoothStep READ GetSmoothStep WRITE SetSmoothStep)
+  Q_CLASSINFO("default:SmoothStep", "True")
+public:
+  explicit THorzVAZideRuScrollBar(TCustomVAZideRu* grid) : TVAZideRuScrollBar(grid, sbHorizontal) {
+    FSmoothStep = true;
+  }
+};
+
+class TVertVAZideRuScrollBar : public TVAZideRuScrollBar {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(bool SmoothStep READ GetSmoothStep WRITE SetSmoothStep)
+  Q_CLASSINFO("default:SmoothStep", "False")
+  Q_PROPERTY(TScrollBarVisibleModeEh VisibleMode READ GetVisibleMode WRITE SetVisibleMode)
+  Q_CLASSINFO("default:VisibleMode", "sbAutoShowEh")
+  Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible STORED false)
+public:
+  explicit TVertVAZideRuScrollBar(TCustomVAZideRu* grid) : TVAZideRuScrollBar(grid, sbVertical) {}
+};
+
+class TVAZideRuIndicatorTitle : public TPersistent {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(TPopupMenu* DropdownMenu READ GetDropdownMenu WRITE SetDropdownMenu)
+  Q_PROPERTY(bool ShowDropDownSign READ GetShowDropDownSign WRITE SetShowDropDownSign)
+  Q_CLASSINFO("default:ShowDropDownSign", "False")
+  Q_PROPERTY(bool TitleButton READ GetTitleButton WRITE SetTitleButton)
+  Q_CLASSINFO("default:TitleButton", "False")
+  Q_PROPERTY(bool UseGlobalMenu READ GetUseGlobalMenu WRITE SetUseGlobalMenu)
+  Q_CLASSINFO("default:UseGlobalMenu", "True")
+public:
+  explicit TVAZideRuIndicatorTitle(TCustomVAZideRu* grid) : FGrid(grid) {}
+  TPersistent* GetOwner() const override;
+  void Assign(TPersistent* source) override;
+  TPopupMenu* GetDropdownMenu() const { return FDropdownMenu; }
+  void SetDropdownMenu(TPopupMenu* value) { FDropdownMenu = value; }
+  bool GetShowDropDownSign() const { return FShowDropDownSign; }
+  void SetShowDropDownSign(bool value) { FShowDropDownSign = value; }
+  bool GetTitleButton() const { return FTitleButton; }
+  void SetTitleButton(bool value) { FTitleButton = value; }
+  bool GetUseGlobalMenu() const { return FUseGlobalMenu; }
+  void SetUseGlobalMenu(bool value) { FUseGlobalMenu = value; }
+
+private:
+  TCustomVAZideRu* FGrid;
+  TPopupMenu* FDropdownMenu = nullptr;
+  bool FShowDropDownSign = false, FTitleButton = false, FUseGlobalMenu = true;
+};
+
+class TVAZideRuDataGroupsEh : public TPersistent {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(bool Active READ GetActive WRITE SetActive)
+  Q_CLASSINFO("default:Active", "False")
+  Q_PROPERTY(bool GroupPanelVisible READ GetGroupPanelVisible WRITE SetGroupPanelVisible)
+  Q_CLASSINFO("default:GroupPanelVisible", "False")
+public:
+  explicit TVAZideRuDataGroupsEh(TCustomVAZideRu* grid) : FGrid(grid) {}
+  TPersistent* GetOwner() const override;
+  void Assign(TPersistent* source) override;
+  bool GetActive() const { return FActive; }
+  void SetActive(bool value) { FActive = value; }
+  bool GetGroupPanelVisible() const { return FGroupPanelVisible; }
+  void SetGroupPanelVisible(bool value) { FGroupPanelVisible = value; }
+  /// Grouping works: active with at least one grouping level (levels come with grouping).
+  bool IsGroupingWorks() const { return false; }
+
+private:
+  TCustomVAZideRu* FGrid;
+  bool FActive = false, FGroupPanelVisible = false;
+};
+
+// ---- the multi-level title tree ----
+
+class THeadTreeNode : public TObject {
+public:
+  THeadTreeNode();
+  THeadTreeNode(const String& aText, int aWidth, int aHeight);
+  ~THeadTreeNode() override;
+  THeadTreeNode* Add(THeadTreeNode* after, const String& aText, int aWidth, int aHeight);
+  THeadTreeNode* AddChild(THeadTreeNode* node, const String& aText, int aWidth, int aHeight);
+  bool Find(THeadTreeNode* node);
+  int GetLevel(THeadTreeNode* node);
+  void FreeAllChild();
+  void Union(THeadTreeNode* from, THeadTreeNode* to, int aHeight, const String& aText);
+  void DoForAllNode(const std::function<void(THeadTreeNode*)>& proc);
+
+  THeadTreeNode* Child = nullptr;
+  THeadTreeNode* Next = nullptr;
+  THeadTreeNode* Host = nullptr;
+  String Text;
+  int Height = 0, Width = 0;
+  int SortMarkerIndent = 0;
+  int VLineWidth = 0;
+  TColumnEh* Column = nullptr;
+  bool Painted = false;
+};
+
+// ---- the grid ----
+
+class TCustomVAZideRu : public TCustomGridEh, public IMTEventReceiverEh {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TCustomVAZideRu(TComponent* aOwner);
+  TCustomVAZideRu(TComponent* aOwner, int dummy);
+  ~TCustomVAZideRu() override;
+
+  // -- properties --
+  TVAZideRuAllowedOperations GetAllowedOperations() const { return FAllowedOperations; }
+  void SetAllowedOperations(TVAZideRuAllowedOperations value) { FAllowedOperations = value; }
+  TVAZideRuAllowedSelections GetAllowedSelections() const { return FAllowedSelections; }
+  void SetAllowedSelections(TVAZideRuAllowedSelections value) { FAllowedSelections = value; }
+  bool GetAutoFitColWidths() const { return FAutoFitColWidths; }
+  void SetAutoFitColWidths(bool value);
+  TColumnDefValuesEh* GetColumnDefValues() const { return FColumnDefValues.get(); }
+  void SetColumnDefValues(TColumnDefValuesEh* value) { FColumnDefValues->Assign(value); }
+  TDBGridColumnsEh* GetColumns() const { return FColumns.get(); }
+  void SetColumns(TDBGridColumnsEh* value) { FColumns->Assign(value); }
+  int GetContraColCount() const { return FContraColCountSetting; }
+  void SetContraColCount(int value);
+  TVAZideRuDataGroupsEh* GetDataGrouping() const { return FDataGrouping.get(); }
+  void SetDataGrouping(TVAZideRuDataGroupsEh* value) { FDataGrouping->Assign(value); }
+  TDataSource* GetDataSource() const { return FDataLink->GetDataSource(); }
+  void SetDataSource(TDataSource* value);
+  bool GetDrawGraphicData() const { return FDrawGraphicData; }
+  void SetDrawGraphicData(bool value);
+  bool GetDrawMemoText() const { return FDrawMemoText; }
+  void SetDrawMemoText(bool value);
+  TVAZideRuEditActions GetEditActions() const { return FEditActions; }
+  void SetEditActions(TVAZideRuEditActions value) { FEditActions = value; }
+  TEditButtonsShowOptionsEh GetEditButtonsShowOptions() const { return FEditButtonsShowOptions; }
+  void SetEditButtonsShowOptions(TEditButtonsShowOptionsEh value);
+  TColor GetEvenRowColor() const { return FEvenRowColor; }
+  void SetEvenRowColor(TColor value);
+  TColor GetOddRowColor() const { return FOddRowColor; }
+  void SetOddRowColor(TColor value);
+  TColor GetFooterColor() const { return FFooterColor; }
+  void SetFooterColor(TColor value);
+  TFont* GetFooterFont() const { return FFooterFont.get(); }
+  void SetFooterFont(TFont* value) { FFooterFont->Assign(value); }
+  int GetFooterRowCount() const { return FFooterRowCount; }
+  void SetFooterRowCount(int value);
+  int GetFrozenCols() const { return FFrozenCols; }
+  void SetFrozenCols(int value);
+  TVAZideRuScrollBar* GetHorzScrollBar() const { return FHorzScrollBar.get(); }
+  void SetHorzScrollBar(TVAZideRuScrollBar* value) { FHorzScrollBar->Assign(value); }
+  TVAZideRuScrollBar* GetVertScrollBar() const { return FVertScrollBar.get(); }
+  void SetVertScrollBar(TVAZideRuScrollBar* value) { FVertScrollBar->Assign(value); }
+  TVAZideRuIndicatorTitle* GetIndicatorTitle() const { return FIndicatorTitle.get(); }
+  void SetIndicatorTitle(TVAZideRuIndicatorTitle* value) { FIndicatorTitle->Assign(value); }
+  int GetMinAutoFitWidth() const { return FMinAutoFitWidth; }
+  void SetMinAutoFitWidth(int value);
+  TDBGridOptions GetOptions() const { return FOptions; }
+  void SetOptions(TDBGridOptions value);
+  TVAZideRuOptions GetOptionsEh() const { return FOptionsEh; }
+  void SetOptionsEh(TVAZideRuOptions value);
+  bool GetReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool value);
+  TRowDetailPanelEh* GetRowDetailPanel() const { return FRowDetailPanel.get(); }
+  void SetRowDetailPanel(TRowDetailPanelEh* value) { FRowDetailPanel->Assign(value); }
+  TRowDetailPanelControlEh* GetRowDetailPanelControl() const { return FRowDetailPanelControl; }
+  int GetRowHeight() const { return FRowHeight; }
+  void SetRowHeight(int value);
+  int GetRowLines() const { return FRowLines; }
+  void SetRowLines(int value);
+  TGridRowPanelEh* GetRowPanel() const { return FRowPanel.get(); }
+  void SetRowPanel(TGridRowPanelEh* value) { FRowPanel->Assign(value); }
+  bool GetRowSizingAllowed() const { return FRowSizingAllowed; }
+  void SetRowSizingAllowed(bool value);
+  bool GetSortLocal() const { return FSortLocal; }
+  void SetSortLocal(bool value) { FSortLocal = value; }
+  TSTVAZideRuFilter* GetSTFilter() const { return FSTFilter.get(); }
+  void SetSTFilter(TSTVAZideRuFilter* value) { FSTFilter->Assign(value); }
+  TVAZideRuSumList* GetSumList() const { return FSumList.get(); }
+  void SetSumList(TVAZideRuSumList* value) { FSumList->Assign(value); }
+  TFont* GetTitleFont() const { return FTitleFont.get(); }
+  void SetTitleFont(TFont* value) { FTitleFont->Assign(value); }
+  int GetTitleHeight() const { return FTitleHeight; }
+  void SetTitleHeight(int value);
+  int GetTitleLines() const { return FTitleLines; }
+  void SetTitleLines(int value);
+  TCustomImageList* GetTitleImages() const { return FTitleImages; }
+  void SetTitleImages(TCustomImageList* value);
+  bool GetUseMultiTitle() const { return FUseMultiTitle; }
+  void SetUseMultiTitle(bool value);
+  int GetVTitleMargin() const { return FVTitleMargin; }
+  void SetVTitleMargin(int value);
+  int GetHTitleMargin() const { return FHTitleMargin; }
+  void SetHTitleMargin(int value);
+  Q_INVOKABLE bool IsColumnsStored() const { return FColumns->GetState() == csCustomized; }
+  Q_INVOKABLE bool IsEvenRowColorStored() const { return FEvenRowColorAssigned; }
+  Q_INVOKABLE bool IsOddRowColorStored() const { return FOddRowColorAssigned; }
+
+  // -- state readers --
+  TGridDataLinkEh* GetDataLink() const { return FDataLink.get(); }
+  TColumnsEhList* GetVisibleColumns() const { return FVisibleColumns.get(); }
+  TColumnsEhList* GetSortMarkedColumns() const { return FSortMarkedColumns.get(); }
+  TVAZideRuSelection* GetSelection() const { return FSelection.get(); }
+  TBMListEh* GetBookmarkList() const { return FBookmarkList.get(); }
+  THeadTreeNode* GetHeadTreeRoot() const { return FHeadTree.get(); }
+  TColCellParamsEh* GetCellParams() const { return FColCellParams.get(); }
+  int GetIndicatorOffset() const { return FIndicatorOffset; }
+  int GetDefaultDataRowHeight() const { return FStdDefaultRowHeight; }
+  int GetTitleRowHeight() const { return FTitleRowHeight; }
+  int GetEditButtonWidth() const { return FEditButtonWidth; }
+  int GetEditButtonHeight() const { return FEditButtonHeight; }
+  int GetTitleTextExtraHeight() const { return FTitleTextExtraHeight; }
+  int GetIndicatorWidth() const { return FIndicatorWidth; }
+  int GetLayoutLockCount() const { return FLayoutLock; }
+  int GetUpdateLockCount() const { return FUpdateLock; }
+  bool GetInLayout() const { return FLayoutLock > 0; }
+  /// A deferred relayout is queued for the window.
+  bool GetLayoutMessagePending() { return PeekMessage(WM_DEFERLAYOUTEH, WM_DEFERLAYOUTEH, false); }
+  bool GetMultiLineRows() const { return FMultiLineRows; }
+  bool GetAllDataRowHeightsNeedRecompute() const { return FAllDataRowHeightsNeedRecompute; }
+  int GetLastVisibleRawColumn() const { return FLastVisibleRawColumn; }
+  String GetGridEditText() const { return FEditText; }
+  Variant GetGridEditValue() const { return FEditValue; }
+  void SetGridEditValue(const Variant& value) { FEditValue = value; }
+  bool GetLinkLayoutRunning() const { return FInLinkLayout; }
+  bool IsLoading() const { return InState(csLoading); }
+  bool IsDestroying() const { return InState(csDestroying); }
+
+  // -- update and layout locking --
+  void BeginUpdate();
+  void EndUpdate();
+  void BeginLayout();
+  void EndLayout();
+  void CancelLayout();
+  bool AcquireLayoutLock();
+  void DeferLayout();
+  virtual void LayoutChanged();
+  /// Runs the relayout (only EndLayout at the outermost level calls it).
+  void InternalLayout();
+
+  // -- columns, rows and fields --
+  int RawToDataColumn(int aCol) const;
+  int DataToRawColumn(int aCol) const;
+  int DataRowCount() const { return GetRowCount() - GetTopDataOffset(); }
+  void SetRowCount(int value);
+  void SetCol(int value);
+  bool ValidFieldIndex(int colIndex) const { return FDataLink->GetMappedIndex(colIndex) >= 0; }
+  TField* GetSelectedField() const;
+  void SetSelectedField(TField* value);
+  int GetSelectedIndex() const;
+  void SetSelectedIndex(int value);
+  TColumnEh* GetCurrentColumn() const;
+  void SaveBookmark();
+  void RestoreBookmark();
+  bool CanEditModifyColumn(int index);
+  virtual bool CanEditModifyText();
+  /// Writes the grid's edit text into the current field through the current column.
+  void UpdateData();
+  void SetGridEditText(const String& value) { FEditText = value; }
+
+  // -- layout --
+  virtual int GetTitleRows() const;
+  virtual int GetSubTitleRows() const;
+  int GetTopDataOffset() const { return GetTitleRows() + GetSubTitleRows(); }
+  virtual bool IndicatorColVisible() const;
+  virtual bool IsUseMultiTitle() const;
+  int CalcIndicatorColWidth();
+  int CalcStdDefaultRowHeight();
+  virtual void SetColumnAttributes();
+  TRect DataRect();
+  TGridRect DataBox();
+  int ColWidthToCellWidth(TColumnEh* column, int width) const;
+  int CellWidthToColWidth(TColumnEh* column, int width) const;
+  int GetExtraFirstColumnWidth() const { return FExtraFirstColumnWidth; }
+  THeadTreeNode* GetColumnTitleNode(int index) const;
+  int SetChildTreeHeight(THeadTreeNode* node);
+
+  // -- the memory-table view --
+  void CheckIMemTable();
+  bool MemTableSupport() const { return FIntMemTable != nullptr; }
+  bool ViewScroll() const { return FIntMemTable != nullptr; }
+  IMemTableEh* GetMemTable() const { return FIntMemTable; }
+  bool GetMemTableSwitch() const { return FMemTableSwitch; }
+  void SetMemTableSwitch(bool value) { FMemTableSwitch = value; CheckIMemTable(); }
+  void MTViewDataEvent(int rowNum, TMTViewEventTypeEh event, int oldRowNum) override;
+  void MTUpdateRowCount();
+  void MTScroll(int distance);
+  void FetchRecordsInView();
+  void MTUpdateTopRow();
+  int SafeMoveTop(int aRow, bool onlyCalc);
+  void MTWMVScroll(TWMVScroll& message);
+  void MTUpdateVertScrollBar();
+  void InstantReadRecordEnter(int dataRowNum);
+  void InstantReadRecordLeave();
+  int InstantReadRecordCount();
+  bool IsCurrentRow(int dataRowNum);
+  int DataRowToRecNo(int dataRowNum);
+  virtual int CalcRowForCurRecordHeight();
+  virtual int CalcRowDataRowHeight(int dataRowNum);
+  virtual void UpdateDataRowHeight(int dataRowNum);
+  virtual void UpdateAllGridDataRowHeights();
+  virtual void UpdateAllDataRowHeights();
+  virtual void DataGroupsVisibleChanged();
+  /// Whether any row may differ from the default data row height (automatic row heights,
+  /// a row-height handler, a row detail panel or grouping); when none can, no row is measured.
+  bool RowsMayDifferInHeight() const;
+
+  // -- following the dataset --
+  virtual void LinkActive(bool value);
+  virtual void DataChanged();
+  virtual void Scroll(int distance);
+  virtual void UpdateActive();
+  virtual void UpdateRowCount();
+  virtual void UpdateScrollBar();
+  virtual void RecordChanged(TField* field);
+  virtual void EditingChanged();
+  virtual bool AcquireFocus();
+  virtual bool CanEditorMode();
+  virtual bool DeletePrompt();
+  virtual void CellClick(TColumnEh* column);
+  virtual void TitleClick(TColumnEh* column);
+  virtual void ColEnter();
+  virtual void ColExit();
+  virtual void DefineFieldMap();
+  virtual TDBGridColumnsEh* CreateColumns();
+  virtual TColumnDefValuesEh* CreateColumnDefValues();
+  virtual TVAZideRuScrollBar* CreateScrollBar(TScrollBarKind kind);
+  virtual bool ExtendedScrolling();
+  virtual void DoSortMarkingChanged();
+  virtual bool CheckTitleButton(int aCol, bool& enabled);
+  virtual void DoTitleClick(int aCol, TColumnEh* column);
+  /// Fills the field list the columns collection builds its columns from.
+  virtual void GetDatasetFieldList(std::vector<TField*>& fieldList);
+  /// The grid's sort-marked columns rebuilt from the titles.
+  void RebuildSortMarkedColumns();
+  /// Vertical scroll-bar values last given to the window: min, max, page, position.
+  struct TVertBarState {
+    int Min = 0, Max = 0, Page = 0, Pos = 0;
+  };
+  TVertBarState GetVertBarState() const { return FVertBar; }
+  /// The sum list's notifications (values changed, before and after a complete pass).
+  void SumListChanged();
+  void SumListRecalcAll();
+  void SumListAfterRecalcAll();
+
+  // -- editor hooks of the base grid --
+  bool CanEditAcceptKey(Char key) override;
+  bool CanEditModify() override;
+  bool CanEditShow() override;
+  String GetEditText(int aCol, int aRow) override;
+  void SetEditText(int aCol, int aRow, const String& value) override;
+  String GetEditMask(int aCol, int aRow) override;
+  int GetEditLimit() override;
+  void ShowEditor() override;
+  void HideEditor() override;
+
+  // -- painting hooks (bodies in the painting part of the grid) --
+  virtual void DrawDataCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
+  virtual void DrawTitleCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
+  virtual void DrawIndicatorCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
+  virtual void DrawFooterCell(int dataCol, int row, const TRect& aRect, TGridDrawState aState);
+  virtual void DrawSubTitleCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
+  /// The text a footer cell shows.
+  virtual String GetFooterValue(int row, TColumnEh* column);
+
+  TDataSet* GetDataSet() const;
+
+  // events
+  TNotifyEvent OnColEnter, OnColExit, OnColWidthsChanged, OnSortMarkingChanged, OnSumListAfterRecalcAll,
+      OnSumListRecalcAll, OnSelectionChanged, OnApplyFilter, OnEditButtonClick;
+  TVAZideRuClickEvent OnCellClick, OnTitleClick;
+  TGetVAZideRuRowHeightEvent OnGetRowHeight;
+  TCheckTitleEhBtnEvent OnCheckButton;
+  TTitleEhClickEvent OnTitleBtnClick;
+  TMovedEventEh OnColumnMoved;
+  STATION_EVENT_ACCESSORS(TNotifyEvent, OnColEnter)
+  STATION_EVENT_ACCESSORS(TNotifyEvent, OnColExit)
+  STATION_EVENT_ACCESSORS(TNotifyEvent, OnColWidthsChanged)
+  STATION_EVENT_ACCESSORS(TNotifyEvent, OnSortMarkingChanged)
+  STATION_EVENT_ACCESSORS(TGetVAZideRuRowHeightEvent, OnGetRowHeight)
+
+  void Notification(TComponent* aComponent, TOperation operation) override;
+  void Loaded() override;
+  /// Form scaling by M/D: fonts of titles, footers and columns, and column widths by running
+  /// sums so that the total scales exactly.
+  virtual void ChangeScale(int m, int d);
+
+protected:
+  void DrawCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) override;
+  void ColWidthsChanged() override;
+  void RowHeightsChanged() override;
+  void TopLeftChanged() override;
+  void ColumnMoved(int fromIndex, int toIndex) override;
+  void Dispatch(TMessage& message) override;
+  void WMVScroll(TWMVScroll& message) override;
+  void WMSize(TWMSize& message) override;
+  void DefineProperties(TFiler* filer) override;
+  void GetChildren(const TGetChildProc& proc, TComponent* root) override;
+  void CheckDrawCellBorder(int aCol, int aRow, TGridCellBorderTypeEh borderType, bool& isDraw,
+                           TColor& borderColor, bool& isExtent) override;
+  void UpdateColumnResizeOptions(TDBGridOptions oldOptions);
+  void SetVertScrollInfo(int min, int max, int page, int pos);
+  /// The canvas cells are painted on: the paint's own canvas while the grid paints.
+  TCanvas* CellCanvas() { return FPaintCanvas ? FPaintCanvas : GetCanvas(); }
+
+private:
+  friend class TGridDataLinkEh;
+  friend class TColumnEh;
+  friend class TDBGridColumnsEh;
+  void Construct();
+  void TitleFontChanged();
+  void FooterFontChanged();
+  void CalcFrozenAndFixed();
+  void AutoFitColumns();
+  void CreateFieldTree();
+
+  // data model
+  TVAZideRuAllowedOperations FAllowedOperations{alopInsertEh, alopUpdateEh, alopDeleteEh, alopAppendEh};
+  TVAZideRuAllowedSelections FAllowedSelections{gstRecordBookmarks, gstRectangle, gstColumns, gstAll};
+  bool FAutoFitColWidths = false;
+  int FContraColCountSetting = 0;
+  bool FDrawGraphicData = false, FDrawMemoText = false;
+  TVAZideRuEditActions FEditActions;
+  TEditButtonsShowOptionsEh FEditButtonsShowOptions;
+  TColor FEvenRowColor = clWindow, FOddRowColor = clWindow;
+  bool FEvenRowColorAssigned = false, FOddRowColorAssigned = false;
+  TColor FFooterColor = clWindow;
+  int FFooterRowCount = 0;
+  int FFrozenCols = 0;
+  int FMinAutoFitWidth = 0;
+  TDBGridOptions FOptions;
+  TVAZideRuOptions FOptionsEh;
+  bool FReadOnly = false;
+  int FRowHeight = 0, FRowLines = 0;
+  bool FRowSizingAllowed = false;
+  bool FSortLocal = false;
+  int FTitleHeight = 0, FTitleLines = 0;
+  TCustomImageList* FTitleImages = nullptr;
+  bool FUseMultiTitle = false;
+  int FVTitleMargin = 10, FHTitleMargin = 0;
+
+  // internal state
+  int FIndicatorOffset = 1;
+  int FUpdateLock = 0, FLayoutLock = 0;
+  bool FInLinkLayout = false;
+  String FEditText;
+  Variant FEditValue;
+  int FStdDefaultRowHeight = 0, FTitleRowHeight = 0, FEditButtonWidth = 0, FEditButtonHeight = 0;
+  int FTitleTextExtraHeight = 4;
+  int FIndicatorWidth = 0;
+  TGridCoord FOldTopLeft{0, 0};
+  TBookmark FSavedBookmark;
+  int FSavedDistance = 0;
+  // In the memory-table view a bookmark is a view position; the saved record is kept as the
+  // record itself, with its view row followed through the table's row events (never read
+  // through the pointer, which a delete may free).
+  TObject* FSavedRec = nullptr;
+  int FSavedRecRow = -1;
+  int FSavedRecViewCount = 0;
+  void FollowSavedRecord(int rowNum, TMTViewEventTypeEh event, int oldRowNum);
+  bool FAllDataRowHeightsNeedRecompute = false;
+  bool FMultiLineRows = false;
+  int FExtraFirstColumnWidth = 0;
+  int FLastVisibleRawColumn = 0;
+  bool FIndicatorChanged = false;
+  bool FSumListRecalcing = false;
+  bool FChangingFonts = false;
+  bool FDummyConstructed = false;
+  std::vector<THeadTreeNode*> FLeafFieldArr;
+  TVertBarState FVertBar{-1, -1, -1, -1};
+
+  // memory-table view
+  IMemTableEh* FIntMemTable = nullptr;
+  TComponent* FIntMemTableComponent = nullptr;
+  bool FMemTableSwitch = true;
+  int FInstantReadSavedRow = -1;
+  bool FGridDrivenMove = false;
+  bool FInGroupJump = false;
+  bool FInFetchRecordsInView = false;
+
+  // owned objects
+  std::unique_ptr<TGridRowPanelEh> FRowPanel;
+  std::unique_ptr<TColumnDefValuesEh> FColumnDefValues;
+  std::unique_ptr<TDBGridColumnsEh> FColumns;
+  std::unique_ptr<TColumnsEhList> FVisibleColumns;
+  std::unique_ptr<TGridDataLinkEh> FDataLink;
+  std::unique_ptr<TFont> FTitleFont;
+  std::unique_ptr<TBMListEh> FBookmarkList;
+  std::unique_ptr<THeadTreeNode> FHeadTree;
+  std::unique_ptr<TVAZideRuSumList> FSumList;
+  std::unique_ptr<TVAZideRuScrollBar> FHorzScrollBar, FVertScrollBar;
+  std::unique_ptr<TColumnsEhList> FSortMarkedColumns;
+  std::unique_ptr<TVAZideRuSelection> FSelection;
+  std::unique_ptr<TFont> FFooterFont;
+  std::unique_ptr<TColCellParamsEh> FColCellParams;
+  std::unique_ptr<TSTVAZideRuFilter> FSTFilter;
+  std::unique_ptr<TVAZideRuIndicatorTitle> FIndicatorTitle;
+  std::unique_ptr<TFont> FIndicatorFont;
+  std::unique_ptr<TVAZideRuDataGroupsEh> FDataGrouping;
+  std::unique_ptr<TRowDetailPanelEh> FRowDetailPanel;
+  TRowDetailPanelControlEh* FRowDetailPanelControl = nullptr;
+};
+
+/// The data grid of forms: publishes the grid's properties and events.
+class TVAZideRu : public TCustomVAZideRu {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(TVAZideRuAllowedOperations AllowedOperations READ GetAllowedOperations WRITE SetAllowedOperations)
+  Q_CLASSINFO("default:AllowedOperations", "[alopInsertEh,alopUpdateEh,alopDeleteEh,alopAppendEh]")
+  Q_PROPERTY(TVAZideRuAllowedSelections AllowedSelections READ GetAllowedSelections WRITE SetAllowedSelections)
+  Q_CLASSINFO("default:AllowedSelections", "[gstRecordBookmarks,gstRectangle,gstColumns,gstAll]")
+  Q_PROPERTY(bool AutoFitColWidths READ GetAutoFitColWidths WRITE SetAutoFitColWidths)
+  Q_CLASSINFO("default:AutoFitColWidths", "False")
+  Q_PROPERTY(TColumnDefValuesEh* ColumnDefValues READ GetColumnDefValues WRITE SetColumnDefValues)
+  Q_PROPERTY(TDBGridColumnsEh* Columns READ GetColumns WRITE SetColumns)
+  Q_PROPERTY(int ContraColCount READ GetContraColCount WRITE SetContraColCount)
+  Q_CLASSINFO("default:ContraColCount", "0")
+  Q_PROPERTY(TVAZideRuDataGroupsEh* DataGrouping READ GetDataGrouping WRITE SetDataGrouping)
+  Q_PROPERTY(TDataSource* DataSource READ GetDataSource WRITE SetDataSource)
+  Q_PROPERTY(bool DrawGraphicData READ GetDrawGraphicData WRITE SetDrawGraphicData)
+  Q_CLASSINFO("default:DrawGraphicData", "False")
+  Q_PROPERTY(bool DrawMemoText READ GetDrawMemoText WRITE SetDrawMemoText)
+  Q_CLASSINFO("default:DrawMemoText", "False")
+  Q_PROPERTY(TVAZideRuEditActions EditActions READ GetEditActions WRITE SetEditActions)
+  Q_CLASSINFO("default:EditActions", "[]")
+  Q_PROPERTY(TEditButtonsShowOptionsEh EditButtonsShowOptions READ GetEditButtonsShowOptions WRITE
+                 SetEditButtonsShowOptions)
+  Q_CLASSINFO("default:EditButtonsShowOptions", "[]")
+  Q_PROPERTY(TColor EvenRowColor READ GetEvenRowColor WRITE SetEvenRowColor)
+  Q_CLASSINFO("idents:EvenRowColor", "TColor")
+  Q_PROPERTY(TColor FixedColor READ GetFixedColor WRITE SetFixedColor)
+  Q_CLASSINFO("default:FixedColor", "clBtnFace")
+  Q_CLASSINFO("idents:FixedColor", "TColor")
+  Q_PROPERTY(bool Flat READ GetFlat WRITE SetFlat)
+  Q_PROPERTY(TColor FooterColor READ GetFooterColor WRITE SetFooterColor)
+  Q_CLASSINFO("default:FooterColor", "clWindow")
+  Q_CLASSINFO("idents:FooterColor", "TColor")
+  Q_PROPERTY(TFont* FooterFont READ GetFooterFont WRITE SetFooterFont)
+  Q_PROPERTY(int FooterRowCount READ GetFooterRowCount WRITE SetFooterRowCount)
+  Q_CLASSINFO("default:FooterRowCount", "0")
+  Q_PROPERTY(int FrozenCols READ GetFrozenCols WRITE SetFrozenCols)
+  Q_CLASSINFO("default:FrozenCols", "0")
+  Q_PROPERTY(TVAZideRuScrollBar* HorzScrollBar READ GetHorzScrollBar WRITE SetHorzScrollBar)
+  Q_PROPERTY(TVAZideRuIndicatorTitle* IndicatorTitle READ GetIndicatorTitle WRITE SetIndicatorTitle)
+  Q_PROPERTY(int MinAutoFitWidth READ GetMinAutoFitWidth WRITE SetMinAutoFitWidth)
+  Q_CLASSINFO("default:MinAutoFitWidth", "0")
+  Q_PROPERTY(TColor OddRowColor READ GetOddRowColor WRITE SetOddRowColor)
+  Q_CLASSINFO("idents:OddRowColor", "TColor")
+  Q_PROPERTY(TDBGridOptions Options READ GetOptions WRITE SetOptions)
+  Q_CLASSINFO("default:Options", "[dgEditing,dgTitles,dgIndicator,dgColumnResize,dgColLines,dgRowLines,dgTabs,"
+                                 "dgConfirmDelete,dgCancelOnExit]")
+  Q_PROPERTY(TVAZideRuOptions OptionsEh READ GetOptionsEh WRITE SetOptionsEh)
+  Q_CLASSINFO("default:OptionsEh", "[dghFixed3D,dghHighlightFocus,dghClearSelection,dghDialogFind,dghColumnResize,"
+                                   "dghColumnMove,dghExtendVertLines]")
+  Q_PROPERTY(bool ReadOnly READ GetReadOnly WRITE SetReadOnly)
+  Q_CLASSINFO("default:ReadOnly", "False")
+  Q_PROPERTY(TRowDetailPanelEh* RowDetailPanel READ GetRowDetailPanel WRITE SetRowDetailPanel)
+  Q_PROPERTY(int RowHeight READ GetRowHeight WRITE SetRowHeight)
+  Q_CLASSINFO("default:RowHeight", "0")
+  Q_PROPERTY(int RowLines READ GetRowLines WRITE SetRowLines)
+  Q_CLASSINFO("default:RowLines", "0")
+  Q_PROPERTY(TGridRowPanelEh* RowPanel READ GetRowPanel WRITE SetRowPanel)
+  Q_PROPERTY(bool RowSizingAllowed READ GetRowSizingAllowed WRITE SetRowSizingAllowed)
+  Q_CLASSINFO("default:RowSizingAllowed", "False")
+  Q_PROPERTY(bool SortLocal READ GetSortLocal WRITE SetSortLocal)
+  Q_CLASSINFO("default:SortLocal", "False")
+  Q_PROPERTY(TSTVAZideRuFilter* STFilter READ GetSTFilter WRITE SetSTFilter)
+  Q_PROPERTY(TVAZideRuSumList* SumList READ GetSumList WRITE SetSumList)
+  Q_PROPERTY(TFont* TitleFont READ GetTitleFont WRITE SetTitleFont)
+  Q_PROPERTY(int TitleHeight READ GetTitleHeight WRITE SetTitleHeight)
+  Q_CLASSINFO("default:TitleHeight", "0")
+  Q_PROPERTY(TCustomImageList* TitleImages READ GetTitleImages WRITE SetTitleImages)
+  Q_PROPERTY(int TitleLines READ GetTitleLines WRITE SetTitleLines)
+  Q_CLASSINFO("default:TitleLines", "0")
+  Q_PROPERTY(bool UseMultiTitle READ GetUseMultiTitle WRITE SetUseMultiTitle)
+  Q_CLASSINFO("default:UseMultiTitle", "False")
+  Q_PROPERTY(TVAZideRuScrollBar* VertScrollBar READ GetVertScrollBar WRITE SetVertScrollBar)
+  Q_PROPERTY(int VTitleMargin READ GetVTitleMargin WRITE SetVTitleMargin)
+  Q_CLASSINFO("default:VTitleMargin", "10")
+  Q_PROPERTY(TNotifyEvent OnColEnter READ GetOnColEnter WRITE SetOnColEnter)
+  Q_PROPERTY(TNotifyEvent OnColExit READ GetOnColExit WRITE SetOnColExit)
+  Q_PROPERTY(TNotifyEvent OnColWidthsChanged READ GetOnColWidthsChanged WRITE SetOnColWidthsChanged)
+  Q_PROPERTY(TNotifyEvent OnSortMarkingChanged READ GetOnSortMarkingChanged WRITE SetOnSortMarkingChanged)
+public:
+  explicit TVAZideRu(TComponent* aOwner = nullptr) : TCustomVAZideRu(aOwner) {}
+};
+
+/// Registers the grid's classes, enumerations and sets for form resources.
+void RegisterVAZideRuClasses();

@@ -1,0 +1,276 @@
+// The settings objects a data grid owns and streams whose behaviour lives in other parts of the
+// grid (row panel, row detail panel, in-title filter, scroll bars, indicator title, grouping,
+// the column drop-down box and filter), the grid's cell-painting hooks, and the registration
+// of the unit's classes for form resources.
+#include "classes/ClassRegistry.h"
+#include "classes/PropertyRegistry.h"
+#include "grid/VAZideRu.h"
+#include "system/Format.h"
+#include "system/ScopeGuard.h"
+
+// ---- settings objects ----
+
+TPersistent* TGridRowPanelEh::GetOwner() const { return FGrid; }
+void TGridRowPanelEh::SetActive(bool value) {
+  if (value == FActive) return;
+  FActive = value;
+  if (FGrid) FGrid->LayoutChanged();
+}
+void TGridRowPanelEh::Assign(TPersistent* source) {
+  auto* s = dynamic_cast<TGridRowPanelEh*>(source);
+  if (!s) return TPersistent::Assign(source);
+  SetActive(s->FActive);
+}
+
+TPersistent* TRowDetailPanelEh::GetOwner() const { return FGrid; }
+void TRowDetailPanelEh::Assign(TPersistent* source) {
+  auto* s = dynamic_cast<TRowDetailPanelEh*>(source);
+  if (!s) return TPersistent::Assign(source);
+  FActive = s->FActive;
+}
+
+TRowDetailPanelControlEh::TRowDetailPanelControlEh(TComponent* aOwner) : TCustomControl(aOwner) {}
+
+TPersistent* TSTVAZideRuFilter::GetOwner() const { return FGrid; }
+void TSTVAZideRuFilter::SetLocation(TSTFilterLocationEh value) {
+  if (value == FLocation) return;
+  FLocation = value;
+  if (FGrid) FGrid->LayoutChanged();
+}
+void TSTVAZideRuFilter::SetVisible(bool value) {
+  if (value == FVisible) return;
+  FVisible = value;
+  if (FGrid) FGrid->LayoutChanged();
+}
+void TSTVAZideRuFilter::Assign(TPersistent* source) {
+  auto* s = dynamic_cast<TSTVAZideRuFilter*>(source);
+  if (!s) return TPersistent::Assign(source);
+  FLocal = s->FLocal;
+  SetVisible(s->FVisible);
+}
+
+TPersistent* TVAZideRuScrollBar::GetOwner() const { return FGrid; }
+void TVAZideRuScrollBar::SetVisible(bool value) {
+  if (value == GetVisible()) return;
+  SetVisibleMode(value ? sbAutoShowEh : sbNeverShowEh);
+}
+void TVAZideRuScrollBar::SetSmoothStep(bool value) {
+  if (value == FSmoothStep) return;
+  FSmoothStep = value;
+  SmoothStepChanged();
+  if (FGrid) FGrid->LayoutChanged();
+}
+void TVAZideRuScrollBar::SetVisibleMode(TScrollBarVisibleModeEh value) {
+  if (value == FVisibleMode) return;
+  FVisibleMode = value;
+  if (FGrid) FGrid->LayoutChanged();
+}
+void TVAZideRuScrollBar::Assign(TPersistent* source) {
+  auto* s = dynamic_cast<TVAZideRuScrollBar*>(source);
+  if (!s) return TPersistent::Assign(source);
+  FTracking = s->FTracking;
+  FExtScrollBar = s->FExtScrollBar;
+  SetSmoothStep(s->FSmoothStep);
+  SetVisibleMode(s->FVisibleMode);
+}
+
+TPersistent* TVAZideRuIndicatorTitle::GetOwner() const { return FGrid; }
+void TVAZideRuIndicatorTitle::Assign(TPersistent* source) {
+  auto* s = dynamic_cast<TVAZideRuIndicatorTitle*>(source);
+  if (!s) return TPersistent::Assign(source);
+  FDropdownMenu = s->FDropdownMenu;
+  FShowDropDownSign = s->FShowDropDownSign;
+  FTitleButton = s->FTitleButton;
+  FUseGlobalMenu = s->FUseGlobalMenu;
+}
+
+TPersistent* TVAZideRuDataGroupsEh::GetOwner() const { return FGrid; }
+void TVAZideRuDataGroupsEh::Assign(TPersistent* source) {
+  auto* s = dynamic_cast<TVAZideRuDataGroupsEh*>(source);
+  if (!s) return TPersistent::Assign(source);
+  FActive = s->FActive;
+  FGroupPanelVisible = s->FGroupPanelVisible;
+}
+
+void TColumnDropDownBoxEh::Assign(TPersistent* source) {
+  auto* s = dynamic_cast<TColumnDropDownBoxEh*>(source);
+  if (!s) return TPersistent::Assign(source);
+  FAutoDrop = s->FAutoDrop;
+  FAutoFitColWidths = s->FAutoFitColWidths;
+  FRows = s->FRows;
+  FWidth = s->FWidth;
+  FSizable = s->FSizable;
+  FShowTitles = s->FShowTitles;
+  FUseMultiTitle = s->FUseMultiTitle;
+  FSortLocal = s->FSortLocal;
+  FListSource = s->FListSource;
+}
+
+TPersistent* TSTColumnFilterEh::GetOwner() const { return FColumn; }
+void TSTColumnFilterEh::SetVisible(bool value) {
+  FVisible = value;
+  if (FColumn) FColumn->ChangedColumn(false);
+}
+void TSTColumnFilterEh::Assign(TPersistent* source) {
+  auto* s = dynamic_cast<TSTColumnFilterEh*>(source);
+  if (!s) return TPersistent::Assign(source);
+  FDataField = s->FDataField;
+  FKeyField = s->FKeyField;
+  FListField = s->FListField;
+  FListSource = s->FListSource;
+  FVisible = s->FVisible;
+  FExpressionStr = s->FExpressionStr;
+  if (FColumn) FColumn->ChangedColumn(false);
+}
+
+// ---- painting hooks ----
+
+void TCustomVAZideRu::DrawCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) {
+  int titleRows = GetTitleRows();
+  if (aRow >= GetRowCount()) {
+    DrawFooterCell(RawToDataColumn(aCol), aRow - GetRowCount(), aRect, aState);
+    return;
+  }
+  if (aCol < FIndicatorOffset) {
+    DrawIndicatorCell(aCol, aRow, aRect, aState);
+    return;
+  }
+  if (aRow < titleRows) {
+    DrawTitleCell(aCol, aRow, aRect, aState);
+    return;
+  }
+  if (aRow < GetTopDataOffset()) {
+    DrawSubTitleCell(aCol, aRow, aRect, aState);
+    return;
+  }
+  DrawDataCell(aCol, aRow, aRect, aState);
+}
+
+// The plain look below stands until the painting part of the grid overrides these hooks: each
+// cell is filled and shows its text on one line.
+namespace {
+void PlainCell(TCanvas* c, const TRect& r, TColor back, const String& text) {
+  c->GetBrush()->SetColor(back);
+  c->FillRect(r);
+  TRect t = r;
+  t.Left += 2;
+  c->DrawText(text, t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+}
+}  // namespace
+
+void TCustomVAZideRu::DrawDataCell(int aCol, int aRow, const TRect& aRect, TGridDrawState) {
+  int dataCol = RawToDataColumn(aCol);
+  TColumnEh* col = (dataCol >= 0 && dataCol < FColumns->GetCount()) ? FColumns->GetColumn(dataCol) : nullptr;
+  TCanvas* c = CellCanvas();
+  String text;
+  TColor back = col ? col->GetColor() : GetColor();
+  int dataRow = aRow - GetTopDataOffset();
+  if (col && FDataLink->GetActive() && dataRow < InstantReadRecordCount()) {
+    InstantReadRecordEnter(dataRow);
+    auto leave = Finally([&] { InstantReadRecordLeave(); });
+    c->GetFont()->Assign(col->GetFont());
+    text = col->DisplayText();
+  }
+  PlainCell(c, aRect, back, text);
+}
+
+void TCustomVAZideRu::DrawTitleCell(int aCol, int, const TRect& aRect, TGridDrawState) {
+  int dataCol = RawToDataColumn(aCol);
+  TColumnEh* col = (dataCol >= 0 && dataCol < FColumns->GetCount()) ? FColumns->GetColumn(dataCol) : nullptr;
+  TCanvas* c = CellCanvas();
+  c->GetFont()->Assign(col ? col->GetTitle()->GetFont() : FTitleFont.get());
+  PlainCell(c, aRect, col ? col->GetTitle()->GetColor() : GetFixedColor(), col ? col->GetTitle()->GetCaption() : String());
+}
+
+void TCustomVAZideRu::DrawIndicatorCell(int, int, const TRect& aRect, TGridDrawState) {
+  PlainCell(CellCanvas(), aRect, GetFixedColor(), String());
+}
+
+void TCustomVAZideRu::DrawSubTitleCell(int, int, const TRect& aRect, TGridDrawState) {
+  PlainCell(CellCanvas(), aRect, GetColor(), String());
+}
+
+void TCustomVAZideRu::DrawFooterCell(int dataCol, int row, const TRect& aRect, TGridDrawState) {
+  TColumnEh* col = (dataCol >= 0 && dataCol < FColumns->GetCount()) ? FColumns->GetColumn(dataCol) : nullptr;
+  TCanvas* c = CellCanvas();
+  c->GetFont()->Assign(FFooterFont.get());
+  PlainCell(c, aRect, FFooterColor, col ? GetFooterValue(row, col) : String());
+}
+
+String TCustomVAZideRu::GetFooterValue(int row, TColumnEh* column) {
+  TColumnFooterEh* f = column->UsedFooter(row);
+  switch (f->GetValueType()) {
+    case fvtSum:
+    case fvtAvg:
+    case fvtCount: {
+      Variant v = f->GetSumValue();
+      if (v.IsNull()) return String();
+      double d = v.ToDouble();
+      if (!f->GetDisplayFormat().isEmpty()) return FormatFloat(f->GetDisplayFormat(), d);
+      if (f->GetValueType() == fvtCount) return FormatFloat(QStringLiteral("0"), d);
+      TField* fld = column->GetField();
+      if (auto* n = dynamic_cast<TNumericField*>(fld); n && !n->GetDisplayFormat().isEmpty())
+        return FormatFloat(n->GetDisplayFormat(), d);
+      return FloatToStr(d);
+    }
+    case fvtFieldValue: {
+      TDataSet* ds = GetDataSet();
+      if (!ds || !FDataLink->GetActive()) return String();
+      TField* fld = ds->FindField(f->GetFieldName().isEmpty() ? column->GetFieldName() : f->GetFieldName());
+      return fld ? fld->GetDisplayText() : String();
+    }
+    case fvtStaticText: return f->GetValue();
+    case fvtNon: break;
+  }
+  return String();
+}
+
+// ---- registration ----
+
+void RegisterVAZideRuClasses() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterToolCtrlsEhClasses();
+  RegisterDBSumLstClasses();
+  RegisterEnumNames<TDBGridOption>({"dgEditing", "dgAlwaysShowEditor", "dgTitles", "dgIndicator", "dgColumnResize",
+                                    "dgColLines", "dgRowLines", "dgTabs", "dgRowSelect", "dgAlwaysShowSelection",
+                                    "dgConfirmDelete", "dgCancelOnExit", "dgMultiSelect"});
+  RegisterSetNames<TDBGridOption>({"dgEditing", "dgAlwaysShowEditor", "dgTitles", "dgIndicator", "dgColumnResize",
+                                   "dgColLines", "dgRowLines", "dgTabs", "dgRowSelect", "dgAlwaysShowSelection",
+                                   "dgConfirmDelete", "dgCancelOnExit", "dgMultiSelect"});
+  RegisterSetNames<TVAZideRuOption>(
+      {"dghFixed3D", "dghFrozen3D", "dghFooter3D", "dghData3D", "dghResizeWholeRightPart", "dghHighlightFocus",
+       "dghClearSelection", "dghFitRowHeightToText", "dghAutoSortMarking", "dghMultiSortMarking", "dghEnterAsTab",
+       "dghTraceColSizing", "dghIncSearch", "dghPreferIncSearch", "dghRowHighlight", "dghDblClickOptimizeColWidth",
+       "dghDialogFind", "dghRecordMoving", "dghShowRecNo", "dghColumnResize", "dghColumnMove", "dghAutoFitRowHeight",
+       "dghHotTrack", "dghExtendVertLines"});
+  RegisterSetNames<TVAZideRuAllowedOperation>({"alopInsertEh", "alopUpdateEh", "alopDeleteEh", "alopAppendEh"});
+  RegisterSetNames<TVAZideRuSelectionType>({"gstRecordBookmarks", "gstRectangle", "gstColumns", "gstAll", "gstNon"});
+  RegisterSetNames<TVAZideRuEditAction>({"geaCutEh", "geaCopyEh", "geaPasteEh", "geaDeleteEh", "geaSelectAllEh"});
+  RegisterSetNames<TEditButtonsShowOptionEh>({"sebShowOnlyForCurCellEh", "sebShowOnlyForCurRowEh",
+                                              "sebShowOnlyWhenGridActiveEh", "sebShowOnlyWhenDataEditingEh"});
+  RegisterEnumNames<TColumnButtonStyleEh>(
+      {"cbsAuto", "cbsEllipsis", "cbsNone", "cbsUpDown", "cbsDropDown", "cbsAltUpDown", "cbsAltDropDown"});
+  RegisterEnumNames<TSortMarkerEh>({"smNoneEh", "smDownEh", "smUpEh"});
+  RegisterEnumNames<TTextOrientationEh>({"tohHorizontal", "tohVertical"});
+  RegisterEnumNames<TFooterValueType>({"fvtNon", "fvtSum", "fvtAvg", "fvtCount", "fvtFieldValue", "fvtStaticText"});
+  RegisterEnumNames<TRowPanelNavigationTypeEh>(
+      {"rpntUpToDownPriorityEh", "rpntLeftToRightPriorityEh", "rpntRowToRowEh", "rpntCellToCellEh"});
+  RegisterEnumNames<TSTFilterLocationEh>({"stflUnderTitleFilterEh", "stflInTitleFilterEh"});
+  RegisterEnumNames<TScrollBarVisibleModeEh>({"sbAlwaysShowEh", "sbNeverShowEh", "sbAutoShowEh"});
+  RegisterEventType<TObject*, String&, Variant&, bool&, bool&>();
+  RegisterEventType<TObject*, bool, TColCellParamsEh*>();
+  RegisterEventType<TCustomVAZideRu*, int&>();
+  RegisterClass<TDBGridColumnEh>();
+  RegisterClass<THorzVAZideRuScrollBar>();
+  RegisterClass<TVertVAZideRuScrollBar>();
+  RegisterClass<TColumnFooterEh>();
+  RegisterClass<TRowDetailPanelControlEh>();
+  RegisterClass<TVAZideRu>();
+  RegisterClass<TColumnsWrapper>();
+}
+
+namespace {
+const bool kGvaZideRuRegistered = (RegisterVAZideRuClasses(), true);
+}  // namespace

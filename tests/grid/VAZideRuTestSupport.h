@@ -1,0 +1,98 @@
+// Shared fixture of the data grid tests: a form with a TVAZideRu and a data source over an
+// in-memory table, shown on the offscreen platform; helpers to fill tables quickly.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <memory>
+
+#include "db/DataSource.h"
+#include "grid/MemTableEh.h"
+#include "grid/VAZideRu.h"
+#include "ui/Forms.h"
+
+/// A grid that counts its layouts (two column-attribute passes per layout) and can be made to
+/// fail in one.
+class TCountingGridEh : public TVAZideRu {
+public:
+  explicit TCountingGridEh(TComponent* aOwner) : TVAZideRu(aOwner) {}
+  void SetColumnAttributes() override {
+    ++AttributePasses;
+    if (FailNextLayout) {
+      FailNextLayout = false;
+      throw Exception(QStringLiteral("layout failed"));
+    }
+    TVAZideRu::SetColumnAttributes();
+  }
+  void RowHeightsChanged() override {
+    ++HeightChanges;
+    TVAZideRu::RowHeightsChanged();
+  }
+  int AttributePasses = 0;
+  int HeightChanges = 0;
+  bool FailNextLayout = false;
+  using TCustomVAZideRu::WMVScroll;
+};
+
+/// Id (integer), Name (string 20), Price (float), Flag (boolean); Rows rows with Id 1..Rows.
+inline std::unique_ptr<TMemTableEh> MakeGridTable(int rows) {
+  auto t = std::make_unique<TMemTableEh>(nullptr);
+  t->FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+  t->FieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
+  t->FieldDefs()->Add(QStringLiteral("Price"), ftFloat);
+  t->FieldDefs()->Add(QStringLiteral("Flag"), ftBoolean);
+  t->CreateDataSet();
+  if (rows <= 0) return t;
+  t->BeginRecordsViewUpdate();
+  TRecordsListEh* list = t->GetMemTableData()->GetRecordsList();
+  for (int i = 1; i <= rows; i++) {
+    TMemoryRecordEh* r = list->NewRecord();
+    r->SetDataValue(0, dvvValueEh, Variant(i));
+    r->SetDataValue(1, dvvValueEh, Variant(QStringLiteral("r%1").arg(i)));
+    r->SetDataValue(2, dvvValueEh, Variant(i * 1.5));
+    list->AddRecord(r);
+  }
+  t->EndRecordsViewUpdate(true);
+  t->First();
+  return t;
+}
+
+struct GridFixture : ::testing::Test {
+  TForm* Form = nullptr;
+  TCountingGridEh* Grid = nullptr;
+  TDataSource* Source = nullptr;
+  std::unique_ptr<TMemTableEh> Table;
+
+  void SetUp() override {
+    InitializeForms();
+    Form = new TForm(nullptr);
+    Form->SetBounds(0, 0, 520, 320);
+    Grid = new TCountingGridEh(Form);
+    static_cast<TControl*>(Grid)->SetParent(Form);
+    Grid->SetBounds(0, 0, 500, 300);
+    Source = new TDataSource(Form);
+    Form->Show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    Grid->SetDataSource(nullptr);
+    delete Form;
+    Table.reset();
+    QApplication::processEvents();
+  }
+  void Attach(std::unique_ptr<TMemTableEh> t) {
+    Table = std::move(t);
+    Source->SetDataSet(Table.get());
+    Grid->SetDataSource(Source);
+  }
+  int Offset() const { return Grid->GetTopDataOffset(); }
+  /// Makes exactly N data rows fit below the title row.
+  void FitRows(int n) {
+    int h = Grid->GetDefaultDataRowHeight() + Grid->GetGridLineWidth();
+    int title = Grid->GetRowHeights(0) + Grid->GetGridLineWidth();
+    int extra = Grid->GetHeight() - Grid->GetClientHeight();
+    Grid->SetHeight(title + n * h + h / 2 + extra);
+    QApplication::processEvents();
+  }
+};
