@@ -3,6 +3,8 @@
 // conversion of field values to and from the platform's native field formats.
 #include "grid/MemTableEh.h"
 
+#include "system/ScopeGuard.h"
+
 #include "db/DBErrors.h"
 
 #include <climits>
@@ -180,6 +182,11 @@ void TCustomMemTableEh::RecordToBuffer(TMemoryRecordEh* rec, TDataValueVersionEh
 }
 
 TGetResult TCustomMemTableEh::GetRecord(TRecordBuffer buffer, TGetMode getMode, bool doCheck) {
+  if (getMode == gmNext && FDataDriver && FRecordPos >= FRecordsView->ViewItemsCount() - 1) {
+    BeginRecordsViewUpdate();
+    auto endUpdate = Finally([this] { EndRecordsViewUpdate(false); });
+    DoFetchRecords(FFetchAllOnOpen ? -1 : 1);
+  }
   const int n = FRecordsView->ViewItemsCount();
   TGetResult result = grOK;
   switch (getMode) {
