@@ -480,6 +480,17 @@ void TCustomMemTableEh::StoreFieldValue(TRecBuf* b, TField* field, Variant value
 
 void TCustomMemTableEh::SetFieldData(TField* field, const void* buffer) {
   TRecBuf* b = WritableRecBuf();
+  // These types have no conversion: writing them fails whatever the value, an empty one too.
+  // A formatted memo is shown through a plain memo field: the stored type decides.
+  TFieldType storedType = field->GetDataType();
+  if (const int fieldNo = field->GetFieldNo(); fieldNo > 0 && fieldNo <= ActiveMemTableData()->GetDataStruct()->GetCount())
+    storedType = ActiveMemTableData()->GetDataStruct()->GetDataField(fieldNo - 1)->GetDataType();
+  switch (storedType) {
+    case ftFmtMemo: case ftParadoxOle: case ftDBaseOle: case ftTypedBinary:
+      UnsupportedType(this);
+    default:
+      break;
+  }
   field->Validate(buffer);
   StoreFieldValue(b, field, buffer ? ValueFromNative(field, buffer) : Null());
 }

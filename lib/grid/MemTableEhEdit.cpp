@@ -508,10 +508,23 @@ int TCustomMemTableEh::FindRec(const String& keyFields, const Variant& keyValues
       return best;
     }
   }
-  const int n = FRecordsView->ViewItemsCount();
+  int n = FRecordsView->ViewItemsCount();
   for (int i = 0; i < n; i++)
     if (RowMatches(FRecordsView->GetViewRecord(i), fields, keyValues, options))
       return i;
+  // Records the driver has not delivered yet are read one at a time until one matches.
+  while (FDataDriver && !FDataDriver->GetProviderEOF()) {
+    BeginRecordsViewUpdate();
+    {
+      auto endUpdate = Finally([this] { EndRecordsViewUpdate(false); });
+      FDataDriver->ReadData(ActiveMemTableData(), 1);
+    }
+    const int now = FRecordsView->ViewItemsCount();
+    for (int i = n; i < now; i++)
+      if (RowMatches(FRecordsView->GetViewRecord(i), fields, keyValues, options))
+        return i;
+    n = now;
+  }
   return -1;
 }
 
