@@ -6,6 +6,7 @@
 #include "grid/MemTableEh.h"
 
 #include "db/DBErrors.h"
+#include "db/DataSource.h"
 #include "sql/DatabaseFile.h"
 
 #include <QTemporaryDir>
@@ -504,6 +505,74 @@ TEST(SqliteDataDriver, WithoutCachedUpdatesEachPostIsWrittenAtOnce) {
   ASSERT_TRUE(t.Locate(QStringLiteral("ID"), 1, {}));
   t.Delete();
   EXPECT_EQ(f.Rows(), (QStringList{"2:two:2", "3:three:3", "4:four:4"}));
+}
+
+// Orders 1 and 2 in a master table, their items in the database; the detail table reads the
+// items of the current order through a select with the order's ID as parameter.
+struct MasterDetailFixture {
+  QTemporaryDir Dir;
+  TADOConnection Connection{nullptr};
+  TADODataDriverEh Driver{nullptr};
+  std::unique_ptr<TMemTableEh> Master = MakeProvider(2);
+  TDataSource Source{nullptr};
+  TMemTableEh Detail{nullptr};
+  int Selects = 0;
+
+  explicit MasterDetailFixture(TMasterDetailSideEh side) {
+    const String path = Dir.filePath(QStringLiteral("items.db"));
+    CreateSQLiteDatabaseFile(path, QStringLiteral("CREATE TABLE Items (ITEM_ID INTEGER PRIMARY KEY, ID INTEGER, ITEM VARCHAR(20));"
+                                                  "INSERT INTO Items VALUES (1, 1, 'a'), (2, 2, 'b'), (3, 1, 'c');"));
+    Connection.SetConnectionString(QStringLiteral("Data Source=%1").arg(path));
+    Driver.SetADOConnection(&Connection);
+    TStringList text;
+    text.Add(QStringLiteral("SELECT ITEM_ID, ID, ITEM FROM Items WHERE ID = :ID ORDER BY ITEM_ID"));
+    Driver.GetSelectSQL()->Assign(&text);
+    Driver.OnExecuteCommand = [this](TCustomSQLDataDriverEh* d, TCustomSQLCommandEh* c, TDataSet*& cursor,
+                                     bool& freeOnEof) {
+      if (c == d->GetSelectCommand())
+        Selects++;
+      return d->DefaultExecuteCommand(c, cursor, freeOnEof);
+    };
+    Source.SetDataSet(Master.get());
+    Master->First();
+    Detail.SetDataDriver(&Driver);
+    Detail.SetFetchAllOnOpen(true);
+    Detail.SetMasterDetailSide(side);
+    Detail.SetMasterFields(QStringLiteral("ID"));
+    Detail.SetDetailFields(QStringLiteral("ID"));
+    Detail.SetMasterSource(&Source);
+    Detail.Open();
+  }
+  QStringList Items() {
+    QStringList out;
+    for (Detail.First(); !Detail.Eof(); Detail.Next())
+      out << Detail.FieldByName(QStringLiteral("ITEM"))->GetAsString();
+    return out;
+  }
+};
+
+TEST(SqliteDataDriver, DetailOnProviderReadsTheMastersRowsAgainOnEveryMasterChange) {
+  MasterDetailFixture f(mdsOnProviderEh);
+  ASSERT_TRUE(f.Detail.GetActive());
+  ASSERT_EQ(f.Detail.FieldCount(), 3);
+  EXPECT_EQ(f.Items(), (QStringList{"a", "c"}));
+  f.Master->Next();
+  EXPECT_EQ(f.Items(), (QStringList{"b"}));
+  EXPECT_EQ(f.Detail.GetMemTableData()->GetRecordsList()->GetCount(), 1) << "only the current master's rows";
+  f.Master->First();
+  EXPECT_EQ(f.Items(), (QStringList{"a", "c"}));
+  EXPECT_EQ(f.Selects, 3);
+}
+
+TEST(SqliteDataDriver, DetailOnSelfAfterProviderReadsEachMasterValueOnce) {
+  MasterDetailFixture f(mdsOnSelfAfterProviderEh);
+  EXPECT_EQ(f.Items(), (QStringList{"a", "c"}));
+  f.Master->Next();
+  EXPECT_EQ(f.Items(), (QStringList{"b"}));
+  f.Master->First();
+  EXPECT_EQ(f.Items(), (QStringList{"a", "c"}));
+  EXPECT_EQ(f.Detail.GetMemTableData()->GetRecordsList()->GetCount(), 3) << "both masters' rows are kept";
+  EXPECT_EQ(f.Selects, 2) << "a master value already read is not read again";
 }
 
 }  // namespace
