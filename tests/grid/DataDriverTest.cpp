@@ -381,6 +381,132 @@ TEST(GeneratedSql, DefaultCommandTypesAndTheParameterCheck) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Executing through the registered resolver; server-specific key retrieval
+
+// A resolver that logs every executed text with its parameter values and answers selects with
+// one row holding Answer; update statements report RowsChanged.
+struct LoggingResolver {
+  TSQLDataDriverResolver Resolver;
+  TSQLDataDriverResolver* Previous = nullptr;
+  QStringList Log;
+  Variant Answer = 42;
+  int RowsChanged = 1;
+
+  LoggingResolver() {
+    Resolver.OnExecuteCommand = [this](TCustomSQLDataDriverEh*, TCustomSQLCommandEh* command, bool& processed,
+                                       bool&, TDataSet*& cursor) -> int {
+      processed = true;
+      String line = command->GetCommandText()->GetText().simplified();
+      if (TParams* params = command->GetParams())
+        for (int i = 0; i < params->Count(); i++)
+          line += QStringLiteral(" [%1=%2]").arg(params->Items(i)->GetName(), VarToStr(params->Items(i)->GetValue()));
+      Log << line;
+      if (command->GetCommandType() != cthSelectQuery)
+        return RowsChanged;
+      auto* answer = new TMemTableEh(nullptr);
+      answer->GetFieldDefs()->Add(QStringLiteral("V"), ftInteger);
+      answer->CreateDataSet();
+      answer->AppendRecord({Answer});
+      cursor = answer;
+      return 1;
+    };
+    // The caller frees the answer: FreeOnEof is set by the driver's own hook below.
+    Previous = RegisterDefaultSQLDataDriverResolver(&Resolver);
+  }
+  ~LoggingResolver() { RegisterDefaultSQLDataDriverResolver(Previous); }
+};
+
+struct ResolverFixture {
+  LoggingResolver Logging;
+  std::unique_ptr<TMemTableEh> Table = MakeProvider(1);
+  TSQLDataDriverEh Driver{nullptr};
+
+  ResolverFixture() {
+    Table->SetCachedUpdates(true);
+    // Answers are owned by whoever asked: the driver frees them.
+    Driver.OnExecuteCommand = [](TCustomSQLDataDriverEh* d, TCustomSQLCommandEh* c, TDataSet*& cursor, bool& freeOnEof) {
+      const int result = d->DefaultExecuteCommand(c, cursor, freeOnEof);
+      freeOnEof = cursor != nullptr;
+      return result;
+    };
+    TStringList text;
+    text.Add(QStringLiteral("insert into ORDERS (ID, NAME) values (:ID, :NAME)"));
+    Driver.GetInsertSQL()->Assign(&text);
+  }
+  TMemoryRecordEh* Inserted() {
+    Table->Append();
+    Table->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("new"));
+    Table->Post();
+    return Table->GetRec();
+  }
+  void Write(TMemoryRecordEh* rec) { Driver.UpdateRecord(Table->GetMemTableData(), rec); }
+};
+
+TEST(SqlResolver, SequenceKeyIsTakenWithItsNextValueBeforeTheInsert) {
+  ResolverFixture f;
+  TOracleSpecOperationsEh oracle;
+  f.Driver.SetServerSpecOperations(&oracle);
+  f.Driver.GetSpecParams()->Add(QStringLiteral("SEQUENCE=ORD_SEQ"));
+  f.Driver.GetSpecParams()->Add(QStringLiteral("SEQUENCE_FIELD=ID"));
+  TMemoryRecordEh* rec = f.Inserted();
+  f.Write(rec);
+  EXPECT_EQ(f.Logging.Log, (QStringList{"SELECT ORD_SEQ.nextval FROM dual",
+                                       "insert into ORDERS (ID, NAME) values (:ID, :NAME) [ID=42] [NAME=new]"}));
+  EXPECT_EQ(rec->GetDataValue(0, dvvValueEh).ToInteger(), 42);
+}
+
+TEST(SqlResolver, GeneratorKeyBeforeAndItsValueAfterTheInsert) {
+  ResolverFixture f;
+  TInterbaseSpecOperationsEh interbase;
+  f.Driver.SetServerSpecOperations(&interbase);
+  f.Driver.GetSpecParams()->Add(QStringLiteral("GENERATOR=GEN_ORD"));
+  f.Driver.GetSpecParams()->Add(QStringLiteral("GENERATOR_FIELD=ID"));
+  f.Logging.Answer = 7;
+  TMemoryRecordEh* rec = f.Inserted();
+  f.Write(rec);
+  EXPECT_EQ(f.Logging.Log, (QStringList{"SELECT GEN_ID(GEN_ORD, 1) FROM RDB$DATABASE",
+                                       "insert into ORDERS (ID, NAME) values (:ID, :NAME) [ID=7] [NAME=new]",
+                                       "SELECT GEN_ID(GEN_ORD, 0) FROM RDB$DATABASE"}));
+  EXPECT_EQ(rec->GetDataValue(0, dvvValueEh).ToInteger(), 7);
+}
+
+TEST(SqlResolver, IdentityIsReadOnlyAfterTheInsertCommandNotAfterGeneratedSql) {
+  ResolverFixture f;
+  TMSSQLSpecOperationsEh mssql;
+  f.Driver.SetServerSpecOperations(&mssql);
+  f.Driver.GetSpecParams()->Add(QStringLiteral("AUTO_INCREMENT_FIELD=ID"));
+  f.Logging.Answer = 99;
+  TMemoryRecordEh* rec = f.Inserted();
+  f.Write(rec);
+  EXPECT_EQ(f.Logging.Log.size(), 2);
+  EXPECT_EQ(f.Logging.Log.value(1), QStringLiteral("SELECT @@IDENTITY"));
+  EXPECT_EQ(rec->GetDataValue(0, dvvValueEh).ToInteger(), 99);
+
+  f.Logging.Log.clear();
+  f.Driver.GetDynaSQLParams()->SetUpdateTable(QStringLiteral("ORDERS"));
+  f.Driver.GetDynaSQLParams()->SetUpdateFields(QStringLiteral("NAME"));
+  f.Driver.GetDynaSQLParams()->SetOptions({dsoDynamicSQLInsertEh});
+  f.Write(f.Inserted());
+  EXPECT_EQ(f.Logging.Log, (QStringList{"insert into ORDERS (NAME) values (:NAME) [NAME=new]"}))
+      << "no identity query after generated SQL";
+}
+
+TEST(SqlResolver, AStatementThatReachesNoRowIsAnUpdateError) {
+  ResolverFixture f;
+  TStringList text;
+  text.Add(QStringLiteral("update ORDERS set QTY = :QTY where ID = :OLD_ID"));
+  f.Driver.GetUpdateSQL()->Assign(&text);
+  f.Logging.RowsChanged = 0;
+  f.Table->First();
+  f.Table->Edit();
+  f.Table->FieldByName(QStringLiteral("QTY"))->SetAsInteger(5);
+  f.Table->Post();
+  TMemoryRecordEh* rec = f.Table->GetRec();
+  EXPECT_EQ(MessageOf([&] { f.Write(rec); }), QString::fromLatin1(DataDriverEhConsts::SRecordNotFoundForUpdate));
+  EXPECT_EQ(f.Logging.Log, (QStringList{"update ORDERS set QTY = :QTY where ID = :OLD_ID [QTY=5] [OLD_ID=1]"}));
+}
+
+// ---------------------------------------------------------------------------------------------
 // The SQLite binding
 
 struct SqliteFixture {
