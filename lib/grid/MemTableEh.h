@@ -16,6 +16,7 @@
 #include "db/DataSet.h"
 #include "db/DataSource.h"
 #include "db/Params.h"
+#include "classes/Streams.h"
 #include "db/FieldDefs.h"
 #include "db/Fields.h"
 #include "grid/DataDriverEh.h"
@@ -109,6 +110,8 @@ public:
   void SetFilterNodeIfParentVisible(bool value);
   void FullExpand();
   void FullCollapse();
+  // Finds a record among the tree's nodes, expands it with its ancestors and moves there.
+  bool Locate(const String& keyFields, const Variant& keyValues, TLocateOptions options);
 
 private:
   TMemoryTreeListEh* Tree() const;
@@ -163,6 +166,7 @@ public:
   void Resync(TResyncMode mode) override;
   TUpdateStatus UpdateStatus() const override;
   TStream* CreateBlobStream(TField* field, TBlobStreamMode mode) override;
+  TFieldClass GetFieldClass(TFieldType fieldType) const override;
   Variant GetAggregateValue(TField* field) override;
   void DataEvent(TDataEvent event, std::intptr_t info) override;
 
@@ -290,6 +294,7 @@ public:
   int ViewRecordIndexToViewRowNum(int viewRecordIndex) const;
 
 protected:
+  friend class TMemBlobStreamEh;
   void Notification(TComponent* aComponent, TOperation operation) override;
 
   TRecordBuffer AllocRecordBuffer() override;
@@ -434,6 +439,43 @@ private:
   std::unique_ptr<TRecordsListNotificatorEh> FNotificator;
   std::unique_ptr<TDataSetExprParserEh> FFilterExpr;
   String FFilter;
+};
+
+// The stream a table hands out for a memo or blob field. It holds the field's bytes (a text as
+// UTF-8) and writes them back into the record when committed or freed, as text for text fields
+// and as bytes for the others, whatever was read.
+class TMemBlobStreamEh : public TMemoryStream {
+public:
+  TMemBlobStreamEh(TField* field, TBlobStreamMode mode);
+  // Stores pending content; a failure here goes to the application's exception handler, since a
+  // destructor may not raise: call Commit to see it.
+  ~TMemBlobStreamEh() override;
+  std::int64_t Write(const void* buffer, std::int64_t count) override;
+  void Truncate();
+  // Stores the content into the record now; raises what storing raises.
+  void Commit();
+  bool GetModified() const { return FModified; }
+
+private:
+  void ReadBlobData();
+  TField* FField;
+  TCustomMemTableEh* FDataSet;
+  bool FHasBuffer = false;
+  bool FModified = false;
+};
+
+// A field whose value is an object reference held by the table (field type ftUnknown).
+class TRefObjectField : public TField {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TRefObjectField(TComponent* aOwner = nullptr) : TField(aOwner) {}
+  TObject* GetValue() const;
+  void SetValue(TObject* value);
+  Variant GetAsVariant() const override;
+  int GetDataSize() const override { return 0; }
+
+protected:
+  void SetVarValue(const Variant& value) override;
 };
 
 // The link of a detail table to its master source: keeps the master field names and the master's

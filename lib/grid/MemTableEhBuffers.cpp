@@ -543,5 +543,5 @@ void TCustomMemTableEh::SetMemoryRecordData(TRecordBuffer buffer, TMemoryRecordE
 }
 
 TStream* TCustomMemTableEh::CreateBlobStream(TField* field, TBlobStreamMode mode) {
-  return TDataSet::CreateBlobStream(field, mode);
+  return new TMemBlobStreamEh(field, mode);
 }

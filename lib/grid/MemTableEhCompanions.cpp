@@ -1,7 +1,11 @@
-// MemTableEh, companions topic: the sorted value list behind master/detail fetching and the
-// distinct-value lists of a field that the grid's in-title filters show.
+// MemTableEh, companions topic: the sorted value list behind master/detail fetching, the
+// distinct-value lists of a field that the grid's in-title filters show, blob streams and
+// object-reference fields.
 #include "grid/MemTableEh.h"
 
+#include "db/DBConsts.h"
+#include "db/DBErrors.h"
+#include "grid/VeDizVCL.h"
 #include "system/ScopeGuard.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -150,4 +154,165 @@ void TMemTableDataFieldValueListEh::RefreshValues() {
         FValues->Add(texts[i]);
   }
   FNeedRefresh = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Blob streams
+
+namespace {
+
+bool IsTextBlob(TFieldType type) {
+  return type == ftMemo || type == ftWideMemo || type == ftFmtMemo || type == ftOraClob || type == ftString ||
+         type == ftWideString;
+}
+
+}  // namespace
+
+TMemBlobStreamEh::TMemBlobStreamEh(TField* field, TBlobStreamMode mode)
+    : FField(field), FDataSet(dynamic_cast<TCustomMemTableEh*>(field->GetDataSet())) {
+  if (!FDataSet)
+    throw EInvalidCast(QStringLiteral("Invalid class typecast"));
+  TRecBuf* b = nullptr;
+  if (!FDataSet->GetActiveRecBuf(b))
+    return;
+  FHasBuffer = true;
+  if (mode != bmRead) {
+    if (field->GetReadOnly())
+      DatabaseErrorFmt(DBConsts::SFieldReadOnly, {field->DisplayName()});
+    if (!dsEditModes.Contains(FDataSet->GetState()))
+      DatabaseError(QString::fromLatin1(DBConsts::SNotEditing), FDataSet);
+  }
+  if (mode == bmWrite)
+    Truncate();
+  else
+    ReadBlobData();
+}
+
+void TMemBlobStreamEh::ReadBlobData() {
+  TRecBuf* b = nullptr;
+  if (!FDataSet->GetActiveRecBuf(b))
+    return;
+  Variant value = b->GetValue(FField);
+  if (FDataSet->OnGetFieldValue)
+    FDataSet->OnGetFieldValue(FDataSet, FField, value);
+  if (value.IsClear())
+    return;
+  // A text field's bytes are its UTF-8 text; a binary blob stores one character per byte.
+  QByteArray bytes;
+  if (value.IsArray())
+    bytes = VarArrayToBytes(value);
+  else if (IsTextBlob(FField->GetDataType()))
+    bytes = value.ToString().toUtf8();
+  else
+    bytes = value.ToString().toLatin1();
+  TMemoryStream::Write(bytes.constData(), bytes.size());
+  SetPosition(0);
+}
+
+std::int64_t TMemBlobStreamEh::Write(const void* buffer, std::int64_t count) {
+  const std::int64_t written = TMemoryStream::Write(buffer, count);
+  FModified = true;
+  return written;
+}
+
+void TMemBlobStreamEh::Truncate() {
+  Clear();
+  FModified = true;
+}
+
+void TMemBlobStreamEh::Commit() {
+  if (!FModified || !FHasBuffer)
+    return;
+  const QByteArray bytes(static_cast<const char*>(Memory()), static_cast<qsizetype>(GetSize()));
+  // The stored value keeps the field's kind: text for text fields, a byte array for byte
+  // fields, one character per byte for binary blobs (as the table stores them).
+  Variant value;
+  const int fieldNo = FField->GetFieldNo();
+  TMTDataStructEh* structure = FDataSet->ActiveMemTableData()->GetDataStruct();
+  const bool byteArray = fieldNo > 0 && fieldNo <= structure->GetCount() &&
+                         (structure->GetDataField(fieldNo - 1)->GetVarDataType() & varArray) != 0;
+  if (byteArray)
+    value = BytesToVarArray(bytes);
+  else if (IsTextBlob(FField->GetDataType()))
+    value = String::fromUtf8(bytes);
+  else
+    value = String::fromLatin1(bytes);
+  FDataSet->SetFieldData(FField, &value);
+  FModified = false;
+}
+
+TMemBlobStreamEh::~TMemBlobStreamEh() {
+  try {
+    Commit();
+  } catch (...) {
+    FDataSet->InternalHandleException();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Object-reference fields
+
+TFieldClass TCustomMemTableEh::GetFieldClass(TFieldType fieldType) const {
+  if (fieldType == ftUnknown)
+    return [](TComponent* aOwner) -> TField* { return new TRefObjectField(aOwner); };
+  return TDataSet::GetFieldClass(fieldType);
+}
+
+TObject* TRefObjectField::GetValue() const {
+  auto* dataSet = dynamic_cast<TCustomMemTableEh*>(GetDataSet());
+  if (!dataSet)
+    DatabaseErrorFmt(DBConsts::SDataSetMissing, {DisplayName()});
+  TObject* value = nullptr;
+  dataSet->GetFieldDataAsObject(const_cast<TRefObjectField*>(this), value);
+  return value;
+}
+
+void TRefObjectField::SetValue(TObject* value) {
+  auto* dataSet = dynamic_cast<TCustomMemTableEh*>(GetDataSet());
+  if (!dataSet)
+    DatabaseErrorFmt(DBConsts::SDataSetMissing, {DisplayName()});
+  dataSet->SetFieldDataAsObject(this, value);
+}
+
+Variant TRefObjectField::GetAsVariant() const { return RefObjectToVariant(GetValue()); }
+
+void TRefObjectField::SetVarValue(const Variant& value) { SetValue(VariantToRefObject(value)); }
+
+// ---------------------------------------------------------------------------------------------
+// Tree-list search
+
+bool TMemTableTreeListEh::Locate(const String& keyFields, const Variant& keyValues, TLocateOptions options) {
+  FDataSet->CheckBrowseMode();
+  if (FDataSet->Bof() && FDataSet->Eof())
+    return false;
+  TMemoryTreeListEh* tree = Tree();
+  const bool byValue = options.Empty() || keyFields.contains(QLatin1Char(';'));
+  for (int i = 0; i < tree->AccountableCount(); i++) {
+    TMemRecViewEh* node = tree->GetAccountableItem(i);
+    if (!node || !node->Rec())
+      continue;
+    const Variant values = node->Rec()->GetDataValues(keyFields, dvvValueEh);
+    bool match = false;
+    if (byValue) {
+      if (values.IsArray() && keyValues.IsArray()) {
+        match = values.HighBound(1) - values.LowBound(1) == keyValues.HighBound(1) - keyValues.LowBound(1);
+        for (int k = 0; match && k <= values.HighBound(1) - values.LowBound(1); k++)
+          match = VarEquals(values.GetElement(values.LowBound(1) + k), keyValues.GetElement(keyValues.LowBound(1) + k));
+      } else {
+        match = VarEquals(values, keyValues);
+      }
+    } else {
+      String text = VarToStr(values);
+      const String key = VarToStr(keyValues);
+      if (options.Contains(loPartialKey))
+        text = text.left(key.size());
+      match = options.Contains(loCaseInsensitive) ? AnsiCompareText(text, key) == 0 : AnsiCompareStr(text, key) == 0;
+    }
+    if (!match)
+      continue;
+    for (TMemRecViewEh* n = node; n && n->Rec(); n = n->NodeParent())
+      n->SetNodeExpanded(true);
+    return FDataSet->SetToRec(node->Rec());
+  }
+  return false;
 }
