@@ -289,6 +289,16 @@ public:
   void UnregisterEventReceiver(TComponent* aComponent) override;
   bool InstantReadMode() const { return !FInstantBuffers.empty(); }
   bool MoveRecord(int fromRowNum, int toRowNum, int treeLevel, bool checkOnly);
+  void SetTreeNodeExpanded(bool value);
+  void SetTreeNodeHasChildren(bool value);
+  int GetTreeNodeChildCount();
+  // Asked before a collapsed node of the records tree is expanded (RecNo of its row; 0 for a
+  // node that is not among the visible rows); clearing Allow keeps it collapsed.
+  std::function<void(TCustomMemTableEh* sender, int recNo, bool& allow)> OnTreeNodeExpanding;
+  std::function<void(TCustomMemTableEh* sender, TMemRecViewEh* node, bool& allow)> OnRecordsViewTreeNodeExpanding;
+  // Asked before a dragged row is given a new parent and place; clearing Accept refuses it.
+  std::function<void(TCustomMemTableEh* sender, TMemRecViewEh* node, TMemRecViewEh* parent, int index, bool& accept)>
+      OnRecordsViewCheckMoveNode;
   TMemRecViewEh* GetTreeNode();
   virtual void MTViewDataEvent(int rowNum, TMTViewEventTypeEh event, int oldRowNum);
   int ViewRecordIndexToViewRowNum(int viewRecordIndex) const;
@@ -331,6 +341,8 @@ protected:
   // Records view callbacks.
   void ViewDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
   void ViewRecordMovedEvent(TMemoryRecordEh* rec, int oldIndex, int newIndex);
+  bool TreeViewNodeExpanding(TMemRecViewEh* node);
+  void TreeViewNodeExpanded(TMemRecViewEh* node);
 
 private:
   void AttachView(TMemTableDataEh* data);

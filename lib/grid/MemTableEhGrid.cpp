@@ -247,7 +247,11 @@ int TCustomMemTableEh::IMemTableSetTreeNodeExpanded(int rowNum, bool value) {
   InstantReadLeave();
   if (!node)
     return -1;
-  node->SetNodeExpanded(value);
+  BeginRecordsViewUpdate();
+  {
+    auto endUpdate = Finally([this] { EndRecordsViewUpdate(false); });
+    node->SetNodeExpanded(value);
+  }
   TMemoryTreeListEh* tree = FRecordsView->MemoryTreeList();
   tree->BuildVisibleItems();
   int result = -1;
@@ -280,6 +284,72 @@ IMemTableDataFieldValueListEhPtr TCustomMemTableEh::GetFieldValueList(const Stri
   list->SetFieldName(fieldName);
   list->SetDataObject(ActiveMemTableData());
   return list;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Expanding tree nodes
+
+bool TCustomMemTableEh::TreeViewNodeExpanding(TMemRecViewEh* node) {
+  bool allow = true;
+  if (!node->NodeExpanded() && OnRecordsViewTreeNodeExpanding)
+    OnRecordsViewTreeNodeExpanding(this, node, allow);
+  if (!allow || !GetActive() || node->NodeExpanded() || !OnTreeNodeExpanding)
+    return allow;
+  if (node == GetTreeNode()) {
+    OnTreeNodeExpanding(this, GetRecNo(), allow);
+    return allow;
+  }
+  const int row = node->Rec() ? FRecordsView->IndexOf(node->Rec()) : -1;
+  if (row < 0) {
+    OnTreeNodeExpanding(this, 0, allow);
+    return allow;
+  }
+  // The handler reads the fields of the node's own row.
+  InstantReadEnter(row);
+  auto leave = Finally([this] { InstantReadLeave(); });
+  OnTreeNodeExpanding(this, row + 1, allow);
+  return allow;
+}
+
+void TCustomMemTableEh::TreeViewNodeExpanded(TMemRecViewEh*) {
+  if (GetActive() && !ControlsDisabled() && GetState() == dsBrowse)
+    Resync({});
+}
+
+void TCustomMemTableEh::SetTreeNodeExpanded(bool value) {
+  CheckActive();
+  TMemRecViewEh* node = GetTreeNode();
+  if (!node) {
+    TRecBuf* b = nullptr;
+    if (GetActiveRecBuf(b))
+      b->TreeNodeExpanded = value;
+    return;
+  }
+  BeginRecordsViewUpdate();
+  {
+    auto endUpdate = Finally([this] { EndRecordsViewUpdate(false); });
+    node->SetNodeExpanded(value);  // the expanding handlers may refuse
+  }
+  Resync({});
+}
+
+void TCustomMemTableEh::SetTreeNodeHasChildren(bool value) {
+  CheckActive();
+  TMemRecViewEh* node = GetTreeNode();
+  if (!node) {
+    TRecBuf* b = nullptr;
+    if (GetActiveRecBuf(b))
+      b->TreeNodeHasChildren = value;
+    return;
+  }
+  node->SetNodeHasChildren(value);
+  Resync({});
+}
+
+int TCustomMemTableEh::GetTreeNodeChildCount() {
+  CheckActive();
+  TMemRecViewEh* node = GetTreeNode();
+  return node ? node->VisibleNodesCount() : -1;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -353,6 +423,18 @@ bool TCustomMemTableEh::MoveRecord(int fromRowNum, int toRowNum, int treeLevel, 
   const String refFields = FRecordsView->GetTreeViewRefParentFieldName();
   const Variant refValue = how == kChild ? target->Rec()->GetDataValues(keyFields, dvvValueEh)
                                          : target->Rec()->GetDataValues(refFields, dvvValueEh);
+  if (OnRecordsViewCheckMoveNode) {
+    TMemRecViewEh* parent = how == kChild ? target : target->NodeParent();
+    int index = 0;
+    if (how == kSiblingAfter)
+      index = target->NodeIndex() + (source->NodeParent() == parent && source->NodeIndex() >= target->NodeIndex() ? 1 : 0);
+    else if (how == kSiblingBefore)
+      index = target->NodeIndex() - (source->NodeParent() == parent && source->NodeIndex() < target->NodeIndex() ? 1 : 0);
+    bool accept = true;
+    OnRecordsViewCheckMoveNode(this, source, parent, index, accept);
+    if (!accept)
+      return false;
+  }
   if (checkOnly)
     return !tree->CheckReferenceLoop(source->Rec(), refValue.IsEmpty() ? Null() : refValue);
   // A move that would put a node under itself changes nothing.

@@ -89,8 +89,12 @@ TCustomMemTableEh::TCustomMemTableEh(TComponent* aOwner) : TDataSet(aOwner) {
   };
   // A node expanded or collapsed straight on the tree changes which rows the dataset shows;
   // they are rebuilt when next asked for (a full expand would otherwise rebuild once a node).
-  FRecordsView->MemoryTreeList()->OnExpandedChanged = [this](TBaseTreeNodeEh*) {
+  FRecordsView->MemoryTreeList()->OnExpandedChanged = [this](TBaseTreeNodeEh* node) {
     FRecordsView->MemoryTreeList()->MarkRowsOutOfDate();
+    TreeViewNodeExpanded(static_cast<TMemRecViewEh*>(node));
+  };
+  FRecordsView->MemoryTreeList()->OnExpandedChanging = [this](TBaseTreeNodeEh* node) {
+    return TreeViewNodeExpanding(static_cast<TMemRecViewEh*>(node));
   };
   FRecordsView->OnGetPrefilteredList = [this]() { return GetPrefilteredList(); };
   AttachView(FMemTableData);

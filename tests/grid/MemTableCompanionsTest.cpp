@@ -211,4 +211,33 @@ TEST(TreeListSettings, DroppingARowUnderANodeMakesItAChildOrASibling) {
   EXPECT_FALSE(d.T.MoveRecord(0, 2, 3, true));
 }
 
+TEST(TreeListSettings, ExpandingHandlersSeeTheNodesRowAndMayRefuse) {
+  TreeTable d;
+  d.Append(1, Null(), "a");
+  d.Append(2, 1, "b");
+  d.Append(3, Null(), "c");
+  d.Append(4, 3, "d");
+  d.T.GetTreeList()->FullCollapse();
+  ASSERT_EQ(d.Rows(), QStringLiteral("1 3"));
+  QStringList seen;
+  d.T.OnTreeNodeExpanding = [&](TCustomMemTableEh* t, int recNo, bool& allow) {
+    seen << QStringLiteral("%1:%2").arg(recNo).arg(t->FieldByName(QStringLiteral("Name"))->GetAsString());
+    allow = t->FieldByName(QStringLiteral("Name"))->GetAsString() != QLatin1String("c");
+  };
+  d.T.First();  // the cursor stays on record 1 while record 3's row is asked about
+  EXPECT_EQ(d.T.IMemTableSetTreeNodeExpanded(1, true), -1);
+  EXPECT_EQ(d.T.IMemTableSetTreeNodeExpanded(0, true), -1);
+  EXPECT_EQ(seen, (QStringList{"2:c", "1:a"}));
+  EXPECT_EQ(d.Rows(), QStringLiteral("1 2 3")) << "record 3 stayed collapsed";
+
+  bool asked = false;
+  d.T.OnRecordsViewCheckMoveNode = [&](TCustomMemTableEh*, TMemRecViewEh*, TMemRecViewEh*, int, bool& accept) {
+    asked = true;
+    accept = false;
+  };
+  EXPECT_FALSE(d.T.MoveRecord(2, 1, 2, false));
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(d.Rows(), QStringLiteral("1 2 3"));
+}
+
 }  // namespace
