@@ -26,7 +26,7 @@ int TADOCommandEh::Execute(TDataSet*& cursor, bool& freeOnEof) {
   }
   if (TParams* own = GetParams()) {
     TParams* target = query->GetParameters();
-    for (int i = 0; i < target->Count(); i++) {
+    for (int i = 0; i < target->GetCount(); i++) {
       TParam* p = target->Items(i);
       if (TParam* source = own->FindParam(p->GetName())) {
         if (source->GetDataType() != ftUnknown)

@@ -438,6 +438,13 @@ public:
   // Parameter filling is the base SQL driver's; this class has no parameters to fill.
   virtual void AssignCommandParam(TCustomSQLCommandEh*, TMemoryRecordEh*, TDataValueVersionEh, TParam*) {}
 
+  // ---- design-time database (the program has no designer; the registry still answers)
+  virtual void SetDesignDataBase(TComponent* value);
+  virtual TComponent* GetDesignDataBase();
+  // A new ownerless driver holding copies of the five commands; the caller owns it.
+  virtual TCustomSQLDataDriverEh* CreateDesignCopy();
+  virtual void AssignFromDesignDriver(TCustomSQLDataDriverEh* designDriver);
+
   void DefaultProduceDataReader(TDataSet*& dataReader, bool& freeOnEof) override;
   void DefaultBuildDataStruct(TMTDataStructEh* dataStruct) override;
   void SetAutoIncFields(TFields* fields, TMTDataStructEh* dataStruct) override;
@@ -447,6 +454,7 @@ public:
   void DefaultRefreshRecord(TMemoryRecordEh* memRec) override;
 
 protected:
+  void Notification(TComponent* aComponent, TOperation operation) override;
   // Called once the most derived constructor has run: makes the commands through the virtual
   // Create...Command operations.
   void CreateCommands();
@@ -463,7 +471,16 @@ private:
   TStringList* FSpecParams;
   TDynaSQLParamsEh* FDynaSQLParams;
   TServerSpecOperationsEh* FServerSpecOperations = nullptr;
+  TComponent* FDesignDataBase = nullptr;
 };
+
+/// Makes the design-time database of a driver (sets it with SetDesignDataBase).
+using TDesignDataBuilderProcEh = void (*)(TCustomSQLDataDriverEh* driver);
+/// Registers Proc for DriverClass, replacing an earlier procedure of that class.
+void RegisterDesignDataBuilderProcEh(const QMetaObject* driverClass, TDesignDataBuilderProcEh proc);
+void UnregisterDesignDataBuilderProcEh(const QMetaObject* driverClass);
+/// The procedure of the registered class that DriverClass inherits from in the fewest steps.
+TDesignDataBuilderProcEh GetDesignDataBuilderProcEh(const QMetaObject* driverClass);
 
 class TBaseSQLDataDriverEh : public TCustomSQLDataDriverEh {
   Q_GADGET PUBLISHED_CLASS

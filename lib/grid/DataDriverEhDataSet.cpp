@@ -174,7 +174,7 @@ void TDataDriverEh::DefaultBuildDataStruct(TMTDataStructEh* dataStruct) {
   }
   if (!FProviderDataSet)
     return;
-  if (FProviderDataSet->GetFields()->Count() == 0) {
+  if (FProviderDataSet->GetFields()->GetCount() == 0) {
     FProviderDataSet->Open();
     dataStruct->BuildStructFromFields(FProviderDataSet->GetFields());
     SetAutoIncFields(FProviderDataSet->GetFields(), dataStruct);
@@ -195,7 +195,7 @@ void TDataDriverEh::SetReaderParamsFromCursor(TDataSet* cursor) {
   if (!params)
     return;
   cursor->GetFieldDefs()->Update();
-  for (int i = 0; i < params->Count(); i++) {
+  for (int i = 0; i < params->GetCount(); i++) {
     TParam* p = params->Items(i);
     if (p->GetBound())
       continue;
@@ -208,7 +208,7 @@ bool TDataDriverEh::RefreshReaderParamsFromCursor(TDataSet* cursor) {
   TParams* params = FProviderDataSet ? FProviderDataSet->PSGetParams() : nullptr;
   if (!params)
     return false;
-  for (int i = 0; i < params->Count(); i++) {
+  for (int i = 0; i < params->GetCount(); i++) {
     TParam* p = params->Items(i);
     TField* f = cursor->FindField(p->GetName());
     if (f && !VarEquals(p->GetValue(), f->GetAsVariant()))

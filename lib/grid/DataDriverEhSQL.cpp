@@ -117,7 +117,7 @@ void TBaseSQLCommandEh::CommandTextChanged() {
 }
 
 void TBaseSQLCommandEh::RefreshParams(TMemoryRecordEh* memRec, TDataValueVersionEh dataValueVersion) {
-  for (int i = 0; i < FParams->Count(); i++) {
+  for (int i = 0; i < FParams->GetCount(); i++) {
     TParam* p = FParams->Items(i);
     if (OnRefreshParam)
       OnRefreshParam(this, memRec, p, dataValueVersion);
@@ -340,7 +340,7 @@ void TCustomSQLDataDriverEh::SetReaderParamsFromCursor(TDataSet* cursor) {
   if (!params)
     return;
   cursor->GetFieldDefs()->Update();
-  for (int i = 0; i < params->Count(); i++) {
+  for (int i = 0; i < params->GetCount(); i++) {
     TParam* p = params->Items(i);
     p->SetValue(cursor->FieldByName(p->GetName())->GetAsVariant());
     p->SetBound(false);
@@ -353,7 +353,7 @@ bool TCustomSQLDataDriverEh::RefreshReaderParamsFromCursor(TDataSet* cursor) {
   TParams* params = FSelectCommand->GetParams();
   if (!params)
     return false;
-  for (int i = 0; i < params->Count(); i++) {
+  for (int i = 0; i < params->GetCount(); i++) {
     TParam* p = params->Items(i);
     TField* f = cursor->FindField(p->GetName());
     if (f && !VarEquals(p->GetValue(), f->GetAsVariant()))
@@ -388,7 +388,7 @@ void TCustomSQLDataDriverEh::DoUpdateRecord(TMemTableDataEh* memTableData, TMemo
                        (status == usDeleted && options.Contains(dsoDynamicSQLDeleteEh));
   if (dynamic) {
     GenerateDynamicSQLCommand(memRec, FServiceCommand);
-    if (FServiceCommand->GetCommandText()->Count() > 0)
+    if (FServiceCommand->GetCommandText()->GetCount() > 0)
       command = FServiceCommand;
   } else if (status == usModified) {
     command = FUpdateCommand;
@@ -499,7 +499,7 @@ void TBaseSQLDataDriverEh::DefaultGetUpdatedServerValues(TMemoryRecordEh* memRec
   TCustomSQLDataDriverEh::DefaultGetUpdatedServerValues(memRec, command, resultSet);
   TMTDataStructEh* s = memRec->GetDataStruct();
   if (TParams* params = command->GetParams()) {
-    for (int i = 0; i < params->Count(); i++) {
+    for (int i = 0; i < params->GetCount(); i++) {
       TParam* p = params->Items(i);
       const TParamType kind = p->GetParamType();
       if (kind != ptOutput && kind != ptInputOutput && kind != ptResult)
@@ -529,6 +529,93 @@ TCustomSQLCommandEh* TSQLDataDriverEh::CreateInsertCommand() { return new TSQLCo
 TCustomSQLCommandEh* TSQLDataDriverEh::CreateSelectCommand() { return new TSQLCommandEh(this); }
 TCustomSQLCommandEh* TSQLDataDriverEh::CreateGetrecCommand() { return new TSQLCommandEh(this); }
 TCustomSQLCommandEh* TSQLDataDriverEh::CreateUpdateCommand() { return new TSQLCommandEh(this); }
+
+// ---------------------------------------------------------------------------------------------
+// Design-time database
+
+namespace {
+
+std::vector<std::pair<const QMetaObject*, TDesignDataBuilderProcEh>>& DesignBuilders() {
+  static std::vector<std::pair<const QMetaObject*, TDesignDataBuilderProcEh>> list;
+  return list;
+}
+
+}  // namespace
+
+void RegisterDesignDataBuilderProcEh(const QMetaObject* driverClass, TDesignDataBuilderProcEh proc) {
+  for (auto& entry : DesignBuilders())
+    if (entry.first == driverClass) {
+      entry.second = proc;
+      return;
+    }
+  DesignBuilders().emplace_back(driverClass, proc);
+}
+
+void UnregisterDesignDataBuilderProcEh(const QMetaObject* driverClass) {
+  auto& list = DesignBuilders();
+  list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& e) { return e.first == driverClass; }),
+             list.end());
+}
+
+TDesignDataBuilderProcEh GetDesignDataBuilderProcEh(const QMetaObject* driverClass) {
+  TDesignDataBuilderProcEh best = nullptr;
+  int bestSteps = -1;
+  for (const auto& entry : DesignBuilders()) {
+    int steps = 0;
+    for (const QMetaObject* m = driverClass; m; m = m->superClass(), steps++) {
+      if (m != entry.first)
+        continue;
+      if (bestSteps < 0 || steps < bestSteps) {
+        best = entry.second;
+        bestSteps = steps;
+      }
+      break;
+    }
+  }
+  return best;
+}
+
+void TCustomSQLDataDriverEh::SetDesignDataBase(TComponent* value) {
+  if (value == FDesignDataBase)
+    return;
+  if (FDesignDataBase)
+    FDesignDataBase->RemoveFreeNotification(this);
+  FDesignDataBase = value;
+  if (value)
+    value->FreeNotification(this);
+}
+
+void TCustomSQLDataDriverEh::Notification(TComponent* aComponent, TOperation operation) {
+  TDataDriverEh::Notification(aComponent, operation);
+  if (operation == opRemove && aComponent == FDesignDataBase)
+    FDesignDataBase = nullptr;
+}
+
+TComponent* TCustomSQLDataDriverEh::GetDesignDataBase() {
+  TDesignDataBuilderProcEh proc = GetDesignDataBuilderProcEh(MetaObject());
+  if (!proc)
+    return nullptr;
+  proc(this);
+  return FDesignDataBase;
+}
+
+TCustomSQLDataDriverEh* TCustomSQLDataDriverEh::CreateDesignCopy() {
+  auto copy = std::make_unique<TCustomSQLDataDriverEh>(nullptr);
+  copy->FSelectCommand->Assign(FSelectCommand);
+  copy->FUpdateCommand->Assign(FUpdateCommand);
+  copy->FInsertCommand->Assign(FInsertCommand);
+  copy->FDeleteCommand->Assign(FDeleteCommand);
+  copy->FGetrecCommand->Assign(FGetrecCommand);
+  return copy.release();
+}
+
+void TCustomSQLDataDriverEh::AssignFromDesignDriver(TCustomSQLDataDriverEh* designDriver) {
+  FSelectCommand->Assign(designDriver->FSelectCommand);
+  FUpdateCommand->Assign(designDriver->FUpdateCommand);
+  FInsertCommand->Assign(designDriver->FInsertCommand);
+  FDeleteCommand->Assign(designDriver->FDeleteCommand);
+  FGetrecCommand->Assign(designDriver->FGetrecCommand);
+}
 
 // ---------------------------------------------------------------------------------------------
 

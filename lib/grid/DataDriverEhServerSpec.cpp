@@ -17,7 +17,7 @@ QStringList CommaList(const String& text) {
   TStringList list;
   list.SetCommaText(text);
   QStringList out;
-  for (int i = 0; i < list.Count(); i++)
+  for (int i = 0; i < list.GetCount(); i++)
     if (!list.Strings(i).trimmed().isEmpty())
       out << list.Strings(i).trimmed();
   return out;
@@ -44,12 +44,12 @@ void AddFieldLines(TStrings* lines, const QList<QStringList>& lists, const Strin
 }  // namespace
 
 void TServerSpecOperationsEh::GenWhereClause(TCustomSQLDataDriverEh*, TStrings* keyFields, TStrings* lines) {
-  if (keyFields->Count() == 0)
+  if (keyFields->GetCount() == 0)
     return;
   lines->Add(QStringLiteral("where"));
-  for (int i = 0; i < keyFields->Count(); i++) {
+  for (int i = 0; i < keyFields->GetCount(); i++) {
     String line = QStringLiteral(" %1 = :OLD_%1").arg(keyFields->Strings(i));
-    if (i < keyFields->Count() - 1)
+    if (i < keyFields->GetCount() - 1)
       line += QStringLiteral(" and");
     lines->Add(line);
   }
@@ -59,7 +59,7 @@ void TServerSpecOperationsEh::BuildChangedFieldList(TCustomSQLDataDriverEh*, TMe
                                                     TStrings* allFields, TStrings* changed) {
   changed->Clear();
   TMTDataStructEh* s = memRec->GetDataStruct();
-  for (int i = 0; i < allFields->Count(); i++) {
+  for (int i = 0; i < allFields->GetCount(); i++) {
     const String name = allFields->Strings(i);
     const int index = s->FieldIndex(name);
     if (index < 0)
@@ -88,7 +88,7 @@ void TServerSpecOperationsEh::GenerateDynaSQLCommand(TCustomSQLDataDriverEh* dri
     TStringList changed;
     BuildChangedFieldList(driver, memRec, &all, &changed);
     updateFields.clear();
-    for (int i = 0; i < changed.Count(); i++)
+    for (int i = 0; i < changed.GetCount(); i++)
       updateFields << changed.Strings(i);
   }
   switch (status) {
@@ -155,7 +155,7 @@ Variant TServerSpecOperationsEh::QueryValue(TCustomSQLDataDriverEh* driver, cons
     return Variant();
   if (!cursor->GetActive())
     cursor->Open();
-  if (cursor->IsEmpty() || cursor->GetFields()->Count() == 0)
+  if (cursor->IsEmpty() || cursor->GetFields()->GetCount() == 0)
     return Variant();
   return cursor->GetFields()->Fields(0)->GetAsVariant();
 }

@@ -419,7 +419,7 @@ public:
   int Add(TSortedVarItemEh* item);
   // Ignores Index: the list stays ordered whatever the caller asks.
   int Insert(int index, TSortedVarItemEh* item);
-  int Count() const { return static_cast<int>(FItems.size()); }
+  int GetCount() const { return static_cast<int>(FItems.size()); }
   TSortedVarItemEh* Items(int i) const { return FItems[i]; }
   void Clear();
 

@@ -14,7 +14,7 @@
 bool TSortedVarlistEh::FindValueIndex(const Variant& value, int& index) const {
   bool found = false;
   int low = 0;
-  int high = Count() - 1;
+  int high = GetCount() - 1;
   while (low <= high) {
     const int middle = static_cast<int>((static_cast<unsigned>(low) + static_cast<unsigned>(high)) >> 1);
     const int order = DBVarCompareValue(FItems[middle]->Value, value);

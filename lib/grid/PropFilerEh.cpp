@@ -80,7 +80,7 @@ void GetComponentChildListEh(TComponent* component, TComponent* root, TStrings* 
 TComponent* FindChildComponent(TComponent* component, TComponent* root, const String& name, bool byOwner) {
   TStringList list;
   GetComponentChildListEh(component, root, &list, byOwner);
-  for (int i = 0; i < list.Count(); i++)
+  for (int i = 0; i < list.GetCount(); i++)
     if (list.Strings(i).compare(name, Qt::CaseInsensitive) == 0)
       return static_cast<TComponent*>(list.Objects(i));
   // A component owned by the root that is not one of its streamed children.
@@ -214,11 +214,11 @@ void TPropWriterEh::SaveObjectProperyValue(TPersistent* object, const String& pr
     if (!collection)
       throw Exception(QString::fromLatin1(SNotCollection));
     int from = 0;
-    int to = collection->Count() - 1;
+    int to = collection->GetCount() - 1;
     if (token != QLatin1String("<ForAllItems>")) {
       bool ok = false;
       from = to = token.mid(5, token.size() - 6).trimmed().toInt(&ok);
-      if (!ok || from < 0 || from >= collection->Count())
+      if (!ok || from < 0 || from >= collection->GetCount())
         throw Exception(QString::fromLatin1(SInvalidPropertyName) + token);
     }
     for (int i = from; i <= to; i++) {
@@ -282,7 +282,7 @@ void TPropWriterEh::WriteOwnerProperties(TComponent* root, TStrings* propList) {
   WriteStr(root->ClassName());
   WriteStr(root->GetName());
   const String ownMark = QStringLiteral("<P>.");
-  for (int i = 0; i < propList->Count(); i++) {
+  for (int i = 0; i < propList->GetCount(); i++) {
     const String entry = propList->Strings(i);
     if (!entry.contains(QLatin1Char('.')))
       throw Exception(QString::fromLatin1(SComponentNameIsEmpty));
@@ -292,7 +292,7 @@ void TPropWriterEh::WriteOwnerProperties(TComponent* root, TStrings* propList) {
   if (OnWriteOwnerProps)
     OnWriteOwnerProps(this);
   WriteListEnd();
-  for (int i = 0; i < propList->Count(); i++) {
+  for (int i = 0; i < propList->GetCount(); i++) {
     const String entry = propList->Strings(i);
     if (entry.startsWith(ownMark))
       continue;
@@ -347,7 +347,7 @@ void TPropWriterEh::BuildPropsList(TPersistent* object, TStrings* list) {
           list->Add(info.Name);
         TStringList innerList;
         BuildPropsList(inner, &innerList);
-        for (int i = 0; i < innerList.Count(); i++)
+        for (int i = 0; i < innerList.GetCount(); i++)
           list->Add(info.Name + QLatin1Char('.') + innerList.Strings(i));
         continue;
       }
@@ -437,7 +437,7 @@ void TPropReaderEh::ReadProperty(TPersistent* object) {
       auto* collection = dynamic_cast<TCollection*>(target);
       bool ok = false;
       const int index = token.mid(6).toInt(&ok);
-      if (!collection || !ok || index < 0 || index >= collection->Count()) {
+      if (!collection || !ok || index < 0 || index >= collection->GetCount()) {
         fail(QString::fromLatin1(SInvalidPropertyPath), true);
         return;
       }

@@ -236,12 +236,12 @@ TEST(DataDriver, VarParamsToParamsReadsPairsFromTheArraysLowBound) {
   pairs.PutElement(3, QStringLiteral("NAME"));
   pairs.PutElement(4, QStringLiteral("x"));
   VarParamsToParams(pairs, &params);
-  ASSERT_EQ(params.Count(), 2);
+  ASSERT_EQ(params.GetCount(), 2);
   EXPECT_EQ(params.ParamByName(QStringLiteral("ID"))->GetValue().ToInteger(), 5);
   EXPECT_EQ(params.ParamByName(QStringLiteral("NAME"))->GetValue().ToString(), QStringLiteral("x"));
   EXPECT_EQ(params.ParamByName(QStringLiteral("NAME"))->GetParamType(), ptInputOutput);
   VarParamsToParams(Null(), &params);
-  EXPECT_EQ(params.Count(), 2);
+  EXPECT_EQ(params.GetCount(), 2);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -269,7 +269,7 @@ struct SqlFixture {
     TCustomSQLCommandEh* command = Driver.GetServiceCommand();
     Operations.GenerateDynaSQLCommand(&Driver, rec, command);
     QStringList lines;
-    for (int i = 0; i < command->GetCommandText()->Count(); i++)
+    for (int i = 0; i < command->GetCommandText()->GetCount(); i++)
       lines << command->GetCommandText()->Strings(i);
     return lines;
   }
@@ -354,7 +354,7 @@ TEST(GeneratedSql, OldParametersTakeTheOldestValue) {
   text.Add(QStringLiteral("update ORDERS set QTY = :QTY where QTY = :old_QTY and X = :NOFIELD"));
   update->SetCommandText(&text);
   TParams* params = update->GetParams();
-  ASSERT_EQ(params->Count(), 3);
+  ASSERT_EQ(params->GetCount(), 3);
   params->ParamByName(QStringLiteral("NOFIELD"))->SetValue(7);
   TMemoryRecordEh* rec = f.Modified(1, 11);
   f.Modified(1, 12);
@@ -377,7 +377,7 @@ TEST(GeneratedSql, DefaultCommandTypesAndTheParameterCheck) {
   TStringList text;
   text.Add(QStringLiteral("select * from T where ID = :ID"));
   select->SetCommandText(&text);
-  EXPECT_EQ(select->GetParams()->Count(), 0) << "without the check the parameters stay as they were";
+  EXPECT_EQ(select->GetParams()->GetCount(), 0) << "without the check the parameters stay as they were";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -398,7 +398,7 @@ struct LoggingResolver {
       processed = true;
       String line = command->GetCommandText()->GetText().simplified();
       if (TParams* params = command->GetParams())
-        for (int i = 0; i < params->Count(); i++)
+        for (int i = 0; i < params->GetCount(); i++)
           line += QStringLiteral(" [%1=%2]").arg(params->Items(i)->GetName(), VarToStr(params->Items(i)->GetValue()));
       Log << line;
       if (command->GetCommandType() != cthSelectQuery)
@@ -504,6 +504,40 @@ TEST(SqlResolver, AStatementThatReachesNoRowIsAnUpdateError) {
   TMemoryRecordEh* rec = f.Table->GetRec();
   EXPECT_EQ(MessageOf([&] { f.Write(rec); }), QString::fromLatin1(DataDriverEhConsts::SRecordNotFoundForUpdate));
   EXPECT_EQ(f.Logging.Log, (QStringList{"update ORDERS set QTY = :QTY where ID = :OLD_ID [QTY=5] [OLD_ID=1]"}));
+}
+
+TComponent* GDesignBase = nullptr;
+void ParentBuilder(TCustomSQLDataDriverEh*) {}
+void ChildBuilder(TCustomSQLDataDriverEh* driver) { driver->SetDesignDataBase(GDesignBase); }
+
+TEST(GeneratedSql, DesignDataBuildersComeFromTheNearestRegisteredClass) {
+  RegisterDesignDataBuilderProcEh(&TBaseSQLDataDriverEh::staticMetaObject, &ParentBuilder);
+  RegisterDesignDataBuilderProcEh(&TSQLDataDriverEh::staticMetaObject, &ChildBuilder);
+  EXPECT_EQ(GetDesignDataBuilderProcEh(&TADODataDriverEh::staticMetaObject), &ChildBuilder);
+  EXPECT_EQ(GetDesignDataBuilderProcEh(&TBaseSQLDataDriverEh::staticMetaObject), &ParentBuilder);
+  EXPECT_EQ(GetDesignDataBuilderProcEh(&TCustomSQLDataDriverEh::staticMetaObject), nullptr);
+  TComponent base(nullptr);
+  GDesignBase = &base;
+  TADODataDriverEh driver(nullptr);
+  EXPECT_EQ(driver.GetDesignDataBase(), &base);
+  UnregisterDesignDataBuilderProcEh(&TSQLDataDriverEh::staticMetaObject);
+  UnregisterDesignDataBuilderProcEh(&TBaseSQLDataDriverEh::staticMetaObject);
+  EXPECT_EQ(GetDesignDataBuilderProcEh(&TADODataDriverEh::staticMetaObject), nullptr);
+  GDesignBase = nullptr;
+}
+
+TEST(GeneratedSql, DesignCopyCarriesTheFiveCommands) {
+  TSQLDataDriverEh driver(nullptr);
+  TStringList text;
+  text.Add(QStringLiteral("select 1"));
+  driver.GetSelectSQL()->Assign(&text);
+  std::unique_ptr<TCustomSQLDataDriverEh> copy(driver.CreateDesignCopy());
+  EXPECT_EQ(copy->GetSelectSQL()->GetText().trimmed(), QStringLiteral("select 1"));
+  text.Clear();
+  text.Add(QStringLiteral("select 2"));
+  copy->GetSelectSQL()->Assign(&text);
+  driver.AssignFromDesignDriver(copy.get());
+  EXPECT_EQ(driver.GetSelectSQL()->GetText().trimmed(), QStringLiteral("select 2"));
 }
 
 // ---------------------------------------------------------------------------------------------

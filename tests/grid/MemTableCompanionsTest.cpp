@@ -131,7 +131,7 @@ TEST(SortedVarlist, KeepsValuesOrderedWhateverTheCallerAsks) {
   list.Add(new TSortedVarItemEh(1));
   list.Insert(0, new TSortedVarItemEh(9));  // greater than all: goes to the end
   list.Add(new TSortedVarItemEh(Null()));
-  ASSERT_EQ(list.Count(), 4);
+  ASSERT_EQ(list.GetCount(), 4);
   EXPECT_TRUE(list.Items(0)->Value.IsNull());
   EXPECT_EQ(list.Items(1)->Value.ToInteger(), 1);
   EXPECT_EQ(list.Items(3)->Value.ToInteger(), 9);

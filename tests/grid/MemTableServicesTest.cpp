@@ -49,7 +49,7 @@ std::vector<int> Ids(TDataSet* t) {
 
 QStringList Texts(TStrings* list) {
   QStringList out;
-  for (int i = 0; i < list->Count(); i++)
+  for (int i = 0; i < list->GetCount(); i++)
     out << list->Strings(i);
   return out;
 }
