@@ -78,7 +78,7 @@ TEST(DataDriver, TableReadsItsRecordsOnDemand) {
 
 // Edits records 1, 2 and 3 of a table bound to a provider; writing record 2 fails FailTimes
 // times with a database error, answered with Action.
-struct ApplyOutcome {
+struct TApplyOutcome {
   int Result = -1;
   String Raised;
   TUpdateStatus Status[3]{};
@@ -86,8 +86,8 @@ struct ApplyOutcome {
   int Provider2Qty = 0;
 };
 
-ApplyOutcome ApplyWith(TUpdateErrorActionEh action, int failTimes) {
-  ApplyOutcome out;
+TApplyOutcome ApplyWith(TUpdateErrorActionEh action, int failTimes) {
+  TApplyOutcome out;
   auto provider = MakeProvider(3);
   TDataSetDriverEh driver(nullptr);
   driver.SetProviderDataSet(provider.get());
@@ -129,21 +129,21 @@ ApplyOutcome ApplyWith(TUpdateErrorActionEh action, int failTimes) {
 
 TEST(DataDriver, ApplyUpdatesFollowsTheErrorAction) {
   {
-    const ApplyOutcome o = ApplyWith(ueaBreakRaiseEh, 1);
+    const TApplyOutcome o = ApplyWith(ueaBreakRaiseEh, 1);
     EXPECT_EQ(o.Raised, QStringLiteral("write refused"));
     EXPECT_EQ(o.Status[0], usUnmodified);
     EXPECT_EQ(o.Status[1], usModified);
     EXPECT_EQ(o.Status[2], usModified) << "nothing is written after a raise";
   }
   {
-    const ApplyOutcome o = ApplyWith(ueaBreakAbortEh, 1);
+    const TApplyOutcome o = ApplyWith(ueaBreakAbortEh, 1);
     EXPECT_EQ(o.Result, 1);
     EXPECT_EQ(o.Status[1], usModified);
     EXPECT_TRUE(o.HasError[1]);
     EXPECT_EQ(o.Status[2], usModified) << "the walk stops at the failed record";
   }
   {
-    const ApplyOutcome o = ApplyWith(ueaCountinueSkip, 1);
+    const TApplyOutcome o = ApplyWith(ueaCountinueSkip, 1);
     EXPECT_EQ(o.Result, 2);
     EXPECT_EQ(o.Status[1], usModified) << "the change stays pending";
     EXPECT_TRUE(o.HasError[1]);
@@ -151,13 +151,13 @@ TEST(DataDriver, ApplyUpdatesFollowsTheErrorAction) {
     EXPECT_EQ(o.Provider2Qty, 20);
   }
   {
-    const ApplyOutcome o = ApplyWith(ueaCountinueEh, 1);
+    const TApplyOutcome o = ApplyWith(ueaCountinueEh, 1);
     EXPECT_EQ(o.Result, 2);
     EXPECT_EQ(o.Status[1], usUnmodified) << "the change is accepted as it stands";
     EXPECT_EQ(o.Status[2], usUnmodified);
   }
   {
-    const ApplyOutcome o = ApplyWith(ueaRetryEh, 2);
+    const TApplyOutcome o = ApplyWith(ueaRetryEh, 2);
     EXPECT_EQ(o.Result, 3);
     EXPECT_EQ(o.Status[1], usUnmodified);
     EXPECT_EQ(o.Provider2Qty, 200) << "the third attempt wrote the record";
@@ -385,14 +385,14 @@ TEST(GeneratedSql, DefaultCommandTypesAndTheParameterCheck) {
 
 // A resolver that logs every executed text with its parameter values and answers selects with
 // one row holding Answer; update statements report RowsChanged.
-struct LoggingResolver {
+struct TLoggingResolver {
   TSQLDataDriverResolver Resolver;
   TSQLDataDriverResolver* Previous = nullptr;
   QStringList Log;
   Variant Answer = 42;
   int RowsChanged = 1;
 
-  LoggingResolver() {
+  TLoggingResolver() {
     Resolver.OnExecuteCommand = [this](TCustomSQLDataDriverEh*, TCustomSQLCommandEh* command, bool& processed,
                                        bool&, TDataSet*& cursor) -> int {
       processed = true;
@@ -413,11 +413,11 @@ struct LoggingResolver {
     // The caller frees the answer: FreeOnEof is set by the driver's own hook below.
     Previous = RegisterDefaultSQLDataDriverResolver(&Resolver);
   }
-  ~LoggingResolver() { RegisterDefaultSQLDataDriverResolver(Previous); }
+  ~TLoggingResolver() { RegisterDefaultSQLDataDriverResolver(Previous); }
 };
 
 struct ResolverFixture {
-  LoggingResolver Logging;
+  TLoggingResolver Logging;
   std::unique_ptr<TMemTableEh> Table = MakeProvider(1);
   TSQLDataDriverEh Driver{nullptr};
 

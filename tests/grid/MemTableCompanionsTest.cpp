@@ -17,9 +17,9 @@ String MessageOf(const std::function<void()>& f) {
   return QStringLiteral("<no exception>");
 }
 
-struct BlobTable {
+struct TBlobTable {
   TMemTableEh T{nullptr};
-  BlobTable() {
+  TBlobTable() {
     T.GetFieldDefs()->Add(QStringLiteral("M"), ftMemo);
     T.GetFieldDefs()->Add(QStringLiteral("B"), ftBlob);
     T.CreateDataSet();
@@ -37,7 +37,7 @@ struct BlobTable {
 };
 
 TEST(MemBlobStream, ReadingANullBlobGivesAnEmptyUnmodifiedStream) {
-  BlobTable b;
+  TBlobTable b;
   auto* s = static_cast<TMemBlobStreamEh*>(b.T.CreateBlobStream(b.M(), bmRead));
   EXPECT_EQ(s->GetSize(), 0);
   EXPECT_FALSE(s->GetModified());
@@ -46,7 +46,7 @@ TEST(MemBlobStream, ReadingANullBlobGivesAnEmptyUnmodifiedStream) {
 }
 
 TEST(MemBlobStream, WritingNeedsEditStateAndAWritableField) {
-  BlobTable b;
+  TBlobTable b;
   EXPECT_EQ(MessageOf([&] { delete b.T.CreateBlobStream(b.M(), bmWrite); }),
             QStringLiteral("Dataset not in edit or insert mode"));
   b.T.Edit();
@@ -57,7 +57,7 @@ TEST(MemBlobStream, WritingNeedsEditStateAndAWritableField) {
 }
 
 TEST(MemBlobStream, WrittenTextAndBytesKeepTheFieldsKind) {
-  BlobTable b;
+  TBlobTable b;
   b.T.Edit();
   {
     std::unique_ptr<TStream> s(b.T.CreateBlobStream(b.M(), bmWrite));
@@ -152,9 +152,9 @@ TEST(RefObjectField, NeedsADataSet) {
   EXPECT_NE(dynamic_cast<TRefObjectField*>(made.get()), nullptr);
 }
 
-struct TreeTable {
+struct TTreeTable {
   TMemTableEh T{nullptr};
-  TreeTable() {
+  TTreeTable() {
     T.GetFieldDefs()->Add(QStringLiteral("Id"), ftInteger);
     T.GetFieldDefs()->Add(QStringLiteral("Parent"), ftInteger);
     T.GetFieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
@@ -180,7 +180,7 @@ struct TreeTable {
 };
 
 TEST(TreeListSettings, LocateExpandsTheFoundNodeAndItsAncestors) {
-  TreeTable d;
+  TTreeTable d;
   EXPECT_FALSE(d.T.GetTreeList()->Locate(QStringLiteral("Name"), QStringLiteral("x"), {}));
   d.Append(1, Null(), "root");
   d.Append(2, 1, "middle");
@@ -196,7 +196,7 @@ TEST(TreeListSettings, LocateExpandsTheFoundNodeAndItsAncestors) {
 }
 
 TEST(TreeListSettings, DroppingARowUnderANodeMakesItAChildOrASibling) {
-  TreeTable d;
+  TTreeTable d;
   d.Append(1, Null(), "a");
   d.Append(2, 1, "b");
   d.Append(3, 1, "c");
@@ -212,7 +212,7 @@ TEST(TreeListSettings, DroppingARowUnderANodeMakesItAChildOrASibling) {
 }
 
 TEST(TreeListSettings, ExpandingHandlersSeeTheNodesRowAndMayRefuse) {
-  TreeTable d;
+  TTreeTable d;
   d.Append(1, Null(), "a");
   d.Append(2, 1, "b");
   d.Append(3, Null(), "c");

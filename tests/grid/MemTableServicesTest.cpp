@@ -128,17 +128,17 @@ TEST(MemTableServices, LoadFromDataSetTakesCountsModesAndTheChangeLog) {
   for (int i = 1; i <= 10; i++)
     AddRow(source.get(), i, QStringLiteral("s%1").arg(i), i % 3);
 
-  struct Case {
+  struct TCase {
     int StartRecNo;
     int Count;
     std::vector<int> Expected;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {4, 5, {4, 5, 6, 7, 8}},
       {4, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
       {9, 5, {9, 10}},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     TMemTableEh dest(nullptr);
     source->SetRecNo(c.StartRecNo);
     const int taken = dest.LoadFromDataSet(source.get(), c.Count, lmCopy, false);

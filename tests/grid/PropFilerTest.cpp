@@ -47,14 +47,14 @@ TEST(PropFiler, InterceptorRegistryPrefersTheNearestRegisteredAncestor) {
 
 TEST(PropFiler, FormPlacementIsScaledToTheScreensResolution) {
   TForm form(nullptr);
-  struct Case {
+  struct TCase {
     int StoredPpi;
     int Left;
     int ExpectedLeft;
   };
   // The screen here has 96 pixels per inch; a resolution of 0 or less is taken as the screen's.
-  const Case cases[] = {{96, 100, 100}, {80, 100, 120}, {120, 125, 100}, {0, 100, 100}, {-5, 100, 100}};
-  for (const Case& c : cases) {
+  const TCase cases[] = {{96, 100, 100}, {80, 100, 120}, {120, 125, 100}, {0, 100, 100}, {-5, 100, 100}};
+  for (const TCase& c : cases) {
     TFormStoragePropertyInterceptor interceptor(&form);
     interceptor.SetPixelsPerInch(c.StoredPpi);
     interceptor.SetLeft(c.Left);
@@ -72,11 +72,11 @@ TEST(PropFiler, FormPlacementIsScaledToTheScreensResolution) {
   EXPECT_EQ(form.GetPosition(), poDesigned) << "a stored position holds instead of centring";
 }
 
-struct FilerRoot {
+struct TFilerRoot {
   TComponent Root{nullptr};
   TMemTableEh* Table;
   TDataSource* Source;
-  explicit FilerRoot(bool withSource = true) {
+  explicit TFilerRoot(bool withSource = true) {
     Root.SetName(QStringLiteral("Root"));
     Table = new TMemTableEh(&Root);
     Table->SetName(QStringLiteral("mt"));
@@ -100,7 +100,7 @@ QByteArray Write(TComponent* root, const QStringList& paths) {
 }
 
 TEST(PropFiler, PathsOfTheRootAndItsChildrenRoundTrip) {
-  FilerRoot source;
+  TFilerRoot source;
   source.Table->SetReadOnly(true);
   source.Table->SetSortOrder(QStringLiteral("A DESC"));
   source.Table->GetTreeList()->SetKeyFieldName(QStringLiteral("K"));
@@ -110,7 +110,7 @@ TEST(PropFiler, PathsOfTheRootAndItsChildrenRoundTrip) {
   const QByteArray bytes = Write(&source.Root, {"mt.<P>.ReadOnly", "mt.<P>.SortOrder", "mt.<P>.TreeList.KeyFieldName",
                                                 "mt.<P>.IndexDefs.<Item 1>.Fields", "ds.<P>.AutoEdit"});
 
-  FilerRoot dest;
+  TFilerRoot dest;
   TMemoryStream stream;
   stream.Write(bytes.constData(), bytes.size());
   stream.SetPosition(0);
@@ -126,11 +126,11 @@ TEST(PropFiler, PathsOfTheRootAndItsChildrenRoundTrip) {
 }
 
 TEST(PropFiler, AllItemsOfACollection) {
-  FilerRoot source;
+  TFilerRoot source;
   source.Table->GetIndexDefs()->Items(0)->SetFields(QStringLiteral("X"));
   source.Table->GetIndexDefs()->Items(1)->SetFields(QStringLiteral("Y"));
   const QByteArray bytes = Write(&source.Root, {"mt.<P>.IndexDefs.<ForAllItems>.Fields"});
-  FilerRoot dest;
+  TFilerRoot dest;
   TMemoryStream stream;
   stream.Write(bytes.constData(), bytes.size());
   stream.SetPosition(0);
@@ -141,11 +141,11 @@ TEST(PropFiler, AllItemsOfACollection) {
 }
 
 TEST(PropFiler, UnknownChildrenAndPropertiesAreSkippedAndListed) {
-  FilerRoot source;
+  TFilerRoot source;
   source.Table->SetReadOnly(true);
   source.Source->SetAutoEdit(false);
   const QByteArray bytes = Write(&source.Root, {"ds.<P>.AutoEdit", "mt.<P>.ReadOnly"});
-  FilerRoot dest(false);  // has no "ds"
+  TFilerRoot dest(false);  // has no "ds"
   TMemoryStream stream;
   stream.Write(bytes.constData(), bytes.size());
   stream.SetPosition(0);
@@ -157,7 +157,7 @@ TEST(PropFiler, UnknownChildrenAndPropertiesAreSkippedAndListed) {
 }
 
 TEST(PropFiler, WriterErrors) {
-  FilerRoot source;
+  TFilerRoot source;
   EXPECT_EQ(MessageOf([&] { Write(&source.Root, {"NoDot"}); }), QStringLiteral("Component name is empty."));
   EXPECT_EQ(MessageOf([&] { Write(&source.Root, {".<P>.X"}); }), QStringLiteral("Component name is empty."));
   EXPECT_EQ(MessageOf([&] { Write(&source.Root, {"mt.<P>.NoSuchProperty"}); }),
