@@ -6,6 +6,7 @@
 #include "db/DBErrors.h"
 #include "db/DataSource.h"
 #include "grid/ToolCtrlsEh.h"
+#include "grid/DataDriverEh.h"
 
 #include <gtest/gtest.h>
 
@@ -257,6 +258,37 @@ TEST(MemTableServices, FormattedMemoFieldsCannotBeWritten) {
   t.FieldByName(QStringLiteral("M"))->SetAsString(QStringLiteral("memo text"));
   t.Post();
   EXPECT_EQ(t.FieldByName(QStringLiteral("M"))->GetAsString(), QStringLiteral("memo text"));
+}
+
+TEST(MemTableServices, DriverAndSharedDataExcludeEachOther) {
+  auto t = MakeTable();
+  auto other = MakeTable();
+  TDataSetDriverEh driver(nullptr);
+  t->SetDataDriver(&driver);
+  EXPECT_EQ(MessageOf([&] { t->SetExternalMemData(other.get()); }),
+            QStringLiteral("Assigning to ExternalMemData is not allowed if DataDriver is assigned"));
+  t->SetDataDriver(nullptr);
+  t->SetExternalMemData(other.get());
+  EXPECT_EQ(MessageOf([&] { t->SetDataDriver(&driver); }),
+            QStringLiteral("Assigning to DataDriver is not allowed if ExternalMemData is assigned"));
+
+  // A driver serves one table: binding it to a second one unbinds the first.
+  auto third = MakeTable();
+  auto fourth = MakeTable();
+  third->SetDataDriver(&driver);
+  fourth->SetDataDriver(&driver);
+  EXPECT_EQ(third->GetDataDriver(), nullptr);
+  EXPECT_EQ(driver.GetDataDriverConsumer(), fourth.get());
+}
+
+TEST(MemTableServices, DeltaTableHasTheStructureAndCachedUpdates) {
+  auto t = MakeTable();
+  std::unique_ptr<TCustomMemTableEh> delta(t->CreateDeltaDataSet());
+  EXPECT_TRUE(delta->GetActive());
+  EXPECT_TRUE(delta->GetCachedUpdates());
+  EXPECT_EQ(delta->FieldCount(), 3);
+  EXPECT_EQ(delta->FieldByName(QStringLiteral("Name"))->GetSize(), 20);
+  EXPECT_EQ(delta->GetOwner(), nullptr);
 }
 
 }  // namespace
