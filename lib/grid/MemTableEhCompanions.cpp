@@ -178,7 +178,7 @@ TMemBlobStreamEh::TMemBlobStreamEh(TField* field, TBlobStreamMode mode)
   FHasBuffer = true;
   if (mode != bmRead) {
     if (field->GetReadOnly())
-      DatabaseErrorFmt(DBConsts::SFieldReadOnly, {field->DisplayName()});
+      DatabaseErrorFmt(DBConsts::SFieldReadOnly, {field->GetDisplayName()});
     if (!dsEditModes.Contains(FDataSet->GetState()))
       DatabaseError(QString::fromLatin1(DBConsts::SNotEditing), FDataSet);
   }
@@ -261,7 +261,7 @@ TFieldClass TCustomMemTableEh::GetFieldClass(TFieldType fieldType) const {
 TObject* TRefObjectField::GetValue() const {
   auto* dataSet = dynamic_cast<TCustomMemTableEh*>(GetDataSet());
   if (!dataSet)
-    DatabaseErrorFmt(DBConsts::SDataSetMissing, {DisplayName()});
+    DatabaseErrorFmt(DBConsts::SDataSetMissing, {GetDisplayName()});
   TObject* value = nullptr;
   dataSet->GetFieldDataAsObject(const_cast<TRefObjectField*>(this), value);
   return value;
@@ -270,7 +270,7 @@ TObject* TRefObjectField::GetValue() const {
 void TRefObjectField::SetValue(TObject* value) {
   auto* dataSet = dynamic_cast<TCustomMemTableEh*>(GetDataSet());
   if (!dataSet)
-    DatabaseErrorFmt(DBConsts::SDataSetMissing, {DisplayName()});
+    DatabaseErrorFmt(DBConsts::SDataSetMissing, {GetDisplayName()});
   dataSet->SetFieldDataAsObject(this, value);
 }
 

@@ -499,7 +499,7 @@ void TPropReaderEh::ReadProperty(TPersistent* object) {
   } catch (const Exception& e) {
     // The value may be partly read: what is left of it cannot be told apart from the next
     // property, so the reading cannot go on past this one.
-    const String message = QString::fromLatin1(SErrorReading).arg(owner, QStringLiteral("."), path, e.Message());
+    const String message = QString::fromLatin1(SErrorReading).arg(owner, QStringLiteral("."), path, e.GetMessage());
     FSkipped << message;
     throw Exception(message);
   }

@@ -18,7 +18,7 @@ String MessageOf(const std::function<void()>& f) {
   try {
     f();
   } catch (const Exception& e) {
-    return e.Message();
+    return e.GetMessage();
   }
   return QStringLiteral("<no exception>");
 }
@@ -116,7 +116,7 @@ TApplyOutcome ApplyWith(TUpdateErrorActionEh action, int failTimes) {
   try {
     out.Result = t.ApplyUpdates(-1);
   } catch (const EDatabaseError& e) {
-    out.Raised = e.Message();
+    out.Raised = e.GetMessage();
   }
   for (int id = 1; id <= 3; id++) {
     EXPECT_TRUE(t.Locate(QStringLiteral("ID"), id, {}));

@@ -12,7 +12,7 @@ String MessageOf(const std::function<void()>& f) {
   try {
     f();
   } catch (const Exception& e) {
-    return e.Message();
+    return e.GetMessage();
   }
   return QStringLiteral("<no exception>");
 }

@@ -15,7 +15,7 @@ String MessageOf(const std::function<void()>& f) {
   try {
     f();
   } catch (const Exception& e) {
-    return e.Message();
+    return e.GetMessage();
   }
   return QStringLiteral("<no exception>");
 }
