@@ -11,10 +11,8 @@ int TADOCommandEh::Execute(TDataSet*& cursor, bool& freeOnEof) {
   cursor = nullptr;
   auto* driver = dynamic_cast<TADODataDriverEh*>(GetDriver());
   TADOConnection* connection = driver ? driver->GetADOConnection() : nullptr;
-  if (!connection)
-    DatabaseError(QString::fromLatin1(SNoConnection), driver);
-  if (GetCommandType() == cthStoredProc)
-    DatabaseError(QString::fromLatin1(SStoredProcNotSupported), driver);
+  if (!connection) DatabaseError(QString::fromLatin1(SNoConnection), driver);
+  if (GetCommandType() == cthStoredProc) DatabaseError(QString::fromLatin1(SStoredProcNotSupported), driver);
   auto query = std::make_unique<TADOQuery>(nullptr);
   query->SetConnection(connection);
   if (GetCommandType() == cthTable) {
@@ -29,14 +27,12 @@ int TADOCommandEh::Execute(TDataSet*& cursor, bool& freeOnEof) {
     for (int i = 0; i < target->GetCount(); i++) {
       TParam* p = target->Items(i);
       if (TParam* source = own->FindParam(p->GetName())) {
-        if (source->GetDataType() != ftUnknown)
-          p->SetDataType(source->GetDataType());
+        if (source->GetDataType() != ftUnknown) p->SetDataType(source->GetDataType());
         p->SetValue(source->GetValue());
       }
     }
   }
-  if (GetCommandType() == cthUpdateQuery)
-    return query->ExecSQL();
+  if (GetCommandType() == cthUpdateQuery) return query->ExecSQL();
   query->Open();
   const int rows = query->GetRecordCount();
   cursor = query.release();
@@ -56,25 +52,20 @@ TADODataDriverEh::~TADODataDriverEh() {
 }
 
 void TADODataDriverEh::SetADOConnection(TADOConnection* value) {
-  if (value == FADOConnection)
-    return;
-  if (FADOConnection)
-    FADOConnection->RemoveFreeNotification(this);
+  if (value == FADOConnection) return;
+  if (FADOConnection) FADOConnection->RemoveFreeNotification(this);
   FADOConnection = value;
-  if (value)
-    value->FreeNotification(this);
+  if (value) value->FreeNotification(this);
 }
 
 void TADODataDriverEh::Notification(TComponent* aComponent, TOperation operation) {
   TSQLDataDriverEh::Notification(aComponent, operation);
-  if (operation == opRemove && aComponent == FADOConnection)
-    FADOConnection = nullptr;
+  if (operation == opRemove && aComponent == FADOConnection) FADOConnection = nullptr;
 }
 
 TServerSpecOperationsEh* TADODataDriverEh::InternalGetServerSpecOperations() const {
   // The database layer answers the identity query with the key of the connection's last insert.
-  if (TServerSpecOperationsEh* own = TSQLDataDriverEh::InternalGetServerSpecOperations())
-    return own;
+  if (TServerSpecOperationsEh* own = TSQLDataDriverEh::InternalGetServerSpecOperations()) return own;
   return FIdentityOperations.get();
 }
 
@@ -87,8 +78,7 @@ TCustomSQLCommandEh* TADODataDriverEh::CreateUpdateCommand() { return new TADOCo
 
 void RegisterADODataDriverEhClasses() {
   static bool done = false;
-  if (done)
-    return;
+  if (done) return;
   done = true;
   RegisterDataDriverEhClasses();
   RegisterClass<TADODataDriverEh>();

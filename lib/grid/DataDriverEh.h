@@ -74,9 +74,7 @@ using TDataDriverUpdateErrorEhEvent = std::function<void(TDataDriverEh* driver, 
 // The base driver
 
 class TDataDriverEh : public TComponent, public IDataDriverConsumerEh {
-  Q_GADGET PUBLISHED_CLASS
-public:
-  explicit TDataDriverEh(TComponent* aOwner = nullptr);
+  Q_GADGET PUBLISHED_CLASS public : explicit TDataDriverEh(TComponent* aOwner = nullptr);
   ~TDataDriverEh() override;
 
   TDataDriverAssignFieldValueEhEvent OnAssignFieldValue;
@@ -115,8 +113,7 @@ public:
   virtual int ApplyUpdates(TMemTableDataEh* memTableData);
   virtual void UpdateRecord(TMemTableDataEh* memTableData, TMemoryRecordEh* memRec);
   virtual void DefaultUpdateRecord(TMemTableDataEh* memTableData, TMemoryRecordEh* memRec);
-  virtual void DefaultUpdateError(TMemTableDataEh* memTableData, TMemoryRecordEh* memRec,
-                                  TUpdateErrorActionEh& action);
+  virtual void DefaultUpdateError(TMemTableDataEh* memTableData, TMemoryRecordEh* memRec, TUpdateErrorActionEh& action);
   virtual void RefreshRecord(TMemoryRecordEh* memRec);
   virtual void DefaultRefreshRecord(TMemoryRecordEh* memRec);
 
@@ -148,13 +145,12 @@ private:
 };
 
 class TDataSetDriverEh : public TDataDriverEh {
-  Q_GADGET PUBLISHED_CLASS
-  Q_PROPERTY(String KeyFields READ GetKeyFields WRITE SetKeyFields)
-  Q_PROPERTY(TDataSet* ProviderDataSet READ GetProviderDataSet WRITE SetProviderDataSet)
-  Q_PROPERTY(bool ResolveToDataSet READ GetResolveToDataSet WRITE SetResolveToDataSet)
-  Q_CLASSINFO("default:ResolveToDataSet", "true")
-public:
-  explicit TDataSetDriverEh(TComponent* aOwner = nullptr) : TDataDriverEh(aOwner) {}
+  Q_GADGET PUBLISHED_CLASS Q_PROPERTY(String KeyFields READ GetKeyFields WRITE SetKeyFields)
+      Q_PROPERTY(TDataSet* ProviderDataSet READ GetProviderDataSet WRITE SetProviderDataSet)
+          Q_PROPERTY(bool ResolveToDataSet READ GetResolveToDataSet WRITE SetResolveToDataSet)
+              Q_CLASSINFO("default:ResolveToDataSet", "true") public
+      : explicit TDataSetDriverEh(TComponent* aOwner = nullptr)
+      : TDataDriverEh(aOwner) {}
 };
 
 /// Fills Params from a variant array of name/value pairs (name at even offsets from the array's
@@ -167,9 +163,7 @@ void VarParamsToParams(const Variant& values, TParams* params);
 enum TSQLCommandTypeEh { cthSelectQuery, cthUpdateQuery, cthTable, cthStoredProc };
 
 class TCustomSQLCommandEh : public TPersistent {
-  Q_GADGET PUBLISHED_CLASS
-public:
-  explicit TCustomSQLCommandEh(TCustomSQLDataDriverEh* driver);
+  Q_GADGET PUBLISHED_CLASS public : explicit TCustomSQLCommandEh(TCustomSQLDataDriverEh* driver);
   ~TCustomSQLCommandEh() override;
   void Assign(TPersistent* source) override;
   TPersistent* GetOwner() const override;
@@ -200,9 +194,7 @@ using TSQLCommandRefreshParamEhEvent = std::function<void(TBaseSQLCommandEh* com
                                                           TParam* param, TDataValueVersionEh dataValueVersion)>;
 
 class TBaseSQLCommandEh : public TCustomSQLCommandEh {
-  Q_GADGET PUBLISHED_CLASS
-public:
-  explicit TBaseSQLCommandEh(TCustomSQLDataDriverEh* driver);
+  Q_GADGET PUBLISHED_CLASS public : explicit TBaseSQLCommandEh(TCustomSQLDataDriverEh* driver);
   ~TBaseSQLCommandEh() override;
   void Assign(TPersistent* source) override;
   void CommandTextChanged() override;
@@ -220,14 +212,13 @@ private:
 };
 
 class TSQLCommandEh : public TBaseSQLCommandEh {
-  Q_GADGET PUBLISHED_CLASS
-  Q_PROPERTY(TParams* Params READ GetParams WRITE SetParams)
-  Q_PROPERTY(bool ParamCheck READ GetParamCheck WRITE SetParamCheck)
-  Q_PROPERTY(TStrings* CommandText READ GetCommandText WRITE SetCommandText)
-  Q_PROPERTY(TSQLCommandTypeEh CommandType READ GetCommandType WRITE SetCommandType)
-  Q_CLASSINFO("default:ParamCheck", "true")
-public:
-  explicit TSQLCommandEh(TCustomSQLDataDriverEh* driver) : TBaseSQLCommandEh(driver) {}
+  Q_GADGET PUBLISHED_CLASS Q_PROPERTY(TParams* Params READ GetParams WRITE SetParams)
+      Q_PROPERTY(bool ParamCheck READ GetParamCheck WRITE SetParamCheck)
+          Q_PROPERTY(TStrings* CommandText READ GetCommandText WRITE SetCommandText)
+              Q_PROPERTY(TSQLCommandTypeEh CommandType READ GetCommandType WRITE SetCommandType)
+                  Q_CLASSINFO("default:ParamCheck", "true") public
+      : explicit TSQLCommandEh(TCustomSQLDataDriverEh* driver)
+      : TBaseSQLCommandEh(driver) {}
   // The command type is written only when it differs from the driver's default for the command.
   Q_INVOKABLE bool IsCommandTypeStored() { return TCustomSQLCommandEh::IsCommandTypeStored(); }
 };
@@ -239,14 +230,13 @@ enum TDynaSQLOptionEh { dsoDynamicSQLInsertEh, dsoDynamicSQLUpdateEh, dsoDynamic
 using TDynaSQLOptionsEh = TSet<TDynaSQLOptionEh>;
 
 class TDynaSQLParamsEh : public TPersistent {
-  Q_GADGET PUBLISHED_CLASS
-  Q_PROPERTY(String KeyFields READ GetKeyFields WRITE SetKeyFields)
-  Q_PROPERTY(String UpdateFields READ GetUpdateFields WRITE SetUpdateFields)
-  Q_PROPERTY(String UpdateTable READ GetUpdateTable WRITE SetUpdateTable)
-  Q_PROPERTY(bool SkipUnchangedFields READ GetSkipUnchangedFields WRITE SetSkipUnchangedFields)
-  Q_CLASSINFO("default:SkipUnchangedFields", "false")
-public:
-  explicit TDynaSQLParamsEh(TCustomSQLDataDriverEh* driver) : FOwner(driver) {}
+  Q_GADGET PUBLISHED_CLASS Q_PROPERTY(String KeyFields READ GetKeyFields WRITE SetKeyFields)
+      Q_PROPERTY(String UpdateFields READ GetUpdateFields WRITE SetUpdateFields)
+          Q_PROPERTY(String UpdateTable READ GetUpdateTable WRITE SetUpdateTable)
+              Q_PROPERTY(bool SkipUnchangedFields READ GetSkipUnchangedFields WRITE SetSkipUnchangedFields)
+                  Q_CLASSINFO("default:SkipUnchangedFields", "false") public
+      : explicit TDynaSQLParamsEh(TCustomSQLDataDriverEh* driver)
+      : FOwner(driver) {}
   void Assign(TPersistent* source) override;
   TPersistent* GetOwner() const override;
   String GetKeyFields() const { return FKeyFields; }
@@ -344,9 +334,7 @@ using TResolverUpdateRecordEhEvent = std::function<void(TCustomSQLDataDriverEh* 
                                                         TMemoryRecordEh* memRec, bool& processed)>;
 
 class TSQLDataDriverResolver : public TPersistent {
-  Q_GADGET PUBLISHED_CLASS
-public:
-  TServerSpecOperationsEh* ServerSpecOperations = nullptr;
+  Q_GADGET PUBLISHED_CLASS public : TServerSpecOperationsEh* ServerSpecOperations = nullptr;
   TResolverExecuteCommandEhEvent OnExecuteCommand;
   TResolverGetBackUpdatedValuesEhEvent OnGetBackUpdatedValues;
   TResolverGetServerSpecOperationsEhEvent OnGetServerSpecOperations;
@@ -361,8 +349,8 @@ public:
                                    TMemoryRecordEh* memRec);
   virtual void GetBackUpdatedValues(TCustomSQLDataDriverEh* driver, TMemoryRecordEh* memRec, bool& processed,
                                     TDataSet* resultSet, TCustomSQLCommandEh* command);
-  virtual void DefaultGetUpdatedServerValues(TCustomSQLDataDriverEh* driver, TMemoryRecordEh* memRec,
-                                             bool& processed, TDataSet* resultSet, TCustomSQLCommandEh* command);
+  virtual void DefaultGetUpdatedServerValues(TCustomSQLDataDriverEh* driver, TMemoryRecordEh* memRec, bool& processed,
+                                             TDataSet* resultSet, TCustomSQLCommandEh* command);
 };
 
 /// Installs Resolver (not owned; nullptr for none) and returns the previous one.
@@ -372,9 +360,8 @@ TSQLDataDriverResolver* DefaultSQLDataDriverResolver();
 // =============================================================================================
 // SQL drivers
 
-using TSQLDataDriverExecuteCommandEhEvent = std::function<int(TCustomSQLDataDriverEh* driver,
-                                                              TCustomSQLCommandEh* command, TDataSet*& cursor,
-                                                              bool& freeOnEof)>;
+using TSQLDataDriverExecuteCommandEhEvent = std::function<int(
+    TCustomSQLDataDriverEh* driver, TCustomSQLCommandEh* command, TDataSet*& cursor, bool& freeOnEof)>;
 using TSQLDataDriverGetBackUpdatedValuesEhEvent = std::function<void(
     TCustomSQLDataDriverEh* driver, TMemoryRecordEh* memRec, TCustomSQLCommandEh* command, TDataSet* resDataSet)>;
 using TSQLDataDriverAssignCommandParamEhEvent =
@@ -382,9 +369,7 @@ using TSQLDataDriverAssignCommandParamEhEvent =
                        TDataValueVersionEh dataValueVersion, TParam* param)>;
 
 class TCustomSQLDataDriverEh : public TDataDriverEh {
-  Q_GADGET PUBLISHED_CLASS
-public:
-  explicit TCustomSQLDataDriverEh(TComponent* aOwner = nullptr);
+  Q_GADGET PUBLISHED_CLASS public : explicit TCustomSQLDataDriverEh(TComponent* aOwner = nullptr);
   ~TCustomSQLDataDriverEh() override;
 
   TSQLDataDriverExecuteCommandEhEvent OnExecuteCommand;
@@ -483,9 +468,7 @@ void UnregisterDesignDataBuilderProcEh(const QMetaObject* driverClass);
 TDesignDataBuilderProcEh GetDesignDataBuilderProcEh(const QMetaObject* driverClass);
 
 class TBaseSQLDataDriverEh : public TCustomSQLDataDriverEh {
-  Q_GADGET PUBLISHED_CLASS
-public:
-  explicit TBaseSQLDataDriverEh(TComponent* aOwner = nullptr);
+  Q_GADGET PUBLISHED_CLASS public : explicit TBaseSQLDataDriverEh(TComponent* aOwner = nullptr);
   TSQLDataDriverAssignCommandParamEhEvent OnAssignCommandParam;
   TCustomSQLCommandEh* CreateCommand() override;
   void AssignCommandParam(TCustomSQLCommandEh* command, TMemoryRecordEh* memRec, TDataValueVersionEh dataValueVersion,
@@ -497,18 +480,16 @@ public:
 };
 
 class TSQLDataDriverEh : public TBaseSQLDataDriverEh {
-  Q_GADGET PUBLISHED_CLASS
-  Q_PROPERTY(TCustomSQLCommandEh* SelectCommand READ GetSelectCommand WRITE SetSelectCommand)
-  Q_PROPERTY(TCustomSQLCommandEh* UpdateCommand READ GetUpdateCommand WRITE SetUpdateCommand)
-  Q_PROPERTY(TCustomSQLCommandEh* InsertCommand READ GetInsertCommand WRITE SetInsertCommand)
-  Q_PROPERTY(TCustomSQLCommandEh* DeleteCommand READ GetDeleteCommand WRITE SetDeleteCommand)
-  Q_PROPERTY(TCustomSQLCommandEh* GetrecCommand READ GetGetrecCommand WRITE SetGetrecCommand)
-  Q_PROPERTY(TDynaSQLParamsEh* DynaSQLParams READ GetDynaSQLParams WRITE SetDynaSQLParams)
-  Q_PROPERTY(String KeyFields READ GetKeyFields WRITE SetKeyFields)
-  Q_PROPERTY(TDataSet* ProviderDataSet READ GetProviderDataSet WRITE SetProviderDataSet)
-  Q_PROPERTY(TStrings* SpecParams READ GetSpecParams WRITE SetSpecParams)
-public:
-  explicit TSQLDataDriverEh(TComponent* aOwner = nullptr);
+  Q_GADGET PUBLISHED_CLASS Q_PROPERTY(TCustomSQLCommandEh* SelectCommand READ GetSelectCommand WRITE SetSelectCommand)
+      Q_PROPERTY(TCustomSQLCommandEh* UpdateCommand READ GetUpdateCommand WRITE SetUpdateCommand)
+          Q_PROPERTY(TCustomSQLCommandEh* InsertCommand READ GetInsertCommand WRITE SetInsertCommand)
+              Q_PROPERTY(TCustomSQLCommandEh* DeleteCommand READ GetDeleteCommand WRITE SetDeleteCommand)
+                  Q_PROPERTY(TCustomSQLCommandEh* GetrecCommand READ GetGetrecCommand WRITE SetGetrecCommand)
+                      Q_PROPERTY(TDynaSQLParamsEh* DynaSQLParams READ GetDynaSQLParams WRITE SetDynaSQLParams)
+                          Q_PROPERTY(String KeyFields READ GetKeyFields WRITE SetKeyFields)
+                              Q_PROPERTY(TDataSet* ProviderDataSet READ GetProviderDataSet WRITE SetProviderDataSet)
+                                  Q_PROPERTY(TStrings* SpecParams READ GetSpecParams WRITE SetSpecParams) public
+      : explicit TSQLDataDriverEh(TComponent* aOwner = nullptr);
   TCustomSQLCommandEh* CreateDeleteCommand() override;
   TCustomSQLCommandEh* CreateInsertCommand() override;
   TCustomSQLCommandEh* CreateSelectCommand() override;

@@ -19,10 +19,8 @@ TDataDriverEh::~TDataDriverEh() {
 
 void TDataDriverEh::Notification(TComponent* aComponent, TOperation operation) {
   TComponent::Notification(aComponent, operation);
-  if (operation != opRemove)
-    return;
-  if (aComponent == FProviderDataSet)
-    FProviderDataSet = nullptr;
+  if (operation != opRemove) return;
+  if (aComponent == FProviderDataSet) FProviderDataSet = nullptr;
   if (aComponent == FDataReader) {
     FDataReader = nullptr;
     FFreeOnEof = false;
@@ -31,21 +29,17 @@ void TDataDriverEh::Notification(TComponent* aComponent, TOperation operation) {
 }
 
 void TDataDriverEh::SetProviderDataSet(TDataSet* value) {
-  if (value == FProviderDataSet)
-    return;
-  if (FProviderDataSet)
-    FProviderDataSet->RemoveFreeNotification(this);
+  if (value == FProviderDataSet) return;
+  if (FProviderDataSet) FProviderDataSet->RemoveFreeNotification(this);
   FProviderDataSet = value;
-  if (value)
-    value->FreeNotification(this);
+  if (value) value->FreeNotification(this);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Reading
 
 void TDataDriverEh::SetProviderEOF(bool value) {
-  if (value == FProviderEOF)
-    return;
+  if (value == FProviderEOF) return;
   FProviderEOF = value;
   TDataSet* reader = FDataReader;
   FDataReader = nullptr;
@@ -56,8 +50,7 @@ void TDataDriverEh::SetProviderEOF(bool value) {
 }
 
 TDataSet* TDataDriverEh::GetDataReader() {
-  if (FDataReader && FDataReader->GetActive())
-    return FDataReader;
+  if (FDataReader && FDataReader->GetActive()) return FDataReader;
   // A reader of an earlier pass that the driver owns is released before a new one is made.
   SetProviderEOF(true);
   FFreeOnEof = false;
@@ -74,8 +67,7 @@ TDataSet* TDataDriverEh::GetDataReader() {
 }
 
 void TDataDriverEh::DefaultProduceDataReader(TDataSet*& dataReader, bool& freeOnEof) {
-  if (!FProviderDataSet)
-    return;
+  if (!FProviderDataSet) return;
   FProviderDataSet->Open();
   FProviderDataSet->First();
   freeOnEof = false;
@@ -83,8 +75,7 @@ void TDataDriverEh::DefaultProduceDataReader(TDataSet*& dataReader, bool& freeOn
 }
 
 int TDataDriverEh::ReadData(TMemTableDataEh* memTableData, int count) {
-  if (FProviderEOF || count == 0)
-    return 0;
+  if (FProviderEOF || count == 0) return 0;
   TRecordsListEh* list = memTableData->GetRecordsList();
   int read = 0;
   while (true) {
@@ -106,14 +97,12 @@ int TDataDriverEh::ReadData(TMemTableDataEh* memTableData, int count) {
       try {
         list->FetchRecord(rec);
       } catch (...) {
-        if (!rec->GetAttached())
-          delete rec;
+        if (!rec->GetAttached()) delete rec;
         throw;
       }
     }
     read++;  // the pass that met the end counts too
-    if (eof || (count > 0 && read >= count))
-      break;
+    if (eof || (count > 0 && read >= count)) break;
   }
   return read;
 }
@@ -124,8 +113,7 @@ void TDataDriverEh::DefaultReadRecord(TMemTableDataEh* memTableData, TMemoryReco
     return;
   }
   TMTDataStructEh* s = memRec->GetDataStruct();
-  for (int i = 0; i < s->GetCount(); i++)
-    AssignFieldValue(memTableData, memRec, i, dvvValueEh, FDataReader);
+  for (int i = 0; i < s->GetCount(); i++) AssignFieldValue(memTableData, memRec, i, dvvValueEh, FDataReader);
   FDataReader->Next();
 }
 
@@ -145,8 +133,7 @@ void TDataDriverEh::DefaultAssignFieldValue(TMemTableDataEh*, TMemoryRecordEh* m
 }
 
 void TDataDriverEh::ConsumerClosed(TObject*) {
-  if (FProviderDataSet)
-    FProviderDataSet->Close();
+  if (FProviderDataSet) FProviderDataSet->Close();
   SetProviderEOF(true);
 }
 
@@ -159,8 +146,7 @@ void TDataDriverEh::BuildDataStruct(TMTDataStructEh* dataStruct) {
     return;
   }
   if (OnProduceDataReader) {
-    if (TDataSet* reader = GetDataReader())
-      dataStruct->BuildStructFromFields(reader->GetFields());
+    if (TDataSet* reader = GetDataReader()) dataStruct->BuildStructFromFields(reader->GetFields());
     return;
   }
   DefaultBuildDataStruct(dataStruct);
@@ -172,8 +158,7 @@ void TDataDriverEh::DefaultBuildDataStruct(TMTDataStructEh* dataStruct) {
     SetAutoIncFields(FDataReader->GetFields(), dataStruct);
     return;
   }
-  if (!FProviderDataSet)
-    return;
+  if (!FProviderDataSet) return;
   if (FProviderDataSet->GetFields()->GetCount() == 0) {
     FProviderDataSet->Open();
     dataStruct->BuildStructFromFields(FProviderDataSet->GetFields());
@@ -192,13 +177,11 @@ void TDataDriverEh::SetAutoIncFields(TFields*, TMTDataStructEh*) {}
 
 void TDataDriverEh::SetReaderParamsFromCursor(TDataSet* cursor) {
   TParams* params = FProviderDataSet ? FProviderDataSet->PSGetParams() : nullptr;
-  if (!params)
-    return;
+  if (!params) return;
   cursor->GetFieldDefs()->Update();
   for (int i = 0; i < params->GetCount(); i++) {
     TParam* p = params->Items(i);
-    if (p->GetBound())
-      continue;
+    if (p->GetBound()) continue;
     p->SetValue(cursor->FieldByName(p->GetName())->GetAsVariant());
     p->SetBound(false);
   }
@@ -206,13 +189,11 @@ void TDataDriverEh::SetReaderParamsFromCursor(TDataSet* cursor) {
 
 bool TDataDriverEh::RefreshReaderParamsFromCursor(TDataSet* cursor) {
   TParams* params = FProviderDataSet ? FProviderDataSet->PSGetParams() : nullptr;
-  if (!params)
-    return false;
+  if (!params) return false;
   for (int i = 0; i < params->GetCount(); i++) {
     TParam* p = params->Items(i);
     TField* f = cursor->FindField(p->GetName());
-    if (f && !VarEquals(p->GetValue(), f->GetAsVariant()))
-      return true;
+    if (f && !VarEquals(p->GetValue(), f->GetAsVariant())) return true;
   }
   return false;
 }
@@ -228,8 +209,7 @@ int TDataDriverEh::ApplyUpdates(TMemTableDataEh* memTableData) {
   // emptied), never added.
   const std::vector<TMemoryRecordEh*> log = list->DeltaList();
   for (TMemoryRecordEh* rec : log) {
-    if (!rec)
-      continue;
+    if (!rec) continue;
     TUpdateErrorActionEh action = ueaBreakRaiseEh;
     bool applied = false;
     while (true) {
@@ -243,17 +223,13 @@ int TDataDriverEh::ApplyUpdates(TMemTableDataEh* memTableData) {
           OnUpdateError(this, memTableData, rec, action);
         else
           DefaultUpdateError(memTableData, rec, action);
-        if (action == ueaBreakRaiseEh)
-          throw;
+        if (action == ueaBreakRaiseEh) throw;
         rec->SetUpdateError(new TUpdateErrorEh(new EDatabaseError(e)));
-        if (action != ueaRetryEh)
-          break;
+        if (action != ueaRetryEh) break;
       }
     }
-    if (action == ueaBreakAbortEh && !applied)
-      break;
-    if (action == ueaCountinueSkip && !applied)
-      continue;
+    if (action == ueaBreakAbortEh && !applied) break;
+    if (action == ueaCountinueSkip && !applied) continue;
     // Applied, or the user chose to go on and accept the change as it stands.
     rec->MergeChanges();
   }
@@ -272,11 +248,9 @@ void TDataDriverEh::DefaultUpdateError(TMemTableDataEh*, TMemoryRecordEh*, TUpda
 }
 
 String TDataDriverEh::ProviderKeyFields() const {
-  if (!FKeyFields.isEmpty())
-    return FKeyFields;
+  if (!FKeyFields.isEmpty()) return FKeyFields;
   QStringList names;
-  for (TField* f : *FProviderDataSet->GetFields())
-    names << f->GetFieldName();
+  for (TField* f : *FProviderDataSet->GetFields()) names << f->GetFieldName();
   return names.join(QLatin1Char(';'));
 }
 
@@ -291,13 +265,11 @@ Variant RecordKeyValues(TMemoryRecordEh* rec, const String& names, TDataValueVer
 }  // namespace
 
 void TDataDriverEh::DefaultUpdateRecord(TMemTableDataEh*, TMemoryRecordEh* memRec) {
-  if (!FResolveToDataSet || !FProviderDataSet)
-    return;
+  if (!FResolveToDataSet || !FProviderDataSet) return;
   TDataSet* p = FProviderDataSet;
   TBookmark saved = p->GetBookmark();
   auto restore = Finally([&] {
-    if (!saved.isEmpty() && p->GetActive() && p->BookmarkValid(saved))
-      p->GotoBookmark(saved);
+    if (!saved.isEmpty() && p->GetActive() && p->BookmarkValid(saved)) p->GotoBookmark(saved);
   });
   const TUpdateStatus status = memRec->GetUpdateStatus();
   const String keys = ProviderKeyFields();
@@ -305,10 +277,8 @@ void TDataDriverEh::DefaultUpdateRecord(TMemTableDataEh*, TMemoryRecordEh* memRe
     const Variant key = RecordKeyValues(memRec, keys, dvvOldestValue);
     // A record whose key is gone (deleted or rekeyed by someone else) was not written: that is
     // an update error for the error actions, not a change accepted as applied.
-    if (!p->Locate(keys, key, {}))
-      DatabaseError(QString::fromLatin1(SRecordNotFoundForUpdate), this);
-    if (status == usDeleted && !saved.isEmpty() && p->CompareBookmarks(p->GetBookmark(), saved) == 0)
-      saved.clear();
+    if (!p->Locate(keys, key, {})) DatabaseError(QString::fromLatin1(SRecordNotFoundForUpdate), this);
+    if (status == usDeleted && !saved.isEmpty() && p->CompareBookmarks(p->GetBookmark(), saved) == 0) saved.clear();
   }
   switch (status) {
     case usModified:
@@ -327,13 +297,11 @@ void TDataDriverEh::DefaultUpdateRecord(TMemTableDataEh*, TMemoryRecordEh* memRe
   try {
     for (int i = 0; i < s->GetCount(); i++) {
       TField* f = p->FindField(s->GetDataField(i)->GetFieldName());
-      if (f && !f->GetReadOnly())
-        f->SetAsVariant(memRec->GetDataValue(i, dvvValueEh));
+      if (f && !f->GetReadOnly()) f->SetAsVariant(memRec->GetDataValue(i, dvvValueEh));
     }
     p->Post();
   } catch (const EDatabaseError&) {
-    if (dsEditModes.Contains(p->GetState()))
-      p->Cancel();
+    if (dsEditModes.Contains(p->GetState())) p->Cancel();
     throw;
   }
   // Values the provider computed (defaults, counters) come back into the record.
@@ -352,14 +320,12 @@ void TDataDriverEh::RefreshRecord(TMemoryRecordEh* memRec) {
 }
 
 void TDataDriverEh::DefaultRefreshRecord(TMemoryRecordEh* memRec) {
-  if (!FProviderDataSet)
-    return;
+  if (!FProviderDataSet) return;
   TDataSet* p = FProviderDataSet;
   p->Open();
   const TBookmark saved = p->GetBookmark();
   auto restore = Finally([&] {
-    if (!saved.isEmpty() && p->BookmarkValid(saved))
-      p->GotoBookmark(saved);
+    if (!saved.isEmpty() && p->BookmarkValid(saved)) p->GotoBookmark(saved);
   });
   // Without key fields the record is found by all the provider's fields.
   const String keys = ProviderKeyFields();
@@ -374,8 +340,7 @@ void TDataDriverEh::DefaultRefreshRecord(TMemoryRecordEh* memRec) {
 // ---------------------------------------------------------------------------------------------
 
 void VarParamsToParams(const Variant& values, TParams* params) {
-  if (values.IsClear() || !values.IsArray())
-    return;
+  if (values.IsClear() || !values.IsArray()) return;
   // Pairs are read from the array's own low bound, whatever it is.
   const int low = values.LowBound(1);
   const int high = values.HighBound(1);
@@ -385,8 +350,7 @@ void VarParamsToParams(const Variant& values, TParams* params) {
     TParam* p = params->FindParam(name);
     if (!p) {
       TFieldType type = VarTypeToDataType(value.VarType());
-      if (type == ftUnknown)
-        type = ftString;
+      if (type == ftUnknown) type = ftString;
       p = params->CreateParam(type, name, ptInputOutput);
     }
     p->SetValue(value);

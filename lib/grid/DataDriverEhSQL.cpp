@@ -53,8 +53,7 @@ TPersistent* TCustomSQLCommandEh::GetOwner() const { return FOwner; }
 
 void TCustomSQLCommandEh::Assign(TPersistent* source) {
   auto* src = dynamic_cast<TCustomSQLCommandEh*>(source);
-  if (!src)
-    return;
+  if (!src) return;
   SetCommandText(src->GetCommandText());
   SetCommandType(src->GetCommandType());
 }
@@ -64,15 +63,13 @@ TSQLCommandTypeEh TCustomSQLCommandEh::DefaultCommandType() {
 }
 
 void TCustomSQLCommandEh::CommandTextChanged() {
-  if (FOwner)
-    FOwner->CommandTextChanged(this);
+  if (FOwner) FOwner->CommandTextChanged(this);
 }
 
 void TCustomSQLCommandEh::SetCommandText(TStrings* value) { FCommandText->Assign(value); }
 
 void TCustomSQLCommandEh::SetCommandType(TSQLCommandTypeEh value) {
-  if (value == FCommandType)
-    return;
+  if (value == FCommandType) return;
   FCommandType = value;
   CommandTypeChanged();
 }
@@ -80,8 +77,7 @@ void TCustomSQLCommandEh::SetCommandType(TSQLCommandTypeEh value) {
 int TCustomSQLCommandEh::Execute(TDataSet*& cursor, bool& freeOnEof) {
   cursor = nullptr;
   TSQLDataDriverResolver* resolver = DefaultSQLDataDriverResolver();
-  if (!resolver)
-    return -1;
+  if (!resolver) return -1;
   bool processed = false;
   return resolver->ExecuteCommand(FOwner, this, processed, freeOnEof, cursor);
 }
@@ -107,8 +103,7 @@ void TBaseSQLCommandEh::CommandTextChanged() {
   TCustomSQLDataDriverEh* driver = GetDriver();
   const bool reading = driver && driver->InState(csReading);
   const bool designing = driver && driver->InState(csDesigning);
-  if (reading || !(FParamCheck || designing))
-    return;
+  if (reading || !(FParamCheck || designing)) return;
   // The new list keeps the values of the parameters it shares with the old one.
   TParams fresh(this);
   fresh.ParseSQL(GetCommandText()->GetText(), true);
@@ -128,8 +123,7 @@ void TBaseSQLCommandEh::RefreshParams(TMemoryRecordEh* memRec, TDataValueVersion
 
 void TBaseSQLCommandEh::DefaultRefreshParam(TMemoryRecordEh* memRec, TParam* param,
                                             TDataValueVersionEh dataValueVersion) {
-  if (TCustomSQLDataDriverEh* driver = GetDriver())
-    driver->AssignCommandParam(this, memRec, dataValueVersion, param);
+  if (TCustomSQLDataDriverEh* driver = GetDriver()) driver->AssignCommandParam(this, memRec, dataValueVersion, param);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -155,25 +149,21 @@ void TDynaSQLParamsEh::Assign(TPersistent* source) {
 
 int TSQLDataDriverResolver::ExecuteCommand(TCustomSQLDataDriverEh* driver, TCustomSQLCommandEh* command,
                                            bool& processed, bool& freeOnEof, TDataSet*& cursor) {
-  if (OnExecuteCommand)
-    return OnExecuteCommand(driver, command, processed, freeOnEof, cursor);
+  if (OnExecuteCommand) return OnExecuteCommand(driver, command, processed, freeOnEof, cursor);
   processed = false;
   return -1;
 }
 
 TServerSpecOperationsEh* TSQLDataDriverResolver::GetServerSpecOperations(bool& processed) {
-  if (OnGetServerSpecOperations)
-    return OnGetServerSpecOperations(processed);
+  if (OnGetServerSpecOperations) return OnGetServerSpecOperations(processed);
   processed = ServerSpecOperations != nullptr;
   return ServerSpecOperations;
 }
 
 void TSQLDataDriverResolver::UpdateRecord(TCustomSQLDataDriverEh* driver, TMemTableDataEh* memTableData,
                                           TMemoryRecordEh* memRec, bool& processed) {
-  if (OnUpdateRecord)
-    OnUpdateRecord(driver, memTableData, memRec, processed);
-  if (processed)
-    return;
+  if (OnUpdateRecord) OnUpdateRecord(driver, memTableData, memRec, processed);
+  if (processed) return;
   DefaultUpdateRecord(driver, memTableData, memRec);
   processed = true;
 }
@@ -189,8 +179,7 @@ void TSQLDataDriverResolver::DefaultUpdateRecord(TCustomSQLDataDriverEh* driver,
 }
 
 void TSQLDataDriverResolver::GetBackUpdatedValues(TCustomSQLDataDriverEh* driver, TMemoryRecordEh* memRec,
-                                                  bool& processed, TDataSet* resultSet,
-                                                  TCustomSQLCommandEh* command) {
+                                                  bool& processed, TDataSet* resultSet, TCustomSQLCommandEh* command) {
   if (OnGetBackUpdatedValues)
     OnGetBackUpdatedValues(driver, memRec, processed, resultSet, command);
   else
@@ -201,8 +190,7 @@ void TSQLDataDriverResolver::DefaultGetUpdatedServerValues(TCustomSQLDataDriverE
                                                            bool& processed, TDataSet* resultSet,
                                                            TCustomSQLCommandEh* command) {
   TServerSpecOperationsEh* ops = ServerSpecOperations ? ServerSpecOperations : driver->GetServerSpecOperations();
-  if (!ops)
-    return;
+  if (!ops) return;
   ops->GetBackUpdatedValues(driver, memRec, command, resultSet);
   processed = true;
 }
@@ -255,43 +243,33 @@ TCustomSQLCommandEh* TCustomSQLDataDriverEh::CreateUpdateCommand() { return new 
 TSQLCommandTypeEh TCustomSQLDataDriverEh::GetDefaultCommandTypeFor(TCustomSQLCommandEh* command) {
   // While the commands are being made, the slot is filled after this call: compare by slot
   // when it is set, else the select and refresh commands are the ones made first and last.
-  if (command == FSelectCommand || command == FGetrecCommand)
-    return cthSelectQuery;
-  if (command == FUpdateCommand || command == FInsertCommand || command == FDeleteCommand)
-    return cthUpdateQuery;
+  if (command == FSelectCommand || command == FGetrecCommand) return cthSelectQuery;
+  if (command == FUpdateCommand || command == FInsertCommand || command == FDeleteCommand) return cthUpdateQuery;
   return cthSelectQuery;
 }
 
 void TCustomSQLDataDriverEh::CommandTextChanged(TCustomSQLCommandEh* command) {
-  if (command != FSelectCommand)
-    return;
-  if (auto* consumer = dynamic_cast<TDataSet*>(GetDataDriverConsumer()))
-    consumer->DataEvent(dePropertyChange, 0);
+  if (command != FSelectCommand) return;
+  if (auto* consumer = dynamic_cast<TDataSet*>(GetDataDriverConsumer())) consumer->DataEvent(dePropertyChange, 0);
 }
 
 void TCustomSQLDataDriverEh::ReleaseCursor(TDataSet*& cursor, bool freeOnEof) {
-  if (cursor && freeOnEof)
-    delete cursor;
+  if (cursor && freeOnEof) delete cursor;
   cursor = nullptr;
 }
 
 int TCustomSQLDataDriverEh::ExecuteCommand(TCustomSQLCommandEh* command, TDataSet*& cursor, bool& freeOnEof) {
-  if (OnExecuteCommand)
-    return OnExecuteCommand(this, command, cursor, freeOnEof);
+  if (OnExecuteCommand) return OnExecuteCommand(this, command, cursor, freeOnEof);
   return DefaultExecuteCommand(command, cursor, freeOnEof);
 }
 
-int TCustomSQLDataDriverEh::DefaultExecuteCommand(TCustomSQLCommandEh* command, TDataSet*& cursor,
-                                                  bool& freeOnEof) {
-  if (HaveDataConnection())
-    return command->Execute(cursor, freeOnEof);
+int TCustomSQLDataDriverEh::DefaultExecuteCommand(TCustomSQLCommandEh* command, TDataSet*& cursor, bool& freeOnEof) {
+  if (HaveDataConnection()) return command->Execute(cursor, freeOnEof);
   TSQLDataDriverResolver* resolver = DefaultSQLDataDriverResolver();
-  if (!resolver)
-    return -1;
+  if (!resolver) return -1;
   bool processed = false;
   const int result = resolver->ExecuteCommand(this, command, processed, freeOnEof, cursor);
-  if (processed)
-    return result;
+  if (processed) return result;
   return command->Execute(cursor, freeOnEof);
 }
 
@@ -301,8 +279,7 @@ void TCustomSQLDataDriverEh::DefaultProduceDataReader(TDataSet*& dataReader, boo
     return;
   }
   ExecuteCommand(FSelectCommand, dataReader, freeOnEof);
-  if (dataReader && !dataReader->GetActive())
-    dataReader->Open();
+  if (dataReader && !dataReader->GetActive()) dataReader->Open();
 }
 
 void TCustomSQLDataDriverEh::DefaultBuildDataStruct(TMTDataStructEh* dataStruct) {
@@ -313,8 +290,7 @@ void TCustomSQLDataDriverEh::DefaultBuildDataStruct(TMTDataStructEh* dataStruct)
   TDataSet* cursor = nullptr;
   bool freeOnEof = false;
   ExecuteCommand(FSelectCommand, cursor, freeOnEof);
-  if (!cursor)
-    throw Exception(QString::fromLatin1(SSelectCommandNoDataSet));
+  if (!cursor) throw Exception(QString::fromLatin1(SSelectCommandNoDataSet));
   auto release = Finally([&] { ReleaseCursor(cursor, freeOnEof); });
   cursor->Open();
   dataStruct->BuildStructFromFields(cursor->GetFields());
@@ -324,11 +300,9 @@ void TCustomSQLDataDriverEh::DefaultBuildDataStruct(TMTDataStructEh* dataStruct)
 
 void TCustomSQLDataDriverEh::SetAutoIncFields(TFields*, TMTDataStructEh* dataStruct) {
   const String name = FSpecParams->GetValue(QStringLiteral("AUTO_INCREMENT_FIELD"));
-  if (name.isEmpty())
-    return;
+  if (name.isEmpty()) return;
   TMTDataFieldEh* f = dataStruct->FindField(name);
-  if (auto* numeric = dynamic_cast<TMTNumericDataFieldEh*>(f))
-    numeric->SetAutoIncrement(true);
+  if (auto* numeric = dynamic_cast<TMTNumericDataFieldEh*>(f)) numeric->SetAutoIncrement(true);
 }
 
 void TCustomSQLDataDriverEh::SetReaderParamsFromCursor(TDataSet* cursor) {
@@ -337,8 +311,7 @@ void TCustomSQLDataDriverEh::SetReaderParamsFromCursor(TDataSet* cursor) {
     return;
   }
   TParams* params = FSelectCommand->GetParams();
-  if (!params)
-    return;
+  if (!params) return;
   cursor->GetFieldDefs()->Update();
   for (int i = 0; i < params->GetCount(); i++) {
     TParam* p = params->Items(i);
@@ -348,16 +321,13 @@ void TCustomSQLDataDriverEh::SetReaderParamsFromCursor(TDataSet* cursor) {
 }
 
 bool TCustomSQLDataDriverEh::RefreshReaderParamsFromCursor(TDataSet* cursor) {
-  if (GetProviderDataSet())
-    return TDataDriverEh::RefreshReaderParamsFromCursor(cursor);
+  if (GetProviderDataSet()) return TDataDriverEh::RefreshReaderParamsFromCursor(cursor);
   TParams* params = FSelectCommand->GetParams();
-  if (!params)
-    return false;
+  if (!params) return false;
   for (int i = 0; i < params->GetCount(); i++) {
     TParam* p = params->Items(i);
     TField* f = cursor->FindField(p->GetName());
-    if (f && !VarEquals(p->GetValue(), f->GetAsVariant()))
-      return true;
+    if (f && !VarEquals(p->GetValue(), f->GetAsVariant())) return true;
   }
   return false;
 }
@@ -366,8 +336,7 @@ void TCustomSQLDataDriverEh::DefaultUpdateRecord(TMemTableDataEh* memTableData, 
   if (TSQLDataDriverResolver* resolver = DefaultSQLDataDriverResolver()) {
     bool processed = false;
     resolver->UpdateRecord(this, memTableData, memRec, processed);
-    if (processed)
-      return;
+    if (processed) return;
   }
   if (TServerSpecOperationsEh* ops = GetServerSpecOperations())
     ops->UpdateRecord(this, memTableData, memRec);
@@ -388,8 +357,7 @@ void TCustomSQLDataDriverEh::DoUpdateRecord(TMemTableDataEh* memTableData, TMemo
                        (status == usDeleted && options.Contains(dsoDynamicSQLDeleteEh));
   if (dynamic) {
     GenerateDynamicSQLCommand(memRec, FServiceCommand);
-    if (FServiceCommand->GetCommandText()->GetCount() > 0)
-      command = FServiceCommand;
+    if (FServiceCommand->GetCommandText()->GetCount() > 0) command = FServiceCommand;
   } else if (status == usModified) {
     command = FUpdateCommand;
   } else if (status == usInserted) {
@@ -397,8 +365,7 @@ void TCustomSQLDataDriverEh::DoUpdateRecord(TMemTableDataEh* memTableData, TMemo
   } else if (status == usDeleted) {
     command = FDeleteCommand;
   }
-  if (!command)
-    return;
+  if (!command) return;
   command->RefreshParams(memRec, dvvValueEh);
   TDataSet* cursor = nullptr;
   bool freeOnEof = false;
@@ -421,10 +388,8 @@ void TCustomSQLDataDriverEh::DefaultRefreshRecord(TMemoryRecordEh* memRec) {
   bool freeOnEof = false;
   ExecuteCommand(FGetrecCommand, cursor, freeOnEof);
   auto release = Finally([&] { ReleaseCursor(cursor, freeOnEof); });
-  if (cursor && !cursor->GetActive())
-    cursor->Open();
-  if (!cursor || cursor->IsEmpty())
-    throw Exception(QString::fromLatin1(SNoFreshRecord));
+  if (cursor && !cursor->GetActive()) cursor->Open();
+  if (!cursor || cursor->IsEmpty()) throw Exception(QString::fromLatin1(SNoFreshRecord));
   TMTDataStructEh* s = memRec->GetDataStruct();
   for (int i = 0; i < s->GetCount(); i++)
     AssignFieldValue(memRec->RecordsList()->MemTableData(), memRec, i, dvvOldestValue, cursor);
@@ -487,10 +452,8 @@ void TBaseSQLDataDriverEh::DefaultAssignCommandParam(TCustomSQLCommandEh* comman
     index = s->FieldIndex(name.mid(4, 255));
     version = dvvOldestValue;
   }
-  if (index < 0)
-    return;
-  if (paramCheck)
-    param->SetDataType(s->GetDataField(index)->GetDataType());
+  if (index < 0) return;
+  if (paramCheck) param->SetDataType(s->GetDataField(index)->GetDataType());
   param->SetValue(memRec->GetDataValue(index, version));
 }
 
@@ -502,23 +465,17 @@ void TBaseSQLDataDriverEh::DefaultGetUpdatedServerValues(TMemoryRecordEh* memRec
     for (int i = 0; i < params->GetCount(); i++) {
       TParam* p = params->Items(i);
       const TParamType kind = p->GetParamType();
-      if (kind != ptOutput && kind != ptInputOutput && kind != ptResult)
-        continue;
+      if (kind != ptOutput && kind != ptInputOutput && kind != ptResult) continue;
       const int index = s->FieldIndex(p->GetName());
-      if (index >= 0)
-        memRec->SetDataValue(index, dvvValueEh, p->GetValue());
+      if (index >= 0) memRec->SetDataValue(index, dvvValueEh, p->GetValue());
     }
   }
-  if (!resultSet)
-    return;
-  if (!resultSet->GetActive())
-    resultSet->Open();
-  if (resultSet->IsEmpty())
-    return;
+  if (!resultSet) return;
+  if (!resultSet->GetActive()) resultSet->Open();
+  if (resultSet->IsEmpty()) return;
   for (TField* f : *resultSet->GetFields()) {
     const int index = s->FieldIndex(f->GetFieldName());
-    if (index >= 0)
-      memRec->SetDataValue(index, dvvValueEh, f->GetAsVariant());
+    if (index >= 0) memRec->SetDataValue(index, dvvValueEh, f->GetAsVariant());
   }
 }
 
@@ -563,8 +520,7 @@ TDesignDataBuilderProcEh GetDesignDataBuilderProcEh(const QMetaObject* driverCla
   for (const auto& entry : DesignBuilders()) {
     int steps = 0;
     for (const QMetaObject* m = driverClass; m; m = m->superClass(), steps++) {
-      if (m != entry.first)
-        continue;
+      if (m != entry.first) continue;
       if (bestSteps < 0 || steps < bestSteps) {
         best = entry.second;
         bestSteps = steps;
@@ -576,25 +532,20 @@ TDesignDataBuilderProcEh GetDesignDataBuilderProcEh(const QMetaObject* driverCla
 }
 
 void TCustomSQLDataDriverEh::SetDesignDataBase(TComponent* value) {
-  if (value == FDesignDataBase)
-    return;
-  if (FDesignDataBase)
-    FDesignDataBase->RemoveFreeNotification(this);
+  if (value == FDesignDataBase) return;
+  if (FDesignDataBase) FDesignDataBase->RemoveFreeNotification(this);
   FDesignDataBase = value;
-  if (value)
-    value->FreeNotification(this);
+  if (value) value->FreeNotification(this);
 }
 
 void TCustomSQLDataDriverEh::Notification(TComponent* aComponent, TOperation operation) {
   TDataDriverEh::Notification(aComponent, operation);
-  if (operation == opRemove && aComponent == FDesignDataBase)
-    FDesignDataBase = nullptr;
+  if (operation == opRemove && aComponent == FDesignDataBase) FDesignDataBase = nullptr;
 }
 
 TComponent* TCustomSQLDataDriverEh::GetDesignDataBase() {
   TDesignDataBuilderProcEh proc = GetDesignDataBuilderProcEh(MetaObject());
-  if (!proc)
-    return nullptr;
+  if (!proc) return nullptr;
   proc(this);
   return FDesignDataBase;
 }
@@ -621,8 +572,7 @@ void TCustomSQLDataDriverEh::AssignFromDesignDriver(TCustomSQLDataDriverEh* desi
 
 void RegisterDataDriverEhClasses() {
   static bool done = false;
-  if (done)
-    return;
+  if (done) return;
   done = true;
   RegisterClass<TDataSetDriverEh>();
   RegisterClass<TSQLDataDriverEh>();

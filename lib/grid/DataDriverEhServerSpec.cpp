@@ -18,8 +18,7 @@ QStringList CommaList(const String& text) {
   list.SetCommaText(text);
   QStringList out;
   for (int i = 0; i < list.GetCount(); i++)
-    if (!list.Strings(i).trimmed().isEmpty())
-      out << list.Strings(i).trimmed();
+    if (!list.Strings(i).trimmed().isEmpty()) out << list.Strings(i).trimmed();
   return out;
 }
 
@@ -44,13 +43,11 @@ void AddFieldLines(TStrings* lines, const QList<QStringList>& lists, const Strin
 }  // namespace
 
 void TServerSpecOperationsEh::GenWhereClause(TCustomSQLDataDriverEh*, TStrings* keyFields, TStrings* lines) {
-  if (keyFields->GetCount() == 0)
-    return;
+  if (keyFields->GetCount() == 0) return;
   lines->Add(QStringLiteral("where"));
   for (int i = 0; i < keyFields->GetCount(); i++) {
     String line = QStringLiteral(" %1 = :OLD_%1").arg(keyFields->Strings(i));
-    if (i < keyFields->GetCount() - 1)
-      line += QStringLiteral(" and");
+    if (i < keyFields->GetCount() - 1) line += QStringLiteral(" and");
     lines->Add(line);
   }
 }
@@ -62,8 +59,7 @@ void TServerSpecOperationsEh::BuildChangedFieldList(TCustomSQLDataDriverEh*, TMe
   for (int i = 0; i < allFields->GetCount(); i++) {
     const String name = allFields->Strings(i);
     const int index = s->FieldIndex(name);
-    if (index < 0)
-      throw Exception(QString::fromLatin1(SInvalidFieldNameInList).arg(name, allFields->GetCommaText()));
+    if (index < 0) throw Exception(QString::fromLatin1(SInvalidFieldNameInList).arg(name, allFields->GetCommaText()));
     if (!VarEquals(memRec->GetDataValue(index, dvvValueEh), memRec->GetDataValue(index, dvvOldValueEh)))
       changed->Add(name);
   }
@@ -78,26 +74,22 @@ void TServerSpecOperationsEh::GenerateDynaSQLCommand(TCustomSQLDataDriverEh* dri
   const QStringList keys = CommaList(params->GetKeyFields());
   QStringList updateFields = CommaList(params->GetUpdateFields());
   TStringList keyList;
-  for (const String& k : keys)
-    keyList.Add(k);
+  for (const String& k : keys) keyList.Add(k);
   const TUpdateStatus status = memRec->GetUpdateStatus();
   if (status == usModified && params->GetSkipUnchangedFields()) {
     TStringList all;
-    for (const String& f : updateFields)
-      all.Add(f);
+    for (const String& f : updateFields) all.Add(f);
     TStringList changed;
     BuildChangedFieldList(driver, memRec, &all, &changed);
     updateFields.clear();
-    for (int i = 0; i < changed.GetCount(); i++)
-      updateFields << changed.Strings(i);
+    for (int i = 0; i < changed.GetCount(); i++) updateFields << changed.Strings(i);
   }
   switch (status) {
     case usInserted: {
       // A key that is also an update field is listed once.
       QStringList rest;
       for (const String& f : updateFields)
-        if (!keys.contains(f, Qt::CaseInsensitive))
-          rest << f;
+        if (!keys.contains(f, Qt::CaseInsensitive)) rest << f;
       lines.Add(QStringLiteral("insert into %1").arg(table));
       AddFieldLines(&lines, {keys, rest}, String());
       lines.Add(QStringLiteral("values"));
@@ -105,8 +97,7 @@ void TServerSpecOperationsEh::GenerateDynaSQLCommand(TCustomSQLDataDriverEh* dri
       break;
     }
     case usModified:
-      if (updateFields.isEmpty())
-        break;
+      if (updateFields.isEmpty()) break;
       lines.Add(QStringLiteral("update %1").arg(table));
       lines.Add(QStringLiteral("set"));
       for (int i = 0; i < updateFields.size(); i++)
@@ -142,28 +133,22 @@ Variant TServerSpecOperationsEh::QueryValue(TCustomSQLDataDriverEh* driver, cons
   text.Add(query);
   command->SetCommandText(&text);
   command->SetCommandType(cthSelectQuery);
-  if (TParams* params = command->GetParams())
-    params->Clear();
+  if (TParams* params = command->GetParams()) params->Clear();
   TDataSet* cursor = nullptr;
   bool freeOnEof = false;
   command->Execute(cursor, freeOnEof);
   auto release = Finally([&] {
-    if (cursor && freeOnEof)
-      delete cursor;
+    if (cursor && freeOnEof) delete cursor;
   });
-  if (!cursor)
-    return Variant();
-  if (!cursor->GetActive())
-    cursor->Open();
-  if (cursor->IsEmpty() || cursor->GetFields()->GetCount() == 0)
-    return Variant();
+  if (!cursor) return Variant();
+  if (!cursor->GetActive()) cursor->Open();
+  if (cursor->IsEmpty() || cursor->GetFields()->GetCount() == 0) return Variant();
   return cursor->GetFields()->Fields(0)->GetAsVariant();
 }
 
 void TServerSpecOperationsEh::StoreKeyValue(TMemoryRecordEh* memRec, const String& fieldName, const Variant& value) {
   const int index = memRec->GetDataStruct()->FieldIndex(fieldName);
-  if (index >= 0 && !value.IsEmpty())
-    memRec->SetDataValue(index, dvvValueEh, value);
+  if (index >= 0 && !value.IsEmpty()) memRec->SetDataValue(index, dvvValueEh, value);
 }
 
 void TOracleSpecOperationsEh::UpdateRecord(TCustomSQLDataDriverEh* driver, TMemTableDataEh* memTableData,
@@ -182,7 +167,8 @@ void TInterbaseSpecOperationsEh::UpdateRecord(TCustomSQLDataDriverEh* driver, TM
                                               TMemoryRecordEh* memRec) {
   const String generator = SpecParam(driver, QStringLiteral("GENERATOR"));
   if (memRec->GetUpdateStatus() == usInserted && !generator.isEmpty()) {
-    const Variant value = QueryValue(driver, QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE").arg(generator).arg(1));
+    const Variant value =
+        QueryValue(driver, QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE").arg(generator).arg(1));
     StoreKeyValue(memRec, SpecParam(driver, QStringLiteral("GENERATOR_FIELD")), value);
   }
   driver->DoUpdateRecord(memTableData, memRec);
@@ -190,22 +176,18 @@ void TInterbaseSpecOperationsEh::UpdateRecord(TCustomSQLDataDriverEh* driver, TM
 
 void TInterbaseSpecOperationsEh::GetBackUpdatedValues(TCustomSQLDataDriverEh* driver, TMemoryRecordEh* memRec,
                                                       TCustomSQLCommandEh* command, TDataSet*) {
-  if (command != driver->GetInsertCommand())
-    return;
+  if (command != driver->GetInsertCommand()) return;
   const String generator = SpecParam(driver, QStringLiteral("GENERATOR"));
   const String field = SpecParam(driver, QStringLiteral("GENERATOR_FIELD"));
-  if (generator.isEmpty() || field.isEmpty() || memRec->GetDataStruct()->FieldIndex(field) < 0)
-    return;
+  if (generator.isEmpty() || field.isEmpty() || memRec->GetDataStruct()->FieldIndex(field) < 0) return;
   StoreKeyValue(memRec, field,
                 QueryValue(driver, QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE").arg(generator).arg(0)));
 }
 
 void TIdentitySpecOperationsEh::GetBackUpdatedValues(TCustomSQLDataDriverEh* driver, TMemoryRecordEh* memRec,
                                                      TCustomSQLCommandEh* command, TDataSet*) {
-  if (command != driver->GetInsertCommand())
-    return;
+  if (command != driver->GetInsertCommand()) return;
   const String field = SpecParam(driver, QStringLiteral("AUTO_INCREMENT_FIELD"));
-  if (field.isEmpty() || memRec->GetDataStruct()->FieldIndex(field) < 0)
-    return;
+  if (field.isEmpty() || memRec->GetDataStruct()->FieldIndex(field) < 0) return;
   StoreKeyValue(memRec, field, QueryValue(driver, IdentityQuery()));
 }

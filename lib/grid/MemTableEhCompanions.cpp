@@ -49,8 +49,7 @@ int TSortedVarlistEh::Add(TSortedVarItemEh* item) {
 int TSortedVarlistEh::Insert(int, TSortedVarItemEh* item) { return Add(item); }
 
 void TSortedVarlistEh::Clear() {
-  for (TSortedVarItemEh* item : FItems)
-    delete item;
+  for (TSortedVarItemEh* item : FItems) delete item;
   FItems.clear();
 }
 
@@ -68,22 +67,19 @@ TMemTableDataFieldValueListEh::TMemTableDataFieldValueListEh(TDataSet* dataSet)
 TMemTableDataFieldValueListEh::~TMemTableDataFieldValueListEh() = default;
 
 TStrings* TMemTableDataFieldValueListEh::GetValues() {
-  if (FNeedRefresh)
-    RefreshValues();
+  if (FNeedRefresh) RefreshValues();
   return FValues.get();
 }
 
 void TMemTableDataFieldValueListEh::SetFieldName(const String& value) {
-  if (value == FFieldName)
-    return;
+  if (value == FFieldName) return;
   FNeedRefresh = true;
   FFieldName = value;
   RefreshValues();
 }
 
 void TMemTableDataFieldValueListEh::SetFilter(const String& filter) {
-  if (filter == FFilter)
-    return;
+  if (filter == FFilter) return;
   FFilterExpr->ParseExpression(filter);
   FNeedRefresh = true;
   FFilter = filter;
@@ -96,29 +92,25 @@ void TMemTableDataFieldValueListEh::SetDataObject(TComponent* value) {
 
 bool TMemTableDataFieldValueListEh::PassesFilter(TMemoryRecordEh* rec) {
   // A record deleted under cached updates is no value of the table any more.
-  if (rec->GetUpdateStatus() == usDeleted)
-    return false;
+  if (rec->GetUpdateStatus() == usDeleted) return false;
   return FFilter.isEmpty() || !FFilterExpr->HasData() || FFilterExpr->IsCurRecordInFilter(rec);
 }
 
 void TMemTableDataFieldValueListEh::RefreshValues() {
   FValues->Clear();
   TComponent* object = FNotificator->GetDataObject();
-  if (!object)
-    return;
+  if (!object) return;
   if (auto* data = dynamic_cast<TMemTableDataEh*>(object)) {
     TMTDataStructEh* s = data->GetDataStruct();
     const int fieldIndex = s->FieldIndex(FFieldName);
-    if (fieldIndex < 0)
-      return;
+    if (fieldIndex < 0) return;
     TRecordsListEh* list = data->GetRecordsList();
     const TFieldType type = s->GetDataField(fieldIndex)->GetDataType();
     if (type == ftString || type == ftWideString || type == ftFixedChar || type == ftFixedWideChar) {
       FValues->SetCaseSensitive(false);
       FValues->SetSorted(true);
       for (TMemoryRecordEh* rec : list->Records())
-        if (PassesFilter(rec))
-          FValues->Add(VarToStr(rec->Value(fieldIndex)));
+        if (PassesFilter(rec)) FValues->Add(VarToStr(rec->Value(fieldIndex)));
     } else {
       FValues->SetSorted(false);
       TMTIndexEh index(list);
@@ -128,11 +120,9 @@ void TMemTableDataFieldValueListEh::RefreshValues() {
       String last;
       for (int i = 0; i < index.Count(); i++) {
         TMemoryRecordEh* rec = list->GetRec(index.Items(i)->ListIndex);
-        if (!PassesFilter(rec))
-          continue;
+        if (!PassesFilter(rec)) continue;
         const String text = VarToStr(index.KeyValue(i));
-        if (any && text == last)
-          continue;
+        if (any && text == last) continue;
         FValues->Add(text);
         last = text;
         any = true;
@@ -145,13 +135,11 @@ void TMemTableDataFieldValueListEh::RefreshValues() {
     const int fieldIndex = view->DataStruct() ? view->DataStruct()->FieldIndex(FFieldName) : -1;
     QStringList texts;
     if (fieldIndex >= 0)
-      for (TMemoryRecordEh* rec : view->FilteredRecs())
-        texts << VarToStr(rec->Value(fieldIndex));
+      for (TMemoryRecordEh* rec : view->FilteredRecs()) texts << VarToStr(rec->Value(fieldIndex));
     texts.sort();
     FValues->SetSorted(false);
     for (int i = 0; i < texts.size(); i++)
-      if (i == 0 || texts[i] != texts[i - 1])
-        FValues->Add(texts[i]);
+      if (i == 0 || texts[i] != texts[i - 1]) FValues->Add(texts[i]);
   }
   FNeedRefresh = false;
 }
@@ -170,15 +158,12 @@ bool IsTextBlob(TFieldType type) {
 
 TMemBlobStreamEh::TMemBlobStreamEh(TField* field, TBlobStreamMode mode)
     : FField(field), FDataSet(dynamic_cast<TCustomMemTableEh*>(field->GetDataSet())) {
-  if (!FDataSet)
-    throw EInvalidCast(QStringLiteral("Invalid class typecast"));
+  if (!FDataSet) throw EInvalidCast(QStringLiteral("Invalid class typecast"));
   TRecBuf* b = nullptr;
-  if (!FDataSet->GetActiveRecBuf(b))
-    return;
+  if (!FDataSet->GetActiveRecBuf(b)) return;
   FHasBuffer = true;
   if (mode != bmRead) {
-    if (field->GetReadOnly())
-      DatabaseErrorFmt(DBConsts::SFieldReadOnly, {field->GetDisplayName()});
+    if (field->GetReadOnly()) DatabaseErrorFmt(DBConsts::SFieldReadOnly, {field->GetDisplayName()});
     if (!dsEditModes.Contains(FDataSet->GetState()))
       DatabaseError(QString::fromLatin1(DBConsts::SNotEditing), FDataSet);
   }
@@ -190,13 +175,10 @@ TMemBlobStreamEh::TMemBlobStreamEh(TField* field, TBlobStreamMode mode)
 
 void TMemBlobStreamEh::ReadBlobData() {
   TRecBuf* b = nullptr;
-  if (!FDataSet->GetActiveRecBuf(b))
-    return;
+  if (!FDataSet->GetActiveRecBuf(b)) return;
   Variant value = b->GetValue(FField);
-  if (FDataSet->OnGetFieldValue)
-    FDataSet->OnGetFieldValue(FDataSet, FField, value);
-  if (value.IsClear())
-    return;
+  if (FDataSet->OnGetFieldValue) FDataSet->OnGetFieldValue(FDataSet, FField, value);
+  if (value.IsClear()) return;
   // A text field's bytes are its UTF-8 text; a binary blob stores one character per byte.
   QByteArray bytes;
   if (value.IsArray())
@@ -221,8 +203,7 @@ void TMemBlobStreamEh::Truncate() {
 }
 
 void TMemBlobStreamEh::Commit() {
-  if (!FModified || !FHasBuffer)
-    return;
+  if (!FModified || !FHasBuffer) return;
   const QByteArray bytes(static_cast<const char*>(Memory()), static_cast<qsizetype>(GetSize()));
   // The stored value keeps the field's kind: text for text fields, a byte array for byte
   // fields, one character per byte for binary blobs (as the table stores them).
@@ -253,15 +234,13 @@ TMemBlobStreamEh::~TMemBlobStreamEh() {
 // Object-reference fields
 
 TFieldClass TCustomMemTableEh::GetFieldClass(TFieldType fieldType) const {
-  if (fieldType == ftUnknown)
-    return [](TComponent* aOwner) -> TField* { return new TRefObjectField(aOwner); };
+  if (fieldType == ftUnknown) return [](TComponent* aOwner) -> TField* { return new TRefObjectField(aOwner); };
   return TDataSet::GetFieldClass(fieldType);
 }
 
 TObject* TRefObjectField::GetValue() const {
   auto* dataSet = dynamic_cast<TCustomMemTableEh*>(GetDataSet());
-  if (!dataSet)
-    DatabaseErrorFmt(DBConsts::SDataSetMissing, {GetDisplayName()});
+  if (!dataSet) DatabaseErrorFmt(DBConsts::SDataSetMissing, {GetDisplayName()});
   TObject* value = nullptr;
   dataSet->GetFieldDataAsObject(const_cast<TRefObjectField*>(this), value);
   return value;
@@ -269,8 +248,7 @@ TObject* TRefObjectField::GetValue() const {
 
 void TRefObjectField::SetValue(TObject* value) {
   auto* dataSet = dynamic_cast<TCustomMemTableEh*>(GetDataSet());
-  if (!dataSet)
-    DatabaseErrorFmt(DBConsts::SDataSetMissing, {GetDisplayName()});
+  if (!dataSet) DatabaseErrorFmt(DBConsts::SDataSetMissing, {GetDisplayName()});
   dataSet->SetFieldDataAsObject(this, value);
 }
 
@@ -283,14 +261,12 @@ void TRefObjectField::SetVarValue(const Variant& value) { SetValue(VariantToRefO
 
 bool TMemTableTreeListEh::Locate(const String& keyFields, const Variant& keyValues, TLocateOptions options) {
   FDataSet->CheckBrowseMode();
-  if (FDataSet->Bof() && FDataSet->Eof())
-    return false;
+  if (FDataSet->Bof() && FDataSet->Eof()) return false;
   TMemoryTreeListEh* tree = Tree();
   const bool byValue = options.Empty() || keyFields.contains(QLatin1Char(';'));
   for (int i = 0; i < tree->AccountableCount(); i++) {
     TMemRecViewEh* node = tree->GetAccountableItem(i);
-    if (!node || !node->Rec())
-      continue;
+    if (!node || !node->Rec()) continue;
     const Variant values = node->Rec()->GetDataValues(keyFields, dvvValueEh);
     bool match = false;
     if (byValue) {
@@ -304,14 +280,11 @@ bool TMemTableTreeListEh::Locate(const String& keyFields, const Variant& keyValu
     } else {
       String text = VarToStr(values);
       const String key = VarToStr(keyValues);
-      if (options.Contains(loPartialKey))
-        text = text.left(key.size());
+      if (options.Contains(loPartialKey)) text = text.left(key.size());
       match = options.Contains(loCaseInsensitive) ? AnsiCompareText(text, key) == 0 : AnsiCompareStr(text, key) == 0;
     }
-    if (!match)
-      continue;
-    for (TMemRecViewEh* n = node; n && n->Rec(); n = n->NodeParent())
-      n->SetNodeExpanded(true);
+    if (!match) continue;
+    for (TMemRecViewEh* n = node; n && n->Rec(); n = n->NodeParent()) n->SetNodeExpanded(true);
     return FDataSet->SetToRec(node->Rec());
   }
   return false;

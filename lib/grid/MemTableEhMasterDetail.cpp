@@ -16,8 +16,7 @@
 TDataSet* TMasterDataLinkEh::GetDetailDataSet() const { return FDataSet; }
 
 void TMasterDataLinkEh::SetFieldNames(const String& value) {
-  if (value == FFieldNames)
-    return;
+  if (value == FFieldNames) return;
   FFieldNames = value;
   ActiveChanged();
 }
@@ -32,28 +31,22 @@ void TMasterDataLinkEh::ActiveChanged() {
       throw;
     }
   }
-  if (!FDataSet->GetActive() || FDataSet->InState(csDestroying))
-    return;
+  if (!FDataSet->GetActive() || FDataSet->InState(csDestroying)) return;
   if (GetActive()) {
-    if (OnMasterChange)
-      OnMasterChange();
+    if (OnMasterChange) OnMasterChange();
   } else if (OnMasterDisable) {
     OnMasterDisable();
   }
 }
 
 void TMasterDataLinkEh::CheckBrowseMode() {
-  if (FDataSet->GetActive())
-    FDataSet->CheckBrowseMode();
+  if (FDataSet->GetActive()) FDataSet->CheckBrowseMode();
 }
 
 void TMasterDataLinkEh::RecordChanged(TField* field) {
-  if (!GetDataSource() || GetDataSource()->GetState() == dsSetKey || !FDataSet->GetActive())
-    return;
-  if (field && !FFields.contains(field))
-    return;
-  if (OnMasterChange)
-    OnMasterChange();
+  if (!GetDataSource() || GetDataSource()->GetState() == dsSetKey || !FDataSet->GetActive()) return;
+  if (field && !FFields.contains(field)) return;
+  if (OnMasterChange) OnMasterChange();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -65,14 +58,11 @@ bool TCustomMemTableEh::CreatesMasterCycle(TDataSource* source) const {
   // Follows the chain of masters upwards from the proposed source; meeting this table again
   // would make it its own master.
   std::vector<const TDataSet*> seen;
-  for (TDataSource* s = source; s; ) {
+  for (TDataSource* s = source; s;) {
     TDataSet* d = s->GetDataSet();
-    if (!d)
-      return false;
-    if (d == this)
-      return true;
-    if (std::find(seen.begin(), seen.end(), d) != seen.end())
-      return false;
+    if (!d) return false;
+    if (d == this) return true;
+    if (std::find(seen.begin(), seen.end(), d) != seen.end()) return false;
     seen.push_back(d);
     s = d->GetDataSource();
   }
@@ -80,10 +70,8 @@ bool TCustomMemTableEh::CreatesMasterCycle(TDataSource* source) const {
 }
 
 void TCustomMemTableEh::SetMasterSource(TDataSource* value) {
-  if (value == GetMasterSource())
-    return;
-  if (CreatesMasterCycle(value))
-    DatabaseError(QString::fromLatin1(DBConsts::SCircularDataLink), this);
+  if (value == GetMasterSource()) return;
+  if (CreatesMasterCycle(value)) DatabaseError(QString::fromLatin1(DBConsts::SCircularDataLink), this);
   FMasterDataLink->SetDataSource(value);
   UpdateDetailMode(true);
 }
@@ -96,19 +84,16 @@ void TCustomMemTableEh::SetMasterFields(const String& value) {
 }
 
 void TCustomMemTableEh::SetDetailFields(const String& value) {
-  if (value == FDetailFields)
-    return;
+  if (value == FDetailFields) return;
   FDetailFields = value;
   UpdateDetailMode(true);
 }
 
 void TCustomMemTableEh::SetMasterDetailSide(TMasterDetailSideEh value) {
-  if (value == FMasterDetailSide)
-    return;
+  if (value == FMasterDetailSide) return;
   FMasterDetailSide = value;
   UpdateDetailMode(false);
-  if (!FDetailMode || !GetActive())
-    return;
+  if (!FDetailMode || !GetActive()) return;
   if (value == mdsOnProviderEh) {
     Close();
     Open();
@@ -122,28 +107,21 @@ void TCustomMemTableEh::SetMasterDetailSide(TMasterDetailSideEh value) {
 
 Variant TCustomMemTableEh::CurrentMasterValues() const {
   const QList<TField*>& fields = FMasterDataLink->GetFields();
-  if (fields.isEmpty())
-    return Variant();
-  if (fields.size() == 1)
-    return fields.front()->GetAsVariant();
+  if (fields.isEmpty()) return Variant();
+  if (fields.size() == 1) return fields.front()->GetAsVariant();
   QList<Variant> values;
-  for (TField* f : fields)
-    values << f->GetAsVariant();
+  for (TField* f : fields) values << f->GetAsVariant();
   return VarArrayOf(values);
 }
 
 namespace {
 
 bool MasterValuesEqual(const Variant& a, const Variant& b) {
-  if (a.IsArray() != b.IsArray())
-    return false;
-  if (!a.IsArray())
-    return VarEquals(a, b);
-  if (a.LowBound(1) != b.LowBound(1) || a.HighBound(1) != b.HighBound(1))
-    return false;
+  if (a.IsArray() != b.IsArray()) return false;
+  if (!a.IsArray()) return VarEquals(a, b);
+  if (a.LowBound(1) != b.LowBound(1) || a.HighBound(1) != b.HighBound(1)) return false;
   for (int i = a.LowBound(1); i <= a.HighBound(1); i++)
-    if (!VarEquals(a.GetElement(i), b.GetElement(i)))
-      return false;
+    if (!VarEquals(a.GetElement(i), b.GetElement(i))) return false;
   return true;
 }
 
@@ -166,8 +144,7 @@ void TCustomMemTableEh::UpdateDetailMode(bool refresh) {
     FMasterValues = CurrentMasterValues();
   else if (!on)
     FMasterValues = Variant();
-  if (!refresh || !GetActive() || (!changed && !on))
-    return;
+  if (!refresh || !GetActive() || (!changed && !on)) return;
   if (FMasterDetailSide == mdsOnSelfEh)
     Refresh();
   else
@@ -178,16 +155,14 @@ void TCustomMemTableEh::MasterChange() {
   const bool wasOn = FDetailMode;
   const Variant oldValues = FMasterValues;
   UpdateDetailMode(false);
-  if (!GetActive())
-    return;
+  if (!GetActive()) return;
   if (FMasterDetailSide == mdsOnProviderEh) {
     RefreshParams();
     return;
   }
   const Variant values = CurrentMasterValues();
   const bool differs = FDetailMode && !MasterValuesEqual(values, oldValues);
-  if (wasOn == FDetailMode && !differs)
-    return;
+  if (wasOn == FDetailMode && !differs) return;
   FMasterValues = FDetailMode ? values : Variant();
   if (FMasterDetailSide == mdsOnSelfAfterProviderEh)
     RefreshParams();
@@ -202,12 +177,10 @@ const std::vector<TMemoryRecordEh*>* TCustomMemTableEh::GetPrefilteredList() con
 void TCustomMemTableEh::FillPrefilteredList() {
   FPrefilteredList.clear();
   FPrefilteredListInUse = false;
-  if (!FDetailMode || FMasterDetailSide == mdsOnProviderEh)
-    return;
+  if (!FDetailMode || FMasterDetailSide == mdsOnProviderEh) return;
   TRecordsListEh* list = ActiveMemTableData()->GetRecordsList();
   TMTIndexEh* index = list->IndexesItems()->GetIndexForFields(FDetailFields);
-  if (!index || !index->GetActive())
-    return;
+  if (!index || !index->GetActive()) return;
   index->FillMatchedRecsList(FMasterValues, FPrefilteredList);
   // The view keeps the records list's order.
   std::sort(FPrefilteredList.begin(), FPrefilteredList.end(),
@@ -221,8 +194,7 @@ void TCustomMemTableEh::FillPrefilteredList() {
 void TCustomMemTableEh::SetParamsFromCursor() {
   TDataSource* source = GetMasterSource();
   TDataSet* master = source ? source->GetDataSet() : nullptr;
-  if (!master || !master->GetActive() || master->GetState() == dsSetKey || !FDataDriver)
-    return;
+  if (!master || !master->GetActive() || master->GetState() == dsSetKey || !FDataDriver) return;
   FDataDriver->SetReaderParamsFromCursor(master);
   if (FMasterDetailSide == mdsOnSelfAfterProviderEh)
     FFetchedMasterValues->Add(new TSortedVarItemEh(CurrentMasterValues()));
@@ -231,8 +203,7 @@ void TCustomMemTableEh::SetParamsFromCursor() {
 void TCustomMemTableEh::RefreshParams() {
   TDataSource* source = GetMasterSource();
   TDataSet* master = source ? source->GetDataSet() : nullptr;
-  if (!master || !master->GetActive() || master->GetState() == dsSetKey || !FDataDriver)
-    return;
+  if (!master || !master->GetActive() || master->GetState() == dsSetKey || !FDataDriver) return;
   DisableControls();
   auto enable = Finally([this] { EnableControls(); });
   if (FMasterDetailSide == mdsOnProviderEh) {
@@ -242,8 +213,7 @@ void TCustomMemTableEh::RefreshParams() {
     }
     return;
   }
-  if (FMasterDetailSide != mdsOnSelfAfterProviderEh)
-    return;
+  if (FMasterDetailSide != mdsOnSelfAfterProviderEh) return;
   if (!FFetchedMasterValues->VarInList(CurrentMasterValues())) {
     // The records of the previous master value are all taken before the reader is replaced.
     BeginRecordsViewUpdate();

@@ -9,8 +9,7 @@
 // Data driver
 
 void TCustomMemTableEh::SetDataDriver(TDataDriverEh* value) {
-  if (value == FDataDriver)
-    return;
+  if (value == FDataDriver) return;
   if (value && FExternalMemData)
     throw Exception(QStringLiteral("Assigning to DataDriver is not allowed if ExternalMemData is assigned"));
   if (FDataDriver) {
@@ -38,8 +37,7 @@ void TCustomMemTableEh::SetDataDriver(TDataDriverEh* value) {
 void TCustomMemTableEh::DriverStructChanged() { DataEvent(dePropertyChange, 0); }
 
 int TCustomMemTableEh::DoFetchRecords(int count) {
-  if (!FDataDriver)
-    return 0;
+  if (!FDataDriver) return 0;
   TMemTableDataEh* data = ActiveMemTableData();
   const int before = FRecordsView->ViewItemsCount();
   int read = FDataDriver->ReadData(data, count);
@@ -52,8 +50,7 @@ int TCustomMemTableEh::DoFetchRecords(int count) {
 }
 
 void TCustomMemTableEh::PrepareDriverForOpen() {
-  if (GetMasterSource() &&
-      (FMasterDetailSide == mdsOnProviderEh || FMasterDetailSide == mdsOnSelfAfterProviderEh))
+  if (GetMasterSource() && (FMasterDetailSide == mdsOnProviderEh || FMasterDetailSide == mdsOnSelfAfterProviderEh))
     SetParamsFromCursor();
   // The driver's rows are read again on every opening: the table starts empty.
   TMemTableDataEh* data = ActiveMemTableData();
@@ -65,21 +62,18 @@ void TCustomMemTableEh::PrepareDriverForOpen() {
 
 void TCustomMemTableEh::RefreshRecord() {
   CheckActive();
-  if (!FDataDriver || GetRecordCount() == 0)
-    return;
+  if (!FDataDriver || GetRecordCount() == 0) return;
   CheckBrowseMode();
   UpdateCursorPos();
   TMemoryRecordEh* rec = FRecordsView->GetViewRecord(FRecordPos);
-  if (!rec)
-    return;
+  if (!rec) return;
   // The fresh values arrive as the refresh version and become the record's values at once.
   FDataDriver->RefreshRecord(rec);
   Resync({});
 }
 
 int TCustomMemTableEh::InternalApplyUpdates(TMemTableDataEh* aMemTableData, int) {
-  if (FDataDriver)
-    return FDataDriver->ApplyUpdates(aMemTableData);
+  if (FDataDriver) return FDataDriver->ApplyUpdates(aMemTableData);
   // Without a data driver there is nobody to resolve to: applying merges the change log.
   FRecordsView->MergeChangeLog();
   return 0;
@@ -90,10 +84,8 @@ int TCustomMemTableEh::InternalApplyUpdates(TMemTableDataEh* aMemTableData, int)
 
 void AssignRecord(TDataSet* source, TDataSet* dest) {
   for (TField* f : *dest->GetFields()) {
-    if (f->GetFieldKind() != fkData)
-      continue;
-    if (TField* s = source->FindField(f->GetFieldName()))
-      f->SetAsVariant(s->GetAsVariant());
+    if (f->GetFieldKind() != fkData) continue;
+    if (TField* s = source->FindField(f->GetFieldName())) f->SetAsVariant(s->GetAsVariant());
   }
 }
 
@@ -103,22 +95,19 @@ void TCustomMemTableEh::FetchRecord(TDataSet* source) {
   TMemoryRecordEh* rec = FRecordsView->NewRecord();
   try {
     for (TField* f : *GetFields()) {
-      if (f->GetFieldNo() <= 0)
-        continue;
+      if (f->GetFieldNo() <= 0) continue;
       if (TField* s = source->FindField(f->GetFieldName()))
         rec->SetDataValue(f->GetFieldNo() - 1, dvvValueEh, s->GetAsVariant());
     }
     list->FetchRecord(rec);
   } catch (...) {
-    if (!rec->GetAttached())
-      delete rec;
+    if (!rec->GetAttached()) delete rec;
     throw;
   }
 }
 
 int TCustomMemTableEh::LoadFromDataSet(TDataSet* source, int recordCount, TLoadMode mode, bool useCachedUpdates) {
-  if (!source || source == this)
-    return 0;
+  if (!source || source == this) return 0;
   DisableControls();
   source->DisableControls();
   auto enable = Finally([&] {
@@ -136,11 +125,9 @@ int TCustomMemTableEh::LoadFromDataSet(TDataSet* source, int recordCount, TLoadM
     data->GetDataStruct()->BuildStructFromFields(source->GetFields());
     data->StructChanged();
   }
-  if (!GetActive())
-    Open();
+  if (!GetActive()) Open();
   CheckBrowseMode();
-  if (recordCount <= 0)
-    source->First();
+  if (recordCount <= 0) source->First();
   int taken = 0;
   BeginRecordsViewUpdate();
   {
@@ -158,14 +145,12 @@ int TCustomMemTableEh::LoadFromDataSet(TDataSet* source, int recordCount, TLoadM
     }
   }
   First();
-  if (!sourceWasActive)
-    source->Close();
+  if (!sourceWasActive) source->Close();
   return taken;
 }
 
 int TCustomMemTableEh::SaveToDataSet(TDataSet* dest, int recordCount) {
-  if (!dest || dest == this)
-    return 0;
+  if (!dest || dest == this) return 0;
   CheckBrowseMode();
   UpdateCursorPos();
   DisableControls();
@@ -178,8 +163,7 @@ int TCustomMemTableEh::SaveToDataSet(TDataSet* dest, int recordCount) {
     dest->CheckBrowseMode();
   else
     dest->Open();
-  if (recordCount <= 0)
-    First();
+  if (recordCount <= 0) First();
   int written = 0;
   while (!Eof() && (recordCount <= 0 || written < recordCount)) {
     dest->Append();

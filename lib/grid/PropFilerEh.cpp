@@ -30,7 +30,8 @@ std::vector<TInterceptorRegistration>& Registrations() {
 
 }  // namespace
 
-void RegisterReadPropertyInterceptor(const QMetaObject* targetClass, TStoragePropertyInterceptorClass interceptorClass) {
+void RegisterReadPropertyInterceptor(const QMetaObject* targetClass,
+                                     TStoragePropertyInterceptorClass interceptorClass) {
   auto& list = Registrations();
   list.erase(std::remove_if(list.begin(), list.end(),
                             [&](const TInterceptorRegistration& r) { return r.Target == targetClass; }),
@@ -38,7 +39,8 @@ void RegisterReadPropertyInterceptor(const QMetaObject* targetClass, TStoragePro
   list.push_back({targetClass, interceptorClass});
 }
 
-void UnregisterReadPropertyInterceptor(const QMetaObject* targetClass, TStoragePropertyInterceptorClass interceptorClass) {
+void UnregisterReadPropertyInterceptor(const QMetaObject* targetClass,
+                                       TStoragePropertyInterceptorClass interceptorClass) {
   auto& list = Registrations();
   list.erase(std::remove_if(list.begin(), list.end(),
                             [&](const TInterceptorRegistration& r) {
@@ -54,8 +56,7 @@ TStoragePropertyInterceptorClass GetInterceptorForTarget(const QMetaObject* targ
     const String name = String::fromLatin1(r.Target->className());
     int distance = 0;
     for (const QMetaObject* m = targetClass; m; m = m->superClass(), distance++) {
-      if (name.compare(String::fromLatin1(m->className()), Qt::CaseInsensitive) != 0)
-        continue;
+      if (name.compare(String::fromLatin1(m->className()), Qt::CaseInsensitive) != 0) continue;
       if (bestDistance < 0 || distance < bestDistance) {
         best = r.Interceptor;
         bestDistance = distance;
@@ -72,8 +73,7 @@ TStoragePropertyInterceptorClass GetInterceptorForTarget(const QMetaObject* targ
 void GetComponentChildListEh(TComponent* component, TComponent* root, TStrings* list, bool byOwner) {
   list->Clear();
   TComponent* childRoot = root;
-  if (byOwner && component != root)
-    childRoot = component->GetOwner();
+  if (byOwner && component != root) childRoot = component->GetOwner();
   component->GetChildren([list](TComponent* child) { list->AddObject(child->GetName(), child); }, childRoot);
 }
 
@@ -81,8 +81,7 @@ TComponent* FindChildComponent(TComponent* component, TComponent* root, const St
   TStringList list;
   GetComponentChildListEh(component, root, &list, byOwner);
   for (int i = 0; i < list.GetCount(); i++)
-    if (list.Strings(i).compare(name, Qt::CaseInsensitive) == 0)
-      return static_cast<TComponent*>(list.Objects(i));
+    if (list.Strings(i).compare(name, Qt::CaseInsensitive) == 0) return static_cast<TComponent*>(list.Objects(i));
   // A component owned by the root that is not one of its streamed children.
   return component == root ? root->FindComponent(name) : nullptr;
 }
@@ -98,8 +97,7 @@ String GetNextPointSeparatedToken(const String& path) {
 TFormStoragePropertyInterceptor::TFormStoragePropertyInterceptor(TPersistent* target)
     : TStoragePropertyInterceptor(target) {
   TCustomForm* form = GetForm();
-  if (!form)
-    return;
+  if (!form) return;
   const TRect r = NormalPlacement();
   FLeft = r.Left;
   FTop = r.Top;
@@ -139,8 +137,7 @@ void TFormStoragePropertyInterceptor::SetTop(int value) {
 
 void TFormStoragePropertyInterceptor::Readed() {
   TCustomForm* form = GetForm();
-  if (!form)
-    return;
+  if (!form) return;
   const int screenPpi = ScreenPixelsPerInch;
   // A stored resolution of 0 or less says nothing: the values are taken at the screen's.
   const int storedPpi = FPixelsPerInch > 0 ? FPixelsPerInch : screenPpi;
@@ -151,8 +148,7 @@ void TFormStoragePropertyInterceptor::Readed() {
   const int height = scale(FHeight);
   form->SetBounds(left, top, width, height);
   form->SetWindowState(FWindowState);
-  if (FActiveControl)
-    form->SetActiveControl(FActiveControl);
+  if (FActiveControl) form->SetActiveControl(FActiveControl);
   if (FPositionRead && !form->InState(csDesigning) &&
       (form->GetPosition() == poScreenCenter || form->GetPosition() == poDesktopCenter))
     form->SetPosition(poDesigned);
@@ -193,26 +189,21 @@ void TPropWriterEh::DefineBinaryProperty(const String& name, const TStreamProc& 
 
 TPersistent* TPropWriterEh::InterceptorFor(TPersistent* object, const String& propName) {
   TStoragePropertyInterceptorClass make = GetInterceptorForTarget(object->MetaObject());
-  if (!make)
-    return nullptr;
+  if (!make) return nullptr;
   auto& slot = FInterceptors[object];
-  if (!slot)
-    slot.reset(make(object));
-  if (!slot->NeedIntercept())
-    return nullptr;
+  if (!slot) slot.reset(make(object));
+  if (!slot->NeedIntercept()) return nullptr;
   auto info = GetPropInfo(slot.get(), propName);
   return info && info->Readable() ? slot.get() : nullptr;
 }
 
 void TPropWriterEh::SaveObjectProperyValue(TPersistent* object, const String& propPath, const String& fullPath) {
-  if (propPath.isEmpty())
-    throw Exception(QString::fromLatin1(SPropertyNameIsEmpty));
+  if (propPath.isEmpty()) throw Exception(QString::fromLatin1(SPropertyNameIsEmpty));
   const String token = GetNextPointSeparatedToken(propPath);
   const String rest = token.size() < propPath.size() ? propPath.mid(token.size() + 1) : String();
   if (token == QLatin1String("<ForAllItems>") || token.startsWith(QLatin1String("<Item"))) {
     auto* collection = dynamic_cast<TCollection*>(object);
-    if (!collection)
-      throw Exception(QString::fromLatin1(SNotCollection));
+    if (!collection) throw Exception(QString::fromLatin1(SNotCollection));
     int from = 0;
     int to = collection->GetCount() - 1;
     if (token != QLatin1String("<ForAllItems>")) {
@@ -233,13 +224,12 @@ void TPropWriterEh::SaveObjectProperyValue(TPersistent* object, const String& pr
     return;
   }
   TPersistent* target = InterceptorFor(object, token);
-  if (!target)
-    target = object;
-  if (auto info = GetPropInfo(target, token); info && info->Kind != TPropKind::Unknown && info->Kind != TPropKind::Event) {
+  if (!target) target = object;
+  if (auto info = GetPropInfo(target, token);
+      info && info->Kind != TPropKind::Unknown && info->Kind != TPropKind::Event) {
     if (!rest.isEmpty()) {
       TPersistent* inner = PointerFromVariant(ReadRaw(target, info->Meta));
-      if (!inner)
-        throw Exception(QString::fromLatin1(SInvalidPropertyPath));
+      if (!inner) throw Exception(QString::fromLatin1(SInvalidPropertyPath));
       const String saved = FPropPath;
       auto restore = Finally([&] { FPropPath = saved; });
       FPropPath += info->Name + QLatin1Char('.');
@@ -257,8 +247,7 @@ void TPropWriterEh::SaveObjectProperyValue(TPersistent* object, const String& pr
     object->CallDefineProperties(this);
   }
   for (const TDefinedEh& d : FDefined) {
-    if (d.Name.compare(token, Qt::CaseInsensitive) != 0)
-      continue;
+    if (d.Name.compare(token, Qt::CaseInsensitive) != 0) continue;
     if (d.Write)
       TWriter::DefineProperty(d.Name, nullptr, d.Write, d.HasData);
     else
@@ -284,26 +273,21 @@ void TPropWriterEh::WriteOwnerProperties(TComponent* root, TStrings* propList) {
   const String ownMark = QStringLiteral("<P>.");
   for (int i = 0; i < propList->GetCount(); i++) {
     const String entry = propList->Strings(i);
-    if (!entry.contains(QLatin1Char('.')))
-      throw Exception(QString::fromLatin1(SComponentNameIsEmpty));
-    if (entry.startsWith(ownMark))
-      SaveObjectProperyValue(root, entry.mid(ownMark.size()), entry);
+    if (!entry.contains(QLatin1Char('.'))) throw Exception(QString::fromLatin1(SComponentNameIsEmpty));
+    if (entry.startsWith(ownMark)) SaveObjectProperyValue(root, entry.mid(ownMark.size()), entry);
   }
-  if (OnWriteOwnerProps)
-    OnWriteOwnerProps(this);
+  if (OnWriteOwnerProps) OnWriteOwnerProps(this);
   WriteListEnd();
   for (int i = 0; i < propList->GetCount(); i++) {
     const String entry = propList->Strings(i);
-    if (entry.startsWith(ownMark))
-      continue;
+    if (entry.startsWith(ownMark)) continue;
     const int mark = entry.indexOf(QLatin1String(".<P>."));
     const QStringList names = (mark < 0 ? entry : entry.left(mark)).split(QLatin1Char('.'));
     TComponent* parent = root;
     bool found = true;
     for (int d = 1; d <= names.size(); d++) {
       const String name = names[d - 1];
-      if (name.isEmpty())
-        throw Exception(QString::fromLatin1(SComponentNameIsEmpty));
+      if (name.isEmpty()) throw Exception(QString::fromLatin1(SComponentNameIsEmpty));
       TComponent* child = FindChildComponent(parent, root, name, true);
       if (!child) {
         found = false;
@@ -312,43 +296,36 @@ void TPropWriterEh::WriteOwnerProperties(TComponent* root, TStrings* propList) {
       bool propertiesClosed = false;
       if (static_cast<int>(FChain.size()) >= d && FChain[d - 1]->GetName().compare(name, Qt::CaseInsensitive) != 0) {
         WriteListEnd();  // the deepest open record's properties
-        while (static_cast<int>(FChain.size()) >= d)
-          CloseDeepest();
+        while (static_cast<int>(FChain.size()) >= d) CloseDeepest();
         propertiesClosed = true;
       }
       if (static_cast<int>(FChain.size()) < d) {
         // A child record opens once its parent's own properties are complete.
-        if (!FChain.empty() && !propertiesClosed)
-          WriteListEnd();
+        if (!FChain.empty() && !propertiesClosed) WriteListEnd();
         WriteStr(child->ClassName());
         WriteStr(child->GetName());
         FChain.push_back(child);
       }
       parent = child;
     }
-    if (!found || mark < 0)
-      continue;
+    if (!found || mark < 0) continue;
     SaveObjectProperyValue(FChain.back(), entry.mid(mark + 5), entry);
   }
   WriteListEnd();
-  while (!FChain.empty())
-    CloseDeepest();
+  while (!FChain.empty()) CloseDeepest();
   WriteListEnd();
 }
 
 void TPropWriterEh::BuildPropsList(TPersistent* object, TStrings* list) {
   for (const TPropInfo& info : GetPropList(object)) {
-    if (info.Kind == TPropKind::Event || info.Kind == TPropKind::Unknown)
-      continue;
+    if (info.Kind == TPropKind::Event || info.Kind == TPropKind::Unknown) continue;
     if (info.Kind == TPropKind::Object || info.Kind == TPropKind::Collection) {
       TPersistent* inner = PointerFromVariant(ReadRaw(object, info.Meta));
       if (inner && !dynamic_cast<TComponent*>(inner)) {
-        if (info.Kind == TPropKind::Collection)
-          list->Add(info.Name);
+        if (info.Kind == TPropKind::Collection) list->Add(info.Name);
         TStringList innerList;
         BuildPropsList(inner, &innerList);
-        for (int i = 0; i < innerList.GetCount(); i++)
-          list->Add(info.Name + QLatin1Char('.') + innerList.Strings(i));
+        for (int i = 0; i < innerList.GetCount(); i++) list->Add(info.Name + QLatin1Char('.') + innerList.Strings(i));
         continue;
       }
     }
@@ -360,8 +337,7 @@ void TPropWriterEh::BuildPropsList(TPersistent* object, TStrings* list) {
     auto stop = Finally([this] { FCollecting = false; });
     object->CallDefineProperties(this);
   }
-  for (const TDefinedEh& d : FDefined)
-    list->Add(d.Name);
+  for (const TDefinedEh& d : FDefined) list->Add(d.Name);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -383,8 +359,7 @@ void TPropReaderEh::ReadComponent(TComponent* component) {
   ReadStr();  // the class name: the component is found by name
   const String name = ReadStr();
   std::unique_ptr<TComponent> throwAway;
-  if (!component && FParentComponent)
-    component = FindChildComponent(FParentComponent, GetRoot(), name, true);
+  if (!component && FParentComponent) component = FindChildComponent(FParentComponent, GetRoot(), name, true);
   if (!component) {
     // Its properties are read into nothing and its children still searched.
     throwAway = std::make_unique<TComponent>(nullptr);
@@ -400,18 +375,14 @@ void TPropReaderEh::ReadComponent(TComponent* component) {
   FCurrentComponent = component;
   FOpenCollections.clear();
   FInterceptors.clear();
-  while (!EndOfList())
-    ReadProperty(component);
+  while (!EndOfList()) ReadProperty(component);
   ReadListEnd();
-  for (TCollection* c : FOpenCollections)
-    c->EndUpdate();
+  for (TCollection* c : FOpenCollections) c->EndUpdate();
   FOpenCollections.clear();
-  for (auto it = FInterceptors.rbegin(); it != FInterceptors.rend(); ++it)
-    it->second->Readed();
+  for (auto it = FInterceptors.rbegin(); it != FInterceptors.rend(); ++it) it->second->Readed();
   FInterceptors.clear();
   FParentComponent = throwAway ? savedParent : component;
-  while (!EndOfList())
-    ReadComponent(nullptr);
+  while (!EndOfList()) ReadComponent(nullptr);
   ReadListEnd();
 }
 
@@ -423,12 +394,10 @@ void TPropReaderEh::ReadProperty(TPersistent* object) {
                            ? FCurrentComponent->GetName()
                            : (FCurrentComponent ? FCurrentComponent->ClassName() : String());
   auto fail = [&](const String& reason, bool valuePending) {
-    if (valuePending)
-      SkipValue();
+    if (valuePending) SkipValue();
     const String message = QString::fromLatin1(SErrorReading).arg(owner, QStringLiteral("."), path, reason);
     FSkipped << message;
-    if (IsRaiseReadErrorEh)
-      throw Exception(message);
+    if (IsRaiseReadErrorEh) throw Exception(message);
   };
   TPersistent* target = object;
   for (int i = 0; i + 1 < parts.size(); i++) {
@@ -465,8 +434,7 @@ void TPropReaderEh::ReadProperty(TPersistent* object) {
     if (TStoragePropertyInterceptorClass make = GetInterceptorForTarget(target->MetaObject())) {
       TStoragePropertyInterceptor* interceptor = nullptr;
       for (auto& entry : FInterceptors)
-        if (entry.first == target)
-          interceptor = entry.second.get();
+        if (entry.first == target) interceptor = entry.second.get();
       if (!interceptor) {
         FInterceptors.emplace_back(target, std::unique_ptr<TStoragePropertyInterceptor>(make(target)));
         interceptor = FInterceptors.back().second.get();
@@ -479,8 +447,7 @@ void TPropReaderEh::ReadProperty(TPersistent* object) {
     if (target == FCurrentComponent && OnReadOwnerProp) {
       bool processed = false;
       OnReadOwnerProp(this, last, processed);
-      if (processed)
-        return;
+      if (processed) return;
     }
     if (auto info = GetPropInfo(target, last); info && info->Kind != TPropKind::Unknown) {
       if (info->Kind == TPropKind::Event) {
@@ -494,8 +461,7 @@ void TPropReaderEh::ReadProperty(TPersistent* object) {
       ReadPropValue(target, info->Meta);
       return;
     }
-    if (ReadDefinedProperty(target, last))
-      return;
+    if (ReadDefinedProperty(target, last)) return;
   } catch (const Exception& e) {
     // The value may be partly read: what is left of it cannot be told apart from the next
     // property, so the reading cannot go on past this one.

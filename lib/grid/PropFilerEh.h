@@ -35,9 +35,7 @@ inline constexpr const char* SErrorReading = "Error reading %1%2%3: %4";
 
 /// A substitute the filer saves and loads in place of a target object's own properties.
 class TStoragePropertyInterceptor : public TPersistent {
-  Q_GADGET PUBLISHED_CLASS
-public:
-  explicit TStoragePropertyInterceptor(TPersistent* target) : FTarget(target) {}
+  Q_GADGET PUBLISHED_CLASS public : explicit TStoragePropertyInterceptor(TPersistent* target) : FTarget(target) {}
   TPersistent* GetTarget() const { return FTarget; }
   virtual bool NeedIntercept() { return true; }
   // Called after the reader filled the interceptor: it hands the values to its target.
@@ -58,16 +56,12 @@ TStoragePropertyInterceptor* MakeInterceptorEh(TPersistent* target) {
 /// A form's placement as stored: its normal bounds, pixels per inch, window state and active
 /// control.
 class TFormStoragePropertyInterceptor : public TStoragePropertyInterceptor {
-  Q_GADGET PUBLISHED_CLASS
-  Q_PROPERTY(TWinControl* ActiveControl READ GetActiveControl WRITE SetActiveControl)
-  Q_PROPERTY(int Height READ GetHeight WRITE SetHeight)
-  Q_PROPERTY(int Left READ GetLeft WRITE SetLeft)
-  Q_PROPERTY(int PixelsPerInch READ GetPixelsPerInch WRITE SetPixelsPerInch)
-  Q_PROPERTY(int Top READ GetTop WRITE SetTop)
-  Q_PROPERTY(int Width READ GetWidth WRITE SetWidth)
-  Q_PROPERTY(TWindowState WindowState READ GetWindowState WRITE SetWindowState)
-public:
-  explicit TFormStoragePropertyInterceptor(TPersistent* target);
+  Q_GADGET PUBLISHED_CLASS Q_PROPERTY(TWinControl* ActiveControl READ GetActiveControl WRITE SetActiveControl)
+      Q_PROPERTY(int Height READ GetHeight WRITE SetHeight) Q_PROPERTY(int Left READ GetLeft WRITE SetLeft)
+          Q_PROPERTY(int PixelsPerInch READ GetPixelsPerInch WRITE SetPixelsPerInch)
+              Q_PROPERTY(int Top READ GetTop WRITE SetTop) Q_PROPERTY(int Width READ GetWidth WRITE SetWidth)
+                  Q_PROPERTY(TWindowState WindowState READ GetWindowState WRITE SetWindowState) public
+      : explicit TFormStoragePropertyInterceptor(TPersistent* target);
   TCustomForm* GetForm() const;
   TWinControl* GetActiveControl() const { return FActiveControl; }
   void SetActiveControl(TWinControl* value) { FActiveControl = value; }
@@ -98,7 +92,8 @@ private:
 };
 
 void RegisterReadPropertyInterceptor(const QMetaObject* targetClass, TStoragePropertyInterceptorClass interceptorClass);
-void UnregisterReadPropertyInterceptor(const QMetaObject* targetClass, TStoragePropertyInterceptorClass interceptorClass);
+void UnregisterReadPropertyInterceptor(const QMetaObject* targetClass,
+                                       TStoragePropertyInterceptorClass interceptorClass);
 /// The interceptor registered for the nearest registered ancestor of Class (nullptr for none).
 TStoragePropertyInterceptorClass GetInterceptorForTarget(const QMetaObject* targetClass);
 

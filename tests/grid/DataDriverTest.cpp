@@ -40,8 +40,7 @@ std::unique_ptr<TMemTableEh> MakeProvider(int rows) {
 }
 
 Variant ValueOf(TDataSet* t, int id, const char* field) {
-  if (!t->Locate(QStringLiteral("ID"), id, {}))
-    return Variant();
+  if (!t->Locate(QStringLiteral("ID"), id, {})) return Variant();
   return t->FieldByName(QString::fromLatin1(field))->GetAsVariant();
 }
 
@@ -269,8 +268,7 @@ struct SqlFixture {
     TCustomSQLCommandEh* command = Driver.GetServiceCommand();
     Operations.GenerateDynaSQLCommand(&Driver, rec, command);
     QStringList lines;
-    for (int i = 0; i < command->GetCommandText()->GetCount(); i++)
-      lines << command->GetCommandText()->Strings(i);
+    for (int i = 0; i < command->GetCommandText()->GetCount(); i++) lines << command->GetCommandText()->Strings(i);
     return lines;
   }
 };
@@ -310,7 +308,8 @@ TEST(GeneratedSql, AnInsertListsAKeyThatIsAlsoAnUpdateFieldOnce) {
 TEST(GeneratedSql, SkippingUnchangedFields) {
   SqlFixture f;
   f.Driver.GetDynaSQLParams()->SetSkipUnchangedFields(true);
-  EXPECT_EQ(f.Generate(f.Modified(1, 7)), (QStringList{"update ORDERS", "set", " QTY = :QTY", "where", " ID = :OLD_ID"}));
+  EXPECT_EQ(f.Generate(f.Modified(1, 7)),
+            (QStringList{"update ORDERS", "set", " QTY = :QTY", "where", " ID = :OLD_ID"}));
   // A record posted without any change generates nothing.
   EXPECT_EQ(f.Generate(f.Modified(2, 20)), QStringList{});
   f.Driver.GetDynaSQLParams()->SetUpdateFields(QStringLiteral("NAME,PRICE"));
@@ -335,8 +334,8 @@ TEST(GeneratedSql, LongColumnListsWrapAfterSeventyCharacters) {
   driver.GetDynaSQLParams()->SetUpdateFields(names.mid(1).join(QLatin1Char(',')));
   TServerSpecOperationsEh ops;
   ops.GenerateDynaSQLCommand(&driver, t->GetRec(), driver.GetServiceCommand());
-  const QStringList lines = driver.GetServiceCommand()->GetCommandText()->GetText().split(QLatin1Char('\n'),
-                                                                                        Qt::SkipEmptyParts);
+  const QStringList lines =
+      driver.GetServiceCommand()->GetCommandText()->GetText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   const QStringList expected{
       "insert into T",
       "  (A_RATHER_LONG_COLUMN_NAME_1, A_RATHER_LONG_COLUMN_NAME_2, A_RATHER_LONG_COLUMN_NAME_3",
@@ -393,16 +392,15 @@ struct TLoggingResolver {
   int RowsChanged = 1;
 
   TLoggingResolver() {
-    Resolver.OnExecuteCommand = [this](TCustomSQLDataDriverEh*, TCustomSQLCommandEh* command, bool& processed,
-                                       bool&, TDataSet*& cursor) -> int {
+    Resolver.OnExecuteCommand = [this](TCustomSQLDataDriverEh*, TCustomSQLCommandEh* command, bool& processed, bool&,
+                                       TDataSet*& cursor) -> int {
       processed = true;
       String line = command->GetCommandText()->GetText().simplified();
       if (TParams* params = command->GetParams())
         for (int i = 0; i < params->GetCount(); i++)
           line += QStringLiteral(" [%1=%2]").arg(params->Items(i)->GetName(), VarToStr(params->Items(i)->GetValue()));
       Log << line;
-      if (command->GetCommandType() != cthSelectQuery)
-        return RowsChanged;
+      if (command->GetCommandType() != cthSelectQuery) return RowsChanged;
       auto* answer = new TMemTableEh(nullptr);
       answer->GetFieldDefs()->Add(QStringLiteral("V"), ftInteger);
       answer->CreateDataSet();
@@ -424,7 +422,8 @@ struct ResolverFixture {
   ResolverFixture() {
     Table->SetCachedUpdates(true);
     // Answers are owned by whoever asked: the driver frees them.
-    Driver.OnExecuteCommand = [](TCustomSQLDataDriverEh* d, TCustomSQLCommandEh* c, TDataSet*& cursor, bool& freeOnEof) {
+    Driver.OnExecuteCommand = [](TCustomSQLDataDriverEh* d, TCustomSQLCommandEh* c, TDataSet*& cursor,
+                                 bool& freeOnEof) {
       const int result = d->DefaultExecuteCommand(c, cursor, freeOnEof);
       freeOnEof = cursor != nullptr;
       return result;
@@ -451,7 +450,7 @@ TEST(SqlResolver, SequenceKeyIsTakenWithItsNextValueBeforeTheInsert) {
   TMemoryRecordEh* rec = f.Inserted();
   f.Write(rec);
   EXPECT_EQ(f.Logging.Log, (QStringList{"SELECT ORD_SEQ.nextval FROM dual",
-                                       "insert into ORDERS (ID, NAME) values (:ID, :NAME) [ID=42] [NAME=new]"}));
+                                        "insert into ORDERS (ID, NAME) values (:ID, :NAME) [ID=42] [NAME=new]"}));
   EXPECT_EQ(rec->GetDataValue(0, dvvValueEh).ToInteger(), 42);
 }
 
@@ -465,8 +464,8 @@ TEST(SqlResolver, GeneratorKeyBeforeAndItsValueAfterTheInsert) {
   TMemoryRecordEh* rec = f.Inserted();
   f.Write(rec);
   EXPECT_EQ(f.Logging.Log, (QStringList{"SELECT GEN_ID(GEN_ORD, 1) FROM RDB$DATABASE",
-                                       "insert into ORDERS (ID, NAME) values (:ID, :NAME) [ID=7] [NAME=new]",
-                                       "SELECT GEN_ID(GEN_ORD, 0) FROM RDB$DATABASE"}));
+                                        "insert into ORDERS (ID, NAME) values (:ID, :NAME) [ID=7] [NAME=new]",
+                                        "SELECT GEN_ID(GEN_ORD, 0) FROM RDB$DATABASE"}));
   EXPECT_EQ(rec->GetDataValue(0, dvvValueEh).ToInteger(), 7);
 }
 
@@ -582,9 +581,10 @@ struct SqliteFixture {
     q.Open();
     QStringList rows;
     for (q.First(); !q.Eof(); q.Next())
-      rows << QStringLiteral("%1:%2:%3").arg(q.FieldByName(QStringLiteral("ID"))->GetAsString(),
-                                             q.FieldByName(QStringLiteral("NAME"))->GetAsString(),
-                                             q.FieldByName(QStringLiteral("QTY"))->GetAsString());
+      rows << QStringLiteral("%1:%2:%3")
+                  .arg(q.FieldByName(QStringLiteral("ID"))->GetAsString(),
+                       q.FieldByName(QStringLiteral("NAME"))->GetAsString(),
+                       q.FieldByName(QStringLiteral("QTY"))->GetAsString());
     return rows;
   }
 
@@ -645,7 +645,9 @@ TEST(SqliteDataDriver, RefreshAndAKeyChangedBySomeoneElse) {
   t.Edit();
   t.FieldByName(QStringLiteral("QTY"))->SetAsInteger(7);
   t.Post();
-  EXPECT_NE(MessageOf([&] { t.ApplyUpdates(-1); }).indexOf(QString::fromLatin1(DataDriverEhConsts::SRecordNotFoundForUpdate)), -1);
+  EXPECT_NE(
+      MessageOf([&] { t.ApplyUpdates(-1); }).indexOf(QString::fromLatin1(DataDriverEhConsts::SRecordNotFoundForUpdate)),
+      -1);
   ASSERT_TRUE(t.Locate(QStringLiteral("ID"), 3, {}));
   EXPECT_EQ(t.UpdateStatus(), usModified);
   EXPECT_EQ(f.Rows(), (QStringList{"1:one:1", "2:two:2", "30:three:33"}));
@@ -680,8 +682,9 @@ struct MasterDetailFixture {
 
   explicit MasterDetailFixture(TMasterDetailSideEh side) {
     const String path = Dir.filePath(QStringLiteral("items.db"));
-    CreateSQLiteDatabaseFile(path, QStringLiteral("CREATE TABLE Items (ITEM_ID INTEGER PRIMARY KEY, ID INTEGER, ITEM VARCHAR(20));"
-                                                  "INSERT INTO Items VALUES (1, 1, 'a'), (2, 2, 'b'), (3, 1, 'c');"));
+    CreateSQLiteDatabaseFile(
+        path, QStringLiteral("CREATE TABLE Items (ITEM_ID INTEGER PRIMARY KEY, ID INTEGER, ITEM VARCHAR(20));"
+                             "INSERT INTO Items VALUES (1, 1, 'a'), (2, 2, 'b'), (3, 1, 'c');"));
     Connection.SetConnectionString(QStringLiteral("Data Source=%1").arg(path));
     Driver.SetADOConnection(&Connection);
     TStringList text;
@@ -689,8 +692,7 @@ struct MasterDetailFixture {
     Driver.GetSelectSQL()->Assign(&text);
     Driver.OnExecuteCommand = [this](TCustomSQLDataDriverEh* d, TCustomSQLCommandEh* c, TDataSet*& cursor,
                                      bool& freeOnEof) {
-      if (c == d->GetSelectCommand())
-        Selects++;
+      if (c == d->GetSelectCommand()) Selects++;
       return d->DefaultExecuteCommand(c, cursor, freeOnEof);
     };
     Source.SetDataSet(Master.get());
@@ -705,8 +707,7 @@ struct MasterDetailFixture {
   }
   QStringList Items() {
     QStringList out;
-    for (Detail.First(); !Detail.Eof(); Detail.Next())
-      out << Detail.FieldByName(QStringLiteral("ITEM"))->GetAsString();
+    for (Detail.First(); !Detail.Eof(); Detail.Next()) out << Detail.FieldByName(QStringLiteral("ITEM"))->GetAsString();
     return out;
   }
 };

@@ -139,7 +139,9 @@ TEST(SortedVarlist, KeepsValuesOrderedWhateverTheCallerAsks) {
   EXPECT_FALSE(list.VarInList(4));
   EXPECT_TRUE(list.FindValueIndex(9, index));
   EXPECT_EQ(index, 3);
-  EXPECT_EQ(MessageOf([&] { list.VarInList(VarArrayOf({1, 2})); }),
+  EXPECT_EQ(MessageOf([&] {
+              list.VarInList(VarArrayOf({1, 2}));
+            }),
             QStringLiteral("TSortedVarlistEh.FindKeyValueIndex: values is not comparable."));
 }
 
@@ -173,8 +175,7 @@ struct TTreeTable {
   }
   String Rows() {
     String out;
-    for (T.First(); !T.Eof(); T.Next())
-      out += T.FieldByName(QStringLiteral("Id"))->GetAsString() + QLatin1Char(' ');
+    for (T.First(); !T.Eof(); T.Next()) out += T.FieldByName(QStringLiteral("Id"))->GetAsString() + QLatin1Char(' ');
     return out.trimmed();
   }
 };
@@ -190,7 +191,8 @@ TEST(TreeListSettings, LocateExpandsTheFoundNodeAndItsAncestors) {
   EXPECT_EQ(d.Rows(), QStringLiteral("1 4"));
   EXPECT_FALSE(d.T.GetTreeList()->Locate(QStringLiteral("Name"), QStringLiteral("abc"), {}));
   EXPECT_FALSE(d.T.GetTreeList()->Locate(QStringLiteral("Name"), QStringLiteral("ABC"), {loPartialKey}));
-  ASSERT_TRUE(d.T.GetTreeList()->Locate(QStringLiteral("Name"), QStringLiteral("ABC"), {loPartialKey, loCaseInsensitive}));
+  ASSERT_TRUE(
+      d.T.GetTreeList()->Locate(QStringLiteral("Name"), QStringLiteral("ABC"), {loPartialKey, loCaseInsensitive}));
   EXPECT_EQ(d.T.FieldByName(QStringLiteral("Id"))->GetAsInteger(), 3);
   EXPECT_EQ(d.Rows(), QStringLiteral("1 2 3 4"));
 }

@@ -50,8 +50,7 @@ std::vector<int> Ids(TDataSet* t) {
 
 QStringList Texts(TStrings* list) {
   QStringList out;
-  for (int i = 0; i < list->GetCount(); i++)
-    out << list->Strings(i);
+  for (int i = 0; i < list->GetCount(); i++) out << list->Strings(i);
   return out;
 }
 
@@ -91,8 +90,7 @@ TEST(MemTableServices, FieldValueListsSkipRecordsDeletedUnderCachedUpdates) {
 
 TEST(MemTableServices, MoveRecordsPutsTheListedRowsBeforeTheTarget) {
   auto t = MakeTable();
-  for (int i = 1; i <= 6; i++)
-    AddRow(t.get(), i, QStringLiteral("r%1").arg(i));
+  for (int i = 1; i <= 6; i++) AddRow(t.get(), i, QStringLiteral("r%1").arg(i));
   t->SetRecNo(5);  // the cursor is on record 5 and follows it
   TBMListEh marks;
   marks.AppendItem(t->RecNoToBookmarkStr(4));
@@ -112,8 +110,7 @@ TEST(MemTableServices, MoveRecordsPutsTheListedRowsBeforeTheTarget) {
 
 TEST(MemTableServices, MovingARowPostsAPendingEditFirst) {
   auto t = MakeTable();
-  for (int i = 1; i <= 3; i++)
-    AddRow(t.get(), i, QStringLiteral("r%1").arg(i));
+  for (int i = 1; i <= 3; i++) AddRow(t.get(), i, QStringLiteral("r%1").arg(i));
   t->SetRecNo(1);
   t->Edit();
   t->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("edited"));
@@ -126,8 +123,7 @@ TEST(MemTableServices, MovingARowPostsAPendingEditFirst) {
 
 TEST(MemTableServices, LoadFromDataSetTakesCountsModesAndTheChangeLog) {
   auto source = MakeTable();
-  for (int i = 1; i <= 10; i++)
-    AddRow(source.get(), i, QStringLiteral("s%1").arg(i), i % 3);
+  for (int i = 1; i <= 10; i++) AddRow(source.get(), i, QStringLiteral("s%1").arg(i), i % 3);
 
   struct TCase {
     int StartRecNo;
@@ -169,8 +165,7 @@ TEST(MemTableServices, LoadFromDataSetTakesCountsModesAndTheChangeLog) {
 
 TEST(MemTableServices, SaveToDataSetWritesFromTheCurrentOrTheFirstRecord) {
   auto source = MakeTable();
-  for (int i = 1; i <= 6; i++)
-    AddRow(source.get(), i, QStringLiteral("s%1").arg(i));
+  for (int i = 1; i <= 6; i++) AddRow(source.get(), i, QStringLiteral("s%1").arg(i));
   auto dest = MakeTable();
   source->SetRecNo(5);
   EXPECT_EQ(source->SaveToDataSet(dest.get(), 3), 2);

@@ -83,8 +83,7 @@ struct TFilerRoot {
     Table->GetIndexDefs()->Add(QStringLiteral("ix0"), QStringLiteral("A"), {});
     Table->GetIndexDefs()->Add(QStringLiteral("ix1"), QStringLiteral("B"), {});
     Source = withSource ? new TDataSource(&Root) : nullptr;
-    if (Source)
-      Source->SetName(QStringLiteral("ds"));
+    if (Source) Source->SetName(QStringLiteral("ds"));
   }
 };
 
