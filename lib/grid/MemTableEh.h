@@ -14,8 +14,12 @@
 #pragma once
 
 #include "db/DataSet.h"
+#include "db/DataSource.h"
+#include "db/Params.h"
+#include "classes/Streams.h"
 #include "db/FieldDefs.h"
 #include "db/Fields.h"
+#include "grid/DataDriverEh.h"
 #include "grid/MemTableDataEh.h"
 #include "grid/ToolCtrlsEhInterfaces.h"
 
@@ -24,6 +28,8 @@
 #include <vector>
 
 class TCustomMemTableEh;
+class TMasterDataLinkEh;
+class TSortedVarlistEh;
 
 // One value per field of the dataset (indexed by the field's position in Fields).
 using TFBRecBufValues = std::vector<Variant>;
@@ -104,6 +110,8 @@ public:
   void SetFilterNodeIfParentVisible(bool value);
   void FullExpand();
   void FullCollapse();
+  // Finds a record among the tree's nodes, expands it with its ancestors and moves there.
+  bool Locate(const String& keyFields, const Variant& keyValues, TLocateOptions options);
 
 private:
   TMemoryTreeListEh* Tree() const;
@@ -158,6 +166,7 @@ public:
   void Resync(TResyncMode mode) override;
   TUpdateStatus UpdateStatus() const override;
   TStream* CreateBlobStream(TField* field, TBlobStreamMode mode) override;
+  TFieldClass GetFieldClass(TFieldType fieldType) const override;
   Variant GetAggregateValue(TField* field) override;
   void DataEvent(TDataEvent event, std::intptr_t info) override;
 
@@ -178,6 +187,40 @@ public:
   virtual void SetMemoryRecordData(TRecordBuffer buffer, TMemoryRecordEh* rec);
   TMemTableChangeFieldValueEventEh OnGetFieldValue;
   TMemTableChangeFieldValueEventEh OnSetFieldValue;
+
+  // ---- data driver
+  TDataDriverEh* GetDataDriver() const { return FDataDriver; }
+  void SetDataDriver(TDataDriverEh* value);
+  int DoFetchRecords(int count);
+  void DriverStructChanged();
+  void RefreshRecord();
+
+  // ---- copying records
+  int LoadFromDataSet(TDataSet* source, int recordCount, TLoadMode mode, bool useCachedUpdates);
+  int SaveToDataSet(TDataSet* dest, int recordCount);
+  void FetchRecord(TDataSet* source);
+  // A new ownerless table with this one's field definitions and cached updates on; the caller
+  // owns it.
+  TCustomMemTableEh* CreateDeltaDataSet();
+
+  // ---- master/detail
+  TDataSource* GetMasterSource() const;
+  void SetMasterSource(TDataSource* value);
+  String GetMasterFields() const;
+  void SetMasterFields(const String& value);
+  String GetDetailFields() const { return FDetailFields; }
+  void SetDetailFields(const String& value);
+  TMasterDetailSideEh GetMasterDetailSide() const { return FMasterDetailSide; }
+  void SetMasterDetailSide(TMasterDetailSideEh value);
+  TDataSource* GetDataSource() const override { return GetMasterSource(); }
+  bool DetailMode() const { return FDetailMode; }
+  void MasterChange();
+  void UpdateDetailMode(bool refresh);
+  void SetParamsFromCursor();
+  void RefreshParams();
+  void FetchParams() {}
+  TParams* GetParams() const { return FParams; }
+  const std::vector<TMemoryRecordEh*>* GetPrefilteredList() const;
 
   // ---- updates
   virtual int ApplyUpdates(int maxErrors);
@@ -245,11 +288,23 @@ public:
   void RegisterEventReceiver(TComponent* aComponent) override;
   void UnregisterEventReceiver(TComponent* aComponent) override;
   bool InstantReadMode() const { return !FInstantBuffers.empty(); }
+  bool MoveRecord(int fromRowNum, int toRowNum, int treeLevel, bool checkOnly);
+  void SetTreeNodeExpanded(bool value);
+  void SetTreeNodeHasChildren(bool value);
+  int GetTreeNodeChildCount();
+  // Asked before a collapsed node of the records tree is expanded (RecNo of its row; 0 for a
+  // node that is not among the visible rows); clearing Allow keeps it collapsed.
+  std::function<void(TCustomMemTableEh* sender, int recNo, bool& allow)> OnTreeNodeExpanding;
+  std::function<void(TCustomMemTableEh* sender, TMemRecViewEh* node, bool& allow)> OnRecordsViewTreeNodeExpanding;
+  // Asked before a dragged row is given a new parent and place; clearing Accept refuses it.
+  std::function<void(TCustomMemTableEh* sender, TMemRecViewEh* node, TMemRecViewEh* parent, int index, bool& accept)>
+      OnRecordsViewCheckMoveNode;
   TMemRecViewEh* GetTreeNode();
   virtual void MTViewDataEvent(int rowNum, TMTViewEventTypeEh event, int oldRowNum);
   int ViewRecordIndexToViewRowNum(int viewRecordIndex) const;
 
 protected:
+  friend class TMemBlobStreamEh;
   void Notification(TComponent* aComponent, TOperation operation) override;
 
   TRecordBuffer AllocRecordBuffer() override;
@@ -286,6 +341,8 @@ protected:
   // Records view callbacks.
   void ViewDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
   void ViewRecordMovedEvent(TMemoryRecordEh* rec, int oldIndex, int newIndex);
+  bool TreeViewNodeExpanding(TMemRecViewEh* node);
+  void TreeViewNodeExpanded(TMemRecViewEh* node);
 
 private:
   void AttachView(TMemTableDataEh* data);
@@ -297,6 +354,22 @@ private:
   void ValueToNative(TField* field, const Variant& value, void* buffer) const;
   TRecBuf* WritableRecBuf();
   void StoreFieldValue(TRecBuf* b, TField* field, Variant value);
+  Variant CurrentMasterValues() const;
+  bool RecordMatchesMaster(TMemoryRecordEh* rec) const;
+  void FillPrefilteredList();
+  bool CreatesMasterCycle(TDataSource* source) const;
+  void PrepareDriverForOpen();
+
+  TDataDriverEh* FDataDriver = nullptr;
+  TMasterDataLinkEh* FMasterDataLink = nullptr;
+  String FDetailFields;
+  TMasterDetailSideEh FMasterDetailSide = mdsOnSelfEh;
+  bool FDetailMode = false;
+  Variant FMasterValues;
+  std::vector<TMemoryRecordEh*> FPrefilteredList;
+  bool FPrefilteredListInUse = false;
+  TSortedVarlistEh* FFetchedMasterValues = nullptr;
+  TParams* FParams = nullptr;
 
   TMemTableDataEh* FMemTableData;
   TRecordsViewEh* FRecordsView;
@@ -329,6 +402,118 @@ private:
   int FHeldOldRowNum = -1;
 };
 
+// One value of a sorted value list.
+class TSortedVarItemEh : public TObject {
+public:
+  explicit TSortedVarItemEh(const Variant& value) : Value(value) {}
+  Variant Value;
+};
+
+// Variant values kept in ascending order (DBVarCompareValue); owns its items. Equal values may
+// stand side by side.
+class TSortedVarlistEh : public TObject {
+public:
+  ~TSortedVarlistEh() override { Clear(); }
+  bool FindValueIndex(const Variant& value, int& index) const;
+  bool VarInList(const Variant& value) const;
+  int Add(TSortedVarItemEh* item);
+  // Ignores Index: the list stays ordered whatever the caller asks.
+  int Insert(int index, TSortedVarItemEh* item);
+  int GetCount() const { return static_cast<int>(FItems.size()); }
+  TSortedVarItemEh* Items(int i) const { return FItems[i]; }
+  void Clear();
+
+private:
+  std::vector<TSortedVarItemEh*> FItems;
+};
+
+// The distinct values of one field of an in-memory table (or of one records view), rebuilt on
+// demand after the records changed, for the grid's in-title filter lists.
+class TMemTableDataFieldValueListEh : public IMemTableDataFieldValueListEh {
+public:
+  explicit TMemTableDataFieldValueListEh(TDataSet* dataSet);
+  ~TMemTableDataFieldValueListEh() override;
+  TStrings* GetValues() override;
+  void SetFilter(const String& filter) override;
+  String GetFieldName() const { return FFieldName; }
+  void SetFieldName(const String& value);
+  TComponent* GetDataObject() const { return FNotificator->GetDataObject(); }
+  void SetDataObject(TComponent* value);
+  virtual void RecordListChanged() { FNeedRefresh = true; }
+  bool GetNeedRefresh() const { return FNeedRefresh; }
+  void RefreshValues();
+
+private:
+  bool PassesFilter(TMemoryRecordEh* rec);
+  std::unique_ptr<TStringList> FValues;
+  bool FNeedRefresh = true;
+  String FFieldName;
+  std::unique_ptr<TRecordsListNotificatorEh> FNotificator;
+  std::unique_ptr<TDataSetExprParserEh> FFilterExpr;
+  String FFilter;
+};
+
+// The stream a table hands out for a memo or blob field. It holds the field's bytes (a text as
+// UTF-8) and writes them back into the record when committed or freed, as text for text fields
+// and as bytes for the others, whatever was read.
+class TMemBlobStreamEh : public TMemoryStream {
+public:
+  TMemBlobStreamEh(TField* field, TBlobStreamMode mode);
+  // Stores pending content; a failure here goes to the application's exception handler, since a
+  // destructor may not raise: call Commit to see it.
+  ~TMemBlobStreamEh() override;
+  std::int64_t Write(const void* buffer, std::int64_t count) override;
+  void Truncate();
+  // Stores the content into the record now; raises what storing raises.
+  void Commit();
+  bool GetModified() const { return FModified; }
+
+private:
+  void ReadBlobData();
+  TField* FField;
+  TCustomMemTableEh* FDataSet;
+  bool FHasBuffer = false;
+  bool FModified = false;
+};
+
+// A field whose value is an object reference held by the table (field type ftUnknown).
+class TRefObjectField : public TField {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TRefObjectField(TComponent* aOwner = nullptr) : TField(aOwner) {}
+  TObject* GetValue() const;
+  void SetValue(TObject* value);
+  Variant GetAsVariant() const override;
+  int GetDataSize() const override { return 0; }
+
+protected:
+  void SetVarValue(const Variant& value) override;
+};
+
+// The link of a detail table to its master source: keeps the master field names and the master's
+// fields named by them, and tells the detail when the master record or state changes.
+class TMasterDataLinkEh : public TDetailDataLink {
+public:
+  explicit TMasterDataLinkEh(TCustomMemTableEh* dataSet) : FDataSet(dataSet) {}
+  TDataSet* GetDetailDataSet() const override;
+  String GetFieldNames() const { return FFieldNames; }
+  void SetFieldNames(const String& value);
+  const QList<TField*>& GetFields() const { return FFields; }
+  std::function<void()> OnMasterChange;
+  std::function<void()> OnMasterDisable;
+
+protected:
+  void ActiveChanged() override;
+  void CheckBrowseMode() override;
+  void LayoutChanged() override { ActiveChanged(); }
+  void RecordChanged(TField* field) override;
+
+private:
+  TCustomMemTableEh* FDataSet;
+  String FFieldNames;
+  QList<TField*> FFields;
+};
+
 class TMemTableEh : public TCustomMemTableEh {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(bool AggregatesActive READ GetAggregatesActive WRITE SetAggregatesActive)
@@ -340,11 +525,19 @@ class TMemTableEh : public TCustomMemTableEh {
   Q_PROPERTY(String SortOrder READ GetSortOrder WRITE SetSortOrder)
   Q_PROPERTY(bool StoreDefs READ GetStoreDefs WRITE SetStoreDefs)
   Q_PROPERTY(TMemTableTreeListEh* TreeList READ GetTreeList)
+  Q_PROPERTY(TDataDriverEh* DataDriver READ GetDataDriver WRITE SetDataDriver)
+  Q_PROPERTY(TDataSource* MasterSource READ GetMasterSource WRITE SetMasterSource)
+  Q_PROPERTY(String MasterFields READ GetMasterFields WRITE SetMasterFields)
+  Q_PROPERTY(String DetailFields READ GetDetailFields WRITE SetDetailFields)
+  Q_PROPERTY(TMasterDetailSideEh MasterDetailSide READ GetMasterDetailSide WRITE SetMasterDetailSide)
+  Q_PROPERTY(TCustomMemTableEh* ExternalMemData READ GetExternalMemData WRITE SetExternalMemData)
+  Q_PROPERTY(TIndexDefs* IndexDefs READ GetIndexDefs)
   Q_CLASSINFO("default:AggregatesActive", "false")
   Q_CLASSINFO("default:CachedUpdates", "false")
   Q_CLASSINFO("default:FetchAllOnOpen", "false")
   Q_CLASSINFO("default:ReadOnly", "false")
   Q_CLASSINFO("default:StoreDefs", "false")
+  Q_CLASSINFO("default:MasterDetailSide", "mdsOnSelfEh")
 public:
   explicit TMemTableEh(TComponent* aOwner = nullptr) : TCustomMemTableEh(aOwner) {}
   Q_INVOKABLE bool IsFieldDefsStored() const { return GetStoreDefs(); }

@@ -3,6 +3,8 @@
 // conversion of field values to and from the platform's native field formats.
 #include "grid/MemTableEh.h"
 
+#include "system/ScopeGuard.h"
+
 #include "db/DBErrors.h"
 
 #include <climits>
@@ -180,6 +182,11 @@ void TCustomMemTableEh::RecordToBuffer(TMemoryRecordEh* rec, TDataValueVersionEh
 }
 
 TGetResult TCustomMemTableEh::GetRecord(TRecordBuffer buffer, TGetMode getMode, bool doCheck) {
+  if (getMode == gmNext && FDataDriver && FRecordPos >= FRecordsView->ViewItemsCount() - 1) {
+    BeginRecordsViewUpdate();
+    auto endUpdate = Finally([this] { EndRecordsViewUpdate(false); });
+    DoFetchRecords(FFetchAllOnOpen ? -1 : 1);
+  }
   const int n = FRecordsView->ViewItemsCount();
   TGetResult result = grOK;
   switch (getMode) {
@@ -473,6 +480,17 @@ void TCustomMemTableEh::StoreFieldValue(TRecBuf* b, TField* field, Variant value
 
 void TCustomMemTableEh::SetFieldData(TField* field, const void* buffer) {
   TRecBuf* b = WritableRecBuf();
+  // These types have no conversion: writing them fails whatever the value, an empty one too.
+  // A formatted memo is shown through a plain memo field: the stored type decides.
+  TFieldType storedType = field->GetDataType();
+  if (const int fieldNo = field->GetFieldNo(); fieldNo > 0 && fieldNo <= ActiveMemTableData()->GetDataStruct()->GetCount())
+    storedType = ActiveMemTableData()->GetDataStruct()->GetDataField(fieldNo - 1)->GetDataType();
+  switch (storedType) {
+    case ftFmtMemo: case ftParadoxOle: case ftDBaseOle: case ftTypedBinary:
+      UnsupportedType(this);
+    default:
+      break;
+  }
   field->Validate(buffer);
   StoreFieldValue(b, field, buffer ? ValueFromNative(field, buffer) : Null());
 }
@@ -525,5 +543,5 @@ void TCustomMemTableEh::SetMemoryRecordData(TRecordBuffer buffer, TMemoryRecordE
 }
 
 TStream* TCustomMemTableEh::CreateBlobStream(TField* field, TBlobStreamMode mode) {
-  return TDataSet::CreateBlobStream(field, mode);
+  return new TMemBlobStreamEh(field, mode);
 }

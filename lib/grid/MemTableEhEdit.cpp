@@ -3,6 +3,9 @@
 #include "grid/MemTableEh.h"
 
 #include "db/DBErrors.h"
+#include "system/ScopeGuard.h"
+
+#include <algorithm>
 
 #include <climits>
 #include <cstring>
@@ -52,6 +55,11 @@ void TCustomMemTableEh::InternalFirst() {
 }
 
 void TCustomMemTableEh::InternalLast() {
+  if (FDataDriver) {
+    BeginRecordsViewUpdate();
+    auto endUpdate = Finally([this] { EndRecordsViewUpdate(false); });
+    DoFetchRecords(-1);
+  }
   const int n = FRecordsView->ViewItemsCount();
   FRecordPos = n;
   FInstantReadCurRowNum = dsEditModes.Contains(GetState()) ? n : n - 1;
@@ -182,6 +190,13 @@ void TCustomMemTableEh::DoOnNewRecord() {
   for (TField* f : *GetFields())
     if (!f->GetDefaultExpression().isEmpty() && f->GetCanModify())
       f->SetAsString(f->GetDefaultExpression());
+  if (FDetailMode && FMasterDetailSide != mdsOnProviderEh) {
+    QList<TField*> detailFields;
+    GetFieldList(detailFields, FDetailFields);
+    const QList<TField*>& masterFields = FMasterDataLink->GetFields();
+    for (int i = 0; i < detailFields.size() && i < masterFields.size(); i++)
+      detailFields[i]->SetAsVariant(masterFields[i]->GetAsVariant());
+  }
   TDataSet::DoOnNewRecord();
 }
 
@@ -278,12 +293,6 @@ void TCustomMemTableEh::InternalDelete() {
 
 // ---------------------------------------------------------------------------------------------
 // Cached updates
-
-int TCustomMemTableEh::InternalApplyUpdates(TMemTableDataEh*, int) {
-  // Without a data driver there is nobody to resolve to: applying merges the change log.
-  FRecordsView->MergeChangeLog();
-  return 0;
-}
 
 int TCustomMemTableEh::ApplyUpdates(int maxErrors) {
   CheckActive();
@@ -487,16 +496,35 @@ int TCustomMemTableEh::FindRec(const String& keyFields, const Variant& keyValues
   if (options.Empty() && allData) {
     TRecordsListEh* list = ActiveMemTableData()->GetRecordsList();
     if (TMTIndexEh* index = list->IndexesItems()->GetIndexForFields(keyFields); index && index->GetActive()) {
-      int recIndex = -1;
-      if (!index->FindRecordIndexByKey(keyValues, recIndex))
-        return -1;
-      return FRecordsView->IndexOf(list->GetRec(recIndex));
+      // The first record with the key may be filtered out while another one is shown.
+      std::vector<TMemoryRecordEh*> matches;
+      index->FillMatchedRecsList(keyValues, matches);
+      int best = -1;
+      for (TMemoryRecordEh* rec : matches) {
+        const int row = FRecordsView->IndexOf(rec);
+        if (row >= 0 && (best < 0 || row < best))
+          best = row;
+      }
+      return best;
     }
   }
-  const int n = FRecordsView->ViewItemsCount();
+  int n = FRecordsView->ViewItemsCount();
   for (int i = 0; i < n; i++)
     if (RowMatches(FRecordsView->GetViewRecord(i), fields, keyValues, options))
       return i;
+  // Records the driver has not delivered yet are read one at a time until one matches.
+  while (FDataDriver && !FDataDriver->GetProviderEOF()) {
+    BeginRecordsViewUpdate();
+    {
+      auto endUpdate = Finally([this] { EndRecordsViewUpdate(false); });
+      FDataDriver->ReadData(ActiveMemTableData(), 1);
+    }
+    const int now = FRecordsView->ViewItemsCount();
+    for (int i = n; i < now; i++)
+      if (RowMatches(FRecordsView->GetViewRecord(i), fields, keyValues, options))
+        return i;
+    n = now;
+  }
   return -1;
 }
 
@@ -596,8 +624,10 @@ void TCustomMemTableEh::SetOnFilterRecord(const TFilterRecordEvent& value) {
 bool TCustomMemTableEh::IsRecordInFilter(TMemoryRecordEh* rec) {
   if (!FCursorOpen)
     return true;
-  const bool hasHandler = static_cast<bool>(GetOnFilterRecord());
-  if (!GetFiltered() || (!hasHandler && GetFilter().isEmpty()))
+  const bool hasHandler = GetFiltered() && static_cast<bool>(GetOnFilterRecord());
+  const bool filtering = GetFiltered() && (hasHandler || !GetFilter().isEmpty());
+  const bool detail = FDetailMode && FMasterDetailSide != mdsOnProviderEh;
+  if (!filtering && !detail)
     return true;
   bool accept = true;
   TDataSetState saved = GetState();
@@ -608,7 +638,7 @@ bool TCustomMemTableEh::IsRecordInFilter(TMemoryRecordEh* rec) {
       inFilterState = true;
       RecordToBuffer(rec, dvvValueEh, rec->GetIndex(), TempBuffer());
     }
-    if (FFilterExpr->HasData())
+    if (filtering && FFilterExpr->HasData())
       accept = FFilterExpr->IsCurRecordInFilter(rec);
     if (hasHandler)
       GetOnFilterRecord()(this, accept);
@@ -620,5 +650,12 @@ bool TCustomMemTableEh::IsRecordInFilter(TMemoryRecordEh* rec) {
   }
   if (inFilterState)
     RestoreState(saved);
+  if (accept && detail) {
+    if (FPrefilteredListInUse)
+      accept = std::binary_search(FPrefilteredList.begin(), FPrefilteredList.end(), rec,
+                                  [](TMemoryRecordEh* a, TMemoryRecordEh* b) { return a->GetIndex() < b->GetIndex(); });
+    else
+      accept = RecordMatchesMaster(rec);
+  }
   return accept;
 }

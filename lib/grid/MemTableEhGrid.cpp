@@ -3,6 +3,10 @@
 #include "grid/MemTableEh.h"
 
 #include "db/DBErrors.h"
+#include "grid/ToolCtrlsEh.h"
+#include "system/ScopeGuard.h"
+
+#include <algorithm>
 
 // ---------------------------------------------------------------------------------------------
 // Instant read
@@ -62,9 +66,9 @@ int TCustomMemTableEh::InstantReadRowCount() {
 
 int TCustomMemTableEh::InstantReadIndexOfBookmark(const QByteArray& bookmark) { return IndexOfBookmark(bookmark); }
 
-int TCustomMemTableEh::FetchRecords(int) {
+int TCustomMemTableEh::FetchRecords(int count) {
   // Records come from a data driver; a table without one has nothing more to fetch.
-  return 0;
+  return DoFetchRecords(count);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -243,7 +247,11 @@ int TCustomMemTableEh::IMemTableSetTreeNodeExpanded(int rowNum, bool value) {
   InstantReadLeave();
   if (!node)
     return -1;
-  node->SetNodeExpanded(value);
+  BeginRecordsViewUpdate();
+  {
+    auto endUpdate = Finally([this] { EndRecordsViewUpdate(false); });
+    node->SetNodeExpanded(value);
+  }
   TMemoryTreeListEh* tree = FRecordsView->MemoryTreeList();
   tree->BuildVisibleItems();
   int result = -1;
@@ -262,12 +270,250 @@ int TCustomMemTableEh::IMemTableSetTreeNodeExpanded(int rowNum, bool value) {
   return result;
 }
 
-IMemTableDataFieldValueListEhPtr TCustomMemTableEh::GetFieldValueList(const String&) {
-  RaiseNotImplemented("TCustomMemTableEh.GetFieldValueList (distinct field values)");
+IMemTableDataFieldValueListEhPtr TCustomMemTableEh::GetFieldValueList(const String& fieldName) {
+  TField* field = FindField(fieldName);
+  if (!field)
+    return nullptr;
+  if (field->GetFieldKind() == fkLookup) {
+    auto list = std::make_shared<TDatasetFieldValueListEh>();
+    list->SetFieldName(field->GetLookupResultField());
+    list->SetDataSet(field->GetLookupDataSet());
+    return list;
+  }
+  auto list = std::make_shared<TMemTableDataFieldValueListEh>(this);
+  list->SetFieldName(fieldName);
+  list->SetDataObject(ActiveMemTableData());
+  return list;
 }
 
-bool TCustomMemTableEh::MoveRecords(TBMListEh*, int, int, bool) {
-  RaiseNotImplemented("TCustomMemTableEh.MoveRecords (row moving)");
+// ---------------------------------------------------------------------------------------------
+// Expanding tree nodes
+
+bool TCustomMemTableEh::TreeViewNodeExpanding(TMemRecViewEh* node) {
+  bool allow = true;
+  if (!node->NodeExpanded() && OnRecordsViewTreeNodeExpanding)
+    OnRecordsViewTreeNodeExpanding(this, node, allow);
+  if (!allow || !GetActive() || node->NodeExpanded() || !OnTreeNodeExpanding)
+    return allow;
+  if (node == GetTreeNode()) {
+    OnTreeNodeExpanding(this, GetRecNo(), allow);
+    return allow;
+  }
+  const int row = node->Rec() ? FRecordsView->IndexOf(node->Rec()) : -1;
+  if (row < 0) {
+    OnTreeNodeExpanding(this, 0, allow);
+    return allow;
+  }
+  // The handler reads the fields of the node's own row.
+  InstantReadEnter(row);
+  auto leave = Finally([this] { InstantReadLeave(); });
+  OnTreeNodeExpanding(this, row + 1, allow);
+  return allow;
+}
+
+void TCustomMemTableEh::TreeViewNodeExpanded(TMemRecViewEh*) {
+  if (GetActive() && !ControlsDisabled() && GetState() == dsBrowse)
+    Resync({});
+}
+
+void TCustomMemTableEh::SetTreeNodeExpanded(bool value) {
+  CheckActive();
+  TMemRecViewEh* node = GetTreeNode();
+  if (!node) {
+    TRecBuf* b = nullptr;
+    if (GetActiveRecBuf(b))
+      b->TreeNodeExpanded = value;
+    return;
+  }
+  BeginRecordsViewUpdate();
+  {
+    auto endUpdate = Finally([this] { EndRecordsViewUpdate(false); });
+    node->SetNodeExpanded(value);  // the expanding handlers may refuse
+  }
+  Resync({});
+}
+
+void TCustomMemTableEh::SetTreeNodeHasChildren(bool value) {
+  CheckActive();
+  TMemRecViewEh* node = GetTreeNode();
+  if (!node) {
+    TRecBuf* b = nullptr;
+    if (GetActiveRecBuf(b))
+      b->TreeNodeHasChildren = value;
+    return;
+  }
+  node->SetNodeHasChildren(value);
+  Resync({});
+}
+
+int TCustomMemTableEh::GetTreeNodeChildCount() {
+  CheckActive();
+  TMemRecViewEh* node = GetTreeNode();
+  return node ? node->VisibleNodesCount() : -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Row moving
+
+bool TCustomMemTableEh::MoveRecord(int fromRowNum, int toRowNum, int treeLevel, bool checkOnly) {
+  if (!GetActive())
+    return true;
+  const int count = FRecordsView->ViewItemsCount();
+  if (fromRowNum < 0 || toRowNum < 0 || fromRowNum > count || toRowNum > count || fromRowNum >= count)
+    return true;
+  // A pending edit is posted, never dropped, before records change places.
+  CheckBrowseMode();
+  TRecordsListEh* list = ActiveMemTableData()->GetRecordsList();
+  TMemoryRecordEh* current = GetRec();
+  if (!FRecordsView->GetViewAsTreeList()) {
+    if (checkOnly)
+      return true;
+    TMemoryRecordEh* source = FRecordsView->GetViewRecord(fromRowNum);
+    TMemoryRecordEh* target = toRowNum < count ? FRecordsView->GetViewRecord(toRowNum) : nullptr;
+    const int newIndex = target ? target->GetIndex() : list->GetCount() - 1;
+    BeginRecordsViewUpdate();
+    {
+      auto endUpdate = Finally([this] { EndRecordsViewUpdate(false); });
+      list->Move(source->GetIndex(), newIndex);
+      if (current && FRecordsView->IndexOf(current) >= 0)
+        FRecordPos = FRecordsView->IndexOf(current);
+    }
+    Resync({});
+    return true;
+  }
+
+  TMemoryTreeListEh* tree = FRecordsView->MemoryTreeList();
+  TMemRecViewEh* source = tree->GetVisibleItem(fromRowNum);
+  if (!source)
+    return true;
+  TMemRecViewEh* before = nullptr;
+  TMemRecViewEh* after = nullptr;
+  if (fromRowNum < toRowNum) {
+    before = toRowNum < count ? tree->GetVisibleItem(toRowNum) : nullptr;
+    after = toRowNum + 1 < count - 1 ? tree->GetVisibleItem(toRowNum + 1) : nullptr;
+  } else {
+    before = toRowNum > 0 ? tree->GetVisibleItem(toRowNum - 1) : nullptr;
+    after = toRowNum < count ? tree->GetVisibleItem(toRowNum) : nullptr;
+  }
+  enum { kSiblingAfter, kSiblingBefore, kChild } how;
+  TMemRecViewEh* target = nullptr;
+  if (before && before->NodeLevel() == treeLevel) {
+    how = kSiblingAfter;
+    target = before;
+  } else if (after && after->NodeLevel() == treeLevel) {
+    how = kSiblingBefore;
+    target = after;
+  } else if (before && before->NodeLevel() < treeLevel) {
+    how = kChild;
+    target = before;
+  } else if (before && before->NodeLevel() > treeLevel) {
+    target = before;
+    while (target->NodeLevel() > treeLevel) {
+      if (target->NodeLevel() <= 1)
+        return true;
+      target = target->NodeParent();
+    }
+    how = kSiblingAfter;
+  } else {
+    return true;
+  }
+  if (target == source)
+    return true;
+  const String keyFields = FRecordsView->GetTreeViewKeyFieldName();
+  const String refFields = FRecordsView->GetTreeViewRefParentFieldName();
+  const Variant refValue = how == kChild ? target->Rec()->GetDataValues(keyFields, dvvValueEh)
+                                         : target->Rec()->GetDataValues(refFields, dvvValueEh);
+  if (OnRecordsViewCheckMoveNode) {
+    TMemRecViewEh* parent = how == kChild ? target : target->NodeParent();
+    int index = 0;
+    if (how == kSiblingAfter)
+      index = target->NodeIndex() + (source->NodeParent() == parent && source->NodeIndex() >= target->NodeIndex() ? 1 : 0);
+    else if (how == kSiblingBefore)
+      index = target->NodeIndex() - (source->NodeParent() == parent && source->NodeIndex() < target->NodeIndex() ? 1 : 0);
+    bool accept = true;
+    OnRecordsViewCheckMoveNode(this, source, parent, index, accept);
+    if (!accept)
+      return false;
+  }
+  if (checkOnly)
+    return !tree->CheckReferenceLoop(source->Rec(), refValue.IsEmpty() ? Null() : refValue);
+  // A move that would put a node under itself changes nothing.
+  if (tree->CheckReferenceLoop(source->Rec(), refValue.IsEmpty() ? Null() : refValue))
+    return false;
+  BeginRecordsViewUpdate();
+  {
+    auto endUpdate = Finally([this] { EndRecordsViewUpdate(false); });
+    TMemoryRecordEh* rec = source->Rec();
+    rec->Edit();
+    try {
+      rec->SetDataValues(refFields, dvvValueEh, refValue);
+      rec->Post();
+    } catch (...) {
+      if (rec->EditState() == mesEditingEh)
+        rec->Cancel();
+      throw;
+    }
+    if (how != kChild) {
+      const int from = rec->GetIndex();
+      const int targetIndex = target->Rec()->GetIndex();
+      int to = targetIndex;
+      if (how == kSiblingAfter)
+        to = from < targetIndex ? targetIndex : targetIndex + 1;
+      else
+        to = from < targetIndex ? targetIndex - 1 : targetIndex;
+      if (to != from && to >= 0 && to < list->GetCount())
+        list->Move(from, to);
+    }
+    if (current && FRecordsView->IndexOf(current) >= 0)
+      FRecordPos = FRecordsView->IndexOf(current);
+  }
+  Resync({});
+  return true;
+}
+
+bool TCustomMemTableEh::MoveRecords(TBMListEh* bookmarkList, int toRecNo, int treeLevel, bool checkOnly) {
+  CheckActive();
+  CheckBrowseMode();
+  std::vector<TMemoryRecordEh*> recs;
+  for (int i = 0; i < bookmarkList->Count(); i++) {
+    const int row = IndexOfBookmark(bookmarkList->GetItem(i));
+    if (TMemoryRecordEh* rec = FRecordsView->GetViewRecord(row))
+      recs.push_back(rec);
+  }
+  bool result = true;
+  int target = toRecNo - 1;
+  if (!checkOnly)
+    BeginRecordsViewUpdate();
+  {
+    auto endUpdate = Finally([&] {
+      if (!checkOnly)
+        EndRecordsViewUpdate(false);
+    });
+    for (int i = static_cast<int>(recs.size()) - 1; i >= 0 && result; i--) {
+      const int from = FRecordsView->IndexOf(recs[i]);
+      if (from < 0)
+        continue;
+      if (i < static_cast<int>(recs.size()) - 1 && from < target)
+        target--;
+      result = MoveRecord(from, target, treeLevel, checkOnly);
+    }
+    if (!checkOnly) {
+      std::vector<TBookmark> marks;
+      for (TMemoryRecordEh* rec : recs) {
+        const int row = FRecordsView->IndexOf(rec);
+        if (row >= 0)
+          marks.push_back(RecNoToBookmarkStr(row + 1));
+      }
+      std::sort(marks.begin(), marks.end(),
+                [this](const TBookmark& a, const TBookmark& b) { return CompareBookmarks(a, b) < 0; });
+      bookmarkList->Clear();
+      for (const TBookmark& mark : marks)
+        bookmarkList->AppendItem(mark);
+    }
+  }
+  if (!checkOnly)
+    Resync({});
+  return result;
 }
 
 // ---------------------------------------------------------------------------------------------

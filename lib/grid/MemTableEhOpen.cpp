@@ -7,6 +7,7 @@
 #include "classes/PropertyRegistry.h"
 #include "db/DBConsts.h"
 #include "db/DBErrors.h"
+#include "system/ScopeGuard.h"
 
 // ---------------------------------------------------------------------------------------------
 // Registration
@@ -39,6 +40,7 @@ void RegisterMemTableEhClasses() {
   RegisterEnumNames<TInterfaceDataFieldTypesEh>({"fdtInterfaceEh", "fdtIDispatchEh"});
   RegisterEnumNames<TVariantDataFieldTypesEh>({"fdtVariant", "fdtBytes", "fdtVarBytes"});
   RegisterEnumNames<TSQLTimeStampDataFieldTypesEh>({"fdtTimeStampEh"});
+  RegisterEnumNames<TMasterDetailSideEh>({"mdsOnSelfEh", "mdsOnProviderEh", "mdsOnSelfAfterProviderEh"});
   if (!FindEnumNames(QMetaType::fromType<TAlignment>()))
     RegisterEnumNames<TAlignment>({"taLeftJustify", "taRightJustify", "taCenter"});
   if (!FindEnumNames(QMetaType::fromType<TFieldType>()))
@@ -87,12 +89,22 @@ TCustomMemTableEh::TCustomMemTableEh(TComponent* aOwner) : TDataSet(aOwner) {
   };
   // A node expanded or collapsed straight on the tree changes which rows the dataset shows;
   // they are rebuilt when next asked for (a full expand would otherwise rebuild once a node).
-  FRecordsView->MemoryTreeList()->OnExpandedChanged = [this](TBaseTreeNodeEh*) {
+  FRecordsView->MemoryTreeList()->OnExpandedChanged = [this](TBaseTreeNodeEh* node) {
     FRecordsView->MemoryTreeList()->MarkRowsOutOfDate();
+    TreeViewNodeExpanded(static_cast<TMemRecViewEh*>(node));
   };
+  FRecordsView->MemoryTreeList()->OnExpandedChanging = [this](TBaseTreeNodeEh* node) {
+    return TreeViewNodeExpanding(static_cast<TMemRecViewEh*>(node));
+  };
+  FRecordsView->OnGetPrefilteredList = [this]() { return GetPrefilteredList(); };
   AttachView(FMemTableData);
   FFilterExpr = new TDataSetExprParserEh(this, dsptFilterEh);
   FTreeList = new TMemTableTreeListEh(this);
+  FMasterDataLink = new TMasterDataLinkEh(this);
+  FMasterDataLink->OnMasterChange = [this] { MasterChange(); };
+  FMasterDataLink->OnMasterDisable = [this] { MasterChange(); };
+  FFetchedMasterValues = new TSortedVarlistEh();
+  FParams = new TParams(this);
 }
 
 TCustomMemTableEh::~TCustomMemTableEh() {
@@ -101,6 +113,12 @@ TCustomMemTableEh::~TCustomMemTableEh() {
   } catch (...) {
     // A failing close must not stop the table from being freed.
   }
+  SetDataDriver(nullptr);
+  FMasterDataLink->SetDataSource(nullptr);
+  delete FMasterDataLink;
+  FMasterDataLink = nullptr;
+  delete FFetchedMasterValues;
+  delete FParams;
   FRecordsView->SetViewAsTreeList(false);
   delete FTreeList;
   delete FRecordsView;
@@ -128,6 +146,8 @@ void TCustomMemTableEh::Notification(TComponent* aComponent, TOperation operatio
     return;
   FEventReceivers.erase(std::remove(FEventReceivers.begin(), FEventReceivers.end(), aComponent),
                         FEventReceivers.end());
+  if (aComponent == FDataDriver)
+    SetDataDriver(nullptr);
   if (aComponent == FExternalMemData) {
     FExternalMemData = nullptr;
     if (FRecordsView)
@@ -140,6 +160,8 @@ void TCustomMemTableEh::SetExternalMemData(TCustomMemTableEh* value) {
     return;
   if (value == this)
     throw Exception(QStringLiteral("Circular datalinks are not allowed"));
+  if (value && FDataDriver)
+    throw Exception(QStringLiteral("Assigning to ExternalMemData is not allowed if DataDriver is assigned"));
   const bool wasActive = GetActive();
   if (!InState(csLoading))
     Close();
@@ -158,6 +180,8 @@ void TCustomMemTableEh::SetExternalMemData(TCustomMemTableEh* value) {
 
 void TCustomMemTableEh::OpenCursor(bool infoQuery) {
   if (!infoQuery) {
+    if (FDataDriver)
+      PrepareDriverForOpen();
     if (ActiveMemTableData()->GetDataStruct()->GetCount() == 0)
       DatabaseError(QStringLiteral("MemTable don't have data."), this);
     CreateIndexesFromDefs();
@@ -195,6 +219,7 @@ void TCustomMemTableEh::InternalOpen() {
     if (b->InUse)
       b->SetLength(FieldCount());
   InternalFirst();
+  UpdateDetailMode(false);
   RebuildFilterExpression();
   InternalRefresh();
   FRecordsView->UpdateFields();
@@ -205,12 +230,20 @@ void TCustomMemTableEh::InternalOpen() {
 }
 
 void TCustomMemTableEh::InternalRefresh() {
+  FillPrefilteredList();
+  auto dropList = Finally([this] {
+    FPrefilteredListInUse = false;
+    FPrefilteredList.clear();
+  });
   FRecordsView->RefreshFilteredRecsList();
   InternalFirst();
 }
 
 void TCustomMemTableEh::InternalClose() {
+  FFetchedMasterValues->Clear();
   FCursorOpen = false;
+  if (FDataDriver)
+    FDataDriver->ConsumerClosed(this);
   delete FFilterExpr;
   FFilterExpr = new TDataSetExprParserEh(this, dsptFilterEh);
   FRecordsView->Aggregates()->Reset();
@@ -308,7 +341,7 @@ void TCustomMemTableEh::DefChanged(TObject* sender) {
 
 void TCustomMemTableEh::GetChildren(const TGetChildProc& proc, TComponent* root) {
   TDataSet::GetChildren(proc, root);  // the persistent fields
-  if (!FExternalMemData && FMemTableData->GetDataStruct()->GetCount() > 0)
+  if (!FDataDriver && !FExternalMemData && FMemTableData->GetDataStruct()->GetCount() > 0)
     proc(FMemTableData);
 }
 

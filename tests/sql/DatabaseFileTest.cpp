@@ -219,4 +219,20 @@ TEST_F(DatabaseFileTest, ConversionInReadOnlyFolderFailsWithoutHarm) {
   EXPECT_EQ(QDir(sub).entryList(QDir::Files), QStringList{QStringLiteral("BD.mdb")});
 }
 
+TEST_F(DatabaseFileTest, NewDatabaseFileHoldsItsSchemaAndNeverReplacesAFile) {
+  const String path = Path("new.db");
+  CreateSQLiteDatabaseFile(path, QStringLiteral("CREATE TABLE T (ID INTEGER, NAME TEXT); INSERT INTO T VALUES (1, 'a');"));
+  EXPECT_EQ(DetectDatabaseFileFormat(path), dffSQLite);
+  EXPECT_FALSE(PrepareDatabaseFile(path));
+  EXPECT_EQ(Sqlite3Tool(path, QStringLiteral("SELECT ID, NAME FROM T;")), QStringLiteral("1|a"));
+
+  const QByteArray before = FileBytes(path);
+  EXPECT_THROW(CreateSQLiteDatabaseFile(path, QStringLiteral("CREATE TABLE U (X);")), EDatabaseFileError);
+  EXPECT_EQ(FileBytes(path), before);
+
+  const String broken = Path("broken.db");
+  EXPECT_THROW(CreateSQLiteDatabaseFile(broken, QStringLiteral("CREATE TABLE (")), EDatabaseFileError);
+  EXPECT_FALSE(QFile::exists(broken)) << "a schema that fails leaves no file";
+}
+
 }  // namespace

@@ -439,3 +439,26 @@ bool PrepareDatabaseFile(const String& fileName) {
   }
   return true;
 }
+
+void CreateSQLiteDatabaseFile(const String& fileName, const String& sql) {
+  if (QFileInfo::exists(fileName))
+    throw EDatabaseFileError(QStringLiteral("Cannot create database \"%1\": the file exists").arg(fileName));
+  sqlite3* handle = nullptr;
+  const int opened = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &handle,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  String reason;
+  if (opened == SQLITE_OK) {
+    char* message = nullptr;
+    if (sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+      reason = String::fromUtf8(message ? message : "unknown error");
+      sqlite3_free(message);
+    }
+  } else {
+    reason = String::fromUtf8(sqlite3_errmsg(handle));
+  }
+  sqlite3_close(handle);
+  if (reason.isEmpty())
+    return;
+  QFile::remove(fileName);
+  throw EDatabaseFileError(QStringLiteral("Cannot create database \"%1\": %2").arg(fileName, reason));
+}

@@ -35,3 +35,8 @@ bool PrepareDatabaseFile(const String& fileName);
 
 /// The name the original Jet file is kept under after a conversion of `fileName`.
 String JetBackupFileName(const String& fileName);
+
+/// Creates the new SQLite file `fileName` holding the schema `sql` (any number of statements).
+/// Raises EDatabaseFileError when the file exists already or the schema fails; a failed file is
+/// removed.
+void CreateSQLiteDatabaseFile(const String& fileName, const String& sql);
