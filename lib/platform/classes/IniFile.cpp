@@ -14,6 +14,9 @@
 TCustomIniFile::~TCustomIniFile() = default;
 
 namespace {
+// Sections with up to this many lines are searched for a key rather than indexed.
+const size_t kSearchedEntries = 16;
+
 bool ParseInt(const String& text, int& value) {
   String t = text.trimmed();
   bool ok = false;
@@ -96,12 +99,14 @@ TMemIniFile::~TMemIniFile() = default;
 
 void TMemIniFile::Clear() {
   FSections.clear();
+  FSectionIndex.clear();
   FPreamble.clear();
   FModified = true;
 }
 
 void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
   FSections.clear();
+  FSectionIndex.clear();
   FPreamble.clear();
   String text;
   if (bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE) {
@@ -145,10 +150,7 @@ void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
     if (line.startsWith(QLatin1Char('[')) && line.contains(QLatin1Char(']'))) {
       String name = line.mid(1, line.indexOf(QLatin1Char(']')) - 1).trimmed();
       current = FindSection(name);
-      if (current == nullptr) {
-        FSections.push_back(TSection{name, {}});
-        current = &FSections.back();
-      }
+      if (current == nullptr) current = &AddSection(name);
       continue;
     }
     TEntry e;
@@ -162,10 +164,11 @@ void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
                                   (e.Value.startsWith(QLatin1Char('\'')) && e.Value.endsWith(QLatin1Char('\'')))))
         e.Value = e.Value.mid(1, e.Value.size() - 2);
     }
-    if (current == nullptr)
+    if (current == nullptr) {
       FPreamble.push_back(raw);
-    else
-      current->Entries.push_back(e);
+      continue;
+    }
+    current->Entries.push_back(e);
   }
   FModified = false;
 }
@@ -205,16 +208,40 @@ void TMemIniFile::UpdateFile() {
 }
 
 TMemIniFile::TSection* TMemIniFile::FindSection(const String& name) {
-  for (TSection& s : FSections)
-    if (s.Name.compare(name, Qt::CaseInsensitive) == 0) return &s;
-  return nullptr;
+  const auto it = FSectionIndex.constFind(name.toCaseFolded());
+  return it == FSectionIndex.constEnd() ? nullptr : &FSections[*it];
 }
 
 TMemIniFile::TEntry* TMemIniFile::FindEntry(TSection* s, const String& key) {
   if (s == nullptr) return nullptr;
-  for (TEntry& e : s->Entries)
-    if (!e.Key.isEmpty() && e.Key.compare(key, Qt::CaseInsensitive) == 0) return &e;
-  return nullptr;
+  if (!s->KeysIndexed && s->Entries.size() <= kSearchedEntries) {
+    for (TEntry& e : s->Entries)
+      if (!e.Key.isEmpty() && e.Key.compare(key, Qt::CaseInsensitive) == 0) return &e;
+    return nullptr;
+  }
+  if (!s->KeysIndexed) IndexKeys(*s);
+  const auto it = s->KeyIndex.constFind(key.toCaseFolded());
+  return it == s->KeyIndex.constEnd() ? nullptr : &s->Entries[*it];
+}
+
+TMemIniFile::TSection& TMemIniFile::AddSection(const String& name) {
+  FSectionIndex.insert(name.toCaseFolded(), FSections.size());
+  FSections.push_back(TSection{name, {}, {}, false});
+  return FSections.back();
+}
+
+// A section or key named twice is found by its first occurrence, so the indexes are built from
+// the back.
+void TMemIniFile::IndexSections() {
+  FSectionIndex.clear();
+  for (size_t i = FSections.size(); i-- > 0;) FSectionIndex.insert(FSections[i].Name.toCaseFolded(), i);
+}
+
+void TMemIniFile::IndexKeys(TSection& s) {
+  s.KeysIndexed = true;
+  s.KeyIndex.clear();
+  for (size_t i = s.Entries.size(); i-- > 0;)
+    if (!s.Entries[i].Key.isEmpty()) s.KeyIndex.insert(s.Entries[i].Key.toCaseFolded(), i);
 }
 
 String TMemIniFile::ReadString(const String& section, const String& ident, const String& defaultValue) {
@@ -224,10 +251,7 @@ String TMemIniFile::ReadString(const String& section, const String& ident, const
 
 void TMemIniFile::WriteString(const String& section, const String& ident, const String& value) {
   TMemIniFile::TSection* s = FindSection(section);
-  if (s == nullptr) {
-    FSections.push_back(TMemIniFile::TSection{section, {}});
-    s = &FSections.back();
-  }
+  if (s == nullptr) s = &AddSection(section);
   TEntry* e = FindEntry(s, ident);
   if (e != nullptr) {
     e->Value = value;
@@ -235,7 +259,13 @@ void TMemIniFile::WriteString(const String& section, const String& ident, const 
     // New keys go after the section's last key, before trailing blank lines.
     auto pos = s->Entries.end();
     while (pos != s->Entries.begin() && (pos - 1)->Key.isEmpty() && (pos - 1)->Raw.trimmed().isEmpty()) --pos;
+    const size_t at = size_t(pos - s->Entries.begin());
     s->Entries.insert(pos, TEntry{ident, value, String()});
+    if (s->KeysIndexed) {
+      for (auto& index : s->KeyIndex)
+        if (index >= at) ++index;
+      s->KeyIndex.insert(ident.toCaseFolded(), at);
+    }
   }
   FModified = true;
 }
@@ -274,6 +304,7 @@ void TMemIniFile::EraseSection(const String& section) {
       ++it;
     }
   }
+  IndexSections();
 }
 
 void TMemIniFile::DeleteKey(const String& section, const String& ident) {
@@ -282,6 +313,7 @@ void TMemIniFile::DeleteKey(const String& section, const String& ident) {
   for (auto it = s->Entries.begin(); it != s->Entries.end(); ++it)
     if (!it->Key.isEmpty() && it->Key.compare(ident, Qt::CaseInsensitive) == 0) {
       s->Entries.erase(it);
+      if (s->KeysIndexed) IndexKeys(*s);
       FModified = true;
       return;
     }
