@@ -237,7 +237,7 @@ String TryDatabase(const String& path) {
   try {
     connection.Open();
   } catch (const Exception& e) {
-    return QStringLiteral("refused\t") + e.Message();
+    return QStringLiteral("refused\t") + e.GetMessage();
   }
   sqlite3_stmt* count = nullptr;
   String rows = QStringLiteral("?");
@@ -248,7 +248,7 @@ String TryDatabase(const String& path) {
   try {
     connection.Execute(QStringLiteral("INSERT INTO t VALUES ('more')"));
   } catch (const Exception& e) {
-    return QStringLiteral("opened %1 rows\t").arg(rows) + e.Message();
+    return QStringLiteral("opened %1 rows\t").arg(rows) + e.GetMessage();
   }
   return QStringLiteral("written\t");
 }

@@ -334,10 +334,11 @@ public:
 
 protected:
   String SelectCommandText() const override;
-  String UpdateTableName() const override { return FTableName; }
+  String UpdateTableName() const override;
 
 private:
   String FTableName;
+  mutable bool FIsView = false;  // found when the select text is made (the table is opened)
 };
 
 // ==== TADOQuery ====
