@@ -135,40 +135,46 @@ void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
     else
       FLineBreak = "\n";
   }
+  FSections.reserve(size_t(text.count(QLatin1Char('['))));  // at most one section per '['
   TSection* current = nullptr;
-  int start = 0;
-  const int n = int(text.size());
+  qsizetype start = 0;
+  const qsizetype n = text.size();
+  const QStringView all(text);
   while (start < n) {
-    int end = start;
-    while (end < n && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n')) ++end;
-    const String raw = text.mid(start, end - start);
-    if (end < n && text[end] == QLatin1Char('\r')) ++end;
-    if (end < n && text[end] == QLatin1Char('\n')) ++end;
+    qsizetype end = start;
+    while (end < n && all[end] != QLatin1Char('\r') && all[end] != QLatin1Char('\n')) ++end;
+    // Lines are looked at in place; only what is kept is copied.
+    const QStringView raw = all.mid(start, end - start);
+    if (end < n && all[end] == QLatin1Char('\r')) ++end;
+    if (end < n && all[end] == QLatin1Char('\n')) ++end;
     start = end;
 
-    const String line = raw.trimmed();
+    const QStringView line = raw.trimmed();
     if (line.startsWith(QLatin1Char('[')) && line.contains(QLatin1Char(']'))) {
-      String name = line.mid(1, line.indexOf(QLatin1Char(']')) - 1).trimmed();
+      const String name = line.mid(1, line.indexOf(QLatin1Char(']')) - 1).trimmed().toString();
       current = FindSection(name);
       if (current == nullptr) current = &AddSection(name);
       continue;
     }
-    TEntry e;
-    e.Raw = raw;
-    int eq = raw.indexOf(QLatin1Char('='));
-    if (!line.isEmpty() && !line.startsWith(QLatin1Char(';')) && eq > 0) {
-      e.Key = raw.left(eq).trimmed();
-      e.Value = raw.mid(eq + 1).trimmed();
-      // A value in matching quotes loses them, as the system's INI reader does.
-      if (e.Value.size() >= 2 && ((e.Value.startsWith(QLatin1Char('"')) && e.Value.endsWith(QLatin1Char('"'))) ||
-                                  (e.Value.startsWith(QLatin1Char('\'')) && e.Value.endsWith(QLatin1Char('\'')))))
-        e.Value = e.Value.mid(1, e.Value.size() - 2);
-    }
     if (current == nullptr) {
-      FPreamble.push_back(raw);
+      FPreamble.push_back(raw.toString());
       continue;
     }
-    current->Entries.push_back(e);
+    TEntry e;
+    const qsizetype eq = raw.indexOf(QLatin1Char('='));
+    if (!line.isEmpty() && !line.startsWith(QLatin1Char(';')) && eq > 0) {
+      // A key line is written back as Key=Value: its raw text is not kept.
+      e.Key = raw.left(eq).trimmed().toString();
+      QStringView value = raw.mid(eq + 1).trimmed();
+      // A value in matching quotes loses them, as the system's INI reader does.
+      if (value.size() >= 2 && ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'))) ||
+                                (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))))
+        value = value.mid(1, value.size() - 2);
+      e.Value = value.toString();
+    } else {
+      e.Raw = raw.toString();
+    }
+    current->Entries.push_back(std::move(e));
   }
   FModified = false;
 }
