@@ -251,7 +251,7 @@ void BindValue(MdbHandle* mdb, MdbColumn* col, const std::vector<char>& text, sq
 void ConvertTable(MdbHandle* mdb, MdbCatalogEntry* entry, sqlite3* db, const String& jetFileName) {
   TMdbTableOwner owner;
   owner.Table = mdb_read_table(entry);
-  if (!owner.Table) Fail(jetFileName, QString::fromUtf8("не читается таблица \"%1\"").arg(String::fromUtf8(entry->object_name)));
+  if (!owner.Table) Fail(jetFileName, Text(SqlConsts::SReasonTableUnreadable).arg(String::fromUtf8(entry->object_name)));
   MdbTableDef* table = owner.Table;
   mdb_read_columns(table);
   mdb_rewind_table(table);
@@ -294,12 +294,12 @@ void ConvertTable(MdbHandle* mdb, MdbCatalogEntry* entry, sqlite3* db, const Str
       BindValue(mdb, col, buffers[i], insert.Stmt, static_cast<int>(i) + 1);
     }
     if (sqlite3_step(insert.Stmt) != SQLITE_DONE)
-      Fail(jetFileName, QString::fromUtf8("таблица \"%1\": %2").arg(tableName, String::fromUtf8(sqlite3_errmsg(db))));
+      Fail(jetFileName, Text(SqlConsts::SReasonTableFailed).arg(tableName, String::fromUtf8(sqlite3_errmsg(db))));
     ++rows;
   }
   // libmdb skips pages it cannot read; the count kept in the table definition tells.
   if (rows != table->num_rows)
-    Fail(jetFileName, QString::fromUtf8("файл Jet обрезан или поврежден: в таблице \"%1\" прочитано строк %2 из %3")
+    Fail(jetFileName, Text(SqlConsts::SReasonTableCut)
                           .arg(tableName).arg(rows).arg(table->num_rows));
 }
 
@@ -308,23 +308,23 @@ void ConvertTable(MdbHandle* mdb, MdbCatalogEntry* entry, sqlite3* db, const Str
 void CheckCatalogComplete(MdbHandle* mdb, const String& jetFileName) {
   TMdbTableOwner owner;
   owner.Table = mdb_read_table_by_name(mdb, const_cast<gchar*>("MSysObjects"), MDB_ANY);
-  if (!owner.Table) Fail(jetFileName, QString::fromUtf8("не читается каталог таблиц файла Jet (файл поврежден или обрезан)"));
+  if (!owner.Table) Fail(jetFileName, Text(SqlConsts::SReasonCatalogUnreadable));
   mdb_read_columns(owner.Table);
   mdb_rewind_table(owner.Table);
   unsigned rows = 0;
   while (mdb_fetch_row(owner.Table)) ++rows;
   if (rows != owner.Table->num_rows)
-    Fail(jetFileName, QString::fromUtf8("файл Jet обрезан или поврежден: в каталоге прочитано строк %1 из %2")
+    Fail(jetFileName, Text(SqlConsts::SReasonCatalogCut)
                           .arg(rows).arg(owner.Table->num_rows));
 }
 
 void ConvertInto(const String& jetFileName, sqlite3* db) {
   TMdbHandleOwner jet;
   jet.Mdb = mdb_open(NativeName(jetFileName).constData(), MDB_NOFLAGS);
-  if (!jet.Mdb) Fail(jetFileName, QString::fromUtf8("файл Jet не читается (поврежден или обрезан)"));
+  if (!jet.Mdb) Fail(jetFileName, Text(SqlConsts::SReasonJetUnreadable));
   mdb_set_bind_size(jet.Mdb, kTextBindSize);
   GPtrArray* catalog = mdb_read_catalog(jet.Mdb, MDB_TABLE);
-  if (!catalog) Fail(jetFileName, QString::fromUtf8("не читается каталог таблиц файла Jet (файл поврежден или обрезан)"));
+  if (!catalog) Fail(jetFileName, Text(SqlConsts::SReasonCatalogUnreadable));
   CheckCatalogComplete(jet.Mdb, jetFileName);
   ExecOrThrow(db, "BEGIN", jetFileName);
   for (unsigned i = 0; i < jet.Mdb->num_catalog; ++i) {
@@ -341,7 +341,7 @@ void CheckJetShape(const String& fileName) {
   const qint64 size = QFileInfo(fileName).size();
   // A Jet file is a whole number of pages, at least the header page and the catalog.
   if (size < 2 * pageSize || size % pageSize != 0)
-    Fail(fileName, QString::fromUtf8("файл Jet обрезан (%1 байт - не целое число страниц по %2 байт)").arg(size).arg(pageSize));
+    Fail(fileName, Text(SqlConsts::SReasonJetPages).arg(size).arg(pageSize));
 }
 
 // SQLite keeps the journal mode in the header: 2 at bytes 18 and 19 is WAL.
@@ -409,7 +409,7 @@ namespace {
 void ConvertInProcess(const String& jetFileName, const QByteArray& target) {
   TSqliteHandle handle;
   if (sqlite3_open_v2(target.constData(), &handle.Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-    Fail(jetFileName, QString::fromUtf8("не могу создать \"%1\": %2")
+    Fail(jetFileName, Text(SqlConsts::SReasonCannotCreate)
                           .arg(String::fromLocal8Bit(target), String::fromUtf8(sqlite3_errmsg(handle.Db))));
   ConvertInto(jetFileName, handle.Db);
 }
@@ -468,13 +468,13 @@ void ConvertIsolated(const String& jetFileName, const QByteArray& target) {
     if (waited >= kConversionSeconds * 100) {
       ::kill(child, SIGKILL);
       ::waitpid(child, &status, 0);
-      Fail(jetFileName, QString::fromUtf8("файл Jet поврежден: преобразование не закончилось за %1 с").arg(kConversionSeconds));
+      Fail(jetFileName, Text(SqlConsts::SReasonConversionTimeout).arg(kConversionSeconds));
     }
     ::usleep(10000);
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
   if (WIFEXITED(status) && WEXITSTATUS(status) == 1 && !message.isEmpty()) throw EDatabaseFileError(String::fromUtf8(message));
-  Fail(jetFileName, QString::fromUtf8("файл Jet поврежден: его чтение прервано (%1)")
+  Fail(jetFileName, Text(SqlConsts::SReasonConversionAborted)
                         .arg(WIFSIGNALED(status) ? QStringLiteral("signal %1").arg(WTERMSIG(status))
                                                  : QStringLiteral("exit code %1").arg(WEXITSTATUS(status))));
 }
@@ -483,7 +483,7 @@ void ConvertIsolated(const String& jetFileName, const QByteArray& target) {
 
 void ConvertJetToSQLite(const String& jetFileName, const String& sqliteFileName) {
   CheckJetShape(jetFileName);
-  if (QFileInfo::exists(sqliteFileName)) Fail(jetFileName, QString::fromUtf8("преобразованию мешает файл \"%1\"").arg(sqliteFileName));
+  if (QFileInfo::exists(sqliteFileName)) Fail(jetFileName, Text(SqlConsts::SReasonInTheWay).arg(sqliteFileName));
   const QByteArray target = NativeName(sqliteFileName);
   try {
     ConvertIsolated(jetFileName, target);
@@ -554,13 +554,13 @@ TPreparedDatabaseFile PrepareDatabaseFile(const String& fileName) {
   if (::link(NativeName(fileName).constData(), NativeName(backup).constData()) != 0) {
     const int error = errno;
     ::unlink(NativeName(temporary).constData());
-    Fail(fileName, QString::fromUtf8("не могу сохранить исходный файл как \"%1\": %2").arg(backup, SystemReason(error)));
+    Fail(fileName, Text(SqlConsts::SReasonCannotKeepOriginal).arg(backup, SystemReason(error)));
   }
   if (::rename(NativeName(temporary).constData(), NativeName(fileName).constData()) != 0) {
     const int error = errno;
     ::unlink(NativeName(backup).constData());
     ::unlink(NativeName(temporary).constData());
-    Fail(fileName, QString::fromUtf8("не могу заменить его преобразованным файлом: %1").arg(SystemReason(error)));
+    Fail(fileName, Text(SqlConsts::SReasonCannotReplace).arg(SystemReason(error)));
   }
   prepared.Converted = true;
   return prepared;

@@ -30,4 +30,19 @@ inline constexpr const char* SReasonSQLiteDamaged = "файл SQLite повре�
 inline constexpr const char* SReasonWalReadOnly = "файл SQLite в режиме WAL с незавершенным журналом \"%1\" нельзя прочитать: %2";
 inline constexpr const char* SReasonKeepAside = "не могу отложить прежний файл \"%1\" в \"%2\": %3";
 
+// Reasons met while converting a Jet file.
+inline constexpr const char* SReasonTableUnreadable = "не читается таблица \"%1\"";
+inline constexpr const char* SReasonTableFailed = "таблица \"%1\": %2";
+inline constexpr const char* SReasonTableCut = "файл Jet обрезан или поврежден: в таблице \"%1\" прочитано строк %2 из %3";
+inline constexpr const char* SReasonCatalogUnreadable = "не читается каталог таблиц файла Jet (файл поврежден или обрезан)";
+inline constexpr const char* SReasonCatalogCut = "файл Jet обрезан или поврежден: в каталоге прочитано строк %1 из %2";
+inline constexpr const char* SReasonJetUnreadable = "файл Jet не читается (поврежден или обрезан)";
+inline constexpr const char* SReasonJetPages = "файл Jet обрезан (%1 байт - не целое число страниц по %2 байт)";
+inline constexpr const char* SReasonCannotCreate = "не могу создать \"%1\": %2";
+inline constexpr const char* SReasonConversionTimeout = "файл Jet поврежден: преобразование не закончилось за %1 с";
+inline constexpr const char* SReasonConversionAborted = "файл Jet поврежден: его чтение прервано (%1)";
+inline constexpr const char* SReasonInTheWay = "преобразованию мешает файл \"%1\"";
+inline constexpr const char* SReasonCannotKeepOriginal = "не могу сохранить исходный файл как \"%1\": %2";
+inline constexpr const char* SReasonCannotReplace = "не могу заменить его преобразованным файлом: %1";
+
 }  // namespace SqlConsts
