@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "SqlTestSupport.h"
+#include "db/Fields.h"
 #include "sql/ADODB.h"
 #include "sql/DatabaseFile.h"
 
@@ -245,12 +246,26 @@ String TryDatabase(const String& path) {
       sqlite3_step(count) == SQLITE_ROW)
     rows = String::number(sqlite3_column_int(count, 0));
   sqlite3_finalize(count);
+  // Both ways the program writes: a statement, and a table's posted edit.
+  String refusals;
   try {
     connection.Execute(QStringLiteral("INSERT INTO t VALUES ('more')"));
   } catch (const Exception& e) {
-    return QStringLiteral("opened %1 rows\t").arg(rows) + e.GetMessage();
+    refusals += e.GetMessage();
   }
-  return QStringLiteral("written\t");
+  try {
+    TADOTable table(nullptr);
+    table.SetConnection(&connection);
+    table.SetTableName(QStringLiteral("t"));
+    table.Open();
+    table.Edit();
+    table.FieldByName(QStringLiteral("a"))->SetAsString(QStringLiteral("changed"));
+    table.Post();
+  } catch (const Exception& e) {
+    refusals += QStringLiteral(" | ") + e.GetMessage();
+  }
+  if (refusals.isEmpty()) return QStringLiteral("written\t");
+  return QStringLiteral("opened %1 rows\t").arg(rows) + refusals;
 }
 
 TEST_F(DatabaseFileTest, FilesTheUserMayNotChangeAreRefusedOrReadOnlyAndStayAsTheyWere) {
@@ -312,6 +327,9 @@ TEST_F(DatabaseFileTest, FilesTheUserMayNotChangeAreRefusedOrReadOnlyAndStayAsTh
         << c.Name << ": " << result.toStdString();
     EXPECT_TRUE(result.contains(s.Path)) << c.Name << ": the message names the file: " << result.toStdString();
     EXPECT_TRUE(result.contains(QString::fromUtf8(c.Reason))) << c.Name << ": " << result.toStdString();
+    if (c.Opens)
+      EXPECT_EQ(result.count(QString::fromUtf8(c.Reason)), 2) << c.Name << ": a statement and a posted edit both name it: "
+                                                             << result.toStdString();
     EXPECT_EQ(FileFingerprint(s.Path), s.Before) << c.Name << ": the file was changed";
     EXPECT_EQ(QDir(s.Folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System), s.Listing)
         << c.Name << ": files appeared or vanished beside it";
