@@ -18,8 +18,8 @@
 namespace {
 
 const QTemporaryDir& Folder() {
-  static const QTemporaryDir folder;
-  return folder;
+  static const QTemporaryDir kFolder;
+  return kFolder;
 }
 
 }  // namespace
