@@ -135,7 +135,9 @@ void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
     else
       FLineBreak = "\n";
   }
-  FSections.reserve(size_t(text.count(QLatin1Char('['))));  // at most one section per '['
+  const qsizetype brackets = text.count(QLatin1Char('['));  // at most one section per '['
+  FSections.reserve(size_t(brackets));
+  FSectionIndex.reserve(brackets);
   TSection* current = nullptr;
   qsizetype start = 0;
   const qsizetype n = text.size();
