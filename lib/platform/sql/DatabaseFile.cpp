@@ -388,10 +388,11 @@ TDatabaseFileFormat DetectDatabaseFileFormat(const String& fileName) {
 }
 
 String DatabaseReadOnlyReason(const String& fileName) {
-  if (::access(NativeName(fileName).constData(), W_OK) != 0) return Text(SqlConsts::SReasonFileReadOnly);
+  const auto denied = [](const QByteArray& path, int mode) { return ::access(path.constData(), mode) != 0 && (errno == EACCES || errno == EROFS); };
+  if (denied(NativeName(fileName), W_OK)) return Text(SqlConsts::SReasonFileReadOnly);
   const String folder = QFileInfo(fileName).absolutePath();
   // SQLite writes its journal beside the file: a folder it cannot write to makes it read-only.
-  if (::access(NativeName(folder).constData(), W_OK | X_OK) != 0) return Text(SqlConsts::SReasonFolderReadOnly).arg(folder);
+  if (denied(NativeName(folder), W_OK | X_OK)) return Text(SqlConsts::SReasonFolderReadOnly).arg(folder);
   return String();
 }
 
