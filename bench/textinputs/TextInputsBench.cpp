@@ -22,8 +22,8 @@ namespace {
 QByteArray IniText(int sections) {
   QByteArray text;
   for (int i = 0; i < sections; ++i)
-    text += "[Section" + QByteArray::number(i) + "]\r\nName=Channel " + QByteArray::number(i) + "\r\nValue=" +
-            QByteArray::number(i * 7) + "\r\n\r\n";
+    text += "[Section" + QByteArray::number(i) + "]\r\nName=Channel " + QByteArray::number(i) +
+            "\r\nValue=" + QByteArray::number(i * 7) + "\r\n\r\n";
   return text;
 }
 

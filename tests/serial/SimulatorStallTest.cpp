@@ -13,8 +13,7 @@ namespace {
 bool WaitFor(const std::function<bool()>& condition, double seconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline)
-      return false;
+    if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return true;
@@ -36,8 +35,7 @@ std::string Control(const std::string& path, const std::string& command) {
   for (;;) {
     pollfd p{fd, POLLIN, 0};
     char c;
-    if (::poll(&p, 1, 5000) <= 0 || ::read(fd, &c, 1) != 1 || c == '\n')
-      break;
+    if (::poll(&p, 1, 5000) <= 0 || ::read(fd, &c, 1) != 1 || c == '\n') break;
     answer += c;
   }
   ::close(fd);
@@ -65,15 +63,13 @@ TEST(SimulatorStall, ControlSocketIsAnsweredWhileTheLineIsFull) {
   const uint8_t request[4] = {0x04, 0x00, 0x02, 0xE3};
   const unsigned requests = 40000;
   std::string pending;
-  for (unsigned i = 0; i < requests; ++i)
-    pending.append(reinterpret_cast<const char*>(request), sizeof request);
+  for (unsigned i = 0; i < requests; ++i) pending.append(reinterpret_cast<const char*>(request), sizeof request);
   const unsigned framesBefore = server.Counters().Frames;
   ASSERT_TRUE(WaitFor(
       [&] {
         while (!pending.empty()) {
           const ssize_t n = ::write(slave, pending.data(), pending.size());
-          if (n <= 0)
-            break;
+          if (n <= 0) break;
           pending.erase(0, static_cast<size_t>(n));
         }
         return pending.empty() && server.Counters().Frames - framesBefore == requests;
@@ -97,8 +93,7 @@ TEST(SimulatorStall, ControlSocketIsAnsweredWhileTheLineIsFull) {
   EXPECT_TRUE(WaitFor(
       [&] {
         ssize_t n;
-        while ((n = ::read(slave, chunk, sizeof chunk)) > 0)
-          received += static_cast<size_t>(n);
+        while ((n = ::read(slave, chunk, sizeof chunk)) > 0) received += static_cast<size_t>(n);
         return received > static_cast<size_t>(unread) + 3;
       },
       10))

@@ -372,13 +372,15 @@ TEST_F(ADOTableTest, GridLinkSeesItsWindowOfRecords) {
 // A stored value its field cannot hold is not cut to another value: opening fails naming the
 // table, the field and the row. Values that fit read as stored.
 TEST_F(ADOTableTest, ValuesTheirFieldCannotHoldAreNamedWithTableFieldAndRow) {
-  MakeSQLiteFile(FPath, QStringLiteral(
-                            "CREATE TABLE \"Ключи\" (\"Ключ\" INTEGER PRIMARY KEY AUTOINCREMENT, \"b\" BYTE, \"s\" SMALLINT, \"i\" INTEGER);"
-                            "CREATE TABLE \"Байт\" (\"b\" BYTE); CREATE TABLE \"Малое\" (\"s\" SMALLINT);"
-                            "CREATE TABLE \"Целое\" (\"i\" INTEGER); CREATE TABLE \"Дробь\" (\"i\" INTEGER);"
-                            "INSERT INTO \"Ключи\" VALUES (1, 255, -32768, 2147483647), (9223372036854775807, 0, 0, 0);"
-                            "INSERT INTO \"Байт\" VALUES (7), (-5000); INSERT INTO \"Малое\" VALUES (40000);"
-                            "INSERT INTO \"Целое\" VALUES (1), (2), (4294967296); INSERT INTO \"Дробь\" VALUES ('abc');"));
+  MakeSQLiteFile(
+      FPath,
+      QStringLiteral("CREATE TABLE \"Ключи\" (\"Ключ\" INTEGER PRIMARY KEY AUTOINCREMENT, \"b\" BYTE, \"s\" SMALLINT, "
+                     "\"i\" INTEGER);"
+                     "CREATE TABLE \"Байт\" (\"b\" BYTE); CREATE TABLE \"Малое\" (\"s\" SMALLINT);"
+                     "CREATE TABLE \"Целое\" (\"i\" INTEGER); CREATE TABLE \"Дробь\" (\"i\" INTEGER);"
+                     "INSERT INTO \"Ключи\" VALUES (1, 255, -32768, 2147483647), (9223372036854775807, 0, 0, 0);"
+                     "INSERT INTO \"Байт\" VALUES (7), (-5000); INSERT INTO \"Малое\" VALUES (40000);"
+                     "INSERT INTO \"Целое\" VALUES (1), (2), (4294967296); INSERT INTO \"Дробь\" VALUES ('abc');"));
   struct TCase {
     const char* Table;
     const char* Message;  // a piece of it

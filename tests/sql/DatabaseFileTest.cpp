@@ -269,24 +269,29 @@ String TryDatabase(const String& path) {
 }
 
 TEST_F(DatabaseFileTest, FilesTheUserMayNotChangeAreRefusedOrReadOnlyAndStayAsTheyWere) {
-  const auto sqliteFile = [](const String& path) { MakeSQLiteFile(path, QStringLiteral("CREATE TABLE t(a TEXT); INSERT INTO t VALUES ('x');")); };
+  const auto sqliteFile = [](const String& path) {
+    MakeSQLiteFile(path, QStringLiteral("CREATE TABLE t(a TEXT); INSERT INTO t VALUES ('x');"));
+  };
   const auto walFile = [](const String& path) {
-    MakeSQLiteFile(path, QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE t(a TEXT); INSERT INTO t VALUES ('x');"));
+    MakeSQLiteFile(path,
+                   QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE t(a TEXT); INSERT INTO t VALUES ('x');"));
   };
   const auto jetFile = [](const String& path) { CopyFile(DateTestDatabasePath(), path); };
   const TFileCase cases[] = {
       {"unreadable-sqlite", sqliteFile, 0000, -1, false, "нет доступа"},
       {"unreadable-jet", jetFile, 0000, -1, false, "нет доступа"},
       {"closed-folder", sqliteFile, -1, 0000, false, "нет доступа"},
-      {"read-only-jet", jetFile, 0444, -1, false, "не преобразован в SQLite, потому что файл доступен только для чтения"},
+      {"read-only-jet", jetFile, 0444, -1, false,
+       "не преобразован в SQLite, потому что файл доступен только для чтения"},
       {"jet-in-read-only-folder", jetFile, -1, 0555, false, "не преобразован в SQLite, потому что папка"},
       {"read-only-sqlite", sqliteFile, 0444, -1, true, "открыт только для чтения (файл доступен только для чтения)"},
       {"sqlite-in-read-only-folder", sqliteFile, -1, 0555, true, "открыт только для чтения (папка"},
       {"wal-in-read-only-folder", walFile, -1, 0555, true, "открыт только для чтения (папка"},
       {"read-only-wal", walFile, 0444, -1, true, "открыт только для чтения (файл доступен только для чтения)"},
-      {"fifo", [](const String& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0); }, -1, -1, false,
-       "именованный канал"},
-      {"device", [](const String& path) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), path)); }, -1, -1, false, "устройство"},
+      {"fifo", [](const String& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0); }, -1, -1,
+       false, "именованный канал"},
+      {"device", [](const String& path) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), path)); }, -1, -1, false,
+       "устройство"},
       {"folder", [](const String& path) { ASSERT_TRUE(QDir().mkpath(path)); }, -1, -1, false, "папка"},
   };
   struct TSetUp {
@@ -328,10 +333,11 @@ TEST_F(DatabaseFileTest, FilesTheUserMayNotChangeAreRefusedOrReadOnlyAndStayAsTh
     EXPECT_TRUE(result.contains(s.Path)) << c.Name << ": the message names the file: " << result.toStdString();
     EXPECT_TRUE(result.contains(QString::fromUtf8(c.Reason))) << c.Name << ": " << result.toStdString();
     if (c.Opens)
-      EXPECT_EQ(result.count(QString::fromUtf8(c.Reason)), 2) << c.Name << ": a statement and a posted edit both name it: "
-                                                             << result.toStdString();
+      EXPECT_EQ(result.count(QString::fromUtf8(c.Reason)), 2)
+          << c.Name << ": a statement and a posted edit both name it: " << result.toStdString();
     EXPECT_EQ(FileFingerprint(s.Path), s.Before) << c.Name << ": the file was changed";
-    EXPECT_EQ(QDir(s.Folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System), s.Listing)
+    EXPECT_EQ(QDir(s.Folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              s.Listing)
         << c.Name << ": files appeared or vanished beside it";
   }
 }

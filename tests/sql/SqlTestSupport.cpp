@@ -119,7 +119,8 @@ void GiveToUnprivilegedUser(const String& path) {
   if (::geteuid() != 0) return;
   ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), kUnprivilegedId, kUnprivilegedId), 0) << path.toStdString();
   if (!QFileInfo(path).isDir() || QFileInfo(path).isSymLink()) return;
-  for (const QString& name : QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+  for (const QString& name :
+       QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
     GiveToUnprivilegedUser(QDir(path).filePath(name));
 }
 
@@ -130,5 +131,6 @@ String FileFingerprint(const String& path) {
   if (!S_ISREG(info.st_mode)) return mode;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return mode + QStringLiteral(" unreadable");
-  return mode + QLatin1Char(' ') + String::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+  return mode + QLatin1Char(' ') +
+         String::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
 }

@@ -163,8 +163,7 @@ void TSimServer::Run() {
     if (r < 0 && errno != EINTR)
       break;
     if (r > 0) {
-      if (fds[0].revents & POLLOUT)
-        FlushOutput();
+      if (fds[0].revents & POLLOUT) FlushOutput();
       if (fds[0].revents & POLLIN)
         ServeInput();
       if (fds[1].revents & POLLIN) {
@@ -236,11 +235,9 @@ bool TSimServer::WaitUntil(double deadlineMs, bool abortOnInput) {
 void TSimServer::WriteByte(uint8_t byte) {
   if (FOutput.empty()) {
     ssize_t n;
-    do
-      n = ::write(FMaster, &byte, 1);
+    do n = ::write(FMaster, &byte, 1);
     while (n < 0 && errno == EINTR);
-    if (n == 1 || (n < 0 && errno != EAGAIN))
-      return;
+    if (n == 1 || (n < 0 && errno != EAGAIN)) return;
   }
   // The line is full: keep the byte for the loop to send when the reader takes bytes again.
   FOutput.push_back(static_cast<char>(byte));
@@ -249,20 +246,16 @@ void TSimServer::WriteByte(uint8_t byte) {
 void TSimServer::FlushOutput() {
   while (!FOutput.empty()) {
     ssize_t n = ::write(FMaster, FOutput.data(), FOutput.size());
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0 && errno != EAGAIN)
-      FOutput.clear();  // the line is gone: nobody will read these bytes
-    if (n <= 0)
-      return;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) FOutput.clear();  // the line is gone: nobody will read these bytes
+    if (n <= 0) return;
     FOutput.erase(0, static_cast<size_t>(n));
   }
 }
 
 void TSimServer::SendReply(const TSimReply& reply, double startMs) {
   // A reader that has stopped reading for long loses whole replies, as on a line nobody listens to.
-  if (!FOutput.empty() && FOutput.size() + reply.Bytes.size() > kMaxPendingOutput)
-    return;
+  if (!FOutput.empty() && FOutput.size() + reply.Bytes.size() > kMaxPendingOutput) return;
   if (reply.GapMs > 0) {
     // Slow bytes: a station whose bytes straggle drops its answer when a new request begins.
     for (size_t i = 0; i < reply.Bytes.size(); ++i) {

@@ -17,7 +17,8 @@ bool IsView(sqlite3* db, const String& name) {
   sqlite3_stmt* probe = nullptr;
   const QByteArray bytes = name.toUtf8();
   bool view = false;
-  if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'view' AND name = ?1", -1, &probe, nullptr) == SQLITE_OK &&
+  if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'view' AND name = ?1", -1, &probe, nullptr) ==
+          SQLITE_OK &&
       sqlite3_bind_text(probe, 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT) == SQLITE_OK)
     view = sqlite3_step(probe) == SQLITE_ROW;
   sqlite3_finalize(probe);

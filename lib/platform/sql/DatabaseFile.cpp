@@ -251,7 +251,8 @@ void BindValue(MdbHandle* mdb, MdbColumn* col, const std::vector<char>& text, sq
 void ConvertTable(MdbHandle* mdb, MdbCatalogEntry* entry, sqlite3* db, const String& jetFileName) {
   TMdbTableOwner owner;
   owner.Table = mdb_read_table(entry);
-  if (!owner.Table) Fail(jetFileName, Text(SqlConsts::SReasonTableUnreadable).arg(String::fromUtf8(entry->object_name)));
+  if (!owner.Table)
+    Fail(jetFileName, Text(SqlConsts::SReasonTableUnreadable).arg(String::fromUtf8(entry->object_name)));
   MdbTableDef* table = owner.Table;
   mdb_read_columns(table);
   mdb_rewind_table(table);
@@ -299,8 +300,7 @@ void ConvertTable(MdbHandle* mdb, MdbCatalogEntry* entry, sqlite3* db, const Str
   }
   // libmdb skips pages it cannot read; the count kept in the table definition tells.
   if (rows != table->num_rows)
-    Fail(jetFileName, Text(SqlConsts::SReasonTableCut)
-                          .arg(tableName).arg(rows).arg(table->num_rows));
+    Fail(jetFileName, Text(SqlConsts::SReasonTableCut).arg(tableName).arg(rows).arg(table->num_rows));
 }
 
 // The catalog is read from the system table MSysObjects; a truncated file loses rows of it
@@ -314,8 +314,7 @@ void CheckCatalogComplete(MdbHandle* mdb, const String& jetFileName) {
   unsigned rows = 0;
   while (mdb_fetch_row(owner.Table)) ++rows;
   if (rows != owner.Table->num_rows)
-    Fail(jetFileName, Text(SqlConsts::SReasonCatalogCut)
-                          .arg(rows).arg(owner.Table->num_rows));
+    Fail(jetFileName, Text(SqlConsts::SReasonCatalogCut).arg(rows).arg(owner.Table->num_rows));
 }
 
 void ConvertInto(const String& jetFileName, sqlite3* db) {
@@ -349,9 +348,12 @@ bool IsWalFile(const THeader& header) { return header.Size >= 20 && header.Bytes
 
 void CheckSqLite(const String& fileName, const TPreparedDatabaseFile& prepared) {
   // Any failure here means the file cannot serve as the database: name it as damage.
-  const auto damaged = [&fileName](const String& reason) { Fail(fileName, Text(SqlConsts::SReasonSQLiteDamaged).arg(reason)); };
+  const auto damaged = [&fileName](const String& reason) {
+    Fail(fileName, Text(SqlConsts::SReasonSQLiteDamaged).arg(reason));
+  };
   TSqliteHandle handle;
-  if (OpenPreparedDatabase(fileName, prepared, true, &handle.Db) != SQLITE_OK) damaged(String::fromUtf8(sqlite3_errmsg(handle.Db)));
+  if (OpenPreparedDatabase(fileName, prepared, true, &handle.Db) != SQLITE_OK)
+    damaged(String::fromUtf8(sqlite3_errmsg(handle.Db)));
   TSqliteStatement check;
   if (sqlite3_prepare_v2(handle.Db, "PRAGMA quick_check", -1, &check.Stmt, nullptr) != SQLITE_OK)
     damaged(String::fromUtf8(sqlite3_errmsg(handle.Db)));
@@ -363,7 +365,8 @@ void CheckSqLite(const String& fileName, const TPreparedDatabaseFile& prepared) 
 // The first "<name>.N" (N = 1, 2, ...) that does not exist.
 String FreeNumberedName(const String& name) {
   String candidate = name + QStringLiteral(".1");
-  for (int n = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n) candidate = name + QLatin1Char('.') + String::number(n);
+  for (int n = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
+    candidate = name + QLatin1Char('.') + String::number(n);
   return candidate;
 }
 
@@ -388,7 +391,9 @@ TDatabaseFileFormat DetectDatabaseFileFormat(const String& fileName) {
 }
 
 String DatabaseReadOnlyReason(const String& fileName) {
-  const auto denied = [](const QByteArray& path, int mode) { return ::access(path.constData(), mode) != 0 && (errno == EACCES || errno == EROFS); };
+  const auto denied = [](const QByteArray& path, int mode) {
+    return ::access(path.constData(), mode) != 0 && (errno == EACCES || errno == EROFS);
+  };
   if (denied(NativeName(fileName), W_OK)) return Text(SqlConsts::SReasonFileReadOnly);
   const String folder = QFileInfo(fileName).absolutePath();
   // SQLite writes its journal beside the file: a folder it cannot write to makes it read-only.
@@ -396,10 +401,12 @@ String DatabaseReadOnlyReason(const String& fileName) {
   return String();
 }
 
-int OpenPreparedDatabase(const String& fileName, const TPreparedDatabaseFile& prepared, bool readOnly, sqlite3** handle) {
+int OpenPreparedDatabase(const String& fileName, const TPreparedDatabaseFile& prepared, bool readOnly,
+                         sqlite3** handle) {
   const bool reading = readOnly || !prepared.ReadOnlyReason.isEmpty();
   if (!prepared.Immutable)
-    return sqlite3_open_v2(NativeName(fileName).constData(), handle, reading ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
+    return sqlite3_open_v2(NativeName(fileName).constData(), handle,
+                           reading ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
   // No journal holds pending changes and the index cannot be made: the file alone is the database.
   const QByteArray uri = QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()).toEncoded() + "?immutable=1";
   return sqlite3_open_v2(uri.constData(), handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
@@ -508,7 +515,8 @@ void PrepareReadOnlyWal(const String& fileName, TPreparedDatabaseFile& prepared)
     return;
   }
   const String folder = QFileInfo(fileName).absolutePath();
-  if (!QFileInfo::exists(fileName + QStringLiteral("-shm")) && ::access(NativeName(folder).constData(), W_OK | X_OK) != 0)
+  if (!QFileInfo::exists(fileName + QStringLiteral("-shm")) &&
+      ::access(NativeName(folder).constData(), W_OK | X_OK) != 0)
     Fail(fileName, Text(SqlConsts::SReasonWalReadOnly).arg(wal, prepared.ReadOnlyReason));
 }
 
@@ -526,11 +534,16 @@ TPreparedDatabaseFile PrepareDatabaseFile(const String& fileName) {
   const THeader header = ReadHeader(fileName);
   TPreparedDatabaseFile prepared;
   switch (DetectDatabaseFileFormat(fileName)) {
-    case dffMissing: Fail(fileName, Text(SqlConsts::SReasonMissing));
-    case dffUnreadable: Fail(fileName, Text(SqlConsts::SReasonNoAccess).arg(SystemReason(header.Error)));
-    case dffSpecial: Fail(fileName, Text(SqlConsts::SReasonSpecial).arg(SpecialKind(header.Mode)));
-    case dffEmpty: Fail(fileName, Text(SqlConsts::SReasonEmpty));
-    case dffUnknown: Fail(fileName, Text(SqlConsts::SReasonForeign));
+    case dffMissing:
+      Fail(fileName, Text(SqlConsts::SReasonMissing));
+    case dffUnreadable:
+      Fail(fileName, Text(SqlConsts::SReasonNoAccess).arg(SystemReason(header.Error)));
+    case dffSpecial:
+      Fail(fileName, Text(SqlConsts::SReasonSpecial).arg(SpecialKind(header.Mode)));
+    case dffEmpty:
+      Fail(fileName, Text(SqlConsts::SReasonEmpty));
+    case dffUnknown:
+      Fail(fileName, Text(SqlConsts::SReasonForeign));
     case dffSQLite:
       prepared.ReadOnlyReason = DatabaseReadOnlyReason(fileName);
       if (!prepared.ReadOnlyReason.isEmpty() && IsWalFile(header)) PrepareReadOnlyWal(fileName, prepared);

@@ -55,7 +55,8 @@ String DatabaseReadOnlyReason(const String& fileName);
 
 /// Opens a prepared file with SQLite: read-only when it can only be read (or `readOnly`), else
 /// for reading and writing. Returns SQLite's result code; `*handle` is set either way.
-int OpenPreparedDatabase(const String& fileName, const TPreparedDatabaseFile& prepared, bool readOnly, sqlite3** handle);
+int OpenPreparedDatabase(const String& fileName, const TPreparedDatabaseFile& prepared, bool readOnly,
+                         sqlite3** handle);
 
 /// The name the original Jet file is kept under after a conversion of `fileName`.
 String JetBackupFileName(const String& fileName);

@@ -242,11 +242,18 @@ String TSqlStatement::ColumnMisfit(int index, TFieldType type) const {
   qint64 low = 0;
   qint64 high = 0;
   switch (type) {
-    case ftSmallint: low = INT16_MIN, high = INT16_MAX; break;
-    case ftWord: low = 0, high = UINT16_MAX; break;
+    case ftSmallint:
+      low = INT16_MIN, high = INT16_MAX;
+      break;
+    case ftWord:
+      low = 0, high = UINT16_MAX;
+      break;
     case ftInteger:
-    case ftAutoInc: low = INT32_MIN, high = INT32_MAX; break;
-    default: return String();
+    case ftAutoInc:
+      low = INT32_MIN, high = INT32_MAX;
+      break;
+    default:
+      return String();
   }
   const int stored = sqlite3_column_type(FStmt, index);
   if (stored == SQLITE_NULL) return String();

@@ -7,10 +7,12 @@ namespace SqlConsts {
 // "<file>" cannot be opened: <reason>.
 inline constexpr const char* SDatabaseFileError = "Файл базы данных \"%1\" не может быть открыт: %2";
 // A change refused because the database is open for reading only: the file and why.
-inline constexpr const char* SDatabaseReadOnly = "Файл базы данных \"%1\" открыт только для чтения (%2): изменение не сохранено";
+inline constexpr const char* SDatabaseReadOnly =
+    "Файл базы данных \"%1\" открыт только для чтения (%2): изменение не сохранено";
 
 // A stored value its field cannot hold: the value, field, row (from 1), table and the type's range.
-inline constexpr const char* SValueDoesNotFit = "Значение %1 поля \"%2\" в строке %3 таблицы \"%4\" не помещается в тип поля (%5)";
+inline constexpr const char* SValueDoesNotFit =
+    "Значение %1 поля \"%2\" в строке %3 таблицы \"%4\" не помещается в тип поля (%5)";
 
 // Reasons.
 inline constexpr const char* SReasonMissing = "файл не найден";
@@ -25,16 +27,20 @@ inline constexpr const char* SKindSocket = "сокет";
 inline constexpr const char* SKindOther = "специальный файл";
 inline constexpr const char* SReasonFileReadOnly = "файл доступен только для чтения";
 inline constexpr const char* SReasonFolderReadOnly = "папка \"%1\" доступна только для чтения";
-inline constexpr const char* SReasonJetReadOnly = "файл Jet не преобразован в SQLite, потому что %1; файл оставлен без изменений";
+inline constexpr const char* SReasonJetReadOnly =
+    "файл Jet не преобразован в SQLite, потому что %1; файл оставлен без изменений";
 inline constexpr const char* SReasonSQLiteDamaged = "файл SQLite поврежден или обрезан (%1)";
-inline constexpr const char* SReasonWalReadOnly = "файл SQLite в режиме WAL с незавершенным журналом \"%1\" нельзя прочитать: %2";
+inline constexpr const char* SReasonWalReadOnly =
+    "файл SQLite в режиме WAL с незавершенным журналом \"%1\" нельзя прочитать: %2";
 inline constexpr const char* SReasonKeepAside = "не могу отложить прежний файл \"%1\" в \"%2\": %3";
 
 // Reasons met while converting a Jet file.
 inline constexpr const char* SReasonTableUnreadable = "не читается таблица \"%1\"";
 inline constexpr const char* SReasonTableFailed = "таблица \"%1\": %2";
-inline constexpr const char* SReasonTableCut = "файл Jet обрезан или поврежден: в таблице \"%1\" прочитано строк %2 из %3";
-inline constexpr const char* SReasonCatalogUnreadable = "не читается каталог таблиц файла Jet (файл поврежден или обрезан)";
+inline constexpr const char* SReasonTableCut =
+    "файл Jet обрезан или поврежден: в таблице \"%1\" прочитано строк %2 из %3";
+inline constexpr const char* SReasonCatalogUnreadable =
+    "не читается каталог таблиц файла Jet (файл поврежден или обрезан)";
 inline constexpr const char* SReasonCatalogCut = "файл Jet обрезан или поврежден: в каталоге прочитано строк %1 из %2";
 inline constexpr const char* SReasonJetUnreadable = "файл Jet не читается (поврежден или обрезан)";
 inline constexpr const char* SReasonJetPages = "файл Jet обрезан (%1 байт - не целое число страниц по %2 байт)";
