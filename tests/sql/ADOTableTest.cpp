@@ -417,7 +417,7 @@ TEST_F(ADOTableTest, ViewOpensAsAReadOnlyTable) {
   TADOTable* view = Table("Вид");
   view->Open();
   EXPECT_EQ(view->GetRecordCount(), 4);
-  EXPECT_FALSE(view->CanModify());
+  EXPECT_FALSE(view->GetCanModify());
   try {
     view->Edit();
     ADD_FAILURE() << "a view was edited";
