@@ -108,6 +108,33 @@ TEST_F(ComponentTest, NamesMustBeIdentifiersAndUniquePerOwner) {
   EXPECT_THROW(form.GetComponent(2), EListError);
 }
 
+// Owned components are found by name through an index: it follows renames, deletions and moves
+// to another owner.
+TEST_F(ComponentTest, FindComponentFollowsRenamesDeletionsAndMoves) {
+  TTestForm form(nullptr);
+  TTestForm other(nullptr);
+  auto* a = new TTestWidget(&form);
+  a->SetName(QStringLiteral("First"));
+  auto* b = new TTestWidget(&form);
+  b->SetName(QStringLiteral("Second"));
+  a->SetName(QStringLiteral("Renamed"));
+  EXPECT_EQ(form.FindComponent(QStringLiteral("first")), nullptr);
+  EXPECT_EQ(form.FindComponent(QStringLiteral("RENAMED")), a);
+  form.SetName(QStringLiteral("Form"));  // the owner's own name is not one of its components
+  EXPECT_EQ(form.FindComponent(QStringLiteral("Form")), nullptr);
+  EXPECT_NO_THROW(a->SetName(QStringLiteral("First"))) << "the old name is free again";
+  other.InsertComponent(b);
+  EXPECT_EQ(form.FindComponent(QStringLiteral("Second")), nullptr);
+  EXPECT_EQ(other.FindComponent(QStringLiteral("second")), b);
+  delete a;
+  EXPECT_EQ(form.FindComponent(QStringLiteral("First")), nullptr);
+  auto* c = new TTestWidget(&form);
+  EXPECT_NO_THROW(c->SetName(QStringLiteral("First")));
+  EXPECT_EQ(form.FindComponent(QStringLiteral("First")), c);
+  c->SetName(String());
+  EXPECT_EQ(form.FindComponent(QStringLiteral("First")), nullptr);
+}
+
 TEST_F(ComponentTest, ClassRegistryCreatesByNameWithOwner) {
   TTestForm form(nullptr);
   TComponent* c = CreateComponent(QStringLiteral("ttestpanel"), &form);

@@ -136,6 +136,35 @@ TEST_F(IniFileTest, SectionsCanBeListedAndErased) {
   EXPECT_EQ(again.ReadString(QStringLiteral("B"), QStringLiteral("z"), String()), QStringLiteral("3"));
 }
 
+// Sections and the keys of large sections are found through an index: the index must give what
+// a search of the file would, through duplicates, other letter cases, inserts and deletions.
+TEST_F(IniFileTest, LookUpsMatchTheFileThroughDuplicatesAndChanges) {
+  QByteArray text = "[Big]\r\n";
+  for (int i = 0; i < 40; ++i) text += "Key" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\r\n";
+  text += "key7=second\r\n[Малый]\r\nЯ=1\r\n[малый]\r\nя=2\r\n[big]\r\nKey1=later\r\n";
+  TMemIniFile ini{String()};
+  ini.LoadFromBytes(text);
+  const auto read = [&ini](const char* section, const char* key) {
+    return ini.ReadString(QString::fromUtf8(section), QString::fromUtf8(key), QStringLiteral("-"));
+  };
+  EXPECT_EQ(read("BIG", "KEY7"), QStringLiteral("7")) << "the first of two equal keys";
+  EXPECT_EQ(read("big", "key1"), QStringLiteral("1")) << "the first of two equal sections";
+  EXPECT_EQ(read("МАЛЫЙ", "я"), QStringLiteral("1")) << "Cyrillic names compare without regard to case";
+  EXPECT_EQ(read("Big", "Key39"), QStringLiteral("39"));
+  EXPECT_EQ(read("Big", "Key40"), QStringLiteral("-"));
+
+  ini.WriteString(QStringLiteral("Big"), QStringLiteral("New"), QStringLiteral("n"));
+  ini.DeleteKey(QStringLiteral("Big"), QStringLiteral("key7"));
+  EXPECT_EQ(read("Big", "Key7"), QStringLiteral("second")) << "the duplicate is found once the first is gone";
+  EXPECT_EQ(read("Big", "new"), QStringLiteral("n"));
+  EXPECT_EQ(read("Big", "Key39"), QStringLiteral("39"));
+  ini.EraseSection(QStringLiteral("BIG"));
+  EXPECT_EQ(read("Big", "Key1"), QStringLiteral("-")) << "both sections of that name are erased";
+  EXPECT_EQ(read("малый", "Я"), QStringLiteral("1"));
+  ini.WriteString(QStringLiteral("Big"), QStringLiteral("Key1"), QStringLiteral("again"));
+  EXPECT_EQ(read("big", "KEY1"), QStringLiteral("again"));
+}
+
 TEST_F(IniFileTest, UnwritableFileRaisesNamingIt) {
   TIniFile ini(FDir.filePath(QStringLiteral("no/such/dir/c.ini")));
   try {

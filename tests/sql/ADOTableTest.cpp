@@ -369,4 +369,61 @@ TEST_F(ADOTableTest, GridLinkSeesItsWindowOfRecords) {
   link.SetDataSource(nullptr);
 }
 
+// A stored value its field cannot hold is not cut to another value: opening fails naming the
+// table, the field and the row. Values that fit read as stored.
+TEST_F(ADOTableTest, ValuesTheirFieldCannotHoldAreNamedWithTableFieldAndRow) {
+  MakeSQLiteFile(
+      FPath,
+      QStringLiteral("CREATE TABLE \"Ключи\" (\"Ключ\" INTEGER PRIMARY KEY AUTOINCREMENT, \"b\" BYTE, \"s\" SMALLINT, "
+                     "\"i\" INTEGER);"
+                     "CREATE TABLE \"Байт\" (\"b\" BYTE); CREATE TABLE \"Малое\" (\"s\" SMALLINT);"
+                     "CREATE TABLE \"Целое\" (\"i\" INTEGER); CREATE TABLE \"Дробь\" (\"i\" INTEGER);"
+                     "INSERT INTO \"Ключи\" VALUES (1, 255, -32768, 2147483647), (9223372036854775807, 0, 0, 0);"
+                     "INSERT INTO \"Байт\" VALUES (7), (-5000); INSERT INTO \"Малое\" VALUES (40000);"
+                     "INSERT INTO \"Целое\" VALUES (1), (2), (4294967296); INSERT INTO \"Дробь\" VALUES ('abc');"));
+  struct TCase {
+    const char* Table;
+    const char* Message;  // a piece of it
+  };
+  const TCase cases[] = {
+      {"Ключи", "Значение 9223372036854775807 поля \"Ключ\" в строке 2 таблицы \"Ключи\""},
+      {"Байт", "Значение -5000 поля \"b\" в строке 2 таблицы \"Байт\""},
+      {"Малое", "Значение 40000 поля \"s\" в строке 1 таблицы \"Малое\""},
+      {"Целое", "Значение 4294967296 поля \"i\" в строке 3 таблицы \"Целое\""},
+      {"Дробь", "Значение abc поля \"i\" в строке 1 таблицы \"Дробь\""},
+  };
+  for (const TCase& c : cases) {
+    TADOTable* table = Table(c.Table);
+    try {
+      table->Open();
+      ADD_FAILURE() << c.Table << " opened";
+    } catch (const EDatabaseError& e) {
+      EXPECT_TRUE(e.GetMessage().contains(QString::fromUtf8(c.Message))) << e.GetMessage().toStdString();
+    }
+    EXPECT_FALSE(table->GetActive()) << c.Table;
+  }
+  TADOQuery query(nullptr);
+  query.SetConnection(&FConnection);
+  query.GetSQL()->SetText(QStringLiteral("SELECT \"b\", \"s\", \"i\" FROM \"Ключи\" WHERE \"Ключ\" = 1"));
+  query.Open();
+  EXPECT_EQ(query.FieldByName(QStringLiteral("b"))->GetAsInteger(), 255);
+  EXPECT_EQ(query.FieldByName(QStringLiteral("s"))->GetAsInteger(), -32768);
+  EXPECT_EQ(query.FieldByName(QStringLiteral("i"))->GetAsInteger(), 2147483647);
+}
+
+// A view opened as a table shows its rows and cannot be changed; a change names the view.
+TEST_F(ADOTableTest, ViewOpensAsAReadOnlyTable) {
+  FConnection.Execute(QStringLiteral("CREATE VIEW \"Вид\" AS SELECT \"Имя\", \"Номер\" FROM \"Станции\""));
+  TADOTable* view = Table("Вид");
+  view->Open();
+  EXPECT_EQ(view->GetRecordCount(), 4);
+  EXPECT_FALSE(view->GetCanModify());
+  try {
+    view->Edit();
+    ADD_FAILURE() << "a view was edited";
+  } catch (const EDatabaseError& e) {
+    EXPECT_FALSE(e.GetMessage().isEmpty());
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Recognising, checking and converting the database file: the real Jet file converts row for
 // row, and files that are no usable database are refused with their name and reason and are
-// never modified.
+// never modified. Files the user may not change are tried as an unprivileged user, also when
+// the tests run as root.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -9,10 +10,15 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QFileInfo>
 #include <cmath>
+#include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "SqlTestSupport.h"
+#include "db/Fields.h"
+#include "sql/ADODB.h"
 #include "sql/DatabaseFile.h"
 
 namespace {
@@ -75,11 +81,11 @@ TEST_F(DatabaseFileTest, JetFileConvertsRowForRowAsMdbExportPrintsIt) {
   const QByteArray jetBytes = FileBytes(path);
   ASSERT_EQ(DetectDatabaseFileFormat(path), dffJet);
 
-  ASSERT_TRUE(PrepareDatabaseFile(path));
+  ASSERT_TRUE(PrepareDatabaseFile(path).Converted);
   EXPECT_EQ(DetectDatabaseFileFormat(path), dffSQLite);
   EXPECT_EQ(FileBytes(JetBackupFileName(path)), jetBytes) << "the original is kept beside it, unchanged";
   EXPECT_FALSE(QFile::exists(path + QStringLiteral(".converting")));
-  EXPECT_FALSE(PrepareDatabaseFile(path)) << "converted once only";
+  EXPECT_FALSE(PrepareDatabaseFile(path).Converted) << "converted once only";
 
   QProcess exporter;
   exporter.start(QStringLiteral("mdb-export"), {QStringLiteral("-T"), QStringLiteral("%Y-%m-%d %H:%M:%S"), original,
@@ -118,7 +124,7 @@ TEST_F(DatabaseFileTest, JetFileConvertsRowForRowAsMdbExportPrintsIt) {
 
 TEST_F(DatabaseFileTest, ConvertedTableKeepsColumnTypes) {
   const String path = CopyFile(DateTestDatabasePath(), Path("BD.mdb"));
-  ASSERT_TRUE(PrepareDatabaseFile(path));
+  ASSERT_TRUE(PrepareDatabaseFile(path).Converted);
   EXPECT_EQ(Sqlite3Tool(path, QStringLiteral("SELECT name || ':' || type FROM pragma_table_info('DateTest')")),
             QStringLiteral("IDCol:INTEGER\nDateTimeCol:DATETIME\nDateCol:DATETIME\nTimeCol:DATETIME\n"
                            "LongTextCol:LONGTEXT\nShortTextCol:VARCHAR(255)"));
@@ -192,31 +198,148 @@ TEST_F(DatabaseFileTest, EarlierBackupIsNeverOverwritten) {
   earlier.write("the original of an earlier conversion");
   earlier.close();
   const QByteArray jet = FileBytes(path);
-  ASSERT_TRUE(PrepareDatabaseFile(path));
+  ASSERT_TRUE(PrepareDatabaseFile(path).Converted);
   EXPECT_EQ(FileBytes(JetBackupFileName(path)), QByteArray("the original of an earlier conversion"));
   EXPECT_EQ(FileBytes(JetBackupFileName(path) + QStringLiteral(".1")), jet);
 }
 
-TEST_F(DatabaseFileTest, ConversionThatCannotWriteLeavesTheOriginal) {
+TEST_F(DatabaseFileTest, EarlierConvertingFileIsKeptAsideAndPermissionsCarryOver) {
   const String path = CopyFile(DateTestDatabasePath(), Path("BD.mdb"));
-  const QByteArray before = FileBytes(path);
-  ASSERT_TRUE(QDir().mkpath(path + QStringLiteral(".converting")));  // something in the way
-  EXPECT_THROW(PrepareDatabaseFile(path), EDatabaseFileError);
-  EXPECT_EQ(FileBytes(path), before);
-  EXPECT_FALSE(QFile::exists(JetBackupFileName(path)));
+  ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+  const String earlier = path + QStringLiteral(".converting");
+  QFile file(earlier);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("left by an earlier run, or the user's own");
+  file.close();
+  ASSERT_TRUE(PrepareDatabaseFile(path).Converted);
+  EXPECT_EQ(DetectDatabaseFileFormat(path), dffSQLite);
+  EXPECT_EQ(FileBytes(earlier + QStringLiteral(".1")), QByteArray("left by an earlier run, or the user's own"));
+  EXPECT_FALSE(QFile::exists(earlier));
+  struct stat info {};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u) << "the converted file keeps the original's permissions";
 }
 
-TEST_F(DatabaseFileTest, ConversionInReadOnlyFolderFailsWithoutHarm) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
-  const String sub = Path("locked");
-  ASSERT_TRUE(QDir().mkpath(sub));
-  const String path = CopyFile(DateTestDatabasePath(), sub + QStringLiteral("/BD.mdb"));
-  const QByteArray before = FileBytes(path);
-  QFile::setPermissions(sub, QFile::ReadOwner | QFile::ExeOwner);
-  EXPECT_THROW(PrepareDatabaseFile(path), EDatabaseFileError);
-  QFile::setPermissions(sub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  EXPECT_EQ(FileBytes(path), before);
-  EXPECT_EQ(QDir(sub).entryList(QDir::Files), QStringList{QStringLiteral("BD.mdb")});
+// One database file case: how BD.mdb is made, the permissions it and its folder get afterwards,
+// and what opening it (and, when it opens, writing to it) must say.
+struct TFileCase {
+  const char* Name;
+  std::function<void(const String& path)> Make;
+  int FileMode;    // -1: as made
+  int FolderMode;  // -1: as made
+  bool Opens;
+  const char* Reason;  // a piece of the refusal, or of the failed write when it opens
+};
+
+// What the unprivileged child saw for one case: "refused", "opened" or "written", and the message.
+String TryDatabase(const String& path) {
+  TADOConnection connection(nullptr);
+  connection.SetConnectionString(ConnectionStringFor(path));
+  try {
+    connection.Open();
+  } catch (const Exception& e) {
+    return QStringLiteral("refused\t") + e.GetMessage();
+  }
+  sqlite3_stmt* count = nullptr;
+  String rows = QStringLiteral("?");
+  if (sqlite3_prepare_v2(connection.Handle(), "SELECT count(*) FROM t", -1, &count, nullptr) == SQLITE_OK &&
+      sqlite3_step(count) == SQLITE_ROW)
+    rows = String::number(sqlite3_column_int(count, 0));
+  sqlite3_finalize(count);
+  // Both ways the program writes: a statement, and a table's posted edit.
+  String refusals;
+  try {
+    connection.Execute(QStringLiteral("INSERT INTO t VALUES ('more')"));
+  } catch (const Exception& e) {
+    refusals += e.GetMessage();
+  }
+  try {
+    TADOTable table(nullptr);
+    table.SetConnection(&connection);
+    table.SetTableName(QStringLiteral("t"));
+    table.Open();
+    table.Edit();
+    table.FieldByName(QStringLiteral("a"))->SetAsString(QStringLiteral("changed"));
+    table.Post();
+  } catch (const Exception& e) {
+    refusals += QStringLiteral(" | ") + e.GetMessage();
+  }
+  if (refusals.isEmpty()) return QStringLiteral("written\t");
+  return QStringLiteral("opened %1 rows\t").arg(rows) + refusals;
+}
+
+TEST_F(DatabaseFileTest, FilesTheUserMayNotChangeAreRefusedOrReadOnlyAndStayAsTheyWere) {
+  const auto sqliteFile = [](const String& path) {
+    MakeSQLiteFile(path, QStringLiteral("CREATE TABLE t(a TEXT); INSERT INTO t VALUES ('x');"));
+  };
+  const auto walFile = [](const String& path) {
+    MakeSQLiteFile(path,
+                   QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE t(a TEXT); INSERT INTO t VALUES ('x');"));
+  };
+  const auto jetFile = [](const String& path) { CopyFile(DateTestDatabasePath(), path); };
+  const TFileCase cases[] = {
+      {"unreadable-sqlite", sqliteFile, 0000, -1, false, "нет доступа"},
+      {"unreadable-jet", jetFile, 0000, -1, false, "нет доступа"},
+      {"closed-folder", sqliteFile, -1, 0000, false, "нет доступа"},
+      {"read-only-jet", jetFile, 0444, -1, false,
+       "не преобразован в SQLite, потому что файл доступен только для чтения"},
+      {"jet-in-read-only-folder", jetFile, -1, 0555, false, "не преобразован в SQLite, потому что папка"},
+      {"read-only-sqlite", sqliteFile, 0444, -1, true, "открыт только для чтения (файл доступен только для чтения)"},
+      {"sqlite-in-read-only-folder", sqliteFile, -1, 0555, true, "открыт только для чтения (папка"},
+      {"wal-in-read-only-folder", walFile, -1, 0555, true, "открыт только для чтения (папка"},
+      {"read-only-wal", walFile, 0444, -1, true, "открыт только для чтения (файл доступен только для чтения)"},
+      {"fifo", [](const String& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0); }, -1, -1,
+       false, "именованный канал"},
+      {"device", [](const String& path) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), path)); }, -1, -1, false,
+       "устройство"},
+      {"folder", [](const String& path) { ASSERT_TRUE(QDir().mkpath(path)); }, -1, -1, false, "папка"},
+  };
+  struct TSetUp {
+    String Folder, Path, Before;
+    QStringList Listing;
+  };
+  std::vector<TSetUp> setUps;
+  for (const TFileCase& c : cases) {
+    TSetUp s;
+    s.Folder = Path(c.Name);
+    s.Path = s.Folder + QStringLiteral("/BD.mdb");
+    ASSERT_TRUE(QDir().mkpath(s.Folder));
+    c.Make(s.Path);
+    GiveToUnprivilegedUser(s.Folder);
+    if (c.FileMode >= 0) ASSERT_EQ(::chmod(QFile::encodeName(s.Path).constData(), mode_t(c.FileMode)), 0);
+    s.Before = FileFingerprint(s.Path);
+    s.Listing = QDir(s.Folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    if (c.FolderMode >= 0) ASSERT_EQ(::chmod(QFile::encodeName(s.Folder).constData(), mode_t(c.FolderMode)), 0);
+    setUps.push_back(s);
+  }
+  GiveToUnprivilegedUser(FDir.path());  // only the top folder: the cases hold their own modes
+  ASSERT_EQ(::chmod(QFile::encodeName(FDir.path()).constData(), 0755), 0);
+
+  const String outcome = RunUnprivileged([&] {
+    QStringList results;
+    for (const TSetUp& s : setUps) results << TryDatabase(s.Path);
+    return results.join(QLatin1Char('\n'));
+  });
+  const QStringList results = outcome.split(QLatin1Char('\n'));
+  ASSERT_EQ(results.size(), qsizetype(std::size(cases))) << outcome.toStdString();
+
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const TFileCase& c = cases[i];
+    const TSetUp& s = setUps[i];
+    const String result = results[qsizetype(i)];
+    ::chmod(QFile::encodeName(s.Folder).constData(), 0755);
+    EXPECT_TRUE(result.startsWith(c.Opens ? QStringLiteral("opened 1 rows\t") : QStringLiteral("refused\t")))
+        << c.Name << ": " << result.toStdString();
+    EXPECT_TRUE(result.contains(s.Path)) << c.Name << ": the message names the file: " << result.toStdString();
+    EXPECT_TRUE(result.contains(QString::fromUtf8(c.Reason))) << c.Name << ": " << result.toStdString();
+    if (c.Opens)
+      EXPECT_EQ(result.count(QString::fromUtf8(c.Reason)), 2)
+          << c.Name << ": a statement and a posted edit both name it: " << result.toStdString();
+    EXPECT_EQ(FileFingerprint(s.Path), s.Before) << c.Name << ": the file was changed";
+    EXPECT_EQ(QDir(s.Folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              s.Listing)
+        << c.Name << ": files appeared or vanished beside it";
+  }
 }
 
 TEST_F(DatabaseFileTest, NewDatabaseFileHoldsItsSchemaAndNeverReplacesAFile) {

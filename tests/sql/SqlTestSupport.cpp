@@ -5,9 +5,16 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <cerrno>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 void MakeSQLiteFile(const String& path, const String& sql) {
   sqlite3* db = nullptr;
@@ -62,4 +69,68 @@ QByteArray FileBytes(const String& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
   return file.readAll();
+}
+
+String RunUnprivileged(const std::function<String()>& work) {
+  if (::geteuid() != 0) return work();
+  int channel[2];
+  if (::pipe(channel) != 0) return QStringLiteral("pipe failed");
+  const pid_t child = ::fork();
+  if (child < 0) return QStringLiteral("fork failed");
+  if (child == 0) {
+    ::close(channel[0]);
+    int status = 0;
+    QByteArray result;
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) != 0 ||
+        ::setresuid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) != 0 || ::geteuid() == 0) {
+      result = "cannot drop privileges";
+      status = 3;
+    } else {
+      result = work().toUtf8();
+    }
+    for (qsizetype done = 0; done < result.size();) {
+      const ssize_t n = ::write(channel[1], result.constData() + done, size_t(result.size() - done));
+      if (n <= 0) break;
+      done += n;
+    }
+    ::_exit(status);
+  }
+  ::close(channel[1]);
+  QByteArray result;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = ::read(channel[0], chunk, sizeof chunk);
+    if (n > 0) {
+      result.append(chunk, n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    break;
+  }
+  ::close(channel[0]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status)) return QStringLiteral("the unprivileged child died: ") + String::fromUtf8(result);
+  return String::fromUtf8(result);
+}
+
+void GiveToUnprivilegedUser(const String& path) {
+  if (::geteuid() != 0) return;
+  ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), kUnprivilegedId, kUnprivilegedId), 0) << path.toStdString();
+  if (!QFileInfo(path).isDir() || QFileInfo(path).isSymLink()) return;
+  for (const QString& name :
+       QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+    GiveToUnprivilegedUser(QDir(path).filePath(name));
+}
+
+String FileFingerprint(const String& path) {
+  struct stat info {};
+  if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return QStringLiteral("missing");
+  const String mode = String::number(info.st_mode, 8);
+  if (!S_ISREG(info.st_mode)) return mode;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return mode + QStringLiteral(" unreadable");
+  return mode + QLatin1Char(' ') +
+         String::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QTemporaryDir>
+#include <functional>
 
 #include "system/String.h"
 
@@ -27,3 +28,18 @@ String CopyFile(const String& from, const String& to);
 
 /// The bytes of a file (empty when it cannot be read).
 QByteArray FileBytes(const String& path);
+
+/// The user the permission tests run as when the tests themselves run as root ("nobody").
+inline constexpr unsigned kUnprivilegedId = 65534;
+
+/// Runs `work` as a user without privileges and returns its result: when the tests run as root
+/// (as in CI), in a child process that drops to kUnprivilegedId as setpriv would, so that file
+/// permissions hold as they do for the program's users; otherwise directly. A child that cannot
+/// drop its privileges or dies returns a text saying so.
+String RunUnprivileged(const std::function<String()>& work);
+
+/// Hands `path` and everything under it to kUnprivilegedId when running as root.
+void GiveToUnprivilegedUser(const String& path);
+
+/// The file's type, permission bits and SHA-256 (a special file is never opened).
+String FileFingerprint(const String& path);

@@ -25,6 +25,9 @@ double SimNowMs() {
 namespace {
 
 constexpr double kPhysicsStepMs = 50;
+// Bytes kept for a reader that has stopped reading; beyond them a reply is lost, as on a line
+// nobody listens to.
+constexpr size_t kMaxPendingOutput = 64 * 1024;
 
 void SleepUntilMs(double deadlineMs) {
   timespec ts{};
@@ -149,7 +152,7 @@ void TSimServer::Run() {
   double lastStep = SimNowMs();
   while (!FStopping) {
     std::vector<pollfd> fds;
-    fds.push_back({FMaster, POLLIN, 0});
+    fds.push_back({FMaster, static_cast<short>(FOutput.empty() ? POLLIN : POLLIN | POLLOUT), 0});
     fds.push_back({FWakePipe[0], POLLIN, 0});
     if (FListener >= 0)
       fds.push_back({FListener, POLLIN, 0});
@@ -160,6 +163,7 @@ void TSimServer::Run() {
     if (r < 0 && errno != EINTR)
       break;
     if (r > 0) {
+      if (fds[0].revents & POLLOUT) FlushOutput();
       if (fds[0].revents & POLLIN)
         ServeInput();
       if (fds[1].revents & POLLIN) {
@@ -229,18 +233,29 @@ bool TSimServer::WaitUntil(double deadlineMs, bool abortOnInput) {
 }
 
 void TSimServer::WriteByte(uint8_t byte) {
-  for (;;) {
-    ssize_t n = ::write(FMaster, &byte, 1);
-    if (n == 1 || (n < 0 && errno != EAGAIN && errno != EINTR))
-      return;
-    pollfd p{FMaster, POLLOUT, 0};
-    ::poll(&p, 1, 10);
-    if (FStopping)
-      return;
+  if (FOutput.empty()) {
+    ssize_t n;
+    do n = ::write(FMaster, &byte, 1);
+    while (n < 0 && errno == EINTR);
+    if (n == 1 || (n < 0 && errno != EAGAIN)) return;
+  }
+  // The line is full: keep the byte for the loop to send when the reader takes bytes again.
+  FOutput.push_back(static_cast<char>(byte));
+}
+
+void TSimServer::FlushOutput() {
+  while (!FOutput.empty()) {
+    ssize_t n = ::write(FMaster, FOutput.data(), FOutput.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) FOutput.clear();  // the line is gone: nobody will read these bytes
+    if (n <= 0) return;
+    FOutput.erase(0, static_cast<size_t>(n));
   }
 }
 
 void TSimServer::SendReply(const TSimReply& reply, double startMs) {
+  // A reader that has stopped reading for long loses whole replies, as on a line nobody listens to.
+  if (!FOutput.empty() && FOutput.size() + reply.Bytes.size() > kMaxPendingOutput) return;
   if (reply.GapMs > 0) {
     // Slow bytes: a station whose bytes straggle drops its answer when a new request begins.
     for (size_t i = 0; i < reply.Bytes.size(); ++i) {

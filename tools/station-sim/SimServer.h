@@ -71,6 +71,7 @@ private:
   void SendReply(const TSimReply& reply, double startMs);
   bool WaitUntil(double deadlineMs, bool abortOnInput);
   void WriteByte(uint8_t byte);
+  void FlushOutput();
   void AcceptClient();
   void ServeClient(size_t index);
   void SaveIfDirty();
@@ -93,6 +94,9 @@ private:
   };
   std::vector<TClient> FClients;
   double FLineFreeMs = 0;  // paced: when the last received byte has finished arriving
+  // Reply bytes the pseudo-terminal could not take yet (its reader has stopped reading): they
+  // wait here, so that the loop never blocks on the line and keeps serving the control socket.
+  std::string FOutput;
   bool FDirty = false;
   std::atomic<bool> FStopping{false};
   bool FRegistered = false;

@@ -51,7 +51,11 @@ void TComponent::SetName(const String& newName) {
     FOwner->ValidateRename(this, FName, newName);
   else
     ValidateRename(nullptr, FName, newName);
+  const String oldName = FName;
   ChangeName(newName);
+  if (FOwner == nullptr) return;
+  if (!oldName.isEmpty()) FOwner->FNameIndex.remove(oldName.toCaseFolded());
+  if (!FName.isEmpty()) FOwner->FNameIndex.insert(FName.toCaseFolded(), this);
 }
 
 void TComponent::ValidateRename(TComponent* aComponent, const String& curName, const String& newName) {
@@ -96,9 +100,7 @@ void TComponent::SetDesigning(bool value) {
 
 TComponent* TComponent::FindComponent(const String& aName) const {
   if (aName.isEmpty()) return nullptr;
-  for (TComponent* c : FComponents)
-    if (c->FName.compare(aName, Qt::CaseInsensitive) == 0) return c;
-  return nullptr;
+  return FNameIndex.value(aName.toCaseFolded(), nullptr);
 }
 
 void TComponent::InsertComponent(TComponent* aComponent) {
@@ -119,11 +121,18 @@ void TComponent::RemoveComponent(TComponent* aComponent) {
 void TComponent::Insert(TComponent* aComponent) {
   FComponents.push_back(aComponent);
   aComponent->FOwner = this;
+  // Names are unique among the owned components (ValidateRename).
+  if (!aComponent->FName.isEmpty()) FNameIndex.insert(aComponent->FName.toCaseFolded(), aComponent);
 }
 
 void TComponent::Remove(TComponent* aComponent) {
-  auto it = std::find(FComponents.begin(), FComponents.end(), aComponent);
-  if (it != FComponents.end()) FComponents.erase(it);
+  // Searched from the back: components are freed last first.
+  auto it = std::find(FComponents.rbegin(), FComponents.rend(), aComponent);
+  if (it != FComponents.rend()) FComponents.erase(std::next(it).base());
+  if (!aComponent->FName.isEmpty()) {
+    const auto indexed = FNameIndex.constFind(aComponent->FName.toCaseFolded());
+    if (indexed != FNameIndex.constEnd() && *indexed == aComponent) FNameIndex.erase(indexed);
+  }
   aComponent->FOwner = nullptr;
 }
 
@@ -166,7 +175,10 @@ void TComponent::RemoveNotification(TComponent* aComponent) {
 }
 
 void TComponent::Notification(TComponent* aComponent, TOperation operation) {
-  if (operation == opRemove && aComponent != nullptr) RemoveFreeNotification(aComponent);
+  // Only removals go on to the owned components (an insertion concerns the owner alone); telling
+  // every sibling of every inserted component would make loading a form grow with its square.
+  if (operation != opRemove) return;
+  if (aComponent != nullptr) RemoveFreeNotification(aComponent);
   // Iterate by index: a notified component may free others.
   for (int i = int(FComponents.size()) - 1; i >= 0; --i) {
     if (i >= int(FComponents.size())) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <QHash>
 #include <vector>
 
 #include "classes/Persistent.h"
@@ -140,6 +141,9 @@ private:
   int FDesignInfo = 0;
   TComponentState FState;
   std::vector<TComponent*> FComponents;
+  // Owned components by case-folded name, so that naming and finding one does not scan the
+  // list (a form of many components loads in time in proportion to its size).
+  QHash<String, TComponent*> FNameIndex;
   std::vector<TComponent*> FFreeNotifies;
 };
 

@@ -5,6 +5,7 @@
 // deletes the components it created, so no half-built tree survives.
 #include <QMetaMethod>
 #include <algorithm>
+#include <unordered_set>
 #include <cstring>
 
 #include "classes/ClassRegistry.h"
@@ -65,6 +66,7 @@ struct TReader::Impl {
   // Components this reader created (deleted again when reading fails) and read (Loaded).
   std::vector<TComponent*> Created;
   std::vector<TComponent*> Loaded;
+  std::unordered_set<TComponent*> LoadedSet;  // the members of Loaded, to test them without a scan
   std::vector<TFixup> Fixups;
   int Depth = 0;
   TComponent* Current = nullptr;  // component whose properties are being read
@@ -77,7 +79,7 @@ struct ReaderAccess {
   static void Forget(TReader* r, TComponent* c) {
     auto drop = [c](std::vector<TComponent*>& v) { v.erase(std::remove(v.begin(), v.end(), c), v.end()); };
     drop(r->FImpl->Created);
-    drop(r->FImpl->Loaded);
+    if (r->FImpl->LoadedSet.erase(c) != 0) drop(r->FImpl->Loaded);
     auto& f = r->FImpl->Fixups;
     f.erase(std::remove_if(f.begin(), f.end(), [c](const TFixup& x) { return x.Owner == c || x.Root == c; }), f.end());
     if (r->FImpl->Current == c) r->FImpl->Current = nullptr;
@@ -705,7 +707,7 @@ TComponent* TReader::ReadComponent(TComponent* component) {
   NameComponent(c, name, at);
   c->IncludeState(csLoading);
   c->IncludeState(csReading);
-  if (std::find(FImpl->Loaded.begin(), FImpl->Loaded.end(), c) == FImpl->Loaded.end()) FImpl->Loaded.push_back(c);
+  if (FImpl->LoadedSet.insert(c).second) FImpl->Loaded.push_back(c);
   if (FParent != nullptr && FParent != c) c->SetParentComponent(FParent);
   TComponent* savedCurrent = FImpl->Current;
   FImpl->Current = c;
@@ -804,7 +806,7 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
     NameComponent(result, name, recordAt);
     result->IncludeState(csLoading);
     result->IncludeState(csReading);
-    FImpl->Loaded.insert(FImpl->Loaded.begin(), result);
+    if (FImpl->LoadedSet.insert(result).second) FImpl->Loaded.insert(FImpl->Loaded.begin(), result);
     FOwner = result;
     FParent = nullptr;
     FImpl->Current = result;
@@ -816,10 +818,11 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
     std::vector<TComponent*> loaded = FImpl->Loaded;
     for (TComponent* c : loaded) {
       // A Loaded handler may free other components; skip the ones gone meanwhile.
-      if (std::find(FImpl->Loaded.begin(), FImpl->Loaded.end(), c) == FImpl->Loaded.end()) continue;
+      if (FImpl->LoadedSet.count(c) == 0) continue;
       c->CallLoaded();
     }
     FImpl->Loaded.clear();
+    FImpl->LoadedSet.clear();
     FImpl->Created.clear();
     return result;
   } catch (...) {
@@ -835,6 +838,7 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
       c->ExcludeState(csReading);
     }
     FImpl->Loaded.clear();
+    FImpl->LoadedSet.clear();
     FImpl->Fixups.clear();
     (void)at;
     throw;

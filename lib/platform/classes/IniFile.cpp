@@ -14,6 +14,9 @@
 TCustomIniFile::~TCustomIniFile() = default;
 
 namespace {
+// Sections with up to this many lines are searched for a key rather than indexed.
+const size_t kSearchedEntries = 16;
+
 bool ParseInt(const String& text, int& value) {
   String t = text.trimmed();
   bool ok = false;
@@ -96,12 +99,14 @@ TMemIniFile::~TMemIniFile() = default;
 
 void TMemIniFile::Clear() {
   FSections.clear();
+  FSectionIndex.clear();
   FPreamble.clear();
   FModified = true;
 }
 
 void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
   FSections.clear();
+  FSectionIndex.clear();
   FPreamble.clear();
   String text;
   if (bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE) {
@@ -130,42 +135,48 @@ void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
     else
       FLineBreak = "\n";
   }
+  const qsizetype brackets = text.count(QLatin1Char('['));  // at most one section per '['
+  FSections.reserve(size_t(brackets));
+  FSectionIndex.reserve(brackets);
   TSection* current = nullptr;
-  int start = 0;
-  const int n = int(text.size());
+  qsizetype start = 0;
+  const qsizetype n = text.size();
+  const QStringView all(text);
   while (start < n) {
-    int end = start;
-    while (end < n && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n')) ++end;
-    const String raw = text.mid(start, end - start);
-    if (end < n && text[end] == QLatin1Char('\r')) ++end;
-    if (end < n && text[end] == QLatin1Char('\n')) ++end;
+    qsizetype end = start;
+    while (end < n && all[end] != QLatin1Char('\r') && all[end] != QLatin1Char('\n')) ++end;
+    // Lines are looked at in place; only what is kept is copied.
+    const QStringView raw = all.mid(start, end - start);
+    if (end < n && all[end] == QLatin1Char('\r')) ++end;
+    if (end < n && all[end] == QLatin1Char('\n')) ++end;
     start = end;
 
-    const String line = raw.trimmed();
+    const QStringView line = raw.trimmed();
     if (line.startsWith(QLatin1Char('[')) && line.contains(QLatin1Char(']'))) {
-      String name = line.mid(1, line.indexOf(QLatin1Char(']')) - 1).trimmed();
+      const String name = line.mid(1, line.indexOf(QLatin1Char(']')) - 1).trimmed().toString();
       current = FindSection(name);
-      if (current == nullptr) {
-        FSections.push_back(TSection{name, {}});
-        current = &FSections.back();
-      }
+      if (current == nullptr) current = &AddSection(name);
+      continue;
+    }
+    if (current == nullptr) {
+      FPreamble.push_back(raw.toString());
       continue;
     }
     TEntry e;
-    e.Raw = raw;
-    int eq = raw.indexOf(QLatin1Char('='));
+    const qsizetype eq = raw.indexOf(QLatin1Char('='));
     if (!line.isEmpty() && !line.startsWith(QLatin1Char(';')) && eq > 0) {
-      e.Key = raw.left(eq).trimmed();
-      e.Value = raw.mid(eq + 1).trimmed();
+      // A key line is written back as Key=Value: its raw text is not kept.
+      e.Key = raw.left(eq).trimmed().toString();
+      QStringView value = raw.mid(eq + 1).trimmed();
       // A value in matching quotes loses them, as the system's INI reader does.
-      if (e.Value.size() >= 2 && ((e.Value.startsWith(QLatin1Char('"')) && e.Value.endsWith(QLatin1Char('"'))) ||
-                                  (e.Value.startsWith(QLatin1Char('\'')) && e.Value.endsWith(QLatin1Char('\'')))))
-        e.Value = e.Value.mid(1, e.Value.size() - 2);
+      if (value.size() >= 2 && ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'))) ||
+                                (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))))
+        value = value.mid(1, value.size() - 2);
+      e.Value = value.toString();
+    } else {
+      e.Raw = raw.toString();
     }
-    if (current == nullptr)
-      FPreamble.push_back(raw);
-    else
-      current->Entries.push_back(e);
+    current->Entries.push_back(std::move(e));
   }
   FModified = false;
 }
@@ -205,16 +216,40 @@ void TMemIniFile::UpdateFile() {
 }
 
 TMemIniFile::TSection* TMemIniFile::FindSection(const String& name) {
-  for (TSection& s : FSections)
-    if (s.Name.compare(name, Qt::CaseInsensitive) == 0) return &s;
-  return nullptr;
+  const auto it = FSectionIndex.constFind(name.toCaseFolded());
+  return it == FSectionIndex.constEnd() ? nullptr : &FSections[*it];
 }
 
 TMemIniFile::TEntry* TMemIniFile::FindEntry(TSection* s, const String& key) {
   if (s == nullptr) return nullptr;
-  for (TEntry& e : s->Entries)
-    if (!e.Key.isEmpty() && e.Key.compare(key, Qt::CaseInsensitive) == 0) return &e;
-  return nullptr;
+  if (!s->KeysIndexed && s->Entries.size() <= kSearchedEntries) {
+    for (TEntry& e : s->Entries)
+      if (!e.Key.isEmpty() && e.Key.compare(key, Qt::CaseInsensitive) == 0) return &e;
+    return nullptr;
+  }
+  if (!s->KeysIndexed) IndexKeys(*s);
+  const auto it = s->KeyIndex.constFind(key.toCaseFolded());
+  return it == s->KeyIndex.constEnd() ? nullptr : &s->Entries[*it];
+}
+
+TMemIniFile::TSection& TMemIniFile::AddSection(const String& name) {
+  FSectionIndex.insert(name.toCaseFolded(), FSections.size());
+  FSections.push_back(TSection{name, {}, {}, false});
+  return FSections.back();
+}
+
+// A section or key named twice is found by its first occurrence, so the indexes are built from
+// the back.
+void TMemIniFile::IndexSections() {
+  FSectionIndex.clear();
+  for (size_t i = FSections.size(); i-- > 0;) FSectionIndex.insert(FSections[i].Name.toCaseFolded(), i);
+}
+
+void TMemIniFile::IndexKeys(TSection& s) {
+  s.KeysIndexed = true;
+  s.KeyIndex.clear();
+  for (size_t i = s.Entries.size(); i-- > 0;)
+    if (!s.Entries[i].Key.isEmpty()) s.KeyIndex.insert(s.Entries[i].Key.toCaseFolded(), i);
 }
 
 String TMemIniFile::ReadString(const String& section, const String& ident, const String& defaultValue) {
@@ -224,10 +259,7 @@ String TMemIniFile::ReadString(const String& section, const String& ident, const
 
 void TMemIniFile::WriteString(const String& section, const String& ident, const String& value) {
   TMemIniFile::TSection* s = FindSection(section);
-  if (s == nullptr) {
-    FSections.push_back(TMemIniFile::TSection{section, {}});
-    s = &FSections.back();
-  }
+  if (s == nullptr) s = &AddSection(section);
   TEntry* e = FindEntry(s, ident);
   if (e != nullptr) {
     e->Value = value;
@@ -235,7 +267,13 @@ void TMemIniFile::WriteString(const String& section, const String& ident, const 
     // New keys go after the section's last key, before trailing blank lines.
     auto pos = s->Entries.end();
     while (pos != s->Entries.begin() && (pos - 1)->Key.isEmpty() && (pos - 1)->Raw.trimmed().isEmpty()) --pos;
+    const size_t at = size_t(pos - s->Entries.begin());
     s->Entries.insert(pos, TEntry{ident, value, String()});
+    if (s->KeysIndexed) {
+      for (auto& index : s->KeyIndex)
+        if (index >= at) ++index;
+      s->KeyIndex.insert(ident.toCaseFolded(), at);
+    }
   }
   FModified = true;
 }
@@ -274,6 +312,7 @@ void TMemIniFile::EraseSection(const String& section) {
       ++it;
     }
   }
+  IndexSections();
 }
 
 void TMemIniFile::DeleteKey(const String& section, const String& ident) {
@@ -282,6 +321,7 @@ void TMemIniFile::DeleteKey(const String& section, const String& ident) {
   for (auto it = s->Entries.begin(); it != s->Entries.end(); ++it)
     if (!it->Key.isEmpty() && it->Key.compare(ident, Qt::CaseInsensitive) == 0) {
       s->Entries.erase(it);
+      if (s->KeysIndexed) IndexKeys(*s);
       FModified = true;
       return;
     }

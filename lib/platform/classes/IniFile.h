@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <vector>
 
 #include "system/Object.h"
@@ -88,11 +89,21 @@ private:
   struct TSection {
     String Name;
     std::vector<TEntry> Entries;
+    // Case-folded key -> its first entry; made on the first look-up in a section with many
+    // entries (a few are faster searched than hashed) and kept up to date from then on.
+    QHash<String, size_t> KeyIndex;
+    bool KeysIndexed = false;
   };
   TSection* FindSection(const String& name);
   TEntry* FindEntry(TSection* s, const String& key);
+  TSection& AddSection(const String& name);
+  void IndexSections();
+  static void IndexKeys(TSection& s);
 
   std::vector<TSection> FSections;
+  // Names are looked up through these indexes, so that loading and reading a file with many
+  // sections or keys takes time in proportion to its size.
+  QHash<String, size_t> FSectionIndex;  // case-folded name -> its first section
   std::vector<String> FPreamble;  // lines before the first section
   enum TEncoding { encUtf8, encUtf8Bom, encUtf16LE, enc1251 } FEncoding = encUtf8;
   QByteArray FLineBreak = "\r\n";

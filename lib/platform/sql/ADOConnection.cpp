@@ -131,10 +131,12 @@ void TADOConnection::DoConnect() {
   if (BeforeConnect) BeforeConnect(this);
   const String fileName = GetDataSource();
   if (fileName.isEmpty()) DatabaseError(QStringLiteral("Missing Data Source in the connection string"), this);
-  FJetConverted = PrepareDatabaseFile(fileName);
-  const int flags = FMode == cmRead ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  const TPreparedDatabaseFile prepared = PrepareDatabaseFile(fileName);
+  FJetConverted = prepared.Converted;
+  // A file that can only be read is opened read-only on purpose; writes then fail naming it.
+  FReadOnlyReason = prepared.ReadOnlyReason;
   sqlite3* handle = nullptr;
-  if (sqlite3_open_v2(QFile::encodeName(fileName).constData(), &handle, flags, nullptr) != SQLITE_OK) {
+  if (OpenPreparedDatabase(fileName, prepared, FMode == cmRead, &handle) != SQLITE_OK) {
     const String reason = String::fromUtf8(sqlite3_errmsg(handle));
     sqlite3_close(handle);
     DatabaseError(QStringLiteral("Cannot open database \"%1\": %2").arg(fileName, reason), this);

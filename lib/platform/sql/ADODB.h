@@ -100,6 +100,8 @@ public:
   void SetKeepConnection(bool value) { FKeepConnection = value; }
   /// True when the last Open converted a Jet file into SQLite (the original is kept beside it).
   bool GetJetConverted() const { return FJetConverted; }
+  /// Why the open database can only be read (its file or folder is read-only); empty otherwise.
+  String GetReadOnlyReason() const { return FReadOnlyReason; }
 
   // ---- transactions (nested ones are savepoints) ----
   /// Starts a transaction and returns its nesting level (1 for the outermost).
@@ -149,6 +151,7 @@ private:
   bool FKeepConnection = true;
   bool FStreamedConnected = false;
   bool FJetConverted = false;
+  String FReadOnlyReason;
   int FTransactionLevel = 0;
   int FSavepointSerial = 0;
   sqlite3* FHandle = nullptr;
@@ -331,10 +334,11 @@ public:
 
 protected:
   String SelectCommandText() const override;
-  String UpdateTableName() const override { return FTableName; }
+  String UpdateTableName() const override;
 
 private:
   String FTableName;
+  mutable bool FIsView = false;  // found when the select text is made (the table is opened)
 };
 
 // ==== TADOQuery ====

@@ -20,6 +20,7 @@ using namespace DBConsts;
 #include "db/Fields.h"
 #include "sql/ADODB.h"
 #include "sql/ADODataSetRows.h"
+#include "sql/SqlConsts.h"
 
 namespace {
 
@@ -342,10 +343,20 @@ void TCustomADODataSet::LoadRows() {
     for (const auto& row : FRows) oldIds.insert(row->RowId.ToInt64(), row->Id);
   std::vector<std::unique_ptr<Row>> rows;
   const int columnCount = int(FColumns.size());
-  for (; hasRow; hasRow = statement.Step()) {
+  for (int rowNumber = 1; hasRow; hasRow = statement.Step(), ++rowNumber) {
     auto row = std::make_unique<Row>();
     row->Values.resize(columnCount);
-    for (int i = 0; i < columnCount; ++i) row->Values[i] = statement.Column(i, FColumns[i].DataType);
+    for (int i = 0; i < columnCount; ++i) {
+      // A value its field cannot hold would be cut to another value: name it instead.
+      const String range = statement.ColumnMisfit(i, FColumns[i].DataType);
+      if (!range.isEmpty()) {
+        const String source = UpdateTableName().isEmpty() ? SelectCommandText() : UpdateTableName();
+        DatabaseError(QString::fromUtf8(SqlConsts::SValueDoesNotFit)
+                          .arg(statement.ColumnText(i), FColumns[i].Name, String::number(rowNumber), source, range),
+                      this);
+      }
+      row->Values[i] = statement.Column(i, FColumns[i].DataType);
+    }
     if (FHasRowId) {
       row->RowId = statement.Column(columnCount, ftLargeint);
       row->Id = oldIds.value(row->RowId.ToInt64(), 0);

@@ -9,12 +9,34 @@
 
 // ==== TADOTable ====
 
+namespace {
+
+// True when `name` is a view of the database: it has no row ids and cannot be written to.
+bool IsView(sqlite3* db, const String& name) {
+  if (db == nullptr) return false;
+  sqlite3_stmt* probe = nullptr;
+  const QByteArray bytes = name.toUtf8();
+  bool view = false;
+  if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'view' AND name = ?1", -1, &probe, nullptr) ==
+          SQLITE_OK &&
+      sqlite3_bind_text(probe, 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT) == SQLITE_OK)
+    view = sqlite3_step(probe) == SQLITE_ROW;
+  sqlite3_finalize(probe);
+  return view;
+}
+
+}  // namespace
+
+// A view is read as a table but never written to.
+String TADOTable::UpdateTableName() const { return FIsView ? String() : FTableName; }
+
 TADOTable::TADOTable(TComponent* aOwner) : TCustomADODataSet(aOwner) {}
 
 void TADOTable::SetTableName(const String& value) {
   if (value == FTableName) return;
   CheckInactive();
   FTableName = value;
+  FIsView = false;
   GetFieldDefs()->SetUpdated(false);
 }
 
@@ -28,7 +50,9 @@ String TADOTable::SelectCommandText() const {
     const QByteArray sql = QStringLiteral("SELECT _rowid_ FROM %1 LIMIT 0").arg(table).toUtf8();
     const bool hasRowId = sqlite3_prepare_v2(db, sql.constData(), -1, &probe, nullptr) == SQLITE_OK;
     sqlite3_finalize(probe);
-    if (!hasRowId) return QStringLiteral("SELECT * FROM %1").arg(table);
+    // A view answers the probe, with null row ids.
+    FIsView = IsView(db, FTableName.trimmed());
+    if (!hasRowId || FIsView) return QStringLiteral("SELECT * FROM %1").arg(table);
   }
   return QStringLiteral("SELECT *, _rowid_ AS \"_rowid_\" FROM %1").arg(table);
 }

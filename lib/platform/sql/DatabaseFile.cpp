@@ -1,16 +1,20 @@
 // Recognition, checking and Jet conversion of the database file (see DatabaseFile.h).
 
 #include "sql/DatabaseFile.h"
+#include "sql/SqlConsts.h"
 
 #include <mdbtools.h>
 #include <sqlite3.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -26,10 +30,73 @@ const int kJetVersionOffset = 0x14;
 QByteArray NativeName(const String& fileName) { return QFile::encodeName(fileName); }
 
 [[noreturn]] void Fail(const String& fileName, const String& reason) {
-  throw EDatabaseFileError(QString::fromUtf8("Файл базы данных \"%1\" не может быть открыт: %2").arg(fileName, reason));
+  throw EDatabaseFileError(QString::fromUtf8(SqlConsts::SDatabaseFileError).arg(fileName, reason));
 }
 
+String Text(const char* text) { return QString::fromUtf8(text); }
+
 String SystemReason(int error) { return String::fromLocal8Bit(std::strerror(error)); }
+
+// What a file that is no regular file is, for the message.
+String SpecialKind(mode_t mode) {
+  if (S_ISFIFO(mode)) return Text(SqlConsts::SKindFifo);
+  if (S_ISDIR(mode)) return Text(SqlConsts::SKindDirectory);
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return Text(SqlConsts::SKindDevice);
+  if (S_ISSOCK(mode)) return Text(SqlConsts::SKindSocket);
+  return Text(SqlConsts::SKindOther);
+}
+
+// The header of a file, read without ever blocking: a FIFO or device is not opened at all, and
+// the descriptor is opened non-blocking and checked again, so a file swapped meanwhile cannot
+// block either.
+struct THeader {
+  TDatabaseFileFormat Format = dffMissing;
+  int Error = 0;    // errno of dffUnreadable (or of a failed stat)
+  mode_t Mode = 0;  // the file's type and permissions
+  char Bytes[32] = {};
+  qint64 Size = 0;  // bytes read into Bytes
+};
+
+THeader ReadHeader(const String& fileName) {
+  THeader header;
+  const QByteArray name = NativeName(fileName);
+  struct stat info {};
+  if (::stat(name.constData(), &info) != 0) {
+    header.Error = errno;
+    header.Format = header.Error == ENOENT || header.Error == ENOTDIR ? dffMissing : dffUnreadable;
+    return header;
+  }
+  header.Mode = info.st_mode;
+  if (!S_ISREG(info.st_mode)) {
+    header.Format = dffSpecial;
+    return header;
+  }
+  const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    header.Error = errno;
+    header.Format = dffUnreadable;
+    return header;
+  }
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    header.Mode = info.st_mode;
+    header.Format = dffSpecial;
+    ::close(fd);
+    return header;
+  }
+  ssize_t got = 0;
+  do got = ::read(fd, header.Bytes, sizeof header.Bytes);
+  while (got < 0 && errno == EINTR);
+  const int error = errno;
+  ::close(fd);
+  if (got < 0) {
+    header.Error = error;
+    header.Format = dffUnreadable;
+    return header;
+  }
+  header.Size = got;
+  header.Format = dffUnknown;
+  return header;
+}
 
 // ---------------------------------------------------------------------------------------------
 // SQLite side of the conversion.
@@ -184,7 +251,8 @@ void BindValue(MdbHandle* mdb, MdbColumn* col, const std::vector<char>& text, sq
 void ConvertTable(MdbHandle* mdb, MdbCatalogEntry* entry, sqlite3* db, const String& jetFileName) {
   TMdbTableOwner owner;
   owner.Table = mdb_read_table(entry);
-  if (!owner.Table) Fail(jetFileName, QString::fromUtf8("не читается таблица \"%1\"").arg(String::fromUtf8(entry->object_name)));
+  if (!owner.Table)
+    Fail(jetFileName, Text(SqlConsts::SReasonTableUnreadable).arg(String::fromUtf8(entry->object_name)));
   MdbTableDef* table = owner.Table;
   mdb_read_columns(table);
   mdb_rewind_table(table);
@@ -227,13 +295,12 @@ void ConvertTable(MdbHandle* mdb, MdbCatalogEntry* entry, sqlite3* db, const Str
       BindValue(mdb, col, buffers[i], insert.Stmt, static_cast<int>(i) + 1);
     }
     if (sqlite3_step(insert.Stmt) != SQLITE_DONE)
-      Fail(jetFileName, QString::fromUtf8("таблица \"%1\": %2").arg(tableName, String::fromUtf8(sqlite3_errmsg(db))));
+      Fail(jetFileName, Text(SqlConsts::SReasonTableFailed).arg(tableName, String::fromUtf8(sqlite3_errmsg(db))));
     ++rows;
   }
   // libmdb skips pages it cannot read; the count kept in the table definition tells.
   if (rows != table->num_rows)
-    Fail(jetFileName, QString::fromUtf8("файл Jet обрезан или поврежден: в таблице \"%1\" прочитано строк %2 из %3")
-                          .arg(tableName).arg(rows).arg(table->num_rows));
+    Fail(jetFileName, Text(SqlConsts::SReasonTableCut).arg(tableName).arg(rows).arg(table->num_rows));
 }
 
 // The catalog is read from the system table MSysObjects; a truncated file loses rows of it
@@ -241,23 +308,22 @@ void ConvertTable(MdbHandle* mdb, MdbCatalogEntry* entry, sqlite3* db, const Str
 void CheckCatalogComplete(MdbHandle* mdb, const String& jetFileName) {
   TMdbTableOwner owner;
   owner.Table = mdb_read_table_by_name(mdb, const_cast<gchar*>("MSysObjects"), MDB_ANY);
-  if (!owner.Table) Fail(jetFileName, QString::fromUtf8("не читается каталог таблиц файла Jet (файл поврежден или обрезан)"));
+  if (!owner.Table) Fail(jetFileName, Text(SqlConsts::SReasonCatalogUnreadable));
   mdb_read_columns(owner.Table);
   mdb_rewind_table(owner.Table);
   unsigned rows = 0;
   while (mdb_fetch_row(owner.Table)) ++rows;
   if (rows != owner.Table->num_rows)
-    Fail(jetFileName, QString::fromUtf8("файл Jet обрезан или поврежден: в каталоге прочитано строк %1 из %2")
-                          .arg(rows).arg(owner.Table->num_rows));
+    Fail(jetFileName, Text(SqlConsts::SReasonCatalogCut).arg(rows).arg(owner.Table->num_rows));
 }
 
 void ConvertInto(const String& jetFileName, sqlite3* db) {
   TMdbHandleOwner jet;
   jet.Mdb = mdb_open(NativeName(jetFileName).constData(), MDB_NOFLAGS);
-  if (!jet.Mdb) Fail(jetFileName, QString::fromUtf8("файл Jet не читается (поврежден или обрезан)"));
+  if (!jet.Mdb) Fail(jetFileName, Text(SqlConsts::SReasonJetUnreadable));
   mdb_set_bind_size(jet.Mdb, kTextBindSize);
   GPtrArray* catalog = mdb_read_catalog(jet.Mdb, MDB_TABLE);
-  if (!catalog) Fail(jetFileName, QString::fromUtf8("не читается каталог таблиц файла Jet (файл поврежден или обрезан)"));
+  if (!catalog) Fail(jetFileName, Text(SqlConsts::SReasonCatalogUnreadable));
   CheckCatalogComplete(jet.Mdb, jetFileName);
   ExecOrThrow(db, "BEGIN", jetFileName);
   for (unsigned i = 0; i < jet.Mdb->num_catalog; ++i) {
@@ -267,31 +333,26 @@ void ConvertInto(const String& jetFileName, sqlite3* db) {
   ExecOrThrow(db, "COMMIT", jetFileName);
 }
 
-// Reads the first bytes of a file; -1 when it cannot be opened.
-qint64 ReadHeader(const String& fileName, char* buffer, qint64 size) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return -1;
-  return file.read(buffer, size);
-}
-
 void CheckJetShape(const String& fileName) {
-  char header[32] = {};
-  ReadHeader(fileName, header, sizeof header);
-  const int version = static_cast<unsigned char>(header[kJetVersionOffset]);
+  const THeader header = ReadHeader(fileName);
+  const int version = static_cast<unsigned char>(header.Bytes[kJetVersionOffset]);
   const qint64 pageSize = version == MDB_VER_JET3 ? 2048 : 4096;
   const qint64 size = QFileInfo(fileName).size();
   // A Jet file is a whole number of pages, at least the header page and the catalog.
   if (size < 2 * pageSize || size % pageSize != 0)
-    Fail(fileName, QString::fromUtf8("файл Jet обрезан (%1 байт - не целое число страниц по %2 байт)").arg(size).arg(pageSize));
+    Fail(fileName, Text(SqlConsts::SReasonJetPages).arg(size).arg(pageSize));
 }
 
-void CheckSqLite(const String& fileName) {
+// SQLite keeps the journal mode in the header: 2 at bytes 18 and 19 is WAL.
+bool IsWalFile(const THeader& header) { return header.Size >= 20 && header.Bytes[18] == 2 && header.Bytes[19] == 2; }
+
+void CheckSqLite(const String& fileName, const TPreparedDatabaseFile& prepared) {
   // Any failure here means the file cannot serve as the database: name it as damage.
   const auto damaged = [&fileName](const String& reason) {
-    Fail(fileName, QString::fromUtf8("файл SQLite поврежден или обрезан (%1)").arg(reason));
+    Fail(fileName, Text(SqlConsts::SReasonSQLiteDamaged).arg(reason));
   };
   TSqliteHandle handle;
-  if (sqlite3_open_v2(NativeName(fileName).constData(), &handle.Db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+  if (OpenPreparedDatabase(fileName, prepared, true, &handle.Db) != SQLITE_OK)
     damaged(String::fromUtf8(sqlite3_errmsg(handle.Db)));
   TSqliteStatement check;
   if (sqlite3_prepare_v2(handle.Db, "PRAGMA quick_check", -1, &check.Stmt, nullptr) != SQLITE_OK)
@@ -301,10 +362,17 @@ void CheckSqLite(const String& fileName) {
   if (verdict != QLatin1String("ok")) damaged(verdict);
 }
 
-String UniqueBackupName(const String& fileName) {
-  String candidate = JetBackupFileName(fileName);
-  for (int n = 1; QFileInfo::exists(candidate); ++n) candidate = JetBackupFileName(fileName) + QLatin1Char('.') + String::number(n);
+// The first "<name>.N" (N = 1, 2, ...) that does not exist.
+String FreeNumberedName(const String& name) {
+  String candidate = name + QStringLiteral(".1");
+  for (int n = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
+    candidate = name + QLatin1Char('.') + String::number(n);
   return candidate;
+}
+
+String UniqueBackupName(const String& fileName) {
+  const String backup = JetBackupFileName(fileName);
+  return QFileInfo::exists(backup) ? FreeNumberedName(backup) : backup;
 }
 
 }  // namespace
@@ -312,15 +380,36 @@ String UniqueBackupName(const String& fileName) {
 String JetBackupFileName(const String& fileName) { return fileName + QStringLiteral(".jet"); }
 
 TDatabaseFileFormat DetectDatabaseFileFormat(const String& fileName) {
-  if (!QFileInfo::exists(fileName)) return dffMissing;
-  char header[32] = {};
-  const qint64 got = ReadHeader(fileName, header, sizeof header);
-  if (got <= 0) return got == 0 ? dffEmpty : dffUnknown;
-  if (got >= 16 && std::memcmp(header, kSQLiteMagic, 16) == 0) return dffSQLite;
-  if (got >= 4 + qint64(sizeof kJetSignature) - 1 && std::memcmp(header, kJetMagic, 4) == 0 &&
-      std::memcmp(header + 4, kJetSignature, sizeof kJetSignature - 1) == 0)
+  const THeader header = ReadHeader(fileName);
+  if (header.Format != dffUnknown) return header.Format;
+  if (header.Size == 0) return dffEmpty;
+  if (header.Size >= 16 && std::memcmp(header.Bytes, kSQLiteMagic, 16) == 0) return dffSQLite;
+  if (header.Size >= 4 + qint64(sizeof kJetSignature) - 1 && std::memcmp(header.Bytes, kJetMagic, 4) == 0 &&
+      std::memcmp(header.Bytes + 4, kJetSignature, sizeof kJetSignature - 1) == 0)
     return dffJet;
   return dffUnknown;
+}
+
+String DatabaseReadOnlyReason(const String& fileName) {
+  const auto denied = [](const QByteArray& path, int mode) {
+    return ::access(path.constData(), mode) != 0 && (errno == EACCES || errno == EROFS);
+  };
+  if (denied(NativeName(fileName), W_OK)) return Text(SqlConsts::SReasonFileReadOnly);
+  const String folder = QFileInfo(fileName).absolutePath();
+  // SQLite writes its journal beside the file: a folder it cannot write to makes it read-only.
+  if (denied(NativeName(folder), W_OK | X_OK)) return Text(SqlConsts::SReasonFolderReadOnly).arg(folder);
+  return String();
+}
+
+int OpenPreparedDatabase(const String& fileName, const TPreparedDatabaseFile& prepared, bool readOnly,
+                         sqlite3** handle) {
+  const bool reading = readOnly || !prepared.ReadOnlyReason.isEmpty();
+  if (!prepared.Immutable)
+    return sqlite3_open_v2(NativeName(fileName).constData(), handle,
+                           reading ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
+  // No journal holds pending changes and the index cannot be made: the file alone is the database.
+  const QByteArray uri = QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()).toEncoded() + "?immutable=1";
+  return sqlite3_open_v2(uri.constData(), handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
 }
 
 namespace {
@@ -328,7 +417,7 @@ namespace {
 void ConvertInProcess(const String& jetFileName, const QByteArray& target) {
   TSqliteHandle handle;
   if (sqlite3_open_v2(target.constData(), &handle.Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-    Fail(jetFileName, QString::fromUtf8("не могу создать \"%1\": %2")
+    Fail(jetFileName, Text(SqlConsts::SReasonCannotCreate)
                           .arg(String::fromLocal8Bit(target), String::fromUtf8(sqlite3_errmsg(handle.Db))));
   ConvertInto(jetFileName, handle.Db);
 }
@@ -387,13 +476,13 @@ void ConvertIsolated(const String& jetFileName, const QByteArray& target) {
     if (waited >= kConversionSeconds * 100) {
       ::kill(child, SIGKILL);
       ::waitpid(child, &status, 0);
-      Fail(jetFileName, QString::fromUtf8("файл Jet поврежден: преобразование не закончилось за %1 с").arg(kConversionSeconds));
+      Fail(jetFileName, Text(SqlConsts::SReasonConversionTimeout).arg(kConversionSeconds));
     }
     ::usleep(10000);
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
   if (WIFEXITED(status) && WEXITSTATUS(status) == 1 && !message.isEmpty()) throw EDatabaseFileError(String::fromUtf8(message));
-  Fail(jetFileName, QString::fromUtf8("файл Jet поврежден: его чтение прервано (%1)")
+  Fail(jetFileName, Text(SqlConsts::SReasonConversionAborted)
                         .arg(WIFSIGNALED(status) ? QStringLiteral("signal %1").arg(WTERMSIG(status))
                                                  : QStringLiteral("exit code %1").arg(WEXITSTATUS(status))));
 }
@@ -402,7 +491,7 @@ void ConvertIsolated(const String& jetFileName, const QByteArray& target) {
 
 void ConvertJetToSQLite(const String& jetFileName, const String& sqliteFileName) {
   CheckJetShape(jetFileName);
-  if (QFileInfo::exists(sqliteFileName)) Fail(jetFileName, QString::fromUtf8("преобразованию мешает файл \"%1\"").arg(sqliteFileName));
+  if (QFileInfo::exists(sqliteFileName)) Fail(jetFileName, Text(SqlConsts::SReasonInTheWay).arg(sqliteFileName));
   const QByteArray target = NativeName(sqliteFileName);
   try {
     ConvertIsolated(jetFileName, target);
@@ -413,31 +502,82 @@ void ConvertJetToSQLite(const String& jetFileName, const String& sqliteFileName)
   }
 }
 
-bool PrepareDatabaseFile(const String& fileName) {
+namespace {
+
+// A WAL-mode file that can only be read: SQLite would need its "-shm" index and "-wal" journal
+// beside it, which it cannot make in a read-only folder and would leave behind beside a read-only
+// file. Without a journal holding changes the file alone is complete and is read as it stands; a
+// journal holding changes that SQLite cannot index is named as the reason.
+void PrepareReadOnlyWal(const String& fileName, TPreparedDatabaseFile& prepared) {
+  const String wal = fileName + QStringLiteral("-wal");
+  if (QFileInfo(wal).size() == 0) {
+    prepared.Immutable = true;
+    return;
+  }
+  const String folder = QFileInfo(fileName).absolutePath();
+  if (!QFileInfo::exists(fileName + QStringLiteral("-shm")) &&
+      ::access(NativeName(folder).constData(), W_OK | X_OK) != 0)
+    Fail(fileName, Text(SqlConsts::SReasonWalReadOnly).arg(wal, prepared.ReadOnlyReason));
+}
+
+// Moves an earlier "<name>.converting" (an interrupted run, or something of the user's) aside.
+void KeepAside(const String& temporary) {
+  if (!QFileInfo::exists(temporary) && !QFileInfo(temporary).isSymLink()) return;
+  const String aside = FreeNumberedName(temporary);
+  if (::rename(NativeName(temporary).constData(), NativeName(aside).constData()) != 0)
+    Fail(temporary, Text(SqlConsts::SReasonKeepAside).arg(temporary, aside, SystemReason(errno)));
+}
+
+}  // namespace
+
+TPreparedDatabaseFile PrepareDatabaseFile(const String& fileName) {
+  const THeader header = ReadHeader(fileName);
+  TPreparedDatabaseFile prepared;
   switch (DetectDatabaseFileFormat(fileName)) {
-    case dffMissing: Fail(fileName, QString::fromUtf8("файл не найден"));
-    case dffEmpty: Fail(fileName, QString::fromUtf8("файл пуст"));
-    case dffUnknown: Fail(fileName, QString::fromUtf8("файл не является базой данных SQLite или Jet"));
-    case dffSQLite: CheckSqLite(fileName); return false;
+    case dffMissing:
+      Fail(fileName, Text(SqlConsts::SReasonMissing));
+    case dffUnreadable:
+      Fail(fileName, Text(SqlConsts::SReasonNoAccess).arg(SystemReason(header.Error)));
+    case dffSpecial:
+      Fail(fileName, Text(SqlConsts::SReasonSpecial).arg(SpecialKind(header.Mode)));
+    case dffEmpty:
+      Fail(fileName, Text(SqlConsts::SReasonEmpty));
+    case dffUnknown:
+      Fail(fileName, Text(SqlConsts::SReasonForeign));
+    case dffSQLite:
+      prepared.ReadOnlyReason = DatabaseReadOnlyReason(fileName);
+      if (!prepared.ReadOnlyReason.isEmpty() && IsWalFile(header)) PrepareReadOnlyWal(fileName, prepared);
+      CheckSqLite(fileName, prepared);
+      return prepared;
     case dffJet: break;
   }
+  // Converting replaces the file: the user's read-only mark forbids it.
+  const String readOnly = DatabaseReadOnlyReason(fileName);
+  if (!readOnly.isEmpty()) Fail(fileName, Text(SqlConsts::SReasonJetReadOnly).arg(readOnly));
   // Convert beside the original, then swap: the original stays under its backup name.
   const String temporary = fileName + QStringLiteral(".converting");
-  ::unlink(NativeName(temporary).constData());  // left over from an interrupted run, never user data
+  KeepAside(temporary);
   ConvertJetToSQLite(fileName, temporary);
+  // The converted file takes the original's permissions, not the process's defaults.
+  if (::chmod(NativeName(temporary).constData(), header.Mode & 07777) != 0) {
+    const int error = errno;
+    ::unlink(NativeName(temporary).constData());
+    Fail(fileName, SystemReason(error));
+  }
   const String backup = UniqueBackupName(fileName);
   if (::link(NativeName(fileName).constData(), NativeName(backup).constData()) != 0) {
     const int error = errno;
     ::unlink(NativeName(temporary).constData());
-    Fail(fileName, QString::fromUtf8("не могу сохранить исходный файл как \"%1\": %2").arg(backup, SystemReason(error)));
+    Fail(fileName, Text(SqlConsts::SReasonCannotKeepOriginal).arg(backup, SystemReason(error)));
   }
   if (::rename(NativeName(temporary).constData(), NativeName(fileName).constData()) != 0) {
     const int error = errno;
     ::unlink(NativeName(backup).constData());
     ::unlink(NativeName(temporary).constData());
-    Fail(fileName, QString::fromUtf8("не могу заменить его преобразованным файлом: %1").arg(SystemReason(error)));
+    Fail(fileName, Text(SqlConsts::SReasonCannotReplace).arg(SystemReason(error)));
   }
-  return true;
+  prepared.Converted = true;
+  return prepared;
 }
 
 void CreateSQLiteDatabaseFile(const String& fileName, const String& sql) {

@@ -6,7 +6,14 @@
 // is complete is the original renamed to "<name>.jet" and the new file renamed into its place, so a
 // failure never leaves a half-written database or touches the original. Dates keep their stored
 // value (days since 30.12.1899), whatever year they fall in.
+//
+// Files the user cannot read, special files (a FIFO would block the start-up for ever) and
+// read-only Jet files are refused before anything is written; a read-only SQLite file (or one in
+// a read-only folder) is opened read-only on purpose, and writes to it fail naming the file and
+// the reason.
 #pragma once
+
+struct sqlite3;
 
 #include "db/DBErrors.h"
 #include "system/String.h"
@@ -17,9 +24,10 @@ public:
   explicit EDatabaseFileError(const String& message) : EDatabaseError(message) {}
 };
 
-enum TDatabaseFileFormat { dffMissing, dffEmpty, dffSQLite, dffJet, dffUnknown };
+enum TDatabaseFileFormat { dffMissing, dffEmpty, dffSQLite, dffJet, dffUnknown, dffUnreadable, dffSpecial };
 
-/// What the file's header says it is (reads at most the first 32 bytes).
+/// What the file's header says it is (reads at most the first 32 bytes). A file that is no
+/// regular file is dffSpecial and is never opened; one that cannot be opened is dffUnreadable.
 TDatabaseFileFormat DetectDatabaseFileFormat(const String& fileName);
 
 /// Converts the Jet file `jetFileName` into a new SQLite file `sqliteFileName`, every table,
@@ -27,11 +35,28 @@ TDatabaseFileFormat DetectDatabaseFileFormat(const String& fileName);
 /// left behind. Raises EDatabaseFileError naming the Jet file and the reason.
 void ConvertJetToSQLite(const String& jetFileName, const String& sqliteFileName);
 
+/// What PrepareDatabaseFile found out about a usable database file.
+struct TPreparedDatabaseFile {
+  bool Converted = false;  // a Jet file was converted into SQLite just now
+  String ReadOnlyReason;   // not empty: the file can only be read, for this reason
+  bool Immutable = false;  // a WAL-mode file that is read without its shared-memory index
+};
+
 /// Makes `fileName` usable as the connection's SQLite database: a Jet file is converted in place
-/// (the original kept as "<fileName>.jet"); an SQLite file is checked for damage. Returns true when
-/// a conversion took place. Raises EDatabaseFileError for a missing, empty, foreign, truncated or
-/// damaged file, which is never modified.
-bool PrepareDatabaseFile(const String& fileName);
+/// (the original kept as "<fileName>.jet", the new file with the original's permissions; an
+/// earlier "<fileName>.converting" is kept aside as "<fileName>.converting.N"); an SQLite file is
+/// checked for damage. Raises EDatabaseFileError for a missing, unreadable, special, empty,
+/// foreign, truncated or damaged file and for a read-only Jet file, none of which is modified.
+TPreparedDatabaseFile PrepareDatabaseFile(const String& fileName);
+
+/// Why `fileName` can only be read (the file or its folder is read-only); empty when it can be
+/// written.
+String DatabaseReadOnlyReason(const String& fileName);
+
+/// Opens a prepared file with SQLite: read-only when it can only be read (or `readOnly`), else
+/// for reading and writing. Returns SQLite's result code; `*handle` is set either way.
+int OpenPreparedDatabase(const String& fileName, const TPreparedDatabaseFile& prepared, bool readOnly,
+                         sqlite3** handle);
 
 /// The name the original Jet file is kept under after a conversion of `fileName`.
 String JetBackupFileName(const String& fileName);

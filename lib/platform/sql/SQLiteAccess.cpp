@@ -1,8 +1,11 @@
 // SQLite statements, value conversion and error texts (see SQLiteAccess.h).
 
 #include "sql/SQLiteAccess.h"
+#include "sql/DatabaseFile.h"
+#include "sql/SqlConsts.h"
 
 #include <QRegularExpression>
+#include <cmath>
 #include <cstring>
 
 #include "classes/Component.h"
@@ -99,6 +102,13 @@ String SqlQuoteName(const String& name) {
 
 void RaiseSQLiteError(sqlite3* db, const TComponent* component, const String& sql) {
   const String message = String::fromUtf8(sqlite3_errmsg(db));
+  if ((sqlite3_extended_errcode(db) & 0xFF) == SQLITE_READONLY) {
+    // SQLite's own text names neither the file nor why it is read-only.
+    const String fileName = String::fromUtf8(sqlite3_db_filename(db, "main"));
+    String reason = DatabaseReadOnlyReason(fileName);
+    if (reason.isEmpty()) reason = message;
+    DatabaseError(QString::fromUtf8(SqlConsts::SDatabaseReadOnly).arg(fileName, reason), component);
+  }
   if (message.startsWith(QLatin1String("no such table: ")))
     DatabaseError(TableMissingText(AfterPrefix(message, "no such table: ")), component);
   if (message.startsWith(QLatin1String("no such column: "))) {
@@ -226,6 +236,44 @@ Variant TSqlStatement::Column(int index, TFieldType type) const {
       return Variant(String::fromUtf8(text, sqlite3_column_bytes(FStmt, index)));
     }
   }
+}
+
+String TSqlStatement::ColumnMisfit(int index, TFieldType type) const {
+  qint64 low = 0;
+  qint64 high = 0;
+  switch (type) {
+    case ftSmallint:
+      low = INT16_MIN, high = INT16_MAX;
+      break;
+    case ftWord:
+      low = 0, high = UINT16_MAX;
+      break;
+    case ftInteger:
+    case ftAutoInc:
+      low = INT32_MIN, high = INT32_MAX;
+      break;
+    default:
+      return String();
+  }
+  const int stored = sqlite3_column_type(FStmt, index);
+  if (stored == SQLITE_NULL) return String();
+  bool fits = true;
+  if (stored == SQLITE_INTEGER) {
+    const qint64 value = sqlite3_column_int64(FStmt, index);
+    fits = value >= low && value <= high;
+  } else {
+    // A real or a text in an integer column: it fits when it is a whole number in range.
+    bool number = stored == SQLITE_FLOAT;
+    double value = sqlite3_column_double(FStmt, index);
+    if (stored == SQLITE_TEXT) value = ColumnText(index).trimmed().toDouble(&number);
+    fits = number && std::floor(value) == value && value >= double(low) && value <= double(high);
+  }
+  return fits ? String() : QStringLiteral("%1 .. %2").arg(low).arg(high);
+}
+
+String TSqlStatement::ColumnText(int index) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, index));
+  return String::fromUtf8(text, sqlite3_column_bytes(FStmt, index));
 }
 
 TSqlColumnInfo TSqlStatement::DescribeColumn(int index) const {

@@ -60,6 +60,11 @@ public:
   String ColumnOriginName(int index) const;
   /// The column of the current row as a value of `type`.
   Variant Column(int index, TFieldType type) const;
+  /// Empty when the column of the current row fits `type`; else the range of the type (an
+  /// integer field holding a value beyond it, or one that is no whole number).
+  String ColumnMisfit(int index, TFieldType type) const;
+  /// The column of the current row as stored, for messages.
+  String ColumnText(int index) const;
   /// The field type a result column takes: its declared type, else the current row's value type.
   TSqlColumnInfo DescribeColumn(int index) const;
   sqlite3_stmt* Handle() const { return FStmt; }

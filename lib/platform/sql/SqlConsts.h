@@ -1,0 +1,54 @@
+// The texts of the database layer's own errors: why a database file cannot be used, or can only
+// be read. Each names the file; the reasons are the last part of the message.
+#pragma once
+
+namespace SqlConsts {
+
+// "<file>" cannot be opened: <reason>.
+inline constexpr const char* SDatabaseFileError = "Файл базы данных \"%1\" не может быть открыт: %2";
+// A change refused because the database is open for reading only: the file and why.
+inline constexpr const char* SDatabaseReadOnly =
+    "Файл базы данных \"%1\" открыт только для чтения (%2): изменение не сохранено";
+
+// A stored value its field cannot hold: the value, field, row (from 1), table and the type's range.
+inline constexpr const char* SValueDoesNotFit =
+    "Значение %1 поля \"%2\" в строке %3 таблицы \"%4\" не помещается в тип поля (%5)";
+
+// Reasons.
+inline constexpr const char* SReasonMissing = "файл не найден";
+inline constexpr const char* SReasonEmpty = "файл пуст";
+inline constexpr const char* SReasonForeign = "файл не является базой данных SQLite или Jet";
+inline constexpr const char* SReasonNoAccess = "нет доступа к файлу (%1)";
+inline constexpr const char* SReasonSpecial = "это не обычный файл, а %1";
+inline constexpr const char* SKindFifo = "именованный канал (FIFO)";
+inline constexpr const char* SKindDirectory = "папка";
+inline constexpr const char* SKindDevice = "устройство";
+inline constexpr const char* SKindSocket = "сокет";
+inline constexpr const char* SKindOther = "специальный файл";
+inline constexpr const char* SReasonFileReadOnly = "файл доступен только для чтения";
+inline constexpr const char* SReasonFolderReadOnly = "папка \"%1\" доступна только для чтения";
+inline constexpr const char* SReasonJetReadOnly =
+    "файл Jet не преобразован в SQLite, потому что %1; файл оставлен без изменений";
+inline constexpr const char* SReasonSQLiteDamaged = "файл SQLite поврежден или обрезан (%1)";
+inline constexpr const char* SReasonWalReadOnly =
+    "файл SQLite в режиме WAL с незавершенным журналом \"%1\" нельзя прочитать: %2";
+inline constexpr const char* SReasonKeepAside = "не могу отложить прежний файл \"%1\" в \"%2\": %3";
+
+// Reasons met while converting a Jet file.
+inline constexpr const char* SReasonTableUnreadable = "не читается таблица \"%1\"";
+inline constexpr const char* SReasonTableFailed = "таблица \"%1\": %2";
+inline constexpr const char* SReasonTableCut =
+    "файл Jet обрезан или поврежден: в таблице \"%1\" прочитано строк %2 из %3";
+inline constexpr const char* SReasonCatalogUnreadable =
+    "не читается каталог таблиц файла Jet (файл поврежден или обрезан)";
+inline constexpr const char* SReasonCatalogCut = "файл Jet обрезан или поврежден: в каталоге прочитано строк %1 из %2";
+inline constexpr const char* SReasonJetUnreadable = "файл Jet не читается (поврежден или обрезан)";
+inline constexpr const char* SReasonJetPages = "файл Jet обрезан (%1 байт - не целое число страниц по %2 байт)";
+inline constexpr const char* SReasonCannotCreate = "не могу создать \"%1\": %2";
+inline constexpr const char* SReasonConversionTimeout = "файл Jet поврежден: преобразование не закончилось за %1 с";
+inline constexpr const char* SReasonConversionAborted = "файл Jet поврежден: его чтение прервано (%1)";
+inline constexpr const char* SReasonInTheWay = "преобразованию мешает файл \"%1\"";
+inline constexpr const char* SReasonCannotKeepOriginal = "не могу сохранить исходный файл как \"%1\": %2";
+inline constexpr const char* SReasonCannotReplace = "не могу заменить его преобразованным файлом: %1";
+
+}  // namespace SqlConsts
