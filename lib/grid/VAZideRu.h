@@ -673,10 +673,10 @@ public:
   Q_INVOKABLE bool IsFontStored() const { return FAssignedValues.Contains(cvFont); }
   Q_INVOKABLE bool IsHighlightRequiredStored() const;
   Q_INVOKABLE bool IsIncrementStored() const { return FIncrement != 1.0; }
-  Q_INVOKABLE bool IsKeyListStored() const { return FKeyList && FKeyList->Count() > 0; }
+  Q_INVOKABLE bool IsKeyListStored() const { return FKeyList && FKeyList->GetCount() > 0; }
   Q_INVOKABLE bool IsLayoutStored() const;
   Q_INVOKABLE bool IsLookupDisplayFieldsStored() const;
-  Q_INVOKABLE bool IsPickListStored() const { return FPickList && FPickList->Count() > 0; }
+  Q_INVOKABLE bool IsPickListStored() const { return FPickList && FPickList->GetCount() > 0; }
   Q_INVOKABLE bool IsReadOnlyStored() const;
   Q_INVOKABLE bool IsTextEditingStored() const;
   Q_INVOKABLE bool IsToolTipsStored() const;

@@ -346,7 +346,7 @@ TEST_F(DatabaseFileTest, NewDatabaseFileHoldsItsSchemaAndNeverReplacesAFile) {
   const String path = Path("new.db");
   CreateSQLiteDatabaseFile(path, QStringLiteral("CREATE TABLE T (ID INTEGER, NAME TEXT); INSERT INTO T VALUES (1, 'a');"));
   EXPECT_EQ(DetectDatabaseFileFormat(path), dffSQLite);
-  EXPECT_FALSE(PrepareDatabaseFile(path));
+  EXPECT_FALSE(PrepareDatabaseFile(path).Converted);
   EXPECT_EQ(Sqlite3Tool(path, QStringLiteral("SELECT ID, NAME FROM T;")), QStringLiteral("1|a"));
 
   const QByteArray before = FileBytes(path);
