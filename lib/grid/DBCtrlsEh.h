@@ -319,6 +319,7 @@ protected:
   void MRUListControlMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
   void Change() override;
+  void CMTextChanged(TMessage& Message) override;
   bool EditCanModify() override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
   void KeyPress(Char& Key) override;
@@ -372,6 +373,7 @@ private:
   bool FFocused = false;
   bool FDataPosting = false;
   bool FInternalTextSetting = false;
+  bool FCodeTextChange = false;
   bool FFlat = false;
   bool FAlwaysShowBorder = false;
   bool FWantTabs = false;

@@ -13,6 +13,7 @@ namespace {
 
 /// Posted to an edit that failed to post its text on exit: it takes the focus back.
 constexpr UINT CM_REFOCUSEH = WM_USER + 103;
+constexpr UINT CM_REFOCUSDONEEH = WM_USER + 104;
 /// One failed exit at a time takes the focus back, so that two failing edits cannot hand it to
 /// each other for ever.
 bool gRefocusPending = false;
@@ -297,10 +298,19 @@ void TCustomDBEditEh::InternalUpdatePostData() {
 
 void TCustomDBEditEh::Change() {
   FDataLink->Modified();
-  if (!FInternalTextSetting) SetModified(true);
+  // Only the user's typing marks the edit modified and may open the recent values; text set
+  // by code does not.
+  const bool byUser = !FInternalTextSetting && !FCodeTextChange;
+  if (byUser) SetModified(true);
   TCustomMaskEdit::Change();
   UpdateImageIndex();
-  if (!FInternalTextSetting && FFocused && GetModified()) UserChange();
+  if (byUser && FFocused) UserChange();
+}
+
+void TCustomDBEditEh::CMTextChanged(TMessage& Message) {
+  FCodeTextChange = true;
+  auto restore = Finally([&] { FCodeTextChange = false; });
+  TCustomMaskEdit::CMTextChanged(Message);
 }
 
 // ---- focus ----
@@ -492,9 +502,14 @@ void TCustomDBEditEh::WndProc(TMessage& Message) {
   }
   switch (Message.Msg) {
     case CM_REFOCUSEH:
-      gRefocusPending = false;
+      // Exits that fail while the focus comes back here take nothing back themselves; the
+      // guard ends once the focus change has been delivered.
       FRefocusPending = false;
       if (CanFocus()) SetFocus();
+      PostMessage(CM_REFOCUSDONEEH, 0, 0);
+      return;
+    case CM_REFOCUSDONEEH:
+      gRefocusPending = false;
       return;
     case CM_EDITIMAGECHANGEDEH:
       UpdateImageWidth();
