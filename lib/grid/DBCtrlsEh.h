@@ -576,3 +576,117 @@ class TDBNumberEditEh : public TCustomDBNumberEditEh {
 public:
   explicit TDBNumberEditEh(TComponent* AOwner) : TCustomDBNumberEditEh(AOwner) {}
 };
+
+// =============================================================================================
+// 5. Combo box and drop-down box
+
+/// The drop-down settings of the combo box: alignment, rows, width (0: the edit's, -1: the
+/// widest item), whether the user can size it and whether typing opens it.
+class TDropDownBoxEh : public TPersistent {
+public:
+  TDropDownBoxEh() = default;
+  void Assign(TPersistent* Source) override;
+  TDropDownAlign GetAlign() const { return FAlign; }
+  void SetAlign(TDropDownAlign Value) { FAlign = Value; }
+  bool GetAutoDrop() const { return FAutoDrop; }
+  void SetAutoDrop(bool Value) { FAutoDrop = Value; }
+  int GetRows() const { return FRows; }
+  void SetRows(int Value) { FRows = Value; }
+  bool GetSizable() const { return FSizable; }
+  void SetSizable(bool Value) { FSizable = Value; }
+  int GetWidth() const { return FWidth; }
+  void SetWidth(int Value) { FWidth = Value; }
+
+private:
+  TDropDownAlign FAlign = daLeft;
+  bool FAutoDrop = false;
+  int FRows = 7;
+  bool FSizable = false;
+  int FWidth = 0;
+};
+
+/// The first row (below Count) whose text equals Text, compared case-insensitively, cut to
+/// Text's length when Partial; -1 when none.
+int LocateItemTextEh(TStrings* Items, int Count, const String& Text, bool Partial);
+
+/// An edit with a list of values: free text completed from Items, or (with KeyItems) a stored
+/// key shown by its text, chosen from the list or found by typing.
+class TCustomDBComboBoxEh : public TCustomDBEditEh {
+public:
+  explicit TCustomDBComboBoxEh(TComponent* AOwner);
+  ~TCustomDBComboBoxEh() override;
+  TStrings* GetItems() const { return FItems.get(); }
+  void SetItems(TStrings* Value) { FItems->Assign(Value); }
+  TStringListEh* GetKeyItems() const { return FKeyItems.get(); }
+  void SetKeyItems(TStrings* Value) { FKeyItems->Assign(Value); }
+  TDropDownBoxEh* GetDropDownBox() const { return FDropDownBox.get(); }
+  void SetDropDownBox(TDropDownBoxEh* Value) { FDropDownBox->Assign(Value); }
+  bool IsKeyBased() const { return FKeyBased; }
+  /// The rows that count: Items, or as many as both lists have when key-based.
+  int GetItemsCount() const { return FItemsCount; }
+  int GetItemIndex() const { return FItemIndex; }
+  /// The public level: edits a bound dataset and posts.
+  void SetItemIndex(int Value);
+  String ConvertDataText(const String& DataText) const;
+  void SelectNextValue(bool Up);
+  virtual bool LocateStr(const String& Str, bool PartialKey);
+  virtual void ProcessSearchStr(const String& Str);
+  void GetItemsList();
+  TPopupListboxEh* GetPopupList();
+  bool GetListVisible() const { return FListVisible; }
+  void DropDown() override;
+  void CloseUp(bool Accept) override;
+  void UpdateData() override;
+  String GetDisplayTextForPaintCopy() override;
+
+  TListGetImageIndexEventEh OnGetItemImageIndex;
+  TNotInListEventEh OnNotInList;
+  /// May refuse an accepting close-up.
+  TAcceptEventEh OnClosingUp;
+  /// Asked for the items when the list is empty.
+  TNotifyEvent OnGetItemsRequest;
+
+protected:
+  virtual void InternalSetItemIndex(int Value);
+  TEditButtonEh* CreateEditButton() override;
+  TAlignment DefaultAlignment() override;
+  int DefaultImageIndex() override { return FItemIndex; }
+  Variant GetVariantValue() override;
+  bool IsValidChar(QChar InputChar) override;
+  void ButtonDown(bool IsDownButton) override;
+  void DataChanged() override;
+  void InternalSetText(const String& AText) override;
+  void InternalSetValue(const Variant& AValue) override;
+  void InternalUpdatePostData() override;
+  void ResetMaxLength() override;
+  void UpdateControlReadOnly() override;
+  void Change() override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
+  void WndProc(TMessage& Message) override;
+  void WMPaste(TWMPaste& Message) override;
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+
+private:
+  void ItemsChanged();
+  void KeyItemsChanged();
+  void UpdateItems();
+  void UpdateItemIndex();
+  /// Completion after a typed character reached the text.
+  void CompleteText(QChar Typed, int CaretBefore);
+  std::unique_ptr<TStringList> FItems;
+  std::unique_ptr<TStringListEh> FKeyItems;
+  std::unique_ptr<TDropDownBoxEh> FDropDownBox;
+  TPopupListboxEh* FPopupList = nullptr;
+  bool FKeyBased = false;
+  int FItemsCount = 0;
+  int FItemIndex = -1;
+  Variant FValue = Null();
+  bool FListVisible = false;
+};
+
+class TDBComboBoxEh : public TCustomDBComboBoxEh {
+public:
+  explicit TDBComboBoxEh(TComponent* AOwner) : TCustomDBComboBoxEh(AOwner) {}
+};
