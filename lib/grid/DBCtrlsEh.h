@@ -690,3 +690,93 @@ class TDBComboBoxEh : public TCustomDBComboBoxEh {
 public:
   explicit TDBComboBoxEh(TComponent* AOwner) : TCustomDBComboBoxEh(AOwner) {}
 };
+
+// =============================================================================================
+// 6. Check box
+
+/// Whether Value is one of the ";"-separated items of List (case-insensitive); a list ending in
+/// ";" also matches an empty value. An empty list matches nothing.
+bool CheckBoxValueMatchEh(const String& List, const String& Value);
+
+/// A check box bound to one field (or holding its own value when unbound); field values map to
+/// the three states through the checked and unchecked text lists. It paints itself, so a click
+/// or a Space press toggles exactly once.
+class TCustomDBCheckBoxEh : public TCustomControl {
+public:
+  explicit TCustomDBCheckBoxEh(TComponent* AOwner);
+  ~TCustomDBCheckBoxEh() override;
+  TCheckBoxState GetState() const { return FState; }
+  /// The public level: edits a bound dataset and posts.
+  void SetState(TCheckBoxState Value);
+  bool GetChecked() const { return FState == cbChecked; }
+  void SetChecked(bool Value) { SetState(Value ? cbChecked : cbUnchecked); }
+  TLeftRight GetAlignment() const { return FAlignment; }
+  void SetAlignment(TLeftRight Value);
+  bool GetAllowGrayed() const { return FAllowGrayed; }
+  void SetAllowGrayed(bool Value) { FAllowGrayed = Value; }
+  bool GetAlwaysShowBorder() const { return FAlwaysShowBorder; }
+  void SetAlwaysShowBorder(bool Value);
+  bool GetFlat() const { return FFlat; }
+  void SetFlat(bool Value);
+  String GetValueChecked() const { return FValueChecked; }
+  void SetValueChecked(const String& Value);
+  String GetValueUnchecked() const { return FValueUnchecked; }
+  void SetValueUnchecked(const String& Value);
+  String GetDataField() const { return FDataLink->GetFieldName(); }
+  void SetDataField(const String& Value) { FDataLink->SetFieldName(Value); }
+  TDataSource* GetDataSource() const { return FDataLink->GetDataSource(); }
+  void SetDataSource(TDataSource* Value);
+  bool GetReadOnly() const { return FDataLink->GetReadOnly(); }
+  void SetReadOnly(bool Value) { FDataLink->SetReadOnly(Value); }
+  TField* GetField() const { return FDataLink->GetField(); }
+  TFieldDataLinkEh* GetDataLink() const { return FDataLink.get(); }
+  bool GetModified() const { return FModified; }
+  bool DataIndepended() const { return FDataLink->GetDataIndepended(); }
+  /// The state the data calls for.
+  TCheckBoxState GetFieldState();
+  void Toggle();
+  virtual void UpdateData();
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  TUpdateDataEventEh OnUpdateData;
+
+protected:
+  void InternalSetState(TCheckBoxState Value);
+  void InternalUpdatePostData();
+  void DataChange(TObject* Sender);
+  void Paint() override;
+  void Click() override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyUp(WORD& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void CMEnter(TCMEnter& Message) override;
+  void CMExit(TCMExit& Message) override;
+  void CMWantSpecialKey(TCMWantSpecialKey& Message) override;
+  void CMMouseEnter(TMessage& Message) override;
+  void CMMouseLeave(TMessage& Message) override;
+  void CMTextChanged(TMessage& Message) override;
+  void CMEnabledChanged(TMessage& Message) override;
+  void WMGetDlgCode(TWMGetDlgCode& Message) override;
+  void WndProc(TMessage& Message) override;
+
+private:
+  std::unique_ptr<TFieldDataLinkEh> FDataLink;
+  TCheckBoxState FState = cbUnchecked;
+  TLeftRight FAlignment = taRightJustify;
+  bool FAllowGrayed = false;
+  bool FAlwaysShowBorder = false;
+  bool FFlat = false;
+  String FValueChecked;
+  String FValueUnchecked;
+  bool FModified = false;
+  bool FPosting = false;
+  bool FClicksDisabled = false;
+  bool FMouseAbove = false;
+  bool FSpaceDown = false;
+  bool FRefocusPending = false;
+};
+
+class TDBCheckBoxEh : public TCustomDBCheckBoxEh {
+public:
+  explicit TDBCheckBoxEh(TComponent* AOwner) : TCustomDBCheckBoxEh(AOwner) {}
+};

@@ -1,0 +1,135 @@
+// The check box: matching field texts against the value lists, the states of Boolean and text
+// fields, toggling (once per click or Space), grayed cycling and posting.
+#include <gtest/gtest.h>
+
+#include "EditTestSupport.h"
+#include "grid/DBCtrlsEh.h"
+#include "grid/MemTableEh.h"
+
+namespace {
+
+TEST(CheckBoxValues, ListMatching) {
+  struct Case {
+    const char* list;
+    const char* value;
+    bool match;
+  } cases[] = {
+      {"Y;Yes;1", "yes", true}, {"Y;Yes;1", "YES", true}, {"Y;Yes;1", "y", true}, {"Y;Yes;1", "no", false},
+      {"N;", "", true},         {"N", "", false},         {"", "", false},       {"True", "true", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CheckBoxValueMatchEh(c.list, c.value), c.match) << c.list << " / " << c.value;
+}
+
+struct CheckTable {
+  CheckTable() {
+    InitializeForms();
+    Table.FieldDefs()->Add("Flag", ftBoolean);
+    Table.FieldDefs()->Add("Answer", ftString, 5);
+    Table.CreateDataSet();
+    Table.Append();
+    Table.FieldByName("Answer")->SetAsString("yes");
+    Table.Post();
+    Source.SetDataSet(&Table);
+  }
+  TMemTableEh Table{nullptr};
+  TDataSource Source{nullptr};
+};
+
+TEST(CheckBox, TextFieldsMatchTheListsAndCheckingWritesTheFirstItem) {
+  CheckTable t;
+  TDBCheckBoxEh box(nullptr);
+  box.SetValueChecked("Y;Yes;1");
+  box.SetValueUnchecked("N;");
+  box.SetDataSource(&t.Source);
+  box.SetDataField("Answer");
+  EXPECT_EQ(box.GetState(), cbChecked);
+  box.SetState(cbUnchecked);
+  EXPECT_EQ(t.Table.FieldByName("Answer")->GetAsString(), "N");
+  box.SetState(cbChecked);
+  EXPECT_EQ(t.Table.FieldByName("Answer")->GetAsString(), "Y");
+  t.Table.FieldByName("Answer")->SetAsString("");
+  EXPECT_EQ(box.GetState(), cbUnchecked) << "a list ending in ';' takes the empty text";
+  t.Table.FieldByName("Answer")->SetAsString("maybe");
+  EXPECT_EQ(box.GetState(), cbGrayed);
+  box.SetState(cbGrayed);
+  EXPECT_TRUE(t.Table.FieldByName("Answer")->GetIsNull());
+}
+
+TEST(CheckBox, BooleanFieldsUseTheirValueWhileTheTextsAreTheDefaults) {
+  CheckTable t;
+  TDBCheckBoxEh box(nullptr);
+  box.SetDataSource(&t.Source);
+  box.SetDataField("Flag");
+  EXPECT_EQ(box.GetState(), cbGrayed) << "Null";
+  box.SetChecked(true);
+  EXPECT_TRUE(t.Table.FieldByName("Flag")->GetAsBoolean());
+  box.SetValueChecked("Да");
+  EXPECT_EQ(box.GetState(), cbGrayed) << "with changed texts the field's text is matched";
+}
+
+TEST(CheckBox, ToggleCyclesThroughGrayedWhenAllowed) {
+  InitializeForms();
+  TDBCheckBoxEh box(nullptr);
+  EXPECT_EQ(box.GetState(), cbUnchecked);
+  box.SetAllowGrayed(true);
+  std::vector<TCheckBoxState> seen;
+  for (int i = 0; i < 3; ++i) {
+    box.Toggle();
+    seen.push_back(box.GetState());
+  }
+  EXPECT_EQ(seen, (std::vector<TCheckBoxState>{cbGrayed, cbChecked, cbUnchecked}));
+}
+
+TEST(CheckBox, AReadOnlyDatasetIsNotToggled) {
+  CheckTable t;
+  TDBCheckBoxEh box(nullptr);
+  box.SetDataSource(&t.Source);
+  box.SetDataField("Flag");
+  box.SetReadOnly(true);
+  box.Toggle();
+  EXPECT_EQ(box.GetState(), cbGrayed);
+}
+
+TEST(CheckBox, OneClickAndOneSpaceToggleOnceAndLeavingPosts) {
+  CheckTable t;
+  TEditForm f;
+  auto* box = new TDBCheckBoxEh(f.Form.get());
+  box->SetParent(f.Form.get());
+  box->SetCaption("Flag");
+  box->SetBounds(10, 10, 100, 20);
+  box->SetDataSource(&t.Source);
+  box->SetDataField("Flag");
+  auto* other = new TDBEditEh(f.Form.get());
+  other->SetParent(f.Form.get());
+  other->SetTop(50);
+  int clicks = 0;
+  box->OnClick = [&](TObject*) { ++clicks; };
+  f.Show();
+  ASSERT_TRUE(f.Focus(box));
+  SendKey(box, Qt::Key_Space, " ");
+  EXPECT_EQ(box->GetState(), cbChecked);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 10), box->Widget()->mapToGlobal(QPointF(5, 10)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 10), box->Widget()->mapToGlobal(QPointF(5, 10)),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(box->Widget(), &press);
+  QApplication::sendEvent(box->Widget(), &release);
+  EXPECT_EQ(box->GetState(), cbUnchecked);
+  EXPECT_EQ(clicks, 2);
+  EXPECT_TRUE(t.Table.FieldByName("Flag")->GetIsNull()) << "not posted before leaving";
+  ASSERT_TRUE(f.Focus(other));
+  EXPECT_FALSE(t.Table.FieldByName("Flag")->GetIsNull());
+  EXPECT_FALSE(t.Table.FieldByName("Flag")->GetAsBoolean());
+  f.Form.reset();
+}
+
+TEST(CheckBox, UnboundBoxKeepsItsOwnValue) {
+  InitializeForms();
+  TDBCheckBoxEh box(nullptr);
+  box.SetState(cbChecked);
+  EXPECT_TRUE(box.GetDataLink()->GetDataIndependentValue().ToBoolean());
+  box.SetState(cbGrayed);
+  EXPECT_TRUE(box.GetDataLink()->GetDataIndependentValue().IsNull());
+}
+
+}  // namespace
