@@ -252,6 +252,8 @@ public:
   virtual String GetDisplayTextForPaintCopy();
   /// Whether the edit paints the required-state mark now.
   bool NeedsRequiredMark();
+  /// Whether the mark is on screen.
+  bool GetRequiredMarkShown() const;
   /// The recent-values filter: the item begins with the text.
   virtual void FilterMRUItem(const String& AText, bool& Accept);
   /// The tool tip for the text when it does not fit (empty when it fits or tips are off);
@@ -361,6 +363,8 @@ private:
   void PressButtonShortCut(int Index);
   void UpdateImageWidth();
   void ApplyEditRect();
+  /// The image and the required-state mark, drawn by windowless children over the edit.
+  void UpdateDecorations();
   void DoMRUListCloseUp(bool Accept);
 
   std::vector<TButtonPair> FButtons;
@@ -385,6 +389,8 @@ private:
   bool FRefocusPending = false;
   TWinControl* FInplaceEditHolder = nullptr;
   IInplaceEditHolderEh* FInplaceEditHolderIntf = nullptr;
+  TGraphicControl* FImageControl = nullptr;
+  TGraphicControl* FRequiredMark = nullptr;
 };
 
 /// The plain edit; it adds nothing.

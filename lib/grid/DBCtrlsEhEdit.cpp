@@ -18,7 +18,69 @@ constexpr UINT CM_REFOCUSDONEEH = WM_USER + 104;
 /// each other for ever.
 bool gRefocusPending = false;
 
+/// The edit image, drawn over the edit's left edge (the edit window paints only its text).
+class TEditImageControlEh : public TGraphicControl {
+public:
+  TEditImageControlEh(TCustomDBEditEh* AEdit) : TGraphicControl(AEdit), FEdit(AEdit) {}
+
+protected:
+  void Paint() override {
+    TEditImageEh* image = FEdit->GetEditImage();
+    TRect r = GetClientRect();
+    GetCanvas()->GetBrush()->SetColor(FEdit->GetColor());
+    GetCanvas()->FillRect(r);
+    if (!image->GetImages() || image->GetImageIndex() < 0) return;
+    // Two pixels in from the sides and one from the top and bottom.
+    r = Rect(r.Left + 2, r.Top + 1, r.Right - 2, r.Bottom - 1);
+    DrawImage(GetCanvas(), r, image->GetImages(), image->GetImageIndex(), false);
+  }
+
+private:
+  TCustomDBEditEh* FEdit;
+};
+
+/// The required-state mark: a red dotted line on the last row of the text area.
+class TRequiredMarkEh : public TGraphicControl {
+public:
+  using TGraphicControl::TGraphicControl;
+
+protected:
+  void Paint() override {
+    TCanvas* canvas = GetCanvas();
+    canvas->GetPen()->SetColor(clRed);
+    canvas->GetPen()->SetStyle(psDot);
+    canvas->MoveTo(0, 0);
+    canvas->LineTo(GetWidth(), 0);
+  }
+};
+
 }  // namespace
+
+void TCustomDBEditEh::UpdateDecorations() {
+  if (FImageWidth > 0 && !FImageControl) {
+    FImageControl = new TEditImageControlEh(this);
+    FImageControl->SetParent(this);
+  }
+  const TRect client = GetClientRect();
+  if (FImageControl) {
+    FImageControl->SetVisible(FImageWidth > 0);
+    const int left = UseRightToLeftAlignment() ? client.Right - FImageWidth : client.Left;
+    FImageControl->SetBounds(left, client.Top, FImageWidth, client.Bottom - client.Top);
+    FImageControl->Invalidate();
+  }
+  const bool mark = NeedsRequiredMark();
+  if (mark && !FRequiredMark) {
+    FRequiredMark = new TRequiredMarkEh(this);
+    FRequiredMark->SetParent(this);
+  }
+  if (FRequiredMark) {
+    const TRect edit = CalcEditRect();
+    FRequiredMark->SetBounds(edit.Left + 2, client.Bottom - 1, std::max(0, edit.Right - 3 - edit.Left - 2), 1);
+    FRequiredMark->SetVisible(mark);
+  }
+}
+
+bool TCustomDBEditEh::GetRequiredMarkShown() const { return FRequiredMark && FRequiredMark->GetVisible(); }
 
 TCustomDBEditEh::TCustomDBEditEh(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
   FDataLink = CreateDataLink();
@@ -151,7 +213,10 @@ void TCustomDBEditEh::DataChange(TObject*) {
 }
 
 void TCustomDBEditEh::EditingChange(TObject*) { EditingChanged(); }
-void TCustomDBEditEh::EditingChanged() { UpdateControlReadOnly(); }
+void TCustomDBEditEh::EditingChanged() {
+  UpdateControlReadOnly();
+  UpdateDecorations();
+}
 void TCustomDBEditEh::InternalUpdateData(TObject*) { UpdateData(); }
 
 void TCustomDBEditEh::ActiveChange(TObject*) { ActiveChanged(); }
@@ -200,6 +265,7 @@ void TCustomDBEditEh::DataChanged() {
   }
   UpdateControlReadOnly();
   SetModified(false);
+  UpdateDecorations();
 }
 
 void TCustomDBEditEh::UpdateControlReadOnly() {
@@ -304,6 +370,7 @@ void TCustomDBEditEh::Change() {
   if (byUser) SetModified(true);
   TCustomMaskEdit::Change();
   UpdateImageIndex();
+  UpdateDecorations();
   if (byUser && FFocused) UserChange();
 }
 
@@ -514,6 +581,7 @@ void TCustomDBEditEh::WndProc(TMessage& Message) {
     case CM_EDITIMAGECHANGEDEH:
       UpdateImageWidth();
       ApplyEditRect();
+      UpdateDecorations();
       Invalidate();
       return;
     case CM_GETDATALINK:
@@ -744,12 +812,14 @@ void TCustomDBEditEh::WidgetCreated() {
   UpdateImageWidth();
   UpdateImageIndex();
   ApplyEditRect();
+  UpdateDecorations();
 }
 
 void TCustomDBEditEh::BoundsChanged() {
   TCustomMaskEdit::BoundsChanged();
   UpdateEditButtonControlList();
   ApplyEditRect();
+  UpdateDecorations();
 }
 
 void TCustomDBEditEh::SetFlat(bool Value) {
@@ -777,6 +847,7 @@ void TCustomDBEditEh::UpdateImageIndex() {
   }
   if (OnGetImageIndex) OnGetImageIndex(this, index);
   FEditImage->SetImageIndex(index);
+  if (FImageControl) FImageControl->Invalidate();
 }
 
 bool TCustomDBEditEh::NeedsRequiredMark() {
@@ -794,7 +865,7 @@ bool TCustomDBEditEh::NeedsRequiredMark() {
 }
 
 void TCustomDBEditEh::PaintRequiredState(TCanvas* ACanvas) {
-  if (!NeedsRequiredMark()) return;
+  if (!ACanvas || !NeedsRequiredMark()) return;
   const TRect r = CalcEditRect();
   const int y = GetClientRect().Bottom - 1;
   ACanvas->GetPen()->SetColor(clRed);

@@ -453,3 +453,59 @@ TEST(DBEditInplace, TheHolderSeesKeysFirstAndDecidesEditing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DBEditLook, RequiredMarkShowsForAnEmptyRequiredFieldWhileEditing) {
+  InitializeForms();
+  auto T = MakeTable();
+  T->FieldByName("Name")->SetRequired(true);
+  TDataSource src(nullptr);
+  src.SetDataSet(T.get());
+  TDBEditEh edit(nullptr);
+  edit.SetHighlightRequired(true);
+  edit.SetDataSource(&src);
+  edit.SetDataField("Name");
+  EXPECT_FALSE(edit.NeedsRequiredMark());
+  T->Edit();
+  T->FieldByName("Name")->Clear();
+  EXPECT_TRUE(edit.NeedsRequiredMark());
+  EXPECT_TRUE(edit.GetRequiredMarkShown());
+  edit.OnCheckDrawRequiredState = [](TObject*, bool& Draw) { Draw = false; };
+  EXPECT_FALSE(edit.NeedsRequiredMark());
+  T->Cancel();
+}
+
+TEST(DBEditLook, ImagesNarrowTheTextAreaAndFollowTheValue) {
+  TEditForm f;
+  TCustomImageList images(16, 16);
+  auto* edit = new TDBEditEh(f.Form.get());
+  edit->SetParent(f.Form.get());
+  edit->SetBounds(0, 0, 150, 22);
+  f.Show();
+  edit->SetImages(&images);
+  EXPECT_TRUE(edit->GetEditImage()->GetVisible());
+  TRect r;
+  edit->Perform(EM_GETRECT, 0, LPARAM(&r));
+  EXPECT_EQ(r.Left, 20) << "image width + 4";
+  edit->OnGetImageIndex = [](TObject*, int& Index) { Index = 3; };
+  edit->SetText("x");
+  EXPECT_EQ(edit->GetEditImage()->GetImageIndex(), 3);
+}
+
+TEST(DBEditLook, ToolTipsShowTheWholeTextOnlyWhenItDoesNotFit) {
+  InitializeForms();
+  TDBEditEh edit(nullptr);
+  edit.SetBounds(0, 0, 60, 22);
+  edit.SetText("short");
+  bool allow = true;
+  EXPECT_EQ(edit.ToolTipText(allow), "");
+  EXPECT_FALSE(allow) << "tool tips and hints off: no hint at all";
+  edit.SetTooltips(true);
+  EXPECT_EQ(edit.ToolTipText(allow), "") << "the text fits";
+  edit.SetText("a text far too long for sixty pixels");
+  EXPECT_EQ(edit.ToolTipText(allow), "a text far too long for sixty pixels");
+  EXPECT_TRUE(allow);
+}
+
+}  // namespace
