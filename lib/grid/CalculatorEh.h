@@ -77,7 +77,7 @@ private:
   TBorderStyle FBorderStyle = bsNone;
 };
 
-/// The drop-down form of the calculator: a pop-up that never takes the focus and closes through
+/// The drop-down form of the calculator: a pop-up that does not take the focus and closes through
 /// its owner's IComboEditEh.
 class TPopupCalculatorEh : public TCalculatorEh, public IPopupCalculatorEh {
 public:

@@ -213,7 +213,7 @@ void TCustomDBComboBoxEh::InternalUpdatePostData() {
     return;
   }
   const Variant value = GetVariantValue();
-  // A Null key is an empty value, never the text of a Null.
+  // A Null key posts an empty value, not the text of a Null.
   if (value.IsClear()) {
     if (DataIndepended())
       FDataLink->SetValue(Null());

@@ -147,10 +147,10 @@ std::array<int, 6> ReadDateTimeElementsEh(const String& Text, const TDateTimeLay
   for (size_t e = 0; e < 6; ++e) {
     const TDateTimeElementPosEh& pos = Layout.Elements[e];
     if (!pos.Present) continue;
-    const String piece = Text.mid(pos.Pos - 1, pos.Length);
+    const String digits = Text.mid(pos.Pos - 1, pos.Length);
     int number = 0;
     bool any = false, valid = true;
-    for (QChar c : piece) {
+    for (QChar c : digits) {
       if (c == ' ') continue;
       if (!c.isDigit()) {
         valid = false;

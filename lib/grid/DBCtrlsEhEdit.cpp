@@ -465,7 +465,7 @@ void TCustomDBEditEh::KeyDown(WORD& Key, TShiftState Shift) {
   if (beginsEdit && !FReadOnly) FDataLink->Edit();
   TCustomMaskEdit::KeyDown(Key, Shift);
   if (Key == 0) return;
-  // A shortcut presses the first visible, enabled button that owns it (never a hidden one).
+  // A shortcut presses the first visible, enabled button that owns it (not a hidden or disabled one).
   const TShortCut shortCut = ShortCut(Key, Shift);
   UpdateEditButtonControlList();
   for (int i = 0; i < int(FButtons.size()); ++i) {
@@ -490,7 +490,7 @@ void TCustomDBEditEh::KeyPress(Char& Key) {
   const ushort k = Key.unicode();
   if ((k >= 32 || k == 8 || k == 22 || k == 24) && !FReadOnly) FDataLink->Edit();
   if (k == 27) {
-    // Escape brings the stored value back; it never reaches the masked edit's own undo.
+    // Escape brings the stored value back; it does not go to the masked edit's own undo.
     if (OnKeyPress) OnKeyPress(this, Key);
     if (Key.unicode() == 0) return;
     FDataLink->Reset();
