@@ -265,7 +265,7 @@ TPopupCalculatorEh::TPopupCalculatorEh(TComponent* AOwner) : TCalculatorEh(AOwne
   SetTabStop(false);
   SetFlat(true);
   const TSize size = PopupSize();
-  SetBounds(0, 0, size.cx, size.cy);
+  SetBounds(0, 0, size.Cx, size.Cy);
 }
 
 TSize TPopupCalculatorEh::PopupSize() const { return TSize{kClientWidth + 2 * FBorderWidth, kClientHeight + 2 * FBorderWidth}; }
@@ -278,7 +278,7 @@ void TPopupCalculatorEh::CreateParams(TCreateParams& Params) {
 void TPopupCalculatorEh::CreateWnd() {
   TCalculatorEh::CreateWnd();
   const TSize size = PopupSize();
-  SetBounds(GetLeft(), GetTop(), size.cx, size.cy);
+  SetBounds(GetLeft(), GetTop(), size.Cx, size.Cy);
 }
 
 void TPopupCalculatorEh::PaintNonClient(TCanvas* Canvas) {

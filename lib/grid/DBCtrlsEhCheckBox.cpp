@@ -24,8 +24,8 @@ TCustomDBCheckBoxEh::TCustomDBCheckBoxEh(TComponent* AOwner)
       FValueUnchecked(String::fromUtf8(DBConsts::STextFalse)) {
   SetBounds(0, 0, 97, 17);
   SetTabStop(true);
-  controlStyle_.Exclude(csDoubleClicks);
-  controlStyle_.Include(csReplicatable);
+  FControlStyle.Exclude(csDoubleClicks);
+  FControlStyle.Include(csReplicatable);
   FDataLink->SetControl(this);
   FDataLink->SetValue(Variant(false));
   FDataLink->OnDataChange = [this](TObject* Sender) { DataChange(Sender); };
@@ -277,7 +277,7 @@ void TCustomDBCheckBoxEh::Paint() {
   TCanvas* canvas = GetCanvas();
   const TRect client = GetClientRect();
   const bool hot = FMouseAbove;
-  const bool pressed = (hot && controlState_.Contains(csClicked)) || FSpaceDown;
+  const bool pressed = (hot && FControlState.Contains(csClicked)) || FSpaceDown;
   const bool focused = Focused();
   const bool boxRight = (FAlignment == taLeftJustify) != UseRightToLeftAlignment();
   const TRect box = AdjustCheckBoxRect(client, boxRight ? taRightJustify : taLeftJustify, tlCenter);
@@ -292,7 +292,7 @@ void TCustomDBCheckBoxEh::Paint() {
   canvas->GetBrush()->SetStyle(bsClear);
   const String caption = GetCaption();
   const TSize size = canvas->TextExtent(caption);
-  const int y = (client.Bottom - size.cy) / 2;
+  const int y = (client.Bottom - size.Cy) / 2;
   if (GetEnabled()) {
     canvas->TextOut(text.Left, y, caption);
   } else {
@@ -302,7 +302,7 @@ void TCustomDBCheckBoxEh::Paint() {
     canvas->TextOut(text.Left, y, caption);
   }
   if (focused && !caption.isEmpty()) {
-    TRect r = Rect(text.Left - 1, y - 1, text.Left + size.cx + 1, y + size.cy + 2);
+    TRect r = Rect(text.Left - 1, y - 1, text.Left + size.Cx + 1, y + size.Cy + 2);
     r.Left = std::max(r.Left, client.Left);
     r.Top = std::max(r.Top, client.Top);
     r.Right = std::min(r.Right, client.Right);

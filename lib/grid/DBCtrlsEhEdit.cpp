@@ -897,7 +897,7 @@ String TCustomDBEditEh::ToolTipText(bool& AllowHint) {
   TCanvas canvas;
   canvas.GetFont()->Assign(TCustomMaskEdit::GetFont());
   const TSize size = canvas.TextExtent(GetText());
-  if (size.cx <= width - 2 && size.cy <= r.Bottom - r.Top) return String();
+  if (size.Cx <= width - 2 && size.Cy <= r.Bottom - r.Top) return String();
   AllowHint = true;
   return GetText();
 }

@@ -461,7 +461,7 @@ Variant Variant::AsType(TVarType type) const {
     case varError: {
       // An error code (the calculator's "no value"), held as a signed integer.
       Variant v(ToInteger());
-      v.type_ = varError;
+      v.FType = varError;
       return v;
     }
     default: break;
