@@ -33,17 +33,17 @@ const TCalcKeyEh kCalcKeys[] = {
 constexpr int kClientWidth = 184;
 constexpr int kClientHeight = 127;
 
-bool IsOperatorKey(QChar Key) { return Key == QChar(13) || String("%*+-/=").contains(Key); }
+bool IsOperatorKey(QChar key) { return key == QChar(13) || String("%*+-/=").contains(key); }
 
 }  // namespace
 
-QChar TCalculatorEh::KeyOfTag(int Tag) {
+QChar TCalculatorEh::KeyOfTag(int tag) {
   static const char16_t kKeys[] = u"\0" u"789/SC456*%A123-R\b0I.+=";
-  if (Tag < 1 || Tag > 23) return QChar(0);
-  return QChar(kKeys[Tag]);
+  if (tag < 1 || tag > 23) return QChar(0);
+  return QChar(kKeys[tag]);
 }
 
-TCalculatorEh::TCalculatorEh(TComponent* AOwner) : TCustomControl(AOwner) {
+TCalculatorEh::TCalculatorEh(TComponent* aOwner) : TCustomControl(aOwner) {
   SetColor(clBtnFace);
   BuildButtons();
   SetBounds(0, 0, kClientWidth, kClientHeight);
@@ -52,18 +52,18 @@ TCalculatorEh::TCalculatorEh(TComponent* AOwner) : TCustomControl(AOwner) {
 TCalculatorEh::~TCalculatorEh() = default;
 
 void TCalculatorEh::BuildButtons() {
-  Panel1 = new TPanel(this);
-  Panel1->SetParent(this);
-  Panel1->SetBounds(6, 4, 171, 19);
-  Panel1->SetColor(clWindow);
-  Panel1->SetBevelOuter(bvNone);
-  Panel1->SetBorderWidth(2);
-  TextBox = new TLabel(this);
-  TextBox->SetParent(Panel1);
-  TextBox->SetAutoSize(false);
-  TextBox->SetBounds(2, 1, 166, 17);
-  TextBox->SetAlignment(taRightJustify);
-  TextBox->SetCaption(QStringLiteral("0"));
+  FPanel1 = new TPanel(this);
+  FPanel1->SetParent(this);
+  FPanel1->SetBounds(6, 4, 171, 19);
+  FPanel1->SetColor(clWindow);
+  FPanel1->SetBevelOuter(bvNone);
+  FPanel1->SetBorderWidth(2);
+  FTextBox = new TLabel(this);
+  FTextBox->SetParent(FPanel1);
+  FTextBox->SetAutoSize(false);
+  FTextBox->SetBounds(2, 1, 166, 17);
+  FTextBox->SetAlignment(taRightJustify);
+  FTextBox->SetCaption(QStringLiteral("0"));
   for (const TCalcKeyEh& key : kCalcKeys) {
     auto* button = new TSpeedButtonEh(this);
     static_cast<TControl*>(button)->SetParent(this);
@@ -74,32 +74,32 @@ void TCalculatorEh::BuildButtons() {
     button->GetFont()->SetColor(key.Red ? clRed : clBlue);
     button->SetActive(true);
     button->SetStyle(ebsGlyphEh);
-    button->OnClick = [this](TObject* Sender) { SpeedButtonClick(Sender); };
+    button->OnClick = [this](TObject* sender) { SpeedButtonClick(sender); };
     FButtons.push_back(button);
-    if (key.Tag == 23) spEqual = button;
+    if (key.Tag == 23) FSpEqual = button;
   }
 }
 
-TSpeedButtonEh* TCalculatorEh::ButtonOfKey(QChar Key) const {
+TSpeedButtonEh* TCalculatorEh::ButtonOfKey(QChar key) const {
   // The last button with the key: the "C" key lies over the "Cancel" key.
   for (auto it = FButtons.rbegin(); it != FButtons.rend(); ++it)
-    if (KeyOfTag((*it)->GetTag()) == Key) return *it;
+    if (KeyOfTag((*it)->GetTag()) == key) return *it;
   return nullptr;
 }
 
-void TCalculatorEh::SetBorderStyle(TBorderStyle Value) {
-  if (FBorderStyle == Value) return;
-  FBorderStyle = Value;
+void TCalculatorEh::SetBorderStyle(TBorderStyle value) {
+  if (FBorderStyle == value) return;
+  FBorderStyle = value;
   RecreateWnd();
 }
 
-void TCalculatorEh::CreateParams(TCreateParams& Params) {
-  TCustomControl::CreateParams(Params);
+void TCalculatorEh::CreateParams(TCreateParams& params) {
+  TCustomControl::CreateParams(params);
   if (FBorderStyle == bsSingle) {
     if (GetCtl3D())
-      Params.ExStyle |= WS_EX_CLIENTEDGE;
+      params.ExStyle |= WS_EX_CLIENTEDGE;
     else
-      Params.Style |= WS_BORDER;
+      params.Style |= WS_BORDER;
   }
 }
 
@@ -108,8 +108,8 @@ int TCalculatorEh::GetBorderSize() {
   return GetCtl3D() ? 2 * GetSystemMetrics(SM_CXEDGE) : 2 * GetSystemMetrics(SM_CXBORDER);
 }
 
-String TCalculatorEh::GetDisplayText() const { return TextBox->GetCaption(); }
-void TCalculatorEh::SetDisplayText(const String& Value) { TextBox->SetCaption(Value); }
+String TCalculatorEh::GetDisplayText() const { return FTextBox->GetCaption(); }
+void TCalculatorEh::SetDisplayText(const String& value) { FTextBox->SetCaption(value); }
 
 double TCalculatorEh::GetDisplayValue() const {
   if (FCalcState == csErrorEh) return 0;
@@ -117,11 +117,11 @@ double TCalculatorEh::GetDisplayValue() const {
   return TryStrToFloat(GetDisplayText().trimmed(), value) ? value : 0;
 }
 
-void TCalculatorEh::SetDisplayValue(double Value) {
-  const String text = FloatToStrF(Value, ffGeneral, 15, 0);
+void TCalculatorEh::SetDisplayValue(double value) {
+  const String text = FloatToStrF(value, ffGeneral, 15, 0);
   double back = 0;
   // A result that has no readable text (an overflow) is no value.
-  if (!std::isfinite(Value) || !TryStrToFloat(text, back)) {
+  if (!std::isfinite(value) || !TryStrToFloat(text, back)) {
     Error();
     return;
   }
@@ -156,24 +156,24 @@ void TCalculatorEh::Paste() {
 
 void TCalculatorEh::UpdateEqualButton() {
   const bool pending = FAccumulator != 0 && FCalcState == csValidEh && String("*+-/").contains(FPendingOperator);
-  spEqual->SetCaption(String::fromUtf8(pending ? DBCtrlsEhConsts::SCalcEqual : DBCtrlsEhConsts::SCalcOk));
+  FSpEqual->SetCaption(String::fromUtf8(pending ? DBCtrlsEhConsts::SCalcEqual : DBCtrlsEhConsts::SCalcOk));
 }
 
-void TCalculatorEh::ProcessKey(QChar Key) {
-  if (Key >= 'a' && Key <= 'z') Key = Key.toUpper();
-  if (FCalcState == csErrorEh && Key != 'C') Key = QChar(0);
+void TCalculatorEh::ProcessKey(QChar key) {
+  if (key >= 'a' && key <= 'z') key = key.toUpper();
+  if (FCalcState == csErrorEh && key != 'C') key = QChar(0);
   const QChar separator = FormatSettings().DecimalSeparator;
-  if (Key == separator || Key == '.' || Key == ',') {
+  if (key == separator || key == '.' || key == ',') {
     CheckFirst();
     if (!GetDisplayText().contains(separator)) SetDisplayText(GetDisplayText() + separator);
     return;
   }
-  const ushort k = Key.unicode();
+  const ushort k = key.unicode();
   if (k == 3) {
     DoCopy();
   } else if (k == 22) {
     Paste();
-  } else if (k == 27 || Key == 'C') {
+  } else if (k == 27 || key == 'C') {
     Clear();
   } else if (k == 8) {
     CheckFirst();
@@ -182,17 +182,17 @@ void TCalculatorEh::ProcessKey(QChar Key) {
       SetDisplayText(QStringLiteral("0"));
     else
       SetDisplayText(text.left(text.size() - 1));
-  } else if (Key >= '0' && Key <= '9') {
+  } else if (key >= '0' && key <= '9') {
     CheckFirst();
     if (GetDisplayText() == QStringLiteral("0")) SetDisplayText(String());
     const String text = GetDisplayText();
-    if (!text.contains('E') && text.size() < 15 + text.indexOf('-') + 1) SetDisplayText(text + Key);
-  } else if (Key == 'I') {
+    if (!text.contains('E') && text.size() < 15 + text.indexOf('-') + 1) SetDisplayText(text + key);
+  } else if (key == 'I') {
     SetDisplayValue(-GetDisplayValue());
-  } else if ((Key == 'R' || Key == 'S') && FCalcState != csErrorEh) {
+  } else if ((key == 'R' || key == 'S') && FCalcState != csErrorEh) {
     FCalcState = csFirstEh;
     const double value = GetDisplayValue();
-    if (Key == 'R') {
+    if (key == 'R') {
       if (value == 0)
         Error();
       else
@@ -203,11 +203,11 @@ void TCalculatorEh::ProcessKey(QChar Key) {
       else
         SetDisplayValue(std::sqrt(value));
     }
-  } else if (IsOperatorKey(Key)) {
+  } else if (IsOperatorKey(key)) {
     if (FCalcState == csValidEh) {
       FCalcState = csFirstEh;
       long double v = GetDisplayValue();
-      if (Key == '%') {
+      if (key == '%') {
         if (FPendingOperator == '*' || FPendingOperator == '/') v = v / 100;
         if (FPendingOperator == '+' || FPendingOperator == '-') v = FAccumulator * v / 100;
       }
@@ -224,42 +224,42 @@ void TCalculatorEh::ProcessKey(QChar Key) {
         default: break;
       }
     }
-    FPendingOperator = Key;
+    FPendingOperator = key;
     FAccumulator = GetDisplayValue();
   }
   UpdateEqualButton();
 }
 
-void TCalculatorEh::SpeedButtonClick(TObject* Sender) {
-  auto* component = dynamic_cast<TComponent*>(Sender);
+void TCalculatorEh::SpeedButtonClick(TObject* sender) {
+  auto* component = dynamic_cast<TComponent*>(sender);
   if (component) ProcessKey(KeyOfTag(component->GetTag()));
 }
 
-void TCalculatorEh::KeyPress(Char& Key) {
-  TCustomControl::KeyPress(Key);
-  if (Key.unicode() != 0) ProcessKey(Key);
+void TCalculatorEh::KeyPress(Char& key) {
+  TCustomControl::KeyPress(key);
+  if (key.unicode() != 0) ProcessKey(key);
 }
 
-void TCalculatorEh::KeyDown(WORD& Key, TShiftState Shift) {
-  TCustomControl::KeyDown(Key, Shift);
-  if (Key == VK_DELETE) ProcessKey('C');
+void TCalculatorEh::KeyDown(WORD& key, TShiftState shift) {
+  TCustomControl::KeyDown(key, shift);
+  if (key == VK_DELETE) ProcessKey('C');
 }
 
-bool TCalculatorEh::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
-  if (TCustomControl::DoMouseWheelDown(Shift, MousePos)) return true;
+bool TCalculatorEh::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
+  if (TCustomControl::DoMouseWheelDown(shift, mousePos)) return true;
   if (FCalcState != csErrorEh) SetDisplayValue(GetDisplayValue() - 1);
   return true;
 }
 
-bool TCalculatorEh::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
-  if (TCustomControl::DoMouseWheelUp(Shift, MousePos)) return true;
+bool TCalculatorEh::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
+  if (TCustomControl::DoMouseWheelUp(shift, mousePos)) return true;
   if (FCalcState != csErrorEh) SetDisplayValue(GetDisplayValue() + 1);
   return true;
 }
 
 // ---- the drop-down form ----
 
-TPopupCalculatorEh::TPopupCalculatorEh(TComponent* AOwner) : TCalculatorEh(AOwner) {
+TPopupCalculatorEh::TPopupCalculatorEh(TComponent* aOwner) : TCalculatorEh(aOwner) {
   SetCtl3D(true);
   SetParentCtl3D(false);
   SetTabStop(false);
@@ -270,9 +270,9 @@ TPopupCalculatorEh::TPopupCalculatorEh(TComponent* AOwner) : TCalculatorEh(AOwne
 
 TSize TPopupCalculatorEh::PopupSize() const { return TSize{kClientWidth + 2 * FBorderWidth, kClientHeight + 2 * FBorderWidth}; }
 
-void TPopupCalculatorEh::CreateParams(TCreateParams& Params) {
-  TCalculatorEh::CreateParams(Params);
-  ApplyPopupWindowParamsEh(Params, GetCtl3D());
+void TPopupCalculatorEh::CreateParams(TCreateParams& params) {
+  TCalculatorEh::CreateParams(params);
+  ApplyPopupWindowParamsEh(params, GetCtl3D());
 }
 
 void TPopupCalculatorEh::CreateWnd() {
@@ -281,39 +281,39 @@ void TPopupCalculatorEh::CreateWnd() {
   SetBounds(GetLeft(), GetTop(), size.Cx, size.Cy);
 }
 
-void TPopupCalculatorEh::PaintNonClient(TCanvas* Canvas) {
+void TPopupCalculatorEh::PaintNonClient(TCanvas* canvas) {
   if (GetCtl3D())
-    PaintPopupBorderEh(Canvas, GetWidth(), GetHeight());
+    PaintPopupBorderEh(canvas, GetWidth(), GetHeight());
   else
-    TCalculatorEh::PaintNonClient(Canvas);
+    TCalculatorEh::PaintNonClient(canvas);
 }
 
-bool TPopupCalculatorEh::CloseUpOwner(bool Accept) {
+bool TPopupCalculatorEh::CloseUpOwner(bool accept) {
   auto* owner = dynamic_cast<IComboEditEh*>(GetOwner());
   if (!owner) return false;
-  owner->CloseUp(Accept);
+  owner->CloseUp(accept);
   return true;
 }
 
-bool TPopupCalculatorEh::GetEnterCanClose() { return spEqual->GetCaption() == String::fromUtf8(DBCtrlsEhConsts::SCalcOk); }
+bool TPopupCalculatorEh::GetEnterCanClose() { return FSpEqual->GetCaption() == String::fromUtf8(DBCtrlsEhConsts::SCalcOk); }
 
 Variant TPopupCalculatorEh::GetValue() {
   if (GetCalcState() == csErrorEh) return Variant(-1).AsType(varError);
   return Variant(GetDisplayValue());
 }
 
-void TPopupCalculatorEh::SetFlat(bool Value) {
-  if (FFlat == Value) return;
-  FFlat = Value;
-  for (TSpeedButtonEh* button : FButtons) button->SetFlat(Value);
+void TPopupCalculatorEh::SetFlat(bool value) {
+  if (FFlat == value) return;
+  FFlat = value;
+  for (TSpeedButtonEh* button : FButtons) button->SetFlat(value);
 }
 
-void TPopupCalculatorEh::SetValue(const Variant& Value) {
+void TPopupCalculatorEh::SetValue(const Variant& value) {
   Clear();
   double number = 0;
-  if (!Value.IsClear()) {
+  if (!value.IsClear()) {
     try {
-      number = Value.ToDouble();
+      number = value.ToDouble();
     } catch (const Exception&) {
       number = 0;  // a value that is no number shows as 0, as a Null one does
     }
@@ -321,37 +321,37 @@ void TPopupCalculatorEh::SetValue(const Variant& Value) {
   SetDisplayValue(number);
 }
 
-void TPopupCalculatorEh::ProcessKey(QChar Key) {
-  if ((Key == QChar(13) || Key == QChar('=')) && GetEnterCanClose()) {
+void TPopupCalculatorEh::ProcessKey(QChar key) {
+  if ((key == QChar(13) || key == QChar('=')) && GetEnterCanClose()) {
     CloseUpOwner(true);
     return;
   }
-  TCalculatorEh::ProcessKey(Key);
+  TCalculatorEh::ProcessKey(key);
 }
 
-void TPopupCalculatorEh::KeyDown(WORD& Key, TShiftState Shift) {
-  TCalculatorEh::KeyDown(Key, Shift);
-  if (Key != VK_ESCAPE) return;
+void TPopupCalculatorEh::KeyDown(WORD& key, TShiftState shift) {
+  TCalculatorEh::KeyDown(key, shift);
+  if (key != VK_ESCAPE) return;
   CloseUpOwner(false);
-  Key = 0;
+  key = 0;
 }
 
-void TPopupCalculatorEh::Dispatch(TMessage& Message) {
-  switch (Message.Msg) {
-    case WM_MOUSEACTIVATE: Message.Result = MA_NOACTIVATE; return;
-    case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS; return;
+void TPopupCalculatorEh::Dispatch(TMessage& message) {
+  switch (message.Msg) {
+    case WM_MOUSEACTIVATE: message.Result = MA_NOACTIVATE; return;
+    case WM_GETDLGCODE: message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS; return;
     case CM_WANTSPECIALKEY:
-      if ((Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE) && dynamic_cast<IComboEditEh*>(GetOwner())) {
-        if (Message.WParam == VK_RETURN)
+      if ((message.WParam == VK_RETURN || message.WParam == VK_ESCAPE) && dynamic_cast<IComboEditEh*>(GetOwner())) {
+        if (message.WParam == VK_RETURN)
           ProcessKey(QChar(13));
         else
           CloseUpOwner(false);
-        Message.Result = 1;
+        message.Result = 1;
         return;
       }
       break;
     case WM_USER_CLOSEUP: CloseUpOwner(false); return;
     default: break;
   }
-  TCalculatorEh::Dispatch(Message);
+  TCalculatorEh::Dispatch(message);
 }

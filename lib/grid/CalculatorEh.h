@@ -20,17 +20,17 @@ public:
   virtual bool GetFlat() = 0;
   /// The display value; in the error state an error Variant (no value).
   virtual Variant GetValue() = 0;
-  virtual void SetFlat(bool Value) = 0;
+  virtual void SetFlat(bool value) = 0;
   /// Clears, then shows the value (0 for Null or a value that is no number).
-  virtual void SetValue(const Variant& Value) = 0;
+  virtual void SetValue(const Variant& value) = 0;
 };
 
 class TCalculatorEh : public TCustomControl {
 public:
-  explicit TCalculatorEh(TComponent* AOwner);
+  explicit TCalculatorEh(TComponent* aOwner);
   ~TCalculatorEh() override;
   virtual int GetBorderSize();
-  virtual void ProcessKey(QChar Key);
+  virtual void ProcessKey(QChar key);
 
   void Clear();
   void CheckFirst();
@@ -40,33 +40,33 @@ public:
   /// leaves the display as it was.
   void Paste();
   String GetDisplayText() const;
-  void SetDisplayText(const String& Value);
+  void SetDisplayText(const String& value);
   double GetDisplayValue() const;
   /// Shows a value in 15 significant digits; one too large to show is the error state.
-  void SetDisplayValue(double Value);
+  void SetDisplayValue(double value);
   void UpdateEqualButton();
   TCalcStateEh GetCalcState() const { return FCalcState; }
-  TSpeedButtonEh* GetEqualButton() const { return spEqual; }
-  TLabel* GetTextBox() const { return TextBox; }
+  TSpeedButtonEh* GetEqualButton() const { return FSpEqual; }
+  TLabel* GetTextBox() const { return FTextBox; }
   /// The button that sends a key (by its Tag), or none.
-  TSpeedButtonEh* ButtonOfKey(QChar Key) const;
+  TSpeedButtonEh* ButtonOfKey(QChar key) const;
   TBorderStyle GetBorderStyle() const { return FBorderStyle; }
-  void SetBorderStyle(TBorderStyle Value);
-  void SpeedButtonClick(TObject* Sender);
+  void SetBorderStyle(TBorderStyle value);
+  void SpeedButtonClick(TObject* sender);
   /// The key a button's Tag sends.
-  static QChar KeyOfTag(int Tag);
+  static QChar KeyOfTag(int tag);
 
-  void KeyPress(Char& Key) override;
-  void KeyDown(WORD& Key, TShiftState Shift) override;
-  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
-  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+  void KeyPress(Char& key) override;
+  void KeyDown(WORD& key, TShiftState shift) override;
+  bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
+  bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
 
 protected:
-  void CreateParams(TCreateParams& Params) override;
+  void CreateParams(TCreateParams& params) override;
 
-  TPanel* Panel1 = nullptr;
-  TLabel* TextBox = nullptr;
-  TSpeedButtonEh* spEqual = nullptr;
+  TPanel* FPanel1 = nullptr;
+  TLabel* FTextBox = nullptr;
+  TSpeedButtonEh* FSpEqual = nullptr;
   std::vector<TSpeedButtonEh*> FButtons;
 
 private:
@@ -81,25 +81,25 @@ private:
 /// its owner's IComboEditEh.
 class TPopupCalculatorEh : public TCalculatorEh, public IPopupCalculatorEh {
 public:
-  explicit TPopupCalculatorEh(TComponent* AOwner);
+  explicit TPopupCalculatorEh(TComponent* aOwner);
   bool CanFocus() const override { return false; }
   bool GetEnterCanClose() override;
   bool GetFlat() override { return FFlat; }
   Variant GetValue() override;
-  void SetFlat(bool Value) override;
-  void SetValue(const Variant& Value) override;
-  void ProcessKey(QChar Key) override;
-  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void SetFlat(bool value) override;
+  void SetValue(const Variant& value) override;
+  void ProcessKey(QChar key) override;
+  void KeyDown(WORD& key, TShiftState shift) override;
   /// The size the pop-up takes: the panel and its frame.
   TSize PopupSize() const;
 
 protected:
-  void CreateParams(TCreateParams& Params) override;
+  void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
-  void PaintNonClient(TCanvas* Canvas) override;
-  void Dispatch(TMessage& Message) override;
+  void PaintNonClient(TCanvas* canvas) override;
+  void Dispatch(TMessage& message) override;
   /// The owner's close-up; false when the owner has none.
-  bool CloseUpOwner(bool Accept);
+  bool CloseUpOwner(bool accept);
 
 private:
   bool FFlat = false;

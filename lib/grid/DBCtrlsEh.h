@@ -40,14 +40,14 @@ public:
 
   TField* GetField() const { return FFields.empty() ? nullptr : FFields.front(); }
   int GetFieldsCount() const { return int(FFields.size()); }
-  TField* GetFields(int Index) const;
+  TField* GetFields(int index) const;
   String GetFieldName() const { return FFieldName; }
-  void SetFieldName(const String& Value);
+  void SetFieldName(const String& value);
   bool GetMultiFields() const { return FMultiFields; }
-  void SetMultiFields(bool Value);
+  void SetMultiFields(bool value);
   TComponent* GetControl() const { return FControl; }
-  void SetControl(TComponent* Value) { FControl = Value; }
-  void SetDataSource(TDataSource* Value);
+  void SetControl(TComponent* value) { FControl = value; }
+  void SetDataSource(TDataSource* value);
   /// Data-independent, or linked to an open dataset with a field.
   bool GetActive() const;
   bool GetDataSetActive() const;
@@ -56,15 +56,15 @@ public:
   /// The link's own editing state (follows the dataset's when bound).
   bool GetEditing() const { return FEditing; }
   bool GetModified() const { return FModified; }
-  void SetModified(bool Value) { FModified = Value; }
+  void SetModified(bool value) { FModified = value; }
   void Modified() { FModified = true; }
   /// The value kept while data-independent (Null at start).
   Variant GetDataIndependentValue() const { return FDataIndependentValue; }
   /// Begins an edit; the link's Editing after it.
   bool Edit();
   /// Writes the control's text (the field's own conversion and checks; its errors pass on).
-  void SetText(const String& Text);
-  void SetValue(const Variant& Value);
+  void SetText(const String& text);
+  void SetValue(const Variant& value);
   /// Shows the stored value again.
   void Reset();
   virtual void UpdateField();
@@ -78,13 +78,13 @@ public:
 protected:
   void ActiveChanged() override;
   void EditingChanged() override;
-  void FocusControl(TField** Field) override;
+  void FocusControl(TField** field) override;
   void LayoutChanged() override;
-  void RecordChanged(TField* Field) override;
+  void RecordChanged(TField* field) override;
   void UpdateData() override;
 
 private:
-  void SetEditing(bool Value);
+  void SetEditing(bool value);
   void UpdateDataIndepended();
   std::vector<TField*> FFields;
   String FFieldName;
@@ -104,19 +104,19 @@ constexpr UINT CM_DROPDOWNCLOSEDEH = WM_USER + 102;
 /// The settings of the image an edit shows at its left edge.
 class TEditImageEh : public TPersistent {
 public:
-  explicit TEditImageEh(TWinControl* EditControl);
+  explicit TEditImageEh(TWinControl* editControl);
   ~TEditImageEh() override;
-  void Assign(TPersistent* Source) override;
+  void Assign(TPersistent* source) override;
   int GetImageIndex() const { return FImageIndex; }
-  void SetImageIndex(int Value);
+  void SetImageIndex(int value);
   TCustomImageList* GetImages() const { return FImages; }
-  void SetImages(TCustomImageList* Value);
+  void SetImages(TCustomImageList* value);
   bool GetUseImageHeight() const { return FUseImageHeight; }
-  void SetUseImageHeight(bool Value);
+  void SetUseImageHeight(bool value);
   bool GetVisible() const { return FVisible; }
-  void SetVisible(bool Value);
+  void SetVisible(bool value);
   int GetWidth() const { return FWidth; }
-  void SetWidth(int Value);
+  void SetWidth(int value);
 
 private:
   void Changed();
@@ -135,13 +135,13 @@ private:
 class IInplaceEditHolderEh {
 public:
   virtual ~IInplaceEditHolderEh() = default;
-  virtual bool InplaceEditCanModify(TControl* Control) = 0;
-  virtual void GetMouseDownInfo(TPoint& Pt, DWORD& Time) = 0;
+  virtual bool InplaceEditCanModify(TControl* control) = 0;
+  virtual void GetMouseDownInfo(TPoint& pt, DWORD& time) = 0;
   /// Sees every message first; a non-zero Result consumes it.
-  virtual void InplaceEditWndProc(TControl* Control, TMessage& Message) = 0;
-  virtual void InplaceEditKeyDown(TControl* Control, WORD& Key, TShiftState Shift) = 0;
-  virtual void InplaceEditKeyPress(TControl* Control, Char& Key) = 0;
-  virtual void InplaceEditKeyUp(TControl* Control, WORD& Key, TShiftState Shift) = 0;
+  virtual void InplaceEditWndProc(TControl* control, TMessage& message) = 0;
+  virtual void InplaceEditKeyDown(TControl* control, WORD& key, TShiftState shift) = 0;
+  virtual void InplaceEditKeyPress(TControl* control, Char& key) = 0;
+  virtual void InplaceEditKeyUp(TControl* control, WORD& key, TShiftState shift) = 0;
 };
 
 /// An edit that can be hosted by another control.
@@ -149,28 +149,28 @@ class IInplaceEditEh {
 public:
   virtual ~IInplaceEditEh() = default;
   virtual TFont* GetFont() const = 0;
-  virtual void SetInplaceEditHolder(TWinControl* AInplaceEditHolder) = 0;
-  virtual void SetBorderStyle(TBorderStyle Value) = 0;
-  virtual void SetFont(TFont* Value) = 0;
-  virtual void SetColor(TColor Value) = 0;
-  virtual void SetOnKeyPress(const TKeyPressEvent& Value) = 0;
-  virtual void SetOnExit(const TNotifyEvent& Value) = 0;
+  virtual void SetInplaceEditHolder(TWinControl* aInplaceEditHolder) = 0;
+  virtual void SetBorderStyle(TBorderStyle value) = 0;
+  virtual void SetFont(TFont* value) = 0;
+  virtual void SetColor(TColor value) = 0;
+  virtual void SetOnKeyPress(const TKeyPressEvent& value) = 0;
+  virtual void SetOnExit(const TNotifyEvent& value) = 0;
 };
 
-using TCheckDrawRequiredStateEventEh = std::function<void(TObject* Sender, bool& DrawState)>;
-using TGetImageIndexEventEh = std::function<void(TObject* Sender, int& ImageIndex)>;
+using TCheckDrawRequiredStateEventEh = std::function<void(TObject* sender, bool& drawState)>;
+using TGetImageIndexEventEh = std::function<void(TObject* sender, int& imageIndex)>;
 
 /// The base of every single-line data-aware editor.
 class TCustomDBEditEh : public TCustomMaskEdit, public IInplaceEditEh, public IComboEditEh {
 public:
-  explicit TCustomDBEditEh(TComponent* AOwner);
+  explicit TCustomDBEditEh(TComponent* aOwner);
   ~TCustomDBEditEh() override;
 
   // ---- content: the public level edits and posts a bound dataset ----
   String GetText() const { return TCustomMaskEdit::GetText(); }
-  void SetText(const String& Value);
+  void SetText(const String& value);
   Variant GetValue() { return GetVariantValue(); }
-  void SetValue(const Variant& Value);
+  void SetValue(const Variant& value);
   void Clear();
   void Reset();
   void Undo();
@@ -181,67 +181,67 @@ public:
   TFieldDataLinkEh* GetDataLink() const { return FDataLink.get(); }
   TField* GetField() const { return FDataLink->GetField(); }
   String GetDataField() const { return GetDataFieldImpl(); }
-  void SetDataField(const String& Value) { SetDataFieldImpl(Value); }
+  void SetDataField(const String& value) { SetDataFieldImpl(value); }
   TDataSource* GetDataSource() const { return GetDataSourceImpl(); }
-  void SetDataSource(TDataSource* Value) { SetDataSourceImpl(Value); }
+  void SetDataSource(TDataSource* value) { SetDataSourceImpl(value); }
   bool GetReadOnly() const { return FReadOnly; }
-  void SetReadOnly(bool Value);
+  void SetReadOnly(bool value);
   /// Bound to a data source with a dataset (a field name alone binds nothing).
   bool IsBound() const;
   bool GetDataIndepended() const { return DataIndepended(); }
 
   // ---- settings ----
   TAlignment GetAlignment() const;
-  void SetAlignment(TAlignment Value);
+  void SetAlignment(TAlignment value);
   String GetEditMaskEh() const { return GetEditMask(); }
   /// A mask set by the user stays; later field changes do not replace it.
-  void SetEditMaskEh(const String& Value);
+  void SetEditMaskEh(const String& value);
   bool GetFlat() const { return FFlat; }
-  void SetFlat(bool Value);
+  void SetFlat(bool value);
   bool GetAlwaysShowBorder() const { return FAlwaysShowBorder; }
-  void SetAlwaysShowBorder(bool Value) { FAlwaysShowBorder = Value; Invalidate(); }
+  void SetAlwaysShowBorder(bool value) { FAlwaysShowBorder = value; Invalidate(); }
   bool GetWantReturns() const { return FWantReturns; }
-  void SetWantReturns(bool Value) { FWantReturns = Value; }
+  void SetWantReturns(bool value) { FWantReturns = value; }
   bool GetWantTabs() const { return FWantTabs; }
-  void SetWantTabs(bool Value) { FWantTabs = Value; }
+  void SetWantTabs(bool value) { FWantTabs = value; }
   bool GetHighlightRequired() const { return FHighlightRequired; }
-  void SetHighlightRequired(bool Value) { FHighlightRequired = Value; Invalidate(); }
+  void SetHighlightRequired(bool value) { FHighlightRequired = value; Invalidate(); }
   bool GetTooltips() const { return FTooltips; }
-  void SetTooltips(bool Value);
+  void SetTooltips(bool value);
   bool GetShowHintEh() const { return FShowHintEh; }
-  void SetShowHintEh(bool Value);
+  void SetShowHintEh(bool value);
   TEditButtonEh* GetEditButton() const { return FEditButton.get(); }
-  void SetEditButton(TEditButtonEh* Value) { FEditButton->Assign(Value); }
+  void SetEditButton(TEditButtonEh* value) { FEditButton->Assign(value); }
   TEditButtonsEh* GetEditButtons() const { return FEditButtons.get(); }
-  void SetEditButtons(TEditButtonsEh* Value) { FEditButtons->Assign(Value); }
+  void SetEditButtons(TEditButtonsEh* value) { FEditButtons->Assign(value); }
   TEditImageEh* GetEditImage() const { return FEditImage.get(); }
   TCustomImageList* GetImages() const { return FEditImage->GetImages(); }
   /// Also makes the edit image visible.
-  void SetImages(TCustomImageList* Value);
+  void SetImages(TCustomImageList* value);
   TMRUListEh* GetMRUList() const { return FMRUList.get(); }
-  void SetMRUList(TMRUListEh* Value) { FMRUList->Assign(Value); }
+  void SetMRUList(TMRUListEh* value) { FMRUList->Assign(value); }
   TMRUListboxEh* GetMRUListControl();
   /// The button controls: entry 0 serves EditButton, entry i item i-1 of EditButtons.
   int GetButtonControlCount() const { return int(FButtons.size()); }
-  TEditButtonControlEh* GetButtonControl(int Index) const { return FButtons.at(Index).Button; }
+  TEditButtonControlEh* GetButtonControl(int index) const { return FButtons.at(index).Button; }
   /// Pixel width of the button strip.
   int GetButtonWidth() const { return FButtonWidth; }
   bool GetDroppedDown() const { return FDroppedDown; }
   bool GetFocusedEh() const { return FFocused; }
 
   // ---- IComboEditEh / IInplaceEditEh ----
-  void CloseUp(bool Accept) override;
+  void CloseUp(bool accept) override;
   TFont* GetFont() const override { return TCustomMaskEdit::GetFont(); }
-  void SetInplaceEditHolder(TWinControl* AInplaceEditHolder) override;
-  void SetBorderStyle(TBorderStyle Value) override { TCustomMaskEdit::SetBorderStyle(Value); }
-  void SetFont(TFont* Value) override { TCustomMaskEdit::SetFont(Value); }
-  void SetColor(TColor Value) override { TCustomMaskEdit::SetColor(Value); }
-  void SetOnKeyPress(const TKeyPressEvent& Value) override { OnKeyPress = Value; }
-  void SetOnExit(const TNotifyEvent& Value) override { OnExit = Value; }
+  void SetInplaceEditHolder(TWinControl* aInplaceEditHolder) override;
+  void SetBorderStyle(TBorderStyle value) override { TCustomMaskEdit::SetBorderStyle(value); }
+  void SetFont(TFont* value) override { TCustomMaskEdit::SetFont(value); }
+  void SetColor(TColor value) override { TCustomMaskEdit::SetColor(value); }
+  void SetOnKeyPress(const TKeyPressEvent& value) override { OnKeyPress = value; }
+  void SetOnExit(const TNotifyEvent& value) override { OnExit = value; }
   bool GetInplaceMode() const { return FInplaceEditHolder != nullptr; }
   /// In-place placement: an empty rectangle hides; otherwise the window shows there.
-  void Move(const TRect& Loc);
-  void UpdateLoc(const TRect& Loc);
+  void Move(const TRect& loc);
+  void UpdateLoc(const TRect& loc);
   void Hide();
   void SetFocus() override;
 
@@ -255,10 +255,10 @@ public:
   /// Whether the mark is on screen.
   bool GetRequiredMarkShown() const;
   /// The recent-values filter: the item begins with the text.
-  virtual void FilterMRUItem(const String& AText, bool& Accept);
+  virtual void FilterMRUItem(const String& aText, bool& accept);
   /// The tool tip for the text when it does not fit (empty when it fits or tips are off);
   /// AllowHint false when no hint may show at all.
-  String ToolTipText(bool& AllowHint);
+  String ToolTipText(bool& allowHint);
 
   TButtonClickEventEh OnButtonClick;
   TButtonDownEventEh OnButtonDown;
@@ -284,23 +284,23 @@ protected:
   virtual String GetDataFieldImpl() const;
   virtual TDataSource* GetDataSourceImpl() const;
   virtual Variant GetVariantValue();
-  virtual bool IsValidChar(QChar InputChar);
+  virtual bool IsValidChar(QChar inputChar);
   virtual void ActiveChanged();
-  virtual void ButtonDown(bool IsDownButton);
+  virtual void ButtonDown(bool isDownButton);
   virtual TRect CalcEditRect();
   virtual void DataChanged();
-  virtual void EditButtonClick(TObject* Sender);
-  virtual void EditButtonDown(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled);
+  virtual void EditButtonClick(TObject* sender);
+  virtual void EditButtonDown(TObject* sender, bool topButton, bool& autoRepeat, bool& handled);
   virtual void EditingChanged();
-  virtual void InternalSetText(const String& AText);
-  virtual void InternalSetValue(const Variant& AValue);
+  virtual void InternalSetText(const String& aText);
+  virtual void InternalSetValue(const Variant& aValue);
   virtual void InternalUpdatePostData();
-  virtual void PaintRequiredState(TCanvas* ACanvas);
+  virtual void PaintRequiredState(TCanvas* aCanvas);
   virtual void ResetMaxLength();
-  virtual void SetDataFieldImpl(const String& Value);
-  virtual void SetDataSourceImpl(TDataSource* Value);
-  virtual void SetFocused(bool Value);
-  virtual void SetVariantValue(const Variant& Value);
+  virtual void SetDataFieldImpl(const String& value);
+  virtual void SetDataSourceImpl(TDataSource* value);
+  virtual void SetFocused(bool value);
+  virtual void SetVariantValue(const Variant& value);
   virtual void UpdateControlReadOnly();
   virtual void UpdateImageIndex();
   virtual void UserChange();
@@ -308,7 +308,7 @@ protected:
   /// Replaces the main button by the class's own kind (the constructors of the descendants).
   void RecreateEditButton();
   /// Sets the shown text without reading it back (the Internal... level of the descendants).
-  void SetControlText(const String& AText);
+  void SetControlText(const String& aText);
   bool InternalTextSetting() const { return FInternalTextSetting; }
   bool DataPosting() const { return FDataPosting; }
   void UpdateEditButtonControlList();
@@ -316,29 +316,29 @@ protected:
   /// Puts the focus back after a failed exit, once: a second failing control does not take it
   /// back again (no ping-pong).
   void TakeFocusBack();
-  void MRUListDropDown(TObject* Sender);
-  void MRUListCloseUp(TObject* Sender, bool Accept);
-  void MRUListControlMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void MRUListDropDown(TObject* sender);
+  void MRUListCloseUp(TObject* sender, bool accept);
+  void MRUListControlMouseUp(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
 
   void Change() override;
-  void CMTextChanged(TMessage& Message) override;
+  void CMTextChanged(TMessage& message) override;
   bool EditCanModify() override;
-  void KeyDown(WORD& Key, TShiftState Shift) override;
-  void KeyPress(Char& Key) override;
-  void KeyUp(WORD& Key, TShiftState Shift) override;
-  void WndProc(TMessage& Message) override;
-  void CMEnter(TCMEnter& Message) override;
-  void CMExit(TCMExit& Message) override;
-  void CMWantSpecialKey(TCMWantSpecialKey& Message) override;
-  void CMCancelMode(TCMCancelMode& Message) override;
-  void CMHintShow(TCMHintShow& Message) override;
-  void WMGetDlgCode(TWMGetDlgCode& Message) override;
-  void WMKillFocus(TWMKillFocus& Message) override;
-  void WMPaste(TWMPaste& Message) override;
-  void WMCut(TWMCut& Message) override;
+  void KeyDown(WORD& key, TShiftState shift) override;
+  void KeyPress(Char& key) override;
+  void KeyUp(WORD& key, TShiftState shift) override;
+  void WndProc(TMessage& message) override;
+  void CMEnter(TCMEnter& message) override;
+  void CMExit(TCMExit& message) override;
+  void CMWantSpecialKey(TCMWantSpecialKey& message) override;
+  void CMCancelMode(TCMCancelMode& message) override;
+  void CMHintShow(TCMHintShow& message) override;
+  void WMGetDlgCode(TWMGetDlgCode& message) override;
+  void WMKillFocus(TWMKillFocus& message) override;
+  void WMPaste(TWMPaste& message) override;
+  void WMCut(TWMCut& message) override;
   void WidgetCreated() override;
   void BoundsChanged() override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Notification(TComponent* aComponent, TOperation operation) override;
 
   std::unique_ptr<TFieldDataLinkEh> FDataLink;
   std::unique_ptr<TEditButtonEh> FEditButton;
@@ -354,18 +354,18 @@ private:
     TShape* Separator = nullptr;
     TEditButtonControlEh* Button = nullptr;
   };
-  void DataChange(TObject* Sender);
-  void EditingChange(TObject* Sender);
-  void InternalUpdateData(TObject* Sender);
-  void ActiveChange(TObject* Sender);
-  void EditButtonChanged(TEditButtonEh* Item);
-  TEditButtonEh* ButtonOfControl(TObject* Sender) const;
-  void PressButtonShortCut(int Index);
+  void DataChange(TObject* sender);
+  void EditingChange(TObject* sender);
+  void InternalUpdateData(TObject* sender);
+  void ActiveChange(TObject* sender);
+  void EditButtonChanged(TEditButtonEh* item);
+  TEditButtonEh* ButtonOfControl(TObject* sender) const;
+  void PressButtonShortCut(int index);
   void UpdateImageWidth();
   void ApplyEditRect();
   /// The image and the required-state mark, drawn by windowless children over the edit.
   void UpdateDecorations();
-  void DoMRUListCloseUp(bool Accept);
+  void DoMRUListCloseUp(bool accept);
 
   std::vector<TButtonPair> FButtons;
   int FButtonWidth = 0;
@@ -396,7 +396,7 @@ private:
 /// The plain edit; it adds nothing.
 class TDBEditEh : public TCustomDBEditEh {
 public:
-  explicit TDBEditEh(TComponent* AOwner) : TCustomDBEditEh(AOwner) {}
+  explicit TDBEditEh(TComponent* aOwner) : TCustomDBEditEh(aOwner) {}
 };
 
 // =============================================================================================
@@ -421,44 +421,44 @@ struct TDateTimeLayoutEh {
 };
 
 /// The date order of a short date format: the first of D, M, Y (day-month-year when none).
-TDateOrderEh DateOrderOfFormatEh(const String& ShortDateFormat);
+TDateOrderEh DateOrderOfFormatEh(const String& shortDateFormat);
 /// Whether a short date format shows four-digit years.
-bool FourDigitYearOfFormatEh(const String& ShortDateFormat);
+bool FourDigitYearOfFormatEh(const String& shortDateFormat);
 /// The edit format of a kind for a date order and year length.
-String DateTimeEditFormatEh(TDateTimeKindEh Kind, TDateOrderEh Order, bool FourDigitYear);
+String DateTimeEditFormatEh(TDateTimeKindEh kind, TDateOrderEh order, bool fourDigitYear);
 /// Builds the mask and element table of an edit format; raises on a bad element.
-TDateTimeLayoutEh BuildDateTimeLayoutEh(const String& EditFormat);
+TDateTimeLayoutEh BuildDateTimeLayoutEh(const String& editFormat);
 /// Reads the six element numbers from a text (-1 for absent, blank or invalid); two-digit years
 /// go into the 100 years ending 40 years after CurrentYear (the 60-year window).
-std::array<int, 6> ReadDateTimeElementsEh(const String& Text, const TDateTimeLayoutEh& Layout, int CurrentYear);
+std::array<int, 6> ReadDateTimeElementsEh(const String& text, const TDateTimeLayoutEh& layout, int currentYear);
 /// Composes a value from element numbers onto a base value (Null: 1900-01-01 00:00); Today
 /// gives the parts a lenient compose fills in. False (and Null) when the numbers form no date.
-bool ComposeDateTimeEh(std::array<int, 6> Parts, const TDateTimeLayoutEh& Layout, const Variant& Base, bool Lenient,
-                       TDateTime Today, Variant& Result);
+bool ComposeDateTimeEh(std::array<int, 6> parts, const TDateTimeLayoutEh& layout, const Variant& base, bool lenient,
+                       TDateTime today, Variant& result);
 /// Steps the element under the caret (0-based SelStart); false when there is none. Text gets the
 /// new text and SelStart/SelLength the element.
-bool IncrementDateTimeElementEh(const String& EditFormat, String& Text, int& SelStart, int& SelLength, bool Up);
+bool IncrementDateTimeElementEh(const String& editFormat, String& text, int& selStart, int& selLength, bool up);
 
 /// Edits a date, a time or both through a mask made from its edit format.
 class TCustomDBDateTimeEditEh : public TCustomDBEditEh {
 public:
-  explicit TCustomDBDateTimeEditEh(TComponent* AOwner);
+  explicit TCustomDBDateTimeEditEh(TComponent* aOwner);
   ~TCustomDBDateTimeEditEh() override;
   TDateTimeKindEh GetKind() const { return FKind; }
-  void SetKind(TDateTimeKindEh Value);
+  void SetKind(TDateTimeKindEh value);
   String GetEditFormat() const { return FEditFormat; }
-  void SetEditFormat(const String& Value);
+  void SetEditFormat(const String& value);
   String GetDateTimeFormat() const { return FLayout.DisplayFormat; }
   const TDateTimeLayoutEh& GetLayout() const { return FLayout; }
-  void IncrementItemAtCurPos(bool Up);
+  void IncrementItemAtCurPos(bool up);
   void UpdateValueFromText();
-  void InternalSetControlText(const String& AText);
+  void InternalSetControlText(const String& aText);
   TPopupMonthCalendarEh* GetCalendar() const { return FCalendar; }
-  void CloseUp(bool Accept) override;
+  void CloseUp(bool accept) override;
   void DropDown() override;
   void ValidateEdit() override;
   String GetDisplayTextForPaintCopy() override;
-  void FilterMRUItem(const String& AText, bool& Accept) override;
+  void FilterMRUItem(const String& aText, bool& accept) override;
   /// Today for the lenient compose and the calendar (replaceable for tests).
   std::function<TDateTime()> Today;
 
@@ -467,21 +467,21 @@ protected:
   virtual void UpdateMask();
   TEditButtonEh* CreateEditButton() override;
   Variant GetVariantValue() override { return FValue; }
-  void ButtonDown(bool IsDownButton) override;
+  void ButtonDown(bool isDownButton) override;
   void DataChanged() override;
-  void InternalSetText(const String& AText) override;
-  void InternalSetValue(const Variant& AValue) override;
+  void InternalSetText(const String& aText) override;
+  void InternalSetValue(const Variant& aValue) override;
   void InternalUpdatePostData() override;
   void Change() override;
-  void KeyDown(WORD& Key, TShiftState Shift) override;
-  void KeyPress(Char& Key) override;
-  void WndProc(TMessage& Message) override;
-  void CMEnter(TCMEnter& Message) override;
-  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
-  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+  void KeyDown(WORD& key, TShiftState shift) override;
+  void KeyPress(Char& key) override;
+  void WndProc(TMessage& message) override;
+  void CMEnter(TCMEnter& message) override;
+  bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
+  bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
 
 private:
-  String FormatValue(const Variant& AValue) const;
+  String FormatValue(const Variant& aValue) const;
   TDateTime TodayNow() const { return Today ? Today() : Date(); }
   TDateTimeKindEh FKind = dtkDateEh;
   String FEditFormat;
@@ -494,52 +494,52 @@ private:
 
 class TDBDateTimeEditEh : public TCustomDBDateTimeEditEh {
 public:
-  explicit TDBDateTimeEditEh(TComponent* AOwner) : TCustomDBDateTimeEditEh(AOwner) {}
+  explicit TDBDateTimeEditEh(TComponent* aOwner) : TCustomDBDateTimeEditEh(aOwner) {}
 };
 
 // =============================================================================================
 // 4. Number edit
 
 /// The edit format of a display format: placeholders of its first section only.
-String DisplayFormatToEditFormatEh(const String& DisplayFormat);
+String DisplayFormatToEditFormatEh(const String& displayFormat);
 /// Text ready for conversion: blanks trimmed, thousand separators dropped, "." and "," as the
 /// decimal separator.
-String TextToValTextEh(const String& Text);
+String TextToValTextEh(const String& text);
 /// Rounds to DecimalPlaces (ties to even; above 37 places, or a value too large to round
 /// exactly, stays as it is).
-double RoundToDecimalPlacesEh(double X, unsigned DecimalPlaces);
+double RoundToDecimalPlacesEh(double x, unsigned decimalPlaces);
 /// Clamps to the range (see the number edit) and rounds.
-double CheckNumberValueEh(double X, double MinValue, double MaxValue, unsigned DecimalPlaces);
+double CheckNumberValueEh(double x, double minValue, double maxValue, unsigned decimalPlaces);
 /// The edit text regrouped: thousand separators between every three integer digits when the
 /// edit format groups.
-String ReformatNumberTextEh(const String& Text, const String& EditFormat);
+String ReformatNumberTextEh(const String& text, const String& editFormat);
 /// Whether a text may stand in the edit while typing.
-bool IsValidNumberTextEh(const String& Text, unsigned DecimalPlaces, double MinValue, double MaxValue);
+bool IsValidNumberTextEh(const String& text, unsigned decimalPlaces, double minValue, double maxValue);
 
 /// Edits a floating-point value with formats, a range, rounding, stepping and a calculator.
 class TCustomDBNumberEditEh : public TCustomDBEditEh {
 public:
-  explicit TCustomDBNumberEditEh(TComponent* AOwner);
+  explicit TCustomDBNumberEditEh(TComponent* aOwner);
   ~TCustomDBNumberEditEh() override;
   String GetDisplayFormat() const;
-  void SetDisplayFormat(const String& Value);
+  void SetDisplayFormat(const String& value);
   bool GetCurrency() const;
-  void SetCurrency(bool Value);
+  void SetCurrency(bool value);
   unsigned GetDecimalPlaces() const { return FDecimalPlaces; }
-  void SetDecimalPlaces(unsigned Value);
+  void SetDecimalPlaces(unsigned value);
   double GetIncrement() const { return FIncrement; }
-  void SetIncrement(double Value) { FIncrement = Value; }
+  void SetIncrement(double value) { FIncrement = value; }
   double GetMaxValue() const;
-  void SetMaxValue(double Value);
+  void SetMaxValue(double value);
   double GetMinValue() const;
-  void SetMinValue(double Value);
+  void SetMinValue(double value);
   String GetEditFormat() const { return FEditFormat; }
-  String FormatDisplayText(double X) const;
+  String FormatDisplayText(double x) const;
   virtual String GetDisplayText();
-  double CheckValue(double X) const;
-  void IncrementValue(bool Up);
+  double CheckValue(double x) const;
+  void IncrementValue(bool up);
   TPopupCalculatorEh* GetDropDownCalculator();
-  void CloseUp(bool Accept) override;
+  void CloseUp(bool accept) override;
   void DropDown() override;
   String GetDisplayTextForPaintCopy() override { return GetDisplayText(); }
 
@@ -547,20 +547,20 @@ protected:
   TEditButtonEh* CreateEditButton() override;
   TAlignment DefaultAlignment() override;
   Variant GetVariantValue() override { return FValue; }
-  bool IsValidChar(QChar InputChar) override;
-  void ButtonDown(bool IsDownButton) override;
+  bool IsValidChar(QChar inputChar) override;
+  void ButtonDown(bool isDownButton) override;
   void DataChanged() override;
-  void InternalSetText(const String& AText) override;
-  void InternalSetValue(const Variant& AValue) override;
+  void InternalSetText(const String& aText) override;
+  void InternalSetValue(const Variant& aValue) override;
   void InternalUpdatePostData() override;
   void Change() override;
-  void KeyDown(WORD& Key, TShiftState Shift) override;
-  void KeyPress(Char& Key) override;
-  void WndProc(TMessage& Message) override;
-  void WMPaste(TWMPaste& Message) override;
-  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
-  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
-  void ReformatEditText(const String& NewText);
+  void KeyDown(WORD& key, TShiftState shift) override;
+  void KeyPress(Char& key) override;
+  void WndProc(TMessage& message) override;
+  void WMPaste(TWMPaste& message) override;
+  bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
+  bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
+  void ReformatEditText(const String& newText);
   void UpdateValueFromText();
 
 private:
@@ -580,7 +580,7 @@ private:
 
 class TDBNumberEditEh : public TCustomDBNumberEditEh {
 public:
-  explicit TDBNumberEditEh(TComponent* AOwner) : TCustomDBNumberEditEh(AOwner) {}
+  explicit TDBNumberEditEh(TComponent* aOwner) : TCustomDBNumberEditEh(aOwner) {}
 };
 
 // =============================================================================================
@@ -591,17 +591,17 @@ public:
 class TDropDownBoxEh : public TPersistent {
 public:
   TDropDownBoxEh() = default;
-  void Assign(TPersistent* Source) override;
+  void Assign(TPersistent* source) override;
   TDropDownAlign GetAlign() const { return FAlign; }
-  void SetAlign(TDropDownAlign Value) { FAlign = Value; }
+  void SetAlign(TDropDownAlign value) { FAlign = value; }
   bool GetAutoDrop() const { return FAutoDrop; }
-  void SetAutoDrop(bool Value) { FAutoDrop = Value; }
+  void SetAutoDrop(bool value) { FAutoDrop = value; }
   int GetRows() const { return FRows; }
-  void SetRows(int Value) { FRows = Value; }
+  void SetRows(int value) { FRows = value; }
   bool GetSizable() const { return FSizable; }
-  void SetSizable(bool Value) { FSizable = Value; }
+  void SetSizable(bool value) { FSizable = value; }
   int GetWidth() const { return FWidth; }
-  void SetWidth(int Value) { FWidth = Value; }
+  void SetWidth(int value) { FWidth = value; }
 
 private:
   TDropDownAlign FAlign = daLeft;
@@ -613,35 +613,35 @@ private:
 
 /// The first row (below Count) whose text equals Text, compared case-insensitively, cut to
 /// Text's length when Partial; -1 when none.
-int LocateItemTextEh(TStrings* Items, int Count, const String& Text, bool Partial);
+int LocateItemTextEh(TStrings* items, int count, const String& text, bool partial);
 
 /// An edit with a list of values: free text completed from Items, or (with KeyItems) a stored
 /// key shown by its text, chosen from the list or found by typing.
 class TCustomDBComboBoxEh : public TCustomDBEditEh {
 public:
-  explicit TCustomDBComboBoxEh(TComponent* AOwner);
+  explicit TCustomDBComboBoxEh(TComponent* aOwner);
   ~TCustomDBComboBoxEh() override;
   TStrings* GetItems() const { return FItems.get(); }
-  void SetItems(TStrings* Value) { FItems->Assign(Value); }
+  void SetItems(TStrings* value) { FItems->Assign(value); }
   TStringListEh* GetKeyItems() const { return FKeyItems.get(); }
-  void SetKeyItems(TStrings* Value) { FKeyItems->Assign(Value); }
+  void SetKeyItems(TStrings* value) { FKeyItems->Assign(value); }
   TDropDownBoxEh* GetDropDownBox() const { return FDropDownBox.get(); }
-  void SetDropDownBox(TDropDownBoxEh* Value) { FDropDownBox->Assign(Value); }
+  void SetDropDownBox(TDropDownBoxEh* value) { FDropDownBox->Assign(value); }
   bool IsKeyBased() const { return FKeyBased; }
   /// The rows that count: Items, or as many as both lists have when key-based.
   int GetItemsCount() const { return FItemsCount; }
   int GetItemIndex() const { return FItemIndex; }
   /// The public level: edits a bound dataset and posts.
-  void SetItemIndex(int Value);
-  String ConvertDataText(const String& DataText) const;
-  void SelectNextValue(bool Up);
-  virtual bool LocateStr(const String& Str, bool PartialKey);
-  virtual void ProcessSearchStr(const String& Str);
+  void SetItemIndex(int value);
+  String ConvertDataText(const String& dataText) const;
+  void SelectNextValue(bool up);
+  virtual bool LocateStr(const String& str, bool partialKey);
+  virtual void ProcessSearchStr(const String& str);
   void GetItemsList();
   TPopupListboxEh* GetPopupList();
   bool GetListVisible() const { return FListVisible; }
   void DropDown() override;
-  void CloseUp(bool Accept) override;
+  void CloseUp(bool accept) override;
   void UpdateData() override;
   String GetDisplayTextForPaintCopy() override;
 
@@ -653,26 +653,26 @@ public:
   TNotifyEvent OnGetItemsRequest;
 
 protected:
-  virtual void InternalSetItemIndex(int Value);
+  virtual void InternalSetItemIndex(int value);
   TEditButtonEh* CreateEditButton() override;
   TAlignment DefaultAlignment() override;
   int DefaultImageIndex() override { return FItemIndex; }
   Variant GetVariantValue() override;
-  bool IsValidChar(QChar InputChar) override;
-  void ButtonDown(bool IsDownButton) override;
+  bool IsValidChar(QChar inputChar) override;
+  void ButtonDown(bool isDownButton) override;
   void DataChanged() override;
-  void InternalSetText(const String& AText) override;
-  void InternalSetValue(const Variant& AValue) override;
+  void InternalSetText(const String& aText) override;
+  void InternalSetValue(const Variant& aValue) override;
   void InternalUpdatePostData() override;
   void ResetMaxLength() override;
   void UpdateControlReadOnly() override;
   void Change() override;
-  void KeyDown(WORD& Key, TShiftState Shift) override;
-  void KeyPress(Char& Key) override;
-  void WndProc(TMessage& Message) override;
-  void WMPaste(TWMPaste& Message) override;
-  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
-  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+  void KeyDown(WORD& key, TShiftState shift) override;
+  void KeyPress(Char& key) override;
+  void WndProc(TMessage& message) override;
+  void WMPaste(TWMPaste& message) override;
+  bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
+  bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
 
 private:
   void ItemsChanged();
@@ -680,7 +680,7 @@ private:
   void UpdateItems();
   void UpdateItemIndex();
   /// Completion after a typed character reached the text.
-  void CompleteText(QChar Typed, int CaretBefore);
+  void CompleteText(QChar typed, int caretBefore);
   std::unique_ptr<TStringList> FItems;
   std::unique_ptr<TStringListEh> FKeyItems;
   std::unique_ptr<TDropDownBoxEh> FDropDownBox;
@@ -694,7 +694,7 @@ private:
 
 class TDBComboBoxEh : public TCustomDBComboBoxEh {
 public:
-  explicit TDBComboBoxEh(TComponent* AOwner) : TCustomDBComboBoxEh(AOwner) {}
+  explicit TDBComboBoxEh(TComponent* aOwner) : TCustomDBComboBoxEh(aOwner) {}
 };
 
 // =============================================================================================
@@ -702,38 +702,38 @@ public:
 
 /// Whether Value is one of the ";"-separated items of List (case-insensitive); a list ending in
 /// ";" also matches an empty value. An empty list matches nothing.
-bool CheckBoxValueMatchEh(const String& List, const String& Value);
+bool CheckBoxValueMatchEh(const String& list, const String& value);
 
 /// A check box bound to one field (or holding its own value when unbound); field values map to
 /// the three states through the checked and unchecked text lists. It paints itself, so a click
 /// or a Space press toggles exactly once.
 class TCustomDBCheckBoxEh : public TCustomControl {
 public:
-  explicit TCustomDBCheckBoxEh(TComponent* AOwner);
+  explicit TCustomDBCheckBoxEh(TComponent* aOwner);
   ~TCustomDBCheckBoxEh() override;
   TCheckBoxState GetState() const { return FState; }
   /// The public level: edits a bound dataset and posts.
-  void SetState(TCheckBoxState Value);
+  void SetState(TCheckBoxState value);
   bool GetChecked() const { return FState == cbChecked; }
-  void SetChecked(bool Value) { SetState(Value ? cbChecked : cbUnchecked); }
+  void SetChecked(bool value) { SetState(value ? cbChecked : cbUnchecked); }
   TLeftRight GetAlignment() const { return FAlignment; }
-  void SetAlignment(TLeftRight Value);
+  void SetAlignment(TLeftRight value);
   bool GetAllowGrayed() const { return FAllowGrayed; }
-  void SetAllowGrayed(bool Value) { FAllowGrayed = Value; }
+  void SetAllowGrayed(bool value) { FAllowGrayed = value; }
   bool GetAlwaysShowBorder() const { return FAlwaysShowBorder; }
-  void SetAlwaysShowBorder(bool Value);
+  void SetAlwaysShowBorder(bool value);
   bool GetFlat() const { return FFlat; }
-  void SetFlat(bool Value);
+  void SetFlat(bool value);
   String GetValueChecked() const { return FValueChecked; }
-  void SetValueChecked(const String& Value);
+  void SetValueChecked(const String& value);
   String GetValueUnchecked() const { return FValueUnchecked; }
-  void SetValueUnchecked(const String& Value);
+  void SetValueUnchecked(const String& value);
   String GetDataField() const { return FDataLink->GetFieldName(); }
-  void SetDataField(const String& Value) { FDataLink->SetFieldName(Value); }
+  void SetDataField(const String& value) { FDataLink->SetFieldName(value); }
   TDataSource* GetDataSource() const { return FDataLink->GetDataSource(); }
-  void SetDataSource(TDataSource* Value);
+  void SetDataSource(TDataSource* value);
   bool GetReadOnly() const { return FDataLink->GetReadOnly(); }
-  void SetReadOnly(bool Value) { FDataLink->SetReadOnly(Value); }
+  void SetReadOnly(bool value) { FDataLink->SetReadOnly(value); }
   TField* GetField() const { return FDataLink->GetField(); }
   TFieldDataLinkEh* GetDataLink() const { return FDataLink.get(); }
   bool GetModified() const { return FModified; }
@@ -742,28 +742,28 @@ public:
   TCheckBoxState GetFieldState();
   void Toggle();
   virtual void UpdateData();
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Notification(TComponent* aComponent, TOperation operation) override;
   TUpdateDataEventEh OnUpdateData;
 
 protected:
-  void InternalSetState(TCheckBoxState Value);
+  void InternalSetState(TCheckBoxState value);
   void InternalUpdatePostData();
-  void DataChange(TObject* Sender);
+  void DataChange(TObject* sender);
   void Paint() override;
   void Click() override;
-  void KeyDown(WORD& Key, TShiftState Shift) override;
-  void KeyUp(WORD& Key, TShiftState Shift) override;
-  void KeyPress(Char& Key) override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void CMEnter(TCMEnter& Message) override;
-  void CMExit(TCMExit& Message) override;
-  void CMWantSpecialKey(TCMWantSpecialKey& Message) override;
-  void CMMouseEnter(TMessage& Message) override;
-  void CMMouseLeave(TMessage& Message) override;
-  void CMTextChanged(TMessage& Message) override;
-  void CMEnabledChanged(TMessage& Message) override;
-  void WMGetDlgCode(TWMGetDlgCode& Message) override;
-  void WndProc(TMessage& Message) override;
+  void KeyDown(WORD& key, TShiftState shift) override;
+  void KeyUp(WORD& key, TShiftState shift) override;
+  void KeyPress(Char& key) override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void CMEnter(TCMEnter& message) override;
+  void CMExit(TCMExit& message) override;
+  void CMWantSpecialKey(TCMWantSpecialKey& message) override;
+  void CMMouseEnter(TMessage& message) override;
+  void CMMouseLeave(TMessage& message) override;
+  void CMTextChanged(TMessage& message) override;
+  void CMEnabledChanged(TMessage& message) override;
+  void WMGetDlgCode(TWMGetDlgCode& message) override;
+  void WndProc(TMessage& message) override;
 
 private:
   std::unique_ptr<TFieldDataLinkEh> FDataLink;
@@ -784,5 +784,5 @@ private:
 
 class TDBCheckBoxEh : public TCustomDBCheckBoxEh {
 public:
-  explicit TDBCheckBoxEh(TComponent* AOwner) : TCustomDBCheckBoxEh(AOwner) {}
+  explicit TDBCheckBoxEh(TComponent* aOwner) : TCustomDBCheckBoxEh(aOwner) {}
 };

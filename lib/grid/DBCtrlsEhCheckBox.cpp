@@ -10,15 +10,15 @@ namespace {
 constexpr UINT CM_CHECKBOXREFOCUSEH = WM_USER + 105;
 }
 
-bool CheckBoxValueMatchEh(const String& List, const String& Value) {
-  if (List.isEmpty()) return false;
-  for (const String& item : List.split(';'))
-    if (!item.isEmpty() && AnsiCompareText(item, Value) == 0) return true;
-  return List.endsWith(';') && Value.isEmpty();
+bool CheckBoxValueMatchEh(const String& list, const String& value) {
+  if (list.isEmpty()) return false;
+  for (const String& item : list.split(';'))
+    if (!item.isEmpty() && AnsiCompareText(item, value) == 0) return true;
+  return list.endsWith(';') && value.isEmpty();
 }
 
-TCustomDBCheckBoxEh::TCustomDBCheckBoxEh(TComponent* AOwner)
-    : TCustomControl(AOwner),
+TCustomDBCheckBoxEh::TCustomDBCheckBoxEh(TComponent* aOwner)
+    : TCustomControl(aOwner),
       FDataLink(std::make_unique<TFieldDataLinkEh>()),
       FValueChecked(String::fromUtf8(DBConsts::STextTrue)),
       FValueUnchecked(String::fromUtf8(DBConsts::STextFalse)) {
@@ -28,7 +28,7 @@ TCustomDBCheckBoxEh::TCustomDBCheckBoxEh(TComponent* AOwner)
   FControlStyle.Include(csReplicatable);
   FDataLink->SetControl(this);
   FDataLink->SetValue(Variant(false));
-  FDataLink->OnDataChange = [this](TObject* Sender) { DataChange(Sender); };
+  FDataLink->OnDataChange = [this](TObject* sender) { DataChange(sender); };
   FDataLink->OnUpdateData = [this](TObject*) { UpdateData(); };
 }
 
@@ -37,15 +37,15 @@ TCustomDBCheckBoxEh::~TCustomDBCheckBoxEh() {
   FDataLink->OnUpdateData = nullptr;
 }
 
-void TCustomDBCheckBoxEh::SetDataSource(TDataSource* Value) {
+void TCustomDBCheckBoxEh::SetDataSource(TDataSource* value) {
   if (FDataLink->GetDataSourceFixed() && InState(csLoading)) return;
-  FDataLink->SetDataSource(Value);
-  if (Value) Value->FreeNotification(this);
+  FDataLink->SetDataSource(value);
+  if (value) value->FreeNotification(this);
 }
 
-void TCustomDBCheckBoxEh::Notification(TComponent* AComponent, TOperation Operation) {
-  TCustomControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && FDataLink && AComponent == FDataLink->GetDataSource()) SetDataSource(nullptr);
+void TCustomDBCheckBoxEh::Notification(TComponent* aComponent, TOperation operation) {
+  TCustomControl::Notification(aComponent, operation);
+  if (operation == opRemove && FDataLink && aComponent == FDataLink->GetDataSource()) SetDataSource(nullptr);
 }
 
 TCheckBoxState TCustomDBCheckBoxEh::GetFieldState() {
@@ -74,19 +74,19 @@ void TCustomDBCheckBoxEh::DataChange(TObject*) {
   FModified = false;
 }
 
-void TCustomDBCheckBoxEh::InternalSetState(TCheckBoxState Value) {
-  if (FState == Value) return;
-  FState = Value;
+void TCustomDBCheckBoxEh::InternalSetState(TCheckBoxState value) {
+  if (FState == value) return;
+  FState = value;
   if (!FClicksDisabled && OnClick) OnClick(this);
   Invalidate();
   FModified = true;
 }
 
-void TCustomDBCheckBoxEh::SetState(TCheckBoxState Value) {
+void TCustomDBCheckBoxEh::SetState(TCheckBoxState value) {
   if (InState(csDesigning) && !DataIndepended()) return;
   TDataSource* source = FDataLink->GetDataSource();
   if (!DataIndepended() && source && source->GetDataSet() && GetField()) source->GetDataSet()->Edit();
-  InternalSetState(Value);
+  InternalSetState(value);
   if (FPosting) return;
   try {
     UpdateData();
@@ -136,30 +136,30 @@ void TCustomDBCheckBoxEh::InternalUpdatePostData() {
   field->SetText(list.section(';', 0, 0));
 }
 
-void TCustomDBCheckBoxEh::SetValueChecked(const String& Value) {
-  FValueChecked = Value;
+void TCustomDBCheckBoxEh::SetValueChecked(const String& value) {
+  FValueChecked = value;
   DataChange(this);
 }
 
-void TCustomDBCheckBoxEh::SetValueUnchecked(const String& Value) {
-  FValueUnchecked = Value;
+void TCustomDBCheckBoxEh::SetValueUnchecked(const String& value) {
+  FValueUnchecked = value;
   DataChange(this);
 }
 
-void TCustomDBCheckBoxEh::SetAlignment(TLeftRight Value) {
-  if (FAlignment == Value) return;
-  FAlignment = Value;
+void TCustomDBCheckBoxEh::SetAlignment(TLeftRight value) {
+  if (FAlignment == value) return;
+  FAlignment = value;
   Invalidate();
 }
 
-void TCustomDBCheckBoxEh::SetAlwaysShowBorder(bool Value) {
-  FAlwaysShowBorder = Value;
+void TCustomDBCheckBoxEh::SetAlwaysShowBorder(bool value) {
+  FAlwaysShowBorder = value;
   Invalidate();
 }
 
-void TCustomDBCheckBoxEh::SetFlat(bool Value) {
-  if (FFlat == Value) return;
-  FFlat = Value;
+void TCustomDBCheckBoxEh::SetFlat(bool value) {
+  if (FFlat == value) return;
+  FFlat = value;
   Invalidate();
 }
 
@@ -167,108 +167,108 @@ void TCustomDBCheckBoxEh::SetFlat(bool Value) {
 
 void TCustomDBCheckBoxEh::Click() { Toggle(); }
 
-void TCustomDBCheckBoxEh::KeyDown(WORD& Key, TShiftState Shift) {
-  TCustomControl::KeyDown(Key, Shift);
-  if (Key == VK_SPACE && !FSpaceDown) {
+void TCustomDBCheckBoxEh::KeyDown(WORD& key, TShiftState shift) {
+  TCustomControl::KeyDown(key, shift);
+  if (key == VK_SPACE && !FSpaceDown) {
     FSpaceDown = true;
     Invalidate();
   }
 }
 
-void TCustomDBCheckBoxEh::KeyUp(WORD& Key, TShiftState Shift) {
-  TCustomControl::KeyUp(Key, Shift);
-  if (Key == VK_SPACE && FSpaceDown) {
+void TCustomDBCheckBoxEh::KeyUp(WORD& key, TShiftState shift) {
+  TCustomControl::KeyUp(key, shift);
+  if (key == VK_SPACE && FSpaceDown) {
     FSpaceDown = false;
     Toggle();
   }
 }
 
-void TCustomDBCheckBoxEh::KeyPress(Char& Key) {
-  TCustomControl::KeyPress(Key);
-  if (Key == QChar(8) || Key == QChar(' ')) {
+void TCustomDBCheckBoxEh::KeyPress(Char& key) {
+  TCustomControl::KeyPress(key);
+  if (key == QChar(8) || key == QChar(' ')) {
     FDataLink->Edit();
-  } else if (Key == QChar(27)) {
+  } else if (key == QChar(27)) {
     FDataLink->Reset();
-    Key = QChar(0);
+    key = QChar(0);
   }
 }
 
-void TCustomDBCheckBoxEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (Button == mbLeft && !Focused() && CanFocus() && !InState(csDesigning)) {
+void TCustomDBCheckBoxEh::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (button == mbLeft && !Focused() && CanFocus() && !InState(csDesigning)) {
     FClicksDisabled = true;
     auto restore = Finally([&] { FClicksDisabled = false; });
     SetFocus();
   }
   Invalidate();
-  TCustomControl::MouseDown(Button, Shift, X, Y);
+  TCustomControl::MouseDown(button, shift, x, y);
 }
 
-void TCustomDBCheckBoxEh::WMGetDlgCode(TWMGetDlgCode& Message) { Message.Result = DLGC_WANTCHARS; }
+void TCustomDBCheckBoxEh::WMGetDlgCode(TWMGetDlgCode& message) { message.Result = DLGC_WANTCHARS; }
 
-void TCustomDBCheckBoxEh::CMWantSpecialKey(TCMWantSpecialKey& Message) {
-  if (Message.WParam == VK_ESCAPE && FModified) {
-    Message.Result = 1;
+void TCustomDBCheckBoxEh::CMWantSpecialKey(TCMWantSpecialKey& message) {
+  if (message.WParam == VK_ESCAPE && FModified) {
+    message.Result = 1;
     return;
   }
-  TCustomControl::CMWantSpecialKey(Message);
+  TCustomControl::CMWantSpecialKey(message);
 }
 
-void TCustomDBCheckBoxEh::CMEnter(TCMEnter& Message) {
-  TCustomControl::CMEnter(Message);
+void TCustomDBCheckBoxEh::CMEnter(TCMEnter& message) {
+  TCustomControl::CMEnter(message);
   Invalidate();
 }
 
-void TCustomDBCheckBoxEh::CMExit(TCMExit& Message) {
+void TCustomDBCheckBoxEh::CMExit(TCMExit& message) {
   try {
     FDataLink->UpdateRecord();
-  } catch (const std::exception& E) {
+  } catch (const std::exception& e) {
     if (!FRefocusPending) {
       FRefocusPending = true;
       PostMessage(CM_CHECKBOXREFOCUSEH, 0, 0);
     }
     if (!Application) throw;
-    Application->HandleException(this, E);
+    Application->HandleException(this, e);
   }
-  TCustomControl::CMExit(Message);
+  TCustomControl::CMExit(message);
   Invalidate();
 }
 
-void TCustomDBCheckBoxEh::CMMouseEnter(TMessage& Message) {
-  TCustomControl::CMMouseEnter(Message);
+void TCustomDBCheckBoxEh::CMMouseEnter(TMessage& message) {
+  TCustomControl::CMMouseEnter(message);
   FMouseAbove = true;
   Invalidate();
 }
 
-void TCustomDBCheckBoxEh::CMMouseLeave(TMessage& Message) {
-  TCustomControl::CMMouseLeave(Message);
+void TCustomDBCheckBoxEh::CMMouseLeave(TMessage& message) {
+  TCustomControl::CMMouseLeave(message);
   FMouseAbove = false;
   Invalidate();
 }
 
-void TCustomDBCheckBoxEh::CMTextChanged(TMessage& Message) {
-  TCustomControl::CMTextChanged(Message);
+void TCustomDBCheckBoxEh::CMTextChanged(TMessage& message) {
+  TCustomControl::CMTextChanged(message);
   Invalidate();
 }
 
-void TCustomDBCheckBoxEh::CMEnabledChanged(TMessage& Message) {
-  TCustomControl::CMEnabledChanged(Message);
+void TCustomDBCheckBoxEh::CMEnabledChanged(TMessage& message) {
+  TCustomControl::CMEnabledChanged(message);
   Invalidate();
 }
 
-void TCustomDBCheckBoxEh::WndProc(TMessage& Message) {
-  switch (Message.Msg) {
+void TCustomDBCheckBoxEh::WndProc(TMessage& message) {
+  switch (message.Msg) {
     case CM_CHECKBOXREFOCUSEH:
       FRefocusPending = false;
       if (CanFocus()) SetFocus();
       return;
-    case CM_GETDATALINK: Message.Result = LRESULT(FDataLink.get()); return;
+    case CM_GETDATALINK: message.Result = LRESULT(FDataLink.get()); return;
     case WM_LBUTTONUP:
     case WM_LBUTTONDOWN:
       Invalidate();
       break;
     default: break;
   }
-  TCustomControl::WndProc(Message);
+  TCustomControl::WndProc(message);
 }
 
 // ---- painting ----

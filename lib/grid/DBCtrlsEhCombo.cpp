@@ -5,10 +5,10 @@
 #include "system/ScopeGuard.h"
 #include "ui/Clipboard.h"
 
-void TDropDownBoxEh::Assign(TPersistent* Source) {
-  auto* other = dynamic_cast<TDropDownBoxEh*>(Source);
+void TDropDownBoxEh::Assign(TPersistent* source) {
+  auto* other = dynamic_cast<TDropDownBoxEh*>(source);
   if (!other) {
-    TPersistent::Assign(Source);
+    TPersistent::Assign(source);
     return;
   }
   FAlign = other->FAlign;
@@ -17,16 +17,16 @@ void TDropDownBoxEh::Assign(TPersistent* Source) {
   FSizable = other->FSizable;
 }
 
-int LocateItemTextEh(TStrings* Items, int Count, const String& Text, bool Partial) {
-  for (int i = 0; i < Count && i < Items->GetCount(); ++i) {
-    const String item = Partial ? Items->Get(i).left(Text.size()) : Items->Get(i);
-    if (AnsiCompareText(item, Text) == 0) return i;
+int LocateItemTextEh(TStrings* items, int count, const String& text, bool partial) {
+  for (int i = 0; i < count && i < items->GetCount(); ++i) {
+    const String item = partial ? items->Get(i).left(text.size()) : items->Get(i);
+    if (AnsiCompareText(item, text) == 0) return i;
   }
   return -1;
 }
 
-TCustomDBComboBoxEh::TCustomDBComboBoxEh(TComponent* AOwner)
-    : TCustomDBEditEh(AOwner),
+TCustomDBComboBoxEh::TCustomDBComboBoxEh(TComponent* aOwner)
+    : TCustomDBEditEh(aOwner),
       FItems(std::make_unique<TStringList>()),
       FKeyItems(std::make_unique<TStringListEh>()),
       FDropDownBox(std::make_unique<TDropDownBoxEh>()) {
@@ -96,9 +96,9 @@ void TCustomDBComboBoxEh::UpdateControlReadOnly() {
   if (FKeyBased) TCustomMaskEdit::SetReadOnly(true);
 }
 
-String TCustomDBComboBoxEh::ConvertDataText(const String& DataText) const {
-  if (!FKeyBased) return DataText;
-  const int row = FKeyItems->IndexOf(DataText);
+String TCustomDBComboBoxEh::ConvertDataText(const String& dataText) const {
+  if (!FKeyBased) return dataText;
+  const int row = FKeyItems->IndexOf(dataText);
   return row >= 0 && row < FItemsCount ? FItems->Get(row) : String();
 }
 
@@ -111,9 +111,9 @@ Variant TCustomDBComboBoxEh::GetVariantValue() {
   return Variant(GetText());
 }
 
-bool TCustomDBComboBoxEh::IsValidChar(QChar InputChar) {
+bool TCustomDBComboBoxEh::IsValidChar(QChar inputChar) {
   if (FKeyBased) return true;
-  return TCustomDBEditEh::IsValidChar(InputChar);
+  return TCustomDBEditEh::IsValidChar(inputChar);
 }
 
 // ---- showing and setting ----
@@ -149,13 +149,13 @@ void TCustomDBComboBoxEh::DataChanged() {
   SetModified(false);
 }
 
-void TCustomDBComboBoxEh::InternalSetValue(const Variant& AValue) {
+void TCustomDBComboBoxEh::InternalSetValue(const Variant& aValue) {
   if (!FKeyBased) {
-    TCustomDBEditEh::InternalSetValue(AValue);
+    TCustomDBEditEh::InternalSetValue(aValue);
     UpdateItemIndex();
     return;
   }
-  FValue = AValue.IsClear() ? Null() : AValue;
+  FValue = aValue.IsClear() ? Null() : aValue;
   int row = FValue.IsNull() ? -1 : FKeyItems->IndexOf(FValue.ToString());
   if (row >= FItemsCount) row = -1;
   FItemIndex = row;
@@ -164,14 +164,14 @@ void TCustomDBComboBoxEh::InternalSetValue(const Variant& AValue) {
   UpdateImageIndex();
 }
 
-void TCustomDBComboBoxEh::InternalSetText(const String& AText) {
+void TCustomDBComboBoxEh::InternalSetText(const String& aText) {
   if (!FKeyBased) {
-    TCustomDBEditEh::InternalSetText(AText);
+    TCustomDBEditEh::InternalSetText(aText);
     UpdateItemIndex();
     return;
   }
   // Only a text of the list is taken; any other is ignored.
-  const int row = LocateItemTextEh(FItems.get(), FItemsCount, AText, false);
+  const int row = LocateItemTextEh(FItems.get(), FItemsCount, aText, false);
   if (row < 0) return;
   FItemIndex = row;
   FValue = Variant(FKeyItems->Get(row));
@@ -180,25 +180,25 @@ void TCustomDBComboBoxEh::InternalSetText(const String& AText) {
   UpdateImageIndex();
 }
 
-void TCustomDBComboBoxEh::InternalSetItemIndex(int Value) {
-  if (Value == FItemIndex) return;
+void TCustomDBComboBoxEh::InternalSetItemIndex(int value) {
+  if (value == FItemIndex) return;
   GetItemsList();
-  if (Value < 0 || Value >= FItemsCount) {
+  if (value < 0 || value >= FItemsCount) {
     FItemIndex = -1;
     if (FKeyBased) FValue = Null();
   } else {
-    FItemIndex = Value;
-    if (FKeyBased) FValue = Variant(FKeyItems->Get(Value));
+    FItemIndex = value;
+    if (FKeyBased) FValue = Variant(FKeyItems->Get(value));
   }
   UpdateImageIndex();
   if (FListVisible && FPopupList) FPopupList->SetItemIndex(FItemIndex);
   SetControlText(FItemIndex >= 0 ? FItems->Get(FItemIndex) : String());
 }
 
-void TCustomDBComboBoxEh::SetItemIndex(int Value) {
+void TCustomDBComboBoxEh::SetItemIndex(int value) {
   if (InState(csDesigning) && !DataIndepended()) return;
   if (IsBound()) GetDataSource()->GetDataSet()->Edit();
-  InternalSetItemIndex(Value);
+  InternalSetItemIndex(value);
   try {
     UpdateData();
   } catch (...) {
@@ -247,16 +247,16 @@ String TCustomDBComboBoxEh::GetDisplayTextForPaintCopy() {
 
 // ---- searching and stepping ----
 
-bool TCustomDBComboBoxEh::LocateStr(const String& Str, bool PartialKey) {
+bool TCustomDBComboBoxEh::LocateStr(const String& str, bool partialKey) {
   if (!EditCanModify()) return false;
   const int old = FItemIndex;
   try {
-    const int row = LocateItemTextEh(FItems.get(), FItemsCount, Str, PartialKey);
+    const int row = LocateItemTextEh(FItems.get(), FItemsCount, str, partialKey);
     if (row >= 0) {
       InternalSetItemIndex(row);
       const int length = GetText().size();
-      SetSelStart(std::min(int(Str.size()), length));
-      SetSelLength(length - std::min(int(Str.size()), length));
+      SetSelStart(std::min(int(str.size()), length));
+      SetSelLength(length - std::min(int(str.size()), length));
     } else if (!FKeyBased) {
       FItemIndex = -1;
     }
@@ -268,9 +268,9 @@ bool TCustomDBComboBoxEh::LocateStr(const String& Str, bool PartialKey) {
   return FItemIndex != old;
 }
 
-void TCustomDBComboBoxEh::ProcessSearchStr(const String& Str) {
+void TCustomDBComboBoxEh::ProcessSearchStr(const String& str) {
   if (!(GetField() || DataIndepended()) || !EditCanModify()) return;
-  if (Str == QString(QChar(8))) {
+  if (str == QString(QChar(8))) {
     const int length = GetText().size();
     const int start = GetSelStart(), selected = GetSelLength();
     if (selected == length) {
@@ -283,13 +283,13 @@ void TCustomDBComboBoxEh::ProcessSearchStr(const String& Str) {
     }
     return;
   }
-  LocateStr(GetText().left(GetSelStart()) + Str, true);
+  LocateStr(GetText().left(GetSelStart()) + str, true);
 }
 
-void TCustomDBComboBoxEh::SelectNextValue(bool Up) {
+void TCustomDBComboBoxEh::SelectNextValue(bool up) {
   if (!EditCanModify()) return;
   int row = FItemIndex;
-  if (Up)
+  if (up)
     row = row == -1 ? FItemsCount - 1 : std::max(0, row - 1);
   else if (row + 1 < FItemsCount)
     row = row + 1;
@@ -298,10 +298,10 @@ void TCustomDBComboBoxEh::SelectNextValue(bool Up) {
   SelectAll();
 }
 
-void TCustomDBComboBoxEh::CompleteText(QChar Typed, int CaretBefore) {
+void TCustomDBComboBoxEh::CompleteText(QChar typed, int caretBefore) {
   const String text = GetText();
   const bool atEnd = GetSelStart() == text.size() && GetSelLength() == 0;
-  if (atEnd && Typed != QChar(8)) {
+  if (atEnd && typed != QChar(8)) {
     LocateStr(text, true);
     return;
   }
@@ -309,97 +309,97 @@ void TCustomDBComboBoxEh::CompleteText(QChar Typed, int CaretBefore) {
   const int row = LocateItemTextEh(FItems.get(), FItemsCount, text, false);
   FItemIndex = row;
   if (row != old && row >= 0) {
-    SetSelStart(CaretBefore);
-    SetSelLength(int(GetText().size()) - CaretBefore);
+    SetSelStart(caretBefore);
+    SetSelLength(int(GetText().size()) - caretBefore);
   }
 }
 
 // ---- keys and mouse ----
 
-void TCustomDBComboBoxEh::KeyDown(WORD& Key, TShiftState Shift) {
-  TCustomDBEditEh::KeyDown(Key, Shift);
-  if (Key == 0) return;
-  if ((Key == VK_UP || Key == VK_DOWN) && Shift.Empty() && !GetReadOnly() && !FListVisible) {
-    SelectNextValue(Key == VK_UP);
-    Key = 0;
+void TCustomDBComboBoxEh::KeyDown(WORD& key, TShiftState shift) {
+  TCustomDBEditEh::KeyDown(key, shift);
+  if (key == 0) return;
+  if ((key == VK_UP || key == VK_DOWN) && shift.Empty() && !GetReadOnly() && !FListVisible) {
+    SelectNextValue(key == VK_UP);
+    key = 0;
     return;
   }
-  if (Key == VK_DELETE && FKeyBased && !GetReadOnly() &&
+  if (key == VK_DELETE && FKeyBased && !GetReadOnly() &&
       (DataIndepended() || (GetField() && !GetField()->GetRequired())) && EditCanModify()) {
     SetValue(Null());
-    Key = 0;
+    key = 0;
   }
 }
 
-void TCustomDBComboBoxEh::KeyPress(Char& Key) {
-  if (FListVisible && (Key == QChar(13) || Key == QChar(27))) {
-    CloseUp(Key == QChar(13));
-    Key = QChar(0);
+void TCustomDBComboBoxEh::KeyPress(Char& key) {
+  if (FListVisible && (key == QChar(13) || key == QChar(27))) {
+    CloseUp(key == QChar(13));
+    key = QChar(0);
     return;
   }
-  const ushort k = Key.unicode();
+  const ushort k = key.unicode();
   if (FKeyBased && !GetReadOnly() && (k == 8 || k >= 32)) {
     if (k >= 32 && FDropDownBox->GetAutoDrop() && !FListVisible) DropDown();
-    ProcessSearchStr(String(Key));
-    Key = QChar(0);
+    ProcessSearchStr(String(key));
+    key = QChar(0);
     return;
   }
-  TCustomDBEditEh::KeyPress(Key);
+  TCustomDBEditEh::KeyPress(key);
 }
 
-void TCustomDBComboBoxEh::WMPaste(TWMPaste& Message) {
+void TCustomDBComboBoxEh::WMPaste(TWMPaste& message) {
   if (!FKeyBased) {
-    TCustomDBEditEh::WMPaste(Message);
+    TCustomDBEditEh::WMPaste(message);
     return;
   }
   if (!GetReadOnly()) ProcessSearchStr(Clipboard()->GetAsText());
 }
 
-bool TCustomDBComboBoxEh::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
-  if (FListVisible && FPopupList) return FPopupList->DoMouseWheelDown(Shift, MousePos);
-  if (Shift.Empty() && !GetReadOnly() && FDataLink->Edit()) SelectNextValue(false);
+bool TCustomDBComboBoxEh::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
+  if (FListVisible && FPopupList) return FPopupList->DoMouseWheelDown(shift, mousePos);
+  if (shift.Empty() && !GetReadOnly() && FDataLink->Edit()) SelectNextValue(false);
   return true;
 }
 
-bool TCustomDBComboBoxEh::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
-  if (FListVisible && FPopupList) return FPopupList->DoMouseWheelUp(Shift, MousePos);
-  if (Shift.Empty() && !GetReadOnly() && FDataLink->Edit()) SelectNextValue(true);
+bool TCustomDBComboBoxEh::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
+  if (FListVisible && FPopupList) return FPopupList->DoMouseWheelUp(shift, mousePos);
+  if (shift.Empty() && !GetReadOnly() && FDataLink->Edit()) SelectNextValue(true);
   return true;
 }
 
-void TCustomDBComboBoxEh::WndProc(TMessage& Message) {
-  switch (Message.Msg) {
+void TCustomDBComboBoxEh::WndProc(TMessage& message) {
+  switch (message.Msg) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       if (FListVisible && FPopupList) {
-        const WORD key = WORD(Message.WParam);
+        const WORD key = WORD(message.WParam);
         const bool ctrl = GetKeyState(VK_CONTROL) < 0;
         const bool alt = GetKeyState(VK_MENU) < 0;
         if (!alt && (key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN ||
                      (ctrl && (key == VK_HOME || key == VK_END)))) {
-          FPopupList->Perform(WM_KEYDOWN, Message.WParam, Message.LParam);
+          FPopupList->Perform(WM_KEYDOWN, message.WParam, message.LParam);
           return;
         }
       }
       break;
     case WM_CHAR: {
-      const QChar typed(ushort(Message.WParam));
+      const QChar typed(ushort(message.WParam));
       const int caretBefore = GetSelStart();
       const String before = GetText();
-      TCustomDBEditEh::WndProc(Message);
+      TCustomDBEditEh::WndProc(message);
       const bool ctrl = GetKeyState(VK_CONTROL) < 0;
       if (!FKeyBased && typed != '.' && !ctrl && GetText() != before && GetFocusedEh()) CompleteText(typed, caretBefore + 1);
       return;
     }
     case CM_WANTSPECIALKEY:
-      if (FListVisible && (Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE)) {
-        Message.Result = 1;
+      if (FListVisible && (message.WParam == VK_RETURN || message.WParam == VK_ESCAPE)) {
+        message.Result = 1;
         return;
       }
       break;
     case WM_LBUTTONDOWN:
       if (FKeyBased && ButtonEnabled()) {
-        const TPoint pt(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
+        const TPoint pt(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam));
         const TRect edit = CalcEditRect();
         if (pt.X >= edit.Left && pt.X < edit.Right) {
           if (CanFocus() && !Focused()) SetFocus();
@@ -412,11 +412,11 @@ void TCustomDBComboBoxEh::WndProc(TMessage& Message) {
       }
       break;
     case WM_KILLFOCUS:
-      if (FListVisible && reinterpret_cast<TWinControl*>(Message.WParam) != FPopupList) CloseUp(false);
+      if (FListVisible && reinterpret_cast<TWinControl*>(message.WParam) != FPopupList) CloseUp(false);
       break;
     case CM_CANCELMODE:
       if (FListVisible) {
-        auto* sender = reinterpret_cast<TControl*>(Message.LParam);
+        auto* sender = reinterpret_cast<TControl*>(message.LParam);
         if (sender && sender != this && sender != FPopupList && !ContainsControl(sender) &&
             !FPopupList->ContainsControl(sender))
           CloseUp(false);
@@ -424,7 +424,7 @@ void TCustomDBComboBoxEh::WndProc(TMessage& Message) {
       break;
     default: break;
   }
-  TCustomDBEditEh::WndProc(Message);
+  TCustomDBEditEh::WndProc(message);
 }
 
 // ---- the popup list ----
@@ -433,25 +433,25 @@ TPopupListboxEh* TCustomDBComboBoxEh::GetPopupList() {
   if (!FPopupList) {
     FPopupList = new TPopupListboxEh(this);
     FPopupList->SetVisible(false);
-    FPopupList->OnGetImageIndex = [this](TObject*, int ItemIndex, int& ImageIndex) {
-      if (OnGetItemImageIndex) OnGetItemImageIndex(this, ItemIndex, ImageIndex);
+    FPopupList->OnGetImageIndex = [this](TObject*, int itemIndex, int& imageIndex) {
+      if (OnGetItemImageIndex) OnGetItemImageIndex(this, itemIndex, imageIndex);
     };
-    FPopupList->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
-      if (Button != mbLeft) return;
+    FPopupList->OnMouseUp = [this](TObject*, TMouseButton button, TShiftState, int x, int y) {
+      if (button != mbLeft) return;
       const TRect r = FPopupList->GetClientRect();
-      if (X >= r.Left && X < r.Right && Y >= r.Top && Y < r.Bottom) CloseUp(true);
+      if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) CloseUp(true);
     };
   }
   return FPopupList;
 }
 
-void TCustomDBComboBoxEh::ButtonDown(bool IsDownButton) {
+void TCustomDBComboBoxEh::ButtonDown(bool isDownButton) {
   const TEditButtonStyleEh style = FEditButton->GetStyle();
   if (style == ebsUpDownEh || style == ebsAltUpDownEh) {
-    if (!GetReadOnly()) SelectNextValue(!IsDownButton);
+    if (!GetReadOnly()) SelectNextValue(!isDownButton);
     return;
   }
-  TCustomDBEditEh::ButtonDown(IsDownButton);
+  TCustomDBEditEh::ButtonDown(isDownButton);
 }
 
 void TCustomDBComboBoxEh::DropDown() {
@@ -496,9 +496,9 @@ void TCustomDBComboBoxEh::DropDown() {
   FDroppedDown = true;
 }
 
-void TCustomDBComboBoxEh::CloseUp(bool Accept) {
+void TCustomDBComboBoxEh::CloseUp(bool accept) {
   if (!FListVisible || !FPopupList) {
-    TCustomDBEditEh::CloseUp(Accept);
+    TCustomDBEditEh::CloseUp(accept);
     return;
   }
   if (TControl* captured = GetCaptureControl()) captured->Perform(WM_CANCELMODE, 0, 0);
@@ -510,11 +510,11 @@ void TCustomDBComboBoxEh::CloseUp(bool Accept) {
   }
   FListVisible = false;
   FDroppedDown = false;
-  TCustomDBEditEh::CloseUp(Accept);
-  if (OnClosingUp) OnClosingUp(this, Accept);
-  if (Accept && !GetReadOnly() && FDataLink->Edit()) {
+  TCustomDBEditEh::CloseUp(accept);
+  if (OnClosingUp) OnClosingUp(this, accept);
+  if (accept && !GetReadOnly() && FDataLink->Edit()) {
     InternalSetItemIndex(FPopupList->GetItemIndex());
     if (GetFocusedEh()) SelectAll();
   }
-  if (OnCloseUp) OnCloseUp(this, Accept);
+  if (OnCloseUp) OnCloseUp(this, accept);
 }

@@ -8,27 +8,27 @@ TFieldDataLinkEh::TFieldDataLinkEh() { SetVisualControl(true); }
 
 TFieldDataLinkEh::~TFieldDataLinkEh() = default;
 
-TField* TFieldDataLinkEh::GetFields(int Index) const {
+TField* TFieldDataLinkEh::GetFields(int index) const {
   if (FFields.empty()) return nullptr;
-  return FFields.at(Index);
+  return FFields.at(index);
 }
 
-void TFieldDataLinkEh::SetFieldName(const String& Value) {
-  if (FFieldName == Value) return;
-  FFieldName = Value;
+void TFieldDataLinkEh::SetFieldName(const String& value) {
+  if (FFieldName == value) return;
+  FFieldName = value;
   UpdateField();
   UpdateDataIndepended();
 }
 
-void TFieldDataLinkEh::SetMultiFields(bool Value) {
-  if (FMultiFields == Value) return;
-  FMultiFields = Value;
+void TFieldDataLinkEh::SetMultiFields(bool value) {
+  if (FMultiFields == value) return;
+  FMultiFields = value;
   UpdateField();
 }
 
-void TFieldDataLinkEh::SetDataSource(TDataSource* Value) {
-  if (TDataLink::GetDataSource() == Value) return;
-  TDataLink::SetDataSource(Value);
+void TFieldDataLinkEh::SetDataSource(TDataSource* value) {
+  if (TDataLink::GetDataSource() == value) return;
+  TDataLink::SetDataSource(value);
   UpdateDataIndepended();
 }
 
@@ -100,15 +100,15 @@ bool TFieldDataLinkEh::Edit() {
 
 void TFieldDataLinkEh::EditingChanged() { SetEditing(TDataLink::GetEditing() && GetCanModify()); }
 
-void TFieldDataLinkEh::SetEditing(bool Value) {
-  if (FEditing == Value) return;
-  FEditing = Value;
+void TFieldDataLinkEh::SetEditing(bool value) {
+  if (FEditing == value) return;
+  FEditing = value;
   FModified = false;
   if (OnEditingChange) OnEditingChange(this);
 }
 
-void TFieldDataLinkEh::RecordChanged(TField* Field) {
-  if (Field && std::find(FFields.begin(), FFields.end(), Field) == FFields.end()) return;
+void TFieldDataLinkEh::RecordChanged(TField* field) {
+  if (field && std::find(FFields.begin(), FFields.end(), field) == FFields.end()) return;
   if (OnDataChange) OnDataChange(this);
   FModified = false;
 }
@@ -132,55 +132,55 @@ void TFieldDataLinkEh::UpdateData() {
   FModified = false;
 }
 
-void TFieldDataLinkEh::SetText(const String& Text) {
+void TFieldDataLinkEh::SetText(const String& text) {
   if (FDataIndepended) {
-    FDataIndependentValue = Variant(Text);
+    FDataIndependentValue = Variant(text);
     RecordChanged(nullptr);
     return;
   }
   TField* field = GetField();
   if (!field) return;
   if (field->GetDataType() == ftMemo)
-    field->SetAsString(Text);
+    field->SetAsString(text);
   else
-    field->SetText(Text);
+    field->SetText(text);
 }
 
-void TFieldDataLinkEh::SetValue(const Variant& Value) {
+void TFieldDataLinkEh::SetValue(const Variant& value) {
   if (FDataIndepended) {
-    FDataIndependentValue = Value;
+    FDataIndependentValue = value;
     RecordChanged(nullptr);
     return;
   }
   if (FFields.size() > 1) {
     for (size_t i = 0; i < FFields.size(); ++i)
-      FFields[i]->SetAsVariant(Value.IsNull() ? Null() : Value.GetElement(int(i)));
+      FFields[i]->SetAsVariant(value.IsNull() ? Null() : value.GetElement(int(i)));
     return;
   }
-  if (TField* field = GetField()) field->SetAsVariant(Value);
+  if (TField* field = GetField()) field->SetAsVariant(value);
 }
 
 void TFieldDataLinkEh::Reset() { RecordChanged(nullptr); }
 
-void TFieldDataLinkEh::FocusControl(TField** Field) {
-  if (!Field || !*Field) return;
-  if (std::find(FFields.begin(), FFields.end(), *Field) == FFields.end()) return;
+void TFieldDataLinkEh::FocusControl(TField** field) {
+  if (!field || !*field) return;
+  if (std::find(FFields.begin(), FFields.end(), *field) == FFields.end()) return;
   auto* control = dynamic_cast<TWinControl*>(FControl);
   if (!control || !control->CanFocus()) return;
-  *Field = nullptr;
+  *field = nullptr;
   control->SetFocus();
 }
 
 // ---- TEditImageEh ----
 
-TEditImageEh::TEditImageEh(TWinControl* EditControl) : FEditControl(EditControl) {}
+TEditImageEh::TEditImageEh(TWinControl* editControl) : FEditControl(editControl) {}
 
 TEditImageEh::~TEditImageEh() = default;
 
-void TEditImageEh::Assign(TPersistent* Source) {
-  auto* other = dynamic_cast<TEditImageEh*>(Source);
+void TEditImageEh::Assign(TPersistent* source) {
+  auto* other = dynamic_cast<TEditImageEh*>(source);
   if (!other) {
-    TPersistent::Assign(Source);
+    TPersistent::Assign(source);
     return;
   }
   SetImages(other->FImages);
@@ -193,33 +193,33 @@ void TEditImageEh::Changed() {
   if (FEditControl) FEditControl->Perform(CM_EDITIMAGECHANGEDEH, WPARAM(this), 0);
 }
 
-void TEditImageEh::SetImageIndex(int Value) {
-  if (FImageIndex == Value) return;
-  FImageIndex = Value;
+void TEditImageEh::SetImageIndex(int value) {
+  if (FImageIndex == value) return;
+  FImageIndex = value;
   if (FEditControl) FEditControl->Invalidate();
 }
 
-void TEditImageEh::SetImages(TCustomImageList* Value) {
-  if (FImages == Value) return;
-  FImages = Value;
+void TEditImageEh::SetImages(TCustomImageList* value) {
+  if (FImages == value) return;
+  FImages = value;
   if (FImages && FEditControl) FImages->FreeNotification(FEditControl);
   Changed();
 }
 
-void TEditImageEh::SetUseImageHeight(bool Value) {
-  if (FUseImageHeight == Value) return;
-  FUseImageHeight = Value;
+void TEditImageEh::SetUseImageHeight(bool value) {
+  if (FUseImageHeight == value) return;
+  FUseImageHeight = value;
   Changed();
 }
 
-void TEditImageEh::SetVisible(bool Value) {
-  if (FVisible == Value) return;
-  FVisible = Value;
+void TEditImageEh::SetVisible(bool value) {
+  if (FVisible == value) return;
+  FVisible = value;
   Changed();
 }
 
-void TEditImageEh::SetWidth(int Value) {
-  if (FWidth == Value) return;
-  FWidth = Value;
+void TEditImageEh::SetWidth(int value) {
+  if (FWidth == value) return;
+  FWidth = value;
   Changed();
 }

@@ -10,8 +10,8 @@
 
 namespace {
 
-int ElementOfLetter(QChar Upper) {
-  switch (Upper.unicode()) {
+int ElementOfLetter(QChar upper) {
+  switch (upper.unicode()) {
     case 'Y': return dteYearEh;
     case 'M': return dteMonthEh;
     case 'D': return dteDayEh;
@@ -23,15 +23,15 @@ int ElementOfLetter(QChar Upper) {
 }
 
 /// The characters the mask edit gives a meaning; they stay literals by an escape.
-bool IsMaskSpecial(QChar Upper) {
+bool IsMaskSpecial(QChar upper) {
   static const String kSpecials = QStringLiteral("!#09;<>ACL\\");
-  return kSpecials.contains(Upper);
+  return kSpecials.contains(upper);
 }
 
 }  // namespace
 
-TDateOrderEh DateOrderOfFormatEh(const String& ShortDateFormat) {
-  for (QChar c : ShortDateFormat) {
+TDateOrderEh DateOrderOfFormatEh(const String& shortDateFormat) {
+  for (QChar c : shortDateFormat) {
     switch (c.toUpper().unicode()) {
       case 'D': return doDMYEh;
       case 'M': return doMDYEh;
@@ -42,17 +42,17 @@ TDateOrderEh DateOrderOfFormatEh(const String& ShortDateFormat) {
   return doDMYEh;
 }
 
-bool FourDigitYearOfFormatEh(const String& ShortDateFormat) { return ShortDateFormat.toUpper().contains("YYY"); }
+bool FourDigitYearOfFormatEh(const String& shortDateFormat) { return shortDateFormat.toUpper().contains("YYY"); }
 
-String DateTimeEditFormatEh(TDateTimeKindEh Kind, TDateOrderEh Order, bool FourDigitYear) {
-  const String year = FourDigitYear ? QStringLiteral("YYYY") : QStringLiteral("YY");
+String DateTimeEditFormatEh(TDateTimeKindEh kind, TDateOrderEh order, bool fourDigitYear) {
+  const String year = fourDigitYear ? QStringLiteral("YYYY") : QStringLiteral("YY");
   String date;
-  switch (Order) {
+  switch (order) {
     case doMDYEh: date = "MM/DD/" + year; break;
     case doDMYEh: date = "DD/MM/" + year; break;
     case doYMDEh: date = year + "/MM/DD"; break;
   }
-  switch (Kind) {
+  switch (kind) {
     case dtkDateEh: return date;
     case dtkTimeEh: return QStringLiteral("HH:NN:SS");
     case dtkDateTimeEh: return date + " HH:NN:SS";
@@ -61,9 +61,9 @@ String DateTimeEditFormatEh(TDateTimeKindEh Kind, TDateOrderEh Order, bool FourD
   return String();
 }
 
-TDateTimeLayoutEh BuildDateTimeLayoutEh(const String& EditFormat) {
+TDateTimeLayoutEh BuildDateTimeLayoutEh(const String& editFormat) {
   TDateTimeLayoutEh layout;
-  if (EditFormat.isEmpty()) return layout;
+  if (editFormat.isEmpty()) return layout;
   String mask = QStringLiteral("!");
   int textPos = 0;  // characters of the text so far
   QChar runLetter;
@@ -83,8 +83,8 @@ TDateTimeLayoutEh BuildDateTimeLayoutEh(const String& EditFormat) {
     runLength = 0;
   };
   bool escaped = false;
-  for (int i = 0; i < EditFormat.size(); ++i) {
-    const QChar c = EditFormat[i];
+  for (int i = 0; i < editFormat.size(); ++i) {
+    const QChar c = editFormat[i];
     const QChar upper = c.toUpper();
     if (!escaped && ElementOfLetter(upper) >= 0) {
       if (runLength > 0 && upper == runLetter) {
@@ -95,7 +95,7 @@ TDateTimeLayoutEh BuildDateTimeLayoutEh(const String& EditFormat) {
         runLength = 1;
       }
       if (runLength > (upper == 'Y' ? 4 : 2))
-        throw Exception(Format(DBCtrlsEhConsts::SElementTooLong, {Variant(EditFormat), Variant(i + 1)}));
+        throw Exception(Format(DBCtrlsEhConsts::SElementTooLong, {Variant(editFormat), Variant(i + 1)}));
       ++textPos;
       continue;
     }
@@ -123,10 +123,10 @@ TDateTimeLayoutEh BuildDateTimeLayoutEh(const String& EditFormat) {
     display += "'" + String(literal).replace("'", "''") + "'";
     literal.clear();
   };
-  for (int i = 0; i < EditFormat.size(); ++i) {
-    const QChar c = EditFormat[i];
+  for (int i = 0; i < editFormat.size(); ++i) {
+    const QChar c = editFormat[i];
     if (c == '\\') {
-      if (i + 1 < EditFormat.size()) literal += EditFormat[++i];
+      if (i + 1 < editFormat.size()) literal += editFormat[++i];
       continue;
     }
     if (ElementOfLetter(c.toUpper()) >= 0 || c == '/' || c == ':') {
@@ -141,13 +141,13 @@ TDateTimeLayoutEh BuildDateTimeLayoutEh(const String& EditFormat) {
   return layout;
 }
 
-std::array<int, 6> ReadDateTimeElementsEh(const String& Text, const TDateTimeLayoutEh& Layout, int CurrentYear) {
+std::array<int, 6> ReadDateTimeElementsEh(const String& text, const TDateTimeLayoutEh& layout, int currentYear) {
   std::array<int, 6> parts;
   parts.fill(-1);
   for (size_t e = 0; e < 6; ++e) {
-    const TDateTimeElementPosEh& pos = Layout.Elements[e];
+    const TDateTimeElementPosEh& pos = layout.Elements[e];
     if (!pos.Present) continue;
-    const String digits = Text.mid(pos.Pos - 1, pos.Length);
+    const String digits = text.mid(pos.Pos - 1, pos.Length);
     int number = 0;
     bool any = false, valid = true;
     for (QChar c : digits) {
@@ -162,27 +162,27 @@ std::array<int, 6> ReadDateTimeElementsEh(const String& Text, const TDateTimeLay
     if (!valid || !any) continue;
     if (e == dteYearEh && number < 100) {
       // The 60-year window: a two-digit year lands within 40 years ahead and 60 years back.
-      number += ((CurrentYear - 60) / 100) * 100;
-      if (number < CurrentYear - 60) number += 100;
+      number += ((currentYear - 60) / 100) * 100;
+      if (number < currentYear - 60) number += 100;
     }
     parts[e] = number;
   }
   return parts;
 }
 
-bool ComposeDateTimeEh(std::array<int, 6> Parts, const TDateTimeLayoutEh& Layout, const Variant& Base, bool Lenient,
-                       TDateTime Today, Variant& Result) {
-  Result = Null();
-  if (std::all_of(Parts.begin(), Parts.end(), [](int p) { return p == -1; })) return true;
-  int& y = Parts[dteYearEh];
-  int& m = Parts[dteMonthEh];
-  int& d = Parts[dteDayEh];
-  int& h = Parts[dteHourEh];
-  int& n = Parts[dteMinuteEh];
-  int& s = Parts[dteSecEh];
-  if (Lenient) {
+bool ComposeDateTimeEh(std::array<int, 6> parts, const TDateTimeLayoutEh& layout, const Variant& base, bool lenient,
+                       TDateTime today, Variant& result) {
+  result = Null();
+  if (std::all_of(parts.begin(), parts.end(), [](int p) { return p == -1; })) return true;
+  int& y = parts[dteYearEh];
+  int& m = parts[dteMonthEh];
+  int& d = parts[dteDayEh];
+  int& h = parts[dteHourEh];
+  int& n = parts[dteMinuteEh];
+  int& s = parts[dteSecEh];
+  if (lenient) {
     int ty = 0, tm = 0, td = 0;
-    DecodeDate(Today, ty, tm, td);
+    DecodeDate(today, ty, tm, td);
     if (y < 1) y = ty;
     if (m < 1) m = tm;
     if (d < 1) d = td;
@@ -193,7 +193,7 @@ bool ComposeDateTimeEh(std::array<int, 6> Parts, const TDateTimeLayoutEh& Layout
     n = std::clamp(n, 0, 59);
     s = std::clamp(s, 0, 59);
   } else {
-    const auto absent = [&](TDateTimeElementEh e) { return !Layout.Elements[size_t(e)].Present; };
+    const auto absent = [layout](TDateTimeElementEh e) { return !layout.Elements[size_t(e)].Present; };
     if (absent(dteYearEh)) y = 1;
     if (absent(dteMonthEh)) m = 1;
     if (absent(dteDayEh)) d = 1;
@@ -208,8 +208,8 @@ bool ComposeDateTimeEh(std::array<int, 6> Parts, const TDateTimeLayoutEh& Layout
   }
   if (h < 0 || h > 23 || n < 0 || n > 59 || s < 0 || s > 59) return false;
   int by = 1900, bm = 1, bd = 1, bh = 0, bn = 0, bs = 0, bms = 0;
-  if (!Base.IsClear()) DecodeDateTime(Base.ToDateTime(), by, bm, bd, bh, bn, bs, bms);
-  const auto present = [&](TDateTimeElementEh e) { return Layout.Elements[size_t(e)].Present; };
+  if (!base.IsClear()) DecodeDateTime(base.ToDateTime(), by, bm, bd, bh, bn, bs, bms);
+  const auto present = [layout](TDateTimeElementEh e) { return layout.Elements[size_t(e)].Present; };
   if (present(dteYearEh) && y > 0) by = y;
   if (present(dteMonthEh) && m > 0) bm = m;
   if (present(dteDayEh) && d > 0) bd = d;
@@ -220,14 +220,14 @@ bool ComposeDateTimeEh(std::array<int, 6> Parts, const TDateTimeLayoutEh& Layout
   bd = std::min(bd, DaysInAMonth(by, bm));
   TDateTime value;
   if (!TryEncodeDateTime(by, bm, bd, bh, bn, bs, bms, value)) return false;
-  Result = Variant(value);
+  result = Variant(value);
   return true;
 }
 
-bool IncrementDateTimeElementEh(const String& EditFormat, String& Text, int& SelStart, int& SelLength, bool Up) {
+bool IncrementDateTimeElementEh(const String& editFormat, String& text, int& selStart, int& selLength, bool up) {
   String pattern;
-  for (int i = 0; i < EditFormat.size(); ++i) {
-    const QChar c = EditFormat[i];
+  for (int i = 0; i < editFormat.size(); ++i) {
+    const QChar c = editFormat[i];
     if (c == '\\') {
       ++i;
       pattern += ' ';
@@ -236,9 +236,9 @@ bool IncrementDateTimeElementEh(const String& EditFormat, String& Text, int& Sel
     const QChar upper = c.toUpper();
     pattern += ElementOfLetter(upper) >= 0 ? upper : (c == '/' || c == ':') ? c : QChar(' ');
   }
-  pattern = pattern.left(Text.size()).leftJustified(Text.size(), ' ');
+  pattern = pattern.left(text.size()).leftJustified(text.size(), ' ');
   if (pattern.isEmpty()) return false;
-  int p = std::min(SelStart + 1, int(pattern.size()));
+  int p = std::min(selStart + 1, int(pattern.size()));
   // On a separator of the pattern itself the element to its right is meant.
   if (pattern[p - 1] == '/' || pattern[p - 1] == ':') {
     ++p;
@@ -251,7 +251,7 @@ bool IncrementDateTimeElementEh(const String& EditFormat, String& Text, int& Sel
   int length = 0;
   while (start + length < pattern.size() && pattern[start + length] == letter) ++length;
   bool ok = false;
-  int number = Text.mid(start, length).trimmed().toInt(&ok);
+  int number = text.mid(start, length).trimmed().toInt(&ok);
   if (!ok) number = 0;
   int low = 0, high = 0;
   switch (element) {
@@ -267,13 +267,13 @@ bool IncrementDateTimeElementEh(const String& EditFormat, String& Text, int& Sel
       break;
     default: break;
   }
-  if (Up)
+  if (up)
     number = number + 1 > high || number < low ? low : number + 1;
   else
     number = number - 1 < low || number > high ? high : number - 1;
   const String digits = QString::number(number).rightJustified(length, '0');
-  Text.replace(start, length, digits);
-  SelStart = start;
-  SelLength = length;
+  text.replace(start, length, digits);
+  selStart = start;
+  selLength = length;
   return true;
 }

@@ -8,7 +8,7 @@
 #include "system/Format.h"
 #include "system/ScopeGuard.h"
 
-TCustomDBDateTimeEditEh::TCustomDBDateTimeEditEh(TComponent* AOwner) : TCustomDBEditEh(AOwner) {
+TCustomDBDateTimeEditEh::TCustomDBDateTimeEditEh(TComponent* aOwner) : TCustomDBEditEh(aOwner) {
   RecreateEditButton();
   FFourDigitYear = FourDigitYearOfFormatEh(FormatSettings().ShortDateFormat);
   UpdateMask();
@@ -37,47 +37,47 @@ void TCustomDBDateTimeEditEh::UpdateMask() {
   DataChanged();
 }
 
-void TCustomDBDateTimeEditEh::SetKind(TDateTimeKindEh Value) {
-  if (FKind == Value) return;
-  FKind = Value;
+void TCustomDBDateTimeEditEh::SetKind(TDateTimeKindEh value) {
+  if (FKind == value) return;
+  FKind = value;
   UpdateMask();
 }
 
-void TCustomDBDateTimeEditEh::SetEditFormat(const String& Value) {
-  if (FKind == dtkCustomEh && FEditFormat == Value) return;
-  BuildDateTimeLayoutEh(Value);  // a bad format changes nothing
+void TCustomDBDateTimeEditEh::SetEditFormat(const String& value) {
+  if (FKind == dtkCustomEh && FEditFormat == value) return;
+  BuildDateTimeLayoutEh(value);  // a bad format changes nothing
   FKind = dtkCustomEh;
-  FEditFormat = Value;
+  FEditFormat = value;
   UpdateMask();
 }
 
-String TCustomDBDateTimeEditEh::FormatValue(const Variant& AValue) const {
-  if (AValue.IsClear()) return String();
-  if (IsMasked()) return FormatDateTime(FLayout.DisplayFormat, AValue.ToDateTime());
-  return DateTimeToStr(AValue.ToDateTime());
+String TCustomDBDateTimeEditEh::FormatValue(const Variant& aValue) const {
+  if (aValue.IsClear()) return String();
+  if (IsMasked()) return FormatDateTime(FLayout.DisplayFormat, aValue.ToDateTime());
+  return DateTimeToStr(aValue.ToDateTime());
 }
 
-void TCustomDBDateTimeEditEh::InternalSetControlText(const String& AText) { SetControlText(AText); }
+void TCustomDBDateTimeEditEh::InternalSetControlText(const String& aText) { SetControlText(aText); }
 
-void TCustomDBDateTimeEditEh::InternalSetValue(const Variant& AValue) {
-  if (AValue.IsClear()) {
+void TCustomDBDateTimeEditEh::InternalSetValue(const Variant& aValue) {
+  if (aValue.IsClear()) {
     FValue = Null();
     InternalSetControlText(String());
     return;
   }
-  FValue = Variant(AValue.ToDateTime());
+  FValue = Variant(aValue.ToDateTime());
   InternalSetControlText(FormatValue(FValue));
 }
 
-void TCustomDBDateTimeEditEh::InternalSetText(const String& AText) {
+void TCustomDBDateTimeEditEh::InternalSetText(const String& aText) {
   if (!IsMasked()) {
-    InternalSetValue(AText.trimmed().isEmpty() ? Null() : Variant(StrToDateTime(AText)));
+    InternalSetValue(aText.trimmed().isEmpty() ? Null() : Variant(StrToDateTime(aText)));
     return;
   }
   Variant value;
-  const auto parts = ReadDateTimeElementsEh(AText, FLayout, YearOf(TodayNow()));
+  const auto parts = ReadDateTimeElementsEh(aText, FLayout, YearOf(TodayNow()));
   if (!ComposeDateTimeEh(parts, FLayout, FValue, false, TodayNow(), value))
-    throw Exception(Format(DBCtrlsEhConsts::SInvalidDateTime, {Variant(AText)}));
+    throw Exception(Format(DBCtrlsEhConsts::SInvalidDateTime, {Variant(aText)}));
   InternalSetValue(value);
 }
 
@@ -153,47 +153,47 @@ String TCustomDBDateTimeEditEh::GetDisplayTextForPaintCopy() {
   return field->GetIsNull() ? String() : FormatValue(field->GetAsVariant());
 }
 
-void TCustomDBDateTimeEditEh::FilterMRUItem(const String& AText, bool& Accept) {
+void TCustomDBDateTimeEditEh::FilterMRUItem(const String& aText, bool& accept) {
   String text = GetText();
   while (!text.isEmpty() && (text.back() == ' ' || text.back() == FormatSettings().DateSeparator)) text.chop(1);
-  Accept = AnsiStartsText(text, AText);
+  accept = AnsiStartsText(text, aText);
 }
 
 // ---- stepping ----
 
-void TCustomDBDateTimeEditEh::IncrementItemAtCurPos(bool Up) {
+void TCustomDBDateTimeEditEh::IncrementItemAtCurPos(bool up) {
   String text = GetText();
   int selStart = GetSelStart(), selLength = 0;
-  if (!IncrementDateTimeElementEh(FEditFormat, text, selStart, selLength, Up)) return;
+  if (!IncrementDateTimeElementEh(FEditFormat, text, selStart, selLength, up)) return;
   InternalSetControlText(text);
   UpdateValueFromText();
   SetSelStart(selStart);
   SetSelLength(selLength);
 }
 
-void TCustomDBDateTimeEditEh::KeyDown(WORD& Key, TShiftState Shift) {
-  if (IsMasked() && (Key == VK_LEFT || Key == VK_RIGHT) && Shift.Empty() && GetSelLength() > 1) {
+void TCustomDBDateTimeEditEh::KeyDown(WORD& key, TShiftState shift) {
+  if (IsMasked() && (key == VK_LEFT || key == VK_RIGHT) && shift.Empty() && GetSelLength() > 1) {
     const int start = GetSelStart(), length = GetSelLength();
-    SetSelStart(Key == VK_LEFT ? start : start + length - 1);
+    SetSelStart(key == VK_LEFT ? start : start + length - 1);
   }
-  TCustomDBEditEh::KeyDown(Key, Shift);
-  if ((Key != VK_UP && Key != VK_DOWN) || !Shift.Empty() || GetReadOnly() || FDroppedDown) return;
-  if (IsMasked() && FDataLink->Edit()) IncrementItemAtCurPos(Key == VK_UP);
-  Key = 0;
+  TCustomDBEditEh::KeyDown(key, shift);
+  if ((key != VK_UP && key != VK_DOWN) || !shift.Empty() || GetReadOnly() || FDroppedDown) return;
+  if (IsMasked() && FDataLink->Edit()) IncrementItemAtCurPos(key == VK_UP);
+  key = 0;
 }
 
-void TCustomDBDateTimeEditEh::KeyPress(Char& Key) {
-  if (FDroppedDown && (Key == QChar(13) || Key == QChar(27))) {
-    CloseUp(Key == QChar(13));
-    Key = QChar(0);
+void TCustomDBDateTimeEditEh::KeyPress(Char& key) {
+  if (FDroppedDown && (key == QChar(13) || key == QChar(27))) {
+    CloseUp(key == QChar(13));
+    key = QChar(0);
     return;
   }
   const TFormatSettings& fs = FormatSettings();
-  if (IsMasked() && (Key == fs.DateSeparator || Key == fs.TimeSeparator)) {
+  if (IsMasked() && (key == fs.DateSeparator || key == fs.TimeSeparator)) {
     // The separator jumps to the element after the next such separator in the text.
     const String text = GetText();
-    const int next = text.indexOf(Key, GetSelStart());
-    Key = QChar(0);
+    const int next = text.indexOf(key, GetSelStart());
+    key = QChar(0);
     if (next < 0) return;
     String pattern = DateTimeEditFormatEh(FKind == dtkCustomEh ? dtkDateTimeEh : FKind,
                                           DateOrderOfFormatEh(fs.ShortDateFormat), FFourDigitYear);
@@ -206,35 +206,35 @@ void TCustomDBDateTimeEditEh::KeyPress(Char& Key) {
     SetSelLength(length);
     return;
   }
-  TCustomDBEditEh::KeyPress(Key);
+  TCustomDBEditEh::KeyPress(key);
 }
 
-bool TCustomDBDateTimeEditEh::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
-  if (FDroppedDown && FCalendar) return FCalendar->DoMouseWheelDown(Shift, MousePos);
-  if (Shift.Empty() && !GetReadOnly() && IsMasked() && FDataLink->Edit()) IncrementItemAtCurPos(false);
+bool TCustomDBDateTimeEditEh::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
+  if (FDroppedDown && FCalendar) return FCalendar->DoMouseWheelDown(shift, mousePos);
+  if (shift.Empty() && !GetReadOnly() && IsMasked() && FDataLink->Edit()) IncrementItemAtCurPos(false);
   return true;
 }
 
-bool TCustomDBDateTimeEditEh::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
-  if (FDroppedDown && FCalendar) return FCalendar->DoMouseWheelUp(Shift, MousePos);
-  if (Shift.Empty() && !GetReadOnly() && IsMasked() && FDataLink->Edit()) IncrementItemAtCurPos(true);
+bool TCustomDBDateTimeEditEh::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
+  if (FDroppedDown && FCalendar) return FCalendar->DoMouseWheelUp(shift, mousePos);
+  if (shift.Empty() && !GetReadOnly() && IsMasked() && FDataLink->Edit()) IncrementItemAtCurPos(true);
   return true;
 }
 
-void TCustomDBDateTimeEditEh::CMEnter(TCMEnter& Message) {
+void TCustomDBDateTimeEditEh::CMEnter(TCMEnter& message) {
   UpdateFourDigitYear();
-  TCustomDBEditEh::CMEnter(Message);
+  TCustomDBEditEh::CMEnter(message);
 }
 
 // ---- the drop-down calendar ----
 
-void TCustomDBDateTimeEditEh::ButtonDown(bool IsDownButton) {
+void TCustomDBDateTimeEditEh::ButtonDown(bool isDownButton) {
   const TEditButtonStyleEh style = FEditButton->GetStyle();
   if (style == ebsUpDownEh || style == ebsAltUpDownEh) {
-    if (IsMasked() && !GetReadOnly() && FDataLink->Edit()) IncrementItemAtCurPos(!IsDownButton);
+    if (IsMasked() && !GetReadOnly() && FDataLink->Edit()) IncrementItemAtCurPos(!isDownButton);
     return;
   }
-  TCustomDBEditEh::ButtonDown(IsDownButton);
+  TCustomDBEditEh::ButtonDown(isDownButton);
 }
 
 void TCustomDBDateTimeEditEh::DropDown() {
@@ -254,18 +254,18 @@ void TCustomDBDateTimeEditEh::DropDown() {
   FDroppedDown = true;
 }
 
-void TCustomDBDateTimeEditEh::CloseUp(bool Accept) {
+void TCustomDBDateTimeEditEh::CloseUp(bool accept) {
   if (!FDroppedDown) {
-    TCustomDBEditEh::CloseUp(Accept);
+    TCustomDBEditEh::CloseUp(accept);
     return;
   }
   if (TControl* captured = GetCaptureControl()) captured->Perform(WM_CANCELMODE, 0, 0);
   if (FCalendar->Focused()) SetFocus();
   ShowWindow(FCalendar, SW_HIDE);
   FDroppedDown = false;
-  TCustomDBEditEh::CloseUp(Accept);
+  TCustomDBEditEh::CloseUp(accept);
   PostMessage(CM_DROPDOWNCLOSEDEH, 0, 0);
-  if (Accept && !GetReadOnly() && FDataLink->Edit()) {
+  if (accept && !GetReadOnly() && FDataLink->Edit()) {
     // The picked day keeps the time of day of the current value (none for a Null value).
     const double old = FValue.IsClear() ? 0.0 : double(FValue.ToDateTime());
     const double day = std::trunc(double(FCalendar->GetDate()));
@@ -283,15 +283,15 @@ void TCustomDBDateTimeEditEh::CloseUp(bool Accept) {
     }
     if (GetFocusedEh()) SelectAll();
   }
-  if (OnCloseUp) OnCloseUp(this, Accept);
+  if (OnCloseUp) OnCloseUp(this, accept);
 }
 
-void TCustomDBDateTimeEditEh::WndProc(TMessage& Message) {
+void TCustomDBDateTimeEditEh::WndProc(TMessage& message) {
   if (FDroppedDown && FCalendar) {
-    switch (Message.Msg) {
+    switch (message.Msg) {
       case WM_KEYDOWN:
       case WM_SYSKEYDOWN: {
-        const WORD key = WORD(Message.WParam);
+        const WORD key = WORD(message.WParam);
         const bool ctrl = GetKeyState(VK_CONTROL) < 0;
         TDateTime date = FCalendar->GetDate();
         bool moved = true;
@@ -320,18 +320,18 @@ void TCustomDBDateTimeEditEh::WndProc(TMessage& Message) {
         break;
       }
       case WM_KILLFOCUS: {
-        auto* to = reinterpret_cast<TWinControl*>(Message.WParam);
+        auto* to = reinterpret_cast<TWinControl*>(message.WParam);
         if (to != FCalendar && !(to && FCalendar->ContainsControl(to))) CloseUp(false);
         break;
       }
       case CM_WANTSPECIALKEY:
-        if (Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE) {
-          Message.Result = 1;
+        if (message.WParam == VK_RETURN || message.WParam == VK_ESCAPE) {
+          message.Result = 1;
           return;
         }
         break;
       default: break;
     }
   }
-  TCustomDBEditEh::WndProc(Message);
+  TCustomDBEditEh::WndProc(message);
 }

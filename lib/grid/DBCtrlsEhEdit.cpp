@@ -21,7 +21,7 @@ bool gRefocusPending = false;
 /// The edit image, drawn over the edit's left edge (the edit window paints only its text).
 class TEditImageControlEh : public TGraphicControl {
 public:
-  TEditImageControlEh(TCustomDBEditEh* AEdit) : TGraphicControl(AEdit), FEdit(AEdit) {}
+  TEditImageControlEh(TCustomDBEditEh* aEdit) : TGraphicControl(aEdit), FEdit(aEdit) {}
 
 protected:
   void Paint() override {
@@ -82,21 +82,21 @@ void TCustomDBEditEh::UpdateDecorations() {
 
 bool TCustomDBEditEh::GetRequiredMarkShown() const { return FRequiredMark && FRequiredMark->GetVisible(); }
 
-TCustomDBEditEh::TCustomDBEditEh(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
+TCustomDBEditEh::TCustomDBEditEh(TComponent* aOwner) : TCustomMaskEdit(aOwner) {
   FDataLink = CreateDataLink();
   FDataLink->SetControl(this);
-  FDataLink->OnDataChange = [this](TObject* Sender) { DataChange(Sender); };
-  FDataLink->OnEditingChange = [this](TObject* Sender) { EditingChange(Sender); };
-  FDataLink->OnUpdateData = [this](TObject* Sender) { InternalUpdateData(Sender); };
-  FDataLink->OnActiveChange = [this](TObject* Sender) { ActiveChange(Sender); };
+  FDataLink->OnDataChange = [this](TObject* sender) { DataChange(sender); };
+  FDataLink->OnEditingChange = [this](TObject* sender) { EditingChange(sender); };
+  FDataLink->OnUpdateData = [this](TObject* sender) { InternalUpdateData(sender); };
+  FDataLink->OnActiveChange = [this](TObject* sender) { ActiveChange(sender); };
   FEditButton.reset(CreateEditButton());
-  FEditButton->OnChangedInternal = [this](TEditButtonEh* Item) { EditButtonChanged(Item); };
+  FEditButton->OnChangedInternal = [this](TEditButtonEh* item) { EditButtonChanged(item); };
   FEditButtons.reset(CreateEditButtons());
-  FEditButtons->OnChangedInternal = [this](TEditButtonEh* Item) { EditButtonChanged(Item); };
+  FEditButtons->OnChangedInternal = [this](TEditButtonEh* item) { EditButtonChanged(item); };
   FEditImage.reset(CreateEditImage());
   FMRUList = std::make_unique<TMRUListEh>(this);
-  FMRUList->OnSetDropDown = [this](TObject* Sender) { MRUListDropDown(Sender); };
-  FMRUList->OnSetCloseUp = [this](TObject* Sender, bool Accept) { MRUListCloseUp(Sender, Accept); };
+  FMRUList->OnSetDropDown = [this](TObject* sender) { MRUListDropDown(sender); };
+  FMRUList->OnSetCloseUp = [this](TObject* sender, bool accept) { MRUListCloseUp(sender, accept); };
   UpdateControlReadOnly();
   UpdateImageIndex();
 }
@@ -136,17 +136,17 @@ TAlignment TCustomDBEditEh::GetAlignment() const {
   return const_cast<TCustomDBEditEh*>(this)->DefaultAlignment();
 }
 
-void TCustomDBEditEh::SetAlignment(TAlignment Value) {
+void TCustomDBEditEh::SetAlignment(TAlignment value) {
   FAlignmentAssigned = true;
-  if (FAlignment == Value) return;
-  FAlignment = Value;
+  if (FAlignment == value) return;
+  FAlignment = value;
   Invalidate();
 }
 
 void TCustomDBEditEh::RecreateEditButton() {
   FEditButton->OnChangedInternal = nullptr;
   FEditButton.reset(CreateEditButton());
-  FEditButton->OnChangedInternal = [this](TEditButtonEh* Item) { EditButtonChanged(Item); };
+  FEditButton->OnChangedInternal = [this](TEditButtonEh* item) { EditButtonChanged(item); };
   EditButtonChanged(FEditButton.get());
 }
 
@@ -158,36 +158,36 @@ bool TCustomDBEditEh::IsBound() const {
 
 // ---- binding ----
 
-void TCustomDBEditEh::SetDataSourceImpl(TDataSource* Value) {
+void TCustomDBEditEh::SetDataSourceImpl(TDataSource* value) {
   if (FDataLink->GetDataSourceFixed() && InState(csLoading)) return;
-  FDataLink->SetDataSource(Value);
-  if (Value) Value->FreeNotification(this);
+  FDataLink->SetDataSource(value);
+  if (value) value->FreeNotification(this);
   DataChange(FDataLink.get());
   Invalidate();
 }
 
-void TCustomDBEditEh::SetDataFieldImpl(const String& Value) {
+void TCustomDBEditEh::SetDataFieldImpl(const String& value) {
   if (!InState(csDesigning)) ResetMaxLength();
-  FDataLink->SetFieldName(Value);
+  FDataLink->SetFieldName(value);
   UpdateEditButtonControlsState();
   Invalidate();
 }
 
-void TCustomDBEditEh::Notification(TComponent* AComponent, TOperation Operation) {
-  TCustomMaskEdit::Notification(AComponent, Operation);
-  if (Operation != opRemove) return;
-  if (FDataLink && AComponent == FDataLink->GetDataSource()) SetDataSource(nullptr);
-  if (FEditImage && AComponent == FEditImage->GetImages()) FEditImage->SetImages(nullptr);
-  if (FEditButton && AComponent == FEditButton->GetDropdownMenu()) FEditButton->SetDropdownMenu(nullptr);
+void TCustomDBEditEh::Notification(TComponent* aComponent, TOperation operation) {
+  TCustomMaskEdit::Notification(aComponent, operation);
+  if (operation != opRemove) return;
+  if (FDataLink && aComponent == FDataLink->GetDataSource()) SetDataSource(nullptr);
+  if (FEditImage && aComponent == FEditImage->GetImages()) FEditImage->SetImages(nullptr);
+  if (FEditButton && aComponent == FEditButton->GetDropdownMenu()) FEditButton->SetDropdownMenu(nullptr);
   if (FEditButtons)
     for (int i = 0; i < FEditButtons->Count(); ++i)
-      if (AComponent == FEditButtons->GetEditButton(i)->GetDropdownMenu())
+      if (aComponent == FEditButtons->GetEditButton(i)->GetDropdownMenu())
         FEditButtons->GetEditButton(i)->SetDropdownMenu(nullptr);
 }
 
-void TCustomDBEditEh::SetReadOnly(bool Value) {
-  FReadOnly = Value;
-  FDataLink->SetReadOnly(Value);
+void TCustomDBEditEh::SetReadOnly(bool value) {
+  FReadOnly = value;
+  FDataLink->SetReadOnly(value);
   UpdateControlReadOnly();
 }
 
@@ -198,9 +198,9 @@ void TCustomDBEditEh::ResetMaxLength() {
     TCustomMaskEdit::SetMaxLength(0);
 }
 
-void TCustomDBEditEh::SetEditMaskEh(const String& Value) {
+void TCustomDBEditEh::SetEditMaskEh(const String& value) {
   FEditMaskAssigned = true;
-  TCustomMaskEdit::SetEditMask(Value);
+  TCustomMaskEdit::SetEditMask(value);
   // A data-independent edit keeps its value under the new mask.
   if (DataIndepended() && !InState(csLoading)) FDataLink->SetText(GetEditText());
 }
@@ -225,10 +225,10 @@ void TCustomDBEditEh::ActiveChanged() {
   UpdateEditButtonControlsState();
 }
 
-void TCustomDBEditEh::SetControlText(const String& AText) {
+void TCustomDBEditEh::SetControlText(const String& aText) {
   FInternalTextSetting = true;
   auto restore = Finally([&] { FInternalTextSetting = false; });
-  TCustomMaskEdit::SetText(AText);
+  TCustomMaskEdit::SetText(aText);
 }
 
 void TCustomDBEditEh::DataChanged() {
@@ -287,16 +287,16 @@ bool TCustomDBEditEh::EditCanModify() {
 
 // ---- the two levels of setting content ----
 
-void TCustomDBEditEh::InternalSetText(const String& AText) { TCustomMaskEdit::SetText(AText); }
+void TCustomDBEditEh::InternalSetText(const String& aText) { TCustomMaskEdit::SetText(aText); }
 
-void TCustomDBEditEh::InternalSetValue(const Variant& AValue) {
-  InternalSetText(AValue.IsClear() ? String() : AValue.ToString());
+void TCustomDBEditEh::InternalSetValue(const Variant& aValue) {
+  InternalSetText(aValue.IsClear() ? String() : aValue.ToString());
 }
 
-void TCustomDBEditEh::SetText(const String& Value) {
+void TCustomDBEditEh::SetText(const String& value) {
   if (InState(csDesigning) && !DataIndepended()) return;
   if (IsBound()) FDataLink->GetDataSource()->GetDataSet()->Edit();
-  InternalSetText(Value);
+  InternalSetText(value);
   if (FDataPosting) return;
   try {
     UpdateData();
@@ -306,12 +306,12 @@ void TCustomDBEditEh::SetText(const String& Value) {
   }
 }
 
-void TCustomDBEditEh::SetValue(const Variant& Value) { SetVariantValue(Value); }
+void TCustomDBEditEh::SetValue(const Variant& value) { SetVariantValue(value); }
 
-void TCustomDBEditEh::SetVariantValue(const Variant& Value) {
+void TCustomDBEditEh::SetVariantValue(const Variant& value) {
   if (InState(csDesigning) && !DataIndepended()) return;
   if (IsBound()) FDataLink->GetDataSource()->GetDataSet()->Edit();
-  InternalSetValue(Value);
+  InternalSetValue(value);
   if (FDataPosting) return;
   try {
     UpdateData();
@@ -374,24 +374,24 @@ void TCustomDBEditEh::Change() {
   if (byUser && FFocused) UserChange();
 }
 
-void TCustomDBEditEh::CMTextChanged(TMessage& Message) {
+void TCustomDBEditEh::CMTextChanged(TMessage& message) {
   FCodeTextChange = true;
   auto restore = Finally([&] { FCodeTextChange = false; });
-  TCustomMaskEdit::CMTextChanged(Message);
+  TCustomMaskEdit::CMTextChanged(message);
 }
 
 // ---- focus ----
 
-void TCustomDBEditEh::SetFocused(bool Value) {
-  if (FFocused == Value) return;
-  FFocused = Value;
+void TCustomDBEditEh::SetFocused(bool value) {
+  if (FFocused == value) return;
+  FFocused = value;
   if (GetAlignment() != taLeftJustify && !IsMasked()) Invalidate();
   FDataLink->Reset();
 }
 
-void TCustomDBEditEh::CMEnter(TCMEnter& Message) {
+void TCustomDBEditEh::CMEnter(TCMEnter& message) {
   SetFocused(true);
-  TCustomMaskEdit::CMEnter(Message);
+  TCustomMaskEdit::CMEnter(message);
 }
 
 void TCustomDBEditEh::CMExit(TCMExit&) {
@@ -406,12 +406,12 @@ void TCustomDBEditEh::CMExit(TCMExit&) {
     }
     DoExit();
     FDataLink->UpdateRecord();
-  } catch (const std::exception& E) {
+  } catch (const std::exception& e) {
     // The text stays, all of it selected, and the control keeps (takes back) the focus.
     SelectAll();
     TakeFocusBack();
     if (!Application) throw;
-    Application->HandleException(this, E);
+    Application->HandleException(this, e);
     return;
   }
   SetFocused(false);
@@ -430,15 +430,15 @@ void TCustomDBEditEh::SetFocus() {
   TCustomMaskEdit::SetFocus();
 }
 
-void TCustomDBEditEh::WMKillFocus(TWMKillFocus& Message) {
-  TCustomMaskEdit::WMKillFocus(Message);
-  auto* to = reinterpret_cast<TWinControl*>(Message.WParam);
+void TCustomDBEditEh::WMKillFocus(TWMKillFocus& message) {
+  TCustomMaskEdit::WMKillFocus(message);
+  auto* to = reinterpret_cast<TWinControl*>(message.WParam);
   if (FMRUList->GetDroppedDown() && to != FMRUListControl) FMRUList->CloseUp(false);
 }
 
-void TCustomDBEditEh::CMCancelMode(TCMCancelMode& Message) {
-  TCustomMaskEdit::CMCancelMode(Message);
-  auto* sender = reinterpret_cast<TControl*>(Message.LParam);
+void TCustomDBEditEh::CMCancelMode(TCMCancelMode& message) {
+  TCustomMaskEdit::CMCancelMode(message);
+  auto* sender = reinterpret_cast<TControl*>(message.LParam);
   if (!FMRUList->GetDroppedDown() || !sender) return;
   if (sender == this || ContainsControl(sender) || sender == FMRUListControl ||
       (FMRUListControl && FMRUListControl->ContainsControl(sender)))
@@ -448,126 +448,126 @@ void TCustomDBEditEh::CMCancelMode(TCMCancelMode& Message) {
 
 // ---- keys ----
 
-void TCustomDBEditEh::PressButtonShortCut(int Index) {
-  TEditButtonControlEh* control = FButtons.at(Index).Button;
+void TCustomDBEditEh::PressButtonShortCut(int index) {
+  TEditButtonControlEh* control = FButtons.at(index).Button;
   bool autoRepeat = false;
   control->EditButtonDown(true, autoRepeat);
   control->Click();
 }
 
-void TCustomDBEditEh::KeyDown(WORD& Key, TShiftState Shift) {
+void TCustomDBEditEh::KeyDown(WORD& key, TShiftState shift) {
   if (FInplaceEditHolderIntf) {
-    FInplaceEditHolderIntf->InplaceEditKeyDown(this, Key, Shift);
-    if (Key == 0) return;
+    FInplaceEditHolderIntf->InplaceEditKeyDown(this, key, shift);
+    if (key == 0) return;
   }
-  const bool beginsEdit = Key == VK_DELETE || (Key == VK_INSERT && Shift == TShiftState{ssShift}) ||
-                          (Key == VK_RETURN && FWantReturns) || (Key == VK_TAB && FWantTabs);
+  const bool beginsEdit = key == VK_DELETE || (key == VK_INSERT && shift == TShiftState{ssShift}) ||
+                          (key == VK_RETURN && FWantReturns) || (key == VK_TAB && FWantTabs);
   if (beginsEdit && !FReadOnly) FDataLink->Edit();
-  TCustomMaskEdit::KeyDown(Key, Shift);
-  if (Key == 0) return;
+  TCustomMaskEdit::KeyDown(key, shift);
+  if (key == 0) return;
   // A shortcut presses the first visible, enabled button that owns it (not a hidden or disabled one).
-  const TShortCut shortCut = ShortCut(Key, Shift);
+  const TShortCut shortCut = ShortCut(key, shift);
   UpdateEditButtonControlList();
   for (int i = 0; i < int(FButtons.size()); ++i) {
     TEditButtonEh* button = i == 0 ? FEditButton.get() : FEditButtons->GetEditButton(i - 1);
     if (button->GetShortCut() == 0 || button->GetShortCut() != shortCut) continue;
     if (!button->GetVisible() || !FButtons[i].Button->GetEnabled()) continue;
     PressButtonShortCut(i);
-    Key = 0;
+    key = 0;
     return;
   }
-  if (Key == 'A' && Shift == TShiftState{ssCtrl}) {
+  if (key == 'A' && shift == TShiftState{ssCtrl}) {
     SelectAll();
-    Key = 0;
+    key = 0;
   }
 }
 
-void TCustomDBEditEh::KeyPress(Char& Key) {
+void TCustomDBEditEh::KeyPress(Char& key) {
   if (FInplaceEditHolderIntf) {
-    FInplaceEditHolderIntf->InplaceEditKeyPress(this, Key);
-    if (Key.unicode() == 0) return;
+    FInplaceEditHolderIntf->InplaceEditKeyPress(this, key);
+    if (key.unicode() == 0) return;
   }
-  const ushort k = Key.unicode();
+  const ushort k = key.unicode();
   if ((k >= 32 || k == 8 || k == 22 || k == 24) && !FReadOnly) FDataLink->Edit();
   if (k == 27) {
     // Escape brings the stored value back; it does not go to the masked edit's own undo.
-    if (OnKeyPress) OnKeyPress(this, Key);
-    if (Key.unicode() == 0) return;
+    if (OnKeyPress) OnKeyPress(this, key);
+    if (key.unicode() == 0) return;
     FDataLink->Reset();
     SelectAll();
-    Key = QChar(0);
+    key = QChar(0);
     return;
   }
-  if (k >= 32 && GetField() && !IsValidChar(Key)) {
+  if (k >= 32 && GetField() && !IsValidChar(key)) {
     MessageBeep(0);
-    Key = QChar(0);
+    key = QChar(0);
     return;
   }
-  TCustomMaskEdit::KeyPress(Key);
-  if (Key.unicode() == 0) return;
+  TCustomMaskEdit::KeyPress(key);
+  if (key.unicode() == 0) return;
   if ((k == 13 && !FWantReturns) || (k == 9 && !FWantTabs) || k == 10) {
-    Key = QChar(0);
+    key = QChar(0);
     return;
   }
   if (k == 8 && GetText().isEmpty() && FMRUList->GetActive() && GetShowing() && !FDroppedDown) FMRUList->DropDown();
 }
 
-void TCustomDBEditEh::KeyUp(WORD& Key, TShiftState Shift) {
+void TCustomDBEditEh::KeyUp(WORD& key, TShiftState shift) {
   if (FInplaceEditHolderIntf) {
-    FInplaceEditHolderIntf->InplaceEditKeyUp(this, Key, Shift);
-    if (Key == 0) return;
+    FInplaceEditHolderIntf->InplaceEditKeyUp(this, key, shift);
+    if (key == 0) return;
   }
-  TCustomMaskEdit::KeyUp(Key, Shift);
+  TCustomMaskEdit::KeyUp(key, shift);
 }
 
-bool TCustomDBEditEh::IsValidChar(QChar InputChar) {
+bool TCustomDBEditEh::IsValidChar(QChar inputChar) {
   TField* field = GetField();
-  return !field || field->IsValidChar(InputChar);
+  return !field || field->IsValidChar(inputChar);
 }
 
-void TCustomDBEditEh::WMGetDlgCode(TWMGetDlgCode& Message) {
-  Message.Result = DLGC_WANTARROWS | DLGC_HASSETSEL | DLGC_WANTCHARS;
-  if (FWantTabs) Message.Result |= DLGC_WANTTAB;
-  if (FWantReturns) Message.Result |= DLGC_WANTALLKEYS;
+void TCustomDBEditEh::WMGetDlgCode(TWMGetDlgCode& message) {
+  message.Result = DLGC_WANTARROWS | DLGC_HASSETSEL | DLGC_WANTCHARS;
+  if (FWantTabs) message.Result |= DLGC_WANTTAB;
+  if (FWantReturns) message.Result |= DLGC_WANTALLKEYS;
   if (FInplaceEditHolder && (FInplaceEditHolder->Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTTAB))
-    Message.Result |= DLGC_WANTTAB;
+    message.Result |= DLGC_WANTTAB;
 }
 
-void TCustomDBEditEh::CMWantSpecialKey(TCMWantSpecialKey& Message) {
-  const WORD key = WORD(Message.WParam);
+void TCustomDBEditEh::CMWantSpecialKey(TCMWantSpecialKey& message) {
+  const WORD key = WORD(message.WParam);
   if ((key == VK_RETURN || key == VK_ESCAPE) && FMRUList->GetDroppedDown() && FMRUListControl &&
       FMRUListControl->GetItemIndex() >= 0) {
-    Message.Result = 1;
+    message.Result = 1;
     return;
   }
-  TCustomMaskEdit::CMWantSpecialKey(Message);
-  if (key == VK_ESCAPE && GetModified()) Message.Result = 1;
-  if (key == VK_RETURN && GetInplaceMode()) Message.Result = 1;
+  TCustomMaskEdit::CMWantSpecialKey(message);
+  if (key == VK_ESCAPE && GetModified()) message.Result = 1;
+  if (key == VK_RETURN && GetInplaceMode()) message.Result = 1;
 }
 
-void TCustomDBEditEh::WMPaste(TWMPaste& Message) {
+void TCustomDBEditEh::WMPaste(TWMPaste& message) {
   if (!FReadOnly) FDataLink->Edit();
-  TCustomMaskEdit::WMPaste(Message);
+  TCustomMaskEdit::WMPaste(message);
 }
 
-void TCustomDBEditEh::WMCut(TWMCut& Message) {
+void TCustomDBEditEh::WMCut(TWMCut& message) {
   if (!FReadOnly) FDataLink->Edit();
-  TCustomMaskEdit::WMCut(Message);
+  TCustomMaskEdit::WMCut(message);
 }
 
-void TCustomDBEditEh::WndProc(TMessage& Message) {
+void TCustomDBEditEh::WndProc(TMessage& message) {
   if (FInplaceEditHolderIntf) {
-    FInplaceEditHolderIntf->InplaceEditWndProc(this, Message);
-    if (Message.Result != 0) return;
-    if (Message.Msg == WM_LBUTTONDOWN) {
+    FInplaceEditHolderIntf->InplaceEditWndProc(this, message);
+    if (message.Result != 0) return;
+    if (message.Msg == WM_LBUTTONDOWN) {
       TPoint holderPt;
       DWORD holderTime = 0;
       FInplaceEditHolderIntf->GetMouseDownInfo(holderPt, holderTime);
-      const TPoint pt = ClientToScreen(Point(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)));
-      if (IsDoubleClickMessage(holderPt, pt, int(GetTickCount() - holderTime))) Message.Msg = WM_LBUTTONDBLCLK;
+      const TPoint pt = ClientToScreen(Point(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)));
+      if (IsDoubleClickMessage(holderPt, pt, int(GetTickCount() - holderTime))) message.Msg = WM_LBUTTONDBLCLK;
     }
   }
-  switch (Message.Msg) {
+  switch (message.Msg) {
     case CM_REFOCUSEH:
       // Exits that fail while the focus comes back here take nothing back themselves; the
       // guard ends once the focus change has been delivered.
@@ -585,7 +585,7 @@ void TCustomDBEditEh::WndProc(TMessage& Message) {
       Invalidate();
       return;
     case CM_GETDATALINK:
-      Message.Result = LRESULT(FDataLink.get());
+      message.Result = LRESULT(FDataLink.get());
       return;
     case CM_SYSCOLORCHANGE:
       ClearButtonsBitmapCache();
@@ -594,15 +594,15 @@ void TCustomDBEditEh::WndProc(TMessage& Message) {
     case WM_SYSKEYDOWN:
     case WM_CHAR:
       if (FMRUList->GetDroppedDown() && FMRUListControl) {
-        const WORD key = WORD(Message.WParam);
+        const WORD key = WORD(message.WParam);
         const bool ctrl = GetKeyState(VK_CONTROL) < 0;
         const bool alt = GetKeyState(VK_MENU) < 0;
-        if (Message.Msg != WM_CHAR && ((!alt && (key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN)) ||
+        if (message.Msg != WM_CHAR && ((!alt && (key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN)) ||
                                        (ctrl && (key == VK_HOME || key == VK_END)))) {
-          FMRUListControl->Perform(Message.Msg, Message.WParam, Message.LParam);
+          FMRUListControl->Perform(message.Msg, message.WParam, message.LParam);
           return;
         }
-        if (Message.Msg == WM_CHAR && (key == 13 || key == 27)) {
+        if (message.Msg == WM_CHAR && (key == 13 || key == 27)) {
           FMRUList->CloseUp(key == 13);
           return;
         }
@@ -610,14 +610,14 @@ void TCustomDBEditEh::WndProc(TMessage& Message) {
       break;
     case CM_MOUSEWHEEL:
       if (FMRUList->GetDroppedDown() && FMRUListControl) {
-        FMRUListControl->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
-        Message.Result = 1;
+        FMRUListControl->Perform(CM_MOUSEWHEEL, message.WParam, message.LParam);
+        message.Result = 1;
         return;
       }
       break;
     default: break;
   }
-  TCustomMaskEdit::WndProc(Message);
+  TCustomMaskEdit::WndProc(message);
 }
 
 // ---- drop-downs ----
@@ -647,9 +647,9 @@ void TCustomDBEditEh::EditButtonChanged(TEditButtonEh*) {
   Invalidate();
 }
 
-TEditButtonEh* TCustomDBEditEh::ButtonOfControl(TObject* Sender) const {
+TEditButtonEh* TCustomDBEditEh::ButtonOfControl(TObject* sender) const {
   for (size_t i = 0; i < FButtons.size(); ++i)
-    if (FButtons[i].Button == Sender) return i == 0 ? FEditButton.get() : FEditButtons->GetEditButton(int(i) - 1);
+    if (FButtons[i].Button == sender) return i == 0 ? FEditButton.get() : FEditButtons->GetEditButton(int(i) - 1);
   return nullptr;
 }
 
@@ -660,13 +660,13 @@ void TCustomDBEditEh::UpdateEditButtonControlList() {
     pair.Button = CreateEditButtonControl();
     pair.Button->SetBounds(0, 0, 10, 17);
     pair.Button->SetParent(this);
-    pair.Button->OnDown = [this](TObject* Sender, bool Top, bool& AutoRepeat, bool& Handled) {
-      EditButtonDown(Sender, Top, AutoRepeat, Handled);
+    pair.Button->OnDown = [this](TObject* sender, bool top, bool& autoRepeat, bool& handled) {
+      EditButtonDown(sender, top, autoRepeat, handled);
     };
-    pair.Button->OnClick = [this](TObject* Sender) { EditButtonClick(Sender); };
-    pair.Button->OnMouseUp = [this](TObject* Sender, TMouseButton, TShiftState, int X, int Y) {
-      auto* control = static_cast<TControl*>(Sender);
-      if (X < 0 || Y < 0 || X >= control->GetWidth() || Y >= control->GetHeight()) FNoClickCloseUp = false;
+    pair.Button->OnClick = [this](TObject* sender) { EditButtonClick(sender); };
+    pair.Button->OnMouseUp = [this](TObject* sender, TMouseButton, TShiftState, int x, int y) {
+      auto* control = static_cast<TControl*>(sender);
+      if (x < 0 || y < 0 || x >= control->GetWidth() || y >= control->GetHeight()) FNoClickCloseUp = false;
     };
     pair.Separator = new TShape(this);
     pair.Separator->SetParent(this);
@@ -738,33 +738,33 @@ void TCustomDBEditEh::UpdateEditButtonControlsState() {
   }
 }
 
-void TCustomDBEditEh::EditButtonDown(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled) {
+void TCustomDBEditEh::EditButtonDown(TObject* sender, bool topButton, bool& autoRepeat, bool& handled) {
   if (CanFocus() && !Focused() && GetShowing()) SetFocus();
-  TEditButtonEh* button = ButtonOfControl(Sender);
+  TEditButtonEh* button = ButtonOfControl(sender);
   if (!button) return;
   if (button == FEditButton.get()) {
-    if (OnButtonDown) OnButtonDown(this, TopButton, AutoRepeat, Handled);
-    if (Handled) return;
+    if (OnButtonDown) OnButtonDown(this, topButton, autoRepeat, handled);
+    if (handled) return;
     if (button->GetDropdownMenu()) {
-      PopupEditButtonDropdownMenuEh(static_cast<TControl*>(Sender), button->GetDropdownMenu());
-      Handled = true;
+      PopupEditButtonDropdownMenuEh(static_cast<TControl*>(sender), button->GetDropdownMenu());
+      handled = true;
       return;
     }
     if (!button->GetAction()) {
       const bool upDown = button->GetStyle() == ebsUpDownEh || button->GetStyle() == ebsAltUpDownEh;
-      ButtonDown(upDown ? !TopButton : false);
+      ButtonDown(upDown ? !topButton : false);
     }
     return;
   }
-  if (button->OnDown) button->OnDown(button, TopButton, AutoRepeat, Handled);
-  if (!Handled && button->GetDropdownMenu()) {
-    PopupEditButtonDropdownMenuEh(static_cast<TControl*>(Sender), button->GetDropdownMenu());
-    Handled = true;
+  if (button->OnDown) button->OnDown(button, topButton, autoRepeat, handled);
+  if (!handled && button->GetDropdownMenu()) {
+    PopupEditButtonDropdownMenuEh(static_cast<TControl*>(sender), button->GetDropdownMenu());
+    handled = true;
   }
 }
 
-void TCustomDBEditEh::EditButtonClick(TObject* Sender) {
-  TEditButtonEh* button = ButtonOfControl(Sender);
+void TCustomDBEditEh::EditButtonClick(TObject* sender) {
+  TEditButtonEh* button = ButtonOfControl(sender);
   if (!button) return;
   bool handled = false;
   if (button == FEditButton.get()) {
@@ -822,15 +822,15 @@ void TCustomDBEditEh::BoundsChanged() {
   UpdateDecorations();
 }
 
-void TCustomDBEditEh::SetFlat(bool Value) {
-  if (FFlat == Value) return;
-  FFlat = Value;
+void TCustomDBEditEh::SetFlat(bool value) {
+  if (FFlat == value) return;
+  FFlat = value;
   EditButtonChanged(FEditButton.get());
 }
 
-void TCustomDBEditEh::SetImages(TCustomImageList* Value) {
-  FEditImage->SetImages(Value);
-  if (Value) FEditImage->SetVisible(true);
+void TCustomDBEditEh::SetImages(TCustomImageList* value) {
+  FEditImage->SetImages(value);
+  if (value) FEditImage->SetVisible(true);
 }
 
 void TCustomDBEditEh::UpdateImageIndex() {
@@ -864,14 +864,14 @@ bool TCustomDBEditEh::NeedsRequiredMark() {
   return draw;
 }
 
-void TCustomDBEditEh::PaintRequiredState(TCanvas* ACanvas) {
-  if (!ACanvas || !NeedsRequiredMark()) return;
+void TCustomDBEditEh::PaintRequiredState(TCanvas* aCanvas) {
+  if (!aCanvas || !NeedsRequiredMark()) return;
   const TRect r = CalcEditRect();
   const int y = GetClientRect().Bottom - 1;
-  ACanvas->GetPen()->SetColor(clRed);
-  ACanvas->GetPen()->SetStyle(psDot);
-  ACanvas->MoveTo(r.Left + 2, y);
-  ACanvas->LineTo(r.Right - 3, y);
+  aCanvas->GetPen()->SetColor(clRed);
+  aCanvas->GetPen()->SetStyle(psDot);
+  aCanvas->MoveTo(r.Left + 2, y);
+  aCanvas->LineTo(r.Right - 3, y);
 }
 
 String TCustomDBEditEh::GetDisplayTextForPaintCopy() {
@@ -879,18 +879,18 @@ String TCustomDBEditEh::GetDisplayTextForPaintCopy() {
   return GetText();
 }
 
-void TCustomDBEditEh::SetTooltips(bool Value) {
-  FTooltips = Value;
+void TCustomDBEditEh::SetTooltips(bool value) {
+  FTooltips = value;
   SetShowHint(FTooltips || FShowHintEh);
 }
 
-void TCustomDBEditEh::SetShowHintEh(bool Value) {
-  FShowHintEh = Value;
+void TCustomDBEditEh::SetShowHintEh(bool value) {
+  FShowHintEh = value;
   SetShowHint(FTooltips || FShowHintEh);
 }
 
-String TCustomDBEditEh::ToolTipText(bool& AllowHint) {
-  AllowHint = FShowHintEh;
+String TCustomDBEditEh::ToolTipText(bool& allowHint) {
+  allowHint = FShowHintEh;
   if (!FTooltips) return String();
   const TRect r = CalcEditRect();
   const int width = std::max(1, r.Right - r.Left);
@@ -898,25 +898,25 @@ String TCustomDBEditEh::ToolTipText(bool& AllowHint) {
   canvas.GetFont()->Assign(TCustomMaskEdit::GetFont());
   const TSize size = canvas.TextExtent(GetText());
   if (size.Cx <= width - 2 && size.Cy <= r.Bottom - r.Top) return String();
-  AllowHint = true;
+  allowHint = true;
   return GetText();
 }
 
-void TCustomDBEditEh::CMHintShow(TCMHintShow& Message) {
-  auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
+void TCustomDBEditEh::CMHintShow(TCMHintShow& message) {
+  auto* info = reinterpret_cast<THintInfo*>(message.LParam);
   bool allow = false;
   const String tip = ToolTipText(allow);
   if (!tip.isEmpty() && info) {
     info->HintStr = tip;
     info->HintPos = ClientToScreen(Point(0, GetHeight()));
-    Message.Result = 0;
+    message.Result = 0;
     return;
   }
   if (!allow) {
-    Message.Result = 1;
+    message.Result = 1;
     return;
   }
-  TCustomMaskEdit::CMHintShow(Message);
+  TCustomMaskEdit::CMHintShow(message);
 }
 
 // ---- recent values ----
@@ -925,17 +925,17 @@ TMRUListboxEh* TCustomDBEditEh::GetMRUListControl() {
   if (!FMRUListControl) {
     FMRUListControl = CreateMRUListControl();
     FMRUListControl->SetVisible(false);
-    FMRUListControl->OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
-      MRUListControlMouseUp(Sender, Button, Shift, X, Y);
+    FMRUListControl->OnMouseUp = [this](TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
+      MRUListControlMouseUp(sender, button, shift, x, y);
     };
   }
   return FMRUListControl;
 }
 
-void TCustomDBEditEh::FilterMRUItem(const String& AText, bool& Accept) {
+void TCustomDBEditEh::FilterMRUItem(const String& aText, bool& accept) {
   const String text = GetText();
-  const String head = AText.left(text.size());
-  Accept = FMRUList->GetCaseSensitive() ? AnsiCompareStr(head, text) == 0 : AnsiCompareText(head, text) == 0;
+  const String head = aText.left(text.size());
+  accept = FMRUList->GetCaseSensitive() ? AnsiCompareStr(head, text) == 0 : AnsiCompareText(head, text) == 0;
 }
 
 void TCustomDBEditEh::MRUListDropDown(TObject*) {
@@ -982,23 +982,23 @@ void TCustomDBEditEh::MRUListDropDown(TObject*) {
   FMRUList->SetDroppedDown(true);
 }
 
-void TCustomDBEditEh::MRUListCloseUp(TObject*, bool Accept) { DoMRUListCloseUp(Accept); }
+void TCustomDBEditEh::MRUListCloseUp(TObject*, bool accept) { DoMRUListCloseUp(accept); }
 
-void TCustomDBEditEh::DoMRUListCloseUp(bool Accept) {
+void TCustomDBEditEh::DoMRUListCloseUp(bool accept) {
   if (!FMRUList->GetDroppedDown() || !FMRUListControl) return;
   if (TControl* captured = GetCaptureControl()) captured->Perform(WM_CANCELMODE, 0, 0);
   ShowWindow(FMRUListControl, SW_HIDE);
   FMRUList->SetDroppedDown(false);
   const int index = FMRUListControl->GetItemIndex();
-  if (!Accept || FReadOnly || !FDataLink->Edit() || index < 0) return;
+  if (!accept || FReadOnly || !FDataLink->Edit() || index < 0) return;
   InternalSetText(FMRUListControl->GetItems()->Get(index));
   if (FFocused) SelectAll();
 }
 
-void TCustomDBEditEh::MRUListControlMouseUp(TObject*, TMouseButton Button, TShiftState, int X, int Y) {
-  if (Button != mbLeft || !FMRUListControl) return;
+void TCustomDBEditEh::MRUListControlMouseUp(TObject*, TMouseButton button, TShiftState, int x, int y) {
+  if (button != mbLeft || !FMRUListControl) return;
   const TRect r = FMRUListControl->GetClientRect();
-  FMRUList->CloseUp(X >= r.Left && X < r.Right && Y >= r.Top && Y < r.Bottom);
+  FMRUList->CloseUp(x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom);
 }
 
 void TCustomDBEditEh::UserChange() {
@@ -1012,36 +1012,36 @@ void TCustomDBEditEh::UserChange() {
 
 // ---- in-place hosting ----
 
-void TCustomDBEditEh::SetInplaceEditHolder(TWinControl* AInplaceEditHolder) {
-  if (FInplaceEditHolder == AInplaceEditHolder) return;
-  if (!AInplaceEditHolder) {
+void TCustomDBEditEh::SetInplaceEditHolder(TWinControl* aInplaceEditHolder) {
+  if (FInplaceEditHolder == aInplaceEditHolder) return;
+  if (!aInplaceEditHolder) {
     FInplaceEditHolder = nullptr;
     FInplaceEditHolderIntf = nullptr;
     UpdateControlReadOnly();
     return;
   }
-  auto* intf = dynamic_cast<IInplaceEditHolderEh*>(AInplaceEditHolder);
+  auto* intf = dynamic_cast<IInplaceEditHolderEh*>(aInplaceEditHolder);
   if (!intf) throw Exception(DBCtrlsEhConsts::SInplaceHolderRequired);
-  FInplaceEditHolder = AInplaceEditHolder;
+  FInplaceEditHolder = aInplaceEditHolder;
   FInplaceEditHolderIntf = intf;
   UpdateControlReadOnly();
 }
 
-void TCustomDBEditEh::Move(const TRect& Loc) { UpdateLoc(Loc); }
+void TCustomDBEditEh::Move(const TRect& loc) { UpdateLoc(loc); }
 
-void TCustomDBEditEh::UpdateLoc(const TRect& Loc) {
+void TCustomDBEditEh::UpdateLoc(const TRect& loc) {
   if (!GetInplaceMode()) {
-    SetBounds(Loc.Left, Loc.Top, Loc.Right - Loc.Left, Loc.Bottom - Loc.Top);
+    SetBounds(loc.Left, loc.Top, loc.Right - loc.Left, loc.Bottom - loc.Top);
     return;
   }
-  if (Loc.Right <= Loc.Left || Loc.Bottom <= Loc.Top) {
+  if (loc.Right <= loc.Left || loc.Bottom <= loc.Top) {
     Hide();
     return;
   }
   HandleNeeded();
   Invalidate();
   Perform(CM_CANCELMODE, 0, LPARAM(static_cast<TControl*>(FInplaceEditHolder)));
-  SetBounds(Loc.Left, Loc.Top, Loc.Right - Loc.Left, Loc.Bottom - Loc.Top);
+  SetBounds(loc.Left, loc.Top, loc.Right - loc.Left, loc.Bottom - loc.Top);
   SetVisible(true);
   if (FInplaceEditHolder->Focused()) SetFocus();
 }

@@ -11,22 +11,22 @@
 
 // ---- rules ----
 
-String DisplayFormatToEditFormatEh(const String& DisplayFormat) {
+String DisplayFormatToEditFormatEh(const String& displayFormat) {
   String result;
   int zeros = 0;
-  const int n = DisplayFormat.size();
+  const int n = displayFormat.size();
   for (int i = 0; i < n; ++i) {
-    const QChar c = DisplayFormat[i];
+    const QChar c = displayFormat[i];
     if (c == '"' || c == '\'') {
-      const int close = DisplayFormat.indexOf(c, i + 1);
+      const int close = displayFormat.indexOf(c, i + 1);
       if (close < 0) break;
       i = close;
       continue;
     }
     if (c == ';') break;
-    if ((c == 'E' || c == 'e') && i + 1 < n && DisplayFormat[i + 1] == '+') {
+    if ((c == 'E' || c == 'e') && i + 1 < n && displayFormat[i + 1] == '+') {
       ++i;
-      while (i + 1 < n && DisplayFormat[i + 1] == '0') {
+      while (i + 1 < n && displayFormat[i + 1] == '0') {
         ++i;
         if (++zeros >= 5) return result;
       }
@@ -37,43 +37,43 @@ String DisplayFormatToEditFormatEh(const String& DisplayFormat) {
   return result;
 }
 
-String TextToValTextEh(const String& Text) {
+String TextToValTextEh(const String& text) {
   const TFormatSettings& fs = FormatSettings();
-  int from = 0, to = Text.size();
-  while (from < to && Text[from].unicode() <= 32) ++from;
-  while (to > from && Text[to - 1].unicode() <= 32) --to;
-  String result = Text.mid(from, to - from);
+  int from = 0, to = text.size();
+  while (from < to && text[from].unicode() <= 32) ++from;
+  while (to > from && text[to - 1].unicode() <= 32) --to;
+  String result = text.mid(from, to - from);
   if (fs.DecimalSeparator != fs.ThousandSeparator) result.remove(fs.ThousandSeparator);
   if (fs.DecimalSeparator != '.' && fs.ThousandSeparator != '.') result.replace('.', fs.DecimalSeparator);
   if (fs.DecimalSeparator != ',' && fs.ThousandSeparator != ',') result.replace(',', fs.DecimalSeparator);
   return result;
 }
 
-double RoundToDecimalPlacesEh(double X, unsigned DecimalPlaces) {
-  if (DecimalPlaces > 37 || !std::isfinite(X)) return X;
-  const double scale = std::pow(10.0, double(DecimalPlaces));
-  const double scaled = X * scale;
+double RoundToDecimalPlacesEh(double x, unsigned decimalPlaces) {
+  if (decimalPlaces > 37 || !std::isfinite(x)) return x;
+  const double scale = std::pow(10.0, double(decimalPlaces));
+  const double scaled = x * scale;
   // Beyond 2^53 every double is a whole number already; rounding there could only lose digits.
-  if (!std::isfinite(scaled) || std::fabs(scaled) >= 9007199254740992.0) return X;
+  if (!std::isfinite(scaled) || std::fabs(scaled) >= 9007199254740992.0) return x;
   return std::nearbyint(scaled) / scale;
 }
 
-double CheckNumberValueEh(double X, double MinValue, double MaxValue, unsigned DecimalPlaces) {
-  if (MinValue < MaxValue) {
-    X = std::clamp(X, MinValue, MaxValue);
-  } else if (MinValue > MaxValue) {
-    if (MaxValue == 0)
-      X = std::max(X, MinValue);
-    else if (MinValue == 0)
-      X = std::min(X, MaxValue);
+double CheckNumberValueEh(double x, double minValue, double maxValue, unsigned decimalPlaces) {
+  if (minValue < maxValue) {
+    x = std::clamp(x, minValue, maxValue);
+  } else if (minValue > maxValue) {
+    if (maxValue == 0)
+      x = std::max(x, minValue);
+    else if (minValue == 0)
+      x = std::min(x, maxValue);
   }
-  return RoundToDecimalPlacesEh(X, DecimalPlaces);
+  return RoundToDecimalPlacesEh(x, decimalPlaces);
 }
 
-String ReformatNumberTextEh(const String& Text, const String& EditFormat) {
-  if (Text == QStringLiteral("-")) return Text;
+String ReformatNumberTextEh(const String& source, const String& editFormat) {
+  if (source == QStringLiteral("-")) return source;
   const TFormatSettings& fs = FormatSettings();
-  String text = TextToValTextEh(Text);
+  String text = TextToValTextEh(source);
   int end = text.size();
   for (int i = 0; i < text.size(); ++i)
     if (text[i] == fs.DecimalSeparator || text[i] == 'E' || text[i] == 'e') {
@@ -81,7 +81,7 @@ String ReformatNumberTextEh(const String& Text, const String& EditFormat) {
       break;
     }
   const int sign = !text.isEmpty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
-  if (!EditFormat.contains(',')) return text;
+  if (!editFormat.contains(',')) return text;
   String digits = text.mid(sign, end - sign);
   String grouped;
   for (int i = 0; i < digits.size(); ++i) {
@@ -91,9 +91,9 @@ String ReformatNumberTextEh(const String& Text, const String& EditFormat) {
   return text.left(sign) + grouped + text.mid(end);
 }
 
-bool IsValidNumberTextEh(const String& Text, unsigned DecimalPlaces, double MinValue, double MaxValue) {
+bool IsValidNumberTextEh(const String& source, unsigned decimalPlaces, double minValue, double maxValue) {
   const QChar separator = FormatSettings().DecimalSeparator;
-  const String text = TextToValTextEh(Text);
+  const String text = TextToValTextEh(source);
   const int at = text.indexOf(separator);
   if (at >= 0) {
     int end = text.size();
@@ -102,12 +102,12 @@ bool IsValidNumberTextEh(const String& Text, unsigned DecimalPlaces, double MinV
         end = i;
         break;
       }
-    if (unsigned(end - at - 1) > DecimalPlaces) return false;
+    if (unsigned(end - at - 1) > decimalPlaces) return false;
   }
   if (text.isEmpty()) return true;
   for (QChar c : text)
     if (c != separator && !c.isDigit() && c != '+' && c != '-' && c != 'E' && c != 'e') return false;
-  const bool nonNegativeRange = MinValue >= 0 && MaxValue > 0;
+  const bool nonNegativeRange = minValue >= 0 && maxValue > 0;
   if (text == QStringLiteral("+")) return true;
   if (text == QStringLiteral("-")) return !nonNegativeRange;
   double value = 0;
@@ -118,7 +118,7 @@ bool IsValidNumberTextEh(const String& Text, unsigned DecimalPlaces, double MinV
 
 // ---- the control ----
 
-TCustomDBNumberEditEh::TCustomDBNumberEditEh(TComponent* AOwner) : TCustomDBEditEh(AOwner) {
+TCustomDBNumberEditEh::TCustomDBNumberEditEh(TComponent* aOwner) : TCustomDBEditEh(aOwner) {
   RecreateEditButton();
   TCustomMaskEdit::SetMaxLength(0);
   SetTextAlignment(taRightJustify);
@@ -141,8 +141,8 @@ String TCustomDBNumberEditEh::GetDisplayFormat() const {
   return String();
 }
 
-void TCustomDBNumberEditEh::SetDisplayFormat(const String& Value) {
-  FDisplayFormat = Value;
+void TCustomDBNumberEditEh::SetDisplayFormat(const String& value) {
+  FDisplayFormat = value;
   FDisplayFormatAssigned = true;
   Invalidate();
   DataChanged();
@@ -154,15 +154,15 @@ bool TCustomDBNumberEditEh::GetCurrency() const {
   return false;
 }
 
-void TCustomDBNumberEditEh::SetCurrency(bool Value) {
-  FCurrency = Value;
+void TCustomDBNumberEditEh::SetCurrency(bool value) {
+  FCurrency = value;
   FCurrencyAssigned = true;
   Invalidate();
   DataChanged();
 }
 
-void TCustomDBNumberEditEh::SetDecimalPlaces(unsigned Value) {
-  FDecimalPlaces = Value;
+void TCustomDBNumberEditEh::SetDecimalPlaces(unsigned value) {
+  FDecimalPlaces = value;
   DataChanged();
   Invalidate();
 }
@@ -181,30 +181,30 @@ double TCustomDBNumberEditEh::GetMinValue() const {
   return 0;
 }
 
-void TCustomDBNumberEditEh::SetMaxValue(double Value) {
-  if (FMaxAssigned && FMaxValue == Value) return;
-  FMaxValue = Value;
+void TCustomDBNumberEditEh::SetMaxValue(double value) {
+  if (FMaxAssigned && FMaxValue == value) return;
+  FMaxValue = value;
   FMaxAssigned = true;
   if (!InState(csLoading) && DataIndepended()) UpdateData();
 }
 
-void TCustomDBNumberEditEh::SetMinValue(double Value) {
-  if (FMinAssigned && FMinValue == Value) return;
-  FMinValue = Value;
+void TCustomDBNumberEditEh::SetMinValue(double value) {
+  if (FMinAssigned && FMinValue == value) return;
+  FMinValue = value;
   FMinAssigned = true;
   if (!InState(csLoading) && DataIndepended()) UpdateData();
 }
 
-double TCustomDBNumberEditEh::CheckValue(double X) const {
+double TCustomDBNumberEditEh::CheckValue(double x) const {
   // The field's range is only reported; the range checked is the one set on the edit.
-  return CheckNumberValueEh(X, FMinValue, FMaxValue, FDecimalPlaces);
+  return CheckNumberValueEh(x, FMinValue, FMaxValue, FDecimalPlaces);
 }
 
-String TCustomDBNumberEditEh::FormatDisplayText(double X) const {
+String TCustomDBNumberEditEh::FormatDisplayText(double x) const {
   const String format = GetDisplayFormat();
-  if (!format.isEmpty()) return FormatFloat(format, X);
-  if (GetCurrency()) return CurrToStrF(Currency(X), ffCurrency, FormatSettings().CurrencyDecimals);
-  return FloatToStr(X);
+  if (!format.isEmpty()) return FormatFloat(format, x);
+  if (GetCurrency()) return CurrToStrF(Currency(x), ffCurrency, FormatSettings().CurrencyDecimals);
+  return FloatToStr(x);
 }
 
 String TCustomDBNumberEditEh::GetDisplayText() {
@@ -219,13 +219,13 @@ void TCustomDBNumberEditEh::BuildEditFormat() {
     FEditFormat = ",#." + String(FormatSettings().CurrencyDecimals, QChar('0'));
 }
 
-void TCustomDBNumberEditEh::InternalSetValue(const Variant& AValue) {
-  if (AValue.IsClear()) {
+void TCustomDBNumberEditEh::InternalSetValue(const Variant& aValue) {
+  if (aValue.IsClear()) {
     FValue = Null();
     SetControlText(String());
     return;
   }
-  const double x = AValue.ToDouble();
+  const double x = aValue.ToDouble();
   FValue = Variant(x);
   FDataLink->Modified();
   const bool editing = GetFocusedEh() && (!GetField() || GetField()->GetCanModify());
@@ -237,16 +237,16 @@ void TCustomDBNumberEditEh::InternalSetValue(const Variant& AValue) {
   }
 }
 
-void TCustomDBNumberEditEh::InternalSetText(const String& AText) {
-  if (AText.trimmed().isEmpty()) {
+void TCustomDBNumberEditEh::InternalSetText(const String& aText) {
+  if (aText.trimmed().isEmpty()) {
     InternalSetValue(Null());
     return;
   }
-  InternalSetValue(Variant(StrToFloat(TextToValTextEh(AText))));
+  InternalSetValue(Variant(StrToFloat(TextToValTextEh(aText))));
 }
 
-void TCustomDBNumberEditEh::ReformatEditText(const String& NewText) {
-  const String result = ReformatNumberTextEh(NewText, FEditFormat);
+void TCustomDBNumberEditEh::ReformatEditText(const String& newText) {
+  const String result = ReformatNumberTextEh(newText, FEditFormat);
   const String current = GetText();
   if (result == current) return;
   const int fromEnd = current.size() - GetSelStart();
@@ -292,61 +292,61 @@ void TCustomDBNumberEditEh::DataChanged() {
   SetModified(false);
 }
 
-bool TCustomDBNumberEditEh::IsValidChar(QChar InputChar) {
+bool TCustomDBNumberEditEh::IsValidChar(QChar inputChar) {
   String text = GetText();
   const int start = GetSelStart();
-  text.replace(start, GetSelLength(), String(InputChar));
+  text.replace(start, GetSelLength(), String(inputChar));
   return IsValidNumberTextEh(text, FDecimalPlaces, FMinValue, FMaxValue);
 }
 
-void TCustomDBNumberEditEh::IncrementValue(bool Up) {
+void TCustomDBNumberEditEh::IncrementValue(bool up) {
   if (FIncrement == 0 || !EditCanModify()) return;
   double value = FIncrement;
-  if (!FValue.IsClear()) value = Up ? FValue.ToDouble() + FIncrement : FValue.ToDouble() - FIncrement;
+  if (!FValue.IsClear()) value = up ? FValue.ToDouble() + FIncrement : FValue.ToDouble() - FIncrement;
   InternalSetValue(Variant(CheckValue(value)));
   if (GetFocusedEh()) SelectAll();
 }
 
-void TCustomDBNumberEditEh::KeyDown(WORD& Key, TShiftState Shift) {
-  TCustomDBEditEh::KeyDown(Key, Shift);
-  if ((Key == VK_UP || Key == VK_DOWN) && !GetReadOnly() && !FDroppedDown) {
-    IncrementValue(Key == VK_UP);
-    Key = 0;
+void TCustomDBNumberEditEh::KeyDown(WORD& key, TShiftState shift) {
+  TCustomDBEditEh::KeyDown(key, shift);
+  if ((key == VK_UP || key == VK_DOWN) && !GetReadOnly() && !FDroppedDown) {
+    IncrementValue(key == VK_UP);
+    key = 0;
   }
 }
 
-void TCustomDBNumberEditEh::KeyPress(Char& Key) {
-  const ushort k = Key.unicode();
+void TCustomDBNumberEditEh::KeyPress(Char& key) {
+  const ushort k = key.unicode();
   if (k == 8 && GetSelLength() == 0 && GetSelStart() > 0 &&
       GetText()[GetSelStart() - 1] == FormatSettings().ThousandSeparator) {
     SetSelStart(GetSelStart() - 1);
-    Key = QChar(0);
+    key = QChar(0);
     return;
   }
-  if (Key == '.' || Key == ',') Key = FormatSettings().DecimalSeparator;
-  if (k >= 32 && !IsValidChar(Key)) {
-    Key = QChar(0);
+  if (key == '.' || key == ',') key = FormatSettings().DecimalSeparator;
+  if (k >= 32 && !IsValidChar(key)) {
+    key = QChar(0);
     return;
   }
-  TCustomDBEditEh::KeyPress(Key);
+  TCustomDBEditEh::KeyPress(key);
 }
 
-bool TCustomDBNumberEditEh::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
-  if (FDroppedDown && FCalculator) return FCalculator->DoMouseWheelDown(Shift, MousePos);
-  if (Shift.Empty() && !GetReadOnly() && FDataLink->Edit()) IncrementValue(false);
+bool TCustomDBNumberEditEh::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
+  if (FDroppedDown && FCalculator) return FCalculator->DoMouseWheelDown(shift, mousePos);
+  if (shift.Empty() && !GetReadOnly() && FDataLink->Edit()) IncrementValue(false);
   return true;
 }
 
-bool TCustomDBNumberEditEh::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
-  if (FDroppedDown && FCalculator) return FCalculator->DoMouseWheelUp(Shift, MousePos);
-  if (Shift.Empty() && !GetReadOnly() && FDataLink->Edit()) IncrementValue(true);
+bool TCustomDBNumberEditEh::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
+  if (FDroppedDown && FCalculator) return FCalculator->DoMouseWheelUp(shift, mousePos);
+  if (shift.Empty() && !GetReadOnly() && FDataLink->Edit()) IncrementValue(true);
   return true;
 }
 
-void TCustomDBNumberEditEh::WMPaste(TWMPaste& Message) {
+void TCustomDBNumberEditEh::WMPaste(TWMPaste& message) {
   const String saved = GetText();
   try {
-    TCustomDBEditEh::WMPaste(Message);
+    TCustomDBEditEh::WMPaste(message);
     const String text = TextToValTextEh(GetText());
     double value = 0;
     if (!text.isEmpty() && text != "+" && text != "-" && !TryStrToFloat(text, value)) StrToFloat(text);
@@ -370,13 +370,13 @@ TPopupCalculatorEh* TCustomDBNumberEditEh::GetDropDownCalculator() {
   return FCalculator;
 }
 
-void TCustomDBNumberEditEh::ButtonDown(bool IsDownButton) {
+void TCustomDBNumberEditEh::ButtonDown(bool isDownButton) {
   const TEditButtonStyleEh style = FEditButton->GetStyle();
   if (style == ebsUpDownEh || style == ebsAltUpDownEh) {
-    if (!GetReadOnly()) IncrementValue(!IsDownButton);
+    if (!GetReadOnly()) IncrementValue(!isDownButton);
     return;
   }
-  TCustomDBEditEh::ButtonDown(IsDownButton);
+  TCustomDBEditEh::ButtonDown(isDownButton);
 }
 
 void TCustomDBNumberEditEh::DropDown() {
@@ -395,17 +395,17 @@ void TCustomDBNumberEditEh::DropDown() {
   SetSelLength(0);
 }
 
-void TCustomDBNumberEditEh::CloseUp(bool Accept) {
+void TCustomDBNumberEditEh::CloseUp(bool accept) {
   if (!FDroppedDown || !FCalculator) {
-    TCustomDBEditEh::CloseUp(Accept);
+    TCustomDBEditEh::CloseUp(accept);
     return;
   }
   if (TControl* captured = GetCaptureControl()) captured->Perform(WM_CANCELMODE, 0, 0);
   ShowWindow(FCalculator, SW_HIDE);
   FDroppedDown = false;
-  TCustomDBEditEh::CloseUp(Accept);
+  TCustomDBEditEh::CloseUp(accept);
   PostMessage(CM_DROPDOWNCLOSEDEH, 0, 0);
-  if (Accept && !GetReadOnly() && FDataLink->Edit()) {
+  if (accept && !GetReadOnly() && FDataLink->Edit()) {
     const Variant value = FCalculator->GetValue();
     switch (value.VarType()) {
       case varSmallint:
@@ -417,14 +417,14 @@ void TCustomDBNumberEditEh::CloseUp(bool Accept) {
     }
     if (GetFocusedEh()) SelectAll();
   }
-  if (OnCloseUp) OnCloseUp(this, Accept);
+  if (OnCloseUp) OnCloseUp(this, accept);
 }
 
-void TCustomDBNumberEditEh::WndProc(TMessage& Message) {
+void TCustomDBNumberEditEh::WndProc(TMessage& message) {
   if (FDroppedDown && FCalculator) {
-    switch (Message.Msg) {
+    switch (message.Msg) {
       case WM_CHAR: {
-        const WORD key = WORD(Message.WParam);
+        const WORD key = WORD(message.WParam);
         if (key == 27) {
           CloseUp(false);
           return;
@@ -432,28 +432,28 @@ void TCustomDBNumberEditEh::WndProc(TMessage& Message) {
         // Return goes to the calculator only: it computes a pending result first and closes,
         // accepting, once the equal key reads "Ok".
         if (key == 8 || key == 13 || (key >= 32 && key <= 126) || key == 3 || key == 22) {
-          FCalculator->Perform(WM_CHAR, Message.WParam, Message.LParam);
+          FCalculator->Perform(WM_CHAR, message.WParam, message.LParam);
           return;
         }
         break;
       }
       case WM_KEYDOWN:
-        if (Message.WParam == VK_DELETE) {
-          FCalculator->Perform(WM_KEYDOWN, Message.WParam, Message.LParam);
+        if (message.WParam == VK_DELETE) {
+          FCalculator->Perform(WM_KEYDOWN, message.WParam, message.LParam);
           return;
         }
         break;
       case CM_WANTSPECIALKEY:
-        if (Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE) {
-          Message.Result = 1;
+        if (message.WParam == VK_RETURN || message.WParam == VK_ESCAPE) {
+          message.Result = 1;
           return;
         }
         break;
       case WM_KILLFOCUS:
-        if (reinterpret_cast<TWinControl*>(Message.WParam) != FCalculator) CloseUp(false);
+        if (reinterpret_cast<TWinControl*>(message.WParam) != FCalculator) CloseUp(false);
         break;
       case CM_CANCELMODE: {
-        auto* sender = reinterpret_cast<TControl*>(Message.LParam);
+        auto* sender = reinterpret_cast<TControl*>(message.LParam);
         const bool inside = sender == FCalculator || (sender && sender != this && ContainsControl(sender)) ||
                             (sender && FCalculator->ContainsControl(sender));
         if (!inside) CloseUp(false);
@@ -462,5 +462,5 @@ void TCustomDBNumberEditEh::WndProc(TMessage& Message) {
       default: break;
     }
   }
-  TCustomDBEditEh::WndProc(Message);
+  TCustomDBEditEh::WndProc(message);
 }
