@@ -12,18 +12,18 @@
 
 namespace {
 
-TLabel* AddLabel(TForm* Form, const char* Text, int Top) {
-  auto* label = new TLabel(Form);
-  label->SetParent(Form);
-  label->SetCaption(String::fromUtf8(Text));
-  label->SetBounds(12, Top + 4, 130, 16);
+TLabel* AddLabel(TForm* form, const char* text, int top) {
+  auto* label = new TLabel(form);
+  label->SetParent(form);
+  label->SetCaption(String::fromUtf8(text));
+  label->SetBounds(12, top + 4, 130, 16);
   return label;
 }
 
-String ValueText(const Variant& Value) {
-  if (Value.IsNull()) return QStringLiteral("Null");
-  if (Value.VarType() == varDate) return FormatDateTime("dd.mm.yyyy", Value.ToDateTime());
-  return Value.ToString();
+String ValueText(const Variant& value) {
+  if (value.IsNull()) return QStringLiteral("Null");
+  if (value.VarType() == varDate) return FormatDateTime("dd.mm.yyyy", value.ToDateTime());
+  return value.ToString();
 }
 
 }  // namespace

@@ -10,17 +10,17 @@
 namespace {
 
 // Keys as the buttons and the keyboard send them: "\r" is Enter, "<" Backspace.
-String PressKeys(TCalculatorEh& Calc, const QString& Keys) {
-  for (QChar k : Keys) Calc.ProcessKey(k == '<' ? QChar(8) : k);
-  return Calc.GetDisplayText();
+String PressKeys(TCalculatorEh& calc, const QString& keys) {
+  for (QChar k : keys) calc.ProcessKey(k == '<' ? QChar(8) : k);
+  return calc.GetDisplayText();
 }
 
 TEST(Calculator, KeySequences) {
   InitializeForms();
-  struct Case {
-    const char* keys;
-    const char* display;
-    const char* equal;
+  struct TCase {
+    const char* Keys;
+    const char* Display;
+    const char* Equal;
   } cases[] = {
       {"007", "7", "Ok"},
       {"1..5", "1,5", "Ok"},
@@ -51,10 +51,10 @@ TEST(Calculator, KeySequences) {
       {"3C", "0", "Ok"},
       {"9+1\x1b", "0", "Ok"},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     TCalculatorEh calc(nullptr);
-    EXPECT_EQ(PressKeys(calc, QString::fromLatin1(c.keys)), c.display) << c.keys;
-    EXPECT_EQ(calc.GetEqualButton()->GetCaption(), c.equal) << c.keys;
+    EXPECT_EQ(PressKeys(calc, QString::fromLatin1(c.Keys)), c.Display) << c.Keys;
+    EXPECT_EQ(calc.GetEqualButton()->GetCaption(), c.Equal) << c.Keys;
   }
 }
 
@@ -117,7 +117,7 @@ class TComboOwner : public TComponent, public IComboEditEh {
 public:
   TComboOwner() : TComponent(nullptr) {}
   std::vector<bool> Calls;
-  void CloseUp(bool Accept) override { Calls.push_back(Accept); }
+  void CloseUp(bool accept) override { Calls.push_back(accept); }
 };
 
 TEST(PopupCalculator, EnterComputesFirstThenAcceptsAndEscapeAndMessage1125Cancel) {

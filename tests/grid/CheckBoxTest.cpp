@@ -9,19 +9,19 @@
 namespace {
 
 TEST(CheckBoxValues, ListMatching) {
-  struct Case {
-    const char* list;
-    const char* value;
-    bool match;
+  struct TCase {
+    const char* List;
+    const char* Value;
+    bool Match;
   } cases[] = {
       {"Y;Yes;1", "yes", true}, {"Y;Yes;1", "YES", true}, {"Y;Yes;1", "y", true}, {"Y;Yes;1", "no", false},
       {"N;", "", true},         {"N", "", false},         {"", "", false},       {"True", "true", true},
   };
-  for (const Case& c : cases) EXPECT_EQ(CheckBoxValueMatchEh(c.list, c.value), c.match) << c.list << " / " << c.value;
+  for (const TCase& c : cases) EXPECT_EQ(CheckBoxValueMatchEh(c.List, c.Value), c.Match) << c.List << " / " << c.Value;
 }
 
-struct CheckTable {
-  CheckTable() {
+struct TCheckTable {
+  TCheckTable() {
     InitializeForms();
     Table.FieldDefs()->Add("Flag", ftBoolean);
     Table.FieldDefs()->Add("Answer", ftString, 5);
@@ -36,7 +36,7 @@ struct CheckTable {
 };
 
 TEST(CheckBox, TextFieldsMatchTheListsAndCheckingWritesTheFirstItem) {
-  CheckTable t;
+  TCheckTable t;
   TDBCheckBoxEh box(nullptr);
   box.SetValueChecked("Y;Yes;1");
   box.SetValueUnchecked("N;");
@@ -56,7 +56,7 @@ TEST(CheckBox, TextFieldsMatchTheListsAndCheckingWritesTheFirstItem) {
 }
 
 TEST(CheckBox, BooleanFieldsUseTheirValueWhileTheTextsAreTheDefaults) {
-  CheckTable t;
+  TCheckTable t;
   TDBCheckBoxEh box(nullptr);
   box.SetDataSource(&t.Source);
   box.SetDataField("Flag");
@@ -81,7 +81,7 @@ TEST(CheckBox, ToggleCyclesThroughGrayedWhenAllowed) {
 }
 
 TEST(CheckBox, AReadOnlyDatasetIsNotToggled) {
-  CheckTable t;
+  TCheckTable t;
   TDBCheckBoxEh box(nullptr);
   box.SetDataSource(&t.Source);
   box.SetDataField("Flag");
@@ -91,7 +91,7 @@ TEST(CheckBox, AReadOnlyDatasetIsNotToggled) {
 }
 
 TEST(CheckBox, OneClickAndOneSpaceToggleOnceAndLeavingPosts) {
-  CheckTable t;
+  TCheckTable t;
   TEditForm f;
   auto* box = new TDBCheckBoxEh(f.Form.get());
   box->SetParent(f.Form.get());

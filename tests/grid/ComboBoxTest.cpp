@@ -8,29 +8,29 @@
 
 namespace {
 
-void Fill(TStrings* List, std::initializer_list<const char*> Texts) {
-  List->Clear();
-  for (const char* t : Texts) List->Add(String::fromUtf8(t));
+void Fill(TStrings* list, std::initializer_list<const char*> texts) {
+  list->Clear();
+  for (const char* t : texts) list->Add(String::fromUtf8(t));
 }
 
 TEST(ComboSearch, ItemTextsAreFoundCaseInsensitivelyWithinTheCount) {
   TStringList items;
   Fill(&items, {"Один", "Ведущий", "Ведомый"});
-  struct Case {
-    const char* text;
-    int count;
-    bool partial;
-    int row;
+  struct TCase {
+    const char* Text;
+    int Count;
+    bool Partial;
+    int Row;
   } cases[] = {
       {"ведущий", 3, false, 1}, {"Вед", 3, true, 1},    {"Вед", 3, false, -1}, {"ведом", 3, true, 2},
       {"ведом", 2, true, -1},   {"", 3, true, 0},       {"x", 3, true, -1},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(LocateItemTextEh(&items, c.count, String::fromUtf8(c.text), c.partial), c.row) << c.text;
+  for (const TCase& c : cases)
+    EXPECT_EQ(LocateItemTextEh(&items, c.Count, String::fromUtf8(c.Text), c.Partial), c.Row) << c.Text;
 }
 
-struct ComboForm : TEditForm {
-  ComboForm() {
+struct TComboForm : TEditForm {
+  TComboForm() {
     Combo = new TDBComboBoxEh(Form.get());
     Combo->SetParent(Form.get());
     Combo->SetBounds(10, 10, 150, 22);
@@ -43,7 +43,7 @@ struct ComboForm : TEditForm {
 };
 
 TEST(ComboTyping, TypingCompletesButAPointDoesNot) {
-  ComboForm f;
+  TComboForm f;
   Fill(f.Combo->GetItems(), {"apple", "apricot", "banana", "1.5 kg"});
   f.Show();
   ASSERT_TRUE(f.Focus(f.Combo));
@@ -96,7 +96,7 @@ TEST(ComboKeys, KeysCompareCaseSensitively) {
 }
 
 TEST(ComboKeys, TypingSearchesAndStepsStayInTheList) {
-  ComboForm f;
+  TComboForm f;
   Fill(f.Combo->GetItems(), {"Один", "Ведущий", "Ведомый"});
   Fill(f.Combo->GetKeyItems(), {"0", "53", "202"});
   f.Show();
@@ -143,11 +143,11 @@ TEST(ComboKeys, ANullKeyPostsAnEmptyValueNotATextNull) {
 }
 
 TEST(ComboList, TheListOpensWithTheRowAndClosesWithOrWithoutAccepting) {
-  ComboForm f;
+  TComboForm f;
   Fill(f.Combo->GetItems(), {"short", "a much longer item text", "third"});
   f.Combo->GetDropDownBox()->SetWidth(-1);
   std::vector<bool> closes;
-  f.Combo->OnCloseUp = [&](TObject*, bool Accept) { closes.push_back(Accept); };
+  f.Combo->OnCloseUp = [&](TObject*, bool accept) { closes.push_back(accept); };
   f.Show();
   ASSERT_TRUE(f.Focus(f.Combo));
   f.Combo->SetText("third");

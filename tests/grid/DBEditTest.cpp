@@ -9,26 +9,26 @@
 
 namespace {
 
-String MessageOf(const std::function<void()>& F) {
+String MessageOf(const std::function<void()>& f) {
   try {
-    F();
-  } catch (const Exception& E) {
-    return E.Message();
+    f();
+  } catch (const Exception& e) {
+    return e.Message();
   }
   return QStringLiteral("<no exception>");
 }
 
 // A table with Id (integer), Name (string 20) and one row (1, "one").
 std::unique_ptr<TMemTableEh> MakeTable() {
-  auto T = std::make_unique<TMemTableEh>(nullptr);
-  T->FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
-  T->FieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
-  T->CreateDataSet();
-  T->Append();
-  T->FieldByName("Id")->SetAsVariant(Variant(1));
-  T->FieldByName("Name")->SetAsVariant(Variant(String("one")));
-  T->Post();
-  return T;
+  auto t = std::make_unique<TMemTableEh>(nullptr);
+  t->FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+  t->FieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
+  t->CreateDataSet();
+  t->Append();
+  t->FieldByName("Id")->SetAsVariant(Variant(1));
+  t->FieldByName("Name")->SetAsVariant(Variant(String("one")));
+  t->Post();
+  return t;
 }
 
 class TTestEdit : public TDBEditEh {
@@ -55,9 +55,9 @@ TEST(FieldDataLink, IndependentLinkKeepsItsOwnValue) {
 }
 
 TEST(FieldDataLink, ASourceEndsIndependenceAndRemovingItGivesNull) {
-  auto T = MakeTable();
+  auto t = MakeTable();
   TDataSource src(nullptr);
-  src.SetDataSet(T.get());
+  src.SetDataSet(t.get());
   TFieldDataLinkEh link;
   link.SetValue(Variant(7));
   link.SetDataSource(&src);
@@ -72,27 +72,27 @@ TEST(FieldDataLink, ASourceEndsIndependenceAndRemovingItGivesNull) {
 }
 
 TEST(FieldDataLink, MultiFieldValuesGoInListOrderAndNullEmptiesAll) {
-  auto T = MakeTable();
+  auto t = MakeTable();
   TDataSource src(nullptr);
-  src.SetDataSet(T.get());
+  src.SetDataSet(t.get());
   TFieldDataLinkEh link;
   link.SetMultiFields(true);
   link.SetDataSource(&src);
   link.SetFieldName("Name;Id");
   ASSERT_EQ(link.GetFieldsCount(), 2);
-  T->Edit();
+  t->Edit();
   link.SetValue(VarArrayOf({Variant(String("two")), Variant(2)}));
-  EXPECT_EQ(T->FieldByName("Name")->GetAsString(), "two");
-  EXPECT_EQ(T->FieldByName("Id")->GetAsInteger(), 2);
+  EXPECT_EQ(t->FieldByName("Name")->GetAsString(), "two");
+  EXPECT_EQ(t->FieldByName("Id")->GetAsInteger(), 2);
   link.SetValue(Null());
-  EXPECT_TRUE(T->FieldByName("Name")->GetIsNull());
-  EXPECT_TRUE(T->FieldByName("Id")->GetIsNull());
+  EXPECT_TRUE(t->FieldByName("Name")->GetIsNull());
+  EXPECT_TRUE(t->FieldByName("Id")->GetIsNull());
 }
 
 TEST(FieldDataLink, BoundUpdateWithoutChangesDoesNotCallBack) {
-  auto T = MakeTable();
+  auto t = MakeTable();
   TDataSource src(nullptr);
-  src.SetDataSet(T.get());
+  src.SetDataSet(t.get());
   TFieldDataLinkEh link;
   link.SetDataSource(&src);
   link.SetFieldName("Name");
@@ -118,9 +118,9 @@ TEST(FieldDataLink, AFieldNameAloneBindsNothing) {
 }
 
 TEST(FieldDataLink, AnUnknownFieldNamesTheControl) {
-  auto T = MakeTable();
+  auto t = MakeTable();
   TDataSource src(nullptr);
-  src.SetDataSet(T.get());
+  src.SetDataSet(t.get());
   TDBEditEh edit(nullptr);
   edit.SetName("eNumSt");
   edit.SetDataSource(&src);
@@ -147,31 +147,31 @@ TEST(DBEdit, UnboundPublicTextIsItsValueAndInternalTextIsNot) {
 
 TEST(DBEdit, BoundPublicTextEditsTheDatasetAndWritesTheField) {
   InitializeForms();
-  auto T = MakeTable();
+  auto t = MakeTable();
   TDataSource src(nullptr);
-  src.SetDataSet(T.get());
+  src.SetDataSet(t.get());
   TDBEditEh edit(nullptr);
   edit.SetDataSource(&src);
   edit.SetDataField("Name");
   EXPECT_EQ(edit.GetText(), "one");
   edit.SetText("two");
-  EXPECT_EQ(T->GetState(), dsEdit);
-  EXPECT_EQ(T->FieldByName("Name")->GetAsString(), "two");
-  T->Post();
-  EXPECT_EQ(T->FieldByName("Name")->GetAsString(), "two");
+  EXPECT_EQ(t->GetState(), dsEdit);
+  EXPECT_EQ(t->FieldByName("Name")->GetAsString(), "two");
+  t->Post();
+  EXPECT_EQ(t->FieldByName("Name")->GetAsString(), "two");
 }
 
 TEST(DBEdit, ARefusedTextResetsTheLinkAndPassesTheErrorOn) {
   InitializeForms();
-  auto T = MakeTable();
+  auto t = MakeTable();
   TDataSource src(nullptr);
-  src.SetDataSet(T.get());
+  src.SetDataSet(t.get());
   TDBEditEh edit(nullptr);
   edit.SetDataSource(&src);
   edit.SetDataField("Id");
   EXPECT_THROW(edit.SetText("abc"), Exception);
   EXPECT_EQ(edit.GetText(), "1") << "the stored value shows again";
-  EXPECT_EQ(T->FieldByName("Id")->GetAsInteger(), 1);
+  EXPECT_EQ(t->FieldByName("Id")->GetAsInteger(), 1);
 }
 
 TEST(DBEdit, AnEditWithAFieldNameButNoSourceEditsNothing) {
@@ -186,26 +186,26 @@ TEST(DBEdit, AnEditWithAFieldNameButNoSourceEditsNothing) {
 
 TEST(DBEdit, AnUpdateDataHandlerCanTakeOverPosting) {
   InitializeForms();
-  auto T = MakeTable();
+  auto t = MakeTable();
   TDataSource src(nullptr);
-  src.SetDataSet(T.get());
+  src.SetDataSet(t.get());
   TDBEditEh edit(nullptr);
   edit.SetDataSource(&src);
   edit.SetDataField("Name");
-  edit.OnUpdateData = [&](TObject*, bool& Handled) {
+  edit.OnUpdateData = [&](TObject*, bool& handled) {
     // A write from inside the handler does not post again.
     edit.SetText("from handler");
-    T->FieldByName("Name")->SetAsString("HANDLED");
-    Handled = true;
+    t->FieldByName("Name")->SetAsString("HANDLED");
+    handled = true;
   };
   edit.SetText("typed");
-  EXPECT_EQ(T->FieldByName("Name")->GetAsString(), "HANDLED");
+  EXPECT_EQ(t->FieldByName("Name")->GetAsString(), "HANDLED");
 }
 
 // ---- typing, exit and Escape ----
 
-struct BoundForm : TEditForm {
-  BoundForm() {
+struct TBoundForm : TEditForm {
+  TBoundForm() {
     Table = MakeTable();
     Source = std::make_unique<TDataSource>(nullptr);
     Source->SetDataSet(Table.get());
@@ -219,7 +219,7 @@ struct BoundForm : TEditForm {
     Other->SetBounds(10, 50, 150, 22);
     Show();
   }
-  ~BoundForm() {
+  ~TBoundForm() {
     Form.reset();
     Source.reset();
   }
@@ -230,7 +230,7 @@ struct BoundForm : TEditForm {
 };
 
 TEST(DBEditTyping, TypingEditsAndLeavingPostsIntoTheField) {
-  BoundForm f;
+  TBoundForm f;
   ASSERT_TRUE(f.Focus(f.Edit));
   EXPECT_EQ(f.Table->GetState(), dsBrowse);
   f.Edit->SelectAll();
@@ -243,7 +243,7 @@ TEST(DBEditTyping, TypingEditsAndLeavingPostsIntoTheField) {
 }
 
 TEST(DBEditTyping, EscapeBringsTheStoredValueBack) {
-  BoundForm f;
+  TBoundForm f;
   ASSERT_TRUE(f.Focus(f.Edit));
   f.Edit->SelectAll();
   TypeText(f.Edit, "zz");
@@ -270,20 +270,20 @@ TEST(DBEditTyping, UnboundEditPostsItsTextOnExit) {
 
 TEST(DBEditTyping, ARefusedValueOnExitKeepsTheTextAndTakesTheFocusBack) {
   TEditForm f;
-  auto T = MakeTable();
+  auto t = MakeTable();
   TDataSource src(nullptr);
-  src.SetDataSet(T.get());
+  src.SetDataSet(t.get());
   auto* edit = new TDBEditEh(f.Form.get());
   edit->SetParent(f.Form.get());
   edit->SetDataSource(&src);
   edit->SetDataField("Id");
-  static_cast<TIntegerField*>(T->FieldByName("Id"))->SetMaxValue(100);
+  static_cast<TIntegerField*>(t->FieldByName("Id"))->SetMaxValue(100);
   auto* other = new TDBEditEh(f.Form.get());
   other->SetParent(f.Form.get());
   other->SetTop(40);
   std::vector<String> errors;
-  Application->OnException = [&](TObject*, const std::exception& E) {
-    auto* ex = dynamic_cast<const Exception*>(&E);
+  Application->OnException = [&](TObject*, const std::exception& e) {
+    auto* ex = dynamic_cast<const Exception*>(&e);
     errors.push_back(ex ? ex->Message() : String());
   };
   f.Show();
@@ -296,7 +296,7 @@ TEST(DBEditTyping, ARefusedValueOnExitKeepsTheTextAndTakesTheFocusBack) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(edit->GetText(), "500");
   EXPECT_EQ(edit->GetSelLength(), 3) << "all of the text is selected";
-  EXPECT_EQ(T->FieldByName("Id")->GetAsInteger(), 1);
+  EXPECT_EQ(t->FieldByName("Id")->GetAsInteger(), 1);
 }
 
 TEST(DBEditTyping, TwoRefusingEditsDoNotHandTheFocusBackAndForth) {
@@ -334,9 +334,9 @@ TEST(DBEditButtons, AShortcutPressesOnlyAVisibleEnabledButton) {
   extra->SetShortCut(altDown);
   extra->SetVisible(true);
   int extraClicks = 0;
-  extra->OnClick = [&](TObject*, bool& Handled) {
+  extra->OnClick = [&](TObject*, bool& handled) {
     ++extraClicks;
-    Handled = true;
+    handled = true;
   };
   f.Show();
   ASSERT_TRUE(f.Focus(edit));
@@ -412,14 +412,14 @@ public:
   bool CanModify = true;
   std::vector<WORD> Keys;
   bool InplaceEditCanModify(TControl*) override { return CanModify; }
-  void GetMouseDownInfo(TPoint& Pt, DWORD& Time) override {
-    Pt = TPoint(0, 0);
-    Time = 0;
+  void GetMouseDownInfo(TPoint& pt, DWORD& time) override {
+    pt = TPoint(0, 0);
+    time = 0;
   }
   void InplaceEditWndProc(TControl*, TMessage&) override {}
-  void InplaceEditKeyDown(TControl*, WORD& Key, TShiftState) override {
-    Keys.push_back(Key);
-    if (Key == VK_F2) Key = 0;
+  void InplaceEditKeyDown(TControl*, WORD& key, TShiftState) override {
+    Keys.push_back(key);
+    if (key == VK_F2) key = 0;
   }
   void InplaceEditKeyPress(TControl*, Char&) override {}
   void InplaceEditKeyUp(TControl*, WORD&, TShiftState) override {}
@@ -458,22 +458,22 @@ namespace {
 
 TEST(DBEditLook, RequiredMarkShowsForAnEmptyRequiredFieldWhileEditing) {
   InitializeForms();
-  auto T = MakeTable();
-  T->FieldByName("Name")->SetRequired(true);
+  auto t = MakeTable();
+  t->FieldByName("Name")->SetRequired(true);
   TDataSource src(nullptr);
-  src.SetDataSet(T.get());
+  src.SetDataSet(t.get());
   TDBEditEh edit(nullptr);
   edit.SetHighlightRequired(true);
   edit.SetDataSource(&src);
   edit.SetDataField("Name");
   EXPECT_FALSE(edit.NeedsRequiredMark());
-  T->Edit();
-  T->FieldByName("Name")->Clear();
+  t->Edit();
+  t->FieldByName("Name")->Clear();
   EXPECT_TRUE(edit.NeedsRequiredMark());
   EXPECT_TRUE(edit.GetRequiredMarkShown());
-  edit.OnCheckDrawRequiredState = [](TObject*, bool& Draw) { Draw = false; };
+  edit.OnCheckDrawRequiredState = [](TObject*, bool& draw) { draw = false; };
   EXPECT_FALSE(edit.NeedsRequiredMark());
-  T->Cancel();
+  t->Cancel();
 }
 
 TEST(DBEditLook, ImagesNarrowTheTextAreaAndFollowTheValue) {
@@ -488,7 +488,7 @@ TEST(DBEditLook, ImagesNarrowTheTextAreaAndFollowTheValue) {
   TRect r;
   edit->Perform(EM_GETRECT, 0, LPARAM(&r));
   EXPECT_EQ(r.Left, 20) << "image width + 4";
-  edit->OnGetImageIndex = [](TObject*, int& Index) { Index = 3; };
+  edit->OnGetImageIndex = [](TObject*, int& index) { index = 3; };
   edit->SetText("x");
   EXPECT_EQ(edit->GetEditImage()->GetImageIndex(), 3);
 }

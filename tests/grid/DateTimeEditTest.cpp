@@ -10,11 +10,11 @@
 
 namespace {
 
-String MessageOf(const std::function<void()>& F) {
+String MessageOf(const std::function<void()>& f) {
   try {
-    F();
-  } catch (const Exception& E) {
-    return E.Message();
+    f();
+  } catch (const Exception& e) {
+    return e.Message();
   }
   return QStringLiteral("<no exception>");
 }
@@ -34,11 +34,11 @@ TEST(DateTimeFormat, KindsFollowTheDateOrderAndYearLength) {
 }
 
 TEST(DateTimeFormat, MasksAndElementPositions) {
-  struct Case {
-    const char* format;
-    const char* mask;
-    const char* display;
-    int dayPos, monthPos, yearPos, yearLen, hourPos;
+  struct TCase {
+    const char* Format;
+    const char* Mask;
+    const char* Display;
+    int DayPos, MonthPos, YearPos, YearLen, HourPos;
   } cases[] = {
       {"DD/MM/YYYY", "!99/99/9999;1; ", "DD/MM/YYYY", 1, 4, 7, 4, -1},
       {"yy-mm-dd", "!99-99-99;1; ", "YY'-'MM'-'DD", 7, 4, 1, 2, -1},
@@ -48,15 +48,15 @@ TEST(DateTimeFormat, MasksAndElementPositions) {
       {"DD.MM \\Y 9", "!99.99 Y \\9;1; ", "DD'.'MM' Y 9'", 1, 4, -1, -1, -1},
       {"DD \\9\\0 MM", "!99 \\9\\0 99;1; ", "DD' 90 'MM", 1, 7, -1, -1, -1},
   };
-  for (const Case& c : cases) {
-    const TDateTimeLayoutEh l = BuildDateTimeLayoutEh(c.format);
-    EXPECT_EQ(l.EditMask, c.mask) << c.format;
-    EXPECT_EQ(l.DisplayFormat, c.display) << c.format;
-    EXPECT_EQ(l.Elements[dteDayEh].Pos, c.dayPos) << c.format;
-    EXPECT_EQ(l.Elements[dteMonthEh].Pos, c.monthPos) << c.format;
-    EXPECT_EQ(l.Elements[dteYearEh].Pos, c.yearPos) << c.format;
-    EXPECT_EQ(l.Elements[dteYearEh].Length, c.yearLen) << c.format;
-    EXPECT_EQ(l.Elements[dteHourEh].Pos, c.hourPos) << c.format;
+  for (const TCase& c : cases) {
+    const TDateTimeLayoutEh l = BuildDateTimeLayoutEh(c.Format);
+    EXPECT_EQ(l.EditMask, c.Mask) << c.Format;
+    EXPECT_EQ(l.DisplayFormat, c.Display) << c.Format;
+    EXPECT_EQ(l.Elements[dteDayEh].Pos, c.DayPos) << c.Format;
+    EXPECT_EQ(l.Elements[dteMonthEh].Pos, c.MonthPos) << c.Format;
+    EXPECT_EQ(l.Elements[dteYearEh].Pos, c.YearPos) << c.Format;
+    EXPECT_EQ(l.Elements[dteYearEh].Length, c.YearLen) << c.Format;
+    EXPECT_EQ(l.Elements[dteHourEh].Pos, c.HourPos) << c.Format;
   }
   // The escaped literal of the mask stays a literal: the edit accepts no digit there.
   TMaskParser parser(BuildDateTimeLayoutEh("DD \\9\\0 MM").EditMask);
@@ -74,9 +74,9 @@ TEST(DateTimeFormat, BadFormatsAreRefusedWithTheirMessages) {
 
 TEST(DateTimeRead, ElementsAndTheCenturyWindow) {
   const TDateTimeLayoutEh dmy = BuildDateTimeLayoutEh("DD/MM/YY");
-  struct Case {
-    const char* text;
-    int day, month, year;
+  struct TCase {
+    const char* Text;
+    int Day, Month, Year;
   } cases[] = {
       {"05.11.65", 5, 11, 2065},
       {"05.11.66", 5, 11, 1966},
@@ -84,12 +84,12 @@ TEST(DateTimeRead, ElementsAndTheCenturyWindow) {
       {" 5.1 .99", 5, 1, 1999},
       {"0x.11.20", -1, 11, 2020},
   };
-  for (const Case& c : cases) {
-    const auto p = ReadDateTimeElementsEh(c.text, dmy, 2026);
-    EXPECT_EQ(p[dteDayEh], c.day) << c.text;
-    EXPECT_EQ(p[dteMonthEh], c.month) << c.text;
-    EXPECT_EQ(p[dteYearEh], c.year) << c.text;
-    EXPECT_EQ(p[dteHourEh], -1) << c.text;
+  for (const TCase& c : cases) {
+    const auto p = ReadDateTimeElementsEh(c.Text, dmy, 2026);
+    EXPECT_EQ(p[dteDayEh], c.Day) << c.Text;
+    EXPECT_EQ(p[dteMonthEh], c.Month) << c.Text;
+    EXPECT_EQ(p[dteYearEh], c.Year) << c.Text;
+    EXPECT_EQ(p[dteHourEh], -1) << c.Text;
   }
 }
 
@@ -97,11 +97,11 @@ TEST(DateTimeCompose, StrictAndLenient) {
   const TDateTimeLayoutEh date = BuildDateTimeLayoutEh("DD/MM/YYYY");
   const TDateTime today = EncodeDate(2026, 6, 15);
   const Variant base = Variant(EncodeDateTime(2020, 2, 29, 10, 30, 0, 0));
-  struct Case {
-    const char* what;
-    std::array<int, 6> parts;  // y m d h n s
-    bool lenient, ok;
-    const char* result;  // dd.mm.yyyy hh:nn:ss, or "" for Null
+  struct TCase {
+    const char* What;
+    std::array<int, 6> Parts;  // y m d h n s
+    bool Lenient, Ok;
+    const char* Result;  // dd.mm.yyyy hh:nn:ss, or "" for Null
   } cases[] = {
       {"blank is Null", {-1, -1, -1, -1, -1, -1}, false, true, ""},
       {"a whole date keeps the base's time", {2026, 4, 30, -1, -1, -1}, false, true, "30.04.2026 10:30:00"},
@@ -112,11 +112,11 @@ TEST(DateTimeCompose, StrictAndLenient) {
       {"lenient: a missing day is today's", {2026, 4, -1, -1, -1, -1}, true, true, "15.04.2026 10:30:00"},
       {"lenient: year above 9999", {12000, 1, 1, -1, -1, -1}, true, true, "01.01.9999 10:30:00"},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     Variant v;
-    EXPECT_EQ(ComposeDateTimeEh(c.parts, date, base, c.lenient, today, v), c.ok) << c.what;
+    EXPECT_EQ(ComposeDateTimeEh(c.Parts, date, base, c.Lenient, today, v), c.Ok) << c.What;
     const String got = v.IsNull() ? String() : FormatDateTime("dd.mm.yyyy hh:nn:ss", v.ToDateTime());
-    EXPECT_EQ(got, c.result) << c.what;
+    EXPECT_EQ(got, c.Result) << c.What;
   }
   // A time edit: hour 25 is 23 when lenient; the date comes from the base.
   const TDateTimeLayoutEh time = BuildDateTimeLayoutEh("HH:NN:SS");
@@ -129,13 +129,13 @@ TEST(DateTimeCompose, StrictAndLenient) {
 }
 
 TEST(DateTimeStep, TheElementUnderTheCaretWraps) {
-  struct Case {
-    const char* format;
-    const char* text;
-    int caret;
-    bool up;
-    const char* result;
-    int selStart, selLength;
+  struct TCase {
+    const char* Format;
+    const char* Text;
+    int Caret;
+    bool Up;
+    const char* Result;
+    int SelStart, SelLength;
   } cases[] = {
       {"DD/MM/YYYY", "31.05.2026", 0, true, "01.05.2026", 0, 2},
       {"DD/MM/YYYY", "01.05.2026", 1, false, "31.05.2026", 0, 2},
@@ -150,13 +150,13 @@ TEST(DateTimeStep, TheElementUnderTheCaretWraps) {
       {"HH:NN:SS", "23:59:59", 4, true, "23:00:59", 3, 2},
       {"DD/MM/YYYY", "  .05.2026", 0, true, "01.05.2026", 0, 2},
   };
-  for (const Case& c : cases) {
-    String text = c.text;
-    int start = c.caret, length = 0;
-    ASSERT_TRUE(IncrementDateTimeElementEh(c.format, text, start, length, c.up)) << c.format << " " << c.text;
-    EXPECT_EQ(text, c.result) << c.format << " " << c.text;
-    EXPECT_EQ(start, c.selStart) << c.text;
-    EXPECT_EQ(length, c.selLength) << c.text;
+  for (const TCase& c : cases) {
+    String text = c.Text;
+    int start = c.Caret, length = 0;
+    ASSERT_TRUE(IncrementDateTimeElementEh(c.Format, text, start, length, c.Up)) << c.Format << " " << c.Text;
+    EXPECT_EQ(text, c.Result) << c.Format << " " << c.Text;
+    EXPECT_EQ(start, c.SelStart) << c.Text;
+    EXPECT_EQ(length, c.SelLength) << c.Text;
   }
   String text = "01.05.2026 x";
   int start = 11, length = 0;
@@ -251,7 +251,7 @@ TEST(DateTimeEdit, TheCalendarClosesWithAndWithoutAccepting) {
   edit->SetBounds(10, 10, 120, 22);
   edit->Today = [] { return EncodeDate(2026, 6, 15); };
   std::vector<bool> closes;
-  edit->OnCloseUp = [&](TObject*, bool Accept) { closes.push_back(Accept); };
+  edit->OnCloseUp = [&](TObject*, bool accept) { closes.push_back(accept); };
   f.Show();
   ASSERT_TRUE(f.Focus(edit));
   // A Null value: the calendar opens on today and an accepted day has no time of day.

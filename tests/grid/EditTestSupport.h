@@ -14,11 +14,11 @@
 #include "ui/Forms.h"
 
 /// Runs the event loop until Done holds or MaxMs passed (a generous bound, not a timing).
-inline bool SpinUntil(const std::function<bool()>& Done, int MaxMs = 5000) {
+inline bool SpinUntil(const std::function<bool()>& done, int maxMs = 5000) {
   QElapsedTimer t;
   t.start();
-  while (!Done() && t.elapsed() < MaxMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return Done();
+  while (!done() && t.elapsed() < maxMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
 }
 
 /// Lets queued messages arrive.
@@ -27,26 +27,26 @@ inline void Settle() {
 }
 
 /// One key press and release sent to the control's window, as the keyboard would.
-inline void SendKey(TWinControl* Control, int QtKey, const QString& Text = QString(),
-                    Qt::KeyboardModifiers Mods = Qt::NoModifier) {
-  QKeyEvent press(QEvent::KeyPress, QtKey, Mods, Text);
-  QKeyEvent release(QEvent::KeyRelease, QtKey, Mods, Text);
-  QApplication::sendEvent(Control->Widget(), &press);
-  QApplication::sendEvent(Control->Widget(), &release);
+inline void SendKey(TWinControl* control, int qtKey, const QString& text = QString(),
+                    Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, qtKey, mods, text);
+  QKeyEvent release(QEvent::KeyRelease, qtKey, mods, text);
+  QApplication::sendEvent(control->Widget(), &press);
+  QApplication::sendEvent(control->Widget(), &release);
 }
 
 /// Types printable text character by character.
-inline void TypeText(TWinControl* Control, const QString& Text) {
-  for (QChar c : Text) {
+inline void TypeText(TWinControl* control, const QString& text) {
+  for (QChar c : text) {
     int key = c.toUpper().unicode();
     if (c == ',') key = Qt::Key_Comma;
     if (c == '.') key = Qt::Key_Period;
-    SendKey(Control, key, QString(c));
+    SendKey(control, key, QString(c));
   }
 }
 
-inline void PressEnter(TWinControl* Control) { SendKey(Control, Qt::Key_Return, QStringLiteral("\r")); }
-inline void PressEscape(TWinControl* Control) { SendKey(Control, Qt::Key_Escape, QString(QChar(27))); }
+inline void PressEnter(TWinControl* control) { SendKey(control, Qt::Key_Return, QStringLiteral("\r")); }
+inline void PressEscape(TWinControl* control) { SendKey(control, Qt::Key_Escape, QString(QChar(27))); }
 
 /// A shown form for edits; the focus moves between its controls as the user moves it.
 struct TEditForm {
@@ -60,9 +60,9 @@ struct TEditForm {
     SpinUntil([&] { return Form->Widget()->isVisible(); });
   }
   /// Focuses a control and waits until it has the focus.
-  bool Focus(TWinControl* Control) {
-    Control->SetFocus();
-    return SpinUntil([&] { return Control->Focused(); });
+  bool Focus(TWinControl* control) {
+    control->SetFocus();
+    return SpinUntil([control] { return control->Focused(); });
   }
   std::unique_ptr<TForm> Form;
 };

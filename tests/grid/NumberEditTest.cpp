@@ -14,9 +14,9 @@ namespace {
 const QChar kNbsp(0x00A0);  // the program's thousand separator
 
 TEST(NumberFormats, EditFormatOfADisplayFormat) {
-  struct Case {
-    const char* display;
-    const char* edit;
+  struct TCase {
+    const char* Display;
+    const char* Edit;
   } cases[] = {
       {"", ""},
       {",0.00", ",0.00"},
@@ -25,7 +25,7 @@ TEST(NumberFormats, EditFormatOfADisplayFormat) {
       {"0.00E+00", "0.00"},
       {"x#.#y", "#.#"},
   };
-  for (const Case& c : cases) EXPECT_EQ(DisplayFormatToEditFormatEh(c.display), c.edit) << c.display;
+  for (const TCase& c : cases) EXPECT_EQ(DisplayFormatToEditFormatEh(c.Display), c.Edit) << c.Display;
 }
 
 TEST(NumberText, ConversionTextRegroupingAndChecks) {
@@ -35,11 +35,11 @@ TEST(NumberText, ConversionTextRegroupingAndChecks) {
   EXPECT_EQ(ReformatNumberTextEh("-1234", "#,##0"), QString("-1") + kNbsp + "234");
   EXPECT_EQ(ReformatNumberTextEh("1234", "0.00"), "1234");
   EXPECT_EQ(ReformatNumberTextEh("-", ",0"), "-");
-  struct Case {
-    const char* text;
-    unsigned places;
-    double min, max;
-    bool valid;
+  struct TCase {
+    const char* Text;
+    unsigned Places;
+    double Min, Max;
+    bool Valid;
   } cases[] = {
       {"", 2, 0, 0, true},
       {"12,34", 2, 0, 0, true},
@@ -54,16 +54,16 @@ TEST(NumberText, ConversionTextRegroupingAndChecks) {
       {"12a", 2, 0, 0, false},
       {"1-2", 2, 0, 0, false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(IsValidNumberTextEh(c.text, c.places, c.min, c.max), c.valid) << c.text << " " << c.min << ".." << c.max;
+  for (const TCase& c : cases)
+    EXPECT_EQ(IsValidNumberTextEh(c.Text, c.Places, c.Min, c.Max), c.Valid) << c.Text << " " << c.Min << ".." << c.Max;
 }
 
 TEST(NumberValue, RangesAndRounding) {
-  struct Case {
-    const char* what;
-    double x, min, max;
-    unsigned places;
-    double result;
+  struct TCase {
+    const char* What;
+    double X, Min, Max;
+    unsigned Places;
+    double Result;
   } cases[] = {
       {"no range", 1e6, 0, 0, 2, 1e6},
       {"clamped below", -5, 1, 10, 2, 1},
@@ -79,7 +79,7 @@ TEST(NumberValue, RangesAndRounding) {
       {"too large to round: kept, no overflow", 1e300, 0, 0, 2, 1e300},
       {"beyond a 64-bit integer at 0 places", 1e19 + 0.0, 0, 0, 0, 1e19},
   };
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(CheckNumberValueEh(c.x, c.min, c.max, c.places), c.result) << c.what;
+  for (const TCase& c : cases) EXPECT_DOUBLE_EQ(CheckNumberValueEh(c.X, c.Min, c.Max, c.Places), c.Result) << c.What;
   EXPECT_TRUE(std::isnan(RoundToDecimalPlacesEh(std::nan(""), 2)));
 }
 
