@@ -395,6 +395,25 @@ private:
 
 /// The plain edit; it adds nothing.
 class TDBEditEh : public TCustomDBEditEh {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(TDataSource* DataSource READ GetDataSource WRITE SetDataSource)
+  Q_PROPERTY(String DataField READ GetDataField WRITE SetDataField)
+  Q_PROPERTY(bool ReadOnly READ GetReadOnly WRITE SetReadOnly)
+  Q_CLASSINFO("default:ReadOnly", "False")
+  Q_PROPERTY(bool Flat READ GetFlat WRITE SetFlat)
+  Q_CLASSINFO("default:Flat", "False")
+  Q_PROPERTY(bool AlwaysShowBorder READ GetAlwaysShowBorder WRITE SetAlwaysShowBorder)
+  Q_CLASSINFO("default:AlwaysShowBorder", "False")
+  Q_PROPERTY(bool HighlightRequired READ GetHighlightRequired WRITE SetHighlightRequired)
+  Q_CLASSINFO("default:HighlightRequired", "False")
+  Q_PROPERTY(bool Tooltips READ GetTooltips WRITE SetTooltips)
+  Q_CLASSINFO("default:Tooltips", "False")
+  Q_PROPERTY(bool WantReturns READ GetWantReturns WRITE SetWantReturns)
+  Q_CLASSINFO("default:WantReturns", "False")
+  Q_PROPERTY(bool WantTabs READ GetWantTabs WRITE SetWantTabs)
+  Q_CLASSINFO("default:WantTabs", "False")
+  Q_PROPERTY(TEditButtonsEh* EditButtons READ GetEditButtons WRITE SetEditButtons)
+  Q_PROPERTY(TMRUListEh* MRUList READ GetMRUList WRITE SetMRUList)
 public:
   explicit TDBEditEh(TComponent* aOwner) : TCustomDBEditEh(aOwner) {}
 };
@@ -493,7 +512,34 @@ private:
 };
 
 class TDBDateTimeEditEh : public TCustomDBDateTimeEditEh {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(TDataSource* DataSource READ GetDataSource WRITE SetDataSource)
+  Q_PROPERTY(String DataField READ GetDataField WRITE SetDataField)
+  Q_PROPERTY(bool ReadOnly READ GetReadOnly WRITE SetReadOnly)
+  Q_CLASSINFO("default:ReadOnly", "False")
+  Q_PROPERTY(bool Flat READ GetFlat WRITE SetFlat)
+  Q_CLASSINFO("default:Flat", "False")
+  Q_PROPERTY(bool AlwaysShowBorder READ GetAlwaysShowBorder WRITE SetAlwaysShowBorder)
+  Q_CLASSINFO("default:AlwaysShowBorder", "False")
+  Q_PROPERTY(bool HighlightRequired READ GetHighlightRequired WRITE SetHighlightRequired)
+  Q_CLASSINFO("default:HighlightRequired", "False")
+  Q_PROPERTY(bool Tooltips READ GetTooltips WRITE SetTooltips)
+  Q_CLASSINFO("default:Tooltips", "False")
+  Q_PROPERTY(bool WantReturns READ GetWantReturns WRITE SetWantReturns)
+  Q_CLASSINFO("default:WantReturns", "False")
+  Q_PROPERTY(bool WantTabs READ GetWantTabs WRITE SetWantTabs)
+  Q_CLASSINFO("default:WantTabs", "False")
+  Q_PROPERTY(TEditButtonsEh* EditButtons READ GetEditButtons WRITE SetEditButtons)
+  Q_PROPERTY(TMRUListEh* MRUList READ GetMRUList WRITE SetMRUList)
+  Q_PROPERTY(Variant Value READ GetPublishedValue WRITE SetValue)
+  Q_PROPERTY(TEditButtonEh* EditButton READ GetEditButton WRITE SetEditButton)
+  Q_PROPERTY(TDateTimeKindEh Kind READ GetKind WRITE SetKind)
+  Q_CLASSINFO("default:Kind", "dtkDateEh")
+  Q_PROPERTY(String EditFormat READ GetEditFormat WRITE SetEditFormat)
 public:
+  Q_INVOKABLE bool IsEditFormatStored() const { return GetKind() == dtkCustomEh; }
+  Q_INVOKABLE bool IsValueStored() { return DataIndepended() && !GetValue().IsNull(); }
+  Variant GetPublishedValue() { return GetValue(); }
   explicit TDBDateTimeEditEh(TComponent* aOwner) : TCustomDBDateTimeEditEh(aOwner) {}
 };
 
@@ -579,7 +625,40 @@ private:
 };
 
 class TDBNumberEditEh : public TCustomDBNumberEditEh {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(TDataSource* DataSource READ GetDataSource WRITE SetDataSource)
+  Q_PROPERTY(String DataField READ GetDataField WRITE SetDataField)
+  Q_PROPERTY(bool ReadOnly READ GetReadOnly WRITE SetReadOnly)
+  Q_CLASSINFO("default:ReadOnly", "False")
+  Q_PROPERTY(bool Flat READ GetFlat WRITE SetFlat)
+  Q_CLASSINFO("default:Flat", "False")
+  Q_PROPERTY(bool AlwaysShowBorder READ GetAlwaysShowBorder WRITE SetAlwaysShowBorder)
+  Q_CLASSINFO("default:AlwaysShowBorder", "False")
+  Q_PROPERTY(bool HighlightRequired READ GetHighlightRequired WRITE SetHighlightRequired)
+  Q_CLASSINFO("default:HighlightRequired", "False")
+  Q_PROPERTY(bool Tooltips READ GetTooltips WRITE SetTooltips)
+  Q_CLASSINFO("default:Tooltips", "False")
+  Q_PROPERTY(bool WantReturns READ GetWantReturns WRITE SetWantReturns)
+  Q_CLASSINFO("default:WantReturns", "False")
+  Q_PROPERTY(bool WantTabs READ GetWantTabs WRITE SetWantTabs)
+  Q_CLASSINFO("default:WantTabs", "False")
+  Q_PROPERTY(TEditButtonsEh* EditButtons READ GetEditButtons WRITE SetEditButtons)
+  Q_PROPERTY(TMRUListEh* MRUList READ GetMRUList WRITE SetMRUList)
+  Q_PROPERTY(Variant Value READ GetPublishedValue WRITE SetValue)
+  Q_PROPERTY(TEditButtonEh* EditButton READ GetEditButton WRITE SetEditButton)
+  Q_PROPERTY(int DecimalPlaces READ GetDecimalPlacesInt WRITE SetDecimalPlacesInt)
+  Q_CLASSINFO("default:DecimalPlaces", "2")
+  Q_PROPERTY(String DisplayFormat READ GetDisplayFormat WRITE SetDisplayFormat)
+  Q_PROPERTY(bool currency READ GetCurrency WRITE SetCurrency)
+  Q_PROPERTY(double Increment READ GetIncrement WRITE SetIncrement)
+  Q_PROPERTY(double MaxValue READ GetMaxValue WRITE SetMaxValue)
+  Q_PROPERTY(double MinValue READ GetMinValue WRITE SetMinValue)
 public:
+  Q_INVOKABLE bool IsValueStored() { return DataIndepended() && !GetValue().IsNull(); }
+  Q_INVOKABLE bool IsIncrementStored() const { return GetIncrement() != 1.0; }
+  Variant GetPublishedValue() { return GetValue(); }
+  int GetDecimalPlacesInt() const { return int(GetDecimalPlaces()); }
+  void SetDecimalPlacesInt(int value) { SetDecimalPlaces(unsigned(std::max(0, value))); }
   explicit TDBNumberEditEh(TComponent* aOwner) : TCustomDBNumberEditEh(aOwner) {}
 };
 
@@ -693,7 +772,33 @@ private:
 };
 
 class TDBComboBoxEh : public TCustomDBComboBoxEh {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(TDataSource* DataSource READ GetDataSource WRITE SetDataSource)
+  Q_PROPERTY(String DataField READ GetDataField WRITE SetDataField)
+  Q_PROPERTY(bool ReadOnly READ GetReadOnly WRITE SetReadOnly)
+  Q_CLASSINFO("default:ReadOnly", "False")
+  Q_PROPERTY(bool Flat READ GetFlat WRITE SetFlat)
+  Q_CLASSINFO("default:Flat", "False")
+  Q_PROPERTY(bool AlwaysShowBorder READ GetAlwaysShowBorder WRITE SetAlwaysShowBorder)
+  Q_CLASSINFO("default:AlwaysShowBorder", "False")
+  Q_PROPERTY(bool HighlightRequired READ GetHighlightRequired WRITE SetHighlightRequired)
+  Q_CLASSINFO("default:HighlightRequired", "False")
+  Q_PROPERTY(bool Tooltips READ GetTooltips WRITE SetTooltips)
+  Q_CLASSINFO("default:Tooltips", "False")
+  Q_PROPERTY(bool WantReturns READ GetWantReturns WRITE SetWantReturns)
+  Q_CLASSINFO("default:WantReturns", "False")
+  Q_PROPERTY(bool WantTabs READ GetWantTabs WRITE SetWantTabs)
+  Q_CLASSINFO("default:WantTabs", "False")
+  Q_PROPERTY(TEditButtonsEh* EditButtons READ GetEditButtons WRITE SetEditButtons)
+  Q_PROPERTY(TMRUListEh* MRUList READ GetMRUList WRITE SetMRUList)
+  Q_PROPERTY(Variant Value READ GetPublishedValue WRITE SetValue)
+  Q_PROPERTY(TEditButtonEh* EditButton READ GetEditButton WRITE SetEditButton)
+  Q_PROPERTY(TStrings* Items READ GetItems WRITE SetItems)
+  Q_PROPERTY(TStrings* KeyItems READ GetKeyItemsList WRITE SetKeyItems)
 public:
+  Q_INVOKABLE bool IsValueStored() { return DataIndepended() && !GetValue().IsNull(); }
+  Variant GetPublishedValue() { return GetValue(); }
+  TStrings* GetKeyItemsList() const { return GetKeyItems(); }
   explicit TDBComboBoxEh(TComponent* aOwner) : TCustomDBComboBoxEh(aOwner) {}
 };
 
@@ -783,6 +888,28 @@ private:
 };
 
 class TDBCheckBoxEh : public TCustomDBCheckBoxEh {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(TAlignment Alignment READ GetAlignment WRITE SetAlignment)
+  Q_CLASSINFO("default:Alignment", "taRightJustify")
+  Q_PROPERTY(bool AllowGrayed READ GetAllowGrayed WRITE SetAllowGrayed)
+  Q_CLASSINFO("default:AllowGrayed", "False")
+  Q_PROPERTY(bool AlwaysShowBorder READ GetAlwaysShowBorder WRITE SetAlwaysShowBorder)
+  Q_CLASSINFO("default:AlwaysShowBorder", "False")
+  Q_PROPERTY(bool Checked READ GetChecked WRITE SetChecked STORED false)
+  Q_PROPERTY(TDataSource* DataSource READ GetDataSource WRITE SetDataSource)
+  Q_PROPERTY(String DataField READ GetDataField WRITE SetDataField)
+  Q_PROPERTY(bool Flat READ GetFlat WRITE SetFlat)
+  Q_CLASSINFO("default:Flat", "False")
+  Q_PROPERTY(bool ReadOnly READ GetReadOnly WRITE SetReadOnly)
+  Q_CLASSINFO("default:ReadOnly", "False")
+  Q_PROPERTY(TCheckBoxState State READ GetState WRITE SetState)
+  Q_PROPERTY(String ValueChecked READ GetValueChecked WRITE SetValueChecked)
+  Q_PROPERTY(String ValueUnchecked READ GetValueUnchecked WRITE SetValueUnchecked)
 public:
+  Q_INVOKABLE bool IsStateStored() const { return DataIndepended() && GetState() != cbUnchecked; }
   explicit TDBCheckBoxEh(TComponent* aOwner) : TCustomDBCheckBoxEh(aOwner) {}
 };
+
+/// Registers the edit controls and their enumerations with the form reader (done at start-up
+/// as well).
+void RegisterDBCtrlsEhClasses();

@@ -3,6 +3,8 @@
 #include <cassert>
 
 #include "grid/DBCtrlsEh.h"
+#include "classes/ClassRegistry.h"
+#include "classes/PropertyRegistry.h"
 
 TFieldDataLinkEh::TFieldDataLinkEh() { SetVisualControl(true); }
 
@@ -223,3 +225,22 @@ void TEditImageEh::SetWidth(int value) {
   FWidth = value;
   Changed();
 }
+
+// ---- registration ----
+
+void RegisterDBCtrlsEhClasses() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterToolCtrlsEhClasses();
+  RegisterEnumNames<TDateTimeKindEh>({"dtkDateEh", "dtkTimeEh", "dtkDateTimeEh", "dtkCustomEh"});
+  RegisterClass<TDBEditEh>();
+  RegisterClass<TDBDateTimeEditEh>();
+  RegisterClass<TDBNumberEditEh>();
+  RegisterClass<TDBComboBoxEh>();
+  RegisterClass<TDBCheckBoxEh>();
+}
+
+namespace {
+const bool kDbCtrlsEhRegistered = (RegisterDBCtrlsEhClasses(), true);
+}  // namespace

@@ -509,3 +509,72 @@ TEST(DBEditLook, ToolTipsShowTheWholeTextOnlyWhenItDoesNotFit) {
 }
 
 }  // namespace
+
+#include "classes/FormResource.h"
+
+namespace {
+
+constexpr const char* kEditsForm = R"(object FNumDT: TForm
+  Left = 0
+  Top = 0
+  Width = 300
+  Height = 200
+  object eNumSt: TDBNumberEditEh
+    Left = 8
+    Top = 8
+    Width = 100
+    Height = 21
+    DecimalPlaces = 0
+    Increment = 5
+    Value = 12
+  end
+  object eDate: TDBDateTimeEditEh
+    Left = 8
+    Top = 40
+    Width = 100
+    Height = 21
+    Kind = dtkTimeEh
+  end
+  object cbSync: TDBComboBoxEh
+    Left = 8
+    Top = 72
+    Width = 100
+    Height = 21
+    Items.Strings = (
+      'Один'
+      'Ведущий')
+    KeyItems.Strings = (
+      '0'
+      '53')
+  end
+  object cbEn: TDBCheckBoxEh
+    Left = 8
+    Top = 104
+    Caption = 'En'
+    State = cbChecked
+  end
+end
+)";
+
+TEST(DBEditStreaming, EditsAreDeclaredInFormResources) {
+  InitializeForms();
+  RegisterDBCtrlsEhClasses();
+  std::unique_ptr<TComponent> root(ReadComponentText(QByteArray(kEditsForm), "FNumDT.txt", nullptr));
+  auto* number = dynamic_cast<TDBNumberEditEh*>(root->FindComponent("eNumSt"));
+  ASSERT_NE(number, nullptr);
+  EXPECT_EQ(number->GetDecimalPlaces(), 0u);
+  EXPECT_DOUBLE_EQ(number->GetIncrement(), 5);
+  EXPECT_DOUBLE_EQ(number->GetValue().ToDouble(), 12);
+  auto* date = dynamic_cast<TDBDateTimeEditEh*>(root->FindComponent("eDate"));
+  ASSERT_NE(date, nullptr);
+  EXPECT_EQ(date->GetEditFormat(), "HH:NN:SS");
+  auto* combo = dynamic_cast<TDBComboBoxEh*>(root->FindComponent("cbSync"));
+  ASSERT_NE(combo, nullptr);
+  EXPECT_TRUE(combo->IsKeyBased());
+  EXPECT_EQ(combo->GetItemsCount(), 2);
+  auto* check = dynamic_cast<TDBCheckBoxEh*>(root->FindComponent("cbEn"));
+  ASSERT_NE(check, nullptr);
+  EXPECT_TRUE(check->GetChecked());
+}
+
+}  // namespace
