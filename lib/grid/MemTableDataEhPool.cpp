@@ -39,8 +39,8 @@ void Poison(void* p, std::size_t n) {
 #ifdef STATION_RECORD_POOL_ASAN
   ASAN_POISON_MEMORY_REGION(p, n);
 #else
-  (void)P;
-  (void)N;
+  (void)p;
+  (void)n;
 #endif
 }
 
@@ -48,8 +48,8 @@ void Unpoison(void* p, std::size_t n) {
 #ifdef STATION_RECORD_POOL_ASAN
   ASAN_UNPOISON_MEMORY_REGION(p, n);
 #else
-  (void)P;
-  (void)N;
+  (void)p;
+  (void)n;
 #endif
 }
 
