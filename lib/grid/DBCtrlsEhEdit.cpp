@@ -138,6 +138,7 @@ TAlignment TCustomDBEditEh::GetAlignment() const {
 
 void TCustomDBEditEh::SetAlignment(TAlignment value) {
   FAlignmentAssigned = true;
+  SetTextAlignment(value);
   if (FAlignment == value) return;
   FAlignment = value;
   Invalidate();
@@ -238,6 +239,7 @@ void TCustomDBEditEh::DataChanged() {
       FAlignment = field->GetAlignment();
       Invalidate();
     }
+    SetTextAlignment(GetAlignment());
     if (!FEditMaskAssigned) TCustomMaskEdit::SetEditMask(field->GetEditMask());
     if (!InState(csDesigning) && (field->GetDataType() == ftString || field->GetDataType() == ftWideString) &&
         GetMaxLength() == 0)

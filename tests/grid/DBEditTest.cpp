@@ -154,6 +154,12 @@ TEST(DBEdit, BoundPublicTextEditsTheDatasetAndWritesTheField) {
   edit.SetDataSource(&src);
   edit.SetDataField("Name");
   EXPECT_EQ(edit.GetText(), "one");
+  edit.SetDataField("Id");
+  EXPECT_EQ(edit.GetTextAlignment(), taRightJustify) << "a number field's alignment";
+  edit.SetAlignment(taCenter);
+  EXPECT_EQ(edit.GetTextAlignment(), taCenter);
+  edit.SetDataField("Name");
+  EXPECT_EQ(edit.GetTextAlignment(), taCenter) << "an assigned alignment stays";
   edit.SetText("two");
   EXPECT_EQ(t->GetState(), dsEdit);
   EXPECT_EQ(t->FieldByName("Name")->GetAsString(), "two");
