@@ -319,6 +319,13 @@ void TCustomDBDateTimeEditEh::WndProc(TMessage& message) {
         }
         break;
       }
+      case CM_CANCELMODE: {
+        auto* sender = reinterpret_cast<TControl*>(message.LParam);
+        const bool inside = sender && (sender == this || ContainsControl(sender) || sender == FCalendar ||
+                                       FCalendar->ContainsControl(sender));
+        if (!inside) CloseUp(false);
+        break;
+      }
       case WM_KILLFOCUS: {
         auto* to = reinterpret_cast<TWinControl*>(message.WParam);
         if (to != FCalendar && !(to && FCalendar->ContainsControl(to))) CloseUp(false);

@@ -289,4 +289,22 @@ TEST(DateTimeEdit, AnAcceptedDayKeepsTheTimeOfDay) {
   EXPECT_EQ(edit.GetText(), "20.02.2026 14:05:06");
 }
 
+TEST(DateTimeEdit, APressOnAnotherControlClosesTheCalendar) {
+  TEditForm f;
+  auto* edit = new TDBDateTimeEditEh(f.Form.get());
+  edit->SetParent(f.Form.get());
+  auto* panel = new TPanel(f.Form.get());
+  panel->SetParent(f.Form.get());
+  panel->SetBounds(200, 100, 50, 50);
+  f.Show();
+  ASSERT_TRUE(f.Focus(edit));
+  edit->DropDown();
+  ASSERT_TRUE(edit->GetDroppedDown());
+  edit->GetButtonControl(0)->Perform(WM_LBUTTONDOWN, 0, MAKELPARAM(2, 2));  // its own button: stays
+  edit->GetButtonControl(0)->Perform(WM_LBUTTONUP, 0, MAKELPARAM(-50, -50));
+  EXPECT_TRUE(edit->GetDroppedDown());
+  panel->Perform(WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+  EXPECT_FALSE(edit->GetDroppedDown());
+}
+
 }  // namespace

@@ -57,3 +57,38 @@ TEST_F(EditPaint, WindowlessChildrenArePaintedOverTheEdit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A control that records the cancel-mode notices it gets.
+class TCancelLog : public TCustomControl {
+public:
+  using TCustomControl::TCustomControl;
+  std::vector<TControl*> Senders;
+
+protected:
+  void CMCancelMode(TCMCancelMode& message) override {
+    Senders.push_back(reinterpret_cast<TControl*>(message.LParam));
+  }
+};
+
+using CancelMode = UiFixture;
+
+TEST_F(CancelMode, APressTellsTheActiveControlWhichControlWasPressed) {
+  TForm f(nullptr);
+  f.SetBounds(0, 0, 200, 100);
+  auto* active = new TCancelLog(&f);
+  active->SetParent(&f);
+  active->SetBounds(0, 0, 50, 50);
+  auto* other = new TCustomControl(&f);
+  other->SetParent(&f);
+  other->SetBounds(100, 0, 50, 50);
+  f.Show();
+  f.SetActiveControl(active);
+  other->Perform(WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+  other->Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  ASSERT_EQ(active->Senders.size(), 1u);
+  EXPECT_EQ(active->Senders[0], other);
+}
+
+}  // namespace
