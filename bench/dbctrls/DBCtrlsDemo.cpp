@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
   form->SetBounds(40, 40, 420, 260);
 
   TMemTableEh table(nullptr);
-  table.FieldDefs()->Add("FlMdSynhr", ftString, 5);
-  table.FieldDefs()->Add("En", ftBoolean);
+  table.GetFieldDefs()->Add("FlMdSynhr", ftString, 5);
+  table.GetFieldDefs()->Add("En", ftBoolean);
   table.CreateDataSet();
   table.Append();
   table.FieldByName("FlMdSynhr")->SetAsString("53");

@@ -60,7 +60,7 @@ TCheckBoxState TCustomDBCheckBoxEh::GetFieldState() {
   const bool defaultTexts =
       FValueChecked == String::fromUtf8(DBConsts::STextTrue) && FValueUnchecked == String::fromUtf8(DBConsts::STextFalse);
   if (field->GetDataType() == ftBoolean && defaultTexts) {
-    if (field->GetIsNull()) return cbGrayed;
+    if (field->IsNull()) return cbGrayed;
     return field->GetAsBoolean() ? cbChecked : cbUnchecked;
   }
   const String text = field->GetText();

@@ -125,7 +125,7 @@ void TCustomDBComboBoxEh::DataChanged() {
         (field->GetDataType() == ftString || field->GetDataType() == ftWideString) && GetMaxLength() == 0)
       TCustomMaskEdit::SetMaxLength(field->GetSize());
     if (FKeyBased || (GetFocusedEh() && field->GetCanModify())) {
-      InternalSetValue(field->GetIsNull() ? Null() : Variant(field->GetText()));
+      InternalSetValue(field->IsNull() ? Null() : Variant(field->GetText()));
     } else {
       SetControlText(field->GetDisplayText());
       UpdateItemIndex();

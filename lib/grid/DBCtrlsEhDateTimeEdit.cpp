@@ -150,7 +150,7 @@ void TCustomDBDateTimeEditEh::DataChanged() {
 String TCustomDBDateTimeEditEh::GetDisplayTextForPaintCopy() {
   TField* field = GetField();
   if (!field) return GetText();
-  return field->GetIsNull() ? String() : FormatValue(field->GetAsVariant());
+  return field->IsNull() ? String() : FormatValue(field->GetAsVariant());
 }
 
 void TCustomDBDateTimeEditEh::FilterMRUItem(const String& aText, bool& accept) {

@@ -181,7 +181,7 @@ void TCustomDBEditEh::Notification(TComponent* aComponent, TOperation operation)
   if (FEditImage && aComponent == FEditImage->GetImages()) FEditImage->SetImages(nullptr);
   if (FEditButton && aComponent == FEditButton->GetDropdownMenu()) FEditButton->SetDropdownMenu(nullptr);
   if (FEditButtons)
-    for (int i = 0; i < FEditButtons->Count(); ++i)
+    for (int i = 0; i < FEditButtons->GetCount(); ++i)
       if (aComponent == FEditButtons->GetEditButton(i)->GetDropdownMenu())
         FEditButtons->GetEditButton(i)->SetDropdownMenu(nullptr);
 }
@@ -656,7 +656,7 @@ TEditButtonEh* TCustomDBEditEh::ButtonOfControl(TObject* sender) const {
 }
 
 void TCustomDBEditEh::UpdateEditButtonControlList() {
-  const size_t need = size_t(FEditButtons->Count()) + 1;
+  const size_t need = size_t(FEditButtons->GetCount()) + 1;
   while (FButtons.size() < need) {
     TButtonPair pair;
     pair.Button = CreateEditButtonControl();
@@ -860,7 +860,7 @@ bool TCustomDBEditEh::NeedsRequiredMark() {
   } else if (TField* field = GetField()) {
     TDataSet* dataSet = field->GetDataSet();
     draw = dataSet && (dataSet->GetState() == dsEdit || dataSet->GetState() == dsInsert) && field->GetRequired() &&
-           field->GetIsNull();
+           field->IsNull();
   }
   if (OnCheckDrawRequiredState) OnCheckDrawRequiredState(this, draw);
   return draw;

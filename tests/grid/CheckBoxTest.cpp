@@ -23,8 +23,8 @@ TEST(CheckBoxValues, ListMatching) {
 struct TCheckTable {
   TCheckTable() {
     InitializeForms();
-    Table.FieldDefs()->Add("Flag", ftBoolean);
-    Table.FieldDefs()->Add("Answer", ftString, 5);
+    Table.GetFieldDefs()->Add("Flag", ftBoolean);
+    Table.GetFieldDefs()->Add("Answer", ftString, 5);
     Table.CreateDataSet();
     Table.Append();
     Table.FieldByName("Answer")->SetAsString("yes");
@@ -52,7 +52,7 @@ TEST(CheckBox, TextFieldsMatchTheListsAndCheckingWritesTheFirstItem) {
   t.Table.FieldByName("Answer")->SetAsString("maybe");
   EXPECT_EQ(box.GetState(), cbGrayed);
   box.SetState(cbGrayed);
-  EXPECT_TRUE(t.Table.FieldByName("Answer")->GetIsNull());
+  EXPECT_TRUE(t.Table.FieldByName("Answer")->IsNull());
 }
 
 TEST(CheckBox, BooleanFieldsUseTheirValueWhileTheTextsAreTheDefaults) {
@@ -116,9 +116,9 @@ TEST(CheckBox, OneClickAndOneSpaceToggleOnceAndLeavingPosts) {
   QApplication::sendEvent(box->Widget(), &release);
   EXPECT_EQ(box->GetState(), cbUnchecked);
   EXPECT_EQ(clicks, 2);
-  EXPECT_TRUE(t.Table.FieldByName("Flag")->GetIsNull()) << "not posted before leaving";
+  EXPECT_TRUE(t.Table.FieldByName("Flag")->IsNull()) << "not posted before leaving";
   ASSERT_TRUE(f.Focus(other));
-  EXPECT_FALSE(t.Table.FieldByName("Flag")->GetIsNull());
+  EXPECT_FALSE(t.Table.FieldByName("Flag")->IsNull());
   EXPECT_FALSE(t.Table.FieldByName("Flag")->GetAsBoolean());
   f.Form.reset();
 }

@@ -122,7 +122,7 @@ TEST(ComboKeys, TypingSearchesAndStepsStayInTheList) {
 TEST(ComboKeys, ANullKeyPostsAnEmptyValueNotATextNull) {
   InitializeForms();
   TMemTableEh t(nullptr);
-  t.FieldDefs()->Add("Mode", ftString, 10);
+  t.GetFieldDefs()->Add("Mode", ftString, 10);
   t.CreateDataSet();
   t.Append();
   t.FieldByName("Mode")->SetAsString("53");

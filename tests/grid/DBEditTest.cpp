@@ -13,7 +13,7 @@ String MessageOf(const std::function<void()>& f) {
   try {
     f();
   } catch (const Exception& e) {
-    return e.Message();
+    return e.GetMessage();
   }
   return QStringLiteral("<no exception>");
 }
@@ -21,8 +21,8 @@ String MessageOf(const std::function<void()>& f) {
 // A table with Id (integer), Name (string 20) and one row (1, "one").
 std::unique_ptr<TMemTableEh> MakeTable() {
   auto t = std::make_unique<TMemTableEh>(nullptr);
-  t->FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
-  t->FieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
+  t->GetFieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+  t->GetFieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
   t->CreateDataSet();
   t->Append();
   t->FieldByName("Id")->SetAsVariant(Variant(1));
@@ -85,8 +85,8 @@ TEST(FieldDataLink, MultiFieldValuesGoInListOrderAndNullEmptiesAll) {
   EXPECT_EQ(t->FieldByName("Name")->GetAsString(), "two");
   EXPECT_EQ(t->FieldByName("Id")->GetAsInteger(), 2);
   link.SetValue(Null());
-  EXPECT_TRUE(t->FieldByName("Name")->GetIsNull());
-  EXPECT_TRUE(t->FieldByName("Id")->GetIsNull());
+  EXPECT_TRUE(t->FieldByName("Name")->IsNull());
+  EXPECT_TRUE(t->FieldByName("Id")->IsNull());
 }
 
 TEST(FieldDataLink, BoundUpdateWithoutChangesDoesNotCallBack) {
@@ -290,7 +290,7 @@ TEST(DBEditTyping, ARefusedValueOnExitKeepsTheTextAndTakesTheFocusBack) {
   std::vector<String> errors;
   Application->OnException = [&](TObject*, const std::exception& e) {
     auto* ex = dynamic_cast<const Exception*>(&e);
-    errors.push_back(ex ? ex->Message() : String());
+    errors.push_back(ex ? ex->GetMessage() : String());
   };
   f.Show();
   ASSERT_TRUE(f.Focus(edit));

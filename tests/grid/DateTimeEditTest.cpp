@@ -14,7 +14,7 @@ String MessageOf(const std::function<void()>& f) {
   try {
     f();
   } catch (const Exception& e) {
-    return e.Message();
+    return e.GetMessage();
   }
   return QStringLiteral("<no exception>");
 }
@@ -190,7 +190,7 @@ TEST(DateTimeEdit, ShowsAndGivesTheFixedDateText) {
 TEST(DateTimeEdit, ATimeEditKeepsTheStoredDateWhenPosting) {
   InitializeForms();
   TMemTableEh t(nullptr);
-  t.FieldDefs()->Add("At", ftDateTime);
+  t.GetFieldDefs()->Add("At", ftDateTime);
   t.CreateDataSet();
   t.Append();
   t.FieldByName("At")->SetAsVariant(Variant(EncodeDateTime(2024, 7, 1, 9, 15, 0, 0)));

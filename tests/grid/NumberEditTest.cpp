@@ -149,7 +149,7 @@ TEST(NumberEdit, TypingConvertsThePointAndDropsInvalidCharacters) {
 TEST(NumberEdit, BoundEditPostsOnExitAndEscapeCancels) {
   TEditForm f;
   TMemTableEh t(nullptr);
-  t.FieldDefs()->Add("Price", ftFloat);
+  t.GetFieldDefs()->Add("Price", ftFloat);
   t.CreateDataSet();
   t.Append();
   t.FieldByName("Price")->SetAsVariant(Variant(2.5));
