@@ -814,6 +814,9 @@ public:
   void KeyDown(WORD& key, TShiftState shift) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  /// A date clicked in the day grid (the grid is a child of the calendar's window, so its
+  /// clicks arrive as this notification rather than as a mouse-up).
+  void Click() override;
   bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
   bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
   void Dispatch(TMessage& message) override;

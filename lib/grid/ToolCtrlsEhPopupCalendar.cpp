@@ -90,6 +90,11 @@ void TPopupMonthCalendarEh::MouseUp(TMouseButton button, TShiftState shift, int 
   if (IsDateHit(hit) && FMouseDownView == mcvMonthEh) CloseUpOwner(true);
 }
 
+void TPopupMonthCalendarEh::Click() {
+  TMonthCalendar::Click();
+  if (CurrentView() == mcvMonthEh) CloseUpOwner(true);
+}
+
 bool TPopupMonthCalendarEh::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
   if (TMonthCalendar::DoMouseWheelDown(shift, mousePos)) return true;
   SetDate(TDateTime(double(GetDate()) + 1));

@@ -146,3 +146,10 @@ TEST(PopupCalendar, WheelMovesTheDateByADay) {
   cal->DoMouseWheelUp(TShiftState(), TPoint());
   EXPECT_EQ(double(cal->GetDate()), 45999);
 }
+
+TEST(PopupCalendar, ADateClickedInTheDayGridAccepts) {
+  TComboOwner owner;
+  auto* cal = new TTestCalendar(&owner);
+  cal->Click();  // what the native calendar reports for a click on a date cell
+  EXPECT_EQ(owner.Calls, std::vector<bool>{true});
+}

@@ -301,3 +301,11 @@ TEST(Variant, BytesTravelAsByteArrays) {
   EXPECT_EQ(VarArrayToBytes(BytesToVarArray(QByteArray())), QByteArray());
   EXPECT_THROW(VarArrayToBytes(Variant(1)), EVariantTypeCastError);
 }
+
+TEST(Variant, AnErrorCodeIsItsOwnKind) {
+  const Variant e = Variant(-1).AsType(varError);
+  EXPECT_EQ(e.VarType(), varError);
+  EXPECT_EQ(e.ToInteger(), -1);
+  EXPECT_FALSE(e.IsNull());
+  EXPECT_NE(e.VarType(), varDouble);
+}

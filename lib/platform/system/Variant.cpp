@@ -458,6 +458,12 @@ Variant Variant::AsType(TVarType type) const {
       return v;
     }
     case varObject: return ToObject() ? Variant(ToObject()) : Variant::FromPointer(ToPointer());
+    case varError: {
+      // An error code (the calculator's "no value"), held as a signed integer.
+      Variant v(ToInteger());
+      v.FType = varError;
+      return v;
+    }
     default: break;
   }
   RaiseCast(FType, type);

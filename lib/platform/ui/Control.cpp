@@ -292,6 +292,10 @@ void TControl::Dispatch(TMessage& m) {
 void TControl::DefaultHandler(TMessage&) {}
 
 void TControl::MouseButtonDown(TMessage& m, TMouseButton button) {
+  // As on the original, a press tells the form's active control which control was pressed,
+  // so that an open drop-down of that control can close (CM_CANCELMODE, LParam the sender).
+  if (TCustomForm* form = GetParentForm(this))
+    if (TWinControl* active = form->GetActiveControl()) active->Perform(CM_CANCELMODE, 0, LPARAM(this));
   if (FControlStyle.Contains(csCaptureMouse) && button == mbLeft) SetMouseCapture(true);
   if (FControlStyle.Contains(csClickEvents) && button == mbLeft) FControlState.Include(csClicked);
   TShiftState shift = KeysToShiftState(m.Keys());

@@ -156,6 +156,9 @@ public:
   void PasteFromClipboard();
   /// The formatting rectangle of the text (EM_GETRECT / EM_SETRECTNP).
   TRect GetFormatRect() const { return FFormatRect; }
+  /// Where a single-line edit puts its text (the ES_LEFT / ES_RIGHT / ES_CENTER styles).
+  TAlignment GetTextAlignment() const { return FTextAlignment; }
+  void SetTextAlignment(TAlignment value);
 
   TNotifyEvent OnChange;
 
@@ -194,6 +197,7 @@ protected:
   QChar FPasswordChar = QChar(0);
   TRect FFormatRect;
   bool FFormatRectSet = false;
+  TAlignment FTextAlignment = taLeftJustify;
   bool FChangingText = false;
 };
 

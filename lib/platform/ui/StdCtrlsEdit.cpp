@@ -54,6 +54,7 @@ void TCustomEdit::WidgetCreated() {
     e->setEchoMode(FPasswordChar.unicode() ? QLineEdit::Password : QLineEdit::Normal);
     e->setText(FText);
     e->setModified(FEs->Modified);
+    SetTextAlignment(FTextAlignment);
     QObject::connect(e, &QLineEdit::textChanged, e, [this](const QString& s) {
       if (FChangingText) return;
       FText = s;
@@ -133,6 +134,15 @@ void TCustomEdit::SetReadOnly(bool v) {
   FReadOnly = v;
   if (QLineEdit* e = LineOf(FWidget)) e->setReadOnly(v);
   if (QPlainTextEdit* m = MemoOf(FWidget)) m->setReadOnly(v);
+}
+
+void TCustomEdit::SetTextAlignment(TAlignment value) {
+  FTextAlignment = value;
+  QLineEdit* e = LineOf(FWidget);
+  if (!e) return;
+  const Qt::Alignment horz =
+      value == taRightJustify ? Qt::AlignRight : value == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+  e->setAlignment(horz | Qt::AlignVCenter);
 }
 
 void TCustomEdit::SetPasswordChar(QChar v) {

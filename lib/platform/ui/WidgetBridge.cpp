@@ -323,6 +323,26 @@ void PaintSelf(TWinControl* c, QWidget* w, QPaintEvent* e) {
   wp.drawImage(0, 0, back);
 }
 
+void PaintChildrenOverNative(TWinControl* c, QWidget* w, QPaintEvent* e) {
+  bool any = false;
+  for (int i = 0; i < c->GetControlCount() && !any; ++i)
+    any = !dynamic_cast<TWinControl*>(c->GetControl(i)) && c->GetControl(i)->GetVisible();
+  if (!any) return;
+  QPainter p(w);
+  p.setClipRegion(e->region());
+  TCanvas* canvas = c->PaintCanvasForBridge();
+  canvas->AttachPainter(&p);
+  canvas->GetFont()->Assign(c->GetFont());
+  try {
+    c->PaintControls(canvas, nullptr);
+  } catch (const std::exception& ex) {
+    canvas->ReleasePainter();
+    if (Application) Application->HandleException(c, ex);
+    return;
+  }
+  canvas->ReleasePainter();
+}
+
 }  // namespace
 
 bool PeekPendingMouse(TWinControl* wnd, UINT min, UINT max, bool remove, TMessage* out) {
@@ -404,7 +424,13 @@ bool TWidgetBridge::HandleEvent(TWinControl* c, QWidget* w, QEvent* e, const Nat
         PaintSelf(c, w, static_cast<QPaintEvent*>(e));
         return true;
       }
-      return native(e);
+      {
+        // A native window (an edit) paints itself; windowless children placed on it (the
+        // buttons of a drop-down edit) are painted over it, as on the original.
+        const bool done = native(e);
+        PaintChildrenOverNative(c, w, static_cast<QPaintEvent*>(e));
+        return done;
+      }
     case QEvent::Enter:
       c->Perform(CM_MOUSEENTER, 0, 0);
       return native(e);

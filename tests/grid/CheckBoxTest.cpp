@@ -1,0 +1,135 @@
+// The check box: matching field texts against the value lists, the states of Boolean and text
+// fields, toggling (once per click or Space), grayed cycling and posting.
+#include <gtest/gtest.h>
+
+#include "EditTestSupport.h"
+#include "grid/DBCtrlsEh.h"
+#include "grid/MemTableEh.h"
+
+namespace {
+
+TEST(CheckBoxValues, ListMatching) {
+  struct TCase {
+    const char* List;
+    const char* Value;
+    bool Match;
+  } cases[] = {
+      {"Y;Yes;1", "yes", true}, {"Y;Yes;1", "YES", true}, {"Y;Yes;1", "y", true}, {"Y;Yes;1", "no", false},
+      {"N;", "", true},         {"N", "", false},         {"", "", false},       {"True", "true", true},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(CheckBoxValueMatchEh(c.List, c.Value), c.Match) << c.List << " / " << c.Value;
+}
+
+struct TCheckTable {
+  TCheckTable() {
+    InitializeForms();
+    Table.GetFieldDefs()->Add("Flag", ftBoolean);
+    Table.GetFieldDefs()->Add("Answer", ftString, 5);
+    Table.CreateDataSet();
+    Table.Append();
+    Table.FieldByName("Answer")->SetAsString("yes");
+    Table.Post();
+    Source.SetDataSet(&Table);
+  }
+  TMemTableEh Table{nullptr};
+  TDataSource Source{nullptr};
+};
+
+TEST(CheckBox, TextFieldsMatchTheListsAndCheckingWritesTheFirstItem) {
+  TCheckTable t;
+  TDBCheckBoxEh box(nullptr);
+  box.SetValueChecked("Y;Yes;1");
+  box.SetValueUnchecked("N;");
+  box.SetDataSource(&t.Source);
+  box.SetDataField("Answer");
+  EXPECT_EQ(box.GetState(), cbChecked);
+  box.SetState(cbUnchecked);
+  EXPECT_EQ(t.Table.FieldByName("Answer")->GetAsString(), "N");
+  box.SetState(cbChecked);
+  EXPECT_EQ(t.Table.FieldByName("Answer")->GetAsString(), "Y");
+  t.Table.FieldByName("Answer")->SetAsString("");
+  EXPECT_EQ(box.GetState(), cbUnchecked) << "a list ending in ';' takes the empty text";
+  t.Table.FieldByName("Answer")->SetAsString("maybe");
+  EXPECT_EQ(box.GetState(), cbGrayed);
+  box.SetState(cbGrayed);
+  EXPECT_TRUE(t.Table.FieldByName("Answer")->IsNull());
+}
+
+TEST(CheckBox, BooleanFieldsUseTheirValueWhileTheTextsAreTheDefaults) {
+  TCheckTable t;
+  TDBCheckBoxEh box(nullptr);
+  box.SetDataSource(&t.Source);
+  box.SetDataField("Flag");
+  EXPECT_EQ(box.GetState(), cbGrayed) << "Null";
+  box.SetChecked(true);
+  EXPECT_TRUE(t.Table.FieldByName("Flag")->GetAsBoolean());
+  box.SetValueChecked("Да");
+  EXPECT_EQ(box.GetState(), cbGrayed) << "with changed texts the field's text is matched";
+}
+
+TEST(CheckBox, ToggleCyclesThroughGrayedWhenAllowed) {
+  InitializeForms();
+  TDBCheckBoxEh box(nullptr);
+  EXPECT_EQ(box.GetState(), cbUnchecked);
+  box.SetAllowGrayed(true);
+  std::vector<TCheckBoxState> seen;
+  for (int i = 0; i < 3; ++i) {
+    box.Toggle();
+    seen.push_back(box.GetState());
+  }
+  EXPECT_EQ(seen, (std::vector<TCheckBoxState>{cbGrayed, cbChecked, cbUnchecked}));
+}
+
+TEST(CheckBox, AReadOnlyDatasetIsNotToggled) {
+  TCheckTable t;
+  TDBCheckBoxEh box(nullptr);
+  box.SetDataSource(&t.Source);
+  box.SetDataField("Flag");
+  box.SetReadOnly(true);
+  box.Toggle();
+  EXPECT_EQ(box.GetState(), cbGrayed);
+}
+
+TEST(CheckBox, OneClickAndOneSpaceToggleOnceAndLeavingPosts) {
+  TCheckTable t;
+  TEditForm f;
+  auto* box = new TDBCheckBoxEh(f.Form.get());
+  box->SetParent(f.Form.get());
+  box->SetCaption("Flag");
+  box->SetBounds(10, 10, 100, 20);
+  box->SetDataSource(&t.Source);
+  box->SetDataField("Flag");
+  auto* other = new TDBEditEh(f.Form.get());
+  other->SetParent(f.Form.get());
+  other->SetTop(50);
+  int clicks = 0;
+  box->OnClick = [&](TObject*) { ++clicks; };
+  f.Show();
+  ASSERT_TRUE(f.Focus(box));
+  SendKey(box, Qt::Key_Space, " ");
+  EXPECT_EQ(box->GetState(), cbChecked);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 10), box->Widget()->mapToGlobal(QPointF(5, 10)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 10), box->Widget()->mapToGlobal(QPointF(5, 10)),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(box->Widget(), &press);
+  QApplication::sendEvent(box->Widget(), &release);
+  EXPECT_EQ(box->GetState(), cbUnchecked);
+  EXPECT_EQ(clicks, 2);
+  EXPECT_TRUE(t.Table.FieldByName("Flag")->IsNull()) << "not posted before leaving";
+  ASSERT_TRUE(f.Focus(other));
+  EXPECT_FALSE(t.Table.FieldByName("Flag")->IsNull());
+  EXPECT_FALSE(t.Table.FieldByName("Flag")->GetAsBoolean());
+  f.Form.reset();
+}
+
+TEST(CheckBox, UnboundBoxKeepsItsOwnValue) {
+  InitializeForms();
+  TDBCheckBoxEh box(nullptr);
+  box.SetState(cbChecked);
+  EXPECT_TRUE(box.GetDataLink()->GetDataIndependentValue().ToBoolean());
+  box.SetState(cbGrayed);
+  EXPECT_TRUE(box.GetDataLink()->GetDataIndependentValue().IsNull());
+}
+
+}  // namespace
