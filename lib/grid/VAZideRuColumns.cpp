@@ -632,8 +632,8 @@ TColumnEhType TColumnEh::GetColumnType() const {
       grid && grid->GetDrawGraphicData())
     return ctGraphicData;
   if (f && f->GetFieldKind() == fkLookup) return ctLookupField;
-  bool hasPick = FPickList && FPickList->Count() > 0;
-  bool hasKey = FKeyList && FKeyList->Count() > 0;
+  bool hasPick = FPickList && FPickList->GetCount() > 0;
+  bool hasKey = FKeyList && FKeyList->GetCount() > 0;
   if (hasPick && !hasKey) return ctPickList;
   if (FImageList && !FShowImageAndText) return ctKeyImageList;
   if (hasKey && hasPick) return ctKeyPickList;
@@ -648,11 +648,11 @@ String TColumnEh::FieldEditText() const {
 String TColumnEh::DisplayText() const {
   TField* f = GetField();
   if (!f || GetColumnType() == ctKeyImageList) return String();
-  if (FKeyList && FKeyList->Count() > 0) {
+  if (FKeyList && FKeyList->GetCount() > 0) {
     int i = FKeyList->IndexOf(FieldEditText());
     TStrings* pick = GetPickList();
-    if (i >= 0 && i < pick->Count()) return pick->Get(i);
-    if (FNotInKeyListIndex >= 0 && FNotInKeyListIndex < pick->Count()) return pick->Get(FNotInKeyListIndex);
+    if (i >= 0 && i < pick->GetCount()) return pick->Get(i);
+    if (FNotInKeyListIndex >= 0 && FNotInKeyListIndex < pick->GetCount()) return pick->Get(FNotInKeyListIndex);
     return String();
   }
   TCustomVAZideRu* grid = GetGrid();
@@ -682,7 +682,7 @@ String TColumnEh::DisplayText() const {
 String TColumnEh::EditText() const {
   TField* f = GetField();
   if (!f || GetColumnType() == ctKeyImageList) return String();
-  if (!(FKeyList && FKeyList->Count() > 0)) {
+  if (!(FKeyList && FKeyList->GetCount() > 0)) {
     TCustomVAZideRu* grid = GetGrid();
     if (grid && grid->GetDrawMemoText() && IsMemoType(f->GetDataType())) return f->GetAsString();
     if (GetColumnType() != ctLookupField) return f->GetText();
@@ -696,7 +696,7 @@ String TColumnEh::GetEditText() {
   String text;
   TField* f = GetField();
   if (f) {
-    if (!(FKeyList && FKeyList->Count() > 0)) {
+    if (!(FKeyList && FKeyList->GetCount() > 0)) {
       if (grid->GetDrawMemoText() && IsMemoType(f->GetDataType())) {
         text = f->GetAsString();
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -707,7 +707,7 @@ String TColumnEh::GetEditText() {
       }
     } else {
       int i = FKeyList->IndexOf(f->GetText());
-      text = (i >= 0 && i < GetPickList()->Count()) ? GetPickList()->Get(i) : String();
+      text = (i >= 0 && i < GetPickList()->GetCount()) ? GetPickList()->Get(i) : String();
     }
     if (f->GetFieldKind() == fkLookup && !f->GetKeyFields().isEmpty()) {
       TDataSet* ds = f->GetDataSet();
@@ -741,14 +741,14 @@ String TColumnEh::GetEditMask() const {
   if (!grid || !grid->GetDataLink()->GetActive()) return String();
   if (!FEditMask.isEmpty()) return FEditMask;
   TField* f = GetField();
-  if (!f || (FKeyList && FKeyList->Count() > 0)) return String();
+  if (!f || (FKeyList && FKeyList->GetCount() > 0)) return String();
   return f->GetEditMask();
 }
 
 // ---- check boxes and images ----
 
 bool TColumnEh::KeyListContainsText(int line, const String& text) const {
-  if (!FKeyList || line >= FKeyList->Count()) return false;
+  if (!FKeyList || line >= FKeyList->GetCount()) return false;
   const QStringList items = FKeyList->Get(line).split(QLatin1Char(';'));
   for (const QString& item : items)
     if (item.compare(text, Qt::CaseInsensitive) == 0) return true;
@@ -758,7 +758,7 @@ bool TColumnEh::KeyListContainsText(int line, const String& text) const {
 TCheckBoxState TColumnEh::GetCheckboxState() const {
   TField* f = GetField();
   if (!f) return cbGrayed;
-  bool noKeys = !(FKeyList && FKeyList->Count() > 0);
+  bool noKeys = !(FKeyList && FKeyList->GetCount() > 0);
   if (f->GetDataType() == ftBoolean && noKeys) {
     if (f->IsNull()) return cbGrayed;
     return f->GetAsBoolean() ? cbChecked : cbUnchecked;
@@ -791,7 +791,7 @@ void TColumnEh::SetCheckboxState(TCheckBoxState value) {
   }
   int line = checked ? 0 : 1;
   String text;
-  if (FKeyList && line < FKeyList->Count()) text = FKeyList->Get(line).section(QLatin1Char(';'), 0, 0);
+  if (FKeyList && line < FKeyList->GetCount()) text = FKeyList->Get(line).section(QLatin1Char(';'), 0, 0);
   UpdateDataValues(text, Variant(text), true);
 }
 
@@ -799,9 +799,9 @@ int TColumnEh::GetImageIndex() const {
   TField* f = GetField();
   if (!f) return -1;
   int result = -1;
-  if (FKeyList && FKeyList->Count() > 0)
+  if (FKeyList && FKeyList->GetCount() > 0)
     result = FKeyList->IndexOf(f->GetText());
-  else if (FPickList && FPickList->Count() > 0)
+  else if (FPickList && FPickList->GetCount() > 0)
     result = FPickList->IndexOf(f->GetText());
   else if (IsFieldTypeNumeric(f->GetDataType()) && !f->IsNull()) {
     double v = f->GetAsFloat();
@@ -880,7 +880,7 @@ bool TColumnEh::CanModify(bool explicitEdit) {
 bool TColumnEh::CanEditAcceptKey(Char key) const {
   TField* f = GetField();
   if (!f) return bool(OnUpdateData);
-  if (FKeyList && FKeyList->Count() > 0) return true;
+  if (FKeyList && FKeyList->GetCount() > 0) return true;
   return f->IsValidChar(key);
 }
 
@@ -970,12 +970,12 @@ bool TColumnEh::SetNextFieldValue(double increment) {
       case ctKeyPickList:
       case ctKeyImageList: {
         TStrings* keys = GetKeyList();
-        if (keys->Count() == 0) return false;
+        if (keys->GetCount() == 0) return false;
         int i = keys->IndexOf(f->GetText());
         if (forward)
-          i = (i < 0 || i >= keys->Count() - 1) ? 0 : i + 1;
+          i = (i < 0 || i >= keys->GetCount() - 1) ? 0 : i + 1;
         else
-          i = (i <= 0) ? keys->Count() - 1 : i - 1;
+          i = (i <= 0) ? keys->GetCount() - 1 : i - 1;
         UpdateDataValues(grid->GetGridEditText(), Variant(keys->Get(i)), false);
         return true;
       }
@@ -984,11 +984,11 @@ bool TColumnEh::SetNextFieldValue(double increment) {
         int i = pick->IndexOf(f->GetText());
         bool wrap = false;
         if (forward) {
-          wrap = i < 0 || i >= pick->Count() - 1;
+          wrap = i < 0 || i >= pick->GetCount() - 1;
           i = wrap ? 0 : i + 1;
         } else {
           wrap = i <= 0;
-          i = wrap ? pick->Count() - 1 : i - 1;
+          i = wrap ? pick->GetCount() - 1 : i - 1;
         }
         if (wrap)
           f->SetText(pick->Get(i));

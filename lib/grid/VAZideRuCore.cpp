@@ -837,7 +837,7 @@ void TCustomVAZideRu::UpdateData() {
   switch (c->GetColumnType()) {
     case ctPickList: {
       bool found = false;
-      for (int i = 0; i < c->GetPickList()->Count(); i++)
+      for (int i = 0; i < c->GetPickList()->GetCount(); i++)
         found = found || c->GetPickList()->Get(i).compare(text, Qt::CaseInsensitive) == 0;
       if (!found && c->OnNotInList) {
         bool recheck = false;
@@ -855,7 +855,7 @@ void TCustomVAZideRu::UpdateData() {
         c->OnNotInList(c, text, recheck);
         if (recheck) i = pick->IndexOf(text);
       }
-      Variant value = (i >= 0 && i < keys->Count()) ? Variant(keys->Get(i)) : Variant(Null());
+      Variant value = (i >= 0 && i < keys->GetCount()) ? Variant(keys->Get(i)) : Variant(Null());
       c->UpdateDataValues(text, value, false);
       return;
     }

@@ -13,8 +13,8 @@ namespace {
 
 std::unique_ptr<TMemTableEh> MakeTable(const std::vector<Variant>& values) {
   auto t = std::make_unique<TMemTableEh>(nullptr);
-  t->FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
-  t->FieldDefs()->Add(QStringLiteral("V"), ftFloat);
+  t->GetFieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+  t->GetFieldDefs()->Add(QStringLiteral("V"), ftFloat);
   t->CreateDataSet();
   int id = 1;
   for (const Variant& v : values) {

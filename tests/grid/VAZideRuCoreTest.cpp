@@ -232,7 +232,7 @@ TEST_F(GridFixture, DenseMapRaisesForAMissingFieldAndTheMapHasALimit) {
     l->AddMapping(QStringLiteral("Id"));
     FAIL() << "no error";
   } catch (const EInvalidGridOperationEh& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Grid requested to display more than 256 columns"));
+    EXPECT_EQ(e.GetMessage(), QStringLiteral("Grid requested to display more than 256 columns"));
   }
 }
 

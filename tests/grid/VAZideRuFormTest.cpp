@@ -115,7 +115,7 @@ TEST_F(FormGridFixture, OpensOverAOneRecordTable) {
   EXPECT_EQ(zadI->GetTitle()->GetCaption(), QString::fromUtf8("Ток, А"));
   EXPECT_EQ(zadI->GetWidth(), 70);
   EXPECT_EQ(name->GetColumnType(), ctPickList);
-  EXPECT_EQ(name->GetPickList()->Count(), 3);
+  EXPECT_EQ(name->GetPickList()->GetCount(), 3);
   EXPECT_FALSE(Grid->GetOptions().Contains(dgIndicator));
   EXPECT_EQ(Grid->GetIndicatorOffset(), 0);
   EXPECT_TRUE(Grid->MemTableSupport());

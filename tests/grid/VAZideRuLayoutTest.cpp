@@ -65,7 +65,7 @@ TEST_F(LayoutGridFixture, TreeErrorsNameTheirFault) {
     try {
       f();
     } catch (const Exception& e) {
-      return e.Message();
+      return e.GetMessage();
     }
     return String();
   };

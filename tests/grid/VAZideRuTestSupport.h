@@ -38,10 +38,10 @@ public:
 /// Id (integer), Name (string 20), Price (float), Flag (boolean); Rows rows with Id 1..Rows.
 inline std::unique_ptr<TMemTableEh> MakeGridTable(int rows) {
   auto t = std::make_unique<TMemTableEh>(nullptr);
-  t->FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
-  t->FieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
-  t->FieldDefs()->Add(QStringLiteral("Price"), ftFloat);
-  t->FieldDefs()->Add(QStringLiteral("Flag"), ftBoolean);
+  t->GetFieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+  t->GetFieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
+  t->GetFieldDefs()->Add(QStringLiteral("Price"), ftFloat);
+  t->GetFieldDefs()->Add(QStringLiteral("Flag"), ftBoolean);
   t->CreateDataSet();
   if (rows <= 0) return t;
   t->BeginRecordsViewUpdate();
