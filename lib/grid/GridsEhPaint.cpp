@@ -280,19 +280,19 @@ void TCustomGridEh::DrawBorderLine(TColor color, int x1, int y1, int x2, int y2)
 
 // ---- cells ----
 
-void TCustomGridEh::DrawEdgeEh(TCanvas* aCanvas, TRect aRect, bool IsDown, bool IsFlat) {
+void TCustomGridEh::DrawEdgeEh(TCanvas* aCanvas, TRect aRect, bool isDown, bool isFlat) {
   // Right to left the edge keeps its light top-left side: it is drawn unmirrored.
   if (aCanvas->IsMirrored()) {
-    WithUnmirroredRect(aCanvas, aRect, [&](const TRect& r) { DrawEdgeEh(aCanvas, r, IsDown, IsFlat); });
+    WithUnmirroredRect(aCanvas, aRect, [&](const TRect& r) { DrawEdgeEh(aCanvas, r, isDown, isFlat); });
     return;
   }
-  if (!IsFlat) {
-    aCanvas->DrawEdge(aRect, IsDown ? BDR_SUNKENINNER : BDR_RAISEDINNER, BF_RECT);
+  if (!isFlat) {
+    aCanvas->DrawEdge(aRect, isDown ? BDR_SUNKENINNER : BDR_RAISEDINNER, BF_RECT);
     return;
   }
   // Flat look: single-pixel lines, highlight on the top-left, shadow on the bottom-right.
-  TColor tl = IsDown ? clBtnShadow : clBtnHighlight;
-  TColor br = IsDown ? clBtnHighlight : clBtnShadow;
+  TColor tl = isDown ? clBtnShadow : clBtnHighlight;
+  TColor br = isDown ? clBtnHighlight : clBtnShadow;
   TPoint a[3] = {TPoint(aRect.Left, aRect.Bottom - 1), TPoint(aRect.Left, aRect.Top), TPoint(aRect.Right, aRect.Top)};
   aCanvas->GetPen()->SetColor(tl);
   aCanvas->GetPen()->SetWidth(1);
@@ -389,10 +389,10 @@ void TCustomGridEh::DrawBandCells(TGridDrawInfoEh& drawInfo, int startCol, int e
 
 // ---- gradients under the data ----
 
-void TCustomGridEh::FillGradient(TCanvas* aCanvas, const TRect& aRect, TColor FromColor) {
+void TCustomGridEh::FillGradient(TCanvas* aCanvas, const TRect& aRect, TColor fromColor) {
   // Drawn unmirrored on the mirrored strip, so the strip lands on the mirror of its line
   // whether the gradient is made of rectangles or of lines.
-  WithUnmirroredRect(aCanvas, aRect, [&](const TRect& r) { FillGradientEh(aCanvas, r, FromColor, GetColor()); });
+  WithUnmirroredRect(aCanvas, aRect, [&](const TRect& r) { FillGradientEh(aCanvas, r, fromColor, GetColor()); });
 }
 
 void TCustomGridEh::WithUnmirroredRect(TCanvas* aCanvas, const TRect& aRect,
@@ -443,30 +443,30 @@ void TCustomGridEh::DrawGradientUnderDataLines(TGridDrawInfoEh& drawInfo, int fr
 
 // ---- contra bands ----
 
-void TCustomGridEh::DrawContraInfo(TGridDrawInfoEh& drawInfo, const TRect& ClipR) {
-  const TGridAxisDrawInfoEh& H = drawInfo.Horz;
-  const TGridAxisDrawInfoEh& V = drawInfo.Vert;
+void TCustomGridEh::DrawContraInfo(TGridDrawInfoEh& drawInfo, const TRect& clipR) {
+  const TGridAxisDrawInfoEh& horz = drawInfo.Horz;
+  const TGridAxisDrawInfoEh& vert = drawInfo.Vert;
   if (FContraColCount == 0 && FContraRowCount == 0) return;
   int nfCols = FFixedCols - FFrozenColCount, nfRows = FFixedRows - FFrozenRowCount;
-  int ccx = H.ContraStart + H.EffectiveLineWidth, ccy = V.ContraStart + V.EffectiveLineWidth;
+  int ccx = horz.ContraStart + horz.EffectiveLineWidth, ccy = vert.ContraStart + vert.EffectiveLineWidth;
   int fullCols = GetFullColCount(), fullRows = GetFullRowCount();
-  bool anyLines = H.EffectiveLineWidth > 0 || V.EffectiveLineWidth > 0;
+  bool anyLines = horz.EffectiveLineWidth > 0 || vert.EffectiveLineWidth > 0;
   TColor color = GetColor();
   // Column groups: fixed, frozen, scrollable, contra; row groups likewise.
   struct TGroup { int From, To, Start, Limit; };
-  TGroup cols[4] = {{0, nfCols, H.StartIndent, H.FrozenBoundary},
-                   {nfCols, FFixedCols, H.FrozenBoundary, H.FixedBoundary},
-                   {FTopLeft.X, FColCount, H.FirstCellStart, std::min(H.GridBoundary, H.ContraStart)},
-                   {FColCount, fullCols, ccx, H.ContraBandLimit}};
-  TGroup rows[4] = {{0, nfRows, V.StartIndent, V.FrozenBoundary},
-                   {nfRows, FFixedRows, V.FrozenBoundary, V.FixedBoundary},
-                   {FTopLeft.Y, FRowCount, V.FirstCellStart, std::min(V.GridBoundary, V.ContraStart)},
-                   {FRowCount, fullRows, ccy, V.ContraBandLimit}};
+  TGroup cols[4] = {{0, nfCols, horz.StartIndent, horz.FrozenBoundary},
+                   {nfCols, FFixedCols, horz.FrozenBoundary, horz.FixedBoundary},
+                   {FTopLeft.X, FColCount, horz.FirstCellStart, std::min(horz.GridBoundary, horz.ContraStart)},
+                   {FColCount, fullCols, ccx, horz.ContraBandLimit}};
+  TGroup rows[4] = {{0, nfRows, vert.StartIndent, vert.FrozenBoundary},
+                   {nfRows, FFixedRows, vert.FrozenBoundary, vert.FixedBoundary},
+                   {FTopLeft.Y, FRowCount, vert.FirstCellStart, std::min(vert.GridBoundary, vert.ContraStart)},
+                   {FRowCount, fullRows, ccy, vert.ContraBandLimit}};
   auto band = [&](int ci, int ri, bool fixed) {
     const TGroup& cg = cols[ci];
     const TGroup& rg = rows[ri];
     if (cg.From >= cg.To || rg.From >= rg.To) return;
-    TRect clip(std::max(cg.Start, ci == 2 ? H.FixedBoundary : cg.Start), std::max(rg.Start, ri == 2 ? V.FixedBoundary : rg.Start),
+    TRect clip(std::max(cg.Start, ci == 2 ? horz.FixedBoundary : cg.Start), std::max(rg.Start, ri == 2 ? vert.FixedBoundary : rg.Start),
                cg.Limit, rg.Limit);
     if (IsRectEmpty(clip)) return;
     int saved = FPaintCanvas->SaveDC();
@@ -476,16 +476,16 @@ void TCustomGridEh::DrawContraInfo(TGridDrawInfoEh& drawInfo, const TRect& ClipR
                   fixed ? false : true, fixed ? FFixedColor : color,
                   FGridLineColors->GetCellColor(cg.From, rg.From));
     DrawBandCells(drawInfo, cg.From, cg.To, cg.Start, cg.Limit, rg.From, rg.To, rg.Start, rg.Limit,
-                  fixed ? TGridDrawState(gdFixed) : TGridDrawState(), fixed ? FFixedColor : color, true, ClipR);
+                  fixed ? TGridDrawState(gdFixed) : TGridDrawState(), fixed ? FFixedColor : color, true, clipR);
     FPaintCanvas->RestoreDC(saved);
   };
   // Border lines of the pinned bands.
-  if (FContraColCount > 0 && H.EffectiveLineWidth > 0)
-    DrawBorderLine(FGridLineColors->GetLeftBorderCellColor(FColCount, 0), H.ContraStart, V.StartIndent, H.ContraStart,
-                   V.DataEnd);
-  if (FContraRowCount > 0 && V.EffectiveLineWidth > 0)
-    DrawBorderLine(FGridLineColors->GetTopBorderCellColor(0, FRowCount), H.StartIndent, V.ContraStart, H.DataEnd,
-                   V.ContraStart);
+  if (FContraColCount > 0 && horz.EffectiveLineWidth > 0)
+    DrawBorderLine(FGridLineColors->GetLeftBorderCellColor(FColCount, 0), horz.ContraStart, vert.StartIndent, horz.ContraStart,
+                   vert.DataEnd);
+  if (FContraRowCount > 0 && vert.EffectiveLineWidth > 0)
+    DrawBorderLine(FGridLineColors->GetTopBorderCellColor(0, FRowCount), horz.StartIndent, vert.ContraStart, horz.DataEnd,
+                   vert.ContraStart);
   if (FContraRowCount > 0) {
     band(0, 3, true);
     band(1, 3, false);
