@@ -20,6 +20,7 @@
 #include "db/Fields.h"
 #include "sql/ADODB.h"
 #include "sql/DatabaseFile.h"
+#include "system/ScopeGuard.h"
 
 namespace {
 
@@ -359,3 +360,20 @@ TEST_F(DatabaseFileTest, NewDatabaseFileHoldsItsSchemaAndNeverReplacesAFile) {
 }
 
 }  // namespace
+
+TEST_F(DatabaseFileTest, AJetFileThatMakesTheReaderLoopIsStoppedAtTheTimeLimitAndLeftAsItWas) {
+  const String fixture = QFileInfo(DateTestDatabasePath()).dir().filePath(QStringLiteral("LoopingJet.mdb"));
+  const String path = CopyFile(fixture, Path("BD.mdb"));
+  const QByteArray before = FileBytes(path);
+  SetJetConversionTimeLimit(2);
+  auto restoreLimit = Finally([] { SetJetConversionTimeLimit(600); });
+  try {
+    PrepareDatabaseFile(path);
+    FAIL() << "a looping conversion was reported as done";
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(e.GetMessage().contains(QStringLiteral("преобразование не закончилось за 2 с"))) << e.GetMessage().toStdString();
+    EXPECT_TRUE(e.GetMessage().contains(path)) << e.GetMessage().toStdString();
+  }
+  EXPECT_EQ(FileBytes(path), before);
+  EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("BD.mdb")});
+}

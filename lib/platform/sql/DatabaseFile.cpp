@@ -9,10 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -422,7 +425,7 @@ void ConvertInProcess(const String& jetFileName, const QByteArray& target) {
   ConvertInto(jetFileName, handle.Db);
 }
 
-const int kConversionSeconds = 600;
+int gConversionSeconds = 600;
 
 // libmdb trusts the file it reads: a damaged Jet file can make it read out of bounds or loop.
 // The conversion therefore runs in a child process; the parent only reads its verdict.
@@ -456,9 +459,23 @@ void ConvertIsolated(const String& jetFileName, const QByteArray& target) {
     ::_exit(status);
   }
   ::close(channel[1]);
+  // The child holds the pipe open until it ends, so its end of file is the verdict's end. A
+  // damaged file can make libmdb loop for ever: past the time limit the child is stopped.
+  const int limitSeconds = gConversionSeconds;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
   QByteArray message;
   char chunk[512];
+  bool timedOut = false;
   for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      timedOut = true;
+      break;
+    }
+    pollfd wait{channel[0], POLLIN, 0};
+    const int ready = ::poll(&wait, 1, int(std::min<long long>(left.count(), 1000)));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) continue;
     const ssize_t n = ::read(channel[0], chunk, sizeof chunk);
     if (n > 0) {
       message.append(chunk, n);
@@ -469,16 +486,14 @@ void ConvertIsolated(const String& jetFileName, const QByteArray& target) {
   }
   ::close(channel[0]);
   int status = 0;
-  for (int waited = 0;; ++waited) {
-    const pid_t done = ::waitpid(child, &status, WNOHANG);
-    if (done == child) break;
-    if (done < 0 && errno != EINTR) Fail(jetFileName, SystemReason(errno));
-    if (waited >= kConversionSeconds * 100) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-      Fail(jetFileName, Text(SqlConsts::SReasonConversionTimeout).arg(kConversionSeconds));
+  if (timedOut) {
+    ::kill(child, SIGKILL);
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    ::usleep(10000);
+    Fail(jetFileName, Text(SqlConsts::SReasonConversionTimeout).arg(limitSeconds));
+  }
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) Fail(jetFileName, SystemReason(errno));
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
   if (WIFEXITED(status) && WEXITSTATUS(status) == 1 && !message.isEmpty()) throw EDatabaseFileError(String::fromUtf8(message));
@@ -488,6 +503,8 @@ void ConvertIsolated(const String& jetFileName, const QByteArray& target) {
 }
 
 }  // namespace
+
+void SetJetConversionTimeLimit(int seconds) { gConversionSeconds = std::max(1, seconds); }
 
 void ConvertJetToSQLite(const String& jetFileName, const String& sqliteFileName) {
   CheckJetShape(jetFileName);

@@ -35,6 +35,10 @@ TDatabaseFileFormat DetectDatabaseFileFormat(const String& fileName);
 /// left behind. Raises EDatabaseFileError naming the Jet file and the reason.
 void ConvertJetToSQLite(const String& jetFileName, const String& sqliteFileName);
 
+/// The longest a conversion may take, in seconds (600 unless set); past it the conversion is
+/// stopped and fails with the time-out reason, leaving the Jet file as it was.
+void SetJetConversionTimeLimit(int seconds);
+
 /// What PrepareDatabaseFile found out about a usable database file.
 struct TPreparedDatabaseFile {
   bool Converted = false;  // a Jet file was converted into SQLite just now

@@ -25,6 +25,8 @@ const QTemporaryDir& Folder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // A conversion that loops is stopped well inside the fuzzer's own time-out.
+  SetJetConversionTimeLimit(2);
   QDir dir(Folder().path());
   for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) dir.remove(name);
   const String path = dir.filePath(QStringLiteral("BD.mdb"));
