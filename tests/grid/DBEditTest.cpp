@@ -3,20 +3,13 @@
 // a value the field refuses, edit-button shortcuts, the recent-values list and in-place hosting.
 #include <gtest/gtest.h>
 
+#include "ExceptionTestSupport.h"
+
 #include "EditTestSupport.h"
 #include "grid/DBCtrlsEh.h"
 #include "grid/MemTableEh.h"
 
 namespace {
-
-String MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.GetMessage();
-  }
-  return QStringLiteral("<no exception>");
-}
 
 // A table with Id (integer), Name (string 20) and one row (1, "one").
 std::unique_ptr<TMemTableEh> MakeTable() {

@@ -12,16 +12,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+#include "ExceptionTestSupport.h"
 
-String MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.GetMessage();
-  }
-  return QStringLiteral("<no exception>");
-}
+namespace {
 
 std::unique_ptr<TMemTableEh> MakeProvider(int rows) {
   auto t = std::make_unique<TMemTableEh>(nullptr);

@@ -3,21 +3,14 @@
 // caret, and the control with its fixed dd.mm.yyyy text, posting and the drop-down calendar.
 #include <gtest/gtest.h>
 
+#include "ExceptionTestSupport.h"
+
 #include "EditTestSupport.h"
 #include "grid/DBCtrlsEh.h"
 #include "grid/MemTableEh.h"
 #include "system/Format.h"
 
 namespace {
-
-String MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.GetMessage();
-  }
-  return QStringLiteral("<no exception>");
-}
 
 TEST(DateTimeFormat, KindsFollowTheDateOrderAndYearLength) {
   EXPECT_EQ(DateOrderOfFormatEh("dd.mm.yyyy"), doDMYEh);

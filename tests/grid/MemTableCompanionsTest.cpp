@@ -6,16 +6,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "ExceptionTestSupport.h"
 
-String MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.GetMessage();
-  }
-  return QStringLiteral("<no exception>");
-}
+namespace {
 
 struct TBlobTable {
   TMemTableEh T{nullptr};

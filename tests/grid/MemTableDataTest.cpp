@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ExceptionTestSupport.h"
+
 namespace {
 
 // A container with the fields Id (integer), Name (string 20), Price (float), D (date).
@@ -52,15 +54,6 @@ struct TRecorder : TRecordsListNotificatorEh {
     OnDataEvent = [this](TMemoryRecordEh*, int index, TRecordsListNotification a) { Events.push_back({a, index}); };
   }
 };
-
-String MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.GetMessage();
-  }
-  return QStringLiteral("<no exception>");
-}
 
 // ---- descriptors
 

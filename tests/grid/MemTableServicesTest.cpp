@@ -10,16 +10,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "ExceptionTestSupport.h"
 
-String MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.GetMessage();
-  }
-  return QStringLiteral("<no exception>");
-}
+namespace {
 
 std::unique_ptr<TMemTableEh> MakeTable() {
   auto t = std::make_unique<TMemTableEh>(nullptr);

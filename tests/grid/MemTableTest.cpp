@@ -8,16 +8,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "ExceptionTestSupport.h"
 
-String MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.GetMessage();
-  }
-  return QStringLiteral("<no exception>");
-}
+namespace {
 
 // A table with Id (integer), Name (string 20), Price (float), D (date) made from definitions.
 std::unique_ptr<TMemTableEh> MakeTable() {

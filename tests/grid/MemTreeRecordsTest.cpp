@@ -42,9 +42,9 @@ struct TForest {
   TMemoryTreeListEh* Tree() const { return View.MemoryTreeList(); }
 
   // Adds records written as "id:parent" ("id:" for no parent), in order.
-  void Add(std::initializer_list<const char*> specs) {
-    for (const char* spec : specs) {
-      const QStringList parts = QString::fromLatin1(spec).split(QLatin1Char(':'));
+  void Add(std::initializer_list<const char*> records) {
+    for (const char* idAndParent : records) {
+      const QStringList parts = QString::fromLatin1(idAndParent).split(QLatin1Char(':'));
       TMemoryRecordEh* r = List->NewRecord();
       r->SetDataValue(0, dvvValueEh, Variant(parts[0].toInt()));
       r->SetDataValue(1, dvvValueEh, parts[1].isEmpty() ? Null() : Variant(parts[1].toInt()));

@@ -9,16 +9,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "ExceptionTestSupport.h"
 
-String MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.GetMessage();
-  }
-  return QStringLiteral("<no exception>");
-}
+namespace {
 
 class TFirstInterceptor : public TStoragePropertyInterceptor {
 public:

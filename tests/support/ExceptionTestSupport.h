@@ -1,0 +1,16 @@
+// The message of the exception a piece of code raises, or "<no exception>": lets a test compare
+// the exact text an operation fails with in one expectation.
+#pragma once
+
+#include <functional>
+
+#include "system/Exceptions.h"
+
+inline String MessageOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Exception& e) {
+    return e.GetMessage();
+  }
+  return QStringLiteral("<no exception>");
+}
