@@ -14,22 +14,16 @@ TPersistent* TGridRowPanelEh::GetOwner() const { return FGrid; }
 void TGridRowPanelEh::SetActive(bool value) {
   if (value == FActive) return;
   FActive = value;
-  if (FGrid) FGrid->LayoutChanged();
+  if (!FGrid) return;
+  // The panel is the grid's one data column: the current column becomes the first data column.
+  if (value && FGrid->GetColCount() > FGrid->GetIndicatorOffset()) FGrid->SetOriginCol(FGrid->GetIndicatorOffset());
+  FGrid->LayoutChanged();
 }
 void TGridRowPanelEh::Assign(TPersistent* source) {
   auto* s = dynamic_cast<TGridRowPanelEh*>(source);
   if (!s) return TPersistent::Assign(source);
   SetActive(s->FActive);
 }
-
-TPersistent* TRowDetailPanelEh::GetOwner() const { return FGrid; }
-void TRowDetailPanelEh::Assign(TPersistent* source) {
-  auto* s = dynamic_cast<TRowDetailPanelEh*>(source);
-  if (!s) return TPersistent::Assign(source);
-  FActive = s->FActive;
-}
-
-TRowDetailPanelControlEh::TRowDetailPanelControlEh(TComponent* aOwner) : TCustomControl(aOwner) {}
 
 TPersistent* TSTVAZideRuFilter::GetOwner() const { return FGrid; }
 void TSTVAZideRuFilter::SetLocation(TSTFilterLocationEh value) {
@@ -127,6 +121,16 @@ void TSTColumnFilterEh::Assign(TPersistent* source) {
 
 void TCustomVAZideRu::DrawCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) {
   int titleRows = GetTitleRows();
+  // row panel: the one wide data column holds a whole panel of cells
+  if (FRowPanel->GetActive() && aCol >= FIndicatorOffset) {
+    if (aRow >= GetRowCount())
+      DrawFooterAsRowPanel(RawToDataColumn(aCol), aRow - GetRowCount(), aRect, aState);
+    else if (aRow < GetTopDataOffset())
+      DrawTitleAsRowPanel(aCol, aRow, aRect, aState);
+    else
+      DrawDataAsRowPanel(aCol, aRow, aRect, aState);
+    return;
+  }
   if (aRow >= GetRowCount()) {
     DrawFooterCell(RawToDataColumn(aCol), aRow - GetRowCount(), aRect, aState);
     return;
