@@ -1632,6 +1632,8 @@ protected:
   void WMSize(TWMSize& message) override;
   void DefineProperties(TFiler* filer) override;
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;
+  /// The stored "RowDetailData" child is read into the grid's own detail panel control.
+  void ReadState(TReader* reader) override;
   void CheckDrawCellBorder(int aCol, int aRow, TGridCellBorderTypeEh borderType, bool& isDraw,
                            TColor& borderColor, bool& isExtent) override;
   void UpdateColumnResizeOptions(TDBGridOptions oldOptions);

@@ -5,6 +5,7 @@
 // column and answers whether a press hits that sign. A move to another record closes it.
 #include <algorithm>
 
+#include "classes/Filer.h"
 #include "grid/VAZideRu.h"
 #include "system/ScopeGuard.h"
 #include "ui/Messages.h"
@@ -195,6 +196,26 @@ void TRowDetailPanelControlEh::Dispatch(TMessage& message) {
   TScrollingWinControl::Dispatch(message);
 }
 
+// ---- reading the control from a form ----
+
+void TCustomVAZideRu::ReadState(TReader* reader) {
+  // The grid makes its control itself: the form's stored one is read into it, never made twice
+  // (a second one would also clash by name with the next grid's).
+  TCreateComponentEvent saved = reader->OnCreateComponent;
+  bool taken = false;
+  reader->OnCreateComponent = [&](TReader* r, const String& className, TComponent*& component) {
+    if (!taken && !component && FRowDetailPanelControl &&
+        className == QLatin1String(TRowDetailPanelControlEh::staticMetaObject.className())) {
+      component = FRowDetailPanelControl;
+      taken = true;
+      return;
+    }
+    if (saved) saved(r, className, component);
+  };
+  auto restore = Finally([&] { reader->OnCreateComponent = saved; });
+  TCustomGridEh::ReadState(reader);
+}
+
 // ---- placing the control ----
 
 void TCustomVAZideRu::UpdateRowDetailPanel() {
@@ -240,7 +261,12 @@ void TCustomVAZideRu::UpdateRowDetailPanel() {
     FRowDetailPanelControl->SetVisible(false);
     if (InState(csDesigning) && !panel->GetActive()) FRowDetailPanelControl->SetBounds(0, 0, 0, 0);
   }
-  if (dataRow >= 0 && row < GetRowCount()) UpdateDataRowHeight(dataRow);
+  if (dataRow < 0 || row >= GetRowCount()) return;
+  // A closed panel on a grid whose rows all share one height gives the row that height back.
+  if (RowsMayDifferInHeight())
+    UpdateDataRowHeight(dataRow);
+  else if (GetRowHeights(row) != FStdDefaultRowHeight)
+    SetRowHeights(row, FStdDefaultRowHeight);
 }
 
 bool TCustomVAZideRu::RowHaveDetailPanel() {

@@ -295,9 +295,11 @@ TEST_F(RowPanelFixture, HitTestNeverAnswersAHiddenColumn) {
   Column("Z2")->SetVisible(false);
   Column("N3")->SetVisible(false);
   const int step = Step();
-  // Z2 sits at 201 with no width, N3 at 0 with no width: their lines belong to no cell.
+  // Z2 sits at 201 with no width: its line belongs to no cell. N3 takes no width, so Z3 moves
+  // to the panel's left border and answers there.
   EXPECT_EQ(Hit(201, step + 2), QStringLiteral("-"));
-  EXPECT_EQ(Hit(0, 2 * step + 2, true), QStringLiteral("-"));
+  EXPECT_EQ(Hit(0, 2 * step + 2, true), QStringLiteral("Z3"));
+  EXPECT_EQ(Column("Z3")->GetRowPanelCell().CellLeft, 0);
   TRect r;
   EXPECT_EQ(Grid->GetCellRectInRowPanelAtPos(TPoint(201, step + 2), r, true), nullptr);
   for (int y = -1; y <= Grid->GetRowPanel()->GetGridHeight() + 2; y++)

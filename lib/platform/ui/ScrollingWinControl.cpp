@@ -140,6 +140,12 @@ void TScrollingWinControl::ScrollInView(TControl* control) {
 
 void TScrollingWinControl::CalcAutoRange() {
   if (!FAutoScroll || FUpdatingBars) return;
+  // Both window scroll bars exist from the first range on; each shows only while its range
+  // does not fit.
+  if (HandleAllocated() && (FParams.Style & (WS_HSCROLL | WS_VSCROLL)) != (WS_HSCROLL | WS_VSCROLL)) {
+    FParams.Style |= WS_HSCROLL | WS_VSCROLL;
+    ApplyParamsToWidget();
+  }
   FUpdatingBars = true;
   int right = 0, bottom = 0;
   for (int i = 0; i < GetControlCount(); i++) {
