@@ -4,6 +4,7 @@
 // grid places it under the current row, paints the plus/minus sign at the left of the first
 // column and answers whether a press hits that sign. A move to another record closes it.
 #include <algorithm>
+#include <cassert>
 
 #include "classes/Filer.h"
 #include "grid/VAZideRu.h"
@@ -54,6 +55,7 @@ void TRowDetailPanelEh::SetVisible(bool value) {
   }
   if (!allowed) return;
   FVisible = value;
+  assert(!FVisible || FActive);
   if (!FGrid) return;
   FGrid->UpdateRowDetailPanel();
   if (FGrid->IsDestroying() || !FGrid->HandleAllocated()) return;
@@ -214,6 +216,7 @@ void TCustomVAZideRu::ReadState(TReader* reader) {
   };
   auto restore = Finally([&] { reader->OnCreateComponent = saved; });
   TCustomGridEh::ReadState(reader);
+  assert(!FRowDetailPanelControl || FRowDetailPanelControl->GetOwner() == this);
 }
 
 // ---- placing the control ----

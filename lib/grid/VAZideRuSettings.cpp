@@ -20,6 +20,8 @@ void TGridRowPanelEh::SetActive(bool value) {
   FGrid->LayoutChanged();
 }
 void TGridRowPanelEh::Assign(TPersistent* source) {
+  // Set to nil while a form loads: the panel is switched on, as stored forms expect.
+  if (!source && FGrid && FGrid->IsLoading()) return SetActive(true);
   auto* s = dynamic_cast<TGridRowPanelEh*>(source);
   if (!s) return TPersistent::Assign(source);
   SetActive(s->FActive);
