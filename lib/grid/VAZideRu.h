@@ -1904,6 +1904,12 @@ protected:
   void CMHintShow(TCMHintShow& message) override;
   /// No pause before a tool tip; OnHintShowPause of the grid and the column may decide.
   void CMHintShowPause(TCMHintShowPause& message) override;
+  // -- window messages --
+  void FlatChanged() override;
+  void CMSysColorChange(TMessage& message) override;
+  void CMParentColorChanged(TMessage& message) override;
+  void CMWantSpecialKey(TCMWantSpecialKey& message) override;
+  void WMSetCursor(TWMSetCursor& message) override;
   void WMVScroll(TWMVScroll& message) override;
   void WMSize(TWMSize& message) override;
   void DefineProperties(TFiler* filer) override;
