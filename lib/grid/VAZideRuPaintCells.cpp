@@ -172,7 +172,7 @@ void DrawImageClipped(TCustomImageList* images, TBitmap* bitmap, TCanvas* aCanva
   draw();
 }
 
-void TCustomVAZideRu::WriteCellText(TColumnEh* column, TCanvas* aCanvas, TRect aRect, bool fillRect, int dx,
+void TCustomVAZideRu::WriteCellText(TColumnEh*, TCanvas* aCanvas, TRect aRect, bool fillRect, int dx,
                                     int dy, const String& text, TAlignment alignment, TTextLayout layout,
                                     bool wordWrap, bool endEllipsis, int leftMargin, int rightMargin) {
   bool rtl = UseRightToLeftAlignment();
@@ -187,13 +187,11 @@ void TCustomVAZideRu::WriteCellText(TColumnEh* column, TCanvas* aCanvas, TRect a
   if (device.Left > device.Right) std::swap(device.Left, device.Right);
   ChangeGridOrientation(false);
   auto back = Finally([&] { ChangeGridOrientation(true); });
-  bool columnRtl = column ? column->GetAlignment() == alignment && UseRightToLeftAlignment() : true;
-  if (columnRtl) {
-    if (alignment == taLeftJustify)
-      alignment = taRightJustify;
-    else if (alignment == taRightJustify)
-      alignment = taLeftJustify;
-  }
+  // Columns follow the grid's reading order: they have none of their own.
+  if (alignment == taLeftJustify)
+    alignment = taRightJustify;
+  else if (alignment == taRightJustify)
+    alignment = taLeftJustify;
   WriteTextEh(aCanvas, device, fillRect, dx, dy, text, alignment, layout, wordWrap, endEllipsis, rightMargin,
               leftMargin, true);
 }
@@ -501,12 +499,12 @@ void TCustomVAZideRu::DrawDataCell(int aCol, int aRow, int areaCol, int areaRow,
   TRect cellRect = aRect;
   bool firstVisible = FVisibleColumns->Count() > 0 && (*FVisibleColumns)[0] == column;
   if (firstVisible && FRowDetailPanel->GetActive()) {
-    // The detail-panel sign itself belongs to the detail panel's painter; the strip is kept free.
+    // The strip is kept free in both cases; a row with a detail panel gets its sign from the
+    // detail panel's painter over it.
     c->FillRectColor(TRect(cellRect.Left, cellRect.Top, cellRect.Left + kDetailSignWidth, cellRect.Bottom),
                      params.Background);
     cellRect.Left += kDetailSignWidth;
   }
-  (void)hasDetail;
 
   bool handled = false;
   TGridCoord cell{aCol, aRow}, areaCell{areaCol, areaRow};

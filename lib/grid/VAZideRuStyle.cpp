@@ -182,7 +182,7 @@ bool TVAZideRuStyle::HighlightDataCellColor(TCustomVAZideRu* grid, int aCol, int
   return true;
 }
 
-bool TVAZideRuStyle::HighlightNoDataCellColor(TCustomVAZideRu* grid, int aCol, int aRow, int, int,
+bool TVAZideRuStyle::HighlightNoDataCellColor(TCustomVAZideRu* grid, int, int, int, int,
                                               TCellAreaTypeEh cellType, TGridDrawState, bool inMultiSelect,
                                               TColor& aColor, TFont* aFont) {
   if (!inMultiSelect) return false;
@@ -191,8 +191,6 @@ bool TVAZideRuStyle::HighlightNoDataCellColor(TCustomVAZideRu* grid, int aCol, i
                        (cellType.VertType == vctTitleEh || cellType.VertType == vctSubTitleEh);
   bool plainFooter = cellType.HorzType == hctDataEh && cellType.VertType == vctFooterEh &&
                      grid->GetFooterColor() == grid->GetFixedColor();
-  (void)aCol;
-  (void)aRow;
   if (indicator || titleOrFilter || plainFooter) {
     aColor = RGB(64, 64, 64);
     if (aFont) aFont->SetColor(clWhite);

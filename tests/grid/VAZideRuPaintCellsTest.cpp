@@ -102,7 +102,7 @@ TEST(VAZideRuColors, LightenColorClampsEveryChannel) {
 }
 
 TEST(VAZideRuColors, ApproximateColorWeighsAndClamps) {
-  struct Case {
+  struct TCase {
     TColor From, To;
     double Weight;
     TColor Expected;
@@ -113,7 +113,7 @@ TEST(VAZideRuColors, ApproximateColorWeighsAndClamps) {
       {RGB(10, 200, 0), RGB(20, 100, 255), 510, RGB(30, 0, 255)},
       {clWhite, clBlack, -255, clWhite},
   };
-  for (const Case& c : cases)
+  for (const TCase& c : cases)
     EXPECT_EQ(ApproximateColor(c.From, c.To, c.Weight), c.Expected) << c.Weight;
 }
 
@@ -170,7 +170,7 @@ TEST_F(CellsFixture, HighlightTable) {
   TVAZideRuStyle* style = VAZideRuDefaultStyle();
   const TColor lit = style->LightenColor(clWindow, clHighlight, true);
   const TColor shadowLit = style->LightenColor(clWindow, clBtnShadow, false);
-  struct Case {
+  struct TCase {
     const char* Name;
     bool Focused;
     TDBGridOptions AddOptions;
@@ -200,7 +200,7 @@ TEST_F(CellsFixture, HighlightTable) {
        true},
       {"unselected other cell", true, {}, {}, {}, true, -1, ckOther, false, false, clWindow, false},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Grid->SetOptions(kDefaultDBGridOptions + c.AddOptions);
     Grid->SetOptionsEh((kDefaultVAZideRuOptions + c.AddOptionsEh) - c.RemoveOptionsEh);
