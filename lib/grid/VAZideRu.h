@@ -1352,7 +1352,6 @@ using TDrawColumnEhCellEvent = std::function<void(TObject* sender, const TRect& 
                                                   TGridDrawState state)>;
 using TDrawDataCellEvent =
     std::function<void(TObject* sender, const TRect& rect, TField* field, TGridDrawState state)>;
-using TCheckRowHaveDetailPanelEvent = std::function<void(TCustomVAZideRu* sender, bool& rowHaveDetail)>;
 
 /// The highlight colours of cells, shared by every grid that does not set a style of its own.
 class TVAZideRuStyle : public TPersistent {
@@ -1816,7 +1815,6 @@ public:
   TVAZideRuAdvDrawColumnDataEvent OnAdvDrawDataCell;
   TDrawColumnEhCellEvent OnDrawColumnCell;
   TDrawDataCellEvent OnDrawDataCell;
-  TCheckRowHaveDetailPanelEvent OnCheckRowHaveDetailPanel;
 
   // -- data hints --
   TVAZideRuDataHintShowEvent OnDataHintShow;

@@ -294,6 +294,14 @@ void TCustomVAZideRu::DrawCell(int aCol, int aRow, const TRect& aRect, TGridDraw
     DrawIndicatorCell(aCol, aRow, aRect, aState);
     return;
   }
+  if (FRowPanel->GetActive()) {
+    // The one wide data column holds a whole panel of cells.
+    switch (t.VertType) {
+      case vctFooterEh: DrawFooterAsRowPanel(areaCol, areaRow, aRect, aState); return;
+      case vctDataEh: DrawDataAsRowPanel(aCol, aRow, aRect, aState); return;
+      default: DrawTitleAsRowPanel(aCol, aRow, aRect, aState); return;
+    }
+  }
   switch (t.VertType) {
     case vctFooterEh: DrawFooterCell(areaCol, areaRow, aRect, aState); return;
     case vctDataEh: DrawDataCell(aCol, aRow, areaCol, areaRow, t, aRect, aState); return;
@@ -499,11 +507,13 @@ void TCustomVAZideRu::DrawDataCell(int aCol, int aRow, int areaCol, int areaRow,
   TRect cellRect = aRect;
   bool firstVisible = FVisibleColumns->Count() > 0 && (*FVisibleColumns)[0] == column;
   if (firstVisible && FRowDetailPanel->GetActive()) {
-    // The strip is kept free in both cases; a row with a detail panel gets its sign from the
-    // detail panel's painter over it.
-    c->FillRectColor(TRect(cellRect.Left, cellRect.Top, cellRect.Left + kDetailSignWidth, cellRect.Bottom),
-                     params.Background);
-    cellRect.Left += kDetailSignWidth;
+    if (hasDetail) {
+      cellRect.Left += DrawDetailPanelSign(aCol, areaRow, CellHave3DRect(aCol, aRow, aRect, aState), cellRect, aState);
+    } else {
+      c->FillRectColor(TRect(cellRect.Left, cellRect.Top, cellRect.Left + kDetailSignWidth, cellRect.Bottom),
+                       params.Background);
+      cellRect.Left += kDetailSignWidth;
+    }
   }
 
   bool handled = false;

@@ -174,7 +174,8 @@ void TCustomVAZideRu::DrawDataAsRowPanel(int, int aRow, const TRect& aRect, TGri
     if (!column->GetVisible()) continue;
     TRect r = PanelDataRect(aRect, column->GetRowPanelCell());
     DrawRowPanelCellLines(c, r, aRect, lineColor);
-    DrawDataCell(i + FIndicatorOffset, aRow, r, RowPanelCellState(aRow, i, aState));
+    DrawDataCell(i + FIndicatorOffset, aRow, i, aRow - GetTopDataOffset(), {hctDataEh, vctDataEh}, r,
+                 RowPanelCellState(aRow, i, aState));
   }
 }
 

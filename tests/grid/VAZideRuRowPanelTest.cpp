@@ -20,9 +20,10 @@ public:
     TGridDrawState State;
   };
   std::vector<TCall> Calls;
-  void DrawDataCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) override {
+  void DrawDataCell(int aCol, int aRow, int areaCol, int areaRow, TCellAreaTypeEh areaType, TRect aRect,
+                    TGridDrawState aState) override {
     Calls.push_back({'D', aCol, aRow, aRect, aState});
-    TVAZideRu::DrawDataCell(aCol, aRow, aRect, aState);
+    TVAZideRu::DrawDataCell(aCol, aRow, areaCol, areaRow, areaType, aRect, aState);
   }
   void DrawTitleCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) override {
     Calls.push_back({'T', aCol, aRow, aRect, aState});
