@@ -64,3 +64,9 @@ inline constexpr const char* kSDeleteMultipleRecordsQuestionEh = "Delete all sel
 inline constexpr const char* kSTooManyColumnsEh = "Grid requested to display more than 256 columns";
 inline constexpr const char* kSNodeNotInTreeEh = "Node not in Tree";
 inline constexpr const char* kSToNotInLevelEh = "ATo not in level";
+// The rectangle selection's errors name the function as the library always has (the "cell" text
+// names an older function name; callers match on these texts).
+inline constexpr const char* kSSelectionRectCellSelectedEh = "Error in function TVAZideRuSelectionRect.CellSelected";
+inline constexpr const char* kSSelectionRectCornerEh = "Error in TVAZideRuSelectionRect.GetBottomRow";
+// %s: the name of the scroll bar control.
+inline constexpr const char* kSScrollBarAttachedEh = "Possible %s already attached to the other control.";

@@ -1145,18 +1145,140 @@ private:
   TSTFilterLocationEh FLocation = stflUnderTitleFilterEh;
 };
 
-class TVAZideRuSelection : public TPersistent {
+// ---- selection: selected records, rectangle, columns, all (VAZideRuSelection.cpp) ----
+
+/// The grid's list of selected records. Besides the bookmarks it keeps, for an in-memory table,
+/// the record object behind each one, so that the selection follows its records when rows are
+/// inserted, deleted, moved, sorted or filtered (a memory-table bookmark is a view position).
+class TBookmarkListEh : public TBMListEh {
 public:
-  explicit TVAZideRuSelection(TCustomVAZideRu* grid) : FGrid(grid) {}
-  TCustomVAZideRu* GetGrid() const { return FGrid; }
-  TVAZideRuSelectionType GetSelectionType() const { return FSelectionType; }
-  void SetSelectionType(TVAZideRuSelectionType value) { FSelectionType = value; }
-  void Clear() { FSelectionType = gstNon; }
-  void LinkActive(bool) {}
+  explicit TBookmarkListEh(TCustomVAZideRu* grid) : FGrid(grid) {}
+  TDataSet* GetDataSet() override;
+  void Invalidate() override;
+  void SetCurrentRowSelected(bool value) override;
+  void DataChanged(TObject* sender) override;
+  void UpdateState() override;
+  void Clear() override;
+  /// Selects every record of the dataset (one pass; the records are noted once at the end).
+  void SelectAll();
+  /// Left 0, right the last grid column, top and bottom the first and last visible grid rows
+  /// whose record is selected; -1 on every side when no visible record is selected.
+  TGridRect SelectionToGridRect();
+  /// Called by the grid for every row event of its in-memory table: puts each bookmark back on
+  /// its own record, and drops the bookmarks whose record left the view.
+  void FollowViewEvent(TMTViewEventTypeEh event, int rowNum, int oldRowNum);
+  /// Notes the record behind each bookmark that has none noted yet (called whenever the list and
+  /// the view agree: after a selection change and after the grid followed a data change).
+  void NoteRecords();
 
 private:
+  IMemTableEh* MemTable() const;
+  TObject* RecordAt(int rowNum, TBookmark* bookmark) const;
+  void ReplaceAll(const std::vector<std::pair<TBookmark, TObject*>>& items);
   TCustomVAZideRu* FGrid;
-  TVAZideRuSelectionType FSelectionType = gstNon;
+  // The record noted for each bookmark, in list order; a null entry is not noted yet.
+  std::vector<TObject*> FRecs;
+  bool FRecsStale = false;
+  // Rows of the view when the list last agreed with it (-1: not known).
+  int FViewRows = -1;
+  int FSelfChange = 0;
+};
+
+class TVAZideRuSelection;
+
+/// The selected columns, ordered by their position in the collection.
+class TVAZideRuSelectionCols : public TColumnsEhList {
+public:
+  explicit TVAZideRuSelectionCols(TCustomVAZideRu* grid);
+  ~TVAZideRuSelectionCols();
+  /// Inserts before the first listed column of greater Index (keeps the Index order).
+  void Add(TColumnEh* column);
+  void Clear();
+  /// A plain click on a title: the column alone, or added with `add`.
+  void Select(TColumnEh* column, bool add);
+  /// A Ctrl+click on a title: the column's selection flips.
+  void InvertSelect(TColumnEh* column);
+  /// A Shift+click on a title: every column between the anchor and the target takes the
+  /// anchor's state; pulling the extension back restores exactly what it changed.
+  void SelectShift(TColumnEh* column);
+  /// Drops listed columns no longer in the grid's collection and sorts by Index.
+  void Refresh();
+  TGridRect SelectionToGridRect();
+  TColumnEh* GetAnchor() const { return FAnchor; }
+  TColumnEh* GetShiftCol() const { return FShiftCol; }
+  TColumnsEhList* GetShiftSelectedCols() const { return FShiftSelectedCols.get(); }
+
+private:
+  TVAZideRuSelection* Selection() const;
+  void InvalidateColumn(TColumnEh* column);
+  TColumnEh* FAnchor = nullptr;
+  TCustomVAZideRu* FGrid;
+  TColumnEh* FShiftCol = nullptr;
+  std::unique_ptr<TColumnsEhList> FShiftSelectedCols;
+};
+
+/// A rectangle of cells between an anchor corner and a moving corner (column, record).
+class TVAZideRuSelectionRect : public TObject {
+public:
+  explicit TVAZideRuSelectionRect(TCustomVAZideRu* grid) : FGrid(grid) {}
+  void Select(int aCol, const TBookmark& aRow, bool extend);
+  void Clear();
+  /// The grid shows an open dataset.
+  bool CheckState();
+  bool DataCellSelected(int dataCol, const TBookmark& dataRow);
+  TBookmark GetTopRow();
+  TBookmark GetBottomRow();
+  int GetLeftCol();
+  int GetRightCol();
+  /// The pixel rectangle of the cells between two corners (rows outside the window are clipped
+  /// to its edges).
+  TRect BoxRect(int col1, const TBookmark& row1, int col2, const TBookmark& row2);
+  TGridRect SelectionToGridRect();
+  int GetAnchorCol() const { return FAnchorCol; }
+  TBookmark GetAnchorRow() const { return FAnchorRow; }
+  int GetShiftCol() const { return FShiftCol; }
+  TBookmark GetShiftRow() const { return FShiftRow; }
+
+private:
+  int CompareRows(const TBookmark& a, const TBookmark& b);
+  int FAnchorCol = -1;
+  TBookmark FAnchorRow;
+  TCustomVAZideRu* FGrid;
+  int FShiftCol = -1;
+  TBookmark FShiftRow;
+};
+
+/// The grid's one multi-cell selection: records, a rectangle, columns or everything.
+class TVAZideRuSelection : public TPersistent {
+public:
+  explicit TVAZideRuSelection(TCustomVAZideRu* grid);
+  ~TVAZideRuSelection() override;
+  TCustomVAZideRu* GetGrid() const { return FGrid; }
+  TVAZideRuSelectionType GetSelectionType() const { return FSelectionType; }
+  void SetSelectionType(TVAZideRuSelectionType value);
+  /// The grid's selected records.
+  TBookmarkListEh* GetRows() const;
+  TVAZideRuSelectionCols* GetColumns() const { return FColumns.get(); }
+  TVAZideRuSelectionRect* GetRect() const { return FRect.get(); }
+  /// Whether the cell of data column `dataCol` (-1 for none) in the record `bookmark` is
+  /// selected (what the cell painter highlights).
+  bool DataCellSelected(int dataCol, const TBookmark& bookmark);
+  void Clear();
+  void SelectAll();
+  /// An emptied record or column list means no selection.
+  void UpdateState();
+  void Refresh();
+  void LinkActive(bool active);
+  /// Raw grid columns and rows of the selection; -1 on every side without one.
+  TGridRect SelectionToGridRect();
+  virtual void SelectionChanged();
+
+private:
+  std::unique_ptr<TVAZideRuSelectionCols> FColumns;
+  TCustomVAZideRu* FGrid;
+  std::unique_ptr<TVAZideRuSelectionRect> FRect;
+  // No selection at first: an empty record list counts as none.
+  TVAZideRuSelectionType FSelectionType = gstRecordBookmarks;
 };
 
 enum TScrollBarVisibleModeEh { sbAlwaysShowEh, sbNeverShowEh, sbAutoShowEh };
@@ -1393,7 +1515,7 @@ public:
   TColumnsEhList* GetVisibleColumns() const { return FVisibleColumns.get(); }
   TColumnsEhList* GetSortMarkedColumns() const { return FSortMarkedColumns.get(); }
   TVAZideRuSelection* GetSelection() const { return FSelection.get(); }
-  TBMListEh* GetBookmarkList() const { return FBookmarkList.get(); }
+  TBookmarkListEh* GetBookmarkList() const { return FBookmarkList.get(); }
   THeadTreeNode* GetHeadTreeRoot() const { return FHeadTree.get(); }
   TColCellParamsEh* GetCellParams() const { return FColCellParams.get(); }
   int GetIndicatorOffset() const { return FIndicatorOffset; }
@@ -1723,7 +1845,7 @@ private:
   std::unique_ptr<TColumnsEhList> FVisibleColumns;
   std::unique_ptr<TGridDataLinkEh> FDataLink;
   std::unique_ptr<TFont> FTitleFont;
-  std::unique_ptr<TBMListEh> FBookmarkList;
+  std::unique_ptr<TBookmarkListEh> FBookmarkList;
   std::unique_ptr<THeadTreeNode> FHeadTree;
   std::unique_ptr<TVAZideRuSumList> FSumList;
   std::unique_ptr<TVAZideRuScrollBar> FHorzScrollBar, FVertScrollBar;

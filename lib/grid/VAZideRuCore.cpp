@@ -40,7 +40,7 @@ void TCustomVAZideRu::Construct() {
   FTitleFont->Assign(GetFont());
   FTitleFont->OnChange = [this](TObject*) { TitleFontChanged(); };
   SetDefaultDrawing(true);
-  FBookmarkList = std::make_unique<TBMListEh>();
+  FBookmarkList = std::make_unique<TBookmarkListEh>(this);
   FHeadTree = std::make_unique<THeadTreeNode>(QStringLiteral("Root"), 0, 10);
   FVTitleMargin = 10;
   FHTitleMargin = 0;
@@ -537,6 +537,7 @@ void TCustomVAZideRu::LinkActive(bool value) {
 }
 
 void TCustomVAZideRu::DataChanged() {
+  FBookmarkList->NoteRecords();
   if (!HandleAllocated() || FSumListRecalcing) return;
   if (FRowDetailPanel->GetVisible() && FDataLink->GetActive() && GetDataSet()) {
     // In the view a bookmark is a position: the record itself tells whether it is another one.
