@@ -1152,7 +1152,8 @@ private:
 /// inserted, deleted, moved, sorted or filtered (a memory-table bookmark is a view position).
 class TBookmarkListEh : public TBMListEh {
 public:
-  explicit TBookmarkListEh(TCustomVAZideRu* grid) : FGrid(grid) {}
+  explicit TBookmarkListEh(TCustomVAZideRu* grid);
+  ~TBookmarkListEh() override;
   TDataSet* GetDataSet() override;
   void Invalidate() override;
   void SetCurrentRowSelected(bool value) override;
@@ -1175,7 +1176,12 @@ private:
   IMemTableEh* MemTable() const;
   TObject* RecordAt(int rowNum, TBookmark* bookmark) const;
   void ReplaceAll(const std::vector<std::pair<TBookmark, TObject*>>& items);
+  void WatchRecords();
+  void RecordsEvent(TObject* rec, int action);
   TCustomVAZideRu* FGrid;
+  // Tells the list of every record the table frees, even while the table holds back its row
+  // events, so that a noted record is never mistaken for a new one at the same address.
+  std::unique_ptr<TComponent> FWatcher;
   // The record noted for each bookmark, in list order; a null entry is not noted yet.
   std::vector<TObject*> FRecs;
   bool FRecsStale = false;

@@ -10,14 +10,51 @@
 // the record left the view): a selection never silently changes records.
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "grid/LibConstsEh.h"
+#include "grid/MemTableEh.h"
 #include "grid/VAZideRu.h"
 #include "grid/VeDizVCL.h"
 #include "system/Format.h"
 #include "system/ScopeGuard.h"
 
 // ---- TBookmarkListEh ----
+
+TBookmarkListEh::TBookmarkListEh(TCustomVAZideRu* grid) : FGrid(grid) {}
+
+TBookmarkListEh::~TBookmarkListEh() = default;
+
+void TBookmarkListEh::WatchRecords() {
+  auto* table = dynamic_cast<TCustomMemTableEh*>(GetDataSet());
+  TMemTableDataEh* data = table ? table->GetMemTableData() : nullptr;
+  auto* watcher = static_cast<TRecordsListNotificatorEh*>(FWatcher.get());
+  if (!watcher) {
+    watcher = new TRecordsListNotificatorEh(nullptr);
+    FWatcher.reset(watcher);
+    watcher->OnDataEvent = [this](TMemoryRecordEh* rec, int, TRecordsListNotification action) {
+      RecordsEvent(rec, int(action));
+    };
+  }
+  if (watcher->GetMemTableData() != data) watcher->SetMemTableData(data);
+}
+
+void TBookmarkListEh::RecordsEvent(TObject* rec, int action) {
+  if (FRecs.empty()) return;
+  if (action == rlnRecDeletingEh) {
+    std::replace(FRecs.begin(), FRecs.end(), rec, static_cast<TObject*>(nullptr));
+    return;
+  }
+  if (action != rlnListChangedEh) return;
+  // The whole record list was rebuilt (emptied, reloaded or reordered): keep only the noted
+  // records that are still in it. Records are compared by address only, never read.
+  auto* table = dynamic_cast<TCustomMemTableEh*>(GetDataSet());
+  TRecordsListEh* list = table && table->GetMemTableData() ? table->GetMemTableData()->GetRecordsList() : nullptr;
+  std::unordered_set<TObject*> present;
+  for (int i = 0; list && i < list->GetCount(); ++i) present.insert(list->GetRec(i));
+  for (TObject*& noted : FRecs)
+    if (!present.count(noted)) noted = nullptr;
+}
 
 TDataSet* TBookmarkListEh::GetDataSet() { return FGrid->GetDataSet(); }
 
@@ -105,6 +142,7 @@ void TBookmarkListEh::SelectAll() {
 }
 
 void TBookmarkListEh::NoteRecords() {
+  WatchRecords();
   IMemTableEh* mt = MemTable();
   FViewRows = mt ? mt->InstantReadRowCount() : -1;
   if (!FRecsStale) return;
@@ -168,10 +206,7 @@ void TBookmarkListEh::FollowViewEvent(TMTViewEventTypeEh event, int rowNum, int 
   for (int i = 0; i < Count() && exact; ++i) {
     TObject* rec = FRecs[i];
     int row = mt->InstantReadIndexOfBookmark(GetItem(i));
-    if (!rec) {
-      exact = false;
-      break;
-    }
+    if (!rec) continue;  // its record was freed (or never noted): the bookmark goes
     switch (event) {
       case mtRowInsertedEh:
         if (row >= rowNum) ++row;
