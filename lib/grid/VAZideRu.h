@@ -1283,8 +1283,9 @@ private:
   std::unique_ptr<TVAZideRuSelectionCols> FColumns;
   TCustomVAZideRu* FGrid;
   std::unique_ptr<TVAZideRuSelectionRect> FRect;
-  // No selection at first: an empty record list counts as none.
-  TVAZideRuSelectionType FSelectionType = gstRecordBookmarks;
+  // No selection at first. (An empty record list would count as none too, but callers such as
+  // the editor test the kind alone.)
+  TVAZideRuSelectionType FSelectionType = gstNon;
 };
 
 enum TScrollBarVisibleModeEh { sbAlwaysShowEh, sbNeverShowEh, sbAutoShowEh };
