@@ -1290,6 +1290,8 @@ private:
 
 enum TScrollBarVisibleModeEh { sbAlwaysShowEh, sbNeverShowEh, sbAutoShowEh };
 
+// ---- scroll bars: visibility modes, smooth steps, an outside scroll bar (VAZideRuScrollBars.cpp) ----
+
 class TVAZideRuScrollBar : public TPersistent {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(TScrollBar* ExtScrollBar READ GetExtScrollBar WRITE SetExtScrollBar)
@@ -1299,11 +1301,16 @@ class TVAZideRuScrollBar : public TPersistent {
   Q_CLASSINFO("default:Visible", "True")
 public:
   TVAZideRuScrollBar(TCustomVAZideRu* grid, TScrollBarKind kind) : FGrid(grid), FKind(kind) {}
+  /// Gives an attached outside bar its own window procedure back.
+  ~TVAZideRuScrollBar() override;
   TPersistent* GetOwner() const override;
+  /// Copies Visible, Tracking and ExtScrollBar.
   void Assign(TPersistent* source) override;
   TScrollBarKind GetKind() const { return FKind; }
   TScrollBar* GetExtScrollBar() const { return FExtScrollBar; }
-  void SetExtScrollBar(TScrollBar* value) { FExtScrollBar = value; }
+  /// Hands scrolling to a scroll bar control on the form: its scroll messages reach the grid
+  /// first. A bar that another control already drives is refused.
+  void SetExtScrollBar(TScrollBar* value);
   bool GetTracking() const { return FTracking; }
   void SetTracking(bool value) { FTracking = value; }
   /// Shown at all: the visibility mode is not "never".
@@ -1315,8 +1322,18 @@ public:
   bool GetSmoothStep() const { return FSmoothStep; }
   void SetSmoothStep(bool value);
   virtual void SmoothStepChanged() {}
+  /// The bar is there: the outside bar's Visible, else Visible and the grid has such a bar.
+  bool IsScrollBarVisible();
+  /// The bar is to be shown now: always, never, or (automatic) while at least one scroll step
+  /// remains, that is while the range holds more positions than one page.
+  bool IsScrollBarShowing();
+  /// Range, page and position of the outside bar, else of the grid window's own bar.
+  bool GetScrollInfo(TScrollInfo& info);
+  /// The outside bar is being freed: forget it without touching it.
+  void ExtScrollBarFreed() { FExtScrollBar = nullptr; }
 
 protected:
+  void UpdateExtScrollBarVisible();
   TCustomVAZideRu* FGrid;
   TScrollBarKind FKind;
   TScrollBar* FExtScrollBar = nullptr;
@@ -1333,6 +1350,7 @@ public:
   explicit THorzVAZideRuScrollBar(TCustomVAZideRu* grid) : TVAZideRuScrollBar(grid, sbHorizontal) {
     FSmoothStep = true;
   }
+  void SmoothStepChanged() override;
 };
 
 class TVertVAZideRuScrollBar : public TVAZideRuScrollBar {
@@ -1344,6 +1362,7 @@ class TVertVAZideRuScrollBar : public TVAZideRuScrollBar {
   Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible STORED false)
 public:
   explicit TVertVAZideRuScrollBar(TCustomVAZideRu* grid) : TVAZideRuScrollBar(grid, sbVertical) {}
+  void SmoothStepChanged() override;
 };
 
 class TVAZideRuIndicatorTitle : public TPersistent {
@@ -1659,6 +1678,12 @@ public:
     int Min = 0, Max = 0, Page = 0, Pos = 0;
   };
   TVertBarState GetVertBarState() const { return FVertBar; }
+  // -- scroll bars (VAZideRuScrollBars.cpp) --
+  /// Shows or hides the window's own bars as the scroll-bar settings' visibility modes say.
+  void ApplyScrollBarModes();
+  void UpdateScrollRange() override;
+  /// The window always has its own vertical bar; the visibility mode shows or hides it.
+  void CreateParams(TCreateParams& params) override;
   /// The sum list's notifications (values changed, before and after a complete pass).
   void SumListChanged();
   void SumListRecalcAll();
@@ -1844,6 +1869,8 @@ private:
   bool FGridDrivenMove = false;
   bool FInGroupJump = false;
   bool FInFetchRecordsInView = false;
+  // scroll bars
+  bool FApplyingScrollBarModes = false;
 
   // owned objects
   std::unique_ptr<TGridRowPanelEh> FRowPanel;

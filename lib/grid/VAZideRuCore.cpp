@@ -122,6 +122,8 @@ void TCustomVAZideRu::Notification(TComponent* aComponent, TOperation operation)
   TCustomGridEh::Notification(aComponent, operation);
   if (operation != opRemove) return;
   if (FDataLink && aComponent == FDataLink->GetDataSource()) SetDataSource(nullptr);
+  for (TVAZideRuScrollBar* bar : {FHorzScrollBar.get(), FVertScrollBar.get()})
+    if (bar && aComponent == bar->GetExtScrollBar()) bar->ExtScrollBarFreed();
   if (FIntMemTableComponent && aComponent == FIntMemTableComponent) {
     FIntMemTable = nullptr;
     FIntMemTableComponent = nullptr;
@@ -652,15 +654,17 @@ bool TCustomVAZideRu::ExtendedScrolling() { return ViewScroll(); }
 void TCustomVAZideRu::SetVertScrollInfo(int min, int max, int page, int pos) {
   if (max < min) max = min;  // an empty dataset never gives a range below its start
   FVertBar = {min, max, page, pos};
-  if (!HandleAllocated() || !FVertScrollBar->GetVisible() || FVertScrollBar->GetVisibleMode() == sbNeverShowEh)
-    return;
-  TScrollInfo si;
-  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
-  si.nMin = min;
-  si.nMax = max;
-  si.nPage = UINT(std::max(0, page));
-  si.nPos = pos;
-  SetScrollInfo(SB_VERT, si, true);
+  if (!HandleAllocated()) return;
+  if (FVertScrollBar->GetVisibleMode() != sbNeverShowEh) {
+    TScrollInfo si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    si.nMin = min;
+    si.nMax = max;
+    si.nPage = UINT(std::max(0, page));
+    si.nPos = pos;
+    SetScrollInfo(SB_VERT, si, true);
+  }
+  ApplyScrollBarModes();
 }
 
 void TCustomVAZideRu::UpdateScrollBar() {

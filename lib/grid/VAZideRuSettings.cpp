@@ -1,5 +1,5 @@
 // The settings objects a data grid owns and streams whose behaviour lives in other parts of the
-// grid (row panel, row detail panel, in-title filter, scroll bars, indicator title, grouping,
+// grid (row panel, row detail panel, in-title filter, indicator title, grouping,
 // the column drop-down box and filter), the grid's cell-painting hooks, and the registration
 // of the unit's classes for form resources.
 #include "classes/ClassRegistry.h"
@@ -43,31 +43,6 @@ void TSTVAZideRuFilter::Assign(TPersistent* source) {
   if (!s) return TPersistent::Assign(source);
   FLocal = s->FLocal;
   SetVisible(s->FVisible);
-}
-
-TPersistent* TVAZideRuScrollBar::GetOwner() const { return FGrid; }
-void TVAZideRuScrollBar::SetVisible(bool value) {
-  if (value == GetVisible()) return;
-  SetVisibleMode(value ? sbAutoShowEh : sbNeverShowEh);
-}
-void TVAZideRuScrollBar::SetSmoothStep(bool value) {
-  if (value == FSmoothStep) return;
-  FSmoothStep = value;
-  SmoothStepChanged();
-  if (FGrid) FGrid->LayoutChanged();
-}
-void TVAZideRuScrollBar::SetVisibleMode(TScrollBarVisibleModeEh value) {
-  if (value == FVisibleMode) return;
-  FVisibleMode = value;
-  if (FGrid) FGrid->LayoutChanged();
-}
-void TVAZideRuScrollBar::Assign(TPersistent* source) {
-  auto* s = dynamic_cast<TVAZideRuScrollBar*>(source);
-  if (!s) return TPersistent::Assign(source);
-  FTracking = s->FTracking;
-  FExtScrollBar = s->FExtScrollBar;
-  SetSmoothStep(s->FSmoothStep);
-  SetVisibleMode(s->FVisibleMode);
 }
 
 TPersistent* TVAZideRuIndicatorTitle::GetOwner() const { return FGrid; }
