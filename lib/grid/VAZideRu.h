@@ -1441,6 +1441,18 @@ public:
   bool Painted = false;
 };
 
+// ---- data-row moving (VAZideRuRowMoving.cpp) ----
+
+/// What the grid is doing with the mouse.
+enum TVAZideRuState {
+  dgsNormal, dgsRowSelecting, dgsColSelecting, dgsRectSelecting, dgsPosTracing, dgsTitleDown, dgsColSizing,
+  dgsRowMoving, dgsTitleFilterButtonDown, dgsGroupPanelTitleMoving, dgsGroupPanelTitleDown
+};
+/// Asked to move the records of a bookmark list before record number ToRecNo (at a tree level);
+/// answers whether they were (or, with CheckOnly, could be) moved.
+using TGridMoveRecordsEventEh =
+    std::function<bool(TObject* sender, TBMListEh* bookmarkList, int toRecNo, int treeLevel, bool checkOnly)>;
+
 // ---- the grid ----
 
 class TCustomVAZideRu : public TCustomGridEh, public IMTEventReceiverEh {
@@ -1678,6 +1690,34 @@ public:
     int Min = 0, Max = 0, Page = 0, Pos = 0;
   };
   TVertBarState GetVertBarState() const { return FVertBar; }
+  // -- data-row moving (VAZideRuRowMoving.cpp) --
+  /// May a row drag start at the mouse point (the indicator of a data row, over a selected row
+  /// when records can be selected, no modifier held); unless CheckOnly, starts it.
+  virtual bool CheckBeginRowMoving(int x, int y, bool checkOnly);
+  virtual bool BeginDataRowDrag(int& fromRow, int& toRow, const TPoint& mousePt);
+  /// Ends the drag; when accepted and the target differs, moves the rows.
+  virtual void EndRowMoving(int x, int y, bool accept);
+  /// Follows the mouse during the drag: scrolls at the edges and moves the drop line where the
+  /// dataset agrees to take the rows.
+  virtual void MoveDataRowAndScroll(int x, int y, int row, const TPoint& mousePt);
+  /// Left end of the drop line and the tree level of the drop.
+  virtual int CalcLeftMoveLine(int row, const TPoint& mousePt, int& level);
+  void DrawDataRowMove(int left, int right);
+  void HideDataRowMove();
+  /// Moves the selected records, or the record the drag started on when none is selected.
+  virtual bool MoveSelectedDataRows(int toDataRow, int treeLevel, bool checkOnly);
+  virtual bool MoveDataRows(TBMListEh* bookmarkList, int toDataRow, int treeLevel, bool checkOnly);
+  bool DefaultMoveDataRows(TBMListEh* bookmarkList, int toRecNo, int treeLevel, bool checkOnly);
+  virtual bool IsFindDialogShowAsModal() { return true; }
+  /// Paints through an off-screen bitmap: a memory-table tree with row lines, an active row
+  /// panel, or multi-level titles.
+  virtual bool NeedBufferedPaint();
+  TVAZideRuState GetVAZideRuState() const { return FVAZideRuState; }
+  int GetMoveToRow() const { return FMoveToRow; }
+  int GetMoveToLevel() const { return FMoveToLevel; }
+  bool GetMoveLineShown() const { return FMoveLineShown; }
+  TGridMoveRecordsEventEh OnMoveRecords;
+
   // -- scroll bars (VAZideRuScrollBars.cpp) --
   /// Shows or hides the window's own bars as the scroll-bar settings' visibility modes say.
   void ApplyScrollBarModes();
@@ -1871,6 +1911,14 @@ private:
   bool FInFetchRecordsInView = false;
   // scroll bars
   bool FApplyingScrollBarModes = false;
+  // data-row moving
+  TVAZideRuState FVAZideRuState = dgsNormal;
+  int FMoveFromRow = 0, FMoveToRow = 0;
+  TBookmark FMoveBookmark;
+  int FMoveFromLevel = -1, FMoveToLevel = -1;
+  int FMoveLineLeft = 0, FMoveLineLeftShown = 0, FMoveLineRightShown = 0;
+  bool FMoveLineShown = false, FMoveTimerActive = false;
+  int TreeLevelOfDataRow(int dataRow, int* prevLevel, int* nextLevel);
 
   // owned objects
   std::unique_ptr<TGridRowPanelEh> FRowPanel;
