@@ -430,7 +430,28 @@ public:
 
 // ---- column satellites whose behaviour belongs to other parts of the grid ----
 
-/// The column's drop-down list settings (the lookup list of the in-cell editor).
+// ---- column drop-down box settings (VAZideRuDropDownBox.cpp) ----
+
+enum TDBLookupGridEhOption {
+  dlgColumnResizeEh, dlgColLinesEh, dlgRowLinesEh, dlgAutoSortMarkingEh, dlgMultiSortMarkingEh
+};
+using TDBLookupGridEhOptions = TSet<TDBLookupGridEhOption>;
+
+/// The owner of a drop-down lookup grid (a column, or a lookup combo box): the drop-down box
+/// settings keep the lookup grid's columns, options and local sorting there.
+class ILookupGridOwner {
+public:
+  static constexpr const char* IID = "{2A1F4552-15C3-4359-ADAB-F2F6719FAA97}";
+  virtual ~ILookupGridOwner() = default;
+  virtual void SetDropDownBoxListSource(TDataSource* source) = 0;
+  virtual TCustomVAZideRu* GetLookupGrid() = 0;
+  virtual TDBLookupGridEhOptions GetOptions() = 0;
+  virtual void SetOptions(TDBLookupGridEhOptions value) = 0;
+};
+
+/// The column's drop-down list settings (the lookup list of the in-cell editor). Columns,
+/// column defaults, options and local sorting live in the owner's lookup grid; an owner without
+/// one reads none of them and drops what is written.
 class TColumnDropDownBoxEh : public TPersistent {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(bool AutoFitColWidths READ GetAutoFitColWidths WRITE SetAutoFitColWidths)
@@ -441,18 +462,30 @@ class TColumnDropDownBoxEh : public TPersistent {
   Q_PROPERTY(bool UseMultiTitle READ GetUseMultiTitle WRITE SetUseMultiTitle)
   Q_CLASSINFO("default:UseMultiTitle", "False")
 public:
-  explicit TColumnDropDownBoxEh(TPersistent* owner) : FOwner(owner) {}
+  explicit TColumnDropDownBoxEh(TPersistent* owner);
+  ~TColumnDropDownBoxEh() override;
   TPersistent* GetOwner() const override { return FOwner; }
   void Assign(TPersistent* source) override;
   bool GetAutoFitColWidths() const { return FAutoFitColWidths; }
   void SetAutoFitColWidths(bool value) { FAutoFitColWidths = value; }
   TDataSource* GetListSource() const { return FListSource; }
-  void SetListSource(TDataSource* value) { FListSource = value; }
-  bool GetSortLocal() const { return FSortLocal; }
-  void SetSortLocal(bool value) { FSortLocal = value; }
+  /// Stores the source and tells the owner.
+  void SetListSource(TDataSource* value);
+  bool GetSortLocal() const;
+  void SetSortLocal(bool value);
   bool GetUseMultiTitle() const { return FUseMultiTitle; }
   void SetUseMultiTitle(bool value) { FUseMultiTitle = value; }
+  /// The lookup grid's columns and column defaults (none without a lookup grid); writing
+  /// assigns into them.
+  TDBGridColumnsEh* GetColumns() const;
+  void SetColumns(TDBGridColumnsEh* value);
+  TColumnDefValuesEh* GetColumnDefValues() const;
+  void SetColumnDefValues(TColumnDefValuesEh* value);
+  TDBLookupGridEhOptions GetOptions() const;
+  void SetOptions(TDBLookupGridEhOptions value);
   // Settings published only by the lookup combo box's drop-down box.
+  TDropDownAlign GetAlign() const { return FAlign; }
+  void SetAlign(TDropDownAlign value) { FAlign = value; }
   bool GetAutoDrop() const { return FAutoDrop; }
   void SetAutoDrop(bool value) { FAutoDrop = value; }
   int GetRows() const { return FRows; }
@@ -461,15 +494,19 @@ public:
   void SetShowTitles(bool value) { FShowTitles = value; }
   bool GetSizable() const { return FSizable; }
   void SetSizable(bool value) { FSizable = value; }
+  TSpecRowEh* GetSpecRow() const { return FSpecRow.get(); }
   int GetWidth() const { return FWidth; }
   void SetWidth(int value) { FWidth = value; }
 
 private:
+  ILookupGridOwner* LookupOwner() const { return dynamic_cast<ILookupGridOwner*>(FOwner); }
+  TCustomVAZideRu* LookupGrid() const;
   TPersistent* FOwner;
-  bool FAutoDrop = false, FAutoFitColWidths = true, FShowTitles = false, FSizable = false, FSortLocal = false,
-       FUseMultiTitle = false;
+  TDropDownAlign FAlign = daLeft;
+  bool FAutoDrop = false, FAutoFitColWidths = true, FShowTitles = false, FSizable = false, FUseMultiTitle = false;
   TDataSource* FListSource = nullptr;
   int FRows = 7, FWidth = 0;
+  std::unique_ptr<TSpecRowEh> FSpecRow;
 };
 
 /// A column's in-title filter condition.

@@ -1,6 +1,6 @@
 // The settings objects a data grid owns and streams whose behaviour lives in other parts of the
 // grid (row panel, row detail panel, in-title filter, indicator title, grouping,
-// the column drop-down box and filter), the grid's cell-painting hooks, and the registration
+// the column filter), the grid's cell-painting hooks, and the registration
 // of the unit's classes for form resources.
 #include "classes/ClassRegistry.h"
 #include "classes/PropertyRegistry.h"
@@ -61,20 +61,6 @@ void TVAZideRuDataGroupsEh::Assign(TPersistent* source) {
   if (!s) return TPersistent::Assign(source);
   FActive = s->FActive;
   FGroupPanelVisible = s->FGroupPanelVisible;
-}
-
-void TColumnDropDownBoxEh::Assign(TPersistent* source) {
-  auto* s = dynamic_cast<TColumnDropDownBoxEh*>(source);
-  if (!s) return TPersistent::Assign(source);
-  FAutoDrop = s->FAutoDrop;
-  FAutoFitColWidths = s->FAutoFitColWidths;
-  FRows = s->FRows;
-  FWidth = s->FWidth;
-  FSizable = s->FSizable;
-  FShowTitles = s->FShowTitles;
-  FUseMultiTitle = s->FUseMultiTitle;
-  FSortLocal = s->FSortLocal;
-  FListSource = s->FListSource;
 }
 
 TPersistent* TSTColumnFilterEh::GetOwner() const { return FColumn; }
