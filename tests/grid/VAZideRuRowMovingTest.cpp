@@ -52,18 +52,18 @@ struct RowMovingFixture : GridFixture {
 
 TEST_F(RowMovingFixture, ADragStartsOnlyOnTheIndicatorOfASelectedRow) {
   Select({2});
-  struct Case {
+  struct TCase {
     const char* Name;
     TPoint At;
     bool Starts;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"indicator of the selected row", IndicatorPoint(RowOfId(2)), true},
       {"indicator of an unselected row", IndicatorPoint(RowOfId(3)), false},
       {"data cell of the selected row", DataPoint(RowOfId(2)), false},
       {"title row", IndicatorPoint(0), false},
   };
-  for (const Case& c : cases) EXPECT_EQ(Grid->CheckBeginRowMoving(c.At.X, c.At.Y, true), c.Starts) << c.Name;
+  for (const TCase& c : cases) EXPECT_EQ(Grid->CheckBeginRowMoving(c.At.X, c.At.Y, true), c.Starts) << c.Name;
   Grid->SetOptionsEh(Grid->GetOptionsEh() - TVAZideRuOptions{dghRecordMoving});
   TPoint p = IndicatorPoint(RowOfId(2));
   EXPECT_FALSE(Grid->CheckBeginRowMoving(p.X, p.Y, true)) << "without the option";

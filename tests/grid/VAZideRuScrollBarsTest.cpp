@@ -20,12 +20,12 @@ struct ScrollBarsFixture : GridFixture {
 };
 
 TEST_F(ScrollBarsFixture, ShowingFollowsTheModeAndTheRangeOfTheBar) {
-  struct Case {
+  struct TCase {
     TScrollBarVisibleModeEh Mode;
     int Min, Max, Page;
     bool Showing;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {sbAlwaysShowEh, 0, 0, 0, true},
       {sbNeverShowEh, 0, 100, 10, false},
       {sbAutoShowEh, 0, 100, 10, true},
@@ -35,7 +35,7 @@ TEST_F(ScrollBarsFixture, ShowingFollowsTheModeAndTheRangeOfTheBar) {
       {sbAutoShowEh, 0, 20, 30, false},  // the page is larger than the range
   };
   Grid->GetVertScrollBar()->SetExtScrollBar(Bar);
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     Grid->GetVertScrollBar()->SetVisibleMode(c.Mode);
     Bar->SetParams(c.Min, c.Min, c.Max);
     Bar->SetPageSize(c.Page);

@@ -50,7 +50,7 @@ struct SelectionFixture : GridFixture {
 
 // ---- selected records follow their records ----
 
-struct FollowCase {
+struct TFollowCase {
   const char* Name;
   std::function<void(SelectionFixture&)> Change;
   std::vector<int> Expected;  // selected Ids afterwards, ascending
@@ -58,7 +58,7 @@ struct FollowCase {
 
 TEST_F(SelectionFixture, SelectedRecordsStayOnTheirRecordsThroughTableChanges) {
   auto setId = [](SelectionFixture& f, int id) { f.Table->FieldByName(QStringLiteral("Id"))->SetAsInteger(id); };
-  const FollowCase cases[] = {
+  const TFollowCase cases[] = {
       {"insert before the selection",
        [&](SelectionFixture& f) {
          f.GoToId(2);
@@ -127,7 +127,7 @@ TEST_F(SelectionFixture, SelectedRecordsStayOnTheirRecordsThroughTableChanges) {
        },
        {}},
   };
-  for (const FollowCase& c : cases) {
+  for (const TFollowCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Attach(MakeGridTable(8));
     SelectIds({3, 5, 7});
@@ -203,13 +203,13 @@ TEST_F(SelectionFixture, SelectingInAnEmptyTableDoesNothing) {
 TEST_F(SelectionFixture, CellSelectionOfEachKindAnswersColumnMinusOneAsTheRulesSay) {
   Attach(MakeGridTable(5));
   TBookmark b2 = BookmarkOfId(2);
-  struct KindCase {
+  struct TKindCase {
     const char* Name;
     std::function<void()> Make;
     TVAZideRuSelectionType Kind;
     bool AtColumn0, AtColumnMinus1, AtOtherRecord;
   };
-  const KindCase cases[] = {
+  const TKindCase cases[] = {
       {"records", [&] { SelectIds({2}); }, gstRecordBookmarks, true, true, false},
       {"rectangle",
        [&] {
@@ -222,7 +222,7 @@ TEST_F(SelectionFixture, CellSelectionOfEachKindAnswersColumnMinusOneAsTheRulesS
       {"all", [&] { Sel()->SelectAll(); }, gstAll, true, true, true},
       {"none", [&] { Sel()->Clear(); }, gstNon, false, false, false},
   };
-  for (const KindCase& c : cases) {
+  for (const TKindCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Sel()->Clear();
     c.Make();
@@ -365,23 +365,23 @@ TEST_F(ColumnsFixture, ColumnsStayInCollectionOrder) {
 
 TEST_F(ColumnsFixture, ShiftExtensionGivesTheAnchorsStateAndUndoesExactlyItsOwnChanges) {
   Col(3)->SetVisible(false);
-  struct Step {
+  struct TStep {
     enum { Click, Ctrl, Shift } How;
     int Col;
     std::vector<int> Expected;
   };
-  const Step steps[] = {
-      {Step::Ctrl, 1, {1}},            // anchor 1, selected
-      {Step::Shift, 4, {1, 2, 4}},     // hidden column 3 is never added
-      {Step::Shift, 2, {1, 2}},        // pulled back: 4 restored, the target keeps its state
-      {Step::Shift, 0, {0, 1}},        // across the anchor: the right side undone, the left applied
-      {Step::Shift, 1, {1}},           // back onto the anchor: the anchor alone
+  const TStep steps[] = {
+      {TStep::Ctrl, 1, {1}},            // anchor 1, selected
+      {TStep::Shift, 4, {1, 2, 4}},     // hidden column 3 is never added
+      {TStep::Shift, 2, {1, 2}},        // pulled back: 4 restored, the target keeps its state
+      {TStep::Shift, 0, {0, 1}},        // across the anchor: the right side undone, the left applied
+      {TStep::Shift, 1, {1}},           // back onto the anchor: the anchor alone
   };
-  for (const Step& s : steps) {
+  for (const TStep& s : steps) {
     switch (s.How) {
-      case Step::Click: Sel()->GetColumns()->Select(Col(s.Col), false); break;
-      case Step::Ctrl: Sel()->GetColumns()->InvertSelect(Col(s.Col)); break;
-      case Step::Shift: Sel()->GetColumns()->SelectShift(Col(s.Col)); break;
+      case TStep::Click: Sel()->GetColumns()->Select(Col(s.Col), false); break;
+      case TStep::Ctrl: Sel()->GetColumns()->InvertSelect(Col(s.Col)); break;
+      case TStep::Shift: Sel()->GetColumns()->SelectShift(Col(s.Col)); break;
     }
     EXPECT_EQ(Listed(), s.Expected) << "after column " << s.Col;
   }
