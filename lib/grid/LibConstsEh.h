@@ -67,3 +67,10 @@ inline constexpr const char* kSToNotInLevelEh = "ATo not in level";
 // Start-up and painting of the data grid.
 inline constexpr const char* kSCannotLoadCursorResourceEh = "Cannot load cursor resource";
 inline constexpr const char* kSAlgorithmErrorGetCellTypeEh = "Algorithm error in TCustomVAZideRu.GetCellType";
+
+// The rectangle selection's errors name the function as the library always has (the "cell" text
+// names an older function name; callers match on these texts).
+inline constexpr const char* kSSelectionRectCellSelectedEh = "Error in function TVAZideRuSelectionRect.CellSelected";
+inline constexpr const char* kSSelectionRectCornerEh = "Error in TVAZideRuSelectionRect.GetBottomRow";
+// %s: the name of the scroll bar control.
+inline constexpr const char* kSScrollBarAttachedEh = "Possible %s already attached to the other control.";

@@ -436,7 +436,28 @@ public:
 
 // ---- column satellites whose behaviour belongs to other parts of the grid ----
 
-/// The column's drop-down list settings (the lookup list of the in-cell editor).
+// ---- column drop-down box settings (VAZideRuDropDownBox.cpp) ----
+
+enum TDBLookupGridEhOption {
+  dlgColumnResizeEh, dlgColLinesEh, dlgRowLinesEh, dlgAutoSortMarkingEh, dlgMultiSortMarkingEh
+};
+using TDBLookupGridEhOptions = TSet<TDBLookupGridEhOption>;
+
+/// The owner of a drop-down lookup grid (a column, or a lookup combo box): the drop-down box
+/// settings keep the lookup grid's columns, options and local sorting there.
+class ILookupGridOwner {
+public:
+  static constexpr const char* IID = "{2A1F4552-15C3-4359-ADAB-F2F6719FAA97}";
+  virtual ~ILookupGridOwner() = default;
+  virtual void SetDropDownBoxListSource(TDataSource* source) = 0;
+  virtual TCustomVAZideRu* GetLookupGrid() = 0;
+  virtual TDBLookupGridEhOptions GetOptions() = 0;
+  virtual void SetOptions(TDBLookupGridEhOptions value) = 0;
+};
+
+/// The column's drop-down list settings (the lookup list of the in-cell editor). Columns,
+/// column defaults, options and local sorting live in the owner's lookup grid; an owner without
+/// one reads none of them and drops what is written.
 class TColumnDropDownBoxEh : public TPersistent {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(bool AutoFitColWidths READ GetAutoFitColWidths WRITE SetAutoFitColWidths)
@@ -447,18 +468,30 @@ class TColumnDropDownBoxEh : public TPersistent {
   Q_PROPERTY(bool UseMultiTitle READ GetUseMultiTitle WRITE SetUseMultiTitle)
   Q_CLASSINFO("default:UseMultiTitle", "False")
 public:
-  explicit TColumnDropDownBoxEh(TPersistent* owner) : FOwner(owner) {}
+  explicit TColumnDropDownBoxEh(TPersistent* owner);
+  ~TColumnDropDownBoxEh() override;
   TPersistent* GetOwner() const override { return FOwner; }
   void Assign(TPersistent* source) override;
   bool GetAutoFitColWidths() const { return FAutoFitColWidths; }
   void SetAutoFitColWidths(bool value) { FAutoFitColWidths = value; }
   TDataSource* GetListSource() const { return FListSource; }
-  void SetListSource(TDataSource* value) { FListSource = value; }
-  bool GetSortLocal() const { return FSortLocal; }
-  void SetSortLocal(bool value) { FSortLocal = value; }
+  /// Stores the source and tells the owner.
+  void SetListSource(TDataSource* value);
+  bool GetSortLocal() const;
+  void SetSortLocal(bool value);
   bool GetUseMultiTitle() const { return FUseMultiTitle; }
   void SetUseMultiTitle(bool value) { FUseMultiTitle = value; }
+  /// The lookup grid's columns and column defaults (none without a lookup grid); writing
+  /// assigns into them.
+  TDBGridColumnsEh* GetColumns() const;
+  void SetColumns(TDBGridColumnsEh* value);
+  TColumnDefValuesEh* GetColumnDefValues() const;
+  void SetColumnDefValues(TColumnDefValuesEh* value);
+  TDBLookupGridEhOptions GetOptions() const;
+  void SetOptions(TDBLookupGridEhOptions value);
   // Settings published only by the lookup combo box's drop-down box.
+  TDropDownAlign GetAlign() const { return FAlign; }
+  void SetAlign(TDropDownAlign value) { FAlign = value; }
   bool GetAutoDrop() const { return FAutoDrop; }
   void SetAutoDrop(bool value) { FAutoDrop = value; }
   int GetRows() const { return FRows; }
@@ -467,15 +500,19 @@ public:
   void SetShowTitles(bool value) { FShowTitles = value; }
   bool GetSizable() const { return FSizable; }
   void SetSizable(bool value) { FSizable = value; }
+  TSpecRowEh* GetSpecRow() const { return FSpecRow.get(); }
   int GetWidth() const { return FWidth; }
   void SetWidth(int value) { FWidth = value; }
 
 private:
+  ILookupGridOwner* LookupOwner() const { return dynamic_cast<ILookupGridOwner*>(FOwner); }
+  TCustomVAZideRu* LookupGrid() const;
   TPersistent* FOwner;
-  bool FAutoDrop = false, FAutoFitColWidths = true, FShowTitles = false, FSizable = false, FSortLocal = false,
-       FUseMultiTitle = false;
+  TDropDownAlign FAlign = daLeft;
+  bool FAutoDrop = false, FAutoFitColWidths = true, FShowTitles = false, FSizable = false, FUseMultiTitle = false;
   TDataSource* FListSource = nullptr;
   int FRows = 7, FWidth = 0;
+  std::unique_ptr<TSpecRowEh> FSpecRow;
 };
 
 /// A column's in-title filter condition.
@@ -1168,21 +1205,152 @@ private:
   TSTFilterLocationEh FLocation = stflUnderTitleFilterEh;
 };
 
-class TVAZideRuSelection : public TPersistent {
+// ---- selection: selected records, rectangle, columns, all (VAZideRuSelection.cpp) ----
+
+/// The grid's list of selected records. Besides the bookmarks it keeps, for an in-memory table,
+/// the record object behind each one, so that the selection follows its records when rows are
+/// inserted, deleted, moved, sorted or filtered (a memory-table bookmark is a view position).
+class TBookmarkListEh : public TBMListEh {
 public:
-  explicit TVAZideRuSelection(TCustomVAZideRu* grid) : FGrid(grid) {}
-  TCustomVAZideRu* GetGrid() const { return FGrid; }
-  TVAZideRuSelectionType GetSelectionType() const { return FSelectionType; }
-  void SetSelectionType(TVAZideRuSelectionType value) { FSelectionType = value; }
-  void Clear() { FSelectionType = gstNon; }
-  void LinkActive(bool) {}
+  explicit TBookmarkListEh(TCustomVAZideRu* grid);
+  ~TBookmarkListEh() override;
+  TDataSet* GetDataSet() override;
+  void Invalidate() override;
+  void SetCurrentRowSelected(bool value) override;
+  void DataChanged(TObject* sender) override;
+  void UpdateState() override;
+  void Clear() override;
+  /// Selects every record of the dataset (one pass; the records are noted once at the end).
+  void SelectAll();
+  /// Left 0, right the last grid column, top and bottom the first and last visible grid rows
+  /// whose record is selected; -1 on every side when no visible record is selected.
+  TGridRect SelectionToGridRect();
+  /// Called by the grid for every row event of its in-memory table: puts each bookmark back on
+  /// its own record, and drops the bookmarks whose record left the view.
+  void FollowViewEvent(TMTViewEventTypeEh event, int rowNum, int oldRowNum);
+  /// Notes the record behind each bookmark that has none noted yet (called whenever the list and
+  /// the view agree: after a selection change and after the grid followed a data change).
+  void NoteRecords();
 
 private:
+  IMemTableEh* MemTable() const;
+  TObject* RecordAt(int rowNum, TBookmark* bookmark) const;
+  void ReplaceAll(const std::vector<std::pair<TBookmark, TObject*>>& items);
+  void WatchRecords();
+  void RecordsEvent(TObject* rec, int action);
   TCustomVAZideRu* FGrid;
+  // Tells the list of every record the table frees, even while the table holds back its row
+  // events, so that a noted record is never mistaken for a new one at the same address.
+  std::unique_ptr<TComponent> FWatcher;
+  // The record noted for each bookmark, in list order; a null entry is not noted yet.
+  std::vector<TObject*> FRecs;
+  bool FRecsStale = false;
+  // Rows of the view when the list last agreed with it (-1: not known).
+  int FViewRows = -1;
+  int FSelfChange = 0;
+};
+
+class TVAZideRuSelection;
+
+/// The selected columns, ordered by their position in the collection.
+class TVAZideRuSelectionCols : public TColumnsEhList {
+public:
+  explicit TVAZideRuSelectionCols(TCustomVAZideRu* grid);
+  ~TVAZideRuSelectionCols();
+  /// Inserts before the first listed column of greater Index (keeps the Index order).
+  void Add(TColumnEh* column);
+  void Clear();
+  /// A plain click on a title: the column alone, or added with `add`.
+  void Select(TColumnEh* column, bool add);
+  /// A Ctrl+click on a title: the column's selection flips.
+  void InvertSelect(TColumnEh* column);
+  /// A Shift+click on a title: every column between the anchor and the target takes the
+  /// anchor's state; pulling the extension back restores exactly what it changed.
+  void SelectShift(TColumnEh* column);
+  /// Drops listed columns no longer in the grid's collection and sorts by Index.
+  void Refresh();
+  TGridRect SelectionToGridRect();
+  TColumnEh* GetAnchor() const { return FAnchor; }
+  TColumnEh* GetShiftCol() const { return FShiftCol; }
+  TColumnsEhList* GetShiftSelectedCols() const { return FShiftSelectedCols.get(); }
+
+private:
+  TVAZideRuSelection* Selection() const;
+  void InvalidateColumn(TColumnEh* column);
+  TColumnEh* FAnchor = nullptr;
+  TCustomVAZideRu* FGrid;
+  TColumnEh* FShiftCol = nullptr;
+  std::unique_ptr<TColumnsEhList> FShiftSelectedCols;
+};
+
+/// A rectangle of cells between an anchor corner and a moving corner (column, record).
+class TVAZideRuSelectionRect : public TObject {
+public:
+  explicit TVAZideRuSelectionRect(TCustomVAZideRu* grid) : FGrid(grid) {}
+  void Select(int aCol, const TBookmark& aRow, bool extend);
+  void Clear();
+  /// The grid shows an open dataset.
+  bool CheckState();
+  bool DataCellSelected(int dataCol, const TBookmark& dataRow);
+  TBookmark GetTopRow();
+  TBookmark GetBottomRow();
+  int GetLeftCol();
+  int GetRightCol();
+  /// The pixel rectangle of the cells between two corners (rows outside the window are clipped
+  /// to its edges).
+  TRect BoxRect(int col1, const TBookmark& row1, int col2, const TBookmark& row2);
+  TGridRect SelectionToGridRect();
+  int GetAnchorCol() const { return FAnchorCol; }
+  TBookmark GetAnchorRow() const { return FAnchorRow; }
+  int GetShiftCol() const { return FShiftCol; }
+  TBookmark GetShiftRow() const { return FShiftRow; }
+
+private:
+  int CompareRows(const TBookmark& a, const TBookmark& b);
+  int FAnchorCol = -1;
+  TBookmark FAnchorRow;
+  TCustomVAZideRu* FGrid;
+  int FShiftCol = -1;
+  TBookmark FShiftRow;
+};
+
+/// The grid's one multi-cell selection: records, a rectangle, columns or everything.
+class TVAZideRuSelection : public TPersistent {
+public:
+  explicit TVAZideRuSelection(TCustomVAZideRu* grid);
+  ~TVAZideRuSelection() override;
+  TCustomVAZideRu* GetGrid() const { return FGrid; }
+  TVAZideRuSelectionType GetSelectionType() const { return FSelectionType; }
+  void SetSelectionType(TVAZideRuSelectionType value);
+  /// The grid's selected records.
+  TBookmarkListEh* GetRows() const;
+  TVAZideRuSelectionCols* GetColumns() const { return FColumns.get(); }
+  TVAZideRuSelectionRect* GetRect() const { return FRect.get(); }
+  /// Whether the cell of data column `dataCol` (-1 for none) in the record `bookmark` is
+  /// selected (what the cell painter highlights).
+  bool DataCellSelected(int dataCol, const TBookmark& bookmark);
+  void Clear();
+  void SelectAll();
+  /// An emptied record or column list means no selection.
+  void UpdateState();
+  void Refresh();
+  void LinkActive(bool active);
+  /// Raw grid columns and rows of the selection; -1 on every side without one.
+  TGridRect SelectionToGridRect();
+  virtual void SelectionChanged();
+
+private:
+  std::unique_ptr<TVAZideRuSelectionCols> FColumns;
+  TCustomVAZideRu* FGrid;
+  std::unique_ptr<TVAZideRuSelectionRect> FRect;
+  // No selection at first. (An empty record list would count as none too, but callers such as
+  // the editor test the kind alone.)
   TVAZideRuSelectionType FSelectionType = gstNon;
 };
 
 enum TScrollBarVisibleModeEh { sbAlwaysShowEh, sbNeverShowEh, sbAutoShowEh };
+
+// ---- scroll bars: visibility modes, smooth steps, an outside scroll bar (VAZideRuScrollBars.cpp) ----
 
 class TVAZideRuScrollBar : public TPersistent {
   Q_GADGET PUBLISHED_CLASS
@@ -1193,11 +1361,16 @@ class TVAZideRuScrollBar : public TPersistent {
   Q_CLASSINFO("default:Visible", "True")
 public:
   TVAZideRuScrollBar(TCustomVAZideRu* grid, TScrollBarKind kind) : FGrid(grid), FKind(kind) {}
+  /// Gives an attached outside bar its own window procedure back.
+  ~TVAZideRuScrollBar() override;
   TPersistent* GetOwner() const override;
+  /// Copies Visible, Tracking and ExtScrollBar.
   void Assign(TPersistent* source) override;
   TScrollBarKind GetKind() const { return FKind; }
   TScrollBar* GetExtScrollBar() const { return FExtScrollBar; }
-  void SetExtScrollBar(TScrollBar* value) { FExtScrollBar = value; }
+  /// Hands scrolling to a scroll bar control on the form: its scroll messages reach the grid
+  /// first. A bar that another control already drives is refused.
+  void SetExtScrollBar(TScrollBar* value);
   bool GetTracking() const { return FTracking; }
   void SetTracking(bool value) { FTracking = value; }
   /// Shown at all: the visibility mode is not "never".
@@ -1209,8 +1382,18 @@ public:
   bool GetSmoothStep() const { return FSmoothStep; }
   void SetSmoothStep(bool value);
   virtual void SmoothStepChanged() {}
+  /// The bar is there: the outside bar's Visible, else Visible and the grid has such a bar.
+  bool IsScrollBarVisible();
+  /// The bar is to be shown now: always, never, or (automatic) while at least one scroll step
+  /// remains, that is while the range holds more positions than one page.
+  bool IsScrollBarShowing();
+  /// Range, page and position of the outside bar, else of the grid window's own bar.
+  bool GetScrollInfo(TScrollInfo& info);
+  /// The outside bar is being freed: forget it without touching it.
+  void ExtScrollBarFreed() { FExtScrollBar = nullptr; }
 
 protected:
+  void UpdateExtScrollBarVisible();
   TCustomVAZideRu* FGrid;
   TScrollBarKind FKind;
   TScrollBar* FExtScrollBar = nullptr;
@@ -1227,6 +1410,7 @@ public:
   explicit THorzVAZideRuScrollBar(TCustomVAZideRu* grid) : TVAZideRuScrollBar(grid, sbHorizontal) {
     FSmoothStep = true;
   }
+  void SmoothStepChanged() override;
 };
 
 class TVertVAZideRuScrollBar : public TVAZideRuScrollBar {
@@ -1238,6 +1422,7 @@ class TVertVAZideRuScrollBar : public TVAZideRuScrollBar {
   Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible STORED false)
 public:
   explicit TVertVAZideRuScrollBar(TCustomVAZideRu* grid) : TVAZideRuScrollBar(grid, sbVertical) {}
+  void SmoothStepChanged() override;
 };
 
 class TVAZideRuIndicatorTitle : public TPersistent {
@@ -1504,6 +1689,18 @@ public:
   void ActivateHintData(const TRect& rect, const String& aHint, void* data) override;
 };
 
+// ---- data-row moving (VAZideRuRowMoving.cpp) ----
+
+/// What the grid is doing with the mouse.
+enum TVAZideRuState {
+  dgsNormal, dgsRowSelecting, dgsColSelecting, dgsRectSelecting, dgsPosTracing, dgsTitleDown, dgsColSizing,
+  dgsRowMoving, dgsTitleFilterButtonDown, dgsGroupPanelTitleMoving, dgsGroupPanelTitleDown
+};
+/// Asked to move the records of a bookmark list before record number ToRecNo (at a tree level);
+/// answers whether they were (or, with CheckOnly, could be) moved.
+using TGridMoveRecordsEventEh =
+    std::function<bool(TObject* sender, TBMListEh* bookmarkList, int toRecNo, int treeLevel, bool checkOnly)>;
+
 // ---- the grid ----
 
 class TCustomVAZideRu : public TCustomGridEh, public IMTEventReceiverEh {
@@ -1604,7 +1801,7 @@ public:
   TColumnsEhList* GetVisibleColumns() const { return FVisibleColumns.get(); }
   TColumnsEhList* GetSortMarkedColumns() const { return FSortMarkedColumns.get(); }
   TVAZideRuSelection* GetSelection() const { return FSelection.get(); }
-  TBMListEh* GetBookmarkList() const { return FBookmarkList.get(); }
+  TBookmarkListEh* GetBookmarkList() const { return FBookmarkList.get(); }
   THeadTreeNode* GetHeadTreeRoot() const { return FHeadTree.get(); }
   TColCellParamsEh* GetCellParams() const { return FColCellParams.get(); }
   int GetIndicatorOffset() const { return FIndicatorOffset; }
@@ -1741,6 +1938,40 @@ public:
     int Min = 0, Max = 0, Page = 0, Pos = 0;
   };
   TVertBarState GetVertBarState() const { return FVertBar; }
+  // -- data-row moving (VAZideRuRowMoving.cpp) --
+  /// May a row drag start at the mouse point (the indicator of a data row, over a selected row
+  /// when records can be selected, no modifier held); unless CheckOnly, starts it.
+  virtual bool CheckBeginRowMoving(int x, int y, bool checkOnly);
+  virtual bool BeginDataRowDrag(int& fromRow, int& toRow, const TPoint& mousePt);
+  /// Ends the drag; when accepted and the target differs, moves the rows.
+  virtual void EndRowMoving(int x, int y, bool accept);
+  /// Follows the mouse during the drag: scrolls at the edges and moves the drop line where the
+  /// dataset agrees to take the rows.
+  virtual void MoveDataRowAndScroll(int x, int y, int row, const TPoint& mousePt);
+  /// Left end of the drop line and the tree level of the drop.
+  virtual int CalcLeftMoveLine(int row, const TPoint& mousePt, int& level);
+  void DrawDataRowMove(int left, int right);
+  void HideDataRowMove();
+  /// Moves the selected records, or the record the drag started on when none is selected.
+  virtual bool MoveSelectedDataRows(int toDataRow, int treeLevel, bool checkOnly);
+  virtual bool MoveDataRows(TBMListEh* bookmarkList, int toDataRow, int treeLevel, bool checkOnly);
+  bool DefaultMoveDataRows(TBMListEh* bookmarkList, int toRecNo, int treeLevel, bool checkOnly);
+  virtual bool IsFindDialogShowAsModal() { return true; }
+  /// Paints through an off-screen bitmap: a memory-table tree with row lines, an active row
+  /// panel, or multi-level titles.
+  virtual bool NeedBufferedPaint();
+  TVAZideRuState GetVAZideRuState() const { return FVAZideRuState; }
+  int GetMoveToRow() const { return FMoveToRow; }
+  int GetMoveToLevel() const { return FMoveToLevel; }
+  bool GetMoveLineShown() const { return FMoveLineShown; }
+  TGridMoveRecordsEventEh OnMoveRecords;
+
+  // -- scroll bars (VAZideRuScrollBars.cpp) --
+  /// Shows or hides the window's own bars as the scroll-bar settings' visibility modes say.
+  void ApplyScrollBarModes();
+  void UpdateScrollRange() override;
+  /// The window always has its own vertical bar; the visibility mode shows or hides it.
+  void CreateParams(TCreateParams& params) override;
   /// The sum list's notifications (values changed, before and after a complete pass).
   void SumListChanged();
   void SumListRecalcAll();
@@ -1995,6 +2226,16 @@ private:
   bool FGridDrivenMove = false;
   bool FInGroupJump = false;
   bool FInFetchRecordsInView = false;
+  // scroll bars
+  bool FApplyingScrollBarModes = false;
+  // data-row moving
+  TVAZideRuState FVAZideRuState = dgsNormal;
+  int FMoveFromRow = 0, FMoveToRow = 0;
+  TBookmark FMoveBookmark;
+  int FMoveFromLevel = -1, FMoveToLevel = -1;
+  int FMoveLineLeft = 0, FMoveLineLeftShown = 0, FMoveLineRightShown = 0;
+  bool FMoveLineShown = false, FMoveTimerActive = false;
+  int TreeLevelOfDataRow(int dataRow, int* prevLevel, int* nextLevel);
 
   // owned objects
   std::unique_ptr<TGridRowPanelEh> FRowPanel;
@@ -2003,7 +2244,7 @@ private:
   std::unique_ptr<TColumnsEhList> FVisibleColumns;
   std::unique_ptr<TGridDataLinkEh> FDataLink;
   std::unique_ptr<TFont> FTitleFont;
-  std::unique_ptr<TBMListEh> FBookmarkList;
+  std::unique_ptr<TBookmarkListEh> FBookmarkList;
   std::unique_ptr<THeadTreeNode> FHeadTree;
   std::unique_ptr<TVAZideRuSumList> FSumList;
   std::unique_ptr<TVAZideRuScrollBar> FHorzScrollBar, FVertScrollBar;

@@ -40,7 +40,7 @@ void TCustomVAZideRu::Construct() {
   FTitleFont->Assign(GetFont());
   FTitleFont->OnChange = [this](TObject*) { TitleFontChanged(); };
   SetDefaultDrawing(true);
-  FBookmarkList = std::make_unique<TBMListEh>();
+  FBookmarkList = std::make_unique<TBookmarkListEh>(this);
   FHeadTree = std::make_unique<THeadTreeNode>(QStringLiteral("Root"), 0, 10);
   FVTitleMargin = 10;
   FHTitleMargin = 0;
@@ -129,6 +129,8 @@ void TCustomVAZideRu::Notification(TComponent* aComponent, TOperation operation)
   TCustomGridEh::Notification(aComponent, operation);
   if (operation != opRemove) return;
   if (FDataLink && aComponent == FDataLink->GetDataSource()) SetDataSource(nullptr);
+  for (TVAZideRuScrollBar* bar : {FHorzScrollBar.get(), FVertScrollBar.get()})
+    if (bar && aComponent == bar->GetExtScrollBar()) bar->ExtScrollBarFreed();
   if (FIntMemTableComponent && aComponent == FIntMemTableComponent) {
     FIntMemTable = nullptr;
     FIntMemTableComponent = nullptr;
@@ -552,6 +554,7 @@ void TCustomVAZideRu::LinkActive(bool value) {
 }
 
 void TCustomVAZideRu::DataChanged() {
+  FBookmarkList->NoteRecords();
   if (!HandleAllocated() || FSumListRecalcing) return;
   if (FRowDetailPanel->GetVisible() && FDataLink->GetActive() && GetDataSet()) {
     // In the view a bookmark is a position: the record itself tells whether it is another one.
@@ -666,15 +669,17 @@ bool TCustomVAZideRu::ExtendedScrolling() { return ViewScroll(); }
 void TCustomVAZideRu::SetVertScrollInfo(int min, int max, int page, int pos) {
   if (max < min) max = min;  // an empty dataset never gives a range below its start
   FVertBar = {min, max, page, pos};
-  if (!HandleAllocated() || !FVertScrollBar->GetVisible() || FVertScrollBar->GetVisibleMode() == sbNeverShowEh)
-    return;
-  TScrollInfo si;
-  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
-  si.nMin = min;
-  si.nMax = max;
-  si.nPage = UINT(std::max(0, page));
-  si.nPos = pos;
-  SetScrollInfo(SB_VERT, si, true);
+  if (!HandleAllocated()) return;
+  if (FVertScrollBar->GetVisibleMode() != sbNeverShowEh) {
+    TScrollInfo si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    si.nMin = min;
+    si.nMax = max;
+    si.nPage = UINT(std::max(0, page));
+    si.nPos = pos;
+    SetScrollInfo(SB_VERT, si, true);
+  }
+  ApplyScrollBarModes();
 }
 
 void TCustomVAZideRu::UpdateScrollBar() {

@@ -71,6 +71,7 @@ void TCustomVAZideRu::FollowSavedRecord(int rowNum, TMTViewEventTypeEh event, in
 
 void TCustomVAZideRu::MTViewDataEvent(int rowNum, TMTViewEventTypeEh event, int oldRowNum) {
   FollowSavedRecord(rowNum, event, oldRowNum);
+  FBookmarkList->FollowViewEvent(event, rowNum, oldRowNum);
   if (FIntMemTable && FIntMemTable->MemTableIsTreeList()) return;
   int offset = GetTopDataOffset();
   switch (event) {

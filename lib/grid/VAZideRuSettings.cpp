@@ -1,6 +1,6 @@
 // The settings objects a data grid owns and streams whose behaviour lives in other parts of the
-// grid (row panel, row detail panel, in-title filter, scroll bars, indicator title, grouping,
-// the column drop-down box and filter), the grid's cell-painting hooks, and the registration
+// grid (row panel, row detail panel, in-title filter, indicator title, grouping,
+// the column filter), the grid's cell-painting hooks, and the registration
 // of the unit's classes for form resources.
 #include "classes/ClassRegistry.h"
 #include "classes/PropertyRegistry.h"
@@ -45,31 +45,6 @@ void TSTVAZideRuFilter::Assign(TPersistent* source) {
   SetVisible(s->FVisible);
 }
 
-TPersistent* TVAZideRuScrollBar::GetOwner() const { return FGrid; }
-void TVAZideRuScrollBar::SetVisible(bool value) {
-  if (value == GetVisible()) return;
-  SetVisibleMode(value ? sbAutoShowEh : sbNeverShowEh);
-}
-void TVAZideRuScrollBar::SetSmoothStep(bool value) {
-  if (value == FSmoothStep) return;
-  FSmoothStep = value;
-  SmoothStepChanged();
-  if (FGrid) FGrid->LayoutChanged();
-}
-void TVAZideRuScrollBar::SetVisibleMode(TScrollBarVisibleModeEh value) {
-  if (value == FVisibleMode) return;
-  FVisibleMode = value;
-  if (FGrid) FGrid->LayoutChanged();
-}
-void TVAZideRuScrollBar::Assign(TPersistent* source) {
-  auto* s = dynamic_cast<TVAZideRuScrollBar*>(source);
-  if (!s) return TPersistent::Assign(source);
-  FTracking = s->FTracking;
-  FExtScrollBar = s->FExtScrollBar;
-  SetSmoothStep(s->FSmoothStep);
-  SetVisibleMode(s->FVisibleMode);
-}
-
 TPersistent* TVAZideRuIndicatorTitle::GetOwner() const { return FGrid; }
 void TVAZideRuIndicatorTitle::Assign(TPersistent* source) {
   auto* s = dynamic_cast<TVAZideRuIndicatorTitle*>(source);
@@ -86,20 +61,6 @@ void TVAZideRuDataGroupsEh::Assign(TPersistent* source) {
   if (!s) return TPersistent::Assign(source);
   FActive = s->FActive;
   FGroupPanelVisible = s->FGroupPanelVisible;
-}
-
-void TColumnDropDownBoxEh::Assign(TPersistent* source) {
-  auto* s = dynamic_cast<TColumnDropDownBoxEh*>(source);
-  if (!s) return TPersistent::Assign(source);
-  FAutoDrop = s->FAutoDrop;
-  FAutoFitColWidths = s->FAutoFitColWidths;
-  FRows = s->FRows;
-  FWidth = s->FWidth;
-  FSizable = s->FSizable;
-  FShowTitles = s->FShowTitles;
-  FUseMultiTitle = s->FUseMultiTitle;
-  FSortLocal = s->FSortLocal;
-  FListSource = s->FListSource;
 }
 
 TPersistent* TSTColumnFilterEh::GetOwner() const { return FColumn; }
