@@ -848,6 +848,8 @@ private:
   void TakeItem(int position);
   void RecodeKeys();
   bool FindByCode(const Variant& key, int& lo, int& hi) const;
+  bool ItemsInKeyOrder() const;
+  bool SortTextItems();
 
   std::vector<TIndexItemEh*> FItems;
   // Beside each item, its key's first characters packed into a number (KeyCodeEh), so that a

@@ -8,8 +8,10 @@
 #include "grid/MemTableDataEh.h"
 
 #include "grid/ToolCtrlsEhInterfaces.h"
+#include "system/TextSortKey.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace {
 
@@ -153,8 +155,10 @@ void TMTIndexEh::RebuildIndex() {
   if (FItems.size() < 2)
     return;
   if (FUncodedKeys > 0) {
-    SortItems(0, Count() - 1);
+    if (!SortTextItems())
+      SortItems(0, Count() - 1);
     RecodeKeys();
+    assert(ItemsInKeyOrder());
     return;
   }
   // Every key has a code: the codes order the items, the keys only where codes are equal.
@@ -170,6 +174,38 @@ void TMTIndexEh::RebuildIndex() {
     FCodes[i] = sorted[i].first;
     FItems[i] = sorted[i].second;
   }
+  assert(ItemsInKeyOrder());
+}
+
+// Sorts the items when every key is a text, by the texts' collation keys (made once per item
+// rather than the collator running for every comparison); false, with nothing done, otherwise.
+bool TMTIndexEh::SortTextItems() {
+  struct TTextItem {
+    TTextSortKey Key;
+    TIndexItemEh* Item;
+  };
+  std::vector<TTextItem> texts;
+  texts.reserve(FItems.size());
+  for (TIndexItemEh* item : FItems) {
+    const TVarType t = item->Key.VarType();
+    if (t != varString && t != varUString && t != varOleStr)
+      return false;
+    texts.push_back({TTextSortKey::Of(item->Key.StrRef()), item});
+  }
+  std::sort(texts.begin(), texts.end(), [](const TTextItem& a, const TTextItem& b) {
+    return AnsiCompareStrByKeys(a.Key, a.Item->Key.StrRef(), b.Key, b.Item->Key.StrRef()) < 0;
+  });
+  for (size_t i = 0; i < texts.size(); i++)
+    FItems[i] = texts[i].Item;
+  return true;
+}
+
+// True when no item's key is greater than the next one's (incomparable pairs aside).
+bool TMTIndexEh::ItemsInKeyOrder() const {
+  for (int i = 1; i < Count(); i++)
+    if (DBVarCompareValue(FItems[i - 1]->Key, FItems[i]->Key) == DBVarGreaterEh)
+      return false;
+  return true;
 }
 
 static bool KeyLess(const Variant& a, const Variant& b) { return DBVarCompareValue(a, b) == 1; }

@@ -1,6 +1,8 @@
 // MemTableDataEh, views topic: parsed sort orders, record views (the ordered, filtered subset
 // of records a dataset navigates) and the aggregates computed over a view.
 #include "grid/MemTableDataEh.h"
+#include "system/ScopeGuard.h"
+#include "system/TextSortKey.h"
 
 #include "db/DataSet.h"
 #include "db/Fields.h"
@@ -485,54 +487,40 @@ void TRecordsViewEh::SortData(TOrderByList* orderBy, const TCompareRecordsProcEh
 bool TRecordsViewEh::SortBySingleText() {
   const int field = FOrderByList->Items(0)->FieldIndex;
   const bool desc = FOrderByList->Items(0)->Desc;
-  // Texts are referred to where they are stored (nothing changes records during the sort). A
-  // plain text also carries its first eight characters packed into one number, so that most
-  // comparisons settle without reading the texts themselves.
+  // Each text's collation key is made once, so that the collator runs once per record instead
+  // of once per comparison; texts are referred to where they are stored (nothing changes records
+  // during the sort). Null and Empty values come first (last when descending) in no defined
+  // order, as equal values do.
   struct TKey {
-    quint64 Prefix;
+    TTextSortKey Key;
     const String* Text;
     TMemoryRecordEh* Rec;
-    bool Null;
-    bool Plain;  // digits and small Latin letters only: code order is the locale order
   };
+  std::vector<TMemoryRecordEh*> clear;
   std::vector<TKey> keys;
   keys.reserve(FFilteredRecsList.size());
   for (TMemoryRecordEh* rec : FFilteredRecsList) {
     const Variant& v = rec->Value(field);
-    const TVarType t = v.VarType();
     if (v.IsClear()) {
-      keys.push_back({0, nullptr, rec, true, true});
+      clear.push_back(rec);
       continue;
     }
+    const TVarType t = v.VarType();
     if (t != varString && t != varUString && t != varOleStr)
       return false;
-    TKey k{0, &v.StrRef(), rec, false, true};
-    const String& text = *k.Text;
-    const int size = static_cast<int>(text.size());
-    for (int i = 0; i < size; i++) {
-      const ushort u = text[i].unicode();
-      if (!((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9'))) {
-        k.Plain = false;
-        break;
-      }
-      if (i < 8)
-        k.Prefix |= static_cast<quint64>(u) << (8 * (7 - i));
-    }
-    keys.push_back(k);
+    keys.push_back({TTextSortKey::Of(v.StrRef()), &v.StrRef(), rec});
   }
-  auto less = [desc](const TKey& a, const TKey& b) {
-    int c;
-    if (a.Null || b.Null)
-      c = a.Null == b.Null ? 0 : (a.Null ? -1 : 1);
-    else if (a.Plain && b.Plain)
-      c = a.Prefix != b.Prefix ? (a.Prefix < b.Prefix ? -1 : 1) : a.Text->compare(*b.Text);
-    else
-      c = AnsiCompareStr(*a.Text, *b.Text);
+  std::sort(keys.begin(), keys.end(), [desc](const TKey& a, const TKey& b) {
+    const int c = AnsiCompareStrByKeys(a.Key, *a.Text, b.Key, *b.Text);
     return desc ? c > 0 : c < 0;
-  };
-  std::sort(keys.begin(), keys.end(), less);
-  for (size_t i = 0; i < keys.size(); i++)
-    FFilteredRecsList[i] = keys[i].Rec;
+  });
+  auto out = FFilteredRecsList.begin();
+  if (!desc)
+    out = std::copy(clear.begin(), clear.end(), out);
+  for (const TKey& k : keys)
+    *out++ = k.Rec;
+  if (desc)
+    std::copy(clear.begin(), clear.end(), out);
   return true;
 }
 
@@ -789,8 +777,9 @@ void TMTAggregatesEh::SetActive(bool value) {
 }
 
 void TMTAggregatesEh::Reset() {
-  BeginUpdate();
-  try {
+  {
+    BeginUpdate();
+    auto endUpdate = Finally([this] { EndUpdate(); });
     Clear();
     if (TDataSet* ds = DataSet()) {
       for (TField* f : *ds->GetFields()) {
@@ -805,11 +794,7 @@ void TMTAggregatesEh::Reset() {
         agg->SetResultType(item->ResultType());
       }
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
   Recalc();
 }
 
