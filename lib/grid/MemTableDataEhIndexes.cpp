@@ -192,11 +192,15 @@ bool TMTIndexEh::SortTextItems() {
       return false;
     texts.push_back({TTextSortKey::Of(item->Key.StrRef()), item});
   }
-  std::sort(texts.begin(), texts.end(), [](const TTextItem& a, const TTextItem& b) {
-    return AnsiCompareStrByKeys(a.Key, a.Item->Key.StrRef(), b.Key, b.Item->Key.StrRef()) < 0;
-  });
+  // The keys stay where they are made (a key is costly to copy); their addresses are sorted.
+  std::vector<const TTextItem*> order(texts.size());
   for (size_t i = 0; i < texts.size(); i++)
-    FItems[i] = texts[i].Item;
+    order[i] = &texts[i];
+  std::sort(order.begin(), order.end(), [](const TTextItem* a, const TTextItem* b) {
+    return AnsiCompareStrByKeys(a->Key, a->Item->Key.StrRef(), b->Key, b->Item->Key.StrRef()) < 0;
+  });
+  for (size_t i = 0; i < order.size(); i++)
+    FItems[i] = order[i]->Item;
   return true;
 }
 

@@ -510,15 +510,19 @@ bool TRecordsViewEh::SortBySingleText() {
       return false;
     keys.push_back({TTextSortKey::Of(v.StrRef()), &v.StrRef(), rec});
   }
-  std::sort(keys.begin(), keys.end(), [desc](const TKey& a, const TKey& b) {
-    const int c = AnsiCompareStrByKeys(a.Key, *a.Text, b.Key, *b.Text);
+  // The keys stay where they are made (a key is costly to copy); their addresses are sorted.
+  std::vector<const TKey*> order(keys.size());
+  for (size_t i = 0; i < keys.size(); i++)
+    order[i] = &keys[i];
+  std::sort(order.begin(), order.end(), [desc](const TKey* a, const TKey* b) {
+    const int c = AnsiCompareStrByKeys(a->Key, *a->Text, b->Key, *b->Text);
     return desc ? c > 0 : c < 0;
   });
   auto out = FFilteredRecsList.begin();
   if (!desc)
     out = std::copy(clear.begin(), clear.end(), out);
-  for (const TKey& k : keys)
-    *out++ = k.Rec;
+  for (const TKey* k : order)
+    *out++ = k->Rec;
   if (desc)
     std::copy(clear.begin(), clear.end(), out);
   return true;
