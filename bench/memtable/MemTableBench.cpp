@@ -332,7 +332,9 @@ void RunMemTableBulk(const std::vector<TRow>& rows) {
              TMemoryRecordEh* rec = list->NewRecord();
              rec->SetDataValue(0, dvvValueEh, Variant(row.Key));
              rec->SetDataValue(1, dvvValueEh, Variant(row.Value));
-             rec->SetDataValue(2, dvvValueEh, Variant(row.Text));
+             // A text of its own, as a driver reading a source makes it (a shared copy of the
+             // generated row would hide the text's memory).
+             rec->SetDataValue(2, dvvValueEh, Variant(String(row.Text.constData(), row.Text.size())));
              rec->SetDataValue(3, dvvValueEh, Variant(TDateTime(row.Date)));
              list->FetchRecord(rec);
            }
