@@ -15,29 +15,16 @@
 
 namespace {
 
-// A key without a code: anything but a text of digits and small Latin letters.
+// A key without a code: anything but a text (and the rare text whose code would be this value).
 constexpr quint64 kNoKeyCode = ~quint64(0);
 
-// The code of a key: for a text of digits and small Latin letters only (whose order under
-// DBVarCompareValue is the code order of its characters), its first eight characters, one byte
-// each, the first in the highest byte and absent ones zero. A smaller code means a smaller key;
-// equal codes say nothing.
+// The code of a key: for a text, the first eight bytes of its collation key (TTextSortKey), so
+// that a smaller code means a smaller key under DBVarCompareValue; equal codes say nothing.
 quint64 KeyCodeEh(const Variant& key) {
   const TVarType t = key.VarType();
   if (t != varString && t != varUString && t != varOleStr)
     return kNoKeyCode;
-  const String& text = key.StrRef();
-  quint64 code = 0;
-  const qsizetype n = text.size();
-  const QChar* p = text.constData();
-  for (qsizetype i = 0; i < n; i++) {
-    const ushort u = p[i].unicode();
-    if (!((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')))
-      return kNoKeyCode;
-    if (i < 8)
-      code |= static_cast<quint64>(u) << (8 * (7 - i));
-  }
-  return code;
+  return AnsiSortPrefix(key.StrRef());
 }
 
 }  // namespace

@@ -488,18 +488,28 @@ bool TRecordsViewEh::SortBySingleText() {
   const int field = FOrderByList->Items(0)->FieldIndex;
   const bool desc = FOrderByList->Items(0)->Desc;
   // Each text's collation key is made once, so that the collator runs once per record instead
-  // of once per comparison; texts are referred to where they are stored (nothing changes records
-  // during the sort). Null and Empty values come first (last when descending) in no defined
-  // order, as equal values do.
-  struct TKey {
-    TTextSortKey Key;
-    const String* Text;
-    TMemoryRecordEh* Rec;
+  // of once per comparison. The sort moves small order (the key's first bytes and the record's
+  // place here), so that most comparisons settle on one number next to it; the whole keys and
+  // texts are read only where those bytes are equal. Texts are referred to where they are stored
+  // (nothing changes records during the sort). Null and Empty values come first (last when
+  // descending) in no defined order, as equal values do.
+  struct TSlot {
+    quint64 Prefix;
+    quint32 Item;
   };
   std::vector<TMemoryRecordEh*> clear;
-  std::vector<TKey> keys;
+  std::vector<TMemoryRecordEh*> recs;
+  std::vector<const String*> texts;
+  std::vector<TTextSortKey> keys;
+  std::vector<TSlot> order;
+  recs.reserve(FFilteredRecsList.size());
+  texts.reserve(FFilteredRecsList.size());
   keys.reserve(FFilteredRecsList.size());
-  for (TMemoryRecordEh* rec : FFilteredRecsList) {
+  order.reserve(FFilteredRecsList.size());
+  // The records are read in the order they lie in memory (the view's order may be any other).
+  std::vector<TMemoryRecordEh*> byPlace(FFilteredRecsList);
+  std::sort(byPlace.begin(), byPlace.end(), std::less<TMemoryRecordEh*>());
+  for (TMemoryRecordEh* rec : byPlace) {
     const Variant& v = rec->Value(field);
     if (v.IsClear()) {
       clear.push_back(rec);
@@ -508,21 +518,24 @@ bool TRecordsViewEh::SortBySingleText() {
     const TVarType t = v.VarType();
     if (t != varString && t != varUString && t != varOleStr)
       return false;
-    keys.push_back({TTextSortKey::Of(v.StrRef()), &v.StrRef(), rec});
+    keys.push_back(TTextSortKey::Of(v.StrRef()));
+    order.push_back({keys.back().Prefix(), static_cast<quint32>(recs.size())});
+    recs.push_back(rec);
+    texts.push_back(&v.StrRef());
   }
-  // The keys stay where they are made (a key is costly to copy); their addresses are sorted.
-  std::vector<const TKey*> order(keys.size());
-  for (size_t i = 0; i < keys.size(); i++)
-    order[i] = &keys[i];
-  std::sort(order.begin(), order.end(), [desc](const TKey* a, const TKey* b) {
-    const int c = AnsiCompareStrByKeys(a->Key, *a->Text, b->Key, *b->Text);
+  std::sort(order.begin(), order.end(), [&](const TSlot& a, const TSlot& b) {
+    int c;
+    if (a.Prefix != b.Prefix)
+      c = a.Prefix < b.Prefix ? -1 : 1;
+    else
+      c = AnsiCompareStrByKeys(keys[a.Item], *texts[a.Item], keys[b.Item], *texts[b.Item]);
     return desc ? c > 0 : c < 0;
   });
   auto out = FFilteredRecsList.begin();
   if (!desc)
     out = std::copy(clear.begin(), clear.end(), out);
-  for (const TKey* k : order)
-    *out++ = k->Rec;
+  for (const TSlot& slot : order)
+    *out++ = recs[slot.Item];
   if (desc)
     std::copy(clear.begin(), clear.end(), out);
   return true;
