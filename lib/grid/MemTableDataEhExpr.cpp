@@ -6,13 +6,13 @@
 // did: a function written inside a later argument of another function sees the outer call's
 // earlier arguments and fails its argument-count check.
 #include "grid/MemTableDataEh.h"
-#include "system/ScopeGuard.h"
 
 #include "db/DBErrors.h"
 #include "db/Fields.h"
 #include "grid/ToolCtrlsEhInterfaces.h"
 #include "grid/VeDizVCL.h"
 #include "system/DateTime.h"
+#include "system/ScopeGuard.h"
 
 #include <optional>
 

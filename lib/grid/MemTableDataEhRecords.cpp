@@ -1,12 +1,12 @@
 // MemTableDataEh, records topic: records with their value versions, the records list with its
 // change log and deleted list, the observers, and the stored rows ("Data") of a form resource.
 #include "grid/MemTableDataEh.h"
-#include "system/ScopeGuard.h"
 #include "grid/MemTableDataEhPool.h"
 
 #include "classes/Filer.h"
 #include "db/DBErrors.h"
 #include "grid/VeDizVCL.h"
+#include "system/ScopeGuard.h"
 
 #include <cassert>
 #include <new>

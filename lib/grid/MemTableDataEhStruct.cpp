@@ -1,11 +1,11 @@
 // MemTableDataEh, structure topic: field descriptors, the data structure, the auto-increment
 // settings and the container that holds them (plus its form streaming).
 #include "grid/MemTableDataEh.h"
-#include "system/ScopeGuard.h"
 
 #include "classes/ClassRegistry.h"
 #include "classes/Filer.h"
 #include "db/DBErrors.h"
+#include "system/ScopeGuard.h"
 
 #include <QStringList>
 

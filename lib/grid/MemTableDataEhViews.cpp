@@ -1,12 +1,12 @@
 // MemTableDataEh, views topic: parsed sort orders, record views (the ordered, filtered subset
 // of records a dataset navigates) and the aggregates computed over a view.
 #include "grid/MemTableDataEh.h"
-#include "system/ScopeGuard.h"
-#include "system/TextSortKey.h"
 
 #include "db/DataSet.h"
 #include "db/Fields.h"
 #include "grid/ToolCtrlsEhInterfaces.h"
+#include "system/ScopeGuard.h"
+#include "system/TextSortKey.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -290,7 +290,11 @@ void TRecordsViewEh::DataEvent(TMemoryRecordEh* rec, int index, TRecordsListNoti
     switch (action) {
       case rlnRecAddedEh:
         if (FilterRecord(rec, index)) {
-          const int pos = SearchNewPos(FFilteredRecsList, rec, -1);
+          // Without a sort order, a record added behind the view's last one is appended.
+          const bool behindLast = FOrderByList->Count() == 0 &&
+                                  (FFilteredRecsList.empty() || FFilteredRecsList.back()->GetIndex() < rec->GetIndex());
+          const int pos = behindLast ? static_cast<int>(FFilteredRecsList.size())
+                                     : SearchNewPos(FFilteredRecsList, rec, -1);
           FFilteredRecsList.insert(FFilteredRecsList.begin() + pos, rec);
           Notify(rec, pos, rlnRecAddedEh);
         }
