@@ -1,28 +1,45 @@
 // Benchmark of the in-memory table against SQLite in memory.
 //
-// Both sides hold the same 1,000,000 records (integer key, float, 20-character string, date) and
-// do the same work: append every record (SQLite: inserts in one transaction), sort by the float
-// and by the string (ORDER BY, every row stepped), filter with two comparisons (WHERE, every row
-// stepped), look up string keys through an index, and report the memory per record. The last
-// lines are "ratio NAME VALUE", ours divided by SQLite's (below 1: we are faster or smaller).
+// Both sides hold the same records (integer key, float, text, date) and do the same work: append
+// every record (ours through Append, the field setters and Post, as the program does; SQLite:
+// inserts in one transaction), bulk-load them through the records list, sort by the float and by
+// the text, filter with two comparisons, look up texts through an index, and report the memory
+// per record. The texts look like the program's: mixed-case Russian and Latin words with spaces
+// and digits. Both sides order texts alike: SQLite gets a collation that calls the library's
+// comparison; a second text sort against SQLite's byte order is printed beside it.
 //
-// Usage: bench-memtable [records]   (default 1000000)
-#include "grid/MemTableDataEhPool.h"
+// To keep one side from profiting by the other's heap, every measurement runs in a fresh
+// process (this program started again with --side), the sides in alternating order; each figure
+// is the median of the runs. Every result is checked (the order of each sort, the filter's
+// count, the text of each record found), and a failed check ends the benchmark with an error.
+// The last lines are "ratio NAME VALUE", ours divided by SQLite's (below 1: we are faster or
+// smaller).
+//
+// Usage: bench-memtable [records [runs]]   (default 1000000 records, 3 runs)
 #include "grid/MemTableEh.h"
+#include "sql/SqliteCollation.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <malloc.h>
+#include <fstream>
+#include <map>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+
+constexpr int kLookups = 10000;
+constexpr int kTextSize = 40;
 
 double Seconds(const std::function<void()>& f) {
   const auto start = std::chrono::steady_clock::now();
@@ -30,35 +47,124 @@ double Seconds(const std::function<void()>& f) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The heap in use plus the blocks the table keeps its records in (mapped outside the heap).
-size_t HeapInUse() {
-  struct mallinfo2 m = mallinfo2();
-  return m.uordblks + m.hblkhd + TRecordMemoryEh::MappedBytes();
+[[noreturn]] void Fail(const char* side, const std::string& what) {
+  std::fprintf(stderr, "%s: check failed: %s\n", side, what.c_str());
+  std::exit(1);
+}
+
+// The memory the process holds (resident pages): measured alike on both sides, so that neither
+// the record blocks' untouched pages nor SQLite's page cache escape the count.
+size_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0;
+  size_t resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
 
 struct TRow {
   int Key;
   double Value;
-  std::string Text;
+  String Text;       // what our side is given
+  std::string Utf8;  // what SQLite is given
   double Date;
 };
+
+// A word of 2 to 9 letters from one alphabet, in lower case, Capitalised or UPPER case.
+String MakeWord(std::mt19937& rng, bool cyrillic) {
+  static const String kCyrillic = QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюя");
+  static const String kLatin = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+  const String& alphabet = cyrillic ? kCyrillic : kLatin;
+  const int length = std::uniform_int_distribution<int>(2, 9)(rng);
+  const int casing = std::uniform_int_distribution<int>(0, 9)(rng);  // 0-4 lower, 5-8 Capital, 9 UPPER
+  String word;
+  for (int i = 0; i < length; i++) {
+    QChar c = alphabet[std::uniform_int_distribution<int>(0, static_cast<int>(alphabet.size()) - 1)(rng)];
+    if (casing == 9 || (casing >= 5 && i == 0))
+      c = c.toUpper();
+    word += c;
+  }
+  return word;
+}
+
+// Two to five words, mostly Russian, some Latin, some numbers, at most kTextSize characters.
+String MakeText(std::mt19937& rng) {
+  const int words = std::uniform_int_distribution<int>(2, 5)(rng);
+  String text;
+  for (int i = 0; i < words; i++) {
+    const int kind = std::uniform_int_distribution<int>(0, 9)(rng);
+    String word = kind < 6   ? MakeWord(rng, true)
+                  : kind < 8 ? MakeWord(rng, false)
+                             : String::number(std::uniform_int_distribution<int>(0, 9999)(rng));
+    if (!text.isEmpty())
+      word.prepend(QLatin1Char(' '));
+    if (text.size() + word.size() > kTextSize)
+      break;
+    text += word;
+  }
+  return text;
+}
 
 std::vector<TRow> MakeRows(int n) {
   std::mt19937 rng(12345);
   std::uniform_real_distribution<double> real(0, 1000000);
-  std::uniform_int_distribution<int> letter(0, 25);
   std::uniform_int_distribution<int> day(36000, 46000);
   std::vector<TRow> rows(n);
   for (int i = 0; i < n; i++) {
     rows[i].Key = i;
     rows[i].Value = real(rng);
-    rows[i].Text.resize(20);
-    for (char& c : rows[i].Text)
-      c = static_cast<char>('a' + letter(rng));
+    rows[i].Text = MakeText(rng);
+    rows[i].Utf8 = rows[i].Text.toStdString();
     rows[i].Date = day(rng);
   }
   return rows;
 }
+
+std::vector<int> LookupKeys(int n) {
+  std::vector<int> keys;
+  for (int i = 0; i < kLookups; i++)
+    keys.push_back(static_cast<int>((static_cast<long long>(i) * 7919) % n));
+  return keys;
+}
+
+// The filter of both sides: f > 250000 AND k < 80% of the records.
+int FilterKeyLimit(int n) { return static_cast<int>(static_cast<long long>(n) * 8 / 10); }
+
+int ExpectedFilterCount(const std::vector<TRow>& rows) {
+  const int limit = FilterKeyLimit(static_cast<int>(rows.size()));
+  return static_cast<int>(
+      std::count_if(rows.begin(), rows.end(), [&](const TRow& r) { return r.Value > 250000 && r.Key < limit; }));
+}
+
+// Checks that the keys name every record once, in the order `inOrder` accepts for neighbours.
+void CheckOrder(const char* side, const char* what, const std::vector<TRow>& rows, const std::vector<int>& keys,
+                const std::function<bool(const TRow&, const TRow&)>& inOrder) {
+  if (keys.size() != rows.size())
+    Fail(side, std::string(what) + ": " + std::to_string(keys.size()) + " rows instead of " + std::to_string(rows.size()));
+  std::vector<char> seen(rows.size(), 0);
+  for (size_t i = 0; i < keys.size(); i++) {
+    if (keys[i] < 0 || keys[i] >= static_cast<int>(rows.size()) || seen[keys[i]])
+      Fail(side, std::string(what) + ": a record missing or twice");
+    seen[keys[i]] = 1;
+    if (i > 0 && !inOrder(rows[keys[i - 1]], rows[keys[i]]))
+      Fail(side, std::string(what) + ": out of order at row " + std::to_string(i));
+  }
+}
+
+bool FloatsInOrder(const TRow& a, const TRow& b) { return a.Value <= b.Value; }
+bool TextsInOrder(const TRow& a, const TRow& b) { return AnsiCompareStr(a.Text, b.Text) <= 0; }
+bool BytesInOrder(const TRow& a, const TRow& b) { return a.Utf8 <= b.Utf8; }
+
+// False while a side warms up (its code paged in, its first allocations made) before measuring.
+bool GReporting = true;
+
+void Report(const char* name, double value) {
+  if (GReporting)
+    std::printf("%s %.9g\n", name, value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// SQLite
 
 void Check(int rc, sqlite3* db) {
   if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
@@ -67,141 +173,317 @@ void Check(int rc, sqlite3* db) {
   }
 }
 
-int StepAll(sqlite3* db, const char* sql) {
+// Steps every row of the query and returns the first column (the key) of each.
+std::vector<int> StepKeys(sqlite3* db, const char* sql) {
   sqlite3_stmt* s = nullptr;
   Check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db);
-  int n = 0;
-  while (sqlite3_step(s) == SQLITE_ROW)
-    n++;
+  std::vector<int> keys;
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+    keys.push_back(sqlite3_column_int(s, 0));
+  Check(rc, db);
   sqlite3_finalize(s);
-  return n;
+  return keys;
 }
 
-struct TResults {
-  double Append = 0, SortFloat = 0, SortString = 0, Filter = 0, Locate = 0, Memory = 0;
+void RunSqlite(const std::vector<TRow>& rows) {
+  const char* side = "sqlite";
+  sqlite3* db = nullptr;
+  const size_t before = ResidentBytes();
+  Check(sqlite3_open(":memory:", &db), db);
+  Check(RegisterAnsiCollation(db, "ANSI"), db);
+  Check(sqlite3_exec(db, "PRAGMA cache_size=-4000000", nullptr, nullptr, nullptr), db);
+  Check(sqlite3_exec(db, "CREATE TABLE t(k INTEGER, f REAL, s TEXT COLLATE ANSI, d REAL)", nullptr, nullptr, nullptr),
+        db);
+  Report("append", Seconds([&] {
+           sqlite3_stmt* s = nullptr;
+           Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+           Check(sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?,?,?,?)", -1, &s, nullptr), db);
+           for (const TRow& row : rows) {
+             sqlite3_bind_int(s, 1, row.Key);
+             sqlite3_bind_double(s, 2, row.Value);
+             sqlite3_bind_text(s, 3, row.Utf8.data(), static_cast<int>(row.Utf8.size()), SQLITE_STATIC);
+             sqlite3_bind_double(s, 4, row.Date);
+             Check(sqlite3_step(s), db);
+             sqlite3_reset(s);
+           }
+           sqlite3_finalize(s);
+           Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+         }));
+  Report("memory", static_cast<double>(ResidentBytes() - before) / static_cast<double>(rows.size()));
+  if (StepKeys(db, "SELECT count(*) FROM t")[0] != static_cast<int>(rows.size()))
+    Fail(side, "record count after the inserts");
+
+  std::vector<int> keys;
+  Report("sort_float", Seconds([&] { keys = StepKeys(db, "SELECT * FROM t ORDER BY f"); }));
+  CheckOrder(side, "sort_float", rows, keys, FloatsInOrder);
+  Report("sort_string", Seconds([&] { keys = StepKeys(db, "SELECT * FROM t ORDER BY s"); }));
+  CheckOrder(side, "sort_string", rows, keys, TextsInOrder);
+  Report("sort_string_binary", Seconds([&] { keys = StepKeys(db, "SELECT * FROM t ORDER BY s COLLATE BINARY"); }));
+  CheckOrder(side, "sort_string_binary", rows, keys, BytesInOrder);
+
+  const std::string filter =
+      "SELECT * FROM t WHERE f > 250000 AND k < " + std::to_string(FilterKeyLimit(static_cast<int>(rows.size())));
+  Report("filter", Seconds([&] { keys = StepKeys(db, filter.c_str()); }));
+  if (static_cast<int>(keys.size()) != ExpectedFilterCount(rows))
+    Fail(side, "filter count " + std::to_string(keys.size()));
+
+  Check(sqlite3_exec(db, "CREATE INDEX ts ON t(s)", nullptr, nullptr, nullptr), db);
+  const std::vector<int> lookups = LookupKeys(static_cast<int>(rows.size()));
+  std::vector<std::string> found;
+  found.reserve(lookups.size());
+  Report("locate", Seconds([&] {
+           sqlite3_stmt* s = nullptr;
+           Check(sqlite3_prepare_v2(db, "SELECT k, s FROM t WHERE s = ?", -1, &s, nullptr), db);
+           for (int key : lookups) {
+             const std::string& text = rows[key].Utf8;
+             sqlite3_bind_text(s, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+             if (sqlite3_step(s) != SQLITE_ROW)
+               Fail(side, "key not found: " + text);
+             found.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+             sqlite3_reset(s);
+           }
+           sqlite3_finalize(s);
+         }));
+  for (size_t i = 0; i < lookups.size(); i++)
+    if (found[i] != rows[lookups[i]].Utf8)
+      Fail(side, "located " + found[i] + " for " + rows[lookups[i]].Utf8);
+  sqlite3_close(db);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The in-memory table
+
+struct TTable {
+  TMemTableEh* Table;
+  TField* K;
+  TField* F;
+  TField* S;
+  TField* D;
 };
 
-TResults RunSqlite(const std::vector<TRow>& rows, const std::vector<std::string>& keys) {
-  TResults r;
-  sqlite3* db = nullptr;
-  const sqlite3_int64 before = sqlite3_memory_used();
-  Check(sqlite3_open(":memory:", &db), db);
-  Check(sqlite3_exec(db, "PRAGMA cache_size=-2000000", nullptr, nullptr, nullptr), db);
-  Check(sqlite3_exec(db, "CREATE TABLE t(k INTEGER, f REAL, s TEXT, d REAL)", nullptr, nullptr, nullptr), db);
-  r.Append = Seconds([&] {
-    sqlite3_stmt* s = nullptr;
-    Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
-    Check(sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?,?,?,?)", -1, &s, nullptr), db);
-    for (const TRow& row : rows) {
-      sqlite3_bind_int(s, 1, row.Key);
-      sqlite3_bind_double(s, 2, row.Value);
-      sqlite3_bind_text(s, 3, row.Text.data(), static_cast<int>(row.Text.size()), SQLITE_STATIC);
-      sqlite3_bind_double(s, 4, row.Date);
-      Check(sqlite3_step(s), db);
-      sqlite3_reset(s);
-    }
-    sqlite3_finalize(s);
-    Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-  });
-  r.Memory = static_cast<double>(sqlite3_memory_used() - before) / static_cast<double>(rows.size());
-  r.SortFloat = Seconds([&] { StepAll(db, "SELECT * FROM t ORDER BY f"); });
-  r.SortString = Seconds([&] { StepAll(db, "SELECT * FROM t ORDER BY s"); });
-  r.Filter = Seconds([&] { StepAll(db, "SELECT * FROM t WHERE f > 250000 AND k < 800000"); });
-  Check(sqlite3_exec(db, "CREATE INDEX ts ON t(s)", nullptr, nullptr, nullptr), db);
-  r.Locate = Seconds([&] {
-    sqlite3_stmt* s = nullptr;
-    Check(sqlite3_prepare_v2(db, "SELECT * FROM t WHERE s = ?", -1, &s, nullptr), db);
-    for (const std::string& k : keys) {
-      sqlite3_bind_text(s, 1, k.data(), static_cast<int>(k.size()), SQLITE_STATIC);
-      if (sqlite3_step(s) != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: key not found\n");
-        std::exit(1);
-      }
-      sqlite3_reset(s);
-    }
-    sqlite3_finalize(s);
-  });
-  sqlite3_close(db);
-  return r;
+TTable NewTable() {
+  TTable t{new TMemTableEh(nullptr), nullptr, nullptr, nullptr, nullptr};
+  t.Table->GetFieldDefs()->Add(QStringLiteral("k"), ftInteger);
+  t.Table->GetFieldDefs()->Add(QStringLiteral("f"), ftFloat);
+  t.Table->GetFieldDefs()->Add(QStringLiteral("s"), ftString, kTextSize);
+  t.Table->GetFieldDefs()->Add(QStringLiteral("d"), ftDate);
+  t.Table->CreateDataSet();
+  t.K = t.Table->FieldByName(QStringLiteral("k"));
+  t.F = t.Table->FieldByName(QStringLiteral("f"));
+  t.S = t.Table->FieldByName(QStringLiteral("s"));
+  t.D = t.Table->FieldByName(QStringLiteral("d"));
+  return t;
 }
 
-TResults RunMemTable(const std::vector<TRow>& rows, const std::vector<std::string>& keys) {
-  TResults r;
-  const size_t before = HeapInUse();
-  auto* t = new TMemTableEh(nullptr);
-  t->GetFieldDefs()->Add(QStringLiteral("k"), ftInteger);
-  t->GetFieldDefs()->Add(QStringLiteral("f"), ftFloat);
-  t->GetFieldDefs()->Add(QStringLiteral("s"), ftString, 20);
-  t->GetFieldDefs()->Add(QStringLiteral("d"), ftDate);
-  t->CreateDataSet();
-  TField* kField = t->FieldByName(QStringLiteral("k"));
-  TField* fField = t->FieldByName(QStringLiteral("f"));
-  TField* sField = t->FieldByName(QStringLiteral("s"));
-  TField* dField = t->FieldByName(QStringLiteral("d"));
-  r.Append = Seconds([&] {
-    t->DisableControls();
-    for (const TRow& row : rows) {
-      t->Append();
-      kField->SetAsInteger(row.Key);
-      fField->SetAsFloat(row.Value);
-      sField->SetAsString(QString::fromLatin1(row.Text.data(), static_cast<int>(row.Text.size())));
-      dField->SetAsDateTime(TDateTime(row.Date));
-      t->Post();
-    }
-    t->EnableControls();
-  });
-  r.Memory = static_cast<double>(HeapInUse() - before) / static_cast<double>(rows.size());
-  if (t->GetRecordCount() != static_cast<int>(rows.size())) {
-    std::fprintf(stderr, "memtable: %d records instead of %zu\n", t->GetRecordCount(), rows.size());
+// The keys of the records in the order the dataset shows them.
+std::vector<int> ShownKeys(const TTable& t) {
+  std::vector<int> keys;
+  t.Table->DisableControls();
+  for (t.Table->First(); !t.Table->Eof(); t.Table->Next())
+    keys.push_back(t.K->GetAsInteger());
+  t.Table->EnableControls();
+  return keys;
+}
+
+void CheckRecords(const char* side, const TTable& t, const std::vector<TRow>& rows) {
+  if (t.Table->GetRecordCount() != static_cast<int>(rows.size()))
+    Fail(side, std::to_string(t.Table->GetRecordCount()) + " records instead of " + std::to_string(rows.size()));
+  t.Table->First();
+  if (t.K->GetAsInteger() != 0 || t.S->GetAsString() != rows[0].Text)
+    Fail(side, "the first record does not hold the first row");
+  t.Table->Last();
+  const TRow& last = rows.back();
+  if (t.K->GetAsInteger() != last.Key || t.F->GetAsFloat() != last.Value || t.S->GetAsString() != last.Text ||
+      t.D->GetAsDateTime().Value() != last.Date)
+    Fail(side, "the last record does not hold the last row");
+}
+
+// The user's path: Append, the field setters, Post.
+void RunMemTableAppend(const std::vector<TRow>& rows) {
+  const size_t before = ResidentBytes();
+  TTable t = NewTable();
+  Report("append", Seconds([&] {
+           t.Table->DisableControls();
+           for (const TRow& row : rows) {
+             t.Table->Append();
+             t.K->SetAsInteger(row.Key);
+             t.F->SetAsFloat(row.Value);
+             t.S->SetAsString(row.Text);
+             t.D->SetAsDateTime(TDateTime(row.Date));
+             t.Table->Post();
+           }
+           t.Table->EnableControls();
+         }));
+  Report("memory", static_cast<double>(ResidentBytes() - before) / static_cast<double>(rows.size()));
+  CheckRecords("memtable append", t, rows);
+  delete t.Table;
+}
+
+// The records list's bulk load (what a data driver does), then the queries on the loaded table.
+void RunMemTableBulk(const std::vector<TRow>& rows) {
+  const char* side = "memtable";
+  const size_t before = ResidentBytes();
+  TTable t = NewTable();
+  TRecordsListEh* list = t.Table->GetMemTableData()->GetRecordsList();
+  Report("append_bulk", Seconds([&] {
+           list->BeginUpdate();
+           for (const TRow& row : rows) {
+             TMemoryRecordEh* rec = list->NewRecord();
+             rec->SetDataValue(0, dvvValueEh, Variant(row.Key));
+             rec->SetDataValue(1, dvvValueEh, Variant(row.Value));
+             // A text of its own, as a driver reading a source makes it (a shared copy of the
+             // generated row would hide the text's memory).
+             rec->SetDataValue(2, dvvValueEh, Variant(String(row.Text.constData(), row.Text.size())));
+             rec->SetDataValue(3, dvvValueEh, Variant(TDateTime(row.Date)));
+             list->FetchRecord(rec);
+           }
+           list->EndUpdate();
+         }));
+  Report("memory_bulk", static_cast<double>(ResidentBytes() - before) / static_cast<double>(rows.size()));
+  CheckRecords(side, t, rows);
+
+  std::vector<int> keys;
+  Report("sort_float", Seconds([&] { t.Table->SetSortOrder(QStringLiteral("f")); }));
+  CheckOrder(side, "sort_float", rows, ShownKeys(t), FloatsInOrder);
+  Report("sort_string", Seconds([&] { t.Table->SetSortOrder(QStringLiteral("s")); }));
+  CheckOrder(side, "sort_string", rows, ShownKeys(t), TextsInOrder);
+  t.Table->SetSortOrder(String());
+
+  const String filter =
+      QStringLiteral("f > 250000 AND k < %1").arg(FilterKeyLimit(static_cast<int>(rows.size())));
+  Report("filter", Seconds([&] {
+           t.Table->SetFilter(filter);
+           t.Table->SetFiltered(true);
+         }));
+  if (t.Table->GetRecordCount() != ExpectedFilterCount(rows))
+    Fail(side, "filter count " + std::to_string(t.Table->GetRecordCount()));
+  t.Table->SetFiltered(false);
+
+  t.Table->Close();
+  t.Table->GetIndexDefs()->Add(QStringLiteral("ByS"), QStringLiteral("s"), {});
+  t.Table->Open();
+  const std::vector<int> lookups = LookupKeys(static_cast<int>(rows.size()));
+  std::vector<String> found;
+  found.reserve(lookups.size());
+  Report("locate", Seconds([&] {
+           for (int key : lookups) {
+             if (!t.Table->Locate(QStringLiteral("s"), Variant(rows[key].Text), {}))
+               Fail(side, "key not found: " + rows[key].Utf8);
+             found.push_back(t.S->GetAsString());
+           }
+         }));
+  for (size_t i = 0; i < lookups.size(); i++)
+    if (found[i] != rows[lookups[i]].Text)
+      Fail(side, "located " + found[i].toStdString() + " for " + rows[lookups[i]].Utf8);
+  delete t.Table;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The driver: runs each side in its own process and prints the medians
+
+using TFigures = std::map<std::string, double>;
+
+TFigures RunSide(const QString& program, const char* side, int n) {
+  QProcess child;
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(program, {QStringLiteral("--side"), QString::fromLatin1(side), QString::number(n)});
+  if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+    std::fprintf(stderr, "bench-memtable: the %s run failed\n", side);
     std::exit(1);
   }
-  r.SortFloat = Seconds([&] { t->SetSortOrder(QStringLiteral("f")); });
-  r.SortString = Seconds([&] { t->SetSortOrder(QStringLiteral("s")); });
-  t->SetSortOrder(String());
-  r.Filter = Seconds([&] {
-    t->SetFilter(QStringLiteral("f > 250000 AND k < 800000"));
-    t->SetFiltered(true);
-  });
-  t->SetFiltered(false);
-  t->Close();
-  t->GetIndexDefs()->Add(QStringLiteral("ByS"), QStringLiteral("s"), {});
-  t->Open();
-  r.Locate = Seconds([&] {
-    for (const std::string& key : keys)
-      if (!t->Locate(QStringLiteral("s"), Variant(QString::fromLatin1(key.data(), static_cast<int>(key.size()))), {})) {
-        std::fprintf(stderr, "memtable: key not found\n");
-        std::exit(1);
-      }
-  });
-  delete t;
-  return r;
+  TFigures figures;
+  for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+    const QList<QByteArray> parts = line.trimmed().split(' ');
+    if (parts.size() == 2)
+      figures[parts[0].toStdString()] = parts[1].toDouble();
+  }
+  return figures;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+int Drive(const QString& program, int n, int runs) {
+  const char* ours[] = {"memtable-append", "memtable-bulk"};
+  std::map<std::string, std::vector<double>> mine, peer;
+  for (int run = 0; run < runs; run++) {
+    // Alternate which side starts, so that neither always meets a warmer machine.
+    auto runOurs = [&] {
+      for (const char* side : ours)
+        for (const auto& [name, value] : RunSide(program, side, n))
+          mine[name].push_back(value);
+    };
+    auto runPeer = [&] {
+      for (const auto& [name, value] : RunSide(program, "sqlite", n))
+        peer[name].push_back(value);
+    };
+    if (run % 2 == 0) {
+      runOurs();
+      runPeer();
+    } else {
+      runPeer();
+      runOurs();
+    }
+  }
+  auto ourMedian = [&](const char* name) { return Median(mine[name]); };
+  auto peerMedian = [&](const char* name) { return Median(peer[name]); };
+  const double perRecord = 1e9 / n;
+  std::printf("%d records, median of %d runs, each side in its own process\n", n, runs);
+  std::printf("%-32s %12s %12s %14s\n", "operation", "memtable", "sqlite", "memtable/rec");
+  struct TLine {
+    const char* Ours;
+    const char* Peer;
+  };
+  const TLine timed[] = {{"append", "append"},         {"append_bulk", "append"},
+                         {"sort_float", "sort_float"}, {"sort_string", "sort_string"},
+                         {"sort_string", "sort_string_binary"}, {"filter", "filter"}};
+  for (const TLine& l : timed) {
+    const std::string label = std::string(l.Ours) + (std::string(l.Peer) != l.Ours ? " vs " + std::string(l.Peer) : "");
+    std::printf("%-32s %11.3fs %11.3fs %12.0fns\n", label.c_str(), ourMedian(l.Ours), peerMedian(l.Peer),
+                ourMedian(l.Ours) * perRecord);
+  }
+  std::printf("%-32s %11.3fs %11.3fs %12.0fns  (%d lookups, per lookup)\n", "locate", ourMedian("locate"),
+              peerMedian("locate"), ourMedian("locate") * 1e9 / kLookups, kLookups);
+  std::printf("%-32s %11.1fB %11.1fB  per record (bulk load: %.1fB)\n", "memory", ourMedian("memory"),
+              peerMedian("memory"), ourMedian("memory_bulk"));
+  std::printf("ratio append %.3f\n", ourMedian("append") / peerMedian("append"));
+  std::printf("ratio append_bulk %.3f\n", ourMedian("append_bulk") / peerMedian("append"));
+  std::printf("ratio sort_float %.3f\n", ourMedian("sort_float") / peerMedian("sort_float"));
+  std::printf("ratio sort_string %.3f\n", ourMedian("sort_string") / peerMedian("sort_string"));
+  std::printf("ratio sort_string_binary %.3f\n", ourMedian("sort_string") / peerMedian("sort_string_binary"));
+  std::printf("ratio filter %.3f\n", ourMedian("filter") / peerMedian("filter"));
+  std::printf("ratio locate %.3f\n", ourMedian("locate") / peerMedian("locate"));
+  std::printf("ratio memory_per_record %.3f\n", ourMedian("memory") / peerMedian("memory"));
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  if (argc == 4 && std::string(argv[1]) == "--side") {
+    const std::string side = argv[2];
+    const int n = std::atoi(argv[3]);
+    void (*run)(const std::vector<TRow>&) = side == "sqlite"            ? RunSqlite
+                                           : side == "memtable-append" ? RunMemTableAppend
+                                           : side == "memtable-bulk"   ? RunMemTableBulk
+                                                                       : nullptr;
+    if (!run)
+      return 2;
+    GReporting = false;
+    run(MakeRows(std::min(n, 500)));
+    GReporting = true;
+    run(MakeRows(n));
+    return 0;
+  }
   const int n = argc > 1 ? std::atoi(argv[1]) : 1000000;
-  const std::vector<TRow> rows = MakeRows(n);
-  std::vector<std::string> keys;
-  for (int i = 0; i < 10000; i++)
-    keys.push_back(rows[(static_cast<long long>(i) * 7919) % n].Text);
-
-  const TResults ours = RunMemTable(rows, keys);
-  const TResults peer = RunSqlite(rows, keys);
-
-  std::printf("%-12s %14s %14s\n", "operation", "memtable", "sqlite");
-  std::printf("%-12s %13.3fs %13.3fs\n", "append", ours.Append, peer.Append);
-  std::printf("%-12s %13.3fs %13.3fs\n", "sort_float", ours.SortFloat, peer.SortFloat);
-  std::printf("%-12s %13.3fs %13.3fs\n", "sort_string", ours.SortString, peer.SortString);
-  std::printf("%-12s %13.3fs %13.3fs\n", "filter", ours.Filter, peer.Filter);
-  std::printf("%-12s %13.3fs %13.3fs  (%zu lookups)\n", "locate", ours.Locate, peer.Locate, keys.size());
-  std::printf("%-12s %13.1fB %13.1fB  per record\n", "memory", ours.Memory, peer.Memory);
-  std::printf("ratio append %.3f\n", ours.Append / peer.Append);
-  std::printf("ratio sort_float %.3f\n", ours.SortFloat / peer.SortFloat);
-  std::printf("ratio sort_string %.3f\n", ours.SortString / peer.SortString);
-  std::printf("ratio filter %.3f\n", ours.Filter / peer.Filter);
-  std::printf("ratio locate %.3f\n", ours.Locate / peer.Locate);
-  std::printf("ratio memory_per_record %.3f\n", ours.Memory / peer.Memory);
-  return 0;
+  const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+  if (n < 1 || runs < 1) {
+    std::fprintf(stderr, "usage: bench-memtable [records [runs]]\n");
+    return 2;
+  }
+  return Drive(QCoreApplication::applicationFilePath(), n, runs);
 }

@@ -848,10 +848,12 @@ private:
   void TakeItem(int position);
   void RecodeKeys();
   bool FindByCode(const Variant& key, int& lo, int& hi) const;
+  bool ItemsInKeyOrder() const;
+  bool SortTextItems();
 
   std::vector<TIndexItemEh*> FItems;
-  // Beside each item, its key's first characters packed into a number (KeyCodeEh), so that a
-  // search settles most steps in one contiguous array; usable while every key has a code.
+  // Beside each item, the first bytes of its text key's collation key as a number (KeyCodeEh),
+  // so that a search settles most steps in one contiguous array; usable while every key has one.
   std::vector<quint64> FCodes;
   int FUncodedKeys = 0;
   bool FActive = false;

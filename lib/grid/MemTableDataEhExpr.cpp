@@ -12,6 +12,7 @@
 #include "grid/ToolCtrlsEhInterfaces.h"
 #include "grid/VeDizVCL.h"
 #include "system/DateTime.h"
+#include "system/ScopeGuard.h"
 
 #include <optional>
 
@@ -62,25 +63,28 @@ int FindSegment(const String& value, int from, const String& segment) {
   return -1;
 }
 
-}  // namespace
-
-bool ExprLikeEh(const String& aValue, const String& aPattern, bool caseInsensitive) {
-  if (aValue == aPattern)
-    return true;
+// A LIKE pattern with its redundant wildcards folded: runs of "%" become one, and a "_" beside a
+// "%" is absorbed by it (as the dataset's expressions always matched).
+String FoldLikePattern(const String& aPattern) {
   String pattern = aPattern;
   while (pattern.contains(QLatin1String("%%")))
     pattern.replace(QLatin1String("%%"), QLatin1String("%"));
   pattern.replace(QLatin1String("_%"), QLatin1String("%"));
   pattern.replace(QLatin1String("%_"), QLatin1String("%"));
-  if (pattern == QLatin1String("%"))
-    return true;
-  if (aValue.isEmpty() || pattern.isEmpty())
-    return false;
-  String value = aValue;
-  if (caseInsensitive) {
-    value = AnsiUpperCase(value);
-    pattern = AnsiUpperCase(pattern);
-  }
+  return pattern;
+}
+
+// True when the pattern from position From on holds "%" signs only (each matching the empty rest).
+bool OnlyPercentSignsFrom(const String& pattern, int from) {
+  for (int i = from; i < pattern.size(); i++)
+    if (pattern[i] != QLatin1Char('%'))
+      return false;
+  return true;
+}
+
+// Matches a folded, non-trivial pattern: single characters step by step, and at each "%" the
+// segment up to the next "%" at its first occurrence (the last segment at the value's end).
+bool MatchFoldedLike(const String& value, const String& pattern) {
   int pi = 0;
   int vi = 0;
   while (pi < pattern.size() && vi < value.size()) {
@@ -108,13 +112,22 @@ bool ExprLikeEh(const String& aValue, const String& aPattern, bool caseInsensiti
     vi = found + segment.size();
     pi = next;
   }
-  if (vi < value.size())
+  return vi >= value.size() && OnlyPercentSignsFrom(pattern, pi);
+}
+
+}  // namespace
+
+bool ExprLikeEh(const String& aValue, const String& aPattern, bool caseInsensitive) {
+  if (aValue == aPattern)
+    return true;
+  const String pattern = FoldLikePattern(aPattern);
+  if (pattern == QLatin1String("%"))
+    return true;
+  if (aValue.isEmpty() || pattern.isEmpty())
     return false;
-  // What is left of the pattern may only be "%" signs (each matching the empty rest).
-  for (int i = pi; i < pattern.size(); i++)
-    if (pattern[i] != QLatin1Char('%'))
-      return false;
-  return true;
+  if (caseInsensitive)
+    return MatchFoldedLike(AnsiUpperCase(aValue), AnsiUpperCase(pattern));
+  return MatchFoldedLike(aValue, pattern);
 }
 
 // Operands of comparisons are read where they are stored (record values, constants) and compared
@@ -430,48 +443,86 @@ struct TExprEvaluatorEh {
     if (rows == 0)
       return Null();
     const TNode& arg = n.Args.front();
-    const bool summing = name == QLatin1String("SUM") || name == QLatin1String("AVG");
-    auto summable = [](const Variant& v) { return !v.IsClear() && (v.IsNumeric() || v.VarType() == varBoolean); };
-    auto less = [](const Variant& a, const Variant& b) {
-      if (IsText(a) || IsText(b))
-        return AnsiCompareStr(VarToStr(a), VarToStr(b)) < 0;
-      return VarCompareValue(a, b) == vrLessThan;
-    };
+    TAggregateFoldEh fold(name);
     GCurAggRow = 0;
-    Variant v = Eval(arg);
-    Variant acc;
-    if (summing)
-      acc = summable(v) ? v : Variant(0);
-    else if (name == QLatin1String("COUNT"))
-      acc = Variant(v.IsClear() ? 0 : 1);
-    else
-      acc = v;
+    fold.Start(Eval(arg));
     for (int row = 1; row < rows; row++) {
       GCurAggRow = row;
-      v = Eval(arg);
-      if (summing) {
-        if (summable(v))
-          acc = acc + v;
-      } else if (name == QLatin1String("COUNT")) {
-        if (!v.IsClear())
-          acc = acc + Variant(1);
-      } else if (v.IsClear()) {
-        continue;
-      } else if (acc.IsClear()) {
-        acc = v;
-      } else if (name == QLatin1String("MIN") ? less(v, acc) : less(acc, v)) {
-        acc = v;
-      }
+      fold.Add(Eval(arg));
     }
     GCurAggRow = 0;
     if (name == QLatin1String("AVG"))
-      return acc / Variant(rows);
-    return acc;
+      return fold.Acc / Variant(rows);
+    return fold.Acc;
   }
+
+  // The running value of one aggregate over the rows: a sum (SUM, AVG) of the numbers and
+  // Booleans, a count (COUNT) of the values that are not Null, or the least (MIN) or greatest
+  // (MAX) value, texts by the locale.
+  struct TAggregateFoldEh {
+    enum TKind { akSum, akCount, akMin, akMax };
+    TKind Kind;
+    Variant Acc;
+
+    explicit TAggregateFoldEh(const String& name)
+        : Kind(name == QLatin1String("SUM") || name == QLatin1String("AVG") ? akSum
+               : name == QLatin1String("COUNT")                               ? akCount
+               : name == QLatin1String("MIN")                                 ? akMin
+                                                                              : akMax) {}
+
+    static bool Summable(const Variant& v) { return !v.IsClear() && (v.IsNumeric() || v.VarType() == varBoolean); }
+
+    static bool Less(const Variant& a, const Variant& b) {
+      if (IsText(a) || IsText(b))
+        return AnsiCompareStr(VarToStr(a), VarToStr(b)) < 0;
+      return VarCompareValue(a, b) == vrLessThan;
+    }
+
+    // The first row's value.
+    void Start(const Variant& v) {
+      switch (Kind) {
+        case akSum: Acc = Summable(v) ? v : Variant(0); break;
+        case akCount: Acc = Variant(v.IsClear() ? 0 : 1); break;
+        default: Acc = v; break;
+      }
+    }
+
+    // Every further row's value.
+    void Add(const Variant& v) {
+      switch (Kind) {
+        case akSum:
+          if (Summable(v))
+            Acc = Acc + v;
+          return;
+        case akCount:
+          if (!v.IsClear())
+            Acc = Acc + Variant(1);
+          return;
+        default:
+          if (v.IsClear())
+            return;
+          if (Acc.IsClear() || (Kind == akMin ? Less(v, Acc) : Less(Acc, v)))
+            Acc = v;
+          return;
+      }
+    }
+  };
 
   static void CheckArgs(const TExprNode* node, int count, int min, int max) {
     if (count < min || count > max)
       throw Exception(QStringLiteral("Incorrect number of arguments in function <%1>").arg(node->FunctionName));
+  }
+
+  // Evaluates the arguments into the program-wide list (where a function inside a later argument
+  // sees them, see the file's head) and hands them out, leaving the list empty.
+  std::vector<Variant> CollectArgs(const TNode& fn) {
+    for (const TNode& arg : fn.Args) {
+      Variant v = Eval(arg);
+      GArgs.push_back(v);
+    }
+    std::vector<Variant> args = GArgs;
+    GArgs.clear();
+    return args;
   }
 
   Variant Function(const TNode& fn) {
@@ -482,13 +533,18 @@ struct TExprEvaluatorEh {
       GArgs.clear();
       return r;
     }
-    for (const TNode& arg : fn.Args) {
-      Variant v = Eval(arg);
-      GArgs.push_back(v);
-    }
-    const std::vector<Variant> args = GArgs;
+    const std::vector<Variant> args = CollectArgs(fn);
+    if (std::optional<Variant> r = TextFunction(node, name, args))
+      return *r;
+    if (std::optional<Variant> r = DateFunction(node, name, args))
+      return *r;
+    throw Exception(QStringLiteral("Unsupported function: %1").arg(node->FunctionName));
+  }
+
+  // SUBSTRING, UPPER, LOWER, TRIM, TRIMLEFT, TRIMRIGHT; nothing for any other name.
+  static std::optional<Variant> TextFunction(const TExprNode* node, const String& name,
+                                             const std::vector<Variant>& args) {
     const int n = static_cast<int>(args.size());
-    GArgs.clear();
     if (name == QLatin1String("SUBSTRING")) {
       CheckArgs(node, n, 2, 3);
       if (args[0].IsClear())
@@ -511,13 +567,20 @@ struct TExprEvaluatorEh {
       const String s = args[0].ToString();
       if (s.isEmpty())
         return Variant(s);
-      String trimText = n == 2 ? VarToStr(args[1]) : QStringLiteral(" ");
+      const String trimText = n == 2 ? VarToStr(args[1]) : QStringLiteral(" ");
       if (trimText.size() != 1)
         return Variant(s);
       const bool l = name != QLatin1String("TRIMRIGHT");
       const bool r = name != QLatin1String("TRIMLEFT");
       return Variant(TrimChars(s, trimText[0], l, r));
     }
+    return std::nullopt;
+  }
+
+  // YEAR, MONTH, DAY, HOUR, MINUTE, SECOND, GETDATE, DATE, TIME; nothing for any other name.
+  static std::optional<Variant> DateFunction(const TExprNode* node, const String& name,
+                                             const std::vector<Variant>& args) {
+    const int n = static_cast<int>(args.size());
     if (name == QLatin1String("YEAR") || name == QLatin1String("MONTH") || name == QLatin1String("DAY") ||
         name == QLatin1String("HOUR") || name == QLatin1String("MINUTE") || name == QLatin1String("SECOND")) {
       CheckArgs(node, n, 1, 1);
@@ -542,7 +605,7 @@ struct TExprEvaluatorEh {
       const TDateTime d = args[0].ToDateTime();
       return Variant(name == QLatin1String("DATE") ? DateOf(d) : TimeOf(d));
     }
-    throw Exception(QStringLiteral("Unsupported function: %1").arg(node->FunctionName));
+    return std::nullopt;
   }
 
   static String AggregateNameOf(TCANOperator op) {
@@ -560,15 +623,11 @@ struct TExprEvaluatorEh {
   auto Guarded(F&& evaluate) {
     GArgs.clear();
     GCurAggRow = 0;
-    try {
-      auto r = evaluate();
-      GArgs.clear();
-      return r;
-    } catch (...) {
+    auto reset = Finally([] {
       GArgs.clear();
       GCurAggRow = 0;
-      throw;
-    }
+    });
+    return evaluate();
   }
 
   Variant Run(const TNode& root) {

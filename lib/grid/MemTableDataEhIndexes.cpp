@@ -8,34 +8,23 @@
 #include "grid/MemTableDataEh.h"
 
 #include "grid/ToolCtrlsEhInterfaces.h"
+#include "system/TextSortKey.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace {
 
-// A key without a code: anything but a text of digits and small Latin letters.
+// A key without a code: anything but a text (and the rare text whose code would be this value).
 constexpr quint64 kNoKeyCode = ~quint64(0);
 
-// The code of a key: for a text of digits and small Latin letters only (whose order under
-// DBVarCompareValue is the code order of its characters), its first eight characters, one byte
-// each, the first in the highest byte and absent ones zero. A smaller code means a smaller key;
-// equal codes say nothing.
+// The code of a key: for a text, the first eight bytes of its collation key (TTextSortKey), so
+// that a smaller code means a smaller key under DBVarCompareValue; equal codes say nothing.
 quint64 KeyCodeEh(const Variant& key) {
   const TVarType t = key.VarType();
   if (t != varString && t != varUString && t != varOleStr)
     return kNoKeyCode;
-  const String& text = key.StrRef();
-  quint64 code = 0;
-  const qsizetype n = text.size();
-  const QChar* p = text.constData();
-  for (qsizetype i = 0; i < n; i++) {
-    const ushort u = p[i].unicode();
-    if (!((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')))
-      return kNoKeyCode;
-    if (i < 8)
-      code |= static_cast<quint64>(u) << (8 * (7 - i));
-  }
-  return code;
+  return AnsiSortPrefix(key.StrRef());
 }
 
 }  // namespace
@@ -153,8 +142,10 @@ void TMTIndexEh::RebuildIndex() {
   if (FItems.size() < 2)
     return;
   if (FUncodedKeys > 0) {
-    SortItems(0, Count() - 1);
+    if (!SortTextItems())
+      SortItems(0, Count() - 1);
     RecodeKeys();
+    assert(ItemsInKeyOrder());
     return;
   }
   // Every key has a code: the codes order the items, the keys only where codes are equal.
@@ -170,6 +161,42 @@ void TMTIndexEh::RebuildIndex() {
     FCodes[i] = sorted[i].first;
     FItems[i] = sorted[i].second;
   }
+  assert(ItemsInKeyOrder());
+}
+
+// Sorts the items when every key is a text, by the texts' collation keys (made once per item
+// rather than the collator running for every comparison); false, with nothing done, otherwise.
+bool TMTIndexEh::SortTextItems() {
+  struct TTextItem {
+    TTextSortKey Key;
+    TIndexItemEh* Item;
+  };
+  std::vector<TTextItem> texts;
+  texts.reserve(FItems.size());
+  for (TIndexItemEh* item : FItems) {
+    const TVarType t = item->Key.VarType();
+    if (t != varString && t != varUString && t != varOleStr)
+      return false;
+    texts.push_back({TTextSortKey::Of(item->Key.StrRef()), item});
+  }
+  // The keys stay where they are made (a key is costly to copy); their addresses are sorted.
+  std::vector<const TTextItem*> order(texts.size());
+  for (size_t i = 0; i < texts.size(); i++)
+    order[i] = &texts[i];
+  std::sort(order.begin(), order.end(), [](const TTextItem* a, const TTextItem* b) {
+    return AnsiCompareStrByKeys(a->Key, a->Item->Key.StrRef(), b->Key, b->Item->Key.StrRef()) < 0;
+  });
+  for (size_t i = 0; i < order.size(); i++)
+    FItems[i] = order[i]->Item;
+  return true;
+}
+
+// True when no item's key is greater than the next one's (incomparable pairs aside).
+bool TMTIndexEh::ItemsInKeyOrder() const {
+  for (int i = 1; i < Count(); i++)
+    if (DBVarCompareValue(FItems[i - 1]->Key, FItems[i]->Key) == DBVarGreaterEh)
+      return false;
+  return true;
 }
 
 static bool KeyLess(const Variant& a, const Variant& b) { return DBVarCompareValue(a, b) == 1; }

@@ -6,6 +6,7 @@
 #include "classes/Filer.h"
 #include "db/DBErrors.h"
 #include "grid/VeDizVCL.h"
+#include "system/ScopeGuard.h"
 
 #include <cassert>
 #include <new>
@@ -419,14 +420,8 @@ int TRecordsListEh::InsertRecord(int index, TMemoryRecordEh* rec) { return Inter
 int TRecordsListEh::FetchRecord(TMemoryRecordEh* rec) {
   const bool saved = FCachedUpdates;
   FCachedUpdates = false;
-  try {
-    const int result = InternalAdd(GetCount(), rec, true, true);
-    FCachedUpdates = saved;
-    return result;
-  } catch (...) {
-    FCachedUpdates = saved;
-    throw;
-  }
+  auto restore = Finally([this, saved] { FCachedUpdates = saved; });
+  return InternalAdd(GetCount(), rec, true, true);
 }
 
 void TRecordsListEh::DeleteRecord(int index) {
@@ -582,9 +577,13 @@ void TRecordsListEh::CancelUpdates() {
 void TRecordsListEh::MergeChangeLog() {
   // Merging a deleted record moves it into the deleted list, which may renumber records, but
   // never changes the log itself except for emptying the merged slot.
+  const size_t logSize = FDeltaList.size();
   for (size_t i = 0; i < FDeltaList.size(); i++)
-    if (TMemoryRecordEh* rec = FDeltaList[i])
+    if (TMemoryRecordEh* rec = FDeltaList[i]) {
       rec->MergeChanges();
+      assert(FDeltaList.size() == logSize && !FDeltaList[i]);
+    }
+  (void)logSize;
   FreeDeletedRecords();
   FDeltaList.clear();
 }

@@ -5,6 +5,7 @@
 #include "classes/ClassRegistry.h"
 #include "classes/Filer.h"
 #include "db/DBErrors.h"
+#include "system/ScopeGuard.h"
 
 #include <QStringList>
 
@@ -646,22 +647,17 @@ void TMTDataStructEh::BuildStructFromFields(TFields* fields) {
 
 void TMTDataStructEh::BuildFieldDefsFromStruct(TFieldDefs* fieldDefs) {
   fieldDefs->BeginUpdate();
-  try {
-    fieldDefs->Clear();
-    for (TMTDataFieldEh* f : FList) {
-      TFieldDef* def = fieldDefs->AddFieldDef();
-      def->SetName(f->GetFieldName());
-      def->SetDataType(f->GetDataType());
-      def->SetSize(f->GetSize());
-      def->SetRequired(f->GetRequired());
-      if (auto* num = dynamic_cast<TMTNumericDataFieldEh*>(f); num && num->GetDataType() == ftBCD)
-        def->SetPrecision(num->GetPrecision());
-    }
-  } catch (...) {
-    fieldDefs->EndUpdate();
-    throw;
+  auto endUpdate = Finally([fieldDefs] { fieldDefs->EndUpdate(); });
+  fieldDefs->Clear();
+  for (TMTDataFieldEh* f : FList) {
+    TFieldDef* def = fieldDefs->AddFieldDef();
+    def->SetName(f->GetFieldName());
+    def->SetDataType(f->GetDataType());
+    def->SetSize(f->GetSize());
+    def->SetRequired(f->GetRequired());
+    if (auto* num = dynamic_cast<TMTNumericDataFieldEh*>(f); num && num->GetDataType() == ftBCD)
+      def->SetPrecision(num->GetPrecision());
   }
-  fieldDefs->EndUpdate();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -843,13 +839,8 @@ void TMemTableDataEh::ReadState(TReader* reader) {
     if (oldHook)
       oldHook(r, className, component);
   };
-  try {
-    TComponent::ReadState(reader);
-  } catch (...) {
-    reader->OnCreateComponent = oldHook;
-    throw;
-  }
-  reader->OnCreateComponent = oldHook;
+  auto restoreHook = Finally([reader, &oldHook] { reader->OnCreateComponent = oldHook; });
+  TComponent::ReadState(reader);
 }
 
 TMemTableDataShadowEh::TMemTableDataShadowEh(TMemTableDataEh* source) : TMemTableDataEh(nullptr), FSource(source) {}

@@ -5,6 +5,8 @@
 #include "db/DataSet.h"
 #include "db/Fields.h"
 #include "grid/ToolCtrlsEhInterfaces.h"
+#include "system/ScopeGuard.h"
+#include "system/TextSortKey.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -288,7 +290,11 @@ void TRecordsViewEh::DataEvent(TMemoryRecordEh* rec, int index, TRecordsListNoti
     switch (action) {
       case rlnRecAddedEh:
         if (FilterRecord(rec, index)) {
-          const int pos = SearchNewPos(FFilteredRecsList, rec, -1);
+          // Without a sort order, a record added behind the view's last one is appended.
+          const bool behindLast = FOrderByList->Count() == 0 &&
+                                  (FFilteredRecsList.empty() || FFilteredRecsList.back()->GetIndex() < rec->GetIndex());
+          const int pos = behindLast ? static_cast<int>(FFilteredRecsList.size())
+                                     : SearchNewPos(FFilteredRecsList, rec, -1);
           FFilteredRecsList.insert(FFilteredRecsList.begin() + pos, rec);
           Notify(rec, pos, rlnRecAddedEh);
         }
@@ -485,54 +491,57 @@ void TRecordsViewEh::SortData(TOrderByList* orderBy, const TCompareRecordsProcEh
 bool TRecordsViewEh::SortBySingleText() {
   const int field = FOrderByList->Items(0)->FieldIndex;
   const bool desc = FOrderByList->Items(0)->Desc;
-  // Texts are referred to where they are stored (nothing changes records during the sort). A
-  // plain text also carries its first eight characters packed into one number, so that most
-  // comparisons settle without reading the texts themselves.
-  struct TKey {
+  // Each text's collation key is made once, so that the collator runs once per record instead
+  // of once per comparison. The sort moves small order (the key's first bytes and the record's
+  // place here), so that most comparisons settle on one number next to it; the whole keys and
+  // texts are read only where those bytes are equal. Texts are referred to where they are stored
+  // (nothing changes records during the sort). Null and Empty values come first (last when
+  // descending) in no defined order, as equal values do.
+  struct TSlot {
     quint64 Prefix;
-    const String* Text;
-    TMemoryRecordEh* Rec;
-    bool Null;
-    bool Plain;  // digits and small Latin letters only: code order is the locale order
+    quint32 Item;
   };
-  std::vector<TKey> keys;
+  std::vector<TMemoryRecordEh*> clear;
+  std::vector<TMemoryRecordEh*> recs;
+  std::vector<const String*> texts;
+  std::vector<TTextSortKey> keys;
+  std::vector<TSlot> order;
+  recs.reserve(FFilteredRecsList.size());
+  texts.reserve(FFilteredRecsList.size());
   keys.reserve(FFilteredRecsList.size());
-  for (TMemoryRecordEh* rec : FFilteredRecsList) {
+  order.reserve(FFilteredRecsList.size());
+  // The records are read in the order they lie in memory (the view's order may be any other).
+  std::vector<TMemoryRecordEh*> byPlace(FFilteredRecsList);
+  std::sort(byPlace.begin(), byPlace.end(), std::less<TMemoryRecordEh*>());
+  for (TMemoryRecordEh* rec : byPlace) {
     const Variant& v = rec->Value(field);
-    const TVarType t = v.VarType();
     if (v.IsClear()) {
-      keys.push_back({0, nullptr, rec, true, true});
+      clear.push_back(rec);
       continue;
     }
+    const TVarType t = v.VarType();
     if (t != varString && t != varUString && t != varOleStr)
       return false;
-    TKey k{0, &v.StrRef(), rec, false, true};
-    const String& text = *k.Text;
-    const int size = static_cast<int>(text.size());
-    for (int i = 0; i < size; i++) {
-      const ushort u = text[i].unicode();
-      if (!((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9'))) {
-        k.Plain = false;
-        break;
-      }
-      if (i < 8)
-        k.Prefix |= static_cast<quint64>(u) << (8 * (7 - i));
-    }
-    keys.push_back(k);
+    keys.push_back(TTextSortKey::Of(v.StrRef()));
+    order.push_back({keys.back().Prefix(), static_cast<quint32>(recs.size())});
+    recs.push_back(rec);
+    texts.push_back(&v.StrRef());
   }
-  auto less = [desc](const TKey& a, const TKey& b) {
+  std::sort(order.begin(), order.end(), [&](const TSlot& a, const TSlot& b) {
     int c;
-    if (a.Null || b.Null)
-      c = a.Null == b.Null ? 0 : (a.Null ? -1 : 1);
-    else if (a.Plain && b.Plain)
-      c = a.Prefix != b.Prefix ? (a.Prefix < b.Prefix ? -1 : 1) : a.Text->compare(*b.Text);
+    if (a.Prefix != b.Prefix)
+      c = a.Prefix < b.Prefix ? -1 : 1;
     else
-      c = AnsiCompareStr(*a.Text, *b.Text);
+      c = AnsiCompareStrByKeys(keys[a.Item], *texts[a.Item], keys[b.Item], *texts[b.Item]);
     return desc ? c > 0 : c < 0;
-  };
-  std::sort(keys.begin(), keys.end(), less);
-  for (size_t i = 0; i < keys.size(); i++)
-    FFilteredRecsList[i] = keys[i].Rec;
+  });
+  auto out = FFilteredRecsList.begin();
+  if (!desc)
+    out = std::copy(clear.begin(), clear.end(), out);
+  for (const TSlot& slot : order)
+    *out++ = recs[slot.Item];
+  if (desc)
+    std::copy(clear.begin(), clear.end(), out);
   return true;
 }
 
@@ -789,8 +798,9 @@ void TMTAggregatesEh::SetActive(bool value) {
 }
 
 void TMTAggregatesEh::Reset() {
-  BeginUpdate();
-  try {
+  {
+    BeginUpdate();
+    auto endUpdate = Finally([this] { EndUpdate(); });
     Clear();
     if (TDataSet* ds = DataSet()) {
       for (TField* f : *ds->GetFields()) {
@@ -805,11 +815,7 @@ void TMTAggregatesEh::Reset() {
         agg->SetResultType(item->ResultType());
       }
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
   Recalc();
 }
 

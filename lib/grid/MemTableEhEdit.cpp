@@ -203,32 +203,28 @@ void TCustomMemTableEh::DoOnNewRecord() {
 void TCustomMemTableEh::InternalPost() {
   TDataSet::InternalPost();
   BeginRecordsViewUpdate();
+  auto endUpdate = Finally([this] { EndRecordsViewUpdate(false); });
+  UpdateCursorPos();
+  if (GetState() != dsEdit) {
+    InternalAddRecord(ActiveBuffer(), GetBookmarkFlag(ActiveBuffer()) == bfEOF);
+    return;
+  }
+  TMemoryRecordEh* rec = FRecordsView->GetViewRecord(FRecordPos);
+  if (!rec)
+    DatabaseError(QStringLiteral("Record not found"), this);
+  rec->Edit();
   try {
-    UpdateCursorPos();
-    if (GetState() == dsEdit) {
-      TMemoryRecordEh* rec = FRecordsView->GetViewRecord(FRecordPos);
-      if (!rec)
-        DatabaseError(QStringLiteral("Record not found"), this);
-      rec->Edit();
-      try {
-        SetMemoryRecordData(ActiveBuffer(), rec);
-        rec->Post();
-      } catch (...) {
-        if (rec->EditState() == mesEditingEh)
-          rec->Cancel();
-        throw;
-      }
-      if (!FCachedUpdates)
-        InternalApplyUpdates(ActiveMemTableData(), -1);
-      FRecordPos = FRecordsView->IndexOf(rec);
-    } else {
-      InternalAddRecord(ActiveBuffer(), GetBookmarkFlag(ActiveBuffer()) == bfEOF);
-    }
+    SetMemoryRecordData(ActiveBuffer(), rec);
+    rec->Post();
   } catch (...) {
-    EndRecordsViewUpdate(false);
+    // Only a failed post takes the record back to its values before the edit.
+    if (rec->EditState() == mesEditingEh)
+      rec->Cancel();
     throw;
   }
-  EndRecordsViewUpdate(false);
+  if (!FCachedUpdates)
+    InternalApplyUpdates(ActiveMemTableData(), -1);
+  FRecordPos = FRecordsView->IndexOf(rec);
 }
 
 void TCustomMemTableEh::InternalAddRecord(TRecordBuffer buffer, bool append) {
@@ -257,38 +253,29 @@ void TCustomMemTableEh::InternalAddRecord(TRecordBuffer buffer, bool append) {
 
 void TCustomMemTableEh::InternalCancel() {
   BeginRecordsViewUpdate();
-  try {
-    if (GetState() == dsEdit)
-      if (TMemoryRecordEh* rec = FRecordsView->GetViewRecord(FRecordPos); rec && rec->EditState() == mesEditingEh)
-        rec->Cancel();
-    if (!FCachedUpdates && ActiveMemTableData()->GetRecordsList()->HasCachedChanges())
-      CancelUpdates();
-  } catch (...) {
-    EndRecordsViewUpdate(false);
-    throw;
-  }
-  EndRecordsViewUpdate(false);
+  auto endUpdate = Finally([this] { EndRecordsViewUpdate(false); });
+  if (GetState() == dsEdit)
+    if (TMemoryRecordEh* rec = FRecordsView->GetViewRecord(FRecordPos); rec && rec->EditState() == mesEditingEh)
+      rec->Cancel();
+  if (!FCachedUpdates && ActiveMemTableData()->GetRecordsList()->HasCachedChanges())
+    CancelUpdates();
 }
 
 void TCustomMemTableEh::InternalDelete() {
   BeginRecordsViewUpdate();
-  try {
-    FRecordsView->DeleteRecord(FRecordPos);
-    if (!FCachedUpdates) {
-      try {
-        InternalApplyUpdates(ActiveMemTableData(), -1);
-      } catch (...) {
-        FRecordsView->CancelUpdates();
-        throw;
-      }
+  auto endUpdate = Finally([this] { EndRecordsViewUpdate(false); });
+  FRecordsView->DeleteRecord(FRecordPos);
+  if (!FCachedUpdates) {
+    try {
+      InternalApplyUpdates(ActiveMemTableData(), -1);
+    } catch (...) {
+      // A delete the driver refused is taken back; a delete it took stays.
+      FRecordsView->CancelUpdates();
+      throw;
     }
-    if (FRecordPos >= FRecordsView->ViewItemsCount())
-      FRecordPos--;
-  } catch (...) {
-    EndRecordsViewUpdate(false);
-    throw;
   }
-  EndRecordsViewUpdate(false);
+  if (FRecordPos >= FRecordsView->ViewItemsCount())
+    FRecordPos--;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -460,13 +447,8 @@ bool TCustomMemTableEh::RowMatches(TMemoryRecordEh* rec, const QList<TField*>& k
     } else {
       const int row = FRecordsView->IndexOf(rec);
       InstantReadEnter(row);
-      try {
-        value = f->GetAsVariant();
-      } catch (...) {
-        InstantReadLeave();
-        throw;
-      }
-      InstantReadLeave();
+      auto leave = Finally([this] { InstantReadLeave(); });
+      value = f->GetAsVariant();
     }
     const TFieldType t = f->GetDataType();
     if (t == ftString || t == ftWideString || t == ftFixedChar || t == ftFixedWideChar) {
@@ -533,18 +515,15 @@ bool TCustomMemTableEh::Locate(const String& keyFields, const Variant& keyValues
   if (Bof() && Eof())
     return false;
   BeginRecordsViewUpdate();
-  int found = -1;
-  try {
-    found = FindRec(keyFields, keyValues, options);
-    if (found >= 0) {
-      DoBeforeScroll();
-      FRecordPos = found;
-      Resync({});
-    }
-  } catch (...) {
-    EndRecordsViewUpdate(false);
-    throw;
+  auto endUpdate = Finally([this] { EndRecordsViewUpdate(false); });
+  const int found = FindRec(keyFields, keyValues, options);
+  if (found >= 0) {
+    DoBeforeScroll();
+    FRecordPos = found;
+    Resync({});
   }
+  // Done without a failure: the bracket closes with the resync it may have held back.
+  endUpdate.Dismiss();
   EndRecordsViewUpdate(true);
   if (found >= 0)
     DoAfterScroll();
@@ -557,13 +536,8 @@ Variant TCustomMemTableEh::Lookup(const String& keyFields, const Variant& keyVal
   if (row < 0)
     return result;
   InstantReadEnter(row);
-  try {
-    result = GetFieldValue(resultFields);
-  } catch (...) {
-    InstantReadLeave();
-    throw;
-  }
-  InstantReadLeave();
+  auto leave = Finally([this] { InstantReadLeave(); });
+  result = GetFieldValue(resultFields);
   return result;
 }
 
@@ -630,9 +604,13 @@ bool TCustomMemTableEh::IsRecordInFilter(TMemoryRecordEh* rec) {
   if (!filtering && !detail)
     return true;
   bool accept = true;
-  TDataSetState saved = GetState();
-  bool inFilterState = false;
   try {
+    TDataSetState saved = GetState();
+    bool inFilterState = false;
+    auto restore = Finally([&] {
+      if (inFilterState)
+        RestoreState(saved);
+    });
     if (hasHandler) {
       saved = SetTempState(dsFilter);
       inFilterState = true;
@@ -643,13 +621,9 @@ bool TCustomMemTableEh::IsRecordInFilter(TMemoryRecordEh* rec) {
     if (hasHandler)
       GetOnFilterRecord()(this, accept);
   } catch (...) {
-    if (inFilterState)
-      RestoreState(saved);
-    inFilterState = false;
+    // A failing filter is reported and the record is judged by what was decided so far.
     InternalHandleException();
   }
-  if (inFilterState)
-    RestoreState(saved);
   if (accept && detail) {
     if (FPrefilteredListInUse)
       accept = std::binary_search(FPrefilteredList.begin(), FPrefilteredList.end(), rec,

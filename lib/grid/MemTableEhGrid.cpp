@@ -566,18 +566,13 @@ void TMemTableTreeListEh::SetFilterNodeIfParentVisible(bool value) { Tree()->Fil
 // Expands or collapses the whole records tree with the dataset's controls held back.
 static void ChangeWholeTree(TCustomMemTableEh* dataSet, TMemoryTreeListEh* tree, bool expand) {
   dataSet->DisableControls();
-  try {
-    if (expand)
-      tree->Expand(nullptr, true);
-    else
-      tree->Collapse(nullptr, true);
-    tree->BuildVisibleItems();
-    dataSet->Resync({});
-  } catch (...) {
-    dataSet->EnableControls();
-    throw;
-  }
-  dataSet->EnableControls();
+  auto enable = Finally([dataSet] { dataSet->EnableControls(); });
+  if (expand)
+    tree->Expand(nullptr, true);
+  else
+    tree->Collapse(nullptr, true);
+  tree->BuildVisibleItems();
+  dataSet->Resync({});
 }
 
 void TMemTableTreeListEh::FullExpand() { ChangeWholeTree(FDataSet, Tree(), true); }

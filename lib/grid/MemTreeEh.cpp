@@ -8,6 +8,7 @@
 #include "system/Exceptions.h"
 
 #include <algorithm>
+#include <cassert>
 
 // ---------------------------------------------------------------------------------------------
 // TBaseTreeNodeEh
@@ -332,6 +333,7 @@ void TTreeListEh::ExtractNode(TBaseTreeNodeEh* node, bool reIndex) {
   const int at = ChildPosition(parent, node);
   if (at < 0)
     return;
+  assert(parent->FItems[at] == node);
   parent->Delete(at);
   parent->FHasChildren = parent->Count() > 0;
   if (reIndex)

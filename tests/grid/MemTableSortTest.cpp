@@ -78,4 +78,37 @@ TEST(MemTableSort, IntegerColumnWithNullsInBothDirections) {
   EXPECT_TRUE(descending.mid(4).contains("none1") && descending.mid(4).contains("none2"));
 }
 
+TEST(MemTableSort, TextIndexOfMixedTextsFindsEveryKeyAndKeepsTheCollationOrder) {
+  // Texts whose collation keys share their first bytes (long common starts), case variants and
+  // one key twice: the index must find each, and its items must follow the collation.
+  const QStringList names = {"Станция защиты 12", "станция защиты 12", "Станция защиты 120", "Станция защиты 2",
+                             "СТАНЦИЯ", "Station 7", "station 7", "ёж", "Ель", "ель", "12 ток",
+                             "Станция защиты 12"};
+  auto t = MakeNamesTable();
+  t->GetIndexDefs()->Add(QStringLiteral("ByName"), QStringLiteral("Name"), {});
+  t->Close();
+  t->Open();
+  int n = 0;
+  for (const QString& name : names) {
+    t->Append();
+    t->FieldByName(QStringLiteral("N"))->SetAsInteger(++n);
+    t->FieldByName(QStringLiteral("Name"))->SetAsString(name);
+    t->Post();
+  }
+  for (int i = 0; i < names.size(); i++) {
+    ASSERT_TRUE(t->Locate(QStringLiteral("Name"), Variant(names[i]), {})) << names[i].toStdString();
+    EXPECT_EQ(t->FieldByName(QStringLiteral("Name"))->GetAsString(), names[i]);
+  }
+  // The twice-given key finds the first record that holds it.
+  ASSERT_TRUE(t->Locate(QStringLiteral("Name"), Variant(QStringLiteral("Станция защиты 12")), {}));
+  EXPECT_EQ(t->FieldByName(QStringLiteral("N"))->GetAsInteger(), 1);
+  EXPECT_FALSE(t->Locate(QStringLiteral("Name"), Variant(QStringLiteral("Станция защиты 1")), {}));
+
+  TMTIndexEh* index = t->GetMemTableData()->GetRecordsList()->IndexesItems()->GetIndexForFields(QStringLiteral("Name"));
+  ASSERT_NE(index, nullptr);
+  ASSERT_EQ(index->Count(), names.size());
+  for (int i = 1; i < index->Count(); i++)
+    EXPECT_LE(AnsiCompareStr(index->KeyValue(i - 1).ToString(), index->KeyValue(i).ToString()), 0) << i;
+}
+
 }  // namespace

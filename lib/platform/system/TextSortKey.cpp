@@ -1,0 +1,80 @@
+// TTextSortKey over ICU's collator, set up as QCollator sets up its case-sensitive Russian
+// collation (String.cpp's AnsiCompareStr): locale ru_RU, normalisation on, default (tertiary)
+// strength, no numeric ordering, punctuation not ignorable.
+#include "system/TextSortKey.h"
+
+#include <unicode/ucol.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+// One collator per thread: ICU collators are not to be shared between threads.
+class TRussianCollator {
+public:
+  TRussianCollator() {
+    UErrorCode status = U_ZERO_ERROR;
+    FCollator = ucol_open("ru_RU", &status);
+    if (U_FAILURE(status))
+      throw std::runtime_error("The Russian collation is not available.");
+    ucol_setAttribute(FCollator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+    ucol_setAttribute(FCollator, UCOL_STRENGTH, UCOL_DEFAULT_STRENGTH, &status);
+    ucol_setAttribute(FCollator, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+    ucol_setAttribute(FCollator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+  }
+  ~TRussianCollator() { ucol_close(FCollator); }
+  TRussianCollator(const TRussianCollator&) = delete;
+  TRussianCollator& operator=(const TRussianCollator&) = delete;
+
+  // The key's bytes (ICU ends them with a zero byte, which is left out) into Buffer.
+  const QByteArray& KeyOf(const String& text) {
+    const auto* chars = reinterpret_cast<const UChar*>(text.utf16());
+    const auto length = static_cast<int32_t>(text.size());
+    if (FBuffer.size() < 256)
+      FBuffer.resize(256);
+    int32_t size = ucol_getSortKey(FCollator, chars, length, reinterpret_cast<uint8_t*>(FBuffer.data()),
+                                   static_cast<int32_t>(FBuffer.size()));
+    if (size > FBuffer.size()) {
+      FBuffer.resize(size);
+      size = ucol_getSortKey(FCollator, chars, length, reinterpret_cast<uint8_t*>(FBuffer.data()), size);
+    }
+    FKey = QByteArray(FBuffer.constData(), size > 0 ? size - 1 : 0);
+    return FKey;
+  }
+
+private:
+  UCollator* FCollator = nullptr;
+  QByteArray FBuffer;
+  QByteArray FKey;
+};
+
+TRussianCollator& Collator() {
+  thread_local TRussianCollator collator;
+  return collator;
+}
+
+std::uint64_t PrefixOf(const QByteArray& key) {
+  std::uint64_t prefix = 0;
+  const int n = static_cast<int>(std::min<qsizetype>(key.size(), 8));
+  for (int i = 0; i < n; i++)
+    prefix |= static_cast<std::uint64_t>(static_cast<unsigned char>(key[i])) << (8 * (7 - i));
+  return prefix;
+}
+
+}  // namespace
+
+TTextSortKey TTextSortKey::Of(const String& text) {
+  const QByteArray& key = Collator().KeyOf(text);
+  return TTextSortKey(key, PrefixOf(key));
+}
+
+std::uint64_t AnsiSortPrefix(const String& text) { return PrefixOf(Collator().KeyOf(text)); }
+
+int AnsiCompareStrByKeys(const TTextSortKey& keyA, const String& a, const TTextSortKey& keyB, const String& b) {
+  const int r = keyA.Compare(keyB);
+  if (r != 0 || a == b)
+    return r;
+  const int c = CompareStr(a, b);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
