@@ -1222,6 +1222,43 @@ public:
   bool Painted = false;
 };
 
+// ---- title, indicator and footer painting ----
+
+enum TVAZideRuRowIndicatorTypeEh { giNormalArrowEh, giSelectedArrowEh, giEditEh, giInsertEh, giInplaceSearch };
+
+/// What a title cell shows, gathered by DrawTitleCell and painted by DrawTitleCellState.
+struct TDBGirdDrawTitleStateEh {
+  bool Down = false;
+  bool MultiLine = false;
+  bool Highlighted = false;
+  TTextOrientationEh Orientation = tohHorizontal;
+  bool Has3D = false;
+  bool ByTheme = false;
+  String Caption;
+  TColor Background = clBtnFace;
+  bool FilterButton = false;
+  bool MultiSelected = false;
+  TSortMarkerEh SortMarker = smNoneEh;
+  bool ShowSortIndex = false;
+  TFontCharset FontCharset = DEFAULT_CHARSET;
+  TColor FontColor = clWindowText;
+  int FontSize = 8;
+  String FontName;
+  TFontStyles FontStyle;
+};
+
+/// Size of the sort-marker images (the "DBSMDOWNEH" and "DBSMUPEH" bitmaps).
+constexpr int kSortMarkerImageWidth = 11;
+constexpr int kSortMarkerImageHeight = 8;
+/// Size of the indicator images (arrow, edit and insert marks).
+constexpr int kIndicatorImageWidth = 8;
+constexpr int kIndicatorImageHeight = 11;
+
+/// Writes text turned by 90 degrees (reading from bottom to top) into a cell and answers its
+/// length along the text; with calcOnly it only measures.
+int WriteTextVerticalEh(TCanvas* canvas, TRect aRect, bool fillRect, int dx, int dy, const String& text,
+                        TAlignment alignment, TTextLayout layout, bool calcOnly);
+
 // ---- the grid ----
 
 class TCustomVAZideRu : public TCustomGridEh, public IMTEventReceiverEh {
@@ -1484,6 +1521,56 @@ public:
   /// The text a footer cell shows.
   virtual String GetFooterValue(int row, TColumnEh* column);
 
+  // -- title, indicator and footer painting --
+  virtual void DrawTitleCellState(TColumnEh* column, const TRect& aRect, TDBGirdDrawTitleStateEh& titleState,
+                                  TGridDrawState aState);
+  virtual void DrawRowIndicator(int aCol, int aRow, const TRect& aRect, int dx, int dy,
+                                TVAZideRuRowIndicatorTypeEh kind);
+  virtual void DrawIndicatorDropDownSign(int aCol, int aRow, const TRect& aRect, bool highlighted);
+  virtual void DrawFilterSign(const TRect& aRect, bool highlighted);
+  /// Whether a cell gets a raised 3D edge: titles and the indicator with dghFixed3D, footers
+  /// with dghFooter3D, frozen data cells with dghFrozen3D, other data cells with dghData3D.
+  virtual bool CellHave3DRect(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
+  /// Whether the column is part of a column or whole-table selection.
+  virtual bool CellIsMultiSelected(int aCol, int aRow, int dataCol, const Variant& bookmark);
+  /// Asked for every fixed cell; answers true (the fixed cell shown highlighted) when the colours
+  /// it set are to be used.
+  virtual bool HighlightNoDataCellColor(int aCol, int aRow, int dataCol, int dataRow, TGridDrawState aState,
+                                        bool multiSelected, TColor& background, TFont* aFont);
+  /// Raises OnGetFooterParams.
+  virtual void GetFooterParams(int dataCol, int row, TColumnEh* column, TFont* aFont, TColor& background,
+                               TAlignment& alignment, TGridDrawState aState, String& text);
+  /// The compatibility footer painter for applications' own footer drawing.
+  void DefaultDrawFooterCell(const TRect& aRect, int dataCol, int row, TColumnEh* column, TGridDrawState aState);
+  /// The grid's text writer for titles and footers: margins, layout, wrapping and end ellipsis.
+  void WriteCellText(TColumnEh* column, TCanvas* canvas, const TRect& aRect, bool fillRect, int dx, int dy,
+                     const String& text, TAlignment alignment, TTextLayout layout, bool wordWrap, bool endEllipsis,
+                     int leftMargin, int rightMargin);
+  void InvalidateTitle();
+  void InvalidateFooter();
+  /// The column whose title button is held down (raw grid column), -1 when none; the mouse
+  /// handling sets it while a title button is pressed.
+  int GetPressedTitleCol() const { return FPressedTitleCol; }
+  void SetPressedTitleCol(int value);
+  bool GetIndicatorTitleDown() const { return FIndicatorTitleDown; }
+  void SetIndicatorTitleDown(bool value);
+  bool GetInplaceSearching() const { return FInplaceSearching; }
+  void SetInplaceSearching(bool value);
+  /// The font of the sort index numbers next to the sort markers.
+  static TFont* SortMarkerFont();
+  /// Which row the indicator painted as current last.
+  int GetIndicatorRow() const { return FIndicatorRow; }
+
+  std::function<void(TObject* sender, TColumnEh* column, TFont* aFont, TColor& background,
+                     TSortMarkerEh& sortMarker, bool isDown)>
+      OnGetBtnParams;
+  std::function<void(TObject* sender, int dataCol, int row, TColumnEh* column, TFont* aFont, TColor& background,
+                     TAlignment& alignment, TGridDrawState state, String& text)>
+      OnGetFooterParams;
+  std::function<void(TObject* sender, int dataCol, int row, TColumnEh* column, const TRect& aRect,
+                     TGridDrawState state)>
+      OnDrawFooterCell;
+
   TDataSet* GetDataSet() const;
 
   // events
@@ -1523,6 +1610,14 @@ protected:
   void SetVertScrollInfo(int min, int max, int page, int pos);
   /// The canvas cells are painted on: the paint's own canvas while the grid paints.
   TCanvas* CellCanvas() { return FPaintCanvas ? FPaintCanvas : GetCanvas(); }
+
+  // -- title, indicator and footer painting --
+  void DrawParentTitleCaptions(THeadTreeNode* node, int aCol, const TRect& childRect, TColor background,
+                               bool highlighted, bool endEllipsis, int dx);
+  int FPressedTitleCol = -1;
+  bool FIndicatorTitleDown = false;
+  bool FInplaceSearching = false;
+  int FIndicatorRow = -1;
 
 private:
   friend class TGridDataLinkEh;

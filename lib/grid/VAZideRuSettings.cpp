@@ -146,8 +146,9 @@ void TCustomVAZideRu::DrawCell(int aCol, int aRow, const TRect& aRect, TGridDraw
   DrawDataCell(aCol, aRow, aRect, aState);
 }
 
-// The plain look below stands until the painting part of the grid overrides these hooks: each
-// cell is filled and shows its text on one line.
+// The plain look of data cells stands until the data-cell painter replaces it: each cell is
+// filled and shows its text on one line. Titles, the indicator and footers are painted in
+// VAZideRuPaintTitles.cpp.
 namespace {
 void PlainCell(TCanvas* c, const TRect& r, TColor back, const String& text) {
   c->GetBrush()->SetColor(back);
@@ -172,29 +173,6 @@ void TCustomVAZideRu::DrawDataCell(int aCol, int aRow, const TRect& aRect, TGrid
     text = col->DisplayText();
   }
   PlainCell(c, aRect, back, text);
-}
-
-void TCustomVAZideRu::DrawTitleCell(int aCol, int, const TRect& aRect, TGridDrawState) {
-  int dataCol = RawToDataColumn(aCol);
-  TColumnEh* col = (dataCol >= 0 && dataCol < FColumns->GetCount()) ? FColumns->GetColumn(dataCol) : nullptr;
-  TCanvas* c = CellCanvas();
-  c->GetFont()->Assign(col ? col->GetTitle()->GetFont() : FTitleFont.get());
-  PlainCell(c, aRect, col ? col->GetTitle()->GetColor() : GetFixedColor(), col ? col->GetTitle()->GetCaption() : String());
-}
-
-void TCustomVAZideRu::DrawIndicatorCell(int, int, const TRect& aRect, TGridDrawState) {
-  PlainCell(CellCanvas(), aRect, GetFixedColor(), String());
-}
-
-void TCustomVAZideRu::DrawSubTitleCell(int, int, const TRect& aRect, TGridDrawState) {
-  PlainCell(CellCanvas(), aRect, GetColor(), String());
-}
-
-void TCustomVAZideRu::DrawFooterCell(int dataCol, int row, const TRect& aRect, TGridDrawState) {
-  TColumnEh* col = (dataCol >= 0 && dataCol < FColumns->GetCount()) ? FColumns->GetColumn(dataCol) : nullptr;
-  TCanvas* c = CellCanvas();
-  c->GetFont()->Assign(FFooterFont.get());
-  PlainCell(c, aRect, FFooterColor, col ? GetFooterValue(row, col) : String());
 }
 
 String TCustomVAZideRu::GetFooterValue(int row, TColumnEh* column) {
