@@ -245,7 +245,6 @@ TFigures Measure(QApplication& app, int count) {
   view.show();
   app.processEvents();
   QScrollBar* bar = view.verticalScrollBar();
-  const int firstData = grid->GetTopDataOffset();
 
   auto renderOurs = [&] { gw->render(&image); };
   auto renderView = [&] { view.render(&image); };
@@ -267,7 +266,9 @@ TFigures Measure(QApplication& app, int count) {
                         [&] { grid->SetDataSource(source); app.processEvents(); },
                         [&] { view.setModel(nullptr); app.processEvents(); },
                         [&] { view.setModel(&model); app.processEvents(); }));
-  Check(grid->GetDataLink()->GetActive() && grid->DataRowToRecNo(0) == 1, "ours attached at the first record", count);
+  auto oursTopRecord = [&] { return grid->GetTopRow() - grid->GetTopDataOffset() + 1; };
+  Check(grid->GetDataLink()->GetActive() && oursTopRecord() == 1 && table->GetRecNo() == 1,
+        "ours attached at the first record", count);
   Check(view.model() == &model && view.rowAt(0) == 0, "view attached", count);
 
   // Sort by the float, then back by the key: each run changes the order.
@@ -298,7 +299,7 @@ TFigures Measure(QApplication& app, int count) {
 
   const int pageRows = grid->GetVisibleRowCount();
   auto oursTopReset = [&] {
-    if (grid->DataRowToRecNo(0) > count - 3 * pageRows) grid->Perform(WM_VSCROLL, SB_TOP, 0);
+    if (oursTopRecord() > count - 3 * pageRows) grid->Perform(WM_VSCROLL, SB_TOP, 0);
     app.processEvents();
   };
   auto viewTopReset = [&] {
@@ -319,7 +320,7 @@ TFigures Measure(QApplication& app, int count) {
   grid->Perform(WM_VSCROLL, SB_LINEDOWN, 0);
   bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   app.processEvents();
-  Check(grid->DataRowToRecNo(0) == 2 && view.rowAt(0) == 1, "one row scrolled on both sides", count);
+  Check(oursTopRecord() == 2 && view.rowAt(0) == 1, "one row scrolled on both sides", count);
   grid->Perform(WM_VSCROLL, SB_TOP, 0);
   bar->setValue(0);
   app.processEvents();
@@ -343,7 +344,7 @@ TFigures Measure(QApplication& app, int count) {
   table->Last();
   view.setCurrentIndex(model.index(count - 1, 0));
   app.processEvents();
-  Check(table->GetRecNo() == count && grid->IsCurrentRow(grid->GetRowCount() - firstData - 1) &&
+  Check(table->GetRecNo() == count && grid->IsCurrentRow(count - 1) &&
             view.currentIndex().row() == count - 1 && view.rowAt(view.viewport()->height() - 1) == count - 1,
         "last record current and shown", count);
   table->First();

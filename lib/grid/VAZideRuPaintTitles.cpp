@@ -473,8 +473,10 @@ void TCustomVAZideRu::DrawParentTitleCaptions(THeadTreeNode* node, int aCol, con
     const bool endsParent = node->Next == parent->Child;
     TRect slice(child.Left, pr.Top, child.Right, pr.Bottom);
     if (!endsParent && aCol != GetFixedCols() - 1) slice.Right++;
-    const int leftMargin = pr.Left - slice.Left + (startsParent ? 0 : 2);
-    const int rightMargin = slice.Right - pr.Right + (endsParent ? 0 : 2);
+    // Every slice lays the caption out over the whole parent, 2 pixels in from each end, and
+    // shows its own part of it: the slices join into one centred caption.
+    const int leftMargin = pr.Left + 2 - slice.Left;
+    const int rightMargin = slice.Right - (pr.Right - 2);
     canvas->GetBrush()->SetColor(background);
     if (!parent->Painted) {
       WriteCellText(nullptr, canvas, slice, true, 0, dx, parent->Text, taCenter, tlCenter, true, endEllipsis,
@@ -640,6 +642,11 @@ void TCustomVAZideRu::DrawIndicatorCell(int aCol, int aRow, const TRect& aRect, 
 
 void TCustomVAZideRu::DrawFooterCell(int dataCol, int row, const TRect& aRect, TGridDrawState aState) {
   TCanvas* canvas = CellCanvas();
+  // The indicator's footer cells (the record count) belong to the indicator painter.
+  if (dataCol < 0 && FIndicatorOffset > 0) {
+    DrawIndicatorCell(0, GetRowCount() + row, aRect, aState);
+    return;
+  }
   TColumnEh* column = (dataCol >= 0 && dataCol < FColumns->GetCount()) ? FColumns->GetColumn(dataCol) : nullptr;
   if (!column) {
     canvas->GetBrush()->SetColor(FFooterColor);

@@ -54,6 +54,20 @@ struct TitlePaintFixture : GridFixture {
       if (l.contains(QStringLiteral(" \"") + text + QStringLiteral("\""))) out.push_back(l);
     return out;
   }
+  /// The same, inside the title row only.
+  std::vector<String> TitleTexts(const String& text) const {
+    std::vector<String> out;
+    for (const String& l : Texts(text))
+      if (YOf(l) < Grid->CellRect(1, 0).Bottom) out.push_back(l);
+    return out;
+  }
+  /// Polygons (sort markers) whose first point lies in the title row.
+  size_t TitlePolygons() const {
+    size_t n = 0;
+    for (const String& l : Rec.Filter(QStringLiteral("Polygon")))
+      if (YOf(l) < Grid->CellRect(1, 0).Bottom) n++;
+    return n;
+  }
   static int XOf(const String& line) { return line.section(' ', 1, 1).section(',', 0, 0).toInt(); }
   static int YOf(const String& line) { return line.section(' ', 1, 1).section(',', 1, 1).toInt(); }
   TIndicatorGridEh* Indicator = nullptr;
@@ -67,18 +81,18 @@ TEST_F(TitlePaintFixture, SortMarkersShowTheirIndexOnlyWhenSeveralColumnsAreSort
   Grid->SetOptionsEh(Grid->GetOptionsEh() + TVAZideRuOptions{dghMultiSortMarking});
   name->GetTitle()->SetSortMarker(smDownEh);
   Paint();
-  EXPECT_EQ(Texts(QStringLiteral("Name")).size(), 1u);
-  EXPECT_EQ(Rec.Filter(QStringLiteral("Polygon")).size(), 1u) << Rec.Joined().toStdString();
-  EXPECT_TRUE(Texts(QStringLiteral("1")).empty()) << "one sorted column shows no number";
+  EXPECT_EQ(TitleTexts(QStringLiteral("Name")).size(), 1u);
+  EXPECT_EQ(TitlePolygons(), 1u) << Rec.Joined().toStdString();
+  EXPECT_TRUE(TitleTexts(QStringLiteral("1")).empty()) << "one sorted column shows no number";
 
   id->GetTitle()->SetSortMarker(smUpEh);
   Paint();
-  EXPECT_EQ(Rec.Filter(QStringLiteral("Polygon")).size(), 2u);
-  ASSERT_EQ(Texts(QStringLiteral("1")).size(), 1u);
-  ASSERT_EQ(Texts(QStringLiteral("2")).size(), 1u);
+  EXPECT_EQ(TitlePolygons(), 2u);
+  ASSERT_EQ(TitleTexts(QStringLiteral("1")).size(), 1u);
+  ASSERT_EQ(TitleTexts(QStringLiteral("2")).size(), 1u);
   // The number sits right of its marker, inside the title of its column.
   const TRect idRect = Grid->CellRect(1, 0);
-  const int x = XOf(Texts(QStringLiteral("2"))[0]);
+  const int x = XOf(TitleTexts(QStringLiteral("2"))[0]);
   EXPECT_GT(x, idRect.Right - 16);
   EXPECT_LT(x, idRect.Right);
 }
@@ -106,8 +120,8 @@ TEST_F(TitlePaintFixture, NarrowTitleLosesTheNumberFirstThenTheMarker) {
   for (const TCase& c : cases) {
     b->SetWidth(c.Width);
     Paint();
-    EXPECT_EQ(Rec.Filter(QStringLiteral("Polygon")).size(), c.Markers) << "width " << c.Width;
-    EXPECT_EQ(Texts(QStringLiteral("1")).size() + Texts(QStringLiteral("2")).size(), c.Numbers) << "width " << c.Width;
+    EXPECT_EQ(TitlePolygons(), c.Markers) << "width " << c.Width;
+    EXPECT_EQ(TitleTexts(QStringLiteral("1")).size() + TitleTexts(QStringLiteral("2")).size(), c.Numbers) << "width " << c.Width;
   }
 }
 
@@ -132,7 +146,8 @@ TEST_F(TitlePaintFixture, PressedTitleMovesTheCaption) {
   Paint();
   const String downMulti = Texts(QStringLiteral("Caption"))[0];
   EXPECT_EQ(XOf(downMulti), XOf(upMulti) + 2);
-  EXPECT_EQ(YOf(downMulti), YOf(upMulti) + 2);
+  // The text area's top moves by two; a caption centred in it moves by half of that.
+  EXPECT_EQ(YOf(downMulti), YOf(upMulti) + 1);
 }
 
 TEST_F(TitlePaintFixture, ParentCaptionIsCentredOverAllItsColumns) {
@@ -257,10 +272,12 @@ TEST_F(TitlePaintFixture, RecordNumbersAndTheRecordCount) {
   EXPECT_EQ(inIndicator(QStringLiteral("2")), 1);
   EXPECT_EQ(inIndicator(QStringLiteral("3")), 2) << "record 3 and the record count";
 
+  // Inserting before the first record: the new row has no number, the others move down one.
   Table->Insert();
   Paint();
+  EXPECT_EQ(inIndicator(QStringLiteral("1")), 0) << "no number on the inserted row";
   EXPECT_EQ(inIndicator(QStringLiteral("3")), 1) << "no count while inserting";
-  EXPECT_EQ(inIndicator(QStringLiteral("4")), 0) << "no number on the inserted row";
+  EXPECT_EQ(inIndicator(QStringLiteral("4")), 1);
   Table->Cancel();
 }
 
