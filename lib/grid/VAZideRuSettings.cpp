@@ -125,27 +125,6 @@ void TSTColumnFilterEh::Assign(TPersistent* source) {
 
 // ---- painting hooks ----
 
-void TCustomVAZideRu::DrawCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) {
-  int titleRows = GetTitleRows();
-  if (aRow >= GetRowCount()) {
-    DrawFooterCell(RawToDataColumn(aCol), aRow - GetRowCount(), aRect, aState);
-    return;
-  }
-  if (aCol < FIndicatorOffset) {
-    DrawIndicatorCell(aCol, aRow, aRect, aState);
-    return;
-  }
-  if (aRow < titleRows) {
-    DrawTitleCell(aCol, aRow, aRect, aState);
-    return;
-  }
-  if (aRow < GetTopDataOffset()) {
-    DrawSubTitleCell(aCol, aRow, aRect, aState);
-    return;
-  }
-  DrawDataCell(aCol, aRow, aRect, aState);
-}
-
 // The plain look below stands until the painting part of the grid overrides these hooks: each
 // cell is filled and shows its text on one line.
 namespace {
@@ -157,22 +136,6 @@ void PlainCell(TCanvas* c, const TRect& r, TColor back, const String& text) {
   c->DrawText(text, t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 }  // namespace
-
-void TCustomVAZideRu::DrawDataCell(int aCol, int aRow, const TRect& aRect, TGridDrawState) {
-  int dataCol = RawToDataColumn(aCol);
-  TColumnEh* col = (dataCol >= 0 && dataCol < FColumns->GetCount()) ? FColumns->GetColumn(dataCol) : nullptr;
-  TCanvas* c = CellCanvas();
-  String text;
-  TColor back = col ? col->GetColor() : GetColor();
-  int dataRow = aRow - GetTopDataOffset();
-  if (col && FDataLink->GetActive() && dataRow < InstantReadRecordCount()) {
-    InstantReadRecordEnter(dataRow);
-    auto leave = Finally([&] { InstantReadRecordLeave(); });
-    c->GetFont()->Assign(col->GetFont());
-    text = col->DisplayText();
-  }
-  PlainCell(c, aRect, back, text);
-}
 
 void TCustomVAZideRu::DrawTitleCell(int aCol, int, const TRect& aRect, TGridDrawState) {
   int dataCol = RawToDataColumn(aCol);
