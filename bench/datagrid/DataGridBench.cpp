@@ -54,8 +54,9 @@ struct TRecord {
 
 // Deterministic records: the same on both sides and from run to run.
 std::vector<TRecord> MakeRecords(int count) {
-  static const QString kLetters =
-      QString::fromUtf8("абвгдеёжзийклмнопрстуфхцчшщыэюяАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЭЮЯabcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  static const QString kLetters = QString::fromUtf8(
+      "абвгдеёжзийклмнопрстуфхцчшщыэюяАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЭЮЯabcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXY"
+      "Z");
   std::vector<TRecord> out(count);
   unsigned seed = 12345;
   auto next = [&] {
@@ -86,16 +87,21 @@ public:
   }
   int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : 5; }
   QVariant data(const QModelIndex& index, int role) const override {
-    if (role != Qt::DisplayRole) return role == Qt::TextAlignmentRole && index.column() != 3
-                                              ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
-                                              : QVariant();
+    if (role != Qt::DisplayRole)
+      return role == Qt::TextAlignmentRole && index.column() != 3 ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
+                                                                  : QVariant();
     const TRecord& r = Records[index.row()];
     switch (index.column()) {
-      case 0: return QString::number(r.Id);
-      case 1: return QString::number(r.Qty);
-      case 2: return PriceText(r.Price);
-      case 3: return r.Name;
-      default: return DayText(r.Day);
+      case 0:
+        return QString::number(r.Id);
+      case 1:
+        return QString::number(r.Qty);
+      case 2:
+        return PriceText(r.Price);
+      case 3:
+        return r.Name;
+      default:
+        return DayText(r.Day);
     }
   }
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
@@ -262,10 +268,23 @@ TFigures Measure(QApplication& app, int count) {
 
   // Attach to an open table / set the model, and paint.
   fig.Add("attach", MedianPairMs(
-                        heavyRuns, [&] { grid->SetDataSource(nullptr); app.processEvents(); },
-                        [&] { grid->SetDataSource(source); app.processEvents(); },
-                        [&] { view.setModel(nullptr); app.processEvents(); },
-                        [&] { view.setModel(&model); app.processEvents(); }));
+                        heavyRuns,
+                        [&] {
+                          grid->SetDataSource(nullptr);
+                          app.processEvents();
+                        },
+                        [&] {
+                          grid->SetDataSource(source);
+                          app.processEvents();
+                        },
+                        [&] {
+                          view.setModel(nullptr);
+                          app.processEvents();
+                        },
+                        [&] {
+                          view.setModel(&model);
+                          app.processEvents();
+                        }));
   auto oursTopRecord = [&] { return grid->GetTopRow() - grid->GetTopDataOffset() + 1; };
   Check(grid->GetDataLink()->GetActive() && oursTopRecord() == 1 && table->GetRecNo() == 1,
         "ours attached at the first record", count);
@@ -289,13 +308,15 @@ TFigures Measure(QApplication& app, int count) {
   table->First();
   app.processEvents();
   Check(byPrice == (heavyRuns % 2 == 1), "sort runs alternate", count);
-  Check(table->FieldByName(QStringLiteral("Price"))->GetAsFloat() == model.Records[0].Price, "same first price after sorting", count);
+  Check(table->FieldByName(QStringLiteral("Price"))->GetAsFloat() == model.Records[0].Price,
+        "same first price after sorting", count);
   table->SetSortOrder(QStringLiteral("Id"));
   model.sort(0, Qt::AscendingOrder);
   table->First();
   app.processEvents();
 
-  fig.Add("paint", MedianPairMs(lightRuns, [&] { grid->Invalidate(); }, renderOurs, [] {}, renderView));
+  fig.Add("paint", MedianPairMs(
+                       lightRuns, [&] { grid->Invalidate(); }, renderOurs, [] {}, renderView));
 
   const int pageRows = grid->GetVisibleRowCount();
   auto oursTopReset = [&] {
@@ -308,12 +329,26 @@ TFigures Measure(QApplication& app, int count) {
   };
   fig.Add("scroll_row", MedianPairMs(
                             lightRuns, oursTopReset,
-                            [&] { grid->Perform(WM_VSCROLL, SB_LINEDOWN, 0); app.processEvents(); }, viewTopReset,
-                            [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); app.processEvents(); }));
+                            [&] {
+                              grid->Perform(WM_VSCROLL, SB_LINEDOWN, 0);
+                              app.processEvents();
+                            },
+                            viewTopReset,
+                            [&] {
+                              bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+                              app.processEvents();
+                            }));
   fig.Add("scroll_page", MedianPairMs(
                              lightRuns, oursTopReset,
-                             [&] { grid->Perform(WM_VSCROLL, SB_PAGEDOWN, 0); app.processEvents(); }, viewTopReset,
-                             [&] { bar->triggerAction(QAbstractSlider::SliderPageStepAdd); app.processEvents(); }));
+                             [&] {
+                               grid->Perform(WM_VSCROLL, SB_PAGEDOWN, 0);
+                               app.processEvents();
+                             },
+                             viewTopReset,
+                             [&] {
+                               bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+                               app.processEvents();
+                             }));
   // Both sides moved by whole rows: one row, then a page from the top.
   grid->Perform(WM_VSCROLL, SB_TOP, 0);
   bar->setValue(0);
@@ -344,8 +379,8 @@ TFigures Measure(QApplication& app, int count) {
   table->Last();
   view.setCurrentIndex(model.index(count - 1, 0));
   app.processEvents();
-  Check(table->GetRecNo() == count && grid->IsCurrentRow(count - 1) &&
-            view.currentIndex().row() == count - 1 && view.rowAt(view.viewport()->height() - 1) == count - 1,
+  Check(table->GetRecNo() == count && grid->IsCurrentRow(count - 1) && view.currentIndex().row() == count - 1 &&
+            view.rowAt(view.viewport()->height() - 1) == count - 1,
         "last record current and shown", count);
   table->First();
   view.setCurrentIndex(model.index(0, 0));
@@ -355,7 +390,11 @@ TFigures Measure(QApplication& app, int count) {
   const int editRow = std::min(count, 10);
   double price = 1.25;
   fig.Add("post_edit", MedianPairMs(
-                           heavyRuns, [&] { table->SetRecNo(editRow); app.processEvents(); },
+                           heavyRuns,
+                           [&] {
+                             table->SetRecNo(editRow);
+                             app.processEvents();
+                           },
                            [&] {
                              table->Edit();
                              table->FieldByName(QStringLiteral("Price"))->SetAsFloat(price);
@@ -368,9 +407,10 @@ TFigures Measure(QApplication& app, int count) {
                              app.processEvents();
                              price += 1;
                            }));
-  Check(table->FieldByName(QStringLiteral("Price"))->GetAsFloat() == model.Records[editRow - 1].Price &&
-            table->FieldByName(QStringLiteral("Price"))->GetDisplayText() == PriceText(model.Records[editRow - 1].Price),
-        "the edited value on both sides", count);
+  Check(
+      table->FieldByName(QStringLiteral("Price"))->GetAsFloat() == model.Records[editRow - 1].Price &&
+          table->FieldByName(QStringLiteral("Price"))->GetDisplayText() == PriceText(model.Records[editRow - 1].Price),
+      "the edited value on both sides", count);
 
   // Insert one record in the middle and delete it again, with the current record there.
   const int middle = count / 2;

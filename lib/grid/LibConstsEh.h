@@ -64,3 +64,6 @@ inline constexpr const char* kSDeleteMultipleRecordsQuestionEh = "Delete all sel
 inline constexpr const char* kSTooManyColumnsEh = "Grid requested to display more than 256 columns";
 inline constexpr const char* kSNodeNotInTreeEh = "Node not in Tree";
 inline constexpr const char* kSToNotInLevelEh = "ATo not in level";
+// Start-up and painting of the data grid.
+inline constexpr const char* kSCannotLoadCursorResourceEh = "Cannot load cursor resource";
+inline constexpr const char* kSAlgorithmErrorGetCellTypeEh = "Algorithm error in TCustomVAZideRu.GetCellType";

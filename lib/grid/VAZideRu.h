@@ -25,6 +25,8 @@
 #include "grid/DBSumLst.h"
 #include "grid/GridsEh.h"
 #include "grid/ToolCtrlsEh.h"
+#include "system/Keys.h"
+#include "ui/Forms.h"
 #include "ui/ImgList.h"
 #include "ui/Menus.h"
 #include "ui/StdCtrls.h"
@@ -33,6 +35,7 @@ class TCustomVAZideRu;
 class TColumnEh;
 class TDBGridColumnsEh;
 class TColumnsEhList;
+struct TVAZideRuDataHintParams;
 
 // ---- option sets ----
 
@@ -117,6 +120,9 @@ public:
   bool ReadOnly = false;
   bool TextEditing = true;
   bool Blank = false;
+  // Data-cell painting: the current cell keeps its colours; the rectangle being painted.
+  bool KeepCurrentColors = false;
+  TRect CellRect;
 };
 
 // ---- titles, footers and column defaults ----
@@ -689,6 +695,22 @@ public:
   TButtonClickEventEh OnEditButtonClick;
   TButtonDownEventEh OnEditButtonDown;
 
+  // -- data-cell painting and data hints --
+  std::function<void(TCustomVAZideRu* sender, TGridCoord cell, TGridCoord areaCell, TColumnEh* column,
+                     const TRect& aRect, TColCellParamsEh& params, bool& processed)>
+      OnAdvDrawDataCell;
+  std::function<void(TCustomVAZideRu* sender, TPoint cursorPos, TGridCoord cell, TPoint inCellCursorPos,
+                     TColumnEh* column, TVAZideRuDataHintParams& params, bool& processed)>
+      OnDataHintShow;
+  std::function<void(TCustomVAZideRu* sender, TPoint cursorPos, TGridCoord cell, TPoint inCellCursorPos,
+                     TColumnEh* column, int& hintPause, bool& processed)>
+      OnHintShowPause;
+  std::function<void(TObject* sender, const String& text, bool& drawState)> OnCheckDrawRequiredState;
+  /// Width of the always-shown edit buttons: the implicit button and the visible EditButtons.
+  int EditButtonsWidth() const;
+  /// Rows (by visible row) whose top grid line is removed because their value repeats the one above.
+  std::vector<std::uint8_t>& DuplicateTopLineMarks() { return FDuplicateTopLineMarks; }
+
 protected:
   void DefineProperties(TFiler* filer) override;
   virtual TColumnTitleEh* CreateTitle();
@@ -728,6 +750,7 @@ private:
   std::unique_ptr<TColumnFootersEh> FFooters;
   std::unique_ptr<TEditButtonsEh> FEditButtons;
   std::unique_ptr<TSpecRowEh> FDropDownSpecRow;
+  std::vector<std::uint8_t> FDuplicateTopLineMarks;
   std::unique_ptr<TColumnDropDownBoxEh> FDropDownBox;
   std::unique_ptr<TMRUListEh> FMRUList;
   std::unique_ptr<TSTColumnFilterEh> FSTFilter;
@@ -1259,6 +1282,195 @@ constexpr int kIndicatorImageHeight = 11;
 int WriteTextVerticalEh(TCanvas* canvas, TRect aRect, bool fillRect, int dx, int dy, const String& text,
                         TAlignment alignment, TTextLayout layout, bool calcOnly);
 
+// ---- grid style, centre and data-cell painting: shared types ----
+
+enum THorzCellAreaTypeEh { hctIndicatorEh, hctDataEh };
+enum TVertCellAreaTypeEh { vctTitleEh, vctSubTitleEh, vctDataEh, vctAboveFooterEh, vctFooterEh };
+/// Which area of the grid a cell lies in.
+struct TCellAreaTypeEh {
+  THorzCellAreaTypeEh HorzType = hctDataEh;
+  TVertCellAreaTypeEh VertType = vctDataEh;
+};
+
+/// What OnDataHintShow may change before a tool tip shows (client coordinates).
+struct TVAZideRuDataHintParams {
+  TPoint HintPos;
+  int HintMaxWidth = 0;
+  TColor HintColor = clInfoBk;
+  TFont* HintFont = nullptr;
+  TRect CursorRect;
+  int ReshowTimeout = 0;
+  int HideTimeout = 0;
+  String HintStr;
+};
+using TVAZideRuDataHintShowEvent =
+    std::function<void(TCustomVAZideRu* sender, TPoint cursorPos, TGridCoord cell, TPoint inCellCursorPos,
+                       TColumnEh* column, TVAZideRuDataHintParams& params, bool& processed)>;
+using TVAZideRuHintShowPauseEvent =
+    std::function<void(TCustomVAZideRu* sender, TPoint cursorPos, TGridCoord cell, TPoint inCellCursorPos,
+                       TColumnEh* column, int& hintPause, bool& processed)>;
+using TGetCellEhParamsEvent =
+    std::function<void(TObject* sender, TColumnEh* column, TFont* aFont, TColor& background, TGridDrawState state)>;
+using TVAZideRuAdvDrawColumnDataEvent =
+    std::function<void(TCustomVAZideRu* sender, TGridCoord cell, TGridCoord areaCell, TColumnEh* column,
+                       const TRect& aRect, TColCellParamsEh& params, bool& processed)>;
+using TDrawColumnEhCellEvent = std::function<void(TObject* sender, const TRect& rect, int dataCol, TColumnEh* column,
+                                                  TGridDrawState state)>;
+using TDrawDataCellEvent =
+    std::function<void(TObject* sender, const TRect& rect, TField* field, TGridDrawState state)>;
+using TCheckRowHaveDetailPanelEvent = std::function<void(TCustomVAZideRu* sender, bool& rowHaveDetail)>;
+
+/// The highlight colours of cells, shared by every grid that does not set a style of its own.
+class TVAZideRuStyle : public TPersistent {
+public:
+  TVAZideRuStyle();
+  ~TVAZideRuStyle() override;
+  void AddChangeNotification(TCustomVAZideRu* grid);
+  void RemoveChangeNotification(TCustomVAZideRu* grid);
+  bool GridInChangeNotification(TCustomVAZideRu* grid) const;
+  /// Every registered grid relayouts.
+  void Changed();
+  bool GetLuminateSelection() const { return FLuminateSelection; }
+  void SetLuminateSelection(bool value);
+  bool GetDrawFocusFrame() const { return FDrawFocusFrame; }
+  void SetDrawFocusFrame(bool value) { FDrawFocusFrame = value; }
+  std::uint8_t GetFilterButtonDrawStyle() const { return FFilterButtonDrawStyle; }
+  void SetFilterButtonDrawStyle(std::uint8_t value) { FFilterButtonDrawStyle = value; }
+
+  /// Whether a data cell shows highlighted, and its colours (the grid's highlight table).
+  virtual bool HighlightDataCellColor(TCustomVAZideRu* grid, int aCol, int aRow, int dataCol, int dataRow,
+                                      const String& value, TGridDrawState state, bool inMultiSelect, TColor& aColor,
+                                      TFont* aFont);
+  /// Title, filter-row, indicator and footer cells inside a multi-selection.
+  virtual bool HighlightNoDataCellColor(TCustomVAZideRu* grid, int aCol, int aRow, int dataCol, int dataRow,
+                                        TCellAreaTypeEh cellType, TGridDrawState state, bool inMultiSelect,
+                                        TColor& aColor, TFont* aFont);
+  /// WM_SYSCOLORCHANGE runs SysColorChanged; nothing escapes from here.
+  virtual void StyleWndProc(TMessage& message);
+  /// Re-reads the screen's colour count.
+  virtual void SysColorChanged();
+  /// Per channel: halfway to BaseColor, 60 % of the rest towards 225, with Darker a quarter of
+  /// the distance to 122 further away; each channel clamped to 0..255.
+  TColor LightenColor(TColor color, TColor baseColor, bool darker) const;
+  /// The screen's colour count as the style last read it: -1 for true colour.
+  static int GetScreenColorCount();
+  /// Test hook: pretend a palette screen (256) or a true-colour one (-1) until the next re-read.
+  static void SetScreenColorCount(int value);
+
+private:
+  std::vector<TCustomVAZideRu*> FGrids;
+  bool FLuminateSelection = true;
+  bool FDrawFocusFrame = true;
+  std::uint8_t FFilterButtonDrawStyle = 0;
+};
+
+enum TSTFilterDefaultOperatorEh { fdoAuto, fdoEqual, fdoNotEqual, fdoGreaterThan, fdoLessThan, fdoGreaterOrEqual,
+                                  fdoLessOrEqual, fdoLike, fdoNotLike, fdoIn, fdoNotIn, fdoBeginsWith,
+                                  fdoDoesntBeginWith, fdoEndsWith, fdoDoesntEndWith, fdoContains, fdoDoesntContain };
+enum TIndicatorMenuItemEh { imiVisibleColumnsEh, imiCutEh, imiCopyEh, imiPasteEh, imiDeleteEh, imiSelectAllEh };
+using TIndicatorMenuItemsEh = TSet<TIndicatorMenuItemEh>;
+using TCenterGridEventEh = std::function<void(TCustomVAZideRu* grid, bool& processed)>;
+using TCenterCellMouseEventEh = std::function<void(TCustomVAZideRu* grid, TGridCoord cell, TMouseButton button,
+                                                   TShiftState shift, int x, int y, bool& processed)>;
+
+/// The replaceable defaults of sorting, filtering and cell clicks shared by every grid.
+class TVAZideRuCenter : public TPersistent {
+public:
+  TVAZideRuCenter();
+  ~TVAZideRuCenter() override;
+  void AddChangeNotification(TCustomVAZideRu* grid);
+  void RemoveChangeNotification(TCustomVAZideRu* grid);
+  bool GridInChangeNotification(TCustomVAZideRu* grid) const;
+  bool GetFilterEditCloseUpApplyFilter() const { return FCloseUpApply; }
+  void SetFilterEditCloseUpApplyFilter(bool value) { FCloseUpApply = value; }
+  bool GetUseExtendedScrollingForMemTable() const { return FExtendedScrolling; }
+  void SetUseExtendedScrollingForMemTable(bool value) { FExtendedScrolling = value; }
+  TIndicatorMenuItemsEh GetIndicatorTitleMenuItems() const { return FMenuItems; }
+  void SetIndicatorTitleMenuItems(TIndicatorMenuItemsEh value) { FMenuItems = value; }
+  TSTFilterDefaultOperatorEh GetSTFilterDefaultStringOperator() const { return FStringOperator; }
+  void SetSTFilterDefaultStringOperator(TSTFilterDefaultOperatorEh value) { FStringOperator = value; }
+  TSTFilterDefaultOperatorEh GetSTFilterDefaultNumberOperator() const { return FNumberOperator; }
+  void SetSTFilterDefaultNumberOperator(TSTFilterDefaultOperatorEh value) { FNumberOperator = value; }
+  TSTFilterDefaultOperatorEh GetSTFilterDefaultBooleanOperator() const { return FBooleanOperator; }
+  void SetSTFilterDefaultBooleanOperator(TSTFilterDefaultOperatorEh value) { FBooleanOperator = value; }
+  TSTFilterDefaultOperatorEh GetSTFilterDefaultDateTimeOperator() const { return FDateTimeOperator; }
+  void SetSTFilterDefaultDateTimeOperator(TSTFilterDefaultOperatorEh value) { FDateTimeOperator = value; }
+
+  /// Hook dispatchers: the hook when set (it may leave the default to run), else the default.
+  virtual void ApplyFilter(TCustomVAZideRu* grid);
+  virtual void ApplySorting(TCustomVAZideRu* grid);
+  virtual void CellMouseClick(TCustomVAZideRu* grid, TGridCoord cell, TMouseButton button, TShiftState shift, int x,
+                              int y);
+  /// No dataset-features object is registered for any dataset class in this program, so the
+  /// defaults of filtering and sorting leave the dataset alone.
+  virtual void DefaultApplyFilter(TCustomVAZideRu* grid);
+  virtual void DefaultApplySorting(TCustomVAZideRu* grid);
+  virtual void DefaultCellMouseClick(TCustomVAZideRu*, TGridCoord, TMouseButton, TShiftState, int, int) {}
+
+  TCenterGridEventEh OnApplyFilter, OnApplySorting;
+  TCenterCellMouseEventEh OnCellMouseClick;
+
+private:
+  std::vector<TCustomVAZideRu*> FGrids;
+  bool FCloseUpApply = false;
+  TIndicatorMenuItemsEh FMenuItems{imiVisibleColumnsEh, imiCutEh, imiCopyEh, imiPasteEh, imiDeleteEh, imiSelectAllEh};
+  TSTFilterDefaultOperatorEh FStringOperator = fdoAuto, FNumberOperator = fdoAuto, FBooleanOperator = fdoAuto,
+                             FDateTimeOperator = fdoAuto;
+  bool FExtendedScrolling = true;
+};
+
+/// The current default style and centre; the setters return the previous ones.
+TVAZideRuStyle* VAZideRuDefaultStyle();
+TVAZideRuStyle* SetVAZideRuDefaultStyle(TVAZideRuStyle* style);
+TVAZideRuCenter* VAZideRuCenter();
+TVAZideRuCenter* SetVAZideRuCenter(TVAZideRuCenter* center);
+/// Per channel: Color1 + round((Color2 - Color1) / 255 x Weight), clamped to 0..255.
+TColor ApproximateColor(TColor color1, TColor color2, double weight);
+
+// Keyboard settings and colours of grid features (set by the unit's start-up).
+extern TShortCut VAZideRuInplaceSearchKey;
+extern TShortCut VAZideRuInplaceSearchNextKey;
+extern TShortCut VAZideRuInplaceSearchPriorKey;
+extern int VAZideRuInplaceSearchTimeOut;
+extern TColor VAZideRuInplaceSearchColor;
+extern TColor VAZideRuInplaceSearchTextColor;
+extern TShortCut VAZideRuSetValueFromPrevRecordKey;
+extern TShortCut VAZideRuFindDialogKey;
+extern TShortCut VAZideRuShowInTitleFilterBox;
+extern bool VAZideRuDebugDraw;
+
+/// The grid unit's start-up (style, centre, sort-index font, cursors, shortcuts); idempotent.
+/// Raises EOutOfResources "Cannot load cursor resource" when a cursor resource is missing.
+void InitVAZideRuUnit();
+/// The three cursors of the grid unit (valid after InitVAZideRuUnit).
+TCursor VAZideRuDownCursor();
+TCursor VAZideRuRightCursor();
+TCursor VAZideRuLeftCursor();
+/// The font of sort-index numbers: Arial, one pixel less than the sort marker is high.
+TFont* VAZideRuSortIndexFont();
+
+/// Writes text into a cell rectangle with the grid's DrawText flags; see the cell painter.
+void WriteTextEh(TCanvas* aCanvas, TRect aRect, bool fillRect, int dx, int dy, const String& text,
+                 TAlignment alignment, TTextLayout layout, bool wordWrap, bool endEllipsis, int leftMargin,
+                 int rightMargin, bool rightToLeft);
+/// Text shortened with a trailing "..." until it fits MaxWidth.
+String FitTextWithEllipsis(const String& text, TCanvas* canvas, int maxWidth);
+/// Draws an image of a list (or a bitmap) aligned in a cell and clipped to it.
+void DrawImageClipped(TCustomImageList* images, TBitmap* bitmap, TCanvas* aCanvas, TAlignment alignment, int dx,
+                      int imageIndex, const TRect& aRect);
+/// Measures Text in a cell of CellWidth less Margin and 2; true when it does not fit.
+bool TextNotFitsCellEh(TCanvas* canvas, const String& text, int cellWidth, int cellHeight, int margin, bool wordWrap,
+                       int& textWidth, int& textHeight);
+
+/// The hint window of the grid's tool tips: the tool-tip font comes as the hint's data.
+class TToolTipsWindow : public THintWindow {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TToolTipsWindow(TComponent* aOwner) : THintWindow(aOwner) {}
+  TRect CalcHintRectData(int maxWidth, const String& aHint, void* data) override;
+  void ActivateHintData(const TRect& rect, const String& aHint, void* data) override;
+};
+
 // ---- the grid ----
 
 class TCustomVAZideRu : public TCustomGridEh, public IMTEventReceiverEh {
@@ -1513,13 +1725,73 @@ public:
   void HideEditor() override;
 
   // -- painting hooks (bodies in the painting part of the grid) --
-  virtual void DrawDataCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
   virtual void DrawTitleCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
   virtual void DrawIndicatorCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
   virtual void DrawFooterCell(int dataCol, int row, const TRect& aRect, TGridDrawState aState);
   virtual void DrawSubTitleCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
   /// The text a footer cell shows.
   virtual String GetFooterValue(int row, TColumnEh* column);
+
+  // -- style, centre and data-cell painting --
+  TVAZideRuStyle* GetStyle() const { return FStyle; }
+  /// Nil falls back to the unit's default style.
+  void SetStyle(TVAZideRuStyle* value);
+  void RegetDefaultStyle() { SetStyle(nullptr); }
+  /// The style changed: relayout.
+  virtual void StyleEhChanged() { LayoutChanged(); }
+  /// Cleared by a style or centre that goes away.
+  void StyleDetached() { FStyle = nullptr; }
+  TVAZideRuCenter* GetCenter() const { return FCenter; }
+  void SetCenter(TVAZideRuCenter* value);
+  void CenterDetached() { FCenter = nullptr; }
+  TCellAreaTypeEh GetCellAreaType(int aCol, int aRow, int& areaCol, int& areaRow);
+  virtual void DrawDataCell(int aCol, int aRow, int areaCol, int areaRow, TCellAreaTypeEh areaType, TRect aRect,
+                            TGridDrawState aState);
+  /// The default look of a data cell; programs call it from OnAdvDrawDataCell.
+  void DefaultDrawColumnDataCell(TGridCoord cell, TGridCoord areaCell, TColumnEh* column, TRect aRect,
+                                 TColCellParamsEh& params);
+  /// Themes are never enabled: paints nothing and answers false.
+  bool CheckFillDataCell(TGridCoord, TGridCoord, TColumnEh*, const TRect&, TColCellParamsEh&) { return false; }
+  virtual bool CellHave3DRect(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
+  virtual bool IsSelectionActive();
+  virtual bool HighlightDataCellColor(int dataCol, int dataRow, const String& value, TGridDrawState state,
+                                      TColor& aColor, TFont* aFont);
+  virtual bool HighlightNoDataCellColor(int aCol, int aRow, int dataCol, int dataRow, TCellAreaTypeEh cellType,
+                                        TGridDrawState state, TColor& aColor, TFont* aFont);
+  virtual void GetCellParams(TColumnEh* column, TFont* aFont, TColor& background, TGridDrawState state);
+  virtual void DrawGraphicCell(TColumnEh* column, const TRect& aRect, TColor color);
+  virtual void DrawColumnCell(const TRect& rect, int dataCol, TColumnEh* column, TGridDrawState state);
+  virtual void OldDrawDataCell(const TRect& rect, TField* field, TGridDrawState state);
+  /// The grid's text writer for all cells (mirrors for right-to-left grids).
+  void WriteCellText(TColumnEh* column, TCanvas* aCanvas, TRect aRect, bool fillRect, int dx, int dy,
+                     const String& text, TAlignment alignment, TTextLayout layout, bool wordWrap, bool endEllipsis,
+                     int leftMargin, int rightMargin);
+  void PaintButtonControl(TCanvas* aCanvas, const TRect& aRect, TColor aColor, TDrawButtonControlStyleEh style,
+                          int downButton, bool flat, bool hot, bool enabled, TCheckBoxState state);
+  /// One in-cell edit button; Transparency in percent blends it onto the cell.
+  void PaintInplaceButton(TColumnEh* column, TCanvas* aCanvas, TEditButtonStyleEh style, TRect buttonRect,
+                          const TRect& cellRect, int downButton, bool hot, bool flat, bool active, TColor color,
+                          TBitmap* glyph, int transparency);
+  /// Whether the grid's selection holds data column DataCol of the record read now.
+  bool DataCellSelected(int dataCol);
+  bool CanHotTackCell(int x, int y) override;
+  /// Pen of a 3D cell edge (raised or sunken inner edge; flat grids paint only the top).
+  using TCustomGridEh::DrawEdgeEh;
+  void DrawEdgeEh(TCanvas* aCanvas, TRect aRect, bool rightEdge, bool leftEdge, bool down, bool selected);
+  TGetCellEhParamsEvent OnGetCellParams;
+  TVAZideRuAdvDrawColumnDataEvent OnAdvDrawDataCell;
+  TDrawColumnEhCellEvent OnDrawColumnCell;
+  TDrawDataCellEvent OnDrawDataCell;
+  TCheckRowHaveDetailPanelEvent OnCheckRowHaveDetailPanel;
+
+  // -- data hints --
+  TVAZideRuDataHintShowEvent OnDataHintShow;
+  TVAZideRuHintShowPauseEvent OnHintShowPause;
+  /// Fills a data cell's tool tip from its column: the text when it does not fit, else none.
+  virtual void DefaultFillDataHintShowInfo(TPoint cursorPos, TGridCoord cell, TVAZideRuDataHintParams& params,
+                                           TColumnEh* column);
+  /// The font given to the tool-tip window (made on first use).
+  TFont* GetToolTipsFont();
 
   // -- title, indicator and footer painting --
   virtual void DrawTitleCellState(TColumnEh* column, const TRect& aRect, TDBGirdDrawTitleStateEh& titleState,
@@ -1528,24 +1800,13 @@ public:
                                 TVAZideRuRowIndicatorTypeEh kind);
   virtual void DrawIndicatorDropDownSign(int aCol, int aRow, const TRect& aRect, bool highlighted);
   virtual void DrawFilterSign(const TRect& aRect, bool highlighted);
-  /// Whether a cell gets a raised 3D edge: titles and the indicator with dghFixed3D, footers
-  /// with dghFooter3D, frozen data cells with dghFrozen3D, other data cells with dghData3D.
-  virtual bool CellHave3DRect(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
   /// Whether the column is part of a column or whole-table selection.
   virtual bool CellIsMultiSelected(int aCol, int aRow, int dataCol, const Variant& bookmark);
-  /// Asked for every fixed cell; answers true (the fixed cell shown highlighted) when the colours
-  /// it set are to be used.
-  virtual bool HighlightNoDataCellColor(int aCol, int aRow, int dataCol, int dataRow, TGridDrawState aState,
-                                        bool multiSelected, TColor& background, TFont* aFont);
   /// Raises OnGetFooterParams.
   virtual void GetFooterParams(int dataCol, int row, TColumnEh* column, TFont* aFont, TColor& background,
                                TAlignment& alignment, TGridDrawState aState, String& text);
   /// The compatibility footer painter for applications' own footer drawing.
   void DefaultDrawFooterCell(const TRect& aRect, int dataCol, int row, TColumnEh* column, TGridDrawState aState);
-  /// The grid's text writer for titles and footers: margins, layout, wrapping and end ellipsis.
-  void WriteCellText(TColumnEh* column, TCanvas* canvas, const TRect& aRect, bool fillRect, int dx, int dy,
-                     const String& text, TAlignment alignment, TTextLayout layout, bool wordWrap, bool endEllipsis,
-                     int leftMargin, int rightMargin);
   void InvalidateTitle();
   void InvalidateFooter();
   /// The column whose title button is held down (raw grid column), -1 when none; the mouse
@@ -1556,8 +1817,6 @@ public:
   void SetIndicatorTitleDown(bool value);
   bool GetInplaceSearching() const { return FInplaceSearching; }
   void SetInplaceSearching(bool value);
-  /// The font of the sort index numbers next to the sort markers.
-  static TFont* SortMarkerFont();
   /// Which row the indicator painted as current last.
   int GetIndicatorRow() const { return FIndicatorRow; }
 
@@ -1600,6 +1859,10 @@ protected:
   void TopLeftChanged() override;
   void ColumnMoved(int fromIndex, int toIndex) override;
   void Dispatch(TMessage& message) override;
+  /// Tool tips of cells whose text does not fit, and OnDataHintShow of the grid and the column.
+  void CMHintShow(TCMHintShow& message) override;
+  /// No pause before a tool tip; OnHintShowPause of the grid and the column may decide.
+  void CMHintShowPause(TCMHintShowPause& message) override;
   void WMVScroll(TWMVScroll& message) override;
   void WMSize(TWMSize& message) override;
   void DefineProperties(TFiler* filer) override;
@@ -1715,6 +1978,17 @@ private:
   std::unique_ptr<TVAZideRuDataGroupsEh> FDataGrouping;
   std::unique_ptr<TRowDetailPanelEh> FRowDetailPanel;
   TRowDetailPanelControlEh* FRowDetailPanelControl = nullptr;
+
+  // style, centre, cell painting and hints
+  TVAZideRuStyle* FStyle = nullptr;
+  TVAZideRuCenter* FCenter = nullptr;
+  std::unique_ptr<TFont> FToolTipsFont;
+  std::unique_ptr<TChangeLink> FTitleImageChangeLink;
+  void DrawHideDuplicates(TColumnEh* column, int areaRow, TColCellParamsEh& params, bool& joinAbove,
+                          bool& joinBelow);
+  String NeighbourCellText(TColumnEh* column, int areaRow);
+  bool FillTitleOrFooterHint(THintInfo& info, TColumnEh* column, const TGridCoord& cell, const TRect& cellRect,
+                             bool footer);
 };
 
 /// The data grid of forms: publishes the grid's properties and events.

@@ -73,10 +73,17 @@ void TCustomVAZideRu::Construct() {
   FRowDetailPanelControl->SetBounds(0, 0, 0, 0);
   UpdateGridDataWidth();
   UpdateGridDataHeight();
+  // Every grid follows the shared style and centre until it is given its own.
+  FStyle = VAZideRuDefaultStyle();
+  FStyle->AddChangeNotification(this);
+  FCenter = VAZideRuCenter();
+  FCenter->AddChangeNotification(this);
 }
 
 TCustomVAZideRu::~TCustomVAZideRu() {
   Destroying();
+  if (FStyle) FStyle->RemoveChangeNotification(this);
+  if (FCenter) FCenter->RemoveChangeNotification(this);
   SetDataSource(nullptr);
   FIndicatorTitle.reset();
   if (FIntMemTable) {
@@ -254,8 +261,16 @@ void TCustomVAZideRu::SetTitleLines(int value) {
   LayoutChanged();
 }
 void TCustomVAZideRu::SetTitleImages(TCustomImageList* value) {
+  if (FTitleImages) FTitleImages->UnRegisterChanges(FTitleImageChangeLink.get());
   FTitleImages = value;
-  if (value) value->FreeNotification(this);
+  if (value) {
+    if (!FTitleImageChangeLink) {
+      FTitleImageChangeLink = std::make_unique<TChangeLink>();
+      FTitleImageChangeLink->OnChange = [this](TObject*) { Invalidate(); };
+    }
+    value->RegisterChanges(FTitleImageChangeLink.get());
+    value->FreeNotification(this);
+  }
   LayoutChanged();
 }
 void TCustomVAZideRu::SetUseMultiTitle(bool value) {

@@ -12,79 +12,6 @@
 
 namespace {
 
-// Single-line flags by alignment, as the text writer uses them.
-UINT AlignmentFlags(TAlignment alignment) {
-  switch (alignment) {
-    case taRightJustify: return DT_RIGHT;
-    case taCenter: return DT_CENTER;
-    default: return DT_LEFT;
-  }
-}
-
-// The text shortened with a trailing "..." until it fits.
-String FitTextWithEllipsis(const String& text, TCanvas* canvas, int maxWidth) {
-  String result = text;
-  for (int i = 1; i <= text.size() && canvas->TextWidth(result) > maxWidth; i++)
-    result = text.left(std::max(0, int(text.size()) - i - 1)) + QStringLiteral("...");
-  return result;
-}
-
-// Writes text into a cell: margins dx/dy, vertical layout, word wrap or one line with an
-// optional end ellipsis; fills the cell first when asked, else writes on a clear brush.
-void WriteText(TCanvas* canvas, const TRect& aRect, bool fillRect, int dx, int dy, const String& text,
-               TAlignment alignment, TTextLayout layout, bool wordWrap, bool endEllipsis, int leftMargin,
-               int rightMargin) {
-  TBrush* brush = canvas->GetBrush();
-  const TBrushStyle savedStyle = brush->GetStyle();
-  const TColor savedColor = brush->GetColor();
-  if (fillRect)
-    canvas->FillRect(aRect);
-  else
-    brush->SetStyle(bsClear);
-  auto restoreBrush = Finally([&] {
-    if (fillRect) return;
-    brush->SetStyle(savedStyle);
-    brush->SetColor(savedColor);
-  });
-  if (wordWrap || leftMargin != 0 || rightMargin != 0) {
-    UINT flags = DT_NOPREFIX | DT_EXPANDTABS | AlignmentFlags(alignment);
-    if (wordWrap) flags |= DT_WORDBREAK;
-    if (endEllipsis) flags |= DT_END_ELLIPSIS;
-    const TRect inner(aRect.Left + dx, aRect.Top + dy, aRect.Right - dx, aRect.Bottom - dy);
-    TRect r = inner;
-    TDrawTextParams params;
-    params.iLeftMargin = leftMargin;
-    params.iRightMargin = rightMargin;
-    if (layout != tlTop) {
-      TRect calc = r;
-      const int h = canvas->DrawTextEx(text, calc, flags | DT_CALCRECT, &params);
-      r.Top = layout == tlCenter ? r.Top + r.Height() / 2 - h / 2 : r.Bottom - h;
-    }
-    if (dx > 0) r.Bottom++;
-    if (r.Top >= inner.Top) {
-      canvas->DrawTextEx(text, r, flags, &params);
-      return;
-    }
-    const int saved = canvas->SaveDC();
-    auto restoreClip = Finally([&] { canvas->RestoreDC(saved); });
-    canvas->IntersectClipRect(inner);
-    canvas->DrawTextEx(text, r, flags, &params);
-    return;
-  }
-  const String shown = endEllipsis ? FitTextWithEllipsis(text, canvas, aRect.Width() - dx) : text;
-  const int width = canvas->TextWidth(shown);
-  int x = aRect.Left + dx;
-  if (alignment == taRightJustify) x = aRect.Right - width - 3;
-  if (alignment == taCenter) x = IsRectEmpty(aRect) ? 0 : aRect.Left + aRect.Width() / 2 - width / 2;
-  int y = aRect.Top;
-  const int height = canvas->TextHeight(shown);
-  if (height < aRect.Height() - dy) {
-    if (layout == tlCenter) y = (aRect.Top + aRect.Bottom - height) / 2 - dy;
-    if (layout == tlBottom) y = aRect.Bottom - height - dy;
-  }
-  canvas->TextRect(aRect, x, y + dy, shown);
-}
-
 // A sort marker: a small triangle pointing down (descending) or up (ascending), drawn in the
 // shadow colour (white on a highlighted title) inside the marker image's box.
 void DrawSortMarkerImage(TCanvas* canvas, int x, int y, TSortMarkerEh marker, bool highlighted) {
@@ -127,7 +54,8 @@ void DrawIndicatorImage(TCanvas* canvas, int x, int y, TVAZideRuRowIndicatorType
     case giNormalArrowEh:
     case giSelectedArrowEh:
     case giInplaceSearch: {
-      if (kind == giInplaceSearch) canvas->FillRectColor(Rect(x, y, x + kIndicatorImageWidth, y + kIndicatorImageHeight), 0x00FFFF);
+      if (kind == giInplaceSearch)
+        canvas->FillRectColor(Rect(x, y, x + kIndicatorImageWidth, y + kIndicatorImageHeight), 0x00FFFF);
       const TColor c = kind == giNormalArrowEh ? clBlack : clWhite;
       brush->SetColor(c);
       pen->SetColor(kind == giSelectedArrowEh ? clBlack : c);
@@ -157,12 +85,18 @@ void DrawIndicatorImage(TCanvas* canvas, int x, int y, TVAZideRuRowIndicatorType
   }
 }
 
+// Which area of the grid a cell lies in.
+TCellAreaTypeEh CellArea(TCustomVAZideRu* grid, int aCol, int aRow) {
+  int areaCol = 0, areaRow = 0;
+  return grid->GetCellAreaType(aCol, aRow, areaCol, areaRow);
+}
+
 // Writes a record number or record count in the indicator: one size smaller, centred, no fill.
 void WriteIndicatorNumber(TCanvas* canvas, TFont* gridFont, const TRect& aRect, int number) {
   if (number < 1) return;
   canvas->GetFont()->Assign(gridFont);
   canvas->GetFont()->SetSize(gridFont->GetSize() - 1);
-  WriteText(canvas, aRect, false, 0, 0, QString::number(number), taCenter, tlCenter, true, false, 0, 0);
+  WriteTextEh(canvas, aRect, false, 0, 0, QString::number(number), taCenter, tlCenter, true, false, 0, 0, false);
 }
 
 }  // namespace
@@ -191,48 +125,16 @@ int WriteTextVerticalEh(TCanvas* canvas, TRect aRect, bool fillRect, int dx, int
   return length;
 }
 
-void TCustomVAZideRu::WriteCellText(TColumnEh*, TCanvas* canvas, const TRect& aRect, bool fillRect, int dx, int dy,
-                                    const String& text, TAlignment alignment, TTextLayout layout, bool wordWrap,
-                                    bool endEllipsis, int leftMargin, int rightMargin) {
-  WriteText(canvas, aRect, fillRect, dx, dy, text, alignment, layout, wordWrap, endEllipsis, leftMargin,
-            rightMargin);
-}
-
 // ---- shared decisions ----
-
-bool TCustomVAZideRu::CellHave3DRect(int aCol, int aRow, const TRect&, TGridDrawState) {
-  if (aRow >= GetRowCount()) return FOptionsEh.Contains(dghFooter3D);
-  if (aRow < GetTopDataOffset() || aCol < FIndicatorOffset) return FOptionsEh.Contains(dghFixed3D);
-  if (aCol < GetFixedCols()) return FOptionsEh.Contains(dghFrozen3D);
-  return FOptionsEh.Contains(dghData3D);
-}
 
 bool TCustomVAZideRu::CellIsMultiSelected(int, int, int, const Variant&) {
   const TVAZideRuSelectionType kind = FSelection->GetSelectionType();
   return FOptions.Contains(dgMultiSelect) && (kind == gstAll || kind == gstColumns);
 }
 
-bool TCustomVAZideRu::HighlightNoDataCellColor(int, int, int, int, TGridDrawState, bool multiSelected,
-                                               TColor& background, TFont* aFont) {
-  if (!multiSelected) return false;
-  background = clHighlight;
-  aFont->SetColor(clHighlightText);
-  return true;
-}
-
 void TCustomVAZideRu::GetFooterParams(int dataCol, int row, TColumnEh* column, TFont* aFont, TColor& background,
                                       TAlignment& alignment, TGridDrawState aState, String& text) {
   if (OnGetFooterParams) OnGetFooterParams(this, dataCol, row, column, aFont, background, alignment, aState, text);
-}
-
-TFont* TCustomVAZideRu::SortMarkerFont() {
-  static TFont* font = [] {
-    auto* f = new TFont();
-    f->SetName(QStringLiteral("Arial"));
-    f->SetHeight(1 - kSortMarkerImageHeight);
-    return f;
-  }();
-  return font;
 }
 
 void TCustomVAZideRu::SetPressedTitleCol(int value) {
@@ -309,7 +211,8 @@ void TCustomVAZideRu::DrawTitleCell(int aCol, int aRow, const TRect& aRect, TGri
   font->Assign(column->GetTitle()->GetFont());
   if (hasField && OnGetBtnParams) OnGetBtnParams(this, column, font, ts.Background, ts.SortMarker, ts.Down);
   ts.MultiSelected = CellIsMultiSelected(aCol, aRow, dataCol, Variant());
-  ts.Highlighted = HighlightNoDataCellColor(aCol, aRow, dataCol, aRow, aState, ts.MultiSelected, ts.Background, font);
+  ts.Highlighted =
+      HighlightNoDataCellColor(aCol, aRow, dataCol, aRow, CellArea(this, aCol, aRow), aState, ts.Background, font);
   ts.MultiLine = IsUseMultiTitle() || FTitleHeight > 0 || FTitleLines > 0;
   ts.Orientation = column->GetTitle()->GetOrientation();
   ts.FilterButton = FSTFilter->GetVisible() && FSTFilter->GetLocation() == stflInTitleFilterEh;
@@ -325,8 +228,8 @@ void TCustomVAZideRu::DrawTitleCell(int aCol, int aRow, const TRect& aRect, TGri
   const int dx = ts.Has3D ? 1 : 2;
   canvas->GetFont()->Assign(FTitleFont.get());
   if (ts.Highlighted) canvas->GetFont()->SetColor(clHighlightText);
-  DrawParentTitleCaptions(leaf, aCol, captionRect, parentBack, ts.Highlighted,
-                          column->GetTitle()->GetEndEllipsis(), dx);
+  DrawParentTitleCaptions(leaf, aCol, captionRect, parentBack, ts.Highlighted, column->GetTitle()->GetEndEllipsis(),
+                          dx);
 }
 
 void TCustomVAZideRu::DrawTitleCellState(TColumnEh* column, const TRect& aRect, TDBGirdDrawTitleStateEh& ts,
@@ -376,7 +279,7 @@ void TCustomVAZideRu::DrawTitleCellState(TColumnEh* column, const TRect& aRect, 
     if (ts.ShowSortIndex && FSortMarkedColumns->Count() >= 2 && title->GetSortIndex() > 0) {
       TFont saved;
       saved.Assign(canvas->GetFont());
-      canvas->GetFont()->Assign(SortMarkerFont());
+      canvas->GetFont()->Assign(VAZideRuSortIndexFont());
       numberWidth = canvas->TextWidth(number);
       canvas->GetFont()->Assign(&saved);
       drawNumber = true;
@@ -430,7 +333,7 @@ void TCustomVAZideRu::DrawTitleCellState(TColumnEh* column, const TRect& aRect, 
     if (drawNumber) {
       TFont* font = canvas->GetFont();
       auto backToTitleFont = Finally([&] { font->Assign(FTitleFont.get()); });
-      font->Assign(SortMarkerFont());
+      font->Assign(VAZideRuSortIndexFont());
       if (ts.Highlighted) font->SetColor(clWhite);
       const TBrushStyle savedStyle = canvas->GetBrush()->GetStyle();
       canvas->GetBrush()->SetStyle(bsClear);
@@ -443,7 +346,8 @@ void TCustomVAZideRu::DrawTitleCellState(TColumnEh* column, const TRect& aRect, 
   if (ts.FilterButton) {
     PaintButtonControlEh(canvas, buttonRect, ts.Background, bcsDropDownEh, 0, GetFlat(), true, true, cbUnchecked);
     if (!column->GetSTFilter()->GetExpressionStr().isEmpty()) {
-      TRect signRect(textRect.Right - 6 + shift, textRect.Top + shift, textRect.Right + shift, textRect.Top + 6 + shift);
+      TRect signRect(textRect.Right - 6 + shift, textRect.Top + shift, textRect.Right + shift,
+                     textRect.Top + 6 + shift);
       DrawFilterSign(signRect, ts.MultiSelected);
     }
   }
@@ -454,8 +358,8 @@ void TCustomVAZideRu::DrawTitleCellState(TColumnEh* column, const TRect& aRect, 
   }
 }
 
-void TCustomVAZideRu::DrawParentTitleCaptions(THeadTreeNode* node, int aCol, const TRect& childRect,
-                                              TColor background, bool highlighted, bool endEllipsis, int dx) {
+void TCustomVAZideRu::DrawParentTitleCaptions(THeadTreeNode* node, int aCol, const TRect& childRect, TColor background,
+                                              bool highlighted, bool endEllipsis, int dx) {
   TCanvas* canvas = CellCanvas();
   THeadTreeNode* root = FHeadTree.get();
   TRect child = childRect;
@@ -513,15 +417,15 @@ void TCustomVAZideRu::DrawSubTitleCell(int aCol, int aRow, const TRect& aRect, T
     canvas->GetFont()->SetColor(clBlue);
     background = ApproachToColorEh(clWindow, GetFixedColor(), 8);
   }
-  HighlightNoDataCellColor(aCol, aRow, dataCol, aRow, aState, false, background, canvas->GetFont());
+  HighlightNoDataCellColor(aCol, aRow, dataCol, aRow, CellArea(this, aCol, aRow), aState, background,
+                           canvas->GetFont());
   canvas->GetBrush()->SetColor(background);
   canvas->FillRect(aRect);
 }
 
 // ---- the indicator ----
 
-void TCustomVAZideRu::DrawRowIndicator(int, int, const TRect& aRect, int dx, int dy,
-                                       TVAZideRuRowIndicatorTypeEh kind) {
+void TCustomVAZideRu::DrawRowIndicator(int, int, const TRect& aRect, int dx, int dy, TVAZideRuRowIndicatorTypeEh kind) {
   const int x = aRect.Left + (aRect.Width() - kIndicatorImageWidth) / 2 + dx;
   const int y = aRect.Top + (aRect.Height() - kIndicatorImageHeight) / 2 + dy;
   DrawIndicatorImage(CellCanvas(), x, y, kind);
@@ -569,19 +473,24 @@ void TCustomVAZideRu::DrawIndicatorCell(int aCol, int aRow, const TRect& aRect, 
   };
 
   if (aRow < GetTopDataOffset()) {
-    if (wholeTable) highlighted = HighlightNoDataCellColor(aCol, aRow, -1, aRow, aState, true, background, font);
+    if (wholeTable)
+      highlighted =
+          HighlightNoDataCellColor(aCol, aRow, -1, aRow, CellArea(this, aCol, aRow), aState, background, font);
     pressed = FIndicatorTitle->GetTitleButton() && FIndicatorTitleDown;
     canvas->GetBrush()->SetColor(background);
     canvas->FillRect(inner);
     if (FIndicatorTitle->GetShowDropDownSign() && aRow == 0)
-      DrawIndicatorDropDownSign(aCol, aRow, Rect(aRect.Right - 12 + 2 * pressed, aRect.Top + 2 * pressed,
-                                                 aRect.Right, aRect.Bottom), highlighted);
+      DrawIndicatorDropDownSign(
+          aCol, aRow, Rect(aRect.Right - 12 + 2 * pressed, aRect.Top + 2 * pressed, aRect.Right, aRect.Bottom),
+          highlighted);
     finish();
     return;
   }
 
   if (aRow >= GetRowCount()) {
-    if (wholeTable) highlighted = HighlightNoDataCellColor(aCol, aRow, -1, aRow, aState, true, background, font);
+    if (wholeTable)
+      highlighted =
+          HighlightNoDataCellColor(aCol, aRow, -1, aRow, CellArea(this, aCol, aRow), aState, background, font);
     canvas->GetBrush()->SetColor(background);
     canvas->FillRect(inner);
     TDataSet* ds = GetDataSet();
@@ -594,7 +503,9 @@ void TCustomVAZideRu::DrawIndicatorCell(int aCol, int aRow, const TRect& aRect, 
 
   const int dataRow = aRow - GetTopDataOffset();
   if (!FDataLink->GetActive() || dataRow >= InstantReadRecordCount()) {
-    if (wholeTable) highlighted = HighlightNoDataCellColor(aCol, aRow, -1, dataRow, aState, true, background, font);
+    if (wholeTable)
+      highlighted =
+          HighlightNoDataCellColor(aCol, aRow, -1, dataRow, CellArea(this, aCol, aRow), aState, background, font);
     canvas->GetBrush()->SetColor(background);
     canvas->FillRect(inner);
     finish();
@@ -609,13 +520,15 @@ void TCustomVAZideRu::DrawIndicatorCell(int aCol, int aRow, const TRect& aRect, 
     auto leave = Finally([&] { InstantReadRecordLeave(); });
     const TVAZideRuSelectionType kind = FSelection->GetSelectionType();
     if (FOptions.Contains(dgMultiSelect))
-      multiSelected = kind == gstAll || (kind == gstRecordBookmarks && FBookmarkList &&
-                                         FBookmarkList->GetCurrentRowSelected());
+      multiSelected =
+          kind == gstAll || (kind == gstRecordBookmarks && FBookmarkList && FBookmarkList->GetCurrentRowSelected());
     recNo = DataRowToRecNo(dataRow);
     current = IsCurrentRow(dataRow);
   }
   font->Assign(GetFont());
-  if (multiSelected) highlighted = HighlightNoDataCellColor(aCol, aRow, -1, dataRow, aState, true, background, font);
+  if (multiSelected)
+    highlighted =
+        HighlightNoDataCellColor(aCol, aRow, -1, dataRow, CellArea(this, aCol, aRow), aState, background, font);
   canvas->GetBrush()->SetColor(background);
   canvas->FillRect(inner);
   TDataSet* ds = GetDataSet();
@@ -623,12 +536,16 @@ void TCustomVAZideRu::DrawIndicatorCell(int aCol, int aRow, const TRect& aRect, 
   if (FOptions.Contains(dgIndicator) && current) {
     FIndicatorRow = aRow;
     TVAZideRuRowIndicatorTypeEh kind = giNormalArrowEh;
-    if (ds->GetState() == dsEdit) kind = giEditEh;
-    else if (ds->GetState() == dsInsert) kind = giInsertEh;
-    else if (multiSelected) kind = giSelectedArrowEh;
-    else if (FInplaceSearching) kind = giInplaceSearch;
-    DrawRowIndicator(aCol, aRow, Rect(inner.Right - indicatorWidth, inner.Top, inner.Right, inner.Bottom),
-                     imageShift, 0, kind);
+    if (ds->GetState() == dsEdit)
+      kind = giEditEh;
+    else if (ds->GetState() == dsInsert)
+      kind = giInsertEh;
+    else if (multiSelected)
+      kind = giSelectedArrowEh;
+    else if (FInplaceSearching)
+      kind = giInplaceSearch;
+    DrawRowIndicator(aCol, aRow, Rect(inner.Right - indicatorWidth, inner.Top, inner.Right, inner.Bottom), imageShift,
+                     0, kind);
   }
   if (FOptionsEh.Contains(dghShowRecNo) && !insertingHere) {
     TRect numberRect = inner;
@@ -667,8 +584,7 @@ void TCustomVAZideRu::DrawFooterCell(int dataCol, int row, const TRect& aRect, T
   TAlignment alignment = footer->GetAlignment();
   String text = GetFooterValue(row, column);
   GetFooterParams(dataCol, row, column, font, background, alignment, aState, text);
-  const bool multiSelected = CellIsMultiSelected(aCol, aRow, dataCol, Variant());
-  const bool highlighted = HighlightNoDataCellColor(aCol, aRow, dataCol, row, aState, multiSelected, background, font);
+  HighlightNoDataCellColor(aCol, aRow, dataCol, row, CellArea(this, aCol, aRow), aState, background, font);
   canvas->GetBrush()->SetColor(background);
   if (GetDefaultDrawing()) {
     const int lineHeight = canvas->TextHeight(QStringLiteral("Wg"));
@@ -677,7 +593,6 @@ void TCustomVAZideRu::DrawFooterCell(int dataCol, int row, const TRect& aRect, T
                   footer->GetEndEllipsis(), 0, 0);
   }
   if (has3D) DrawEdgeEh(canvas, aRect, false, GetFlat());
-  (void)highlighted;
   if (OnDrawFooterCell) OnDrawFooterCell(this, dataCol, row, column, aRect, aState);
 }
 
@@ -697,5 +612,5 @@ void TCustomVAZideRu::DefaultDrawFooterCell(const TRect& aRect, int dataCol, int
   String text = GetFooterValue(row, column);
   GetFooterParams(dataCol, row, column, GetFont(), background, alignment, aState, text);
   canvas->GetBrush()->SetColor(background);
-  WriteText(canvas, r, true, dx, dy, text, alignment, tlTop, false, false, 0, 0);
+  WriteTextEh(canvas, r, true, dx, dy, text, alignment, tlTop, false, false, 0, 0, UseRightToLeftReading());
 }

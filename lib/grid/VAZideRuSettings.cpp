@@ -123,57 +123,7 @@ void TSTColumnFilterEh::Assign(TPersistent* source) {
   if (FColumn) FColumn->ChangedColumn(false);
 }
 
-// ---- painting hooks ----
-
-void TCustomVAZideRu::DrawCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) {
-  int titleRows = GetTitleRows();
-  if (aRow >= GetRowCount()) {
-    DrawFooterCell(RawToDataColumn(aCol), aRow - GetRowCount(), aRect, aState);
-    return;
-  }
-  if (aCol < FIndicatorOffset) {
-    DrawIndicatorCell(aCol, aRow, aRect, aState);
-    return;
-  }
-  if (aRow < titleRows) {
-    DrawTitleCell(aCol, aRow, aRect, aState);
-    return;
-  }
-  if (aRow < GetTopDataOffset()) {
-    DrawSubTitleCell(aCol, aRow, aRect, aState);
-    return;
-  }
-  DrawDataCell(aCol, aRow, aRect, aState);
-}
-
-// The plain look of data cells stands until the data-cell painter replaces it: each cell is
-// filled and shows its text on one line. Titles, the indicator and footers are painted in
-// VAZideRuPaintTitles.cpp.
-namespace {
-void PlainCell(TCanvas* c, const TRect& r, TColor back, const String& text) {
-  c->GetBrush()->SetColor(back);
-  c->FillRect(r);
-  TRect t = r;
-  t.Left += 2;
-  c->DrawText(text, t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-}
-}  // namespace
-
-void TCustomVAZideRu::DrawDataCell(int aCol, int aRow, const TRect& aRect, TGridDrawState) {
-  int dataCol = RawToDataColumn(aCol);
-  TColumnEh* col = (dataCol >= 0 && dataCol < FColumns->GetCount()) ? FColumns->GetColumn(dataCol) : nullptr;
-  TCanvas* c = CellCanvas();
-  String text;
-  TColor back = col ? col->GetColor() : GetColor();
-  int dataRow = aRow - GetTopDataOffset();
-  if (col && FDataLink->GetActive() && dataRow < InstantReadRecordCount()) {
-    InstantReadRecordEnter(dataRow);
-    auto leave = Finally([&] { InstantReadRecordLeave(); });
-    c->GetFont()->Assign(col->GetFont());
-    text = col->DisplayText();
-  }
-  PlainCell(c, aRect, back, text);
-}
+// ---- footer values ----
 
 String TCustomVAZideRu::GetFooterValue(int row, TColumnEh* column) {
   TColumnFooterEh* f = column->UsedFooter(row);

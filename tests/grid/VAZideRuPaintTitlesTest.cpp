@@ -104,7 +104,7 @@ TEST_F(TitlePaintFixture, NarrowTitleLosesTheNumberFirstThenTheMarker) {
   Grid->SetOptionsEh(Grid->GetOptionsEh() + TVAZideRuOptions{dghMultiSortMarking});
   a->GetTitle()->SetSortMarker(smDownEh);
   b->GetTitle()->SetSortMarker(smDownEh);
-  TFont* f = TCustomVAZideRu::SortMarkerFont();
+  TFont* f = VAZideRuSortIndexFont();
   TCanvas measure;
   measure.GetFont()->Assign(f);
   const int numberWidth = measure.TextWidth(QStringLiteral("2"));
@@ -112,16 +112,17 @@ TEST_F(TitlePaintFixture, NarrowTitleLosesTheNumberFirstThenTheMarker) {
     int Width;
     size_t Markers, Numbers;
   } cases[] = {
-      {90, 2, 2},                      // room for all
-      {18 + numberWidth + 4, 2, 2},    // text area still a few pixels wide
-      {18 + numberWidth / 2, 2, 1},    // the number goes
-      {10, 1, 1},                      // then the marker (the wide column keeps both)
+      {90, 2, 2},                    // room for all
+      {18 + numberWidth + 4, 2, 2},  // text area still a few pixels wide
+      {18 + numberWidth / 2, 2, 1},  // the number goes
+      {10, 1, 1},                    // then the marker (the wide column keeps both)
   };
   for (const TCase& c : cases) {
     b->SetWidth(c.Width);
     Paint();
     EXPECT_EQ(TitlePolygons(), c.Markers) << "width " << c.Width;
-    EXPECT_EQ(TitleTexts(QStringLiteral("1")).size() + TitleTexts(QStringLiteral("2")).size(), c.Numbers) << "width " << c.Width;
+    EXPECT_EQ(TitleTexts(QStringLiteral("1")).size() + TitleTexts(QStringLiteral("2")).size(), c.Numbers)
+        << "width " << c.Width;
   }
 }
 

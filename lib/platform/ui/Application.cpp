@@ -1,6 +1,7 @@
 // The application object (message loop, exception box, hints) and the screen object
 // (monitors, work areas, the global cursor, the active form).
 #include <QApplication>
+#include <algorithm>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -104,12 +105,17 @@ void TApplication::SetHint(const String& v) {
 
 void TApplication::HintMouseMessage(TControl* control, const TPoint& clientPos) {
   FHintPos = clientPos;
-  if (control == FHintControl) return;
+  // Within the same control a hint stays while the mouse is inside its cursor rectangle; a
+  // control that gives each part its own hint (grid cells) gets asked again outside it.
+  if (control == FHintControl && (!HintShowing() || PtInRect(FLastHintInfo.CursorRect, clientPos))) return;
   const bool showing = HintShowing();
   HideHint();
   FHintControl = control;
   if (!FShowHint || !control) return;
-  FTimers->Show.start(showing ? HintShortPause : HintPause);
+  // CM_HINTSHOWPAUSE: WParam tells whether a hint was showing, LParam points to the pause.
+  int pause = showing ? HintShortPause : HintPause;
+  control->Perform(CM_HINTSHOWPAUSE, showing ? 1 : 0, LPARAM(&pause));
+  FTimers->Show.start(std::max(0, pause));
 }
 
 void TApplication::HintTimerFired() {
@@ -142,11 +148,20 @@ bool TApplication::ActivateHintFor(TControl* control, const TPoint& clientPos) {
     HideHint();
     return false;
   }
-  if (!FHintWindow) FHintWindow = new THintWindow(nullptr);
+  // A hint that asks for another window class gets a window of that class; the next plain
+  // hint gets the plain window back.
+  if (FHintWindow && FHintWindow->GetMadeBy() != info.HintWindowClass) {
+    delete FHintWindow;
+    FHintWindow = nullptr;
+  }
+  if (!FHintWindow) {
+    FHintWindow = info.HintWindowClass ? info.HintWindowClass(nullptr) : new THintWindow(nullptr);
+    FHintWindow->SetMadeBy(info.HintWindowClass);
+  }
   FHintWindow->SetColor(info.HintColor);
-  TRect r = FHintWindow->CalcHintRect(info.HintMaxWidth, info.HintStr);
+  TRect r = FHintWindow->CalcHintRectData(info.HintMaxWidth, info.HintStr, info.HintData);
   OffsetRect(r, info.HintPos.X, info.HintPos.Y);
-  FHintWindow->ActivateHint(r, info.HintStr);
+  FHintWindow->ActivateHintData(r, info.HintStr, info.HintData);
   if (info.HideTimeout > 0) FTimers->Hide.start(info.HideTimeout);
   return true;
 }

@@ -184,3 +184,22 @@ void TBitmap::SaveToStream(TStream* stream) const {
 }
 
 void TBitmap::Draw(TCanvas* canvas, const TRect& r) { canvas->StretchDraw(r, this); }
+
+// ---- pictures of stored bytes ----
+
+TPicture::TPicture() : FBitmap(std::make_unique<TBitmap>()) {}
+TPicture::~TPicture() = default;
+
+bool TPicture::LoadFromBytes(const QByteArray& data) {
+  QImage img;
+  if (data.isEmpty() || !img.loadFromData(data)) {
+    FBitmap = std::make_unique<TBitmap>();
+    return false;
+  }
+  FBitmap->LoadFromBytes(data);
+  return true;
+}
+
+bool TPicture::Empty() const { return FBitmap->GetWidth() == 0 || FBitmap->GetHeight() == 0; }
+int TPicture::GetWidth() const { return FBitmap->GetWidth(); }
+int TPicture::GetHeight() const { return FBitmap->GetHeight(); }

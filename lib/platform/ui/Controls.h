@@ -149,6 +149,7 @@ struct TScrollInfo {
 using SCROLLINFO = TScrollInfo;
 
 /// What a control may change before its hint shows (CM_HINTSHOW passes a pointer in LParam).
+class THintWindow;
 struct THintInfo {
   TControl* HintControl = nullptr;
   TPoint HintPos;          // screen position of the hint window
@@ -160,6 +161,8 @@ struct THintInfo {
   int HideTimeout = 0;
   String HintStr;
   void* HintData = nullptr;
+  /// Makes the window that shows this hint; none means the application's plain hint window.
+  THintWindow* (*HintWindowClass)(TComponent* owner) = nullptr;
 };
 
 class TControl : public TComponent {

@@ -238,12 +238,22 @@ public:
   virtual void ActivateHint(const TRect& rect, const String& aHint);
   /// The rectangle (at 0,0) the hint text needs, wrapped at MaxWidth.
   virtual TRect CalcHintRect(int maxWidth, const String& aHint);
+  /// The same with the hint's data (THintInfo::HintData); the plain window ignores the data.
+  virtual TRect CalcHintRectData(int maxWidth, const String& aHint, void*) { return CalcHintRect(maxWidth, aHint); }
+  virtual void ActivateHintData(const TRect& rect, const String& aHint, void*) { ActivateHint(rect, aHint); }
+  using TMaker = THintWindow* (*)(TComponent* owner);
+  /// The function that made this window (null for the plain one).
+  TMaker GetMadeBy() const { return FMadeBy; }
+  void SetMadeBy(TMaker value) { FMadeBy = value; }
   void ReleaseHandle();
   void CreateParams(TCreateParams& params) override;
 
 protected:
   void Paint() override;
   QWidget* CreateWidget(QWidget* parent) override;
+
+private:
+  TMaker FMadeBy = nullptr;
 };
 
 // ---- the application ----

@@ -546,6 +546,22 @@ private:
   TColor FTransparentColor = clDefault;
 };
 
+/// A picture read from stored bytes (a BLOB field): BMP, PNG, JPEG or GIF, kept as a bitmap.
+class TPicture {
+public:
+  TPicture();
+  ~TPicture();
+  /// False (and an empty picture) when the bytes hold no picture the platform can decode.
+  bool LoadFromBytes(const QByteArray& data);
+  bool Empty() const;
+  int GetWidth() const;
+  int GetHeight() const;
+  TBitmap* GetBitmap() const { return FBitmap.get(); }
+
+private:
+  std::unique_ptr<TBitmap> FBitmap;
+};
+
 /// The canvas of a bitmap: paints on the bitmap's image with a painter opened on demand.
 class TBitmapCanvas : public TCanvas {
 public:

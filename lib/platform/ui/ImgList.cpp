@@ -1,4 +1,5 @@
 // Image lists: equally sized images drawn by index.
+#include <algorithm>
 #include <QImage>
 #include <QPainter>
 
@@ -19,10 +20,32 @@ TCustomImageList::TCustomImageList(int width, int height, TComponent* aOwner)
     : TComponent(aOwner), FWidth(width), FHeight(height) {
   RegisterImageListEnums();
 }
-TCustomImageList::~TCustomImageList() = default;
+TCustomImageList::~TCustomImageList() {
+  for (TChangeLink* link : FChangeLinks) link->SetSender(nullptr);
+}
 
 void TCustomImageList::Change() {
+  for (TChangeLink* link : std::vector<TChangeLink*>(FChangeLinks)) link->Change();
   if (OnChange) OnChange(this);
+}
+
+void TCustomImageList::RegisterChanges(TChangeLink* value) {
+  if (!value || std::find(FChangeLinks.begin(), FChangeLinks.end(), value) != FChangeLinks.end()) return;
+  value->SetSender(this);
+  FChangeLinks.push_back(value);
+}
+
+void TCustomImageList::UnRegisterChanges(TChangeLink* value) {
+  std::erase(FChangeLinks, value);
+  if (value && value->GetSender() == this) value->SetSender(nullptr);
+}
+
+TChangeLink::~TChangeLink() {
+  if (FSender) FSender->UnRegisterChanges(this);
+}
+
+void TChangeLink::Change() {
+  if (FSender && OnChange) OnChange(FSender);
 }
 
 void TCustomImageList::SetImageType(TImageType v) {

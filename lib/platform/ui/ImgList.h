@@ -19,6 +19,25 @@ constexpr UINT ILD_BLEND50 = 0x0004;
 constexpr UINT ILD_SELECTED = ILD_BLEND50;
 constexpr UINT ILD_FOCUS = ILD_BLEND25;
 
+class TCustomImageList;
+
+/// A subscription to an image list's changes: the list calls OnChange whenever its images change
+/// and clears Sender when it is destroyed.
+class TChangeLink {
+public:
+  TChangeLink() = default;
+  ~TChangeLink();
+  TChangeLink(const TChangeLink&) = delete;
+  TChangeLink& operator=(const TChangeLink&) = delete;
+  TCustomImageList* GetSender() const { return FSender; }
+  void SetSender(TCustomImageList* value) { FSender = value; }
+  void Change();
+  TNotifyEvent OnChange;
+
+private:
+  TCustomImageList* FSender = nullptr;
+};
+
 class TCustomImageList : public TComponent {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(int Height READ GetHeight WRITE SetHeight)
@@ -66,6 +85,9 @@ public:
   void Draw(TCanvas* canvas, int x, int y, int index, TDrawingStyle style, TImageType type, bool enabled);
   void DrawOverlay(TCanvas* canvas, int x, int y, int imageIndex, int overlay, bool enabled = true);
   TNotifyEvent OnChange;
+  /// Links are told of every change; a link is registered once and cleared at destruction.
+  void RegisterChanges(TChangeLink* value);
+  void UnRegisterChanges(TChangeLink* value);
 
 protected:
   void Change();
@@ -77,6 +99,7 @@ private:
   bool FMasked = true;
   TImageType FImageType = itImage;
   std::vector<std::unique_ptr<QImage>> FImages;
+  std::vector<TChangeLink*> FChangeLinks;
 };
 
 class TImageList : public TCustomImageList {

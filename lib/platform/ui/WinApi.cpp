@@ -425,6 +425,12 @@ void SetScreenCursorImage(TCursor id, const QImage& image, int hotX, int hotY) {
   CustomCursors()[id] = QCursor(QPixmap::fromImage(image), hotX, hotY);
 }
 
+int ScreenColorCountOfDisplay() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  int depth = screen ? screen->depth() : 32;
+  return depth > 8 ? -1 : 1 << depth;
+}
+
 TCursor LoadCursorFromResource(const String& name, int hotX, int hotY) {
   static TCursor next = 1;
   TBitmap b;

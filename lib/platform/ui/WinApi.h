@@ -190,6 +190,10 @@ constexpr UINT SPI_GETWHEELSCROLLLINES = 0x0068;
 constexpr UINT SPI_GETDRAGFULLWINDOWS = 0x0026;
 bool SystemParametersInfo(UINT action, UINT param, void* data, UINT winIni);
 
+/// The screen's colour count as GetDeviceCaps(NUMCOLORS) gives it: -1 for more than 256
+/// colours (true colour), else the palette size.
+int ScreenColorCountOfDisplay();
+
 // ---- cursors ----
 /// Loads a cursor image resource ("<name>.cur"/".png" among the graphic resource folders,
 /// hot spot at the image centre unless given) and registers it under a new positive id.
