@@ -29,6 +29,7 @@
 #include "ui/Forms.h"
 #include "ui/ImgList.h"
 #include "ui/Menus.h"
+#include "ui/ScrollingWinControl.h"
 #include "ui/StdCtrls.h"
 
 class TCustomVAZideRu;
@@ -511,6 +512,16 @@ private:
   bool FVisible = true;
 };
 
+// ---- row panel: a column's cell in a record's panel ----
+
+/// The cell of a column inside a row panel, relative to the panel's top-left corner. Titles,
+/// footers and hit tests use the cell; data cells start at DataLeft and are DataWidth wide
+/// (the group indent of the panel's first cells is not part of the data).
+struct TRowPanelCellEh {
+  int CellLeft = 0, CellTop = 0, CellWidth = 0, CellHeight = 0;
+  int DataLeft = 0, DataWidth = 0;
+};
+
 // ---- the column ----
 
 class TColumnEh : public TCollectionItem {
@@ -662,10 +673,14 @@ public:
   virtual void SetWidth(int value);
   bool GetWordWrap() const;
   virtual void SetWordWrap(bool value);
+  // -- row panel: the column's place in a record's panel --
   int GetInRowLinePos() const { return FInRowLinePos; }
-  void SetInRowLinePos(int value) { FInRowLinePos = value; }
+  void SetInRowLinePos(int value);
   int GetInRowLineHeight() const { return FInRowLineHeight; }
-  void SetInRowLineHeight(int value) { FInRowLineHeight = value; }
+  void SetInRowLineHeight(int value);
+  /// Where the panel layout put the column (pixels from the panel's top-left corner).
+  const TRowPanelCellEh& GetRowPanelCell() const { return FRowPanelCell; }
+  void SetRowPanelCell(const TRowPanelCellEh& value) { FRowPanelCell = value; }
 
   Q_INVOKABLE bool IsAlignmentStored() const;
   Q_INVOKABLE bool IsAlwaysShowEditButtonStored() const;
@@ -763,6 +778,7 @@ private:
   int FMaxWidth = 0, FMinWidth = 0, FNotInKeyListIndex = -1, FTag = 0;
   TPopupMenu* FPopupMenu = nullptr;
   int FInRowLinePos = 0, FInRowLineHeight = 1;
+  TRowPanelCellEh FRowPanelCell;
   bool FFontUpdating = false;
 };
 
@@ -885,6 +901,12 @@ public:
   void LoadFromFile(const String& fileName);
   TColumnEh* GetCurrentColumnRef() const { return FCurrentColumn; }
   void SetCurrentColumnRef(TColumnEh* value) { FCurrentColumn = value; }
+
+  // -- row panel --
+  /// Places every column in the record panel and sets the grid's panel width and height.
+  void RelayoutCellsInRowPanel();
+  /// Rescales the widths so that a panel OldWidth wide becomes NewWidth wide, then relayouts.
+  void ScaleWidths(int oldWidth, int newWidth);
 
 protected:
   void Update(TCollectionItem* item) override;
@@ -1009,10 +1031,21 @@ private:
   int FGridWidth = 0, FGridHeight = 0;
 };
 
+// ---- row detail panel ----
+
 class TRowDetailPanelEh : public TPersistent {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(bool Active READ GetActive WRITE SetActive)
   Q_CLASSINFO("default:Active", "False")
+  Q_PROPERTY(TWinControl* ActiveControl READ GetActiveControl WRITE SetActiveControl)
+  Q_PROPERTY(TBevelCut BevelInner READ GetBevelInner WRITE SetBevelInner)
+  Q_CLASSINFO("default:BevelInner", "bvRaised")
+  Q_PROPERTY(TBevelCut BevelOuter READ GetBevelOuter WRITE SetBevelOuter)
+  Q_CLASSINFO("default:BevelOuter", "bvLowered")
+  Q_PROPERTY(TBevelKind BevelKind READ GetBevelKind WRITE SetBevelKind)
+  Q_CLASSINFO("default:BevelKind", "bkNone")
+  Q_PROPERTY(int BevelWidth READ GetBevelWidth WRITE SetBevelWidth)
+  Q_CLASSINFO("default:BevelWidth", "1")
   Q_PROPERTY(TColor Color READ GetColor WRITE SetColor)
   Q_CLASSINFO("idents:Color", "TColor")
   Q_PROPERTY(int Height READ GetHeight WRITE SetHeight)
@@ -1029,37 +1062,75 @@ public:
   /// Copies Active only.
   void Assign(TPersistent* source) override;
   bool GetActive() const { return FActive; }
-  void SetActive(bool value) { FActive = value; }
-  TColor GetColor() const { return FColor; }
-  void SetColor(TColor value) { FColor = value; }
+  void SetActive(bool value);
+  TWinControl* GetActiveControl() const { return FActiveControl; }
+  void SetActiveControl(TWinControl* value) { FActiveControl = value; }
+  TBevelEdges GetBevelEdges() const { return FBevelEdges; }
+  void SetBevelEdges(TBevelEdges value);
+  TBevelCut GetBevelInner() const { return FBevelInner; }
+  void SetBevelInner(TBevelCut value);
+  TBevelCut GetBevelOuter() const { return FBevelOuter; }
+  void SetBevelOuter(TBevelCut value);
+  TBevelKind GetBevelKind() const { return FBevelKind; }
+  void SetBevelKind(TBevelKind value);
+  int GetBevelWidth() const { return FBevelWidth; }
+  void SetBevelWidth(int value);
+  /// The grid's Color while ParentColor is on.
+  TColor GetColor() const;
+  void SetColor(TColor value);
   bool GetParentColor() const { return FParentColor; }
-  void SetParentColor(bool value) { FParentColor = value; }
+  void SetParentColor(bool value);
   TBorderStyle GetBorderStyle() const { return FBorderStyle; }
-  void SetBorderStyle(TBorderStyle value) { FBorderStyle = value; }
+  void SetBorderStyle(TBorderStyle value);
   int GetHeight() const { return FHeight; }
-  void SetHeight(int value) { FHeight = value; }
+  void SetHeight(int value);
   int GetWidth() const { return FWidth; }
-  void SetWidth(int value) { FWidth = value; }
-  /// The panel is open on the current row (run time only).
+  void SetWidth(int value);
+  /// The panel is open on the current row (run time only); opening asks the grid's events
+  /// and needs an active link over a dataset with records.
   bool GetVisible() const { return FVisible; }
-  void SetVisible(bool value) { FVisible = value; }
+  void SetVisible(bool value);
   Q_INVOKABLE bool IsColorStored() const { return !FParentColor; }
 
 private:
+  void Changed();
   TCustomVAZideRu* FGrid;
   bool FActive = false, FVisible = false, FParentColor = false;
+  TWinControl* FActiveControl = nullptr;
   TColor FColor;
   TBorderStyle FBorderStyle = bsSingle;
+  TBevelEdges FBevelEdges = kAllBevelEdges;
+  TBevelCut FBevelInner = bvRaised, FBevelOuter = bvLowered;
+  TBevelKind FBevelKind = bkNone;
+  int FBevelWidth = 1;
   int FHeight = 120, FWidth = 0;
 };
 
 /// The control that holds a record's detail panel; the grid makes exactly one, named
 /// "RowDetailData", and form resources load the panel's children into it.
-class TRowDetailPanelControlEh : public TCustomControl {
+class TRowDetailPanelControlEh : public TScrollingWinControl {
   Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(TBorderStyle BorderStyle READ GetBorderStyle WRITE SetBorderStyle)
+  Q_CLASSINFO("default:BorderStyle", "bsSingle")
 public:
   explicit TRowDetailPanelControlEh(TComponent* aOwner);
+  TBorderStyle GetBorderStyle() const { return FBorderStyle; }
+  /// A single border is the window's own (WS_BORDER); a change makes the window again.
+  void SetBorderStyle(TBorderStyle value);
+
+protected:
+  void CreateParams(TCreateParams& params) override;
+  void CMCtl3DChanged(TMessage& message) override;
+  void KeyDown(WORD& key, TShiftState shift) override;
+  void Dispatch(TMessage& message) override;
+
+private:
+  TBorderStyle FBorderStyle = bsSingle;
 };
+
+using TVAZideRuCheckRowHaveDetailPanelEvent = std::function<void(TCustomVAZideRu* sender, bool& rowHaveDetailPanel)>;
+using TVAZideRuRowDetailPanelShowEvent = std::function<void(TCustomVAZideRu* sender, bool& canShow)>;
+using TVAZideRuRowDetailPanelHideEvent = std::function<void(TCustomVAZideRu* sender, bool& canHide)>;
 
 enum TSTFilterLocationEh { stflUnderTitleFilterEh, stflInTitleFilterEh };
 
@@ -1782,7 +1853,6 @@ public:
   TVAZideRuAdvDrawColumnDataEvent OnAdvDrawDataCell;
   TDrawColumnEhCellEvent OnDrawColumnCell;
   TDrawDataCellEvent OnDrawDataCell;
-  TCheckRowHaveDetailPanelEvent OnCheckRowHaveDetailPanel;
 
   // -- data hints --
   TVAZideRuDataHintShowEvent OnDataHintShow;
@@ -1832,6 +1902,50 @@ public:
 
   TDataSet* GetDataSet() const;
 
+  // -- row panel: a record as a panel of cells on several lines --
+  /// Height of one panel line: the title font's text height plus the cell margins.
+  virtual int InRowPanelLineHeight();
+  virtual void DrawTitleAsRowPanel(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
+  virtual void DrawDataAsRowPanel(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
+  virtual void DrawFooterAsRowPanel(int dataCol, int row, const TRect& aRect, TGridDrawState aState);
+  /// The visible column at a point of the panel (title or data geometry), or nil.
+  TColumnEh* GetColumnInRowPanelAtPos(const TPoint& pos, bool titleCells);
+  /// The visible column whose cell holds the point, with that cell's rectangle; nil when none.
+  TColumnEh* GetCellRectInRowPanelAtPos(const TPoint& pos, TRect& cellRect, bool withLines);
+  /// Scrolls horizontally so that the column's data cell is visible.
+  void ClampInViewRowPanelCell(int columnIndex);
+  /// Makes a column the current cell of the panel.
+  void SetColInRowPanel(int columnIndex);
+  int GetColInRowPanel() const { return FColInRowPanel; }
+  /// Orders the columns collection by panel position (left to right, then top to bottom).
+  void ResetTabIndexedColumns();
+  /// Width of the group indent in front of a panel's first cells (set by data grouping).
+  int GetGroupIndentWidth() const { return FGroupIndentWidth; }
+  void SetGroupIndentWidth(int value);
+  int GetOriginCol() const { return GetCol(); }
+  void SetOriginCol(int value) { TCustomGridEh::SetCol(value); }
+  void FocusCell(int aCol, int aRow, bool moveAnchor) override;
+  bool IsSmoothHorzScroll() override;
+  bool IsSmoothVertScroll() override;
+
+  // -- row detail panel --
+  /// Places, sizes and shows or hides the detail panel control.
+  void UpdateRowDetailPanel();
+  /// Paints the open/close sign at the left of a cell; returns the strip width (0 when inactive).
+  virtual int DrawDetailPanelSign(int aCol, int dataRow, bool has3D, const TRect& aRect, TGridDrawState aState);
+  virtual bool CheckMouseDownInRowDetailSign(TMouseButton button, TShiftState shift, int x, int y);
+  virtual bool CheckDataCellMouseDownInRowDetailSign(TMouseButton button, TShiftState shift, int x, int y,
+                                                     const TRect& cellRect, TColumnEh* column);
+  /// Moves the current record; an open detail panel closes first and, when it refuses, nothing moves.
+  int MoveBy(int distance);
+  /// Asks OnCheckRowHaveDetailPanel whether the current record has a detail panel.
+  bool RowHaveDetailPanel();
+  /// The editor leaves the sign strip free and stays above an open panel.
+  TRect CellEditRect(int aCol, int aRow) override;
+  TVAZideRuCheckRowHaveDetailPanelEvent OnCheckRowHaveDetailPanel;
+  TVAZideRuRowDetailPanelShowEvent OnRowDetailPanelShow;
+  TVAZideRuRowDetailPanelHideEvent OnRowDetailPanelHide;
+
   // events
   TNotifyEvent OnColEnter, OnColExit, OnColWidthsChanged, OnSortMarkingChanged, OnSumListAfterRecalcAll,
       OnSumListRecalcAll, OnSelectionChanged, OnApplyFilter, OnEditButtonClick;
@@ -1867,6 +1981,8 @@ protected:
   void WMSize(TWMSize& message) override;
   void DefineProperties(TFiler* filer) override;
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;
+  /// The stored "RowDetailData" child is read into the grid's own detail panel control.
+  void ReadState(TReader* reader) override;
   void CheckDrawCellBorder(int aCol, int aRow, TGridCellBorderTypeEh borderType, bool& isDraw,
                            TColor& borderColor, bool& isExtent) override;
   void UpdateColumnResizeOptions(TDBGridOptions oldOptions);
@@ -1989,6 +2105,13 @@ private:
   String NeighbourCellText(TColumnEh* column, int areaRow);
   bool FillTitleOrFooterHint(THintInfo& info, TColumnEh* column, const TGridCoord& cell, const TRect& cellRect,
                              bool footer);
+
+  // row panel
+  int FColInRowPanel = 0;
+  int FGroupIndentWidth = 0;
+  /// The panel line pen: one line of the panel's cell grid.
+  void DrawRowPanelCellLines(TCanvas* c, const TRect& cell, const TRect& row, TColor color);
+  TGridDrawState RowPanelCellState(int aRow, int columnIndex, TGridDrawState rowState);
 };
 
 /// The data grid of forms: publishes the grid's properties and events.

@@ -1,6 +1,7 @@
 // The data grid's column: field binding, the overridable settings that follow the grid, the
 // column defaults or the field until assigned, the cell text (DisplayText, EditText), check-box
 // states, stepping a value, editing rules and writing a value back into the field.
+#include <algorithm>
 #include <cmath>
 
 #include "classes/Filer.h"
@@ -101,10 +102,10 @@ void TColumnEh::SetIndex(int value) {
 void TColumnEh::DefineProperties(TFiler* filer) {
   TCollectionItem::DefineProperties(filer);
   filer->DefineProperty(
-      QStringLiteral("InRowLinePos"), [this](TReader* r) { FInRowLinePos = r->ReadInteger(); },
+      QStringLiteral("InRowLinePos"), [this](TReader* r) { FInRowLinePos = std::max(0, r->ReadInteger()); },
       [this](TWriter* w) { w->WriteInteger(FInRowLinePos); }, FInRowLinePos != 0);
   filer->DefineProperty(
-      QStringLiteral("InRowLineHeight"), [this](TReader* r) { FInRowLineHeight = r->ReadInteger(); },
+      QStringLiteral("InRowLineHeight"), [this](TReader* r) { FInRowLineHeight = std::max(1, r->ReadInteger()); },
       [this](TWriter* w) { w->WriteInteger(FInRowLineHeight); }, FInRowLineHeight != 1);
 }
 

@@ -134,6 +134,7 @@ void TCustomVAZideRu::Notification(TComponent* aComponent, TOperation operation)
     FIntMemTableComponent = nullptr;
   }
   if (aComponent == FTitleImages) FTitleImages = nullptr;
+  if (FRowDetailPanel && aComponent == FRowDetailPanel->GetActiveControl()) FRowDetailPanel->SetActiveControl(nullptr);
   if (!FColumns) return;
   for (int i = 0; i < FColumns->GetCount(); i++) {
     TColumnEh* c = FColumns->GetColumn(i);
@@ -452,9 +453,18 @@ void TCustomVAZideRu::SetCol(int value) {
   MoveColRow(value, GetRow(), true, false);
 }
 
-int TCustomVAZideRu::GetSelectedIndex() const { return RawToDataColumn(GetCol()); }
+int TCustomVAZideRu::GetSelectedIndex() const {
+  if (FRowPanel->GetActive()) return FColInRowPanel;
+  return RawToDataColumn(GetCol());
+}
 
-void TCustomVAZideRu::SetSelectedIndex(int value) { SetCol(DataToRawColumn(value)); }
+void TCustomVAZideRu::SetSelectedIndex(int value) {
+  if (FRowPanel->GetActive()) {
+    SetColInRowPanel(value);
+    return;
+  }
+  SetCol(DataToRawColumn(value));
+}
 
 TColumnEh* TCustomVAZideRu::GetCurrentColumn() const {
   int i = GetSelectedIndex();

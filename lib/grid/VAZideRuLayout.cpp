@@ -120,6 +120,21 @@ void TCustomVAZideRu::InternalLayout() {
     }
   }
 
+  // row panel: place the columns in the panel and keep the collection in panel order (the
+  // field map follows the collection, so a reordering maps the fields again)
+  if (HandleAllocated()) {
+    FColumns->RelayoutCellsInRowPanel();
+    std::vector<TColumnEh*> before;
+    for (int i = 0; i < FColumns->GetCount(); i++) before.push_back(FColumns->GetColumn(i));
+    ResetTabIndexedColumns();
+    bool moved = false;
+    for (int i = 0; i < FColumns->GetCount(); i++) moved = moved || before[i] != FColumns->GetColumn(i);
+    if (moved) {
+      FDataLink->ClearMapping();
+      if (FDataLink->GetActive()) DefineFieldMap();
+    }
+  }
+
   // visible columns and the frozen area
   FVisibleColumns->Clear();
   for (int i = 0; i < FColumns->GetCount(); i++)
@@ -176,6 +191,10 @@ void TCustomVAZideRu::InternalLayout() {
     FRowLines = (h - p) / t;
     FRowHeight = p;
   }
+  if (FRowPanel->GetActive() && FRowPanel->GetGridHeight() > 0) {
+    h = FRowPanel->GetGridHeight();
+    FAllDataRowHeightsNeedRecompute = true;
+  }
   FStdDefaultRowHeight = h;
   FEditButtonWidth = GetFlat() ? FlatButtonWidth : GetSystemMetrics(SM_CXVSCROLL);
   FEditButtonHeight = (FEditButtonWidth * 3 + 1) / 2 >= h ? h : DefaultEditButtonHeight(FEditButtonWidth, GetFlat());
@@ -207,6 +226,7 @@ void TCustomVAZideRu::InternalLayout() {
       CreateFieldTree();
       FTitleRowHeight = SetChildTreeHeight(FHeadTree.get()) - (FOptionsEh.Contains(dghFixed3D) ? 1 : 3);
     }
+    if (FRowPanel->GetActive()) FTitleRowHeight = FRowPanel->GetGridHeight();
   }
 
   SetColumnAttributes();
@@ -217,6 +237,7 @@ void TCustomVAZideRu::InternalLayout() {
     });
     UpdateRowCount();
   }
+  if (FRowDetailPanel->GetVisible()) UpdateRowDetailPanel();
   UpdateActive();
   Invalidate();
   GridLineColors()->DarkColor = GetFlat() ? clGray : clBlack;
@@ -260,7 +281,15 @@ void TCustomVAZideRu::SetColumnAttributes() {
 }
 
 void TCustomVAZideRu::AutoFitColumns() {
-  if (!FAutoFitColWidths || InState(csDesigning) || !HandleAllocated() || FRowPanel->GetActive()) return;
+  if (!FAutoFitColWidths || InState(csDesigning) || !HandleAllocated()) return;
+  if (FRowPanel->GetActive()) {
+    // The whole panel is scaled to the width left beside the indicator.
+    int available = GetClientWidth() - (FIndicatorOffset > 0 ? CalcIndicatorColWidth() : 0) -
+                    (FOptions.Contains(dgColLines) ? 1 : 0);
+    FColumns->ScaleWidths(FRowPanel->GetGridWidth() + GetGridLineWidth(), std::max(0, available));
+    SetColumnAttributes();
+    return;
+  }
   std::vector<TColumnEh*> vis;
   for (int i = 0; i < FVisibleColumns->Count(); i++) vis.push_back(FVisibleColumns->GetColumn(i));
   for (TColumnEh* c : vis) c->SetWidthFixed(false);

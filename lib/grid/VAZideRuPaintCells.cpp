@@ -290,6 +290,16 @@ TCellAreaTypeEh TCustomVAZideRu::GetCellAreaType(int aCol, int aRow, int& areaCo
 }
 
 void TCustomVAZideRu::DrawCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) {
+  // row panel: the one wide data column holds a whole panel of cells
+  if (FRowPanel->GetActive() && aCol >= FIndicatorOffset) {
+    if (aRow >= GetRowCount())
+      DrawFooterAsRowPanel(RawToDataColumn(aCol), aRow - GetRowCount(), aRect, aState);
+    else if (aRow < GetTopDataOffset())
+      DrawTitleAsRowPanel(aCol, aRow, aRect, aState);
+    else
+      DrawDataAsRowPanel(aCol, aRow, aRect, aState);
+    return;
+  }
   int areaCol = 0, areaRow = 0;
   TCellAreaTypeEh t = GetCellAreaType(aCol, aRow, areaCol, areaRow);
   if (t.HorzType == hctIndicatorEh) {

@@ -14,22 +14,18 @@ TPersistent* TGridRowPanelEh::GetOwner() const { return FGrid; }
 void TGridRowPanelEh::SetActive(bool value) {
   if (value == FActive) return;
   FActive = value;
-  if (FGrid) FGrid->LayoutChanged();
+  if (!FGrid) return;
+  // The panel is the grid's one data column: the current column becomes the first data column.
+  if (value && FGrid->GetColCount() > FGrid->GetIndicatorOffset()) FGrid->SetOriginCol(FGrid->GetIndicatorOffset());
+  FGrid->LayoutChanged();
 }
 void TGridRowPanelEh::Assign(TPersistent* source) {
+  // Set to nil while a form loads: the panel is switched on, as stored forms expect.
+  if (!source && FGrid && FGrid->IsLoading()) return SetActive(true);
   auto* s = dynamic_cast<TGridRowPanelEh*>(source);
   if (!s) return TPersistent::Assign(source);
   SetActive(s->FActive);
 }
-
-TPersistent* TRowDetailPanelEh::GetOwner() const { return FGrid; }
-void TRowDetailPanelEh::Assign(TPersistent* source) {
-  auto* s = dynamic_cast<TRowDetailPanelEh*>(source);
-  if (!s) return TPersistent::Assign(source);
-  FActive = s->FActive;
-}
-
-TRowDetailPanelControlEh::TRowDetailPanelControlEh(TComponent* aOwner) : TCustomControl(aOwner) {}
 
 TPersistent* TSTVAZideRuFilter::GetOwner() const { return FGrid; }
 void TSTVAZideRuFilter::SetLocation(TSTFilterLocationEh value) {
