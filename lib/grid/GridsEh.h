@@ -115,6 +115,35 @@ struct TGridDrawInfoEh {
   TGridAxisDrawInfoEh Vert;
 };
 
+/// A run of cells along one axis painted together: indices From up to (not including) To, the
+/// first one starting at pixel Start; painting stops at pixel Limit.
+struct TGridSpanEh {
+  int From = 0, To = 0, Start = 0, Limit = 0;
+  bool IsEmpty() const { return From >= To; }
+};
+
+/// A band of cells: a run of columns across a run of rows.
+struct TGridBandEh {
+  TGridSpanEh Cols, Rows;
+  bool IsEmpty() const { return Cols.IsEmpty() || Rows.IsEmpty(); }
+  TRect Bounds() const { return TRect(Cols.Start, Rows.Start, Cols.Limit, Rows.Limit); }
+};
+
+/// How the cells of a band look: the state every cell starts from, the background, and whether
+/// the band is a contra band (pinned to the far edge; its cells are never current or selected).
+struct TGridBandLookEh {
+  TGridDrawState BaseState;
+  TColor Color = 0;
+  bool Contra = false;
+};
+
+/// The runs a paint is made of: fixed columns (all, the plain ones, the frozen ones) and the
+/// scrollable ones; plain fixed, frozen and scrollable rows.
+struct TGridPaintSpansEh {
+  TGridSpanEh AllFixedCols, PlainFixedCols, FrozenCols, ScrollCols;
+  TGridSpanEh PlainFixedRows, FrozenRows, ScrollRows;
+};
+
 // ---- line colours ----
 
 class TGridLineColorsEh : public TPersistent {
@@ -643,11 +672,29 @@ protected:
   void CMExit(TCMExit& message) override;
 
   // painting helpers
-  void DrawLinesEh(TGridDrawInfoEh& drawInfo, int startCol, int startRow, int endCol, int endRow, const TRect& clip,
-                   int x0, int y0, bool vertOpt, bool horzOpt, TColor backColor, TColor lineColor);
-  void DrawBandCells(TGridDrawInfoEh& drawInfo, int startCol, int endCol, int x0, int xLimit, int startRow,
-                     int endRow, int y0, int yLimit, TGridDrawState baseState, TColor bandColor, bool contra,
+  /// Gathers the lines of a band per colour (the cells' own border decisions included) and draws
+  /// them; vertOpt/horzOpt say whether the band shows its lines or paints them in backColor.
+  void DrawLinesEh(TGridDrawInfoEh& drawInfo, const TGridBandEh& band, const TRect& clip, bool vertOpt, bool horzOpt,
+                   TColor backColor, TColor lineColor);
+  /// Paints the cells of a band that meet clipR.
+  void DrawBandCells(TGridDrawInfoEh& drawInfo, const TGridBandEh& band, const TGridBandLookEh& look,
                      const TRect& clipR);
+  /// The state a band cell is painted with: hot-tracked, current, focused, selected.
+  TGridDrawState BandCellState(int aCol, int aRow, const TGridBandLookEh& look, bool focusedGrid,
+                               const TGridRect& selection) const;
+  /// One band cell: borders a cell hides become its own, background, DrawCell, edge and focus.
+  void DrawBandCell(TGridDrawInfoEh& drawInfo, int aCol, int aRow, TRect where, TGridDrawState state,
+                    const TGridBandLookEh& look);
+  TGridPaintSpansEh CalcPaintSpans(const TGridDrawInfoEh& drawInfo) const;
+  /// The area PaintTo paints in: the canvas clip, or all of the grid on a canvas without one.
+  TRect CalcPaintClip(const TGridDrawInfoEh& drawInfo) const;
+  void PaintBandLines(TGridDrawInfoEh& drawInfo, const TGridPaintSpansEh& spans);
+  void PaintBandCells(TGridDrawInfoEh& drawInfo, const TGridPaintSpansEh& spans, const TRect& clipR);
+  /// Runs paint clipped to r when clip holds (scrolled cells that start left of or above the
+  /// scrollable area); otherwise runs it as it is.
+  void PaintClippedIf(bool clip, const TRect& r, const std::function<void()>& paint);
+  void PaintRowSelectFocus();
+  void PaintAreaAfterData(const TGridDrawInfoEh& drawInfo);
   void DrawEdgeEh(TCanvas* aCanvas, TRect aRect, bool isDown, bool isFlat);
   void DrawGradientUnderDataLines(TGridDrawInfoEh& drawInfo, int fromX, int toX);
   void FillGradient(TCanvas* aCanvas, const TRect& aRect, TColor fromColor);

@@ -222,24 +222,23 @@ void TCustomGridEh::CheckDrawCellBorder(int, int, TGridCellBorderTypeEh borderTy
   }
 }
 
-void TCustomGridEh::DrawLinesEh(TGridDrawInfoEh& drawInfo, int startCol, int startRow, int endCol, int endRow,
-                                const TRect& clip, int x0, int y0, bool vertOpt, bool horzOpt, TColor backColor,
-                                TColor lineColor) {
+void TCustomGridEh::DrawLinesEh(TGridDrawInfoEh& drawInfo, const TGridBandEh& band, const TRect& clip, bool vertOpt,
+                                bool horzOpt, TColor backColor, TColor lineColor) {
   const TGridAxisDrawInfoEh& horz = drawInfo.Horz;
   const TGridAxisDrawInfoEh& vert = drawInfo.Vert;
   int lw = FGridLineWidth;
   if (horz.EffectiveLineWidth == 0 && vert.EffectiveLineWidth == 0) return;
   FLinesCache.Clear();
   int half = lw / 2;
-  int y = y0;
-  for (int row = startRow; row < endRow && y < clip.Bottom; ++row) {
+  int y = band.Rows.Start;
+  for (int row = band.Rows.From; row < band.Rows.To && y < clip.Bottom; ++row) {
     int h = GetRowHeights(row);
     if (h < 0) {
       y += Span(vert, row);
       continue;
     }
-    int x = x0;
-    for (int col = startCol; col < endCol && x < clip.Right; ++col) {
+    int x = band.Cols.Start;
+    for (int col = band.Cols.From; col < band.Cols.To && x < clip.Right; ++col) {
       int w = GetColWidths(col);
       if (w < 0) {
         x += Span(horz, col);
@@ -303,18 +302,14 @@ void TCustomGridEh::DrawEdgeEh(TCanvas* aCanvas, TRect aRect, bool isDown, bool 
   aCanvas->Polyline(b, 3);
 }
 
-void TCustomGridEh::DrawBandCells(TGridDrawInfoEh& drawInfo, int startCol, int endCol, int x0, int xLimit,
-                                  int startRow, int endRow, int y0, int yLimit, TGridDrawState baseState,
-                                  TColor bandColor, bool contra, const TRect& clipR) {
+void TCustomGridEh::DrawBandCells(TGridDrawInfoEh& drawInfo, const TGridBandEh& band, const TGridBandLookEh& look,
+                                  const TRect& clipR) {
   const TGridAxisDrawInfoEh& horz = drawInfo.Horz;
   const TGridAxisDrawInfoEh& vert = drawInfo.Vert;
-  TCanvas* c = FPaintCanvas;
-  bool focusedGrid = !contra && IsActiveControl();
-  TGridRect sel = GetSelection();
-  bool designing = InDesign();
-  int selFromCol = FFixedCols - FFrozenColCount;
-  int y = y0;
-  for (int row = startRow; row < endRow && y < yLimit; ++row) {
+  const bool focusedGrid = !look.Contra && IsActiveControl();
+  const TGridRect selection = GetSelection();
+  int y = band.Rows.Start;
+  for (int row = band.Rows.From; row < band.Rows.To && y < band.Rows.Limit; ++row) {
     int h = GetRowHeights(row);
     if (h <= 0) {
       y += Span(vert, row);
@@ -324,8 +319,8 @@ void TCustomGridEh::DrawBandCells(TGridDrawInfoEh& drawInfo, int startCol, int e
       y += h + vert.EffectiveLineWidth;
       continue;
     }
-    int x = x0;
-    for (int col = startCol; col < endCol && x < xLimit; ++col) {
+    int x = band.Cols.Start;
+    for (int col = band.Cols.From; col < band.Cols.To && x < band.Cols.Limit; ++col) {
       int w = GetColWidths(col);
       if (w <= 0) {
         x += Span(horz, col);
@@ -334,56 +329,70 @@ void TCustomGridEh::DrawBandCells(TGridDrawInfoEh& drawInfo, int startCol, int e
       TRect where(x, y, x + w, y + h);
       x += w + horz.EffectiveLineWidth;
       if (where.Right < clipR.Left || where.Left > clipR.Right) continue;
-      TGridDrawState state = baseState;
-      if (!contra) {
-        if (FHotTrackCell.X == col && FHotTrackCell.Y == row) state.Include(gdHotTrack);
-        bool current = row == FCurrent.Y &&
-                       (col == FCurrent.X || (FOptions.Contains(goRowSelect) && col >= selFromCol));
-        if (current) {
-          state.Include(gdCurrent);
-          if (focusedGrid) state.Include(gdFocused);
-        }
-        if (PointInGridRect(col, row, sel)) state.Include(gdSelected);
-      }
-      bool draw = true, ext = false;
-      TColor dummy = 0;
-      if (horz.EffectiveLineWidth > 0) {
-        CheckDrawCellBorder(col, row, cbtRightEh, draw, dummy, ext);
-        if (!draw) where.Right += horz.EffectiveLineWidth;
-      }
-      if (vert.EffectiveLineWidth > 0) {
-        draw = true;
-        CheckDrawCellBorder(col, row, cbtBottomEh, draw, dummy, ext);
-        if (!draw) where.Bottom += vert.EffectiveLineWidth;
-      }
-      if (FDefaultDrawing || (contra && designing)) {
-        if (!c->GetFont()->Equals(*GetFont())) c->SetFont(GetFont());
-        bool highlight = state.Contains(gdSelected) &&
-                         (!state.Contains(gdFocused) || FOptions.Contains(goDrawFocusSelected) ||
-                          FOptions.Contains(goRowSelect));
-        if (highlight) {
-          c->GetBrush()->SetColor(clHighlight);
-          c->GetFont()->SetColor(clHighlightText);
-        } else {
-          c->GetBrush()->SetColor(bandColor);
-        }
-        c->FillRect(where);
-      }
-      DrawCell(col, row, where, state);
-      if (FDefaultDrawing && state.Contains(gdFixed) && GetCtl3D() &&
-          (FOptions.Contains(goFixedVertLine) || FOptions.Contains(goFixedHorzLine))) {
-        TRect edge = where;
-        if (!FOptions.Contains(goFixedVertLine)) edge.Right += horz.EffectiveLineWidth;
-        if (!FOptions.Contains(goFixedHorzLine)) edge.Bottom += vert.EffectiveLineWidth;
-        DrawEdgeEh(c, edge, false, FFlat);
-      }
-      if (FDefaultDrawing && !designing && state.Contains(gdFocused) &&
-          !(FOptions.Contains(goEditing) && FOptions.Contains(goAlwaysShowEditor)) &&
-          !FOptions.Contains(goRowSelect)) {
-        c->DrawFocusRect(where);
-      }
+      DrawBandCell(drawInfo, col, row, where, BandCellState(col, row, look, focusedGrid, selection), look);
     }
     y += h + vert.EffectiveLineWidth;
+  }
+}
+
+TGridDrawState TCustomGridEh::BandCellState(int aCol, int aRow, const TGridBandLookEh& look, bool focusedGrid,
+                                            const TGridRect& selection) const {
+  TGridDrawState state = look.BaseState;
+  if (look.Contra) return state;
+  if (FHotTrackCell.X == aCol && FHotTrackCell.Y == aRow) state.Include(gdHotTrack);
+  const int selFromCol = FFixedCols - FFrozenColCount;
+  const bool current =
+      aRow == FCurrent.Y && (aCol == FCurrent.X || (FOptions.Contains(goRowSelect) && aCol >= selFromCol));
+  if (current) {
+    state.Include(gdCurrent);
+    if (focusedGrid) state.Include(gdFocused);
+  }
+  if (PointInGridRect(aCol, aRow, selection)) state.Include(gdSelected);
+  return state;
+}
+
+void TCustomGridEh::DrawBandCell(TGridDrawInfoEh& drawInfo, int aCol, int aRow, TRect where, TGridDrawState state,
+                                 const TGridBandLookEh& look) {
+  const TGridAxisDrawInfoEh& horz = drawInfo.Horz;
+  const TGridAxisDrawInfoEh& vert = drawInfo.Vert;
+  TCanvas* c = FPaintCanvas;
+  const bool designing = InDesign();
+  // A border the cell does not draw belongs to the cell.
+  bool draw = true, ext = false;
+  TColor dummy = 0;
+  if (horz.EffectiveLineWidth > 0) {
+    CheckDrawCellBorder(aCol, aRow, cbtRightEh, draw, dummy, ext);
+    if (!draw) where.Right += horz.EffectiveLineWidth;
+  }
+  if (vert.EffectiveLineWidth > 0) {
+    draw = true;
+    CheckDrawCellBorder(aCol, aRow, cbtBottomEh, draw, dummy, ext);
+    if (!draw) where.Bottom += vert.EffectiveLineWidth;
+  }
+  if (FDefaultDrawing || (look.Contra && designing)) {
+    if (!c->GetFont()->Equals(*GetFont())) c->SetFont(GetFont());
+    const bool highlight = state.Contains(gdSelected) && (!state.Contains(gdFocused) ||
+                                                          FOptions.Contains(goDrawFocusSelected) ||
+                                                          FOptions.Contains(goRowSelect));
+    if (highlight) {
+      c->GetBrush()->SetColor(clHighlight);
+      c->GetFont()->SetColor(clHighlightText);
+    } else {
+      c->GetBrush()->SetColor(look.Color);
+    }
+    c->FillRect(where);
+  }
+  DrawCell(aCol, aRow, where, state);
+  if (FDefaultDrawing && state.Contains(gdFixed) && GetCtl3D() &&
+      (FOptions.Contains(goFixedVertLine) || FOptions.Contains(goFixedHorzLine))) {
+    TRect edge = where;
+    if (!FOptions.Contains(goFixedVertLine)) edge.Right += horz.EffectiveLineWidth;
+    if (!FOptions.Contains(goFixedHorzLine)) edge.Bottom += vert.EffectiveLineWidth;
+    DrawEdgeEh(c, edge, false, FFlat);
+  }
+  if (FDefaultDrawing && !designing && state.Contains(gdFocused) &&
+      !(FOptions.Contains(goEditing) && FOptions.Contains(goAlwaysShowEditor)) && !FOptions.Contains(goRowSelect)) {
+    c->DrawFocusRect(where);
   }
 }
 
@@ -452,31 +461,28 @@ void TCustomGridEh::DrawContraInfo(TGridDrawInfoEh& drawInfo, const TRect& clipR
   int fullCols = GetFullColCount(), fullRows = GetFullRowCount();
   bool anyLines = horz.EffectiveLineWidth > 0 || vert.EffectiveLineWidth > 0;
   TColor color = GetColor();
-  // Column groups: fixed, frozen, scrollable, contra; row groups likewise.
-  struct TGroup { int From, To, Start, Limit; };
-  TGroup cols[4] = {{0, nfCols, horz.StartIndent, horz.FrozenBoundary},
-                   {nfCols, FFixedCols, horz.FrozenBoundary, horz.FixedBoundary},
-                   {FTopLeft.X, FColCount, horz.FirstCellStart, std::min(horz.GridBoundary, horz.ContraStart)},
-                   {FColCount, fullCols, ccx, horz.ContraBandLimit}};
-  TGroup rows[4] = {{0, nfRows, vert.StartIndent, vert.FrozenBoundary},
-                   {nfRows, FFixedRows, vert.FrozenBoundary, vert.FixedBoundary},
-                   {FTopLeft.Y, FRowCount, vert.FirstCellStart, std::min(vert.GridBoundary, vert.ContraStart)},
-                   {FRowCount, fullRows, ccy, vert.ContraBandLimit}};
+  // Column runs: fixed, frozen, scrollable, contra; row runs likewise.
+  const TGridSpanEh cols[4] = {{0, nfCols, horz.StartIndent, horz.FrozenBoundary},
+                               {nfCols, FFixedCols, horz.FrozenBoundary, horz.FixedBoundary},
+                               {FTopLeft.X, FColCount, horz.FirstCellStart, std::min(horz.GridBoundary, horz.ContraStart)},
+                               {FColCount, fullCols, ccx, horz.ContraBandLimit}};
+  const TGridSpanEh rows[4] = {{0, nfRows, vert.StartIndent, vert.FrozenBoundary},
+                               {nfRows, FFixedRows, vert.FrozenBoundary, vert.FixedBoundary},
+                               {FTopLeft.Y, FRowCount, vert.FirstCellStart, std::min(vert.GridBoundary, vert.ContraStart)},
+                               {FRowCount, fullRows, ccy, vert.ContraBandLimit}};
   auto band = [&](int ci, int ri, bool fixed) {
-    const TGroup& cg = cols[ci];
-    const TGroup& rg = rows[ri];
-    if (cg.From >= cg.To || rg.From >= rg.To) return;
-    TRect clip(std::max(cg.Start, ci == 2 ? horz.FixedBoundary : cg.Start), std::max(rg.Start, ri == 2 ? vert.FixedBoundary : rg.Start),
-               cg.Limit, rg.Limit);
+    const TGridBandEh b{cols[ci], rows[ri]};
+    if (b.IsEmpty()) return;
+    TRect clip(std::max(b.Cols.Start, ci == 2 ? horz.FixedBoundary : b.Cols.Start),
+               std::max(b.Rows.Start, ri == 2 ? vert.FixedBoundary : b.Rows.Start), b.Cols.Limit, b.Rows.Limit);
     if (IsRectEmpty(clip)) return;
     int saved = FPaintCanvas->SaveDC();
     FPaintCanvas->IntersectClipRect(clip);
+    const TColor bandColor = fixed ? FFixedColor : color;
     if (anyLines)
-      DrawLinesEh(drawInfo, cg.From, rg.From, cg.To, rg.To, clip, cg.Start, rg.Start, fixed ? false : true,
-                  fixed ? false : true, fixed ? FFixedColor : color,
-                  FGridLineColors->GetCellColor(cg.From, rg.From));
-    DrawBandCells(drawInfo, cg.From, cg.To, cg.Start, cg.Limit, rg.From, rg.To, rg.Start, rg.Limit,
-                  fixed ? TGridDrawState(gdFixed) : TGridDrawState(), fixed ? FFixedColor : color, true, clipR);
+      DrawLinesEh(drawInfo, b, clip, !fixed, !fixed, bandColor, FGridLineColors->GetCellColor(b.Cols.From, b.Rows.From));
+    DrawBandCells(drawInfo, b, TGridBandLookEh{fixed ? TGridDrawState(gdFixed) : TGridDrawState(), bandColor, true},
+                  clipR);
     FPaintCanvas->RestoreDC(saved);
   };
   // Border lines of the pinned bands.
@@ -518,152 +524,166 @@ void TCustomGridEh::PaintTo(TCanvas* aCanvas) {
   CalcDrawInfo(info);
   const TGridAxisDrawInfoEh& h = info.Horz;
   const TGridAxisDrawInfoEh& v = info.Vert;
-  bool contra = FContraColCount > 0 || FContraRowCount > 0;
   int savedAll = c->SaveDC();
-  if (contra) {
+  // The contra bands are painted last, outside this clip.
+  if (FContraColCount > 0 || FContraRowCount > 0) {
     int right = FContraColCount > 0 ? h.ContraStart : h.GridExtent;
     int bottom = FContraRowCount > 0 ? v.ContraStart : v.GridExtent;
     c->IntersectClipRect(TRect(0, 0, right, bottom));
   }
-  TRect clipR = c->GetClipRect();
-  if (rtl) std::swap(clipR.Left, clipR.Right);
+  const TRect clipR = CalcPaintClip(info);
+  DrawOutBoundaryData();
+  const TGridPaintSpansEh spans = CalcPaintSpans(info);
+  PaintBandLines(info, spans);
+  PaintBandCells(info, spans, clipR);
+  PaintRowSelectFocus();
+  PaintAreaAfterData(info);
+  if (FOptions.Contains(goExtendVertLines)) DrawGradientUnderDataLines(info, 0, h.GridExtent);
+  c->RestoreDC(savedAll);
+
+  TRect contraClip = c->GetClipRect();
+  if (IsRectEmpty(contraClip) && !c->HasClip()) contraClip = TRect(0, 0, h.GridExtent, v.GridExtent);
+  DrawContraInfo(info, contraClip);
+
+  // Feedback of a drag in progress (the column move marker is a window of its own: see DrawMove).
+  if (FGridState == gsColSizing || FGridState == gsRowSizing) DrawSizingLine(info);
+  if (FGridState == gsRowMoving) DrawMove();
+  if (rtl) ChangeGridOrientation(false);
+  FPaintCanvas = nullptr;
+}
+
+TRect TCustomGridEh::CalcPaintClip(const TGridDrawInfoEh& drawInfo) const {
+  TRect clipR = FPaintCanvas->GetClipRect();
+  if (UseRightToLeftAlignment()) std::swap(clipR.Left, clipR.Right);
   if (clipR.Left > clipR.Right) std::swap(clipR.Left, clipR.Right);
   // A canvas without a surface (the call recorder alone) reports no clip box: paint it all.
-  if (IsRectEmpty(clipR) && !c->HasClip()) clipR = TRect(0, 0, h.GridExtent, v.GridExtent);
-  DrawOutBoundaryData();
+  if (IsRectEmpty(clipR) && !FPaintCanvas->HasClip())
+    clipR = TRect(0, 0, drawInfo.Horz.GridExtent, drawInfo.Vert.GridExtent);
+  return clipR;
+}
 
-  int nfCols = FFixedCols - std::min(FFrozenColCount, FFixedCols);
-  int nfRows = FFixedRows - std::min(FFrozenRowCount, FFixedRows);
-  TColor color = GetColor();
-  struct TGroup { int From, To, Start, Limit; };
-  TGroup allFixedCols{0, FFixedCols, h.StartIndent, h.FixedBoundary};
-  TGroup nfC{0, nfCols, h.StartIndent, h.FrozenBoundary};
-  TGroup frC{nfCols, FFixedCols, h.FrozenBoundary, h.FixedBoundary};
-  TGroup scC{FTopLeft.X, FColCount, h.FirstCellStart, h.GridBoundary};
-  TGroup nfR{0, nfRows, v.StartIndent, v.FrozenBoundary};
-  TGroup frR{nfRows, FFixedRows, v.FrozenBoundary, v.FixedBoundary};
-  TGroup scR{FTopLeft.Y, FRowCount, v.FirstCellStart, v.GridBoundary};
-  bool anyLines = h.EffectiveLineWidth > 0 || v.EffectiveLineWidth > 0;
+TGridPaintSpansEh TCustomGridEh::CalcPaintSpans(const TGridDrawInfoEh& drawInfo) const {
+  const TGridAxisDrawInfoEh& h = drawInfo.Horz;
+  const TGridAxisDrawInfoEh& v = drawInfo.Vert;
+  const int plainCols = FFixedCols - std::min(FFrozenColCount, FFixedCols);
+  const int plainRows = FFixedRows - std::min(FFrozenRowCount, FFixedRows);
+  TGridPaintSpansEh s;
+  s.AllFixedCols = {0, FFixedCols, h.StartIndent, h.FixedBoundary};
+  s.PlainFixedCols = {0, plainCols, h.StartIndent, h.FrozenBoundary};
+  s.FrozenCols = {plainCols, FFixedCols, h.FrozenBoundary, h.FixedBoundary};
+  s.ScrollCols = {FTopLeft.X, FColCount, h.FirstCellStart, h.GridBoundary};
+  s.PlainFixedRows = {0, plainRows, v.StartIndent, v.FrozenBoundary};
+  s.FrozenRows = {plainRows, FFixedRows, v.FrozenBoundary, v.FixedBoundary};
+  s.ScrollRows = {FTopLeft.Y, FRowCount, v.FirstCellStart, v.GridBoundary};
+  return s;
+}
 
-  auto bandLines = [&](const TGroup& cg, const TGroup& rg, bool last, const TRect& clip) {
-    if (!anyLines || cg.From >= cg.To || rg.From >= rg.To) return;
-    TColor lineColor = FGridLineColors->GetCellColor(cg.From, rg.From);
-    if (last)
-      DrawLinesEh(info, cg.From, rg.From, cg.To, rg.To, clip, cg.Start, rg.Start, FOptions.Contains(goVertLine),
-                  FOptions.Contains(goHorzLine), color, lineColor);
+void TCustomGridEh::PaintClippedIf(bool clip, const TRect& r, const std::function<void()>& paint) {
+  if (!clip) {
+    paint();
+    return;
+  }
+  const int saved = FPaintCanvas->SaveDC();
+  FPaintCanvas->IntersectClipRect(r);
+  paint();
+  FPaintCanvas->RestoreDC(saved);
+}
+
+void TCustomGridEh::PaintBandLines(TGridDrawInfoEh& info, const TGridPaintSpansEh& s) {
+  const TGridAxisDrawInfoEh& h = info.Horz;
+  const TGridAxisDrawInfoEh& v = info.Vert;
+  if (h.EffectiveLineWidth == 0 && v.EffectiveLineWidth == 0) return;
+  const TColor color = GetColor();
+  // The scrollable band shows the data lines; every other band the fixed lines.
+  auto lines = [&](const TGridSpanEh& cols, const TGridSpanEh& rows, bool data) {
+    const TGridBandEh band{cols, rows};
+    if (band.IsEmpty()) return;
+    const TColor lineColor = FGridLineColors->GetCellColor(cols.From, rows.From);
+    if (data)
+      DrawLinesEh(info, band, band.Bounds(), FOptions.Contains(goVertLine), FOptions.Contains(goHorzLine), color,
+                  lineColor);
     else
-      DrawLinesEh(info, cg.From, rg.From, cg.To, rg.To, clip, cg.Start, rg.Start,
-                  FOptions.Contains(goFixedVertLine), FOptions.Contains(goFixedHorzLine), FFixedColor, lineColor);
+      DrawLinesEh(info, band, band.Bounds(), FOptions.Contains(goFixedVertLine), FOptions.Contains(goFixedHorzLine),
+                  FFixedColor, lineColor);
   };
-  auto bandCells = [&](const TGroup& cg, const TGroup& rg, TGridDrawState base, TColor bandColor) {
-    if (cg.From >= cg.To || rg.From >= rg.To) return;
-    DrawBandCells(info, cg.From, cg.To, cg.Start, cg.Limit, rg.From, rg.To, rg.Start, rg.Limit, base, bandColor,
-                  false, clipR);
-  };
-  auto groupRect = [](const TGroup& cg, const TGroup& rg) { return TRect(cg.Start, rg.Start, cg.Limit, rg.Limit); };
-  TRect whole(0, 0, h.GridExtent, v.GridExtent);
-  TRect scrollColsClip(h.FixedBoundary, 0, h.GridExtent, v.GridExtent);
-  TRect scrollRowsClip(0, v.FixedBoundary, h.GridExtent, v.GridExtent);
-  bool hOfs = FHorzInCellOffset != 0, vOfs = FVertInCellOffset != 0;
-  int lw = FGridLineWidth;
+  const int lw = FGridLineWidth;
+  const bool frozenRowsBorder = FFrozenRowCount > 0 && v.EffectiveLineWidth > 0;
+  const bool frozenColsBorder = FFrozenColCount > 0 && h.EffectiveLineWidth > 0;
+  const int fyLine = v.FixedBoundary - v.EffectiveLineWidth + lw / 2;
+  const int fxLine = h.FixedBoundary - h.EffectiveLineWidth + lw / 2;
+  const bool hOfs = FHorzInCellOffset != 0, vOfs = FVertInCellOffset != 0;
 
-  // 1. Lines, band by band.
-  bandLines(allFixedCols, nfR, false, groupRect(allFixedCols, nfR));
-  bandLines(nfC, frR, false, groupRect(nfC, frR));
-  bandLines(frC, frR, false, groupRect(frC, frR));
-  bool frozenRowsBorder = FFrozenRowCount > 0 && v.EffectiveLineWidth > 0;
-  bool frozenColsBorder = FFrozenColCount > 0 && h.EffectiveLineWidth > 0;
-  int fyLine = v.FixedBoundary - v.EffectiveLineWidth + lw / 2;
-  int fxLine = h.FixedBoundary - h.EffectiveLineWidth + lw / 2;
+  lines(s.AllFixedCols, s.PlainFixedRows, false);
+  lines(s.PlainFixedCols, s.FrozenRows, false);
+  lines(s.FrozenCols, s.FrozenRows, false);
   if (frozenRowsBorder)
     DrawBorderLine(FGridLineColors->GetDownBorderCellColor(FFixedCols - 1, FFixedRows - 1), h.StartIndent, fyLine,
                    h.FixedBoundary, fyLine);
   if (frozenColsBorder)
     DrawBorderLine(FGridLineColors->GetRightBorderCellColor(FFixedCols - 1, FFixedRows - 1), fxLine, v.StartIndent,
                    fxLine, v.FixedBoundary);
-  {
-    int saved = hOfs ? c->SaveDC() : 0;
-    if (hOfs) c->IntersectClipRect(scrollColsClip);
-    bandLines(scC, nfR, false, groupRect(scC, nfR));
-    bandLines(scC, frR, false, groupRect(scC, frR));
+  PaintClippedIf(hOfs, TRect(h.FixedBoundary, 0, h.GridExtent, v.GridExtent), [&] {
+    lines(s.ScrollCols, s.PlainFixedRows, false);
+    lines(s.ScrollCols, s.FrozenRows, false);
     if (frozenRowsBorder)
       DrawBorderLine(FGridLineColors->GetDownBorderCellColor(FFixedCols, FFixedRows - 1), h.FixedBoundary, fyLine,
                      h.GridBoundary, fyLine);
-    if (hOfs) c->RestoreDC(saved);
-  }
-  {
-    int saved = vOfs ? c->SaveDC() : 0;
-    if (vOfs) c->IntersectClipRect(scrollRowsClip);
-    bandLines(nfC, scR, false, groupRect(nfC, scR));
-    bandLines(frC, scR, false, groupRect(frC, scR));
+  });
+  PaintClippedIf(vOfs, TRect(0, v.FixedBoundary, h.GridExtent, v.GridExtent), [&] {
+    lines(s.PlainFixedCols, s.ScrollRows, false);
+    lines(s.FrozenCols, s.ScrollRows, false);
     if (frozenColsBorder)
       DrawBorderLine(FGridLineColors->GetRightBorderCellColor(FFixedCols - 1, FFixedRows), fxLine, v.FixedBoundary,
                      fxLine, v.GridBoundary);
-    if (vOfs) c->RestoreDC(saved);
-  }
-  {
-    int saved = (hOfs || vOfs) ? c->SaveDC() : 0;
-    if (hOfs || vOfs) c->IntersectClipRect(TRect(h.FixedBoundary, v.FixedBoundary, h.GridExtent, v.GridExtent));
-    bandLines(scC, scR, true, groupRect(scC, scR));
-    if (hOfs || vOfs) c->RestoreDC(saved);
-  }
+  });
+  PaintClippedIf(hOfs || vOfs, TRect(h.FixedBoundary, v.FixedBoundary, h.GridExtent, v.GridExtent),
+                 [&] { lines(s.ScrollCols, s.ScrollRows, true); });
+}
 
-  // 2. Cells, band by band.
-  bandCells(allFixedCols, nfR, TGridDrawState(gdFixed), FFixedColor);
-  bandCells(nfC, frR, TGridDrawState(gdFixed), FFixedColor);
-  bandCells(frC, frR, TGridDrawState(), color);
-  {
-    int saved = hOfs ? c->SaveDC() : 0;
-    if (hOfs) c->IntersectClipRect(scrollColsClip);
-    bandCells(scC, nfR, TGridDrawState(gdFixed), FFixedColor);
-    bandCells(scC, frR, TGridDrawState(), color);
-    if (hOfs) c->RestoreDC(saved);
-  }
-  {
-    int saved = vOfs ? c->SaveDC() : 0;
-    if (vOfs) c->IntersectClipRect(scrollRowsClip);
-    bandCells(nfC, scR, TGridDrawState(gdFixed), FFixedColor);
-    bandCells(frC, scR, TGridDrawState(), color);
-    if (vOfs) c->RestoreDC(saved);
-  }
-  {
-    int saved = (hOfs || vOfs) ? c->SaveDC() : 0;
-    if (hOfs || vOfs) c->IntersectClipRect(TRect(h.FixedBoundary, v.FixedBoundary, h.GridExtent, v.GridExtent));
-    bandCells(scC, scR, TGridDrawState(), color);
-    if (hOfs || vOfs) c->RestoreDC(saved);
-  }
+void TCustomGridEh::PaintBandCells(TGridDrawInfoEh& info, const TGridPaintSpansEh& s, const TRect& clipR) {
+  const TGridAxisDrawInfoEh& h = info.Horz;
+  const TGridAxisDrawInfoEh& v = info.Vert;
+  const TGridBandLookEh fixedLook{TGridDrawState(gdFixed), FFixedColor, false};
+  const TGridBandLookEh plainLook{TGridDrawState(), GetColor(), false};
+  auto cells = [&](const TGridSpanEh& cols, const TGridSpanEh& rows, const TGridBandLookEh& look) {
+    const TGridBandEh band{cols, rows};
+    if (!band.IsEmpty()) DrawBandCells(info, band, look, clipR);
+  };
+  const bool hOfs = FHorzInCellOffset != 0, vOfs = FVertInCellOffset != 0;
+  cells(s.AllFixedCols, s.PlainFixedRows, fixedLook);
+  cells(s.PlainFixedCols, s.FrozenRows, fixedLook);
+  cells(s.FrozenCols, s.FrozenRows, plainLook);
+  PaintClippedIf(hOfs, TRect(h.FixedBoundary, 0, h.GridExtent, v.GridExtent), [&] {
+    cells(s.ScrollCols, s.PlainFixedRows, fixedLook);
+    cells(s.ScrollCols, s.FrozenRows, plainLook);
+  });
+  PaintClippedIf(vOfs, TRect(0, v.FixedBoundary, h.GridExtent, v.GridExtent), [&] {
+    cells(s.PlainFixedCols, s.ScrollRows, fixedLook);
+    cells(s.FrozenCols, s.ScrollRows, plainLook);
+  });
+  PaintClippedIf(hOfs || vOfs, TRect(h.FixedBoundary, v.FixedBoundary, h.GridExtent, v.GridExtent),
+                 [&] { cells(s.ScrollCols, s.ScrollRows, plainLook); });
+}
 
-  // 3. Focus rectangle around the selected rows.
-  if (FOptions.Contains(goRowSelect) && FDefaultDrawing && !InDesign() && IsActiveControl()) {
-    TRect r;
-    GridRectToScreenRect(GetSelection(), r, false);
-    if (!IsRectEmpty(r)) c->DrawFocusRect(r);
-  }
+void TCustomGridEh::PaintRowSelectFocus() {
+  if (!FOptions.Contains(goRowSelect) || !FDefaultDrawing || InDesign() || !IsActiveControl()) return;
+  TRect r;
+  GridRectToScreenRect(GetSelection(), r, false);
+  if (!IsRectEmpty(r)) FPaintCanvas->DrawFocusRect(r);
+}
 
-  // 4. The area after the data, up to the contra bands or the far edge.
-  c->GetBrush()->SetColor(color);
-  int rightEnd = FContraColCount > 0 ? h.ContraStart : h.ContraBandLimit;
-  int bottomEnd = FContraRowCount > 0 ? v.ContraStart : v.ContraBandLimit;
+void TCustomGridEh::PaintAreaAfterData(const TGridDrawInfoEh& info) {
+  const TGridAxisDrawInfoEh& h = info.Horz;
+  const TGridAxisDrawInfoEh& v = info.Vert;
+  TCanvas* c = FPaintCanvas;
+  c->GetBrush()->SetColor(GetColor());
+  const int rightEnd = FContraColCount > 0 ? h.ContraStart : h.ContraBandLimit;
+  const int bottomEnd = FContraRowCount > 0 ? v.ContraStart : v.ContraBandLimit;
   if (h.GridBoundary < rightEnd) c->FillRect(TRect(h.GridBoundary, v.StartIndent, rightEnd, bottomEnd));
   if (v.GridBoundary < bottomEnd) {
     c->FillRect(TRect(h.StartIndent, v.GridBoundary, h.FixedBoundary, bottomEnd));
     c->FillRect(TRect(h.FixedBoundary, v.GridBoundary, std::min(h.GridBoundary, rightEnd), bottomEnd));
   }
-
-  // 5. Fading vertical lines under the data.
-  if (FOptions.Contains(goExtendVertLines)) DrawGradientUnderDataLines(info, 0, h.GridExtent);
-
-  c->RestoreDC(savedAll);
-  TRect contraClip = c->GetClipRect();
-  if (IsRectEmpty(contraClip) && !c->HasClip()) contraClip = TRect(0, 0, h.GridExtent, v.GridExtent);
-  DrawContraInfo(info, contraClip);
-
-  // 6. Feedback of a drag in progress.
-  if (FGridState == gsColSizing || FGridState == gsRowSizing) DrawSizingLine(info);
-  // (the column move marker is a window of its own: see DrawMove)
-  if (FGridState == gsRowMoving) DrawMove();
-  if (rtl) ChangeGridOrientation(false);
-  FPaintCanvas = nullptr;
 }
 
 // ---- drag feedback painted with the grid (the setters only request the repaint) ----

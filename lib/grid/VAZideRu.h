@@ -1501,6 +1501,43 @@ public:
   bool Painted = false;
 };
 
+// ---- title, indicator and footer painting ----
+
+enum TVAZideRuRowIndicatorTypeEh { giNormalArrowEh, giSelectedArrowEh, giEditEh, giInsertEh, giInplaceSearch };
+
+/// What a title cell shows, gathered by DrawTitleCell and painted by DrawTitleCellState.
+struct TDBGirdDrawTitleStateEh {
+  bool Down = false;
+  bool MultiLine = false;
+  bool Highlighted = false;
+  TTextOrientationEh Orientation = tohHorizontal;
+  bool Has3D = false;
+  bool ByTheme = false;
+  String Caption;
+  TColor Background = clBtnFace;
+  bool FilterButton = false;
+  bool MultiSelected = false;
+  TSortMarkerEh SortMarker = smNoneEh;
+  bool ShowSortIndex = false;
+  TFontCharset FontCharset = DEFAULT_CHARSET;
+  TColor FontColor = clWindowText;
+  int FontSize = 8;
+  String FontName;
+  TFontStyles FontStyle;
+};
+
+/// Size of the sort-marker images (the "DBSMDOWNEH" and "DBSMUPEH" bitmaps).
+constexpr int kSortMarkerImageWidth = 11;
+constexpr int kSortMarkerImageHeight = 8;
+/// Size of the indicator images (arrow, edit and insert marks).
+constexpr int kIndicatorImageWidth = 8;
+constexpr int kIndicatorImageHeight = 11;
+
+/// Writes text turned by 90 degrees (reading from bottom to top) into a cell and answers its
+/// length along the text; with calcOnly it only measures.
+int WriteTextVerticalEh(TCanvas* canvas, TRect aRect, bool fillRect, int dx, int dy, const String& text,
+                        TAlignment alignment, TTextLayout layout, bool calcOnly);
+
 // ---- grid style, centre and data-cell painting: shared types ----
 
 enum THorzCellAreaTypeEh { hctIndicatorEh, hctDataEh };
@@ -2056,6 +2093,43 @@ public:
   /// The font given to the tool-tip window (made on first use).
   TFont* GetToolTipsFont();
 
+  // -- title, indicator and footer painting --
+  virtual void DrawTitleCellState(TColumnEh* column, const TRect& aRect, TDBGirdDrawTitleStateEh& titleState,
+                                  TGridDrawState aState);
+  virtual void DrawRowIndicator(int aCol, int aRow, const TRect& aRect, int dx, int dy,
+                                TVAZideRuRowIndicatorTypeEh kind);
+  virtual void DrawIndicatorDropDownSign(int aCol, int aRow, const TRect& aRect, bool highlighted);
+  virtual void DrawFilterSign(const TRect& aRect, bool highlighted);
+  /// Whether the column is part of a column or whole-table selection.
+  virtual bool CellIsMultiSelected(int aCol, int aRow, int dataCol, const Variant& bookmark);
+  /// Raises OnGetFooterParams.
+  virtual void GetFooterParams(int dataCol, int row, TColumnEh* column, TFont* aFont, TColor& background,
+                               TAlignment& alignment, TGridDrawState aState, String& text);
+  /// The compatibility footer painter for applications' own footer drawing.
+  void DefaultDrawFooterCell(const TRect& aRect, int dataCol, int row, TColumnEh* column, TGridDrawState aState);
+  void InvalidateTitle();
+  void InvalidateFooter();
+  /// The column whose title button is held down (raw grid column), -1 when none; the mouse
+  /// handling sets it while a title button is pressed.
+  int GetPressedTitleCol() const { return FPressedTitleCol; }
+  void SetPressedTitleCol(int value);
+  bool GetIndicatorTitleDown() const { return FIndicatorTitleDown; }
+  void SetIndicatorTitleDown(bool value);
+  bool GetInplaceSearching() const { return FInplaceSearching; }
+  void SetInplaceSearching(bool value);
+  /// Which row the indicator painted as current last.
+  int GetIndicatorRow() const { return FIndicatorRow; }
+
+  std::function<void(TObject* sender, TColumnEh* column, TFont* aFont, TColor& background,
+                     TSortMarkerEh& sortMarker, bool isDown)>
+      OnGetBtnParams;
+  std::function<void(TObject* sender, int dataCol, int row, TColumnEh* column, TFont* aFont, TColor& background,
+                     TAlignment& alignment, TGridDrawState state, String& text)>
+      OnGetFooterParams;
+  std::function<void(TObject* sender, int dataCol, int row, TColumnEh* column, const TRect& aRect,
+                     TGridDrawState state)>
+      OnDrawFooterCell;
+
   TDataSet* GetDataSet() const;
 
   // -- row panel: a record as a panel of cells on several lines --
@@ -2151,6 +2225,14 @@ protected:
   void SetVertScrollInfo(int min, int max, int page, int pos);
   /// The canvas cells are painted on: the paint's own canvas while the grid paints.
   TCanvas* CellCanvas() { return FPaintCanvas ? FPaintCanvas : GetCanvas(); }
+
+  // -- title, indicator and footer painting --
+  void DrawParentTitleCaptions(THeadTreeNode* node, int aCol, const TRect& childRect, TColor background,
+                               bool highlighted, bool endEllipsis, int dx);
+  int FPressedTitleCol = -1;
+  bool FIndicatorTitleDown = false;
+  bool FInplaceSearching = false;
+  int FIndicatorRow = -1;
 
 private:
   friend class TGridDataLinkEh;

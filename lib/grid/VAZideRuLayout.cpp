@@ -174,9 +174,10 @@ void TCustomVAZideRu::InternalLayout() {
     TCustomGridEh::SetFixedCols(std::clamp(fixed, 0, colCount - 1));
   }
 
-  // default data row height
+  // default data row height; the title fonts measured below never stay on the canvas.
   TCanvas* cv = GetCanvas();
   cv->GetFont()->Assign(GetFont());
+  auto restoreGridFont = Finally([&] { cv->GetFont()->Assign(GetFont()); });
   int p = (GetFlat() ? 1 : 3) + (FOptions.Contains(dgRowLines) ? GetGridLineWidth() : 0);
   int t = std::max(1, cv->TextHeight(QStringLiteral("Wg")));
   int h = 0;

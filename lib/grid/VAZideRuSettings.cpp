@@ -80,42 +80,7 @@ void TSTColumnFilterEh::Assign(TPersistent* source) {
   if (FColumn) FColumn->ChangedColumn(false);
 }
 
-// ---- painting hooks ----
-
-// The plain look below stands until the painting part of the grid overrides these hooks: each
-// cell is filled and shows its text on one line.
-namespace {
-void PlainCell(TCanvas* c, const TRect& r, TColor back, const String& text) {
-  c->GetBrush()->SetColor(back);
-  c->FillRect(r);
-  TRect t = r;
-  t.Left += 2;
-  c->DrawText(text, t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-}
-}  // namespace
-
-void TCustomVAZideRu::DrawTitleCell(int aCol, int, const TRect& aRect, TGridDrawState) {
-  int dataCol = RawToDataColumn(aCol);
-  TColumnEh* col = (dataCol >= 0 && dataCol < FColumns->GetCount()) ? FColumns->GetColumn(dataCol) : nullptr;
-  TCanvas* c = CellCanvas();
-  c->GetFont()->Assign(col ? col->GetTitle()->GetFont() : FTitleFont.get());
-  PlainCell(c, aRect, col ? col->GetTitle()->GetColor() : GetFixedColor(), col ? col->GetTitle()->GetCaption() : String());
-}
-
-void TCustomVAZideRu::DrawIndicatorCell(int, int, const TRect& aRect, TGridDrawState) {
-  PlainCell(CellCanvas(), aRect, GetFixedColor(), String());
-}
-
-void TCustomVAZideRu::DrawSubTitleCell(int, int, const TRect& aRect, TGridDrawState) {
-  PlainCell(CellCanvas(), aRect, GetColor(), String());
-}
-
-void TCustomVAZideRu::DrawFooterCell(int dataCol, int row, const TRect& aRect, TGridDrawState) {
-  TColumnEh* col = (dataCol >= 0 && dataCol < FColumns->GetCount()) ? FColumns->GetColumn(dataCol) : nullptr;
-  TCanvas* c = CellCanvas();
-  c->GetFont()->Assign(FFooterFont.get());
-  PlainCell(c, aRect, FFooterColor, col ? GetFooterValue(row, col) : String());
-}
+// ---- footer values ----
 
 String TCustomVAZideRu::GetFooterValue(int row, TColumnEh* column) {
   TColumnFooterEh* f = column->UsedFooter(row);

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QRegion>
 #include <QTransform>
+#include <algorithm>
+#include <cstdlib>
 
 #include "system/Exceptions.h"
 #include "ui/Graphics.h"
@@ -453,11 +455,28 @@ void TCanvas::PolyPolyline(const TPoint* points, const int* counts, int polyline
         lines.push_back(DeviceSegment(dev[k], dev[k + 1]));
   }
   QPainter* p = lines.empty() ? nullptr : Prepare();
-  if (p) {
+  if (p && !FillThinLines(*p, lines)) {
     ApplyPen(*p);
     p->drawLines(lines.data(), int(lines.size()));
   }
   Changed();
+}
+
+// Thin lines that run straight across or down (grid lines) cover one-pixel spans: filling the
+// spans paints the same pixels as stroking the lines, at the speed of a rectangle fill. A thin
+// Qt line covers its lower end up to, not including, its higher end.
+bool TCanvas::FillThinLines(QPainter& p, const std::vector<QLine>& lines) const {
+  if (FPen->GetWidth() > 1 || FPen->GetMode() != pmCopy) return false;
+  for (const QLine& l : lines)
+    if (l.x1() != l.x2() && l.y1() != l.y2()) return false;
+  const QColor color = ColorToQColor(FPen->GetColor());
+  for (const QLine& l : lines) {
+    if (l.y1() == l.y2())
+      p.fillRect(QRect(std::min(l.x1(), l.x2()), l.y1(), std::abs(l.x2() - l.x1()), 1), color);
+    else
+      p.fillRect(QRect(l.x1(), std::min(l.y1(), l.y2()), 1, std::abs(l.y2() - l.y1())), color);
+  }
+  return true;
 }
 
 void TCanvas::RecordPolyline(const TPoint* dev, int count, bool closed) {

@@ -1,12 +1,14 @@
 // TCanvas text: metrics, TextOut/TextRect/ExtTextOut and DrawText with the original's
 // format flags. Layout (prefix characters, tab expansion, line and word breaking, end
 // ellipsis, alignment) is decided in logical coordinates; each resulting line is drawn as
-// one text run at a device position, so mirrored mapping never mirrors the glyphs.
+// one text run at a device position, so mirrored mapping never mirrors the glyphs. Turned text
+// (titles written upwards) is one run drawn about its origin.
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRegion>
 
 #include "system/Exceptions.h"
+#include "system/ScopeGuard.h"
 #include "ui/Graphics.h"
 
 struct TCanvas::TextLine {
@@ -202,6 +204,40 @@ void TCanvas::TextRect(const TRect& r, int x, int y, const String& text) {
   if (FBrush->GetStyle() != bsClear) options |= ETO_OPAQUE;
   ExtTextOut(x, y, options, &r, text);
   Changed();
+}
+
+void TCanvas::RotatedTextOut(int x, int y, int escapement, const String& text, const TRect* clip) {
+  if (text.isEmpty()) return;
+  Changing();
+  auto changed = Finally([&] { Changed(); });
+  QFont f = FFont->ToQFont();
+  QFontMetrics fm(f);
+  const int w = fm.horizontalAdvance(text);
+  const int h = fm.ascent() + fm.descent();
+  const TPoint origin = LPtoDP(Point(x, y));
+  const bool opaque = FBrush->GetStyle() != bsClear;
+  TRect devClip;
+  if (clip) devClip = MapRect(*clip);
+  if (Recording()) {
+    String line = QString("RotatedText %1,%2 esc=%3 \"%4\" color=%5")
+                      .arg(origin.X).arg(origin.Y).arg(escapement).arg(text, ColorHexText(FFont->GetColor()));
+    if (clip) line += " clip=" + DeviceRectText(devClip);
+    if (opaque) line += " opaque=" + ColorHexText(FBrush->GetColor());
+    Record(line);
+  }
+  QPainter* p = Prepare();
+  if (!p) return;
+  p->save();
+  auto restore = Finally([&] { p->restore(); });
+  if (clip) p->setClipRect(QRect(devClip.Left, devClip.Top, devClip.Width(), devClip.Height()),
+                           p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+  p->translate(origin.X, origin.Y);
+  // Escapements turn counter-clockwise on a screen whose y axis points down.
+  p->rotate(-escapement / 10.0);
+  if (opaque) p->fillRect(QRect(0, 0, w, h), ColorToQColor(FBrush->GetColor()));
+  p->setFont(f);
+  p->setPen(ColorToQColor(FFont->GetColor()));
+  p->drawText(QPoint(0, fm.ascent()), text);
 }
 
 bool TCanvas::ExtTextOut(int x, int y, UINT options, const TRect* r, const String& text) {

@@ -337,6 +337,11 @@ public:
   // Text. Positions are the top-left of the text cell unless SetTextAlign says otherwise.
   void TextOut(int x, int y, const String& text);
   void TextRect(const TRect& r, int x, int y, const String& text);
+  /// Text turned counter-clockwise by `escapement` tenths of a degree about (x, y), the top-left
+  /// corner of its unturned text cell: the original's text in a font with an escapement (900
+  /// reads from bottom to top and extends right of x and above y). Clipped to `clip` when given;
+  /// with a non-clear brush the turned text cell is filled first.
+  void RotatedTextOut(int x, int y, int escapement, const String& text, const TRect* clip = nullptr);
   int TextWidth(const String& text) const;
   int TextHeight(const String& text) const;
   TSize TextExtent(const String& text) const;
@@ -437,6 +442,8 @@ private:
   void DrawTextRun(int x, int y, const String& text, int underlineIndex, const TRect* clip, bool opaque,
                    const TRect* opaqueRect, int knownWidth = -1);
   void StrokePolyline(const TPoint* points, int count, bool closed);
+  /// Fills the one-pixel spans of thin solid straight lines; false (nothing drawn) otherwise.
+  bool FillThinLines(QPainter& p, const std::vector<QLine>& lines) const;
   void RecordPolyline(const TPoint* dev, int count, bool closed);
   QLine DeviceSegment(TPoint a, TPoint b) const;
   TRect MapRect(const TRect& r) const;
