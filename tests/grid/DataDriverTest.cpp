@@ -662,6 +662,61 @@ TEST(SqliteDataDriver, WithoutCachedUpdatesEachPostIsWrittenAtOnce) {
   EXPECT_EQ(f.Rows(), (QStringList{"2:two:2", "3:three:3", "4:four:4"}));
 }
 
+// Unsized text columns, as files of other origins declare them (plain TEXT, and LONGTEXT as a
+// converted Jet memo column has it), are part of the table's structure beside the sized ones:
+// they are read whole, and an edit goes back whole.
+TEST(SqliteDataDriver, UnsizedTextColumnsAreReadAndWrittenWhole) {
+  QTemporaryDir dir;
+  const String path = dir.filePath(QStringLiteral("BD.mdb"));
+  const String longText = QStringLiteral("Длинная заметка. ").repeated(40);
+  CreateSQLiteDatabaseFile(path, QStringLiteral("CREATE TABLE Notes (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                                "NAME VARCHAR(10), NOTE TEXT, MEMO LONGTEXT, QTY INTEGER);"
+                                                "INSERT INTO Notes (NAME, NOTE, MEMO, QTY) VALUES "
+                                                "('a', '%1', 'первая', 1), ('b', NULL, '', 2);")
+                                     .arg(longText));
+  TADOConnection connection(nullptr);
+  connection.SetConnectionString(QStringLiteral("Data Source=%1").arg(path));
+  TADODataDriverEh driver(nullptr);
+  driver.SetADOConnection(&connection);
+  TStringList select;
+  select.Add(QStringLiteral("SELECT ID, NAME, NOTE, MEMO, QTY FROM Notes ORDER BY ID"));
+  driver.GetSelectSQL()->Assign(&select);
+  TStringList update;
+  update.Add(QStringLiteral("UPDATE Notes SET NOTE = :NOTE, MEMO = :MEMO WHERE ID = :OLD_ID"));
+  driver.GetUpdateSQL()->Assign(&update);
+
+  TMemTableEh t(nullptr);
+  t.SetDataDriver(&driver);
+  t.SetCachedUpdates(true);
+  t.Open();
+  QStringList fields;
+  for (int i = 0; i < t.FieldCount(); i++) fields << t.GetFields()->Fields(i)->GetFieldName();
+  EXPECT_EQ(fields, (QStringList{"ID", "NAME", "NOTE", "MEMO", "QTY"}));
+  ASSERT_NE(t.FindField(QStringLiteral("NOTE")), nullptr);
+  ASSERT_NE(t.FindField(QStringLiteral("MEMO")), nullptr);
+  EXPECT_EQ(t.FieldByName(QStringLiteral("NOTE"))->GetDataType(), ftWideMemo);
+  EXPECT_EQ(t.FieldByName(QStringLiteral("MEMO"))->GetDataType(), ftWideMemo);
+  EXPECT_EQ(ValueOf(&t, 1, "NOTE").ToString(), longText) << "read whole, past any string field's size";
+  EXPECT_EQ(ValueOf(&t, 1, "MEMO").ToString(), QStringLiteral("первая"));
+  EXPECT_EQ(ValueOf(&t, 1, "QTY").ToInteger(), 1) << "the columns after them keep their places";
+  EXPECT_TRUE(ValueOf(&t, 2, "NOTE").IsNull());
+
+  ASSERT_TRUE(t.Locate(QStringLiteral("ID"), 2, {}));
+  t.Edit();
+  t.FieldByName(QStringLiteral("NOTE"))->SetAsString(longText + QStringLiteral("конец"));
+  t.FieldByName(QStringLiteral("MEMO"))->SetAsString(QStringLiteral("вторая"));
+  t.Post();
+  EXPECT_EQ(t.ApplyUpdates(-1), 1);
+  TADOQuery check(nullptr);
+  check.SetConnection(&connection);
+  TStringList text;
+  text.Add(QStringLiteral("SELECT NOTE, MEMO FROM Notes WHERE ID = 2"));
+  check.SetSQL(&text);
+  check.Open();
+  EXPECT_EQ(check.FieldByName(QStringLiteral("NOTE"))->GetAsString(), longText + QStringLiteral("конец"));
+  EXPECT_EQ(check.FieldByName(QStringLiteral("MEMO"))->GetAsString(), QStringLiteral("вторая"));
+}
+
 // Orders 1 and 2 in a master table, their items in the database; the detail table reads the
 // items of the current order through a select with the order's ID as parameter.
 struct MasterDetailFixture {
