@@ -717,6 +717,49 @@ TEST(SqliteDataDriver, UnsizedTextColumnsAreReadAndWrittenWhole) {
   EXPECT_EQ(check.FieldByName(QStringLiteral("MEMO"))->GetAsString(), QStringLiteral("вторая"));
 }
 
+// A stored date no calendar date stands for shows an error text in its own field of the loaded
+// in-memory table; the other rows and fields read as stored.
+TEST(SqliteDataDriver, ADateThatCannotBeShownShowsAnErrorInItsFieldOnly) {
+  QTemporaryDir dir;
+  const String path = dir.filePath(QStringLiteral("BD.mdb"));
+  CreateSQLiteDatabaseFile(path, QStringLiteral("CREATE TABLE Dates (ID INTEGER PRIMARY KEY, DT DATETIME, NAME VARCHAR(9));"
+                                                "INSERT INTO Dates VALUES (1, 1, 'a'), (2, 1e300, 'b'), (3, 9e999, 'c');"));
+  TADOConnection connection(nullptr);
+  connection.SetConnectionString(QStringLiteral("Data Source=%1").arg(path));
+  TADODataDriverEh driver(nullptr);
+  driver.SetADOConnection(&connection);
+  TStringList select;
+  select.Add(QStringLiteral("SELECT ID, DT, NAME FROM Dates ORDER BY ID"));
+  driver.GetSelectSQL()->Assign(&select);
+  TMemTableEh t(nullptr);
+  t.SetDataDriver(&driver);
+  t.Open();
+  QStringList rows;
+  for (t.First(); !t.Eof(); t.Next())
+    rows << t.FieldByName(QStringLiteral("DT"))->GetDisplayText() + QLatin1Char('|') +
+                t.FieldByName(QStringLiteral("NAME"))->GetDisplayText();
+  EXPECT_EQ(rows, (QStringList{"31.12.1899|a", "#Ошибка: 1E300 не является датой|b", "#Ошибка: INF не является датой|c"}));
+}
+
+// A date-only field holds a 32-bit day count: a value beyond it is refused with an error that
+// names the value, the field, the row and the table, and the record keeps its date.
+TEST(DataDriver, ADateBeyondADayCountNamesTheFieldRowAndTable) {
+  TMemTableEh t(nullptr);
+  t.SetName(QStringLiteral("mtDates"));
+  t.GetFieldDefs()->Add(QStringLiteral("Day"), ftDate);
+  t.CreateDataSet();
+  for (int day = 1; day <= 2; day++) {
+    t.Append();
+    t.FieldByName(QStringLiteral("Day"))->SetAsFloat(day);
+    t.Post();
+  }
+  t.Edit();
+  EXPECT_EQ(MessageOf([&] { t.FieldByName(QStringLiteral("Day"))->SetAsFloat(1e300); }),
+            QStringLiteral("mtDates: Значение 1E300 поля \"Day\" в строке 2 таблицы \"mtDates\" не является датой"));
+  t.Cancel();
+  EXPECT_EQ(t.FieldByName(QStringLiteral("Day"))->GetDisplayText(), QStringLiteral("01.01.1900"));
+}
+
 // Orders 1 and 2 in a master table, their items in the database; the detail table reads the
 // items of the current order through a select with the order's ID as parameter.
 struct MasterDetailFixture {

@@ -224,6 +224,11 @@ protected:
   /// The table edits are written to; empty for a read-only result.
   virtual String UpdateTableName() const { return String(); }
 
+public:
+  String PSGetTableName() const override { return UpdateTableName(); }
+
+protected:
+
   TRecordBuffer AllocRecordBuffer() override;
   void FreeRecordBuffer(TRecordBuffer& buffer) override;
   TGetResult GetRecord(TRecordBuffer buffer, TGetMode getMode, bool doCheck) override;
@@ -331,6 +336,9 @@ public:
   void SetTableName(const String& value);
   bool GetReadOnly() const { return GetLockType() == ltReadOnly; }
   void SetReadOnly(bool value) { SetLockType(value ? ltReadOnly : ltOptimistic); }
+
+  /// The table's name, also when it is a view that is not written to.
+  String PSGetTableName() const override { return FTableName; }
 
 protected:
   String SelectCommandText() const override;
