@@ -722,8 +722,9 @@ TEST(SqliteDataDriver, UnsizedTextColumnsAreReadAndWrittenWhole) {
 TEST(SqliteDataDriver, ADateThatCannotBeShownShowsAnErrorInItsFieldOnly) {
   QTemporaryDir dir;
   const String path = dir.filePath(QStringLiteral("BD.mdb"));
-  CreateSQLiteDatabaseFile(path, QStringLiteral("CREATE TABLE Dates (ID INTEGER PRIMARY KEY, DT DATETIME, NAME VARCHAR(9));"
-                                                "INSERT INTO Dates VALUES (1, 1, 'a'), (2, 1e300, 'b'), (3, 9e999, 'c');"));
+  CreateSQLiteDatabaseFile(path,
+                           QStringLiteral("CREATE TABLE Dates (ID INTEGER PRIMARY KEY, DT DATETIME, NAME VARCHAR(9));"
+                                          "INSERT INTO Dates VALUES (1, 1, 'a'), (2, 1e300, 'b'), (3, 9e999, 'c');"));
   TADOConnection connection(nullptr);
   connection.SetConnectionString(QStringLiteral("Data Source=%1").arg(path));
   TADODataDriverEh driver(nullptr);
@@ -738,7 +739,8 @@ TEST(SqliteDataDriver, ADateThatCannotBeShownShowsAnErrorInItsFieldOnly) {
   for (t.First(); !t.Eof(); t.Next())
     rows << t.FieldByName(QStringLiteral("DT"))->GetDisplayText() + QLatin1Char('|') +
                 t.FieldByName(QStringLiteral("NAME"))->GetDisplayText();
-  EXPECT_EQ(rows, (QStringList{"31.12.1899|a", "#Ошибка: 1E300 не является датой|b", "#Ошибка: INF не является датой|c"}));
+  EXPECT_EQ(rows,
+            (QStringList{"31.12.1899|a", "#Ошибка: 1E300 не является датой|b", "#Ошибка: INF не является датой|c"}));
 }
 
 // A date-only field holds a 32-bit day count: a value beyond it is refused with an error that

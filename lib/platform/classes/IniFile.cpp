@@ -240,8 +240,7 @@ void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
       storeLines();
       const QStringView name = line.mid(1, line.indexOf(QLatin1Char(']')) - 1).trimmed();
       const std::uint32_t hash = FoldedHash(name);
-      const qsizetype found =
-          FSectionIndex.Find(name, hash, [this](size_t i) { return View(FSections[i].Name); });
+      const qsizetype found = FSectionIndex.Find(name, hash, [this](size_t i) { return View(FSections[i].Name); });
       if (found >= 0) {
         current = &FSections[size_t(found)];
       } else {
@@ -363,7 +362,8 @@ TMemIniFile::TEntry* TMemIniFile::FindEntry(TSection* s, const String& key) {
     return nullptr;
   }
   if (!s->KeysIndexed) IndexKeys(*s);
-  const qsizetype found = s->KeyIndex.Find(key, FoldedHash(key), [this, s](size_t i) { return View(s->Entries[i].Key); });
+  const qsizetype found =
+      s->KeyIndex.Find(key, FoldedHash(key), [this, s](size_t i) { return View(s->Entries[i].Key); });
   return found < 0 ? nullptr : &s->Entries[size_t(found)];
 }
 

@@ -133,12 +133,12 @@ private:
   void IndexKeys(TSection& s);
   String EntryLine(const TEntry& e) const;
 
-  String FText;  // the text read, then what was written since
+  String FText;                  // the text read, then what was written since
   qsizetype FCompactedSize = 0;  // FText's size when it held only what is in use
   std::vector<TSection> FSections;
   // Names are looked up through indexes, so that loading and reading a file with many sections
   // or keys takes time in proportion to its size.
-  TNameIndex FSectionIndex;  // -> the section of that name (names are unique)
+  TNameIndex FSectionIndex;           // -> the section of that name (names are unique)
   std::vector<TTextRange> FPreamble;  // lines before the first section
   enum TEncoding { encUtf8, encUtf8Bom, encUtf16LE, enc1251 } FEncoding = encUtf8;
   QByteArray FLineBreak = "\r\n";

@@ -238,9 +238,10 @@ void UnshowableDateTimeError(const TField* field, double value) {
   String table = dataSet ? dataSet->PSGetTableName() : String();
   if (table.isEmpty() && dataSet) table = dataSet->GetName();
   const int row = dataSet && dataSet->GetActive() ? dataSet->GetRecNo() : -1;
-  DatabaseErrorFmt(DBConsts::SUnshowableDateTimeAt,
-                   {FloatToStr(value), field->GetDisplayName(), row > 0 ? String::number(row) : QStringLiteral("?"), table},
-                   dataSet);
+  DatabaseErrorFmt(
+      DBConsts::SUnshowableDateTimeAt,
+      {FloatToStr(value), field->GetDisplayName(), row > 0 ? String::number(row) : QStringLiteral("?"), table},
+      dataSet);
 }
 
 // ==== TSQLTimeStampField ====

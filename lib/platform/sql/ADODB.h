@@ -228,7 +228,6 @@ public:
   String PSGetTableName() const override { return UpdateTableName(); }
 
 protected:
-
   TRecordBuffer AllocRecordBuffer() override;
   void FreeRecordBuffer(TRecordBuffer& buffer) override;
   TGetResult GetRecord(TRecordBuffer buffer, TGetMode getMode, bool doCheck) override;
