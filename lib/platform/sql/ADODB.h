@@ -215,6 +215,7 @@ public:
   TUpdateStatus UpdateStatus() const override;
 
   void Notification(TComponent* aComponent, TOperation operation) override;
+  String PSGetTableName() const override { return UpdateTableName(); }
 
 protected:
   /// The SELECT that reads the rows (tables: every column plus the row id).
@@ -224,10 +225,6 @@ protected:
   /// The table edits are written to; empty for a read-only result.
   virtual String UpdateTableName() const { return String(); }
 
-public:
-  String PSGetTableName() const override { return UpdateTableName(); }
-
-protected:
   TRecordBuffer AllocRecordBuffer() override;
   void FreeRecordBuffer(TRecordBuffer& buffer) override;
   TGetResult GetRecord(TRecordBuffer buffer, TGetMode getMode, bool doCheck) override;
