@@ -27,7 +27,7 @@ TMTDataFieldClassEh DefaultDataFieldClassForType(TFieldType dataType) {
       return &CreateDataFieldOf<TMTDateTimeDataFieldEh>;
     case ftBytes: case ftVarBytes: case ftVariant:
       return &CreateDataFieldOf<TMTVariantDataFieldEh>;
-    case ftBlob: case ftMemo: case ftGraphic: case ftFmtMemo: case ftParadoxOle: case ftDBaseOle:
+    case ftBlob: case ftMemo: case ftWideMemo: case ftGraphic: case ftFmtMemo: case ftParadoxOle: case ftDBaseOle:
     case ftTypedBinary: case ftOraBlob: case ftOraClob:
       return &CreateDataFieldOf<TMTBlobDataFieldEh>;
     case ftInterface: case ftIDispatch:

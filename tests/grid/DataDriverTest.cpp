@@ -662,6 +662,106 @@ TEST(SqliteDataDriver, WithoutCachedUpdatesEachPostIsWrittenAtOnce) {
   EXPECT_EQ(f.Rows(), (QStringList{"2:two:2", "3:three:3", "4:four:4"}));
 }
 
+// Unsized text columns, as files of other origins declare them (plain TEXT, and LONGTEXT as a
+// converted Jet memo column has it), are part of the table's structure beside the sized ones:
+// they are read whole, and an edit goes back whole.
+TEST(SqliteDataDriver, UnsizedTextColumnsAreReadAndWrittenWhole) {
+  QTemporaryDir dir;
+  const String path = dir.filePath(QStringLiteral("BD.mdb"));
+  const String longText = QStringLiteral("Длинная заметка. ").repeated(40);
+  CreateSQLiteDatabaseFile(path, QStringLiteral("CREATE TABLE Notes (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                                "NAME VARCHAR(10), NOTE TEXT, MEMO LONGTEXT, QTY INTEGER);"
+                                                "INSERT INTO Notes (NAME, NOTE, MEMO, QTY) VALUES "
+                                                "('a', '%1', 'первая', 1), ('b', NULL, '', 2);")
+                                     .arg(longText));
+  TADOConnection connection(nullptr);
+  connection.SetConnectionString(QStringLiteral("Data Source=%1").arg(path));
+  TADODataDriverEh driver(nullptr);
+  driver.SetADOConnection(&connection);
+  TStringList select;
+  select.Add(QStringLiteral("SELECT ID, NAME, NOTE, MEMO, QTY FROM Notes ORDER BY ID"));
+  driver.GetSelectSQL()->Assign(&select);
+  TStringList update;
+  update.Add(QStringLiteral("UPDATE Notes SET NOTE = :NOTE, MEMO = :MEMO WHERE ID = :OLD_ID"));
+  driver.GetUpdateSQL()->Assign(&update);
+
+  TMemTableEh t(nullptr);
+  t.SetDataDriver(&driver);
+  t.SetCachedUpdates(true);
+  t.Open();
+  QStringList fields;
+  for (int i = 0; i < t.FieldCount(); i++) fields << t.GetFields()->Fields(i)->GetFieldName();
+  EXPECT_EQ(fields, (QStringList{"ID", "NAME", "NOTE", "MEMO", "QTY"}));
+  ASSERT_NE(t.FindField(QStringLiteral("NOTE")), nullptr);
+  ASSERT_NE(t.FindField(QStringLiteral("MEMO")), nullptr);
+  EXPECT_EQ(t.FieldByName(QStringLiteral("NOTE"))->GetDataType(), ftWideMemo);
+  EXPECT_EQ(t.FieldByName(QStringLiteral("MEMO"))->GetDataType(), ftWideMemo);
+  EXPECT_EQ(ValueOf(&t, 1, "NOTE").ToString(), longText) << "read whole, past any string field's size";
+  EXPECT_EQ(ValueOf(&t, 1, "MEMO").ToString(), QStringLiteral("первая"));
+  EXPECT_EQ(ValueOf(&t, 1, "QTY").ToInteger(), 1) << "the columns after them keep their places";
+  EXPECT_TRUE(ValueOf(&t, 2, "NOTE").IsNull());
+
+  ASSERT_TRUE(t.Locate(QStringLiteral("ID"), 2, {}));
+  t.Edit();
+  t.FieldByName(QStringLiteral("NOTE"))->SetAsString(longText + QStringLiteral("конец"));
+  t.FieldByName(QStringLiteral("MEMO"))->SetAsString(QStringLiteral("вторая"));
+  t.Post();
+  EXPECT_EQ(t.ApplyUpdates(-1), 1);
+  TADOQuery check(nullptr);
+  check.SetConnection(&connection);
+  TStringList text;
+  text.Add(QStringLiteral("SELECT NOTE, MEMO FROM Notes WHERE ID = 2"));
+  check.SetSQL(&text);
+  check.Open();
+  EXPECT_EQ(check.FieldByName(QStringLiteral("NOTE"))->GetAsString(), longText + QStringLiteral("конец"));
+  EXPECT_EQ(check.FieldByName(QStringLiteral("MEMO"))->GetAsString(), QStringLiteral("вторая"));
+}
+
+// A stored date no calendar date stands for shows an error text in its own field of the loaded
+// in-memory table; the other rows and fields read as stored.
+TEST(SqliteDataDriver, ADateThatCannotBeShownShowsAnErrorInItsFieldOnly) {
+  QTemporaryDir dir;
+  const String path = dir.filePath(QStringLiteral("BD.mdb"));
+  CreateSQLiteDatabaseFile(path,
+                           QStringLiteral("CREATE TABLE Dates (ID INTEGER PRIMARY KEY, DT DATETIME, NAME VARCHAR(9));"
+                                          "INSERT INTO Dates VALUES (1, 1, 'a'), (2, 1e300, 'b'), (3, 9e999, 'c');"));
+  TADOConnection connection(nullptr);
+  connection.SetConnectionString(QStringLiteral("Data Source=%1").arg(path));
+  TADODataDriverEh driver(nullptr);
+  driver.SetADOConnection(&connection);
+  TStringList select;
+  select.Add(QStringLiteral("SELECT ID, DT, NAME FROM Dates ORDER BY ID"));
+  driver.GetSelectSQL()->Assign(&select);
+  TMemTableEh t(nullptr);
+  t.SetDataDriver(&driver);
+  t.Open();
+  QStringList rows;
+  for (t.First(); !t.Eof(); t.Next())
+    rows << t.FieldByName(QStringLiteral("DT"))->GetDisplayText() + QLatin1Char('|') +
+                t.FieldByName(QStringLiteral("NAME"))->GetDisplayText();
+  EXPECT_EQ(rows,
+            (QStringList{"31.12.1899|a", "#Ошибка: 1E300 не является датой|b", "#Ошибка: INF не является датой|c"}));
+}
+
+// A date-only field holds a 32-bit day count: a value beyond it is refused with an error that
+// names the value, the field, the row and the table, and the record keeps its date.
+TEST(DataDriver, ADateBeyondADayCountNamesTheFieldRowAndTable) {
+  TMemTableEh t(nullptr);
+  t.SetName(QStringLiteral("mtDates"));
+  t.GetFieldDefs()->Add(QStringLiteral("Day"), ftDate);
+  t.CreateDataSet();
+  for (int day = 1; day <= 2; day++) {
+    t.Append();
+    t.FieldByName(QStringLiteral("Day"))->SetAsFloat(day);
+    t.Post();
+  }
+  t.Edit();
+  EXPECT_EQ(MessageOf([&] { t.FieldByName(QStringLiteral("Day"))->SetAsFloat(1e300); }),
+            QStringLiteral("mtDates: Значение 1E300 поля \"Day\" в строке 2 таблицы \"mtDates\" не является датой"));
+  t.Cancel();
+  EXPECT_EQ(t.FieldByName(QStringLiteral("Day"))->GetDisplayText(), QStringLiteral("01.01.1900"));
+}
+
 // Orders 1 and 2 in a master table, their items in the database; the detail table reads the
 // items of the current order through a select with the order's ID as parameter.
 struct MasterDetailFixture {

@@ -343,6 +343,108 @@ TEST_F(DatabaseFileTest, FilesTheUserMayNotChangeAreRefusedOrReadOnlyAndStayAsTh
   }
 }
 
+// A stored date no calendar date stands for, in a file made by another program or damaged:
+// the table opens with all its rows, that one field shows an error text with the stored value,
+// the rest of its row and the other rows read as stored, and the file stays as it was.
+TEST_F(DatabaseFileTest, DatesThatCannotBeShownShowAnErrorInTheirFieldOnly) {
+  const auto sqliteFile = [](const char* value) {
+    return [value](const String& path) {
+      MakeSQLiteFile(path, QStringLiteral("CREATE TABLE t (\"Ключ\" INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                          "\"Имя\" VARCHAR(10), \"Дата\" DATETIME, \"Ток\" DOUBLE);"
+                                          "INSERT INTO t (\"Имя\", \"Дата\", \"Ток\") VALUES "
+                                          "('до', 1, 1.5), ('она', %1, 2.5), ('после', 44532, 3.5);")
+                               .arg(QString::fromLatin1(value)));
+    };
+  };
+  // The real Jet file with the date-time of its second row overwritten by 1e300.
+  const auto damagedJetFile = [](const String& path) {
+    QByteArray bytes = FileBytes(DateTestDatabasePath());
+    const double stored = 2958101, damaged = 1e300;
+    const qsizetype at = bytes.indexOf(QByteArray(reinterpret_cast<const char*>(&stored), sizeof stored));
+    ASSERT_GT(at, 0);
+    bytes.replace(at, sizeof damaged, QByteArray(reinterpret_cast<const char*>(&damaged), sizeof damaged));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  };
+  struct TCase {
+    const char* Name;
+    std::function<void(const String& path)> Make;
+    const char* Table;
+    const char* Field;
+    QStringList Rows;  // each row's fields' display texts, '|' between them
+  };
+  const String error = QStringLiteral("#Ошибка: %1 не является датой");
+  const TCase cases[] = {
+      {"huge",
+       sqliteFile("1e300"),
+       "t",
+       "Дата",
+       {"1|до|31.12.1899|1,5", "2|она|" + error.arg("1E300") + "|2,5", "3|после|02.12.2021|3,5"}},
+      {"infinite",
+       sqliteFile("9e999"),
+       "t",
+       "Дата",
+       {"1|до|31.12.1899|1,5", "2|она|" + error.arg("INF") + "|2,5", "3|после|02.12.2021|3,5"}},
+      {"minus-infinite",
+       sqliteFile("-9e999"),
+       "t",
+       "Дата",
+       {"1|до|31.12.1899|1,5", "2|она|" + error.arg("-INF") + "|2,5", "3|после|02.12.2021|3,5"}},
+      {"beyond-decoding",
+       sqliteFile("1e11"),
+       "t",
+       "Дата",
+       {"1|до|31.12.1899|1,5", "2|она|" + error.arg("100000000000") + "|2,5", "3|после|02.12.2021|3,5"}},
+      {"damaged-jet", damagedJetFile, "DateTest", "DateTimeCol", {}},
+  };
+  for (const TCase& c : cases) {
+    const String folder = Path(c.Name);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const String path = folder + QStringLiteral("/BD.mdb");
+    c.Make(path);
+    const QByteArray before = FileBytes(path);
+    const bool jet = DetectDatabaseFileFormat(path) == dffJet;
+
+    TADOConnection connection(nullptr);
+    connection.SetConnectionString(ConnectionStringFor(path));
+    TADOTable table(nullptr);
+    table.SetConnection(&connection);
+    table.SetTableName(QString::fromUtf8(c.Table));
+    QStringList rows;
+    try {
+      connection.Open();
+      table.Open();
+      for (table.First(); !table.Eof(); table.Next()) {
+        QStringList texts;
+        for (int i = 0; i < table.GetFields()->GetCount(); ++i) texts << table.GetFields()->Fields(i)->GetDisplayText();
+        rows << texts.join(QLatin1Char('|'));
+      }
+    } catch (const Exception& e) {
+      ADD_FAILURE() << c.Name << ": " << e.GetMessage().toStdString();
+    }
+    if (jet) {
+      ASSERT_EQ(rows.size(), 6) << c.Name;
+      EXPECT_TRUE(rows[1].startsWith(QStringLiteral("2|") + error.arg(QStringLiteral("1E300")) +
+                                     QStringLiteral("|01.01.9999|01.01.9999|")))
+          << "the date of the same row read as stored: " << rows[1].toStdString();
+      EXPECT_TRUE(rows[1].endsWith(QStringLiteral("|Year 1999"))) << rows[1].toStdString();
+      EXPECT_TRUE(rows[2].startsWith(QStringLiteral("3|"))) << rows[2].toStdString();
+      EXPECT_EQ(FileBytes(JetBackupFileName(path)), before) << "the damaged original is kept as it was";
+    } else {
+      EXPECT_EQ(rows, c.Rows) << c.Name;
+      EXPECT_EQ(FileBytes(path), before) << c.Name << ": the file was changed";
+    }
+    if (table.GetActive()) {
+      table.First();
+      table.Next();
+      TField* field = table.FieldByName(QString::fromUtf8(c.Field));
+      EXPECT_EQ(field->GetText(), field->GetDisplayText()) << c.Name << ": the edit text is the error text too";
+      EXPECT_EQ(field->GetAsString(), field->GetDisplayText()) << c.Name;
+    }
+  }
+}
+
 TEST_F(DatabaseFileTest, NewDatabaseFileHoldsItsSchemaAndNeverReplacesAFile) {
   const String path = Path("new.db");
   CreateSQLiteDatabaseFile(path, QStringLiteral("CREATE TABLE T (ID INTEGER, NAME TEXT); INSERT INTO T VALUES (1, 'a');"));

@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <cassert>
 
 #include "classes/Strings.h"
 #include "system/Codec1251.h"
@@ -84,6 +85,79 @@ bool TCustomIniFile::ValueExists(const String& section, const String& ident) {
   return false;
 }
 
+// ---- the name index ------------------------------------------------------------------------
+
+namespace {
+
+// The hash of a name as QStringView::compare(..., Qt::CaseInsensitive) sees it: each UTF-16 unit
+// case-folded, a low surrogate as part of its pair. Names that compare equal hash equal.
+std::uint32_t FoldedHash(QStringView name) {
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  char16_t last = 0;
+  for (const QChar c : name) {
+    char16_t unit = c.unicode();
+    if (unit < 0x80) {
+      if (unit >= u'A' && unit <= u'Z') unit = char16_t(unit + (u'a' - u'A'));
+    } else if (QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(last)) {
+      unit = QChar::lowSurrogate(QChar::toCaseFolded(QChar::surrogateToUcs4(last, unit)));
+    } else {
+      unit = char16_t(QChar::toCaseFolded(char32_t(unit)));
+    }
+    last = c.unicode();
+    hash = (hash ^ unit) * 16777619u;
+  }
+  return hash;
+}
+
+bool SameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+void TMemIniFile::TNameIndex::Clear() {
+  FSlots.clear();
+  FCount = 0;
+}
+
+void TMemIniFile::TNameIndex::Reserve(size_t count) {
+  size_t size = 16;
+  while (size < 2 * count) size *= 2;
+  if (size <= FSlots.size()) return;
+  std::vector<TSlot> old = std::move(FSlots);
+  FSlots.assign(size, TSlot{});
+  for (const TSlot& slot : old) {
+    if (slot.Item == 0) continue;
+    size_t at = slot.Hash & (size - 1);
+    while (FSlots[at].Item != 0) at = (at + 1) & (size - 1);
+    FSlots[at] = slot;
+  }
+}
+
+void TMemIniFile::TNameIndex::Grow() { Reserve(FCount + 1); }
+
+template <class TNameOf>
+qsizetype TMemIniFile::TNameIndex::Find(QStringView name, std::uint32_t hash, const TNameOf& nameOf) const {
+  if (FSlots.empty()) return -1;
+  const size_t mask = FSlots.size() - 1;
+  for (size_t at = hash & mask; FSlots[at].Item != 0; at = (at + 1) & mask)
+    if (FSlots[at].Hash == hash && SameName(nameOf(FSlots[at].Item - 1), name)) return qsizetype(FSlots[at].Item - 1);
+  return -1;
+}
+
+void TMemIniFile::TNameIndex::Insert(std::uint32_t hash, size_t item) {
+  assert(item < UINT32_MAX);
+  if (2 * (FCount + 1) > FSlots.size()) Grow();
+  const size_t mask = FSlots.size() - 1;
+  size_t at = hash & mask;
+  while (FSlots[at].Item != 0) at = (at + 1) & mask;
+  FSlots[at] = TSlot{hash, std::uint32_t(item + 1)};
+  ++FCount;
+}
+
+void TMemIniFile::TNameIndex::ShiftFrom(size_t at) {
+  for (TSlot& slot : FSlots)
+    if (slot.Item != 0 && slot.Item - 1 >= at) ++slot.Item;
+}
+
 // ---- TMemIniFile ------------------------------------------------------------------------
 
 TMemIniFile::TMemIniFile(const String& fileName) : TCustomIniFile(fileName) {
@@ -98,33 +172,36 @@ TMemIniFile::TMemIniFile(const String& fileName) : TCustomIniFile(fileName) {
 TMemIniFile::~TMemIniFile() = default;
 
 void TMemIniFile::Clear() {
+  FText.clear();
+  FCompactedSize = 0;
   FSections.clear();
-  FSectionIndex.clear();
+  FSectionIndex.Clear();
   FPreamble.clear();
   FModified = true;
 }
 
 void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
   FSections.clear();
-  FSectionIndex.clear();
+  FSectionIndex.Clear();
   FPreamble.clear();
-  String text;
   if (bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE) {
     FEncoding = encUtf16LE;
     QStringDecoder dec(QStringDecoder::Utf16LE);
-    text = dec.decode(bytes.mid(2));
+    FText = dec.decode(bytes.mid(2));
   } else if (bytes.startsWith("\xEF\xBB\xBF")) {
     FEncoding = encUtf8Bom;
-    text = String::fromUtf8(bytes.mid(3));
+    FText = String::fromUtf8(bytes.mid(3));
   } else {
     QStringDecoder dec(QStringDecoder::Utf8);
-    text = dec.decode(bytes);
+    FText = dec.decode(bytes);
     FEncoding = encUtf8;
     if (dec.hasError()) {
       FEncoding = enc1251;
-      text = Cp1251ToString(bytes);
+      FText = Cp1251ToString(bytes);
     }
   }
+  FCompactedSize = FText.size();
+  const QStringView text(FText);
   // Keep the file's own line break for rewriting: the first one found.
   int firstBreak = -1;
   for (int i = 0; i < text.size() && firstBreak < 0; ++i)
@@ -137,57 +214,85 @@ void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
   }
   const qsizetype brackets = text.count(QLatin1Char('['));  // at most one section per '['
   FSections.reserve(size_t(brackets));
-  FSectionIndex.reserve(brackets);
+  FSectionIndex.Reserve(size_t(brackets));
+  const auto rangeOf = [&text](QStringView part) { return TTextRange{part.data() - text.data(), part.size()}; };
+  // A section's lines are gathered here and stored at its end, so that its entry list is
+  // allocated once, in its final size.
+  std::vector<TEntry> lines;
   TSection* current = nullptr;
+  const auto storeLines = [&] {
+    if (current == nullptr) return;
+    current->Entries.insert(current->Entries.end(), lines.begin(), lines.end());
+    lines.clear();
+  };
   qsizetype start = 0;
   const qsizetype n = text.size();
-  const QStringView all(text);
   while (start < n) {
     qsizetype end = start;
-    while (end < n && all[end] != QLatin1Char('\r') && all[end] != QLatin1Char('\n')) ++end;
-    // Lines are looked at in place; only what is kept is copied.
-    const QStringView raw = all.mid(start, end - start);
-    if (end < n && all[end] == QLatin1Char('\r')) ++end;
-    if (end < n && all[end] == QLatin1Char('\n')) ++end;
+    while (end < n && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n')) ++end;
+    const QStringView raw = text.mid(start, end - start);
+    if (end < n && text[end] == QLatin1Char('\r')) ++end;
+    if (end < n && text[end] == QLatin1Char('\n')) ++end;
     start = end;
 
     const QStringView line = raw.trimmed();
     if (line.startsWith(QLatin1Char('[')) && line.contains(QLatin1Char(']'))) {
-      const String name = line.mid(1, line.indexOf(QLatin1Char(']')) - 1).trimmed().toString();
-      current = FindSection(name);
-      if (current == nullptr) current = &AddSection(name);
+      storeLines();
+      const QStringView name = line.mid(1, line.indexOf(QLatin1Char(']')) - 1).trimmed();
+      const std::uint32_t hash = FoldedHash(name);
+      const qsizetype found = FSectionIndex.Find(name, hash, [this](size_t i) { return View(FSections[i].Name); });
+      if (found >= 0) {
+        current = &FSections[size_t(found)];
+      } else {
+        FSectionIndex.Insert(hash, FSections.size());
+        FSections.push_back(TSection{rangeOf(name), {}, {}, false});
+        current = &FSections.back();
+      }
       continue;
     }
     if (current == nullptr) {
-      FPreamble.push_back(raw.toString());
+      FPreamble.push_back(rangeOf(raw));
       continue;
     }
     TEntry e;
     const qsizetype eq = raw.indexOf(QLatin1Char('='));
     if (!line.isEmpty() && !line.startsWith(QLatin1Char(';')) && eq > 0) {
-      // A key line is written back as Key=Value: its raw text is not kept.
-      e.Key = raw.left(eq).trimmed().toString();
+      // A key line is written back as Key=Value: its own spelling of the line is not kept.
+      e.Key = rangeOf(raw.left(eq).trimmed());
       QStringView value = raw.mid(eq + 1).trimmed();
       // A value in matching quotes loses them, as the system's INI reader does.
       if (value.size() >= 2 && ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'))) ||
                                 (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))))
         value = value.mid(1, value.size() - 2);
-      e.Value = value.toString();
+      // "=x" with nothing before the sign is no key: it is kept as an empty line, as it always was.
+      if (e.Key.Length > 0) e.Value = rangeOf(value);
     } else {
-      e.Raw = raw.toString();
+      e.Value = rangeOf(raw);
     }
-    current->Entries.push_back(std::move(e));
+    lines.push_back(e);
   }
+  storeLines();
   FModified = false;
+}
+
+String TMemIniFile::EntryLine(const TEntry& e) const {
+  if (e.Key.Length == 0) return View(e.Value).toString();
+  String line;
+  line.reserve(e.Key.Length + 1 + e.Value.Length);
+  return line.append(View(e.Key)).append(QLatin1Char('=')).append(View(e.Value));
 }
 
 QByteArray TMemIniFile::SaveToBytes() const {
   String text;
+  text.reserve(FText.size() + qsizetype(FSections.size()) * 4);
   const String br = String::fromLatin1(FLineBreak);
-  for (const String& l : FPreamble) text += l + br;
+  for (const TTextRange& l : FPreamble) text.append(View(l)).append(br);
   for (const TSection& s : FSections) {
-    text += QLatin1Char('[') + s.Name + QLatin1Char(']') + br;
-    for (const TEntry& e : s.Entries) text += (e.Key.isEmpty() ? e.Raw : e.Key + QLatin1Char('=') + e.Value) + br;
+    text.append(QLatin1Char('[')).append(View(s.Name)).append(QLatin1Char(']')).append(br);
+    for (const TEntry& e : s.Entries) {
+      if (e.Key.Length > 0) text.append(View(e.Key)).append(QLatin1Char('='));
+      text.append(View(e.Value)).append(br);
+    }
   }
   switch (FEncoding) {
     case encUtf16LE: {
@@ -215,65 +320,110 @@ void TMemIniFile::UpdateFile() {
   FModified = false;
 }
 
+TMemIniFile::TTextRange TMemIniFile::Append(QStringView text) {
+  // Replaced values stay behind in the text: once it has doubled, it is written anew with only
+  // what is in use, so that it never grows without bound and each write costs the same.
+  if (FText.size() + text.size() > 2 * FCompactedSize + 4096) CompactText();
+  const TTextRange range{FText.size(), text.size()};
+  FText.append(text);
+  return range;
+}
+
+void TMemIniFile::CompactText() {
+  String text;
+  const auto keep = [&](TTextRange& range) {
+    const qsizetype start = text.size();
+    text.append(View(range));
+    range.Start = start;
+  };
+  for (TTextRange& l : FPreamble) keep(l);
+  for (TSection& s : FSections) {
+    keep(s.Name);
+    for (TEntry& e : s.Entries) {
+      keep(e.Key);
+      keep(e.Value);
+    }
+  }
+  FText = std::move(text);
+  FCompactedSize = FText.size();
+}
+
 TMemIniFile::TSection* TMemIniFile::FindSection(const String& name) {
-  const auto it = FSectionIndex.constFind(name.toCaseFolded());
-  return it == FSectionIndex.constEnd() ? nullptr : &FSections[*it];
+  const qsizetype found =
+      FSectionIndex.Find(name, FoldedHash(name), [this](size_t i) { return View(FSections[i].Name); });
+  return found < 0 ? nullptr : &FSections[size_t(found)];
 }
 
 TMemIniFile::TEntry* TMemIniFile::FindEntry(TSection* s, const String& key) {
-  if (s == nullptr) return nullptr;
+  if (s == nullptr || key.isEmpty()) return nullptr;
   if (!s->KeysIndexed && s->Entries.size() <= kSearchedEntries) {
     for (TEntry& e : s->Entries)
-      if (!e.Key.isEmpty() && e.Key.compare(key, Qt::CaseInsensitive) == 0) return &e;
+      if (e.Key.Length > 0 && SameName(View(e.Key), key)) return &e;
     return nullptr;
   }
   if (!s->KeysIndexed) IndexKeys(*s);
-  const auto it = s->KeyIndex.constFind(key.toCaseFolded());
-  return it == s->KeyIndex.constEnd() ? nullptr : &s->Entries[*it];
+  const qsizetype found =
+      s->KeyIndex.Find(key, FoldedHash(key), [this, s](size_t i) { return View(s->Entries[i].Key); });
+  return found < 0 ? nullptr : &s->Entries[size_t(found)];
 }
 
 TMemIniFile::TSection& TMemIniFile::AddSection(const String& name) {
-  FSectionIndex.insert(name.toCaseFolded(), FSections.size());
-  FSections.push_back(TSection{name, {}, {}, false});
+  const TTextRange range = Append(name);
+  FSectionIndex.Insert(FoldedHash(name), FSections.size());
+  FSections.push_back(TSection{range, {}, {}, false});
   return FSections.back();
 }
 
-// A section or key named twice is found by its first occurrence, so the indexes are built from
-// the back.
+// Section names are unique (a section named twice in the file is read as one).
 void TMemIniFile::IndexSections() {
-  FSectionIndex.clear();
-  for (size_t i = FSections.size(); i-- > 0;) FSectionIndex.insert(FSections[i].Name.toCaseFolded(), i);
+  FSectionIndex.Clear();
+  FSectionIndex.Reserve(FSections.size());
+  for (size_t i = 0; i < FSections.size(); ++i) FSectionIndex.Insert(FoldedHash(View(FSections[i].Name)), i);
 }
 
+// A key named twice is found by its first occurrence.
 void TMemIniFile::IndexKeys(TSection& s) {
   s.KeysIndexed = true;
-  s.KeyIndex.clear();
-  for (size_t i = s.Entries.size(); i-- > 0;)
-    if (!s.Entries[i].Key.isEmpty()) s.KeyIndex.insert(s.Entries[i].Key.toCaseFolded(), i);
+  s.KeyIndex.Clear();
+  s.KeyIndex.Reserve(s.Entries.size());
+  const auto keyOf = [this, &s](size_t i) { return View(s.Entries[i].Key); };
+  for (size_t i = 0; i < s.Entries.size(); ++i) {
+    const QStringView key = View(s.Entries[i].Key);
+    if (key.isEmpty()) continue;
+    const std::uint32_t hash = FoldedHash(key);
+    if (s.KeyIndex.Find(key, hash, keyOf) < 0) s.KeyIndex.Insert(hash, i);
+  }
 }
 
 String TMemIniFile::ReadString(const String& section, const String& ident, const String& defaultValue) {
   TEntry* e = FindEntry(FindSection(section), ident);
-  return e != nullptr ? e->Value : defaultValue;
+  return e != nullptr ? View(e->Value).toString() : defaultValue;
 }
 
 void TMemIniFile::WriteString(const String& section, const String& ident, const String& value) {
   TMemIniFile::TSection* s = FindSection(section);
   if (s == nullptr) s = &AddSection(section);
-  TEntry* e = FindEntry(s, ident);
-  if (e != nullptr) {
-    e->Value = value;
-  } else {
-    // New keys go after the section's last key, before trailing blank lines.
-    auto pos = s->Entries.end();
-    while (pos != s->Entries.begin() && (pos - 1)->Key.isEmpty() && (pos - 1)->Raw.trimmed().isEmpty()) --pos;
-    const size_t at = size_t(pos - s->Entries.begin());
-    s->Entries.insert(pos, TEntry{ident, value, String()});
-    if (s->KeysIndexed) {
-      for (auto& index : s->KeyIndex)
-        if (index >= at) ++index;
-      s->KeyIndex.insert(ident.toCaseFolded(), at);
-    }
+  if (TEntry* e = FindEntry(s, ident)) {
+    e->Value = Append(value);
+    FModified = true;
+    return;
+  }
+  // New keys go after the section's last key, before trailing blank lines.
+  auto pos = s->Entries.end();
+  while (pos != s->Entries.begin() && (pos - 1)->Key.Length == 0 && View((pos - 1)->Value).trimmed().isEmpty()) --pos;
+  const size_t at = size_t(pos - s->Entries.begin());
+  TEntry e;
+  // A key without a name is an empty line, as a line "=x" is when read.
+  if (!ident.isEmpty()) {
+    // One append: a second one could move the text the first range points into.
+    const TTextRange line = Append(ident + value);
+    e.Key = TTextRange{line.Start, ident.size()};
+    e.Value = TTextRange{line.Start + ident.size(), value.size()};
+  }
+  s->Entries.insert(s->Entries.begin() + qsizetype(at), e);
+  if (s->KeysIndexed) {
+    s->KeyIndex.ShiftFrom(at);
+    if (!ident.isEmpty()) s->KeyIndex.Insert(FoldedHash(ident), at);
   }
   FModified = true;
 }
@@ -283,14 +433,14 @@ void TMemIniFile::ReadSection(const String& section, TStrings* strings) {
   strings->Clear();
   if (auto* s = FindSection(section))
     for (const TEntry& e : s->Entries)
-      if (!e.Key.isEmpty()) strings->Add(e.Key);
+      if (e.Key.Length > 0) strings->Add(View(e.Key).toString());
   strings->EndUpdate();
 }
 
 void TMemIniFile::ReadSections(TStrings* strings) {
   strings->BeginUpdate();
   strings->Clear();
-  for (const TMemIniFile::TSection& s : FSections) strings->Add(s.Name);
+  for (const TMemIniFile::TSection& s : FSections) strings->Add(View(s.Name).toString());
   strings->EndUpdate();
 }
 
@@ -299,13 +449,13 @@ void TMemIniFile::ReadSectionValues(const String& section, TStrings* strings) {
   strings->Clear();
   if (auto* s = FindSection(section))
     for (const TEntry& e : s->Entries)
-      if (!e.Key.isEmpty()) strings->Add(e.Key + QLatin1Char('=') + e.Value);
+      if (e.Key.Length > 0) strings->Add(EntryLine(e));
   strings->EndUpdate();
 }
 
 void TMemIniFile::EraseSection(const String& section) {
   for (auto it = FSections.begin(); it != FSections.end();) {
-    if (it->Name.compare(section, Qt::CaseInsensitive) == 0) {
+    if (SameName(View(it->Name), section)) {
       it = FSections.erase(it);
       FModified = true;
     } else {
@@ -319,7 +469,7 @@ void TMemIniFile::DeleteKey(const String& section, const String& ident) {
   TMemIniFile::TSection* s = FindSection(section);
   if (s == nullptr) return;
   for (auto it = s->Entries.begin(); it != s->Entries.end(); ++it)
-    if (!it->Key.isEmpty() && it->Key.compare(ident, Qt::CaseInsensitive) == 0) {
+    if (it->Key.Length > 0 && SameName(View(it->Key), ident)) {
       s->Entries.erase(it);
       if (s->KeysIndexed) IndexKeys(*s);
       FModified = true;
@@ -339,10 +489,10 @@ void TMemIniFile::SetStrings(const TStrings* strings) {
 void TMemIniFile::GetStrings(TStrings* strings) {
   strings->BeginUpdate();
   strings->Clear();
-  for (const String& l : FPreamble) strings->Add(l);
+  for (const TTextRange& l : FPreamble) strings->Add(View(l).toString());
   for (const TSection& s : FSections) {
-    strings->Add(QLatin1Char('[') + s.Name + QLatin1Char(']'));
-    for (const TEntry& e : s.Entries) strings->Add(e.Key.isEmpty() ? e.Raw : e.Key + QLatin1Char('=') + e.Value);
+    strings->Add(QLatin1Char('[') + View(s.Name).toString() + QLatin1Char(']'));
+    for (const TEntry& e : s.Entries) strings->Add(EntryLine(e));
   }
   strings->EndUpdate();
 }

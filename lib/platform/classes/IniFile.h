@@ -8,7 +8,8 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
+#include <QStringView>
+#include <cstdint>
 #include <vector>
 
 #include "system/Object.h"
@@ -81,30 +82,64 @@ protected:
   bool FModified = false;
 
 private:
+  // A piece of FText. Names, values and kept lines are ranges of the file's own text, so that
+  // loading copies nothing line by line; what is written later is appended to that text.
+  struct TTextRange {
+    qsizetype Start = 0;
+    qsizetype Length = 0;
+  };
+  // Item numbers by the case-insensitive hash of their names, in open addressing: eight bytes an
+  // item, so that the look-ups of a large file stay in the cache. Names are compared only where
+  // the hashes match (nameOf gives an item's name).
+  class TNameIndex {
+  public:
+    void Clear();
+    void Reserve(size_t count);
+    template <class TNameOf>
+    qsizetype Find(QStringView name, std::uint32_t hash, const TNameOf& nameOf) const;
+    /// Adds an item whose name is not in the index yet.
+    void Insert(std::uint32_t hash, size_t item);
+    /// Item numbers from `at` on move one up (an item was inserted before them).
+    void ShiftFrom(size_t at);
+
+  private:
+    struct TSlot {
+      std::uint32_t Hash = 0;
+      std::uint32_t Item = 0;  // item number + 1; 0 marks a free slot
+    };
+    void Grow();
+    std::vector<TSlot> FSlots;  // a power of two in size, at most half full
+    size_t FCount = 0;
+  };
   struct TEntry {
-    String Key;  // empty for lines that are no key=value pair (kept as written)
-    String Value;
-    String Raw;
+    TTextRange Key;    // empty for lines that are no key=value pair (kept as written)
+    TTextRange Value;  // the value; for the other lines the line itself
   };
   struct TSection {
-    String Name;
+    TTextRange Name;
     std::vector<TEntry> Entries;
-    // Case-folded key -> its first entry; made on the first look-up in a section with many
-    // entries (a few are faster searched than hashed) and kept up to date from then on.
-    QHash<String, size_t> KeyIndex;
+    // Keys -> their first entry; made on the first look-up in a section with many entries (a
+    // few are faster searched than hashed) and kept up to date from then on.
+    TNameIndex KeyIndex;
     bool KeysIndexed = false;
   };
+  QStringView View(TTextRange range) const { return QStringView(FText).mid(range.Start, range.Length); }
+  TTextRange Append(QStringView text);
+  void CompactText();
   TSection* FindSection(const String& name);
   TEntry* FindEntry(TSection* s, const String& key);
   TSection& AddSection(const String& name);
   void IndexSections();
-  static void IndexKeys(TSection& s);
+  void IndexKeys(TSection& s);
+  String EntryLine(const TEntry& e) const;
 
+  String FText;                  // the text read, then what was written since
+  qsizetype FCompactedSize = 0;  // FText's size when it held only what is in use
   std::vector<TSection> FSections;
-  // Names are looked up through these indexes, so that loading and reading a file with many
-  // sections or keys takes time in proportion to its size.
-  QHash<String, size_t> FSectionIndex;  // case-folded name -> its first section
-  std::vector<String> FPreamble;  // lines before the first section
+  // Names are looked up through indexes, so that loading and reading a file with many sections
+  // or keys takes time in proportion to its size.
+  TNameIndex FSectionIndex;           // -> the section of that name (names are unique)
+  std::vector<TTextRange> FPreamble;  // lines before the first section
   enum TEncoding { encUtf8, encUtf8Bom, encUtf16LE, enc1251 } FEncoding = encUtf8;
   QByteArray FLineBreak = "\r\n";
 };

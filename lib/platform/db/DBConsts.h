@@ -50,6 +50,14 @@ inline constexpr const char* SInvalidSqlTimeStamp = "Invalid SQL date/time value
 inline constexpr const char* SNoDataSet = "Missing DataSet property";
 inline constexpr const char* SNotBrowsing = "Dataset not in browse mode";
 
+// A stored date no calendar date stands for (1e300 in a date column, or a damaged file): the
+// field shows the first text in its place, so that the rest of the record and table stay
+// readable; what cannot be done with it raises the second, naming where it is stored. These two
+// are this layer's own texts, in the program's language.
+inline constexpr const char* SUnshowableDateTime = "#Ошибка: %s не является датой";
+inline constexpr const char* SUnshowableDateTimeAt =
+    "Значение %s поля \"%s\" в строке %s таблицы \"%s\" не является датой";
+
 // Parameters.
 inline constexpr const char* SParameterNotFound = "Parameter '%s' not found";
 inline constexpr const char* SParamTooBig = "Parameter '%s', cannot save data larger than %d bytes";

@@ -232,6 +232,9 @@ public:
   virtual String PSGetKeyFields();
   void PSSetKeyFields(const String& value) { FProviderKeyFields = value; }
   virtual TIndexDefs* PSGetIndexDefs(TIndexOptions indexTypes = {ixPrimary, ixUnique});
+  /// The database table the dataset reads; empty when there is none (messages then name the
+  /// dataset itself).
+  virtual String PSGetTableName() const { return String(); }
 
   // ---- buffers as data links see them ----
   int ActiveRecord() const { return FActiveRecord; }

@@ -329,7 +329,13 @@ void TDataSet::DataConvert(TField* field, const void* source, void* dest, bool t
         std::memcpy(&value, source, sizeof value);
         TDateTimeRec rec{};
         double day = std::trunc(value);
-        std::int32_t ms = std::int32_t(std::llround(std::fabs(value - day) * MSecsPerDay));
+        // An infinite value keeps no time of day: it stays infinite through the millisecond count.
+        std::int32_t ms = std::isfinite(value) ? std::int32_t(std::llround(std::fabs(value - day) * MSecsPerDay)) : 0;
+        // A day count or a time of day is a 32-bit integer: a value no calendar date stands for
+        // does not fit and would become another date.
+        if (field->GetDataType() != ftDateTime &&
+            (!IsDecodableDateTime(TDateTime(value)) || std::fabs(day + DateDelta) > double(INT32_MAX)))
+          UnshowableDateTimeError(field, value);
         if (field->GetDataType() == ftDate) rec.Date = std::int32_t(day) + DateDelta;
         else if (field->GetDataType() == ftTime) rec.Time = ms;
         else rec.DateTime = (day + DateDelta) * MSecsPerDay + ms;
@@ -342,6 +348,8 @@ void TDataSet::DataConvert(TField* field, const void* source, void* dest, bool t
           value = double(rec.Date - DateDelta);
         } else if (field->GetDataType() == ftTime) {
           value = rec.Time / MSecsPerDay;
+        } else if (!std::isfinite(rec.DateTime)) {
+          value = rec.DateTime;
         } else {
           double days = std::floor(rec.DateTime / MSecsPerDay);
           double ms = rec.DateTime - days * MSecsPerDay;

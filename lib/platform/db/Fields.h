@@ -609,6 +609,10 @@ private:
   String FDisplayFormat;
 };
 
+/// Raises the error about a stored date no calendar date stands for (see IsDecodableDateTime),
+/// naming the value, the field, the dataset's current row and its table.
+[[noreturn]] void UnshowableDateTimeError(const TField* field, double value);
+
 class TDateField : public TDateTimeField {
   Q_GADGET PUBLISHED_CLASS
 public:

@@ -227,8 +227,21 @@ String TTimeField::DefaultFormat(TDateTime value) const { return TimeToStr(value
 String TDateTimeField::GetTextOf(bool displayText) const {
   TDateTime v;
   if (!GetValue(v)) return String();
+  // Shown as an error in this field only: the rest of the record and of the table stay readable.
+  if (!IsDecodableDateTime(v)) return Format(String::fromUtf8(DBConsts::SUnshowableDateTime), {FloatToStr(v.Value())});
   if (displayText && !FDisplayFormat.isEmpty()) return FormatDateTime(FDisplayFormat, v);
   return DefaultFormat(v);
+}
+
+void UnshowableDateTimeError(const TField* field, double value) {
+  const TDataSet* dataSet = field->GetDataSet();
+  String table = dataSet ? dataSet->PSGetTableName() : String();
+  if (table.isEmpty() && dataSet) table = dataSet->GetName();
+  const int row = dataSet && dataSet->GetActive() ? dataSet->GetRecNo() : -1;
+  DatabaseErrorFmt(
+      DBConsts::SUnshowableDateTimeAt,
+      {FloatToStr(value), field->GetDisplayName(), row > 0 ? String::number(row) : QStringLiteral("?"), table},
+      dataSet);
 }
 
 // ==== TSQLTimeStampField ====

@@ -215,6 +215,7 @@ public:
   TUpdateStatus UpdateStatus() const override;
 
   void Notification(TComponent* aComponent, TOperation operation) override;
+  String PSGetTableName() const override { return UpdateTableName(); }
 
 protected:
   /// The SELECT that reads the rows (tables: every column plus the row id).
@@ -331,6 +332,9 @@ public:
   void SetTableName(const String& value);
   bool GetReadOnly() const { return GetLockType() == ltReadOnly; }
   void SetReadOnly(bool value) { SetLockType(value ? ltReadOnly : ltOptimistic); }
+
+  /// The table's name, also when it is a view that is not written to.
+  String PSGetTableName() const override { return FTableName; }
 
 protected:
   String SelectCommandText() const override;

@@ -69,6 +69,7 @@ TDateTime DateFromNative(TFieldType type, const void* buffer) {
     case ftTime: return TDateTime(double(rec.Time) / MSecsPerDay);
     default: {
       const double msecs = rec.DateTime;
+      if (!std::isfinite(msecs)) return TDateTime(msecs);
       const double days = std::trunc(msecs / MSecsPerDay);
       const double time = msecs - days * MSecsPerDay;
       const double date = days - DateDelta;
@@ -77,10 +78,16 @@ TDateTime DateFromNative(TFieldType type, const void* buffer) {
   }
 }
 
-void DateToNative(TFieldType type, TDateTime value, void* buffer) {
+void DateToNative(TField* field, TDateTime value, void* buffer) {
+  const TFieldType type = field->GetDataType();
   const double v = value.Value();
   const double date = std::trunc(v) + DateDelta;
-  const double time = std::round(std::fabs(v - std::trunc(v)) * MSecsPerDay);
+  // An infinite value keeps no time of day: it stays infinite through the millisecond count.
+  const double time = std::isfinite(v) ? std::round(std::fabs(v - std::trunc(v)) * MSecsPerDay) : 0;
+  // A day count or a time of day is a 32-bit integer: a value no calendar date stands for does
+  // not fit and would become another date.
+  if (type != ftDateTime && (!IsDecodableDateTime(value) || std::fabs(date) > double(INT32_MAX)))
+    UnshowableDateTimeError(field, v);
   TDateTimeRec rec;
   switch (type) {
     case ftDate:
@@ -127,7 +134,7 @@ void ValueToBuffer(TField* field, const Variant& value, void* buffer, bool nativ
         std::memcpy(buffer, &v, sizeof v);
         return;
       }
-      DateToNative(type, value.ToDateTime(), buffer);
+      DateToNative(field, value.ToDateTime(), buffer);
       return;
     case ftTimeStamp: { const TSQLTimeStamp v = DateTimeToSQLTimeStamp(value.ToDateTime()); std::memcpy(buffer, &v, sizeof v); return; }
     default:
@@ -685,7 +692,7 @@ void TCustomADODataSet::SetFieldData(TField* field, const void* buffer, bool nat
   // Validation sees the native form, as the field's OnValidate expects.
   if (buffer && !nativeFormat && IsDateType(field->GetDataType())) {
     double native = 0;
-    DateToNative(field->GetDataType(), value.ToDateTime(), &native);
+    DateToNative(field, value.ToDateTime(), &native);
     StoreFieldValue(field, value, &native);
     return;
   }
@@ -709,7 +716,7 @@ void TCustomADODataSet::DataConvert(TField* field, const void* source, void* des
   if (toNative) {
     double value;
     std::memcpy(&value, source, sizeof value);
-    DateToNative(field->GetDataType(), TDateTime(value), dest);
+    DateToNative(field, TDateTime(value), dest);
   } else {
     const double value = DateFromNative(field->GetDataType(), source).Value();
     std::memcpy(dest, &value, sizeof value);

@@ -25,7 +25,7 @@ struct TTimeStamp {
 constexpr double kMaxDecodableDays = 1e11;
 
 TTimeStamp ToTimeStamp(TDateTime value) {
-  if (!(std::fabs(value.Value()) < kMaxDecodableDays)) throw EInvalidOp();
+  if (!IsDecodableDateTime(value)) throw EInvalidOp();
   const std::int64_t msecs = static_cast<std::int64_t>(std::llround(value.Value() * double(kMSecsPerDay)));
   return {DateDelta + msecs / kMSecsPerDay, (msecs < 0 ? -msecs : msecs) % kMSecsPerDay};
 }
@@ -66,6 +66,8 @@ void DaysToDate(std::int64_t days, int& year, int& month, int& day) {
 }
 
 }  // namespace
+
+bool IsDecodableDateTime(TDateTime value) { return std::fabs(value.Value()) < kMaxDecodableDays; }
 
 bool IsLeapYear(int year) { return (year % 4 == 0) && ((year % 100 != 0) || (year % 400 == 0)); }
 

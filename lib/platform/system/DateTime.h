@@ -43,6 +43,9 @@ TDateTime EncodeTime(int hour, int min, int sec, int msec);
 bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& time);
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec);
 bool TryEncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec, TDateTime& value);
+/// False for values no calendar date stands for (not finite, or beyond about 100 million years):
+/// DecodeDateTime, FormatDateTime and the other decoders raise EInvalidOp for them.
+bool IsDecodableDateTime(TDateTime value);
 void DecodeDate(TDateTime date, int& year, int& month, int& day);
 /// Also gives the day of the week, 1 = Sunday .. 7 = Saturday; false when the year is not a leap year.
 bool DecodeDateFully(TDateTime date, int& year, int& month, int& day, int& dow);
