@@ -669,8 +669,11 @@ String TColumnEh::DisplayText() const {
   if (FDisplayFormat.isEmpty()) return f->GetDisplayText();
   if (f->IsNull()) return String();
   if (dynamic_cast<TNumericField*>(f)) return FormatFloat(FDisplayFormat, f->GetAsFloat());
-  if (dynamic_cast<TDateTimeField*>(f) || dynamic_cast<TSQLTimeStampField*>(f))
-    return FormatDateTime(FDisplayFormat, f->GetAsDateTime());
+  if (dynamic_cast<TDateTimeField*>(f) || dynamic_cast<TSQLTimeStampField*>(f)) {
+    // A stored value no calendar date stands for shows the field's own error text in this cell.
+    const TDateTime value = f->GetAsDateTime();
+    return IsDecodableDateTime(value) ? FormatDateTime(FDisplayFormat, value) : f->GetDisplayText();
+  }
   if (auto* a = dynamic_cast<TAggregateField*>(f)) {
     TFieldType r = a->GetResultType();
     if (r == ftFloat || r == ftCurrency) return FormatFloat(FDisplayFormat, a->GetAsFloat());

@@ -51,6 +51,25 @@ TEST_F(ColumnGridFixture, FormatOnAFieldItCannotFormatShowsNothing) {
   EXPECT_EQ(c->DisplayText(), String());
 }
 
+TEST_F(ColumnGridFixture, DateFormatOnAValueNoDateStandsForShowsTheFieldsErrorText) {
+  auto table = std::make_unique<TMemTableEh>(nullptr);
+  table->GetFieldDefs()->Add(QStringLiteral("Day"), ftDateTime);
+  table->CreateDataSet();
+  table->Append();
+  table->Post();
+  TColumnEh* c = Col("Day");
+  c->SetDisplayFormat(QStringLiteral("dd.mm.yyyy"));
+  Attach(std::move(table));
+  SetField("Day", Variant(TDateTime(46000)));
+  EXPECT_EQ(c->DisplayText(), FormatDateTime(QStringLiteral("dd.mm.yyyy"), TDateTime(46000)));
+  Table->Edit();
+  Table->FieldByName(QStringLiteral("Day"))->SetAsFloat(1e300);
+  Table->Post();
+  const String text = c->DisplayText();
+  EXPECT_EQ(text, Table->FieldByName(QStringLiteral("Day"))->GetDisplayText());
+  EXPECT_TRUE(text.startsWith(QStringLiteral("#"))) << text.toStdString();
+}
+
 TEST_F(ColumnGridFixture, KeyListShowsPickListTexts) {
   TColumnEh* c = Col("Id");
   c->GetKeyList()->Add(QStringLiteral("1"));
