@@ -773,6 +773,14 @@ private:
   TGridOptions EffectiveOptions() const { return InDesign() ? FOptions + FDesignOptionsBoost : FOptions; }
   void ModifyPixelScrollBar(UINT scrollBar, UINT scrollCode, UINT pos, bool useRightToLeft);
   void DoSetEditorMode(bool value);
+  // KeyDown's pieces: where a key moves the current cell and the top-left cell.
+  void CtrlKeyTarget(WORD key, const TGridDrawInfoEh& info, TGridCoord& newCurrent, TGridCoord& newTopLeft);
+  bool PlainKeyTarget(WORD key, TShiftState& shift, const TGridDrawInfoEh& info, TGridCoord& newCurrent);
+  TGridCoord NextTabStop(TGridCoord from, bool back);
+  // UpdateScrollRange's pieces, one axis at a time (bar is SB_HORZ or SB_VERT).
+  bool NeedsScrollBar(int bar, int clientWidth, int clientHeight, bool smooth);
+  void UpdateSmoothScrollRange(int bar, const TGridAxisDrawInfoEh& axis, bool needed, TScrollStyle restoredBars);
+  void UpdateCellScrollRange(int bar, bool needed, int maxTopLeft);
 };
 
 // ---- owner-drawn grids ----

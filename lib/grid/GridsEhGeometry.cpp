@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "system/Math.h"
+#include "system/ScopeGuard.h"
 #include "ui/Forms.h"
 
 const char* const SGridIndexOutOfRangeEh = "Grid index out of range";
@@ -817,17 +818,15 @@ void TCustomGridEh::DeleteColumn(int aCol) {
 }
 
 void TCustomGridEh::DeleteRow(int aRow) {
-  LockPaint();
-  try {
+  {
+    LockPaint();
+    auto unlock = Finally([&] { UnlockPaint(); });
     if (aRow == FCurrent.Y && aRow > 0) MoveCurrent(FCurrent.X, aRow - 1, true, false, false);
     MoveRow(aRow, GetFullRowCount() - 1);
     SetRowCount(FRowCount - 1);
-  } catch (...) {
-    UnlockPaint();
-    throw;
   }
-  UnlockPaint();
   Invalidate();
+
 }
 
 void TCustomGridEh::ChangeGridOrientation(bool rightToLeftOrientation) {

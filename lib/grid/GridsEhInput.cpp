@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "grid/GridsEh.h"
+#include "system/ScopeGuard.h"
 #include "ui/Forms.h"
 
 namespace {
@@ -143,15 +144,11 @@ void TCustomGridEh::UpdateText() {
 
 void TCustomGridEh::HideEdit() {
   if (!FInplaceEdit) return;
-  try {
-    UpdateText();
-  } catch (...) {
+  auto hide = Finally([&] {
     FInplaceCol = GridCoord(-1, -1);
     FInplaceEdit->HideEditor();
-    throw;
-  }
-  FInplaceCol = GridCoord(-1, -1);
-  FInplaceEdit->HideEditor();
+  });
+  UpdateText();
 }
 
 void TCustomGridEh::ShowEditor() {
@@ -189,97 +186,122 @@ void TCustomGridEh::KeyDown(WORD& key, TShiftState shift) {
   }
   TGridDrawInfoEh info;
   CalcDrawInfo(info);
-  int pageWidth = std::max(1, info.Horz.LastFullVisibleCell - FTopLeft.X);
-  int pageHeight = std::max(1, info.Vert.LastFullVisibleCell - FTopLeft.Y);
-  int sign = UseRightToLeftAlignment() ? -1 : 1;
-  bool rowSelect = FOptions.Contains(goRowSelect);
-  TGridCoord nc = FCurrent;
-  TGridCoord ntl = FTopLeft;
-  if (shift.Contains(ssCtrl)) {
-    switch (key) {
-      case VK_UP: --ntl.Y; break;
-      case VK_DOWN: ++ntl.Y; break;
-      case VK_LEFT:
-        if (!rowSelect) {
-          nc.X -= pageWidth * sign;
-          ntl.X -= pageWidth * sign;
-        }
-        break;
-      case VK_RIGHT:
-        if (!rowSelect) {
-          nc.X += pageWidth * sign;
-          ntl.X += pageWidth * sign;
-        }
-        break;
-      case VK_PRIOR: nc.Y = FTopLeft.Y; break;
-      case VK_NEXT: nc.Y = info.Vert.LastFullVisibleCell; break;
-      case VK_HOME:
-        nc.X = FFixedCols;
-        nc.Y = FFixedRows;
-        break;
-      case VK_END:
-        nc.X = FColCount - 1;
-        nc.Y = FRowCount - 1;
-        break;
-    }
-  } else {
-    switch (key) {
-      case VK_UP: --nc.Y; break;
-      case VK_DOWN: ++nc.Y; break;
-      case VK_LEFT:
-      case VK_RIGHT:
-        if (rowSelect) {
-          int step = GetHorzScrollStep() * sign * (key == VK_LEFT ? -1 : 1);
-          SafeSmoothScrollData(step, 0);
-          return;
-        }
-        nc.X += (key == VK_LEFT ? -1 : 1) * sign;
-        break;
-      case VK_NEXT: nc.Y += pageHeight; break;
-      case VK_PRIOR: nc.Y -= pageHeight; break;
-      case VK_HOME:
-        if (rowSelect)
-          nc.Y = FFixedRows;
-        else
-          nc.X = FFixedCols;
-        break;
-      case VK_END:
-        if (rowSelect)
-          nc.Y = FRowCount - 1;
-        else
-          nc.X = FColCount - 1;
-        break;
-      case VK_TAB:
-        if (!shift.Contains(ssAlt)) {
-          bool back = shift.Contains(ssShift);
-          int guard = GetFullColCount() * 2 + 2;  // a row without any tab stop ends the walk
-          do {
-            if (back) {
-              if (--nc.X < FFixedCols) {
-                nc.X = FColCount - 1;
-                if (--nc.Y < FFixedRows) nc.Y = FRowCount - 1;
-              }
-            } else {
-              if (++nc.X >= FColCount) {
-                nc.X = FFixedCols;
-                if (++nc.Y >= FRowCount) nc.Y = FFixedRows;
-              }
-            }
-          } while (!GetTabStops(nc.X) && nc.X != FCurrent.X && --guard > 0);
-          shift = TShiftState();  // the anchor follows the tab
-        }
-        break;
-      case VK_F2: SetEditorMode(true); break;
-    }
-  }
+  TGridCoord newCurrent = FCurrent;
+  TGridCoord newTopLeft = FTopLeft;
+  if (shift.Contains(ssCtrl))
+    CtrlKeyTarget(key, info, newCurrent, newTopLeft);
+  else if (!PlainKeyTarget(key, shift, info, newCurrent))
+    return;
   TGridCoord maxTL = CalcMaxTopLeft(GridCoord(FColCount - 1, FRowCount - 1), info);
-  ntl.X = std::clamp(ntl.X, FFixedCols, std::max(FFixedCols, maxTL.X));
-  ntl.Y = std::clamp(ntl.Y, FFixedRows, std::max(FFixedRows, maxTL.Y));
-  if (ntl != FTopLeft) MoveTopLeft(ntl.X, ntl.Y);
-  nc.X = std::clamp(nc.X, std::max(0, FFixedCols - FFrozenColCount), FColCount - 1);
-  nc.Y = std::clamp(nc.Y, std::max(0, FFixedRows - FFrozenRowCount), FRowCount - 1);
-  if (nc != FCurrent) FocusCell(nc.X, nc.Y, !shift.Contains(ssShift));
+  newTopLeft.X = std::clamp(newTopLeft.X, FFixedCols, std::max(FFixedCols, maxTL.X));
+  newTopLeft.Y = std::clamp(newTopLeft.Y, FFixedRows, std::max(FFixedRows, maxTL.Y));
+  if (newTopLeft != FTopLeft) MoveTopLeft(newTopLeft.X, newTopLeft.Y);
+  newCurrent.X = std::clamp(newCurrent.X, std::max(0, FFixedCols - FFrozenColCount), FColCount - 1);
+  newCurrent.Y = std::clamp(newCurrent.Y, std::max(0, FFixedRows - FFrozenRowCount), FRowCount - 1);
+  if (newCurrent != FCurrent) FocusCell(newCurrent.X, newCurrent.Y, !shift.Contains(ssShift));
   if (UseRightToLeftAlignment() && shift.Contains(ssCtrl) && (key == VK_HOME || key == VK_END)) Invalidate();
+}
+
+// Ctrl with a navigation key: arrows up and down scroll the view by a row and leave the current
+// cell, arrows left and right page sideways, Page Up/Down go to the first/last full row in view,
+// Home/End to the first/last cell of the grid.
+void TCustomGridEh::CtrlKeyTarget(WORD key, const TGridDrawInfoEh& info, TGridCoord& newCurrent,
+                                  TGridCoord& newTopLeft) {
+  const int pageWidth = std::max(1, info.Horz.LastFullVisibleCell - FTopLeft.X);
+  const int sign = UseRightToLeftAlignment() ? -1 : 1;
+  const bool rowSelect = FOptions.Contains(goRowSelect);
+  switch (key) {
+    case VK_UP: --newTopLeft.Y; break;
+    case VK_DOWN: ++newTopLeft.Y; break;
+    case VK_LEFT:
+      if (!rowSelect) {
+        newCurrent.X -= pageWidth * sign;
+        newTopLeft.X -= pageWidth * sign;
+      }
+      break;
+    case VK_RIGHT:
+      if (!rowSelect) {
+        newCurrent.X += pageWidth * sign;
+        newTopLeft.X += pageWidth * sign;
+      }
+      break;
+    case VK_PRIOR: newCurrent.Y = FTopLeft.Y; break;
+    case VK_NEXT: newCurrent.Y = info.Vert.LastFullVisibleCell; break;
+    case VK_HOME:
+      newCurrent.X = FFixedCols;
+      newCurrent.Y = FFixedRows;
+      break;
+    case VK_END:
+      newCurrent.X = FColCount - 1;
+      newCurrent.Y = FRowCount - 1;
+      break;
+  }
+}
+
+// A navigation key without Ctrl. In row-select mode left and right scroll the rows sideways
+// pixel by pixel and nothing else happens (false); Tab walks to the next tab stop and moves the
+// anchor with it (shift is cleared); F2 opens the editor.
+bool TCustomGridEh::PlainKeyTarget(WORD key, TShiftState& shift, const TGridDrawInfoEh& info,
+                                   TGridCoord& newCurrent) {
+  const int pageHeight = std::max(1, info.Vert.LastFullVisibleCell - FTopLeft.Y);
+  const int sign = UseRightToLeftAlignment() ? -1 : 1;
+  const bool rowSelect = FOptions.Contains(goRowSelect);
+  switch (key) {
+    case VK_UP: --newCurrent.Y; break;
+    case VK_DOWN: ++newCurrent.Y; break;
+    case VK_LEFT:
+    case VK_RIGHT:
+      if (rowSelect) {
+        int step = GetHorzScrollStep() * sign * (key == VK_LEFT ? -1 : 1);
+        SafeSmoothScrollData(step, 0);
+        return false;
+      }
+      newCurrent.X += (key == VK_LEFT ? -1 : 1) * sign;
+      break;
+    case VK_NEXT: newCurrent.Y += pageHeight; break;
+    case VK_PRIOR: newCurrent.Y -= pageHeight; break;
+    case VK_HOME:
+      if (rowSelect)
+        newCurrent.Y = FFixedRows;
+      else
+        newCurrent.X = FFixedCols;
+      break;
+    case VK_END:
+      if (rowSelect)
+        newCurrent.Y = FRowCount - 1;
+      else
+        newCurrent.X = FColCount - 1;
+      break;
+    case VK_TAB:
+      if (!shift.Contains(ssAlt)) {
+        newCurrent = NextTabStop(newCurrent, shift.Contains(ssShift));
+        shift = TShiftState();  // the anchor follows the tab
+      }
+      break;
+    case VK_F2: SetEditorMode(true); break;
+  }
+  return true;
+}
+
+// The next cell with a tab stop after (or, going back, before) `from`, row by row, wrapping
+// round the grid. A walk that comes back to the current column stops there.
+TGridCoord TCustomGridEh::NextTabStop(TGridCoord from, bool back) {
+  TGridCoord cell = from;
+  int guard = GetFullColCount() * 2 + 2;  // a row without any tab stop ends the walk
+  do {
+    if (back) {
+      if (--cell.X < FFixedCols) {
+        cell.X = FColCount - 1;
+        if (--cell.Y < FFixedRows) cell.Y = FRowCount - 1;
+      }
+    } else {
+      if (++cell.X >= FColCount) {
+        cell.X = FFixedCols;
+        if (++cell.Y >= FRowCount) cell.Y = FFixedRows;
+      }
+    }
+  } while (!GetTabStops(cell.X) && cell.X != FCurrent.X && --guard > 0);
+  return cell;
 }
 
 void TCustomGridEh::KeyPress(Char& key) {
@@ -558,62 +580,57 @@ void TCustomGridEh::MouseMove(TShiftState shift, int x, int y) {
 
 void TCustomGridEh::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   TGridState state = FGridState;
-  try {
-    switch (state) {
-      case gsSelecting:
-        MouseMove(shift, x, y);
-        KillTimer(kScrollTimerId);
-        UpdateEdit();
-        Click();
-        break;
-      case gsColSizing:
-      case gsRowSizing: {
-        TGridDrawInfoEh info;
-        CalcDrawInfo(info);
-        int ext = ResizeLine(state == gsColSizing ? info.Horz : info.Vert);
-        FGridState = gsNormal;
-        Invalidate();
-        if (ext > 1) {
-          if (state == gsColSizing)
-            SetColWidths(FSizingIndex, ext);
-          else
-            SetRowHeights(FSizingIndex, ext);
-          UpdateDesigner();
-        }
-        break;
+  auto restore = Finally([&] { FGridState = gsNormal; });
+  switch (state) {
+    case gsSelecting:
+      MouseMove(shift, x, y);
+      KillTimer(kScrollTimerId);
+      UpdateEdit();
+      Click();
+      break;
+    case gsColSizing:
+    case gsRowSizing: {
+      TGridDrawInfoEh info;
+      CalcDrawInfo(info);
+      int ext = ResizeLine(state == gsColSizing ? info.Horz : info.Vert);
+      FGridState = gsNormal;
+      Invalidate();
+      if (ext > 1) {
+        if (state == gsColSizing)
+          SetColWidths(FSizingIndex, ext);
+        else
+          SetRowHeights(FSizingIndex, ext);
+        UpdateDesigner();
       }
-      case gsRowMoving: {
-        Invalidate();
-        KillTimer(kScrollTimerId);
-        int origin = FMoveIndex, dest = FMovePos;
-        FGridState = gsNormal;
-        if (EndRowDrag(origin, dest, TPoint(x, y)) && origin != dest) {
-          MoveRow(origin, dest);
-          UpdateDesigner();
-        }
-        UpdateEdit();
-        break;
-      }
-      case gsColMoving: {
-        FGridState = gsNormal;
-        HideMove();
-        KillTimer(kScrollTimerId);
-        int origin = FMoveIndex, dest = FMovePos;
-        if (EndColumnDrag(origin, dest, TPoint(x, y)) && origin != dest) {
-          MoveColumn(origin, dest);
-          UpdateDesigner();
-        }
-        UpdateEdit();
-        break;
-      }
-      default: UpdateEdit(); break;
+      break;
     }
-    TCustomControl::MouseUp(button, shift, x, y);
-  } catch (...) {
-    FGridState = gsNormal;
-    throw;
+    case gsRowMoving: {
+      Invalidate();
+      KillTimer(kScrollTimerId);
+      int origin = FMoveIndex, dest = FMovePos;
+      FGridState = gsNormal;
+      if (EndRowDrag(origin, dest, TPoint(x, y)) && origin != dest) {
+        MoveRow(origin, dest);
+        UpdateDesigner();
+      }
+      UpdateEdit();
+      break;
+    }
+    case gsColMoving: {
+      FGridState = gsNormal;
+      HideMove();
+      KillTimer(kScrollTimerId);
+      int origin = FMoveIndex, dest = FMovePos;
+      if (EndColumnDrag(origin, dest, TPoint(x, y)) && origin != dest) {
+        MoveColumn(origin, dest);
+        UpdateDesigner();
+      }
+      UpdateEdit();
+      break;
+    }
+    default: UpdateEdit(); break;
   }
-  FGridState = gsNormal;
+  TCustomControl::MouseUp(button, shift, x, y);
 }
 
 int TCustomGridEh::ResizeLine(const TGridAxisDrawInfoEh& a) {

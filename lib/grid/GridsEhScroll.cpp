@@ -9,6 +9,7 @@
 
 #include "grid/GridsEh.h"
 #include "system/Math.h"
+#include "system/ScopeGuard.h"
 
 namespace {
 inline int Span(const TGridAxisDrawInfoEh& a, int index) {
@@ -419,86 +420,92 @@ void TCustomGridEh::UpdateScrollRange() {
   FScrollRangePending = false;
   TGridCoord oldTL = FTopLeft;
   TPoint oldOfs(FHorzInCellOffset, FVertInCellOffset);
-  TScrollStyle saved = FScrollBars;
-  bool wantH = saved == ssHorizontal || saved == ssBoth;
-  bool wantV = saved == ssVertical || saved == ssBoth;
-  // The client size as if no bar were shown.
-  int w0 = GetClientWidth() + (ScrollBarVisible(SB_VERT) ? GetSystemMetrics(SM_CXVSCROLL) : 0);
-  int h0 = GetClientHeight() + (ScrollBarVisible(SB_HORZ) ? GetSystemMetrics(SM_CYHSCROLL) : 0);
-  FScrollBars = ssNone;  // no recursion through scroll-bar changes
-  try {
+  {
+    TScrollStyle saved = FScrollBars;
+    bool wantH = saved == ssHorizontal || saved == ssBoth;
+    bool wantV = saved == ssVertical || saved == ssBoth;
+    // The client size as if no bar were shown.
+    int w0 = GetClientWidth() + (ScrollBarVisible(SB_VERT) ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+    int h0 = GetClientHeight() + (ScrollBarVisible(SB_HORZ) ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+    FScrollBars = ssNone;  // no recursion through scroll-bar changes
+    auto restore = Finally([&] { FScrollBars = saved; });
     bool smoothH = IsSmoothHorzScroll();
     bool smoothV = IsSmoothVertScroll();
-    auto needs = [&](int w, int h, bool horz) -> bool {
-      TGridDrawInfoEh info;
-      CalcDrawInfoXY(info, w, h);
-      if (horz) {
-        if (FColCount == 1) return GetColWidths(0) > std::max(0, w - info.Horz.FixedBoundary);
-        if (smoothH) return FHorzDataExtent > std::max(0, info.Horz.ContraStart - info.Horz.FixedBoundary);
-        return CalcMaxTopLeft(GridCoord(FColCount - 1, FRowCount - 1), info).X > FFixedCols;
-      }
-      if (smoothV) return FVertDataExtent > std::max(0, info.Vert.ContraStart - info.Vert.FixedBoundary);
-      return CalcMaxTopLeft(GridCoord(FColCount - 1, FRowCount - 1), info).Y > FFixedRows;
-    };
+    // Each bar takes room from the other side: the second pass sees the bars the first one chose.
     int sbw = GetSystemMetrics(SM_CXVSCROLL), sbh = GetSystemMetrics(SM_CYHSCROLL);
     bool needH = false, needV = false;
     for (int pass = 0; pass < 2; ++pass) {
-      needH = wantH && needs(w0 - (needV ? sbw : 0), h0 - (needH ? sbh : 0), true);
-      needV = wantV && needs(w0 - (needV ? sbw : 0), h0 - (needH ? sbh : 0), false);
+      needH = wantH && NeedsScrollBar(SB_HORZ, w0 - (needV ? sbw : 0), h0 - (needH ? sbh : 0), smoothH);
+      needV = wantV && NeedsScrollBar(SB_VERT, w0 - (needV ? sbw : 0), h0 - (needH ? sbh : 0), smoothV);
     }
     int w = w0 - (needV ? sbw : 0), h = h0 - (needH ? sbh : 0);
     TGridDrawInfoEh info;
     CalcDrawInfoXY(info, w, h);
     TGridCoord maxTL = CalcMaxTopLeft(GridCoord(FColCount - 1, FRowCount - 1), info);
     if (wantH) {
-      if (smoothH) {
-        FHorzPage = std::max(0, info.Horz.ContraStart - info.Horz.FixedBoundary);
-        int over = FHorzPos - std::max(0, FHorzDataExtent - FHorzPage);
-        if (over > 0) {
-          FScrollBars = saved;
-          SafeSmoothScrollData(-over, 0);
-          FScrollBars = ssNone;
-        }
-        SetGridScrollInfo(SB_HORZ, 0, FHorzPos, needH ? FHorzPage : FHorzDataExtent, std::max(0, FHorzDataExtent - 1));
-        if (!needH) ShowScrollBar(SB_HORZ, false);
-      } else if (FColCount == 1) {
+      if (smoothH)
+        UpdateSmoothScrollRange(SB_HORZ, info.Horz, needH, saved);
+      else if (FColCount == 1)
         SetScrollRange(SB_HORZ, 0, std::max(0, GetColWidths(0) - w), true);
-      } else {
-        SetScrollRange(SB_HORZ, 0, needH ? 127 : 0, true);
-        if (FTopLeft.X > maxTL.X) {
-          Update();
-          FTopLeft.X = std::max(FFixedCols, maxTL.X);
-          FHorzInCellOffset = 0;
-        }
-      }
+      else
+        UpdateCellScrollRange(SB_HORZ, needH, maxTL.X);
     }
     if (wantV) {
-      if (smoothV) {
-        FVertPage = std::max(0, info.Vert.ContraStart - info.Vert.FixedBoundary);
-        int over = FVertPos - std::max(0, FVertDataExtent - FVertPage);
-        if (over > 0) {
-          FScrollBars = saved;
-          SafeSmoothScrollData(0, -over);
-          FScrollBars = ssNone;
-        }
-        SetGridScrollInfo(SB_VERT, 0, FVertPos, needV ? FVertPage : FVertDataExtent, std::max(0, FVertDataExtent - 1));
-        if (!needV) ShowScrollBar(SB_VERT, false);
-      } else {
-        SetScrollRange(SB_VERT, 0, needV ? 127 : 0, true);
-        if (FTopLeft.Y > maxTL.Y) {
-          Update();
-          FTopLeft.Y = std::max(FFixedRows, maxTL.Y);
-          FVertInCellOffset = 0;
-        }
-      }
+      if (smoothV)
+        UpdateSmoothScrollRange(SB_VERT, info.Vert, needV, saved);
+      else
+        UpdateCellScrollRange(SB_VERT, needV, maxTL.Y);
     }
-  } catch (...) {
-    FScrollBars = saved;
-    throw;
   }
-  FScrollBars = saved;
   UpdateScrollPos();
   if (FTopLeft != oldTL || oldOfs != TPoint(FHorzInCellOffset, FVertInCellOffset)) TopLeftMoved(oldTL, oldOfs);
+}
+
+// Whether the cells overflow a client area of the given size along one axis. A grid of one
+// column scrolls that column's pixels; smooth scrolling compares the data extent with the
+// scrollable room; cell scrolling asks whether the top-left cell could move past the fixed ones.
+bool TCustomGridEh::NeedsScrollBar(int bar, int clientWidth, int clientHeight, bool smooth) {
+  TGridDrawInfoEh info;
+  CalcDrawInfoXY(info, clientWidth, clientHeight);
+  if (bar == SB_HORZ) {
+    if (FColCount == 1) return GetColWidths(0) > std::max(0, clientWidth - info.Horz.FixedBoundary);
+    if (smooth) return FHorzDataExtent > std::max(0, info.Horz.ContraStart - info.Horz.FixedBoundary);
+    return CalcMaxTopLeft(GridCoord(FColCount - 1, FRowCount - 1), info).X > FFixedCols;
+  }
+  if (smooth) return FVertDataExtent > std::max(0, info.Vert.ContraStart - info.Vert.FixedBoundary);
+  return CalcMaxTopLeft(GridCoord(FColCount - 1, FRowCount - 1), info).Y > FFixedRows;
+}
+
+// Smooth (pixel) scrolling along one axis: the page is the room between the frozen and the
+// contra cells. A position past the new end scrolls back first, with the bars switched on again
+// for that scroll; a bar that is not needed shows the whole extent and is hidden.
+void TCustomGridEh::UpdateSmoothScrollRange(int bar, const TGridAxisDrawInfoEh& axis, bool needed,
+                                            TScrollStyle restoredBars) {
+  const bool horz = bar == SB_HORZ;
+  int& page = horz ? FHorzPage : FVertPage;
+  const int& pos = horz ? FHorzPos : FVertPos;
+  const int& extent = horz ? FHorzDataExtent : FVertDataExtent;
+  page = std::max(0, axis.ContraStart - axis.FixedBoundary);
+  int over = pos - std::max(0, extent - page);
+  if (over > 0) {
+    FScrollBars = restoredBars;
+    SafeSmoothScrollData(horz ? -over : 0, horz ? 0 : -over);
+    FScrollBars = ssNone;
+  }
+  SetGridScrollInfo(bar, 0, pos, needed ? page : extent, std::max(0, extent - 1));
+  if (!needed) ShowScrollBar(bar, false);
+}
+
+// Cell scrolling along one axis: the thumb runs over 0..127; a top-left cell past the last one
+// that can be at the top (left) moves back to it.
+void TCustomGridEh::UpdateCellScrollRange(int bar, bool needed, int maxTopLeft) {
+  SetScrollRange(bar, 0, needed ? 127 : 0, true);
+  const bool horz = bar == SB_HORZ;
+  int& topLeft = horz ? FTopLeft.X : FTopLeft.Y;
+  if (topLeft <= maxTopLeft) return;
+  Update();
+  topLeft = std::max(horz ? FFixedCols : FFixedRows, maxTopLeft);
+  (horz ? FHorzInCellOffset : FVertInCellOffset) = 0;
 }
 
 // ---- auto-scroll while dragging ----

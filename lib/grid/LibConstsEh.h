@@ -5,6 +5,7 @@
 // text without touching the code that shows it.
 #pragma once
 
+#include "db/DBConsts.h"
 #include "system/String.h"
 
 /// One string-table entry: the identifier a text is read by.
@@ -59,8 +60,8 @@ inline constexpr TResStringRecEh _SGroupingPanelText{65444};
 // NOLINTEND(readability-identifier-naming)
 
 // Texts of the data grid that carry no string-table identifier.
-inline constexpr const char* kSDeleteRecordQuestionEh = "Delete record?";
-inline constexpr const char* kSDeleteMultipleRecordsQuestionEh = "Delete all selected records?";
+inline constexpr const char* kSDeleteRecordQuestionEh = DBConsts::SDeleteRecordQuestion;
+inline constexpr const char* kSDeleteMultipleRecordsQuestionEh = DBConsts::SDeleteMultipleRecordsQuestion;
 inline constexpr const char* kSTooManyColumnsEh = "Grid requested to display more than 256 columns";
 inline constexpr const char* kSNodeNotInTreeEh = "Node not in Tree";
 inline constexpr const char* kSToNotInLevelEh = "ATo not in level";

@@ -5,6 +5,7 @@
 #include "classes/Collection.h"
 #include "classes/PropertyRegistry.h"
 #include "system/Exceptions.h"
+#include "system/Format.h"
 #include "system/ScopeGuard.h"
 
 #include <cmath>
@@ -419,7 +420,7 @@ void TPropReaderEh::ReadProperty(TPersistent* object) {
     }
     auto info = GetPropInfo(target, token);
     if (!info) {
-      fail(QString::fromLatin1(SPropertyNotFound).arg(token), true);
+      fail(Format(SUnknownPropertyName, {token}), true);
       return;
     }
     TPersistent* inner = PointerFromVariant(ReadRaw(target, info->Meta));
@@ -455,7 +456,7 @@ void TPropReaderEh::ReadProperty(TPersistent* object) {
         return;
       }
       if (!info->Writable() && info->Kind != TPropKind::Collection && info->Kind != TPropKind::Object) {
-        fail(QString::fromLatin1(SPropertyReadOnly), true);
+        fail(QString::fromLatin1(SReadOnlyProperty), true);
         return;
       }
       ReadPropValue(target, info->Meta);
@@ -469,5 +470,5 @@ void TPropReaderEh::ReadProperty(TPersistent* object) {
     FSkipped << message;
     throw Exception(message);
   }
-  fail(QString::fromLatin1(SPropertyNotFound).arg(last), true);
+  fail(Format(SUnknownPropertyName, {last}), true);
 }

@@ -12,6 +12,7 @@
 #include "classes/Component.h"
 #include "classes/Filer.h"
 #include "classes/Strings.h"
+#include "system/SysConst.h"
 #include "ui/Forms.h"
 
 #include <functional>
@@ -26,10 +27,7 @@ namespace PropFilerEhConsts {
 inline constexpr const char* SComponentNameIsEmpty = "Component name is empty.";
 inline constexpr const char* SPropertyNameIsEmpty = "Property name is empty.";
 inline constexpr const char* SNotCollection = "Component type is not Collection.";
-inline constexpr const char* SInvalidPropertyName = "Invalide property name: ";
-inline constexpr const char* SInvalidPropertyPath = "Invalid property path";
-inline constexpr const char* SPropertyReadOnly = "Property is read-only";
-inline constexpr const char* SPropertyNotFound = "Property %1 does not exist";
+inline constexpr const char* SInvalidPropertyName = "Invalide property name: ";  // the misspelling is the given text
 inline constexpr const char* SErrorReading = "Error reading %1%2%3: %4";
 }  // namespace PropFilerEhConsts
 

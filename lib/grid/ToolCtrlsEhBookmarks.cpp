@@ -10,6 +10,7 @@
 #include "grid/ToolCtrlsEh.h"
 #include "grid/VeDizVCL.h"
 #include "system/Exceptions.h"
+#include "system/ScopeGuard.h"
 
 // ---- TBMListEh ----
 
@@ -86,7 +87,7 @@ void TBMListEh::DeleteItem(int index) {
 }
 
 TBookmark TBMListEh::CurrentRow() {
-  if (!FLinkActive) RaiseBMListError(String("Cannot perform this operation on a closed dataset"));
+  if (!FLinkActive) RaiseBMListError(String::fromUtf8(DBConsts::SDataSetClosed));
   return GetDataSet()->GetBookmark();
 }
 
@@ -115,49 +116,39 @@ void TBMListEh::Clear() {
 
 TDataSet* TBMListEh::OpenDataSet() {
   TDataSet* ds = GetDataSet();
-  if (!ds || !ds->GetActive()) RaiseBMListError(String("Cannot perform this operation on a closed dataset"));
+  if (!ds || !ds->GetActive()) RaiseBMListError(String::fromUtf8(DBConsts::SDataSetClosed));
   return ds;
 }
 
 void TBMListEh::Delete() {
   TDataSet* ds = OpenDataSet();
   ds->DisableControls();
-  try {
-    for (int i = Count() - 1; i >= 0; --i) {
-      ds->GotoBookmark(FList[i]);
-      ds->Delete();
-      DeleteItem(i);
-    }
-  } catch (...) {
+  auto enable = Finally([&] {
     ds->EnableControls();
     UpdateState();
-    throw;
+  });
+  for (int i = Count() - 1; i >= 0; --i) {
+    ds->GotoBookmark(FList[i]);
+    ds->Delete();
+    DeleteItem(i);
   }
-  ds->EnableControls();
-  UpdateState();
 }
 
 bool TBMListEh::Refresh() {
   TDataSet* ds = OpenDataSet();
   bool result = false;
-  auto finish = [&] {
+  auto finish = Finally([&] {
     UpdateState();
     ds->UpdateCursorPos();
     if (result) Invalidate();
-  };
-  try {
-    ds->CheckBrowseMode();
-    for (int i = Count() - 1; i >= 0; --i) {
-      if (!DataSetBookmarkValid(ds, FList[i])) {
-        result = true;
-        DeleteItem(i);
-      }
+  });
+  ds->CheckBrowseMode();
+  for (int i = Count() - 1; i >= 0; --i) {
+    if (!DataSetBookmarkValid(ds, FList[i])) {
+      result = true;
+      DeleteItem(i);
     }
-  } catch (...) {
-    finish();
-    throw;
   }
-  finish();
   return result;
 }
 
@@ -165,19 +156,14 @@ void TBMListEh::SelectAll() {
   if (!FLinkActive) return;
   TDataSet* ds = OpenDataSet();
   ds->DisableControls();
-  try {
-    TBookmark kept = ds->GetBookmark();
-    ds->First();
-    while (!ds->Eof()) {
-      SetCurrentRowSelected(true);
-      ds->Next();
-    }
-    ds->GotoBookmark(kept);
-  } catch (...) {
-    ds->EnableControls();
-    throw;
+  auto enable = Finally([&] { ds->EnableControls(); });
+  TBookmark kept = ds->GetBookmark();
+  ds->First();
+  while (!ds->Eof()) {
+    SetCurrentRowSelected(true);
+    ds->Next();
   }
-  ds->EnableControls();
+  ds->GotoBookmark(kept);
 }
 
 void TBMListEh::LinkActive(bool value) {
@@ -355,19 +341,14 @@ void TSpecRowEh::Assign(TPersistent* source) {
     return;
   }
   BeginUpdate();
-  try {
-    SetCellsText(src->FCellsText);
-    SetColor(src->GetColor());
-    if (src->FFontAssigned) SetFont(src->FFont.get());
-    SetShortCut(src->FShortCut);
-    SetShowIfNotInKeyList(src->FShowIfNotInKeyList);
-    SetValue(src->FValue);
-    SetVisible(src->FVisible);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  auto endUpdate = Finally([&] { EndUpdate(); });
+  SetCellsText(src->FCellsText);
+  SetColor(src->GetColor());
+  if (src->FFontAssigned) SetFont(src->FFont.get());
+  SetShortCut(src->FShortCut);
+  SetShowIfNotInKeyList(src->FShowIfNotInKeyList);
+  SetValue(src->FValue);
+  SetVisible(src->FVisible);
 }
 
 // ---- field-list helpers ----

@@ -5,6 +5,7 @@
 #include "db/DataSet.h"
 #include "db/Fields.h"
 #include "grid/ToolCtrlsEh.h"
+#include "system/ScopeGuard.h"
 
 TDatasetFieldValueListEh::TDatasetFieldValueListEh()
     : FValues(std::make_unique<TStringList>()),
@@ -60,16 +61,13 @@ void TDatasetFieldValueListEh::RefreshValues() {
   TDataSet* ds = FDataLink->GetDataSet();
   TField* field = ds ? ds->FindField(FFieldName) : nullptr;
   if (!field) return;
-  ds->DisableControls();
-  try {
+  {
+    ds->DisableControls();
+    auto enable = Finally([&] { ds->EnableControls(); });
     FValues->BeginUpdate();
+    auto endUpdate = Finally([&] { FValues->EndUpdate(); });
     for (ds->First(); !ds->Eof(); ds->Next()) FValues->Add(field->GetAsString());
-    FValues->EndUpdate();
-  } catch (...) {
-    FValues->EndUpdate();
-    ds->EnableControls();
-    throw;
   }
-  ds->EnableControls();
   FObsolete = false;
+
 }

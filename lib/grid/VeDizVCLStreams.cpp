@@ -4,6 +4,7 @@
 
 #include "system/Codec1251.h"
 #include "system/Exceptions.h"
+#include "system/SysConst.h"
 
 #include <cstdlib>
 
@@ -71,6 +72,6 @@ void* TMemoryStreamEh::Realloc(std::int64_t& newCapacity) {
   }
   void* result = std::realloc(FMemory, static_cast<size_t>(newCapacity));
   if (!result)
-    throw EStreamError(QStringLiteral("Out of memory while expanding memory stream"));
+    throw EStreamError(SMemoryStreamError);
   return result;
 }

@@ -11,15 +11,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "EventLoopTestSupport.h"
 #include "ui/Forms.h"
-
-/// Runs the event loop until Done holds or MaxMs passed (a generous bound, not a timing).
-inline bool SpinUntil(const std::function<bool()>& done, int maxMs = 5000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < maxMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
-}
 
 /// Lets queued messages arrive.
 inline void Settle() {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <map>
 
+#include "EventLoopTestSupport.h"
 #include "GridTestGrid.h"
 #include "ui/Forms.h"
 
@@ -63,6 +65,40 @@ TEST_F(TWindowGrid, ThumbStaysAtZeroWhenEveryRowFits) {
   Grid->GetScrollInfo(SB_VERT, si);
   EXPECT_GT(Grid->GetScrollPos(SB_VERT), 0) << si.nMin << ".." << si.nMax << " page " << si.nPage << " showing "
                                             << Grid->GetShowing();
+}
+
+TEST_F(TWindowGrid, ScrollRangeFollowsTheRowCount) {
+  TScrollInfo si;
+  si.fMask = SIF_ALL;
+  DrainPostedEvents();  // the range set up when the window was still hidden is made at its first paint
+  Grid->SetTopRow(50);
+  Grid->GetScrollInfo(SB_VERT, si);
+  EXPECT_EQ(si.nMax, 127);
+  // The top row is now past the last one that can be at the top: it moves back so that the
+  // last row ends the view.
+  Grid->SetRowCount(55);
+  EXPECT_LT(Grid->GetTopRow(), 50);
+  EXPECT_EQ(Grid->Info().Vert.LastFullVisibleCell, 54);
+  // Every row fits: the range is empty and the view starts at the first scrollable row.
+  Grid->SetRowCount(3);
+  Grid->GetScrollInfo(SB_VERT, si);
+  EXPECT_EQ(si.nMax, 0);
+  EXPECT_EQ(Grid->GetTopRow(), 1);
+}
+
+TEST_F(TWindowGrid, PixelScrollRangeFollowsTheColumnWidths) {
+  Grid->SetOptions(Grid->GetOptions() + TGridOptions{goRowSelect});
+  for (int c = 1; c < Grid->GetColCount(); ++c) Grid->SetColWidths(c, 200);
+  Grid->SafeSmoothScrollData(10000, 0);
+  const int farPos = Grid->GetHorzScrollPos();
+  ASSERT_GT(farPos, 0);
+  // Narrower columns: the position past the new end is pulled back inside the data.
+  for (int c = 1; c < Grid->GetColCount(); ++c) Grid->SetColWidths(c, 100);
+  EXPECT_LT(Grid->GetHorzScrollPos(), farPos);
+  EXPECT_LE(Grid->GetHorzScrollPos(), std::max(0, Grid->GetHorzDataExtent() - Grid->GetHorzScrollPage()));
+  // Columns that all fit: back at the start.
+  for (int c = 1; c < Grid->GetColCount(); ++c) Grid->SetColWidths(c, 10);
+  EXPECT_EQ(Grid->GetHorzScrollPos(), 0);
 }
 
 TEST_F(TWindowGrid, EditorShowsTheCellTextAndWritesItBack) {

@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 
-#include "../ui/UiTestSupport.h"
+#include "EventLoopTestSupport.h"
 #include "grid/ToolCtrlsEh.h"
 #include "ui/WinApi.h"
 

@@ -1,40 +1,11 @@
-// Helpers shared by the windows-layer tests: running the event loop until a condition holds,
-// and the fixture that sets the forms layer up.
+// Helpers shared by the windows-layer tests: the fixture that sets the forms layer up, and (from
+// tests/support) running the event loop until a condition holds.
 #pragma once
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEvent>
-#include <functional>
-#include <limits>
 #include <gtest/gtest.h>
 
+#include "EventLoopTestSupport.h"
 #include "ui/Forms.h"
-
-/// Runs the event loop until `done` holds or `maxMs` passed (a generous bound, not a timing).
-inline void SpinUntil(const std::function<bool()>& done, int maxMs = 5000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < maxMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-/// Runs the event loop until everything posted so far has been delivered: posted messages and
-/// repaint requests (which Qt posts at low priority). A marker
-/// posted below every priority arrives only after all of them, so a check made afterwards for
-/// "nothing more happened" is not at the mercy of how busy the machine is.
-inline void DrainPostedEvents() {
-  struct TMarker : QObject {
-    bool Arrived = false;
-    bool event(QEvent* e) override {
-      if (e->type() != QEvent::User) return QObject::event(e);
-      Arrived = true;
-      return true;
-    }
-  } marker;
-  QCoreApplication::postEvent(&marker, new QEvent(QEvent::User), std::numeric_limits<int>::min());
-  SpinUntil([&] { return marker.Arrived; });
-  EXPECT_TRUE(marker.Arrived) << "the event loop did not get through its posted events";
-}
 
 struct UiFixture : ::testing::Test {
   void SetUp() override { InitializeForms(); }

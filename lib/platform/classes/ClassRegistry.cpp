@@ -5,6 +5,8 @@
 
 #include "classes/Component.h"
 #include "system/Exceptions.h"
+#include "system/Format.h"
+#include "system/SysConst.h"
 
 namespace {
 // Keyed by upper-cased name: class names compare without regard to case.
@@ -30,7 +32,7 @@ const TClassInfo* GetClass(const String& name) {
 
 const TClassInfo& FindClass(const String& name) {
   const TClassInfo* info = GetClass(name);
-  if (info == nullptr) throw EClassNotFound(QStringLiteral("Class %1 not found").arg(name));
+  if (info == nullptr) throw EClassNotFound(Format(SClassNotFound, {name}));
   return *info;
 }
 

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 
+#include "classes/Lists.h"
 #include "system/Exceptions.h"
+#include "system/ScopeGuard.h"
+#include "system/SysConst.h"
 
 // ---- TCollectionItem ------------------------------------------------------------------
 
@@ -69,15 +72,9 @@ TCollectionItem* TCollection::Add() {
 
 TCollectionItem* TCollection::Insert(int index) {
   BeginUpdate();
-  TCollectionItem* item = nullptr;
-  try {
-    item = Add();
-    item->SetIndex(index);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  auto endUpdate = Finally([this] { EndUpdate(); });
+  TCollectionItem* item = Add();
+  item->SetIndex(index);
   return item;
 }
 
@@ -90,13 +87,8 @@ void TCollection::Delete(int index) {
 void TCollection::Clear() {
   if (FItems.empty()) return;
   BeginUpdate();
-  try {
-    while (!FItems.empty()) delete FItems.back();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  auto endUpdate = Finally([this] { EndUpdate(); });
+  while (!FItems.empty()) delete FItems.back();
 }
 
 void TCollection::BeginUpdate() { ++FUpdateCount; }
@@ -117,14 +109,10 @@ void TCollection::Assign(TPersistent* source) {
     return;
   }
   BeginUpdate();
-  try {
-    Clear();
-    for (TCollectionItem* item : src->FItems) Add()->Assign(item);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  auto endUpdate = Finally([this] { EndUpdate(); });
+  Clear();
+  for (TCollectionItem* item : src->FItems) Add()->Assign(item);
+
 }
 
 TCollectionItem* TCollection::FindItemID(int id) const {
@@ -142,7 +130,7 @@ void TCollection::Exchange(int index1, int index2) {
 
 TCollectionItem* TCollection::GetItem(int index) const {
   if (index < 0 || index >= int(FItems.size()))
-    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    TList::Error(SListIndexError, index);
   return FItems[size_t(index)];
 }
 

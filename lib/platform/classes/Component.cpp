@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "classes/Filer.h"
+#include "classes/Lists.h"
 #include "system/Exceptions.h"
+#include "system/Format.h"
 #include "system/SysConst.h"
 
 // Pending references of the form reader to a dying component are dropped here.
@@ -46,7 +48,7 @@ String TComponent::GetNamePath() const { return FName; }
 void TComponent::SetName(const String& newName) {
   if (FName == newName) return;
   if (!newName.isEmpty() && !IsValidIdent(newName))
-    throw EComponentError(QStringLiteral("''%1'' is not a valid component name").arg(newName));
+    throw EComponentError(Format(SInvalidName, {newName}));
   if (FOwner != nullptr)
     FOwner->ValidateRename(this, FName, newName);
   else
@@ -63,12 +65,12 @@ void TComponent::ValidateRename(TComponent* aComponent, const String& curName, c
   if (curName.compare(newName, Qt::CaseInsensitive) == 0) return;
   TComponent* existing = FindComponent(newName);
   if (existing != nullptr && existing != aComponent)
-    throw EComponentError(QStringLiteral("A component named %1 already exists").arg(newName));
+    throw EComponentError(Format(SDuplicateName, {newName}));
 }
 
 TComponent* TComponent::GetComponent(int index) const {
   if (index < 0 || index >= int(FComponents.size()))
-    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    TList::Error(SListIndexError, index);
   return FComponents[size_t(index)];
 }
 

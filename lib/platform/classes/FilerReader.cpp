@@ -17,6 +17,9 @@
 #include "classes/Streams.h"
 #include "system/Codec1251.h"
 #include "system/Exceptions.h"
+#include "system/Format.h"
+#include "system/ScopeGuard.h"
+#include "system/SysConst.h"
 
 namespace {
 
@@ -142,12 +145,12 @@ void TReader::Error(const String& message, std::int64_t offset) const {
 void TReader::Read(void* buffer, std::int64_t count) {
   if (count <= 0) return;
   std::int64_t at = Position();
-  if (FStream->Read(buffer, count) != count) Error(QStringLiteral("unexpected end of stream"), at);
+  if (FStream->Read(buffer, count) != count) Error(SReadPastEnd, at);
 }
 
 void TReader::SkipBytes(std::int64_t count) {
   std::int64_t at = Position();
-  if (count < 0 || count > FStream->GetSize() - at) Error(QStringLiteral("unexpected end of stream"), at);
+  if (count < 0 || count > FStream->GetSize() - at) Error(SReadPastEnd, at);
   FStream->Seek(count, soCurrent);
 }
 
@@ -252,7 +255,7 @@ Currency TReader::ReadCurrency() {
   std::int64_t at = Position();
   double d = ReadFloat();
   Currency c;
-  if (!TryFloatToCurr(d, c)) Error(QStringLiteral("currency value out of range"), at);
+  if (!TryFloatToCurr(d, c)) Error(SCurrencyOutOfRange, at);
   return c;
 }
 
@@ -368,7 +371,7 @@ Variant TReader::ReadVariant() {
     case vaFalse:
     case vaTrue: return Variant(ReadBoolean());
     case vaList: {
-      if (++FImpl->Depth > kMaxDepth) Error(QStringLiteral("values nested too deeply"), at);
+      if (++FImpl->Depth > kMaxDepth) Error(SValuesTooDeep, at);
       ReadListBegin();
       QList<Variant> items;
       while (!EndOfList()) items.append(ReadVariant());
@@ -376,7 +379,7 @@ Variant TReader::ReadVariant() {
       --FImpl->Depth;
       return VarArrayOf(items);
     }
-    default: Error(QStringLiteral("expected a value, found %1").arg(TagName(v)), at);
+    default: Error(Format(SValueExpected, {TagName(v)}), at);
   }
 }
 
@@ -419,7 +422,7 @@ void TReader::SkipValue() {
     case vaTrue:
     case vaNil: return;
     case vaList:
-      if (++FImpl->Depth > kMaxDepth) Error(QStringLiteral("values nested too deeply"), at);
+      if (++FImpl->Depth > kMaxDepth) Error(SValuesTooDeep, at);
       while (!EndOfList()) SkipValue();
       ReadListEnd();
       --FImpl->Depth;
@@ -441,7 +444,7 @@ void TReader::SkipValue() {
     case vaWString: skip32(2); return;
     case vaSet: SkipSetBody(); return;
     case vaCollection:
-      if (++FImpl->Depth > kMaxDepth) Error(QStringLiteral("values nested too deeply"), at);
+      if (++FImpl->Depth > kMaxDepth) Error(SValuesTooDeep, at);
       while (!EndOfList()) {
         TValueType n = NextValue();
         if (n == vaInt8 || n == vaInt16 || n == vaInt32) ReadInteger();
@@ -455,7 +458,7 @@ void TReader::SkipValue() {
       ReadListEnd();
       --FImpl->Depth;
       return;
-    default: Error(QStringLiteral("expected a value, found %1").arg(TagName(v)), at);
+    default: Error(Format(SValueExpected, {TagName(v)}), at);
   }
 }
 
@@ -481,17 +484,12 @@ bool TReader::ReadDefinedProperty(TPersistent* instance, const String& name) {
   bool savedHandled = FImpl->DefinedHandled;
   FImpl->DefinedName = name;
   FImpl->DefinedHandled = false;
-  try {
-    instance->CallDefineProperties(this);
-  } catch (...) {
+  auto restore = Finally([&] {
     FImpl->DefinedName = savedName;
     FImpl->DefinedHandled = savedHandled;
-    throw;
-  }
-  bool handled = FImpl->DefinedHandled;
-  FImpl->DefinedName = savedName;
-  FImpl->DefinedHandled = savedHandled;
-  return handled;
+  });
+  instance->CallDefineProperties(this);
+  return FImpl->DefinedHandled;
 }
 
 // ---- collections --------------------------------------------------------------------------
@@ -500,24 +498,20 @@ void TReader::ReadCollection(TCollection* collection) {
   std::int64_t at = Position();
   if (++FImpl->Depth > kMaxDepth) Error(QStringLiteral("collections nested too deeply"), at);
   collection->BeginUpdate();
-  try {
-    if (!EndOfList()) collection->Clear();
-    while (!EndOfList()) {
-      TValueType n = NextValue();
-      if (n == vaInt8 || n == vaInt16 || n == vaInt32) ReadInteger();  // item order, not used
-      TCollectionItem* item = collection->Add();
-      ReadListBegin();
-      while (!EndOfList()) ReadProperty(item);
-      ReadListEnd();
-    }
-    ReadListEnd();
-  } catch (...) {
+  auto endUpdate = Finally([&] {
     collection->EndUpdate();
     --FImpl->Depth;
-    throw;
+  });
+  if (!EndOfList()) collection->Clear();
+  while (!EndOfList()) {
+    TValueType n = NextValue();
+    if (n == vaInt8 || n == vaInt16 || n == vaInt32) ReadInteger();  // item order, not used
+    TCollectionItem* item = collection->Add();
+    ReadListBegin();
+    while (!EndOfList()) ReadProperty(item);
+    ReadListEnd();
   }
-  collection->EndUpdate();
-  --FImpl->Depth;
+  ReadListEnd();
 }
 
 // ---- properties ---------------------------------------------------------------------------
@@ -600,7 +594,7 @@ void TReader::ReadPropValue(TPersistent* instance, const QMetaProperty& prop) {
         WriteRaw(instance, prop, QVariant(prop.metaType(), nullptr));
         return;
       }
-      if (FRoot == nullptr) Error(QStringLiteral("event %1 needs a root component").arg(propName), at);
+      if (FRoot == nullptr) Error(Format(SEventNeedsRoot, {propName}), at);
       try {
         BindEventHandler(instance, info, FRoot, method);
       } catch (const EPropertyError& e) {
@@ -619,16 +613,16 @@ void TReader::ReadProperty(TPersistent* instance) {
   const std::int64_t at = Position();
   const String path = ReadStr();
   try {
-    if (path.isEmpty()) Error(QStringLiteral("expected a property name"), at);
+    if (path.isEmpty()) Error(SPropertyNameExpected, at);
     QStringList parts = path.split(QLatin1Char('.'));
     TPersistent* obj = instance;
     for (int i = 0; i + 1 < parts.size(); ++i) {
       auto info = GetPropInfo(obj, parts[i]);
-      if (!info) Error(QStringLiteral("Property %1 does not exist").arg(parts[i]), at);
+      if (!info) Error(Format(SUnknownPropertyName, {parts[i]}), at);
       TPersistent* next = nullptr;
       if (info->Kind == TPropKind::Object || info->Kind == TPropKind::Collection)
         next = PointerFromVariant(ReadRaw(obj, info->Meta));
-      if (next == nullptr) Error(QStringLiteral("Invalid property path"), at);
+      if (next == nullptr) Error(SInvalidPropertyPath, at);
       obj = next;
     }
     const String last = parts.last();
@@ -640,7 +634,7 @@ void TReader::ReadProperty(TPersistent* instance) {
       return;
     }
     if (ReadDefinedProperty(obj, last)) return;
-    Error(QStringLiteral("Property %1 does not exist").arg(last), at);
+    Error(Format(SUnknownPropertyName, {last}), at);
   } catch (const Exception& e) {
     String owner = FImpl->Current != nullptr && !FImpl->Current->GetName().isEmpty() ? FImpl->Current->GetName()
                                                                                   : instance->ClassName();
@@ -694,7 +688,7 @@ TComponent* TReader::ReadComponent(TComponent* component) {
   const int flags = ReadPrefixFlags(this);
   const String className = ReadStr();
   const String name = ReadStr();
-  if (className.isEmpty()) Error(QStringLiteral("expected a class name"), at);
+  if (className.isEmpty()) Error(SClassNameExpected, at);
   TComponent* c = component;
   if (c == nullptr) {
     if (OnCreateComponent) OnCreateComponent(this, className, c);
@@ -728,19 +722,15 @@ void TReader::ReadData(TComponent* instance) {
   FOwner = instance->GetChildOwner();
   if (FOwner == nullptr) FOwner = FRoot;
   FParent = instance->GetChildParent();
-  try {
-    while (!EndOfList()) ReadComponent(nullptr);
-    ReadListEnd();
-  } catch (...) {
+  auto restore = Finally([&] {
     FOwner = savedOwner;
     FParent = savedParent;
     FImpl->Current = savedCurrent;
-    throw;
-  }
-  FOwner = savedOwner;
-  FParent = savedParent;
-  FImpl->Current = savedCurrent;
+  });
+  while (!EndOfList()) ReadComponent(nullptr);
+  ReadListEnd();
 }
+
 
 namespace {
 TComponent* ResolveReference(TComponent* root, const String& name) {
@@ -796,7 +786,7 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
     (void)flags;
     const String className = ReadStr();
     const String name = ReadStr();
-    if (className.isEmpty()) Error(QStringLiteral("expected a class name"), recordAt);
+    if (className.isEmpty()) Error(SClassNameExpected, recordAt);
     if (result == nullptr) {
       result = CreateTracked(className, recordAt);
     } else if (!::InheritsFrom(result, className) && result->ClassName().compare(className, Qt::CaseInsensitive) != 0) {

@@ -7,6 +7,7 @@
 #include "classes/PropertyRegistry.h"
 #include "classes/Streams.h"
 #include "system/Exceptions.h"
+#include "system/ScopeGuard.h"
 
 void TWriter::DefineProperty(const String& name, const TReaderProc&, const TWriterProc& writeData, bool hasData) {
   if (!hasData || !writeData) return;
@@ -155,16 +156,14 @@ void TWriter::WriteData(TComponent* instance) {
 void TWriter::WriteComponent(TComponent* component) {
   const bool wasWriting = component->InState(csWriting);
   component->IncludeState(csWriting);
-  try {
-    WriteStr(component->ClassName());
-    WriteStr(component->GetName());
-    component->WriteState(this);
-  } catch (...) {
+  auto restore = Finally([&] {
     if (!wasWriting) component->ExcludeState(csWriting);
-    throw;
-  }
-  if (!wasWriting) component->ExcludeState(csWriting);
+  });
+  WriteStr(component->ClassName());
+  WriteStr(component->GetName());
+  component->WriteState(this);
 }
+
 
 void TWriter::WriteRootComponent(TComponent* root) { WriteDescendent(root, nullptr); }
 

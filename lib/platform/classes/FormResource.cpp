@@ -11,6 +11,8 @@
 #include "classes/Streams.h"
 #include "system/Codec1251.h"
 #include "system/Exceptions.h"
+#include "system/Format.h"
+#include "system/SysConst.h"
 
 namespace {
 
@@ -335,7 +337,7 @@ void TTextToBinary::ConvertHeader() {
 }
 
 void TTextToBinary::ConvertObject(int depth) {
-  if (depth > kMaxDepth) FP.Fail(QStringLiteral("objects nested too deeply"));
+  if (depth > kMaxDepth) FP.Fail(SObjectsTooDeep);
   if (!IsObjectStart(FP)) FP.Error(QStringLiteral("'object'"));
   Mark();
   ConvertHeader();
@@ -382,7 +384,7 @@ String TTextToBinary::ConvertStringValue() {
 }
 
 void TTextToBinary::ConvertValue(int depth) {
-  if (depth > kMaxDepth) FP.Fail(QStringLiteral("values nested too deeply"));
+  if (depth > kMaxDepth) FP.Fail(SValuesTooDeep);
   switch (FP.Token()) {
     case TTok::Integer:
       WriteNumber(FP.Integer());
@@ -395,7 +397,7 @@ void TTextToBinary::ConvertValue(int depth) {
         FW.WriteSingle(float(v));
       } else if (suffix == QLatin1Char('c')) {
         Currency c;
-        if (!TryFloatToCurr(v, c)) FP.Fail(QStringLiteral("currency value out of range"));
+        if (!TryFloatToCurr(v, c)) FP.Fail(SCurrencyOutOfRange);
         FW.WriteCurrency(c);
       } else if (suffix == QLatin1Char('d')) {
         FW.WriteDate(TDateTime(v));
@@ -414,7 +416,7 @@ void TTextToBinary::ConvertValue(int depth) {
         ident += QLatin1Char('.') + FP.CheckSymbol();
         FP.Next();
       }
-      if (StringToCp1251(ident).size() > 255) FP.Fail(QStringLiteral("identifier too long"));
+      if (StringToCp1251(ident).size() > 255) FP.Fail(SIdentifierTooLong);
       FW.WriteIdent(ident);
       return;
     }
@@ -427,7 +429,7 @@ void TTextToBinary::ConvertValue(int depth) {
     if (!FP.IsChar(']')) {
       for (;;) {
         String name = FP.CheckSymbol();
-        if (StringToCp1251(name).size() > 255) FP.Fail(QStringLiteral("identifier too long"));
+        if (StringToCp1251(name).size() > 255) FP.Fail(SIdentifierTooLong);
         FW.WriteStr(name);
         FP.Next();
         if (FP.IsChar(']')) break;
@@ -547,7 +549,7 @@ String TBinaryToText::QuoteString(const String& s) {
 }
 
 void TBinaryToText::ConvertObject(int indent, int depth) {
-  if (depth > kMaxDepth) FR.Error(QStringLiteral("objects nested too deeply"));
+  if (depth > kMaxDepth) FR.Error(SObjectsTooDeep);
   int flags = 0;
   if ((std::uint8_t(FR.NextValue()) & 0xF0) == 0xF0) {
     flags = std::uint8_t(FR.ReadValue()) & 0x0F;
@@ -569,14 +571,14 @@ void TBinaryToText::ConvertObject(int indent, int depth) {
 
 void TBinaryToText::ConvertProperty(int indent, int depth) {
   String name = FR.ReadStr();
-  if (name.isEmpty()) FR.Error(QStringLiteral("expected a property name"));
+  if (name.isEmpty()) FR.Error(SPropertyNameExpected);
   String text = name + QStringLiteral(" = ");
   ConvertValue(indent, depth, text);
   FOut += String(indent, QLatin1Char(' ')) + text + QLatin1Char('\n');
 }
 
 void TBinaryToText::ConvertValue(int indent, int depth, String& t) {
-  if (depth > kMaxDepth) FR.Error(QStringLiteral("values nested too deeply"));
+  if (depth > kMaxDepth) FR.Error(SValuesTooDeep);
   const String pad(indent + 2, QLatin1Char(' '));
   switch (FR.NextValue()) {
     case vaList: {
@@ -721,7 +723,7 @@ TComponent* ReadComponentText(const QByteArray& text, const String& sourceName, 
 TComponent* ReadComponentResFile(const String& fileName, TComponent* root, TComponent* owner) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
-    throw EFOpenError(QStringLiteral("Cannot open file %1. %2").arg(fileName, file.errorString()));
+    throw EFOpenError(Format(SFOpenErrorEx, {fileName, file.errorString()}));
   return ReadComponentText(file.readAll(), fileName, root, owner);
 }
 

@@ -11,6 +11,7 @@
 #include "system/Codec1251.h"
 #include "system/Exceptions.h"
 #include "system/Format.h"
+#include "system/SysConst.h"
 
 TCustomIniFile::~TCustomIniFile() = default;
 
@@ -165,7 +166,7 @@ TMemIniFile::TMemIniFile(const String& fileName) : TCustomIniFile(fileName) {
   QFile file(fileName);
   if (!file.exists()) return;
   if (!file.open(QIODevice::ReadOnly))
-    throw EFOpenError(QStringLiteral("Cannot open file %1. %2").arg(fileName, file.errorString()));
+    throw EFOpenError(Format(SFOpenErrorEx, {fileName, file.errorString()}));
   LoadFromBytes(file.readAll());
 }
 
@@ -312,7 +313,7 @@ void TMemIniFile::UpdateFile() {
   if (GetFileName().isEmpty()) return;
   QFile file(GetFileName());
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw EFCreateError(QStringLiteral("Cannot create file %1. %2").arg(GetFileName(), file.errorString()));
+    throw EFCreateError(Format(SFCreateErrorEx, {GetFileName(), file.errorString()}));
   const QByteArray bytes = SaveToBytes();
   if (file.write(bytes) != bytes.size())
     throw EWriteError(QStringLiteral("Stream write error: %1. %2").arg(GetFileName(), file.errorString()));

@@ -4,13 +4,14 @@
 #include <algorithm>
 
 #include "system/Exceptions.h"
+#include "system/SysConst.h"
 
 TList::~TList() { TList::Clear(); }
 
 void TList::Error(const char* msg, int data) { throw EListError(String::fromLatin1(msg).replace(QLatin1String("%d"), QString::number(data))); }
 
 void TList::CheckIndex(int index) const {
-  if (index < 0 || index >= int(FItems.size())) Error("List index out of bounds (%d)", index);
+  if (index < 0 || index >= int(FItems.size())) Error(SListIndexError, index);
 }
 
 int TList::Add(void* item) {
@@ -20,7 +21,7 @@ int TList::Add(void* item) {
 }
 
 void TList::Insert(int index, void* item) {
-  if (index < 0 || index > int(FItems.size())) Error("List index out of bounds (%d)", index);
+  if (index < 0 || index > int(FItems.size())) Error(SListIndexError, index);
   FItems.insert(FItems.begin() + index, item);
   if (item != nullptr) Notify(item, lnAdded);
 }
@@ -87,13 +88,13 @@ void TList::Sort(const TListSortCompare& compare) {
 }
 
 void TList::SetCount(int value) {
-  if (value < 0) Error("List count out of bounds (%d)", value);
+  if (value < 0) Error(SListCountError, value);
   while (int(FItems.size()) > value) Delete(int(FItems.size()) - 1);
   FItems.resize(size_t(value), nullptr);
 }
 
 void TList::SetCapacity(int value) {
-  if (value < int(FItems.size())) Error("List capacity out of bounds (%d)", value);
+  if (value < int(FItems.size())) Error(SListCapacityError, value);
   FItems.reserve(size_t(value));
 }
 

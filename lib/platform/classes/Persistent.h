@@ -19,6 +19,7 @@
 #pragma once
 
 #include <QMetaObject>
+#include <cassert>
 
 #include "system/Object.h"
 #include "system/String.h"
@@ -26,10 +27,15 @@
 class TFiler;
 
 /// Adds the MetaObject() override to a class that declares Q_GADGET.
-#define PUBLISHED_CLASS                                                           \
-public:                                                                           \
-  const QMetaObject* MetaObject() const override { return &staticMetaObject; }   \
-                                                                                  \
+#define PUBLISHED_CLASS                                                                      \
+public:                                                                                      \
+  const QMetaObject* MetaObject() const override {                                           \
+    assert(static_cast<const void*>(static_cast<const TPersistent*>(this)) ==                \
+               static_cast<const void*>(this) &&                                             \
+           "the TPersistent branch must be the first base of a published class");            \
+    return &staticMetaObject;                                                                \
+  }                                                                                          \
+                                                                                             \
 private:
 
 class TPersistent : public TObject {

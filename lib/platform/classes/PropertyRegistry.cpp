@@ -12,6 +12,8 @@
 #include "system/Currency.h"
 #include "system/DateTime.h"
 #include "system/Exceptions.h"
+#include "system/Format.h"
+#include "system/SysConst.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ std::map<String, TIdentMap>& IdentRegistry() {
 void* GadgetOf(const TPersistent* instance) { return const_cast<TPersistent*>(instance); }
 
 [[noreturn]] void UnknownProperty(const String& name) {
-  throw EPropertyError(QStringLiteral("Property %1 does not exist").arg(name));
+  throw EPropertyError(Format(SUnknownPropertyName, {name}));
 }
 
 String ClassInfoValue(const QMetaObject* meta, const String& key) {
@@ -62,7 +64,7 @@ TPersistent* ResolvePath(const TPersistent* instance, const String& path, String
     auto info = GetPropInfo(obj, parts[i]);
     if (!info) UnknownProperty(parts[i]);
     TPersistent* next = PointerFromVariant(ReadRaw(obj, info->Meta));
-    if (next == nullptr) throw EPropertyError(QStringLiteral("Invalid property path"));
+    if (next == nullptr) throw EPropertyError(SInvalidPropertyPath);
     obj = next;
   }
   last = parts.last();
@@ -148,14 +150,14 @@ QMetaMethod FindHandlerMethod(const TComponent* root, const String& name) {
 void BindEventHandler(TPersistent* instance, const TPropInfo& prop, TComponent* root, const String& methodName) {
   const TEventBinder* binder = FindEventBinder(prop.Meta.metaType());
   if (binder == nullptr) throw EPropertyError(QStringLiteral("Property %1 is no event").arg(prop.Name));
-  if (root == nullptr) throw EPropertyError(QStringLiteral("event %1 needs a root component").arg(prop.Name));
+  if (root == nullptr) throw EPropertyError(Format(SEventNeedsRoot, {prop.Name}));
   const QMetaMethod method = FindHandlerMethod(root, methodName);
   if (!method.isValid())
     throw EPropertyError(QStringLiteral("method %1 not found in %2").arg(methodName, root->ClassName()));
   const QVariant handler = (*binder)(static_cast<TPersistent*>(root), method);
   if (!handler.isValid())
     throw EPropertyError(QStringLiteral("method %1 does not take the parameters of %2").arg(methodName, prop.Name));
-  if (!WriteRaw(instance, prop.Meta, handler)) throw EPropertyError(QStringLiteral("Invalid property value"));
+  if (!WriteRaw(instance, prop.Meta, handler)) throw EPropertyError(SInvalidPropertyValue);
 }
 
 String EventHandlerName(const TPersistent* instance, const TPropInfo& prop, const TComponent* root) {
@@ -328,7 +330,8 @@ TPersistent* PointerFromVariant(const QVariant& value) {
   const QMetaType mt = value.metaType();
   if (!(mt.flags() & QMetaType::IsPointer) || mt.metaObject() == nullptr) return nullptr;
   if (!mt.metaObject()->inherits(&TPersistent::staticMetaObject)) return nullptr;
-  // The TPersistent branch is the first base of every published class, so the pointers coincide.
+  // The TPersistent branch is the first base of every published class (PUBLISHED_CLASS asserts
+  // it), so the pointers coincide.
   void* p = *static_cast<void* const*>(value.constData());
   return static_cast<TPersistent*>(p);
 }
@@ -367,7 +370,7 @@ bool TextToSet(const QMetaProperty& prop, const String& text, std::uint64_t& mas
 // Converts a value given as a Variant (or text) to what the property takes.
 QVariant ToPropertyValue(const TPropInfo& info, const Variant& value) {
   const QMetaProperty& p = info.Meta;
-  auto invalid = [] { return EPropertyError(QStringLiteral("Invalid property value")); };
+  auto invalid = [] { return EPropertyError(SInvalidPropertyValue); };
   switch (info.Kind) {
     case TPropKind::Integer: {
       int i = 0;
@@ -467,15 +470,15 @@ void SetPropValue(TPersistent* instance, const String& path, const Variant& valu
   TPersistent* obj = ResolvePath(instance, path, name);
   auto info = GetPropInfo(obj, name);
   if (!info) UnknownProperty(name);
-  if (!info->Writable()) throw EPropertyError(QStringLiteral("Property is read-only"));
+  if (!info->Writable()) throw EPropertyError(SReadOnlyProperty);
   if (!WriteRaw(obj, info->Meta, ToPropertyValue(*info, value)))
-    throw EPropertyError(QStringLiteral("Invalid property value"));
+    throw EPropertyError(SInvalidPropertyValue);
 }
 
 void SetPropInfoValue(TPersistent* instance, const TPropInfo& prop, const Variant& value) {
-  if (!prop.Writable()) throw EPropertyError(QStringLiteral("Property is read-only"));
+  if (!prop.Writable()) throw EPropertyError(SReadOnlyProperty);
   if (!WriteRaw(instance, prop.Meta, ToPropertyValue(prop, value)))
-    throw EPropertyError(QStringLiteral("Invalid property value"));
+    throw EPropertyError(SInvalidPropertyValue);
 }
 
 String GetPropText(const TPersistent* instance, const String& path) {

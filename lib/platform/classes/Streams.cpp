@@ -8,17 +8,19 @@
 #include <unistd.h>
 
 #include "system/Exceptions.h"
+#include "system/Format.h"
+#include "system/SysConst.h"
 
 // ---- TStream ----------------------------------------------------------------------------
 
 TStream::~TStream() = default;
 
 void TStream::ReadBuffer(void* buffer, std::int64_t count) {
-  if (count != 0 && Read(buffer, count) != count) throw EReadError(QStringLiteral("Stream read error"));
+  if (count != 0 && Read(buffer, count) != count) throw EReadError(SReadError);
 }
 
 void TStream::WriteBuffer(const void* buffer, std::int64_t count) {
-  if (count != 0 && Write(buffer, count) != count) throw EWriteError(QStringLiteral("Stream write error"));
+  if (count != 0 && Write(buffer, count) != count) throw EWriteError(SWriteError);
 }
 
 std::int64_t TStream::CopyFrom(TStream* source, std::int64_t count) {
@@ -108,7 +110,7 @@ void* TMemoryStream::Realloc(std::int64_t& newCapacity) {
     return nullptr;
   }
   result = std::realloc(FMemory, size_t(newCapacity));
-  if (result == nullptr) throw EStreamError(QStringLiteral("Out of memory while expanding memory stream"));
+  if (result == nullptr) throw EStreamError(SMemoryStreamError);
   return result;
 }
 
@@ -166,14 +168,14 @@ TFileStream::TFileStream(const String& fileName, unsigned mode) : FFileName(file
   if ((mode & 0xFFFF) == fmCreate) {
     FFile = std::fopen(path.constData(), "w+b");
     if (FFile == nullptr)
-      throw EFCreateError(QStringLiteral("Cannot create file %1. %2").arg(fileName, String::fromLocal8Bit(std::strerror(errno))));
+      throw EFCreateError(Format(SFCreateErrorEx, {fileName, String::fromLocal8Bit(std::strerror(errno))}));
     return;
   }
   const char* openMode = "rb";
   if ((mode & 3) == fmOpenWrite || (mode & 3) == fmOpenReadWrite) openMode = "r+b";
   FFile = std::fopen(path.constData(), openMode);
   if (FFile == nullptr)
-    throw EFOpenError(QStringLiteral("Cannot open file %1. %2").arg(fileName, String::fromLocal8Bit(std::strerror(errno))));
+    throw EFOpenError(Format(SFOpenErrorEx, {fileName, String::fromLocal8Bit(std::strerror(errno))}));
 }
 
 TFileStream::~TFileStream() {
@@ -199,7 +201,7 @@ std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
 
 void TFileStream::SetSize(std::int64_t newSize) {
   std::fflush(FFile);
-  if (ftruncate(fileno(FFile), off_t(newSize)) != 0) throw EStreamError(QStringLiteral("Stream write error"));
+  if (ftruncate(fileno(FFile), off_t(newSize)) != 0) throw EStreamError(SWriteError);
   if (GetPosition() > newSize) Seek(0, soEnd);
 }
 
@@ -228,6 +230,6 @@ void TStringStream::WriteString(const String& aString) {
 QByteArray ReadFileBytes(const String& fileName) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
-    throw EFOpenError(QStringLiteral("Cannot open file %1. %2").arg(fileName, file.errorString()));
+    throw EFOpenError(Format(SFOpenErrorEx, {fileName, file.errorString()}));
   return file.readAll();
 }

@@ -8,6 +8,8 @@
 #include "classes/Streams.h"
 #include "system/Codec1251.h"
 #include "system/Exceptions.h"
+#include "system/ScopeGuard.h"
+#include "system/SysConst.h"
 
 // Decodes text bytes: byte-order marks first, then UTF-8 when valid, else code page 1251.
 String DecodeTextBytes(const QByteArray& bytes);
@@ -199,15 +201,12 @@ void TStrings::SetCommaText(const String& value) {
   QChar d = FDelimiter, q = FQuoteChar;
   FDelimiter = QLatin1Char(',');
   FQuoteChar = QLatin1Char('"');
-  try {
-    SetDelimitedText(value);
-  } catch (...) {
+  auto restore = Finally([&] {
     FDelimiter = d;
     FQuoteChar = q;
-    throw;
-  }
-  FDelimiter = d;
-  FQuoteChar = q;
+  });
+  SetDelimitedText(value);
+
 }
 
 String TStrings::GetDelimitedText() const {
@@ -371,7 +370,7 @@ TStringList::~TStringList() {
 }
 
 void TStringList::CheckIndex(int index) const {
-  if (index < 0 || index >= int(FItems.size())) Error("List index out of bounds (%d)", index);
+  if (index < 0 || index >= int(FItems.size())) Error(SListIndexError, index);
 }
 
 void TStringList::ReleaseObject(TObject* aObject) {
@@ -384,7 +383,7 @@ String TStringList::Get(int index) const {
 }
 
 void TStringList::Put(int index, const String& s) {
-  if (FSorted) Error("Operation not allowed on sorted list", 0);
+  if (FSorted) Error(SSortedListError, 0);
   CheckIndex(index);
   Changing();
   FItems[size_t(index)].Text = s;
@@ -424,8 +423,8 @@ void TStringList::Delete(int index) {
 void TStringList::Insert(int index, const String& s) { InsertObject(index, s, nullptr); }
 
 void TStringList::InsertObject(int index, const String& s, TObject* aObject) {
-  if (FSorted) Error("Operation not allowed on sorted list", 0);
-  if (index < 0 || index > int(FItems.size())) Error("List index out of bounds (%d)", index);
+  if (FSorted) Error(SSortedListError, 0);
+  if (index < 0 || index > int(FItems.size())) Error(SListIndexError, index);
   InsertItem(index, s, aObject);
 }
 
@@ -447,7 +446,7 @@ int TStringList::AddObject(const String& s, TObject* aObject) {
   int index = int(FItems.size());
   if (FSorted && Find(s, index)) {
     if (FDuplicates == dupIgnore) return index;
-    if (FDuplicates == dupError) Error("String list does not allow duplicates", 0);
+    if (FDuplicates == dupError) Error(SDuplicateString, 0);
   }
   InsertItem(index, s, aObject);
   return index;

@@ -10,6 +10,7 @@
 #include "db/FieldDefs.h"
 #include "db/Fields.h"
 #include "db/Params.h"
+#include "system/ScopeGuard.h"
 
 TDataSet::TDataSet(TComponent* aOwner) : TComponent(aOwner) {
   RegisterDBClasses();
@@ -52,13 +53,10 @@ void TDataSet::SetActive(bool value) {
   if (value) {
     DoBeforeOpen();
     FEnableEvent = deLayoutChange;
-    try {
-      OpenCursor(false);
-    } catch (...) {
+    auto complete = Finally([&] {
       if (FState != dsOpening) OpenCursorComplete();
-      throw;
-    }
-    if (FState != dsOpening) OpenCursorComplete();
+    });
+    OpenCursor(false);
     return;
   }
   if (!InState(csDestroying)) DoBeforeClose();
@@ -91,7 +89,7 @@ void TDataSet::DoInternalOpen() {
 }
 
 void TDataSet::OpenCursorComplete() {
-  auto finish = [this] {
+  auto finish = Finally([this] {
     if (FInternalOpenComplete) {
       SetState(dsBrowse);
       DoAfterOpen();
@@ -100,14 +98,8 @@ void TDataSet::OpenCursorComplete() {
       SetState(dsInactive);
       CloseCursor();
     }
-  };
-  try {
-    if (FState == dsOpening) DoInternalOpen();
-  } catch (...) {
-    finish();
-    throw;
-  }
-  finish();
+  });
+  if (FState == dsOpening) DoInternalOpen();
 }
 
 void TDataSet::CloseCursor() {
@@ -254,13 +246,8 @@ bool TDataSet::RecordFilterAccepts(TRecordBuffer buffer) {
   (void)buffer;
   bool accept = true;
   TDataSetState saved = SetTempState(dsFilter);
-  try {
-    FOnFilterRecord(this, accept);
-  } catch (...) {
-    RestoreState(saved);
-    throw;
-  }
-  RestoreState(saved);
+  auto restore = Finally([&] { RestoreState(saved); });
+  FOnFilterRecord(this, accept);
   return accept;
 }
 

@@ -12,6 +12,7 @@
 #include "db/Fields.h"
 #include "classes/Strings.h"
 #include "system/DateTime.h"
+#include "system/ScopeGuard.h"
 
 // ---- field list ----
 
@@ -105,32 +106,22 @@ void TDataSet::InitFieldDefs() {
     InternalInitFieldDefs();
     return;
   }
-  try {
-    OpenCursor(true);
-  } catch (...) {
-    CloseCursor();
-    throw;
-  }
-  CloseCursor();
+  auto closeCursor = Finally([&] { CloseCursor(); });
+  OpenCursor(true);
 }
 
 void TDataSet::InitFieldDefsFromFields() {
   if (FFieldDefs->GetCount() > 0) return;
   FFieldDefs->BeginUpdate();
-  try {
-    for (TField* field : *FFields) {
-      if (field->GetFieldKind() != fkData && field->GetFieldKind() != fkInternalCalc) continue;
-      TFieldDef* def = FFieldDefs->Add(field->GetFieldName(), field->GetDataType(), field->GetSize(), field->GetRequired());
-      if (field->GetFieldKind() == fkInternalCalc) def->SetInternalCalcField(true);
-      if (auto* f = dynamic_cast<TFloatField*>(field)) def->SetPrecision(f->GetPrecision());
-      if (auto* b = dynamic_cast<TBCDField*>(field)) def->SetPrecision(b->GetPrecision());
-      if (field->GetReadOnly()) def->SetAttributes(def->GetAttributes() + faReadonly);
-    }
-  } catch (...) {
-    FFieldDefs->EndUpdate();
-    throw;
+  auto endUpdate = Finally([&] { FFieldDefs->EndUpdate(); });
+  for (TField* field : *FFields) {
+    if (field->GetFieldKind() != fkData && field->GetFieldKind() != fkInternalCalc) continue;
+    TFieldDef* def = FFieldDefs->Add(field->GetFieldName(), field->GetDataType(), field->GetSize(), field->GetRequired());
+    if (field->GetFieldKind() == fkInternalCalc) def->SetInternalCalcField(true);
+    if (auto* f = dynamic_cast<TFloatField*>(field)) def->SetPrecision(f->GetPrecision());
+    if (auto* b = dynamic_cast<TBCDField*>(field)) def->SetPrecision(b->GetPrecision());
+    if (field->GetReadOnly()) def->SetAttributes(def->GetAttributes() + faReadonly);
   }
-  FFieldDefs->EndUpdate();
 }
 
 namespace {
@@ -203,15 +194,11 @@ void TDataSet::GetCalcFields(TRecordBuffer buffer) {
   if (FCalcFieldsCount == 0 && !FInternalCalcFields) return;
   TDataSetState saved = SetTempState(dsCalcFields);
   TRecordBuffer savedCalc = FCalcBuffer;
-  try {
-    CalculateFields(buffer);
-  } catch (...) {
+  auto restore = Finally([&] {
     FCalcBuffer = savedCalc;
     RestoreState(saved);
-    throw;
-  }
-  FCalcBuffer = savedCalc;
-  RestoreState(saved);
+  });
+  CalculateFields(buffer);
 }
 
 void TDataSet::CalculateFields(TRecordBuffer buffer) {
@@ -254,26 +241,14 @@ Variant TDataSet::GetStateFieldValue(TDataSetState state, TField* field) {
   if (field->GetFieldKind() != fkData && field->GetFieldKind() != fkInternalCalc) return Null();
   TDataSetState saved = FState;
   FState = state;
-  Variant result;
-  try {
-    result = field->GetValue();
-  } catch (...) {
-    FState = saved;
-    throw;
-  }
-  FState = saved;
-  return result;
+  auto restore = Finally([&] { FState = saved; });
+  return field->GetValue();
 }
 
 void TDataSet::SetStateFieldValue(TDataSetState state, TField* field, const Variant& value) {
   TDataSetState saved = SetTempState(state);
-  try {
-    field->SetValue(value);
-  } catch (...) {
-    RestoreState(saved);
-    throw;
-  }
-  RestoreState(saved);
+  auto restore = Finally([&] { RestoreState(saved); });
+  field->SetValue(value);
 }
 
 // ---- field data ----

@@ -11,6 +11,7 @@
 #include "db/DBErrors.h"
 #include "db/DataSource.h"
 #include "db/Fields.h"
+#include "system/ScopeGuard.h"
 
 TRecordBuffer TDataSet::ActiveBuffer() const {
   if (FBuffers.empty() || FActiveRecord < 0 || FActiveRecord >= int(FBuffers.size())) return 0;
@@ -219,15 +220,10 @@ void TDataSet::Resync(TResyncMode mode) {
   int count = mode.Contains(rmCenter) ? (FBufferCount - 1) / 2 : FActiveRecord;
   MoveBuffer(FRecordCount, 0);
   ActivateBuffers();
-  try {
-    while (count > 0 && GetPriorRecord()) --count;
-    GetNextRecords();
-    GetPriorRecords();
-  } catch (...) {
-    DataEvent(deDataSetChange, 0);
-    throw;
-  }
-  DataEvent(deDataSetChange, 0);
+  auto changed = Finally([&] { DataEvent(deDataSetChange, 0); });
+  while (count > 0 && GetPriorRecord()) --count;
+  GetNextRecords();
+  GetPriorRecords();
 }
 
 // ---- navigation ----
@@ -236,40 +232,28 @@ void TDataSet::First() {
   CheckBrowseMode();
   DoBeforeScroll();
   ClearBuffers();
-  auto finish = [this] {
+  auto finish = Finally([this] {
     FBOF = true;
     DataEvent(deDataSetChange, 0);
     DoAfterScroll();
-  };
-  try {
-    InternalFirst();
-    GetNextRecord();
-    GetNextRecords();
-  } catch (...) {
-    finish();
-    throw;
-  }
-  finish();
+  });
+  InternalFirst();
+  GetNextRecord();
+  GetNextRecords();
 }
 
 void TDataSet::Last() {
   CheckBrowseMode();
   DoBeforeScroll();
   ClearBuffers();
-  auto finish = [this] {
+  auto finish = Finally([this] {
     FEOF = true;
     DataEvent(deDataSetChange, 0);
     DoAfterScroll();
-  };
-  try {
-    InternalLast();
-    GetPriorRecord();
-    GetPriorRecords();
-  } catch (...) {
-    finish();
-    throw;
-  }
-  finish();
+  });
+  InternalLast();
+  GetPriorRecord();
+  GetPriorRecords();
 }
 
 void TDataSet::Next() { MoveBy(1); }
@@ -286,48 +270,42 @@ int TDataSet::MoveBy(int distance) {
   // The buffer shift the links need: each read that pushes a row out of a full window moves
   // every row up by one (-1), each prior read into a full window moves them down (+1).
   int scrollCount = 0;
-  auto finish = [&] {
+  auto finish = Finally([&] {
     DataEvent(deDataSetScroll, scrollCount);
     DoAfterScroll();
-  };
-  try {
-    while (distance > 0) {
-      if (FActiveRecord < FRecordCount - 1) {
-        ++FActiveRecord;
-      } else {
-        int shift = FRecordCount < FBufferCount ? 0 : 1;
-        if (!GetNextRecord()) {
-          FEOF = true;
-          break;
-        }
-        scrollCount -= shift;
-        // A window that was not full grows instead of scrolling; the active row follows.
-        if (shift == 0) FActiveRecord = FRecordCount - 1;
+  });
+  while (distance > 0) {
+    if (FActiveRecord < FRecordCount - 1) {
+      ++FActiveRecord;
+    } else {
+      int shift = FRecordCount < FBufferCount ? 0 : 1;
+      if (!GetNextRecord()) {
+        FEOF = true;
+        break;
       }
-      --distance;
-      ++result;
+      scrollCount -= shift;
+      // A window that was not full grows instead of scrolling; the active row follows.
+      if (shift == 0) FActiveRecord = FRecordCount - 1;
     }
-    while (distance < 0) {
-      if (FActiveRecord > 0) {
-        --FActiveRecord;
-      } else {
-        int shift = FRecordCount < FBufferCount ? 0 : 1;
-        if (!GetPriorRecord()) {
-          FBOF = true;
-          break;
-        }
-        scrollCount += shift;
-        // GetPriorRecord moved the old rows down; the new record is row 0.
-        FActiveRecord = 0;
-      }
-      ++distance;
-      --result;
-    }
-  } catch (...) {
-    finish();
-    throw;
+    --distance;
+    ++result;
   }
-  finish();
+  while (distance < 0) {
+    if (FActiveRecord > 0) {
+      --FActiveRecord;
+    } else {
+      int shift = FRecordCount < FBufferCount ? 0 : 1;
+      if (!GetPriorRecord()) {
+        FBOF = true;
+        break;
+      }
+      scrollCount += shift;
+      // GetPriorRecord moved the old rows down; the new record is row 0.
+      FActiveRecord = 0;
+    }
+    ++distance;
+    --result;
+  }
   return result;
 }
 

@@ -5,6 +5,7 @@
 #include "db/DBErrors.h"
 #include "db/DataSet.h"
 #include "db/Fields.h"
+#include "system/ScopeGuard.h"
 
 namespace {
 
@@ -54,19 +55,16 @@ bool TDataSet::GenericLocate(const String& keyFields, const Variant& keyValues, 
   CursorPosChanged();
   TRecordBuffer buffer = TempBuffer();
   bool found = false;
-  TDataSetState saved = SetTempState(dsFilter);
-  try {
+  {
+    TDataSetState saved = SetTempState(dsFilter);
+    auto restore = Finally([&] { RestoreState(saved); });
     InternalFirst();
     while (!found && GetRecord(buffer, gmNext, true) == grOK) {
       found = true;
       for (int i = 0; i < fields.size() && found; ++i) found = FieldMatches(fields[i], keys[i], options);
     }
     if (found && result) *result = GetFieldValue(resultFields);
-  } catch (...) {
-    RestoreState(saved);
-    throw;
   }
-  RestoreState(saved);
   if (found && moveCursor) {
     Resync({rmExact, rmCenter});
   }

@@ -6,6 +6,7 @@
 #include "db/DBRegister.h"
 #include "db/DataSet.h"
 #include "db/Fields.h"
+#include "system/ScopeGuard.h"
 
 // ==== TDataSource ====
 
@@ -196,13 +197,8 @@ bool TDataLink::Edit() {
 
 void TDataLink::UpdateRecord() {
   FUpdating = true;
-  try {
-    UpdateData();
-  } catch (...) {
-    FUpdating = false;
-    throw;
-  }
-  FUpdating = false;
+  auto restore = Finally([&] { FUpdating = false; });
+  UpdateData();
 }
 
 int TDataLink::MoveBy(int distance) { return GetDataSet()->MoveBy(distance); }

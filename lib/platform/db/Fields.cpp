@@ -7,6 +7,7 @@
 #include "db/DBConsts.h"
 #include "db/DBErrors.h"
 #include "db/DataSet.h"
+#include "system/ScopeGuard.h"
 
 void CopyNativeValue(const TField* field, const void* source, void* dest) {
   if (field->InheritsFrom<TVariantValueField>()) {
@@ -236,15 +237,11 @@ void TField::Validate(const void* buffer, bool nativeFormat) {
   FValueBuffer = buffer;
   FValidateNative = nativeFormat;
   FValidating = true;
-  try {
-    OnValidate(this);
-  } catch (...) {
+  auto restore = Finally([&] {
     FValidating = false;
     FValueBuffer = nullptr;
-    throw;
-  }
-  FValidating = false;
-  FValueBuffer = nullptr;
+  });
+  OnValidate(this);
 }
 
 void TField::Change() {

@@ -4,6 +4,7 @@
 #include "db/DBConsts.h"
 #include "db/DBErrors.h"
 #include "db/Fields.h"
+#include "system/ScopeGuard.h"
 
 // ==== TParam ====
 
@@ -233,14 +234,9 @@ String TParams::ParseSQL(const String& sql, bool doCreate) {
   String result = ScanSQL(sql, [&](const String& name) { names << name; });
   if (doCreate) {
     BeginUpdate();
-    try {
-      Clear();
-      for (const String& name : names) CreateParam(ftUnknown, name, ptInput);
-    } catch (...) {
-      EndUpdate();
-      throw;
-    }
-    EndUpdate();
+    auto endUpdate = Finally([&] { EndUpdate(); });
+    Clear();
+    for (const String& name : names) CreateParam(ftUnknown, name, ptInput);
   }
   return result;
 }

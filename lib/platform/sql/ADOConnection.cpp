@@ -9,6 +9,7 @@
 #include "db/DBErrors.h"
 #include "sql/ADODB.h"
 #include "sql/DatabaseFile.h"
+#include "sql/SqlConsts.h"
 #include "sql/SqlText.h"
 
 namespace {
@@ -66,7 +67,7 @@ TADOConnection::~TADOConnection() {
 
 void TADOConnection::SetConnectionString(const String& value) {
   if (value == FConnectionString) return;
-  if (GetConnected()) DatabaseError(QStringLiteral("Operation is not allowed when the object is open"), this);
+  if (GetConnected()) DatabaseError(String::fromUtf8(SqlConsts::SConnectionOpen), this);
   FConnectionString = value;
 }
 
@@ -95,7 +96,7 @@ void TADOConnection::SetProvider(const String& value) {
 
 void TADOConnection::SetMode(TConnectMode value) {
   if (value == FMode) return;
-  if (GetConnected()) DatabaseError(QStringLiteral("Operation is not allowed when the object is open"), this);
+  if (GetConnected()) DatabaseError(String::fromUtf8(SqlConsts::SConnectionOpen), this);
   FMode = value;
 }
 
@@ -174,13 +175,13 @@ int TADOConnection::BeginTrans() {
 }
 
 void TADOConnection::CommitTrans() {
-  if (FTransactionLevel == 0) DatabaseError(QStringLiteral("No transaction is active"), this);
+  if (FTransactionLevel == 0) DatabaseError(String::fromUtf8(SqlConsts::SNoActiveTransaction), this);
   Exec(QStringLiteral("RELEASE trans%1").arg(FTransactionLevel));
   --FTransactionLevel;
 }
 
 void TADOConnection::RollbackTrans() {
-  if (FTransactionLevel == 0) DatabaseError(QStringLiteral("No transaction is active"), this);
+  if (FTransactionLevel == 0) DatabaseError(String::fromUtf8(SqlConsts::SNoActiveTransaction), this);
   Exec(QStringLiteral("ROLLBACK TO trans%1").arg(FTransactionLevel));
   Exec(QStringLiteral("RELEASE trans%1").arg(FTransactionLevel));
   --FTransactionLevel;

@@ -224,7 +224,7 @@ void TCustomADODataSet::ConnectionClosing() {
 }
 
 sqlite3* TCustomADODataSet::Database() const {
-  if (!FConnection) DatabaseError(QStringLiteral("Missing Connection or ConnectionString"), this);
+  if (!FConnection) DatabaseError(String::fromUtf8(SqlConsts::SMissingConnection), this);
   return FConnection->CheckHandle();
 }
 
@@ -315,7 +315,7 @@ void TCustomADODataSet::InternalInitFieldDefs() {
 
 void TCustomADODataSet::InternalOpen() {
   if (GetFiltered() && !GetFilter().trimmed().isEmpty())
-    DatabaseError(QStringLiteral("Filter expressions are not supported here; use OnFilterRecord"), this);
+    DatabaseError(String::fromUtf8(SqlConsts::SFilterNotSupported), this);
   LoadRows();
   FCursorOpen = true;
   GetFieldDefs()->SetUpdated(false);
@@ -455,7 +455,7 @@ void TCustomADODataSet::DoOnNewRecord() {
 
 void TCustomADODataSet::SetFiltered(bool value) {
   if (value && GetActive() && !GetFilter().trimmed().isEmpty())
-    DatabaseError(QStringLiteral("Filter expressions are not supported here; use OnFilterRecord"), this);
+    DatabaseError(String::fromUtf8(SqlConsts::SFilterNotSupported), this);
   TDataSet::SetFiltered(value);
   if (GetActive()) First();
 }

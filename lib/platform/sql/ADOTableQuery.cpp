@@ -5,6 +5,7 @@
 #include "db/FieldDefs.h"
 #include "db/Params.h"
 #include "sql/ADODB.h"
+#include "sql/SqlConsts.h"
 #include "sql/SqlText.h"
 
 // ==== TADOTable ====
@@ -108,7 +109,7 @@ void TADOQuery::BindParameters(TSqlStatement& statement) {
 void TADOQuery::BindSelectParameters(TSqlStatement& statement) { BindParameters(statement); }
 
 int TADOQuery::ExecSQL() {
-  if (!GetConnection()) DatabaseError(QStringLiteral("Missing Connection or ConnectionString"), this);
+  if (!GetConnection()) DatabaseError(String::fromUtf8(SqlConsts::SMissingConnection), this);
   TSqlStatement statement(GetConnection()->CheckHandle(), TranslatedSQL(), this);
   BindParameters(statement);
   FRowsAffected = statement.ExecuteUpdate();

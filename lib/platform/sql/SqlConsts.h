@@ -14,6 +14,12 @@ inline constexpr const char* SDatabaseReadOnly =
 inline constexpr const char* SValueDoesNotFit =
     "Значение %1 поля \"%2\" в строке %3 таблицы \"%4\" не помещается в тип поля (%5)";
 
+// Misuse of a connection or dataset.
+inline constexpr const char* SConnectionOpen = "Operation is not allowed when the object is open";
+inline constexpr const char* SNoActiveTransaction = "No transaction is active";
+inline constexpr const char* SMissingConnection = "Missing Connection or ConnectionString";
+inline constexpr const char* SFilterNotSupported = "Filter expressions are not supported here; use OnFilterRecord";
+
 // Reasons.
 inline constexpr const char* SReasonMissing = "файл не найден";
 inline constexpr const char* SReasonEmpty = "файл пуст";

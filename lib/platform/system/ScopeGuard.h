@@ -5,9 +5,13 @@
 //   ++FUpdateCount;
 //   auto restoreCount = Finally([&] { --FUpdateCount; });
 //
-// The function must not throw: it may run while an exception is already propagating.
+// As in a finally block, an exception the function throws on a normal exit (or a return) goes
+// on to the caller. While an exception is already propagating, one the function throws is
+// dropped so that the first goes on: C++ cannot carry two at once, and ending the program
+// would lose both.
 #pragma once
 
+#include <exception>
 #include <type_traits>
 #include <utility>
 
@@ -15,15 +19,24 @@ template <class TFunction>
 class TScopeGuard {
 public:
   explicit TScopeGuard(TFunction function) noexcept(std::is_nothrow_move_constructible_v<TFunction>)
-      : FFunction(std::move(function)) {}
+      : FFunction(std::move(function)), FUncaughtAtStart(std::uncaught_exceptions()) {}
   TScopeGuard(TScopeGuard&& other) noexcept(std::is_nothrow_move_constructible_v<TFunction>)
-      : FFunction(std::move(other.FFunction)), FActive(std::exchange(other.FActive, false)) {}
+      : FFunction(std::move(other.FFunction)),
+        FActive(std::exchange(other.FActive, false)),
+        FUncaughtAtStart(other.FUncaughtAtStart) {}
   TScopeGuard(const TScopeGuard&) = delete;
   TScopeGuard& operator=(const TScopeGuard&) = delete;
   TScopeGuard& operator=(TScopeGuard&&) = delete;
-  ~TScopeGuard() {
-    if (FActive)
+  ~TScopeGuard() noexcept(false) {
+    if (!FActive) return;
+    if (std::uncaught_exceptions() <= FUncaughtAtStart) {
       FFunction();
+      return;
+    }
+    try {
+      FFunction();
+    } catch (...) {
+    }
   }
 
   // Keeps the function from running (the change it would undo is to stay).
@@ -32,6 +45,7 @@ public:
 private:
   TFunction FFunction;
   bool FActive = true;
+  int FUncaughtAtStart;
 };
 
 template <class TFunction>

@@ -3,6 +3,7 @@
 // Values must lie in 0..63; the set is a plain bit mask and cheap to copy.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <initializer_list>
 
@@ -41,6 +42,9 @@ public:
   friend constexpr bool operator!=(TSet a, TSet b) { return a.FBits != b.FBits; }
 
 private:
-  static constexpr std::uint64_t Bit(E value) { return std::uint64_t(1) << static_cast<unsigned>(value); }
+  static constexpr std::uint64_t Bit(E value) {
+    assert(static_cast<unsigned>(value) < 64 && "a set holds the values 0..63 only");
+    return std::uint64_t(1) << static_cast<unsigned>(value);
+  }
   std::uint64_t FBits = 0;
 };

@@ -48,14 +48,33 @@ constexpr const char* SAccessViolation = "Access violation";
 
 constexpr const char* SFCreateError = "Cannot create file %s";
 constexpr const char* SFOpenError = "Cannot open file %s";
+constexpr const char* SFCreateErrorEx = "Cannot create file %s. %s";  // with the system's reason
+constexpr const char* SFOpenErrorEx = "Cannot open file %s. %s";
+constexpr const char* SMemoryStreamError = "Out of memory while expanding memory stream";
 constexpr const char* SReadError = "Stream read error";
 constexpr const char* SWriteError = "Stream write error";
 constexpr const char* SClassNotFound = "Class %s not found";
 constexpr const char* SInvalidImage = "Invalid stream format";
 constexpr const char* SInvalidPropertyValue = "Invalid property value";
 constexpr const char* SUnknownProperty = "Property does not exist";
+constexpr const char* SUnknownPropertyName = "Property %s does not exist";
+constexpr const char* SInvalidPropertyPath = "Invalid property path";
+constexpr const char* SReadOnlyProperty = "Property is read-only";
 constexpr const char* SDuplicateName = "A component named %s already exists";
 constexpr const char* SInvalidName = "''%s'' is not a valid component name";
 constexpr const char* SUnknownGraphicFormat = "Unknown picture file extension (.%s)";
 constexpr const char* SInvalidGraphic = "Invalid graphic format";
 constexpr const char* SCannotFocus = "Cannot focus a disabled or invisible window";
+constexpr const char* SCannotShowModal = "Cannot make a visible window modal";
+constexpr const char* SImageIndexError = "Invalid ImageList Index";
+
+// The form readers' own texts (binary and text resources); the position is added by the reader.
+constexpr const char* SReadPastEnd = "unexpected end of stream";
+constexpr const char* SCurrencyOutOfRange = "currency value out of range";
+constexpr const char* SValuesTooDeep = "values nested too deeply";
+constexpr const char* SObjectsTooDeep = "objects nested too deeply";
+constexpr const char* SValueExpected = "expected a value, found %s";
+constexpr const char* SEventNeedsRoot = "event %s needs a root component";
+constexpr const char* SPropertyNameExpected = "expected a property name";
+constexpr const char* SClassNameExpected = "expected a class name";
+constexpr const char* SIdentifierTooLong = "identifier too long";

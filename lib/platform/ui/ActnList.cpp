@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "classes/ClassRegistry.h"
+#include "system/ScopeGuard.h"
 
 // ---- TBasicAction ----
 
@@ -97,15 +98,10 @@ bool TBasicActionLink::Execute(TComponent* aComponent) {
   if (!FAction) return false;
   TBasicAction* action = FAction;
   action->SetActionComponent(aComponent);
-  try {
-    const bool done = action->Execute();
-    action->SetActionComponent(nullptr);
-    return done;
-  } catch (...) {
-    action->SetActionComponent(nullptr);
-    throw;
-  }
+  auto restore = Finally([&] { action->SetActionComponent(nullptr); });
+  return action->Execute();
 }
+
 
 bool TBasicActionLink::Update() { return FAction && FAction->Update(); }
 

@@ -6,6 +6,8 @@
 #include <QWidget>
 
 #include "classes/FormResource.h"
+#include "system/ScopeGuard.h"
+#include "system/SysConst.h"
 #include "ui/Forms.h"
 #include "ui/WidgetHost.h"
 
@@ -97,15 +99,13 @@ void TCustomForm::LoadFromText(const QByteArray& text, const String& sourceName)
 
 void TCustomForm::CreateFrom(const std::function<void()>& read) {
   // Visible = True in the resource shows the form only after OnCreate, as on the original.
-  FCreating = true;
-  try {
+  {
+    FCreating = true;
+    auto restore = Finally([&] { FCreating = false; });
     read();
-  } catch (...) {
-    FCreating = false;
-    throw;
   }
-  FCreating = false;
   DoCreate();
+
   if (FVisibleFromResource) Show();
 }
 
@@ -197,8 +197,8 @@ void TCustomForm::BringToFront() {
 
 TModalResult TCustomForm::ShowModal() {
   if (GetVisible() && FWidget && FWidget->isVisible())
-    throw EInvalidOperation("Cannot make a visible window modal");
-  if (FModalLoop) throw EInvalidOperation("Cannot make a visible window modal");
+    throw EInvalidOperation(SCannotShowModal);
+  if (FModalLoop) throw EInvalidOperation(SCannotShowModal);
   FModalResult = mrNone;
   HandleNeeded();
   FWidget->setWindowModality(Qt::ApplicationModal);
@@ -291,7 +291,7 @@ void TCustomForm::SetActiveControl(TWinControl* control) {
     return;
   }
   if (control && (!control->CanFocus() || !ContainsControl(control)))
-    throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    throw EInvalidOperation(SCannotFocus);
   if (control)
     FocusControl(control);
   else

@@ -5,6 +5,7 @@
 
 #include "classes/PropertyRegistry.h"
 #include "system/Exceptions.h"
+#include "system/SysConst.h"
 #include "ui/ImgList.h"
 
 namespace {
@@ -106,7 +107,7 @@ int TCustomImageList::AddMasked(TBitmap* image, TColor maskColor) {
 }
 
 void TCustomImageList::Replace(int index, TBitmap* image, TBitmap* mask) {
-  if (index < 0 || index >= GetCount()) throw EInvalidOperation("Invalid ImageList Index");
+  if (index < 0 || index >= GetCount()) throw EInvalidOperation(SImageIndexError);
   TCustomImageList tmp(FWidth, FHeight);
   tmp.Add(image, mask);
   if (tmp.GetCount() > 0) FImages[index] = std::move(tmp.FImages[0]);
@@ -114,7 +115,7 @@ void TCustomImageList::Replace(int index, TBitmap* image, TBitmap* mask) {
 }
 
 void TCustomImageList::Delete(int index) {
-  if (index < 0 || index >= GetCount()) throw EInvalidOperation("Invalid ImageList Index");
+  if (index < 0 || index >= GetCount()) throw EInvalidOperation(SImageIndexError);
   FImages.erase(FImages.begin() + index);
   Change();
 }

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 
 #include "classes/Strings.h"
+#include "classes/Lists.h"
+#include "system/SysConst.h"
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
 #include "ui/WidgetHost.h"
@@ -140,12 +142,12 @@ void TCustomListBox::SetBorderStyle(TBorderStyle v) {
 }
 
 bool TCustomListBox::GetSelected(int index) const {
-  if (index < 0 || index >= int(FSelected.size())) throw EListError(QString("List index out of bounds (%1)").arg(index));
+  if (index < 0 || index >= int(FSelected.size())) TList::Error(SListIndexError, index);
   return FSelected[index];
 }
 
 void TCustomListBox::SetSelected(int index, bool v) {
-  if (index < 0 || index >= int(FSelected.size())) throw EListError(QString("List index out of bounds (%1)").arg(index));
+  if (index < 0 || index >= int(FSelected.size())) TList::Error(SListIndexError, index);
   if (!FMultiSelect) {
     SetItemIndex(v ? index : (FItemIndex == index ? -1 : FItemIndex));
     return;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <deque>
 
+#include "system/ScopeGuard.h"
 #include "ui/Forms.h"
 #include "ui/KeyMap.h"
 #include "ui/WidgetHost.h"
@@ -1283,13 +1284,8 @@ void TCustomControl::PaintWindow(TCanvas* c) {
   FCanvas->AttachPainter(p);
   FCanvas->GetFont()->Assign(FFont.get());
   FCanvas->GetBrush()->SetColor(FColor);
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->ReleasePainter();
-    throw;
-  }
-  FCanvas->ReleasePainter();
+  auto release = Finally([&] { FCanvas->ReleasePainter(); });
+  Paint();
 }
 
 void TCustomControl::WMPaint(TWMPaint& message) { PaintHandler(message); }
