@@ -10,10 +10,11 @@
 
 #include <cassert>
 #include <new>
+#include "db/DBConsts.h"
+#include "classes/Lists.h"
+#include "system/SysConst.h"
 
 namespace {
-
-const char* const SNotEditing = "Dataset not in edit or insert mode";
 
 // Resets a record's cached-update bookkeeping that lives in the list's change log.
 void ClearLogSlot(std::vector<TMemoryRecordEh*>& log, TMemoryRecordEh* rec, int& slot) {
@@ -124,7 +125,7 @@ TMTDataStructEh* TMemoryRecordEh::GetDataStruct() const {
 
 void TMemoryRecordEh::CheckIndex(int fieldIndex) const {
   if (fieldIndex < 0 || fieldIndex >= FData.size())
-    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(fieldIndex));
+    TList::Error(SListIndexError, fieldIndex);
 }
 
 Variant* TMemoryRecordEh::ValueSlot(int fieldIndex, TDataValueVersionEh version) {
@@ -256,7 +257,7 @@ void TMemoryRecordEh::Edit() {
 
 void TMemoryRecordEh::Post() {
   if (FEditState != mesEditingEh && FEditState != mesNewEh)
-    DatabaseError(QString::fromLatin1(SNotEditing));
+    DatabaseError(QString::fromLatin1(DBConsts::SNotEditing));
   if (FEditState == mesNewEh) {
     FRecordsList->AddRecord(this);
     return;
@@ -279,7 +280,7 @@ void TMemoryRecordEh::Post() {
 
 void TMemoryRecordEh::Cancel() {
   if (FEditState != mesEditingEh && FEditState != mesNewEh)
-    DatabaseError(QString::fromLatin1(SNotEditing));
+    DatabaseError(QString::fromLatin1(DBConsts::SNotEditing));
   if (FEditState == mesNewEh) {
     delete this;
     return;

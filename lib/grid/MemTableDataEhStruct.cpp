@@ -509,6 +509,7 @@ void TMTDataStructEh::RemoveField(TMTDataFieldEh* field) {
 
 void TMTDataStructEh::CheckFieldName(const String& fieldName) {
   if (fieldName.isEmpty())
+    // Intended: the library raises the constant's name itself, not a field-name text.
     DatabaseError(QStringLiteral("SFieldNameMissing"), FMemTableData);
   if (FindField(fieldName))
     DatabaseError(QStringLiteral("Duplicate field name '%1'").arg(fieldName), FMemTableData);

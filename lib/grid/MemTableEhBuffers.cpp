@@ -10,10 +10,10 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include "db/DBConsts.h"
 
 namespace {
 
-const char* const SNotEditingText = "Dataset not in edit or insert mode";
 
 [[noreturn]] void UnsupportedType(const TComponent* dataSet) {
   DatabaseError(QStringLiteral("SUsupportedFieldType"), dataSet);
@@ -463,7 +463,7 @@ bool TCustomMemTableEh::GetFieldData(TField* field, void* buffer, bool nativeFor
 TRecBuf* TCustomMemTableEh::WritableRecBuf() {
   TRecBuf* b = nullptr;
   if (!dsWriteModes.Contains(GetState()) || !GetActiveRecBuf(b, true))
-    DatabaseError(QString::fromLatin1(SNotEditingText), this);
+    DatabaseError(QString::fromLatin1(DBConsts::SNotEditing), this);
   return b;
 }
 
@@ -520,7 +520,7 @@ void TCustomMemTableEh::SetFieldDataAsObject(TField* field, TObject* value) {
 
 void TCustomMemTableEh::SetMemoryRecordData(TRecordBuffer buffer, TMemoryRecordEh* rec) {
   if (GetState() == dsFilter)
-    DatabaseError(QString::fromLatin1(SNotEditingText), this);
+    DatabaseError(QString::fromLatin1(DBConsts::SNotEditing), this);
   TRecBuf* b = BufferToRecBuf(buffer);
   if (!b)
     return;

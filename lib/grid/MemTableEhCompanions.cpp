@@ -7,6 +7,7 @@
 #include "db/DBErrors.h"
 #include "grid/VeDizVCL.h"
 #include "system/ScopeGuard.h"
+#include "system/SysConst.h"
 
 // ---------------------------------------------------------------------------------------------
 // Sorted value list
@@ -158,7 +159,7 @@ bool IsTextBlob(TFieldType type) {
 
 TMemBlobStreamEh::TMemBlobStreamEh(TField* field, TBlobStreamMode mode)
     : FField(field), FDataSet(dynamic_cast<TCustomMemTableEh*>(field->GetDataSet())) {
-  if (!FDataSet) throw EInvalidCast(QStringLiteral("Invalid class typecast"));
+  if (!FDataSet) throw EInvalidCast(QString::fromLatin1(SInvalidCast));
   TRecBuf* b = nullptr;
   if (!FDataSet->GetActiveRecBuf(b)) return;
   FHasBuffer = true;

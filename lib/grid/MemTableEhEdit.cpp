@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <cstring>
+#include "db/DBConsts.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ void TCustomMemTableEh::SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag valu
 void TCustomMemTableEh::InternalGotoBookmark(const TBookmark& bookmark) {
   const int n = BookmarkNumber(bookmark);
   if (n < 1 || n > FRecordsView->ViewItemsCount())
-    DatabaseError(QStringLiteral("Record not found"), this);
+    DatabaseError(QString::fromLatin1(DBConsts::SRecordNotFound), this);
   FRecordPos = n - 1;
   FInstantReadCurRowNum = FRecordPos;
 }
@@ -211,7 +212,7 @@ void TCustomMemTableEh::InternalPost() {
   }
   TMemoryRecordEh* rec = FRecordsView->GetViewRecord(FRecordPos);
   if (!rec)
-    DatabaseError(QStringLiteral("Record not found"), this);
+    DatabaseError(QString::fromLatin1(DBConsts::SRecordNotFound), this);
   rec->Edit();
   try {
     SetMemoryRecordData(ActiveBuffer(), rec);

@@ -7,6 +7,7 @@
 #include "system/ScopeGuard.h"
 
 #include <algorithm>
+#include "db/DBConsts.h"
 
 // ---------------------------------------------------------------------------------------------
 // Instant read
@@ -34,7 +35,7 @@ void TCustomMemTableEh::InstantReadEnter(int rowNum) {
       rowNum--;
     TMemoryRecordEh* rec = FRecordsView->GetViewRecord(rowNum);
     if (!rec)
-      DatabaseError(QStringLiteral("Record not found"), this);
+      DatabaseError(QString::fromLatin1(DBConsts::SRecordNotFound), this);
     RecordToBuffer(rec, dvvValueEh, rowNum, buffer);
     b->RecIndex = rowNum;
     if (FRecordsView->GetViewAsTreeList())

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include "classes/Lists.h"
+#include "system/SysConst.h"
 
 // ---------------------------------------------------------------------------------------------
 // TBaseTreeNodeEh
@@ -91,7 +93,7 @@ const std::vector<TBaseTreeNodeEh*>& TBaseTreeNodeEh::VisibleItems() const {
 TBaseTreeNodeEh* TBaseTreeNodeEh::GetVisibleItem(int index) const {
   const std::vector<TBaseTreeNodeEh*>& list = VisibleItems();
   if (index < 0 || index >= static_cast<int>(list.size()))
-    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    TList::Error(SListIndexError, index);
   return list[index];
 }
 
