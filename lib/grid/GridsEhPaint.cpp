@@ -541,9 +541,8 @@ void TCustomGridEh::PaintTo(TCanvas* aCanvas) {
   if (FOptions.Contains(goExtendVertLines)) DrawGradientUnderDataLines(info, 0, h.GridExtent);
   c->RestoreDC(savedAll);
 
-  TRect contraClip = c->GetClipRect();
-  if (IsRectEmpty(contraClip) && !c->HasClip()) contraClip = TRect(0, 0, h.GridExtent, v.GridExtent);
-  DrawContraInfo(info, contraClip);
+  // The contra bands are clipped to what the caller let through, not to the area before them.
+  DrawContraInfo(info, CalcPaintClip(info));
 
   // Feedback of a drag in progress (the column move marker is a window of its own: see DrawMove).
   if (FGridState == gsColSizing || FGridState == gsRowSizing) DrawSizingLine(info);
