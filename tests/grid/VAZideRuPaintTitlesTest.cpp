@@ -294,6 +294,7 @@ TEST_F(TitlePaintFixture, FootersPaintTheComputedValuesAndRaiseTheirHooks) {
   Grid->SetFooterRowCount(1);
   Grid->GetSumList()->SetActive(true);
   Attach(MakeGridTable(4));
+  QApplication::processEvents();  // the window's own paint would count too
   int drawn = 0;
   Grid->OnDrawFooterCell = [&](TObject*, int, int row, TColumnEh*, const TRect&, TGridDrawState) {
     EXPECT_EQ(row, 0);
