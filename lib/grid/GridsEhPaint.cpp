@@ -430,10 +430,17 @@ void TCustomGridEh::DrawGradientUnderDataLines(TGridDrawInfoEh& drawInfo, int fr
   if (bottom - top < 2) return;
   TCanvas* c = FPaintCanvas;
   auto strip = [&](int x, TColor color) { FillGradient(c, TRect(x, top, x + 1, bottom), color); };
+  // A hidden column (width -1 under a 1-pixel line) takes no pixel and has no line to continue:
+  // counting its line would spread the strips into a grey block right of the data.
   if (h.FixedBoundary >= fromX) {
     int x = h.StartIndent;
     for (int i = 0; i < FFixedCols; ++i) {
-      x += std::max(0, GetColWidths(i));
+      const int w = GetColWidths(i);
+      if (w < 0) {
+        x += Span(h, i);
+        continue;
+      }
+      x += w;
       bool frozen = i >= FFixedCols - FFrozenColCount;
       bool lastFrozen = i == FFixedCols - 1 && FFrozenColCount > 0;
       strip(x, (!frozen || lastFrozen) ? FGridLineColors->GetDarkColor() : FGridLineColors->GetBrightColor());
@@ -443,7 +450,12 @@ void TCustomGridEh::DrawGradientUnderDataLines(TGridDrawInfoEh& drawInfo, int fr
   if (h.FixedBoundary < toX) {
     int x = h.FirstCellStart;
     for (int i = FTopLeft.X; i <= h.LastFullVisibleCell && i < FColCount; ++i) {
-      x += std::max(0, GetColWidths(i));
+      const int w = GetColWidths(i);
+      if (w < 0) {
+        x += Span(h, i);
+        continue;
+      }
+      x += w;
       if (x >= h.FixedBoundary) strip(x, FGridLineColors->GetBrightColor());
       x += h.EffectiveLineWidth;
     }
@@ -541,9 +553,8 @@ void TCustomGridEh::PaintTo(TCanvas* aCanvas) {
   if (FOptions.Contains(goExtendVertLines)) DrawGradientUnderDataLines(info, 0, h.GridExtent);
   c->RestoreDC(savedAll);
 
-  TRect contraClip = c->GetClipRect();
-  if (IsRectEmpty(contraClip) && !c->HasClip()) contraClip = TRect(0, 0, h.GridExtent, v.GridExtent);
-  DrawContraInfo(info, contraClip);
+  // The contra bands are clipped to what the caller let through, not to the area before them.
+  DrawContraInfo(info, CalcPaintClip(info));
 
   // Feedback of a drag in progress (the column move marker is a window of its own: see DrawMove).
   if (FGridState == gsColSizing || FGridState == gsRowSizing) DrawSizingLine(info);

@@ -1,9 +1,12 @@
 // The data grid's fixed cells as painted: title captions with sort markers and sort index
 // numbers (and what a narrow title gives up first), pressed titles, multi-level captions centred
 // over their columns, upward titles (recorded and in pixels), indicator kinds and record
-// numbers, footer texts and their hooks, and the canvas font left behind by a layout.
+// numbers, footer texts and their hooks (also in the window's pixels, under a half-shown data row),
+// and the canvas font left behind by a layout.
 #include "VAZideRuTestSupport.h"
 
+#include <QImage>
+#include <QWidget>
 #include <algorithm>
 
 #include "ui/Graphics.h"
@@ -291,6 +294,7 @@ TEST_F(TitlePaintFixture, FootersPaintTheComputedValuesAndRaiseTheirHooks) {
   Grid->SetFooterRowCount(1);
   Grid->GetSumList()->SetActive(true);
   Attach(MakeGridTable(4));
+  QApplication::processEvents();  // the window's own paint would count too
   int drawn = 0;
   Grid->OnDrawFooterCell = [&](TObject*, int, int row, TColumnEh*, const TRect&, TGridDrawState) {
     EXPECT_EQ(row, 0);
@@ -313,6 +317,66 @@ TEST_F(TitlePaintFixture, FootersPaintTheComputedValuesAndRaiseTheirHooks) {
   Paint();
   EXPECT_EQ(Texts(QStringLiteral("sum=23,5")).size(), 1u) << Rec.Joined().toStdString();
   EXPECT_FALSE(Rec.Filter(QStringLiteral("FillRect")).empty());
+}
+
+/// Dark (text) pixels of a rendered window inside a client rectangle shrunk by 2 (no lines, no edges).
+int DarkTextPixels(const QImage& img, TPoint origin, const TRect& r) {
+  int n = 0;
+  for (int y = r.Top + 2; y < r.Bottom - 2; y++)
+    for (int x = r.Left + 2; x < r.Right - 2; x++)
+      if (qGray(img.pixel(origin.X + x, origin.Y + y)) < 100) ++n;
+  return n;
+}
+
+TEST_F(TitlePaintFixture, FooterTextsReachTheWindowAndDataRowsStopAboveThem) {
+  Col("Id", 60);
+  TColumnEh* name = Col("Name");
+  TColumnEh* price = Col("Price");
+  name->GetFooter()->SetValueType(fvtStaticText);
+  name->GetFooter()->SetValue(QString::fromUtf8("Итого"));
+  price->GetFooter()->SetValueType(fvtSum);
+  Grid->SetFooterRowCount(1);
+  Grid->GetSumList()->SetActive(true);
+  Attach(MakeGridTable(40));
+  QApplication::processEvents();
+  const int footerRow = Grid->GetRowCount();
+  const int col = Grid->GetIndicatorOffset();
+  // The footer moves with the window's height, the rows stay: make it cut a row in half.
+  const int lastRow = Grid->GetTopRow() + Grid->GetVisibleRowCount();
+  const int rowTop = Grid->CellRect(col, lastRow - 1).Bottom + Grid->GetGridLineWidth();
+  const int rowHeight = Grid->GetRowHeights(lastRow);
+  int shift = rowTop + rowHeight / 2 - Grid->CellRect(col, footerRow).Top;
+  if (shift < 0) shift += rowHeight + Grid->GetGridLineWidth();
+  Grid->SetHeight(Grid->GetHeight() + shift);
+  QApplication::processEvents();
+  ASSERT_EQ(Grid->GetTopRow() + Grid->GetVisibleRowCount(), lastRow);
+  const int footerTop = Grid->CellRect(col, footerRow).Top;
+  ASSERT_EQ(footerTop, rowTop + rowHeight / 2);
+
+  // Both the window's own paint (render) and a paint onto an image of the client area.
+  QWidget* w = Grid->Widget();
+  QImage shown(w->size(), QImage::Format_RGB32);
+  shown.fill(Qt::black);
+  w->render(&shown);
+  const TPoint nonClient(Grid->NonClientLeft(), Grid->NonClientTop());
+  TBitmap bmp(Grid->GetClientWidth(), Grid->GetClientHeight());
+  Grid->PaintTo(bmp.GetCanvas());
+  const QImage painted = bmp.Image().convertToFormat(QImage::Format_RGB32);
+  struct TShot {
+    const char* Name;
+    const QImage& Image;
+    TPoint Origin;
+  };
+  for (const TShot& shot : {TShot{"window", shown, nonClient}, TShot{"image", painted, TPoint(0, 0)}}) {
+    SCOPED_TRACE(shot.Name);
+    EXPECT_GT(DarkTextPixels(shot.Image, shot.Origin, Grid->CellRect(col + 1, footerRow)), 10) << "Итого";
+    EXPECT_GT(DarkTextPixels(shot.Image, shot.Origin, Grid->CellRect(col + 2, footerRow)), 10) << "the sum";
+    // Id has no footer: the half row above must not show its number there.
+    EXPECT_EQ(DarkTextPixels(shot.Image, shot.Origin, Grid->CellRect(col, footerRow)), 0);
+    const TRect idColumn = Grid->CellRect(col, 1);
+    EXPECT_GT(DarkTextPixels(shot.Image, shot.Origin, TRect(idColumn.Left, rowTop, idColumn.Right, footerTop)), 0)
+        << "the half row shows its upper part";
+  }
 }
 
 TEST_F(TitlePaintFixture, TitleFontDoesNotStayOnTheCanvasAfterALayout) {

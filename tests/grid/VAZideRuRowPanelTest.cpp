@@ -2,8 +2,13 @@
 // (a caption column beside a value column, parameter k on line k-1), the temperature-sensor grid
 // (a caption column and four value columns, headings on line 0 and sensors on lines 1 to 5),
 // checked for cell rectangles, line and row heights, hit tests, Tab order, width scaling and
-// the painting of title, data and footer panels through the call recorder.
+// the painting of title, data and footer panels through the call recorder, and the window's
+// pixels after the panel.
 #include "VAZideRuTestSupport.h"
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
 
 #include "grid/ToolCtrlsEh.h"
 
@@ -441,6 +446,34 @@ TEST_F(RowPanelFixture, SwitchingThePanelOnMakesTheFirstDataColumnCurrent) {
   EXPECT_EQ(Grid->GetCol(), Grid->GetIndicatorOffset());
   EXPECT_EQ(Grid->GetColWidths(1), Grid->GetRowPanel()->GetGridWidth());
   EXPECT_LE(Grid->GetColWidths(2), 0) << "the other grid columns take no room";
+}
+
+TEST_F(RowPanelFixture, AreaAfterThePanelShowsTheGridColourInTheWindow) {
+  // The demo's parameter grid: five caption/value lines and a check box line in a wider, higher window.
+  Grid->SetBounds(8, 8, 420, 150);
+  BuildParameterGrid(5, 220, 120);
+  QApplication::processEvents();
+  const TRect panel = Grid->CellRect(Grid->GetIndicatorOffset(), Grid->GetTopDataOffset());
+  ASSERT_LT(panel.Right + 2, Grid->GetClientWidth());
+  ASSERT_LT(panel.Bottom + 2, Grid->GetClientHeight());
+
+  QWidget* w = Grid->Widget();
+  QImage shown(w->size(), QImage::Format_RGB32);
+  shown.fill(Qt::black);
+  w->render(&shown);
+  const QRgb color = ColorToQColor(Grid->GetColor()).rgb();
+  const int left = Grid->NonClientLeft(), top = Grid->NonClientTop();
+  int right = 0, below = 0;
+  for (int y = 0; y < Grid->GetClientHeight(); y++)
+    for (int x = 0; x < Grid->GetClientWidth(); x++) {
+      // Only the panel's right line fades on below the data.
+      if (x <= panel.Right && y <= panel.Bottom) continue;
+      if (x == panel.Right) continue;
+      if (shown.pixel(left + x, top + y) == color) continue;
+      (x > panel.Right ? right : below)++;
+    }
+  EXPECT_EQ(right, 0) << "pixels right of the panel not in the grid colour";
+  EXPECT_EQ(below, 0) << "pixels below the panel not in the grid colour";
 }
 
 }  // namespace

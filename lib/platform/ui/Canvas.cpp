@@ -94,7 +94,10 @@ void TCanvas::AttachPainter(QPainter* painter) {
   }
 }
 
-void TCanvas::ReleasePainter() { FPainter = nullptr; }
+void TCanvas::ReleasePainter() {
+  FPainter = nullptr;
+  FBaseClip.reset();
+}
 
 bool TCanvas::HandleAllocated() const { return FPainter != nullptr || FRecorder != nullptr; }
 
@@ -288,16 +291,19 @@ int TCanvas::GetClipRgn(TRegion& out) const {
 bool TCanvas::HasClip() const { return FClip != nullptr; }
 
 TRect TCanvas::GetClipRect() const {
+  // What a drawing call would reach now: the canvas's own clip within the owner's (the paint
+  // region, a windowless control's bounds). The painter's clip is not asked: it is brought up
+  // to date only by the next drawing call, so after a RestoreDC it still holds the clip that
+  // was just dropped.
   TRect dev;
-  if (FClip) {
-    dev = FClip->BoundingRect();
+  if (FClip || FBaseClip) {
+    QRegion visible = FClip ? FClip->Qt() : FBaseClip->Qt();
+    if (FClip && FBaseClip) visible = visible.intersected(FBaseClip->Qt());
+    const QRect b = visible.boundingRect();
+    dev = Rect(b.left(), b.top(), b.left() + b.width(), b.top() + b.height());
   } else {
     TSize s = DeviceSize();
     dev = Rect(0, 0, s.Cx, s.Cy);
-    if (FPainter && FPainter->hasClipping()) {
-      QRect b = FPainter->clipBoundingRect().toAlignedRect();
-      dev = Rect(b.left(), b.top(), b.left() + b.width(), b.top() + b.height());
-    }
   }
   TPoint a = DPtoLP(Point(dev.Left, dev.Top));
   TPoint b = DPtoLP(Point(dev.Right, dev.Bottom));
