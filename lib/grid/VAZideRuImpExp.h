@@ -1,0 +1,108 @@
+// Export of what a data grid shows: the walk over the grid's selection (current cell, selected
+// records, rectangle, columns, all) with its title and footer rows, and the formats that write
+// the cells to a byte stream: tab-separated ANSI (code page 1251) and UTF-16 text, and CSV.
+// Each format only writes; TVAZideRuExport computes the cell and footer texts.
+#pragma once
+
+#include <vector>
+
+#include "VAZideRu.h"
+#include "classes/Streams.h"
+#include "system/Currency.h"
+
+using TFooterValues = std::vector<Currency>;
+
+/// The walk over a grid's selection; subclasses write prefix, title, cells, footers and suffix.
+class TVAZideRuExport : public TObject {
+public:
+  TVAZideRuExport();
+  ~TVAZideRuExport() override;
+
+  TCustomVAZideRu* GetVAZideRu() const { return FVAZideRu; }
+  void SetVAZideRu(TCustomVAZideRu* value) { FVAZideRu = value; }
+
+  /// Writes the grid's selection (the whole grid with `isExportAll`) to the stream. The dataset's
+  /// position and its controls are restored whether writing succeeds or not.
+  virtual void ExportToStream(TStream* stream, bool isExportAll);
+  /// Creates the file and exports into it; the file is closed in every case.
+  virtual void ExportToFile(const String& fileName, bool isExportAll);
+
+protected:
+  virtual void WritePrefix() {}
+  virtual void WriteSuffix() {}
+  virtual void WriteTitle(TColumnsEhList* columnsList) { (void)columnsList; }
+  virtual void WriteRecord(TColumnsEhList* columnsList);
+  virtual void WriteDataCell(TColumnEh* column, TColCellParamsEh* cellParams) {
+    (void)column;
+    (void)cellParams;
+  }
+  virtual void WriteFooter(TColumnsEhList* columnsList, int footerNo);
+  virtual void WriteFooterCell(int dataCol, int row, TColumnEh* column, TFont* aFont, TColor background,
+                               TAlignment alignment, const String& text) {
+    (void)dataCol, (void)row, (void)column, (void)aFont, (void)background, (void)alignment, (void)text;
+  }
+
+  TStream* GetStream() const { return FStream; }
+  TColumnsEhList* GetExpCols() const { return FExpCols; }
+  void WriteBytes(const QByteArray& bytes);
+
+private:
+  void StartExport(TColumnsEhList* columns);
+  void CalcFooterValues();
+  void WriteFooters();
+  String OwnFooterText(TColumnFooterEh* footer, TColumnEh* column, Currency value) const;
+  TField* FooterField(TColumnFooterEh* footer, TColumnEh* column) const;
+
+  std::unique_ptr<TColCellParamsEh> FColCellParamsEh;
+  TCustomVAZideRu* FVAZideRu = nullptr;
+  TColumnsEhList* FExpCols = nullptr;
+  TStream* FStream = nullptr;
+  TFooterValues FFooterValues;
+};
+
+/// Tab-separated text in code page 1251, lines ended by CR LF (none after the last line).
+class TVAZideRuExportAsText : public TVAZideRuExport {
+public:
+  void ExportToStream(TStream* stream, bool isExportAll) override;
+
+protected:
+  virtual void CheckFirstRec();
+  virtual void CheckFirstCell();
+  /// Writes a text as this format's bytes.
+  virtual void WriteText(const String& text);
+  void WriteTitle(TColumnsEhList* columnsList) override;
+  void WriteRecord(TColumnsEhList* columnsList) override;
+  void WriteDataCell(TColumnEh* column, TColCellParamsEh* cellParams) override;
+  void WriteFooter(TColumnsEhList* columnsList, int footerNo) override;
+  void WriteFooterCell(int dataCol, int row, TColumnEh* column, TFont* aFont, TColor background,
+                       TAlignment alignment, const String& text) override;
+
+  bool FirstRec = true;
+  bool FirstCell = true;
+};
+
+/// The same as TVAZideRuExportAsText in UTF-16LE without a byte-order mark.
+class TVAZideRuExportAsUnicodeText : public TVAZideRuExportAsText {
+protected:
+  void WriteText(const String& text) override;
+};
+
+/// CSV in code page 1251: every text in double quotes (inner quotes doubled), the separator between.
+class TVAZideRuExportAsCSV : public TVAZideRuExportAsText {
+public:
+  TVAZideRuExportAsCSV();
+  char GetSeparator() const { return FSeparator; }
+
+protected:
+  void CheckFirstCell() override;
+  void WriteTitle(TColumnsEhList* columnsList) override;
+  void WriteDataCell(TColumnEh* column, TColCellParamsEh* cellParams) override;
+  void WriteFooterCell(int dataCol, int row, TColumnEh* column, TFont* aFont, TColor background,
+                       TAlignment alignment, const String& text) override;
+
+private:
+  char FSeparator;
+};
+
+/// The CSV separator copied into each CSV exporter when it is created.
+extern char VAZideRuImpExpCsvSeparator;  // NOLINT(readability-identifier-naming): the library's given name
