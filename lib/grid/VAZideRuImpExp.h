@@ -104,5 +104,51 @@ private:
   char FSeparator;
 };
 
+/// An HTML 3.2 document with one table in the grid's colours, fonts and column widths. The
+/// document declares its code page (windows-1251), in which its texts are written.
+class TVAZideRuExportAsHTML : public TVAZideRuExport {
+protected:
+  void WritePrefix() override;
+  void WriteSuffix() override;
+  void WriteTitle(TColumnsEhList* columnsList) override;
+  void WriteRecord(TColumnsEhList* columnsList) override;
+  void WriteDataCell(TColumnEh* column, TColCellParamsEh* cellParams) override;
+  void WriteFooter(TColumnsEhList* columnsList, int footerNo) override;
+  void WriteFooterCell(int dataCol, int row, TColumnEh* column, TFont* aFont, TColor background,
+                       TAlignment alignment, const String& text) override;
+
+private:
+  void Put(const String& text);
+  void PutL(const String& text);
+  String FormattedText(TFont* font, const String& text) const;
+};
+
+/// A Rich Text Format document with one table; the colour and font tables are written ahead of
+/// the body, which is first collected in a cache. Texts are in code page 1251, declared as such.
+class TVAZideRuExportAsRTF : public TVAZideRuExport {
+public:
+  void ExportToStream(TStream* stream, bool isExportAll) override;
+
+protected:
+  void WriteSuffix() override;
+  void WriteTitle(TColumnsEhList* columnsList) override;
+  void WriteRecord(TColumnsEhList* columnsList) override;
+  void WriteDataCell(TColumnEh* column, TColCellParamsEh* cellParams) override;
+  void WriteFooter(TColumnsEhList* columnsList, int footerNo) override;
+  void WriteFooterCell(int dataCol, int row, TColumnEh* column, TFont* aFont, TColor background,
+                       TAlignment alignment, const String& text) override;
+
+private:
+  void Put(const String& text);
+  int ColorIndex(TColor color);
+  int FontIndex(const String& name);
+  void WriteRowHead(TColumnsEhList* columnsList, const std::vector<TColor>& shading);
+  void WriteCell(TAlignment alignment, TFont* font, TColor background, const String& text);
+  String FormattedText(TFont* font, TColor background, const String& text);
+
+  QStringList FColorTable;
+  QStringList FFontTable;
+};
+
 /// The CSV separator copied into each CSV exporter when it is created.
 extern char VAZideRuImpExpCsvSeparator;  // NOLINT(readability-identifier-naming): the library's given name
