@@ -150,5 +150,46 @@ private:
   QStringList FFontTable;
 };
 
+/// The library's own binary interchange format "VCLDBIF": typed cell values (integer, float,
+/// 8-bit string, binary, wide string, null, unassigned) of the exported records, no titles.
+class TVAZideRuExportAsVCLDBIF : public TVAZideRuExport {
+protected:
+  void WritePrefix() override;
+  void WriteSuffix() override;
+  void WriteDataCell(TColumnEh* column, TColCellParamsEh* cellParams) override;
+};
+
+/// Decodes a "VCLDBIF" stream: the prefix with its column headers, then one value ahead at a
+/// time. Every length is checked against the bytes left and unknown tags are refused, so a
+/// damaged clipboard block raises the format error instead of allocating or misreading.
+class TVCLDBIFReaderEh {
+public:
+  explicit TVCLDBIFReaderEh(TStream* stream) : FStream(stream) {}
+  /// Reads the 12-byte prefix, the column headers and the first value.
+  void ReadPrefix();
+  /// Reads the next value into GetLastValue(), or sets the end of data (tag 0).
+  void ReadValue();
+  int GetColumnCount() const { return FColumnCount; }
+  /// The names of the column headers, each with its flag byte.
+  const QStringList& GetColumnNames() const { return FColumnNames; }
+  const QList<int>& GetColumnFlags() const { return FColumnFlags; }
+  bool GetHasColumnNames() const { return FHasColumnNames; }
+  const Variant& GetLastValue() const { return FLastValue; }
+  bool GetEndOfData() const { return FEndOfData; }
+
+private:
+  [[noreturn]] void FormatError() const;
+  QByteArray ReadBytes(std::int64_t count);
+  std::int32_t ReadLength();
+
+  TStream* FStream;
+  int FColumnCount = 0;
+  QStringList FColumnNames;
+  QList<int> FColumnFlags;
+  bool FHasColumnNames = false;
+  Variant FLastValue;
+  bool FEndOfData = false;
+};
+
 /// The CSV separator copied into each CSV exporter when it is created.
 extern char VAZideRuImpExpCsvSeparator;  // NOLINT(readability-identifier-naming): the library's given name
