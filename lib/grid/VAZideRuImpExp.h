@@ -44,6 +44,10 @@ protected:
 
   TStream* GetStream() const { return FStream; }
   TColumnsEhList* GetExpCols() const { return FExpCols; }
+  /// The running sum or count of a footer row over the records exported so far.
+  Currency FooterValueOf(int dataCol, int row) const {
+    return FFooterValues.at(size_t(dataCol + row * FExpCols->Count()));
+  }
   void WriteBytes(const QByteArray& bytes);
 
 private:
@@ -189,6 +193,33 @@ private:
   bool FHasColumnNames = false;
   Variant FLastValue;
   bool FEndOfData = false;
+};
+
+/// A minimal BIFF spreadsheet: one cell record per cell, numbers as numbers. A code-page record
+/// (1251) follows the beginning of file so that readers show the texts as written; texts are cut
+/// at 255 characters (a LABEL cell holds no more) and an export past the format's 65536 rows stops
+/// with an error instead of overwriting the first rows.
+class TVAZideRuExportAsXLS : public TVAZideRuExport {
+public:
+  void ExportToStream(TStream* stream, bool isExportAll) override;
+
+protected:
+  void WritePrefix() override;
+  void WriteSuffix() override;
+  void WriteTitle(TColumnsEhList* columnsList) override;
+  void WriteDataCell(TColumnEh* column, TColCellParamsEh* cellParams) override;
+  void WriteFooterCell(int dataCol, int row, TColumnEh* column, TFont* aFont, TColor background,
+                       TAlignment alignment, const String& text) override;
+
+private:
+  void NextCell();
+  void WriteLabel(const String& text);
+  void WriteNumber(double value);
+  void WriteInteger(int value);
+  void WriteBlank();
+
+  quint16 FCol = 0;
+  int FRow = 0;
 };
 
 /// The CSV separator copied into each CSV exporter when it is created.
