@@ -9,6 +9,9 @@
 #include "VAZideRu.h"
 #include "classes/Streams.h"
 #include "system/Currency.h"
+#include "ui/Clipboard.h"
+
+using TClipboardFormatEh = TClipboardFormat;
 
 using TFooterValues = std::vector<Currency>;
 
@@ -221,6 +224,28 @@ private:
   quint16 FCol = 0;
   int FRow = 0;
 };
+
+/// Makes one exporter of a format (the class argument of the export routines).
+using TVAZideRuExportClass = std::unique_ptr<TVAZideRuExport> (*)();
+template <class TExporter>
+std::unique_ptr<TVAZideRuExport> VAZideRuExportClass() {
+  return std::make_unique<TExporter>();
+}
+
+/// Runs one exporter of the class over the grid into the stream (the whole grid with `isExportAll`).
+void WriteVAZideRuToExportStream(TVAZideRuExportClass exportClass, TCustomVAZideRu* vaZideRu, TStream* stream,
+                                 bool isExportAll);
+/// The same into a new file.
+void SaveVAZideRuToExportFile(TVAZideRuExportClass exportClass, TCustomVAZideRu* vaZideRu, const String& fileName,
+                              bool isExportAll);
+/// Puts the selection (or the whole grid) on the clipboard as text, Unicode text, "Csv",
+/// "Rich Text Format" and "VCLDBIF", in this order, as one clipboard content.
+void VAZideRu_DoCopyAction(TCustomVAZideRu* vaZideRu, bool isExportAll);  // NOLINT(readability-identifier-naming)
+
+/// The registered clipboard formats, registered in this order at the first use.
+TClipboardFormatEh CF_VCLDBIF();  // NOLINT(readability-identifier-naming)
+TClipboardFormatEh CF_CSV();      // NOLINT(readability-identifier-naming)
+TClipboardFormatEh CF_RTF();      // NOLINT(readability-identifier-naming)
 
 /// The CSV separator copied into each CSV exporter when it is created.
 extern char VAZideRuImpExpCsvSeparator;  // NOLINT(readability-identifier-naming): the library's given name
