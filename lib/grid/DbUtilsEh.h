@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "ToolCtrlsEhInterfaces.h"
+#include "VAZideRu.h"  // TSTFilterDefaultOperatorEh, the grid the search walks
 #include "db/DBTypes.h"
 #include "system/String.h"
 #include "system/Variant.h"
@@ -19,11 +21,6 @@ enum TSTFilterOperatorEh {
   foLike, foNotLike, foIn, foNotIn, foNull, foNotNull, foAND, foOR, foValue
 };
 
-enum TSTFilterDefaultOperatorEh {
-  fdoAuto, fdoEqual, fdoNotEqual, fdoGreaterThan, fdoLessThan, fdoGreaterOrEqual, fdoLessOrEqual,
-  fdoLike, fdoNotLike, fdoIn, fdoNotIn, fdoBeginsWith, fdoDoesntBeginWith, fdoEndsWith,
-  fdoDoesntEndWith, fdoContains, fdoDoesntContain
-};
 
 /// A parsed column condition: one or two comparisons joined by AND or OR. Operands are texts,
 /// floats or date-times by ExpressionType; a list (In) is a zero-based variant array.
@@ -79,3 +76,11 @@ String GetOneExpressionAsSQLWhereString(TSTFilterOperatorEh op, const Variant& v
 /// A date literal: "ORACLE" TO_DATE('...','fmt'), "MSACCESS" #MM/DD/YYYY#, others the quoted text
 /// (kind names compared ignoring case).
 String DateValueToDataBaseSQLString(const String& dataBaseName, const Variant& value);
+
+/// Searches the grid's records for a text in one column (the named field's first column, else
+/// the selected one) or, with ltoAllFieldsEh, in every visible column cell by cell. On a match
+/// the dataset stays on the found record, the found column becomes the selected column and the
+/// result is true; otherwise the position is restored.
+bool LocateDatasetTextEh(TCustomVAZideRu* vaZideRu, const String& fieldName, const String& text,
+                         TLocateTextOptionsEh options, TLocateTextDirectionEh direction,
+                         TLocateTextMatchingEh matching, TLocateTextTreeFindRangeEh treeFindRange);
