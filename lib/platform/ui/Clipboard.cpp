@@ -9,6 +9,7 @@
 #include "system/Exceptions.h"
 #include "system/Codec1251.h"
 #include "ui/Clipboard.h"
+#include "ui/ClipboardStandardTypes.h"
 
 namespace {
 const char* kCfTextMime = "application/x-station-cf-text";
@@ -142,6 +143,7 @@ void TClipboard::SetBuffer(TClipboardFormat format, const QByteArray& data) {
     FImpl->Pending->setText(t);
   } else {
     FImpl->Pending->setData(MimeOf(format), data);
+    AddStandardClipboardTypes(FImpl->Pending, format, data);
   }
   FImpl->Order.erase(std::remove(FImpl->Order.begin(), FImpl->Order.end(), format), FImpl->Order.end());
   FImpl->Order.push_back(format);
