@@ -818,15 +818,20 @@ void TCustomGridEh::DeleteColumn(int aCol) {
 }
 
 void TCustomGridEh::DeleteRow(int aRow) {
-  {
-    LockPaint();
-    auto unlock = Finally([&] { UnlockPaint(); });
-    if (aRow == FCurrent.Y && aRow > 0) MoveCurrent(FCurrent.X, aRow - 1, true, false, false);
-    MoveRow(aRow, GetFullRowCount() - 1);
-    SetRowCount(FRowCount - 1);
-  }
-  Invalidate();
-
+  const bool skippedBefore = FPaintSkipped;
+  FPaintSkipped = false;
+  LockPaint();
+  // The moved rows and the shortened end repaint themselves; only a paint that came while
+  // painting was locked (a scroll into view paints at once) drew nothing, and then the whole
+  // window is painted again.
+  auto unlock = Finally([&] {
+    UnlockPaint();
+    if (FPaintSkipped) Invalidate();
+    FPaintSkipped = FPaintSkipped || skippedBefore;
+  });
+  if (aRow == FCurrent.Y && aRow > 0) MoveCurrent(FCurrent.X, aRow - 1, true, false, false);
+  MoveRow(aRow, GetFullRowCount() - 1);
+  SetRowCount(FRowCount - 1);
 }
 
 void TCustomGridEh::ChangeGridOrientation(bool rightToLeftOrientation) {
