@@ -701,12 +701,17 @@ void TCustomGridEh::ChangeSize(int newColCount, int newRowCount) {
       CalcDrawInfo(newInfo);
       int lastCol = std::min(oldInfo.Horz.LastFullVisibleCell, newInfo.Horz.LastFullVisibleCell);
       int lastRow = std::min(oldInfo.Vert.LastFullVisibleCell, newInfo.Vert.LastFullVisibleCell);
-      TRect r = CellRect(lastCol, 0);
-      TRect area(r.Left, 0, GetClientWidth(), GetClientHeight());
-      InvalidateRect(&area, false);
-      r = CellRect(0, lastRow);
-      area = TRect(0, r.Top, GetClientWidth(), GetClientHeight());
-      InvalidateRect(&area, false);
+      // Only the axis whose count changed: a row more leaves every column's place as it was.
+      if (FColCount != oldColCount) {
+        TRect r = CellRect(lastCol, 0);
+        TRect area(r.Left, 0, GetClientWidth(), GetClientHeight());
+        InvalidateRect(&area, false);
+      }
+      if (FRowCount != oldRowCount) {
+        TRect r = CellRect(0, lastRow);
+        TRect area(0, r.Top, GetClientWidth(), GetClientHeight());
+        InvalidateRect(&area, false);
+      }
     }
     UpdateScrollRange();
     SizeChanged(oldColCount, oldRowCount);
