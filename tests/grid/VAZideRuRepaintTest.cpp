@@ -76,11 +76,11 @@ TEST_F(RepaintFixture, InsertAndDeleteRepaintTheRowsFromThereDown) {
   Table->SetRecNo(4);
   Settle();
   const int top = Grid->GetTopRow();
-  struct Case {
+  struct TCase {
     const char* What;
     std::function<void()> Change;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"insert",
        [&] {
          Table->Insert();
@@ -89,7 +89,7 @@ TEST_F(RepaintFixture, InsertAndDeleteRepaintTheRowsFromThereDown) {
        }},
       {"delete", [&] { Table->Delete(); }},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     c.Change();
     ASSERT_EQ(Grid->GetTopRow(), top) << c.What;
     QRegion pending = Pending();
