@@ -752,6 +752,7 @@ protected:
   TColor FFixedLineColor = clBlack;
   TGridState FGridState = gsNormal;
   int FPaintLock = 0;
+  bool FPaintSkipped = false;  // a paint request came while painting was locked
   TGridCoord FButtonDownCell{-1, -1};
   bool FStreaming = true;
   bool FFullRepaint = false;

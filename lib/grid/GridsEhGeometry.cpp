@@ -701,12 +701,17 @@ void TCustomGridEh::ChangeSize(int newColCount, int newRowCount) {
       CalcDrawInfo(newInfo);
       int lastCol = std::min(oldInfo.Horz.LastFullVisibleCell, newInfo.Horz.LastFullVisibleCell);
       int lastRow = std::min(oldInfo.Vert.LastFullVisibleCell, newInfo.Vert.LastFullVisibleCell);
-      TRect r = CellRect(lastCol, 0);
-      TRect area(r.Left, 0, GetClientWidth(), GetClientHeight());
-      InvalidateRect(&area, false);
-      r = CellRect(0, lastRow);
-      area = TRect(0, r.Top, GetClientWidth(), GetClientHeight());
-      InvalidateRect(&area, false);
+      // Only the axis whose count changed: a row more leaves every column's place as it was.
+      if (FColCount != oldColCount) {
+        TRect r = CellRect(lastCol, 0);
+        TRect area(r.Left, 0, GetClientWidth(), GetClientHeight());
+        InvalidateRect(&area, false);
+      }
+      if (FRowCount != oldRowCount) {
+        TRect r = CellRect(0, lastRow);
+        TRect area(0, r.Top, GetClientWidth(), GetClientHeight());
+        InvalidateRect(&area, false);
+      }
     }
     UpdateScrollRange();
     SizeChanged(oldColCount, oldRowCount);
@@ -818,15 +823,20 @@ void TCustomGridEh::DeleteColumn(int aCol) {
 }
 
 void TCustomGridEh::DeleteRow(int aRow) {
-  {
-    LockPaint();
-    auto unlock = Finally([&] { UnlockPaint(); });
-    if (aRow == FCurrent.Y && aRow > 0) MoveCurrent(FCurrent.X, aRow - 1, true, false, false);
-    MoveRow(aRow, GetFullRowCount() - 1);
-    SetRowCount(FRowCount - 1);
-  }
-  Invalidate();
-
+  const bool skippedBefore = FPaintSkipped;
+  FPaintSkipped = false;
+  LockPaint();
+  // The moved rows and the shortened end repaint themselves; only a paint that came while
+  // painting was locked (a scroll into view paints at once) drew nothing, and then the whole
+  // window is painted again.
+  auto unlock = Finally([&] {
+    UnlockPaint();
+    if (FPaintSkipped) Invalidate();
+    FPaintSkipped = FPaintSkipped || skippedBefore;
+  });
+  if (aRow == FCurrent.Y && aRow > 0) MoveCurrent(FCurrent.X, aRow - 1, true, false, false);
+  MoveRow(aRow, GetFullRowCount() - 1);
+  SetRowCount(FRowCount - 1);
 }
 
 void TCustomGridEh::ChangeGridOrientation(bool rightToLeftOrientation) {

@@ -527,7 +527,10 @@ void TCustomGridEh::Paint() {
 }
 
 void TCustomGridEh::PaintTo(TCanvas* aCanvas) {
-  if (FPaintLock > 0) return;
+  if (FPaintLock > 0) {
+    FPaintSkipped = true;
+    return;
+  }
   FPaintCanvas = aCanvas;
   TCanvas* c = aCanvas;
   bool rtl = UseRightToLeftAlignment();

@@ -1942,6 +1942,27 @@ public:
   /// a row-height handler, a row detail panel or grouping); when none can, no row is measured.
   bool RowsMayDifferInHeight() const;
 
+  // -- repainting what a record change touched (VAZideRuRepaint.cpp) --
+  /// Whether a record's row can be repainted on its own: grouped rows and tree lists draw a
+  /// record together with its neighbours' group captions and tree lines.
+  bool CanRepaintRecordRowsOnly() const;
+  /// A visible column hides duplicates: a row's look then depends on the rows above and below.
+  bool RowsShowNeighbours() const;
+  /// The footer shows values that follow the records (sums, counts, the current record's
+  /// field, or whatever a footer handler draws).
+  bool FooterShowsRecords() const;
+  /// The grid row of the dataset's current record, -1 when there is none.
+  int CurrentRecordRow();
+  /// Repaints the grid row of one changed record, with the rows that compare with it.
+  void InvalidateRecordRow(int row);
+  /// Repaints every row from grid row Row down to the bottom of the window (rows below an
+  /// insert or a delete move).
+  void InvalidateRowsFrom(int row);
+  /// Repaints the footer when it shows values that follow the records.
+  void InvalidateRecordFooter();
+  /// The row events since the last DataChanged repainted all they changed, and clears that.
+  bool TakeRowEventsRepainted();
+
   // -- following the dataset --
   virtual void LinkActive(bool value);
   virtual void DataChanged();
@@ -2308,6 +2329,10 @@ private:
   bool FGridDrivenMove = false;
   bool FInGroupJump = false;
   bool FInFetchRecordsInView = false;
+  // The table's row events since the last DataChanged repainted the rows they changed.
+  bool FRowEventsRepainted = false;
+  // DataChanged runs after row events that repainted their rows: no repaint of the rest.
+  bool FRepaintRecordRowsOnly = false;
   // scroll bars
   bool FApplyingScrollBarModes = false;
   // data-row moving

@@ -537,6 +537,7 @@ void TCustomVAZideRu::RestoreBookmark() {
 
 void TCustomVAZideRu::LinkActive(bool value) {
   if (!value && FRowDetailPanel->GetVisible()) FRowDetailPanel->SetVisible(false);
+  FRowEventsRepainted = false;
   CheckIMemTable();
   if (!value) HideEditor();
   FSelection->LinkActive(value);
@@ -555,6 +556,9 @@ void TCustomVAZideRu::LinkActive(bool value) {
 
 void TCustomVAZideRu::DataChanged() {
   FBookmarkList->NoteRecords();
+  // After the table's row events (a post, an insert, a delete) every changed row is repainted
+  // already; any other dataset change may have changed every row.
+  const bool rowsOnly = TakeRowEventsRepainted();
   if (!HandleAllocated() || FSumListRecalcing) return;
   if (FRowDetailPanel->GetVisible() && FDataLink->GetActive() && GetDataSet()) {
     // In the view a bookmark is a position: the record itself tells whether it is another one.
@@ -564,6 +568,8 @@ void TCustomVAZideRu::DataChanged() {
   }
   int w = CalcIndicatorColWidth();
   if (w == FIndicatorWidth) {
+    FRepaintRecordRowsOnly = rowsOnly;
+    auto restore = Finally([&] { FRepaintRecordRowsOnly = false; });
     UpdateRowCount();
   } else {
     FIndicatorWidth = w;
@@ -573,20 +579,23 @@ void TCustomVAZideRu::DataChanged() {
   UpdateScrollBar();
   UpdateActive();
   InvalidateEditor();
-  Invalidate();
+  if (!rowsOnly) {
+    Invalidate();
+    return;
+  }
+  // The current record may have been re-read (a cancelled edit) and the footer's values
+  // followed the change.
+  InvalidateRecordRow(CurrentRecordRow());
+  InvalidateRecordFooter();
 }
 
 void TCustomVAZideRu::RecordChanged(TField*) {
   if (!HandleAllocated()) return;
-  if (ViewScroll()) {
-    int r = FIntMemTable->GetInstantReadCurRowNum();
-    if (r >= 0) InvalidateRow(r + GetTopDataOffset());
-  } else {
-    InvalidateRow(GetRow());
-  }
+  // Only the current record changed, also when no field is named (it was read again).
+  InvalidateRecordRow(CurrentRecordRow());
+  InvalidateRecordFooter();
   TField* f = GetSelectedField();
   if (f && GetEditorMode() && f->GetText() != FEditText) InvalidateEditor();
-  Invalidate();
 }
 
 void TCustomVAZideRu::EditingChanged() {
@@ -1074,7 +1083,7 @@ void TVAZideRuSumList::ReturnEvents() {
 }
 
 void TCustomVAZideRu::SumListChanged() {
-  if (HandleAllocated() && FFooterRowCount > 0) Invalidate();
+  if (HandleAllocated() && FFooterRowCount > 0) InvalidateFooter();
 }
 void TCustomVAZideRu::SumListRecalcAll() {
   if (OnSumListRecalcAll) OnSumListRecalcAll(this);

@@ -72,6 +72,8 @@ void TCustomVAZideRu::FollowSavedRecord(int rowNum, TMTViewEventTypeEh event, in
 void TCustomVAZideRu::MTViewDataEvent(int rowNum, TMTViewEventTypeEh event, int oldRowNum) {
   FollowSavedRecord(rowNum, event, oldRowNum);
   FBookmarkList->FollowViewEvent(event, rowNum, oldRowNum);
+  // Tree lists are recounted and repainted as a whole by the dataset change that follows.
+  FRowEventsRepainted = false;
   if (FIntMemTable && FIntMemTable->MemTableIsTreeList()) return;
   int offset = GetTopDataOffset();
   switch (event) {
@@ -83,21 +85,24 @@ void TCustomVAZideRu::MTViewDataEvent(int rowNum, TMTViewEventTypeEh event, int 
         MoveRow(GetRowCount() - 1, rowNum + offset);
       }
       UpdateDataRowHeight(rowNum);
+      InvalidateRowsFrom(rowNum + offset);
       break;
     }
     case mtRowChangedEh:
       UpdateDataRowHeight(rowNum);
-      InvalidateRow(rowNum + offset);
+      InvalidateRecordRow(rowNum + offset);
       break;
     case mtRowDeletedEh:
       // The last record's row stays as the empty row.
       if (FIntMemTable && FIntMemTable->InstantReadRowCount() > 0 && rowNum + offset < GetRowCount() &&
           GetRowCount() > offset + 1)
         DeleteRow(rowNum + offset);
+      InvalidateRowsFrom(rowNum + offset);
       break;
     case mtRowMovedEh:
       if (oldRowNum + offset < GetRowCount() && rowNum + offset < GetRowCount())
         MoveRow(oldRowNum + offset, rowNum + offset);
+      for (int row : {oldRowNum + offset, rowNum + offset}) InvalidateRecordRow(row);
       break;
     case mtViewDataChangedEh: {
       int rows = FIntMemTable ? FIntMemTable->InstantReadRowCount() : 0;
@@ -106,9 +111,11 @@ void TCustomVAZideRu::MTViewDataEvent(int rowNum, TMTViewEventTypeEh event, int 
       else
         SetRowCount(offset + 1);
       UpdateAllDataRowHeights();
-      break;
+      Invalidate();
+      return;
     }
   }
+  FRowEventsRepainted = true;
 }
 
 // ---- row count and current row ----
@@ -146,7 +153,7 @@ void TCustomVAZideRu::MTUpdateRowCount() {
     InvalidateRow(GetRow());
   }
   FetchRecordsInView();
-  Invalidate();
+  if (!FRepaintRecordRowsOnly) Invalidate();
 }
 
 void TCustomVAZideRu::MTScroll(int distance) {
@@ -169,7 +176,7 @@ void TCustomVAZideRu::MTScroll(int distance) {
     TField* f = GetSelectedField();
     if (f && GetEditorMode() && f->GetText() != FEditText) InvalidateEditor();
   }
-  if (FFooterRowCount > 0) Invalidate();
+  InvalidateFooter();
   UpdateScrollBar();
 }
 

@@ -1,0 +1,81 @@
+// What the data grid repaints when records change: a changed record repaints its own row (with
+// the rows it is compared with and the footer that shows record values), an insert or a delete
+// repaints the rows from its place down, and only changes the table does not describe row by
+// row (a new sort order, a filter, a field's new display format) repaint the whole window.
+#include <algorithm>
+
+#include "grid/VAZideRu.h"
+
+bool TCustomVAZideRu::CanRepaintRecordRowsOnly() const {
+  if (FDataGrouping->IsGroupingWorks()) return false;
+  return !(FIntMemTable && FIntMemTable->MemTableIsTreeList());
+}
+
+bool TCustomVAZideRu::RowsShowNeighbours() const {
+  for (int i = 0; i < FColumns->GetCount(); i++) {
+    TColumnEh* column = FColumns->GetColumn(i);
+    if (column->GetVisible() && column->GetHideDuplicates()) return true;
+  }
+  return false;
+}
+
+bool TCustomVAZideRu::FooterShowsRecords() const {
+  if (FFooterRowCount <= 0) return false;
+  if (OnGetFooterParams || OnDrawFooterCell) return true;  // a handler may show anything
+  for (int i = 0; i < FColumns->GetCount(); i++) {
+    TColumnEh* column = FColumns->GetColumn(i);
+    for (int row = 0; row < FFooterRowCount; row++) {
+      TFooterValueType type = column->UsedFooter(row)->GetValueType();
+      if (type != fvtNon && type != fvtStaticText) return true;
+    }
+  }
+  return false;
+}
+
+int TCustomVAZideRu::CurrentRecordRow() {
+  if (!ViewScroll()) return GetRow();
+  int cur = FIntMemTable->GetInstantReadCurRowNum();
+  return cur >= 0 ? cur + GetTopDataOffset() : -1;
+}
+
+void TCustomVAZideRu::InvalidateRecordRow(int row) {
+  if (!HandleAllocated() || row < GetFixedRows() || row >= GetRowCount()) return;
+  if (!CanRepaintRecordRowsOnly()) {
+    Invalidate();
+    return;
+  }
+  InvalidateRow(row);
+  if (!RowsShowNeighbours()) return;
+  // A hidden duplicate shows against the row above; the row above draws its joining line
+  // against this one.
+  if (row - 1 >= GetFixedRows()) InvalidateRow(row - 1);
+  if (row + 1 < GetRowCount()) InvalidateRow(row + 1);
+}
+
+void TCustomVAZideRu::InvalidateRowsFrom(int row) {
+  if (!HandleAllocated()) return;
+  if (!CanRepaintRecordRowsOnly()) {
+    Invalidate();
+    return;
+  }
+  if (RowsShowNeighbours()) row--;
+  // Rows above the window moved too: every row shown is another record now.
+  row = std::max(row, GetTopRow());
+  if (row >= GetRowCount()) row = GetRowCount() - 1;
+  TRect cells;
+  GridRectToScreenRect(TGridRect(0, row, GetFullColCount() - 1, row), cells, true);
+  if (IsRectEmpty(cells)) return;  // below the window
+  // Down to the window's bottom: the space under the last row and the footer move with them.
+  TRect r(0, cells.Top, GetClientWidth(), GetClientHeight());
+  InvalidateRect(&r, false);
+}
+
+void TCustomVAZideRu::InvalidateRecordFooter() {
+  if (FooterShowsRecords()) InvalidateFooter();
+}
+
+bool TCustomVAZideRu::TakeRowEventsRepainted() {
+  const bool repainted = FRowEventsRepainted;
+  FRowEventsRepainted = false;
+  return repainted && ViewScroll() && CanRepaintRecordRowsOnly();
+}

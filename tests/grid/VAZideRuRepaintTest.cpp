@@ -1,0 +1,134 @@
+// What the data grid repaints when records of its in-memory table change, read from the region
+// the window still has to paint: the changed record's row (with the rows that hide duplicates
+// against it and a footer that shows record values), the rows from an insert or a delete down,
+// and the whole window for a change the table does not describe row by row.
+#include "VAZideRuTestSupport.h"
+
+#include <functional>
+
+namespace {
+
+struct RepaintFixture : GridFixture {
+  void SetUp() override {
+    GridFixture::SetUp();
+    for (const char* name : {"Id", "Name", "Price"}) Grid->GetColumns()->Add()->SetFieldName(QString::fromLatin1(name));
+    Attach(MakeGridTable(30));
+    FitRows(10);
+    Table->SetRecNo(5);
+    Settle();
+  }
+  /// Paints what is pending and forgets it.
+  void Settle() {
+    QApplication::processEvents();
+    QRegion pending;
+    Grid->BackingImage(pending);
+  }
+  /// The region still to paint, in the window's coordinates.
+  QRegion Pending() {
+    QRegion pending;
+    Grid->BackingImage(pending);
+    return pending;
+  }
+  /// The centre of a cell of grid row Row in the data column Col, in the window's coordinates.
+  QPoint Centre(int row, int col = 2) {
+    TRect cell = Grid->CellRect(col + Grid->GetIndicatorOffset(), row);
+    int border = (Grid->GetWidth() - Grid->GetClientWidth()) / 2;
+    return QPoint((cell.Left + cell.Right) / 2 + border, (cell.Top + cell.Bottom) / 2 + border);
+  }
+  int RowOf(int recNo) { return Offset() + recNo - 1; }
+  void PostPrice(double price) {
+    Table->Edit();
+    Table->FieldByName(QStringLiteral("Price"))->SetAsFloat(price);
+    Table->Post();
+  }
+};
+
+TEST_F(RepaintFixture, APostedEditRepaintsItsRowAndLeavesTheOthers) {
+  PostPrice(77);
+  QRegion pending = Pending();
+  EXPECT_TRUE(pending.contains(Centre(RowOf(5)))) << "the edited record's row";
+  EXPECT_TRUE(pending.contains(Centre(RowOf(5), -1))) << "its indicator";
+  for (int recNo : {1, 4, 6, 9}) EXPECT_FALSE(pending.contains(Centre(RowOf(recNo)))) << "record " << recNo;
+}
+
+TEST_F(RepaintFixture, AFieldChangeWhileEditingRepaintsTheCurrentRow) {
+  Table->Edit();
+  Settle();
+  Table->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("changed"));
+  QRegion pending = Pending();
+  EXPECT_TRUE(pending.contains(Centre(RowOf(5), 1)));
+  EXPECT_FALSE(pending.contains(Centre(RowOf(8), 1)));
+  Table->Cancel();
+  pending = Pending();
+  EXPECT_TRUE(pending.contains(Centre(RowOf(5), 1))) << "the cancelled value is shown again";
+}
+
+TEST_F(RepaintFixture, HiddenDuplicatesRepaintTheNeighbours) {
+  Grid->GetColumns()->GetColumn(2)->SetHideDuplicates(true);
+  Settle();
+  PostPrice(6 * 1.5);  // now equal to the record below
+  QRegion pending = Pending();
+  for (int recNo : {4, 5, 6}) EXPECT_TRUE(pending.contains(Centre(RowOf(recNo)))) << "record " << recNo;
+  EXPECT_FALSE(pending.contains(Centre(RowOf(8))));
+}
+
+TEST_F(RepaintFixture, InsertAndDeleteRepaintTheRowsFromThereDown) {
+  Table->SetRecNo(4);
+  Settle();
+  const int top = Grid->GetTopRow();
+  struct TCase {
+    const char* What;
+    std::function<void()> Change;
+  };
+  const TCase cases[] = {
+      {"insert",
+       [&] {
+         Table->Insert();
+         Table->FieldByName(QStringLiteral("Id"))->SetAsInteger(99);
+         Table->Post();
+       }},
+      {"delete", [&] { Table->Delete(); }},
+  };
+  for (const TCase& c : cases) {
+    c.Change();
+    ASSERT_EQ(Grid->GetTopRow(), top) << c.What;
+    QRegion pending = Pending();
+    for (int recNo = 4; recNo <= 10; recNo++)
+      EXPECT_TRUE(pending.contains(Centre(RowOf(recNo)))) << c.What << ", record " << recNo;
+    // The row just above may repaint too: the current cell passes it while the row goes.
+    for (int recNo : {1, 2}) EXPECT_FALSE(pending.contains(Centre(RowOf(recNo)))) << c.What << ", record " << recNo;
+  }
+}
+
+TEST_F(RepaintFixture, ADeleteAboveTheWindowRepaintsEveryRowShown) {
+  Grid->Perform(WM_VSCROLL, SB_PAGEDOWN, 0);
+  const int top = Grid->GetTopRow();
+  ASSERT_GT(top, RowOf(3));
+  Table->SetRecNo(top - Offset() + 3);  // the current record stays in the window
+  Settle();
+  ASSERT_EQ(Grid->GetTopRow(), top);
+  // The second record goes behind the cursor's back (the records are in view order).
+  Table->GetMemTableData()->GetRecordsList()->DeleteRecord(1);
+  ASSERT_EQ(Grid->DataRowCount(), 29);
+  ASSERT_EQ(Grid->GetTopRow(), top);
+  QRegion pending = Pending();
+  for (int row = top; row < top + 9; row++) EXPECT_TRUE(pending.contains(Centre(row))) << "grid row " << row;
+}
+
+TEST_F(RepaintFixture, AFooterOfSumsIsRepaintedWithThePost) {
+  Grid->SetFooterRowCount(1);
+  Grid->GetColumns()->GetColumn(2)->GetFooter()->SetValueType(fvtSum);
+  Grid->GetSumList()->SetActive(true);
+  Settle();
+  const QPoint footer = Centre(Grid->GetRowCount());
+  PostPrice(1000);
+  EXPECT_TRUE(Pending().contains(footer));
+}
+
+TEST_F(RepaintFixture, AChangeTheTableDoesNotDescribeRowByRowRepaintsEverything) {
+  static_cast<TNumericField*>(Table->FieldByName(QStringLiteral("Price")))->SetDisplayFormat(QStringLiteral("0.000"));
+  QRegion pending = Pending();
+  for (int recNo : {1, 5, 9}) EXPECT_TRUE(pending.contains(Centre(RowOf(recNo)))) << "record " << recNo;
+}
+
+}  // namespace
