@@ -679,15 +679,7 @@ void TCustomVAZideRu::SetVertScrollInfo(int min, int max, int page, int pos) {
   if (max < min) max = min;  // an empty dataset never gives a range below its start
   FVertBar = {min, max, page, pos};
   if (!HandleAllocated()) return;
-  if (FVertScrollBar->GetVisibleMode() != sbNeverShowEh) {
-    TScrollInfo si;
-    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
-    si.nMin = min;
-    si.nMax = max;
-    si.nPage = UINT(std::max(0, page));
-    si.nPos = pos;
-    SetScrollInfo(SB_VERT, si, true);
-  }
+  if (FVertScrollBar->GetVisibleMode() != sbNeverShowEh) SetGridScrollInfo(SB_VERT, min, pos, page, max);
   ApplyScrollBarModes();
 }
 

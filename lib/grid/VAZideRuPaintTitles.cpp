@@ -12,6 +12,18 @@
 
 namespace {
 
+// Puts the canvas's brush colour and style and its pen colour back when the drawing is done.
+auto KeepBrushAndPen(TCanvas* canvas) {
+  TBrush* brush = canvas->GetBrush();
+  TPen* pen = canvas->GetPen();
+  return Finally([brush, pen, brushColor = brush->GetColor(), brushStyle = brush->GetStyle(),
+                  penColor = pen->GetColor()] {
+    brush->SetColor(brushColor);
+    brush->SetStyle(brushStyle);
+    pen->SetColor(penColor);
+  });
+}
+
 // A sort marker: a small triangle pointing down (descending) or up (ascending), drawn in the
 // shadow colour (white on a highlighted title) inside the marker image's box.
 void DrawSortMarkerImage(TCanvas* canvas, int x, int y, TSortMarkerEh marker, bool highlighted) {
@@ -19,13 +31,7 @@ void DrawSortMarkerImage(TCanvas* canvas, int x, int y, TSortMarkerEh marker, bo
   const TColor color = highlighted ? clWhite : clBtnShadow;
   TBrush* brush = canvas->GetBrush();
   TPen* pen = canvas->GetPen();
-  const TColor savedBrush = brush->GetColor(), savedPen = pen->GetColor();
-  const TBrushStyle savedStyle = brush->GetStyle();
-  auto restore = Finally([&] {
-    brush->SetColor(savedBrush);
-    brush->SetStyle(savedStyle);
-    pen->SetColor(savedPen);
-  });
+  auto restore = KeepBrushAndPen(canvas);
   brush->SetStyle(bsSolid);
   brush->SetColor(color);
   pen->SetColor(color);
@@ -41,13 +47,7 @@ void DrawSortMarkerImage(TCanvas* canvas, int x, int y, TSortMarkerEh marker, bo
 void DrawIndicatorImage(TCanvas* canvas, int x, int y, TVAZideRuRowIndicatorTypeEh kind) {
   TBrush* brush = canvas->GetBrush();
   TPen* pen = canvas->GetPen();
-  const TColor savedBrush = brush->GetColor(), savedPen = pen->GetColor();
-  const TBrushStyle savedStyle = brush->GetStyle();
-  auto restore = Finally([&] {
-    brush->SetColor(savedBrush);
-    brush->SetStyle(savedStyle);
-    pen->SetColor(savedPen);
-  });
+  auto restore = KeepBrushAndPen(canvas);
   brush->SetStyle(bsSolid);
   const int midY = y + kIndicatorImageHeight / 2;
   switch (kind) {
