@@ -26,6 +26,82 @@ bool IsNamePart(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') 
   DatabaseErrorFmt(text, args);
 }
 
+// Each reader below takes one token that starts at i and answers the index just past it.
+
+// 'text' with '' standing for one quote.
+qsizetype ReadString(const String& text, qsizetype i, TToken& t) {
+  const qsizetype n = text.size();
+  String value;
+  qsizetype j = i + 1;
+  while (j < n) {
+    if (text.at(j) != QLatin1Char('\'')) {
+      value += text.at(j++);
+      continue;
+    }
+    if (j + 1 < n && text.at(j + 1) == QLatin1Char('\'')) {
+      value += QLatin1Char('\'');
+      j += 2;
+      continue;
+    }
+    t.Kind = TTok::String;
+    t.Text = value;
+    return j + 1;
+  }
+  Fail(DBConsts::SExprStringError);
+}
+
+// [name] or "name".
+qsizetype ReadQuotedName(const String& text, qsizetype i, TToken& t) {
+  const QChar close = text.at(i) == QLatin1Char('[') ? QLatin1Char(']') : QLatin1Char('"');
+  const qsizetype j = text.indexOf(close, i + 1);
+  if (j < 0) Fail(DBConsts::SExprNameError);
+  t.Kind = TTok::QuotedName;
+  t.Text = text.mid(i + 1, j - i - 1);
+  return j + 1;
+}
+
+// Digits and points, then an exponent only when digits follow it.
+qsizetype ReadNumber(const String& text, qsizetype i, TToken& t) {
+  const qsizetype n = text.size();
+  qsizetype j = i;
+  while (j < n && (text.at(j).isDigit() || text.at(j) == QLatin1Char('.'))) ++j;
+  if (j < n && (text.at(j) == QLatin1Char('e') || text.at(j) == QLatin1Char('E'))) {
+    qsizetype k = j + 1;
+    if (k < n && (text.at(k) == QLatin1Char('+') || text.at(k) == QLatin1Char('-'))) ++k;
+    if (k < n && text.at(k).isDigit()) {
+      j = k;
+      while (j < n && text.at(j).isDigit()) ++j;
+    }
+  }
+  t.Kind = TTok::Number;
+  t.Text = text.mid(i, j - i);
+  return j;
+}
+
+qsizetype ReadName(const String& text, qsizetype i, TToken& t) {
+  qsizetype j = i;
+  while (j < text.size() && IsNamePart(text.at(j))) ++j;
+  t.Kind = TTok::Name;
+  t.Text = text.mid(i, j - i);
+  return j;
+}
+
+// Two-character operators first ("!=" reads as "<>"), then the one-character symbols.
+qsizetype ReadSymbol(const String& text, qsizetype i, TToken& t) {
+  t.Kind = TTok::Symbol;
+  static const char* const twoChar[] = {"<>", "<=", ">=", "!="};
+  const String two = text.mid(i, 2);
+  for (const char* s : twoChar) {
+    if (two != QLatin1String(s)) continue;
+    t.Text = two == QLatin1String("!=") ? QStringLiteral("<>") : two;
+    return i + 2;
+  }
+  const QChar c = text.at(i);
+  if (!String(QStringLiteral("=<>+-*/(),")).contains(c)) Fail(DBConsts::SExprInvalidChar, {String(c)});
+  t.Text = String(c);
+  return i + 1;
+}
+
 std::vector<TToken> Tokenize(const String& text) {
   std::vector<TToken> tokens;
   const qsizetype n = text.size();
@@ -38,76 +114,17 @@ std::vector<TToken> Tokenize(const String& text) {
       tokens.push_back(t);
       return tokens;
     }
-    QChar c = text.at(i);
-    if (c == QLatin1Char('\'')) {
-      String value;
-      qsizetype j = i + 1;
-      bool closed = false;
-      while (j < n) {
-        if (text.at(j) == QLatin1Char('\'')) {
-          if (j + 1 < n && text.at(j + 1) == QLatin1Char('\'')) {
-            value += QLatin1Char('\'');
-            j += 2;
-            continue;
-          }
-          closed = true;
-          break;
-        }
-        value += text.at(j++);
-      }
-      if (!closed) Fail(DBConsts::SExprStringError);
-      t.Kind = TTok::String;
-      t.Text = value;
-      i = j + 1;
-    } else if (c == QLatin1Char('[') || c == QLatin1Char('"')) {
-      QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : QLatin1Char('"');
-      qsizetype j = text.indexOf(close, i + 1);
-      if (j < 0) Fail(DBConsts::SExprNameError);
-      t.Kind = TTok::QuotedName;
-      t.Text = text.mid(i + 1, j - i - 1);
-      i = j + 1;
-    } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && text.at(i + 1).isDigit())) {
-      qsizetype j = i;
-      while (j < n && (text.at(j).isDigit() || text.at(j) == QLatin1Char('.'))) ++j;
-      if (j < n && (text.at(j) == QLatin1Char('e') || text.at(j) == QLatin1Char('E'))) {
-        qsizetype k = j + 1;
-        if (k < n && (text.at(k) == QLatin1Char('+') || text.at(k) == QLatin1Char('-'))) ++k;
-        if (k < n && text.at(k).isDigit()) {
-          j = k;
-          while (j < n && text.at(j).isDigit()) ++j;
-        }
-      }
-      t.Kind = TTok::Number;
-      t.Text = text.mid(i, j - i);
-      i = j;
-    } else if (IsNameStart(c)) {
-      qsizetype j = i;
-      while (j < n && IsNamePart(text.at(j))) ++j;
-      t.Kind = TTok::Name;
-      t.Text = text.mid(i, j - i);
-      i = j;
-    } else {
-      static const char* const twoChar[] = {"<>", "<=", ">=", "!="};
-      String two = text.mid(i, 2);
-      bool matched = false;
-      for (const char* s : twoChar) {
-        if (two == QLatin1String(s)) {
-          t.Text = two == QLatin1String("!=") ? QStringLiteral("<>") : two;
-          i += 2;
-          matched = true;
-          break;
-        }
-      }
-      if (!matched) {
-        if (String(QStringLiteral("=<>+-*/(),")).contains(c)) {
-          t.Text = String(c);
-          ++i;
-        } else {
-          Fail(DBConsts::SExprInvalidChar, {String(c)});
-        }
-      }
-      t.Kind = TTok::Symbol;
-    }
+    const QChar c = text.at(i);
+    if (c == QLatin1Char('\''))
+      i = ReadString(text, i, t);
+    else if (c == QLatin1Char('[') || c == QLatin1Char('"'))
+      i = ReadQuotedName(text, i, t);
+    else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && text.at(i + 1).isDigit()))
+      i = ReadNumber(text, i, t);
+    else if (IsNameStart(c))
+      i = ReadName(text, i, t);
+    else
+      i = ReadSymbol(text, i, t);
     tokens.push_back(t);
   }
 }
