@@ -2514,6 +2514,17 @@ public:
   TPopupCalculatorEh* GetCalculator() const { return FCalculator; }
   void KeyDown(WORD& key, TShiftState shift) override;
   void KeyPress(Char& key) override;
+  /// Lays out the main button at the right edge and the text left of it.
+  void BoundsChanged() override;
+  /// The button the edit style shows at the cell's right edge (nil before the first layout).
+  TEditButtonControlEh* GetMainButton() const { return FMainButton; }
+  /// Width the buttons take from the cell.
+  int GetButtonsWidth() const { return FButtonsWidth; }
+  /// The main button pressed: up-down styles step the value, the others drop the popup down.
+  void EditButtonDown(bool topButton);
+  /// The main button clicked: ellipsis and drop-down styles run the grid's EditButtonClick; a
+  /// click that did not itself open the popup closes it.
+  void EditButtonClick();
 
 protected:
   void WndProc(TMessage& message) override;
@@ -2533,4 +2544,7 @@ private:
   TPopupCalculatorEh* FCalculator = nullptr;
   bool FDroppedDown = false;
   bool FLoading = false;
+  TEditButtonControlEh* FMainButton = nullptr;
+  int FButtonsWidth = 0;
+  bool FNoClickCloseUp = false;
 };

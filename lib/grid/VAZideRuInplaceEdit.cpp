@@ -197,6 +197,7 @@ void TDBGridInplaceEdit::DropDown() {
   }
   ShowPopup(FActivePopup);
   FDroppedDown = true;
+  if (FMainButton) FMainButton->SetAlwaysDown(true);
   Invalidate();
 }
 
@@ -221,6 +222,7 @@ void TDBGridInplaceEdit::CloseUp(bool accept) {
   }
   ShowWindow(FActivePopup, SW_HIDE);
   FDroppedDown = false;
+  if (FMainButton) FMainButton->SetAlwaysDown(false);
   Invalidate();
   if (!grid || !column) return;
   if (!accept) {
@@ -263,6 +265,92 @@ void TDBGridInplaceEdit::CloseUp(bool accept) {
     SelectAll();
   }
 }
+
+// ---- the main button ----
+
+namespace {
+
+TEditButtonStyleEh ButtonStyleOf(TDBGridInplaceEditStyleEh style) {
+  switch (style) {
+    case esEllipsis: return ebsEllipsisEh;
+    case esUpDown: return ebsUpDownEh;
+    case esAltUpDown: return ebsAltUpDownEh;
+    case esAltDropDown:
+    case esAltCalendar: return ebsAltDropDownEh;
+    default: return ebsDropDownEh;
+  }
+}
+
+}  // namespace
+
+void TDBGridInplaceEdit::BoundsChanged() {
+  TInplaceEdit::BoundsChanged();
+  TCustomVAZideRu* grid = GetDataGrid();
+  const bool flat = grid && grid->GetFlat();
+  if (!FMainButton) {
+    FMainButton = new TEditButtonControlEh(this);
+    FMainButton->SetBounds(0, 0, 10, 17);
+    FMainButton->SetParent(this);
+    FMainButton->OnDown = [this](TObject*, bool top, bool&, bool&) { EditButtonDown(top); };
+    FMainButton->OnClick = [this](TObject*) { EditButtonClick(); };
+    FMainButton->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int x, int y) {
+      if (x < 0 || y < 0 || x >= FMainButton->GetWidth() || y >= FMainButton->GetHeight()) FNoClickCloseUp = false;
+    };
+  }
+  const int clientWidth = GetClientWidth(), clientHeight = GetClientHeight();
+  int width = FEditStyle == esSimple ? 0 : (flat ? FlatButtonWidth : GetSystemMetrics(SM_CXVSCROLL));
+  FMainButton->SetVisible(width > 0);
+  FButtonsWidth = 0;
+  if (width > 0) {
+    FMainButton->SetStyle(ButtonStyleOf(FEditStyle));
+    FMainButton->SetFlat(flat);
+    FMainButton->SetEnabled(true);
+    FMainButton->SetActive(true);
+    int height = clientHeight;
+    if ((width * 3 + 1) / 2 < clientHeight) height = DefaultEditButtonHeight(width, flat);
+    const bool rtl = UseRightToLeftAlignment();
+    FMainButton->SetBounds(rtl ? 0 : clientWidth - width, 0, width, height);
+    FButtonsWidth = width + (flat ? 1 : 0);
+  }
+  if (!HandleAllocated()) return;
+  TRect r = flat ? TRect(2, 1, GetWidth() - 2, GetHeight() - 1) : TRect(2, 2, GetWidth() - 2, GetHeight());
+  if (UseRightToLeftAlignment())
+    r.Left += FButtonsWidth;
+  else
+    r.Right -= FButtonsWidth;
+  Perform(EM_SETRECTNP, 0, LPARAM(&r));
+  Perform(EM_SCROLLCARET, 0, 0);
+}
+
+void TDBGridInplaceEdit::EditButtonDown(bool topButton) {
+  TCustomVAZideRu* grid = GetDataGrid();
+  TColumnEh* column = grid ? grid->GetCurrentColumn() : nullptr;
+  if (!column) return;
+  if (FEditStyle == esUpDown || FEditStyle == esAltUpDown) {
+    if (!column->CanModify(true)) return;
+    if (column->GetEditText() != GetText()) {
+      column->SetEditText(GetText());
+      grid->UpdateData();
+    }
+    double step = topButton ? column->GetIncrement() : -column->GetIncrement();
+    if (column->GetColumnType() != ctCommon) step = -step;
+    column->SetNextFieldValue(step);
+    return;
+  }
+  if (FDroppedDown) return;
+  DropDown();
+  FNoClickCloseUp = FDroppedDown;
+}
+
+void TDBGridInplaceEdit::EditButtonClick() {
+  TCustomVAZideRu* grid = GetDataGrid();
+  if (grid && (FEditStyle == esEllipsis || FEditStyle == esDropDown || FEditStyle == esAltDropDown))
+    grid->EditButtonClick();
+  if (FDroppedDown && !FNoClickCloseUp) CloseUp(false);
+  FNoClickCloseUp = false;
+}
+
+// ---- keys ----
 
 void TDBGridInplaceEdit::KeyDown(WORD& key, TShiftState shift) {
   const bool alt = shift.Contains(ssAlt);

@@ -202,3 +202,46 @@ TEST_F(EditorFixture, CalculatorStartsAtZeroForAnEmptyOrNonNumericText) {
     EXPECT_FALSE(e->GetDroppedDown());
   }
 }
+
+TEST_F(EditorFixture, MainButtonSitsAtTheRightEdgeAndOpensThePopup) {
+  for (const char* item : {"alpha", "beta", "gamma"}) Column(1)->GetPickList()->Add(QString::fromLatin1(item));
+  TDBGridInplaceEdit* e = Open(0);
+  ASSERT_NE(e->GetMainButton(), nullptr);
+  EXPECT_FALSE(e->GetMainButton()->GetVisible());
+  EXPECT_EQ(e->GetButtonsWidth(), 0);
+  e = Open(1);
+  TEditButtonControlEh* b = e->GetMainButton();
+  ASSERT_TRUE(b->GetVisible());
+  EXPECT_EQ(b->GetStyle(), ebsDropDownEh);
+  EXPECT_EQ(b->GetLeft() + b->GetWidth(), e->GetClientWidth());
+  EXPECT_EQ(e->GetButtonsWidth(), b->GetWidth());
+  // A press opens the list and the click that follows leaves it open; the next click closes it.
+  const LPARAM at = MAKELPARAM(b->GetWidth() / 2, b->GetHeight() / 2);
+  b->Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+  b->Perform(WM_LBUTTONUP, 0, at);
+  QApplication::processEvents();
+  EXPECT_TRUE(e->GetDroppedDown());
+  EXPECT_TRUE(b->GetAlwaysDown());
+  b->Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+  b->Perform(WM_LBUTTONUP, 0, at);
+  QApplication::processEvents();
+  EXPECT_FALSE(e->GetDroppedDown());
+  EXPECT_FALSE(b->GetAlwaysDown());
+  EXPECT_EQ(Field("Name")->GetAsString(), QStringLiteral("beta"));
+}
+
+TEST_F(EditorFixture, EllipsisButtonRunsTheGridsEditButtonClick) {
+  Column(1)->SetButtonStyle(cbsEllipsis);
+  int clicks = 0;
+  Grid->OnEditButtonClick = [&](TObject* sender) {
+    EXPECT_EQ(sender, Grid);
+    ++clicks;
+  };
+  TDBGridInplaceEdit* e = Open(1);
+  EXPECT_EQ(e->GetMainButton()->GetStyle(), ebsEllipsisEh);
+  e->EditButtonDown(false);
+  e->EditButtonClick();
+  EXPECT_EQ(clicks, 1);
+  Key(VK_RETURN, TShiftState{ssCtrl});
+  EXPECT_EQ(clicks, 2);
+}

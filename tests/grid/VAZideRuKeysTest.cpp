@@ -183,3 +183,16 @@ TEST_F(KeysFixture, EscapeRestoresTheCellThenCancelsTheEdit) {
   EXPECT_EQ(Table->FieldByName(QStringLiteral("Name"))->GetAsString(), QStringLiteral("r1"));
   EXPECT_EQ(Table->GetRecordCount(), 1);
 }
+
+TEST_F(KeysFixture, TabKeepsWhatWasTypedAndLoadsTheNextCell) {
+  Program(1);
+  Grid->SetSelectedIndex(1);
+  Type(QStringLiteral("new"));
+  WORD tab = VK_TAB;
+  Grid->InplaceEditor()->KeyDown(tab, TShiftState());
+  EXPECT_EQ(Grid->GetSelectedIndex(), 2);
+  EXPECT_EQ(Table->FieldByName(QStringLiteral("Name"))->GetAsString(), QStringLiteral("new"));
+  ASSERT_TRUE(Grid->InplaceEditor()->EditorVisible());
+  EXPECT_EQ(Grid->InplaceEditor()->GetText(), Table->FieldByName(QStringLiteral("Price"))->GetText());
+  EXPECT_EQ(Table->GetRecordCount(), 1);
+}
