@@ -2211,6 +2211,39 @@ public:
   STATION_EVENT_ACCESSORS(TNotifyEvent, OnSortMarkingChanged)
   STATION_EVENT_ACCESSORS(TGetVAZideRuRowHeightEvent, OnGetRowHeight)
 
+  // -- keyboard (VAZideRuKeys.cpp) --
+  /// The grid's keys per state: record and column moves, Tab with wrap, insert, delete, Esc, F2.
+  void KeyDown(WORD& key, TShiftState shift) override;
+  /// Enter as Tab (dghEnterAsTab) and, without dgAlwaysShowEditor, Enter writes the pending change.
+  void KeyPress(Char& key) override;
+  /// Down: an untouched inserted record is cancelled, else one record down; at the end a record
+  /// is appended where the options and AllowedOperations allow it.
+  void NextRowStep(bool select);
+  /// Up: an untouched record appended at the end is cancelled, else one record up.
+  void PriorRowStep(bool select);
+  /// Tab and Shift+Tab: the next or previous tab column, wrapping to the next or prior record.
+  void TabStep(bool forward);
+  /// The visible column Direction steps from the current one; stays where none is.
+  void MoveColumnBy(int direction);
+  /// Whether the grid may add or delete records: dataset modifiable, grid not read-only, and
+  /// the operation in AllowedOperations (editing also needs dgEditing).
+  bool CanAppendByGrid();
+  bool CanInsertByGrid();
+  bool CanDeleteByGrid();
+  /// Ctrl+Delete: after DeletePrompt, the marked records (taken before any is deleted) or the
+  /// current one.
+  void DeleteByGrid();
+  /// Insert: DataInsert when alopInsertEh is allowed, else DataAppend with alopAppendEh.
+  void InsertByGrid();
+  void ClearSelection();
+  /// ClearSelection when dghClearSelection is set.
+  void CheckClearSelection();
+
+  // -- in-cell editor (VAZideRuInplaceEdit.cpp) --
+  TInplaceEdit* CreateEditor() override;
+  /// Fires OnEditButtonClick.
+  virtual void EditButtonClick();
+
   void Notification(TComponent* aComponent, TOperation operation) override;
   void Loaded() override;
   /// Form scaling by M/D: fonts of titles, footers and columns, and column widths by running
@@ -2470,3 +2503,73 @@ public:
 
 /// Registers the grid's classes, enumerations and sets for form resources.
 void RegisterVAZideRuClasses();
+
+// ---- the in-cell editor ----
+
+/// Edit styles of the in-cell editor; 0-2 are the base grid's own.
+enum TDBGridInplaceEditStyleEh : uint8_t {
+  esSimple, esEllipsis, esPickList, esLookupList, esCalendar, esUpDown, esDropDown, esAltUpDown, esAltDropDown,
+  esAltCalendar
+};
+
+class TPopupListboxEh;
+class TPopupMonthCalendarEh;
+class TPopupCalculatorEh;
+
+/// The editor the data grid places over its current cell: it works out an edit style from the
+/// column's button style and field, drops down the matching pick list, calendar or calculator,
+/// and hands the chosen text and value to the grid, which writes them in UpdateData.
+class TDBGridInplaceEdit : public TInplaceEdit, public IComboEditEh {
+public:
+  explicit TDBGridInplaceEdit(TComponent* aOwner);
+  TCustomVAZideRu* GetDataGrid() const;
+  /// The style the column gives its cell editor now.
+  static TDBGridInplaceEditStyleEh ColumnEditStyle(TCustomVAZideRu* grid, TColumnEh* column);
+  TDBGridInplaceEditStyleEh GetEditStyle() const { return FEditStyle; }
+  void UpdateContents() override;
+  /// Shows the style's popup under (or over) the editor; nothing without one or when one is up.
+  void DropDown();
+  /// Hides the popup; with Accept takes its value into the editor and the grid's edit text.
+  void CloseUp(bool accept) override;
+  bool GetDroppedDown() const { return FDroppedDown; }
+  /// The popup of the current style (pick list, calendar or calculator), or nil.
+  TWinControl* GetActivePopup() const { return FActivePopup; }
+  TPopupListboxEh* GetPickListBox() const { return FPickList; }
+  TPopupMonthCalendarEh* GetCalendar() const { return FCalendar; }
+  TPopupCalculatorEh* GetCalculator() const { return FCalculator; }
+  void KeyDown(WORD& key, TShiftState shift) override;
+  void KeyPress(Char& key) override;
+  /// Lays out the main button at the right edge and the text left of it.
+  void BoundsChanged() override;
+  /// The button the edit style shows at the cell's right edge (nil before the first layout).
+  TEditButtonControlEh* GetMainButton() const { return FMainButton; }
+  /// Width the buttons take from the cell.
+  int GetButtonsWidth() const { return FButtonsWidth; }
+  /// The main button pressed: up-down styles step the value, the others drop the popup down.
+  void EditButtonDown(bool topButton);
+  /// The main button clicked: ellipsis and drop-down styles run the grid's EditButtonClick; a
+  /// click that did not itself open the popup closes it.
+  void EditButtonClick();
+
+protected:
+  void WndProc(TMessage& message) override;
+  /// Every text change reaches the grid's edit text (not the load of a cell's own text).
+  void Change() override;
+  /// The value of a calculator drop-down: the text as a number, 0 when empty or no number.
+  static double CalculatorStartValue(const String& text);
+
+private:
+  void SetEditStyle(TDBGridInplaceEditStyleEh value);
+  bool IsCalculatorStyle() const;
+  void ShowPopup(TWinControl* popup);
+  TDBGridInplaceEditStyleEh FEditStyle = esSimple;
+  TWinControl* FActivePopup = nullptr;
+  TPopupListboxEh* FPickList = nullptr;
+  TPopupMonthCalendarEh* FCalendar = nullptr;
+  TPopupCalculatorEh* FCalculator = nullptr;
+  bool FDroppedDown = false;
+  bool FLoading = false;
+  TEditButtonControlEh* FMainButton = nullptr;
+  int FButtonsWidth = 0;
+  bool FNoClickCloseUp = false;
+};

@@ -979,10 +979,9 @@ String TCustomVAZideRu::GetEditText(int, int) {
   return c->GetEditText();
 }
 
-void TCustomVAZideRu::SetEditText(int, int, const String& value) {
-  FEditText = value;
-  FDataLink->Modified();
-}
+// The data link counts as modified only when the editor was allowed to change the text
+// (CanEditModifyText); storing the editor's text, as hiding it does, modifies nothing.
+void TCustomVAZideRu::SetEditText(int, int, const String& value) { FEditText = value; }
 
 String TCustomVAZideRu::GetEditMask(int, int) {
   TColumnEh* c = GetCurrentColumn();

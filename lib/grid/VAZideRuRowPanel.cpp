@@ -249,9 +249,12 @@ void TCustomVAZideRu::ClampInViewRowPanelCell(int columnIndex) {
 
 void TCustomVAZideRu::SetColInRowPanel(int columnIndex) {
   if (columnIndex == FColInRowPanel) return;
+  // -- in-cell editor: the cell left behind keeps what was typed into it, and the editor
+  // is loaded again for the new cell (the grid's current cell stays the same in a panel) --
+  if (FDataLink->GetActive() && GetEditorMode()) FDataLink->UpdateRecord();
   ClampInViewRowPanelCell(columnIndex);
   FColInRowPanel = columnIndex;
-  UpdateEdit();
+  InvalidateEditor();
   InvalidateRow(GetRow());
 }
 

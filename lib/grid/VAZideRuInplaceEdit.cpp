@@ -1,0 +1,459 @@
+// The data grid's in-cell editor: the edit style each column gives its cell, the pick list,
+// month calendar and calculator drop-downs, and how a choice reaches the grid's edit text and
+// the record. The grid reuses one editor for every cell; UpdateContents re-targets it.
+#include <algorithm>
+#include <cmath>
+
+#include "grid/CalculatorEh.h"
+#include "grid/VAZideRu.h"
+#include "system/DateTime.h"
+#include "system/Format.h"
+#include "system/ScopeGuard.h"
+
+namespace {
+
+bool IsDateType(TField* field) {
+  if (!field) return false;
+  TFieldType t = field->GetDataType();
+  return t == ftDate || t == ftDateTime || t == ftTimeStamp;
+}
+
+bool IsNumericField(TField* field) { return dynamic_cast<TNumericField*>(field) != nullptr; }
+
+bool LookupKeysModifiable(TField* field) {
+  if (field->GetKeyFields().isEmpty()) return false;
+  QList<TField*> keys;
+  field->GetDataSet()->GetFieldList(keys, field->GetKeyFields());
+  if (keys.isEmpty()) return false;
+  for (TField* k : keys)
+    if (!k->GetCanModify()) return false;
+  return true;
+}
+
+}  // namespace
+
+// ---- the grid's side ----
+
+TInplaceEdit* TCustomVAZideRu::CreateEditor() {
+  auto* editor = new TDBGridInplaceEdit(this);
+  return editor;
+}
+
+void TCustomVAZideRu::EditButtonClick() {
+  if (OnEditButtonClick) OnEditButtonClick(this);
+}
+
+// ---- the editor ----
+
+TDBGridInplaceEdit::TDBGridInplaceEdit(TComponent* aOwner) : TInplaceEdit(aOwner) {}
+
+TCustomVAZideRu* TDBGridInplaceEdit::GetDataGrid() const { return dynamic_cast<TCustomVAZideRu*>(Grid()); }
+
+TDBGridInplaceEditStyleEh TDBGridInplaceEdit::ColumnEditStyle(TCustomVAZideRu* grid, TColumnEh* column) {
+  if (!column) return esSimple;
+  TField* field = column->GetField();
+  switch (column->GetButtonStyle()) {
+    case cbsNone: return esSimple;
+    case cbsEllipsis: return esEllipsis;
+    case cbsUpDown: return esUpDown;
+    case cbsDropDown: return esDropDown;
+    case cbsAltUpDown: return esAltUpDown;
+    case cbsAltDropDown: return IsDateType(field) ? esAltCalendar : esAltDropDown;
+    case cbsAuto: break;
+  }
+  if (!field) return esSimple;
+  if (field->GetFieldKind() == fkLookup) {
+    TGridDataLinkEh* link = grid->GetDataLink();
+    bool editable = LookupKeysModifiable(field) && !column->GetReadOnly() && !grid->GetReadOnly() &&
+                    link->GetActive() && !link->GetReadOnly();
+    return editable ? esLookupList : esSimple;
+  }
+  if (column->GetPickList()->GetCount() > 0 && !column->GetReadOnly()) return esPickList;
+  if (IsDateType(field) && !column->GetReadOnly()) return esCalendar;
+  return esSimple;
+}
+
+bool TDBGridInplaceEdit::IsCalculatorStyle() const {
+  if (FEditStyle != esDropDown && FEditStyle != esAltDropDown) return false;
+  TCustomVAZideRu* grid = GetDataGrid();
+  TColumnEh* column = grid ? grid->GetCurrentColumn() : nullptr;
+  return column && IsNumericField(column->GetField());
+}
+
+void TDBGridInplaceEdit::SetEditStyle(TDBGridInplaceEditStyleEh value) {
+  FEditStyle = value;
+  FActivePopup = nullptr;
+  switch (value) {
+    case esPickList:
+      if (!FPickList) {
+        FPickList = new TPopupListboxEh(this);
+        FPickList->SetVisible(false);
+        FPickList->OnMouseUp = [this](TObject*, TMouseButton button, TShiftState, int x, int y) {
+          if (button != mbLeft) return;
+          const TRect r = FPickList->GetClientRect();
+          CloseUp(x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom);
+        };
+      }
+      FActivePopup = FPickList;
+      break;
+    case esCalendar:
+    case esAltCalendar:
+      if (!FCalendar) {
+        FCalendar = new TPopupMonthCalendarEh(this);
+        FCalendar->SetVisible(false);
+      }
+      FActivePopup = FCalendar;
+      break;
+    default:
+      if (!IsCalculatorStyle()) break;
+      if (!FCalculator) {
+        FCalculator = new TPopupCalculatorEh(this);
+        FCalculator->SetVisible(false);
+      }
+      FActivePopup = FCalculator;
+      break;
+  }
+}
+
+void TDBGridInplaceEdit::UpdateContents() {
+  TCustomVAZideRu* grid = GetDataGrid();
+  TColumnEh* column = grid ? grid->GetCurrentColumn() : nullptr;
+  if (!column) {
+    SetEditStyle(esSimple);
+    TInplaceEdit::UpdateContents();
+    return;
+  }
+  FLoading = true;
+  auto loaded = Finally([&] { FLoading = false; });
+  SetEditStyle(ColumnEditStyle(grid, column));
+  SetReadOnly(column->GetReadOnly());
+  GetFont()->Assign(column->GetFont());
+  SetColor(column->GetColor());
+  TInplaceEdit::UpdateContents();
+  grid->SetGridEditText(GetText());
+}
+
+void TDBGridInplaceEdit::Change() {
+  TInplaceEdit::Change();
+  if (FLoading) return;
+  TCustomVAZideRu* grid = GetDataGrid();
+  if (grid && GetText() != grid->GetGridEditText()) grid->SetEditText(grid->GetCol(), grid->GetRow(), GetText());
+}
+
+double TDBGridInplaceEdit::CalculatorStartValue(const String& text) {
+  double value = 0;
+  // An empty text or one that is no number starts the calculator at 0.
+  if (!TryStrToFloat(text.trimmed(), value)) return 0;
+  return value;
+}
+
+void TDBGridInplaceEdit::ShowPopup(TWinControl* popup) {
+  popup->HandleNeeded();
+  const TPoint topLeft = ClientToScreen(Point(0, 0));
+  const TRect host = Rect(topLeft.X, topLeft.Y, topLeft.X + GetWidth(), topLeft.Y + GetHeight());
+  const TPoint at = AlignDropDownWindowRect(host, popup, UseRightToLeftAlignment() ? daRight : daLeft);
+  SetWindowPos(popup, HWND_TOP, at.X, at.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void TDBGridInplaceEdit::DropDown() {
+  if (FDroppedDown || !FActivePopup) return;
+  TCustomVAZideRu* grid = GetDataGrid();
+  TColumnEh* column = grid ? grid->GetCurrentColumn() : nullptr;
+  if (!column) return;
+  if (FActivePopup == FPickList) {
+    FPickList->SetColor(GetColor());
+    FPickList->GetFont()->Assign(GetFont());
+    TStrings* pick = column->GetPickList();
+    int count = pick->GetCount();
+    if (column->GetKeyList()->GetCount() > 0) count = std::min(count, column->GetKeyList()->GetCount());
+    auto rows = std::make_unique<TStringList>();
+    for (int i = 0; i < count; ++i) rows->Add(pick->Get(i));
+    FPickList->GetItems()->Assign(rows.get());
+    FPickList->SetItemHeight(FPickList->GetTextHeight());
+    FPickList->SetRowCount(std::max(1, std::min(count, column->GetDropDownRows())));
+    TField* field = column->GetField();
+    FPickList->SetItemIndex(field && field->IsNull() ? -1 : rows->IndexOf(GetText()));
+    TCanvas canvas;
+    canvas.GetFont()->Assign(GetFont());
+    int widest = 0;
+    for (int i = 0; i < count; ++i) widest = std::max(widest, canvas.TextWidth(rows->Get(i)));
+    FPickList->SetWidth(std::max(GetWidth(), widest + 4 + FPickList->GetBorderSize()));
+    FPickList->SetSizeChanged(false);
+  } else if (FActivePopup == FCalendar) {
+    TDateTime date = Date();
+    TDateTime typed = 0;
+    TField* field = column->GetField();
+    if (GetText().trimmed().isEmpty())
+      date = Date();
+    else if (TryStrToDateTime(GetText(), typed))
+      date = typed;
+    else if (field && !field->IsNull() && double(field->GetAsDateTime()) != 0)
+      date = field->GetAsDateTime();
+    FCalendar->SetDate(DateOf(date));
+  } else if (FActivePopup == FCalculator) {
+    FCalculator->SetFlat(grid->GetFlat());
+    FCalculator->SetValue(Variant(CalculatorStartValue(GetText())));
+    SetSelLength(0);
+  }
+  ShowPopup(FActivePopup);
+  FDroppedDown = true;
+  if (FMainButton) FMainButton->SetAlwaysDown(true);
+  Invalidate();
+}
+
+void TDBGridInplaceEdit::CloseUp(bool accept) {
+  if (!FDroppedDown || !FActivePopup) return;
+  if (FActivePopup->Focused()) SetFocus();
+  if (TControl* captured = GetCaptureControl()) captured->Perform(WM_CANCELMODE, 0, 0);
+  TCustomVAZideRu* grid = GetDataGrid();
+  TColumnEh* column = grid ? grid->GetCurrentColumn() : nullptr;
+  Variant chosen = Null();
+  if (FActivePopup == FPickList) {
+    int index = FPickList->GetItemIndex();
+    if (index >= 0 && column) {
+      TStrings* keys = column->GetKeyList();
+      chosen = keys->GetCount() > 0 ? Variant(keys->Get(index)) : Variant(FPickList->GetItems()->Get(index));
+    }
+    if (FPickList->GetSizeChanged() && column) {
+      // The user's size is kept for the next drop-down.
+      column->SetDropDownRows(FPickList->GetClientHeight() / std::max(1, FPickList->GetItemHeight()));
+      column->SetDropDownWidth(FPickList->GetWidth());
+    }
+  }
+  ShowWindow(FActivePopup, SW_HIDE);
+  FDroppedDown = false;
+  if (FMainButton) FMainButton->SetAlwaysDown(false);
+  Invalidate();
+  if (!grid || !column) return;
+  if (!accept) {
+    // Escape gives the editor back the text it had before the drop-down.
+    if (FActivePopup == FPickList) SetText(grid->GetGridEditText());
+    return;
+  }
+  if (FActivePopup == FPickList) {
+    if (chosen.IsNull() || !grid->CanEditModifyText()) return;
+    String text = column->GetKeyList()->GetCount() > 0 ? FPickList->GetItems()->Get(FPickList->GetItemIndex())
+                                                         : chosen.ToString();
+    SetText(text);
+    grid->SetEditText(grid->GetCol(), grid->GetRow(), text);
+    SelectAll();
+    return;
+  }
+  if (FActivePopup == FCalendar) {
+    if (!column->CanModify(true) || !grid->CanEditModifyText()) return;
+    TDateTime old = 0;
+    // A field text that is no date-time keeps no time of day.
+    if (!TryStrToDateTime(column->GetEditText(), old)) old = 0;
+    double day = std::trunc(double(FCalendar->GetDate()));
+    double timeOfDay = std::fabs(double(old) - std::trunc(double(old)));
+    TDateTime value = day >= 0 ? day + timeOfDay : day - timeOfDay;
+    String text = DateToStr(FCalendar->GetDate());
+    column->UpdateDataValues(text, Variant(value), false);
+    SetText(column->GetEditText());
+    grid->SetGridEditText(GetText());
+    SelectAll();
+    return;
+  }
+  if (FActivePopup == FCalculator) {
+    if (!column->CanModify(true) || !grid->CanEditModifyText()) return;
+    Variant value = FCalculator->GetValue();
+    // A calculator in its error state has no value to write back.
+    if (!value.IsNumeric()) return;
+    String text = FloatToStr(value.ToDouble());
+    SetText(text);
+    grid->SetEditText(grid->GetCol(), grid->GetRow(), text);
+    SelectAll();
+  }
+}
+
+// ---- the main button ----
+
+namespace {
+
+TEditButtonStyleEh ButtonStyleOf(TDBGridInplaceEditStyleEh style) {
+  switch (style) {
+    case esEllipsis: return ebsEllipsisEh;
+    case esUpDown: return ebsUpDownEh;
+    case esAltUpDown: return ebsAltUpDownEh;
+    case esAltDropDown:
+    case esAltCalendar: return ebsAltDropDownEh;
+    default: return ebsDropDownEh;
+  }
+}
+
+}  // namespace
+
+void TDBGridInplaceEdit::BoundsChanged() {
+  TInplaceEdit::BoundsChanged();
+  TCustomVAZideRu* grid = GetDataGrid();
+  const bool flat = grid && grid->GetFlat();
+  if (!FMainButton) {
+    FMainButton = new TEditButtonControlEh(this);
+    FMainButton->SetBounds(0, 0, 10, 17);
+    FMainButton->SetParent(this);
+    FMainButton->OnDown = [this](TObject*, bool top, bool&, bool&) { EditButtonDown(top); };
+    FMainButton->OnClick = [this](TObject*) { EditButtonClick(); };
+    FMainButton->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int x, int y) {
+      if (x < 0 || y < 0 || x >= FMainButton->GetWidth() || y >= FMainButton->GetHeight()) FNoClickCloseUp = false;
+    };
+  }
+  const int clientWidth = GetClientWidth(), clientHeight = GetClientHeight();
+  int width = FEditStyle == esSimple ? 0 : (flat ? FlatButtonWidth : GetSystemMetrics(SM_CXVSCROLL));
+  FMainButton->SetVisible(width > 0);
+  FButtonsWidth = 0;
+  if (width > 0) {
+    FMainButton->SetStyle(ButtonStyleOf(FEditStyle));
+    FMainButton->SetFlat(flat);
+    FMainButton->SetEnabled(true);
+    FMainButton->SetActive(true);
+    int height = clientHeight;
+    if ((width * 3 + 1) / 2 < clientHeight) height = DefaultEditButtonHeight(width, flat);
+    const bool rtl = UseRightToLeftAlignment();
+    FMainButton->SetBounds(rtl ? 0 : clientWidth - width, 0, width, height);
+    FButtonsWidth = width + (flat ? 1 : 0);
+  }
+  if (!HandleAllocated()) return;
+  TRect r = flat ? TRect(2, 1, GetWidth() - 2, GetHeight() - 1) : TRect(2, 2, GetWidth() - 2, GetHeight());
+  if (UseRightToLeftAlignment())
+    r.Left += FButtonsWidth;
+  else
+    r.Right -= FButtonsWidth;
+  Perform(EM_SETRECTNP, 0, LPARAM(&r));
+  Perform(EM_SCROLLCARET, 0, 0);
+}
+
+void TDBGridInplaceEdit::EditButtonDown(bool topButton) {
+  TCustomVAZideRu* grid = GetDataGrid();
+  TColumnEh* column = grid ? grid->GetCurrentColumn() : nullptr;
+  if (!column) return;
+  if (FEditStyle == esUpDown || FEditStyle == esAltUpDown) {
+    if (!column->CanModify(true)) return;
+    if (column->GetEditText() != GetText()) {
+      column->SetEditText(GetText());
+      grid->UpdateData();
+    }
+    double step = topButton ? column->GetIncrement() : -column->GetIncrement();
+    if (column->GetColumnType() != ctCommon) step = -step;
+    column->SetNextFieldValue(step);
+    return;
+  }
+  if (FDroppedDown) return;
+  DropDown();
+  FNoClickCloseUp = FDroppedDown;
+}
+
+void TDBGridInplaceEdit::EditButtonClick() {
+  TCustomVAZideRu* grid = GetDataGrid();
+  if (grid && (FEditStyle == esEllipsis || FEditStyle == esDropDown || FEditStyle == esAltDropDown))
+    grid->EditButtonClick();
+  if (FDroppedDown && !FNoClickCloseUp) CloseUp(false);
+  FNoClickCloseUp = false;
+}
+
+// ---- keys ----
+
+void TDBGridInplaceEdit::KeyDown(WORD& key, TShiftState shift) {
+  const bool alt = shift.Contains(ssAlt);
+  if (alt && (key == VK_DOWN || key == VK_UP)) {
+    if (FDroppedDown)
+      CloseUp(true);
+    else
+      DropDown();
+    key = 0;
+    return;
+  }
+  if (!FDroppedDown && key == VK_RETURN && shift == TShiftState(ssCtrl)) {
+    if (FActivePopup) {
+      DropDown();
+      key = 0;
+      return;
+    }
+    if (FEditStyle == esEllipsis || FEditStyle == esDropDown) {
+      if (TCustomVAZideRu* grid = GetDataGrid()) grid->EditButtonClick();
+      key = 0;
+      return;
+    }
+  }
+  if (FDroppedDown && FActivePopup == FCalculator) {
+    if (key == VK_RETURN || key == VK_BACK) {
+      FCalculator->ProcessKey(QChar(key == VK_RETURN ? 13 : 8));
+      key = 0;
+      return;
+    }
+    if (key == VK_ESCAPE) {
+      CloseUp(false);
+      key = 0;
+      return;
+    }
+  }
+  if (FDroppedDown && !alt && (key == VK_ESCAPE || key == VK_RETURN)) {
+    CloseUp(key == VK_RETURN);
+    key = 0;
+    return;
+  }
+  if (FDroppedDown && FActivePopup == FPickList && !shift.Contains(ssShift) &&
+      (key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT)) {
+    FPickList->Perform(WM_KEYDOWN, key, 0);
+    int index = FPickList->GetItemIndex();
+    if (index >= 0 && FPickList->GetItems()->Get(index) != GetText()) SetText(FPickList->GetItems()->Get(index));
+    key = 0;
+    return;
+  }
+  if (FDroppedDown && FActivePopup == FCalendar) {
+    TDateTime date = FCalendar->GetDate();
+    bool moved = true;
+    switch (key) {
+      case VK_LEFT: date -= 1; break;
+      case VK_RIGHT: date += 1; break;
+      case VK_UP: date -= 7; break;
+      case VK_DOWN: date += 7; break;
+      case VK_PRIOR: date = IncMonth(date, -1); break;
+      case VK_NEXT: date = IncMonth(date, 1); break;
+      default: moved = false; break;
+    }
+    if (moved) {
+      FCalendar->SetDate(date);
+      key = 0;
+      return;
+    }
+  }
+  TInplaceEdit::KeyDown(key, shift);
+}
+
+void TDBGridInplaceEdit::KeyPress(Char& key) {
+  if (FDroppedDown && FActivePopup == FCalculator && key.unicode() > 31 && key.unicode() < 127) {
+    // Typing goes to the open calculator, not into the cell.
+    FCalculator->ProcessKey(key);
+    key = QChar(0);
+    return;
+  }
+  TInplaceEdit::KeyPress(key);
+}
+
+void TDBGridInplaceEdit::WndProc(TMessage& message) {
+  if (FDroppedDown && FActivePopup) {
+    switch (message.Msg) {
+      case WM_KILLFOCUS: {
+        auto* to = reinterpret_cast<TWinControl*>(message.WParam);
+        if (to != FActivePopup && !(to && FActivePopup->ContainsControl(to))) CloseUp(false);
+        break;
+      }
+      case CM_CANCELMODE: {
+        auto* sender = reinterpret_cast<TControl*>(message.LParam);
+        if (sender && sender != this && !ContainsControl(sender) && sender != FActivePopup &&
+            !FActivePopup->ContainsControl(sender))
+          CloseUp(false);
+        break;
+      }
+      case CM_WANTSPECIALKEY:
+        if (message.WParam == VK_RETURN || message.WParam == VK_ESCAPE) {
+          message.Result = 1;
+          return;
+        }
+        break;
+      case WM_MOUSEWHEEL: return;
+      default: break;
+    }
+  }
+  TInplaceEdit::WndProc(message);
+}

@@ -1,0 +1,270 @@
+// The data grid's keyboard: moving the current record and column, Tab with wrap to the next or
+// prior record, appending at the end and cancelling an untouched append, Insert, Ctrl+Delete,
+// Esc and F2. Records are added or deleted only where the grid's options and AllowedOperations
+// allow it, so a grid over a one-record table keeps its one record unless told otherwise.
+#include <algorithm>
+
+#include "grid/VAZideRu.h"
+
+// ---- what the grid may do to the records ----
+
+namespace {
+
+bool DataSetModifiable(TDataSet* ds) { return ds && ds->GetActive() && ds->GetCanModify(); }
+
+}  // namespace
+
+bool TCustomVAZideRu::CanAppendByGrid() {
+  return DataSetModifiable(GetDataSet()) && !FReadOnly && FOptions.Contains(dgEditing) &&
+         FAllowedOperations.Contains(alopAppendEh);
+}
+
+bool TCustomVAZideRu::CanInsertByGrid() {
+  return DataSetModifiable(GetDataSet()) && !FReadOnly && FOptions.Contains(dgEditing) &&
+         (FAllowedOperations.Contains(alopInsertEh) || FAllowedOperations.Contains(alopAppendEh));
+}
+
+bool TCustomVAZideRu::CanDeleteByGrid() {
+  TDataSet* ds = GetDataSet();
+  return DataSetModifiable(ds) && !FReadOnly && !ds->IsEmpty() && FAllowedOperations.Contains(alopDeleteEh);
+}
+
+void TCustomVAZideRu::InsertByGrid() {
+  if (!CanInsertByGrid()) return;
+  CheckClearSelection();
+  if (FAllowedOperations.Contains(alopInsertEh))
+    GetDataSet()->Insert();
+  else
+    GetDataSet()->Append();
+}
+
+void TCustomVAZideRu::DeleteByGrid() {
+  if (!CanDeleteByGrid() || !DeletePrompt()) return;
+  // The bookmark list holds the marked records themselves, taken before the first delete, so
+  // deleting one never shifts the choice onto another record.
+  if (FBookmarkList->Count() > 0)
+    FBookmarkList->Delete();
+  else
+    GetDataSet()->Delete();
+}
+
+// ---- selection ----
+
+void TCustomVAZideRu::ClearSelection() {
+  if (FOptions.Contains(dgMultiSelect)) FBookmarkList->Clear();
+  if (FSelection->GetSelectionType() == gstNon) return;
+  FSelection->Clear();
+  Invalidate();
+  if (InplaceEditor()) InplaceEditor()->Invalidate();
+}
+
+void TCustomVAZideRu::CheckClearSelection() {
+  if (FOptionsEh.Contains(dghClearSelection)) ClearSelection();
+}
+
+// ---- steps ----
+
+void TCustomVAZideRu::NextRowStep(bool select) {
+  TDataSet* ds = GetDataSet();
+  if (!ds) return;
+  if (ds->GetState() == dsInsert && !ds->GetModified() && !FDataLink->GetModified()) {
+    // An untouched new record: at the end it stays, elsewhere it goes away.
+    if (ds->Eof()) return;
+    ds->Cancel();
+  } else {
+    if (!select) CheckClearSelection();
+    MoveBy(1);
+  }
+  if (ds->Eof() && CanAppendByGrid()) ds->Append();
+}
+
+void TCustomVAZideRu::PriorRowStep(bool select) {
+  TDataSet* ds = GetDataSet();
+  if (!ds) return;
+  if (ds->GetState() == dsInsert && !ds->GetModified() && ds->Eof() && !FDataLink->GetModified()) {
+    ds->Cancel();
+    return;
+  }
+  if (!select) CheckClearSelection();
+  MoveBy(-1);
+}
+
+void TCustomVAZideRu::TabStep(bool forward) {
+  CheckClearSelection();
+  TColumnEh* current = GetCurrentColumn();
+  TColumnEh* next = current ? FColumns->GetNextTabColumn(current, forward) : nullptr;
+  if (next && next != current) {
+    SetSelectedIndex(next->GetIndex());
+    return;
+  }
+  if (forward) {
+    NextRowStep(false);
+    next = FColumns->GetFirstTabColumn();
+  } else {
+    PriorRowStep(false);
+    next = FColumns->GetLastTabColumn();
+  }
+  if (next) SetSelectedIndex(next->GetIndex());
+}
+
+void TCustomVAZideRu::MoveColumnBy(int direction) {
+  TColumnEh* current = GetCurrentColumn();
+  if (!current || direction == 0) return;
+  int i = current->GetIndex();
+  while (true) {
+    i += direction > 0 ? 1 : -1;
+    if (i < 0 || i >= FColumns->GetCount()) return;
+    if (FColumns->GetColumn(i)->GetVisible()) break;
+  }
+  SetSelectedIndex(i);
+}
+
+// ---- keys ----
+
+void TCustomVAZideRu::KeyDown(WORD& key, TShiftState shift) {
+  TCustomControl::KeyDown(key, shift);  // the grid's OnKeyDown sees the key first
+  if (key == 0) return;
+  if (UseRightToLeftAlignment()) {
+    if (key == VK_LEFT)
+      key = VK_RIGHT;
+    else if (key == VK_RIGHT)
+      key = VK_LEFT;
+  }
+  if (!FDataLink->GetActive() || !CanGridAcceptKey(key, shift)) return;
+  TDataSet* ds = GetDataSet();
+  const bool ctrl = shift.Contains(ssCtrl);
+  const bool shiftHeld = shift.Contains(ssShift);
+  const bool alt = shift.Contains(ssAlt);
+  const bool rowSelect = FOptions.Contains(dgRowSelect);
+  const bool singleColumn = rowSelect || FVisibleColumns->Count() == 1;
+  const int pageRows = std::max(1, GetVisibleRowCount());
+
+  if (ctrl) {
+    switch (key) {
+      case VK_HOME:
+      case VK_END:
+        if (!shiftHeld) CheckClearSelection();
+        if (key == VK_HOME)
+          ds->First();
+        else
+          ds->Last();
+        key = 0;
+        return;
+      case VK_PRIOR:
+      case VK_UP:
+      case VK_NEXT:
+      case VK_DOWN: {
+        if (!shiftHeld) CheckClearSelection();
+        // To the first or last row on screen (in the memory-table view too, where the buffer is
+        // not what the screen shows).
+        const bool toTop = key == VK_PRIOR || key == VK_UP;
+        int current = GetRow() - GetTopDataOffset();
+        int first = GetTopRow() - GetTopDataOffset();
+        int last = std::min(first + pageRows - 1, DataRowCount() - 1);
+        if (!ViewScroll()) {
+          current = FDataLink->GetActiveRecord();
+          first = 0;
+          last = FDataLink->GetBufferCount() - 1;
+        }
+        MoveBy((toTop ? first : last) - current);
+        key = 0;
+        return;
+      }
+      case VK_LEFT:
+      case VK_RIGHT:
+        if (FVisibleColumns->Count() > 0)
+          SetSelectedIndex(FVisibleColumns->GetColumn(key == VK_LEFT ? 0 : FVisibleColumns->Count() - 1)->GetIndex());
+        key = 0;
+        return;
+      case VK_DELETE:
+        // The clipboard's delete action, once built, takes a selection first.
+        DeleteByGrid();
+        key = 0;
+        return;
+      default: return;  // Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+A: the clipboard actions plug in here
+    }
+  }
+
+  switch (key) {
+    case VK_TAB:
+      if (alt) return;
+      TabStep(!shiftHeld);
+      key = 0;
+      return;
+    case VK_RETURN:
+      if (!FOptionsEh.Contains(dghEnterAsTab)) return;
+      TabStep(!shiftHeld);
+      key = 0;
+      return;
+    case VK_ESCAPE:
+      FDataLink->Reset();
+      ClearSelection();
+      if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
+      if (GetGridState() == gsRowSizing || GetGridState() == gsColSizing || GetGridState() == gsColMoving ||
+          FVAZideRuState == dgsColSizing || FVAZideRuState == dgsRowMoving ||
+          FVAZideRuState == dgsGroupPanelTitleMoving)
+        Perform(WM_CANCELMODE, 0, 0);
+      key = 0;
+      return;
+    case VK_UP:
+      PriorRowStep(shiftHeld && FOptions.Contains(dgMultiSelect));
+      key = 0;
+      return;
+    case VK_DOWN:
+      NextRowStep(shiftHeld && FOptions.Contains(dgMultiSelect));
+      key = 0;
+      return;
+    case VK_PRIOR:
+    case VK_NEXT:
+      CheckClearSelection();
+      MoveBy(key == VK_PRIOR ? -pageRows : pageRows);
+      key = 0;
+      return;
+    case VK_HOME:
+    case VK_END:
+      if (singleColumn) {
+        CheckClearSelection();
+        if (key == VK_HOME)
+          ds->First();
+        else
+          ds->Last();
+      } else if (FVisibleColumns->Count() > 0) {
+        SetSelectedIndex(FVisibleColumns->GetColumn(key == VK_HOME ? 0 : FVisibleColumns->Count() - 1)->GetIndex());
+      }
+      key = 0;
+      return;
+    case VK_LEFT:
+    case VK_RIGHT:
+      if (rowSelect) break;  // horizontal scrolling of the base grid
+      CheckClearSelection();
+      MoveColumnBy(key == VK_LEFT ? -1 : 1);
+      key = 0;
+      return;
+    case VK_INSERT:
+      if (shiftHeld) return;  // Shift+Insert is the paste action
+      InsertByGrid();
+      key = 0;
+      return;
+    case VK_F2:
+      SetEditorMode(true);
+      key = 0;
+      return;
+    case VK_DELETE: {
+      TColumnEh* column = GetCurrentColumn();
+      if (rowSelect || !column) return;
+      if (column->GetColumnType() != ctKeyImageList && column->GetColumnType() != ctCheckboxes) return;
+      TField* field = column->GetField();
+      if (field && !field->GetRequired() && column->CanModify(true)) column->UpdateDataValues(String(), Null(), false);
+      key = 0;
+      return;
+    }
+    default: return;
+  }
+  TCustomGridEh::KeyDown(key, shift);
+}
+
+void TCustomVAZideRu::KeyPress(Char& key) {
+  if (FOptionsEh.Contains(dghEnterAsTab) && key == QChar(13)) key = QChar(9);
+  if (key == QChar(13) && !FOptions.Contains(dgAlwaysShowEditor)) FDataLink->UpdateRecord();
+  TCustomGridEh::KeyPress(key);
+}
