@@ -84,8 +84,8 @@ protected:
   void WriteFooterCell(int dataCol, int row, TColumnEh* column, TFont* aFont, TColor background,
                        TAlignment alignment, const String& text) override;
 
-  bool FirstRec = true;
-  bool FirstCell = true;
+  bool FFirstRec = true;
+  bool FFirstCell = true;
 };
 
 /// The same as TVAZideRuExportAsText in UTF-16LE without a byte-order mark.

@@ -14,8 +14,8 @@ struct TRegisteredFormats {
 };
 
 const TRegisteredFormats& Formats() {
-  static const TRegisteredFormats formats;
-  return formats;
+  static const TRegisteredFormats kFormats;
+  return kFormats;
 }
 
 // Registration at start-up, so that the format numbers do not depend on which is used first.

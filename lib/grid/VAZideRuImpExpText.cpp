@@ -7,23 +7,23 @@
 char VAZideRuImpExpCsvSeparator = ';';  // NOLINT(readability-identifier-naming): the library's given name
 
 void TVAZideRuExportAsText::ExportToStream(TStream* stream, bool isExportAll) {
-  FirstRec = true;
+  FFirstRec = true;
   TVAZideRuExport::ExportToStream(stream, isExportAll);
 }
 
 void TVAZideRuExportAsText::WriteText(const String& text) { WriteBytes(StringToCp1251(text)); }
 
 void TVAZideRuExportAsText::CheckFirstRec() {
-  if (FirstRec) {
-    FirstRec = false;
+  if (FFirstRec) {
+    FFirstRec = false;
     return;
   }
   WriteText(QStringLiteral("\r\n"));
 }
 
 void TVAZideRuExportAsText::CheckFirstCell() {
-  if (FirstCell) {
-    FirstCell = false;
+  if (FFirstCell) {
+    FFirstCell = false;
     return;
   }
   WriteText(QStringLiteral("\t"));
@@ -39,7 +39,7 @@ void TVAZideRuExportAsText::WriteTitle(TColumnsEhList* columnsList) {
 
 void TVAZideRuExportAsText::WriteRecord(TColumnsEhList* columnsList) {
   CheckFirstRec();
-  FirstCell = true;
+  FFirstCell = true;
   TVAZideRuExport::WriteRecord(columnsList);
 }
 
@@ -50,7 +50,7 @@ void TVAZideRuExportAsText::WriteDataCell(TColumnEh*, TColCellParamsEh* cellPara
 
 void TVAZideRuExportAsText::WriteFooter(TColumnsEhList* columnsList, int footerNo) {
   CheckFirstRec();
-  FirstCell = true;
+  FFirstCell = true;
   TVAZideRuExport::WriteFooter(columnsList, footerNo);
 }
 
@@ -80,8 +80,8 @@ String CsvQuoted(const String& text) {
 TVAZideRuExportAsCSV::TVAZideRuExportAsCSV() : FSeparator(VAZideRuImpExpCsvSeparator) {}
 
 void TVAZideRuExportAsCSV::CheckFirstCell() {
-  if (FirstCell) {
-    FirstCell = false;
+  if (FFirstCell) {
+    FFirstCell = false;
     return;
   }
   WriteBytes(QByteArray(1, FSeparator));
