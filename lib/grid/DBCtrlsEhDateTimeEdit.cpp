@@ -294,25 +294,7 @@ void TCustomDBDateTimeEditEh::WndProc(TMessage& message) {
         const WORD key = WORD(message.WParam);
         const bool ctrl = GetKeyState(VK_CONTROL) < 0;
         TDateTime date = FCalendar->GetDate();
-        bool moved = true;
-        switch (key) {
-          case VK_LEFT: date -= 1; break;
-          case VK_RIGHT: date += 1; break;
-          case VK_UP: date -= 7; break;
-          case VK_DOWN: date += 7; break;
-          case VK_PRIOR: date = IncMonth(date, -1); break;
-          case VK_NEXT: date = IncMonth(date, 1); break;
-          case VK_HOME:
-          case VK_END:
-            if (!ctrl) {
-              moved = false;
-              break;
-            }
-            date = key == VK_HOME ? date - (DayOf(date) - 1)
-                                  : date + (DaysInAMonth(YearOf(date), MonthOf(date)) - DayOf(date));
-            break;
-          default: moved = false; break;
-        }
+        const bool moved = CalendarDateForKey(key, ctrl, date);
         if (moved) {
           FCalendar->SetDate(date);
           return;

@@ -798,6 +798,11 @@ private:
 /// The views of a month calendar (this platform's calendar shows only the month).
 enum TMonthCalendarViewEh { mcvMonthEh, mcvYearEh, mcvDecadeEh, mcvCenturyEh };
 
+/// Moves a calendar's date by a key: a day with Left/Right, a week with Up/Down, a month with
+/// Page Up/Down, and with withCtrl to the month's first or last day with Home/End. False (date
+/// unchanged) for any other key.
+bool CalendarDateForKey(WORD key, bool withCtrl, TDateTime& date);
+
 /// The drop-down calendar of the date edits: it closes up through its owner's IComboEditEh,
 /// accepting on Enter and on a date click, not on Escape, a click outside or focus loss.
 class TPopupMonthCalendarEh : public TMonthCalendar {

@@ -131,3 +131,23 @@ void TPopupMonthCalendarEh::Dispatch(TMessage& message) {
 }
 
 void TPopupMonthCalendarEh::CMCloseUpEh(TMessage&) { CloseUpOwner(false); }
+
+bool CalendarDateForKey(WORD key, bool withCtrl, TDateTime& date) {
+  switch (key) {
+    case VK_LEFT: date -= 1; return true;
+    case VK_RIGHT: date += 1; return true;
+    case VK_UP: date -= 7; return true;
+    case VK_DOWN: date += 7; return true;
+    case VK_PRIOR: date = IncMonth(date, -1); return true;
+    case VK_NEXT: date = IncMonth(date, 1); return true;
+    case VK_HOME:
+      if (!withCtrl) return false;
+      date = date - (DayOf(date) - 1);
+      return true;
+    case VK_END:
+      if (!withCtrl) return false;
+      date = date + (DaysInAMonth(YearOf(date), MonthOf(date)) - DayOf(date));
+      return true;
+    default: return false;
+  }
+}

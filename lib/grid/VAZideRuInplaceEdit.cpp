@@ -401,16 +401,7 @@ void TDBGridInplaceEdit::KeyDown(WORD& key, TShiftState shift) {
   }
   if (FDroppedDown && FActivePopup == FCalendar) {
     TDateTime date = FCalendar->GetDate();
-    bool moved = true;
-    switch (key) {
-      case VK_LEFT: date -= 1; break;
-      case VK_RIGHT: date += 1; break;
-      case VK_UP: date -= 7; break;
-      case VK_DOWN: date += 7; break;
-      case VK_PRIOR: date = IncMonth(date, -1); break;
-      case VK_NEXT: date = IncMonth(date, 1); break;
-      default: moved = false; break;
-    }
+    const bool moved = CalendarDateForKey(key, false, date);
     if (moved) {
       FCalendar->SetDate(date);
       key = 0;
