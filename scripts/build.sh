@@ -16,12 +16,13 @@ case "$flavour" in
   test)
     # Warnings are errors here; the benchmarks are compiled (not run) so that they never rot.
     # Each fuzz target runs 60 s on 4 cores or more, 15 s a core below that, so that the fuzz
-    # label takes about the same time on a small machine as on a large one.
+    # label takes about the same time on a small machine as on a large one. Line tables are enough
+    # for the sanitizers' reports and keep the build about a fifth cheaper than full debug data.
     dir=${STATION_BUILD_DIR:-build/test}
     cores=$(nproc)
     fuzz_seconds=${STATION_FUZZ_SECONDS:-$(( cores >= 4 ? 60 : 15 * cores ))}
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
       -DSTATION_SANITIZE=ON -DSTATION_FUZZ=ON -DSTATION_TESTS=ON -DSTATION_BENCH=ON \
       -DSTATION_WERROR=ON -DSTATION_FUZZ_SECONDS="$fuzz_seconds" >/dev/null
     cmake --build "$dir" -j "$jobs" "$@"

@@ -57,7 +57,7 @@ struct EditorFixture : GridFixture {
 }  // namespace
 
 TEST_F(EditorFixture, EditStyleFollowsButtonStyleFieldAndReadOnly) {
-  struct Case {
+  struct TCase {
     const char* Name;
     int Col;
     TColumnButtonStyleEh Style;
@@ -78,7 +78,7 @@ TEST_F(EditorFixture, EditStyleFollowsButtonStyleFieldAndReadOnly) {
       {"ellipsis", 1, cbsEllipsis, false, false, esEllipsis, false},
       {"no button", 3, cbsNone, false, false, esSimple, false},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TColumnEh* col = Column(c.Col);
     col->SetButtonStyle(c.Style);

@@ -33,7 +33,7 @@ struct KeysFixture : GridFixture {
   int Id() { return Table->FieldByName(QStringLiteral("Id"))->GetAsInteger(); }
 };
 
-struct RecordCase {
+struct TRecordCase {
   const char* Name;
   TVAZideRuAllowedOperations Allowed;
   bool ReadOnly;
@@ -48,7 +48,7 @@ struct RecordCase {
 TEST_F(KeysFixture, OneRecordGridAddsOrDeletesOnlyWhereAllowed) {
   const TVAZideRuAllowedOperations all{alopInsertEh, alopUpdateEh, alopDeleteEh, alopAppendEh};
   const TVAZideRuAllowedOperations update{alopUpdateEh};
-  const RecordCase cases[] = {
+  const TRecordCase cases[] = {
       {"Down at the end appends where allowed", all, false, true, VK_DOWN, {}, dsInsert},
       {"Down at the end without alopAppendEh", {alopInsertEh, alopUpdateEh, alopDeleteEh}, false, true, VK_DOWN, {},
        dsBrowse},
@@ -62,7 +62,7 @@ TEST_F(KeysFixture, OneRecordGridAddsOrDeletesOnlyWhereAllowed) {
       {"Ctrl+Delete in a read-only grid", all, true, true, VK_DELETE, TShiftState{ssCtrl}, dsBrowse},
   };
   Program(1);
-  for (const RecordCase& c : cases) {
+  for (const TRecordCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Table->Cancel();
     Table->First();
