@@ -76,7 +76,7 @@ struct RowPanelFixture : ::testing::Test {
   }
 
   /// A table with the given fields (names N*, H* text; EnbD*/EnbZ* boolean; the rest float),
-  /// `rows` records, the grid over it with the program's options and one column per spec.
+  /// `rows` records, the grid over it with the program's options and one column per entry of `columns`.
   void Build(const std::vector<TColumnSpec>& columns, const std::vector<const char*>& extraFields, int rows = 1) {
     Table = std::make_unique<TMemTableEh>(nullptr);
     auto add = [&](const char* name) {
