@@ -2239,6 +2239,22 @@ public:
   /// ClearSelection when dghClearSelection is set.
   void CheckClearSelection();
 
+  // -- clipboard actions (VAZideRuImpExpActions.cpp) --
+  /// Runs a standard edit action (copy, paste, cut, select all, delete) on the focused grid
+  /// when its EditActions member is set and its check allows it; true when one ran.
+  virtual bool ExecuteAction(TBasicAction* action);
+  /// Enables a standard edit action by its check; false for an action the grid does not serve.
+  virtual bool UpdateAction(TBasicAction* action);
+  bool CheckCopyAction();
+  bool CheckPasteAction();
+  bool CheckCutAction();
+  bool CheckSelectAllAction();
+  bool CheckDeleteAction();
+  /// The clipboard keys (Ctrl+C, Ctrl+Insert, Ctrl+V, Shift+Insert, Ctrl+X, Shift+Delete, Ctrl+A,
+  /// and Ctrl+Delete over a selection) with their EditActions members; true when the key was
+  /// the grid's clipboard key, run or not.
+  bool ClipboardKeyDown(WORD key, TShiftState shift);
+
   // -- in-cell editor (VAZideRuInplaceEdit.cpp) --
   TInplaceEdit* CreateEditor() override;
   /// Fires OnEditButtonClick.

@@ -9,6 +9,7 @@
 #include "VAZideRu.h"
 #include "classes/Streams.h"
 #include "system/Currency.h"
+#include "system/Exceptions.h"
 #include "ui/Clipboard.h"
 
 using TClipboardFormatEh = TClipboardFormat;
@@ -111,6 +112,18 @@ private:
   char FSeparator;
 };
 
+/// One entry of the multi-level title grid: the title node standing over the column on that
+/// level (nullptr where a merged title above or to the left covers it) and its spans.
+struct TMultiTitleEntryEh {
+  THeadTreeNode* Node = nullptr;
+  int ColSpan = 1;
+  int RowSpan = 1;
+};
+/// The levels of a multi-level title, level 0 at the bottom, each one entry per exported column;
+/// empty when the grid shows single-level titles.
+using TMultiTitleLevelsEh = std::vector<std::vector<TMultiTitleEntryEh>>;
+TMultiTitleLevelsEh BuildMultiTitleLevels(TCustomVAZideRu* grid, TColumnsEhList* columns);
+
 /// An HTML 3.2 document with one table in the grid's colours, fonts and column widths. The
 /// document declares its code page (windows-1251), in which its texts are written.
 class TVAZideRuExportAsHTML : public TVAZideRuExport {
@@ -128,6 +141,8 @@ private:
   void Put(const String& text);
   void PutL(const String& text);
   String FormattedText(TFont* font, const String& text) const;
+  /// Title rows of a multi-level title: merged titles as cells with COLSPAN and ROWSPAN.
+  void WriteMultiTitle(TColumnsEhList* columnsList, const TMultiTitleLevelsEh& levels);
 };
 
 /// A Rich Text Format document with one table; the colour and font tables are written ahead of
@@ -152,6 +167,8 @@ private:
   void WriteRowHead(TColumnsEhList* columnsList, const std::vector<TColor>& shading);
   void WriteCell(TAlignment alignment, TFont* font, TColor background, const String& text);
   String FormattedText(TFont* font, TColor background, const String& text);
+  /// Title rows of a multi-level title: a merged title's cells lose the borders inside it.
+  void WriteMultiTitle(TColumnsEhList* columnsList, const TMultiTitleLevelsEh& levels);
 
   QStringList FColorTable;
   QStringList FFontTable;
@@ -242,6 +259,14 @@ void SaveVAZideRuToExportFile(TVAZideRuExportClass exportClass, TCustomVAZideRu*
 /// "Rich Text Format" and "VCLDBIF", in this order, as one clipboard content.
 void VAZideRu_DoCopyAction(TCustomVAZideRu* vaZideRu, bool isExportAll);  // NOLINT(readability-identifier-naming)
 
+/// Pastes the clipboard into the grid's selection (the whole grid with `isExportAll`): the
+/// interchange format when there, else the Unicode text, else the 8-bit text.
+void VAZideRu_DoPasteAction(TCustomVAZideRu* vaZideRu, bool isExportAll);  // NOLINT(readability-identifier-naming)
+/// Copy, then Delete of the same selection.
+void VAZideRu_DoCutAction(TCustomVAZideRu* vaZideRu, bool isExportAll);  // NOLINT(readability-identifier-naming)
+/// Deletes the selected records, or clears the selected cells of a rectangle or of columns.
+void VAZideRu_DoDeleteAction(TCustomVAZideRu* vaZideRu, bool isExportAll);  // NOLINT(readability-identifier-naming)
+
 /// The registered clipboard formats, registered in this order at the first use.
 TClipboardFormatEh CF_VCLDBIF();  // NOLINT(readability-identifier-naming)
 TClipboardFormatEh CF_CSV();      // NOLINT(readability-identifier-naming)
@@ -249,3 +274,124 @@ TClipboardFormatEh CF_RTF();      // NOLINT(readability-identifier-naming)
 
 /// The CSV separator copied into each CSV exporter when it is created.
 extern char VAZideRuImpExpCsvSeparator;  // NOLINT(readability-identifier-naming): the library's given name
+
+// ---- import ----
+
+/// The walk of every import over a grid's selection: which records receive the data and in
+/// which columns, appending records for data left over where the grid allows. Subclasses read
+/// the format: a prefix, then one record at a time into the receiving columns.
+class TVAZideRuImport : public TObject {
+public:
+  TVAZideRuImport() = default;
+  ~TVAZideRuImport() override = default;
+
+  TCustomVAZideRu* GetVAZideRu() const { return FVAZideRu; }
+  void SetVAZideRu(TCustomVAZideRu* value) { FVAZideRu = value; }
+
+  /// Reads the stream into the grid's selection (into the whole grid from its first cell with
+  /// `isImportAll`). The position (unless a record is being inserted) and the dataset's controls
+  /// are restored whether reading succeeds or not; records already posted stay.
+  virtual void ImportFromStream(TStream* stream, bool isImportAll);
+  /// Opens the file read-only and imports it; the file is closed in every case.
+  virtual void ImportFromFile(const String& fileName, bool isImportAll);
+
+protected:
+  virtual void ReadPrefix() {}
+  virtual void ReadSuffix() {}
+  virtual void ReadRecord(TColumnsEhList* columnsList);
+  virtual void ReadDataCell(TColumnEh* column) { (void)column; }
+
+  TStream* GetStream() const { return FStream; }
+  bool GetEof() const { return FEof; }
+  void SetEof(bool value) { FEof = value; }
+  /// Puts the field's dataset into edit state when it can be modified; true when the field may
+  /// then be assigned (edit or insert state).
+  static bool BeginFieldEdit(TField* field);
+  /// Asks the Yes/No/All question about a value that could not be assigned: false goes on, true
+  /// ignores every later error of this import; No ends the import silently (Abort).
+  bool AskAboutError(const Exception& error);
+  /// Runs an assignment, answering a library exception with the Yes/No/All question unless
+  /// every error is to be ignored.
+  template <class TAssign>
+  void TryAssign(TAssign assign) {
+    try {
+      assign();
+    } catch (const EAbort&) {
+      throw;
+    } catch (const Exception& error) {
+      if (FIgnoreAll) return;
+      if (AskAboutError(error)) FIgnoreAll = true;
+    }
+  }
+  bool FIgnoreAll = false;
+
+private:
+  void InsertLoop(TDataSet* dataSet, bool appendMode);
+
+  TCustomVAZideRu* FVAZideRu = nullptr;
+  TStream* FStream = nullptr;
+  TColumnsEhList* FColumns = nullptr;
+  bool FEof = false;
+};
+
+/// Tab-separated text in code page 1251, lines ended by CR LF, the data ended by NUL or the end
+/// of the stream. An empty cell arrives as a one-character text holding NUL and clears its field.
+class TVAZideRuImportAsText : public TVAZideRuImport {
+public:
+  void ImportFromStream(TStream* stream, bool isImportAll) override;
+
+protected:
+  void ReadPrefix() override;
+  void ReadRecord(TColumnsEhList* columnsList) override;
+  void ReadDataCell(TColumnEh* column) override;
+  /// Reads one character into FChar; false when less than a whole character is left.
+  virtual bool GetChar();
+  /// Bytes one character takes in the stream.
+  virtual int CharSize() const { return 1; }
+  /// The routine named in the text of a malformed line end.
+  virtual String ClassNameForErrors() const { return QStringLiteral("TVAZideRuImportAsText"); }
+  /// Reads one character and returns the state after it (0 text, 1 TAB, 2 CR LF, 3 end).
+  int CheckState();
+  String GetString();
+
+  Char FChar;
+  int FState = 2;
+  String FCellText;
+};
+
+/// The same as TVAZideRuImportAsText over UTF-16LE text.
+class TVAZideRuImportAsUnicodeText : public TVAZideRuImportAsText {
+protected:
+  bool GetChar() override;
+  int CharSize() const override { return 2; }
+  String ClassNameForErrors() const override { return QStringLiteral("TVAZideRuImportAsUnicodeText"); }
+};
+
+/// Reads the interchange format "VCLDBIF": typed values assigned to the receiving columns by
+/// position; surplus stream columns are read and dropped.
+class TVAZideRuImportAsVCLDBIF : public TVAZideRuImport {
+public:
+  void ImportFromStream(TStream* stream, bool isImportAll) override;
+
+protected:
+  void ReadPrefix() override;
+  void ReadRecord(TColumnsEhList* columnsList) override;
+  void ReadDataCell(TColumnEh* column) override;
+
+private:
+  std::unique_ptr<TVCLDBIFReaderEh> FReader;
+};
+
+/// Makes one importer of a format (the class argument of the import routines).
+using TVAZideRuImportClass = std::unique_ptr<TVAZideRuImport> (*)();
+template <class TImporter>
+std::unique_ptr<TVAZideRuImport> VAZideRuImportClass() {
+  return std::make_unique<TImporter>();
+}
+
+/// Runs one importer of the class over the stream into the grid.
+void ReadVAZideRuFromImportStream(TVAZideRuImportClass importClass, TCustomVAZideRu* vaZideRu, TStream* stream,
+                                  bool isImportAll);
+/// The same from a file.
+void LoadVAZideRuFromImportFile(TVAZideRuImportClass importClass, TCustomVAZideRu* vaZideRu, const String& fileName,
+                                bool isImportAll);

@@ -100,9 +100,8 @@ void TVAZideRuExport::ExportToStream(TStream* stream, bool isExportAll) {
         break;
       }
       case gstNon: {
-        // A detail dataset whose master has records writes nothing here, as the library always did.
-        TDataSource* master = dataSet->GetDataSource();
-        if (master && master->GetDataSet() && !master->GetDataSet()->IsEmpty()) return;
+        // The current cell is written whatever the dataset's master holds: a Copy of a detail
+        // grid's cell must put that cell's text on the clipboard, not an empty text.
         const int selected = FVAZideRu->GetSelectedIndex();
         if (selected < 0 || selected >= FVAZideRu->GetColumns()->GetCount()) return;
         columns.Add(FVAZideRu->GetColumns()->GetColumn(selected));

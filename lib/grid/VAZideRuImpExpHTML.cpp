@@ -86,6 +86,11 @@ void TVAZideRuExportAsHTML::WriteSuffix() {
 
 void TVAZideRuExportAsHTML::WriteTitle(TColumnsEhList* columnsList) {
   if (columnsList->Count() == 0) return;
+  const TMultiTitleLevelsEh levels = BuildMultiTitleLevels(GetVAZideRu(), columnsList);
+  if (!levels.empty()) {
+    WriteMultiTitle(columnsList, levels);
+    return;
+  }
   PutL(QStringLiteral("<TR>"));
   for (int i = 0; i < columnsList->Count(); ++i) {
     TColumnEh* column = columnsList->GetColumn(i);
@@ -125,4 +130,25 @@ void TVAZideRuExportAsHTML::WriteFooterCell(int, int row, TColumnEh* column, TFo
       ColorText(background) + QStringLiteral(">"));
   Put(FormattedText(aFont, text));
   PutL(QStringLiteral("</TD>"));
+}
+
+void TVAZideRuExportAsHTML::WriteMultiTitle(TColumnsEhList* columnsList, const TMultiTitleLevelsEh& levels) {
+  for (int l = int(levels.size()) - 1; l >= 0; --l) {
+    PutL(QStringLiteral("<TR>"));
+    for (int i = 0; i < columnsList->Count(); ++i) {
+      const TMultiTitleEntryEh& entry = levels[size_t(l)][size_t(i)];
+      if (!entry.Node) continue;
+      TColumnEh* column = columnsList->GetColumn(i);
+      String cell = QStringLiteral("  <TD");
+      if (l == 0) cell += QStringLiteral(" WIDTH=") + QString::number(column->GetWidth());
+      cell += QStringLiteral(" ALIGN=") + kQuote + QStringLiteral("CENTER") + kQuote;
+      if (entry.ColSpan > 1) cell += QStringLiteral(" COLSPAN = ") + kQuote + QString::number(entry.ColSpan) + kQuote;
+      if (entry.RowSpan > 1) cell += QStringLiteral(" ROWSPAN = ") + kQuote + QString::number(entry.RowSpan) + kQuote;
+      Put(cell + QStringLiteral(">"));
+      TFont* font = l == 0 ? column->GetTitle()->GetFont() : GetVAZideRu()->GetTitleFont();
+      Put(FormattedText(font, entry.Node->Text));
+      PutL(QStringLiteral("</TD>"));
+    }
+    PutL(QStringLiteral("</TR>"));
+  }
 }

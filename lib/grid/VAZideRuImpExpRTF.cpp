@@ -4,6 +4,9 @@
 // declares code page 1251 (\ansicpg1251), in which the texts are written, so that readers show
 // Cyrillic texts as they are; letters past ASCII are written as \'hh escapes of that code page.
 #include <cmath>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "VAZideRuImpExp.h"
 #include "system/Codec1251.h"
@@ -121,6 +124,11 @@ void TVAZideRuExportAsRTF::WriteCell(TAlignment alignment, TFont* font, TColor b
 }
 
 void TVAZideRuExportAsRTF::WriteTitle(TColumnsEhList* columnsList) {
+  const TMultiTitleLevelsEh levels = BuildMultiTitleLevels(GetVAZideRu(), columnsList);
+  if (!levels.empty()) {
+    WriteMultiTitle(columnsList, levels);
+    return;
+  }
   std::vector<TColor> shading;
   for (int i = 0; i < columnsList->Count(); ++i) shading.push_back(columnsList->GetColumn(i)->GetTitle()->GetColor());
   WriteRowHead(columnsList, shading);
@@ -176,4 +184,59 @@ void TVAZideRuExportAsRTF::WriteFooter(TColumnsEhList* columnsList, int footerNo
 void TVAZideRuExportAsRTF::WriteFooterCell(int, int, TColumnEh*, TFont* aFont, TColor background,
                                            TAlignment alignment, const String& text) {
   WriteCell(alignment, aFont, background, text);
+}
+
+void TVAZideRuExportAsRTF::WriteMultiTitle(TColumnsEhList* columnsList, const TMultiTitleLevelsEh& levels) {
+  TCustomVAZideRu* grid = GetVAZideRu();
+  const int count = columnsList->Count();
+  const int levelCount = int(levels.size());
+  // The edges each cell keeps: a merged title shows as one box, its inner borders left out.
+  enum { kLeft = 1, kTop = 2, kBottom = 4, kRight = 8 };
+  std::vector<std::vector<int>> edges(size_t(levelCount), std::vector<int>(size_t(count), kLeft | kTop | kBottom | kRight));
+  for (int l = 0; l < levelCount; ++l) {
+    for (int i = 0; i < count; ++i) {
+      const TMultiTitleEntryEh& entry = levels[size_t(l)][size_t(i)];
+      if (!entry.Node) continue;
+      for (int r = 0; r < entry.RowSpan; ++r) {
+        for (int c = 0; c < entry.ColSpan; ++c) {
+          int kept = 0;
+          if (c == 0) kept |= kLeft;
+          if (r == 0) kept |= kTop;
+          if (r == entry.RowSpan - 1) kept |= kBottom;
+          if (c == entry.ColSpan - 1) kept |= kRight;
+          edges[size_t(l - r)][size_t(i + c)] = kept;
+        }
+      }
+    }
+  }
+  const int margin =
+      std::abs(int(std::lround(grid->GetVTitleMargin() / 2.0 * 1440.0 / ScreenPixelsPerInch - 20)));
+  const String space = QString::number(margin);
+  for (int l = levelCount - 1; l >= 0; --l) {
+    Put(QStringLiteral("\\trowd\\trgaph40\r\n"));
+    int x = 0;
+    for (int i = 0; i < count; ++i) {
+      TColumnEh* column = columnsList->GetColumn(i);
+      const int kept = edges[size_t(l)][size_t(i)];
+      const std::pair<int, const char*> order[] = {
+          {kLeft, "\\clbrdrl"}, {kTop, "\\clbrdrt"}, {kBottom, "\\clbrdrb"}, {kRight, "\\clbrdrr"}};
+      for (const auto& [edge, keyword] : order)
+        if (kept & edge) Put(String::fromLatin1(keyword) + QStringLiteral("\\brdrs\\brdrcf0\r\n"));
+      x += Twips(column->GetWidth());
+      const TColor shading = l == 0 ? column->GetTitle()->GetColor() : grid->GetFixedColor();
+      Put(QStringLiteral("\\clshdng10000\\clcfpat%1\\cellx%2\r\n").arg(ColorIndex(shading)).arg(x));
+    }
+    Put(QStringLiteral("{\\trrh0\r\n"));
+    for (int i = 0; i < count; ++i) {
+      TColumnEh* column = columnsList->GetColumn(i);
+      const TMultiTitleEntryEh& entry = levels[size_t(l)][size_t(i)];
+      TFont* font = l == 0 ? column->GetTitle()->GetFont() : grid->GetTitleFont();
+      const TColor background = l == 0 ? column->GetTitle()->GetColor() : grid->GetFixedColor();
+      String cell = QStringLiteral("\\pard\\intbl{\\qc");
+      if (entry.Node) cell += QStringLiteral("\\sb") + space + QStringLiteral("\\sa") + space;
+      cell += FormattedText(font, background, entry.Node ? entry.Node->Text : String());
+      Put(cell + QStringLiteral("\\cell}\r\n"));
+    }
+    Put(QStringLiteral("\\pard\\intbl\\row}\r\n"));
+  }
 }

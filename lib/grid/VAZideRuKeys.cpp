@@ -139,6 +139,10 @@ void TCustomVAZideRu::KeyDown(WORD& key, TShiftState shift) {
   const bool singleColumn = rowSelect || FVisibleColumns->Count() == 1;
   const int pageRows = std::max(1, GetVisibleRowCount());
 
+  if (ClipboardKeyDown(key, shift)) {
+    key = 0;
+    return;
+  }
   if (ctrl) {
     switch (key) {
       case VK_HOME:
@@ -177,11 +181,11 @@ void TCustomVAZideRu::KeyDown(WORD& key, TShiftState shift) {
         key = 0;
         return;
       case VK_DELETE:
-        // The clipboard's delete action, once built, takes a selection first.
+        // Over a selection with geaDeleteEh, ClipboardKeyDown has run the clipboard's delete.
         DeleteByGrid();
         key = 0;
         return;
-      default: return;  // Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+A: the clipboard actions plug in here
+      default: return;
     }
   }
 
