@@ -125,9 +125,12 @@ void TVAZideRuImport::ImportFromStream(TStream* stream, bool isImportAll) {
         for (int i = std::max(from, 0); from >= 0 && i < visible->Count(); ++i) columns.Add(visible->GetColumn(i));
         ReadPrefix();
         if (insertMode) break;
-        while (!dataSet->Eof() && !FEof) {
+        // The walk starts on the current record whenever there is one: a Last before the paste
+        // leaves the dataset's end flag set on a record that must still receive the first line.
+        while (!FEof && !dataSet->IsEmpty()) {
           ReadRecord(&columns);
           dataSet->Next();
+          if (dataSet->Eof()) break;
         }
         if (!FEof && FVAZideRu->GetAllowedOperations().Contains(alopAppendEh)) {
           insertMode = true;

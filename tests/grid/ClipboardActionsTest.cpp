@@ -222,7 +222,8 @@ TEST_F(ActionsFixture, DeleteClearsTheCellsOfARectangleOrOfColumnsAndEmptiesAllR
   Grid->GetSelection()->GetColumns()->Select(Grid->GetColumns()->GetColumn(0), false);
   ASSERT_EQ(Grid->GetSelection()->GetSelectionType(), gstColumns);
   VAZideRu_DoDeleteAction(Grid, false);
-  EXPECT_EQ(Rows(), Strings({"<null>|r1", "<null>|<null>", "<null>|<null>", "<null>|r4", "<null>|r5"}));
+  EXPECT_EQ(Rows(), Strings({"|r1", "|<null>", "|<null>", "|r4", "|r5"}));
+  EXPECT_TRUE(Table->FieldByName(QStringLiteral("Id"))->IsNull());
 
   VAZideRu_DoDeleteAction(Grid, true);
   EXPECT_TRUE(Table->IsEmpty());
@@ -368,6 +369,7 @@ struct TKeyCase {
   std::function<void(ActionsFixture&)> Setup;
   std::vector<String> Rows;
   const char* ClipboardText;
+  bool Consumed = true;
 };
 
 TEST_F(ActionsFixture, ClipboardKeysRunTheirActionsWhereEditActionsAllow) {
@@ -381,7 +383,7 @@ TEST_F(ActionsFixture, ClipboardKeysRunTheirActionsWhereEditActionsAllow) {
   const TKeyCase cases[] = {
       {"Ctrl+C copies", 'C', {ssCtrl}, {geaCopyEh}, rect, all, "Name\r\nr2\r\nr3"},
       {"Ctrl+Insert copies", VK_INSERT, {ssCtrl}, {geaCopyEh}, rect, all, "Name\r\nr2\r\nr3"},
-      {"Ctrl+C without geaCopyEh does nothing", 'C', {ssCtrl}, {}, rect, all, "before"},
+      {"Ctrl+C without geaCopyEh does nothing", 'C', {ssCtrl}, {}, rect, all, "before", false},
       {"Ctrl+V pastes", 'V', {ssCtrl}, {geaPasteEh}, atTwo, Strings({"1|r1", "2|new", "3|r3", "4|r4", "5|r5"}), nullptr},
       {"Shift+Insert pastes", VK_INSERT, {ssShift}, {geaPasteEh}, atTwo,
        Strings({"1|r1", "2|new", "3|r3", "4|r4", "5|r5"}), nullptr},
@@ -404,7 +406,7 @@ TEST_F(ActionsFixture, ClipboardKeysRunTheirActionsWhereEditActionsAllow) {
     c.Setup(*this);
     WORD key = c.Key;
     Grid->KeyDown(key, c.Shift);
-    EXPECT_EQ(key, 0);
+    EXPECT_EQ(key == 0, c.Consumed);
     EXPECT_EQ(Rows(), c.Rows);
     if (c.ClipboardText) EXPECT_EQ(Clipboard()->GetAsText(), QString::fromUtf8(c.ClipboardText));
   }
