@@ -1,7 +1,7 @@
 // The grid's clipboard commands: Paste (interchange format first, then Unicode text, then
 // 8-bit text), Cut, Delete of the selected records or cells, and the standard edit actions with
 // the checks that enable them. Delete takes the selected records themselves before the first
-// one goes, so a deletion never moves onto records that were not selected.
+// one goes, so a deletion stays on the records that were selected.
 #include "LibConstsEh.h"
 #include "VAZideRuImpExp.h"
 #include "db/DataSet.h"

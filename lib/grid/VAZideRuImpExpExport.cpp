@@ -101,7 +101,7 @@ void TVAZideRuExport::ExportToStream(TStream* stream, bool isExportAll) {
       }
       case gstNon: {
         // The current cell is written whatever the dataset's master holds: a Copy of a detail
-        // grid's cell must put that cell's text on the clipboard, not an empty text.
+        // grid's cell puts that cell's text on the clipboard, not an empty text.
         const int selected = FVAZideRu->GetSelectedIndex();
         if (selected < 0 || selected >= FVAZideRu->GetColumns()->GetCount()) return;
         columns.Add(FVAZideRu->GetColumns()->GetColumn(selected));

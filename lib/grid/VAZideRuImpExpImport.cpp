@@ -126,7 +126,7 @@ void TVAZideRuImport::ImportFromStream(TStream* stream, bool isImportAll) {
         ReadPrefix();
         if (insertMode) break;
         // The walk starts on the current record whenever there is one: a Last before the paste
-        // leaves the dataset's end flag set on a record that must still receive the first line.
+        // leaves the dataset's end flag set on the record that receives the first line.
         while (!FEof && !dataSet->IsEmpty()) {
           ReadRecord(&columns);
           dataSet->Next();
@@ -140,7 +140,7 @@ void TVAZideRuImport::ImportFromStream(TStream* stream, bool isImportAll) {
       }
     }
     if (insertMode) InsertLoop(dataSet, appendMode);
-    // The last record filled is written too: an import never ends with its values pending.
+    // The last record filled is written too, so no value of the import is left pending.
     if (dataSet->GetState() == dsEdit) dataSet->Post();
   }
   ReadSuffix();

@@ -334,4 +334,70 @@ TEST_F(ImportFixture, ADamagedSignatureTouchesNoRecord) {
   EXPECT_EQ(Table->GetState(), dsBrowse);
 }
 
+
+// ---- lookup columns ----
+
+struct TLookupCase {
+  const char* Text;
+  const char* Code;  // the key field afterwards
+};
+
+TEST_F(ImportFixture, ALookupTextSetsTheKeyOnlyOnAnExactMatch) {
+  TMemTableEh codes(nullptr);
+  codes.GetFieldDefs()->Add(QStringLiteral("Code"), ftInteger);
+  codes.GetFieldDefs()->Add(QStringLiteral("Text"), ftString, 20);
+  codes.CreateDataSet();
+  for (const auto& [code, text] : {std::pair<int, const char*>{10, "Иванов"}, {20, "Ив"}}) {
+    codes.Append();
+    codes.FieldByName(QStringLiteral("Code"))->SetAsInteger(code);
+    codes.FieldByName(QStringLiteral("Text"))->SetAsString(QString::fromUtf8(text));
+    codes.Post();
+  }
+  const TLookupCase cases[] = {
+      {"Ив\tn", "20"},            // not "Иванов", which starts with the same letters
+      {"Иванов\tn", "10"},
+      {"Петров\tn", "30"},        // no such text: the key stays
+      {"иванов\tn", "30"},        // letters of another case are another text
+      {"\tn", "<null>"},          // an empty cell clears the key
+  };
+  for (const TLookupCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    Grid->SetDataSource(nullptr);
+    Source->SetDataSet(nullptr);
+    Grid->GetColumns()->Clear();
+    auto table = std::make_unique<TMemTableEh>(nullptr);
+    const auto add = [&](TField* f, const char* name) {
+      f->SetFieldName(QString::fromLatin1(name));
+      f->SetDataSet(table.get());
+    };
+    add(new TIntegerField(nullptr), "Code");
+    auto* name = new TStringField(nullptr);
+    name->SetSize(20);
+    add(name, "Name");
+    auto* lookup = new TStringField(nullptr);
+    lookup->SetSize(20);
+    lookup->SetFieldKind(fkLookup);
+    lookup->SetKeyFields(QStringLiteral("Code"));
+    lookup->SetLookupDataSet(&codes);
+    lookup->SetLookupKeyFields(QStringLiteral("Code"));
+    lookup->SetLookupResultField(QStringLiteral("Text"));
+    add(lookup, "CodeText");
+    table->CreateDataSet();
+    table->Append();
+    table->FieldByName(QStringLiteral("Code"))->SetAsInteger(30);
+    table->Post();
+    Columns(Grid, {QStringLiteral("CodeText"), QStringLiteral("Name")});
+    Attach(std::move(table));
+    Table->First();
+    Grid->SetSelectedIndex(0);
+    Import(&VAZideRuImportClass<TVAZideRuImportAsText>, StringToCp1251(QString::fromUtf8(c.Text)), false);
+    Table->First();
+    TField* code = Table->FieldByName(QStringLiteral("Code"));
+    EXPECT_EQ(code->IsNull() ? QStringLiteral("<null>") : code->GetAsString(), QString::fromUtf8(c.Code));
+    EXPECT_EQ(Table->FieldByName(QStringLiteral("Name"))->GetAsString(), QStringLiteral("n"));
+  }
+  Grid->SetDataSource(nullptr);
+  Source->SetDataSet(nullptr);
+}
+
 }  // namespace
