@@ -340,6 +340,7 @@ TEST_F(ImportFixture, ADamagedSignatureTouchesNoRecord) {
 struct TLookupCase {
   const char* Text;
   const char* Code;  // the key field afterwards
+  bool Interchange = false;  // the text is the comma text of the keys, as the interchange format holds it
 };
 
 TEST_F(ImportFixture, ALookupTextSetsTheKeyOnlyOnAnExactMatch) {
@@ -359,6 +360,7 @@ TEST_F(ImportFixture, ALookupTextSetsTheKeyOnlyOnAnExactMatch) {
       {"Петров\tn", "30"},        // no such text: the key stays
       {"иванов\tn", "30"},        // letters of another case are another text
       {"\tn", "<null>"},          // an empty cell clears the key
+      {"20", "20", true},         // the interchange format carries the keys themselves
   };
   for (const TLookupCase& c : cases) {
     SCOPED_TRACE(c.Text);
@@ -390,7 +392,15 @@ TEST_F(ImportFixture, ALookupTextSetsTheKeyOnlyOnAnExactMatch) {
     Attach(std::move(table));
     Table->First();
     Grid->SetSelectedIndex(0);
-    Import(&VAZideRuImportClass<TVAZideRuImportAsText>, StringToCp1251(QString::fromUtf8(c.Text)), false);
+    if (c.Interchange) {
+      const QByteArray keys = Utf16(QString::fromUtf8(c.Text));
+      QByteArray bytes = QByteArray("VCLDBIF") + QByteArray::fromHex("01020000000100 0100") + char(7);
+      bytes += QByteArray::fromHex("00000000") + keys + QByteArray::fromHex("0501000000") + "n" + QByteArray(1, '\0');
+      bytes[17] = char(keys.size());
+      Import(&VAZideRuImportClass<TVAZideRuImportAsVCLDBIF>, bytes, false);
+    } else {
+      Import(&VAZideRuImportClass<TVAZideRuImportAsText>, StringToCp1251(QString::fromUtf8(c.Text)), false);
+    }
     Table->First();
     TField* code = Table->FieldByName(QStringLiteral("Code"));
     EXPECT_EQ(code->IsNull() ? QStringLiteral("<null>") : code->GetAsString(), QString::fromUtf8(c.Code));
