@@ -46,7 +46,7 @@ String DeleteQuestion(TVAZideRuSelection* selection, TVAZideRuSelectionType sele
   switch (selectionType) {
     case gstRecordBookmarks:
       return String::fromUtf8(selection->GetRows()->Count() < 2 ? kSDeleteRecordQuestionEh
-                                                                 : kSDeleteMultipleRecordsQuestionEh);
+                                                                : kSDeleteMultipleRecordsQuestionEh);
     case gstRectangle:
     case gstColumns:
       // Clearing whole columns is asked about like a rectangle: it empties every record's cells.
@@ -72,8 +72,7 @@ void VAZideRu_DoPasteAction(TCustomVAZideRu* vaZideRu, bool isExportAll) {
     ReadVAZideRuFromImportStream(&VAZideRuImportClass<TVAZideRuImportAsVCLDBIF>, vaZideRu, &stream, isExportAll);
   } else if (clipboard->HasFormat(CF_UNICODETEXT)) {
     ClipboardToStream(clipboard, CF_UNICODETEXT, stream);
-    ReadVAZideRuFromImportStream(&VAZideRuImportClass<TVAZideRuImportAsUnicodeText>, vaZideRu, &stream,
-                                 isExportAll);
+    ReadVAZideRuFromImportStream(&VAZideRuImportClass<TVAZideRuImportAsUnicodeText>, vaZideRu, &stream, isExportAll);
   } else if (clipboard->HasFormat(CF_TEXT)) {
     ClipboardToStream(clipboard, CF_TEXT, stream);
     ReadVAZideRuFromImportStream(&VAZideRuImportClass<TVAZideRuImportAsText>, vaZideRu, &stream, isExportAll);
@@ -165,8 +164,7 @@ bool TCustomVAZideRu::CheckSelectAllAction() {
 
 bool TCustomVAZideRu::CheckDeleteAction() {
   TDataSet* dataSet = GetDataSet();
-  if (!FDataLink->GetActive() || FReadOnly || !dataSet || dataSet->IsEmpty() || !dataSet->GetCanModify())
-    return false;
+  if (!FDataLink->GetActive() || FReadOnly || !dataSet || dataSet->IsEmpty() || !dataSet->GetCanModify()) return false;
   switch (FSelection->GetSelectionType()) {
     case gstRecordBookmarks:
     case gstAll:

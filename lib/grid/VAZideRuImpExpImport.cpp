@@ -36,6 +36,12 @@ bool TVAZideRuImport::AskAboutError(const Exception& error) {
 }
 
 void TVAZideRuImport::InsertLoop(TDataSet* dataSet, bool appendMode) {
+  // Records are added only where some receiving column takes a value: otherwise every line left
+  // over would become an empty record.
+  bool anyModifiable = false;
+  for (int i = 0; i < FColumns->Count() && !anyModifiable; ++i)
+    anyModifiable = FColumns->GetColumn(i)->CanModify(false);
+  if (!anyModifiable) return;
   while (!FEof) {
     if (appendMode)
       dataSet->Append();

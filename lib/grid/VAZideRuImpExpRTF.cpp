@@ -192,7 +192,8 @@ void TVAZideRuExportAsRTF::WriteMultiTitle(TColumnsEhList* columnsList, const TM
   const int levelCount = int(levels.size());
   // The edges each cell keeps: a merged title shows as one box, its inner borders left out.
   enum { kLeft = 1, kTop = 2, kBottom = 4, kRight = 8 };
-  std::vector<std::vector<int>> edges(size_t(levelCount), std::vector<int>(size_t(count), kLeft | kTop | kBottom | kRight));
+  const std::vector<int> allEdges(size_t(count), kLeft | kTop | kBottom | kRight);
+  std::vector<std::vector<int>> edges(size_t(levelCount), allEdges);
   for (int l = 0; l < levelCount; ++l) {
     for (int i = 0; i < count; ++i) {
       const TMultiTitleEntryEh& entry = levels[size_t(l)][size_t(i)];

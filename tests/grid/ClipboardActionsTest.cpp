@@ -183,7 +183,11 @@ TEST_F(ActionsFixture, DeleteAndCutRemoveExactlyTheSelectedRecords) {
       {"two records apart", false, {2, 4}, false, {1, 3, 5}, nullptr},
       {"neighbours, first and last", false, {1, 2, 5}, false, {3, 4}, nullptr},
       {"in a view sorted backwards", true, {4, 1, 3}, false, {5, 2}, nullptr},
-      {"cut puts the records on the clipboard, then deletes them", false, {1, 5}, true, {2, 3, 4},
+      {"cut puts the records on the clipboard, then deletes them",
+       false,
+       {1, 5},
+       true,
+       {2, 3, 4},
        "Id\tName\tPrice\r\n1\tr1\t1,5\r\n5\tr5\t7,5"},
   };
   for (const TDeleteCase& c : cases) {
@@ -238,10 +242,16 @@ struct TQuestionCase {
 TEST_F(ActionsFixture, DeleteAsksFirstWithConfirmDeleteAndCancelKeepsEverything) {
   const TQuestionCase cases[] = {
       {"one record", [](ActionsFixture& f) { f.SelectIds({2}); }, QStringLiteral("Delete record?")},
-      {"records", [](ActionsFixture& f) { f.SelectIds({2, 3}); }, QStringLiteral("Delete all selected records?")},
+      {"records",
+       [](ActionsFixture& f) {
+         f.SelectIds({2, 3});
+       },
+       QStringLiteral("Delete all selected records?")},
       {"rectangle", [](ActionsFixture& f) { f.SelectRect(0, 1, 1, 2); }, LoadResStringEh(_SClearSelectedCellsEh)},
       {"columns",
-       [](ActionsFixture& f) { f.Grid->GetSelection()->GetColumns()->Select(f.Grid->GetColumns()->GetColumn(1), false); },
+       [](ActionsFixture& f) {
+         f.Grid->GetSelection()->GetColumns()->Select(f.Grid->GetColumns()->GetColumn(1), false);
+       },
        LoadResStringEh(_SClearSelectedCellsEh)},
       {"everything", [](ActionsFixture& f) { f.Grid->GetSelection()->SelectAll(); },
        QStringLiteral("Delete all selected records?")},
@@ -286,18 +296,42 @@ TEST_F(ActionsFixture, ChecksEnableEachActionByTheGridsState) {
   const TEnableCase cases[] = {
       {"records selected, text on the clipboard", [](ActionsFixture& f) { f.SelectIds({2}); }, true, true, true, true,
        true},
-      {"read-only grid", [](ActionsFixture& f) { f.SelectIds({2}); f.Grid->SetReadOnly(true); }, true, false, false,
-       true, false},
+      {"read-only grid",
+       [](ActionsFixture& f) {
+         f.SelectIds({2});
+         f.Grid->SetReadOnly(true);
+       },
+       true, false, false, true, false},
       {"no selection", [](ActionsFixture&) {}, true, true, false, true, false},
-      {"records without alopDeleteEh", [&](ActionsFixture& f) { f.SelectIds({2}); ops(f, {alopDeleteEh}); }, true,
-       true, false, true, false},
-      {"rectangle without alopUpdateEh", [&](ActionsFixture& f) { f.SelectRect(0, 1, 1, 2); ops(f, {alopUpdateEh}); },
+      {"records without alopDeleteEh",
+       [&](ActionsFixture& f) {
+         f.SelectIds({2});
+         ops(f, {alopDeleteEh});
+       },
+       true, true, false, true, false},
+      {"rectangle without alopUpdateEh",
+       [&](ActionsFixture& f) {
+         f.SelectRect(0, 1, 1, 2);
+         ops(f, {alopUpdateEh});
+       },
        true, false, false, true, false},
       {"rectangle with alopUpdateEh but without alopDeleteEh",
-       [&](ActionsFixture& f) { f.SelectRect(0, 1, 1, 2); ops(f, {alopDeleteEh}); }, true, true, true, true, true},
-      {"inserting without alopUpdateEh", [&](ActionsFixture& f) { f.Table->Append(); ops(f, {alopUpdateEh}); }, true,
-       true, false, true, false},
-      {"nothing on the clipboard", [](ActionsFixture& f) { f.SelectIds({2}); QGuiApplication::clipboard()->clear(); },
+       [&](ActionsFixture& f) {
+         f.SelectRect(0, 1, 1, 2);
+         ops(f, {alopDeleteEh});
+       },
+       true, true, true, true, true},
+      {"inserting without alopUpdateEh",
+       [&](ActionsFixture& f) {
+         f.Table->Append();
+         ops(f, {alopUpdateEh});
+       },
+       true, true, false, true, false},
+      {"nothing on the clipboard",
+       [](ActionsFixture& f) {
+         f.SelectIds({2});
+         QGuiApplication::clipboard()->clear();
+       },
        true, false, true, true, true},
       {"only some other format on the clipboard",
        [](ActionsFixture& f) {
@@ -384,17 +418,48 @@ TEST_F(ActionsFixture, ClipboardKeysRunTheirActionsWhereEditActionsAllow) {
       {"Ctrl+C copies", 'C', {ssCtrl}, {geaCopyEh}, rect, all, "Name\r\nr2\r\nr3"},
       {"Ctrl+Insert copies", VK_INSERT, {ssCtrl}, {geaCopyEh}, rect, all, "Name\r\nr2\r\nr3"},
       {"Ctrl+C without geaCopyEh does nothing", 'C', {ssCtrl}, {}, rect, all, "before", false},
-      {"Ctrl+V pastes", 'V', {ssCtrl}, {geaPasteEh}, atTwo, Strings({"1|r1", "2|new", "3|r3", "4|r4", "5|r5"}), nullptr},
-      {"Shift+Insert pastes", VK_INSERT, {ssShift}, {geaPasteEh}, atTwo,
-       Strings({"1|r1", "2|new", "3|r3", "4|r4", "5|r5"}), nullptr},
-      {"Ctrl+X cuts", 'X', {ssCtrl}, {geaCutEh}, rect, Strings({"1|r1", "2|<null>", "3|<null>", "4|r4", "5|r5"}),
+      {"Ctrl+V pastes",
+       'V',
+       {ssCtrl},
+       {geaPasteEh},
+       atTwo,
+       Strings({"1|r1", "2|new", "3|r3", "4|r4", "5|r5"}),
+       nullptr},
+      {"Shift+Insert pastes",
+       VK_INSERT,
+       {ssShift},
+       {geaPasteEh},
+       atTwo,
+       Strings({"1|r1", "2|new", "3|r3", "4|r4", "5|r5"}),
+       nullptr},
+      {"Ctrl+X cuts",
+       'X',
+       {ssCtrl},
+       {geaCutEh},
+       rect,
+       Strings({"1|r1", "2|<null>", "3|<null>", "4|r4", "5|r5"}),
        "Name\r\nr2\r\nr3"},
-      {"Shift+Delete cuts", VK_DELETE, {ssShift}, {geaCutEh}, rect,
-       Strings({"1|r1", "2|<null>", "3|<null>", "4|r4", "5|r5"}), "Name\r\nr2\r\nr3"},
-      {"Ctrl+Delete over a selection runs the delete action", VK_DELETE, {ssCtrl}, {geaDeleteEh}, rect,
-       Strings({"1|r1", "2|<null>", "3|<null>", "4|r4", "5|r5"}), "before"},
-      {"Ctrl+Delete without a selection deletes the current record", VK_DELETE, {ssCtrl}, {geaDeleteEh},
-       [](ActionsFixture& f) { f.GoToId(4); }, Strings({"1|r1", "2|r2", "3|r3", "5|r5"}), "before"},
+      {"Shift+Delete cuts",
+       VK_DELETE,
+       {ssShift},
+       {geaCutEh},
+       rect,
+       Strings({"1|r1", "2|<null>", "3|<null>", "4|r4", "5|r5"}),
+       "Name\r\nr2\r\nr3"},
+      {"Ctrl+Delete over a selection runs the delete action",
+       VK_DELETE,
+       {ssCtrl},
+       {geaDeleteEh},
+       rect,
+       Strings({"1|r1", "2|<null>", "3|<null>", "4|r4", "5|r5"}),
+       "before"},
+      {"Ctrl+Delete without a selection deletes the current record",
+       VK_DELETE,
+       {ssCtrl},
+       {geaDeleteEh},
+       [](ActionsFixture& f) { f.GoToId(4); },
+       Strings({"1|r1", "2|r2", "3|r3", "5|r5"}),
+       "before"},
   };
   for (const TKeyCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -87,7 +87,8 @@ std::vector<TRtfRow> RtfTitleRows(const QByteArray& rtf, int rows) {
 TEST_F(MultiTitleFixture, RtfLeavesOutTheBordersInsideAMergedTitle) {
   // Latin captions keep the RTF text readable here; the Cyrillic escapes are tested elsewhere.
   const char* captions[] = {"Group|Code", "Group|Name", "Price"};
-  for (int i = 0; i < 3; ++i) Grid->GetColumns()->GetColumn(i)->GetTitle()->SetCaption(QString::fromLatin1(captions[i]));
+  for (int i = 0; i < 3; ++i)
+    Grid->GetColumns()->GetColumn(i)->GetTitle()->SetCaption(QString::fromLatin1(captions[i]));
   QApplication::processEvents();
   TVAZideRuExportAsRTF rtf;
   const std::vector<TRtfRow> rows = RtfTitleRows(Export(rtf), 2);

@@ -153,15 +153,21 @@ struct TTextCase {
 
 TEST_F(ImportFixture, TextCellsLineEndsAndEmptyCellsLandInTheirFields) {
   const TTextCase cases[] = {
-      {"a TAB first on a line is an empty cell, which clears its field", "a\tb\r\n\tc", false,
+      {"a TAB first on a line is an empty cell, which clears its field",
+       "a\tb\r\n\tc",
+       false,
        {"a|b", "<null>|c", "old3|old3"}},
-      {"no line end or NUL after the last cell keeps its last character", "ab\tcd", false,
+      {"no line end or NUL after the last cell keeps its last character",
+       "ab\tcd",
+       false,
        {"ab|cd", "old2|old2", "old3|old3"}},
       {"cells beyond the receiving columns are dropped", "x\t\ty\r\nz", false, {"x|<null>", "z|old2", "old3|old3"}},
       {"a shorter line leaves the other columns alone", "p\r\nq\tr", false, {"p|old1", "q|r", "old3|old3"}},
       {"a trailing TAB is an empty last cell", "m\t\r\nn", false, {"m|<null>", "n|old2", "old3|old3"}},
       {"data that is only its NUL changes nothing", "", false, {"old1|old1", "old2|old2", "old3|old3"}},
-      {"lines past the last record are appended where allowed", "1\r\n2\r\n3\r\n4\r\n5", true,
+      {"lines past the last record are appended where allowed",
+       "1\r\n2\r\n3\r\n4\r\n5",
+       true,
        {"1|old1", "2|old2", "3|old3", "4|<null>", "5|<null>"}},
       {"and dropped where not", "1\r\n2\r\n3\r\n4", false, {"1|old1", "2|old2", "3|old3"}},
       {"Cyrillic texts", "Жёлудь\tЪ", false, {"Жёлудь|Ъ", "old2|old2", "old3|old3"}},
@@ -203,6 +209,16 @@ TEST_F(ImportFixture, PastingStartsAtTheCurrentCellAndRecord) {
   Grid->SetAllowedOperations(Grid->GetAllowedOperations() - TVAZideRuAllowedOperations{alopAppendEh});
   Import(&VAZideRuImportClass<TVAZideRuImportAsText>, QByteArray("new\tdropped"), false);
   EXPECT_EQ(Rows(Table.get(), fields), (std::vector<String>{QStringLiteral("a1|b1"), QStringLiteral("a2|new")}));
+}
+
+TEST_F(ImportFixture, LinesLeftOverAddNoRecordsWhereNoColumnTakesValues) {
+  const QStringList fields{QStringLiteral("A"), QStringLiteral("B")};
+  Columns(Grid, fields);
+  for (int i = 0; i < 2; ++i) Grid->GetColumns()->GetColumn(i)->SetReadOnly(true);
+  Attach(MakeTextTable({{"a1", "b1"}}));
+  Grid->SetSelectedIndex(0);
+  Import(&VAZideRuImportClass<TVAZideRuImportAsText>, QByteArray("1\r\n2\r\n3"), false);
+  EXPECT_EQ(Rows(Table.get(), fields), (std::vector<String>{QStringLiteral("a1|b1")}));
 }
 
 TEST_F(ImportFixture, CarriageReturnWithoutLineFeedIsRefusedWithTheReadersName) {
@@ -260,7 +276,8 @@ TEST_F(ImportFixture, ABadValueAsksYesNoAllAndGoesOnIgnoresOrStops) {
     for (int a : c.Answers) answers.Push(a);
     bool aborted = false;
     try {
-      Import(&VAZideRuImportClass<TVAZideRuImportAsText>, QByteArray("99999999999\tn1\r\n99999999999\tn2\r\n5\tn3"), false);
+      Import(&VAZideRuImportClass<TVAZideRuImportAsText>, QByteArray("99999999999\tn1\r\n99999999999\tn2\r\n5\tn3"),
+             false);
     } catch (const EAbort&) {
       aborted = true;
     }
@@ -286,8 +303,9 @@ TEST_F(ImportFixture, InterchangeColumnsBeyondTheSelectionAreDropped) {
   Attach(MakeGridTable(2));
   // Two records of three cells: 7, "семь", 7.5 and null, "x", 8.
   QByteArray bytes = QByteArray("VCLDBIF") + QByteArray::fromHex("01030000000100010001 00");
-  bytes += QByteArray::fromHex("0307000000") + QByteArray::fromHex("0504000000") + StringToCp1251(QString::fromUtf8("семь")) +
-           QByteArray::fromHex("04") + QByteArray::fromHex("0000000000001e40");
+  bytes += QByteArray::fromHex("0307000000") + QByteArray::fromHex("0504000000") +
+           StringToCp1251(QString::fromUtf8("семь")) + QByteArray::fromHex("04") +
+           QByteArray::fromHex("0000000000001e40");
   bytes += QByteArray::fromHex("02") + QByteArray::fromHex("0501000000") + "x" + QByteArray::fromHex("04") +
            QByteArray::fromHex("0000000000002040") + QByteArray::fromHex("00");
   // Paste into the rectangle Id..Name of both records: the first two stream columns land there,
@@ -334,12 +352,11 @@ TEST_F(ImportFixture, ADamagedSignatureTouchesNoRecord) {
   EXPECT_EQ(Table->GetState(), dsBrowse);
 }
 
-
 // ---- lookup columns ----
 
 struct TLookupCase {
   const char* Text;
-  const char* Code;  // the key field afterwards
+  const char* Code;          // the key field afterwards
   bool Interchange = false;  // the text is the comma text of the keys, as the interchange format holds it
 };
 
@@ -355,12 +372,11 @@ TEST_F(ImportFixture, ALookupTextSetsTheKeyOnlyOnAnExactMatch) {
     codes.Post();
   }
   const TLookupCase cases[] = {
-      {"Ив\tn", "20"},            // not "Иванов", which starts with the same letters
-      {"Иванов\tn", "10"},
-      {"Петров\tn", "30"},        // no such text: the key stays
-      {"иванов\tn", "30"},        // letters of another case are another text
-      {"\tn", "<null>"},          // an empty cell clears the key
-      {"20", "20", true},         // the interchange format carries the keys themselves
+      {"Ив\tn", "20"},                           // not "Иванов", which starts with the same letters
+      {"Иванов\tn", "10"}, {"Петров\tn", "30"},  // no such text: the key stays
+      {"иванов\tn", "30"},                       // letters of another case are another text
+      {"\tn", "<null>"},                         // an empty cell clears the key
+      {"20", "20", true},                        // the interchange format carries the keys themselves
   };
   for (const TLookupCase& c : cases) {
     SCOPED_TRACE(c.Text);
