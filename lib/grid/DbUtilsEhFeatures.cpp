@@ -109,8 +109,7 @@ bool TDatasetFeaturesEh::LocateText(TCustomVAZideRu* sender, const String& field
   return LocateDatasetTextEh(sender, fieldName, text, options, direction, matching, treeFindRange);
 }
 
-bool TDatasetFeaturesEh::MoveRecords(TCustomVAZideRu* sender, TBMListEh* bookmarkList, int toRecNo,
-                                     bool checkOnly) {
+bool TDatasetFeaturesEh::MoveRecords(TCustomVAZideRu* sender, TBMListEh* bookmarkList, int toRecNo, bool checkOnly) {
   TDataSet* dataSet = sender ? sender->GetDataSet() : nullptr;
   if (!dataSet || !dataSet->GetActive()) return false;
   const bool canModify = dataSet->GetCanModify();
@@ -199,8 +198,8 @@ void TSQLDatasetFeaturesEh::ApplySorting(TCustomVAZideRu* sender, TDataSet* data
 void TSQLDatasetFeaturesEh::ApplyFilter(TCustomVAZideRu* sender, TDataSet* dataSet, bool isReopen) {
   if (!sender || !dataSet) return;
   if (sender->GetSTFilter()->GetLocal()) {
-    dataSet->SetFilter(GetExpressionAsFilterString(sender, GetOneExpressionAsLocalFilterString, nullptr, false,
-                                                   FSupportsLocalLike));
+    dataSet->SetFilter(
+        GetExpressionAsFilterString(sender, GetOneExpressionAsLocalFilterString, nullptr, false, FSupportsLocalLike));
     dataSet->SetFiltered(true);
     return;
   }

@@ -24,11 +24,16 @@ TSTFilterDefaultOperatorEh CenterDefaultOperator(TCustomVAZideRu* grid, TSTOpera
   TVAZideRuCenter* center = grid ? grid->GetCenter() : nullptr;
   if (!center) return fdoAuto;
   switch (type) {
-    case botString: return center->GetSTFilterDefaultStringOperator();
-    case botNumber: return center->GetSTFilterDefaultNumberOperator();
-    case botDateTime: return center->GetSTFilterDefaultDateTimeOperator();
-    case botBoolean: return center->GetSTFilterDefaultBooleanOperator();
-    case botNon: break;
+    case botString:
+      return center->GetSTFilterDefaultStringOperator();
+    case botNumber:
+      return center->GetSTFilterDefaultNumberOperator();
+    case botDateTime:
+      return center->GetSTFilterDefaultDateTimeOperator();
+    case botBoolean:
+      return center->GetSTFilterDefaultBooleanOperator();
+    case botNon:
+      break;
   }
   return fdoAuto;
 }
@@ -191,8 +196,8 @@ void ApplyFilterSQLBasedDataSet(TCustomVAZideRu* grid, const TDateValueToSQLStri
     if (lines[i].left(marker.size()).compare(marker, Qt::CaseInsensitive) == 0) markerLine = i;
 
   TParams values;
-  String condition = GetExpressionAsFilterString(grid, SQLWhereStringBuilderEh(values), dateValueToSQLString, true,
-                                                 false);
+  String condition =
+      GetExpressionAsFilterString(grid, SQLWhereStringBuilderEh(values), dateValueToSQLString, true, false);
   if (condition.isEmpty()) condition = QStringLiteral("1=1");
   if (markerLine < 0) return;
   lines[markerLine] = marker + QLatin1String(" (") + condition + QLatin1Char(')');

@@ -18,7 +18,7 @@ inline constexpr const char* SMatchingItems[] = {"С любой части по�
 inline constexpr const char* SDirectionItems[] = {"Вверх", "Вниз", "Все"};
 // In the order of TLocateTextTreeFindRangeEh.
 inline constexpr const char* STreeRangeItems[] = {"Во всех ветвях", "В раскрытых ветвях", "В текущем уровне",
-                                                   "В текущей ветке"};
+                                                  "В текущей ветке"};
 inline constexpr const char* SCharCaseCheck = "С учетом ре&гистра";
 inline constexpr const char* SUseFormatCheck = "С у&четом формата";
 inline constexpr const char* SFindNextButton = "На&йти далее";

@@ -89,8 +89,8 @@ TVAZideRuFindDlg::TVAZideRuFindDlg(TComponent* aOwner)
   FCancelButton = NewButton(this, SCloseButton, 372, 36);
   FCancelButton->SetCancel(true);
   FTreeFindRangeLabel = NewLabel(this, STreeRangeLabel, 8, 118);
-  FTreeFindRange = NewListBox(this, {STreeRangeItems[0], STreeRangeItems[1], STreeRangeItems[2], STreeRangeItems[3]},
-                              112, 116, 150);
+  FTreeFindRange =
+      NewListBox(this, {STreeRangeItems[0], STreeRangeItems[1], STreeRangeItems[2], STreeRangeItems[3]}, 112, 116, 150);
   FTreeFindRange->SetItemIndex(0);
   FFullHeight = GetClientHeight();
 
@@ -144,8 +144,7 @@ void TVAZideRuFindDlg::FillColumns(const TColumnFieldItemsEh& columnFieldItems) 
   if (index >= 0) cbFindIn->SetItemIndex(index);
 }
 
-void TVAZideRuFindDlg::Prepare(TCustomVAZideRu* grid, const String& text,
-                               const TColumnFieldItemsEh& columnFieldItems) {
+void TVAZideRuFindDlg::Prepare(TCustomVAZideRu* grid, const String& text, const TColumnFieldItemsEh& columnFieldItems) {
   TDataSet* dataSet = grid->GetDataSet();
   auto* memTable = dynamic_cast<IMemTableEh*>(dataSet);
   const bool treeList = dataSet && dataSet->GetActive() && memTable && memTable->MemTableIsTreeList();
@@ -232,16 +231,22 @@ bool TVAZideRuFindDlg::FindNext(bool reverse) {
 
   TLocateTextDirectionEh direction = ltdAllEh;
   switch (cbFindDirection->GetItemIndex()) {
-    case fdiUp: direction = reverse ? ltdDownEh : ltdUpEh; break;
-    case fdiDown: direction = reverse ? ltdUpEh : ltdDownEh; break;
-    default: direction = reverse ? ltdUpEh : ltdAllEh; break;
+    case fdiUp:
+      direction = reverse ? ltdDownEh : ltdUpEh;
+      break;
+    case fdiDown:
+      direction = reverse ? ltdUpEh : ltdDownEh;
+      break;
+    default:
+      direction = reverse ? ltdUpEh : ltdAllEh;
+      break;
   }
   // "All" starts from the first record once; the next press goes on downwards from the match.
   if (direction == ltdAllEh && !FFirstSearch) direction = ltdDownEh;
   const auto matching = static_cast<TLocateTextMatchingEh>(std::max(0, cbMatchinType->GetItemIndex()));
   const auto range = static_cast<TLocateTextTreeFindRangeEh>(std::max(0, FTreeFindRange->GetItemIndex()));
-  const bool found = FGrid->LocateText(column ? column->GetFieldName() : String(), text, options, direction,
-                                       matching, range);
+  const bool found =
+      FGrid->LocateText(column ? column->GetFieldName() : String(), text, options, direction, matching, range);
   if (found) FFirstSearch = false;
   return found;
 }

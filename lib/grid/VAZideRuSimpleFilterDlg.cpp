@@ -79,12 +79,12 @@ String OperandText(TSTFilterOperatorEh op, const Variant& value) {
   }
   for (String& text : texts) {
     const String upper = text.toUpper();
-    const bool quote = ((op == foIn || op == foNotIn) && text.contains(QLatin1Char(','))) ||
-                       text.startsWith(QLatin1Char(' ')) || text.startsWith(QLatin1Char('\'')) ||
-                       text.endsWith(QLatin1Char(' ')) || upper == QLatin1String("OR") ||
-                       upper == QLatin1String("AND") || upper.endsWith(QLatin1String(" OR")) ||
-                       upper.endsWith(QLatin1String(" AND"));
-    if (quote) text = QLatin1Char('\'') + String(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    const bool quote =
+        ((op == foIn || op == foNotIn) && text.contains(QLatin1Char(','))) || text.startsWith(QLatin1Char(' ')) ||
+        text.startsWith(QLatin1Char('\'')) || text.endsWith(QLatin1Char(' ')) || upper == QLatin1String("OR") ||
+        upper == QLatin1String("AND") || upper.endsWith(QLatin1String(" OR")) || upper.endsWith(QLatin1String(" AND"));
+    if (quote)
+      text = QLatin1Char('\'') + String(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
   }
   return texts.join(QLatin1Char(','));
 }
@@ -223,40 +223,31 @@ void TVAZideRuSimpleFilterDialog::Init() {
 void TVAZideRuSimpleFilterDialog::FillRow(TComboBox* box, TDBComboBoxEh* valueBox, TSTFilterOperatorEh op,
                                           const Variant& operand) {
   String value = OperandText(op, operand);
+  // The list entry of each operator; LIKE is refined below by the value's percent signs.
+  static const std::pair<TSTFilterOperatorEh, int> kCodes[] = {
+      {foEqual, 1},       {foNotEqual, 2}, {foGreaterThan, 3}, {foGreaterOrEqual, 4}, {foLessThan, 5},
+      {foLessOrEqual, 6}, {foIn, 15},      {foNotIn, 16},      {foNull, 17},          {foNotNull, 18}};
   int code = 0;
-  switch (op) {
-    case foEqual: code = 1; break;
-    case foNotEqual: code = 2; break;
-    case foGreaterThan: code = 3; break;
-    case foGreaterOrEqual: code = 4; break;
-    case foLessThan: code = 5; break;
-    case foLessOrEqual: code = 6; break;
-    case foIn: code = 15; break;
-    case foNotIn: code = 16; break;
-    case foNull: code = 17; break;
-    case foNotNull: code = 18; break;
-    case foLike:
-    case foNotLike: {
-      const bool negated = op == foNotLike;
-      // A "%%" at an end is a literal percent sign, not a wildcard of "begins" or "ends".
-      const bool starts = CharAtPos(value, 1) == QLatin1Char('%') && CharAtPos(value, 2) != QLatin1Char('%');
-      const bool ends = CharAtPos(value, int(value.size())) == QLatin1Char('%') &&
-                        CharAtPos(value, int(value.size()) - 1) != QLatin1Char('%') && value.size() > 1;
-      if (starts && ends) {
-        code = negated ? 12 : 11;
-        value = value.mid(1, value.size() - 2);
-      } else if (starts) {
-        code = negated ? 10 : 9;
-        value = value.mid(1);
-      } else if (ends) {
-        code = negated ? 8 : 7;
-        value.chop(1);
-      } else {
-        code = negated ? 14 : 13;
-      }
-      break;
+  for (const auto& [codeOp, codeValue] : kCodes)
+    if (codeOp == op) code = codeValue;
+  if (op == foLike || op == foNotLike) {
+    const bool negated = op == foNotLike;
+    // A "%%" at an end is a literal percent sign, not a wildcard of "begins" or "ends".
+    const bool starts = CharAtPos(value, 1) == QLatin1Char('%') && CharAtPos(value, 2) != QLatin1Char('%');
+    const bool ends = CharAtPos(value, int(value.size())) == QLatin1Char('%') &&
+                      CharAtPos(value, int(value.size()) - 1) != QLatin1Char('%') && value.size() > 1;
+    if (starts && ends) {
+      code = negated ? 12 : 11;
+      value = value.mid(1, value.size() - 2);
+    } else if (starts) {
+      code = negated ? 10 : 9;
+      value = value.mid(1);
+    } else if (ends) {
+      code = negated ? 8 : 7;
+      value.chop(1);
+    } else {
+      code = negated ? 14 : 13;
     }
-    default: break;
   }
   if (!SelectCode(box, code)) SelectCode(box, 0);
   valueBox->SetText(code == 0 || code == 17 || code == 18 ? String() : value);
@@ -269,12 +260,9 @@ String TVAZideRuSimpleFilterDialog::BuildRowText(const TComboBox* box, const TDB
   if (item.Change == vcDropped || value.isEmpty()) return Text(item.Written);
   const bool textValues = ExpressionType() == botString;
   if (!textValues && (value.contains(QLatin1Char('(')) || value.contains(QLatin1Char(')')))) value = Quote(value);
-  switch (item.Change) {
-    case vcAppendPercent: value += QLatin1Char('%'); break;
-    case vcPrependPercent: value.prepend(QLatin1Char('%')); break;
-    case vcBothPercents: value = QLatin1Char('%') + value + QLatin1Char('%'); break;
-    default: break;
-  }
+  if (item.Change == vcAppendPercent) value += QLatin1Char('%');
+  if (item.Change == vcPrependPercent) value.prepend(QLatin1Char('%'));
+  if (item.Change == vcBothPercents) value = QLatin1Char('%') + value + QLatin1Char('%');
   // Text values go in quotes (each one of a list), so that blanks, brackets, commas, quotes and
   // words like AND or "Null" are read back as the text typed.
   if (textValues) {
