@@ -101,6 +101,9 @@ TVAZideRuFindDlg::TVAZideRuFindDlg(TComponent* aOwner)
   FFindButton->OnClick = [this](TObject* sender) { bFindClick(sender); };
   FCancelButton->OnClick = [this](TObject*) { Close(); };
   OnKeyDown = [this](TObject* sender, WORD& key, TShiftState shift) { FormKeyDown(sender, key, shift); };
+  OnShow = [this](TObject*) {
+    if (cbText->CanFocus()) SetActiveControl(cbText);
+  };
 }
 
 TVAZideRuFindDlg::~TVAZideRuFindDlg() {
@@ -165,7 +168,8 @@ void TVAZideRuFindDlg::Prepare(TCustomVAZideRu* grid, const String& text, const 
   }
   FFirstSearch = true;
   if (GetVisible()) Close();
-  SetActiveControl(cbText);
+  // A hidden form cannot focus a control: the text box takes the focus when the form shows.
+  if (cbText->CanFocus()) SetActiveControl(cbText);
   RebuildColumnsList();
 }
 

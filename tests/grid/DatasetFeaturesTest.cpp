@@ -73,7 +73,10 @@ TEST_F(FeaturesFixture, TheCentreFiltersTheInMemoryTableByTheColumnConditions) {
       {">=4", "", "", "[Id] >= 4", {4, 5}},
       {"<3", "~%", "", "[Id] < 3 AND  [Name] Like '%'", {1, 2}},
       {"=1 or =3", "", "", "( [Id] = 1 OR [Id] = 3)", {1, 3}},
-      {"!in (1,3)", "", "", "NOT ([Id] = 1 OR [Id] = 3)", {2, 4, 5}},
+      {"", "in (a,c)", "", "([Name] = 'a' OR [Name] = 'c')", {1, 2}},
+      {"", "!in (a,c)", "", "NOT ([Name] = 'a' OR [Name] = 'c')", {3, 4, 5}},
+      // The program's decimal comma makes "1,3" one number in a numeric column.
+      {"in (1,3)", "", "", "([Id] = 1.3)", {}},
       {"", "a or d", "", "( [Name] Like 'a' OR [Name] Like 'd')", {2, 5}},
       {"", "", ">4,5", "[Price] > 4.5", {4, 5}},
       {"", "='it''s'", "", "[Name] = 'it''s'", {}},
@@ -141,7 +144,11 @@ TEST_F(FeaturesFixture, SQLFilterGoesToTheMarkerLineWithItsValuesBound) {
   } cases[] = {
       {"", "", "/*FILTER*/ (1=1)", {}, {1, 2, 3, 4, 5}},
       {"", "=b", "/*FILTER*/ ( Name = :STFilter1 )", {Variant(QStringLiteral("b"))}, {4}},
-      {"in (1,3)", "", "/*FILTER*/ ( Id IN (:STFilter1,:STFilter2) )", {Variant(1.0), Variant(3.0)}, {1, 3}},
+      {"",
+       "in (a,b)",
+       "/*FILTER*/ ( Name IN (:STFilter1,:STFilter2) )",
+       {Variant(QStringLiteral("a")), Variant(QStringLiteral("b"))},
+       {2, 4}},
       {">=2 and <4", "", "/*FILTER*/ ( Id >= :STFilter1 AND Id < :STFilter2 )", {Variant(2.0), Variant(4.0)}, {2, 3}},
       {"", "~%", "/*FILTER*/ ( Name LIKE :STFilter1 )", {Variant(QStringLiteral("%"))}, {1, 2, 3, 4, 5}},
       // A typed text is a value, never SQL: the quote trick finds nothing and changes nothing.
@@ -165,7 +172,9 @@ TEST_F(FeaturesFixture, SQLRewritingNeedsATextPropertyAndLeavesTextsWithoutMarke
             QStringLiteral("TMemTableEh is not SQL based dataset"));
   TSQLDatasetFeaturesEh features;
   Grid->SetSortLocal(true);
-  EXPECT_FALSE(MessageOf([&] { features.ApplySorting(Grid, Table.get(), true); }).isEmpty());
+  Table->SetName(QStringLiteral("Orders"));
+  EXPECT_EQ(MessageOf([&] { features.ApplySorting(Grid, Table.get(), true); }),
+            QStringLiteral("TSQLDatasetFeaturesEh can not sort data in dataset \"Orders\" in local mode"));
 
   QueryFixture sql("SELECT Id, Name, Price FROM T\nORDER BY Id");
   String text;

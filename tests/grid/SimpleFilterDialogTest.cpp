@@ -82,7 +82,7 @@ TEST_F(SimpleFilterFixture, ChoicesWriteTheFilterText) {
     (c.Or ? Dialog->OrRadio : Dialog->AndRadio)->SetChecked(true);
     EXPECT_EQ(Dialog->BuildFilterText(), QString::fromUtf8(c.Text));
     const String error = MessageOf([&] { Dialog->AcceptFilter(); });
-    EXPECT_EQ(error.isEmpty(), c.Reads) << error.toStdString();
+    EXPECT_EQ(error == QStringLiteral("<no exception>"), c.Reads) << error.toStdString();
     EXPECT_EQ(Column(c.Column)->GetSTFilter()->GetExpressionStr(), c.Reads ? QString::fromUtf8(c.Text) : String());
   }
 }
@@ -128,7 +128,7 @@ TEST_F(SimpleFilterFixture, ARefusedTextLeavesTheFilterAsItWas) {
   Open(kId, "=1");
   ASSERT_TRUE(Dialog->SelectCode(Dialog->ComboBox1, 1));
   Dialog->DBComboBoxEh1->SetText(QStringLiteral("abc"));
-  EXPECT_FALSE(MessageOf([&] { Dialog->AcceptFilter(); }).isEmpty());
+  EXPECT_NE(MessageOf([&] { Dialog->AcceptFilter(); }), QStringLiteral("<no exception>"));
   EXPECT_EQ(Column(kId)->GetSTFilter()->GetExpressionStr(), QStringLiteral("=1"));
 }
 
