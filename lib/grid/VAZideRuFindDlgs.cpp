@@ -41,7 +41,7 @@ TDBCheckBoxEh* NewCheckBox(TForm* form, const char* caption, int left, int top, 
   auto* box = new TDBCheckBoxEh(form);
   box->SetParent(form);
   box->SetCaption(Text(caption));
-  box->SetBounds(left, top, 170, 17);
+  box->SetBounds(left, top, 134, 17);
   box->SetChecked(checked);
   return box;
 }
@@ -75,15 +75,15 @@ TVAZideRuFindDlg::TVAZideRuFindDlg(TComponent* aOwner)
   cbText->SetParent(this);
   cbText->SetBounds(96, 8, 266, 21);
   NewLabel(this, SFindInLabel, 8, 36);
-  cbFindIn = NewListBox(this, {}, 96, 36, 150);
+  cbFindIn = NewListBox(this, {}, 96, 36, 130);
   NewLabel(this, SMatchingLabel, 8, 64);
-  cbMatchinType = NewListBox(this, {SMatchingItems[0], SMatchingItems[1], SMatchingItems[2]}, 96, 64, 150);
+  cbMatchinType = NewListBox(this, {SMatchingItems[0], SMatchingItems[1], SMatchingItems[2]}, 96, 64, 130);
   cbMatchinType->SetItemIndex(ltmAnyPartEh);
   NewLabel(this, SDirectionLabel, 8, 92);
-  cbFindDirection = NewListBox(this, {SDirectionItems[0], SDirectionItems[1], SDirectionItems[2]}, 96, 92, 150);
+  cbFindDirection = NewListBox(this, {SDirectionItems[0], SDirectionItems[1], SDirectionItems[2]}, 96, 92, 130);
   cbFindDirection->SetItemIndex(fdiAll);
-  cbCharCase = NewCheckBox(this, SCharCaseCheck, 256, 40, false);
-  cbUseFormat = NewCheckBox(this, SUseFormatCheck, 256, 64, true);
+  cbCharCase = NewCheckBox(this, SCharCaseCheck, 234, 40, false);
+  cbUseFormat = NewCheckBox(this, SUseFormatCheck, 234, 64, true);
   FFindButton = NewButton(this, SFindNextButton, 372, 6);
   FFindButton->SetDefault(true);
   FCancelButton = NewButton(this, SCloseButton, 372, 36);
