@@ -119,4 +119,44 @@ TEST_F(FindDialogFixture, GridEntryOpensTheSharedDialogAndEscapeClosesIt) {
   EXPECT_FALSE(shared->FindNext(false));
 }
 
+/// A grid whose find dialog does not block, so that its key can be pressed in a test.
+class TModelessFindGridEh : public TVAZideRu {
+public:
+  using TVAZideRu::TVAZideRu;
+  bool IsFindDialogShowAsModal() override { return false; }
+};
+
+TEST_F(FindDialogFixture, TheFindKeyOpensTheDialogWhenTheGridAllowsIt) {
+  InitVAZideRuUnit();
+  auto* grid = new TModelessFindGridEh(Form);
+  static_cast<TControl*>(grid)->SetParent(Form);
+  grid->SetBounds(0, 0, 300, 200);
+  grid->GetColumns()->Add()->SetFieldName(QStringLiteral("Name"));
+  grid->SetDataSource(Source);
+  const TVAZideRuOptions defaults = grid->GetOptionsEh();
+  struct TCase {
+    const char* Name;
+    TVAZideRuOptions Added, Removed;
+    WORD Key;
+    TShiftState Shift;
+    bool Opens;
+  } cases[] = {
+      {"Ctrl+F", {}, {}, 'F', TShiftState{ssCtrl}, true},
+      {"F alone", {}, {}, 'F', {}, false},
+      {"without dghDialogFind", {}, {dghDialogFind}, 'F', TShiftState{ssCtrl}, false},
+      {"Ctrl+F starts the in-place search first", {dghIncSearch}, {}, 'F', TShiftState{ssCtrl}, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (VAZideRuFindDlg() && VAZideRuFindDlg()->GetVisible()) VAZideRuFindDlg()->Close();
+    grid->SetOptionsEh((defaults + c.Added) - c.Removed);
+    WORD key = c.Key;
+    grid->KeyDown(key, c.Shift);
+    const bool opened = VAZideRuFindDlg() && VAZideRuFindDlg()->GetVisible() && VAZideRuFindDlg()->GetGrid() == grid;
+    EXPECT_EQ(opened, c.Opens);
+  }
+  if (VAZideRuFindDlg() && VAZideRuFindDlg()->GetVisible()) VAZideRuFindDlg()->Close();
+  grid->SetDataSource(nullptr);
+}
+
 }  // namespace
