@@ -7,9 +7,9 @@
 
 #include "db/DataSet.h"
 #include "grid/DbUtilsEh.h"
-#include "grid/VAZideRuFindDlgs.h"
 #include "grid/LibConstsEh.h"
 #include "grid/VAZideRu.h"
+#include "grid/VAZideRuFindDlgs.h"
 #include "system/Exceptions.h"
 #include "system/Math.h"
 #include "ui/WinApi.h"
