@@ -167,6 +167,25 @@ TEST_F(FeaturesFixture, SQLFilterGoesToTheMarkerLineWithItsValuesBound) {
   queryGrid->SetDataSource(nullptr);
 }
 
+TEST_F(FeaturesFixture, ALocalGridFilterGoesToTheDatasetsOwnFilter) {
+  // SQL features over a dataset that filters by itself: a local grid filter never touches SQL.
+  Grid->GetSTFilter()->SetLocal(true);
+  TSQLDatasetFeaturesEh features;
+  SetFilters(Grid, {">=2", "<>d", ""});
+  features.ApplyFilter(Grid, Table.get(), true);
+  EXPECT_EQ(Table->GetFilter(), QStringLiteral(" [Id] >= 2 AND  [Name] <> 'd' "));
+  EXPECT_TRUE(Table->GetFiltered());
+  EXPECT_EQ(Ids(Table.get()), QList<int>({2, 3, 4}));
+
+  // Without LIKE in the dataset's own filter a text condition refuses instead of comparing for
+  // equality; with it, the pattern filters.
+  SetFilters(Grid, {"", "~%b%", ""});
+  EXPECT_NE(MessageOf([&] { features.ApplyFilter(Grid, Table.get(), true); }), QStringLiteral("<no exception>"));
+  features.SetSupportsLocalLike(true);
+  features.ApplyFilter(Grid, Table.get(), true);
+  EXPECT_EQ(Ids(Table.get()), QList<int>({4}));
+}
+
 TEST_F(FeaturesFixture, SQLRewritingNeedsATextPropertyAndLeavesTextsWithoutMarkerAlone) {
   EXPECT_EQ(MessageOf([&] { ApplyFilterSQLBasedDataSet(Grid, nullptr, true, QStringLiteral("SQL")); }),
             QStringLiteral("TMemTableEh is not SQL based dataset"));
