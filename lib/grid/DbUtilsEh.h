@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "ToolCtrlsEhInterfaces.h"
 #include "VAZideRu.h"  // TSTFilterDefaultOperatorEh, the grid the search walks
@@ -84,3 +85,130 @@ String DateValueToDataBaseSQLString(const String& dataBaseName, const Variant& v
 bool LocateDatasetTextEh(TCustomVAZideRu* vaZideRu, const String& fieldName, const String& text,
                          TLocateTextOptionsEh options, TLocateTextDirectionEh direction,
                          TLocateTextMatchingEh matching, TLocateTextTreeFindRangeEh treeFindRange);
+
+// ---- the grid's whole filter, query rewriting and sorting (DbUtilsEhSQL.cpp) ----
+
+class TBMListEh;
+class TColumnEh;
+class TStrings;
+
+/// The condition of one column, as its in-title filter text reads for the column's field type
+/// (the centre's default operator for bare values is automatic). Raises the parser's errors.
+TSTFilterExpressionEh GetColumnSTFilterExpressionEh(TColumnEh* column);
+
+/// One condition of a column: appends (operator, value) for the named field to a text.
+using TOneExpressionAsFilterStringProcEh =
+    std::function<String(TSTFilterOperatorEh op, const Variant& value, const String& fieldName, TDataSet* dataSet,
+                         const TDateValueToSQLStringProcEh& dateValueToSQLString, bool supportsLocalLike)>;
+
+/// The grid's whole filter condition: each filtering column's condition(s), an OR pair in
+/// brackets, joined by AND. Empty when the grid has no dataset or nothing is filtered.
+String GetExpressionAsFilterString(TCustomVAZideRu* grid, const TOneExpressionAsFilterStringProcEh& oneExpression,
+                                   const TDateValueToSQLStringProcEh& dateValueToSQLString, bool useFieldOrigin,
+                                   bool supportsLocalLike);
+/// The builder of GetExpressionAsFilterString that writes SQL conditions whose values go into
+/// `params` as bound parameters.
+TOneExpressionAsFilterStringProcEh SQLWhereStringBuilderEh(TParams& params);
+
+/// Reads a published text property (string or string list) of that name; false without one.
+bool IsDataSetHaveSQLLikeProp(TDataSet* dataSet, const String& sqlPropName, String& sqlText);
+/// True when the dataset has a published "SQL" string list; its text goes to `sqlText`.
+bool IsSQLBasedDataSet(TDataSet* dataSet, String& sqlText);
+
+/// Writes the grid's filter condition into the dataset's SQL text at the marker line
+/// ("/*FILTER*/ (condition)", "1=1" when nothing is filtered) with its values bound as the
+/// dataset's parameters; reopens when asked. A text without marker line is left alone.
+void ApplyFilterSQLBasedDataSet(TCustomVAZideRu* grid, const TDateValueToSQLStringProcEh& dateValueToSQLString,
+                                bool isReopen, const String& sqlPropName);
+/// The ORDER BY list of the grid's sort-marked columns, in marking order ("Name, Id DESC");
+/// empty when nothing is marked.
+String GetSortingOrderByListEh(TCustomVAZideRu* grid, bool useFieldName);
+/// Writes "ORDER BY <list>" over the first ORDER BY line of the dataset's SQL text (an empty
+/// line appended when there is none; an empty list writes an empty line); reopens when asked.
+void ApplySortingForSQLBasedDataSet(TCustomVAZideRu* grid, TDataSet* dataSet, bool useFieldName, bool isReopen,
+                                    const String& sqlPropName);
+
+// ---- the dataset-features registry (DbUtilsEhFeatures.cpp) ----
+
+/// Dataset-class-specific filtering, sorting, text search, record moving and find dialog that
+/// the grid's centre uses. The base leaves filter and sort alone and searches record by record.
+class TDatasetFeaturesEh : public TObject {
+public:
+  TDatasetFeaturesEh() = default;
+  virtual bool LocateText(TCustomVAZideRu* sender, const String& fieldName, const String& text,
+                          TLocateTextOptionsEh options, TLocateTextDirectionEh direction,
+                          TLocateTextMatchingEh matching, TLocateTextTreeFindRangeEh treeFindRange);
+  /// Moves the records of the bookmark list before record number toRecNo (1-based; past the
+  /// last record appends). The copies are put in place before any original is deleted; when a
+  /// copy fails, the copies made so far are removed and the originals stay.
+  virtual bool MoveRecords(TCustomVAZideRu* sender, TBMListEh* bookmarkList, int toRecNo, bool checkOnly);
+  virtual void ApplySorting(TCustomVAZideRu* sender, TDataSet* dataSet, bool isReopen);
+  virtual void ApplyFilter(TCustomVAZideRu* sender, TDataSet* dataSet, bool isReopen);
+  virtual void ExecuteFindDialog(TCustomVAZideRu* sender, const String& text, const String& fieldName, bool modal);
+  const QMetaObject* GetDataSetClass() const { return FDataSetClass; }
+  void SetDataSetClass(const QMetaObject* value) { FDataSetClass = value; }
+
+private:
+  const QMetaObject* FDataSetClass = nullptr;
+};
+
+/// Datasets whose rows come from an SQL text: the filter goes into the text at the marker line
+/// (or into the dataset's Filter when the grid's filter is local), the sorting into its ORDER BY.
+class TSQLDatasetFeaturesEh : public TDatasetFeaturesEh {
+public:
+  TSQLDatasetFeaturesEh();
+  void ApplySorting(TCustomVAZideRu* sender, TDataSet* dataSet, bool isReopen) override;
+  void ApplyFilter(TCustomVAZideRu* sender, TDataSet* dataSet, bool isReopen) override;
+  String GetSQLPropName() const { return FSQLPropName; }
+  void SetSQLPropName(const String& value) { FSQLPropName = value; }
+  TDateValueToSQLStringProcEh GetDateValueToSQLString() const { return FDateValueToSQLString; }
+  void SetDateValueToSQLString(const TDateValueToSQLStringProcEh& value) { FDateValueToSQLString = value; }
+  bool GetSupportsLocalLike() const { return FSupportsLocalLike; }
+  void SetSupportsLocalLike(bool value) { FSupportsLocalLike = value; }
+  bool GetSortUsingFieldName() const { return FSortUsingFieldName; }
+  void SetSortUsingFieldName(bool value) { FSortUsingFieldName = value; }
+
+private:
+  String FSQLPropName;
+  TDateValueToSQLStringProcEh FDateValueToSQLString;
+  bool FSupportsLocalLike = false;
+  bool FSortUsingFieldName = false;
+};
+
+/// SQL datasets whose text is the "CommandText" property.
+class TCommandTextDatasetFeaturesEh : public TSQLDatasetFeaturesEh {
+public:
+  TCommandTextDatasetFeaturesEh();
+};
+
+/// The in-memory table: filters with its own Filter text (LIKE included), sorts with its
+/// SortOrder and moves records inside its records view.
+class TMemTableDatasetFeaturesEh : public TDatasetFeaturesEh {
+public:
+  bool MoveRecords(TCustomVAZideRu* sender, TBMListEh* bookmarkList, int toRecNo, bool checkOnly) override;
+  void ApplySorting(TCustomVAZideRu* sender, TDataSet* dataSet, bool isReopen) override;
+  void ApplyFilter(TCustomVAZideRu* sender, TDataSet* dataSet, bool isReopen) override;
+};
+
+using TDatasetFeaturesFactoryEh = std::function<TDatasetFeaturesEh*()>;
+/// Creates a features object and registers it for the dataset class (replacing an earlier one).
+TDatasetFeaturesEh* RegisterDatasetFeaturesEh(const TDatasetFeaturesFactoryEh& create, const QMetaObject* dataSetClass);
+template <class TFeatures, class TDataSetClass>
+TDatasetFeaturesEh* RegisterDatasetFeaturesEh() {
+  return RegisterDatasetFeaturesEh([] { return new TFeatures(); }, &TDataSetClass::staticMetaObject);
+}
+void UnregisterDatasetFeaturesEh(const QMetaObject* dataSetClass);
+/// The features of the nearest registered ancestor class (or the class itself); none without.
+TDatasetFeaturesEh* GetDatasetFeaturesForDataSetClass(const QMetaObject* dataSetClass);
+TDatasetFeaturesEh* GetDatasetFeaturesForDataSet(TDataSet* dataSet);
+
+/// The find dialog's entry: (grid, text, unused text, column-field items, modal). Set by the
+/// find dialog's unit; empty until then.
+struct TColumnFieldItemEh {
+  String Caption;
+  TColumnEh* Column = nullptr;
+};
+using TColumnFieldItemsEh = std::vector<TColumnFieldItemEh>;
+using TExecuteVAZideRuFindDialogProcEh = std::function<void(
+    TCustomVAZideRu* grid, const String& text, const String& fieldName, const TColumnFieldItemsEh& items, bool modal)>;
+TExecuteVAZideRuFindDialogProcEh& ExecuteVAZideRuFindDialogProc();

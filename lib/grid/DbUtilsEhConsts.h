@@ -27,4 +27,11 @@ inline constexpr const char* SUnexpectedANDorOR = "Unexpected AND or OR: ";
 inline constexpr const char* SLocalFilterLikeUnsupported =
     "The local filter of dataset \"%s\" does not support LIKE";
 
+// The SQL text rewriting needs a text property; the class name comes first.
+inline constexpr const char* SNotSQLBasedDataSet = " is not SQL based dataset";
+// Filter values travel only as bound parameters, so a dataset without parameters cannot take them.
+inline constexpr const char* SDataSetHasNoParams = "Dataset \"%s\" cannot take the filter values as parameters";
+inline constexpr const char* SCanNotSortInLocalMode =
+    "TSQLDatasetFeaturesEh can not sort data in dataset \"%s\" in local mode";
+
 }  // namespace DbUtilsEhConsts

@@ -89,6 +89,9 @@ enum TColumnEhValue {
 using TColumnEhValues = TSet<TColumnEhValue>;
 enum TColumnEhType { ctCommon, ctPickList, ctLookupField, ctKeyPickList, ctKeyImageList, ctCheckboxes, ctGraphicData };
 enum TColumnButtonStyleEh { cbsAuto, cbsEllipsis, cbsNone, cbsUpDown, cbsDropDown, cbsAltUpDown, cbsAltDropDown };
+// Sort direction: smDownEh is ascending and smUpEh descending, everywhere: the first title click
+// sorts ascending, a group level's soAscEh shows smDownEh, the SQL ORDER BY and the in-memory
+// table's SortOrder write DESC only for smUpEh, and the in-title list's ascending item sets smDownEh.
 enum TSortMarkerEh { smNoneEh, smDownEh, smUpEh };
 enum TTextOrientationEh { tohHorizontal, tohVertical };
 enum TFooterValueType { fvtNon, fvtSum, fvtAvg, fvtCount, fvtFieldValue, fvtStaticText };
@@ -1656,8 +1659,8 @@ public:
   virtual void ApplySorting(TCustomVAZideRu* grid);
   virtual void CellMouseClick(TCustomVAZideRu* grid, TGridCoord cell, TMouseButton button, TShiftState shift, int x,
                               int y);
-  /// No dataset-features object is registered for any dataset class in this program, so the
-  /// defaults of filtering and sorting leave the dataset alone.
+  /// The defaults hand the grid to the features registered for its dataset's class (the
+  /// in-memory table's are; other classes without features are left alone).
   virtual void DefaultApplyFilter(TCustomVAZideRu* grid);
   virtual void DefaultApplySorting(TCustomVAZideRu* grid);
   virtual void DefaultCellMouseClick(TCustomVAZideRu*, TGridCoord, TMouseButton, TShiftState, int, int) {}
@@ -2015,6 +2018,15 @@ public:
   virtual bool MoveDataRows(TBMListEh* bookmarkList, int toDataRow, int treeLevel, bool checkOnly);
   bool DefaultMoveDataRows(TBMListEh* bookmarkList, int toRecNo, int treeLevel, bool checkOnly);
   virtual bool IsFindDialogShowAsModal() { return true; }
+  // -- find dialog and text search (VAZideRuFind.cpp) --
+  /// Opens the find dialog for this grid (through its dataset's features when registered).
+  /// The grid's find-dialog key calls ExecuteFindDialog("", "", IsFindDialogShowAsModal()).
+  virtual void ExecuteFindDialog(const String& text, const String& columnName, bool modal);
+  /// Searches the records for a text: the dataset's features when registered, else
+  /// LocateDatasetTextEh.
+  virtual bool LocateText(const String& fieldName, const String& text, TLocateTextOptionsEh options,
+                          TLocateTextDirectionEh direction, TLocateTextMatchingEh matching,
+                          TLocateTextTreeFindRangeEh treeFindRange);
   /// Paints through an off-screen bitmap: a memory-table tree with row lines, an active row
   /// panel, or multi-level titles.
   virtual bool NeedBufferedPaint();

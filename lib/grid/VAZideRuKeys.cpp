@@ -131,6 +131,9 @@ void TCustomVAZideRu::KeyDown(WORD& key, TShiftState shift) {
       key = VK_LEFT;
   }
   if (!FDataLink->GetActive() || !CanGridAcceptKey(key, shift)) return;
+  if (FOptionsEh.Contains(dghDialogFind) && !FOptionsEh.Contains(dghIncSearch) &&
+      ShortCut(key, shift) == VAZideRuFindDialogKey)
+    return ExecuteFindDialog(String(), String(), IsFindDialogShowAsModal());
   TDataSet* ds = GetDataSet();
   const bool ctrl = shift.Contains(ssCtrl);
   const bool shiftHeld = shift.Contains(ssShift);

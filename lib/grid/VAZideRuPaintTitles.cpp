@@ -24,8 +24,9 @@ auto KeepBrushAndPen(TCanvas* canvas) {
   });
 }
 
-// A sort marker: a small triangle pointing down (descending) or up (ascending), drawn in the
-// shadow colour (white on a highlighted title) inside the marker image's box.
+// A sort marker: a small triangle pointing down (smDownEh, ascending) or up (smUpEh,
+// descending), drawn in the shadow colour (white on a highlighted title) inside the marker
+// image's box.
 void DrawSortMarkerImage(TCanvas* canvas, int x, int y, TSortMarkerEh marker, bool highlighted) {
   if (marker == smNoneEh) return;
   const TColor color = highlighted ? clWhite : clBtnShadow;

@@ -5,6 +5,7 @@
 // follows the moved records through the table's row events.
 #include <algorithm>
 
+#include "grid/DbUtilsEh.h"
 #include "grid/VAZideRu.h"
 #include "system/ScopeGuard.h"
 #include "ui/Messages.h"
@@ -199,9 +200,9 @@ bool TCustomVAZideRu::MoveDataRows(TBMListEh* bookmarkList, int toDataRow, int t
 bool TCustomVAZideRu::DefaultMoveDataRows(TBMListEh* bookmarkList, int toRecNo, int treeLevel, bool checkOnly) {
   if (!GetDataSource() || !GetDataSet()) return false;
   if (ViewScroll()) return FIntMemTable->MoveRecords(bookmarkList, toRecNo, treeLevel, checkOnly);
-  // Other datasets move records through the dataset features the centre knows; this program
-  // registers none, so their records stay where they are.
-  return false;
+  // Other datasets move records through the features registered for their class, if any.
+  TDatasetFeaturesEh* features = GetDatasetFeaturesForDataSet(GetDataSet());
+  return features && features->MoveRecords(this, bookmarkList, toRecNo, checkOnly);
 }
 
 bool TCustomVAZideRu::NeedBufferedPaint() {

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "db/DataSet.h"
+#include "grid/DbUtilsEh.h"
 #include "grid/LibConstsEh.h"
 #include "grid/VAZideRu.h"
+#include "grid/VAZideRuFindDlgs.h"
 #include "system/Exceptions.h"
 #include "system/Math.h"
 #include "ui/WinApi.h"
@@ -259,8 +262,16 @@ void TVAZideRuCenter::CellMouseClick(TCustomVAZideRu* grid, TGridCoord cell, TMo
   if (!processed) DefaultCellMouseClick(grid, cell, button, shift, x, y);
 }
 
-void TVAZideRuCenter::DefaultApplyFilter(TCustomVAZideRu*) {}
-void TVAZideRuCenter::DefaultApplySorting(TCustomVAZideRu*) {}
+void TVAZideRuCenter::DefaultApplyFilter(TCustomVAZideRu* grid) {
+  TDataSet* dataSet = grid->GetDataSet();
+  if (TDatasetFeaturesEh* features = GetDatasetFeaturesForDataSet(dataSet))
+    features->ApplyFilter(grid, dataSet, dataSet->GetActive());
+}
+void TVAZideRuCenter::DefaultApplySorting(TCustomVAZideRu* grid) {
+  TDataSet* dataSet = grid->GetDataSet();
+  if (TDatasetFeaturesEh* features = GetDatasetFeaturesForDataSet(dataSet))
+    features->ApplySorting(grid, dataSet, dataSet->GetActive());
+}
 
 TVAZideRuCenter* VAZideRuCenter() {
   if (!DefaultCenterSlot()) InitVAZideRuUnit();
@@ -356,6 +367,7 @@ void InitVAZideRuUnit() {
   VAZideRuFindDialogKey = ShortCut('F', TShiftState{ssCtrl});
   VAZideRuShowInTitleFilterBox = ShortCut('T', TShiftState{ssCtrl});
   VAZideRuDebugDraw = false;
+  InitVAZideRuFindDlgsUnit();
   u.Done = true;
 }
 
