@@ -51,6 +51,7 @@ void TCustomVAZideRu::DeleteByGrid() {
 // ---- selection ----
 
 void TCustomVAZideRu::ClearSelection() {
+  FRowSelectionInProgress = false;
   if (FOptions.Contains(dgMultiSelect)) FBookmarkList->Clear();
   if (FSelection->GetSelectionType() == gstNon) return;
   FSelection->Clear();
@@ -60,6 +61,7 @@ void TCustomVAZideRu::ClearSelection() {
 
 void TCustomVAZideRu::CheckClearSelection() {
   if (FOptionsEh.Contains(dghClearSelection)) ClearSelection();
+  FRowSelectionInProgress = false;
 }
 
 // ---- steps ----
