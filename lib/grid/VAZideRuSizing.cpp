@@ -462,10 +462,12 @@ void TCustomVAZideRu::TimerScroll() {
     vertDistance = y - data.Bottom + 1;
     vertDirection = 1;
   }
-  if (x < data.Left) {
+  // Records are selected over the indicator, left of the data: sideways nothing scrolls.
+  const bool sideways = FVAZideRuState != dgsRowSelecting;
+  if (sideways && x < data.Left) {
     horzDistance = data.Left - x;
     horzDirection = -1;
-  } else if (x >= data.Right) {
+  } else if (sideways && x >= data.Right) {
     horzDistance = x - data.Right + 1;
     horzDirection = 1;
   }

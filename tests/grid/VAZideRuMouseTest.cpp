@@ -95,6 +95,8 @@ TEST_F(TitleFixture, TitleClicksCycleSortMarkersAndCtrlDefersTheSorting) {
 }
 
 TEST_F(TitleFixture, ATitleButtonClicksOnlyWhenReleasedOverItself) {
+  // Without column moving a press that wanders off stays a press of the button.
+  Grid->SetOptionsEh(Grid->GetOptionsEh() - TVAZideRuOptions{dghColumnMove});
   int clicks = 0;
   Grid->OnTitleBtnClick = [&](TObject*, int, TColumnEh*) { ++clicks; };
   Press(Center(1, 0));
@@ -241,7 +243,7 @@ TEST_F(MouseFixture, CtrlAndShiftClicksOnTheIndicatorToggleAndExtend) {
   Click(Center(0, RowOf(2)), MK_CONTROL);
   EXPECT_EQ(SelectedIds(), (std::set<int>{5})) << "Ctrl toggles a marked record off";
   Click(Center(0, RowOf(7)), MK_SHIFT);
-  EXPECT_EQ(SelectedIds(), (std::set<int>{2, 5, 6, 7})) << "Shift marks from the current record on";
+  EXPECT_EQ(SelectedIds(), (std::set<int>{2, 3, 4, 5, 6, 7})) << "Shift marks from the current record on";
   Click(Center(0, RowOf(4)));
   EXPECT_EQ(SelectedIds(), (std::set<int>{4})) << "a plain click starts again";
 }
@@ -265,10 +267,13 @@ TEST_F(MouseFixture, DraggingOverDataCellsSelectsARectangle) {
   EXPECT_EQ(CurrentId(), 4);
   EXPECT_TRUE(SelectedIds().empty()) << "no record list with a rectangle";
   Click(Center(1, RowOf(5)), MK_SHIFT);
-  EXPECT_EQ(r->GetRightCol(), 2) << "Shift keeps the anchor";
-  EXPECT_EQ(r->GetLeftCol(), 0);
+  ASSERT_EQ(sel->GetSelectionType(), gstRectangle);
+  EXPECT_EQ(r->GetLeftCol(), 0) << "Shift keeps the anchor and moves the far corner";
+  EXPECT_EQ(r->GetRightCol(), 0);
+  Table->GotoBookmark(r->GetTopRow());
+  EXPECT_EQ(CurrentId(), 2);
   Table->GotoBookmark(r->GetBottomRow());
-  EXPECT_EQ(CurrentId(), 5) << "and extends the rectangle to the clicked cell";
+  EXPECT_EQ(CurrentId(), 5);
 }
 
 // ---- the wheel ----

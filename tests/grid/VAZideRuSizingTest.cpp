@@ -138,7 +138,7 @@ TEST_F(AutoScrollFixture, ASelectionDraggedBelowTheDataStepsRowsByDistance) {
     Grid->Perform(WM_TIMER, 1, 0);
     EXPECT_EQ(CurrentId(), 2 + 2 * c.RowsPerTick) << c.Below << ": and each tick once more";
     EXPECT_EQ(Grid->GetBookmarkList()->Count(), 1 + 2 * c.RowsPerTick) << c.Below << ": every row passed is marked";
-    TRect inside = Grid->CellRect(0, Offset() + 2);
+    TRect inside = Grid->CellRect(0, Grid->GetTopRow() + 1);
     Grid->Perform(WM_MOUSEMOVE, MK_LBUTTON, At(x, (inside.Top + inside.Bottom) / 2));
     EXPECT_FALSE(Grid->GetAutoScrollTimerActive()) << c.Below << ": back inside, the timer stops";
     Grid->Perform(WM_LBUTTONUP, 0, At(x, (inside.Top + inside.Bottom) / 2));
