@@ -143,6 +143,7 @@ void TCustomVAZideRu::Notification(TComponent* aComponent, TOperation operation)
     if (c->GetField() == aComponent) c->DropCachedField();
     if (c->GetImageList() == aComponent) c->SetImageList(nullptr);
     if (c->GetPopupMenu() == aComponent) c->SetPopupMenu(nullptr);
+    if (c->GetDropDownBox()->GetListSource() == aComponent) c->GetDropDownBox()->SetListSource(nullptr);
   }
 }
 

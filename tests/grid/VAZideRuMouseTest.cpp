@@ -394,3 +394,14 @@ TEST_F(MouseFixture, HaveHideDuplicatesFollowsTheColumns) {
   Grid->GetColumns()->GetColumn(1)->SetHideDuplicates(true);
   EXPECT_TRUE(Grid->HaveHideDuplicates());
 }
+
+TEST_F(MouseFixture, AFreedDropDownListSourceIsForgottenAndNothingElseChanges) {
+  Columns({"Id", "Name"});
+  Open(3);
+  auto* list = new TDataSource(Form);
+  Grid->GetColumns()->GetColumn(1)->GetDropDownBox()->SetListSource(list);
+  delete list;
+  EXPECT_EQ(Grid->GetColumns()->GetColumn(1)->GetDropDownBox()->GetListSource(), nullptr);
+  EXPECT_EQ(Grid->GetDataSource(), Source);
+  EXPECT_TRUE(Grid->GetDataLink()->GetActive());
+}

@@ -29,7 +29,15 @@ struct PanelSizingFixture : GridFixture {
     Grid->SetFocus();
     QApplication::processEvents();
   }
-  TColumnEh* Column(int i) { return Grid->GetColumns()->GetColumn(i); }
+  /// Columns by their place in the layout above: the collection itself is kept in panel order
+  /// (Id, Price, Name), which is what Tab walks.
+  TColumnEh* Column(int i) {
+    const char* const fields[] = {"Id", "Name", "Price"};
+    TDBGridColumnsEh* cols = Grid->GetColumns();
+    for (int k = 0; k < cols->GetCount(); ++k)
+      if (cols->GetColumn(k)->GetFieldName() == QString::fromLatin1(fields[i])) return cols->GetColumn(k);
+    return nullptr;
+  }
   int Right(int i) { return Column(i)->GetRowPanelCell().DataLeft + Column(i)->GetWidth(); }
   /// A point on the right edge of a column's title cell, in the middle of its height.
   TPoint EdgeOf(int i) {
@@ -65,7 +73,7 @@ TEST_F(PanelSizingFixture, SizingAPanelCellMovesTheEdgesItShares) {
     Grid->CalcSizingStateForRowPanel(p.X, p.Y, gs, index, pos, ofs);
     state = gs;
     ASSERT_EQ(state, gsColSizing) << c.Name;
-    ASSERT_EQ(index, c.Column) << c.Name;
+    ASSERT_EQ(Grid->GetColumns()->GetColumn(index), Column(c.Column)) << c.Name;
     Grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON | c.Keys, At(p));
     ASSERT_EQ(Grid->GetGridState(), gsColSizing) << c.Name;
     Grid->Perform(WM_MOUSEMOVE, MK_LBUTTON | c.Keys, At(TPoint(p.X + c.Dx, p.Y)));
