@@ -85,6 +85,8 @@ int main(int argc, char** argv) {
   QObject::connect(&poll, &QTimer::timeout, [&] {
     if (!QFile::exists(doneFile)) return;
     poll.stop();
+    // The top row first: going to the first record below scrolls the view there.
+    const int top = grid->GetTopRow();
     int firstId = 0;
     {
       TBookmark keep = table->GetBookmark();
@@ -96,7 +98,7 @@ int main(int argc, char** argv) {
                         .arg(firstId)
                         .arg(grid->GetBookmarkList()->Count())
                         .arg(grid->GetColumns()->GetColumn(0)->GetWidth())
-                        .arg(grid->GetTopRow()));
+                        .arg(top));
     app.quit();
   });
   poll.start(100);
