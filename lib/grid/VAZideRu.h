@@ -2042,6 +2042,85 @@ public:
   bool GetMoveLineShown() const { return FMoveLineShown; }
   TGridMoveRecordsEventEh OnMoveRecords;
 
+  // -- mouse (VAZideRuMouse.cpp) --
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
+  bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
+  /// Releasing Ctrl ends a multi-column sort marking made with Ctrl+title clicks.
+  void KeyUp(WORD& key, TShiftState shift) override;
+  virtual void MouseDownInDataRowPanel(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseDownInDataCell(TMouseButton button, TShiftState shift, int x, int y, TColumnEh* column,
+                                   const TRect& cellRect);
+  virtual void MouseDownInTitleRowPanel(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseDownInTitleCell(TMouseButton button, TShiftState shift, int x, int y, TColumnEh* column);
+  virtual void MouseUpInDataRowPanel(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseUpInDataCell(TMouseButton button, TShiftState shift, int x, int y, TColumnEh* column);
+  /// Group rows: a press on a group row of an active data grouping. Grouping has no group rows
+  /// yet, so no press is taken here (false); grouping fills this in.
+  virtual bool MouseDownInGroupDataCell(TMouseButton button, TShiftState shift, int x, int y);
+  /// The group panel above the grid (out-boundary area): false while there is none.
+  virtual bool MouseDownInOutBoundary(TMouseButton button, TShiftState shift, int x, int y);
+  /// The in-title filter button of a column: false while the in-title filter is not built.
+  virtual bool MouseDownInTitleFilterButton(TMouseButton button, TShiftState shift, int x, int y,
+                                            TColumnEh* column);
+  /// Tree signs in data cells of a tree-shaped table: false while tree rows are not built.
+  virtual bool CellTreeElementMouseDown(int x, int y, bool onRelease);
+  /// Hands a click to the grid's centre object.
+  void DefaultCellMouseClick(const TGridCoord& cell, TMouseButton button, TShiftState shift, int x,
+                             int y) override;
+  /// Makes data column DataCol current; with Direction the walk skips hidden columns that way;
+  /// with Select the rectangle selection extends to the new cell.
+  void MoveCol(int dataCol, int direction, bool select);
+  /// Any column hides repeated values.
+  bool HaveHideDuplicates() const;
+  /// Follows a held title button: it shows pressed while the mouse stays over it.
+  void TrackButton(int x, int y);
+  void StopTracking();
+  /// The column whose title button was pressed (data index), -1 when none.
+  int GetPressedDataCol() const { return FPressedDataCol; }
+  TGridCoord GetPressedCell() const { return FPressedCell; }
+  bool GetTitleButtonTracking() const { return FTracking; }
+  /// Whether the point lies on the strip at the bottom of a data column's title that selects
+  /// the column (where the column-selection cursor shows).
+  bool InColumnSelectionZone(int x, int y);
+
+  // -- sizing, title-cell dragging and auto-scroll (VAZideRuSizing.cpp) --
+  void CalcSizingState(int x, int y, TGridState& state, int& index, int& sizingPos, int& sizingOfs,
+                       TGridDrawInfoEh& fixedInfo) override;
+  virtual void CalcSizingStateForRowPanel(int x, int y, TGridState& state, int& index, int& sizingPos,
+                                          int& sizingOfs);
+  /// Sizing of a frozen column over the titles: dgsColSizing with its index and position.
+  virtual bool CalcFrozenSizingState(int x, int y, int& index, int& sizingPos, int& sizingOfs);
+  bool FrozenSizing(int x, int y);
+  void DrawSizingLineEx(int width, int height);
+  void GetDrawSizingLineBound(TGridDrawInfoEh& drawInfo, int& startPos, int& endPos) override;
+  bool CheckForDesigntTimeColMoving(int x, int y);
+  /// Widens a row-panel column over the empty space right of it.
+  void ExpandCellWidthForEmptySpace(int columnIndex);
+  virtual void MouseUpInTitleRowPanel(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseUpInTitleCell(TMouseButton button, TShiftState shift, int x, int y, TColumnEh* column);
+  void StartRowPanelTitleCellDrag(TShiftState shift, int x, TColumnEh* column, int y);
+  void StartRowPanelTitleCellDragBox(TShiftState shift, int x, int y, const TRect& cellRect, TColumnEh* column);
+  void GoRowPanelTitleCellDrag(TShiftState shift, int x, int y);
+  void StopRowPanelTitleCellDrag(TShiftState shift, int x, int y, bool accept);
+  void DrawMoveLineOrTitleCell(bool show);
+  /// Scrolls while the mouse holds a selection or a drag outside the data area; on mouse moves
+  /// and on timer 1.
+  void TimerScroll();
+  /// Starts timer 1, or restarts it when the interval changed; never below kMinTimerIntervalEh.
+  void ResetTimer(int interval);
+  void StopTimer();
+  bool GetAutoScrollTimerActive() const { return FAutoScrollTimerActive; }
+  int GetAutoScrollInterval() const { return FAutoScrollInterval; }
+  /// An auto-scroll interval: Base - Step x Distance ms, but never below kMinTimerIntervalEh.
+  static int AutoScrollInterval(int base, int step, int distance);
+  int GetRowPanelDragTargetCol() const { return FDragTargetCol; }
+  int GetRowPanelDragTargetLine() const { return FDragTargetLine; }
+  TPoint GetDownPoint() const { return FDownPoint; }
+  TPoint GetLastMousePoint() const { return FLastMousePoint; }
+
   // -- scroll bars (VAZideRuScrollBars.cpp) --
   /// Shows or hides the window's own bars as the scroll-bar settings' visibility modes say.
   void ApplyScrollBarModes();
@@ -2298,121 +2377,6 @@ public:
   bool GetSelectionToggle() const { return FSelectionToggle; }
   void SetSelectionToggle(bool value) { FSelectionToggle = value; }
 
-  // -- mouse (VAZideRuMouse.cpp) --
-  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
-  void MouseMove(TShiftState shift, int x, int y) override;
-  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
-  bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
-  bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
-  /// Releasing Ctrl ends a multi-column sort marking made with Ctrl+title clicks.
-  void KeyUp(WORD& key, TShiftState shift) override;
-  virtual void MouseDownInDataRowPanel(TMouseButton button, TShiftState shift, int x, int y);
-  virtual void MouseDownInDataCell(TMouseButton button, TShiftState shift, int x, int y, TColumnEh* column,
-                                   const TRect& cellRect);
-  virtual void MouseDownInTitleRowPanel(TMouseButton button, TShiftState shift, int x, int y);
-  virtual void MouseDownInTitleCell(TMouseButton button, TShiftState shift, int x, int y, TColumnEh* column);
-  virtual void MouseUpInDataRowPanel(TMouseButton button, TShiftState shift, int x, int y);
-  virtual void MouseUpInDataCell(TMouseButton button, TShiftState shift, int x, int y, TColumnEh* column);
-  /// Group rows: a press on a group row of an active data grouping. Grouping has no group rows
-  /// yet, so no press is taken here (false); grouping fills this in.
-  virtual bool MouseDownInGroupDataCell(TMouseButton button, TShiftState shift, int x, int y);
-  /// The group panel above the grid (out-boundary area): false while there is none.
-  virtual bool MouseDownInOutBoundary(TMouseButton button, TShiftState shift, int x, int y);
-  /// The in-title filter button of a column: false while the in-title filter is not built.
-  virtual bool MouseDownInTitleFilterButton(TMouseButton button, TShiftState shift, int x, int y,
-                                            TColumnEh* column);
-  /// Tree signs in data cells of a tree-shaped table: false while tree rows are not built.
-  virtual bool CellTreeElementMouseDown(int x, int y, bool onRelease);
-  /// Hands a click to the grid's centre object.
-  void DefaultCellMouseClick(const TGridCoord& cell, TMouseButton button, TShiftState shift, int x,
-                             int y) override;
-  /// Makes data column DataCol current; with Direction the walk skips hidden columns that way;
-  /// with Select the rectangle selection extends to the new cell.
-  void MoveCol(int dataCol, int direction, bool select);
-  /// Any column hides repeated values.
-  bool HaveHideDuplicates() const;
-  /// Follows a held title button: it shows pressed while the mouse stays over it.
-  void TrackButton(int x, int y);
-  void StopTracking();
-  /// The column whose title button was pressed (data index), -1 when none.
-  int GetPressedDataCol() const { return FPressedDataCol; }
-  TGridCoord GetPressedCell() const { return FPressedCell; }
-  bool GetTitleButtonTracking() const { return FTracking; }
-  /// Whether the point lies on the strip at the bottom of a data column's title that selects
-  /// the column (where the column-selection cursor shows).
-  bool InColumnSelectionZone(int x, int y);
-
-  // -- sizing, title-cell dragging and auto-scroll (VAZideRuSizing.cpp) --
-  void CalcSizingState(int x, int y, TGridState& state, int& index, int& sizingPos, int& sizingOfs,
-                       TGridDrawInfoEh& fixedInfo) override;
-  virtual void CalcSizingStateForRowPanel(int x, int y, TGridState& state, int& index, int& sizingPos,
-                                          int& sizingOfs);
-  /// Sizing of a frozen column over the titles: dgsColSizing with its index and position.
-  virtual bool CalcFrozenSizingState(int x, int y, int& index, int& sizingPos, int& sizingOfs);
-  bool FrozenSizing(int x, int y);
-  void DrawSizingLineEx(int width, int height);
-  void GetDrawSizingLineBound(TGridDrawInfoEh& drawInfo, int& startPos, int& endPos) override;
-  bool CheckForDesigntTimeColMoving(int x, int y);
-  /// Widens a row-panel column over the empty space right of it.
-  void ExpandCellWidthForEmptySpace(int columnIndex);
-  virtual void MouseUpInTitleRowPanel(TMouseButton button, TShiftState shift, int x, int y);
-  virtual void MouseUpInTitleCell(TMouseButton button, TShiftState shift, int x, int y, TColumnEh* column);
-  void StartRowPanelTitleCellDrag(TShiftState shift, int x, TColumnEh* column, int y);
-  void StartRowPanelTitleCellDragBox(TShiftState shift, int x, int y, const TRect& cellRect, TColumnEh* column);
-  void GoRowPanelTitleCellDrag(TShiftState shift, int x, int y);
-  void StopRowPanelTitleCellDrag(TShiftState shift, int x, int y, bool accept);
-  void DrawMoveLineOrTitleCell(bool show);
-  /// Scrolls while the mouse holds a selection or a drag outside the data area; on mouse moves
-  /// and on timer 1.
-  void TimerScroll();
-  /// Starts timer 1, or restarts it when the interval changed; never below kMinTimerIntervalEh.
-  void ResetTimer(int interval);
-  void StopTimer();
-  bool GetAutoScrollTimerActive() const { return FAutoScrollTimerActive; }
-  int GetAutoScrollInterval() const { return FAutoScrollInterval; }
-  /// An auto-scroll interval: Base - Step x Distance ms, but never below kMinTimerIntervalEh.
-  static int AutoScrollInterval(int base, int step, int distance);
-  int GetRowPanelDragTargetCol() const { return FDragTargetCol; }
-  int GetRowPanelDragTargetLine() const { return FDragTargetLine; }
-  TPoint GetDownPoint() const { return FDownPoint; }
-  TPoint GetLastMousePoint() const { return FLastMousePoint; }
-
-private:
-  // mouse state
-  TPoint FDownPoint{0, 0}, FLastMousePoint{0, 0};
-  TShiftState FDownShift, FLastMouseShift;
-  TGridCoord FPressedCell{-1, -1};
-  int FPressedDataCol = -1;
-  bool FTracking = false;
-  bool FRowSelectingByMouse = false, FCellSelectingByMouse = false;
-  bool FRightButtonColMove = false;
-  bool FRightCaptured = false;
-  bool FSortMarkingPending = false;
-  int FDraggedGroupLevel = -1;
-  // row selection anchor (keys and mouse)
-  TBookmark FSelectionAnchor;
-  bool FSelectionAnchorSelected = false;
-  bool FRowSelectionInProgress = false;
-  bool FSelectionToggle = false;
-  // row-panel title drag and auto-scroll
-  int FDragTargetCol = -1, FDragTargetLine = 0;
-  TPoint FDragOffset{0, 0};
-  TRect FDragBoxRect;
-  bool FAutoScrollTimerActive = false;
-  int FAutoScrollInterval = 0;
-  void ReleaseRightCapture();
-  bool MouseDownInTitleRows(TMouseButton button, TShiftState shift, int x, int y, const TGridCoord& cell);
-  void MouseDownInDataRows(TMouseButton button, TShiftState shift, int x, int y, const TGridCoord& cell);
-  void MouseMoveSelecting(TShiftState shift, int x, int y);
-  bool MouseUpCheckCell(TMouseButton button, TShiftState shift, const TGridCoord& cell, TColumnEh* column);
-  void PressEditButtonAt(int x, int y);
-  bool DataCellInEditButtons(TColumnEh* column, const TRect& cellRect, int x);
-  void TitleButtonClick(TShiftState shift, TColumnEh* column);
-  void ToggleCurrentRowSelected();
-  TRect RowPanelTitleCellRect(TColumnEh* column);
-  void WMTimer(TWMTimer& message) override;
-  void WMCancelMode(TWMCancelMode& message) override;
-
 protected:
   void DrawCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) override;
   void ColWidthsChanged() override;
@@ -2539,6 +2503,11 @@ private:
   int FMoveLineLeft = 0, FMoveLineLeftShown = 0, FMoveLineRightShown = 0;
   bool FMoveLineShown = false, FMoveTimerActive = false;
   int TreeLevelOfDataRow(int dataRow, int* prevLevel, int* nextLevel);
+  // row selection anchor (keys and mouse)
+  TBookmark FSelectionAnchor;
+  bool FSelectionAnchorSelected = false;
+  bool FRowSelectionInProgress = false;
+  bool FSelectionToggle = false;
 
   // owned objects
   std::unique_ptr<TGridRowPanelEh> FRowPanel;
@@ -2579,6 +2548,36 @@ private:
   String NeighbourCellText(TColumnEh* column, int areaRow);
   bool FillTitleOrFooterHint(THintInfo& info, TColumnEh* column, const TGridCoord& cell, const TRect& cellRect,
                              bool footer);
+
+  // mouse state
+  TPoint FDownPoint{0, 0}, FLastMousePoint{0, 0};
+  TShiftState FDownShift, FLastMouseShift;
+  TGridCoord FPressedCell{-1, -1};
+  int FPressedDataCol = -1;
+  bool FTracking = false;
+  bool FRowSelectingByMouse = false, FCellSelectingByMouse = false;
+  bool FRightButtonColMove = false;
+  bool FRightCaptured = false;
+  bool FSortMarkingPending = false;
+  int FDraggedGroupLevel = -1;
+  // row-panel title drag and auto-scroll
+  int FDragTargetCol = -1, FDragTargetLine = 0;
+  TPoint FDragOffset{0, 0};
+  TRect FDragBoxRect;
+  bool FAutoScrollTimerActive = false;
+  int FAutoScrollInterval = 0;
+  void ReleaseRightCapture();
+  bool MouseDownInTitleRows(TMouseButton button, TShiftState shift, int x, int y, const TGridCoord& cell);
+  void MouseDownInDataRows(TMouseButton button, TShiftState shift, int x, int y, const TGridCoord& cell);
+  void MouseMoveSelecting(TShiftState shift, int x, int y);
+  bool MouseUpCheckCell(TMouseButton button, TShiftState shift, const TGridCoord& cell, TColumnEh* column);
+  void PressEditButtonAt(int x, int y);
+  bool DataCellInEditButtons(TColumnEh* column, const TRect& cellRect, int x);
+  void TitleButtonClick(TShiftState shift, TColumnEh* column);
+  void ToggleCurrentRowSelected();
+  TRect RowPanelTitleCellRect(TColumnEh* column);
+  void WMTimer(TWMTimer& message) override;
+  void WMCancelMode(TWMCancelMode& message) override;
 };
 
 /// The data grid of forms: publishes the grid's properties and events.

@@ -51,8 +51,8 @@ void TCustomVAZideRu::DeleteByGrid() {
 // ---- selection ----
 
 void TCustomVAZideRu::ClearSelection() {
-  FRowSelectionInProgress = false;
   if (FOptions.Contains(dgMultiSelect)) FBookmarkList->Clear();
+  FRowSelectionInProgress = false;
   if (FSelection->GetSelectionType() == gstNon) return;
   FSelection->Clear();
   Invalidate();
