@@ -161,3 +161,70 @@ TEST_F(AutoScrollFixture, ATimerAskedForNoDelayRunsAtTheMinimum) {
   Grid->StopTimer();
   EXPECT_FALSE(Grid->GetAutoScrollTimerActive());
 }
+
+TEST_F(PanelSizingFixture, SizingAPanelCellsBottomChangesItsLineCount) {
+  Grid->SetRowSizingAllowed(true);
+  const int step = Grid->InRowPanelLineHeight() + Grid->GetGridLineWidth();
+  struct TCase {
+    const char* Name;
+    WPARAM Keys;
+    int Id, NameLines, Price;  // InRowLineHeight after the release
+  };
+  const TCase cases[] = {
+      {"without Shift the cell ending on the same line follows", 0, 2, 2, 1},
+      {"with Shift only the sized cell grows", MK_SHIFT, 2, 1, 1},
+  };
+  for (const TCase& c : cases) {
+    for (int i = 0; i < 3; ++i) Column(i)->SetInRowLineHeight(1);
+    TRect panel = Grid->CellRect(Grid->GetIndicatorOffset(), 0);
+    const TRowPanelCellEh& pc = Column(0)->GetRowPanelCell();
+    TPoint p(panel.Left + pc.CellLeft + pc.CellWidth / 2, panel.Top + pc.CellTop + pc.CellHeight);
+    Grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON | c.Keys, At(p));
+    ASSERT_EQ(Grid->GetGridState(), gsRowSizing) << c.Name;
+    Grid->Perform(WM_MOUSEMOVE, MK_LBUTTON | c.Keys, At(TPoint(p.X, p.Y + step)));
+    Grid->Perform(WM_LBUTTONUP, c.Keys, At(TPoint(p.X, p.Y + step)));
+    EXPECT_EQ(Column(0)->GetInRowLineHeight(), c.Id) << c.Name;
+    EXPECT_EQ(Column(1)->GetInRowLineHeight(), c.NameLines) << c.Name;
+    EXPECT_EQ(Column(2)->GetInRowLineHeight(), c.Price) << c.Name;
+  }
+}
+
+TEST_F(PanelSizingFixture, ATitleCellDraggedToAnotherLineMovesThereAfterTheTargetCell) {
+  TRect panel = Grid->CellRect(Grid->GetIndicatorOffset(), 0);
+  const TRowPanelCellEh& price = Column(2)->GetRowPanelCell();
+  const int step = Grid->InRowPanelLineHeight() + Grid->GetGridLineWidth();
+  TPoint down(panel.Left + price.CellLeft + price.CellWidth / 2, panel.Top + price.CellTop + price.CellHeight / 2);
+  Grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, At(down));
+  Grid->Perform(WM_MOUSEMOVE, MK_LBUTTON, At(TPoint(down.X + 3, down.Y)));
+  EXPECT_EQ(Grid->GetGridState(), gsNormal) << "3 pixels are not a drag yet";
+  Grid->Perform(WM_MOUSEMOVE, MK_LBUTTON, At(TPoint(down.X + 4, down.Y)));
+  ASSERT_EQ(Grid->GetGridState(), gsColMoving);
+  // Up one line and right of Name's cell.
+  TPoint over(panel.Left + Right(1) + 10, down.Y - step);
+  Grid->Perform(WM_MOUSEMOVE, MK_LBUTTON, At(over));
+  EXPECT_EQ(Grid->GetRowPanelDragTargetLine(), 0);
+  EXPECT_EQ(Grid->GetColumns()->GetColumn(Grid->GetRowPanelDragTargetCol()), Column(1));
+  Grid->Perform(WM_LBUTTONUP, 0, At(over));
+  EXPECT_EQ(Grid->GetGridState(), gsNormal);
+  EXPECT_EQ(Column(2)->GetInRowLinePos(), 0);
+  EXPECT_GT(Column(2)->GetRowPanelCell().CellLeft, Column(1)->GetRowPanelCell().CellLeft)
+      << "Price now follows Name on the first line";
+  EXPECT_GT(Column(2)->GetIndex(), Column(1)->GetIndex()) << "and Tab reaches it after Name";
+}
+
+TEST_F(AutoScrollFixture, TracedColumnSizingChangesTheWidthWhileTheMouseMoves) {
+  Grid->SetOptionsEh(Grid->GetOptionsEh() + TVAZideRuOptions{dghTraceColSizing});
+  TColumnEh* id = Grid->GetColumns()->GetColumn(0);
+  id->SetWidth(60);
+  TRect title = Grid->CellRect(1, 0);
+  const int y = (title.Top + title.Bottom) / 2;
+  Grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, At(title.Right, y));
+  ASSERT_EQ(Grid->GetGridState(), gsColSizing);
+  Grid->Perform(WM_MOUSEMOVE, MK_LBUTTON, At(title.Right + 15, y));
+  EXPECT_EQ(id->GetWidth(), 75) << "sized before the button comes up";
+  Grid->Perform(WM_MOUSEMOVE, MK_LBUTTON, At(title.Right - 70, y));
+  EXPECT_EQ(id->GetWidth(), 1) << "never below one pixel";
+  Grid->Perform(WM_LBUTTONUP, 0, At(title.Right + 5, y));
+  EXPECT_EQ(Grid->GetGridState(), gsNormal);
+  EXPECT_EQ(id->GetWidth(), 1) << "the release itself sizes nothing more";
+}
