@@ -405,3 +405,42 @@ TEST_F(MouseFixture, AFreedDropDownListSourceIsForgottenAndNothingElseChanges) {
   EXPECT_EQ(Grid->GetDataSource(), Source);
   EXPECT_TRUE(Grid->GetDataLink()->GetActive());
 }
+
+TEST_F(MouseFixture, APressOnACellsEditButtonOpensTheEditorAndPressesTheButton) {
+  Columns({"Id", "Name"});
+  Grid->GetColumns()->GetColumn(1)->GetPickList()->Add(QStringLiteral("r1"));
+  Grid->GetColumns()->GetColumn(1)->GetPickList()->Add(QStringLiteral("r2"));
+  Open(4);
+  auto editor = [&] { return dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor()); };
+  TRect cell = Grid->CellRect(2, RowOf(3));
+  TPoint onText((cell.Left + cell.Right) / 2 - 10, (cell.Top + cell.Bottom) / 2);
+  Click(onText);
+  EXPECT_EQ(CurrentId(), 3);
+  EXPECT_FALSE(editor() && editor()->EditorVisible()) << "a press beside the button only moves";
+  TRect next = Grid->CellRect(2, RowOf(4));
+  TPoint onButton(next.Right - 3, (next.Top + next.Bottom) / 2);
+  Press(onButton);
+  EXPECT_EQ(CurrentId(), 4);
+  ASSERT_TRUE(editor() && editor()->EditorVisible()) << "one press opens the editor";
+  EXPECT_TRUE(editor()->GetDroppedDown()) << "and presses its button";
+  Release(onButton);
+  editor()->CloseUp(false);
+}
+
+TEST_F(MouseFixture, ADoubleClickOnACheckBoxStepsTheValueOnce) {
+  Columns({"Id", "Flag"});
+  Open(3);
+  for (bool nextVal : {false, true}) {
+    Grid->GetColumns()->GetColumn(1)->SetDblClickNextVal(nextVal);
+    Table->Locate(QStringLiteral("Id"), Variant(2), {});
+    const bool before = Table->FieldByName(QStringLiteral("Flag"))->GetAsBoolean();
+    TPoint p = Center(2, RowOf(2));
+    Press(p);
+    Release(p);
+    Press(p, 0, WM_LBUTTONDBLCLK);
+    Release(p);
+    if (Table->GetState() == dsEdit) Table->Post();
+    EXPECT_NE(Table->FieldByName(QStringLiteral("Flag"))->GetAsBoolean(), before)
+        << (nextVal ? "DblClickNextVal: the double click steps" : "the first release steps, the double click not");
+  }
+}
