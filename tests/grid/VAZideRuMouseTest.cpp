@@ -444,3 +444,26 @@ TEST_F(MouseFixture, ADoubleClickOnACheckBoxStepsTheValueOnce) {
         << (nextVal ? "DblClickNextVal: the double click steps" : "the first release steps, the double click not");
   }
 }
+
+TEST_F(MouseFixture, AColumnSelectionDraggedPastTheRightEdgeScrollsAndGrows) {
+  for (int i = 0; i < 10; ++i) Grid->GetColumns()->Add()->SetFieldName(QStringLiteral("Id"));
+  for (int i = 0; i < 10; ++i) Grid->GetColumns()->GetColumn(i)->SetWidth(100);
+  Grid->SetOptions(Grid->GetOptions() + TDBGridOptions{dgMultiSelect});
+  Open(3);
+  TRect title = Grid->CellRect(1, 0);
+  TPoint strip((title.Left + title.Right) / 2, title.Bottom - 2);
+  Press(strip);
+  const int left = Grid->GetLeftCol();
+  TPoint outside(Grid->GetClientWidth() + 10, strip.Y);
+  Move(outside);
+  EXPECT_EQ(Grid->GetLeftCol(), left + 1);
+  const int grown = Grid->GetSelection()->GetColumns()->Count();
+  EXPECT_GT(grown, 1) << "the selection reaches the last visible column";
+  EXPECT_TRUE(Grid->GetAutoScrollTimerActive());
+  Grid->Perform(WM_TIMER, 1, 0);
+  EXPECT_EQ(Grid->GetLeftCol(), left + 2) << "each tick scrolls one more column";
+  EXPECT_EQ(Grid->GetSelection()->GetColumns()->Count(), grown + 1);
+  Release(outside);
+  EXPECT_FALSE(Grid->GetAutoScrollTimerActive());
+  EXPECT_EQ(Grid->GetVAZideRuState(), dgsNormal);
+}
