@@ -228,3 +228,32 @@ TEST_F(AutoScrollFixture, TracedColumnSizingChangesTheWidthWhileTheMouseMoves) {
   EXPECT_EQ(Grid->GetGridState(), gsNormal);
   EXPECT_EQ(id->GetWidth(), 1) << "the release itself sizes nothing more";
 }
+
+TEST_F(AutoScrollFixture, AFrozenColumnIsSizedByItsEdgeOverTheTitlesOnly) {
+  Grid->SetFrozenCols(1);
+  QApplication::processEvents();
+  TRect frozen = Grid->CellRect(1, 0), scrolled = Grid->CellRect(2, 0);
+  const int titleY = (frozen.Top + frozen.Bottom) / 2;
+  const int dataY = (Grid->CellRect(1, Offset()).Top + Grid->CellRect(1, Offset()).Bottom) / 2;
+  struct TCase {
+    const char* Name;
+    int X, Y;
+    bool Sizes;
+  };
+  const TCase cases[] = {
+      {"the frozen column's edge in the title", frozen.Right, titleY, true},
+      {"two pixels left of it", frozen.Right - 2, titleY, true},
+      {"the middle of the frozen title", (frozen.Left + frozen.Right) / 2, titleY, false},
+      {"the same edge over the data", frozen.Right, dataY, false},
+      {"a scrolled column's edge", scrolled.Right, titleY, false},
+  };
+  for (const TCase& c : cases) {
+    int index = -1, pos = 0, ofs = 0;
+    EXPECT_EQ(Grid->CalcFrozenSizingState(c.X, c.Y, index, pos, ofs), c.Sizes) << c.Name;
+    if (c.Sizes) {
+      EXPECT_EQ(index, 1) << c.Name;
+      EXPECT_EQ(pos, frozen.Right) << c.Name;
+      EXPECT_EQ(pos - ofs, c.X) << c.Name;
+    }
+  }
+}
