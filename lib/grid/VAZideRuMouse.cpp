@@ -135,8 +135,9 @@ void TCustomVAZideRu::MouseDown(TMouseButton button, TShiftState shift, int x, i
     FRightCaptured = true;
   }
   // A right-button capture never outlives a press that fails: the release may never come here.
+  const int exceptionsBefore = std::uncaught_exceptions();
   auto failed = Finally([&] {
-    if (std::uncaught_exceptions() > 0) {
+    if (std::uncaught_exceptions() > exceptionsBefore) {
       StopTracking();
       ReleaseRightCapture();
     }
