@@ -220,6 +220,9 @@ TDBLookupGridEh::TDBLookupGridEh(TComponent* aOwner)
 TDBLookupGridEh::~TDBLookupGridEh() {
   KillTimer(kLookupScrollTimerId);
   FDataLink->SetDataSource(nullptr);
+  // The list source of lookup mode goes before the base grid: the grid lets go of it first.
+  if (TCustomVAZideRu::GetDataSource() == FLookupSource.get()) TCustomVAZideRu::SetDataSource(nullptr);
+  FSpecRow->OnChanged = nullptr;
 }
 
 TDBGridColumnsEh* TDBLookupGridEh::CreateColumns() {
@@ -528,7 +531,9 @@ void TDBLookupGridEh::SelectSpecRow() {
 }
 
 int TDBLookupGridEh::SpecRowTop() {
-  return TCustomVAZideRu::GetOptions().Contains(dgTitles) ? GetRowHeights(0) + GetGridLineWidth() : 0;
+  if (!TCustomVAZideRu::GetOptions().Contains(dgTitles)) return 0;
+  // Rows are drawn with lines only with row lines on, the title row as well.
+  return GetRowHeights(0) + (TCustomVAZideRu::GetOptions().Contains(dgRowLines) ? GetGridLineWidth() : 0);
 }
 
 bool TDBLookupGridEh::PointOnRows(int x, int y) {

@@ -27,6 +27,11 @@ void TDBLookupGridEh::MouseDown(TMouseButton button, TShiftState shift, int x, i
     if (!Focused()) return;
   }
   if (!CanModify()) return;
+  if (shift.Contains(ssDouble)) {
+    const TGridCoord cell = MouseCoord(x, y);
+    if (cell.Y - GetTopDataOffset() == ActiveListRow()) DblClick();
+    return;
+  }
   FTracking = true;
   SetMouseCapture(true);
   if (y >= SpecRowTop()) SelectItemAt(x, y);

@@ -566,7 +566,7 @@ struct TRowPanelCellEh {
 
 // ---- the column ----
 
-class TColumnEh : public TCollectionItem {
+class TColumnEh : public TCollectionItem, public ILookupGridOwner {
   Q_GADGET PUBLISHED_CLASS
 public:
   explicit TColumnEh(TCollection* collection);
@@ -827,6 +827,12 @@ private:
 public:
   /// The lookup grid the in-cell editor drops down for this column, made on first use.
   TPopupDataGridEh* GetDataList();
+  /// The owner of the drop-down box's lookup grid: the list source is only watched, the grid is
+  /// DataList and the options are DataList's.
+  void SetDropDownBoxListSource(TDataSource* source) override;
+  TCustomVAZideRu* GetLookupGrid() override;
+  TDBLookupGridEhOptions GetOptions() override;
+  void SetOptions(TDBLookupGridEhOptions value) override;
 
 private:
   struct TDataListDeleterEh {

@@ -19,3 +19,15 @@ TPopupDataGridEh* TColumnEh::GetDataList() {
   FDataList->OnDestroying = [this] { (void)FDataList.release(); };
   return FDataList.get();
 }
+
+// ---- the owner of the drop-down box's lookup grid ----
+
+void TColumnEh::SetDropDownBoxListSource(TDataSource* source) {
+  if (source && GetGrid()) source->FreeNotification(GetGrid());
+}
+
+TCustomVAZideRu* TColumnEh::GetLookupGrid() { return GetDataList(); }
+
+TDBLookupGridEhOptions TColumnEh::GetOptions() { return GetDataList()->GetOptions(); }
+
+void TColumnEh::SetOptions(TDBLookupGridEhOptions value) { GetDataList()->SetOptions(value); }

@@ -134,19 +134,22 @@ struct LookupFixture : ::testing::Test {
 TEST_F(LookupFixture, RowCountIsClampedAndTheGridShowsWholeRows) {
   struct TCase {
     int Asked, Rows;
-    bool Titles, SpecRow;
-  } cases[] = {{0, 1, false, false}, {1, 1, true, false}, {4, 4, false, true},
-               {9, 9, true, true},   {250, 100, false, false}};
+    bool Titles, SpecRow, RowLines;
+  } cases[] = {{0, 1, false, false, false}, {1, 1, true, false, true}, {4, 4, false, true, false},
+               {9, 9, true, true, true},    {7, 7, true, true, false},  {250, 100, false, false, true}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Asked);
     Grid->SetShowTitles(c.Titles);
     Grid->GetSpecRow()->SetVisible(c.SpecRow);
+    Grid->SetOptions(c.RowLines ? TDBLookupGridEhOptions{dlgColLinesEh, dlgRowLinesEh}
+                                : TDBLookupGridEhOptions{dlgColLinesEh});
     Grid->SetRowCount(c.Asked);
     QApplication::processEvents();
     EXPECT_EQ(Grid->GetRowCount(), c.Rows);
-    int fixed = 0;
-    for (int r = 0; r < Grid->GetTopDataOffset(); ++r) fixed += Grid->GetRowHeights(r) + Grid->GetGridLineWidth();
-    EXPECT_EQ(Grid->GetClientHeight() - fixed, c.Rows * Grid->GetDataRowHeight());
+    // The rows below the titles and the special row fill the client area exactly.
+    const int dataTop = Grid->CellRect(Grid->GetIndicatorOffset(), Grid->GetTopRow()).Top;
+    EXPECT_EQ(Grid->GetClientHeight() - dataTop, c.Rows * Grid->GetDataRowHeight());
+    if (c.Rows <= kCityCount) EXPECT_EQ(Grid->GetVisibleRowCount(), c.Rows);
   }
   // A height between whole rows shrinks to the rows that fit.
   Grid->SetRowCount(3);
@@ -286,24 +289,28 @@ TEST_F(LookupFixture, MouseChoosesRowsAndTheSpecialRow) {
 }
 
 TEST_F(LookupFixture, HoldingTheMouseOutsideScrollsFasterFartherOut) {
+  // The messages go straight to the grid without running the event loop, so the scroll timer
+  // never fires here: each move makes exactly one step.
+  auto send = [&](UINT msg, TPoint at, WPARAM keys) { Grid->Perform(msg, keys, MAKELPARAM(at.X, at.Y)); };
   Grid->SetKeyValue(Key(6));
-  Mouse(Grid, WM_LBUTTONDOWN, RowPoint(0), MK_LBUTTON);
+  QApplication::processEvents();
   const TPoint inside = RowPoint(0);
+  send(WM_LBUTTONDOWN, inside, MK_LBUTTON);
   struct TCase {
     int Y;
     int Interval;
   } cases[] = {{-10, 50}, {-1, 185}, {-14, 10}, {-60, 10}, {inside.Y, 0}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Y);
-    Mouse(Grid, WM_MOUSEMOVE, TPoint(inside.X, c.Y), MK_LBUTTON);
+    send(WM_MOUSEMOVE, TPoint(inside.X, c.Y), MK_LBUTTON);
     EXPECT_EQ(Grid->GetScrollTimerInterval(), c.Interval);
   }
-  // Below the rows the list steps down one record per step.
-  const Variant before = Grid->GetKeyValue();
-  Mouse(Grid, WM_MOUSEMOVE, TPoint(inside.X, Grid->GetClientHeight() + 4), MK_LBUTTON);
+  // Below the rows: the last row is chosen, and the list steps one record further.
+  const int top = Grid->GetKeyValue().ToInteger();
+  send(WM_MOUSEMOVE, TPoint(inside.X, Grid->GetClientHeight() + 4), MK_LBUTTON);
   EXPECT_EQ(Grid->GetScrollTimerInterval(), 200 - 15 * 5);
-  EXPECT_EQ(Grid->GetKeyValue().ToInteger(), before.ToInteger() + 1);
-  Mouse(Grid, WM_LBUTTONUP, inside);
+  EXPECT_EQ(Grid->GetKeyValue().ToInteger(), top + Grid->GetRowCount());
+  send(WM_LBUTTONUP, inside, 0);
   EXPECT_EQ(Grid->GetScrollTimerInterval(), 0);
   EXPECT_FALSE(Grid->GetMouseCapture());
 }

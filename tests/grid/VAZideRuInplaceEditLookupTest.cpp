@@ -152,3 +152,19 @@ TEST_F(LookupEditorFixture, FreeingTheColumnLeavesTheEditorWithoutAList) {
   QApplication::processEvents();
   EXPECT_EQ(e->GetDataList(), nullptr);
 }
+
+TEST_F(LookupEditorFixture, DropDownBoxSettingsLiveInTheColumnsLookupGrid) {
+  TColumnEh* column = Grid->GetColumns()->GetColumn(1);
+  column->GetDropDownBox()->SetOptions(TDBLookupGridEhOptions{dlgRowLinesEh, dlgAutoSortMarkingEh});
+  TPopupDataGridEh* list = column->GetDataList();
+  EXPECT_EQ(list->GetOptions(), (TDBLookupGridEhOptions{dlgRowLinesEh, dlgAutoSortMarkingEh}));
+  // The lookup options are the grid's own options and extended options.
+  const TDBGridOptions options = list->TCustomVAZideRu::GetOptions();
+  EXPECT_TRUE(options.Contains(dgRowLines));
+  EXPECT_FALSE(options.Contains(dgColLines));
+  EXPECT_FALSE(options.Contains(dgColumnResize));
+  EXPECT_TRUE(list->GetOptionsEh().Contains(dghAutoSortMarking));
+  EXPECT_FALSE(list->GetOptionsEh().Contains(dghMultiSortMarking));
+  EXPECT_EQ(column->GetDropDownBox()->GetColumns(), list->GetColumns());
+  EXPECT_EQ(column->GetDropDownBox()->GetOptions(), list->GetOptions());
+}
