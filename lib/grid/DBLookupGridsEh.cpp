@@ -67,7 +67,7 @@ TGridColumnSpecCellEh::~TGridColumnSpecCellEh() = default;
 
 TDBLookupGridEh* TGridColumnSpecCellEh::LookupGrid() const {
   auto* column = dynamic_cast<TDBLookupGridColumnEh*>(FOwner);
-  return column ? column->GetLookupGrid() : nullptr;
+  return column ? column->GetOwnerLookupGrid() : nullptr;
 }
 
 void TGridColumnSpecCellEh::Assign(TPersistent* source) {
@@ -128,7 +128,7 @@ TDBLookupGridColumnEh::TDBLookupGridColumnEh(TCollection* collection)
 
 TDBLookupGridColumnEh::~TDBLookupGridColumnEh() = default;
 
-TDBLookupGridEh* TDBLookupGridColumnEh::GetLookupGrid() const { return dynamic_cast<TDBLookupGridEh*>(GetGrid()); }
+TDBLookupGridEh* TDBLookupGridColumnEh::GetOwnerLookupGrid() const { return dynamic_cast<TDBLookupGridEh*>(GetGrid()); }
 
 void TDBLookupGridColumnEh::SetWidth(int value) {
   if (!SeenPassthrough()) {
@@ -142,7 +142,7 @@ void TDBLookupGridColumnEh::SetWidth(int value) {
 }
 
 void TDBLookupGridColumnEh::SetIndex(int value) {
-  TDBLookupGridEh* grid = GetLookupGrid();
+  TDBLookupGridEh* grid = GetOwnerLookupGrid();
   const int oldIndex = GetIndex();
   if (!grid || !grid->GetListActive() || value == oldIndex || value < 0 ||
       value >= GetCollection()->GetCount()) {

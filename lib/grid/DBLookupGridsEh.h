@@ -58,7 +58,7 @@ public:
   void SetWidth(int value) override;
   void SetIndex(int value) override;
   /// The lookup grid this column belongs to, or nil.
-  TDBLookupGridEh* GetLookupGrid() const;
+  TDBLookupGridEh* GetOwnerLookupGrid() const;
 
 private:
   std::unique_ptr<TGridColumnSpecCellEh> FSpecCell;
