@@ -732,6 +732,15 @@ int TDBLookupGridEh::GetDataRowHeight() const {
   return GetDefaultRowHeight() + (lines ? GetGridLineWidth() : 0);
 }
 
+int TDBLookupGridEh::SpecRowExtent() {
+  if (!FSpecRow->GetVisible()) return 0;
+  const int row = GetTopDataOffset() - 1;
+  // Laid out, the special row has the height the grid gave it; before, a data row's.
+  if (!HandleAllocated() || row < 0 || row >= TCustomGridEh::GetRowCount()) return GetDataRowHeight();
+  const bool lines = TCustomVAZideRu::GetOptions().Contains(dgRowLines);
+  return GetRowHeights(row) + (lines ? GetGridLineWidth() : 0);
+}
+
 int TDBLookupGridEh::GetBorderSize() const {
   if (WidgetIfAllocated()) return GetHeight() - GetClientHeight();
   return GetBorderStyle() == bsSingle ? 4 : 0;
@@ -746,14 +755,14 @@ void TDBLookupGridEh::ApplyRowCount() {
   if (FUpdatingRowCount) return;
   FUpdatingRowCount = true;
   auto done = Finally([&] { FUpdatingRowCount = false; });
-  FSpecRowHeight = FSpecRow->GetVisible() ? GetDataRowHeight() : 0;
+  FSpecRowHeight = SpecRowExtent();
   const int title = SpecRowTop();
   SetHeight(title + FRowCount * GetDataRowHeight() + GetBorderSize() + FSpecRowHeight);
 }
 
 void TDBLookupGridEh::SetBounds(int aLeft, int aTop, int aWidth, int aHeight) {
   if (FSpecRow && !FUpdatingRowCount) {
-    FSpecRowHeight = FSpecRow->GetVisible() ? GetDataRowHeight() : 0;
+    FSpecRowHeight = SpecRowExtent();
     const int title = SpecRowTop();
     const int rowHeight = std::max(1, GetDataRowHeight());
     FRowCount = std::clamp((aHeight - GetBorderSize() - title - FSpecRowHeight) / rowHeight, 1, kMaxRowCount);

@@ -203,6 +203,8 @@ protected:
 
 private:
   void CheckNotLookup();
+  /// Height of the special row with its line, 0 when hidden.
+  int SpecRowExtent();
   void ApplyRowCount();
   std::unique_ptr<TLookupGridDataLinkEh> FDataLink;
   std::unique_ptr<TDataSource> FLookupSource;

@@ -6,6 +6,7 @@
 
 #include "grid/DBLookupGridsEh.h"
 #include "grid/VAZideRu.h"
+#include "system/ScopeGuard.h"
 
 namespace {
 
@@ -138,7 +139,13 @@ bool TDBGridInplaceEdit::LookupListKey(WORD& key, TShiftState shift) {
   if (!FDroppedDown || !FDataList || FActivePopup != FDataList || shift.Contains(ssAlt)) return false;
   if (key != VK_UP && key != VK_DOWN && key != VK_PRIOR && key != VK_NEXT) return false;
   FDataList->KeyDown(key, shift);
-  if (FDataList->GetDisplayText() != GetText()) SetText(FDataList->GetDisplayText());
+  if (FDataList->GetDisplayText() != GetText()) {
+    // Browsing the list shows the row's text; the grid's edit text keeps the text from before
+    // the drop-down until a choice is accepted, so that Escape can give it back.
+    FLoading = true;
+    auto loaded = Finally([&] { FLoading = false; });
+    SetText(FDataList->GetDisplayText());
+  }
   key = 0;
   return true;
 }

@@ -168,3 +168,4 @@ TEST_F(LookupEditorFixture, DropDownBoxSettingsLiveInTheColumnsLookupGrid) {
   EXPECT_EQ(column->GetDropDownBox()->GetColumns(), list->GetColumns());
   EXPECT_EQ(column->GetDropDownBox()->GetOptions(), list->GetOptions());
 }
+
