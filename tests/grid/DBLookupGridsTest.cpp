@@ -129,7 +129,24 @@ struct LookupFixture : ::testing::Test {
   }
 };
 
+/// The same grid reading the list through the data link's window of records instead of the
+/// memory table's rows.
+struct LookupReadingFixture : LookupFixture, ::testing::WithParamInterface<bool> {
+  void SetUp() override {
+    LookupFixture::SetUp();
+    Grid->SetMemTableSwitch(GetParam());
+    Grid->SetRowCount(5);
+    QApplication::processEvents();
+    ASSERT_EQ(Grid->MemTableSupport(), GetParam());
+  }
+};
+
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(ListReading, LookupReadingFixture, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "MemoryTableRows" : "RecordWindow");
+                         });
 
 TEST_F(LookupFixture, RowCountIsClampedAndTheGridShowsWholeRows) {
   struct TCase {
@@ -189,7 +206,7 @@ TEST_F(LookupFixture, KeyValuePlacesTheListAndGivesTheText) {
   }
 }
 
-TEST_F(LookupFixture, KeysChooseRowsAndTheSpecialRow) {
+TEST_P(LookupReadingFixture, KeysChooseRowsAndTheSpecialRow) {
   struct TCase {
     const char* Name;
     std::optional<int> Start;
@@ -268,7 +285,7 @@ TEST_F(LookupFixture, SearchTextStopsAt31Characters) {
   EXPECT_TRUE(VarEquals(Grid->GetKeyValue(), Variant(12)));
 }
 
-TEST_F(LookupFixture, MouseChoosesRowsAndTheSpecialRow) {
+TEST_P(LookupReadingFixture, MouseChoosesRowsAndTheSpecialRow) {
   ShowSpecRow();
   Grid->SetKeyValue(Key(1));
   Mouse(Grid, WM_LBUTTONDOWN, RowPoint(2), MK_LBUTTON);
@@ -288,7 +305,7 @@ TEST_F(LookupFixture, MouseChoosesRowsAndTheSpecialRow) {
   EXPECT_EQ(Grid->GetDisplayText(), QStringLiteral("(нет)"));
 }
 
-TEST_F(LookupFixture, HoldingTheMouseOutsideScrollsFasterFartherOut) {
+TEST_P(LookupReadingFixture, HoldingTheMouseOutsideScrollsFasterFartherOut) {
   // The messages go straight to the grid without running the event loop, so the scroll timer
   // never fires here: each move makes exactly one step.
   auto send = [&](UINT msg, TPoint at, WPARAM keys) { Grid->Perform(msg, keys, MAKELPARAM(at.X, at.Y)); };
@@ -458,3 +475,4 @@ TEST_F(PopupFixture, ResizingMarksTheGridAndKeepsTheGripInTheCorner) {
   EXPECT_GE(Popup->GetWidth(), GetSystemMetrics(SM_CXVSCROLL));
   EXPECT_GE(Popup->GetHeight(), GetSystemMetrics(SM_CYVSCROLL));
 }
+
