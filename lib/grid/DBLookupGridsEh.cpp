@@ -50,14 +50,11 @@ std::function<DWORD()> TDBLookupGridEh::SearchTickCount = [] { return GetTickCou
 
 // ---- the base grid's side ----
 
-void TCustomVAZideRu::RecreateColumnsCollection() {
-  FColumns.reset(CreateColumns());
-}
+void TCustomVAZideRu::RecreateColumnsCollection() { FColumns.reset(CreateColumns()); }
 
 // ---- a column's cell of the special row ----
 
-TGridColumnSpecCellEh::TGridColumnSpecCellEh(TColumnEh* owner)
-    : FOwner(owner), FFont(std::make_unique<TFont>()) {
+TGridColumnSpecCellEh::TGridColumnSpecCellEh(TColumnEh* owner) : FOwner(owner), FFont(std::make_unique<TFont>()) {
   FFont->OnChange = [this](TObject*) {
     if (!FFontRefreshing) FFontAssigned = true;
   };
@@ -144,8 +141,7 @@ void TDBLookupGridColumnEh::SetWidth(int value) {
 void TDBLookupGridColumnEh::SetIndex(int value) {
   TDBLookupGridEh* grid = GetOwnerLookupGrid();
   const int oldIndex = GetIndex();
-  if (!grid || !grid->GetListActive() || value == oldIndex || value < 0 ||
-      value >= GetCollection()->GetCount()) {
+  if (!grid || !grid->GetListActive() || value == oldIndex || value < 0 || value >= GetCollection()->GetCount()) {
     TColumnEh::SetIndex(value);
     return;
   }
@@ -298,8 +294,8 @@ void TDBLookupGridEh::SetOptions(TDBLookupGridEhOptions value) {
       options.Exclude(base);
   }
   TVAZideRuOptions eh = GetOptionsEh();
-  const std::pair<TDBLookupGridEhOption, TVAZideRuOption> extended[] = {
-      {dlgAutoSortMarkingEh, dghAutoSortMarking}, {dlgMultiSortMarkingEh, dghMultiSortMarking}};
+  const std::pair<TDBLookupGridEhOption, TVAZideRuOption> extended[] = {{dlgAutoSortMarkingEh, dghAutoSortMarking},
+                                                                        {dlgMultiSortMarkingEh, dghMultiSortMarking}};
   for (auto [own, base] : extended) {
     if (value.Contains(own))
       eh.Include(base);
@@ -354,8 +350,7 @@ void TDBLookupGridEh::UpdateDataFields() {
       ds->GetFieldList(FTargetKeyFields, FTargetKeyNames);
       FLookupSource->SetDataSet(lookup->GetLookupDataSet());
       FKeyFieldName = lookup->GetLookupKeyFields();
-      if (TCustomVAZideRu::GetDataSource() != FLookupSource.get())
-        TCustomVAZideRu::SetDataSource(FLookupSource.get());
+      if (TCustomVAZideRu::GetDataSource() != FLookupSource.get()) TCustomVAZideRu::SetDataSource(FLookupSource.get());
     } else {
       FTargetKeyFields = FDataFields;
       FTargetKeyNames = JoinFieldNames(FDataFields);
@@ -433,12 +428,19 @@ bool TDBLookupGridEh::LocateKey() {
   if (VarIsNull(FKeyValue)) return false;
   TDataSet* ds = ListDataSet();
   if (!ds || !ds->GetActive() || FKeyFieldName.isEmpty()) return false;
+  bool found = false;
   try {
-    return ds->Locate(FKeyFieldName, FKeyValue, TLocateOptions());
+    found = ds->Locate(FKeyFieldName, FKeyValue, TLocateOptions());
   } catch (const Exception&) {
     // A key the list cannot search for is a key the list does not hold.
     return false;
   }
+  if (found && MemTableSupport() && HandleAllocated()) {
+    // The found row is shown in the middle of the list.
+    const int row = ds->GetRecNo() - 1 + GetTopDataOffset();
+    SafeMoveTop(row - GetVisibleRowCount() / 2, false);
+  }
+  return found;
 }
 
 void TDBLookupGridEh::KeyValueChanged() {
@@ -489,8 +491,7 @@ bool TDBLookupGridEh::CanModify() {
   if (!FListActive) return false;
   if (FTargetKeyFields.isEmpty()) return !GetReadOnly();
   if (!FDataLink->GetActive() || FDataLink->GetReadOnly()) return false;
-  return std::all_of(FTargetKeyFields.begin(), FTargetKeyFields.end(),
-                     [](TField* f) { return f->GetCanModify(); });
+  return std::all_of(FTargetKeyFields.begin(), FTargetKeyFields.end(), [](TField* f) { return f->GetCanModify(); });
 }
 
 void TDBLookupGridEh::SelectKeyValue(const Variant& value) {
@@ -601,15 +602,33 @@ void TDBLookupGridEh::KeyDown(WORD& key, TShiftState shift) {
   const bool horzBarHidden = !GetHorzScrollBar()->GetVisible() || GetAutoFitColWidths();
   int distance = 0;
   switch (key) {
-    case VK_PRIOR: distance = -page; break;
-    case VK_NEXT: distance = page; break;
-    case VK_END: distance = kMaxRowCount * 1000; break;
-    case VK_HOME: distance = -kMaxRowCount * 1000; break;
-    case VK_UP: distance = -1; break;
-    case VK_DOWN: distance = 1; break;
-    case VK_LEFT: distance = horzBarHidden ? -1 : 0; break;
-    case VK_RIGHT: distance = horzBarHidden ? 1 : 0; break;
-    default: TCustomVAZideRu::KeyDown(key, shift); return;
+    case VK_PRIOR:
+      distance = -page;
+      break;
+    case VK_NEXT:
+      distance = page;
+      break;
+    case VK_END:
+      distance = kMaxRowCount * 1000;
+      break;
+    case VK_HOME:
+      distance = -kMaxRowCount * 1000;
+      break;
+    case VK_UP:
+      distance = -1;
+      break;
+    case VK_DOWN:
+      distance = 1;
+      break;
+    case VK_LEFT:
+      distance = horzBarHidden ? -1 : 0;
+      break;
+    case VK_RIGHT:
+      distance = horzBarHidden ? 1 : 0;
+      break;
+    default:
+      TCustomVAZideRu::KeyDown(key, shift);
+      return;
   }
   if (distance == 0) {
     TCustomVAZideRu::KeyDown(key, shift);
@@ -663,6 +682,35 @@ bool TDBLookupGridEh::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
   return true;
 }
 
+void TDBLookupGridEh::WMVScroll(TWMVScroll& message) {
+  FSearchText.clear();
+  TDataSet* ds = ListDataSet();
+  if (!FListActive || !ds) return;
+  if (!MemTableSupport() && !ds->IsSequenced() && message.ScrollCode() == SB_THUMBPOSITION) {
+    // The five positions of a list that cannot count its records: ends and a page either way.
+    switch (message.ScrollPos()) {
+      case 0:
+        ds->First();
+        break;
+      case 1:
+        TCustomVAZideRu::GetDataLink()->MoveBy(1 - ActiveListRow() - TCustomVAZideRu::GetDataLink()->GetRecordCount());
+        break;
+      case 3:
+        TCustomVAZideRu::GetDataLink()->MoveBy(2 * TCustomVAZideRu::GetDataLink()->GetRecordCount() - ActiveListRow() -
+                                               2);
+        break;
+      case 4:
+        ds->Last();
+        break;
+      default:
+        break;
+    }
+    UpdateScrollBar();
+    return;
+  }
+  TCustomVAZideRu::WMVScroll(message);
+}
+
 // ---- the special row ----
 
 void TDBLookupGridEh::SpecRowChanged() {
@@ -682,8 +730,7 @@ bool TDBLookupGridEh::CellHave3DRect(int aCol, int aRow, const TRect& aRect, TGr
 
 void TDBLookupGridEh::DrawSubTitleCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) {
   const int dataCol = RawToDataColumn(aCol);
-  if (!FSpecRow->GetVisible() || aRow != GetTopDataOffset() - 1 || dataCol < 0 ||
-      dataCol >= GetColumns()->GetCount()) {
+  if (!FSpecRow->GetVisible() || aRow != GetTopDataOffset() - 1 || dataCol < 0 || dataCol >= GetColumns()->GetCount()) {
     TCustomVAZideRu::DrawSubTitleCell(aCol, aRow, aRect, aState);
     return;
   }

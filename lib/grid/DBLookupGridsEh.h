@@ -14,13 +14,9 @@ class TDBLookupGridEh;
 /// A column's cell of the special row: its own text, colour and font once assigned, else the
 /// grid's special row settings.
 class TGridColumnSpecCellEh : public TPersistent {
-  Q_GADGET PUBLISHED_CLASS
-  Q_PROPERTY(String Text READ GetText WRITE SetText)
-  Q_PROPERTY(TColor Color READ GetColor WRITE SetColor)
-  Q_CLASSINFO("idents:Color", "TColor")
-  Q_PROPERTY(TFont* Font READ GetFont WRITE SetFont)
-public:
-  explicit TGridColumnSpecCellEh(TColumnEh* owner);
+  Q_GADGET PUBLISHED_CLASS Q_PROPERTY(String Text READ GetText WRITE SetText)
+      Q_PROPERTY(TColor Color READ GetColor WRITE SetColor) Q_CLASSINFO("idents:Color", "TColor")
+          Q_PROPERTY(TFont* Font READ GetFont WRITE SetFont) public : explicit TGridColumnSpecCellEh(TColumnEh* owner);
   ~TGridColumnSpecCellEh() override;
   TPersistent* GetOwner() const override { return FOwner; }
   void Assign(TPersistent* source) override;
@@ -48,10 +44,8 @@ private:
 /// A column of a lookup grid: adds its special-row cell; moving it keeps the special row's
 /// cell texts and the grid's display column in step.
 class TDBLookupGridColumnEh : public TColumnEh {
-  Q_GADGET PUBLISHED_CLASS
-  Q_PROPERTY(TGridColumnSpecCellEh* SpecCell READ GetSpecCell WRITE SetSpecCell)
-public:
-  explicit TDBLookupGridColumnEh(TCollection* collection);
+  Q_GADGET PUBLISHED_CLASS Q_PROPERTY(TGridColumnSpecCellEh* SpecCell READ GetSpecCell WRITE SetSpecCell) public
+      : explicit TDBLookupGridColumnEh(TCollection* collection);
   ~TDBLookupGridColumnEh() override;
   TGridColumnSpecCellEh* GetSpecCell() const { return FSpecCell.get(); }
   void SetSpecCell(TGridColumnSpecCellEh* value) { FSpecCell->Assign(value); }
@@ -82,9 +76,7 @@ private:
 /// The data grid as a list for choosing a key. The list dataset is the grid's own data source
 /// (ListSource), or the lookup dataset of the lookup field named by DataField.
 class TDBLookupGridEh : public TCustomVAZideRu {
-  Q_GADGET PUBLISHED_CLASS
-public:
-  explicit TDBLookupGridEh(TComponent* aOwner);
+  Q_GADGET PUBLISHED_CLASS public : explicit TDBLookupGridEh(TComponent* aOwner);
   ~TDBLookupGridEh() override;
 
   // -- properties --
@@ -174,8 +166,8 @@ public:
   void LinkActive(bool value) override;
   void DataChanged() override;
   bool CellHave3DRect(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) override;
-  bool HighlightDataCellColor(int dataCol, int dataRow, const String& value, TGridDrawState state,
-                              TColor& aColor, TFont* aFont) override;
+  bool HighlightDataCellColor(int dataCol, int dataRow, const String& value, TGridDrawState state, TColor& aColor,
+                              TFont* aFont) override;
   void DrawSubTitleCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) override;
   void GetDatasetFieldList(std::vector<TField*>& fieldList) override;
   TDBGridColumnsEh* CreateColumns() override;
@@ -187,6 +179,8 @@ protected:
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void WMTimer(TWMTimer& message) override;
+  /// Scrolls the list without choosing; a typed search starts again.
+  void WMVScroll(TWMVScroll& message) override;
   /// The client y where the special row starts (below the titles).
   int SpecRowTop();
   /// Whether a client point lies on a data cell or on the special row.
@@ -230,9 +224,7 @@ private:
 /// The lookup grid as a drop-down: a pop-up window that never takes the focus, chooses the row
 /// under the mouse, closes on a click and is resized with its size grip.
 class TPopupDataGridEh : public TDBLookupGridEh {
-  Q_GADGET PUBLISHED_CLASS
-public:
-  explicit TPopupDataGridEh(TComponent* aOwner);
+  Q_GADGET PUBLISHED_CLASS public : explicit TPopupDataGridEh(TComponent* aOwner);
   ~TPopupDataGridEh() override;
   bool CanFocus() const override { return false; }
   void SetBounds(int aLeft, int aTop, int aWidth, int aHeight) override;

@@ -155,15 +155,20 @@ void TPopupDataGridEh::WMSize(TWMSize& message) {
 
 void TPopupDataGridEh::Dispatch(TMessage& message) {
   switch (message.Msg) {
-    case WM_MOUSEACTIVATE: message.Result = MA_NOACTIVATE; return;
-    case WM_ERASEBKGND: message.Result = 1; return;
+    case WM_MOUSEACTIVATE:
+      message.Result = MA_NOACTIVATE;
+      return;
+    case WM_ERASEBKGND:
+      message.Result = 1;
+      return;
     case WM_USER_SIZEGRIP:
       if (FSizeGrip) FSizeGrip->ChangePosition(TSizeGripChangePosition(message.WParam));
       return;
     case CM_CTL3DCHANGED:
       if (HandleAllocated()) RecreateWnd();
       return;
-    default: break;
+    default:
+      break;
   }
   TDBLookupGridEh::Dispatch(message);
 }

@@ -14,7 +14,7 @@
 namespace {
 
 const char* const kCities[] = {"Москва", "Минск", "Киев", "Казань", "Омск", "Орёл",
-                               "Тверь", "Тула", "Уфа", "Чита", "Сочи", "Пермь"};
+                               "Тверь",  "Тула",  "Уфа",  "Чита",   "Сочи", "Пермь"};
 constexpr int kCityCount = 12;
 
 /// Code (integer 1..12) and Text (string 60); the first record current.
@@ -153,7 +153,7 @@ TEST_F(LookupFixture, RowCountIsClampedAndTheGridShowsWholeRows) {
     int Asked, Rows;
     bool Titles, SpecRow, RowLines;
   } cases[] = {{0, 1, false, false, false}, {1, 1, true, false, true}, {4, 4, false, true, false},
-               {9, 9, true, true, true},    {7, 7, true, true, false},  {250, 100, false, false, true}};
+               {9, 9, true, true, true},    {7, 7, true, true, false}, {250, 100, false, false, true}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Asked);
     Grid->SetShowTitles(c.Titles);
@@ -174,6 +174,23 @@ TEST_F(LookupFixture, RowCountIsClampedAndTheGridShowsWholeRows) {
   Grid->SetHeight(height + Grid->GetDataRowHeight() * 3 / 2);
   EXPECT_EQ(Grid->GetRowCount(), 4);
   EXPECT_EQ(Grid->GetHeight(), height + Grid->GetDataRowHeight());
+}
+
+TEST_F(LookupFixture, AKeyIsShownInTheMiddleOfTheList) {
+  struct TCase {
+    int Key, TopCode;
+  } cases[] = {{8, 6}, {1, 1}, {12, 8}, {3, 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Key);
+    Grid->SetKeyValue(Key(c.Key));
+    QApplication::processEvents();
+    EXPECT_EQ(Grid->GetTopRow() - Grid->GetTopDataOffset() + 1, c.TopCode);
+  }
+  // Scrolling moves the list, not the key; a typed search starts again.
+  Type(QStringLiteral("К"), 10);
+  Grid->Perform(WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_TRUE(VarEquals(Grid->GetKeyValue(), Variant(3)));
+  EXPECT_TRUE(Grid->GetSearchText().isEmpty());
 }
 
 TEST_F(LookupFixture, KeyValuePlacesTheListAndGivesTheText) {
@@ -475,4 +492,3 @@ TEST_F(PopupFixture, ResizingMarksTheGridAndKeepsTheGripInTheCorner) {
   EXPECT_GE(Popup->GetWidth(), GetSystemMetrics(SM_CXVSCROLL));
   EXPECT_GE(Popup->GetHeight(), GetSystemMetrics(SM_CYVSCROLL));
 }
-

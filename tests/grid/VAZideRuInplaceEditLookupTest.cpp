@@ -168,4 +168,3 @@ TEST_F(LookupEditorFixture, DropDownBoxSettingsLiveInTheColumnsLookupGrid) {
   EXPECT_EQ(column->GetDropDownBox()->GetColumns(), list->GetColumns());
   EXPECT_EQ(column->GetDropDownBox()->GetOptions(), list->GetOptions());
 }
-
