@@ -492,3 +492,35 @@ TEST_F(PopupFixture, ResizingMarksTheGridAndKeepsTheGripInTheCorner) {
   EXPECT_GE(Popup->GetWidth(), GetSystemMetrics(SM_CXVSCROLL));
   EXPECT_GE(Popup->GetHeight(), GetSystemMetrics(SM_CYVSCROLL));
 }
+
+TEST_F(LookupFixture, MovingAColumnCarriesItsSpecialCellAndTheDisplayField) {
+  Grid->SetListField(QStringLiteral("Code;Text"));
+  Grid->GetSpecRow()->SetCellsText(QStringLiteral("-;(нет)"));
+  Grid->GetSpecRow()->SetVisible(true);
+  Grid->SetKeyValue(Key(3));
+  QApplication::processEvents();
+  ASSERT_EQ(Grid->GetColumns()->GetCount(), 2);
+  auto* text = dynamic_cast<TDBLookupGridColumnEh*>(Grid->GetColumns()->GetColumn(1));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetSpecCell()->GetText(), QStringLiteral("(нет)"));
+  EXPECT_EQ(Grid->GetDisplayField()->GetFieldName(), QStringLiteral("Code"));
+  text->SetIndex(0);
+  QApplication::processEvents();
+  EXPECT_EQ(Grid->GetSpecRow()->GetCellsText(), QStringLiteral("(нет);-"));
+  EXPECT_EQ(Grid->GetListField(), QStringLiteral("Text;Code"));
+  EXPECT_EQ(Grid->GetDisplayField()->GetFieldName(), QStringLiteral("Code"));
+  EXPECT_EQ(Grid->GetDisplayText(), QStringLiteral("3"));
+  // A cell's own text, colour and font win over the special row's.
+  auto* first = dynamic_cast<TDBLookupGridColumnEh*>(Grid->GetColumns()->GetColumn(0));
+  EXPECT_EQ(first->GetSpecCell()->GetColor(), Grid->GetSpecRow()->GetColor());
+  EXPECT_FALSE(first->GetSpecCell()->IsFontStored());
+  first->GetSpecCell()->GetFont();  // reading follows the default without making it the cell's own
+  EXPECT_FALSE(first->GetSpecCell()->IsFontStored());
+  first->GetSpecCell()->SetText(QStringLiteral("ничего"));
+  first->GetSpecCell()->SetColor(clYellow);
+  first->GetSpecCell()->GetFont()->SetSize(14);
+  EXPECT_EQ(first->GetSpecCell()->GetText(), QStringLiteral("ничего"));
+  EXPECT_EQ(first->GetSpecCell()->GetColor(), clYellow);
+  EXPECT_TRUE(first->GetSpecCell()->IsFontStored());
+  EXPECT_EQ(Grid->GetSpecRow()->GetCellText(0), QStringLiteral("(нет)"));
+}
