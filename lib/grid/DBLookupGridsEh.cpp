@@ -141,7 +141,9 @@ void TDBLookupGridColumnEh::SetWidth(int value) {
 void TDBLookupGridColumnEh::SetIndex(int value) {
   TDBLookupGridEh* grid = GetOwnerLookupGrid();
   const int oldIndex = GetIndex();
-  if (!grid || !grid->GetListActive() || value == oldIndex || value < 0 || value >= GetCollection()->GetCount()) {
+  // The grid's own layout places its columns as the list fields say: nothing follows from that.
+  if (!grid || grid->GetInLayout() || !grid->GetListActive() || value == oldIndex || value < 0 ||
+      value >= GetCollection()->GetCount()) {
     TColumnEh::SetIndex(value);
     return;
   }
@@ -259,13 +261,20 @@ void TDBLookupGridEh::SetKeyField(const String& value) {
   CheckNotLookup();
   if (value == FKeyFieldName) return;
   FKeyFieldName = value;
-  UpdateListFields();
-  UpdateColumnsList();
+  ListFieldsChanged();
 }
 
 void TDBLookupGridEh::SetListField(const String& value) {
   if (value == FListFieldName) return;
   FListFieldName = value;
+  ListFieldsChanged();
+}
+
+void TDBLookupGridEh::ListFieldsChanged() {
+  // One layout at the end: default columns are made again from the new list fields.
+  BeginLayout();
+  auto end = Finally([&] { EndLayout(); });
+  if (GetColumns()->GetState() == csDefault) GetColumns()->Clear();
   UpdateListFields();
   UpdateColumnsList();
 }
@@ -397,13 +406,31 @@ void TDBLookupGridEh::UpdateListFields() {
   FListActive = true;
 }
 
+void TDBLookupGridEh::DefineFieldMap() {
+  if (GetColumns()->GetState() == csCustomized) {
+    TCustomVAZideRu::DefineFieldMap();
+    return;
+  }
+  // Default columns show the list fields only, in their order.
+  TGridDataLinkEh* link = TCustomVAZideRu::GetDataLink();
+  link->SetSparseMap(false);
+  for (TField* f : FListFields) link->AddMapping(f->GetFieldName());
+}
+
 void TDBLookupGridEh::GetDatasetFieldList(std::vector<TField*>& fieldList) {
   fieldList.assign(FListFields.begin(), FListFields.end());
 }
 
 void TDBLookupGridEh::LinkActive(bool value) {
-  TCustomVAZideRu::LinkActive(value);
+  if (!value) {
+    TCustomVAZideRu::LinkActive(value);
+    UpdateListFields();
+    return;
+  }
+  // The list fields first: the grid makes its columns of them.
   UpdateListFields();
+  TCustomVAZideRu::LinkActive(value);
+  KeyValueChanged();
 }
 
 void TDBLookupGridEh::DataLinkRecordChanged(TField* field) {
@@ -840,6 +867,8 @@ void TDBLookupGridEh::UpdateColumnsList() {
       column->SetAutoFitBaseWidth(column->GetWidth());
     }
   }
+  // The list fields may have changed: the default columns follow them.
+  LayoutChanged();
   ApplyRowCount();
 }
 

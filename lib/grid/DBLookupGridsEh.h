@@ -169,6 +169,7 @@ class TDBLookupGridEh : public TCustomVAZideRu {
   bool HighlightDataCellColor(int dataCol, int dataRow, const String& value, TGridDrawState state, TColor& aColor,
                               TFont* aFont) override;
   void DrawSubTitleCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) override;
+  void DefineFieldMap() override;
   void GetDatasetFieldList(std::vector<TField*>& fieldList) override;
   TDBGridColumnsEh* CreateColumns() override;
 
@@ -197,6 +198,7 @@ protected:
 
 private:
   void CheckNotLookup();
+  void ListFieldsChanged();
   /// Height of the special row with its line, 0 when hidden.
   int SpecRowExtent();
   void ApplyRowCount();
