@@ -97,6 +97,9 @@ TEST_F(LookupEditorFixture, ChosenKeyIsPostedIntoTheKeyField) {
   EXPECT_TRUE(IsWindowVisible(list->GetHandle()));
   EXPECT_TRUE(VarEquals(list->GetKeyValue(), Variant(2)));  // the record's own key
   EXPECT_GE(list->GetWidth(), e->GetWidth());
+  // The list shows the column's lookup display fields, not every field of the lookup dataset.
+  ASSERT_EQ(list->GetColumns()->GetCount(), 1);
+  EXPECT_EQ(list->GetColumns()->GetColumn(0)->GetFieldName(), QStringLiteral("Text"));
   Key(VK_DOWN);
   Key(VK_DOWN);
   EXPECT_EQ(e->GetText(), QStringLiteral("Казань"));
