@@ -171,3 +171,26 @@ TEST_F(LookupEditorFixture, DropDownBoxSettingsLiveInTheColumnsLookupGrid) {
   EXPECT_EQ(column->GetDropDownBox()->GetColumns(), list->GetColumns());
   EXPECT_EQ(column->GetDropDownBox()->GetOptions(), list->GetOptions());
 }
+
+TEST_F(LookupEditorFixture, AListResizedByTheUserKeepsItsSizeForTheNextDropDown) {
+  TColumnEh* column = Grid->GetColumns()->GetColumn(1);
+  column->SetDropDownRows(3);
+  TDBGridInplaceEdit* e = OpenCity();
+  Key(VK_DOWN, TShiftState{ssAlt});
+  TPopupDataGridEh* list = e->GetDataList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetRowCount(), 3);
+  EXPECT_FALSE(list->GetSizeChanged());  // the editor's own sizing is no user's
+  // The user drags the size grip: two more rows and a wider list.
+  list->SetBounds(list->GetLeft(), list->GetTop(), list->GetWidth() + 40,
+                  list->GetHeight() + 2 * list->GetDataRowHeight());
+  QApplication::processEvents();
+  const int width = list->GetWidth();
+  Key(VK_ESCAPE);
+  EXPECT_EQ(column->GetDropDownRows(), 5);
+  EXPECT_EQ(column->GetDropDownWidth(), width);
+  Key(VK_DOWN, TShiftState{ssAlt});
+  EXPECT_EQ(list->GetRowCount(), 5);
+  EXPECT_EQ(list->GetWidth(), width);
+  Key(VK_ESCAPE);
+}
