@@ -37,6 +37,8 @@ class TColumnEh;
 class TDBGridColumnsEh;
 class TColumnsEhList;
 struct TVAZideRuDataHintParams;
+// the drop-down lookup grid of a column (DBLookupGridsEh.h)
+class TPopupDataGridEh;
 
 // ---- option sets ----
 
@@ -564,7 +566,7 @@ struct TRowPanelCellEh {
 
 // ---- the column ----
 
-class TColumnEh : public TCollectionItem {
+class TColumnEh : public TCollectionItem, public ILookupGridOwner {
   Q_GADGET PUBLISHED_CLASS
 public:
   explicit TColumnEh(TCollection* collection);
@@ -820,6 +822,23 @@ private:
   int FInRowLinePos = 0, FInRowLineHeight = 1;
   TRowPanelCellEh FRowPanelCell;
   bool FFontUpdating = false;
+
+  // -- the drop-down lookup grid (VAZideRuColumnsDataList.cpp) --
+public:
+  /// The lookup grid the in-cell editor drops down for this column, made on first use.
+  TPopupDataGridEh* GetDataList();
+  /// The owner of the drop-down box's lookup grid: the list source is only watched, the grid is
+  /// DataList and the options are DataList's.
+  void SetDropDownBoxListSource(TDataSource* source) override;
+  TCustomVAZideRu* GetLookupGrid() override;
+  TDBLookupGridEhOptions GetOptions() override;
+  void SetOptions(TDBLookupGridEhOptions value) override;
+
+private:
+  struct TDataListDeleterEh {
+    void operator()(TPopupDataGridEh* dataList) const;
+  };
+  std::unique_ptr<TPopupDataGridEh, TDataListDeleterEh> FDataList;
 };
 
 /// The persistent form of a column: publishes the column's settings for form resources.
@@ -2377,6 +2396,11 @@ public:
   bool GetSelectionToggle() const { return FSelectionToggle; }
   void SetSelectionToggle(bool value) { FSelectionToggle = value; }
 
+  // -- lookup grids (DBLookupGridsEh.cpp) --
+  /// Makes the columns collection again through CreateColumns: a derived grid's constructor
+  /// calls it to get its own column class, which the base constructor cannot make.
+  void RecreateColumnsCollection();
+
 protected:
   void DrawCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) override;
   void ColWidthsChanged() override;
@@ -2734,4 +2758,26 @@ private:
   TEditButtonControlEh* FMainButton = nullptr;
   int FButtonsWidth = 0;
   bool FNoClickCloseUp = false;
+
+  // -- the lookup list style (VAZideRuInplaceEditLookup.cpp) --
+public:
+  /// The column's lookup grid while the editor serves a lookup field, else nil.
+  TPopupDataGridEh* GetDataList() const { return FDataList; }
+  void Notification(TComponent* aComponent, TOperation operation) override;
+
+private:
+  /// Takes the column's lookup grid as the editor's popup.
+  TWinControl* LookupListPopup(TColumnEh* column);
+  /// Prepares the lookup grid for the drop-down; false when the field has no lookup dataset.
+  bool PrepareLookupList(TColumnEh* column);
+  /// At close-up: the chosen key, and the user's size kept for the next drop-down.
+  Variant TakeLookupChoice(TColumnEh* column);
+  /// The list is hidden: it lets go of the lookup dataset.
+  void ReleaseLookupList();
+  /// Accepted: the key goes into the grid's edit value and its text into the edit text.
+  void AcceptLookupChoice(TCustomVAZideRu* grid, TColumnEh* column, const Variant& key);
+  /// Arrow and page keys step the open lookup grid; true when the key was its.
+  bool LookupListKey(WORD& key, TShiftState shift);
+  TPopupDataGridEh* FDataList = nullptr;
+  TDataSource* FLookupSource = nullptr;
 };

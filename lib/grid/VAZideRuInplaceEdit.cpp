@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "grid/CalculatorEh.h"
+#include "grid/DBLookupGridsEh.h"
 #include "grid/VAZideRu.h"
 #include "system/DateTime.h"
 #include "system/Format.h"
@@ -104,6 +105,10 @@ void TDBGridInplaceEdit::SetEditStyle(TDBGridInplaceEditStyleEh value) {
       }
       FActivePopup = FCalendar;
       break;
+    case esLookupList:
+      if (TColumnEh* column = GetDataGrid() ? GetDataGrid()->GetCurrentColumn() : nullptr)
+        FActivePopup = LookupListPopup(column);
+      break;
     default:
       if (!IsCalculatorStyle()) break;
       if (!FCalculator) {
@@ -194,6 +199,8 @@ void TDBGridInplaceEdit::DropDown() {
     FCalculator->SetFlat(grid->GetFlat());
     FCalculator->SetValue(Variant(CalculatorStartValue(GetText())));
     SetSelLength(0);
+  } else if (FActivePopup == FDataList && !PrepareLookupList(column)) {
+    return;
   }
   ShowPopup(FActivePopup);
   FDroppedDown = true;
@@ -220,10 +227,20 @@ void TDBGridInplaceEdit::CloseUp(bool accept) {
       column->SetDropDownWidth(FPickList->GetWidth());
     }
   }
+  if (FActivePopup == FDataList) chosen = TakeLookupChoice(column);
   ShowWindow(FActivePopup, SW_HIDE);
   FDroppedDown = false;
   if (FMainButton) FMainButton->SetAlwaysDown(false);
   Invalidate();
+  if (FActivePopup == FDataList) {
+    auto release = Finally([&] { ReleaseLookupList(); });
+    if (!grid || !column) return;
+    if (accept)
+      AcceptLookupChoice(grid, column, chosen);
+    else
+      SetText(grid->GetGridEditText());
+    return;
+  }
   if (!grid || !column) return;
   if (!accept) {
     // Escape gives the editor back the text it had before the drop-down.
@@ -391,6 +408,7 @@ void TDBGridInplaceEdit::KeyDown(WORD& key, TShiftState shift) {
     key = 0;
     return;
   }
+  if (LookupListKey(key, shift)) return;
   if (FDroppedDown && FActivePopup == FPickList && !shift.Contains(ssShift) &&
       (key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT)) {
     FPickList->Perform(WM_KEYDOWN, key, 0);
