@@ -2600,6 +2600,9 @@ private:
   void TitleButtonClick(TShiftState shift, TColumnEh* column);
   void ToggleCurrentRowSelected();
   TRect RowPanelTitleCellRect(TColumnEh* column);
+
+protected:
+  // Derived grids (the lookup grid) run timers of their own and pass the rest on.
   void WMTimer(TWMTimer& message) override;
   void WMCancelMode(TWMCancelMode& message) override;
 };
