@@ -2317,10 +2317,6 @@ public:
   void StartInplaceSearchTimer();
   void StopInplaceSearchTimer();
   bool InplaceEditorVisible();
-  /// The search itself: the centre's text search over the grid's records.
-  virtual bool LocateText(const String& fieldName, const String& text, TLocateTextOptionsEh options,
-                          TLocateTextDirectionEh direction, TLocateTextMatchingEh matching,
-                          TLocateTextTreeFindRangeEh treeFindRange);
   String GetInplaceSearchText() const { return FInplaceSearchText; }
   int GetInplaceSearchTimeOut() const { return FInplaceSearchTimeOut; }
   bool GetInplaceSearchTimerActive() const { return FInplaceSearchTimerActive; }

@@ -6,7 +6,6 @@
 // through WM_CHAR, which also toggles check boxes with Space.
 #include <algorithm>
 
-#include "grid/DbUtilsEh.h"
 #include "grid/VAZideRu.h"
 #include "system/ScopeGuard.h"
 #include "ui/Clipboard.h"
@@ -24,12 +23,6 @@ bool IsBrowsing(TDataSet* ds) {
 bool TCustomVAZideRu::InplaceEditorVisible() {
   TInplaceEdit* editor = InplaceEditor();
   return editor && editor->EditorVisible();
-}
-
-bool TCustomVAZideRu::LocateText(const String& fieldName, const String& text, TLocateTextOptionsEh options,
-                                 TLocateTextDirectionEh direction, TLocateTextMatchingEh matching,
-                                 TLocateTextTreeFindRangeEh treeFindRange) {
-  return LocateDatasetTextEh(this, fieldName, text, options, direction, matching, treeFindRange);
 }
 
 void TCustomVAZideRu::StartInplaceSearch(const String& text, int timeOut, TLocateTextDirectionEh direction) {
