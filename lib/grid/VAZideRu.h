@@ -953,6 +953,17 @@ public:
   TColumnEh* GetNextTabColumn(TColumnEh* column, bool forward) const;
   TColumnEh* GetFirstTabColumn() const;
   TColumnEh* GetLastTabColumn() const;
+  // Row-panel navigation (VAZideRuKeysRowPanel.cpp)
+  /// The nearest visible column (tab stops only with TabStopOnly) right of Column on its panel
+  /// line (left of it backward); with ToNextLine the first of the next line (last of the
+  /// previous line) when the line has none. Column itself when nothing qualifies.
+  TColumnEh* GetNextHorzColumn(TColumnEh* column, bool forward, bool toNextLine, bool tabStopOnly) const;
+  /// The nearest column on a lower (Down) or upper panel line whose extent overlaps the
+  /// remembered current column's (Column's when none); Column itself when none.
+  TColumnEh* GetNextVertColumn(TColumnEh* column, bool down) const;
+  /// GetNextVertColumn up / down until it stops changing.
+  TColumnEh* GetTopColumn(TColumnEh* column) const;
+  TColumnEh* GetBottomColumn(TColumnEh* column) const;
   /// The collection in the class library's component format (a TColumnsWrapper around it).
   void SaveToStream(TStream* stream);
   void LoadFromStream(TStream* stream);
@@ -1779,7 +1790,8 @@ public:
   TVAZideRuAllowedOperations GetAllowedOperations() const { return FAllowedOperations; }
   void SetAllowedOperations(TVAZideRuAllowedOperations value) { FAllowedOperations = value; }
   TVAZideRuAllowedSelections GetAllowedSelections() const { return FAllowedSelections; }
-  void SetAllowedSelections(TVAZideRuAllowedSelections value) { FAllowedSelections = value; }
+  /// A current selection whose kind is no longer allowed is cleared.
+  void SetAllowedSelections(TVAZideRuAllowedSelections value);
   bool GetAutoFitColWidths() const { return FAutoFitColWidths; }
   void SetAutoFitColWidths(bool value);
   TColumnDefValuesEh* GetColumnDefValues() const { return FColumnDefValues.get(); }
@@ -2371,6 +2383,62 @@ public:
   /// the grid's clipboard key, run or not.
   bool ClipboardKeyDown(WORD key, TShiftState shift);
 
+  // -- keyboard selection, row-panel keys and values from the keyboard (VAZideRuKeysSelection.cpp,
+  //    VAZideRuKeysRowPanel.cpp, VAZideRuKeysValues.cpp) --
+  /// The keyboard's column change: to DataCol, walking Direction over hidden columns; with
+  /// Select the rectangle selection is anchored (when there is none) and extended to the cell.
+  void KeyMoveCol(int dataCol, int direction, bool select);
+  /// The previous record's value of the selected column written into the current record.
+  void SetValueFromPrevRecord();
+  /// The field of column Index with an active link, else none.
+  TField* GetColField(int index) const;
+  /// DisplayText of GetColField(ACol), else empty.
+  String GetFieldValue(int aCol) const;
+  /// The data link's field map.
+  int GetFieldCount() const;
+  TField* GetFields(int index) const;
+  /// Opens the row detail panel (when the record has one) and focuses its control.
+  void FocusRowDetailPanel();
+  /// Left and Right in a panel moving cell to cell: the neighbouring cell on the panel line.
+  void RowPanelHorzStep(bool forward);
+  /// Up and Down in a panel moving cell to cell: the cell above or below, over to the previous
+  /// record's bottom cell or the next record's top cell at the panel's edge.
+  void RowPanelVertStep(bool down, bool select);
+  /// The characters of the key being typed (set by WM_CHAR).
+  String GetCompleteKeyPress() const { return FCompleteKeyText; }
+  /// Keys on a group row while data grouping works; true when the key was taken. Group rows
+  /// fill this in (no row is a group row until then).
+  virtual bool KeyDownInGroupDataNode(WORD& /*key*/, TShiftState /*shift*/) { return false; }
+  /// Ctrl+T: the in-title filter list of the column; the in-title filter fills this in.
+  virtual void InTitleFilterListboxDropDown(TColumnEh*) {}
+
+  // -- in-place incremental search (VAZideRuInplaceSearch.cpp) --
+  /// Adds Text to the search text and looks for a record whose current-column text begins with
+  /// it (Direction); the text grows only when found. TimeOut (ms, -1 = none) stops the search.
+  void StartInplaceSearch(const String& text, int timeOut, TLocateTextDirectionEh direction);
+  void StopInplaceSearch();
+  /// Timer 2 with the search time-out, never shorter than kInplaceSearchMinTimeOut.
+  void StartInplaceSearchTimer();
+  void StopInplaceSearchTimer();
+  bool InplaceEditorVisible();
+  String GetInplaceSearchText() const { return FInplaceSearchText; }
+  int GetInplaceSearchTimeOut() const { return FInplaceSearchTimeOut; }
+  bool GetInplaceSearchTimerActive() const { return FInplaceSearchTimerActive; }
+  /// The interval timer 2 was started with (ms), 0 while it does not run.
+  int GetInplaceSearchTimerInterval() const { return FInplaceSearchTimerActive ? FInplaceSearchTimerInterval : 0; }
+  /// Shortest search time-out a timer runs with (ms).
+  static constexpr int kInplaceSearchMinTimeOut = 10;
+  /// Timer id of the search time-out (timer 1 is auto-scrolling).
+  static constexpr UINT kInplaceSearchTimerId = 2;
+  /// The special keys before the key table (previous-record value, search and find keys, keys
+  /// of a running search); true when the key was taken.
+  bool InplaceSearchKeyDown(WORD& key, TShiftState shift);
+  /// The character typed is added to a running (or preferred) search; true when it was.
+  bool InplaceSearchKeyPress(Char& key);
+  /// The current cell paints the matched beginning of its text in the search colours.
+  void DrawInplaceSearchText(TColumnEh* column, TCanvas* aCanvas, const TRect& aRect, int dx, int dy,
+                             const String& text, TAlignment alignment);
+
   // -- in-cell editor (VAZideRuInplaceEdit.cpp) --
   TInplaceEdit* CreateEditor() override;
   /// Fires OnEditButtonClick.
@@ -2420,6 +2488,8 @@ protected:
   void WMSetCursor(TWMSetCursor& message) override;
   void WMVScroll(TWMVScroll& message) override;
   void WMSize(TWMSize& message) override;
+  // Keyboard: characters to the search, check boxes or the editor.
+  void WMChar(TWMChar& message) override;
   void DefineProperties(TFiler* filer) override;
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;
   /// The stored "RowDetailData" child is read into the grid's own detail panel control.
@@ -2532,6 +2602,13 @@ private:
   bool FSelectionAnchorSelected = false;
   bool FRowSelectionInProgress = false;
   bool FSelectionToggle = false;
+  // row-panel keys and in-place search
+  bool FCellToCellDownMove = false;
+  String FInplaceSearchText;
+  int FInplaceSearchTimeOut = -1;
+  bool FInplaceSearchTimerActive = false;
+  int FInplaceSearchTimerInterval = 0;
+  String FCompleteKeyText;
 
   // owned objects
   std::unique_ptr<TGridRowPanelEh> FRowPanel;

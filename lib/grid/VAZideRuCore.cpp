@@ -430,6 +430,10 @@ void TCustomVAZideRu::Dispatch(TMessage& message) {
       DeferLayout();
     return;
   }
+  if (message.Msg == WM_TIMER && message.WParam == kInplaceSearchTimerId) {
+    StopInplaceSearch();  // the pause after the last character typed into the search
+    return;
+  }
   TCustomGridEh::Dispatch(message);
 }
 

@@ -73,9 +73,10 @@ void TCustomVAZideRu::NextRowStep(bool select) {
     // An untouched new record: at the end it stays, elsewhere it goes away.
     if (ds->Eof()) return;
     ds->Cancel();
+  } else if (select) {
+    DoSelection(true, 1, !CanSelectType(gstRectangle), false);
   } else {
-    if (!select) CheckClearSelection();
-    MoveBy(1);
+    DoSelection(false, 1, true, false);
   }
   if (ds->Eof() && CanAppendByGrid()) ds->Append();
 }
@@ -87,12 +88,15 @@ void TCustomVAZideRu::PriorRowStep(bool select) {
     ds->Cancel();
     return;
   }
-  if (!select) CheckClearSelection();
-  MoveBy(-1);
+  if (select)
+    DoSelection(true, -1, !CanSelectType(gstRectangle), false);
+  else
+    DoSelection(false, -1, true, false);
 }
 
 void TCustomVAZideRu::TabStep(bool forward) {
   CheckClearSelection();
+  StopInplaceSearch();
   TColumnEh* current = GetCurrentColumn();
   TColumnEh* next = current ? FColumns->GetNextTabColumn(current, forward) : nullptr;
   if (next && next != current) {
@@ -112,6 +116,7 @@ void TCustomVAZideRu::TabStep(bool forward) {
 void TCustomVAZideRu::MoveColumnBy(int direction) {
   TColumnEh* current = GetCurrentColumn();
   if (!current || direction == 0) return;
+  StopInplaceSearch();
   int i = current->GetIndex();
   while (true) {
     i += direction > 0 ? 1 : -1;
@@ -124,6 +129,7 @@ void TCustomVAZideRu::MoveColumnBy(int direction) {
 // ---- keys ----
 
 void TCustomVAZideRu::KeyDown(WORD& key, TShiftState shift) {
+  FSelectionToggle = shift.Contains(ssCtrl) || !FOptionsEh.Contains(dghClearSelection);
   TCustomControl::KeyDown(key, shift);  // the grid's OnKeyDown sees the key first
   if (key == 0) return;
   if (UseRightToLeftAlignment()) {
@@ -133,9 +139,14 @@ void TCustomVAZideRu::KeyDown(WORD& key, TShiftState shift) {
       key = VK_LEFT;
   }
   if (!FDataLink->GetActive() || !CanGridAcceptKey(key, shift)) return;
-  if (FOptionsEh.Contains(dghDialogFind) && !FOptionsEh.Contains(dghIncSearch) &&
-      ShortCut(key, shift) == VAZideRuFindDialogKey)
-    return ExecuteFindDialog(String(), String(), IsFindDialogShowAsModal());
+  if (FDataGrouping->IsGroupingWorks() && KeyDownInGroupDataNode(key, shift)) return;
+  if (ShortCut(key, shift) == VAZideRuShowInTitleFilterBox && FSTFilter->GetVisible() &&
+      FSTFilter->GetLocation() == stflInTitleFilterEh && GetCurrentColumn() &&
+      GetCurrentColumn()->GetSTFilter()->GetVisible()) {
+    InTitleFilterListboxDropDown(GetCurrentColumn());
+    return;
+  }
+  if (InplaceSearchKeyDown(key, shift)) return;
   TDataSet* ds = GetDataSet();
   const bool ctrl = shift.Contains(ssCtrl);
   const bool shiftHeld = shift.Contains(ssShift);
@@ -143,6 +154,8 @@ void TCustomVAZideRu::KeyDown(WORD& key, TShiftState shift) {
   const bool rowSelect = FOptions.Contains(dgRowSelect);
   const bool singleColumn = rowSelect || FVisibleColumns->Count() == 1;
   const int pageRows = std::max(1, GetVisibleRowCount());
+  const bool multi = shiftHeld && FOptions.Contains(dgMultiSelect);
+  const bool cellToCell = FRowPanel->GetActive() && FRowPanel->GetNavKeysNavigationType() == rpntCellToCellEh;
 
   if (ClipboardKeyDown(key, shift)) {
     key = 0;
@@ -153,7 +166,9 @@ void TCustomVAZideRu::KeyDown(WORD& key, TShiftState shift) {
       case VK_HOME:
       case VK_END:
         if (!shiftHeld) CheckClearSelection();
-        if (key == VK_HOME)
+        if (multi)
+          DoSelection(true, key == VK_HOME ? -1 : 1, false, true);
+        else if (key == VK_HOME)
           ds->First();
         else
           ds->Last();
@@ -164,6 +179,11 @@ void TCustomVAZideRu::KeyDown(WORD& key, TShiftState shift) {
       case VK_NEXT:
       case VK_DOWN: {
         if (!shiftHeld) CheckClearSelection();
+        if (key == VK_DOWN && FRowDetailPanel->GetActive()) {
+          FocusRowDetailPanel();
+          key = 0;
+          return;
+        }
         // To the first or last row on screen (in the memory-table view too, where the buffer is
         // not what the screen shows).
         const bool toTop = key == VK_PRIOR || key == VK_UP;
@@ -175,14 +195,18 @@ void TCustomVAZideRu::KeyDown(WORD& key, TShiftState shift) {
           first = 0;
           last = FDataLink->GetBufferCount() - 1;
         }
-        MoveBy((toTop ? first : last) - current);
+        const int distance = (toTop ? first : last) - current;
+        if (multi)
+          DoSelection(true, distance, false, false);
+        else
+          MoveBy(distance);
         key = 0;
         return;
       }
       case VK_LEFT:
       case VK_RIGHT:
         if (FVisibleColumns->Count() > 0)
-          SetSelectedIndex(FVisibleColumns->GetColumn(key == VK_LEFT ? 0 : FVisibleColumns->Count() - 1)->GetIndex());
+          KeyMoveCol(key == VK_LEFT ? 0 : FColumns->GetCount() - 1, key == VK_LEFT ? 1 : -1, false);
         key = 0;
         return;
       case VK_DELETE:
@@ -216,37 +240,75 @@ void TCustomVAZideRu::KeyDown(WORD& key, TShiftState shift) {
       key = 0;
       return;
     case VK_UP:
-      PriorRowStep(shiftHeld && FOptions.Contains(dgMultiSelect));
+      if (cellToCell)
+        RowPanelVertStep(false, multi);
+      else
+        PriorRowStep(multi);
       key = 0;
       return;
     case VK_DOWN:
-      NextRowStep(shiftHeld && FOptions.Contains(dgMultiSelect));
+      if (FRowDetailPanel->GetActive() && FRowDetailPanel->GetVisible())
+        FocusRowDetailPanel();
+      else if (cellToCell)
+        RowPanelVertStep(true, multi);
+      else
+        NextRowStep(multi);
       key = 0;
       return;
     case VK_PRIOR:
     case VK_NEXT:
-      CheckClearSelection();
-      MoveBy(key == VK_PRIOR ? -pageRows : pageRows);
+      if (multi) {
+        DoSelection(true, key == VK_PRIOR ? -pageRows : pageRows, !CanSelectType(gstRectangle), false);
+      } else {
+        CheckClearSelection();
+        MoveBy(key == VK_PRIOR ? -pageRows : pageRows);
+      }
       key = 0;
       return;
     case VK_HOME:
     case VK_END:
       if (singleColumn) {
-        CheckClearSelection();
-        if (key == VK_HOME)
-          ds->First();
-        else
-          ds->Last();
+        if (multi) {
+          DoSelection(true, key == VK_HOME ? -1 : 1, false, true);
+        } else {
+          CheckClearSelection();
+          if (key == VK_HOME)
+            ds->First();
+          else
+            ds->Last();
+        }
       } else if (FVisibleColumns->Count() > 0) {
-        SetSelectedIndex(FVisibleColumns->GetColumn(key == VK_HOME ? 0 : FVisibleColumns->Count() - 1)->GetIndex());
+        KeyMoveCol(key == VK_HOME ? 0 : FColumns->GetCount() - 1, key == VK_HOME ? 1 : -1, multi);
       }
       key = 0;
       return;
     case VK_LEFT:
     case VK_RIGHT:
       if (rowSelect) break;  // horizontal scrolling of the base grid
-      CheckClearSelection();
-      MoveColumnBy(key == VK_LEFT ? -1 : 1);
+      if (multi) {
+        TColumnEh* current = GetCurrentColumn();
+        const int step = key == VK_LEFT ? -1 : 1;
+        if (current) KeyMoveCol(current->GetIndex() + step, step, true);
+      } else {
+        CheckClearSelection();
+        if (cellToCell)
+          RowPanelHorzStep(key == VK_RIGHT);
+        else
+          MoveColumnBy(key == VK_LEFT ? -1 : 1);
+      }
+      key = 0;
+      return;
+    case VK_MULTIPLY:
+    case VK_ADD:
+    case VK_SUBTRACT:
+      // In an in-memory tree these keys open and close its nodes (the tree view's keys);
+      // otherwise they open and close the row detail panel.
+      if (!FRowDetailPanel->GetActive() || (ViewScroll() && GetMemTable()->MemTableIsTreeList())) return;
+      if (key == VK_ADD || (key == VK_MULTIPLY && !FRowDetailPanel->GetVisible())) {
+        if (RowHaveDetailPanel()) FRowDetailPanel->SetVisible(true);
+      } else {
+        FRowDetailPanel->SetVisible(false);
+      }
       key = 0;
       return;
     case VK_INSERT:
@@ -276,4 +338,5 @@ void TCustomVAZideRu::KeyPress(Char& key) {
   if (FOptionsEh.Contains(dghEnterAsTab) && key == QChar(13)) key = QChar(9);
   if (key == QChar(13) && !FOptions.Contains(dgAlwaysShowEditor)) FDataLink->UpdateRecord();
   TCustomGridEh::KeyPress(key);
+  InplaceSearchKeyPress(key);
 }

@@ -653,6 +653,8 @@ void TCustomVAZideRu::DefaultDrawColumnDataCell(TGridCoord cell, TGridCoord area
         bool wrap = column->GetWordWrap() && (inner.Bottom - inner.Top) >= 2 * c->TextHeight(QStringLiteral("Wg"));
         WriteCellText(column, c, inner, !filled, dx, dy, params.Text, params.Alignment, column->GetLayout(), wrap,
                       column->GetEndEllipsis(), 0, 0);
+        if (!wrap && currentRow && column == GetCurrentColumn())
+          DrawInplaceSearchText(column, c, inner, dx, dy, params.Text, params.Alignment);
         break;
       }
     }
