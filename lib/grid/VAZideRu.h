@@ -2655,6 +2655,7 @@ private:
   bool FWordWrap = false;
   bool FCodeTextChange = false;
   bool FBackspaceTyped = false;
+  bool FDropNextChar = false;
   int FImageIndex = -1;
 
   // -- the column's edit buttons beside the main one (VAZideRuInplaceEditButtons.cpp) --
@@ -2667,6 +2668,8 @@ public:
 
 protected:
   virtual TEditButtonControlEh* CreateEditButtonControl();
+  /// With the column's DblClickNextVal a double click steps to the next value (Shift: previous).
+  void DblClick() override;
 
 private:
   struct TEditButtonPairEh {

@@ -224,6 +224,7 @@ void TDBGridInplaceEdit::DropDown() {
     FCalculator->SetValue(Variant(CalculatorStartValue(GetText())));
     SetSelLength(0);
   }
+  if (FMRUDroppedDown) MRUListCloseUp(false);
   ShowPopup(FActivePopup);
   FDroppedDown = true;
   if (FMainButton) FMainButton->SetAlwaysDown(true);
@@ -353,6 +354,11 @@ void TDBGridInplaceEdit::EditButtonClick() {
 
 void TDBGridInplaceEdit::KeyDown(WORD& key, TShiftState shift) {
   const bool alt = shift.Contains(ssAlt);
+  // An Enter or Esc used here is not typed as well: its character is dropped.
+  const WORD pressed = key;
+  auto dropChar = Finally([&] { FDropNextChar = (pressed == VK_RETURN || pressed == VK_ESCAPE) && key == 0; });
+  // Enter and Esc over the open recent values are theirs: the character that follows closes them.
+  if (FMRUDroppedDown && (key == VK_RETURN || key == VK_ESCAPE)) return;
   if (FMRUDroppedDown && FMRUListControl &&
       ((!alt && (key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN)) ||
        (shift.Contains(ssCtrl) && (key == VK_HOME || key == VK_END)))) {

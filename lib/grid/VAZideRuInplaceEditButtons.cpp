@@ -139,3 +139,11 @@ void TDBGridInplaceEdit::ColumnEditButtonClick(int index) {
   if (item->OnClick) item->OnClick(item, handled);
   FNoClickCloseUp = false;
 }
+
+void TDBGridInplaceEdit::DblClick() {
+  TCustomVAZideRu* grid = GetDataGrid();
+  TColumnEh* column = grid ? grid->GetCurrentColumn() : nullptr;
+  // A double click steps the value as the up-down buttons do: back with Shift.
+  if (column && column->GetDblClickNextVal()) column->SetNextFieldValue(GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
+  TInplaceEdit::DblClick();
+}

@@ -8,6 +8,7 @@
 #include "grid/CalculatorEh.h"
 #include "system/Format.h"
 #include "system/Keys.h"
+#include "system/ScopeGuard.h"
 
 namespace {
 
@@ -167,6 +168,13 @@ void TDBGridInplaceEdit::KeyPress(Char& key) {
   TCustomVAZideRu* grid = GetDataGrid();
   TColumnEh* column = grid ? grid->GetCurrentColumn() : nullptr;
   const ushort k = key.unicode();
+  if (FDropNextChar) {
+    FDropNextChar = false;
+    if (k == 13 || k == 27 || k == 10) {
+      key = QChar(0);
+      return;
+    }
+  }
   if (k >= 32 && !FDroppedDown && FActivePopup && column && column->GetAutoDropDown()) DropDown();
   if (FDroppedDown && FActivePopup == FCalculator && k > 31 && k < 127) {
     // Typing goes to the open calculator, not into the cell.
