@@ -150,7 +150,10 @@ void TDBGridInplaceEdit::UpdateContents() {
   if (!grid->IsLoading()) column->GetColCellParams(true, params);
   SetColor(params->Background);
   FImageIndex = params->ImageIndex;
-  if (params->ReadOnly != readOnly) SetReadOnly(params->ReadOnly);
+  // A cell the column's parameter event makes read-only takes no typing: the event also decides
+  // CanModify, so comparing with it alone would never see the event's word.
+  const bool eventSaysReadOnly = params->ReadOnly && column->OnGetCellParams && column->GetField();
+  if (params->ReadOnly != readOnly || eventSaysReadOnly) SetReadOnly(params->ReadOnly);
   const String text = params->Text;
   SetText(String());
   SetEditMask(column->GetEditMask());

@@ -175,7 +175,12 @@ void TDBGridInplaceEdit::KeyPress(Char& key) {
       return;
     }
   }
-  if (k >= 32 && !FDroppedDown && FActivePopup && column && column->GetAutoDropDown()) DropDown();
+  if (k >= 32 && !FDroppedDown && FActivePopup && column && column->GetAutoDropDown()) {
+    // The record goes into edit first: the grid re-targets its editor when editing starts, and
+    // that would close a popup opened before.
+    if (!GetReadOnly() && grid->CanEditModifyText()) column->CanModify(true);
+    DropDown();
+  }
   if (FDroppedDown && FActivePopup == FCalculator && k > 31 && k < 127) {
     // Typing goes to the open calculator, not into the cell.
     FCalculator->ProcessKey(key);
@@ -192,6 +197,11 @@ void TDBGridInplaceEdit::KeyPress(Char& key) {
     key = FormatSettings().DecimalSeparator;
   if (k == 10 && !FWordWrap) {
     // Ctrl+Enter's line feed: one line only.
+    key = QChar(0);
+    return;
+  }
+  if (GetReadOnly() && (k >= 32 || k == 8 || k == 22 || k == 24)) {
+    // A read-only cell takes no typing, however the character reaches it.
     key = QChar(0);
     return;
   }

@@ -206,20 +206,23 @@ TEST_F(TypingFixture, PasteIsReducedOrCompletedByTheCellsKind) {
   struct TCase {
     const char* Name;
     int Col;
-    bool PickList;
+    bool KeyList;
     const char* Clipboard;
     const char* Text;
   } cases[] = {
       {"number keeps what a number accepts", 1, false, "12abc3", "123"},
       {"only the first line", 0, false, "one\r\ntwo", "one"},
-      {"pick list completes", 0, true, "br", "Bravo"},
+      {"key list completes", 0, true, "br", "Bravo"},
       {"lookup completes", 2, false, "тр", "тридцать"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Column(0)->GetPickList()->Clear();
-    if (c.PickList)
+    Column(0)->GetKeyList()->Clear();
+    if (c.KeyList) {
       for (const char* item : {"Alpha", "Bravo"}) Column(0)->GetPickList()->Add(QString::fromLatin1(item));
+      for (const char* key : {"a", "b"}) Column(0)->GetKeyList()->Add(QString::fromLatin1(key));
+    }
     TDBGridInplaceEdit* e = Open(c.Col);
     e->SelectAll();
     Clipboard()->SetAsText(QString::fromUtf8(c.Clipboard));
@@ -299,6 +302,10 @@ TEST_F(TypingFixture, WrappedTextKeepsUpAndDownUnlessTheEditorStaysUp) {
       {true, true, false},  // the whole text is selected: the grid moves
       {false, false, false},
   };
+  int reachedGrid = 0;
+  Grid->OnKeyDown = [&](TObject*, WORD& key, TShiftState) {
+    if (key == VK_UP || key == VK_DOWN) ++reachedGrid;
+  };
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.WordWrap << c.AlwaysShowEditor);
     Column(0)->SetWordWrap(c.WordWrap);
@@ -314,8 +321,9 @@ TEST_F(TypingFixture, WrappedTextKeepsUpAndDownUnlessTheEditorStaysUp) {
     e->SelectAll();
     for (WORD key : {WORD(VK_DOWN), WORD(VK_UP)}) {
       WORD k = key;
+      reachedGrid = 0;
       e->KeyDown(k, TShiftState());
-      EXPECT_EQ(k == 0 && Grid->GetSelectedIndex() == 0, c.EditorKeepsKey) << key;
+      EXPECT_EQ(reachedGrid == 0, c.EditorKeepsKey) << key;
       Grid->SetSelectedIndex(0);
       Grid->SetEditorMode(true);
       e->SelectAll();
@@ -350,10 +358,11 @@ TEST_F(TypingFixture, ColumnEditButtonsSitRightOfTheMainButtonAndAnswerTheirShor
     EXPECT_EQ(last->GetWidth(), 25);
     EXPECT_EQ(first->GetWidth(), main->GetWidth());  // width 0 takes the main button's
     const int gap = flat ? 1 : 0;
-    EXPECT_EQ(last->GetLeft() + last->GetWidth() + gap, e->GetClientWidth());
+    // Each button with its separator on its left.
+    EXPECT_EQ(last->GetLeft() + last->GetWidth(), e->GetClientWidth());
     EXPECT_EQ(first->GetLeft() + first->GetWidth() + gap, last->GetLeft());
     EXPECT_EQ(main->GetLeft() + main->GetWidth() + gap, first->GetLeft());
-    EXPECT_EQ(e->GetButtonsWidth(), e->GetClientWidth() - main->GetLeft());
+    EXPECT_EQ(e->GetButtonsWidth(), e->GetClientWidth() - main->GetLeft() + gap);
     Grid->SetEditorMode(false);
   }
   Open(0);
@@ -397,4 +406,15 @@ TEST_F(TypingFixture, AutoDropDownOpensThePopupOnTheFirstCharacter) {
   EXPECT_FALSE(e->GetDroppedDown());
   Post();
   EXPECT_EQ(Field("Name")->GetAsString(), QStringLiteral("Bravo"));
+}
+
+TEST_F(TypingFixture, DoubleClickStepsToTheNextPickListValue) {
+  for (const char* item : {"alpha", "beta", "gamma"}) Column(0)->GetPickList()->Add(QString::fromLatin1(item));
+  Column(0)->SetDblClickNextVal(true);
+  TDBGridInplaceEdit* e = Open(0);
+  e->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+  QApplication::processEvents();
+  Post();
+  EXPECT_EQ(Field("Name")->GetAsString(), QStringLiteral("gamma"));
+  EXPECT_EQ(Table->GetRecordCount(), 1);
 }
