@@ -50,10 +50,12 @@ shot typed
 xdotool key Return
 wait_for "Name=North7"
 
-# Tab to the pick-list line; Alt+Down opens the list, Down moves to the next entry, Enter
+# Tab to the pick-list line; F2 shows the editor, Alt+Down opens the list, Down moves to the next entry, Enter
 # takes it and Enter again writes it into the record.
 xdotool key Tab
 wait_for "Col=Kind"
+xdotool key F2
+wait_for "Editing=1"
 xdotool key alt+Down
 wait_for "Popup=open"
 xdotool key Down
@@ -66,6 +68,8 @@ wait_for "Kind=Cathode"
 # The calendar: the next day.
 xdotool key Tab
 wait_for "Col=Day"
+xdotool key F2
+wait_for "Editing=1"
 xdotool key alt+Down
 wait_for "Popup=open"
 xdotool key Right
@@ -78,6 +82,8 @@ wait_for "Day=2024-03-11"
 # The calculator: 2.5 * 4, "=" with the first Enter, taken with the second.
 xdotool key Tab
 wait_for "Col=Amount"
+xdotool key F2
+wait_for "Editing=1"
 xdotool key alt+Down
 wait_for "Popup=open"
 xdotool type --delay 30 "*4"
@@ -88,17 +94,18 @@ wait_for "Popup=none"
 xdotool key Return
 wait_for "Amount=10"
 
-# Back with Shift+Tab and the arrows; Down on the last line never appends a record.
+# Back with Shift+Tab, then the arrows: Left and Right step through the cells, Up and Down move
+# between records, and Down on the only record never appends one (the grid may not append).
 xdotool key shift+Tab
 wait_for "Col=Day"
-xdotool key Down
-wait_for "Col=Amount"
-xdotool key Down
-xdotool key Up
-wait_for "Col=Day"
-xdotool key Up
+xdotool key Left
 wait_for "Col=Kind"
+xdotool key Right Right
+wait_for "Col=Amount"
+xdotool key Down Down Up
 shot arrows
+xdotool key Left
+wait_for "Col=Day"
 wait_for "Records=1"
 wait_for "Name=North7"
 wait_for "Kind=Cathode"
