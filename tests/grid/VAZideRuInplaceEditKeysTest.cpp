@@ -418,3 +418,22 @@ TEST_F(TypingFixture, DoubleClickStepsToTheNextPickListValue) {
   EXPECT_EQ(Field("Name")->GetAsString(), QStringLiteral("gamma"));
   EXPECT_EQ(Table->GetRecordCount(), 1);
 }
+
+TEST_F(TypingFixture, RowPanelEditorCoversOnlyItsOwnCell) {
+  Column(1)->SetInRowLinePos(1);
+  Column(2)->SetInRowLinePos(2);
+  QApplication::processEvents();
+  std::vector<TRect> boxes;
+  for (int i = 0; i < 3; ++i) {
+    TDBGridInplaceEdit* e = Open(i);
+    boxes.push_back(e->GetBoundsRect());
+    EXPECT_GT(boxes.back().Width(), 0);
+    EXPECT_GT(boxes.back().Height(), 0);
+    Grid->SetEditorMode(false);
+  }
+  for (size_t a = 0; a < boxes.size(); ++a)
+    for (size_t b = a + 1; b < boxes.size(); ++b) {
+      TRect overlap;
+      EXPECT_FALSE(IntersectRect(overlap, boxes[a], boxes[b])) << a << " and " << b;
+    }
+}
