@@ -437,3 +437,31 @@ TEST_F(TypingFixture, RowPanelEditorCoversOnlyItsOwnCell) {
       EXPECT_FALSE(IntersectRect(overlap, boxes[a], boxes[b])) << a << " and " << b;
     }
 }
+
+TEST_F(TypingFixture, EnterUsedByTheKeyDownIsNotTypedAsWell) {
+  // Each key as it arrives from the keyboard: its key-down, then its character.
+  auto press = [&](WORD key, TShiftState shift, QChar ch) {
+    Editor()->KeyDown(key, shift);
+    Char c = ch;
+    Editor()->KeyPress(c);
+    if (c.unicode() != 0) Editor()->TypeChar(c);
+    QApplication::processEvents();
+  };
+  // Enter as Tab moves one cell, not two.
+  Grid->SetOptionsEh(Grid->GetOptionsEh() + TVAZideRuOptions{dghEnterAsTab});
+  Open(0);
+  press(VK_RETURN, TShiftState(), QChar(13));
+  EXPECT_EQ(Grid->GetSelectedIndex(), 1);
+  Grid->SetOptionsEh(Grid->GetOptionsEh() - TVAZideRuOptions{dghEnterAsTab});
+  Grid->SetEditorMode(false);
+
+  // Ctrl+Enter in an ellipsis cell runs the button and leaves no line break in the text.
+  Column(0)->SetButtonStyle(cbsEllipsis);
+  int clicks = 0;
+  Grid->OnEditButtonClick = [&](TObject*) { ++clicks; };
+  TDBGridInplaceEdit* e = Open(0);
+  press(VK_RETURN, TShiftState{ssCtrl}, QChar(10));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(e->GetText(), QStringLiteral("beta"));
+  EXPECT_EQ(Grid->GetSelectedIndex(), 0);
+}
