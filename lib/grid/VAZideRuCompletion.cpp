@@ -187,6 +187,15 @@ void TDBGridInplaceEdit::PasteText(const String& pasted) {
   if (!lookup && !keyPickList) {
     if (!EditCanModify()) return;
     const String accepted = column->GetAcceptableEditText(text);
+    if (IsMasked()) {
+      // A mask places each character itself.
+      link->Edit();
+      if (!link->GetEditing()) return;
+      link->Modified();
+      for (QChar c : accepted) InsertMaskedChar(c);
+      grid->SetEditText(grid->GetCol(), grid->GetRow(), GetText());
+      return;
+    }
     const int caret = GetSelStart() + int(accepted.length());
     link->Edit();
     if (!link->GetEditing()) return;
