@@ -123,11 +123,20 @@ bool TDBGridInplaceEdit::EditorKeyDown(WORD& key, TShiftState shift) {
     key = 0;
     return true;
   }
-  // The in-place search and the find dialog are the grid's: it decides what a running search
-  // does with the key.
-  if (pressed != 0 && ((pressed == VAZideRuInplaceSearchKey && grid->GetOptionsEh().Contains(dghIncSearch)) ||
-                       (pressed == VAZideRuFindDialogKey && grid->GetOptionsEh().Contains(dghDialogFind)))) {
-    grid->KeyDown(key, shift);
+  // The in-place search is the grid's (its key-down starts it); the find dialog opens with the
+  // text selected here.
+  const TVAZideRuOptions optionsEh = grid->GetOptionsEh();
+  const bool findKey = pressed != 0 && pressed == VAZideRuFindDialogKey && optionsEh.Contains(dghDialogFind);
+  if (pressed != 0 && pressed == VAZideRuInplaceSearchKey && optionsEh.Contains(dghIncSearch)) {
+    if (!(grid->GetInplaceSearching() && findKey)) {
+      grid->KeyDown(key, shift);
+      key = 0;
+      return true;
+    }
+    grid->SetInplaceSearching(false);
+  }
+  if (findKey) {
+    grid->ExecuteFindDialog(GetSelText(), String(), grid->IsFindDialogShowAsModal());
     key = 0;
     return true;
   }
