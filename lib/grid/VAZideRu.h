@@ -266,6 +266,7 @@ public:
   TFooterValueType GetValueType() const { return FValueType; }
   void SetValueType(TFooterValueType value);
   bool GetWordWrap() const { return FWordWrap; }
+  static bool ColumnWordWrap(TCustomVAZideRu* grid, TColumnEh* column, int cellHeight);
   void SetWordWrap(bool value);
   TColumnFooterValues GetAssignedValues() const { return FAssignedValues; }
 
@@ -2860,4 +2861,83 @@ private:
   bool LookupListKey(WORD& key, TShiftState shift);
   TPopupDataGridEh* FDataList = nullptr;
   TDataSource* FLookupSource = nullptr;
+
+  // -- typing, completion and recent values (VAZideRuInplaceEditKeys.cpp, VAZideRuCompletion.cpp,
+  //    VAZideRuInplaceEditRecent.cpp) --
+public:
+  void KeyUp(WORD& key, TShiftState shift) override;
+  /// Completes the typed key against the lookup dataset or the pick list; emptying KeyText drops
+  /// the key.
+  virtual void ProcessTypedText(String& keyText);
+  /// Takes Text as if pasted over the selection: completed in lookup and key-list columns, else
+  /// reduced to the characters the column accepts.
+  void PasteText(const String& text);
+  /// The cell's text wraps: a row panel cell of several lines, or a column that wraps its line.
+  bool GetWordWrap() const { return FWordWrap; }
+  static bool ColumnWordWrap(TCustomVAZideRu* grid, TColumnEh* column, int cellHeight);
+  /// The list box of recent values (nil until first shown) and whether it is open.
+  TMRUListboxEh* GetMRUListControl() const { return FMRUListControl; }
+  bool GetMRUListDroppedDown() const { return FMRUDroppedDown; }
+  /// Image shown at the text's left (from the cell parameters), -1 none.
+  int GetImageIndex() const { return FImageIndex; }
+  /// Shows (or refreshes) the current column's recent values that begin with the text.
+  void MRUListDropDown();
+  /// Closes the recent values; with Accept the highlighted entry becomes the text.
+  void MRUListCloseUp(bool accept);
+  /// Call point for the lookup grid popup: an open lookup grid moves to the grid's edit value
+  /// as its key value. Until the lookup grid is built there is nothing to move.
+  virtual void LookupGridFollowEditValue();
+
+protected:
+  void WMPaste(TWMPaste& message) override;
+  void CMTextChanged(TMessage& message) override;
+  /// A text change the user made (typing, paste): may open or refresh the recent values.
+  virtual void UserChange();
+  virtual void FilterMRUItem(const String& text, bool& accept);
+  virtual TMRUListboxEh* CreateMRUListControl();
+
+private:
+  /// The editor's own keys after the popup keys; true when the key was used here.
+  bool EditorKeyDown(WORD& key, TShiftState shift);
+  /// Delete and Backspace in lookup and key-list columns; true when handled.
+  bool KeyColumnDelete(WORD& key, TShiftState shift);
+  /// The grid's edit text (and in a lookup list its edit value) from the editor text.
+  void RecomputeEditValue();
+  /// Text := Full with the part after the first TypedLength characters selected.
+  void SetCompletedText(const String& full, int typedLength);
+  /// First pick-list entry that begins with Text, case-insensitive; -1 when none.
+  int PickListPrefixIndex(const String& text) const;
+  /// Moves the lookup dataset to the first record whose result field begins with Text.
+  bool LocateLookupPrefix(const String& text, String& found, Variant& key);
+  TMRUListEh* RecentValues() const;
+  TMRUListboxEh* FMRUListControl = nullptr;
+  bool FMRUDroppedDown = false;
+  bool FWordWrap = false;
+  bool FCodeTextChange = false;
+  bool FBackspaceTyped = false;
+  bool FDropNextChar = false;
+  int FImageIndex = -1;
+
+  // -- the column's edit buttons beside the main one (VAZideRuInplaceEditButtons.cpp) --
+public:
+  /// The button controls in layout order: 0 the main button, k >= 1 the column's button k-1.
+  TEditButtonControlEh* GetEditButtonControl(int index) const {
+    return index >= 0 && size_t(index) < FEditButtonPairs.size() ? FEditButtonPairs[size_t(index)].Button : nullptr;
+  }
+  int GetEditButtonControlCount() const { return int(FEditButtonPairs.size()); }
+
+protected:
+  virtual TEditButtonControlEh* CreateEditButtonControl();
+  /// With the column's DblClickNextVal a double click steps to the next value (Shift: previous).
+  void DblClick() override;
+
+private:
+  struct TEditButtonPairEh {
+    TShape* Separator = nullptr;
+    TEditButtonControlEh* Button = nullptr;
+  };
+  void LayoutEditButtons();
+  void ColumnEditButtonDown(int index, bool topButton, bool& autoRepeat, bool& handled);
+  void ColumnEditButtonClick(int index);
+  std::vector<TEditButtonPairEh> FEditButtonPairs;
 };

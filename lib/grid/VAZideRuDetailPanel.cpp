@@ -345,6 +345,13 @@ int TCustomVAZideRu::MoveBy(int distance) {
 
 TRect TCustomVAZideRu::CellEditRect(int aCol, int aRow) {
   TRect r = TCustomGridEh::CellEditRect(aCol, aRow);
+  // In a row panel the one wide grid column holds every cell: the editor covers the current one.
+  if (FRowPanel->GetActive() && aRow >= GetTopDataOffset() && GetCurrentColumn()) {
+    const TRowPanelCellEh& cell = GetCurrentColumn()->GetRowPanelCell();
+    if (cell.DataWidth > 0 && cell.CellHeight > 0)
+      r = TRect(r.Left + cell.DataLeft, r.Top + cell.CellTop, r.Left + cell.DataLeft + cell.DataWidth,
+                r.Top + cell.CellTop + cell.CellHeight);
+  }
   const bool firstColumn = FVisibleColumns->Count() > 0 && RawToDataColumn(aCol) >= 0 &&
                            RawToDataColumn(aCol) < FColumns->GetCount() &&
                            FColumns->GetColumn(RawToDataColumn(aCol)) == FVisibleColumns->GetColumn(0);

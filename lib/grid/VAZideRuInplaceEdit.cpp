@@ -33,6 +33,15 @@ bool LookupKeysModifiable(TField* field) {
 
 }  // namespace
 
+bool TDBGridInplaceEdit::ColumnWordWrap(TCustomVAZideRu* grid, TColumnEh* column, int cellHeight) {
+  if (!column->GetWordWrap()) return false;
+  if (grid->GetRowPanel()->GetActive()) return column->GetInRowLineHeight() > 1;
+  // A row tall enough for a second line of the column's font wraps its text.
+  TCanvas canvas;
+  canvas.GetFont()->Assign(column->GetFont());
+  return cellHeight >= 2 * canvas.TextHeight(QStringLiteral("Wg"));
+}
+
 // ---- the grid's side ----
 
 TInplaceEdit* TCustomVAZideRu::CreateEditor() {
@@ -133,9 +142,31 @@ void TDBGridInplaceEdit::UpdateContents() {
   SetEditStyle(ColumnEditStyle(grid, column));
   SetReadOnly(column->GetReadOnly());
   GetFont()->Assign(column->GetFont());
-  SetColor(column->GetColor());
-  TInplaceEdit::UpdateContents();
+  // The cell-parameter events may give the editor its colour, text, image and read-only state.
+  TColCellParamsEh* params = grid->GetCellParams();
+  const bool readOnly = !column->CanModify(false);
+  params->Background = column->GetColor();
+  params->Font = GetFont();
+  params->State = TGridDrawState{gdFocused};
+  params->Text = column->GetEditText();
+  params->ReadOnly = readOnly;
+  params->ImageIndex = column->GetImageIndex();
+  grid->GetCellParams(column, params->Font, params->Background, params->State);
+  if (!grid->IsLoading()) column->GetColCellParams(true, params);
+  SetColor(params->Background);
+  FImageIndex = params->ImageIndex;
+  // A cell the column's parameter event makes read-only takes no typing: the event also decides
+  // CanModify, so comparing with it alone would never see the event's word.
+  const bool eventSaysReadOnly = params->ReadOnly && column->OnGetCellParams && column->GetField();
+  if (params->ReadOnly != readOnly || eventSaysReadOnly) SetReadOnly(params->ReadOnly);
+  const String text = params->Text;
+  SetText(String());
+  SetEditMask(column->GetEditMask());
+  SetText(text);
+  SetMaxLength(grid->GetEditLimit());
   grid->SetGridEditText(GetText());
+  if (FMRUDroppedDown) MRUListCloseUp(false);
+  FWordWrap = ColumnWordWrap(grid, column, GetHeight());
 }
 
 void TDBGridInplaceEdit::Change() {
@@ -143,6 +174,7 @@ void TDBGridInplaceEdit::Change() {
   if (FLoading) return;
   TCustomVAZideRu* grid = GetDataGrid();
   if (grid && GetText() != grid->GetGridEditText()) grid->SetEditText(grid->GetCol(), grid->GetRow(), GetText());
+  if (!FCodeTextChange) UserChange();
 }
 
 double TDBGridInplaceEdit::CalculatorStartValue(const String& text) {
@@ -202,6 +234,7 @@ void TDBGridInplaceEdit::DropDown() {
   } else if (FActivePopup == FDataList && !PrepareLookupList(column)) {
     return;
   }
+  if (FMRUDroppedDown) MRUListCloseUp(false);
   ShowPopup(FActivePopup);
   FDroppedDown = true;
   if (FMainButton) FMainButton->SetAlwaysDown(true);
@@ -285,50 +318,12 @@ void TDBGridInplaceEdit::CloseUp(bool accept) {
 
 // ---- the main button ----
 
-namespace {
-
-TEditButtonStyleEh ButtonStyleOf(TDBGridInplaceEditStyleEh style) {
-  switch (style) {
-    case esEllipsis: return ebsEllipsisEh;
-    case esUpDown: return ebsUpDownEh;
-    case esAltUpDown: return ebsAltUpDownEh;
-    case esAltDropDown:
-    case esAltCalendar: return ebsAltDropDownEh;
-    default: return ebsDropDownEh;
-  }
-}
-
-}  // namespace
-
 void TDBGridInplaceEdit::BoundsChanged() {
   TInplaceEdit::BoundsChanged();
   TCustomVAZideRu* grid = GetDataGrid();
   const bool flat = grid && grid->GetFlat();
-  if (!FMainButton) {
-    FMainButton = new TEditButtonControlEh(this);
-    FMainButton->SetBounds(0, 0, 10, 17);
-    FMainButton->SetParent(this);
-    FMainButton->OnDown = [this](TObject*, bool top, bool&, bool&) { EditButtonDown(top); };
-    FMainButton->OnClick = [this](TObject*) { EditButtonClick(); };
-    FMainButton->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int x, int y) {
-      if (x < 0 || y < 0 || x >= FMainButton->GetWidth() || y >= FMainButton->GetHeight()) FNoClickCloseUp = false;
-    };
-  }
-  const int clientWidth = GetClientWidth(), clientHeight = GetClientHeight();
-  int width = FEditStyle == esSimple ? 0 : (flat ? FlatButtonWidth : GetSystemMetrics(SM_CXVSCROLL));
-  FMainButton->SetVisible(width > 0);
-  FButtonsWidth = 0;
-  if (width > 0) {
-    FMainButton->SetStyle(ButtonStyleOf(FEditStyle));
-    FMainButton->SetFlat(flat);
-    FMainButton->SetEnabled(true);
-    FMainButton->SetActive(true);
-    int height = clientHeight;
-    if ((width * 3 + 1) / 2 < clientHeight) height = DefaultEditButtonHeight(width, flat);
-    const bool rtl = UseRightToLeftAlignment();
-    FMainButton->SetBounds(rtl ? 0 : clientWidth - width, 0, width, height);
-    FButtonsWidth = width + (flat ? 1 : 0);
-  }
+  if (grid && grid->GetCurrentColumn()) FWordWrap = ColumnWordWrap(grid, grid->GetCurrentColumn(), GetHeight());
+  LayoutEditButtons();
   if (!HandleAllocated()) return;
   TRect r = flat ? TRect(2, 1, GetWidth() - 2, GetHeight() - 1) : TRect(2, 2, GetWidth() - 2, GetHeight());
   if (UseRightToLeftAlignment())
@@ -343,6 +338,11 @@ void TDBGridInplaceEdit::EditButtonDown(bool topButton) {
   TCustomVAZideRu* grid = GetDataGrid();
   TColumnEh* column = grid ? grid->GetCurrentColumn() : nullptr;
   if (!column) return;
+  if (column->OnEditButtonDown) {
+    bool autoRepeat = false, handled = false;
+    column->OnEditButtonDown(FMainButton, topButton, autoRepeat, handled);
+    if (handled) return;
+  }
   if (FEditStyle == esUpDown || FEditStyle == esAltUpDown) {
     if (!column->CanModify(true)) return;
     if (column->GetEditText() != GetText()) {
@@ -363,7 +363,10 @@ void TDBGridInplaceEdit::EditButtonClick() {
   TCustomVAZideRu* grid = GetDataGrid();
   if (grid && (FEditStyle == esEllipsis || FEditStyle == esDropDown || FEditStyle == esAltDropDown))
     grid->EditButtonClick();
-  if (FDroppedDown && !FNoClickCloseUp) CloseUp(false);
+  bool handled = false;
+  TColumnEh* column = grid ? grid->GetCurrentColumn() : nullptr;
+  if (column && column->OnEditButtonClick) column->OnEditButtonClick(FMainButton, handled);
+  if (!handled && FDroppedDown && !FNoClickCloseUp) CloseUp(false);
   FNoClickCloseUp = false;
 }
 
@@ -371,6 +374,18 @@ void TDBGridInplaceEdit::EditButtonClick() {
 
 void TDBGridInplaceEdit::KeyDown(WORD& key, TShiftState shift) {
   const bool alt = shift.Contains(ssAlt);
+  // An Enter or Esc used here is not typed as well: its character is dropped.
+  const WORD pressed = key;
+  auto dropChar = Finally([&] { FDropNextChar = (pressed == VK_RETURN || pressed == VK_ESCAPE) && key == 0; });
+  // Enter and Esc over the open recent values are theirs: the character that follows closes them.
+  if (FMRUDroppedDown && (key == VK_RETURN || key == VK_ESCAPE)) return;
+  if (FMRUDroppedDown && FMRUListControl &&
+      ((!alt && (key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN)) ||
+       (shift.Contains(ssCtrl) && (key == VK_HOME || key == VK_END)))) {
+    FMRUListControl->Perform(WM_KEYDOWN, key, 0);
+    key = 0;
+    return;
+  }
   if (alt && (key == VK_DOWN || key == VK_UP)) {
     if (FDroppedDown)
       CloseUp(true);
@@ -409,8 +424,9 @@ void TDBGridInplaceEdit::KeyDown(WORD& key, TShiftState shift) {
     return;
   }
   if (LookupListKey(key, shift)) return;
-  if (FDroppedDown && FActivePopup == FPickList && !shift.Contains(ssShift) &&
-      (key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT)) {
+  if (FDroppedDown && FActivePopup == FPickList &&
+      ((!shift.Contains(ssShift) && (key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT)) ||
+       (shift.Contains(ssCtrl) && (key == VK_HOME || key == VK_END)))) {
     FPickList->Perform(WM_KEYDOWN, key, 0);
     int index = FPickList->GetItemIndex();
     if (index >= 0 && FPickList->GetItems()->Get(index) != GetText()) SetText(FPickList->GetItems()->Get(index));
@@ -426,20 +442,32 @@ void TDBGridInplaceEdit::KeyDown(WORD& key, TShiftState shift) {
       return;
     }
   }
+  if (EditorKeyDown(key, shift) || key == 0) return;
   TInplaceEdit::KeyDown(key, shift);
 }
 
-void TDBGridInplaceEdit::KeyPress(Char& key) {
-  if (FDroppedDown && FActivePopup == FCalculator && key.unicode() > 31 && key.unicode() < 127) {
-    // Typing goes to the open calculator, not into the cell.
-    FCalculator->ProcessKey(key);
-    key = QChar(0);
-    return;
-  }
-  TInplaceEdit::KeyPress(key);
-}
-
 void TDBGridInplaceEdit::WndProc(TMessage& message) {
+  if (FMRUDroppedDown && FMRUListControl) {
+    switch (message.Msg) {
+      case WM_KILLFOCUS:
+        if (reinterpret_cast<TWinControl*>(message.WParam) != FMRUListControl) MRUListCloseUp(false);
+        break;
+      case CM_CANCELMODE: {
+        auto* sender = reinterpret_cast<TControl*>(message.LParam);
+        if (sender && sender != this && !ContainsControl(sender) && sender != FMRUListControl &&
+            !FMRUListControl->ContainsControl(sender))
+          MRUListCloseUp(false);
+        break;
+      }
+      case CM_WANTSPECIALKEY:
+        if (message.WParam == VK_RETURN || message.WParam == VK_ESCAPE) {
+          message.Result = 1;
+          return;
+        }
+        break;
+      default: break;
+    }
+  }
   if (FDroppedDown && FActivePopup) {
     switch (message.Msg) {
       case WM_KILLFOCUS: {
