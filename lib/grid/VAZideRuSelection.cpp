@@ -626,6 +626,8 @@ bool TVAZideRuSelection::DataCellSelected(int dataCol, const TBookmark& bookmark
 void TVAZideRuSelection::Clear() {
   auto done = Finally([&] {
     FSelectionType = gstNon;
+    // A grid being freed clears its selection too; it must not bring its editor back then.
+    if (FGrid->InState(csDestroying)) return;
     if (FGrid->GetOptions().Contains(dgAlwaysShowEditor) && FGrid->CanEditorMode()) FGrid->ShowEditor();
   });
   switch (FSelectionType) {
