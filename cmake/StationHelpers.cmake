@@ -1,5 +1,19 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
+# STATION_PCH: targets of several sources parse the heavy third-party headers (cmake/StationPch.h,
+# plus GoogleTest in the test executables) once per target. The test build turns it on; it costs
+# about half of the compiler's and clang-tidy's time per source otherwise.
+option(STATION_PCH "Precompile the standard library, Qt and GoogleTest headers per target" OFF)
+if(STATION_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  # Without the headers' time stamps in it, ccache can reuse what it compiled against the header.
+  list(APPEND CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -Xclang -fno-pch-timestamp)
+endif()
+function(station_precompile_headers target)
+  if(STATION_PCH)
+    target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/StationPch.h ${ARGN})
+  endif()
+endfunction()
+
 # station_add_library(NAME SOURCES ... DEPS ...)
 # A static library of one layer. Its headers are included by folder and name ("system/Variant.h",
 # "db/DataSet.h", "grid/GridsEh.h", "app/StationLink.h"). Each library gets an include root of its
@@ -14,6 +28,7 @@ function(station_add_library name)
   file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${layer} SYMBOLIC)
   target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  station_precompile_headers(${name})
 endfunction()
 
 # station_add_test(NAME LABEL layer SOURCES ... DEPS ...)
@@ -26,6 +41,7 @@ function(station_add_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} station_test_main GTest::gtest GTest::gmock)
+  station_precompile_headers(${name} <gtest/gtest.h>)
   # The test main sets STATION_SOURCE_DIR and STATION_BINARY_DIR itself: a list of several
   # variables does not survive gtest_discover_tests' property handling.
   gtest_discover_tests(${name}

@@ -11,6 +11,9 @@ shift || true
 jobs=${STATION_JOBS:-$(nproc)}
 export CC=${CC:-clang} CXX=${CXX:-clang++}
 export CCACHE_DIR=${CCACHE_DIR:-$PWD/.ccache}
+# The test build precompiles headers; ccache can only reuse those objects when it ignores the
+# precompiled header's own macros and time stamps.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 
 case "$flavour" in
   test)
@@ -21,10 +24,14 @@ case "$flavour" in
     dir=${STATION_BUILD_DIR:-build/test}
     cores=$(nproc)
     fuzz_seconds=${STATION_FUZZ_SECONDS:-$(( cores >= 4 ? 60 : 15 * cores ))}
+    # Test programs are linked by lld and as fixed-address executables: every test case starts its
+    # program afresh, and a position-independent one spends a fifth of that start in the dynamic
+    # loader relocating the sanitizers' and the fuzzers' tables. The code itself stays -fPIC (Qt).
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
+      -DCMAKE_EXE_LINKER_FLAGS="-fuse-ld=lld -no-pie" \
       -DSTATION_SANITIZE=ON -DSTATION_FUZZ=ON -DSTATION_TESTS=ON -DSTATION_BENCH=ON \
-      -DSTATION_WERROR=ON -DSTATION_FUZZ_SECONDS="$fuzz_seconds" >/dev/null
+      -DSTATION_WERROR=ON -DSTATION_PCH=ON -DSTATION_FUZZ_SECONDS="$fuzz_seconds" >/dev/null
     cmake --build "$dir" -j "$jobs" "$@"
     ;;
   release)
