@@ -2884,8 +2884,8 @@ public:
   void MRUListDropDown();
   /// Closes the recent values; with Accept the highlighted entry becomes the text.
   void MRUListCloseUp(bool accept);
-  /// Call point for the lookup grid popup: an open lookup grid moves to the grid's edit value
-  /// as its key value. Until the lookup grid is built there is nothing to move.
+  /// An open lookup grid moves to the grid's edit value as its key value, so the row it
+  /// highlights is the one typing or pasting chose.
   virtual void LookupGridFollowEditValue();
 
 protected:

@@ -37,8 +37,6 @@ TMRUListEh* TDBGridInplaceEdit::RecentValues() const {
   return column ? column->GetMRUList() : nullptr;
 }
 
-void TDBGridInplaceEdit::LookupGridFollowEditValue() {}
-
 void TDBGridInplaceEdit::SetCompletedText(const String& full, int typedLength) {
   SetText(full);
   const int typed = std::min<int>(typedLength, int(full.length()));

@@ -29,6 +29,12 @@ void TDBGridInplaceEdit::Notification(TComponent* aComponent, TOperation operati
   if (!InState(csDestroying)) FEditStyle = esSimple;
 }
 
+void TDBGridInplaceEdit::LookupGridFollowEditValue() {
+  if (!FDroppedDown || !FDataList || FActivePopup != FDataList) return;
+  TCustomVAZideRu* grid = GetDataGrid();
+  if (grid) FDataList->SetKeyValue(grid->GetGridEditValue());
+}
+
 TWinControl* TDBGridInplaceEdit::LookupListPopup(TColumnEh* column) {
   TPopupDataGridEh* list = column->GetDataList();
   if (list != FDataList) {

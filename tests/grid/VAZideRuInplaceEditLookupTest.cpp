@@ -194,3 +194,23 @@ TEST_F(LookupEditorFixture, AListResizedByTheUserKeepsItsSizeForTheNextDropDown)
   EXPECT_EQ(list->GetWidth(), width);
   Key(VK_ESCAPE);
 }
+
+TEST_F(LookupEditorFixture, TypingInTheOpenListMovesItsHighlightedRow) {
+  TDBGridInplaceEdit* e = OpenCity();
+  ASSERT_NE(e, nullptr);
+  Table->Edit();  // a record already in edit: the list stays open while typing
+  QApplication::processEvents();
+  Key(VK_DOWN, TShiftState{ssAlt});
+  ASSERT_TRUE(e->GetDroppedDown());
+  TPopupDataGridEh* list = e->GetDataList();
+  ASSERT_NE(list, nullptr);
+  e->SelectAll();
+  for (QChar c : QString::fromUtf8("Ом")) e->TypeChar(c);
+  QApplication::processEvents();
+  EXPECT_EQ(e->GetText(), QStringLiteral("Омск"));
+  ASSERT_TRUE(e->GetDroppedDown());
+  EXPECT_TRUE(VarEquals(Grid->GetGridEditValue(), Variant(5)));
+  EXPECT_TRUE(VarEquals(list->GetKeyValue(), Variant(5))) << "the open list follows the completed key";
+  Key(VK_RETURN);
+  EXPECT_TRUE(VarEquals(Grid->GetGridEditValue(), Variant(5)));
+}
