@@ -37,8 +37,21 @@ wait_for() {
   done
 }
 
-win=$(xdotool search --sync --name '^Editor keys check$' | head -n 1)
-xdotool windowfocus --sync "$win"
+# The window is found once it is mapped; with no window manager the server can still refuse
+# the focus for a moment (BadMatch), so it is asked again until it holds.
+win=$(xdotool search --sync --onlyvisible --name '^Editor keys check$' | head -n 1)
+focused=0
+for _ in $(seq 100); do
+  if xdotool windowfocus --sync "$win" 2>/dev/null; then
+    focused=1
+    break
+  fi
+  sleep 0.05
+done
+if [ "$focused" -ne 1 ]; then
+  echo "FAIL: the check window never took the focus" >&2
+  exit 1
+fi
 wait_for "Col=Name"
 wait_for "Records=1"
 shot start
