@@ -185,8 +185,7 @@ void TDBGridInplaceEdit::KeyPress(Char& key) {
     }
   }
   if (k >= 32 && !FDroppedDown && FActivePopup && column && column->GetAutoDropDown()) {
-    // The record goes into edit first: the grid re-targets its editor when editing starts, and
-    // that would close a popup opened before.
+    // The record goes into edit before the list opens, as the typed character will put it anyway.
     if (!GetReadOnly() && grid->CanEditModifyText()) column->CanModify(true);
     DropDown();
   }

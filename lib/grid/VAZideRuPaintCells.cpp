@@ -330,9 +330,10 @@ bool TCustomVAZideRu::IsSelectionActive() {
   return editor && editor->Focused();
 }
 
-bool TCustomVAZideRu::DataCellSelected(int) {
-  // A whole-table selection holds every cell; the other kinds are asked of the selection.
-  return FDataLink->GetActive() && FSelection->GetSelectionType() == gstAll;
+bool TCustomVAZideRu::DataCellSelected(int dataCol) {
+  if (!FDataLink->GetActive() || FSelection->GetSelectionType() == gstNon) return false;
+  // The painter asks with the row's record read in, so the dataset's bookmark is that row's.
+  return FSelection->DataCellSelected(dataCol, GetDataSet()->GetBookmark());
 }
 
 bool TCustomVAZideRu::CanHotTackCell(int x, int y) {

@@ -214,3 +214,50 @@ TEST_F(LookupEditorFixture, TypingInTheOpenListMovesItsHighlightedRow) {
   Key(VK_RETURN);
   EXPECT_TRUE(VarEquals(Grid->GetGridEditValue(), Variant(5)));
 }
+
+TEST_F(LookupEditorFixture, TypingInAListOpenedInBrowseStateKeepsItOpen) {
+  TDBGridInplaceEdit* e = OpenCity();
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(Table->GetState(), dsBrowse);
+  Key(VK_DOWN, TShiftState{ssAlt});
+  ASSERT_TRUE(e->GetDroppedDown());
+  TPopupDataGridEh* list = e->GetDataList();
+  ASSERT_NE(list, nullptr);
+  e->SelectAll();
+  e->TypeChar(QChar(0x041E));  // the first letter of "Омск"
+  QApplication::processEvents();
+  EXPECT_EQ(Table->GetState(), dsEdit);
+  EXPECT_EQ(e->GetText(), QStringLiteral("Омск"));
+  ASSERT_TRUE(e->GetDroppedDown()) << "editing that starts under the typing leaves the list open";
+  EXPECT_TRUE(IsWindowVisible(list->GetHandle()));
+  EXPECT_TRUE(VarEquals(list->GetKeyValue(), Variant(5))) << "the open list follows the completed key";
+  // Escape closes the list and the grid's Escape drops the typed choice: even a post then
+  // writes the record as it was.
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(e->GetDroppedDown());
+  WORD escape = VK_ESCAPE;
+  Grid->KeyDown(escape, TShiftState());
+  QApplication::processEvents();
+  if (Table->GetState() != dsBrowse) Table->Post();
+  EXPECT_EQ(CityCode(), 2);
+  EXPECT_EQ(Table->FieldByName(QStringLiteral("City"))->GetAsString(), QStringLiteral("Минск"));
+}
+
+TEST_F(LookupEditorFixture, AListOpenedInBrowseStateTakesATypedChoiceWithEnter) {
+  TDBGridInplaceEdit* e = OpenCity();
+  ASSERT_NE(e, nullptr);
+  Key(VK_DOWN, TShiftState{ssAlt});
+  ASSERT_TRUE(e->GetDroppedDown());
+  e->SelectAll();
+  for (QChar c : QString::fromUtf8("Ка")) e->TypeChar(c);
+  QApplication::processEvents();
+  ASSERT_TRUE(e->GetDroppedDown());
+  EXPECT_EQ(e->GetText(), QStringLiteral("Казань"));
+  Key(VK_RETURN);
+  EXPECT_FALSE(e->GetDroppedDown());
+  EXPECT_TRUE(VarEquals(Grid->GetGridEditValue(), Variant(4)));
+  Grid->Perform(WM_CHAR, 13, 0);
+  QApplication::processEvents();
+  if (Table->GetState() != dsBrowse) Table->Post();
+  EXPECT_EQ(CityCode(), 4);
+}

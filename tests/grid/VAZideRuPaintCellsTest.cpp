@@ -568,3 +568,50 @@ TEST_F(CellsFixture, ToolTipShowsInTheGridsHintWindow) {
 }
 
 }  // namespace
+
+// ---- selected records ----
+
+TEST_F(CellsFixture, SelectedRecordsArePaintedHighlightedWithAndWithoutFocus) {
+  Grid->SetOptions(Grid->GetOptions() + TDBGridOptions{dgMultiSelect});
+  AttachNames({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+  // Records b and c are marked; the current record goes back to a, which stays unmarked.
+  for (int recNo : {2, 3}) {
+    Table->SetRecNo(recNo);
+    Grid->GetBookmarkList()->SetCurrentRowSelected(true);
+  }
+  Table->First();
+  ASSERT_EQ(Grid->GetSelection()->GetSelectionType(), gstRecordBookmarks);
+  QApplication::processEvents();
+  const int dataTop = Grid->GetTopDataOffset();
+  // A point in the cell's blank right part, clear of the text, the lines and the focus frame.
+  auto colourAt = [&](int dataRow) {
+    TBitmap bmp;
+    bmp.SetSize(Grid->GetClientWidth(), Grid->GetClientHeight());
+    Grid->PaintTo(bmp.GetCanvas());
+    const TRect cell = Grid->CellRect(Grid->GetIndicatorOffset(), dataTop + dataRow);
+    return bmp.Image().pixel(cell.Right - 4, (cell.Top + cell.Bottom) / 2);
+  };
+  struct TCase {
+    const char* Name;
+    bool Focus;
+  };
+  const TCase cases[] = {{"focused", true}, {"not focused", false}};
+  QRgb selectedColours[2] = {};
+  int i = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->FakeFocus = c.Focus;
+    const QRgb plain = colourAt(3);  // record d: neither current nor marked
+    EXPECT_EQ(plain, ColorToQColor(Grid->GetColumns()->GetColumn(0)->GetColor()).rgb());
+    EXPECT_NE(colourAt(1), plain) << "a marked record is highlighted";
+    EXPECT_EQ(colourAt(2), colourAt(1)) << "both marked records look alike";
+    selectedColours[i++] = colourAt(1);
+  }
+  EXPECT_NE(selectedColours[0], selectedColours[1]) << "the highlight shows whether the grid has the focus";
+  // Unmarking a record takes its highlight away.
+  Table->SetRecNo(2);
+  Grid->GetBookmarkList()->SetCurrentRowSelected(false);
+  Table->First();
+  QApplication::processEvents();
+  EXPECT_EQ(colourAt(1), colourAt(3));
+}

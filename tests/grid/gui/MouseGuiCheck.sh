@@ -2,7 +2,8 @@
 # The data grid's mouse under Xvfb, driven by xdotool: two title clicks sort the table down,
 # a drag over the indicator selects four records, dragging the Id title's edge widens the
 # column by 30 pixels and three wheel notches scroll the view three rows. A screenshot of the
-# window is left in the output folder (shot.png) for a look by eye.
+# window is left in the output folder (shot.png, and selected.png right after the drag) for a
+# look by eye.
 # Usage (inside xvfb-run): MouseGuiCheck.sh APP OUTDIR
 set -euo pipefail
 app=$1
@@ -10,7 +11,7 @@ out=${2:-$(mktemp -d)}
 mkdir -p "$out"
 points=$out/points
 done=$out/done
-rm -f "$points" "$done" "$out/shot.png"
+rm -f "$points" "$done" "$out/shot.png" "$out/selected.png"
 export QT_QPA_PLATFORM=xcb
 # The X libraries keep a few blocks to the end of the process; only the grid's results count.
 export ASAN_OPTIONS=detect_leaks=0
@@ -38,6 +39,8 @@ read -r _ dx dy < <(grep '^DATA' "$points")
 xdotool mousemove "$tx" "$ty" click --repeat 2 --delay 700 1
 # A drag over the indicator from the first row to the fourth.
 xdotool mousemove "$r1x" "$r1y" mousedown 1 mousemove "$r1x" $((r1y + 10)) mousemove "$r4x" "$r4y" mouseup 1
+# The four marked records, before the wheel scrolls three of them out of view.
+import -window root "$out/selected.png" || true
 # The Id title's right edge pulled 30 pixels to the right.
 xdotool mousemove "$ex" "$ey" mousedown 1 mousemove $((ex + 10)) "$ey" mousemove $((ex + 30)) "$ey" mouseup 1
 # Three notches of the wheel over the data.
