@@ -141,13 +141,13 @@ bool TDBGridInplaceEdit::EditorKeyDown(WORD& key, TShiftState shift) {
     return true;
   }
 
-  TSpecRowEh* spec = column->GetDropDownSpecRow();
-  if (FEditStyle == esLookupList && spec->GetVisible() && pressed != 0 && pressed == spec->GetShortCut() &&
+  TSpecRowEh* specRow = column->GetDropDownSpecRow();
+  if (FEditStyle == esLookupList && specRow->GetVisible() && pressed != 0 && pressed == specRow->GetShortCut() &&
       column->CanModify(false) && column->CanModify(true)) {
-    const String text = spec->GetCellText(0);
+    const String text = specRow->GetCellText(0);
     SetText(text);
     grid->SetGridEditText(text);
-    grid->SetGridEditValue(spec->GetValue());
+    grid->SetGridEditValue(specRow->GetValue());
     LookupGridFollowEditValue();
     SelectAll();
     key = 0;
