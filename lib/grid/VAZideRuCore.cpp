@@ -605,11 +605,12 @@ void TCustomVAZideRu::RecordChanged(TField*) {
 
 void TCustomVAZideRu::EditingChanged() {
   if (FIndicatorOffset > 0) InvalidateCell(0, GetRow());
-  // Typing into a list opened in browse state puts the record into edit; the editor over the
-  // current cell already holds the record's text and its open list the user's choice, so it is
-  // kept as it is: reloading it would close the list under the user's typing.
-  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(InplaceEditor());
-  if (editor && editor->GetDroppedDown() && FDataLink->GetEditing() && FInplaceCol == FCurrent) return;
+  // The first key typed into an editor opened in browse state puts the record into edit; the
+  // editor over the current cell already holds the record's text, the user's caret and any open
+  // list, so it is kept as it is: reloading it would select the whole text under the key being
+  // typed (which then replaced it) and close the list. Leaving edit state reloads it.
+  TInplaceEdit* editor = InplaceEditor();
+  if (editor && editor->EditorVisible() && FDataLink->GetEditing() && FInplaceCol == FCurrent) return;
   InvalidateEditor();
 }
 

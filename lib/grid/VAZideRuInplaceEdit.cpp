@@ -167,6 +167,7 @@ void TDBGridInplaceEdit::UpdateContents() {
   grid->SetGridEditText(GetText());
   if (FMRUDroppedDown) MRUListCloseUp(false);
   FWordWrap = ColumnWordWrap(grid, column, GetHeight());
+  SetMultiLine(FWordWrap);
 }
 
 void TDBGridInplaceEdit::Change() {
@@ -322,7 +323,10 @@ void TDBGridInplaceEdit::BoundsChanged() {
   TInplaceEdit::BoundsChanged();
   TCustomVAZideRu* grid = GetDataGrid();
   const bool flat = grid && grid->GetFlat();
-  if (grid && grid->GetCurrentColumn()) FWordWrap = ColumnWordWrap(grid, grid->GetCurrentColumn(), GetHeight());
+  if (grid && grid->GetCurrentColumn()) {
+    FWordWrap = ColumnWordWrap(grid, grid->GetCurrentColumn(), GetHeight());
+    SetMultiLine(FWordWrap);
+  }
   LayoutEditButtons();
   if (!HandleAllocated()) return;
   TRect r = flat ? TRect(2, 1, GetWidth() - 2, GetHeight() - 1) : TRect(2, 2, GetWidth() - 2, GetHeight());

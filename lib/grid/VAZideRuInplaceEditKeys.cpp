@@ -96,9 +96,17 @@ bool TDBGridInplaceEdit::EditorKeyDown(WORD& key, TShiftState shift) {
     const int length = int(GetText().length());
     const bool allSelected = GetSelStart() == 0 && GetSelLength() == length;
     const int caret = GetSelStart();
-    const bool firstLine = !GetText().left(caret).contains(QLatin1Char('\n'));
-    const bool lastLine = !GetText().mid(caret).contains(QLatin1Char('\n'));
+    // The wrapped window knows its screen lines; without one the text's own line breaks count.
+    const bool wrapped = GetMultiLine() && HandleAllocated();
+    const bool firstLine = wrapped ? GetCaretLine() == 0 : !GetText().left(caret).contains(QLatin1Char('\n'));
+    const bool lastLine = wrapped ? GetCaretLine() >= GetVisibleLineCount() - 1
+                                  : !GetText().mid(caret).contains(QLatin1Char('\n'));
     const bool leave = always && (allSelected || (key == VK_UP ? firstLine : lastLine));
+    if (!leave && wrapped) {
+      MoveCaretLine(key == VK_DOWN);
+      key = 0;
+      return true;
+    }
     if (!leave) {
       int target = caret;
       if (key == VK_UP) {

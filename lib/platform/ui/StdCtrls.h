@@ -159,6 +159,16 @@ public:
   /// Where a single-line edit puts its text (the ES_LEFT / ES_RIGHT / ES_CENTER styles).
   TAlignment GetTextAlignment() const { return FTextAlignment; }
   void SetTextAlignment(TAlignment value);
+  /// Text wrapped over several lines of the window (a grid cell of more than one line); a change
+  /// rebuilds the window. Typing and the caret keys work as in a single-line edit otherwise.
+  bool GetMultiLine() const { return FMultiLine; }
+  void SetMultiLine(bool value);
+  /// The lines the text takes on screen, wrapped lines counted; 1 for a single-line edit.
+  int GetVisibleLineCount() const;
+  /// The screen line holding the caret, from 0.
+  int GetCaretLine() const;
+  /// Moves the caret one screen line up or down; false when there is no line that way.
+  bool MoveCaretLine(bool down);
 
   TNotifyEvent OnChange;
 
@@ -185,6 +195,9 @@ protected:
   void WMGetDlgCode(TWMGetDlgCode& message) override;
   void ApplyFormatRect();
   void AdjustHeight();
+  QWidget* CreateLinesWidget(QWidget* parent);
+  void LinesWidgetCreated();
+  void ShowLinesText();
   struct EditState;
   std::unique_ptr<EditState> FEs;
   bool FAutoSelect = true;
@@ -199,6 +212,7 @@ protected:
   bool FFormatRectSet = false;
   TAlignment FTextAlignment = taLeftJustify;
   bool FChangingText = false;
+  bool FMultiLine = false;
 };
 
 class TEdit : public TCustomEdit {

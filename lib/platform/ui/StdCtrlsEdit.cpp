@@ -36,11 +36,12 @@ TCustomEdit::~TCustomEdit() = default;
 
 void TCustomEdit::CreateParams(TCreateParams& params) {
   TWinControl::CreateParams(params);
-  params.Style |= ES_AUTOHSCROLL;
+  params.Style |= FMultiLine ? ES_MULTILINE : ES_AUTOHSCROLL;
   if (FReadOnly) params.Style |= 0x0800;  // ES_READONLY
 }
 
 QWidget* TCustomEdit::CreateWidget(QWidget* parent) {
+  if (FMultiLine) return CreateLinesWidget(parent);
   auto* w = new THost<QLineEdit>(this, parent);
   w->setFocusPolicy(Qt::ClickFocus);
   return w;
@@ -61,6 +62,7 @@ void TCustomEdit::WidgetCreated() {
       TextEdited();
     });
   }
+  if (FMultiLine) LinesWidgetCreated();
   QPalette pal = FWidget->palette();
   pal.setColor(QPalette::Base, ColorToQColor(FColor));
   FWidget->setPalette(pal);
@@ -75,6 +77,8 @@ void TCustomEdit::Change() {
 
 String TCustomEdit::GetText() const {
   if (QLineEdit* e = LineOf(FWidget)) return e->text();
+  // A wrapped edit keeps the text's own line breaks until the user types.
+  if (FMultiLine) return FText;
   if (QPlainTextEdit* m = MemoOf(FWidget)) return m->toPlainText().replace('\n', "\r\n");
   return FText;
 }
@@ -90,6 +94,7 @@ void TCustomEdit::CMTextChanged(TMessage& m) {
       FChangingText = false;
     }
   }
+  if (FMultiLine) ShowLinesText();
   Change();
 }
 
