@@ -2817,6 +2817,8 @@ public:
   /// The main button clicked: ellipsis and drop-down styles run the grid's EditButtonClick; a
   /// click that did not itself open the popup closes it.
   void EditButtonClick();
+  /// The mouse held on the main button moved: entering the open list hands the press to it.
+  virtual void EditButtonMouseMove(TObject* sender, TShiftState shift, int x, int y);
 
 protected:
   void WndProc(TMessage& message) override;
@@ -2917,6 +2919,30 @@ private:
   bool FBackspaceTyped = false;
   bool FDropNextChar = false;
   int FImageIndex = -1;
+
+  // -- the image left of the text and the required-value mark (VAZideRuInplaceEditPaint.cpp) --
+public:
+  /// The text's rectangle: inside the frame, left of the buttons and right of the column's image.
+  virtual TRect CalcEditRect();
+  /// The image index from the text: its place in the pick list, or a number's value; -1 becomes
+  /// the column's NotInKeyListIndex. Only with a column image list; a change repaints.
+  virtual void UpdateImageIndex();
+  /// The red dotted line under the text is showing.
+  bool GetRequiredMarkShown() const;
+  /// Also brings the image and the required-value mark up to date.
+  void Invalidate() override;
+
+protected:
+  /// The mark shows while a required field of a record in edit or insert is still empty; the
+  /// column's OnCheckDrawRequiredState has the last word.
+  virtual bool NeedsRequiredMark();
+
+private:
+  /// Width the column's image takes at the text's left (0 without one).
+  int ImageAreaWidth() const;
+  void UpdateDecorations();
+  TGraphicControl* FImageControl = nullptr;
+  TGraphicControl* FRequiredMark = nullptr;
 
   // -- the column's edit buttons beside the main one (VAZideRuInplaceEditButtons.cpp) --
 public:

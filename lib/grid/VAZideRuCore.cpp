@@ -610,7 +610,10 @@ void TCustomVAZideRu::EditingChanged() {
   // list, so it is kept as it is: reloading it would select the whole text under the key being
   // typed (which then replaced it) and close the list. Leaving edit state reloads it.
   TInplaceEdit* editor = InplaceEditor();
-  if (editor && editor->EditorVisible() && FDataLink->GetEditing() && FInplaceCol == FCurrent) return;
+  if (editor && editor->EditorVisible() && FDataLink->GetEditing() && FInplaceCol == FCurrent) {
+    editor->Invalidate();  // the required-value mark follows the edit state
+    return;
+  }
   InvalidateEditor();
 }
 

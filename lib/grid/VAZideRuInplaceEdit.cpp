@@ -168,11 +168,13 @@ void TDBGridInplaceEdit::UpdateContents() {
   if (FMRUDroppedDown) MRUListCloseUp(false);
   FWordWrap = ColumnWordWrap(grid, column, GetHeight());
   SetMultiLine(FWordWrap);
+  UpdateDecorations();
 }
 
 void TDBGridInplaceEdit::Change() {
   TInplaceEdit::Change();
   if (FLoading) return;
+  UpdateDecorations();
   TCustomVAZideRu* grid = GetDataGrid();
   if (grid && GetText() != grid->GetGridEditText()) grid->SetEditText(grid->GetCol(), grid->GetRow(), GetText());
   if (!FCodeTextChange) UserChange();
@@ -287,6 +289,7 @@ void TDBGridInplaceEdit::CloseUp(bool accept) {
                                                          : chosen.ToString();
     SetText(text);
     grid->SetEditText(grid->GetCol(), grid->GetRow(), text);
+    UpdateImageIndex();
     SelectAll();
     return;
   }
@@ -322,18 +325,14 @@ void TDBGridInplaceEdit::CloseUp(bool accept) {
 void TDBGridInplaceEdit::BoundsChanged() {
   TInplaceEdit::BoundsChanged();
   TCustomVAZideRu* grid = GetDataGrid();
-  const bool flat = grid && grid->GetFlat();
   if (grid && grid->GetCurrentColumn()) {
     FWordWrap = ColumnWordWrap(grid, grid->GetCurrentColumn(), GetHeight());
     SetMultiLine(FWordWrap);
   }
   LayoutEditButtons();
+  UpdateDecorations();
   if (!HandleAllocated()) return;
-  TRect r = flat ? TRect(2, 1, GetWidth() - 2, GetHeight() - 1) : TRect(2, 2, GetWidth() - 2, GetHeight());
-  if (UseRightToLeftAlignment())
-    r.Left += FButtonsWidth;
-  else
-    r.Right -= FButtonsWidth;
+  TRect r = CalcEditRect();
   Perform(EM_SETRECTNP, 0, LPARAM(&r));
   Perform(EM_SCROLLCARET, 0, 0);
 }

@@ -3,6 +3,7 @@
 // one-pixel separator in a flat grid, and what a press or click on a column button does.
 #include <algorithm>
 
+#include "grid/DBLookupGridsEh.h"
 #include "grid/VAZideRu.h"
 #include "ui/ExtCtrls.h"
 
@@ -65,6 +66,10 @@ void TDBGridInplaceEdit::LayoutEditButtons() {
     pair.Button->OnMouseUp = [this, button = pair.Button](TObject*, TMouseButton, TShiftState, int x, int y) {
       if (x < 0 || y < 0 || x >= button->GetWidth() || y >= button->GetHeight()) FNoClickCloseUp = false;
     };
+    if (index == 0)
+      pair.Button->OnMouseMove = [this](TObject* sender, TShiftState shift, int x, int y) {
+        EditButtonMouseMove(sender, shift, x, y);
+      };
     FEditButtonPairs.push_back(pair);
   }
   FMainButton = FEditButtonPairs[0].Button;
@@ -146,4 +151,21 @@ void TDBGridInplaceEdit::DblClick() {
   // A double click steps the value as the up-down buttons do: back with Shift.
   if (column && column->GetDblClickNextVal()) column->SetNextFieldValue(GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
   TInplaceEdit::DblClick();
+}
+
+void TDBGridInplaceEdit::EditButtonMouseMove(TObject* sender, TShiftState, int x, int y) {
+  // The press that opened the list may go on into it: once the mouse, still held on the button,
+  // enters the list's rows, the press becomes the list's own, so the release over an entry
+  // chooses it.
+  auto* button = dynamic_cast<TControl*>(sender);
+  if (!button || !button->GetMouseCapture() || !FDroppedDown || !FActivePopup) return;
+  const TPoint at = FActivePopup->ScreenToClient(button->ClientToScreen(Point(x, y)));
+  TRect area = FActivePopup->GetClientRect();
+  if (FActivePopup == FDataList) {
+    area = FDataList->DataRect();
+    area.Top -= FDataList->GetSpecRowHeight();
+  }
+  if (!PtInRect(area, at)) return;
+  button->Perform(WM_CANCELMODE, 0, 0);
+  FActivePopup->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.X, at.Y));
 }

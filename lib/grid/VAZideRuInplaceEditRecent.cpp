@@ -13,6 +13,7 @@ void TDBGridInplaceEdit::CMTextChanged(TMessage& message) {
 }
 
 void TDBGridInplaceEdit::UserChange() {
+  UpdateImageIndex();
   const bool backspace = FBackspaceTyped;
   FBackspaceTyped = false;
   TMRUListEh* recent = RecentValues();
