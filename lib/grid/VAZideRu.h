@@ -1715,6 +1715,9 @@ TVAZideRuCenter* VAZideRuCenter();
 TVAZideRuCenter* SetVAZideRuCenter(TVAZideRuCenter* center);
 /// Per channel: Color1 + round((Color2 - Color1) / 255 x Weight), clamped to 0..255.
 TColor ApproximateColor(TColor color1, TColor color2, double weight);
+/// The lookup field names key fields and every one of them can be modified (a lookup choice
+/// can be written into the record).
+bool LookupKeyFieldsModifiable(TField* lookupField);
 
 // Keyboard settings and colours of grid features (set by the unit's start-up).
 extern TShortCut VAZideRuInplaceSearchKey;
@@ -2828,6 +2831,11 @@ protected:
   static double CalculatorStartValue(const String& text);
 
 private:
+  /// An open drop-down (the popup or the recent values) closes (Close) when the focus or a press
+  /// goes elsewhere, and keeps Enter and Esc; true when the message is used up.
+  bool DropDownMessage(TMessage& message, TWinControl* dropDown, void (TDBGridInplaceEdit::*close)());
+  void CancelRecentValues();
+  void CancelDropDown();
   void SetEditStyle(TDBGridInplaceEditStyleEh value);
   bool IsCalculatorStyle() const;
   void ShowPopup(TWinControl* popup);

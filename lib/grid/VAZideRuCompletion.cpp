@@ -11,16 +11,6 @@ namespace {
 /// Longest text a lookup search takes; the rest of a longer typed or pasted text is ignored.
 constexpr int kLookupSearchTextLimit = 31;
 
-bool KeysModifiable(TField* field) {
-  if (!field || field->GetKeyFields().isEmpty()) return false;
-  QList<TField*> keys;
-  field->GetDataSet()->GetFieldList(keys, field->GetKeyFields());
-  if (keys.isEmpty()) return false;
-  for (TField* k : keys)
-    if (!k->GetCanModify()) return false;
-  return true;
-}
-
 TDataSet* LookupDataSetOf(TField* field) {
   if (!field || field->GetFieldKind() != fkLookup) return nullptr;
   TDataSet* lookup = field->GetLookupDataSet();
@@ -206,7 +196,7 @@ void TDBGridInplaceEdit::PasteText(const String& pasted) {
   }
 
   if (lookup) {
-    if (!KeysModifiable(field)) return;
+    if (!LookupKeyFieldsModifiable(field)) return;
     String found;
     Variant key;
     if (LocateLookupPrefix(combined, found, key)) {

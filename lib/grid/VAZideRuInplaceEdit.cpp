@@ -21,17 +21,17 @@ bool IsDateType(TField* field) {
 
 bool IsNumericField(TField* field) { return dynamic_cast<TNumericField*>(field) != nullptr; }
 
-bool LookupKeysModifiable(TField* field) {
-  if (field->GetKeyFields().isEmpty()) return false;
+}  // namespace
+
+bool LookupKeyFieldsModifiable(TField* lookupField) {
+  if (!lookupField || lookupField->GetKeyFields().isEmpty() || !lookupField->GetDataSet()) return false;
   QList<TField*> keys;
-  field->GetDataSet()->GetFieldList(keys, field->GetKeyFields());
+  lookupField->GetDataSet()->GetFieldList(keys, lookupField->GetKeyFields());
   if (keys.isEmpty()) return false;
   for (TField* k : keys)
     if (!k->GetCanModify()) return false;
   return true;
 }
-
-}  // namespace
 
 bool TDBGridInplaceEdit::ColumnWordWrap(TCustomVAZideRu* grid, TColumnEh* column, int cellHeight) {
   if (!column->GetWordWrap()) return false;
@@ -74,7 +74,7 @@ TDBGridInplaceEditStyleEh TDBGridInplaceEdit::ColumnEditStyle(TCustomVAZideRu* g
   if (!field) return esSimple;
   if (field->GetFieldKind() == fkLookup) {
     TGridDataLinkEh* link = grid->GetDataLink();
-    bool editable = LookupKeysModifiable(field) && !column->GetReadOnly() && !grid->GetReadOnly() &&
+    bool editable = LookupKeyFieldsModifiable(field) && !column->GetReadOnly() && !grid->GetReadOnly() &&
                     link->GetActive() && !link->GetReadOnly();
     return editable ? esLookupList : esSimple;
   }
@@ -449,51 +449,38 @@ void TDBGridInplaceEdit::KeyDown(WORD& key, TShiftState shift) {
   TInplaceEdit::KeyDown(key, shift);
 }
 
-void TDBGridInplaceEdit::WndProc(TMessage& message) {
-  if (FMRUDroppedDown && FMRUListControl) {
-    switch (message.Msg) {
-      case WM_KILLFOCUS:
-        if (reinterpret_cast<TWinControl*>(message.WParam) != FMRUListControl) MRUListCloseUp(false);
-        break;
-      case CM_CANCELMODE: {
-        auto* sender = reinterpret_cast<TControl*>(message.LParam);
-        if (sender && sender != this && !ContainsControl(sender) && sender != FMRUListControl &&
-            !FMRUListControl->ContainsControl(sender))
-          MRUListCloseUp(false);
-        break;
-      }
-      case CM_WANTSPECIALKEY:
-        if (message.WParam == VK_RETURN || message.WParam == VK_ESCAPE) {
-          message.Result = 1;
-          return;
-        }
-        break;
-      default: break;
+bool TDBGridInplaceEdit::DropDownMessage(TMessage& message, TWinControl* dropDown, void (TDBGridInplaceEdit::*close)()) {
+  switch (message.Msg) {
+    case WM_KILLFOCUS: {
+      auto* to = reinterpret_cast<TWinControl*>(message.WParam);
+      if (to != dropDown && !(to && dropDown->ContainsControl(to))) (this->*close)();
+      return false;
     }
+    case CM_CANCELMODE: {
+      // A press on another control (LParam) closes the list; one on the editor or in the list does not.
+      auto* sender = reinterpret_cast<TControl*>(message.LParam);
+      if (sender && sender != this && !ContainsControl(sender) && sender != dropDown && !dropDown->ContainsControl(sender))
+        (this->*close)();
+      return false;
+    }
+    case CM_WANTSPECIALKEY:
+      if (message.WParam != VK_RETURN && message.WParam != VK_ESCAPE) return false;
+      message.Result = 1;
+      return true;
+    default: return false;
   }
+}
+
+void TDBGridInplaceEdit::CancelRecentValues() { MRUListCloseUp(false); }
+void TDBGridInplaceEdit::CancelDropDown() { CloseUp(false); }
+
+void TDBGridInplaceEdit::WndProc(TMessage& message) {
+  if (FMRUDroppedDown && FMRUListControl &&
+      DropDownMessage(message, FMRUListControl, &TDBGridInplaceEdit::CancelRecentValues))
+    return;
   if (FDroppedDown && FActivePopup) {
-    switch (message.Msg) {
-      case WM_KILLFOCUS: {
-        auto* to = reinterpret_cast<TWinControl*>(message.WParam);
-        if (to != FActivePopup && !(to && FActivePopup->ContainsControl(to))) CloseUp(false);
-        break;
-      }
-      case CM_CANCELMODE: {
-        auto* sender = reinterpret_cast<TControl*>(message.LParam);
-        if (sender && sender != this && !ContainsControl(sender) && sender != FActivePopup &&
-            !FActivePopup->ContainsControl(sender))
-          CloseUp(false);
-        break;
-      }
-      case CM_WANTSPECIALKEY:
-        if (message.WParam == VK_RETURN || message.WParam == VK_ESCAPE) {
-          message.Result = 1;
-          return;
-        }
-        break;
-      case WM_MOUSEWHEEL: return;
-      default: break;
-    }
+    if (message.Msg == WM_MOUSEWHEEL) return;
+    if (DropDownMessage(message, FActivePopup, &TDBGridInplaceEdit::CancelDropDown)) return;
   }
   TInplaceEdit::WndProc(message);
 }

@@ -10,20 +10,6 @@
 #include "system/Keys.h"
 #include "system/ScopeGuard.h"
 
-namespace {
-
-bool AllKeysModifiable(TField* field) {
-  if (!field || field->GetKeyFields().isEmpty()) return false;
-  QList<TField*> keys;
-  field->GetDataSet()->GetFieldList(keys, field->GetKeyFields());
-  if (keys.isEmpty()) return false;
-  for (TField* k : keys)
-    if (!k->GetCanModify()) return false;
-  return true;
-}
-
-}  // namespace
-
 bool TDBGridInplaceEdit::KeyColumnDelete(WORD& key, TShiftState shift) {
   if ((key != VK_DELETE && key != VK_BACK) || !shift.Empty()) return false;
   TCustomVAZideRu* grid = GetDataGrid();
@@ -37,7 +23,7 @@ bool TDBGridInplaceEdit::KeyColumnDelete(WORD& key, TShiftState shift) {
   const int length = int(GetText().length());
 
   if (key == VK_DELETE && GetSelStart() == 0 && GetSelLength() == length && column->CanModify(true)) {
-    if (FEditStyle == esLookupList && AllKeysModifiable(column->GetField())) {
+    if (FEditStyle == esLookupList && LookupKeyFieldsModifiable(column->GetField())) {
       link->Edit();
       link->Modified();
       grid->SetGridEditValue(Null());

@@ -117,11 +117,7 @@ void TDBGridInplaceEdit::ReleaseLookupList() {
 
 void TDBGridInplaceEdit::AcceptLookupChoice(TCustomVAZideRu* grid, TColumnEh* column, const Variant& key) {
   TField* field = column->GetField();
-  if (!field || field->GetFieldKind() != fkLookup || field->GetKeyFields().isEmpty()) return;
-  QList<TField*> keys;
-  field->GetDataSet()->GetFieldList(keys, field->GetKeyFields());
-  for (TField* k : keys)
-    if (!k->GetCanModify()) return;
+  if (!field || field->GetFieldKind() != fkLookup || !LookupKeyFieldsModifiable(field)) return;
   if (!grid->CanEditModifyText() || !column->CanModify(true)) return;
   const String text = FDataList ? FDataList->GetDisplayText() : String();
   try {

@@ -6,57 +6,13 @@
 #include <QApplication>
 #include <optional>
 
+#include "LookupTestSupport.h"
 #include "VAZideRuTestSupport.h"
 #include "grid/DBLookupGridsEh.h"
 #include "ui/StdCtrls.h"
 #include "ui/WinApi.h"
 
 namespace {
-
-const char* const kCities[] = {"Москва", "Минск", "Киев", "Казань", "Омск", "Орёл",
-                               "Тверь",  "Тула",  "Уфа",  "Чита",   "Сочи", "Пермь"};
-constexpr int kCityCount = 12;
-
-/// Code (integer 1..12) and Text (string 60); the first record current.
-std::unique_ptr<TMemTableEh> MakeCities() {
-  auto t = std::make_unique<TMemTableEh>(nullptr);
-  t->GetFieldDefs()->Add(QStringLiteral("Code"), ftInteger);
-  t->GetFieldDefs()->Add(QStringLiteral("Text"), ftString, 60);
-  t->CreateDataSet();
-  for (int i = 0; i < kCityCount; ++i) {
-    t->Append();
-    t->FieldByName(QStringLiteral("Code"))->SetAsInteger(i + 1);
-    t->FieldByName(QStringLiteral("Text"))->SetAsString(QString::fromUtf8(kCities[i]));
-    t->Post();
-  }
-  t->First();
-  return t;
-}
-
-/// Id and CityCode data fields and the lookup field City (CityCode -> Cities.Code, shows Text).
-std::unique_ptr<TMemTableEh> MakeOrders(TDataSet* cities, int cityCode) {
-  auto t = std::make_unique<TMemTableEh>(nullptr);
-  auto addField = [&](TField* f, const char* name) {
-    f->SetFieldName(QString::fromLatin1(name));
-    f->SetDataSet(t.get());
-  };
-  addField(new TIntegerField(nullptr), "Id");
-  addField(new TIntegerField(nullptr), "CityCode");
-  auto* city = new TStringField(nullptr);
-  city->SetSize(60);
-  city->SetFieldKind(fkLookup);
-  city->SetKeyFields(QStringLiteral("CityCode"));
-  city->SetLookupDataSet(cities);
-  city->SetLookupKeyFields(QStringLiteral("Code"));
-  city->SetLookupResultField(QStringLiteral("Text"));
-  addField(city, "City");
-  t->CreateDataSet();
-  t->Append();
-  t->FieldByName(QStringLiteral("Id"))->SetAsInteger(1);
-  t->FieldByName(QStringLiteral("CityCode"))->SetAsInteger(cityCode);
-  t->Post();
-  return t;
-}
 
 Variant Key(std::optional<int> code) { return code ? Variant(*code) : Null(); }
 

@@ -5,62 +5,21 @@
 
 #include <QApplication>
 
+#include "LookupTestSupport.h"
 #include "VAZideRuTestSupport.h"
 #include "grid/DBLookupGridsEh.h"
 #include "ui/WinApi.h"
 
 namespace {
 
-const char* const kCities[] = {"Москва", "Минск", "Киев", "Казань", "Омск"};
-
-std::unique_ptr<TMemTableEh> MakeCityList() {
-  auto t = std::make_unique<TMemTableEh>(nullptr);
-  t->GetFieldDefs()->Add(QStringLiteral("Code"), ftInteger);
-  t->GetFieldDefs()->Add(QStringLiteral("Text"), ftString, 30);
-  t->CreateDataSet();
-  for (int i = 0; i < 5; ++i) {
-    t->Append();
-    t->FieldByName(QStringLiteral("Code"))->SetAsInteger(i + 1);
-    t->FieldByName(QStringLiteral("Text"))->SetAsString(QString::fromUtf8(kCities[i]));
-    t->Post();
-  }
-  t->First();
-  return t;
-}
-
-/// Id, CityCode = 2 and the lookup field City over the city list.
-std::unique_ptr<TMemTableEh> MakeOrder(TDataSet* cities) {
-  auto t = std::make_unique<TMemTableEh>(nullptr);
-  auto addField = [&](TField* f, const char* name) {
-    f->SetFieldName(QString::fromLatin1(name));
-    f->SetDataSet(t.get());
-  };
-  addField(new TIntegerField(nullptr), "Id");
-  addField(new TIntegerField(nullptr), "CityCode");
-  auto* city = new TStringField(nullptr);
-  city->SetSize(30);
-  city->SetFieldKind(fkLookup);
-  city->SetKeyFields(QStringLiteral("CityCode"));
-  city->SetLookupDataSet(cities);
-  city->SetLookupKeyFields(QStringLiteral("Code"));
-  city->SetLookupResultField(QStringLiteral("Text"));
-  addField(city, "City");
-  t->CreateDataSet();
-  t->Append();
-  t->FieldByName(QStringLiteral("Id"))->SetAsInteger(1);
-  t->FieldByName(QStringLiteral("CityCode"))->SetAsInteger(2);
-  t->Post();
-  return t;
-}
-
 struct LookupEditorFixture : GridFixture {
   std::unique_ptr<TMemTableEh> Cities;
 
   void SetUp() override {
     GridFixture::SetUp();
-    Cities = MakeCityList();
+    Cities = MakeCities(5);
     for (const char* name : {"Id", "City"}) Grid->GetColumns()->Add()->SetFieldName(QString::fromLatin1(name));
-    Attach(MakeOrder(Cities.get()));
+    Attach(MakeOrders(Cities.get(), 2));
     Grid->SetFocus();
     QApplication::processEvents();
   }
