@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include "InplaceEditTestSupport.h"
 #include "VAZideRuTestSupport.h"
 #include "ui/ImgList.h"
 #include "ui/WinApi.h"
@@ -33,12 +34,7 @@ struct DecorFixture : GridFixture {
     QApplication::processEvents();
   }
   TColumnEh* Column(int i) { return Grid->GetColumns()->GetColumn(i); }
-  TDBGridInplaceEdit* Open(int i) {
-    Grid->SetSelectedIndex(i);
-    Grid->SetEditorMode(true);
-    QApplication::processEvents();
-    return dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
-  }
+  TDBGridInplaceEdit* Open(int i) { return OpenCellEditor(Grid, i); }
   /// A mouse event at a screen point, sent to the editor's window as the mouse would.
   void Mouse(TDBGridInplaceEdit* e, QEvent::Type type, TPoint screen, Qt::MouseButtons held) {
     const QPoint global(screen.X, screen.Y);

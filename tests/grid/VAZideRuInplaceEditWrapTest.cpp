@@ -7,6 +7,7 @@
 #include <QApplication>
 
 #include "EditTestSupport.h"
+#include "InplaceEditTestSupport.h"
 #include "VAZideRuTestSupport.h"
 #include "db/Fields.h"
 #include "system/Keys.h"
@@ -50,14 +51,7 @@ struct WrapFixture : GridFixture {
     QApplication::processEvents();
   }
   TColumnEh* Column(int i) { return Grid->GetColumns()->GetColumn(i); }
-  TDBGridInplaceEdit* Open(int i) {
-    Grid->SetSelectedIndex(i);
-    Grid->SetEditorMode(true);
-    auto* e = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
-    EXPECT_TRUE(SpinUntil([e] { return e->HandleAllocated() && e->Widget()->isVisible(); }));
-    EXPECT_TRUE(SpinUntil([e] { return e->Focused(); }));
-    return e;
-  }
+  TDBGridInplaceEdit* Open(int i) { return OpenCellEditor(Grid, i); }
 };
 
 }  // namespace
