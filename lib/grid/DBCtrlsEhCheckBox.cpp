@@ -290,16 +290,24 @@ void TCustomDBCheckBoxEh::Paint() {
   canvas->FillRect(client);
   canvas->GetFont()->Assign(GetFont());
   canvas->GetBrush()->SetStyle(bsClear);
+  // The caption marks its access key with "&" (drawn as the underlined letter; "&&" is an
+  // ampersand), as every control caption does.
   const String caption = GetCaption();
-  const TSize size = canvas->TextExtent(caption);
+  TRect measured = Rect(0, 0, 0, 0);
+  canvas->DrawText(caption, measured, DT_CALCRECT | DT_SINGLELINE | DT_LEFT);
+  const TSize size{measured.Right - measured.Left, std::max(measured.Bottom - measured.Top, canvas->TextHeight(QStringLiteral("Wg")))};
   const int y = (client.Bottom - size.Cy) / 2;
+  auto drawCaption = [&](int dx, int dy) {
+    TRect r = Rect(text.Left + dx, y + dy, std::max(text.Left, text.Right) + dx, y + dy + size.Cy);
+    canvas->DrawText(caption, r, DT_SINGLELINE | DT_LEFT | DT_NOCLIP);
+  };
   if (GetEnabled()) {
-    canvas->TextOut(text.Left, y, caption);
+    drawCaption(0, 0);
   } else {
     canvas->GetFont()->SetColor(clBtnHighlight);
-    canvas->TextOut(text.Left + 1, y + 1, caption);
+    drawCaption(1, 1);
     canvas->GetFont()->SetColor(clGrayText);
-    canvas->TextOut(text.Left, y, caption);
+    drawCaption(0, 0);
   }
   if (focused && !caption.isEmpty()) {
     TRect r = Rect(text.Left - 1, y - 1, text.Left + size.Cx + 1, y + size.Cy + 2);
