@@ -1699,6 +1699,19 @@ public:
   TCenterGridEventEh OnApplyFilter, OnApplySorting;
   TCenterCellMouseEventEh OnCellMouseClick;
 
+  /// A press on a grid's indicator title cell (X, Y relative to the cell): the hook when set,
+  /// else the default, which is the grid's own IndicatorTitleMouseDown.
+  virtual void IndicatorTitleMouseDown(TCustomVAZideRu* grid, TGridCoord cell, TMouseButton button, TShiftState shift,
+                                       int x, int y);
+  virtual void DefaultIndicatorTitleMouseDown(TCustomVAZideRu* grid, TGridCoord cell, TMouseButton button,
+                                              TShiftState shift, int x, int y);
+  /// The indicator title menu: the hook when set, else the shared menu with the standard entries
+  /// the menu-items set enables and a copy of the grid's IndicatorTitle.DropdownMenu.
+  virtual void BuildIndicatorTitleMenu(TCustomVAZideRu* grid, TPopupMenu*& popupMenu);
+  virtual void DefaultBuildIndicatorTitleMenu(TCustomVAZideRu* grid, TPopupMenu*& popupMenu);
+  TCenterCellMouseEventEh OnIndicatorTitleMouseDown;
+  std::function<void(TCustomVAZideRu* grid, TPopupMenu*& popupMenu, bool& processed)> OnBuildIndicatorTitleMenu;
+
 private:
   std::vector<TCustomVAZideRu*> FGrids;
   bool FCloseUpApply = false;
@@ -2268,6 +2281,18 @@ public:
   void SetPressedTitleCol(int value);
   bool GetIndicatorTitleDown() const { return FIndicatorTitleDown; }
   void SetIndicatorTitleDown(bool value);
+  /// A press on the indicator's title cell (X, Y relative to it), reached through the centre:
+  /// OnIndicatorTitleMouseDown when assigned, else DefaultIndicatorTitleMouseDown.
+  virtual void IndicatorTitleMouseDown(TGridCoord cell, TMouseButton button, TShiftState shift, int x, int y);
+  /// With IndicatorTitle.TitleButton the menu drops down under the cell (an empty one only
+  /// tracks the pressed button); without it a multi-selecting grid selects everything, or clears
+  /// the selection it has.
+  virtual void DefaultIndicatorTitleMouseDown(TGridCoord cell, TMouseButton button, TShiftState shift, int x, int y);
+  /// The indicator title menu as the centre builds it.
+  virtual void DefaultBuildIndicatorTitleMenu(TPopupMenu*& popupMenu);
+  std::function<void(TObject* sender, TPopupMenu*& popupMenu)> OnBuildIndicatorTitleMenu;
+  std::function<void(TObject* sender, TGridCoord cell, TMouseButton button, TShiftState shift, int x, int y)>
+      OnIndicatorTitleMouseDown;
   bool GetInplaceSearching() const { return FInplaceSearching; }
   void SetInplaceSearching(bool value);
   /// Which row the indicator painted as current last.

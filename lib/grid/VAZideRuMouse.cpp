@@ -118,6 +118,10 @@ void TCustomVAZideRu::TrackButton(int x, int y) {
   if (!FTracking) return;
   TGridCoord cell = MouseCoord(x, y);
   const bool over = PtInRect(GetClientRect(), TPoint(x, y)) && cell.Y == 0 && cell.X == FPressedCell.X;
+  if (FPressedCell.X >= 0 && FPressedCell.X < FIndicatorOffset) {
+    SetIndicatorTitleDown(over);
+    return;
+  }
   SetPressedTitleCol(over ? FPressedCell.X : -1);
 }
 
@@ -125,6 +129,7 @@ void TCustomVAZideRu::StopTracking() {
   if (!FTracking) return;
   FTracking = false;
   SetPressedTitleCol(-1);
+  SetIndicatorTitleDown(false);
 }
 
 // ---- MouseDown ----
@@ -261,6 +266,15 @@ bool TCustomVAZideRu::MouseDownInTitleRows(TMouseButton button, TShiftState shif
       TrackButton(x, y);
       return true;
     }
+  }
+  if (cell.X >= 0 && cell.X < FIndicatorOffset && cell.Y == 0 && FOptions.Contains(dgTitles)) {
+    // The indicator's title cell: what a press does there is the centre's to say.
+    const TRect r = CellRect(cell.X, cell.Y);
+    if (FCenter)
+      FCenter->IndicatorTitleMouseDown(this, cell, button, shift, x - r.Left, y - r.Top);
+    else
+      IndicatorTitleMouseDown(cell, button, shift, x - r.Left, y - r.Top);
+    InvalidateEditor();
   }
   FDataLink->UpdateRecord();
   GetCanvas()->GetPen()->SetColor(TColor(0xC0C0C0));
