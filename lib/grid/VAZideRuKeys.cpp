@@ -261,6 +261,12 @@ void TCustomVAZideRu::KeyDown(WORD& key, TShiftState shift) {
         DoSelection(true, key == VK_PRIOR ? -pageRows : pageRows, !CanSelectType(gstRectangle), false);
       } else {
         CheckClearSelection();
+        if (key == VK_NEXT && ViewScroll()) {
+          // The in-memory dataset delivers the rows the page below the view still lacks at once,
+          // not one by one as the move reaches them.
+          const int below = GetRowCount() - GetTopRow() - pageRows;
+          if (below < pageRows) FIntMemTable->FetchRecords(pageRows - std::max(0, below));
+        }
         MoveBy(key == VK_PRIOR ? -pageRows : pageRows);
       }
       key = 0;
