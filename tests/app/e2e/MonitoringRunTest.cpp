@@ -1,0 +1,136 @@
+// The real program against the station simulator, watched through the simulator's request log:
+// what it reads at start-up and on its first two ticks, the steady rhythm of the monitoring
+// cycle, that it never writes on its own, and how it comes back after the station falls silent.
+#ifdef STATION_MONITOR_PATH
+#include "E2eSupport.h"
+
+#include <algorithm>
+
+using namespace e2e;
+
+namespace {
+
+class MonitoringRun : public ::testing::Test {
+protected:
+  void Start(const std::vector<std::string>& simArgs, const std::vector<std::string>& config) {
+    FFolder.CopyReferenceDb();
+    FFolder.WriteConfig(config);
+    FSim.Start(9, simArgs);
+    FMonitor.Start();
+  }
+  // The log once it holds at least count requests; fails the test (with what the program said)
+  // when they do not come or the program ends.
+  std::vector<TLoggedRequest> WaitForRequests(size_t count, int maxMs = kStartMs) {
+    std::vector<TLoggedRequest> r;
+    bool came = WaitFor(
+        [&] {
+          r = FSim.Requests();
+          return r.size() >= count || !FMonitor.Process().Running();
+        },
+        maxMs);
+    EXPECT_TRUE(came && r.size() >= count) << "requests seen: " << r.size() << " of " << count << "\n"
+                                           << Diagnostics();
+    return r;
+  }
+  std::string Diagnostics() const {
+    std::string s = "program's standard error:\n" + FMonitor.ErrorText() + "\nlast requests:\n";
+    auto r = FSim.Requests();
+    for (size_t i = r.size() > 12 ? r.size() - 12 : 0; i < r.size(); ++i)
+      s += std::to_string(r[i].AtMs) + " " + r[i].Text() + (r[i].Answered ? "" : " no-answer") + "\n";
+    return s;
+  }
+  static void ExpectNoWrites(const std::vector<TLoggedRequest>& requests) {
+    for (const auto& r : requests)
+      EXPECT_FALSE(r.IsWrite()) << "written without a user action: " << r.Text();
+  }
+  // Start times of the ticks that follow index from, each checked to be exactly the four reads.
+  static std::vector<double> TickStarts(const std::vector<TLoggedRequest>& requests, size_t from, size_t ticks) {
+    std::vector<double> starts;
+    for (size_t k = 0; k < ticks; ++k) {
+      size_t at = from + 4 * k;
+      EXPECT_EQ(Texts(requests, at, 4), TickReads()) << "tick starting at request " << at;
+      for (size_t i = at; i < at + 4 && i < requests.size(); ++i)
+        EXPECT_TRUE(requests[i].Answered) << requests[i].Text();
+      if (at < requests.size())
+        starts.push_back(requests[at].AtMs);
+    }
+    return starts;
+  }
+
+  TRunFolder FFolder;
+  TSimulator FSim{FFolder};
+  TMonitor FMonitor{FFolder};
+};
+
+TEST_F(MonitoringRun, StartUpReadsInOrderThenTicksOfFourReadsStartEvery200ms) {
+  // Paced at the line's real speed a tick spends about 80 ms on the wire, so a timer restarted at
+  // the end of each tick would space the ticks about 280 ms apart instead of 200.
+  Start({"--paced"}, {"Port=9", "Pas=0"});
+  const auto firstTicks = Concat(StartUpReads(), FirstTwoTicksReads());
+  const size_t steadyTicks = 15;
+  auto requests = WaitForRequests(firstTicks.size() + 4 * steadyTicks);
+  ASSERT_FALSE(HasFailure());
+
+  EXPECT_EQ(Texts(requests, 0, firstTicks.size()), firstTicks) << Diagnostics();
+  auto starts = TickStarts(requests, firstTicks.size(), steadyTicks);
+  std::vector<double> gaps;
+  for (size_t i = 1; i < starts.size(); ++i)
+    gaps.push_back(starts[i] - starts[i - 1]);
+  std::string shown;
+  for (double g : gaps)
+    shown += std::to_string(static_cast<int>(g)) + " ";
+  std::vector<double> sorted = gaps;
+  std::sort(sorted.begin(), sorted.end());
+  ASSERT_FALSE(sorted.empty());
+  const double median = sorted[sorted.size() / 2];
+  EXPECT_GE(median, 170) << "gaps between tick starts (ms): " << shown;
+  EXPECT_LE(median, 240) << "gaps between tick starts (ms): " << shown;
+  ExpectNoWrites(requests);
+  EXPECT_TRUE(FMonitor.Process().Running()) << Diagnostics();
+}
+
+TEST_F(MonitoringRun, ComesBackWhenTheStationFallsSilentAndAnswersAgain) {
+  Start({}, {"Port=9", "Pas=0"});
+  const size_t firstTicks = StartUpReads().size() + FirstTwoTicksReads().size();
+  WaitForRequests(firstTicks + 3 * 4);
+  ASSERT_FALSE(HasFailure());
+
+  // The next three requests go unanswered: one request of the program fails all its three tries.
+  ASSERT_EQ(FSim.Command("fault silence 3"), "ok");
+  std::vector<TLoggedRequest> requests;
+  size_t lastSilent = 0;
+  const size_t ticksAfter = 5;
+  bool recovered = WaitFor(
+      [&] {
+        requests = FSim.Requests();
+        size_t silent = 0;
+        for (size_t i = 0; i < requests.size(); ++i)
+          if (!requests[i].Answered) {
+            ++silent;
+            lastSilent = i;
+          }
+        return (silent == 3 && requests.size() >= lastSilent + 1 + 4 * ticksAfter) ||
+               !FMonitor.Process().Running();
+      },
+      kStartMs);
+  ASSERT_TRUE(recovered && FMonitor.Process().Running()) << Diagnostics();
+
+  // The three silent tries are one request, retried.
+  ASSERT_GE(lastSilent, 2u);
+  for (size_t i = lastSilent - 2; i <= lastSilent; ++i) {
+    EXPECT_FALSE(requests[i].Answered);
+    EXPECT_EQ(requests[i].Text(), requests[lastSilent].Text());
+  }
+  const auto tick = TickReads();
+  EXPECT_NE(std::find(tick.begin(), tick.end(), requests[lastSilent].Text()), tick.end())
+      << "the silence fell on a tick's read";
+  // The failed tick ends there; the next one starts from the beginning, and polling goes on.
+  auto starts = TickStarts(requests, lastSilent + 1, ticksAfter);
+  ASSERT_EQ(starts.size(), ticksAfter);
+  for (size_t i = 1; i < starts.size(); ++i)
+    EXPECT_LT(starts[i] - starts[i - 1], 1000) << "polling goes on at its pace";
+  ExpectNoWrites(requests);
+}
+
+}  // namespace
+#endif
