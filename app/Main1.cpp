@@ -4,6 +4,7 @@
 #include "app/Main1.h"
 
 #include "app/AppConsts.h"
+#include "app/mSelCOM.h"
 #include "classes/ClassRegistry.h"
 #include "classes/Strings.h"
 #include "db/DBRegister.h"
@@ -187,4 +188,6 @@ void RegisterMainClasses() {
   RegisterVAZideRuClasses();
   RegisterClass("TFMain", "TForm", [](TComponent* owner) -> TComponent* { return new TFMain(owner); },
                 &TFMain::staticMetaObject);
+  RegisterClass("TFSelCOM", "TForm", [](TComponent* owner) -> TComponent* { return new TFSelCOM(owner); },
+                &TFSelCOM::staticMetaObject);
 }

@@ -208,7 +208,8 @@ public:
 private:
   void BindComponents();
   void PrepareTables();
-  void ApplyAccessLevel(int level, int pas);
+  void ApplyAccessLevel(int pas);
+  void ApplyAccessControls();
 
   std::unique_ptr<TStationLink> FLink;
   TComPortSources FComPortSources;
