@@ -23,11 +23,10 @@ TProcessExitHook& ExitHook() {
 }
 
 template <class T>
-T* Require(TComponent* owner, const char* name) {
-  auto* component = dynamic_cast<T*>(owner->FindComponent(String::fromLatin1(name)));
+void Bind(TComponent* owner, T*& member, const char* name) {
+  member = dynamic_cast<T*>(owner->FindComponent(String::fromLatin1(name)));
   // The form resource declares every component the module works with.
-  assert(component != nullptr);
-  return component;
+  assert(member != nullptr);
 }
 
 }  // namespace
@@ -71,43 +70,42 @@ TDM::~TDM() {
 }
 
 void TDM::BindComponents() {
-  FADOCon = Require<TADOConnection>(this, "ADOCon");
-  FTParZ2 = Require<TADOTable>(this, "tParZ2");
-  FTKorIzm = Require<TADOTable>(this, "tKorIzm");
-  FTParReg = Require<TADOTable>(this, "tParReg");
-  FTParZ = Require<TADOTable>(this, "tParZ");
-  FTCEE = Require<TADOTable>(this, "tCEE");
-  FTParT = Require<TADOTable>(this, "tParT");
-  FTPrr = Require<TADOTable>(this, "tPrr");
-  FTRegS = Require<TADOTable>(this, "tRegS");
-  FTKfVU = Require<TADOTable>(this, "tKfVU");
-  FTProt = Require<TADOTable>(this, "tProt");
-  FTParamDat = Require<TADOTable>(this, "tParamDat");
-  FTDatchik = Require<TADOTable>(this, "tDatchik");
-  FTKodDatTem = Require<TADOTable>(this, "tKodDatTem");
-  FQTest = Require<TADOQuery>(this, "qTest");
-  FTRest = Require<TADOTable>(this, "tRest");
-  FDsParamDat = Require<TDataSource>(this, "dsParamDat");
-  FDsDatchik = Require<TDataSource>(this, "dsDatchik");
-  FDsKodDatTem = Require<TDataSource>(this, "dsKodDatTem");
+  Bind(this, ADOCon, "ADOCon");
+  Bind(this, tParZ2, "tParZ2");
+  Bind(this, tKorIzm, "tKorIzm");
+  Bind(this, tParReg, "tParReg");
+  Bind(this, tParZ, "tParZ");
+  Bind(this, tCEE, "tCEE");
+  Bind(this, tParT, "tParT");
+  Bind(this, tPrr, "tPrr");
+  Bind(this, tRegS, "tRegS");
+  Bind(this, tKfVU, "tKfVU");
+  Bind(this, tProt, "tProt");
+  Bind(this, tParamDat, "tParamDat");
+  Bind(this, tDatchik, "tDatchik");
+  Bind(this, tKodDatTem, "tKodDatTem");
+  Bind(this, qTest, "qTest");
+  Bind(this, tRest, "tRest");
+  Bind(this, dsParamDat, "dsParamDat");
+  Bind(this, dsDatchik, "dsDatchik");
+  Bind(this, dsKodDatTem, "dsKodDatTem");
 }
 
 std::vector<TADOTable*> TDM::OpenOrder() const {
-  return {FTParZ2, FTKorIzm, FTParReg, FTParZ, FTParT, FTCEE, FTPrr,
-          FTRegS,  FTKfVU,   FTProt,   FTParamDat, FTDatchik, FTKodDatTem};
+  return {tParZ2, tKorIzm, tParReg, tParZ, tParT, tCEE, tPrr, tRegS, tKfVU, tProt, tParamDat, tDatchik, tKodDatTem};
 }
 
 void TDM::DataModuleCreate(TObject*) {
   // Already connected while the resource was read; opening again changes nothing.
-  FADOCon->Open();
+  ADOCon->Open();
   for (TADOTable* table : OpenOrder()) table->Open();
   LoadParamTables();
 }
 
 void TDM::tProtCalcFields(TDataSet* dataSet) {
   (void)dataSet;
-  TField* mode = FTProt->FieldByName(QStringLiteral("FlMdSynhr"));
-  TField* shown = FTProt->FieldByName(QStringLiteral("Synh"));
+  TField* mode = tProt->FieldByName(QStringLiteral("FlMdSynhr"));
+  TField* shown = tProt->FieldByName(QStringLiteral("Synh"));
   if (mode->IsNull()) return;
   // Three separate tests, as the modes are told apart; any other code leaves the field unset.
   const double code = mode->GetAsFloat();

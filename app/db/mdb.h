@@ -42,25 +42,27 @@ public:
   /// The same into the given windows; their tables are found by their component names.
   void LoadParamTables(TComponent* mainForm, TComponent* settingsForm);
 
-  TADOConnection* GetADOCon() const { return FADOCon; }
-  TADOTable* GetTParZ2() const { return FTParZ2; }
-  TADOTable* GetTKorIzm() const { return FTKorIzm; }
-  TADOTable* GetTParReg() const { return FTParReg; }
-  TADOTable* GetTParZ() const { return FTParZ; }
-  TADOTable* GetTCEE() const { return FTCEE; }
-  TADOTable* GetTParT() const { return FTParT; }
-  TADOTable* GetTPrr() const { return FTPrr; }
-  TADOTable* GetTRegS() const { return FTRegS; }
-  TADOTable* GetTKfVU() const { return FTKfVU; }
-  TADOTable* GetTProt() const { return FTProt; }
-  TADOTable* GetTParamDat() const { return FTParamDat; }
-  TADOTable* GetTDatchik() const { return FTDatchik; }
-  TADOTable* GetTKodDatTem() const { return FTKodDatTem; }
-  TADOQuery* GetQTest() const { return FQTest; }
-  TADOTable* GetTRest() const { return FTRest; }
-  TDataSource* GetDsParamDat() const { return FDsParamDat; }
-  TDataSource* GetDsDatchik() const { return FDsDatchik; }
-  TDataSource* GetDsKodDatTem() const { return FDsKodDatTem; }
+  // ---- components of the form resource ----
+  TADOConnection* ADOCon = nullptr;
+  TADOTable* tParZ2 = nullptr;      // "ПарамЗащит2", the sensor limits for the main window
+  TADOTable* tKorIzm = nullptr;     // "КорИзмер"
+  TADOTable* tParReg = nullptr;     // "ПарамРег"
+  TADOTable* tParZ = nullptr;       // "ПарамЗащит"
+  TADOTable* tCEE = nullptr;        // "КоэфСчЭЭ"
+  TADOTable* tParT = nullptr;       // "ПарамЗащит2" again, for the settings window
+  TADOTable* tPrr = nullptr;        // "ПрочУст"
+  TADOTable* tRegS = nullptr;       // "РежСинхр"
+  TADOTable* tKfVU = nullptr;       // "КоэфВУ"
+  TADOTable* tProt = nullptr;       // "Прототипы", ordered by type and synchronisation mode
+  TADOTable* tParamDat = nullptr;   // "ПарамДат", the temperature channels
+  TADOTable* tDatchik = nullptr;    // "Датчик", points of the current channel's sensor type
+  TADOTable* tKodDatTem = nullptr;  // "КодДатТемп", the current channel's code table
+  // The component's given name.
+  TADOQuery* qTest = nullptr;  // NOLINT(readability-identifier-naming)
+  TADOTable* tRest = nullptr;  // "Прототипы" read-only, never opened here
+  TDataSource* dsParamDat = nullptr;
+  TDataSource* dsDatchik = nullptr;
+  TDataSource* dsKodDatTem = nullptr;
 
   /// The thirteen tables in the order DataModuleCreate opens them.
   std::vector<TADOTable*> OpenOrder() const;
@@ -75,25 +77,6 @@ private:
 
   String FLinkInitString;         // "Provider" of the data-link file, only while connecting
   bool FLinkWritten = false;      // "Connect.udl" is written at most once per start
-  TADOConnection* FADOCon = nullptr;
-  TADOTable* FTParZ2 = nullptr;
-  TADOTable* FTKorIzm = nullptr;
-  TADOTable* FTParReg = nullptr;
-  TADOTable* FTParZ = nullptr;
-  TADOTable* FTCEE = nullptr;
-  TADOTable* FTParT = nullptr;
-  TADOTable* FTPrr = nullptr;
-  TADOTable* FTRegS = nullptr;
-  TADOTable* FTKfVU = nullptr;
-  TADOTable* FTProt = nullptr;
-  TADOTable* FTParamDat = nullptr;
-  TADOTable* FTDatchik = nullptr;
-  TADOTable* FTKodDatTem = nullptr;
-  TADOQuery* FQTest = nullptr;
-  TADOTable* FTRest = nullptr;
-  TDataSource* FDsParamDat = nullptr;
-  TDataSource* FDsDatchik = nullptr;
-  TDataSource* FDsKodDatTem = nullptr;
 };
 
 /// The data module, set when the start-up creates it.

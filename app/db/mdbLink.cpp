@@ -84,6 +84,7 @@ void TDM::CheckDatabaseExists(const String& folder) {
   const String database = folder + Text(MdbConsts::SDatabaseFileName);
   // A damaged, empty or foreign file passes here: the connection refuses it with its reason.
   const TDatabaseFileFormat format = DetectDatabaseFileFormat(database);
+  // A file that exists but cannot be opened is reported as not found as well; intended.
   if (format == dffMissing || format == dffUnreadable)
     Fatal(Text(MdbConsts::SCannotFindFile) + database, MB_ICONERROR);
 }
@@ -106,6 +107,7 @@ void TDM::WriteLinkFile(const String& folder) {
   } catch (const Exception&) {
     Fatal(Format(Text(MdbConsts::SCannotCreateFile), {linkPath}), MB_ICONERROR);
   }
+  // This one box has no icon; intended.
   if (!OpensForReading(linkPath))
     Fatal(Text(MdbConsts::SCannotRecreateFile) + linkPath + Text(MdbConsts::SCannotRecreateFileTail), MB_OK);
 }

@@ -225,24 +225,24 @@ void ClearInformationHints(TDataSet* information) {
 void TDM::LoadParamTables() { LoadParamTables(FindForm("FMain"), FindForm("FFlash")); }
 
 void TDM::LoadParamTables(TComponent* mainForm, TComponent* settingsForm) {
-  CopySensorLimits(FTParZ2, TargetTable(mainForm, "mtDT"));
-  CopyParameters(FTKorIzm, {TargetTable(settingsForm, "mtKorIzm"), TargetTable(settingsForm, "mtKorIzm2")},
+  CopySensorLimits(tParZ2, TargetTable(mainForm, "mtDT"));
+  CopyParameters(tKorIzm, {TargetTable(settingsForm, "mtKorIzm"), TargetTable(settingsForm, "mtKorIzm2")},
                  {"FlCorAddI", "FlCorMulI", "FlCorAddU", "FlCorMulU", "FlCorMulP", "FlCorAddT", "FlCorMulT"});
-  CopyParameters(FTParReg, {TargetTable(settingsForm, "mtParReg")},
+  CopyParameters(tParReg, {TargetTable(settingsForm, "mtParReg")},
                  {"FlMaxPWM", "FlMaxSetI", "FlCfRIPr", "FlCfRIIn", "FlMaxErrI", "FlCfRUIn", "FlMaxErrU", "FlCfRPIn",
                   "FlMaxErrP", "FlCfFIIn", "FlCfAddIn"});
-  CopyParameters(FTParZ, {TargetTable(settingsForm, "mtParZ")},
+  CopyParameters(tParZ, {TargetTable(settingsForm, "mtParZ")},
                  {"FlBrkUon", "FlBrkUoff", "FlBrkIoff", "FlBrkULm", "FlBrkICh", "FlBrkPI", "FlBrkPU", "FlBrkPSI",
                   "FlCntPr"});
-  CopyParameters(FTCEE, {TargetTable(settingsForm, "mtCEE")}, {"FlCfExWt"});
-  CopySensorSettings(FTParT, TargetTable(settingsForm, "mtParT"));
-  CopyParameters(FTPrr, {TargetTable(settingsForm, "mtPrr")}, {"FLTmOnDs", "FLTmOfDs", "FLTmScan"});
+  CopyParameters(tCEE, {TargetTable(settingsForm, "mtCEE")}, {"FlCfExWt"});
+  CopySensorSettings(tParT, TargetTable(settingsForm, "mtParT"));
+  CopyParameters(tPrr, {TargetTable(settingsForm, "mtPrr")}, {"FLTmOnDs", "FLTmOfDs", "FLTmScan"});
   auto* modes = dynamic_cast<TCustomRadioGroup*>(settingsForm->FindComponent(QStringLiteral("gRegS")));
   if (modes == nullptr)
     DatabaseError(Text(MdbConsts::STargetComponentMissing).arg(settingsForm->GetName(), QStringLiteral("gRegS")));
-  SelectSyncMode(FTRegS, modes);
+  SelectSyncMode(tRegS, modes);
   // Nothing of the upper-level coefficients table is read: the rows show fixed names.
-  FTKfVU->First();
+  tKfVU->First();
   WriteUpperLevelCoefficients(TargetTable(settingsForm, "mtKfVU"));
   ClearInformationHints(TargetTable(settingsForm, "mtInf"));
 }

@@ -29,7 +29,7 @@ TEST_F(DataLinkTest, MissingLinkIsWrittenCheckedAndUsedAsTheConnectionString) {
             LinkFileBytes({QStringLiteral("[oledb]"), QStringLiteral("; Everything after this line is an OLE DB initstring"),
                            initString}));
   EXPECT_FALSE(QFile::exists(run.FilePath("Temp.txt")));
-  TADOConnection* connection = module->GetADOCon();
+  TADOConnection* connection = module->ADOCon;
   EXPECT_TRUE(connection->GetConnected());
   EXPECT_EQ(connection->GetConnectionString(), initString);
   EXPECT_EQ(connection->GetDataSource(), run.FilePath("BD.mdb"));
@@ -85,15 +85,15 @@ TEST_F(DataLinkTest, ExistingLinksAreKeptOnlyWhenTheyNameThisFoldersDatabaseExac
     if (c.Kept) {
       EXPECT_EQ(after, before);
       // The link's own init string, unchanged.
-      EXPECT_NE(module->GetADOCon()->GetConnectionString(), fresh);
-      EXPECT_TRUE(module->GetADOCon()->GetConnectionString().startsWith(
+      EXPECT_NE(module->ADOCon->GetConnectionString(), fresh);
+      EXPECT_TRUE(module->ADOCon->GetConnectionString().startsWith(
           "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + run.FilePath("BD.mdb") + ";Mode=Read"));
     } else {
       EXPECT_EQ(after, LinkFileBytes({"[oledb]", "; Everything after this line is an OLE DB initstring", fresh}));
-      EXPECT_EQ(module->GetADOCon()->GetConnectionString(), fresh);
+      EXPECT_EQ(module->ADOCon->GetConnectionString(), fresh);
     }
-    EXPECT_TRUE(module->GetADOCon()->GetConnected());
-    EXPECT_EQ(module->GetADOCon()->GetDataSource(), run.FilePath("BD.mdb"));
+    EXPECT_TRUE(module->ADOCon->GetConnected());
+    EXPECT_EQ(module->ADOCon->GetDataSource(), run.FilePath("BD.mdb"));
     EXPECT_FALSE(QFile::exists(run.FilePath("Temp.txt")));
   }
 }
@@ -104,7 +104,7 @@ TEST_F(DataLinkTest, LeftoverScratchFileIsReplacedAndRemoved) {
   std::unique_ptr<TDM> module;
   ASSERT_EQ(CreateDataModule(module), -1);
   EXPECT_FALSE(QFile::exists(run.FilePath("Temp.txt")));
-  EXPECT_EQ(module->GetADOCon()->GetDataSource(), run.FilePath("BD.mdb"));
+  EXPECT_EQ(module->ADOCon->GetDataSource(), run.FilePath("BD.mdb"));
 }
 
 TEST_F(DataLinkTest, MissingDatabaseEndsTheStartUpWithoutTouchingTheLink) {
@@ -175,12 +175,15 @@ TEST_F(DataLinkTest, FolderTheLinkCannotNameIsRefusedAfterOneRewrite) {
     // A link from an earlier start, naming the folder as it is: it must be rewritten once, no more.
     WriteFileContents(run.FilePath("Connect.udl"),
                       LinkFileBytes({"[oledb]", "; c", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/old/BD.mdb;"}));
+    ::testing::internal::CaptureStderr();
     std::unique_ptr<TDM> module;
     EXPECT_EQ(CreateDataModule(module), 1);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(run.Boxes().size(), 1u);
-    EXPECT_TRUE(run.Boxes()[0].Text.startsWith("Файл Connect.udl не удается настроить на базу данных " +
-                                                run.FilePath("BD.mdb")))
-        << run.Boxes()[0].Text.toStdString();
+    const String text = run.Boxes()[0].Text;
+    EXPECT_TRUE(text.startsWith("Файл Connect.udl не удается настроить на базу данных " + run.FilePath("BD.mdb")))
+        << text.toStdString();
+    EXPECT_NE(errors.find(("Ошибка: " + text + "\n").toStdString()), std::string::npos) << errors;
     // The rewrite happened (the old link is gone), and the file is the program's own.
     const QByteArray link = FileContents(run.FilePath("Connect.udl"));
     EXPECT_TRUE(link.startsWith(LinkFileBytes({"[oledb]"})));

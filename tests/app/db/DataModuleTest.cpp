@@ -61,10 +61,10 @@ TEST_F(DataModuleTest, TablesOpenInTheirOrderWithTheReferenceRows) {
     const char* Name;
     int Count;
   } rows[] = {
-      {module->GetTParZ2(), "ПарамЗащит2", 5}, {module->GetTKorIzm(), "КорИзмер", 7}, {module->GetTParReg(), "ПарамРег", 11},
-      {module->GetTParZ(), "ПарамЗащит", 9},   {module->GetTParT(), "ПарамЗащит2", 5}, {module->GetTCEE(), "КоэфСчЭЭ", 1},
-      {module->GetTPrr(), "ПрочУст", 3},       {module->GetTRegS(), "РежСинхр", 1},   {module->GetTKfVU(), "КоэфВУ", 1},
-      {module->GetTProt(), "Прототипы", 15},   {module->GetTParamDat(), "ПарамДат", 4},
+      {module->tParZ2, "ПарамЗащит2", 5}, {module->tKorIzm, "КорИзмер", 7}, {module->tParReg, "ПарамРег", 11},
+      {module->tParZ, "ПарамЗащит", 9},   {module->tParT, "ПарамЗащит2", 5}, {module->tCEE, "КоэфСчЭЭ", 1},
+      {module->tPrr, "ПрочУст", 3},       {module->tRegS, "РежСинхр", 1},   {module->tKfVU, "КоэфВУ", 1},
+      {module->tProt, "Прототипы", 15},   {module->tParamDat, "ПарамДат", 4},
   };
   for (const TRows& r : rows) {
     SCOPED_TRACE(r.Name);
@@ -72,11 +72,11 @@ TEST_F(DataModuleTest, TablesOpenInTheirOrderWithTheReferenceRows) {
     EXPECT_EQ(r.Table->GetTableName(), String::fromUtf8(r.Name));
     EXPECT_EQ(r.Table->GetRecordCount(), r.Count);
   }
-  EXPECT_FALSE(module->GetQTest()->GetActive());
-  EXPECT_FALSE(module->GetTRest()->GetActive());
-  EXPECT_TRUE(module->GetTRest()->GetReadOnly());
+  EXPECT_FALSE(module->qTest->GetActive());
+  EXPECT_FALSE(module->tRest->GetActive());
+  EXPECT_TRUE(module->tRest->GetReadOnly());
   // The prototypes come ordered by station type, then synchronisation mode.
-  TADOTable* prototypes = module->GetTProt();
+  TADOTable* prototypes = module->tProt;
   String previous;
   for (prototypes->First(); !prototypes->Eof(); prototypes->Next()) {
     const String type = prototypes->FieldByName("Typ")->GetAsString();
@@ -89,9 +89,9 @@ TEST_F(DataModuleTest, DetailTablesFollowTheCurrentSensorChannel) {
   TRunFolder run;
   TDM* module = Create();
   ASSERT_NE(module, nullptr);
-  TADOTable* channels = module->GetTParamDat();
-  TADOTable* points = module->GetTDatchik();
-  TADOTable* codes = module->GetTKodDatTem();
+  TADOTable* channels = module->tParamDat;
+  TADOTable* points = module->tDatchik;
+  TADOTable* codes = module->tKodDatTem;
   int seen = 0;
   for (channels->First(); !channels->Eof(); channels->Next(), ++seen) {
     const String type = channels->FieldByName("Тип")->GetAsString();
@@ -123,7 +123,7 @@ TEST_F(DataModuleTest, PrototypesShowTheirSynchronisationMode) {
     const char* Shown;
   } cases[] = {{"Z-single", false, ""},  {"Z-leading", false, "Ведущий"}, {"Z-led", false, "Ведомый"},
                {"Z-unknown", true, ""},  {"Z-none", true, ""},           {"Z-near", true, ""}};
-  TADOTable* prototypes = module->GetTProt();
+  TADOTable* prototypes = module->tProt;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Type);
     ASSERT_TRUE(prototypes->Locate("Typ", String::fromUtf8(c.Type), {}));
@@ -367,6 +367,32 @@ TEST_F(DataModuleTest, MissingTargetColumnFailsTheStartUpWithTheFieldNamed) {
     ADD_FAILURE() << "loaded into a table without the third parameter's columns";
   } catch (const EDatabaseError& e) {
     EXPECT_TRUE(e.GetMessage().contains("N3")) << e.GetMessage().toStdString();
+  }
+}
+
+TEST_F(DataModuleTest, StoredValuesTheirColumnsCannotHoldStopTheStartUpNamingThem) {
+  TRunFolder run;
+  run.ExecSql("UPDATE \"ПарамДат\" SET \"Датчик\" = 1e15 WHERE \"Датчик\" = 3");
+  try {
+    std::unique_ptr<TDM> module;
+    CreateDataModule(module);
+    ADD_FAILURE() << "opened a channel number no integer column holds";
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(e.GetMessage().contains("Датчик")) << e.GetMessage().toStdString();
+    EXPECT_TRUE(e.GetMessage().contains("ПарамДат")) << e.GetMessage().toStdString();
+  }
+}
+
+TEST_F(DataModuleTest, WithoutTheWindowsToLoadIntoTheStartUpStopsNamingThem) {
+  TRunFolder run;
+  FWindows.GetSettingsForm()->SetName(QStringLiteral("Elsewhere"));
+  auto restore = Finally([&] { FWindows.GetSettingsForm()->SetName(QStringLiteral("FFlash")); });
+  try {
+    std::unique_ptr<TDM> module;
+    CreateDataModule(module);
+    ADD_FAILURE() << "loaded without a settings window";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.GetMessage().contains("FFlash")) << e.GetMessage().toStdString();
   }
 }
 
