@@ -3,6 +3,7 @@
 // captions of the tables, and the hourglass on every way out.
 #include "MainTestSupport.h"
 
+#include <QLabel>
 #include <QTimer>
 
 namespace {
@@ -36,6 +37,11 @@ TEST_F(TStartUpTest, ReadsTheStationAndStartsPolling) {
                                            " Число модулей: 2\r Код типа станции: 7\r Код корпуса: 4"));
   EXPECT_EQ(FMain->lInfMod1->GetCaption(), U(" МСКЗ-1,5-48\r Зав. №: 00012346\r Дата выпуска: 15.03.2024\r"
                                              " Тип корпуса: IP54\r Код типа станции: 3\r Код корпуса: 4"));
+  // On the screen each CR starts a line.
+  FMain->Show();
+  const auto* shown = dynamic_cast<QLabel*>(FMain->lInfSt->Widget());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->text().count(QLatin1Char('\n')), 5) << shown->text().toStdString();
   const TUnitInfo& station = FMain->UnitInfo[0];
   EXPECT_EQ(station.SerialNumber, U("00012345"));
   EXPECT_EQ(station.MadeDate, U("15.03.2024"));
