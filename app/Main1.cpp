@@ -69,11 +69,13 @@ TFMain::TFMain(TComponent* aOwner) : TForm(aOwner), FLink(std::make_unique<TStat
   LoadFromResource(QStringLiteral(":/forms/FMain.dfm"));
   BindComponents();
   PrepareTables();
-  // Centred on screens that can hold the whole window; at the top left otherwise.
-  const int screenHeight = Screen ? Screen->GetHeight() : 0;
-  const int screenWidth = Screen ? Screen->GetWidth() : 0;
-  SetTop(screenHeight >= 768 ? (screenHeight - 767) / 2 : 0);
-  SetLeft(screenWidth > 1025 ? (screenWidth - 1025) / 2 : 0);
+  const TPoint place = MainWindowPosition(Screen ? Screen->GetWidth() : 0, Screen ? Screen->GetHeight() : 0);
+  SetLeft(place.X);
+  SetTop(place.Y);
+}
+
+TPoint MainWindowPosition(int screenWidth, int screenHeight) {
+  return Point(screenWidth > 1025 ? (screenWidth - 1025) / 2 : 0, screenHeight >= 768 ? (screenHeight - 767) / 2 : 0);
 }
 
 TFMain::~TFMain() {
