@@ -11,6 +11,11 @@
 #include "app/GridColumns.h"
 #include "app/MonitorConsts.h"
 #include "app/MonitorDecode.h"
+#include "app/db/mdb.h"
+#include "app/settings/mRest.h"
+#include "app/settings/mdatt.h"
+#include "app/settings/mflash.h"
+#include "db/DataSet.h"
 #include "grid/MemTableEh.h"
 #include "grid/VAZideRu.h"
 #include "system/Exceptions.h"
@@ -18,22 +23,6 @@
 #include "system/ScopeGuard.h"
 #include "ui/Dialogs.h"
 
-#if __has_include("app/settings/mflash.h")
-#include "app/settings/mflash.h"
-#define STATION_HAS_SETTINGS_WINDOW 1
-#endif
-#if __has_include("app/settings/mdatt.h")
-#include "app/settings/mdatt.h"
-#define STATION_HAS_SENSOR_WINDOW 1
-#endif
-#if __has_include("app/settings/mRest.h")
-#include "app/settings/mRest.h"
-#define STATION_HAS_RESTORE_WINDOW 1
-#endif
-#if __has_include("app/db/mdb.h")
-#include "app/db/mdb.h"
-#define STATION_HAS_DATA_MODULE 1
-#endif
 
 #include <cassert>
 
@@ -136,51 +125,42 @@ void TFMain::RunTick() {
 }
 
 void TFMain::RunFirstTickWork() {
-#ifdef STATION_HAS_SETTINGS_WINDOW
+  assert(FFlash != nullptr && "the start-up creates every window before the first tick");
   const int r = FFlash->ReadParZT(0);
   if (r == kBlockReadFailed)
     SetStatusText(3, Utf8(SFlashReadError));
   else if (r == kBlockChecksumBad)
     SetStatusText(4, Utf8(SBlockChecksumError));
-#endif
   mtDT->Edit();
   if (AccessLevel != 1)
     return;
   ApplyAccessControls();
-#ifdef STATION_HAS_SETTINGS_WINDOW
   // The settings window's writes of the factory side are not for level 1: hidden and disabled.
   for (TBitBtn* button : {FFlash->BitBtn19, FFlash->BitBtn20, FFlash->BitBtn24, FFlash->BitBtn25, FFlash->BitBtn12,
                           FFlash->BitBtn30}) {
     button->SetVisible(false);
     button->SetEnabled(false);
   }
-#endif
 }
 
 void TFMain::RunSecondTickWork() {
-#ifdef STATION_HAS_DATA_MODULE
+  assert(DM != nullptr && FDatT != nullptr && "the start-up creates every window before the first tick");
   DM->tParamDat->First();
-#endif
-#ifdef STATION_HAS_SENSOR_WINDOW
   if ((BadBlockMask & kBadCodeTable) == 0)
     FDatT->ReadSensorCodes(0);  // its result shows in the sensor window and in BadBlockMask
-#endif
 }
 
 // Damaged stored settings: polling stops, the settings window reads every block and the restore
 // window offers to repair the marked ones; polling resumes when a window restarts the timer.
 void TFMain::DivertToRestore() {
+  assert(FFlash != nullptr && FRest != nullptr && "the start-up creates every window before the first tick");
   Timer1->SetEnabled(false);
   PostMonitorTables();
-#ifdef STATION_HAS_SETTINGS_WINDOW
   FFlash->BitBtn9Click(FFlash);
   FFlash->BitBtn26Click(FFlash);
   FFlash->BitBtn27Click(FFlash);
   FFlash->BitBtn29Click(FFlash);
-#endif
-#ifdef STATION_HAS_RESTORE_WINDOW
   FRest->Show();
-#endif
 }
 
 bool TFMain::ReadSetpointBlock() {
