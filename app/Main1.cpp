@@ -5,6 +5,9 @@
 
 #include "app/AppConsts.h"
 #include "app/mSelCOM.h"
+#include "app/settings/mRest.h"
+#include "app/settings/mdatt.h"
+#include "app/settings/mflash.h"
 #include "classes/ClassRegistry.h"
 #include "classes/Strings.h"
 #include "db/DBRegister.h"
@@ -139,6 +142,34 @@ void TFMain::PostMonitorTables() {
 }
 
 void TFMain::FormActivate(TObject*) { EditMonitorTables(); }
+
+// ---- the buttons that open the other windows ----
+// Each also refuses at the levels that hide it, so that no other way of clicking reaches what
+// the level may not use.
+
+void TFMain::BitBtn3Click(TObject*) {
+  if (AccessLevel > 1) return;
+  Timer1->SetEnabled(false);
+  PostMonitorTables();
+  FFlash->BitBtn9Click(nullptr);
+  FFlash->BitBtn26Click(nullptr);
+  FFlash->BitBtn27Click(nullptr);
+  FFlash->BitBtn29Click(nullptr);
+  FFlash->Show();
+}
+
+void TFMain::BitBtn4Click(TObject*) {
+  if (AccessLevel != 0) return;
+  PostMonitorTables();
+  Timer1->SetEnabled(false);
+  FDatT->Show();
+}
+
+void TFMain::BitBtn6Click(TObject*) {
+  if (AccessLevel != 0) return;
+  Timer1->SetEnabled(false);
+  FRest->Show();
+}
 
 void TFMain::SetComPortSources(const TComPortSources& sources) {
   FComPortSources = sources;

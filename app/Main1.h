@@ -237,6 +237,7 @@ private:
   void PrepareTables();
   void ApplyAccessLevel(int pas);
   void ApplyAccessControls();
+  void RestrictSettingsWindow();
 
   std::unique_ptr<TStationLink> FLink;
   TComPortSources FComPortSources;
