@@ -1305,7 +1305,6 @@ object FFlash: TFFlash
     ShowHint = False
     TabOrder = 34
     VertScrollBar.VisibleMode = sbNeverShowEh
-    HorzScrollBar.VisibleMode = sbAutoShowEh
     Columns = <
       item
         Color = cl3DLight
