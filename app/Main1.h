@@ -8,6 +8,9 @@
 #pragma once
 
 #include "app/StationLink.h"
+#include "db/DataSource.h"
+#include "grid/MemTableEh.h"
+#include "grid/VAZideRu.h"
 #include "serial/ComPorts.h"
 #include "ui/Buttons.h"
 #include "ui/ComCtrls.h"
@@ -20,10 +23,6 @@
 #include <exception>
 #include <functional>
 #include <memory>
-
-class TDataSource;
-class TMemTableEh;
-class TVAZideRu;
 
 // Block reader results.
 inline constexpr int kBlockDone = 0;
@@ -89,6 +88,10 @@ void SetExitHandler(std::function<void(int code)> handler);
 // "caption: text" on standard error so that a run from a terminal leaves a trace.
 int ShowBox(const String& text, const String& caption, int flags);
 void ShowMessageLogged(const String& text);
+
+// Where the main window stands on a screen of that size: centred when the screen holds it,
+// else at the top or left edge. X is the left, Y the top.
+TPoint MainWindowPosition(int screenWidth, int screenHeight);
 
 // Makes sure the file exists: opens it for reading, else creates it; when neither works shows
 // "Не могу создать файл <path>" and ends the process with exit code 1.
@@ -208,7 +211,9 @@ public:
 private:
   void BindComponents();
   void PrepareTables();
-  void ApplyAccessLevel(int level, int pas);
+  void ApplyAccessLevel(int pas);
+  void ApplyAccessControls();
+  void RestrictSettingsWindow();
 
   std::unique_ptr<TStationLink> FLink;
   TComPortSources FComPortSources;

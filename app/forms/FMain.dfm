@@ -4,8 +4,8 @@ object FMain: TFMain
   BorderIcons = [biSystemMenu, biMinimize]
   BorderStyle = bsSingle
   Caption = 'Мониторинг и конфигурирование станций типа ''ВЕРНОК'''
-  ClientHeight = 701
-  ClientWidth = 1016
+  Width = 1024
+  Height = 735
   Color = clBtnFace
   Font.Charset = RUSSIAN_CHARSET
   Font.Color = clWindowText
