@@ -203,10 +203,34 @@ public:
   Q_INVOKABLE void BitBtn6Click(TObject* sender);
 
   // Monitoring cycle and setpoints
+  // One tick: the setpoint block and three RAM areas read, decoded and written into the six
+  // tables (ticks 1 and 2 also do their one-time work; damaged blocks divert to the restore
+  // window). A tick never runs inside another: a box or a nested event loop skips the timer.
   Q_INVOKABLE void Timer1Timer(TObject* sender);
   Q_INVOKABLE void bEditClick(TObject* sender);   // BitBtn1 "Изменить режим"
   Q_INVOKABLE void bWriteClick(TObject* sender);  // BitBtn2 "Записать режим"
   Q_INVOKABLE void BitBtn5Click(TObject* sender);  // "АВАРИЙНЫЙ СТОП"
+  // Whether the operator is editing the setpoints (bEditClick until a successful write).
+  bool IsEditingSetpoints() const { return FSetpointEditing; }
+
+private:
+  void RunTick();
+  void RunFirstTickWork();
+  void RunSecondTickWork();
+  void DivertToRestore();
+  bool ReadSetpointBlock();
+  bool ReadMonitorRam();
+  void StopCycleOnError(const String& reason);
+  bool WriteSetpoints(bool emergencyStop);
+  void SetSetpointColumnsColor(TColor color);
+
+  bool FInTick = false;
+  bool FSetpointEditing = false;
+  // The setpoint codes last read from the station and the values the cycle showed for them in
+  // ZadI, ZadU, ZadP: a setpoint the operator left as shown is written back with its own code.
+  bool FSetpointsRead = false;
+  std::array<uint16_t, 3> FReadSetpointCodes{};
+  std::array<double, 3> FShownSetpoints{};
 
 private:
   void BindComponents();
