@@ -134,6 +134,40 @@ TEST_F(DataModuleTest, PrototypesShowTheirSynchronisationMode) {
   }
 }
 
+TEST_F(DataModuleTest, TablesTheWindowsWriteToTakeEditsAndInsertsThroughToTheFile) {
+  TRunFolder run;
+  TDM* module = Create();
+  ASSERT_NE(module, nullptr);
+  // A prototype saved with another mode shows it at once and keeps it in the file.
+  TADOTable* prototypes = module->tProt;
+  prototypes->First();
+  const int key = prototypes->FieldByName("Ключ")->GetAsInteger();
+  prototypes->Edit();
+  prototypes->FieldByName("FlMdSynhr")->SetAsFloat(202);
+  prototypes->FieldByName("Описание")->SetAsString(String::fromUtf8("изменен"));
+  prototypes->Post();
+  EXPECT_EQ(prototypes->FieldByName("Synh")->GetAsString(), String::fromUtf8("Ведомый"));
+  // A code-table row of the current channel, inserted as the table builder does.
+  TADOTable* codes = module->tKodDatTem;
+  const int channel = module->tParamDat->FieldByName("Датчик")->GetAsInteger();
+  codes->Append();
+  codes->FieldByName("Код")->SetAsInteger(2000);
+  codes->FieldByName("Температура")->SetAsFloat(111);
+  codes->FieldByName("Датчик")->SetAsInteger(channel);
+  codes->Post();
+  EXPECT_FALSE(codes->FieldByName("Ключ")->IsNull());
+  EXPECT_EQ(codes->GetRecordCount(), 1025);
+  FModule.reset();
+
+  TDM* again = Create();
+  ASSERT_NE(again, nullptr);
+  ASSERT_TRUE(again->tProt->Locate("Ключ", key, {}));
+  EXPECT_EQ(again->tProt->FieldByName("FlMdSynhr")->GetAsInteger(), 202);
+  EXPECT_EQ(again->tProt->FieldByName("Описание")->GetAsString(), String::fromUtf8("изменен"));
+  ASSERT_TRUE(again->tKodDatTem->Locate("Код", 2000, {}));
+  EXPECT_EQ(again->tKodDatTem->FieldByName("Температура")->GetAsInteger(), 111);
+}
+
 TEST_F(DataModuleTest, ParametersOfTheReferenceDatabaseReachTheWindowsTables) {
   TRunFolder run;
   ASSERT_NE(Create(), nullptr);
