@@ -404,16 +404,29 @@ TEST_F(DataModuleTest, MissingTargetColumnFailsTheStartUpWithTheFieldNamed) {
   }
 }
 
-TEST_F(DataModuleTest, StoredValuesTheirColumnsCannotHoldStopTheStartUpNamingThem) {
-  TRunFolder run;
-  run.ExecSql("UPDATE \"ПарамДат\" SET \"Датчик\" = 1e15 WHERE \"Датчик\" = 3");
-  try {
-    std::unique_ptr<TDM> module;
-    CreateDataModule(module);
-    ADD_FAILURE() << "opened a channel number no integer column holds";
-  } catch (const EDatabaseError& e) {
-    EXPECT_TRUE(e.GetMessage().contains("Датчик")) << e.GetMessage().toStdString();
-    EXPECT_TRUE(e.GetMessage().contains("ПарамДат")) << e.GetMessage().toStdString();
+TEST_F(DataModuleTest, DatabaseNotShapedAsTheProgramReadsItStopsTheStartUpNamingWhat) {
+  struct TCase {
+    const char* What;
+    const char* Sql;
+    std::vector<const char*> Named;
+  } cases[] = {
+      {"a value too large for its integer column", "UPDATE \"ПарамДат\" SET \"Датчик\" = 1e15 WHERE \"Датчик\" = 3",
+       {"Датчик", "ПарамДат"}},
+      {"a table missing", "DROP TABLE \"КодДатТемп\"", {"КодДатТемп"}},
+      {"a column missing", "ALTER TABLE \"ПрочУст\" RENAME COLUMN \"Описание\" TO \"Примечание\"", {"tPrr", "Описание"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TRunFolder run;
+    run.ExecSql(String::fromUtf8(c.Sql));
+    try {
+      std::unique_ptr<TDM> module;
+      CreateDataModule(module);
+      ADD_FAILURE() << "the module opened";
+    } catch (const EDatabaseError& e) {
+      for (const char* name : c.Named)
+        EXPECT_TRUE(e.GetMessage().contains(String::fromUtf8(name))) << e.GetMessage().toStdString();
+    }
   }
 }
 
