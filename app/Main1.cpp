@@ -5,6 +5,9 @@
 
 #include "app/AppConsts.h"
 #include "app/mSelCOM.h"
+#include "app/settings/mRest.h"
+#include "app/settings/mdatt.h"
+#include "app/settings/mflash.h"
 #include "classes/ClassRegistry.h"
 #include "classes/Strings.h"
 #include "db/DBRegister.h"
@@ -69,11 +72,13 @@ TFMain::TFMain(TComponent* aOwner) : TForm(aOwner), FLink(std::make_unique<TStat
   LoadFromResource(QStringLiteral(":/forms/FMain.dfm"));
   BindComponents();
   PrepareTables();
-  // Centred on screens that can hold the whole window; at the top left otherwise.
-  const int screenHeight = Screen ? Screen->GetHeight() : 0;
-  const int screenWidth = Screen ? Screen->GetWidth() : 0;
-  SetTop(screenHeight >= 768 ? (screenHeight - 767) / 2 : 0);
-  SetLeft(screenWidth > 1025 ? (screenWidth - 1025) / 2 : 0);
+  const TPoint place = MainWindowPosition(Screen ? Screen->GetWidth() : 0, Screen ? Screen->GetHeight() : 0);
+  SetLeft(place.X);
+  SetTop(place.Y);
+}
+
+TPoint MainWindowPosition(int screenWidth, int screenHeight) {
+  return Point(screenWidth > 1025 ? (screenWidth - 1025) / 2 : 0, screenHeight >= 768 ? (screenHeight - 767) / 2 : 0);
 }
 
 TFMain::~TFMain() {
@@ -137,6 +142,34 @@ void TFMain::PostMonitorTables() {
 }
 
 void TFMain::FormActivate(TObject*) { EditMonitorTables(); }
+
+// ---- the buttons that open the other windows ----
+// Each also refuses at the levels that hide it, so that no other way of clicking reaches what
+// the level may not use.
+
+void TFMain::BitBtn3Click(TObject*) {
+  if (AccessLevel > 1) return;
+  Timer1->SetEnabled(false);
+  PostMonitorTables();
+  FFlash->BitBtn9Click(nullptr);
+  FFlash->BitBtn26Click(nullptr);
+  FFlash->BitBtn27Click(nullptr);
+  FFlash->BitBtn29Click(nullptr);
+  FFlash->Show();
+}
+
+void TFMain::BitBtn4Click(TObject*) {
+  if (AccessLevel != 0) return;
+  PostMonitorTables();
+  Timer1->SetEnabled(false);
+  FDatT->Show();
+}
+
+void TFMain::BitBtn6Click(TObject*) {
+  if (AccessLevel != 0) return;
+  Timer1->SetEnabled(false);
+  FRest->Show();
+}
 
 void TFMain::SetComPortSources(const TComPortSources& sources) {
   FComPortSources = sources;

@@ -8,6 +8,9 @@
 #pragma once
 
 #include "app/StationLink.h"
+#include "db/DataSource.h"
+#include "grid/MemTableEh.h"
+#include "grid/VAZideRu.h"
 #include "serial/ComPorts.h"
 #include "ui/Buttons.h"
 #include "ui/ComCtrls.h"
@@ -20,10 +23,6 @@
 #include <exception>
 #include <functional>
 #include <memory>
-
-class TDataSource;
-class TMemTableEh;
-class TVAZideRu;
 
 // Block reader results.
 inline constexpr int kBlockDone = 0;
@@ -89,6 +88,10 @@ void SetExitHandler(std::function<void(int code)> handler);
 // "caption: text" on standard error so that a run from a terminal leaves a trace.
 int ShowBox(const String& text, const String& caption, int flags);
 void ShowMessageLogged(const String& text);
+
+// Where the main window stands on a screen of that size: centred when the screen holds it,
+// else at the top or left edge. X is the left, Y the top.
+TPoint MainWindowPosition(int screenWidth, int screenHeight);
 
 // Makes sure the file exists: opens it for reading, else creates it; when neither works shows
 // "Не могу создать файл <path>" and ends the process with exit code 1.
@@ -200,16 +203,41 @@ public:
   Q_INVOKABLE void BitBtn6Click(TObject* sender);
 
   // Monitoring cycle and setpoints
+  // One tick: the setpoint block and three RAM areas read, decoded and written into the six
+  // tables (ticks 1 and 2 also do their one-time work; damaged blocks divert to the restore
+  // window). A tick never runs inside another: a box or a nested event loop skips the timer.
   Q_INVOKABLE void Timer1Timer(TObject* sender);
   Q_INVOKABLE void bEditClick(TObject* sender);   // BitBtn1 "Изменить режим"
   Q_INVOKABLE void bWriteClick(TObject* sender);  // BitBtn2 "Записать режим"
   Q_INVOKABLE void BitBtn5Click(TObject* sender);  // "АВАРИЙНЫЙ СТОП"
+  // Whether the operator is editing the setpoints (bEditClick until a successful write).
+  bool IsEditingSetpoints() const { return FSetpointEditing; }
+
+private:
+  void RunTick();
+  void RunFirstTickWork();
+  void RunSecondTickWork();
+  void DivertToRestore();
+  bool ReadSetpointBlock();
+  bool ReadMonitorRam();
+  void StopCycleOnError(const String& reason);
+  bool WriteSetpoints(bool emergencyStop);
+  void SetSetpointColumnsColor(TColor color);
+
+  bool FInTick = false;
+  bool FSetpointEditing = false;
+  // The setpoint codes last read from the station and the values the cycle showed for them in
+  // ZadI, ZadU, ZadP: a setpoint the operator left as shown is written back with its own code.
+  bool FSetpointsRead = false;
+  std::array<uint16_t, 3> FReadSetpointCodes{};
+  std::array<double, 3> FShownSetpoints{};
 
 private:
   void BindComponents();
   void PrepareTables();
   void ApplyAccessLevel(int pas);
   void ApplyAccessControls();
+  void RestrictSettingsWindow();
 
   std::unique_ptr<TStationLink> FLink;
   TComPortSources FComPortSources;

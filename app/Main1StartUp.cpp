@@ -4,6 +4,7 @@
 #include "app/AppConsts.h"
 #include "app/Main1.h"
 #include "app/mSelCOM.h"
+#include "app/settings/mflash.h"
 #include "classes/IniFile.h"
 #include "classes/Streams.h"
 #include "classes/Strings.h"
@@ -126,6 +127,7 @@ void TFMain::StartUp() {
   FLev0 = config.Lev0;
   FLev1 = config.Lev1;
   ApplyAccessLevel(config.Pas);
+  RestrictSettingsWindow();
 
   if (Link().OpenPort() != 0) return;  // the link has shown "Не могу открыть порт для связи!"
 
@@ -183,6 +185,30 @@ void TFMain::ApplyAccessControls() {
   }
   BitBtn3->SetVisible(level0 || level1);
   BitBtn3->SetEnabled(level0 || level1);
+}
+
+// The settings window shows its factory side (everything right of the working side) only at
+// level 0; below it the window is narrower, and what the width hides is hidden and disabled too,
+// so that neither widening nor the keyboard brings it back. Level 1 also loses the write buttons
+// of the factory side by name.
+void TFMain::RestrictSettingsWindow() {
+  if (!FFlash) return;
+  FFlash->ApplyAccessWidth(AccessLevel);
+  if (AccessLevel == 0) return;
+  const int width = FFlash->GetWidth();
+  for (int i = 0; i < FFlash->GetControlCount(); ++i) {
+    TControl* control = FFlash->Controls(i);
+    if (control->GetLeft() < width) continue;
+    control->SetVisible(false);
+    control->SetEnabled(false);
+  }
+  if (AccessLevel == 1) {
+    for (TBitBtn* button : {FFlash->BitBtn19, FFlash->BitBtn25, FFlash->BitBtn30, FFlash->BitBtn20, FFlash->BitBtn12,
+                            FFlash->BitBtn24}) {
+      button->SetVisible(false);
+      button->SetEnabled(false);
+    }
+  }
 }
 
 void TFMain::FillTableCaptions() {

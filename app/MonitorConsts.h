@@ -22,8 +22,6 @@ constexpr const char* SFlagSet = "X";
 constexpr const char* SEditingMode = "  Режим редактирования параметров отмеченных желтым цветом";
 constexpr const char* SMonitoringStopped = "  Мониторинг остановлен";
 constexpr const char* SEepromWriteError = "  Ошибка записи EEPROM";
-// Box captions of the program.
-constexpr const char* SErrorCaption = "Ошибка";
 // A setpoint its 16-bit code cannot hold: the setpoint's name, the value, the lowest and highest
 // value the code holds.
 constexpr const char* SSetpointOutOfRange =

@@ -70,7 +70,7 @@ void DecodeCurrents(TMonitorDecode& d, const TRamImage& ram, const TScaleFactors
 }
 
 void DecodeMeasurements(TMonitorDecode& d, const TRamImage& ram, const TScaleFactors& s, float current,
-                        uint16_t meterConstant) {
+                        int meterConstant) {
   const float voltage = static_cast<float>(ram.Word(0x64)) * s.KfU;
   SetRounded(d, "IzmU", "IzmUT", voltage);
   SetRounded(d, "IzmP", "IzmPT", Potential(ram.Word(0x44), s.PotentialFactor));
@@ -84,11 +84,11 @@ void DecodeMeasurements(TMonitorDecode& d, const TRamImage& ram, const TScaleFac
   // Drawn power from the meter's pulse period; without a meter constant there is none to compute.
   const uint16_t period = ram.Word(0x62);
   float power = 0;
-  if (period != 0 && meterConstant != 0)
+  if (period != 0 && meterConstant > 0)
     power = 3600.0f / static_cast<float>(meterConstant) * 1000.0f / (static_cast<float>(period) * 0.1562f) * 1000.0f;
   d.Set(TT::tDop, "MP", Variant(std::trunc(power + 0.5f)));
 
-  if (meterConstant == 0) {
+  if (meterConstant <= 0) {
     d.Set(TT::tDop, "CEE", Variant(String("0")));
     d.Panel2.push_back(String(SMeterConstantZero));
   } else {
@@ -258,7 +258,7 @@ void TRamImage::SetWord(uint32_t address, uint16_t value) {
   FBytes[address + 1] = value >> 8;
 }
 
-TMonitorDecode DecodeRam(const TRamImage& ram, const TScaleFactors& scales, int syncMode, uint16_t meterConstant) {
+TMonitorDecode DecodeRam(const TRamImage& ram, const TScaleFactors& scales, int syncMode, int meterConstant) {
   TMonitorDecode d;
   const int sync = EffectiveSyncMode(syncMode);
   if (sync != syncMode)

@@ -8,6 +8,7 @@
 // can hold anything, and a value that cannot be shown must not stop the cycle on every tick.
 #pragma once
 
+#include "app/Main1.h"
 #include "system/Colors.h"
 #include "system/String.h"
 #include "system/Variant.h"
@@ -17,11 +18,6 @@
 #include <cstdint>
 #include <optional>
 #include <vector>
-
-// Synchronisation modes of the station (the first byte of its synchronisation block).
-inline constexpr int kSyncSingle = 0;
-inline constexpr int kSyncLeading = 53;
-inline constexpr int kSyncLed = 202;
 
 // The mode the cycle decodes by: a code other than the three known ones counts as a single station.
 int EffectiveSyncMode(int syncMode);
@@ -93,7 +89,8 @@ private:
 // Everything the cycle writes after reading RAM: currents by synchronisation mode, measurements
 // and states, power, energy and hour counters, temperature channels and their overheat flags, the
 // station's fault flags, ADC values and PWM codes, regulator states, and the SS column colour.
-TMonitorDecode DecodeRam(const TRamImage& ram, const TScaleFactors& scales, int syncMode, uint16_t meterConstant);
+// A meter constant of 0 (or below) leaves power at 0 and the energy counter at 0 with a panel-2 text.
+TMonitorDecode DecodeRam(const TRamImage& ram, const TScaleFactors& scales, int syncMode, int meterConstant);
 
 // ---- setpoint write ----
 

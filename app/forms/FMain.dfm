@@ -4,8 +4,8 @@ object FMain: TFMain
   BorderIcons = [biSystemMenu, biMinimize]
   BorderStyle = bsSingle
   Caption = 'Мониторинг и конфигурирование станций типа ''ВЕРНОК'''
-  ClientHeight = 701
-  ClientWidth = 1016
+  Width = 1024
+  Height = 735
   Color = clBtnFace
   Font.Charset = RUSSIAN_CHARSET
   Font.Color = clWindowText
@@ -34,25 +34,25 @@ object FMain: TFMain
     Left = 604
     Top = 28
     Width = 404
-    Height = 124
+    Height = 104
     AutoSize = False
     BorderStyle = sbsSunken
     TabOrder = 0
   end
   object lInfMod1: TStaticText
     Left = 604
-    Top = 158
+    Top = 136
     Width = 404
-    Height = 90
+    Height = 86
     AutoSize = False
     BorderStyle = sbsSunken
     TabOrder = 0
   end
   object lInfMod2: TStaticText
     Left = 604
-    Top = 254
+    Top = 226
     Width = 404
-    Height = 90
+    Height = 86
     AutoSize = False
     BorderStyle = sbsSunken
     TabOrder = 0
@@ -61,7 +61,7 @@ object FMain: TFMain
     Left = 716
     Top = 432
     Width = 292
-    Height = 114
+    Height = 192
     ReadOnly = True
     ScrollBars = ssVertical
     TabOrder = 1
@@ -129,18 +129,21 @@ object FMain: TFMain
         Width = 150
       end
       item
+        DisplayFormat = '0.######'
         FieldName = 'maxI'
         InRowLinePos = 1
         ReadOnly = True
         Width = 70
       end
       item
+        DisplayFormat = '0.######'
         FieldName = 'KfU'
         InRowLinePos = 2
         ReadOnly = True
         Width = 70
       end
       item
+        DisplayFormat = '0.######'
         FieldName = 'KfP'
         InRowLinePos = 3
         ReadOnly = True
@@ -811,7 +814,7 @@ object FMain: TFMain
   end
   object gReg: TVAZideRu
     Left = 604
-    Top = 312
+    Top = 316
     Width = 372
     Height = 114
     DataSource = dsReg
@@ -917,7 +920,7 @@ object FMain: TFMain
   end
   object dbErr: TVAZideRu
     Left = 8
-    Top = 468
+    Top = 474
     Width = 700
     Height = 78
     DataSource = dsErr
@@ -1802,69 +1805,69 @@ object FMain: TFMain
   end
   object BitBtn1: TBitBtn
     Left = 8
-    Top = 560
-    Width = 160
-    Height = 30
+    Top = 638
+    Width = 120
+    Height = 32
     Caption = 'Изменить режим'
     Font.Charset = RUSSIAN_CHARSET
     Font.Color = clBlack
     Font.Height = -11
     Font.Name = 'MS Sans Serif'
-    Font.Style = [fsBold]
+    Font.Style = []
     ParentFont = False
     TabOrder = 3
     OnClick = bEditClick
   end
   object BitBtn2: TBitBtn
-    Left = 176
-    Top = 560
-    Width = 160
-    Height = 30
+    Left = 138
+    Top = 638
+    Width = 120
+    Height = 32
     Caption = 'Записать режим'
     Font.Charset = RUSSIAN_CHARSET
     Font.Color = clBlack
     Font.Height = -11
     Font.Name = 'MS Sans Serif'
-    Font.Style = [fsBold]
+    Font.Style = []
     ParentFont = False
     TabOrder = 4
     OnClick = bWriteClick
   end
   object BitBtn3: TBitBtn
-    Left = 344
-    Top = 560
-    Width = 160
-    Height = 30
+    Left = 268
+    Top = 638
+    Width = 215
+    Height = 32
     Caption = 'Конфигурация ТУ во FLASH памяти'
     Font.Charset = RUSSIAN_CHARSET
     Font.Color = clBlack
     Font.Height = -11
     Font.Name = 'MS Sans Serif'
-    Font.Style = [fsBold]
+    Font.Style = []
     ParentFont = False
     TabOrder = 5
     OnClick = BitBtn3Click
   end
   object BitBtn4: TBitBtn
-    Left = 512
-    Top = 560
-    Width = 160
-    Height = 30
+    Left = 493
+    Top = 638
+    Width = 200
+    Height = 32
     Caption = 'Параметры датчиков температур'
     Font.Charset = RUSSIAN_CHARSET
     Font.Color = clBlack
     Font.Height = -11
     Font.Name = 'MS Sans Serif'
-    Font.Style = [fsBold]
+    Font.Style = []
     ParentFont = False
     TabOrder = 6
     OnClick = BitBtn4Click
   end
   object BitBtn5: TBitBtn
-    Left = 680
-    Top = 560
-    Width = 160
-    Height = 30
+    Left = 703
+    Top = 638
+    Width = 150
+    Height = 32
     Caption = 'АВАРИЙНЫЙ СТОП'
     Font.Charset = RUSSIAN_CHARSET
     Font.Color = clRed
@@ -1876,16 +1879,16 @@ object FMain: TFMain
     OnClick = BitBtn5Click
   end
   object BitBtn6: TBitBtn
-    Left = 848
-    Top = 560
-    Width = 160
-    Height = 30
+    Left = 863
+    Top = 638
+    Width = 150
+    Height = 32
     Caption = 'Запись прототипов ТУ'
     Font.Charset = RUSSIAN_CHARSET
     Font.Color = clBlack
     Font.Height = -11
     Font.Name = 'MS Sans Serif'
-    Font.Style = [fsBold]
+    Font.Style = []
     ParentFont = False
     TabOrder = 8
     OnClick = BitBtn6Click

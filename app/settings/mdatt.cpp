@@ -9,6 +9,7 @@
 #include "classes/ClassRegistry.h"
 #include "db/DataSource.h"
 #include "grid/VAZideRu.h"
+#include "system/ScopeGuard.h"
 #include "ui/Buttons.h"
 #include "ui/ComCtrls.h"
 
@@ -74,6 +75,9 @@ int TFDatT::ReadSensorCodes(int channel) {
   if (codes == nullptr)
     return 0;  // no code table to compare with
   int differences = 0;
+  // The grid follows the walk only once it is over.
+  codes->DisableControls();
+  auto enableControls = Finally([codes] { codes->EnableControls(); });
   codes->First();
   for (int k = 0; k < kSensorCodeCount; ++k) {
     // A table with fewer rows than codes (never computed, or cut short) counts each byte

@@ -39,6 +39,15 @@ String UpToZero(const String& text) {
   return zero < 0 ? text : text.left(zero);
 }
 
+// A fixed-length station text as the table shows it: up to its first zero, without the blank
+// padding of the block (the designation is looked up by its text; a write pads it again).
+String StationText(const String& text) {
+  String t = UpToZero(text);
+  while (!t.isEmpty() && t.back() == QLatin1Char(' '))
+    t.chop(1);
+  return t;
+}
+
 }  // namespace
 
 // ---- working blocks: reads ----
@@ -118,8 +127,8 @@ void TFFlash::BitBtn26Click(TObject*) {
     const TUnitInfo& id = FMain->UnitInfo[n];
     const String u = QString::number(n + 1);
     inf->Edit();
-    inf->FieldByName(QStringLiteral("F") + u)->SetAsString(UpToZero(id.TypeName));
-    inf->FieldByName(QStringLiteral("IP") + u)->SetAsString(UpToZero(id.CaseType));
+    inf->FieldByName(QStringLiteral("F") + u)->SetAsString(StationText(id.TypeName));
+    inf->FieldByName(QStringLiteral("IP") + u)->SetAsString(StationText(id.CaseType));
     inf->FieldByName(QStringLiteral("Z") + u)->SetAsInteger(SerialNumberValue(UpToZero(id.SerialNumber)));
     SetDateText(inf->FieldByName(QStringLiteral("S") + u), UpToZero(id.MadeDate));
     inf->FieldByName(QStringLiteral("Kod") + u)->SetAsInteger(id.StationTypeCode);

@@ -201,7 +201,7 @@ TEST_F(FlashReadTest, FailedReadLeavesTheMaskAndTheTables) {
   StoreBlock("korizm", TRecordBuilder(18).Word(2, 1).Bytes);
   for (uint32_t mask : {0x00u, 0x01u}) {
     FMain->BadBlockMask = mask;
-    ASSERT_EQ(Sim("fault silence"), "ok");
+    ASSERT_EQ(Sim("fault bad-checksum"), "ok");
     EXPECT_EQ(W->Flash->ReadKorIzm(0), kBlockReadFailed);
     ASSERT_EQ(Sim("clear"), "ok");
     EXPECT_EQ(FMain->BadBlockMask, mask);
@@ -217,7 +217,7 @@ TEST_F(FlashReadTest, ReadButtonsReportInTheirPanels) {
   EXPECT_EQ(FMain->BadBlockMask & 0x10u, 0x10u);
   EXPECT_TRUE(W->Flash->PanelText(3).isEmpty());
   // A failed read: the error in panel 3, the completion text in panel 4.
-  ASSERT_EQ(Sim("fault silence"), "ok");
+  ASSERT_EQ(Sim("fault bad-checksum"), "ok");
   W->Flash->BitBtn10Click();
   ASSERT_EQ(Sim("clear"), "ok");
   EXPECT_EQ(W->Flash->PanelText(3), QString::fromUtf8("Ошибка чтения FLASH памяти!"));
@@ -272,7 +272,7 @@ TEST_F(FlashReadTest, IdentityFillsTheInformationTable) {
                                            {"S2", "15.03.2024"}, {"Kod1", "7"}, {"Kod2", "3"}, {"numM1", "2"},
                                            {"numM2", "0"}, {"kodK1", "4"}, {"N1", "Станция"}})
     EXPECT_EQ(inf->FieldByName(QString::fromLatin1(c.Field))->GetAsString(), QString::fromUtf8(c.Text)) << c.Field;
-  EXPECT_EQ(inf->FieldByName(QStringLiteral("IP1"))->GetAsString().trimmed(), QStringLiteral("IP54"));
+  EXPECT_EQ(inf->FieldByName(QStringLiteral("IP1"))->GetAsString(), QStringLiteral("IP54")) << "without its padding";
   EXPECT_EQ(inf->GetRecordCount(), 1);
 }
 

@@ -29,6 +29,8 @@ protected:
   // The code table rows of channel (1..4) as the station holds them (rows 0..count-1).
   void FillFromStation(int channel, int count = kSensorCodeCount) {
     const Bytes table = FlashBytes(SensorCodesAddress(channel - 1), kSensorCodeCount);
+    Codes->DisableControls();
+    auto enable = Finally([&] { Codes->EnableControls(); });
     for (int k = 0; k < count; ++k) {
       Codes->Append();
       Codes->FieldByName(QStringLiteral("Код"))->SetAsInteger(k);
@@ -71,9 +73,9 @@ TEST_F(SensorCodesReadTest, DifferingBytesAreMarkedWithTheStationsByteAndCounted
   SetTemperature(1023, 300);  // no byte holds it
   EXPECT_EQ(W->DatT->ReadSensorCodes(2), 0);
   EXPECT_EQ(W->DatT->PanelText(0), QString::fromUtf8("3 ошибок!"));
-  EXPECT_EQ(FlashMark(0).ToInt(), station[0]);
-  EXPECT_EQ(FlashMark(500).ToInt(), station[500]);
-  EXPECT_EQ(FlashMark(1023).ToInt(), station[1023]);
+  EXPECT_EQ(FlashMark(0).ToInteger(), station[0]);
+  EXPECT_EQ(FlashMark(500).ToInteger(), station[500]);
+  EXPECT_EQ(FlashMark(1023).ToInteger(), station[1023]);
   EXPECT_TRUE(FlashMark(499).IsNull());
   EXPECT_TRUE(Codes->GetActive()) << "the code table is open again after the read";
 }
@@ -106,7 +108,7 @@ TEST_F(SensorCodesReadTest, FailedReadChangesNothing) {
   FillFromStation(4);
   SetTemperature(3, 1);
   FMain->BadBlockMask = 0x8000;
-  ASSERT_EQ(Sim("fault silence"), "ok");
+  ASSERT_EQ(Sim("fault bad-checksum"), "ok");
   EXPECT_EQ(W->DatT->ReadSensorCodes(3), 1);
   ASSERT_EQ(Sim("clear"), "ok");
   EXPECT_EQ(FMain->BadBlockMask, 0x8000u);
@@ -130,7 +132,7 @@ TEST_F(SensorCodesReadTest, ReadButtonReportsInPanelsThreeAndFour) {
   W->DatT->BitBtn13Click();
   EXPECT_EQ(W->DatT->PanelText(4), QString::fromUtf8("Ошибка контрольной суммы блока ТУ!"));
   EXPECT_TRUE(W->DatT->PanelText(3).isEmpty());
-  ASSERT_EQ(Sim("fault silence"), "ok");
+  ASSERT_EQ(Sim("fault bad-checksum"), "ok");
   W->DatT->BitBtn13Click();
   ASSERT_EQ(Sim("clear"), "ok");
   EXPECT_EQ(W->DatT->PanelText(3), QString::fromUtf8("Ошибка чтения FLASH памяти!"));
