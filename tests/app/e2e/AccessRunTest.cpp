@@ -28,6 +28,8 @@ std::vector<TAccessCase> Cases() {
   };
 }
 
+void PrintTo(const TAccessCase& c, std::ostream* os) { *os << c.Name; }
+
 class AccessRun : public ::testing::TestWithParam<TAccessCase> {
 protected:
   TRunFolder FFolder;

@@ -53,7 +53,7 @@ std::vector<TBadInputCase> Cases() {
   };
   c.Line = [](const TRunFolder&) { return std::string("BD.mdb"); };
   c.Exact = false;
-  c.ExitCode = 1;
+  c.ExitCode = 0;  // the exception box of the start-up routine, which then returns
   cases.push_back(c);
 
   c = {};
@@ -89,6 +89,8 @@ std::vector<TBadInputCase> Cases() {
   cases.push_back(c);
   return cases;
 }
+
+void PrintTo(const TBadInputCase& c, std::ostream* os) { *os << c.Name; }
 
 class BadInputRun : public ::testing::TestWithParam<TBadInputCase> {
 protected:
