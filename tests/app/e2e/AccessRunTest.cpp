@@ -30,7 +30,7 @@ std::vector<TAccessCase> Cases() {
 
 void PrintTo(const TAccessCase& c, std::ostream* os) { *os << c.Name; }
 
-class AccessRun : public ::testing::TestWithParam<TAccessCase> {
+class AccessRunTest : public ::testing::TestWithParam<TAccessCase> {
 protected:
   TRunFolder FFolder;
   TXServer FX;
@@ -38,7 +38,7 @@ protected:
   TMonitor FMonitor{FFolder};
 };
 
-TEST_P(AccessRun, PortFromTheListAndTheCodesLevel) {
+TEST_P(AccessRunTest, PortFromTheListAndTheCodesLevel) {
   const TAccessCase& c = GetParam();
   FFolder.CopyReferenceDb();
   if (c.WriteConfig)
@@ -77,7 +77,7 @@ TEST_P(AccessRun, PortFromTheListAndTheCodesLevel) {
   EXPECT_TRUE(FMonitor.Process().Running()) << FMonitor.ErrorText();
 }
 
-INSTANTIATE_TEST_SUITE_P(Config, AccessRun, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Config, AccessRunTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<TAccessCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

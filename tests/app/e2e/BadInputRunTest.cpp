@@ -92,14 +92,14 @@ std::vector<TBadInputCase> Cases() {
 
 void PrintTo(const TBadInputCase& c, std::ostream* os) { *os << c.Name; }
 
-class BadInputRun : public ::testing::TestWithParam<TBadInputCase> {
+class BadInputRunTest : public ::testing::TestWithParam<TBadInputCase> {
 protected:
   TRunFolder FFolder;
   TXServer FX;
   TMonitor FMonitor{FFolder};
 };
 
-TEST_P(BadInputRun, EndsWithItsBoxAndExitCode) {
+TEST_P(BadInputRunTest, EndsWithItsBoxAndExitCode) {
   const TBadInputCase& c = GetParam();
   c.Prepare(FFolder);
   FX.Start();
@@ -133,7 +133,7 @@ TEST_P(BadInputRun, EndsWithItsBoxAndExitCode) {
   EXPECT_TRUE(FMonitor.Process().Running()) << FMonitor.ErrorText();
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, BadInputRun, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Folders, BadInputRunTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<TBadInputCase>& info) { return std::string(info.param.Name); });
 
 // A data-link file naming another folder's database is replaced by one naming this folder's,

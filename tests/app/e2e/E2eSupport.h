@@ -43,16 +43,19 @@ inline double NowMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Polls done until it holds or maxMs passed; returns whether it held.
-inline bool WaitFor(const std::function<bool()>& done, int maxMs = kStepMs) {
+// Polls done every pollMs until it holds or maxMs passed; returns whether it held.
+inline bool WaitFor(const std::function<bool()>& done, int maxMs = kStepMs, int pollMs = 10) {
   const double deadline = NowMs() + maxMs;
   while (!done()) {
     if (NowMs() >= deadline)
       return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
   }
   return true;
 }
+
+// Asking the X server means starting xdotool: it is asked less often.
+inline constexpr int kWindowPollMs = 100;
 
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -396,7 +399,7 @@ public:
             id = ids.front();
           return !id.empty();
         },
-        maxMs);
+        maxMs, kWindowPollMs);
     return id;
   }
   // Sends keys to a window (the server has no window manager to give it the focus).
@@ -634,8 +637,8 @@ inline bool AnswerBoxWhere(const TXServer& x, TMonitor& monitor, const std::func
           auto open = x.Windows(title);
           return std::find(open.begin(), open.end(), box) == open.end();
         },
-        2000);
-  });
+        2000, kWindowPollMs);
+  }, kStepMs, 0);
 }
 
 inline bool AnswerBox(const TXServer& x, TMonitor& monitor, const std::string& line) {

@@ -10,7 +10,7 @@ using namespace e2e;
 
 namespace {
 
-class MonitoringRun : public ::testing::Test {
+class MonitoringRunTest : public ::testing::Test {
 protected:
   void Start(const std::vector<std::string>& simArgs, const std::vector<std::string>& config) {
     FFolder.CopyReferenceDb();
@@ -62,7 +62,7 @@ protected:
   TMonitor FMonitor{FFolder};
 };
 
-TEST_F(MonitoringRun, StartUpReadsInOrderThenTicksOfFourReadsStartEvery200ms) {
+TEST_F(MonitoringRunTest, StartUpReadsInOrderThenTicksOfFourReadsStartEvery200ms) {
   // Paced at the line's real speed a tick spends about 80 ms on the wire, so a timer restarted at
   // the end of each tick would space the ticks about 280 ms apart instead of 200.
   Start({"--paced"}, {"Port=9", "Pas=0"});
@@ -89,7 +89,7 @@ TEST_F(MonitoringRun, StartUpReadsInOrderThenTicksOfFourReadsStartEvery200ms) {
   EXPECT_TRUE(FMonitor.Process().Running()) << Diagnostics();
 }
 
-TEST_F(MonitoringRun, ComesBackWhenTheStationFallsSilentAndAnswersAgain) {
+TEST_F(MonitoringRunTest, ComesBackWhenTheStationFallsSilentAndAnswersAgain) {
   Start({}, {"Port=9", "Pas=0"});
   const size_t firstTicks = StartUpReads().size() + FirstTwoTicksReads().size();
   WaitForRequests(firstTicks + 3 * 4);
