@@ -71,7 +71,6 @@ private:
   void BindComponents();
   // The steps of ADOConBeforeConnect.
   void CheckDatabaseExists(const String& folder);
-  bool LinkFileReadable(const String& linkPath) const;
   void WriteLinkFile(const String& folder);
   String ScratchDataSource(const String& folder);
 

@@ -64,7 +64,7 @@ void TDM::ADOConBeforeConnect(TObject* sender) {
   const String folder = IncludeTrailingPathDelimiter(GetCurrentDir());
   CheckDatabaseExists(folder);
   const String linkPath = folder + Text(MdbConsts::SLinkFileName);
-  if (!LinkFileReadable(linkPath)) WriteLinkFile(folder);
+  if (!OpensForReading(linkPath)) WriteLinkFile(folder);
   const String database = folder + Text(MdbConsts::SDatabaseFileName);
   for (;;) {
     TMemIniFile link(linkPath);
@@ -88,8 +88,6 @@ void TDM::CheckDatabaseExists(const String& folder) {
   if (format == dffMissing || format == dffUnreadable)
     Fatal(Text(MdbConsts::SCannotFindFile) + database, MB_ICONERROR);
 }
-
-bool TDM::LinkFileReadable(const String& linkPath) const { return OpensForReading(linkPath); }
 
 void TDM::WriteLinkFile(const String& folder) {
   FLinkWritten = true;

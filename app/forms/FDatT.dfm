@@ -4,7 +4,7 @@ object FDatT: TFDatT
   BorderIcons = [biSystemMenu, biMinimize]
   BorderStyle = bsSingle
   Caption = 'Параметры датчиков температуры'
-  ClientHeight = 560
+  ClientHeight = 580
   ClientWidth = 760
   Color = clBtnFace
   Font.Charset = RUSSIAN_CHARSET
@@ -42,17 +42,17 @@ object FDatT: TFDatT
       item
         FieldName = 'Имя'
         Title.Caption = 'Имя'
-        Width = 120
+        Width = 110
       end
       item
         FieldName = 'Тип'
         Title.Caption = 'Тип'
-        Width = 90
+        Width = 80
       end
       item
         FieldName = 'Сопр'
         Title.Caption = 'R делит., Ом'
-        Width = 90
+        Width = 75
       end>
   end
   object Label2: TLabel
@@ -80,23 +80,23 @@ object FDatT: TFDatT
       item
         FieldName = 'Температура'
         Title.Caption = 'Температура'
-        Width = 80
+        Width = 72
       end
       item
         FieldName = 'Rt, Ом'
         Title.Caption = 'Rt, Ом'
-        Width = 80
+        Width = 60
       end
       item
         DisplayFormat = '0.###'
         FieldName = 'Код АЦП'
         Title.Caption = 'Код АЦП'
-        Width = 80
+        Width = 66
       end
       item
         FieldName = 'Тип'
         Title.Caption = 'Тип'
-        Width = 70
+        Width = 60
       end>
   end
   object Label3: TLabel
@@ -113,7 +113,7 @@ object FDatT: TFDatT
   object gKodDatTem: TVAZideRu
     Left = 360
     Top = 22
-    Width = 300
+    Width = 392
     Height = 464
     DataSource = DM.dsKodDatTem
     Flat = True
@@ -249,7 +249,7 @@ object FDatT: TFDatT
   end
   object StatusBar1: TStatusBar
     Left = 0
-    Top = 541
+    Top = 561
     Width = 760
     Height = 19
     Panels = <

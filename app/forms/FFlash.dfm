@@ -68,6 +68,7 @@ object FFlash: TFFlash
     Flat = True
     Options = [dgEditing, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]
     RowPanel.Active = True
+    HorzScrollBar.Visible = False
     ShowHint = True
     TabOrder = 2
     VertScrollBar.VisibleMode = sbNeverShowEh
@@ -76,49 +77,49 @@ object FFlash: TFFlash
         Color = cl3DLight
         FieldName = 'N1'
         ReadOnly = True
-        Width = 294
+        Width = 290
       end
       item
         Color = cl3DLight
         FieldName = 'N2'
         InRowLinePos = 1
         ReadOnly = True
-        Width = 294
+        Width = 290
       end
       item
         Color = cl3DLight
         FieldName = 'N3'
         InRowLinePos = 2
         ReadOnly = True
-        Width = 294
+        Width = 290
       end
       item
         Color = cl3DLight
         FieldName = 'N4'
         InRowLinePos = 3
         ReadOnly = True
-        Width = 294
+        Width = 290
       end
       item
         Color = cl3DLight
         FieldName = 'N5'
         InRowLinePos = 4
         ReadOnly = True
-        Width = 294
+        Width = 290
       end
       item
         Color = cl3DLight
         FieldName = 'N6'
         InRowLinePos = 5
         ReadOnly = True
-        Width = 294
+        Width = 290
       end
       item
         Color = cl3DLight
         FieldName = 'N7'
         InRowLinePos = 6
         ReadOnly = True
-        Width = 294
+        Width = 290
       end
       item
         DisplayFormat = '0.#####'
@@ -212,6 +213,7 @@ object FFlash: TFFlash
     Flat = True
     Options = [dgEditing, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]
     RowPanel.Active = True
+    HorzScrollBar.Visible = False
     ShowHint = True
     TabOrder = 5
     VertScrollBar.VisibleMode = sbNeverShowEh
@@ -220,77 +222,77 @@ object FFlash: TFFlash
         Color = cl3DLight
         FieldName = 'N1'
         ReadOnly = True
-        Width = 294
+        Width = 290
       end
       item
         Color = cl3DLight
         FieldName = 'N2'
         InRowLinePos = 1
         ReadOnly = True
-        Width = 294
+        Width = 290
       end
       item
         Color = cl3DLight
         FieldName = 'N3'
         InRowLinePos = 2
         ReadOnly = True
-        Width = 294
+        Width = 290
       end
       item
         Color = cl3DLight
         FieldName = 'N4'
         InRowLinePos = 3
         ReadOnly = True
-        Width = 294
+        Width = 290
       end
       item
         Color = cl3DLight
         FieldName = 'N5'
         InRowLinePos = 4
         ReadOnly = True
-        Width = 294
+        Width = 290
       end
       item
         Color = cl3DLight
         FieldName = 'N6'
         InRowLinePos = 5
         ReadOnly = True
-        Width = 294
+        Width = 290
       end
       item
         Color = cl3DLight
         FieldName = 'N7'
         InRowLinePos = 6
         ReadOnly = True
-        Width = 294
+        Width = 290
       end
       item
         Color = cl3DLight
         FieldName = 'N8'
         InRowLinePos = 7
         ReadOnly = True
-        Width = 294
+        Width = 290
       end
       item
         Color = cl3DLight
         FieldName = 'N9'
         InRowLinePos = 8
         ReadOnly = True
-        Width = 294
+        Width = 290
       end
       item
         Color = cl3DLight
         FieldName = 'N10'
         InRowLinePos = 9
         ReadOnly = True
-        Width = 294
+        Width = 290
       end
       item
         Color = cl3DLight
         FieldName = 'N11'
         InRowLinePos = 10
         ReadOnly = True
-        Width = 294
+        Width = 290
       end
       item
         DisplayFormat = '0.#####'
@@ -408,6 +410,7 @@ object FFlash: TFFlash
     Flat = True
     Options = [dgEditing, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]
     RowPanel.Active = True
+    HorzScrollBar.Visible = False
     ShowHint = True
     TabOrder = 8
     VertScrollBar.VisibleMode = sbNeverShowEh
@@ -416,7 +419,7 @@ object FFlash: TFFlash
         Color = cl3DLight
         FieldName = 'N1'
         ReadOnly = True
-        Width = 294
+        Width = 290
       end
       item
         DisplayFormat = '0.#####'
@@ -544,6 +547,7 @@ object FFlash: TFFlash
     Flat = True
     Options = [dgEditing, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]
     RowPanel.Active = True
+    HorzScrollBar.Visible = False
     ShowHint = True
     TabOrder = 15
     VertScrollBar.VisibleMode = sbNeverShowEh
@@ -774,6 +778,7 @@ object FFlash: TFFlash
     Flat = True
     Options = [dgEditing, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]
     RowPanel.Active = True
+    HorzScrollBar.Visible = False
     ShowHint = True
     TabOrder = 18
     VertScrollBar.VisibleMode = sbNeverShowEh
@@ -782,63 +787,63 @@ object FFlash: TFFlash
         Color = cl3DLight
         FieldName = 'N1'
         ReadOnly = True
-        Width = 292
+        Width = 288
       end
       item
         Color = cl3DLight
         FieldName = 'N2'
         InRowLinePos = 1
         ReadOnly = True
-        Width = 292
+        Width = 288
       end
       item
         Color = cl3DLight
         FieldName = 'N3'
         InRowLinePos = 2
         ReadOnly = True
-        Width = 292
+        Width = 288
       end
       item
         Color = cl3DLight
         FieldName = 'N4'
         InRowLinePos = 3
         ReadOnly = True
-        Width = 292
+        Width = 288
       end
       item
         Color = cl3DLight
         FieldName = 'N5'
         InRowLinePos = 4
         ReadOnly = True
-        Width = 292
+        Width = 288
       end
       item
         Color = cl3DLight
         FieldName = 'N6'
         InRowLinePos = 5
         ReadOnly = True
-        Width = 292
+        Width = 288
       end
       item
         Color = cl3DLight
         FieldName = 'N7'
         InRowLinePos = 6
         ReadOnly = True
-        Width = 292
+        Width = 288
       end
       item
         Color = cl3DLight
         FieldName = 'N8'
         InRowLinePos = 7
         ReadOnly = True
-        Width = 292
+        Width = 288
       end
       item
         Color = cl3DLight
         FieldName = 'N9'
         InRowLinePos = 8
         ReadOnly = True
-        Width = 292
+        Width = 288
       end
       item
         DisplayFormat = '0.#####'
@@ -906,9 +911,9 @@ object FFlash: TFFlash
     ParentFont = False
   end
   object BitBtn5: TBitBtn
-    Left = 578
+    Left = 604
     Top = 328
-    Width = 80
+    Width = 68
     Height = 18
     Caption = 'Записать'
     Font.Charset = RUSSIAN_CHARSET
@@ -921,9 +926,9 @@ object FFlash: TFFlash
     OnClick = BitBtn5Click
   end
   object BitBtn17: TBitBtn
-    Left = 664
+    Left = 676
     Top = 328
-    Width = 80
+    Width = 68
     Height = 18
     Caption = 'Считать'
     Font.Charset = RUSSIAN_CHARSET
@@ -944,6 +949,7 @@ object FFlash: TFFlash
     Flat = True
     Options = [dgEditing, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]
     RowPanel.Active = True
+    HorzScrollBar.Visible = False
     ShowHint = True
     TabOrder = 21
     VertScrollBar.VisibleMode = sbNeverShowEh
@@ -952,21 +958,21 @@ object FFlash: TFFlash
         Color = cl3DLight
         FieldName = 'N1'
         ReadOnly = True
-        Width = 292
+        Width = 288
       end
       item
         Color = cl3DLight
         FieldName = 'N2'
         InRowLinePos = 1
         ReadOnly = True
-        Width = 292
+        Width = 288
       end
       item
         Color = cl3DLight
         FieldName = 'N3'
         InRowLinePos = 2
         ReadOnly = True
-        Width = 292
+        Width = 288
       end
       item
         DisplayFormat = '0.#####'
@@ -986,25 +992,11 @@ object FFlash: TFFlash
         Width = 70
       end>
   end
-  object gRegS: TRadioGroup
-    Left = 378
-    Top = 412
-    Width = 194
-    Height = 44
-    Caption = 'Режим синхронизации'
-    Columns = 3
-    ItemIndex = 1
-    Items.Strings = (
-      'Один'
-      'Ведущий'
-      'Ведомый')
-    TabOrder = 22
-  end
   object BitBtn6: TBitBtn
     Left = 578
-    Top = 424
+    Top = 410
     Width = 80
-    Height = 22
+    Height = 18
     Caption = 'Записать'
     Font.Charset = RUSSIAN_CHARSET
     Font.Color = clRed
@@ -1012,14 +1004,14 @@ object FFlash: TFFlash
     Font.Name = 'MS Sans Serif'
     Font.Style = [fsBold]
     ParentFont = False
-    TabOrder = 23
+    TabOrder = 22
     OnClick = BitBtn6Click
   end
   object BitBtn18: TBitBtn
-    Left = 662
-    Top = 424
+    Left = 664
+    Top = 410
     Width = 80
-    Height = 22
+    Height = 18
     Caption = 'Считать'
     Font.Charset = RUSSIAN_CHARSET
     Font.Color = clGreen
@@ -1027,8 +1019,22 @@ object FFlash: TFFlash
     Font.Name = 'MS Sans Serif'
     Font.Style = [fsBold]
     ParentFont = False
-    TabOrder = 24
+    TabOrder = 23
     OnClick = BitBtn18Click
+  end
+  object gRegS: TRadioGroup
+    Left = 378
+    Top = 430
+    Width = 366
+    Height = 40
+    Caption = 'Режим синхронизации'
+    Columns = 3
+    ItemIndex = 1
+    Items.Strings = (
+      'Один'
+      'Ведущий'
+      'Ведомый')
+    TabOrder = 24
   end
   object BitBtn11: TBitBtn
     Left = 378
@@ -1158,6 +1164,7 @@ object FFlash: TFFlash
     Flat = True
     Options = [dgEditing, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]
     RowPanel.Active = True
+    HorzScrollBar.Visible = False
     ShowHint = False
     TabOrder = 31
     VertScrollBar.VisibleMode = sbNeverShowEh
@@ -1733,6 +1740,7 @@ object FFlash: TFFlash
     Flat = True
     Options = [dgEditing, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]
     RowPanel.Active = True
+    HorzScrollBar.Visible = False
     ShowHint = False
     TabOrder = 41
     VertScrollBar.VisibleMode = sbNeverShowEh

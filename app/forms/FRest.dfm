@@ -44,15 +44,15 @@ object FRest: TFRest
     Columns = <
       item
         FieldName = 'Order'
-        Width = 50
+        Width = 40
       end
       item
         FieldName = 'Typ'
-        Width = 170
+        Width = 150
       end
       item
         FieldName = 'Synh'
-        Width = 70
+        Width = 60
       end>
   end
   object Label2: TLabel
