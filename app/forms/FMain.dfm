@@ -484,30 +484,35 @@ object FMain: TFMain
         Width = 130
       end
       item
+        DisplayFormat = '0'
         FieldName = 'IzmD'
         InRowLinePos = 3
         ReadOnly = True
         Width = 90
       end
       item
+        DisplayFormat = '0'
         FieldName = 'IzmD1'
         InRowLinePos = 3
         ReadOnly = True
         Width = 90
       end
       item
+        DisplayFormat = '0'
         FieldName = 'IzmD2'
         InRowLinePos = 3
         ReadOnly = True
         Width = 90
       end
       item
+        DisplayFormat = '0'
         FieldName = 'IzmD3'
         InRowLinePos = 3
         ReadOnly = True
         Width = 90
       end
       item
+        DisplayFormat = '0'
         FieldName = 'IzmD4'
         InRowLinePos = 3
         ReadOnly = True
@@ -603,6 +608,7 @@ object FMain: TFMain
         Width = 200
       end
       item
+        DisplayFormat = '0.0'
         FieldName = 'MV'
         ReadOnly = True
         Width = 80
@@ -615,6 +621,7 @@ object FMain: TFMain
         Width = 200
       end
       item
+        DisplayFormat = '0'
         FieldName = 'MP'
         InRowLinePos = 1
         ReadOnly = True
@@ -628,6 +635,7 @@ object FMain: TFMain
         Width = 200
       end
       item
+        DisplayFormat = '0.00'
         FieldName = 'R'
         InRowLinePos = 2
         ReadOnly = True
@@ -641,6 +649,7 @@ object FMain: TFMain
         Width = 200
       end
       item
+        DisplayFormat = '0.0'
         FieldName = 'KPD'
         InRowLinePos = 3
         ReadOnly = True
@@ -667,6 +676,7 @@ object FMain: TFMain
         Width = 200
       end
       item
+        DisplayFormat = '0.0'
         FieldName = 'SVR'
         InRowLinePos = 5
         ReadOnly = True
@@ -680,6 +690,7 @@ object FMain: TFMain
         Width = 200
       end
       item
+        DisplayFormat = '0.0'
         FieldName = 'SVZ'
         InRowLinePos = 6
         ReadOnly = True
@@ -704,6 +715,7 @@ object FMain: TFMain
         Width = 180
       end
       item
+        DisplayFormat = '0.00'
         FieldName = 'BT'
         ReadOnly = True
         Width = 120
@@ -716,6 +728,7 @@ object FMain: TFMain
         Width = 180
       end
       item
+        DisplayFormat = '0.000'
         FieldName = 'BP'
         InRowLinePos = 1
         ReadOnly = True
@@ -793,6 +806,7 @@ object FMain: TFMain
         Width = 120
       end
       item
+        DisplayFormat = '0.00'
         FieldName = 'KorT'
         InRowLinePos = 5
         ReadOnly = True
@@ -830,6 +844,7 @@ object FMain: TFMain
         Width = 250
       end
       item
+        DisplayFormat = '0.00'
         FieldName = 'ZT'
         ReadOnly = True
         Width = 120
@@ -842,6 +857,7 @@ object FMain: TFMain
         Width = 250
       end
       item
+        DisplayFormat = '0.00'
         FieldName = 'ZTRT'
         InRowLinePos = 1
         ReadOnly = True
@@ -855,6 +871,7 @@ object FMain: TFMain
         Width = 250
       end
       item
+        DisplayFormat = '0'
         FieldName = 'IBRT'
         InRowLinePos = 2
         ReadOnly = True
@@ -874,6 +891,7 @@ object FMain: TFMain
         Width = 60
       end
       item
+        DisplayFormat = '0.00'
         FieldName = 'IRRT'
         InRowLinePos = 3
         ReadOnly = True
@@ -893,6 +911,7 @@ object FMain: TFMain
         Width = 60
       end
       item
+        DisplayFormat = '0.00'
         FieldName = 'IN'
         InRowLinePos = 4
         ReadOnly = True
@@ -912,6 +931,7 @@ object FMain: TFMain
         Width = 60
       end
       item
+        DisplayFormat = '0.000'
         FieldName = 'IP'
         InRowLinePos = 5
         ReadOnly = True
