@@ -124,6 +124,8 @@ headless() {
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 }
-export -f headless
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c 'headless "$0" "$1"' "$monitor" "$PWD/station-monitor.png"
+# xvfb-run passes its command through sh, which drops exported functions: the function goes along
+# as text.
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c "$(declare -f headless); headless \"\$0\" \"\$1\"" \
+  "$monitor" "$PWD/station-monitor.png"
 echo "No display: the station monitor ran under Xvfb; its picture is run/station-monitor.png"

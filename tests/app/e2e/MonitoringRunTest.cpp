@@ -63,8 +63,11 @@ protected:
 };
 
 TEST_F(MonitoringRunTest, StartUpReadsInOrderThenTicksOfFourReadsStartEvery200ms) {
-  // Paced at the line's real speed a tick spends about 80 ms on the wire, so a timer restarted at
-  // the end of each tick would space the ticks about 280 ms apart instead of 200.
+  // Paced at the line's real speed a tick spends about 80 ms on the wire. A timer that fires every
+  // 200 ms starts the next tick about 120 ms after the last request of a tick; one restarted at the
+  // end of each tick could never start it sooner than 200 ms after (its timer may fire 5 % early,
+  // and the last reply alone takes 13 ms on the wire). How long the ticks take on a busy machine
+  // moves the first figure down, never up to the second, so the check does not depend on load.
   Start({"--paced"}, {"Port=9", "Pas=0"});
   const auto firstTicks = Concat(StartUpReads(), FirstTwoTicksReads());
   const size_t steadyTicks = 15;
@@ -73,18 +76,18 @@ TEST_F(MonitoringRunTest, StartUpReadsInOrderThenTicksOfFourReadsStartEvery200ms
 
   EXPECT_EQ(Texts(requests, 0, firstTicks.size()), firstTicks) << Diagnostics();
   auto starts = TickStarts(requests, firstTicks.size(), steadyTicks);
-  std::vector<double> gaps;
-  for (size_t i = 1; i < starts.size(); ++i)
-    gaps.push_back(starts[i] - starts[i - 1]);
+  ASSERT_EQ(starts.size(), steadyTicks);
+  std::vector<double> idle;
   std::string shown;
-  for (double g : gaps)
-    shown += std::to_string(static_cast<int>(g)) + " ";
-  std::vector<double> sorted = gaps;
-  std::sort(sorted.begin(), sorted.end());
-  ASSERT_FALSE(sorted.empty());
-  const double median = sorted[sorted.size() / 2];
-  EXPECT_GE(median, 170) << "gaps between tick starts (ms): " << shown;
-  EXPECT_LE(median, 240) << "gaps between tick starts (ms): " << shown;
+  for (size_t k = 1; k < steadyTicks; ++k) {
+    const double lastOfPrevious = requests[firstTicks.size() + 4 * k - 1].AtMs;
+    idle.push_back(starts[k] - lastOfPrevious);
+    shown += std::to_string(static_cast<int>(starts[k] - starts[k - 1])) + "/" +
+             std::to_string(static_cast<int>(idle.back())) + " ";
+  }
+  std::sort(idle.begin(), idle.end());
+  EXPECT_LT(idle[idle.size() / 2], 185)
+      << "tick start gap / time from a tick's last request to the next tick (ms): " << shown;
   ExpectNoWrites(requests);
   EXPECT_TRUE(FMonitor.Process().Running()) << Diagnostics();
 }
