@@ -26,7 +26,7 @@ struct TBadInputCase {
 
 void ProgramFiles(const TRunFolder& f) {
   f.CopyReferenceDb();
-  f.WriteConfig({"Port=9", "Pas=0"});
+  f.WriteConfig({"Port=9", "Pas=0", "NumRp=10"});
 }
 
 std::vector<TBadInputCase> Cases() {

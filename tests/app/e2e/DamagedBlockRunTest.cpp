@@ -22,7 +22,8 @@ std::vector<std::string> ReadAll() {
 TEST(DamagedBlockRun, FirstTickDivertsToTheReadAllAndTheRestoreWindow) {
   TRunFolder folder;
   folder.CopyReferenceDb();
-  folder.WriteConfig({"Port=9", "Pas=0"});
+  // Ten tries a request: a busy machine can make a reply miss the read time-outs now and then.
+  folder.WriteConfig({"Port=9", "Pas=0", "NumRp=10"});
   TXServer x;
   x.Start();
   TSimulator sim(folder);

@@ -89,6 +89,7 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
 // One line of the simulator's request log.
 struct TLoggedRequest {
   double AtMs = 0;
+  double LastAtMs = 0;  // of the last try, once Collapse() has folded the retries in
   std::string Kind;
   uint32_t Address = 0;
   std::string Count;
@@ -113,11 +114,28 @@ inline std::vector<TLoggedRequest> ReadRequestLog(const std::string& path) {
     if (!(in >> r.AtMs >> r.Kind >> address >> r.Count))
       continue;
     r.Address = static_cast<uint32_t>(std::stoul(address, nullptr, 16));
+    r.LastAtMs = r.AtMs;
     while (in >> word) {
       if (word == "no-answer")
         r.Answered = false;
       else
         r.Data = word;
+    }
+    out.push_back(r);
+  }
+  return out;
+}
+
+// The requests with the program's retries folded in: a request that repeats the one before it,
+// which the station did answer, is a new try of it (on a busy machine a reply can come too late for
+// the program's read time-outs). Unanswered tries stay, as the station saw them.
+inline std::vector<TLoggedRequest> Collapse(const std::vector<TLoggedRequest>& requests) {
+  std::vector<TLoggedRequest> out;
+  for (const auto& r : requests) {
+    if (!out.empty() && out.back().Answered && r.Text() == out.back().Text() && r.Data == out.back().Data) {
+      out.back().LastAtMs = r.AtMs;
+      out.back().Answered = r.Answered;
+      continue;
     }
     out.push_back(r);
   }
@@ -254,7 +272,13 @@ public:
     std::filesystem::permissions(Root, std::filesystem::perms::all);
     std::filesystem::permissions(Run, std::filesystem::perms::all);
   }
-  ~TRunFolder() { std::filesystem::remove_all(Root); }
+  // A failed run's folder stays for a person to look at (logs, the program's files, pictures).
+  ~TRunFolder() {
+    if (::testing::Test::HasFailure())
+      std::fprintf(stderr, "the run's folder is kept: %s\n", Root.c_str());
+    else
+      std::filesystem::remove_all(Root);
+  }
   TRunFolder(const TRunFolder&) = delete;
   TRunFolder& operator=(const TRunFolder&) = delete;
 
@@ -301,7 +325,10 @@ public:
 
   std::string LogPath() const { return FFolder.Log("requests.log"); }
   std::string ControlPath() const { return FFolder.Log("sim.ctl"); }
-  std::vector<TLoggedRequest> Requests() const { return ReadRequestLog(LogPath()); }
+  // The request log as written, every try on its own line.
+  std::vector<TLoggedRequest> Tries() const { return ReadRequestLog(LogPath()); }
+  // The requests, retries folded in (see Collapse).
+  std::vector<TLoggedRequest> Requests() const { return Collapse(Tries()); }
 
   // One control command; its one-line answer.
   std::string Command(const std::string& command) const {

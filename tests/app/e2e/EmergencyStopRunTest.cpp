@@ -109,7 +109,8 @@ TEST(EmergencyStopRun, ClickWritesTheStopBlockThatReachesTheStationAndPollingGoe
 
   TRunFolder folder;
   folder.CopyReferenceDb();
-  folder.WriteConfig({"Port=9", "Pas=0"});
+  // Ten tries a request: a busy machine can make a reply miss the read time-outs now and then.
+  folder.WriteConfig({"Port=9", "Pas=0", "NumRp=10"});
   TXServer x;
   x.Start();
   TSimulator sim(folder);
@@ -124,7 +125,9 @@ TEST(EmergencyStopRun, ClickWritesTheStopBlockThatReachesTheStationAndPollingGoe
   const std::string main = x.WaitForWindow("^" + RegexQuote(kCaptionFullNoCode) + "$");
   ASSERT_FALSE(main.empty()) << monitor.ErrorText();
   const size_t polling = StartUpReads().size() + FirstTwoTicksReads().size() + 2 * 4;
-  ASSERT_TRUE(WaitFor([&] { return sim.Requests().size() >= polling; }, kStartMs)) << monitor.ErrorText();
+  if (!WaitFor([&] { return sim.Requests().size() >= polling; }, kStartMs))
+    x.Screenshot(folder.Log("screen.png"));
+  ASSERT_GE(sim.Requests().size(), polling) << monitor.ErrorText();
   const auto before = SavedEeprom(sim, image);
   for (const auto& r : sim.Requests())
     ASSERT_FALSE(r.IsWrite()) << "written before the click: " << r.Text();

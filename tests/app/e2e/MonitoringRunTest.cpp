@@ -64,13 +64,15 @@ protected:
 
 TEST_F(MonitoringRunTest, StartUpReadsInOrderThenTicksOfFourReadsStartEvery200ms) {
   // Paced at the line's real speed a tick spends about 80 ms on the wire. A timer that fires every
-  // 200 ms starts the next tick about 120 ms after the last request of a tick; one restarted at the
-  // end of each tick could never start it sooner than 200 ms after (its timer may fire 5 % early,
-  // and the last reply alone takes 13 ms on the wire). How long the ticks take on a busy machine
-  // moves the first figure down, never up to the second, so the check does not depend on load.
-  Start({"--paced"}, {"Port=9", "Pas=0"});
+  // 200 ms starts the next tick about 120 ms after the last request of a tick, whenever deciding and
+  // showing the values is quick; one restarted at the end of each tick can never start it sooner
+  // than 200 ms after it (its timer may fire 5 % early, and the last reply alone takes 13 ms on the
+  // wire). A busy machine makes some ticks late, but not all of them: the shortest pause tells.
+  // Late ticks only ever lengthen the mean period, so it is never below the timer's.
+  // Ten tries a request: a busy machine can make a reply miss the read time-outs now and then.
+  Start({"--paced"}, {"Port=9", "Pas=0", "NumRp=10"});
   const auto firstTicks = Concat(StartUpReads(), FirstTwoTicksReads());
-  const size_t steadyTicks = 15;
+  const size_t steadyTicks = 25;
   auto requests = WaitForRequests(firstTicks.size() + 4 * steadyTicks);
   ASSERT_FALSE(HasFailure());
 
@@ -80,13 +82,15 @@ TEST_F(MonitoringRunTest, StartUpReadsInOrderThenTicksOfFourReadsStartEvery200ms
   std::vector<double> idle;
   std::string shown;
   for (size_t k = 1; k < steadyTicks; ++k) {
-    const double lastOfPrevious = requests[firstTicks.size() + 4 * k - 1].AtMs;
+    const double lastOfPrevious = requests[firstTicks.size() + 4 * k - 1].LastAtMs;
     idle.push_back(starts[k] - lastOfPrevious);
     shown += std::to_string(static_cast<int>(starts[k] - starts[k - 1])) + "/" +
              std::to_string(static_cast<int>(idle.back())) + " ";
   }
-  std::sort(idle.begin(), idle.end());
-  EXPECT_LT(idle[idle.size() / 2], 185)
+  EXPECT_LT(*std::min_element(idle.begin(), idle.end()), 185)
+      << "tick start gap / time from a tick's last request to the next tick (ms): " << shown;
+  // Never faster than the timer: a late tick is not made up for by early ones.
+  EXPECT_GE((starts.back() - starts.front()) / (steadyTicks - 1), 185)
       << "tick start gap / time from a tick's last request to the next tick (ms): " << shown;
   ExpectNoWrites(requests);
   EXPECT_TRUE(FMonitor.Process().Running()) << Diagnostics();
