@@ -21,10 +21,8 @@ TFRest::TFRest(TComponent* aOwner) : TForm(aOwner) {
   BindComponent(this, dsProt, "dsProt");
   BindComponent(this, cbEn, "cbEn");
   BindComponent(this, Panel1, "Panel1");
-  TCheckBox** boxes[] = {&cb1,   &cb2,   &cb4,    &cb8,    &cb16,   &cb32,   &cb64,    &cb128,
-                         &cb256, &cb512, &cb1024, &cb2048, &cb4096, &cb8192, &cb16384, &cb32768};
-  for (int i = 0; i < 16; ++i)
-    BindComponent(this, *boxes[i], QStringLiteral("cb%1").arg(1u << i));
+  for (size_t i = 0; i < FBlockBoxes.size(); ++i)
+    BindComponent(this, FBlockBoxes[i], QStringLiteral("cb%1").arg(1u << i));
   BindComponent(this, BitBtn19, "BitBtn19");
   BindComponent(this, BitBtn1, "BitBtn1");
   BindComponent(this, BitBtn2, "BitBtn2");
@@ -39,9 +37,7 @@ TFRest::~TFRest() {
 
 TCheckBox* TFRest::BlockBox(uint32_t bit) const {
   assert(std::has_single_bit(bit) && bit <= 0x8000 && "one of the sixteen block bits");
-  TCheckBox* const boxes[] = {cb1,   cb2,   cb4,    cb8,    cb16,   cb32,   cb64,    cb128,
-                              cb256, cb512, cb1024, cb2048, cb4096, cb8192, cb16384, cb32768};
-  return boxes[std::countr_zero(bit)];
+  return FBlockBoxes[std::countr_zero(bit)];
 }
 
 // Showing the damaged blocks and the block-check switch comes with the restore.

@@ -6,6 +6,7 @@
 
 #include "ui/Forms.h"
 
+#include <array>
 #include <cstdint>
 
 class TBitBtn;
@@ -26,23 +27,6 @@ public:
   TDataSource* dsProt = nullptr;
   TCheckBox* cbEn = nullptr;      // "Разрешение режима восстановления"
   TPanel* Panel1 = nullptr;
-  // One box per BadBlockMask bit, named after the bit.
-  TCheckBox* cb1 = nullptr;
-  TCheckBox* cb2 = nullptr;
-  TCheckBox* cb4 = nullptr;
-  TCheckBox* cb8 = nullptr;
-  TCheckBox* cb16 = nullptr;
-  TCheckBox* cb32 = nullptr;
-  TCheckBox* cb64 = nullptr;
-  TCheckBox* cb128 = nullptr;
-  TCheckBox* cb256 = nullptr;
-  TCheckBox* cb512 = nullptr;
-  TCheckBox* cb1024 = nullptr;
-  TCheckBox* cb2048 = nullptr;
-  TCheckBox* cb4096 = nullptr;
-  TCheckBox* cb8192 = nullptr;
-  TCheckBox* cb16384 = nullptr;
-  TCheckBox* cb32768 = nullptr;
   TBitBtn* BitBtn19 = nullptr;  // "Восстановить поврежденные блоки"
   TBitBtn* BitBtn1 = nullptr;   // "Записать заводские ТУ для выбранного типа"
   TBitBtn* BitBtn2 = nullptr;   // "Считать прототип заводских ТУ"
@@ -59,8 +43,11 @@ public:
   Q_INVOKABLE void BitBtn3Click(TObject* sender = nullptr);   // factory code tables
   Q_INVOKABLE void Button1Click(TObject* sender = nullptr);   // hide
 
-  // The check box of a BadBlockMask bit (0x0001 .. 0x8000), "cb<bit>".
+  // The check box of a BadBlockMask bit (0x0001 .. 0x8000), named "cb<bit>" in the form resource.
   TCheckBox* BlockBox(uint32_t bit) const;
+
+private:
+  std::array<TCheckBox*, 16> FBlockBoxes{};  // by bit number
 };
 
 extern TFRest* FRest;

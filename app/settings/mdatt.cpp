@@ -124,9 +124,9 @@ void TFDatT::ReadCurrentChannel() {
     return;
   const int result = ReadSensorCodes(channel);
   if (result == 1)
-    SetPanel(3, SReadFlashError);
+    SetPanel(3, String::fromUtf8(SFlashReadError));
   else if (result == 2)
-    SetPanel(4, SBlockChecksumError);
+    SetPanel(4, String::fromUtf8(SBlockChecksumError));
 }
 
 void TFDatT::BitBtn13Click(TObject*) { ReadCurrentChannel(); }

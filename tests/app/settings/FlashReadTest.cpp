@@ -35,9 +35,9 @@ TEST_F(FlashReadTest, MeasurerCorrectionDecodesBothCopiesThroughTheCurrentAndVol
   StoreBlock("korizm", TRecordBuilder(18).Word(0, 0xFFE4).Word(2, 16384).Word(4, 100).Word(6, 65535)
                            .Word(8, 32768).Word(10, -5).Word(12, 1).Bytes);
   StoreBlock("korizm2", TRecordBuilder(18).Word(0, 28).Word(2, 32768).Bytes);
-  TMemTableEh* working = W->Flash->mtKorIzm;
-  TMemTableEh* factory = W->Flash->mtKorIzm2;
-  ASSERT_EQ(W->Flash->ReadKorIzm(0), kBlockDone);
+  TMemTableEh* working = FWindows->Flash->mtKorIzm;
+  TMemTableEh* factory = FWindows->Flash->mtKorIzm2;
+  ASSERT_EQ(FWindows->Flash->ReadKorIzm(0), kBlockDone);
   const float kfU = FMain->KfU;
   struct TCase {
     const char* Field;
@@ -48,7 +48,7 @@ TEST_F(FlashReadTest, MeasurerCorrectionDecodesBothCopiesThroughTheCurrentAndVol
                                            {"Z7", double(1.0f / 32768.0f)}})
     EXPECT_EQ(Value(working, c.Field), c.Expected) << c.Field;
   EXPECT_TRUE(factory->FieldByName(QStringLiteral("Z1"))->IsNull()) << "only the selected copy changes";
-  ASSERT_EQ(W->Flash->ReadKorIzm(kFactoryCopyOffset), kBlockDone);
+  ASSERT_EQ(FWindows->Flash->ReadKorIzm(kFactoryCopyOffset), kBlockDone);
   EXPECT_EQ(Value(factory, "Z1"), 0.984375);
   EXPECT_EQ(Value(factory, "Z2"), 1.0);
   EXPECT_EQ(Value(working, "Z1"), -0.984375);
@@ -59,8 +59,8 @@ TEST_F(FlashReadTest, MeasurerCorrectionDecodesBothCopiesThroughTheCurrentAndVol
 TEST_F(FlashReadTest, RegulatorsDecodeEveryWordWithItsScale) {
   StoreBlock("parreg", TRecordBuilder(26).Word(0, 1023).Word(2, 284).Word(4, 65535).Word(6, 16384).Word(8, 20)
                            .Word(10, 8192).Word(12, 30).Word(14, 65535).Word(16, 32767).Word(18, 256).Word(20, 128).Bytes);
-  ASSERT_EQ(W->Flash->ReadParReg(0), kBlockDone);
-  TMemTableEh* t = W->Flash->mtParReg;
+  ASSERT_EQ(FWindows->Flash->ReadParReg(0), kBlockDone);
+  TMemTableEh* t = FWindows->Flash->mtParReg;
   const float kfI = FMain->KfI;
   struct TCase {
     const char* Field;
@@ -84,8 +84,8 @@ TEST_F(FlashReadTest, ProtectionBlockDecodesSensorsIntoBothTablesAndTheProtectio
   r.Word(20, 70).Word(22, 42).Word(24, 14).Word(26, 668).Word(28, 28).Word(30, 14).Word(32, 262).Word(34, 14);
   r.Byte(36, 1);
   StoreBlock("parzt", r.Bytes);
-  ASSERT_EQ(W->Flash->ReadParZT(0), kBlockDone);
-  TMemTableEh* parT = W->Flash->mtParT;
+  ASSERT_EQ(FWindows->Flash->ReadParZT(0), kBlockDone);
+  TMemTableEh* parT = FWindows->Flash->mtParT;
   TMemTableEh* dt = FMain->mtDT;
   struct TSensor {
     const char* Suffix;
@@ -105,7 +105,7 @@ TEST_F(FlashReadTest, ProtectionBlockDecodesSensorsIntoBothTablesAndTheProtectio
   }
   EXPECT_EQ(dt->GetState(), dsEdit) << "the monitoring cycle writes into the sensor table in edit state";
   EXPECT_EQ(parT->GetState(), dsBrowse);
-  TMemTableEh* parZ = W->Flash->mtParZ;
+  TMemTableEh* parZ = FWindows->Flash->mtParZ;
   const float kfI = FMain->KfI, kfU = FMain->KfU, kfP = FMain->KfP;
   struct TCase {
     const char* Field;
@@ -122,15 +122,15 @@ TEST_F(FlashReadTest, ProtectionClassBytesReadAsTheirValues) {
   const std::vector<std::pair<uint8_t, double>> cases = {{0, 3.125}, {1, 6.25}, {2, 12.5}, {3, 25}, {4, 50}, {200, 50}};
   for (const auto& [code, value] : cases) {
     StoreBlock("parzt", TRecordBuilder(42).Byte(36, code).Bytes);
-    ASSERT_EQ(W->Flash->ReadParZT(0), kBlockDone);
-    EXPECT_EQ(Value(W->Flash->mtParZ, "Z9"), value) << int(code);
+    ASSERT_EQ(FWindows->Flash->ReadParZT(0), kBlockDone);
+    EXPECT_EQ(Value(FWindows->Flash->mtParZ, "Z9"), value) << int(code);
   }
 }
 
 TEST_F(FlashReadTest, IntermittentModeReadsTensOfMilliseconds) {
   StoreBlock("prr", TRecordBuilder(14).Word(0, 10).Word(2, 65535).Word(4, 1000).Bytes);
-  ASSERT_EQ(W->Flash->ReadPrr(0), kBlockDone);
-  TMemTableEh* t = W->Flash->mtPrr;
+  ASSERT_EQ(FWindows->Flash->ReadPrr(0), kBlockDone);
+  TMemTableEh* t = FWindows->Flash->mtPrr;
   EXPECT_EQ(Value(t, "Z1"), 100);
   EXPECT_EQ(Value(t, "Z2"), 655350);
   EXPECT_EQ(Value(t, "Z3"), 10000);
@@ -138,17 +138,17 @@ TEST_F(FlashReadTest, IntermittentModeReadsTensOfMilliseconds) {
 
 TEST_F(FlashReadTest, MeterAndSynchronisationShowWhatTheMainWindowRead) {
   StoreBlock("cee", TRecordBuilder(10).Word(0, 1600).Bytes);
-  ASSERT_EQ(W->Flash->ReadCEE(), kBlockDone);
-  EXPECT_EQ(Value(W->Flash->mtCEE, "Z1"), 1600);
+  ASSERT_EQ(FWindows->Flash->ReadCEE(), kBlockDone);
+  EXPECT_EQ(Value(FWindows->Flash->mtCEE, "Z1"), 1600);
   for (const auto& [code, item] : std::vector<std::pair<int, int>>{{202, 2}, {0, 0}, {53, 1}}) {
     StoreBlock("regs", TRecordBuilder(6).Byte(0, uint8_t(code)).Byte(1, uint8_t(code ^ 0xE5)).Bytes);
-    ASSERT_EQ(W->Flash->ReadRegS(), kBlockDone);
-    EXPECT_EQ(W->Flash->gRegS->GetItemIndex(), item) << code;
+    ASSERT_EQ(FWindows->Flash->ReadRegS(), kBlockDone);
+    EXPECT_EQ(FWindows->Flash->gRegS->GetItemIndex(), item) << code;
   }
   // An unknown code leaves the selection.
   StoreBlock("regs", TRecordBuilder(6).Byte(0, 7).Bytes);
-  ASSERT_EQ(W->Flash->ReadRegS(), kBlockDone);
-  EXPECT_EQ(W->Flash->gRegS->GetItemIndex(), 1);
+  ASSERT_EQ(FWindows->Flash->ReadRegS(), kBlockDone);
+  EXPECT_EQ(FWindows->Flash->gRegS->GetItemIndex(), 1);
 }
 
 // Every reader of the window with its simulator block and its BadBlockMask bits.
@@ -175,34 +175,34 @@ TEST_F(FlashReadTest, BadChecksumMarksTheBlockAndAGoodReadClearsIt) {
     FMain->BadBlockMask = 0x10000;  // a bit no reader owns, to see that only the block's bits change
     FMain->BlockCheckEnabled = 0;
     ASSERT_EQ(Sim(std::string("corrupt ") + c.Block), "ok") << c.Block;
-    EXPECT_EQ(c.Read(W->Flash.get()), kBlockChecksumBad) << c.Block;
+    EXPECT_EQ(c.Read(FWindows->Flash.get()), kBlockChecksumBad) << c.Block;
     EXPECT_EQ(FMain->BadBlockMask, 0x10000u | c.Bits) << c.Block;
     EXPECT_EQ(FMain->BlockCheckEnabled, 1) << c.Block;
     RestoreDefaultBlock(c.Block);
-    EXPECT_EQ(c.Read(W->Flash.get()), kBlockDone) << c.Block;
+    EXPECT_EQ(c.Read(FWindows->Flash.get()), kBlockDone) << c.Block;
     EXPECT_EQ(FMain->BadBlockMask, 0x10000u) << c.Block;
   }
 }
 
 TEST_F(FlashReadTest, DamagedBlockLeavesTheTableAsItWas) {
-  ASSERT_EQ(W->Flash->ReadParReg(0), kBlockDone);
-  TMemTableEh* t = W->Flash->mtParReg;
+  ASSERT_EQ(FWindows->Flash->ReadParReg(0), kBlockDone);
+  TMemTableEh* t = FWindows->Flash->mtParReg;
   const double before = Value(t, "Z1");
   StoreBlock("parreg", TRecordBuilder(26).Word(0, 5).Bytes);
   ASSERT_EQ(Sim("corrupt parreg"), "ok");
-  EXPECT_EQ(W->Flash->ReadParReg(0), kBlockChecksumBad);
+  EXPECT_EQ(FWindows->Flash->ReadParReg(0), kBlockChecksumBad);
   EXPECT_EQ(Value(t, "Z1"), before);
 }
 
 TEST_F(FlashReadTest, FailedReadLeavesTheMaskAndTheTables) {
-  ASSERT_EQ(W->Flash->ReadKorIzm(0), kBlockDone);
-  TMemTableEh* t = W->Flash->mtKorIzm;
+  ASSERT_EQ(FWindows->Flash->ReadKorIzm(0), kBlockDone);
+  TMemTableEh* t = FWindows->Flash->mtKorIzm;
   const double before = Value(t, "Z2");
   StoreBlock("korizm", TRecordBuilder(18).Word(2, 1).Bytes);
   for (uint32_t mask : {0x00u, 0x01u}) {
     FMain->BadBlockMask = mask;
     ASSERT_EQ(Sim("fault bad-checksum"), "ok");
-    EXPECT_EQ(W->Flash->ReadKorIzm(0), kBlockReadFailed);
+    EXPECT_EQ(FWindows->Flash->ReadKorIzm(0), kBlockReadFailed);
     ASSERT_EQ(Sim("clear"), "ok");
     EXPECT_EQ(FMain->BadBlockMask, mask);
     EXPECT_EQ(Value(t, "Z2"), before);
@@ -212,41 +212,41 @@ TEST_F(FlashReadTest, FailedReadLeavesTheMaskAndTheTables) {
 TEST_F(FlashReadTest, ReadButtonsReportInTheirPanels) {
   // A checksum failure: the completion text replaces the checksum text at once.
   ASSERT_EQ(Sim("corrupt prr"), "ok");
-  W->Flash->BitBtn17Click();
-  EXPECT_EQ(W->Flash->PanelText(4), QString::fromUtf8("Чтение ТУ пар. прер. режима окончено!"));
+  FWindows->Flash->BitBtn17Click();
+  EXPECT_EQ(FWindows->Flash->PanelText(4), QString::fromUtf8("Чтение ТУ пар. прер. режима окончено!"));
   EXPECT_EQ(FMain->BadBlockMask & 0x10u, 0x10u);
-  EXPECT_TRUE(W->Flash->PanelText(3).isEmpty());
+  EXPECT_TRUE(FWindows->Flash->PanelText(3).isEmpty());
   // A failed read: the error in panel 3, the completion text in panel 4.
   ASSERT_EQ(Sim("fault bad-checksum"), "ok");
-  W->Flash->BitBtn10Click();
+  FWindows->Flash->BitBtn10Click();
   ASSERT_EQ(Sim("clear"), "ok");
-  EXPECT_EQ(W->Flash->PanelText(3), QString::fromUtf8("Ошибка чтения FLASH памяти!"));
-  EXPECT_EQ(W->Flash->PanelText(4), QString::fromUtf8("Чтение ТУ коррекции изм. окончено!"));
+  EXPECT_EQ(FWindows->Flash->PanelText(3), QString::fromUtf8("Ошибка чтения FLASH памяти!"));
+  EXPECT_EQ(FWindows->Flash->PanelText(4), QString::fromUtf8("Чтение ТУ коррекции изм. окончено!"));
   struct TCase {
     std::function<void()> Click;
     const char* Done;
   };
   const std::vector<TCase> cases = {
-      {[&] { W->Flash->BitBtn15Click(); }, "Чтение ТУ регуляторов окончено!"},
-      {[&] { W->Flash->BitBtn13Click(); }, "Чтение ТУ дат. температур окончено!"},
-      {[&] { W->Flash->BitBtn16Click(); }, "Чтение ТУ счетчика эл. энергии окончено!"},
-      {[&] { W->Flash->BitBtn18Click(); }, "Чтение ТУ режима синхр. окончено!"},
-      {[&] { W->Flash->BitBtn22Click(); }, "Чтение зав. ТУ коррекции изм. окончено!"},
-      {[&] { W->Flash->BitBtn21Click(); }, "Чтение коэфф. ВУ окончено!"},
-      {[&] { W->Flash->BitBtn26Click(); }, "Чтение инф. о станции окончено!"},
-      {[&] { W->Flash->BitBtn27Click(); }, "Чтение инф. пользователя окончено!"},
-      {[&] { W->Flash->BitBtn29Click(); }, "Чтение инф. терминала окончено!"},
+      {[&] { FWindows->Flash->BitBtn15Click(); }, "Чтение ТУ регуляторов окончено!"},
+      {[&] { FWindows->Flash->BitBtn13Click(); }, "Чтение ТУ дат. температур окончено!"},
+      {[&] { FWindows->Flash->BitBtn16Click(); }, "Чтение ТУ счетчика эл. энергии окончено!"},
+      {[&] { FWindows->Flash->BitBtn18Click(); }, "Чтение ТУ режима синхр. окончено!"},
+      {[&] { FWindows->Flash->BitBtn22Click(); }, "Чтение зав. ТУ коррекции изм. окончено!"},
+      {[&] { FWindows->Flash->BitBtn21Click(); }, "Чтение коэфф. ВУ окончено!"},
+      {[&] { FWindows->Flash->BitBtn26Click(); }, "Чтение инф. о станции окончено!"},
+      {[&] { FWindows->Flash->BitBtn27Click(); }, "Чтение инф. пользователя окончено!"},
+      {[&] { FWindows->Flash->BitBtn29Click(); }, "Чтение инф. терминала окончено!"},
   };
   for (const TCase& c : cases) {
     c.Click();
-    EXPECT_EQ(W->Flash->PanelText(4), QString::fromUtf8(c.Done));
+    EXPECT_EQ(FWindows->Flash->PanelText(4), QString::fromUtf8(c.Done));
   }
 }
 
 TEST_F(FlashReadTest, CoefficientsShowTheMainWindowsFactors) {
   StoreBlock("kfvu", TRecordBuilder(12).Word(0, 2304).Word(2, 9424).Word(4, 25000).Word(6, 859).Bytes);
-  W->Flash->BitBtn21Click();
-  TMemTableEh* t = W->Flash->mtKfVU;
+  FWindows->Flash->BitBtn21Click();
+  TMemTableEh* t = FWindows->Flash->mtKfVU;
   EXPECT_EQ(Value(t, "Z1"), 0.0703125);
   EXPECT_EQ(Value(t, "Z2"), double(FMain->KfU));
   EXPECT_EQ(Value(t, "Z3"), double(FMain->KfP));
@@ -254,14 +254,14 @@ TEST_F(FlashReadTest, CoefficientsShowTheMainWindowsFactors) {
   EXPECT_NEAR(Value(t, "Z4"), 60.398, 1e-3);
   // A damaged block is reported with the read-failure text and the defaults stay in force.
   ASSERT_EQ(Sim("corrupt kfvu"), "ok");
-  W->Flash->BitBtn21Click();
-  EXPECT_EQ(W->Flash->PanelText(3), QString::fromUtf8("Ошибка чтения FLASH памяти!"));
+  FWindows->Flash->BitBtn21Click();
+  EXPECT_EQ(FWindows->Flash->PanelText(3), QString::fromUtf8("Ошибка чтения FLASH памяти!"));
   EXPECT_EQ(Value(t, "Z1"), 0.03515625);
 }
 
 TEST_F(FlashReadTest, IdentityFillsTheInformationTable) {
-  W->Flash->BitBtn26Click();
-  TMemTableEh* inf = W->Flash->mtInf;
+  FWindows->Flash->BitBtn26Click();
+  TMemTableEh* inf = FWindows->Flash->mtInf;
   struct TCase {
     const char* Field;
     const char* Text;
@@ -282,8 +282,8 @@ TEST_F(FlashReadTest, UnprogrammedIdentityReadsAsZerosAndNoDate) {
   for (int i = 4; i < 12; ++i)
     r.Byte(i, ' ');
   StoreBlock("info1", r.Bytes);
-  W->Flash->BitBtn26Click();
-  TMemTableEh* inf = W->Flash->mtInf;
+  FWindows->Flash->BitBtn26Click();
+  TMemTableEh* inf = FWindows->Flash->mtInf;
   EXPECT_EQ(inf->FieldByName(QStringLiteral("Z2"))->GetAsInteger(), 0);
   EXPECT_TRUE(inf->FieldByName(QStringLiteral("S2"))->IsNull());
   EXPECT_EQ(inf->FieldByName(QStringLiteral("F2"))->GetAsString(), String());
@@ -297,14 +297,14 @@ TEST_F(FlashReadTest, TextsAreShownInLinesOfTwentyCharacters) {
   StoreText(0x7800, 2048, user);
   std::string terminal = "Терминал" + std::string(1, '\0') + "скрытый текст";
   StoreText(0x74C0, 160, terminal);
-  W->Flash->BitBtn27Click();
-  W->Flash->BitBtn29Click();
-  TStrings* p = W->Flash->mInfP->GetLines();
+  FWindows->Flash->BitBtn27Click();
+  FWindows->Flash->BitBtn29Click();
+  TStrings* p = FWindows->Flash->mInfP->GetLines();
   ASSERT_EQ(p->GetCount(), 3);
   EXPECT_EQ(p->Get(0), QString(20, QLatin1Char('A')));
   EXPECT_EQ(p->Get(1), QString::fromUtf8("Текст пользователя!!"));
   EXPECT_EQ(p->Get(2), QString::fromUtf8("конец"));
-  TStrings* t = W->Flash->mInfT->GetLines();
+  TStrings* t = FWindows->Flash->mInfT->GetLines();
   ASSERT_EQ(t->GetCount(), 1);
   EXPECT_EQ(t->Get(0), QString::fromUtf8("Терминал"));
 }
@@ -312,32 +312,32 @@ TEST_F(FlashReadTest, TextsAreShownInLinesOfTwentyCharacters) {
 TEST_F(FlashReadTest, FullTextsStopAtTheirLengths) {
   StoreText(0x7800, 2048, std::string(2048, 'u'));
   StoreText(0x74C0, 160, std::string(160, 't'));
-  W->Flash->BitBtn27Click();
-  W->Flash->BitBtn29Click();
-  EXPECT_EQ(W->Flash->mInfP->GetLines()->GetCount(), 2048 / 20 + 1);
-  EXPECT_EQ(W->Flash->mInfP->GetLines()->Get(102), QStringLiteral("uuuuuuuu"));
-  EXPECT_EQ(W->Flash->mInfT->GetLines()->GetCount(), 8);
+  FWindows->Flash->BitBtn27Click();
+  FWindows->Flash->BitBtn29Click();
+  EXPECT_EQ(FWindows->Flash->mInfP->GetLines()->GetCount(), 2048 / 20 + 1);
+  EXPECT_EQ(FWindows->Flash->mInfP->GetLines()->Get(102), QStringLiteral("uuuuuuuu"));
+  EXPECT_EQ(FWindows->Flash->mInfT->GetLines()->GetCount(), 8);
 }
 
 TEST_F(FlashReadTest, ReadAllFillsEveryTableAndGoesOnPastDamagedBlocks) {
   ASSERT_EQ(Sim("corrupt parreg"), "ok");
   ASSERT_EQ(Sim("corrupt korizm2"), "ok");
   FMain->BadBlockMask = 0;
-  W->Flash->BitBtn9Click();
+  FWindows->Flash->BitBtn9Click();
   EXPECT_EQ(FMain->BadBlockMask, 0x02u | 0x80u);
-  EXPECT_EQ(W->Flash->PanelText(4), QString::fromUtf8("Чтение  FLASH окончено!"));
+  EXPECT_EQ(FWindows->Flash->PanelText(4), QString::fromUtf8("Чтение  FLASH окончено!"));
   // The simulator's commissioned settings.
-  EXPECT_EQ(Value(W->Flash->mtKorIzm, "Z2"), 1.0);
-  EXPECT_EQ(Value(W->Flash->mtParZ, "Z9"), 12.5);
-  EXPECT_EQ(W->Flash->mtParT->FieldByName(QStringLiteral("Off"))->GetAsInteger(), 85);
-  EXPECT_EQ(Value(W->Flash->mtPrr, "Z3"), 10000);
-  EXPECT_EQ(Value(W->Flash->mtCEE, "Z1"), 3200);
-  EXPECT_EQ(Value(W->Flash->mtKfVU, "Z1"), 0.03515625);
-  EXPECT_TRUE(W->Flash->mtParReg->FieldByName(QStringLiteral("Z1"))->IsNull())
+  EXPECT_EQ(Value(FWindows->Flash->mtKorIzm, "Z2"), 1.0);
+  EXPECT_EQ(Value(FWindows->Flash->mtParZ, "Z9"), 12.5);
+  EXPECT_EQ(FWindows->Flash->mtParT->FieldByName(QStringLiteral("Off"))->GetAsInteger(), 85);
+  EXPECT_EQ(Value(FWindows->Flash->mtPrr, "Z3"), 10000);
+  EXPECT_EQ(Value(FWindows->Flash->mtCEE, "Z1"), 3200);
+  EXPECT_EQ(Value(FWindows->Flash->mtKfVU, "Z1"), 0.03515625);
+  EXPECT_TRUE(FWindows->Flash->mtParReg->FieldByName(QStringLiteral("Z1"))->IsNull())
       << "the damaged block is not decoded";
-  EXPECT_EQ(W->Flash->mtInf->FieldByName(QStringLiteral("Z1"))->GetAsInteger(), 12345);
-  EXPECT_EQ(W->Flash->mInfT->GetLines()->Get(0).trimmed(), QString::fromUtf8("СКЗ типа ВЕРНОК:"));
-  EXPECT_GT(W->Flash->mInfP->GetLines()->GetCount(), 0);
+  EXPECT_EQ(FWindows->Flash->mtInf->FieldByName(QStringLiteral("Z1"))->GetAsInteger(), 12345);
+  EXPECT_EQ(FWindows->Flash->mInfT->GetLines()->Get(0).trimmed(), QString::fromUtf8("СКЗ типа ВЕРНОК:"));
+  EXPECT_GT(FWindows->Flash->mInfP->GetLines()->GetCount(), 0);
 }
 
 }  // namespace

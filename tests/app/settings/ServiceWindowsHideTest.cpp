@@ -29,9 +29,9 @@ TEST_F(ServiceWindowsHideTest, EveryServiceWindowResumesMonitoringWhenHidden) {
     std::function<void()> Exit;  // its "Выход" button
   };
   const std::vector<TCase> cases = {
-      {"FFlash", W->Flash.get(), [&] { W->Flash->BitBtn23Click(); }},
-      {"FDatT", W->DatT.get(), [&] { W->DatT->BitBtn23Click(); }},
-      {"FRest", W->Rest.get(), [&] { W->Rest->Button1Click(); }},
+      {"FFlash", FWindows->Flash.get(), [&] { FWindows->Flash->BitBtn23Click(); }},
+      {"FDatT", FWindows->DatT.get(), [&] { FWindows->DatT->BitBtn23Click(); }},
+      {"FRest", FWindows->Rest.get(), [&] { FWindows->Rest->Button1Click(); }},
   };
   for (const TCase& c : cases) {
     c.Form->Show();
@@ -51,7 +51,7 @@ TEST_F(ServiceWindowsHideTest, HidingTheSettingsWindowRereadsTheMainWindowsBlock
     return 0;
   });
   FMain->SyncMode = 0;
-  W->Flash->Hide();
+  FWindows->Flash->Hide();
   EXPECT_EQ(FMain->SyncMode, 202);
   EXPECT_EQ(FMain->MeterConstant, 1600);
   EXPECT_EQ(FMain->KfI, 2304.0f / 32768.0f);

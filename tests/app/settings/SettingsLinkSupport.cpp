@@ -26,11 +26,11 @@ void TSettingsLinkFixture::SetUp() {
   FMain->Link().WaitAfterFirstOpen = [] {};
   ASSERT_EQ(FMain->Link().OpenPort(), 0);
   FMain->EditMonitorTables();
-  W = std::make_unique<TSettingsWindows>();
+  FWindows = std::make_unique<TSettingsWindows>();
 }
 
 void TSettingsLinkFixture::TearDown() {
-  W.reset();
+  FWindows.reset();
   FMainWindow.reset();
   FMain = nullptr;
   if (FServer) {

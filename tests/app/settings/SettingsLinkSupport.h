@@ -61,5 +61,5 @@ protected:
   std::unique_ptr<TSimServer> FServer;
   std::unique_ptr<TFMain> FMainWindow;
   std::thread FThread;
-  std::unique_ptr<TSettingsWindows> W;
+  std::unique_ptr<TSettingsWindows> FWindows;
 };
