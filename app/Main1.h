@@ -167,6 +167,8 @@ public:
 
   // Identity of the station (0) and its modules (1, 2), and the station's user and terminal texts.
   std::array<TUnitInfo, 3> UnitInfo;
+  // The station's type designation without its blank padding (what the type is looked up by).
+  String StationType() const;
   String UserText;
   String TerminalText;
 

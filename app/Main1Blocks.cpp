@@ -68,6 +68,12 @@ String Utf8(const char* text) { return String::fromUtf8(text); }
 
 }  // namespace
 
+String TFMain::StationType() const {
+  String type = UnitInfo[0].TypeName;
+  while (!type.isEmpty() && type.back() == QLatin1Char(' ')) type.chop(1);
+  return type;
+}
+
 uint16_t BlockChecksum(const uint8_t* record, int count) {
   uint16_t sum = 0;
   for (int i = 0; i < count; ++i) sum = uint16_t(sum + record[i]);
@@ -142,7 +148,9 @@ int TFMain::ReadStationInfo(int n) {
 
   TUnitInfo& info = UnitInfo[size_t(n)];
   info.TypeName = Text1251(buffer + 28, 32);
-  if (n == 0) lTyp->SetCaption(info.TypeName);
+  // The designation is padded with blanks to its 32 characters; whatever looks the station type
+  // up by the label's text must not see the padding.
+  if (n == 0) lTyp->SetCaption(StationType());
 
   const String cr(QChar(13));
   String description;

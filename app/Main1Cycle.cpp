@@ -146,8 +146,12 @@ void TFMain::RunFirstTickWork() {
 void TFMain::RunSecondTickWork() {
   assert(DM != nullptr && FDatT != nullptr && "the start-up creates every window before the first tick");
   DM->tParamDat->First();
-  if ((BadBlockMask & kBadCodeTable) == 0)
-    FDatT->ReadSensorCodes(0);  // its result shows in the sensor window and in BadBlockMask
+  if ((BadBlockMask & kBadCodeTable) != 0)
+    return;
+  // Every differing byte is marked in the database: all of the comparison goes in as one
+  // transaction (a thousand single writes would hold the cycle for seconds). The result shows in
+  // the sensor window and in BadBlockMask.
+  DM->ADOCon->RunInTransaction([] { FDatT->ReadSensorCodes(0); }, this);
 }
 
 // Damaged stored settings: polling stops, the settings window reads every block and the restore

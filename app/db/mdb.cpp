@@ -1,26 +1,18 @@
-// The data module's construction, its components, the opening of its tables, the prototypes'
-// calculated field, and the fatal-failure path of the start-up (box, standard error, exit code).
+// The data module's construction, its components, the opening of its tables and the prototypes'
+// calculated field.
 #include "app/db/mdb.h"
 
 #include <cassert>
-#include <cstdio>
-#include <cstdlib>
 
 #include "app/db/mdbConsts.h"
 #include "classes/ClassRegistry.h"
 #include "classes/FormResource.h"
 #include "db/DBRegister.h"
 #include "db/Fields.h"
-#include "ui/Dialogs.h"
 
 TDM* DM = nullptr;
 
 namespace {
-
-TProcessExitHook& ExitHook() {
-  static TProcessExitHook hook;
-  return hook;
-}
 
 template <class T>
 void Bind(TComponent* owner, T*& member, const char* name) {
@@ -39,22 +31,6 @@ void RegisterMdbClasses() {
   RegisterDBClasses();
   RegisterADOClasses();
   RegisterClass<TDM>();
-}
-
-void ShowStartupBox(const String& caption, const String& text, int flags) {
-  const QByteArray line = (caption + QStringLiteral(": ") + text + QLatin1Char('\n')).toUtf8();
-  std::fputs(line.constData(), stderr);
-  std::fflush(stderr);
-  MessageBox(nullptr, text, caption, flags);
-}
-
-void SetProcessExitHook(TProcessExitHook hook) { ExitHook() = std::move(hook); }
-
-void EndProcess(int exitCode) {
-  if (ExitHook()) ExitHook()(exitCode);
-  // Like the system's process exit: nothing of the half-built start-up is torn down.
-  std::fflush(nullptr);
-  std::_Exit(exitCode);
 }
 
 TDM::TDM(TComponent* aOwner) : TDataModule(aOwner) {

@@ -7,10 +7,8 @@
 // never open, close or re-create the connection.
 //
 // Fatal start-up failures (no database, a data-link file that cannot be written) show an error
-// box, write it to standard error as "caption: text" and end the process with exit code 1.
+// box, written to standard error as well, and end the process with exit code 1 (ExitProgram).
 #pragma once
-
-#include <functional>
 
 #include "db/DataSet.h"
 #include "db/DataSource.h"
@@ -71,7 +69,6 @@ private:
   void BindComponents();
   // The steps of ADOConBeforeConnect.
   void CheckDatabaseExists(const String& folder);
-  bool LinkFileReadable(const String& linkPath) const;
   void WriteLinkFile(const String& folder);
   String ScratchDataSource(const String& folder);
 
@@ -84,14 +81,3 @@ extern TDM* DM;
 
 /// Registers TDM and the classes its form resource declares with the class registry (done once).
 void RegisterMdbClasses();
-
-/// Shows an error box (never asking a person when a dialog hook is installed) and writes it to
-/// standard error as one line "caption: text".
-void ShowStartupBox(const String& caption, const String& text, int flags);
-
-/// Ends the process with the exit code, as the fatal start-up failures do. Tests install a hook
-/// that is called instead (it should throw, so that nothing after the failure runs); without one
-/// the process ends at once, as the system's process exit does.
-using TProcessExitHook = std::function<void(int exitCode)>;
-void SetProcessExitHook(TProcessExitHook hook);
-[[noreturn]] void EndProcess(int exitCode);

@@ -4,12 +4,9 @@
 
 namespace MdbConsts {
 
-// ---- message boxes (every one also goes to standard error as "caption: text") ----
-inline constexpr const char* SCaptionError = "Ошибка";
+// ---- message boxes (captioned SCapError; "Не могу создать файл" is the program's SCannotCreateFile) ----
 // Followed by the full path of the missing database.
 inline constexpr const char* SCannotFindFile = "Не могу найти файл: ";
-// %s: the full path of the file.
-inline constexpr const char* SCannotCreateFile = "Не могу создать файл %s";
 // Written back to back with the path: "...файл." + path + ".  Устраните ..." (no blank after the
 // first point, two after the second; the text reads so on purpose).
 inline constexpr const char* SCannotRecreateFile = "Не могу создать файл.";

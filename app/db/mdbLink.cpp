@@ -8,6 +8,8 @@
 // a message instead of rewriting the file without end.
 #include <cassert>
 
+#include "app/AppConsts.h"
+#include "app/Main1.h"
 #include "app/db/mdb.h"
 #include "app/db/mdbConsts.h"
 #include "classes/IniFile.h"
@@ -15,7 +17,6 @@
 #include "classes/Strings.h"
 #include "sql/DatabaseFile.h"
 #include "system/Codec1251.h"
-#include "system/Format.h"
 #include "system/ScopeGuard.h"
 #include "ui/Dialogs.h"
 
@@ -24,8 +25,8 @@ namespace {
 String Text(const char* utf8) { return String::fromUtf8(utf8); }
 
 [[noreturn]] void Fatal(const String& text, int flags) {
-  ShowStartupBox(Text(MdbConsts::SCaptionError), text, flags);
-  EndProcess(1);
+  ShowBox(text, Text(SCapError), flags);
+  ExitProgram(1);
 }
 
 // Text composed in the system's single-byte code page and widened again, as the link's own lines
@@ -64,7 +65,7 @@ void TDM::ADOConBeforeConnect(TObject* sender) {
   const String folder = IncludeTrailingPathDelimiter(GetCurrentDir());
   CheckDatabaseExists(folder);
   const String linkPath = folder + Text(MdbConsts::SLinkFileName);
-  if (!LinkFileReadable(linkPath)) WriteLinkFile(folder);
+  if (!OpensForReading(linkPath)) WriteLinkFile(folder);
   const String database = folder + Text(MdbConsts::SDatabaseFileName);
   for (;;) {
     TMemIniFile link(linkPath);
@@ -89,8 +90,6 @@ void TDM::CheckDatabaseExists(const String& folder) {
     Fatal(Text(MdbConsts::SCannotFindFile) + database, MB_ICONERROR);
 }
 
-bool TDM::LinkFileReadable(const String& linkPath) const { return OpensForReading(linkPath); }
-
 void TDM::WriteLinkFile(const String& folder) {
   FLinkWritten = true;
   const String linkPath = folder + Text(MdbConsts::SLinkFileName);
@@ -105,7 +104,7 @@ void TDM::WriteLinkFile(const String& folder) {
   try {
     WriteFileBytes(linkPath, bytes);
   } catch (const Exception&) {
-    Fatal(Format(Text(MdbConsts::SCannotCreateFile), {linkPath}), MB_ICONERROR);
+    Fatal(Text(SCannotCreateFile).arg(linkPath), MB_ICONERROR);
   }
   // This one box has no icon; intended.
   if (!OpensForReading(linkPath))
@@ -132,7 +131,7 @@ String TDM::ScratchDataSource(const String& folder) {
     WriteFileBytes(scratchPath, StringToCp1251(text));
     written = ReadFileBytes(scratchPath);
   } catch (const Exception&) {
-    Fatal(Format(Text(MdbConsts::SCannotCreateFile), {scratchPath}), MB_ICONERROR);
+    Fatal(Text(SCannotCreateFile).arg(scratchPath), MB_ICONERROR);
   }
   // Read as the single-byte text it is, whatever other encoding its bytes might also pass for.
   TStringList lines;

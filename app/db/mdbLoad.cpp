@@ -17,7 +17,6 @@
 #include "classes/FormResource.h"
 #include "db/DBErrors.h"
 #include "db/Fields.h"
-#include "system/Format.h"
 #include "ui/ExtCtrls.h"
 
 namespace {

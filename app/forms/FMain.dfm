@@ -34,25 +34,25 @@ object FMain: TFMain
     Left = 604
     Top = 28
     Width = 404
-    Height = 124
+    Height = 104
     AutoSize = False
     BorderStyle = sbsSunken
     TabOrder = 0
   end
   object lInfMod1: TStaticText
     Left = 604
-    Top = 158
+    Top = 136
     Width = 404
-    Height = 90
+    Height = 86
     AutoSize = False
     BorderStyle = sbsSunken
     TabOrder = 0
   end
   object lInfMod2: TStaticText
     Left = 604
-    Top = 254
+    Top = 226
     Width = 404
-    Height = 90
+    Height = 86
     AutoSize = False
     BorderStyle = sbsSunken
     TabOrder = 0
@@ -61,7 +61,7 @@ object FMain: TFMain
     Left = 716
     Top = 432
     Width = 292
-    Height = 114
+    Height = 192
     ReadOnly = True
     ScrollBars = ssVertical
     TabOrder = 1
@@ -129,18 +129,21 @@ object FMain: TFMain
         Width = 150
       end
       item
+        DisplayFormat = '0.######'
         FieldName = 'maxI'
         InRowLinePos = 1
         ReadOnly = True
         Width = 70
       end
       item
+        DisplayFormat = '0.######'
         FieldName = 'KfU'
         InRowLinePos = 2
         ReadOnly = True
         Width = 70
       end
       item
+        DisplayFormat = '0.######'
         FieldName = 'KfP'
         InRowLinePos = 3
         ReadOnly = True
@@ -481,30 +484,35 @@ object FMain: TFMain
         Width = 130
       end
       item
+        DisplayFormat = '0'
         FieldName = 'IzmD'
         InRowLinePos = 3
         ReadOnly = True
         Width = 90
       end
       item
+        DisplayFormat = '0'
         FieldName = 'IzmD1'
         InRowLinePos = 3
         ReadOnly = True
         Width = 90
       end
       item
+        DisplayFormat = '0'
         FieldName = 'IzmD2'
         InRowLinePos = 3
         ReadOnly = True
         Width = 90
       end
       item
+        DisplayFormat = '0'
         FieldName = 'IzmD3'
         InRowLinePos = 3
         ReadOnly = True
         Width = 90
       end
       item
+        DisplayFormat = '0'
         FieldName = 'IzmD4'
         InRowLinePos = 3
         ReadOnly = True
@@ -600,6 +608,7 @@ object FMain: TFMain
         Width = 200
       end
       item
+        DisplayFormat = '0.0'
         FieldName = 'MV'
         ReadOnly = True
         Width = 80
@@ -612,6 +621,7 @@ object FMain: TFMain
         Width = 200
       end
       item
+        DisplayFormat = '0'
         FieldName = 'MP'
         InRowLinePos = 1
         ReadOnly = True
@@ -625,6 +635,7 @@ object FMain: TFMain
         Width = 200
       end
       item
+        DisplayFormat = '0.00'
         FieldName = 'R'
         InRowLinePos = 2
         ReadOnly = True
@@ -638,6 +649,7 @@ object FMain: TFMain
         Width = 200
       end
       item
+        DisplayFormat = '0.0'
         FieldName = 'KPD'
         InRowLinePos = 3
         ReadOnly = True
@@ -664,6 +676,7 @@ object FMain: TFMain
         Width = 200
       end
       item
+        DisplayFormat = '0.0'
         FieldName = 'SVR'
         InRowLinePos = 5
         ReadOnly = True
@@ -677,6 +690,7 @@ object FMain: TFMain
         Width = 200
       end
       item
+        DisplayFormat = '0.0'
         FieldName = 'SVZ'
         InRowLinePos = 6
         ReadOnly = True
@@ -701,6 +715,7 @@ object FMain: TFMain
         Width = 180
       end
       item
+        DisplayFormat = '0.00'
         FieldName = 'BT'
         ReadOnly = True
         Width = 120
@@ -713,6 +728,7 @@ object FMain: TFMain
         Width = 180
       end
       item
+        DisplayFormat = '0.000'
         FieldName = 'BP'
         InRowLinePos = 1
         ReadOnly = True
@@ -790,6 +806,7 @@ object FMain: TFMain
         Width = 120
       end
       item
+        DisplayFormat = '0.00'
         FieldName = 'KorT'
         InRowLinePos = 5
         ReadOnly = True
@@ -811,7 +828,7 @@ object FMain: TFMain
   end
   object gReg: TVAZideRu
     Left = 604
-    Top = 312
+    Top = 316
     Width = 372
     Height = 114
     DataSource = dsReg
@@ -827,6 +844,7 @@ object FMain: TFMain
         Width = 250
       end
       item
+        DisplayFormat = '0.00'
         FieldName = 'ZT'
         ReadOnly = True
         Width = 120
@@ -839,6 +857,7 @@ object FMain: TFMain
         Width = 250
       end
       item
+        DisplayFormat = '0.00'
         FieldName = 'ZTRT'
         InRowLinePos = 1
         ReadOnly = True
@@ -852,6 +871,7 @@ object FMain: TFMain
         Width = 250
       end
       item
+        DisplayFormat = '0'
         FieldName = 'IBRT'
         InRowLinePos = 2
         ReadOnly = True
@@ -871,6 +891,7 @@ object FMain: TFMain
         Width = 60
       end
       item
+        DisplayFormat = '0.00'
         FieldName = 'IRRT'
         InRowLinePos = 3
         ReadOnly = True
@@ -890,6 +911,7 @@ object FMain: TFMain
         Width = 60
       end
       item
+        DisplayFormat = '0.00'
         FieldName = 'IN'
         InRowLinePos = 4
         ReadOnly = True
@@ -909,6 +931,7 @@ object FMain: TFMain
         Width = 60
       end
       item
+        DisplayFormat = '0.000'
         FieldName = 'IP'
         InRowLinePos = 5
         ReadOnly = True
@@ -917,7 +940,7 @@ object FMain: TFMain
   end
   object dbErr: TVAZideRu
     Left = 8
-    Top = 468
+    Top = 474
     Width = 700
     Height = 78
     DataSource = dsErr
@@ -1802,69 +1825,69 @@ object FMain: TFMain
   end
   object BitBtn1: TBitBtn
     Left = 8
-    Top = 560
-    Width = 160
-    Height = 30
+    Top = 638
+    Width = 120
+    Height = 32
     Caption = 'Изменить режим'
     Font.Charset = RUSSIAN_CHARSET
     Font.Color = clBlack
     Font.Height = -11
     Font.Name = 'MS Sans Serif'
-    Font.Style = [fsBold]
+    Font.Style = []
     ParentFont = False
     TabOrder = 3
     OnClick = bEditClick
   end
   object BitBtn2: TBitBtn
-    Left = 176
-    Top = 560
-    Width = 160
-    Height = 30
+    Left = 138
+    Top = 638
+    Width = 120
+    Height = 32
     Caption = 'Записать режим'
     Font.Charset = RUSSIAN_CHARSET
     Font.Color = clBlack
     Font.Height = -11
     Font.Name = 'MS Sans Serif'
-    Font.Style = [fsBold]
+    Font.Style = []
     ParentFont = False
     TabOrder = 4
     OnClick = bWriteClick
   end
   object BitBtn3: TBitBtn
-    Left = 344
-    Top = 560
-    Width = 160
-    Height = 30
+    Left = 268
+    Top = 638
+    Width = 215
+    Height = 32
     Caption = 'Конфигурация ТУ во FLASH памяти'
     Font.Charset = RUSSIAN_CHARSET
     Font.Color = clBlack
     Font.Height = -11
     Font.Name = 'MS Sans Serif'
-    Font.Style = [fsBold]
+    Font.Style = []
     ParentFont = False
     TabOrder = 5
     OnClick = BitBtn3Click
   end
   object BitBtn4: TBitBtn
-    Left = 512
-    Top = 560
-    Width = 160
-    Height = 30
+    Left = 493
+    Top = 638
+    Width = 200
+    Height = 32
     Caption = 'Параметры датчиков температур'
     Font.Charset = RUSSIAN_CHARSET
     Font.Color = clBlack
     Font.Height = -11
     Font.Name = 'MS Sans Serif'
-    Font.Style = [fsBold]
+    Font.Style = []
     ParentFont = False
     TabOrder = 6
     OnClick = BitBtn4Click
   end
   object BitBtn5: TBitBtn
-    Left = 680
-    Top = 560
-    Width = 160
-    Height = 30
+    Left = 703
+    Top = 638
+    Width = 150
+    Height = 32
     Caption = 'АВАРИЙНЫЙ СТОП'
     Font.Charset = RUSSIAN_CHARSET
     Font.Color = clRed
@@ -1876,16 +1899,16 @@ object FMain: TFMain
     OnClick = BitBtn5Click
   end
   object BitBtn6: TBitBtn
-    Left = 848
-    Top = 560
-    Width = 160
-    Height = 30
+    Left = 863
+    Top = 638
+    Width = 150
+    Height = 32
     Caption = 'Запись прототипов ТУ'
     Font.Charset = RUSSIAN_CHARSET
     Font.Color = clBlack
     Font.Height = -11
     Font.Name = 'MS Sans Serif'
-    Font.Style = [fsBold]
+    Font.Style = []
     ParentFont = False
     TabOrder = 8
     OnClick = BitBtn6Click

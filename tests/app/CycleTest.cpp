@@ -10,7 +10,7 @@ namespace {
 class CycleTest : public CycleFixture {
 protected:
   TColor SsColumnColor() {
-    TDBGridColumnsEh* columns = Form->gACP->GetColumns();
+    TDBGridColumnsEh* columns = FForm->gACP->GetColumns();
     for (int i = 0; i < columns->GetCount(); ++i)
       if (columns->GetColumn(i)->GetFieldName() == "SS")
         return columns->GetColumn(i)->GetColor();
@@ -21,9 +21,9 @@ protected:
 
 TEST_F(CycleTest, TickWritesKnownStationMemoryIntoTheSixTablesAndKeepsThemInEdit) {
   Open();
-  Form->KfI = 0.1f;
-  Form->KfU = 0.05f;
-  Form->KfP = 0.001f;
+  FForm->KfI = 0.1f;
+  FForm->KfU = 0.05f;
+  FForm->KfP = 0.001f;
   SetEeprom(SetpointBlock(123, 500, 32768 - 1270, 0x03));  // 12.3 A, 25 V, -1.27 V, StbI + StbU
   SetRamWord(0x66, 100);            // 10 A
   SetRamWord(0x64, 400);            // 20 V
@@ -39,30 +39,30 @@ TEST_F(CycleTest, TickWritesKnownStationMemoryIntoTheSixTablesAndKeepsThemInEdit
   Tick();
 
   EXPECT_EQ(Panel(4), "Цикл: 3");
-  EXPECT_NEAR(Number(Form->tMon, "ZadI"), 12.3, 1e-4);
-  EXPECT_NEAR(Number(Form->tMon, "ZadU"), 25, 1e-4);
-  EXPECT_NEAR(Number(Form->tMon, "ZadP"), -1.2, 1e-4);
-  EXPECT_NEAR(Number(Form->tMon, "ZadPT"), -1.27, 1e-4);
-  EXPECT_NEAR(Number(Form->tMon, "IzmI"), 10, 1e-4);
-  EXPECT_NEAR(Number(Form->tMon, "IzmP"), -0.8, 1e-4);
-  EXPECT_FALSE(Field(Form->tMon, "StbI")->GetAsBoolean()) << "the RAM state replaces the block's flags";
-  EXPECT_TRUE(Field(Form->tMon, "StbP")->GetAsBoolean());
-  EXPECT_NEAR(Number(Form->tDop, "MV"), 200, 1e-3);
-  EXPECT_EQ(Number(Form->tDop, "MP"), 7202);
-  EXPECT_NEAR(Number(Form->tDop, "R"), 2, 1e-4);
-  EXPECT_EQ(Number(Form->mtDT, "IzmD"), 25);
-  EXPECT_FALSE(Field(Form->mtDT, "enbD1")->GetAsBoolean());
-  EXPECT_EQ(Text(Form->mtErr, "KSTU"), "X");
-  EXPECT_EQ(Text(Form->mtErr, "ObrivN"), "");
-  EXPECT_EQ(Field(Form->tACP, "ShimRRp")->GetAsInteger(), 100);
-  EXPECT_NEAR(Number(Form->tReg, "ZT"), 12, 1e-4);
+  EXPECT_NEAR(Number(FForm->tMon, "ZadI"), 12.3, 1e-4);
+  EXPECT_NEAR(Number(FForm->tMon, "ZadU"), 25, 1e-4);
+  EXPECT_NEAR(Number(FForm->tMon, "ZadP"), -1.2, 1e-4);
+  EXPECT_NEAR(Number(FForm->tMon, "ZadPT"), -1.27, 1e-4);
+  EXPECT_NEAR(Number(FForm->tMon, "IzmI"), 10, 1e-4);
+  EXPECT_NEAR(Number(FForm->tMon, "IzmP"), -0.8, 1e-4);
+  EXPECT_FALSE(Field(FForm->tMon, "StbI")->GetAsBoolean()) << "the RAM state replaces the block's flags";
+  EXPECT_TRUE(Field(FForm->tMon, "StbP")->GetAsBoolean());
+  EXPECT_NEAR(Number(FForm->tDop, "MV"), 200, 1e-3);
+  EXPECT_EQ(Number(FForm->tDop, "MP"), 7202);
+  EXPECT_NEAR(Number(FForm->tDop, "R"), 2, 1e-4);
+  EXPECT_EQ(Number(FForm->mtDT, "IzmD"), 25);
+  EXPECT_FALSE(Field(FForm->mtDT, "enbD1")->GetAsBoolean());
+  EXPECT_EQ(Text(FForm->mtErr, "KSTU"), "X");
+  EXPECT_EQ(Text(FForm->mtErr, "ObrivN"), "");
+  EXPECT_EQ(Field(FForm->tACP, "ShimRRp")->GetAsInteger(), 100);
+  EXPECT_NEAR(Number(FForm->tReg, "ZT"), 12, 1e-4);
 
-  for (TMemTableEh* table : Form->MonitorTables())
+  for (TMemTableEh* table : FForm->MonitorTables())
     EXPECT_EQ(table->GetState(), dsEdit) << table->GetName().toStdString() << " was posted";
-  EXPECT_TRUE(Form->Timer1->GetEnabled());
-  EXPECT_TRUE(Boxes.empty());
+  EXPECT_TRUE(FForm->Timer1->GetEnabled());
+  EXPECT_TRUE(FBoxes.empty());
   // Four reads per tick, nothing written.
-  EXPECT_EQ(Station->Commands(), (std::vector<uint8_t>{1, 4, 2, 2, 2}));
+  EXPECT_EQ(FStation->Commands(), (std::vector<uint8_t>{1, 4, 2, 2, 2}));
 }
 
 TEST_F(CycleTest, SynchronisationModesChooseCurrentsSetpointAndTheSsColour) {
@@ -81,17 +81,17 @@ TEST_F(CycleTest, SynchronisationModesChooseCurrentsSetpointAndTheSsColour) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Sync);
     Open(c.Sync);
-    Form->KfI = 0.1f;
+    FForm->KfI = 0.1f;
     SetEeprom(SetpointBlock(100, 0, 32768, 0));
     SetRamWord(0x66, 200);
     SetRam(0x68, 50);
     SetRam(0x69, 0x81);
     SetRam(0x1E, 7);
     Tick();
-    EXPECT_NEAR(Number(Form->tMon, "ZadI"), c.ZadI, 1e-4);
-    EXPECT_NEAR(Number(Form->tMon, "MainI"), c.MainI, 1e-4);
-    EXPECT_NEAR(Number(Form->tMon, "SecI"), c.SecI, 1e-4);
-    EXPECT_EQ(Text(Form->mtErr, "ObrivV"), c.ObrivV);
+    EXPECT_NEAR(Number(FForm->tMon, "ZadI"), c.ZadI, 1e-4);
+    EXPECT_NEAR(Number(FForm->tMon, "MainI"), c.MainI, 1e-4);
+    EXPECT_NEAR(Number(FForm->tMon, "SecI"), c.SecI, 1e-4);
+    EXPECT_EQ(Text(FForm->mtErr, "ObrivV"), c.ObrivV);
     EXPECT_EQ(SsColumnColor(), c.Coloured ? clRed : TColor(clWindow));
     EXPECT_EQ(Panel(2), c.Panel2);
     if (c.Coloured) {
@@ -99,9 +99,9 @@ TEST_F(CycleTest, SynchronisationModesChooseCurrentsSetpointAndTheSsColour) {
       Tick();
       EXPECT_EQ(SsColumnColor(), clWhite);
     }
-    delete Form;
-    Form = nullptr;
-    Station.reset();
+    delete FForm;
+    FForm = nullptr;
+    FStation.reset();
   }
 }
 
@@ -113,97 +113,97 @@ TEST_F(CycleTest, OverheatAndSensorFlagsReachTheTemperatureAndFaultTables) {
   SetRam(0x6B, 0);            // rectifier absent
   SetRam(0x6E, 0x04 | 0x01);  // ККМ overheat, temperature controller fault
   Tick();
-  EXPECT_EQ(Number(Form->mtDT, "IzmD"), 0);
-  EXPECT_FALSE(Field(Form->mtDT, "enbD")->GetAsBoolean());
-  EXPECT_EQ(Text(Form->mtErr, "DatT"), "X");
-  EXPECT_EQ(Number(Form->mtDT, "IzmD1"), 94);
-  EXPECT_EQ(Text(Form->mtDT, "errD1"), "X");
-  EXPECT_EQ(Text(Form->mtErr, "Prr1"), "X");
-  EXPECT_FALSE(Field(Form->mtDT, "enbD2")->GetAsBoolean());
-  EXPECT_EQ(Text(Form->mtErr, "Peregrev"), "X");
-  EXPECT_EQ(Text(Form->mtErr, "KontrT"), "X");
+  EXPECT_EQ(Number(FForm->mtDT, "IzmD"), 0);
+  EXPECT_FALSE(Field(FForm->mtDT, "enbD")->GetAsBoolean());
+  EXPECT_EQ(Text(FForm->mtErr, "DatT"), "X");
+  EXPECT_EQ(Number(FForm->mtDT, "IzmD1"), 94);
+  EXPECT_EQ(Text(FForm->mtDT, "errD1"), "X");
+  EXPECT_EQ(Text(FForm->mtErr, "Prr1"), "X");
+  EXPECT_FALSE(Field(FForm->mtDT, "enbD2")->GetAsBoolean());
+  EXPECT_EQ(Text(FForm->mtErr, "Peregrev"), "X");
+  EXPECT_EQ(Text(FForm->mtErr, "KontrT"), "X");
 
   // The station cools down: the flags go again.
   SetRam(0x4F, 0);
   SetRam(0x46, 80);
   SetRam(0x6E, 0);
   Tick();
-  EXPECT_EQ(Number(Form->mtDT, "IzmD"), 30);
-  EXPECT_TRUE(Field(Form->mtDT, "enbD")->GetAsBoolean());
-  EXPECT_EQ(Text(Form->mtErr, "DatT"), "");
-  EXPECT_EQ(Text(Form->mtErr, "Prr1"), "");
-  EXPECT_EQ(Text(Form->mtErr, "Peregrev"), "");
+  EXPECT_EQ(Number(FForm->mtDT, "IzmD"), 30);
+  EXPECT_TRUE(Field(FForm->mtDT, "enbD")->GetAsBoolean());
+  EXPECT_EQ(Text(FForm->mtErr, "DatT"), "");
+  EXPECT_EQ(Text(FForm->mtErr, "Prr1"), "");
+  EXPECT_EQ(Text(FForm->mtErr, "Peregrev"), "");
 }
 
 TEST_F(CycleTest, LinkLossShowsItsPanelTextsKeepsTheValuesAndRecovers) {
   Open();
-  Form->KfI = 0.1f;
+  FForm->KfI = 0.1f;
   SetEeprom(SetpointBlock(100, 0, 32768, 0));
   SetRamWord(0x66, 200);
   Tick();
-  ASSERT_NEAR(Number(Form->tMon, "IzmI"), 20, 1e-4);
+  ASSERT_NEAR(Number(FForm->tMon, "IzmI"), 20, 1e-4);
 
   // RAM fails: the setpoints of this tick are in, the measurements keep their values.
-  Station->SpoiledCommands = TFrozenStation::Command(2);
+  FStation->SpoiledCommands = TFrozenStation::Command(2);
   SetEeprom(SetpointBlock(150, 0, 32768, 0));
   SetRamWord(0x66, 300);
   Tick();
   EXPECT_EQ(Panel(2), "  Нарушена связь с устройством");
-  EXPECT_NEAR(Number(Form->tMon, "ZadI"), 15, 1e-4);
-  EXPECT_NEAR(Number(Form->tMon, "IzmI"), 20, 1e-4);
-  EXPECT_TRUE(Form->Timer1->GetEnabled()) << "later ticks try again";
+  EXPECT_NEAR(Number(FForm->tMon, "ZadI"), 15, 1e-4);
+  EXPECT_NEAR(Number(FForm->tMon, "IzmI"), 20, 1e-4);
+  EXPECT_TRUE(FForm->Timer1->GetEnabled()) << "later ticks try again";
 
   // The setpoint block fails: nothing of the tick is written.
-  Station->SpoiledCommands = TFrozenStation::Command(4);
+  FStation->SpoiledCommands = TFrozenStation::Command(4);
   SetEeprom(SetpointBlock(170, 0, 32768, 0));
   Tick();
   EXPECT_EQ(Panel(1), "Ошибка чтения EEPROM");
-  EXPECT_NEAR(Number(Form->tMon, "ZadI"), 15, 1e-4);
+  EXPECT_NEAR(Number(FForm->tMon, "ZadI"), 15, 1e-4);
 
   // The station answers again: values and clear panels.
-  Station->SpoiledCommands = 0;
+  FStation->SpoiledCommands = 0;
   Tick();
   EXPECT_EQ(Panel(1), "");
   EXPECT_EQ(Panel(2), "");
-  EXPECT_NEAR(Number(Form->tMon, "ZadI"), 17, 1e-4);
-  EXPECT_NEAR(Number(Form->tMon, "IzmI"), 30, 1e-4);
-  EXPECT_TRUE(Boxes.empty());
+  EXPECT_NEAR(Number(FForm->tMon, "ZadI"), 17, 1e-4);
+  EXPECT_NEAR(Number(FForm->tMon, "IzmI"), 30, 1e-4);
+  EXPECT_TRUE(FBoxes.empty());
 }
 
 TEST_F(CycleTest, MeterConstantZeroIsShownAndTheTickGoesOn) {
   Open();
-  Form->MeterConstant = 0;
+  FForm->MeterConstant = 0;
   SetRamWord(0x62, 500);
   Tick();
-  EXPECT_EQ(Number(Form->tDop, "CEE"), 0);
-  EXPECT_EQ(Number(Form->tDop, "MP"), 0);
+  EXPECT_EQ(Number(FForm->tDop, "CEE"), 0);
+  EXPECT_EQ(Number(FForm->tDop, "MP"), 0);
   EXPECT_EQ(Panel(2), "  Коэффициент счетчика эл. энергии = 0");
-  EXPECT_TRUE(Form->Timer1->GetEnabled());
+  EXPECT_TRUE(FForm->Timer1->GetEnabled());
 }
 
 // An error the cycle does not expect (here a form resource that lost the SS column) stops the
 // timer and shows one box; a timer event arriving while that box is up starts no second tick.
 TEST_F(CycleTest, UnexpectedErrorStopsPollingWithOneBoxAndTheCycleIsNotReentered) {
   Open(kSyncLeading);
-  TDBGridColumnsEh* columns = Form->gACP->GetColumns();
+  TDBGridColumnsEh* columns = FForm->gACP->GetColumns();
   for (int i = columns->GetCount(); i-- > 0;)
     if (columns->GetColumn(i)->GetFieldName() == "SS")
       delete columns->GetColumn(i);
   int countInBox = -1;
-  OnBox = [&] {
-    Form->Timer1Timer(Form->Timer1);  // the box's own event loop delivers a timer event
-    countInBox = Form->CycleCount;
+  FOnBox = [&] {
+    FForm->Timer1Timer(FForm->Timer1);  // the box's own event loop delivers a timer event
+    countInBox = FForm->CycleCount;
   };
-  Form->Timer1->SetEnabled(true);
+  FForm->Timer1->SetEnabled(true);
   Tick();
-  ASSERT_EQ(Boxes.size(), 1u);
-  EXPECT_NE(Boxes[0].find("Ошибка: Ошибка в цикле мониторинга, опрос остановлен"), std::string::npos) << Boxes[0];
-  EXPECT_NE(Boxes[0].find("SS"), std::string::npos) << Boxes[0];
+  ASSERT_EQ(FBoxes.size(), 1u);
+  EXPECT_NE(FBoxes[0].find("Ошибка: Ошибка в цикле мониторинга, опрос остановлен"), std::string::npos) << FBoxes[0];
+  EXPECT_NE(FBoxes[0].find("SS"), std::string::npos) << FBoxes[0];
   EXPECT_EQ(countInBox, 3) << "no tick ran inside the box";
-  EXPECT_FALSE(Form->Timer1->GetEnabled());
-  OnBox = nullptr;
+  EXPECT_FALSE(FForm->Timer1->GetEnabled());
+  FOnBox = nullptr;
   DrainPostedEvents();
-  EXPECT_EQ(Boxes.size(), 1u);
+  EXPECT_EQ(FBoxes.size(), 1u);
 }
 
 }  // namespace

@@ -116,52 +116,52 @@ protected:
     FDir = ::mkdtemp(tmpl);
     FPreviousHook = GetDialogHook();
     SetDialogHook([this](const TDialogRequest& r) {
-      Boxes.push_back(r.Caption.toStdString() + ": " + r.Text.toStdString());
-      if (OnBox)
-        OnBox();
+      FBoxes.push_back(r.Caption.toStdString() + ": " + r.Text.toStdString());
+      if (FOnBox)
+        FOnBox();
       return TDialogAnswer{IDOK, String()};
     });
     RegisterMainClasses();
   }
   void TearDown() override {
-    delete Form;
+    delete FForm;
     FMain = nullptr;
-    Station.reset();
+    FStation.reset();
     SetDialogHook(FPreviousHook);
     std::filesystem::remove_all(FDir);
   }
   void Open(int syncMode = kSyncSingle) {
     const std::string serialComm = FDir + "/SerialComm.txt";
-    Station = std::make_unique<TFrozenStation>(serialComm, 9, syncMode);
-    Form = new TFMain(nullptr);
-    FMain = Form;
+    FStation = std::make_unique<TFrozenStation>(serialComm, 9, syncMode);
+    FForm = new TFMain(nullptr);
+    FMain = FForm;
     TComPortSources sources;
     sources.ScanSystem = false;
     sources.SerialCommPath = serialComm;
-    Form->SetComPortSources(sources);
-    Form->Link().PortNumber = 9;
-    Form->Link().NumRp = 1;
-    Form->Link().WaitAfterFirstOpen = [] {};
-    ASSERT_EQ(Form->Link().OpenPort(), 0);
-    Form->SyncMode = syncMode;
-    Form->EditMonitorTables();
-    Form->CycleCount = 2;
+    FForm->SetComPortSources(sources);
+    FForm->Link().PortNumber = 9;
+    FForm->Link().NumRp = 1;
+    FForm->Link().WaitAfterFirstOpen = [] {};
+    ASSERT_EQ(FForm->Link().OpenPort(), 0);
+    FForm->SyncMode = syncMode;
+    FForm->EditMonitorTables();
+    FForm->CycleCount = 2;
   }
   // One tick, as the timer runs it.
-  void Tick() { Form->Timer1Timer(Form->Timer1); }
+  void Tick() { FForm->Timer1Timer(FForm->Timer1); }
 
-  // Station memory.
+  // FStation memory.
   void SetRam(uint32_t address, uint8_t value) {
-    Station->With([&](TSimMemory& m, TSimStation&) { m.Ram[address] = value; });
+    FStation->With([&](TSimMemory& m, TSimStation&) { m.Ram[address] = value; });
   }
   void SetRamWord(uint32_t address, uint16_t value) {
-    Station->With([&](TSimMemory& m, TSimStation&) { m.SetRamWord(address, value); });
+    FStation->With([&](TSimMemory& m, TSimStation&) { m.SetRamWord(address, value); });
   }
   void SetEeprom(const std::vector<uint8_t>& block) {
-    Station->With([&](TSimMemory& m, TSimStation&) { std::copy(block.begin(), block.end(), m.Eeprom.begin()); });
+    FStation->With([&](TSimMemory& m, TSimStation&) { std::copy(block.begin(), block.end(), m.Eeprom.begin()); });
   }
   std::vector<uint8_t> Eeprom() {
-    return Station->With([](TSimMemory& m, TSimStation&) { return std::vector<uint8_t>(m.Eeprom.begin(), m.Eeprom.begin() + 16); });
+    return FStation->With([](TSimMemory& m, TSimStation&) { return std::vector<uint8_t>(m.Eeprom.begin(), m.Eeprom.begin() + 16); });
   }
 
   // The window's tables and panels.
@@ -169,13 +169,13 @@ protected:
   double Number(TMemTableEh* table, const char* name) { return Field(table, name)->GetAsFloat(); }
   std::string Text(TMemTableEh* table, const char* name) { return Field(table, name)->GetAsString().toStdString(); }
   std::string Panel(int panel) {
-    return Form->StatusBar1->GetPanels()->GetItem(panel)->GetText().toStdString();
+    return FForm->StatusBar1->GetPanels()->GetItem(panel)->GetText().toStdString();
   }
 
-  std::unique_ptr<TFrozenStation> Station;
-  TFMain* Form = nullptr;
-  std::vector<std::string> Boxes;
-  std::function<void()> OnBox;
+  std::unique_ptr<TFrozenStation> FStation;
+  TFMain* FForm = nullptr;
+  std::vector<std::string> FBoxes;
+  std::function<void()> FOnBox;
 
 private:
   std::string FDir;

@@ -178,6 +178,14 @@ TEST_F(TBlocksTest, IdentityTextsKeepTheirStatedLengths) {
   EXPECT_EQ(info.MadeDate, U("31.12.2025"));
 }
 
+TEST_F(TBlocksTest, TheStationTypeIsShownAndLookedUpWithoutItsPadding) {
+  Store("info0", InfoRecord(7, 0, "", "", "", "СКЗ-ВЕРНОК-3,0-48-У1            ", 0));
+  ASSERT_EQ(FMain->ReadStationInfo(0), kBlockDone);
+  EXPECT_EQ(FMain->UnitInfo[0].TypeName, U("СКЗ-ВЕРНОК-3,0-48-У1            ")) << "kept as stored, for a rewrite";
+  EXPECT_EQ(FMain->StationType(), U("СКЗ-ВЕРНОК-3,0-48-У1"));
+  EXPECT_EQ(FMain->lTyp->GetCaption(), U("СКЗ-ВЕРНОК-3,0-48-У1"));
+}
+
 TEST_F(TBlocksTest, AModuleShowsItsDesignationAboveItsDescription) {
   Store("info1", InfoRecord(3, 0, "00000777", "", "", "МСКЗ-1,5-48   ", 0));
   ASSERT_EQ(FMain->ReadStationInfo(1), kBlockDone);

@@ -3,6 +3,7 @@
 // captions of the tables, and the hourglass on every way out.
 #include "MainTestSupport.h"
 
+#include <QLabel>
 #include <QTimer>
 
 namespace {
@@ -15,7 +16,7 @@ TEST_F(TStartUpTest, ReadsTheStationAndStartsPolling) {
   StartSim();
   WriteConfig("[Options]\r\nPort=9\r\nPas=0\r\n");
   RunStartUp();
-  ASSERT_FALSE(ExitCode.has_value());
+  ASSERT_FALSE(FExitCode.has_value());
   EXPECT_TRUE(Boxes().empty()) << Boxes().front();
   EXPECT_TRUE(FMain->Timer1->GetEnabled());
   EXPECT_EQ(Screen->GetCursor(), crDefault);
@@ -36,6 +37,11 @@ TEST_F(TStartUpTest, ReadsTheStationAndStartsPolling) {
                                            " Число модулей: 2\r Код типа станции: 7\r Код корпуса: 4"));
   EXPECT_EQ(FMain->lInfMod1->GetCaption(), U(" МСКЗ-1,5-48\r Зав. №: 00012346\r Дата выпуска: 15.03.2024\r"
                                              " Тип корпуса: IP54\r Код типа станции: 3\r Код корпуса: 4"));
+  // On the screen each CR starts a line.
+  FMain->Show();
+  const auto* shown = dynamic_cast<QLabel*>(FMain->lInfSt->Widget());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->text().count(QLatin1Char('\n')), 5) << shown->text().toStdString();
   const TUnitInfo& station = FMain->UnitInfo[0];
   EXPECT_EQ(station.SerialNumber, U("00012345"));
   EXPECT_EQ(station.MadeDate, U("15.03.2024"));
@@ -127,7 +133,7 @@ TEST_F(TStartUpTest, APortThatCannotBeOpenedStopsStartUpWithItsBox) {
   ::testing::internal::CaptureStderr();
   RunStartUp();
   const std::string log = ::testing::internal::GetCapturedStderr();
-  EXPECT_FALSE(ExitCode.has_value()) << "the program stays up without polling";
+  EXPECT_FALSE(FExitCode.has_value()) << "the program stays up without polling";
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"Ошибка 1: Не могу открыть порт для связи!"}));
   EXPECT_NE(log.find("Ошибка 1: Не могу открыть порт для связи!"), std::string::npos) << log;
   EXPECT_FALSE(FMain->Timer1->GetEnabled());
@@ -142,11 +148,11 @@ TEST_F(TStartUpTest, NoPortAtAllEndsTheProgramWithCodeZero) {
   ::testing::internal::CaptureStderr();
   RunStartUp();
   const std::string log = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(ExitCode, 0);
+  EXPECT_EQ(FExitCode, 0);
   const std::string box = "Ошибка: В системе не зарегистрировано ни одного COM-порта для связи с устройством!";
   EXPECT_EQ(Boxes(), std::vector<std::string>{box});
   EXPECT_NE(log.find(box), std::string::npos) << log;
-  EXPECT_EQ(Dialogs->Requests.front().Flags & 0xF0, MB_ICONERROR);
+  EXPECT_EQ(FDialogs->Requests.front().Flags & 0xF0, MB_ICONERROR);
   EXPECT_EQ(Screen->GetCursor(), crDefault);
 }
 
@@ -172,15 +178,22 @@ TEST_F(TStartUpTest, AConfiguredPortThatExistsIsNotWrittenBack) {
   EXPECT_EQ(ReadFile("Config.txt"), before);
 }
 
-TEST_F(TStartUpTest, AMissingConfigurationIsCreatedAndTheDefaultsHold) {
-  StartSim();
-  Dialogs->Push(kMrOk, "dwam");
-  RunStartUp();
-  EXPECT_TRUE(std::filesystem::exists(File("Config.txt")));
-  EXPECT_EQ(ReadFile("Config.txt"), "[Options]\r\nPort=9\r\n") << "only the port is written";
-  EXPECT_EQ(FMain->AccessLevel, 0) << "the default code of level 0";
-  EXPECT_EQ(FMain->Link().NumRp, 3);
-  EXPECT_EQ(FMain->BlockCheckEnabled, 1);
+TEST_F(TStartUpTest, AMissingOrEmptyConfigurationGivesTheDefaults) {
+  for (bool missing : {true, false}) {
+    TearDown();
+    SetUp();
+    StartSim();
+    if (!missing) WriteConfig("");
+    FDialogs->Push(kMrOk, "dwam");
+    RunStartUp();
+    EXPECT_TRUE(std::filesystem::exists(File("Config.txt")));
+    // Port 0 names COM0, which is not registered: the only port is taken and written.
+    EXPECT_EQ(ReadFile("Config.txt"), "[Options]\r\nPort=9\r\n") << "only the port is written";
+    EXPECT_EQ(FMain->AccessLevel, 0) << "the default code of level 0";
+    EXPECT_EQ(FMain->Link().NumRp, 3);
+    EXPECT_EQ(FMain->BlockCheckEnabled, 1);
+    EXPECT_TRUE(FMain->Timer1->GetEnabled());
+  }
 }
 
 TEST_F(TStartUpTest, SeveralPortsAreOfferedInTheBoxAndTheChosenOneIsUsed) {
@@ -210,7 +223,7 @@ TEST_F(TStartUpTest, TheExitButtonOfThePortBoxEndsTheProgramWithCodeZero) {
     FSelCOM->Button2Click(nullptr);
   } catch (const EProgramExit&) {
   }
-  EXPECT_EQ(ExitCode, 0);
+  EXPECT_EQ(FExitCode, 0);
 }
 
 TEST_F(TStartUpTest, TriesPerRequestOutsideOneToTwentyFallBackToThree) {
@@ -221,7 +234,7 @@ TEST_F(TStartUpTest, TriesPerRequestOutsideOneToTwentyFallBackToThree) {
   for (const auto& c : cases) {
     // No port registered: start-up ends right after reading the configuration.
     WriteConfig(std::string("[Options]\r\nNumRp=") + c.Value + "\r\n");
-    Dialogs->Requests.clear();
+    FDialogs->Requests.clear();
     RunStartUp();
     EXPECT_EQ(FMain->Link().NumRp, c.NumRp) << c.Value;
   }
@@ -233,7 +246,7 @@ TEST_F(TStartUpTest, AConfigurationThatCannotBeCreatedEndsTheProgramWithCodeOne)
     EnsureFileExists(path);
   } catch (const EProgramExit&) {
   }
-  EXPECT_EQ(ExitCode, 1);
+  EXPECT_EQ(FExitCode, 1);
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Ошибка: Не могу создать файл " + path.toStdString()});
 }
 
@@ -241,7 +254,7 @@ TEST_F(TStartUpTest, AnExistingConfigurationIsNeverReplaced) {
   WriteConfig("[Options]\r\nPort=4\r\n");
   EnsureFileExists(String::fromStdString(File("Config.txt")));
   EXPECT_EQ(ReadFile("Config.txt"), "[Options]\r\nPort=4\r\n");
-  EXPECT_FALSE(ExitCode.has_value());
+  EXPECT_FALSE(FExitCode.has_value());
 }
 
 // ---- access levels ----
@@ -274,7 +287,7 @@ TEST_F(TStartUpTest, TheAccessCodeSetsLevelCaptionAndWhatIsHidden) {
     RegisterPort(9, File("no-such-device"));  // start-up ends at the port open
     WriteConfig(std::string("[Options]\r\nPort=9\r\n") + c.Config);
     const bool asked = std::string(c.Config).find("Pas=0") == std::string::npos;
-    if (asked) Dialogs->Push(c.Entered ? kMrOk : 2, c.Entered ? U(*c.Entered) : String());
+    if (asked) FDialogs->Push(c.Entered ? kMrOk : 2, c.Entered ? U(*c.Entered) : String());
     ::testing::internal::CaptureStderr();
     RunStartUp();
     const std::string log = ::testing::internal::GetCapturedStderr();
@@ -282,10 +295,10 @@ TEST_F(TStartUpTest, TheAccessCodeSetsLevelCaptionAndWhatIsHidden) {
     EXPECT_EQ(FMain->AccessLevel, c.Level) << what;
     EXPECT_EQ(FMain->GetCaption(), U(c.Caption)) << what;
     if (asked) {
-      ASSERT_FALSE(Dialogs->Requests.empty());
-      EXPECT_EQ(Dialogs->Requests.front().Kind, "InputBox");
-      EXPECT_EQ(Dialogs->Requests.front().Caption, U("Ввод пароля"));
-      EXPECT_EQ(Dialogs->Requests.front().Text, U("Введите код уровня доступа"));
+      ASSERT_FALSE(FDialogs->Requests.empty());
+      EXPECT_EQ(FDialogs->Requests.front().Kind, "InputBox");
+      EXPECT_EQ(FDialogs->Requests.front().Caption, U("Ввод пароля"));
+      EXPECT_EQ(FDialogs->Requests.front().Text, U("Введите код уровня доступа"));
     }
     if (c.Entered && **c.Entered) EXPECT_EQ(log.find(*c.Entered), std::string::npos) << "the code is never logged";
     const bool configAllowed = c.Level <= 1;

@@ -51,18 +51,18 @@ protected:
     FPreviousDir = std::filesystem::current_path();
     std::filesystem::current_path(FDir);
     RegisterMainClasses();
-    SetExitHandler([this](int code) { ExitCode = code; });
+    SetExitHandler([this](int code) { FExitCode = code; });
     FMain = new TFMain(nullptr);
     FSelCOM = new TFSelCOM(nullptr);
-    Dialogs.emplace();
-    SetDialogHook([this](const TDialogRequest& r) { return Dialogs->Answer(r); });
+    FDialogs.emplace();
+    SetDialogHook([this](const TDialogRequest& r) { return FDialogs->Answer(r); });
     UseSources();
   }
 
   void TearDown() override {
     if (FMain) FMain->Timer1->SetEnabled(false);
     SetDialogHook({});
-    Dialogs.reset();
+    FDialogs.reset();
     delete FSelCOM;
     delete FMain;
     StopSim();
@@ -113,7 +113,7 @@ protected:
     return s.str();
   }
 
-  // Runs the start-up; an exit of the program ends it early with ExitCode set.
+  // Runs the start-up; an exit of the program ends it early with FExitCode set.
   void RunStartUp() {
     try {
       FMain->StartUp();
@@ -124,7 +124,7 @@ protected:
   // The texts of the boxes asked so far, as "caption: text".
   std::vector<std::string> Boxes() const {
     std::vector<std::string> out;
-    for (const TDialogRequest& r : Dialogs->Requests)
+    for (const TDialogRequest& r : FDialogs->Requests)
       if (r.Kind != "InputBox") out.push_back((r.Caption + ": " + r.Text).toStdString());
     return out;
   }
@@ -135,8 +135,8 @@ protected:
 
   static String U(const char* utf8) { return String::fromUtf8(utf8); }
 
-  std::optional<int> ExitCode;
-  std::optional<TBoxes> Dialogs;
+  std::optional<int> FExitCode;
+  std::optional<TBoxes> FDialogs;
   std::unique_ptr<TSimServer> FServer;
 
 private:

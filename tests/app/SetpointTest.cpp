@@ -11,7 +11,7 @@ namespace {
 class SetpointTest : public CycleFixture {
 protected:
   TColor ColumnColor(const char* field) {
-    TDBGridColumnsEh* columns = Form->gMon->GetColumns();
+    TDBGridColumnsEh* columns = FForm->gMon->GetColumns();
     for (int i = 0; i < columns->GetCount(); ++i)
       if (columns->GetColumn(i)->GetFieldName() == field)
         return columns->GetColumn(i)->GetColor();
@@ -20,12 +20,12 @@ protected:
   }
   // What the operator types into the setpoint cells.
   void Type(const char* field, const Variant& value) {
-    if (Form->tMon->GetState() == dsBrowse)
-      Form->tMon->Edit();
-    Field(Form->tMon, field)->SetValue(value);
+    if (FForm->tMon->GetState() == dsBrowse)
+      FForm->tMon->Edit();
+    Field(FForm->tMon, field)->SetValue(value);
   }
   bool StationWasWritten() {
-    const std::vector<uint8_t> c = Station->Commands();
+    const std::vector<uint8_t> c = FStation->Commands();
     return std::find(c.begin(), c.end(), 5) != c.end();
   }
   static constexpr const char* kSetpointFields[7] = {"ZadI", "ZadU", "ZadP", "StbI", "StbU", "StbP", "StbPrR"};
@@ -34,15 +34,15 @@ protected:
 TEST_F(SetpointTest, EditingStopsPollingAndOpensTheYellowSetpointCells) {
   Open();
   Tick();
-  Form->bEditClick(Form->BitBtn1);
-  EXPECT_FALSE(Form->Timer1->GetEnabled());
-  EXPECT_TRUE(Form->gMon->GetEnabled());
+  FForm->bEditClick(FForm->BitBtn1);
+  EXPECT_FALSE(FForm->Timer1->GetEnabled());
+  EXPECT_TRUE(FForm->gMon->GetEnabled());
   for (const char* field : kSetpointFields)
     EXPECT_EQ(ColumnColor(field), clYellow) << field;
   EXPECT_NE(ColumnColor("IzmI"), clYellow);
   EXPECT_EQ(Panel(3), "  Режим редактирования параметров отмеченных желтым цветом");
   EXPECT_EQ(Panel(2), "  Мониторинг остановлен");
-  for (TMemTableEh* table : Form->MonitorTables())
+  for (TMemTableEh* table : FForm->MonitorTables())
     EXPECT_EQ(table->GetState(), dsBrowse) << table->GetName().toStdString();
 }
 
@@ -64,33 +64,33 @@ TEST_F(SetpointTest, WriteSendsTheEncodedBlockAndPollingResumes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     Open(c.Sync);
-    Form->KfI = c.KfI;
-    Form->KfP = c.KfP;
+    FForm->KfI = c.KfI;
+    FForm->KfP = c.KfP;
     SetEeprom(SetpointBlock(1, 1, 1, 0));
     Tick();
-    Form->bEditClick(Form->BitBtn1);
+    FForm->bEditClick(FForm->BitBtn1);
     Type("ZadI", c.ZadI);
     Type("ZadU", c.ZadU);
     Type("ZadP", c.ZadP);
     for (int i = 0; i < 4; ++i)
       Type(kSetpointFields[3 + i], c.Flags[i]);
-    Form->bWriteClick(Form->BitBtn2);
+    FForm->bWriteClick(FForm->BitBtn2);
     EXPECT_EQ(Eeprom(), c.Expected);
-    EXPECT_TRUE(Boxes.empty());
-    EXPECT_TRUE(Form->Timer1->GetEnabled());
-    EXPECT_FALSE(Form->gMon->GetEnabled());
-    EXPECT_FALSE(Form->IsEditingSetpoints());
+    EXPECT_TRUE(FBoxes.empty());
+    EXPECT_TRUE(FForm->Timer1->GetEnabled());
+    EXPECT_FALSE(FForm->gMon->GetEnabled());
+    EXPECT_FALSE(FForm->IsEditingSetpoints());
     EXPECT_EQ(ColumnColor("ZadI"), TColor(clWindow));
     EXPECT_EQ(ColumnColor("StbPrR"), TColor(clWindow));
     EXPECT_EQ(Panel(3), "");
-    for (TMemTableEh* table : Form->MonitorTables())
+    for (TMemTableEh* table : FForm->MonitorTables())
       EXPECT_EQ(table->GetState(), dsEdit) << table->GetName().toStdString();
     // The next tick reads the block back.
     Tick();
-    EXPECT_NEAR(Number(Form->tMon, "ZadI"), c.ZadI, 0.05);
-    delete Form;
-    Form = nullptr;
-    Station.reset();
+    EXPECT_NEAR(Number(FForm->tMon, "ZadI"), c.ZadI, 0.05);
+    delete FForm;
+    FForm = nullptr;
+    FStation.reset();
   }
 }
 
@@ -102,8 +102,8 @@ TEST_F(SetpointTest, UnchangedSetpointsAreWrittenBackExactlyEveryTime) {
   SetRam(0x4E, 0x09);  // the flags the table shows are the station's running state
   for (int round = 0; round < 3; ++round) {
     Tick();
-    Form->bEditClick(Form->BitBtn1);
-    Form->bWriteClick(Form->BitBtn2);
+    FForm->bEditClick(FForm->BitBtn1);
+    FForm->bWriteClick(FForm->BitBtn2);
     ASSERT_TRUE(StationWasWritten());
     EXPECT_EQ(Eeprom(), block) << "round " << round;
   }
@@ -124,95 +124,95 @@ TEST_F(SetpointTest, SetpointsTheirCodesCannotHoldAreRefusedAndEditingStaysOn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    Boxes.clear();
+    FBoxes.clear();
     Open();
-    Form->KfU = c.KfU;
+    FForm->KfU = c.KfU;
     const std::vector<uint8_t> before = Eeprom();
     Tick();
-    Form->bEditClick(Form->BitBtn1);
+    FForm->bEditClick(FForm->BitBtn1);
     Type(c.Field, c.Value);
-    Form->bWriteClick(Form->BitBtn2);
-    ASSERT_EQ(Boxes.size(), 1u);
-    EXPECT_NE(Boxes[0].find(c.InBox), std::string::npos) << Boxes[0];
+    FForm->bWriteClick(FForm->BitBtn2);
+    ASSERT_EQ(FBoxes.size(), 1u);
+    EXPECT_NE(FBoxes[0].find(c.InBox), std::string::npos) << FBoxes[0];
     EXPECT_FALSE(StationWasWritten());
     EXPECT_EQ(Eeprom(), before);
-    EXPECT_TRUE(Form->IsEditingSetpoints());
-    EXPECT_TRUE(Form->gMon->GetEnabled());
-    EXPECT_FALSE(Form->Timer1->GetEnabled());
+    EXPECT_TRUE(FForm->IsEditingSetpoints());
+    EXPECT_TRUE(FForm->gMon->GetEnabled());
+    EXPECT_FALSE(FForm->Timer1->GetEnabled());
     EXPECT_EQ(ColumnColor("ZadI"), clYellow);
 
     // Corrected, it goes out.
     Type(c.Field, 0);
-    Form->bWriteClick(Form->BitBtn2);
+    FForm->bWriteClick(FForm->BitBtn2);
     EXPECT_TRUE(StationWasWritten());
-    EXPECT_TRUE(Form->Timer1->GetEnabled());
-    delete Form;
-    Form = nullptr;
-    Station.reset();
+    EXPECT_TRUE(FForm->Timer1->GetEnabled());
+    delete FForm;
+    FForm = nullptr;
+    FStation.reset();
   }
 }
 
 TEST_F(SetpointTest, WriteDoesNothingOutsideEditingMode) {
   Open();
   Tick();
-  ASSERT_TRUE(Form->Timer1->GetEnabled());
-  Form->bWriteClick(Form->BitBtn2);  // polling runs
-  Form->Timer1->SetEnabled(false);   // polling stopped by another window, not for editing
-  Form->bWriteClick(Form->BitBtn2);
+  ASSERT_TRUE(FForm->Timer1->GetEnabled());
+  FForm->bWriteClick(FForm->BitBtn2);  // polling runs
+  FForm->Timer1->SetEnabled(false);   // polling stopped by another window, not for editing
+  FForm->bWriteClick(FForm->BitBtn2);
   EXPECT_FALSE(StationWasWritten());
 }
 
 TEST_F(SetpointTest, FailedWriteKeepsPollingStoppedAndAFurtherClickWritesAgain) {
   Open();
   Tick();
-  Form->bEditClick(Form->BitBtn1);
-  Station->SpoiledCommands = TFrozenStation::Command(5);
-  Form->bWriteClick(Form->BitBtn2);
+  FForm->bEditClick(FForm->BitBtn1);
+  FStation->SpoiledCommands = TFrozenStation::Command(5);
+  FForm->bWriteClick(FForm->BitBtn2);
   EXPECT_EQ(Panel(1), "  Ошибка записи EEPROM");
-  EXPECT_FALSE(Form->Timer1->GetEnabled());
-  EXPECT_FALSE(Form->gMon->GetEnabled());
-  Station->SpoiledCommands = 0;
-  Form->bWriteClick(Form->BitBtn2);
-  EXPECT_TRUE(Form->Timer1->GetEnabled());
+  EXPECT_FALSE(FForm->Timer1->GetEnabled());
+  EXPECT_FALSE(FForm->gMon->GetEnabled());
+  FStation->SpoiledCommands = 0;
+  FForm->bWriteClick(FForm->BitBtn2);
+  EXPECT_TRUE(FForm->Timer1->GetEnabled());
 }
 
 TEST_F(SetpointTest, EmergencyStopWritesZeroCurrentWithCurrentStabilisation) {
   Open();
   SetEeprom(SetpointBlock(284, 1000, 30000, 0x06));
   Tick();
-  Form->BitBtn5Click(Form->BitBtn5);
+  FForm->BitBtn5Click(FForm->BitBtn5);
   EXPECT_EQ(Eeprom(), SetpointBlock(0, 1000, 30000, 0x01));
   const std::vector<uint8_t> e = Eeprom();
   EXPECT_EQ(std::vector<uint8_t>(e.begin(), e.begin() + 4), (std::vector<uint8_t>{0x00, 0x00, 0xE5, 0xA3}));
   EXPECT_EQ(std::vector<uint8_t>(e.begin() + 12, e.end()), (std::vector<uint8_t>{0x01, 0x00, 0xE4, 0xA3}));
-  EXPECT_TRUE(Boxes.empty());
-  EXPECT_TRUE(Form->Timer1->GetEnabled());
+  EXPECT_TRUE(FBoxes.empty());
+  EXPECT_TRUE(FForm->Timer1->GetEnabled());
 }
 
 // A stop pressed in the middle of editing goes out even when a typed voltage cannot be encoded,
 // and a current shown as 0 that is not code 0 is still stopped at code 0.
 TEST_F(SetpointTest, EmergencyStopGoesOutWhateverTheTableHolds) {
   Open();
-  Form->KfI = 0.001f;  // code 2 is shown as 0
+  FForm->KfI = 0.001f;  // code 2 is shown as 0
   SetEeprom(SetpointBlock(2, 1000, 30000, 0x00));
   Tick();
-  ASSERT_EQ(Number(Form->tMon, "ZadI"), 0);
-  Form->bEditClick(Form->BitBtn1);
+  ASSERT_EQ(Number(FForm->tMon, "ZadI"), 0);
+  FForm->bEditClick(FForm->BitBtn1);
   Type("ZadU", 1e9);
-  Form->BitBtn5Click(Form->BitBtn5);
+  FForm->BitBtn5Click(FForm->BitBtn5);
   EXPECT_EQ(Eeprom(), SetpointBlock(0, 1000, 30000, 0x01));
-  EXPECT_TRUE(Boxes.empty());
+  EXPECT_TRUE(FBoxes.empty());
 }
 
 TEST_F(SetpointTest, FailedEmergencyStopShowsAnErrorBox) {
   Open();
   Tick();
-  Station->SpoiledCommands = TFrozenStation::Command(5);
-  Form->BitBtn5Click(Form->BitBtn5);
-  ASSERT_EQ(Boxes.size(), 1u);
-  EXPECT_EQ(Boxes[0], "Ошибка: АВАРИЙНЫЙ СТОП не выполнен: ошибка записи EEPROM! Станция продолжает работу.");
+  FStation->SpoiledCommands = TFrozenStation::Command(5);
+  FForm->BitBtn5Click(FForm->BitBtn5);
+  ASSERT_EQ(FBoxes.size(), 1u);
+  EXPECT_EQ(FBoxes[0], "Ошибка: АВАРИЙНЫЙ СТОП не выполнен: ошибка записи EEPROM! Станция продолжает работу.");
   EXPECT_EQ(Panel(1), "  Ошибка записи EEPROM");
-  EXPECT_FALSE(Form->Timer1->GetEnabled());
+  EXPECT_FALSE(FForm->Timer1->GetEnabled());
 }
 
 }  // namespace

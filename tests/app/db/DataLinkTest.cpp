@@ -224,7 +224,7 @@ using DataLinkDeathTest = DataLinkTest;
 TEST_F(DataLinkDeathTest, MissingDatabaseEndsTheProcessWithExitCodeOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   TRunFolder run(false);
-  SetProcessExitHook({});
+  SetExitHandler({});
   EXPECT_EXIT(
       {
         std::unique_ptr<TDM> module;

@@ -134,6 +134,40 @@ TEST_F(DataModuleTest, PrototypesShowTheirSynchronisationMode) {
   }
 }
 
+TEST_F(DataModuleTest, TablesTheWindowsWriteToTakeEditsAndInsertsThroughToTheFile) {
+  TRunFolder run;
+  TDM* module = Create();
+  ASSERT_NE(module, nullptr);
+  // A prototype saved with another mode shows it at once and keeps it in the file.
+  TADOTable* prototypes = module->tProt;
+  prototypes->First();
+  const int key = prototypes->FieldByName("Ключ")->GetAsInteger();
+  prototypes->Edit();
+  prototypes->FieldByName("FlMdSynhr")->SetAsFloat(202);
+  prototypes->FieldByName("Описание")->SetAsString(String::fromUtf8("изменен"));
+  prototypes->Post();
+  EXPECT_EQ(prototypes->FieldByName("Synh")->GetAsString(), String::fromUtf8("Ведомый"));
+  // A code-table row of the current channel, inserted as the table builder does.
+  TADOTable* codes = module->tKodDatTem;
+  const int channel = module->tParamDat->FieldByName("Датчик")->GetAsInteger();
+  codes->Append();
+  codes->FieldByName("Код")->SetAsInteger(2000);
+  codes->FieldByName("Температура")->SetAsFloat(111);
+  codes->FieldByName("Датчик")->SetAsInteger(channel);
+  codes->Post();
+  EXPECT_FALSE(codes->FieldByName("Ключ")->IsNull());
+  EXPECT_EQ(codes->GetRecordCount(), 1025);
+  FModule.reset();
+
+  TDM* again = Create();
+  ASSERT_NE(again, nullptr);
+  ASSERT_TRUE(again->tProt->Locate("Ключ", key, {}));
+  EXPECT_EQ(again->tProt->FieldByName("FlMdSynhr")->GetAsInteger(), 202);
+  EXPECT_EQ(again->tProt->FieldByName("Описание")->GetAsString(), String::fromUtf8("изменен"));
+  ASSERT_TRUE(again->tKodDatTem->Locate("Код", 2000, {}));
+  EXPECT_EQ(again->tKodDatTem->FieldByName("Температура")->GetAsInteger(), 111);
+}
+
 TEST_F(DataModuleTest, ParametersOfTheReferenceDatabaseReachTheWindowsTables) {
   TRunFolder run;
   ASSERT_NE(Create(), nullptr);
@@ -370,16 +404,29 @@ TEST_F(DataModuleTest, MissingTargetColumnFailsTheStartUpWithTheFieldNamed) {
   }
 }
 
-TEST_F(DataModuleTest, StoredValuesTheirColumnsCannotHoldStopTheStartUpNamingThem) {
-  TRunFolder run;
-  run.ExecSql("UPDATE \"ПарамДат\" SET \"Датчик\" = 1e15 WHERE \"Датчик\" = 3");
-  try {
-    std::unique_ptr<TDM> module;
-    CreateDataModule(module);
-    ADD_FAILURE() << "opened a channel number no integer column holds";
-  } catch (const EDatabaseError& e) {
-    EXPECT_TRUE(e.GetMessage().contains("Датчик")) << e.GetMessage().toStdString();
-    EXPECT_TRUE(e.GetMessage().contains("ПарамДат")) << e.GetMessage().toStdString();
+TEST_F(DataModuleTest, DatabaseNotShapedAsTheProgramReadsItStopsTheStartUpNamingWhat) {
+  struct TCase {
+    const char* What;
+    const char* Sql;
+    std::vector<const char*> Named;
+  } cases[] = {
+      {"a value too large for its integer column", "UPDATE \"ПарамДат\" SET \"Датчик\" = 1e15 WHERE \"Датчик\" = 3",
+       {"Датчик", "ПарамДат"}},
+      {"a table missing", "DROP TABLE \"КодДатТемп\"", {"КодДатТемп"}},
+      {"a column missing", "ALTER TABLE \"ПрочУст\" RENAME COLUMN \"Описание\" TO \"Примечание\"", {"tPrr", "Описание"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TRunFolder run;
+    run.ExecSql(String::fromUtf8(c.Sql));
+    try {
+      std::unique_ptr<TDM> module;
+      CreateDataModule(module);
+      ADD_FAILURE() << "the module opened";
+    } catch (const EDatabaseError& e) {
+      for (const char* name : c.Named)
+        EXPECT_TRUE(e.GetMessage().contains(String::fromUtf8(name))) << e.GetMessage().toStdString();
+    }
   }
 }
 

@@ -124,11 +124,11 @@ TRunFolder::TRunFolder(bool withDatabase, const String& subFolder) {
   EXPECT_TRUE(QDir::setCurrent(folder));
   FDialogs = std::make_unique<TDialogAnswerQueue>();
   for (int i = 0; i < 8; ++i) FDialogs->Push(IDOK);
-  SetProcessExitHook([](int exitCode) { throw TExitRequested{exitCode}; });
+  SetExitHandler([](int) {});
 }
 
 TRunFolder::~TRunFolder() {
-  SetProcessExitHook({});
+  SetExitHandler({});
   FDialogs.reset();
   QDir::setCurrent(FPreviousFolder);
 }
@@ -144,8 +144,8 @@ void TRunFolder::ExecSql(const String& sql) const {
 int CreateDataModule(std::unique_ptr<TDM>& module) {
   try {
     module = std::make_unique<TDM>(nullptr);
-  } catch (const TExitRequested& exit) {
-    return exit.ExitCode;
+  } catch (const EProgramExit& exit) {
+    return exit.Code;
   }
   return -1;
 }

@@ -7,15 +7,11 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "app/Main1.h"
 #include "app/db/mdb.h"
 #include "grid/MemTableEh.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
-
-/// Thrown by the test's process-exit hook in place of ending the process.
-struct TExitRequested {
-  int ExitCode;
-};
 
 /// The windows the module loads into, with the tables as the main and settings windows declare
 /// them (names, types and sizes of the columns the module writes). Owned by the application, so
@@ -40,8 +36,8 @@ private:
 
 /// A run folder: a temporary folder (optionally a sub-folder of a given name) made the current
 /// folder for the test's lifetime, with the reference database copied in as "BD.mdb" unless told
-/// otherwise. Installs a dialog hook that answers every box with OK and records it, and a
-/// process-exit hook that throws TExitRequested.
+/// otherwise. Installs a dialog hook that answers every box with OK and records it, and an exit
+/// handler, so that a fatal failure raises EProgramExit instead of ending the test.
 class TRunFolder {
 public:
   explicit TRunFolder(bool withDatabase = true, const String& subFolder = String());
