@@ -8,12 +8,18 @@
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 
+#include <cassert>
+
 void PutMonitorTablesInEdit() {
+  assert(FMain != nullptr && "the start-up creates the main window first");
   for (TMemTableEh* table : {FMain->tMon, FMain->tDop, FMain->mtDT, FMain->mtErr, FMain->tACP, FMain->tReg})
     table->Edit();
 }
 
-void EnableMonitoring() { FMain->Timer1->SetEnabled(true); }
+void EnableMonitoring() {
+  assert(FMain != nullptr && "the start-up creates the main window first");
+  FMain->Timer1->SetEnabled(true);
+}
 
 void ResumeMonitoring() {
   PutMonitorTablesInEdit();

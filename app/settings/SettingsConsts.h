@@ -2,13 +2,13 @@
 // and the fixed texts they put into their tables. Each text is defined here once.
 #pragma once
 
+#include "app/MonitorConsts.h"
 #include "system/String.h"
 
-// Status panels.
+// Status panels. The read-failure and checksum texts are the monitoring cycle's
+// (SFlashReadError, SBlockChecksumError in MonitorConsts.h): the windows show the same texts.
 inline const String SEraseFlashError = QStringLiteral("Ошибка стирания FLASH!");
 inline const String SWriteFlashError = QStringLiteral("Ошибка записи FLASH памяти!");
-inline const String SReadFlashError = QStringLiteral("Ошибка чтения FLASH памяти!");
-inline const String SBlockChecksumError = QStringLiteral("Ошибка контрольной суммы блока ТУ!");
 
 // Completion texts of the settings window's reads.
 inline const String SReadKorIzmDone = QStringLiteral("Чтение ТУ коррекции изм. окончено!");

@@ -1,11 +1,17 @@
-// The restore window: its creation from the form resource and its check boxes. The restore
-// itself, the factory writes and the block-check switch come with the settings writes.
+// The restore window: its creation from the form resource and its showing of the damaged
+// blocks, the block-check switch and the connected station's prototype. The restore itself,
+// the factory writes and the switching of the block check come with the settings writes.
 #include "app/settings/mRest.h"
 
+#include "app/Main1.h"
+#include "app/db/mdb.h"
 #include "app/settings/ServiceForms.h"
+#include "app/settings/mflash.h"
 #include "classes/ClassRegistry.h"
 #include "db/DataSource.h"
 #include "grid/VAZideRu.h"
+#include "sql/ADODB.h"
+#include "system/ScopeGuard.h"
 #include "ui/Buttons.h"
 #include "ui/ExtCtrls.h"
 #include "ui/StdCtrls.h"
@@ -40,8 +46,30 @@ TCheckBox* TFRest::BlockBox(uint32_t bit) const {
   return FBlockBoxes[std::countr_zero(bit)];
 }
 
-// Showing the damaged blocks and the block-check switch comes with the restore.
-void TFRest::FormActivate(TObject*) {}
+void TFRest::FormActivate(TObject*) {
+  assert(FMain != nullptr && FFlash != nullptr && DM != nullptr && "the start-up creates every window");
+  FMain->Timer1->SetEnabled(false);
+  // Boxes of the damaged blocks are checked; the others keep what they showed before.
+  for (uint32_t bit = 1; bit <= 0x8000; bit <<= 1)
+    if ((FMain->BadBlockMask & bit) != 0)
+      BlockBox(bit)->SetChecked(true);
+  // Set from code, the switch must not run its click handler: that would clear the mask the
+  // boxes have just shown.
+  const TNotifyEvent click = cbEn->OnClick;
+  cbEn->OnClick = nullptr;
+  auto restoreClick = Finally([this, click] { cbEn->OnClick = click; });
+  cbEn->SetChecked(FMain->BlockCheckEnabled != 0);
+  // The connected station's prototype; without one the current row stays. The designation is
+  // looked up without the blank padding of its block.
+  DM->tProt->Locate(QStringLiteral("Typ;FlMdSynhr"), VarArrayOf({FMain->lTyp->GetCaption().trimmed(), FMain->SyncMode}),
+                    TLocateOptions{loCaseInsensitive});
+  // Opened from the settings window it only loads a prototype into it.
+  const bool fromSettings = FFlash->GetVisible();
+  BitBtn3->SetVisible(!fromSettings);
+  BitBtn1->SetVisible(!fromSettings);
+  BitBtn19->SetVisible(!fromSettings);
+  BitBtn2->SetVisible(fromSettings);
+}
 
 void TFRest::FormHide(TObject*) { ResumeMonitoring(); }
 

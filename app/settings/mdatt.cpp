@@ -9,6 +9,7 @@
 #include "classes/ClassRegistry.h"
 #include "db/DataSource.h"
 #include "grid/VAZideRu.h"
+#include "sql/ADODB.h"
 #include "system/ScopeGuard.h"
 #include "ui/Buttons.h"
 #include "ui/ComCtrls.h"
@@ -78,6 +79,18 @@ int TFDatT::ReadSensorCodes(int channel) {
   // The grid follows the walk only once it is over.
   codes->DisableControls();
   auto enableControls = Finally([codes] { codes->EnableControls(); });
+  // The marks of one read are posted in one transaction: all of them or, when the walk fails,
+  // none (and a database file is not synchronised once per marked row).
+  TADOConnection* connection = nullptr;
+  if (auto* ado = dynamic_cast<TCustomADODataSet*>(codes); ado != nullptr && ado->GetConnection() != nullptr &&
+                                                         !ado->GetConnection()->GetInTransaction())
+    connection = ado->GetConnection();
+  if (connection != nullptr)
+    connection->BeginTrans();
+  auto rollback = Finally([connection] {
+    if (connection != nullptr && connection->GetInTransaction())
+      connection->RollbackTrans();
+  });
   codes->First();
   for (int k = 0; k < kSensorCodeCount; ++k) {
     // A table with fewer rows than codes (never computed, or cut short) counts each byte
@@ -95,6 +108,8 @@ int TFDatT::ReadSensorCodes(int channel) {
     }
     codes->Next();
   }
+  if (connection != nullptr)
+    connection->CommitTrans();
   if (differences > 0)
     SetPanel(0, SCodeDifferences.arg(differences));
   codes->Close();
@@ -124,9 +139,9 @@ void TFDatT::ReadCurrentChannel() {
     return;
   const int result = ReadSensorCodes(channel);
   if (result == 1)
-    SetPanel(3, SReadFlashError);
+    SetPanel(3, String::fromUtf8(SFlashReadError));
   else if (result == 2)
-    SetPanel(4, SBlockChecksumError);
+    SetPanel(4, String::fromUtf8(SBlockChecksumError));
 }
 
 void TFDatT::BitBtn13Click(TObject*) { ReadCurrentChannel(); }

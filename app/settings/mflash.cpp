@@ -118,9 +118,9 @@ void TFFlash::SetPanel(int panel, const String& text) { StatusBar1->GetPanels()-
 
 void TFFlash::ReportRead(int result) {
   if (result == kBlockReadFailed)
-    SetPanel(3, SReadFlashError);
+    SetPanel(3, String::fromUtf8(SFlashReadError));
   else if (result == kBlockChecksumBad)
-    SetPanel(4, SBlockChecksumError);
+    SetPanel(4, String::fromUtf8(SBlockChecksumError));
 }
 
 void TFFlash::ReportWrite(int result) {

@@ -83,7 +83,7 @@ void TFFlash::BitBtn22Click(TObject*) {
 void TFFlash::BitBtn21Click(TObject*) {
   // A checksum failure of the coefficient block is reported with the read-failure text.
   if (FMain->ReadKfVU(0) != 0)
-    SetPanel(3, SReadFlashError);
+    SetPanel(3, String::fromUtf8(SFlashReadError));
   ShowScaleFactors();
   SetPanel(4, SReadKfVUDone);
 }

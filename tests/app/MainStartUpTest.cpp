@@ -178,15 +178,22 @@ TEST_F(TStartUpTest, AConfiguredPortThatExistsIsNotWrittenBack) {
   EXPECT_EQ(ReadFile("Config.txt"), before);
 }
 
-TEST_F(TStartUpTest, AMissingConfigurationIsCreatedAndTheDefaultsHold) {
-  StartSim();
-  FDialogs->Push(kMrOk, "dwam");
-  RunStartUp();
-  EXPECT_TRUE(std::filesystem::exists(File("Config.txt")));
-  EXPECT_EQ(ReadFile("Config.txt"), "[Options]\r\nPort=9\r\n") << "only the port is written";
-  EXPECT_EQ(FMain->AccessLevel, 0) << "the default code of level 0";
-  EXPECT_EQ(FMain->Link().NumRp, 3);
-  EXPECT_EQ(FMain->BlockCheckEnabled, 1);
+TEST_F(TStartUpTest, AMissingOrEmptyConfigurationGivesTheDefaults) {
+  for (bool missing : {true, false}) {
+    TearDown();
+    SetUp();
+    StartSim();
+    if (!missing) WriteConfig("");
+    FDialogs->Push(kMrOk, "dwam");
+    RunStartUp();
+    EXPECT_TRUE(std::filesystem::exists(File("Config.txt")));
+    // Port 0 names COM0, which is not registered: the only port is taken and written.
+    EXPECT_EQ(ReadFile("Config.txt"), "[Options]\r\nPort=9\r\n") << "only the port is written";
+    EXPECT_EQ(FMain->AccessLevel, 0) << "the default code of level 0";
+    EXPECT_EQ(FMain->Link().NumRp, 3);
+    EXPECT_EQ(FMain->BlockCheckEnabled, 1);
+    EXPECT_TRUE(FMain->Timer1->GetEnabled());
+  }
 }
 
 TEST_F(TStartUpTest, SeveralPortsAreOfferedInTheBoxAndTheChosenOneIsUsed) {

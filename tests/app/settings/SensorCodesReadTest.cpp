@@ -4,6 +4,8 @@
 // no row; a good read clears the channel's bit; a failed read changes nothing.
 #include "SettingsLinkSupport.h"
 
+#include "sql/ADODB.h"
+
 namespace {
 
 class SensorCodesReadTest : public TSettingsLinkFixture {
@@ -137,6 +139,45 @@ TEST_F(SensorCodesReadTest, ReadButtonReportsInPanelsThreeAndFour) {
   ASSERT_EQ(Sim("clear"), "ok");
   EXPECT_EQ(FWindows->DatT->PanelText(3), QString::fromUtf8("Ошибка чтения FLASH памяти!"));
   EXPECT_TRUE(FWindows->DatT->PanelText(4).isEmpty());
+}
+
+TEST_F(SensorCodesReadTest, MarksInTheDatabaseTableReachTheFileTogether) {
+  // The reference database's code table of channel 1, as the data module shows it.
+  const std::string path = FDir + "/BD.mdb";
+  std::filesystem::copy_file(STATION_REFERENCE_DB, path);
+  const String connectionString =
+      QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(QString::fromStdString(path));
+  TADOConnection connection(nullptr);
+  connection.SetLoginPrompt(false);
+  connection.SetConnectionString(connectionString);
+  TADOQuery otherChannels(nullptr);
+  otherChannels.SetConnection(&connection);
+  otherChannels.GetSQL()->Add(QString::fromUtf8("DELETE FROM КодДатТемп WHERE Датчик<>1"));
+  otherChannels.ExecSQL();
+  TADOTable table(nullptr);
+  table.SetConnection(&connection);
+  table.SetTableName(QString::fromUtf8("КодДатТемп"));
+  table.Open();
+  ASSERT_EQ(table.GetRecordCount(), kSensorCodeCount);
+  FSource->SetDataSet(&table);
+  // Bytes of the station that the database's table does not hold.
+  StoreBlock("codes1", Bytes(kSensorCodeCount, 77));
+  EXPECT_EQ(FWindows->DatT->ReadSensorCodes(0), 0);
+  EXPECT_FALSE(connection.GetInTransaction());
+  const String panel = FWindows->DatT->PanelText(0);
+  ASSERT_FALSE(panel.isEmpty());
+  const int differences = panel.section(QLatin1Char(' '), 0, 0).toInt();
+  EXPECT_GT(differences, 0);
+  // Read back through a connection of its own: every mark is in the file.
+  TADOConnection check(nullptr);
+  check.SetLoginPrompt(false);
+  check.SetConnectionString(connectionString);
+  TADOQuery marked(nullptr);
+  marked.SetConnection(&check);
+  marked.GetSQL()->Add(QString::fromUtf8("SELECT COUNT(*) AS N FROM КодДатТемп WHERE Датчик=1 AND Flash=77"));
+  marked.Open();
+  EXPECT_EQ(marked.FieldByName(QStringLiteral("N"))->GetAsInteger(), differences);
+  FSource->SetDataSet(FCodes.get());
 }
 
 }  // namespace

@@ -38,15 +38,16 @@ inline void RegisterSettingsTestClasses() {
 
 // The settings window and the three service windows, as the start-up creates them.
 struct TSettingsWindows {
-  TSettingsWindows() {
+  // owner: the application when the data module is to find them by name.
+  explicit TSettingsWindows(TComponent* owner = nullptr) {
     RegisterSettingsTestClasses();
-    Flash = std::make_unique<TFFlash>(nullptr);
+    Flash = std::make_unique<TFFlash>(owner);
     FFlash = Flash.get();
-    DatT = std::make_unique<TFDatT>(nullptr);
+    DatT = std::make_unique<TFDatT>(owner);
     FDatT = DatT.get();
-    Rest = std::make_unique<TFRest>(nullptr);
+    Rest = std::make_unique<TFRest>(owner);
     FRest = Rest.get();
-    NumDT = std::make_unique<TFNumDT>(nullptr);
+    NumDT = std::make_unique<TFNumDT>(owner);
     FNumDT = NumDT.get();
   }
   ~TSettingsWindows() {
