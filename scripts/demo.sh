@@ -1,48 +1,131 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the Release build and runs what is built against the bundled
-# station simulator, in the folder run/ (its "SerialComm.txt", "BD.mdb" and the simulator's
-# memory image live there).
+# The README's run command: installs what is missing, makes the Release build and runs the
+# station monitor against the bundled station simulator in the folder run/.
 #
-# The station monitor's own windows are not built yet. Until they are, this runs what exists:
-# the station simulator on COM9, the reference database "BD.mdb", one monitoring cycle of the
-# serial link against the simulator (bench-link), and the sample window of the windows layer.
-# Without a display (no DISPLAY or WAYLAND_DISPLAY) the window runs under Xvfb and a picture
-# of it is saved to run/sample-form.png.
+# run/ is the program's data folder, as on a service computer: "BD.mdb" (copied from the build
+# when missing), "Config.txt" (its Port set to the simulator's COM number, every other key of an
+# existing file kept; a new file also gets Pas=0, so no access code is asked), "SerialComm.txt"
+# (written by the simulator: COM9 is its pseudo-terminal) and the simulator's memory image
+# station.img and request log requests.log. The simulator answers at the real line speed and
+# stops when the program ends.
+#
+# Without a display (no DISPLAY or WAYLAND_DISPLAY) the program runs under Xvfb: once its main
+# window shows live values a picture of it is saved to run/station-monitor.png and the program
+# is closed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
 bash scripts/install-deps.sh
 bash scripts/build.sh release
 bin=$top/build/release
+monitor=$bin/app/station-monitor
+sim=$bin/tools/station-sim/station-sim
+com=9
+if [ ! -x "$monitor" ]; then
+  echo "The build made no $monitor" >&2
+  exit 1
+fi
 mkdir -p run
 cd run
 
-if [ ! -f BD.mdb ] && [ -f "$bin/data/BD.mdb" ]; then
+if [ ! -f BD.mdb ]; then
   cp "$bin/data/BD.mdb" BD.mdb
   echo "Reference database: run/BD.mdb"
 fi
 
-sim=$bin/tools/station-sim/station-sim
-"$sim" --com 9 --image station.img --control "$PWD/station-sim.ctl" > station-sim.log 2>&1 &
-sim_pid=$!
-trap 'kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true' EXIT
-# The simulator prints its terminal on its first line once "SerialComm.txt" names it.
-for _ in $(seq 100); do [ -s station-sim.log ] && break; sleep 0.1; done
-echo "Station simulator: COM9 = $(head -n 1 station-sim.log) (control socket run/station-sim.ctl)"
-
-if [ -x "$bin/bench/link/bench-link" ]; then
-  echo "Monitoring cycle of the serial link against its own paced simulator:"
-  "$bin/bench/link/bench-link" 2>&1 | tail -n 3 || true
-fi
-
-sample=$bin/lib/platform/ui/demo/ui-sample-form
-if [ -x "$sample" ]; then
-  if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    echo "Sample window of the windows layer: close it to stop the simulator."
-    "$sample"
-  else
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$sample" --grab sample-form.png
-    echo "No display: the sample window ran under Xvfb; its picture is run/sample-form.png"
+# Sets Port in section [Options] of Config.txt and keeps every other line (lines end in CR LF,
+# as the program writes them).
+set_port() {
+  if [ ! -f Config.txt ]; then
+    printf '[Options]\r\nPort=%s\r\nPas=0\r\n' "$1" > Config.txt
+    return
   fi
+  awk -v port="$1" '
+    { line = $0; sub(/\r$/, "", line) }
+    line ~ /^\[/ {
+      if (inOptions && !done) { printf "Port=%s\r\n", port; done = 1 }
+      inOptions = (tolower(line) == "[options]")
+    }
+    inOptions && tolower(line) ~ /^port[ \t]*=/ {
+      if (!done) { printf "Port=%s\r\n", port; done = 1 }
+      next
+    }
+    { printf "%s\r\n", line }
+    END {
+      if (!done) {
+        if (!inOptions) printf "[Options]\r\n"
+        printf "Port=%s\r\n", port
+      }
+    }' Config.txt > Config.txt.new
+  mv Config.txt.new Config.txt
+}
+set_port "$com"
+
+rm -f station-sim.out
+"$sim" --com "$com" --paced --image station.img --log requests.log --control "$PWD/station-sim.ctl" \
+  > station-sim.out 2> station-sim.log &
+sim_pid=$!
+monitor_pid=
+stop_all() {
+  if [ -n "$monitor_pid" ]; then kill "$monitor_pid" 2>/dev/null || true; fi
+  kill "$sim_pid" 2>/dev/null || true
+  wait "$sim_pid" 2>/dev/null || true
+}
+trap stop_all EXIT
+# The simulator prints its terminal once "SerialComm.txt" names it.
+for _ in $(seq 100); do
+  [ -s station-sim.out ] && break
+  kill -0 "$sim_pid" 2>/dev/null || { cat station-sim.log >&2; exit 1; }
+  sleep 0.1
+done
+echo "Station simulator: COM$com = $(head -n 1 station-sim.out) (requests in run/requests.log," \
+  "control socket run/station-sim.ctl)"
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "Station monitor: close its main window to stop the simulator."
+  "$monitor" || echo "The station monitor ended with exit code $?"
+  exit 0
 fi
-echo "The station monitor's main window is not built yet; the simulator stops now."
+
+# No display: the program on Xvfb, a picture once it polls, then the program is closed.
+headless() {
+  local monitor=$1 out=$2
+  "$monitor" 2> station-monitor.log &
+  local pid=$!
+  trap 'kill "$pid" 2>/dev/null || true' EXIT
+  # The access-code box comes only when Config.txt asks for a code: the level-0 code is typed.
+  local win= code typed=
+  for _ in $(seq 600); do
+    kill -0 "$pid" 2>/dev/null || { echo "The station monitor ended early:" >&2; cat station-monitor.log >&2; return 1; }
+    if [ -z "$typed" ] && prompt=$(xdotool search --onlyvisible --name '^Ввод пароля$' 2>/dev/null | head -n 1) &&
+      [ -n "$prompt" ]; then
+      code=$(tr -d '\r' < Config.txt | sed -n 's/^[Ll][Ee][Vv]0[ \t]*=[ \t]*//p' | head -n 1)
+      xdotool type --window "$prompt" "${code:-dwam}"
+      xdotool key --window "$prompt" Return
+      typed=1
+    fi
+    win=$(xdotool search --onlyvisible --name '^Мониторинг' 2>/dev/null | head -n 1) && [ -n "$win" ] && break
+    sleep 0.1
+  done
+  if [ -z "$win" ]; then
+    echo "The main window did not come up:" >&2
+    cat station-monitor.log >&2
+    return 1
+  fi
+  # Live values: ten ticks of the monitoring cycle after the start-up reads.
+  local start
+  start=$(grep -c 'read-eeprom' requests.log || true)
+  for _ in $(seq 600); do
+    [ "$(grep -c 'read-eeprom' requests.log || true)" -ge $((start + 10)) ] && break
+    sleep 0.1
+  done
+  xdotool windowraise "$win" 2>/dev/null || true
+  import -window root "$out"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+# xvfb-run passes its command through sh, which drops exported functions: the function goes along
+# as text.
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c "$(declare -f headless); headless \"\$0\" \"\$1\"" \
+  "$monitor" "$PWD/station-monitor.png"
+echo "No display: the station monitor ran under Xvfb; its picture is run/station-monitor.png"

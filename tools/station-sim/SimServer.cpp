@@ -69,6 +69,13 @@ bool TSimServer::Start(std::string& error) {
   }
   FPhysics.Step(FMemory, 0);
 
+  // The log is open before the line exists, so that no request can go unrecorded.
+  if (!FOptions.LogPath.empty()) {
+    if (!FLog.Open(FOptions.LogPath, error))
+      return false;
+    FStation.OnRequest = [this](const TSimRequest& request) { FLog.Write(request); };
+  }
+
   FMaster = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (FMaster < 0 || ::grantpt(FMaster) != 0 || ::unlockpt(FMaster) != 0) {
     error = Errno("cannot create a pseudo-terminal");
@@ -417,6 +424,7 @@ void TSimServer::Shutdown() {
       RemoveSerialCommEntry(FOptions.SerialCommPath, key);
     FRegistered = false;
   }
+  FLog.Close();
   for (auto& c : FClients)
     ::close(c.Fd);
   FClients.clear();

@@ -1,7 +1,7 @@
 // The simulator's run loop: a pseudo-terminal whose slave end the program opens as a COM port,
 // the station's protocol engine and physics on the master end, the registration in
-// "SerialComm.txt", the memory image, and the control socket through which faults are
-// switched at run time.
+// "SerialComm.txt", the memory image, the request log (SimRequestLog.h), and the control socket
+// through which faults are switched at run time.
 //
 // Control commands (one per line on the control socket, or through Command()):
 //   fault NAME [COUNT|on|off]  NAME: silence, bad-checksum, bad-ack, slow, erase-fail,
@@ -20,6 +20,7 @@
 #pragma once
 
 #include "SimPhysics.h"
+#include "SimRequestLog.h"
 #include "SimStation.h"
 
 #include <atomic>
@@ -34,6 +35,7 @@ struct TSimOptions {
   std::string ImagePath;                            // empty: no image
   std::string SerialCommPath = "SerialComm.txt";    // empty: do not register
   std::string ControlPath;                          // empty: no control socket
+  std::string LogPath;                              // empty: no request log
   std::vector<std::string> StartCommands;           // run before the first byte (fault options)
 };
 
@@ -82,6 +84,7 @@ private:
   TSimMemory FMemory;
   TSimPhysics FPhysics;
   TSimStation FStation{FMemory};
+  TSimRequestLog FLog;
   std::mutex FMutex;
   int FMaster = -1;
   int FSlaveHold = -1;

@@ -87,6 +87,8 @@ bool TSimStation::Receive(uint8_t byte, double nowMs, TSimReply& reply) {
     ++FStats.Dropped;
   }
   FLastByteMs = nowMs;
+  if (FFrame.empty())
+    FFrameStartMs = nowMs;
   FFrame.push_back(byte);
   int length = FrameLength();
   if (length == 0) {
@@ -103,8 +105,54 @@ bool TSimStation::Receive(uint8_t byte, double nowMs, TSimReply& reply) {
   if (static_cast<int>(FFrame.size()) < FrameLength())
     return false;
   bool answered = Complete(reply);
+  if (OnRequest)
+    OnRequest(DescribeFrame(answered));
   FFrame.clear();
   return answered;
+}
+
+// The complete frame in FFrame as the request log shows it: byte addresses, counts in the
+// request's own unit (a RAM read's 0 is its 32 words).
+TSimRequest TSimStation::DescribeFrame(bool answered) const {
+  const std::vector<uint8_t>& f = FFrame;
+  TSimRequest r;
+  r.AtMs = FFrameStartMs;
+  r.Command = f[0];
+  r.Answered = answered;
+  const uint32_t flashAddress = (f[1] | (f[2] << 8)) * 2u;
+  switch (f[0]) {
+    case 0x01:
+      r.Address = f[1];
+      break;
+    case 0x02:
+      r.Address = (f[1] | ((f[2] & 0x07) << 8)) * 2u;
+      r.Count = (f[2] >> 3) == 0 ? 32 : f[2] >> 3;
+      break;
+    case 0x04:
+      r.Address = f[1];
+      r.Count = f[2];
+      break;
+    case 0x05:
+      r.Address = f[1];
+      r.Count = f[2];
+      r.Data.assign(f.begin() + 4, f.begin() + 4 + f[2]);
+      break;
+    case 0x06:
+      r.Address = flashAddress;
+      r.Count = f[3];
+      break;
+    case 0x07:
+      r.Address = flashAddress;
+      r.Count = f[3];
+      r.Data.assign(f.begin() + 5, f.begin() + 5 + f[3]);
+      break;
+    case 0x08:
+      r.Address = flashAddress;
+      break;
+    default:
+      break;
+  }
+  return r;
 }
 
 void TSimStation::Answer(const std::vector<uint8_t>& data, TSimReply& reply) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "SimMemory.h"
+#include "SimRequestLog.h"
 
 #include <cstdint>
 #include <functional>
@@ -59,6 +60,8 @@ public:
 
   // Called after every change of EEPROM or FLASH (to save the image).
   std::function<void()> OnMemoryWritten;
+  // Called for every complete request, answered or not (the request log).
+  std::function<void(const TSimRequest&)> OnRequest;
 
 private:
   bool Complete(TSimReply& reply);
@@ -67,10 +70,12 @@ private:
   void Answer(const std::vector<uint8_t>& data, TSimReply& reply);
   void Acknowledge(bool done, TSimReply& reply);
   bool ApplyWrite(bool flash, uint32_t address, const uint8_t* data, int count);
+  TSimRequest DescribeFrame(bool answered) const;
 
   TSimMemory& FMemory;
   std::vector<uint8_t> FFrame;
   double FLastByteMs = 0;
+  double FFrameStartMs = 0;
   int FFaults[kSimFaultCount] = {};
   int FCutAfter = -1;
   bool FDisconnected = false;

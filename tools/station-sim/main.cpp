@@ -36,6 +36,13 @@ const char kUsage[] =
     "  --sync-mode M        synchronisation mode of a fresh memory: 0 single, 53 leading,\n"
     "                       202 led (default 0); an image brings its own\n"
     "  --control PATH       accept control commands on the Unix socket PATH (see below)\n"
+    "  --log FILE           write one line per request received to FILE (created anew),\n"
+    "                       flushed per line: TIME KIND ADDRESS COUNT [DATA] [no-answer]\n"
+    "                       TIME monotonic milliseconds at the request's first byte; KIND hello,\n"
+    "                       read-ram, read-eeprom, write-eeprom, read-flash, write-flash,\n"
+    "                       erase-flash; ADDRESS the byte address in hex; COUNT words for RAM\n"
+    "                       and FLASH reads, bytes otherwise, - for hello and erase; DATA the\n"
+    "                       written bytes in hex; no-answer when the station stayed silent\n"
     "Faults at start (each can also be switched at run time):\n"
     "  --fault NAME[:COUNT] NAME: silence, bad-checksum, bad-ack, slow (bytes 150 ms apart),\n"
     "                       erase-fail, write-fail; for the next COUNT requests, else always\n"
@@ -100,6 +107,10 @@ int main(int argc, char** argv) {
       if (!value(v))
         return Fail("--control takes a socket path");
       options.ControlPath = v;
+    } else if (a == "--log") {
+      if (!value(v))
+        return Fail("--log takes a file name");
+      options.LogPath = v;
     } else if (a == "--fault") {
       if (!value(v))
         return Fail("--fault takes a fault name");

@@ -187,6 +187,9 @@ void TStaticText::UpdateLook() {
   t.replace("&&", QString(QChar(1)));
   t.remove('&');
   t.replace(QChar(1), '&');
+  // A CR alone breaks the line as CR LF does (texts built line by line with CR between them).
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   l->setText(t);
   Qt::Alignment a = Qt::AlignTop;
   a |= FAlignment == taCenter ? Qt::AlignHCenter : FAlignment == taRightJustify ? Qt::AlignRight : Qt::AlignLeft;

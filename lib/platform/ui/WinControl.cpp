@@ -306,6 +306,9 @@ void TWinControl::UpdateScrollBarGeometry() {
 void TWinControl::UpdateWidgetGeometry() {
   if (!FWidget) return;
   if (FWidget->isWindow()) {
+    // A window of fixed size (single border) takes the new size as its fixed size: the user
+    // still cannot resize it, and the old size no longer holds it to the old bounds.
+    if (FWidget->minimumSize() == FWidget->maximumSize()) FWidget->setFixedSize(FWidth, FHeight);
     FWidget->setGeometry(FLeft, FTop, FWidth, FHeight);
   } else {
     int ox = FParent ? FParent->NonClientLeft() : 0, oy = FParent ? FParent->NonClientTop() : 0;

@@ -1,0 +1,31 @@
+// The program's own texts: captions, prompts, box texts and status texts of its windows,
+// in UTF-8 (turn them into String with String::fromUtf8). Each text is defined here once.
+#pragma once
+
+// Box captions.
+constexpr const char* SCapError = "Ошибка";
+
+// Main window captions by access level.
+constexpr const char* SMainCaptionViewOnly = "Мониторинг и конфигурирование станций типа 'ВЕРНОК' (только просмотр)";
+constexpr const char* SMainCaptionLevel0 = "Мониторинг и конфигурирование станций типа 'ВЕРНОК' (полный доступ)";
+// Two blanks before "станций" as the station's service staff know it; intended.
+constexpr const char* SMainCaptionLevel1 = "Мониторинг и конфигурирование  станций типа 'ВЕРНОК'";
+// Two blanks before "станций", none before the bracket; intended.
+constexpr const char* SMainCaptionNoCode = "Мониторинг и конфигурирование  станций типа 'ВЕРНОК'(полный доступ)";
+
+// Start-up.
+constexpr const char* SCannotCreateFile = "Не могу создать файл %1";
+constexpr const char* SNoComPorts = "В системе не зарегистрировано ни одного COM-порта для связи с устройством!";
+constexpr const char* SAccessCaption = "Ввод пароля";
+constexpr const char* SAccessPrompt = "Введите код уровня доступа";
+constexpr const char* SNoUpperLevelCoefficients = "Не удалось считать коэффициенты верхнего уровня!";
+constexpr const char* SNoSyncMode = "Не удалось считать режим синхронизации!";
+constexpr const char* SNoMeterConstant = "Не удалось считать коэффициент счетчика эл.энергии!";
+
+// Station description lines (each after a CR but the first).
+constexpr const char* SInfoSerial = " Зав. №: ";
+constexpr const char* SInfoMadeDate = " Дата выпуска: ";
+constexpr const char* SInfoCaseType = " Тип корпуса: ";
+constexpr const char* SInfoModules = " Число модулей: ";
+constexpr const char* SInfoStationTypeCode = " Код типа станции: ";
+constexpr const char* SInfoCaseCode = " Код корпуса: ";

@@ -1,0 +1,226 @@
+// The main window: construction from its form resource, its place on the screen, the six
+// monitoring tables, what the link asks of its window (status panels, error boxes, the
+// hourglass) and the request operations the other windows call on FMain.
+#include "app/Main1.h"
+
+#include "app/AppConsts.h"
+#include "app/mSelCOM.h"
+#include "app/settings/mRest.h"
+#include "app/settings/mdatt.h"
+#include "app/settings/mflash.h"
+#include "classes/ClassRegistry.h"
+#include "classes/Strings.h"
+#include "db/DBRegister.h"
+#include "db/DataSource.h"
+#include "grid/MemTableEh.h"
+#include "grid/VAZideRu.h"
+#include "system/Exceptions.h"
+#include "ui/Dialogs.h"
+
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+
+TFMain* FMain = nullptr;
+
+namespace {
+
+std::function<void(int)>& ExitHandler() {
+  static std::function<void(int)> handler;
+  return handler;
+}
+
+// The component of the form resource, of the expected class; a resource that lacks it is broken.
+template <class T>
+void Bind(TComponent* form, T*& member, const char* name) {
+  member = dynamic_cast<T*>(form->FindComponent(String::fromLatin1(name)));
+  if (!member)
+    throw EComponentError(QStringLiteral("%1: component %2 missing from the form resource")
+                              .arg(form->GetName(), String::fromLatin1(name)));
+}
+
+void LogLine(const String& caption, const String& text) {
+  // One line per box, even for texts that hold line breaks.
+  String line = caption + QStringLiteral(": ") + text;
+  line.replace(QLatin1Char('\r'), QString());
+  line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+void ExitProgram(int code) {
+  if (!ExitHandler()) std::exit(code);
+  ExitHandler()(code);
+  throw EProgramExit(code);
+}
+
+void SetExitHandler(std::function<void(int)> handler) { ExitHandler() = std::move(handler); }
+
+int ShowBox(const String& text, const String& caption, int flags) {
+  LogLine(caption, text);
+  return MessageBox(nullptr, text, caption, flags);
+}
+
+void ShowMessageLogged(const String& text) {
+  LogLine(Application ? Application->GetTitle() : String(), text);
+  ShowMessage(text);
+}
+
+TFMain::TFMain(TComponent* aOwner) : TForm(aOwner), FLink(std::make_unique<TStationLink>(*this)) {
+  LoadFromResource(QStringLiteral(":/forms/FMain.dfm"));
+  BindComponents();
+  PrepareTables();
+  const TPoint place = MainWindowPosition(Screen ? Screen->GetWidth() : 0, Screen ? Screen->GetHeight() : 0);
+  SetLeft(place.X);
+  SetTop(place.Y);
+}
+
+TPoint MainWindowPosition(int screenWidth, int screenHeight) {
+  return Point(screenWidth > 1025 ? (screenWidth - 1025) / 2 : 0, screenHeight >= 768 ? (screenHeight - 767) / 2 : 0);
+}
+
+TFMain::~TFMain() {
+  if (FMain == this) FMain = nullptr;
+}
+
+void TFMain::BindComponents() {
+  Bind(this, StatusBar1, "StatusBar1");
+  Bind(this, gMon, "gMon");
+  Bind(this, dbDT, "dbDT");
+  Bind(this, dbErr, "dbErr");
+  Bind(this, gDop, "gDop");
+  Bind(this, gACP, "gACP");
+  Bind(this, gReg, "gReg");
+  Bind(this, tMon, "tMon");
+  Bind(this, mtDT, "mtDT");
+  Bind(this, mtErr, "mtErr");
+  Bind(this, tDop, "tDop");
+  Bind(this, tACP, "tACP");
+  Bind(this, tReg, "tReg");
+  Bind(this, dMon, "dMon");
+  Bind(this, dsDT, "dsDT");
+  Bind(this, dsErr, "dsErr");
+  Bind(this, dsDop, "dsDop");
+  Bind(this, dsACP, "dsACP");
+  Bind(this, dsReg, "dsReg");
+  Bind(this, lTyp, "lTyp");
+  Bind(this, lInfSt, "lInfSt");
+  Bind(this, lInfMod1, "lInfMod1");
+  Bind(this, lInfMod2, "lInfMod2");
+  Bind(this, mInfP, "mInfP");
+  Bind(this, BitBtn1, "BitBtn1");
+  Bind(this, BitBtn2, "BitBtn2");
+  Bind(this, BitBtn3, "BitBtn3");
+  Bind(this, BitBtn4, "BitBtn4");
+  Bind(this, BitBtn5, "BitBtn5");
+  Bind(this, BitBtn6, "BitBtn6");
+  Bind(this, Timer1, "Timer1");
+}
+
+// The tables are declared by their fields; each holds the one record its grid shows.
+void TFMain::PrepareTables() {
+  for (TMemTableEh* table : MonitorTables()) {
+    if (!table->GetActive()) table->CreateDataSet();
+    if (table->GetRecordCount() == 0) {
+      table->Append();
+      table->Post();
+    }
+  }
+}
+
+std::array<TMemTableEh*, 6> TFMain::MonitorTables() const { return {tMon, tDop, mtErr, tACP, tReg, mtDT}; }
+
+void TFMain::EditMonitorTables() {
+  for (TMemTableEh* table : MonitorTables()) table->Edit();
+}
+
+void TFMain::PostMonitorTables() {
+  for (TMemTableEh* table : {tMon, tDop, mtDT, mtErr, tACP, tReg})
+    if (table->GetState() == dsEdit || table->GetState() == dsInsert) table->Post();
+}
+
+void TFMain::FormActivate(TObject*) { EditMonitorTables(); }
+
+// ---- the buttons that open the other windows ----
+// Each also refuses at the levels that hide it, so that no other way of clicking reaches what
+// the level may not use.
+
+void TFMain::BitBtn3Click(TObject*) {
+  if (AccessLevel > 1) return;
+  Timer1->SetEnabled(false);
+  PostMonitorTables();
+  FFlash->BitBtn9Click(nullptr);
+  FFlash->BitBtn26Click(nullptr);
+  FFlash->BitBtn27Click(nullptr);
+  FFlash->BitBtn29Click(nullptr);
+  FFlash->Show();
+}
+
+void TFMain::BitBtn4Click(TObject*) {
+  if (AccessLevel != 0) return;
+  PostMonitorTables();
+  Timer1->SetEnabled(false);
+  FDatT->Show();
+}
+
+void TFMain::BitBtn6Click(TObject*) {
+  if (AccessLevel != 0) return;
+  Timer1->SetEnabled(false);
+  FRest->Show();
+}
+
+void TFMain::SetComPortSources(const TComPortSources& sources) {
+  FComPortSources = sources;
+  const int portNumber = FLink->PortNumber;
+  const int numRp = FLink->NumRp;
+  FLink = std::make_unique<TStationLink>(*this, TSerialPortFactory(), sources);
+  FLink->PortNumber = portNumber;
+  FLink->NumRp = numRp;
+}
+
+// ---- requests ----
+
+uint32_t TFMain::ReadRam(uint32_t address, int words, uint8_t* buffer, int tries) {
+  return FLink->ReadRam(address, words, buffer, tries);
+}
+uint32_t TFMain::ReadEeprom(uint32_t address, int bytes, uint8_t* buffer, int tries) {
+  return FLink->ReadEeprom(address, bytes, buffer, tries);
+}
+uint32_t TFMain::WriteEeprom(uint32_t address, int bytes, const uint8_t* data, int tries) {
+  return FLink->WriteEeprom(address, bytes, data, tries);
+}
+uint32_t TFMain::ReadFlash(uint32_t address, int words, uint8_t* buffer, int tries) {
+  return FLink->ReadFlash(address, words, buffer, tries);
+}
+uint32_t TFMain::WriteFlash(uint32_t address, int bytes, const uint8_t* data, int tries) {
+  return FLink->WriteFlash(address, bytes, data, tries);
+}
+uint32_t TFMain::EraseFlash(uint32_t address, int tries) { return FLink->EraseFlash(address, tries); }
+
+// ---- ILinkHost ----
+
+void TFMain::SetStatusText(int panel, const String& text) {
+  assert(panel >= 0 && panel < StatusBar1->GetPanels()->GetCount());
+  StatusBar1->GetPanels()->GetItem(panel)->SetText(text);
+}
+
+void TFMain::ShowErrorBox(const String& caption, const String& text) { ShowBox(text, caption, MB_OK | MB_ICONERROR); }
+
+void TFMain::SetHourglass(bool on) {
+  if (Screen) Screen->SetCursor(on ? crHourGlass : crDefault);
+}
+
+bool TFMain::IsMainWindowActive() const { return Screen && Screen->GetActiveForm() == this; }
+
+void RegisterMainClasses() {
+  InitializeForms();
+  RegisterDBClasses();
+  RegisterMemTableEhClasses();
+  RegisterVAZideRuClasses();
+  RegisterClass("TFMain", "TForm", [](TComponent* owner) -> TComponent* { return new TFMain(owner); },
+                &TFMain::staticMetaObject);
+  RegisterClass("TFSelCOM", "TForm", [](TComponent* owner) -> TComponent* { return new TFSelCOM(owner); },
+                &TFSelCOM::staticMetaObject);
+}

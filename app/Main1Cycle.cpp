@@ -1,0 +1,208 @@
+// The monitoring cycle of the main window: every 200 ms the setpoint block and three RAM areas
+// are read, decoded (MonitorDecode) and written by field name into the six one-record tables,
+// which stay in edit state and are never posted by the cycle. Ticks 1 and 2 also do one-time
+// work; a damaged stored-settings block diverts to the restore window instead of polling.
+//
+// From tick 3 the timer keeps running while a tick works: ticks start every 200 ms on the
+// timer's schedule, and switching the running timer on again does not restart it.
+#include "app/Main1.h"
+
+#include "app/AppConsts.h"
+#include "app/GridColumns.h"
+#include "app/MonitorConsts.h"
+#include "app/MonitorDecode.h"
+#include "app/db/mdb.h"
+#include "app/settings/mRest.h"
+#include "app/settings/mdatt.h"
+#include "app/settings/mflash.h"
+#include "db/DataSet.h"
+#include "grid/MemTableEh.h"
+#include "grid/VAZideRu.h"
+#include "system/Exceptions.h"
+#include "system/Format.h"
+#include "system/ScopeGuard.h"
+#include "ui/Dialogs.h"
+
+
+#include <cassert>
+
+namespace {
+
+String Utf8(const char* text) { return String::fromUtf8(text); }
+
+TMemTableEh* TableOf(TFMain& form, TMonitorTable table) {
+  switch (table) {
+    case TMonitorTable::tMon: return form.tMon;
+    case TMonitorTable::tDop: return form.tDop;
+    case TMonitorTable::mtDT: return form.mtDT;
+    case TMonitorTable::mtErr: return form.mtErr;
+    case TMonitorTable::tACP: return form.tACP;
+    case TMonitorTable::tReg: return form.tReg;
+  }
+  assert(false && "every table has its component");
+  return nullptr;
+}
+
+TScaleFactors ScalesOf(const TFMain& form) {
+  TScaleFactors s;
+  s.KfI = form.KfI;
+  s.KfU = form.KfU;
+  s.PotentialFactor = form.KfP;
+  return s;
+}
+
+// Writes the decoded values into the tables by field name. The tables stay in edit state for
+// the whole run; one that something else has posted meanwhile is put back into edit first.
+// The grids repaint once per table, after all of its values are in.
+void ApplyDecode(TFMain& form, const TMonitorDecode& decode) {
+  for (TMemTableEh* table : form.MonitorTables()) {
+    table->DisableControls();
+    if (table->GetState() == dsBrowse)
+      table->Edit();
+  }
+  auto enable = Finally([&] {
+    for (TMemTableEh* table : form.MonitorTables())
+      table->EnableControls();
+  });
+  for (const TFieldAssignment& a : decode.Values)
+    TableOf(form, a.Table)->FieldByName(String::fromLatin1(a.Field))->SetValue(a.Value);
+}
+
+}  // namespace
+
+TColumnEh* ColumnOfField(TVAZideRu* grid, const char* fieldName) {
+  TDBGridColumnsEh* columns = grid->GetColumns();
+  const String name = String::fromLatin1(fieldName);
+  for (int i = 0; i < columns->GetCount(); ++i)
+    if (columns->GetColumn(i)->GetFieldName().compare(name, Qt::CaseInsensitive) == 0)
+      return columns->GetColumn(i);
+  throw EComponentError(QStringLiteral("%1: no column shows the field %2").arg(grid->GetName(), name));
+}
+
+void TFMain::Timer1Timer(TObject*) {
+  // A box or a nested event loop inside a tick lets the timer fire again: that tick is skipped.
+  if (FInTick)
+    return;
+  FInTick = true;
+  auto leave = Finally([&] { FInTick = false; });
+  try {
+    RunTick();
+  } catch (const EProgramExit&) {
+    throw;
+  } catch (const Exception& e) {
+    StopCycleOnError(e.GetMessage());
+  } catch (const std::exception& e) {
+    StopCycleOnError(String::fromUtf8(e.what()));
+  }
+}
+
+// An error the cycle does not expect would come back on every tick: polling stops first, so
+// the box is shown once, and the operator restarts polling through the windows as usual.
+void TFMain::StopCycleOnError(const String& reason) {
+  Timer1->SetEnabled(false);
+  ShowBox(Format(Utf8(SCycleStopped), {reason}), Utf8(SCapError), MB_OK | MB_ICONERROR);
+}
+
+void TFMain::RunTick() {
+  ++CycleCount;
+  SetStatusText(4, Utf8(SCycleCounter) + IntToStr(CycleCount));
+  if (CycleCount == 1) {
+    Timer1->SetEnabled(false);
+    RunFirstTickWork();
+  } else if (CycleCount == 2) {
+    Timer1->SetEnabled(false);
+    RunSecondTickWork();
+  }
+  if (BadBlockMask != 0) {
+    DivertToRestore();
+    return;
+  }
+  if (!ReadSetpointBlock())
+    return;
+  if (!ReadMonitorRam())
+    return;
+  Timer1->SetEnabled(true);
+}
+
+void TFMain::RunFirstTickWork() {
+  assert(FFlash != nullptr && "the start-up creates every window before the first tick");
+  const int r = FFlash->ReadParZT(0);
+  if (r == kBlockReadFailed)
+    SetStatusText(3, Utf8(SFlashReadError));
+  else if (r == kBlockChecksumBad)
+    SetStatusText(4, Utf8(SBlockChecksumError));
+  mtDT->Edit();
+  if (AccessLevel != 1)
+    return;
+  ApplyAccessControls();
+  // The settings window's writes of the factory side are not for level 1: hidden and disabled.
+  for (TBitBtn* button : {FFlash->BitBtn19, FFlash->BitBtn20, FFlash->BitBtn24, FFlash->BitBtn25, FFlash->BitBtn12,
+                          FFlash->BitBtn30}) {
+    button->SetVisible(false);
+    button->SetEnabled(false);
+  }
+}
+
+void TFMain::RunSecondTickWork() {
+  assert(DM != nullptr && FDatT != nullptr && "the start-up creates every window before the first tick");
+  DM->tParamDat->First();
+  if ((BadBlockMask & kBadCodeTable) != 0)
+    return;
+  // Every differing byte is marked in the database: all of the comparison goes in as one
+  // transaction (a thousand single writes would hold the cycle for seconds). The result shows in
+  // the sensor window and in BadBlockMask.
+  DM->ADOCon->RunInTransaction([] { FDatT->ReadSensorCodes(0); }, this);
+}
+
+// Damaged stored settings: polling stops, the settings window reads every block and the restore
+// window offers to repair the marked ones; polling resumes when a window restarts the timer.
+void TFMain::DivertToRestore() {
+  assert(FFlash != nullptr && FRest != nullptr && "the start-up creates every window before the first tick");
+  Timer1->SetEnabled(false);
+  PostMonitorTables();
+  FFlash->BitBtn9Click(FFlash);
+  FFlash->BitBtn26Click(FFlash);
+  FFlash->BitBtn27Click(FFlash);
+  FFlash->BitBtn29Click(FFlash);
+  FRest->Show();
+}
+
+bool TFMain::ReadSetpointBlock() {
+  uint8_t block[16 + 1];  // the reply's checksum byte lands after the data
+  if (ReadEeprom(0, 16, block, Link().NumRp) != 0) {
+    SetStatusText(1, Utf8(SEepromReadError));
+    return false;
+  }
+  ApplyDecode(*this, DecodeSetpoints(block, ScalesOf(*this), SyncMode));
+  const TSetpointCodes codes = SetpointCodesOf(block);
+  FReadSetpointCodes = {codes.Current, codes.Voltage, codes.Potential};
+  const char* shown[3] = {"ZadI", "ZadU", "ZadP"};
+  for (int i = 0; i < 3; ++i)
+    FShownSetpoints[i] = tMon->FieldByName(String::fromLatin1(shown[i]))->GetAsFloat();
+  FSetpointsRead = true;
+  return true;
+}
+
+bool TFMain::ReadMonitorRam() {
+  struct TArea {
+    uint32_t Address;
+    int Words;
+  };
+  constexpr TArea kAreas[3] = {{0x40, 32}, {0x80, 16}, {0x1A, 10}};
+  TRamImage ram;
+  for (const TArea& area : kAreas) {
+    uint8_t reply[2 * 32 + 1];
+    if (ReadRam(area.Address, area.Words, reply, Link().NumRp) != 0) {
+      SetStatusText(2, Utf8(SLinkLost));
+      return false;
+    }
+    ram.Store(area.Address, reply, 2 * area.Words);
+  }
+  const TMonitorDecode decode = DecodeRam(ram, ScalesOf(*this), SyncMode, MeterConstant);
+  ApplyDecode(*this, decode);
+  if (!decode.Panel2.empty())
+    SetStatusText(2, decode.Panel2.back());
+  if (decode.SsColor)
+    ColumnOfField(gACP, "SS")->SetColor(*decode.SsColor);
+  return true;
+}

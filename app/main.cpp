@@ -1,0 +1,63 @@
+// station-monitor: the program's start-up routine. Works in the current folder ("BD.mdb",
+// "Config.txt", "Connect.udl", "Temp.txt", "SerialComm.txt"); reads no command line.
+//
+// Order: hourglass; the windows and the data module, each created once, in the order the
+// others rely on (the data module fills the tables of FMain and FFlash, so those come first);
+// the main window's start-up; the message loop. An exception that escapes is shown in the
+// exception box (and written to standard error like every box of the program).
+#include <QApplication>
+
+#include "app/Main1.h"
+#include "app/db/mdb.h"
+#include "app/mSelCOM.h"
+#include "app/settings/mNumDT.h"
+#include "app/settings/mRest.h"
+#include "app/settings/mdatt.h"
+#include "app/settings/mflash.h"
+#include "system/Exceptions.h"
+
+#include <cstdio>
+
+namespace {
+
+void ShowEscapedException(const std::exception& e) {
+  const auto* ex = dynamic_cast<const Exception*>(&e);
+  const String text = ex ? ex->GetMessage() : String::fromUtf8(e.what());
+  std::fprintf(stderr, "%s: %s\n", Application->GetTitle().toUtf8().constData(), text.toUtf8().constData());
+  std::fflush(stderr);
+  Application->ShowException(e);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("station-monitor"));
+  InitializeForms();
+  Screen->SetCursor(crHourGlass);
+  try {
+    RegisterMainClasses();
+    RegisterFFlashClass();
+    RegisterFDatTClass();
+    RegisterFRestClass();
+    RegisterFNumDTClass();
+    RegisterMdbClasses();
+    Application->Initialize();
+    Application->CreateForm(FMain);
+    Application->CreateForm(FSelCOM);
+    Application->CreateForm(FFlash);
+    DM = new TDM(Application);
+    Application->CreateForm(FDatT);
+    Application->CreateForm(FRest);
+    Application->CreateForm(FNumDT);
+    FMain->StartUp();
+    Application->Run();
+  } catch (const EProgramExit& e) {
+    return e.Code;
+  } catch (const std::exception& e) {
+    ShowEscapedException(e);
+  } catch (...) {
+    ShowEscapedException(Exception(String()));
+  }
+  return 0;
+}

@@ -1,0 +1,55 @@
+// The restore window: which stored-settings blocks failed their checksum (one check box per
+// BadBlockMask bit), the prototype to restore them from, and the switch of the block check.
+// The monitoring cycle shows it when a block is damaged; the main window's and the settings
+// window's buttons show it too.
+#pragma once
+
+#include "ui/Forms.h"
+
+#include <array>
+#include <cstdint>
+
+class TBitBtn;
+class TButton;
+class TCheckBox;
+class TDataSource;
+class TPanel;
+class TVAZideRu;
+
+class TFRest : public TForm {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TFRest(TComponent* aOwner);
+  ~TFRest() override;
+
+  // ---- components of the form resource ----
+  TVAZideRu* gTyp = nullptr;      // prototypes of the data module's prototype table
+  TDataSource* dsProt = nullptr;
+  TCheckBox* cbEn = nullptr;      // "Разрешение режима восстановления"
+  TPanel* Panel1 = nullptr;
+  TBitBtn* BitBtn19 = nullptr;  // "Восстановить поврежденные блоки"
+  TBitBtn* BitBtn1 = nullptr;   // "Записать заводские ТУ для выбранного типа"
+  TBitBtn* BitBtn2 = nullptr;   // "Считать прототип заводских ТУ"
+  TBitBtn* BitBtn3 = nullptr;   // "Записать заводские коды датчиков температуры"
+  TButton* Button1 = nullptr;   // "Выход"
+
+
+  Q_INVOKABLE void FormActivate(TObject* sender = nullptr);
+  Q_INVOKABLE void FormHide(TObject* sender = nullptr);
+  Q_INVOKABLE void cbEnClick(TObject* sender = nullptr);
+  Q_INVOKABLE void BitBtn19Click(TObject* sender = nullptr);  // restore the damaged blocks
+  Q_INVOKABLE void BitBtn1Click(TObject* sender = nullptr);   // factory write for the chosen type
+  Q_INVOKABLE void BitBtn2Click(TObject* sender = nullptr);   // prototype entry
+  Q_INVOKABLE void BitBtn3Click(TObject* sender = nullptr);   // factory code tables
+  Q_INVOKABLE void Button1Click(TObject* sender = nullptr);   // hide
+
+  // The check box of a BadBlockMask bit (0x0001 .. 0x8000), named "cb<bit>" in the form resource.
+  TCheckBox* BlockBox(uint32_t bit) const;
+
+private:
+  std::array<TCheckBox*, 16> FBlockBoxes{};  // by bit number
+};
+
+extern TFRest* FRest;
+
+void RegisterFRestClass();

@@ -1,0 +1,170 @@
+// The temperature-sensor window: its creation, the read-back of a channel's code table with
+// the marking of every byte that differs from the computed table, and its hiding. Computing
+// the tables and writing them come with the settings writes.
+#include "app/settings/mdatt.h"
+
+#include "app/Main1.h"
+#include "app/settings/ServiceForms.h"
+#include "app/settings/SettingsConsts.h"
+#include "classes/ClassRegistry.h"
+#include "db/DataSource.h"
+#include "grid/VAZideRu.h"
+#include "sql/ADODB.h"
+#include "system/ScopeGuard.h"
+#include "ui/Buttons.h"
+#include "ui/ComCtrls.h"
+
+#include <array>
+#include <cassert>
+
+TFDatT* FDatT = nullptr;
+
+namespace {
+
+constexpr int kPageBytes = 64;
+constexpr int kPageWords = kPageBytes / 2;
+// Each request brings a whole 128-byte reply, the last one from the final page's start, and
+// the link copies the reply's checksum byte too.
+constexpr size_t kTableBufferSize = kSensorCodePages * kPageBytes + 2 * kPageBytes + 1;
+
+}  // namespace
+
+TFDatT::TFDatT(TComponent* aOwner) : TForm(aOwner) {
+  LoadFromResource(QStringLiteral(":/forms/FDatT.dfm"));
+  BindComponent(this, gParamDat, "gParamDat");
+  BindComponent(this, gDatchik, "gDatchik");
+  BindComponent(this, gKodDatTem, "gKodDatTem");
+  BindComponent(this, BitBtn31, "BitBtn31");
+  BindComponent(this, BitBtn11, "BitBtn11");
+  BindComponent(this, BitBtn20, "BitBtn20");
+  BindComponent(this, BitBtn13, "BitBtn13");
+  BindComponent(this, BitBtn2, "BitBtn2");
+  BindComponent(this, BitBtn3, "BitBtn3");
+  BindComponent(this, BitBtn23, "BitBtn23");
+  BindComponent(this, StatusBar1, "StatusBar1");
+}
+
+TFDatT::~TFDatT() {
+  if (FDatT == this)
+    FDatT = nullptr;
+}
+
+String TFDatT::PanelText(int panel) const { return StatusBar1->GetPanels()->GetItem(panel)->GetText(); }
+
+void TFDatT::SetPanel(int panel, const String& text) { StatusBar1->GetPanels()->GetItem(panel)->SetText(text); }
+
+int TFDatT::ReadSensorCodes(int channel) {
+  assert(channel >= 0 && channel < 4);
+  SetPanel(0, String());
+  THourglass hourglass;
+  const uint32_t address = SensorCodesAddress(channel);
+  std::array<uint8_t, kTableBufferSize> image{};
+  // A request of 64 words brings 128 bytes: the page asked for and the first half of the next,
+  // which the next request brings again.
+  for (int p = 0; p < kSensorCodePages; ++p)
+    if (FMain->ReadFlash(address + kPageBytes * p, 2 * kPageWords, image.data() + kPageBytes * p, FMain->Link().NumRp) != 0)
+      return 1;
+  const uint16_t stored = static_cast<uint16_t>(image[kSensorCodeCount] | (image[kSensorCodeCount + 1] << 8));
+  if (BlockChecksum(image.data(), kSensorCodeCount) != stored) {
+    FMain->BlockCheckEnabled = 1;
+    FMain->BadBlockMask |= SensorCodesMaskBit(channel);
+    return 2;
+  }
+  FMain->BadBlockMask &= ~SensorCodesMaskBit(channel);
+  TDataSource* source = gKodDatTem->GetDataSource();
+  TDataSet* codes = source != nullptr ? source->GetDataSet() : nullptr;
+  if (codes == nullptr)
+    return 0;  // no code table to compare with
+  int differences = 0;
+  // The grid follows the walk only once it is over.
+  codes->DisableControls();
+  auto enableControls = Finally([codes] { codes->EnableControls(); });
+  // The marks of one read are posted in one transaction: all of them or, when the walk fails,
+  // none (and a database file is not synchronised once per marked row).
+  TADOConnection* connection = nullptr;
+  if (auto* ado = dynamic_cast<TCustomADODataSet*>(codes); ado != nullptr && ado->GetConnection() != nullptr &&
+                                                         !ado->GetConnection()->GetInTransaction())
+    connection = ado->GetConnection();
+  if (connection != nullptr)
+    connection->BeginTrans();
+  auto rollback = Finally([connection] {
+    if (connection != nullptr && connection->GetInTransaction())
+      connection->RollbackTrans();
+  });
+  codes->First();
+  for (int k = 0; k < kSensorCodeCount; ++k) {
+    // A table with fewer rows than codes (never computed, or cut short) counts each byte
+    // without a row as a difference; there is no row to mark it in.
+    if (codes->GetEOF()) {
+      ++differences;
+      continue;
+    }
+    TField* temperature = codes->FieldByName(QStringLiteral("Температура"));
+    if (static_cast<unsigned>(temperature->GetAsInteger()) != image[k]) {
+      ++differences;
+      codes->Edit();
+      codes->FieldByName(QStringLiteral("Flash"))->SetAsInteger(image[k]);
+      codes->Post();
+    }
+    codes->Next();
+  }
+  if (connection != nullptr)
+    connection->CommitTrans();
+  if (differences > 0)
+    SetPanel(0, SCodeDifferences.arg(differences));
+  codes->Close();
+  codes->Open();
+  return 0;
+}
+
+// The channel of the current row of the channel table (its "Датчик" minus 1), or -1 when
+// there is no valid one.
+static int CurrentChannel(TDataSet* channels) {
+  if (channels == nullptr || !channels->GetActive() || channels->IsEmpty())
+    return -1;
+  const int channel = channels->FieldByName(QStringLiteral("Датчик"))->GetAsInteger() - 1;
+  return channel >= 0 && channel < 4 ? channel : -1;
+}
+
+TDataSet* TFDatT::Channels() const {
+  TDataSource* source = gParamDat->GetDataSource();
+  return source != nullptr ? source->GetDataSet() : nullptr;
+}
+
+void TFDatT::ReadCurrentChannel() {
+  SetPanel(3, String());
+  SetPanel(4, String());
+  const int channel = CurrentChannel(Channels());
+  if (channel < 0)
+    return;
+  const int result = ReadSensorCodes(channel);
+  if (result == 1)
+    SetPanel(3, String::fromUtf8(SFlashReadError));
+  else if (result == 2)
+    SetPanel(4, String::fromUtf8(SBlockChecksumError));
+}
+
+void TFDatT::BitBtn13Click(TObject*) { ReadCurrentChannel(); }
+
+void TFDatT::BitBtn3Click(TObject*) {
+  TDataSet* channels = Channels();
+  if (channels == nullptr || !channels->GetActive())
+    return;
+  // Four channel rows in their order; the panels end with the last channel's result.
+  channels->First();
+  for (int i = 0; i < 4; ++i) {
+    ReadCurrentChannel();
+    channels->Next();
+  }
+}
+
+void TFDatT::BitBtn4Click(TObject*) {}   // computing the ADC codes comes with the settings writes
+void TFDatT::BitBtn1Click(TObject*) {}   // computing the code table comes with the settings writes
+void TFDatT::BitBtn20Click(TObject*) {}  // the write comes with the settings writes
+void TFDatT::BitBtn2Click(TObject*) {}   // the write comes with the settings writes
+
+void TFDatT::BitBtn23Click(TObject*) { Hide(); }
+
+void TFDatT::FormHide(TObject*) { ResumeMonitoring(); }
+
+void RegisterFDatTClass() { RegisterClass<TFDatT>(); }

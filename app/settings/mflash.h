@@ -1,0 +1,181 @@
+// The settings window: the station's stored settings ("ТУ") shown block by block in one-record
+// in-memory tables, read from FLASH, checked and decoded; each block has its grid and its pair
+// of read and write buttons. The window reaches the station only through the main window's
+// link requests and link state (scale factors, BadBlockMask, BlockCheckEnabled, NumRp).
+//
+// Readers return 0 (done), 1 (read failed) or 2 (checksum bad); writers return 0 (done),
+// 4 (erase failed) or 8 (write failed). A reader that fails changes nothing; a bad checksum
+// changes only BlockCheckEnabled and the block's BadBlockMask bits.
+#pragma once
+
+#include "app/Main1.h"
+#include "grid/GridsEh.h"
+#include "ui/Forms.h"
+
+#include <cstdint>
+#include <functional>
+
+class TCustomVAZideRu;
+class TColumnEh;
+struct TVAZideRuDataHintParams;
+
+// Offset of the factory copy of the measurer correction from the working one.
+inline constexpr uint32_t kFactoryCopyOffset = 0x1280;
+
+class TFFlash : public TForm {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TFFlash(TComponent* aOwner);
+  ~TFFlash() override;
+
+  // ---- block readers and writers (offset: added to the block's base address) ----
+  int ReadKorIzm(uint32_t offset);
+  int WriteKorIzm(uint32_t offset);
+  int ReadParReg(uint32_t offset);
+  int WriteParReg(uint32_t offset);
+  // Protections and temperature sensors (one block; also run by the main window's first tick).
+  int ReadParZT(uint32_t offset);
+  int WriteParZT(uint32_t offset);
+  int ReadPrr(uint32_t offset);
+  int WritePrr(uint32_t offset);
+  // The meter and synchronisation blocks are read by the main window's readers.
+  int ReadCEE();
+  int WriteCEE(uint32_t offset);
+  int ReadRegS();
+  int WriteRegS(uint32_t offset);
+  int WriteKfVU(uint32_t offset);
+
+  // ---- prototypes (the current row of the data module's prototype table) ----
+  Q_INVOKABLE void LoadPrototype();
+  Q_INVOKABLE void SavePrototype();
+
+  // ---- buttons; handlers called from code get no sender ----
+  // Working blocks: write / read pairs.
+  Q_INVOKABLE void BitBtn1Click(TObject* sender = nullptr);   // measurer correction, write
+  Q_INVOKABLE void BitBtn10Click(TObject* sender = nullptr);  // measurer correction, read
+  Q_INVOKABLE void BitBtn2Click(TObject* sender = nullptr);   // regulators, write
+  Q_INVOKABLE void BitBtn15Click(TObject* sender = nullptr);  // regulators, read
+  Q_INVOKABLE void BitBtn3Click(TObject* sender = nullptr);   // temperature sensors, write
+  Q_INVOKABLE void BitBtn4Click(TObject* sender = nullptr);   // protections, write
+  Q_INVOKABLE void BitBtn13Click(TObject* sender = nullptr);  // sensors and protections, read (also BitBtn14)
+  Q_INVOKABLE void BitBtn5Click(TObject* sender = nullptr);   // intermittent mode, write
+  Q_INVOKABLE void BitBtn17Click(TObject* sender = nullptr);  // intermittent mode, read
+  Q_INVOKABLE void BitBtn6Click(TObject* sender = nullptr);   // synchronisation mode, write
+  Q_INVOKABLE void BitBtn18Click(TObject* sender = nullptr);  // synchronisation mode, read
+  Q_INVOKABLE void BitBtn7Click(TObject* sender = nullptr);   // electricity meter, write
+  Q_INVOKABLE void BitBtn16Click(TObject* sender = nullptr);  // electricity meter, read
+  Q_INVOKABLE void BitBtn9Click(TObject* sender = nullptr);   // read every block
+  Q_INVOKABLE void BitBtn8Click(TObject* sender = nullptr);   // write every working block
+  // Factory, identity and text blocks.
+  Q_INVOKABLE void BitBtn19Click(TObject* sender = nullptr);  // factory measurer correction, write
+  Q_INVOKABLE void BitBtn22Click(TObject* sender = nullptr);  // factory measurer correction, read
+  Q_INVOKABLE void BitBtn20Click(TObject* sender = nullptr);  // upper-level coefficients, write
+  Q_INVOKABLE void BitBtn21Click(TObject* sender = nullptr);  // upper-level coefficients, read
+  Q_INVOKABLE void BitBtn25Click(TObject* sender = nullptr);  // station and module information, write
+  Q_INVOKABLE void BitBtn26Click(TObject* sender = nullptr);  // station and module information, read
+  Q_INVOKABLE void BitBtn28Click(TObject* sender = nullptr);  // user text, write
+  Q_INVOKABLE void BitBtn27Click(TObject* sender = nullptr);  // user text, read
+  Q_INVOKABLE void BitBtn30Click(TObject* sender = nullptr);  // terminal text, write
+  Q_INVOKABLE void BitBtn29Click(TObject* sender = nullptr);  // terminal text, read
+  Q_INVOKABLE void BitBtn32Click(TObject* sender = nullptr);  // user text template
+  Q_INVOKABLE void BitBtn31Click(TObject* sender = nullptr);  // terminal text template
+  Q_INVOKABLE void BitBtn24Click(TObject* sender = nullptr);  // factory settings, write
+  // Window.
+  Q_INVOKABLE void BitBtn11Click(TObject* sender = nullptr);  // prototype from the database
+  Q_INVOKABLE void BitBtn12Click(TObject* sender = nullptr);  // tables as the prototype
+  Q_INVOKABLE void BitBtn23Click(TObject* sender = nullptr);  // hide
+  Q_INVOKABLE void FormHide(TObject* sender = nullptr);
+
+  // ---- data hints of the six working grids ----
+  void gKorIzmDataHintShow(TCustomVAZideRu* sender, TPoint cursorPos, TGridCoord cell, TPoint inCellCursorPos,
+                           TColumnEh* column, TVAZideRuDataHintParams& params, bool& processed);
+  void gParRegDataHintShow(TCustomVAZideRu* sender, TPoint cursorPos, TGridCoord cell, TPoint inCellCursorPos,
+                           TColumnEh* column, TVAZideRuDataHintParams& params, bool& processed);
+  void gParZDataHintShow(TCustomVAZideRu* sender, TPoint cursorPos, TGridCoord cell, TPoint inCellCursorPos,
+                         TColumnEh* column, TVAZideRuDataHintParams& params, bool& processed);
+  void gCEEDataHintShow(TCustomVAZideRu* sender, TPoint cursorPos, TGridCoord cell, TPoint inCellCursorPos,
+                        TColumnEh* column, TVAZideRuDataHintParams& params, bool& processed);
+  void gParTDataHintShow(TCustomVAZideRu* sender, TPoint cursorPos, TGridCoord cell, TPoint inCellCursorPos,
+                         TColumnEh* column, TVAZideRuDataHintParams& params, bool& processed);
+  void gPrrDataHintShow(TCustomVAZideRu* sender, TPoint cursorPos, TGridCoord cell, TPoint inCellCursorPos,
+                        TColumnEh* column, TVAZideRuDataHintParams& params, bool& processed);
+
+  // ---- components of the form resource ----
+  TMemTableEh* mtKorIzm = nullptr;   // working measurer correction
+  TMemTableEh* mtKorIzm2 = nullptr;  // factory measurer correction
+  TMemTableEh* mtParReg = nullptr;   // regulators
+  TMemTableEh* mtParZ = nullptr;     // protections
+  TMemTableEh* mtCEE = nullptr;      // electricity meter
+  TMemTableEh* mtPrr = nullptr;      // intermittent mode and other settings
+  TMemTableEh* mtKfVU = nullptr;     // upper-level coefficients
+  TMemTableEh* mtParT = nullptr;     // temperature sensors
+  TMemTableEh* mtInf = nullptr;      // station and module information
+  TVAZideRu* gKorIzm = nullptr;
+  TVAZideRu* gKorIzm2 = nullptr;
+  TVAZideRu* gParReg = nullptr;
+  TVAZideRu* gParZ = nullptr;
+  TVAZideRu* gCEE = nullptr;
+  TVAZideRu* gPrr = nullptr;
+  TVAZideRu* VAZideRu1 = nullptr;  // mtKfVU
+  TVAZideRu* gParT = nullptr;
+  TVAZideRu* VAZideRu3 = nullptr;  // mtInf
+  TRadioGroup* gRegS = nullptr;    // synchronisation mode: items for the codes 0, 53, 202
+  TMemo* mInfP = nullptr;          // user text
+  TMemo* mInfT = nullptr;          // terminal text
+  TStatusBar* StatusBar1 = nullptr;
+  TBitBtn* BitBtn1 = nullptr;
+  TBitBtn* BitBtn2 = nullptr;
+  TBitBtn* BitBtn3 = nullptr;
+  TBitBtn* BitBtn4 = nullptr;
+  TBitBtn* BitBtn5 = nullptr;
+  TBitBtn* BitBtn6 = nullptr;
+  TBitBtn* BitBtn7 = nullptr;
+  TBitBtn* BitBtn8 = nullptr;
+  TBitBtn* BitBtn9 = nullptr;
+  TBitBtn* BitBtn10 = nullptr;
+  TBitBtn* BitBtn11 = nullptr;
+  TBitBtn* BitBtn12 = nullptr;
+  TBitBtn* BitBtn13 = nullptr;
+  TBitBtn* BitBtn14 = nullptr;
+  TBitBtn* BitBtn15 = nullptr;
+  TBitBtn* BitBtn16 = nullptr;
+  TBitBtn* BitBtn17 = nullptr;
+  TBitBtn* BitBtn18 = nullptr;
+  TBitBtn* BitBtn19 = nullptr;
+  TBitBtn* BitBtn20 = nullptr;
+  TBitBtn* BitBtn21 = nullptr;
+  TBitBtn* BitBtn22 = nullptr;
+  TBitBtn* BitBtn23 = nullptr;
+  TBitBtn* BitBtn24 = nullptr;
+  TBitBtn* BitBtn25 = nullptr;
+  TBitBtn* BitBtn26 = nullptr;
+  TBitBtn* BitBtn27 = nullptr;
+  TBitBtn* BitBtn28 = nullptr;
+  TBitBtn* BitBtn29 = nullptr;
+  TBitBtn* BitBtn30 = nullptr;
+  TBitBtn* BitBtn31 = nullptr;
+  TBitBtn* BitBtn32 = nullptr;
+
+  // Text of status panel 0..4.
+  String PanelText(int panel) const;
+  // Sets the window's width for an access level: the factory side only at level 0.
+  void ApplyAccessWidth(int accessLevel);
+
+private:
+  void SetPanel(int panel, const String& text);
+  void ReportRead(int result);
+  void ReportWrite(int result);
+  void WriteButton(const std::function<int()>& write, const std::function<void()>& readBack, const String& done);
+  void ReadButton(const std::function<int()>& read, const String& done);
+  void FillInfoDefaults();
+  // mtKfVU := the main window's scale factors.
+  void ShowScaleFactors();
+  void BindComponents();
+  void ShowParamHint(TMemTableEh* table, int firstColumn, int lastColumn, TColumnEh* column,
+                     TVAZideRuDataHintParams& params, bool& processed);
+};
+
+extern TFFlash* FFlash;
+
+// Registers TFFlash with the class registry.
+void RegisterFFlashClass();

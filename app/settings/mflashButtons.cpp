@@ -1,0 +1,195 @@
+// The settings window's buttons: the read button of every block, the read of everything, the
+// identity and text reads into the information table and the memos, and the window's hiding.
+// The writes, the prototypes and the factory settings come with the settings writes; until
+// then their buttons do nothing.
+#include "app/Main1.h"
+#include "app/settings/ServiceForms.h"
+#include "app/settings/SettingsConsts.h"
+#include "app/settings/mflash.h"
+#include "grid/MemTableEh.h"
+#include "system/Exceptions.h"
+#include "system/ScopeGuard.h"
+#include "ui/StdCtrls.h"
+
+namespace {
+
+constexpr int kMemoLineLength = 20;
+
+// The lines a memo shows of a station text: slices of 20 characters of the text up to its
+// first zero, at most max characters; a zero inside a slice ends that line early.
+void FillMemo(TMemo* memo, const String& text, int max) {
+  int length = text.indexOf(QChar(0));
+  if (length < 0)
+    length = static_cast<int>(text.size());
+  length = std::min(length, max);
+  TStrings* lines = memo->GetLines();
+  lines->Clear();
+  for (int at = 0; at < length; at += kMemoLineLength) {
+    String line = text.mid(at, kMemoLineLength);
+    const int zero = line.indexOf(QChar(0));
+    if (zero >= 0)
+      line.truncate(zero);
+    lines->Add(line);
+  }
+}
+
+// Text up to its first zero.
+String UpToZero(const String& text) {
+  const int zero = text.indexOf(QChar(0));
+  return zero < 0 ? text : text.left(zero);
+}
+
+// A fixed-length station text as the table shows it: up to its first zero, without the blank
+// padding of the block (the designation is looked up by its text; a write pads it again).
+String StationText(const String& text) {
+  String t = UpToZero(text);
+  while (!t.isEmpty() && t.back() == QLatin1Char(' '))
+    t.chop(1);
+  return t;
+}
+
+}  // namespace
+
+// ---- working blocks: reads ----
+
+void TFFlash::BitBtn10Click(TObject*) {
+  ReadButton([this] { return ReadKorIzm(0); }, SReadKorIzmDone);
+}
+
+void TFFlash::BitBtn15Click(TObject*) {
+  ReadButton([this] { return ReadParReg(0); }, SReadParRegDone);
+}
+
+void TFFlash::BitBtn13Click(TObject*) {
+  ReadButton([this] { return ReadParZT(0); }, SReadParZTDone);
+}
+
+void TFFlash::BitBtn17Click(TObject*) {
+  ReadButton([this] { return ReadPrr(0); }, SReadPrrDone);
+}
+
+void TFFlash::BitBtn16Click(TObject*) {
+  ReadButton([this] { return ReadCEE(); }, SReadCEEDone);
+}
+
+void TFFlash::BitBtn18Click(TObject*) {
+  ReadButton([this] { return ReadRegS(); }, SReadRegSDone);
+}
+
+void TFFlash::BitBtn22Click(TObject*) {
+  ReadButton([this] { return ReadKorIzm(kFactoryCopyOffset); }, SReadKorIzm2Done);
+}
+
+void TFFlash::BitBtn21Click(TObject*) {
+  // A checksum failure of the coefficient block is reported with the read-failure text.
+  if (FMain->ReadKfVU(0) != 0)
+    SetPanel(3, String::fromUtf8(SFlashReadError));
+  ShowScaleFactors();
+  SetPanel(4, SReadKfVUDone);
+}
+
+void TFFlash::ShowScaleFactors() {
+  TMemTableEh* t = mtKfVU;
+  t->Edit();
+  t->FieldByName(QStringLiteral("Z1"))->SetAsFloat(FMain->KfI);
+  t->FieldByName(QStringLiteral("Z2"))->SetAsFloat(FMain->KfU);
+  t->FieldByName(QStringLiteral("Z3"))->SetAsFloat(FMain->KfP);
+  t->FieldByName(QStringLiteral("Z4"))->SetAsFloat(FMain->maxI);
+  t->Post();
+}
+
+// ---- read everything ----
+
+void TFFlash::BitBtn9Click(TObject*) {
+  // A failure does not stop the sequence: every block gets its chance.
+  ReportRead(ReadKorIzm(0));
+  ReportRead(ReadKorIzm(kFactoryCopyOffset));
+  ReportRead(ReadParZT(0));
+  ReportRead(ReadParReg(0));
+  ReportRead(ReadPrr(0));
+  ReportRead(ReadCEE());
+  ReportRead(ReadRegS());
+  ReportRead(FMain->ReadKfVU(0));
+  BitBtn26Click();
+  BitBtn27Click();
+  BitBtn29Click();
+  ShowScaleFactors();
+  SetPanel(4, SReadAllDone);
+}
+
+// ---- identity and texts ----
+
+void TFFlash::BitBtn26Click(TObject*) {
+  TMemTableEh* inf = mtInf;
+  for (int n = 0; n < 3; ++n) {
+    ReportRead(FMain->ReadStationInfo(n));
+    // The table shows what the main window holds even after a failed or damaged read.
+    const TUnitInfo& id = FMain->UnitInfo[n];
+    const String u = QString::number(n + 1);
+    inf->Edit();
+    inf->FieldByName(QStringLiteral("F") + u)->SetAsString(StationText(id.TypeName));
+    inf->FieldByName(QStringLiteral("IP") + u)->SetAsString(StationText(id.CaseType));
+    inf->FieldByName(QStringLiteral("Z") + u)->SetAsInteger(SerialNumberValue(UpToZero(id.SerialNumber)));
+    SetDateText(inf->FieldByName(QStringLiteral("S") + u), UpToZero(id.MadeDate));
+    inf->FieldByName(QStringLiteral("Kod") + u)->SetAsInteger(id.StationTypeCode);
+    inf->FieldByName(QStringLiteral("numM") + u)->SetAsInteger(id.ModuleCount);
+    inf->FieldByName(QStringLiteral("kodK") + u)->SetAsInteger(id.CaseCode);
+    inf->Post();
+  }
+  SetPanel(4, SReadInfoDone);
+}
+
+void TFFlash::BitBtn27Click(TObject*) {
+  THourglass hourglass;
+  FMain->ReadUserInfo();  // a failure keeps the text held before
+  FillMemo(mInfP, FMain->UserText, kUserTextSize);
+  SetPanel(4, SReadUserTextDone);
+}
+
+void TFFlash::BitBtn29Click(TObject*) {
+  THourglass hourglass;
+  FMain->ReadTerminalInfo();  // a failure keeps the text held before
+  FillMemo(mInfT, FMain->TerminalText, kTerminalTextSize);
+  SetPanel(4, SReadTerminalTextDone);
+}
+
+// ---- writes, prototypes and factory settings: they come with the settings writes ----
+
+void TFFlash::BitBtn1Click(TObject*) {}   // the write comes with the settings writes
+void TFFlash::BitBtn2Click(TObject*) {}   // the write comes with the settings writes
+void TFFlash::BitBtn3Click(TObject*) {}   // the write comes with the settings writes
+void TFFlash::BitBtn4Click(TObject*) {}   // the write comes with the settings writes
+void TFFlash::BitBtn5Click(TObject*) {}   // the write comes with the settings writes
+void TFFlash::BitBtn6Click(TObject*) {}   // the write comes with the settings writes
+void TFFlash::BitBtn7Click(TObject*) {}   // the write comes with the settings writes
+void TFFlash::BitBtn8Click(TObject*) {}   // the write comes with the settings writes
+void TFFlash::BitBtn19Click(TObject*) {}  // the write comes with the settings writes
+void TFFlash::BitBtn20Click(TObject*) {}  // the write comes with the settings writes
+void TFFlash::BitBtn25Click(TObject*) {}  // the write comes with the settings writes
+void TFFlash::BitBtn28Click(TObject*) {}  // the write comes with the settings writes
+void TFFlash::BitBtn30Click(TObject*) {}  // the write comes with the settings writes
+void TFFlash::BitBtn32Click(TObject*) {}  // the template comes with the settings writes
+void TFFlash::BitBtn31Click(TObject*) {}  // the template comes with the settings writes
+void TFFlash::BitBtn24Click(TObject*) {}  // the factory write comes with the settings writes
+void TFFlash::BitBtn11Click(TObject*) {}  // the prototype load comes with the settings writes
+void TFFlash::BitBtn12Click(TObject*) {}  // the prototype save comes with the settings writes
+void TFFlash::LoadPrototype() {}          // prototypes come with the settings writes
+void TFFlash::SavePrototype() {}          // prototypes come with the settings writes
+
+// ---- hiding ----
+
+void TFFlash::BitBtn23Click(TObject*) { Hide(); }
+
+void TFFlash::FormHide(TObject*) {
+  PutMonitorTablesInEdit();
+  // The settings may have changed the station: the main window reads its own blocks again
+  // (results not inspected: its monitoring shows a link failure itself).
+  FMain->ReadKfVU(0);
+  FMain->ReadSyncMode(0);
+  FMain->ReadMeterConstant(0);
+  for (int n = 0; n < 3; ++n)
+    FMain->ReadStationInfo(n);
+  FMain->ReadUserInfo();
+  FMain->ReadTerminalInfo();
+  EnableMonitoring();
+}

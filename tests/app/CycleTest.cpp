@@ -1,0 +1,209 @@
+// The monitoring cycle of the main window against a station whose memory is known byte by byte:
+// what each tick reads and writes into the six tables, the synchronisation modes, temperature
+// and fault flags, link loss and recovery, and a tick that fails unexpectedly.
+#include "CycleTestSupport.h"
+
+#include "grid/VAZideRu.h"
+
+namespace {
+
+class CycleTest : public CycleFixture {
+protected:
+  TColor SsColumnColor() {
+    TDBGridColumnsEh* columns = FForm->gACP->GetColumns();
+    for (int i = 0; i < columns->GetCount(); ++i)
+      if (columns->GetColumn(i)->GetFieldName() == "SS")
+        return columns->GetColumn(i)->GetColor();
+    ADD_FAILURE() << "gACP has no SS column";
+    return 0;
+  }
+};
+
+TEST_F(CycleTest, TickWritesKnownStationMemoryIntoTheSixTablesAndKeepsThemInEdit) {
+  Open();
+  FForm->KfI = 0.1f;
+  FForm->KfU = 0.05f;
+  FForm->KfP = 0.001f;
+  SetEeprom(SetpointBlock(123, 500, 32768 - 1270, 0x03));  // 12.3 A, 25 V, -1.27 V, StbI + StbU
+  SetRamWord(0x66, 100);            // 10 A
+  SetRamWord(0x64, 400);            // 20 V
+  SetRamWord(0x44, 32768 - 850);    // -0.85 V
+  SetRam(0x4E, 0x04);               // StbP from the station's state
+  SetRam(0x4F, 0x00);
+  SetRamWord(0x62, 1000);           // meter period
+  SetRam(0x46, 75);                 // inverter 25 degrees
+  SetRam(0x6A, 0);                  // sensor 1 absent
+  SetRam(0x50, 255);
+  SetRamWord(0x82, 120);
+  SetRam(0x1B, 0x20);               // stored settings damaged (the station's own flag)
+  Tick();
+
+  EXPECT_EQ(Panel(4), "Цикл: 3");
+  EXPECT_NEAR(Number(FForm->tMon, "ZadI"), 12.3, 1e-4);
+  EXPECT_NEAR(Number(FForm->tMon, "ZadU"), 25, 1e-4);
+  EXPECT_NEAR(Number(FForm->tMon, "ZadP"), -1.2, 1e-4);
+  EXPECT_NEAR(Number(FForm->tMon, "ZadPT"), -1.27, 1e-4);
+  EXPECT_NEAR(Number(FForm->tMon, "IzmI"), 10, 1e-4);
+  EXPECT_NEAR(Number(FForm->tMon, "IzmP"), -0.8, 1e-4);
+  EXPECT_FALSE(Field(FForm->tMon, "StbI")->GetAsBoolean()) << "the RAM state replaces the block's flags";
+  EXPECT_TRUE(Field(FForm->tMon, "StbP")->GetAsBoolean());
+  EXPECT_NEAR(Number(FForm->tDop, "MV"), 200, 1e-3);
+  EXPECT_EQ(Number(FForm->tDop, "MP"), 7202);
+  EXPECT_NEAR(Number(FForm->tDop, "R"), 2, 1e-4);
+  EXPECT_EQ(Number(FForm->mtDT, "IzmD"), 25);
+  EXPECT_FALSE(Field(FForm->mtDT, "enbD1")->GetAsBoolean());
+  EXPECT_EQ(Text(FForm->mtErr, "KSTU"), "X");
+  EXPECT_EQ(Text(FForm->mtErr, "ObrivN"), "");
+  EXPECT_EQ(Field(FForm->tACP, "ShimRRp")->GetAsInteger(), 100);
+  EXPECT_NEAR(Number(FForm->tReg, "ZT"), 12, 1e-4);
+
+  for (TMemTableEh* table : FForm->MonitorTables())
+    EXPECT_EQ(table->GetState(), dsEdit) << table->GetName().toStdString() << " was posted";
+  EXPECT_TRUE(FForm->Timer1->GetEnabled());
+  EXPECT_TRUE(FBoxes.empty());
+  // Four reads per tick, nothing written.
+  EXPECT_EQ(FStation->Commands(), (std::vector<uint8_t>{1, 4, 2, 2, 2}));
+}
+
+TEST_F(CycleTest, SynchronisationModesChooseCurrentsSetpointAndTheSsColour) {
+  const struct {
+    int Sync;
+    double ZadI, MainI, SecI;
+    const char* ObrivV;
+    bool Coloured;
+    const char* Panel2;
+  } cases[] = {
+      {kSyncSingle, 10, 20, 0, "", false, ""},
+      {kSyncLeading, 20, 20, 30.6, "X", true, ""},
+      {kSyncLed, 10, 0, 20, "", true, ""},
+      {77, 10, 20, 0, "", false, "  Неизвестный режим синхронизации: 77"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Sync);
+    Open(c.Sync);
+    FForm->KfI = 0.1f;
+    SetEeprom(SetpointBlock(100, 0, 32768, 0));
+    SetRamWord(0x66, 200);
+    SetRam(0x68, 50);
+    SetRam(0x69, 0x81);
+    SetRam(0x1E, 7);
+    Tick();
+    EXPECT_NEAR(Number(FForm->tMon, "ZadI"), c.ZadI, 1e-4);
+    EXPECT_NEAR(Number(FForm->tMon, "MainI"), c.MainI, 1e-4);
+    EXPECT_NEAR(Number(FForm->tMon, "SecI"), c.SecI, 1e-4);
+    EXPECT_EQ(Text(FForm->mtErr, "ObrivV"), c.ObrivV);
+    EXPECT_EQ(SsColumnColor(), c.Coloured ? clRed : TColor(clWindow));
+    EXPECT_EQ(Panel(2), c.Panel2);
+    if (c.Coloured) {
+      SetRam(0x1E, 3);
+      Tick();
+      EXPECT_EQ(SsColumnColor(), clWhite);
+    }
+    delete FForm;
+    FForm = nullptr;
+    FStation.reset();
+  }
+}
+
+TEST_F(CycleTest, OverheatAndSensorFlagsReachTheTemperatureAndFaultTables) {
+  Open();
+  SetRam(0x4F, 0x01 | 0x04);  // inverter sensor fault, overheat
+  SetRam(0x46, 160);
+  SetRam(0x6A, 150);          // ККМ 94 degrees, overheated
+  SetRam(0x6B, 0);            // rectifier absent
+  SetRam(0x6E, 0x04 | 0x01);  // ККМ overheat, temperature controller fault
+  Tick();
+  EXPECT_EQ(Number(FForm->mtDT, "IzmD"), 0);
+  EXPECT_FALSE(Field(FForm->mtDT, "enbD")->GetAsBoolean());
+  EXPECT_EQ(Text(FForm->mtErr, "DatT"), "X");
+  EXPECT_EQ(Number(FForm->mtDT, "IzmD1"), 94);
+  EXPECT_EQ(Text(FForm->mtDT, "errD1"), "X");
+  EXPECT_EQ(Text(FForm->mtErr, "Prr1"), "X");
+  EXPECT_FALSE(Field(FForm->mtDT, "enbD2")->GetAsBoolean());
+  EXPECT_EQ(Text(FForm->mtErr, "Peregrev"), "X");
+  EXPECT_EQ(Text(FForm->mtErr, "KontrT"), "X");
+
+  // The station cools down: the flags go again.
+  SetRam(0x4F, 0);
+  SetRam(0x46, 80);
+  SetRam(0x6E, 0);
+  Tick();
+  EXPECT_EQ(Number(FForm->mtDT, "IzmD"), 30);
+  EXPECT_TRUE(Field(FForm->mtDT, "enbD")->GetAsBoolean());
+  EXPECT_EQ(Text(FForm->mtErr, "DatT"), "");
+  EXPECT_EQ(Text(FForm->mtErr, "Prr1"), "");
+  EXPECT_EQ(Text(FForm->mtErr, "Peregrev"), "");
+}
+
+TEST_F(CycleTest, LinkLossShowsItsPanelTextsKeepsTheValuesAndRecovers) {
+  Open();
+  FForm->KfI = 0.1f;
+  SetEeprom(SetpointBlock(100, 0, 32768, 0));
+  SetRamWord(0x66, 200);
+  Tick();
+  ASSERT_NEAR(Number(FForm->tMon, "IzmI"), 20, 1e-4);
+
+  // RAM fails: the setpoints of this tick are in, the measurements keep their values.
+  FStation->SpoiledCommands = TFrozenStation::Command(2);
+  SetEeprom(SetpointBlock(150, 0, 32768, 0));
+  SetRamWord(0x66, 300);
+  Tick();
+  EXPECT_EQ(Panel(2), "  Нарушена связь с устройством");
+  EXPECT_NEAR(Number(FForm->tMon, "ZadI"), 15, 1e-4);
+  EXPECT_NEAR(Number(FForm->tMon, "IzmI"), 20, 1e-4);
+  EXPECT_TRUE(FForm->Timer1->GetEnabled()) << "later ticks try again";
+
+  // The setpoint block fails: nothing of the tick is written.
+  FStation->SpoiledCommands = TFrozenStation::Command(4);
+  SetEeprom(SetpointBlock(170, 0, 32768, 0));
+  Tick();
+  EXPECT_EQ(Panel(1), "Ошибка чтения EEPROM");
+  EXPECT_NEAR(Number(FForm->tMon, "ZadI"), 15, 1e-4);
+
+  // The station answers again: values and clear panels.
+  FStation->SpoiledCommands = 0;
+  Tick();
+  EXPECT_EQ(Panel(1), "");
+  EXPECT_EQ(Panel(2), "");
+  EXPECT_NEAR(Number(FForm->tMon, "ZadI"), 17, 1e-4);
+  EXPECT_NEAR(Number(FForm->tMon, "IzmI"), 30, 1e-4);
+  EXPECT_TRUE(FBoxes.empty());
+}
+
+TEST_F(CycleTest, MeterConstantZeroIsShownAndTheTickGoesOn) {
+  Open();
+  FForm->MeterConstant = 0;
+  SetRamWord(0x62, 500);
+  Tick();
+  EXPECT_EQ(Number(FForm->tDop, "CEE"), 0);
+  EXPECT_EQ(Number(FForm->tDop, "MP"), 0);
+  EXPECT_EQ(Panel(2), "  Коэффициент счетчика эл. энергии = 0");
+  EXPECT_TRUE(FForm->Timer1->GetEnabled());
+}
+
+// An error the cycle does not expect (here a form resource that lost the SS column) stops the
+// timer and shows one box; a timer event arriving while that box is up starts no second tick.
+TEST_F(CycleTest, UnexpectedErrorStopsPollingWithOneBoxAndTheCycleIsNotReentered) {
+  Open(kSyncLeading);
+  TDBGridColumnsEh* columns = FForm->gACP->GetColumns();
+  for (int i = columns->GetCount(); i-- > 0;)
+    if (columns->GetColumn(i)->GetFieldName() == "SS")
+      delete columns->GetColumn(i);
+  int countInBox = -1;
+  FOnBox = [&] {
+    FForm->Timer1Timer(FForm->Timer1);  // the box's own event loop delivers a timer event
+    countInBox = FForm->CycleCount;
+  };
+  FForm->Timer1->SetEnabled(true);
+  Tick();
+  ASSERT_EQ(FBoxes.size(), 1u);
+  EXPECT_NE(FBoxes[0].find("Ошибка: Ошибка в цикле мониторинга, опрос остановлен"), std::string::npos) << FBoxes[0];
+  EXPECT_NE(FBoxes[0].find("SS"), std::string::npos) << FBoxes[0];
+  EXPECT_EQ(countInBox, 3) << "no tick ran inside the box";
+  EXPECT_FALSE(FForm->Timer1->GetEnabled());
+  FOnBox = nullptr;
+  DrainPostedEvents();
+  EXPECT_EQ(FBoxes.size(), 1u);
+}
+
+}  // namespace

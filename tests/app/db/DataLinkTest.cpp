@@ -1,0 +1,236 @@
+// The connection through the data-link file "Connect.udl" and its check through "Temp.txt", in a
+// run folder holding the reference database: the link written when missing or wrong and kept when
+// right, and the start-up ended with its message and exit code 1 when the database is missing or
+// the files cannot be written.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <sys/stat.h>
+
+#include "DataModuleTestSupport.h"
+#include "sql/DatabaseFile.h"
+
+namespace {
+
+const char* const kCaption = "Ошибка";
+
+class DataLinkTest : public ::testing::Test {
+protected:
+  TParamWindows FWindows;
+};
+
+TEST_F(DataLinkTest, MissingLinkIsWrittenCheckedAndUsedAsTheConnectionString) {
+  TRunFolder run;
+  std::unique_ptr<TDM> module;
+  ASSERT_EQ(CreateDataModule(module), -1);
+
+  const String initString = ExpectedInitString(run.GetPath());
+  EXPECT_EQ(FileContents(run.FilePath("Connect.udl")),
+            LinkFileBytes({QStringLiteral("[oledb]"), QStringLiteral("; Everything after this line is an OLE DB initstring"),
+                           initString}));
+  EXPECT_FALSE(QFile::exists(run.FilePath("Temp.txt")));
+  TADOConnection* connection = module->ADOCon;
+  EXPECT_TRUE(connection->GetConnected());
+  EXPECT_EQ(connection->GetConnectionString(), initString);
+  EXPECT_EQ(connection->GetDataSource(), run.FilePath("BD.mdb"));
+  EXPECT_TRUE(run.Boxes().empty());
+}
+
+TEST_F(DataLinkTest, ExistingLinksAreKeptOnlyWhenTheyNameThisFoldersDatabaseExactly) {
+  struct TCase {
+    const char* What;
+    std::function<QByteArray(const String& folder)> Link;
+    bool Kept;
+  } cases[] = {
+      {"right data source, other properties",
+       [](const String& folder) {
+         return LinkFileBytes({"[oledb]", "; comment", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder +
+                                                          "BD.mdb;Mode=Read;Jet OLEDB:Engine Type=4;"});
+       },
+       true},
+      {"right data source, written in UTF-8",
+       [](const String& folder) {
+         return ("[oledb]\r\nProvider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder + "BD.mdb;Mode=Read\r\n").toUtf8();
+       },
+       true},
+      {"another folder's database",
+       [](const String&) {
+         return LinkFileBytes({"[oledb]", "; c", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/srv/other/BD.mdb;"});
+       },
+       false},
+      // File names are case-sensitive: the link would connect to another file than the one checked.
+      {"this folder in other letter case",
+       [](const String& folder) {
+         return LinkFileBytes({"[oledb]", "; c", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder + "bd.mdb;"});
+       },
+       false},
+      {"data source as the last piece (not ';'-ended)",
+       [](const String& folder) {
+         return LinkFileBytes({"[oledb]", "; c", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder + "BD.mdb"});
+       },
+       false},
+      {"empty file", [](const String&) { return QByteArray(); }, false},
+      {"no data-link text", [](const String&) { return QByteArray("\x01\x02garbage\xFF"); }, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TRunFolder run;
+    const QByteArray before = c.Link(run.GetPath());
+    WriteFileContents(run.FilePath("Connect.udl"), before);
+    std::unique_ptr<TDM> module;
+    ASSERT_EQ(CreateDataModule(module), -1);
+
+    const QByteArray after = FileContents(run.FilePath("Connect.udl"));
+    const String fresh = ExpectedInitString(run.GetPath());
+    if (c.Kept) {
+      EXPECT_EQ(after, before);
+      // The link's own init string, unchanged.
+      EXPECT_NE(module->ADOCon->GetConnectionString(), fresh);
+      EXPECT_TRUE(module->ADOCon->GetConnectionString().startsWith(
+          "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + run.FilePath("BD.mdb") + ";Mode=Read"));
+    } else {
+      EXPECT_EQ(after, LinkFileBytes({"[oledb]", "; Everything after this line is an OLE DB initstring", fresh}));
+      EXPECT_EQ(module->ADOCon->GetConnectionString(), fresh);
+    }
+    EXPECT_TRUE(module->ADOCon->GetConnected());
+    EXPECT_EQ(module->ADOCon->GetDataSource(), run.FilePath("BD.mdb"));
+    EXPECT_FALSE(QFile::exists(run.FilePath("Temp.txt")));
+  }
+}
+
+TEST_F(DataLinkTest, LeftoverScratchFileIsReplacedAndRemoved) {
+  TRunFolder run;
+  WriteFileContents(run.FilePath("Temp.txt"), "[oledb]\rData Source=/somewhere/else/BD.mdb\r");
+  std::unique_ptr<TDM> module;
+  ASSERT_EQ(CreateDataModule(module), -1);
+  EXPECT_FALSE(QFile::exists(run.FilePath("Temp.txt")));
+  EXPECT_EQ(module->ADOCon->GetDataSource(), run.FilePath("BD.mdb"));
+}
+
+TEST_F(DataLinkTest, MissingDatabaseEndsTheStartUpWithoutTouchingTheLink) {
+  for (const bool withLink : {false, true}) {
+    SCOPED_TRACE(withLink ? "link present" : "no link");
+    TRunFolder run(false);
+    const QByteArray link = LinkFileBytes({"[oledb]", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/x/BD.mdb;"});
+    if (withLink) WriteFileContents(run.FilePath("Connect.udl"), link);
+    ::testing::internal::CaptureStderr();
+    std::unique_ptr<TDM> module;
+    const int exitCode = CreateDataModule(module);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(exitCode, 1);
+    const String text = "Не могу найти файл: " + run.FilePath("BD.mdb");
+    ASSERT_EQ(run.Boxes().size(), 1u);
+    EXPECT_EQ(run.Boxes()[0].Caption, String::fromUtf8(kCaption));
+    EXPECT_EQ(run.Boxes()[0].Text, text);
+    EXPECT_EQ(run.Boxes()[0].Flags, MB_ICONERROR);
+    EXPECT_NE(errors.find((String::fromUtf8(kCaption) + ": " + text + "\n").toStdString()), std::string::npos) << errors;
+    EXPECT_EQ(QFile::exists(run.FilePath("Connect.udl")), withLink);
+    if (withLink) EXPECT_EQ(FileContents(run.FilePath("Connect.udl")), link);
+    EXPECT_FALSE(QFile::exists(run.FilePath("Temp.txt")));
+  }
+}
+
+TEST_F(DataLinkTest, FilesThatCannotBeWrittenEndTheStartUpWithTheirMessage) {
+  struct TCase {
+    const char* What;
+    std::function<void(const TRunFolder&)> Prepare;
+    std::function<String(const TRunFolder&)> Text;
+    int Flags;
+  } cases[] = {
+      {"Connect.udl is a folder", [](const TRunFolder& r) { QDir().mkdir(r.FilePath("Connect.udl")); },
+       [](const TRunFolder& r) { return "Не могу создать файл " + r.FilePath("Connect.udl"); }, MB_ICONERROR},
+      // Written, but not a file that can be read back.
+      {"Connect.udl is a named pipe",
+       [](const TRunFolder& r) { ASSERT_EQ(mkfifo(r.FilePath("Connect.udl").toUtf8().constData(), 0600), 0); },
+       [](const TRunFolder& r) {
+         return "Не могу создать файл." + r.FilePath("Connect.udl") + ".  Устраните причины мешающие его создать!";
+       },
+       MB_OK},
+      {"Temp.txt is a folder", [](const TRunFolder& r) { QDir().mkdir(r.FilePath("Temp.txt")); },
+       [](const TRunFolder& r) { return "Не могу создать файл " + r.FilePath("Temp.txt"); }, MB_ICONERROR},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TRunFolder run;
+    c.Prepare(run);
+    ::testing::internal::CaptureStderr();
+    std::unique_ptr<TDM> module;
+    const int exitCode = CreateDataModule(module);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(exitCode, 1);
+    ASSERT_EQ(run.Boxes().size(), 1u);
+    EXPECT_EQ(run.Boxes()[0].Caption, String::fromUtf8(kCaption));
+    EXPECT_EQ(run.Boxes()[0].Text, c.Text(run));
+    EXPECT_EQ(run.Boxes()[0].Flags, c.Flags);
+    EXPECT_NE(errors.find((String::fromUtf8(kCaption) + ": " + c.Text(run)).toStdString()), std::string::npos) << errors;
+  }
+}
+
+TEST_F(DataLinkTest, FolderTheLinkCannotNameIsRefusedAfterOneRewrite) {
+  // A ';' cuts the data source short; a character outside code page 1251 does not survive it.
+  for (const char* folder : {"станция;1", "データ"}) {
+    SCOPED_TRACE(folder);
+    TRunFolder run(true, String::fromUtf8(folder));
+    // A link from an earlier start, naming the folder as it is: it must be rewritten once, no more.
+    WriteFileContents(run.FilePath("Connect.udl"),
+                      LinkFileBytes({"[oledb]", "; c", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/old/BD.mdb;"}));
+    ::testing::internal::CaptureStderr();
+    std::unique_ptr<TDM> module;
+    EXPECT_EQ(CreateDataModule(module), 1);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(run.Boxes().size(), 1u);
+    const String text = run.Boxes()[0].Text;
+    EXPECT_TRUE(text.startsWith("Файл Connect.udl не удается настроить на базу данных " + run.FilePath("BD.mdb")))
+        << text.toStdString();
+    EXPECT_NE(errors.find(("Ошибка: " + text + "\n").toStdString()), std::string::npos) << errors;
+    // The rewrite happened (the old link is gone), and the file is the program's own.
+    const QByteArray link = FileContents(run.FilePath("Connect.udl"));
+    EXPECT_TRUE(link.startsWith(LinkFileBytes({"[oledb]"})));
+    EXPECT_FALSE(link.contains(QByteArray("/\0o\0l\0d\0", 8)));
+  }
+}
+
+TEST_F(DataLinkTest, UnusableDatabaseFilesFailTheConnectionNamingTheFileAndReason) {
+  struct TCase {
+    const char* What;
+    QByteArray Bytes;
+    const char* Reason;
+  } cases[] = {
+      {"empty", QByteArray(), "файл пуст"},
+      {"foreign", QByteArray("This is no database at all, just some text.\n").repeated(40), "не является базой данных"},
+      {"truncated", FileContents(QStringLiteral(STATION_REFERENCE_DB)).left(3000), "поврежден"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TRunFolder run(false);
+    WriteFileContents(run.FilePath("BD.mdb"), c.Bytes);
+    std::unique_ptr<TDM> module;
+    try {
+      CreateDataModule(module);
+      ADD_FAILURE() << "the module was created over a damaged database";
+    } catch (const EDatabaseError& e) {
+      EXPECT_TRUE(e.GetMessage().contains(run.FilePath("BD.mdb"))) << e.GetMessage().toStdString();
+      EXPECT_TRUE(e.GetMessage().contains(String::fromUtf8(c.Reason))) << e.GetMessage().toStdString();
+    }
+    EXPECT_TRUE(run.Boxes().empty());
+    // Nothing of the damaged file is changed.
+    EXPECT_EQ(FileContents(run.FilePath("BD.mdb")), c.Bytes);
+  }
+}
+
+using DataLinkDeathTest = DataLinkTest;
+
+TEST_F(DataLinkDeathTest, MissingDatabaseEndsTheProcessWithExitCodeOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TRunFolder run(false);
+  SetExitHandler({});
+  EXPECT_EXIT(
+      {
+        std::unique_ptr<TDM> module;
+        CreateDataModule(module);
+      },
+      ::testing::ExitedWithCode(1), "Не могу найти файл: .*BD\\.mdb");
+}
+
+}  // namespace

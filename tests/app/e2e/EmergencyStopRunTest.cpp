@@ -1,0 +1,177 @@
+// The emergency stop pressed with the mouse in the real program's main window: one setpoint
+// block goes out with current code 0 and current stabilisation, the voltage and potential
+// setpoints as the station had them, it lands in the simulator's EEPROM, and polling goes on.
+// Nothing is written before the click.
+#ifdef STATION_MONITOR_PATH
+#include "E2eSupport.h"
+
+#include "SimMemory.h"
+
+#include <array>
+
+using namespace e2e;
+
+namespace {
+
+struct TControlRect {
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+};
+
+// Where the form resource puts a control, in its window's client coordinates (the offsets of
+// the panels it sits on added).
+bool ControlRect(const std::string& dfm, const std::string& name, TControlRect& rect) {
+  struct TOpen {
+    std::string Name;
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+  };
+  std::vector<TOpen> open;
+  std::istringstream in(ReadFile(dfm));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    const size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos)
+      continue;
+    const std::string text = line.substr(start);
+    if (text.rfind("object ", 0) == 0 || text.rfind("inherited ", 0) == 0) {
+      const size_t nameStart = text.find(' ') + 1;
+      open.push_back({text.substr(nameStart, text.find(':') - nameStart)});
+      continue;
+    }
+    // Collection items open with "item" and close with "end" like objects (the last with "end>").
+    if (text == "item") {
+      open.push_back({"item"});
+      continue;
+    }
+    if (text == "end" || text == "end>") {
+      if (open.empty())
+        continue;
+      if (open.back().Name == name) {
+        rect = {0, 0, open.back().Width, open.back().Height};
+        // The form itself (the outermost object) is the origin.
+        for (size_t i = 1; i < open.size(); ++i) {
+          rect.Left += open[i].Left;
+          rect.Top += open[i].Top;
+        }
+        return true;
+      }
+      open.pop_back();
+      continue;
+    }
+    if (open.empty())
+      continue;
+    auto value = [&](const char* key, int& out) {
+      const std::string prefix = std::string(key) + " = ";
+      if (text.rfind(prefix, 0) == 0)
+        out = std::atoi(text.c_str() + prefix.size());
+    };
+    value("Left", open.back().Left);
+    value("Top", open.back().Top);
+    value("Width", open.back().Width);
+    value("Height", open.back().Height);
+  }
+  return false;
+}
+
+std::string Hex(const uint8_t* bytes, size_t count) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (size_t i = 0; i < count; ++i) {
+    out += kDigits[bytes[i] >> 4];
+    out += kDigits[bytes[i] & 0x0F];
+  }
+  return out;
+}
+
+std::array<uint8_t, 16> SavedEeprom(TSimulator& sim, const std::string& image) {
+  std::array<uint8_t, 16> block{};
+  EXPECT_EQ(sim.Command("save"), "ok");
+  TSimMemory memory;
+  std::string error;
+  EXPECT_TRUE(memory.LoadImage(image, error)) << error;
+  std::copy(memory.Eeprom.begin(), memory.Eeprom.begin() + 16, block.begin());
+  return block;
+}
+
+}  // namespace
+
+TEST(EmergencyStopRun, ClickWritesTheStopBlockThatReachesTheStationAndPollingGoesOn) {
+  TControlRect button;
+  const std::string dfm = std::string(std::getenv("STATION_SOURCE_DIR")) + "/app/forms/FMain.dfm";
+  ASSERT_TRUE(ControlRect(dfm, "BitBtn5", button)) << dfm;
+  ASSERT_GT(button.Width, 0);
+
+  TRunFolder folder;
+  folder.CopyReferenceDb();
+  // Ten tries a request: a busy machine can make a reply miss the read time-outs now and then.
+  folder.WriteConfig({"Port=9", "Pas=0", "NumRp=10"});
+  TXServer x;
+  x.Start();
+  TSimulator sim(folder);
+  const std::string image = folder.Log("station.img");
+  sim.Start(9, {"--image", image});
+  ASSERT_FALSE(::testing::Test::HasFailure());
+  TMonitor monitor(folder);
+  TMonitorStart start;
+  start.X = &x;
+  monitor.Start(start);
+
+  const std::string main = x.WaitForWindow("^" + RegexQuote(kCaptionFullNoCode) + "$");
+  ASSERT_FALSE(main.empty()) << monitor.ErrorText();
+  const size_t polling = StartUpReads().size() + FirstTwoTicksReads().size() + 2 * 4;
+  if (!WaitFor([&] { return sim.Requests().size() >= polling; }, kStartMs))
+    x.Screenshot(folder.Log("screen.png"));
+  ASSERT_GE(sim.Requests().size(), polling) << monitor.ErrorText();
+  const auto before = SavedEeprom(sim, image);
+  for (const auto& r : sim.Requests())
+    ASSERT_FALSE(r.IsWrite()) << "written before the click: " << r.Text();
+
+  x.Xdotool({"windowraise", main});
+  x.Xdotool({"mousemove", "--window", main, std::to_string(button.Left + button.Width / 2),
+             std::to_string(button.Top + button.Height / 2)});
+  x.Xdotool({"click", "1"});
+
+  // The block: current code 0 and its check bytes, the voltage and potential codes the station
+  // holds with theirs, current stabilisation alone, and the flags' check bytes.
+  std::array<uint8_t, 16> stop = before;
+  stop[0] = 0x00;
+  stop[1] = 0x00;
+  stop[2] = 0xE5;
+  stop[3] = 0xA3;
+  stop[12] = 0x01;
+  stop[13] = 0x00;
+  stop[14] = 0x01 ^ 0xE5;
+  stop[15] = 0xA3;
+  std::vector<TLoggedRequest> requests;
+  size_t write = 0;
+  const bool written = WaitFor(
+      [&] {
+        requests = sim.Requests();
+        for (write = 0; write < requests.size() && !requests[write].IsWrite(); ++write) {
+        }
+        // The write, then a whole tick after it.
+        return write + 4 < requests.size();
+      },
+      kStartMs);
+  if (!written)
+    x.Screenshot(folder.Log("screen.png"));
+  ASSERT_TRUE(written) << "no write after the click\n" << monitor.ErrorText();
+
+  EXPECT_EQ(requests[write].Text(), "write-eeprom 0x0000 16");
+  EXPECT_EQ(requests[write].Data, Hex(stop.data(), stop.size()));
+  EXPECT_TRUE(requests[write].Answered);
+  for (size_t i = write + 1; i < requests.size(); ++i)
+    EXPECT_FALSE(requests[i].IsWrite()) << "one write only: " << requests[i].Text();
+  EXPECT_EQ(Texts(requests, write + 1, 4), TickReads()) << "polling goes on after the write";
+  const auto after = SavedEeprom(sim, image);
+  EXPECT_EQ(Hex(after.data(), after.size()), Hex(stop.data(), stop.size()));
+  EXPECT_TRUE(monitor.Process().Running()) << monitor.ErrorText();
+}
+
+#endif

@@ -1,0 +1,104 @@
+// The settings windows with the real data module: the module loads the reference database's
+// names, values and hints into the settings window as its form resource declares it, and the
+// restore window, when activated, shows the damaged blocks, the block-check switch and the
+// connected station's prototype, with the buttons of where it was opened from.
+#include "SettingsTestSupport.h"
+
+#include "../db/DataModuleTestSupport.h"
+#include "app/db/mdb.h"
+#include "sql/ADODB.h"
+#include "ui/Buttons.h"
+#include "ui/StdCtrls.h"
+
+namespace {
+
+class RestWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    RegisterSettingsTestClasses();
+    FMainWindow = std::make_unique<TFMain>(Application);
+    FMain = FMainWindow.get();
+    FWindows = std::make_unique<TSettingsWindows>(Application);
+    ASSERT_EQ(CreateDataModule(FModule), -1) << "the data module loads into the windows";
+    DM = FModule.get();
+  }
+  void TearDown() override {
+    DM = nullptr;
+    FModule.reset();
+    FWindows.reset();
+    FMainWindow.reset();
+    FMain = nullptr;
+  }
+  TRunFolder FFolder;
+  std::unique_ptr<TFMain> FMainWindow;
+  std::unique_ptr<TSettingsWindows> FWindows;
+  std::unique_ptr<TDM> FModule;
+};
+
+TEST_F(RestWindowTest, DataModuleFillsTheSettingsWindowsTables) {
+  TFFlash* f = FWindows->Flash.get();
+  EXPECT_FALSE(f->mtKorIzm->FieldByName(QStringLiteral("N1"))->GetAsString().isEmpty());
+  EXPECT_FALSE(f->mtParReg->FieldByName(QStringLiteral("N11"))->GetAsString().isEmpty());
+  EXPECT_FALSE(f->mtParZ->FieldByName(QStringLiteral("H9"))->GetAsString().isEmpty());
+  EXPECT_EQ(f->mtKfVU->FieldByName(QStringLiteral("N4"))->GetAsString(), QString::fromUtf8("Максимальный ток"));
+  EXPECT_EQ(f->mtParT->FieldByName(QStringLiteral("NEnbZ"))->GetAsString(), QString::fromUtf8("Защита"));
+  EXPECT_EQ(f->mtKorIzm->FieldByName(QStringLiteral("N3"))->GetAsString(),
+            f->mtKorIzm2->FieldByName(QStringLiteral("N3"))->GetAsString());
+  EXPECT_EQ(f->mtInf->FieldByName(QStringLiteral("N1"))->GetAsString(), QString::fromUtf8("Станция"))
+      << "the headings set at creation stay";
+}
+
+TEST_F(RestWindowTest, ActivationShowsTheDamagedBlocksAndKeepsTheMask) {
+  TFRest* r = FWindows->Rest.get();
+  r->BlockBox(0x10)->SetChecked(true);  // left from an earlier showing
+  FMain->Timer1->SetEnabled(true);
+  FMain->BadBlockMask = 0x2081;
+  FMain->BlockCheckEnabled = 0;
+  r->FormActivate();
+  EXPECT_FALSE(FMain->Timer1->GetEnabled());
+  for (uint32_t bit = 1; bit <= 0x8000; bit <<= 1)
+    EXPECT_EQ(r->BlockBox(bit)->GetChecked(), (bit & (0x2081u | 0x10u)) != 0) << bit;
+  EXPECT_FALSE(r->cbEn->GetChecked());
+  EXPECT_EQ(FMain->BadBlockMask, 0x2081u) << "showing the switch does not clear the mask";
+  EXPECT_EQ(FMain->BlockCheckEnabled, 0);
+  FMain->BlockCheckEnabled = 1;
+  r->FormActivate();
+  EXPECT_TRUE(r->cbEn->GetChecked());
+}
+
+TEST_F(RestWindowTest, ActivationFindsTheConnectedStationsPrototype) {
+  struct TCase {
+    const char* Type;  // as the station's block holds it: padded with blanks
+    int SyncMode;
+  };
+  for (const TCase& c : std::vector<TCase>{{"ВРНК-1,2-48-У1            ", 53}, {"врнд-1,2-48-у1", 0}, {"ВРНК-3,0-96-У1", 202}}) {
+    FMain->lTyp->SetCaption(QString::fromUtf8(c.Type));
+    FMain->SyncMode = c.SyncMode;
+    FWindows->Rest->FormActivate();
+    EXPECT_EQ(DM->tProt->FieldByName(QStringLiteral("Typ"))->GetAsString().toLower(),
+              QString::fromUtf8(c.Type).trimmed().toLower());
+    EXPECT_EQ(DM->tProt->FieldByName(QStringLiteral("FlMdSynhr"))->GetAsInteger(), c.SyncMode) << c.Type;
+  }
+  // No such prototype: the current row stays.
+  const Variant before = DM->tProt->FieldByName(QStringLiteral("Typ"))->GetValue();
+  FMain->lTyp->SetCaption(QString::fromUtf8("Неизвестная"));
+  FWindows->Rest->FormActivate();
+  EXPECT_EQ(DM->tProt->FieldByName(QStringLiteral("Typ"))->GetValue(), before);
+}
+
+TEST_F(RestWindowTest, OpenedFromTheSettingsWindowItOnlyLoadsAPrototype) {
+  TFRest* r = FWindows->Rest.get();
+  FWindows->Flash->Show();
+  r->FormActivate();
+  EXPECT_TRUE(r->BitBtn2->GetVisible());
+  for (TBitBtn* b : {r->BitBtn1, r->BitBtn3, r->BitBtn19})
+    EXPECT_FALSE(b->GetVisible()) << b->GetName().toStdString();
+  FWindows->Flash->SetVisible(false);
+  FMain->Timer1->SetEnabled(false);
+  r->FormActivate();
+  EXPECT_FALSE(r->BitBtn2->GetVisible());
+  for (TBitBtn* b : {r->BitBtn1, r->BitBtn3, r->BitBtn19})
+    EXPECT_TRUE(b->GetVisible()) << b->GetName().toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// The temperature-sensor window's read-back of a channel's code table against the station
+// simulator: every byte that differs from the computed table is marked in the row's "Flash"
+// column and counted in panel 0; a bad checksum marks the channel in BadBlockMask and marks
+// no row; a good read clears the channel's bit; a failed read changes nothing.
+#include "SettingsLinkSupport.h"
+
+#include "sql/ADODB.h"
+
+namespace {
+
+class SensorCodesReadTest : public TSettingsLinkFixture {
+protected:
+  void SetUp() override {
+    TSettingsLinkFixture::SetUp();
+    FCodes = std::make_unique<TMemTableEh>(nullptr);
+    FCodes->GetFieldDefs()->Add(QStringLiteral("Код"), ftInteger);
+    FCodes->GetFieldDefs()->Add(QStringLiteral("Температура"), ftInteger);
+    FCodes->GetFieldDefs()->Add(QStringLiteral("Датчик"), ftInteger);
+    FCodes->GetFieldDefs()->Add(QStringLiteral("Flash"), ftInteger);
+    FCodes->CreateDataSet();
+    FSource = std::make_unique<TDataSource>(nullptr);
+    FSource->SetDataSet(FCodes.get());
+    FWindows->DatT->gKodDatTem->SetDataSource(FSource.get());
+  }
+  void TearDown() override {
+    FWindows->DatT->gKodDatTem->SetDataSource(nullptr);
+    FSource.reset();
+    FCodes.reset();
+    TSettingsLinkFixture::TearDown();
+  }
+  // The code table rows of channel (1..4) as the station holds them (rows 0..count-1).
+  void FillFromStation(int channel, int count = kSensorCodeCount) {
+    const Bytes table = FlashBytes(SensorCodesAddress(channel - 1), kSensorCodeCount);
+    FCodes->DisableControls();
+    auto enable = Finally([&] { FCodes->EnableControls(); });
+    for (int k = 0; k < count; ++k) {
+      FCodes->Append();
+      FCodes->FieldByName(QStringLiteral("Код"))->SetAsInteger(k);
+      FCodes->FieldByName(QStringLiteral("Температура"))->SetAsInteger(table[k]);
+      FCodes->FieldByName(QStringLiteral("Датчик"))->SetAsInteger(channel);
+      FCodes->Post();
+    }
+  }
+  Variant FlashMark(int row) {
+    FCodes->First();
+    FCodes->MoveBy(row);
+    return FCodes->FieldByName(QStringLiteral("Flash"))->GetValue();
+  }
+  void SetTemperature(int row, int value) {
+    FCodes->First();
+    FCodes->MoveBy(row);
+    FCodes->Edit();
+    FCodes->FieldByName(QStringLiteral("Температура"))->SetAsInteger(value);
+    FCodes->Post();
+  }
+  std::unique_ptr<TMemTableEh> FCodes;
+  std::unique_ptr<TDataSource> FSource;
+};
+
+TEST_F(SensorCodesReadTest, MatchingTableMarksNothing) {
+  FillFromStation(2);
+  FMain->BadBlockMask = 0x2000;
+  EXPECT_EQ(FWindows->DatT->ReadSensorCodes(1), 0);
+  EXPECT_EQ(FMain->BadBlockMask, 0u) << "a good read clears the channel's bit";
+  EXPECT_TRUE(FWindows->DatT->PanelText(0).isEmpty());
+  for (int row : {0, 100, 500, 1023})
+    EXPECT_TRUE(FlashMark(row).IsNull()) << row;
+}
+
+TEST_F(SensorCodesReadTest, DifferingBytesAreMarkedWithTheStationsByteAndCounted) {
+  FillFromStation(3);
+  const Bytes station = FlashBytes(SensorCodesAddress(2), kSensorCodeCount);
+  SetTemperature(0, 7);
+  SetTemperature(500, station[500] + 1);
+  SetTemperature(1023, 300);  // no byte holds it
+  EXPECT_EQ(FWindows->DatT->ReadSensorCodes(2), 0);
+  EXPECT_EQ(FWindows->DatT->PanelText(0), QString::fromUtf8("3 ошибок!"));
+  EXPECT_EQ(FlashMark(0).ToInteger(), station[0]);
+  EXPECT_EQ(FlashMark(500).ToInteger(), station[500]);
+  EXPECT_EQ(FlashMark(1023).ToInteger(), station[1023]);
+  EXPECT_TRUE(FlashMark(499).IsNull());
+  EXPECT_TRUE(FCodes->GetActive()) << "the code table is open again after the read";
+}
+
+TEST_F(SensorCodesReadTest, MissingRowsCountAsDifferences) {
+  FillFromStation(1, 1000);
+  EXPECT_EQ(FWindows->DatT->ReadSensorCodes(0), 0);
+  EXPECT_EQ(FWindows->DatT->PanelText(0), QString::fromUtf8("24 ошибок!"));
+  FCodes->EmptyTable();
+  EXPECT_EQ(FWindows->DatT->ReadSensorCodes(0), 0);
+  EXPECT_EQ(FWindows->DatT->PanelText(0), QString::fromUtf8("1024 ошибок!")) << "a table never computed differs everywhere";
+}
+
+TEST_F(SensorCodesReadTest, BadChecksumMarksTheChannelAndNoRow) {
+  for (int channel = 0; channel < 4; ++channel) {
+    FCodes->EmptyTable();
+    FillFromStation(channel + 1);
+    SetTemperature(10, 99);
+    FMain->BadBlockMask = 0x01;
+    FMain->BlockCheckEnabled = 0;
+    ASSERT_EQ(Sim("corrupt codes" + std::to_string(channel + 1)), "ok");
+    EXPECT_EQ(FWindows->DatT->ReadSensorCodes(channel), 2) << channel;
+    EXPECT_EQ(FMain->BadBlockMask, 0x01u | (0x1000u << channel)) << channel;
+    EXPECT_EQ(FMain->BlockCheckEnabled, 1);
+    EXPECT_TRUE(FlashMark(10).IsNull()) << channel;
+  }
+}
+
+TEST_F(SensorCodesReadTest, FailedReadChangesNothing) {
+  FillFromStation(4);
+  SetTemperature(3, 1);
+  FMain->BadBlockMask = 0x8000;
+  ASSERT_EQ(Sim("fault bad-checksum"), "ok");
+  EXPECT_EQ(FWindows->DatT->ReadSensorCodes(3), 1);
+  ASSERT_EQ(Sim("clear"), "ok");
+  EXPECT_EQ(FMain->BadBlockMask, 0x8000u);
+  EXPECT_TRUE(FlashMark(3).IsNull());
+}
+
+TEST_F(SensorCodesReadTest, ReadButtonReportsInPanelsThreeAndFour) {
+  FillFromStation(1);
+  ASSERT_EQ(Sim("corrupt codes1"), "ok");
+  // The current channel row says which channel: a one-row channel table for channel 1.
+  TMemTableEh channels(nullptr);
+  channels.GetFieldDefs()->Add(QStringLiteral("Датчик"), ftInteger);
+  channels.CreateDataSet();
+  channels.Append();
+  channels.FieldByName(QStringLiteral("Датчик"))->SetAsInteger(1);
+  channels.Post();
+  TDataSource channelSource(nullptr);
+  channelSource.SetDataSet(&channels);
+  FWindows->DatT->gParamDat->SetDataSource(&channelSource);
+  auto detach = Finally([&] { FWindows->DatT->gParamDat->SetDataSource(nullptr); });
+  FWindows->DatT->BitBtn13Click();
+  EXPECT_EQ(FWindows->DatT->PanelText(4), QString::fromUtf8("Ошибка контрольной суммы блока ТУ!"));
+  EXPECT_TRUE(FWindows->DatT->PanelText(3).isEmpty());
+  ASSERT_EQ(Sim("fault bad-checksum"), "ok");
+  FWindows->DatT->BitBtn13Click();
+  ASSERT_EQ(Sim("clear"), "ok");
+  EXPECT_EQ(FWindows->DatT->PanelText(3), QString::fromUtf8("Ошибка чтения FLASH памяти!"));
+  EXPECT_TRUE(FWindows->DatT->PanelText(4).isEmpty());
+}
+
+TEST_F(SensorCodesReadTest, MarksInTheDatabaseTableReachTheFileTogether) {
+  // The reference database's code table of channel 1, as the data module shows it.
+  const std::string path = FDir + "/BD.mdb";
+  std::filesystem::copy_file(STATION_REFERENCE_DB, path);
+  const String connectionString =
+      QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(QString::fromStdString(path));
+  TADOConnection connection(nullptr);
+  connection.SetLoginPrompt(false);
+  connection.SetConnectionString(connectionString);
+  TADOQuery otherChannels(nullptr);
+  otherChannels.SetConnection(&connection);
+  otherChannels.GetSQL()->Add(QString::fromUtf8("DELETE FROM КодДатТемп WHERE Датчик<>1"));
+  otherChannels.ExecSQL();
+  TADOTable table(nullptr);
+  table.SetConnection(&connection);
+  table.SetTableName(QString::fromUtf8("КодДатТемп"));
+  table.Open();
+  ASSERT_EQ(table.GetRecordCount(), kSensorCodeCount);
+  FSource->SetDataSet(&table);
+  // Bytes of the station that the database's table does not hold.
+  StoreBlock("codes1", Bytes(kSensorCodeCount, 77));
+  EXPECT_EQ(FWindows->DatT->ReadSensorCodes(0), 0);
+  EXPECT_FALSE(connection.GetInTransaction());
+  const String panel = FWindows->DatT->PanelText(0);
+  ASSERT_FALSE(panel.isEmpty());
+  const int differences = panel.section(QLatin1Char(' '), 0, 0).toInt();
+  EXPECT_GT(differences, 0);
+  // Read back through a connection of its own: every mark is in the file.
+  TADOConnection check(nullptr);
+  check.SetLoginPrompt(false);
+  check.SetConnectionString(connectionString);
+  TADOQuery marked(nullptr);
+  marked.SetConnection(&check);
+  marked.GetSQL()->Add(QString::fromUtf8("SELECT COUNT(*) AS N FROM КодДатТемп WHERE Датчик=1 AND Flash=77"));
+  marked.Open();
+  EXPECT_EQ(marked.FieldByName(QStringLiteral("N"))->GetAsInteger(), differences);
+  FSource->SetDataSet(FCodes.get());
+}
+
+}  // namespace
