@@ -50,6 +50,35 @@ function(station_add_test name)
     PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
 
+# station_fuzz_instrument(TARGET)
+# Compiles TARGET and every library of ours it links, directly or through other libraries, with
+# libFuzzer's coverage instrumentation, so that a fuzzer's feedback reaches into all the code it
+# calls. Only that code carries it: the instrumentation makes objects bigger and slower to compile,
+# and every test process would pay for its tables at start and at the leak check on exit.
+function(station_fuzz_instrument target)
+  get_target_property(aliased ${target} ALIASED_TARGET)
+  if(aliased)
+    set(target ${aliased})
+  endif()
+  get_target_property(imported ${target} IMPORTED)
+  get_target_property(type ${target} TYPE)
+  if(imported OR NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+    return()
+  endif()
+  get_property(done TARGET ${target} PROPERTY STATION_FUZZ_INSTRUMENTED)
+  if(done)
+    return()
+  endif()
+  set_property(TARGET ${target} PROPERTY STATION_FUZZ_INSTRUMENTED ON)
+  set_property(TARGET ${target} APPEND PROPERTY COMPILE_OPTIONS -fsanitize=fuzzer-no-link)
+  get_target_property(deps ${target} LINK_LIBRARIES)
+  foreach(dep IN LISTS deps)
+    if(TARGET ${dep})
+      station_fuzz_instrument(${dep})
+    endif()
+  endforeach()
+endfunction()
+
 # station_add_fuzzer(NAME SOURCES ... DEPS ...)
 # A libFuzzer target, built only with STATION_FUZZ; CTest runs it for STATION_FUZZ_SECONDS
 # (60 by default) with the label "fuzz".
@@ -62,6 +91,7 @@ function(station_add_fuzzer name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  station_fuzz_instrument(${name})
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
   file(MAKE_DIRECTORY ${corpus})
   set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/fuzz-seeds/${name})

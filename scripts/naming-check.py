@@ -1,0 +1,208 @@
+#!/usr/bin/env python3
+"""Runs clang-tidy's naming check (the rules in .clang-tidy) over every source of the tree and the
+headers they include, with the compile commands of a configured build.
+
+Most of clang-tidy's time on one source goes to walking the declarations of the headers it reads
+(the standard library, Qt, GoogleTest and our own layers below it), not to the source itself. So
+the sources of one target, which share their compile flags, are checked together: a small file in
+the build folder includes a handful of them, and the headers are parsed and walked once for the
+handful. The names are the same ones a source alone reports, as each declaration is checked where
+it stands. Sources that do not compile together (two files defining the same helper, say) are
+split into halves and checked again, down to the single source with its own compile command.
+
+Prints each name that breaks the scheme as "path:line:col: message" (paths relative to the tree)
+and exits 1 if there is any, 2 if clang-tidy could not read a source on its own.
+"""
+import argparse
+import concurrent.futures
+import json
+import os
+import re
+import shlex
+import subprocess
+import sys
+import threading
+
+NAMING = "readability-identifier-naming"
+ANSI = re.compile(r"\x1b\[[0-9;]*m")
+# A diagnostic line of clang-tidy: "file:line:col: level: text [check]".
+DIAG = re.compile(r"^(.*?):(\d+):(\d+): (warning|error|fatal error): (.*)$")
+
+
+def parse_args():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--source", required=True, help="the tree's root folder")
+    ap.add_argument("--build", required=True, help="a configured build folder")
+    ap.add_argument("--tidy", required=True, help="the clang-tidy program")
+    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
+    ap.add_argument("--group-size", type=int, default=8,
+                    help="sources checked together; 1 checks each source alone")
+    return ap.parse_args()
+
+
+def flags_of(entry):
+    """The compile command of an entry without its input, output and dependency file."""
+    args = entry.get("arguments") or shlex.split(entry["command"])
+    source = entry["file"]
+    kept = []
+    skip = False
+    for arg in args:
+        if skip:
+            skip = False
+            continue
+        if arg in ("-o", "-MT", "-MF", "-MQ"):
+            skip = True
+            continue
+        if arg in ("-c", "-MD", "-MMD", source):
+            continue
+        kept.append(arg)
+    return kept
+
+
+class Checker:
+    def __init__(self, opts):
+        self.opts = opts
+        self.source = os.path.realpath(opts.source)
+        self.build = os.path.abspath(opts.build)
+        self.work = os.path.join(self.build, "naming-check")
+        os.makedirs(self.work, exist_ok=True)
+        # Headers are named through the build's include roots or by their place in the tree; the
+        # sources of a group are reached by their place in the tree. Generated files (moc output)
+        # live in the build folder and are left out.
+        tree = re.escape(self.source)
+        self.header_filter = (r"/include-roots/[^/]+/.*\.h$|/(lib|app|tools|tests|bench)/.*\.h$|"
+                              rf"^{tree}/(lib|app|tools|tests|bench)/.*\.cpp$")
+        self.lock = threading.Lock()
+        self.names = set()
+        self.unreadable = []
+        self.runs = 0
+        self.splits = 0
+        self.units = 0
+        self.group_commands = {}
+
+    def sources(self):
+        with open(os.path.join(self.build, "compile_commands.json")) as f:
+            database = json.load(f)
+        ours = re.compile("^" + re.escape(self.source) + "/(lib|app|tools|tests|bench)/")
+        seen = set()
+        groups = {}
+        for entry in database:
+            path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+            # A source compiled into two targets is checked once.
+            if not ours.match(path) or path in seen:
+                continue
+            seen.add(path)
+            flags = flags_of(entry)
+            key = (entry["directory"], tuple(flags))
+            groups.setdefault(key, []).append(path)
+        return groups, len(seen)
+
+    def tidy(self, path, database):
+        command = [self.opts.tidy, "--quiet", "--config-file=" + os.path.join(self.source, ".clang-tidy"),
+                   "--header-filter=" + self.header_filter, "-p", database, path]
+        proc = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        with self.lock:
+            self.runs += 1
+        return ANSI.sub("", proc.stdout.decode("utf-8", "replace"))
+
+    def read(self, output):
+        """The naming diagnostics of one clang-tidy run, and whether it failed to compile."""
+        names = set()
+        broken = "Error while processing" in output
+        for line in output.splitlines():
+            m = DIAG.match(line)
+            if not m:
+                continue
+            if NAMING in m.group(5):
+                path = os.path.realpath(m.group(1))
+                if path.startswith(self.source + "/"):
+                    path = path[len(self.source) + 1:]
+                names.add(f"{path}:{m.group(2)}:{m.group(3)}: {m.group(4)}: {m.group(5)}")
+            elif m.group(4) != "warning":
+                broken = True
+        return names, broken
+
+    def alone(self, path):
+        output = self.tidy(path, self.build)
+        names, broken = self.read(output)
+        with self.lock:
+            self.names |= names
+            if broken:
+                self.unreadable.append((path, output))
+
+    def group(self, pool, key, paths):
+        if len(paths) == 1:
+            self.alone(paths[0])
+            return
+        directory, flags = key
+        with self.lock:
+            self.units += 1
+            name = "group-%d.cpp" % self.units
+        unit = os.path.join(self.work, name)
+        with open(unit, "w") as f:
+            f.write("// Sources checked together by scripts/naming-check.py.\n")
+            for path in paths:
+                f.write('#include "%s"\n' % path)
+        # Each unit gets a database of its own: clang-tidy reads it once per run.
+        database = os.path.join(self.work, name + ".d")
+        os.makedirs(database, exist_ok=True)
+        # Warnings are the build's business; a warning that only shows because sources were put
+        # together must not stop the check.
+        args = [a for a in flags if a != "-Werror"] + ["-Wno-everything", "-c", unit]
+        with open(os.path.join(database, "compile_commands.json"), "w") as f:
+            json.dump([{"directory": directory, "file": unit, "arguments": args}], f)
+        output = self.tidy(unit, database)
+        names, broken = self.read(output)
+        if not broken:
+            with self.lock:
+                self.names |= names
+            return
+        with self.lock:
+            self.splits += 1
+        half = len(paths) // 2
+        return [pool.submit(self.group, pool, key, paths[:half]),
+                pool.submit(self.group, pool, key, paths[half:])]
+
+    def run(self):
+        groups, count = self.sources()
+        size = max(1, self.opts.group_size)
+        work = []
+        for key, paths in groups.items():
+            # Even chunks: a target of 9 sources becomes 5 + 4, not 8 + 1.
+            chunks = max(1, -(-len(paths) // size))
+            step = -(-len(paths) // chunks)
+            for i in range(0, len(paths), step):
+                work.append((key, paths[i:i + step]))
+        # Biggest first so that the last runs are short ones.
+        work.sort(key=lambda w: -len(w[1]))
+        with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, self.opts.jobs)) as pool:
+            pending = [pool.submit(self.group, pool, key, paths) for key, paths in work]
+            while pending:
+                done = pending.pop()
+                more = done.result()
+                if more:
+                    pending.extend(more)
+        return count, len(work)
+
+
+def main():
+    opts = parse_args()
+    checker = Checker(opts)
+    count, units = checker.run()
+    for line in sorted(checker.names):
+        print(line)
+    if checker.names:
+        print("naming check: the names above break the scheme in .clang-tidy", file=sys.stderr)
+        return 1
+    if checker.unreadable:
+        for path, output in sorted(checker.unreadable):
+            errors = [l for l in output.splitlines() if "error: " in l or "Error while processing" in l]
+            print("\n".join(errors[:20]))
+        print("naming check: clang-tidy could not read the sources above", file=sys.stderr)
+        return 2
+    print(f"naming check: clean ({count} sources in {units} groups, {checker.runs} clang-tidy runs)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
