@@ -31,13 +31,18 @@ function(station_add_library name)
   station_precompile_headers(${name})
 endfunction()
 
-# station_add_test(NAME LABEL layer SOURCES ... DEPS ...)
+# station_add_test(NAME LABEL layer SOURCES ... DEPS ... [LOCK name])
+# LOCK: test cases that must not run beside each other (they start whole programs) share a lock.
 # One GoogleTest executable per layer; every test case becomes a CTest test with the layer's label.
 # Widgets run on Qt's offscreen platform.
 function(station_add_test name)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT;LOCK" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
+  endif()
+  set(lock)
+  if(ARG_LOCK)
+    set(lock RESOURCE_LOCK ${ARG_LOCK})
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} station_test_main GTest::gtest GTest::gmock)
@@ -47,7 +52,7 @@ function(station_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=offscreen ${lock})
 endfunction()
 
 # station_fuzz_instrument(TARGET)

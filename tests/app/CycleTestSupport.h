@@ -140,7 +140,9 @@ protected:
     sources.SerialCommPath = serialComm;
     FForm->SetComPortSources(sources);
     FForm->Link().PortNumber = 9;
-    FForm->Link().NumRp = 1;
+    // Three tries, as the program has them: a reply the loaded test machine delivers late is
+    // tried again; a spoiled reply stays spoiled on every try.
+    FForm->Link().NumRp = 3;
     FForm->Link().WaitAfterFirstOpen = [] {};
     ASSERT_EQ(FForm->Link().OpenPort(), 0);
     FForm->SyncMode = syncMode;

@@ -50,6 +50,8 @@ TEST_P(AccessRunTest, PortFromTheListAndTheCodesLevel) {
   start.X = &FX;
   start.HideSystemPorts = true;
   FMonitor.Start(start);
+  if (IsSkipped())
+    return;
 
   const std::string prompt = FX.WaitForWindow("^Ввод пароля$");
   if (prompt.empty())

@@ -109,6 +109,8 @@ TEST_P(BadInputRunTest, EndsWithItsBoxAndExitCode) {
   start.HideSystemPorts = c.HideSystemPorts;
   start.AsNobody = c.AsNobody;
   FMonitor.Start(start);
+  if (IsSkipped())
+    return;
 
   const std::string expected = c.Line(FFolder);
   std::string line;

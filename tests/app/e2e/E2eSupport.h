@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "serial/ComPorts.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -463,6 +465,23 @@ struct TMonitorStart {
   bool HideSystemPorts = false;
 };
 
+// Whether this machine lists serial ports of its own (its UARTs, USB adapters).
+inline bool MachineListsSerialPorts() {
+  TComPortSources own;
+  own.SerialCommPath = "/nonexistent/SerialComm.txt";
+  return !ListComPorts(own).empty();
+}
+
+// Whether a program can be started with an empty /sys/class/tty of its own: needs mount
+// namespaces (root, or unprivileged user namespaces), which some machines do not grant.
+inline bool SystemPortsCanBeHidden() {
+  std::string probe = "/usr/bin/unshare --mount --propagation private ";
+  if (::geteuid() != 0)
+    probe += "--map-root-user ";
+  probe += "-- /bin/sh -c 'mount -t tmpfs none /sys/class/tty' >/dev/null 2>&1";
+  return std::system(probe.c_str()) == 0;
+}
+
 // The real station-monitor started in the run folder: offscreen, or on a TXServer.
 class TMonitor {
 public:
@@ -472,7 +491,12 @@ public:
   void Start() { Start(TMonitorStart{}); }
   void Start(const TMonitorStart& start) {
     TProcess::TOptions o;
-    if (start.HideSystemPorts) {
+    // A machine without serial ports of its own needs nothing hidden; one whose ports cannot be
+    // hidden cannot show the program a port list of "SerialComm.txt" alone.
+    const bool hide = start.HideSystemPorts && MachineListsSerialPorts();
+    if (hide && !SystemPortsCanBeHidden())
+      GTEST_SKIP() << "this machine lists serial ports of its own and grants no mount namespace to hide them";
+    if (hide) {
       o.Args = {"/usr/bin/unshare", "--mount", "--propagation", "private"};
       if (::geteuid() != 0)
         o.Args.push_back("--map-root-user");
