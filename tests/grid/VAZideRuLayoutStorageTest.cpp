@@ -9,6 +9,8 @@
 
 #include "classes/IniFile.h"
 #include "classes/RegIniFile.h"
+#include "classes/Streams.h"
+#include "grid/PropFilerEh.h"
 #include "ui/Messages.h"
 #include "system/ScopeGuard.h"
 
@@ -291,6 +293,81 @@ TEST_F(LayoutFixture, DoubleClickOnATitleEdgeFitsTheColumnOnlyWithTheOption) {
     Grid->Perform(WM_LBUTTONUP, 0, at);
     EXPECT_EQ(name->GetWidth(), option ? fitted : 150) << option;
   }
+}
+
+TEST_F(LayoutFixture, StoredSortOrderIsRebuiltFromMarkersAndIndexes) {
+  TColumnEh* a = Col("Id", 40);
+  TColumnEh* b = Col("Name", 40);
+  Attach(MakeGridTable(1));
+  Grid->SetOptionsEh(Grid->GetOptionsEh() + TVAZideRuOptions{dghMultiSortMarking});
+  Write("gMon.Id", "0,40,1,1,2");
+  Write("gMon.Name", "1,40,2,1,1");
+  Grid->RestoreColumnsLayoutIni(Path(), QStringLiteral("S"), TColumnEhRestoreParams{crpSortMarkerEh});
+  EXPECT_EQ(a->GetTitle()->GetSortMarker(), smDownEh);
+  EXPECT_EQ(b->GetTitle()->GetSortMarker(), smUpEh);
+  EXPECT_EQ(b->GetTitle()->GetSortIndex(), 1);
+  EXPECT_EQ(a->GetTitle()->GetSortIndex(), 2);
+  ASSERT_EQ(Grid->GetSortMarkedColumns()->Count(), 2);
+  EXPECT_EQ((*Grid->GetSortMarkedColumns())[0], b);
+
+  // Without the fifth word a column keeps the index its marker gave it.
+  a->GetTitle()->SetSortMarker(smNoneEh);
+  b->GetTitle()->SetSortMarker(smNoneEh);
+  Write("gMon.Id", "0,40,2,1");
+  Write("gMon.Name", "1,40,0,1,0");
+  Grid->RestoreColumnsLayoutIni(Path(), QStringLiteral("S"), TColumnEhRestoreParams{crpSortMarkerEh});
+  EXPECT_EQ(a->GetTitle()->GetSortMarker(), smUpEh);
+  EXPECT_EQ(a->GetTitle()->GetSortIndex(), 1);
+  EXPECT_EQ(b->GetTitle()->GetSortMarker(), smNoneEh);
+}
+
+TEST_F(LayoutFixture, StoredPropertyListsRestoreColumnOrderAndWidths) {
+  Col("ID", 30);
+  Col("NAME", 70);
+  Col("PRICE", 50);
+  Grid->GetColumns()->GetColumn(2)->SetIndex(0);  // PRICE, ID, NAME
+  TMemoryStream stream;
+  {
+    TPropWriterEh writer(&stream);
+    TStringList list;
+    list.Add(QStringLiteral("gMon.<P>.Columns.ColumnsIndex"));
+    list.Add(QStringLiteral("gMon.<P>.Columns.<ForAllItems>.Width"));
+    writer.WriteOwnerProperties(Form, &list);
+  }
+  // A second form with the columns in their design order and other widths.
+  TForm other(nullptr);
+  auto* grid = new TVAZideRu(&other);
+  grid->SetName(QStringLiteral("gMon"));
+  grid->SetAutoFitColWidths(false);
+  for (const char* field : {"ID", "NAME", "PRICE"}) {
+    TColumnEh* c = grid->GetColumns()->Add();
+    c->SetFieldName(QString::fromLatin1(field));
+    c->SetWidth(5);
+  }
+  stream.SetPosition(0);
+  TPropReaderEh reader(&stream);
+  reader.ReadOwnerProperties(&other);
+  EXPECT_TRUE(reader.SkippedProperties().isEmpty()) << reader.SkippedProperties().join(QLatin1Char('\n')).toStdString();
+  QStringList order, widths;
+  for (int i = 0; i < grid->GetColumns()->GetCount(); i++) {
+    order << grid->GetColumns()->GetColumn(i)->GetFieldName();
+    widths << QString::number(grid->GetColumns()->GetColumn(i)->GetWidth());
+  }
+  EXPECT_EQ(order.join(QLatin1Char(',')), QStringLiteral("PRICE,ID,NAME"));
+  EXPECT_EQ(widths.join(QLatin1Char(',')), QStringLiteral("50,30,70"));
+}
+
+TEST(QuotedValueList, ArraysAreQuotedAndJoinedOtherValuesAreTheirText) {
+  Variant keys = VarArrayCreate({1, 3}, varVariant);
+  keys.PutElement(1, Variant(7));
+  keys.PutElement(2, Variant(QStringLiteral("Иванов")));
+  keys.PutElement(3, Variant(QStringLiteral("a b")));
+  EXPECT_EQ(QuotedValueList(keys), QStringLiteral("'7','Иванов','a b'"));
+  Variant single = VarArrayCreate({0, 0}, varVariant);
+  single.PutElement(0, Variant(5));
+  EXPECT_EQ(QuotedValueList(single), QStringLiteral("'5'"));
+  EXPECT_EQ(QuotedValueList(Variant(42)), QStringLiteral("42"));
+  EXPECT_EQ(QuotedValueList(Null()), String());
 }
 
 }  // namespace
