@@ -1794,6 +1794,51 @@ enum TVAZideRuState {
 using TGridMoveRecordsEventEh =
     std::function<bool(TObject* sender, TBMListEh* bookmarkList, int toRecNo, int treeLevel, bool checkOnly)>;
 
+// ---- layout storage: restore choices and the storage interceptors (VAZideRuLayoutStorage*.cpp) ----
+#include "grid/PropFilerEh.h"
+class TCustomIniFile;
+class TRegIniFile;
+enum TColumnEhRestoreParam {
+  crpColIndexEh, crpColWidthsEh, crpSortMarkerEh, crpColVisibleEh, crpDropDownRowsEh, crpDropDownWidthEh,
+  crpRowPanelColPlacementEh
+};
+using TColumnEhRestoreParams = TSet<TColumnEhRestoreParam>;
+enum TVAZideRuRestoreParam {
+  grpColIndexEh, grpColWidthsEh, grpSortMarkerEh, grpColVisibleEh, grpRowHeightEh, grpDropDownRowsEh,
+  grpDropDownWidthEh, grpRowPanelColPlacementEh
+};
+using TVAZideRuRestoreParams = TSet<TVAZideRuRestoreParam>;
+/// Every element of a variant array quoted and joined by commas; any other value as its text.
+String QuotedValueList(const Variant& value);
+/// Registers the column and column-collection interceptors (done once at unit start-up).
+void RegisterVAZideRuLayoutInterceptors();
+
+/// Stands in for a column when widths are read from storage: with automatic fitting the
+/// stored width becomes the column's base width for the fitting.
+class TColumnEhPropertyInterceptor : public TStoragePropertyInterceptor {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(int Width READ GetWidth WRITE SetWidth)
+public:
+  explicit TColumnEhPropertyInterceptor(TPersistent* target) : TStoragePropertyInterceptor(target) {}
+  int GetWidth() const;
+  void SetWidth(int value);
+};
+
+/// Stands in for a column collection: ColumnsIndex is the column order as quoted field names.
+class TColumnsEhPropertyInterceptor : public TStoragePropertyInterceptor {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(String ColumnsIndex READ GetColumnsIndex WRITE SetColumnsIndex)
+public:
+  explicit TColumnsEhPropertyInterceptor(TPersistent* target) : TStoragePropertyInterceptor(target) {}
+  String GetColumnsIndex() const;
+  void SetColumnsIndex(const String& value);
+  /// The text last written to ColumnsIndex.
+  String GetStoredColumnsIndex() const { return FColumnsIndex; }
+
+private:
+  String FColumnsIndex;
+};
+
 // ---- the grid ----
 
 class TCustomVAZideRu : public TCustomGridEh, public IMTEventReceiverEh {
@@ -2419,6 +2464,33 @@ public:
   void KeyMoveCol(int dataCol, int direction, bool select);
   /// The previous record's value of the selected column written into the current record.
   void SetValueFromPrevRecord();
+
+  // -- layout storage and column width optimisation (VAZideRuLayoutStorage*.cpp) --
+  /// The section a layout is stored under by default: the form's class name, then the owner
+  /// path down to the grid ("TFMaingMon", "TFMainTopFrame.g1").
+  String DefaultLayoutSection() const;
+  void SaveColumnsLayout(TRegIniFile* store);
+  void SaveColumnsLayout(TCustomIniFile* store, const String& section);
+  void SaveColumnsLayoutIni(const String& iniFileName, const String& section, bool deleteSection);
+  void RestoreColumnsLayout(TRegIniFile* store, TColumnEhRestoreParams params);
+  void RestoreColumnsLayout(TCustomIniFile* store, const String& section, TColumnEhRestoreParams params);
+  void RestoreColumnsLayoutIni(const String& iniFileName, const String& section, TColumnEhRestoreParams params);
+  void SaveGridLayout(TRegIniFile* store);
+  void SaveGridLayout(TCustomIniFile* store, const String& section);
+  void SaveGridLayoutIni(const String& iniFileName, const String& section, bool deleteSection);
+  void RestoreGridLayout(TRegIniFile* store, TVAZideRuRestoreParams params);
+  void RestoreGridLayout(TCustomIniFile* store, const String& section, TVAZideRuRestoreParams params);
+  void RestoreGridLayoutIni(const String& iniFileName, const String& section, TVAZideRuRestoreParams params);
+  /// Widths of Columns from their title, the texts shown for every record, and the footers.
+  void OptimizeColsWidth(const TColumnsEhList& columns);
+  /// OptimizeColsWidth of the selected columns (all with the whole grid selected) and Column.
+  void OptimizeSelectedColsWidth(TColumnEh* column);
+  /// The widest text column Column shows for the current record, with its margins.
+  int DataCellTextWidth(TColumnEh* column);
+  /// The title's width: its caption, image or vertical text with the sort-marker margin.
+  int TitleCellTextWidth(TColumnEh* column);
+  /// The widest of Column's footers with their margin.
+  int FooterCellsTextWidth(TColumnEh* column);
   /// The field of column Index with an active link, else none.
   TField* GetColField(int index) const;
   /// DisplayText of GetColField(ACol), else empty.

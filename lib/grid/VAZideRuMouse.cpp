@@ -177,6 +177,10 @@ void TCustomVAZideRu::MouseDown(TMouseButton button, TShiftState shift, int x, i
     int index = 0, pos = 0, ofs = 0;
     CalcSizingState(x, y, state, index, pos, ofs, info);
     const bool overEdge = state != gsNormal || CalcFrozenSizingState(x, y, index, pos, ofs);
+    if (overEdge && FOptionsEh.Contains(dghDblClickOptimizeColWidth)) {
+      const int dataCol = RawToDataColumn(index);
+      if (dataCol >= 0 && dataCol < GetColumns()->GetCount()) OptimizeSelectedColsWidth(GetColumns()->GetColumn(dataCol));
+    }
     if (!overEdge && inData && cell.Y < GetRowCount() && FDataLink->GetActive()) {
       TColumnEh* column = GetCurrentColumn();
       if (column && StepsValue(column) && column->GetDblClickNextVal() && column->CanModify(true) &&

@@ -368,6 +368,7 @@ void InitVAZideRuUnit() {
   VAZideRuShowInTitleFilterBox = ShortCut('T', TShiftState{ssCtrl});
   VAZideRuDebugDraw = false;
   InitVAZideRuFindDlgsUnit();
+  RegisterVAZideRuLayoutInterceptors();
   u.Done = true;
 }
 

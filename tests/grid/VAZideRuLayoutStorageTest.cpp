@@ -1,0 +1,373 @@
+// Grid layout storage: round trips through INI files (order, widths, sort markers, visibility,
+// row height), partial restores, two columns of one field, the per-user store's section and
+// folder, the storage interceptors, and widths fitted to known texts.
+#include "VAZideRuTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "classes/IniFile.h"
+#include "classes/RegIniFile.h"
+#include "classes/Streams.h"
+#include "grid/PropFilerEh.h"
+#include "ui/Messages.h"
+#include "system/ScopeGuard.h"
+
+namespace {
+
+struct LayoutFixture : GridFixture {
+  QTemporaryDir Dir;
+  String Path() const { return Dir.filePath(QStringLiteral("layout.ini")); }
+  void SetUp() override {
+    GridFixture::SetUp();
+    Grid->SetName(QStringLiteral("gMon"));
+    Grid->SetAutoFitColWidths(false);
+  }
+  TColumnEh* Col(const char* field, int width) {
+    TColumnEh* c = Grid->GetColumns()->Add();
+    c->SetFieldName(QString::fromLatin1(field));
+    c->SetWidth(width);
+    return c;
+  }
+  String Order() const {
+    QStringList names;
+    for (int i = 0; i < Grid->GetColumns()->GetCount(); i++) names << Grid->GetColumns()->GetColumn(i)->GetFieldName();
+    return names.join(QLatin1Char(','));
+  }
+  String Entry(const char* ident) {
+    TIniFile ini(Path());
+    return ini.ReadString(QStringLiteral("S"), QString::fromLatin1(ident), QStringLiteral("<none>"));
+  }
+  void Write(const char* ident, const char* value) {
+    TIniFile ini(Path());
+    ini.WriteString(QStringLiteral("S"), QString::fromLatin1(ident), QString::fromLatin1(value));
+  }
+};
+
+TEST_F(LayoutFixture, GridLayoutRoundTripsThroughTheIniFile) {
+  TColumnEh* id = Col("Id", 40);
+  TColumnEh* name = Col("Name", 90);
+  TColumnEh* price = Col("Price", 60);
+  Attach(MakeGridTable(3));
+  Grid->SetOptionsEh(Grid->GetOptionsEh() + TVAZideRuOptions{dghMultiSortMarking});
+  name->GetTitle()->SetSortMarker(smUpEh);
+  price->GetTitle()->SetSortMarker(smDownEh);
+  name->GetTitle()->SetSortIndex(2);  // Price sorts first, Name second
+  price->SetVisible(false);
+  price->SetIndex(0);
+  Grid->SetRowHeight(27);
+  Grid->SetRowLines(2);
+  name->SetDropDownRows(12);
+  Grid->SaveGridLayoutIni(Path(), QStringLiteral("S"), true);
+
+  EXPECT_EQ(Entry("gMon.Price"), QStringLiteral("0,60,1,0,1,7,0,0,1"));
+  EXPECT_EQ(Entry("gMon.Name"), QStringLiteral("2,90,2,1,2,12,0,0,1"));
+  EXPECT_EQ(Entry("(Default)"), QStringLiteral("27,2"));
+
+  // Scramble everything, then restore it all.
+  price->SetIndex(2);
+  id->SetWidth(11);
+  name->SetWidth(12);
+  price->SetVisible(true);
+  name->GetTitle()->SetSortMarker(smNoneEh);
+  price->GetTitle()->SetSortMarker(smNoneEh);
+  name->SetDropDownRows(7);
+  Grid->SetRowHeight(0);
+  Grid->SetRowLines(0);
+  Grid->RestoreGridLayoutIni(Path(), QStringLiteral("S"),
+                             TVAZideRuRestoreParams{grpColIndexEh, grpColWidthsEh, grpSortMarkerEh, grpColVisibleEh,
+                                                    grpRowHeightEh, grpDropDownRowsEh});
+  EXPECT_EQ(Order(), QStringLiteral("Price,Id,Name"));
+  EXPECT_EQ(id->GetWidth(), 40);
+  EXPECT_EQ(name->GetWidth(), 90);
+  EXPECT_FALSE(price->GetVisible());
+  EXPECT_EQ(name->GetTitle()->GetSortMarker(), smUpEh);
+  EXPECT_EQ(price->GetTitle()->GetSortMarker(), smDownEh);
+  EXPECT_EQ(price->GetTitle()->GetSortIndex(), 1);
+  EXPECT_EQ(name->GetTitle()->GetSortIndex(), 2);
+  EXPECT_EQ(name->GetDropDownRows(), 12);
+  EXPECT_EQ(Grid->GetRowHeight(), 27);
+  EXPECT_EQ(Grid->GetRowLines(), 2);
+}
+
+TEST_F(LayoutFixture, PartialRestoresTouchOnlyTheChosenParts) {
+  TColumnEh* a = Col("Id", 40);
+  TColumnEh* b = Col("Name", 50);
+  TColumnEh* c = Col("Price", 60);
+  Attach(MakeGridTable(1));
+  Write("gMon.Id", "2,140,0,0");
+  Write("gMon.Name", "0, 150");
+  Write("gMon.Price", "1,,160");  // blanks and commas run together: words 1 and 160
+  Write("(Default)", "");
+
+  Grid->RestoreColumnsLayoutIni(Path(), QStringLiteral("S"), TColumnEhRestoreParams{crpColIndexEh});
+  EXPECT_EQ(Order(), QStringLiteral("Name,Price,Id"));
+  EXPECT_EQ(a->GetWidth(), 40) << "widths were not asked for";
+  EXPECT_TRUE(a->GetVisible()) << "visibility was not asked for";
+
+  Grid->RestoreColumnsLayoutIni(Path(), QStringLiteral("S"), TColumnEhRestoreParams{crpColWidthsEh});
+  EXPECT_EQ(a->GetWidth(), 140);
+  EXPECT_EQ(b->GetWidth(), 150);
+  EXPECT_EQ(c->GetWidth(), 160);
+  EXPECT_EQ(Order(), QStringLiteral("Name,Price,Id"));
+
+  Write("gMon.Id", "3");  // index only: the width keeps its value
+  Grid->RestoreColumnsLayoutIni(Path(), QStringLiteral("S"), TColumnEhRestoreParams{crpColWidthsEh, crpColVisibleEh});
+  EXPECT_EQ(a->GetWidth(), 140);
+  EXPECT_TRUE(a->GetVisible());
+
+  Grid->SetRowHeight(30);
+  Grid->SetRowLines(3);
+  Grid->RestoreGridLayoutIni(Path(), QStringLiteral("S"), TVAZideRuRestoreParams{grpColWidthsEh});
+  EXPECT_EQ(Grid->GetRowHeight(), 30) << "row height was not asked for";
+  Grid->RestoreGridLayoutIni(Path(), QStringLiteral("Missing"), TVAZideRuRestoreParams{grpRowHeightEh});
+  EXPECT_EQ(Grid->GetRowHeight(), 0);
+  EXPECT_EQ(Grid->GetRowLines(), 0);
+}
+
+TEST_F(LayoutFixture, TwoColumnsOfOneFieldBothComeBackInPlace) {
+  TColumnEh* first = Col("Name", 50);
+  Col("Id", 40);
+  TColumnEh* second = Col("Name", 120);
+  Attach(MakeGridTable(1));
+  second->SetIndex(0);  // Name(120), Name(50), Id
+  second->SetVisible(false);
+  Grid->SaveColumnsLayoutIni(Path(), QStringLiteral("S"), true);
+
+  first->SetIndex(0);
+  second->SetIndex(2);
+  first->SetWidth(1);
+  second->SetWidth(1);
+  second->SetVisible(true);
+  Grid->RestoreColumnsLayoutIni(Path(), QStringLiteral("S"),
+                                TColumnEhRestoreParams{crpColIndexEh, crpColWidthsEh, crpColVisibleEh});
+  ASSERT_EQ(Grid->GetColumns()->GetColumn(0), second);
+  EXPECT_EQ(Grid->GetColumns()->GetColumn(1), first);
+  EXPECT_EQ(first->GetWidth(), 50);
+  EXPECT_EQ(second->GetWidth(), 120);
+  EXPECT_TRUE(first->GetVisible());
+  EXPECT_FALSE(second->GetVisible());
+  // The first column of the field keeps the plain entry that older stores hold.
+  EXPECT_TRUE(Entry("gMon.Name").startsWith(QStringLiteral("1,50,")));
+}
+
+TEST_F(LayoutFixture, SaveErasesTheSectionOnlyWhenAsked) {
+  Col("Id", 40);
+  Attach(MakeGridTable(1));
+  Write("gMon.Gone", "1,2");
+  Grid->SaveColumnsLayoutIni(Path(), QStringLiteral("S"), false);
+  EXPECT_EQ(Entry("gMon.Gone"), QStringLiteral("1,2"));
+  Grid->SaveColumnsLayoutIni(Path(), QStringLiteral("S"), true);
+  EXPECT_EQ(Entry("gMon.Gone"), QStringLiteral("<none>"));
+  EXPECT_EQ(Entry("gMon.Id"), QStringLiteral("0,40,0,1,0,7,0,0,1"));
+}
+
+TEST_F(LayoutFixture, PerUserStoreUsesTheOwnerChainAndTheConfigFolder) {
+  EXPECT_EQ(Grid->DefaultLayoutSection(), QStringLiteral("TFormgMon"));
+  auto* frame = new TComponent(Form);
+  frame->SetName(QStringLiteral("TopFrame"));
+  auto* inner = new TVAZideRu(frame);
+  inner->SetName(QStringLiteral("g1"));
+  EXPECT_EQ(inner->DefaultLayoutSection(), QStringLiteral("TFormTopFrame.g1"));
+  TVAZideRu loose(nullptr);
+  loose.SetName(QStringLiteral("g2"));
+  EXPECT_EQ(loose.DefaultLayoutSection(), QStringLiteral("g2"));
+
+  const QByteArray savedHome = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", Dir.path().toUtf8());
+  auto restoreHome = Finally([&] { qputenv("XDG_CONFIG_HOME", savedHome); });
+  const String file = TRegIniFile::FileNameForKey(QStringLiteral("Software\\..\\Firm\\Grids"));
+  EXPECT_TRUE(file.startsWith(Dir.path() + QLatin1Char('/'))) << file.toStdString();
+  EXPECT_FALSE(file.contains(QLatin1String(".."))) << "a key cannot leave the program's folder";
+
+  Col("Id", 40);
+  Attach(MakeGridTable(1));
+  Grid->SetRowHeight(22);
+  {
+    TRegIniFile store(QStringLiteral("Software\\Firm\\Grids"));
+    store.WriteString(QStringLiteral("TFormgMon"), QStringLiteral("gMon.Stale"), QStringLiteral("9"));
+    Grid->SaveGridLayout(&store);
+  }
+  TMemIniFile check(file);
+  EXPECT_FALSE(check.ValueExists(QStringLiteral("TFormgMon"), QStringLiteral("gMon.Stale")))
+      << "the per-user store replaces the whole section";
+  EXPECT_EQ(check.ReadString(QStringLiteral("TFormgMon"), QStringLiteral("(Default)"), String()),
+            QStringLiteral("22,0"));
+  Grid->SetRowHeight(0);
+  Grid->GetColumns()->GetColumn(0)->SetWidth(3);
+  TRegIniFile store(QStringLiteral("Software\\Firm\\Grids"));
+  Grid->RestoreGridLayout(&store, TVAZideRuRestoreParams{grpColWidthsEh, grpRowHeightEh});
+  EXPECT_EQ(Grid->GetRowHeight(), 22);
+  EXPECT_EQ(Grid->GetColumns()->GetColumn(0)->GetWidth(), 40);
+}
+
+TEST_F(LayoutFixture, ColumnsIndexInterceptorReordersByFieldName) {
+  Col("ID", 10);
+  Col("NAME", 10);
+  Col("PRICE", 10);
+  InitVAZideRuUnit();
+  TStoragePropertyInterceptorClass make = GetInterceptorForTarget(Grid->GetColumns()->MetaObject());
+  ASSERT_NE(make, nullptr);
+  std::unique_ptr<TStoragePropertyInterceptor> interceptor(make(Grid->GetColumns()));
+  auto* columns = dynamic_cast<TColumnsEhPropertyInterceptor*>(interceptor.get());
+  ASSERT_NE(columns, nullptr);
+  EXPECT_EQ(columns->GetColumnsIndex(), QStringLiteral("\"ID\",\"NAME\",\"PRICE\""));
+  struct TCase {
+    const char* Text;
+    const char* Order;
+  } cases[] = {
+      {"\"NAME\",\"ID\"", "NAME,ID,PRICE"},
+      {"\"PRICE\",\"Nobody\",\"ID\"", "PRICE,ID,NAME"},
+      {"\"name\",\"PRICE\"", "PRICE,ID,NAME"},  // names compare with case
+  };
+  for (const TCase& k : cases) {
+    columns->SetColumnsIndex(QString::fromLatin1(k.Text));
+    EXPECT_EQ(Order(), QString::fromLatin1(k.Order)) << k.Text;
+    EXPECT_EQ(columns->GetStoredColumnsIndex(), QString::fromLatin1(k.Text));
+  }
+}
+
+TEST_F(LayoutFixture, WidthInterceptorFeedsTheFittingBaseWhenFitting) {
+  TColumnEh* c = Col("Id", 40);
+  InitVAZideRuUnit();
+  TStoragePropertyInterceptorClass make = GetInterceptorForTarget(c->MetaObject());
+  ASSERT_NE(make, nullptr);
+  std::unique_ptr<TStoragePropertyInterceptor> interceptor(make(c));
+  auto* width = dynamic_cast<TColumnEhPropertyInterceptor*>(interceptor.get());
+  ASSERT_NE(width, nullptr);
+  width->SetWidth(77);
+  EXPECT_EQ(c->GetWidth(), 77);
+  Grid->SetAutoFitColWidths(true);
+  const int fitted = c->GetWidth();
+  width->SetWidth(55);
+  EXPECT_EQ(c->GetAutoFitBaseWidth(), 55);
+  EXPECT_EQ(c->GetWidth(), fitted) << "with fitting on the stored width is only the fitting's base";
+}
+
+TEST_F(LayoutFixture, OptimizedWidthFitsTheWidestTextShown) {
+  TColumnEh* name = Col("Name", 5);
+  TColumnEh* id = Col("Id", 300);
+  auto table = MakeGridTable(3);
+  table->Last();
+  table->Edit();
+  table->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("a much longer text"));
+  table->Post();
+  table->First();
+  Attach(std::move(table));
+  name->GetTitle()->SetCaption(QStringLiteral("N"));
+  id->GetTitle()->SetCaption(QStringLiteral("A title much wider than any number"));
+  TColumnsEhList list;
+  list.Add(name);
+  list.Add(id);
+  const Variant before = Table->FieldByName(QStringLiteral("Id"))->GetAsVariant();
+  Grid->OptimizeColsWidth(list);
+
+  TCanvas* canvas = Grid->GetCanvas();
+  canvas->GetFont()->Assign(name->GetFont());
+  EXPECT_EQ(name->GetWidth(), canvas->TextWidth(QStringLiteral("a much longer text")) + 4);
+  canvas->GetFont()->Assign(id->GetTitle()->GetFont());
+  const int sort = id->GetTitle()->GetSortMarkingWidth();
+  EXPECT_EQ(id->GetWidth(),
+            canvas->TextWidth(QStringLiteral("A title much wider than any number")) + (sort >= 3 ? sort + 2 : 4));
+  EXPECT_EQ(Table->FieldByName(QStringLiteral("Id"))->GetAsVariant(), before) << "the current record is kept";
+}
+
+TEST_F(LayoutFixture, DoubleClickOnATitleEdgeFitsTheColumnOnlyWithTheOption) {
+  Grid->SetOptionsEh(Grid->GetOptionsEh() + TVAZideRuOptions{dghColumnResize});
+  TColumnEh* name = Col("Name", 150);
+  Col("Id", 40);
+  Attach(MakeGridTable(3));
+  QApplication::processEvents();
+  TCanvas* canvas = Grid->GetCanvas();
+  canvas->GetFont()->Assign(name->GetFont());
+  const int fitted = std::max(canvas->TextWidth(QStringLiteral("r1")) + 4, Grid->TitleCellTextWidth(name));
+  ASSERT_LT(fitted, 150);
+  for (bool option : {false, true}) {
+    if (option) Grid->SetOptionsEh(Grid->GetOptionsEh() + TVAZideRuOptions{dghDblClickOptimizeColWidth});
+    const TRect title = Grid->CellRect(Grid->DataToRawColumn(name->GetIndex()), 0);
+    const LPARAM at = MAKELPARAM(title.Right - 1, (title.Top + title.Bottom) / 2);
+    Grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    Grid->Perform(WM_LBUTTONUP, 0, at);
+    Grid->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    Grid->Perform(WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(name->GetWidth(), option ? fitted : 150) << option;
+  }
+}
+
+TEST_F(LayoutFixture, StoredSortOrderIsRebuiltFromMarkersAndIndexes) {
+  TColumnEh* a = Col("Id", 40);
+  TColumnEh* b = Col("Name", 40);
+  Attach(MakeGridTable(1));
+  Grid->SetOptionsEh(Grid->GetOptionsEh() + TVAZideRuOptions{dghMultiSortMarking});
+  Write("gMon.Id", "0,40,1,1,2");
+  Write("gMon.Name", "1,40,2,1,1");
+  Grid->RestoreColumnsLayoutIni(Path(), QStringLiteral("S"), TColumnEhRestoreParams{crpSortMarkerEh});
+  EXPECT_EQ(a->GetTitle()->GetSortMarker(), smDownEh);
+  EXPECT_EQ(b->GetTitle()->GetSortMarker(), smUpEh);
+  EXPECT_EQ(b->GetTitle()->GetSortIndex(), 1);
+  EXPECT_EQ(a->GetTitle()->GetSortIndex(), 2);
+  ASSERT_EQ(Grid->GetSortMarkedColumns()->Count(), 2);
+  EXPECT_EQ((*Grid->GetSortMarkedColumns())[0], b);
+
+  // Without the fifth word a column keeps the index its marker gave it.
+  a->GetTitle()->SetSortMarker(smNoneEh);
+  b->GetTitle()->SetSortMarker(smNoneEh);
+  Write("gMon.Id", "0,40,2,1");
+  Write("gMon.Name", "1,40,0,1,0");
+  Grid->RestoreColumnsLayoutIni(Path(), QStringLiteral("S"), TColumnEhRestoreParams{crpSortMarkerEh});
+  EXPECT_EQ(a->GetTitle()->GetSortMarker(), smUpEh);
+  EXPECT_EQ(a->GetTitle()->GetSortIndex(), 1);
+  EXPECT_EQ(b->GetTitle()->GetSortMarker(), smNoneEh);
+}
+
+TEST_F(LayoutFixture, StoredPropertyListsRestoreColumnOrderAndWidths) {
+  Col("ID", 30);
+  Col("NAME", 70);
+  Col("PRICE", 50);
+  Grid->GetColumns()->GetColumn(2)->SetIndex(0);  // PRICE, ID, NAME
+  TMemoryStream stream;
+  {
+    TPropWriterEh writer(&stream);
+    TStringList list;
+    list.Add(QStringLiteral("gMon.<P>.Columns.ColumnsIndex"));
+    list.Add(QStringLiteral("gMon.<P>.Columns.<ForAllItems>.Width"));
+    writer.WriteOwnerProperties(Form, &list);
+  }
+  // A second form with the columns in their design order and other widths.
+  TForm other(nullptr);
+  auto* grid = new TVAZideRu(&other);
+  grid->SetName(QStringLiteral("gMon"));
+  grid->SetAutoFitColWidths(false);
+  for (const char* field : {"ID", "NAME", "PRICE"}) {
+    TColumnEh* c = grid->GetColumns()->Add();
+    c->SetFieldName(QString::fromLatin1(field));
+    c->SetWidth(5);
+  }
+  stream.SetPosition(0);
+  TPropReaderEh reader(&stream);
+  reader.ReadOwnerProperties(&other);
+  EXPECT_TRUE(reader.SkippedProperties().isEmpty()) << reader.SkippedProperties().join(QLatin1Char('\n')).toStdString();
+  QStringList order, widths;
+  for (int i = 0; i < grid->GetColumns()->GetCount(); i++) {
+    order << grid->GetColumns()->GetColumn(i)->GetFieldName();
+    widths << QString::number(grid->GetColumns()->GetColumn(i)->GetWidth());
+  }
+  EXPECT_EQ(order.join(QLatin1Char(',')), QStringLiteral("PRICE,ID,NAME"));
+  EXPECT_EQ(widths.join(QLatin1Char(',')), QStringLiteral("50,30,70"));
+}
+
+TEST(QuotedValueList, ArraysAreQuotedAndJoinedOtherValuesAreTheirText) {
+  Variant keys = VarArrayCreate({1, 3}, varVariant);
+  keys.PutElement(1, Variant(7));
+  keys.PutElement(2, Variant(QStringLiteral("Иванов")));
+  keys.PutElement(3, Variant(QStringLiteral("a b")));
+  EXPECT_EQ(QuotedValueList(keys), QStringLiteral("'7','Иванов','a b'"));
+  Variant single = VarArrayCreate({0, 0}, varVariant);
+  single.PutElement(0, Variant(5));
+  EXPECT_EQ(QuotedValueList(single), QStringLiteral("'5'"));
+  EXPECT_EQ(QuotedValueList(Variant(42)), QStringLiteral("42"));
+  EXPECT_EQ(QuotedValueList(Null()), String());
+}
+
+}  // namespace
