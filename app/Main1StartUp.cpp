@@ -161,7 +161,8 @@ void TFMain::ApplyAccessLevel(int pas) {
     ApplyAccessControls();
     return;
   }
-  const String code = InputBox(Utf8(SAccessCaption), Utf8(SAccessPrompt), String());
+  // The code is a secret: the box does not echo it.
+  const String code = InputBox(Utf8(SAccessCaption), Utf8(SAccessPrompt), String(), true);
   // An empty configured code would let an empty or cancelled entry in: it matches nothing.
   if (!FLev0.isEmpty() && code == FLev0) {
     AccessLevel = 0;

@@ -299,6 +299,7 @@ TEST_F(TStartUpTest, TheAccessCodeSetsLevelCaptionAndWhatIsHidden) {
       EXPECT_EQ(FDialogs->Requests.front().Kind, "InputBox");
       EXPECT_EQ(FDialogs->Requests.front().Caption, U("Ввод пароля"));
       EXPECT_EQ(FDialogs->Requests.front().Text, U("Введите код уровня доступа"));
+      EXPECT_TRUE(FDialogs->Requests.front().Masked) << "the code is not shown as it is typed";
     }
     if (c.Entered && **c.Entered) EXPECT_EQ(log.find(*c.Entered), std::string::npos) << "the code is never logged";
     const bool configAllowed = c.Level <= 1;

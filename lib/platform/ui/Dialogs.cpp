@@ -2,6 +2,7 @@
 // through which tests answer them.
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -142,9 +143,12 @@ void ShowMessage(const String& msg) {
   RunBox(Application ? Application->GetTitle() : String(), msg, QMessageBox::NoIcon, {{mrOk, "ОК", QMessageBox::AcceptRole}}, 0, mrOk);
 }
 
-bool InputQuery(const String& aCaption, const String& aPrompt, String& value) {
+bool InputQuery(const String& aCaption, const String& aPrompt, String& value, bool masked) {
   if (g_hook) {
-    TDialogAnswer a = Ask("InputQuery", aCaption, aPrompt, [&](TDialogRequest& r) { r.DefaultValue = value; });
+    TDialogAnswer a = Ask("InputQuery", aCaption, aPrompt, [&](TDialogRequest& r) {
+      r.DefaultValue = value;
+      r.Masked = masked;
+    });
     if (a.Result != mrOk) return false;
     value = a.Value;
     return true;
@@ -153,6 +157,7 @@ bool InputQuery(const String& aCaption, const String& aPrompt, String& value) {
   d.setWindowTitle(aCaption);
   d.setLabelText(aPrompt);
   d.setTextValue(value);
+  if (masked) d.setTextEchoMode(QLineEdit::Password);
   d.setOkButtonText("ОК");
   d.setCancelButtonText("Отмена");
   if (d.exec() != QDialog::Accepted) return false;
@@ -160,13 +165,16 @@ bool InputQuery(const String& aCaption, const String& aPrompt, String& value) {
   return true;
 }
 
-String InputBox(const String& aCaption, const String& aPrompt, const String& aDefault) {
+String InputBox(const String& aCaption, const String& aPrompt, const String& aDefault, bool masked) {
   if (g_hook) {
-    TDialogAnswer a = Ask("InputBox", aCaption, aPrompt, [&](TDialogRequest& r) { r.DefaultValue = aDefault; });
+    TDialogAnswer a = Ask("InputBox", aCaption, aPrompt, [&](TDialogRequest& r) {
+      r.DefaultValue = aDefault;
+      r.Masked = masked;
+    });
     return a.Result == mrOk ? a.Value : aDefault;
   }
   String v = aDefault;
-  return InputQuery(aCaption, aPrompt, v) ? v : aDefault;
+  return InputQuery(aCaption, aPrompt, v, masked) ? v : aDefault;
 }
 
 void Beep() { QApplication::beep(); }

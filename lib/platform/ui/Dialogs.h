@@ -56,6 +56,7 @@ struct TDialogRequest {
   TMsgDlgType DlgType = mtCustom;  // MessageDlg
   TMsgDlgButtons Buttons;          // MessageDlg
   String DefaultValue;             // InputBox / InputQuery
+  bool Masked = false;             // InputBox / InputQuery: the typed text is not shown
 };
 /// The answer: Result is an ID* for MessageBox, an mr* for MessageDlg / ShowMessage (mrOk),
 /// and mrOk/mrCancel for input boxes with the entered text in Value.
@@ -86,9 +87,10 @@ int MessageBox(HWND wnd, const String& text, const String& caption, int flags);
 int MessageDlg(const String& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, int helpCtx);
 int MessageDlgPos(const String& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, int helpCtx, int x, int y);
 void ShowMessage(const String& msg);
-/// The entered text, or Default when the user cancels.
-String InputBox(const String& aCaption, const String& aPrompt, const String& aDefault);
+/// The entered text, or Default when the user cancels. Masked: the box shows a mark for each
+/// typed character instead of the text (codes and passwords).
+String InputBox(const String& aCaption, const String& aPrompt, const String& aDefault, bool masked = false);
 /// True with the entered text in Value when the user confirms.
-bool InputQuery(const String& aCaption, const String& aPrompt, String& value);
+bool InputQuery(const String& aCaption, const String& aPrompt, String& value, bool masked = false);
 /// Emits a short beep (no sound device needed).
 void Beep();
