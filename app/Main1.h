@@ -181,6 +181,10 @@ public:
   uint32_t EraseFlash(uint32_t address, int tries);
 
   // ---- the blocks the main window reads and writes ----
+  // The result of a block read (kBlockDone, kBlockReadFailed, kBlockChecksumBad), keeping
+  // BadBlockMask's bit and switching block checks on for a bad checksum; every block reader of
+  // the program ends its request with it.
+  int CheckBlock(uint32_t readResult, const uint8_t* record, int count, uint32_t bit);
   int ReadKfVU(int offset);
   int ReadSyncMode(int offset);
   int ReadMeterConstant(int offset);

@@ -84,16 +84,14 @@ bool BlockChecksumMatches(const uint8_t* record, int count) {
   return BlockChecksum(record, count) == Word(record, count);
 }
 
-// The result of a read block: 1 when the request failed, 2 (with the bit set and block checks
-// switched on) when the checksum is bad, 0 (with the bit cleared) when it is good.
-static int CheckBlock(TFMain& form, uint32_t readResult, const uint8_t* record, int count, uint32_t bit) {
+int TFMain::CheckBlock(uint32_t readResult, const uint8_t* record, int count, uint32_t bit) {
   if (readResult != TStationLink::kDone) return kBlockReadFailed;
   if (!BlockChecksumMatches(record, count)) {
-    form.BlockCheckEnabled = 1;
-    form.BadBlockMask |= bit;
+    BlockCheckEnabled = 1;
+    BadBlockMask |= bit;
     return kBlockChecksumBad;
   }
-  form.BadBlockMask &= ~bit;
+  BadBlockMask &= ~bit;
   return kBlockDone;
 }
 
@@ -104,7 +102,7 @@ int TFMain::ReadKfVU(int offset) {
   maxI = 30.199221f;
   uint8_t buffer[2 * 16 + 1] = {};
   const uint32_t read = ReadFlash(kKfVUAddress + uint32_t(offset), 16, buffer, Link().NumRp);
-  const int result = CheckBlock(*this, read, buffer, 12, kBadUpperLevelCoefficients);
+  const int result = CheckBlock(read, buffer, 12, kBadUpperLevelCoefficients);
   if (result != kBlockDone) return result;
   tMon->Edit();
   KfI = float(Word(buffer, 0)) / 32768.0f;
@@ -124,7 +122,7 @@ int TFMain::ReadKfVU(int offset) {
 int TFMain::ReadSyncMode(int offset) {
   uint8_t buffer[2 * 16 + 1] = {};
   const uint32_t read = ReadFlash(kSyncModeAddress + uint32_t(offset), 16, buffer, Link().NumRp);
-  const int result = CheckBlock(*this, read, buffer, 6, kBadSyncMode);
+  const int result = CheckBlock(read, buffer, 6, kBadSyncMode);
   if (result == kBlockDone) SyncMode = buffer[0];
   return result;
 }
@@ -133,7 +131,7 @@ int TFMain::ReadMeterConstant(int offset) {
   MeterConstant = 3200;
   uint8_t buffer[2 * 16 + 1] = {};
   const uint32_t read = ReadFlash(kMeterAddress + uint32_t(offset), 16, buffer, Link().NumRp);
-  const int result = CheckBlock(*this, read, buffer, 10, kBadMeter);
+  const int result = CheckBlock(read, buffer, 10, kBadMeter);
   if (result == kBlockDone) MeterConstant = Word(buffer, 0);
   return result;
 }
@@ -143,7 +141,7 @@ int TFMain::ReadStationInfo(int n) {
   uint8_t buffer[2 * 40 + 1] = {};
   const uint32_t address = kUnitInfoAddress + kUnitInfoStride * uint32_t(n);
   const uint32_t read = ReadFlash(address, 40, buffer, Link().NumRp);
-  const int result = CheckBlock(*this, read, buffer, 78, kBadStationInfo << n);
+  const int result = CheckBlock(read, buffer, 78, kBadStationInfo << n);
   if (result != kBlockDone) return result;
 
   TUnitInfo& info = UnitInfo[size_t(n)];

@@ -64,13 +64,9 @@ int TFDatT::ReadSensorCodes(int channel) {
   for (int p = 0; p < kSensorCodePages; ++p)
     if (FMain->ReadFlash(address + kPageBytes * p, 2 * kPageWords, image.data() + kPageBytes * p, FMain->Link().NumRp) != 0)
       return 1;
-  const uint16_t stored = static_cast<uint16_t>(image[kSensorCodeCount] | (image[kSensorCodeCount + 1] << 8));
-  if (BlockChecksum(image.data(), kSensorCodeCount) != stored) {
-    FMain->BlockCheckEnabled = 1;
-    FMain->BadBlockMask |= SensorCodesMaskBit(channel);
-    return 2;
-  }
-  FMain->BadBlockMask &= ~SensorCodesMaskBit(channel);
+  const int checked = FMain->CheckBlock(TStationLink::kDone, image.data(), kSensorCodeCount, SensorCodesMaskBit(channel));
+  if (checked != kBlockDone)
+    return checked;
   TDataSource* source = gKodDatTem->GetDataSource();
   TDataSet* codes = source != nullptr ? source->GetDataSet() : nullptr;
   if (codes == nullptr)

@@ -57,15 +57,8 @@ float ProtectionClass(uint8_t code) {
 // checksum is bad (BlockCheckEnabled set, the block's bits set), 0 with the bits cleared.
 static int ReadCheckedBlock(uint32_t address, int words, int recordBytes, uint32_t maskBits, TBlockBuffer& buffer) {
   assert(2 * words + 1 <= static_cast<int>(buffer.size()) && recordBytes + 2 <= 2 * words);
-  if (FMain->ReadFlash(address, words, buffer.data(), FMain->Link().NumRp) != 0)
-    return kBlockReadFailed;
-  if (BlockChecksum(buffer.data(), recordBytes) != Word(buffer, recordBytes)) {
-    FMain->BlockCheckEnabled = 1;
-    FMain->BadBlockMask |= maskBits;
-    return kBlockChecksumBad;
-  }
-  FMain->BadBlockMask &= ~maskBits;
-  return kBlockDone;
+  const uint32_t read = FMain->ReadFlash(address, words, buffer.data(), FMain->Link().NumRp);
+  return FMain->CheckBlock(read, buffer.data(), recordBytes, maskBits);
 }
 
 int TFFlash::ReadKorIzm(uint32_t offset) {
