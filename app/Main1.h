@@ -23,6 +23,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Block reader results.
 inline constexpr int kBlockDone = 0;
@@ -185,6 +186,10 @@ public:
   // BadBlockMask's bit and switching block checks on for a bad checksum; every block reader of
   // the program ends its request with it.
   int CheckBlock(uint32_t readResult, const uint8_t* record, int count, uint32_t bit);
+  // Every block writer ends with it: erases the pages (kBlockEraseFailed at the first failure),
+  // then writes the image from address on in pieces of at most 32 bytes (kBlockWriteFailed at
+  // the first failure); pages already written stay written.
+  int WriteBlockImage(uint32_t address, const std::vector<uint32_t>& pages, const uint8_t* image, int size);
   int ReadKfVU(int offset);
   int ReadSyncMode(int offset);
   int ReadMeterConstant(int offset);

@@ -182,13 +182,12 @@ int TFMain::ReadStationInfo(int n) {
   return kBlockDone;
 }
 
-// Erases the pages and writes the image in chunks of 32 bytes from address on.
-static int WriteImage(TFMain& form, uint32_t address, const std::vector<uint32_t>& pages, const uint8_t* image, int size) {
+int TFMain::WriteBlockImage(uint32_t address, const std::vector<uint32_t>& pages, const uint8_t* image, int size) {
   for (uint32_t page : pages)
-    if (form.EraseFlash(page, form.Link().NumRp) != TStationLink::kDone) return kBlockEraseFailed;
+    if (EraseFlash(page, Link().NumRp) != TStationLink::kDone) return kBlockEraseFailed;
   for (int at = 0; at < size; at += kFlashWriteChunk) {
     const int count = std::min(kFlashWriteChunk, size - at);
-    if (form.WriteFlash(address + uint32_t(at), count, image + at, form.Link().NumRp) != TStationLink::kDone)
+    if (WriteFlash(address + uint32_t(at), count, image + at, Link().NumRp) != TStationLink::kDone)
       return kBlockWriteFailed;
   }
   return kBlockDone;
@@ -210,7 +209,7 @@ int TFMain::WriteStationInfo(int n) {
   PutWord(record, 60, uint32_t(info.CaseCode));
   PutWord(record, 78, BlockChecksum(record, 78));
   const uint32_t address = kUnitInfoAddress + kUnitInfoStride * uint32_t(n);
-  return WriteImage(*this, address, {address, address + kFlashPage}, record, kUnitInfoSize);
+  return WriteBlockImage(address, {address, address + kFlashPage}, record, kUnitInfoSize);
 }
 
 int TFMain::ReadUserInfo() {
@@ -245,13 +244,13 @@ int TFMain::WriteUserInfo(const String& text) {
   PutText1251(image.data(), kUserTextSize, text);
   std::vector<uint32_t> pages;
   for (int i = 0; i < kUserTextSize / kFlashPage; ++i) pages.push_back(kUserAddress + uint32_t(kFlashPage * i));
-  return WriteImage(*this, kUserAddress, pages, image.data(), kUserTextSize);
+  return WriteBlockImage(kUserAddress, pages, image.data(), kUserTextSize);
 }
 
 int TFMain::WriteTerminalInfo(const String& text) {
   // Three pages: the 160 text bytes and 32 zero bytes after them.
   uint8_t image[3 * kFlashPage] = {};
   PutText1251(image, kTerminalTextSize, text);
-  return WriteImage(*this, kTerminalAddress, {kTerminalAddress, kTerminalAddress + 0x40, kTerminalAddress + 0x80}, image,
+  return WriteBlockImage(kTerminalAddress, {kTerminalAddress, kTerminalAddress + 0x40, kTerminalAddress + 0x80}, image,
                     int(sizeof(image)));
 }
