@@ -1,6 +1,11 @@
 // The program's own texts: captions, prompts, box texts and status texts of its windows,
-// in UTF-8 (turn them into String with String::fromUtf8). Each text is defined here once.
+// in UTF-8 (turn them into String with Utf8). Each text is defined here once.
 #pragma once
+
+#include "system/String.h"
+
+// One of the texts below as a String.
+inline String Utf8(const char* text) { return String::fromUtf8(text); }
 
 // Box captions.
 constexpr const char* SCapError = "Ошибка";

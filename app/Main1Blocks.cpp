@@ -64,8 +64,6 @@ long long ScanDecimal(const String& text) {
   return negative ? -value : value;
 }
 
-String Utf8(const char* text) { return String::fromUtf8(text); }
-
 }  // namespace
 
 String TFMain::StationType() const {

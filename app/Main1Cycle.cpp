@@ -28,8 +28,6 @@
 
 namespace {
 
-String Utf8(const char* text) { return String::fromUtf8(text); }
-
 TMemTableEh* TableOf(TFMain& form, TMonitorTable table) {
   switch (table) {
     case TMonitorTable::tMon: return form.tMon;

@@ -16,8 +16,6 @@
 
 namespace {
 
-String Utf8(const char* text) { return String::fromUtf8(text); }
-
 // The setpoint cells of gMon, by the fields they show.
 constexpr const char* kSetpointFields[7] = {"ZadI", "ZadU", "ZadP", "StbI", "StbU", "StbP", "StbPrR"};
 

@@ -19,8 +19,6 @@
 
 namespace {
 
-String Utf8(const char* text) { return String::fromUtf8(text); }
-
 constexpr int kFirstReadCalls = 10;
 
 struct TConfig {
