@@ -25,7 +25,7 @@ protected:
   void SetUp() override {
     TSettingsLinkFixture::SetUp();
     SetDialogHook([this](const TDialogRequest& r) {
-      Boxes.push_back((r.Caption + ": " + r.Text).toStdString());
+      FBoxes.push_back((r.Caption + ": " + r.Text).toStdString());
       return TDialogAnswer{IDOK, String()};
     });
   }
@@ -65,7 +65,7 @@ protected:
   }
   String Panel(int i) { return Flash()->PanelText(i); }
 
-  std::vector<std::string> Boxes;
+  std::vector<std::string> FBoxes;
 };
 
 // The record bytes with the block checksum after them.
@@ -178,7 +178,7 @@ TEST_F(FlashWriteTest, EveryBlockIsStoredAsItsLayoutSays) {
     ASSERT_EQ(c.Write(Flash()), kBlockDone);
     EXPECT_EQ(FlashBytes(c.Address, c.Record.size() + 2), WithChecksum(c.Record));
   }
-  EXPECT_TRUE(Boxes.empty());
+  EXPECT_TRUE(FBoxes.empty());
 }
 
 TEST_F(FlashWriteTest, WriteButtonsReadTheBlockBackAndSayDone) {
@@ -358,15 +358,15 @@ TEST_F(FlashWriteTest, ValuesABlockCannotHoldAreRefusedBeforeAnythingIsErased) {
     SCOPED_TRACE(c.Why);
     ReadAll();
     Set({c.Value});
-    Boxes.clear();
+    FBoxes.clear();
     const TSimCounters before = FServer->Counters();
     EXPECT_EQ(c.Write(Flash()), kBlockValueRefused);
     const TSimCounters after = FServer->Counters();
     EXPECT_EQ(after.Erases, before.Erases);
     EXPECT_EQ(after.Writes, before.Writes);
-    ASSERT_EQ(Boxes.size(), 1u);
-    EXPECT_EQ(Boxes[0].rfind("Ошибка: ", 0), 0u) << Boxes[0];
-    EXPECT_NE(Boxes[0].find(std::string("\"") + c.Parameter + "\""), std::string::npos) << Boxes[0];
+    ASSERT_EQ(FBoxes.size(), 1u);
+    EXPECT_EQ(FBoxes[0].rfind("Ошибка: ", 0), 0u) << FBoxes[0];
+    EXPECT_NE(FBoxes[0].find(std::string("\"") + c.Parameter + "\""), std::string::npos) << FBoxes[0];
   }
   EXPECT_EQ(FlashBytes(0x6000, 0x180), station);
 }
@@ -384,15 +384,15 @@ TEST_F(FlashWriteTest, BoxNamesTheParameterAsTheGridShowsIt) {
   parT->FieldByName(QStringLiteral("NOff"))->SetAsString(String::fromUtf8("Выкл."));
   parT->Post();
   EXPECT_EQ(Flash()->WriteParZT(0), kBlockValueRefused);
-  ASSERT_EQ(Boxes.size(), 1u);
-  EXPECT_NE(Boxes[0].find("\"Порог отключения по напряжению\""), std::string::npos) << Boxes[0];
-  EXPECT_NE(Boxes[0].find("-3"), std::string::npos) << Boxes[0];
+  ASSERT_EQ(FBoxes.size(), 1u);
+  EXPECT_NE(FBoxes[0].find("\"Порог отключения по напряжению\""), std::string::npos) << FBoxes[0];
+  EXPECT_NE(FBoxes[0].find("-3"), std::string::npos) << FBoxes[0];
   Set({{"mtParZ", "Z2", 3}, {"mtParT", "Off1", 300}});
   EXPECT_EQ(Flash()->WriteParZT(0), kBlockValueRefused);
-  ASSERT_EQ(Boxes.size(), 2u);
-  EXPECT_NE(Boxes[1].find("\"Датчик 1, Выкл.\""), std::string::npos) << Boxes[1];
-  EXPECT_NE(Boxes[1].find("-55"), std::string::npos) << Boxes[1];
-  EXPECT_NE(Boxes[1].find("199"), std::string::npos) << Boxes[1];
+  ASSERT_EQ(FBoxes.size(), 2u);
+  EXPECT_NE(FBoxes[1].find("\"Датчик 1, Выкл.\""), std::string::npos) << FBoxes[1];
+  EXPECT_NE(FBoxes[1].find("-55"), std::string::npos) << FBoxes[1];
+  EXPECT_NE(FBoxes[1].find("199"), std::string::npos) << FBoxes[1];
 }
 
 TEST_F(FlashWriteTest, RefusedValueStaysInTheTableAndIsNotReadBack) {
@@ -401,7 +401,7 @@ TEST_F(FlashWriteTest, RefusedValueStaysInTheTableAndIsNotReadBack) {
   Flash()->BitBtn4Click();
   EXPECT_EQ(Value("mtParZ", "Z4"), -10) << "what the operator typed stays to be corrected";
   EXPECT_EQ(Panel(4), String::fromUtf8("Запись ТУ пар. защит не выполнена: недопустимое значение параметра!"));
-  ASSERT_EQ(Boxes.size(), 1u);
+  ASSERT_EQ(FBoxes.size(), 1u);
   // No synchronisation mode chosen is refused the same way.
   Flash()->gRegS->SetItemIndex(-1);
   const TSimCounters before = FServer->Counters();
@@ -416,9 +416,9 @@ TEST_F(FlashWriteTest, ZeroScaleFactorIsRefusedNotDividedBy) {
   const TSimCounters before = FServer->Counters();
   EXPECT_EQ(Flash()->WriteKorIzm(0), kBlockValueRefused);
   EXPECT_EQ(FServer->Counters().Erases, before.Erases);
-  ASSERT_EQ(Boxes.size(), 1u);
-  EXPECT_NE(Boxes[0].find("\"FlCorAddI\""), std::string::npos) << Boxes[0];
-  EXPECT_NE(Boxes[0].find("равен 0"), std::string::npos) << Boxes[0];
+  ASSERT_EQ(FBoxes.size(), 1u);
+  EXPECT_NE(FBoxes[0].find("\"FlCorAddI\""), std::string::npos) << FBoxes[0];
+  EXPECT_NE(FBoxes[0].find("равен 0"), std::string::npos) << FBoxes[0];
 }
 
 TEST_F(FlashWriteTest, ProtectionPeriodIsStoredAsTheClassThatHoldsIt) {
@@ -443,7 +443,7 @@ TEST_F(FlashWriteTest, WriteEverythingStoresEveryWorkingBlockAndTheUserText) {
   const Bytes korIzm2 = FlashBytes(0x7280, 20);
   const Bytes kfVU = FlashBytes(0x7480, 14);
   Flash()->BitBtn8Click();
-  ASSERT_EQ(Boxes, std::vector<std::string>{"Сообщение: Запись FLASH окончена!"});
+  ASSERT_EQ(FBoxes, std::vector<std::string>{"Сообщение: Запись FLASH окончена!"});
   // Every block is whole, with the new values.
   for (const char* block : {"korizm", "parreg", "parzt", "prr", "cee", "regs"}) {
     const TSimBlock& b = *FindSimBlock(block);
@@ -471,9 +471,9 @@ TEST_F(FlashWriteTest, WriteEverythingGoesOnPastFailuresAndNamesThem) {
   Set({{"mtParReg", "Z5", std::nullopt}, {"mtPrr", "Z3", 3000}});
   ASSERT_EQ(Sim("fault write-fail " + std::to_string(FMain->Link().NumRp)), "ok");
   Flash()->BitBtn8Click();
-  ASSERT_EQ(Boxes.size(), 2u);
-  EXPECT_NE(Boxes[0].find("FlMaxErrI"), std::string::npos) << Boxes[0];
-  EXPECT_EQ(Boxes[1], "Ошибка: Запись FLASH окончена с ошибками! Не записаны: ТУ коррекции изм., ТУ регуляторов.");
+  ASSERT_EQ(FBoxes.size(), 2u);
+  EXPECT_NE(FBoxes[0].find("FlMaxErrI"), std::string::npos) << FBoxes[0];
+  EXPECT_EQ(FBoxes[1], "Ошибка: Запись FLASH окончена с ошибками! Не записаны: ТУ коррекции изм., ТУ регуляторов.");
   EXPECT_EQ(Panel(2), String::fromUtf8("Ошибка записи FLASH памяти!"));
   EXPECT_EQ(FMain->BadBlockMask, 0x01u) << "the block left erased is marked for the restore";
   EXPECT_EQ(FlashBytes(0x60C0 + 4, 2), (Bytes{0x2C, 0x01})) << "the blocks after a failure are written";
