@@ -260,6 +260,24 @@ TEST_F(DatTCodesTest, WriteAllKeepsAnEarlierChannelsFailureInItsPanel) {
   EXPECT_EQ(FMain->BadBlockMask & 0xF000u, 0u);
 }
 
+TEST_F(DatTCodesTest, ReadAllReportsTheFailuresAndDifferencesOfEveryChannel) {
+  FWin->BitBtn2Click();
+  for (int panel = 0; panel <= 4; ++panel)
+    ASSERT_TRUE(FWin->PanelText(panel).isEmpty()) << panel;
+  // Channel 2 damaged, channel 3 with two bytes of its own, channel 4 as written.
+  ASSERT_EQ(Sim("corrupt codes2"), "ok");
+  Bytes changed = DatabaseTable(3);
+  changed[10] = static_cast<uint8_t>(changed[10] + 1);
+  changed[900] = static_cast<uint8_t>(changed[900] + 1);
+  StoreBlock("codes3", changed);
+  FMain->BadBlockMask = 0;
+  FWin->BitBtn3Click();
+  EXPECT_EQ(FWin->PanelText(4), U("Ошибка контрольной суммы блока ТУ!")) << "channel 2's damage outlives the good channels after it";
+  EXPECT_TRUE(FWin->PanelText(3).isEmpty());
+  EXPECT_EQ(FWin->PanelText(0), U("2 ошибок!"));
+  EXPECT_EQ(FMain->BadBlockMask, 0x2000u);
+}
+
 TEST_F(DatTCodesTest, TableThatIsNotCompleteOrHoldsABadByteIsNotWritten) {
   struct TCase {
     const char* Change;
