@@ -254,19 +254,19 @@ object FDatT: TFDatT
     Height = 19
     Panels = <
       item
-        Width = 120
+        Width = 90
       end
       item
-        Width = 160
+        Width = 140
       end
       item
-        Width = 160
+        Width = 170
       end
       item
-        Width = 160
+        Width = 170
       end
       item
-        Width = 160
+        Width = 190
       end>
   end
 end

@@ -88,12 +88,20 @@ int TFDatT::ReadSensorCodes(int channel) {
     if (connection != nullptr && connection->GetInTransaction())
       connection->RollbackTrans();
   });
+  TField* sensorField = codes->FindField(QStringLiteral("Датчик"));
   codes->First();
   for (int k = 0; k < kSensorCodeCount; ++k) {
     // A table with fewer rows than codes (never computed, or cut short) counts each byte
     // without a row as a difference; there is no row to mark it in.
     if (codes->GetEOF()) {
       ++differences;
+      continue;
+    }
+    // A row of another channel's table is no row of this one: it is counted, never marked
+    // with this channel's byte.
+    if (sensorField != nullptr && sensorField->GetAsInteger() != channel + 1) {
+      ++differences;
+      codes->Next();
       continue;
     }
     TField* temperature = codes->FieldByName(QStringLiteral("Температура"));

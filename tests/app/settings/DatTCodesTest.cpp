@@ -260,6 +260,15 @@ TEST_F(DatTCodesTest, WriteAllKeepsAnEarlierChannelsFailureInItsPanel) {
   EXPECT_EQ(FMain->BadBlockMask & 0xF000u, 0u);
 }
 
+TEST_F(DatTCodesTest, ReadOfAChannelAgainstAnotherChannelsTableMarksNoRow) {
+  ASSERT_EQ(DatabaseCount("SELECT COUNT(*) FROM КодДатТемп WHERE Flash IS NOT NULL"), 0);
+  SelectChannel(1);
+  StoreBlock("codes2", Bytes(kSensorCodeCount, 200));
+  EXPECT_EQ(FWin->ReadSensorCodes(1), 0);
+  EXPECT_EQ(FWin->PanelText(0), U("1024 ошибок!")) << "channel 2 has no table here to agree with";
+  EXPECT_EQ(DatabaseCount("SELECT COUNT(*) FROM КодДатТемп WHERE Flash IS NOT NULL"), 0) << "channel 1's rows keep no mark of channel 2";
+}
+
 TEST_F(DatTCodesTest, ReadAllReportsTheFailuresAndDifferencesOfEveryChannel) {
   FWin->BitBtn2Click();
   for (int panel = 0; panel <= 4; ++panel)
