@@ -164,6 +164,15 @@ TEST_F(DatTCodesTest, AdcCodesOfThePointsFollowTheDividerResistor) {
   // Written to the file, and only for this type.
   EXPECT_GT(DatabaseCount("SELECT COUNT(*) FROM Датчик WHERE Тип='Pt1000' AND \"Код АЦП\" IS NOT NULL"), 5);
   EXPECT_EQ(DatabaseCount("SELECT COUNT(*) FROM Датчик WHERE Тип<>'Pt1000' AND \"Код АЦП\" IS NOT NULL"), 0);
+
+  // Without a divider resistor there are no codes to compute: the user is told, nothing changes.
+  Sql("UPDATE Датчик SET \"Код АЦП\"=NULL; UPDATE ПарамДат SET Сопр=NULL WHERE Датчик=1");
+  SelectChannel(1);
+  const size_t boxes = FRun->Boxes().size();
+  FWin->BitBtn4Click();
+  ASSERT_EQ(FRun->Boxes().size(), boxes + 1);
+  EXPECT_TRUE(LastBox().contains(U("датчика 1"))) << LastBox().toStdString();
+  EXPECT_EQ(DatabaseCount("SELECT COUNT(*) FROM Датчик WHERE \"Код АЦП\" IS NOT NULL"), 0);
 }
 
 TEST_F(DatTCodesTest, TemperatureABytesCannotHoldIsRefusedAndTheTableKept) {
