@@ -254,19 +254,19 @@ object FDatT: TFDatT
     Height = 19
     Panels = <
       item
-        Width = 90
+        Width = 80
       end
       item
-        Width = 140
+        Width = 130
       end
       item
-        Width = 170
+        Width = 160
       end
       item
-        Width = 170
+        Width = 160
       end
       item
-        Width = 190
+        Width = 230
       end>
   end
 end
