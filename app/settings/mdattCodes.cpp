@@ -186,7 +186,10 @@ bool TFDatT::BuildCodeImage(int channel, uint8_t* image) {
   if (codes != nullptr && codes->GetActive()) {
     TField* sensorField = codes->FindField(QStringLiteral("Датчик"));
     codes->DisableControls();
-    auto enableControls = Finally([codes] { codes->EnableControls(); });
+    auto enableControls = Finally([codes] {
+      codes->First();
+      codes->EnableControls();
+    });
     for (codes->First(); !codes->GetEOF(); codes->Next()) {
       // Rows of another channel are never written into this one.
       if (sensorField != nullptr && sensorField->GetAsInteger() != channel + 1)
