@@ -34,9 +34,7 @@ constexpr float kCodeMax = 1023.0f;
 constexpr float kNoDataTemperature = -56.0f;
 constexpr float kTemperatureBias = 56.0f;
 
-String Utf8(const char* text) { return String::fromUtf8(text); }
-
-void ShowRefusal(const String& text) { ShowBox(text, Utf8(SCapError), MB_OK | MB_ICONWARNING); }
+void ShowRefusal(const String& text) { ShowBox(text, String::fromUtf8(SCapError), MB_OK | MB_ICONWARNING); }
 
 // The characteristic point nearest to code i on one side, among the points of the sensor type
 // between code i and the bound. The query is the scratch query of the data module; the type is
