@@ -297,18 +297,18 @@ protected:
     Application->InsertComponent(FMainWindow.get());
     ASSERT_EQ(CreateDataModule(FModule), -1);
     DM = FModule.get();
-    F = FWindows->Flash.get();
+    FFlashForm = FWindows->Flash.get();
     ASSERT_TRUE(DM->tProt->Locate(QStringLiteral("Typ;FlMdSynhr"), VarArrayOf({Variant(U("ВРНК-1,2-48-У1")), Variant(53)}),
                                   TLocateOptions{}));
-    ASSERT_TRUE(F->LoadPrototype());
-    F->mtInf->Edit();
-    F->mtInf->FieldByName(QStringLiteral("Z1"))->SetAsInteger(20240017);
-    F->mtInf->FieldByName(QStringLiteral("S1"))->SetEditText(U("01.06.2024"));
-    F->mtInf->Post();
+    ASSERT_TRUE(FFlashForm->LoadPrototype());
+    FFlashForm->mtInf->Edit();
+    FFlashForm->mtInf->FieldByName(QStringLiteral("Z1"))->SetAsInteger(20240017);
+    FFlashForm->mtInf->FieldByName(QStringLiteral("S1"))->SetEditText(U("01.06.2024"));
+    FFlashForm->mtInf->Post();
     // The factory correction differs from the working one.
-    F->mtKorIzm2->Edit();
-    F->mtKorIzm2->FieldByName(QStringLiteral("Z2"))->SetAsFloat(0.25);
-    F->mtKorIzm2->Post();
+    FFlashForm->mtKorIzm2->Edit();
+    FFlashForm->mtKorIzm2->FieldByName(QStringLiteral("Z2"))->SetAsFloat(0.25);
+    FFlashForm->mtKorIzm2->Post();
   }
   void TearDown() override {
     DM = nullptr;
@@ -336,7 +336,7 @@ protected:
 
   TRunFolder FFolder;
   std::unique_ptr<TDM> FModule;
-  TFFlash* F = nullptr;
+  TFFlash* FFlashForm = nullptr;
 };
 
 const char* const kFactoryBlocks[] = {"korizm", "parreg", "parzt", "prr",   "cee",  "regs",
@@ -346,7 +346,7 @@ TEST_F(FlashFactoryWriteTest, EveryBlockIsWrittenAndThePrototypeRowStaysAsItWas)
   const QStringList row = RowTexts();
   for (const char* block : kFactoryBlocks)
     ASSERT_EQ(Sim(std::string("corrupt ") + block), "ok");
-  F->BitBtn24Click();
+  FFlashForm->BitBtn24Click();
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].Text, U("Запись заводских ТУ окончена!"));
   EXPECT_EQ(Boxes()[0].Caption, U("Сообщение"));
@@ -358,7 +358,7 @@ TEST_F(FlashFactoryWriteTest, EveryBlockIsWrittenAndThePrototypeRowStaysAsItWas)
   EXPECT_EQ(TextAt(FlashBytes(0x7300, 80), 4, 8), "20240017");
   EXPECT_EQ(TextAt(FlashBytes(0x7300, 80), 20, 8), "01062024");
   // The terminal text is the template of the loaded type, read back into the memo.
-  EXPECT_EQ(F->mInfT->GetLines()->Get(1), U("ВРНК-1,2-48-У1      "));
+  EXPECT_EQ(FFlashForm->mInfT->GetLines()->Get(1), U("ВРНК-1,2-48-У1      "));
   EXPECT_EQ(TextAt(FlashBytes(0x74C0, 40), 20, 20), StringToCp1251(U("ВРНК-1,2-48-У1      ")).toStdString());
   EXPECT_EQ(TextAt(FlashBytes(0x7800, 20), 0, 20), StringToCp1251(U("Информация          ")).toStdString());
   EXPECT_EQ(RowTexts(), row);
@@ -368,22 +368,22 @@ TEST_F(FlashFactoryWriteTest, FailedBlockIsNamedAndTheOthersAreStillWritten) {
   FMain->Link().NumRp = 1;
   ASSERT_EQ(Sim("corrupt info0"), "ok");
   ASSERT_EQ(Sim("fault write-fail 1"), "ok");  // the first block: the coefficients
-  F->BitBtn24Click();
+  FFlashForm->BitBtn24Click();
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].Caption, U("Ошибка"));
   EXPECT_EQ(Boxes()[0].Text, U("Запись заводских ТУ не окончена! Не записаны: коэфф. ВУ."));
   EXPECT_FALSE(BlockValid("kfvu"));
   EXPECT_EQ(FMain->BadBlockMask & kBadUpperLevelCoefficients, kBadUpperLevelCoefficients);
   EXPECT_TRUE(BlockValid("info0")) << "a failure does not stop the sequence";
-  EXPECT_EQ(F->PanelText(2), U("Ошибка записи FLASH памяти!"));
+  EXPECT_EQ(FFlashForm->PanelText(2), U("Ошибка записи FLASH памяти!"));
 }
 
 TEST_F(FlashFactoryWriteTest, RefusedIdentityLeavesTheWholeFlashUntouched) {
-  F->mtInf->Edit();
-  F->mtInf->FieldByName(QStringLiteral("Z2"))->SetAsInteger(100000000);
-  F->mtInf->Post();
+  FFlashForm->mtInf->Edit();
+  FFlashForm->mtInf->FieldByName(QStringLiteral("Z2"))->SetAsInteger(100000000);
+  FFlashForm->mtInf->Post();
   const Bytes before = FlashBytes(0x6000, 0x2000);
-  F->BitBtn24Click();
+  FFlashForm->BitBtn24Click();
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_TRUE(Boxes()[0].Text.contains(U("Модуль 1 №"))) << Boxes()[0].Text.toStdString();
   EXPECT_EQ(FlashBytes(0x6000, 0x2000), before);
