@@ -55,6 +55,8 @@ inline const String SWriteAllFailed = QStringLiteral("Запись FLASH око�
 inline const String SValueOutOfRange =
     QStringLiteral("Значение %2 параметра \"%1\" не помещается в блок ТУ (допустимо от %3 до %4). Блок не записан.");
 inline const String SValueEmpty = QStringLiteral("Не задано значение параметра \"%1\". Блок не записан.");
+inline const String SScaleFactorZero =
+    QStringLiteral("Параметр \"%1\" не может быть записан: коэффициент пересчета станции равен 0. Блок не записан.");
 inline const String SSyncModeNotChosen = QStringLiteral("Не выбран режим синхронизации. Блок не записан.");
 // A temperature sensor's parameter: "<sensor>, <heading>" ("Датчик 1, Вкл.").
 inline const String SSensorParameter = QStringLiteral("%1, %2");
