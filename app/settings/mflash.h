@@ -221,6 +221,13 @@ private:
   bool RunUserTextWrite();
   bool RunTerminalTextWrite();
   bool ReadPrototypeRow(TFlashPrototype& prototype);
+  // Whether every block of the factory settings can be encoded; else the first refused value's
+  // box has named it. Nothing is erased or written.
+  bool CheckFactoryBlocks();
+
+  // While set, the working blocks' writers only encode their records (refusing values as
+  // always) and write nothing.
+  bool FCheckOnly = false;
 
   TFlashPrototype FPrototype;
 };

@@ -9,6 +9,7 @@
 #include "app/settings/SettingsConsts.h"
 #include "app/settings/mflash.h"
 #include "grid/MemTableEh.h"
+#include "system/ScopeGuard.h"
 #include "ui/Dialogs.h"
 
 #include <QStringList>
@@ -186,10 +187,27 @@ void TFFlash::BitBtn25Click(TObject*) { RunIdentityWrite(); }
 
 // ---- factory settings of a new station ----
 
-void TFFlash::BitBtn24Click(TObject*) {
-  // What this window checks itself is checked before the first block is erased; the working
-  // blocks' writers check theirs before their own erase.
+bool TFFlash::CheckFactoryBlocks() {
   if (!CheckKfVU() || !CheckIdentity())
+    return false;
+  FCheckOnly = true;
+  auto restore = Finally([this] { FCheckOnly = false; });
+  for (const auto& encode : {std::function<int()>([this] { return WriteKorIzm(0); }),
+                             std::function<int()>([this] { return WriteParZT(0); }),
+                             std::function<int()>([this] { return WriteParReg(0); }),
+                             std::function<int()>([this] { return WritePrr(0); }),
+                             std::function<int()>([this] { return WriteCEE(0); }),
+                             std::function<int()>([this] { return WriteRegS(0); }),
+                             std::function<int()>([this] { return WriteKorIzm(kFactoryCopyOffset); })})
+    if (encode() != kBlockDone)
+      return false;
+  return true;
+}
+
+void TFFlash::BitBtn24Click(TObject*) {
+  // Every value of every block is checked before the first block is erased: a new station is
+  // not left with half of its factory settings.
+  if (!CheckFactoryBlocks())
     return;
   struct TStep {
     std::function<int()> Write;
@@ -209,34 +227,27 @@ void TFFlash::BitBtn24Click(TObject*) {
        SBlockKorIzm2},
   };
   QStringList failed;
-  bool refused = false;
   const auto run = [&](const TStep& step) {
     const int result = step.Write();
     ReportWrite(result);
     if (result == kBlockDone)
       return;
     failed << step.Block;
-    refused = result == kBlockValueRefused;
     // A block left erased or half written is read so that it is marked damaged for the restore.
-    if (!refused)
-      step.ReadBack();
+    step.ReadBack();
   };
   {
     THourglass hourglass;
-    // A failed block does not stop the sequence; a refused value does (its box named it).
-    for (size_t i = 0; i + 1 < std::size(steps) && !refused; ++i)
+    // A failed block does not stop the sequence.
+    for (size_t i = 0; i + 1 < std::size(steps); ++i)
       run(steps[i]);
-    if (!refused) {
-      if (!RunUserTextWrite())
-        failed << SBlockUserText;
-      run(steps[std::size(steps) - 1]);
-    }
-    if (!refused) {
-      if (!RunIdentityWrite())
-        failed << SBlockInfo;
-      if (!RunTerminalTextWrite())
-        failed << SBlockTerminalText;
-    }
+    if (!RunUserTextWrite())
+      failed << SBlockUserText;
+    run(steps[std::size(steps) - 1]);
+    if (!RunIdentityWrite())
+      failed << SBlockInfo;
+    if (!RunTerminalTextWrite())
+      failed << SBlockTerminalText;
   }
   if (failed.isEmpty()) {
     ShowBox(SFactoryWriteDone, SCapMessage, MB_OK);

@@ -378,15 +378,39 @@ TEST_F(FlashFactoryWriteTest, FailedBlockIsNamedAndTheOthersAreStillWritten) {
   EXPECT_EQ(FFlashForm->PanelText(2), U("Ошибка записи FLASH памяти!"));
 }
 
-TEST_F(FlashFactoryWriteTest, RefusedIdentityLeavesTheWholeFlashUntouched) {
-  FFlashForm->mtInf->Edit();
-  FFlashForm->mtInf->FieldByName(QStringLiteral("Z2"))->SetAsInteger(100000000);
-  FFlashForm->mtInf->Post();
+TEST_F(FlashFactoryWriteTest, RefusedValueOfAnyBlockLeavesTheWholeFlashUntouched) {
+  struct TCase {
+    const char* Table;
+    const char* Field;
+    Variant Value;
+    const char* Named;
+  };
+  // The identity is the last block written, a protection the third, the factory copy after the
+  // user text: none of them may be refused after another block was erased.
+  const std::vector<TCase> cases = {
+      {"mtInf", "Z2", 100000000, "Модуль 1 №"},
+      {"mtParZ", "Z1", -5.0, "Напряжение включения контроля обрыва, В"},
+      {"mtKorIzm2", "Z2", 3.0, "Коэффициент коррекции тока"},
+      {"mtParT", "Off3", 250.0, "Датчик 3, Выкл."},
+  };
   const Bytes before = FlashBytes(0x6000, 0x2000);
-  FFlashForm->BitBtn24Click();
-  ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_TRUE(Boxes()[0].Text.contains(U("Модуль 1 №"))) << Boxes()[0].Text.toStdString();
-  EXPECT_EQ(FlashBytes(0x6000, 0x2000), before);
+  for (const TCase& c : cases) {
+    TMemTableEh* t = TableOf(FFlashForm, c.Table);
+    TField* field = t->FieldByName(QString::fromLatin1(c.Field));
+    const Variant kept = field->GetValue();
+    t->Edit();
+    field->SetValue(c.Value);
+    t->Post();
+    const size_t boxes = Boxes().size();
+    FFlashForm->BitBtn24Click();
+    ASSERT_EQ(Boxes().size(), boxes + 1) << c.Field;
+    EXPECT_TRUE(Boxes().back().Text.contains(U(c.Named))) << Boxes().back().Text.toStdString();
+    EXPECT_EQ(Boxes().back().Caption, U("Ошибка"));
+    EXPECT_EQ(FlashBytes(0x6000, 0x2000), before) << c.Table << "." << c.Field;
+    t->Edit();
+    field->SetValue(kept);
+    t->Post();
+  }
 }
 
 }  // namespace
