@@ -163,6 +163,19 @@ TEST_F(FlashPrototypeTest, SynchronisationModeSelectsItsItemAndTheModuleCounts) 
   }
 }
 
+TEST_F(FlashPrototypeTest, IntegerColumnsTakeTheNearestIntegerTiesToEven) {
+  // Sensor 0's temperatures are whole degrees; sensor 1's keep the 32-bit value.
+  FFolder.ExecSql(U("UPDATE \"Прототипы\" SET \"FlPrToff\" = 84.5, \"FlPrTon\" = 85.5, \"FlPrT1off\" = 84.5 WHERE \"Typ\" = '") +
+                  U(kType) + U("' AND \"FlMdSynhr\" = 0"));
+  OpenModule();
+  ASSERT_TRUE(LocateRow(kType, 0));
+  ASSERT_TRUE(FFlashForm->LoadPrototype());
+  TMemTableEh* parT = Table("mtParT");
+  EXPECT_EQ(parT->FieldByName(QStringLiteral("Off"))->GetAsInteger(), 84);
+  EXPECT_EQ(parT->FieldByName(QStringLiteral("On"))->GetAsInteger(), 86);
+  EXPECT_EQ(parT->FieldByName(QStringLiteral("Off1"))->GetAsFloat(), 84.5);
+}
+
 TEST_F(FlashPrototypeTest, RowLackingValuesLoadsNothing) {
   FFolder.ExecSql(U("UPDATE \"Прототипы\" SET \"FlBrkUon\" = NULL, \"EnZ3\" = NULL WHERE \"Typ\" = '") + U(kType) +
                   U("' AND \"FlMdSynhr\" = 0"));
