@@ -63,6 +63,16 @@ double Clamp(double x, double min, double max) {
   return x;
 }
 
+// The table value as a 32-bit float; a value past the float's range becomes an infinity, which
+// every encoder then refuses or clamps.
+float ToFloat(double x) {
+  if (x > std::numeric_limits<float>::max())
+    return std::numeric_limits<float>::infinity();
+  if (x < -std::numeric_limits<float>::max())
+    return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(x);
+}
+
 String Number(double v) { return String::number(v, 'g', 7); }
 
 // One block's record and the write image around it; the first refused value ends the encoding.
@@ -87,7 +97,7 @@ public:
       Refuse(SValueEmpty.arg(name));
       return std::nullopt;
     }
-    return static_cast<float>(f->GetAsFloat());
+    return ToFloat(f->GetAsFloat());
   }
 
   // A code that must fit [min, max] as it stands; unit turns the limits back into the

@@ -332,6 +332,8 @@ std::vector<TRefusedCase> RefusedCases() {
       {"negative protection", {"mtParZ", "Z1", -1}, parZT, "FlBrkUon"},
       {"protection past its word", {"mtParZ", "Z3", 3000}, parZT, "FlBrkIoff"},
       {"empty protection", {"mtParZ", "Z8", std::nullopt}, parZT, "FlBrkPSI"},
+      {"protection past a float", {"mtParZ", "Z7", 1e300}, parZT, "FlBrkPU"},
+      {"temperature past a float", {"mtParT", "On3", -1e300}, parZT, "On3"},
       {"empty protection class", {"mtParZ", "Z9", std::nullopt}, parZT, "FlCntPr"},
       {"sensor 1 above 199", {"mtParT", "Off1", 200}, parZT, "Off1"},
       {"sensor 2 below -55", {"mtParT", "On2", -56}, parZT, "On2"},
@@ -419,6 +421,21 @@ TEST_F(FlashWriteTest, ZeroScaleFactorIsRefusedNotDividedBy) {
   ASSERT_EQ(FBoxes.size(), 1u);
   EXPECT_NE(FBoxes[0].find("\"FlCorAddI\""), std::string::npos) << FBoxes[0];
   EXPECT_NE(FBoxes[0].find("равен 0"), std::string::npos) << FBoxes[0];
+}
+
+TEST_F(FlashWriteTest, FieldsWithStationLimitsTakeTheLimitEvenForHugeValues) {
+  ReadAll();
+  Set({{"mtParReg", "Z1", 1e300}, {"mtParReg", "Z2", 1e300}, {"mtParReg", "Z3", -1e300}, {"mtPrr", "Z1", 1e300},
+       {"mtCEE", "Z1", -1e300}, {"mtParZ", "Z9", 1e300}});
+  ASSERT_EQ(Flash()->WriteParReg(0), kBlockDone);
+  EXPECT_EQ(FlashBytes(0x6040, 6), (Bytes{0xFF, 0x03, 0xFF, 0x03, 0x00, 0x00}));
+  ASSERT_EQ(Flash()->WritePrr(0), kBlockDone);
+  EXPECT_EQ(FlashBytes(0x60C0, 2), (Bytes{0xFF, 0xFF}));
+  ASSERT_EQ(Flash()->WriteCEE(0), kBlockDone);
+  EXPECT_EQ(FlashBytes(0x6100, 2), (Bytes{0x01, 0x00}));
+  ASSERT_EQ(Flash()->WriteParZT(0), kBlockDone);
+  EXPECT_EQ(FlashBytes(0x6080 + 36, 1), Bytes{4});
+  EXPECT_TRUE(FBoxes.empty());
 }
 
 TEST_F(FlashWriteTest, ProtectionPeriodIsStoredAsTheClassThatHoldsIt) {
