@@ -90,6 +90,45 @@ inline const String SInfoColHousingCode = QStringLiteral("КодК");
 inline const String SDefaultStationType = QStringLiteral("ВРНК-1,2-48-У1");
 inline const String SDefaultHousing = QStringLiteral("IP34");
 
+// The factory settings of a new station when one or more of its writes failed: the blocks.
+inline const String SFactoryWriteFailed = QStringLiteral("Запись заводских ТУ не окончена! Не записаны: %1.");
+inline const String SFactoryWriteDone = QStringLiteral("Запись заводских ТУ окончена!");
+inline const String SPrototypeSaved = QStringLiteral("Запись прототипа в БД окончена!");
+// The factory, identity and text blocks as the failure texts name them.
+inline const String SBlockKfVU = QStringLiteral("коэфф. ВУ");
+inline const String SBlockInfo = QStringLiteral("инф. о станции");
+inline const String SBlockTerminalText = QStringLiteral("инф. терминала");
+// Tables with an empty cell are not saved as a prototype: the parameter.
+inline const String SPrototypeValueEmpty = QStringLiteral("Не задано значение параметра \"%1\". Прототип не записан!");
+// A prototype row lacking values: the type, then the columns.
+inline const String SPrototypeIncomplete =
+    QStringLiteral("В прототипе \"%1\" нет значений: %2. Прототип не загружен!");
+
+// Boxes of the settings window.
+inline const String SCapWarning = QStringLiteral("Предупреждение");
+inline const String SAskChangeSettings = QStringLiteral("Вы действительно хотите изменить действующие ТУ?");
+inline const String SAskChangePrototype = QStringLiteral("Вы действительно хотите изменить прототип ТУ?");
+inline const String SNoSuchStationType = QStringLiteral("Такого типа станции нет в перечне! Выберите тип из перечня!");
+
+// Text templates: the user text's lines (the 5th and 7th followed by dates) and the terminal
+// text's lines of 20 characters (the 3rd to 5th followed by the station's values).
+inline const String SUserTemplate1 = QStringLiteral("Информация          ");
+inline const String SUserTemplate2 = QStringLiteral("       пользователя:");
+inline const String SUserTemplate3 = QStringLiteral("Производитель:      ");
+inline const String SUserTemplate4 = QStringLiteral("        ООО НПП ВЕЛК");
+inline const String SUserTemplate5 = QStringLiteral("Дата изг. ");
+inline const String SUserTemplate6 = QStringLiteral("Дата программирова- ");
+inline const String SUserTemplate7 = QStringLiteral("ния: ");
+inline const String STerminalDrainage = QStringLiteral("СУДЗ типа ВЕРНОК:   ");
+inline const String STerminalCathodic = QStringLiteral("СКЗ типа ВЕРНОК:    ");
+inline const String STerminalSerial = QStringLiteral("Зав. № ");
+inline const String STerminalDate = QStringLiteral("Дата изг. ");
+inline const String STerminalHousing = QStringLiteral("Тип корпуса: ");
+inline const String STerminalMaker = QStringLiteral("ООО НПП ВЕЛК");
+inline const String STerminalContact = QStringLiteral("тел. см. в паспорте");
+// The fourth letter of a drainage station's designation.
+inline const QChar kDrainageMark = QChar(0x0414);  // "Д"
+
 // Status panel 0 of the temperature-sensor window: "<count> ошибок!".
 inline const String SCodeDifferences = QStringLiteral("%1 ошибок!");
 

@@ -205,10 +205,13 @@ int RefuseWrite(const TRecord& r) {
   return kBlockValueRefused;
 }
 
-// The record's image erased and written at address (one page).
-int WriteRecord(TRecord& r, uint32_t address) {
+// The record's image erased and written at address (one page); checkOnly: only encoded, so
+// that a refused value shows before anything is erased.
+int WriteRecord(TRecord& r, uint32_t address, bool checkOnly) {
   if (r.Refused())
     return RefuseWrite(r);
+  if (checkOnly)
+    return kBlockDone;
   const std::vector<uint8_t>& image = r.Finish();
   return FMain->WriteBlockImage(address, {address}, image.data(), static_cast<int>(image.size()));
 }
@@ -230,7 +233,7 @@ int TFFlash::WriteKorIzm(uint32_t offset) {
   if (const std::optional<float> x = addT.Value(r))
     r.Word(10, VariantInteger(*x), kSignedWordMin, kSignedWordMax, 1, *x, addT.Name());
   PutScaledUp(r, 12, {t, 7, "FlCorMulT"}, 32768.0f);
-  return WriteRecord(r, kKorIzmAddress + offset);
+  return WriteRecord(r, kKorIzmAddress + offset, FCheckOnly);
 }
 
 int TFFlash::WriteParReg(uint32_t offset) {
@@ -253,7 +256,7 @@ int TFFlash::WriteParReg(uint32_t offset) {
   PutClampedInteger(r, 16, {t, 9, "FlMaxErrP"}, 1, 32767);
   PutClampedFraction(r, 18, {t, 10, "FlCfFIIn"}, 0, 0.25f, 1024.0f);
   PutClampedFraction(r, 20, {t, 11, "FlCfAddIn"}, 0, 1, 256.0f);
-  return WriteRecord(r, kParRegAddress + offset);
+  return WriteRecord(r, kParRegAddress + offset, FCheckOnly);
 }
 
 int TFFlash::WriteParZT(uint32_t offset) {
@@ -309,7 +312,7 @@ int TFFlash::WriteParZT(uint32_t offset) {
   PutScaledDown(r, 34, {parZ, 8, "FlBrkPSI"}, kfI, kWordMin, kWordMax);
   if (const std::optional<float> period = TBlockParam{parZ, 9, "FlCntPr"}.Value(r))
     r.Byte(36, ProtectionClass(*period));
-  return WriteRecord(r, kParZTAddress + offset);
+  return WriteRecord(r, kParZTAddress + offset, FCheckOnly);
 }
 
 int TFFlash::WritePrr(uint32_t offset) {
@@ -322,13 +325,13 @@ int TFFlash::WritePrr(uint32_t offset) {
       r.ClampedWord(2 * (k - 1), std::trunc(Clamp(double(c) + 0.5, 10, kWordMax)));
     }
   }
-  return WriteRecord(r, kPrrAddress + offset);
+  return WriteRecord(r, kPrrAddress + offset, FCheckOnly);
 }
 
 int TFFlash::WriteCEE(uint32_t offset) {
   TRecord r(10, 16);
   PutClampedInteger(r, 0, {mtCEE, 1, "FlCfExWt"}, 1, kWordMax);
-  return WriteRecord(r, kCEEAddress + offset);
+  return WriteRecord(r, kCEEAddress + offset, FCheckOnly);
 }
 
 int TFFlash::WriteRegS(uint32_t offset) {
@@ -342,7 +345,7 @@ int TFFlash::WriteRegS(uint32_t offset) {
   }
   r.Byte(0, code);
   r.Byte(1, code ^ 0xE5);
-  return WriteRecord(r, kRegSAddress + offset);
+  return WriteRecord(r, kRegSAddress + offset, FCheckOnly);
 }
 
 int TFFlash::WriteUserText() {
