@@ -93,6 +93,7 @@ public:
   void SetDropDownBox(TLookupComboboxDropDownBoxEh* value) { FDropDownBox->Assign(value); }
   /// Null, a single value, or a variant array with one element per key field.
   Variant GetKeyValue() const { return FKeyValue; }
+  /// Without a dataset the key is also stored as the control's value.
   void SetKeyValue(const Variant& value);
   /// Clears every binding property; the control becomes an ordinary text edit.
   void ClearDataProps();
@@ -189,6 +190,8 @@ private:
   friend class TDataSourceLinkEh;
   friend class TListSourceLinkEh;
   TDataSet* ListDataSet() const;
+  /// Sets the key and shows it; the link learns of it when the control posts.
+  void ChangeKeyValue(const Variant& value);
   void CheckNotCircular();
   void CheckNotLookup();
   void UpdatePlainTextMode();
@@ -233,6 +236,7 @@ private:
   String FDataFieldName;
   /// The data-independent link holds a free text, not a key.
   bool FLinkHoldsText = false;
+  bool FSettingKeyValue = false;
 };
 
 class TDBLookupComboboxEh : public TCustomDBLookupComboboxEh {

@@ -237,10 +237,21 @@ void TCustomDBLookupComboboxEh::SetStyle(TDBLookupComboboxEhStyle value) {
   UpdateControlReadOnly();
 }
 
-void TCustomDBLookupComboboxEh::SetKeyValue(const Variant& value) {
+void TCustomDBLookupComboboxEh::ChangeKeyValue(const Variant& value) {
   if (SameKey(value, FKeyValue)) return;
   FKeyValue = value;
   KeyValueChanged();
+}
+
+void TCustomDBLookupComboboxEh::SetKeyValue(const Variant& value) {
+  ChangeKeyValue(value);
+  // A control without a dataset keeps the key in its link, so that a refresh (gaining the
+  // focus, a list change) shows it again instead of the key from before.
+  if (FPlainTextMode || !DataIndepended() || FSettingKeyValue) return;
+  FSettingKeyValue = true;
+  auto restore = Finally([&] { FSettingKeyValue = false; });
+  FLinkHoldsText = false;
+  FDataLink->SetValue(FKeyValue);
 }
 
 void TCustomDBLookupComboboxEh::ClearDataProps() {
@@ -450,7 +461,7 @@ void TCustomDBLookupComboboxEh::DataChanged() {
       key = FDataLink->GetDataIndependentValue();
     else if (ds && ds->GetActive() && !FTargetKeyFields.isEmpty())
       key = FieldsValue(FTargetKeyFields);
-    SetKeyValue(key.IsClear() ? Variant(Null()) : key);
+    ChangeKeyValue(key.IsClear() ? Variant(Null()) : key);
     if (FListActive) ShowKeyText(true);
   }
   UpdateControlReadOnly();
@@ -495,7 +506,7 @@ void TCustomDBLookupComboboxEh::InternalSetValue(const Variant& aValue) {
     TCustomDBEditEh::InternalSetValue(aValue);
     return;
   }
-  SetKeyValue(aValue.IsClear() ? Variant(Null()) : aValue);
+  ChangeKeyValue(aValue.IsClear() ? Variant(Null()) : aValue);
 }
 
 bool TCustomDBLookupComboboxEh::IsValidChar(QChar inputChar) {
@@ -544,9 +555,9 @@ void TCustomDBLookupComboboxEh::UpdateData() {
       // The handler may have added the text; when it is still missing the key is Null, never
       // the key chosen before.
       if (TextInList(GetText()))
-        SetKeyValue(FieldsValue(FListKeyFields));
+        ChangeKeyValue(FieldsValue(FListKeyFields));
       else
-        SetKeyValue(Null());
+        ChangeKeyValue(Null());
     }
   }
   TCustomDBEditEh::UpdateData();
@@ -569,7 +580,7 @@ void TCustomDBLookupComboboxEh::InternalUpdatePostData() {
 
 void TCustomDBLookupComboboxEh::SelectKeyValue(const Variant& value) {
   if (FTargetKeyFields.isEmpty()) {
-    SetKeyValue(value);
+    ChangeKeyValue(value);
     if (!DataPosting()) {
       try {
         UpdateData();

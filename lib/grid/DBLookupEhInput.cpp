@@ -34,7 +34,7 @@ bool TCustomDBLookupComboboxEh::LocateStr(const String& text, bool partial) {
   } catch (const Exception&) {
     // A text the list cannot search for is a text it does not hold.
     if (FStyle == csDropDownEh) {
-      SetKeyValue(Null());
+      ChangeKeyValue(Null());
     } else {
       const int start = GetSelStart(), length = GetSelLength();
       SetEditText(GetText());
@@ -44,7 +44,7 @@ bool TCustomDBLookupComboboxEh::LocateStr(const String& text, bool partial) {
     return false;
   }
   if (!found) {
-    if (FStyle == csDropDownEh) SetKeyValue(Null());
+    if (FStyle == csDropDownEh) ChangeKeyValue(Null());
     return false;
   }
   const Variant key = FieldsValue(FListKeyFields);
@@ -55,7 +55,7 @@ bool TCustomDBLookupComboboxEh::LocateStr(const String& text, bool partial) {
   OnChange = [this](TObject*) { FChangeSeen = true; };
   {
     auto restore = Finally([&] { OnChange = applicationOnChange; });
-    SetKeyValue(key);
+    ChangeKeyValue(key);
     SetEditText(display);
     const int typed = std::min(int(text.size()), int(display.size()));
     SetSelStart(typed);
@@ -105,7 +105,7 @@ void TCustomDBLookupComboboxEh::SelectNextValue(bool previous) {
   else
     ds->First();
   if (ds->IsEmpty()) return;
-  SetKeyValue(FieldsValue(FListKeyFields));
+  ChangeKeyValue(FieldsValue(FListKeyFields));
   if (GetFocusedEh()) SelectAll();
 }
 
@@ -116,7 +116,7 @@ void TCustomDBLookupComboboxEh::KeyDown(WORD& key, TShiftState shift) {
   if (key == 0 || FPlainTextMode) return;
   TSpecRowEh* spec = FDropDownBox->GetSpecRow();
   if (FListActive && spec->GetVisible() && spec->GetShortCut() != 0 && spec->GetShortCut() == ShortCut(key, shift)) {
-    SetKeyValue(spec->GetValue());
+    ChangeKeyValue(spec->GetValue());
     SetEditText(spec->GetCellText(FListFieldIndex));
     SelectAll();
     key = 0;
@@ -142,7 +142,7 @@ void TCustomDBLookupComboboxEh::KeyDown(WORD& key, TShiftState shift) {
     const bool wholeSelected = GetSelLength() == GetText().size();
     key = 0;
     if (required && !wholeSelected) return;
-    SetKeyValue(Null());
+    ChangeKeyValue(Null());
     SetEditText(String());
   }
 }
@@ -424,7 +424,7 @@ void TCustomDBLookupComboboxEh::CloseUp(bool accept) {
   Invalidate();
   TCustomDBEditEh::CloseUp(accept);
   if (accept && CanModify(true)) {
-    SetKeyValue(listKey);
+    ChangeKeyValue(listKey);
     if (SpecRowShowsKey(FKeyValue)) SetEditText(FDropDownBox->GetSpecRow()->GetCellText(FListFieldIndex));
     SelectAll();
   }

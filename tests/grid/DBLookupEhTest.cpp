@@ -439,6 +439,7 @@ TEST(LookupComboDropDown, EscapeKeepsTheKeyAndEnterTakesTheListsRow) {
   SendKey(f.Combo, Qt::Key_Down, QString(), Qt::AltModifier);
   ASSERT_TRUE(f.Combo->GetListDropped());
   EXPECT_TRUE(f.Combo->GetDropDownGrid()->GetVisible());
+  ASSERT_FALSE(f.Combo->GetDropDownGrid()->GetKeyValue().IsNull());
   EXPECT_EQ(f.Combo->GetDropDownGrid()->GetKeyValue().ToInteger(), 2) << "the list opens on the key";
   SendKey(f.Combo, Qt::Key_Down);
   EXPECT_EQ(f.Combo->GetDropDownGrid()->GetKeyValue().ToInteger(), 3);
@@ -461,6 +462,7 @@ TEST(LookupComboDropDown, TheSpecialRowStandsForKeysOutsideTheList) {
   f.BindList();
   TSpecRowEh* spec = f.Combo->GetDropDownBox()->GetSpecRow();
   spec->SetCellsText(U("(нет)"));
+  spec->SetShowIfNotInKeyList(false);
   spec->SetVisible(true);
   f.Combo->SetKeyValue(Variant(5));
   EXPECT_EQ(f.Combo->GetText(), U("Омск"));
