@@ -475,6 +475,62 @@ TEST(LookupComboDropDown, TheSpecialRowStandsForKeysOutsideTheList) {
   EXPECT_EQ(f.Combo->GetText(), U("(нет)"));
 }
 
+TEST(LookupComboDropDown, TheMouseOpensTheListAndAClickOnARowChoosesIt) {
+  TLookupForm f;
+  f.BindList();
+  TSpecRowEh* spec = f.Combo->GetDropDownBox()->GetSpecRow();
+  spec->SetCellsText(U("(нет)"));
+  spec->SetValue(Variant(0));
+  spec->SetVisible(true);
+  f.Combo->SetKeyValue(Variant(1));
+  f.ShowAndFocus();
+  auto mouse = [](TWinControl* control, UINT msg, TPoint at, WPARAM keys = 0) {
+    control->Perform(msg, keys, MAKELPARAM(at.X, at.Y));
+    Settle();
+  };
+  mouse(f.Combo, WM_LBUTTONDOWN, TPoint(20, 5), MK_LBUTTON);
+  mouse(f.Combo, WM_LBUTTONUP, TPoint(20, 5));
+  ASSERT_TRUE(f.Combo->GetListDropped()) << "a press on the list style's text opens the list";
+  TPopupDataGridEh* grid = f.Combo->GetDropDownGrid();
+  auto rowPoint = [grid](int row) {
+    const TRect r = grid->CellRect(grid->GetIndicatorOffset(), grid->GetTopRow() + row);
+    return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  };
+  mouse(grid, WM_LBUTTONDOWN, rowPoint(2), MK_LBUTTON);
+  mouse(grid, WM_LBUTTONUP, rowPoint(2));
+  EXPECT_FALSE(f.Combo->GetListDropped());
+  EXPECT_EQ(f.Combo->GetText(), U("Киев"));
+  EXPECT_EQ(f.Combo->GetKeyValue().ToInteger(), 3);
+  EXPECT_TRUE(f.Combo->Focused()) << "the list never takes the focus";
+
+  mouse(f.Combo, WM_LBUTTONDOWN, TPoint(20, 5), MK_LBUTTON);
+  ASSERT_TRUE(f.Combo->GetListDropped());
+  const TRect specCell = grid->CellRect(grid->GetIndicatorOffset(), grid->GetTopDataOffset() - 1);
+  const TPoint specPoint((specCell.Left + specCell.Right) / 2, (specCell.Top + specCell.Bottom) / 2);
+  mouse(grid, WM_LBUTTONDOWN, specPoint, MK_LBUTTON);
+  mouse(grid, WM_LBUTTONUP, specPoint);
+  EXPECT_EQ(f.Combo->GetKeyValue().ToInteger(), 0);
+  EXPECT_EQ(f.Combo->GetText(), U("(нет)"));
+
+  mouse(f.Combo, WM_LBUTTONDOWN, TPoint(20, 5), MK_LBUTTON);
+  ASSERT_TRUE(f.Combo->GetListDropped());
+  mouse(f.Combo, WM_LBUTTONDOWN, TPoint(20, 5), MK_LBUTTON);
+  EXPECT_FALSE(f.Combo->GetListDropped()) << "a second press closes the list";
+  EXPECT_EQ(f.Combo->GetKeyValue().ToInteger(), 0);
+}
+
+TEST(LookupComboDropDown, AutoDropOpensTheListWhenTypingBegins) {
+  TLookupForm f;
+  f.BindList();
+  f.Combo->GetDropDownBox()->SetAutoDrop(true);
+  f.ShowAndFocus();
+  TypeText(f.Combo, U("ом"));
+  ASSERT_TRUE(f.Combo->GetListDropped());
+  EXPECT_EQ(f.Combo->GetDropDownGrid()->GetKeyValue().ToInteger(), 5) << "the open list follows the typed key";
+  PressEnter(f.Combo);
+  EXPECT_EQ(f.Combo->GetText(), U("Омск"));
+}
+
 // ---- a text not in the list ----
 
 struct TNotInListCase {
