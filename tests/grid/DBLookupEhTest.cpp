@@ -580,6 +580,30 @@ TEST(LookupComboNotInList, AnAcceptedTextPostsItsKeyOrNullNeverTheOldKey) {
   }
 }
 
+TEST(LookupComboNotInList, AShownTextThatLeftTheListIsNotPostedAsTheOldKey) {
+  TLookupForm f;
+  auto orders = MakeOrders(f.Cities.get(), 4);
+  TDataSource source(nullptr);
+  source.SetDataSet(orders.get());
+  f.BindList();
+  f.Combo->SetDataSource(&source);
+  f.Combo->SetDataField(QStringLiteral("CityCode"));
+  ASSERT_EQ(f.Combo->GetText(), U("Казань"));
+  f.Combo->OnNotInList = [](TObject*, const String&, bool& accepted) { accepted = true; };
+  // The list record is renamed under the control: its text is no longer in the list.
+  ASSERT_TRUE(f.Cities->Locate("Code", Variant(4), TLocateOptions()));
+  f.Cities->Edit();
+  f.Cities->FieldByName("Text")->SetAsString("Kazan");
+  f.Cities->Post();
+  ASSERT_EQ(f.Combo->GetText(), U("Казань"));
+  orders->Edit();
+  f.Combo->UpdateData();
+  EXPECT_TRUE(orders->FieldByName("CityCode")->IsNull()) << "an accepted text still missing posts Null, not 4";
+  EXPECT_EQ(f.Combo->GetText(), "");
+  orders->Cancel();
+  f.Combo->SetDataSource(nullptr);
+}
+
 TEST(LookupComboNotInList, ATextOfTheListAsksNothing) {
   TLookupForm f;
   f.BindList();
