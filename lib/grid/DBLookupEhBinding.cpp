@@ -101,6 +101,9 @@ TCustomDBLookupComboboxEh::~TCustomDBLookupComboboxEh() {
   if (FDropDownGrid) {
     FDropDownGrid->OnMouseCloseUp = nullptr;
     FDropDownGrid->OnKeyValueChanged = nullptr;
+    FDropDownGrid->OnColumnMoved = nullptr;
+    // An open list may read the lookup source, which goes with this control before the grid.
+    FDropDownGrid->SetListSource(nullptr);
   }
 }
 

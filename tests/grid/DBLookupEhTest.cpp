@@ -531,6 +531,22 @@ TEST(LookupComboDropDown, AutoDropOpensTheListWhenTypingBegins) {
   EXPECT_EQ(f.Combo->GetText(), U("Омск"));
 }
 
+TEST(LookupComboDropDown, AControlFreedWithItsListOpenLeavesNothingBehind) {
+  TLookupForm f;
+  auto orders = MakeOrders(f.Cities.get(), 4);
+  TDataSource source(nullptr);
+  source.SetDataSet(orders.get());
+  f.Combo->SetDataSource(&source);
+  f.Combo->SetDataField(QStringLiteral("City"));
+  f.ShowAndFocus();
+  f.Combo->DropDown();
+  ASSERT_TRUE(f.Combo->GetListDropped());
+  delete f.Combo;
+  f.Combo = new TDBLookupComboboxEh(f.Form.get());
+  Settle();
+  EXPECT_EQ(orders->FieldByName("City")->GetAsString(), U("Казань"));
+}
+
 // ---- a text not in the list ----
 
 struct TNotInListCase {
