@@ -195,6 +195,8 @@ private:
   void CheckNotCircular();
   void CheckNotLookup();
   void UpdatePlainTextMode();
+  /// The text of a list field as the edit shows it (none gives an empty text).
+  static String GetDisplayText(TField* field);
   /// Writes the edit text without it counting as typing.
   void SetEditText(const String& text);
   /// The special row shows for Key: it is visible and holds Key, or it stands for keys outside the list.
@@ -205,6 +207,8 @@ private:
   bool TextInList(const String& text);
   /// The caret's search after the window changed the text in the free-text style.
   void SearchWholeTextFrom(int caret);
+  /// A captured mouse move from Source that enters the open list presses there instead.
+  bool PassCapturedMoveToList(TControl* source, int x, int y);
   void ListMouseCloseUp(bool accept) { CloseUp(accept); }
   void DataListKeyValueChanged() {}
 

@@ -405,6 +405,13 @@ bool TCustomDBLookupComboboxEh::SpecRowShowsKey(const Variant& key) {
   return !LocateKey();
 }
 
+String TCustomDBLookupComboboxEh::GetDisplayText(TField* field) {
+  if (!field) return String();
+  // A memo's display text is a placeholder; the control shows what it holds.
+  if (field->GetDataType() == ftMemo) return field->GetAsString();
+  return field->GetDisplayText();
+}
+
 void TCustomDBLookupComboboxEh::SetEditText(const String& text) {
   FSettingText = true;
   auto restore = Finally([&] { FSettingText = false; });
@@ -416,11 +423,11 @@ void TCustomDBLookupComboboxEh::ShowKeyText(bool keepFoundText) {
   if (GetFocusedEh() && SpecListMode() && LocateDataSourceKey()) {
     TDataSet* full = FullListSource()->GetDataSet();
     TField* field = full->FindField(FDisplayField->GetFieldName());
-    SetEditText(field ? field->GetDisplayText() : String());
+    SetEditText(GetDisplayText(field));
   } else if (SpecRowShowsKey(FKeyValue)) {
     SetEditText(spec->GetCellText(FListFieldIndex));
   } else if (LocateKey()) {
-    if (!keepFoundText) SetEditText(FDisplayField->GetDisplayText());
+    if (!keepFoundText) SetEditText(GetDisplayText(FDisplayField));
   } else {
     SetEditText(String());
   }
@@ -431,7 +438,7 @@ void TCustomDBLookupComboboxEh::KeyValueChanged() {
   SetModified(true);
   if (!FPlainTextMode && FListActive) {
     if (LocateKey() && !FDropDownBox->GetSpecRow()->LocateKey(FKeyValue))
-      SetEditText(FDisplayField->GetDisplayText());
+      SetEditText(GetDisplayText(FDisplayField));
     else if (SpecRowShowsKey(FKeyValue))
       SetEditText(FDropDownBox->GetSpecRow()->GetCellText(FListFieldIndex));
     else if (!VarIsNull(FKeyValue) || FStyle == csDropDownListEh)
@@ -520,11 +527,14 @@ bool TCustomDBLookupComboboxEh::IsValidChar(QChar inputChar) {
 void TCustomDBLookupComboboxEh::UpdateControlReadOnly() {
   if (FPlainTextMode) {
     TCustomDBEditEh::UpdateControlReadOnly();
+    SetCursor(crDefault);
     return;
   }
   // Only the free-text style types into the window, and only while the link edits.
   const bool writable = FStyle == csDropDownEh && FDataLink->GetEditing() && !GetReadOnly();
   TCustomMaskEdit::SetReadOnly(!writable);
+  // The list style's text is chosen, not edited: it shows the arrow.
+  SetCursor(FStyle == csDropDownListEh ? crArrow : crDefault);
 }
 
 bool TCustomDBLookupComboboxEh::CanModify(bool edit) {
@@ -605,7 +615,7 @@ String TCustomDBLookupComboboxEh::GetDisplayTextForPaintCopy() {
   TDataSet* ds = ListDataSet();
   if (!ds || VarIsNull(key) || !CompatibleVarValue(key)) return String();
   try {
-    if (ds->Locate(FKeyFieldName, key, TLocateOptions())) return FDisplayField->GetDisplayText();
+    if (ds->Locate(FKeyFieldName, key, TLocateOptions())) return GetDisplayText(FDisplayField);
   } catch (const Exception&) {
     // not found
   }

@@ -48,7 +48,7 @@ bool TCustomDBLookupComboboxEh::LocateStr(const String& text, bool partial) {
     return false;
   }
   const Variant key = FieldsValue(FListKeyFields);
-  const String display = FDisplayField->GetDisplayText();
+  const String display = GetDisplayText(FDisplayField);
   // The application hears of the change once, after the key and the text agree again.
   TNotifyEvent applicationOnChange = OnChange;
   FChangeSeen = false;
@@ -303,17 +303,7 @@ void TCustomDBLookupComboboxEh::WndProc(TMessage& message) {
       }
       break;
     case WM_MOUSEMOVE:
-      if (FListDropped && FDropDownGrid && GetCaptureControl() == this) {
-        // Pressing on the control and dragging into the list chooses there.
-        const TPoint screen = ClientToScreen(Point(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)));
-        const TPoint at = FDropDownGrid->ScreenToClient(screen);
-        const TRect client = FDropDownGrid->GetClientRect();
-        if (at.X >= client.Left && at.X < client.Right && at.Y >= client.Top && at.Y < client.Bottom) {
-          ReleaseCapture();
-          FDropDownGrid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.X, at.Y));
-          return;
-        }
-      }
+      if (PassCapturedMoveToList(this, GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam))) return;
       break;
     case WM_KILLFOCUS:
       if (FListDropped && reinterpret_cast<TWinControl*>(message.WParam) != FDropDownGrid) CloseUp(false);
@@ -332,6 +322,17 @@ void TCustomDBLookupComboboxEh::WndProc(TMessage& message) {
 }
 
 // ---- drop-down ----
+
+bool TCustomDBLookupComboboxEh::PassCapturedMoveToList(TControl* source, int x, int y) {
+  if (!FListDropped || !FDropDownGrid || GetCaptureControl() != source) return false;
+  // Pressing on the control (or its button) and dragging into the list chooses there.
+  const TPoint at = FDropDownGrid->ScreenToClient(source->ClientToScreen(Point(x, y)));
+  const TRect client = FDropDownGrid->GetClientRect();
+  if (at.X < client.Left || at.X >= client.Right || at.Y < client.Top || at.Y >= client.Bottom) return false;
+  ReleaseCapture();
+  FDropDownGrid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.X, at.Y));
+  return true;
+}
 
 void TCustomDBLookupComboboxEh::DropDown() {
   if (FListDropped || !FListActive || !FDropDownGrid) return;
@@ -387,6 +388,10 @@ void TCustomDBLookupComboboxEh::DropDown() {
   grid->SetRowCount(rows);
   Invalidate();
   grid->SetSizeChanged(false);
+  if (GetButtonControlCount() > 0)
+    GetButtonControl(0)->OnMouseMove = [this](TObject* sender, TShiftState, int x, int y) {
+      PassCapturedMoveToList(static_cast<TControl*>(sender), x, y);
+    };
   TCustomDBEditEh::DropDown();
   FListDropped = true;
   FDroppedDown = true;
@@ -408,6 +413,7 @@ void TCustomDBLookupComboboxEh::CloseUp(bool accept) {
     FDropDownBox->SetWidth(grid->GetWidth());
   }
   grid->OnColumnMoved = nullptr;
+  if (GetButtonControlCount() > 0) GetButtonControl(0)->OnMouseMove = nullptr;
   grid->SetAutoFitColWidths(false);
   const bool columnsMoved = FColumnsMoved;
   if (columnsMoved) {

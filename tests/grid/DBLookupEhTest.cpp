@@ -10,6 +10,7 @@
 #include "LookupTestSupport.h"
 #include "db/DBErrors.h"
 #include "grid/DBLookupEh.h"
+#include "ui/Clipboard.h"
 
 namespace {
 
@@ -231,6 +232,36 @@ TEST(LookupComboTyping, AFreeTextIsKeptByAnUnboundControl) {
   EXPECT_EQ(f.Combo->GetValue().ToInteger(), 11) << "a text of the list is stored as its key";
 }
 
+TEST(LookupComboTyping, PastedTextIsSearchedLikeTypedText) {
+  struct TCase {
+    TDBLookupComboboxEhStyle Style;
+    const char* Pasted;
+    const char* Text;
+    std::optional<int> Key;
+  } cases[] = {
+      {csDropDownListEh, "ом", "Омск", 5},       // a prefix completes
+      {csDropDownListEh, "нет такого", "Тула", 8},  // nothing found: the key stays
+      {csDropDownEh, "пермь", "Пермь", 12},       // the whole text is searched
+      {csDropDownEh, "Перм", "Перм", std::nullopt},
+  };
+  for (const TCase& c : cases) {
+    TLookupForm f;
+    f.BindList();
+    f.Combo->SetStyle(c.Style);
+    f.Combo->SetKeyValue(Variant(8));
+    f.ShowAndFocus();
+    f.Combo->SelectAll();
+    if (c.Style == csDropDownListEh) f.Combo->SetSelLength(0);
+    Clipboard()->SetAsText(U(c.Pasted));
+    f.Combo->Perform(WM_PASTE, 0, 0);
+    EXPECT_EQ(f.Combo->GetText(), U(c.Text)) << c.Pasted;
+    if (c.Key)
+      EXPECT_EQ(f.Combo->GetKeyValue().ToInteger(), *c.Key) << c.Pasted;
+    else
+      EXPECT_TRUE(f.Combo->GetKeyValue().IsNull()) << c.Pasted;
+  }
+}
+
 TEST(LookupComboTyping, TheApplicationsChangeHandlerComesBackOnEveryPath) {
   TLookupForm f;
   f.BindList();
@@ -244,6 +275,27 @@ TEST(LookupComboTyping, TheApplicationsChangeHandlerComesBackOnEveryPath) {
   ASSERT_TRUE(f.Combo->OnChange);
   f.Combo->OnChange(f.Combo);
   EXPECT_EQ(changes, 2) << "the recorder did not stay in place after the error";
+}
+
+TEST(LookupComboModes, AGridPaintsTheRecordsTextNotTheEdits) {
+  TLookupForm f;
+  auto orders = MakeOrders(f.Cities.get(), 4);
+  orders->Append();
+  orders->FieldByName("Id")->SetAsInteger(2);
+  orders->Post();  // no city
+  TDataSource source(nullptr);
+  source.SetDataSet(orders.get());
+  f.BindList();
+  f.Combo->SetDataSource(&source);
+  f.Combo->SetDataField(QStringLiteral("CityCode"));
+  EXPECT_EQ(f.Combo->GetDisplayTextForPaintCopy(), "");
+  orders->First();
+  EXPECT_EQ(f.Combo->GetDisplayTextForPaintCopy(), U("Казань"));
+  orders->Edit();
+  orders->FieldByName("CityCode")->SetAsInteger(55);
+  EXPECT_EQ(f.Combo->GetDisplayTextForPaintCopy(), "") << "a key outside the list paints nothing";
+  orders->Cancel();
+  f.Combo->SetDataSource(nullptr);
 }
 
 // ---- keys and the wheel ----
@@ -545,6 +597,49 @@ TEST(LookupComboDropDown, AControlFreedWithItsListOpenLeavesNothingBehind) {
   f.Combo = new TDBLookupComboboxEh(f.Form.get());
   Settle();
   EXPECT_EQ(orders->FieldByName("City")->GetAsString(), U("Казань"));
+}
+
+TEST(LookupComboDropDown, PressingOnTheControlAndDraggingIntoTheListChoosesThere) {
+  TLookupForm f;
+  f.BindList();
+  f.Combo->SetKeyValue(Variant(1));
+  f.ShowAndFocus();
+  f.Combo->DropDown();
+  ASSERT_TRUE(f.Combo->GetListDropped());
+  TPopupDataGridEh* grid = f.Combo->GetDropDownGrid();
+  const TRect cell = grid->CellRect(grid->GetIndicatorOffset(), grid->GetTopRow() + 3);
+  const TPoint inList = f.Combo->ScreenToClient(grid->ClientToScreen(Point(cell.Left + 5, cell.Top + 3)));
+  SetCaptureControl(f.Combo);
+  f.Combo->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(20, 5));
+  EXPECT_EQ(GetCaptureControl(), f.Combo) << "a move over the control itself changes nothing";
+  f.Combo->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(inList.X, inList.Y));
+  EXPECT_NE(GetCaptureControl(), f.Combo);
+  grid->Perform(WM_LBUTTONUP, 0, MAKELPARAM(cell.Left + 5, cell.Top + 3));
+  Settle();
+  EXPECT_FALSE(f.Combo->GetListDropped());
+  EXPECT_EQ(f.Combo->GetKeyValue().ToInteger(), 4);
+}
+
+TEST(LookupComboDropDown, AFocusedControlChoosesFromTheBoxsNarrowerList) {
+  TLookupForm f;
+  auto narrow = MakeCities(3);
+  TDataSource narrowSource(nullptr);
+  narrowSource.SetDataSet(narrow.get());
+  f.BindList();
+  f.Combo->GetDropDownBox()->SetListSource(&narrowSource);
+  f.Combo->SetKeyValue(Variant(4));
+  EXPECT_EQ(f.Combo->GetText(), U("Казань"));
+  f.ShowAndFocus();
+  EXPECT_EQ(f.Combo->GetText(), U("Казань")) << "a key outside the narrower list keeps its text from the whole list";
+  SendKey(f.Combo, Qt::Key_Down);
+  EXPECT_EQ(f.Combo->GetKeyValue().ToInteger(), 1) << "stepping starts at the narrower list's first record";
+  SendKey(f.Combo, Qt::Key_Down);
+  SendKey(f.Combo, Qt::Key_Down);
+  SendKey(f.Combo, Qt::Key_Down);
+  EXPECT_EQ(f.Combo->GetKeyValue().ToInteger(), 3) << "the narrower list ends with its third record";
+  ASSERT_TRUE(f.Focus(f.Other));
+  EXPECT_EQ(f.Combo->GetText(), U("Киев"));
+  f.Combo->GetDropDownBox()->SetListSource(nullptr);
 }
 
 // ---- a text not in the list ----
