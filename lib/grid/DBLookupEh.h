@@ -71,8 +71,7 @@ private:
   TCustomDBLookupComboboxEh* FDBLookupControl;
 };
 
-using TLookupKeyValueChangedEventEh = TNotifyEvent;
-
+/// The edit that shows the list's text for the key it keeps; the owner of its drop-down grid.
 class TCustomDBLookupComboboxEh : public TCustomDBEditEh, public ILookupGridOwner {
 public:
   explicit TCustomDBLookupComboboxEh(TComponent* aOwner);
