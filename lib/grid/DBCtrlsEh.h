@@ -307,6 +307,8 @@ protected:
 
   /// Replaces the main button by the class's own kind (the constructors of the descendants).
   void RecreateEditButton();
+  /// Replaces the data link by the class's own kind (the constructors of the descendants).
+  void RecreateDataLink();
   /// Sets the shown text without reading it back (the Internal... level of the descendants).
   void SetControlText(const String& aText);
   bool InternalTextSetting() const { return FInternalTextSetting; }

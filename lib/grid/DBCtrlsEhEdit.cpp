@@ -151,6 +151,20 @@ void TCustomDBEditEh::RecreateEditButton() {
   EditButtonChanged(FEditButton.get());
 }
 
+void TCustomDBEditEh::RecreateDataLink() {
+  FDataLink->OnDataChange = nullptr;
+  FDataLink->OnEditingChange = nullptr;
+  FDataLink->OnUpdateData = nullptr;
+  FDataLink->OnActiveChange = nullptr;
+  FDataLink = CreateDataLink();
+  FDataLink->SetControl(this);
+  FDataLink->OnDataChange = [this](TObject* sender) { DataChange(sender); };
+  FDataLink->OnEditingChange = [this](TObject* sender) { EditingChange(sender); };
+  FDataLink->OnUpdateData = [this](TObject* sender) { InternalUpdateData(sender); };
+  FDataLink->OnActiveChange = [this](TObject* sender) { ActiveChange(sender); };
+  UpdateControlReadOnly();
+}
+
 bool TCustomDBEditEh::IsBound() const {
   if (DataIndepended()) return false;
   TDataSource* source = FDataLink->GetDataSource();

@@ -1,0 +1,83 @@
+// The lookup combo box declared in a text form resource: its own properties and those of its
+// drop-down box are read in, and only what differs from the defaults is written back.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "classes/FormResource.h"
+#include "grid/DBLookupEh.h"
+#include "grid/MemTableEh.h"
+#include "ui/Forms.h"
+
+namespace {
+
+const char* const kFormText = R"(object FTest: TForm
+  Width = 300
+  Height = 200
+  object cbCity: TDBLookupComboboxEh
+    Left = 8
+    Top = 8
+    Width = 150
+    Height = 22
+    DropDownBox.Align = daRight
+    DropDownBox.Options = [dlgColLinesEh, dlgRowLinesEh]
+    DropDownBox.Rows = 4
+    DropDownBox.ShowTitles = True
+    DropDownBox.Sizable = True
+    DropDownBox.SpecRow.CellsText = '(нет)'
+    DropDownBox.SpecRow.Visible = True
+    DropDownBox.Width = -1
+    KeyField = 'Code'
+    ListField = 'Text;Code'
+    ListFieldIndex = 1
+    ListSource = dsList
+    Style = csDropDownEh
+  end
+  object dsList: TDataSource
+  end
+end
+)";
+
+TEST(LookupComboForm, PropertiesAreReadAndOnlyChangedOnesWritten) {
+  InitializeForms();
+  RegisterDBLookupEhClasses();
+  auto form = std::make_unique<TForm>(nullptr);
+  ReadComponentText(QByteArray(kFormText), QStringLiteral("FTest.txt"), form.get());
+  auto* combo = dynamic_cast<TDBLookupComboboxEh*>(form->FindComponent(QStringLiteral("cbCity")));
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->GetStyle(), csDropDownEh);
+  EXPECT_EQ(combo->GetKeyField(), "Code");
+  EXPECT_EQ(combo->GetListField(), "Text;Code");
+  EXPECT_EQ(combo->GetListFieldIndex(), 1);
+  EXPECT_EQ(combo->GetListSource(), form->FindComponent(QStringLiteral("dsList")));
+  TLookupComboboxDropDownBoxEh* box = combo->GetDropDownBox();
+  EXPECT_EQ(box->GetAlign(), daRight);
+  EXPECT_EQ(box->GetRows(), 4);
+  EXPECT_EQ(box->GetWidth(), -1);
+  EXPECT_TRUE(box->GetShowTitles());
+  EXPECT_TRUE(box->GetSizable());
+  EXPECT_FALSE(box->GetAutoDrop());
+  EXPECT_EQ(box->GetSpecRow()->GetCellsText(), String::fromUtf8("(нет)"));
+  EXPECT_TRUE(box->GetSpecRow()->GetVisible());
+  EXPECT_EQ(box->GetOptions(), (TDBLookupGridEhOptions{dlgColLinesEh, dlgRowLinesEh}));
+  EXPECT_EQ(combo->GetDropDownGrid()->GetSpecRow()->GetCellsText(), String::fromUtf8("(нет)"))
+      << "the grid gets the special row once the form is loaded";
+
+  const String written = String::fromUtf8(WriteComponentText(form.get()));
+  EXPECT_TRUE(written.contains(QStringLiteral("Style = csDropDownEh"))) << written.toStdString();
+  EXPECT_TRUE(written.contains(QStringLiteral("DropDownBox.Rows = 4")));
+  EXPECT_TRUE(written.contains(QStringLiteral("DropDownBox.Options = [dlgColLinesEh, dlgRowLinesEh]")));
+  EXPECT_FALSE(written.contains(QStringLiteral("AutoDrop"))) << "defaults are not written";
+
+  auto again = std::make_unique<TForm>(nullptr);
+  ReadComponentText(written.toUtf8(), QStringLiteral("written.txt"), again.get());
+  auto* copy = dynamic_cast<TDBLookupComboboxEh*>(again->FindComponent(QStringLiteral("cbCity")));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetDropDownBox()->GetAlign(), daRight);
+  EXPECT_EQ(copy->GetDropDownBox()->GetWidth(), -1);
+  EXPECT_EQ(copy->GetListFieldIndex(), 1);
+  copy->SetListSource(nullptr);
+  combo->SetListSource(nullptr);
+}
+
+}  // namespace
