@@ -724,6 +724,7 @@ void TCustomVAZideRu::TopLeftChanged() {
     FetchRecordsInView();
     MTUpdateVertScrollBar();
   }
+  if (FFilterEditMode && GetLeftCol() != FOldTopLeft.X) UpdateFilterEdit(false);
   FOldTopLeft = GridCoord(GetLeftCol(), GetTopRow());
 }
 

@@ -366,6 +366,17 @@ TEST_F(FilterFixture, UpFromTheFirstRecordEntersTheRowAndDownLeavesIt) {
   EXPECT_TRUE(SpinUntil([&] { return Grid->Focused(); }));
 }
 
+TEST_F(FilterFixture, TheEditorFollowsItsCellWhenTheColumnsChange) {
+  Grid->StartEditFilter(kPrice);
+  const int row = Grid->GetTopDataOffset() - 1;
+  Grid->GetColumns()->GetColumn(kName)->SetWidth(Grid->GetColumns()->GetColumn(kName)->GetWidth() + 30);
+  QApplication::processEvents();
+  const TRect cell = Grid->CellRect(Grid->DataToRawColumn(kPrice), row);
+  EXPECT_EQ(Editor()->GetLeft(), cell.Left + 1);
+  EXPECT_EQ(Editor()->GetWidth(), cell.Width() - 1);
+  EXPECT_TRUE(Editor()->GetVisible());
+}
+
 TEST_F(FilterFixture, CharactersTypedWhileTheRowHasTheInputGoToItsEditor) {
   Grid->StartEditFilter(kName);
   Grid->SetFocus();
@@ -474,7 +485,10 @@ TEST(STColumnFilterText, ExpressionsAreWrittenAsTheParserReadsThem) {
     e.Operator2 = c.Op2;
     e.Operand2 = c.Operand2;
     filter.SetExpression(e);
-    EXPECT_EQ(filter.GetExpressionStr(), QString::fromUtf8(c.Text));
+    // The negation's word is the unit's text once the display words have been set up.
+    String expected = QString::fromUtf8(c.Text);
+    expected.replace(QStringLiteral("!In"), STFilterOperatorsStrMapEh(foNotIn));
+    EXPECT_EQ(filter.GetExpressionStr(), expected);
     if (c.Type == botNon) continue;
     // Read back, the text gives the same condition.
     TSTFilterExpressionEh back;
