@@ -624,7 +624,7 @@ void TCustomVAZideRu::OnFilterKeyPress(TObject*, Char& key) {
 
 bool TCustomVAZideRu::FilterKeyDown(WORD& key, TShiftState shift) {
   if (FInTitleFilterListboxVisible && FInTitleFilterListbox) {
-    // The list never takes the focus: the grid hands it the keys while it is open.
+    // The list does not take the focus: the grid hands it the keys while it is open.
     switch (key) {
       case VK_ESCAPE:
       case VK_RETURN: {

@@ -318,7 +318,7 @@ void TCustomVAZideRu::OnFilterClosingUp(TObject*, bool& accept) {
   filter->SetDropDownRows(list->GetRowCount());
   auto clearKeep = Finally([&] { filter->SetKeepOtherChecks(false); });
   if (!accept) return;
-  // The entry acts; its text never replaces the editor's.
+  // The entry acts; its text does not replace the editor's.
   accept = false;
   const int index = list->GetItemIndex();
   if (TPopupListboxItemEh* item = list->SpecialItem(index)) item->Execute(list, index, TPoint(-1, -1), TShiftState());
