@@ -15,25 +15,6 @@
 class TDataSet;
 class TParams;
 
-enum TSTOperandTypeEh { botNon, botString, botNumber, botDateTime, botBoolean };
-
-enum TSTFilterOperatorEh {
-  foNon, foEqual, foNotEqual, foGreaterThan, foLessThan, foGreaterOrEqual, foLessOrEqual,
-  foLike, foNotLike, foIn, foNotIn, foNull, foNotNull, foAND, foOR, foValue
-};
-
-
-/// A parsed column condition: one or two comparisons joined by AND or OR. Operands are texts,
-/// floats or date-times by ExpressionType; a list (In) is a zero-based variant array.
-struct TSTFilterExpressionEh {
-  TSTOperandTypeEh ExpressionType = botNon;
-  TSTFilterOperatorEh Operator1 = foNon;
-  Variant Operand1 = Null();
-  TSTFilterOperatorEh Relation = foNon;
-  TSTFilterOperatorEh Operator2 = foNon;
-  Variant Operand2 = Null();
-};
-
 /// The operand type of a field's data type.
 TSTOperandTypeEh STFldTypeMapEh(TFieldType dataType);
 /// Display words, one per operator in enumeration order ("", "=", "<>", ... "~", "!~", "In" ...).
@@ -145,6 +126,8 @@ public:
   virtual void ApplySorting(TCustomVAZideRu* sender, TDataSet* dataSet, bool isReopen);
   virtual void ApplyFilter(TCustomVAZideRu* sender, TDataSet* dataSet, bool isReopen);
   virtual void ExecuteFindDialog(TCustomVAZideRu* sender, const String& text, const String& fieldName, bool modal);
+  /// The values of a column's filter list: the standard fill (the column's distinct values).
+  virtual void FillSTFilterListDataValues(TCustomVAZideRu* sender, TColumnEh* column, TStrings* items);
   const QMetaObject* GetDataSetClass() const { return FDataSetClass; }
   void SetDataSetClass(const QMetaObject* value) { FDataSetClass = value; }
 

@@ -184,6 +184,12 @@ void TDatasetFeaturesEh::ExecuteFindDialog(TCustomVAZideRu* sender, const String
   ExecuteVAZideRuFindDialogProc()(sender, text, fieldName, {}, modal);
 }
 
+// Datasets without features of their own still offer their distinct values in the filter list;
+// a features object that knows better overrides this.
+void TDatasetFeaturesEh::FillSTFilterListDataValues(TCustomVAZideRu* sender, TColumnEh* column, TStrings* items) {
+  if (sender && column) StandardFillSTFilterListDataValues(sender, column, items);
+}
+
 // ---- SQL datasets ----
 
 TSQLDatasetFeaturesEh::TSQLDatasetFeaturesEh() : FSQLPropName(QStringLiteral("SQL")) {}

@@ -157,19 +157,24 @@ public:
     return foNon;
   }
 
-  /// Reads one value or, while lists are allowed, a comma-separated list of them.
+  /// Reads one value or, while lists are allowed, a comma-separated list of them. A quoted
+  /// value ends at its quote, so a comma after it separates list values even where a bare
+  /// comma is a decimal comma ("in ('1,5','2,5')" for a number column).
   Variant ReadValues() {
     QList<Variant> values;
+    bool quoted = At(FPos) == QLatin1Char('\'');
     values.append(ReadValue());
     for (;;) {
       const int afterValue = FPos;
       SkipBlanks();
-      if (!FAllowLists || At(FPos) != QLatin1Char(',')) {
+      if ((!FAllowLists && !quoted) || At(FPos) != QLatin1Char(',')) {
         FPos = afterValue;
         break;
       }
       ++FPos;
       SkipBlanks();
+      quoted = At(FPos) == QLatin1Char('\'');
+      if (!FAllowLists && !quoted) Fail(SRightBracketExpected);
       values.append(ReadValue());
     }
     if (values.size() == 1) return values.first();

@@ -20,30 +20,11 @@ using namespace DbUtilsEhConsts;
 
 namespace {
 
-TSTFilterDefaultOperatorEh CenterDefaultOperator(TCustomVAZideRu* grid, TSTOperandTypeEh type) {
-  TVAZideRuCenter* center = grid ? grid->GetCenter() : nullptr;
-  if (!center) return fdoAuto;
-  switch (type) {
-    case botString:
-      return center->GetSTFilterDefaultStringOperator();
-    case botNumber:
-      return center->GetSTFilterDefaultNumberOperator();
-    case botDateTime:
-      return center->GetSTFilterDefaultDateTimeOperator();
-    case botBoolean:
-      return center->GetSTFilterDefaultBooleanOperator();
-    case botNon:
-      break;
-  }
-  return fdoAuto;
-}
-
-/// The field name a column's condition is written for.
 String FilterFieldName(TColumnEh* column, bool useFieldOrigin) {
   const String dataField = column->GetSTFilter()->GetDataField();
   TField* field = column->GetField();
   if (useFieldOrigin && field && !field->GetOrigin().isEmpty() && dataField.isEmpty()) return field->GetOrigin();
-  return dataField.isEmpty() ? column->GetFieldName() : dataField;
+  return column->GetSTFilter()->GetFilterFieldName();
 }
 
 /// The text property of a dataset: a published string or a published string list.
@@ -124,14 +105,7 @@ void RewriteSQL(TDataSet* dataSet, const TSQLProp& prop, const QStringList& line
 }  // namespace
 
 TSTFilterExpressionEh GetColumnSTFilterExpressionEh(TColumnEh* column) {
-  TSTFilterExpressionEh expression;
-  TField* field = column->GetField();
-  expression.ExpressionType = field ? STFldTypeMapEh(field->GetDataType()) : botNon;
-  if (column->GetKeyList()->GetCount() > 0 && column->GetPickList()->GetCount() > 0)
-    expression.ExpressionType = botString;
-  ParseSTFilterExpressionEh(column->GetSTFilter()->GetExpressionStr(), expression,
-                            CenterDefaultOperator(column->GetGrid(), expression.ExpressionType));
-  return expression;
+  return column->GetSTFilter()->CurrentExpression();
 }
 
 String GetExpressionAsFilterString(TCustomVAZideRu* grid, const TOneExpressionAsFilterStringProcEh& oneExpression,

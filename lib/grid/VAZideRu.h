@@ -22,6 +22,7 @@
 #include "classes/Streams.h"
 #include "db/DataSource.h"
 #include "db/Fields.h"
+#include "grid/DBCtrlsEh.h"
 #include "grid/DBSumLst.h"
 #include "grid/GridsEh.h"
 #include "grid/ToolCtrlsEh.h"
@@ -111,6 +112,10 @@ using TVAZideRuClickEvent = std::function<void(TColumnEh* column)>;
 using TGetVAZideRuRowHeightEvent = std::function<void(TCustomVAZideRu* sender, int& height)>;
 using TCheckTitleEhBtnEvent = std::function<void(TObject* sender, int aCol, TColumnEh* column, bool& enabled)>;
 using TTitleEhClickEvent = std::function<void(TObject* sender, int aCol, TColumnEh* column)>;
+/// Fills a column's filter drop-down list; a set Processed leaves out the default fill.
+using TVAZideRuFillSTFilterListValuesEvent =
+    std::function<void(TCustomVAZideRu* sender, TColumnEh* column, TStrings* items, bool& processed)>;
+class TInplaceFilterEditEh;
 
 /// The parameters of one cell as painters and the cell-parameter events see them.
 class TColCellParamsEh : public TObject {
@@ -521,7 +526,28 @@ private:
   std::unique_ptr<TSpecRowEh> FSpecRow;
 };
 
-/// A column's in-title filter condition.
+// ---- the in-title filter's conditions (VAZideRuSTFilter.cpp) ----
+
+enum TSTOperandTypeEh { botNon, botString, botNumber, botDateTime, botBoolean };
+
+enum TSTFilterOperatorEh {
+  foNon, foEqual, foNotEqual, foGreaterThan, foLessThan, foGreaterOrEqual, foLessOrEqual,
+  foLike, foNotLike, foIn, foNotIn, foNull, foNotNull, foAND, foOR, foValue
+};
+
+/// A parsed column condition: one or two comparisons joined by AND or OR. Operands are texts,
+/// floats or date-times by ExpressionType; a list (In) is a zero-based variant array.
+struct TSTFilterExpressionEh {
+  TSTOperandTypeEh ExpressionType = botNon;
+  TSTFilterOperatorEh Operator1 = foNon;
+  Variant Operand1 = Null();
+  TSTFilterOperatorEh Relation = foNon;
+  TSTFilterOperatorEh Operator2 = foNon;
+  Variant Operand2 = Null();
+};
+
+/// A column's in-title filter condition: the text the user typed or picked, its parsed form,
+/// and the state of the column's drop-down value list (check marks, remembered size).
 class TSTColumnFilterEh : public TPersistent {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(String DataField READ GetDataField WRITE SetDataField)
@@ -531,9 +557,11 @@ class TSTColumnFilterEh : public TPersistent {
   Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
   Q_CLASSINFO("default:Visible", "True")
 public:
-  explicit TSTColumnFilterEh(TColumnEh* column) : FColumn(column) {}
+  explicit TSTColumnFilterEh(TColumnEh* column);
+  ~TSTColumnFilterEh() override;
   TPersistent* GetOwner() const override;
   void Assign(TPersistent* source) override;
+  TColumnEh* GetColumn() const { return FColumn; }
   String GetDataField() const { return FDataField; }
   void SetDataField(const String& value) { FDataField = value; }
   String GetKeyField() const { return FKeyField; }
@@ -541,18 +569,88 @@ public:
   String GetListField() const { return FListField; }
   void SetListField(const String& value) { FListField = value; }
   TDataSource* GetListSource() const { return FListSource; }
-  void SetListSource(TDataSource* value) { FListSource = value; }
+  /// A new list source drops the column's cached value list.
+  void SetListSource(TDataSource* value);
   bool GetVisible() const { return FVisible; }
   void SetVisible(bool value);
-  /// The condition's text as typed; empty when the column filters nothing.
+
+  /// The condition's text as entered; empty when the column filters nothing.
   String GetExpressionStr() const { return FExpressionStr; }
-  void SetExpressionStr(const String& value) { FExpressionStr = value; }
+  /// Parses and stores the text (the parser's errors pass on and leave the filter as it was),
+  /// repaints the grid and shows the text in a visible filter editor.
+  void SetExpressionStr(const String& value);
+  virtual void InternalSetExpressionStr(const String& value);
+  /// Parses a text for the column's field type into the stored expression.
+  void ParseExpression(const String& text);
+  TSTFilterExpressionEh GetExpression() const;
+  /// Takes the expression and writes its text.
+  void SetExpression(const TSTFilterExpressionEh& value);
+  /// The stored text parsed again for the field the column has now, with key-list and
+  /// list-dataset translations: the condition the dataset filter is built from.
+  TSTFilterExpressionEh CurrentExpression();
+  virtual String GetExpressionAsString();
+  String GetOperandAsString(TSTFilterOperatorEh op, const Variant& value);
+  virtual bool DropDownButtonVisible() { return true; }
+  virtual void CheckRecodeKeyList(TSTFilterExpressionEh& expression);
+  virtual String GetFilterFieldName() { return GetCurrentDataField(); }
+  virtual Variant GetOperand1();
+  virtual Variant GetOperand2();
+  Variant GetKeyValues() const { return FKeyValues; }
+  void SetKeyListValues(const String& text, const Variant& keys);
+  void SetKeysFromListValues(const QList<Variant>& values);
+  /// The distinct values of the list dataset's field (none without an active list source).
+  IMemTableDataFieldValueListEhPtr GetFieldValueList();
+  /// No condition, no keys.
+  void Clear();
+
+  // The fields a lookup column's blanks resolve to.
+  String GetCurrentDataField();
+  String GetCurrentKeyField();
+  String GetCurrentListField();
+  TDataSet* GetCurrentListDataSet();
+
+  // -- the drop-down value list --
+  /// Checks the entries whose text is a value of the condition (= or In); earlier checks stay.
+  void UpdateValuesCheckingStateFromFilter(TStrings* items);
+  /// Writes the checked entries as the condition ("='a'" or "in ('a','b')"), shows it in a
+  /// visible filter editor and applies it when the grid's filter applies instantly.
+  void UpdateFilterFromValuesCheckingState(TStrings* items);
+  std::vector<std::uint8_t>& CheckStates() { return FCheckStates; }
+  bool GetChecked(int index) const { return index >= 0 && index < int(FCheckStates.size()) && FCheckStates[index]; }
+  int GetDropDownWidth() const { return FDropDownWidth; }
+  void SetDropDownWidth(int value) { FDropDownWidth = value; }
+  int GetDropDownRows() const { return FDropDownRows; }
+  void SetDropDownRows(int value) { FDropDownRows = value; }
+  int GetPressedIndex() const { return FPressedIndex; }
+  void SetPressedIndex(int value) { FPressedIndex = value; }
+  bool GetExecuting() const { return FExecuting; }
+  void SetExecuting(bool value) { FExecuting = value; }
+  bool GetKeepOtherChecks() const { return FKeepOtherChecks; }
+  void SetKeepOtherChecks(bool value) { FKeepOtherChecks = value; }
+  /// The value list the column's drop-down reads, kept once obtained.
+  IMemTableDataFieldValueListEhPtr GetCachedValueList() const { return FValueList; }
+  void SetCachedValueList(const IMemTableDataFieldValueListEhPtr& value) { FValueList = value; }
 
 private:
+  TField* LookupField();
+  /// Key to display text (or back) through the list dataset; the value itself without one.
+  Variant TranslateThroughList(const Variant& value, bool keyToText);
+  void TranslateOperands(TSTFilterExpressionEh& expression, bool keyToText);
+  TSTFilterExpressionEh Parsed(const String& text);
+
   TColumnEh* FColumn;
   String FDataField, FKeyField, FListField, FExpressionStr;
   TDataSource* FListSource = nullptr;
   bool FVisible = true;
+  Variant FKeyValues = Null();
+  std::unique_ptr<TSTFilterExpressionEh> FExpression;
+  int FDropDownWidth = 0;
+  int FDropDownRows = 15;
+  int FPressedIndex = -1;
+  std::vector<std::uint8_t> FCheckStates;
+  bool FExecuting = false;
+  bool FKeepOtherChecks = false;
+  IMemTableDataFieldValueListEhPtr FValueList;
 };
 
 // ---- row panel: a column's cell in a record's panel ----
@@ -764,6 +862,8 @@ public:
                      TColumnEh* column, int& hintPause, bool& processed)>
       OnHintShowPause;
   std::function<void(TObject* sender, const String& text, bool& drawState)> OnCheckDrawRequiredState;
+  /// Fills the column's filter drop-down list (after the grid's own event).
+  TVAZideRuFillSTFilterListValuesEvent OnFillSTFilterListValues;
   /// Width of the always-shown edit buttons: the implicit button and the visible EditButtons.
   int EditButtonsWidth() const;
   /// Rows (by visible row) whose top grid line is removed because their value repeats the one above.
@@ -1232,9 +1332,14 @@ public:
   bool GetVisible() const { return FVisible; }
   void SetVisible(bool value);
   Q_INVOKABLE bool IsInstantApplyStored() const { return FInstantApplyAssigned; }
+  /// While updates run, stopping and refreshing the filter editor do nothing.
+  void BeginUpdate() { ++FUpdateCount; }
+  void EndUpdate() { --FUpdateCount; }
+  int GetUpdateCount() const { return FUpdateCount; }
 
 private:
   TCustomVAZideRu* FGrid;
+  int FUpdateCount = 0;
   bool FInstantApply = false, FInstantApplyAssigned = false, FLocal = false, FVisible = false;
   TSTFilterLocationEh FLocation = stflUnderTitleFilterEh;
 };
@@ -1699,6 +1804,21 @@ public:
   TCenterGridEventEh OnApplyFilter, OnApplySorting;
   TCenterCellMouseEventEh OnCellMouseClick;
 
+  // -- the in-title filter's defaults (VAZideRuSTFilterList.cpp) --
+  /// The operator a bare value of a column's filter text takes (by the column's operand type).
+  virtual TSTFilterDefaultOperatorEh GetSTFilterDefaultOperator(TCustomVAZideRu* grid, TColumnEh* column,
+                                                                TSTOperandTypeEh type);
+  /// The list hook when set, else nothing (the grid then fills the list itself).
+  virtual void FillSTFilterListValues(TCustomVAZideRu* grid, TColumnEh* column, TStrings* items, bool& processed);
+  void DefaultFillSTFilterListValues(TCustomVAZideRu* grid, TColumnEh* column, TStrings* items);
+  /// Sort entries (with automatic sort marking and a title button), clear, apply (unless the
+  /// filter applies instantly), condition, all, not empties, empties.
+  virtual void DefaultFillSTFilterListCommandValues(TCustomVAZideRu* grid, TColumnEh* column, TStrings* items);
+  /// The column's values: from the dataset's features object, else the standard fill.
+  virtual void DefaultFillSTFilterListDataValues(TCustomVAZideRu* grid, TColumnEh* column, TStrings* items);
+  std::function<void(TCustomVAZideRu* grid, TColumnEh* column, TStrings* items, bool& processed)>
+      OnFillSTFilterListValues;
+
   /// A press on a grid's indicator title cell (X, Y relative to the cell): the hook when set,
   /// else the default, which is the grid's own IndicatorTitleMouseDown.
   virtual void IndicatorTitleMouseDown(TCustomVAZideRu* grid, TGridCoord cell, TMouseButton button, TShiftState shift,
@@ -1720,6 +1840,11 @@ private:
                              FDateTimeOperator = fdoAuto;
   bool FExtendedScrolling = true;
 };
+
+/// The value part of a filter list: the column's distinct values (from its filter's list
+/// source, else from the in-memory table), offered only as far as the other columns' conditions
+/// leave them; key-list values are shown as their pick-list texts.
+void StandardFillSTFilterListDataValues(TCustomVAZideRu* grid, TColumnEh* column, TStrings* items);
 
 /// The current default style and centre; the setters return the previous ones.
 TVAZideRuStyle* VAZideRuDefaultStyle();
@@ -1841,7 +1966,7 @@ private:
 
 // ---- the grid ----
 
-class TCustomVAZideRu : public TCustomGridEh, public IMTEventReceiverEh {
+class TCustomVAZideRu : public TCustomGridEh, public IMTEventReceiverEh, public IInplaceEditHolderEh {
   Q_GADGET PUBLISHED_CLASS
 public:
   explicit TCustomVAZideRu(TComponent* aOwner);
@@ -2510,8 +2635,6 @@ public:
   /// Keys on a group row while data grouping works; true when the key was taken. Group rows
   /// fill this in (no row is a group row until then).
   virtual bool KeyDownInGroupDataNode(WORD& /*key*/, TShiftState /*shift*/) { return false; }
-  /// Ctrl+T: the in-title filter list of the column; the in-title filter fills this in.
-  virtual void InTitleFilterListboxDropDown(TColumnEh*) {}
 
   // -- in-place incremental search (VAZideRuInplaceSearch.cpp) --
   /// Adds Text to the search text and looks for a record whose current-column text begins with
@@ -2609,6 +2732,94 @@ protected:
   bool FIndicatorTitleDown = false;
   bool FInplaceSearching = false;
   int FIndicatorRow = -1;
+
+  // -- in-title filter (VAZideRuSTFilter.cpp, VAZideRuSTFilterList.cpp) --
+public:
+  /// The column exists, is visible, its filter is visible and the filter row is under the titles.
+  bool CanFilterCol(int dataCol);
+  /// The column's filter text (empty for a column without a field name).
+  String GetFilterValue(int dataCol);
+  /// Takes the filter editor's text into the column's filter (the parser's errors pass on).
+  virtual void SetFilterValue(int dataCol);
+  void SetFilterEditMode(bool value);
+  bool GetFilterEditMode() const { return FFilterEditMode; }
+  /// The data column whose filter cell is being edited, -1 when none.
+  int GetFilterCol() const { return FFilterCol; }
+  void StartEditFilter(int dataCol);
+  void StopEditFilter();
+  /// Hides the filter editor and takes its text into the edited column's filter; the filter is
+  /// not applied.
+  void HideFilterEdit();
+  void UpdateFilterEdit(bool reset);
+  virtual void UpdateFilterEditProps(int dataCol);
+  virtual bool CanFilterEditShow();
+  /// The cell lies in the filter row.
+  bool CheckCellFilter(TColumnEh* column, int row, TPoint point);
+  void ApplyFilter() { SetDataFilter(); }
+  /// Takes the editor's text, then filters the dataset (OnApplyFilter or DefaultApplyFilter);
+  /// the left column, the editor, the sums and the picture are restored also when it raises.
+  void SetDataFilter();
+  virtual void DefaultApplyFilter();
+  /// Clears every column's condition; does not apply.
+  void ClearFilter();
+  void OnFilterChange(TObject* sender);
+  void DefaultFillSTFilterListValues(TColumnEh* column, TStrings* items);
+  /// Fills a drop-down list with the commands and values of a column's filter; Width grows to
+  /// the widest command.
+  void LoadInplaceFilterValues(TSTColumnFilterEh* filter, TStrings* items, int& width, TPopupListboxEh* listbox);
+  TInplaceFilterEditEh* GetFilterEditor() const { return FFilterEdit; }
+  virtual TInplaceFilterEditEh* CreateFilterEditor();
+  /// Makes the filter editor current and types the character into it.
+  void ShowFilterEditorChar(Char ch);
+  void FilterButtonClick(TObject* sender, bool& handled);
+  // The list under a title (filter located in the titles).
+  virtual void InTitleFilterListboxDropDown(TColumnEh* column);
+  void InTitleFilterListboxDropDownForRect(TColumnEh* column, const TRect& cellRect);
+  void InTitleFilterListboxCloseUp(bool accept);
+  TPopupListboxEh* GetInTitleFilterListbox();
+  bool GetInTitleFilterListboxVisible() const { return FInTitleFilterListboxVisible; }
+  TColumnEh* GetInTitleFilterColumn() const { return FInTitleFilterColumn; }
+  /// The column the open filter list belongs to (the editor's column outside the titles).
+  TColumnEh* FilterListColumn(TPopupListboxEh* listbox);
+  /// A sort entry of a filter list changed the column's sort marker.
+  void FilterListSortMarkingChanged() { DoSortMarkingChanged(); }
+
+  // IInplaceEditHolderEh: the grid hosts the filter editor.
+  bool InplaceEditCanModify(TControl*) override { return true; }
+  void GetMouseDownInfo(TPoint& pt, DWORD& time) override;
+  void InplaceEditWndProc(TControl*, TMessage&) override {}
+  void InplaceEditKeyDown(TControl* control, WORD& key, TShiftState shift) override;
+  void InplaceEditKeyPress(TControl* control, Char& key) override;
+  void InplaceEditKeyUp(TControl*, WORD&, TShiftState) override {}
+
+  TVAZideRuFillSTFilterListValuesEvent OnFillSTFilterListValues;
+
+protected:
+  void OnFilterKeyPress(TObject* sender, Char& key);
+  void OnFilterClosingUp(TObject* sender, bool& accept);
+  void OnFilterCloseUp(TObject* sender, bool accept);
+  void OnFilterGetItemsList(TObject* sender);
+  /// The next filterable column from a data column in a direction (wrapping once when asked);
+  /// -1 when there is none.
+  int NextFilterCol(int from, int direction, bool wrap);
+  /// Keys of an open list under a title go to it; Up at the first record (or Ctrl+Up) starts
+  /// editing the filter row. True when the key was taken.
+  bool FilterKeyDown(WORD& key, TShiftState shift);
+  /// A press on a filter-row cell starts editing it (a press on its button drops its list down).
+  bool MouseDownInFilterCell(TMouseButton button, TShiftState shift, int x, int y, const TGridCoord& cell);
+  TRect FilterCellRect(int dataCol);
+  /// The filter text and the drop-down button of a filter-row cell (the background is painted).
+  void DrawFilterRowCell(TColumnEh* column, const TRect& aRect, TColor background);
+
+private:
+  int FFilterCol = -1;
+  int FLastFilterCol = -1;
+  bool FFilterEditMode = false;
+  TInplaceFilterEditEh* FFilterEdit = nullptr;
+  TPopupListboxEh* FInTitleFilterListbox = nullptr;
+  TColumnEh* FInTitleFilterColumn = nullptr;
+  bool FInTitleFilterListboxVisible = false;
+  DWORD FMouseDownTime = 0;
 
 private:
   friend class TGridDataLinkEh;

@@ -724,6 +724,7 @@ void TCustomVAZideRu::TopLeftChanged() {
     FetchRecordsInView();
     MTUpdateVertScrollBar();
   }
+  if (FFilterEditMode && GetLeftCol() != FOldTopLeft.X) UpdateFilterEdit(false);
   FOldTopLeft = GridCoord(GetLeftCol(), GetTopRow());
 }
 
@@ -934,7 +935,7 @@ void TCustomVAZideRu::UpdateData() {
 
 // ---- editing rules ----
 
-bool TCustomVAZideRu::CanEditorMode() { return FOptions.Contains(dgAlwaysShowEditor); }
+bool TCustomVAZideRu::CanEditorMode() { return FOptions.Contains(dgAlwaysShowEditor) && !FFilterEditMode; }
 
 bool TCustomVAZideRu::CanEditAcceptKey(Char key) {
   TColumnEh* c = GetCurrentColumn();
@@ -967,12 +968,12 @@ bool TCustomVAZideRu::CanEditModifyText() {
 
 bool TCustomVAZideRu::CanEditModify() {
   TColumnEh* c = GetCurrentColumn();
-  if (c && c->GetColumnType() == ctCheckboxes) return false;
+  if ((c && c->GetColumnType() == ctCheckboxes) || FFilterEditMode) return false;
   return CanEditModifyText();
 }
 
 bool TCustomVAZideRu::CanEditShow() {
-  if (FLayoutLock > 0) return false;
+  if (FLayoutLock > 0 || FFilterEditMode) return false;
   if (!TCustomGridEh::CanEditShow()) return false;
   TColumnEh* c = GetCurrentColumn();
   if (!c || !c->CanEditShow()) return false;
@@ -1008,7 +1009,10 @@ int TCustomVAZideRu::GetEditLimit() {
   return 0;
 }
 
-void TCustomVAZideRu::ShowEditor() { TCustomGridEh::ShowEditor(); }
+void TCustomVAZideRu::ShowEditor() {
+  if (FFilterEditMode) StopEditFilter();
+  TCustomGridEh::ShowEditor();
+}
 
 void TCustomVAZideRu::HideEditor() { TCustomGridEh::HideEditor(); }
 

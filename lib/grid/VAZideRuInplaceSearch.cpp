@@ -147,6 +147,11 @@ bool TCustomVAZideRu::InplaceSearchKeyPress(Char& key) {
 void TCustomVAZideRu::WMChar(TWMChar& message) {
   const QChar ch(char16_t(message.CharCode()));
   FCompleteKeyText = String(ch);
+  if (FFilterEditMode && (ch.unicode() >= 32 || ch.unicode() == 8)) {
+    ShowFilterEditorChar(ch);
+    message.Result = 0;
+    return;
+  }
   TColumnEh* column = GetCurrentColumn();
   const bool rowSelect = FOptions.Contains(dgRowSelect);
   if (column && !rowSelect && ch == QChar(' ') &&

@@ -132,6 +132,7 @@ void TCustomVAZideRu::KeyDown(WORD& key, TShiftState shift) {
   FSelectionToggle = shift.Contains(ssCtrl) || !FOptionsEh.Contains(dghClearSelection);
   TCustomControl::KeyDown(key, shift);  // the grid's OnKeyDown sees the key first
   if (key == 0) return;
+  if (FilterKeyDown(key, shift)) return;
   if (UseRightToLeftAlignment()) {
     if (key == VK_LEFT)
       key = VK_RIGHT;

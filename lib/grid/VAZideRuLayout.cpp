@@ -240,6 +240,7 @@ void TCustomVAZideRu::InternalLayout() {
   if (FRowDetailPanel->GetVisible()) UpdateRowDetailPanel();
   UpdateActive();
   Invalidate();
+  if (FFilterEditMode) UpdateFilterEdit(false);  // the edited filter cell may have moved
   GridLineColors()->DarkColor = GetFlat() ? clGray : clBlack;
 }
 

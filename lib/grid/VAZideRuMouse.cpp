@@ -55,9 +55,6 @@ void TCustomVAZideRu::DefaultCellMouseClick(const TGridCoord& cell, TMouseButton
 
 bool TCustomVAZideRu::MouseDownInGroupDataCell(TMouseButton, TShiftState, int, int) { return false; }
 bool TCustomVAZideRu::MouseDownInOutBoundary(TMouseButton, TShiftState, int, int) { return false; }
-bool TCustomVAZideRu::MouseDownInTitleFilterButton(TMouseButton, TShiftState, int, int, TColumnEh*) {
-  return false;
-}
 bool TCustomVAZideRu::CellTreeElementMouseDown(int, int, bool) { return false; }
 
 bool TCustomVAZideRu::InColumnSelectionZone(int x, int y) {
@@ -169,6 +166,8 @@ void TCustomVAZideRu::MouseDown(TMouseButton button, TShiftState shift, int x, i
   }
   if (FDataGrouping->IsGroupingWorks() && inData && MouseDownInGroupDataCell(button, shift, x, y)) return;
   if (MouseDownInOutBoundary(button, shift, x, y)) return;
+  if (inData && FFilterEditMode) StopEditFilter();
+  if (MouseDownInFilterCell(button, shift, x, y, cell)) return;
 
   if (button == mbLeft && shift.Contains(ssDouble)) {
     TGridDrawInfoEh info;

@@ -422,6 +422,7 @@ void TCustomVAZideRu::DrawSubTitleCell(int aCol, int aRow, const TRect& aRect, T
                            canvas->GetFont());
   canvas->GetBrush()->SetColor(background);
   canvas->FillRect(aRect);
+  if (filterRow) DrawFilterRowCell(column, aRect, background);
 }
 
 // ---- the indicator ----

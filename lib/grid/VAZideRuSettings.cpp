@@ -36,7 +36,10 @@ void TSTVAZideRuFilter::SetLocation(TSTFilterLocationEh value) {
 void TSTVAZideRuFilter::SetVisible(bool value) {
   if (value == FVisible) return;
   FVisible = value;
-  if (FGrid) FGrid->LayoutChanged();
+  if (!FGrid) return;
+  if (!value) FGrid->StopEditFilter();
+  FGrid->LayoutChanged();
+  if (FGrid->HandleAllocated()) FGrid->InvalidateEditor();
 }
 void TSTVAZideRuFilter::Assign(TPersistent* source) {
   auto* s = dynamic_cast<TSTVAZideRuFilter*>(source);

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The grid's filter row under Xvfb, driven by xdotool: a click on the Name filter cell's button
+# drops its list down, clicks on the check boxes of "Boris" and "O'Brien" check both and keep the
+# list open (list.png), Escape closes the list and Enter applies "in ('Boris','O''Brien')"
+# (filtered.png).
+# Usage (inside xvfb-run): FilterGuiCheck.sh APP OUTDIR
+set -euo pipefail
+app=$1
+out=${2:-$(mktemp -d)}
+mkdir -p "$out"
+points=$out/points
+done=$out/done
+rm -f "$points" "$done" "$out/where" "$out/items" "$out"/*.png
+export QT_QPA_PLATFORM=xcb
+export ASAN_OPTIONS=detect_leaks=0
+"$app" "$points" "$done" &
+pid=$!
+trap 'kill $pid 2>/dev/null || true' EXIT
+
+wait_for() {
+  for _ in $(seq 200); do
+    if eval "$1"; then return 0; fi
+    sleep 0.05
+  done
+  echo "timed out waiting for: $1" >&2
+  return 1
+}
+wait_for '[ -s "$points" ]'
+read -r _ cx cy < <(grep '^CELL' "$points")
+read -r _ bx by < <(grep '^BUTTON' "$points")
+
+# The button of the Name filter cell drops the list down.
+xdotool mousemove "$bx" "$by" click 1
+touch "$out/where"
+wait_for '[ -s "$out/items" ]'
+read -r _ x1 y1 < <(grep -F "Boris" "$out/items")
+read -r _ x2 y2 < <(grep -F "O'Brien" "$out/items")
+xdotool mousemove "$x1" "$y1" click 1
+sleep 0.3
+xdotool mousemove "$x2" "$y2" click 1
+sleep 0.3
+import -window root "$out/list.png" || true
+xdotool key Escape
+sleep 0.2
+xdotool key Return
+sleep 0.3
+import -window root "$out/filtered.png" || true
+touch "$done"
+wait_for '[ -s "$done" ] && grep -q IDS "$done"'
+first=$(cat "$done")
+echo "$first"
+fail=0
+grep -qxF "FILTER in ('Boris','O''Brien')" "$done" || { echo "FAIL: checked values" >&2; fail=1; }
+grep -qx "IDS 2,3,6,7" "$done" || { echo "FAIL: filtered records" >&2; fail=1; }
+wait_for '! kill -0 $pid 2>/dev/null'
+trap - EXIT
+exit $fail
