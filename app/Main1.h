@@ -32,6 +32,9 @@ inline constexpr int kBlockChecksumBad = 2;
 // Block writer results.
 inline constexpr int kBlockEraseFailed = 4;
 inline constexpr int kBlockWriteFailed = 8;
+// A writer refused a value its block cannot hold (the operator was told which one); nothing
+// was erased or written.
+inline constexpr int kBlockValueRefused = 16;
 
 // BadBlockMask bits, one per stored-settings block.
 inline constexpr uint32_t kBadMeasurerCorrection = 0x01;
@@ -56,6 +59,8 @@ inline constexpr int kSyncLed = 202;
 uint16_t BlockChecksum(const uint8_t* record, int count);
 // Whether the word after the count record bytes is their block checksum.
 bool BlockChecksumMatches(const uint8_t* record, int count);
+// Stores the low 16 bits of value at bytes[at], low byte first.
+void PutWord(uint8_t* bytes, int at, uint32_t value);
 
 // Identity of one unit (0 the station, 1 module 1, 2 module 2) as its information block holds it.
 // Texts are decoded from code page 1251 with their stated lengths, up to the first zero byte.

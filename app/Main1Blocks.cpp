@@ -30,11 +30,6 @@ constexpr int kFlashWriteChunk = 32;
 
 uint16_t Word(const uint8_t* bytes, int at) { return uint16_t(bytes[at] | (bytes[at + 1] << 8)); }
 
-void PutWord(uint8_t* bytes, int at, uint32_t value) {
-  bytes[at] = uint8_t(value & 0xFF);
-  bytes[at + 1] = uint8_t((value >> 8) & 0xFF);
-}
-
 // The text of count bytes, up to the first zero byte.
 String Text1251(const uint8_t* bytes, int count) {
   int length = 0;
@@ -72,6 +67,11 @@ String TFMain::StationType() const {
   String type = UnitInfo[0].TypeName;
   while (!type.isEmpty() && type.back() == QLatin1Char(' ')) type.chop(1);
   return type;
+}
+
+void PutWord(uint8_t* bytes, int at, uint32_t value) {
+  bytes[at] = uint8_t(value & 0xFF);
+  bytes[at + 1] = uint8_t((value >> 8) & 0xFF);
 }
 
 uint16_t BlockChecksum(const uint8_t* record, int count) {

@@ -10,6 +10,55 @@
 inline const String SEraseFlashError = QStringLiteral("Ошибка стирания FLASH!");
 inline const String SWriteFlashError = QStringLiteral("Ошибка записи FLASH памяти!");
 
+// Box captions of the settings window.
+inline const String SCapMessage = QStringLiteral("Сообщение");
+
+// Completion texts of the settings window's writes: each is shown only when the block was
+// written and read back without a failure.
+inline const String SWriteKorIzmDone = QStringLiteral("Запись и чтение ТУ коррекции изм. окончены!");
+inline const String SWriteKorIzm2Done = QStringLiteral("Запись и чтение зав. ТУ коррекции изм. окончены!");
+inline const String SWriteParZDone = QStringLiteral("Запись и чтение ТУ пар. защит окончены!");
+inline const String SWriteParTDone = QStringLiteral("Запись и чтение ТУ дат. температур окончены!");
+inline const String SWriteParRegDone = QStringLiteral("Запись и чтение ТУ регуляторов окончены!");
+inline const String SWritePrrDone = QStringLiteral("Запись и чтение ТУ пар. прер. режима окончены!");
+inline const String SWriteCEEDone = QStringLiteral("Запись и чтение ТУ счетчика эл. энергии окончены!");
+inline const String SWriteRegSDone = QStringLiteral("Запись и чтение ТУ режима синхр. окончены!");
+inline const String SWriteKfVUDone = QStringLiteral("Запись и чтение коэфф. ВУ окончены!");
+inline const String SWriteInfoDone = QStringLiteral("Запись и чтение инф. о станции окончены!");
+inline const String SWriteUserTextDone = QStringLiteral("Запись инф. пользователя окончена!");
+inline const String SWriteTerminalTextDone = QStringLiteral("Запись и чтение инф. терминала окончены!");
+inline const String SWriteAllDone = QStringLiteral("Запись FLASH окончена!");
+
+// What a write that did not succeed names in panel 4: "<block>: <what failed>".
+inline const String SWriteBlockFailed = QStringLiteral("Запись %1 не выполнена: %2");
+inline const String SFailedErase = QStringLiteral("ошибка стирания FLASH!");
+inline const String SFailedWrite = QStringLiteral("ошибка записи FLASH памяти!");
+inline const String SFailedReadBack = QStringLiteral("ошибка чтения FLASH памяти при проверке!");
+inline const String SFailedChecksum = QStringLiteral("блок ТУ поврежден (ошибка контрольной суммы)!");
+inline const String SFailedRefused = QStringLiteral("недопустимое значение параметра!");
+// The blocks as the failure texts name them.
+inline const String SBlockKorIzm = QStringLiteral("ТУ коррекции изм.");
+inline const String SBlockKorIzm2 = QStringLiteral("зав. ТУ коррекции изм.");
+inline const String SBlockParZ = QStringLiteral("ТУ пар. защит");
+inline const String SBlockParT = QStringLiteral("ТУ дат. температур");
+inline const String SBlockParZT = QStringLiteral("ТУ пар. защит и дат. температур");
+inline const String SBlockParReg = QStringLiteral("ТУ регуляторов");
+inline const String SBlockPrr = QStringLiteral("ТУ пар. прер. режима");
+inline const String SBlockCEE = QStringLiteral("ТУ счетчика эл. энергии");
+inline const String SBlockRegS = QStringLiteral("ТУ режима синхр.");
+inline const String SBlockUserText = QStringLiteral("инф. пользователя");
+// The write of every working block when one or more of them failed: the list of blocks.
+inline const String SWriteAllFailed = QStringLiteral("Запись FLASH окончена с ошибками! Не записаны: %1.");
+
+// A value its block cannot hold, or an empty cell: the write is refused before anything is
+// erased. %1 the parameter, %2 the value, %3 and %4 the limits.
+inline const String SValueOutOfRange =
+    QStringLiteral("Значение %2 параметра \"%1\" не помещается в блок ТУ (допустимо от %3 до %4). Блок не записан.");
+inline const String SValueEmpty = QStringLiteral("Не задано значение параметра \"%1\". Блок не записан.");
+inline const String SSyncModeNotChosen = QStringLiteral("Не выбран режим синхронизации. Блок не записан.");
+// A temperature sensor's parameter: "<sensor>, <heading>" ("Датчик 1, Вкл.").
+inline const String SSensorParameter = QStringLiteral("%1, %2");
+
 // Completion texts of the settings window's reads.
 inline const String SReadKorIzmDone = QStringLiteral("Чтение ТУ коррекции изм. окончено!");
 inline const String SReadKorIzm2Done = QStringLiteral("Чтение зав. ТУ коррекции изм. окончено!");

@@ -130,20 +130,49 @@ void TFFlash::ReportWrite(int result) {
     SetPanel(2, SWriteFlashError);
 }
 
-void TFFlash::ReadButton(const std::function<int()>& read, const String& done) {
-  ReportRead(read());
+int TFFlash::ReadButton(const std::function<int()>& read, const String& done) {
+  const int result = read();
+  ReportRead(result);
   // The completion text replaces a checksum text at once: a damaged block shows only in
   // BadBlockMask, as the window has always done.
   SetPanel(4, done);
+  return result;
 }
 
-void TFFlash::WriteButton(const std::function<int()>& write, const std::function<void()>& readBack,
-                          const String& done) {
-  ReportWrite(write());
+void TFFlash::WriteButton(const std::function<int()>& write, const std::function<int()>& read,
+                          const String& readDone, const String& writeDone, const String& block) {
+  THourglass hourglass;
+  const int written = write();
+  ReportWrite(written);
+  // A refused value erased nothing: reading the block back would only replace what the
+  // operator typed with what the station still holds.
+  if (written == kBlockValueRefused) {
+    ReportWriteFailure(block, written, kBlockDone);
+    return;
+  }
   // The block is read back whatever the write did: a block left erased or half written then
   // shows as damaged.
-  readBack();
-  SetPanel(4, done);
+  const int readBack = ReadButton(read, readDone);
+  if (written == kBlockDone && readBack == kBlockDone) {
+    SetPanel(4, writeDone);
+    return;
+  }
+  ReportWriteFailure(block, written, readBack);
+}
+
+void TFFlash::ReportWriteFailure(const String& block, int write, int readBack) {
+  String what;
+  if (write == kBlockEraseFailed)
+    what = SFailedErase;
+  else if (write == kBlockWriteFailed)
+    what = SFailedWrite;
+  else if (write == kBlockValueRefused)
+    what = SFailedRefused;
+  else if (readBack == kBlockReadFailed)
+    what = SFailedReadBack;
+  else
+    what = SFailedChecksum;
+  SetPanel(4, SWriteBlockFailed.arg(block, what));
 }
 
 // ---- data hints ----

@@ -44,6 +44,9 @@ public:
   int ReadRegS();
   int WriteRegS(uint32_t offset);
   int WriteKfVU(uint32_t offset);
+  // The user text as the memo mInfP holds it (its lines joined without separators), written
+  // through the main window; erase and write failures go to panels 1 and 2. 0, 4 or 8.
+  int WriteUserText();
 
   // ---- prototypes (the current row of the data module's prototype table) ----
   Q_INVOKABLE void LoadPrototype();
@@ -165,8 +168,15 @@ private:
   void SetPanel(int panel, const String& text);
   void ReportRead(int result);
   void ReportWrite(int result);
-  void WriteButton(const std::function<int()>& write, const std::function<void()>& readBack, const String& done);
-  void ReadButton(const std::function<int()>& read, const String& done);
+  // A block's write button: the write, then (unless a value was refused) the block's read
+  // button as the read-back; panel 4 says done only when both succeeded, else what failed.
+  void WriteButton(const std::function<int()>& write, const std::function<int()>& read, const String& readDone,
+                   const String& writeDone, const String& block);
+  // A block's read button; returns the reader's result.
+  int ReadButton(const std::function<int()>& read, const String& done);
+  // Panel 4 after a write of the block that did not succeed (write: the writer's result,
+  // readBack: the read-back's).
+  void ReportWriteFailure(const String& block, int write, int readBack);
   void FillInfoDefaults();
   // mtKfVU := the main window's scale factors.
   void ShowScaleFactors();

@@ -1,7 +1,7 @@
 // The settings window's buttons: the read button of every block, the read of everything, the
 // identity and text reads into the information table and the memos, and the window's hiding.
-// The writes, the prototypes and the factory settings come with the settings writes; until
-// then their buttons do nothing.
+// The working blocks' write buttons are in mflashWriteButtons.cpp; the factory, identity, text
+// and prototype writes come with the settings writes, until then their buttons do nothing.
 #include "app/Main1.h"
 #include "app/settings/ServiceForms.h"
 #include "app/settings/SettingsConsts.h"
@@ -155,14 +155,6 @@ void TFFlash::BitBtn29Click(TObject*) {
 
 // ---- writes, prototypes and factory settings: they come with the settings writes ----
 
-void TFFlash::BitBtn1Click(TObject*) {}   // the write comes with the settings writes
-void TFFlash::BitBtn2Click(TObject*) {}   // the write comes with the settings writes
-void TFFlash::BitBtn3Click(TObject*) {}   // the write comes with the settings writes
-void TFFlash::BitBtn4Click(TObject*) {}   // the write comes with the settings writes
-void TFFlash::BitBtn5Click(TObject*) {}   // the write comes with the settings writes
-void TFFlash::BitBtn6Click(TObject*) {}   // the write comes with the settings writes
-void TFFlash::BitBtn7Click(TObject*) {}   // the write comes with the settings writes
-void TFFlash::BitBtn8Click(TObject*) {}   // the write comes with the settings writes
 void TFFlash::BitBtn19Click(TObject*) {}  // the write comes with the settings writes
 void TFFlash::BitBtn20Click(TObject*) {}  // the write comes with the settings writes
 void TFFlash::BitBtn25Click(TObject*) {}  // the write comes with the settings writes
