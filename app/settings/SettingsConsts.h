@@ -10,9 +10,6 @@
 inline const String SEraseFlashError = QStringLiteral("Ошибка стирания FLASH!");
 inline const String SWriteFlashError = QStringLiteral("Ошибка записи FLASH памяти!");
 
-// Box captions of the settings window.
-inline const String SCapMessage = QStringLiteral("Сообщение");
-
 // Completion texts of the settings window's writes: each is shown only when the block was
 // written and read back without a failure.
 inline const String SWriteKorIzmDone = QStringLiteral("Запись и чтение ТУ коррекции изм. окончены!");
@@ -88,12 +85,65 @@ inline const String SInfoColHousingCode = QStringLiteral("КодК");
 inline const String SDefaultStationType = QStringLiteral("ВРНК-1,2-48-У1");
 inline const String SDefaultHousing = QStringLiteral("IP34");
 
-// Status panel 0 of the temperature-sensor window: "<count> ошибок!".
-inline const String SCodeDifferences = QStringLiteral("%1 ошибок!");
+// Completion texts of the factory, identity and text writes.
+inline const String SWriteKorIzm2Done = QStringLiteral("Запись и чтение зав. ТУ коррекции изм. окончены!");
+inline const String SWriteKfVUDone = QStringLiteral("Запись и чтение коэфф. ВУ окончены!");
+inline const String SWriteInfoDone = QStringLiteral("Запись и чтение инф. о станции окончены!");
+inline const String SWriteUserTextDone = QStringLiteral("Запись инф. пользователя окончена!");
+inline const String SWriteTerminalTextDone = QStringLiteral("Запись и чтение инф. терминала окончены!");
+inline const String SFactoryWriteDone = QStringLiteral("Запись заводских ТУ окончена!");
+inline const String SPrototypeSaved = QStringLiteral("Запись прототипа в БД окончена!");
+// A write that did not succeed: what failed, by the block's name below.
+inline const String SBlockWriteFailed = QStringLiteral("Запись %1 не выполнена!");
+inline const String SBlockReadBackFailed = QStringLiteral("Ошибка чтения %1 после записи!");
+inline const String SFactoryWriteFailed = QStringLiteral("Запись заводских ТУ не окончена! Не записаны: %1.");
+// Block names in the failure texts.
+inline const String SNameKorIzm = QStringLiteral("ТУ коррекции изм.");
+inline const String SNameKorIzm2 = QStringLiteral("зав. ТУ коррекции изм.");
+inline const String SNameParZT = QStringLiteral("ТУ пар. защит и дат. температур");
+inline const String SNameParReg = QStringLiteral("ТУ регуляторов");
+inline const String SNamePrr = QStringLiteral("ТУ пар. прер. режима");
+inline const String SNameCEE = QStringLiteral("ТУ счетчика эл. энергии");
+inline const String SNameRegS = QStringLiteral("ТУ режима синхр.");
+inline const String SNameKfVU = QStringLiteral("коэфф. ВУ");
+inline const String SNameInfo = QStringLiteral("инф. о станции");
+inline const String SNameUserText = QStringLiteral("инф. пользователя");
+inline const String SNameTerminalText = QStringLiteral("инф. терминала");
+// Values a block cannot hold, and empty cells: the parameter by its name, and the value.
+inline const String SValueCannotBeStored = QStringLiteral("Значение параметра \"%1\" (%2) не может быть записано!");
+inline const String SValueMissing = QStringLiteral("Не задано значение параметра \"%1\"!");
+// A prototype row lacking values: the type, then the columns.
+inline const String SPrototypeIncomplete =
+    QStringLiteral("В прототипе \"%1\" нет значений: %2. Прототип не загружен!");
 
-// Box captions of the service windows ("Ошибка" is the program's, SCapError in AppConsts.h).
+// Boxes of the settings window.
 inline const String SCapMessage = QStringLiteral("Сообщение");
 inline const String SCapWarning = QStringLiteral("Предупреждение");
+inline const String SAskChangeSettings = QStringLiteral("Вы действительно хотите изменить действующие ТУ?");
+inline const String SAskChangePrototype = QStringLiteral("Вы действительно хотите изменить прототип ТУ?");
+inline const String SNoSuchStationType = QStringLiteral("Такого типа станции нет в перечне! Выберите тип из перечня!");
+
+// Text templates: the user text's lines (the 5th and 7th followed by dates) and the terminal
+// text's lines of 20 characters (the 3rd to 5th followed by the station's values).
+inline const String SUserTemplate1 = QStringLiteral("Информация          ");
+inline const String SUserTemplate2 = QStringLiteral("       пользователя:");
+inline const String SUserTemplate3 = QStringLiteral("Производитель:      ");
+inline const String SUserTemplate4 = QStringLiteral("        ООО НПП ВЕЛК");
+inline const String SUserTemplate5 = QStringLiteral("Дата изг. ");
+inline const String SUserTemplate6 = QStringLiteral("Дата программирова- ");
+inline const String SUserTemplate7 = QStringLiteral("ния: ");
+inline const String STerminalDrainage = QStringLiteral("СУДЗ типа ВЕРНОК:   ");
+inline const String STerminalCathodic = QStringLiteral("СКЗ типа ВЕРНОК:    ");
+inline const String STerminalSerial = QStringLiteral("Зав. № ");
+inline const String STerminalDate = QStringLiteral("Дата изг. ");
+inline const String STerminalHousing = QStringLiteral("Тип корпуса: ");
+inline const String STerminalMaker = QStringLiteral("ООО НПП ВЕЛК");
+inline const String STerminalContact = QStringLiteral("тел. см. в паспорте");
+// The fourth letter of a drainage station's designation.
+inline const QChar kDrainageMark = QChar(0x0414);  // "Д"
+
+// Status panel 0 of the temperature-sensor window: "<count> ошибок!".
+inline const String SCodeDifferences = QStringLiteral("%1 ошибок!");
 
 // The restore window. A restore or code-table write that left blocks damaged names them, one
 // block caption a line.

@@ -12,6 +12,7 @@
 #include "grid/GridsEh.h"
 #include "ui/Forms.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -21,6 +22,21 @@ struct TVAZideRuDataHintParams;
 
 // Offset of the factory copy of the measurer correction from the working one.
 inline constexpr uint32_t kFactoryCopyOffset = 0x1280;
+
+// Number of floating-point values and flags of a prototype (a row of the prototype table).
+inline constexpr int kPrototypeValueCount = 46;
+inline constexpr int kPrototypeFlagCount = 10;
+
+// One complete set of stored settings for a station type and synchronisation mode, in the order
+// of the prototype table's columns. Values are kept as the station computes them: 32-bit floats.
+struct TFlashPrototype {
+  String Typ, TypM1, TypM2;
+  int NumM = 0;
+  String IP, IPM1, IPM2;
+  std::array<float, kPrototypeValueCount> Values{};
+  std::array<bool, kPrototypeFlagCount> Flags{};  // EnD, EnD1..EnD4, EnZ, EnZ1..EnZ4
+  int Kod = 0, Kod1 = 0, Kod2 = 0;
+};
 
 class TFFlash : public TForm {
   Q_GADGET PUBLISHED_CLASS
@@ -49,8 +65,16 @@ public:
   int WriteUserText();
 
   // ---- prototypes (the current row of the data module's prototype table) ----
-  Q_INVOKABLE void LoadPrototype();
-  Q_INVOKABLE void SavePrototype();
+  // Fills every table from the current row, then both text templates. A row lacking a value is
+  // refused with a message naming its columns and nothing is loaded: false.
+  Q_INVOKABLE bool LoadPrototype();
+  // Overwrites the row of the tables' type and synchronisation mode. False, with a message, when
+  // no row matches or a table lacks a value; the row is then unchanged.
+  Q_INVOKABLE bool SavePrototype();
+  void PrototypeToTables();
+  // False, with a message naming the parameter, when a table lacks a value.
+  bool PrototypeFromTables();
+  const TFlashPrototype& Prototype() const { return FPrototype; }
 
   // ---- buttons; handlers called from code get no sender ----
   // Working blocks: write / read pairs.
@@ -183,6 +207,27 @@ private:
   void BindComponents();
   void ShowParamHint(TMemTableEh* table, int firstColumn, int lastColumn, TColumnEh* column,
                      TVAZideRuDataHintParams& params, bool& processed);
+
+  // ---- factory, identity and text writes (each true when every request succeeded) ----
+  // Panel 4 after a write and its read-back: the completion text only when both succeeded,
+  // else the text naming what failed.
+  void FinishWrite(int writeResult, int readResult, const String& block, const String& done);
+  // Whether the coefficients / the identity can be written; else a message names the parameter.
+  bool CheckKfVU();
+  bool CheckIdentity();
+  // The read buttons of the coefficients, the identity and the terminal text, with the first
+  // failed result.
+  int ReadCoefficients();
+  int ReadIdentity();
+  int ReadTerminalText();
+  bool RunKorIzm2Write();
+  bool RunKfVUWrite();
+  bool RunIdentityWrite();
+  bool RunUserTextWrite();
+  bool RunTerminalTextWrite();
+  bool ReadPrototypeRow(TFlashPrototype& prototype);
+
+  TFlashPrototype FPrototype;
 };
 
 extern TFFlash* FFlash;

@@ -1,7 +1,7 @@
 // The settings window's buttons: the read button of every block, the read of everything, the
 // identity and text reads into the information table and the memos, and the window's hiding.
-// The working blocks' write buttons are in mflashWriteButtons.cpp; the factory, identity, text
-// and prototype writes come with the settings writes, until then their buttons do nothing.
+// The working blocks' write buttons are in mflashWriteButtons.cpp; the factory, identity and
+// text writes and the prototypes in mflashFactory.cpp, mflashText.cpp and mflashPrototype.cpp.
 #include "app/Main1.h"
 #include "app/settings/ServiceForms.h"
 #include "app/settings/SettingsConsts.h"
@@ -80,12 +80,16 @@ void TFFlash::BitBtn22Click(TObject*) {
   ReadButton([this] { return ReadKorIzm(kFactoryCopyOffset); }, SReadKorIzm2Done);
 }
 
-void TFFlash::BitBtn21Click(TObject*) {
+void TFFlash::BitBtn21Click(TObject*) { ReadCoefficients(); }
+
+int TFFlash::ReadCoefficients() {
   // A checksum failure of the coefficient block is reported with the read-failure text.
-  if (FMain->ReadKfVU(0) != 0)
+  const int result = FMain->ReadKfVU(0);
+  if (result != kBlockDone)
     SetPanel(3, String::fromUtf8(SFlashReadError));
   ShowScaleFactors();
   SetPanel(4, SReadKfVUDone);
+  return result;
 }
 
 void TFFlash::ShowScaleFactors() {
@@ -119,10 +123,16 @@ void TFFlash::BitBtn9Click(TObject*) {
 
 // ---- identity and texts ----
 
-void TFFlash::BitBtn26Click(TObject*) {
+void TFFlash::BitBtn26Click(TObject*) { ReadIdentity(); }
+
+int TFFlash::ReadIdentity() {
+  int first = kBlockDone;
   TMemTableEh* inf = mtInf;
   for (int n = 0; n < 3; ++n) {
-    ReportRead(FMain->ReadStationInfo(n));
+    const int result = FMain->ReadStationInfo(n);
+    ReportRead(result);
+    if (first == kBlockDone)
+      first = result;
     // The table shows what the main window holds even after a failed or damaged read.
     const TUnitInfo& id = FMain->UnitInfo[n];
     const String u = QString::number(n + 1);
@@ -137,6 +147,7 @@ void TFFlash::BitBtn26Click(TObject*) {
     inf->Post();
   }
   SetPanel(4, SReadInfoDone);
+  return first;
 }
 
 void TFFlash::BitBtn27Click(TObject*) {
@@ -146,27 +157,20 @@ void TFFlash::BitBtn27Click(TObject*) {
   SetPanel(4, SReadUserTextDone);
 }
 
-void TFFlash::BitBtn29Click(TObject*) {
+void TFFlash::BitBtn29Click(TObject*) { ReadTerminalText(); }
+
+int TFFlash::ReadTerminalText() {
   THourglass hourglass;
-  FMain->ReadTerminalInfo();  // a failure keeps the text held before
+  const int result = FMain->ReadTerminalInfo();  // a failure keeps the text held before
   FillMemo(mInfT, FMain->TerminalText, kTerminalTextSize);
   SetPanel(4, SReadTerminalTextDone);
+  return result;
 }
 
-// ---- writes, prototypes and factory settings: they come with the settings writes ----
+// ---- working writes: they come with the settings writes ----
 
 void TFFlash::BitBtn19Click(TObject*) {}  // the write comes with the settings writes
-void TFFlash::BitBtn20Click(TObject*) {}  // the write comes with the settings writes
-void TFFlash::BitBtn25Click(TObject*) {}  // the write comes with the settings writes
-void TFFlash::BitBtn28Click(TObject*) {}  // the write comes with the settings writes
-void TFFlash::BitBtn30Click(TObject*) {}  // the write comes with the settings writes
-void TFFlash::BitBtn32Click(TObject*) {}  // the template comes with the settings writes
-void TFFlash::BitBtn31Click(TObject*) {}  // the template comes with the settings writes
 void TFFlash::BitBtn24Click(TObject*) {}  // the factory write comes with the settings writes
-void TFFlash::BitBtn11Click(TObject*) {}  // the prototype load comes with the settings writes
-void TFFlash::BitBtn12Click(TObject*) {}  // the prototype save comes with the settings writes
-void TFFlash::LoadPrototype() {}          // prototypes come with the settings writes
-void TFFlash::SavePrototype() {}          // prototypes come with the settings writes
 
 // ---- hiding ----
 

@@ -1,0 +1,182 @@
+// The settings window's factory side: the upper-level coefficients' writer, the factory copy of
+// the measurer correction, the identity of the station and its modules, and the write of the
+// factory settings of a new station. Every write is read back; a completion text or box says
+// done only when every request of it succeeded, otherwise it names what failed. Values a block
+// cannot hold are refused with a message naming the parameter before anything is erased.
+#include "app/AppConsts.h"
+#include "app/Main1.h"
+#include "app/settings/ServiceForms.h"
+#include "app/settings/SettingsConsts.h"
+#include "app/settings/mflash.h"
+#include "grid/MemTableEh.h"
+#include "ui/Dialogs.h"
+
+#include <QStringList>
+
+#include <cassert>
+
+namespace {
+
+constexpr uint32_t kKfVUAddress = 0x7480;
+constexpr int kKfVURecordBytes = 12;
+// The record and its checksum go as one piece of 16 bytes: two filler bytes after it.
+constexpr int kKfVUPieceBytes = 16;
+
+constexpr int kSerialDigits = 8;
+constexpr int kMaxSerialNumber = 99999999;
+constexpr int kMaxWord = 65535;
+constexpr int kTypeTextLength = 32;
+constexpr int kHousingTextLength = 8;
+constexpr int kDateTextLength = 10;
+
+String ZField(int k) { return QStringLiteral("Z%1").arg(k); }
+
+// A parameter's name as the window shows it (the table's name column), else its column.
+String ParamName(TMemTableEh* table, int k) {
+  const String name = table->FieldByName(QStringLiteral("N%1").arg(k))->GetAsString().trimmed();
+  return name.isEmpty() ? ZField(k) : name;
+}
+
+void Refuse(const String& text) { ShowBox(text, String::fromUtf8(SCapError), MB_OK | MB_ICONERROR); }
+
+// c clamped first to max, then to at least 0, and truncated toward zero.
+uint32_t ClampTrunc(float c, float max) {
+  if (c > max)
+    c = max;
+  if (!(c >= 0.0f))
+    c = 0.0f;
+  return static_cast<uint32_t>(c);
+}
+
+// The current coefficient's word: the scale every other word of the record is measured in.
+uint32_t CurrentWord(float kfI) { return ClampTrunc(kfI * 32768.0f + 0.5f, 32767.0f); }
+
+// The text cut to length and padded with blanks to it.
+String Fixed(const String& text, int length) { return text.left(length).leftJustified(length, QLatin1Char(' ')); }
+
+}  // namespace
+
+// ---- the shared ending of these writes ----
+
+void TFFlash::FinishWrite(int writeResult, int readResult, const String& block, const String& done) {
+  if (writeResult != kBlockDone)
+    SetPanel(4, SBlockWriteFailed.arg(block));
+  else if (readResult != kBlockDone)
+    SetPanel(4, SBlockReadBackFailed.arg(block));
+  else
+    SetPanel(4, done);
+}
+
+// ---- upper-level coefficients ----
+
+bool TFFlash::CheckKfVU() {
+  TMemTableEh* t = mtKfVU;
+  for (int k = 1; k <= 4; ++k) {
+    if (t->FieldByName(ZField(k))->IsNull()) {
+      Refuse(SValueMissing.arg(ParamName(t, k)));
+      return false;
+    }
+  }
+  // A current coefficient whose word comes out as 0 would give the station a current scale of 0
+  // and leave the maximum current without a scale to be stored in.
+  const float kfI = static_cast<float>(t->FieldByName(ZField(1))->GetAsFloat());
+  if (CurrentWord(kfI) == 0) {
+    Refuse(SValueCannotBeStored.arg(ParamName(t, 1), t->FieldByName(ZField(1))->GetAsString()));
+    return false;
+  }
+  return true;
+}
+
+int TFFlash::WriteKfVU(uint32_t offset) {
+  if (!CheckKfVU())
+    return kBlockValueRefused;
+  TMemTableEh* t = mtKfVU;
+  const auto value = [t](int k) { return static_cast<float>(t->FieldByName(ZField(k))->GetAsFloat()); };
+  uint8_t image[kKfVUPieceBytes] = {};
+  const uint32_t w0 = CurrentWord(value(1));
+  PutWord(image, 0, w0);
+  PutWord(image, 2, ClampTrunc(value(2) * 131072.0f + 0.5f, 65535.0f));
+  PutWord(image, 4, ClampTrunc(value(3) * 1000.0f * 65536.0f + 0.5f, 65535.0f));
+  // The maximum current is stored as a code of the current scale this record sets.
+  PutWord(image, 6, ClampTrunc(value(4) / (static_cast<float>(w0) / 32768.0f) + 0.5f, 1023.0f));
+  PutWord(image, kKfVURecordBytes, BlockChecksum(image, kKfVURecordBytes));
+  const uint32_t address = kKfVUAddress + offset;
+  const int result = FMain->WriteBlockImage(address, {address}, image, kKfVUPieceBytes);
+  ReportWrite(result);
+  return result;
+}
+
+bool TFFlash::RunKfVUWrite() {
+  const int written = WriteKfVU(0);
+  if (written == kBlockValueRefused) {
+    // Nothing was erased; the table keeps the value for the operator to correct.
+    FinishWrite(written, kBlockDone, SNameKfVU, SWriteKfVUDone);
+    return false;
+  }
+  const int read = ReadCoefficients();
+  FinishWrite(written, read, SNameKfVU, SWriteKfVUDone);
+  return written == kBlockDone && read == kBlockDone;
+}
+
+void TFFlash::BitBtn20Click(TObject*) { RunKfVUWrite(); }
+
+// ---- identity of the station and its modules ----
+
+bool TFFlash::CheckIdentity() {
+  TMemTableEh* inf = mtInf;
+  const auto heading = [inf](const char* field) { return inf->FieldByName(QString::fromLatin1(field))->GetAsString(); };
+  struct TLimit {
+    const char* Field;    // without the unit's digit
+    const char* Heading;  // the column's heading field
+    int Max;
+  };
+  static const TLimit kLimits[] = {
+      {"Z", "Num", kMaxSerialNumber}, {"Kod", "Kod", kMaxWord}, {"numM", "NumM", kMaxWord}, {"kodK", "KodK", kMaxWord}};
+  for (int u = 1; u <= 3; ++u) {
+    const String unit = inf->FieldByName(QStringLiteral("N%1").arg(u))->GetAsString();
+    for (const TLimit& limit : kLimits) {
+      TField* field = inf->FieldByName(QString::fromLatin1(limit.Field) + QString::number(u));
+      if (field->IsNull())
+        continue;  // written as blanks or 0
+      const double value = field->GetAsFloat();
+      if (value < 0 || value > limit.Max) {
+        const String name = unit.isEmpty() ? field->GetFieldName() : unit + QLatin1Char(' ') + heading(limit.Heading);
+        Refuse(SValueCannotBeStored.arg(name, field->GetAsString()));
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool TFFlash::RunIdentityWrite() {
+  if (!CheckIdentity())
+    return false;
+  TMemTableEh* inf = mtInf;
+  int written = kBlockDone;
+  for (int n = 0; n < 3; ++n) {
+    const String u = QString::number(n + 1);
+    const auto field = [inf, &u](const char* name) { return inf->FieldByName(QString::fromLatin1(name) + u); };
+    TUnitInfo& id = FMain->UnitInfo[static_cast<size_t>(n)];
+    id.TypeName = Fixed(field("F")->GetEditText(), kTypeTextLength);
+    id.CaseType = Fixed(field("IP")->GetEditText(), kHousingTextLength);
+    TField* serial = field("Z");
+    id.SerialNumber = serial->IsNull() ? String(kSerialDigits, QLatin1Char(' '))
+                                       : QStringLiteral("%1").arg(serial->GetAsInteger(), kSerialDigits, 10, QLatin1Char('0'));
+    assert(id.SerialNumber.size() == kSerialDigits && "serial numbers are checked to have at most 8 digits");
+    id.MadeDate = field("S")->GetEditText().left(kDateTextLength);
+    id.StationTypeCode = field("Kod")->GetAsInteger();
+    id.ModuleCount = field("numM")->GetAsInteger();
+    id.CaseCode = field("kodK")->GetAsInteger();
+    const int result = FMain->WriteStationInfo(n);
+    ReportWrite(result);
+    if (written == kBlockDone)
+      written = result;
+  }
+  const int read = ReadIdentity();
+  FinishWrite(written, read, SNameInfo, SWriteInfoDone);
+  return written == kBlockDone && read == kBlockDone;
+}
+
+void TFFlash::BitBtn25Click(TObject*) { RunIdentityWrite(); }
+
