@@ -67,8 +67,10 @@ TEST_F(RestRestoreTest, PowerCutInTheMiddleOfBlockWritesThenRestoreFromTheProtot
   // What the station now holds, read afresh, is the prototype's (to the blocks' resolution).
   f->BitBtn9Click();
   ASSERT_EQ(FMain->BadBlockMask, 0u);
-  const auto near = [](double actual, double expected) {
-    return std::fabs(actual - expected) <= 0.01 * std::max(1.0, std::fabs(expected));
+  // Half a step of the coarsest scale a value is stored in (volts or amperes per unit), or 1 %.
+  const double halfStep = 0.5 * std::max(FMain->KfI, FMain->KfU);
+  const auto near = [halfStep](double actual, double expected) {
+    return std::fabs(actual - expected) <= std::max(halfStep, 0.01 * std::fabs(expected));
   };
   const char* regulators[] = {"FlMaxPWM", "FlMaxSetI", "FlCfRIPr", "FlCfRIIn", "FlMaxErrI", "FlCfRUIn",
                               "FlMaxErrU", "FlCfRPIn", "FlMaxErrP", "FlCfFIIn", "FlCfAddIn"};
