@@ -85,12 +85,7 @@ inline const String SInfoColHousingCode = QStringLiteral("КодК");
 inline const String SDefaultStationType = QStringLiteral("ВРНК-1,2-48-У1");
 inline const String SDefaultHousing = QStringLiteral("IP34");
 
-// Completion texts of the factory, identity and text writes.
-inline const String SWriteKorIzm2Done = QStringLiteral("Запись и чтение зав. ТУ коррекции изм. окончены!");
-inline const String SWriteKfVUDone = QStringLiteral("Запись и чтение коэфф. ВУ окончены!");
-inline const String SWriteInfoDone = QStringLiteral("Запись и чтение инф. о станции окончены!");
-inline const String SWriteUserTextDone = QStringLiteral("Запись инф. пользователя окончена!");
-inline const String SWriteTerminalTextDone = QStringLiteral("Запись и чтение инф. терминала окончены!");
+// Completion texts of the factory write and the prototype save (the block texts are above).
 inline const String SFactoryWriteDone = QStringLiteral("Запись заводских ТУ окончена!");
 inline const String SPrototypeSaved = QStringLiteral("Запись прототипа в БД окончена!");
 // A write that did not succeed: what failed, by the block's name below.
