@@ -102,6 +102,18 @@ TEST_F(RestWindowTest, OpenedFromTheSettingsWindowItOnlyLoadsAPrototype) {
     EXPECT_TRUE(b->GetVisible()) << b->GetName().toStdString();
 }
 
+TEST_F(RestWindowTest, WhileBlocksAreDamagedTheRestoreIsOfferedBesideTheSettingsWindow) {
+  // The settings window shows from start-up on; the monitoring cycle opens this window on a
+  // damaged block.
+  TFRest* r = FWindows->Rest.get();
+  FWindows->Flash->Show();
+  FMain->BadBlockMask = 0x0400;
+  r->FormActivate();
+  EXPECT_FALSE(r->BitBtn2->GetVisible());
+  for (TBitBtn* b : {r->BitBtn1, r->BitBtn3, r->BitBtn19})
+    EXPECT_TRUE(b->GetVisible()) << b->GetName().toStdString();
+}
+
 TEST_F(RestWindowTest, TheUsersSwitchClearsTheWholeMaskAndSetsTheBlockCheck) {
   TFRest* r = FWindows->Rest.get();
   struct TCase {
