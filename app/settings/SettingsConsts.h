@@ -10,6 +10,9 @@
 inline const String SEraseFlashError = QStringLiteral("Ошибка стирания FLASH!");
 inline const String SWriteFlashError = QStringLiteral("Ошибка записи FLASH памяти!");
 
+// Box captions of the settings window.
+inline const String SCapMessage = QStringLiteral("Сообщение");
+
 // Completion texts of the settings window's writes: each is shown only when the block was
 // written and read back without a failure.
 inline const String SWriteKorIzmDone = QStringLiteral("Запись и чтение ТУ коррекции изм. окончены!");
@@ -52,6 +55,8 @@ inline const String SWriteAllFailed = QStringLiteral("Запись FLASH око�
 inline const String SValueOutOfRange =
     QStringLiteral("Значение %2 параметра \"%1\" не помещается в блок ТУ (допустимо от %3 до %4). Блок не записан.");
 inline const String SValueEmpty = QStringLiteral("Не задано значение параметра \"%1\". Блок не записан.");
+inline const String SScaleFactorZero =
+    QStringLiteral("Параметр \"%1\" не может быть записан: коэффициент пересчета станции равен 0. Блок не записан.");
 inline const String SSyncModeNotChosen = QStringLiteral("Не выбран режим синхронизации. Блок не записан.");
 // A temperature sensor's parameter: "<sensor>, <heading>" ("Датчик 1, Вкл.").
 inline const String SSensorParameter = QStringLiteral("%1, %2");
@@ -85,34 +90,21 @@ inline const String SInfoColHousingCode = QStringLiteral("КодК");
 inline const String SDefaultStationType = QStringLiteral("ВРНК-1,2-48-У1");
 inline const String SDefaultHousing = QStringLiteral("IP34");
 
-// Completion texts of the factory write and the prototype save (the block texts are above).
+// The factory settings of a new station when one or more of its writes failed: the blocks.
+inline const String SFactoryWriteFailed = QStringLiteral("Запись заводских ТУ не окончена! Не записаны: %1.");
 inline const String SFactoryWriteDone = QStringLiteral("Запись заводских ТУ окончена!");
 inline const String SPrototypeSaved = QStringLiteral("Запись прототипа в БД окончена!");
-// A write that did not succeed: what failed, by the block's name below.
-inline const String SBlockWriteFailed = QStringLiteral("Запись %1 не выполнена!");
-inline const String SBlockReadBackFailed = QStringLiteral("Ошибка чтения %1 после записи!");
-inline const String SFactoryWriteFailed = QStringLiteral("Запись заводских ТУ не окончена! Не записаны: %1.");
-// Block names in the failure texts.
-inline const String SNameKorIzm = QStringLiteral("ТУ коррекции изм.");
-inline const String SNameKorIzm2 = QStringLiteral("зав. ТУ коррекции изм.");
-inline const String SNameParZT = QStringLiteral("ТУ пар. защит и дат. температур");
-inline const String SNameParReg = QStringLiteral("ТУ регуляторов");
-inline const String SNamePrr = QStringLiteral("ТУ пар. прер. режима");
-inline const String SNameCEE = QStringLiteral("ТУ счетчика эл. энергии");
-inline const String SNameRegS = QStringLiteral("ТУ режима синхр.");
-inline const String SNameKfVU = QStringLiteral("коэфф. ВУ");
-inline const String SNameInfo = QStringLiteral("инф. о станции");
-inline const String SNameUserText = QStringLiteral("инф. пользователя");
-inline const String SNameTerminalText = QStringLiteral("инф. терминала");
-// Values a block cannot hold, and empty cells: the parameter by its name, and the value.
-inline const String SValueCannotBeStored = QStringLiteral("Значение параметра \"%1\" (%2) не может быть записано!");
-inline const String SValueMissing = QStringLiteral("Не задано значение параметра \"%1\"!");
+// The factory, identity and text blocks as the failure texts name them.
+inline const String SBlockKfVU = QStringLiteral("коэфф. ВУ");
+inline const String SBlockInfo = QStringLiteral("инф. о станции");
+inline const String SBlockTerminalText = QStringLiteral("инф. терминала");
+// Tables with an empty cell are not saved as a prototype: the parameter.
+inline const String SPrototypeValueEmpty = QStringLiteral("Не задано значение параметра \"%1\". Прототип не записан!");
 // A prototype row lacking values: the type, then the columns.
 inline const String SPrototypeIncomplete =
     QStringLiteral("В прототипе \"%1\" нет значений: %2. Прототип не загружен!");
 
 // Boxes of the settings window.
-inline const String SCapMessage = QStringLiteral("Сообщение");
 inline const String SCapWarning = QStringLiteral("Предупреждение");
 inline const String SAskChangeSettings = QStringLiteral("Вы действительно хотите изменить действующие ТУ?");
 inline const String SAskChangePrototype = QStringLiteral("Вы действительно хотите изменить прототип ТУ?");

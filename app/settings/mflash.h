@@ -209,10 +209,7 @@ private:
                      TVAZideRuDataHintParams& params, bool& processed);
 
   // ---- factory, identity and text writes (each true when every request succeeded) ----
-  // Panel 4 after a write and its read-back: the completion text only when both succeeded,
-  // else the text naming what failed.
-  void FinishWrite(int writeResult, int readResult, const String& block, const String& done);
-  // Whether the coefficients / the identity can be written; else a message names the parameter.
+  // Whether the coefficients / the identity can be written; else a box names the parameter.
   bool CheckKfVU();
   bool CheckIdentity();
   // The read buttons of the coefficients, the identity and the terminal text, with the first
@@ -220,8 +217,6 @@ private:
   int ReadCoefficients();
   int ReadIdentity();
   int ReadTerminalText();
-  bool RunKorIzm2Write();
-  bool RunKfVUWrite();
   bool RunIdentityWrite();
   bool RunUserTextWrite();
   bool RunTerminalTextWrite();

@@ -1,7 +1,7 @@
 // The settings window's buttons: the read button of every block, the read of everything, the
 // identity and text reads into the information table and the memos, and the window's hiding.
-// The working blocks' write buttons are in mflashWriteButtons.cpp; the factory, identity and
-// text writes and the prototypes in mflashFactory.cpp, mflashText.cpp and mflashPrototype.cpp.
+// The working blocks' write buttons are in mflashWriteButtons.cpp; the factory, identity and text
+// writes in mflashFactory.cpp and mflashText.cpp, the prototypes in mflashPrototype.cpp.
 #include "app/Main1.h"
 #include "app/settings/ServiceForms.h"
 #include "app/settings/SettingsConsts.h"
@@ -166,11 +166,6 @@ int TFFlash::ReadTerminalText() {
   SetPanel(4, SReadTerminalTextDone);
   return result;
 }
-
-// ---- working writes: they come with the settings writes ----
-
-void TFFlash::BitBtn19Click(TObject*) {}  // the write comes with the settings writes
-void TFFlash::BitBtn24Click(TObject*) {}  // the factory write comes with the settings writes
 
 // ---- hiding ----
 

@@ -14,6 +14,8 @@
 #include <QStringList>
 
 #include <cassert>
+#include <functional>
+#include <iterator>
 
 namespace {
 
@@ -54,18 +56,14 @@ uint32_t CurrentWord(float kfI) { return ClampTrunc(kfI * 32768.0f + 0.5f, 32767
 // The text cut to length and padded with blanks to it.
 String Fixed(const String& text, int length) { return text.left(length).leftJustified(length, QLatin1Char(' ')); }
 
+String Number(double v) { return String::number(v, 'g', 7); }
+
+// The current coefficients a record can hold without a current scale of 0; larger ones are
+// clamped to the largest word.
+constexpr double kSmallestCurrentCoefficient = 0.5 / 32768;
+constexpr double kLargestCurrentCoefficient = 32767.0 / 32768;
+
 }  // namespace
-
-// ---- the shared ending of these writes ----
-
-void TFFlash::FinishWrite(int writeResult, int readResult, const String& block, const String& done) {
-  if (writeResult != kBlockDone)
-    SetPanel(4, SBlockWriteFailed.arg(block));
-  else if (readResult != kBlockDone)
-    SetPanel(4, SBlockReadBackFailed.arg(block));
-  else
-    SetPanel(4, done);
-}
 
 // ---- upper-level coefficients ----
 
@@ -73,15 +71,16 @@ bool TFFlash::CheckKfVU() {
   TMemTableEh* t = mtKfVU;
   for (int k = 1; k <= 4; ++k) {
     if (t->FieldByName(ZField(k))->IsNull()) {
-      Refuse(SValueMissing.arg(ParamName(t, k)));
+      Refuse(SValueEmpty.arg(ParamName(t, k)));
       return false;
     }
   }
   // A current coefficient whose word comes out as 0 would give the station a current scale of 0
-  // and leave the maximum current without a scale to be stored in.
+  // and leave the maximum current without a scale to be stored in. Larger ones are clamped.
   const float kfI = static_cast<float>(t->FieldByName(ZField(1))->GetAsFloat());
   if (CurrentWord(kfI) == 0) {
-    Refuse(SValueCannotBeStored.arg(ParamName(t, 1), t->FieldByName(ZField(1))->GetAsString()));
+    Refuse(SValueOutOfRange.arg(ParamName(t, 1), Number(kfI), Number(kSmallestCurrentCoefficient),
+                                Number(kLargestCurrentCoefficient)));
     return false;
   }
   return true;
@@ -106,19 +105,17 @@ int TFFlash::WriteKfVU(uint32_t offset) {
   return result;
 }
 
-bool TFFlash::RunKfVUWrite() {
-  const int written = WriteKfVU(0);
-  if (written == kBlockValueRefused) {
-    // Nothing was erased; the table keeps the value for the operator to correct.
-    FinishWrite(written, kBlockDone, SNameKfVU, SWriteKfVUDone);
-    return false;
-  }
-  const int read = ReadCoefficients();
-  FinishWrite(written, read, SNameKfVU, SWriteKfVUDone);
-  return written == kBlockDone && read == kBlockDone;
+void TFFlash::BitBtn20Click(TObject*) {
+  WriteButton([this] { return WriteKfVU(0); }, [this] { return ReadCoefficients(); }, SReadKfVUDone, SWriteKfVUDone,
+              SBlockKfVU);
 }
 
-void TFFlash::BitBtn20Click(TObject*) { RunKfVUWrite(); }
+// ---- factory copy of the measurer correction ----
+
+void TFFlash::BitBtn19Click(TObject*) {
+  WriteButton([this] { return WriteKorIzm(kFactoryCopyOffset); }, [this] { return ReadKorIzm(kFactoryCopyOffset); },
+              SReadKorIzm2Done, SWriteKorIzm2Done, SBlockKorIzm2);
+}
 
 // ---- identity of the station and its modules ----
 
@@ -141,7 +138,7 @@ bool TFFlash::CheckIdentity() {
       const double value = field->GetAsFloat();
       if (value < 0 || value > limit.Max) {
         const String name = unit.isEmpty() ? field->GetFieldName() : unit + QLatin1Char(' ') + heading(limit.Heading);
-        Refuse(SValueCannotBeStored.arg(name, field->GetAsString()));
+        Refuse(SValueOutOfRange.arg(name, field->GetAsString(), QStringLiteral("0"), QString::number(limit.Max)));
         return false;
       }
     }
@@ -150,8 +147,11 @@ bool TFFlash::CheckIdentity() {
 }
 
 bool TFFlash::RunIdentityWrite() {
-  if (!CheckIdentity())
+  THourglass hourglass;
+  if (!CheckIdentity()) {
+    ReportWriteFailure(SBlockInfo, kBlockValueRefused, kBlockDone);
     return false;
+  }
   TMemTableEh* inf = mtInf;
   int written = kBlockDone;
   for (int n = 0; n < 3; ++n) {
@@ -174,9 +174,74 @@ bool TFFlash::RunIdentityWrite() {
       written = result;
   }
   const int read = ReadIdentity();
-  FinishWrite(written, read, SNameInfo, SWriteInfoDone);
-  return written == kBlockDone && read == kBlockDone;
+  if (written != kBlockDone || read != kBlockDone) {
+    ReportWriteFailure(SBlockInfo, written, read);
+    return false;
+  }
+  SetPanel(4, SWriteInfoDone);
+  return true;
 }
 
 void TFFlash::BitBtn25Click(TObject*) { RunIdentityWrite(); }
 
+// ---- factory settings of a new station ----
+
+void TFFlash::BitBtn24Click(TObject*) {
+  // What this window checks itself is checked before the first block is erased; the working
+  // blocks' writers check theirs before their own erase.
+  if (!CheckKfVU() || !CheckIdentity())
+    return;
+  struct TStep {
+    std::function<int()> Write;
+    std::function<int()> ReadBack;
+    String Block;
+  };
+  const TStep steps[] = {
+      {[this] { return WriteKfVU(0); }, [] { return FMain->ReadKfVU(0); }, SBlockKfVU},
+      {[this] { return WriteKorIzm(0); }, [this] { return ReadKorIzm(0); }, SBlockKorIzm},
+      {[this] { return WriteParZT(0); }, [this] { return ReadParZT(0); }, SBlockParZT},
+      {[this] { return WriteParReg(0); }, [this] { return ReadParReg(0); }, SBlockParReg},
+      {[this] { return WritePrr(0); }, [this] { return ReadPrr(0); }, SBlockPrr},
+      {[this] { return WriteCEE(0); }, [this] { return ReadCEE(); }, SBlockCEE},
+      {[this] { return WriteRegS(0); }, [this] { return ReadRegS(); }, SBlockRegS},
+      // The factory copy from the factory table; the working copy above is the working table's.
+      {[this] { return WriteKorIzm(kFactoryCopyOffset); }, [this] { return ReadKorIzm(kFactoryCopyOffset); },
+       SBlockKorIzm2},
+  };
+  QStringList failed;
+  bool refused = false;
+  const auto run = [&](const TStep& step) {
+    const int result = step.Write();
+    ReportWrite(result);
+    if (result == kBlockDone)
+      return;
+    failed << step.Block;
+    refused = result == kBlockValueRefused;
+    // A block left erased or half written is read so that it is marked damaged for the restore.
+    if (!refused)
+      step.ReadBack();
+  };
+  {
+    THourglass hourglass;
+    // A failed block does not stop the sequence; a refused value does (its box named it).
+    for (size_t i = 0; i + 1 < std::size(steps) && !refused; ++i)
+      run(steps[i]);
+    if (!refused) {
+      if (!RunUserTextWrite())
+        failed << SBlockUserText;
+      run(steps[std::size(steps) - 1]);
+    }
+    if (!refused) {
+      if (!RunIdentityWrite())
+        failed << SBlockInfo;
+      if (!RunTerminalTextWrite())
+        failed << SBlockTerminalText;
+    }
+  }
+  if (failed.isEmpty()) {
+    ShowBox(SFactoryWriteDone, SCapMessage, MB_OK);
+    return;
+  }
+  ShowBox(SFactoryWriteFailed.arg(failed.join(QStringLiteral(", "))), String::fromUtf8(SCapError),
+          MB_OK | MB_ICONERROR);
+}

@@ -235,7 +235,7 @@ bool TFFlash::PrototypeFromTables() {
     String name = place.Table->FieldByName(place.NameField)->GetAsString().trimmed();
     if (!place.HeadingField.isEmpty())
       name += QLatin1Char(' ') + place.Table->FieldByName(place.HeadingField)->GetAsString().trimmed();
-    ShowError(SValueMissing.arg(name.trimmed().isEmpty() ? place.Field : name.trimmed()));
+    ShowError(SPrototypeValueEmpty.arg(name.trimmed().isEmpty() ? place.Field : name.trimmed()));
     return false;
   }
   TFlashPrototype p = FPrototype;

@@ -33,12 +33,14 @@ String TerminalLine(const String& prefix, const String& value) {
 }  // namespace
 
 bool TFFlash::RunUserTextWrite() {
-  THourglass hourglass;
-  const int written = FMain->WriteUserInfo(JoinedLines(mInfP));
-  ReportWrite(written);
   // Nothing is read back: the station's user text is read with the other blocks.
-  FinishWrite(written, kBlockDone, SNameUserText, SWriteUserTextDone);
-  return written == kBlockDone;
+  const int written = WriteUserText();
+  if (written != kBlockDone) {
+    ReportWriteFailure(SBlockUserText, written, kBlockDone);
+    return false;
+  }
+  SetPanel(4, SWriteUserTextDone);
+  return true;
 }
 
 void TFFlash::BitBtn28Click(TObject*) { RunUserTextWrite(); }
@@ -48,8 +50,12 @@ bool TFFlash::RunTerminalTextWrite() {
   const int written = FMain->WriteTerminalInfo(JoinedLines(mInfT));
   ReportWrite(written);
   const int read = ReadTerminalText();
-  FinishWrite(written, read, SNameTerminalText, SWriteTerminalTextDone);
-  return written == kBlockDone && read == kBlockDone;
+  if (written != kBlockDone || read != kBlockDone) {
+    ReportWriteFailure(SBlockTerminalText, written, read);
+    return false;
+  }
+  SetPanel(4, SWriteTerminalTextDone);
+  return true;
 }
 
 void TFFlash::BitBtn30Click(TObject*) { RunTerminalTextWrite(); }

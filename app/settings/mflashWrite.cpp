@@ -141,6 +141,11 @@ void PutScaledDown(TRecord& r, int at, const TBlockParam& p, float factor, doubl
   const std::optional<float> x = p.Value(r);
   if (!x)
     return;
+  // A station whose coefficient block holds 0 gives no scale to divide by.
+  if (!(std::isfinite(factor) && factor != 0)) {
+    r.Refuse(SScaleFactorZero.arg(p.Name()));
+    return;
+  }
   const float code = *x / factor;
   r.Word(at, SignedNearest(code), min, max, factor, *x, p.Name());
 }

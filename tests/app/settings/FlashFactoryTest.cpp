@@ -4,6 +4,9 @@
 // blocks cannot hold refused before anything is erased.
 #include "SettingsLinkSupport.h"
 
+#include "../db/DataModuleTestSupport.h"
+#include "app/db/mdb.h"
+#include "sql/ADODB.h"
 #include "system/Codec1251.h"
 #include "ui/Dialogs.h"
 
@@ -28,6 +31,8 @@ uint16_t Checksum(const Bytes& b, size_t count) {
     sum = static_cast<uint16_t>(sum + b[i]);
   return static_cast<uint16_t>(sum ^ 0xA3E5);
 }
+
+int16_t SignedWordAt(const Bytes& b, size_t at) { return static_cast<int16_t>(WordAt(b, at)); }
 
 class FlashFactoryTest : public TSettingsLinkFixture {
 protected:
@@ -257,6 +262,131 @@ TEST_F(FlashFactoryTest, WriteCutOffIsReadBackAsADamagedBlock) {
   FFlashWindow->BitBtn20Click();
   EXPECT_EQ(FMain->BadBlockMask & kBadUpperLevelCoefficients, 0u);
   EXPECT_EQ(FFlashWindow->PanelText(4), U("Запись и чтение коэфф. ВУ окончены!"));
+}
+
+TEST_F(FlashFactoryTest, FactoryCopyOfTheMeasurerCorrectionComesFromTheFactoryTable) {
+  const auto fill = [](TMemTableEh* t, double z1, double z2) {
+    t->Edit();
+    for (int k = 1; k <= 7; ++k)
+      t->FieldByName(QStringLiteral("Z%1").arg(k))->SetAsFloat(k == 1 ? z1 : k == 2 ? z2 : 1.0);
+    t->Post();
+  };
+  fill(FFlashWindow->mtKorIzm, 2.0, 1.0);
+  fill(FFlashWindow->mtKorIzm2, -1.0, 0.5);
+  const Bytes working = FlashBytes(0x6000, 64);
+  FFlashWindow->BitBtn19Click();
+  const Bytes factory = FlashBytes(0x6000 + kFactoryCopyOffset, 20);
+  EXPECT_EQ(SignedWordAt(factory, 0), -28) << "-1.0 / KfI, half away from zero";
+  EXPECT_EQ(WordAt(factory, 2), 16384);
+  EXPECT_EQ(WordAt(factory, 18), Checksum(factory, 18));
+  EXPECT_EQ(FlashBytes(0x6000, 64), working) << "the working copy is not touched";
+  EXPECT_EQ(FFlashWindow->mtKorIzm2->FieldByName(QStringLiteral("Z1"))->GetAsFloat(), -0.984375) << "read back";
+  EXPECT_EQ(FFlashWindow->mtKorIzm->FieldByName(QStringLiteral("Z1"))->GetAsFloat(), 2.0);
+  EXPECT_EQ(FFlashWindow->PanelText(4), U("Запись и чтение зав. ТУ коррекции изм. окончены!"));
+}
+
+// The factory write of a new station with the real data module: a prototype loaded into the
+// window, then every block written.
+class FlashFactoryWriteTest : public TSettingsLinkFixture {
+protected:
+  void SetUp() override {
+    TSettingsLinkFixture::SetUp();
+    // The data module finds the windows by name among the application's components.
+    FWindows.reset();
+    FWindows = std::make_unique<TSettingsWindows>(Application);
+    Application->InsertComponent(FMainWindow.get());
+    ASSERT_EQ(CreateDataModule(FModule), -1);
+    DM = FModule.get();
+    FFlashForm = FWindows->Flash.get();
+    ASSERT_TRUE(DM->tProt->Locate(QStringLiteral("Typ;FlMdSynhr"), VarArrayOf({Variant(U("ВРНК-1,2-48-У1")), Variant(53)}),
+                                  TLocateOptions{}));
+    ASSERT_TRUE(FFlashForm->LoadPrototype());
+    FFlashForm->mtInf->Edit();
+    FFlashForm->mtInf->FieldByName(QStringLiteral("Z1"))->SetAsInteger(20240017);
+    FFlashForm->mtInf->FieldByName(QStringLiteral("S1"))->SetEditText(U("01.06.2024"));
+    FFlashForm->mtInf->Post();
+    // The factory correction differs from the working one.
+    FFlashForm->mtKorIzm2->Edit();
+    FFlashForm->mtKorIzm2->FieldByName(QStringLiteral("Z2"))->SetAsFloat(0.25);
+    FFlashForm->mtKorIzm2->Post();
+  }
+  void TearDown() override {
+    DM = nullptr;
+    FModule.reset();
+    FWindows.reset();
+    if (FMainWindow)
+      Application->RemoveComponent(FMainWindow.get());
+    TSettingsLinkFixture::TearDown();
+  }
+  // Every column of the prototype row, as text.
+  QStringList RowTexts() {
+    DM->tProt->Close();
+    DM->tProt->Open();
+    EXPECT_TRUE(DM->tProt->Locate(QStringLiteral("Typ;FlMdSynhr"),
+                                  VarArrayOf({Variant(U("ВРНК-1,2-48-У1")), Variant(53)}), TLocateOptions{}));
+    QStringList texts;
+    for (int i = 0; i < DM->tProt->GetFields()->GetCount(); ++i)
+      texts << DM->tProt->GetFields()->GetField(i)->GetAsString();
+    return texts;
+  }
+  bool BlockValid(const char* name) {
+    return FServer->WithMemory([&](TSimMemory& m, TSimPhysics&) { return m.BlockValid(*FindSimBlock(name)); });
+  }
+  const std::vector<TDialogRequest>& Boxes() const { return FFolder.Boxes(); }
+
+  TRunFolder FFolder;
+  std::unique_ptr<TDM> FModule;
+  TFFlash* FFlashForm = nullptr;
+};
+
+const char* const kFactoryBlocks[] = {"korizm", "parreg", "parzt", "prr",   "cee",  "regs",
+                                      "korizm2", "info0", "info1",  "info2", "kfvu"};
+
+TEST_F(FlashFactoryWriteTest, EveryBlockIsWrittenAndThePrototypeRowStaysAsItWas) {
+  const QStringList row = RowTexts();
+  for (const char* block : kFactoryBlocks)
+    ASSERT_EQ(Sim(std::string("corrupt ") + block), "ok");
+  FFlashForm->BitBtn24Click();
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].Text, U("Запись заводских ТУ окончена!"));
+  EXPECT_EQ(Boxes()[0].Caption, U("Сообщение"));
+  for (const char* block : kFactoryBlocks)
+    EXPECT_TRUE(BlockValid(block)) << block;
+  EXPECT_EQ(WordAt(FlashBytes(0x6000, 20), 2), 32768) << "the working correction from the working table";
+  EXPECT_EQ(WordAt(FlashBytes(0x7280, 20), 2), 8192) << "the factory copy from the factory table";
+  EXPECT_EQ(FlashBytes(0x6140, 2), Bytes({53, 53 ^ 0xE5})) << "the prototype's synchronisation mode";
+  EXPECT_EQ(TextAt(FlashBytes(0x7300, 80), 4, 8), "20240017");
+  EXPECT_EQ(TextAt(FlashBytes(0x7300, 80), 20, 8), "01062024");
+  // The terminal text is the template of the loaded type, read back into the memo.
+  EXPECT_EQ(FFlashForm->mInfT->GetLines()->Get(1), U("ВРНК-1,2-48-У1      "));
+  EXPECT_EQ(TextAt(FlashBytes(0x74C0, 40), 20, 20), StringToCp1251(U("ВРНК-1,2-48-У1      ")).toStdString());
+  EXPECT_EQ(TextAt(FlashBytes(0x7800, 20), 0, 20), StringToCp1251(U("Информация          ")).toStdString());
+  EXPECT_EQ(RowTexts(), row);
+}
+
+TEST_F(FlashFactoryWriteTest, FailedBlockIsNamedAndTheOthersAreStillWritten) {
+  FMain->Link().NumRp = 1;
+  ASSERT_EQ(Sim("corrupt info0"), "ok");
+  ASSERT_EQ(Sim("fault write-fail 1"), "ok");  // the first block: the coefficients
+  FFlashForm->BitBtn24Click();
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].Caption, U("Ошибка"));
+  EXPECT_EQ(Boxes()[0].Text, U("Запись заводских ТУ не окончена! Не записаны: коэфф. ВУ."));
+  EXPECT_FALSE(BlockValid("kfvu"));
+  EXPECT_EQ(FMain->BadBlockMask & kBadUpperLevelCoefficients, kBadUpperLevelCoefficients);
+  EXPECT_TRUE(BlockValid("info0")) << "a failure does not stop the sequence";
+  EXPECT_EQ(FFlashForm->PanelText(2), U("Ошибка записи FLASH памяти!"));
+}
+
+TEST_F(FlashFactoryWriteTest, RefusedIdentityLeavesTheWholeFlashUntouched) {
+  FFlashForm->mtInf->Edit();
+  FFlashForm->mtInf->FieldByName(QStringLiteral("Z2"))->SetAsInteger(100000000);
+  FFlashForm->mtInf->Post();
+  const Bytes before = FlashBytes(0x6000, 0x2000);
+  FFlashForm->BitBtn24Click();
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_TRUE(Boxes()[0].Text.contains(U("Модуль 1 №"))) << Boxes()[0].Text.toStdString();
+  EXPECT_EQ(FlashBytes(0x6000, 0x2000), before);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ struct TPlace {
   const char* Field;
 };
 const std::vector<TPlace>& Places() {
-  static const std::vector<TPlace> places = {
+  static const std::vector<TPlace> kPlaces = {
       {"FlCorAddI", "mtKorIzm", "Z1"},   {"FlCorMulI", "mtKorIzm", "Z2"}, {"FlCorAddU", "mtKorIzm", "Z3"},
       {"FlCorMulU", "mtKorIzm", "Z4"},   {"FlCorMulP", "mtKorIzm", "Z5"}, {"FlCorAddT", "mtKorIzm", "Z6"},
       {"FlCorMulT", "mtKorIzm", "Z7"},   {"KI", "mtKfVU", "Z1"},          {"KU", "mtKfVU", "Z2"},
@@ -44,13 +44,13 @@ const std::vector<TPlace>& Places() {
       {"FlMaxErrP", "mtParReg", "Z9"},   {"FlCfFIIn", "mtParReg", "Z10"}, {"FlCfAddIn", "mtParReg", "Z11"},
       {"FLTmOnDs", "mtPrr", "Z1"},       {"FLTmOfDs", "mtPrr", "Z2"},     {"FLTmScan", "mtPrr", "Z3"},
   };
-  return places;
+  return kPlaces;
 }
 const std::vector<std::pair<const char*, const char*>>& FlagPlaces() {
-  static const std::vector<std::pair<const char*, const char*>> flags = {
+  static const std::vector<std::pair<const char*, const char*>> kFlags = {
       {"EnD", "EnbD"},   {"EnD1", "EnbD1"}, {"EnD2", "EnbD2"}, {"EnD3", "EnbD3"}, {"EnD4", "EnbD4"},
       {"EnZ", "EnbZ"},   {"EnZ1", "EnbZ1"}, {"EnZ2", "EnbZ2"}, {"EnZ3", "EnbZ3"}, {"EnZ4", "EnbZ4"}};
-  return flags;
+  return kFlags;
 }
 
 class FlashPrototypeTest : public ::testing::Test {
@@ -60,7 +60,7 @@ protected:
     FMainWindow = std::make_unique<TFMain>(Application);
     FMain = FMainWindow.get();
     FWindows = std::make_unique<TSettingsWindows>(Application);
-    F = FWindows->Flash.get();
+    FFlashForm = FWindows->Flash.get();
   }
   void TearDown() override {
     DM = nullptr;
@@ -84,8 +84,8 @@ protected:
     Prot()->Close();
     Prot()->Open();
   }
-  TMemTableEh* Table(const char* name) const { return TableOf(F, name); }
-  TField* Info(const char* field) const { return F->mtInf->FieldByName(QString::fromLatin1(field)); }
+  TMemTableEh* Table(const char* name) const { return TableOf(FFlashForm, name); }
+  TField* Info(const char* field) const { return FFlashForm->mtInf->FieldByName(QString::fromLatin1(field)); }
   TField* Column(const char* name) const { return Prot()->FieldByName(QString::fromLatin1(name)); }
   void Set(const char* table, const char* field, const Variant& value) {
     TMemTableEh* t = Table(table);
@@ -104,7 +104,7 @@ protected:
   std::unique_ptr<TFMain> FMainWindow;
   std::unique_ptr<TSettingsWindows> FWindows;
   std::unique_ptr<TDM> FModule;
-  TFFlash* F = nullptr;
+  TFFlash* FFlashForm = nullptr;
 };
 
 TEST_F(FlashPrototypeTest, LoadFillsEveryTableWithTheRowsValuesAs32BitFloats) {
@@ -113,7 +113,7 @@ TEST_F(FlashPrototypeTest, LoadFillsEveryTableWithTheRowsValuesAs32BitFloats) {
   FMain->UnitInfo[0].MadeDate = QStringLiteral("01.02.2020");
   FMain->UnitInfo[1].SerialNumber = QStringLiteral("        ");
   ASSERT_TRUE(LocateRow(kType, 0));
-  ASSERT_TRUE(F->LoadPrototype());
+  ASSERT_TRUE(FFlashForm->LoadPrototype());
   for (const TPlace& p : Places()) {
     const float value = static_cast<float>(Column(p.Column)->GetAsFloat());
     const double shown = Table(p.Table)->FieldByName(QString::fromLatin1(p.Field))->GetAsFloat();
@@ -141,8 +141,8 @@ TEST_F(FlashPrototypeTest, LoadFillsEveryTableWithTheRowsValuesAs32BitFloats) {
   EXPECT_EQ(Info("S1")->GetEditText(), U("01.02.2020"));
   EXPECT_TRUE(Info("Z2")->IsNull());
   // Both templates follow the loaded type.
-  EXPECT_EQ(F->mInfT->GetLines()->Get(1), U(kType).leftJustified(20, QLatin1Char(' ')));
-  EXPECT_EQ(F->mInfP->GetLines()->GetCount(), 7);
+  EXPECT_EQ(FFlashForm->mInfT->GetLines()->Get(1), U(kType).leftJustified(20, QLatin1Char(' ')));
+  EXPECT_EQ(FFlashForm->mInfP->GetLines()->GetCount(), 7);
   EXPECT_TRUE(FFolder.Boxes().empty()) << BoxTexts().toStdString();
 }
 
@@ -155,8 +155,8 @@ TEST_F(FlashPrototypeTest, SynchronisationModeSelectsItsItemAndTheModuleCounts) 
   };
   for (const TCase& c : std::vector<TCase>{{53, 1, {2, 1, 1}}, {0, 0, {1, 1, 0}}, {202, 2, {2, 1, 1}}}) {
     ASSERT_TRUE(LocateRow("ВРНК-0,6-48-У1", c.Mode)) << c.Mode;
-    ASSERT_TRUE(F->LoadPrototype());
-    EXPECT_EQ(F->gRegS->GetItemIndex(), c.Item) << c.Mode;
+    ASSERT_TRUE(FFlashForm->LoadPrototype());
+    EXPECT_EQ(FFlashForm->gRegS->GetItemIndex(), c.Item) << c.Mode;
     for (int u = 1; u <= 3; ++u)
       EXPECT_EQ(Info(QStringLiteral("numM%1").arg(u).toLatin1().constData())->GetAsInteger(), c.Modules[u - 1])
           << c.Mode << " unit " << u;
@@ -168,16 +168,16 @@ TEST_F(FlashPrototypeTest, RowLackingValuesLoadsNothing) {
                   U("' AND \"FlMdSynhr\" = 0"));
   OpenModule();
   ASSERT_TRUE(LocateRow("ВРНК-0,6-48-У1", 53));
-  ASSERT_TRUE(F->LoadPrototype());
+  ASSERT_TRUE(FFlashForm->LoadPrototype());
   const double parZ1 = Table("mtParZ")->FieldByName(QStringLiteral("Z1"))->GetAsFloat();
   const QStringList terminal = [&] {
     QStringList l;
-    for (int i = 0; i < F->mInfT->GetLines()->GetCount(); ++i)
-      l << F->mInfT->GetLines()->Get(i);
+    for (int i = 0; i < FFlashForm->mInfT->GetLines()->GetCount(); ++i)
+      l << FFlashForm->mInfT->GetLines()->Get(i);
     return l;
   }();
   ASSERT_TRUE(LocateRow(kType, 0));
-  EXPECT_FALSE(F->LoadPrototype());
+  EXPECT_FALSE(FFlashForm->LoadPrototype());
   ASSERT_EQ(FFolder.Boxes().size(), 1u);
   const TDialogRequest& box = FFolder.Boxes()[0];
   EXPECT_TRUE(box.Text.contains(QStringLiteral("FlBrkUon")) && box.Text.contains(QStringLiteral("EnZ3"))) << box.Text.toStdString();
@@ -185,9 +185,9 @@ TEST_F(FlashPrototypeTest, RowLackingValuesLoadsNothing) {
   // Nothing of the row reached the window: the earlier prototype is still there.
   EXPECT_EQ(Table("mtParZ")->FieldByName(QStringLiteral("Z1"))->GetAsFloat(), parZ1);
   EXPECT_EQ(Info("F1")->GetAsString(), U("ВРНК-0,6-48-У1"));
-  EXPECT_EQ(F->gRegS->GetItemIndex(), 1);
-  EXPECT_EQ(F->Prototype().Typ, U("ВРНК-0,6-48-У1"));
-  EXPECT_EQ(F->mInfT->GetLines()->Get(1), terminal[1]);
+  EXPECT_EQ(FFlashForm->gRegS->GetItemIndex(), 1);
+  EXPECT_EQ(FFlashForm->Prototype().Typ, U("ВРНК-0,6-48-У1"));
+  EXPECT_EQ(FFlashForm->mInfT->GetLines()->Get(1), terminal[1]);
 }
 
 TEST_F(FlashPrototypeTest, SavedTablesReplaceTheRowOfTheirTypeAndModeAndLoadAgain) {
@@ -195,7 +195,7 @@ TEST_F(FlashPrototypeTest, SavedTablesReplaceTheRowOfTheirTypeAndModeAndLoadAgai
   ASSERT_TRUE(LocateRow(kType, 53));
   const int numMBefore = Column("NumM")->GetAsInteger();
   ASSERT_EQ(numMBefore, 2) << "the reference row counts two modules";
-  ASSERT_TRUE(F->LoadPrototype());
+  ASSERT_TRUE(FFlashForm->LoadPrototype());
   const int kodBefore = Column("Kod")->GetAsInteger();
   Set("mtParReg", "Z1", 900);
   Set("mtParT", "On1", 66.0);
@@ -205,7 +205,7 @@ TEST_F(FlashPrototypeTest, SavedTablesReplaceTheRowOfTheirTypeAndModeAndLoadAgai
   Set("mtInf", "IP3", U("IP54"));
   Set("mtInf", "Kod1", 9);
   Set("mtKorIzm2", "Z1", 5.0);  // the factory copy is not part of a prototype
-  ASSERT_TRUE(F->SavePrototype());
+  ASSERT_TRUE(FFlashForm->SavePrototype());
   Reread();
   ASSERT_TRUE(LocateRow(kType, 53));
   EXPECT_EQ(Column("FlMaxPWM")->GetAsFloat(), 900);
@@ -225,7 +225,7 @@ TEST_F(FlashPrototypeTest, SavedTablesReplaceTheRowOfTheirTypeAndModeAndLoadAgai
   // Loaded again, the row gives back what was saved.
   Set("mtParReg", "Z1", 1.0);
   ASSERT_TRUE(LocateRow(kType, 53));
-  ASSERT_TRUE(F->LoadPrototype());
+  ASSERT_TRUE(FFlashForm->LoadPrototype());
   EXPECT_EQ(Table("mtParReg")->FieldByName(QStringLiteral("Z1"))->GetAsFloat(), 900);
   EXPECT_EQ(Table("mtParT")->FieldByName(QStringLiteral("On1"))->GetAsFloat(), 66);
   EXPECT_FALSE(Table("mtParT")->FieldByName(QStringLiteral("EnbZ2"))->GetAsBoolean());
@@ -246,12 +246,12 @@ TEST_F(FlashPrototypeTest, SaveFindsTheRowByTypeInAnyCaseAndRefusesAnUnknownOne)
   const std::vector<TCase> cases = {{"врнк-1,2-48-у1", 0, true}, {"ВРНК-9,9-48-У1", 0, false}, {kType, 2, false}};
   for (const TCase& c : cases) {
     ASSERT_TRUE(LocateRow(kType, 0));
-    ASSERT_TRUE(F->LoadPrototype());
+    ASSERT_TRUE(FFlashForm->LoadPrototype());
     Set("mtInf", "F1", U(c.Type));
-    F->gRegS->SetItemIndex(c.Item);
+    FFlashForm->gRegS->SetItemIndex(c.Item);
     Set("mtPrr", "Z3", 2500.0);
     const int rows = Prot()->GetRecordCount();
-    EXPECT_EQ(F->SavePrototype(), c.Saved) << c.Type;
+    EXPECT_EQ(FFlashForm->SavePrototype(), c.Saved) << c.Type;
     Reread();
     EXPECT_EQ(Prot()->GetRecordCount(), rows);
     ASSERT_TRUE(LocateRow(kType, 0));
@@ -271,13 +271,13 @@ TEST_F(FlashPrototypeTest, SaveFindsTheRowByTypeInAnyCaseAndRefusesAnUnknownOne)
 TEST_F(FlashPrototypeTest, EmptyCellIsNotSavedAndTheRowStays) {
   OpenModule();
   ASSERT_TRUE(LocateRow(kType, 0));
-  ASSERT_TRUE(F->LoadPrototype());
+  ASSERT_TRUE(FFlashForm->LoadPrototype());
   Set("mtParReg", "Z1", 900);
   TMemTableEh* parZ = Table("mtParZ");
   parZ->Edit();
   parZ->FieldByName(QStringLiteral("Z3"))->Clear();
   parZ->Post();
-  EXPECT_FALSE(F->SavePrototype());
+  EXPECT_FALSE(FFlashForm->SavePrototype());
   ASSERT_EQ(FFolder.Boxes().size(), 1u);
   const String name = parZ->FieldByName(QStringLiteral("N3"))->GetAsString().trimmed();
   ASSERT_FALSE(name.isEmpty());
@@ -304,10 +304,10 @@ TEST_F(FlashPrototypeTest, TypeWithAnApostropheIsSavedAndLoaded) {
                   U("' AND \"FlMdSynhr\" = 0"));
   OpenModule();
   ASSERT_TRUE(LocateRow("ВРНК-1,2-48-У1'Т", 0));
-  ASSERT_TRUE(F->LoadPrototype());
+  ASSERT_TRUE(FFlashForm->LoadPrototype());
   EXPECT_EQ(Info("F1")->GetAsString(), type);
   Set("mtPrr", "Z1", 7000.0);
-  ASSERT_TRUE(F->SavePrototype()) << BoxTexts().toStdString();
+  ASSERT_TRUE(FFlashForm->SavePrototype()) << BoxTexts().toStdString();
   Reread();
   ASSERT_TRUE(LocateRow("ВРНК-1,2-48-У1'Т", 0));
   EXPECT_EQ(Column("FLTmOnDs")->GetAsFloat(), 7000);
@@ -318,7 +318,7 @@ TEST_F(FlashPrototypeTest, TypeWithAnApostropheIsSavedAndLoaded) {
 TEST_F(FlashPrototypeTest, SaveButtonAsksAndSaysDoneOnlyWhenTheRowWasWritten) {
   OpenModule();
   ASSERT_TRUE(LocateRow(kType, 0));
-  ASSERT_TRUE(F->LoadPrototype());
+  ASSERT_TRUE(FFlashForm->LoadPrototype());
   TDialogAnswerQueue answers;
   struct TCase {
     int Answer;
@@ -338,7 +338,7 @@ TEST_F(FlashPrototypeTest, SaveButtonAsksAndSaysDoneOnlyWhenTheRowWasWritten) {
     answers.Push(IDOK);
     Set("mtInf", "F1", U(c.Type));
     Set("mtPrr", "Z3", 4000.0);
-    F->BitBtn12Click();
+    FFlashForm->BitBtn12Click();
     std::vector<String> texts;
     for (const TDialogRequest& r : answers.Requests)
       texts.push_back(r.Text);
@@ -362,11 +362,11 @@ TEST_F(FlashPrototypeTest, PrototypeButtonAsksThenStopsMonitoringAndShowsTheRest
   FMain->Timer1->SetEnabled(true);
   FRest->Hide();
   answers.Push(IDNO);
-  F->BitBtn11Click();
+  FFlashForm->BitBtn11Click();
   EXPECT_TRUE(FMain->Timer1->GetEnabled());
   EXPECT_FALSE(FRest->GetVisible());
   answers.Push(IDYES);
-  F->BitBtn11Click();
+  FFlashForm->BitBtn11Click();
   EXPECT_FALSE(FMain->Timer1->GetEnabled());
   EXPECT_TRUE(FRest->GetVisible());
   ASSERT_EQ(answers.Requests.size(), 2u);

@@ -40,25 +40,25 @@ class FlashTextTest : public TSettingsLinkFixture {
 protected:
   void SetUp() override {
     TSettingsLinkFixture::SetUp();
-    F = FWindows->Flash.get();
+    FFlashForm = FWindows->Flash.get();
   }
   void EditInfo(const std::function<void(TMemTableEh*)>& change) {
-    F->mtInf->Edit();
-    change(F->mtInf);
-    F->mtInf->Post();
+    FFlashForm->mtInf->Edit();
+    change(FFlashForm->mtInf);
+    FFlashForm->mtInf->Post();
   }
   TDialogAnswerQueue FDialogs;
-  TFFlash* F = nullptr;
+  TFFlash* FFlashForm = nullptr;
 };
 
 TEST_F(FlashTextTest, UserTextIsTheMemoLinesJoinedWithoutSeparators) {
-  SetLines(F->mInfP, {U("Информация          "), U("о станции"), U("Участок 7")});
-  F->BitBtn28Click();
+  SetLines(FFlashForm->mInfP, {U("Информация          "), U("о станции"), U("Участок 7")});
+  FFlashForm->BitBtn28Click();
   EXPECT_EQ(FlashBytes(kUser, 2048), Stored(U("Информация          о станцииУчасток 7"), 2048));
-  EXPECT_EQ(F->PanelText(4), U("Запись инф. пользователя окончена!"));
+  EXPECT_EQ(FFlashForm->PanelText(4), U("Запись инф. пользователя окончена!"));
   // Shorter text over a longer one: nothing of the old text is left after it.
-  SetLines(F->mInfP, {U("Кратко")});
-  F->BitBtn28Click();
+  SetLines(FFlashForm->mInfP, {U("Кратко")});
+  FFlashForm->BitBtn28Click();
   EXPECT_EQ(FlashBytes(kUser, 2048), Stored(U("Кратко"), 2048));
 }
 
@@ -67,22 +67,22 @@ TEST_F(FlashTextTest, TerminalTextIsWrittenAndReadBackAsLinesOfTwenty) {
   // cut into lines of 20, 20 and 5.
   const String text = U("СКЗ типа ВЕРНОК:    ВРНК-1,2-48-У1      Зав.№");
   ASSERT_EQ(text.size(), 45);
-  SetLines(F->mInfT, {text.left(7), text.mid(7, 30), text.mid(37)});
-  F->BitBtn30Click();
+  SetLines(FFlashForm->mInfT, {text.left(7), text.mid(7, 30), text.mid(37)});
+  FFlashForm->BitBtn30Click();
   EXPECT_EQ(FlashBytes(kTerminal, 192), Stored(text, 192));
-  EXPECT_EQ(Lines(F->mInfT), QStringList({text.left(20), text.mid(20, 20), text.mid(40)}));
-  EXPECT_EQ(F->PanelText(4), U("Запись и чтение инф. терминала окончены!"));
+  EXPECT_EQ(Lines(FFlashForm->mInfT), QStringList({text.left(20), text.mid(20, 20), text.mid(40)}));
+  EXPECT_EQ(FFlashForm->PanelText(4), U("Запись и чтение инф. терминала окончены!"));
 }
 
 TEST_F(FlashTextTest, TerminalTextBeyondItsBlockKeepsItsFirst160Characters) {
   QStringList lines;
   for (int i = 0; i < 9; ++i)
     lines << QString(20, QChar(static_cast<char16_t>(0x0410 + i)));
-  SetLines(F->mInfT, lines);
-  F->BitBtn30Click();
+  SetLines(FFlashForm->mInfT, lines);
+  FFlashForm->BitBtn30Click();
   const Bytes stored = FlashBytes(kTerminal, 192);
   EXPECT_EQ(stored, Stored(lines.mid(0, 8).join(String()), 192));
-  EXPECT_EQ(Lines(F->mInfT), lines.mid(0, 8));
+  EXPECT_EQ(Lines(FFlashForm->mInfT), lines.mid(0, 8));
 }
 
 TEST_F(FlashTextTest, TerminalTemplateShowsTheStationInLinesOfTwenty) {
@@ -102,8 +102,8 @@ TEST_F(FlashTextTest, TerminalTemplateShowsTheStationInLinesOfTwenty) {
       t->FieldByName(QStringLiteral("S1"))->SetEditText(U("12.03.2014"));
       t->FieldByName(QStringLiteral("IP1"))->SetAsString(U("IP34"));
     });
-    F->BitBtn31Click();
-    const QStringList lines = Lines(F->mInfT);
+    FFlashForm->BitBtn31Click();
+    const QStringList lines = Lines(FFlashForm->mInfT);
     ASSERT_EQ(lines.size(), 7) << c.Type;
     for (const String& line : lines)
       EXPECT_EQ(line.size(), 20) << line.toStdString();
@@ -120,8 +120,8 @@ TEST_F(FlashTextTest, TerminalTemplateWithEmptyValuesKeepsEachLineInItsPlace) {
     for (const char* f : {"F1", "Z1", "S1", "IP1"})
       t->FieldByName(QString::fromLatin1(f))->Clear();
   });
-  F->BitBtn31Click();
-  const QStringList lines = Lines(F->mInfT);
+  FFlashForm->BitBtn31Click();
+  const QStringList lines = Lines(FFlashForm->mInfT);
   ASSERT_EQ(lines.size(), 7);
   EXPECT_EQ(lines[1], QString(20, QLatin1Char(' ')));
   EXPECT_EQ(lines[2], U("Зав. №              "));
@@ -131,9 +131,9 @@ TEST_F(FlashTextTest, TerminalTemplateWithEmptyValuesKeepsEachLineInItsPlace) {
 
 TEST_F(FlashTextTest, UserTemplateNamesTheMakerAndTheDates) {
   EditInfo([](TMemTableEh* t) { t->FieldByName(QStringLiteral("S1"))->SetEditText(U("05.11.2023")); });
-  SetLines(F->mInfP, {U("старый текст")});
-  F->BitBtn32Click();
-  EXPECT_EQ(Lines(F->mInfP), QStringList({U("Информация          "), U("       пользователя:"), U("Производитель:      "),
+  SetLines(FFlashForm->mInfP, {U("старый текст")});
+  FFlashForm->BitBtn32Click();
+  EXPECT_EQ(Lines(FFlashForm->mInfP), QStringList({U("Информация          "), U("       пользователя:"), U("Производитель:      "),
                                           U("        ООО НПП ВЕЛК"), U("Дата изг. 05.11.2023"),
                                           U("Дата программирова- "), U("ния: ") + DateToStr(Date())}));
 }
