@@ -254,7 +254,10 @@ object FDatT: TFDatT
     Height = 19
     Panels = <
       item
-        Width = 120
+        Width = 80
+      end
+      item
+        Width = 130
       end
       item
         Width = 160
@@ -263,10 +266,7 @@ object FDatT: TFDatT
         Width = 160
       end
       item
-        Width = 160
-      end
-      item
-        Width = 160
+        Width = 230
       end>
   end
 end

@@ -132,6 +132,16 @@ inline const QChar kDrainageMark = QChar(0x0414);  // "Д"
 // Status panel 0 of the temperature-sensor window: "<count> ошибок!".
 inline const String SCodeDifferences = QStringLiteral("%1 ошибок!");
 
+// Boxes of the temperature-sensor window: a code table that is not written, or not computed.
+inline const String SCodeTableIncomplete =
+    QStringLiteral("Таблица кодов датчика %1 рассчитана не полностью (%2 из 1024 кодов). Запись не выполнена.");
+inline const String SCodeByteOutOfRange =
+    QStringLiteral("Таблица кодов датчика %1: адрес %2 содержит код %3 вне диапазона 0..255. Запись не выполнена.");
+inline const String SPointTemperatureOutOfRange =
+    QStringLiteral("Температура %1 °C датчика \"%2\" вне диапазона -55..199 °C. Коды не рассчитаны.");
+inline const String SNoDividerResistor =
+    QStringLiteral("Не задано сопротивление делителя датчика %1. Коды АЦП не рассчитаны.");
+
 // The restore window. A restore or code-table write that left blocks damaged names them, one
 // block caption a line.
 inline const String SRestoreDone = QStringLiteral("Восстановление поврежденных блоков ТУ окончено!");

@@ -1,6 +1,6 @@
 // The temperature-sensor window: its creation, the read-back of a channel's code table with
-// the marking of every byte that differs from the computed table, and its hiding. Computing
-// the tables and writing them come with the settings writes.
+// the marking of every byte that differs from the computed table, the read buttons, and its
+// hiding. Computing the tables and writing them are in mdattCodes.cpp.
 #include "app/settings/mdatt.h"
 
 #include "app/Main1.h"
@@ -56,6 +56,7 @@ void TFDatT::SetPanel(int panel, const String& text) { StatusBar1->GetPanels()->
 int TFDatT::ReadSensorCodes(int channel) {
   assert(channel >= 0 && channel < 4);
   SetPanel(0, String());
+  FDifferences = 0;
   THourglass hourglass;
   const uint32_t address = SensorCodesAddress(channel);
   std::array<uint8_t, kTableBufferSize> image{};
@@ -87,6 +88,7 @@ int TFDatT::ReadSensorCodes(int channel) {
     if (connection != nullptr && connection->GetInTransaction())
       connection->RollbackTrans();
   });
+  TField* sensorField = codes->FindField(QStringLiteral("Датчик"));
   codes->First();
   for (int k = 0; k < kSensorCodeCount; ++k) {
     // A table with fewer rows than codes (never computed, or cut short) counts each byte
@@ -95,17 +97,31 @@ int TFDatT::ReadSensorCodes(int channel) {
       ++differences;
       continue;
     }
+    // A row of another channel's table is no row of this one: it is counted, never marked
+    // with this channel's byte.
+    if (sensorField != nullptr && sensorField->GetAsInteger() != channel + 1) {
+      ++differences;
+      codes->Next();
+      continue;
+    }
     TField* temperature = codes->FieldByName(QStringLiteral("Температура"));
+    TField* mark = codes->FieldByName(QStringLiteral("Flash"));
     if (static_cast<unsigned>(temperature->GetAsInteger()) != image[k]) {
       ++differences;
       codes->Edit();
-      codes->FieldByName(QStringLiteral("Flash"))->SetAsInteger(image[k]);
+      mark->SetAsInteger(image[k]);
+      codes->Post();
+    } else if (!mark->IsNull()) {
+      // The station holds the row's byte now: a mark of an earlier read no longer applies.
+      codes->Edit();
+      mark->Clear();
       codes->Post();
     }
     codes->Next();
   }
   if (connection != nullptr)
     connection->CommitTrans();
+  FDifferences = differences;
   if (differences > 0)
     SetPanel(0, SCodeDifferences.arg(differences));
   codes->Close();
@@ -115,49 +131,63 @@ int TFDatT::ReadSensorCodes(int channel) {
 
 // The channel of the current row of the channel table (its "Датчик" minus 1), or -1 when
 // there is no valid one.
-static int CurrentChannel(TDataSet* channels) {
+static int ChannelOfRow(TDataSet* channels) {
   if (channels == nullptr || !channels->GetActive() || channels->IsEmpty())
     return -1;
   const int channel = channels->FieldByName(QStringLiteral("Датчик"))->GetAsInteger() - 1;
   return channel >= 0 && channel < 4 ? channel : -1;
 }
 
-TDataSet* TFDatT::Channels() const {
-  TDataSource* source = gParamDat->GetDataSource();
+static TDataSet* DataSetOf(TVAZideRu* grid) {
+  TDataSource* source = grid->GetDataSource();
   return source != nullptr ? source->GetDataSet() : nullptr;
 }
 
+TDataSet* TFDatT::Channels() const { return DataSetOf(gParamDat); }
+TDataSet* TFDatT::Points() const { return DataSetOf(gDatchik); }
+TDataSet* TFDatT::Codes() const { return DataSetOf(gKodDatTem); }
+
+int TFDatT::CurrentChannel() const { return ChannelOfRow(Channels()); }
+
+void TFDatT::ClearResultPanels() {
+  for (int panel = 1; panel <= 4; ++panel)
+    SetPanel(panel, String());
+}
+
 void TFDatT::ReadCurrentChannel() {
-  SetPanel(3, String());
-  SetPanel(4, String());
-  const int channel = CurrentChannel(Channels());
+  const int channel = CurrentChannel();
   if (channel < 0)
     return;
   const int result = ReadSensorCodes(channel);
-  if (result == 1)
+  if (result == kBlockReadFailed)
     SetPanel(3, String::fromUtf8(SFlashReadError));
-  else if (result == 2)
+  else if (result == kBlockChecksumBad)
     SetPanel(4, String::fromUtf8(SBlockChecksumError));
 }
 
-void TFDatT::BitBtn13Click(TObject*) { ReadCurrentChannel(); }
+void TFDatT::BitBtn13Click(TObject*) {
+  SetPanel(3, String());
+  SetPanel(4, String());
+  ReadCurrentChannel();
+}
 
 void TFDatT::BitBtn3Click(TObject*) {
   TDataSet* channels = Channels();
   if (channels == nullptr || !channels->GetActive())
     return;
-  // Four channel rows in their order; the panels end with the last channel's result.
+  SetPanel(3, String());
+  SetPanel(4, String());
+  // The four channel rows in their order. A failure of any channel stays in its panel (a later
+  // good channel does not hide it) and panel 0 counts the differences of all four.
+  int differences = 0;
   channels->First();
   for (int i = 0; i < 4; ++i) {
     ReadCurrentChannel();
+    differences += FDifferences;
     channels->Next();
   }
+  SetPanel(0, differences > 0 ? SCodeDifferences.arg(differences) : String());
 }
-
-void TFDatT::BitBtn4Click(TObject*) {}   // computing the ADC codes comes with the settings writes
-void TFDatT::BitBtn1Click(TObject*) {}   // computing the code table comes with the settings writes
-void TFDatT::BitBtn20Click(TObject*) {}  // the write comes with the settings writes
-void TFDatT::BitBtn2Click(TObject*) {}   // the write comes with the settings writes
 
 void TFDatT::BitBtn23Click(TObject*) { Hide(); }
 

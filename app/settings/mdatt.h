@@ -21,6 +21,13 @@ inline constexpr uint32_t SensorCodesAddress(int channel) { return 0x6180 + 0x44
 inline constexpr uint32_t SensorCodesMaskBit(int channel) { return 0x1000u << channel; }
 inline constexpr int kSensorCodeCount = 1024;
 inline constexpr int kSensorCodePages = 17;
+// What a code table row's byte may hold: the temperature plus 56, -56 (no data) to 199 degrees.
+inline constexpr int kSensorCodeByteMax = 255;
+// The temperatures a characteristic point may have (-56 is kept for codes without data).
+inline constexpr double kSensorTemperatureMin = -55;
+inline constexpr double kSensorTemperatureMax = 199;
+// WriteSensorCodes' result when the table was refused before any request (a box said why).
+inline constexpr int kSensorCodesRefused = 16;
 
 class TFDatT : public TForm {
   Q_GADGET PUBLISHED_CLASS
@@ -31,6 +38,11 @@ public:
   // Reads channel n's table and marks every row that differs: 0 done, 1 read failed,
   // 2 checksum bad (nothing marked).
   int ReadSensorCodes(int channel);
+  // Writes the current channel's code table (the rows of gKodDatTem) as channel n's table: each
+  // page erased and written in two pieces, page after page. 0 done, 4 an erase failed, 8 a write
+  // failed (the table is left partly written), kSensorCodesRefused when the table does not hold
+  // a valid byte for every one of the 1024 codes (nothing is sent).
+  int WriteSensorCodes(int channel);
 
   // Handlers called from code get no sender.
   Q_INVOKABLE void BitBtn4Click(TObject* sender = nullptr);   // ADC codes of the characteristic points
@@ -59,10 +71,28 @@ public:
 
 private:
   void SetPanel(int panel, const String& text);
-  // The channel table behind gParamDat (the data module's), or null.
+  // The datasets behind the grids (the data module's), or null.
   TDataSet* Channels() const;
-  // Reads the channel of the current channel row and shows the result in panels 3 and 4.
+  TDataSet* Points() const;
+  TDataSet* Codes() const;
+  // The channel of the current channel row ("Датчик" minus 1), -1 when there is none.
+  int CurrentChannel() const;
+  // Reads the channel of the current channel row and shows a failure in panel 3 or 4; panels
+  // already showing a failure keep it.
   void ReadCurrentChannel();
+  // Writes the channel of the current channel row, shows a failure in panel 1 or 2 and reads
+  // the table back (panels 0, 3, 4).
+  void WriteCurrentChannel();
+  // Panels 1 to 4 emptied.
+  void ClearResultPanels();
+  // Fills image[0..1023] from the code table rows of channel n; false (with a box) when a code
+  // has no row or a row's byte is out of range.
+  bool BuildCodeImage(int channel, uint8_t* image);
+  // Whether every characteristic point of the sensor type lies in the temperatures a table can
+  // hold; else a box names the first that does not.
+  bool CheckPointTemperatures(const String& type);
+
+  int FDifferences = 0;  // differences counted by the last read
 };
 
 extern TFDatT* FDatT;
