@@ -144,7 +144,12 @@ void TFRest::BitBtn19Click(TObject*) {
     CopyFactoryCorrection();
     FFlash->BitBtn1Click();
   }
-  FFlash->LoadPrototype();
+  // A prototype row lacking values loads nothing (the settings window has said which): no block
+  // is written from a half-loaded prototype.
+  if (!FFlash->LoadPrototype()) {
+    ShowBox(SRestoreNoPrototype, String::fromUtf8(SCapError), MB_OK | MB_ICONERROR);
+    return;
+  }
   // Each write reads its block back, and a good read-back clears the block's bits, so every
   // bit is tested against the mask of that moment: a block is written once.
   struct TBlockWrite {

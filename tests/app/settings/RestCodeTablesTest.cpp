@@ -54,12 +54,13 @@ TEST_F(RestCodeTablesTest, OnlyTheDamagedChannelsAreRewrittenAndReadBack) {
 }
 
 TEST_F(RestCodeTablesTest, AChannelThatCouldNotBeRewrittenIsNamedAndTheWindowStays) {
-  // Channel 3's table was never computed, so there is nothing to restore it from.
-  ASSERT_EQ(Sim("corrupt codes3").rfind("ok", 0), 0u);
-  FMain->BadBlockMask = 0x4000;
+  Damage(2);
+  ASSERT_EQ(FMain->BadBlockMask, 0x4000u);
   FWindows->Rest->Show();
   FBoxes.clear();
+  ASSERT_EQ(Sim("fault erase-fail on").rfind("ok", 0), 0u);
   FWindows->Rest->BitBtn3Click();
+  ASSERT_EQ(Sim("clear").rfind("ok", 0), 0u);
   EXPECT_EQ(FMain->BadBlockMask, 0x4000u);
   EXPECT_EQ(InvalidBlocks(), std::vector<std::string>{"codes3"});
   ASSERT_FALSE(Boxes().empty());
