@@ -3,7 +3,7 @@
 // every block's checksum is good and holds the prototype's values; the working correction
 // taken from its intact factory copy; blocks with two bits and the information blocks written
 // once; the information blocks rewritten only with numbers the user confirmed; a restore that
-// failed names the blocks left damaged.
+// failed names the blocks left damaged; a prototype row lacking values restores nothing.
 #include "RestTestSupport.h"
 
 #include "ui/Buttons.h"
@@ -176,6 +176,20 @@ TEST_F(RestRestoreTest, ARestoreThatFailedNamesTheBlocksLeftDamaged) {
   EXPECT_EQ(Boxes().back(),
             "Ошибка: Восстановление поврежденных блоков ТУ не выполнено. Остались поврежденными:\n"
             "Параметры регуляторов\nПараметры прерывестого режима");
+}
+
+TEST_F(RestRestoreTest, APrototypeRowLackingValuesRestoresNothing) {
+  FFolder->ExecSql(QStringLiteral("UPDATE \"Прототипы\" SET FlBrkUon = NULL WHERE Typ = '%1' AND FlMdSynhr = 0")
+                       .arg(U(kPrototype)));
+  DM->tProt->Close();
+  DM->tProt->Open();
+  Damage({"parreg", "parzt"});
+  const size_t requests = Requests().size();
+  Restore();
+  for (size_t i = requests; i < Requests().size(); ++i)
+    EXPECT_EQ(Requests()[i].find("erase"), std::string::npos) << Requests()[i];
+  EXPECT_EQ(InvalidBlocks(), (std::vector<std::string>{"parreg", "parzt"}));
+  EXPECT_EQ(Boxes().back(), "Ошибка: Прототип ТУ не загружен: восстановление поврежденных блоков ТУ не выполнено.");
 }
 
 }  // namespace
