@@ -165,14 +165,16 @@ void TFNumDT::BitBtn2Click(TObject*) {
     unit.SerialNumber = HoldsValue(numbers[n]) ? Cut(numbers[n]->GetText().trimmed(), kSerialLength) : String();
     unit.MadeDate = HoldsValue(dates[n]) ? Cut(dates[n]->GetText(), kDateLength) : String();
   }
-  ShowBox(SPrototypeEntryDone, SCapMessage, MB_OK);
   bool loaded = false;
   {
     THourglass hourglass;
     loaded = FFlash->LoadPrototype();
   }
+  // The entry is done only once the prototype is in the settings window; a row lacking values
+  // loads nothing, and the settings window has said why.
   if (!loaded)
-    return;  // the settings window has said why
+    return;
+  ShowBox(SPrototypeEntryDone, SCapMessage, MB_OK);
   FRest->Hide();
   Hide();
 }
