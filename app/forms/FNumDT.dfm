@@ -32,7 +32,7 @@ object FNumDT: TFNumDT
     Top = 28
     Width = 170
     Height = 21
-    DisplayFormat = '#'
+    DisplayFormat = '0'
     TabOrder = 0
     Visible = True
   end
@@ -72,7 +72,7 @@ object FNumDT: TFNumDT
     Top = 72
     Width = 170
     Height = 21
-    DisplayFormat = '#'
+    DisplayFormat = '0'
     TabOrder = 2
     Visible = True
   end
@@ -112,7 +112,7 @@ object FNumDT: TFNumDT
     Top = 116
     Width = 170
     Height = 21
-    DisplayFormat = '#'
+    DisplayFormat = '0'
     TabOrder = 4
     Visible = True
   end

@@ -141,3 +141,35 @@ inline const String SPointTemperatureOutOfRange =
     QStringLiteral("Температура %1 °C датчика \"%2\" вне диапазона -55..199 °C. Коды не рассчитаны.");
 inline const String SNoDividerResistor =
     QStringLiteral("Не задано сопротивление делителя датчика %1. Коды АЦП не рассчитаны.");
+
+// The restore window. A restore or code-table write that left blocks damaged names them, one
+// block caption a line.
+inline const String SRestoreDone = QStringLiteral("Восстановление поврежденных блоков ТУ окончено!");
+inline const String SRestoreIncomplete =
+    QStringLiteral("Восстановление поврежденных блоков ТУ не выполнено. Остались поврежденными:\n%1");
+inline const String SRestoreNoPrototype =
+    QStringLiteral("Прототип ТУ не загружен: восстановление поврежденных блоков ТУ не выполнено.");
+inline const String SSensorCodesIncomplete =
+    QStringLiteral("Коды датчиков температуры записаны не полностью. Остались поврежденными:\n%1");
+// The identity blocks are rewritten only with numbers and dates the user confirms: the unit
+// lines (SConfirmIdentityUnit) follow the first line.
+inline const String SConfirmIdentity =
+    QStringLiteral("Информация о станции и модулях будет записана с такими номерами и датами:\n%1\nЗаписать?");
+inline const String SConfirmIdentityUnit = QStringLiteral("%1: № %2, дата изг. %3");
+inline const String SNoSerialNumber = QStringLiteral("не задан");
+inline const String SNoMadeDate = QStringLiteral("не задана");
+
+// The station-information window.
+inline const String SEnterStationNumber = QStringLiteral("Введите номер станции!");
+inline const String SEnterStationDate = QStringLiteral("Введите дату изг. станции!");
+// A serial number the 8 characters of its block cannot hold: the number's label.
+inline const String SSerialNumberTooLong = QStringLiteral("%1: номер должен быть целым от 0 до 99999999!");
+inline const String SStationNumberLabel = QStringLiteral("№ станции");
+inline const String SModule1NumberLabel = QStringLiteral("№ модуля 1");
+inline const String SModule2NumberLabel = QStringLiteral("№ модуля 2");
+// The new station's write: done, or what failed (damaged blocks and the settings window's
+// erase and write failures, one a line).
+inline const String SStationWriteDone = QStringLiteral("Запись ТУ окончена!");
+inline const String SStationWriteIncomplete = QStringLiteral("Запись ТУ выполнена не полностью. Ошибки:\n%1");
+inline const String SStationWriteNoPrototype = QStringLiteral("Прототип ТУ не загружен: запись ТУ не выполнена.");
+inline const String SPrototypeEntryDone = QStringLiteral("Ввод прототипов ТУ окончен!");

@@ -1,18 +1,27 @@
-// The restore window: its creation from the form resource and its showing of the damaged
-// blocks, the block-check switch and the connected station's prototype. The restore itself,
-// the factory writes and the switching of the block check come with the settings writes.
+// The restore window: its showing of the damaged blocks, the block-check switch and the
+// connected station's prototype; the restore of the damaged blocks from the chosen prototype
+// through the settings window's block writers; the rewrite of damaged code tables; and the
+// way into the station-information window for a factory write or a prototype entry.
 #include "app/settings/mRest.h"
 
+#include "app/AppConsts.h"
 #include "app/Main1.h"
 #include "app/db/mdb.h"
 #include "app/settings/ServiceForms.h"
+#include "app/settings/SettingsConsts.h"
+#include "app/settings/mNumDT.h"
+#include "app/settings/mdatt.h"
 #include "app/settings/mflash.h"
 #include "classes/ClassRegistry.h"
 #include "db/DataSource.h"
+#include "grid/DBCtrlsEh.h"
+#include "grid/MemTableEh.h"
 #include "grid/VAZideRu.h"
 #include "sql/ADODB.h"
+#include "system/DateTime.h"
 #include "system/ScopeGuard.h"
 #include "ui/Buttons.h"
+#include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
 #include "ui/StdCtrls.h"
 
@@ -63,8 +72,10 @@ void TFRest::FormActivate(TObject*) {
   // looked up without the blank padding of its block.
   DM->tProt->Locate(QStringLiteral("Typ;FlMdSynhr"), VarArrayOf({FMain->lTyp->GetCaption().trimmed(), FMain->SyncMode}),
                     TLocateOptions{loCaseInsensitive});
-  // Opened from the settings window it only loads a prototype into it.
-  const bool fromSettings = FFlash->GetVisible();
+  // Opened from the settings window it only loads a prototype into it. The settings window is
+  // visible from start-up on, so while blocks are damaged (the monitoring cycle has shown this
+  // window) the restore is offered whatever else is open.
+  const bool fromSettings = FFlash->GetVisible() && FMain->BadBlockMask == 0;
   BitBtn3->SetVisible(!fromSettings);
   BitBtn1->SetVisible(!fromSettings);
   BitBtn19->SetVisible(!fromSettings);
@@ -73,20 +84,151 @@ void TFRest::FormActivate(TObject*) {
 
 void TFRest::FormHide(TObject*) { ResumeMonitoring(); }
 
-// Switching the block check comes with the restore.
-void TFRest::cbEnClick(TObject*) {}
+void TFRest::cbEnClick(TObject*) {
+  FMain->BadBlockMask = 0;
+  FMain->BlockCheckEnabled = cbEn->GetChecked() ? 1 : 0;
+}
 
-// The restore of damaged blocks comes with the settings writes.
-void TFRest::BitBtn19Click(TObject*) {}
+String TFRest::BlockNames(uint32_t mask) const {
+  QStringList names;
+  for (uint32_t bit = 1; bit <= 0x8000; bit <<= 1)
+    if ((mask & bit) != 0)
+      names << BlockBox(bit)->GetCaption();
+  return names.join(QLatin1Char('\n'));
+}
 
-// The factory write comes with the settings writes.
-void TFRest::BitBtn1Click(TObject*) {}
+namespace {
 
-// The prototype entry comes with the settings writes.
-void TFRest::BitBtn2Click(TObject*) {}
+// The blocks the restore rewrites; the code tables have their own button.
+constexpr uint32_t kRestoredBlocks = 0x0FFF;
+constexpr uint32_t kIdentityBlocks = kBadStationInfo | (kBadStationInfo << 1) | (kBadStationInfo << 2);
 
-// The factory code tables come with the settings writes.
-void TFRest::BitBtn3Click(TObject*) {}
+// The working measurer correction := its factory copy (both tables of the settings window).
+void CopyFactoryCorrection() {
+  TMemTableEh* working = FFlash->mtKorIzm;
+  TMemTableEh* factory = FFlash->mtKorIzm2;
+  working->Edit();
+  for (int k = 1; k <= 7; ++k) {
+    const String z = QStringLiteral("Z%1").arg(k);
+    working->FieldByName(z)->SetValue(factory->FieldByName(z)->GetValue());
+  }
+  working->Post();
+}
+
+// The identity the information write builds its blocks from (the settings window's
+// information table as the prototype load left it), shown for the user to confirm.
+bool ConfirmIdentity() {
+  TMemTableEh* inf = FFlash->mtInf;
+  QStringList units;
+  for (int u = 1; u <= 3; ++u) {
+    TField* number = inf->FieldByName(QStringLiteral("Z%1").arg(u));
+    TField* date = inf->FieldByName(QStringLiteral("S%1").arg(u));
+    const String unit = inf->FieldByName(QStringLiteral("N%1").arg(u))->GetAsString();
+    const String numberText = number->IsNull() ? SNoSerialNumber : String::asprintf("%08d", number->GetAsInteger());
+    const String dateText = date->IsNull() ? SNoMadeDate : date->GetAsString();
+    units << SConfirmIdentityUnit.arg(unit, numberText, dateText);
+  }
+  return ShowBox(SConfirmIdentity.arg(units.join(QLatin1Char('\n'))), SCapWarning,
+                 MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
+}  // namespace
+
+void TFRest::BitBtn19Click(TObject*) {
+  assert(FMain != nullptr && FFlash != nullptr && "the start-up creates every window");
+  THourglass hourglass;
+  uint32_t& mask = FMain->BadBlockMask;
+  // The working correction damaged and its factory copy intact: the copy is what this station
+  // was calibrated with, so it is written rather than the prototype's.
+  if ((mask & kBadMeasurerCorrection) != 0 && (mask & kBadFactoryCorrection) == 0) {
+    CopyFactoryCorrection();
+    FFlash->BitBtn1Click();
+  }
+  // A prototype row lacking values loads nothing (the settings window has said which): no block
+  // is written from a half-loaded prototype.
+  if (!FFlash->LoadPrototype()) {
+    ShowBox(SRestoreNoPrototype, String::fromUtf8(SCapError), MB_OK | MB_ICONERROR);
+    return;
+  }
+  // Each write reads its block back, and a good read-back clears the block's bits, so every
+  // bit is tested against the mask of that moment: a block is written once.
+  struct TBlockWrite {
+    uint32_t Bits;
+    void (TFFlash::*Write)(TObject*);
+  };
+  static const TBlockWrite kWrites[] = {
+      {kBadMeasurerCorrection, &TFFlash::BitBtn1Click}, {kBadRegulators, &TFFlash::BitBtn2Click},
+      {kBadTemperatureSensors, &TFFlash::BitBtn3Click}, {kBadProtections, &TFFlash::BitBtn4Click},
+      {kBadIntermittentMode, &TFFlash::BitBtn5Click},   {kBadSyncMode, &TFFlash::BitBtn6Click},
+      {kBadMeter, &TFFlash::BitBtn7Click},              {kBadFactoryCorrection, &TFFlash::BitBtn19Click},
+      {kBadUpperLevelCoefficients, &TFFlash::BitBtn20Click},
+  };
+  for (const TBlockWrite& w : kWrites)
+    if ((mask & w.Bits) != 0)
+      (FFlash->*w.Write)(nullptr);
+  // The information blocks carry the station's serial numbers and dates: they are rewritten
+  // only with numbers the user has seen and confirmed (declined, they stay damaged).
+  if ((mask & kIdentityBlocks) != 0 && ConfirmIdentity())
+    FFlash->BitBtn25Click();
+  const uint32_t left = mask & kRestoredBlocks;
+  if (left != 0) {
+    ShowBox(SRestoreIncomplete.arg(BlockNames(left)), String::fromUtf8(SCapError), MB_OK | MB_ICONERROR);
+    return;
+  }
+  ShowBox(SRestoreDone, SCapMessage, MB_OK);
+}
+
+// Factory-write mode of the station-information window.
+void TFRest::BitBtn1Click(TObject*) {
+  FNumDT->BitBtn2->SetVisible(false);
+  FNumDT->BitBtn9->SetVisible(true);
+  ShowStationInformation();
+}
+
+// Prototype-entry mode of the station-information window.
+void TFRest::BitBtn2Click(TObject*) {
+  FNumDT->BitBtn2->SetVisible(true);
+  FNumDT->BitBtn9->SetVisible(false);
+  ShowStationInformation();
+}
+
+void TFRest::ShowStationInformation() {
+  assert(FNumDT != nullptr && "the start-up creates every window");
+  FNumDT->eNumSt->SetValue(0);
+  FNumDT->eNumM1->SetValue(0);
+  FNumDT->eNumM2->SetText(String());
+  FNumDT->eDTSt->SetValue(Variant(Date()));
+  FNumDT->eDTM1->SetText(String());
+  FNumDT->eDTM2->SetText(String());
+  FNumDT->Show();
+}
+
+void TFRest::BitBtn3Click(TObject*) {
+  assert(DM != nullptr && FDatT != nullptr && "the start-up creates every window");
+  uint32_t failed = 0;
+  {
+    THourglass hourglass;
+    TDataSet* channels = DM->tParamDat;
+    channels->First();
+    // The damaged channels are rewritten (the window restores what is damaged; intact tables
+    // stay as they are) and read back, which clears the channel's bit when the table is good.
+    for (int n = 0; n < 4; ++n) {
+      const uint32_t bit = SensorCodesMaskBit(n);
+      if ((FMain->BadBlockMask & bit) != 0) {
+        if (FDatT->WriteSensorCodes(n) == kBlockDone)
+          FDatT->ReadSensorCodes(n);
+        if ((FMain->BadBlockMask & bit) != 0)
+          failed |= bit;
+      }
+      channels->Next();
+    }
+  }
+  if (failed != 0) {
+    ShowBox(SSensorCodesIncomplete.arg(BlockNames(failed)), String::fromUtf8(SCapError), MB_OK | MB_ICONERROR);
+    return;
+  }
+  Hide();
+}
 
 void TFRest::Button1Click(TObject*) { Hide(); }
 

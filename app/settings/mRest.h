@@ -4,6 +4,7 @@
 // window's buttons show it too.
 #pragma once
 
+#include "system/String.h"
 #include "ui/Forms.h"
 
 #include <array>
@@ -46,7 +47,13 @@ public:
   // The check box of a BadBlockMask bit (0x0001 .. 0x8000), named "cb<bit>" in the form resource.
   TCheckBox* BlockBox(uint32_t bit) const;
 
+  // The captions of the blocks whose bits are set in mask, one a line.
+  String BlockNames(uint32_t mask) const;
+
 private:
+  // Prepares the station-information window's edits and shows it.
+  void ShowStationInformation();
+
   std::array<TCheckBox*, 16> FBlockBoxes{};  // by bit number
 };
 

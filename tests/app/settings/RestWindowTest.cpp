@@ -7,6 +7,7 @@
 #include "../db/DataModuleTestSupport.h"
 #include "app/db/mdb.h"
 #include "sql/ADODB.h"
+#include "system/DateTime.h"
 #include "ui/Buttons.h"
 #include "ui/StdCtrls.h"
 
@@ -99,6 +100,64 @@ TEST_F(RestWindowTest, OpenedFromTheSettingsWindowItOnlyLoadsAPrototype) {
   EXPECT_FALSE(r->BitBtn2->GetVisible());
   for (TBitBtn* b : {r->BitBtn1, r->BitBtn3, r->BitBtn19})
     EXPECT_TRUE(b->GetVisible()) << b->GetName().toStdString();
+}
+
+TEST_F(RestWindowTest, WhileBlocksAreDamagedTheRestoreIsOfferedBesideTheSettingsWindow) {
+  // The settings window shows from start-up on; the monitoring cycle opens this window on a
+  // damaged block.
+  TFRest* r = FWindows->Rest.get();
+  FWindows->Flash->Show();
+  FMain->BadBlockMask = 0x0400;
+  r->FormActivate();
+  EXPECT_FALSE(r->BitBtn2->GetVisible());
+  for (TBitBtn* b : {r->BitBtn1, r->BitBtn3, r->BitBtn19})
+    EXPECT_TRUE(b->GetVisible()) << b->GetName().toStdString();
+}
+
+TEST_F(RestWindowTest, TheUsersSwitchClearsTheWholeMaskAndSetsTheBlockCheck) {
+  TFRest* r = FWindows->Rest.get();
+  struct TCase {
+    uint8_t Enabled;          // BlockCheckEnabled when the window is shown
+    uint8_t EnabledAfter;     // after the user's click
+  };
+  for (const TCase& c : std::vector<TCase>{{1, 0}, {0, 1}}) {
+    FMain->BadBlockMask = 0x1C81;
+    FMain->BlockCheckEnabled = c.Enabled;
+    r->FormActivate();
+    ASSERT_EQ(FMain->BadBlockMask, 0x1C81u) << "activation sets the switch without its handler";
+    r->cbEn->Toggle();  // the user's click
+    EXPECT_EQ(FMain->BadBlockMask, 0u);
+    EXPECT_EQ(FMain->BlockCheckEnabled, c.EnabledAfter);
+    EXPECT_EQ(r->cbEn->GetChecked(), c.EnabledAfter != 0);
+  }
+}
+
+TEST_F(RestWindowTest, FactoryWriteAndPrototypeEntryPrepareTheStationInformationWindow) {
+  TFRest* r = FWindows->Rest.get();
+  TFNumDT* n = FWindows->NumDT.get();
+  struct TCase {
+    void (TFRest::*Button)(TObject*);
+    bool FactoryWrite;
+  };
+  for (const TCase& c : std::vector<TCase>{{&TFRest::BitBtn1Click, true}, {&TFRest::BitBtn2Click, false}}) {
+    // Left from an earlier entry.
+    n->eNumSt->SetValue(77);
+    n->eNumM2->SetValue(5);
+    n->eDTM1->SetValue(Variant(EncodeDate(2001, 2, 3)));
+    n->Hide();
+    (r->*c.Button)(nullptr);
+    EXPECT_TRUE(n->GetVisible());
+    EXPECT_EQ(n->BitBtn9->GetVisible(), c.FactoryWrite);
+    EXPECT_EQ(n->BitBtn2->GetVisible(), !c.FactoryWrite);
+    for (TDBNumberEditEh* e : {n->eNumSt, n->eNumM1}) {
+      ASSERT_FALSE(e->GetValue().IsClear()) << e->GetName().toStdString();
+      EXPECT_EQ(e->GetValue().ToDouble(), 0.0) << e->GetName().toStdString();
+    }
+    EXPECT_TRUE(n->eNumM2->GetValue().IsClear());
+    EXPECT_EQ(n->eDTSt->GetValue().ToDateTime(), Date());
+    EXPECT_TRUE(n->eDTM1->GetValue().IsClear());
+    EXPECT_TRUE(n->eDTM2->GetValue().IsClear());
+  }
 }
 
 }  // namespace
