@@ -1107,6 +1107,7 @@ void TCustomVAZideRu::GetChildren(const TGetChildProc& proc, TComponent*) {
 
 void TCustomVAZideRu::Loaded() {
   TCustomGridEh::Loaded();
+  FDataGrouping->ResetGroupLevelNames();
   UpdateColumnResizeOptions(FOptions);
   if (FColumns->GetCount() > 0) {
     TCustomGridEh::SetColCount(FColumns->GetCount() + FIndicatorOffset);

@@ -53,12 +53,10 @@ void TCustomVAZideRu::DefaultCellMouseClick(const TGridCoord& cell, TMouseButton
   if (FCenter) FCenter->CellMouseClick(this, cell, button, shift, x, y);
 }
 
-bool TCustomVAZideRu::MouseDownInGroupDataCell(TMouseButton, TShiftState, int, int) { return false; }
 bool TCustomVAZideRu::MouseDownInOutBoundary(TMouseButton, TShiftState, int, int) { return false; }
 bool TCustomVAZideRu::MouseDownInTitleFilterButton(TMouseButton, TShiftState, int, int, TColumnEh*) {
   return false;
 }
-bool TCustomVAZideRu::CellTreeElementMouseDown(int, int, bool) { return false; }
 
 bool TCustomVAZideRu::InColumnSelectionZone(int x, int y) {
   if (!CanSelectType(gstColumns) || FRowPanel->GetActive()) return false;
