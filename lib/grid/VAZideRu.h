@@ -2223,8 +2223,21 @@ public:
   /// The rectangle of a group row: from the first scrollable column as if unscrolled to the
   /// right end of the last column.
   TRect CalcRectForGroupCell(int aRow);
-  /// The group panel above the grid (out-boundary area): false while there is none.
+  /// A press in the group panel above the grid: a level button is pressed (a click flips its
+  /// sort order, a drag moves it); false outside a visible panel.
   virtual bool MouseDownInOutBoundary(TMouseButton button, TShiftState shift, int x, int y);
+  /// The release after a press on a group panel button.
+  void GroupPanelTitleUp(TMouseButton button, TShiftState shift, int x, int y);
+  /// Lays out the level buttons of the group panel.
+  void ResetGroupPanel();
+  /// Index among the active levels of the panel button at a point, -1 when none.
+  int GroupPanelLevelAt(int x, int y);
+  /// Where a level dropped at X goes among the active levels, and where its line shows.
+  void GetGroupMoveLineInfo(int x, int y, int& insertIndex, int& lineHeight, int& linePos);
+  void DrawTopOutBoundaryData(const TRect& aRect) override;
+  virtual void DrawTopOutBoundaryGroupCaption(const TRect& aRect, TGridDataGroupLevelEh* level);
+  /// A column title dropped into the group panel becomes a group level.
+  bool EndColumnDrag(int& origin, int& destination, const TPoint& mousePt) override;
   /// The in-title filter button of a column: false while the in-title filter is not built.
   virtual bool MouseDownInTitleFilterButton(TMouseButton button, TShiftState shift, int x, int y,
                                             TColumnEh* column);
@@ -2807,6 +2820,7 @@ private:
   TGroupDataTreeNodeEh* FCurGroupDataNode = nullptr;
   std::vector<TGroupDataTreeNodeEh*> FPaintedGroupNodes;
   bool FInDatasetPosSync = false;
+  bool FGroupPanelButtonDown = false;
   /// The data row the current record shows in (grouped view: its row or its visible group).
   int GroupedCurrentDataRow();
   /// The view row of the record that data row DataRow reads (a group row: its first record).

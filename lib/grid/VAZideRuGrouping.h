@@ -147,6 +147,9 @@ public:
   void SetRowLines(int value);
   /// Index among the active levels, -1 when not active.
   int GetActiveIndex() const;
+  /// The level's button in the grid's group panel.
+  TRect GetGroupPanelRect() const { return FGroupPanelRect; }
+  void SetGroupPanelRect(const TRect& value) { FGroupPanelRect = value; }
 
   /// The level's key of the record being read.
   virtual Variant GetKeyValue();
@@ -170,6 +173,7 @@ protected:
   bool FParentColor = true, FParentFont = true;
   int FRowHeight = 0, FRowLines = 0;
   bool FFontChanging = false;
+  TRect FGroupPanelRect;
 };
 
 class TGridDataGroupLevelsEh : public TCollection {

@@ -162,8 +162,3 @@ TGroupDataTreeNodeEh* TCustomVAZideRu::GroupNodeOfDataRow(int dataRow) const {
   if (dataRow < 0 || dataRow >= tree->GetVisibleCount()) return nullptr;
   return tree->GetFlatVisibleItem(dataRow);
 }
-
-void TCustomVAZideRu::GroupPanelVisibleChanged() {
-  // The panel itself is laid out by the group panel painter; without it there is no indent.
-  Invalidate();
-}

@@ -53,7 +53,6 @@ void TCustomVAZideRu::DefaultCellMouseClick(const TGridCoord& cell, TMouseButton
   if (FCenter) FCenter->CellMouseClick(this, cell, button, shift, x, y);
 }
 
-bool TCustomVAZideRu::MouseDownInOutBoundary(TMouseButton, TShiftState, int, int) { return false; }
 bool TCustomVAZideRu::MouseDownInTitleFilterButton(TMouseButton, TShiftState, int, int, TColumnEh*) {
   return false;
 }
@@ -577,6 +576,11 @@ void TCustomVAZideRu::MouseUp(TMouseButton button, TShiftState shift, int x, int
   const TVAZideRuState oldState = FVAZideRuState;
   FVAZideRuState = dgsNormal;
   FRowSelectionInProgress = false;
+  if (oldState == dgsGroupPanelTitleDown || oldState == dgsGroupPanelTitleMoving) {
+    GroupPanelTitleUp(button, shift, x, y);
+    TCustomControl::MouseUp(button, shift, x, y);
+    return;
+  }
 
   if (FTracking) {
     TGridCoord cell = MouseCoord(x, y);
