@@ -272,16 +272,25 @@ bool TCustomVAZideRu::MouseDownInGroupDataCell(TMouseButton button, TShiftState 
   return true;
 }
 
+namespace {
+
+// Left edge of the scrollable columns: after the indicator and the frozen columns.
+int FixedPartWidth(TCustomVAZideRu* grid) {
+  int left = 0;
+  for (int c = 0; c < grid->GetFixedCols(); c++) left += grid->GetColWidths(c) + grid->GetGridLineWidth();
+  return left;
+}
+
+}  // namespace
+
 TRect TCustomVAZideRu::CalcRectForGroupCell(int aRow) {
   TGridDrawInfoEh info;
   CalcDrawInfo(info);
   const int firstCol = std::max(FIndicatorOffset, GetFixedCols());
-  TRect r = CellRect(std::max(firstCol, GetLeftCol()), aRow);
+  const int leftCol = std::max(firstCol, GetLeftCol());
+  TRect r = CellRect(leftCol, aRow);
   // The row starts at the first scrollable column as if it had not been scrolled.
-  int left = 0;
-  for (int c = FIndicatorOffset; c < GetFixedCols(); c++) left += GetColWidths(c) + GetGridLineWidth();
-  const int indicator = FIndicatorOffset > 0 ? GetColWidths(0) + GetGridLineWidth() : 0;
-  r.Left = indicator + left - GetHorzScrollPos();
+  for (int c = firstCol; c < leftCol; c++) r.Left -= GetColWidths(c) + GetGridLineWidth();
   r.Right = info.Horz.GridBoundary;
   return r;
 }
@@ -345,6 +354,12 @@ void TCustomVAZideRu::DrawGroupDataCell(int, int aRow, int areaCol, int areaRow,
   TRect row = CalcRectForGroupCell(aRow);
   row.Top = aRect.Top;
   row.Bottom = aRect.Bottom;
+  // Scrolled to the left, the row's start slides under the fixed columns: it is cut there.
+  const int boundary = FixedPartWidth(this);
+  TRegion savedClip;
+  const bool hadClip = c->GetClipRgn(savedClip) == 1;
+  c->IntersectClipRect(TRect(boundary, row.Top, row.Right, row.Bottom));
+  auto restoreClip = Finally([&] { c->SelectClipRgn(hadClip ? &savedClip : nullptr); });
   const TColor bright = GridLineColors()->GetBrightColor();
   const int levelNo = node->Level();
   TGridGroupDataTreeEh* tree = FDataGrouping->GetGroupDataTree();

@@ -24,6 +24,12 @@ int OrderOf(const Variant& a, const Variant& b, TSortOrderEh order) {
 }
 
 // The record key with its last element (the view row) replaced.
+// A level of the collection; none for an item still being constructed (the collection reports
+// a new item before its level part exists).
+TGridDataGroupLevelEh* LevelAt(TGridDataGroupLevelsEh* levels, int index) {
+  return dynamic_cast<TGridDataGroupLevelEh*>(levels->GetItem(index));
+}
+
 void SetKeyRow(Variant& key, int row) {
   if (!VarIsArray(key)) return;
   VarArrayPut(key, Variant(row), {VarArrayHighBound(key, 1)});
@@ -264,37 +270,42 @@ void TGridGroupDataTreeEh::RecordInserted(int row) {
   IMemTableEh* table = FOwner->GetMemTable();
   if (!table) return;
   ShiftRecordNodes(row, 1);
-  TGroupDataTreeNodeEh* node = nullptr;
+  Variant key;
   bool byGrid = false;
+  // Outside instant reading this is the dataset's own row: the pending insert's when it is this.
+  const int currentRow = table->GetInstantReadCurRowNum();
   {
     table->InstantReadEnter(row);
     auto leave = Finally([&] { table->InstantReadLeave(); });
-    Variant key = GetKeyValueForViewRecNo(row);
+    key = GetKeyValueForViewRecNo(row);
     TDataSet* ds = FOwner->GetGrid() ? FOwner->GetGrid()->GetDataSet() : nullptr;
-    byGrid = ds && ds->GetState() == dsInsert && table->GetInstantReadCurRowNum() == row;
-    if (byGrid) {
-      Variant inserting = FOwner->GetInsertingKeyValue();
-      if (!VarIsEmpty(inserting)) {
-        // The new record takes the grouping values of the record the insert started on.
-        for (int i = 0; i < FOwner->ActiveGroupLevelsCount(); i++) {
-          TColumnEh* column = FOwner->ActiveGroupLevels(i)->GetColumn();
-          TField* field = column ? column->GetField() : nullptr;
-          if (field && field->GetCanModify()) field->SetAsVariant(KeyPart(inserting, i));
-        }
-        key = inserting;
-        SetKeyRow(key, row);
-        FOwner->SetInsertingKeyValue(Variant());
-      }
+    byGrid = ds && ds->GetState() == dsInsert && currentRow == row;
+  }
+  const Variant inserting = FOwner->GetInsertingKeyValue();
+  if (byGrid && !VarIsEmpty(inserting)) {
+    // The new record (the dataset's current one) takes the grouping values of the record the
+    // insert started on, so it joins that record's groups.
+    FOwner->SetInsertingKeyValue(Variant());
+    for (int i = 0; i < FOwner->ActiveGroupLevelsCount(); i++) {
+      TColumnEh* column = FOwner->ActiveGroupLevels(i)->GetColumn();
+      TField* field = column ? column->GetField() : nullptr;
+      if (field && field->GetCanModify()) field->SetAsVariant(KeyPart(inserting, i));
     }
+    key = inserting;
+    SetKeyRow(key, row);
+  }
+  TGroupDataTreeNodeEh* node = nullptr;
+  {
+    table->InstantReadEnter(row);
+    auto leave = Finally([&] { table->InstantReadLeave(); });
     node = AddRecordNodeForKey(key);
     FillRecordNode(node, row, key);
   }
-  if (byGrid)
-    for (TGroupDataTreeNodeEh* p = node->GetParentNode(); p; p = p->GetParentNode()) {
-      BeginUpdate();
-      auto end = Finally([&] { EndUpdate(); });
-      p->SetExpanded(true);
-    }
+  if (byGrid) {
+    BeginUpdate();
+    auto end = Finally([&] { EndUpdate(); });
+    for (TGroupDataTreeNodeEh* p = node->GetParentNode(); p; p = p->GetParentNode()) p->SetExpanded(true);
+  }
   RebuildFlatVisibleList();
 }
 
@@ -651,8 +662,8 @@ void TGridDataGroupsEh::RebuildActiveGroupLevels() {
   FActiveColumns.clear();
   if (!FGroupLevels) return;
   for (int i = 0; i < FGroupLevels->GetCount(); i++) {
-    TGridDataGroupLevelEh* level = FGroupLevels->GetLevel(i);
-    if (!level->GetColumn()) continue;
+    TGridDataGroupLevelEh* level = LevelAt(FGroupLevels.get(), i);
+    if (!level || !level->GetColumn()) continue;
     FActiveGroupLevels.push_back(level);
     FActiveColumns.push_back(level->GetColumn());
   }
@@ -663,8 +674,8 @@ void TGridDataGroupsEh::CheckActiveGroupLevels() {
   size_t position = 0;
   bool differs = false;
   for (int i = 0; i < FGroupLevels->GetCount() && !differs; i++) {
-    TGridDataGroupLevelEh* level = FGroupLevels->GetLevel(i);
-    if (!level->GetColumn()) continue;
+    TGridDataGroupLevelEh* level = LevelAt(FGroupLevels.get(), i);
+    if (!level || !level->GetColumn()) continue;
     if (position >= FActiveGroupLevels.size() || FActiveGroupLevels[position] != level ||
         FActiveColumns[position] != level->GetColumn()) {
       differs = true;

@@ -111,35 +111,31 @@ bool TCustomVAZideRu::CellTreeElementMouseDown(int x, int y, bool checkOnly) {
   TDataSet* ds = GetDataSet();
   int areaWidth = 0;
   bool expanded = false, hasChildren = false, pendingRow = false;
-  TBookmark bookmark;
+  TObject* clickedRec = nullptr;
   {
     FIntMemTable->InstantReadEnter(dataRow);
     auto leave = Finally([&] { FIntMemTable->InstantReadLeave(); });
     areaWidth = GetCellTreeElmentsAreaWidth();
     expanded = FIntMemTable->GetTreeNodeExpanded();
     hasChildren = FIntMemTable->GetTreeNodeHasChields();
-    pendingRow = ds->GetState() == dsInsert && FIntMemTable->GetInstantReadCurRowNum() == dataRow &&
-                 IsCurrentRow(dataRow);
-    if (!pendingRow) bookmark = ds->GetBookmark();
+    clickedRec = FIntMemTable->GetRecObject();
   }
+  pendingRow = ds->GetState() == dsInsert && FIntMemTable->GetInstantReadCurRowNum() == dataRow;
   const TRect cellRect = CellRect(cell.X, cell.Y);
   const int inCell = UseRightToLeftAlignment() ? cellRect.Right - 1 - x : x - cellRect.Left;
   if (inCell < 0 || inCell >= areaWidth) return false;
   if (checkOnly) return true;
   // The record being inserted has no children yet: there is nothing to open or close.
-  if (pendingRow || inCell < areaWidth - kTreeBoxWidth || !hasChildren) return true;
+  if (pendingRow || !clickedRec || inCell < areaWidth - kTreeBoxWidth || !hasChildren) return true;
 
   // Leaving the pending insert or edit first, as leaving the row would: the view then holds
-  // only stored records and the clicked one is found again by its bookmark.
+  // only stored records and the clicked one is found again by its record.
   if (ds->GetState() == dsEdit || ds->GetState() == dsInsert) {
     FDataLink->UpdateRecord();
     ds->CheckBrowseMode();
   }
-  const int row = FIntMemTable->InstantReadIndexOfBookmark(bookmark);
-  if (row < 0) return true;
   const int savedTop = GetTopRow();
   TObject* savedRec = FIntMemTable->GetRecObject();
-  const int savedRecNo = ds->GetRecNo();
   {
     ds->DisableControls();
     LockPaint();
@@ -147,6 +143,10 @@ bool TCustomVAZideRu::CellTreeElementMouseDown(int x, int y, bool checkOnly) {
       UnlockPaint();
       ds->EnableControls();
     });
+    if (!FIntMemTable->SetToRec(clickedRec)) return true;
+    const int row = FIntMemTable->GetInstantReadCurRowNum();
+    if (!FIntMemTable->SetToRec(savedRec)) ds->First();
+    const int savedRecNo = ds->GetRecNo();
     const int target = FIntMemTable->IMemTableSetTreeNodeExpanded(row, !expanded);
     if (target < 1 || target == savedRecNo)
       FIntMemTable->SetToRec(savedRec);
