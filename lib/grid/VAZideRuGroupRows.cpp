@@ -342,8 +342,10 @@ void TCustomVAZideRu::DrawGroupDataCell(int, int aRow, int areaCol, int areaRow,
                                         const TRect& aRect, TGridDrawState aState) {
   TGroupDataTreeNodeEh* node = GroupNodeOfDataRow(areaRow);
   if (!node) return;
-  if (std::find(FPaintedGroupNodes.begin(), FPaintedGroupNodes.end(), node) != FPaintedGroupNodes.end()) return;
-  FPaintedGroupNodes.push_back(node);
+  // The base grid fills every cell before its painter runs, so each cell of a group row paints
+  // its own slice of the whole row; the list only tells which group rows this pass has shown.
+  if (std::find(FPaintedGroupNodes.begin(), FPaintedGroupNodes.end(), node) == FPaintedGroupNodes.end())
+    FPaintedGroupNodes.push_back(node);
   TCanvas* c = CellCanvas();
   TGridDataGroupLevelEh* level = node->DataGroupLevel;
   const String text = level ? level->GetGroupRowText(node) : node->KeyValueAsText;
@@ -358,7 +360,8 @@ void TCustomVAZideRu::DrawGroupDataCell(int, int aRow, int areaCol, int areaRow,
   const int boundary = FixedPartWidth(this);
   TRegion savedClip;
   const bool hadClip = c->GetClipRgn(savedClip) == 1;
-  c->IntersectClipRect(TRect(boundary, row.Top, row.Right, row.Bottom));
+  const int line = GetGridLineWidth();
+  c->IntersectClipRect(TRect(std::max(boundary, aRect.Left), row.Top, aRect.Right + line, row.Bottom));
   auto restoreClip = Finally([&] { c->SelectClipRgn(hadClip ? &savedClip : nullptr); });
   const TColor bright = GridLineColors()->GetBrightColor();
   const int levelNo = node->Level();

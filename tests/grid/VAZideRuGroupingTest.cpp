@@ -368,3 +368,49 @@ TEST_F(GroupingFixture, TheCurrentRecordShowsInItsRowOrInItsClosedGroup) {
   Group({"B"})->SetExpanded(false);
   EXPECT_EQ(Grid->GetRow() - Offset(), 2) << "the closed group's row";
 }
+
+TEST_F(GroupingFixture, TheGroupPanelPromptsTakesADroppedTitleAndFlipsALevelOnAClick) {
+  Open({{"A", 1}, {"A", 2}, {"B", 1}});
+  Groups()->SetDefaultStateExpanded(true);
+  Groups()->SetActive(true);
+  Groups()->SetGroupPanelVisible(true);
+  QApplication::processEvents();
+  ASSERT_EQ(Grid->OutBoundaryData()->GetTopIndent(), 30) << "the empty panel's height";
+  auto darkInPanel = [&] {
+    TBitmap bmp;
+    bmp.SetSize(Grid->GetClientWidth(), Grid->GetClientHeight());
+    Grid->PaintTo(bmp.GetCanvas());
+    const QImage& img = bmp.Image();
+    // Pixels well apart from the panel's own colour (taken at its right end).
+    const int panel = qGray(img.pixel(Grid->GetClientWidth() - 3, 3));
+    int n = 0;
+    for (int y = 1; y < Grid->OutBoundaryData()->GetTopIndent() - 1; y++)
+      for (int x = 0; x < Grid->GetClientWidth() - 3; x++)
+        if (std::abs(qGray(img.pixel(x, y)) - panel) > 40) ++n;
+    return n;
+  };
+  EXPECT_GT(darkInPanel(), 20) << "the drag prompt is written";
+
+  // The Sub title dragged up into the panel.
+  auto post = [&](UINT msg, WPARAM keys, TPoint p) { Grid->Perform(msg, keys, MAKELPARAM(p.X, p.Y)); };
+  TColumnEh* sub = Column("Sub");
+  TRect title = Grid->CellRect(Grid->GetIndicatorOffset() + sub->GetIndex(), Grid->GetTitleRows() - 1);
+  TPoint from((title.Left + title.Right) / 2, (title.Top + title.Bottom) / 2);
+  post(WM_LBUTTONDOWN, MK_LBUTTON, from);
+  post(WM_MOUSEMOVE, MK_LBUTTON, TPoint(from.X + 6, from.Y));
+  post(WM_MOUSEMOVE, MK_LBUTTON, TPoint(from.X + 6, 10));
+  post(WM_LBUTTONUP, 0, TPoint(from.X + 6, 10));
+  ASSERT_EQ(Groups()->ActiveGroupLevelsCount(), 1);
+  EXPECT_EQ(Groups()->ActiveGroupLevels(0)->GetColumn(), sub);
+  EXPECT_FALSE(sub->GetVisible()) << "the grouped column leaves the grid";
+  EXPECT_EQ(Dump(), QStringLiteral("1(#0 #2) 2(#1)"));
+  const TRect button = Groups()->ActiveGroupLevels(0)->GetGroupPanelRect();
+  EXPECT_EQ(Grid->OutBoundaryData()->GetTopIndent(), button.Bottom + 5);
+
+  // A click on the level's button flips its sort order.
+  const TPoint center((button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2);
+  post(WM_LBUTTONDOWN, MK_LBUTTON, center);
+  post(WM_LBUTTONUP, 0, center);
+  EXPECT_EQ(Groups()->ActiveGroupLevels(0)->GetSortOrder(), soDescEh);
+  EXPECT_EQ(Dump(), QStringLiteral("2(#1) 1(#0 #2)"));
+}

@@ -1,7 +1,8 @@
 // Two grids in one window for looking at grouping and tree rows under Xvfb: on the left a grid
 // over an in-memory table grouped by two columns with its group panel, on the right a grid over
 // an in-memory tree. On start it writes the screen points of a group row's sign, a tree row's
-// button and a column title to the file named by its first argument.
+// button and a column title to the file named by its first argument. With a second argument
+// "empty" nothing is grouped at the start (the panel shows its prompt).
 #include <QApplication>
 #include <QFile>
 #include <QTimer>
@@ -92,7 +93,8 @@ int main(int argc, char** argv) {
   TVAZideRuDataGroupsEh* groups = groupGrid->GetDataGrouping();
   groups->SetDefaultStateExpanded(true);
   groups->SetGroupPanelVisible(true);
-  groups->AddLevel()->SetColumn(groupGrid->GetColumns()->GetColumn(0));
+  const bool empty = argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("empty");
+  if (!empty) groups->AddLevel()->SetColumn(groupGrid->GetColumns()->GetColumn(0));
   groups->SetActive(true);
   Application->SetMainForm(form);
   form->Show();
