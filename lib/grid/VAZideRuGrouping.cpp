@@ -169,7 +169,9 @@ TGroupDataTreeNodeEh* TGridGroupDataTreeEh::AddRecordNodeForKey(const Variant& k
   auto* record = static_cast<TGroupDataTreeNodeEh*>(CreateNodeApart(String(), nullptr));
   const int row = KeyPart(key, FOwner->ActiveGroupLevelsCount()).ToInteger();
   TGroupDataTreeNodeEh* before = nullptr;
-  for (int i = 0; i < parent->Count() && !before; i++)
+  // Rows are mostly added in view order: then the record goes last without a search.
+  const bool last = parent->Count() == 0 || parent->GetDataItem(parent->Count() - 1)->RecordViewNo < row;
+  for (int i = 0; i < parent->Count() && !before && !last; i++)
     if (!parent->GetDataItem(i)->IsGroup() && parent->GetDataItem(i)->RecordViewNo >= row)
       before = parent->GetDataItem(i);
   if (before)

@@ -8,6 +8,7 @@
 #include <QApplication>
 
 #include "VAZideRuTestSupport.h"
+#include "classes/FormResource.h"
 #include "ui/Messages.h"
 
 namespace {
@@ -413,4 +414,85 @@ TEST_F(GroupingFixture, TheGroupPanelPromptsTakesADroppedTitleAndFlipsALevelOnAC
   post(WM_LBUTTONUP, 0, center);
   EXPECT_EQ(Groups()->ActiveGroupLevels(0)->GetSortOrder(), soDescEh);
   EXPECT_EQ(Dump(), QStringLiteral("2(#1) 1(#0 #2)"));
+}
+
+TEST(GroupingForm, LevelsReadFromAFormFindTheirColumnsByNameOnceTheGridHasLoaded) {
+  InitializeForms();
+  RegisterMemTableEhClasses();
+  RegisterVAZideRuClasses();
+  const char* const text = R"(object FTest: TForm
+  Width = 400
+  Height = 300
+  object gList: TVAZideRu
+    Width = 380
+    Height = 280
+    DataSource = dsList
+    DataGrouping.Active = True
+    DataGrouping.DefaultStateExpanded = True
+    DataGrouping.GroupLevels = <
+      item
+        ColumnName = 'Column_1_Kind'
+        SortOrder = soDescEh
+      end>
+    Columns = <
+      item
+        FieldName = 'Name'
+      end
+      item
+        FieldName = 'Kind'
+      end>
+  end
+  object mtList: TMemTableEh
+    Active = True
+    object mtListName: TStringField
+      FieldName = 'Name'
+      Size = 10
+    end
+    object mtListKind: TStringField
+      FieldName = 'Kind'
+      Size = 10
+    end
+    object MemTableData: TMemTableDataEh
+      object DataStruct: TMTDataStructEh
+        object Name: TMTStringDataFieldEh
+          FieldName = 'Name'
+          StringDataType = fdtStringEh
+          Size = 10
+        end
+        object Kind: TMTStringDataFieldEh
+          FieldName = 'Kind'
+          StringDataType = fdtStringEh
+          Size = 10
+        end
+      end
+      object RecordsList: TRecordsListEh
+      end
+    end
+  end
+  object dsList: TDataSource
+    DataSet = mtList
+  end
+end
+)";
+  auto form = std::make_unique<TForm>(nullptr);
+  ReadComponentText(QByteArray(text), QStringLiteral("FTest.txt"), form.get());
+  auto* grid = dynamic_cast<TVAZideRu*>(form->FindComponent(QStringLiteral("gList")));
+  auto* table = dynamic_cast<TMemTableEh*>(form->FindComponent(QStringLiteral("mtList")));
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(table, nullptr);
+  TVAZideRuDataGroupsEh* groups = grid->GetDataGrouping();
+  ASSERT_EQ(groups->GetGroupLevels()->GetCount(), 1);
+  EXPECT_EQ(groups->GetLevel(0)->GetColumn(), grid->GetColumns()->GetColumn(1));
+  EXPECT_EQ(groups->GetLevel(0)->GetSortOrder(), soDescEh);
+  for (const char* kind : {"a", "b"}) {
+    table->Append();
+    table->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("n"));
+    table->FieldByName(QStringLiteral("Kind"))->SetAsString(QString::fromLatin1(kind));
+    table->Post();
+  }
+  EXPECT_TRUE(groups->IsGroupingWorks());
+  TGridGroupDataTreeEh* tree = groups->GetGroupDataTree();
+  ASSERT_EQ(tree->GetVisibleCount(), 4);
+  EXPECT_EQ(tree->GetFlatVisibleItem(0)->KeyValue.ToString(), QStringLiteral("b"));
+  grid->SetDataSource(nullptr);
 }
