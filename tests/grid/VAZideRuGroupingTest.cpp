@@ -496,3 +496,23 @@ end
   EXPECT_EQ(tree->GetFlatVisibleItem(0)->KeyValue.ToString(), QStringLiteral("b"));
   grid->SetDataSource(nullptr);
 }
+
+TEST_F(GroupingFixture, AGroupPanelButtonDroppedAfterTheNextOneSwapsTheLevels) {
+  Open({{"A", 1}, {"A", 2}, {"B", 1}});
+  GroupBy({"Grp", "Sub"});
+  Groups()->SetGroupPanelVisible(true);
+  QApplication::processEvents();
+  const TRect first = Groups()->ActiveGroupLevels(0)->GetGroupPanelRect();
+  const TRect second = Groups()->ActiveGroupLevels(1)->GetGroupPanelRect();
+  ASSERT_GT(second.Left, first.Left) << "the buttons go down and to the right";
+  ASSERT_GT(second.Top, first.Top);
+  const TPoint from((first.Left + first.Right) / 2, (first.Top + first.Bottom) / 2);
+  const TPoint to(second.Right + 4, (second.Top + second.Bottom) / 2);
+  Grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.X, from.Y));
+  Grid->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.X, to.Y));
+  Grid->Perform(WM_LBUTTONUP, 0, MAKELPARAM(to.X, to.Y));
+  ASSERT_EQ(Groups()->ActiveGroupLevelsCount(), 2);
+  EXPECT_EQ(Groups()->ActiveGroupLevels(0)->GetColumn(), Column("Sub"));
+  EXPECT_EQ(Groups()->ActiveGroupLevels(0)->GetSortOrder(), soAscEh) << "a drag is no click";
+  EXPECT_EQ(Dump(), QStringLiteral("1(A(#0) B(#2)) 2(A(#1))"));
+}
