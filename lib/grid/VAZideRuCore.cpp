@@ -976,6 +976,9 @@ bool TCustomVAZideRu::CanEditShow() {
   if (!TCustomGridEh::CanEditShow()) return false;
   TColumnEh* c = GetCurrentColumn();
   if (!c || !c->CanEditShow()) return false;
+  // A group row has no field of its own to edit.
+  if (TGroupDataTreeNodeEh* node = GroupNodeOfDataRow(GetRow() - GetTopDataOffset()); node && node->IsGroup())
+    return false;
   if (FSelection->GetSelectionType() != gstNon && FOptionsEh.Contains(dghClearSelection) &&
       FAllowedSelections.Contains(gstRectangle))
     return false;

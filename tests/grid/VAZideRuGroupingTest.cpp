@@ -516,3 +516,20 @@ TEST_F(GroupingFixture, AGroupPanelButtonDroppedAfterTheNextOneSwapsTheLevels) {
   EXPECT_EQ(Groups()->ActiveGroupLevels(0)->GetSortOrder(), soAscEh) << "a drag is no click";
   EXPECT_EQ(Dump(), QStringLiteral("1(A(#0) B(#2)) 2(A(#1))"));
 }
+
+TEST_F(GroupingFixture, TheEditorOpensOnRecordRowsOnly) {
+  Open({{"A", 1}, {"B", 2}});
+  Grid->SetOptions(Grid->GetOptions() + TDBGridOptions{dgEditing});
+  GroupBy({"Grp"});
+  ASSERT_EQ(Visible(), QStringLiteral("[A] 1 [B] 2"));
+  struct TCase {
+    int Row;
+    bool Editor;
+  };
+  for (const TCase& c : {TCase{0, false}, TCase{1, true}, TCase{2, false}}) {
+    Grid->SetCurGroupDataNode(Tree()->GetFlatVisibleItem(c.Row), true);
+    Grid->SetEditorMode(true);
+    EXPECT_EQ(Grid->InplaceEditorVisible(), c.Editor) << "row " << c.Row;
+    Grid->SetEditorMode(false);
+  }
+}
