@@ -533,3 +533,48 @@ TEST_F(GroupingFixture, TheEditorOpensOnRecordRowsOnly) {
     Grid->SetEditorMode(false);
   }
 }
+
+TEST_F(GroupingFixture, GroupRowsAndIndentsTakeTheirLevelsColoursAndTheLastRecordClosesItsBox) {
+  Open({{"A", 1}, {"A", 2}, {"B", 1}});
+  GroupBy({"Grp", "Sub"});
+  Groups()->GetLevel(0)->SetColor(clYellow);
+  Groups()->GetLevel(1)->SetColor(clAqua);
+  ASSERT_EQ(Visible(), QStringLiteral("[A] [1] 1 [2] 2 [B] [1] 3"));
+  ASSERT_TRUE(GoTo(3));  // the current row (highlighted) is the last one
+  QApplication::processEvents();
+  TBitmap bmp;
+  bmp.SetSize(Grid->GetClientWidth(), Grid->GetClientHeight());
+  Grid->PaintTo(bmp.GetCanvas());
+  const QImage& img = bmp.Image();
+  auto is = [&](int x, int y, TColor c) {
+    const QRgb p = img.pixel(x, y);
+    return qRed(p) == int(c & 0xFF) && qGreen(p) == int((c >> 8) & 0xFF) && qBlue(p) == int((c >> 16) & 0xFF);
+  };
+  auto rowRect = [&](int visibleRow) { return Grid->CalcRectForGroupCell(Offset() + visibleRow); };
+  auto cell = [&](int visibleRow) { return Grid->CellRect(Grid->GetIndicatorOffset(), Offset() + visibleRow); };
+  // Group A's row: its level's colour right of the text.
+  EXPECT_TRUE(is(rowRect(0).Right - 4, (cell(0).Top + cell(0).Bottom) / 2, clYellow));
+  // Group A/1's row: A's box in A's colour, then its own colour.
+  EXPECT_TRUE(is(rowRect(1).Left + 4, (cell(1).Top + cell(1).Bottom) / 2, clYellow));
+  EXPECT_TRUE(is(rowRect(1).Right - 4, (cell(1).Top + cell(1).Bottom) / 2, clAqua));
+  // Record 1, the last of A/1: both boxes in their colours, A/1's box closed by a line, A's not.
+  const TRect r1 = cell(2);
+  const int mid = (r1.Top + r1.Bottom) / 2;
+  EXPECT_TRUE(is(r1.Left + 9, mid, clYellow));
+  EXPECT_TRUE(is(r1.Left + 27, mid, clAqua));
+  EXPECT_TRUE(is(r1.Left + 9, r1.Bottom - 1, clYellow)) << "group A goes on below";
+  EXPECT_FALSE(is(r1.Left + 27, r1.Bottom - 1, clAqua)) << "group A/1 ends here";
+}
+
+TEST_F(GroupingFixture, GroupRowHeightsFollowTheirLevels) {
+  Open({{"A", 1}, {"B", 2}});
+  GroupBy({"Grp"});
+  const int plain = Grid->GetRowHeights(Offset());
+  EXPECT_GT(plain, 0);
+  Groups()->GetLevel(0)->SetRowHeight(40);
+  EXPECT_EQ(Grid->GetRowHeights(Offset()), 40);
+  EXPECT_EQ(Grid->GetRowHeights(Offset() + 2), 40) << "every group row of the level";
+  EXPECT_NE(Grid->GetRowHeights(Offset() + 1), 40) << "record rows keep theirs";
+  Groups()->GetLevel(0)->SetRowHeight(0);
+  EXPECT_EQ(Grid->GetRowHeights(Offset()), plain);
+}
