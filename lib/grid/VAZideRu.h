@@ -2228,6 +2228,9 @@ public:
   virtual bool MouseDownInOutBoundary(TMouseButton button, TShiftState shift, int x, int y);
   /// The release after a press on a group panel button.
   void GroupPanelTitleUp(TMouseButton button, TShiftState shift, int x, int y);
+  /// A level button or a column title dragged over the group panel: the move line shows where
+  /// it would go among the levels; true when the move was the panel's.
+  bool GroupPanelMouseMove(int x, int y);
   /// Lays out the level buttons of the group panel.
   void ResetGroupPanel();
   /// Index among the active levels of the panel button at a point, -1 when none.
@@ -2635,8 +2638,8 @@ public:
   void RowPanelVertStep(bool down, bool select);
   /// The characters of the key being typed (set by WM_CHAR).
   String GetCompleteKeyPress() const { return FCompleteKeyText; }
-  /// Keys on a group row while data grouping works; true when the key was taken. Group rows
-  /// fill this in (no row is a group row until then).
+  /// Keys on a group row while data grouping works; true when the key was taken (any other key
+  /// with Shift, Alt or Ctrl is taken and does nothing).
   virtual bool KeyDownInGroupDataNode(WORD& key, TShiftState shift);
   /// Ctrl+T: the in-title filter list of the column; the in-title filter fills this in.
   virtual void InTitleFilterListboxDropDown(TColumnEh*) {}
@@ -2820,7 +2823,7 @@ private:
   TGroupDataTreeNodeEh* FCurGroupDataNode = nullptr;
   std::vector<TGroupDataTreeNodeEh*> FPaintedGroupNodes;
   bool FInDatasetPosSync = false;
-  bool FGroupPanelButtonDown = false;
+  bool FGroupPanelButtonDown = false, FGroupPanelLineShown = false;
   /// The data row the current record shows in (grouped view: its row or its visible group).
   int GroupedCurrentDataRow();
   /// The view row of the record that data row DataRow reads (a group row: its first record).

@@ -169,15 +169,66 @@ bool TCustomVAZideRu::MouseDownInOutBoundary(TMouseButton button, TShiftState, i
   return true;
 }
 
+bool TCustomVAZideRu::GroupPanelMouseMove(int x, int y) {
+  if (!FDataGrouping->GetGroupPanelVisible()) return false;
+  // Hot tracking: the button under the mouse is painted hot.
+  const int hot = y >= 0 && y < OutBoundaryData()->GetTopIndent() ? GroupPanelLevelAt(x, y) : -1;
+  if (hot != FDataGrouping->GetHotTitleIndex()) {
+    FDataGrouping->SetHotTitle(hot, -1);
+    Invalidate();
+  }
+  const bool levelDrag = FVAZideRuState == dgsGroupPanelTitleDown || FVAZideRuState == dgsGroupPanelTitleMoving;
+  if (!levelDrag && GetGridState() != gsColMoving) return false;
+  if (FVAZideRuState == dgsGroupPanelTitleDown) {
+    // The button shows pressed while the mouse is on it, until the drag starts.
+    FGroupPanelButtonDown = GroupPanelLevelAt(x, y) == FDraggedGroupLevel;
+    if (std::abs(x - FDownPoint.X) > 3 || std::abs(y - FDownPoint.Y) > 3) {
+      FVAZideRuState = dgsGroupPanelTitleMoving;
+      FGroupPanelButtonDown = false;
+    }
+    Invalidate();
+  }
+  TGridMoveLineEh* line = GetMoveLineEh();
+  const bool inPanel = y >= 0 && y < OutBoundaryData()->GetTopIndent();
+  if (!inPanel) {
+    if (FGroupPanelLineShown) {
+      line->Hide();
+      FGroupPanelLineShown = false;
+    }
+    // Below the panel a dragged title goes on as the base grid's column move.
+    return levelDrag;
+  }
+  if (FVAZideRuState == dgsGroupPanelTitleDown) return true;
+  int insertIndex = 0, height = 0, pos = 0;
+  GetGroupMoveLineInfo(x, y, insertIndex, height, pos);
+  const int count = FDataGrouping->ActiveGroupLevelsCount();
+  const int top =
+      count > 0 ? FDataGrouping->ActiveGroupLevels(std::min(insertIndex, count - 1))->GetGroupPanelRect().Top : 4;
+  if (height <= 0) height = OutBoundaryData()->GetTopIndent() - 8;
+  if (count == 0) pos = 4;
+  if (FGroupPanelLineShown && line->GetVisible()) {
+    line->MoveToFor(this, TPoint(pos, top));
+  } else {
+    line->StartShow(this, TPoint(pos, top), true, height);
+    FGroupPanelLineShown = true;
+  }
+  return true;
+}
+
 void TCustomVAZideRu::GroupPanelTitleUp(TMouseButton, TShiftState, int x, int y) {
+  if (FGroupPanelLineShown) {
+    GetMoveLineEh()->Hide();
+    FGroupPanelLineShown = false;
+  }
   const int index = FDraggedGroupLevel;
+  const bool pressed = FGroupPanelButtonDown;
   FDraggedGroupLevel = -1;
   FGroupPanelButtonDown = false;
   SetMouseCapture(false);
   auto repaint = Finally([&] { Invalidate(); });
   if (index < 0 || index >= FDataGrouping->ActiveGroupLevelsCount()) return;
   TGridDataGroupLevelEh* level = FDataGrouping->ActiveGroupLevels(index);
-  if (GroupPanelLevelAt(x, y) == index) {
+  if (pressed && GroupPanelLevelAt(x, y) == index) {
     if (TColumnEh* column = level->GetColumn()) DoTitleClick(column->GetIndex(), column);
     TGroupDataTreeNodeEh* current = GetCurGroupDataNode();
     level->SetSortOrder(level->GetSortOrder() == soAscEh ? soDescEh : soAscEh);
@@ -202,6 +253,7 @@ bool TCustomVAZideRu::EndColumnDrag(int& origin, int& destination, const TPoint&
     return TCustomGridEh::EndColumnDrag(origin, destination, mousePt);
   // A title dropped into the group panel: its column groups the rows at the drop place and
   // leaves the grid's columns.
+  FGroupPanelLineShown = false;  // the base grid hides the move line
   const int dataCol = RawToDataColumn(origin);
   if (dataCol < 0 || dataCol >= FColumns->GetCount()) return false;
   TColumnEh* column = FColumns->GetColumn(dataCol);

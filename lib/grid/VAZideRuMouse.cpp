@@ -513,6 +513,10 @@ void TCustomVAZideRu::MouseMove(TShiftState shift, int x, int y) {
     if (cell.Y >= GetTopDataOffset() && cell.Y <= info.Vert.LastFullVisibleCell + 1)
       MoveDataRowAndScroll(x, y, cell.Y, TPoint(x, y));
   }
+  if (GroupPanelMouseMove(x, y)) {
+    TCustomControl::MouseMove(shift, x, y);
+    return;
+  }
   TCustomGridEh::MouseMove(shift, x, y);
 }
 

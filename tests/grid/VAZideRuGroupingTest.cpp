@@ -510,7 +510,9 @@ TEST_F(GroupingFixture, AGroupPanelButtonDroppedAfterTheNextOneSwapsTheLevels) {
   const TPoint to(second.Right + 4, (second.Top + second.Bottom) / 2);
   Grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.X, from.Y));
   Grid->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.X, to.Y));
+  EXPECT_TRUE(GetMoveLineEh()->GetVisible()) << "the move line shows the drop place";
   Grid->Perform(WM_LBUTTONUP, 0, MAKELPARAM(to.X, to.Y));
+  EXPECT_FALSE(GetMoveLineEh()->GetVisible());
   ASSERT_EQ(Groups()->ActiveGroupLevelsCount(), 2);
   EXPECT_EQ(Groups()->ActiveGroupLevels(0)->GetColumn(), Column("Sub"));
   EXPECT_EQ(Groups()->ActiveGroupLevels(0)->GetSortOrder(), soAscEh) << "a drag is no click";
