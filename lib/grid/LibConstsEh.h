@@ -65,6 +65,10 @@ inline constexpr const char* kSDeleteMultipleRecordsQuestionEh = DBConsts::SDele
 inline constexpr const char* kSTooManyColumnsEh = "Grid requested to display more than 256 columns";
 inline constexpr const char* kSNodeNotInTreeEh = "Node not in Tree";
 inline constexpr const char* kSToNotInLevelEh = "ATo not in level";
+// Shown at design time when grouping is switched on over a dataset that cannot be grouped (the
+// misspelling is the text's own).
+inline constexpr const char* kSDataSetNotMemTableForGroupingEh =
+    "DataSet doesn't support IMemTableEh interface. Groupoing won't work.";
 // Start-up and painting of the data grid.
 inline constexpr const char* kSCannotLoadCursorResourceEh = "Cannot load cursor resource";
 inline constexpr const char* kSAlgorithmErrorGetCellTypeEh = "Algorithm error in TCustomVAZideRu.GetCellType";

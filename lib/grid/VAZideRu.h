@@ -26,6 +26,7 @@
 #include "grid/DBSumLst.h"
 #include "grid/GridsEh.h"
 #include "grid/ToolCtrlsEh.h"
+#include "grid/VAZideRuGrouping.h"
 #include "system/Keys.h"
 #include "ui/Forms.h"
 #include "ui/ImgList.h"
@@ -848,6 +849,11 @@ public:
   TColCellUpdateDataEventEh OnUpdateData;
   TGetColCellParamsEventEh OnGetCellParams;
   TNotInListEventEh OnNotInList;
+  /// Grouping by this column: the key of the record being read, and its text on group rows.
+  std::function<void(TCustomVAZideRu* sender, TColumnEh* column, Variant& keyValue)> OnGroupGetKeyValue;
+  std::function<void(TCustomVAZideRu* sender, TGroupDataTreeNodeEh* node, const Variant& keyValue,
+                     String& keyValueAsText)>
+      OnGroupGetKeyValueAsText;
   TButtonClickEventEh OnEditButtonClick;
   TButtonDownEventEh OnEditButtonDown;
 
@@ -1592,26 +1598,86 @@ private:
   bool FShowDropDownSign = false, FTitleButton = false, FUseGlobalMenu = true;
 };
 
-class TVAZideRuDataGroupsEh : public TPersistent {
+/// A grouping level of the data grid: its column is named in form files and found among the
+/// grid's columns once the grid has loaded.
+class TVAZideRuDataGroupLevelEh : public TGridDataGroupLevelEh {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(String ColumnName READ GetColumnName WRITE SetColumnName)
+  Q_PROPERTY(TSortOrderEh SortOrder READ GetSortOrder WRITE SetSortOrder)
+  Q_CLASSINFO("default:SortOrder", "soAscEh")
+  Q_PROPERTY(bool ParentColor READ GetParentColor WRITE SetParentColor)
+  Q_CLASSINFO("default:ParentColor", "True")
+  Q_PROPERTY(bool ParentFont READ GetParentFont WRITE SetParentFont)
+  Q_CLASSINFO("default:ParentFont", "True")
+  Q_PROPERTY(int RowHeight READ GetRowHeight WRITE SetRowHeight)
+  Q_CLASSINFO("default:RowHeight", "0")
+  Q_PROPERTY(int RowLines READ GetRowLines WRITE SetRowLines)
+  Q_CLASSINFO("default:RowLines", "0")
+public:
+  explicit TVAZideRuDataGroupLevelEh(TCollection* collection) : TGridDataGroupLevelEh(collection) {}
+  TCustomVAZideRu* GetGrid() const;
+  String GetColumnName() const;
+  /// While the grid loads only the name is kept; otherwise the column of that name is taken.
+  void SetColumnName(const String& value);
+  /// After loading: the column of the remembered name.
+  void ResetColumnName();
+  Variant GetKeyValue() override;
+  String GetKeyValueAsText(TGroupDataTreeNodeEh* node) override;
+  String GetGroupRowText(TGroupDataTreeNodeEh* node) override;
+
+  std::function<void(TCustomVAZideRu* sender, TVAZideRuDataGroupLevelEh* groupLevel, Variant& keyValue)>
+      OnGetKeyValue;
+  std::function<void(TCustomVAZideRu* sender, TGroupDataTreeNodeEh* node, const Variant& keyValue,
+                     String& keyValueAsText)>
+      OnGetKeyValueAsText;
+  std::function<void(TCustomVAZideRu* sender, TGroupDataTreeNodeEh* node, String& groupRowText)> OnGetGroupRowText;
+
+private:
+  String FLoadingColumnName;
+};
+
+/// The grouping settings of the data grid: grouping works over an in-memory table with at
+/// least one level that has a column.
+class TVAZideRuDataGroupsEh : public TGridDataGroupsEh {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(bool Active READ GetActive WRITE SetActive)
   Q_CLASSINFO("default:Active", "False")
+  Q_PROPERTY(TGridDataGroupLevelsEh* GroupLevels READ GetGroupLevels WRITE SetGroupLevels)
   Q_PROPERTY(bool GroupPanelVisible READ GetGroupPanelVisible WRITE SetGroupPanelVisible)
   Q_CLASSINFO("default:GroupPanelVisible", "False")
+  Q_PROPERTY(bool DefaultStateExpanded READ GetDefaultStateExpanded WRITE SetDefaultStateExpanded)
+  Q_CLASSINFO("default:DefaultStateExpanded", "False")
+  Q_PROPERTY(bool ParentColor READ GetParentColor WRITE SetParentColor)
+  Q_CLASSINFO("default:ParentColor", "True")
+  Q_PROPERTY(bool ParentFont READ GetParentFont WRITE SetParentFont)
+  Q_CLASSINFO("default:ParentFont", "True")
 public:
-  explicit TVAZideRuDataGroupsEh(TCustomVAZideRu* grid) : FGrid(grid) {}
-  TPersistent* GetOwner() const override;
-  void Assign(TPersistent* source) override;
-  bool GetActive() const { return FActive; }
-  void SetActive(bool value) { FActive = value; }
-  bool GetGroupPanelVisible() const { return FGroupPanelVisible; }
-  void SetGroupPanelVisible(bool value) { FGroupPanelVisible = value; }
-  /// Grouping works: active with at least one grouping level (levels come with grouping).
-  bool IsGroupingWorks() const { return false; }
+  explicit TVAZideRuDataGroupsEh(TCustomVAZideRu* grid);
+  TVAZideRuDataGroupLevelEh* AddLevel() { return static_cast<TVAZideRuDataGroupLevelEh*>(GetGroupLevels()->Add()); }
+  TVAZideRuDataGroupLevelEh* GetLevel(int index) const {
+    return static_cast<TVAZideRuDataGroupLevelEh*>(GetGroupLevels()->GetLevel(index));
+  }
+  bool IsGroupingWorks() override;
+  void RebuildActiveGroupLevels() override;
+  void ResortActiveLevel(int index, TSortOrderEh order) override;
+  void DrawFormatChanged() override;
+  /// After the grid has loaded: every level takes the column of its remembered name.
+  void ResetGroupLevelNames();
+  /// Hot tracking of the group panel: the level button under the mouse and the part of it.
+  int GetHotTitleIndex() const { return FHotTitleIndex; }
+  int GetHotButtonIndex() const { return FHotButtonIndex; }
+  void SetHotTitle(int titleIndex, int buttonIndex) {
+    FHotTitleIndex = titleIndex;
+    FHotButtonIndex = buttonIndex;
+  }
+
+protected:
+  void ActiveChanged() override;
+  void ActiveGroupingStructChanged() override;
 
 private:
-  TCustomVAZideRu* FGrid;
-  bool FActive = false, FGroupPanelVisible = false;
+  void StopUnlessWorking();
+  int FHotTitleIndex = -1, FHotButtonIndex = -1;
 };
 
 // ---- the multi-level title tree ----
@@ -2165,6 +2231,7 @@ public:
   virtual void UpdateAllGridDataRowHeights();
   virtual void UpdateAllDataRowHeights();
   virtual void DataGroupsVisibleChanged();
+  void Paint() override;
   /// Whether any row may differ from the default data row height (automatic row heights,
   /// a row-height handler, a row detail panel or grouping); when none can, no row is measured.
   bool RowsMayDifferInHeight() const;
@@ -2275,16 +2342,37 @@ public:
   virtual void MouseDownInTitleCell(TMouseButton button, TShiftState shift, int x, int y, TColumnEh* column);
   virtual void MouseUpInDataRowPanel(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseUpInDataCell(TMouseButton button, TShiftState shift, int x, int y, TColumnEh* column);
-  /// Group rows: a press on a group row of an active data grouping. Grouping has no group rows
-  /// yet, so no press is taken here (false); grouping fills this in.
+  /// Group rows: a press on a group row's sign opens or closes the group (with Ctrl every group
+  /// of its level), a press elsewhere on it makes the row current.
   virtual bool MouseDownInGroupDataCell(TMouseButton button, TShiftState shift, int x, int y);
-  /// The group panel above the grid (out-boundary area): false while there is none.
+  /// The rectangle of a group row: from the first scrollable column as if unscrolled to the
+  /// right end of the last column.
+  TRect CalcRectForGroupCell(int aRow);
+  /// A press in the group panel above the grid: a level button is pressed (a click flips its
+  /// sort order, a drag moves it); false outside a visible panel.
   virtual bool MouseDownInOutBoundary(TMouseButton button, TShiftState shift, int x, int y);
+  /// The release after a press on a group panel button.
+  void GroupPanelTitleUp(TMouseButton button, TShiftState shift, int x, int y);
+  /// A level button or a column title dragged over the group panel: the move line shows where
+  /// it would go among the levels; true when the move was the panel's.
+  bool GroupPanelMouseMove(int x, int y);
+  /// Lays out the level buttons of the group panel.
+  void ResetGroupPanel();
+  /// Index among the active levels of the panel button at a point, -1 when none.
+  int GroupPanelLevelAt(int x, int y);
+  /// Where a level dropped at X goes among the active levels, and where its line shows.
+  void GetGroupMoveLineInfo(int x, int y, int& insertIndex, int& lineHeight, int& linePos);
+  void DrawTopOutBoundaryData(const TRect& aRect) override;
+  virtual void DrawTopOutBoundaryGroupCaption(const TRect& aRect, TGridDataGroupLevelEh* level);
+  /// A column title dropped into the group panel becomes a group level.
+  bool EndColumnDrag(int& origin, int& destination, const TPoint& mousePt) override;
   /// The in-title filter button of a column: false while the in-title filter is not built.
   virtual bool MouseDownInTitleFilterButton(TMouseButton button, TShiftState shift, int x, int y,
                                             TColumnEh* column);
-  /// Tree signs in data cells of a tree-shaped table: false while tree rows are not built.
-  virtual bool CellTreeElementMouseDown(int x, int y, bool onRelease);
+  /// A press (or, with CheckOnly, a release) on the tree area of a row of an in-memory tree:
+  /// true when it hit the area; a press on the row's button opens or closes that row's node and
+  /// keeps the current record and the top row.
+  virtual bool CellTreeElementMouseDown(int x, int y, bool checkOnly);
   /// Hands a click to the grid's centre object.
   void DefaultCellMouseClick(const TGridCoord& cell, TMouseButton button, TShiftState shift, int x,
                              int y) override;
@@ -2417,6 +2505,37 @@ public:
   void DrawEdgeEh(TCanvas* aCanvas, TRect aRect, bool rightEdge, bool leftEdge, bool down, bool selected);
   TGetCellEhParamsEvent OnGetCellParams;
   TVAZideRuAdvDrawColumnDataEvent OnAdvDrawDataCell;
+
+  // -- data grouping (VAZideRuGroupingGrid.cpp, VAZideRuGroupRows.cpp) --
+  /// Height of a group row: the level's RowHeight and RowLines, else one line of its font.
+  int CalcHeightForGroupNode(TGroupDataTreeNodeEh* node);
+  /// The group panel was shown, hidden or its levels changed: the top indent follows.
+  void GroupPanelVisibleChanged();
+  /// The grouping's tree node of data row DataRow, none without working grouping.
+  TGroupDataTreeNodeEh* GroupNodeOfDataRow(int dataRow) const;
+  std::function<void(TCustomVAZideRu* sender, TGroupDataTreeNodeEh* node, String& groupRowText)>
+      OnDataGroupGetRowText;
+  std::function<void(TCustomVAZideRu* sender)> OnActiveGroupingStructChanged;
+  /// The row of group node Node (or of its visible ancestor) becomes current.
+  void SetCurGroupDataNode(TGroupDataTreeNodeEh* node, bool force);
+  void CheckSetCurGroupDataNode(TGroupDataTreeNodeEh* node, bool force);
+  TGroupDataTreeNodeEh* GetCurGroupDataNode() const;
+  /// Moves the current row by Distance rows of the grouped view; answers the rows moved.
+  int DataGroupsMoveBy(int distance);
+  /// The record row of view row RecViewNo (or its visible group) becomes current.
+  void DataGroupsGotoRecordViewNo(int recViewNo, bool force);
+  /// Moves the dataset to the record of the current row (a group row: its first record).
+  void UpdateDatasetPosFromRowPos();
+  virtual void UpdateDatasetPosFromGroupNode(TGroupDataTreeNodeEh*) {}
+  /// Insert and append by the grid: an insert while grouping works lands in the current group.
+  void DataInsert();
+  void DataAppend();
+  virtual void DrawGroupDataCell(int aCol, int aRow, int areaCol, int areaRow, TCellAreaTypeEh areaType,
+                                 const TRect& aRect, TGridDrawState aState);
+  virtual void DrawGroupDataArea(int dataCol, int dataRow, bool has3D, const TRect& aRect, TGridDrawState aState,
+                                 int level);
+  bool HighlightGroupDataCellColor(int dataCol, int dataRow, const String& text, TGridDrawState state,
+                                   TColor& aColor, TFont* aFont);
   TDrawColumnEhCellEvent OnDrawColumnCell;
   TDrawDataCellEvent OnDrawDataCell;
 
@@ -2509,6 +2628,18 @@ public:
   // -- row detail panel --
   /// Places, sizes and shows or hides the detail panel control.
   void UpdateRowDetailPanel();
+  // -- tree area of an in-memory tree (VAZideRuTree.cpp) --
+  /// The dataset is an in-memory table showing its records as a tree.
+  bool IsTreeView() const;
+  /// Width of the tree boxes of the record being read: 18 pixels per tree level.
+  int GetCellTreeElmentsAreaWidth();
+  /// Paints the tree boxes of the record being read from the rectangle's start; returns the
+  /// edge where the last box ends.
+  int DrawTreeArea(TCanvas* canvas, const TRect& aRect, bool continuationOnly, bool erasesRowLine);
+  /// The tree area of a data cell of the first visible column, on the grid's colour.
+  virtual void DrawCellTreeArea(int dataCol, int dataRow, bool has3D, const TRect& aRect, TGridDrawState aState);
+  /// Keypad *, + and - on a row of an in-memory tree: toggle, open or close the current node.
+  void KeyDownInTreeNode(WORD key);
   /// Paints the open/close sign at the left of a cell; returns the strip width (0 when inactive).
   virtual int DrawDetailPanelSign(int aCol, int dataRow, bool has3D, const TRect& aRect, TGridDrawState aState);
   virtual bool CheckMouseDownInRowDetailSign(TMouseButton button, TShiftState shift, int x, int y);
@@ -2632,9 +2763,9 @@ public:
   void RowPanelVertStep(bool down, bool select);
   /// The characters of the key being typed (set by WM_CHAR).
   String GetCompleteKeyPress() const { return FCompleteKeyText; }
-  /// Keys on a group row while data grouping works; true when the key was taken. Group rows
-  /// fill this in (no row is a group row until then).
-  virtual bool KeyDownInGroupDataNode(WORD& /*key*/, TShiftState /*shift*/) { return false; }
+  /// Keys on a group row while data grouping works; true when the key was taken (any other key
+  /// with Shift, Alt or Ctrl is taken and does nothing).
+  virtual bool KeyDownInGroupDataNode(WORD& key, TShiftState shift);
 
   // -- in-place incremental search (VAZideRuInplaceSearch.cpp) --
   /// Adds Text to the search text and looks for a record whose current-column text begins with
@@ -2824,6 +2955,10 @@ private:
 private:
   friend class TGridDataLinkEh;
   friend class TColumnEh;
+  friend class TGridDataGroupsEh;
+  friend class TVAZideRuDataGroupsEh;
+  friend class TGridGroupDataTreeEh;
+  friend class TGroupDataTreeNodeEh;
   friend class TDBGridColumnsEh;
   void Construct();
   void TitleFontChanged();
@@ -2894,6 +3029,18 @@ private:
   int FInstantReadSavedRow = -1;
   bool FGridDrivenMove = false;
   bool FInGroupJump = false;
+  // Grouped view: the current row's node, the group rows painted in this paint pass, and the
+  // guard while the dataset follows the current row.
+  TGroupDataTreeNodeEh* FCurGroupDataNode = nullptr;
+  std::vector<TGroupDataTreeNodeEh*> FPaintedGroupNodes;
+  bool FInDatasetPosSync = false;
+  bool FGroupPanelButtonDown = false, FGroupPanelLineShown = false;
+  /// The data row the current record shows in (grouped view: its row or its visible group).
+  int GroupedCurrentDataRow();
+  /// The view row of the record that data row DataRow reads (a group row: its first record).
+  int GroupedRecordViewNo(int dataRow) const;
+  /// A row event of the table while grouping works: the group tree follows it.
+  void GroupedViewDataEvent(int rowNum, TMTViewEventTypeEh event);
   bool FInFetchRecordsInView = false;
   // The table's row events since the last DataChanged repainted the rows they changed.
   bool FRowEventsRepainted = false;

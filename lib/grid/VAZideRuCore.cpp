@@ -977,6 +977,9 @@ bool TCustomVAZideRu::CanEditShow() {
   if (!TCustomGridEh::CanEditShow()) return false;
   TColumnEh* c = GetCurrentColumn();
   if (!c || !c->CanEditShow()) return false;
+  // A group row has no field of its own to edit.
+  if (TGroupDataTreeNodeEh* node = GroupNodeOfDataRow(GetRow() - GetTopDataOffset()); node && node->IsGroup())
+    return false;
   if (FSelection->GetSelectionType() != gstNon && FOptionsEh.Contains(dghClearSelection) &&
       FAllowedSelections.Contains(gstRectangle))
     return false;
@@ -1111,6 +1114,7 @@ void TCustomVAZideRu::GetChildren(const TGetChildProc& proc, TComponent*) {
 
 void TCustomVAZideRu::Loaded() {
   TCustomGridEh::Loaded();
+  FDataGrouping->ResetGroupLevelNames();
   UpdateColumnResizeOptions(FOptions);
   if (FColumns->GetCount() > 0) {
     TCustomGridEh::SetColCount(FColumns->GetCount() + FIndicatorOffset);

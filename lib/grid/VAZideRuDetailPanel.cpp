@@ -335,6 +335,7 @@ bool TCustomVAZideRu::CheckDataCellMouseDownInRowDetailSign(TMouseButton, TShift
 // ---- moving and editing on the panel's row ----
 
 int TCustomVAZideRu::MoveBy(int distance) {
+  if (FDataGrouping->IsGroupingWorks()) return DataGroupsMoveBy(distance);
   if (FDataLink->GetActive() && FRowDetailPanel->GetVisible()) {
     FRowDetailPanel->SetVisible(false);
     // The hide event refused: the record stays where its panel is.

@@ -33,9 +33,9 @@ void TCustomVAZideRu::InsertByGrid() {
   if (!CanInsertByGrid()) return;
   CheckClearSelection();
   if (FAllowedOperations.Contains(alopInsertEh))
-    GetDataSet()->Insert();
+    DataInsert();
   else
-    GetDataSet()->Append();
+    DataAppend();
 }
 
 void TCustomVAZideRu::DeleteByGrid() {
@@ -310,7 +310,12 @@ void TCustomVAZideRu::KeyDown(WORD& key, TShiftState shift) {
     case VK_SUBTRACT:
       // In an in-memory tree these keys open and close its nodes (the tree view's keys);
       // otherwise they open and close the row detail panel.
-      if (!FRowDetailPanel->GetActive() || (ViewScroll() && GetMemTable()->MemTableIsTreeList())) return;
+      if (IsTreeView()) {
+        KeyDownInTreeNode(key);
+        key = 0;
+        return;
+      }
+      if (!FRowDetailPanel->GetActive()) return;
       if (key == VK_ADD || (key == VK_MULTIPLY && !FRowDetailPanel->GetVisible())) {
         if (RowHaveDetailPanel()) FRowDetailPanel->SetVisible(true);
       } else {

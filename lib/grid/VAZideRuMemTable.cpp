@@ -74,6 +74,10 @@ void TCustomVAZideRu::MTViewDataEvent(int rowNum, TMTViewEventTypeEh event, int 
   FBookmarkList->FollowViewEvent(event, rowNum, oldRowNum);
   // Tree lists are recounted and repainted as a whole by the dataset change that follows.
   FRowEventsRepainted = false;
+  if (FDataGrouping->IsGroupingWorks()) {
+    GroupedViewDataEvent(rowNum, event);
+    return;
+  }
   if (FIntMemTable && FIntMemTable->MemTableIsTreeList()) return;
   int offset = GetTopDataOffset();
   switch (event) {
@@ -144,7 +148,7 @@ void TCustomVAZideRu::MTUpdateRowCount() {
     UpdateAllDataRowHeights();
     FAllDataRowHeightsNeedRecompute = false;
   }
-  int cur = FIntMemTable->GetInstantReadCurRowNum();
+  int cur = GroupedCurrentDataRow();
   if (GetRow() - offset != cur) {
     InvalidateRow(GetRow());
     int target = cur + offset;
@@ -162,7 +166,7 @@ void TCustomVAZideRu::MTScroll(int distance) {
   if (ViewScroll() && FDataLink->GetActive() && HandleAllocated() && !IsLoading()) {
     InvalidateRow(GetRow());
     int offset = GetTopDataOffset();
-    int cur = FIntMemTable->GetInstantReadCurRowNum();
+    int cur = GroupedCurrentDataRow();
     int target = cur + offset;
     if (cur < 0 || target >= GetRowCount()) target = GetFixedRows();
     if (target != GetRow()) {
@@ -274,7 +278,7 @@ void TCustomVAZideRu::MTUpdateVertScrollBar() {
 void TCustomVAZideRu::InstantReadRecordEnter(int dataRowNum) {
   if (ViewScroll()) {
     FInstantReadSavedRow = FIntMemTable->GetInstantReadCurRowNum();
-    FIntMemTable->InstantReadEnter(dataRowNum);
+    FIntMemTable->InstantReadEnter(GroupedRecordViewNo(dataRowNum));
     return;
   }
   FInstantReadSavedRow = FDataLink->GetActiveRecord();
@@ -290,18 +294,20 @@ void TCustomVAZideRu::InstantReadRecordLeave() {
 }
 
 int TCustomVAZideRu::InstantReadRecordCount() {
+  if (ViewScroll() && FDataGrouping->IsGroupingWorks()) return FDataGrouping->GetGroupDataTree()->GetVisibleCount();
   if (ViewScroll()) return FIntMemTable->InstantReadRowCount();
   return FDataLink->GetActive() ? FDataLink->GetRecordCount() : 0;
 }
 
 bool TCustomVAZideRu::IsCurrentRow(int dataRowNum) {
+  if (ViewScroll() && FDataGrouping->IsGroupingWorks()) return dataRowNum == GetRow() - GetTopDataOffset();
   if (ViewScroll()) return FIntMemTable->GetInstantReadCurRowNum() == dataRowNum;
   return FDataLink->GetActive() && FDataLink->GetActiveRecord() == dataRowNum;
 }
 
 int TCustomVAZideRu::DataRowToRecNo(int dataRowNum) {
   if (!FDataLink->GetActive()) return 0;
-  if (ViewScroll()) return dataRowNum + 1;
+  if (ViewScroll()) return GroupedRecordViewNo(dataRowNum) + 1;
   int saved = FDataLink->GetActiveRecord();
   auto restore = Finally([&] { FDataLink->SetActiveRecord(saved); });
   FDataLink->SetActiveRecord(dataRowNum);
@@ -329,6 +335,7 @@ int TCustomVAZideRu::CalcRowForCurRecordHeight() {
 
 int TCustomVAZideRu::CalcRowDataRowHeight(int dataRowNum) {
   if (!FDataLink->GetActive()) return FStdDefaultRowHeight;
+  if (TGroupDataTreeNodeEh* node = GroupNodeOfDataRow(dataRowNum); node && node->IsGroup()) return node->GetRowHeight();
   InstantReadRecordEnter(dataRowNum);
   auto leave = Finally([&] { InstantReadRecordLeave(); });
   return CalcRowForCurRecordHeight();
@@ -373,11 +380,6 @@ void TCustomVAZideRu::UpdateAllGridDataRowHeights() {
 void TCustomVAZideRu::UpdateAllDataRowHeights() {
   if (IsLoading()) return;
   UpdateAllGridDataRowHeights();
-}
-
-void TCustomVAZideRu::DataGroupsVisibleChanged() {
-  UpdateAllGridDataRowHeights();
-  Invalidate();
 }
 
 // ---- automatic row heights of a column ----

@@ -53,10 +53,6 @@ void TCustomVAZideRu::DefaultCellMouseClick(const TGridCoord& cell, TMouseButton
   if (FCenter) FCenter->CellMouseClick(this, cell, button, shift, x, y);
 }
 
-bool TCustomVAZideRu::MouseDownInGroupDataCell(TMouseButton, TShiftState, int, int) { return false; }
-bool TCustomVAZideRu::MouseDownInOutBoundary(TMouseButton, TShiftState, int, int) { return false; }
-bool TCustomVAZideRu::CellTreeElementMouseDown(int, int, bool) { return false; }
-
 bool TCustomVAZideRu::InColumnSelectionZone(int x, int y) {
   if (!CanSelectType(gstColumns) || FRowPanel->GetActive()) return false;
   TGridCoord cell = MouseCoord(x, y);
@@ -515,6 +511,10 @@ void TCustomVAZideRu::MouseMove(TShiftState shift, int x, int y) {
     if (cell.Y >= GetTopDataOffset() && cell.Y <= info.Vert.LastFullVisibleCell + 1)
       MoveDataRowAndScroll(x, y, cell.Y, TPoint(x, y));
   }
+  if (GroupPanelMouseMove(x, y)) {
+    TCustomControl::MouseMove(shift, x, y);
+    return;
+  }
   TCustomGridEh::MouseMove(shift, x, y);
 }
 
@@ -578,6 +578,11 @@ void TCustomVAZideRu::MouseUp(TMouseButton button, TShiftState shift, int x, int
   const TVAZideRuState oldState = FVAZideRuState;
   FVAZideRuState = dgsNormal;
   FRowSelectionInProgress = false;
+  if (oldState == dgsGroupPanelTitleDown || oldState == dgsGroupPanelTitleMoving) {
+    GroupPanelTitleUp(button, shift, x, y);
+    TCustomControl::MouseUp(button, shift, x, y);
+    return;
+  }
 
   if (FTracking) {
     TGridCoord cell = MouseCoord(x, y);

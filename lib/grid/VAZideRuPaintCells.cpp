@@ -465,6 +465,11 @@ void TCustomVAZideRu::DrawDataCell(int aCol, int aRow, int areaCol, int areaRow,
     return;
   }
   TColumnEh* column = FColumns->GetColumn(areaCol);
+  TGroupDataTreeNodeEh* groupNode = GroupNodeOfDataRow(areaRow);
+  if (groupNode && groupNode->IsGroup()) {
+    DrawGroupDataCell(aCol, aRow, areaCol, areaRow, TCellAreaTypeEh{}, aRect, aState);
+    return;
+  }
   c->GetFont()->Assign(column->GetFont());
   c->GetBrush()->SetColor(column->GetColor());
   TDataSet* ds = GetDataSet();
@@ -507,6 +512,19 @@ void TCustomVAZideRu::DrawDataCell(int aCol, int aRow, int areaCol, int areaRow,
 
   TRect cellRect = aRect;
   bool firstVisible = FVisibleColumns->Count() > 0 && (*FVisibleColumns)[0] == column;
+  if (groupNode && firstVisible && !FRowPanel->GetActive()) {
+    DrawGroupDataArea(areaCol, areaRow, CellHave3DRect(aCol, aRow, aRect, aState), cellRect, params.State,
+                      groupNode->Level());
+    cellRect.Left += FGroupIndentWidth;
+    cellRect.Bottom -= 1;
+  }
+  if (firstVisible && IsTreeView()) {
+    DrawCellTreeArea(areaCol, areaRow, CellHave3DRect(aCol, aRow, aRect, aState), cellRect, params.State);
+    if (UseRightToLeftAlignment())
+      cellRect.Right -= GetCellTreeElmentsAreaWidth();
+    else
+      cellRect.Left += GetCellTreeElmentsAreaWidth();
+  }
   if (firstVisible && FRowDetailPanel->GetActive()) {
     if (hasDetail) {
       cellRect.Left += DrawDetailPanelSign(aCol, areaRow, CellHave3DRect(aCol, aRow, aRect, aState), cellRect, aState);

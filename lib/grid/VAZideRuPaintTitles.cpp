@@ -549,7 +549,8 @@ void TCustomVAZideRu::DrawIndicatorCell(int aCol, int aRow, const TRect& aRect, 
     DrawRowIndicator(aCol, aRow, Rect(inner.Right - indicatorWidth, inner.Top, inner.Right, inner.Bottom), imageShift,
                      0, kind);
   }
-  if (FOptionsEh.Contains(dghShowRecNo) && !insertingHere) {
+  TGroupDataTreeNodeEh* groupNode = GroupNodeOfDataRow(dataRow);
+  if (FOptionsEh.Contains(dghShowRecNo) && !insertingHere && !(groupNode && groupNode->IsGroup())) {
     TRect numberRect = inner;
     numberRect.Right -= std::max(0, indicatorWidth);
     WriteIndicatorNumber(canvas, GetFont(), numberRect, recNo);

@@ -58,14 +58,6 @@ void TVAZideRuIndicatorTitle::Assign(TPersistent* source) {
   FUseGlobalMenu = s->FUseGlobalMenu;
 }
 
-TPersistent* TVAZideRuDataGroupsEh::GetOwner() const { return FGrid; }
-void TVAZideRuDataGroupsEh::Assign(TPersistent* source) {
-  auto* s = dynamic_cast<TVAZideRuDataGroupsEh*>(source);
-  if (!s) return TPersistent::Assign(source);
-  FActive = s->FActive;
-  FGroupPanelVisible = s->FGroupPanelVisible;
-}
-
 TPersistent* TSTColumnFilterEh::GetOwner() const { return FColumn; }
 void TSTColumnFilterEh::SetVisible(bool value) {
   FVisible = value;

@@ -1,0 +1,582 @@
+// Data grouping of the data grid over an in-memory table: the group tree built from the rows
+// (levels, sort order per level, Null keys), the nodes following inserts, changes and deletes
+// of the table, level changes that keep the groups above them with their expanded state, the
+// inserting of a record by the grid into the current group, the group rows' text, keys and
+// clicks, and the grid's rows following the grouped view.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "VAZideRuTestSupport.h"
+#include "classes/FormResource.h"
+#include "ui/Messages.h"
+
+namespace {
+
+struct TRowValues {
+  Variant Grp;
+  Variant Sub;
+};
+
+struct GroupingFixture : GridFixture {
+  TVAZideRuDataGroupsEh* Groups() { return Grid->GetDataGrouping(); }
+  TGridGroupDataTreeEh* Tree() { return Groups()->GetGroupDataTree(); }
+
+  void Open(std::initializer_list<TRowValues> rows) {
+    auto t = std::make_unique<TMemTableEh>(nullptr);
+    t->GetFieldDefs()->Add(QStringLiteral("Grp"), ftString, 10);
+    t->GetFieldDefs()->Add(QStringLiteral("Sub"), ftInteger);
+    t->GetFieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+    t->CreateDataSet();
+    int id = 1;
+    for (const TRowValues& r : rows) {
+      t->Append();
+      t->FieldByName(QStringLiteral("Grp"))->SetAsVariant(r.Grp);
+      t->FieldByName(QStringLiteral("Sub"))->SetAsVariant(r.Sub);
+      t->FieldByName(QStringLiteral("Id"))->SetAsInteger(id++);
+      t->Post();
+    }
+    t->First();
+    for (const char* name : {"Grp", "Sub", "Id"}) Grid->GetColumns()->Add()->SetFieldName(QString::fromLatin1(name));
+    Attach(std::move(t));
+    Grid->SetFocus();
+    QApplication::processEvents();
+  }
+  TColumnEh* Column(const char* field) {
+    for (int i = 0; i < Grid->GetColumns()->GetCount(); i++)
+      if (Grid->GetColumns()->GetColumn(i)->GetFieldName() == QString::fromLatin1(field))
+        return Grid->GetColumns()->GetColumn(i);
+    return nullptr;
+  }
+  /// Groups by the named columns, in order, and switches grouping on.
+  void GroupBy(std::initializer_list<const char*> fields, bool expanded = true) {
+    Groups()->SetDefaultStateExpanded(expanded);
+    for (const char* f : fields) Groups()->AddLevel()->SetColumn(Column(f));
+    Groups()->SetActive(true);
+  }
+  static String KeyText(const Variant& v) { return VarIsNull(v) ? QStringLiteral("null") : VarToStr(v); }
+  /// The whole tree: a group as key(children), a record as #view row (its Id).
+  String Dump(TGroupDataTreeNodeEh* parent = nullptr) {
+    if (!parent) parent = static_cast<TGroupDataTreeNodeEh*>(Tree()->Root());
+    QStringList parts;
+    for (int i = 0; i < parent->Count(); i++) {
+      TGroupDataTreeNodeEh* n = parent->GetDataItem(i);
+      if (n->IsGroup())
+        parts << KeyText(n->KeyValue) + QLatin1Char('(') + Dump(n) + QLatin1Char(')');
+      else
+        parts << QStringLiteral("#%1").arg(n->RecordViewNo);
+    }
+    return parts.join(QLatin1Char(' '));
+  }
+  /// The rows the grid shows: group rows by key, records by their Id.
+  String Visible() {
+    QStringList parts;
+    for (int i = 0; i < Tree()->GetVisibleCount(); i++) {
+      TGroupDataTreeNodeEh* n = Tree()->GetFlatVisibleItem(i);
+      if (n->IsGroup()) {
+        parts << QStringLiteral("[") + KeyText(n->KeyValue) + QStringLiteral("]");
+        continue;
+      }
+      Table->InstantReadEnter(n->RecordViewNo);
+      parts << Table->FieldByName(QStringLiteral("Id"))->GetAsString();
+      Table->InstantReadLeave();
+    }
+    return parts.join(QLatin1Char(' '));
+  }
+  TGroupDataTreeNodeEh* Group(std::initializer_list<const char*> path) {
+    TGroupDataTreeNodeEh* node = static_cast<TGroupDataTreeNodeEh*>(Tree()->Root());
+    for (const char* key : path) {
+      TGroupDataTreeNodeEh* next = nullptr;
+      for (int i = 0; i < node->Count() && !next; i++)
+        if (node->GetDataItem(i)->IsGroup() && KeyText(node->GetDataItem(i)->KeyValue) == QString::fromLatin1(key))
+          next = node->GetDataItem(i);
+      if (!next) return nullptr;
+      node = next;
+    }
+    return node;
+  }
+  bool GoTo(int id) { return Table->Locate(QStringLiteral("Id"), id, {}); }
+  int CurrentId() { return Table->FieldByName(QStringLiteral("Id"))->GetAsInteger(); }
+  void SetRow(int id, const Variant& grp, const Variant& sub) {
+    ASSERT_TRUE(GoTo(id));
+    Table->Edit();
+    Table->FieldByName(QStringLiteral("Grp"))->SetAsVariant(grp);
+    Table->FieldByName(QStringLiteral("Sub"))->SetAsVariant(sub);
+    Table->Post();
+  }
+  void Key(WORD key, TShiftState shift = TShiftState()) { Grid->KeyDown(key, shift); }
+};
+
+}  // namespace
+
+TEST_F(GroupingFixture, TheTreeHoldsOneGroupPerKeyAndLevelInEachLevelsOrder) {
+  struct TCase {
+    const char* Name;
+    std::vector<TRowValues> Rows;
+    TSortOrderEh FirstOrder;
+    const char* Tree;
+  };
+  const TCase cases[] = {
+      {"two levels",
+       {{"A", 1}, {"A", 2}, {"B", 1}},
+       soAscEh,
+       "A(1(#0) 2(#1)) B(1(#2))"},
+      {"rows out of order are placed in key order, records by view row",
+       {{"B", 2}, {"A", 1}, {"B", 1}, {"A", 1}},
+       soAscEh,
+       "A(1(#1 #3)) B(1(#2) 2(#0))"},
+      {"descending first level", {{"A", 1}, {"A", 2}, {"B", 1}}, soDescEh, "B(1(#2)) A(1(#0) 2(#1))"},
+      {"a Null key forms its own group, first in ascending order",
+       {{"B", 1}, {Null(), 1}, {"A", 1}},
+       soAscEh,
+       "null(1(#1)) A(1(#2)) B(1(#0))"},
+      {"and last in descending order", {{"B", 1}, {Null(), 1}, {"A", 1}}, soDescEh, "B(1(#0)) A(1(#2)) null(1(#1))"},
+  };
+  for (const TCase& c : cases) {
+    TearDown();
+    SetUp();
+    // The case's rows are appended one by one after an empty open.
+    Open({});
+    for (const TRowValues& r : c.Rows) {
+      Table->Append();
+      Table->FieldByName(QStringLiteral("Grp"))->SetAsVariant(r.Grp);
+      Table->FieldByName(QStringLiteral("Sub"))->SetAsVariant(r.Sub);
+      Table->Post();
+    }
+    Groups()->SetDefaultStateExpanded(true);
+    Groups()->AddLevel()->SetColumn(Column("Grp"));
+    Groups()->AddLevel()->SetColumn(Column("Sub"));
+    Groups()->GetLevel(0)->SetSortOrder(c.FirstOrder);
+    Groups()->SetActive(true);
+    EXPECT_TRUE(Groups()->IsGroupingWorks()) << c.Name;
+    EXPECT_EQ(Dump(), QString::fromLatin1(c.Tree)) << c.Name;
+  }
+}
+
+TEST_F(GroupingFixture, GroupingWorksOnlyOverAnInMemoryTableWithALevelThatHasAColumn) {
+  Open({{"A", 1}});
+  Groups()->SetActive(true);
+  EXPECT_FALSE(Groups()->IsGroupingWorks()) << "no level yet";
+  TVAZideRuDataGroupLevelEh* level = Groups()->AddLevel();
+  EXPECT_FALSE(Groups()->IsGroupingWorks()) << "a level without a column";
+  level->SetColumnName(QStringLiteral("Column_9_Grp"));
+  EXPECT_FALSE(Groups()->IsGroupingWorks()) << "no column of that name";
+  level->SetColumnName(Column("Grp")->GetName());
+  EXPECT_EQ(level->GetColumn(), Column("Grp"));
+  EXPECT_TRUE(Groups()->IsGroupingWorks());
+  Groups()->SetActive(false);
+  EXPECT_FALSE(Groups()->IsGroupingWorks());
+  EXPECT_EQ(Grid->GetGroupIndentWidth(), 0) << "plain rows again";
+  EXPECT_EQ(Grid->GetRowCount(), Offset() + 1);
+}
+
+TEST_F(GroupingFixture, AChangedKeyMovesTheRecordAndAnEmptiedGroupGoes) {
+  Open({{"A", 1}, {"A", 2}, {"B", 1}});
+  GroupBy({"Grp", "Sub"});
+  SetRow(3, "A", 1);
+  EXPECT_EQ(Dump(), QStringLiteral("A(1(#0 #2) 2(#1))"));
+  SetRow(1, "A", 3);
+  EXPECT_EQ(Dump(), QStringLiteral("A(1(#2) 2(#1) 3(#0))"));
+  // A change that keeps the key leaves the tree as it was.
+  TGroupDataTreeNodeEh* before = Group({"A", "3"});
+  ASSERT_TRUE(GoTo(1));
+  Table->Edit();
+  Table->FieldByName(QStringLiteral("Id"))->SetAsInteger(10);
+  Table->Post();
+  EXPECT_EQ(Group({"A", "3"}), before);
+}
+
+TEST_F(GroupingFixture, DeletingTheOnlyRecordOfAGroupDeletesTheGroupAndLaterRowsShiftDown) {
+  Open({{"A", 1}, {"B", 1}, {"A", 2}, {"C", 1}});
+  GroupBy({"Grp", "Sub"});
+  ASSERT_EQ(Dump(), QStringLiteral("A(1(#0) 2(#2)) B(1(#1)) C(1(#3))"));
+  ASSERT_TRUE(GoTo(2));
+  Table->Delete();
+  EXPECT_EQ(Dump(), QStringLiteral("A(1(#0) 2(#1)) C(1(#2))"));
+  EXPECT_EQ(Visible(), QStringLiteral("[A] [1] 1 [2] 3 [C] [1] 4")) << "each record node still reads its own row";
+}
+
+TEST_F(GroupingFixture, RecordsInsertedIntoTheTableJoinTheirGroupsAndShiftLaterRows) {
+  Open({{"A", 1}, {"B", 1}});
+  GroupBy({"Grp"});
+  ASSERT_TRUE(GoTo(2));
+  Table->Insert();  // a record before record 2
+  Table->FieldByName(QStringLiteral("Grp"))->SetAsString(QStringLiteral("B"));
+  Table->FieldByName(QStringLiteral("Id"))->SetAsInteger(3);
+  Table->Post();
+  EXPECT_EQ(Visible(), QStringLiteral("[A] 1 [B] 3 2"));
+  Table->Append();
+  Table->FieldByName(QStringLiteral("Grp"))->SetAsString(QStringLiteral("0"));
+  Table->FieldByName(QStringLiteral("Id"))->SetAsInteger(4);
+  Table->Post();
+  EXPECT_EQ(Visible(), QStringLiteral("[0] 4 [A] 1 [B] 3 2"));
+}
+
+TEST_F(GroupingFixture, FlippingASortOrderResortsTheGroupsInPlace) {
+  Open({{"A", 1}, {"A", 2}, {"B", 1}});
+  GroupBy({"Grp", "Sub"});
+  TGroupDataTreeNodeEh* a = Group({"A"});
+  TGroupDataTreeNodeEh* a2 = Group({"A", "2"});
+  Groups()->GetLevel(0)->SetSortOrder(soDescEh);
+  EXPECT_EQ(Dump(), QStringLiteral("B(1(#2)) A(1(#0) 2(#1))"));
+  Groups()->GetLevel(1)->SetSortOrder(soDescEh);
+  EXPECT_EQ(Dump(), QStringLiteral("B(1(#2)) A(2(#1) 1(#0))"));
+  Groups()->GetLevel(0)->SetSortOrder(soAscEh);
+  EXPECT_EQ(Dump(), QStringLiteral("A(2(#1) 1(#0)) B(1(#2))"));
+  EXPECT_EQ(Group({"A"}), a) << "resorting keeps the nodes";
+  EXPECT_EQ(Group({"A", "2"}), a2);
+}
+
+TEST_F(GroupingFixture, ChangingALevelKeepsTheGroupsAboveItWithTheirExpandedState) {
+  Open({{"A", 1}, {"A", 2}, {"B", 1}});
+  GroupBy({"Grp", "Sub"}, false);
+  TGroupDataTreeNodeEh* a = Group({"A"});
+  a->SetExpanded(true);
+  // The second level now groups by Id: the first level's groups stay.
+  Groups()->GetLevel(1)->SetColumn(Column("Id"));
+  EXPECT_EQ(Dump(), QStringLiteral("A(1(#0) 2(#1)) B(3(#2))"));
+  EXPECT_EQ(Group({"A"}), a);
+  EXPECT_TRUE(Group({"A"})->Expanded());
+  EXPECT_FALSE(Group({"B"})->Expanded());
+  // A new first level rebuilds everything.
+  Groups()->GetLevel(0)->SetColumn(Column("Sub"));
+  EXPECT_EQ(Dump(), QStringLiteral("1(1(#0) 3(#2)) 2(2(#1))"));
+  // Removing a level regroups by the rest.
+  Groups()->GetGroupLevels()->Delete(0);
+  EXPECT_EQ(Dump(), QStringLiteral("1(#0) 2(#1) 3(#2)"));
+}
+
+TEST_F(GroupingFixture, CollapsedGroupsHideTheirRowsAndTheGridShowsTheVisibleRows) {
+  Open({{"A", 1}, {"A", 2}, {"B", 1}});
+  GroupBy({"Grp", "Sub"}, false);
+  EXPECT_EQ(Visible(), QStringLiteral("[A] [B]"));
+  EXPECT_EQ(Grid->GetRowCount(), Offset() + 2);
+  EXPECT_EQ(Grid->GetGroupIndentWidth(), 36);
+  Groups()->GetLevel(0)->ExtractNodes();
+  EXPECT_EQ(Visible(), QStringLiteral("[A] [1] [2] [B] [1]"));
+  Groups()->GetLevel(1)->ExtractNodes();
+  EXPECT_EQ(Visible(), QStringLiteral("[A] [1] 1 [2] 2 [B] [1] 3"));
+  EXPECT_EQ(Grid->GetRowCount(), Offset() + 8);
+  Groups()->GetLevel(0)->CollapseNodes();
+  EXPECT_EQ(Visible(), QStringLiteral("[A] [B]"));
+}
+
+TEST_F(GroupingFixture, AGroupRowShowsTheTitleTheKeyAndTheNumberOfItsRows) {
+  Open({{"A", 1}, {"A", 2}, {"A", 2}, {Null(), 3}});
+  Column("Grp")->GetTitle()->SetCaption(QStringLiteral("Группа"));
+  GroupBy({"Grp", "Sub"});
+  EXPECT_EQ(Groups()->GetLevel(0)->GetGroupRowText(Group({"A"})), QStringLiteral("Группа: A (2)"));
+  EXPECT_EQ(Groups()->GetLevel(1)->GetGroupRowText(Group({"A", "2"})), QStringLiteral("Sub: 2 (2)"));
+  EXPECT_EQ(Groups()->GetLevel(0)->GetGroupRowText(Group({"null"})), QStringLiteral("Группа:  (1)"));
+  Grid->OnDataGroupGetRowText = [](TCustomVAZideRu*, TGroupDataTreeNodeEh* node, String& text) {
+    text += QStringLiteral(" L%1").arg(node->Level());
+  };
+  EXPECT_EQ(Groups()->GetLevel(1)->GetGroupRowText(Group({"A", "1"})), QStringLiteral("Sub: 1 (1) L2"));
+}
+
+TEST_F(GroupingFixture, AnInsertByTheGridLandsInTheCurrentGroupAndShowsEvenWhenItWasClosed) {
+  Open({{"A", 1}, {"B", 1}, {"B", 2}});
+  Grid->SetOptions(Grid->GetOptions() + TDBGridOptions{dgEditing});
+  GroupBy({"Grp", "Sub"}, false);
+  Groups()->GetLevel(0)->ExtractNodes();
+  ASSERT_EQ(Visible(), QStringLiteral("[A] [1] [B] [1] [2]"));
+  // The current row is group B/2: the new record takes B and 2.
+  Grid->SetCurGroupDataNode(Group({"B", "2"}), true);
+  ASSERT_EQ(CurrentId(), 3);
+  Grid->DataInsert();
+  ASSERT_EQ(Table->GetState(), dsInsert);
+  EXPECT_EQ(Table->FieldByName(QStringLiteral("Grp"))->GetAsString(), QStringLiteral("B"));
+  EXPECT_EQ(Table->FieldByName(QStringLiteral("Sub"))->GetAsInteger(), 2);
+  EXPECT_TRUE(Group({"B", "2"})->Expanded()) << "the new row is visible";
+  Table->FieldByName(QStringLiteral("Id"))->SetAsInteger(4);
+  Table->Post();
+  EXPECT_EQ(Dump(), QStringLiteral("A(1(#0)) B(1(#1) 2(#2 #3))"));
+  EXPECT_TRUE(VarIsEmpty(Groups()->GetInsertingKeyValue())) << "the key was used once";
+}
+
+TEST_F(GroupingFixture, KeysOnAGroupRowOpenCloseAndMove) {
+  Open({{"A", 1}, {"A", 2}, {"B", 1}});
+  GroupBy({"Grp", "Sub"}, false);
+  Grid->SetCurGroupDataNode(Group({"A"}), true);
+  struct TStep {
+    WORD Key;
+    TShiftState Shift;
+    const char* Visible;
+    int CurrentRow;  // index among the visible rows
+  };
+  const TStep steps[] = {
+      {VK_RIGHT, {}, "[A] [1] [2] [B]", 0},
+      {VK_DOWN, {}, "[A] [1] [2] [B]", 1},
+      {VK_ADD, {}, "[A] [1] 1 [2] [B]", 1},
+      {VK_MULTIPLY, {ssCtrl}, "[A] [1] [2] [B]", 1},
+      {VK_ADD, {ssCtrl}, "[A] [1] 1 [2] 2 [B]", 1},
+      {VK_LEFT, {}, "[A] [1] [2] 2 [B]", 1},
+      {VK_NEXT, {}, "[A] [1] [2] 2 [B]", 4},
+      {VK_DOWN, {}, "[A] [1] [2] 2 [B]", 4},
+      {VK_UP, {}, "[A] [1] [2] 2 [B]", 3},
+  };
+  for (const TStep& s : steps) {
+    WORD key = s.Key;
+    Key(key, s.Shift);
+    EXPECT_EQ(Visible(), QString::fromLatin1(s.Visible)) << "key " << s.Key;
+    EXPECT_EQ(Grid->GetRow() - Offset(), s.CurrentRow) << "key " << s.Key;
+  }
+  // On record 2's row (Up from B): the dataset follows the rows.
+  EXPECT_EQ(CurrentId(), 2);
+}
+
+TEST_F(GroupingFixture, MovingByRowsStopsAtTheEndsAndAnswersTheDistanceMoved) {
+  Open({{"A", 1}, {"B", 1}});
+  GroupBy({"Grp"}, true);
+  ASSERT_EQ(Visible(), QStringLiteral("[A] 1 [B] 2"));
+  Grid->SetCurGroupDataNode(Tree()->GetFlatVisibleItem(1), true);
+  EXPECT_EQ(Grid->DataGroupsMoveBy(5), 2);
+  EXPECT_EQ(Grid->GetRow() - Offset(), 3);
+  EXPECT_EQ(CurrentId(), 2);
+  EXPECT_EQ(Grid->DataGroupsMoveBy(1), 0) << "the last row stays";
+  EXPECT_EQ(Grid->DataGroupsMoveBy(-10), -3);
+  EXPECT_EQ(CurrentId(), 1) << "a group row stands on its first record";
+}
+
+TEST_F(GroupingFixture, ClicksOnAGroupRowSignToggleAndElsewhereMoveThere) {
+  Open({{"A", 1}, {"A", 2}, {"B", 1}});
+  GroupBy({"Grp", "Sub"}, false);
+  auto at = [&](int visibleRow, int dx) {
+    TRect r = Grid->CalcRectForGroupCell(Offset() + visibleRow);
+    TRect cell = Grid->CellRect(Grid->GetIndicatorOffset(), Offset() + visibleRow);
+    return MAKELPARAM(r.Left + dx, (cell.Top + cell.Bottom) / 2);
+  };
+  auto click = [&](LPARAM p, WPARAM keys = 0) {
+    Grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON | keys, p);
+    Grid->Perform(WM_LBUTTONUP, keys, p);
+  };
+  click(at(1, 9));  // B's sign
+  EXPECT_EQ(Visible(), QStringLiteral("[A] [B] [1]"));
+  click(at(2, 18 + 9), MK_CONTROL);  // Ctrl on B/1's sign: every second-level group opens
+  EXPECT_EQ(Visible(), QStringLiteral("[A] [B] [1] 3"));
+  click(at(0, 60));  // beside A's sign: A becomes current
+  EXPECT_EQ(Grid->GetRow() - Offset(), 0);
+  EXPECT_EQ(CurrentId(), 1);
+}
+
+TEST_F(GroupingFixture, TheCurrentRecordShowsInItsRowOrInItsClosedGroup) {
+  Open({{"A", 1}, {"B", 1}, {"B", 2}});
+  GroupBy({"Grp"}, true);
+  ASSERT_EQ(Visible(), QStringLiteral("[A] 1 [B] 2 3"));
+  ASSERT_TRUE(GoTo(3));
+  QApplication::processEvents();
+  EXPECT_EQ(Grid->GetRow() - Offset(), 4);
+  Group({"B"})->SetExpanded(false);
+  EXPECT_EQ(Grid->GetRow() - Offset(), 2) << "the closed group's row";
+}
+
+TEST_F(GroupingFixture, TheGroupPanelPromptsTakesADroppedTitleAndFlipsALevelOnAClick) {
+  Open({{"A", 1}, {"A", 2}, {"B", 1}});
+  Groups()->SetDefaultStateExpanded(true);
+  Groups()->SetActive(true);
+  Groups()->SetGroupPanelVisible(true);
+  QApplication::processEvents();
+  ASSERT_EQ(Grid->OutBoundaryData()->GetTopIndent(), 30) << "the empty panel's height";
+  auto darkInPanel = [&] {
+    TBitmap bmp;
+    bmp.SetSize(Grid->GetClientWidth(), Grid->GetClientHeight());
+    Grid->PaintTo(bmp.GetCanvas());
+    const QImage& img = bmp.Image();
+    // Pixels well apart from the panel's own colour (taken at its right end).
+    const int panel = qGray(img.pixel(Grid->GetClientWidth() - 3, 3));
+    int n = 0;
+    for (int y = 1; y < Grid->OutBoundaryData()->GetTopIndent() - 1; y++)
+      for (int x = 0; x < Grid->GetClientWidth() - 3; x++)
+        if (std::abs(qGray(img.pixel(x, y)) - panel) > 40) ++n;
+    return n;
+  };
+  EXPECT_GT(darkInPanel(), 20) << "the drag prompt is written";
+
+  // The Sub title dragged up into the panel.
+  auto post = [&](UINT msg, WPARAM keys, TPoint p) { Grid->Perform(msg, keys, MAKELPARAM(p.X, p.Y)); };
+  TColumnEh* sub = Column("Sub");
+  TRect title = Grid->CellRect(Grid->GetIndicatorOffset() + sub->GetIndex(), Grid->GetTitleRows() - 1);
+  TPoint from((title.Left + title.Right) / 2, (title.Top + title.Bottom) / 2);
+  post(WM_LBUTTONDOWN, MK_LBUTTON, from);
+  post(WM_MOUSEMOVE, MK_LBUTTON, TPoint(from.X + 6, from.Y));
+  post(WM_MOUSEMOVE, MK_LBUTTON, TPoint(from.X + 6, 10));
+  post(WM_LBUTTONUP, 0, TPoint(from.X + 6, 10));
+  ASSERT_EQ(Groups()->ActiveGroupLevelsCount(), 1);
+  EXPECT_EQ(Groups()->ActiveGroupLevels(0)->GetColumn(), sub);
+  EXPECT_FALSE(sub->GetVisible()) << "the grouped column leaves the grid";
+  EXPECT_EQ(Dump(), QStringLiteral("1(#0 #2) 2(#1)"));
+  const TRect button = Groups()->ActiveGroupLevels(0)->GetGroupPanelRect();
+  EXPECT_EQ(Grid->OutBoundaryData()->GetTopIndent(), button.Bottom + 5);
+
+  // A click on the level's button flips its sort order.
+  const TPoint center((button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2);
+  post(WM_LBUTTONDOWN, MK_LBUTTON, center);
+  post(WM_LBUTTONUP, 0, center);
+  EXPECT_EQ(Groups()->ActiveGroupLevels(0)->GetSortOrder(), soDescEh);
+  EXPECT_EQ(Dump(), QStringLiteral("2(#1) 1(#0 #2)"));
+}
+
+TEST(GroupingForm, LevelsReadFromAFormFindTheirColumnsByNameOnceTheGridHasLoaded) {
+  InitializeForms();
+  RegisterMemTableEhClasses();
+  RegisterVAZideRuClasses();
+  const char* const text = R"(object FTest: TForm
+  Width = 400
+  Height = 300
+  object gList: TVAZideRu
+    Width = 380
+    Height = 280
+    DataSource = dsList
+    DataGrouping.Active = True
+    DataGrouping.DefaultStateExpanded = True
+    DataGrouping.GroupLevels = <
+      item
+        ColumnName = 'Column_1_Kind'
+        SortOrder = soDescEh
+      end>
+    Columns = <
+      item
+        FieldName = 'Name'
+      end
+      item
+        FieldName = 'Kind'
+      end>
+  end
+  object mtList: TMemTableEh
+    Active = True
+    object mtListName: TStringField
+      FieldName = 'Name'
+      Size = 10
+    end
+    object mtListKind: TStringField
+      FieldName = 'Kind'
+      Size = 10
+    end
+    object MemTableData: TMemTableDataEh
+      object DataStruct: TMTDataStructEh
+        object Name: TMTStringDataFieldEh
+          FieldName = 'Name'
+          StringDataType = fdtStringEh
+          Size = 10
+        end
+        object Kind: TMTStringDataFieldEh
+          FieldName = 'Kind'
+          StringDataType = fdtStringEh
+          Size = 10
+        end
+      end
+      object RecordsList: TRecordsListEh
+      end
+    end
+  end
+  object dsList: TDataSource
+    DataSet = mtList
+  end
+end
+)";
+  auto form = std::make_unique<TForm>(nullptr);
+  ReadComponentText(QByteArray(text), QStringLiteral("FTest.txt"), form.get());
+  auto* grid = dynamic_cast<TVAZideRu*>(form->FindComponent(QStringLiteral("gList")));
+  auto* table = dynamic_cast<TMemTableEh*>(form->FindComponent(QStringLiteral("mtList")));
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(table, nullptr);
+  TVAZideRuDataGroupsEh* groups = grid->GetDataGrouping();
+  ASSERT_EQ(groups->GetGroupLevels()->GetCount(), 1);
+  EXPECT_EQ(groups->GetLevel(0)->GetColumn(), grid->GetColumns()->GetColumn(1));
+  EXPECT_EQ(groups->GetLevel(0)->GetSortOrder(), soDescEh);
+  for (const char* kind : {"a", "b"}) {
+    table->Append();
+    table->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("n"));
+    table->FieldByName(QStringLiteral("Kind"))->SetAsString(QString::fromLatin1(kind));
+    table->Post();
+  }
+  EXPECT_TRUE(groups->IsGroupingWorks());
+  TGridGroupDataTreeEh* tree = groups->GetGroupDataTree();
+  ASSERT_EQ(tree->GetVisibleCount(), 4);
+  EXPECT_EQ(tree->GetFlatVisibleItem(0)->KeyValue.ToString(), QStringLiteral("b"));
+  grid->SetDataSource(nullptr);
+}
+
+TEST_F(GroupingFixture, AGroupPanelButtonDroppedAfterTheNextOneSwapsTheLevels) {
+  Open({{"A", 1}, {"A", 2}, {"B", 1}});
+  GroupBy({"Grp", "Sub"});
+  Groups()->SetGroupPanelVisible(true);
+  QApplication::processEvents();
+  const TRect first = Groups()->ActiveGroupLevels(0)->GetGroupPanelRect();
+  const TRect second = Groups()->ActiveGroupLevels(1)->GetGroupPanelRect();
+  ASSERT_GT(second.Left, first.Left) << "the buttons go down and to the right";
+  ASSERT_GT(second.Top, first.Top);
+  const TPoint from((first.Left + first.Right) / 2, (first.Top + first.Bottom) / 2);
+  const TPoint to(second.Right + 4, (second.Top + second.Bottom) / 2);
+  Grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.X, from.Y));
+  Grid->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.X, to.Y));
+  EXPECT_TRUE(GetMoveLineEh()->GetVisible()) << "the move line shows the drop place";
+  Grid->Perform(WM_LBUTTONUP, 0, MAKELPARAM(to.X, to.Y));
+  EXPECT_FALSE(GetMoveLineEh()->GetVisible());
+  ASSERT_EQ(Groups()->ActiveGroupLevelsCount(), 2);
+  EXPECT_EQ(Groups()->ActiveGroupLevels(0)->GetColumn(), Column("Sub"));
+  EXPECT_EQ(Groups()->ActiveGroupLevels(0)->GetSortOrder(), soAscEh) << "a drag is no click";
+  EXPECT_EQ(Dump(), QStringLiteral("1(A(#0) B(#2)) 2(A(#1))"));
+}
+
+TEST_F(GroupingFixture, TheEditorOpensOnRecordRowsOnly) {
+  Open({{"A", 1}, {"B", 2}});
+  Grid->SetOptions(Grid->GetOptions() + TDBGridOptions{dgEditing});
+  GroupBy({"Grp"});
+  ASSERT_EQ(Visible(), QStringLiteral("[A] 1 [B] 2"));
+  struct TCase {
+    int Row;
+    bool Editor;
+  };
+  for (const TCase& c : {TCase{0, false}, TCase{1, true}, TCase{2, false}}) {
+    Grid->SetCurGroupDataNode(Tree()->GetFlatVisibleItem(c.Row), true);
+    Grid->SetEditorMode(true);
+    EXPECT_EQ(Grid->InplaceEditorVisible(), c.Editor) << "row " << c.Row;
+    Grid->SetEditorMode(false);
+  }
+}
+
+TEST_F(GroupingFixture, GroupRowsAndIndentsTakeTheirLevelsColoursAndTheLastRecordClosesItsBox) {
+  Open({{"A", 1}, {"A", 2}, {"B", 1}});
+  GroupBy({"Grp", "Sub"});
+  Groups()->GetLevel(0)->SetColor(clYellow);
+  Groups()->GetLevel(1)->SetColor(clAqua);
+  ASSERT_EQ(Visible(), QStringLiteral("[A] [1] 1 [2] 2 [B] [1] 3"));
+  ASSERT_TRUE(GoTo(3));  // the current row (highlighted) is the last one
+  QApplication::processEvents();
+  TBitmap bmp;
+  bmp.SetSize(Grid->GetClientWidth(), Grid->GetClientHeight());
+  Grid->PaintTo(bmp.GetCanvas());
+  const QImage& img = bmp.Image();
+  auto is = [&](int x, int y, TColor c) {
+    const QRgb p = img.pixel(x, y);
+    return qRed(p) == int(c & 0xFF) && qGreen(p) == int((c >> 8) & 0xFF) && qBlue(p) == int((c >> 16) & 0xFF);
+  };
+  auto rowRect = [&](int visibleRow) { return Grid->CalcRectForGroupCell(Offset() + visibleRow); };
+  auto cell = [&](int visibleRow) { return Grid->CellRect(Grid->GetIndicatorOffset(), Offset() + visibleRow); };
+  // Group A's row: its level's colour right of the text.
+  EXPECT_TRUE(is(rowRect(0).Right - 4, (cell(0).Top + cell(0).Bottom) / 2, clYellow));
+  // Group A/1's row: A's box in A's colour, then its own colour.
+  EXPECT_TRUE(is(rowRect(1).Left + 4, (cell(1).Top + cell(1).Bottom) / 2, clYellow));
+  EXPECT_TRUE(is(rowRect(1).Right - 4, (cell(1).Top + cell(1).Bottom) / 2, clAqua));
+  // Record 1, the last of A/1: both boxes in their colours, A/1's box closed by a line, A's not.
+  const TRect r1 = cell(2);
+  const int mid = (r1.Top + r1.Bottom) / 2;
+  EXPECT_TRUE(is(r1.Left + 9, mid, clYellow));
+  EXPECT_TRUE(is(r1.Left + 27, mid, clAqua));
+  EXPECT_TRUE(is(r1.Left + 9, r1.Bottom - 1, clYellow)) << "group A goes on below";
+  EXPECT_FALSE(is(r1.Left + 27, r1.Bottom - 1, clAqua)) << "group A/1 ends here";
+}
+
+TEST_F(GroupingFixture, GroupRowHeightsFollowTheirLevels) {
+  Open({{"A", 1}, {"B", 2}});
+  GroupBy({"Grp"});
+  const int plain = Grid->GetRowHeights(Offset());
+  EXPECT_GT(plain, 0);
+  Groups()->GetLevel(0)->SetRowHeight(40);
+  EXPECT_EQ(Grid->GetRowHeights(Offset()), 40);
+  EXPECT_EQ(Grid->GetRowHeights(Offset() + 2), 40) << "every group row of the level";
+  EXPECT_NE(Grid->GetRowHeights(Offset() + 1), 40) << "record rows keep theirs";
+  Groups()->GetLevel(0)->SetRowHeight(0);
+  EXPECT_EQ(Grid->GetRowHeights(Offset()), plain);
+}

@@ -1,0 +1,121 @@
+// Two grids in one window for looking at grouping and tree rows under Xvfb: on the left a grid
+// over an in-memory table grouped by two columns with its group panel, on the right a grid over
+// an in-memory tree. On start it writes the screen points of a group row's sign, a tree row's
+// button and a column title to the file named by its first argument. With a second argument
+// "empty" nothing is grouped at the start (the panel shows its prompt).
+#include <QApplication>
+#include <QFile>
+#include <QTimer>
+
+#include "grid/MemTableEh.h"
+#include "grid/VAZideRu.h"
+#include "ui/Forms.h"
+
+namespace {
+
+std::unique_ptr<TMemTableEh> MakeGroupedTable() {
+  auto t = std::make_unique<TMemTableEh>(nullptr);
+  t->GetFieldDefs()->Add(QStringLiteral("Station"), ftString, 20);
+  t->GetFieldDefs()->Add(QStringLiteral("Kind"), ftString, 20);
+  t->GetFieldDefs()->Add(QStringLiteral("Value"), ftInteger);
+  t->CreateDataSet();
+  const struct {
+    const char* Station;
+    const char* Kind;
+    int Value;
+  } rows[] = {{"North", "Voltage", 12}, {"North", "Current", 3},  {"South", "Voltage", 11},
+              {"North", "Voltage", 13}, {"South", "Current", 4},  {"East", "Voltage", 10}};
+  for (const auto& r : rows) {
+    t->Append();
+    t->FieldByName(QStringLiteral("Station"))->SetAsString(QString::fromLatin1(r.Station));
+    t->FieldByName(QStringLiteral("Kind"))->SetAsString(QString::fromLatin1(r.Kind));
+    t->FieldByName(QStringLiteral("Value"))->SetAsInteger(r.Value);
+    t->Post();
+  }
+  t->First();
+  return t;
+}
+
+std::unique_ptr<TMemTableEh> MakeTreeTable() {
+  auto t = std::make_unique<TMemTableEh>(nullptr);
+  t->GetFieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+  t->GetFieldDefs()->Add(QStringLiteral("Parent"), ftInteger);
+  t->GetFieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
+  t->CreateDataSet();
+  t->GetTreeList()->SetKeyFieldName(QStringLiteral("Id"));
+  t->GetTreeList()->SetRefParentFieldName(QStringLiteral("Parent"));
+  t->GetTreeList()->SetDefaultNodeExpanded(true);
+  t->GetTreeList()->SetActive(true);
+  const struct {
+    int Id, Parent;
+    const char* Name;
+  } rows[] = {{1, 0, "Line A"}, {2, 1, "Station 1"}, {3, 1, "Station 2"}, {4, 3, "Anode"}, {5, 0, "Line B"},
+              {6, 5, "Station 3"}};
+  for (const auto& r : rows) {
+    t->Append();
+    t->FieldByName(QStringLiteral("Id"))->SetAsInteger(r.Id);
+    if (r.Parent) t->FieldByName(QStringLiteral("Parent"))->SetAsInteger(r.Parent);
+    t->FieldByName(QStringLiteral("Name"))->SetAsString(QString::fromLatin1(r.Name));
+    t->Post();
+  }
+  t->First();
+  return t;
+}
+
+TVAZideRu* MakeGrid(TForm* form, TMemTableEh* table, int left, std::initializer_list<const char*> fields) {
+  auto* source = new TDataSource(form);
+  source->SetDataSet(table);
+  auto* grid = new TVAZideRu(form);
+  static_cast<TControl*>(grid)->SetParent(form);
+  grid->SetBounds(left, 0, 380, 400);
+  for (const char* name : fields) {
+    TColumnEh* c = grid->GetColumns()->Add();
+    c->SetFieldName(QString::fromLatin1(name));
+    c->SetWidth(110);
+  }
+  grid->SetDataSource(source);
+  return grid;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 2) return 2;
+  const QString pointsFile = QString::fromLocal8Bit(argv[1]);
+  InitializeForms();
+  auto grouped = MakeGroupedTable();
+  auto tree = MakeTreeTable();
+  auto* form = new TForm(nullptr);
+  form->SetBounds(0, 0, 780, 400);
+  TVAZideRu* groupGrid = MakeGrid(form, grouped.get(), 0, {"Station", "Kind", "Value"});
+  TVAZideRu* treeGrid = MakeGrid(form, tree.get(), 390, {"Name", "Id"});
+  TVAZideRuDataGroupsEh* groups = groupGrid->GetDataGrouping();
+  groups->SetDefaultStateExpanded(true);
+  groups->SetGroupPanelVisible(true);
+  const bool empty = argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("empty");
+  if (!empty) groups->AddLevel()->SetColumn(groupGrid->GetColumns()->GetColumn(0));
+  groups->SetActive(true);
+  Application->SetMainForm(form);
+  form->Show();
+  QTimer::singleShot(500, [&] {
+    auto screen = [&](TVAZideRu* grid, int x, int y) {
+      TPoint p = grid->ClientToScreen(TPoint(x, y));
+      return QStringLiteral("%1 %2").arg(p.X).arg(p.Y);
+    };
+    const int offset = groupGrid->GetTopDataOffset();
+    TRect groupRow = groupGrid->CalcRectForGroupCell(offset);
+    TRect firstRow = groupGrid->CellRect(1, offset);
+    TRect kindTitle = groupGrid->CellRect(2, 0);
+    TRect treeRow = treeGrid->CellRect(1, treeGrid->GetTopDataOffset());
+    QString text;
+    text += QStringLiteral("GROUPSIGN %1\n").arg(screen(groupGrid, groupRow.Left + 9, (firstRow.Top + firstRow.Bottom) / 2));
+    text += QStringLiteral("KINDTITLE %1\n")
+                .arg(screen(groupGrid, (kindTitle.Left + kindTitle.Right) / 2, (kindTitle.Top + kindTitle.Bottom) / 2));
+    text += QStringLiteral("PANEL %1\n").arg(screen(groupGrid, 250, 12));
+    text += QStringLiteral("TREEBUTTON %1\n").arg(screen(treeGrid, treeRow.Left + 9, (treeRow.Top + treeRow.Bottom) / 2));
+    QFile f(pointsFile);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(text.toUtf8());
+  });
+  return app.exec();
+}
