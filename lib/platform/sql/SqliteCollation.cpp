@@ -1,14 +1,29 @@
-// RegisterAnsiCollation: SQLite hands the collation UTF-8 bytes; they become Strings and go
-// through the same comparison the library uses.
+// RegisterAnsiCollation: SQLite hands the collation UTF-8 bytes; they are decoded into Strings and
+// go through the same comparison the library uses. A sort calls the collation millions of times,
+// so each thread decodes into two Strings it keeps: a fresh String per text would cost SQLite more
+// than the comparison itself and make its sorts look slower than they are.
 #include "sql/SqliteCollation.h"
 
 #include "system/String.h"
 
+#include <QStringDecoder>
+
 namespace {
 
+void Decode(String& into, const void* bytes, int length) {
+  thread_local QStringDecoder decoder(QStringDecoder::Utf8);
+  decoder.resetState();
+  const QByteArrayView data(static_cast<const char*>(bytes), length);
+  into.resize(decoder.requiredSpace(length));  // shrinking keeps the String's capacity
+  QChar* end = decoder.appendToBuffer(into.data(), data);
+  into.resize(end - into.constData());
+}
+
 int CompareAnsi(void*, int lengthA, const void* a, int lengthB, const void* b) {
-  const String textA = String::fromUtf8(static_cast<const char*>(a), lengthA);
-  const String textB = String::fromUtf8(static_cast<const char*>(b), lengthB);
+  thread_local String textA;
+  thread_local String textB;
+  Decode(textA, a, lengthA);
+  Decode(textB, b, lengthB);
   return AnsiCompareStr(textA, textB);
 }
 
