@@ -11,8 +11,9 @@
 namespace {
 
 void Decode(String& into, const void* bytes, int length) {
-  thread_local QStringDecoder decoder(QStringDecoder::Utf8);
-  decoder.resetState();
+  // Stateless: a text cut inside a character ends in a replacement character, as String::fromUtf8
+  // makes it, instead of the rest being held back for a next piece that never comes.
+  thread_local QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   const QByteArrayView data(static_cast<const char*>(bytes), length);
   into.resize(decoder.requiredSpace(length));  // shrinking keeps the String's capacity
   QChar* end = decoder.appendToBuffer(into.data(), data);
