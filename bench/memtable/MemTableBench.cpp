@@ -183,13 +183,15 @@ void Report(const char* name, double value) {
 // decide who pays them.
 constexpr int kQueryRuns = 3;
 
-// Reports the median time of `work` over kQueryRuns runs, each after an untimed `reset`.
+// Reports the median time of `work` over kQueryRuns runs, each after an untimed `reset`, and
+// the first run's time as NAME_first (printed beside the ratios: a user's first sort is a cold one).
 void ReportQuery(const char* name, const std::function<void()>& reset, const std::function<void()>& work) {
   std::vector<double> times;
   for (int i = 0; i < kQueryRuns; i++) {
     reset();
     times.push_back(Seconds(work));
   }
+  Report((std::string(name) + "_first").c_str(), times[0]);
   std::sort(times.begin(), times.end());
   Report(name, times[times.size() / 2]);
 }
@@ -489,7 +491,16 @@ int Drive(const QString& program, int n, int runs) {
   auto peerMedian = [&](const char* name) { return Median(peer[name]); };
   const double perRecord = 1e9 / n;
   std::printf("%d records, median of %d runs, each side in its own process\n", n, runs);
-  std::printf("%-32s %12s %12s %14s\n", "operation", "memtable", "sqlite", "memtable/rec");
+  std::printf("%-32s %12s %12s %14s %16s\n", "operation", "memtable", "sqlite", "memtable/rec", "first-run ratio");
+  // The ratio of the first runs, for the queries that run several times in their process.
+  auto firstRatio = [&](const char* ours, const char* theirs) {
+    const auto a = mine.find(std::string(ours) + "_first");
+    const auto b = peer.find(std::string(theirs) + "_first");
+    char text[32] = "";
+    if (a != mine.end() && b != peer.end())
+      std::snprintf(text, sizeof text, "%.3f", Median(a->second) / Median(b->second));
+    return std::string(text);
+  };
   struct TLine {
     const char* Ours;
     const char* Peer;
@@ -499,11 +510,12 @@ int Drive(const QString& program, int n, int runs) {
                          {"sort_string", "sort_string_binary"}, {"filter", "filter"}};
   for (const TLine& l : timed) {
     const std::string label = std::string(l.Ours) + (std::string(l.Peer) != l.Ours ? " vs " + std::string(l.Peer) : "");
-    std::printf("%-32s %11.3fs %11.3fs %12.0fns\n", label.c_str(), ourMedian(l.Ours), peerMedian(l.Peer),
-                ourMedian(l.Ours) * perRecord);
+    std::printf("%-32s %11.3fs %11.3fs %12.0fns %16s\n", label.c_str(), ourMedian(l.Ours), peerMedian(l.Peer),
+                ourMedian(l.Ours) * perRecord, firstRatio(l.Ours, l.Peer).c_str());
   }
-  std::printf("%-32s %11.3fs %11.3fs %12.0fns  (%d lookups, per lookup)\n", "locate", ourMedian("locate"),
-              peerMedian("locate"), ourMedian("locate") * 1e9 / kLookups, kLookups);
+  std::printf("%-32s %11.3fs %11.3fs %12.0fns %16s  (%d lookups, per lookup)\n", "locate", ourMedian("locate"),
+              peerMedian("locate"), ourMedian("locate") * 1e9 / kLookups, firstRatio("locate", "locate").c_str(),
+              kLookups);
   std::printf("%-32s %11.1fB %11.1fB  per record (bulk load: %.1fB)\n", "memory", ourMedian("memory"),
               peerMedian("memory"), ourMedian("memory_bulk"));
   std::printf("ratio append %.3f\n", ourMedian("append") / peerMedian("append"));

@@ -1,5 +1,5 @@
 // The program's text order inside SQLite: the registered collation must order every pair of texts
-// as AnsiCompareStr does, including texts with broken UTF-8 and short texts compared after long ones.
+// as AnsiCompareStr does, texts with broken UTF-8 and very long texts included.
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ const std::vector<std::string>& Texts() {
   static const std::vector<std::string> texts = {
       "Ёлка 12", "ёлка 12", "Елка", "елка", "ЖУК", "жук", "Щука 1", "щука 1", "abc", "ABC", "Abc 9", "Abc 10", "Zebra",
       "zebra", "1", "10", "9", "", " ", "Привет Мир", "привет мир", "привет Mir",
-      // A long text: the texts after it are decoded into the same kept buffers.
+      // A text longer than any the program stores.
       std::string(300, 'x') + "Я", "я",
       // Broken UTF-8: a stray byte, a character cut at the end, a character cut in the middle.
       "привет\xff"
