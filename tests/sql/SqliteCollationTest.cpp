@@ -17,7 +17,7 @@ namespace {
 String FromUtf8(const std::string& text) { return String::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 const std::vector<std::string>& Texts() {
-  static const std::vector<std::string> texts = {
+  static const std::vector<std::string> kTexts = {
       "Ёлка 12", "ёлка 12", "Елка", "елка", "ЖУК", "жук", "Щука 1", "щука 1", "abc", "ABC", "Abc 9", "Abc 10", "Zebra",
       "zebra", "1", "10", "9", "", " ", "Привет Мир", "привет мир", "привет Mir",
       // A text longer than any the program stores.
@@ -26,10 +26,10 @@ const std::vector<std::string>& Texts() {
       "привет\xff"
       "мир",
       "привет\xd0", "a\xe2\x82", "a\xe2\x82z"};
-  return texts;
+  return kTexts;
 }
 
-class SqliteCollation : public ::testing::Test {
+class SqliteCollationTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_EQ(sqlite3_open(":memory:", &FDb), SQLITE_OK);
@@ -39,7 +39,7 @@ protected:
   sqlite3* FDb = nullptr;
 };
 
-TEST_F(SqliteCollation, EveryPairComparesAsTheLibrary) {
+TEST_F(SqliteCollationTest, EveryPairComparesAsTheLibrary) {
   sqlite3_stmt* s = nullptr;
   ASSERT_EQ(sqlite3_prepare_v2(FDb, "SELECT ?1 < ?2 COLLATE ANSI, ?1 = ?2 COLLATE ANSI", -1, &s, nullptr), SQLITE_OK);
   for (const std::string& a : Texts()) {
@@ -56,7 +56,7 @@ TEST_F(SqliteCollation, EveryPairComparesAsTheLibrary) {
   sqlite3_finalize(s);
 }
 
-TEST_F(SqliteCollation, OrderByGivesTheLibrarysOrder) {
+TEST_F(SqliteCollationTest, OrderByGivesTheLibrarysOrder) {
   ASSERT_EQ(sqlite3_exec(FDb, "CREATE TABLE t(s TEXT COLLATE ANSI)", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_stmt* insert = nullptr;
   ASSERT_EQ(sqlite3_prepare_v2(FDb, "INSERT INTO t VALUES(?)", -1, &insert, nullptr), SQLITE_OK);
