@@ -3,15 +3,17 @@
 // Both sides hold the same records (integer key, float, text, date) and do the same work: append
 // every record (ours through Append, the field setters and Post, as the program does; SQLite:
 // inserts in one transaction), bulk-load them through the records list, sort by the float and by
-// the text, filter with two comparisons, look up texts through an index, and report the memory
-// per record. The texts look like the program's: mixed-case Russian and Latin words with spaces
+// the text (until the whole result is ordered and its first row at hand), filter with two
+// comparisons (the whole result), look up texts through an index, and report the memory per
+// record. The texts look like the program's: mixed-case Russian and Latin words with spaces
 // and digits. Both sides order texts alike: SQLite gets a collation that calls the library's
 // comparison; a second text sort against SQLite's byte order is printed beside it.
 //
 // To keep one side from profiting by the other's heap, every measurement runs in a fresh
 // process (this program started again with --side), the sides in alternating order; each figure
-// is the median of the runs. Every result is checked (the order of each sort, the filter's
-// count, the text of each record found), and a failed check ends the benchmark with an error.
+// is the median of the runs, and each query's time within a run the median of its repeats. Every
+// result is checked (the order of each sort, the filter's count, the key of each record found),
+// and a failed check ends the benchmark with an error.
 // The last lines are "ratio NAME VALUE", ours divided by SQLite's (below 1: we are faster or
 // smaller).
 //
@@ -151,6 +153,19 @@ void CheckOrder(const char* side, const char* what, const std::vector<TRow>& row
   }
 }
 
+// Checks that each lookup found a record (by its key) holding the text looked for: the record
+// itself when the text is unique, another with the very same text otherwise.
+void CheckFound(const char* side, const std::vector<TRow>& rows, const std::vector<int>& lookups,
+                const std::vector<int>& found) {
+  if (found.size() != lookups.size())
+    Fail(side, "locate: " + std::to_string(found.size()) + " lookups answered of " + std::to_string(lookups.size()));
+  for (size_t i = 0; i < lookups.size(); i++) {
+    const TRow& wanted = rows[lookups[i]];
+    if (found[i] < 0 || found[i] >= static_cast<int>(rows.size()) || rows[found[i]].Text != wanted.Text)
+      Fail(side, "locate: record " + std::to_string(found[i]) + " found for \"" + wanted.Utf8 + "\"");
+  }
+}
+
 bool FloatsInOrder(const TRow& a, const TRow& b) { return a.Value <= b.Value; }
 bool TextsInOrder(const TRow& a, const TRow& b) { return AnsiCompareStr(a.Text, b.Text) <= 0; }
 bool BytesInOrder(const TRow& a, const TRow& b) { return a.Utf8 <= b.Utf8; }
@@ -162,6 +177,26 @@ void Report(const char* name, double value) {
   if (GReporting)
     std::printf("%s %.9g\n", name, value);
 }
+
+// Each query runs this often on the loaded data and reports its median time: the first run of
+// each pays for fresh heap pages that later runs reuse, and which query ran first would otherwise
+// decide who pays them.
+constexpr int kQueryRuns = 3;
+
+// Reports the median time of `work` over kQueryRuns runs, each after an untimed `reset`, and
+// the first run's time as NAME_first (printed beside the ratios: a user's first sort is a cold one).
+void ReportQuery(const char* name, const std::function<void()>& reset, const std::function<void()>& work) {
+  std::vector<double> times;
+  for (int i = 0; i < kQueryRuns; i++) {
+    reset();
+    times.push_back(Seconds(work));
+  }
+  Report((std::string(name) + "_first").c_str(), times[0]);
+  std::sort(times.begin(), times.end());
+  Report(name, times[times.size() / 2]);
+}
+
+void Nothing() {}
 
 // ---------------------------------------------------------------------------------------------
 // SQLite
@@ -184,6 +219,32 @@ std::vector<int> StepKeys(sqlite3* db, const char* sql) {
   Check(rc, db);
   sqlite3_finalize(s);
   return keys;
+}
+
+// A sort timed as far as our side's: until the whole result is ordered and the first row is at
+// hand (SQLite orders everything before it returns the first row; our table sorts its view and
+// moves to the first record). The other rows are then read without the clock, for the check.
+std::vector<int> TimedSort(const char* name, sqlite3* db, const char* sql) {
+  sqlite3_stmt* s = nullptr;
+  int rc = SQLITE_OK;
+  auto finish = [&] {
+    std::vector<int> keys;
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(s))
+      keys.push_back(sqlite3_column_int(s, 0));
+    Check(rc, db);
+    sqlite3_finalize(s);
+    s = nullptr;
+    return keys;
+  };
+  auto unfinished = [&] {
+    if (s)
+      finish();
+  };
+  ReportQuery(name, unfinished, [&] {
+    Check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db);
+    rc = sqlite3_step(s);
+  });
+  return finish();
 }
 
 void RunSqlite(const std::vector<TRow>& rows) {
@@ -214,40 +275,38 @@ void RunSqlite(const std::vector<TRow>& rows) {
   if (StepKeys(db, "SELECT count(*) FROM t")[0] != static_cast<int>(rows.size()))
     Fail(side, "record count after the inserts");
 
+  CheckOrder(side, "sort_float", rows, TimedSort("sort_float", db, "SELECT * FROM t ORDER BY f"), FloatsInOrder);
+  CheckOrder(side, "sort_string", rows, TimedSort("sort_string", db, "SELECT * FROM t ORDER BY s"), TextsInOrder);
+  CheckOrder(side, "sort_string_binary", rows,
+             TimedSort("sort_string_binary", db, "SELECT * FROM t ORDER BY s COLLATE BINARY"), BytesInOrder);
+
+  // The filter's whole result: our table builds the list of every matching record at once.
   std::vector<int> keys;
-  Report("sort_float", Seconds([&] { keys = StepKeys(db, "SELECT * FROM t ORDER BY f"); }));
-  CheckOrder(side, "sort_float", rows, keys, FloatsInOrder);
-  Report("sort_string", Seconds([&] { keys = StepKeys(db, "SELECT * FROM t ORDER BY s"); }));
-  CheckOrder(side, "sort_string", rows, keys, TextsInOrder);
-  Report("sort_string_binary", Seconds([&] { keys = StepKeys(db, "SELECT * FROM t ORDER BY s COLLATE BINARY"); }));
-  CheckOrder(side, "sort_string_binary", rows, keys, BytesInOrder);
 
   const std::string filter =
       "SELECT * FROM t WHERE f > 250000 AND k < " + std::to_string(FilterKeyLimit(static_cast<int>(rows.size())));
-  Report("filter", Seconds([&] { keys = StepKeys(db, filter.c_str()); }));
+  ReportQuery("filter", Nothing, [&] { keys = StepKeys(db, filter.c_str()); });
   if (static_cast<int>(keys.size()) != ExpectedFilterCount(rows))
     Fail(side, "filter count " + std::to_string(keys.size()));
 
   Check(sqlite3_exec(db, "CREATE INDEX ts ON t(s)", nullptr, nullptr, nullptr), db);
   const std::vector<int> lookups = LookupKeys(static_cast<int>(rows.size()));
-  std::vector<std::string> found;
+  std::vector<int> found;
   found.reserve(lookups.size());
-  Report("locate", Seconds([&] {
-           sqlite3_stmt* s = nullptr;
-           Check(sqlite3_prepare_v2(db, "SELECT k, s FROM t WHERE s = ?", -1, &s, nullptr), db);
-           for (int key : lookups) {
-             const std::string& text = rows[key].Utf8;
-             sqlite3_bind_text(s, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-             if (sqlite3_step(s) != SQLITE_ROW)
-               Fail(side, "key not found: " + text);
-             found.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
-             sqlite3_reset(s);
-           }
-           sqlite3_finalize(s);
-         }));
-  for (size_t i = 0; i < lookups.size(); i++)
-    if (found[i] != rows[lookups[i]].Utf8)
-      Fail(side, "located " + found[i] + " for " + rows[lookups[i]].Utf8);
+  ReportQuery("locate", [&] { found.clear(); }, [&] {
+    sqlite3_stmt* s = nullptr;
+    Check(sqlite3_prepare_v2(db, "SELECT k, s FROM t WHERE s = ?", -1, &s, nullptr), db);
+    for (int key : lookups) {
+      const std::string& text = rows[key].Utf8;
+      sqlite3_bind_text(s, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+      if (sqlite3_step(s) != SQLITE_ROW)
+        Fail(side, "key not found: " + text);
+      found.push_back(sqlite3_column_int(s, 0));
+      sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+  });
+  CheckFound(side, rows, lookups, found);
   sqlite3_close(db);
 }
 
@@ -309,7 +368,9 @@ void RunMemTableAppend(const std::vector<TRow>& rows) {
              t.Table->Append();
              t.K->SetAsInteger(row.Key);
              t.F->SetAsFloat(row.Value);
-             t.S->SetAsString(row.Text);
+             // A text of its own, as one typed or read is (a shared copy of the generated row
+             // would hide the text's memory).
+             t.S->SetAsString(String(row.Text.constData(), row.Text.size()));
              t.D->SetAsDateTime(TDateTime(row.Date));
              t.Table->Post();
            }
@@ -343,19 +404,19 @@ void RunMemTableBulk(const std::vector<TRow>& rows) {
   Report("memory_bulk", static_cast<double>(ResidentBytes() - before) / static_cast<double>(rows.size()));
   CheckRecords(side, t, rows);
 
-  std::vector<int> keys;
-  Report("sort_float", Seconds([&] { t.Table->SetSortOrder(QStringLiteral("f")); }));
+  auto unsorted = [&] { t.Table->SetSortOrder(String()); };
+  ReportQuery("sort_float", unsorted, [&] { t.Table->SetSortOrder(QStringLiteral("f")); });
   CheckOrder(side, "sort_float", rows, ShownKeys(t), FloatsInOrder);
-  Report("sort_string", Seconds([&] { t.Table->SetSortOrder(QStringLiteral("s")); }));
+  ReportQuery("sort_string", unsorted, [&] { t.Table->SetSortOrder(QStringLiteral("s")); });
   CheckOrder(side, "sort_string", rows, ShownKeys(t), TextsInOrder);
   t.Table->SetSortOrder(String());
 
   const String filter =
       QStringLiteral("f > 250000 AND k < %1").arg(FilterKeyLimit(static_cast<int>(rows.size())));
-  Report("filter", Seconds([&] {
-           t.Table->SetFilter(filter);
-           t.Table->SetFiltered(true);
-         }));
+  ReportQuery("filter", [&] { t.Table->SetFiltered(false); }, [&] {
+    t.Table->SetFilter(filter);
+    t.Table->SetFiltered(true);
+  });
   if (t.Table->GetRecordCount() != ExpectedFilterCount(rows))
     Fail(side, "filter count " + std::to_string(t.Table->GetRecordCount()));
   t.Table->SetFiltered(false);
@@ -364,18 +425,16 @@ void RunMemTableBulk(const std::vector<TRow>& rows) {
   t.Table->GetIndexDefs()->Add(QStringLiteral("ByS"), QStringLiteral("s"), {});
   t.Table->Open();
   const std::vector<int> lookups = LookupKeys(static_cast<int>(rows.size()));
-  std::vector<String> found;
+  std::vector<int> found;
   found.reserve(lookups.size());
-  Report("locate", Seconds([&] {
-           for (int key : lookups) {
-             if (!t.Table->Locate(QStringLiteral("s"), Variant(rows[key].Text), {}))
-               Fail(side, "key not found: " + rows[key].Utf8);
-             found.push_back(t.S->GetAsString());
-           }
-         }));
-  for (size_t i = 0; i < lookups.size(); i++)
-    if (found[i] != rows[lookups[i]].Text)
-      Fail(side, "located " + found[i].toStdString() + " for " + rows[lookups[i]].Utf8);
+  ReportQuery("locate", [&] { found.clear(); }, [&] {
+    for (int key : lookups) {
+      if (!t.Table->Locate(QStringLiteral("s"), Variant(rows[key].Text), {}))
+        Fail(side, "key not found: " + rows[key].Utf8);
+      found.push_back(t.K->GetAsInteger());
+    }
+  });
+  CheckFound(side, rows, lookups, found);
   delete t.Table;
 }
 
@@ -432,7 +491,16 @@ int Drive(const QString& program, int n, int runs) {
   auto peerMedian = [&](const char* name) { return Median(peer[name]); };
   const double perRecord = 1e9 / n;
   std::printf("%d records, median of %d runs, each side in its own process\n", n, runs);
-  std::printf("%-32s %12s %12s %14s\n", "operation", "memtable", "sqlite", "memtable/rec");
+  std::printf("%-32s %12s %12s %14s %16s\n", "operation", "memtable", "sqlite", "memtable/rec", "first-run ratio");
+  // The ratio of the first runs, for the queries that run several times in their process.
+  auto firstRatio = [&](const char* ours, const char* theirs) {
+    const auto a = mine.find(std::string(ours) + "_first");
+    const auto b = peer.find(std::string(theirs) + "_first");
+    char text[32] = "";
+    if (a != mine.end() && b != peer.end())
+      std::snprintf(text, sizeof text, "%.3f", Median(a->second) / Median(b->second));
+    return std::string(text);
+  };
   struct TLine {
     const char* Ours;
     const char* Peer;
@@ -442,11 +510,12 @@ int Drive(const QString& program, int n, int runs) {
                          {"sort_string", "sort_string_binary"}, {"filter", "filter"}};
   for (const TLine& l : timed) {
     const std::string label = std::string(l.Ours) + (std::string(l.Peer) != l.Ours ? " vs " + std::string(l.Peer) : "");
-    std::printf("%-32s %11.3fs %11.3fs %12.0fns\n", label.c_str(), ourMedian(l.Ours), peerMedian(l.Peer),
-                ourMedian(l.Ours) * perRecord);
+    std::printf("%-32s %11.3fs %11.3fs %12.0fns %16s\n", label.c_str(), ourMedian(l.Ours), peerMedian(l.Peer),
+                ourMedian(l.Ours) * perRecord, firstRatio(l.Ours, l.Peer).c_str());
   }
-  std::printf("%-32s %11.3fs %11.3fs %12.0fns  (%d lookups, per lookup)\n", "locate", ourMedian("locate"),
-              peerMedian("locate"), ourMedian("locate") * 1e9 / kLookups, kLookups);
+  std::printf("%-32s %11.3fs %11.3fs %12.0fns %16s  (%d lookups, per lookup)\n", "locate", ourMedian("locate"),
+              peerMedian("locate"), ourMedian("locate") * 1e9 / kLookups, firstRatio("locate", "locate").c_str(),
+              kLookups);
   std::printf("%-32s %11.1fB %11.1fB  per record (bulk load: %.1fB)\n", "memory", ourMedian("memory"),
               peerMedian("memory"), ourMedian("memory_bulk"));
   std::printf("ratio append %.3f\n", ourMedian("append") / peerMedian("append"));
