@@ -53,19 +53,19 @@ TScaleFactors ScalesOf(const TFMain& form) {
 
 // Writes the decoded values into the tables by field name. The tables stay in edit state for
 // the whole run; one that something else has posted meanwhile is put back into edit first.
-// The grids repaint once per table, after all of its values are in.
+// Only a value that differs from the one shown is written: each write repaints the cells that
+// show its field, so a tick repaints what changed and leaves the rest of the window as it is.
 void ApplyDecode(TFMain& form, const TMonitorDecode& decode) {
-  for (TMemTableEh* table : form.MonitorTables()) {
-    table->DisableControls();
+  for (TMemTableEh* table : form.MonitorTables())
     if (table->GetState() == dsBrowse)
       table->Edit();
+  for (const TFieldAssignment& a : decode.Values) {
+    TField* field = TableOf(form, a.Table)->FieldByName(String::fromLatin1(a.Field));
+    const Variant shown = field->GetValue();
+    if (shown.VarType() == a.Value.VarType() && VarSameValue(shown, a.Value))
+      continue;
+    field->SetValue(a.Value);
   }
-  auto enable = Finally([&] {
-    for (TMemTableEh* table : form.MonitorTables())
-      table->EnableControls();
-  });
-  for (const TFieldAssignment& a : decode.Values)
-    TableOf(form, a.Table)->FieldByName(String::fromLatin1(a.Field))->SetValue(a.Value);
 }
 
 }  // namespace

@@ -594,10 +594,11 @@ void TCustomVAZideRu::DataChanged() {
   InvalidateRecordFooter();
 }
 
-void TCustomVAZideRu::RecordChanged(TField*) {
+void TCustomVAZideRu::RecordChanged(TField* field) {
   if (!HandleAllocated()) return;
-  // Only the current record changed, also when no field is named (it was read again).
-  InvalidateRecordRow(CurrentRecordRow());
+  // Only the current record changed, also when no field is named (it was read again); a named
+  // field changes only the cells that show it.
+  if (!InvalidateFieldCells(field)) InvalidateRecordRow(CurrentRecordRow());
   InvalidateRecordFooter();
   TField* f = GetSelectedField();
   if (f && GetEditorMode() && f->GetText() != FEditText) InvalidateEditor();

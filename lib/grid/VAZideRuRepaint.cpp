@@ -1,7 +1,8 @@
-// What the data grid repaints when records change: a changed record repaints its own row (with
-// the rows it is compared with and the footer that shows record values), an insert or a delete
-// repaints the rows from its place down, and only changes the table does not describe row by
-// row (a new sort order, a filter, a field's new display format) repaint the whole window.
+// What the data grid repaints when records change: a changed field repaints the cells that show
+// it, a changed record repaints its own row (with the rows it is compared with and the footer that
+// shows record values), an insert or a delete repaints the rows from its place down, and only
+// changes the table does not describe row by row (a new sort order, a filter, a field's new display
+// format) repaint the whole window.
 #include <algorithm>
 
 #include "grid/VAZideRu.h"
@@ -50,6 +51,49 @@ void TCustomVAZideRu::InvalidateRecordRow(int row) {
   // against this one.
   if (row - 1 >= GetFixedRows()) InvalidateRow(row - 1);
   if (row + 1 < GetRowCount()) InvalidateRow(row + 1);
+}
+
+bool TCustomVAZideRu::CellsShowOnlyTheirField() const {
+  if (!CanRepaintRecordRowsOnly() || RowsShowNeighbours()) return false;
+  // A handler of the program may draw a cell from any field of the record.
+  if (OnGetCellParams || OnAdvDrawDataCell || OnDrawColumnCell || OnDrawDataCell) return false;
+  for (int i = 0; i < FColumns->GetCount(); i++) {
+    TColumnEh* column = FColumns->GetColumn(i);
+    if (!column->GetVisible()) continue;
+    if (column->OnGetCellParams || column->OnAdvDrawDataCell) return false;
+    TField* f = column->GetField();
+    // Calculated and lookup values follow other fields without a change event of their own.
+    if (f && (f->GetFieldKind() != fkData || f->OnGetText)) return false;
+  }
+  return true;
+}
+
+bool TCustomVAZideRu::InvalidateFieldCells(TField* field) {
+  if (!field || !CellsShowOnlyTheirField()) return false;
+  const int row = CurrentRecordRow();
+  if (row < GetFixedRows() || row >= GetRowCount()) return true;  // not in the window
+  const bool panel = FRowPanel->GetActive();
+  // A panel's cells are placed from the panel's own corner, which a part-way scroll or a
+  // right-to-left grid moves out of the visible cell's rectangle.
+  if (panel && (FHorzInCellOffset != 0 || FVertInCellOffset != 0 || UseRightToLeftAlignment())) return false;
+  const TRect rowRect = panel ? CellRect(FIndicatorOffset, row) : TRect();
+  if (panel && IsRectEmpty(rowRect)) return true;
+  const int colLine = FOptions.Contains(dgColLines) ? GetGridLineWidth() : 0;
+  const int rowLine = FOptions.Contains(dgRowLines) ? GetGridLineWidth() : 0;
+  for (int i = 0; i < FColumns->GetCount(); i++) {
+    TColumnEh* column = FColumns->GetColumn(i);
+    if (!column->GetVisible() || column->GetField() != field) continue;
+    if (!panel) {
+      InvalidateCell(DataToRawColumn(i), row);
+      continue;
+    }
+    const TRowPanelCellEh& cell = column->GetRowPanelCell();
+    TRect r(rowRect.Left + cell.DataLeft, rowRect.Top + cell.CellTop,
+            rowRect.Left + cell.DataLeft + cell.DataWidth + colLine, rowRect.Top + cell.CellTop + cell.CellHeight + rowLine);
+    IntersectRect(r, r, rowRect);
+    if (!IsRectEmpty(r)) InvalidateRect(&r, false);
+  }
+  return true;
 }
 
 void TCustomVAZideRu::InvalidateRowsFrom(int row) {
