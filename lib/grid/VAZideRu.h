@@ -2057,12 +2057,6 @@ public:
   int CurrentRecordRow();
   /// Repaints the grid row of one changed record, with the rows that compare with it.
   void InvalidateRecordRow(int row);
-  /// Every visible cell shows its own field and nothing else: no calculated or lookup value, no
-  /// text or drawing handler, no cell compared with its neighbours.
-  bool CellsShowOnlyTheirField() const;
-  /// Repaints the cells of the current record that show Field; false when other cells may
-  /// follow the field too and the whole record row has to be repainted.
-  bool InvalidateFieldCells(TField* field);
   /// Repaints every row from grid row Row down to the bottom of the window (rows below an
   /// insert or a delete move).
   void InvalidateRowsFrom(int row);

@@ -594,16 +594,6 @@ void TCustomVAZideRu::DataChanged() {
   InvalidateRecordFooter();
 }
 
-void TCustomVAZideRu::RecordChanged(TField* field) {
-  if (!HandleAllocated()) return;
-  // Only the current record changed, also when no field is named (it was read again); a named
-  // field changes only the cells that show it.
-  if (!InvalidateFieldCells(field)) InvalidateRecordRow(CurrentRecordRow());
-  InvalidateRecordFooter();
-  TField* f = GetSelectedField();
-  if (f && GetEditorMode() && f->GetText() != FEditText) InvalidateEditor();
-}
-
 void TCustomVAZideRu::EditingChanged() {
   if (FIndicatorOffset > 0) InvalidateCell(0, GetRow());
   // The first key typed into an editor opened in browse state puts the record into edit; the

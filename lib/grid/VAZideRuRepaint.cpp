@@ -7,6 +7,60 @@
 
 #include "grid/VAZideRu.h"
 
+namespace {
+
+// Every visible cell shows its own field and nothing else: no calculated or lookup value, no text
+// or drawing handler, no cell compared with its neighbours.
+bool CellsShowOnlyTheirField(TCustomVAZideRu* grid) {
+  if (!grid->CanRepaintRecordRowsOnly() || grid->RowsShowNeighbours()) return false;
+  // A handler of the program may draw a cell from any field of the record.
+  if (grid->OnGetCellParams || grid->OnAdvDrawDataCell || grid->OnDrawColumnCell || grid->OnDrawDataCell) return false;
+  TDBGridColumnsEh* columns = grid->GetColumns();
+  for (int i = 0; i < columns->GetCount(); i++) {
+    TColumnEh* column = columns->GetColumn(i);
+    if (!column->GetVisible()) continue;
+    if (column->OnGetCellParams || column->OnAdvDrawDataCell) return false;
+    TField* f = column->GetField();
+    // Calculated and lookup values follow other fields without a change event of their own.
+    if (f && (f->GetFieldKind() != fkData || f->OnGetText)) return false;
+  }
+  return true;
+}
+
+// Repaints the cells of the current record that show Field; false when other cells may follow
+// the field too and the whole record row has to be repainted.
+bool InvalidateFieldCells(TCustomVAZideRu* grid, TField* field) {
+  if (!field || !CellsShowOnlyTheirField(grid)) return false;
+  const int row = grid->CurrentRecordRow();
+  if (row < grid->GetFixedRows() || row >= grid->GetRowCount()) return true;  // not in the window
+  const bool panel = grid->GetRowPanel()->GetActive();
+  // A panel's cells are placed from the panel's own corner, which a part-way scroll or a
+  // right-to-left grid moves out of the visible cell's rectangle.
+  const TPoint inCell = grid->GetInCellScrollOffset();
+  if (panel && (inCell.X != 0 || inCell.Y != 0 || grid->UseRightToLeftAlignment())) return false;
+  const TRect rowRect = panel ? grid->CellRect(grid->GetIndicatorOffset(), row) : TRect();
+  if (panel && IsRectEmpty(rowRect)) return true;
+  const int colLine = grid->GetOptions().Contains(dgColLines) ? grid->GetGridLineWidth() : 0;
+  const int rowLine = grid->GetOptions().Contains(dgRowLines) ? grid->GetGridLineWidth() : 0;
+  TDBGridColumnsEh* columns = grid->GetColumns();
+  for (int i = 0; i < columns->GetCount(); i++) {
+    TColumnEh* column = columns->GetColumn(i);
+    if (!column->GetVisible() || column->GetField() != field) continue;
+    if (!panel) {
+      grid->InvalidateCell(grid->DataToRawColumn(i), row);
+      continue;
+    }
+    const TRowPanelCellEh& cell = column->GetRowPanelCell();
+    TRect r(rowRect.Left + cell.DataLeft, rowRect.Top + cell.CellTop,
+            rowRect.Left + cell.DataLeft + cell.DataWidth + colLine, rowRect.Top + cell.CellTop + cell.CellHeight + rowLine);
+    IntersectRect(r, r, rowRect);
+    if (!IsRectEmpty(r)) grid->InvalidateRect(&r, false);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool TCustomVAZideRu::CanRepaintRecordRowsOnly() const {
   if (FDataGrouping->IsGroupingWorks()) return false;
   return !(FIntMemTable && FIntMemTable->MemTableIsTreeList());
@@ -53,49 +107,6 @@ void TCustomVAZideRu::InvalidateRecordRow(int row) {
   if (row + 1 < GetRowCount()) InvalidateRow(row + 1);
 }
 
-bool TCustomVAZideRu::CellsShowOnlyTheirField() const {
-  if (!CanRepaintRecordRowsOnly() || RowsShowNeighbours()) return false;
-  // A handler of the program may draw a cell from any field of the record.
-  if (OnGetCellParams || OnAdvDrawDataCell || OnDrawColumnCell || OnDrawDataCell) return false;
-  for (int i = 0; i < FColumns->GetCount(); i++) {
-    TColumnEh* column = FColumns->GetColumn(i);
-    if (!column->GetVisible()) continue;
-    if (column->OnGetCellParams || column->OnAdvDrawDataCell) return false;
-    TField* f = column->GetField();
-    // Calculated and lookup values follow other fields without a change event of their own.
-    if (f && (f->GetFieldKind() != fkData || f->OnGetText)) return false;
-  }
-  return true;
-}
-
-bool TCustomVAZideRu::InvalidateFieldCells(TField* field) {
-  if (!field || !CellsShowOnlyTheirField()) return false;
-  const int row = CurrentRecordRow();
-  if (row < GetFixedRows() || row >= GetRowCount()) return true;  // not in the window
-  const bool panel = FRowPanel->GetActive();
-  // A panel's cells are placed from the panel's own corner, which a part-way scroll or a
-  // right-to-left grid moves out of the visible cell's rectangle.
-  if (panel && (FHorzInCellOffset != 0 || FVertInCellOffset != 0 || UseRightToLeftAlignment())) return false;
-  const TRect rowRect = panel ? CellRect(FIndicatorOffset, row) : TRect();
-  if (panel && IsRectEmpty(rowRect)) return true;
-  const int colLine = FOptions.Contains(dgColLines) ? GetGridLineWidth() : 0;
-  const int rowLine = FOptions.Contains(dgRowLines) ? GetGridLineWidth() : 0;
-  for (int i = 0; i < FColumns->GetCount(); i++) {
-    TColumnEh* column = FColumns->GetColumn(i);
-    if (!column->GetVisible() || column->GetField() != field) continue;
-    if (!panel) {
-      InvalidateCell(DataToRawColumn(i), row);
-      continue;
-    }
-    const TRowPanelCellEh& cell = column->GetRowPanelCell();
-    TRect r(rowRect.Left + cell.DataLeft, rowRect.Top + cell.CellTop,
-            rowRect.Left + cell.DataLeft + cell.DataWidth + colLine, rowRect.Top + cell.CellTop + cell.CellHeight + rowLine);
-    IntersectRect(r, r, rowRect);
-    if (!IsRectEmpty(r)) InvalidateRect(&r, false);
-  }
-  return true;
-}
-
 void TCustomVAZideRu::InvalidateRowsFrom(int row) {
   if (!HandleAllocated()) return;
   if (!CanRepaintRecordRowsOnly()) {
@@ -112,6 +123,16 @@ void TCustomVAZideRu::InvalidateRowsFrom(int row) {
   // Down to the window's bottom: the space under the last row and the footer move with them.
   TRect r(0, cells.Top, GetClientWidth(), GetClientHeight());
   InvalidateRect(&r, false);
+}
+
+void TCustomVAZideRu::RecordChanged(TField* field) {
+  if (!HandleAllocated()) return;
+  // Only the current record changed, also when no field is named (it was read again); a named
+  // field changes only the cells that show it.
+  if (!InvalidateFieldCells(this, field)) InvalidateRecordRow(CurrentRecordRow());
+  InvalidateRecordFooter();
+  TField* f = GetSelectedField();
+  if (f && GetEditorMode() && f->GetText() != FEditText) InvalidateEditor();
 }
 
 void TCustomVAZideRu::InvalidateRecordFooter() {

@@ -1,9 +1,13 @@
 // The monitoring cycle of the main window against a station whose memory is known byte by byte:
-// what each tick reads and writes into the six tables, the synchronisation modes, temperature
-// and fault flags, link loss and recovery, and a tick that fails unexpectedly.
+// what each tick reads and writes into the six tables, what it repaints, the synchronisation
+// modes, temperature and fault flags, link loss and recovery, and a tick that fails unexpectedly.
 #include "CycleTestSupport.h"
 
+#include "app/GridColumns.h"
 #include "grid/VAZideRu.h"
+
+#include <QApplication>
+#include <QRegion>
 
 namespace {
 
@@ -16,6 +20,34 @@ protected:
         return columns->GetColumn(i)->GetColor();
     ADD_FAILURE() << "gACP has no SS column";
     return 0;
+  }
+  std::vector<TVAZideRu*> Grids() const {
+    return {FForm->gMon, FForm->dbDT, FForm->dbErr, FForm->gDop, FForm->gACP, FForm->gReg};
+  }
+  // What a grid still has to paint, in its window's coordinates; forgets it.
+  static QRegion Pending(TVAZideRu* grid) {
+    QRegion pending;
+    grid->BackingImage(pending);
+    return pending;
+  }
+  // Paints what the last tick invalidated and forgets it.
+  void Settle() {
+    QApplication::processEvents();
+    for (TVAZideRu* grid : Grids())
+      Pending(grid);
+  }
+  // The centre of the cell that shows a field of the grid's record, in the window's coordinates.
+  static QPoint CellCentre(TVAZideRu* grid, const char* field) {
+    TColumnEh* column = ColumnOfField(grid, field);
+    const int row = grid->CurrentRecordRow();
+    TRect r = grid->CellRect(grid->DataToRawColumn(column->GetIndex()), row);
+    if (grid->GetRowPanel()->GetActive()) {
+      const TRect panel = grid->CellRect(grid->GetIndicatorOffset(), row);
+      const TRowPanelCellEh& cell = column->GetRowPanelCell();
+      r = TRect(panel.Left + cell.DataLeft, panel.Top + cell.CellTop, panel.Left + cell.DataLeft + cell.DataWidth,
+                panel.Top + cell.CellTop + cell.CellHeight);
+    }
+    return QPoint((r.Left + r.Right) / 2 + grid->NonClientLeft(), (r.Top + r.Bottom) / 2 + grid->NonClientTop());
   }
 };
 
@@ -63,6 +95,31 @@ TEST_F(CycleTest, TickWritesKnownStationMemoryIntoTheSixTablesAndKeepsThemInEdit
   EXPECT_TRUE(FBoxes.empty());
   // Four reads per tick, nothing written.
   EXPECT_EQ(FStation->Commands(), (std::vector<uint8_t>{1, 4, 2, 2, 2}));
+}
+
+// A tick writes only what changed: the grids of a station that holds still have nothing to
+// repaint, and a new measurement repaints its own cell and not its neighbours.
+TEST_F(CycleTest, ATickRepaintsOnlyTheCellsOfValuesThatChanged) {
+  Open();
+  FForm->KfI = 0.1f;
+  SetRamWord(0x66, 100);
+  FForm->SetBounds(0, 0, 1024, 735);
+  FForm->Show();
+  Tick();
+  Settle();
+
+  Tick();
+  for (TVAZideRu* grid : Grids())
+    EXPECT_TRUE(Pending(grid).isEmpty()) << grid->GetName().toStdString() << " repaints values that did not change";
+
+  SetRamWord(0x66, 250);
+  Tick();
+  ASSERT_NEAR(Number(FForm->tMon, "IzmI"), 25, 1e-4);
+  const QRegion pending = Pending(FForm->gMon);
+  EXPECT_TRUE(pending.contains(CellCentre(FForm->gMon, "IzmI")));
+  for (const char* unchanged : {"ZadI", "ZadU", "IzmU"})
+    EXPECT_FALSE(pending.contains(CellCentre(FForm->gMon, unchanged))) << unchanged;
+  EXPECT_TRUE(Pending(FForm->dbDT).isEmpty()) << "the temperatures did not change";
 }
 
 TEST_F(CycleTest, SynchronisationModesChooseCurrentsSetpointAndTheSsColour) {
