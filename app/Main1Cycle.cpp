@@ -54,10 +54,12 @@ TScaleFactors ScalesOf(const TFMain& form) {
   return s;
 }
 
-// Whether a field already holds the decoded value (a float and its double are the same value).
+// Whether a field already holds the decoded value: a float and its double are the same value,
+// and a value decoded as text (a counter) is the same as the number whose text it is.
 bool HoldsAlready(const Variant& shown, const Variant& value) {
-  const bool comparable = shown.VarType() == value.VarType() || (VarIsNumeric(shown) && VarIsNumeric(value));
-  return comparable && VarSameValue(shown, value);
+  if (shown.VarType() == value.VarType() || (VarIsNumeric(shown) && VarIsNumeric(value)))
+    return VarSameValue(shown, value);
+  return !VarIsClear(shown) && !VarIsClear(value) && VarToStr(shown) == VarToStr(value);
 }
 
 // Writes the decoded values into the tables by field name. The tables stay in edit state for

@@ -32,14 +32,14 @@ bool CellsShowOnlyTheirField(TCustomVAZideRu* grid) {
 bool InvalidateFieldCells(TCustomVAZideRu* grid, TField* field) {
   if (!field || !CellsShowOnlyTheirField(grid)) return false;
   const int row = grid->CurrentRecordRow();
-  if (row < grid->GetFixedRows() || row >= grid->GetRowCount()) return true;  // not in the window
+  if (row < grid->GetFixedRows() || row >= grid->GetRowCount()) return false;
   const bool panel = grid->GetRowPanel()->GetActive();
   // A panel's cells are placed from the panel's own corner, which a part-way scroll or a
   // right-to-left grid moves out of the visible cell's rectangle.
   const TPoint inCell = grid->GetInCellScrollOffset();
   if (panel && (inCell.X != 0 || inCell.Y != 0 || grid->UseRightToLeftAlignment())) return false;
   const TRect rowRect = panel ? grid->CellRect(grid->GetIndicatorOffset(), row) : TRect();
-  if (panel && IsRectEmpty(rowRect)) return true;
+  if (panel && IsRectEmpty(rowRect)) return false;  // no panel laid out to place the cells in
   const int colLine = grid->GetOptions().Contains(dgColLines) ? grid->GetGridLineWidth() : 0;
   const int rowLine = grid->GetOptions().Contains(dgRowLines) ? grid->GetGridLineWidth() : 0;
   TDBGridColumnsEh* columns = grid->GetColumns();

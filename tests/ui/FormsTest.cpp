@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "EventLoopTestSupport.h"
 #include "classes/ClassRegistry.h"
 #include "system/Codec1251.h"
 #include "ui/Buttons.h"
@@ -186,7 +187,7 @@ TEST_F(FormsFixture, StatusPanelTextRepaintsItsOwnPanel) {
   for (int width : {80, 120, 60}) bar->GetPanels()->Add()->SetWidth(width);
   bar->GetPanels()->GetItem(2)->SetText(QStringLiteral("kept"));
   form.Show();
-  QApplication::processEvents();
+  DrainPostedEvents();
   QRegion pending;
   bar->BackingImage(pending);
 
@@ -202,10 +203,10 @@ TEST_F(FormsFixture, StatusPanelTextRepaintsItsOwnPanel) {
 
   // Painted as it would be after the whole bar was invalidated.
   bar->GetPanels()->GetItem(1)->SetText(QStringLiteral("Цикл: 13"));
-  QApplication::processEvents();
+  DrainPostedEvents();
   const QImage panelOnly = bar->BackingImage(pending).copy();
   bar->Invalidate();
-  QApplication::processEvents();
+  DrainPostedEvents();
   EXPECT_EQ(panelOnly, bar->BackingImage(pending).copy());
 }
 
