@@ -24,7 +24,10 @@
 #include "ui/Dialogs.h"
 
 
+#include <algorithm>
 #include <cassert>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -49,21 +52,36 @@ TScaleFactors ScalesOf(const TFMain& form) {
   return s;
 }
 
+// Whether a field already holds the decoded value: a float and its double are the same value,
+// and a value decoded as text (a counter) is the same as the number whose text it is.
+bool HoldsAlready(const Variant& shown, const Variant& value) {
+  if (shown.VarType() == value.VarType() || (VarIsNumeric(shown) && VarIsNumeric(value)))
+    return VarSameValue(shown, value);
+  return !VarIsClear(shown) && !VarIsClear(value) && VarToStr(shown) == VarToStr(value);
+}
+
 // Writes the decoded values into the tables by field name. The tables stay in edit state for
 // the whole run; one that something else has posted meanwhile is put back into edit first.
-// The grids repaint once per table, after all of its values are in.
+// A decode may reset a field before it sets it (the temperature channels): each field gets only
+// its last value, and only when that differs from the one it holds. Each write repaints the
+// cells that show its field, so a tick repaints what changed and leaves the rest of the window.
 void ApplyDecode(TFMain& form, const TMonitorDecode& decode) {
-  for (TMemTableEh* table : form.MonitorTables()) {
-    table->DisableControls();
+  for (TMemTableEh* table : form.MonitorTables())
     if (table->GetState() == dsBrowse)
       table->Edit();
+  std::vector<std::pair<TField*, const Variant*>> last;
+  last.reserve(decode.Values.size());
+  for (const TFieldAssignment& a : decode.Values) {
+    TField* field = TableOf(form, a.Table)->FieldByName(String::fromLatin1(a.Field));
+    auto known = std::find_if(last.begin(), last.end(), [&](const auto& f) { return f.first == field; });
+    if (known != last.end())
+      known->second = &a.Value;
+    else
+      last.emplace_back(field, &a.Value);
   }
-  auto enable = Finally([&] {
-    for (TMemTableEh* table : form.MonitorTables())
-      table->EnableControls();
-  });
-  for (const TFieldAssignment& a : decode.Values)
-    TableOf(form, a.Table)->FieldByName(String::fromLatin1(a.Field))->SetValue(a.Value);
+  for (const auto& [field, value] : last)
+    if (!HoldsAlready(field->GetValue(), *value))
+      field->SetValue(*value);
 }
 
 }  // namespace

@@ -1,21 +1,30 @@
 // The program's own cost of polling: the main window, shown offscreen at 1024 x 735, runs its
-// monitoring tick against the simulator (whose live values change every tick) and repaints its
-// six grids. Measured is the CPU time of the window's thread per tick, which holds the decode,
+// monitoring tick against the simulator and repaints its six grids. Between two ticks the
+// simulator moves on by one polling period, so its live values change every tick as on a real
+// line. Measured is the CPU time of the whole program per tick: every thread of the process but
+// the simulator's (the raster engine may hand fills to a thread pool), which holds the decode,
 // the table updates and the repaint but not the waiting for the line; the reference is the
-// tick's wire time at 19200 baud (four requests and their replies, about 80 ms). Memory is the
-// resident size after 3,000 ticks against after 100. The last lines are
+// tick's wire time at 19200 baud (four requests and their replies, about 80 ms). Every cell whose
+// text a tick changed must show other pixels on the window afterwards: a repaint that skipped a
+// change fails the run. Memory is the resident size after 3,000 ticks against after 100.
+// The last lines are
 //   ratio tick_cpu VALUE        (CPU per tick / wire time; goal 0.01 or less)
 //   ratio memory_growth VALUE   (resident after 3,000 ticks / after 100; goal 1.01 or less)
 #include "SimServer.h"
 #include "app/Main1.h"
 #include "grid/MemTableEh.h"
+#include "grid/VAZideRu.h"
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QImage>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <pthread.h>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -24,10 +33,73 @@
 
 namespace {
 
-double ThreadCpuMs() {
+double ClockMs(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+// The CPU time of the program: the whole process less the simulator's thread.
+struct TProgramCpu {
+  clockid_t Simulator{};
+  double ProgramMs() const { return ClockMs(CLOCK_PROCESS_CPUTIME_ID) - ClockMs(Simulator); }
+  double WindowThreadMs() const { return ClockMs(CLOCK_THREAD_CPUTIME_ID); }
+};
+
+// One data cell of the main window's grids: where it is on the window, the text it shows and
+// its pixels there.
+struct TShownCell {
+  QRect Where;
+  String Text;
+  QImage Pixels;
+};
+
+// The window's pixels as the screen has them: the backing store the grids' paints land in.
+const QImage* WindowPixels(TFMain& form) {
+  QWidget* window = form.WidgetIfAllocated();
+  QBackingStore* store = window ? window->backingStore() : nullptr;
+  QPaintDevice* device = store ? store->paintDevice() : nullptr;
+  if (!device || device->devType() != QInternal::Image) return nullptr;
+  return static_cast<QImage*>(device);
+}
+
+// The data cells of the current record of every grid, in window coordinates.
+std::vector<TShownCell> ShownCells(TFMain& form) {
+  std::vector<TShownCell> cells;
+  const QImage* pixels = WindowPixels(form);
+  const QPoint window = form.WidgetIfAllocated()->mapToGlobal(QPoint(0, 0));
+  for (TVAZideRu* grid : {form.gMon, form.dbDT, form.dbErr, form.gDop, form.gACP, form.gReg}) {
+    const int row = grid->CurrentRecordRow();
+    const bool panel = grid->GetRowPanel()->GetActive();
+    const TRect rowRect = grid->CellRect(grid->GetIndicatorOffset(), row);
+    for (int i = 0; i < grid->GetColumns()->GetCount(); ++i) {
+      TColumnEh* column = grid->GetColumns()->GetColumn(i);
+      if (!column->GetVisible() || !column->GetField()) continue;
+      TRect r = grid->CellRect(grid->DataToRawColumn(i), row);
+      if (panel) {
+        const TRowPanelCellEh& c = column->GetRowPanelCell();
+        r = TRect(rowRect.Left + c.DataLeft, rowRect.Top + c.CellTop, rowRect.Left + c.DataLeft + c.DataWidth,
+                  rowRect.Top + c.CellTop + c.CellHeight);
+        IntersectRect(r, r, rowRect);
+      }
+      if (IsRectEmpty(r)) continue;  // scrolled out of the window
+      const TPoint origin = grid->ClientToScreen(Point(r.Left, r.Top));
+      const QRect where(origin.X - window.x(), origin.Y - window.y(), r.Right - r.Left, r.Bottom - r.Top);
+      cells.push_back({where, column->DisplayText(), pixels ? pixels->copy(where) : QImage()});
+    }
+  }
+  return cells;
+}
+
+// The cells whose text changed between two looks but whose pixels on the window did not.
+int UnpaintedChanges(const std::vector<TShownCell>& before, const std::vector<TShownCell>& after, int& changed) {
+  int unpainted = 0;
+  for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
+    if (before[i].Where != after[i].Where || before[i].Text == after[i].Text) continue;
+    ++changed;
+    if (before[i].Pixels == after[i].Pixels) ++unpainted;
+  }
+  return unpainted;
 }
 
 // Resident set size in kilobytes.
@@ -90,14 +162,33 @@ int main(int argc, char** argv) {
     form->Timer1->SetInterval(24 * 3600 * 1000);
     DeliverPostedWork();
 
-    std::vector<double> cpu;
+    TProgramCpu clock;
+    pthread_getcpuclockid(sim.native_handle(), &clock.Simulator);
+    std::vector<double> cpu, windowCpu;
     long residentAt100 = 0;
+    int checkedChanges = 0, unpainted = 0;
+    const bool pixelsReadable = WindowPixels(*form) != nullptr;
     for (int tick = 1; tick <= memoryTicks; ++tick) {
-      const double start = ThreadCpuMs();
+      // Every tenth tick the changed cells are compared on the window, outside the measure.
+      const bool check = pixelsReadable && tick % 10 == 0;
+      std::vector<TShownCell> cellsBefore;
+      if (check)
+        cellsBefore = ShownCells(*form);
+      // The station moves on by one polling period between two ticks, as it does on a real
+      // line: the ticks here follow each other faster than the timer would start them.
+      server.Advance(0.2);
+      const double start = clock.ProgramMs();
+      const double windowStart = clock.WindowThreadMs();
       form->Timer1Timer(form->Timer1);
       DeliverPostedWork();
-      if (tick > 10 && tick <= 10 + measuredTicks)  // the first ticks warm the caches up
-        cpu.push_back(ThreadCpuMs() - start);
+      const double spent = clock.ProgramMs() - start;
+      const double windowSpent = clock.WindowThreadMs() - windowStart;
+      if (tick > 10 && tick <= 10 + measuredTicks) {  // the first ticks warm the caches up
+        cpu.push_back(spent);
+        windowCpu.push_back(windowSpent);
+      }
+      if (check)
+        unpainted += UnpaintedChanges(cellsBefore, ShownCells(*form), checkedChanges);
       if (tick == 100)
         residentAt100 = ResidentKb();
     }
@@ -107,13 +198,21 @@ int main(int argc, char** argv) {
                    form->StatusBar1->GetPanels()->GetItem(1)->GetText().toUtf8().constData(),
                    form->StatusBar1->GetPanels()->GetItem(2)->GetText().toUtf8().constData());
       rc = 1;
+    } else if (!pixelsReadable || checkedChanges == 0 || unpainted > 0) {
+      std::fprintf(stderr, "bench-program: %d of %d changed cells were not repainted%s\n", unpainted, checkedChanges,
+                   pixelsReadable ? "" : " (the window's pixels cannot be read)");
+      rc = 1;
     } else {
       const int wireBytes = (4 + 17) + (4 + 65) + (4 + 33) + (4 + 21);
       const double wireMs = wireBytes * kSimByteTimeMs;
       std::sort(cpu.begin(), cpu.end());
+      std::sort(windowCpu.begin(), windowCpu.end());
       const double median = cpu[cpu.size() / 2];
       std::printf("ticks measured %zu, wire bytes %d, wire time at 19200 baud %.3f ms\n", cpu.size(), wireBytes, wireMs);
-      std::printf("tick CPU: min %.3f ms, median %.3f ms, max %.3f ms\n", cpu.front(), median, cpu.back());
+      std::printf("changed cells checked on the window %d, all repainted\n", checkedChanges);
+      std::printf("tick CPU of the program (all threads but the simulator's): min %.3f ms, median %.3f ms, max %.3f ms\n",
+                  cpu.front(), median, cpu.back());
+      std::printf("tick CPU of the window's thread alone: median %.3f ms\n", windowCpu[windowCpu.size() / 2]);
       std::printf("resident after 100 ticks %ld kB, after %d ticks %ld kB\n", residentAt100, memoryTicks, residentAtEnd);
       std::printf("ratio tick_cpu %.4f\n", median / wireMs);
       std::printf("ratio memory_growth %.4f\n", static_cast<double>(residentAtEnd) / static_cast<double>(residentAt100));

@@ -594,15 +594,6 @@ void TCustomVAZideRu::DataChanged() {
   InvalidateRecordFooter();
 }
 
-void TCustomVAZideRu::RecordChanged(TField*) {
-  if (!HandleAllocated()) return;
-  // Only the current record changed, also when no field is named (it was read again).
-  InvalidateRecordRow(CurrentRecordRow());
-  InvalidateRecordFooter();
-  TField* f = GetSelectedField();
-  if (f && GetEditorMode() && f->GetText() != FEditText) InvalidateEditor();
-}
-
 void TCustomVAZideRu::EditingChanged() {
   if (FIndicatorOffset > 0) InvalidateCell(0, GetRow());
   // The first key typed into an editor opened in browse state puts the record into edit; the

@@ -1,10 +1,65 @@
-// What the data grid repaints when records change: a changed record repaints its own row (with
-// the rows it is compared with and the footer that shows record values), an insert or a delete
-// repaints the rows from its place down, and only changes the table does not describe row by
-// row (a new sort order, a filter, a field's new display format) repaint the whole window.
+// What the data grid repaints when records change: a changed field repaints the cells that show
+// it, a changed record repaints its own row (with the rows it is compared with and the footer that
+// shows record values), an insert or a delete repaints the rows from its place down, and only
+// changes the table does not describe row by row (a new sort order, a filter, a field's new display
+// format) repaint the whole window.
 #include <algorithm>
 
 #include "grid/VAZideRu.h"
+
+namespace {
+
+// Every visible cell shows its own field and nothing else: no calculated or lookup value, no text
+// or drawing handler, no cell compared with its neighbours.
+bool CellsShowOnlyTheirField(TCustomVAZideRu* grid) {
+  if (!grid->CanRepaintRecordRowsOnly() || grid->RowsShowNeighbours()) return false;
+  // A handler of the program may draw a cell from any field of the record.
+  if (grid->OnGetCellParams || grid->OnAdvDrawDataCell || grid->OnDrawColumnCell || grid->OnDrawDataCell) return false;
+  TDBGridColumnsEh* columns = grid->GetColumns();
+  for (int i = 0; i < columns->GetCount(); i++) {
+    TColumnEh* column = columns->GetColumn(i);
+    if (!column->GetVisible()) continue;
+    if (column->OnGetCellParams || column->OnAdvDrawDataCell) return false;
+    TField* f = column->GetField();
+    // Calculated and lookup values follow other fields without a change event of their own.
+    if (f && (f->GetFieldKind() != fkData || f->OnGetText)) return false;
+  }
+  return true;
+}
+
+// Repaints the cells of the current record that show Field; false when other cells may follow
+// the field too and the whole record row has to be repainted.
+bool InvalidateFieldCells(TCustomVAZideRu* grid, TField* field) {
+  if (!field || !CellsShowOnlyTheirField(grid)) return false;
+  const int row = grid->CurrentRecordRow();
+  if (row < grid->GetFixedRows() || row >= grid->GetRowCount()) return false;
+  const bool panel = grid->GetRowPanel()->GetActive();
+  // A panel's cells are placed from the panel's own corner, which a part-way scroll or a
+  // right-to-left grid moves out of the visible cell's rectangle.
+  const TPoint inCell = grid->GetInCellScrollOffset();
+  if (panel && (inCell.X != 0 || inCell.Y != 0 || grid->UseRightToLeftAlignment())) return false;
+  const TRect rowRect = panel ? grid->CellRect(grid->GetIndicatorOffset(), row) : TRect();
+  if (panel && IsRectEmpty(rowRect)) return false;  // no panel laid out to place the cells in
+  const int colLine = grid->GetOptions().Contains(dgColLines) ? grid->GetGridLineWidth() : 0;
+  const int rowLine = grid->GetOptions().Contains(dgRowLines) ? grid->GetGridLineWidth() : 0;
+  TDBGridColumnsEh* columns = grid->GetColumns();
+  for (int i = 0; i < columns->GetCount(); i++) {
+    TColumnEh* column = columns->GetColumn(i);
+    if (!column->GetVisible() || column->GetField() != field) continue;
+    if (!panel) {
+      grid->InvalidateCell(grid->DataToRawColumn(i), row);
+      continue;
+    }
+    const TRowPanelCellEh& cell = column->GetRowPanelCell();
+    TRect r(rowRect.Left + cell.DataLeft, rowRect.Top + cell.CellTop,
+            rowRect.Left + cell.DataLeft + cell.DataWidth + colLine, rowRect.Top + cell.CellTop + cell.CellHeight + rowLine);
+    IntersectRect(r, r, rowRect);
+    if (!IsRectEmpty(r)) grid->InvalidateRect(&r, false);
+  }
+  return true;
+}
+
+}  // namespace
 
 bool TCustomVAZideRu::CanRepaintRecordRowsOnly() const {
   if (FDataGrouping->IsGroupingWorks()) return false;
@@ -68,6 +123,16 @@ void TCustomVAZideRu::InvalidateRowsFrom(int row) {
   // Down to the window's bottom: the space under the last row and the footer move with them.
   TRect r(0, cells.Top, GetClientWidth(), GetClientHeight());
   InvalidateRect(&r, false);
+}
+
+void TCustomVAZideRu::RecordChanged(TField* field) {
+  if (!HandleAllocated()) return;
+  // Only the current record changed, also when no field is named (it was read again); a named
+  // field changes only the cells that show it.
+  if (!InvalidateFieldCells(this, field)) InvalidateRecordRow(CurrentRecordRow());
+  InvalidateRecordFooter();
+  TField* f = GetSelectedField();
+  if (f && GetEditorMode() && f->GetText() != FEditText) InvalidateEditor();
 }
 
 void TCustomVAZideRu::InvalidateRecordFooter() {

@@ -173,6 +173,9 @@ void TCustomVAZideRu::DrawDataAsRowPanel(int, int aRow, const TRect& aRect, TGri
     TColumnEh* column = FColumns->GetColumn(i);
     if (!column->GetVisible()) continue;
     TRect r = PanelDataRect(aRect, column->GetRowPanelCell());
+    // A panel holds many cells and a changed value repaints only its own: the others are not
+    // laid out again (with their lines, one pixel past the cell).
+    if (!c->RectVisible(TRect(r.Left, r.Top, r.Right + 1, r.Bottom + 1))) continue;
     DrawRowPanelCellLines(c, r, aRect, lineColor);
     DrawDataCell(i + FIndicatorOffset, aRow, i, aRow - GetTopDataOffset(), {hctDataEh, vctDataEh}, r,
                  RowPanelCellState(aRow, i, aState));

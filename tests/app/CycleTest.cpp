@@ -1,9 +1,12 @@
 // The monitoring cycle of the main window against a station whose memory is known byte by byte:
-// what each tick reads and writes into the six tables, the synchronisation modes, temperature
-// and fault flags, link loss and recovery, and a tick that fails unexpectedly.
+// what each tick reads and writes into the six tables, what it repaints, the synchronisation
+// modes, temperature and fault flags, link loss and recovery, and a tick that fails unexpectedly.
 #include "CycleTestSupport.h"
 
 #include "grid/VAZideRu.h"
+
+#include <QApplication>
+#include <QRegion>
 
 namespace {
 
@@ -16,6 +19,21 @@ protected:
         return columns->GetColumn(i)->GetColor();
     ADD_FAILURE() << "gACP has no SS column";
     return 0;
+  }
+  std::vector<TVAZideRu*> Grids() const {
+    return {FForm->gMon, FForm->dbDT, FForm->dbErr, FForm->gDop, FForm->gACP, FForm->gReg};
+  }
+  // What a grid still has to paint, in its window's coordinates; forgets it.
+  static QRegion Pending(TVAZideRu* grid) {
+    QRegion pending;
+    grid->BackingImage(pending);
+    return pending;
+  }
+  // Paints what the last tick invalidated and forgets it.
+  void Settle() {
+    QApplication::processEvents();
+    for (TVAZideRu* grid : Grids())
+      Pending(grid);
   }
 };
 
@@ -63,6 +81,31 @@ TEST_F(CycleTest, TickWritesKnownStationMemoryIntoTheSixTablesAndKeepsThemInEdit
   EXPECT_TRUE(FBoxes.empty());
   // Four reads per tick, nothing written.
   EXPECT_EQ(FStation->Commands(), (std::vector<uint8_t>{1, 4, 2, 2, 2}));
+}
+
+// A tick writes only what changed: the grids of a station that holds still have nothing to
+// repaint, and a new measurement repaints the grid that shows it and no other.
+TEST_F(CycleTest, ATickRepaintsOnlyTheGridsOfValuesThatChanged) {
+  Open();
+  FForm->KfI = 0.1f;
+  SetRamWord(0x66, 100);
+  FForm->SetBounds(0, 0, 1024, 735);
+  FForm->Show();
+  Tick();
+  Settle();
+
+  Tick();
+  // The main grid's StbI is written twice a tick, from the setpoint block and then from the RAM
+  // state, so it is left out here.
+  for (TVAZideRu* grid : Grids())
+    if (grid != FForm->gMon)
+      EXPECT_TRUE(Pending(grid).isEmpty()) << grid->GetName().toStdString() << " repaints values that did not change";
+
+  SetRamWord(0x66, 250);
+  Tick();
+  ASSERT_NEAR(Number(FForm->tMon, "IzmI"), 25, 1e-4);
+  EXPECT_FALSE(Pending(FForm->gMon).isEmpty()) << "the new current is shown";
+  EXPECT_TRUE(Pending(FForm->dbDT).isEmpty()) << "the temperatures did not change";
 }
 
 TEST_F(CycleTest, SynchronisationModesChooseCurrentsSetpointAndTheSsColour) {

@@ -1,7 +1,7 @@
 // What the data grid repaints when records of its in-memory table change, read from the region
-// the window still has to paint: the changed record's row (with the rows that hide duplicates
-// against it and a footer that shows record values), the rows from an insert or a delete down,
-// and the whole window for a change the table does not describe row by row.
+// the window still has to paint: a changed field's cells, the changed record's row (with the rows
+// that hide duplicates against it and a footer that shows record values), the rows from an insert
+// or a delete down, and the whole window for a change the table does not describe row by row.
 #include "VAZideRuTestSupport.h"
 
 #include <functional>
@@ -36,6 +36,16 @@ struct RepaintFixture : GridFixture {
     return QPoint((cell.Left + cell.Right) / 2 + border, (cell.Top + cell.Bottom) / 2 + border);
   }
   int RowOf(int recNo) { return Offset() + recNo - 1; }
+  /// The centre of data column Col's cell of the current record, plain or in a row panel.
+  QPoint CurrentCellCentre(int col) {
+    const int row = Grid->CurrentRecordRow();
+    if (!Grid->GetRowPanel()->GetActive()) return Centre(row, col);
+    const TRect panel = Grid->CellRect(Grid->GetIndicatorOffset(), row);
+    const TRowPanelCellEh& cell = Grid->GetColumns()->GetColumn(col)->GetRowPanelCell();
+    const int border = (Grid->GetWidth() - Grid->GetClientWidth()) / 2;
+    return QPoint(panel.Left + cell.DataLeft + cell.DataWidth / 2 + border,
+                  panel.Top + cell.CellTop + cell.CellHeight / 2 + border);
+  }
   void PostPrice(double price) {
     Table->Edit();
     Table->FieldByName(QStringLiteral("Price"))->SetAsFloat(price);
@@ -61,6 +71,70 @@ TEST_F(RepaintFixture, AFieldChangeWhileEditingRepaintsTheCurrentRow) {
   Table->Cancel();
   pending = Pending();
   EXPECT_TRUE(pending.contains(Centre(RowOf(5), 1))) << "the cancelled value is shown again";
+}
+
+TEST_F(RepaintFixture, AFieldChangeRepaintsOnlyTheCellsThatShowIt) {
+  for (bool panel : {false, true}) {
+    Grid->GetRowPanel()->SetActive(panel);
+    Table->Edit();
+    Settle();
+    ASSERT_GE(Grid->CurrentRecordRow(), Grid->GetFixedRows()) << "panel " << panel;
+    Table->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("changed"));
+    const QRegion pending = Pending();
+    EXPECT_TRUE(pending.contains(CurrentCellCentre(1))) << "panel " << panel << ": the changed field";
+    for (int col : {0, 2})
+      EXPECT_FALSE(pending.contains(CurrentCellCentre(col))) << "panel " << panel << ": column " << col;
+    Table->Cancel();
+    Settle();
+  }
+}
+
+TEST_F(RepaintFixture, CellsThatMayFollowOtherFieldsRepaintWithTheRow) {
+  TField* price = Table->FieldByName(QStringLiteral("Price"));
+  TColumnEh* priceColumn = Grid->GetColumns()->GetColumn(2);
+  const auto anything = [](auto&&...) {};
+  struct TCase {
+    const char* What;
+    std::function<void(bool)> Set;
+  };
+  const TCase cases[] = {
+      {"the grid's cell parameters handler",
+       [&](bool on) { Grid->OnGetCellParams = on ? TGetCellEhParamsEvent(anything) : nullptr; }},
+      {"a column's cell parameters handler",
+       [&](bool on) { priceColumn->OnGetCellParams = on ? TGetColCellParamsEventEh(anything) : nullptr; }},
+      {"a field's text handler", [&](bool on) { price->OnGetText = on ? TFieldGetTextEvent(anything) : nullptr; }},
+  };
+  for (bool panel : {false, true}) {
+    Grid->GetRowPanel()->SetActive(panel);
+    for (const TCase& c : cases) {
+      c.Set(true);
+      Table->Edit();
+      Settle();
+      Table->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("changed"));
+      EXPECT_TRUE(Pending().contains(CurrentCellCentre(2))) << c.What << ", panel " << panel;
+      Table->Cancel();
+      c.Set(false);
+      Settle();
+    }
+  }
+}
+
+TEST_F(RepaintFixture, APanelCellRepaintedAloneLooksAsAfterAWholeRepaint) {
+  Grid->GetRowPanel()->SetActive(true);
+  Table->Edit();
+  Settle();
+  const QPoint name = CurrentCellCentre(1);
+  QRegion none;
+  const QImage before = Grid->BackingImage(none).copy();
+  Table->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("a longer changed name"));
+  Settle();
+  const QImage cellOnly = Grid->BackingImage(none).copy();
+  const QRect around(name.x() - 10, name.y() - 3, 20, 6);
+  EXPECT_NE(before.copy(around), cellOnly.copy(around)) << "the new text is painted";
+  Grid->Invalidate();
+  Settle();
+  EXPECT_EQ(cellOnly, Grid->BackingImage(none).copy()) << "nothing around the cell is left out or spoilt";
+  Table->Cancel();
 }
 
 TEST_F(RepaintFixture, HiddenDuplicatesRepaintTheNeighbours) {

@@ -3,6 +3,8 @@
 // XOR drawing on pixels.
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
+#include <QRegion>
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <functional>
@@ -243,6 +245,36 @@ TEST(CanvasPixels, ClipRegionsIntersectExcludeAndRestore) {
   EXPECT_FALSE(p.C->HasClip());
   p.C->FillRectColor(Rect(0, 0, 100, 60), clBlack);
   EXPECT_EQ(p.At(5, 5), 0u);
+}
+
+TEST(CanvasPixels, RectVisibleMeetsThePaintRegionAndTheCanvasOwnClip) {
+  QImage image(100, 60, QImage::Format_RGB32);
+  QPainter painter(&image);
+  painter.setClipRegion(QRegion(0, 0, 40, 40) + QRegion(60, 0, 40, 40));  // a paint event's region
+  TCanvas canvas;
+  canvas.AttachPainter(&painter);
+  struct TCase {
+    const char* What;
+    TRect R;
+    bool OwnClip;
+    bool Visible;
+  };
+  const TCase cases[] = {
+      {"inside the paint region", Rect(5, 5, 10, 10), false, true},
+      {"between the region's parts", Rect(45, 5, 55, 10), false, false},
+      {"reaching into the region", Rect(35, 5, 45, 10), false, true},
+      {"below the region", Rect(5, 45, 10, 50), false, false},
+      {"inside both clips", Rect(32, 5, 38, 10), true, true},
+      {"in the own clip, outside the region", Rect(45, 5, 55, 10), true, false},
+      {"in the region, outside the own clip", Rect(5, 5, 10, 10), true, false},
+  };
+  for (const TCase& c : cases) {
+    const int saved = canvas.SaveDC();
+    if (c.OwnClip) canvas.IntersectClipRect(Rect(30, 0, 70, 60));
+    EXPECT_EQ(canvas.RectVisible(c.R), c.Visible) << c.What;
+    canvas.RestoreDC(saved);
+  }
+  canvas.ReleasePainter();
 }
 
 TEST(CanvasPixels, DrawTextClipsToItsRectangleAndCalcRectBoundsTheInk) {

@@ -2,9 +2,12 @@
 // dialogs answered by the test, hints and the clipboard formats.
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
+#include <QRegion>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "EventLoopTestSupport.h"
 #include "classes/ClassRegistry.h"
 #include "system/Codec1251.h"
 #include "ui/Buttons.h"
@@ -173,6 +176,39 @@ TEST_F(FormResource, UnknownClassNamesTheResourceAndNothingIsLeftHalfBuilt) {
 }
 
 using ModalForms = FormsFixture;
+
+// A status bar whose panel gets a new text repaints that panel alone, and what it paints there
+// is what a repaint of the whole bar would show.
+TEST_F(FormsFixture, StatusPanelTextRepaintsItsOwnPanel) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 400, 100);
+  auto* bar = new TStatusBar(&form);
+  bar->SetParent(&form);
+  for (int width : {80, 120, 60}) bar->GetPanels()->Add()->SetWidth(width);
+  bar->GetPanels()->GetItem(2)->SetText(QStringLiteral("kept"));
+  form.Show();
+  DrainPostedEvents();
+  QRegion pending;
+  bar->BackingImage(pending);
+
+  bar->GetPanels()->GetItem(1)->SetText(QStringLiteral("Цикл: 12"));
+  bar->BackingImage(pending);
+  auto centre = [&](int panel) {
+    const TRect r = bar->PanelRect(panel);
+    return QPoint((r.Left + r.Right) / 2 + bar->NonClientLeft(), (r.Top + r.Bottom) / 2 + bar->NonClientTop());
+  };
+  EXPECT_TRUE(pending.contains(centre(1)));
+  EXPECT_FALSE(pending.contains(centre(0)));
+  EXPECT_FALSE(pending.contains(centre(2)));
+
+  // Painted as it would be after the whole bar was invalidated.
+  bar->GetPanels()->GetItem(1)->SetText(QStringLiteral("Цикл: 13"));
+  DrainPostedEvents();
+  const QImage panelOnly = bar->BackingImage(pending).copy();
+  bar->Invalidate();
+  DrainPostedEvents();
+  EXPECT_EQ(panelOnly, bar->BackingImage(pending).copy());
+}
 
 TEST_F(ModalForms, ButtonWithModalResultEndsTheLoopAndCloseQueryCanRefuse) {
   TForm f(nullptr);

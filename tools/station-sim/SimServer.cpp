@@ -155,6 +155,11 @@ TSimCounters TSimServer::Counters() {
   return FStation.Counters();
 }
 
+void TSimServer::Advance(double seconds) {
+  std::lock_guard<std::mutex> lock(FMutex);
+  FPhysics.Step(FMemory, seconds);
+}
+
 void TSimServer::Run() {
   double lastStep = SimNowMs();
   while (!FStopping) {

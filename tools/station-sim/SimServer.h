@@ -57,6 +57,10 @@ public:
   void Run();
   // Ends Run() from any thread or from a signal handler.
   void Stop();
+  // Moves the station on by `seconds` at once, from any thread: for a client that polls faster
+  // than the line allows and still wants the values to change between its requests as they do
+  // between real polls.
+  void Advance(double seconds);
 
   // Runs one control command; thread-safe.
   std::string Command(const std::string& line);

@@ -311,8 +311,14 @@ TRect TCanvas::GetClipRect() const {
 }
 
 bool TCanvas::RectVisible(const TRect& r) const {
-  TRect d = MapRect(r);
+  // Drawing reaches the canvas's own clip within the owner's (the paint event's region).
+  const TRect d = MapRect(r);
+  if (FClip && FBaseClip) {
+    const QRect q(d.Left, d.Top, d.Right - d.Left, d.Bottom - d.Top);
+    return FClip->Qt().intersected(FBaseClip->Qt()).intersects(q);
+  }
   if (FClip) return FClip->RectVisible(d);
+  if (FBaseClip) return FBaseClip->RectVisible(d);
   return true;
 }
 

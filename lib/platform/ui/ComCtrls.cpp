@@ -55,8 +55,16 @@ void TStatusPanel::SetWidth(int v) {
 TStatusPanels::TStatusPanels(TStatusBar* statusBar)
     : TCollection(TCollectionItemClass::Of<TStatusPanel>(), statusBar), FStatusBar(statusBar) {}
 
-void TStatusPanels::Update(TCollectionItem*) {
-  if (FStatusBar) FStatusBar->Invalidate();
+void TStatusPanels::Update(TCollectionItem* item) {
+  if (!FStatusBar) return;
+  // One panel's new text repaints that panel: programs put a new text in a panel many times a
+  // second (the operation under way, a counter).
+  if (item && !FStatusBar->GetSimplePanel()) {
+    const TRect r = FStatusBar->PanelRect(item->GetIndex());
+    FStatusBar->InvalidateRect(&r, false);
+    return;
+  }
+  FStatusBar->Invalidate();
 }
 
 // ---- status bar ----
@@ -123,6 +131,7 @@ void TStatusBar::Paint() {
       TStatusPanel* p = FPanels->GetItem(i);
       TRect r = PanelRect(i);
       if (FSizeGrip && i == FPanels->GetCount() - 1) r.Right = std::min(r.Right, cr.Right - 2);
+      if (!c->RectVisible(r)) continue;  // another panel's repaint
       if (p->GetBevel() != pbNone) {
         TRect e = r;
         c->DrawEdge(e, p->GetBevel() == pbLowered ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
