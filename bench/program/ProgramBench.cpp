@@ -49,6 +49,7 @@ struct TProgramCpu {
 // One data cell of the main window's grids: where it is on the window, the text it shows and
 // its pixels there.
 struct TShownCell {
+  int Grid;  // index into kGridNames
   QRect Where;
   String Text;
   QImage Pixels;
@@ -63,12 +64,17 @@ const QImage* WindowPixels(TFMain& form) {
   return static_cast<QImage*>(device);
 }
 
+constexpr const char* kGridNames[] = {"gMon", "dbDT", "dbErr", "gDop", "gACP", "gReg"};
+constexpr int kGridCount = 6;
+
 // The data cells of the current record of every grid, in window coordinates.
 std::vector<TShownCell> ShownCells(TFMain& form) {
   std::vector<TShownCell> cells;
   const QImage* pixels = WindowPixels(form);
   const QPoint window = form.WidgetIfAllocated()->mapToGlobal(QPoint(0, 0));
-  for (TVAZideRu* grid : {form.gMon, form.dbDT, form.dbErr, form.gDop, form.gACP, form.gReg}) {
+  TVAZideRu* const grids[kGridCount] = {form.gMon, form.dbDT, form.dbErr, form.gDop, form.gACP, form.gReg};
+  for (int g = 0; g < kGridCount; ++g) {
+    TVAZideRu* grid = grids[g];
     const int row = grid->CurrentRecordRow();
     const bool panel = grid->GetRowPanel()->GetActive();
     const TRect rowRect = grid->CellRect(grid->GetIndicatorOffset(), row);
@@ -78,25 +84,29 @@ std::vector<TShownCell> ShownCells(TFMain& form) {
       TRect r = grid->CellRect(grid->DataToRawColumn(i), row);
       if (panel) {
         const TRowPanelCellEh& c = column->GetRowPanelCell();
-        r = TRect(rowRect.Left + c.DataLeft, rowRect.Top + c.CellTop, rowRect.Left + c.DataLeft + c.DataWidth,
-                  rowRect.Top + c.CellTop + c.CellHeight);
-        IntersectRect(r, r, rowRect);
+        const TRect whole(rowRect.Left + c.DataLeft, rowRect.Top + c.CellTop, rowRect.Left + c.DataLeft + c.DataWidth,
+                          rowRect.Top + c.CellTop + c.CellHeight);
+        IntersectRect(r, whole, rowRect);
+        // A cell cut by the grid's edge may show a slice that looks the same for both values.
+        if (r != whole) continue;
       }
       if (IsRectEmpty(r)) continue;  // scrolled out of the window
       const TPoint origin = grid->ClientToScreen(Point(r.Left, r.Top));
       const QRect where(origin.X - window.x(), origin.Y - window.y(), r.Right - r.Left, r.Bottom - r.Top);
-      cells.push_back({where, column->DisplayText(), pixels ? pixels->copy(where) : QImage()});
+      cells.push_back({g, where, column->DisplayText(), pixels ? pixels->copy(where) : QImage()});
     }
   }
   return cells;
 }
 
 // The cells whose text changed between two looks but whose pixels on the window did not.
-int UnpaintedChanges(const std::vector<TShownCell>& before, const std::vector<TShownCell>& after, int& changed) {
+int UnpaintedChanges(const std::vector<TShownCell>& before, const std::vector<TShownCell>& after, int& changed,
+                     int (&changedPerGrid)[kGridCount]) {
   int unpainted = 0;
   for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
     if (before[i].Where != after[i].Where || before[i].Text == after[i].Text) continue;
     ++changed;
+    ++changedPerGrid[before[i].Grid];
     if (before[i].Pixels == after[i].Pixels) ++unpainted;
   }
   return unpainted;
@@ -167,6 +177,7 @@ int main(int argc, char** argv) {
     std::vector<double> cpu, windowCpu;
     long residentAt100 = 0;
     int checkedChanges = 0, unpainted = 0;
+    int checkedPerGrid[kGridCount] = {};
     const bool pixelsReadable = WindowPixels(*form) != nullptr;
     for (int tick = 1; tick <= memoryTicks; ++tick) {
       // Every tenth tick the changed cells are compared on the window, outside the measure.
@@ -188,7 +199,7 @@ int main(int argc, char** argv) {
         windowCpu.push_back(windowSpent);
       }
       if (check)
-        unpainted += UnpaintedChanges(cellsBefore, ShownCells(*form), checkedChanges);
+        unpainted += UnpaintedChanges(cellsBefore, ShownCells(*form), checkedChanges, checkedPerGrid);
       if (tick == 100)
         residentAt100 = ResidentKb();
     }
@@ -197,6 +208,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bench-program: a tick failed (panel 1 \"%s\", panel 2 \"%s\")\n",
                    form->StatusBar1->GetPanels()->GetItem(1)->GetText().toUtf8().constData(),
                    form->StatusBar1->GetPanels()->GetItem(2)->GetText().toUtf8().constData());
+      rc = 1;
+    } else if (checkedPerGrid[0] == 0) {
+      // The main grid holds the live measurements: a run in which none of its cells changed on
+      // the window measured a screen without its main work.
+      std::fprintf(stderr, "bench-program: no changing cell of gMon was seen on the window\n");
       rc = 1;
     } else if (!pixelsReadable || checkedChanges == 0 || unpainted > 0) {
       std::fprintf(stderr, "bench-program: %d of %d changed cells were not repainted%s\n", unpainted, checkedChanges,
@@ -209,7 +225,9 @@ int main(int argc, char** argv) {
       std::sort(windowCpu.begin(), windowCpu.end());
       const double median = cpu[cpu.size() / 2];
       std::printf("ticks measured %zu, wire bytes %d, wire time at 19200 baud %.3f ms\n", cpu.size(), wireBytes, wireMs);
-      std::printf("changed cells checked on the window %d, all repainted\n", checkedChanges);
+      std::printf("changed cells checked on the window %d, all repainted (", checkedChanges);
+      for (int g = 0; g < kGridCount; ++g) std::printf("%s%s %d", g ? ", " : "", kGridNames[g], checkedPerGrid[g]);
+      std::printf(")\n");
       std::printf("tick CPU of the program (all threads but the simulator's): min %.3f ms, median %.3f ms, max %.3f ms\n",
                   cpu.front(), median, cpu.back());
       std::printf("tick CPU of the window's thread alone: median %.3f ms\n", windowCpu[windowCpu.size() / 2]);

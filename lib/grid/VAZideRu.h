@@ -2433,6 +2433,9 @@ public:
   void UpdateScrollRange() override;
   /// The window always has its own vertical bar; the visibility mode shows or hides it.
   void CreateParams(TCreateParams& params) override;
+  /// A grid whose layout depends on its window (a row panel, fitted widths) lays itself out again
+  /// once the window exists: the layout run while loading found no window.
+  void CreateWnd() override;
   /// The sum list's notifications (values changed, before and after a complete pass).
   void SumListChanged();
   void SumListRecalcAll();

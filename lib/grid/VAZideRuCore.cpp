@@ -1103,6 +1103,18 @@ void TCustomVAZideRu::GetChildren(const TGetChildProc& proc, TComponent*) {
   if (FRowDetailPanelControl) proc(FRowDetailPanelControl);
 }
 
+void TCustomVAZideRu::CreateWnd() {
+  TCustomGridEh::CreateWnd();
+  if (FAutoFitColWidths || FRowPanel->GetActive()) {
+    LayoutChanged();
+  } else if (!InState(csLoading)) {
+    SetColumnAttributes();
+    UpdateRowCount();
+    UpdateActive();
+  }
+  UpdateScrollBar();
+}
+
 void TCustomVAZideRu::Loaded() {
   TCustomGridEh::Loaded();
   FDataGrouping->ResetGroupLevelNames();

@@ -477,3 +477,26 @@ TEST_F(RowPanelFixture, AreaAfterThePanelShowsTheGridColourInTheWindow) {
 }
 
 }  // namespace
+
+// A grid read from a form resource is laid out before it has a window; its panel has to be laid
+// out once the window exists, or the panel shows nothing until some other change comes along.
+TEST(RowPanelWindow, PanelMadeBeforeTheWindowIsLaidOutWhenTheWindowIsCreated) {
+  InitializeForms();
+  std::unique_ptr<TForm> form(new TForm(nullptr));
+  form->SetBounds(0, 0, 400, 200);
+  auto* grid = new TVAZideRu(form.get());
+  grid->GetColumns()->BeginUpdate();
+  for (int width : {100, 60}) grid->GetColumns()->Add()->SetWidth(width);
+  grid->GetColumns()->EndUpdate();
+  grid->GetRowPanel()->SetActive(true);
+  ASSERT_FALSE(grid->HandleAllocated());
+  ASSERT_EQ(grid->GetRowPanel()->GetGridWidth(), 0);
+
+  static_cast<TControl*>(grid)->SetParent(form.get());
+  grid->SetBounds(0, 0, 380, 180);
+  form->Show();
+  QApplication::processEvents();
+
+  ASSERT_TRUE(grid->HandleAllocated());
+  EXPECT_EQ(grid->GetRowPanel()->GetGridWidth(), 100 + grid->GetGridLineWidth() + 60);
+}
