@@ -171,5 +171,7 @@ inline const String SModule2NumberLabel = QStringLiteral("№ модуля 2");
 // erase and write failures, one a line).
 inline const String SStationWriteDone = QStringLiteral("Запись ТУ окончена!");
 inline const String SStationWriteIncomplete = QStringLiteral("Запись ТУ выполнена не полностью. Ошибки:\n%1");
+// A factory write refused before anything was erased (its own box named the value).
+inline const String SFactoryNotWritten = QStringLiteral("Заводские ТУ не записаны.");
 inline const String SStationWriteNoPrototype = QStringLiteral("Прототип ТУ не загружен: запись ТУ не выполнена.");
 inline const String SPrototypeEntryDone = QStringLiteral("Ввод прототипов ТУ окончен!");

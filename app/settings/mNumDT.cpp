@@ -129,10 +129,13 @@ void TFNumDT::BitBtn9Click(TObject*) {
       TStatusPanels* panels = FFlash->StatusBar1->GetPanels();
       panels->GetItem(1)->SetText(String());
       panels->GetItem(2)->SetText(String());
-      FFlash->BitBtn24Click();
+      const bool written = FFlash->WriteFactorySettings();
       for (int panel : {1, 2})
         if (!panels->GetItem(panel)->GetText().isEmpty())
           failures << panels->GetItem(panel)->GetText();
+      // A value refused before the first erase leaves the panels empty.
+      if (!written && failures.isEmpty())
+        failures << SFactoryNotWritten;
       FFlash->BitBtn9Click();
     }
   }

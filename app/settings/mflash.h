@@ -107,6 +107,8 @@ public:
   Q_INVOKABLE void BitBtn32Click(TObject* sender = nullptr);  // user text template
   Q_INVOKABLE void BitBtn31Click(TObject* sender = nullptr);  // terminal text template
   Q_INVOKABLE void BitBtn24Click(TObject* sender = nullptr);  // factory settings, write
+  // The factory write of BitBtn24 with its boxes; true only when every block was written.
+  bool WriteFactorySettings();
   // Window.
   Q_INVOKABLE void BitBtn11Click(TObject* sender = nullptr);  // prototype from the database
   Q_INVOKABLE void BitBtn12Click(TObject* sender = nullptr);  // tables as the prototype

@@ -204,11 +204,13 @@ bool TFFlash::CheckFactoryBlocks() {
   return true;
 }
 
-void TFFlash::BitBtn24Click(TObject*) {
+void TFFlash::BitBtn24Click(TObject*) { WriteFactorySettings(); }
+
+bool TFFlash::WriteFactorySettings() {
   // Every value of every block is checked before the first block is erased: a new station is
   // not left with half of its factory settings.
   if (!CheckFactoryBlocks())
-    return;
+    return false;
   struct TStep {
     std::function<int()> Write;
     std::function<int()> ReadBack;
@@ -251,8 +253,9 @@ void TFFlash::BitBtn24Click(TObject*) {
   }
   if (failed.isEmpty()) {
     ShowBox(SFactoryWriteDone, SCapMessage, MB_OK);
-    return;
+    return true;
   }
   ShowBox(SFactoryWriteFailed.arg(failed.join(QStringLiteral(", "))), String::fromUtf8(SCapError),
           MB_OK | MB_ICONERROR);
+  return false;
 }

@@ -86,4 +86,20 @@ TEST_F(NumDTFactoryWriteTest, ABlockThatWasNotWrittenIsNamedInsteadOfDone) {
             "Коэффициенты верхнего уровня\nОшибка записи FLASH памяти!");
 }
 
+TEST_F(NumDTFactoryWriteTest, AFactoryWriteRefusedBeforeTheFirstEraseIsNotCalledDone) {
+  // A station already commissioned: its blocks read back good whatever this write does.
+  Enter();
+  // A protection the block cannot hold: the factory write refuses it before erasing anything,
+  // so no panel shows an erase or write failure.
+  DM->tProt->Edit();
+  DM->tProt->FieldByName(QStringLiteral("FlBrkUon"))->SetAsFloat(-5.0);
+  DM->tProt->Post();
+  const Bytes before = FlashBytes(0x6000, 0x2000);
+  FWindows->NumDT->BitBtn9Click();
+  EXPECT_EQ(FlashBytes(0x6000, 0x2000), before);
+  ASSERT_FALSE(Boxes().empty());
+  EXPECT_NE(Boxes().back(), "Сообщение: Запись ТУ окончена!");
+  EXPECT_EQ(Boxes().back().rfind("Ошибка: Запись ТУ выполнена не полностью.", 0), 0u) << Boxes().back();
+}
+
 }  // namespace
