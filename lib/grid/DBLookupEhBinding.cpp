@@ -13,20 +13,6 @@
 
 namespace {
 
-String JoinFieldNames(const QList<TField*>& fields) {
-  QStringList names;
-  for (TField* f : fields) names << f->GetFieldName();
-  return names.join(QLatin1Char(';'));
-}
-
-Variant FieldsValue(const QList<TField*>& fields) {
-  if (fields.isEmpty()) return Null();
-  if (fields.size() == 1) return fields.first()->GetAsVariant();
-  QList<Variant> values;
-  for (TField* f : fields) values << f->GetAsVariant();
-  return VarArrayOf(values);
-}
-
 // Keys are equal when both are arrays of the same bounds with equal elements, or both single
 // and equal; a comparison that fails counts as different.
 bool SameKey(const Variant& a, const Variant& b) {

@@ -8,14 +8,6 @@
 
 namespace {
 
-Variant FieldsValue(const QList<TField*>& fields) {
-  if (fields.isEmpty()) return Null();
-  if (fields.size() == 1) return fields.first()->GetAsVariant();
-  QList<Variant> values;
-  for (TField* f : fields) values << f->GetAsVariant();
-  return VarArrayOf(values);
-}
-
 const String kBackspace = String(QChar(8));
 
 }  // namespace

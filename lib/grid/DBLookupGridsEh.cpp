@@ -30,6 +30,8 @@ bool IsSearchableField(TField* field) {
   return type == ftString || type == ftWideString;
 }
 
+}  // namespace
+
 String JoinFieldNames(const QList<TField*>& fields) {
   QStringList names;
   for (TField* f : fields) names << f->GetFieldName();
@@ -43,8 +45,6 @@ Variant FieldsValue(const QList<TField*>& fields) {
   for (TField* f : fields) values << f->GetAsVariant();
   return VarArrayOf(values);
 }
-
-}  // namespace
 
 std::function<DWORD()> TDBLookupGridEh::SearchTickCount = [] { return GetTickCount(); };
 

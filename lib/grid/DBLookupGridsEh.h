@@ -11,6 +11,11 @@
 
 class TDBLookupGridEh;
 
+/// The fields' names joined by ";", as key and list field lists are written.
+String JoinFieldNames(const QList<TField*>& fields);
+/// The fields' values as a key: Null for no field, the value of one, an array of several.
+Variant FieldsValue(const QList<TField*>& fields);
+
 /// A column's cell of the special row: its own text, colour and font once assigned, else the
 /// grid's special row settings.
 class TGridColumnSpecCellEh : public TPersistent {
