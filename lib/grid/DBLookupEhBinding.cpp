@@ -381,10 +381,10 @@ bool TCustomDBLookupComboboxEh::LocateDataSourceKey() {
 }
 
 bool TCustomDBLookupComboboxEh::SpecRowShowsKey(const Variant& key) {
-  TSpecRowEh* spec = FDropDownBox->GetSpecRow();
-  if (!spec->GetVisible()) return false;
-  if (spec->LocateKey(key)) return true;
-  if (!spec->GetShowIfNotInKeyList()) return false;
+  TSpecRowEh* specRow = FDropDownBox->GetSpecRow();
+  if (!specRow->GetVisible()) return false;
+  if (specRow->LocateKey(key)) return true;
+  if (!specRow->GetShowIfNotInKeyList()) return false;
   const Variant saved = FKeyValue;
   FKeyValue = key;
   auto restore = Finally([&] { FKeyValue = saved; });
@@ -405,13 +405,13 @@ void TCustomDBLookupComboboxEh::SetEditText(const String& text) {
 }
 
 void TCustomDBLookupComboboxEh::ShowKeyText(bool keepFoundText) {
-  TSpecRowEh* spec = FDropDownBox->GetSpecRow();
+  TSpecRowEh* specRow = FDropDownBox->GetSpecRow();
   if (GetFocusedEh() && SpecListMode() && LocateDataSourceKey()) {
     TDataSet* full = FullListSource()->GetDataSet();
     TField* field = full->FindField(FDisplayField->GetFieldName());
     SetEditText(GetDisplayText(field));
   } else if (SpecRowShowsKey(FKeyValue)) {
-    SetEditText(spec->GetCellText(FListFieldIndex));
+    SetEditText(specRow->GetCellText(FListFieldIndex));
   } else if (LocateKey()) {
     if (!keepFoundText) SetEditText(GetDisplayText(FDisplayField));
   } else {

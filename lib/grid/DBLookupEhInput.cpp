@@ -106,10 +106,10 @@ void TCustomDBLookupComboboxEh::SelectNextValue(bool previous) {
 void TCustomDBLookupComboboxEh::KeyDown(WORD& key, TShiftState shift) {
   TCustomDBEditEh::KeyDown(key, shift);
   if (key == 0 || FPlainTextMode) return;
-  TSpecRowEh* spec = FDropDownBox->GetSpecRow();
-  if (FListActive && spec->GetVisible() && spec->GetShortCut() != 0 && spec->GetShortCut() == ShortCut(key, shift)) {
-    ChangeKeyValue(spec->GetValue());
-    SetEditText(spec->GetCellText(FListFieldIndex));
+  TSpecRowEh* specRow = FDropDownBox->GetSpecRow();
+  if (FListActive && specRow->GetVisible() && specRow->GetShortCut() != 0 && specRow->GetShortCut() == ShortCut(key, shift)) {
+    ChangeKeyValue(specRow->GetValue());
+    SetEditText(specRow->GetCellText(FListFieldIndex));
     SelectAll();
     key = 0;
     return;

@@ -512,17 +512,17 @@ TEST(LookupComboDropDown, EscapeKeepsTheKeyAndEnterTakesTheListsRow) {
 TEST(LookupComboDropDown, TheSpecialRowStandsForKeysOutsideTheList) {
   TLookupForm f;
   f.BindList();
-  TSpecRowEh* spec = f.Combo->GetDropDownBox()->GetSpecRow();
-  spec->SetCellsText(U("(нет)"));
-  spec->SetShowIfNotInKeyList(false);
-  spec->SetVisible(true);
+  TSpecRowEh* specRow = f.Combo->GetDropDownBox()->GetSpecRow();
+  specRow->SetCellsText(U("(нет)"));
+  specRow->SetShowIfNotInKeyList(false);
+  specRow->SetVisible(true);
   f.Combo->SetKeyValue(Variant(5));
   EXPECT_EQ(f.Combo->GetText(), U("Омск"));
   f.Combo->SetKeyValue(Null());
   EXPECT_EQ(f.Combo->GetText(), U("(нет)")) << "the special row's value is Null";
   f.Combo->SetKeyValue(Variant(77));
   EXPECT_EQ(f.Combo->GetText(), "");
-  spec->SetShowIfNotInKeyList(true);
+  specRow->SetShowIfNotInKeyList(true);
   f.Combo->SetKeyValue(Variant(78));
   EXPECT_EQ(f.Combo->GetText(), U("(нет)"));
 }
@@ -530,10 +530,10 @@ TEST(LookupComboDropDown, TheSpecialRowStandsForKeysOutsideTheList) {
 TEST(LookupComboDropDown, TheMouseOpensTheListAndAClickOnARowChoosesIt) {
   TLookupForm f;
   f.BindList();
-  TSpecRowEh* spec = f.Combo->GetDropDownBox()->GetSpecRow();
-  spec->SetCellsText(U("(нет)"));
-  spec->SetValue(Variant(0));
-  spec->SetVisible(true);
+  TSpecRowEh* specRow = f.Combo->GetDropDownBox()->GetSpecRow();
+  specRow->SetCellsText(U("(нет)"));
+  specRow->SetValue(Variant(0));
+  specRow->SetVisible(true);
   f.Combo->SetKeyValue(Variant(1));
   f.ShowAndFocus();
   auto mouse = [](TWinControl* control, UINT msg, TPoint at, WPARAM keys = 0) {
