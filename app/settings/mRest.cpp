@@ -73,14 +73,24 @@ void TFRest::FormActivate(TObject*) {
   // looked up without the blank padding of its block.
   DM->tProt->Locate(QStringLiteral("Typ;FlMdSynhr"), VarArrayOf({FMain->lTyp->GetCaption().trimmed(), FMain->SyncMode}),
                     TLocateOptions{loCaseInsensitive});
-  // Opened from the settings window it only loads a prototype into it. The settings window is
-  // visible from start-up on, so while blocks are damaged (the monitoring cycle has shown this
-  // window) the restore is offered whatever else is open.
-  const bool fromSettings = FFlash->GetVisible() && FMain->BadBlockMask == 0;
+  ShowModeButtons();
+}
+
+void TFRest::ShowModeButtons() {
+  // Opened from the settings window it only loads a prototype into it.
+  const bool fromSettings = FMode == TRestMode::PrototypeEntry;
   BitBtn3->SetVisible(!fromSettings);
   BitBtn1->SetVisible(!fromSettings);
   BitBtn19->SetVisible(!fromSettings);
   BitBtn2->SetVisible(fromSettings);
+}
+
+void TFRest::ShowIn(TRestMode mode) {
+  FMode = mode;
+  // The buttons follow the mode at once, also where the window system does not activate the
+  // window (already active, or no window manager); its activation lays them out again.
+  ShowModeButtons();
+  Show();
 }
 
 void TFRest::FormHide(TObject*) { ResumeMonitoring(); }

@@ -299,7 +299,7 @@ void TFFlash::BitBtn11Click(TObject*) {
   if (ShowBox(SAskChangeSettings, SCapWarning, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDNO)
     return;
   FMain->Timer1->SetEnabled(false);
-  FRest->Show();
+  FRest->ShowIn(TRestMode::PrototypeEntry);
 }
 
 void TFFlash::BitBtn12Click(TObject*) {
