@@ -168,7 +168,7 @@ void TFMain::BitBtn4Click(TObject*) {
 void TFMain::BitBtn6Click(TObject*) {
   if (AccessLevel != 0) return;
   Timer1->SetEnabled(false);
-  FRest->Show();
+  FRest->ShowIn(TRestMode::Restore);
 }
 
 void TFMain::SetComPortSources(const TComPortSources& sources) {

@@ -59,6 +59,8 @@ inline constexpr int kSyncLed = 202;
 uint16_t BlockChecksum(const uint8_t* record, int count);
 // Whether the word after the count record bytes is their block checksum.
 bool BlockChecksumMatches(const uint8_t* record, int count);
+// The 16-bit word at bytes[at], stored low byte first.
+uint16_t WordAt(const uint8_t* bytes, int at);
 // Stores the low 16 bits of value at bytes[at], low byte first.
 void PutWord(uint8_t* bytes, int at, uint32_t value);
 

@@ -28,8 +28,6 @@ constexpr int kUnitInfoSize = 80;
 constexpr int kFlashPage = 64;
 constexpr int kFlashWriteChunk = 32;
 
-uint16_t Word(const uint8_t* bytes, int at) { return uint16_t(bytes[at] | (bytes[at + 1] << 8)); }
-
 // The text of count bytes, up to the first zero byte.
 String Text1251(const uint8_t* bytes, int count) {
   int length = 0;
@@ -67,6 +65,8 @@ String TFMain::StationType() const {
   return type;
 }
 
+uint16_t WordAt(const uint8_t* bytes, int at) { return uint16_t(bytes[at] | (bytes[at + 1] << 8)); }
+
 void PutWord(uint8_t* bytes, int at, uint32_t value) {
   bytes[at] = uint8_t(value & 0xFF);
   bytes[at + 1] = uint8_t((value >> 8) & 0xFF);
@@ -79,7 +79,7 @@ uint16_t BlockChecksum(const uint8_t* record, int count) {
 }
 
 bool BlockChecksumMatches(const uint8_t* record, int count) {
-  return BlockChecksum(record, count) == Word(record, count);
+  return BlockChecksum(record, count) == WordAt(record, count);
 }
 
 int TFMain::CheckBlock(uint32_t readResult, const uint8_t* record, int count, uint32_t bit) {
@@ -103,11 +103,11 @@ int TFMain::ReadKfVU(int offset) {
   const int result = CheckBlock(read, buffer, 12, kBadUpperLevelCoefficients);
   if (result != kBlockDone) return result;
   tMon->Edit();
-  KfI = float(Word(buffer, 0)) / 32768.0f;
-  KfU = float(Word(buffer, 2)) / 131072.0f;
-  const float blockKfP = float(Word(buffer, 4)) / 65536.0f;
+  KfI = float(WordAt(buffer, 0)) / 32768.0f;
+  KfU = float(WordAt(buffer, 2)) / 131072.0f;
+  const float blockKfP = float(WordAt(buffer, 4)) / 65536.0f;
   KfP = blockKfP * 0.001f;
-  maxI = float(Word(buffer, 6)) * KfI;
+  maxI = float(WordAt(buffer, 6)) * KfI;
   tMon->FieldByName(QStringLiteral("KfI"))->SetAsFloat(KfI);
   tMon->FieldByName(QStringLiteral("KfU"))->SetAsFloat(KfU);
   tMon->FieldByName(QStringLiteral("KfP"))->SetAsFloat(blockKfP);
@@ -130,7 +130,7 @@ int TFMain::ReadMeterConstant(int offset) {
   uint8_t buffer[2 * 16 + 1] = {};
   const uint32_t read = ReadFlash(kMeterAddress + uint32_t(offset), 16, buffer, Link().NumRp);
   const int result = CheckBlock(read, buffer, 10, kBadMeter);
-  if (result == kBlockDone) MeterConstant = Word(buffer, 0);
+  if (result == kBlockDone) MeterConstant = WordAt(buffer, 0);
   return result;
 }
 
@@ -163,11 +163,11 @@ int TFMain::ReadStationInfo(int n) {
   if (buffer[20] != 0) addLine(Utf8(SInfoMadeDate) + info.MadeDate);
   info.CaseType = Text1251(buffer + 12, 8);
   if (!info.CaseType.trimmed().isEmpty()) addLine(Utf8(SInfoCaseType) + info.CaseType.trimmed());
-  info.ModuleCount = Word(buffer, 2);
+  info.ModuleCount = WordAt(buffer, 2);
   if (info.ModuleCount != 0) addLine(Utf8(SInfoModules) + String::number(info.ModuleCount));
-  info.StationTypeCode = Word(buffer, 0);
+  info.StationTypeCode = WordAt(buffer, 0);
   if (info.StationTypeCode != 0) addLine(Utf8(SInfoStationTypeCode) + String::number(info.StationTypeCode));
-  info.CaseCode = Word(buffer, 60);
+  info.CaseCode = WordAt(buffer, 60);
   if (info.CaseCode != 0) addLine(Utf8(SInfoCaseCode) + String::number(info.CaseCode));
 
   if (n == 0) {

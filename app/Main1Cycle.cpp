@@ -180,7 +180,7 @@ void TFMain::DivertToRestore() {
   FFlash->BitBtn26Click(FFlash);
   FFlash->BitBtn27Click(FFlash);
   FFlash->BitBtn29Click(FFlash);
-  FRest->Show();
+  FRest->ShowIn(TRestMode::Restore);
 }
 
 bool TFMain::ReadSetpointBlock() {

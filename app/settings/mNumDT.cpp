@@ -10,6 +10,7 @@
 #include "app/settings/SettingsConsts.h"
 #include "app/settings/mRest.h"
 #include "app/settings/mflash.h"
+#include "app/settings/SettingsValues.h"
 #include "classes/ClassRegistry.h"
 #include "grid/DBCtrlsEh.h"
 #include "ui/Buttons.h"
@@ -32,8 +33,6 @@ constexpr long long kMaxSerialNumber = 99999999;
 String Cut(const String& text, int length) { return text.left(length); }
 
 bool HoldsValue(TCustomDBEditEh* edit) { return !edit->GetValue().IsClear(); }
-
-void ShowError(const String& text) { ShowBox(text, String::fromUtf8(SCapError), MB_OK | MB_ICONERROR); }
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "app/settings/mNumDT.h"
 #include "app/settings/mdatt.h"
 #include "app/settings/mflash.h"
+#include "app/settings/SettingsValues.h"
 #include "classes/ClassRegistry.h"
 #include "db/DataSource.h"
 #include "grid/DBCtrlsEh.h"
@@ -72,14 +73,24 @@ void TFRest::FormActivate(TObject*) {
   // looked up without the blank padding of its block.
   DM->tProt->Locate(QStringLiteral("Typ;FlMdSynhr"), VarArrayOf({FMain->lTyp->GetCaption().trimmed(), FMain->SyncMode}),
                     TLocateOptions{loCaseInsensitive});
-  // Opened from the settings window it only loads a prototype into it. The settings window is
-  // visible from start-up on, so while blocks are damaged (the monitoring cycle has shown this
-  // window) the restore is offered whatever else is open.
-  const bool fromSettings = FFlash->GetVisible() && FMain->BadBlockMask == 0;
+  ShowModeButtons();
+}
+
+void TFRest::ShowModeButtons() {
+  // Opened from the settings window it only loads a prototype into it.
+  const bool fromSettings = FMode == TRestMode::PrototypeEntry;
   BitBtn3->SetVisible(!fromSettings);
   BitBtn1->SetVisible(!fromSettings);
   BitBtn19->SetVisible(!fromSettings);
   BitBtn2->SetVisible(fromSettings);
+}
+
+void TFRest::ShowIn(TRestMode mode) {
+  FMode = mode;
+  // The buttons follow the mode at once, also where the window system does not activate the
+  // window (already active, or no window manager); its activation lays them out again.
+  ShowModeButtons();
+  Show();
 }
 
 void TFRest::FormHide(TObject*) { ResumeMonitoring(); }
@@ -109,7 +120,7 @@ void CopyFactoryCorrection() {
   TMemTableEh* factory = FFlash->mtKorIzm2;
   working->Edit();
   for (int k = 1; k <= 7; ++k) {
-    const String z = QStringLiteral("Z%1").arg(k);
+    const String z = ZField(k);
     working->FieldByName(z)->SetValue(factory->FieldByName(z)->GetValue());
   }
   working->Post();
@@ -121,7 +132,7 @@ bool ConfirmIdentity() {
   TMemTableEh* inf = FFlash->mtInf;
   QStringList units;
   for (int u = 1; u <= 3; ++u) {
-    TField* number = inf->FieldByName(QStringLiteral("Z%1").arg(u));
+    TField* number = inf->FieldByName(ZField(u));
     TField* date = inf->FieldByName(QStringLiteral("S%1").arg(u));
     const String unit = inf->FieldByName(QStringLiteral("N%1").arg(u))->GetAsString();
     const String numberText = number->IsNull() ? SNoSerialNumber : String::asprintf("%08d", number->GetAsInteger());
@@ -147,7 +158,7 @@ void TFRest::BitBtn19Click(TObject*) {
   // A prototype row lacking values loads nothing (the settings window has said which): no block
   // is written from a half-loaded prototype.
   if (!FFlash->LoadPrototype()) {
-    ShowBox(SRestoreNoPrototype, String::fromUtf8(SCapError), MB_OK | MB_ICONERROR);
+    ShowError(SRestoreNoPrototype);
     return;
   }
   // Each write reads its block back, and a good read-back clears the block's bits, so every
@@ -172,7 +183,7 @@ void TFRest::BitBtn19Click(TObject*) {
     FFlash->BitBtn25Click();
   const uint32_t left = mask & kRestoredBlocks;
   if (left != 0) {
-    ShowBox(SRestoreIncomplete.arg(BlockNames(left)), String::fromUtf8(SCapError), MB_OK | MB_ICONERROR);
+    ShowError(SRestoreIncomplete.arg(BlockNames(left)));
     return;
   }
   ShowBox(SRestoreDone, SCapMessage, MB_OK);
@@ -224,7 +235,7 @@ void TFRest::BitBtn3Click(TObject*) {
     }
   }
   if (failed != 0) {
-    ShowBox(SSensorCodesIncomplete.arg(BlockNames(failed)), String::fromUtf8(SCapError), MB_OK | MB_ICONERROR);
+    ShowError(SSensorCodesIncomplete.arg(BlockNames(failed)));
     return;
   }
   Hide();

@@ -17,6 +17,13 @@ class TDataSource;
 class TPanel;
 class TVAZideRu;
 
+// What the restore window is shown for. Its opener says so: the settings window, always on the
+// screen, cannot be told from its visibility.
+enum class TRestMode {
+  Restore,         // the restore, the factory writes and the code tables (main window, monitoring cycle)
+  PrototypeEntry,  // only a prototype loaded into the settings window (the settings window)
+};
+
 class TFRest : public TForm {
   Q_GADGET PUBLISHED_CLASS
 public:
@@ -34,6 +41,8 @@ public:
   TBitBtn* BitBtn3 = nullptr;   // "Записать заводские коды датчиков температуры"
   TButton* Button1 = nullptr;   // "Выход"
 
+  // Shows the window with the buttons of that mode; they are laid out on each activation.
+  void ShowIn(TRestMode mode);
 
   Q_INVOKABLE void FormActivate(TObject* sender = nullptr);
   Q_INVOKABLE void FormHide(TObject* sender = nullptr);
@@ -51,10 +60,13 @@ public:
   String BlockNames(uint32_t mask) const;
 
 private:
+  // The buttons of the window's mode shown, the others hidden.
+  void ShowModeButtons();
   // Prepares the station-information window's edits and shows it.
   void ShowStationInformation();
 
   std::array<TCheckBox*, 16> FBlockBoxes{};  // by bit number
+  TRestMode FMode = TRestMode::Restore;
 };
 
 extern TFRest* FRest;

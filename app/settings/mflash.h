@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class TCustomVAZideRu;
 class TColumnEh;
@@ -198,6 +199,14 @@ private:
   // button as the read-back; panel 4 says done only when both succeeded, else what failed.
   void WriteButton(const std::function<int()>& write, const std::function<int()>& read, const String& readDone,
                    const String& writeDone, const String& block);
+  // One block of a write of several: its write, the read that can mark it damaged, its name.
+  struct TWriteStep {
+    std::function<int()> Write;
+    std::function<int()> ReadBack;
+    String Block;
+  };
+  // The working blocks in the order every write of several writes them.
+  std::vector<TWriteStep> WorkingBlockSteps();
   // A block's read button; returns the reader's result.
   int ReadButton(const std::function<int()>& read, const String& done);
   // Panel 4 after a write of the block that did not succeed (write: the writer's result,

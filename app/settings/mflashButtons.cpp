@@ -6,6 +6,7 @@
 #include "app/settings/ServiceForms.h"
 #include "app/settings/SettingsConsts.h"
 #include "app/settings/mflash.h"
+#include "app/settings/SettingsValues.h"
 #include "grid/MemTableEh.h"
 #include "system/Exceptions.h"
 #include "system/ScopeGuard.h"
@@ -31,12 +32,6 @@ void FillMemo(TMemo* memo, const String& text, int max) {
       line.truncate(zero);
     lines->Add(line);
   }
-}
-
-// Text up to its first zero.
-String UpToZero(const String& text) {
-  const int zero = text.indexOf(QChar(0));
-  return zero < 0 ? text : text.left(zero);
 }
 
 // A fixed-length station text as the table shows it: up to its first zero, without the blank

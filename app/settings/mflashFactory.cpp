@@ -8,6 +8,7 @@
 #include "app/settings/ServiceForms.h"
 #include "app/settings/SettingsConsts.h"
 #include "app/settings/mflash.h"
+#include "app/settings/SettingsValues.h"
 #include "grid/MemTableEh.h"
 #include "system/ScopeGuard.h"
 #include "ui/Dialogs.h"
@@ -32,15 +33,11 @@ constexpr int kTypeTextLength = 32;
 constexpr int kHousingTextLength = 8;
 constexpr int kDateTextLength = 10;
 
-String ZField(int k) { return QStringLiteral("Z%1").arg(k); }
-
 // A parameter's name as the window shows it (the table's name column), else its column.
 String ParamName(TMemTableEh* table, int k) {
   const String name = table->FieldByName(QStringLiteral("N%1").arg(k))->GetAsString().trimmed();
   return name.isEmpty() ? ZField(k) : name;
 }
-
-void Refuse(const String& text) { ShowBox(text, String::fromUtf8(SCapError), MB_OK | MB_ICONERROR); }
 
 // c clamped first to max, then to at least 0, and truncated toward zero.
 uint32_t ClampTrunc(float c, float max) {
@@ -53,11 +50,6 @@ uint32_t ClampTrunc(float c, float max) {
 
 // The current coefficient's word: the scale every other word of the record is measured in.
 uint32_t CurrentWord(float kfI) { return ClampTrunc(kfI * 32768.0f + 0.5f, 32767.0f); }
-
-// The text cut to length and padded with blanks to it.
-String Fixed(const String& text, int length) { return text.left(length).leftJustified(length, QLatin1Char(' ')); }
-
-String Number(double v) { return String::number(v, 'g', 7); }
 
 // The current coefficients a record can hold without a current scale of 0; larger ones are
 // clamped to the largest word.
@@ -72,7 +64,7 @@ bool TFFlash::CheckKfVU() {
   TMemTableEh* t = mtKfVU;
   for (int k = 1; k <= 4; ++k) {
     if (t->FieldByName(ZField(k))->IsNull()) {
-      Refuse(SValueEmpty.arg(ParamName(t, k)));
+      ShowError(SValueEmpty.arg(ParamName(t, k)));
       return false;
     }
   }
@@ -80,8 +72,8 @@ bool TFFlash::CheckKfVU() {
   // and leave the maximum current without a scale to be stored in. Larger ones are clamped.
   const float kfI = static_cast<float>(t->FieldByName(ZField(1))->GetAsFloat());
   if (CurrentWord(kfI) == 0) {
-    Refuse(SValueOutOfRange.arg(ParamName(t, 1), Number(kfI), Number(kSmallestCurrentCoefficient),
-                                Number(kLargestCurrentCoefficient)));
+    ShowError(SValueOutOfRange.arg(ParamName(t, 1), NumberText(kfI), NumberText(kSmallestCurrentCoefficient),
+                                   NumberText(kLargestCurrentCoefficient)));
     return false;
   }
   return true;
@@ -139,7 +131,7 @@ bool TFFlash::CheckIdentity() {
       const double value = field->GetAsFloat();
       if (value < 0 || value > limit.Max) {
         const String name = unit.isEmpty() ? field->GetFieldName() : unit + QLatin1Char(' ') + heading(limit.Heading);
-        Refuse(SValueOutOfRange.arg(name, field->GetAsString(), QStringLiteral("0"), QString::number(limit.Max)));
+        ShowError(SValueOutOfRange.arg(name, field->GetAsString(), QStringLiteral("0"), QString::number(limit.Max)));
         return false;
       }
     }
@@ -159,8 +151,8 @@ bool TFFlash::RunIdentityWrite() {
     const String u = QString::number(n + 1);
     const auto field = [inf, &u](const char* name) { return inf->FieldByName(QString::fromLatin1(name) + u); };
     TUnitInfo& id = FMain->UnitInfo[static_cast<size_t>(n)];
-    id.TypeName = Fixed(field("F")->GetEditText(), kTypeTextLength);
-    id.CaseType = Fixed(field("IP")->GetEditText(), kHousingTextLength);
+    id.TypeName = FixedText(field("F")->GetEditText(), kTypeTextLength);
+    id.CaseType = FixedText(field("IP")->GetEditText(), kHousingTextLength);
     TField* serial = field("Z");
     id.SerialNumber = serial->IsNull() ? String(kSerialDigits, QLatin1Char(' '))
                                        : QStringLiteral("%1").arg(serial->GetAsInteger(), kSerialDigits, 10, QLatin1Char('0'));
@@ -211,25 +203,14 @@ bool TFFlash::WriteFactorySettings() {
   // not left with half of its factory settings.
   if (!CheckFactoryBlocks())
     return false;
-  struct TStep {
-    std::function<int()> Write;
-    std::function<int()> ReadBack;
-    String Block;
-  };
-  const TStep steps[] = {
-      {[this] { return WriteKfVU(0); }, [] { return FMain->ReadKfVU(0); }, SBlockKfVU},
-      {[this] { return WriteKorIzm(0); }, [this] { return ReadKorIzm(0); }, SBlockKorIzm},
-      {[this] { return WriteParZT(0); }, [this] { return ReadParZT(0); }, SBlockParZT},
-      {[this] { return WriteParReg(0); }, [this] { return ReadParReg(0); }, SBlockParReg},
-      {[this] { return WritePrr(0); }, [this] { return ReadPrr(0); }, SBlockPrr},
-      {[this] { return WriteCEE(0); }, [this] { return ReadCEE(); }, SBlockCEE},
-      {[this] { return WriteRegS(0); }, [this] { return ReadRegS(); }, SBlockRegS},
-      // The factory copy from the factory table; the working copy above is the working table's.
-      {[this] { return WriteKorIzm(kFactoryCopyOffset); }, [this] { return ReadKorIzm(kFactoryCopyOffset); },
-       SBlockKorIzm2},
-  };
+  std::vector<TWriteStep> steps = {{[this] { return WriteKfVU(0); }, [] { return FMain->ReadKfVU(0); }, SBlockKfVU}};
+  const std::vector<TWriteStep> working = WorkingBlockSteps();
+  steps.insert(steps.end(), working.begin(), working.end());
+  // The factory copy from the factory table; the working copy above is the working table's.
+  steps.push_back({[this] { return WriteKorIzm(kFactoryCopyOffset); },
+                   [this] { return ReadKorIzm(kFactoryCopyOffset); }, SBlockKorIzm2});
   QStringList failed;
-  const auto run = [&](const TStep& step) {
+  const auto run = [&](const TWriteStep& step) {
     const int result = step.Write();
     ReportWrite(result);
     if (result == kBlockDone)
@@ -241,11 +222,11 @@ bool TFFlash::WriteFactorySettings() {
   {
     THourglass hourglass;
     // A failed block does not stop the sequence.
-    for (size_t i = 0; i + 1 < std::size(steps); ++i)
+    for (size_t i = 0; i + 1 < steps.size(); ++i)
       run(steps[i]);
     if (!RunUserTextWrite())
       failed << SBlockUserText;
-    run(steps[std::size(steps) - 1]);
+    run(steps.back());
     if (!RunIdentityWrite())
       failed << SBlockInfo;
     if (!RunTerminalTextWrite())
@@ -255,7 +236,6 @@ bool TFFlash::WriteFactorySettings() {
     ShowBox(SFactoryWriteDone, SCapMessage, MB_OK);
     return true;
   }
-  ShowBox(SFactoryWriteFailed.arg(failed.join(QStringLiteral(", "))), String::fromUtf8(SCapError),
-          MB_OK | MB_ICONERROR);
+  ShowError(SFactoryWriteFailed.arg(failed.join(QStringLiteral(", "))));
   return false;
 }

@@ -9,6 +9,7 @@
 #include "app/settings/SettingsConsts.h"
 #include "app/settings/mRest.h"
 #include "app/settings/mflash.h"
+#include "app/settings/SettingsValues.h"
 #include "db/Fields.h"
 #include "grid/MemTableEh.h"
 #include "sql/ADODB.h"
@@ -46,7 +47,6 @@ struct TValuePlace {
   String HeadingField;
 };
 
-String ZField(int k) { return QStringLiteral("Z%1").arg(k); }
 String NField(int k) { return QStringLiteral("N%1").arg(k); }
 // Suffix of temperature sensor s's columns: none for sensor 0.
 String SensorSuffix(int s) { return s == 0 ? String() : QString::number(s); }
@@ -101,11 +101,6 @@ void PutValue(TField* field, float value) {
 String TextOf(const TField* field) { return field->IsNull() ? String() : field->GetAsString(); }
 int IntegerOf(const TField* field) { return field->IsNull() ? 0 : field->GetAsInteger(); }
 
-String UpToZero(const String& text) {
-  const int zero = text.indexOf(QChar(0));
-  return zero < 0 ? text : text.left(zero);
-}
-
 // The main window's serial-number text of a unit into the table: blanks leave the field empty.
 void PutSerialText(TField* field, const String& text) {
   if (text.trimmed().isEmpty()) {
@@ -114,8 +109,6 @@ void PutSerialText(TField* field, const String& text) {
   }
   field->SetAsInteger(SerialNumberValue(text));
 }
-
-void ShowError(const String& text) { ShowBox(text, String::fromUtf8(SCapError), MB_OK | MB_ICONERROR); }
 
 }  // namespace
 
@@ -306,7 +299,7 @@ void TFFlash::BitBtn11Click(TObject*) {
   if (ShowBox(SAskChangeSettings, SCapWarning, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDNO)
     return;
   FMain->Timer1->SetEnabled(false);
-  FRest->Show();
+  FRest->ShowIn(TRestMode::PrototypeEntry);
 }
 
 void TFFlash::BitBtn12Click(TObject*) {

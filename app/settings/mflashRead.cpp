@@ -4,6 +4,7 @@
 #include "app/Main1.h"
 #include "app/settings/SettingsConsts.h"
 #include "app/settings/mflash.h"
+#include "app/settings/SettingsValues.h"
 #include "grid/MemTableEh.h"
 #include "system/ScopeGuard.h"
 #include "ui/ExtCtrls.h"
@@ -31,14 +32,11 @@ constexpr uint32_t kKorIzm2MaskBit = 0x80;
 // Room for the largest block read here and the reply's checksum byte, which the link copies too.
 using TBlockBuffer = std::array<uint8_t, 2 * 22 + 1>;
 
-uint16_t Word(const TBlockBuffer& b, int at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
-int16_t SignedWord(const TBlockBuffer& b, int at) { return static_cast<int16_t>(Word(b, at)); }
+int16_t SignedWord(const TBlockBuffer& b, int at) { return static_cast<int16_t>(WordAt(b.data(), at)); }
 
 void SetFloat(TMemTableEh* table, const String& field, float value) {
   table->FieldByName(field)->SetAsFloat(static_cast<double>(value));
 }
-
-String ZField(int k) { return QStringLiteral("Z%1").arg(k); }
 
 // Protection class byte to its value.
 float ProtectionClass(uint8_t code) {
@@ -75,12 +73,12 @@ int TFFlash::ReadKorIzm(uint32_t offset) {
   working->Edit();
   factory->Edit();
   SetFloat(t, ZField(1), static_cast<float>(SignedWord(b, 0)) * kfI);
-  SetFloat(t, ZField(2), static_cast<float>(Word(b, 2)) / 32768.0f);
+  SetFloat(t, ZField(2), static_cast<float>(WordAt(b.data(), 2)) / 32768.0f);
   SetFloat(t, ZField(3), static_cast<float>(SignedWord(b, 4)) * kfU);
-  SetFloat(t, ZField(4), static_cast<float>(Word(b, 6)) / 32768.0f);
-  SetFloat(t, ZField(5), static_cast<float>(Word(b, 8)) / 32768.0f);
+  SetFloat(t, ZField(4), static_cast<float>(WordAt(b.data(), 6)) / 32768.0f);
+  SetFloat(t, ZField(5), static_cast<float>(WordAt(b.data(), 8)) / 32768.0f);
   SetFloat(t, ZField(6), static_cast<float>(SignedWord(b, 10)));
-  SetFloat(t, ZField(7), static_cast<float>(Word(b, 12)) / 32768.0f);
+  SetFloat(t, ZField(7), static_cast<float>(WordAt(b.data(), 12)) / 32768.0f);
   working->Post();
   factory->Post();
   return kBlockDone;
@@ -94,18 +92,18 @@ int TFFlash::ReadParReg(uint32_t offset) {
   const float kfI = FMain->KfI;
   TMemTableEh* t = mtParReg;
   t->Edit();
-  SetFloat(t, ZField(1), static_cast<float>(Word(b, 0)));
-  SetFloat(t, ZField(2), static_cast<float>(Word(b, 2)) * kfI);
-  SetFloat(t, ZField(3), static_cast<float>(Word(b, 4)) / 32768.0f);
-  SetFloat(t, ZField(4), static_cast<float>(Word(b, 6)) / 32768.0f);
-  SetFloat(t, ZField(5), static_cast<float>(Word(b, 8)));
-  SetFloat(t, ZField(6), static_cast<float>(Word(b, 10)) / 32768.0f);
-  SetFloat(t, ZField(7), static_cast<float>(Word(b, 12)));
+  SetFloat(t, ZField(1), static_cast<float>(WordAt(b.data(), 0)));
+  SetFloat(t, ZField(2), static_cast<float>(WordAt(b.data(), 2)) * kfI);
+  SetFloat(t, ZField(3), static_cast<float>(WordAt(b.data(), 4)) / 32768.0f);
+  SetFloat(t, ZField(4), static_cast<float>(WordAt(b.data(), 6)) / 32768.0f);
+  SetFloat(t, ZField(5), static_cast<float>(WordAt(b.data(), 8)));
+  SetFloat(t, ZField(6), static_cast<float>(WordAt(b.data(), 10)) / 32768.0f);
+  SetFloat(t, ZField(7), static_cast<float>(WordAt(b.data(), 12)));
   // Written with the factor 65535 but read with 65536: the station's own convention.
-  SetFloat(t, ZField(8), static_cast<float>(Word(b, 14)) / 65536.0f);
-  SetFloat(t, ZField(9), static_cast<float>(Word(b, 16)));
-  SetFloat(t, ZField(10), static_cast<float>(Word(b, 18)) / 1024.0f);
-  SetFloat(t, ZField(11), static_cast<float>(Word(b, 20)) / 256.0f);
+  SetFloat(t, ZField(8), static_cast<float>(WordAt(b.data(), 14)) / 65536.0f);
+  SetFloat(t, ZField(9), static_cast<float>(WordAt(b.data(), 16)));
+  SetFloat(t, ZField(10), static_cast<float>(WordAt(b.data(), 18)) / 1024.0f);
+  SetFloat(t, ZField(11), static_cast<float>(WordAt(b.data(), 20)) / 256.0f);
   t->Post();
   return kBlockDone;
 }
@@ -141,14 +139,14 @@ int TFFlash::ReadParZT(uint32_t offset) {
   dt->Edit();
   TMemTableEh* parZ = mtParZ;
   parZ->Edit();
-  SetFloat(parZ, ZField(1), static_cast<float>(Word(b, 20)) * kfU);
-  SetFloat(parZ, ZField(2), static_cast<float>(Word(b, 22)) * kfU);
-  SetFloat(parZ, ZField(3), static_cast<float>(Word(b, 24)) * kfI);
-  SetFloat(parZ, ZField(4), static_cast<float>(Word(b, 26)) * kfU);
-  SetFloat(parZ, ZField(5), static_cast<float>(Word(b, 28)) * kfI);
-  SetFloat(parZ, ZField(6), static_cast<float>(Word(b, 30)) * kfI);
-  SetFloat(parZ, ZField(7), static_cast<float>(Word(b, 32)) * kfP);
-  SetFloat(parZ, ZField(8), static_cast<float>(Word(b, 34)) * kfI);
+  SetFloat(parZ, ZField(1), static_cast<float>(WordAt(b.data(), 20)) * kfU);
+  SetFloat(parZ, ZField(2), static_cast<float>(WordAt(b.data(), 22)) * kfU);
+  SetFloat(parZ, ZField(3), static_cast<float>(WordAt(b.data(), 24)) * kfI);
+  SetFloat(parZ, ZField(4), static_cast<float>(WordAt(b.data(), 26)) * kfU);
+  SetFloat(parZ, ZField(5), static_cast<float>(WordAt(b.data(), 28)) * kfI);
+  SetFloat(parZ, ZField(6), static_cast<float>(WordAt(b.data(), 30)) * kfI);
+  SetFloat(parZ, ZField(7), static_cast<float>(WordAt(b.data(), 32)) * kfP);
+  SetFloat(parZ, ZField(8), static_cast<float>(WordAt(b.data(), 34)) * kfI);
   SetFloat(parZ, ZField(9), ProtectionClass(b[36]));
   parZ->Post();
   return kBlockDone;
@@ -162,7 +160,7 @@ int TFFlash::ReadPrr(uint32_t offset) {
   TMemTableEh* t = mtPrr;
   t->Edit();
   for (int k = 1; k <= 3; ++k)
-    SetFloat(t, ZField(k), static_cast<float>(Word(b, 2 * (k - 1))) * 10.0f);
+    SetFloat(t, ZField(k), static_cast<float>(WordAt(b.data(), 2 * (k - 1))) * 10.0f);
   t->Post();
   return kBlockDone;
 }

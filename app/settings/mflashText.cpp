@@ -5,6 +5,7 @@
 #include "app/settings/ServiceForms.h"
 #include "app/settings/SettingsConsts.h"
 #include "app/settings/mflash.h"
+#include "app/settings/SettingsValues.h"
 #include "grid/MemTableEh.h"
 #include "system/DateTime.h"
 #include "ui/StdCtrls.h"
@@ -22,12 +23,9 @@ String JoinedLines(TMemo* memo) {
   return text;
 }
 
-// The text cut to length and padded with blanks to it.
-String Fixed(const String& text, int length) { return text.left(length).leftJustified(length, QLatin1Char(' ')); }
-
 // A terminal line: the prefix, then the value cut and padded to fill the line's 20 characters.
 String TerminalLine(const String& prefix, const String& value) {
-  return prefix + Fixed(value, kLineLength - static_cast<int>(prefix.size()));
+  return prefix + FixedText(value, kLineLength - static_cast<int>(prefix.size()));
 }
 
 }  // namespace
@@ -81,10 +79,10 @@ void TFFlash::BitBtn31Click(TObject*) {
   // The fourth letter of the designation tells a drainage station from a cathodic one.
   lines->Add(type.size() >= 4 && type[3] == kDrainageMark ? STerminalDrainage : STerminalCathodic);
   // An empty value leaves its line with the prefix and blanks.
-  lines->Add(Fixed(type, kLineLength));
+  lines->Add(FixedText(type, kLineLength));
   lines->Add(TerminalLine(STerminalSerial, text("Z1")));
   lines->Add(TerminalLine(STerminalDate, text("S1")));
   lines->Add(TerminalLine(STerminalHousing, text("IP1")));
-  lines->Add(Fixed(STerminalMaker, kLineLength));
-  lines->Add(Fixed(STerminalContact, kLineLength));
+  lines->Add(FixedText(STerminalMaker, kLineLength));
+  lines->Add(FixedText(STerminalContact, kLineLength));
 }

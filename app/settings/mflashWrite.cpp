@@ -11,6 +11,7 @@
 #include "app/settings/ServiceForms.h"
 #include "app/settings/SettingsConsts.h"
 #include "app/settings/mflash.h"
+#include "app/settings/SettingsValues.h"
 #include "grid/MemTableEh.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
@@ -73,8 +74,6 @@ float ToFloat(double x) {
   return static_cast<float>(x);
 }
 
-String Number(double v) { return String::number(v, 'g', 7); }
-
 // One block's record and the write image around it; the first refused value ends the encoding.
 class TRecord {
 public:
@@ -104,7 +103,7 @@ public:
   // parameter's own units for the message.
   void Word(int at, double code, double min, double max, double unit, float value, const String& name) {
     if (!(std::isfinite(code) && code >= min && code <= max)) {
-      Refuse(SValueOutOfRange.arg(name, Number(value), Number(min * unit), Number(max * unit)));
+      Refuse(SValueOutOfRange.arg(name, NumberText(value), NumberText(min * unit), NumberText(max * unit)));
       return;
     }
     PutWord(FImage.data(), at, static_cast<uint32_t>(static_cast<int32_t>(code)));
@@ -138,7 +137,7 @@ struct TBlockParam {
   int K;
   const char* Designation;
 
-  String Field() const { return QStringLiteral("Z%1").arg(K); }
+  String Field() const { return ZField(K); }
   String Name() const {
     const String name = Table->FieldByName(QStringLiteral("N%1").arg(K))->GetAsString().trimmed();
     return name.isEmpty() ? String::fromLatin1(Designation) : name;
@@ -201,7 +200,7 @@ int ProtectionClass(float x) {
 }
 
 int RefuseWrite(const TRecord& r) {
-  ShowBox(r.Message(), String::fromUtf8(SCapError), MB_OK | MB_ICONERROR);
+  ShowError(r.Message());
   return kBlockValueRefused;
 }
 
@@ -284,7 +283,7 @@ int TFFlash::WriteParZT(uint32_t offset) {
         return 0;
       const double t = VariantInteger(*v);
       if (!(t >= min && t <= max)) {
-        r.Refuse(SValueOutOfRange.arg(name, Number(*v), Number(min), Number(max)));
+        r.Refuse(SValueOutOfRange.arg(name, NumberText(*v), NumberText(min), NumberText(max)));
         return 0;
       }
       return static_cast<int>(t) + bias;

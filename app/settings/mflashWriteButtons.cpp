@@ -5,6 +5,7 @@
 #include "app/settings/ServiceForms.h"
 #include "app/settings/SettingsConsts.h"
 #include "app/settings/mflash.h"
+#include "app/settings/SettingsValues.h"
 #include "ui/Dialogs.h"
 
 #include <functional>
@@ -44,13 +45,8 @@ void TFFlash::BitBtn7Click(TObject*) {
   WriteButton([this] { return WriteCEE(0); }, [this] { return ReadCEE(); }, SReadCEEDone, SWriteCEEDone, SBlockCEE);
 }
 
-void TFFlash::BitBtn8Click(TObject*) {
-  struct TStep {
-    std::function<int()> Write;
-    std::function<int()> ReadBack;
-    String Block;
-  };
-  const TStep steps[] = {
+std::vector<TFFlash::TWriteStep> TFFlash::WorkingBlockSteps() {
+  return {
       {[this] { return WriteKorIzm(0); }, [this] { return ReadKorIzm(0); }, SBlockKorIzm},
       {[this] { return WriteParZT(0); }, [this] { return ReadParZT(0); }, SBlockParZT},
       {[this] { return WriteParReg(0); }, [this] { return ReadParReg(0); }, SBlockParReg},
@@ -58,11 +54,14 @@ void TFFlash::BitBtn8Click(TObject*) {
       {[this] { return WriteCEE(0); }, [this] { return ReadCEE(); }, SBlockCEE},
       {[this] { return WriteRegS(0); }, [this] { return ReadRegS(); }, SBlockRegS},
   };
+}
+
+void TFFlash::BitBtn8Click(TObject*) {
   QStringList failed;
   {
     THourglass hourglass;
     // A failure does not stop the sequence: every block gets its chance.
-    for (const TStep& step : steps) {
+    for (const TWriteStep& step : WorkingBlockSteps()) {
       const int result = step.Write();
       ReportWrite(result);
       if (result == kBlockDone)
@@ -84,5 +83,5 @@ void TFFlash::BitBtn8Click(TObject*) {
     return;
   }
   SetPanel(4, SWriteAllFailed.arg(failed.join(QStringLiteral(", "))));
-  ShowBox(SWriteAllFailed.arg(failed.join(QStringLiteral(", "))), String::fromUtf8(SCapError), MB_OK | MB_ICONERROR);
+  ShowError(SWriteAllFailed.arg(failed.join(QStringLiteral(", "))));
 }

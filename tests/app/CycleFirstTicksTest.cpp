@@ -67,11 +67,14 @@ TEST_F(CycleFirstTicksTest, FirstTickHidesTheFactoryWritesFromLevelOne) {
 
 TEST_F(CycleFirstTicksTest, DamagedBlockStopsPollingReadsEveryBlockAndShowsTheRestoreWindow) {
   Open();
+  FFlash->Show();  // as from start-up on
   FForm->Timer1->SetEnabled(true);
   FForm->BadBlockMask = kBadRegulators;
   Tick();
   EXPECT_FALSE(FForm->Timer1->GetEnabled());
   EXPECT_TRUE(FRest->GetVisible());
+  EXPECT_TRUE(FRest->BitBtn19->GetVisible()) << "the restore is offered beside the settings window";
+  EXPECT_FALSE(FRest->BitBtn2->GetVisible());
   EXPECT_EQ(CountOf(4), 0u) << "no polling";
   EXPECT_GT(CountOf(6), 10u) << "every block read into the settings window";
   EXPECT_TRUE(FBoxes.empty()) << (FBoxes.empty() ? "" : FBoxes[0]);

@@ -21,18 +21,11 @@ std::vector<std::string> ReadAll() {
 
 TEST(DamagedBlockRun, FirstTickDivertsToTheReadAllAndTheRestoreWindow) {
   TRunFolder folder;
-  folder.CopyReferenceDb();
-  // Ten tries a request: a busy machine can make a reply miss the read time-outs now and then.
-  folder.WriteConfig({"Port=9", "Pas=0", "NumRp=10"});
   TXServer x;
-  x.Start();
   TSimulator sim(folder);
-  sim.Start(9, {"--corrupt", "info1"});
-  ASSERT_FALSE(::testing::Test::HasFailure());
   TMonitor monitor(folder);
-  TMonitorStart start;
-  start.X = &x;
-  monitor.Start(start);
+  StartOnX(folder, x, sim, monitor, {"--corrupt", "info1"});
+  ASSERT_FALSE(::testing::Test::HasFailure());
 
   const std::string restore = x.WaitForWindow("^Восстановление технологических установок$");
   if (restore.empty())

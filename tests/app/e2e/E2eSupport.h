@@ -696,4 +696,23 @@ inline bool AnswerBox(const TXServer& x, TMonitor& monitor, const std::string& l
   return AnswerBoxWhere(x, monitor, [&](const std::string& l) { return l == line; });
 }
 
+// The start of a run watched on an X server of its own: the reference database, port 9 with
+// ten tries a request (a busy machine can make a reply miss the read time-outs now and then),
+// the simulator with its options, then the program on the X server. The caller checks
+// ::testing::Test::HasFailure() after it.
+inline void StartOnX(const TRunFolder& folder, TXServer& x, TSimulator& sim, TMonitor& monitor,
+                     const std::vector<std::string>& simOptions = {}) {
+  folder.CopyReferenceDb();
+  folder.WriteConfig({"Port=9", "Pas=0", "NumRp=10"});
+  x.Start();
+  if (::testing::Test::HasFailure())
+    return;
+  sim.Start(9, simOptions);
+  if (::testing::Test::HasFailure())
+    return;
+  TMonitorStart start;
+  start.X = &x;
+  monitor.Start(start);
+}
+
 }  // namespace e2e

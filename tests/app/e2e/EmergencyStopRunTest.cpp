@@ -108,19 +108,12 @@ TEST(EmergencyStopRun, ClickWritesTheStopBlockThatReachesTheStationAndPollingGoe
   ASSERT_GT(button.Width, 0);
 
   TRunFolder folder;
-  folder.CopyReferenceDb();
-  // Ten tries a request: a busy machine can make a reply miss the read time-outs now and then.
-  folder.WriteConfig({"Port=9", "Pas=0", "NumRp=10"});
   TXServer x;
-  x.Start();
   TSimulator sim(folder);
-  const std::string image = folder.Log("station.img");
-  sim.Start(9, {"--image", image});
-  ASSERT_FALSE(::testing::Test::HasFailure());
   TMonitor monitor(folder);
-  TMonitorStart start;
-  start.X = &x;
-  monitor.Start(start);
+  const std::string image = folder.Log("station.img");
+  StartOnX(folder, x, sim, monitor, {"--image", image});
+  ASSERT_FALSE(::testing::Test::HasFailure());
 
   const std::string main = x.WaitForWindow("^" + RegexQuote(kCaptionFullNoCode) + "$");
   ASSERT_FALSE(main.empty()) << monitor.ErrorText();

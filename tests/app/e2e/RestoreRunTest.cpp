@@ -11,19 +11,12 @@ using namespace e2e;
 
 TEST(RestoreRun, DamagedBlocksAreRestoredFromThePrototypeByTheRestoreButton) {
   TRunFolder folder;
-  folder.CopyReferenceDb();
-  // Ten tries a request: a busy machine can make a reply miss the read time-outs now and then.
-  folder.WriteConfig({"Port=9", "Pas=0", "NumRp=10"});
   TXServer x;
-  x.Start();
   TSimulator sim(folder);
-  const std::string image = folder.Log("station.img");
-  sim.Start(9, {"--image", image, "--corrupt", "parzt"});
-  ASSERT_FALSE(::testing::Test::HasFailure());
   TMonitor monitor(folder);
-  TMonitorStart start;
-  start.X = &x;
-  monitor.Start(start);
+  const std::string image = folder.Log("station.img");
+  StartOnX(folder, x, sim, monitor, {"--image", image, "--corrupt", "parzt"});
+  ASSERT_FALSE(::testing::Test::HasFailure());
 
   const std::string restore = x.WaitForWindow("^Восстановление технологических установок$");
   if (restore.empty())

@@ -10,14 +10,8 @@ void TRestFixture::SetUp() {
   FFolder = std::make_unique<TRunFolder>();
   const std::string dir = FFolder->GetPath().toStdString();
   FLogPath = dir + "requests.log";
-  TSimOptions options;
-  options.ComNumber = 9;
-  options.SerialCommPath = dir + "SerialComm.txt";
-  options.LogPath = FLogPath;
-  FServer = std::make_unique<TSimServer>(options);
-  std::string error;
-  ASSERT_TRUE(FServer->Start(error)) << error;
-  FThread = std::thread([this] { FServer->Run(); });
+  const std::string serialCommPath = dir + "SerialComm.txt";
+  ASSERT_NO_FATAL_FAILURE(StartSimulator(FServer, FThread, serialCommPath, FLogPath));
 
   FPreviousHook = GetDialogHook();
   SetDialogHook([this](const TDialogRequest& r) {
@@ -29,15 +23,8 @@ void TRestFixture::SetUp() {
   RegisterSettingsTestClasses();
   FMainWindow = std::make_unique<TFMain>(Application);
   FMain = FMainWindow.get();
-  TComPortSources sources;
-  sources.ScanSystem = false;
-  sources.SerialCommPath = options.SerialCommPath;
-  FMain->SetComPortSources(sources);
-  FMain->Link().PortNumber = 9;
+  ASSERT_NO_FATAL_FAILURE(OpenLinkToSimulator(serialCommPath));
   FMain->Link().NumRp = 3;
-  FMain->Link().WaitAfterFirstOpen = [] {};
-  ASSERT_EQ(FMain->Link().OpenPort(), 0);
-  FMain->EditMonitorTables();
   FWindows = std::make_unique<TSettingsWindows>(Application);
   ASSERT_EQ(CreateDataModule(FModule), -1) << "the data module loads into the windows";
   DM = FModule.get();
@@ -51,19 +38,9 @@ void TRestFixture::TearDown() {
   FWindows.reset();
   FMainWindow.reset();
   FMain = nullptr;
-  if (FServer) {
-    FServer->Stop();
-    FThread.join();
-    FServer.reset();
-  }
+  StopSimulator(FServer, FThread);
   SetDialogHook(FPreviousHook);
   FFolder.reset();
-}
-
-Bytes TRestFixture::FlashBytes(uint32_t address, size_t size) {
-  return FServer->WithMemory([&](TSimMemory& m, TSimPhysics&) {
-    return Bytes(m.Flash.begin() + address, m.Flash.begin() + address + size);
-  });
 }
 
 std::vector<std::string> TRestFixture::InvalidBlocks() {

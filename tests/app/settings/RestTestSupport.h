@@ -5,7 +5,7 @@
 // application, and a box hook that records every box and answers questions from a setting.
 #pragma once
 
-#include "SettingsTestSupport.h"
+#include "SettingsLinkSupport.h"
 
 #include "../db/DataModuleTestSupport.h"
 #include "SimServer.h"
@@ -20,8 +20,6 @@
 #include <thread>
 #include <vector>
 
-using Bytes = std::vector<uint8_t>;
-
 class TRestFixture : public ::testing::Test {
 protected:
   void SetUp() override;
@@ -29,7 +27,7 @@ protected:
 
   // Runs a control command of the simulator ("cut 10", "corrupt parreg").
   std::string Sim(const std::string& command) { return FServer->Command(command); }
-  Bytes FlashBytes(uint32_t address, size_t size);
+  Bytes FlashBytes(uint32_t address, size_t size) { return SimulatorFlash(*FServer, address, size); }
   // Every checksummed block of the station whose checksum is bad, by simulator name.
   std::vector<std::string> InvalidBlocks();
   // Every FLASH byte of the station 0xFF: a station nobody has commissioned.

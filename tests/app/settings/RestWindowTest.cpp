@@ -9,7 +9,11 @@
 #include "sql/ADODB.h"
 #include "system/DateTime.h"
 #include "ui/Buttons.h"
+#include "ui/Dialogs.h"
 #include "ui/StdCtrls.h"
+
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -87,31 +91,47 @@ TEST_F(RestWindowTest, ActivationFindsTheConnectedStationsPrototype) {
   EXPECT_EQ(DM->tProt->FieldByName(QStringLiteral("Typ"))->GetValue(), before);
 }
 
-TEST_F(RestWindowTest, OpenedFromTheSettingsWindowItOnlyLoadsAPrototype) {
+// The settings window shows from start-up on, so the buttons follow who opened the window:
+// the settings window's "Считать прототип из БД" only loads a prototype into it, the main
+// window's "Запись прототипов ТУ" offers the restore, the factory writes and the code tables.
+TEST_F(RestWindowTest, TheOpenerChoosesTheButtonsWhileTheSettingsWindowIsOnTheScreen) {
   TFRest* r = FWindows->Rest.get();
+  TDialogAnswerQueue answers;
+  struct TCase {
+    const char* Opener;
+    std::function<void()> Open;
+    uint32_t Mask;
+    bool PrototypeEntry;
+  };
+  const auto fromMain = [] { FMain->BitBtn6Click(nullptr); };
+  const auto fromSettings = [&answers] {
+    answers.Push(IDYES);  // "Вы действительно хотите изменить действующие ТУ?"
+    FFlash->BitBtn11Click();
+  };
+  // Each opens the window while the one before left it on the screen.
+  const std::vector<TCase> cases = {
+      {"main window", fromMain, 0, false},
+      {"main window", fromMain, 0x0400, false},
+      {"settings window", fromSettings, 0, true},
+      {"settings window", fromSettings, 0x0400, true},
+      {"main window", fromMain, 0, false},
+  };
+  FMain->AccessLevel = 0;
   FWindows->Flash->Show();
-  r->FormActivate();
-  EXPECT_TRUE(r->BitBtn2->GetVisible());
-  for (TBitBtn* b : {r->BitBtn1, r->BitBtn3, r->BitBtn19})
-    EXPECT_FALSE(b->GetVisible()) << b->GetName().toStdString();
-  FWindows->Flash->SetVisible(false);
-  FMain->Timer1->SetEnabled(false);
-  r->FormActivate();
-  EXPECT_FALSE(r->BitBtn2->GetVisible());
-  for (TBitBtn* b : {r->BitBtn1, r->BitBtn3, r->BitBtn19})
-    EXPECT_TRUE(b->GetVisible()) << b->GetName().toStdString();
-}
-
-TEST_F(RestWindowTest, WhileBlocksAreDamagedTheRestoreIsOfferedBesideTheSettingsWindow) {
-  // The settings window shows from start-up on; the monitoring cycle opens this window on a
-  // damaged block.
-  TFRest* r = FWindows->Rest.get();
-  FWindows->Flash->Show();
-  FMain->BadBlockMask = 0x0400;
-  r->FormActivate();
-  EXPECT_FALSE(r->BitBtn2->GetVisible());
-  for (TBitBtn* b : {r->BitBtn1, r->BitBtn3, r->BitBtn19})
-    EXPECT_TRUE(b->GetVisible()) << b->GetName().toStdString();
+  for (const TCase& c : cases) {
+    const std::string where = std::string(c.Opener) + " mask " + std::to_string(c.Mask);
+    FMain->BadBlockMask = c.Mask;
+    c.Open();
+    ASSERT_TRUE(r->GetVisible()) << where;
+    // Laid out when shown and again on every activation.
+    for (int activations = 0; activations < 2; ++activations) {
+      EXPECT_EQ(r->BitBtn2->GetVisible(), c.PrototypeEntry) << where;
+      for (TBitBtn* b : {r->BitBtn1, r->BitBtn3, r->BitBtn19})
+        EXPECT_EQ(b->GetVisible(), !c.PrototypeEntry) << where << " " << b->GetName().toStdString();
+      r->FormActivate();
+    }
+  }
+  r->Hide();
 }
 
 TEST_F(RestWindowTest, TheUsersSwitchClearsTheWholeMaskAndSetsTheBlockCheck) {

@@ -1,31 +1,59 @@
-// The simulator fixture of the settings windows' tests (see SettingsLinkSupport.h).
+// The simulator fixture of the settings windows' tests and the simulator start the restore
+// windows' fixture shares (see SettingsLinkSupport.h).
 #include "SettingsLinkSupport.h"
 
 #include <cstdlib>
 
-void TSettingsLinkFixture::SetUp() {
-  char tmpl[] = "/tmp/settings-test-XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
-  FDir = tmpl;
+void StartSimulator(std::unique_ptr<TSimServer>& server, std::thread& thread, const std::string& serialCommPath,
+                    const std::string& logPath) {
   TSimOptions options;
   options.ComNumber = 9;
-  options.SerialCommPath = FDir + "/SerialComm.txt";
-  FServer = std::make_unique<TSimServer>(options);
+  options.SerialCommPath = serialCommPath;
+  options.LogPath = logPath;
+  server = std::make_unique<TSimServer>(options);
   std::string error;
-  ASSERT_TRUE(FServer->Start(error)) << error;
-  FThread = std::thread([this] { FServer->Run(); });
+  ASSERT_TRUE(server->Start(error)) << error;
+  TSimServer* running = server.get();
+  thread = std::thread([running] { running->Run(); });
+}
 
-  RegisterSettingsTestClasses();
-  FMainWindow = std::make_unique<TFMain>(nullptr);
-  FMain = FMainWindow.get();
+void StopSimulator(std::unique_ptr<TSimServer>& server, std::thread& thread) {
+  if (!server)
+    return;
+  server->Stop();
+  if (thread.joinable())
+    thread.join();
+  server.reset();
+}
+
+void OpenLinkToSimulator(const std::string& serialCommPath) {
   TComPortSources sources;
   sources.ScanSystem = false;
-  sources.SerialCommPath = options.SerialCommPath;
+  sources.SerialCommPath = serialCommPath;
   FMain->SetComPortSources(sources);
   FMain->Link().PortNumber = 9;
   FMain->Link().WaitAfterFirstOpen = [] {};
   ASSERT_EQ(FMain->Link().OpenPort(), 0);
   FMain->EditMonitorTables();
+}
+
+Bytes SimulatorFlash(TSimServer& server, uint32_t address, size_t size) {
+  return server.WithMemory([&](TSimMemory& m, TSimPhysics&) {
+    return Bytes(m.Flash.begin() + address, m.Flash.begin() + address + size);
+  });
+}
+
+void TSettingsLinkFixture::SetUp() {
+  char tmpl[] = "/tmp/settings-test-XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  FDir = tmpl;
+  const std::string serialCommPath = FDir + "/SerialComm.txt";
+  ASSERT_NO_FATAL_FAILURE(StartSimulator(FServer, FThread, serialCommPath));
+
+  RegisterSettingsTestClasses();
+  FMainWindow = std::make_unique<TFMain>(nullptr);
+  FMain = FMainWindow.get();
+  ASSERT_NO_FATAL_FAILURE(OpenLinkToSimulator(serialCommPath));
   FWindows = std::make_unique<TSettingsWindows>();
 }
 
@@ -33,11 +61,7 @@ void TSettingsLinkFixture::TearDown() {
   FWindows.reset();
   FMainWindow.reset();
   FMain = nullptr;
-  if (FServer) {
-    FServer->Stop();
-    FThread.join();
-    FServer.reset();
-  }
+  StopSimulator(FServer, FThread);
   if (!FDir.empty())
     std::filesystem::remove_all(FDir);
 }

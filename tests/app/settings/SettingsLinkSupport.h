@@ -12,11 +12,26 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 using Bytes = std::vector<uint8_t>;
+
+// Starts the station simulator in-process as COM9 on a pseudo-terminal, listed in
+// serialCommPath and, unless logPath is empty, logging every request there; it runs on thread
+// until StopSimulator. Call it under ASSERT_NO_FATAL_FAILURE.
+void StartSimulator(std::unique_ptr<TSimServer>& server, std::thread& thread, const std::string& serialCommPath,
+                    const std::string& logPath = std::string());
+// Stops a started simulator and ends its thread; nothing when it never started.
+void StopSimulator(std::unique_ptr<TSimServer>& server, std::thread& thread);
+// Opens the main window's link on the simulator's port, the one listed in serialCommPath (no
+// wait after the first open), and puts the monitoring tables in edit state as the start-up
+// leaves them. Call it under ASSERT_NO_FATAL_FAILURE.
+void OpenLinkToSimulator(const std::string& serialCommPath);
+// The simulated FLASH's bytes from address on.
+Bytes SimulatorFlash(TSimServer& server, uint32_t address, size_t size);
 
 class TSettingsLinkFixture : public ::testing::Test {
 protected:
@@ -51,11 +66,7 @@ protected:
       return 0;
     });
   }
-  Bytes FlashBytes(uint32_t address, size_t size) {
-    return FServer->WithMemory([&](TSimMemory& m, TSimPhysics&) {
-      return Bytes(m.Flash.begin() + address, m.Flash.begin() + address + size);
-    });
-  }
+  Bytes FlashBytes(uint32_t address, size_t size) { return SimulatorFlash(*FServer, address, size); }
 
   std::string FDir;
   std::unique_ptr<TSimServer> FServer;

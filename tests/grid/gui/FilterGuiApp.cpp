@@ -13,6 +13,8 @@
 #include "grid/VAZideRuSTFilter.h"
 #include "ui/Forms.h"
 
+#include "GuiAppSupport.h"
+
 namespace {
 
 std::unique_ptr<TMemTableEh> MakeTable() {
@@ -33,11 +35,6 @@ std::unique_ptr<TMemTableEh> MakeTable() {
   return t;
 }
 
-void Write(const QString& path, const QString& text) {
-  QFile f(path);
-  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(text.toUtf8());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,18 +46,8 @@ int main(int argc, char** argv) {
 
   auto* form = new TForm(nullptr);
   form->SetBounds(0, 0, 420, 300);
-  auto* source = new TDataSource(form);
-  source->SetDataSet(table.get());
-  auto* grid = new TVAZideRu(form);
-  static_cast<TControl*>(grid)->SetParent(form);
-  grid->SetBounds(0, 0, 420, 300);
+  TVAZideRu* grid = AddGrid(form, table.get(), TRect(0, 0, 420, 300), {"Id", "Name", "Price"}, 110);
   grid->GetSTFilter()->SetVisible(true);
-  for (const char* name : {"Id", "Name", "Price"}) {
-    TColumnEh* c = grid->GetColumns()->Add();
-    c->SetFieldName(QString::fromLatin1(name));
-    c->SetWidth(110);
-  }
-  grid->SetDataSource(source);
   Application->SetMainForm(form);
   form->Show();
 
@@ -74,7 +61,7 @@ int main(int argc, char** argv) {
     QString text;
     text += QStringLiteral("CELL %1\n").arg(screen(cell.Left + 10, midY));
     text += QStringLiteral("BUTTON %1\n").arg(screen(cell.Right - 5, midY));
-    Write(pointsFile, text);
+    WriteTextFile(pointsFile, text);
   });
   const QString folder = pointsFile.left(pointsFile.lastIndexOf(QLatin1Char('/')) + 1);
   QTimer poll;
@@ -90,7 +77,7 @@ int main(int argc, char** argv) {
         const TPoint p = list->ClientToScreen(TPoint(r.Left + DefaultCheckBoxWidth / 2, (r.Top + r.Bottom) / 2));
         text += QStringLiteral("ITEM %1 %2 %3\n").arg(p.X).arg(p.Y).arg(list->GetItems()->Get(i));
       }
-      Write(folder + QStringLiteral("items"), text);
+      WriteTextFile(folder + QStringLiteral("items"), text);
     }
     if (!QFile::exists(doneFile)) return;
     poll.stop();
@@ -98,7 +85,7 @@ int main(int argc, char** argv) {
     TBookmark keep = table->GetBookmark();
     for (table->First(); !table->Eof(); table->Next()) ids << table->FieldByName(QStringLiteral("Id"))->GetAsString();
     table->GotoBookmark(keep);
-    Write(doneFile, QStringLiteral("FILTER %1\nIDS %2\n")
+    WriteTextFile(doneFile, QStringLiteral("FILTER %1\nIDS %2\n")
                         .arg(grid->GetColumns()->GetColumn(1)->GetSTFilter()->GetExpressionStr(), ids.join(QLatin1Char(','))));
     app.quit();
   });

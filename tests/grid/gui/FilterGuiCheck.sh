@@ -11,20 +11,8 @@ mkdir -p "$out"
 points=$out/points
 done=$out/done
 rm -f "$points" "$done" "$out/where" "$out/items" "$out"/*.png
-export QT_QPA_PLATFORM=xcb
-export ASAN_OPTIONS=detect_leaks=0
-"$app" "$points" "$done" &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
-
-wait_for() {
-  for _ in $(seq 200); do
-    if eval "$1"; then return 0; fi
-    sleep 0.05
-  done
-  echo "timed out waiting for: $1" >&2
-  return 1
-}
+source "$(dirname "$0")/CheckSupport.sh"
+start_app "$app" "$points" "$done"
 wait_for '[ -s "$points" ]'
 read -r _ cx cy < <(grep '^CELL' "$points")
 read -r _ bx by < <(grep '^BUTTON' "$points")

@@ -11,6 +11,8 @@
 #include "grid/VAZideRu.h"
 #include "ui/Forms.h"
 
+#include "GuiAppSupport.h"
+
 namespace {
 
 std::unique_ptr<TMemTableEh> MakeGroupedTable() {
@@ -63,18 +65,7 @@ std::unique_ptr<TMemTableEh> MakeTreeTable() {
 }
 
 TVAZideRu* MakeGrid(TForm* form, TMemTableEh* table, int left, std::initializer_list<const char*> fields) {
-  auto* source = new TDataSource(form);
-  source->SetDataSet(table);
-  auto* grid = new TVAZideRu(form);
-  static_cast<TControl*>(grid)->SetParent(form);
-  grid->SetBounds(left, 0, 380, 400);
-  for (const char* name : fields) {
-    TColumnEh* c = grid->GetColumns()->Add();
-    c->SetFieldName(QString::fromLatin1(name));
-    c->SetWidth(110);
-  }
-  grid->SetDataSource(source);
-  return grid;
+  return AddGrid(form, table, TRect(left, 0, left + 380, 400), fields, 110);
 }
 
 }  // namespace
@@ -114,8 +105,7 @@ int main(int argc, char** argv) {
                 .arg(screen(groupGrid, (kindTitle.Left + kindTitle.Right) / 2, (kindTitle.Top + kindTitle.Bottom) / 2));
     text += QStringLiteral("PANEL %1\n").arg(screen(groupGrid, 250, 12));
     text += QStringLiteral("TREEBUTTON %1\n").arg(screen(treeGrid, treeRow.Left + 9, (treeRow.Top + treeRow.Bottom) / 2));
-    QFile f(pointsFile);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(text.toUtf8());
+    WriteTextFile(pointsFile, text);
   });
   return app.exec();
 }

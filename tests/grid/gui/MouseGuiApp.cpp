@@ -10,6 +10,8 @@
 #include "grid/VAZideRu.h"
 #include "ui/Forms.h"
 
+#include "GuiAppSupport.h"
+
 namespace {
 
 std::unique_ptr<TMemTableEh> MakeTable(int count) {
@@ -27,11 +29,6 @@ std::unique_ptr<TMemTableEh> MakeTable(int count) {
   return t;
 }
 
-void Write(const QString& path, const QString& text) {
-  QFile f(path);
-  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(text.toUtf8());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,26 +40,16 @@ int main(int argc, char** argv) {
 
   auto* form = new TForm(nullptr);
   form->SetBounds(0, 0, 360, 260);
-  auto* source = new TDataSource(form);
-  source->SetDataSet(table.get());
-  auto* grid = new TVAZideRu(form);
-  static_cast<TControl*>(grid)->SetParent(form);
-  grid->SetBounds(0, 0, 360, 260);
+  TVAZideRu* grid = AddGrid(form, table.get(), TRect(0, 0, 360, 260), {"Id", "Name"}, 90);
   grid->SetOptions(grid->GetOptions() + TDBGridOptions{dgMultiSelect});
   grid->SetOptionsEh(grid->GetOptionsEh() + TVAZideRuOptions{dghAutoSortMarking});
   grid->GetColumnDefValues()->GetTitle()->SetTitleButton(true);
-  for (const char* name : {"Id", "Name"}) {
-    TColumnEh* c = grid->GetColumns()->Add();
-    c->SetFieldName(QString::fromLatin1(name));
-    c->SetWidth(90);
-  }
   // The title click sorts the table by the marked column.
   grid->OnSortMarkingChanged = [&](TObject*) {
     TColumnEh* id = grid->GetColumns()->GetColumn(0);
     TSortMarkerEh m = id->GetTitle()->GetSortMarker();
     table->SortByFields(m == smUpEh ? QStringLiteral("Id DESC") : QStringLiteral("Id"));
   };
-  grid->SetDataSource(source);
   Application->SetMainForm(form);
   form->Show();
 
@@ -79,7 +66,7 @@ int main(int argc, char** argv) {
     text += QStringLiteral("ROW1 %1\n").arg(screen((row1.Left + row1.Right) / 2, (row1.Top + row1.Bottom) / 2));
     text += QStringLiteral("ROW4 %1\n").arg(screen((row4.Left + row4.Right) / 2, (row4.Top + row4.Bottom) / 2));
     text += QStringLiteral("DATA %1\n").arg(screen(200, 150));
-    Write(pointsFile, text);
+    WriteTextFile(pointsFile, text);
   });
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -94,7 +81,7 @@ int main(int argc, char** argv) {
       firstId = table->FieldByName(QStringLiteral("Id"))->GetAsInteger();
       table->GotoBookmark(keep);
     }
-    Write(doneFile, QStringLiteral("FIRST %1\nSELECTED %2\nWIDTH %3\nTOP %4\n")
+    WriteTextFile(doneFile, QStringLiteral("FIRST %1\nSELECTED %2\nWIDTH %3\nTOP %4\n")
                         .arg(firstId)
                         .arg(grid->GetBookmarkList()->Count())
                         .arg(grid->GetColumns()->GetColumn(0)->GetWidth())

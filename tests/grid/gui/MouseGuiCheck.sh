@@ -12,22 +12,8 @@ mkdir -p "$out"
 points=$out/points
 done=$out/done
 rm -f "$points" "$done" "$out/shot.png" "$out/selected.png"
-export QT_QPA_PLATFORM=xcb
-# The X libraries keep a few blocks to the end of the process; only the grid's results count.
-export ASAN_OPTIONS=detect_leaks=0
-"$app" "$points" "$done" &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
-
-# Waits (up to 10 s) until the condition holds.
-wait_for() {
-  for _ in $(seq 200); do
-    if eval "$1"; then return 0; fi
-    sleep 0.05
-  done
-  echo "timed out waiting for: $1" >&2
-  return 1
-}
+source "$(dirname "$0")/CheckSupport.sh"
+start_app "$app" "$points" "$done"
 wait_for '[ -s "$points" ]'
 read -r _ tx ty < <(grep '^TITLE' "$points")
 read -r _ ex ey < <(grep '^EDGE' "$points")
