@@ -195,6 +195,10 @@ bool TCustomVAZideRu::GroupPanelMouseMove(int x, int y) {
       line->Hide();
       FGroupPanelLineShown = false;
     }
+    if (FVAZideRuState == dgsGroupPanelTitleMoving && !FRowPanel->GetActive()) {
+      StartDragOutOfGroupPanel(x, y);
+      return true;
+    }
     // Below the panel a dragged title goes on as the base grid's column move.
     return levelDrag;
   }
@@ -213,6 +217,23 @@ bool TCustomVAZideRu::GroupPanelMouseMove(int x, int y) {
     FGroupPanelLineShown = true;
   }
   return true;
+}
+
+void TCustomVAZideRu::StartDragOutOfGroupPanel(int x, int y) {
+  const int index = FDraggedGroupLevel;
+  FVAZideRuState = dgsNormal;
+  FDraggedGroupLevel = -1;
+  FGroupPanelButtonDown = false;
+  Invalidate();
+  if (index < 0 || index >= FDataGrouping->ActiveGroupLevelsCount()) return;
+  TGridDataGroupLevelEh* level = FDataGrouping->ActiveGroupLevels(index);
+  TColumnEh* column = level->GetColumn();
+  if (!column) return;
+  // The level's column is dragged on among the titles; dropped there it ungroups (EndColumnDrag).
+  TGridDrawInfoEh info;
+  CalcDrawInfo(info);
+  StartColMoving(column->GetIndex() + FIndicatorOffset, x, info, y);
+  if (GetGridState() == gsColMoving) FGroupLevelDraggedOut = level;
 }
 
 void TCustomVAZideRu::GroupPanelTitleUp(TMouseButton, TShiftState, int x, int y) {
@@ -249,8 +270,17 @@ void TCustomVAZideRu::GroupPanelTitleUp(TMouseButton, TShiftState, int x, int y)
 }
 
 bool TCustomVAZideRu::EndColumnDrag(int& origin, int& destination, const TPoint& mousePt) {
-  if (!FDataGrouping->GetGroupPanelVisible() || mousePt.Y < 0 || mousePt.Y >= OutBoundaryData()->GetTopIndent())
-    return TCustomGridEh::EndColumnDrag(origin, destination, mousePt);
+  TGridDataGroupLevelEh* draggedOut = FGroupLevelDraggedOut;
+  FGroupLevelDraggedOut = nullptr;
+  if (!FDataGrouping->GetGroupPanelVisible() || mousePt.Y < 0 || mousePt.Y >= OutBoundaryData()->GetTopIndent()) {
+    const bool result = TCustomGridEh::EndColumnDrag(origin, destination, mousePt);
+    if (draggedOut) {
+      // A level dragged out of the panel and dropped among the titles: its column comes back.
+      if (TColumnEh* column = draggedOut->GetColumn()) column->SetVisible(true);
+      delete draggedOut;
+    }
+    return result;
+  }
   // A title dropped into the group panel: its column groups the rows at the drop place and
   // leaves the grid's columns.
   FGroupPanelLineShown = false;  // the base grid hides the move line

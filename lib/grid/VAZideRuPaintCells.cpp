@@ -483,6 +483,7 @@ void TCustomVAZideRu::DrawDataCell(int aCol, int aRow, int areaCol, int areaRow,
   }
   InstantReadRecordEnter(areaRow);
   auto leave = Finally([&] { InstantReadRecordLeave(); });
+  CutRowAboveDetailPanel(column, aRow, aRect);
 
   if (column->GetColor() == GetColor() && FOddRowColor != FEvenRowColor && (ds->IsSequenced() || MemTableSupport())) {
     int recNo = DataRowToRecNo(areaRow);

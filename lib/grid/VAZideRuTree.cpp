@@ -94,6 +94,29 @@ void TCustomVAZideRu::DrawCellTreeArea(int dataCol, int dataRow, bool, const TRe
   DrawTreeArea(c, aRect, false, true);
 }
 
+void TCustomVAZideRu::CutRowAboveDetailPanel(TColumnEh* column, int aRow, TRect& cellRect) {
+  if (!FRowDetailPanel->GetVisible() || aRow != GetRow()) return;
+  const int dataRow = aRow - GetTopDataOffset();
+  if (dataRow < 0) return;
+  const int dataHeight = CalcRowDataRowHeight(dataRow);
+  if (dataHeight >= cellRect.Height()) return;
+  TCanvas* c = CellCanvas();
+  const TRect below(cellRect.Left, cellRect.Top + dataHeight, cellRect.Right, cellRect.Bottom);
+  const TColor savedBrush = c->GetBrush()->GetColor();
+  auto restore = Finally([&] { c->GetBrush()->SetColor(savedBrush); });
+  c->GetBrush()->SetColor(GetColor());
+  c->FillRect(below);
+  cellRect.Bottom = below.Top;
+  const bool firstColumn = FVisibleColumns->Count() > 0 && FVisibleColumns->GetColumn(0) == column;
+  if (!firstColumn) return;
+  // The panel covers the row from after the first column's signs: the lines of the levels that
+  // go on below this row are drawn beside it.
+  if (IsTreeView()) DrawTreeArea(c, below, true, true);
+  if (GroupNodeOfDataRow(dataRow) && !FRowPanel->GetActive())
+    DrawGroupDataArea(column->GetIndex(), dataRow, false, below, TGridDrawState(),
+                      FDataGrouping->ActiveGroupLevelsCount() + 1);
+}
+
 // ---- the mouse on the tree area ----
 
 bool TCustomVAZideRu::CellTreeElementMouseDown(int x, int y, bool checkOnly) {
