@@ -54,6 +54,8 @@ void TCustomVAZideRu::ResetGroupPanel() {
 
 int TCustomVAZideRu::GroupPanelLevelAt(int x, int y) {
   if (!FDataGrouping->GetGroupPanelVisible()) return -1;
+  // The buttons are laid out unmirrored; right to left the panel is painted mirrored.
+  if (UseRightToLeftAlignment()) x = GetClientWidth() - 1 - x;
   for (int i = 0; i < FDataGrouping->ActiveGroupLevelsCount(); i++) {
     TRect r = FDataGrouping->ActiveGroupLevels(i)->GetGroupPanelRect();
     InflateRect(r, -1, -1);
@@ -130,6 +132,12 @@ void TCustomVAZideRu::DrawTopOutBoundaryGroupCaption(const TRect& aRect, TGridDa
 }
 
 void TCustomVAZideRu::GetGroupMoveLineInfo(int x, int, int& insertIndex, int& lineHeight, int& linePos) {
+  const bool rightToLeft = UseRightToLeftAlignment();
+  if (rightToLeft) x = GetClientWidth() - 1 - x;
+  // The line's place comes back in client coordinates, mirrored again right to left.
+  auto mirrorBack = Finally([&] {
+    if (rightToLeft && lineHeight > 0) linePos = GetClientWidth() - 1 - linePos;
+  });
   const int count = FDataGrouping->ActiveGroupLevelsCount();
   insertIndex = count;
   lineHeight = 0;
@@ -209,7 +217,7 @@ bool TCustomVAZideRu::GroupPanelMouseMove(int x, int y) {
   const int top =
       count > 0 ? FDataGrouping->ActiveGroupLevels(std::min(insertIndex, count - 1))->GetGroupPanelRect().Top : 4;
   if (height <= 0) height = OutBoundaryData()->GetTopIndent() - 8;
-  if (count == 0) pos = 4;
+  if (count == 0) pos = UseRightToLeftAlignment() ? GetClientWidth() - 5 : 4;
   if (FGroupPanelLineShown && line->GetVisible()) {
     line->MoveToFor(this, TPoint(pos, top));
   } else {

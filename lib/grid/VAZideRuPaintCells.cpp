@@ -521,10 +521,8 @@ void TCustomVAZideRu::DrawDataCell(int aCol, int aRow, int areaCol, int areaRow,
   }
   if (firstVisible && IsTreeView()) {
     DrawCellTreeArea(areaCol, areaRow, CellHave3DRect(aCol, aRow, aRect, aState), cellRect, params.State);
-    if (UseRightToLeftAlignment())
-      cellRect.Right -= GetCellTreeElmentsAreaWidth();
-    else
-      cellRect.Left += GetCellTreeElmentsAreaWidth();
+    // Right to left too: the canvas is mirrored, the tree starts at the cell's reading start.
+    cellRect.Left += GetCellTreeElmentsAreaWidth();
   }
   if (firstVisible && FRowDetailPanel->GetActive()) {
     if (hasDetail) {

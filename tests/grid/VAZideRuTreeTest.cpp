@@ -208,3 +208,33 @@ TEST_F(TreeFixture, BelowAnOpenDetailPanelOnlyTheLinesThatGoOnDownAreDrawn) {
     Grid->GetRowDetailPanel()->SetVisible(false);
   }
 }
+
+TEST_F(TreeFixture, RightToLeftTheTreeStartsAtTheCellsRightAndItsButtonsAnswerThere) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    Grid->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
+    ASSERT_TRUE(GoTo(1));
+    QApplication::processEvents();
+    ASSERT_EQ(Rows(), QStringLiteral("1 2 3 6 4 5"));
+    // Record 3 (view row 2) is open: its minus fills the middle of its second box.
+    TBitmap bmp;
+    bmp.SetSize(Grid->GetClientWidth(), Grid->GetClientHeight());
+    Grid->PaintTo(bmp.GetCanvas());
+    const QImage img = bmp.Image().copy();
+    const TRect cell = Grid->CellRect(Grid->GetIndicatorOffset(), GridRow(2));  // as the screen shows it
+    auto darkInBox = [&](int box) {
+      int n = 0;
+      for (int y = cell.Top; y < cell.Bottom; y++)
+        for (int dx = box * 18 + 3; dx < box * 18 + 15; dx++)
+          if (qGray(img.pixel(rtl ? cell.Right - 1 - dx : cell.Left + dx, y)) < 64) ++n;
+      return n;
+    };
+    EXPECT_GT(darkInBox(1), 0) << "the button is in the second box from the reading start";
+    EXPECT_EQ(darkInBox(3), 0) << "nothing at the far end of the tree area";
+    const int x = rtl ? cell.Right - 1 - (18 + 9) : cell.Left + 18 + 9;
+    Click(TPoint(x, (cell.Top + cell.Bottom) / 2));
+    EXPECT_EQ(Rows(), QStringLiteral("1 2 3 4 5")) << "the press on the shown button closes record 3";
+    Click(TPoint(x, (cell.Top + cell.Bottom) / 2));
+    EXPECT_EQ(Rows(), QStringLiteral("1 2 3 6 4 5"));
+  }
+}
