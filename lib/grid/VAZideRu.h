@@ -2378,6 +2378,8 @@ public:
   void ResetGroupPanel();
   /// Index among the active levels of the panel button at a point, -1 when none.
   int GroupPanelLevelAt(int x, int y);
+  /// The title of the active level's column is a button (clicks sort), outside design time.
+  bool GroupLevelTitleIsButton(int index);
   /// Where a level dropped at X goes among the active levels, and where its line shows.
   void GetGroupMoveLineInfo(int x, int y, int& insertIndex, int& lineHeight, int& linePos);
   void DrawTopOutBoundaryData(const TRect& aRect) override;
@@ -3168,6 +3170,10 @@ protected:
   // Derived grids (the lookup grid) run timers of their own and pass the rest on.
   void WMTimer(TWMTimer& message) override;
   void WMCancelMode(TWMCancelMode& message) override;
+  /// The grid's font or colour changed: the grouping's copies that follow it are refreshed and
+  /// its rows measured again.
+  void CMFontChanged(TMessage& message) override;
+  void CMColorChanged(TMessage& message) override;
 };
 
 /// The data grid of forms: publishes the grid's properties and events.

@@ -131,6 +131,15 @@ void TCustomVAZideRu::DrawTopOutBoundaryGroupCaption(const TRect& aRect, TGridDa
   DrawTitleCellState(column, inner, ts, state);
 }
 
+bool TCustomVAZideRu::GroupLevelTitleIsButton(int index) {
+  if (InState(csDesigning) || index < 0 || index >= FDataGrouping->ActiveGroupLevelsCount()) return false;
+  TColumnEh* column = FDataGrouping->ActiveGroupLevels(index)->GetColumn();
+  if (!column) return false;
+  bool enabled = column->GetTitle()->GetTitleButton();
+  CheckTitleButton(column->GetIndex(), enabled);
+  return enabled;
+}
+
 void TCustomVAZideRu::GetGroupMoveLineInfo(int x, int, int& insertIndex, int& lineHeight, int& linePos) {
   const bool rightToLeft = UseRightToLeftAlignment();
   if (rightToLeft) x = GetClientWidth() - 1 - x;
@@ -171,7 +180,9 @@ bool TCustomVAZideRu::MouseDownInOutBoundary(TMouseButton button, TShiftState, i
   if (index < 0) return true;
   FDraggedGroupLevel = index;
   FVAZideRuState = dgsGroupPanelTitleDown;
-  FGroupPanelButtonDown = true;
+  // Only a level whose column title is a button shows pressed and is clicked; any level can
+  // be dragged once the mouse has moved.
+  FGroupPanelButtonDown = GroupLevelTitleIsButton(index);
   SetMouseCapture(true);
   Invalidate();
   return true;
@@ -189,7 +200,7 @@ bool TCustomVAZideRu::GroupPanelMouseMove(int x, int y) {
   if (!levelDrag && GetGridState() != gsColMoving) return false;
   if (FVAZideRuState == dgsGroupPanelTitleDown) {
     // The button shows pressed while the mouse is on it, until the drag starts.
-    FGroupPanelButtonDown = GroupPanelLevelAt(x, y) == FDraggedGroupLevel;
+    FGroupPanelButtonDown = GroupLevelTitleIsButton(FDraggedGroupLevel) && GroupPanelLevelAt(x, y) == FDraggedGroupLevel;
     if (std::abs(x - FDownPoint.X) > 3 || std::abs(y - FDownPoint.Y) > 3) {
       FVAZideRuState = dgsGroupPanelTitleMoving;
       FGroupPanelButtonDown = false;

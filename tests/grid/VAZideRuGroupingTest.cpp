@@ -408,7 +408,8 @@ TEST_F(GroupingFixture, TheGroupPanelPromptsTakesADroppedTitleAndFlipsALevelOnAC
   const TRect button = Groups()->ActiveGroupLevels(0)->GetGroupPanelRect();
   EXPECT_EQ(Grid->OutBoundaryData()->GetTopIndent(), button.Bottom + 5);
 
-  // A click on the level's button flips its sort order.
+  // A click on the level's button flips its sort order (its title is a button).
+  sub->GetTitle()->SetTitleButton(true);
   const TPoint center((button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2);
   post(WM_LBUTTONDOWN, MK_LBUTTON, center);
   post(WM_LBUTTONUP, 0, center);
@@ -920,4 +921,51 @@ TEST_F(GroupingFixture, BelowAnOpenDetailPanelOnlyTheGroupIndentGoesOn) {
   EXPECT_TRUE(Near(img.pixel(cell.Left + 9, cell.Top + dataHeight + 5), clYellow, 0)) << "group A goes on";
   EXPECT_TRUE(Near(img.pixel(cell.Right - 4, cell.Top + dataHeight + 5), clWindow, 0))
       << "the rest of the row under the panel is the grid's colour";
+}
+
+TEST_F(GroupingFixture, AClickOnAGroupPanelButtonSortsOnlyWhenItsTitleIsAButton) {
+  Open({{"A", 1}, {"A", 2}, {"B", 1}});
+  GroupBy({"Grp"});
+  Groups()->SetGroupPanelVisible(true);
+  QApplication::processEvents();
+  int clicks = 0;
+  Grid->OnTitleBtnClick = [&](TObject*, int, TColumnEh* column) {
+    EXPECT_EQ(column, Column("Grp"));
+    ++clicks;
+  };
+  const struct {
+    bool TitleButton;
+    bool Rtl;
+    TSortOrderEh Order;
+    const char* Tree;
+  } cases[] = {{false, false, soAscEh, "A(#0 #1) B(#2)"},
+               {true, false, soDescEh, "B(#2) A(#0 #1)"},
+               {true, true, soAscEh, "A(#0 #1) B(#2)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Tree);
+    Column("Grp")->GetTitle()->SetTitleButton(c.TitleButton);
+    Grid->SetBiDiMode(c.Rtl ? bdRightToLeft : bdLeftToRight);
+    QApplication::processEvents();
+    const int before = clicks;
+    const TRect button = Groups()->ActiveGroupLevels(0)->GetGroupPanelRect();
+    // The panel lies mirrored right to left: so does the press.
+    const int x = (button.Left + button.Right) / 2;
+    const TPoint at(c.Rtl ? Grid->GetClientWidth() - 1 - x : x, (button.Top + button.Bottom) / 2);
+    Grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.X, at.Y));
+    Grid->Perform(WM_LBUTTONUP, 0, MAKELPARAM(at.X, at.Y));
+    EXPECT_EQ(Groups()->ActiveGroupLevels(0)->GetSortOrder(), c.Order);
+    EXPECT_EQ(Dump(), QString::fromLatin1(c.Tree));
+    EXPECT_EQ(clicks - before, c.TitleButton ? 1 : 0);
+  }
+}
+
+TEST_F(GroupingFixture, GroupRowsFollowTheGridsFontWhileTheGroupingHasNoneOfItsOwn) {
+  Open({{"A", 1}, {"B", 2}});
+  GroupBy({"Grp"});
+  const int plain = Grid->GetRowHeights(Offset());
+  Grid->GetFont()->SetSize(Grid->GetFont()->GetSize() * 2);
+  QApplication::processEvents();
+  EXPECT_GT(Grid->GetRowHeights(Offset()), plain);
+  EXPECT_EQ(Groups()->GetFont()->GetSize(), Grid->GetFont()->GetSize());
+  EXPECT_TRUE(Groups()->GetParentFont()) << "following the grid is no font of its own";
 }
