@@ -1602,7 +1602,9 @@ private:
 /// grid's columns once the grid has loaded.
 class TVAZideRuDataGroupLevelEh : public TGridDataGroupLevelEh {
   Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(TColor Color READ GetColor WRITE SetColor)
   Q_PROPERTY(String ColumnName READ GetColumnName WRITE SetColumnName)
+  Q_PROPERTY(TFont* Font READ GetFont WRITE SetFont)
   Q_PROPERTY(TSortOrderEh SortOrder READ GetSortOrder WRITE SetSortOrder)
   Q_CLASSINFO("default:SortOrder", "soAscEh")
   Q_PROPERTY(bool ParentColor READ GetParentColor WRITE SetParentColor)
@@ -1615,6 +1617,9 @@ class TVAZideRuDataGroupLevelEh : public TGridDataGroupLevelEh {
   Q_CLASSINFO("default:RowLines", "0")
 public:
   explicit TVAZideRuDataGroupLevelEh(TCollection* collection) : TGridDataGroupLevelEh(collection) {}
+  /// Colour and font are stored only when they are the level's own.
+  Q_INVOKABLE bool IsColorStored() const { return !FParentColor; }
+  Q_INVOKABLE bool IsFontStored() const { return !FParentFont; }
   TCustomVAZideRu* GetGrid() const;
   String GetColumnName() const;
   /// While the grid loads only the name is kept; otherwise the column of that name is taken.
@@ -1642,6 +1647,8 @@ class TVAZideRuDataGroupsEh : public TGridDataGroupsEh {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(bool Active READ GetActive WRITE SetActive)
   Q_CLASSINFO("default:Active", "False")
+  Q_PROPERTY(TColor Color READ GetColor WRITE SetColor)
+  Q_PROPERTY(TFont* Font READ GetFont WRITE SetFont)
   Q_PROPERTY(TGridDataGroupLevelsEh* GroupLevels READ GetGroupLevels WRITE SetGroupLevels)
   Q_PROPERTY(bool GroupPanelVisible READ GetGroupPanelVisible WRITE SetGroupPanelVisible)
   Q_CLASSINFO("default:GroupPanelVisible", "False")
@@ -1653,6 +1660,9 @@ class TVAZideRuDataGroupsEh : public TGridDataGroupsEh {
   Q_CLASSINFO("default:ParentFont", "True")
 public:
   explicit TVAZideRuDataGroupsEh(TCustomVAZideRu* grid);
+  /// Colour and font are stored only when they are not the grid's.
+  Q_INVOKABLE bool IsColorStored() const { return !FParentColor; }
+  Q_INVOKABLE bool IsFontStored() const { return !FParentFont; }
   TVAZideRuDataGroupLevelEh* AddLevel() { return static_cast<TVAZideRuDataGroupLevelEh*>(GetGroupLevels()->Add()); }
   TVAZideRuDataGroupLevelEh* GetLevel(int index) const {
     return static_cast<TVAZideRuDataGroupLevelEh*>(GetGroupLevels()->GetLevel(index));
@@ -2346,11 +2356,19 @@ public:
   /// of its level), a press elsewhere on it makes the row current.
   virtual bool MouseDownInGroupDataCell(TMouseButton button, TShiftState shift, int x, int y);
   /// The rectangle of a group row: from the first scrollable column as if unscrolled to the
-  /// right end of the last column.
+  /// right end of the last column (unmirrored in right-to-left mode).
   TRect CalcRectForGroupCell(int aRow);
+  /// Width the first visible column gains for the group indent: 18 per active level while
+  /// grouping works.
+  int GroupIndentForLayout();
+  /// Grid lines of grouped rows: a group row has only its far right one, a record row none
+  /// under its first column's indent.
+  void CheckGroupRowBorder(int aCol, int aRow, TGridCellBorderTypeEh borderType, bool& isDraw);
   /// A press in the group panel above the grid: a level button is pressed (a click flips its
   /// sort order, a drag moves it); false outside a visible panel.
   virtual bool MouseDownInOutBoundary(TMouseButton button, TShiftState shift, int x, int y);
+  /// A level button dragged below the panel: the drag goes on as a drag of its column.
+  void StartDragOutOfGroupPanel(int x, int y);
   /// The release after a press on a group panel button.
   void GroupPanelTitleUp(TMouseButton button, TShiftState shift, int x, int y);
   /// A level button or a column title dragged over the group panel: the move line shows where
@@ -2360,6 +2378,8 @@ public:
   void ResetGroupPanel();
   /// Index among the active levels of the panel button at a point, -1 when none.
   int GroupPanelLevelAt(int x, int y);
+  /// The title of the active level's column is a button (clicks sort), outside design time.
+  bool GroupLevelTitleIsButton(int index);
   /// Where a level dropped at X goes among the active levels, and where its line shows.
   void GetGroupMoveLineInfo(int x, int y, int& insertIndex, int& lineHeight, int& linePos);
   void DrawTopOutBoundaryData(const TRect& aRect) override;
@@ -2641,6 +2661,10 @@ public:
   int DrawTreeArea(TCanvas* canvas, const TRect& aRect, bool continuationOnly, bool erasesRowLine);
   /// The tree area of a data cell of the first visible column, on the grid's colour.
   virtual void DrawCellTreeArea(int dataCol, int dataRow, bool has3D, const TRect& aRect, TGridDrawState aState);
+  /// On the row whose detail panel is open: the part below the row's own data height is filled
+  /// with the grid's colour, the first column's tree lines and group indent go on there, and
+  /// the cell is cut to the data height.
+  void CutRowAboveDetailPanel(TColumnEh* column, int aRow, TRect& cellRect);
   /// Keypad *, + and - on a row of an in-memory tree: toggle, open or close the current node.
   void KeyDownInTreeNode(WORD key);
   /// Paints the open/close sign at the left of a cell; returns the strip width (0 when inactive).
@@ -3123,6 +3147,8 @@ private:
   bool FRightCaptured = false;
   bool FSortMarkingPending = false;
   int FDraggedGroupLevel = -1;
+  // A group level dragged out of the group panel: its column is being dragged among the titles.
+  TGridDataGroupLevelEh* FGroupLevelDraggedOut = nullptr;
   // row-panel title drag and auto-scroll
   int FDragTargetCol = -1, FDragTargetLine = 0;
   TPoint FDragOffset{0, 0};
@@ -3144,6 +3170,10 @@ protected:
   // Derived grids (the lookup grid) run timers of their own and pass the rest on.
   void WMTimer(TWMTimer& message) override;
   void WMCancelMode(TWMCancelMode& message) override;
+  /// The grid's font or colour changed: the grouping's copies that follow it are refreshed and
+  /// its rows measured again.
+  void CMFontChanged(TMessage& message) override;
+  void CMColorChanged(TMessage& message) override;
 };
 
 /// The data grid of forms: publishes the grid's properties and events.

@@ -458,7 +458,11 @@ int TColumnEh::AllowableWidth(int width) const {
   return width;
 }
 
-int TColumnEh::FullWidth() const { return GetWidth(); }
+int TColumnEh::FullWidth() const {
+  TCustomVAZideRu* grid = GetGrid();
+  // The first visible column also holds the group indent.
+  return grid ? grid->ColWidthToCellWidth(const_cast<TColumnEh*>(this), GetWidth()) : GetWidth();
+}
 
 void TColumnEh::SetAutoFitColWidth(bool value) {
   if (value == FAutoFitColWidth) return;

@@ -234,7 +234,10 @@ void TCustomVAZideRu::UpdateRowDetailPanel() {
     TRect rowRect = CellRect(firstCol, row);
     rowRect.Bottom = rowRect.Top + CalcRowDataRowHeight(dataRow);
     const int client = GetClientWidth();
-    const int indent = FGroupIndentWidth + kDetailSignWidth;
+    // The panel starts after the current record's tree boxes, the group indent and the sign, so
+    // that the lines going on below the row stay in view.
+    const int treeWidth = IsTreeView() ? GetCellTreeElmentsAreaWidth() : 0;
+    const int indent = treeWidth + FGroupIndentWidth + kDetailSignWidth;
     TGridDrawInfoEh info;
     CalcDrawInfo(info);
     int width = 0;
@@ -245,7 +248,7 @@ void TCustomVAZideRu::UpdateRowDetailPanel() {
     width = std::max(0, width);
     int left = rowRect.Left + indent;
     if (UseRightToLeftAlignment()) {
-      const int mirrored = client + FGroupIndentWidth - rowRect.Right + kDetailSignWidth;
+      const int mirrored = client + treeWidth + FGroupIndentWidth - rowRect.Right + kDetailSignWidth;
       left = client - mirrored - width;
     }
     const int top = rowRect.Bottom;
@@ -286,11 +289,9 @@ int TCustomVAZideRu::DrawDetailPanelSign(int, int dataRow, bool, const TRect& aR
   const TColor savedBrush = c->GetBrush()->GetColor();
   auto restore = Finally([&] { c->GetBrush()->SetColor(savedBrush); });
   c->GetBrush()->SetColor(GetColor());
+  // Right to left the canvas is mirrored: the cell's left is its reading start there too.
   TRect strip = aRect;
-  if (UseRightToLeftAlignment())
-    strip.Left = std::max(aRect.Left, aRect.Right - kDetailSignWidth);
-  else
-    strip.Right = std::min(aRect.Right, aRect.Left + kDetailSignWidth);
+  strip.Right = std::min(aRect.Right, aRect.Left + kDetailSignWidth);
   c->FillRect(strip);
   const bool open = FRowDetailPanel->GetVisible() && IsCurrentRow(dataRow);
   // The dots of neighbouring rows line up: the phase follows the row height and the top row.
@@ -328,7 +329,8 @@ bool TCustomVAZideRu::CheckDataCellMouseDownInRowDetailSign(TMouseButton, TShift
   if (!RowHaveDetailPanel()) return false;
   if (FVisibleColumns->Count() == 0 || FVisibleColumns->GetColumn(0) != column) return false;
   const int inCell = UseRightToLeftAlignment() ? cellRect.Width() - x : x;
-  const int start = FRowPanel->GetActive() ? 0 : FGroupIndentWidth;
+  // The sign follows the record's tree boxes and, outside a row panel, the group indent.
+  const int start = (IsTreeView() ? GetCellTreeElmentsAreaWidth() : 0) + (FRowPanel->GetActive() ? 0 : FGroupIndentWidth);
   return inCell >= start && inCell < start + kDetailSignWidth;
 }
 

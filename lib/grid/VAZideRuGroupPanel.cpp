@@ -54,6 +54,8 @@ void TCustomVAZideRu::ResetGroupPanel() {
 
 int TCustomVAZideRu::GroupPanelLevelAt(int x, int y) {
   if (!FDataGrouping->GetGroupPanelVisible()) return -1;
+  // The buttons are laid out unmirrored; right to left the panel is painted mirrored.
+  if (UseRightToLeftAlignment()) x = GetClientWidth() - 1 - x;
   for (int i = 0; i < FDataGrouping->ActiveGroupLevelsCount(); i++) {
     TRect r = FDataGrouping->ActiveGroupLevels(i)->GetGroupPanelRect();
     InflateRect(r, -1, -1);
@@ -129,7 +131,22 @@ void TCustomVAZideRu::DrawTopOutBoundaryGroupCaption(const TRect& aRect, TGridDa
   DrawTitleCellState(column, inner, ts, state);
 }
 
+bool TCustomVAZideRu::GroupLevelTitleIsButton(int index) {
+  if (InState(csDesigning) || index < 0 || index >= FDataGrouping->ActiveGroupLevelsCount()) return false;
+  TColumnEh* column = FDataGrouping->ActiveGroupLevels(index)->GetColumn();
+  if (!column) return false;
+  bool enabled = column->GetTitle()->GetTitleButton();
+  CheckTitleButton(column->GetIndex(), enabled);
+  return enabled;
+}
+
 void TCustomVAZideRu::GetGroupMoveLineInfo(int x, int, int& insertIndex, int& lineHeight, int& linePos) {
+  const bool rightToLeft = UseRightToLeftAlignment();
+  if (rightToLeft) x = GetClientWidth() - 1 - x;
+  // The line's place comes back in client coordinates, mirrored again right to left.
+  auto mirrorBack = Finally([&] {
+    if (rightToLeft && lineHeight > 0) linePos = GetClientWidth() - 1 - linePos;
+  });
   const int count = FDataGrouping->ActiveGroupLevelsCount();
   insertIndex = count;
   lineHeight = 0;
@@ -163,7 +180,9 @@ bool TCustomVAZideRu::MouseDownInOutBoundary(TMouseButton button, TShiftState, i
   if (index < 0) return true;
   FDraggedGroupLevel = index;
   FVAZideRuState = dgsGroupPanelTitleDown;
-  FGroupPanelButtonDown = true;
+  // Only a level whose column title is a button shows pressed and is clicked; any level can
+  // be dragged once the mouse has moved.
+  FGroupPanelButtonDown = GroupLevelTitleIsButton(index);
   SetMouseCapture(true);
   Invalidate();
   return true;
@@ -181,7 +200,7 @@ bool TCustomVAZideRu::GroupPanelMouseMove(int x, int y) {
   if (!levelDrag && GetGridState() != gsColMoving) return false;
   if (FVAZideRuState == dgsGroupPanelTitleDown) {
     // The button shows pressed while the mouse is on it, until the drag starts.
-    FGroupPanelButtonDown = GroupPanelLevelAt(x, y) == FDraggedGroupLevel;
+    FGroupPanelButtonDown = GroupLevelTitleIsButton(FDraggedGroupLevel) && GroupPanelLevelAt(x, y) == FDraggedGroupLevel;
     if (std::abs(x - FDownPoint.X) > 3 || std::abs(y - FDownPoint.Y) > 3) {
       FVAZideRuState = dgsGroupPanelTitleMoving;
       FGroupPanelButtonDown = false;
@@ -195,6 +214,10 @@ bool TCustomVAZideRu::GroupPanelMouseMove(int x, int y) {
       line->Hide();
       FGroupPanelLineShown = false;
     }
+    if (FVAZideRuState == dgsGroupPanelTitleMoving && !FRowPanel->GetActive()) {
+      StartDragOutOfGroupPanel(x, y);
+      return true;
+    }
     // Below the panel a dragged title goes on as the base grid's column move.
     return levelDrag;
   }
@@ -205,7 +228,7 @@ bool TCustomVAZideRu::GroupPanelMouseMove(int x, int y) {
   const int top =
       count > 0 ? FDataGrouping->ActiveGroupLevels(std::min(insertIndex, count - 1))->GetGroupPanelRect().Top : 4;
   if (height <= 0) height = OutBoundaryData()->GetTopIndent() - 8;
-  if (count == 0) pos = 4;
+  if (count == 0) pos = UseRightToLeftAlignment() ? GetClientWidth() - 5 : 4;
   if (FGroupPanelLineShown && line->GetVisible()) {
     line->MoveToFor(this, TPoint(pos, top));
   } else {
@@ -213,6 +236,23 @@ bool TCustomVAZideRu::GroupPanelMouseMove(int x, int y) {
     FGroupPanelLineShown = true;
   }
   return true;
+}
+
+void TCustomVAZideRu::StartDragOutOfGroupPanel(int x, int y) {
+  const int index = FDraggedGroupLevel;
+  FVAZideRuState = dgsNormal;
+  FDraggedGroupLevel = -1;
+  FGroupPanelButtonDown = false;
+  Invalidate();
+  if (index < 0 || index >= FDataGrouping->ActiveGroupLevelsCount()) return;
+  TGridDataGroupLevelEh* level = FDataGrouping->ActiveGroupLevels(index);
+  TColumnEh* column = level->GetColumn();
+  if (!column) return;
+  // The level's column is dragged on among the titles; dropped there it ungroups (EndColumnDrag).
+  TGridDrawInfoEh info;
+  CalcDrawInfo(info);
+  StartColMoving(column->GetIndex() + FIndicatorOffset, x, info, y);
+  if (GetGridState() == gsColMoving) FGroupLevelDraggedOut = level;
 }
 
 void TCustomVAZideRu::GroupPanelTitleUp(TMouseButton, TShiftState, int x, int y) {
@@ -249,8 +289,17 @@ void TCustomVAZideRu::GroupPanelTitleUp(TMouseButton, TShiftState, int x, int y)
 }
 
 bool TCustomVAZideRu::EndColumnDrag(int& origin, int& destination, const TPoint& mousePt) {
-  if (!FDataGrouping->GetGroupPanelVisible() || mousePt.Y < 0 || mousePt.Y >= OutBoundaryData()->GetTopIndent())
-    return TCustomGridEh::EndColumnDrag(origin, destination, mousePt);
+  TGridDataGroupLevelEh* draggedOut = FGroupLevelDraggedOut;
+  FGroupLevelDraggedOut = nullptr;
+  if (!FDataGrouping->GetGroupPanelVisible() || mousePt.Y < 0 || mousePt.Y >= OutBoundaryData()->GetTopIndent()) {
+    const bool result = TCustomGridEh::EndColumnDrag(origin, destination, mousePt);
+    if (draggedOut) {
+      // A level dragged out of the panel and dropped among the titles: its column comes back.
+      if (TColumnEh* column = draggedOut->GetColumn()) column->SetVisible(true);
+      delete draggedOut;
+    }
+    return result;
+  }
   // A title dropped into the group panel: its column groups the rows at the drop place and
   // leaves the grid's columns.
   FGroupPanelLineShown = false;  // the base grid hides the move line

@@ -83,6 +83,32 @@ int TCustomVAZideRu::GroupedCurrentDataRow() {
   return node ? tree->IndexOfVisibleNode(node) : -1;
 }
 
+int TCustomVAZideRu::GroupIndentForLayout() {
+  if (!FDataGrouping->IsGroupingWorks()) return 0;
+  return FDataGrouping->ActiveGroupLevelsCount() * kGroupBoxWidth;
+}
+
+void TCustomVAZideRu::CheckGroupRowBorder(int aCol, int aRow, TGridCellBorderTypeEh borderType, bool& isDraw) {
+  const int dataRow = aRow - GetTopDataOffset();
+  if (aCol < FIndicatorOffset || dataRow < 0 || !FDataLink->GetActive()) return;
+  TGroupDataTreeNodeEh* node = GroupNodeOfDataRow(dataRow);
+  if (!node) return;
+  if (node->IsGroup()) {
+    // A group row is one band across the columns: only its far end has a line; its bottom
+    // line is its own.
+    if (borderType == cbtBottomEh || borderType == cbtLeftEh)
+      isDraw = false;
+    else if (borderType == cbtRightEh && aCol != FLastVisibleRawColumn)
+      isDraw = false;
+    return;
+  }
+  // Under the group indent of a record row the indent's boxes draw their own closing lines.
+  const int dataCol = RawToDataColumn(aCol);
+  if (borderType == cbtBottomEh && FVisibleColumns->Count() > 0 && dataCol >= 0 &&
+      dataCol < FColumns->GetCount() && FColumns->GetColumn(dataCol) == FVisibleColumns->GetColumn(0))
+    isDraw = false;
+}
+
 // ---- the current row ----
 
 TGroupDataTreeNodeEh* TCustomVAZideRu::GetCurGroupDataNode() const {
@@ -254,8 +280,9 @@ bool TCustomVAZideRu::MouseDownInGroupDataCell(TMouseButton button, TShiftState 
   TGridGroupDataTreeEh* tree = FDataGrouping->GetGroupDataTree();
   const TRect rowRect = CalcRectForGroupCell(cell.Y);
   const int signLeft = rowRect.Left + (node->Level() - 1) * kGroupBoxWidth;
-  const int inRow = UseRightToLeftAlignment() ? rowRect.Right - 1 - x + rowRect.Left : x;
-  if (inRow >= signLeft && inRow <= signLeft + kGroupBoxWidth) {
+  // The row is laid out unmirrored: a right-to-left press is mirrored onto it.
+  const int inRow = UseRightToLeftAlignment() ? GetClientWidth() - 1 - x : x;
+  if (inRow >= signLeft && inRow < signLeft + kGroupBoxWidth) {
     if (shift.Contains(ssCtrl)) {
       if (node->Expanded())
         tree->CollapseLevel(node->Level());
@@ -289,6 +316,12 @@ TRect TCustomVAZideRu::CalcRectForGroupCell(int aRow) {
   const int firstCol = std::max(FIndicatorOffset, GetFixedCols());
   const int leftCol = std::max(firstCol, GetLeftCol());
   TRect r = CellRect(leftCol, aRow);
+  // Outside painting a right-to-left grid answers mirrored cells; the row is kept unmirrored,
+  // as the painters (on their mirrored canvas) and the draw information see it.
+  if (UseRightToLeftAlignment() && !FPaintCanvas) {
+    const int client = GetClientWidth();
+    r = TRect(client - r.Right, r.Top, client - r.Left, r.Bottom);
+  }
   // The row starts at the first scrollable column as if it had not been scrolled.
   for (int c = firstCol; c < leftCol; c++) r.Left -= GetColWidths(c) + GetGridLineWidth();
   r.Right = info.Horz.GridBoundary;
@@ -360,8 +393,8 @@ void TCustomVAZideRu::DrawGroupDataCell(int, int aRow, int areaCol, int areaRow,
   const int boundary = FixedPartWidth(this);
   TRegion savedClip;
   const bool hadClip = c->GetClipRgn(savedClip) == 1;
-  const int line = GetGridLineWidth();
-  c->IntersectClipRect(TRect(std::max(boundary, aRect.Left), row.Top, aRect.Right + line, row.Bottom));
+  // The cell already holds the grid lines the group row does not draw (CheckGroupRowBorder).
+  c->IntersectClipRect(TRect(std::max(boundary, aRect.Left), row.Top, aRect.Right, row.Bottom));
   auto restoreClip = Finally([&] { c->SelectClipRgn(hadClip ? &savedClip : nullptr); });
   const TColor bright = GridLineColors()->GetBrightColor();
   const int levelNo = node->Level();

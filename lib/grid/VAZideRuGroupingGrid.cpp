@@ -143,6 +143,18 @@ void TVAZideRuDataGroupsEh::ActiveGroupingStructChanged() {
 
 // ---- the grid's side ----
 
+void TCustomVAZideRu::CMFontChanged(TMessage& message) {
+  BeginLayout();
+  auto end = Finally([&] { EndLayout(); });
+  TCustomGridEh::CMFontChanged(message);
+  FDataGrouping->ParentFontColorChanged();
+}
+
+void TCustomVAZideRu::CMColorChanged(TMessage& message) {
+  TCustomGridEh::CMColorChanged(message);
+  FDataGrouping->ParentFontColorChanged();
+}
+
 int TCustomVAZideRu::CalcHeightForGroupNode(TGroupDataTreeNodeEh* node) {
   TGridDataGroupLevelEh* level = node->DataGroupLevel;
   TCanvas* c = GetCanvas();

@@ -257,7 +257,7 @@ void TCustomVAZideRu::DefineFieldMap() {
 }
 
 void TCustomVAZideRu::SetColumnAttributes() {
-  FExtraFirstColumnWidth = 0;
+  FExtraFirstColumnWidth = FRowPanel->GetActive() ? 0 : GroupIndentForLayout();
   if (FRowPanel->GetActive()) {
     for (int i = FIndicatorOffset; i < GetColCount(); i++)
       SetColWidths(i, i == FIndicatorOffset ? FRowPanel->GetGridWidth()
@@ -381,6 +381,7 @@ void TCustomVAZideRu::CheckDrawCellBorder(int aCol, int aRow, TGridCellBorderTyp
   if (aRow < GetTitleRows() && aCol >= FIndicatorOffset && IsUseMultiTitle() &&
       (borderType == cbtLeftEh || borderType == cbtRightEh))
     isDraw = false;
+  CheckGroupRowBorder(aCol, aRow, borderType, isDraw);
 }
 
 // ---- the multi-level title tree ----

@@ -143,6 +143,7 @@ void TCustomVAZideRu::MouseDown(TMouseButton button, TShiftState shift, int x, i
   FPressedCell = GridCoord(-1, -1);
   FPressedDataCol = -1;
   FDraggedGroupLevel = -1;
+  FGroupLevelDraggedOut = nullptr;
   FRightButtonColMove = false;
   FDownPoint = TPoint(x, y);
   FDownShift = shift;

@@ -483,6 +483,7 @@ void TCustomVAZideRu::DrawDataCell(int aCol, int aRow, int areaCol, int areaRow,
   }
   InstantReadRecordEnter(areaRow);
   auto leave = Finally([&] { InstantReadRecordLeave(); });
+  CutRowAboveDetailPanel(column, aRow, aRect);
 
   if (column->GetColor() == GetColor() && FOddRowColor != FEvenRowColor && (ds->IsSequenced() || MemTableSupport())) {
     int recNo = DataRowToRecNo(areaRow);
@@ -520,10 +521,8 @@ void TCustomVAZideRu::DrawDataCell(int aCol, int aRow, int areaCol, int areaRow,
   }
   if (firstVisible && IsTreeView()) {
     DrawCellTreeArea(areaCol, areaRow, CellHave3DRect(aCol, aRow, aRect, aState), cellRect, params.State);
-    if (UseRightToLeftAlignment())
-      cellRect.Right -= GetCellTreeElmentsAreaWidth();
-    else
-      cellRect.Left += GetCellTreeElmentsAreaWidth();
+    // Right to left too: the canvas is mirrored, the tree starts at the cell's reading start.
+    cellRect.Left += GetCellTreeElmentsAreaWidth();
   }
   if (firstVisible && FRowDetailPanel->GetActive()) {
     if (hasDetail) {

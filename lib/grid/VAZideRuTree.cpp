@@ -12,11 +12,10 @@ namespace {
 // One box per tree level; the expand button takes the last box of a row.
 constexpr int kTreeBoxWidth = 18;
 
-// A box of the tree area, counted from the cell's reading start: from the left, or from the
-// right in right-to-left mode.
-TRect TreeBox(const TRect& cell, int index, bool rightToLeft) {
+// A box of the tree area, counted from the cell's left. Right to left the grid paints on a
+// mirrored canvas: the left of the cell is then its reading start on the screen.
+TRect TreeBox(const TRect& cell, int index) {
   const int offset = index * kTreeBoxWidth;
-  if (rightToLeft) return TRect(cell.Right - offset - kTreeBoxWidth, cell.Top, cell.Right - offset, cell.Bottom);
   return TRect(cell.Left + offset, cell.Top, cell.Left + offset + kTreeBoxWidth, cell.Bottom);
 }
 
@@ -45,16 +44,16 @@ int TCustomVAZideRu::DrawTreeArea(TCanvas* canvas, const TRect& aRect, bool cont
     DrawTreeElement(canvas, box, element, dotPhase, 1, 1, rightToLeft);
   };
 
-  if (eraseLines) eraseLineUnder(TreeBox(aRect, 0, rightToLeft));
+  if (eraseLines) eraseLineUnder(TreeBox(aRect, 0));
   for (int i = 1; i < level; i++) {
-    const TRect box = TreeBox(aRect, i - 1, rightToLeft);
+    const TRect box = TreeBox(aRect, i - 1);
     const bool continues = table->ParentHasNextSibling(i);
     if (!continuationOnly) canvas->FillRect(box);
     if (continues) draw(box, tehVLine);
-    if (eraseLines && (nextLevel < 0 || nextLevel > i)) eraseLineUnder(TreeBox(aRect, i, rightToLeft));
+    if (eraseLines && (nextLevel < 0 || nextLevel > i)) eraseLineUnder(TreeBox(aRect, i));
   }
 
-  const TRect last = TreeBox(aRect, level - 1, rightToLeft);
+  const TRect last = TreeBox(aRect, level - 1);
   const bool hasNext = table->ParentHasNextSibling(level);
   TTreeElementEh element;
   if (table->GetTreeNodeHasChields()) {
@@ -72,11 +71,8 @@ int TCustomVAZideRu::DrawTreeArea(TCanvas* canvas, const TRect& aRect, bool cont
     canvas->FillRect(last);
     draw(last, element);
   }
-  if (eraseLines) {
-    const int x = rightToLeft ? last.Left : last.Right - 1;
-    canvas->FillRectColor(TRect(x, aRect.Top - 2, x + 1, aRect.Bottom), clSilver);
-  }
-  return rightToLeft ? last.Left : last.Right;
+  if (eraseLines) canvas->FillRectColor(TRect(last.Right - 1, aRect.Top - 2, last.Right, aRect.Bottom), clSilver);
+  return last.Right;
 }
 
 void TCustomVAZideRu::DrawCellTreeArea(int dataCol, int dataRow, bool, const TRect& aRect, TGridDrawState aState) {
@@ -92,6 +88,29 @@ void TCustomVAZideRu::DrawCellTreeArea(int dataCol, int dataRow, bool, const TRe
   }
   c->GetBrush()->SetColor(background);
   DrawTreeArea(c, aRect, false, true);
+}
+
+void TCustomVAZideRu::CutRowAboveDetailPanel(TColumnEh* column, int aRow, TRect& cellRect) {
+  if (!FRowDetailPanel->GetVisible() || aRow != GetRow()) return;
+  const int dataRow = aRow - GetTopDataOffset();
+  if (dataRow < 0) return;
+  const int dataHeight = CalcRowDataRowHeight(dataRow);
+  if (dataHeight >= cellRect.Height()) return;
+  TCanvas* c = CellCanvas();
+  const TRect below(cellRect.Left, cellRect.Top + dataHeight, cellRect.Right, cellRect.Bottom);
+  const TColor savedBrush = c->GetBrush()->GetColor();
+  auto restore = Finally([&] { c->GetBrush()->SetColor(savedBrush); });
+  c->GetBrush()->SetColor(GetColor());
+  c->FillRect(below);
+  cellRect.Bottom = below.Top;
+  const bool firstColumn = FVisibleColumns->Count() > 0 && FVisibleColumns->GetColumn(0) == column;
+  if (!firstColumn) return;
+  // The panel covers the row from after the first column's signs: the lines of the levels that
+  // go on below this row are drawn beside it.
+  if (IsTreeView()) DrawTreeArea(c, below, true, true);
+  if (GroupNodeOfDataRow(dataRow) && !FRowPanel->GetActive())
+    DrawGroupDataArea(column->GetIndex(), dataRow, false, below, TGridDrawState(),
+                      FDataGrouping->ActiveGroupLevelsCount() + 1);
 }
 
 // ---- the mouse on the tree area ----

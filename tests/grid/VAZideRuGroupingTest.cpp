@@ -408,7 +408,8 @@ TEST_F(GroupingFixture, TheGroupPanelPromptsTakesADroppedTitleAndFlipsALevelOnAC
   const TRect button = Groups()->ActiveGroupLevels(0)->GetGroupPanelRect();
   EXPECT_EQ(Grid->OutBoundaryData()->GetTopIndent(), button.Bottom + 5);
 
-  // A click on the level's button flips its sort order.
+  // A click on the level's button flips its sort order (its title is a button).
+  sub->GetTitle()->SetTitleButton(true);
   const TPoint center((button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2);
   post(WM_LBUTTONDOWN, MK_LBUTTON, center);
   post(WM_LBUTTONUP, 0, center);
@@ -564,8 +565,9 @@ TEST_F(GroupingFixture, GroupRowsAndIndentsTakeTheirLevelsColoursAndTheLastRecor
   const int mid = (r1.Top + r1.Bottom) / 2;
   EXPECT_TRUE(is(r1.Left + 9, mid, clYellow));
   EXPECT_TRUE(is(r1.Left + 27, mid, clAqua));
-  EXPECT_TRUE(is(r1.Left + 9, r1.Bottom - 1, clYellow)) << "group A goes on below";
-  EXPECT_FALSE(is(r1.Left + 27, r1.Bottom - 1, clAqua)) << "group A/1 ends here";
+  // The indent has no grid line of its own under it: its boxes take the line's place.
+  EXPECT_TRUE(is(r1.Left + 9, r1.Bottom, clYellow)) << "group A goes on below";
+  EXPECT_FALSE(is(r1.Left + 27, r1.Bottom, clAqua)) << "group A/1 ends here";
 }
 
 TEST_F(GroupingFixture, GroupRowHeightsFollowTheirLevels) {
@@ -579,4 +581,391 @@ TEST_F(GroupingFixture, GroupRowHeightsFollowTheirLevels) {
   EXPECT_NE(Grid->GetRowHeights(Offset() + 1), 40) << "record rows keep theirs";
   Groups()->GetLevel(0)->SetRowHeight(0);
   EXPECT_EQ(Grid->GetRowHeights(Offset()), plain);
+}
+
+namespace {
+
+QImage Snapshot(TCustomVAZideRu* grid) {
+  TBitmap bmp;
+  bmp.SetSize(grid->GetClientWidth(), grid->GetClientHeight());
+  grid->PaintTo(bmp.GetCanvas());
+  return bmp.Image().copy();
+}
+
+bool Near(QRgb p, TColor color, int tolerance = 60) {
+  const TColor c = TColor(ColorToRGB(color));
+  return std::abs(qRed(p) - int(c & 0xFF)) + std::abs(qGreen(p) - int((c >> 8) & 0xFF)) +
+             std::abs(qBlue(p) - int((c >> 16) & 0xFF)) <=
+         tolerance;
+}
+
+}  // namespace
+
+TEST_F(GroupingFixture, TheFirstColumnWidensByOneBoxPerActiveLevelAndKeepsItsOwnWidth) {
+  Open({{"A", 1}, {"A", 2}, {"B", 1}});
+  TColumnEh* first = Column("Grp");
+  TColumnEh* second = Column("Sub");
+  const int width = first->GetWidth();
+  const int firstRaw = Grid->GetIndicatorOffset();
+  const int secondRaw = firstRaw + 1;
+  auto textStart = [&](int visibleRow) {
+    // The first dark pixel of a record row's first cell: where its text begins.
+    const QImage img = Snapshot(Grid);
+    const TRect cell = Grid->CellRect(firstRaw, Offset() + visibleRow);
+    for (int x = cell.Left; x < cell.Right; x++)
+      for (int y = cell.Top; y < cell.Bottom - 1; y++)
+        if (qGray(img.pixel(x, y)) < 100) return x - cell.Left;
+    return -1;
+  };
+  ASSERT_TRUE(GoTo(3));  // the highlighted current row is out of the way
+  const int plainStart = textStart(0);
+  ASSERT_GE(plainStart, 0);
+
+  const struct {
+    std::vector<const char*> Levels;
+    int Indent;
+  } cases[] = {{{"Grp"}, 18}, {{"Grp", "Sub"}, 36}, {{}, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Indent);
+    Groups()->SetActive(false);
+    Groups()->GetGroupLevels()->Clear();
+    Groups()->SetDefaultStateExpanded(true);
+    for (const char* f : c.Levels) Groups()->AddLevel()->SetColumn(Column(f));
+    Groups()->SetActive(true);
+    ASSERT_TRUE(GoTo(3));
+    QApplication::processEvents();
+    EXPECT_EQ(Grid->GetColWidths(firstRaw), width + c.Indent);
+    EXPECT_EQ(first->FullWidth(), width + c.Indent);
+    EXPECT_EQ(first->GetWidth(), width) << "the column keeps its own width";
+    EXPECT_EQ(Grid->GetColWidths(secondRaw), second->GetWidth()) << "other columns are not widened";
+    // The first record row sits below one group row per level.
+    EXPECT_EQ(textStart(int(c.Levels.size())), plainStart + c.Indent) << "the text starts after the indent";
+  }
+
+  // A first column sized by the user gives the column the width beyond the indent.
+  GroupBy({"Grp"});
+  Grid->SetColWidths(firstRaw, width + 18 + 10);
+  EXPECT_EQ(first->GetWidth(), width + 10);
+  Groups()->SetActive(false);
+  EXPECT_EQ(Grid->GetColWidths(firstRaw), width + 10) << "without grouping the indent goes";
+}
+
+TEST_F(GroupingFixture, GroupRowsPaintInTheirLevelsFontAndColourTakenFromTheGroupingUnlessSet) {
+  Open({{"A", 1}, {"B", 1}});
+  GroupBy({"Grp", "Sub"});
+  ASSERT_EQ(Visible(), QStringLiteral("[A] [1] 1 [B] [1] 2"));
+  ASSERT_TRUE(GoTo(2));  // the highlighted current row is out of the way
+  const int plainHeight = Grid->GetRowHeights(Offset());
+  Groups()->SetColor(clYellow);
+  Groups()->GetFont()->SetColor(clRed);
+  Groups()->GetLevel(1)->SetColor(clAqua);
+  Groups()->GetLevel(1)->GetFont()->SetColor(clBlue);
+  EXPECT_FALSE(Groups()->GetParentColor());
+  EXPECT_FALSE(Groups()->GetParentFont());
+  EXPECT_TRUE(Groups()->GetLevel(0)->GetParentColor()) << "a level left alone follows the grouping";
+  EXPECT_FALSE(Groups()->GetLevel(1)->GetParentFont());
+  QApplication::processEvents();
+  const QImage img = Snapshot(Grid);
+  const struct {
+    int Row;
+    TColor Background;
+    TColor Text;
+  } cases[] = {{0, clYellow, clRed}, {1, clAqua, clBlue}, {3, clYellow, clRed}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Row);
+    const TGroupDataTreeNodeEh* node = Tree()->GetFlatVisibleItem(c.Row);
+    const TRect row = Grid->CalcRectForGroupCell(Offset() + c.Row);
+    const TRect cell = Grid->CellRect(Grid->GetIndicatorOffset(), Offset() + c.Row);
+    // The text area: right of the row's expand box.
+    int background = 0, text = 0, black = 0;
+    for (int y = cell.Top; y < cell.Bottom - 1; y++)
+      for (int x = row.Left + node->Level() * 18 + 1; x < row.Right - 1; x++) {
+        const QRgb p = img.pixel(x, y);
+        if (Near(p, c.Background, 0)) ++background;
+        if (Near(p, c.Text)) ++text;
+        if (Near(p, clBlack)) ++black;
+      }
+    EXPECT_GT(background, 0);
+    EXPECT_GT(text, 0) << "the text is written in the level's font colour";
+    EXPECT_EQ(black, 0) << "not in the grid's font colour";
+  }
+
+  // The grouping's font size sets the height of every group row that follows it.
+  Groups()->GetFont()->SetSize(Groups()->GetFont()->GetSize() * 2);
+  EXPECT_GT(Grid->GetRowHeights(Offset()), plainHeight);
+  EXPECT_GT(Grid->GetRowHeights(Offset() + 3), plainHeight) << "group B";
+  EXPECT_EQ(Grid->GetRowHeights(Offset() + 1), plainHeight) << "level 2 has a font of its own";
+}
+
+TEST(GroupingForm, TheGroupingsAndLevelsOwnFontsAndColoursAreStoredAndReadBack) {
+  InitializeForms();
+  RegisterMemTableEhClasses();
+  RegisterVAZideRuClasses();
+  const char* const text = R"(object FTest: TForm
+  Width = 400
+  Height = 300
+  object gList: TVAZideRu
+    Width = 380
+    Height = 280
+    DataGrouping.Color = clYellow
+    DataGrouping.Font.Color = clRed
+    DataGrouping.Font.Height = -15
+    DataGrouping.Font.Name = 'Sans'
+    DataGrouping.Font.Style = [fsBold]
+    DataGrouping.GroupLevels = <
+      item
+        Color = clAqua
+        ColumnName = 'Column_0_Kind'
+      end
+      item
+        ColumnName = 'Column_1_Name'
+        Font.Color = clBlue
+        Font.Height = -11
+        Font.Name = 'Sans'
+        Font.Style = []
+      end>
+    DataGrouping.ParentColor = False
+    DataGrouping.ParentFont = False
+    Columns = <
+      item
+        FieldName = 'Kind'
+      end
+      item
+        FieldName = 'Name'
+      end>
+  end
+end
+)";
+  auto check = [](TForm* form, const char* what) {
+    SCOPED_TRACE(what);
+    auto* grid = dynamic_cast<TVAZideRu*>(form->FindComponent(QStringLiteral("gList")));
+    ASSERT_NE(grid, nullptr);
+    TVAZideRuDataGroupsEh* groups = grid->GetDataGrouping();
+    EXPECT_EQ(groups->GetColor(), clYellow);
+    EXPECT_EQ(groups->GetFont()->GetColor(), clRed);
+    EXPECT_TRUE(groups->GetFont()->GetStyle().Contains(fsBold));
+    EXPECT_FALSE(groups->GetParentColor());
+    EXPECT_FALSE(groups->GetParentFont());
+    ASSERT_EQ(groups->GetGroupLevels()->GetCount(), 2);
+    TVAZideRuDataGroupLevelEh* first = groups->GetLevel(0);
+    TVAZideRuDataGroupLevelEh* second = groups->GetLevel(1);
+    EXPECT_EQ(first->GetColor(), clAqua);
+    EXPECT_FALSE(first->GetParentColor());
+    EXPECT_TRUE(first->GetParentFont());
+    EXPECT_EQ(first->GetFont()->GetColor(), clRed) << "the grouping's font";
+    EXPECT_TRUE(second->GetParentColor());
+    EXPECT_EQ(second->GetColor(), clYellow) << "the grouping's colour";
+    EXPECT_FALSE(second->GetParentFont());
+    EXPECT_EQ(second->GetFont()->GetColor(), clBlue);
+    EXPECT_FALSE(second->GetFont()->GetStyle().Contains(fsBold));
+  };
+  auto form = std::make_unique<TForm>(nullptr);
+  ReadComponentText(QByteArray(text), QStringLiteral("FTest.txt"), form.get());
+  check(form.get(), "read");
+  const String written = String::fromUtf8(WriteComponentText(form.get()));
+  auto again = std::make_unique<TForm>(nullptr);
+  ReadComponentText(written.toUtf8(), QStringLiteral("written.txt"), again.get());
+  check(again.get(), "written and read again");
+
+  // Colours and fonts that follow their parents are not written.
+  const char* const plainText = R"(object FPlain: TForm
+  object gPlain: TVAZideRu
+    DataGrouping.GroupLevels = <
+      item
+        ColumnName = 'Column_0_Kind'
+      end>
+    Columns = <
+      item
+        FieldName = 'Kind'
+      end>
+  end
+end
+)";
+  auto plain = std::make_unique<TForm>(nullptr);
+  ReadComponentText(QByteArray(plainText), QStringLiteral("FPlain.txt"), plain.get());
+  const String plainWritten = String::fromUtf8(WriteComponentText(plain.get()));
+  const qsizetype from = plainWritten.indexOf(QStringLiteral("object gPlain"));
+  ASSERT_GE(from, 0) << plainWritten.toStdString();
+  const String gridText = plainWritten.mid(from);
+  const qsizetype levelsFrom = gridText.indexOf(QStringLiteral("DataGrouping.GroupLevels = <"));
+  ASSERT_GE(levelsFrom, 0) << gridText.toStdString();
+  const String levelsText = gridText.mid(levelsFrom, gridText.indexOf(QStringLiteral("end>"), levelsFrom) - levelsFrom);
+  EXPECT_TRUE(levelsText.contains(QStringLiteral("ColumnName"))) << levelsText.toStdString();
+  for (const char* name : {"Color", "Font", "Parent"})
+    EXPECT_FALSE(levelsText.contains(QString::fromLatin1(name))) << name << "\n" << levelsText.toStdString();
+  for (const char* name : {"DataGrouping.Color", "DataGrouping.Font", "DataGrouping.Parent"})
+    EXPECT_FALSE(gridText.contains(QString::fromLatin1(name))) << name << "\n" << gridText.toStdString();
+}
+
+TEST_F(GroupingFixture, RightToLeftGroupRowsLieMirroredAndTheirSignsAnswerThere) {
+  Open({{"A", 1}, {"A", 2}, {"B", 1}});
+  GroupBy({"Grp", "Sub"}, false);
+  Groups()->GetLevel(0)->SetColor(clYellow);
+  Groups()->GetLevel(1)->SetColor(clAqua);
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    Grid->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
+    Group({"A"})->SetExpanded(true);
+    Group({"A", "1"})->SetExpanded(false);
+    Group({"A", "2"})->SetExpanded(false);
+    Group({"B"})->SetExpanded(false);
+    ASSERT_TRUE(GoTo(3));  // the highlighted current row is group B's
+    QApplication::processEvents();
+    ASSERT_EQ(Visible(), QStringLiteral("[A] [1] [2] [B]"));
+    const int client = Grid->GetClientWidth();
+    auto onScreen = [&](int x) { return rtl ? client - 1 - x : x; };
+    const QImage img = Snapshot(Grid);
+    const TRect row = Grid->CalcRectForGroupCell(Offset() + 1);
+    const TRect cell = Grid->CellRect(Grid->GetIndicatorOffset(), Offset() + 1);
+    const int mid = (cell.Top + cell.Bottom) / 2;
+    EXPECT_TRUE(Near(img.pixel(onScreen(row.Left + 4), mid), clYellow, 0)) << "group A's box starts the row";
+    EXPECT_TRUE(Near(img.pixel(onScreen(row.Right - 4), mid), clAqua, 0)) << "A/1's colour runs to its end";
+    EXPECT_TRUE(Near(img.pixel(onScreen(row.Left + 18 + 2), mid), clAqua, 0)) << "A/1's own expand box";
+
+    // A press on A/1's sign where it shows opens it; a press on A's text makes A current.
+    const TPoint sign(onScreen(row.Left + 18 + 9), mid);
+    Grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(sign.X, sign.Y));
+    Grid->Perform(WM_LBUTTONUP, 0, MAKELPARAM(sign.X, sign.Y));
+    EXPECT_EQ(Visible(), QStringLiteral("[A] [1] 1 [2] [B]"));
+    const TRect rowA = Grid->CalcRectForGroupCell(Offset());
+    const TPoint text(onScreen(rowA.Left + 60), mid - cell.Height());
+    Grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(text.X, text.Y));
+    Grid->Perform(WM_LBUTTONUP, 0, MAKELPARAM(text.X, text.Y));
+    EXPECT_EQ(Grid->GetRow() - Offset(), 0);
+    EXPECT_EQ(Visible(), QStringLiteral("[A] [1] 1 [2] [B]")) << "no group toggled";
+  }
+}
+
+TEST_F(GroupingFixture, ALevelDraggedOutOfTheGroupPanelIntoTheTitlesUngroupsAndPlacesItsColumn) {
+  const struct {
+    const char* Target;
+    bool RightHalf;
+    const char* Columns;
+  } cases[] = {{"Id", true, "Grp Id Sub"}, {"Grp", false, "Sub Grp Id"}};
+  bool opened = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Columns);
+    if (!opened) Open({{"A", 1}, {"A", 2}, {"B", 1}});
+    opened = true;
+    Groups()->SetActive(false);
+    Groups()->GetGroupLevels()->Clear();
+    Column("Sub")->SetIndex(1);
+    Column("Sub")->SetVisible(true);
+    GroupBy({"Grp", "Sub"});
+    Column("Sub")->SetVisible(false);  // as a title dropped into the panel leaves
+    Groups()->SetGroupPanelVisible(true);
+    QApplication::processEvents();
+    const TRect button = Groups()->ActiveGroupLevels(1)->GetGroupPanelRect();
+    const TPoint from((button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2);
+    const TRect title =
+        Grid->CellRect(Grid->GetIndicatorOffset() + Column(c.Target)->GetIndex(), Grid->GetTitleRows() - 1);
+    const TPoint to(c.RightHalf ? title.Right - 4 : title.Left + 4, (title.Top + title.Bottom) / 2);
+    Grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.X, from.Y));
+    Grid->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.X + 6, from.Y));
+    Grid->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.X, to.Y));
+    EXPECT_EQ(Grid->GetGridState(), gsColMoving) << "the level's column is dragged on";
+    Grid->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.X, to.Y + 1));
+    Grid->Perform(WM_LBUTTONUP, 0, MAKELPARAM(to.X, to.Y + 1));
+    EXPECT_FALSE(GetMoveLineEh()->GetVisible());
+    ASSERT_EQ(Groups()->ActiveGroupLevelsCount(), 1);
+    EXPECT_EQ(Groups()->ActiveGroupLevels(0)->GetColumn(), Column("Grp"));
+    EXPECT_EQ(Groups()->GetGroupLevels()->GetCount(), 1) << "the level is gone";
+    EXPECT_TRUE(Column("Sub")->GetVisible());
+    QStringList order;
+    for (int i = 0; i < Grid->GetColumns()->GetCount(); i++) order << Grid->GetColumns()->GetColumn(i)->GetFieldName();
+    EXPECT_EQ(order.join(QLatin1Char(' ')), QString::fromLatin1(c.Columns));
+    EXPECT_EQ(Dump(), QStringLiteral("A(#0 #1) B(#2)"));
+  }
+}
+
+TEST_F(GroupingFixture, ALevelDraggedOutAndBackIntoThePanelStaysALevel) {
+  Open({{"A", 1}, {"A", 2}, {"B", 1}});
+  GroupBy({"Grp", "Sub"});
+  Column("Sub")->SetVisible(false);
+  Groups()->SetGroupPanelVisible(true);
+  QApplication::processEvents();
+  const TRect button = Groups()->ActiveGroupLevels(1)->GetGroupPanelRect();
+  const TPoint from((button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2);
+  const TRect title = Grid->CellRect(Grid->GetIndicatorOffset() + Column("Id")->GetIndex(), Grid->GetTitleRows() - 1);
+  Grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.X, from.Y));
+  Grid->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.X + 6, from.Y));
+  Grid->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(title.Left + 4, (title.Top + title.Bottom) / 2));
+  Grid->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.X, from.Y));
+  Grid->Perform(WM_LBUTTONUP, 0, MAKELPARAM(from.X, from.Y));
+  EXPECT_EQ(Groups()->ActiveGroupLevelsCount(), 2);
+  EXPECT_FALSE(Column("Sub")->GetVisible());
+  EXPECT_EQ(Dump(), QStringLiteral("A(1(#0) 2(#1)) B(1(#2))"));
+}
+
+TEST_F(GroupingFixture, BelowAnOpenDetailPanelOnlyTheGroupIndentGoesOn) {
+  Open({{"A", 1}, {"A", 2}, {"B", 1}});
+  GroupBy({"Grp"});
+  Groups()->GetLevel(0)->SetColor(clYellow);
+  ASSERT_EQ(Visible(), QStringLiteral("[A] 1 2 [B] 3"));
+  ASSERT_TRUE(GoTo(1));
+  Grid->GetRowDetailPanel()->SetActive(true);
+  Grid->GetRowDetailPanel()->SetVisible(true);
+  QApplication::processEvents();
+  ASSERT_TRUE(Grid->GetRowDetailPanel()->GetVisible());
+  const TRect cell = Grid->CellRect(Grid->GetIndicatorOffset(), Offset() + 1);
+  const int dataHeight = Grid->CalcRowDataRowHeight(1);
+  ASSERT_GT(cell.Height(), dataHeight + 10) << "the row holds the panel";
+  const QImage img = Snapshot(Grid);
+  // The sign strip after the indent: its minus shows in the row's own height only.
+  int signAbove = 0, signBelow = 0;
+  for (int y = cell.Top; y < cell.Bottom - 1; y++)
+    for (int x = cell.Left + 18; x < cell.Left + 36; x++)
+      if (qGray(img.pixel(x, y)) < 100) ++(y < cell.Top + dataHeight ? signAbove : signBelow);
+  EXPECT_GT(signAbove, 0);
+  EXPECT_EQ(signBelow, 0);
+  EXPECT_TRUE(Near(img.pixel(cell.Left + 9, cell.Top + dataHeight + 5), clYellow, 0)) << "group A goes on";
+  EXPECT_TRUE(Near(img.pixel(cell.Right - 4, cell.Top + dataHeight + 5), clWindow, 0))
+      << "the rest of the row under the panel is the grid's colour";
+}
+
+TEST_F(GroupingFixture, AClickOnAGroupPanelButtonSortsOnlyWhenItsTitleIsAButton) {
+  Open({{"A", 1}, {"A", 2}, {"B", 1}});
+  GroupBy({"Grp"});
+  Groups()->SetGroupPanelVisible(true);
+  QApplication::processEvents();
+  int clicks = 0;
+  Grid->OnTitleBtnClick = [&](TObject*, int, TColumnEh* column) {
+    EXPECT_EQ(column, Column("Grp"));
+    ++clicks;
+  };
+  const struct {
+    bool TitleButton;
+    bool Rtl;
+    TSortOrderEh Order;
+    const char* Tree;
+  } cases[] = {{false, false, soAscEh, "A(#0 #1) B(#2)"},
+               {true, false, soDescEh, "B(#2) A(#0 #1)"},
+               {true, true, soAscEh, "A(#0 #1) B(#2)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Tree);
+    Column("Grp")->GetTitle()->SetTitleButton(c.TitleButton);
+    Grid->SetBiDiMode(c.Rtl ? bdRightToLeft : bdLeftToRight);
+    QApplication::processEvents();
+    const int before = clicks;
+    const TRect button = Groups()->ActiveGroupLevels(0)->GetGroupPanelRect();
+    // The panel lies mirrored right to left: so does the press.
+    const int x = (button.Left + button.Right) / 2;
+    const TPoint at(c.Rtl ? Grid->GetClientWidth() - 1 - x : x, (button.Top + button.Bottom) / 2);
+    Grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.X, at.Y));
+    Grid->Perform(WM_LBUTTONUP, 0, MAKELPARAM(at.X, at.Y));
+    EXPECT_EQ(Groups()->ActiveGroupLevels(0)->GetSortOrder(), c.Order);
+    EXPECT_EQ(Dump(), QString::fromLatin1(c.Tree));
+    EXPECT_EQ(clicks - before, c.TitleButton ? 1 : 0);
+  }
+}
+
+TEST_F(GroupingFixture, GroupRowsFollowTheGridsFontWhileTheGroupingHasNoneOfItsOwn) {
+  Open({{"A", 1}, {"B", 2}});
+  GroupBy({"Grp"});
+  const int plain = Grid->GetRowHeights(Offset());
+  Grid->GetFont()->SetSize(Grid->GetFont()->GetSize() * 2);
+  QApplication::processEvents();
+  EXPECT_GT(Grid->GetRowHeights(Offset()), plain);
+  EXPECT_EQ(Groups()->GetFont()->GetSize(), Grid->GetFont()->GetSize());
+  EXPECT_TRUE(Groups()->GetParentFont()) << "following the grid is no font of its own";
 }

@@ -166,3 +166,75 @@ TEST_F(TreeFixture, TheButtonBoxShowsMinusOnOpenNodesPlusOnClosedOnesAndNothingO
   QImage closed = paint();
   EXPECT_GT(dark(closed, 2, 2), minus) << "the plus adds its vertical bar";
 }
+
+TEST_F(TreeFixture, BelowAnOpenDetailPanelOnlyTheLinesThatGoOnDownAreDrawn) {
+  ASSERT_EQ(Rows(), QStringLiteral("1 2 3 6 4 5"));
+  Grid->GetRowDetailPanel()->SetActive(true);
+  // Per level box of the row: whether a line goes on below it.
+  const struct {
+    int Id;
+    int ViewRow;
+    std::vector<bool> Continues;
+  } cases[] = {
+      {2, 1, {true, true}},         // under a: a has a sibling below, and so has b
+      {6, 3, {true, false, false}}, // c is a's last child, f is c's only one
+      {4, 4, {false}},              // d is the last root, its child starts its own box
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Id);
+    ASSERT_TRUE(GoTo(c.Id));
+    Grid->GetRowDetailPanel()->SetVisible(true);
+    QApplication::processEvents();
+    ASSERT_TRUE(Grid->GetRowDetailPanel()->GetVisible());
+    const TRect cell = Grid->CellRect(Grid->GetIndicatorOffset(), GridRow(c.ViewRow));
+    const int dataHeight = Grid->CalcRowDataRowHeight(c.ViewRow);
+    ASSERT_GT(cell.Height(), dataHeight + 10) << "the row holds the panel";
+    TBitmap bmp;
+    bmp.SetSize(Grid->GetClientWidth(), Grid->GetClientHeight());
+    Grid->PaintTo(bmp.GetCanvas());
+    const QImage img = bmp.Image().copy();
+    const QRgb background = img.pixel(cell.Right - 3, cell.Bottom - 4);
+    for (size_t box = 0; box < c.Continues.size(); box++) {
+      int drawn = 0;
+      // Below the row's own height, clear of the row lines at its bottom.
+      for (int y = cell.Top + dataHeight + 2; y < cell.Bottom - 2; y++)
+        for (int x = cell.Left + int(box) * 18 + 1; x < cell.Left + int(box + 1) * 18 - 2; x++)
+          if (img.pixel(x, y) != background) ++drawn;
+      if (c.Continues[box])
+        EXPECT_GT(drawn, 0) << "box " << box + 1 << " carries its line on";
+      else
+        EXPECT_EQ(drawn, 0) << "box " << box + 1 << " stays empty";
+    }
+    Grid->GetRowDetailPanel()->SetVisible(false);
+  }
+}
+
+TEST_F(TreeFixture, RightToLeftTheTreeStartsAtTheCellsRightAndItsButtonsAnswerThere) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    Grid->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
+    ASSERT_TRUE(GoTo(1));
+    QApplication::processEvents();
+    ASSERT_EQ(Rows(), QStringLiteral("1 2 3 6 4 5"));
+    // Record 3 (view row 2) is open: its minus fills the middle of its second box.
+    TBitmap bmp;
+    bmp.SetSize(Grid->GetClientWidth(), Grid->GetClientHeight());
+    Grid->PaintTo(bmp.GetCanvas());
+    const QImage img = bmp.Image().copy();
+    const TRect cell = Grid->CellRect(Grid->GetIndicatorOffset(), GridRow(2));  // as the screen shows it
+    auto darkInBox = [&](int box) {
+      int n = 0;
+      for (int y = cell.Top; y < cell.Bottom; y++)
+        for (int dx = box * 18 + 3; dx < box * 18 + 15; dx++)
+          if (qGray(img.pixel(rtl ? cell.Right - 1 - dx : cell.Left + dx, y)) < 64) ++n;
+      return n;
+    };
+    EXPECT_GT(darkInBox(1), 0) << "the button is in the second box from the reading start";
+    EXPECT_EQ(darkInBox(3), 0) << "nothing at the far end of the tree area";
+    const int x = rtl ? cell.Right - 1 - (18 + 9) : cell.Left + 18 + 9;
+    Click(TPoint(x, (cell.Top + cell.Bottom) / 2));
+    EXPECT_EQ(Rows(), QStringLiteral("1 2 3 4 5")) << "the press on the shown button closes record 3";
+    Click(TPoint(x, (cell.Top + cell.Bottom) / 2));
+    EXPECT_EQ(Rows(), QStringLiteral("1 2 3 6 4 5"));
+  }
+}
