@@ -2750,6 +2750,8 @@ public:
   int TitleCellTextWidth(TColumnEh* column);
   /// The widest of Column's footers with their margin.
   int FooterCellsTextWidth(TColumnEh* column);
+  /// A cell of footer row Row is high enough for a second line of text in Font.
+  bool FooterRowHoldsLines(int row, TFont* font);
   /// The field of column Index with an active link, else none.
   TField* GetColField(int index) const;
   /// DisplayText of GetColField(ACol), else empty.

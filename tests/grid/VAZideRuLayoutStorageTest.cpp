@@ -273,6 +273,102 @@ TEST_F(LayoutFixture, OptimizedWidthFitsTheWidestTextShown) {
   EXPECT_EQ(Table->FieldByName(QStringLiteral("Id"))->GetAsVariant(), before) << "the current record is kept";
 }
 
+namespace {
+int TextWidthIn(TCanvas* canvas, TFont* font, const char* text) {
+  canvas->GetFont()->Assign(font);
+  return canvas->TextWidth(QString::fromUtf8(text));
+}
+}  // namespace
+
+// Each kind of title asks for its own width: a title that may take several lines wraps inside
+// the column and needs only its widest line (or a word that cannot be broken), a multi-level
+// title needs only its lowest band, and a vertical title needs its line height.
+TEST_F(LayoutFixture, FittedWidthFollowsTheKindOfTitle) {
+  enum TKind { Plain, TitleLines, TitleHeight, MultiLevel, Vertical };
+  struct TCase {
+    const char* Name;
+    TKind Kind;
+    const char* Caption;
+    const char* Widest;  // the widest line the title shows, or "" for a vertical title
+  } cases[] = {
+      {"plain", Plain, "Id potential", "Id potential"},
+      {"title lines", TitleLines, "Id potential", "potential"},
+      {"title height", TitleHeight, "Id potential", "potential"},
+      {"multi-level", MultiLevel, "Protection|Id potential", "potential"},
+      {"multi-level, short band", MultiLevel, "Protection potential|Id", "Id"},
+      {"unbreakable word", TitleLines, "Potentialmeasuredon", "Potentialmeasuredon"},
+      {"vertical", Vertical, "Id potential", ""},
+      {"vertical multi-level", Vertical, "Protection|Id potential", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetDataSource(nullptr);
+    Grid->GetColumns()->Clear();
+    Grid->SetTitleLines(c.Kind == TitleLines ? 2 : 0);
+    Grid->SetTitleHeight(c.Kind == TitleHeight ? 20 : 0);
+    Grid->SetUseMultiTitle(c.Kind == MultiLevel || String(QString::fromUtf8(c.Caption)).contains('|'));
+    TColumnEh* column = Col("Id", 10);
+    TColumnTitleEh* title = column->GetTitle();
+    title->SetCaption(QString::fromUtf8(c.Caption));
+    title->SetOrientation(c.Kind == Vertical ? tohVertical : tohHorizontal);
+    Attach(MakeGridTable(1));
+    TCanvas* canvas = Grid->GetCanvas();
+    // Narrower than the whole caption, wide enough for its longest word plus the margin.
+    column->SetWidth(TextWidthIn(canvas, title->GetFont(), "potential") + 4 + 3);
+    TColumnsEhList list;
+    list.Add(column);
+    Grid->OptimizeColsWidth(list);
+
+    canvas->GetFont()->Assign(title->GetFont());
+    const int titleWidth = c.Kind == Vertical ? canvas->TextHeight(QStringLiteral("Wg")) + 4
+                                              : TextWidthIn(canvas, title->GetFont(), c.Widest) + 4;
+    const int dataWidth = TextWidthIn(canvas, column->GetFont(), "1") + 4;
+    ASSERT_GT(titleWidth, dataWidth) << "the title decides in every case";
+    EXPECT_EQ(column->GetWidth(), titleWidth);
+  }
+}
+
+// A footer is measured in its own font, and it wraps inside the column only when it may wrap and
+// its row has room for a second line.
+TEST_F(LayoutFixture, FittedWidthMeasuresFootersAsTheyArePainted) {
+  const char* text = "Sum of potentials";
+  struct TCase {
+    const char* Name;
+    bool WordWrap;
+    int RowLines;
+    int FontSize;  // 0: the footer keeps the grid's footer font
+    const char* Widest;
+  } cases[] = {
+      {"one line", false, 0, 0, "Sum of potentials"},
+      {"wraps in a two-line row", true, 2, 0, "potentials"},
+      {"may wrap but the row holds one line", true, 0, 0, "Sum of potentials"},
+      {"two-line row but no wrapping", false, 2, 0, "Sum of potentials"},
+      {"its own font", false, 0, 16, "Sum of potentials"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetDataSource(nullptr);
+    Grid->GetColumns()->Clear();
+    Grid->SetRowLines(c.RowLines);
+    Grid->SetRowHeight(c.RowLines > 0 ? 4 : 0);  // room for the cell's margins too
+    Grid->SetFooterRowCount(1);
+    TColumnEh* column = Col("Id", 10);
+    column->GetTitle()->SetCaption(QStringLiteral("N"));
+    TColumnFooterEh* footer = column->GetFooter();
+    footer->SetValueType(fvtStaticText);
+    footer->SetValue(QString::fromUtf8(text));
+    footer->SetWordWrap(c.WordWrap);
+    if (c.FontSize > 0) footer->GetFont()->SetSize(c.FontSize);
+    Attach(MakeGridTable(1));
+    TCanvas* canvas = Grid->GetCanvas();
+    column->SetWidth(TextWidthIn(canvas, footer->GetFont(), "potentials") + 5 + 3);
+    TColumnsEhList list;
+    list.Add(column);
+    Grid->OptimizeColsWidth(list);
+    EXPECT_EQ(column->GetWidth(), TextWidthIn(canvas, footer->GetFont(), c.Widest) + 5);
+  }
+}
+
 TEST_F(LayoutFixture, DoubleClickOnATitleEdgeFitsTheColumnOnlyWithTheOption) {
   Grid->SetOptionsEh(Grid->GetOptionsEh() + TVAZideRuOptions{dghColumnResize});
   TColumnEh* name = Col("Name", 150);
