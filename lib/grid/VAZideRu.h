@@ -702,6 +702,8 @@ public:
   bool IsTabStop() const;
   void FillColCellParams(TColCellParamsEh* params);
   virtual void GetColCellParams(bool editMode, TColCellParamsEh* params);
+  /// Fits the width to the texts the column shows, as the grid's OptimizeColsWidth does.
+  virtual void OptimizeWidth();
   /// Height the current record's text needs in this column (automatic row heights).
   int CalcRowHeight();
   int AllowableWidth(int width) const;

@@ -175,6 +175,14 @@ void TCustomVAZideRu::OptimizeColsWidth(const TColumnsEhList& columns) {
   for (int i = 0; i < columns.Count(); i++) columns[i]->SetWidth(widths[i]);
 }
 
+void TColumnEh::OptimizeWidth() {
+  TCustomVAZideRu* grid = GetGrid();
+  if (!grid) return;
+  TColumnsEhList list;
+  list.Add(this);
+  grid->OptimizeColsWidth(list);
+}
+
 void TCustomVAZideRu::OptimizeSelectedColsWidth(TColumnEh* column) {
   TColumnsEhList list;
   const TVAZideRuSelectionType kind = GetSelection()->GetSelectionType();

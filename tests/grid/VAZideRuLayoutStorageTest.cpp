@@ -369,6 +369,49 @@ TEST_F(LayoutFixture, FittedWidthMeasuresFootersAsTheyArePainted) {
   }
 }
 
+// In a tree the first column's texts stand right of the tree area, as wide as the record's level.
+TEST_F(LayoutFixture, FittedWidthOfATreesFirstColumnHoldsTheTreeArea) {
+  auto t = std::make_unique<TMemTableEh>(nullptr);
+  t->GetFieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+  t->GetFieldDefs()->Add(QStringLiteral("Parent"), ftInteger);
+  t->GetFieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
+  t->CreateDataSet();
+  t->GetTreeList()->SetKeyFieldName(QStringLiteral("Id"));
+  t->GetTreeList()->SetRefParentFieldName(QStringLiteral("Parent"));
+  t->GetTreeList()->SetDefaultNodeExpanded(true);
+  t->GetTreeList()->SetActive(true);
+  // Level 1 "wide top", level 2 "b", level 3 "c": the deepest record decides, not the longest text.
+  const struct {
+    int Id, Parent;
+    const char* Name;
+  } rows[] = {{1, 0, "wide top"}, {2, 1, "b"}, {3, 2, "c"}};
+  for (const auto& r : rows) {
+    t->Append();
+    t->FieldByName(QStringLiteral("Id"))->SetAsInteger(r.Id);
+    if (r.Parent) t->FieldByName(QStringLiteral("Parent"))->SetAsInteger(r.Parent);
+    t->FieldByName(QStringLiteral("Name"))->SetAsString(QString::fromLatin1(r.Name));
+    t->Post();
+  }
+  t->First();
+  TColumnEh* name = Col("Name", 10);
+  TColumnEh* id = Col("Id", 10);
+  name->GetTitle()->SetCaption(QStringLiteral("N"));
+  id->GetTitle()->SetCaption(QStringLiteral("I"));
+  Attach(std::move(t));
+  ASSERT_TRUE(Grid->IsTreeView());
+  name->OptimizeWidth();
+  id->OptimizeWidth();
+  TCanvas* canvas = Grid->GetCanvas();
+  canvas->GetFont()->Assign(name->GetFont());
+  EXPECT_EQ(name->GetWidth(), std::max(18 + canvas->TextWidth(QStringLiteral("wide top")),
+                                       3 * 18 + canvas->TextWidth(QStringLiteral("c"))) + 4);
+  int widestId = 0;
+  for (const char* text : {"1", "2", "3"}) widestId = std::max(widestId, canvas->TextWidth(QString::fromLatin1(text)));
+  canvas->GetFont()->Assign(id->GetTitle()->GetFont());
+  EXPECT_EQ(id->GetWidth(), std::max(widestId, canvas->TextWidth(QStringLiteral("I"))) + 4)
+      << "only the first column holds the tree area";
+}
+
 TEST_F(LayoutFixture, DoubleClickOnATitleEdgeFitsTheColumnOnlyWithTheOption) {
   Grid->SetOptionsEh(Grid->GetOptionsEh() + TVAZideRuOptions{dghColumnResize});
   TColumnEh* name = Col("Name", 150);
