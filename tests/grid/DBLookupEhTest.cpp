@@ -578,6 +578,7 @@ TEST(LookupComboDropDown, TheListShowsWholeRowsAndTheSpecialRowHoldsItsText) {
       EXPECT_LE(last.Bottom + line, grid->GetClientHeight()) << "row " << i;
     }
     EXPECT_EQ(last.Bottom + line, grid->GetClientHeight()) << "nothing is left below the last row";
+    EXPECT_FALSE(grid->GetSizeChanged()) << "fitting the rows is not a size the user chose";
     if (!c.SpecRow) continue;
     const TRect spec = grid->CellRect(grid->GetIndicatorOffset(), grid->GetTopDataOffset() - 1);
     TCanvas* canvas = grid->GetCanvas();
