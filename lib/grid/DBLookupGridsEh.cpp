@@ -776,7 +776,8 @@ void TDBLookupGridEh::DrawSubTitleCell(int aCol, int aRow, const TRect& aRect, T
   if (UseRightToLeftAlignment() && alignment != taCenter)
     alignment = alignment == taLeftJustify ? taRightJustify : taLeftJustify;
   const String text = cell ? cell->GetText() : FSpecRow->GetCellText(dataCol);
-  WriteCellText(column, canvas, aRect, false, 2, 2, text, alignment, tlTop, false, false, 0, 0);
+  WriteCellText(column, canvas, aRect, false, SpecRowTextDX(), SpecRowTextDY(), text, alignment, tlTop, false, false,
+                0, 0);
   if (FSpecRowSelected && dataCol == GetColumns()->GetCount() - 1) {
     TRect focus = aRect;
     focus.Left = CellRect(GetIndicatorOffset(), aRow).Left;
@@ -809,10 +810,49 @@ int TDBLookupGridEh::GetDataRowHeight() const {
 int TDBLookupGridEh::SpecRowExtent() {
   if (!FSpecRow->GetVisible()) return 0;
   const int row = GetTopDataOffset() - 1;
-  // Laid out, the special row has the height the grid gave it; before, a data row's.
-  if (!HandleAllocated() || row < 0 || row >= TCustomGridEh::GetRowCount()) return GetDataRowHeight();
   const bool lines = TCustomVAZideRu::GetOptions().Contains(dgRowLines);
-  return GetRowHeights(row) + (lines ? GetGridLineWidth() : 0);
+  const int line = lines ? GetGridLineWidth() : 0;
+  // Laid out, the special row has the height the grid gave it; before, the one it will get.
+  if (!HandleAllocated() || row < 0 || row >= TCustomGridEh::GetRowCount()) return SpecRowCellHeight() + line;
+  return GetRowHeights(row) + line;
+}
+
+int TDBLookupGridEh::SpecRowCellHeight() {
+  const int rowHeight = GetDefaultRowHeight();
+  if (!FSpecRow || !FSpecRow->GetVisible()) return rowHeight;
+  TCanvas* canvas = GetCanvas();
+  TFont saved;
+  saved.Assign(canvas->GetFont());
+  auto restore = Finally([&] { canvas->GetFont()->Assign(&saved); });
+  canvas->GetFont()->Assign(FSpecRow->GetFont());
+  const int textHeight = canvas->TextHeight(QStringLiteral("Wg"));
+  // A fixed row gets a raised frame from the grid (with 3-D looks and lines), whose bottom line
+  // lies inside the row: the text goes above it. A flat data row has no pixel to spare for it.
+  const TDBGridOptions options = TCustomVAZideRu::GetOptions();
+  const bool framed =
+      GetDefaultDrawing() && GetCtl3D() && (options.Contains(dgColLines) || options.Contains(dgRowLines));
+  return std::max(rowHeight, SpecRowTextDY() + textHeight + (framed ? 1 : 0));
+}
+
+void TDBLookupGridEh::UpdateRowCount() {
+  TCustomVAZideRu::UpdateRowCount();
+  int row = FSpecRow && FSpecRow->GetVisible() ? GetTopDataOffset() - 1 : -1;
+  if (row < GetTitleRows() || row >= TCustomGridEh::GetRowCount()) row = -1;
+  // The row that was the special row may be a data row now: it gets a data row's height back.
+  if (FSpecRowSizedAt >= 0 && FSpecRowSizedAt != row && FSpecRowSizedAt < TCustomGridEh::GetRowCount() &&
+      GetRowHeights(FSpecRowSizedAt) == FSpecRowSizedHeight)
+    SetRowHeights(FSpecRowSizedAt, GetDefaultRowHeight());
+  FSpecRowSizedAt = -1;
+  if (row < 0) return;
+  const int height = SpecRowCellHeight();
+  if (GetRowHeights(row) != height) SetRowHeights(row, height);
+  FSpecRowSizedAt = row;
+  FSpecRowSizedHeight = height;
+}
+
+void TDBLookupGridEh::WMSize(TWMSize& message) {
+  TCustomVAZideRu::WMSize(message);
+  if (HandleAllocated() && !FUpdatingRowCount && !InState(csDestroying) && !IsLoading()) ApplyRowCount();
 }
 
 int TDBLookupGridEh::GetBorderSize() const {

@@ -185,6 +185,11 @@ protected:
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void WMTimer(TWMTimer& message) override;
+  /// A scroll bar coming or going changes the client height: the height follows so that the
+  /// rows stay whole.
+  void WMSize(TWMSize& message) override;
+  /// The special row takes the height its font needs, when more than a data row's.
+  void UpdateRowCount() override;
   /// Scrolls the list without choosing; a typed search starts again.
   void WMVScroll(TWMVScroll& message) override;
   /// The client y where the special row starts (below the titles).
@@ -206,6 +211,12 @@ private:
   void ListFieldsChanged();
   /// Height of the special row with its line, 0 when hidden.
   int SpecRowExtent();
+  /// Height of the special row's cell: a data row's, or more when its font and the frame of
+  /// fixed rows need more.
+  int SpecRowCellHeight();
+  /// Margins of the special row's text, the same as a data cell's.
+  int SpecRowTextDX() const { return 2; }
+  int SpecRowTextDY() const { return GetFlat() ? 1 : 2; }
   void ApplyRowCount();
   std::unique_ptr<TLookupGridDataLinkEh> FDataLink;
   std::unique_ptr<TDataSource> FLookupSource;
@@ -222,6 +233,8 @@ private:
   int FLastMouseY = 0;
   int FRowCount = 7;
   int FSpecRowHeight = 0;
+  /// The row UpdateRowCount gave the special row's height, and that height (-1: none).
+  int FSpecRowSizedAt = -1, FSpecRowSizedHeight = 0;
   int FScrollInterval = 0;
   String FSearchText, FDisplayText;
   TDBLookupGridEhOptions FLookupOptions{dlgColLinesEh};

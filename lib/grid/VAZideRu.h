@@ -702,6 +702,8 @@ public:
   bool IsTabStop() const;
   void FillColCellParams(TColCellParamsEh* params);
   virtual void GetColCellParams(bool editMode, TColCellParamsEh* params);
+  /// Fits the width to the texts the column shows, as the grid's OptimizeColsWidth does.
+  virtual void OptimizeWidth();
   /// Height the current record's text needs in this column (automatic row heights).
   int CalcRowHeight();
   int AllowableWidth(int width) const;
@@ -2774,6 +2776,8 @@ public:
   int TitleCellTextWidth(TColumnEh* column);
   /// The widest of Column's footers with their margin.
   int FooterCellsTextWidth(TColumnEh* column);
+  /// A cell of footer row Row is high enough for a second line of text in Font.
+  bool FooterRowHoldsLines(int row, TFont* font);
   /// The field of column Index with an active link, else none.
   TField* GetColField(int index) const;
   /// DisplayText of GetColField(ACol), else empty.

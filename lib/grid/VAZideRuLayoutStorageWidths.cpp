@@ -69,27 +69,47 @@ String QuotedValueList(const Variant& value) {
 // ---- column widths from the texts shown ----
 
 namespace {
-int MeasureText(TCanvas* canvas, TFont* font, const String& text) {
+/// Draws nothing: the width (and height) the text takes in Font, wrapped into Width when Wrap
+/// is set. A word wider than Width keeps its own width, as the painter shows it whole.
+TRect MeasureText(TCanvas* canvas, TFont* font, const String& text, bool wrap, int width) {
   TFont saved;
   saved.Assign(canvas->GetFont());
   auto restore = Finally([&] { canvas->GetFont()->Assign(&saved); });
   canvas->GetFont()->Assign(font);
-  int widest = 0;
-  for (const String& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, canvas->TextWidth(line));
-  return widest;
+  TRect r(0, 0, wrap ? std::max(1, width) : 0, 0);
+  canvas->DrawText(text, r, DT_CALCRECT | DT_NOPREFIX | (wrap ? DT_WORDBREAK : 0));
+  return r;
+}
+
+/// The text after the last level separator: what the lowest band of a multi-level title shows.
+String LeafCaption(const String& caption) {
+  int at = caption.lastIndexOf(QLatin1Char('|'));
+  return at < 0 ? caption : caption.mid(at + 1);
 }
 }  // namespace
 
 int TCustomVAZideRu::TitleCellTextWidth(TColumnEh* column) {
-  const int sortWidth = column->GetTitle()->GetSortMarkingWidth();
+  TColumnTitleEh* title = column->GetTitle();
+  const int sortWidth = title->GetSortMarkingWidth();
   const int margin = sortWidth >= 3 ? sortWidth + 2 : 4;
-  if (GetTitleImages() && column->GetTitle()->GetImageIndex() != -1) return margin + GetTitleImages()->GetWidth();
-  TFont* font = column->GetTitle()->GetFont();
-  return MeasureText(GetCanvas(), font, column->GetTitle()->GetCaption()) + margin;
+  if (GetTitleImages() && title->GetImageIndex() != -1) return margin + GetTitleImages()->GetWidth();
+  String caption = title->GetCaption();
+  if (IsUseMultiTitle()) {
+    THeadTreeNode* leaf = GetColumnTitleNode(column->GetIndex());
+    caption = leaf && leaf->Column == column ? leaf->Text : LeafCaption(caption);
+  }
+  // A vertical caption is written on one line across the column: its height is what counts.
+  if (title->GetOrientation() == tohVertical)
+    return margin + MeasureText(GetCanvas(), title->GetFont(), caption, false, 0).Height();
+  // Titles that may take several lines wrap inside the column as it is now, as they are painted.
+  const bool wrap = IsUseMultiTitle() || FTitleHeight > 0 || FTitleLines > 0;
+  return margin + MeasureText(GetCanvas(), title->GetFont(), caption, wrap, column->GetWidth() - margin).Width();
 }
 
 int TCustomVAZideRu::DataCellTextWidth(TColumnEh* column) {
   int base = column->GetAlwaysShowEditButton() ? column->EditButtonsWidth() + 4 : 4;
+  if (IsTreeView() && FVisibleColumns->Count() > 0 && (*FVisibleColumns)[0] == column)
+    base += GetCellTreeElmentsAreaWidth();
   if (column->GetShowImageAndText() && column->GetImageList()) base += column->GetImageList()->GetWidth() + 4;
   switch (column->GetColumnType()) {
     case ctKeyImageList:
@@ -108,19 +128,21 @@ int TCustomVAZideRu::DataCellTextWidth(TColumnEh* column) {
   TColor background = params.Background;
   GetCellParams(column, &font, background, TGridDrawState());
   column->GetColCellParams(false, &params);
-  return MeasureText(GetCanvas(), &font, params.Text) + base;
+  return MeasureText(GetCanvas(), &font, params.Text, false, 0).Width() + base;
 }
 
 int TCustomVAZideRu::FooterCellsTextWidth(TColumnEh* column) {
   int widest = 0;
   for (int row = 0; row < GetFooterRowCount(); row++) {
+    TColumnFooterEh* footer = column->UsedFooter(row);
     TFont font;
-    font.Assign(GetFooterFont());
-    TColor background = GetFooterColor();
-    TAlignment alignment = column->GetAlignment();
+    font.Assign(footer->GetFont());
+    TColor background = footer->GetColor();
+    TAlignment alignment = footer->GetAlignment();
     String text = GetFooterValue(row, column);
     GetFooterParams(column->GetIndex(), row, column, &font, background, alignment, TGridDrawState(), text);
-    widest = std::max(widest, MeasureText(GetCanvas(), &font, text) + 5);
+    const bool wrap = footer->GetWordWrap() && FooterRowHoldsLines(row, &font);
+    widest = std::max(widest, MeasureText(GetCanvas(), &font, text, wrap, column->GetWidth() - 5).Width() + 5);
   }
   return widest;
 }
@@ -151,6 +173,14 @@ void TCustomVAZideRu::OptimizeColsWidth(const TColumnsEhList& columns) {
     if (layout) EndLayout();
   });
   for (int i = 0; i < columns.Count(); i++) columns[i]->SetWidth(widths[i]);
+}
+
+void TColumnEh::OptimizeWidth() {
+  TCustomVAZideRu* grid = GetGrid();
+  if (!grid) return;
+  TColumnsEhList list;
+  list.Add(this);
+  grid->OptimizeColsWidth(list);
 }
 
 void TCustomVAZideRu::OptimizeSelectedColsWidth(TColumnEh* column) {

@@ -590,13 +590,27 @@ void TCustomVAZideRu::DrawFooterCell(int dataCol, int row, const TRect& aRect, T
   HighlightNoDataCellColor(aCol, aRow, dataCol, row, CellArea(this, aCol, aRow), aState, background, font);
   canvas->GetBrush()->SetColor(background);
   if (GetDefaultDrawing()) {
-    const int lineHeight = canvas->TextHeight(QStringLiteral("Wg"));
-    const bool wrap = footer->GetWordWrap() && GetRowHeights(aRow) - dy >= 2 * lineHeight;
+    const bool wrap = footer->GetWordWrap() && FooterRowHoldsLines(row, font);
     WriteCellText(column, canvas, inner, true, dx, dy, text, alignment, column->GetLayout(), wrap,
                   footer->GetEndEllipsis(), 0, 0);
   }
   if (has3D) DrawEdgeEh(canvas, aRect, false, GetFlat());
   if (OnDrawFooterCell) OnDrawFooterCell(this, dataCol, row, column, aRect, aState);
+}
+
+bool TCustomVAZideRu::FooterRowHoldsLines(int row, TFont* font) {
+  const int aRow = GetRowCount() + row;
+  const bool has3D = FOptionsEh.Contains(dghFooter3D);
+  const int dx = has3D ? 1 : 2;
+  const int dy = GetFlat() ? dx - 1 : dx;
+  // Before the first layout the footer rows are not there yet: the data row height stands in.
+  const int height = GetRowHeights(aRow);
+  TCanvas* canvas = GetCanvas();
+  TFont saved;
+  saved.Assign(canvas->GetFont());
+  auto restore = Finally([&] { canvas->GetFont()->Assign(&saved); });
+  canvas->GetFont()->Assign(font);
+  return height - dy >= 2 * canvas->TextHeight(QStringLiteral("Wg"));
 }
 
 void TCustomVAZideRu::DefaultDrawFooterCell(const TRect& aRect, int dataCol, int row, TColumnEh* column,

@@ -527,6 +527,69 @@ TEST(LookupComboDropDown, TheSpecialRowStandsForKeysOutsideTheList) {
   EXPECT_EQ(f.Combo->GetText(), U("(нет)"));
 }
 
+// The open list shows its rows whole inside its client area, also when a horizontal scroll bar
+// comes up once it has painted, and the special row's text, below a data cell's top margin, ends
+// above the frame line drawn at the row's bottom.
+TEST(LookupComboDropDown, TheListShowsWholeRowsAndTheSpecialRowHoldsItsText) {
+  struct TCase {
+    const char* Name;
+    bool SpecRow, Titles, RowLines, WiderThanTheList;
+    int SpecFontSize;  // 0: the control's font
+  } cases[] = {
+      {"plain list", false, false, false, false, 0},
+      {"special row", true, false, false, false, 0},
+      {"special row under titles", true, true, false, false, 0},
+      {"special row with row lines", true, false, true, false, 0},
+      {"columns wider than the list", true, false, false, true, 0},
+      {"a larger font on the special row", true, false, false, false, 14},
+  };
+  constexpr int kRows = 6;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TLookupForm f;
+    f.BindList();
+    TLookupComboboxDropDownBoxEh* box = f.Combo->GetDropDownBox();
+    box->SetRows(kRows);
+    box->SetShowTitles(c.Titles);
+    if (c.RowLines) box->SetOptions(TDBLookupGridEhOptions{dlgColLinesEh, dlgRowLinesEh});
+    if (c.WiderThanTheList) {
+      box->SetAutoFitColWidths(false);
+      box->SetWidth(150);  // the text column of a 60-character field is wider
+    }
+    TSpecRowEh* specRow = box->GetSpecRow();
+    if (c.SpecRow) {
+      specRow->SetCellsText(U("(нет) gjpqy"));
+      specRow->SetVisible(true);
+    }
+    if (c.SpecFontSize > 0) specRow->GetFont()->SetSize(c.SpecFontSize);
+    f.ShowAndFocus();
+    f.Combo->DropDown();
+    ASSERT_TRUE(f.Combo->GetListDropped());
+    TPopupDataGridEh* grid = f.Combo->GetDropDownGrid();
+    // The scroll bars settle when the list first paints.
+    EXPECT_TRUE(SpinUntil([&] { return !c.WiderThanTheList || grid->ScrollBarVisible(SB_HORZ); }));
+    Settle();
+    ASSERT_EQ(grid->GetRowCount(), kRows);
+    const int line = c.RowLines ? grid->GetGridLineWidth() : 0;
+    TRect last;
+    for (int i = 0; i < kRows; ++i) {
+      last = grid->CellRect(grid->GetIndicatorOffset(), grid->GetTopRow() + i);
+      EXPECT_GT(last.Height(), 0) << "row " << i;
+      EXPECT_LE(last.Bottom + line, grid->GetClientHeight()) << "row " << i;
+    }
+    EXPECT_EQ(last.Bottom + line, grid->GetClientHeight()) << "nothing is left below the last row";
+    EXPECT_FALSE(grid->GetSizeChanged()) << "fitting the rows is not a size the user chose";
+    if (!c.SpecRow) continue;
+    const TRect spec = grid->CellRect(grid->GetIndicatorOffset(), grid->GetTopDataOffset() - 1);
+    TCanvas* canvas = grid->GetCanvas();
+    canvas->GetFont()->Assign(specRow->GetFont());
+    const int textBottom = (grid->GetFlat() ? 1 : 2) + canvas->TextHeight(QStringLiteral("Wg"));
+    EXPECT_LE(textBottom, spec.Height() - 1) << "the text ends above the frame line";
+    EXPECT_GE(spec.Height(), grid->GetDefaultRowHeight());
+    f.Combo->CloseUp(false);
+  }
+}
+
 TEST(LookupComboDropDown, TheMouseOpensTheListAndAClickOnARowChoosesIt) {
   TLookupForm f;
   f.BindList();

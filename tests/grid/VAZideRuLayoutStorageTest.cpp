@@ -273,6 +273,145 @@ TEST_F(LayoutFixture, OptimizedWidthFitsTheWidestTextShown) {
   EXPECT_EQ(Table->FieldByName(QStringLiteral("Id"))->GetAsVariant(), before) << "the current record is kept";
 }
 
+namespace {
+int TextWidthIn(TCanvas* canvas, TFont* font, const char* text) {
+  canvas->GetFont()->Assign(font);
+  return canvas->TextWidth(QString::fromUtf8(text));
+}
+}  // namespace
+
+// Each kind of title asks for its own width: a title that may take several lines wraps inside
+// the column and needs only its widest line (or a word that cannot be broken), a multi-level
+// title needs only its lowest band, and a vertical title needs its line height.
+TEST_F(LayoutFixture, FittedWidthFollowsTheKindOfTitle) {
+  enum TKind { Plain, TitleLines, TitleHeight, MultiLevel, Vertical };
+  struct TCase {
+    const char* Name;
+    TKind Kind;
+    const char* Caption;
+    const char* Widest;  // the widest line the title shows, or "" for a vertical title
+  } cases[] = {
+      {"plain", Plain, "Id potential", "Id potential"},
+      {"title lines", TitleLines, "Id potential", "potential"},
+      {"title height", TitleHeight, "Id potential", "potential"},
+      {"multi-level", MultiLevel, "Protection|Id potential", "potential"},
+      {"multi-level, short band", MultiLevel, "Protection potential|Id", "Id"},
+      {"unbreakable word", TitleLines, "Potentialmeasuredon", "Potentialmeasuredon"},
+      {"vertical", Vertical, "Id potential", ""},
+      {"vertical multi-level", Vertical, "Protection|Id potential", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetDataSource(nullptr);
+    Grid->GetColumns()->Clear();
+    Grid->SetTitleLines(c.Kind == TitleLines ? 2 : 0);
+    Grid->SetTitleHeight(c.Kind == TitleHeight ? 20 : 0);
+    Grid->SetUseMultiTitle(c.Kind == MultiLevel || String(QString::fromUtf8(c.Caption)).contains('|'));
+    TColumnEh* column = Col("Id", 10);
+    TColumnTitleEh* title = column->GetTitle();
+    title->SetCaption(QString::fromUtf8(c.Caption));
+    title->SetOrientation(c.Kind == Vertical ? tohVertical : tohHorizontal);
+    Attach(MakeGridTable(1));
+    TCanvas* canvas = Grid->GetCanvas();
+    // Narrower than the whole caption, wide enough for its longest word plus the margin.
+    column->SetWidth(TextWidthIn(canvas, title->GetFont(), "potential") + 4 + 3);
+    TColumnsEhList list;
+    list.Add(column);
+    Grid->OptimizeColsWidth(list);
+
+    canvas->GetFont()->Assign(title->GetFont());
+    const int titleWidth = c.Kind == Vertical ? canvas->TextHeight(QStringLiteral("Wg")) + 4
+                                              : TextWidthIn(canvas, title->GetFont(), c.Widest) + 4;
+    const int dataWidth = TextWidthIn(canvas, column->GetFont(), "1") + 4;
+    ASSERT_GT(titleWidth, dataWidth) << "the title decides in every case";
+    EXPECT_EQ(column->GetWidth(), titleWidth);
+  }
+}
+
+// A footer is measured in its own font, and it wraps inside the column only when it may wrap and
+// its row has room for a second line.
+TEST_F(LayoutFixture, FittedWidthMeasuresFootersAsTheyArePainted) {
+  const char* text = "Sum of potentials";
+  struct TCase {
+    const char* Name;
+    bool WordWrap;
+    int RowLines;
+    int FontSize;  // 0: the footer keeps the grid's footer font
+    const char* Widest;
+  } cases[] = {
+      {"one line", false, 0, 0, "Sum of potentials"},
+      {"wraps in a two-line row", true, 2, 0, "potentials"},
+      {"may wrap but the row holds one line", true, 0, 0, "Sum of potentials"},
+      {"two-line row but no wrapping", false, 2, 0, "Sum of potentials"},
+      {"its own font", false, 0, 16, "Sum of potentials"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetDataSource(nullptr);
+    Grid->GetColumns()->Clear();
+    Grid->SetRowLines(c.RowLines);
+    Grid->SetRowHeight(c.RowLines > 0 ? 4 : 0);  // room for the cell's margins too
+    Grid->SetFooterRowCount(1);
+    TColumnEh* column = Col("Id", 10);
+    column->GetTitle()->SetCaption(QStringLiteral("N"));
+    TColumnFooterEh* footer = column->GetFooter();
+    footer->SetValueType(fvtStaticText);
+    footer->SetValue(QString::fromUtf8(text));
+    footer->SetWordWrap(c.WordWrap);
+    if (c.FontSize > 0) footer->GetFont()->SetSize(c.FontSize);
+    Attach(MakeGridTable(1));
+    TCanvas* canvas = Grid->GetCanvas();
+    column->SetWidth(TextWidthIn(canvas, footer->GetFont(), "potentials") + 5 + 3);
+    TColumnsEhList list;
+    list.Add(column);
+    Grid->OptimizeColsWidth(list);
+    EXPECT_EQ(column->GetWidth(), TextWidthIn(canvas, footer->GetFont(), c.Widest) + 5);
+  }
+}
+
+// In a tree the first column's texts stand right of the tree area, as wide as the record's level.
+TEST_F(LayoutFixture, FittedWidthOfATreesFirstColumnHoldsTheTreeArea) {
+  auto t = std::make_unique<TMemTableEh>(nullptr);
+  t->GetFieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+  t->GetFieldDefs()->Add(QStringLiteral("Parent"), ftInteger);
+  t->GetFieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
+  t->CreateDataSet();
+  t->GetTreeList()->SetKeyFieldName(QStringLiteral("Id"));
+  t->GetTreeList()->SetRefParentFieldName(QStringLiteral("Parent"));
+  t->GetTreeList()->SetDefaultNodeExpanded(true);
+  t->GetTreeList()->SetActive(true);
+  // Level 1 "wide top", level 2 "b", level 3 "c": the deepest record decides, not the longest text.
+  const struct {
+    int Id, Parent;
+    const char* Name;
+  } rows[] = {{1, 0, "wide top"}, {2, 1, "b"}, {3, 2, "c"}};
+  for (const auto& r : rows) {
+    t->Append();
+    t->FieldByName(QStringLiteral("Id"))->SetAsInteger(r.Id);
+    if (r.Parent) t->FieldByName(QStringLiteral("Parent"))->SetAsInteger(r.Parent);
+    t->FieldByName(QStringLiteral("Name"))->SetAsString(QString::fromLatin1(r.Name));
+    t->Post();
+  }
+  t->First();
+  TColumnEh* name = Col("Name", 10);
+  TColumnEh* id = Col("Id", 10);
+  name->GetTitle()->SetCaption(QStringLiteral("N"));
+  id->GetTitle()->SetCaption(QStringLiteral("I"));
+  Attach(std::move(t));
+  ASSERT_TRUE(Grid->IsTreeView());
+  name->OptimizeWidth();
+  id->OptimizeWidth();
+  TCanvas* canvas = Grid->GetCanvas();
+  canvas->GetFont()->Assign(name->GetFont());
+  EXPECT_EQ(name->GetWidth(), std::max(18 + canvas->TextWidth(QStringLiteral("wide top")),
+                                       3 * 18 + canvas->TextWidth(QStringLiteral("c"))) + 4);
+  int widestId = 0;
+  for (const char* text : {"1", "2", "3"}) widestId = std::max(widestId, canvas->TextWidth(QString::fromLatin1(text)));
+  canvas->GetFont()->Assign(id->GetTitle()->GetFont());
+  EXPECT_EQ(id->GetWidth(), std::max(widestId, canvas->TextWidth(QStringLiteral("I"))) + 4)
+      << "only the first column holds the tree area";
+}
+
 TEST_F(LayoutFixture, DoubleClickOnATitleEdgeFitsTheColumnOnlyWithTheOption) {
   Grid->SetOptionsEh(Grid->GetOptionsEh() + TVAZideRuOptions{dghColumnResize});
   TColumnEh* name = Col("Name", 150);
