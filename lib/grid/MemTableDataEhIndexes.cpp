@@ -20,11 +20,21 @@ constexpr quint64 kNoKeyCode = ~quint64(0);
 
 // The code of a key: for a text, the first eight bytes of its collation key (TTextSortKey), so
 // that a smaller code means a smaller key under DBVarCompareValue; equal codes say nothing.
+// The last text coded is remembered: a record filed under a key has that key's code asked for
+// twice in a row (to find its place, then to file it), and a collation key costs far more than
+// comparing two texts.
 quint64 KeyCodeEh(const Variant& key) {
   const TVarType t = key.VarType();
   if (t != varString && t != varUString && t != varOleStr)
     return kNoKeyCode;
-  return AnsiSortPrefix(key.StrRef());
+  thread_local String lastText;
+  thread_local quint64 lastCode = kNoKeyCode;
+  const String& text = key.StrRef();
+  if (lastCode != kNoKeyCode && text == lastText)
+    return lastCode;
+  lastCode = AnsiSortPrefix(text);
+  lastText = text;
+  return lastCode;
 }
 
 }  // namespace

@@ -600,6 +600,95 @@ bool TRecordsViewEh::SortBySingleNumber() {
   return false;
 }
 
+// Sorts by several fields (or one field of mixed value types) with the first field's value taken
+// out of each record once and, for a text, its collation key made once, so that the collator
+// does not run for every comparison the sort makes. The later fields are compared only where
+// the ones before them tie; their values are compared as they stand (for a few comparisons per
+// text the collator costs less than a key). Each pair of values is ordered exactly as
+// CompareSortValues orders it: the pairs it settles by number or by text are settled here from
+// the values taken out; any other pair (values of different types, say) goes to
+// CompareSortValues itself. The records are sorted through their places in the list, by the
+// same algorithm as before, so that even equal records end where a direct sort would leave them.
+static void SortByOrderKeysEh(std::vector<TMemoryRecordEh*>& list, const TOrderByList* orderBy) {
+  enum class TCellKind : quint8 { Clear, Real, Integer, Text, Other };
+  struct TCell {
+    TCellKind Kind;
+    TVarType Type;
+    union {
+      double Real;
+      long long Integer;
+      quint64 Prefix;
+    };
+    int Text;  // the text's place in keys and texts
+  };
+  const TOrderByItemEh* first = orderBy->Items(0);
+  const size_t n = list.size();
+  std::vector<TCell> cells(n);
+  std::vector<TTextSortKey> keys;
+  std::vector<String> texts;
+  for (size_t r = 0; r < n; r++) {
+    TCell& cell = cells[r];
+    const Variant& v = list[r]->Value(first->FieldIndex);
+    cell.Type = v.VarType();
+    cell.Text = -1;
+    cell.Integer = 0;
+    if (v.IsClear()) {
+      cell.Kind = TCellKind::Clear;
+    } else if (cell.Type == varDouble || cell.Type == varDate) {
+      cell.Kind = TCellKind::Real;
+      cell.Real = v.ToDouble();
+    } else if (cell.Type == varInteger || cell.Type == varSmallint || cell.Type == varInt64) {
+      cell.Kind = TCellKind::Integer;
+      cell.Integer = v.ToInt64();
+    } else if (cell.Type == varString || cell.Type == varUString || cell.Type == varOleStr) {
+      cell.Kind = TCellKind::Text;
+      cell.Text = static_cast<int>(texts.size());
+      texts.push_back(v.StrRef());
+      keys.push_back(TTextSortKey::Of(texts.back()));
+      cell.Prefix = keys.back().Prefix();
+    } else {
+      cell.Kind = TCellKind::Other;
+    }
+  }
+  auto compareFirst = [&](quint32 ra, quint32 rb) {
+    const TCell& a = cells[ra];
+    const TCell& b = cells[rb];
+    if (a.Kind == TCellKind::Clear || b.Kind == TCellKind::Clear)
+      return a.Kind == b.Kind ? 0 : (a.Kind == TCellKind::Clear ? -1 : 1);
+    if (a.Type == b.Type) {
+      switch (a.Kind) {
+        case TCellKind::Real: return a.Real < b.Real ? -1 : (a.Real > b.Real ? 1 : 0);
+        case TCellKind::Integer: return a.Integer < b.Integer ? -1 : (a.Integer > b.Integer ? 1 : 0);
+        case TCellKind::Text:
+          if (a.Prefix != b.Prefix)
+            return a.Prefix < b.Prefix ? -1 : 1;
+          return AnsiCompareStrByKeys(keys[a.Text], texts[a.Text], keys[b.Text], texts[b.Text]);
+        default: break;
+      }
+    }
+    return CompareSortValues(list[ra]->Value(first->FieldIndex), list[rb]->Value(first->FieldIndex));
+  };
+  std::vector<quint32> order(n);
+  for (size_t r = 0; r < n; r++)
+    order[r] = static_cast<quint32>(r);
+  std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
+    int c = compareFirst(a, b);
+    if (first->Desc)
+      c = -c;
+    for (int i = 1; c == 0 && i < orderBy->Count(); i++) {
+      const TOrderByItemEh* item = orderBy->Items(i);
+      c = CompareSortValues(list[a]->Value(item->FieldIndex), list[b]->Value(item->FieldIndex));
+      if (item->Desc)
+        c = -c;
+    }
+    return c < 0;
+  });
+  std::vector<TMemoryRecordEh*> sorted(n);
+  for (size_t r = 0; r < n; r++)
+    sorted[r] = list[order[r]];
+  list.swap(sorted);
+}
+
 void TRecordsViewEh::Resort() {
   if (FViewAsTreeList) {
     FMemoryTreeList->SetSortOrder(FSortOrder);
@@ -614,10 +703,7 @@ void TRecordsViewEh::Resort() {
   else if (OrderByValuesOnly || !OnCompareRecords) {
     // The order compares stored values only: sort the records directly by them. The order of
     // equal records is not defined either way.
-    const TOrderByList* orderBy = FOrderByList;
-    std::sort(FFilteredRecsList.begin(), FFilteredRecsList.end(), [orderBy](TMemoryRecordEh* a, TMemoryRecordEh* b) {
-      return CompareRecordsByOrderEh(a, b, orderBy) < 0;
-    });
+    SortByOrderKeysEh(FFilteredRecsList, FOrderByList);
   } else {
     TCompareRecordsProcEh compare = [this](TObject*, TMemoryRecordEh* a, TMemoryRecordEh* b, TObject*) {
       return CompareRecords(a, b);

@@ -143,7 +143,26 @@ void TCustomMemTableEh::ViewRecordMovedEvent(TMemoryRecordEh*, int oldIndex, int
   MTViewDataEvent(ViewRecordIndexToViewRowNum(newIndex), mtRowMovedEh, ViewRecordIndexToViewRowNum(oldIndex));
 }
 
+// The events the dataset's own handling below and the base class's leave to the data sources
+// alone (the base class passes them on and does nothing else).
+static bool IsSourcesOnlyEvent(TDataEvent event) {
+  switch (event) {
+    case deRecordChange: case deDataSetChange: case deDataSetScroll: case deUpdateRecord: case deCheckBrowseMode:
+    case deFocusControl: case deParentScroll: case deConnectChange: case deReconcileError:
+    case deDisabledStateChange:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void TCustomMemTableEh::DataEvent(TDataEvent event, std::intptr_t info) {
+  // Such an event with no data source attached and no change of activity or of the controls'
+  // state to catch up with (held grid events are let go only when the controls come back) does
+  // nothing at all: it ends here (a record appended through the dataset meets several of them).
+  if (IsSourcesOnlyEvent(event) && FControlsWereDisabled == ControlsDisabled() && FWasActive == GetActive() &&
+      DataSources().isEmpty())
+    return;
   const bool active = GetActive();
   if (active && FControlsWereDisabled && !ControlsDisabled() && FHeldEvents > 0) {
     const int held = FHeldEvents;

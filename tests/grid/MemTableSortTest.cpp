@@ -111,4 +111,74 @@ TEST(MemTableSort, TextIndexOfMixedTextsFindsEveryKeyAndKeepsTheCollationOrder) 
     EXPECT_LE(AnsiCompareStr(index->KeyValue(i - 1).ToString(), index->KeyValue(i).ToString()), 0) << i;
 }
 
+
+// One row of the multi-field sort cases: a text or Null, an integer or Null.
+struct TNamedRow {
+  QString Name;
+  bool NameNull;
+  int N;
+  bool NNull;
+};
+
+QString RowText(const TNamedRow& r) {
+  return (r.NameNull ? QStringLiteral("<null>") : r.Name) + QLatin1Char('|') +
+         (r.NNull ? QStringLiteral("<null>") : QString::number(r.N));
+}
+
+TEST(MemTableSort, SeveralFieldsFollowTheCollationNullsAndDirectionOfEachField) {
+  // Texts equal under the collation but not in their characters (a composed and a decomposed
+  // letter), case variants, Latin, digits and Nulls, with ties in either field.
+  const QString composed = QString(QChar(0x0451));                        // ё
+  const QString decomposed = QString(QChar(0x0435)) + QChar(0x0308);      // е + combining diaeresis
+  const std::vector<TNamedRow> rows = {
+      {composed, false, 2, false},   {decomposed, false, 2, false}, {decomposed, false, 1, false},
+      {"Анна", false, 3, false},     {"анна", false, 3, false},     {"Анна", false, 1, false},
+      {"", true, 5, false},          {"", true, 0, true},           {"ель", false, 0, true},
+      {"ель", false, -7, false},     {"Station 7", false, 4, false}, {"station 7", false, 4, false},
+      {"12 ток", false, 9, false},   {composed, false, 0, true}};
+  auto t = MakeNamesTable();
+  for (const TNamedRow& r : rows) {
+    t->Append();
+    if (!r.NNull) t->FieldByName(QStringLiteral("N"))->SetAsInteger(r.N);
+    if (!r.NameNull) t->FieldByName(QStringLiteral("Name"))->SetAsString(r.Name);
+    t->Post();
+  }
+  // What the value ordering of sorts says of one field: Nulls first, texts by the collation.
+  auto byName = [](const TNamedRow& a, const TNamedRow& b) {
+    if (a.NameNull || b.NameNull) return a.NameNull == b.NameNull ? 0 : (a.NameNull ? -1 : 1);
+    return AnsiCompareStr(a.Name, b.Name);
+  };
+  auto byN = [](const TNamedRow& a, const TNamedRow& b) {
+    if (a.NNull || b.NNull) return a.NNull == b.NNull ? 0 : (a.NNull ? -1 : 1);
+    return a.N < b.N ? -1 : (a.N > b.N ? 1 : 0);
+  };
+  const struct {
+    const char* Order;
+    bool NameFirst;
+    bool NameDesc;
+    bool NDesc;
+  } cases[] = {{"Name, N", true, false, false},      {"Name DESC, N", true, true, false},
+               {"Name, N DESC", true, false, true},  {"N, Name", false, false, false},
+               {"N DESC; Name DESC", false, true, true}};
+  for (const auto& c : cases) {
+    std::vector<TNamedRow> expected = rows;
+    std::stable_sort(expected.begin(), expected.end(), [&](const TNamedRow& a, const TNamedRow& b) {
+      const int name = c.NameDesc ? -byName(a, b) : byName(a, b);
+      const int n = c.NDesc ? -byN(a, b) : byN(a, b);
+      const int first = c.NameFirst ? name : n;
+      return (first != 0 ? first : (c.NameFirst ? n : name)) < 0;
+    });
+    QStringList want;
+    for (const TNamedRow& r : expected) want << RowText(r);
+    t->SetSortOrder(QString::fromLatin1(c.Order));
+    QStringList shown;
+    for (t->First(); !t->Eof(); t->Next()) {
+      TField* name = t->FieldByName(QStringLiteral("Name"));
+      TField* n = t->FieldByName(QStringLiteral("N"));
+      shown << RowText({name->GetAsString(), name->IsNull(), n->GetAsInteger(), n->IsNull()});
+    }
+    EXPECT_EQ(shown, want) << c.Order;
+  }
+}
+
 }  // namespace
