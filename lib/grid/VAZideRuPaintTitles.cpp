@@ -217,6 +217,7 @@ void TCustomVAZideRu::DrawTitleCell(int aCol, int aRow, const TRect& aRect, TGri
   ts.MultiLine = IsUseMultiTitle() || FTitleHeight > 0 || FTitleLines > 0;
   ts.Orientation = column->GetTitle()->GetOrientation();
   ts.FilterButton = FSTFilter->GetVisible() && FSTFilter->GetLocation() == stflInTitleFilterEh;
+  ts.FilterButtonDown = ts.FilterButton && FilterButtonShownDown(column, nullptr);
   ts.ShowSortIndex = true;
   ts.FontCharset = font->GetCharset();
   ts.FontColor = font->GetColor();
@@ -345,7 +346,8 @@ void TCustomVAZideRu::DrawTitleCellState(TColumnEh* column, const TRect& aRect, 
   }
 
   if (ts.FilterButton) {
-    PaintButtonControlEh(canvas, buttonRect, ts.Background, bcsDropDownEh, 0, GetFlat(), true, true, cbUnchecked);
+    PaintButtonControlEh(canvas, buttonRect, ts.Background, bcsDropDownEh, ts.FilterButtonDown ? 1 : 0, GetFlat(), true,
+                         true, cbUnchecked);
     if (!column->GetSTFilter()->GetExpressionStr().isEmpty()) {
       TRect signRect(textRect.Right - 6 + shift, textRect.Top + shift, textRect.Right + shift,
                      textRect.Top + 6 + shift);
