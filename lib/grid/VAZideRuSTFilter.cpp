@@ -443,6 +443,7 @@ void TCustomVAZideRu::UpdateFilterEdit(bool reset) {
     FFilterEdit->Move(rect);
     if (Focused() || !FFilterEdit->Focused()) FFilterEdit->SetFocus();
     FFilterEdit->SelectAll();
+    FFilterEdit->Perform(EM_SCROLLCARET, 0, 0);
     return;
   }
   FFilterEdit->Move(rect);

@@ -126,9 +126,9 @@ struct GroupFilterFixture : GridFixture {
 
 TEST_F(GroupFilterFixture, GroupRowsFollowTheFilterRowAndKeepTheirExpansion) {
   GroupByStation();
-  ASSERT_EQ(Visible(), QStringLiteral("[East:2] 6 7 [North:3] 1 2 4 [South:2] 3 5 [West:1] 8"));
+  ASSERT_EQ(Visible().toStdString(), std::string("[East:2] 6 7 [North:3] 1 2 4 [South:2] 3 5 [West:1] 8"));
   Click(GroupSign(0));  // East closes before any filter
-  ASSERT_EQ(Visible(), QStringLiteral("[East:2-] [North:3] 1 2 4 [South:2] 3 5 [West:1] 8"));
+  ASSERT_EQ(Visible().toStdString(), std::string("[East:2-] [North:3] 1 2 4 [South:2] 3 5 [West:1] 8"));
   const struct {
     const char* Typed;
     const char* Visible;
@@ -142,14 +142,14 @@ TEST_F(GroupFilterFixture, GroupRowsFollowTheFilterRowAndKeepTheirExpansion) {
   for (const auto& s : steps) {
     TypeCondition(kKind, QString::fromLatin1(s.Typed));
     EXPECT_EQ(Filter(kKind)->GetExpressionStr(), QString::fromLatin1(s.Typed));
-    EXPECT_EQ(Visible(), QString::fromLatin1(s.Visible)) << s.Typed;
+    EXPECT_EQ(Visible().toStdString(), s.Visible) << s.Typed;
   }
 }
 
 TEST_F(GroupFilterFixture, KeysAndClicksOnGroupRowsWorkWhileFiltered) {
   GroupByStation();
   TypeCondition(kKind, QStringLiteral("=Voltage"));
-  ASSERT_EQ(Visible(), QStringLiteral("[East:1] 6 [North:2] 1 4 [South:1] 3"));
+  ASSERT_EQ(Visible().toStdString(), std::string("[East:1] 6 [North:2] 1 4 [South:1] 3"));
   // Down leaves the filter row for the first row of the grid, a group row.
   SendKey(Editor(), Qt::Key_Down);
   Settle();
@@ -168,12 +168,12 @@ TEST_F(GroupFilterFixture, KeysAndClicksOnGroupRowsWorkWhileFiltered) {
   };
   for (const auto& s : steps) {
     GridKey(s.Key);
-    EXPECT_EQ(Visible(), QString::fromLatin1(s.Visible)) << "key " << s.Key;
+    EXPECT_EQ(Visible().toStdString(), s.Visible) << "key " << s.Key;
     EXPECT_EQ(Grid->GetRow() - Offset(), s.Row) << "key " << s.Key;
   }
   EXPECT_EQ(Table->FieldByName(QStringLiteral("Id"))->GetAsInteger(), 1) << "the record of the row";
-  Click(GroupSign(3));  // South's sign
-  EXPECT_EQ(Visible(), QStringLiteral("[East:1-] [North:2] 1 4 [South:1-]"));
+  Click(GroupSign(4));  // South's sign
+  EXPECT_EQ(Visible().toStdString(), std::string("[East:1-] [North:2] 1 4 [South:1-]"));
   // Up from the grid's first row goes back into the filter row, whatever record stands there.
   Click(TPoint(GroupSign(0).X + 60, GroupSign(0).Y));
   ASSERT_EQ(Grid->GetRow(), Offset());
@@ -195,7 +195,7 @@ struct GroupPanelListFixture : GroupFilterFixture {
   TGridDataGroupLevelEh* Level() { return Groups()->ActiveGroupLevels(0); }
   TPoint LevelFilterButton() {
     const TRect r = Level()->GetGroupPanelRect();
-    return TPoint(r.Right - 4, (r.Top + r.Bottom) / 2);
+    return TPoint(r.Right - 6, (r.Top + r.Bottom) / 2);
   }
   TPopupListboxEh* List() { return Grid->GetInTitleFilterListbox(); }
   void Choose(const QString& entry) {
@@ -228,7 +228,7 @@ TEST_F(GroupPanelListFixture, ALevelButtonsFilterButtonOpensTheListOfItsColumnUn
   EXPECT_EQ(Filter(kStation)->GetExpressionStr(), QStringLiteral("='North'"));
   Grid->SetDataFilter();
   Settle();
-  EXPECT_EQ(Visible(), QStringLiteral("[North:3] 1 2 4"));
+  EXPECT_EQ(Visible().toStdString(), std::string("[North:3] 1 2 4"));
 }
 
 TEST_F(GroupPanelListFixture, SortEntriesOfALevelsListSortItsGroupsNotTheColumnTitle) {
@@ -246,7 +246,7 @@ TEST_F(GroupPanelListFixture, SortEntriesOfALevelsListSortItsGroupsNotTheColumnT
     Choose(QString::fromUtf8(c.Entry));
     EXPECT_FALSE(Grid->GetInTitleFilterListboxVisible());
     EXPECT_EQ(Level()->GetSortOrder(), c.Order) << c.Entry;
-    EXPECT_EQ(Visible(), QString::fromLatin1(c.Visible)) << c.Entry;
+    EXPECT_EQ(Visible().toStdString(), c.Visible) << c.Entry;
     EXPECT_EQ(Grid->GetColumns()->GetColumn(kStation)->GetTitle()->GetSortMarker(), smNoneEh) << c.Entry;
   }
   // The same entry in the column title's list marks the title instead.
@@ -267,7 +267,7 @@ struct TitleListFixture : GroupFilterFixture {
   TColumnEh* Column(int i) { return Grid->GetColumns()->GetColumn(i); }
   TPoint TitleFilterButton(int column) {
     const TRect r = Grid->CellRect(Grid->DataToRawColumn(column), 0);
-    return TPoint(r.Right - 4, (r.Top + r.Bottom) / 2);
+    return TPoint(r.Right - 6, (r.Top + r.Bottom) / 2);
   }
 };
 
@@ -293,22 +293,21 @@ TEST_F(TitleListFixture, TheFilterButtonShowsPressedWhileHeldAndWhileItsListIsOp
 }
 
 TEST_F(TitleListFixture, APressThatCancelsTheListOnTheButtonThatOpenedItLeavesItClosed) {
-  // A press on the grid first tells the focused control to cancel its modes, with the grid as the
-  // sender; the press on the same button must not open the list again.
+  // A press first tells the form's focused control to cancel its modes, the pressed control
+  // being the sender: for a press on the grid, the grid itself.
+  ASSERT_EQ(Form->GetActiveControl(), static_cast<TWinControl*>(Grid));
   Click(TitleFilterButton(kKind));
   ASSERT_TRUE(Grid->GetInTitleFilterListboxVisible());
-  Grid->Perform(CM_CANCELMODE, 0, LPARAM(static_cast<TControl*>(Grid)));
-  EXPECT_FALSE(Grid->GetInTitleFilterListboxVisible());
   Click(TitleFilterButton(kKind));
-  EXPECT_FALSE(Grid->GetInTitleFilterListboxVisible());
-  // After the cancel of a press elsewhere, the button opens the list again.
+  EXPECT_FALSE(Grid->GetInTitleFilterListboxVisible()) << "the press that cancelled it does not open it again";
+  // A press elsewhere in the grid closes it; the button then opens it again.
   Click(TitleFilterButton(kKind));
-  Grid->Perform(CM_CANCELMODE, 0, LPARAM(static_cast<TControl*>(Grid)));
+  ASSERT_TRUE(Grid->GetInTitleFilterListboxVisible());
   Click(TPoint(TitleFilterButton(kKind).X - 40, TitleFilterButton(kKind).Y + 60));
-  Grid->Perform(CM_CANCELMODE, 0, LPARAM(static_cast<TControl*>(Grid)));
+  EXPECT_FALSE(Grid->GetInTitleFilterListboxVisible());
   Click(TitleFilterButton(kKind));
   EXPECT_TRUE(Grid->GetInTitleFilterListboxVisible());
-  // A cancel sent by the list itself (a press in it) keeps it open; one by another control closes it.
+  // A cancel sent for a press in the list keeps it open; one for another control closes it.
   TPopupListboxEh* list = Grid->GetInTitleFilterListbox();
   Grid->Perform(CM_CANCELMODE, 0, LPARAM(static_cast<TControl*>(list)));
   EXPECT_TRUE(Grid->GetInTitleFilterListboxVisible());
@@ -326,6 +325,7 @@ TEST_F(TitleListFixture, TheWheelScrollsAnOpenListInsteadOfTheGrid) {
   ASSERT_GT(list->GetItems()->GetCount(), 8);
   const int top = list->GetTopIndex();
   const int id = Table->FieldByName(QStringLiteral("Id"))->GetAsInteger();
+  const int gridTop = Grid->GetTopRow();
   const TPoint screen = Grid->ClientToScreen(TPoint(20, 60));
   const struct {
     int Delta;
@@ -335,10 +335,11 @@ TEST_F(TitleListFixture, TheWheelScrollsAnOpenListInsteadOfTheGrid) {
     Grid->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, n.Delta), MAKELPARAM(screen.X, screen.Y));
     EXPECT_EQ(list->GetTopIndex(), n.Top) << n.Delta;
     EXPECT_EQ(Table->FieldByName(QStringLiteral("Id"))->GetAsInteger(), id) << "the record stays";
+    EXPECT_EQ(Grid->GetTopRow(), gridTop) << "the grid does not scroll";
   }
   GridKey(Qt::Key_Escape);
   Grid->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, -120), MAKELPARAM(screen.X, screen.Y));
-  EXPECT_NE(Table->FieldByName(QStringLiteral("Id"))->GetAsInteger(), id) << "closed, the grid takes the wheel";
+  EXPECT_EQ(Grid->GetTopRow(), gridTop + 1) << "closed, the grid takes the wheel";
 }
 
 TEST_F(TitleListFixture, LosingTheFocusToAnotherControlClosesTheList) {
@@ -392,9 +393,9 @@ TEST_F(RowPanelFilterFixture, ClicksOnThePanelsFilterCellsEditEachColumnInItsOwn
   TypeText(Editor(), QStringLiteral("=North"));
   PressEnter(Editor());
   Settle();
-  EXPECT_EQ(Table->RecordCount(), 3);
+  EXPECT_EQ(Table->GetRecordCount(), 3);
   const TRect kind = PanelCell(kKind, filterRow);
-  Click(TPoint(kind.Right - 4, (kind.Top + kind.Bottom) / 2));
+  Click(TPoint(kind.Right - 6, (kind.Top + kind.Bottom) / 2));
   EXPECT_EQ(Grid->GetFilterCol(), int(kKind));
   EXPECT_TRUE(Editor()->GetListVisible());
 }
@@ -403,7 +404,7 @@ TEST_F(RowPanelFilterFixture, TheTitleListOpensUnderTheColumnsPanelCell) {
   Grid->GetSTFilter()->SetLocation(stflInTitleFilterEh);
   Settle();
   const TRect cell = PanelCell(kId, 0);
-  Click(TPoint(cell.Right - 4, (cell.Top + cell.Bottom) / 2));
+  Click(TPoint(cell.Right - 6, (cell.Top + cell.Bottom) / 2));
   ASSERT_TRUE(Grid->GetInTitleFilterListboxVisible());
   EXPECT_EQ(Grid->GetInTitleFilterColumn(), Grid->GetColumns()->GetColumn(kId));
   const TPoint listAt = Grid->ScreenToClient(Grid->GetInTitleFilterListbox()->ClientToScreen(TPoint(0, 0)));
