@@ -3,7 +3,8 @@
 // named by its first argument carry the talk: "ask" asks for the grid's state, written to
 // "state" (the rows shown, the current row, the Kind filter, whether the filter row is being
 // edited, and the screen points of the group rows' signs and of the Kind filter cell); "done"
-// makes it quit.
+// makes it quit. With a second argument "titles" the filter lives in the titles and the group
+// panel's button (its filter button's point is in the state too).
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -83,6 +84,11 @@ String State(TVAZideRu* grid, TMemTableEh* table) {
   text += QStringLiteral("EDITTEXT %1\n").arg(editor && editor->GetVisible() ? editor->GetText() : String());
   text += QStringLiteral("KINDCELL %1\n").arg(screen(kind.Left + 10, (kind.Top + kind.Bottom) / 2));
   text += signs.join(QString());
+  if (grid->GetDataGrouping()->ActiveGroupLevelsCount() > 0) {
+    const TRect level = grid->GetDataGrouping()->ActiveGroupLevels(0)->GetGroupPanelRect();
+    text += QStringLiteral("LEVELBUTTON %1\n").arg(screen(level.Right - 6, (level.Top + level.Bottom) / 2));
+  }
+  text += QStringLiteral("LISTOPEN %1\n").arg(grid->GetInTitleFilterListboxVisible() ? 1 : 0);
   return text;
 }
 
@@ -103,6 +109,8 @@ int main(int argc, char** argv) {
   static_cast<TControl*>(grid)->SetParent(form);
   grid->SetBounds(0, 0, 460, 380);
   grid->GetSTFilter()->SetVisible(true);
+  if (argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("titles"))
+    grid->GetSTFilter()->SetLocation(stflInTitleFilterEh);
   const struct {
     const char* Field;
     int Width;
