@@ -2967,6 +2967,9 @@ protected:
   void WMKillFocus(TWMKillFocus& message) override;
   /// The mouse is released after a press on a filter button: the button comes up again.
   void ReleaseFilterButton();
+  /// Runs what a key or click on the filter row does; an error (a condition the parser refuses)
+  /// goes to the application's error handler and the answer is false.
+  bool GuardFilterInput(const std::function<void()>& action);
   /// The filter text and the drop-down button of a filter-row cell (the background is painted).
   void DrawFilterRowCell(TColumnEh* column, const TRect& aRect, TColor background);
 

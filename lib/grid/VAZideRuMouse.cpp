@@ -162,7 +162,7 @@ void TCustomVAZideRu::MouseDown(TMouseButton button, TShiftState shift, int x, i
   }
   if (FDataGrouping->IsGroupingWorks() && inData && MouseDownInGroupDataCell(button, shift, x, y)) return;
   if (MouseDownInOutBoundary(button, shift, x, y)) return;
-  if (inData && FFilterEditMode) StopEditFilter();
+  if (inData && FFilterEditMode && !GuardFilterInput([&] { StopEditFilter(); })) return;
   if (MouseDownInFilterCell(button, shift, x, y, cell)) return;
 
   if (button == mbLeft && shift.Contains(ssDouble)) {

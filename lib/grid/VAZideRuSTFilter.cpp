@@ -538,6 +538,24 @@ void TCustomVAZideRu::FilterButtonClick(TObject* sender, bool& handled) {
   handled = true;
 }
 
+bool TCustomVAZideRu::GuardFilterInput(const std::function<void()>& action) {
+  // A key or a click is the end of the road for an error: past the grid's handlers it would
+  // leave the message loop, so it goes to the application's handler here.
+  try {
+    action();
+    return true;
+  } catch (const std::exception& e) {
+    if (!Application) throw;
+    // The refused text stays in the editor, which keeps the input.
+    if (FFilterEdit && FFilterEdit->GetVisible()) {
+      FFilterEdit->SetFocus();
+      FFilterEdit->SelectAll();
+    }
+    Application->HandleException(this, e);
+    return false;
+  }
+}
+
 void TCustomVAZideRu::GetMouseDownInfo(TPoint& pt, DWORD& time) {
   pt = ClientToScreen(FDownPoint);
   time = FMouseDownTime;
@@ -579,7 +597,7 @@ void TCustomVAZideRu::InplaceEditKeyDown(TControl* control, WORD& key, TShiftSta
   const bool ctrl = shift.Contains(ssCtrl);
   const auto moveTo = [&](int dataCol) {
     key = 0;
-    if (dataCol >= 0) StartEditFilter(dataCol);
+    if (dataCol >= 0) GuardFilterInput([&] { StartEditFilter(dataCol); });
   };
   switch (key) {
     case VK_TAB:
@@ -611,7 +629,7 @@ void TCustomVAZideRu::InplaceEditKeyDown(TControl* control, WORD& key, TShiftSta
       if ((shift.Empty() || shift == TShiftState{ssCtrl}) && FDataLink->GetActive()) {
         const int dataCol = FFilterCol;
         key = 0;
-        StopEditFilter();
+        if (!GuardFilterInput([&] { StopEditFilter(); })) return;
         if (dataCol >= 0 && dataCol < FColumns->GetCount() && !FOptions.Contains(dgRowSelect))
           MoveCol(dataCol, 0, false);
         if (shift.Empty() && GetRow() != GetTopRow()) MoveBy(GetTopRow() - GetRow());
@@ -633,7 +651,7 @@ void TCustomVAZideRu::InplaceEditKeyPress(TControl* control, Char& key) {
 void TCustomVAZideRu::OnFilterKeyPress(TObject*, Char& key) {
   if (key == QChar(13)) {
     key = QChar(0);
-    SetDataFilter();
+    GuardFilterInput([&] { SetDataFilter(); });
     return;
   }
   // Ctrl+Space on a command of the open list runs it (a value entry toggles, keeping the others).
@@ -726,7 +744,7 @@ bool TCustomVAZideRu::MouseDownInFilterCell(TMouseButton button, TShiftState, in
   if (!CheckCellFilter(column, cell.Y, TPoint(x, y)) || !CanFilterCol(dataCol) || Sizing(x, y)) return false;
   const int buttonWidth = GetFlat() ? FlatButtonWidth : GetSystemMetrics(SM_CXVSCROLL);
   const bool onButton = UseRightToLeftAlignment() ? x < r.Left + buttonWidth : x >= r.Right - buttonWidth;
-  StartEditFilter(dataCol);
+  if (!GuardFilterInput([&] { StartEditFilter(dataCol); })) return true;
   if (onButton && FFilterEdit && FFilterEdit->GetVisible()) FFilterEdit->DropDown();
   return true;
 }

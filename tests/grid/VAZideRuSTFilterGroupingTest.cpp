@@ -10,6 +10,7 @@
 #include "EditTestSupport.h"
 #include "VAZideRuTestSupport.h"
 #include "grid/VAZideRuSTFilter.h"
+#include "system/ScopeGuard.h"
 #include "ui/Messages.h"
 
 namespace {
@@ -180,6 +181,45 @@ TEST_F(GroupFilterFixture, KeysAndClicksOnGroupRowsWorkWhileFiltered) {
   GridKey(Qt::Key_Up);
   EXPECT_TRUE(Grid->GetFilterEditMode());
   EXPECT_TRUE(Editor()->GetVisible());
+}
+
+TEST_F(GroupFilterFixture, ARefusedConditionGoesToTheErrorHandlerAndStaysInTheEditor) {
+  GroupByStation();
+  std::vector<std::string> errors;
+  Application->OnException = [&](TObject*, const std::exception& e) {
+    auto* ex = dynamic_cast<const Exception*>(&e);
+    errors.push_back(ex ? ex->GetMessage().toStdString() : std::string());
+  };
+  auto restore = Finally([] { Application->OnException = nullptr; });
+  const std::string refused = "'abc' is not a valid floating point value";
+  Click(FilterCellPoint(kValue, 10));
+  TypeText(Editor(), QStringLiteral(">abc"));
+  const struct {
+    const char* Step;
+    std::function<void(GroupFilterFixture&)> Act;
+  } steps[] = {
+      {"Enter", [](GroupFilterFixture& f) { PressEnter(f.Editor()); }},
+      {"Tab", [](GroupFilterFixture& f) { SendKey(f.Editor(), Qt::Key_Tab, QStringLiteral("\t")); }},
+      {"a click on a record", [](GroupFilterFixture& f) { f.Click(TPoint(f.GroupSign(1).X + 60, f.GroupSign(1).Y)); }},
+      {"a click on another filter cell", [](GroupFilterFixture& f) { f.Click(f.FilterCellPoint(kKind, 10)); }},
+  };
+  for (const auto& s : steps) {
+    errors.clear();
+    s.Act(*this);
+    Settle();
+    EXPECT_EQ(errors, std::vector<std::string>{refused}) << s.Step;
+    EXPECT_TRUE(Editor()->GetVisible()) << s.Step;
+    EXPECT_EQ(Grid->GetFilterCol(), int(kValue)) << s.Step;
+    EXPECT_EQ(Editor()->GetText(), QStringLiteral(">abc")) << s.Step;
+    EXPECT_EQ(Table->GetRecordCount(), 8) << s.Step;
+  }
+  // Mended, the condition applies.
+  Editor()->SelectAll();
+  TypeText(Editor(), QStringLiteral(">50"));
+  PressEnter(Editor());
+  Settle();
+  EXPECT_TRUE(errors.size() == 1u);
+  EXPECT_EQ(Visible().toStdString(), "[East:2] 6 7 [West:1] 8");
 }
 
 // ---- lists from the group panel ----

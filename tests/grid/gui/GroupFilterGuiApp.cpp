@@ -4,7 +4,8 @@
 // "state" (the rows shown, the current row, the Kind filter, whether the filter row is being
 // edited, and the screen points of the group rows' signs and of the Kind filter cell); "done"
 // makes it quit. With a second argument "titles" the filter lives in the titles and the group
-// panel's button (its filter button's point is in the state too).
+// panel's button (its filter button's point is in the state too); with "panel" the grid shows
+// its records as row panels (Value and Id on a second line).
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -74,7 +75,12 @@ String State(TVAZideRu* grid, TMemTableEh* table) {
     const TRect cell = grid->CellRect(grid->GetIndicatorOffset(), offset + i);
     if (cell.Bottom > cell.Top) signs << QStringLiteral("SIGN %1 %2\n").arg(VarToStr(n->KeyValue), screen(sign.Left + 9, (cell.Top + cell.Bottom) / 2));
   }
-  const TRect kind = grid->CellRect(grid->DataToRawColumn(1), offset - 1);
+  TRect kind = grid->CellRect(grid->DataToRawColumn(1), offset - 1);
+  if (grid->GetRowPanel()->GetActive()) {
+    const TRowPanelCellEh& cell = grid->GetColumns()->GetColumn(1)->GetRowPanelCell();
+    kind = TRect(kind.Left + cell.CellLeft, kind.Top + cell.CellTop, kind.Left + cell.CellLeft + cell.CellWidth,
+                 kind.Top + cell.CellTop + cell.CellHeight);
+  }
   TInplaceFilterEditEh* editor = grid->GetFilterEditor();
   String text;
   text += QStringLiteral("ROWS %1\n").arg(rows.join(QLatin1Char(' ')));
@@ -119,6 +125,12 @@ int main(int argc, char** argv) {
     TColumnEh* column = grid->GetColumns()->Add();
     column->SetFieldName(QString::fromLatin1(c.Field));
     column->SetWidth(c.Width);
+  }
+  const QString mode = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+  if (mode == QLatin1String("panel")) {
+    grid->GetColumns()->GetColumn(2)->SetInRowLinePos(1);
+    grid->GetColumns()->GetColumn(3)->SetInRowLinePos(1);
+    grid->GetRowPanel()->SetActive(true);
   }
   grid->SetDataSource(source);
   TVAZideRuDataGroupsEh* groups = grid->GetDataGrouping();
