@@ -54,7 +54,15 @@ void Write(const QString& path, const QString& text) {
   QFile::rename(path + QStringLiteral(".tmp"), path);
 }
 
+// Found by name: a row-panel grid keeps its columns in panel order.
+TColumnEh* KindColumn(TVAZideRu* grid) {
+  for (int i = 0; i < grid->GetColumns()->GetCount(); i++)
+    if (grid->GetColumns()->GetColumn(i)->GetFieldName() == QLatin1String("Kind")) return grid->GetColumns()->GetColumn(i);
+  return nullptr;
+}
+
 String State(TVAZideRu* grid, TMemTableEh* table) {
+  TColumnEh* kindColumn = KindColumn(grid);
   auto screen = [&](int x, int y) {
     TPoint p = grid->ClientToScreen(TPoint(x, y));
     return QStringLiteral("%1 %2").arg(p.X).arg(p.Y);
@@ -75,9 +83,9 @@ String State(TVAZideRu* grid, TMemTableEh* table) {
     const TRect cell = grid->CellRect(grid->GetIndicatorOffset(), offset + i);
     if (cell.Bottom > cell.Top) signs << QStringLiteral("SIGN %1 %2\n").arg(VarToStr(n->KeyValue), screen(sign.Left + 9, (cell.Top + cell.Bottom) / 2));
   }
-  TRect kind = grid->CellRect(grid->DataToRawColumn(1), offset - 1);
+  TRect kind = grid->CellRect(grid->DataToRawColumn(kindColumn->GetIndex()), offset - 1);
   if (grid->GetRowPanel()->GetActive()) {
-    const TRowPanelCellEh& cell = grid->GetColumns()->GetColumn(1)->GetRowPanelCell();
+    const TRowPanelCellEh& cell = kindColumn->GetRowPanelCell();
     kind = TRect(kind.Left + cell.CellLeft, kind.Top + cell.CellTop, kind.Left + cell.CellLeft + cell.CellWidth,
                  kind.Top + cell.CellTop + cell.CellHeight);
   }
@@ -85,7 +93,7 @@ String State(TVAZideRu* grid, TMemTableEh* table) {
   String text;
   text += QStringLiteral("ROWS %1\n").arg(rows.join(QLatin1Char(' ')));
   text += QStringLiteral("CURRENT %1\n").arg(grid->GetRow() - offset);
-  text += QStringLiteral("FILTER %1\n").arg(grid->GetColumns()->GetColumn(1)->GetSTFilter()->GetExpressionStr());
+  text += QStringLiteral("FILTER %1\n").arg(kindColumn->GetSTFilter()->GetExpressionStr());
   text += QStringLiteral("EDITING %1\n").arg(grid->GetFilterEditMode() && editor && editor->GetVisible() ? 1 : 0);
   text += QStringLiteral("EDITTEXT %1\n").arg(editor && editor->GetVisible() ? editor->GetText() : String());
   text += QStringLiteral("KINDCELL %1\n").arg(screen(kind.Left + 10, (kind.Top + kind.Bottom) / 2));
