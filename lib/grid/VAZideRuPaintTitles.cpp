@@ -452,9 +452,10 @@ void TCustomVAZideRu::DrawFilterSign(const TRect& aRect, bool highlighted) {
   const TColor from = highlighted ? clWhite : cl3DDkShadow;
   const TColor to = ApproachToColorEh(from, clBlack, highlighted ? 7 : 30);
   const int left = aRect.Left + (aRect.Width() - 6) / 2, top = aRect.Top + (aRect.Height() - 6) / 2;
+  // The shade runs down the sign's six rows; a one-row gradient would draw nothing.
   for (int i = 0; i < 6; i++) {
     const int w = kRowWidths[i], x = left + (6 - w) / 2;
-    FillGradientEh(canvas, Rect(x, top + i, x + w, top + i + 1), from, to);
+    canvas->FillRectColor(Rect(x, top + i, x + w, top + i + 1), ApproachToColorEh(from, to, i * 100 / 5));
   }
 }
 

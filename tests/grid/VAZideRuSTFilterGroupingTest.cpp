@@ -394,6 +394,29 @@ TEST_F(TitleListFixture, LosingTheFocusToAnotherControlClosesTheList) {
   EXPECT_EQ(Filter(kKind)->GetExpressionStr(), String()) << "closed without taking an entry";
 }
 
+TEST_F(TitleListFixture, AFilteredColumnsTitleShowsTheFilterSignBesideItsButton) {
+  // Dark pixels in the sign's box: the strip left of the filter button, at the title's top.
+  const auto signPixels = [&](int column) {
+    TBitmap bmp(Grid->GetWidth(), Grid->GetHeight());
+    Grid->PaintTo(bmp.GetCanvas());
+    const TRect cell = Grid->CellRect(Grid->DataToRawColumn(column), 0);
+    const int right = cell.Right - Column(column)->GetTitle()->GetFilterButtonAreaWidth();
+    int dark = 0;
+    for (int y = cell.Top; y < cell.Top + 9; y++)
+      for (int x = right - 9; x < right; x++) {
+        const TColor c = TColor(ColorToRGB(bmp.GetCanvas()->GetPixel(x, y)));
+        if ((c & 0xFF) < 0x80 && ((c >> 8) & 0xFF) < 0x80 && ((c >> 16) & 0xFF) < 0x80) ++dark;
+      }
+    return dark;
+  };
+  for (int column : {kKind, kValue}) Column(column)->GetTitle()->SetCaption(QStringLiteral("a"));
+  EXPECT_EQ(signPixels(kKind), 0) << "no condition, no sign";
+  Filter(kKind)->SetExpressionStr(QStringLiteral("=Voltage"));
+  Settle();
+  EXPECT_GE(signPixels(kKind), 12) << "the sign's rows: 6 + 4 + 2 + 2 + 2 + 1 pixels";
+  EXPECT_EQ(signPixels(kValue), 0);
+}
+
 // ---- the filter row of a row-panel grid ----
 
 struct RowPanelFilterFixture : GroupFilterFixture {

@@ -103,6 +103,16 @@ String State(TVAZideRu* grid, TMemTableEh* table) {
     text += QStringLiteral("LEVELBUTTON %1\n").arg(screen(level.Right - 6, (level.Top + level.Bottom) / 2));
   }
   text += QStringLiteral("LISTOPEN %1\n").arg(grid->GetInTitleFilterListboxVisible() ? 1 : 0);
+  text += QStringLiteral("STATIONFILTER %1\n").arg(grid->GetColumns()->GetColumn(0)->GetSTFilter()->GetExpressionStr());
+  if (!grid->GetInTitleFilterListboxVisible()) return text;
+  TPopupListboxEh* list = grid->GetInTitleFilterListbox();
+  text += QStringLiteral("LISTTOP %1\n").arg(list->GetTopIndex());
+  for (int i = list->GetTopIndex(); i < list->GetItems()->GetCount(); ++i) {
+    const TRect r = list->ItemRect(i);
+    if (r.Bottom > list->GetClientHeight()) break;
+    const TPoint p = list->ClientToScreen(TPoint(r.Left + DefaultCheckBoxWidth + 12, (r.Top + r.Bottom) / 2));
+    text += QStringLiteral("ITEM %1 %2 %3\n").arg(p.X).arg(p.Y).arg(list->GetItems()->Get(i));
+  }
   return text;
 }
 
@@ -145,6 +155,8 @@ int main(int argc, char** argv) {
   groups->SetDefaultStateExpanded(true);
   groups->SetGroupPanelVisible(true);
   groups->AddLevel()->SetColumn(grid->GetColumns()->GetColumn(0));
+  // A short list, so that the wheel has something to scroll.
+  grid->GetColumns()->GetColumn(0)->GetSTFilter()->SetDropDownRows(4);
   groups->SetActive(true);
   Application->SetMainForm(form);
   form->Show();

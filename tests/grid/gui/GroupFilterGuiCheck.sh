@@ -3,7 +3,8 @@
 # by xdotool: a click closes the East group, "=Voltage" typed into the Kind filter cell and Enter
 # leave only the Voltage rows in their groups (East still closed; filtered.png), the arrow keys
 # close, open and move along the group rows, a click on a sign closes South, and the emptied
-# filter brings every row back with the groups as the user left them (cleared.png).
+# filter brings every row back with the groups as the user left them (cleared.png). Then, with the
+# filter in the titles, the same through the list of the group panel's button.
 # Usage (inside xvfb-run): GroupFilterGuiCheck.sh APP OUTDIR
 set -euo pipefail
 app=$1
@@ -82,6 +83,44 @@ xdotool key Return
 step wait_state "ROWS [East:2-] [North:3] 1 2 4 [South:2-] [West:1] 8"
 step wait_state "FILTER "
 import -window root "$out/cleared.png" || true
+
+touch "$out/done"
+for _ in $(seq 200); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
+
+# The filter in the titles: the group panel's button opens the Station list under it (panel.png),
+# the wheel scrolls the open list, a second press on the button closes it, and a value chosen and
+# applied from it leaves only its group.
+rm -f "$out/ask" "$out/state" "$out/done"
+"$app" "$out" titles &
+pid=$!
+wait_state "LISTOPEN 0"
+read -r bx by <<<"$(point LEVELBUTTON)"
+xdotool mousemove "$bx" "$by" click 1
+step wait_state "LISTOPEN 1"
+step wait_state "LISTTOP 0"
+import -window root "$out/panel.png" || true
+read -r x y <<<"$(grep '^ITEM ' "$out/state" | head -1 | cut -d' ' -f2,3)"
+xdotool mousemove "$x" "$y" click 5
+step wait_state "LISTTOP 1"
+step wait_state "ROWS [East:2] 6 7 [North:3] 1 2 4 [South:2] 3 5 [West:1] 8"
+xdotool mousemove "$bx" "$by" click 1
+step wait_state "LISTOPEN 0"
+xdotool mousemove "$bx" "$by" click 1
+step wait_state "LISTOPEN 1"
+for _ in 1 2 3 4 5 6; do xdotool click 5; done
+step wait_state "LISTOPEN 1"
+read -r x y <<<"$(grep ' North$' "$out/state" | grep '^ITEM ' | cut -d' ' -f2,3)"
+xdotool mousemove "$x" "$y" click 1
+step wait_state "STATIONFILTER ='North'"
+step wait_state "LISTOPEN 0"
+xdotool mousemove "$bx" "$by" click 1
+step wait_state "LISTOPEN 1"
+for _ in 1 2 3 4 5 6; do xdotool click 4; done
+step wait_state "LISTTOP 0"
+read -r x y <<<"$(grep '^ITEM ' "$out/state" | grep -F '(Применить фильтр)' | cut -d' ' -f2,3)"
+xdotool mousemove "$x" "$y" click 1
+step wait_state "ROWS [North:3] 1 2 4"
+import -window root "$out/panel-applied.png" || true
 
 touch "$out/done"
 for _ in $(seq 200); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
