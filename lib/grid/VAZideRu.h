@@ -1733,6 +1733,8 @@ struct TDBGirdDrawTitleStateEh {
   String Caption;
   TColor Background = clBtnFace;
   bool FilterButton = false;
+  /// The filter button shows pressed (its list is open or the mouse is down on it).
+  bool FilterButtonDown = false;
   bool MultiSelected = false;
   TSortMarkerEh SortMarker = smNoneEh;
   bool ShowSortIndex = false;
@@ -2941,10 +2943,21 @@ public:
   TPopupListboxEh* GetInTitleFilterListbox();
   bool GetInTitleFilterListboxVisible() const { return FInTitleFilterListboxVisible; }
   TColumnEh* GetInTitleFilterColumn() const { return FInTitleFilterColumn; }
+  /// The group level whose group-panel button opened the list (none for a column title).
+  TGridDataGroupLevelEh* GetInTitleFilterGroupLevel() const { return FInTitleFilterGroupLevel; }
+  /// Opens the list of a group level's column under its group-panel button.
+  void InTitleFilterListboxDropDownForGroupLevel(TGridDataGroupLevelEh* level);
+  /// A press on the filter button of a group-panel level button opens its list, or closes it
+  /// when it is open. True when the press was on that filter button.
+  bool MouseDownInGroupPanelFilterButton(TMouseButton button, int levelIndex, int x, int y);
+  /// The filter button of a column title (level = none) or of a group-panel button shows pressed.
+  bool FilterButtonShownDown(TColumnEh* column, TGridDataGroupLevelEh* level) const;
   /// The column the open filter list belongs to (the editor's column outside the titles).
   TColumnEh* FilterListColumn(TPopupListboxEh* listbox);
   /// A sort entry of a filter list changed the column's sort marker.
   void FilterListSortMarkingChanged() { DoSortMarkingChanged(); }
+  /// A sort entry of a group-panel button's list sorts the level's groups; the current group stays.
+  void FilterListSortGroupLevel(TGridDataGroupLevelEh* level, TSortOrderEh order);
 
   // IInplaceEditHolderEh: the grid hosts the filter editor.
   bool InplaceEditCanModify(TControl*) override { return true; }
@@ -2970,6 +2983,21 @@ protected:
   /// A press on a filter-row cell starts editing it (a press on its button drops its list down).
   bool MouseDownInFilterCell(TMouseButton button, TShiftState shift, int x, int y, const TGridCoord& cell);
   TRect FilterCellRect(int dataCol);
+  /// The title cell of a column (its cell inside the title panel in row-panel mode).
+  TRect FilterTitleCellRect(TColumnEh* column);
+  /// The filter row of a row-panel grid: one filter cell per panel cell.
+  void DrawSubTitleAsRowPanel(int aRow, const TRect& aRect, TGridDrawState aState);
+  /// An open list under a title (or the visible filter editor) takes the wheel instead of the grid.
+  bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+  /// The filter editor hears of it; an open list under a title closes unless the press was in it.
+  void CMCancelMode(TCMCancelMode& message) override;
+  /// Losing the focus to another window closes an open list under a title.
+  void WMKillFocus(TWMKillFocus& message) override;
+  /// The mouse is released after a press on a filter button: the button comes up again.
+  void ReleaseFilterButton();
+  /// Runs what a key or click on the filter row does; an error (a condition the parser refuses)
+  /// goes to the application's error handler and the answer is false.
+  bool GuardFilterInput(const std::function<void()>& action);
   /// The filter text and the drop-down button of a filter-row cell (the background is painted).
   void DrawFilterRowCell(TColumnEh* column, const TRect& aRect, TColor background);
 
@@ -2981,6 +3009,15 @@ private:
   TPopupListboxEh* FInTitleFilterListbox = nullptr;
   TColumnEh* FInTitleFilterColumn = nullptr;
   bool FInTitleFilterListboxVisible = false;
+  TGridDataGroupLevelEh* FInTitleFilterGroupLevel = nullptr;
+  // The button that opened the list: a press on it while the list is open closes the list, also
+  // when the press's cancel-mode message has closed it a moment before.
+  TColumnEh* FFilterListClosedByPressColumn = nullptr;
+  TGridDataGroupLevelEh* FFilterListClosedByPressLevel = nullptr;
+  // The filter button held with the mouse (dgsTitleFilterButtonDown): a column's data index, or
+  // a group-panel level's button when the level is set.
+  int FFilterButtonDownCol = -1;
+  TGridDataGroupLevelEh* FFilterButtonDownLevel = nullptr;
   DWORD FMouseDownTime = 0;
 
 private:

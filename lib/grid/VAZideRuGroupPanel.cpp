@@ -119,6 +119,7 @@ void TCustomVAZideRu::DrawTopOutBoundaryGroupCaption(const TRect& aRect, TGridDa
   ts.Caption = column->GetTitle()->GetCaption();
   ts.Down = FVAZideRuState == dgsGroupPanelTitleDown && FDraggedGroupLevel == index && FGroupPanelButtonDown;
   ts.FilterButton = FSTFilter->GetVisible() && FSTFilter->GetLocation() == stflInTitleFilterEh;
+  ts.FilterButtonDown = ts.FilterButton && FilterButtonShownDown(column, level);
   ts.SortMarker = level->GetSortOrder() == soAscEh ? smDownEh : smUpEh;
   TFont* font = column->GetTitle()->GetFont();
   ts.FontCharset = font->GetCharset();
@@ -178,6 +179,7 @@ bool TCustomVAZideRu::MouseDownInOutBoundary(TMouseButton button, TShiftState, i
   if (button != mbLeft) return true;
   const int index = GroupPanelLevelAt(x, y);
   if (index < 0) return true;
+  if (MouseDownInGroupPanelFilterButton(button, index, x, y)) return true;
   FDraggedGroupLevel = index;
   FVAZideRuState = dgsGroupPanelTitleDown;
   // Only a level whose column title is a button shows pressed and is clicked; any level can

@@ -158,12 +158,12 @@ void TCustomVAZideRu::MouseDown(TMouseButton button, TShiftState shift, int x, i
   const bool inTitles = cell.Y >= 0 && cell.Y < GetTopDataOffset();
   const bool inData = cell.X >= FIndicatorOffset && cell.Y >= GetTopDataOffset();
   if (FRowPanel->GetActive() && inTitles && cell.X >= FIndicatorOffset) {
-    MouseDownInTitleRowPanel(button, shift, x, y);
+    if (!MouseDownInFilterCell(button, shift, x, y, cell)) MouseDownInTitleRowPanel(button, shift, x, y);
     return;
   }
   if (FDataGrouping->IsGroupingWorks() && inData && MouseDownInGroupDataCell(button, shift, x, y)) return;
   if (MouseDownInOutBoundary(button, shift, x, y)) return;
-  if (inData && FFilterEditMode) StopEditFilter();
+  if (inData && FFilterEditMode && !GuardFilterInput([&] { StopEditFilter(); })) return;
   if (MouseDownInFilterCell(button, shift, x, y, cell)) return;
 
   if (button == mbLeft && shift.Contains(ssDouble)) {
@@ -579,6 +579,7 @@ void TCustomVAZideRu::MouseUp(TMouseButton button, TShiftState shift, int x, int
   const TVAZideRuState oldState = FVAZideRuState;
   FVAZideRuState = dgsNormal;
   FRowSelectionInProgress = false;
+  if (oldState == dgsTitleFilterButtonDown) ReleaseFilterButton();
   if (oldState == dgsGroupPanelTitleDown || oldState == dgsGroupPanelTitleMoving) {
     GroupPanelTitleUp(button, shift, x, y);
     TCustomControl::MouseUp(button, shift, x, y);

@@ -299,6 +299,7 @@ void TCustomVAZideRu::DrawCell(int aCol, int aRow, const TRect& aRect, TGridDraw
     switch (t.VertType) {
       case vctFooterEh: DrawFooterAsRowPanel(areaCol, areaRow, aRect, aState); return;
       case vctDataEh: DrawDataAsRowPanel(aCol, aRow, aRect, aState); return;
+      case vctSubTitleEh: DrawSubTitleAsRowPanel(aRow, aRect, aState); return;
       default: DrawTitleAsRowPanel(aCol, aRow, aRect, aState); return;
     }
   }

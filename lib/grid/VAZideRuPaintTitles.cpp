@@ -217,6 +217,7 @@ void TCustomVAZideRu::DrawTitleCell(int aCol, int aRow, const TRect& aRect, TGri
   ts.MultiLine = IsUseMultiTitle() || FTitleHeight > 0 || FTitleLines > 0;
   ts.Orientation = column->GetTitle()->GetOrientation();
   ts.FilterButton = FSTFilter->GetVisible() && FSTFilter->GetLocation() == stflInTitleFilterEh;
+  ts.FilterButtonDown = ts.FilterButton && FilterButtonShownDown(column, nullptr);
   ts.ShowSortIndex = true;
   ts.FontCharset = font->GetCharset();
   ts.FontColor = font->GetColor();
@@ -345,7 +346,8 @@ void TCustomVAZideRu::DrawTitleCellState(TColumnEh* column, const TRect& aRect, 
   }
 
   if (ts.FilterButton) {
-    PaintButtonControlEh(canvas, buttonRect, ts.Background, bcsDropDownEh, 0, GetFlat(), true, true, cbUnchecked);
+    PaintButtonControlEh(canvas, buttonRect, ts.Background, bcsDropDownEh, ts.FilterButtonDown ? 1 : 0, GetFlat(), true,
+                         true, cbUnchecked);
     if (!column->GetSTFilter()->GetExpressionStr().isEmpty()) {
       TRect signRect(textRect.Right - 6 + shift, textRect.Top + shift, textRect.Right + shift,
                      textRect.Top + 6 + shift);
@@ -450,9 +452,10 @@ void TCustomVAZideRu::DrawFilterSign(const TRect& aRect, bool highlighted) {
   const TColor from = highlighted ? clWhite : cl3DDkShadow;
   const TColor to = ApproachToColorEh(from, clBlack, highlighted ? 7 : 30);
   const int left = aRect.Left + (aRect.Width() - 6) / 2, top = aRect.Top + (aRect.Height() - 6) / 2;
+  // The shade runs down the sign's six rows; a one-row gradient would draw nothing.
   for (int i = 0; i < 6; i++) {
     const int w = kRowWidths[i], x = left + (6 - w) / 2;
-    FillGradientEh(canvas, Rect(x, top + i, x + w, top + i + 1), from, to);
+    canvas->FillRectColor(Rect(x, top + i, x + w, top + i + 1), ApproachToColorEh(from, to, i * 100 / 5));
   }
 }
 

@@ -347,10 +347,42 @@ bool TCustomVAZideRu::CheckCellFilter(TColumnEh*, int row, TPoint) { return row 
 
 TInplaceFilterEditEh* TCustomVAZideRu::CreateFilterEditor() { return new TInplaceFilterEditEh(this); }
 
+namespace {
+
+// A column's cell inside a panel row (the titles' and the filter row's cells, grid lines left out).
+TRect PanelCell(const TRect& row, TColumnEh* column) {
+  const TRowPanelCellEh& cell = column->GetRowPanelCell();
+  return TRect(row.Left + cell.CellLeft, row.Top + cell.CellTop, row.Left + cell.CellLeft + cell.CellWidth,
+               row.Top + cell.CellTop + cell.CellHeight);
+}
+
+}  // namespace
+
 TRect TCustomVAZideRu::FilterCellRect(int dataCol) {
-  TRect r = CellRect(DataToRawColumn(dataCol), GetTopDataOffset() - 1);
+  const int filterRow = GetTopDataOffset() - 1;
+  TRect r = FRowPanel->GetActive() ? PanelCell(CellRect(FIndicatorOffset, filterRow), FColumns->GetColumn(dataCol))
+                                   : CellRect(DataToRawColumn(dataCol), filterRow);
   ++r.Left;
   return r;
+}
+
+TRect TCustomVAZideRu::FilterTitleCellRect(TColumnEh* column) {
+  if (!FRowPanel->GetActive()) return CellRect(DataToRawColumn(column->GetIndex()), 0);
+  return PanelCell(CellRect(FIndicatorOffset, 0), column);
+}
+
+void TCustomVAZideRu::DrawSubTitleAsRowPanel(int aRow, const TRect& aRect, TGridDrawState aState) {
+  TCanvas* c = CellCanvas();
+  c->GetBrush()->SetColor(FColumnDefValues->GetTitle()->GetColor());
+  c->FillRect(aRect);
+  const TColor lineColor = GridLineColors()->GetDarkColor();
+  for (int i = 0; i < FColumns->GetCount(); i++) {
+    TColumnEh* column = FColumns->GetColumn(i);
+    if (!column->GetVisible()) continue;
+    const TRect r = PanelCell(aRect, column);
+    DrawRowPanelCellLines(c, r, aRect, lineColor);
+    DrawSubTitleCell(i + FIndicatorOffset, aRow, r, aState);
+  }
 }
 
 void TCustomVAZideRu::StartEditFilter(int dataCol) {
@@ -411,6 +443,7 @@ void TCustomVAZideRu::UpdateFilterEdit(bool reset) {
     FFilterEdit->Move(rect);
     if (Focused() || !FFilterEdit->Focused()) FFilterEdit->SetFocus();
     FFilterEdit->SelectAll();
+    FFilterEdit->Perform(EM_SCROLLCARET, 0, 0);
     return;
   }
   FFilterEdit->Move(rect);
@@ -505,6 +538,24 @@ void TCustomVAZideRu::FilterButtonClick(TObject* sender, bool& handled) {
   handled = true;
 }
 
+bool TCustomVAZideRu::GuardFilterInput(const std::function<void()>& action) {
+  // A key or a click is the end of the road for an error: past the grid's handlers it would
+  // leave the message loop, so it goes to the application's handler here.
+  try {
+    action();
+    return true;
+  } catch (const std::exception& e) {
+    if (!Application) throw;
+    // The refused text stays in the editor, which keeps the input.
+    if (FFilterEdit && FFilterEdit->GetVisible()) {
+      FFilterEdit->SetFocus();
+      FFilterEdit->SelectAll();
+    }
+    Application->HandleException(this, e);
+    return false;
+  }
+}
+
 void TCustomVAZideRu::GetMouseDownInfo(TPoint& pt, DWORD& time) {
   pt = ClientToScreen(FDownPoint);
   time = FMouseDownTime;
@@ -546,7 +597,7 @@ void TCustomVAZideRu::InplaceEditKeyDown(TControl* control, WORD& key, TShiftSta
   const bool ctrl = shift.Contains(ssCtrl);
   const auto moveTo = [&](int dataCol) {
     key = 0;
-    if (dataCol >= 0) StartEditFilter(dataCol);
+    if (dataCol >= 0) GuardFilterInput([&] { StartEditFilter(dataCol); });
   };
   switch (key) {
     case VK_TAB:
@@ -578,7 +629,7 @@ void TCustomVAZideRu::InplaceEditKeyDown(TControl* control, WORD& key, TShiftSta
       if ((shift.Empty() || shift == TShiftState{ssCtrl}) && FDataLink->GetActive()) {
         const int dataCol = FFilterCol;
         key = 0;
-        StopEditFilter();
+        if (!GuardFilterInput([&] { StopEditFilter(); })) return;
         if (dataCol >= 0 && dataCol < FColumns->GetCount() && !FOptions.Contains(dgRowSelect))
           MoveCol(dataCol, 0, false);
         if (shift.Empty() && GetRow() != GetTopRow()) MoveBy(GetTopRow() - GetRow());
@@ -600,7 +651,7 @@ void TCustomVAZideRu::InplaceEditKeyPress(TControl* control, Char& key) {
 void TCustomVAZideRu::OnFilterKeyPress(TObject*, Char& key) {
   if (key == QChar(13)) {
     key = QChar(0);
-    SetDataFilter();
+    GuardFilterInput([&] { SetDataFilter(); });
     return;
   }
   // Ctrl+Space on a command of the open list runs it (a value entry toggles, keeping the others).
@@ -654,7 +705,9 @@ bool TCustomVAZideRu::FilterKeyDown(WORD& key, TShiftState shift) {
   if (key != VK_UP || !FSTFilter->GetVisible() || FSTFilter->GetLocation() != stflUnderTitleFilterEh ||
       !FDataLink->GetActive() || !GetDataSet())
     return false;
-  if (!GetDataSet()->Bof() && !shift.Contains(ssCtrl)) return false;
+  // Grouped rows are not in the dataset's order: the first row of the grid is the top there.
+  const bool atTop = FDataGrouping->IsGroupingWorks() ? GetRow() == GetTopDataOffset() : GetDataSet()->Bof();
+  if (!atTop && !shift.Contains(ssCtrl)) return false;
   key = 0;
   if (!FOptions.Contains(dgRowSelect)) {
     StartEditFilter(GetSelectedIndex());
@@ -672,16 +725,26 @@ bool TCustomVAZideRu::FilterKeyDown(WORD& key, TShiftState shift) {
 
 bool TCustomVAZideRu::MouseDownInFilterCell(TMouseButton button, TShiftState, int x, int y, const TGridCoord& cell) {
   if (button != mbLeft || !FSTFilter->GetVisible() || FSTFilter->GetLocation() != stflUnderTitleFilterEh ||
-      cell.X < FIndicatorOffset)
+      cell.X < FIndicatorOffset || cell.Y != GetTopDataOffset() - 1)
     return false;
-  const int dataCol = RawToDataColumn(cell.X);
+  int dataCol = RawToDataColumn(cell.X);
+  TRect r;
+  if (FRowPanel->GetActive()) {
+    // The filter row of a panel grid is a panel too: the column is the panel cell under the point.
+    const TRect row = CellRect(cell.X, cell.Y);
+    TColumnEh* column = GetColumnInRowPanelAtPos(TPoint(x - row.Left, y - row.Top), true);
+    if (!column) return false;
+    dataCol = column->GetIndex();
+    r = PanelCell(row, column);
+  } else {
+    r = CellRect(cell.X, cell.Y);
+  }
   if (dataCol < 0 || dataCol >= FColumns->GetCount()) return false;
   TColumnEh* column = FColumns->GetColumn(dataCol);
   if (!CheckCellFilter(column, cell.Y, TPoint(x, y)) || !CanFilterCol(dataCol) || Sizing(x, y)) return false;
-  const TRect r = CellRect(cell.X, cell.Y);
   const int buttonWidth = GetFlat() ? FlatButtonWidth : GetSystemMetrics(SM_CXVSCROLL);
   const bool onButton = UseRightToLeftAlignment() ? x < r.Left + buttonWidth : x >= r.Right - buttonWidth;
-  StartEditFilter(dataCol);
+  if (!GuardFilterInput([&] { StartEditFilter(dataCol); })) return true;
   if (onButton && FFilterEdit && FFilterEdit->GetVisible()) FFilterEdit->DropDown();
   return true;
 }
@@ -691,14 +754,22 @@ bool TCustomVAZideRu::MouseDownInTitleFilterButton(TMouseButton button, TShiftSt
   if (button != mbLeft || !column || !FSTFilter->GetVisible() || FSTFilter->GetLocation() != stflInTitleFilterEh ||
       !column->GetSTFilter()->GetVisible() || !FOptions.Contains(dgTitles))
     return false;
-  const TRect r = CellRect(DataToRawColumn(column->GetIndex()), 0);
+  const TRect r = FilterTitleCellRect(column);
   const int width = std::min(column->GetTitle()->GetFilterButtonAreaWidth(), r.Width() / 2);
   const bool hit = UseRightToLeftAlignment() ? x < r.Left + width : x >= r.Right - width;
   if (width <= 0 || !hit || y < r.Top || y >= r.Bottom) return false;
-  if (FInTitleFilterListboxVisible && FInTitleFilterColumn == column)
+  const bool wasOpen = (FInTitleFilterListboxVisible && FInTitleFilterColumn == column && !FInTitleFilterGroupLevel) ||
+                       (FFilterListClosedByPressColumn == column && !FFilterListClosedByPressLevel);
+  FFilterListClosedByPressColumn = nullptr;
+  if (wasOpen)
     InTitleFilterListboxCloseUp(false);
   else
     InTitleFilterListboxDropDown(column);
+  // Held after closing the list: closing cancels the grid's mouse state.
+  FVAZideRuState = dgsTitleFilterButtonDown;
+  FFilterButtonDownCol = column->GetIndex();
+  FFilterButtonDownLevel = nullptr;
+  InvalidateTitle();
   return true;
 }
 

@@ -21,6 +21,10 @@ public:
   void DropDown() override;
   /// Ignored while a list entry of the column's filter executes.
   void CloseUp(bool accept) override;
+  /// The wheel that reached the grid while this editor is shown.
+  bool WheelFromGrid(TShiftState shift, int wheelDelta, TPoint mousePos) {
+    return DoMouseWheel(shift, wheelDelta, mousePos);
+  }
 
 protected:
   TRect CalcEditRect() override;

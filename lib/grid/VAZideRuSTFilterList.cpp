@@ -138,8 +138,14 @@ void TPopupListboxItemEhSort::Execute(TPopupListboxEh* sender, int, TPoint, TShi
   TColumnEh* column = GetColumn(sender);
   TCustomVAZideRu* grid = column ? column->GetGrid() : nullptr;
   if (!grid) return;
-  // The ascending entry (smUpEh) sorts ascending, which the title shows as smDownEh.
-  column->GetTitle()->SetSortMarker(FMarker == smUpEh ? smDownEh : smUpEh);
+  // The list of a group-panel button sorts that level's groups, not the records.
+  if (TGridDataGroupLevelEh* level = grid->GetInTitleFilterGroupLevel();
+      level && sender == grid->GetInTitleFilterListbox()) {
+    grid->FilterListSortGroupLevel(level, FMarker == smUpEh ? soAscEh : soDescEh);
+  } else {
+    // The ascending entry (smUpEh) sorts ascending, which the title shows as smDownEh.
+    column->GetTitle()->SetSortMarker(FMarker == smUpEh ? smDownEh : smUpEh);
+  }
   grid->FilterListSortMarkingChanged();
 }
 
@@ -489,11 +495,122 @@ TPopupListboxEh* TCustomVAZideRu::GetInTitleFilterListbox() {
 void TCustomVAZideRu::InTitleFilterListboxDropDown(TColumnEh* column) {
   if (!column) return;
   if (FInTitleFilterListboxVisible) InTitleFilterListboxCloseUp(false);
-  TRect r = CellRect(DataToRawColumn(column->GetIndex()), 0);
+  TRect r = FilterTitleCellRect(column);
   if (FOptions.Contains(dgColLines)) r.Right += GetGridLineWidth();
   if (FOptions.Contains(dgRowLines)) r.Bottom += GetGridLineWidth();
   InTitleFilterListboxDropDownForRect(column, r);
   InvalidateTitle();
+}
+
+void TCustomVAZideRu::InTitleFilterListboxDropDownForGroupLevel(TGridDataGroupLevelEh* level) {
+  TColumnEh* column = level ? level->GetColumn() : nullptr;
+  if (!column) return;
+  if (FInTitleFilterListboxVisible) InTitleFilterListboxCloseUp(false);
+  InTitleFilterListboxDropDownForRect(column, level->GetGroupPanelRect());
+  FInTitleFilterGroupLevel = level;
+  Invalidate();  // the level's button in the group panel shows pressed
+}
+
+bool TCustomVAZideRu::MouseDownInGroupPanelFilterButton(TMouseButton button, int levelIndex, int x, int y) {
+  if (button != mbLeft || InState(csDesigning) || !FSTFilter->GetVisible() ||
+      FSTFilter->GetLocation() != stflInTitleFilterEh || levelIndex < 0 ||
+      levelIndex >= FDataGrouping->ActiveGroupLevelsCount())
+    return false;
+  TGridDataGroupLevelEh* level = FDataGrouping->ActiveGroupLevels(levelIndex);
+  TColumnEh* column = level->GetColumn();
+  if (!column || !column->GetSTFilter()->GetVisible()) return false;
+  // The button is the right strip of the level's button, as its title face draws it.
+  TRect r = level->GetGroupPanelRect();
+  InflateRect(r, -1, -1);
+  if (FOptionsEh.Contains(dghFixed3D)) InflateRect(r, -1, -1);
+  const int width = std::min(column->GetTitle()->GetFilterButtonAreaWidth(), r.Width() / 2);
+  const bool hit = UseRightToLeftAlignment() ? x < r.Left + width : x >= r.Right - width;
+  if (width <= 0 || !hit || y < r.Top || y >= r.Bottom) return false;
+  const bool wasOpen = (FInTitleFilterListboxVisible && FInTitleFilterGroupLevel == level) ||
+                       FFilterListClosedByPressLevel == level;
+  FFilterListClosedByPressLevel = nullptr;
+  if (wasOpen)
+    InTitleFilterListboxCloseUp(false);
+  else
+    InTitleFilterListboxDropDownForGroupLevel(level);
+  // Held after closing the list: closing cancels the grid's mouse state.
+  FVAZideRuState = dgsTitleFilterButtonDown;
+  FFilterButtonDownCol = column->GetIndex();
+  FFilterButtonDownLevel = level;
+  Invalidate();
+  return true;
+}
+
+bool TCustomVAZideRu::FilterButtonShownDown(TColumnEh* column, TGridDataGroupLevelEh* level) const {
+  if (!column) return false;
+  if (FInTitleFilterListboxVisible && FInTitleFilterColumn == column && FInTitleFilterGroupLevel == level) return true;
+  return FVAZideRuState == dgsTitleFilterButtonDown && FFilterButtonDownCol == column->GetIndex() &&
+         FFilterButtonDownLevel == level;
+}
+
+void TCustomVAZideRu::ReleaseFilterButton() {
+  const bool panel = FFilterButtonDownLevel != nullptr;
+  FFilterButtonDownCol = -1;
+  FFilterButtonDownLevel = nullptr;
+  if (panel)
+    Invalidate();
+  else
+    InvalidateTitle();
+}
+
+void TCustomVAZideRu::FilterListSortGroupLevel(TGridDataGroupLevelEh* level, TSortOrderEh order) {
+  // The level may have left the panel while its list was open.
+  bool active = false;
+  for (int i = 0; i < FDataGrouping->ActiveGroupLevelsCount(); i++) active = active || FDataGrouping->ActiveGroupLevels(i) == level;
+  if (!active || level->GetSortOrder() == order) return;
+  TGroupDataTreeNodeEh* current = GetCurGroupDataNode();
+  level->SetSortOrder(order);
+  if (current) CheckSetCurGroupDataNode(current, false);
+  Invalidate();
+}
+
+// ---- the wheel, cancel mode and focus while a list is open ----
+
+bool TCustomVAZideRu::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
+  if (FInTitleFilterListboxVisible && FInTitleFilterListbox) {
+    if (wheelDelta < 0) return FInTitleFilterListbox->DoMouseWheelDown(shift, mousePos);
+    if (wheelDelta > 0) return FInTitleFilterListbox->DoMouseWheelUp(shift, mousePos);
+    return true;
+  }
+  if (FFilterEdit && FFilterEdit->GetVisible()) return FFilterEdit->WheelFromGrid(shift, wheelDelta, mousePos);
+  return TCustomGridEh::DoMouseWheel(shift, wheelDelta, mousePos);
+}
+
+void TCustomVAZideRu::CMCancelMode(TCMCancelMode& message) {
+  if (FFilterEdit) FFilterEdit->Perform(CM_CANCELMODE, message.WParam, message.LParam);
+  TCustomGridEh::CMCancelMode(message);
+  FFilterListClosedByPressColumn = nullptr;
+  FFilterListClosedByPressLevel = nullptr;
+  if (!FInTitleFilterListboxVisible || !FInTitleFilterListbox) return;
+  auto* sender = reinterpret_cast<TControl*>(message.LParam);
+  TPopupListboxEh* list = FInTitleFilterListbox;
+  if (sender && (sender == list || list->ContainsControl(sender))) return;
+  if (sender == this) {
+    TPoint cursor(0, 0);
+    GetCursorPos(&cursor);
+    const TPoint topLeft = list->ClientToScreen(TPoint(0, 0));
+    const TRect onScreen(topLeft.X, topLeft.Y, topLeft.X + list->GetWidth(), topLeft.Y + list->GetHeight());
+    if (PtInRect(onScreen, cursor)) return;
+    // The press on the grid that closes the list may be on the button that opened it: that
+    // press leaves the list closed instead of opening it again.
+    FFilterListClosedByPressColumn = FInTitleFilterColumn;
+    FFilterListClosedByPressLevel = FInTitleFilterGroupLevel;
+  }
+  InTitleFilterListboxCloseUp(false);
+}
+
+void TCustomVAZideRu::WMKillFocus(TWMKillFocus& message) {
+  TCustomGridEh::WMKillFocus(message);
+  if (!FInTitleFilterListboxVisible || !FInTitleFilterListbox) return;
+  auto* to = reinterpret_cast<TWinControl*>(message.WParam);
+  if (to && (to == FInTitleFilterListbox || FInTitleFilterListbox->ContainsControl(to))) return;
+  if (to && to == InplaceEditor()) return;
+  InTitleFilterListboxCloseUp(false);
 }
 
 void TCustomVAZideRu::InTitleFilterListboxDropDownForRect(TColumnEh* column, const TRect& cellRect) {
@@ -523,16 +640,23 @@ void TCustomVAZideRu::InTitleFilterListboxDropDownForRect(TColumnEh* column, con
 void TCustomVAZideRu::InTitleFilterListboxCloseUp(bool accept) {
   TColumnEh* column = FInTitleFilterColumn;
   if (column && column->GetSTFilter()->GetExecuting()) return;
+  // The level is forgotten in every case, after the chosen entry has acted for it.
+  auto forgetLevel = Finally([&] { FInTitleFilterGroupLevel = nullptr; });
   if (!FInTitleFilterListboxVisible || !FInTitleFilterListbox) return;
   TPopupListboxEh* list = FInTitleFilterListbox;
   if (TControl* captured = GetCaptureControl()) captured->Perform(WM_CANCELMODE, 0, 0);
+  const bool listFocused = list->Focused();
   ShowWindow(list, SW_HIDE);
   if (column && list->GetSizeChanged()) {
     column->GetSTFilter()->SetDropDownRows(list->GetRowCount());
     column->GetSTFilter()->SetDropDownWidth(list->GetWidth());
   }
+  if (listFocused && GetVisible() && CanFocus()) SetFocus();
   FInTitleFilterListboxVisible = false;
-  InvalidateTitle();
+  if (FInTitleFilterGroupLevel)
+    Invalidate();  // the group panel lies outside the cells
+  else
+    InvalidateTitle();
   if (!accept || !column) return;
   const int index = list->GetItemIndex();
   TPopupListboxItemEh* item = list->SpecialItem(index);
