@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "ui/Dialogs.h"
+#include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 #include "ui/WinApi.h"
 #include "UiTestSupport.h"
@@ -105,6 +107,51 @@ TEST_F(MessageDispatch, QtMouseEventsBecomeMessagesForWindowlessChildrenToo) {
   QApplication::sendEvent(w, &press);
   QApplication::sendEvent(w, &release);
   EXPECT_EQ(c->Log, (std::vector<String>{"down 3,4", "click", "up 3,4"}));
+}
+
+// A control whose handlers fail, as a handler that meets bad input or a lost resource does.
+class TFailingControl : public TCustomControl {
+public:
+  using TCustomControl::TCustomControl;
+  void Dispatch(TMessage& m) override {
+    if (m.Msg == WM_PRIVATE_A) throw Exception("posted handler failed");
+    TCustomControl::Dispatch(m);
+  }
+
+protected:
+  void MouseDown(TMouseButton, TShiftState, int, int) override { throw Exception("mouse handler failed"); }
+};
+
+// Qt cannot carry an exception through its event loop: one that left a handler ended the
+// program. It goes to the application's exception box instead, and the program goes on.
+TEST_F(MessageDispatch, AHandlersExceptionIsShownAndTheProgramGoesOn) {
+  TDialogAnswerQueue answers;
+  for (int i = 0; i < 3; i++) answers.Push(IDOK);
+  TForm f(nullptr);
+  f.SetBounds(0, 0, 200, 100);
+  auto* c = new TFailingControl(&f);
+  c->SetParent(&f);
+  c->SetBounds(10, 10, 100, 50);
+  f.Show();
+  QWidget* w = c->Widget();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 4), w->mapToGlobal(QPointF(3, 4)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  EXPECT_NO_THROW(QApplication::sendEvent(w, &press));
+
+  PostMessage(c, WM_PRIVATE_A, 0, 0);
+  SpinUntil([&] { return answers.Requests.size() == 2; });
+
+  TTimer timer(nullptr);
+  timer.SetInterval(1);
+  timer.OnTimer = [&](TObject*) {
+    timer.SetEnabled(false);
+    throw Exception("timer handler failed");
+  };
+  SpinUntil([&] { return answers.Requests.size() == 3; });
+
+  std::vector<String> texts;
+  for (const TDialogRequest& r : answers.Requests) texts.push_back(r.Text);
+  EXPECT_EQ(texts, (std::vector<String>{"mouse handler failed.", "posted handler failed.", "timer handler failed."}));
 }
 
 using PostedMessages = Fixture;

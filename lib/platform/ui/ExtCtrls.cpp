@@ -8,7 +8,15 @@
 // ---- timer ----
 
 TTimer::TTimer(TComponent* aOwner) : TComponent(aOwner), FTimer(std::make_unique<QTimer>()) {
-  QObject::connect(FTimer.get(), &QTimer::timeout, FTimer.get(), [this]() { Timer(); });
+  // A handler's exception goes to the application's exception handling, as a timer message's
+  // does; out of a Qt slot it would end the program.
+  QObject::connect(FTimer.get(), &QTimer::timeout, FTimer.get(), [this]() {
+    try {
+      Timer();
+    } catch (const std::exception& ex) {
+      if (Application) Application->HandleException(this, ex);
+    }
+  });
   UpdateTimer();
 }
 

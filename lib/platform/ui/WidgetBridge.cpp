@@ -389,7 +389,20 @@ bool TWinControl::CallNativeDefault(const TMessage* message) {
   return (*ctx->Native)(e);
 }
 
+// An exception that leaves a control's handler goes to the application's exception handling
+// (a box, or OnException), as a window procedure's does; Qt cannot carry it through its event
+// loop, so letting it out would end the program.
 bool TWidgetBridge::HandleEvent(TWinControl* c, QWidget* w, QEvent* e, const NativeFn& native) {
+  try {
+    return DispatchEvent(c, w, e, native);
+  } catch (const std::exception& ex) {
+    e->accept();  // handled here: Qt must not offer it to the parents as well
+    if (Application) Application->HandleException(c, ex);
+    return true;
+  }
+}
+
+bool TWidgetBridge::DispatchEvent(TWinControl* c, QWidget* w, QEvent* e, const NativeFn& native) {
   TEventScope scope;
   switch (e->type()) {
     case QEvent::MouseButtonPress:

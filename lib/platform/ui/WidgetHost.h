@@ -19,6 +19,9 @@ public:
   static bool HandleEvent(TWinControl* control, QWidget* widget, QEvent* event, const NativeFn& native);
   /// True while a paint event of a self-painting control runs.
   static bool InPaint();
+
+private:
+  static bool DispatchEvent(TWinControl* control, QWidget* widget, QEvent* event, const NativeFn& native);
 };
 
 /// Brings a top-level window to the front (where the platform can).

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QCursor>
+#include <QPointer>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -379,7 +380,8 @@ std::map<TCursor, QCursor>& CustomCursors() {
   static std::map<TCursor, QCursor> m;
   return m;
 }
-QWidget* g_cursorWidget = nullptr;
+// Guarded: the window that shows the cursor may be destroyed while it is the one named here.
+QPointer<QWidget> g_cursorWidget;
 TCursor g_currentCursor = crDefault;
 }  // namespace
 

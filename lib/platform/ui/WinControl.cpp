@@ -65,7 +65,12 @@ protected:
     if (Entries.empty()) return true;
     TPostedEntry pe = Entries.front();
     Entries.pop_front();
-    pe.Target->PerformMessage(pe.Msg);
+    // As with any window message, a handler's exception goes to the application's handling.
+    try {
+      pe.Target->PerformMessage(pe.Msg);
+    } catch (const std::exception& ex) {
+      if (Application) Application->HandleException(pe.Target, ex);
+    }
     return true;
   }
 };
