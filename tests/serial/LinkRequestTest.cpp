@@ -13,18 +13,25 @@ Bytes WithChecksum(Bytes data) {
 
 class LinkRequestTest : public ::testing::Test {
 protected:
-  // Opens the link on a fresh pty; responder answers everything after the hello frame.
-  void Open(TScriptedPeer::Responder responder) {
+  // Opens the link on a fresh pty; responder answers everything after the hello frame. With a
+  // request length the peer tells the requests apart by their frames (see TScriptedPeer).
+  void Open(TScriptedPeer::Responder responder, TScriptedPeer::RequestLength requestLength = {}) {
     FRespond = std::move(responder);
-    FPeer = std::make_unique<TScriptedPeer>(FPty.Master, [this](const Bytes& r, int i) {
-      if (r == Bytes{0x01, 0x00, 0xE4})
-        return TScriptedPeer::TReply{{kLinkAck}};
-      return FRespond(r, i);
-    });
+    FPeer = std::make_unique<TScriptedPeer>(
+        FPty.Master,
+        [this](const Bytes& r, int i) {
+          if (r == Bytes{0x01, 0x00, 0xE4})
+            return TScriptedPeer::TReply{{kLinkAck}};
+          return FRespond(r, i);
+        },
+        std::move(requestLength));
     FLink = std::make_unique<TStationLink>(FHost, TSerialPortFactory{}, FPty.Sources());
     FLink->PortNumber = 5;
     FLink->WaitAfterFirstOpen = [] {};
     ASSERT_EQ(FLink->OpenPort(), 0);
+    // The link does not wait long for the hello's answer; a busy peer may still be taking the
+    // hello in. Once it has answered, the hello can no longer run into the first request.
+    ASSERT_TRUE(FPeer->WaitForAnswers(1));
     FHost.Events.clear();
   }
   // Requests seen after the hello frame.
@@ -63,14 +70,19 @@ protected:
 };
 
 TEST_F(LinkRequestTest, RequestsPutTheirExactFramesOnTheWire) {
-  Open([](const Bytes& r, int) {
-    switch (r[0]) {
-      case 0x02: return TScriptedPeer::TReply{WithChecksum(Bytes(((r[2] >> 3) ? (r[2] >> 3) : 32) * 2, 0x11))};
-      case 0x04: return TScriptedPeer::TReply{WithChecksum(Bytes(r[2], 0x22))};
-      case 0x06: return TScriptedPeer::TReply{WithChecksum(Bytes(r[3] * 2, 0x33))};
-      default: return TScriptedPeer::TReply{{kLinkAck}};
-    }
-  });
+  // The peer takes each request in by its frame: a write's data frame that comes a little after
+  // its header on a busy machine is still part of the one request, and the answer goes out at
+  // once instead of after a quiet line, well inside the link's read time-outs.
+  Open(
+      [](const Bytes& r, int) {
+        switch (r[0]) {
+          case 0x02: return TScriptedPeer::TReply{WithChecksum(Bytes(((r[2] >> 3) ? (r[2] >> 3) : 32) * 2, 0x11))};
+          case 0x04: return TScriptedPeer::TReply{WithChecksum(Bytes(r[2], 0x22))};
+          case 0x06: return TScriptedPeer::TReply{WithChecksum(Bytes(r[3] * 2, 0x33))};
+          default: return TScriptedPeer::TReply{{kLinkAck}};
+        }
+      },
+      StationRequestLength);
   uint8_t buf[600];
   const uint8_t data[3] = {0x10, 0x20, 0x30};
   struct TCase {

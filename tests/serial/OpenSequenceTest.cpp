@@ -175,4 +175,38 @@ TEST(SerialPort, ReadTimeOutsBoundASilentLine) {
   ::close(slave);
 }
 
+// The link purges both directions before every request. On a pseudo-terminal a frame written just
+// before the purge may still be on its way to the other end: it must arrive all the same. One such
+// frame is lost only now and then, so many rounds are made.
+TEST(SerialPort, PurgeKeepsWhatWasWrittenBeforeIt) {
+  int master, slave;
+  char name[128];
+  ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+  TSerialPort port;
+  ASSERT_TRUE(port.Open(name));
+  ASSERT_TRUE(port.Configure({19200, false}));
+  const Bytes frame{0x01, 0x00, 0xE4};
+  Bytes sent;
+  for (int round = 0; round < 300; ++round) {
+    ASSERT_EQ(port.Write(frame.data(), static_cast<int>(frame.size())), 3);
+    ASSERT_TRUE(port.Purge(PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR));
+    sent.insert(sent.end(), frame.begin(), frame.end());
+  }
+  Bytes got;
+  EXPECT_TRUE(WaitUntil([&] {
+    pollfd p{master, POLLIN, 0};
+    uint8_t buf[512];
+    if (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+      ssize_t n = ::read(master, buf, sizeof buf);
+      if (n > 0)
+        got.insert(got.end(), buf, buf + n);
+    }
+    return got.size() >= sent.size();
+  }));
+  EXPECT_EQ(got, sent);
+  port.Close();
+  ::close(master);
+  ::close(slave);
+}
+
 }  // namespace

@@ -118,8 +118,29 @@ public:
   std::string SerialComm;
 };
 
+// Length of the station request that bytes starts with (a write's data frame included), or 0
+// while too little of it is in to tell or when it starts with no known command.
+inline size_t StationRequestLength(const Bytes& bytes) {
+  if (bytes.empty())
+    return 0;
+  switch (bytes[0]) {
+    case 0x01: return 3;
+    case 0x02:
+    case 0x04:
+    case 0x08: return 4;
+    case 0x06: return 5;
+    case 0x05: return bytes.size() < 4 ? 0 : 4 + bytes[2] + 1u;
+    case 0x07: return bytes.size() < 5 ? 0 : 5 + bytes[3] + 1u;
+    default: return 0;
+  }
+}
+
 // Answers requests on the master end: a request is the bytes that arrive before the line has
 // been quiet for 20 ms; responder returns the reply bytes and how long to pause between them.
+// Given a request length (StationRequestLength), the peer takes a request in as soon as its
+// last byte is there, so that neither a pause inside a request nor two requests in one read
+// changes what it sees, and answers without waiting for the quiet; bytes that make no known
+// request are still taken in once the line is quiet.
 class TScriptedPeer {
 public:
   struct TReply {
@@ -128,8 +149,10 @@ public:
     int FirstGapMs = 0;  // pause after the first byte only
   };
   using Responder = std::function<TReply(const Bytes& request, int index)>;
+  using RequestLength = std::function<size_t(const Bytes& pending)>;
 
-  TScriptedPeer(int master, Responder responder) : FMaster(master), FRespond(std::move(responder)) {
+  TScriptedPeer(int master, Responder responder, RequestLength requestLength = {})
+      : FMaster(master), FRespond(std::move(responder)), FRequestLength(std::move(requestLength)) {
     FThread = std::thread([this] { Loop(); });
   }
   ~TScriptedPeer() {
@@ -161,21 +184,27 @@ private:
         ssize_t n = ::read(FMaster, buf, sizeof buf);
         if (n > 0)
           pending.insert(pending.end(), buf, buf + n);
+        for (size_t length; FRequestLength && (length = FRequestLength(pending)) != 0 && pending.size() >= length;) {
+          Answer(Bytes(pending.begin(), pending.begin() + static_cast<long>(length)));
+          pending.erase(pending.begin(), pending.begin() + static_cast<long>(length));
+        }
         continue;
       }
       if (pending.empty())
         continue;
-      int index;
-      {
-        std::lock_guard<std::mutex> lock(FMutex);
-        FSeen.push_back(pending);
-        index = static_cast<int>(FSeen.size()) - 1;
-      }
-      TReply reply = FRespond(pending, index);
+      Answer(pending);
       pending.clear();
-      Send(reply);
-      ++FAnswered;
     }
+  }
+  void Answer(const Bytes& request) {
+    int index;
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FSeen.push_back(request);
+      index = static_cast<int>(FSeen.size()) - 1;
+    }
+    Send(FRespond(request, index));
+    ++FAnswered;
   }
   void Send(const TReply& reply) {
     if (reply.GapMs == 0 && reply.FirstGapMs == 0) {
@@ -196,6 +225,7 @@ private:
 
   int FMaster;
   Responder FRespond;
+  RequestLength FRequestLength;
   std::atomic<bool> FStop{false};
   std::atomic<int> FAnswered{0};
   std::mutex FMutex;

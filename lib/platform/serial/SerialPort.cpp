@@ -134,6 +134,13 @@ bool TSerialPort::Purge(unsigned flags) {
     return Fail(EBADF);
   bool input = flags & PURGE_RXCLEAR;
   bool output = flags & PURGE_TXCLEAR;
+  // Only bytes the driver still holds are discarded on the sending side. A pseudo-terminal holds
+  // none: what was written has already left for the other end, where it may still wait for the
+  // kernel to hand it on, and flushing here would take it from the other end's input (a request
+  // written a moment before would then never arrive).
+  int held = 0;
+  if (output && ::ioctl(FFd, TIOCOUTQ, &held) == 0 && held == 0)
+    output = false;
   if (!input && !output)
     return true;  // aborting pending operations: there are none with blocking I/O
   int queue = input && output ? TCIOFLUSH : (input ? TCIFLUSH : TCOFLUSH);

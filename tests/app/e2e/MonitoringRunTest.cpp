@@ -10,6 +10,9 @@ using namespace e2e;
 
 namespace {
 
+// Upper bound of a whole run of the program, kept under the test's own time-out.
+constexpr int kRunMs = 240000;
+
 class MonitoringRunTest : public ::testing::Test {
 protected:
   void Start(const std::vector<std::string>& simArgs, const std::vector<std::string>& config) {
@@ -19,17 +22,28 @@ protected:
     FMonitor.Start();
   }
   // The log once it holds at least count requests; fails the test (with what the program said)
-  // when they do not come or the program ends.
+  // when they do not come or the program ends. The bound is on the wait for the next request
+  // (maxMs) rather than on the whole run: a busy machine slows a sanitizer build's start-up and
+  // every tick down, but a program that still polls never leaves the log standing for long.
   std::vector<TLoggedRequest> WaitForRequests(size_t count, int maxMs = kStartMs) {
     std::vector<TLoggedRequest> r;
-    bool came = WaitFor(
+    size_t seen = 0;
+    double lastNewMs = NowMs();
+    bool stalled = false;
+    WaitFor(
         [&] {
           r = FSim.Requests();
-          return r.size() >= count || !FMonitor.Process().Running();
+          if (r.size() != seen) {
+            seen = r.size();
+            lastNewMs = NowMs();
+          }
+          stalled = NowMs() - lastNewMs > maxMs;
+          return r.size() >= count || !FMonitor.Process().Running() || stalled;
         },
-        maxMs);
-    EXPECT_TRUE(came && r.size() >= count) << "requests seen: " << r.size() << " of " << count << "\n"
-                                           << Diagnostics();
+        kRunMs);
+    EXPECT_TRUE(r.size() >= count) << "requests seen: " << r.size() << " of " << count
+                                   << (stalled ? " (no new one came for a long time)" : "") << "\n"
+                                   << Diagnostics();
     return r;
   }
   std::string Diagnostics() const {
@@ -57,6 +71,26 @@ protected:
     return starts;
   }
 
+  // The mean period of the tick starts: the slope of the straight line that fits them best. A
+  // start that the simulator logged late (it was held up itself for a moment) moves it by less
+  // than a hundredth of that delay wherever it falls among 25 ticks, where the first-to-last
+  // mean would lose a 24th of the whole delay when the first start is the late one.
+  static double FittedPeriod(const std::vector<double>& starts) {
+    const double count = static_cast<double>(starts.size());
+    const double meanIndex = (count - 1) / 2;
+    double meanStart = 0;
+    for (double s : starts)
+      meanStart += s / count;
+    double covariance = 0;
+    double variance = 0;
+    for (size_t k = 0; k < starts.size(); ++k) {
+      const double d = static_cast<double>(k) - meanIndex;
+      covariance += d * (starts[k] - meanStart);
+      variance += d * d;
+    }
+    return covariance / variance;
+  }
+
   TRunFolder FFolder;
   TSimulator FSim{FFolder};
   TMonitor FMonitor{FFolder};
@@ -68,7 +102,10 @@ TEST_F(MonitoringRunTest, StartUpReadsInOrderThenTicksOfFourReadsStartEvery200ms
   // showing the values is quick; one restarted at the end of each tick can never start it sooner
   // than 200 ms after it (its timer may fire 5 % early, and the last reply alone takes 13 ms on the
   // wire). A busy machine makes some ticks late, but not all of them: the shortest pause tells.
-  // Late ticks only ever lengthen the mean period, so it is never below the timer's.
+  // A late tick may be followed by an early one, as the timer keeps its own rhythm, but on
+  // average the ticks never come faster than the timer fires: the fitted mean period tells, and
+  // ticks that take longer than 200 ms only lengthen it. Ticks never overlap: each one is its
+  // four reads in order, with nothing of another tick between them.
   // Ten tries a request: a busy machine can make a reply miss the read time-outs now and then.
   Start({"--paced"}, {"Port=9", "Pas=0", "NumRp=10"});
   const auto firstTicks = Concat(StartUpReads(), FirstTwoTicksReads());
@@ -89,8 +126,7 @@ TEST_F(MonitoringRunTest, StartUpReadsInOrderThenTicksOfFourReadsStartEvery200ms
   }
   EXPECT_LT(*std::min_element(idle.begin(), idle.end()), 185)
       << "tick start gap / time from a tick's last request to the next tick (ms): " << shown;
-  // Never faster than the timer: a late tick is not made up for by early ones.
-  EXPECT_GE((starts.back() - starts.front()) / (steadyTicks - 1), 185)
+  EXPECT_GE(FittedPeriod(starts), 185)
       << "tick start gap / time from a tick's last request to the next tick (ms): " << shown;
   ExpectNoWrites(requests);
   EXPECT_TRUE(FMonitor.Process().Running()) << Diagnostics();

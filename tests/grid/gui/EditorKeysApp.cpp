@@ -1,13 +1,15 @@
 // The window the key-press check drives under Xvfb: a row-panel grid over a one-record table
 // (a text line, a pick-list line, a date line with the calendar, a number line with the
 // calculator) above a title grid over a few records. The app keeps a small state file up to date
-// (field values, the current column, whether a popup is open, the record count) so that the
-// driving script waits for states instead of for time.
+// (field values, the current column, whether a popup is open, the record count, whether typed
+// keys reach the grid) so that the driving script waits for states instead of for time.
 // Usage: grid-editor-keys-app STATE_FILE
 #include <QApplication>
 #include <QFile>
 #include <QSaveFile>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 #include "grid/MemTableEh.h"
 #include "grid/VAZideRu.h"
@@ -101,7 +103,11 @@ int main(int argc, char** argv) {
   auto writeState = [&] {
     TField* current = panel->GetSelectedField();
     auto* editor = dynamic_cast<TDBGridInplaceEdit*>(panel->InplaceEditor());
-    const bool open = editor && editor->GetDroppedDown();
+    // A popup counts as open once the X server shows it, not as soon as the editor has asked
+    // for it: a key sent between the two is not taken by the popup.
+    QWidget* popup = editor && editor->GetActivePopup() ? editor->GetActivePopup()->WidgetIfAllocated() : nullptr;
+    const bool open = editor && editor->GetDroppedDown() && popup && popup->isVisible() && popup->windowHandle() &&
+                      popup->windowHandle()->isExposed();
     String state;
     state += QStringLiteral("Name=%1\n").arg(parameters->FieldByName(QStringLiteral("Name"))->GetAsString());
     state += QStringLiteral("Kind=%1\n").arg(parameters->FieldByName(QStringLiteral("Kind"))->GetAsString());
@@ -113,6 +119,10 @@ int main(int argc, char** argv) {
     state += QStringLiteral("Popup=%1\n").arg(open ? QStringLiteral("open") : QStringLiteral("none"));
     state += QStringLiteral("Editing=%1\n").arg(panel->GetEditorMode() ? 1 : 0);
     state += QStringLiteral("Records=%1\n").arg(parameters->GetRecordCount());
+    // Keys reach the grid only once its window is the active one and the grid (or its editor)
+    // holds the focus there: before that a typed key is lost.
+    const bool keysReachGrid = form->Active() && (panel->Focused() || (editor && editor->Focused()));
+    state += QStringLiteral("Keys=%1\n").arg(keysReachGrid ? QStringLiteral("grid") : QStringLiteral("elsewhere"));
     if (state == written) return;
     QSaveFile file(stateFile);
     if (!file.open(QIODevice::WriteOnly)) return;

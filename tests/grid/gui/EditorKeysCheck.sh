@@ -52,6 +52,9 @@ if [ "$focused" -ne 1 ]; then
   echo "FAIL: the check window never took the focus" >&2
   exit 1
 fi
+# The X server's focus is not yet the program's: keys go to the grid only once the window is
+# active there and the grid holds the focus.
+wait_for "Keys=grid"
 wait_for "Col=Name"
 wait_for "Records=1"
 shot start
@@ -64,7 +67,8 @@ xdotool key Return
 wait_for "Name=North7"
 
 # Tab to the pick-list line; F2 shows the editor, Alt+Down opens the list, Down moves to the next entry, Enter
-# takes it and Enter again writes it into the record.
+# takes it and Enter again writes it into the record. "Popup=open" means the popup is on the
+# screen: a key sent while it is only asked for would not reach it.
 xdotool key Tab
 wait_for "Col=Kind"
 xdotool key F2
