@@ -500,6 +500,17 @@ private:
 
 class TMemoryRecordEh;
 
+// Old values (cached updates), pre-edit values, the update error, the place in the change log
+// and values kept aside exist for few records at a time: they share one block made on first
+// need and found through the record's layout, so that a plain record stays small.
+struct TRecordExtrasEh {
+  std::unique_ptr<std::vector<Variant>> OldData;
+  std::unique_ptr<std::vector<Variant>> EditData;
+  TUpdateErrorEh* UpdateError = nullptr;
+  int LogIndex = -1;
+  std::vector<std::pair<int, Variant>> Boxed;
+};
+
 // One current value of a record, read and assigned in place: `rec->Data()[i] = v` stores v
 // as it is (no conversion, no notification), reading gives the value by copy.
 class TRecordValueRefEh {
@@ -596,9 +607,15 @@ public:
   bool HasOldValues() const { return OldValues() != nullptr; }
   bool HasEditValues() const { return EditValues() != nullptr; }
   const std::vector<Variant>* OldData() const { return OldValues(); }
-  TUpdateErrorEh* UpdateError() const { return FExtras ? FExtras->UpdateError : nullptr; }
+  TUpdateErrorEh* UpdateError() const {
+    TExtrasEh* e = FindExtras();
+    return e ? e->UpdateError : nullptr;
+  }
   void SetUpdateError(TUpdateErrorEh* value);
-  int ChangeLogIndex() const { return FExtras ? FExtras->LogIndex : -1; }
+  int ChangeLogIndex() const {
+    TExtrasEh* e = FindExtras();
+    return e ? e->LogIndex : -1;
+  }
 
   // Current values, one per field in structure order, made from the packed row on each call.
   // Writes go through SetDataValue, the records list or Data().
@@ -640,25 +657,24 @@ private:
   void PutBoxed(int fieldIndex, const Variant& value);
   void DropBoxed(int fieldIndex);
 
-  // Old values (cached updates), pre-edit values, the update error, the place in the change log
-  // and values kept aside exist for few records at a time: they share one block made on first
-  // need, so that a plain record stays small.
-  struct TExtrasEh {
-    std::unique_ptr<std::vector<Variant>> OldData;
-    std::unique_ptr<std::vector<Variant>> EditData;
-    TUpdateErrorEh* UpdateError = nullptr;
-    int LogIndex = -1;
-    std::vector<std::pair<int, Variant>> Boxed;
-  };
-  std::vector<Variant>* OldValues() const { return FExtras ? FExtras->OldData.get() : nullptr; }
-  std::vector<Variant>* EditValues() const { return FExtras ? FExtras->EditData.get() : nullptr; }
+  using TExtrasEh = TRecordExtrasEh;
+  static constexpr int kHasExtrasBit = 1 << 5;
+  // The record's extras block, nullptr while it has none.
+  TExtrasEh* FindExtras() const { return (FRow[0] & kHasExtrasBit) ? FLayout->Extras.find(this)->second : nullptr; }
+  std::vector<Variant>* OldValues() const {
+    TExtrasEh* e = FindExtras();
+    return e ? e->OldData.get() : nullptr;
+  }
+  std::vector<Variant>* EditValues() const {
+    TExtrasEh* e = FindExtras();
+    return e ? e->EditData.get() : nullptr;
+  }
   TExtrasEh& Extras();
   void ReleaseOldValues();
   void ReleaseEditValues();
   void TrimExtras();
   void SetLogIndex(int value);
 
-  std::unique_ptr<TExtrasEh> FExtras;
   TRowLayoutEh* FLayout;
   std::uint8_t* FRow;  // never null: holds the flags even for a record without fields
   quint32 FHashCode = 0;

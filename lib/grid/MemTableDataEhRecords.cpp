@@ -18,9 +18,9 @@
 // ---------------------------------------------------------------------------------------------
 // TMemoryRecordEh
 
-// A plain record (no old or pre-edit values) is kept to 40 bytes beside its packed row:
+// A plain record (no old or pre-edit values) is kept to 32 bytes beside its packed row:
 // millions of them are common.
-static_assert(sizeof(void*) != 8 || sizeof(TMemoryRecordEh) <= 40, "records are meant to stay small");
+static_assert(sizeof(void*) != 8 || sizeof(TMemoryRecordEh) <= 32, "records are meant to stay small");
 
 TMemoryRecordEh::TMemoryRecordEh(TRecordsListEh*, TRowLayoutEh* layout) : FLayout(layout), FRow(nullptr) {
   FLayout->AddRef();
@@ -40,17 +40,17 @@ TMemoryRecordEh* TMemoryRecordEh::Create(TRecordsListEh* list, int count) {
   }
   layout->AddRef();
   auto releaseLayout = Finally([layout] { layout->Release(); });
-  std::uint8_t* row = static_cast<std::uint8_t*>(TRecordMemoryEh::Allocate(layout->FixedSize, 8));
+  auto* row = static_cast<std::uint8_t*>(TRecordMemoryEh::Allocate(layout->FixedSize, 8));
   std::memset(row, 0, layout->FixedSize);  // every value Null
-  void* block = nullptr;
-  try {
-    block = TRecordMemoryEh::Allocate(sizeof(TMemoryRecordEh), 8);
-  } catch (...) {
-    TRecordMemoryEh::Release(row);
-    throw;
-  }
+  bool rowTaken = false;
+  auto releaseRow = Finally([&] {
+    if (!rowTaken)
+      TRecordMemoryEh::Release(row);
+  });
+  void* block = TRecordMemoryEh::Allocate(sizeof(TMemoryRecordEh), 8);
   auto* rec = new (block) TMemoryRecordEh(list, layout);
   rec->FRow = row;
+  rowTaken = true;
   rec->SetEditState(mesNewEh);
   return rec;
 }
@@ -58,26 +58,35 @@ TMemoryRecordEh* TMemoryRecordEh::Create(TRecordsListEh* list, int count) {
 void TMemoryRecordEh::operator delete(void* block) { TRecordMemoryEh::Release(block); }
 
 TMemoryRecordEh::~TMemoryRecordEh() {
-  if (FExtras)
-    delete FExtras->UpdateError;
+  if (TExtrasEh* e = FindExtras()) {
+    delete e->UpdateError;
+    FLayout->Extras.erase(this);
+    delete e;
+  }
   TRecordMemoryEh::Release(FRow);
   FLayout->Release();
 }
 
 TMemoryRecordEh::TExtrasEh& TMemoryRecordEh::Extras() {
-  if (!FExtras)
-    FExtras = std::make_unique<TExtrasEh>();
-  return *FExtras;
+  if (TExtrasEh* e = FindExtras())
+    return *e;
+  auto e = std::make_unique<TExtrasEh>();
+  FLayout->Extras.emplace(this, e.get());
+  FRow[0] = static_cast<std::uint8_t>(FRow[0] | kHasExtrasBit);
+  return *e.release();
 }
 
 void TMemoryRecordEh::TrimExtras() {
-  if (FExtras && !FExtras->OldData && !FExtras->EditData && !FExtras->UpdateError && FExtras->LogIndex < 0 &&
-      FExtras->Boxed.empty())
-    FExtras.reset();
+  TExtrasEh* e = FindExtras();
+  if (!e || e->OldData || e->EditData || e->UpdateError || e->LogIndex >= 0 || !e->Boxed.empty())
+    return;
+  FLayout->Extras.erase(this);
+  FRow[0] = static_cast<std::uint8_t>(FRow[0] & ~kHasExtrasBit);
+  delete e;
 }
 
 void TMemoryRecordEh::SetLogIndex(int value) {
-  if (value < 0 && !FExtras)
+  if (value < 0 && !FindExtras())
     return;
   Extras().LogIndex = value;
   TrimExtras();
@@ -94,14 +103,14 @@ void ClearLogSlot(std::vector<TMemoryRecordEh*>& log, TMemoryRecordEh* rec, int 
 }  // namespace
 
 void TMemoryRecordEh::ReleaseOldValues() {
-  if (FExtras)
-    FExtras->OldData.reset();
+  if (TExtrasEh* e = FindExtras())
+    e->OldData.reset();
   TrimExtras();
 }
 
 void TMemoryRecordEh::ReleaseEditValues() {
-  if (FExtras)
-    FExtras->EditData.reset();
+  if (TExtrasEh* e = FindExtras())
+    e->EditData.reset();
   TrimExtras();
 }
 

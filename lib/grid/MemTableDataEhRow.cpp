@@ -97,6 +97,7 @@ TRowLayoutEh* TRowLayoutEh::Make(TRecordsListEh* list, const TMTDataStructEh* da
 }
 
 TRowLayoutEh::~TRowLayoutEh() {
+  assert(Extras.empty() && "records give their extras back before their layout goes");
   if (!List)
     return;
   auto& all = List->FLayouts;
@@ -318,9 +319,10 @@ void TMemoryRecordEh::ReplaceSpan(std::uint32_t start, std::uint32_t oldSize, co
 }
 
 const Variant* TMemoryRecordEh::BoxedValue(int fieldIndex) const {
-  if (!FExtras)
+  const TExtrasEh* e = FindExtras();
+  if (!e)
     return nullptr;
-  for (const auto& item : FExtras->Boxed)
+  for (const auto& item : e->Boxed)
     if (item.first == fieldIndex)
       return &item.second;
   return nullptr;
@@ -337,9 +339,10 @@ void TMemoryRecordEh::PutBoxed(int fieldIndex, const Variant& value) {
 }
 
 void TMemoryRecordEh::DropBoxed(int fieldIndex) {
-  if (!FExtras)
+  TExtrasEh* e = FindExtras();
+  if (!e)
     return;
-  auto& boxed = FExtras->Boxed;
+  auto& boxed = e->Boxed;
   boxed.erase(std::remove_if(boxed.begin(), boxed.end(), [fieldIndex](const auto& item) { return item.first == fieldIndex; }),
               boxed.end());
   TrimExtras();
@@ -412,13 +415,14 @@ void TMemoryRecordEh::CopyValuesFrom(const TMemoryRecordEh& source) {
   std::uint8_t* row = AllocateRow(size);
   std::memcpy(row, source.FRow, size);
   row[0] = FRow[0];
-  std::vector<std::pair<int, Variant>> boxed = source.FExtras ? source.FExtras->Boxed : std::vector<std::pair<int, Variant>>();
+  const TExtrasEh* sourceExtras = source.FindExtras();
+  std::vector<std::pair<int, Variant>> boxed = sourceExtras ? sourceExtras->Boxed : std::vector<std::pair<int, Variant>>();
   TRecordMemoryEh::Release(FRow);
   FRow = row;
   if (!boxed.empty())
     Extras().Boxed = std::move(boxed);
-  else if (FExtras) {
-    FExtras->Boxed.clear();
+  else if (TExtrasEh* e = FindExtras()) {
+    e->Boxed.clear();
     TrimExtras();
   }
 }

@@ -18,9 +18,12 @@
 #include "system/Variant.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
+class TMemoryRecordEh;
 class TRecordsListEh;
+struct TRecordExtrasEh;
 class TMTDataStructEh;
 
 enum TRowKindEh : std::uint8_t {
@@ -72,6 +75,8 @@ struct TRowLayoutEh {
   std::vector<int> TextFields;  // positions of the text fields, in field order
   std::uint32_t FixedSize = 0;  // flags, states and fixed-width slots
   int RefCount = 0;
+  // The extras blocks of the few records of this layout that have one (owned by the records).
+  std::unordered_map<const TMemoryRecordEh*, TRecordExtrasEh*> Extras;
 };
 
 constexpr std::uint32_t kRowStatesOffset = 1;
