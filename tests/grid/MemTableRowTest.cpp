@@ -66,10 +66,10 @@ std::vector<Variant> Neighbours() {
   return ::testing::AssertionSuccess();
 }
 
-String Repeat(const String& piece, int times) {
+String Repeat(const String& chunk, int times) {
   String s;
   for (int i = 0; i < times; i++)
-    s += piece;
+    s += chunk;
   return s;
 }
 
