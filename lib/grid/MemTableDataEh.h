@@ -19,6 +19,7 @@
 #include "db/FieldDefs.h"
 #include "db/Fields.h"
 #include "db/FilterParser.h"
+#include "grid/MemTableDataEhRow.h"
 #include "grid/MemTreeEh.h"
 #include "grid/ToolCtrlsEhInterfaces.h"
 #include "system/Exceptions.h"
@@ -497,38 +498,73 @@ private:
   Exception* FException;
 };
 
-// The current values of a record: one per field, kept right behind the record object in the
-// same block (TMemoryRecordEh::Create), so that a record is one allocation and its values are
-// read without another indirection. Must stay the record's last member.
-class alignas(2) TRecordValuesEh {
+class TMemoryRecordEh;
+
+// Old values (cached updates), pre-edit values, the update error, the place in the change log
+// and values kept aside exist for few records at a time: they share one block made on first
+// need and found through the record's layout, so that a plain record stays small.
+struct TRecordExtrasEh {
+  std::unique_ptr<std::vector<Variant>> OldData;
+  std::unique_ptr<std::vector<Variant>> EditData;
+  TUpdateErrorEh* UpdateError = nullptr;
+  int LogIndex = -1;
+  std::vector<std::pair<int, Variant>> Boxed;
+};
+
+// One current value of a record, read and assigned in place: `rec->Data()[i] = v` stores v
+// as it is (no conversion, no notification), reading gives the value by copy.
+class TRecordValueRefEh {
 public:
-  int size() const { return FCount; }
-  Variant& operator[](int i) { return Items()[i]; }
-  const Variant& operator[](int i) const { return Items()[i]; }
-  Variant* begin() { return Items(); }
-  Variant* end() { return Items() + FCount; }
-  const Variant* begin() const { return Items(); }
-  const Variant* end() const { return Items() + FCount; }
-  std::vector<Variant> ToVector() const { return std::vector<Variant>(begin(), end()); }
-  // The count never changes: values the source lacks become Null, extra source values are
-  // dropped.
-  TRecordValuesEh& operator=(const TRecordValuesEh& source);
-  TRecordValuesEh& operator=(const std::vector<Variant>& source);
-  TRecordValuesEh& operator=(std::vector<Variant>&& source);
+  TRecordValueRefEh(TMemoryRecordEh* rec, int index) : FRec(rec), FIndex(index) {}
+  TRecordValueRefEh(const TRecordValueRefEh&) = default;
+  operator Variant() const;
+  TRecordValueRefEh& operator=(const Variant& value);
+  TRecordValueRefEh& operator=(const TRecordValueRefEh& other) { return *this = static_cast<Variant>(other); }
 
 private:
-  friend class TMemoryRecordEh;
-  TRecordValuesEh() = default;
-  TRecordValuesEh(const TRecordValuesEh&) = delete;
-  Variant* Items() { return reinterpret_cast<Variant*>(this + 1); }
-  const Variant* Items() const { return reinterpret_cast<const Variant*>(this + 1); }
-  std::uint16_t FCount = 0;
+  TMemoryRecordEh* FRec;
+  int FIndex;
+};
+
+// The current values of a record, one per field in structure order, as a light view of the
+// record's packed row: values are made on demand.
+class TRecordValuesEh {
+public:
+  explicit TRecordValuesEh(TMemoryRecordEh* rec) : FRec(rec) {}
+  int size() const;
+  TRecordValueRefEh operator[](int i) { return TRecordValueRefEh(FRec, i); }
+  Variant operator[](int i) const;
+
+  class TIterator {
+  public:
+    TIterator(const TMemoryRecordEh* rec, int index) : FRec(rec), FIndex(index) {}
+    Variant operator*() const;
+    TIterator& operator++() {
+      FIndex++;
+      return *this;
+    }
+    bool operator!=(const TIterator& other) const { return FIndex != other.FIndex; }
+    bool operator==(const TIterator& other) const { return FIndex == other.FIndex; }
+
+  private:
+    const TMemoryRecordEh* FRec;
+    int FIndex;
+  };
+  TIterator begin() const { return TIterator(FRec, 0); }
+  TIterator end() const { return TIterator(FRec, size()); }
+  std::vector<Variant> ToVector() const;
+  // The count never changes: values the source lacks become Null, extra source values are
+  // dropped.
+  TRecordValuesEh& operator=(const std::vector<Variant>& source);
+
+private:
+  TMemoryRecordEh* FRec;
 };
 
 class TMemoryRecordEh : public TObject {
 public:
-  // A new record (state new) of the list with Count values, all Null, in one block. A record
-  // holds at most MaxValueCount values.
+  // A new record (state new) of the list with Count values, all Null. A record holds at most
+  // MaxValueCount values.
   static TMemoryRecordEh* Create(TRecordsListEh* list, int count);
   static constexpr int kMaxValueCount = 65535;
   static void operator delete(void* block);
@@ -557,59 +593,92 @@ public:
   int GetIndex() const { return FIndex; }
   void SetIndex(int value);
   bool GetAttached() const { return FIndex != -1; }
-  TUpdateStatus GetUpdateStatus() const { return FUpdateStatus; }
-  void SetUpdateStatus(TUpdateStatus value) { FUpdateStatus = value; }
-  TMemoryRecordEditStateEh EditState() const { return FEditState; }
-  bool EditChanged() const { return FEditChanged; }
+  TUpdateStatus GetUpdateStatus() const { return static_cast<TUpdateStatus>(FRow[0] & kStatusMask); }
+  void SetUpdateStatus(TUpdateStatus value) {
+    FRow[0] = static_cast<std::uint8_t>((FRow[0] & ~kStatusMask) | static_cast<int>(value));
+  }
+  TMemoryRecordEditStateEh EditState() const {
+    return static_cast<TMemoryRecordEditStateEh>((FRow[0] >> kEditStateShift) & 3);
+  }
+  bool EditChanged() const { return (FRow[0] & kEditChangedBit) != 0; }
   TMTDataStructEh* GetDataStruct() const;
-  TRecordsListEh* RecordsList() const { return FRecordsList; }
+  TRecordsListEh* RecordsList() const { return FLayout->List; }
   quint32 HashCode() const { return FHashCode; }
   bool HasOldValues() const { return OldValues() != nullptr; }
   bool HasEditValues() const { return EditValues() != nullptr; }
   const std::vector<Variant>* OldData() const { return OldValues(); }
-  TUpdateErrorEh* UpdateError() const { return FExtras ? FExtras->UpdateError : nullptr; }
+  TUpdateErrorEh* UpdateError() const {
+    TExtrasEh* e = FindExtras();
+    return e ? e->UpdateError : nullptr;
+  }
   void SetUpdateError(TUpdateErrorEh* value);
-  int ChangeLogIndex() const { return FChangeLogIndex; }
+  int ChangeLogIndex() const {
+    TExtrasEh* e = FindExtras();
+    return e ? e->LogIndex : -1;
+  }
 
-  // Current values, one per field in structure order. Read directly by comparisons that must be
-  // fast (sorting, index keys); writes go through SetDataValue or the records list.
-  const Variant& Value(int fieldIndex) const { return FData[fieldIndex]; }
-  int ValueCount() const { return FData.size(); }
-  TRecordValuesEh& Data() { return FData; }
-  const TRecordValuesEh& Data() const { return FData; }
+  // Current values, one per field in structure order, made from the packed row on each call.
+  // Writes go through SetDataValue, the records list or Data().
+  Variant Value(int fieldIndex) const;
+  int ValueCount() const { return FLayout->Count; }
+  TRecordValuesEh Data() { return TRecordValuesEh(this); }
+  const TRecordValuesEh Data() const { return TRecordValuesEh(const_cast<TMemoryRecordEh*>(this)); }
 
 private:
   friend class TRecordsListEh;
-  explicit TMemoryRecordEh(TRecordsListEh* list);
+  friend class TRecordValueRefEh;
+  friend class TRecordValuesEh;
+  TMemoryRecordEh(TRecordsListEh* list, TRowLayoutEh* layout);
   void CheckIndex(int fieldIndex) const;
-  Variant* ValueSlot(int fieldIndex, TDataValueVersionEh version);
+  std::vector<Variant>* VersionValues(int fieldIndex, TDataValueVersionEh version) const;
   Variant ConvertForField(int fieldIndex, const Variant& value) const;
 
-  // Old values (cached updates), pre-edit values and the update error exist for few records at
-  // a time: they share one block made on first need, so that a plain record stays small.
-  struct TExtrasEh {
-    std::unique_ptr<std::vector<Variant>> OldData;
-    std::unique_ptr<std::vector<Variant>> EditData;
-    TUpdateErrorEh* UpdateError = nullptr;
-  };
-  std::vector<Variant>* OldValues() const { return FExtras ? FExtras->OldData.get() : nullptr; }
-  std::vector<Variant>* EditValues() const { return FExtras ? FExtras->EditData.get() : nullptr; }
+  static constexpr int kStatusMask = 3;
+  static constexpr int kEditStateShift = 2;
+  static constexpr int kEditChangedBit = 1 << 4;
+  void SetEditState(TMemoryRecordEditStateEh value) {
+    FRow[0] = static_cast<std::uint8_t>((FRow[0] & ~(3 << kEditStateShift)) | (static_cast<int>(value) << kEditStateShift));
+  }
+  void SetEditChanged(bool value) {
+    FRow[0] = static_cast<std::uint8_t>(value ? FRow[0] | kEditChangedBit : FRow[0] & ~kEditChangedBit);
+  }
+
+  // The packed row (MemTableDataEhRow.cpp).
+  // Stores the value as it is, of exactly its type: in the row when the field's kind holds it,
+  // aside otherwise.
+  void StoreValue(int fieldIndex, const Variant& value);
+  void AssignValues(const std::vector<Variant>& source);
+  void CopyValuesFrom(const TMemoryRecordEh& source);
+  std::uint32_t TextSpanStart(int fieldIndex) const;
+  std::uint32_t TextSpanSize(std::uint32_t start, int state) const;
+  std::uint32_t RowSize() const;
+  void ReplaceSpan(std::uint32_t start, std::uint32_t oldSize, const std::uint8_t* bytes, std::uint32_t newSize);
+  const Variant* BoxedValue(int fieldIndex) const;
+  void PutBoxed(int fieldIndex, const Variant& value);
+  void DropBoxed(int fieldIndex);
+
+  using TExtrasEh = TRecordExtrasEh;
+  static constexpr int kHasExtrasBit = 1 << 5;
+  // The record's extras block, nullptr while it has none.
+  TExtrasEh* FindExtras() const { return (FRow[0] & kHasExtrasBit) ? FLayout->Extras.find(this)->second : nullptr; }
+  std::vector<Variant>* OldValues() const {
+    TExtrasEh* e = FindExtras();
+    return e ? e->OldData.get() : nullptr;
+  }
+  std::vector<Variant>* EditValues() const {
+    TExtrasEh* e = FindExtras();
+    return e ? e->EditData.get() : nullptr;
+  }
   TExtrasEh& Extras();
   void ReleaseOldValues();
   void ReleaseEditValues();
   void TrimExtras();
+  void SetLogIndex(int value);
 
-  std::unique_ptr<TExtrasEh> FExtras;
-  TRecordsListEh* FRecordsList;
+  TRowLayoutEh* FLayout;
+  std::uint8_t* FRow;  // never null: holds the flags even for a record without fields
   quint32 FHashCode = 0;
   int FIndex = -1;
-  int FChangeLogIndex = -1;
-  // The status, the edit state, the edit flag and the value count share the last 4 bytes, so
-  // that a record takes 40 bytes before its values.
-  TUpdateStatus FUpdateStatus : 4 = usUnmodified;
-  TMemoryRecordEditStateEh FEditState : 4 = mesNewEh;
-  bool FEditChanged : 1 = false;
-  TRecordValuesEh FData;  // last: the values follow it
 };
 
 using TCompareRecordsProcEh =
@@ -680,6 +749,9 @@ public:
 
 private:
   friend class TMemoryRecordEh;
+  friend struct TRowLayoutEh;
+  // The row layout of new records, made again when the structure has changed.
+  TRowLayoutEh* CurrentLayout();
   void AddToChangeLog(TMemoryRecordEh* rec);
   void RemoveFromChangeLog(TMemoryRecordEh* rec);
   int InternalAdd(int index, TMemoryRecordEh* rec, bool append, bool fetching);
@@ -692,6 +764,8 @@ private:
   quint32 FNextHashCode = 1;
   std::vector<TMemoryRecordEh*> FRecList;
   int FUpdateCount = 0;
+  TRowLayoutEh* FLayout = nullptr;     // holds a reference
+  std::vector<TRowLayoutEh*> FLayouts;  // every layout of this list that still exists
 };
 
 // A data object an observer can listen to: a container or a records view.

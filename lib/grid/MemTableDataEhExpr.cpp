@@ -227,17 +227,20 @@ struct TExprEvaluatorEh {
     return Owner->FDataSet->FieldByName(n.Node->FieldName)->GetAsVariant();
   }
 
-  // The stored value of a field or constant node without a copy; nullptr for any other node
-  // (and for a field position the record does not have, which the copying path reports).
-  const Variant* StoredValue(const TNode& n) {
-    if (n.Node->NodeClass == nodeCONST)
-      return &n.Node->Value;
+  // The stored value of a field or constant node; false for any other node (and for a field
+  // position the record does not have, which the general path reports).
+  bool StoredValue(const TNode& n, Variant& value) {
+    if (n.Node->NodeClass == nodeCONST) {
+      value = n.Node->Value;
+      return true;
+    }
     if (n.Node->NodeClass != nodeFIELD || (!Rec && !View))
-      return nullptr;
+      return false;
     TMemoryRecordEh* r = SourceRecord();
-    if (!r || n.FieldPos < 0 || n.FieldPos >= static_cast<int>(r->Data().size()))
-      return nullptr;
-    return &r->Value(n.FieldPos);
+    if (!r || n.FieldPos < 0 || n.FieldPos >= r->ValueCount())
+      return false;
+    value = r->Value(n.FieldPos);
+    return true;
   }
 
   Variant Unary(const TNode& n) {
@@ -316,10 +319,10 @@ struct TExprEvaluatorEh {
 
   TTruthEh Relation(const TNode& n) {
     const TCANOperator op = n.Node->Operator;
-    const Variant* sa = StoredValue(n.Args.at(0));
-    const Variant* sb = sa ? StoredValue(n.Args.at(1)) : nullptr;
-    if (sa && sb)
-      return RelationOfStored(op, *sa, *sb);
+    Variant sa;
+    Variant sb;
+    if (StoredValue(n.Args.at(0), sa) && StoredValue(n.Args.at(1), sb))
+      return RelationOfStored(op, sa, sb);
     const Variant a = Eval(n.Args.at(0));
     const Variant b = Eval(n.Args.at(1));
     return RelationOf(op, a, b);

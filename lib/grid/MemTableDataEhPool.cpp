@@ -5,6 +5,7 @@
 #include "system/MemoryBlocks.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -69,9 +70,7 @@ constexpr std::size_t kFirstChunk = (sizeof(TBlockHeader) + kAlignment - 1) / kA
 
 struct SizeClass {
   std::size_t ChunkSize = 0;
-  TBlockHeader* Room = nullptr;   // blocks with a chunk to hand out
-  TBlockHeader* Spare = nullptr;  // one empty block kept, so that a record added and deleted in
-                                 // turn does not map and unmap a block each time
+  TBlockHeader* Room = nullptr;  // blocks with a chunk to hand out
   std::size_t Blocks = 0;
 };
 
@@ -79,6 +78,10 @@ struct TPoolState {
   std::mutex Lock;
   std::vector<std::unique_ptr<SizeClass>> Classes;
   std::size_t BlockCount = 0;
+  // One empty block kept for whichever size needs a block next, so that a record added and
+  // deleted in turn does not map and unmap a block each time. One for the whole pool: a record
+  // and its row take chunks of different sizes, and a table gone should leave little behind.
+  TBlockHeader* Spare = nullptr;
 };
 
 // Never destroyed: records of tables that outlive static destruction still give their memory back.
@@ -158,8 +161,13 @@ void FreeBlock(TPoolState& s, TBlockHeader* b) {
 
 }  // namespace
 
-void* Allocate(std::size_t size) {
-  std::size_t chunkSize = (std::max(size, sizeof(void*)) + kAlignment - 1) / kAlignment * kAlignment;
+void* Allocate(std::size_t size) { return Allocate(size, kAlignment); }
+
+// Chunks of one size class follow each other from a 64-byte boundary, so that every chunk is
+// aligned to the largest power of two dividing its size.
+void* Allocate(std::size_t size, std::size_t granularity) {
+  assert(granularity >= sizeof(void*) && (granularity & (granularity - 1)) == 0 && granularity <= kAlignment);
+  std::size_t chunkSize = (std::max(size, sizeof(void*)) + granularity - 1) / granularity * granularity;
   if (chunkSize > kMaxChunk)
     return ::operator new(chunkSize, std::align_val_t(kBlockSize));
   TPoolState& s = State();
@@ -167,9 +175,11 @@ void* Allocate(std::size_t size) {
   SizeClass& c = ClassFor(s, chunkSize);
   TBlockHeader* b = c.Room;
   if (!b) {
-    if (c.Spare) {
-      b = c.Spare;
-      c.Spare = nullptr;
+    if (s.Spare) {
+      b = s.Spare;
+      s.Spare = nullptr;
+      b->Class = &c;
+      c.Blocks++;
     } else {
       b = NewBlock(s, c);
     }
@@ -211,12 +221,14 @@ void Release(void* chunk) noexcept {
   if (--b->Live > 0)
     return;
   UnlinkRoom(b);
-  if (c->Spare) {
+  if (s.Spare) {
     FreeBlock(s, b);
     return;
   }
   ResetBlock(b);
-  c->Spare = b;
+  c->Blocks--;
+  b->Class = nullptr;
+  s.Spare = b;
 }
 
 std::size_t MappedBytes() {

@@ -13,6 +13,9 @@ namespace TRecordMemoryEh {
 
 /// Memory for one record of Size bytes, aligned for any record; raises std::bad_alloc.
 void* Allocate(std::size_t size);
+/// Memory of Size bytes rounded up to Granularity (a power of two, at least a pointer's size),
+/// aligned to Granularity only: for packed bytes that need no more.
+void* Allocate(std::size_t size, std::size_t granularity);
 /// Gives back memory from Allocate (nullptr is ignored).
 void Release(void* chunk) noexcept;
 /// Bytes of the blocks the pool holds now, in use or not (blocks go back to the system once

@@ -9,104 +9,114 @@
 #include "system/ScopeGuard.h"
 
 #include <cassert>
+#include <cstring>
 #include <new>
 #include "db/DBConsts.h"
 #include "classes/Lists.h"
 #include "system/SysConst.h"
 
-namespace {
-
-// Resets a record's cached-update bookkeeping that lives in the list's change log.
-void ClearLogSlot(std::vector<TMemoryRecordEh*>& log, TMemoryRecordEh* rec, int& slot) {
-  if (slot >= 0 && slot < static_cast<int>(log.size()) && log[slot] == rec)
-    log[slot] = nullptr;
-  slot = -1;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // TMemoryRecordEh
 
-// A plain record (no old or pre-edit values) is kept to 40 bytes before its values: millions of
-// them are common, and with four values the block stays within a 176-byte heap chunk.
-static_assert(sizeof(void*) != 8 || sizeof(TMemoryRecordEh) <= 40, "records are meant to stay small");
-static_assert(sizeof(TMemoryRecordEh) % alignof(Variant) == 0, "values follow the record");
+// A plain record (no old or pre-edit values) is kept to 32 bytes beside its packed row:
+// millions of them are common.
+static_assert(sizeof(void*) != 8 || sizeof(TMemoryRecordEh) <= 32, "records are meant to stay small");
 
-TRecordValuesEh& TRecordValuesEh::operator=(const TRecordValuesEh& source) {
-  if (&source == this)
-    return *this;
-  for (int i = 0; i < FCount; i++)
-    Items()[i] = i < source.FCount ? source[i] : Null();
-  return *this;
+TMemoryRecordEh::TMemoryRecordEh(TRecordsListEh*, TRowLayoutEh* layout) : FLayout(layout), FRow(nullptr) {
+  FLayout->AddRef();
 }
-
-TRecordValuesEh& TRecordValuesEh::operator=(const std::vector<Variant>& source) {
-  for (int i = 0; i < FCount; i++)
-    Items()[i] = i < static_cast<int>(source.size()) ? source[i] : Null();
-  return *this;
-}
-
-TRecordValuesEh& TRecordValuesEh::operator=(std::vector<Variant>&& source) {
-  for (int i = 0; i < FCount; i++)
-    Items()[i] = i < static_cast<int>(source.size()) ? std::move(source[i]) : Null();
-  source.clear();
-  return *this;
-}
-
-TMemoryRecordEh::TMemoryRecordEh(TRecordsListEh* list) : FRecordsList(list) {}
 
 TMemoryRecordEh* TMemoryRecordEh::Create(TRecordsListEh* list, int count) {
   count = std::max(count, 0);
   if (count > kMaxValueCount)
     throw Exception(QStringLiteral("A record holds at most %1 fields.").arg(kMaxValueCount));
-  void* block = TRecordMemoryEh::Allocate(sizeof(TMemoryRecordEh) + sizeof(Variant) * static_cast<size_t>(count));
-  auto* rec = new (block) TMemoryRecordEh(list);
-  // The values start where the object ends (the value header is its last member).
-  assert(reinterpret_cast<char*>(&rec->FData + 1) == reinterpret_cast<char*>(rec) + sizeof(TMemoryRecordEh));
-  Variant* values = rec->FData.Items();
-  for (int i = 0; i < count; i++)
-    new (values + i) Variant(Null());
-  rec->FData.FCount = static_cast<std::uint16_t>(count);
+  TRowLayoutEh* layout = nullptr;
+  if (list) {
+    layout = list->CurrentLayout();
+    if (layout->Count != count)
+      layout = TRowLayoutEh::Make(list, list->GetDataStruct(), count);
+  } else {
+    layout = TRowLayoutEh::Make(nullptr, nullptr, count);
+  }
+  layout->AddRef();
+  auto releaseLayout = Finally([layout] { layout->Release(); });
+  auto* row = static_cast<std::uint8_t*>(TRecordMemoryEh::Allocate(layout->FixedSize, 8));
+  std::memset(row, 0, layout->FixedSize);  // every value Null
+  bool rowTaken = false;
+  auto releaseRow = Finally([&] {
+    if (!rowTaken)
+      TRecordMemoryEh::Release(row);
+  });
+  void* block = TRecordMemoryEh::Allocate(sizeof(TMemoryRecordEh), 8);
+  auto* rec = new (block) TMemoryRecordEh(list, layout);
+  rec->FRow = row;
+  rowTaken = true;
+  rec->SetEditState(mesNewEh);
   return rec;
 }
 
 void TMemoryRecordEh::operator delete(void* block) { TRecordMemoryEh::Release(block); }
 
 TMemoryRecordEh::~TMemoryRecordEh() {
-  if (FExtras)
-    delete FExtras->UpdateError;
-  Variant* values = FData.Items();
-  for (int i = 0; i < FData.FCount; i++)
-    values[i].~Variant();
+  if (TExtrasEh* e = FindExtras()) {
+    delete e->UpdateError;
+    FLayout->Extras.erase(this);
+    delete e;
+  }
+  TRecordMemoryEh::Release(FRow);
+  FLayout->Release();
 }
 
 TMemoryRecordEh::TExtrasEh& TMemoryRecordEh::Extras() {
-  if (!FExtras)
-    FExtras = std::make_unique<TExtrasEh>();
-  return *FExtras;
+  if (TExtrasEh* e = FindExtras())
+    return *e;
+  auto e = std::make_unique<TExtrasEh>();
+  FLayout->Extras.emplace(this, e.get());
+  FRow[0] = static_cast<std::uint8_t>(FRow[0] | kHasExtrasBit);
+  return *e.release();
 }
 
 void TMemoryRecordEh::TrimExtras() {
-  if (FExtras && !FExtras->OldData && !FExtras->EditData && !FExtras->UpdateError)
-    FExtras.reset();
+  TExtrasEh* e = FindExtras();
+  if (!e || e->OldData || e->EditData || e->UpdateError || e->LogIndex >= 0 || !e->Boxed.empty())
+    return;
+  FLayout->Extras.erase(this);
+  FRow[0] = static_cast<std::uint8_t>(FRow[0] & ~kHasExtrasBit);
+  delete e;
 }
 
+void TMemoryRecordEh::SetLogIndex(int value) {
+  if (value < 0 && !FindExtras())
+    return;
+  Extras().LogIndex = value;
+  TrimExtras();
+}
+
+namespace {
+
+// Resets a record's cached-update bookkeeping that lives in the list's change log.
+void ClearLogSlot(std::vector<TMemoryRecordEh*>& log, TMemoryRecordEh* rec, int slot) {
+  if (slot >= 0 && slot < static_cast<int>(log.size()) && log[slot] == rec)
+    log[slot] = nullptr;
+}
+
+}  // namespace
+
 void TMemoryRecordEh::ReleaseOldValues() {
-  if (FExtras)
-    FExtras->OldData.reset();
+  if (TExtrasEh* e = FindExtras())
+    e->OldData.reset();
   TrimExtras();
 }
 
 void TMemoryRecordEh::ReleaseEditValues() {
-  if (FExtras)
-    FExtras->EditData.reset();
+  if (TExtrasEh* e = FindExtras())
+    e->EditData.reset();
   TrimExtras();
 }
 
 void TMemoryRecordEh::Free() {
-  if (FRecordsList)
-    FRecordsList->CheckForDestroyRecord(this);
+  if (RecordsList())
+    RecordsList()->CheckForDestroyRecord(this);
   delete this;
 }
 
@@ -120,15 +130,17 @@ void TMemoryRecordEh::SetUpdateError(TUpdateErrorEh* value) {
 }
 
 TMTDataStructEh* TMemoryRecordEh::GetDataStruct() const {
-  return FRecordsList ? FRecordsList->GetDataStruct() : nullptr;
+  return RecordsList() ? RecordsList()->GetDataStruct() : nullptr;
 }
 
 void TMemoryRecordEh::CheckIndex(int fieldIndex) const {
-  if (fieldIndex < 0 || fieldIndex >= FData.size())
+  if (fieldIndex < 0 || fieldIndex >= ValueCount())
     TList::Error(SListIndexError, fieldIndex);
 }
 
-Variant* TMemoryRecordEh::ValueSlot(int fieldIndex, TDataValueVersionEh version) {
+// The values a version reads and writes: the old or pre-edit values, or nullptr for the current
+// ones in the row.
+std::vector<Variant>* TMemoryRecordEh::VersionValues(int fieldIndex, TDataValueVersionEh version) const {
   CheckIndex(fieldIndex);
   if (version == dvvOldValueEh && !OldValues())
     throw Exception(QStringLiteral("TMemoryRecordEh.GetDataValues: Old values is not accessible."));
@@ -137,23 +149,22 @@ Variant* TMemoryRecordEh::ValueSlot(int fieldIndex, TDataValueVersionEh version)
   switch (version) {
     case dvvValueEh:
     case dvvEditValueEh:
-      return &FData[fieldIndex];
+      return nullptr;
     case dvvOldValueEh:
-      return &(*OldValues())[fieldIndex];
+      return OldValues();
     case dvvCurValueEh:
-      return EditValues() ? &(*EditValues())[fieldIndex] : &FData[fieldIndex];
+      return EditValues();
     case dvvOldestValue:
-      if (OldValues())
-        return &(*OldValues())[fieldIndex];
-      return EditValues() ? &(*EditValues())[fieldIndex] : &FData[fieldIndex];
+      return OldValues() ? OldValues() : EditValues();
     case dvvRefreshValue:
-      return OldValues() ? &(*OldValues())[fieldIndex] : &FData[fieldIndex];
+      return OldValues();
   }
-  return &FData[fieldIndex];
+  return nullptr;
 }
 
 Variant TMemoryRecordEh::GetDataValue(int fieldIndex, TDataValueVersionEh version) const {
-  return *const_cast<TMemoryRecordEh*>(this)->ValueSlot(fieldIndex, version);
+  const std::vector<Variant>* values = VersionValues(fieldIndex, version);
+  return values ? (*values)[fieldIndex] : Value(fieldIndex);
 }
 
 Variant TMemoryRecordEh::ConvertForField(int fieldIndex, const Variant& value) const {
@@ -178,21 +189,28 @@ Variant TMemoryRecordEh::ConvertForField(int fieldIndex, const Variant& value) c
 }
 
 void TMemoryRecordEh::SetDataValue(int fieldIndex, TDataValueVersionEh version, const Variant& value) {
-  Variant* slot = ValueSlot(fieldIndex, version);
+  std::vector<Variant>* values = VersionValues(fieldIndex, version);
   TMTDataStructEh* dataStruct = GetDataStruct();
   TMTDataFieldEh* field = dataStruct && fieldIndex < dataStruct->GetCount() ? dataStruct->GetDataField(fieldIndex) : nullptr;
   if (field && field->HoldsObjects()) {
     Variant dest;
     DataVarCastAsObject(dest, value);
-    FData[fieldIndex] = dest;
+    StoreValue(fieldIndex, dest);
     return;
   }
   // A value of the field's own type (what the dataset hands over) is stored as it is.
   if (field && value.VarType() == field->GetVarDataType()) {
-    *slot = value;
+    if (values)
+      (*values)[fieldIndex] = value;
+    else
+      StoreValue(fieldIndex, value);
     return;
   }
-  *slot = ConvertForField(fieldIndex, value);  // raises with nothing stored
+  Variant converted = ConvertForField(fieldIndex, value);  // raises with nothing stored
+  if (values)
+    (*values)[fieldIndex] = std::move(converted);
+  else
+    StoreValue(fieldIndex, converted);
 }
 
 static std::vector<int> IndexesOfNames(const TMTDataStructEh* dataStruct, const String& fieldNames) {
@@ -248,89 +266,93 @@ void TMemoryRecordEh::SetDataIndexValues(const std::vector<int>& indexes, TDataV
 }
 
 void TMemoryRecordEh::Edit() {
-  if (FEditState == mesEditingEh || FEditState == mesNewEh)
+  if (EditState() == mesEditingEh || EditState() == mesNewEh)
     return;
-  FEditState = mesEditingEh;
-  FEditChanged = false;
-  Extras().EditData = std::make_unique<std::vector<Variant>>(FData.ToVector());
+  SetEditState(mesEditingEh);
+  SetEditChanged(false);
+  Extras().EditData = std::make_unique<std::vector<Variant>>(Data().ToVector());
 }
 
 void TMemoryRecordEh::Post() {
-  if (FEditState != mesEditingEh && FEditState != mesNewEh)
+  if (EditState() != mesEditingEh && EditState() != mesNewEh)
     DatabaseError(QString::fromLatin1(DBConsts::SNotEditing));
-  if (FEditState == mesNewEh) {
-    FRecordsList->AddRecord(this);
+  TRecordsListEh* list = RecordsList();
+  if (EditState() == mesNewEh) {
+    list->AddRecord(this);
     return;
   }
-  FRecordsList->Notify(this, FIndex, rlnRecChangingEh);
-  if (FRecordsList->GetCachedUpdates()) {
-    if (FUpdateStatus == usUnmodified)
-      FUpdateStatus = usModified;
-    FRecordsList->AddToChangeLog(this);
-    if (FUpdateStatus == usModified && !OldValues())
+  list->Notify(this, FIndex, rlnRecChangingEh);
+  if (list->GetCachedUpdates()) {
+    if (GetUpdateStatus() == usUnmodified)
+      SetUpdateStatus(usModified);
+    list->AddToChangeLog(this);
+    if (GetUpdateStatus() == usModified && !OldValues())
       Extras().OldData = std::move(Extras().EditData);
     ReleaseEditValues();
   } else {
-    FRecordsList->ApplyUpdateFor(this, usModified);
+    list->ApplyUpdateFor(this, usModified);
     ReleaseEditValues();
   }
-  FEditState = mesNotEditingEh;
-  FRecordsList->Notify(this, FIndex, rlnRecChangedEh);
+  SetEditState(mesNotEditingEh);
+  list->Notify(this, FIndex, rlnRecChangedEh);
 }
 
 void TMemoryRecordEh::Cancel() {
-  if (FEditState != mesEditingEh && FEditState != mesNewEh)
+  if (EditState() != mesEditingEh && EditState() != mesNewEh)
     DatabaseError(QString::fromLatin1(DBConsts::SNotEditing));
-  if (FEditState == mesNewEh) {
+  if (EditState() == mesNewEh) {
     delete this;
     return;
   }
   if (EditValues())
-    FData = std::move(*EditValues());
+    AssignValues(*EditValues());
   ReleaseEditValues();
-  FEditState = mesNotEditingEh;
+  SetEditState(mesNotEditingEh);
 }
 
 void TMemoryRecordEh::MergeChanges() {
-  if (FUpdateStatus == usUnmodified)
+  if (GetUpdateStatus() == usUnmodified)
     return;
-  if (FUpdateStatus == usDeleted && FRecordsList && FIndex >= 0)
-    FRecordsList->PersistRemoveRecord(FIndex);
+  TRecordsListEh* list = RecordsList();
+  if (GetUpdateStatus() == usDeleted && list && FIndex >= 0)
+    list->PersistRemoveRecord(FIndex);
   ReleaseOldValues();
-  FUpdateStatus = usUnmodified;
-  if (FRecordsList)
-    ClearLogSlot(FRecordsList->FDeltaList, this, FChangeLogIndex);
+  SetUpdateStatus(usUnmodified);
+  if (list)
+    ClearLogSlot(list->FDeltaList, this, ChangeLogIndex());
+  SetLogIndex(-1);
   SetUpdateError(nullptr);
 }
 
 void TMemoryRecordEh::RevertRecord() {
-  if (FUpdateStatus == usModified) {
-    FRecordsList->Notify(this, FIndex, rlnRecChangingEh);
+  TRecordsListEh* list = RecordsList();
+  if (GetUpdateStatus() == usModified) {
+    list->Notify(this, FIndex, rlnRecChangingEh);
     if (OldValues())
-      FData = std::move(*OldValues());
+      AssignValues(*OldValues());
     ReleaseOldValues();
-    FUpdateStatus = usUnmodified;
-    FRecordsList->RemoveFromChangeLog(this);
-    FRecordsList->Notify(this, FIndex, rlnRecChangedEh);
-  } else if (FUpdateStatus == usDeleted) {
-    FRecordsList->Notify(this, FIndex, rlnRecChangingEh);
-    FUpdateStatus = usUnmodified;
-    FRecordsList->RemoveFromChangeLog(this);
-    FRecordsList->Notify(this, FIndex, rlnRecChangedEh);
+    SetUpdateStatus(usUnmodified);
+    list->RemoveFromChangeLog(this);
+    list->Notify(this, FIndex, rlnRecChangedEh);
+  } else if (GetUpdateStatus() == usDeleted) {
+    list->Notify(this, FIndex, rlnRecChangingEh);
+    SetUpdateStatus(usUnmodified);
+    list->RemoveFromChangeLog(this);
+    list->Notify(this, FIndex, rlnRecChangedEh);
   }
   SetUpdateError(nullptr);
 }
 
 void TMemoryRecordEh::RefreshRecord(TMemoryRecordEh* source) {
-  if (FUpdateStatus == usModified && OldValues())
-    *OldValues() = source->FData.ToVector();
+  if (GetUpdateStatus() == usModified && OldValues())
+    *OldValues() = source->Data().ToVector();
   else
-    FData = source->FData;
+    CopyValuesFrom(*source);
 }
 
 void TMemoryRecordEh::SetIndex(int value) {
-  if (FIndex != -1 && FRecordsList && value != FIndex)
-    FRecordsList->Move(FIndex, value);
+  if (FIndex != -1 && RecordsList() && value != FIndex)
+    RecordsList()->Move(FIndex, value);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -342,11 +364,6 @@ TRecordsListEh::TRecordsListEh(TMemTableDataEh* aMemTableData)
 }
 
 TRecordsListEh::~TRecordsListEh() {
-  for (TMemoryRecordEh* rec : FRecList)
-    rec->FChangeLogIndex = -1;
-  for (TMemoryRecordEh* rec : FDeltaList)
-    if (rec)
-      rec->FChangeLogIndex = -1;
   FDeltaList.clear();
   for (TMemoryRecordEh* rec : FRecList) {
     rec->FIndex = -1;
@@ -357,6 +374,12 @@ TRecordsListEh::~TRecordsListEh() {
     delete rec;
   FDeletedList.clear();
   delete FIndexes;
+  // Records made here and never added outlive the list: their layouts forget it.
+  for (TRowLayoutEh* layout : FLayouts)
+    layout->List = nullptr;
+  FLayouts.clear();
+  if (FLayout)
+    FLayout->Release();
 }
 
 TMTDataStructEh* TRecordsListEh::GetDataStruct() const { return FMemTableData ? FMemTableData->GetDataStruct() : nullptr; }
@@ -373,13 +396,16 @@ TMemoryRecordEh* TRecordsListEh::NewRecord() {
 }
 
 void TRecordsListEh::AddToChangeLog(TMemoryRecordEh* rec) {
-  if (rec->FChangeLogIndex >= 0)
+  if (rec->ChangeLogIndex() >= 0)
     return;
-  rec->FChangeLogIndex = static_cast<int>(FDeltaList.size());
   FDeltaList.push_back(rec);
+  rec->SetLogIndex(static_cast<int>(FDeltaList.size()) - 1);
 }
 
-void TRecordsListEh::RemoveFromChangeLog(TMemoryRecordEh* rec) { ClearLogSlot(FDeltaList, rec, rec->FChangeLogIndex); }
+void TRecordsListEh::RemoveFromChangeLog(TMemoryRecordEh* rec) {
+  ClearLogSlot(FDeltaList, rec, rec->ChangeLogIndex());
+  rec->SetLogIndex(-1);
+}
 
 bool TRecordsListEh::HasCachedChanges() const {
   for (TMemoryRecordEh* rec : FDeltaList)
@@ -389,7 +415,7 @@ bool TRecordsListEh::HasCachedChanges() const {
 }
 
 int TRecordsListEh::InternalAdd(int index, TMemoryRecordEh* rec, bool append, bool fetching) {
-  if (rec->FRecordsList != this)
+  if (rec->RecordsList() != this)
     throw Exception(QStringLiteral("Record.RecordsList is not the same."));
   if (rec->GetAttached())
     throw Exception(QStringLiteral("The record already attached to RecordsList."));
@@ -404,12 +430,12 @@ int TRecordsListEh::InternalAdd(int index, TMemoryRecordEh* rec, bool append, bo
   if (pos + 1 < GetCount())
     ReIndexRecs(pos + 1, GetCount() - 1);
   if (FCachedUpdates) {
-    rec->FUpdateStatus = usInserted;
+    rec->SetUpdateStatus(usInserted);
     AddToChangeLog(rec);
   } else {
-    rec->FUpdateStatus = usUnmodified;
+    rec->SetUpdateStatus(usUnmodified);
   }
-  rec->FEditState = mesNotEditingEh;
+  rec->SetEditState(mesNotEditingEh);
   Notify(rec, pos, rlnRecAddedEh);
   return pos;
 }
@@ -431,15 +457,15 @@ void TRecordsListEh::DeleteRecord(int index) {
     PersistDeleteRecord(index);
     return;
   }
-  if (rec->FUpdateStatus == usDeleted)
+  if (rec->GetUpdateStatus() == usDeleted)
     throw Exception(QStringLiteral("Can not MarkDel Deleted record"));
-  if (rec->FUpdateStatus == usInserted) {
+  if (rec->GetUpdateStatus() == usInserted) {
     RemoveFromChangeLog(rec);
     PersistDeleteRecord(index);
     return;
   }
   rec->MergeChanges();
-  rec->FUpdateStatus = usDeleted;
+  rec->SetUpdateStatus(usDeleted);
   AddToChangeLog(rec);
   Notify(rec, index, rlnRecMarkedForDelEh);
 }
@@ -490,7 +516,7 @@ void TRecordsListEh::RecordMoved(TMemoryRecordEh* rec, int oldIndex, int newInde
 }
 
 int TRecordsListEh::IndexOf(TMemoryRecordEh* rec) const {
-  if (rec && rec->FRecordsList == this && rec->FIndex >= 0 && rec->FIndex < GetCount() && FRecList[rec->FIndex] == rec)
+  if (rec && rec->RecordsList() == this && rec->FIndex >= 0 && rec->FIndex < GetCount() && FRecList[rec->FIndex] == rec)
     return rec->FIndex;
   auto it = std::find(FRecList.begin(), FRecList.end(), rec);
   return it == FRecList.end() ? -1 : static_cast<int>(it - FRecList.begin());
@@ -504,7 +530,7 @@ void TRecordsListEh::SetValue(int recNo, int valNo, const Variant& value) {
   TMemoryRecordEh* rec = FRecList.at(recNo);
   rec->CheckIndex(valNo);
   Notify(rec, recNo, rlnRecChangingEh);
-  rec->FData[valNo] = value;
+  rec->StoreValue(valNo, value);
   Notify(rec, recNo, rlnRecChangedEh);
 }
 
@@ -530,7 +556,7 @@ void TRecordsListEh::Clear() {
   FDeletedList.clear();
   for (TMemoryRecordEh* rec : FDeltaList)
     if (rec)
-      rec->FChangeLogIndex = -1;
+      rec->SetLogIndex(-1);
   FDeltaList.clear();
   for (int i = 0; i < FIndexes->GetCount(); i++)
     FIndexes->Items(i)->ClearIndex();
@@ -548,12 +574,12 @@ void TRecordsListEh::SetCachedUpdates(bool value) { FCachedUpdates = value; }
 void TRecordsListEh::CancelUpdates() {
   for (int i = GetCount() - 1; i >= 0; i--) {
     TMemoryRecordEh* rec = FRecList[i];
-    switch (rec->FUpdateStatus) {
+    switch (rec->GetUpdateStatus()) {
       case usModified:
         if (rec->OldValues())
-          rec->FData = std::move(*rec->OldValues());
+          rec->AssignValues(*rec->OldValues());
         rec->ReleaseOldValues();
-        rec->FUpdateStatus = usUnmodified;
+        rec->SetUpdateStatus(usUnmodified);
         RemoveFromChangeLog(rec);
         break;
       case usInserted:
@@ -563,7 +589,7 @@ void TRecordsListEh::CancelUpdates() {
         delete rec;
         break;
       case usDeleted:
-        rec->FUpdateStatus = usUnmodified;
+        rec->SetUpdateStatus(usUnmodified);
         RemoveFromChangeLog(rec);
         break;
       default:
@@ -600,7 +626,7 @@ void TRecordsListEh::CleanupChangedRecs() {
   std::vector<TMemoryRecordEh*> kept;
   for (TMemoryRecordEh* rec : FDeltaList)
     if (rec) {
-      rec->FChangeLogIndex = static_cast<int>(kept.size());
+      rec->SetLogIndex(static_cast<int>(kept.size()));
       kept.push_back(rec);
     }
   FDeltaList.swap(kept);
@@ -608,7 +634,7 @@ void TRecordsListEh::CleanupChangedRecs() {
 
 void TRecordsListEh::RevertRecord(int index) {
   TMemoryRecordEh* rec = FRecList.at(index);
-  if (rec->FUpdateStatus == usInserted) {
+  if (rec->GetUpdateStatus() == usInserted) {
     RemoveFromChangeLog(rec);
     PersistDeleteRecord(index);
     return;
@@ -633,23 +659,23 @@ void TRecordsListEh::ApplyUpdateFor(TMemoryRecordEh* rec, TUpdateStatus updateSt
   TRecordsListEh* list = shadow->GetRecordsList();
   list->SetCachedUpdates(true);
   TMemoryRecordEh* shadowRec = list->NewRecord();
-  const int n = std::min(rec->FData.size(), shadowRec->FData.size());
+  const int n = std::min(rec->ValueCount(), shadowRec->ValueCount());
   switch (updateStatus) {
     case usModified:
       for (int i = 0; i < n; i++)
-        shadowRec->FData[i] = rec->GetDataValue(i, dvvOldestValue);
+        shadowRec->StoreValue(i, rec->GetDataValue(i, dvvOldestValue));
       list->FetchRecord(shadowRec);
       shadowRec->Edit();
-      shadowRec->FData = rec->FData;
+      shadowRec->CopyValuesFrom(*rec);
       shadowRec->Post();
       break;
     case usInserted:
-      shadowRec->FData = rec->FData;
+      shadowRec->CopyValuesFrom(*rec);
       shadowRec->Post();
       break;
     case usDeleted:
       for (int i = 0; i < n; i++)
-        shadowRec->FData[i] = rec->GetDataValue(i, dvvOldestValue);
+        shadowRec->StoreValue(i, rec->GetDataValue(i, dvvOldestValue));
       list->FetchRecord(shadowRec);
       list->DeleteRecord(shadowRec->FIndex);
       break;
@@ -658,7 +684,7 @@ void TRecordsListEh::ApplyUpdateFor(TMemoryRecordEh* rec, TUpdateStatus updateSt
   }
   ApplyUpdates(shadow.get());
   if (updateStatus == usModified || updateStatus == usInserted)
-    rec->FData = shadowRec->FData;
+    rec->CopyValuesFrom(*shadowRec);
 }
 
 void QuickSortRecordsEh(std::vector<TMemoryRecordEh*>& list, int l, int r, const TCompareRecordsProcEh& compare,
@@ -724,7 +750,8 @@ void TRecordsListEh::WriteData(TStream* stream) {
   writer.WriteListBegin();
   for (TMemoryRecordEh* rec : FRecList) {
     writer.WriteListBegin();
-    for (const Variant& v : rec->FData) {
+    for (int i = 0; i < rec->ValueCount(); i++) {
+      const Variant v = rec->Value(i);
       if (v.IsEmpty())
         throw Exception(QStringLiteral("\"TMemoryRecordEh.WriteData\" - Invalid variant type - varEmpty"));
       writer.WriteVariant(v);
@@ -745,7 +772,7 @@ void TRecordsListEh::ReadData(TStream* stream) {
       reader.ReadListBegin();
       for (int i = 0; i < fieldCount; i++) {
         const Variant v = reader.ReadVariant();
-        rec->FData[i] = v.IsClear() ? Null() : rec->ConvertForField(i, v);
+        rec->StoreValue(i, v.IsClear() ? Null() : rec->ConvertForField(i, v));
       }
       reader.ReadListEnd();
       FetchRecord(rec);

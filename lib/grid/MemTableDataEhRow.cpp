@@ -1,0 +1,458 @@
+// MemTableDataEh, packed rows: the row layout of a structure and how a record reads and writes
+// its current values in its row. See MemTableDataEhRow.h for the row's form.
+#include "grid/MemTableDataEh.h"
+#include "grid/MemTableDataEhPool.h"
+#include "grid/MemTableDataEhRow.h"
+
+#include "system/Codec1251.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kRowGranularity = 8;
+
+std::uint8_t* AllocateRow(std::uint32_t size) {
+  return static_cast<std::uint8_t*>(TRecordMemoryEh::Allocate(std::max<std::uint32_t>(size, 1), kRowGranularity));
+}
+
+TRowKindEh KindForVarType(TVarType type) {
+  switch (type) {
+    case varSmallint: return rkInt16Eh;
+    case varInteger: return rkInt32Eh;
+    case varInt64: return rkInt64Eh;
+    case varBoolean: return rkBoolEh;
+    case varDouble: case varDate: return rkDoubleEh;
+    case varCurrency: return rkCurrencyEh;
+    case varString: case varOleStr: return rkTextEh;
+    default: return rkBoxedEh;
+  }
+}
+
+std::uint32_t SlotSize(TRowKindEh kind) {
+  switch (kind) {
+    case rkInt16Eh: return 2;
+    case rkInt32Eh: return 4;
+    case rkInt64Eh: case rkDoubleEh: case rkCurrencyEh: return 8;
+    case rkBoolEh: return 1;
+    default: return 0;
+  }
+}
+
+void FieldKind(const TMTDataFieldEh* field, TRowFieldEh& f) {
+  f.VarType = field->GetVarDataType();
+  f.Kind = field->HoldsObjects() ? rkBoxedEh : KindForVarType(f.VarType);
+}
+
+int TextTypeOrdinal(TVarType type) {
+  switch (type) {
+    case varString: return 0;
+    case varUString: return 1;
+    case varOleStr: return 2;
+    default: return -1;
+  }
+}
+
+constexpr TVarType kTextTypes[] = {varString, varUString, varOleStr};
+
+template <class T>
+T ReadSlot(const std::uint8_t* p) {
+  T value;
+  std::memcpy(&value, p, sizeof(T));
+  return value;
+}
+
+template <class T>
+void WriteSlot(std::uint8_t* p, T value) {
+  std::memcpy(p, &value, sizeof(T));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+TRowLayoutEh* TRowLayoutEh::Make(TRecordsListEh* list, const TMTDataStructEh* dataStruct, int count) {
+  auto* layout = new TRowLayoutEh;
+  layout->List = list;
+  layout->Count = count;
+  layout->Fields.resize(static_cast<size_t>(count));
+  const int known = dataStruct ? std::min(count, dataStruct->GetCount()) : 0;
+  for (int i = 0; i < known; i++)
+    FieldKind(dataStruct->GetDataField(i), layout->Fields[i]);
+  std::uint32_t offset = kRowStatesOffset + static_cast<std::uint32_t>((count + 1) / 2);
+  for (int i = 0; i < count; i++) {
+    TRowFieldEh& f = layout->Fields[i];
+    if (f.Kind == rkTextEh)
+      layout->TextFields.push_back(i);
+    f.Offset = offset;
+    offset += SlotSize(f.Kind);
+  }
+  layout->FixedSize = offset;
+  if (list)
+    list->FLayouts.push_back(layout);
+  return layout;
+}
+
+TRowLayoutEh::~TRowLayoutEh() {
+  assert(Extras.empty() && "records give their extras back before their layout goes");
+  if (!List)
+    return;
+  auto& all = List->FLayouts;
+  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+bool TRowLayoutEh::Fits(const TMTDataStructEh* dataStruct) const {
+  const int count = dataStruct ? dataStruct->GetCount() : 0;
+  if (count != Count)
+    return false;
+  for (int i = 0; i < count; i++) {
+    TRowFieldEh f;
+    FieldKind(dataStruct->GetDataField(i), f);
+    if (f.Kind != Fields[i].Kind || f.VarType != Fields[i].VarType)
+      return false;
+  }
+  return true;
+}
+
+TRowLayoutEh* TRecordsListEh::CurrentLayout() {
+  const TMTDataStructEh* s = GetDataStruct();
+  if (FLayout && FLayout->Fits(s))
+    return FLayout;
+  TRowLayoutEh* layout = TRowLayoutEh::Make(this, s, s ? s->GetCount() : 0);
+  layout->AddRef();
+  if (FLayout)
+    FLayout->Release();
+  FLayout = layout;
+  return layout;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts
+
+std::uint32_t RowLengthSizeEh(std::uint32_t length) {
+  std::uint32_t size = 1;
+  while (length >= 0x80) {
+    length >>= 7;
+    size++;
+  }
+  return size;
+}
+
+std::uint32_t WriteRowLengthEh(std::uint8_t* p, std::uint32_t length) {
+  std::uint32_t n = 0;
+  while (length >= 0x80) {
+    p[n++] = static_cast<std::uint8_t>(length | 0x80);
+    length >>= 7;
+  }
+  p[n++] = static_cast<std::uint8_t>(length);
+  return n;
+}
+
+std::uint32_t ReadRowLengthEh(const std::uint8_t* p, std::uint32_t& length) {
+  std::uint32_t n = 0;
+  int shift = 0;
+  length = 0;
+  for (;;) {
+    const std::uint8_t b = p[n++];
+    length |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+    if (!(b & 0x80))
+      return n;
+    shift += 7;
+  }
+}
+
+bool EncodeRowTextEh(const Variant& value, std::vector<std::uint8_t>& bytes, int& state) {
+  const int type = TextTypeOrdinal(value.VarType());
+  if (type < 0)
+    return false;
+  const String& text = value.StrRef();
+  const qsizetype n = text.size();
+  bytes.resize(static_cast<size_t>(n));
+  const QChar* chars = text.constData();
+  bool fits = true;
+  for (qsizetype i = 0; i < n; i++) {
+    const char16_t u = chars[i].unicode();
+    if (u < 0x80) {
+      bytes[i] = static_cast<std::uint8_t>(u);
+    } else if (u >= 0x0410 && u <= 0x044F) {
+      bytes[i] = static_cast<std::uint8_t>(0xC0 + (u - 0x0410));
+    } else {
+      const char b = CharToCp1251(chars[i]);
+      // '?' is also the answer for a character the code page lacks.
+      if (b == '?' || Cp1251ToChar(static_cast<unsigned char>(b)) != chars[i]) {
+        fits = false;
+        break;
+      }
+      bytes[i] = static_cast<std::uint8_t>(b);
+    }
+  }
+  int encoding = rteCp1251Eh;
+  if (!fits) {
+    // UTF-8 cannot carry a lone surrogate, and reading UTF-8 drops a leading byte-order mark:
+    // such texts keep their UTF-16 units.
+    if (text.isValidUtf16() && !text.startsWith(QChar(0xFEFF))) {
+      const QByteArray utf8 = text.toUtf8();
+      bytes.assign(utf8.begin(), utf8.end());
+      encoding = rteUtf8Eh;
+    } else {
+      bytes.resize(static_cast<size_t>(n) * 2);
+      std::memcpy(bytes.data(), chars, bytes.size());
+      encoding = rteUtf16Eh;
+    }
+  }
+  state = rsTextFirstEh + type * 3 + encoding;
+  return true;
+}
+
+Variant DecodeRowTextEh(int state, const std::uint8_t* bytes, std::uint32_t size) {
+  assert(IsTextStateEh(state));
+  const int type = (state - rsTextFirstEh) / 3;
+  const int encoding = (state - rsTextFirstEh) % 3;
+  String text;
+  switch (encoding) {
+    case rteCp1251Eh: {
+      text.resize(static_cast<qsizetype>(size));
+      QChar* d = text.data();
+      for (std::uint32_t i = 0; i < size; i++)
+        d[i] = bytes[i] < 0x80 ? QChar(char16_t(bytes[i])) : Cp1251ToChar(bytes[i]);
+      break;
+    }
+    case rteUtf8Eh:
+      text = String::fromUtf8(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
+      break;
+    default:
+      text.resize(static_cast<qsizetype>(size / 2));
+      std::memcpy(text.data(), bytes, size);
+      break;
+  }
+  Variant v(text);
+  if (kTextTypes[type] != varUString)
+    v = v.AsType(kTextTypes[type]);
+  return v;
+}
+
+// ---------------------------------------------------------------------------------------------
+// A record's row
+
+Variant TMemoryRecordEh::Value(int fieldIndex) const {
+  assert(fieldIndex >= 0 && fieldIndex < FLayout->Count);
+  const int state = RowStateEh(FRow, fieldIndex);
+  const TRowFieldEh& f = FLayout->Fields[fieldIndex];
+  switch (state) {
+    case rsNullEh:
+      return Null();
+    case rsEmptyEh:
+      return Variant();
+    case rsBoxedEh: {
+      const Variant* boxed = BoxedValue(fieldIndex);
+      assert(boxed);
+      return boxed ? *boxed : Null();
+    }
+    case rsNativeEh: {
+      const std::uint8_t* p = FRow + f.Offset;
+      switch (f.Kind) {
+        case rkInt16Eh: return Variant(ReadSlot<std::int16_t>(p));
+        case rkInt32Eh: return Variant(ReadSlot<std::int32_t>(p));
+        case rkInt64Eh: return Variant(static_cast<long long>(ReadSlot<std::int64_t>(p)));
+        case rkBoolEh: return Variant(*p != 0);
+        case rkDoubleEh:
+          return f.VarType == varDate ? Variant(TDateTime(ReadSlot<double>(p))) : Variant(ReadSlot<double>(p));
+        case rkCurrencyEh: return Variant(Currency::FromRaw(ReadSlot<std::int64_t>(p)));
+        default: break;
+      }
+      assert(false && "a native state needs a fixed-width kind");
+      return Null();
+    }
+    default: {
+      const std::uint32_t start = TextSpanStart(fieldIndex);
+      std::uint32_t length = 0;
+      const std::uint32_t prefix = ReadRowLengthEh(FRow + start, length);
+      return DecodeRowTextEh(state, FRow + start + prefix, length);
+    }
+  }
+}
+
+std::uint32_t TMemoryRecordEh::TextSpanSize(std::uint32_t start, int state) const {
+  if (!IsTextStateEh(state))
+    return 0;
+  std::uint32_t length = 0;
+  return ReadRowLengthEh(FRow + start, length) + length;
+}
+
+std::uint32_t TMemoryRecordEh::TextSpanStart(int fieldIndex) const {
+  std::uint32_t pos = FLayout->FixedSize;
+  for (int j : FLayout->TextFields) {
+    if (j == fieldIndex)
+      return pos;
+    pos += TextSpanSize(pos, RowStateEh(FRow, j));
+  }
+  assert(false && "not a text field");
+  return pos;
+}
+
+std::uint32_t TMemoryRecordEh::RowSize() const {
+  std::uint32_t pos = FLayout->FixedSize;
+  for (int j : FLayout->TextFields)
+    pos += TextSpanSize(pos, RowStateEh(FRow, j));
+  return pos;
+}
+
+void TMemoryRecordEh::ReplaceSpan(std::uint32_t start, std::uint32_t oldSize, const std::uint8_t* bytes,
+                                  std::uint32_t newSize) {
+  if (oldSize == newSize) {
+    if (newSize)
+      std::memcpy(FRow + start, bytes, newSize);
+    return;
+  }
+  const std::uint32_t size = RowSize();
+  const std::uint32_t tail = size - start - oldSize;
+  std::uint8_t* row = AllocateRow(size - oldSize + newSize);
+  std::memcpy(row, FRow, start);
+  if (newSize)
+    std::memcpy(row + start, bytes, newSize);
+  std::memcpy(row + start + newSize, FRow + start + oldSize, tail);
+  TRecordMemoryEh::Release(FRow);
+  FRow = row;
+}
+
+const Variant* TMemoryRecordEh::BoxedValue(int fieldIndex) const {
+  const TExtrasEh* e = FindExtras();
+  if (!e)
+    return nullptr;
+  for (const auto& item : e->Boxed)
+    if (item.first == fieldIndex)
+      return &item.second;
+  return nullptr;
+}
+
+void TMemoryRecordEh::PutBoxed(int fieldIndex, const Variant& value) {
+  auto& boxed = Extras().Boxed;
+  for (auto& item : boxed)
+    if (item.first == fieldIndex) {
+      item.second = value;
+      return;
+    }
+  boxed.emplace_back(fieldIndex, value);
+}
+
+void TMemoryRecordEh::DropBoxed(int fieldIndex) {
+  TExtrasEh* e = FindExtras();
+  if (!e)
+    return;
+  auto& boxed = e->Boxed;
+  boxed.erase(std::remove_if(boxed.begin(), boxed.end(), [fieldIndex](const auto& item) { return item.first == fieldIndex; }),
+              boxed.end());
+  TrimExtras();
+}
+
+void TMemoryRecordEh::StoreValue(int fieldIndex, const Variant& value) {
+  assert(fieldIndex >= 0 && fieldIndex < FLayout->Count);
+  const TRowFieldEh& f = FLayout->Fields[fieldIndex];
+  const int oldState = RowStateEh(FRow, fieldIndex);
+  int state = rsBoxedEh;
+  thread_local std::vector<std::uint8_t> text;
+  if (value.IsNull())
+    state = rsNullEh;
+  else if (value.IsEmpty())
+    state = rsEmptyEh;
+  else if (f.Kind == rkTextEh)
+    EncodeRowTextEh(value, text, state);  // leaves the state boxed for a value that is no text
+  else if (f.Kind != rkBoxedEh && value.VarType() == f.VarType)
+    state = rsNativeEh;
+
+  // Keep the value aside first and drop the old one last: should memory run out, the value
+  // read back is still the old one.
+  if (state == rsBoxedEh)
+    PutBoxed(fieldIndex, value);
+
+  if (f.Kind == rkTextEh) {
+    const std::uint32_t start = TextSpanStart(fieldIndex);
+    const std::uint32_t oldSize = TextSpanSize(start, oldState);
+    if (IsTextStateEh(state)) {
+      const auto length = static_cast<std::uint32_t>(text.size());
+      const std::uint32_t prefix = RowLengthSizeEh(length);
+      text.insert(text.begin(), prefix, 0);
+      WriteRowLengthEh(text.data(), length);
+      ReplaceSpan(start, oldSize, text.data(), prefix + length);
+    } else {
+      ReplaceSpan(start, oldSize, nullptr, 0);
+    }
+  } else if (state == rsNativeEh) {
+    std::uint8_t* p = FRow + f.Offset;
+    switch (f.Kind) {
+      case rkInt16Eh: WriteSlot(p, static_cast<std::int16_t>(value.ToInteger())); break;
+      case rkInt32Eh: WriteSlot(p, static_cast<std::int32_t>(value.ToInteger())); break;
+      case rkInt64Eh: WriteSlot(p, static_cast<std::int64_t>(value.ToInt64())); break;
+      case rkBoolEh: *p = value.ToBoolean() ? 1 : 0; break;
+      case rkDoubleEh: WriteSlot(p, value.ToDouble()); break;
+      case rkCurrencyEh: WriteSlot(p, value.ToCurrency().Raw()); break;
+      default: break;
+    }
+  }
+  SetRowStateEh(FRow, fieldIndex, state);
+  if (oldState == rsBoxedEh && state != rsBoxedEh)
+    DropBoxed(fieldIndex);
+}
+
+void TMemoryRecordEh::AssignValues(const std::vector<Variant>& source) {
+  for (int i = 0; i < FLayout->Count; i++)
+    StoreValue(i, i < static_cast<int>(source.size()) ? source[i] : Null());
+}
+
+void TMemoryRecordEh::CopyValuesFrom(const TMemoryRecordEh& source) {
+  if (&source == this)
+    return;
+  if (source.FLayout != FLayout) {
+    for (int i = 0; i < FLayout->Count; i++)
+      StoreValue(i, i < source.FLayout->Count ? source.Value(i) : Null());
+    return;
+  }
+  // Same layout: the row is copied as it is, but for this record's own flags.
+  const std::uint32_t size = source.RowSize();
+  std::uint8_t* row = AllocateRow(size);
+  std::memcpy(row, source.FRow, size);
+  row[0] = FRow[0];
+  const TExtrasEh* sourceExtras = source.FindExtras();
+  std::vector<std::pair<int, Variant>> boxed = sourceExtras ? sourceExtras->Boxed : std::vector<std::pair<int, Variant>>();
+  TRecordMemoryEh::Release(FRow);
+  FRow = row;
+  if (!boxed.empty())
+    Extras().Boxed = std::move(boxed);
+  else if (TExtrasEh* e = FindExtras()) {
+    e->Boxed.clear();
+    TrimExtras();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The values' views
+
+TRecordValueRefEh::operator Variant() const { return FRec->Value(FIndex); }
+
+TRecordValueRefEh& TRecordValueRefEh::operator=(const Variant& value) {
+  FRec->CheckIndex(FIndex);
+  FRec->StoreValue(FIndex, value);
+  return *this;
+}
+
+int TRecordValuesEh::size() const { return FRec->ValueCount(); }
+
+Variant TRecordValuesEh::operator[](int i) const { return FRec->Value(i); }
+
+Variant TRecordValuesEh::TIterator::operator*() const { return FRec->Value(FIndex); }
+
+std::vector<Variant> TRecordValuesEh::ToVector() const {
+  std::vector<Variant> values;
+  values.reserve(static_cast<size_t>(size()));
+  for (int i = 0; i < size(); i++)
+    values.push_back(FRec->Value(i));
+  return values;
+}
+
+TRecordValuesEh& TRecordValuesEh::operator=(const std::vector<Variant>& source) {
+  FRec->AssignValues(source);
+  return *this;
+}

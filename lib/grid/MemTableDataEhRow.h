@@ -1,0 +1,105 @@
+// MemTableDataEhRow: how a record keeps its current values in one packed block of bytes.
+//
+// A table holds up to millions of records; a Variant per value and a heap text per string made
+// a record several times larger than its data. The row layout, made once per table structure,
+// gives each field a storage kind: integers, booleans and dates at their native width, floats
+// as doubles, currency as its exact 64-bit amount, texts as bytes with a length prefix (code
+// page 1251 when every character has a byte there, else UTF-8, else the UTF-16 units as they
+// are). Values of any other type, and values of a type the field does not store natively
+// (written past the field's conversion), are kept aside as Variants, so that every value
+// comes back with exactly the type it was stored with.
+//
+// The row: one byte of record flags (update status, edit state), a 4-bit state per field
+// (Null, Empty, a native value, a value kept aside, or which text type and encoding), the
+// fixed-width slots in field order, then the texts of the text fields that hold one, in field
+// order.
+#pragma once
+
+#include "system/Variant.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class TMemoryRecordEh;
+class TRecordsListEh;
+struct TRecordExtrasEh;
+class TMTDataStructEh;
+
+enum TRowKindEh : std::uint8_t {
+  rkBoxedEh,     // kept aside as a Variant
+  rkInt16Eh,
+  rkInt32Eh,
+  rkInt64Eh,
+  rkBoolEh,
+  rkDoubleEh,    // doubles and dates
+  rkCurrencyEh,  // the exact amount in ten-thousandths
+  rkTextEh
+};
+
+// The 4-bit state of one field in a row.
+enum TRowStateEh : std::uint8_t {
+  rsNullEh = 0,  // a zeroed row is all Null, as a new record is
+  rsEmptyEh = 1,
+  rsNativeEh = 2,
+  rsBoxedEh = 3,
+  rsTextFirstEh = 4  // rsTextFirstEh + type * 3 + encoding, see TextStateEh
+};
+
+enum TRowTextEncodingEh : std::uint8_t { rteCp1251Eh, rteUtf8Eh, rteUtf16Eh };
+
+struct TRowFieldEh {
+  TRowKindEh Kind = rkBoxedEh;
+  TVarType VarType = varEmpty;  // the type a native fixed-width value comes back with
+  std::uint32_t Offset = 0;     // the fixed-width slot's place in the row
+};
+
+// One layout is shared by every record made while the structure stays as it is; a record keeps
+// the layout it was made with, so that a later change of the structure never misreads its bytes.
+struct TRowLayoutEh {
+  // A layout for Count values of the structure's fields (fields past the structure's end keep
+  // their values aside). Its reference count starts at zero.
+  static TRowLayoutEh* Make(TRecordsListEh* list, const TMTDataStructEh* dataStruct, int count);
+  ~TRowLayoutEh();
+  // True while the structure still has the fields this layout was made for.
+  bool Fits(const TMTDataStructEh* dataStruct) const;
+  void AddRef() { RefCount++; }
+  void Release() {
+    if (--RefCount == 0)
+      delete this;
+  }
+
+  TRecordsListEh* List = nullptr;  // cleared when the list goes before its records
+  int Count = 0;
+  std::vector<TRowFieldEh> Fields;
+  std::vector<int> TextFields;  // positions of the text fields, in field order
+  std::uint32_t FixedSize = 0;  // flags, states and fixed-width slots
+  int RefCount = 0;
+  // The extras blocks of the few records of this layout that have one (owned by the records).
+  std::unordered_map<const TMemoryRecordEh*, TRecordExtrasEh*> Extras;
+};
+
+constexpr std::uint32_t kRowStatesOffset = 1;
+
+inline int RowStateEh(const std::uint8_t* row, int field) {
+  return (row[kRowStatesOffset + field / 2] >> ((field & 1) * 4)) & 0xF;
+}
+
+inline void SetRowStateEh(std::uint8_t* row, int field, int state) {
+  std::uint8_t& b = row[kRowStatesOffset + field / 2];
+  const int shift = (field & 1) * 4;
+  b = static_cast<std::uint8_t>((b & ~(0xF << shift)) | (state << shift));
+}
+
+inline bool IsTextStateEh(int state) { return state >= rsTextFirstEh; }
+
+// Encodes a text value for a row: its bytes and the state that says how to read them back.
+// False for a value that is no text.
+bool EncodeRowTextEh(const Variant& value, std::vector<std::uint8_t>& bytes, int& state);
+// The text value of a text state and its bytes, of the very type it was stored with.
+Variant DecodeRowTextEh(int state, const std::uint8_t* bytes, std::uint32_t size);
+
+// Lengths of texts in a row: 7 bits a byte, low bits first.
+std::uint32_t RowLengthSizeEh(std::uint32_t length);
+std::uint32_t WriteRowLengthEh(std::uint8_t* p, std::uint32_t length);
+std::uint32_t ReadRowLengthEh(const std::uint8_t* p, std::uint32_t& length);

@@ -1,0 +1,209 @@
+// Packed rows of the in-memory table's records: every value comes back with exactly the type
+// and contents it was stored with (Null and Empty apart, texts in and out of code page 1251,
+// number extremes, values of a type the field does not hold natively), neighbours keep their
+// values while a text grows and shrinks, old and pre-edit values restore rows exactly, and
+// records made before a change of the structure keep reading their own values.
+#include "grid/MemTableDataEh.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+enum : int { kSmall, kInt, kLarge, kBool, kFloat, kCurr, kDate, kStr, kWide, kVar, kFieldCount };
+
+TMTDataFieldEh* AddField(TMTDataStructEh* s, TMTDataFieldClassEh cls, TFieldType type, const String& name) {
+  TMTDataFieldEh* f = s->CreateField(cls);
+  f->AssignDataType(type);
+  f->SetFieldName(name);
+  f->SetName(f->CreateUniqueName(name));
+  return f;
+}
+
+// A container with one field of each stored kind, in the order of the enumeration above.
+struct TTable {
+  TMemTableDataEh Data{nullptr};
+  TRecordsListEh* List = Data.GetRecordsList();
+  TTable() {
+    auto* s = Data.GetDataStruct();
+    AddField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftSmallint, "Small");
+    AddField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "Int");
+    AddField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftLargeint, "Large");
+    AddField(s, &CreateDataFieldOf<TMTBooleanDataFieldEh>, ftBoolean, "Bool");
+    AddField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftFloat, "Float");
+    AddField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftCurrency, "Curr");
+    AddField(s, &CreateDataFieldOf<TMTDateTimeDataFieldEh>, ftDate, "Date");
+    AddField(s, &CreateDataFieldOf<TMTStringDataFieldEh>, ftString, "Str")->SetSize(40);
+    AddField(s, &CreateDataFieldOf<TMTStringDataFieldEh>, ftWideString, "Wide")->SetSize(40);
+    AddField(s, &CreateDataFieldOf<TMTVariantDataFieldEh>, ftVariant, "Var");
+  }
+};
+
+Variant Typed(const String& text, TVarType type) { return Variant(text).AsType(type); }
+
+// The values every field holds before a case writes its own: texts in the text fields, so that
+// a case's text replaces one (longer or shorter) between other texts.
+std::vector<Variant> Neighbours() {
+  return {Variant(short(7)),    Variant(42),
+          Variant(123456789012LL), Variant(true),
+          Variant(2.5),         Variant(Currency::FromRaw(31415)),
+          Variant(TDateTime(45000.5)), Typed(QStringLiteral("сосед Neighbour"), varString),
+          Typed(QStringLiteral("широкий wide"), varOleStr), Variant(QStringLiteral("вариант"))};
+}
+
+// Same type and same contents; texts compared character by character.
+::testing::AssertionResult Same(const Variant& expected, const Variant& actual) {
+  if (expected.VarType() != actual.VarType())
+    return ::testing::AssertionFailure() << "type " << actual.VarType() << " instead of " << expected.VarType();
+  if (expected.IsClear())
+    return ::testing::AssertionSuccess();
+  if (expected.IsStr() ? expected.StrRef() != actual.StrRef() : !(expected == actual))
+    return ::testing::AssertionFailure() << "\"" << actual.ToString().toStdString() << "\" instead of \""
+                                         << expected.ToString().toStdString() << "\"";
+  return ::testing::AssertionSuccess();
+}
+
+String Repeat(const String& chunk, int times) {
+  String s;
+  for (int i = 0; i < times; i++)
+    s += chunk;
+  return s;
+}
+
+}  // namespace
+
+// Each value is written over a neighbour value into a full record and written back again: it
+// reads back as stored, and every other field keeps its own value throughout.
+TEST(MemTableRow, ValuesComeBackExactlyAndNeighboursStay) {
+  struct TCase {
+    const char* Name;
+    int Field;
+    Variant Value;
+  };
+  const TCase cases[] = {
+      {"smallint extremes", kSmall, Variant(short(SHRT_MIN))},
+      {"smallint max", kSmall, Variant(short(SHRT_MAX))},
+      {"integer min", kInt, Variant(INT_MIN)},
+      {"largeint min", kLarge, Variant(static_cast<long long>(std::numeric_limits<std::int64_t>::min()))},
+      {"largeint max", kLarge, Variant(static_cast<long long>(std::numeric_limits<std::int64_t>::max()))},
+      {"false", kBool, Variant(false)},
+      {"tiny float", kFloat, Variant(std::numeric_limits<double>::denorm_min())},
+      {"huge float", kFloat, Variant(-std::numeric_limits<double>::max())},
+      {"currency max", kCurr, Variant(Currency::FromRaw(std::numeric_limits<std::int64_t>::max()))},
+      {"currency min", kCurr, Variant(Currency::FromRaw(std::numeric_limits<std::int64_t>::min()))},
+      {"date and time", kDate, Variant(TDateTime(-693593.25))},
+      {"null integer", kInt, Null()},
+      {"empty integer", kInt, Variant()},
+      {"null text", kStr, Null()},
+      {"empty (unassigned) text", kStr, Variant()},
+      {"text of no characters", kStr, Variant(String())},
+      {"text typed string", kStr, Typed(QStringLiteral("Ёлка и ёж №5"), varString)},
+      {"text typed unicode", kStr, Variant(QStringLiteral("Ёлка и ёж №5"))},
+      {"text typed wide", kStr, Typed(QStringLiteral("Ёлка"), varOleStr)},
+      {"text outside the code page", kStr, Variant(QStringLiteral("Ωμέγα 日本 ÿ €"))},
+      {"lone surrogate", kStr, Variant(String(QChar(0xD800)) + QStringLiteral("x"))},
+      {"byte-order mark first", kStr, Variant(String(QChar(0xFEFF)) + QStringLiteral("x"))},
+      {"unmapped 1251 byte's character", kStr, Variant(String(QChar(0x0098)) + QStringLiteral("?"))},
+      {"text of 300 characters", kStr, Variant(Repeat(QStringLiteral("абв"), 100))},
+      {"text of 60,000 characters", kWide, Variant(Repeat(QStringLiteral("日本"), 30000))},
+      {"text in an integer field", kInt, Variant(QStringLiteral("not a number"))},
+      {"integer in a text field", kStr, Variant(5)},
+      {"integer beyond a smallint", kSmall, Variant(70000)},
+      {"float in a date field", kDate, Variant(1.5)},
+      {"double in a variant field", kVar, Variant(0.25)},
+      {"null in a variant field", kVar, Null()},
+      {"largeint in a variant field", kVar, Variant(-5LL)},
+  };
+  TTable t;
+  const std::vector<Variant> neighbours = Neighbours();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemoryRecordEh* r = t.List->NewRecord();
+    for (int i = 0; i < kFieldCount; i++)
+      r->Data()[i] = neighbours[i];
+    r->Data()[c.Field] = c.Value;
+    for (int i = 0; i < kFieldCount; i++)
+      EXPECT_TRUE(Same(i == c.Field ? c.Value : neighbours[i], r->Value(i))) << "field " << i;
+    t.List->AddRecord(r);
+    EXPECT_TRUE(Same(c.Value, t.List->GetValue(r->GetIndex(), c.Field)));
+    r->Data()[c.Field] = neighbours[c.Field];
+    for (int i = 0; i < kFieldCount; i++)
+      EXPECT_TRUE(Same(neighbours[i], r->Value(i))) << "field " << i << " after writing back";
+  }
+}
+
+// Pre-edit values (Cancel) and old values (RevertRecord with cached updates) put back every
+// value of the row exactly, Null, Empty, texts and values kept aside included.
+TEST(MemTableRow, CancelAndRevertRestoreRowsExactly) {
+  TTable t;
+  t.List->SetCachedUpdates(true);
+  std::vector<Variant> original = Neighbours();
+  original[kInt] = Variant();
+  original[kFloat] = Null();
+  original[kStr] = Variant(QStringLiteral("日本 ahead of a longer neighbour"));
+  original[kSmall] = Variant(QStringLiteral("aside"));
+  TMemoryRecordEh* r = t.List->NewRecord();
+  for (int i = 0; i < kFieldCount; i++)
+    r->Data()[i] = original[i];
+  t.List->AddRecord(r);
+  t.List->MergeChangeLog();
+
+  std::vector<Variant> changed = Neighbours();
+  changed[kStr] = Variant(Repeat(QStringLiteral("длинный "), 40));
+  changed[kWide] = Null();
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "cancel" : "revert");
+    r->Edit();
+    for (int i = 0; i < kFieldCount; i++)
+      r->SetDataValue(i, dvvValueEh, changed[i]);
+    if (cancel) {
+      r->Cancel();
+    } else {
+      r->Post();
+      EXPECT_EQ(r->GetUpdateStatus(), usModified);
+      EXPECT_TRUE(Same(original[kStr], r->GetDataValue(kStr, dvvOldValueEh)));
+      t.List->RevertRecord(r->GetIndex());
+      EXPECT_EQ(r->GetUpdateStatus(), usUnmodified);
+      EXPECT_EQ(r->ChangeLogIndex(), -1);
+    }
+    for (int i = 0; i < kFieldCount; i++)
+      EXPECT_TRUE(Same(original[i], r->Value(i))) << "field " << i;
+  }
+}
+
+// Records made before the structure changed keep their own values and count; records made
+// after it store by the new fields.
+TEST(MemTableRow, RecordsOutliveAChangeOfTheStructure) {
+  TMemTableDataEh data(nullptr);
+  TMTDataStructEh* s = data.GetDataStruct();
+  TMTDataFieldEh* first = AddField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "A");
+  AddField(s, &CreateDataFieldOf<TMTStringDataFieldEh>, ftString, "B")->SetSize(20);
+  TRecordsListEh* list = data.GetRecordsList();
+  TMemoryRecordEh* before = list->NewRecord();
+  before->SetDataValue(0, dvvValueEh, Variant(17));
+  before->SetDataValue(1, dvvValueEh, Variant(QStringLiteral("до")));
+  list->AddRecord(before);
+
+  // The first field becomes a 64-bit integer and a third field (a float) is added.
+  first->AssignDataType(ftLargeint);
+  AddField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftFloat, "C");
+  TMemoryRecordEh* after = list->NewRecord();
+  after->SetDataValue(0, dvvValueEh, Variant(1LL << 40));
+  after->SetDataValue(1, dvvValueEh, Variant(QStringLiteral("после")));
+  after->SetDataValue(2, dvvValueEh, Variant(0.5));
+  list->AddRecord(after);
+
+  EXPECT_EQ(before->ValueCount(), 2);
+  EXPECT_TRUE(Same(Variant(17), before->Value(0)));
+  EXPECT_TRUE(Same(Variant(QStringLiteral("до")), before->Value(1)));
+  EXPECT_EQ(after->ValueCount(), 3);
+  EXPECT_TRUE(Same(Variant(1LL << 40), after->Value(0)));
+  EXPECT_TRUE(Same(Variant(0.5), after->Value(2)));
+  // The old record takes a value converted to the field's new type, and keeps that type.
+  before->SetDataValue(0, dvvValueEh, Variant(1LL << 40));
+  EXPECT_TRUE(Same(Variant(1LL << 40), before->Value(0)));
+  EXPECT_TRUE(Same(Variant(QStringLiteral("до")), before->Value(1)));
+}
