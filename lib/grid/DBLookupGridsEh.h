@@ -179,6 +179,8 @@ class TDBLookupGridEh : public TCustomVAZideRu {
   TDBGridColumnsEh* CreateColumns() override;
 
 protected:
+  /// True while the grid sizes itself to hold its rows.
+  bool FittingRows() const { return FUpdatingRowCount; }
   void CreateWnd() override;
   void ColWidthsChanged() override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -274,6 +276,7 @@ protected:
 private:
   TSizeGripEh* FSizeGrip = nullptr;
   bool FSizeChanged = false;
+  TPoint FLastSize{0, 0};  // the window's outer size at the last size change
   bool FUserAction = false;
   bool FMouseDownInGrid = false;
 };

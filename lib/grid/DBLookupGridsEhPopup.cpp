@@ -148,9 +148,15 @@ void TPopupDataGridEh::SetBounds(int aLeft, int aTop, int aWidth, int aHeight) {
 }
 
 void TPopupDataGridEh::WMSize(TWMSize& message) {
+  // Only a new outer size that the grid did not give itself is one the user chose: a scroll
+  // bar that comes or goes changes the client area alone, and fitting whole rows is the grid's.
+  // Decided before the base fits the rows, which sizes the window again from within.
+  const TPoint size{GetWidth(), GetHeight()};
+  const bool usersSize = (size.X != FLastSize.X || size.Y != FLastSize.Y) && !FittingRows();
+  FLastSize = size;
+  if (usersSize) FSizeChanged = true;
   TDBLookupGridEh::WMSize(message);
   if (FSizeGrip) FSizeGrip->UpdatePosition();
-  FSizeChanged = true;
 }
 
 void TPopupDataGridEh::Dispatch(TMessage& message) {
