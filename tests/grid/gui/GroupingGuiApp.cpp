@@ -15,55 +15,6 @@
 
 namespace {
 
-std::unique_ptr<TMemTableEh> MakeGroupedTable() {
-  auto t = std::make_unique<TMemTableEh>(nullptr);
-  t->GetFieldDefs()->Add(QStringLiteral("Station"), ftString, 20);
-  t->GetFieldDefs()->Add(QStringLiteral("Kind"), ftString, 20);
-  t->GetFieldDefs()->Add(QStringLiteral("Value"), ftInteger);
-  t->CreateDataSet();
-  const struct {
-    const char* Station;
-    const char* Kind;
-    int Value;
-  } rows[] = {{"North", "Voltage", 12}, {"North", "Current", 3},  {"South", "Voltage", 11},
-              {"North", "Voltage", 13}, {"South", "Current", 4},  {"East", "Voltage", 10}};
-  for (const auto& r : rows) {
-    t->Append();
-    t->FieldByName(QStringLiteral("Station"))->SetAsString(QString::fromLatin1(r.Station));
-    t->FieldByName(QStringLiteral("Kind"))->SetAsString(QString::fromLatin1(r.Kind));
-    t->FieldByName(QStringLiteral("Value"))->SetAsInteger(r.Value);
-    t->Post();
-  }
-  t->First();
-  return t;
-}
-
-std::unique_ptr<TMemTableEh> MakeTreeTable() {
-  auto t = std::make_unique<TMemTableEh>(nullptr);
-  t->GetFieldDefs()->Add(QStringLiteral("Id"), ftInteger);
-  t->GetFieldDefs()->Add(QStringLiteral("Parent"), ftInteger);
-  t->GetFieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
-  t->CreateDataSet();
-  t->GetTreeList()->SetKeyFieldName(QStringLiteral("Id"));
-  t->GetTreeList()->SetRefParentFieldName(QStringLiteral("Parent"));
-  t->GetTreeList()->SetDefaultNodeExpanded(true);
-  t->GetTreeList()->SetActive(true);
-  const struct {
-    int Id, Parent;
-    const char* Name;
-  } rows[] = {{1, 0, "Line A"}, {2, 1, "Station 1"}, {3, 1, "Station 2"}, {4, 3, "Anode"}, {5, 0, "Line B"},
-              {6, 5, "Station 3"}};
-  for (const auto& r : rows) {
-    t->Append();
-    t->FieldByName(QStringLiteral("Id"))->SetAsInteger(r.Id);
-    if (r.Parent) t->FieldByName(QStringLiteral("Parent"))->SetAsInteger(r.Parent);
-    t->FieldByName(QStringLiteral("Name"))->SetAsString(QString::fromLatin1(r.Name));
-    t->Post();
-  }
-  t->First();
-  return t;
-}
-
 TVAZideRu* MakeGrid(TForm* form, TMemTableEh* table, int left, std::initializer_list<const char*> fields) {
   return AddGrid(form, table, TRect(left, 0, left + 380, 400), fields, 110);
 }
