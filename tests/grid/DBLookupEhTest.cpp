@@ -580,12 +580,12 @@ TEST(LookupComboDropDown, TheListShowsWholeRowsAndTheSpecialRowHoldsItsText) {
     EXPECT_EQ(last.Bottom + line, grid->GetClientHeight()) << "nothing is left below the last row";
     EXPECT_FALSE(grid->GetSizeChanged()) << "fitting the rows is not a size the user chose";
     if (!c.SpecRow) continue;
-    const TRect spec = grid->CellRect(grid->GetIndicatorOffset(), grid->GetTopDataOffset() - 1);
+    const TRect specialRow = grid->CellRect(grid->GetIndicatorOffset(), grid->GetTopDataOffset() - 1);
     TCanvas* canvas = grid->GetCanvas();
     canvas->GetFont()->Assign(specRow->GetFont());
     const int textBottom = (grid->GetFlat() ? 1 : 2) + canvas->TextHeight(QStringLiteral("Wg"));
-    EXPECT_LE(textBottom, spec.Height() - 1) << "the text ends above the frame line";
-    EXPECT_GE(spec.Height(), grid->GetDefaultRowHeight());
+    EXPECT_LE(textBottom, specialRow.Height() - 1) << "the text ends above the frame line";
+    EXPECT_GE(specialRow.Height(), grid->GetDefaultRowHeight());
     f.Combo->CloseUp(false);
   }
 }
