@@ -1269,7 +1269,7 @@ public:
   /// and needs an active link over a dataset with records.
   bool GetVisible() const { return FVisible; }
   void SetVisible(bool value);
-  Q_INVOKABLE bool IsColorStored() const { return !FParentColor; }
+  Q_INVOKABLE bool IsColorStored() const { return !GetParentColor(); }
 
 private:
   void Changed();
@@ -1620,8 +1620,8 @@ class TVAZideRuDataGroupLevelEh : public TGridDataGroupLevelEh {
 public:
   explicit TVAZideRuDataGroupLevelEh(TCollection* collection) : TGridDataGroupLevelEh(collection) {}
   /// Colour and font are stored only when they are the level's own.
-  Q_INVOKABLE bool IsColorStored() const { return !FParentColor; }
-  Q_INVOKABLE bool IsFontStored() const { return !FParentFont; }
+  Q_INVOKABLE bool IsColorStored() const { return !GetParentColor(); }
+  Q_INVOKABLE bool IsFontStored() const { return !GetParentFont(); }
   TCustomVAZideRu* GetGrid() const;
   String GetColumnName() const;
   /// While the grid loads only the name is kept; otherwise the column of that name is taken.
@@ -1663,8 +1663,8 @@ class TVAZideRuDataGroupsEh : public TGridDataGroupsEh {
 public:
   explicit TVAZideRuDataGroupsEh(TCustomVAZideRu* grid);
   /// Colour and font are stored only when they are not the grid's.
-  Q_INVOKABLE bool IsColorStored() const { return !FParentColor; }
-  Q_INVOKABLE bool IsFontStored() const { return !FParentFont; }
+  Q_INVOKABLE bool IsColorStored() const { return !GetParentColor(); }
+  Q_INVOKABLE bool IsFontStored() const { return !GetParentFont(); }
   TVAZideRuDataGroupLevelEh* AddLevel() { return static_cast<TVAZideRuDataGroupLevelEh*>(GetGroupLevels()->Add()); }
   TVAZideRuDataGroupLevelEh* GetLevel(int index) const {
     return static_cast<TVAZideRuDataGroupLevelEh*>(GetGroupLevels()->GetLevel(index));

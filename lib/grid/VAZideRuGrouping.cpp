@@ -413,31 +413,80 @@ void TGridGroupDataTreeEh::ExpandedChanged(TBaseTreeNodeEh* node) {
   if (FUpdateCount == 0) RebuildFlatVisibleList();
 }
 
+// ---- inherited looks ----
+
+TInheritedLookEh::TInheritedLookEh(std::function<void()> changed)
+    : FChanged(std::move(changed)), FFont(std::make_unique<TFont>()) {
+  FFont->OnChange = [this](TObject*) { FontChanged(); };
+}
+
+TInheritedLookEh::~TInheritedLookEh() { FFont->OnChange = nullptr; }
+
+TColor TInheritedLookEh::GetColor(std::optional<TColor> parentColor) const {
+  return FParentColor && parentColor ? *parentColor : FColor;
+}
+
+void TInheritedLookEh::SetColor(TColor value) {
+  FParentColor = false;
+  if (value == FColor) return;
+  FColor = value;
+  FChanged();
+}
+
+TFont* TInheritedLookEh::GetFont(TFont* parentFont) {
+  if (FParentFont && parentFont) CopyFont(parentFont);
+  return FFont.get();
+}
+
+void TInheritedLookEh::SetParentColor(bool value) {
+  if (value == FParentColor) return;
+  FParentColor = value;
+  FChanged();
+}
+
+void TInheritedLookEh::SetParentFont(bool value) {
+  if (value == FParentFont) return;
+  FParentFont = value;
+  FChanged();
+}
+
+void TInheritedLookEh::StartFrom(TFont* parentFont) { CopyFont(parentFont); }
+
+void TInheritedLookEh::Assign(const TInheritedLookEh& source) {
+  FParentColor = source.FParentColor;
+  FParentFont = source.FParentFont;
+  FColor = source.FColor;
+  CopyFont(source.FFont.get());
+}
+
+// A font set from outside becomes the own one; copies of the parent's do not.
+void TInheritedLookEh::FontChanged() {
+  if (FFontChanging) return;
+  FParentFont = false;
+  FChanged();
+}
+
+void TInheritedLookEh::CopyFont(TFont* source) {
+  FFontChanging = true;
+  auto done = Finally([&] { FFontChanging = false; });
+  FFont->Assign(source);
+}
+
 // ---- levels ----
 
 TGridDataGroupLevelEh::TGridDataGroupLevelEh(TCollection* collection)
-    : TCollectionItem(collection), FFont(std::make_unique<TFont>()) {
-  FFont->OnChange = [this](TObject*) { FontChanged(); };
-  if (TGridDataGroupsEh* groups = GetDataGroups()) {
-    FFontChanging = true;
-    FFont->Assign(groups->GetFont());
-    FFontChanging = false;
-  }
+    : TCollectionItem(collection), FLook([this] { DrawFormatChanged(); }) {
+  if (TGridDataGroupsEh* groups = GetDataGroups()) FLook.StartFrom(groups->GetFont());
 }
 
-TGridDataGroupLevelEh::~TGridDataGroupLevelEh() { FFont->OnChange = nullptr; }
+TGridDataGroupLevelEh::~TGridDataGroupLevelEh() = default;
 
 void TGridDataGroupLevelEh::Assign(TPersistent* source) {
   auto* s = dynamic_cast<TGridDataGroupLevelEh*>(source);
   if (!s) return TCollectionItem::Assign(source);
   FColumn = s->FColumn;
   FSortOrder = s->FSortOrder;
-  FParentColor = s->FParentColor;
-  FParentFont = s->FParentFont;
-  FColor = s->FColor;
-  FFontChanging = true;
-  FFont->Assign(s->FFont.get());
-  FFontChanging = false;
+  FLook.Assign(s->FLook);
   FRowHeight = s->FRowHeight;
   FRowLines = s->FRowLines;
   Changed(false);
@@ -461,44 +510,13 @@ void TGridDataGroupLevelEh::SetSortOrder(TSortOrderEh value) {
 }
 
 TColor TGridDataGroupLevelEh::GetColor() {
-  if (FParentColor && GetDataGroups()) return GetDataGroups()->GetColor();
-  return FColor;
-}
-
-void TGridDataGroupLevelEh::SetColor(TColor value) {
-  FParentColor = false;
-  if (value == FColor) return;
-  FColor = value;
-  DrawFormatChanged();
+  TGridDataGroupsEh* groups = GetDataGroups();
+  return FLook.GetColor(groups ? std::optional<TColor>(groups->GetColor()) : std::nullopt);
 }
 
 TFont* TGridDataGroupLevelEh::GetFont() {
-  if (FParentFont && GetDataGroups()) {
-    FFontChanging = true;
-    FFont->Assign(GetDataGroups()->GetFont());
-    FFontChanging = false;
-  }
-  return FFont.get();
-}
-
-void TGridDataGroupLevelEh::SetFont(TFont* value) { FFont->Assign(value); }
-
-void TGridDataGroupLevelEh::FontChanged() {
-  if (FFontChanging) return;
-  FParentFont = false;
-  DrawFormatChanged();
-}
-
-void TGridDataGroupLevelEh::SetParentColor(bool value) {
-  if (value == FParentColor) return;
-  FParentColor = value;
-  DrawFormatChanged();
-}
-
-void TGridDataGroupLevelEh::SetParentFont(bool value) {
-  if (value == FParentFont) return;
-  FParentFont = value;
-  DrawFormatChanged();
+  TGridDataGroupsEh* groups = GetDataGroups();
+  return FLook.GetFont(groups && FLook.GetParentFont() ? groups->GetFont() : nullptr);
 }
 
 void TGridDataGroupLevelEh::SetRowHeight(int value) {
@@ -568,19 +586,13 @@ void TGridDataGroupLevelsEh::Update(TCollectionItem* item) {
 // ---- settings ----
 
 TGridDataGroupsEh::TGridDataGroupsEh(TCustomVAZideRu* grid, TCollectionItemClass levelClass)
-    : FGrid(grid), FFont(std::make_unique<TFont>()) {
-  FFont->OnChange = [this](TObject*) { FontChanged(); };
-  if (grid) {
-    FFontChanging = true;
-    FFont->Assign(grid->GetFont());
-    FFontChanging = false;
-  }
+    : FGrid(grid), FLook([this] { DrawFormatChanged(); }) {
+  if (grid) FLook.StartFrom(grid->GetFont());
   FGroupLevels = std::make_unique<TGridDataGroupLevelsEh>(this, std::move(levelClass));
   FGroupDataTree = std::make_unique<TGridGroupDataTreeEh>(this);
 }
 
 TGridDataGroupsEh::~TGridDataGroupsEh() {
-  FFont->OnChange = nullptr;
   FGroupDataTree->Clear();
   FActiveGroupLevels.clear();
   FActiveColumns.clear();
@@ -611,48 +623,13 @@ void TGridDataGroupsEh::SetGroupPanelVisible(bool value) {
 }
 
 TColor TGridDataGroupsEh::GetColor() {
-  if (FParentColor && FGrid) return FGrid->GetColor();
-  return FColor;
+  return FLook.GetColor(FGrid ? std::optional<TColor>(FGrid->GetColor()) : std::nullopt);
 }
 
-void TGridDataGroupsEh::SetColor(TColor value) {
-  FParentColor = false;
-  if (value == FColor) return;
-  FColor = value;
-  DrawFormatChanged();
-}
-
-TFont* TGridDataGroupsEh::GetFont() {
-  if (FParentFont && FGrid) {
-    FFontChanging = true;
-    FFont->Assign(FGrid->GetFont());
-    FFontChanging = false;
-  }
-  return FFont.get();
-}
-
-void TGridDataGroupsEh::SetFont(TFont* value) { FFont->Assign(value); }
-
-void TGridDataGroupsEh::FontChanged() {
-  if (FFontChanging) return;
-  FParentFont = false;
-  DrawFormatChanged();
-}
-
-void TGridDataGroupsEh::SetParentColor(bool value) {
-  if (value == FParentColor) return;
-  FParentColor = value;
-  DrawFormatChanged();
-}
-
-void TGridDataGroupsEh::SetParentFont(bool value) {
-  if (value == FParentFont) return;
-  FParentFont = value;
-  DrawFormatChanged();
-}
+TFont* TGridDataGroupsEh::GetFont() { return FLook.GetFont(FGrid ? FGrid->GetFont() : nullptr); }
 
 void TGridDataGroupsEh::ParentFontColorChanged() {
-  if (FParentFont || FParentColor) DrawFormatChanged();
+  if (FLook.InheritsAny()) DrawFormatChanged();
 }
 
 IMemTableEh* TGridDataGroupsEh::GetMemTable() const { return FGrid ? FGrid->GetMemTable() : nullptr; }

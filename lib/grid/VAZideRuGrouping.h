@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "classes/Collection.h"
@@ -120,6 +121,42 @@ private:
   int FUpdateCount = 0;
 };
 
+// A colour and a font that follow a parent's until they are set: the looks of the grouping
+// (after the grid's) and of each level (after the grouping's). Changed runs when a set value or
+// a parent flag changes what is drawn.
+class TInheritedLookEh {
+public:
+  explicit TInheritedLookEh(std::function<void()> changed);
+  ~TInheritedLookEh();
+  TInheritedLookEh(const TInheritedLookEh&) = delete;
+  TInheritedLookEh& operator=(const TInheritedLookEh&) = delete;
+
+  /// The parent's colour while inherited and there is a parent, else the own one.
+  TColor GetColor(std::optional<TColor> parentColor) const;
+  void SetColor(TColor value);
+  /// The font, brought up to the parent's while inherited (parentFont may be null).
+  TFont* GetFont(TFont* parentFont);
+  void SetFont(TFont* value) { FFont->Assign(value); }
+  bool GetParentColor() const { return FParentColor; }
+  void SetParentColor(bool value);
+  bool GetParentFont() const { return FParentFont; }
+  void SetParentFont(bool value);
+  bool InheritsAny() const { return FParentColor || FParentFont; }
+  /// Takes the parent's font as the starting one, still inherited.
+  void StartFrom(TFont* parentFont);
+  void Assign(const TInheritedLookEh& source);
+
+private:
+  void FontChanged();
+  void CopyFont(TFont* source);
+
+  std::function<void()> FChanged;
+  TColor FColor = clWindow;
+  std::unique_ptr<TFont> FFont;
+  bool FParentColor = true, FParentFont = true;
+  bool FFontChanging = false;
+};
+
 /// One grouping level: the column whose values group the records, and how the groups look.
 class TGridDataGroupLevelEh : public TCollectionItem {
   Q_GADGET PUBLISHED_CLASS
@@ -134,13 +171,13 @@ public:
   TSortOrderEh GetSortOrder() const { return FSortOrder; }
   void SetSortOrder(TSortOrderEh value);
   TColor GetColor();
-  void SetColor(TColor value);
+  void SetColor(TColor value) { FLook.SetColor(value); }
   TFont* GetFont();
-  void SetFont(TFont* value);
-  bool GetParentColor() const { return FParentColor; }
-  void SetParentColor(bool value);
-  bool GetParentFont() const { return FParentFont; }
-  void SetParentFont(bool value);
+  void SetFont(TFont* value) { FLook.SetFont(value); }
+  bool GetParentColor() const { return FLook.GetParentColor(); }
+  void SetParentColor(bool value) { FLook.SetParentColor(value); }
+  bool GetParentFont() const { return FLook.GetParentFont(); }
+  void SetParentFont(bool value) { FLook.SetParentFont(value); }
   int GetRowHeight() const { return FRowHeight; }
   void SetRowHeight(int value);
   int GetRowLines() const { return FRowLines; }
@@ -164,15 +201,11 @@ public:
 
 protected:
   void DrawFormatChanged();
-  void FontChanged();
 
   TColumnEh* FColumn = nullptr;
   TSortOrderEh FSortOrder = soAscEh;
-  TColor FColor = clWindow;
-  std::unique_ptr<TFont> FFont;
-  bool FParentColor = true, FParentFont = true;
+  TInheritedLookEh FLook;
   int FRowHeight = 0, FRowLines = 0;
-  bool FFontChanging = false;
   TRect FGroupPanelRect;
 };
 
@@ -206,13 +239,13 @@ public:
   bool GetActive() const { return FActive; }
   void SetActive(bool value);
   TColor GetColor();
-  void SetColor(TColor value);
+  void SetColor(TColor value) { FLook.SetColor(value); }
   TFont* GetFont();
-  void SetFont(TFont* value);
-  bool GetParentColor() const { return FParentColor; }
-  void SetParentColor(bool value);
-  bool GetParentFont() const { return FParentFont; }
-  void SetParentFont(bool value);
+  void SetFont(TFont* value) { FLook.SetFont(value); }
+  bool GetParentColor() const { return FLook.GetParentColor(); }
+  void SetParentColor(bool value) { FLook.SetParentColor(value); }
+  bool GetParentFont() const { return FLook.GetParentFont(); }
+  void SetParentFont(bool value) { FLook.SetParentFont(value); }
   TGridDataGroupLevelsEh* GetGroupLevels() const { return FGroupLevels.get(); }
   void SetGroupLevels(TGridDataGroupLevelsEh* value) { FGroupLevels->Assign(value); }
   bool GetGroupPanelVisible() const { return FGroupPanelVisible; }
@@ -243,17 +276,13 @@ public:
 protected:
   virtual void ActiveChanged() {}
   virtual void ActiveGroupingStructChanged() {}
-  void FontChanged();
 
   TCustomVAZideRu* FGrid;
   bool FActive = false, FGroupPanelVisible = false, FDefaultStateExpanded = false;
-  bool FParentColor = true, FParentFont = true;
-  TColor FColor = clWindow;
-  std::unique_ptr<TFont> FFont;
+  TInheritedLookEh FLook;
   std::unique_ptr<TGridDataGroupLevelsEh> FGroupLevels;
   std::vector<TColumnEh*> FActiveColumns;
   std::vector<TGridDataGroupLevelEh*> FActiveGroupLevels;
   std::unique_ptr<TGridGroupDataTreeEh> FGroupDataTree;
   Variant FInsertingKeyValue;
-  bool FFontChanging = false;
 };
