@@ -313,6 +313,17 @@ void RunSqlite(const std::vector<TRow>& rows) {
 // ---------------------------------------------------------------------------------------------
 // The in-memory table
 
+// The table is handed the generated texts themselves, as SQLite is handed their bytes: neither
+// side pays for making its input. A text the table kept by reference instead of storing its own
+// copy would not show in the resident memory, so such texts are added to the table's bytes.
+double TableBytes(size_t residentBefore, const std::vector<TRow>& rows) {
+  double bytes = static_cast<double>(ResidentBytes() - residentBefore);
+  for (const TRow& row : rows)
+    if (!row.Text.isDetached())
+      bytes += static_cast<double>(sizeof(char16_t) * (row.Text.capacity() + 1) + 16);
+  return bytes;
+}
+
 struct TTable {
   TMemTableEh* Table;
   TField* K;
@@ -368,15 +379,13 @@ void RunMemTableAppend(const std::vector<TRow>& rows) {
              t.Table->Append();
              t.K->SetAsInteger(row.Key);
              t.F->SetAsFloat(row.Value);
-             // A text of its own, as one typed or read is (a shared copy of the generated row
-             // would hide the text's memory).
-             t.S->SetAsString(String(row.Text.constData(), row.Text.size()));
+             t.S->SetAsString(row.Text);
              t.D->SetAsDateTime(TDateTime(row.Date));
              t.Table->Post();
            }
            t.Table->EnableControls();
          }));
-  Report("memory", static_cast<double>(ResidentBytes() - before) / static_cast<double>(rows.size()));
+  Report("memory", TableBytes(before, rows) / static_cast<double>(rows.size()));
   CheckRecords("memtable append", t, rows);
   delete t.Table;
 }
@@ -393,15 +402,13 @@ void RunMemTableBulk(const std::vector<TRow>& rows) {
              TMemoryRecordEh* rec = list->NewRecord();
              rec->SetDataValue(0, dvvValueEh, Variant(row.Key));
              rec->SetDataValue(1, dvvValueEh, Variant(row.Value));
-             // A text of its own, as a driver reading a source makes it (a shared copy of the
-             // generated row would hide the text's memory).
-             rec->SetDataValue(2, dvvValueEh, Variant(String(row.Text.constData(), row.Text.size())));
+             rec->SetDataValue(2, dvvValueEh, Variant(row.Text));
              rec->SetDataValue(3, dvvValueEh, Variant(TDateTime(row.Date)));
              list->FetchRecord(rec);
            }
            list->EndUpdate();
          }));
-  Report("memory_bulk", static_cast<double>(ResidentBytes() - before) / static_cast<double>(rows.size()));
+  Report("memory_bulk", TableBytes(before, rows) / static_cast<double>(rows.size()));
   CheckRecords(side, t, rows);
 
   auto unsorted = [&] { t.Table->SetSortOrder(String()); };
