@@ -7,6 +7,7 @@
 // Station texts are code page 1251 bytes of fixed length, zero-padded.
 #include "app/AppConsts.h"
 #include "app/Main1.h"
+#include "app/settings/FlashMap.h"
 #include "classes/Strings.h"
 #include "db/Fields.h"
 #include "grid/MemTableEh.h"
@@ -17,13 +18,6 @@
 
 namespace {
 
-constexpr uint32_t kKfVUAddress = 0x7480;
-constexpr uint32_t kSyncModeAddress = 0x6140;
-constexpr uint32_t kMeterAddress = 0x6100;
-constexpr uint32_t kUnitInfoAddress = 0x7300;
-constexpr uint32_t kUnitInfoStride = 128;
-constexpr uint32_t kTerminalAddress = 0x74C0;
-constexpr uint32_t kUserAddress = 0x7800;
 constexpr int kUnitInfoSize = 80;
 constexpr int kFlashPage = 64;
 constexpr int kFlashWriteChunk = 32;
@@ -119,7 +113,7 @@ int TFMain::ReadKfVU(int offset) {
 
 int TFMain::ReadSyncMode(int offset) {
   uint8_t buffer[2 * 16 + 1] = {};
-  const uint32_t read = ReadFlash(kSyncModeAddress + uint32_t(offset), 16, buffer, Link().NumRp);
+  const uint32_t read = ReadFlash(kRegSAddress + uint32_t(offset), 16, buffer, Link().NumRp);
   const int result = CheckBlock(read, buffer, 6, kBadSyncMode);
   if (result == kBlockDone) SyncMode = buffer[0];
   return result;
@@ -128,7 +122,7 @@ int TFMain::ReadSyncMode(int offset) {
 int TFMain::ReadMeterConstant(int offset) {
   MeterConstant = 3200;
   uint8_t buffer[2 * 16 + 1] = {};
-  const uint32_t read = ReadFlash(kMeterAddress + uint32_t(offset), 16, buffer, Link().NumRp);
+  const uint32_t read = ReadFlash(kCEEAddress + uint32_t(offset), 16, buffer, Link().NumRp);
   const int result = CheckBlock(read, buffer, 10, kBadMeter);
   if (result == kBlockDone) MeterConstant = WordAt(buffer, 0);
   return result;

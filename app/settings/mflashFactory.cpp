@@ -5,6 +5,7 @@
 // cannot hold are refused with a message naming the parameter before anything is erased.
 #include "app/AppConsts.h"
 #include "app/Main1.h"
+#include "app/settings/FlashMap.h"
 #include "app/settings/ServiceForms.h"
 #include "app/settings/SettingsConsts.h"
 #include "app/settings/mflash.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr uint32_t kKfVUAddress = 0x7480;
 constexpr int kKfVURecordBytes = 12;
 // The record and its checksum go as one piece of 16 bytes: two filler bytes after it.
 constexpr int kKfVUPieceBytes = 16;

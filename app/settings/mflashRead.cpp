@@ -2,6 +2,7 @@
 // window's link, checks the block checksum, keeps BadBlockMask up to date and decodes the
 // record into its table. Values pass through 32-bit floats, as the station computes them.
 #include "app/Main1.h"
+#include "app/settings/FlashMap.h"
 #include "app/settings/SettingsConsts.h"
 #include "app/settings/mflash.h"
 #include "app/settings/SettingsValues.h"
@@ -23,10 +24,10 @@ struct TBlockLayout {
   uint32_t MaskBits;
 };
 
-constexpr TBlockLayout kKorIzm{0x6000, 16, 18, 0x01};
-constexpr TBlockLayout kParReg{0x6040, 16, 26, 0x02};
-constexpr TBlockLayout kParZT{0x6080, 22, 42, 0x04 | 0x08};
-constexpr TBlockLayout kPrr{0x60C0, 16, 14, 0x10};
+constexpr TBlockLayout kKorIzm{kKorIzmAddress, 16, 18, 0x01};
+constexpr TBlockLayout kParReg{kParRegAddress, 16, 26, 0x02};
+constexpr TBlockLayout kParZT{kParZTAddress, 22, 42, 0x04 | 0x08};
+constexpr TBlockLayout kPrr{kPrrAddress, 16, 14, 0x10};
 constexpr uint32_t kKorIzm2MaskBit = 0x80;
 
 // Room for the largest block read here and the reply's checksum byte, which the link copies too.

@@ -8,6 +8,7 @@
 // defines (regulators, intermittent mode, meter) are clamped to them instead.
 #include "app/AppConsts.h"
 #include "app/Main1.h"
+#include "app/settings/FlashMap.h"
 #include "app/settings/ServiceForms.h"
 #include "app/settings/SettingsConsts.h"
 #include "app/settings/mflash.h"
@@ -25,12 +26,6 @@
 
 namespace {
 
-constexpr uint32_t kKorIzmAddress = 0x6000;
-constexpr uint32_t kParRegAddress = 0x6040;
-constexpr uint32_t kParZTAddress = 0x6080;
-constexpr uint32_t kPrrAddress = 0x60C0;
-constexpr uint32_t kCEEAddress = 0x6100;
-constexpr uint32_t kRegSAddress = 0x6140;
 
 // Bytes after a record up to the end of its last write piece: left as the erase leaves them.
 constexpr uint8_t kFiller = 0xFF;
