@@ -6,34 +6,13 @@
 #include <QApplication>
 #include <map>
 
-#include "GridTestGrid.h"
+#include "GridWindowTestSupport.h"
 #include "ui/Forms.h"
 
 namespace {
 
-struct MendGridFixture : ::testing::Test {
-  TForm* Form = nullptr;
-  TTestGridEh* Grid = nullptr;
-  std::map<std::pair<int, int>, String> Cells;
-
-  void SetUp() override {
-    InitializeForms();
-    Form = new TForm(nullptr);
-    Form->SetBounds(0, 0, 420, 260);
-    Grid = new TTestGridEh(Form);
-    static_cast<TControl*>(Grid)->SetParent(Form);
-    Grid->SetBounds(0, 0, 400, 200);
-    Grid->OnGetEditText = [this](TObject*, int c, int r, String& v) { v = Cells[{c, r}]; };
-    Grid->OnSetEditText = [this](TObject*, int c, int r, const String& v) { Cells[{c, r}] = v; };
-    Form->Show();
-    Form->SetActiveControl(Grid);
-    Grid->SetFocus();
-    QApplication::processEvents();
-  }
-  void TearDown() override {
-    delete Form;
-    QApplication::processEvents();
-  }
+struct MendGridFixture : TTextGridWindow {
+  void SetUp() override { OpenWindow(); }
 };
 
 TEST_F(MendGridFixture, AHiddenLastColumnIsNeverTheMaximumLeftColumn) {

@@ -8,35 +8,13 @@
 #include <map>
 
 #include "EventLoopTestSupport.h"
-#include "GridTestGrid.h"
+#include "GridWindowTestSupport.h"
 #include "ui/Forms.h"
 
 namespace {
 
-struct TWindowGrid : ::testing::Test {
-  TForm* Form = nullptr;
-  TTestGridEh* Grid = nullptr;
-  std::map<std::pair<int, int>, String> Cells;
-
-  void SetUp() override {
-    InitializeForms();
-    Form = new TForm(nullptr);
-    Form->SetBounds(0, 0, 420, 260);
-    Grid = new TTestGridEh(Form);
-    static_cast<TControl*>(Grid)->SetParent(Form);
-    Grid->SetBounds(0, 0, 400, 200);
-    Grid->SetRowCount(60);
-    Grid->OnGetEditText = [this](TObject*, int c, int r, String& v) { v = Cells[{c, r}]; };
-    Grid->OnSetEditText = [this](TObject*, int c, int r, const String& v) { Cells[{c, r}] = v; };
-    Form->Show();
-    Form->SetActiveControl(Grid);
-    Grid->SetFocus();
-    QApplication::processEvents();
-  }
-  void TearDown() override {
-    delete Form;
-    QApplication::processEvents();
-  }
+struct TWindowGrid : TTextGridWindow {
+  void SetUp() override { OpenWindow(60); }
   void EnableEditing(TGridOptions extra = TGridOptions()) {
     Grid->SetOptions(Grid->GetOptions() + TGridOptions{goEditing} + extra);
   }

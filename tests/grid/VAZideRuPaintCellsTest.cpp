@@ -18,36 +18,15 @@ public:
   bool FakeFocus = false;
 };
 
-struct CellsFixture : ::testing::Test {
-  TForm* Form = nullptr;
-  TCellsGridEh* Grid = nullptr;
-  TDataSource* Source = nullptr;
-  std::unique_ptr<TMemTableEh> Table;
-
+struct CellsFixture : TGridWindowFixture<TCellsGridEh> {
   void SetUp() override {
-    InitializeForms();
     TVAZideRuStyle::SetScreenColorCount(-1);
-    Form = new TForm(nullptr);
-    Form->SetBounds(0, 0, 520, 320);
-    Grid = new TCellsGridEh(Form);
-    static_cast<TControl*>(Grid)->SetParent(Form);
-    Grid->SetBounds(0, 0, 500, 300);
-    Source = new TDataSource(Form);
-    Form->Show();
-    QApplication::processEvents();
+    OpenWindow(500, 300);
   }
   void TearDown() override {
     TVAZideRuStyle::SetScreenColorCount(-1);
     VAZideRuDefaultStyle()->SetLuminateSelection(true);
-    Grid->SetDataSource(nullptr);
-    delete Form;
-    Table.reset();
-    QApplication::processEvents();
-  }
-  void Attach(std::unique_ptr<TMemTableEh> t) {
-    Table = std::move(t);
-    Source->SetDataSet(Table.get());
-    Grid->SetDataSource(Source);
+    TGridWindowFixture::TearDown();
   }
   /// A table with one string column holding the given values.
   void AttachNames(const QStringList& names) {

@@ -51,29 +51,8 @@ struct TColumnSpec {
   int Lines = 1;
 };
 
-struct RowPanelFixture : ::testing::Test {
-  TForm* Form = nullptr;
-  TPanelGridEh* Grid = nullptr;
-  TDataSource* Source = nullptr;
-  std::unique_ptr<TMemTableEh> Table;
-
-  void SetUp() override {
-    InitializeForms();
-    Form = new TForm(nullptr);
-    Form->SetBounds(0, 0, 760, 420);
-    Grid = new TPanelGridEh(Form);
-    static_cast<TControl*>(Grid)->SetParent(Form);
-    Grid->SetBounds(0, 0, 740, 400);
-    Source = new TDataSource(Form);
-    Form->Show();
-    QApplication::processEvents();
-  }
-  void TearDown() override {
-    Grid->SetDataSource(nullptr);
-    delete Form;
-    Table.reset();
-    QApplication::processEvents();
-  }
+struct RowPanelFixture : TGridWindowFixture<TPanelGridEh> {
+  void SetUp() override { OpenWindow(740, 400); }
 
   /// A table with the given fields (names N*, H* text; EnbD*/EnbZ* boolean; the rest float),
   /// `rows` records, the grid over it with the program's options and one column per entry of `columns`.

@@ -58,19 +58,23 @@ inline std::unique_ptr<TMemTableEh> MakeGridTable(int rows) {
   return t;
 }
 
-struct GridFixture : ::testing::Test {
+/// A shown form holding one grid of type TGrid (width x height, the form 20 pixels larger) and a
+/// data source; Attach puts an in-memory table under the grid. The window is closed and the
+/// table freed after each test.
+template <class TGrid>
+struct TGridWindowFixture : ::testing::Test {
   TForm* Form = nullptr;
-  TCountingGridEh* Grid = nullptr;
+  TGrid* Grid = nullptr;
   TDataSource* Source = nullptr;
   std::unique_ptr<TMemTableEh> Table;
 
-  void SetUp() override {
+  void OpenWindow(int width, int height) {
     InitializeForms();
     Form = new TForm(nullptr);
-    Form->SetBounds(0, 0, 520, 320);
-    Grid = new TCountingGridEh(Form);
+    Form->SetBounds(0, 0, width + 20, height + 20);
+    Grid = new TGrid(Form);
     static_cast<TControl*>(Grid)->SetParent(Form);
-    Grid->SetBounds(0, 0, 500, 300);
+    Grid->SetBounds(0, 0, width, height);
     Source = new TDataSource(Form);
     Form->Show();
     QApplication::processEvents();
@@ -86,6 +90,10 @@ struct GridFixture : ::testing::Test {
     Source->SetDataSet(Table.get());
     Grid->SetDataSource(Source);
   }
+};
+
+struct GridFixture : TGridWindowFixture<TCountingGridEh> {
+  void SetUp() override { OpenWindow(500, 300); }
   int Offset() const { return Grid->GetTopDataOffset(); }
   /// Makes exactly N data rows fit below the title row.
   void FitRows(int n) {
