@@ -1,6 +1,7 @@
 // Grid layout storage: round trips through INI files (order, widths, sort markers, visibility,
 // row height), partial restores, two columns of one field, the per-user store's section and
 // folder, the storage interceptors, and widths fitted to known texts.
+#include "TreeTestTable.h"
 #include "VAZideRuTestSupport.h"
 
 #include <QDir>
@@ -371,28 +372,8 @@ TEST_F(LayoutFixture, FittedWidthMeasuresFootersAsTheyArePainted) {
 
 // In a tree the first column's texts stand right of the tree area, as wide as the record's level.
 TEST_F(LayoutFixture, FittedWidthOfATreesFirstColumnHoldsTheTreeArea) {
-  auto t = std::make_unique<TMemTableEh>(nullptr);
-  t->GetFieldDefs()->Add(QStringLiteral("Id"), ftInteger);
-  t->GetFieldDefs()->Add(QStringLiteral("Parent"), ftInteger);
-  t->GetFieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
-  t->CreateDataSet();
-  t->GetTreeList()->SetKeyFieldName(QStringLiteral("Id"));
-  t->GetTreeList()->SetRefParentFieldName(QStringLiteral("Parent"));
-  t->GetTreeList()->SetDefaultNodeExpanded(true);
-  t->GetTreeList()->SetActive(true);
   // Level 1 "wide top", level 2 "b", level 3 "c": the deepest record decides, not the longest text.
-  const struct {
-    int Id, Parent;
-    const char* Name;
-  } rows[] = {{1, 0, "wide top"}, {2, 1, "b"}, {3, 2, "c"}};
-  for (const auto& r : rows) {
-    t->Append();
-    t->FieldByName(QStringLiteral("Id"))->SetAsInteger(r.Id);
-    if (r.Parent) t->FieldByName(QStringLiteral("Parent"))->SetAsInteger(r.Parent);
-    t->FieldByName(QStringLiteral("Name"))->SetAsString(QString::fromLatin1(r.Name));
-    t->Post();
-  }
-  t->First();
+  auto t = MakeTreeTable({{1, 0, "wide top"}, {2, 1, "b"}, {3, 2, "c"}});
   TColumnEh* name = Col("Name", 10);
   TColumnEh* id = Col("Id", 10);
   name->GetTitle()->SetCaption(QStringLiteral("N"));

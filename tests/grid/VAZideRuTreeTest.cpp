@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include "TreeTestTable.h"
 #include "VAZideRuTestSupport.h"
 #include "ui/Messages.h"
 
@@ -14,28 +15,7 @@ namespace {
 struct TreeFixture : GridFixture {
   void SetUp() override {
     GridFixture::SetUp();
-    auto t = std::make_unique<TMemTableEh>(nullptr);
-    t->GetFieldDefs()->Add(QStringLiteral("Id"), ftInteger);
-    t->GetFieldDefs()->Add(QStringLiteral("Parent"), ftInteger);
-    t->GetFieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
-    t->CreateDataSet();
-    t->GetTreeList()->SetKeyFieldName(QStringLiteral("Id"));
-    t->GetTreeList()->SetRefParentFieldName(QStringLiteral("Parent"));
-    t->GetTreeList()->SetDefaultNodeExpanded(true);
-    t->GetTreeList()->SetActive(true);
-    const struct {
-      int Id;
-      int Parent;
-      const char* Name;
-    } rows[] = {{1, 0, "a"}, {2, 1, "b"}, {3, 1, "c"}, {4, 0, "d"}, {5, 4, "e"}, {6, 3, "f"}};
-    for (const auto& r : rows) {
-      t->Append();
-      t->FieldByName(QStringLiteral("Id"))->SetAsInteger(r.Id);
-      if (r.Parent) t->FieldByName(QStringLiteral("Parent"))->SetAsInteger(r.Parent);
-      t->FieldByName(QStringLiteral("Name"))->SetAsString(QString::fromLatin1(r.Name));
-      t->Post();
-    }
-    t->First();
+    auto t = MakeTreeTable({{1, 0, "a"}, {2, 1, "b"}, {3, 1, "c"}, {4, 0, "d"}, {5, 4, "e"}, {6, 3, "f"}});
     for (const char* name : {"Name", "Id"}) Grid->GetColumns()->Add()->SetFieldName(QString::fromLatin1(name));
     Attach(std::move(t));
     Grid->SetFocus();

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "../TreeTestTable.h"
 #include "grid/MemTableEh.h"
 #include "grid/VAZideRu.h"
 #include "ui/Forms.h"
@@ -63,27 +64,6 @@ inline std::unique_ptr<TMemTableEh> MakeGroupedTable() {
 
 // A tree of two lines with their stations (Id, Parent, Name), every node open.
 inline std::unique_ptr<TMemTableEh> MakeTreeTable() {
-  auto t = std::make_unique<TMemTableEh>(nullptr);
-  t->GetFieldDefs()->Add(QStringLiteral("Id"), ftInteger);
-  t->GetFieldDefs()->Add(QStringLiteral("Parent"), ftInteger);
-  t->GetFieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
-  t->CreateDataSet();
-  t->GetTreeList()->SetKeyFieldName(QStringLiteral("Id"));
-  t->GetTreeList()->SetRefParentFieldName(QStringLiteral("Parent"));
-  t->GetTreeList()->SetDefaultNodeExpanded(true);
-  t->GetTreeList()->SetActive(true);
-  const struct {
-    int Id, Parent;
-    const char* Name;
-  } rows[] = {{1, 0, "Line A"}, {2, 1, "Station 1"}, {3, 1, "Station 2"}, {4, 3, "Anode"}, {5, 0, "Line B"},
-              {6, 5, "Station 3"}};
-  for (const auto& r : rows) {
-    t->Append();
-    t->FieldByName(QStringLiteral("Id"))->SetAsInteger(r.Id);
-    if (r.Parent) t->FieldByName(QStringLiteral("Parent"))->SetAsInteger(r.Parent);
-    t->FieldByName(QStringLiteral("Name"))->SetAsString(QString::fromLatin1(r.Name));
-    t->Post();
-  }
-  t->First();
-  return t;
+  return MakeTreeTable({{1, 0, "Line A"}, {2, 1, "Station 1"}, {3, 1, "Station 2"}, {4, 3, "Anode"}, {5, 0, "Line B"},
+                        {6, 5, "Station 3"}});
 }
