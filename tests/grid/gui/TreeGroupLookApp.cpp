@@ -11,27 +11,6 @@
 
 #include "GuiAppSupport.h"
 
-namespace {
-
-TVAZideRu* MakeGrid(TForm* form, TMemTableEh* table, int left, std::initializer_list<const char*> fields,
-                    bool rtl) {
-  auto* source = new TDataSource(form);
-  source->SetDataSet(table);
-  auto* grid = new TVAZideRu(form);
-  static_cast<TControl*>(grid)->SetParent(form);
-  grid->SetBounds(left, 0, 390, 420);
-  grid->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
-  for (const char* name : fields) {
-    TColumnEh* c = grid->GetColumns()->Add();
-    c->SetFieldName(QString::fromLatin1(name));
-    c->SetWidth(100);
-  }
-  grid->SetDataSource(source);
-  return grid;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const bool rtl = argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String("rtl");
@@ -40,8 +19,10 @@ int main(int argc, char** argv) {
   auto tree = MakeTreeTable();
   auto* form = new TForm(nullptr);
   form->SetBounds(0, 0, 800, 420);
-  TVAZideRu* groupGrid = MakeGrid(form, grouped.get(), 0, {"Station", "Kind", "Value"}, rtl);
-  TVAZideRu* treeGrid = MakeGrid(form, tree.get(), 400, {"Name", "Id"}, rtl);
+  TVAZideRu* groupGrid = AddGrid(form, grouped.get(), TRect(0, 0, 390, 420), {"Station", "Kind", "Value"}, 100);
+  TVAZideRu* treeGrid = AddGrid(form, tree.get(), TRect(400, 0, 790, 420), {"Name", "Id"}, 100);
+  for (TVAZideRu* grid : {groupGrid, treeGrid})
+    grid->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
   TVAZideRuDataGroupsEh* groups = groupGrid->GetDataGrouping();
   groups->SetDefaultStateExpanded(true);
   groups->SetGroupPanelVisible(true);
