@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <climits>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -34,7 +36,7 @@ TRowKindEh KindForVarType(TVarType type) {
 std::uint32_t SlotSize(TRowKindEh kind) {
   switch (kind) {
     case rkInt16Eh: return 2;
-    case rkInt32Eh: return 4;
+    case rkInt32Eh: case rkDateEh: case rkTimeEh: return 4;
     case rkInt64Eh: case rkDoubleEh: case rkCurrencyEh: return 8;
     case rkBoolEh: return 1;
     default: return 0;
@@ -44,6 +46,28 @@ std::uint32_t SlotSize(TRowKindEh kind) {
 void FieldKind(const TMTDataFieldEh* field, TRowFieldEh& f) {
   f.VarType = field->GetVarDataType();
   f.Kind = field->HoldsObjects() ? rkBoxedEh : KindForVarType(f.VarType);
+  if (f.Kind != rkDoubleEh || f.VarType != varDate)
+    return;
+  const TFieldType type = field->GetDataType();
+  if (type == ftDate)
+    f.Kind = rkDateEh;
+  else if (type == ftTime)
+    f.Kind = rkTimeEh;
+}
+
+// The 32-bit slot of a date or time field for a value, false when the slot cannot give the
+// value back bit for bit (a fraction of a day or of a millisecond, out of range, -0, NaN).
+bool NarrowDateSlot(TRowKindEh kind, double value, std::int32_t& slot) {
+  const double scaled = kind == rkTimeEh ? std::nearbyint(value * MSecsPerDay) : value;
+  if (!(scaled >= INT32_MIN && scaled <= INT32_MAX))
+    return false;
+  slot = static_cast<std::int32_t>(scaled);
+  const double back = kind == rkTimeEh ? slot / MSecsPerDay : static_cast<double>(slot);
+  return std::memcmp(&back, &value, sizeof(double)) == 0;
+}
+
+double WideDateSlot(TRowKindEh kind, std::int32_t slot) {
+  return kind == rkTimeEh ? slot / MSecsPerDay : static_cast<double>(slot);
 }
 
 int TextTypeOrdinal(TVarType type) {
@@ -261,6 +285,7 @@ Variant TMemoryRecordEh::Value(int fieldIndex) const {
         case rkDoubleEh:
           return f.VarType == varDate ? Variant(TDateTime(ReadSlot<double>(p))) : Variant(ReadSlot<double>(p));
         case rkCurrencyEh: return Variant(Currency::FromRaw(ReadSlot<std::int64_t>(p)));
+        case rkDateEh: case rkTimeEh: return Variant(TDateTime(WideDateSlot(f.Kind, ReadSlot<std::int32_t>(p))));
         default: break;
       }
       assert(false && "a native state needs a fixed-width kind");
@@ -354,13 +379,17 @@ void TMemoryRecordEh::StoreValue(int fieldIndex, const Variant& value) {
   const int oldState = RowStateEh(FRow, fieldIndex);
   int state = rsBoxedEh;
   thread_local std::vector<std::uint8_t> text;
+  std::int32_t dateSlot = 0;
   if (value.IsNull())
     state = rsNullEh;
   else if (value.IsEmpty())
     state = rsEmptyEh;
   else if (f.Kind == rkTextEh)
     EncodeRowTextEh(value, text, state);  // leaves the state boxed for a value that is no text
-  else if (f.Kind != rkBoxedEh && value.VarType() == f.VarType)
+  else if (f.Kind == rkDateEh || f.Kind == rkTimeEh) {
+    if (value.VarType() == f.VarType && NarrowDateSlot(f.Kind, value.ToDouble(), dateSlot))
+      state = rsNativeEh;
+  } else if (f.Kind != rkBoxedEh && value.VarType() == f.VarType)
     state = rsNativeEh;
 
   // Keep the value aside first and drop the old one last: should memory run out, the value
@@ -389,6 +418,7 @@ void TMemoryRecordEh::StoreValue(int fieldIndex, const Variant& value) {
       case rkBoolEh: *p = value.ToBoolean() ? 1 : 0; break;
       case rkDoubleEh: WriteSlot(p, value.ToDouble()); break;
       case rkCurrencyEh: WriteSlot(p, value.ToCurrency().Raw()); break;
+      case rkDateEh: case rkTimeEh: WriteSlot(p, dateSlot); break;
       default: break;
     }
   }

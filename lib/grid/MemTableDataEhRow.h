@@ -2,11 +2,13 @@
 //
 // A table holds up to millions of records; a Variant per value and a heap text per string made
 // a record several times larger than its data. The row layout, made once per table structure,
-// gives each field a storage kind: integers, booleans and dates at their native width, floats
-// as doubles, currency as its exact 64-bit amount, texts as bytes with a length prefix (code
+// gives each field a storage kind: integers, booleans and dates at their native width (a date
+// field's whole days and a time field's milliseconds in 32 bits), floats and date-times as
+// doubles, currency as its exact 64-bit amount, texts as bytes with a length prefix (code
 // page 1251 when every character has a byte there, else UTF-8, else the UTF-16 units as they
-// are). Values of any other type, and values of a type the field does not store natively
-// (written past the field's conversion), are kept aside as Variants, so that every value
+// are). Values of any other type, values of a type the field does not store natively (written
+// past the field's conversion) and dates or times the narrow slot cannot give back exactly (a
+// date with a fraction, a time finer than a millisecond) are kept aside as Variants, so that every value
 // comes back with exactly the type it was stored with.
 //
 // The row: one byte of record flags (update status, edit state), a 4-bit state per field
@@ -34,7 +36,9 @@ enum TRowKindEh : std::uint8_t {
   rkBoolEh,
   rkDoubleEh,    // doubles and dates
   rkCurrencyEh,  // the exact amount in ten-thousandths
-  rkTextEh
+  rkTextEh,
+  rkDateEh,  // a date field's whole days as a 32-bit day number
+  rkTimeEh   // a time field's milliseconds as a 32-bit number
 };
 
 // The 4-bit state of one field in a row.

@@ -9,6 +9,8 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <limits>
 
 namespace {
@@ -206,4 +208,48 @@ TEST(MemTableRow, RecordsOutliveAChangeOfTheStructure) {
   before->SetDataValue(0, dvvValueEh, Variant(1LL << 40));
   EXPECT_TRUE(Same(Variant(1LL << 40), before->Value(0)));
   EXPECT_TRUE(Same(Variant(QStringLiteral("до")), before->Value(1)));
+}
+
+// Date and time fields keep whole days and milliseconds in a narrow slot; every other value of
+// such a field (a fraction of a day, a fraction of a millisecond, out of the slot's range, -0,
+// not a number) still comes back bit for bit, and a neighbour date stays as it was.
+TEST(MemTableRow, DatesAndTimesComeBackBitForBit) {
+  TMemTableDataEh data(nullptr);
+  TMTDataStructEh* s = data.GetDataStruct();
+  for (TFieldType type : {ftDate, ftTime, ftDateTime})
+    AddField(s, &CreateDataFieldOf<TMTDateTimeDataFieldEh>, type, QStringLiteral("F%1").arg(int(type)));
+  TRecordsListEh* list = data.GetRecordsList();
+  struct TCase {
+    const char* Name;
+    double Value;
+  };
+  const TCase cases[] = {
+      {"whole day", 45000},
+      {"first day of the calendar", -693593},
+      {"day with a fraction", 45000.5},
+      {"a millisecond past noon", 0.5 + 1 / MSecsPerDay},
+      {"finer than a millisecond", 0.5 + 0.1 / MSecsPerDay},
+      {"negative time", -0.25},
+      {"negative zero", -0.0},
+      {"past a 32-bit day number", 3e9},
+      {"past 32-bit milliseconds", 30},
+      {"not a number", std::numeric_limits<double>::quiet_NaN()},
+      {"infinity", std::numeric_limits<double>::infinity()},
+  };
+  TMemoryRecordEh* r = list->NewRecord();
+  for (int field = 0; field < 3; field++)
+    r->Data()[field] = Variant(TDateTime(1.0));
+  list->AddRecord(r);
+  for (const TCase& c : cases)
+    for (int field = 0; field < 3; field++) {
+      SCOPED_TRACE(std::string(c.Name) + ", field " + std::to_string(field));
+      r->Data()[field] = Variant(TDateTime(c.Value));
+      const Variant v = r->Value(field);
+      ASSERT_EQ(v.VarType(), varDate);
+      const double back = v.ToDouble();
+      EXPECT_EQ(std::memcmp(&back, &c.Value, sizeof(double)), 0) << back << " instead of " << c.Value;
+      const int other = (field + 1) % 3;
+      EXPECT_TRUE(Same(Variant(TDateTime(1.0)), r->Value(other)));
+      r->Data()[field] = Variant(TDateTime(1.0));
+    }
 }
