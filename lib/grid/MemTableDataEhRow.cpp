@@ -5,12 +5,15 @@
 #include "grid/MemTableDataEhRow.h"
 
 #include "system/Codec1251.h"
+#include "system/ScopeGuard.h"
 
 #include <algorithm>
 #include <cassert>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -93,13 +96,68 @@ void WriteSlot(std::uint8_t* p, T value) {
   std::memcpy(p, &value, sizeof(T));
 }
 
+// Numbers of the layouts that exist; a number comes free again when its layout goes.
+struct TLayoutNumbers {
+  std::mutex Lock;
+  std::vector<std::uint16_t> Free;
+  unsigned Next = 0;
+};
+
+// Never destroyed: records of tables that outlive static destruction still find their layout.
+TLayoutNumbers& LayoutNumbers() {
+  static auto* numbers = new TLayoutNumbers;
+  return *numbers;
+}
+
+void SetLayoutSlot(unsigned number, TRowLayoutEh* layout) {
+  TRowLayoutEh**& page = TRowLayoutEh::Pages[number >> 8];
+  if (!page)
+    page = new TRowLayoutEh*[256]();
+  page[number & 0xFF] = layout;
+}
+
+std::uint16_t TakeLayoutNumber(TRowLayoutEh* layout) {
+  TLayoutNumbers& n = LayoutNumbers();
+  const std::lock_guard<std::mutex> guard(n.Lock);
+  unsigned number = 0;
+  if (!n.Free.empty()) {
+    number = n.Free.back();
+    n.Free.pop_back();
+  } else {
+    if (n.Next > 0xFFFF)
+      throw Exception(QStringLiteral("Too many table structures in use at once (at most %1).").arg(0x10000));
+    number = n.Next++;
+  }
+  bool placed = false;
+  auto giveBack = Finally([&] {
+    if (!placed)
+      n.Free.push_back(static_cast<std::uint16_t>(number));
+  });
+  SetLayoutSlot(number, layout);
+  placed = true;
+  return static_cast<std::uint16_t>(number);
+}
+
+void GiveBackLayoutNumber(const TRowLayoutEh* layout) {
+  TLayoutNumbers& n = LayoutNumbers();
+  const std::lock_guard<std::mutex> guard(n.Lock);
+  const unsigned number = layout->Number;
+  TRowLayoutEh** page = TRowLayoutEh::Pages[number >> 8];
+  if (!page || page[number & 0xFF] != layout)
+    return;  // the layout never got its number
+  page[number & 0xFF] = nullptr;
+  n.Free.push_back(layout->Number);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Layout
 
 TRowLayoutEh* TRowLayoutEh::Make(TRecordsListEh* list, const TMTDataStructEh* dataStruct, int count) {
-  auto* layout = new TRowLayoutEh;
+  std::unique_ptr<TRowLayoutEh> made(new TRowLayoutEh);
+  TRowLayoutEh* layout = made.get();
+  layout->Number = TakeLayoutNumber(layout);
   layout->List = list;
   layout->Count = count;
   layout->Fields.resize(static_cast<size_t>(count));
@@ -117,11 +175,12 @@ TRowLayoutEh* TRowLayoutEh::Make(TRecordsListEh* list, const TMTDataStructEh* da
   layout->FixedSize = offset;
   if (list)
     list->FLayouts.push_back(layout);
-  return layout;
+  return made.release();
 }
 
 TRowLayoutEh::~TRowLayoutEh() {
   assert(Extras.empty() && "records give their extras back before their layout goes");
+  GiveBackLayoutNumber(this);
   if (!List)
     return;
   auto& all = List->FLayouts;
@@ -262,9 +321,11 @@ Variant DecodeRowTextEh(int state, const std::uint8_t* bytes, std::uint32_t size
 // A record's row
 
 Variant TMemoryRecordEh::Value(int fieldIndex) const {
-  assert(fieldIndex >= 0 && fieldIndex < FLayout->Count);
-  const int state = RowStateEh(FRow, fieldIndex);
-  const TRowFieldEh& f = FLayout->Fields[fieldIndex];
+  const std::uint8_t* row = RowBytes();
+  const TRowLayoutEh& layout = TRowLayoutEh::Of(row);
+  assert(fieldIndex >= 0 && fieldIndex < layout.Count);
+  const int state = RowStateEh(row, fieldIndex);
+  const TRowFieldEh& f = layout.Fields[fieldIndex];
   switch (state) {
     case rsNullEh:
       return Null();
@@ -276,7 +337,7 @@ Variant TMemoryRecordEh::Value(int fieldIndex) const {
       return boxed ? *boxed : Null();
     }
     case rsNativeEh: {
-      const std::uint8_t* p = FRow + f.Offset;
+      const std::uint8_t* p = row + f.Offset;
       switch (f.Kind) {
         case rkInt16Eh: return Variant(ReadSlot<std::int16_t>(p));
         case rkInt32Eh: return Variant(ReadSlot<std::int32_t>(p));
@@ -294,8 +355,8 @@ Variant TMemoryRecordEh::Value(int fieldIndex) const {
     default: {
       const std::uint32_t start = TextSpanStart(fieldIndex);
       std::uint32_t length = 0;
-      const std::uint32_t prefix = ReadRowLengthEh(FRow + start, length);
-      return DecodeRowTextEh(state, FRow + start + prefix, length);
+      const std::uint32_t prefix = ReadRowLengthEh(row + start, length);
+      return DecodeRowTextEh(state, row + start + prefix, length);
     }
   }
 }
@@ -304,43 +365,75 @@ std::uint32_t TMemoryRecordEh::TextSpanSize(std::uint32_t start, int state) cons
   if (!IsTextStateEh(state))
     return 0;
   std::uint32_t length = 0;
-  return ReadRowLengthEh(FRow + start, length) + length;
+  return ReadRowLengthEh(RowBytes() + start, length) + length;
 }
 
 std::uint32_t TMemoryRecordEh::TextSpanStart(int fieldIndex) const {
-  std::uint32_t pos = FLayout->FixedSize;
-  for (int j : FLayout->TextFields) {
+  const std::uint8_t* row = RowBytes();
+  const TRowLayoutEh& layout = TRowLayoutEh::Of(row);
+  std::uint32_t pos = layout.FixedSize;
+  for (int j : layout.TextFields) {
     if (j == fieldIndex)
       return pos;
-    pos += TextSpanSize(pos, RowStateEh(FRow, j));
+    pos += TextSpanSize(pos, RowStateEh(row, j));
   }
   assert(false && "not a text field");
   return pos;
 }
 
 std::uint32_t TMemoryRecordEh::RowSize() const {
-  std::uint32_t pos = FLayout->FixedSize;
-  for (int j : FLayout->TextFields)
-    pos += TextSpanSize(pos, RowStateEh(FRow, j));
+  const std::uint8_t* row = RowBytes();
+  const TRowLayoutEh& layout = TRowLayoutEh::Of(row);
+  std::uint32_t pos = layout.FixedSize;
+  for (int j : layout.TextFields)
+    pos += TextSpanSize(pos, RowStateEh(row, j));
   return pos;
+}
+
+std::uint32_t TMemoryRecordEh::InlineCapacity() const {
+  const std::size_t chunk = TRecordMemoryEh::ChunkSize(this);
+  return chunk > kInlineRowOffset ? static_cast<std::uint32_t>(chunk - kInlineRowOffset) : 0;
+}
+
+void TMemoryRecordEh::PutRow(const std::uint8_t* bytes, std::uint32_t size) {
+  std::uint8_t* old = RowInline() ? nullptr : OutOfLineRow();
+  if (size <= InlineCapacity()) {
+    std::memcpy(reinterpret_cast<std::uint8_t*>(this) + kInlineRowOffset, bytes, size);
+    FPlace[0] = 1;
+  } else {
+    std::uint8_t* row = AllocateRow(size);
+    std::memcpy(row, bytes, size);
+    std::memcpy(FPlace, &row, sizeof(row));
+    assert(!RowInline() && "rows of their own are aligned to 8");
+  }
+  TRecordMemoryEh::Release(old);
 }
 
 void TMemoryRecordEh::ReplaceSpan(std::uint32_t start, std::uint32_t oldSize, const std::uint8_t* bytes,
                                   std::uint32_t newSize) {
+  std::uint8_t* row = Row();
   if (oldSize == newSize) {
     if (newSize)
-      std::memcpy(FRow + start, bytes, newSize);
+      std::memcpy(row + start, bytes, newSize);
     return;
   }
   const std::uint32_t size = RowSize();
   const std::uint32_t tail = size - start - oldSize;
-  std::uint8_t* row = AllocateRow(size - oldSize + newSize);
-  std::memcpy(row, FRow, start);
+  const std::uint32_t newRowSize = size - oldSize + newSize;
+  if (RowInline() && newRowSize <= InlineCapacity()) {
+    std::memmove(row + start + newSize, row + start + oldSize, tail);
+    if (newSize)
+      std::memcpy(row + start, bytes, newSize);
+    return;
+  }
+  // A row that leaves the record's chunk (or comes back into it) is put together aside first.
+  thread_local std::vector<std::uint8_t> joined;
+  joined.resize(newRowSize);
+  std::memcpy(joined.data(), row, start);
   if (newSize)
-    std::memcpy(row + start, bytes, newSize);
-  std::memcpy(row + start + newSize, FRow + start + oldSize, tail);
-  TRecordMemoryEh::Release(FRow);
-  FRow = row;
+    std::memcpy(joined.data() + start, bytes, newSize);
+  std::memcpy(joined.data() + start + newSize, row + start + oldSize, tail);
+  PutRow(joined.data(), newRowSize);
 }
 
 const Variant* TMemoryRecordEh::BoxedValue(int fieldIndex) const {
@@ -374,9 +467,10 @@ void TMemoryRecordEh::DropBoxed(int fieldIndex) {
 }
 
 void TMemoryRecordEh::StoreValue(int fieldIndex, const Variant& value) {
-  assert(fieldIndex >= 0 && fieldIndex < FLayout->Count);
-  const TRowFieldEh& f = FLayout->Fields[fieldIndex];
-  const int oldState = RowStateEh(FRow, fieldIndex);
+  const TRowLayoutEh& layout = RowLayout();
+  assert(fieldIndex >= 0 && fieldIndex < layout.Count);
+  const TRowFieldEh& f = layout.Fields[fieldIndex];
+  const int oldState = RowStateEh(RowBytes(), fieldIndex);
   int state = rsBoxedEh;
   thread_local std::vector<std::uint8_t> text;
   std::int32_t dateSlot = 0;
@@ -410,7 +504,7 @@ void TMemoryRecordEh::StoreValue(int fieldIndex, const Variant& value) {
       ReplaceSpan(start, oldSize, nullptr, 0);
     }
   } else if (state == rsNativeEh) {
-    std::uint8_t* p = FRow + f.Offset;
+    std::uint8_t* p = Row() + f.Offset;
     switch (f.Kind) {
       case rkInt16Eh: WriteSlot(p, static_cast<std::int16_t>(value.ToInteger())); break;
       case rkInt32Eh: WriteSlot(p, static_cast<std::int32_t>(value.ToInteger())); break;
@@ -422,33 +516,35 @@ void TMemoryRecordEh::StoreValue(int fieldIndex, const Variant& value) {
       default: break;
     }
   }
-  SetRowStateEh(FRow, fieldIndex, state);
+  SetRowStateEh(Row(), fieldIndex, state);
   if (oldState == rsBoxedEh && state != rsBoxedEh)
     DropBoxed(fieldIndex);
 }
 
 void TMemoryRecordEh::AssignValues(const std::vector<Variant>& source) {
-  for (int i = 0; i < FLayout->Count; i++)
+  const int count = ValueCount();
+  for (int i = 0; i < count; i++)
     StoreValue(i, i < static_cast<int>(source.size()) ? source[i] : Null());
 }
 
 void TMemoryRecordEh::CopyValuesFrom(const TMemoryRecordEh& source) {
   if (&source == this)
     return;
-  if (source.FLayout != FLayout) {
-    for (int i = 0; i < FLayout->Count; i++)
-      StoreValue(i, i < source.FLayout->Count ? source.Value(i) : Null());
+  if (&source.RowLayout() != &RowLayout()) {
+    const int count = ValueCount();
+    const int sourceCount = source.ValueCount();
+    for (int i = 0; i < count; i++)
+      StoreValue(i, i < sourceCount ? source.Value(i) : Null());
     return;
   }
   // Same layout: the row is copied as it is, but for this record's own flags.
   const std::uint32_t size = source.RowSize();
-  std::uint8_t* row = AllocateRow(size);
-  std::memcpy(row, source.FRow, size);
-  row[0] = FRow[0];
+  thread_local std::vector<std::uint8_t> copy;
+  copy.assign(source.RowBytes(), source.RowBytes() + size);
+  copy[0] = RowBytes()[0];
   const TExtrasEh* sourceExtras = source.FindExtras();
   std::vector<std::pair<int, Variant>> boxed = sourceExtras ? sourceExtras->Boxed : std::vector<std::pair<int, Variant>>();
-  TRecordMemoryEh::Release(FRow);
-  FRow = row;
+  PutRow(copy.data(), size);
   if (!boxed.empty())
     Extras().Boxed = std::move(boxed);
   else if (TExtrasEh* e = FindExtras()) {

@@ -11,7 +11,8 @@
 // date with a fraction, a time finer than a millisecond) are kept aside as Variants, so that every value
 // comes back with exactly the type it was stored with.
 //
-// The row: one byte of record flags (update status, edit state), a 4-bit state per field
+// The row: one byte of record flags (update status, edit state), the layout's number in two
+// bytes (low byte first), a 4-bit state per field
 // (Null, Empty, a native value, a value kept aside, or which text type and encoding), the
 // fixed-width slots in field order, then the texts of the text fields that hold one, in field
 // order.
@@ -75,15 +76,29 @@ struct TRowLayoutEh {
 
   TRecordsListEh* List = nullptr;  // cleared when the list goes before its records
   int Count = 0;
+  std::uint16_t Number = 0;  // how rows name their layout (a record keeps no pointer to it)
   std::vector<TRowFieldEh> Fields;
   std::vector<int> TextFields;  // positions of the text fields, in field order
   std::uint32_t FixedSize = 0;  // flags, states and fixed-width slots
   int RefCount = 0;
   // The extras blocks of the few records of this layout that have one (owned by the records).
   std::unordered_map<const TMemoryRecordEh*, TRecordExtrasEh*> Extras;
+
+  // The layout a row names.
+  static const TRowLayoutEh& Of(const std::uint8_t* row) {
+    const unsigned number = row[kNumberOffset] | (row[kNumberOffset + 1] << 8);
+    return *Pages[number >> 8][number & 0xFF];
+  }
+  static constexpr std::uint32_t kNumberOffset = 1;
+  // Every layout that exists, by number, in pages made on first need and never moved (a row's
+  // layout is found without a lock).
+  static inline TRowLayoutEh** Pages[256] = {};
+
+private:
+  TRowLayoutEh() = default;
 };
 
-constexpr std::uint32_t kRowStatesOffset = 1;
+constexpr std::uint32_t kRowStatesOffset = 3;
 
 inline int RowStateEh(const std::uint8_t* row, int field) {
   return (row[kRowStatesOffset + field / 2] >> ((field & 1) * 4)) & 0xF;
