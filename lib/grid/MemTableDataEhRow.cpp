@@ -420,13 +420,26 @@ void TMemoryRecordEh::ReplaceSpan(std::uint32_t start, std::uint32_t oldSize, co
   const std::uint32_t size = RowSize();
   const std::uint32_t tail = size - start - oldSize;
   const std::uint32_t newRowSize = size - oldSize + newSize;
-  if (RowInline() && newRowSize <= InlineCapacity()) {
+  const std::uint32_t capacity = InlineCapacity();
+  if (RowInline() && newRowSize <= capacity) {
     std::memmove(row + start + newSize, row + start + oldSize, tail);
     if (newSize)
       std::memcpy(row + start, bytes, newSize);
     return;
   }
-  // A row that leaves the record's chunk (or comes back into it) is put together aside first.
+  if (newRowSize > capacity) {
+    std::uint8_t* own = AllocateRow(newRowSize);
+    std::memcpy(own, row, start);
+    if (newSize)
+      std::memcpy(own + start, bytes, newSize);
+    std::memcpy(own + start + newSize, row + start + oldSize, tail);
+    std::uint8_t* old = RowInline() ? nullptr : row;
+    std::memcpy(FPlace, &own, sizeof(own));
+    assert(!RowInline() && "rows of their own are aligned to 8");
+    TRecordMemoryEh::Release(old);
+    return;
+  }
+  // A row that comes back into the record's chunk is put together aside first.
   thread_local std::vector<std::uint8_t> joined;
   joined.resize(newRowSize);
   std::memcpy(joined.data(), row, start);

@@ -3,6 +3,7 @@
 // number extremes, values of a type the field does not hold natively), neighbours keep their
 // values while a text grows and shrinks, old and pre-edit values restore rows exactly, and
 // records made before a change of the structure keep reading their own values.
+#include "classes/Streams.h"
 #include "grid/MemTableDataEh.h"
 
 #include <gtest/gtest.h>
@@ -252,4 +253,93 @@ TEST(MemTableRow, DatesAndTimesComeBackBitForBit) {
       EXPECT_TRUE(Same(Variant(TDateTime(1.0)), r->Value(other)));
       r->Data()[field] = Variant(TDateTime(1.0));
     }
+}
+
+// However a record was made (values set one by one, put together in the draft, read from the
+// stored rows), a text that outgrows the room the record was made with, and shrinks back, keeps
+// every other value, and the pre-edit values still put the row back exactly.
+TEST(MemTableRow, TextsOutgrowAndShrinkBackIntoTheirRecord) {
+  enum TMade { kOneByOne, kFromDraft, kReadBack };
+  struct TCase {
+    const char* Name;
+    String From;
+    String To;
+  };
+  const TCase cases[] = {
+      {"short to long", QStringLiteral("ab"), Repeat(QStringLiteral("длинный текст "), 30)},
+      {"long to short", Repeat(QStringLiteral("длинный текст "), 30), QStringLiteral("к")},
+      {"none to 60,000 characters", String(), Repeat(QStringLiteral("日本"), 30000)},
+      {"code page to UTF-8 of the same length", QStringLiteral("абвгд"), QStringLiteral("ωψχφυ")},
+  };
+  const std::vector<Variant> neighbours = Neighbours();
+  for (const TMade made : {kOneByOne, kFromDraft, kReadBack})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + ", made " + std::to_string(made));
+      TTable t;
+      std::vector<Variant> values = neighbours;
+      values[kStr] = Variant(c.From);
+      TMemoryRecordEh* r = nullptr;
+      if (made == kOneByOne) {
+        r = t.List->NewRecord();
+        for (int i = 0; i < kFieldCount; i++)
+          r->Data()[i] = values[i];
+      } else {
+        TMemoryRecordEh* draft = t.List->DraftRecord();
+        for (int i = 0; i < kFieldCount; i++)
+          draft->Data()[i] = values[i];
+        r = t.List->NewRecord(*draft);
+        for (int i = 0; i < kFieldCount; i++)
+          EXPECT_TRUE(Same(Null(), draft->Value(i))) << "the draft is left all Null, field " << i;
+      }
+      t.List->AddRecord(r);
+      if (made == kReadBack) {
+        TMemoryStream stream;
+        t.List->WriteData(&stream);
+        stream.SetPosition(0);
+        t.List->ReadData(&stream);
+        ASSERT_EQ(t.List->GetCount(), 1);
+        r = t.List->GetRec(0);
+        values = r->Data().ToVector();  // what the stored rows give back is another test's matter
+        values[kStr] = Variant(c.From);
+      }
+      r->Edit();
+      r->SetDataValue(kStr, dvvValueEh, Variant(c.To));
+      values[kStr] = Variant(c.To);
+      for (int i = 0; i < kFieldCount; i++)
+        EXPECT_TRUE(Same(values[i], r->Value(i))) << "field " << i;
+      r->SetDataValue(kStr, dvvValueEh, Variant(c.From));
+      r->SetDataValue(kStr, dvvValueEh, Variant(c.To));
+      EXPECT_TRUE(Same(values[kStr], r->Value(kStr))) << "grown a second time";
+      r->Cancel();
+      values[kStr] = Variant(c.From);
+      for (int i = 0; i < kFieldCount; i++)
+        EXPECT_TRUE(Same(values[i], r->Value(i))) << "field " << i << " after cancel";
+    }
+}
+
+// Records of many structures live side by side (more than a page of layout numbers): each
+// keeps reading its own values by its own layout while the structure changes under it.
+TEST(MemTableRow, RecordsOfManyStructuresKeepTheirLayouts) {
+  TMemTableDataEh data(nullptr);
+  TMTDataStructEh* s = data.GetDataStruct();
+  TMTDataFieldEh* first = AddField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "A");
+  AddField(s, &CreateDataFieldOf<TMTStringDataFieldEh>, ftString, "B")->SetSize(20);
+  TRecordsListEh* list = data.GetRecordsList();
+  const TFieldType types[] = {ftInteger, ftLargeint, ftFloat, ftSmallint};
+  std::vector<TMemoryRecordEh*> recs;
+  for (int i = 0; i < 300; i++) {
+    first->AssignDataType(types[i % 4]);
+    TMemoryRecordEh* draft = list->DraftRecord();
+    draft->SetDataValue(0, dvvValueEh, Variant(i));
+    draft->SetDataValue(1, dvvValueEh, Variant(QStringLiteral("запись %1").arg(i)));
+    TMemoryRecordEh* r = list->NewRecord(*draft);
+    list->AddRecord(r);
+    recs.push_back(r);
+  }
+  const TVarType varTypes[] = {varInteger, varInt64, varDouble, varSmallint};
+  for (int i = 0; i < 300; i++) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(Same(Variant(i).AsType(varTypes[i % 4]), recs[i]->Value(0)));
+    EXPECT_TRUE(Same(Variant(QStringLiteral("запись %1").arg(i)), recs[i]->Value(1)));
+  }
 }
