@@ -596,10 +596,12 @@ public:
   int GetIndex() const { return FIndex; }
   void SetIndex(int value);
   bool GetAttached() const { return FIndex != -1; }
-  TUpdateStatus GetUpdateStatus() const { return static_cast<TUpdateStatus>(RowBytes()[0] & kStatusMask); }
+  TUpdateStatus GetUpdateStatus() const {
+    return static_cast<TUpdateStatus>((RowBytes()[0] >> kStatusShift) & 3);
+  }
   void SetUpdateStatus(TUpdateStatus value) {
     std::uint8_t& flags = Row()[0];
-    flags = static_cast<std::uint8_t>((flags & ~kStatusMask) | static_cast<int>(value));
+    flags = static_cast<std::uint8_t>((flags & ~(3 << kStatusShift)) | (static_cast<int>(value) << kStatusShift));
   }
   TMemoryRecordEditStateEh EditState() const {
     return static_cast<TMemoryRecordEditStateEh>((RowBytes()[0] >> kEditStateShift) & 3);
@@ -646,9 +648,11 @@ private:
   std::vector<Variant>* VersionValues(int fieldIndex, TDataValueVersionEh version) const;
   Variant ConvertForField(int fieldIndex, const Variant& value) const;
 
-  static constexpr int kStatusMask = 3;
-  static constexpr int kEditStateShift = 2;
-  static constexpr int kEditChangedBit = 1 << 4;
+  // The row's first byte: bit 0 always set (kRowTagEh), then the update status, the edit state,
+  // whether an edit changed a value, and whether the record has an extras block.
+  static constexpr int kStatusShift = 1;
+  static constexpr int kEditStateShift = 3;
+  static constexpr int kEditChangedBit = 1 << 5;
   void SetEditState(TMemoryRecordEditStateEh value) {
     std::uint8_t& flags = Row()[0];
     flags = static_cast<std::uint8_t>((flags & ~(3 << kEditStateShift)) | (static_cast<int>(value) << kEditStateShift));
@@ -659,11 +663,11 @@ private:
   }
 
   // Where the row is. The eight bytes after FIndex hold either the address of the row's own
-  // chunk (aligned to 8, so its first byte in memory has the low bit clear) or, first byte 1,
-  // the row itself from the next byte to the end of the record's chunk.
+  // chunk (aligned to 8, so its first byte in memory has the low bit clear) or the row itself,
+  // to the end of the record's chunk (its first byte, the flags, has the low bit set).
   static constexpr std::uint32_t kPlaceOffset = 16;
-  static constexpr std::uint32_t kInlineRowOffset = kPlaceOffset + 1;
-  bool RowInline() const { return (FPlace[0] & 1) != 0; }
+  static constexpr std::uint32_t kInlineRowOffset = kPlaceOffset;
+  bool RowInline() const { return (FPlace[0] & kRowTagEh) != 0; }
   std::uint8_t* OutOfLineRow() const {
     std::uint8_t* row;
     std::memcpy(&row, FPlace, sizeof(row));
@@ -697,7 +701,7 @@ private:
   void DropBoxed(int fieldIndex);
 
   using TExtrasEh = TRecordExtrasEh;
-  static constexpr int kHasExtrasBit = 1 << 5;
+  static constexpr int kHasExtrasBit = 1 << 6;
   // The record's extras block, nullptr while it has none.
   TExtrasEh* FindExtras() const {
     return (RowBytes()[0] & kHasExtrasBit) ? RowLayout().Extras.find(this)->second : nullptr;

@@ -39,6 +39,7 @@ constexpr std::uint32_t kDraftTextRoom = 256;
 const std::uint8_t* NullRow(const TRowLayoutEh& layout) {
   thread_local std::vector<std::uint8_t> row;
   row.assign(layout.FixedSize, 0);
+  row[0] = kRowTagEh;
   row[TRowLayoutEh::kNumberOffset] = static_cast<std::uint8_t>(layout.Number);
   row[TRowLayoutEh::kNumberOffset + 1] = static_cast<std::uint8_t>(layout.Number >> 8);
   return row.data();
@@ -63,7 +64,7 @@ TMemoryRecordEh* TMemoryRecordEh::Make(TRowLayoutEh& layout, const std::uint8_t*
   auto* rec = new (block) TMemoryRecordEh;
   assert(reinterpret_cast<std::uint8_t*>(rec->FPlace) - reinterpret_cast<std::uint8_t*>(rec) == kPlaceOffset);
   if (inlineRow) {
-    rec->FPlace[0] = 1;
+    assert((row[0] & kRowTagEh) && "rows carry the tag that tells them from an address");
     std::memcpy(reinterpret_cast<std::uint8_t*>(rec) + kInlineRowOffset, row, size);
   } else {
     std::memcpy(own, row, size);
@@ -107,7 +108,7 @@ void TMemoryRecordEh::ClearValues() {
 TMemoryRecordEh* TMemoryRecordEh::CreateLike(const TMemoryRecordEh& source) {
   TRowLayoutEh& layout = source.Layout();
   TMemoryRecordEh* rec = Make(layout, source.RowBytes(), source.RowSize(), true);
-  rec->Row()[0] = 0;
+  rec->Row()[0] = kRowTagEh;
   auto deleteRecord = Finally([&] {
     if (rec)
       delete rec;

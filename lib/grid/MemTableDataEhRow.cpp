@@ -398,8 +398,8 @@ std::uint32_t TMemoryRecordEh::InlineCapacity() const {
 void TMemoryRecordEh::PutRow(const std::uint8_t* bytes, std::uint32_t size) {
   std::uint8_t* old = RowInline() ? nullptr : OutOfLineRow();
   if (size <= InlineCapacity()) {
+    assert((bytes[0] & kRowTagEh) && "rows carry the tag that tells them from an address");
     std::memcpy(reinterpret_cast<std::uint8_t*>(this) + kInlineRowOffset, bytes, size);
-    FPlace[0] = 1;
   } else {
     std::uint8_t* row = AllocateRow(size);
     std::memcpy(row, bytes, size);

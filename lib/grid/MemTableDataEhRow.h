@@ -11,7 +11,7 @@
 // date with a fraction, a time finer than a millisecond) are kept aside as Variants, so that every value
 // comes back with exactly the type it was stored with.
 //
-// The row: one byte of record flags (update status, edit state), the layout's number in two
+// The row: one byte of record flags (a tag bit, update status, edit state), the layout's number in two
 // bytes (low byte first), a 4-bit state per field
 // (Null, Empty, a native value, a value kept aside, or which text type and encoding), the
 // fixed-width slots in field order, then the texts of the text fields that hold one, in field
@@ -99,6 +99,9 @@ private:
 };
 
 constexpr std::uint32_t kRowStatesOffset = 3;
+// Always set in a row's first byte (the record's flags): it tells a row held in the record's own
+// chunk from the address of a row held apart.
+constexpr std::uint8_t kRowTagEh = 1;
 
 inline int RowStateEh(const std::uint8_t* row, int field) {
   return (row[kRowStatesOffset + field / 2] >> ((field & 1) * 4)) & 0xF;
