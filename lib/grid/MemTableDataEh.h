@@ -561,7 +561,10 @@ private:
   TMemoryRecordEh* FRec;
 };
 
-class TMemoryRecordEh : public TObject {
+// A record: its identity (callers and tree nodes hold its address across edits), its place in
+// the list, and its packed row (MemTableDataEhRow.h). The row lives in the record's own memory
+// chunk when it fits there, otherwise in a chunk of its own that the record points to.
+class TMemoryRecordEh final : public TObject {
 public:
   // A new record (state new) of the list with Count values, all Null. A record holds at most
   // MaxValueCount values.
@@ -593,16 +596,19 @@ public:
   int GetIndex() const { return FIndex; }
   void SetIndex(int value);
   bool GetAttached() const { return FIndex != -1; }
-  TUpdateStatus GetUpdateStatus() const { return static_cast<TUpdateStatus>(FRow[0] & kStatusMask); }
+  TUpdateStatus GetUpdateStatus() const {
+    return static_cast<TUpdateStatus>((RowBytes()[0] >> kStatusShift) & 3);
+  }
   void SetUpdateStatus(TUpdateStatus value) {
-    FRow[0] = static_cast<std::uint8_t>((FRow[0] & ~kStatusMask) | static_cast<int>(value));
+    std::uint8_t& flags = Row()[0];
+    flags = static_cast<std::uint8_t>((flags & ~(3 << kStatusShift)) | (static_cast<int>(value) << kStatusShift));
   }
   TMemoryRecordEditStateEh EditState() const {
-    return static_cast<TMemoryRecordEditStateEh>((FRow[0] >> kEditStateShift) & 3);
+    return static_cast<TMemoryRecordEditStateEh>((RowBytes()[0] >> kEditStateShift) & 3);
   }
-  bool EditChanged() const { return (FRow[0] & kEditChangedBit) != 0; }
+  bool EditChanged() const { return (RowBytes()[0] & kEditChangedBit) != 0; }
   TMTDataStructEh* GetDataStruct() const;
-  TRecordsListEh* RecordsList() const { return FLayout->List; }
+  TRecordsListEh* RecordsList() const { return RowLayout().List; }
   quint32 HashCode() const { return FHashCode; }
   bool HasOldValues() const { return OldValues() != nullptr; }
   bool HasEditValues() const { return EditValues() != nullptr; }
@@ -620,7 +626,7 @@ public:
   // Current values, one per field in structure order, made from the packed row on each call.
   // Writes go through SetDataValue, the records list or Data().
   Variant Value(int fieldIndex) const;
-  int ValueCount() const { return FLayout->Count; }
+  int ValueCount() const { return RowLayout().Count; }
   TRecordValuesEh Data() { return TRecordValuesEh(this); }
   const TRecordValuesEh Data() const { return TRecordValuesEh(const_cast<TMemoryRecordEh*>(this)); }
 
@@ -628,20 +634,57 @@ private:
   friend class TRecordsListEh;
   friend class TRecordValueRefEh;
   friend class TRecordValuesEh;
-  TMemoryRecordEh(TRecordsListEh* list, TRowLayoutEh* layout);
+  TMemoryRecordEh() = default;
+  // A record of the layout holding a copy of Row (Size bytes), in its own chunk when Inline.
+  // Room is the least room for the row in the record's own chunk.
+  static TMemoryRecordEh* Make(TRowLayoutEh& layout, const std::uint8_t* row, std::uint32_t size, bool inlineRow,
+                               std::uint32_t room = 0);
+  // Every value Null, no extras, state new.
+  void ClearValues();
+  // A new record (state new) of the same layout and current values as Source, its row in its
+  // own chunk: for records made with their values known.
+  static TMemoryRecordEh* CreateLike(const TMemoryRecordEh& source);
   void CheckIndex(int fieldIndex) const;
   std::vector<Variant>* VersionValues(int fieldIndex, TDataValueVersionEh version) const;
   Variant ConvertForField(int fieldIndex, const Variant& value) const;
 
-  static constexpr int kStatusMask = 3;
-  static constexpr int kEditStateShift = 2;
-  static constexpr int kEditChangedBit = 1 << 4;
+  // The row's first byte: bit 0 always set (kRowTagEh), then the update status, the edit state,
+  // whether an edit changed a value, and whether the record has an extras block.
+  static constexpr int kStatusShift = 1;
+  static constexpr int kEditStateShift = 3;
+  static constexpr int kEditChangedBit = 1 << 5;
   void SetEditState(TMemoryRecordEditStateEh value) {
-    FRow[0] = static_cast<std::uint8_t>((FRow[0] & ~(3 << kEditStateShift)) | (static_cast<int>(value) << kEditStateShift));
+    std::uint8_t& flags = Row()[0];
+    flags = static_cast<std::uint8_t>((flags & ~(3 << kEditStateShift)) | (static_cast<int>(value) << kEditStateShift));
   }
   void SetEditChanged(bool value) {
-    FRow[0] = static_cast<std::uint8_t>(value ? FRow[0] | kEditChangedBit : FRow[0] & ~kEditChangedBit);
+    std::uint8_t& flags = Row()[0];
+    flags = static_cast<std::uint8_t>(value ? flags | kEditChangedBit : flags & ~kEditChangedBit);
   }
+
+  // Where the row is. The eight bytes after FIndex hold either the address of the row's own
+  // chunk (aligned to 8, so its first byte in memory has the low bit clear) or the row itself,
+  // to the end of the record's chunk (its first byte, the flags, has the low bit set).
+  static constexpr std::uint32_t kPlaceOffset = 16;
+  static constexpr std::uint32_t kInlineRowOffset = kPlaceOffset;
+  bool RowInline() const { return (FPlace[0] & kRowTagEh) != 0; }
+  std::uint8_t* OutOfLineRow() const {
+    std::uint8_t* row;
+    std::memcpy(&row, FPlace, sizeof(row));
+    return row;
+  }
+  std::uint8_t* Row() {
+    return RowInline() ? reinterpret_cast<std::uint8_t*>(this) + kInlineRowOffset : OutOfLineRow();
+  }
+  const std::uint8_t* RowBytes() const {
+    return RowInline() ? reinterpret_cast<const std::uint8_t*>(this) + kInlineRowOffset : OutOfLineRow();
+  }
+  const TRowLayoutEh& RowLayout() const { return TRowLayoutEh::Of(RowBytes()); }
+  TRowLayoutEh& Layout() const { return const_cast<TRowLayoutEh&>(RowLayout()); }
+  // Room for a row in the record's own chunk.
+  std::uint32_t InlineCapacity() const;
+  // Puts a whole row of Size bytes in place of the current one (which Bytes may not point into).
+  void PutRow(const std::uint8_t* bytes, std::uint32_t size);
 
   // The packed row (MemTableDataEhRow.cpp).
   // Stores the value as it is, of exactly its type: in the row when the field's kind holds it,
@@ -658,9 +701,11 @@ private:
   void DropBoxed(int fieldIndex);
 
   using TExtrasEh = TRecordExtrasEh;
-  static constexpr int kHasExtrasBit = 1 << 5;
+  static constexpr int kHasExtrasBit = 1 << 6;
   // The record's extras block, nullptr while it has none.
-  TExtrasEh* FindExtras() const { return (FRow[0] & kHasExtrasBit) ? FLayout->Extras.find(this)->second : nullptr; }
+  TExtrasEh* FindExtras() const {
+    return (RowBytes()[0] & kHasExtrasBit) ? RowLayout().Extras.find(this)->second : nullptr;
+  }
   std::vector<Variant>* OldValues() const {
     TExtrasEh* e = FindExtras();
     return e ? e->OldData.get() : nullptr;
@@ -675,10 +720,9 @@ private:
   void TrimExtras();
   void SetLogIndex(int value);
 
-  TRowLayoutEh* FLayout;
-  std::uint8_t* FRow;  // never null: holds the flags even for a record without fields
   quint32 FHashCode = 0;
   int FIndex = -1;
+  std::uint8_t FPlace[8] = {};  // see kPlaceOffset; the row is never missing: it holds the flags
 };
 
 using TCompareRecordsProcEh =
@@ -696,6 +740,12 @@ public:
   void DefineProperties(TFiler* filer) override;
 
   TMemoryRecordEh* NewRecord();
+  // For records whose values are known before they are made: the values are put together in
+  // the list's draft record (all Null when handed out, owned by the list, in none of its lists),
+  // then NewRecord(draft) makes a new record holding them in one chunk made to their size, and
+  // leaves the draft all Null again.
+  TMemoryRecordEh* DraftRecord();
+  TMemoryRecordEh* NewRecord(TMemoryRecordEh& draft);
   int AddRecord(TMemoryRecordEh* rec);
   int InsertRecord(int index, TMemoryRecordEh* rec);
   int FetchRecord(TMemoryRecordEh* rec);
@@ -765,6 +815,7 @@ private:
   std::vector<TMemoryRecordEh*> FRecList;
   int FUpdateCount = 0;
   TRowLayoutEh* FLayout = nullptr;     // holds a reference
+  TMemoryRecordEh* FDraft = nullptr;
   std::vector<TRowLayoutEh*> FLayouts;  // every layout of this list that still exists
 };
 

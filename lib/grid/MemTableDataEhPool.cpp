@@ -201,6 +201,15 @@ void* Allocate(std::size_t size, std::size_t granularity) {
   return chunk;
 }
 
+std::size_t ChunkSize(const void* chunk) noexcept {
+  const auto address = reinterpret_cast<std::uintptr_t>(chunk);
+  if (!chunk || (address & (kBlockSize - 1)) == 0)
+    return 0;
+  // A block's size class stays while it holds a chunk handed out: no lock needed.
+  const auto* b = reinterpret_cast<const TBlockHeader*>(address & ~(kBlockSize - 1));
+  return b->Class->ChunkSize;
+}
+
 void Release(void* chunk) noexcept {
   if (!chunk)
     return;

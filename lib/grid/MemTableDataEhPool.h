@@ -16,6 +16,9 @@ void* Allocate(std::size_t size);
 /// Memory of Size bytes rounded up to Granularity (a power of two, at least a pointer's size),
 /// aligned to Granularity only: for packed bytes that need no more.
 void* Allocate(std::size_t size, std::size_t granularity);
+/// The usable size of a chunk from Allocate: its size rounded up as it was handed out, or 0 for
+/// one too large for a block (those come from the general heap, with no size kept).
+std::size_t ChunkSize(const void* chunk) noexcept;
 /// Gives back memory from Allocate (nullptr is ignored).
 void Release(void* chunk) noexcept;
 /// Bytes of the blocks the pool holds now, in use or not (blocks go back to the system once

@@ -18,12 +18,61 @@
 // ---------------------------------------------------------------------------------------------
 // TMemoryRecordEh
 
-// A plain record (no old or pre-edit values) is kept to 32 bytes beside its packed row:
+// A plain record is its vptr, hash code, place in the list and row (or the row's address):
 // millions of them are common.
-static_assert(sizeof(void*) != 8 || sizeof(TMemoryRecordEh) <= 32, "records are meant to stay small");
+static_assert(sizeof(void*) != 8 || sizeof(TMemoryRecordEh) == 24, "records are meant to stay small");
 
-TMemoryRecordEh::TMemoryRecordEh(TRecordsListEh*, TRowLayoutEh* layout) : FLayout(layout), FRow(nullptr) {
-  FLayout->AddRef();
+namespace {
+
+constexpr std::size_t kRowGranularity = 8;
+
+// Records without text fields know their row's size when they are made; those with texts take
+// theirs as values come, in a chunk of its own, so that the record's chunk holds just the row's
+// address. Rows past this size never move into the record's chunk.
+constexpr std::uint32_t kLargestInlineRow = 4096;
+
+// Room for texts in a draft record beside the fixed part of its row, so that putting a record's
+// values together takes no memory of its own.
+constexpr std::uint32_t kDraftTextRoom = 256;
+
+// A row of the layout with every value Null and no flags set.
+const std::uint8_t* NullRow(const TRowLayoutEh& layout) {
+  thread_local std::vector<std::uint8_t> row;
+  row.assign(layout.FixedSize, 0);
+  row[0] = kRowTagEh;
+  row[TRowLayoutEh::kNumberOffset] = static_cast<std::uint8_t>(layout.Number);
+  row[TRowLayoutEh::kNumberOffset + 1] = static_cast<std::uint8_t>(layout.Number >> 8);
+  return row.data();
+}
+
+}  // namespace
+
+TMemoryRecordEh* TMemoryRecordEh::Make(TRowLayoutEh& layout, const std::uint8_t* row, std::uint32_t size,
+                                       bool inlineRow, std::uint32_t room) {
+  inlineRow = inlineRow && size <= kLargestInlineRow;
+  std::uint8_t* own = nullptr;
+  if (!inlineRow)
+    own = static_cast<std::uint8_t*>(TRecordMemoryEh::Allocate(std::max<std::uint32_t>(size, 1), kRowGranularity));
+  bool taken = false;
+  auto releaseRow = Finally([&] {
+    if (!taken)
+      TRecordMemoryEh::Release(own);
+  });
+  const std::size_t chunk = inlineRow ? std::max<std::size_t>(sizeof(TMemoryRecordEh), kInlineRowOffset + std::max(size, room))
+                                      : sizeof(TMemoryRecordEh);
+  void* block = TRecordMemoryEh::Allocate(chunk, kRowGranularity);
+  auto* rec = new (block) TMemoryRecordEh;
+  assert(reinterpret_cast<std::uint8_t*>(rec->FPlace) - reinterpret_cast<std::uint8_t*>(rec) == kPlaceOffset);
+  if (inlineRow) {
+    assert((row[0] & kRowTagEh) && "rows carry the tag that tells them from an address");
+    std::memcpy(reinterpret_cast<std::uint8_t*>(rec) + kInlineRowOffset, row, size);
+  } else {
+    std::memcpy(own, row, size);
+    std::memcpy(rec->FPlace, &own, sizeof(own));
+    taken = true;
+  }
+  layout.AddRef();
+  return rec;
 }
 
 TMemoryRecordEh* TMemoryRecordEh::Create(TRecordsListEh* list, int count) {
@@ -40,39 +89,58 @@ TMemoryRecordEh* TMemoryRecordEh::Create(TRecordsListEh* list, int count) {
   }
   layout->AddRef();
   auto releaseLayout = Finally([layout] { layout->Release(); });
-  auto* row = static_cast<std::uint8_t*>(TRecordMemoryEh::Allocate(layout->FixedSize, 8));
-  std::memset(row, 0, layout->FixedSize);  // every value Null
-  bool rowTaken = false;
-  auto releaseRow = Finally([&] {
-    if (!rowTaken)
-      TRecordMemoryEh::Release(row);
-  });
-  void* block = TRecordMemoryEh::Allocate(sizeof(TMemoryRecordEh), 8);
-  auto* rec = new (block) TMemoryRecordEh(list, layout);
-  rec->FRow = row;
-  rowTaken = true;
+  TMemoryRecordEh* rec = Make(*layout, NullRow(*layout), layout->FixedSize, layout->TextFields.empty());
   rec->SetEditState(mesNewEh);
   return rec;
+}
+
+void TMemoryRecordEh::ClearValues() {
+  TRowLayoutEh& layout = Layout();
+  if (TExtrasEh* e = FindExtras()) {
+    delete e->UpdateError;
+    layout.Extras.erase(this);
+    delete e;
+  }
+  PutRow(NullRow(layout), layout.FixedSize);
+  SetEditState(mesNewEh);
+}
+
+TMemoryRecordEh* TMemoryRecordEh::CreateLike(const TMemoryRecordEh& source) {
+  TRowLayoutEh& layout = source.Layout();
+  TMemoryRecordEh* rec = Make(layout, source.RowBytes(), source.RowSize(), true);
+  rec->Row()[0] = kRowTagEh;
+  auto deleteRecord = Finally([&] {
+    if (rec)
+      delete rec;
+  });
+  if (const TExtrasEh* e = source.FindExtras(); e && !e->Boxed.empty())
+    rec->Extras().Boxed = e->Boxed;
+  rec->SetEditState(mesNewEh);
+  TMemoryRecordEh* made = rec;
+  rec = nullptr;
+  return made;
 }
 
 void TMemoryRecordEh::operator delete(void* block) { TRecordMemoryEh::Release(block); }
 
 TMemoryRecordEh::~TMemoryRecordEh() {
+  TRowLayoutEh& layout = Layout();
   if (TExtrasEh* e = FindExtras()) {
     delete e->UpdateError;
-    FLayout->Extras.erase(this);
+    layout.Extras.erase(this);
     delete e;
   }
-  TRecordMemoryEh::Release(FRow);
-  FLayout->Release();
+  if (!RowInline())
+    TRecordMemoryEh::Release(OutOfLineRow());
+  layout.Release();
 }
 
 TMemoryRecordEh::TExtrasEh& TMemoryRecordEh::Extras() {
   if (TExtrasEh* e = FindExtras())
     return *e;
   auto e = std::make_unique<TExtrasEh>();
-  FLayout->Extras.emplace(this, e.get());
-  FRow[0] = static_cast<std::uint8_t>(FRow[0] | kHasExtrasBit);
+  Layout().Extras.emplace(this, e.get());
+  Row()[0] = static_cast<std::uint8_t>(Row()[0] | kHasExtrasBit);
   return *e.release();
 }
 
@@ -80,8 +148,8 @@ void TMemoryRecordEh::TrimExtras() {
   TExtrasEh* e = FindExtras();
   if (!e || e->OldData || e->EditData || e->UpdateError || e->LogIndex >= 0 || !e->Boxed.empty())
     return;
-  FLayout->Extras.erase(this);
-  FRow[0] = static_cast<std::uint8_t>(FRow[0] & ~kHasExtrasBit);
+  Layout().Extras.erase(this);
+  Row()[0] = static_cast<std::uint8_t>(Row()[0] & ~kHasExtrasBit);
   delete e;
 }
 
@@ -364,6 +432,8 @@ TRecordsListEh::TRecordsListEh(TMemTableDataEh* aMemTableData)
 }
 
 TRecordsListEh::~TRecordsListEh() {
+  delete FDraft;
+  FDraft = nullptr;
   FDeltaList.clear();
   for (TMemoryRecordEh* rec : FRecList) {
     rec->FIndex = -1;
@@ -392,6 +462,27 @@ int TRecordsListEh::GeRecValCount() const {
 TMemoryRecordEh* TRecordsListEh::NewRecord() {
   TMemoryRecordEh* rec = TMemoryRecordEh::Create(this, GeRecValCount());
   rec->FHashCode = FNextHashCode++;
+  return rec;
+}
+
+TMemoryRecordEh* TRecordsListEh::DraftRecord() {
+  TRowLayoutEh* layout = CurrentLayout();
+  if (FDraft && &FDraft->RowLayout() == layout) {
+    FDraft->ClearValues();
+    return FDraft;
+  }
+  delete FDraft;
+  FDraft = nullptr;
+  FDraft = TMemoryRecordEh::Make(*layout, NullRow(*layout), layout->FixedSize, true, layout->FixedSize + kDraftTextRoom);
+  FDraft->SetEditState(mesNewEh);
+  return FDraft;
+}
+
+TMemoryRecordEh* TRecordsListEh::NewRecord(TMemoryRecordEh& draft) {
+  assert(draft.RecordsList() == this && !draft.GetAttached());
+  TMemoryRecordEh* rec = TMemoryRecordEh::CreateLike(draft);
+  rec->FHashCode = FNextHashCode++;
+  draft.ClearValues();
   return rec;
 }
 
@@ -767,14 +858,16 @@ void TRecordsListEh::ReadData(TStream* stream) {
   const int fieldCount = GeRecValCount();
   reader.ReadListBegin();
   while (!reader.EndOfList()) {
-    TMemoryRecordEh* rec = NewRecord();
+    // Each row is read into the draft first, so that its record is made to the row's size.
+    TMemoryRecordEh* draft = DraftRecord();
+    reader.ReadListBegin();
+    for (int i = 0; i < fieldCount; i++) {
+      const Variant v = reader.ReadVariant();
+      draft->StoreValue(i, v.IsClear() ? Null() : draft->ConvertForField(i, v));
+    }
+    reader.ReadListEnd();
+    TMemoryRecordEh* rec = NewRecord(*draft);
     try {
-      reader.ReadListBegin();
-      for (int i = 0; i < fieldCount; i++) {
-        const Variant v = reader.ReadVariant();
-        rec->StoreValue(i, v.IsClear() ? Null() : rec->ConvertForField(i, v));
-      }
-      reader.ReadListEnd();
       FetchRecord(rec);
     } catch (...) {
       if (!rec->GetAttached())

@@ -5,10 +5,15 @@
 #include "grid/MemTableDataEhRow.h"
 
 #include "system/Codec1251.h"
+#include "system/ScopeGuard.h"
 
 #include <algorithm>
 #include <cassert>
+#include <climits>
+#include <cmath>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -34,7 +39,7 @@ TRowKindEh KindForVarType(TVarType type) {
 std::uint32_t SlotSize(TRowKindEh kind) {
   switch (kind) {
     case rkInt16Eh: return 2;
-    case rkInt32Eh: return 4;
+    case rkInt32Eh: case rkDateEh: case rkTimeEh: return 4;
     case rkInt64Eh: case rkDoubleEh: case rkCurrencyEh: return 8;
     case rkBoolEh: return 1;
     default: return 0;
@@ -44,6 +49,28 @@ std::uint32_t SlotSize(TRowKindEh kind) {
 void FieldKind(const TMTDataFieldEh* field, TRowFieldEh& f) {
   f.VarType = field->GetVarDataType();
   f.Kind = field->HoldsObjects() ? rkBoxedEh : KindForVarType(f.VarType);
+  if (f.Kind != rkDoubleEh || f.VarType != varDate)
+    return;
+  const TFieldType type = field->GetDataType();
+  if (type == ftDate)
+    f.Kind = rkDateEh;
+  else if (type == ftTime)
+    f.Kind = rkTimeEh;
+}
+
+// The 32-bit slot of a date or time field for a value, false when the slot cannot give the
+// value back bit for bit (a fraction of a day or of a millisecond, out of range, -0, NaN).
+bool NarrowDateSlot(TRowKindEh kind, double value, std::int32_t& slot) {
+  const double scaled = kind == rkTimeEh ? std::nearbyint(value * MSecsPerDay) : value;
+  if (!(scaled >= INT32_MIN && scaled <= INT32_MAX))
+    return false;
+  slot = static_cast<std::int32_t>(scaled);
+  const double back = kind == rkTimeEh ? slot / MSecsPerDay : static_cast<double>(slot);
+  return std::memcmp(&back, &value, sizeof(double)) == 0;
+}
+
+double WideDateSlot(TRowKindEh kind, std::int32_t slot) {
+  return kind == rkTimeEh ? slot / MSecsPerDay : static_cast<double>(slot);
 }
 
 int TextTypeOrdinal(TVarType type) {
@@ -69,13 +96,68 @@ void WriteSlot(std::uint8_t* p, T value) {
   std::memcpy(p, &value, sizeof(T));
 }
 
+// Numbers of the layouts that exist; a number comes free again when its layout goes.
+struct TLayoutNumbers {
+  std::mutex Lock;
+  std::vector<std::uint16_t> Free;
+  unsigned Next = 0;
+};
+
+// Never destroyed: records of tables that outlive static destruction still find their layout.
+TLayoutNumbers& LayoutNumbers() {
+  static auto* numbers = new TLayoutNumbers;
+  return *numbers;
+}
+
+void SetLayoutSlot(unsigned number, TRowLayoutEh* layout) {
+  TRowLayoutEh**& page = TRowLayoutEh::Pages[number >> 8];
+  if (!page)
+    page = new TRowLayoutEh*[256]();
+  page[number & 0xFF] = layout;
+}
+
+std::uint16_t TakeLayoutNumber(TRowLayoutEh* layout) {
+  TLayoutNumbers& n = LayoutNumbers();
+  const std::lock_guard<std::mutex> guard(n.Lock);
+  unsigned number = 0;
+  if (!n.Free.empty()) {
+    number = n.Free.back();
+    n.Free.pop_back();
+  } else {
+    if (n.Next > 0xFFFF)
+      throw Exception(QStringLiteral("Too many table structures in use at once (at most %1).").arg(0x10000));
+    number = n.Next++;
+  }
+  bool placed = false;
+  auto giveBack = Finally([&] {
+    if (!placed)
+      n.Free.push_back(static_cast<std::uint16_t>(number));
+  });
+  SetLayoutSlot(number, layout);
+  placed = true;
+  return static_cast<std::uint16_t>(number);
+}
+
+void GiveBackLayoutNumber(const TRowLayoutEh* layout) {
+  TLayoutNumbers& n = LayoutNumbers();
+  const std::lock_guard<std::mutex> guard(n.Lock);
+  const unsigned number = layout->Number;
+  TRowLayoutEh** page = TRowLayoutEh::Pages[number >> 8];
+  if (!page || page[number & 0xFF] != layout)
+    return;  // the layout never got its number
+  page[number & 0xFF] = nullptr;
+  n.Free.push_back(layout->Number);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Layout
 
 TRowLayoutEh* TRowLayoutEh::Make(TRecordsListEh* list, const TMTDataStructEh* dataStruct, int count) {
-  auto* layout = new TRowLayoutEh;
+  std::unique_ptr<TRowLayoutEh> made(new TRowLayoutEh);
+  TRowLayoutEh* layout = made.get();
+  layout->Number = TakeLayoutNumber(layout);
   layout->List = list;
   layout->Count = count;
   layout->Fields.resize(static_cast<size_t>(count));
@@ -93,11 +175,12 @@ TRowLayoutEh* TRowLayoutEh::Make(TRecordsListEh* list, const TMTDataStructEh* da
   layout->FixedSize = offset;
   if (list)
     list->FLayouts.push_back(layout);
-  return layout;
+  return made.release();
 }
 
 TRowLayoutEh::~TRowLayoutEh() {
   assert(Extras.empty() && "records give their extras back before their layout goes");
+  GiveBackLayoutNumber(this);
   if (!List)
     return;
   auto& all = List->FLayouts;
@@ -238,9 +321,11 @@ Variant DecodeRowTextEh(int state, const std::uint8_t* bytes, std::uint32_t size
 // A record's row
 
 Variant TMemoryRecordEh::Value(int fieldIndex) const {
-  assert(fieldIndex >= 0 && fieldIndex < FLayout->Count);
-  const int state = RowStateEh(FRow, fieldIndex);
-  const TRowFieldEh& f = FLayout->Fields[fieldIndex];
+  const std::uint8_t* row = RowBytes();
+  const TRowLayoutEh& layout = TRowLayoutEh::Of(row);
+  assert(fieldIndex >= 0 && fieldIndex < layout.Count);
+  const int state = RowStateEh(row, fieldIndex);
+  const TRowFieldEh& f = layout.Fields[fieldIndex];
   switch (state) {
     case rsNullEh:
       return Null();
@@ -252,7 +337,7 @@ Variant TMemoryRecordEh::Value(int fieldIndex) const {
       return boxed ? *boxed : Null();
     }
     case rsNativeEh: {
-      const std::uint8_t* p = FRow + f.Offset;
+      const std::uint8_t* p = row + f.Offset;
       switch (f.Kind) {
         case rkInt16Eh: return Variant(ReadSlot<std::int16_t>(p));
         case rkInt32Eh: return Variant(ReadSlot<std::int32_t>(p));
@@ -261,6 +346,7 @@ Variant TMemoryRecordEh::Value(int fieldIndex) const {
         case rkDoubleEh:
           return f.VarType == varDate ? Variant(TDateTime(ReadSlot<double>(p))) : Variant(ReadSlot<double>(p));
         case rkCurrencyEh: return Variant(Currency::FromRaw(ReadSlot<std::int64_t>(p)));
+        case rkDateEh: case rkTimeEh: return Variant(TDateTime(WideDateSlot(f.Kind, ReadSlot<std::int32_t>(p))));
         default: break;
       }
       assert(false && "a native state needs a fixed-width kind");
@@ -269,8 +355,8 @@ Variant TMemoryRecordEh::Value(int fieldIndex) const {
     default: {
       const std::uint32_t start = TextSpanStart(fieldIndex);
       std::uint32_t length = 0;
-      const std::uint32_t prefix = ReadRowLengthEh(FRow + start, length);
-      return DecodeRowTextEh(state, FRow + start + prefix, length);
+      const std::uint32_t prefix = ReadRowLengthEh(row + start, length);
+      return DecodeRowTextEh(state, row + start + prefix, length);
     }
   }
 }
@@ -279,43 +365,88 @@ std::uint32_t TMemoryRecordEh::TextSpanSize(std::uint32_t start, int state) cons
   if (!IsTextStateEh(state))
     return 0;
   std::uint32_t length = 0;
-  return ReadRowLengthEh(FRow + start, length) + length;
+  return ReadRowLengthEh(RowBytes() + start, length) + length;
 }
 
 std::uint32_t TMemoryRecordEh::TextSpanStart(int fieldIndex) const {
-  std::uint32_t pos = FLayout->FixedSize;
-  for (int j : FLayout->TextFields) {
+  const std::uint8_t* row = RowBytes();
+  const TRowLayoutEh& layout = TRowLayoutEh::Of(row);
+  std::uint32_t pos = layout.FixedSize;
+  for (int j : layout.TextFields) {
     if (j == fieldIndex)
       return pos;
-    pos += TextSpanSize(pos, RowStateEh(FRow, j));
+    pos += TextSpanSize(pos, RowStateEh(row, j));
   }
   assert(false && "not a text field");
   return pos;
 }
 
 std::uint32_t TMemoryRecordEh::RowSize() const {
-  std::uint32_t pos = FLayout->FixedSize;
-  for (int j : FLayout->TextFields)
-    pos += TextSpanSize(pos, RowStateEh(FRow, j));
+  const std::uint8_t* row = RowBytes();
+  const TRowLayoutEh& layout = TRowLayoutEh::Of(row);
+  std::uint32_t pos = layout.FixedSize;
+  for (int j : layout.TextFields)
+    pos += TextSpanSize(pos, RowStateEh(row, j));
   return pos;
+}
+
+std::uint32_t TMemoryRecordEh::InlineCapacity() const {
+  const std::size_t chunk = TRecordMemoryEh::ChunkSize(this);
+  return chunk > kInlineRowOffset ? static_cast<std::uint32_t>(chunk - kInlineRowOffset) : 0;
+}
+
+void TMemoryRecordEh::PutRow(const std::uint8_t* bytes, std::uint32_t size) {
+  std::uint8_t* old = RowInline() ? nullptr : OutOfLineRow();
+  if (size <= InlineCapacity()) {
+    assert((bytes[0] & kRowTagEh) && "rows carry the tag that tells them from an address");
+    std::memcpy(reinterpret_cast<std::uint8_t*>(this) + kInlineRowOffset, bytes, size);
+  } else {
+    std::uint8_t* row = AllocateRow(size);
+    std::memcpy(row, bytes, size);
+    std::memcpy(FPlace, &row, sizeof(row));
+    assert(!RowInline() && "rows of their own are aligned to 8");
+  }
+  TRecordMemoryEh::Release(old);
 }
 
 void TMemoryRecordEh::ReplaceSpan(std::uint32_t start, std::uint32_t oldSize, const std::uint8_t* bytes,
                                   std::uint32_t newSize) {
+  std::uint8_t* row = Row();
   if (oldSize == newSize) {
     if (newSize)
-      std::memcpy(FRow + start, bytes, newSize);
+      std::memcpy(row + start, bytes, newSize);
     return;
   }
   const std::uint32_t size = RowSize();
   const std::uint32_t tail = size - start - oldSize;
-  std::uint8_t* row = AllocateRow(size - oldSize + newSize);
-  std::memcpy(row, FRow, start);
+  const std::uint32_t newRowSize = size - oldSize + newSize;
+  const std::uint32_t capacity = InlineCapacity();
+  if (RowInline() && newRowSize <= capacity) {
+    std::memmove(row + start + newSize, row + start + oldSize, tail);
+    if (newSize)
+      std::memcpy(row + start, bytes, newSize);
+    return;
+  }
+  if (newRowSize > capacity) {
+    std::uint8_t* own = AllocateRow(newRowSize);
+    std::memcpy(own, row, start);
+    if (newSize)
+      std::memcpy(own + start, bytes, newSize);
+    std::memcpy(own + start + newSize, row + start + oldSize, tail);
+    std::uint8_t* old = RowInline() ? nullptr : row;
+    std::memcpy(FPlace, &own, sizeof(own));
+    assert(!RowInline() && "rows of their own are aligned to 8");
+    TRecordMemoryEh::Release(old);
+    return;
+  }
+  // A row that comes back into the record's chunk is put together aside first.
+  thread_local std::vector<std::uint8_t> joined;
+  joined.resize(newRowSize);
+  std::memcpy(joined.data(), row, start);
   if (newSize)
-    std::memcpy(row + start, bytes, newSize);
-  std::memcpy(row + start + newSize, FRow + start + oldSize, tail);
-  TRecordMemoryEh::Release(FRow);
-  FRow = row;
+    std::memcpy(joined.data() + start, bytes, newSize);
+  std::memcpy(joined.data() + start + newSize, row + start + oldSize, tail);
+  PutRow(joined.data(), newRowSize);
 }
 
 const Variant* TMemoryRecordEh::BoxedValue(int fieldIndex) const {
@@ -349,18 +480,23 @@ void TMemoryRecordEh::DropBoxed(int fieldIndex) {
 }
 
 void TMemoryRecordEh::StoreValue(int fieldIndex, const Variant& value) {
-  assert(fieldIndex >= 0 && fieldIndex < FLayout->Count);
-  const TRowFieldEh& f = FLayout->Fields[fieldIndex];
-  const int oldState = RowStateEh(FRow, fieldIndex);
+  const TRowLayoutEh& layout = RowLayout();
+  assert(fieldIndex >= 0 && fieldIndex < layout.Count);
+  const TRowFieldEh& f = layout.Fields[fieldIndex];
+  const int oldState = RowStateEh(RowBytes(), fieldIndex);
   int state = rsBoxedEh;
   thread_local std::vector<std::uint8_t> text;
+  std::int32_t dateSlot = 0;
   if (value.IsNull())
     state = rsNullEh;
   else if (value.IsEmpty())
     state = rsEmptyEh;
   else if (f.Kind == rkTextEh)
     EncodeRowTextEh(value, text, state);  // leaves the state boxed for a value that is no text
-  else if (f.Kind != rkBoxedEh && value.VarType() == f.VarType)
+  else if (f.Kind == rkDateEh || f.Kind == rkTimeEh) {
+    if (value.VarType() == f.VarType && NarrowDateSlot(f.Kind, value.ToDouble(), dateSlot))
+      state = rsNativeEh;
+  } else if (f.Kind != rkBoxedEh && value.VarType() == f.VarType)
     state = rsNativeEh;
 
   // Keep the value aside first and drop the old one last: should memory run out, the value
@@ -381,7 +517,7 @@ void TMemoryRecordEh::StoreValue(int fieldIndex, const Variant& value) {
       ReplaceSpan(start, oldSize, nullptr, 0);
     }
   } else if (state == rsNativeEh) {
-    std::uint8_t* p = FRow + f.Offset;
+    std::uint8_t* p = Row() + f.Offset;
     switch (f.Kind) {
       case rkInt16Eh: WriteSlot(p, static_cast<std::int16_t>(value.ToInteger())); break;
       case rkInt32Eh: WriteSlot(p, static_cast<std::int32_t>(value.ToInteger())); break;
@@ -389,36 +525,39 @@ void TMemoryRecordEh::StoreValue(int fieldIndex, const Variant& value) {
       case rkBoolEh: *p = value.ToBoolean() ? 1 : 0; break;
       case rkDoubleEh: WriteSlot(p, value.ToDouble()); break;
       case rkCurrencyEh: WriteSlot(p, value.ToCurrency().Raw()); break;
+      case rkDateEh: case rkTimeEh: WriteSlot(p, dateSlot); break;
       default: break;
     }
   }
-  SetRowStateEh(FRow, fieldIndex, state);
+  SetRowStateEh(Row(), fieldIndex, state);
   if (oldState == rsBoxedEh && state != rsBoxedEh)
     DropBoxed(fieldIndex);
 }
 
 void TMemoryRecordEh::AssignValues(const std::vector<Variant>& source) {
-  for (int i = 0; i < FLayout->Count; i++)
+  const int count = ValueCount();
+  for (int i = 0; i < count; i++)
     StoreValue(i, i < static_cast<int>(source.size()) ? source[i] : Null());
 }
 
 void TMemoryRecordEh::CopyValuesFrom(const TMemoryRecordEh& source) {
   if (&source == this)
     return;
-  if (source.FLayout != FLayout) {
-    for (int i = 0; i < FLayout->Count; i++)
-      StoreValue(i, i < source.FLayout->Count ? source.Value(i) : Null());
+  if (&source.RowLayout() != &RowLayout()) {
+    const int count = ValueCount();
+    const int sourceCount = source.ValueCount();
+    for (int i = 0; i < count; i++)
+      StoreValue(i, i < sourceCount ? source.Value(i) : Null());
     return;
   }
   // Same layout: the row is copied as it is, but for this record's own flags.
   const std::uint32_t size = source.RowSize();
-  std::uint8_t* row = AllocateRow(size);
-  std::memcpy(row, source.FRow, size);
-  row[0] = FRow[0];
+  thread_local std::vector<std::uint8_t> copy;
+  copy.assign(source.RowBytes(), source.RowBytes() + size);
+  copy[0] = RowBytes()[0];
   const TExtrasEh* sourceExtras = source.FindExtras();
   std::vector<std::pair<int, Variant>> boxed = sourceExtras ? sourceExtras->Boxed : std::vector<std::pair<int, Variant>>();
-  TRecordMemoryEh::Release(FRow);
-  FRow = row;
+  PutRow(copy.data(), size);
   if (!boxed.empty())
     Extras().Boxed = std::move(boxed);
   else if (TExtrasEh* e = FindExtras()) {

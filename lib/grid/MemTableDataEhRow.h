@@ -2,14 +2,17 @@
 //
 // A table holds up to millions of records; a Variant per value and a heap text per string made
 // a record several times larger than its data. The row layout, made once per table structure,
-// gives each field a storage kind: integers, booleans and dates at their native width, floats
-// as doubles, currency as its exact 64-bit amount, texts as bytes with a length prefix (code
+// gives each field a storage kind: integers, booleans and dates at their native width (a date
+// field's whole days and a time field's milliseconds in 32 bits), floats and date-times as
+// doubles, currency as its exact 64-bit amount, texts as bytes with a length prefix (code
 // page 1251 when every character has a byte there, else UTF-8, else the UTF-16 units as they
-// are). Values of any other type, and values of a type the field does not store natively
-// (written past the field's conversion), are kept aside as Variants, so that every value
+// are). Values of any other type, values of a type the field does not store natively (written
+// past the field's conversion) and dates or times the narrow slot cannot give back exactly (a
+// date with a fraction, a time finer than a millisecond) are kept aside as Variants, so that every value
 // comes back with exactly the type it was stored with.
 //
-// The row: one byte of record flags (update status, edit state), a 4-bit state per field
+// The row: one byte of record flags (a tag bit, update status, edit state), the layout's number in two
+// bytes (low byte first), a 4-bit state per field
 // (Null, Empty, a native value, a value kept aside, or which text type and encoding), the
 // fixed-width slots in field order, then the texts of the text fields that hold one, in field
 // order.
@@ -34,7 +37,9 @@ enum TRowKindEh : std::uint8_t {
   rkBoolEh,
   rkDoubleEh,    // doubles and dates
   rkCurrencyEh,  // the exact amount in ten-thousandths
-  rkTextEh
+  rkTextEh,
+  rkDateEh,  // a date field's whole days as a 32-bit day number
+  rkTimeEh   // a time field's milliseconds as a 32-bit number
 };
 
 // The 4-bit state of one field in a row.
@@ -71,15 +76,32 @@ struct TRowLayoutEh {
 
   TRecordsListEh* List = nullptr;  // cleared when the list goes before its records
   int Count = 0;
+  std::uint16_t Number = 0;  // how rows name their layout (a record keeps no pointer to it)
   std::vector<TRowFieldEh> Fields;
   std::vector<int> TextFields;  // positions of the text fields, in field order
   std::uint32_t FixedSize = 0;  // flags, states and fixed-width slots
   int RefCount = 0;
   // The extras blocks of the few records of this layout that have one (owned by the records).
   std::unordered_map<const TMemoryRecordEh*, TRecordExtrasEh*> Extras;
+
+  // The layout a row names.
+  static const TRowLayoutEh& Of(const std::uint8_t* row) {
+    const unsigned number = row[kNumberOffset] | (row[kNumberOffset + 1] << 8);
+    return *Pages[number >> 8][number & 0xFF];
+  }
+  static constexpr std::uint32_t kNumberOffset = 1;
+  // Every layout that exists, by number, in pages made on first need and never moved (a row's
+  // layout is found without a lock).
+  static inline TRowLayoutEh** Pages[256] = {};
+
+private:
+  TRowLayoutEh() = default;
 };
 
-constexpr std::uint32_t kRowStatesOffset = 1;
+constexpr std::uint32_t kRowStatesOffset = 3;
+// Always set in a row's first byte (the record's flags): it tells a row held in the record's own
+// chunk from the address of a row held apart.
+constexpr std::uint8_t kRowTagEh = 1;
 
 inline int RowStateEh(const std::uint8_t* row, int field) {
   return (row[kRowStatesOffset + field / 2] >> ((field & 1) * 4)) & 0xF;

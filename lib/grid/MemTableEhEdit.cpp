@@ -229,9 +229,12 @@ void TCustomMemTableEh::InternalPost() {
 }
 
 void TCustomMemTableEh::InternalAddRecord(TRecordBuffer buffer, bool append) {
-  TMemoryRecordEh* rec = FRecordsView->NewRecord();
+  // The values are put together in the list's draft, so that the record is made to their size.
+  TRecordsListEh* list = FRecordsView->RecordsList();
+  TMemoryRecordEh* draft = list->DraftRecord();
+  SetMemoryRecordData(buffer, draft);
+  TMemoryRecordEh* rec = list->NewRecord(*draft);
   try {
-    SetMemoryRecordData(buffer, rec);
     if (append)
       FRecordsView->AddRecord(rec);
     else

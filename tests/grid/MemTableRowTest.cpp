@@ -3,12 +3,15 @@
 // number extremes, values of a type the field does not hold natively), neighbours keep their
 // values while a text grows and shrinks, old and pre-edit values restore rows exactly, and
 // records made before a change of the structure keep reading their own values.
+#include "classes/Streams.h"
 #include "grid/MemTableDataEh.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <limits>
 
 namespace {
@@ -206,4 +209,137 @@ TEST(MemTableRow, RecordsOutliveAChangeOfTheStructure) {
   before->SetDataValue(0, dvvValueEh, Variant(1LL << 40));
   EXPECT_TRUE(Same(Variant(1LL << 40), before->Value(0)));
   EXPECT_TRUE(Same(Variant(QStringLiteral("до")), before->Value(1)));
+}
+
+// Date and time fields keep whole days and milliseconds in a narrow slot; every other value of
+// such a field (a fraction of a day, a fraction of a millisecond, out of the slot's range, -0,
+// not a number) still comes back bit for bit, and a neighbour date stays as it was.
+TEST(MemTableRow, DatesAndTimesComeBackBitForBit) {
+  TMemTableDataEh data(nullptr);
+  TMTDataStructEh* s = data.GetDataStruct();
+  for (TFieldType type : {ftDate, ftTime, ftDateTime})
+    AddField(s, &CreateDataFieldOf<TMTDateTimeDataFieldEh>, type, QStringLiteral("F%1").arg(int(type)));
+  TRecordsListEh* list = data.GetRecordsList();
+  struct TCase {
+    const char* Name;
+    double Value;
+  };
+  const TCase cases[] = {
+      {"whole day", 45000},
+      {"first day of the calendar", -693593},
+      {"day with a fraction", 45000.5},
+      {"a millisecond past noon", 0.5 + 1 / MSecsPerDay},
+      {"finer than a millisecond", 0.5 + 0.1 / MSecsPerDay},
+      {"negative time", -0.25},
+      {"negative zero", -0.0},
+      {"past a 32-bit day number", 3e9},
+      {"past 32-bit milliseconds", 30},
+      {"not a number", std::numeric_limits<double>::quiet_NaN()},
+      {"infinity", std::numeric_limits<double>::infinity()},
+  };
+  TMemoryRecordEh* r = list->NewRecord();
+  for (int field = 0; field < 3; field++)
+    r->Data()[field] = Variant(TDateTime(1.0));
+  list->AddRecord(r);
+  for (const TCase& c : cases)
+    for (int field = 0; field < 3; field++) {
+      SCOPED_TRACE(std::string(c.Name) + ", field " + std::to_string(field));
+      r->Data()[field] = Variant(TDateTime(c.Value));
+      const Variant v = r->Value(field);
+      ASSERT_EQ(v.VarType(), varDate);
+      const double back = v.ToDouble();
+      EXPECT_EQ(std::memcmp(&back, &c.Value, sizeof(double)), 0) << back << " instead of " << c.Value;
+      const int other = (field + 1) % 3;
+      EXPECT_TRUE(Same(Variant(TDateTime(1.0)), r->Value(other)));
+      r->Data()[field] = Variant(TDateTime(1.0));
+    }
+}
+
+// However a record was made (values set one by one, put together in the draft, read from the
+// stored rows), a text that outgrows the room the record was made with, and shrinks back, keeps
+// every other value, and the pre-edit values still put the row back exactly.
+TEST(MemTableRow, TextsOutgrowAndShrinkBackIntoTheirRecord) {
+  enum TMade { kOneByOne, kFromDraft, kReadBack };
+  struct TCase {
+    const char* Name;
+    String From;
+    String To;
+  };
+  const TCase cases[] = {
+      {"short to long", QStringLiteral("ab"), Repeat(QStringLiteral("длинный текст "), 30)},
+      {"long to short", Repeat(QStringLiteral("длинный текст "), 30), QStringLiteral("к")},
+      {"none to 60,000 characters", String(), Repeat(QStringLiteral("日本"), 30000)},
+      {"code page to UTF-8 of the same length", QStringLiteral("абвгд"), QStringLiteral("ωψχφυ")},
+  };
+  const std::vector<Variant> neighbours = Neighbours();
+  for (const TMade made : {kOneByOne, kFromDraft, kReadBack})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + ", made " + std::to_string(made));
+      TTable t;
+      std::vector<Variant> values = neighbours;
+      values[kStr] = Variant(c.From);
+      TMemoryRecordEh* r = nullptr;
+      if (made == kOneByOne) {
+        r = t.List->NewRecord();
+        for (int i = 0; i < kFieldCount; i++)
+          r->Data()[i] = values[i];
+      } else {
+        TMemoryRecordEh* draft = t.List->DraftRecord();
+        for (int i = 0; i < kFieldCount; i++)
+          draft->Data()[i] = values[i];
+        r = t.List->NewRecord(*draft);
+        for (int i = 0; i < kFieldCount; i++)
+          EXPECT_TRUE(Same(Null(), draft->Value(i))) << "the draft is left all Null, field " << i;
+      }
+      t.List->AddRecord(r);
+      if (made == kReadBack) {
+        TMemoryStream stream;
+        t.List->WriteData(&stream);
+        stream.SetPosition(0);
+        t.List->ReadData(&stream);
+        ASSERT_EQ(t.List->GetCount(), 1);
+        r = t.List->GetRec(0);
+        values = r->Data().ToVector();  // what the stored rows give back is another test's matter
+        values[kStr] = Variant(c.From);
+      }
+      r->Edit();
+      r->SetDataValue(kStr, dvvValueEh, Variant(c.To));
+      values[kStr] = Variant(c.To);
+      for (int i = 0; i < kFieldCount; i++)
+        EXPECT_TRUE(Same(values[i], r->Value(i))) << "field " << i;
+      r->SetDataValue(kStr, dvvValueEh, Variant(c.From));
+      r->SetDataValue(kStr, dvvValueEh, Variant(c.To));
+      EXPECT_TRUE(Same(values[kStr], r->Value(kStr))) << "grown a second time";
+      r->Cancel();
+      values[kStr] = Variant(c.From);
+      for (int i = 0; i < kFieldCount; i++)
+        EXPECT_TRUE(Same(values[i], r->Value(i))) << "field " << i << " after cancel";
+    }
+}
+
+// Records of many structures live side by side (more than a page of layout numbers): each
+// keeps reading its own values by its own layout while the structure changes under it.
+TEST(MemTableRow, RecordsOfManyStructuresKeepTheirLayouts) {
+  TMemTableDataEh data(nullptr);
+  TMTDataStructEh* s = data.GetDataStruct();
+  TMTDataFieldEh* first = AddField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "A");
+  AddField(s, &CreateDataFieldOf<TMTStringDataFieldEh>, ftString, "B")->SetSize(20);
+  TRecordsListEh* list = data.GetRecordsList();
+  const TFieldType types[] = {ftInteger, ftLargeint, ftFloat, ftSmallint};
+  std::vector<TMemoryRecordEh*> recs;
+  for (int i = 0; i < 300; i++) {
+    first->AssignDataType(types[i % 4]);
+    TMemoryRecordEh* draft = list->DraftRecord();
+    draft->SetDataValue(0, dvvValueEh, Variant(i));
+    draft->SetDataValue(1, dvvValueEh, Variant(QStringLiteral("запись %1").arg(i)));
+    TMemoryRecordEh* r = list->NewRecord(*draft);
+    list->AddRecord(r);
+    recs.push_back(r);
+  }
+  const TVarType varTypes[] = {varInteger, varInt64, varDouble, varSmallint};
+  for (int i = 0; i < 300; i++) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(Same(Variant(i).AsType(varTypes[i % 4]), recs[i]->Value(0)));
+    EXPECT_TRUE(Same(Variant(QStringLiteral("запись %1").arg(i)), recs[i]->Value(1)));
+  }
 }
