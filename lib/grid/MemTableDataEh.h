@@ -628,6 +628,7 @@ private:
   friend class TRecordsListEh;
   friend class TRecordValueRefEh;
   friend class TRecordValuesEh;
+  friend struct TRowReaderEh;
   TMemoryRecordEh(TRecordsListEh* list, TRowLayoutEh* layout);
   void CheckIndex(int fieldIndex) const;
   std::vector<Variant>* VersionValues(int fieldIndex, TDataValueVersionEh version) const;
@@ -677,6 +678,8 @@ private:
 
   TRowLayoutEh* FLayout;
   std::uint8_t* FRow;  // never null: holds the flags even for a record without fields
+  const std::uint8_t* RowBytes() const { return FRow; }
+  const TRowLayoutEh& RowLayout() const { return *FLayout; }
   quint32 FHashCode = 0;
   int FIndex = -1;
 };
@@ -1115,6 +1118,13 @@ struct TResolvedExprNodeEh {
   const TExprNode* Node = nullptr;
   int FieldPos = -1;
   std::vector<TResolvedExprNodeEh> Args;
+  // For a comparison of a field with a number constant: which argument is the constant (-1 for
+  // any other node) and its value as an integer (when it is one) and as a real, so that each
+  // record's number is compared as its row holds it.
+  int NumberArg = -1;
+  bool NumberIsInteger = false;
+  std::int64_t NumberInteger = 0;
+  double NumberReal = 0;
 };
 
 class TDataSetExprParserEh : public TObject {
@@ -1137,6 +1147,7 @@ private:
   TFilterOptions FFilterOptions;
   std::shared_ptr<TExprNode> FRoot;
   TResolvedExprNodeEh FResolved;  // the tree of FRoot with the fields' structure positions
+  bool FCallsFunctions = false;   // the tree has function calls or IN lists (see the evaluator)
 };
 
 // The ordering (-1, 0, 1) a filter's relational operators give two stored values, answered

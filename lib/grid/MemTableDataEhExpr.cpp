@@ -6,6 +6,7 @@
 // did: a function written inside a later argument of another function sees the outer call's
 // earlier arguments and fails its argument-count check.
 #include "grid/MemTableDataEh.h"
+#include "grid/MemTableDataEhRowRead.h"
 
 #include "db/DBErrors.h"
 #include "db/Fields.h"
@@ -227,22 +228,6 @@ struct TExprEvaluatorEh {
     return Owner->FDataSet->FieldByName(n.Node->FieldName)->GetAsVariant();
   }
 
-  // The stored value of a field or constant node; false for any other node (and for a field
-  // position the record does not have, which the general path reports).
-  bool StoredValue(const TNode& n, Variant& value) {
-    if (n.Node->NodeClass == nodeCONST) {
-      value = n.Node->Value;
-      return true;
-    }
-    if (n.Node->NodeClass != nodeFIELD || (!Rec && !View))
-      return false;
-    TMemoryRecordEh* r = SourceRecord();
-    if (!r || n.FieldPos < 0 || n.FieldPos >= r->ValueCount())
-      return false;
-    value = r->Value(n.FieldPos);
-    return true;
-  }
-
   Variant Unary(const TNode& n) {
     if (n.Node->Operator == coNOT)
       return TruthToVariant(Truth(n));
@@ -317,12 +302,105 @@ struct TExprEvaluatorEh {
     return RelationOf(op, a, b);
   }
 
+  // An operand of a comparison as it is stored: a constant, or a record's value read from its
+  // row. Integers, reals and texts are compared as they stand (as CompareFilterValuesEh
+  // compares them); any other value is made (Value) and takes the general rules.
+  struct TStoredOperandEh {
+    enum TClass : std::uint8_t { soInteger, soReal, soText, soOther };
+    TClass Class = soOther;
+    std::int64_t Integer = 0;
+    double Real = 0;
+    const String* Text = nullptr;  // a constant's text
+    TRowValueEh Row;               // a record's value
+    const Variant* Constant = nullptr;
+    TMemoryRecordEh* Rec = nullptr;
+    int Field = -1;
+
+    Variant Value() const { return Constant ? *Constant : Rec->Value(Field); }
+    double AsReal() const { return Class == soReal ? Real : static_cast<double>(Integer); }
+    const String& TextOf(String& scratch) const { return Text ? *Text : TRowReaderEh::Text(Row, scratch); }
+  };
+
+  // Reads the stored operand of a field or constant node; false for any other node (and for a
+  // field position the record does not have, which the general path reports).
+  bool StoredOperand(const TNode& n, TStoredOperandEh& o) {
+    if (n.Node->NodeClass == nodeCONST) {
+      const Variant& c = n.Node->Value;
+      o.Constant = &c;
+      const TVarType t = c.VarType();
+      if (IsIntegerType(t)) {
+        o.Class = TStoredOperandEh::soInteger;
+        o.Integer = c.ToInt64();
+      } else if (IsRealType(t)) {
+        o.Class = TStoredOperandEh::soReal;
+        o.Real = c.ToDouble();
+      } else if (IsText(c)) {
+        o.Class = TStoredOperandEh::soText;
+        o.Text = &c.StrRef();
+      }
+      return true;
+    }
+    if (n.Node->NodeClass != nodeFIELD || (!Rec && !View))
+      return false;
+    TMemoryRecordEh* r = SourceRecord();
+    if (!r || n.FieldPos < 0 || n.FieldPos >= r->ValueCount())
+      return false;
+    o.Rec = r;
+    o.Field = n.FieldPos;
+    o.Row = TRowReaderEh::Read(r, n.FieldPos);
+    switch (o.Row.Kind) {
+      case rvIntegerEh:
+        o.Class = TStoredOperandEh::soInteger;
+        o.Integer = o.Row.Integer;
+        break;
+      case rvRealEh:
+        o.Class = TStoredOperandEh::soReal;
+        o.Real = o.Row.Real;
+        break;
+      case rvTextEh:
+        o.Class = TStoredOperandEh::soText;
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+
+  // RelationOfStored over two stored operands, without making their values where they are
+  // numbers or texts.
+  TTruthEh RelationOfOperands(TCANOperator op, const TStoredOperandEh& a, const TStoredOperandEh& b) {
+    using O = TStoredOperandEh;
+    if (a.Class == O::soInteger && b.Class == O::soInteger)
+      return FromOrder(op, Sign3(a.Integer, b.Integer));
+    if ((a.Class == O::soInteger || a.Class == O::soReal) && (b.Class == O::soInteger || b.Class == O::soReal))
+      return FromOrder(op, Sign3(a.AsReal(), b.AsReal()));
+    if (a.Class == O::soText && b.Class == O::soText && op != coEQ && !CaseInsensitiveFilter()) {
+      thread_local String textA;
+      thread_local String textB;
+      return FromOrder(op, CompareTextValuesEh(a.TextOf(textA), b.TextOf(textB)));
+    }
+    return RelationOfStored(op, a.Value(), b.Value());
+  }
+
   TTruthEh Relation(const TNode& n) {
     const TCANOperator op = n.Node->Operator;
-    Variant sa;
-    Variant sb;
-    if (StoredValue(n.Args.at(0), sa) && StoredValue(n.Args.at(1), sb))
-      return RelationOfStored(op, sa, sb);
+    if (n.NumberArg >= 0 && (Rec || View)) {
+      // A field and a number: a number the row holds is compared as it stands.
+      const TNode& fieldNode = n.Args[static_cast<size_t>(1 - n.NumberArg)];
+      TMemoryRecordEh* r = SourceRecord();
+      if (r && fieldNode.FieldPos >= 0 && fieldNode.FieldPos < r->ValueCount()) {
+        const TRowValueEh v = TRowReaderEh::Read(r, fieldNode.FieldPos);
+        if (v.IsNumber()) {
+          const int c = v.Kind == rvIntegerEh && n.NumberIsInteger ? Sign3(v.Integer, n.NumberInteger)
+                                                                   : Sign3(v.AsReal(), n.NumberReal);
+          return FromOrder(op, n.NumberArg == 1 ? c : -c);
+        }
+      }
+    }
+    TStoredOperandEh oa;
+    TStoredOperandEh ob;
+    if (StoredOperand(n.Args.at(0), oa) && StoredOperand(n.Args.at(1), ob))
+      return RelationOfOperands(op, oa, ob);
     const Variant a = Eval(n.Args.at(0));
     const Variant b = Eval(n.Args.at(1));
     return RelationOf(op, a, b);
@@ -358,6 +436,15 @@ struct TExprEvaluatorEh {
     }
     if (IsRelational(op))
       return Relation(n);
+    if (IsTruthNode(n.Args.at(0)) && IsTruthNode(n.Args.at(1))) {
+      // Both sides are truths (comparisons, say): no value to hold for either.
+      const TTruthEh a = Truth(n.Args[0]);
+      const TTruthEh b = Truth(n.Args[1]);
+      const TTruthEh decisive = op == coAND ? trFalse : trTrue;
+      if (a == decisive || b == decisive)
+        return decisive;
+      return a == trNull || b == trNull ? trNull : (op == coAND ? trTrue : trFalse);
+    }
     const TLogicalEh a = Logical(n.Args.at(0));
     const TLogicalEh b = Logical(n.Args.at(1));
     if (op == coAND) {
@@ -637,8 +724,11 @@ struct TExprEvaluatorEh {
     return Guarded([&] { return Eval(root); });
   }
 
-  // A filter's verdict: true only for a true result (Null and False reject the record).
-  bool Accepts(const TNode& root) {
+  // A filter's verdict: true only for a true result (Null and False reject the record). A tree
+  // without function calls and IN lists leaves the program-wide state alone: it needs no guard.
+  bool Accepts(const TNode& root, bool callsFunctions) {
+    if (!callsFunctions && IsTruthNode(root) && !View)
+      return Truth(root) == trTrue;
     return Guarded([&] { return IsTruthNode(root) ? Truth(root) == trTrue : ToBool(Eval(root)); });
   }
 };
@@ -659,7 +749,36 @@ static TResolvedExprNodeEh ResolveFields(const TExprNode* node, TMTDataStructEh*
   r.Args.reserve(node->Args.size());
   for (const auto& arg : node->Args)
     r.Args.push_back(ResolveFields(arg.get(), dataStruct));
+  const TCANOperator op = node->Operator;
+  const bool relational = op == coEQ || op == coNE || op == coGT || op == coLT || op == coGE || op == coLE;
+  if (node->NodeClass == nodeBINARY && relational && r.Args.size() == 2) {
+    for (int i = 0; i < 2; i++) {
+      const TExprNode* constant = r.Args[static_cast<size_t>(i)].Node;
+      const TExprNode* other = r.Args[static_cast<size_t>(1 - i)].Node;
+      if (constant->NodeClass != nodeCONST || other->NodeClass != nodeFIELD)
+        continue;
+      const TVarType t = constant->Value.VarType();
+      if (!IsIntegerType(t) && !IsRealType(t))
+        continue;
+      r.NumberArg = i;
+      r.NumberIsInteger = IsIntegerType(t);
+      r.NumberInteger = r.NumberIsInteger ? constant->Value.ToInt64() : 0;
+      r.NumberReal = constant->Value.ToDouble();
+      break;
+    }
+  }
   return r;
+}
+
+// True when the tree calls a function or has an IN list: those keep their arguments in the
+// program-wide list.
+static bool CallsFunctions(const TExprNode* node) {
+  if (node->NodeClass == nodeFUNC || (node->NodeClass == nodeBINARY && node->Operator == coIN))
+    return true;
+  for (const auto& arg : node->Args)
+    if (CallsFunctions(arg.get()))
+      return true;
+  return false;
 }
 
 TMTDataStructEh* MemTableStructOfEh(TDataSet* dataSet);
@@ -674,6 +793,7 @@ void TDataSetExprParserEh::ParseExpression(const String& expression) {
   TResolvedExprNodeEh resolved;
   if (root)
     resolved = ResolveFields(root.get(), MemTableStructOfEh(FDataSet));
+  FCallsFunctions = root && CallsFunctions(root.get());
   FRoot = std::move(root);
   FResolved = std::move(resolved);
   FFilterOptions = filterOptions;
@@ -683,7 +803,7 @@ bool TDataSetExprParserEh::IsCurRecordInFilter(TMemoryRecordEh* rec) {
   if (!FRoot)
     return false;
   TExprEvaluatorEh e{this, rec, nullptr};
-  return e.Accepts(FResolved);
+  return e.Accepts(FResolved, FCallsFunctions);
 }
 
 Variant TDataSetExprParserEh::CalcAggregateValue(TRecordsViewEh* view) {

@@ -28,9 +28,11 @@ public:
   TRussianCollator& operator=(const TRussianCollator&) = delete;
 
   // The key's bytes (ICU ends them with a zero byte, which is left out) into Buffer.
-  const QByteArray& KeyOf(const String& text) {
-    const auto* chars = reinterpret_cast<const UChar*>(text.utf16());
-    const auto length = static_cast<int32_t>(text.size());
+  const QByteArray& KeyOf(const String& text) { return KeyOf(text.constData(), text.size()); }
+
+  const QByteArray& KeyOf(const QChar* text, qsizetype textLength) {
+    const auto* chars = reinterpret_cast<const UChar*>(text);
+    const auto length = static_cast<int32_t>(textLength);
     if (FBuffer.size() < 256)
       FBuffer.resize(256);
     int32_t size = ucol_getSortKey(FCollator, chars, length, reinterpret_cast<uint8_t*>(FBuffer.data()),
@@ -69,7 +71,14 @@ TTextSortKey TTextSortKey::Of(const String& text) {
   return TTextSortKey(key, PrefixOf(key));
 }
 
+TTextSortKey TTextSortKey::Of(const QChar* chars, qsizetype length) {
+  const QByteArray& key = Collator().KeyOf(chars, length);
+  return TTextSortKey(key, PrefixOf(key));
+}
+
 std::uint64_t AnsiSortPrefix(const String& text) { return PrefixOf(Collator().KeyOf(text)); }
+
+std::uint64_t AnsiSortPrefix(const QChar* chars, qsizetype length) { return PrefixOf(Collator().KeyOf(chars, length)); }
 
 int AnsiCompareStrByKeys(const TTextSortKey& keyA, const String& a, const TTextSortKey& keyB, const String& b) {
   const int r = keyA.Compare(keyB);
