@@ -534,6 +534,11 @@ struct TExprEvaluatorEh {
       return Null();
     const TNode& arg = n.Args.front();
     TAggregateFoldEh fold(name);
+    if (FoldFieldRows(arg, rows, fold)) {
+      if (name == QLatin1String("AVG"))
+        return fold.Acc / Variant(rows);
+      return fold.Acc;
+    }
     GCurAggRow = 0;
     fold.Start(Eval(arg));
     for (int row = 1; row < rows; row++) {
@@ -597,6 +602,66 @@ struct TExprEvaluatorEh {
       }
     }
   };
+
+  // Folds a field's values over the view's rows read straight from the rows, taking the very
+  // steps the fold takes for them (see TAggregateFoldEh): COUNT of any field, SUM and AVG of a
+  // field of doubles, MIN and MAX of a field of numbers of one type, Nulls and Empties aside.
+  // False, with nothing folded, for any other argument or field.
+  bool FoldFieldRows(const TNode& arg, int rows, TAggregateFoldEh& fold) {
+    if (arg.Node->NodeClass != nodeFIELD || arg.FieldPos < 0)
+      return false;
+    const int field = arg.FieldPos;
+    std::vector<TMemoryRecordEh*> recs(static_cast<size_t>(rows));
+    for (int row = 0; row < rows; row++) {
+      recs[static_cast<size_t>(row)] = View->GetAccountableRecord(row);
+      if (!recs[static_cast<size_t>(row)] || field >= recs[static_cast<size_t>(row)]->ValueCount())
+        return false;
+    }
+    using TFold = TAggregateFoldEh;
+    int count = 0;
+    bool sumStarted = false;  // false: the sum is still the integer 0 (or nothing for the first row)
+    double sum = 0;
+    TVarType type = varEmpty;
+    const TMemoryRecordEh* held = nullptr;
+    TRowValueEh heldValue;
+    for (const TMemoryRecordEh* rec : recs) {
+      TRowValueEh v = TRowReaderEh::Read(rec, field);
+      if (v.Kind == rvOtherEh && rec->Value(field).IsClear())
+        v.Kind = rvNullEh;  // (never so: values kept aside are not clear)
+      if (v.IsClear())
+        continue;
+      count++;
+      if (fold.Kind == TFold::akCount)
+        continue;
+      if (v.Kind != rvRealEh && v.Kind != rvIntegerEh)
+        return false;
+      if (type == varEmpty)
+        type = v.Type;
+      else if (v.Type != type)
+        return false;
+      if (fold.Kind == TFold::akSum) {
+        if (v.Type != varDouble)
+          return false;
+        sum = sumStarted ? sum + v.Real : (rec == recs.front() ? v.Real : 0.0 + v.Real);
+        sumStarted = true;
+        continue;
+      }
+      const bool least = fold.Kind == TFold::akMin;
+      const bool better = !held || (v.Kind == rvRealEh ? (least ? v.Real < heldValue.Real : heldValue.Real < v.Real)
+                                                       : (least ? v.Integer < heldValue.Integer
+                                                                : heldValue.Integer < v.Integer));
+      if (better) {
+        held = rec;
+        heldValue = v;
+      }
+    }
+    switch (fold.Kind) {
+      case TFold::akCount: fold.Acc = Variant(count); break;
+      case TFold::akSum: fold.Acc = sumStarted ? Variant(sum) : Variant(0); break;
+      default: fold.Acc = held ? held->Value(field) : recs.front()->Value(field); break;
+    }
+    return true;
+  }
 
   static void CheckArgs(const TExprNode* node, int count, int min, int max) {
     if (count < min || count > max)
