@@ -604,9 +604,9 @@ struct TExprEvaluatorEh {
   };
 
   // Folds a field's values over the view's rows read straight from the rows, taking the very
-  // steps the fold takes for them (see TAggregateFoldEh): COUNT of any field, SUM and AVG of a
-  // field of doubles, MIN and MAX of a field of numbers of one type, Nulls and Empties aside.
-  // False, with nothing folded, for any other argument or field.
+  // steps the fold takes for them (see TAggregateFoldEh): COUNT of a field without values kept
+  // aside, SUM and AVG of a field of doubles, MIN and MAX of a field of numbers of one type,
+  // Nulls and Empties aside. False, with nothing folded, for any other argument or field.
   bool FoldFieldRows(const TNode& arg, int rows, TAggregateFoldEh& fold) {
     if (arg.Node->NodeClass != nodeFIELD || arg.FieldPos < 0)
       return false;
@@ -625,11 +625,11 @@ struct TExprEvaluatorEh {
     const TMemoryRecordEh* held = nullptr;
     TRowValueEh heldValue;
     for (const TMemoryRecordEh* rec : recs) {
-      TRowValueEh v = TRowReaderEh::Read(rec, field);
-      if (v.Kind == rvOtherEh && rec->Value(field).IsClear())
-        v.Kind = rvNullEh;  // (never so: values kept aside are not clear)
+      const TRowValueEh v = TRowReaderEh::Read(rec, field);
       if (v.IsClear())
         continue;
+      if (v.Kind == rvOtherEh)
+        return false;
       count++;
       if (fold.Kind == TFold::akCount)
         continue;

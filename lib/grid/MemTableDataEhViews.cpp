@@ -1105,8 +1105,8 @@ void TMTAggregateEh::SetExpression(const String& value) {
     Recalc();
 }
 
-// An aggregate over the values of one field read from the records' rows: COUNT of any field,
-// SUM and AVG of a field of doubles, MIN and MAX of a field of numbers of one type (Nulls and
+// An aggregate over the values of one field read from the records' rows: COUNT of a field
+// without values kept aside, SUM and AVG of a field of doubles, MIN and MAX of a field of numbers of one type (Nulls and
 // Empties aside). The steps and results are those of the variant rules for such values: a sum
 // starts from the integer 0 and adds each double in turn, the least or greatest value is the
 // very value of its record. False (nothing set) for any other field.
@@ -1124,19 +1124,15 @@ static bool AggregateRowValuesEh(const std::vector<TMemoryRecordEh*>& recs, int 
     const TRowValueEh v = TRowReaderEh::Read(rec, field);
     if (v.IsClear())
       continue;
-    if (count) {
-      if (v.Kind == rvOtherEh && rec->Value(field).IsClear())
-        continue;
-      values++;
-      continue;
-    }
-    if (v.Kind != rvRealEh && v.Kind != rvIntegerEh)
+    if (v.Kind != rvRealEh && v.Kind != rvIntegerEh && !(count && v.Kind != rvOtherEh))
       return false;
-    if (values == 0)
+    values++;
+    if (count)
+      continue;
+    if (values == 1)
       type = v.Type;
     else if (v.Type != type)
       return false;
-    values++;
     if (sum) {
       if (v.Type != varDouble)
         return false;

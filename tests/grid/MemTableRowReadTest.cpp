@@ -239,6 +239,19 @@ TEST(MemTableRowRead, FieldAggregatesByRowsAsByValues) {
         };
         EXPECT_EQ(aggregate(QString::fromLatin1(k.Name)).toStdString(), aggregate(Twin(k.Name)).toStdString())
             << func << "(" << k.Name << ")" << (keep ? " native only" : "");
+        // The same through an aggregate expression.
+        TDataSetExprParserEh parser(&t.Table, dsptAggregateEh);
+        auto expression = [&](const String& field) -> std::optional<std::string> {
+          try {
+            parser.ParseExpression(QString::fromLatin1(func) + QLatin1Char('(') + field + QLatin1Char(')'));
+          } catch (const Exception&) {
+            return std::nullopt;
+          }
+          return Outcome([&] { return Describe(parser.CalcAggregateValue(&view)); }).toStdString();
+        };
+        if (const std::optional<std::string> direct = expression(QString::fromLatin1(k.Name)))
+          EXPECT_EQ(*direct, expression(Twin(k.Name)).value_or("not parsed"))
+              << func << "(" << k.Name << ") expression" << (keep ? " native only" : "");
       }
   }
 }
