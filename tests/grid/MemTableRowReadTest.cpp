@@ -232,6 +232,8 @@ TEST(MemTableRowRead, FieldAggregatesByRowsAsByValues) {
     TTable t(keep);
     TRecordsViewEh view(nullptr);
     view.SetMemTableData(t.Table.GetMemTableData());
+    view.RefreshFilteredRecsList();
+    ASSERT_EQ(view.GetCount(), t.List->GetCount());
     for (const TKind& k : Kinds())
       for (const char* func : {"SUM", "COUNT", "MIN", "MAX", "AVG"}) {
         auto aggregate = [&](const String& field) {
