@@ -10,6 +10,8 @@
 #include "system/TextSortKey.h"
 
 #include <algorithm>
+#include <cassert>
+#include <optional>
 #include <type_traits>
 
 // ---------------------------------------------------------------------------------------------
@@ -499,36 +501,69 @@ void TRecordsViewEh::SortData(TOrderByList* orderBy, const TCompareRecordsProcEh
 // are equal (AnsiCompareStr then orders them by their characters' codes).
 static String RecordTextEh(const TMemoryRecordEh* rec, int field) { return rec->Value(field).ToString(); }
 
-// AnsiCompareStrByKeys for two records' texts whose keys are given, the texts read only when
-// their keys are equal.
-static int CompareRecordTextsByKeysEh(const TTextSortKey& keyA, const TMemoryRecordEh* recA, const TTextSortKey& keyB,
-                                      const TMemoryRecordEh* recB, int field) {
-  const int r = keyA.Compare(keyB);
-  if (r != 0)
-    return r;
-  const String a = RecordTextEh(recA, field);
-  const String b = RecordTextEh(recB, field);
-  if (a == b)
-    return 0;
-  return CompareStr(a, b) < 0 ? -1 : 1;
-}
+// The collation keys of the texts of one field of many records, each made on first need. A
+// sort settles most comparisons on the keys' first bytes (made for every record, far cheaper
+// than a whole key), and only records whose first bytes equal another's need their whole key.
+class TRecordTextKeysEh {
+public:
+  explicit TRecordTextKeysEh(int field) : FField(field) {}
 
-// The collation key of a record's text read from its row, or of its value when the row keeps
-// it aside; false for a value that is no text.
-static bool RecordTextKeyEh(const TMemoryRecordEh* rec, int field, const TRowValueEh& v, std::vector<TTextSortKey>& keys) {
-  if (v.Kind == rvTextEh) {
-    keys.push_back(RowTextSortKeyEh(v));
+  // Takes a record's text: false for a value that is no text (nothing taken).
+  bool Add(const TMemoryRecordEh* rec, const TRowValueEh& v) {
+    thread_local std::vector<QChar> buffer;
+    qsizetype length = 0;
+    std::uint64_t prefix = 0;
+    if (v.Kind == rvTextEh) {
+      const QChar* chars = TRowReaderEh::Chars(v, buffer, length);
+      prefix = AnsiSortPrefix(chars, length);
+    } else {
+      if (v.Kind != rvOtherEh)
+        return false;
+      const Variant value = rec->Value(FField);
+      const TVarType t = value.VarType();
+      if (t != varString && t != varUString && t != varOleStr)
+        return false;
+      prefix = AnsiSortPrefix(value.StrRef());
+    }
+    FRecs.push_back(rec);
+    FPrefixes.push_back(prefix);
+    FKeys.emplace_back();
     return true;
   }
-  if (v.Kind != rvOtherEh)
-    return false;
-  const Variant value = rec->Value(field);
-  const TVarType t = value.VarType();
-  if (t != varString && t != varUString && t != varOleStr)
-    return false;
-  keys.push_back(TTextSortKey::Of(value.StrRef()));
-  return true;
-}
+  int Count() const { return static_cast<int>(FRecs.size()); }
+  std::uint64_t Prefix(int item) const { return FPrefixes[static_cast<size_t>(item)]; }
+
+  // AnsiCompareStr of two items' texts (-1, 0, 1), by their keys.
+  int Compare(int a, int b) {
+    if (FPrefixes[static_cast<size_t>(a)] != FPrefixes[static_cast<size_t>(b)])
+      return FPrefixes[static_cast<size_t>(a)] < FPrefixes[static_cast<size_t>(b)] ? -1 : 1;
+    const int r = Key(a).Compare(Key(b));
+    if (r != 0)
+      return r;
+    const String textA = RecordTextEh(FRecs[static_cast<size_t>(a)], FField);
+    const String textB = RecordTextEh(FRecs[static_cast<size_t>(b)], FField);
+    if (textA == textB)
+      return 0;
+    return CompareStr(textA, textB) < 0 ? -1 : 1;
+  }
+
+private:
+  const TTextSortKey& Key(int item) {
+    std::optional<TTextSortKey>& key = FKeys[static_cast<size_t>(item)];
+    if (!key) {
+      const TMemoryRecordEh* rec = FRecs[static_cast<size_t>(item)];
+      const TRowValueEh v = TRowReaderEh::Read(rec, FField);
+      key = v.Kind == rvTextEh ? RowTextSortKeyEh(v) : TTextSortKey::Of(rec->Value(FField).StrRef());
+      assert(key->Prefix() == FPrefixes[static_cast<size_t>(item)] && "a prefix made alone is the key's first bytes");
+    }
+    return *key;
+  }
+
+  int FField;
+  std::vector<const TMemoryRecordEh*> FRecs;
+  std::vector<std::uint64_t> FPrefixes;
+  std::vector<std::optional<TTextSortKey>> FKeys;
+};
 
 // Sorts by one text field with each text taken out of its record once; false (nothing done)
 // when the field holds anything but texts and Nulls.
@@ -544,22 +579,21 @@ bool TRecordsViewEh::SortBySingleText() {
       return false;
     break;
   }
-  // Each text's collation key is made once, from the bytes its row holds, so that the collator
-  // runs once per record instead of once per comparison. The sort moves small order (the key's
-  // first bytes and the record's place here), so that most comparisons settle on one number
-  // next to it; the whole keys are read only where those bytes are equal, the texts only where
-  // the whole keys are. Null and Empty values come first (last when descending) in no defined
-  // order, as equal values do.
+  // Each text's collation key is made at most once, from the bytes its row holds, so that the
+  // collator runs at most once per record instead of once per comparison. The sort moves small
+  // order (the key's first bytes and the record's place here), so that most comparisons settle
+  // on one number next to it; the whole keys are made and read only where those bytes are
+  // equal, the texts only where the whole keys are. Null and Empty values come first (last when
+  // descending) in no defined order, as equal values do.
   struct TSlot {
     quint64 Prefix;
     quint32 Item;
   };
   std::vector<TMemoryRecordEh*> clear;
   std::vector<TMemoryRecordEh*> recs;
-  std::vector<TTextSortKey> keys;
+  TRecordTextKeysEh keys(field);
   std::vector<TSlot> order;
   recs.reserve(FFilteredRecsList.size());
-  keys.reserve(FFilteredRecsList.size());
   order.reserve(FFilteredRecsList.size());
   // The records are read in the order they lie in memory (the view's order may be any other).
   std::vector<TMemoryRecordEh*> byPlace(FFilteredRecsList);
@@ -570,9 +604,9 @@ bool TRecordsViewEh::SortBySingleText() {
       clear.push_back(rec);
       continue;
     }
-    if (!RecordTextKeyEh(rec, field, v, keys))
+    if (!keys.Add(rec, v))
       return false;
-    order.push_back({keys.back().Prefix(), static_cast<quint32>(recs.size())});
+    order.push_back({keys.Prefix(keys.Count() - 1), static_cast<quint32>(recs.size())});
     recs.push_back(rec);
   }
   std::sort(order.begin(), order.end(), [&](const TSlot& a, const TSlot& b) {
@@ -580,7 +614,7 @@ bool TRecordsViewEh::SortBySingleText() {
     if (a.Prefix != b.Prefix)
       c = a.Prefix < b.Prefix ? -1 : 1;
     else
-      c = CompareRecordTextsByKeysEh(keys[a.Item], recs[a.Item], keys[b.Item], recs[b.Item], field);
+      c = keys.Compare(static_cast<int>(a.Item), static_cast<int>(b.Item));
     return desc ? c > 0 : c < 0;
   });
   auto out = FFilteredRecsList.begin();
@@ -706,7 +740,7 @@ static void SortByOrderKeysEh(std::vector<TMemoryRecordEh*>& list, const TOrderB
   const int field = first->FieldIndex;
   const size_t n = list.size();
   std::vector<TCell> cells(n);
-  std::vector<TTextSortKey> keys;
+  TRecordTextKeysEh keys(field);
   for (size_t r = 0; r < n; r++) {
     TCell& cell = cells[r];
     const TRowValueEh v = TRowReaderEh::Read(list[r], field);
@@ -728,9 +762,9 @@ static void SortByOrderKeysEh(std::vector<TMemoryRecordEh*>& list, const TOrderB
         continue;
       case rvTextEh:
         cell.Kind = TCellKind::Text;
-        cell.Text = static_cast<int>(keys.size());
-        keys.push_back(RowTextSortKeyEh(v));
-        cell.Prefix = keys.back().Prefix();
+        cell.Text = keys.Count();
+        keys.Add(list[r], v);
+        cell.Prefix = keys.Prefix(cell.Text);
         continue;
       case rvOtherEh:
         break;
@@ -750,9 +784,9 @@ static void SortByOrderKeysEh(std::vector<TMemoryRecordEh*>& list, const TOrderB
       cell.Integer = value.ToInt64();
     } else if (cell.Type == varString || cell.Type == varUString || cell.Type == varOleStr) {
       cell.Kind = TCellKind::Text;
-      cell.Text = static_cast<int>(keys.size());
-      keys.push_back(TTextSortKey::Of(value.StrRef()));
-      cell.Prefix = keys.back().Prefix();
+      cell.Text = keys.Count();
+      keys.Add(list[r], v);
+      cell.Prefix = keys.Prefix(cell.Text);
     } else {
       cell.Kind = TCellKind::Other;
     }
@@ -769,7 +803,7 @@ static void SortByOrderKeysEh(std::vector<TMemoryRecordEh*>& list, const TOrderB
         case TCellKind::Text:
           if (a.Prefix != b.Prefix)
             return a.Prefix < b.Prefix ? -1 : 1;
-          return CompareRecordTextsByKeysEh(keys[a.Text], list[ra], keys[b.Text], list[rb], field);
+          return keys.Compare(a.Text, b.Text);
         default: break;
       }
     }

@@ -4,11 +4,20 @@
 #include "system/TextSortKey.h"
 
 #include <unicode/ucol.h>
+#include <unicode/uiter.h>
 
 #include <algorithm>
 #include <stdexcept>
 
 namespace {
+
+std::uint64_t WholeKeyPrefix(const QByteArray& key) {
+  std::uint64_t prefix = 0;
+  const int n = static_cast<int>(std::min<qsizetype>(key.size(), 8));
+  for (int i = 0; i < n; i++)
+    prefix |= static_cast<std::uint64_t>(static_cast<unsigned char>(key[i])) << (8 * (7 - i));
+  return prefix;
+}
 
 // One collator per thread: ICU collators are not to be shared between threads.
 class TRussianCollator {
@@ -45,6 +54,25 @@ public:
     return FKey;
   }
 
+  // The first eight bytes of the key (absent ones zero), computed only as far as they reach:
+  // the collator's partial key gives the very bytes the whole key starts with, at a fraction of
+  // its cost (the other levels and the rest of a long text are never looked at). Should the
+  // partial key fail, the whole key's first bytes are the answer.
+  std::uint64_t PartialPrefix(const QChar* text, qsizetype length) {
+    UCharIterator iterator;
+    uiter_setString(&iterator, reinterpret_cast<const UChar*>(text), static_cast<int32_t>(length));
+    uint32_t state[2] = {0, 0};
+    uint8_t bytes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t size = ucol_nextSortKeyPart(FCollator, &iterator, state, bytes, 8, &status);
+    if (U_FAILURE(status))
+      return WholeKeyPrefix(KeyOf(text, length));
+    std::uint64_t prefix = 0;
+    for (int32_t i = 0; i < size && i < 8; i++)
+      prefix |= static_cast<std::uint64_t>(bytes[i]) << (8 * (7 - i));
+    return prefix;
+  }
+
 private:
   UCollator* FCollator = nullptr;
   QByteArray FBuffer;
@@ -56,29 +84,21 @@ TRussianCollator& Collator() {
   return collator;
 }
 
-std::uint64_t PrefixOf(const QByteArray& key) {
-  std::uint64_t prefix = 0;
-  const int n = static_cast<int>(std::min<qsizetype>(key.size(), 8));
-  for (int i = 0; i < n; i++)
-    prefix |= static_cast<std::uint64_t>(static_cast<unsigned char>(key[i])) << (8 * (7 - i));
-  return prefix;
-}
-
 }  // namespace
 
 TTextSortKey TTextSortKey::Of(const String& text) {
   const QByteArray& key = Collator().KeyOf(text);
-  return TTextSortKey(key, PrefixOf(key));
+  return TTextSortKey(key, WholeKeyPrefix(key));
 }
 
 TTextSortKey TTextSortKey::Of(const QChar* chars, qsizetype length) {
   const QByteArray& key = Collator().KeyOf(chars, length);
-  return TTextSortKey(key, PrefixOf(key));
+  return TTextSortKey(key, WholeKeyPrefix(key));
 }
 
-std::uint64_t AnsiSortPrefix(const String& text) { return PrefixOf(Collator().KeyOf(text)); }
+std::uint64_t AnsiSortPrefix(const String& text) { return Collator().PartialPrefix(text.constData(), text.size()); }
 
-std::uint64_t AnsiSortPrefix(const QChar* chars, qsizetype length) { return PrefixOf(Collator().KeyOf(chars, length)); }
+std::uint64_t AnsiSortPrefix(const QChar* chars, qsizetype length) { return Collator().PartialPrefix(chars, length); }
 
 int AnsiCompareStrByKeys(const TTextSortKey& keyA, const String& a, const TTextSortKey& keyB, const String& b) {
   const int r = keyA.Compare(keyB);
