@@ -20,8 +20,8 @@ struct TCp1251TableEh {
 };
 
 const TCp1251TableEh& Cp1251Table() {
-  static const TCp1251TableEh table;
-  return table;
+  static const TCp1251TableEh kTable;
+  return kTable;
 }
 
 template <class T>

@@ -30,7 +30,7 @@ struct TKind {
 };
 
 const std::vector<TKind>& Kinds() {
-  static const std::vector<TKind> kinds = {
+  static const std::vector<TKind> kKinds = {
       {"Small", ftSmallint,
        {Variant(short(SHRT_MIN)), Variant(short(-1)), Null(), Variant(short(0)), Variant(short(7)), Variant(),
         Variant(short(SHRT_MAX)), Variant(2.5) /* aside */, Variant(7) /* aside */}},
@@ -66,7 +66,7 @@ const std::vector<TKind>& Kinds() {
         Typed(QStringLiteral("日本"), varOleStr), Variant(), Typed(QStringLiteral("wide"), varOleStr),
         Typed(QStringLiteral("широкий"), varOleStr)}},
   };
-  return kinds;
+  return kKinds;
 }
 
 String Twin(const char* name) { return QStringLiteral("V") + QString::fromLatin1(name); }
