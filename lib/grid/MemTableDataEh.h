@@ -1148,6 +1148,8 @@ private:
   std::shared_ptr<TExprNode> FRoot;
   TResolvedExprNodeEh FResolved;  // the tree of FRoot with the fields' structure positions
   bool FCallsFunctions = false;   // the tree has function calls or IN lists (see the evaluator)
+  // The comparisons of fields with numbers when the whole tree is their conjunction (else empty).
+  std::vector<const TResolvedExprNodeEh*> FNumberTests;
 };
 
 // The ordering (-1, 0, 1) a filter's relational operators give two stored values, answered

@@ -382,6 +382,13 @@ struct TExprEvaluatorEh {
     return RelationOfStored(op, a.Value(), b.Value());
   }
 
+  // A comparison of a field with a number (NumberArg) for the field's number V.
+  static TTruthEh NumberRelation(const TNode& n, const TRowValueEh& v) {
+    const int c = v.Kind == rvIntegerEh && n.NumberIsInteger ? Sign3(v.Integer, n.NumberInteger)
+                                                             : Sign3(v.AsReal(), n.NumberReal);
+    return FromOrder(n.Node->Operator, n.NumberArg == 1 ? c : -c);
+  }
+
   TTruthEh Relation(const TNode& n) {
     const TCANOperator op = n.Node->Operator;
     if (n.NumberArg >= 0 && (Rec || View)) {
@@ -390,11 +397,8 @@ struct TExprEvaluatorEh {
       TMemoryRecordEh* r = SourceRecord();
       if (r && fieldNode.FieldPos >= 0 && fieldNode.FieldPos < r->ValueCount()) {
         const TRowValueEh v = TRowReaderEh::Read(r, fieldNode.FieldPos);
-        if (v.IsNumber()) {
-          const int c = v.Kind == rvIntegerEh && n.NumberIsInteger ? Sign3(v.Integer, n.NumberInteger)
-                                                                   : Sign3(v.AsReal(), n.NumberReal);
-          return FromOrder(op, n.NumberArg == 1 ? c : -c);
-        }
+        if (v.IsNumber())
+          return NumberRelation(n, v);
       }
     }
     TStoredOperandEh oa;
@@ -835,6 +839,18 @@ static TResolvedExprNodeEh ResolveFields(const TExprNode* node, TMTDataStructEh*
   return r;
 }
 
+// Collects the comparisons of fields with numbers of a tree that is nothing but their
+// conjunction; false for any other tree.
+static bool CollectNumberTests(const TResolvedExprNodeEh& node, std::vector<const TResolvedExprNodeEh*>& tests) {
+  if (node.NumberArg >= 0) {
+    tests.push_back(&node);
+    return true;
+  }
+  if (node.Node->NodeClass != nodeBINARY || node.Node->Operator != coAND || node.Args.size() != 2)
+    return false;
+  return CollectNumberTests(node.Args[0], tests) && CollectNumberTests(node.Args[1], tests);
+}
+
 // True when the tree calls a function or has an IN list: those keep their arguments in the
 // program-wide list.
 static bool CallsFunctions(const TExprNode* node) {
@@ -862,11 +878,36 @@ void TDataSetExprParserEh::ParseExpression(const String& expression) {
   FRoot = std::move(root);
   FResolved = std::move(resolved);
   FFilterOptions = filterOptions;
+  FNumberTests.clear();
+  if (FRoot && !CollectNumberTests(FResolved, FNumberTests))
+    FNumberTests.clear();
 }
 
 bool TDataSetExprParserEh::IsCurRecordInFilter(TMemoryRecordEh* rec) {
   if (!FRoot)
     return false;
+  if (!FNumberTests.empty()) {
+    // A conjunction of comparisons of fields with numbers over fields that hold numbers: each
+    // comparison is true or false, none raises, and the record passes when all are true. A
+    // field holding anything else (Null, a value kept aside) takes the whole evaluation.
+    bool all = true;
+    bool numbers = true;
+    for (const TResolvedExprNodeEh* test : FNumberTests) {
+      const int field = test->Args[static_cast<size_t>(1 - test->NumberArg)].FieldPos;
+      if (field < 0 || field >= rec->ValueCount()) {
+        numbers = false;
+        break;
+      }
+      const TRowValueEh v = TRowReaderEh::Read(rec, field);
+      if (!v.IsNumber()) {
+        numbers = false;
+        break;
+      }
+      all = TExprEvaluatorEh::NumberRelation(*test, v) == trTrue && all;
+    }
+    if (numbers)
+      return all;
+  }
   TExprEvaluatorEh e{this, rec, nullptr};
   return e.Accepts(FResolved, FCallsFunctions);
 }

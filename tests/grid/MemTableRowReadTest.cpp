@@ -211,6 +211,17 @@ TEST(MemTableRowRead, FilterVerdictsByRowsAsByValues) {
             expectSame(text(name), text(Twin(k.Name)));
           }
         }
+        // Conjunctions, disjunctions and negations of such comparisons.
+        for (const TKind& other : Kinds()) {
+          for (const char* shape : {"%1 %3 7 AND %2 <= 2.5", "%1 %3 0 AND %2 > -1 AND %1 <> 2147483647",
+                                    "%1 %3 0 OR %2 > 5", "NOT (%1 %3 -1) AND %2 >= 0"}) {
+            const String text = QString::fromLatin1(shape);
+            const String direct = text.arg(QString::fromLatin1(k.Name), QString::fromLatin1(other.Name),
+                                           QString::fromLatin1(op));
+            const String general = text.arg(Twin(k.Name), Twin(other.Name), QString::fromLatin1(op));
+            expectSame(direct, general);
+          }
+        }
         // The field against every other field of numbers or texts.
         for (const TKind& other : Kinds()) {
           const String direct = QString::fromLatin1(k.Name) + QLatin1Char(' ') + QString::fromLatin1(op) +
