@@ -715,11 +715,11 @@ bool TRecordsViewEh::SortBySingleNumber() {
   return false;
 }
 
-// Sorts by several fields (or one field of mixed value types) with the first field's value taken
-// out of each record once and, for a text, its collation key made once, so that the collator
-// does not run for every comparison the sort makes. The later fields are compared only where
-// the ones before them tie; their values are compared as they stand (for a few comparisons per
-// text the collator costs less than a key). Each pair of values is ordered exactly as
+// Sorts by several fields (or one field of mixed value types) with the first field's value read
+// from each record's row once and, for a text, its collation key made at most once (see
+// TRecordTextKeysEh), so that the collator does not run for every comparison the sort makes.
+// The later fields are compared only where the ones before them tie; their values are read from
+// the rows as they stand (for a few comparisons per text the collator costs less than a key). Each pair of values is ordered exactly as
 // CompareSortValues orders it: the pairs it settles by number or by text are settled here from
 // the values taken out; any other pair (values of different types, say) goes to
 // CompareSortValues itself. The records are sorted through their places in the list, by the
