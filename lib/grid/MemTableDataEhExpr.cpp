@@ -395,11 +395,10 @@ struct TExprEvaluatorEh {
       // A field and a number: a number the row holds is compared as it stands.
       const TNode& fieldNode = n.Args[static_cast<size_t>(1 - n.NumberArg)];
       TMemoryRecordEh* r = SourceRecord();
-      if (r && fieldNode.FieldPos >= 0 && fieldNode.FieldPos < r->ValueCount()) {
-        const TRowValueEh v = TRowReaderEh::Read(r, fieldNode.FieldPos);
-        if (v.IsNumber())
-          return NumberRelation(n, v);
-      }
+      TRowValueEh v;
+      if (r && fieldNode.FieldPos >= 0 && fieldNode.FieldPos < r->ValueCount() &&
+          TRowReaderEh::ReadNumber(r, fieldNode.FieldPos, v))
+        return NumberRelation(n, v);
     }
     TStoredOperandEh oa;
     TStoredOperandEh ob;
@@ -898,8 +897,8 @@ bool TDataSetExprParserEh::IsCurRecordInFilter(TMemoryRecordEh* rec) {
         numbers = false;
         break;
       }
-      const TRowValueEh v = TRowReaderEh::Read(rec, field);
-      if (!v.IsNumber()) {
+      TRowValueEh v;
+      if (!TRowReaderEh::ReadNumber(rec, field, v)) {
         numbers = false;
         break;
       }

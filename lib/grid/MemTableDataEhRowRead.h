@@ -70,6 +70,30 @@ struct TRowReaderEh {
     }
   }
 
+  // A number the row holds natively (Kind rvIntegerEh or rvRealEh, as Read gives it), for a
+  // field the record has; false, V untouched, for any other value (Read tells which).
+  static bool ReadNumber(const TMemoryRecordEh* rec, int field, TRowValueEh& v) {
+    const std::uint8_t* row = rec->RowBytes();
+    if (RowStateEh(row, field) != rsNativeEh)
+      return false;
+    const TRowFieldEh& f = rec->RowLayout().Fields[static_cast<size_t>(field)];
+    const std::uint8_t* p = row + f.Offset;
+    switch (f.Kind) {
+      case rkInt16Eh: v.Integer = Slot<std::int16_t>(p); break;
+      case rkInt32Eh: v.Integer = Slot<std::int32_t>(p); break;
+      case rkInt64Eh: v.Integer = Slot<std::int64_t>(p); break;
+      case rkDoubleEh:
+        v.Kind = rvRealEh;
+        v.Type = f.VarType;
+        v.Real = Slot<double>(p);
+        return true;
+      default: return false;
+    }
+    v.Kind = rvIntegerEh;
+    v.Type = f.VarType;
+    return true;
+  }
+
   // The text of a text value as a string: the scratch string, reused from call to call.
   static const String& Text(const TRowValueEh& v, String& scratch);
 
