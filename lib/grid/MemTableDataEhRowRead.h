@@ -70,13 +70,14 @@ struct TRowReaderEh {
     }
   }
 
-  // A number the row holds natively (Kind rvIntegerEh or rvRealEh, as Read gives it), for a
-  // field the record has; false, V untouched, for any other value (Read tells which).
+  // A number the row holds natively (Kind rvIntegerEh or rvRealEh, as Read gives it); false,
+  // V untouched, for any other value (Read tells which).
   static bool ReadNumber(const TMemoryRecordEh* rec, int field, TRowValueEh& v) {
+    const TRowLayoutEh& layout = rec->RowLayout();
     const std::uint8_t* row = rec->RowBytes();
-    if (RowStateEh(row, field) != rsNativeEh)
+    if (field < 0 || field >= layout.Count || RowStateEh(row, field) != rsNativeEh)
       return false;
-    const TRowFieldEh& f = rec->RowLayout().Fields[static_cast<size_t>(field)];
+    const TRowFieldEh& f = layout.Fields[static_cast<size_t>(field)];
     const std::uint8_t* p = row + f.Offset;
     switch (f.Kind) {
       case rkInt16Eh: v.Integer = Slot<std::int16_t>(p); break;

@@ -631,7 +631,9 @@ bool TRecordsViewEh::SortBySingleText() {
 // type. Clear tells a Null or Empty value.
 template <class TNumber>
 static bool RecordNumberEh(const TMemoryRecordEh* rec, int field, TVarType type, TNumber& number, bool& clear) {
-  const TRowValueEh v = TRowReaderEh::Read(rec, field);
+  TRowValueEh v;
+  if (!TRowReaderEh::ReadNumber(rec, field, v))
+    v = TRowReaderEh::Read(rec, field);
   clear = v.IsClear();
   if (clear)
     return true;
