@@ -634,6 +634,7 @@ private:
   friend class TRecordsListEh;
   friend class TRecordValueRefEh;
   friend class TRecordValuesEh;
+  friend struct TRowReaderEh;
   TMemoryRecordEh() = default;
   // A record of the layout holding a copy of Row (Size bytes), in its own chunk when Inline.
   // Room is the least room for the row in the record's own chunk.
@@ -1166,6 +1167,13 @@ struct TResolvedExprNodeEh {
   const TExprNode* Node = nullptr;
   int FieldPos = -1;
   std::vector<TResolvedExprNodeEh> Args;
+  // For a comparison of a field with a number constant: which argument is the constant (-1 for
+  // any other node) and its value as an integer (when it is one) and as a real, so that each
+  // record's number is compared as its row holds it.
+  int NumberArg = -1;
+  bool NumberIsInteger = false;
+  std::int64_t NumberInteger = 0;
+  double NumberReal = 0;
 };
 
 class TDataSetExprParserEh : public TObject {
@@ -1188,6 +1196,9 @@ private:
   TFilterOptions FFilterOptions;
   std::shared_ptr<TExprNode> FRoot;
   TResolvedExprNodeEh FResolved;  // the tree of FRoot with the fields' structure positions
+  bool FCallsFunctions = false;   // the tree has function calls or IN lists (see the evaluator)
+  // The comparisons of fields with numbers when the whole tree is their conjunction (else empty).
+  std::vector<const TResolvedExprNodeEh*> FNumberTests;
 };
 
 // The ordering (-1, 0, 1) a filter's relational operators give two stored values, answered

@@ -6,6 +6,7 @@
 // did: a function written inside a later argument of another function sees the outer call's
 // earlier arguments and fails its argument-count check.
 #include "grid/MemTableDataEh.h"
+#include "grid/MemTableDataEhRowRead.h"
 
 #include "db/DBErrors.h"
 #include "db/Fields.h"
@@ -227,22 +228,6 @@ struct TExprEvaluatorEh {
     return Owner->FDataSet->FieldByName(n.Node->FieldName)->GetAsVariant();
   }
 
-  // The stored value of a field or constant node; false for any other node (and for a field
-  // position the record does not have, which the general path reports).
-  bool StoredValue(const TNode& n, Variant& value) {
-    if (n.Node->NodeClass == nodeCONST) {
-      value = n.Node->Value;
-      return true;
-    }
-    if (n.Node->NodeClass != nodeFIELD || (!Rec && !View))
-      return false;
-    TMemoryRecordEh* r = SourceRecord();
-    if (!r || n.FieldPos < 0 || n.FieldPos >= r->ValueCount())
-      return false;
-    value = r->Value(n.FieldPos);
-    return true;
-  }
-
   Variant Unary(const TNode& n) {
     if (n.Node->Operator == coNOT)
       return TruthToVariant(Truth(n));
@@ -317,12 +302,108 @@ struct TExprEvaluatorEh {
     return RelationOf(op, a, b);
   }
 
+  // An operand of a comparison as it is stored: a constant, or a record's value read from its
+  // row. Integers, reals and texts are compared as they stand (as CompareFilterValuesEh
+  // compares them); any other value is made (Value) and takes the general rules.
+  struct TStoredOperandEh {
+    enum TClass : std::uint8_t { soInteger, soReal, soText, soOther };
+    TClass Class = soOther;
+    std::int64_t Integer = 0;
+    double Real = 0;
+    const String* Text = nullptr;  // a constant's text
+    TRowValueEh Row;               // a record's value
+    const Variant* Constant = nullptr;
+    TMemoryRecordEh* Rec = nullptr;
+    int Field = -1;
+
+    Variant Value() const { return Constant ? *Constant : Rec->Value(Field); }
+    double AsReal() const { return Class == soReal ? Real : static_cast<double>(Integer); }
+    const String& TextOf(String& scratch) const { return Text ? *Text : TRowReaderEh::Text(Row, scratch); }
+  };
+
+  // Reads the stored operand of a field or constant node; false for any other node (and for a
+  // field position the record does not have, which the general path reports).
+  bool StoredOperand(const TNode& n, TStoredOperandEh& o) {
+    if (n.Node->NodeClass == nodeCONST) {
+      const Variant& c = n.Node->Value;
+      o.Constant = &c;
+      const TVarType t = c.VarType();
+      if (IsIntegerType(t)) {
+        o.Class = TStoredOperandEh::soInteger;
+        o.Integer = c.ToInt64();
+      } else if (IsRealType(t)) {
+        o.Class = TStoredOperandEh::soReal;
+        o.Real = c.ToDouble();
+      } else if (IsText(c)) {
+        o.Class = TStoredOperandEh::soText;
+        o.Text = &c.StrRef();
+      }
+      return true;
+    }
+    if (n.Node->NodeClass != nodeFIELD || (!Rec && !View))
+      return false;
+    TMemoryRecordEh* r = SourceRecord();
+    if (!r || n.FieldPos < 0 || n.FieldPos >= r->ValueCount())
+      return false;
+    o.Rec = r;
+    o.Field = n.FieldPos;
+    o.Row = TRowReaderEh::Read(r, n.FieldPos);
+    switch (o.Row.Kind) {
+      case rvIntegerEh:
+        o.Class = TStoredOperandEh::soInteger;
+        o.Integer = o.Row.Integer;
+        break;
+      case rvRealEh:
+        o.Class = TStoredOperandEh::soReal;
+        o.Real = o.Row.Real;
+        break;
+      case rvTextEh:
+        o.Class = TStoredOperandEh::soText;
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+
+  // RelationOfStored over two stored operands, without making their values where they are
+  // numbers or texts.
+  TTruthEh RelationOfOperands(TCANOperator op, const TStoredOperandEh& a, const TStoredOperandEh& b) {
+    using O = TStoredOperandEh;
+    if (a.Class == O::soInteger && b.Class == O::soInteger)
+      return FromOrder(op, Sign3(a.Integer, b.Integer));
+    if ((a.Class == O::soInteger || a.Class == O::soReal) && (b.Class == O::soInteger || b.Class == O::soReal))
+      return FromOrder(op, Sign3(a.AsReal(), b.AsReal()));
+    if (a.Class == O::soText && b.Class == O::soText && op != coEQ && !CaseInsensitiveFilter()) {
+      thread_local String textA;
+      thread_local String textB;
+      return FromOrder(op, CompareTextValuesEh(a.TextOf(textA), b.TextOf(textB)));
+    }
+    return RelationOfStored(op, a.Value(), b.Value());
+  }
+
+  // A comparison of a field with a number (NumberArg) for the field's number V.
+  static TTruthEh NumberRelation(const TNode& n, const TRowValueEh& v) {
+    const int c = v.Kind == rvIntegerEh && n.NumberIsInteger ? Sign3(v.Integer, n.NumberInteger)
+                                                             : Sign3(v.AsReal(), n.NumberReal);
+    return FromOrder(n.Node->Operator, n.NumberArg == 1 ? c : -c);
+  }
+
   TTruthEh Relation(const TNode& n) {
     const TCANOperator op = n.Node->Operator;
-    Variant sa;
-    Variant sb;
-    if (StoredValue(n.Args.at(0), sa) && StoredValue(n.Args.at(1), sb))
-      return RelationOfStored(op, sa, sb);
+    if (n.NumberArg >= 0 && (Rec || View)) {
+      // A field and a number: a number the row holds is compared as it stands.
+      const TNode& fieldNode = n.Args[static_cast<size_t>(1 - n.NumberArg)];
+      TMemoryRecordEh* r = SourceRecord();
+      TRowValueEh v;
+      if (r && fieldNode.FieldPos >= 0 && fieldNode.FieldPos < r->ValueCount() &&
+          TRowReaderEh::ReadNumber(r, fieldNode.FieldPos, v))
+        return NumberRelation(n, v);
+    }
+    TStoredOperandEh oa;
+    TStoredOperandEh ob;
+    if (StoredOperand(n.Args.at(0), oa) && StoredOperand(n.Args.at(1), ob))
+      return RelationOfOperands(op, oa, ob);
     const Variant a = Eval(n.Args.at(0));
     const Variant b = Eval(n.Args.at(1));
     return RelationOf(op, a, b);
@@ -358,6 +439,15 @@ struct TExprEvaluatorEh {
     }
     if (IsRelational(op))
       return Relation(n);
+    if (IsTruthNode(n.Args.at(0)) && IsTruthNode(n.Args.at(1))) {
+      // Both sides are truths (comparisons, say): no value to hold for either.
+      const TTruthEh a = Truth(n.Args[0]);
+      const TTruthEh b = Truth(n.Args[1]);
+      const TTruthEh decisive = op == coAND ? trFalse : trTrue;
+      if (a == decisive || b == decisive)
+        return decisive;
+      return a == trNull || b == trNull ? trNull : (op == coAND ? trTrue : trFalse);
+    }
     const TLogicalEh a = Logical(n.Args.at(0));
     const TLogicalEh b = Logical(n.Args.at(1));
     if (op == coAND) {
@@ -447,6 +537,11 @@ struct TExprEvaluatorEh {
       return Null();
     const TNode& arg = n.Args.front();
     TAggregateFoldEh fold(name);
+    if (FoldFieldRows(arg, rows, fold)) {
+      if (name == QLatin1String("AVG"))
+        return fold.Acc / Variant(rows);
+      return fold.Acc;
+    }
     GCurAggRow = 0;
     fold.Start(Eval(arg));
     for (int row = 1; row < rows; row++) {
@@ -510,6 +605,66 @@ struct TExprEvaluatorEh {
       }
     }
   };
+
+  // Folds a field's values over the view's rows read straight from the rows, taking the very
+  // steps the fold takes for them (see TAggregateFoldEh): COUNT of a field without values kept
+  // aside, SUM and AVG of a field of doubles, MIN and MAX of a field of numbers of one type,
+  // Nulls and Empties aside. False, with nothing folded, for any other argument or field.
+  bool FoldFieldRows(const TNode& arg, int rows, TAggregateFoldEh& fold) {
+    if (arg.Node->NodeClass != nodeFIELD || arg.FieldPos < 0)
+      return false;
+    const int field = arg.FieldPos;
+    std::vector<TMemoryRecordEh*> recs(static_cast<size_t>(rows));
+    for (int row = 0; row < rows; row++) {
+      recs[static_cast<size_t>(row)] = View->GetAccountableRecord(row);
+      if (!recs[static_cast<size_t>(row)] || field >= recs[static_cast<size_t>(row)]->ValueCount())
+        return false;
+    }
+    using TFold = TAggregateFoldEh;
+    int count = 0;
+    bool sumStarted = false;  // false: the sum is still the integer 0 (or nothing for the first row)
+    double sum = 0;
+    TVarType type = varEmpty;
+    const TMemoryRecordEh* held = nullptr;
+    TRowValueEh heldValue;
+    for (const TMemoryRecordEh* rec : recs) {
+      const TRowValueEh v = TRowReaderEh::Read(rec, field);
+      if (v.IsClear())
+        continue;
+      if (v.Kind == rvOtherEh)
+        return false;
+      count++;
+      if (fold.Kind == TFold::akCount)
+        continue;
+      if (v.Kind != rvRealEh && v.Kind != rvIntegerEh)
+        return false;
+      if (type == varEmpty)
+        type = v.Type;
+      else if (v.Type != type)
+        return false;
+      if (fold.Kind == TFold::akSum) {
+        if (v.Type != varDouble)
+          return false;
+        sum = sumStarted ? sum + v.Real : (rec == recs.front() ? v.Real : 0.0 + v.Real);
+        sumStarted = true;
+        continue;
+      }
+      const bool least = fold.Kind == TFold::akMin;
+      const bool better = !held || (v.Kind == rvRealEh ? (least ? v.Real < heldValue.Real : heldValue.Real < v.Real)
+                                                       : (least ? v.Integer < heldValue.Integer
+                                                                : heldValue.Integer < v.Integer));
+      if (better) {
+        held = rec;
+        heldValue = v;
+      }
+    }
+    switch (fold.Kind) {
+      case TFold::akCount: fold.Acc = Variant(count); break;
+      case TFold::akSum: fold.Acc = sumStarted ? Variant(sum) : Variant(0); break;
+      default: fold.Acc = held ? held->Value(field) : recs.front()->Value(field); break;
+    }
+    return true;
+  }
 
   static void CheckArgs(const TExprNode* node, int count, int min, int max) {
     if (count < min || count > max)
@@ -637,8 +792,11 @@ struct TExprEvaluatorEh {
     return Guarded([&] { return Eval(root); });
   }
 
-  // A filter's verdict: true only for a true result (Null and False reject the record).
-  bool Accepts(const TNode& root) {
+  // A filter's verdict: true only for a true result (Null and False reject the record). A tree
+  // without function calls and IN lists leaves the program-wide state alone: it needs no guard.
+  bool Accepts(const TNode& root, bool callsFunctions) {
+    if (!callsFunctions && IsTruthNode(root) && !View)
+      return Truth(root) == trTrue;
     return Guarded([&] { return IsTruthNode(root) ? Truth(root) == trTrue : ToBool(Eval(root)); });
   }
 };
@@ -659,7 +817,48 @@ static TResolvedExprNodeEh ResolveFields(const TExprNode* node, TMTDataStructEh*
   r.Args.reserve(node->Args.size());
   for (const auto& arg : node->Args)
     r.Args.push_back(ResolveFields(arg.get(), dataStruct));
+  const TCANOperator op = node->Operator;
+  const bool relational = op == coEQ || op == coNE || op == coGT || op == coLT || op == coGE || op == coLE;
+  if (node->NodeClass == nodeBINARY && relational && r.Args.size() == 2) {
+    for (int i = 0; i < 2; i++) {
+      const TExprNode* constant = r.Args[static_cast<size_t>(i)].Node;
+      const TExprNode* other = r.Args[static_cast<size_t>(1 - i)].Node;
+      if (constant->NodeClass != nodeCONST || other->NodeClass != nodeFIELD)
+        continue;
+      const TVarType t = constant->Value.VarType();
+      if (!IsIntegerType(t) && !IsRealType(t))
+        continue;
+      r.NumberArg = i;
+      r.NumberIsInteger = IsIntegerType(t);
+      r.NumberInteger = r.NumberIsInteger ? constant->Value.ToInt64() : 0;
+      r.NumberReal = constant->Value.ToDouble();
+      break;
+    }
+  }
   return r;
+}
+
+// Collects the comparisons of fields with numbers of a tree that is nothing but their
+// conjunction; false for any other tree.
+static bool CollectNumberTests(const TResolvedExprNodeEh& node, std::vector<const TResolvedExprNodeEh*>& tests) {
+  if (node.NumberArg >= 0) {
+    tests.push_back(&node);
+    return true;
+  }
+  if (node.Node->NodeClass != nodeBINARY || node.Node->Operator != coAND || node.Args.size() != 2)
+    return false;
+  return CollectNumberTests(node.Args[0], tests) && CollectNumberTests(node.Args[1], tests);
+}
+
+// True when the tree calls a function or has an IN list: those keep their arguments in the
+// program-wide list.
+static bool CallsFunctions(const TExprNode* node) {
+  if (node->NodeClass == nodeFUNC || (node->NodeClass == nodeBINARY && node->Operator == coIN))
+    return true;
+  for (const auto& arg : node->Args)
+    if (CallsFunctions(arg.get()))
+      return true;
+  return false;
 }
 
 TMTDataStructEh* MemTableStructOfEh(TDataSet* dataSet);
@@ -674,16 +873,42 @@ void TDataSetExprParserEh::ParseExpression(const String& expression) {
   TResolvedExprNodeEh resolved;
   if (root)
     resolved = ResolveFields(root.get(), MemTableStructOfEh(FDataSet));
+  FCallsFunctions = root && CallsFunctions(root.get());
   FRoot = std::move(root);
   FResolved = std::move(resolved);
   FFilterOptions = filterOptions;
+  FNumberTests.clear();
+  if (FRoot && !CollectNumberTests(FResolved, FNumberTests))
+    FNumberTests.clear();
 }
 
 bool TDataSetExprParserEh::IsCurRecordInFilter(TMemoryRecordEh* rec) {
   if (!FRoot)
     return false;
+  if (!FNumberTests.empty()) {
+    // A conjunction of comparisons of fields with numbers over fields that hold numbers: each
+    // comparison is true or false, none raises, and the record passes when all are true. A
+    // field holding anything else (Null, a value kept aside) takes the whole evaluation.
+    bool all = true;
+    bool numbers = true;
+    for (const TResolvedExprNodeEh* test : FNumberTests) {
+      const int field = test->Args[static_cast<size_t>(1 - test->NumberArg)].FieldPos;
+      if (field < 0 || field >= rec->ValueCount()) {
+        numbers = false;
+        break;
+      }
+      TRowValueEh v;
+      if (!TRowReaderEh::ReadNumber(rec, field, v)) {
+        numbers = false;
+        break;
+      }
+      all = TExprEvaluatorEh::NumberRelation(*test, v) == trTrue && all;
+    }
+    if (numbers)
+      return all;
+  }
   TExprEvaluatorEh e{this, rec, nullptr};
-  return e.Accepts(FResolved);
+  return e.Accepts(FResolved, FCallsFunctions);
 }
 
 Variant TDataSetExprParserEh::CalcAggregateValue(TRecordsViewEh* view) {

@@ -37,6 +37,19 @@ quint64 KeyCodeEh(const Variant& key) {
   return lastCode;
 }
 
+// DBVarCompareValue(a, b) == 0, answered for two texts by their characters: the locale's order
+// holds no two different texts equal, so that neighbours of a found key are told apart without
+// the collator.
+bool KeysEqualEh(const Variant& a, const Variant& b) {
+  const TVarType ta = a.VarType();
+  const TVarType tb = b.VarType();
+  const bool textA = ta == varString || ta == varUString || ta == varOleStr;
+  const bool textB = tb == varString || tb == varUString || tb == varOleStr;
+  if (textA && textB)
+    return a.StrRef() == b.StrRef();
+  return DBVarCompareValue(a, b) == DBVarEqualEh;
+}
+
 }  // namespace
 
 TMTIndexEh::TMTIndexEh(TCollection* collection) : TCollectionItem(collection) {}
@@ -297,9 +310,9 @@ void TMTIndexEh::FillMatchedKeyList(const Variant& key, std::vector<TIndexItemEh
   int found = 0;
   if (!FindKeyValueIndex(key, found))
     return;
-  for (int i = found - 1; i >= 0 && DBVarCompareValue(FItems[i]->Key, key) == 0; i--)
+  for (int i = found - 1; i >= 0 && KeysEqualEh(FItems[i]->Key, key); i--)
     list.push_back(FItems[i]);
-  for (int i = found; i < Count() && DBVarCompareValue(FItems[i]->Key, key) == 0; i++)
+  for (int i = found; i < Count() && KeysEqualEh(FItems[i]->Key, key); i++)
     list.push_back(FItems[i]);
 }
 
@@ -321,10 +334,10 @@ int TMTIndexEh::FindItemForRecord(const Variant& key, int listIndex) const {
     comparable = false;
   }
   if (comparable && found >= 0) {
-    for (int i = found; i >= 0 && DBVarCompareValue(FItems[i]->Key, key) == 0; i--)
+    for (int i = found; i >= 0 && KeysEqualEh(FItems[i]->Key, key); i--)
       if (FItems[i]->ListIndex == listIndex)
         return i;
-    for (int i = found + 1; i < Count() && DBVarCompareValue(FItems[i]->Key, key) == 0; i++)
+    for (int i = found + 1; i < Count() && KeysEqualEh(FItems[i]->Key, key); i++)
       if (FItems[i]->ListIndex == listIndex)
         return i;
   }

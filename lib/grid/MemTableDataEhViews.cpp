@@ -1,6 +1,7 @@
 // MemTableDataEh, views topic: parsed sort orders, record views (the ordered, filtered subset
 // of records a dataset navigates) and the aggregates computed over a view.
 #include "grid/MemTableDataEh.h"
+#include "grid/MemTableDataEhRowRead.h"
 
 #include "db/DataSet.h"
 #include "db/Fields.h"
@@ -9,6 +10,8 @@
 #include "system/TextSortKey.h"
 
 #include <algorithm>
+#include <cassert>
+#include <optional>
 #include <type_traits>
 
 // ---------------------------------------------------------------------------------------------
@@ -127,12 +130,20 @@ static int CompareSortValues(const Variant& a, const Variant& b) {
   }
 }
 
+// CompareSortValues of two records' values of one field, read from their rows where they allow.
+static int CompareRecordValues(const TMemoryRecordEh* rec1, const TMemoryRecordEh* rec2, int field) {
+  int r = 0;
+  if (CompareSortRowValuesEh(TRowReaderEh::Read(rec1, field), TRowReaderEh::Read(rec2, field), r))
+    return r;
+  return CompareSortValues(rec1->Value(field), rec2->Value(field));
+}
+
 int CompareRecordsByOrderEh(TMemoryRecordEh* rec1, TMemoryRecordEh* rec2, const TOrderByList* orderBy) {
   if (!orderBy)
     return 0;
   for (int i = 0; i < orderBy->Count(); i++) {
     const TOrderByItemEh* item = orderBy->Items(i);
-    int r = CompareSortValues(rec1->Value(item->FieldIndex), rec2->Value(item->FieldIndex));
+    int r = CompareRecordValues(rec1, rec2, item->FieldIndex);
     if (item->Desc)
       r = -r;
     if (r != 0)
@@ -486,16 +497,93 @@ void TRecordsViewEh::SortData(TOrderByList* orderBy, const TCompareRecordsProcEh
     QuickSortRecordsEh(FFilteredRecsList, 0, static_cast<int>(FFilteredRecsList.size()) - 1, compare, orderBy, context);
 }
 
+// The text of a record's value of a text field, for the rare pair of texts whose collation keys
+// are equal (AnsiCompareStr then orders them by their characters' codes).
+static String RecordTextEh(const TMemoryRecordEh* rec, int field) { return rec->Value(field).ToString(); }
+
+// The collation keys of the texts of one field of many records, each made on first need. A
+// sort settles most comparisons on the keys' first bytes (made for every record, far cheaper
+// than a whole key), and only records whose first bytes equal another's need their whole key.
+class TRecordTextKeysEh {
+public:
+  explicit TRecordTextKeysEh(int field) : FField(field) {}
+
+  // Takes a record's text: false for a value that is no text (nothing taken).
+  bool Add(const TMemoryRecordEh* rec, const TRowValueEh& v) {
+    thread_local std::vector<QChar> buffer;
+    qsizetype length = 0;
+    std::uint64_t prefix = 0;
+    if (v.Kind == rvTextEh) {
+      const QChar* chars = TRowReaderEh::Chars(v, buffer, length);
+      prefix = AnsiSortPrefix(chars, length);
+    } else {
+      if (v.Kind != rvOtherEh)
+        return false;
+      const Variant value = rec->Value(FField);
+      const TVarType t = value.VarType();
+      if (t != varString && t != varUString && t != varOleStr)
+        return false;
+      prefix = AnsiSortPrefix(value.StrRef());
+    }
+    FRecs.push_back(rec);
+    FPrefixes.push_back(prefix);
+    FKeys.emplace_back();
+    return true;
+  }
+  int Count() const { return static_cast<int>(FRecs.size()); }
+  std::uint64_t Prefix(int item) const { return FPrefixes[static_cast<size_t>(item)]; }
+
+  // AnsiCompareStr of two items' texts (-1, 0, 1), by their keys.
+  int Compare(int a, int b) {
+    if (FPrefixes[static_cast<size_t>(a)] != FPrefixes[static_cast<size_t>(b)])
+      return FPrefixes[static_cast<size_t>(a)] < FPrefixes[static_cast<size_t>(b)] ? -1 : 1;
+    const int r = Key(a).Compare(Key(b));
+    if (r != 0)
+      return r;
+    const String textA = RecordTextEh(FRecs[static_cast<size_t>(a)], FField);
+    const String textB = RecordTextEh(FRecs[static_cast<size_t>(b)], FField);
+    if (textA == textB)
+      return 0;
+    return CompareStr(textA, textB) < 0 ? -1 : 1;
+  }
+
+private:
+  const TTextSortKey& Key(int item) {
+    std::optional<TTextSortKey>& key = FKeys[static_cast<size_t>(item)];
+    if (!key) {
+      const TMemoryRecordEh* rec = FRecs[static_cast<size_t>(item)];
+      const TRowValueEh v = TRowReaderEh::Read(rec, FField);
+      key = v.Kind == rvTextEh ? RowTextSortKeyEh(v) : TTextSortKey::Of(rec->Value(FField).StrRef());
+      assert(key->Prefix() == FPrefixes[static_cast<size_t>(item)] && "a prefix made alone is the key's first bytes");
+    }
+    return *key;
+  }
+
+  int FField;
+  std::vector<const TMemoryRecordEh*> FRecs;
+  std::vector<std::uint64_t> FPrefixes;
+  std::vector<std::optional<TTextSortKey>> FKeys;
+};
+
 // Sorts by one text field with each text taken out of its record once; false (nothing done)
 // when the field holds anything but texts and Nulls.
 bool TRecordsViewEh::SortBySingleText() {
   const int field = FOrderByList->Items(0)->FieldIndex;
   const bool desc = FOrderByList->Items(0)->Desc;
-  // Each text's collation key is made once, so that the collator runs once per record instead
-  // of once per comparison. The sort moves small order (the key's first bytes and the record's
-  // place here), so that most comparisons settle on one number next to it; the whole keys and
-  // texts are read only where those bytes are equal. Texts are referred to where they are stored
-  // (nothing changes records during the sort). Null and Empty values come first (last when
+  // A field of numbers shows it at its first value, before any work is done.
+  for (TMemoryRecordEh* rec : FFilteredRecsList) {
+    const TRowValueEh v = TRowReaderEh::Read(rec, field);
+    if (v.IsClear())
+      continue;
+    if (v.Kind != rvTextEh && v.Kind != rvOtherEh)
+      return false;
+    break;
+  }
+  // Each text's collation key is made at most once, from the bytes its row holds, so that the
+  // collator runs at most once per record instead of once per comparison. The sort moves small
+  // order (the key's first bytes and the record's place here), so that most comparisons settle
+  // on one number next to it; the whole keys are made and read only where those bytes are
+  // equal, the texts only where the whole keys are. Null and Empty values come first (last when
   // descending) in no defined order, as equal values do.
   struct TSlot {
     quint64 Prefix;
@@ -503,36 +591,30 @@ bool TRecordsViewEh::SortBySingleText() {
   };
   std::vector<TMemoryRecordEh*> clear;
   std::vector<TMemoryRecordEh*> recs;
-  std::vector<const String*> texts;
-  std::vector<TTextSortKey> keys;
+  TRecordTextKeysEh keys(field);
   std::vector<TSlot> order;
   recs.reserve(FFilteredRecsList.size());
-  texts.reserve(FFilteredRecsList.size());
-  keys.reserve(FFilteredRecsList.size());
   order.reserve(FFilteredRecsList.size());
   // The records are read in the order they lie in memory (the view's order may be any other).
   std::vector<TMemoryRecordEh*> byPlace(FFilteredRecsList);
   std::sort(byPlace.begin(), byPlace.end(), std::less<TMemoryRecordEh*>());
   for (TMemoryRecordEh* rec : byPlace) {
-    const Variant& v = rec->Value(field);
+    const TRowValueEh v = TRowReaderEh::Read(rec, field);
     if (v.IsClear()) {
       clear.push_back(rec);
       continue;
     }
-    const TVarType t = v.VarType();
-    if (t != varString && t != varUString && t != varOleStr)
+    if (!keys.Add(rec, v))
       return false;
-    keys.push_back(TTextSortKey::Of(v.StrRef()));
-    order.push_back({keys.back().Prefix(), static_cast<quint32>(recs.size())});
+    order.push_back({keys.Prefix(keys.Count() - 1), static_cast<quint32>(recs.size())});
     recs.push_back(rec);
-    texts.push_back(&v.StrRef());
   }
   std::sort(order.begin(), order.end(), [&](const TSlot& a, const TSlot& b) {
     int c;
     if (a.Prefix != b.Prefix)
       c = a.Prefix < b.Prefix ? -1 : 1;
     else
-      c = AnsiCompareStrByKeys(keys[a.Item], *texts[a.Item], keys[b.Item], *texts[b.Item]);
+      c = keys.Compare(static_cast<int>(a.Item), static_cast<int>(b.Item));
     return desc ? c > 0 : c < 0;
   });
   auto out = FFilteredRecsList.begin();
@@ -542,6 +624,38 @@ bool TRecordsViewEh::SortBySingleText() {
     *out++ = recs[slot.Item];
   if (desc)
     std::copy(clear.begin(), clear.end(), out);
+  return true;
+}
+
+// A record's value of one field as a number of the given type: false for a value of any other
+// type. Clear tells a Null or Empty value.
+template <class TNumber>
+static bool RecordNumberEh(const TMemoryRecordEh* rec, int field, TVarType type, TNumber& number, bool& clear) {
+  TRowValueEh v;
+  if (!TRowReaderEh::ReadNumber(rec, field, v))
+    v = TRowReaderEh::Read(rec, field);
+  clear = v.IsClear();
+  if (clear)
+    return true;
+  if (v.Kind == rvOtherEh) {
+    const Variant value = rec->Value(field);
+    clear = value.IsClear();
+    if (clear)
+      return true;
+    if (value.VarType() != type)
+      return false;
+    if constexpr (std::is_same_v<TNumber, double>)
+      number = value.ToDouble();
+    else
+      number = value.ToInt64();
+    return true;
+  }
+  if (v.Type != type || (v.Kind != rvRealEh && v.Kind != rvIntegerEh))
+    return false;
+  if constexpr (std::is_same_v<TNumber, double>)
+    number = v.AsReal();
+  else
+    number = v.Integer;
   return true;
 }
 
@@ -558,17 +672,11 @@ static bool SortBySingleNumberEh(std::vector<TMemoryRecordEh*>& list, int field,
   std::vector<TKey> keys;
   keys.reserve(list.size());
   for (TMemoryRecordEh* rec : list) {
-    const Variant& v = rec->Value(field);
-    if (v.IsClear()) {
-      keys.push_back({TNumber(), rec, true});
-      continue;
-    }
-    if (v.VarType() != type)
+    TNumber number = TNumber();
+    bool clear = false;
+    if (!RecordNumberEh(rec, field, type, number, clear))
       return false;
-    if constexpr (std::is_same_v<TNumber, double>)
-      keys.push_back({v.ToDouble(), rec, false});
-    else
-      keys.push_back({v.ToInt64(), rec, false});
+    keys.push_back({number, rec, clear});
   }
   auto less = [desc](const TKey& a, const TKey& b) {
     int c;
@@ -588,11 +696,20 @@ bool TRecordsViewEh::SortBySingleNumber() {
   const int field = FOrderByList->Items(0)->FieldIndex;
   const bool desc = FOrderByList->Items(0)->Desc;
   TVarType type = varEmpty;
-  for (TMemoryRecordEh* rec : FFilteredRecsList)
-    if (!rec->Value(field).IsClear()) {
-      type = rec->Value(field).VarType();
+  for (TMemoryRecordEh* rec : FFilteredRecsList) {
+    const TRowValueEh v = TRowReaderEh::Read(rec, field);
+    if (v.IsClear())
+      continue;
+    if (v.Kind != rvOtherEh) {
+      type = v.Type;
       break;
     }
+    const Variant value = rec->Value(field);
+    if (!value.IsClear()) {
+      type = value.VarType();
+      break;
+    }
+  }
   if (type == varDouble || type == varDate)
     return SortBySingleNumberEh<double>(FFilteredRecsList, field, desc, type);
   if (type == varInteger || type == varSmallint || type == varInt64)
@@ -600,11 +717,11 @@ bool TRecordsViewEh::SortBySingleNumber() {
   return false;
 }
 
-// Sorts by several fields (or one field of mixed value types) with the first field's value taken
-// out of each record once and, for a text, its collation key made once, so that the collator
-// does not run for every comparison the sort makes. The later fields are compared only where
-// the ones before them tie; their values are compared as they stand (for a few comparisons per
-// text the collator costs less than a key). Each pair of values is ordered exactly as
+// Sorts by several fields (or one field of mixed value types) with the first field's value read
+// from each record's row once and, for a text, its collation key made at most once (see
+// TRecordTextKeysEh), so that the collator does not run for every comparison the sort makes.
+// The later fields are compared only where the ones before them tie; their values are read from
+// the rows as they stand (for a few comparisons per text the collator costs less than a key). Each pair of values is ordered exactly as
 // CompareSortValues orders it: the pairs it settles by number or by text are settled here from
 // the values taken out; any other pair (values of different types, say) goes to
 // CompareSortValues itself. The records are sorted through their places in the list, by the
@@ -619,33 +736,59 @@ static void SortByOrderKeysEh(std::vector<TMemoryRecordEh*>& list, const TOrderB
       long long Integer;
       quint64 Prefix;
     };
-    int Text;  // the text's place in keys and texts
+    int Text;  // the text's place in keys
   };
   const TOrderByItemEh* first = orderBy->Items(0);
+  const int field = first->FieldIndex;
   const size_t n = list.size();
   std::vector<TCell> cells(n);
-  std::vector<TTextSortKey> keys;
-  std::vector<String> texts;
+  TRecordTextKeysEh keys(field);
   for (size_t r = 0; r < n; r++) {
     TCell& cell = cells[r];
-    const Variant& v = list[r]->Value(first->FieldIndex);
-    cell.Type = v.VarType();
+    const TRowValueEh v = TRowReaderEh::Read(list[r], field);
     cell.Text = -1;
     cell.Integer = 0;
-    if (v.IsClear()) {
+    cell.Type = v.Type;
+    switch (v.Kind) {
+      case rvNullEh:
+      case rvEmptyEh:
+        cell.Kind = TCellKind::Clear;
+        continue;
+      case rvRealEh:
+        cell.Kind = TCellKind::Real;
+        cell.Real = v.Real;
+        continue;
+      case rvIntegerEh:
+        cell.Kind = TCellKind::Integer;
+        cell.Integer = v.Integer;
+        continue;
+      case rvTextEh:
+        cell.Kind = TCellKind::Text;
+        cell.Text = keys.Count();
+        keys.Add(list[r], v);
+        cell.Prefix = keys.Prefix(cell.Text);
+        continue;
+      case rvOtherEh:
+        break;
+      default:
+        cell.Kind = TCellKind::Other;
+        continue;
+    }
+    const Variant value = list[r]->Value(field);
+    cell.Type = value.VarType();
+    if (value.IsClear()) {
       cell.Kind = TCellKind::Clear;
     } else if (cell.Type == varDouble || cell.Type == varDate) {
       cell.Kind = TCellKind::Real;
-      cell.Real = v.ToDouble();
+      cell.Real = value.ToDouble();
     } else if (cell.Type == varInteger || cell.Type == varSmallint || cell.Type == varInt64) {
       cell.Kind = TCellKind::Integer;
-      cell.Integer = v.ToInt64();
+      cell.Integer = value.ToInt64();
     } else if (cell.Type == varString || cell.Type == varUString || cell.Type == varOleStr) {
       cell.Kind = TCellKind::Text;
-      cell.Text = static_cast<int>(texts.size());
-      texts.push_back(v.StrRef());
-      keys.push_back(TTextSortKey::Of(texts.back()));
-      cell.Prefix = keys.back().Prefix();
+      cell.Text = keys.Count();
+      keys.Add(list[r], v);
+      cell.Prefix = keys.Prefix(cell.Text);
     } else {
       cell.Kind = TCellKind::Other;
     }
@@ -662,11 +805,11 @@ static void SortByOrderKeysEh(std::vector<TMemoryRecordEh*>& list, const TOrderB
         case TCellKind::Text:
           if (a.Prefix != b.Prefix)
             return a.Prefix < b.Prefix ? -1 : 1;
-          return AnsiCompareStrByKeys(keys[a.Text], texts[a.Text], keys[b.Text], texts[b.Text]);
+          return keys.Compare(a.Text, b.Text);
         default: break;
       }
     }
-    return CompareSortValues(list[ra]->Value(first->FieldIndex), list[rb]->Value(first->FieldIndex));
+    return CompareSortValues(list[ra]->Value(field), list[rb]->Value(field));
   };
   std::vector<quint32> order(n);
   for (size_t r = 0; r < n; r++)
@@ -677,7 +820,7 @@ static void SortByOrderKeysEh(std::vector<TMemoryRecordEh*>& list, const TOrderB
       c = -c;
     for (int i = 1; c == 0 && i < orderBy->Count(); i++) {
       const TOrderByItemEh* item = orderBy->Items(i);
-      c = CompareSortValues(list[a]->Value(item->FieldIndex), list[b]->Value(item->FieldIndex));
+      c = CompareRecordValues(list[a], list[b], item->FieldIndex);
       if (item->Desc)
         c = -c;
     }
@@ -998,6 +1141,57 @@ void TMTAggregateEh::SetExpression(const String& value) {
     Recalc();
 }
 
+// An aggregate over the values of one field read from the records' rows: COUNT of a field
+// without values kept aside, SUM and AVG of a field of doubles, MIN and MAX of a field of numbers of one type (Nulls and
+// Empties aside). The steps and results are those of the variant rules for such values: a sum
+// starts from the integer 0 and adds each double in turn, the least or greatest value is the
+// very value of its record. False (nothing set) for any other field.
+static bool AggregateRowValuesEh(const std::vector<TMemoryRecordEh*>& recs, int field, const String& func,
+                                 Variant& result, Variant& extreme) {
+  const bool count = func == QLatin1String("COUNT");
+  const bool sum = func == QLatin1String("SUM") || func == QLatin1String("AVG");
+  const bool least = func == QLatin1String("MIN");
+  int values = 0;
+  double total = 0;
+  TVarType type = varEmpty;
+  const TMemoryRecordEh* held = nullptr;
+  TRowValueEh heldValue;
+  for (const TMemoryRecordEh* rec : recs) {
+    const TRowValueEh v = TRowReaderEh::Read(rec, field);
+    if (v.IsClear())
+      continue;
+    if (v.Kind != rvRealEh && v.Kind != rvIntegerEh && !(count && v.Kind != rvOtherEh))
+      return false;
+    values++;
+    if (count)
+      continue;
+    if (values == 1)
+      type = v.Type;
+    else if (v.Type != type)
+      return false;
+    if (sum) {
+      if (v.Type != varDouble)
+        return false;
+      total += v.Real;
+      continue;
+    }
+    const bool better = !held || (v.Kind == rvRealEh ? (least ? v.Real < heldValue.Real : v.Real > heldValue.Real)
+                                                     : (least ? v.Integer < heldValue.Integer
+                                                              : v.Integer > heldValue.Integer));
+    if (better) {
+      held = rec;
+      heldValue = v;
+    }
+  }
+  if (count)
+    result = Variant(values);
+  else if (sum)
+    result = values == 0 ? Variant(0) : Variant(total);
+  else
+    extreme = held ? held->Value(field) : Null();
+  return true;
+}
+
 Variant TRecordsViewEh::CalcAggrFieldFunc(const String& fieldName, const String& aggrFuncName) {
   Variant result(0);
   const int count = static_cast<int>(FFilteredRecsList.size());
@@ -1015,8 +1209,15 @@ Variant TRecordsViewEh::CalcAggrFieldFunc(const String& fieldName, const String&
     throw Exception(QStringLiteral("Unsupported aggrigate function: ") + aggrFuncName);
   bool held = false;
   Variant extreme = Null();
+  if (AggregateRowValuesEh(FFilteredRecsList, fieldIndex, aggrFuncName, result, extreme)) {
+    if (aggrFuncName == QLatin1String("MIN") || aggrFuncName == QLatin1String("MAX"))
+      return extreme;
+    if (aggrFuncName == QLatin1String("AVG"))
+      return count == 0 ? Null() : result / Variant(count);
+    return result;
+  }
   for (TMemoryRecordEh* rec : FFilteredRecsList) {
-    const Variant& v = rec->Value(fieldIndex);
+    const Variant v = rec->Value(fieldIndex);
     if (v.IsClear())
       continue;
     if (aggrFuncName == QLatin1String("SUM") || aggrFuncName == QLatin1String("AVG")) {

@@ -52,7 +52,8 @@ int ScalarCompare(const Variant& a, const Variant& b) {
 }  // namespace
 
 // Texts of digits and small Latin letters only compare by code (the locale agrees with it for
-// them); any other text goes to the locale. One pass: the common start, then the rests.
+// them); any other text goes to the locale. Equal texts are equal without asking the locale
+// (which holds no two different texts equal). The common start, then the rests.
 int CompareTextValuesEh(const String& a, const String& b) {
   const QChar* pa = a.constData();
   const QChar* pb = b.constData();
@@ -60,12 +61,11 @@ int CompareTextValuesEh(const String& a, const String& b) {
   const qsizetype nb = b.size();
   const qsizetype n = std::min(na, nb);
   qsizetype i = 0;
-  while (i < n && pa[i] == pb[i]) {
-    if (!IsDigitOrSmallLatin(pa[i].unicode()))
-      return AnsiCompareStr(a, b);
+  while (i < n && pa[i] == pb[i])
     i++;
-  }
-  if (!DigitsAndSmallLatinOnly(pa, i, na) || !DigitsAndSmallLatinOnly(pb, i, nb))
+  if (i == na && i == nb)
+    return 0;
+  if (!DigitsAndSmallLatinOnly(pa, 0, na) || !DigitsAndSmallLatinOnly(pb, i, nb))
     return AnsiCompareStr(a, b);
   if (i < n)
     return pa[i].unicode() < pb[i].unicode() ? -1 : 1;

@@ -47,4 +47,22 @@ TEST(TextSortKeyTest, RandomMixedTextsOrderLikeAnsiCompareStr) {
   }
 }
 
+// The prefix made alone is the whole key's first bytes, for texts of every length and of
+// characters the collation treats apart (combining marks, ignorables, letters outside the
+// Russian and Latin alphabets).
+TEST(TextSortKeyTest, PrefixAloneIsTheKeysFirstBytes) {
+  const String letters = QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВЕЁЖЯabcxyzABCXYZ0123456789 -.,'") +
+                         QString(QChar(0x00AD)) + QChar(0x0301) + QChar(0x0308) + QChar(0x00E9) + QChar(0x2116) +
+                         QChar(0x00A0) + QChar(0xFEFF) + QChar(0x03A9) + QChar(0x65E5);
+  std::mt19937 rng(11);
+  for (int i = 0; i < 5000; i++) {
+    String t;
+    const int length = std::uniform_int_distribution<int>(0, 24)(rng);
+    for (int k = 0; k < length; k++)
+      t += letters[std::uniform_int_distribution<int>(0, static_cast<int>(letters.size()) - 1)(rng)];
+    ASSERT_EQ(AnsiSortPrefix(t), TTextSortKey::Of(t).Prefix()) << t.toStdString();
+    ASSERT_EQ(AnsiSortPrefix(t.constData(), t.size()), TTextSortKey::Of(t.constData(), t.size()).Prefix());
+  }
+}
+
 }  // namespace

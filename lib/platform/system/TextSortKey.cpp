@@ -4,11 +4,20 @@
 #include "system/TextSortKey.h"
 
 #include <unicode/ucol.h>
+#include <unicode/uiter.h>
 
 #include <algorithm>
 #include <stdexcept>
 
 namespace {
+
+std::uint64_t WholeKeyPrefix(const QByteArray& key) {
+  std::uint64_t prefix = 0;
+  const int n = static_cast<int>(std::min<qsizetype>(key.size(), 8));
+  for (int i = 0; i < n; i++)
+    prefix |= static_cast<std::uint64_t>(static_cast<unsigned char>(key[i])) << (8 * (7 - i));
+  return prefix;
+}
 
 // One collator per thread: ICU collators are not to be shared between threads.
 class TRussianCollator {
@@ -28,9 +37,11 @@ public:
   TRussianCollator& operator=(const TRussianCollator&) = delete;
 
   // The key's bytes (ICU ends them with a zero byte, which is left out) into Buffer.
-  const QByteArray& KeyOf(const String& text) {
-    const auto* chars = reinterpret_cast<const UChar*>(text.utf16());
-    const auto length = static_cast<int32_t>(text.size());
+  const QByteArray& KeyOf(const String& text) { return KeyOf(text.constData(), text.size()); }
+
+  const QByteArray& KeyOf(const QChar* text, qsizetype textLength) {
+    const auto* chars = reinterpret_cast<const UChar*>(text);
+    const auto length = static_cast<int32_t>(textLength);
     if (FBuffer.size() < 256)
       FBuffer.resize(256);
     int32_t size = ucol_getSortKey(FCollator, chars, length, reinterpret_cast<uint8_t*>(FBuffer.data()),
@@ -41,6 +52,25 @@ public:
     }
     FKey = QByteArray(FBuffer.constData(), size > 0 ? size - 1 : 0);
     return FKey;
+  }
+
+  // The first eight bytes of the key (absent ones zero), computed only as far as they reach:
+  // the collator's partial key gives the very bytes the whole key starts with, at a fraction of
+  // its cost (the other levels and the rest of a long text are never looked at). Should the
+  // partial key fail, the whole key's first bytes are the answer.
+  std::uint64_t PartialPrefix(const QChar* text, qsizetype length) {
+    UCharIterator iterator;
+    uiter_setString(&iterator, reinterpret_cast<const UChar*>(text), static_cast<int32_t>(length));
+    uint32_t state[2] = {0, 0};
+    uint8_t bytes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t size = ucol_nextSortKeyPart(FCollator, &iterator, state, bytes, 8, &status);
+    if (U_FAILURE(status))
+      return WholeKeyPrefix(KeyOf(text, length));
+    std::uint64_t prefix = 0;
+    for (int32_t i = 0; i < size && i < 8; i++)
+      prefix |= static_cast<std::uint64_t>(bytes[i]) << (8 * (7 - i));
+    return prefix;
   }
 
 private:
@@ -54,22 +84,21 @@ TRussianCollator& Collator() {
   return collator;
 }
 
-std::uint64_t PrefixOf(const QByteArray& key) {
-  std::uint64_t prefix = 0;
-  const int n = static_cast<int>(std::min<qsizetype>(key.size(), 8));
-  for (int i = 0; i < n; i++)
-    prefix |= static_cast<std::uint64_t>(static_cast<unsigned char>(key[i])) << (8 * (7 - i));
-  return prefix;
-}
-
 }  // namespace
 
 TTextSortKey TTextSortKey::Of(const String& text) {
   const QByteArray& key = Collator().KeyOf(text);
-  return TTextSortKey(key, PrefixOf(key));
+  return TTextSortKey(key, WholeKeyPrefix(key));
 }
 
-std::uint64_t AnsiSortPrefix(const String& text) { return PrefixOf(Collator().KeyOf(text)); }
+TTextSortKey TTextSortKey::Of(const QChar* chars, qsizetype length) {
+  const QByteArray& key = Collator().KeyOf(chars, length);
+  return TTextSortKey(key, WholeKeyPrefix(key));
+}
+
+std::uint64_t AnsiSortPrefix(const String& text) { return Collator().PartialPrefix(text.constData(), text.size()); }
+
+std::uint64_t AnsiSortPrefix(const QChar* chars, qsizetype length) { return Collator().PartialPrefix(chars, length); }
 
 int AnsiCompareStrByKeys(const TTextSortKey& keyA, const String& a, const TTextSortKey& keyB, const String& b) {
   const int r = keyA.Compare(keyB);

@@ -17,6 +17,8 @@ class TTextSortKey {
 public:
   /// The key of a text under the case-sensitive Russian collation that AnsiCompareStr uses.
   static TTextSortKey Of(const String& text);
+  /// The key of a text given as its UTF-16 units.
+  static TTextSortKey Of(const QChar* chars, qsizetype length);
 
   /// The collation's verdict (-1, 0, 1). Zero does not mean equal texts: AnsiCompareStr then
   /// decides by the characters' codes (see AnsiCompareStrByKeys).
@@ -42,3 +44,4 @@ int AnsiCompareStrByKeys(const TTextSortKey& keyA, const String& a, const TTextS
 
 /// The Prefix of a text's key, made without keeping the key.
 std::uint64_t AnsiSortPrefix(const String& text);
+std::uint64_t AnsiSortPrefix(const QChar* chars, qsizetype length);
