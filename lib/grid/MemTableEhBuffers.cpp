@@ -558,9 +558,10 @@ void TCustomMemTableEh::SetMemoryRecordData(TRecordBuffer buffer, TMemoryRecordE
   // A buffer that holds its own values is read in place, by field position (what GetValue
   // would copy out); one that still shows a record reads through it.
   const bool ownValues = !b->UseMemRec || !b->MemRec;
-  const int n = GetFields()->GetCount();
+  const QList<TField*>& fields = GetFields()->List();
+  const int n = static_cast<int>(fields.size());
   for (int i = 0; i < n; i++) {
-    TField* f = GetFields()->Fields(i);
+    TField* f = fields[i];
     const int fieldNo = f->GetFieldNo();
     if (fieldNo <= 0)
       continue;
