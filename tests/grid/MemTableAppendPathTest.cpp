@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <vector>
 
 #include "ExceptionTestSupport.h"
 
@@ -54,8 +55,13 @@ TEST(MemTableAppendPath, TextsTakenWithoutTheBufferStoreWhatTheBufferWould) {
                           QStringLiteral("  pad  ")};
   auto t = MakeTextTable();
   QStringList validated;
+  // The value handed to the write handler has the type the buffer's way gives it.
+  std::vector<TVarType> handed[2];
+  bool pass = false;
+  t->OnSetFieldValue = [&](TCustomMemTableEh*, TField*, Variant& value) { handed[pass].push_back(value.VarType()); };
   for (const String& text : texts) {
     for (const bool withHandler : {false, true}) {
+      pass = withHandler;
       for (TField* f : *t->GetFields())
         f->OnValidate = withHandler ? TFieldNotifyEvent([&validated](TField* sender) {
           validated << sender->GetAsString();
@@ -80,7 +86,11 @@ TEST(MemTableAppendPath, TextsTakenWithoutTheBufferStoreWhatTheBufferWould) {
     ASSERT_EQ(validated.size(), t->FieldCount());
     EXPECT_EQ(validated[0], buffered->Value(0).ToString());
     validated.clear();
+    EXPECT_EQ(handed[0], handed[1]);
+    handed[0].clear();
+    handed[1].clear();
   }
+  t->OnSetFieldValue = nullptr;
   // The cuts themselves: at most Size units, nothing from a zero unit on.
   t->Append();
   t->FieldByName(QStringLiteral("S"))->SetAsString(QStringLiteral("123456"));
