@@ -50,14 +50,14 @@ public:
   void SetLength(int n) {
     Values.assign(n, Null());
   }
-  void Clear() {
-    for (Variant& v : Values)
-      v = Null();
-  }
+  // Every value back to Null (a buffer is cleared for each record appended).
+  void Clear();
   int ReadValueCount() const { return static_cast<int>(Values.size()); }
   Variant GetValue(TField* field) const;
   Variant GetOldValue(TField* field) const;
-  void SetValue(TField* field, const Variant& value);
+  // Takes the value over (a written value is not copied again).
+  void SetValue(TField* field, Variant&& value);
+  void SetValue(TField* field, const Variant& value) { SetValue(field, Variant(value)); }
 };
 
 enum TMasterDetailSideEh { mdsOnSelfEh, mdsOnProviderEh, mdsOnSelfAfterProviderEh };
@@ -176,6 +176,7 @@ public:
   bool GetFieldData(TField* field, void* buffer, bool nativeFormat) override;
   void SetFieldData(TField* field, const void* buffer) override;
   void SetFieldData(TField* field, const void* buffer, bool nativeFormat) override;
+  bool SetFieldText(TField* field, const String& text) override;
   virtual bool GetFieldDataAsObject(TField* field, TObject*& value);
   virtual void SetFieldDataAsObject(TField* field, TObject* value);
   virtual bool GetActiveRecBuf(TRecBuf*& recBuf, bool isForWrite = false);
@@ -353,7 +354,9 @@ private:
   Variant ValueFromNative(TField* field, const void* buffer) const;
   void ValueToNative(TField* field, const Variant& value, void* buffer) const;
   TRecBuf* WritableRecBuf();
-  void StoreFieldValue(TRecBuf* b, TField* field, Variant value);
+  // Raises for a field whose stored type takes no writes.
+  void CheckWritableType(TField* field) const;
+  void StoreFieldValue(TRecBuf* b, TField* field, Variant&& value);
   Variant CurrentMasterValues() const;
   bool RecordMatchesMaster(TMemoryRecordEh* rec) const;
   void FillPrefilteredList();

@@ -55,7 +55,14 @@ Variant TRecBuf::GetOldValue(TField* field) const {
   return i >= 0 && i < static_cast<int>(Values.size()) ? Values[i] : Null();
 }
 
-void TRecBuf::SetValue(TField* field, const Variant& value) {
+void TRecBuf::Clear() {
+  static const Variant kNull = Null();
+  for (Variant& v : Values)
+    if (!v.IsNull())
+      v = kNull;
+}
+
+void TRecBuf::SetValue(TField* field, Variant&& value) {
   const TFieldKind kind = field->GetFieldKind();
   TDataSet* dataSet = field->GetDataSet();
   if (UseMemRec && (kind == fkData || kind == fkInternalCalc || kind == fkAggregate) && dataSet) {
@@ -76,7 +83,7 @@ void TRecBuf::SetValue(TField* field, const Variant& value) {
     return;
   if (i >= static_cast<int>(Values.size()))
     Values.resize(i + 1, Null());
-  Values[i] = value;
+  Values[i] = std::move(value);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -149,7 +156,7 @@ void TCustomMemTableEh::InitRecord(TRecordBuffer buffer) {
 
 void TCustomMemTableEh::ClearCalcFields(TRecordBuffer buffer) {
   TRecBuf* b = BufferToRecBuf(buffer);
-  if (!b)
+  if (!b || CalcFieldsSize() == 0)
     return;
   for (TField* f : *GetFields())
     if (f->GetFieldKind() == fkCalculated || f->GetFieldKind() == fkLookup)
@@ -461,6 +468,12 @@ bool TCustomMemTableEh::GetFieldData(TField* field, void* buffer, bool nativeFor
 
 // The buffer a field write goes to; raises outside the writable states.
 TRecBuf* TCustomMemTableEh::WritableRecBuf() {
+  // The editing states write to the active buffer (GetActiveRecBuf's choice, without its
+  // search for the others: this runs for every value written).
+  const TDataSetState state = GetState();
+  if (state == dsInsert || state == dsEdit)
+    if (TRecBuf* active = BufferToRecBuf(ActiveBuffer()))
+      return active;
   TRecBuf* b = nullptr;
   if (!dsWriteModes.Contains(GetState()) || !GetActiveRecBuf(b, true))
     DatabaseError(QString::fromLatin1(DBConsts::SNotEditing), this);
@@ -469,30 +482,48 @@ TRecBuf* TCustomMemTableEh::WritableRecBuf() {
 
 // Stores a written value (after the write handler) and tells the field, outside the temporary
 // states.
-void TCustomMemTableEh::StoreFieldValue(TRecBuf* b, TField* field, Variant value) {
+void TCustomMemTableEh::StoreFieldValue(TRecBuf* b, TField* field, Variant&& value) {
   if (OnSetFieldValue)
     OnSetFieldValue(this, field, value);
-  b->SetValue(field, value);
+  b->SetValue(field, std::move(value));
   const TDataSetState s = GetState();
   if (s != dsCalcFields && s != dsFilter && s != dsNewValue && s != dsInternalCalc)
     DataEvent(deFieldChange, reinterpret_cast<std::intptr_t>(field));
 }
 
-void TCustomMemTableEh::SetFieldData(TField* field, const void* buffer) {
-  TRecBuf* b = WritableRecBuf();
+void TCustomMemTableEh::CheckWritableType(TField* field) const {
   // These types have no conversion: writing them fails whatever the value, an empty one too.
   // A formatted memo is shown through a plain memo field: the stored type decides.
   TFieldType storedType = field->GetDataType();
-  if (const int fieldNo = field->GetFieldNo(); fieldNo > 0 && fieldNo <= ActiveMemTableData()->GetDataStruct()->GetCount())
-    storedType = ActiveMemTableData()->GetDataStruct()->GetDataField(fieldNo - 1)->GetDataType();
+  const TMTDataStructEh* dataStruct = ActiveMemTableData()->GetDataStruct();
+  if (const int fieldNo = field->GetFieldNo(); fieldNo > 0 && fieldNo <= dataStruct->GetCount())
+    storedType = dataStruct->GetDataField(fieldNo - 1)->GetDataType();
   switch (storedType) {
     case ftFmtMemo: case ftParadoxOle: case ftDBaseOle: case ftTypedBinary:
       UnsupportedType(this);
     default:
       break;
   }
+}
+
+void TCustomMemTableEh::SetFieldData(TField* field, const void* buffer) {
+  TRecBuf* b = WritableRecBuf();
+  CheckWritableType(field);
   field->Validate(buffer);
   StoreFieldValue(b, field, buffer ? ValueFromNative(field, buffer) : Null());
+}
+
+// The text is stored as the value ValueFromNative makes of the same text in the native buffer.
+// A validation handler reads the value from that buffer: with one assigned the text goes the
+// buffer's way.
+bool TCustomMemTableEh::SetFieldText(TField* field, const String& text) {
+  const TFieldType t = field->GetDataType();
+  if (field->OnValidate || !IsStringType(t))
+    return false;
+  TRecBuf* b = WritableRecBuf();
+  CheckWritableType(field);
+  StoreFieldValue(b, field, t == ftWideString || t == ftFixedWideChar ? Variant(text).AsType(varOleStr) : Variant(text));
+  return true;
 }
 
 void TCustomMemTableEh::SetFieldData(TField* field, const void* buffer, bool nativeFormat) {
@@ -527,9 +558,10 @@ void TCustomMemTableEh::SetMemoryRecordData(TRecordBuffer buffer, TMemoryRecordE
   // A buffer that holds its own values is read in place, by field position (what GetValue
   // would copy out); one that still shows a record reads through it.
   const bool ownValues = !b->UseMemRec || !b->MemRec;
-  const int n = GetFields()->GetCount();
+  const QList<TField*>& fields = GetFields()->List();
+  const int n = static_cast<int>(fields.size());
   for (int i = 0; i < n; i++) {
-    TField* f = GetFields()->Fields(i);
+    TField* f = fields[i];
     const int fieldNo = f->GetFieldNo();
     if (fieldNo <= 0)
       continue;

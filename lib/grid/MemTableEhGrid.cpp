@@ -157,13 +157,13 @@ static bool IsSourcesOnlyEvent(TDataEvent event) {
 }
 
 void TCustomMemTableEh::DataEvent(TDataEvent event, std::intptr_t info) {
+  const bool active = GetActive();
   // Such an event with no data source attached and no change of activity or of the controls'
   // state to catch up with (held grid events are let go only when the controls come back) does
   // nothing at all: it ends here (a record appended through the dataset meets several of them).
-  if (IsSourcesOnlyEvent(event) && FControlsWereDisabled == ControlsDisabled() && FWasActive == GetActive() &&
-      DataSources().isEmpty())
+  if (IsSourcesOnlyEvent(event) && FControlsWereDisabled == ControlsDisabled() && FWasActive == active &&
+      !HasDataSources())
     return;
-  const bool active = GetActive();
   if (active && FControlsWereDisabled && !ControlsDisabled() && FHeldEvents > 0) {
     const int held = FHeldEvents;
     FHeldEvents = 0;

@@ -42,8 +42,6 @@ TDataSet::~TDataSet() {
 
 // ---- opening and closing ----
 
-bool TDataSet::GetActive() const { return FState != dsInactive && FState != dsOpening; }
-
 void TDataSet::SetActive(bool value) {
   if (InState(csReading) || InState(csLoading)) {
     FStreamedActive = value;

@@ -90,7 +90,7 @@ public:
   ~TDataSet() override;
 
   // ---- opening and closing ----
-  bool GetActive() const;
+  bool GetActive() const { return FState != dsInactive && FState != dsOpening; }
   void SetActive(bool value);
   void Open() { SetActive(true); }
   void Close() { SetActive(false); }
@@ -209,6 +209,9 @@ public:
   /// The detail link's master source (master-detail datasets override).
   virtual TDataSource* GetDataSource() const { return nullptr; }
   QList<TDataSource*> DataSources() const { return FDataSources; }
+  /// True when some data source is attached (no copy of the list, for the paths that run per
+  /// field written).
+  bool HasDataSources() const { return !FDataSources.isEmpty(); }
 
   // ---- filtering ----
   String GetFilter() const { return FFilterText; }
@@ -241,7 +244,10 @@ public:
   int BufferCount() const { return FBufferCount; }
   /// Number of filled buffers of the window (not the dataset's record count).
   int BufferRecordCount() const { return FRecordCount; }
-  TRecordBuffer ActiveBuffer() const;
+  TRecordBuffer ActiveBuffer() const {
+    if (FActiveRecord < 0 || FActiveRecord >= int(FBuffers.size())) return 0;
+    return FBuffers[size_t(FActiveRecord)];
+  }
   /// The spare buffer beyond the window; temporary states (filter, old value) read it.
   TRecordBuffer TempBuffer() const;
   /// The buffer being calculated while in dsCalcFields.
@@ -270,6 +276,10 @@ public:
   virtual bool GetFieldData(TField* field, void* buffer, bool nativeFormat);
   virtual void SetFieldData(TField* field, const void* buffer);
   virtual void SetFieldData(TField* field, const void* buffer, bool nativeFormat);
+  /// Stores Text as a text field's value, as SetFieldData would store the same text from the
+  /// native buffer (validation, change event and all); false when the dataset takes texts only
+  /// through buffers. The base stores nothing and returns false.
+  virtual bool SetFieldText(TField* field, const String& text);
   /// Converts between the native format and the field's format (dates and times).
   virtual void DataConvert(TField* field, const void* source, void* dest, bool toNative);
   /// An aggregate field was switched on or off.

@@ -294,6 +294,12 @@ void TDataSet::SetFieldData(TField* field, const void* buffer, bool nativeFormat
   SetFieldData(field, &native);
 }
 
+bool TDataSet::SetFieldText(TField* field, const String& text) {
+  (void)field;
+  (void)text;
+  return false;
+}
+
 void TDataSet::DataConvert(TField* field, const void* source, void* dest, bool toNative) {
   switch (field->GetDataType()) {
     case ftDate:

@@ -13,11 +13,6 @@
 #include "db/Fields.h"
 #include "system/ScopeGuard.h"
 
-TRecordBuffer TDataSet::ActiveBuffer() const {
-  if (FBuffers.empty() || FActiveRecord < 0 || FActiveRecord >= int(FBuffers.size())) return 0;
-  return FBuffers[size_t(FActiveRecord)];
-}
-
 TRecordBuffer TDataSet::TempBuffer() const {
   if (FBuffers.empty() || FBufferCount >= int(FBuffers.size())) return 0;
   return FBuffers[size_t(FBufferCount)];

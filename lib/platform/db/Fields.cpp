@@ -232,6 +232,12 @@ void TField::SetData(const void* buffer, bool nativeFormat) {
   FDataSet->SetFieldData(this, buffer, nativeFormat);
 }
 
+bool TField::SetDataText(const String& text) {
+  if (!FDataSet) return false;
+  CheckWrite();
+  return FDataSet->SetFieldText(this, text);
+}
+
 void TField::Validate(const void* buffer, bool nativeFormat) {
   if (!OnValidate) return;
   FValueBuffer = buffer;

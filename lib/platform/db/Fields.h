@@ -23,7 +23,8 @@
 // GetFieldData may be called with a null Buffer only to learn whether the value is Null.
 // A dataset's SetFieldData calls Field->Validate(Buffer) before storing and sends
 // DataEvent(deFieldChange, Field) afterwards (outside the temporary states), which runs the
-// field's OnChange.
+// field's OnChange. A dataset may also take a text field's value as a String (SetFieldText),
+// exactly as it would store the same text from the native buffer.
 #pragma once
 
 #include <QByteArray>
@@ -234,6 +235,10 @@ public:
   bool GetData(void* buffer, bool nativeFormat = true) const;
   /// Writes the data; nullptr writes Null.
   void SetData(const void* buffer, bool nativeFormat = true);
+  /// Writes a text field's value as the text a native buffer would carry, without the buffer,
+  /// where the dataset takes texts that way (TDataSet::SetFieldText); false when it does not,
+  /// and nothing was written.
+  bool SetDataText(const String& text);
   /// Runs OnValidate with Buffer as the field's value (datasets call it from SetFieldData);
   /// NativeFormat tells the format Buffer is in.
   void Validate(const void* buffer, bool nativeFormat = true);

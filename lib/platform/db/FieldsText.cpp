@@ -1,5 +1,6 @@
 // String, Boolean and date/time fields.
 #include <QVarLengthArray>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -58,6 +59,18 @@ String TStringField::GetAsString() const {
 }
 
 void TStringField::SetAsString(const String& value) {
+  // The text the native buffer carries: at most Size units, up to the first zero unit. A
+  // dataset that takes it as it is gets it without the buffer (and without copying the units).
+  qsizetype length = std::min<qsizetype>(value.size(), std::max(FSize, 0));
+  const QChar* units = value.constData();
+  for (qsizetype i = 0; i < length; ++i)
+    if (units[i].unicode() == 0) {
+      length = i;
+      break;
+    }
+  String text = length == value.size() ? value : String(units, length);
+  if (text.isNull()) text = QStringLiteral("");  // the buffer never carries a null text
+  if (SetDataText(text)) return;
   TextBuffer buffer(qsizetype(FSize) + 1);
   qsizetype n = std::min<qsizetype>(value.size(), FSize);
   std::memcpy(buffer.data(), value.utf16(), size_t(n) * sizeof(char16_t));

@@ -1,0 +1,250 @@
+// The in-memory table's append path (Append, the field setters, Post): a text written through
+// its setter is taken without the native buffer unless a validation handler needs the buffer,
+// events with nobody listening end early, and an appended record starts all Null. Each shortcut
+// must leave the same values, types, events and their order as the full path.
+#include "grid/MemTableEh.h"
+
+#include "db/DBConsts.h"
+#include "db/DBErrors.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <vector>
+
+#include "ExceptionTestSupport.h"
+
+namespace {
+
+std::unique_ptr<TMemTableEh> MakeTextTable() {
+  auto t = std::make_unique<TMemTableEh>(nullptr);
+  t->GetFieldDefs()->Add(QStringLiteral("S"), ftString, 5);
+  t->GetFieldDefs()->Add(QStringLiteral("W"), ftWideString, 5);
+  t->GetFieldDefs()->Add(QStringLiteral("F"), ftFixedChar, 5);
+  t->GetFieldDefs()->Add(QStringLiteral("M"), ftMemo);
+  t->CreateDataSet();
+  return t;
+}
+
+// A data link that logs what it is told, into the log the dataset's events also write.
+class TLogLink : public TDataLink {
+public:
+  explicit TLogLink(QStringList* log) : FLog(log) {}
+
+protected:
+  void RecordChanged(TField* field) override {
+    *FLog << QStringLiteral("link RecordChanged(%1)").arg(field ? field->GetFieldName() : QStringLiteral("nil"));
+  }
+  void EditingChanged() override { *FLog << QStringLiteral("link EditingChanged"); }
+
+private:
+  QStringList* FLog;
+};
+
+// A text written with a validation handler assigned goes through the native buffer; without
+// one it is taken as it is. Both must store the same value of the same type, cut to the
+// field's size and at a zero unit as the buffer cuts it.
+TEST(MemTableAppendPath, TextsTakenWithoutTheBufferStoreWhatTheBufferWould) {
+  const String texts[] = {String(),
+                          QStringLiteral("abc"),
+                          QStringLiteral("Ёлка и ёж"),
+                          QString(QChar(0xFEFF)) + QStringLiteral("x"),
+                          QStringLiteral("ab") + QString(QChar(0)) + QStringLiteral("cd"),
+                          QStringLiteral("12345"),
+                          QStringLiteral("123456"),
+                          QStringLiteral("  pad  ")};
+  auto t = MakeTextTable();
+  QStringList validated;
+  // The value handed to the write handler has the type the buffer's way gives it.
+  std::vector<TVarType> handed[2];
+  bool pass = false;
+  t->OnSetFieldValue = [&](TCustomMemTableEh*, TField*, Variant& value) { handed[pass].push_back(value.VarType()); };
+  for (const String& text : texts) {
+    for (const bool withHandler : {false, true}) {
+      pass = withHandler;
+      for (TField* f : *t->GetFields())
+        f->OnValidate = withHandler ? TFieldNotifyEvent([&validated](TField* sender) {
+          validated << sender->GetAsString();
+        })
+                                    : TFieldNotifyEvent();
+      t->Append();
+      for (TField* f : *t->GetFields())
+        f->SetAsString(text);
+      t->Post();
+    }
+    const int n = t->GetRecordCount();
+    TMemoryRecordEh* direct = t->GetMemTableData()->GetRecordsList()->GetRec(n - 2);
+    TMemoryRecordEh* buffered = t->GetMemTableData()->GetRecordsList()->GetRec(n - 1);
+    for (int i = 0; i < t->FieldCount(); i++) {
+      SCOPED_TRACE(testing::Message() << "text of " << text.size() << " units, field " << i);
+      const Variant a = direct->Value(i);
+      const Variant b = buffered->Value(i);
+      EXPECT_EQ(a.VarType(), b.VarType());
+      EXPECT_EQ(a.ToString(), b.ToString());
+    }
+    // The handler read the value being written, as the buffer carries it.
+    ASSERT_EQ(validated.size(), t->FieldCount());
+    EXPECT_EQ(validated[0], buffered->Value(0).ToString());
+    validated.clear();
+    EXPECT_EQ(handed[0], handed[1]);
+    handed[0].clear();
+    handed[1].clear();
+  }
+  t->OnSetFieldValue = nullptr;
+  // The cuts themselves: at most Size units, nothing from a zero unit on.
+  t->Append();
+  t->FieldByName(QStringLiteral("S"))->SetAsString(QStringLiteral("123456"));
+  t->FieldByName(QStringLiteral("W"))->SetAsString(QStringLiteral("ab") + QString(QChar(0)) + QStringLiteral("cd"));
+  t->Post();
+  EXPECT_EQ(t->FieldByName(QStringLiteral("S"))->GetAsString(), QStringLiteral("12345"));
+  EXPECT_EQ(t->FieldByName(QStringLiteral("W"))->GetAsString(), QStringLiteral("ab"));
+  EXPECT_EQ(t->GetRec()->Value(1).VarType(), varOleStr);
+}
+
+// A text that is not taken is not half-written: outside the editing states and into a
+// read-only field it raises the error the buffer's way raises, and the value stays as it was.
+TEST(MemTableAppendPath, RefusedTextsRaiseAndChangeNothing) {
+  auto t = std::make_unique<TMemTableEh>(nullptr);
+  t->GetFieldDefs()->Add(QStringLiteral("S"), ftString, 10);
+  t->GetFieldDefs()->Add(QStringLiteral("R"), ftString, 10);
+  t->CreateDataSet();
+  t->Append();
+  t->FieldByName(QStringLiteral("S"))->SetAsString(QStringLiteral("kept"));
+  t->FieldByName(QStringLiteral("R"))->SetAsString(QStringLiteral("kept"));
+  t->Post();
+  t->FieldByName(QStringLiteral("R"))->SetReadOnly(true);
+  struct TCase {
+    const char* Name;
+    bool Edit;
+    const char* Field;
+    String Message;
+  };
+  const TCase cases[] = {
+      {"browse", false, "S", QString::fromLatin1(DBConsts::SNotEditing)},
+      {"read-only", true, "R", QStringLiteral("Field 'R' cannot be modified")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Edit)
+      t->Edit();
+    TField* f = t->FieldByName(QString::fromLatin1(c.Field));
+    EXPECT_EQ(MessageOf([&] { f->SetAsString(QStringLiteral("new")); }), c.Message);
+    EXPECT_EQ(f->GetAsString(), QStringLiteral("kept"));
+    EXPECT_FALSE(t->GetModified());
+    t->Cancel();
+    EXPECT_EQ(t->GetRec()->Value(f->GetFieldNo() - 1).ToString(), QStringLiteral("kept"));
+  }
+}
+
+// Records appended with nobody listening take the shortcuts; handlers and a data link attached
+// afterwards still hear everything, in order.
+TEST(MemTableAppendPath, EventsAssignedAfterQuietAppendsFireInOrder) {
+  auto t = std::make_unique<TMemTableEh>(nullptr);
+  t->GetFieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+  t->GetFieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
+  t->CreateDataSet();
+  for (int i = 1; i <= 3; i++) {
+    t->Append();
+    t->FieldByName(QStringLiteral("Id"))->SetAsInteger(i);
+    t->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("quiet"));
+    t->Post();
+  }
+
+  QStringList log;
+  auto note = [&log](const char* what) { return [&log, what](TDataSet*) { log << QString::fromLatin1(what); }; };
+  t->BeforeInsert = note("BeforeInsert");
+  t->AfterInsert = note("AfterInsert");
+  t->OnNewRecord = [&log](TDataSet* ds) {
+    log << QStringLiteral("OnNewRecord");
+    ds->FieldByName(QStringLiteral("Id"))->SetAsInteger(100);
+  };
+  t->BeforePost = note("BeforePost");
+  t->AfterPost = note("AfterPost");
+  t->BeforeScroll = note("BeforeScroll");
+  t->AfterScroll = note("AfterScroll");
+  t->OnSetFieldValue = [&log](TCustomMemTableEh*, TField* field, Variant& value) {
+    log << QStringLiteral("OnSetFieldValue(%1=%2)").arg(field->GetFieldName(), value.ToString());
+  };
+  for (TField* f : *t->GetFields()) {
+    f->OnValidate = [&log](TField* field) { log << QStringLiteral("OnValidate(%1)").arg(field->GetFieldName()); };
+    f->OnChange = [&log, t = t.get()](TField* field) {
+      log << QStringLiteral("OnChange(%1) modified=%2").arg(field->GetFieldName()).arg(t->GetModified() ? 1 : 0);
+    };
+  }
+  TDataSource source(nullptr);
+  source.SetDataSet(t.get());
+  TLogLink link(&log);
+  link.SetDataSource(&source);
+  log.clear();
+
+  t->Append();
+  log << QStringLiteral("-- write");
+  t->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("loud"));
+  log << QStringLiteral("-- post");
+  t->Post();
+
+  const QStringList expected = {
+      QStringLiteral("BeforeInsert"),
+      QStringLiteral("BeforeScroll"),
+      QStringLiteral("link EditingChanged"),
+      QStringLiteral("OnNewRecord"),
+      QStringLiteral("OnValidate(Id)"),
+      QStringLiteral("OnSetFieldValue(Id=100)"),
+      QStringLiteral("OnChange(Id) modified=1"),
+      QStringLiteral("link RecordChanged(Id)"),
+      QStringLiteral("link RecordChanged(nil)"),
+      QStringLiteral("AfterInsert"),
+      QStringLiteral("AfterScroll"),
+      QStringLiteral("-- write"),
+      QStringLiteral("OnValidate(Name)"),
+      QStringLiteral("OnSetFieldValue(Name=loud)"),
+      QStringLiteral("OnChange(Name) modified=1"),
+      QStringLiteral("link RecordChanged(Name)"),
+      QStringLiteral("-- post"),
+      QStringLiteral("BeforePost"),
+      QStringLiteral("link EditingChanged"),
+      QStringLiteral("link RecordChanged(nil)"),
+      QStringLiteral("AfterPost"),
+  };
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(t->GetRecordCount(), 4);
+  EXPECT_EQ(t->FieldByName(QStringLiteral("Id"))->GetAsInteger(), 100);
+  EXPECT_EQ(t->FieldByName(QStringLiteral("Name"))->GetAsString(), QStringLiteral("loud"));
+  link.SetDataSource(nullptr);
+}
+
+// The buffer an append reuses held the previous record's values: the new record starts with
+// every field Null, and what is not written stays Null in the posted record.
+TEST(MemTableAppendPath, AnAppendedRecordStartsAllNull) {
+  auto t = std::make_unique<TMemTableEh>(nullptr);
+  t->GetFieldDefs()->Add(QStringLiteral("I"), ftInteger);
+  t->GetFieldDefs()->Add(QStringLiteral("F"), ftFloat);
+  t->GetFieldDefs()->Add(QStringLiteral("S"), ftString, 10);
+  t->GetFieldDefs()->Add(QStringLiteral("D"), ftDate);
+  t->CreateDataSet();
+  t->Append();
+  t->FieldByName(QStringLiteral("I"))->SetAsInteger(7);
+  t->FieldByName(QStringLiteral("F"))->SetAsFloat(2.5);
+  t->FieldByName(QStringLiteral("S"))->SetAsString(QStringLiteral("first"));
+  t->FieldByName(QStringLiteral("D"))->SetAsDateTime(TDateTime(45000.75));
+  t->Post();
+  t->Append();
+  for (TField* f : *t->GetFields())
+    EXPECT_TRUE(f->IsNull()) << f->GetFieldName().toStdString();
+  t->FieldByName(QStringLiteral("S"))->SetAsString(QStringLiteral("second"));
+  t->Post();
+  TMemoryRecordEh* second = t->GetRec();
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->Value(0).IsNull());
+  EXPECT_TRUE(second->Value(1).IsNull());
+  EXPECT_EQ(second->Value(2).ToString(), QStringLiteral("second"));
+  EXPECT_TRUE(second->Value(3).IsNull());
+  // The first record kept its values and their types (the date without its time of day).
+  TMemoryRecordEh* first = t->GetMemTableData()->GetRecordsList()->GetRec(0);
+  EXPECT_EQ(first->Value(0).VarType(), varInteger);
+  EXPECT_EQ(first->Value(1).VarType(), varDouble);
+  EXPECT_EQ(first->Value(3).VarType(), varDate);
+  EXPECT_EQ(first->Value(3).ToDouble(), 45000.0);
+}
+
+}  // namespace
