@@ -1230,13 +1230,17 @@ public:
   int SearchNewPos(const std::vector<TMemoryRecordEh*>& list, TMemoryRecordEh* rec, int hint);
 
   int GetCount();
-  TMemoryRecordEh* GetRec(int index) const { return FFilteredRecsList[index]; }
+  TMemoryRecordEh* GetRec(int index) const { return FilteredRecs()[index]; }
   TMemoryRecordEh* GetViewRecord(int index);
   int ViewItemsCount();
   int AccountableItemsCount();
   TMemoryRecordEh* GetAccountableRecord(int index);
   int IndexOf(TMemoryRecordEh* rec);
-  const std::vector<TMemoryRecordEh*>& FilteredRecs() const { return FFilteredRecsList; }
+  // The records the view shows, in its order: its own list while it filters, sorts or shows a
+  // tree (empty for a tree), otherwise the records list itself.
+  const std::vector<TMemoryRecordEh*>& FilteredRecs() const;
+  // True while the view keeps a list of its own instead of reading the records list.
+  bool HasOwnList() const { return FOwnList; }
 
   TMemoryRecordEh* NewRecord();
   int AddRecord(TMemoryRecordEh* rec);
@@ -1289,11 +1293,17 @@ private:
   bool SortBySingleNumber();
   void TreeDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
   void AddRecToTree(TMemoryRecordEh* rec);
+  bool WholeListDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
+  void TakeOwnList(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
+  void DropOwnListIfWhole();
 
   TMTAggregatesEh* FAggregates;
   bool FCachedUpdates = true;
   int FCachedUpdatesLockCount = 0;
+  // The view's own list of records, used only while FOwnList: a view that neither filters out
+  // anything, nor sorts, nor shows a tree reads the records list itself and keeps this empty.
   std::vector<TMemoryRecordEh*> FFilteredRecsList;
+  bool FOwnList = true;  // a new view shows nothing until it is refreshed or told of records
   TRecordsViewOrderByList* FOrderByList;
   String FSortOrder;
   String FTreeViewKeyFieldName;

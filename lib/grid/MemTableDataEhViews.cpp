@@ -9,6 +9,8 @@
 #include "system/TextSortKey.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstddef>
 #include <type_traits>
 
 // ---------------------------------------------------------------------------------------------
@@ -224,12 +226,20 @@ int TRecordsViewEh::SearchNewPos(const std::vector<TMemoryRecordEh*>& list, TMem
   return lo;
 }
 
+const std::vector<TMemoryRecordEh*>& TRecordsViewEh::FilteredRecs() const {
+  if (FOwnList)
+    return FFilteredRecsList;
+  assert(FFilteredRecsList.empty());
+  TRecordsListEh* list = RecordsList();
+  return list ? list->Records() : FFilteredRecsList;
+}
+
 int TRecordsViewEh::GetCount() { return ViewItemsCount(); }
 
 int TRecordsViewEh::ViewItemsCount() {
   if (FViewAsTreeList)
     return FMemoryTreeList->VisibleCount();
-  return static_cast<int>(FFilteredRecsList.size());
+  return static_cast<int>(FilteredRecs().size());
 }
 
 TMemoryRecordEh* TRecordsViewEh::GetViewRecord(int index) {
@@ -237,15 +247,16 @@ TMemoryRecordEh* TRecordsViewEh::GetViewRecord(int index) {
     TMemRecViewEh* node = FMemoryTreeList->GetVisibleItem(index);
     return node ? node->Rec() : nullptr;
   }
-  if (index < 0 || index >= static_cast<int>(FFilteredRecsList.size()))
+  const std::vector<TMemoryRecordEh*>& recs = FilteredRecs();
+  if (index < 0 || index >= static_cast<int>(recs.size()))
     return nullptr;
-  return FFilteredRecsList[index];
+  return recs[index];
 }
 
 int TRecordsViewEh::AccountableItemsCount() {
   if (FViewAsTreeList)
     return FMemoryTreeList->AccountableCount();
-  return static_cast<int>(FFilteredRecsList.size());
+  return static_cast<int>(FilteredRecs().size());
 }
 
 TMemoryRecordEh* TRecordsViewEh::GetAccountableRecord(int index) {
@@ -253,10 +264,14 @@ TMemoryRecordEh* TRecordsViewEh::GetAccountableRecord(int index) {
     TMemRecViewEh* node = FMemoryTreeList->GetAccountableItem(index);
     return node ? node->Rec() : nullptr;
   }
-  return FFilteredRecsList.at(index);
+  return FilteredRecs().at(index);
 }
 
 int TRecordsViewEh::IndexOf(TMemoryRecordEh* rec) {
+  if (!FViewAsTreeList && !FOwnList) {
+    TRecordsListEh* list = RecordsList();
+    return list ? list->IndexOf(rec) : -1;
+  }
   if (!FViewAsTreeList) {
     // Cheap answers first: the last record (appends), and the record's list position while the
     // view holds every record in list order.
@@ -280,12 +295,108 @@ void TRecordsViewEh::RecalcAggregates() {
     FAggregates->Recalc();
 }
 
+// Makes the list of its own of a view that read the records list, as the view showed it before
+// the change being told: without a record just added, with a record just deleted at its place.
+void TRecordsViewEh::TakeOwnList(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
+  assert(!FOwnList && FFilteredRecsList.empty());
+  FOwnList = true;
+  TRecordsListEh* list = RecordsList();
+  if (!list)
+    return;
+  const std::vector<TMemoryRecordEh*>& recs = list->Records();
+  FFilteredRecsList.reserve(recs.size() + 1);
+  if (action == rlnRecAddedEh) {
+    for (TMemoryRecordEh* r : recs)
+      if (r != rec)
+        FFilteredRecsList.push_back(r);
+    return;
+  }
+  FFilteredRecsList.assign(recs.begin(), recs.end());
+  if (action == rlnRecDeletedEh && rec && rec->GetIndex() < 0 && index >= 0 &&
+      index <= static_cast<int>(FFilteredRecsList.size()))
+    FFilteredRecsList.insert(FFilteredRecsList.begin() + index, rec);
+}
+
+// Lets the view's own list go once it holds exactly the records list in its order and nothing
+// (a sort order, a tree, a held filter) needs it.
+void TRecordsViewEh::DropOwnListIfWhole() {
+  if (!FOwnList || FViewAsTreeList || FOrderByList->Count() > 0 || FFilterDisableCount > 0)
+    return;
+  TRecordsListEh* list = RecordsList();
+  if (!list || FFilteredRecsList != list->Records())  // sizes first: equal lists are rare here
+    return;
+  std::vector<TMemoryRecordEh*>().swap(FFilteredRecsList);
+  FOwnList = false;
+}
+
+// A change to the records list told to a view that reads the records list itself. Returns false
+// for a whole new list, and when the view could not answer the change so: it has then made its
+// own list as it stood before the change, and the change is handled as for any view with a list.
+bool TRecordsViewEh::WholeListDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
+  if (action == rlnListChangedEh)
+    return false;
+  TRecordsListEh* list = RecordsList();
+  // An order set straight on the order list (without SetSortOrder) takes a list to sort.
+  if (!list || FOrderByList->Count() > 0) {
+    TakeOwnList(rec, index, action);
+    return false;
+  }
+  switch (action) {
+    case rlnRecAddedEh: {
+      const int pos = list->IndexOf(rec);
+      if (pos < 0) {
+        TakeOwnList(rec, index, action);
+        return false;
+      }
+      if (FilterRecord(rec, index))
+        Notify(rec, pos, rlnRecAddedEh);
+      else
+        TakeOwnList(rec, index, action);
+      return true;
+    }
+    case rlnRecChangedEh:
+    case rlnRecMarkedForDelEh: {
+      const int pos = list->IndexOf(rec);
+      if (pos < 0) {
+        TakeOwnList(rec, index, action);
+        return false;
+      }
+      if (FilterRecord(rec, index)) {
+        Notify(rec, pos, action);
+        return true;
+      }
+      // Filtered out now (a record marked deleted, say): from here on the view keeps a list.
+      TakeOwnList(rec, index, action);
+      FFilteredRecsList.erase(FFilteredRecsList.begin() + pos);
+      Notify(rec, pos, rlnRecDeletedEh);
+      return true;
+    }
+    case rlnRecDeletedEh:
+      // A deleted record is out of the list (its index is gone) by the time this is told.
+      if (index < 0 || index > list->GetCount() || !rec || rec->GetIndex() >= 0) {
+        TakeOwnList(rec, index, action);
+        return false;
+      }
+      Notify(rec, index, rlnRecDeletedEh);
+      return true;
+    default:
+      return true;  // the others change nothing the view shows
+  }
+}
+
 void TRecordsViewEh::DataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
   TRecordsListNotificatorEh::DataEvent(rec, index, action);
-  if (FFilterDisableCount > 0)
+  if (FFilterDisableCount > 0) {
+    // The view's rows stay as they are while its filter is held: one that reads the records list
+    // keeps them from here on in a list of its own. A deleted record is not kept: it is freed.
+    if (!FViewAsTreeList && !FOwnList && (action == rlnRecAddedEh || action == rlnRecDeletedEh))
+      TakeOwnList(rec, -1, rlnRecAddedEh);
     return;
+  }
   if (FViewAsTreeList) {
     TreeDataEvent(rec, index, action);
+  } else if (!FOwnList && WholeListDataEvent(rec, index, action)) {
+    // told as the records list stands
   } else {
     switch (action) {
       case rlnRecAddedEh:
@@ -329,6 +440,13 @@ void TRecordsViewEh::DataEvent(TMemoryRecordEh* rec, int index, TRecordsListNoti
       }
       case rlnListChangedEh:
         RefreshFilteredRecsList();
+        break;
+      default:
+        break;
+    }
+    switch (action) {
+      case rlnRecAddedEh: case rlnRecChangedEh: case rlnRecDeletedEh: case rlnRecMarkedForDelEh:
+        DropOwnListIfWhole();
         break;
       default:
         break;
@@ -442,6 +560,21 @@ void TRecordsViewEh::RecordMoved(TMemoryRecordEh* rec, int oldIndex, int newInde
       FMemoryTreeList->MoveTo(node, parent, true, naAddChildEh);
     return;
   }
+  if (!FOwnList) {
+    if (FOrderByList->Count() == 0) {
+      // The records list itself is the view: it already shows the record at its new place.
+      Notify(nullptr, -1, rlnListChangingEh);
+      return;
+    }
+    // An order set straight on the order list: the view keeps the order it showed.
+    TakeOwnList(nullptr, -1, rlnListChangingEh);
+    if (newIndex >= 0 && newIndex < static_cast<int>(FFilteredRecsList.size()) && oldIndex >= 0 &&
+        oldIndex < static_cast<int>(FFilteredRecsList.size()) && FFilteredRecsList[newIndex] == rec) {
+      FFilteredRecsList.erase(FFilteredRecsList.begin() + newIndex);
+      FFilteredRecsList.insert(FFilteredRecsList.begin() + oldIndex, rec);
+    }
+    return;
+  }
   // Keeps an unsorted view in records-list order.
   if (FOrderByList->Count() > 0)
     return;
@@ -482,6 +615,8 @@ void TRecordsViewEh::RecordMoved(TMemoryRecordEh* rec, int oldIndex, int newInde
 }
 
 void TRecordsViewEh::SortData(TOrderByList* orderBy, const TCompareRecordsProcEh& compare, TObject* context) {
+  if (!FOwnList && !FViewAsTreeList)
+    TakeOwnList(nullptr, -1, rlnListChangingEh);
   if (FFilteredRecsList.size() >= 2)
     QuickSortRecordsEh(FFilteredRecsList, 0, static_cast<int>(FFilteredRecsList.size()) - 1, compare, orderBy, context);
 }
@@ -697,6 +832,8 @@ void TRecordsViewEh::Resort() {
   }
   if (FOrderByList->Count() == 0)
     return;
+  if (!FOwnList)
+    TakeOwnList(nullptr, -1, rlnListChangingEh);
   if ((OrderByValuesOnly || !OnCompareRecords) && FOrderByList->Count() == 1 &&
       (SortBySingleText() || SortBySingleNumber()))
     ;  // sorted by the texts or numbers of one field
@@ -728,15 +865,37 @@ void TRecordsViewEh::SetSortOrder(const String& value) {
 
 void TRecordsViewEh::RefreshFilteredRecsList() {
   FFilteredRecsList.clear();
+  FOwnList = true;
   TRecordsListEh* list = RecordsList();
   if (list && !FViewAsTreeList) {
     const std::vector<TMemoryRecordEh*>* source = OnGetPrefilteredList ? OnGetPrefilteredList() : nullptr;
     if (!source)
       source = &list->Records();
-    FFilteredRecsList.reserve(source->size());
-    for (TMemoryRecordEh* rec : *source)
-      if (FilterRecord(rec, rec->GetIndex()))
+    // The list is made from the first record the filter leaves out: while every record passes,
+    // nothing is copied, and a view without a sort order then reads the records list itself.
+    bool allIn = true;
+    for (size_t i = 0; i < source->size(); i++) {
+      TMemoryRecordEh* rec = (*source)[i];
+      const bool in = FilterRecord(rec, rec->GetIndex());
+      if (in && allIn)
+        continue;
+      if (allIn) {
+        allIn = false;
+        FFilteredRecsList.reserve(source->size());
+        FFilteredRecsList.assign(source->begin(), source->begin() + static_cast<std::ptrdiff_t>(i));
+      }
+      if (in)
         FFilteredRecsList.push_back(rec);
+    }
+    if (allIn) {
+      const bool whole = source == &list->Records() || *source == list->Records();
+      if (whole && FOrderByList->Count() == 0) {
+        std::vector<TMemoryRecordEh*>().swap(FFilteredRecsList);
+        FOwnList = false;
+      } else {
+        FFilteredRecsList = *source;
+      }
+    }
   }
   if (FViewAsTreeList) {
     FMemoryTreeList->UpdateNodesState(FMemoryTreeList->RootNode());
@@ -761,11 +920,12 @@ int TRecordsViewEh::InsertRecord(int index, TMemoryRecordEh* rec) {
     TMemoryRecordEh* prev = GetViewRecord(index - 1);
     return RecordsList()->InsertRecord(prev ? prev->GetIndex() + 1 : 0, rec);
   }
-  if (FFilteredRecsList.empty())
+  const std::vector<TMemoryRecordEh*>& recs = FilteredRecs();
+  if (recs.empty())
     return RecordsList()->InsertRecord(0, rec);
-  if (index >= static_cast<int>(FFilteredRecsList.size()))
+  if (index >= static_cast<int>(recs.size()))
     return RecordsList()->AddRecord(rec);
-  return RecordsList()->InsertRecord(FFilteredRecsList[std::max(index, 0)]->GetIndex(), rec);
+  return RecordsList()->InsertRecord(recs[std::max(index, 0)]->GetIndex(), rec);
 }
 
 void TRecordsViewEh::DeleteRecord(int index) { RecordsList()->DeleteRecord(GetViewRecord(index)->GetIndex()); }
@@ -1000,7 +1160,8 @@ void TMTAggregateEh::SetExpression(const String& value) {
 
 Variant TRecordsViewEh::CalcAggrFieldFunc(const String& fieldName, const String& aggrFuncName) {
   Variant result(0);
-  const int count = static_cast<int>(FFilteredRecsList.size());
+  const std::vector<TMemoryRecordEh*>& recs = FilteredRecs();
+  const int count = static_cast<int>(recs.size());
   if (aggrFuncName == QLatin1String("COUNT") && fieldName == QLatin1String("*"))
     return Variant(count);
   TMTDataStructEh* s = DataStruct();
@@ -1015,7 +1176,7 @@ Variant TRecordsViewEh::CalcAggrFieldFunc(const String& fieldName, const String&
     throw Exception(QStringLiteral("Unsupported aggrigate function: ") + aggrFuncName);
   bool held = false;
   Variant extreme = Null();
-  for (TMemoryRecordEh* rec : FFilteredRecsList) {
+  for (TMemoryRecordEh* rec : recs) {
     const Variant& v = rec->Value(fieldIndex);
     if (v.IsClear())
       continue;
