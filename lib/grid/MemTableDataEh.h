@@ -28,6 +28,7 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -1237,10 +1238,14 @@ public:
   TMemoryRecordEh* GetAccountableRecord(int index);
   int IndexOf(TMemoryRecordEh* rec);
   // The records the view shows, in its order: its own list while it filters, sorts or shows a
-  // tree (empty for a tree), otherwise the records list itself.
-  const std::vector<TMemoryRecordEh*>& FilteredRecs() const;
+  // tree (empty for a tree), otherwise the records list itself. Read for every row the dataset
+  // reads, hence inline.
+  const std::vector<TMemoryRecordEh*>& FilteredRecs() const {
+    assert(!FWholeList || FFilteredRecsList.empty());
+    return FWholeList ? *FWholeList : FFilteredRecsList;
+  }
   // True while the view keeps a list of its own instead of reading the records list.
-  bool HasOwnList() const { return FOwnList; }
+  bool HasOwnList() const { return !FWholeList; }
 
   TMemoryRecordEh* NewRecord();
   int AddRecord(TMemoryRecordEh* rec);
@@ -1300,10 +1305,11 @@ private:
   TMTAggregatesEh* FAggregates;
   bool FCachedUpdates = true;
   int FCachedUpdatesLockCount = 0;
-  // The view's own list of records, used only while FOwnList: a view that neither filters out
-  // anything, nor sorts, nor shows a tree reads the records list itself and keeps this empty.
+  // The view's own list of records. A view that neither filters out anything, nor sorts, nor
+  // shows a tree keeps it empty and reads FWholeList, the records of its container's records
+  // list (renewed whenever the view is told of a whole new list, as on a change of container).
   std::vector<TMemoryRecordEh*> FFilteredRecsList;
-  bool FOwnList = true;  // a new view shows nothing until it is refreshed or told of records
+  const std::vector<TMemoryRecordEh*>* FWholeList = nullptr;
   TRecordsViewOrderByList* FOrderByList;
   String FSortOrder;
   String FTreeViewKeyFieldName;

@@ -226,14 +226,6 @@ int TRecordsViewEh::SearchNewPos(const std::vector<TMemoryRecordEh*>& list, TMem
   return lo;
 }
 
-const std::vector<TMemoryRecordEh*>& TRecordsViewEh::FilteredRecs() const {
-  if (FOwnList)
-    return FFilteredRecsList;
-  assert(FFilteredRecsList.empty());
-  TRecordsListEh* list = RecordsList();
-  return list ? list->Records() : FFilteredRecsList;
-}
-
 int TRecordsViewEh::GetCount() { return ViewItemsCount(); }
 
 int TRecordsViewEh::ViewItemsCount() {
@@ -268,7 +260,7 @@ TMemoryRecordEh* TRecordsViewEh::GetAccountableRecord(int index) {
 }
 
 int TRecordsViewEh::IndexOf(TMemoryRecordEh* rec) {
-  if (!FViewAsTreeList && !FOwnList) {
+  if (!FViewAsTreeList && FWholeList) {
     TRecordsListEh* list = RecordsList();
     return list ? list->IndexOf(rec) : -1;
   }
@@ -298,8 +290,8 @@ void TRecordsViewEh::RecalcAggregates() {
 // Makes the list of its own of a view that read the records list, as the view showed it before
 // the change being told: without a record just added, with a record just deleted at its place.
 void TRecordsViewEh::TakeOwnList(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
-  assert(!FOwnList && FFilteredRecsList.empty());
-  FOwnList = true;
+  assert(FWholeList && FFilteredRecsList.empty());
+  FWholeList = nullptr;
   TRecordsListEh* list = RecordsList();
   if (!list)
     return;
@@ -320,82 +312,79 @@ void TRecordsViewEh::TakeOwnList(TMemoryRecordEh* rec, int index, TRecordsListNo
 // Lets the view's own list go once it holds exactly the records list in its order and nothing
 // (a sort order, a tree, a held filter) needs it.
 void TRecordsViewEh::DropOwnListIfWhole() {
-  if (!FOwnList || FViewAsTreeList || FOrderByList->Count() > 0 || FFilterDisableCount > 0)
+  if (FWholeList || FViewAsTreeList || FOrderByList->Count() > 0 || FFilterDisableCount > 0)
     return;
   TRecordsListEh* list = RecordsList();
   if (!list || FFilteredRecsList != list->Records())  // sizes first: equal lists are rare here
     return;
   std::vector<TMemoryRecordEh*>().swap(FFilteredRecsList);
-  FOwnList = false;
+  FWholeList = &list->Records();
 }
 
 // A change to the records list told to a view that reads the records list itself. Returns false
 // for a whole new list, and when the view could not answer the change so: it has then made its
 // own list as it stood before the change, and the change is handled as for any view with a list.
 bool TRecordsViewEh::WholeListDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
-  if (action == rlnListChangedEh)
-    return false;
-  TRecordsListEh* list = RecordsList();
-  // An order set straight on the order list (without SetSortOrder) takes a list to sort.
-  if (!list || FOrderByList->Count() > 0) {
-    TakeOwnList(rec, index, action);
-    return false;
-  }
   switch (action) {
-    case rlnRecAddedEh: {
-      const int pos = list->IndexOf(rec);
-      if (pos < 0) {
-        TakeOwnList(rec, index, action);
-        return false;
-      }
-      if (FilterRecord(rec, index))
-        Notify(rec, pos, rlnRecAddedEh);
-      else
-        TakeOwnList(rec, index, action);
-      return true;
-    }
-    case rlnRecChangedEh:
-    case rlnRecMarkedForDelEh: {
-      const int pos = list->IndexOf(rec);
-      if (pos < 0) {
-        TakeOwnList(rec, index, action);
-        return false;
-      }
-      if (FilterRecord(rec, index)) {
-        Notify(rec, pos, action);
-        return true;
-      }
-      // Filtered out now (a record marked deleted, say): from here on the view keeps a list.
-      TakeOwnList(rec, index, action);
-      FFilteredRecsList.erase(FFilteredRecsList.begin() + pos);
-      Notify(rec, pos, rlnRecDeletedEh);
-      return true;
-    }
-    case rlnRecDeletedEh:
-      // A deleted record is out of the list (its index is gone) by the time this is told.
-      if (index < 0 || index > list->GetCount() || !rec || rec->GetIndex() >= 0) {
-        TakeOwnList(rec, index, action);
-        return false;
-      }
-      Notify(rec, index, rlnRecDeletedEh);
-      return true;
+    case rlnRecAddedEh: case rlnRecChangedEh: case rlnRecMarkedForDelEh: case rlnRecDeletedEh:
+      break;
+    case rlnListChangedEh:
+      return false;
     default:
       return true;  // the others change nothing the view shows
   }
+  // An order set straight on the order list (without SetSortOrder) takes a list to sort.
+  if (FOrderByList->Count() > 0) {
+    TakeOwnList(rec, index, action);
+    return false;
+  }
+  const std::vector<TMemoryRecordEh*>& recs = *FWholeList;
+  const int count = static_cast<int>(recs.size());
+  if (action == rlnRecDeletedEh) {
+    // A deleted record is out of the list (its index is gone) by the time this is told.
+    if (index < 0 || index > count || !rec || rec->GetIndex() >= 0) {
+      TakeOwnList(rec, index, action);
+      return false;
+    }
+    Notify(rec, index, rlnRecDeletedEh);
+    return true;
+  }
+  // The record's place in the records list, and so in the view: the index told, checked.
+  const int pos = index >= 0 && index < count && recs[index] == rec ? index : RecordsList()->IndexOf(rec);
+  if (pos < 0) {
+    TakeOwnList(rec, index, action);
+    return false;
+  }
+  if (FilterRecord(rec, index)) {
+    Notify(rec, pos, action);
+    return true;
+  }
+  TakeOwnList(rec, index, action);
+  if (action != rlnRecAddedEh) {
+    // Filtered out now (a record marked deleted, say): from here on the view keeps a list.
+    FFilteredRecsList.erase(FFilteredRecsList.begin() + pos);
+    Notify(rec, pos, rlnRecDeletedEh);
+  }
+  return true;
 }
 
 void TRecordsViewEh::DataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
+  // A new container (or none) is told as a whole new list: the records list read is its own.
+  if (action == rlnListChangedEh && FWholeList) {
+    TRecordsListEh* list = RecordsList();
+    FWholeList = list ? &list->Records() : nullptr;
+  }
   TRecordsListNotificatorEh::DataEvent(rec, index, action);
   if (FFilterDisableCount > 0) {
     // The view's rows stay as they are while its filter is held: one that reads the records list
     // keeps them from here on in a list of its own. A deleted record is not kept: it is freed.
-    if (!FViewAsTreeList && !FOwnList && (action == rlnRecAddedEh || action == rlnRecDeletedEh))
+    if (!FViewAsTreeList && FWholeList && (action == rlnRecAddedEh || action == rlnRecDeletedEh))
       TakeOwnList(rec, -1, rlnRecAddedEh);
     return;
   }
   if (FViewAsTreeList) {
     TreeDataEvent(rec, index, action);
-  } else if (!FOwnList && WholeListDataEvent(rec, index, action)) {
+  } else if (FWholeList && WholeListDataEvent(rec, index, action)) {
     // told as the records list stands
   } else {
     switch (action) {
@@ -560,7 +549,7 @@ void TRecordsViewEh::RecordMoved(TMemoryRecordEh* rec, int oldIndex, int newInde
       FMemoryTreeList->MoveTo(node, parent, true, naAddChildEh);
     return;
   }
-  if (!FOwnList) {
+  if (FWholeList) {
     if (FOrderByList->Count() == 0) {
       // The records list itself is the view: it already shows the record at its new place.
       Notify(nullptr, -1, rlnListChangingEh);
@@ -615,7 +604,7 @@ void TRecordsViewEh::RecordMoved(TMemoryRecordEh* rec, int oldIndex, int newInde
 }
 
 void TRecordsViewEh::SortData(TOrderByList* orderBy, const TCompareRecordsProcEh& compare, TObject* context) {
-  if (!FOwnList && !FViewAsTreeList)
+  if (FWholeList && !FViewAsTreeList)
     TakeOwnList(nullptr, -1, rlnListChangingEh);
   if (FFilteredRecsList.size() >= 2)
     QuickSortRecordsEh(FFilteredRecsList, 0, static_cast<int>(FFilteredRecsList.size()) - 1, compare, orderBy, context);
@@ -832,7 +821,7 @@ void TRecordsViewEh::Resort() {
   }
   if (FOrderByList->Count() == 0)
     return;
-  if (!FOwnList)
+  if (FWholeList)
     TakeOwnList(nullptr, -1, rlnListChangingEh);
   if ((OrderByValuesOnly || !OnCompareRecords) && FOrderByList->Count() == 1 &&
       (SortBySingleText() || SortBySingleNumber()))
@@ -865,7 +854,7 @@ void TRecordsViewEh::SetSortOrder(const String& value) {
 
 void TRecordsViewEh::RefreshFilteredRecsList() {
   FFilteredRecsList.clear();
-  FOwnList = true;
+  FWholeList = nullptr;
   TRecordsListEh* list = RecordsList();
   if (list && !FViewAsTreeList) {
     const std::vector<TMemoryRecordEh*>* source = OnGetPrefilteredList ? OnGetPrefilteredList() : nullptr;
@@ -891,7 +880,7 @@ void TRecordsViewEh::RefreshFilteredRecsList() {
       const bool whole = source == &list->Records() || *source == list->Records();
       if (whole && FOrderByList->Count() == 0) {
         std::vector<TMemoryRecordEh*>().swap(FFilteredRecsList);
-        FOwnList = false;
+        FWholeList = &list->Records();
       } else {
         FFilteredRecsList = *source;
       }

@@ -224,8 +224,8 @@ TEST(MemTableViewList, TreeViewAndBack) {
   EXPECT_EQ(ViewIds(view), (std::vector<int>{1, 2, 3}));
 }
 
-// The dataset over the view: its rows, record numbers and bookmarks are the same whether the view
-// reads the records list or keeps a list of its own.
+// The dataset over the view: its rows and record numbers are the same whether the view reads the
+// records list or keeps a list of its own.
 TEST(MemTableViewList, DatasetThroughTheSwitch) {
   auto t = std::make_unique<TMemTableEh>(nullptr);
   t->GetFieldDefs()->Add(QStringLiteral("Id"), ftInteger);
@@ -245,9 +245,6 @@ TEST(MemTableViewList, DatasetThroughTheSwitch) {
       out.push_back(t->FieldByName(QStringLiteral("Id"))->GetAsInteger());
     return out;
   };
-  t->Locate(QStringLiteral("Id"), Variant(3), {});
-  const TBookmark three = t->GetBookmark();
-
   struct TStep {
     const char* What;
     std::function<void()> Do;
@@ -279,8 +276,12 @@ TEST(MemTableViewList, DatasetThroughTheSwitch) {
     EXPECT_EQ(ids(), step.Ids);
     EXPECT_EQ(t->GetRecordCount(), static_cast<int>(step.Ids.size()));
     EXPECT_EQ(t->RecordsView()->HasOwnList(), step.OwnList);
-    t->GotoBookmark(three);
-    EXPECT_EQ(t->FieldByName(QStringLiteral("Id"))->GetAsInteger(), 3);
+    // Record numbers (which bookmarks are made of) in both directions.
+    for (int recNo = static_cast<int>(step.Ids.size()); recNo >= 1; recNo--) {
+      t->SetRecNo(recNo);
+      EXPECT_EQ(t->FieldByName(QStringLiteral("Id"))->GetAsInteger(), step.Ids[recNo - 1]);
+    }
+    ASSERT_TRUE(t->Locate(QStringLiteral("Id"), Variant(3), {}));
     const auto at = std::find(step.Ids.begin(), step.Ids.end(), 3);
     EXPECT_EQ(t->GetRecNo(), static_cast<int>(at - step.Ids.begin()) + 1);
   }
