@@ -261,8 +261,11 @@ TMemoryRecordEh* TRecordsViewEh::GetAccountableRecord(int index) {
 
 int TRecordsViewEh::IndexOf(TMemoryRecordEh* rec) {
   if (!FViewAsTreeList && FWholeList) {
-    TRecordsListEh* list = RecordsList();
-    return list ? list->IndexOf(rec) : -1;
+    // The record's own index, checked, answers for nearly every record asked for.
+    const int p = rec ? rec->GetIndex() : -1;
+    if (p >= 0 && p < static_cast<int>(FWholeList->size()) && (*FWholeList)[p] == rec)
+      return p;
+    return RecordsList()->IndexOf(rec);
   }
   if (!FViewAsTreeList) {
     // Cheap answers first: the last record (appends), and the record's list position while the
@@ -382,9 +385,12 @@ void TRecordsViewEh::DataEvent(TMemoryRecordEh* rec, int index, TRecordsListNoti
       TakeOwnList(rec, -1, rlnRecAddedEh);
     return;
   }
+  // The notices before a change, and a move, change no row of a view reading the records list.
+  const bool rowsChange = action == rlnRecAddedEh || action == rlnRecChangedEh || action == rlnRecDeletedEh ||
+                          action == rlnRecMarkedForDelEh || action == rlnListChangedEh;
   if (FViewAsTreeList) {
     TreeDataEvent(rec, index, action);
-  } else if (FWholeList && WholeListDataEvent(rec, index, action)) {
+  } else if (FWholeList && (!rowsChange || WholeListDataEvent(rec, index, action))) {
     // told as the records list stands
   } else {
     switch (action) {
