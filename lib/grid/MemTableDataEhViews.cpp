@@ -868,21 +868,19 @@ void TRecordsViewEh::RefreshFilteredRecsList() {
       source = &list->Records();
     // The list is made from the first record the filter leaves out: while every record passes,
     // nothing is copied, and a view without a sort order then reads the records list itself.
-    bool allIn = true;
-    for (size_t i = 0; i < source->size(); i++) {
-      TMemoryRecordEh* rec = (*source)[i];
-      const bool in = FilterRecord(rec, rec->GetIndex());
-      if (in && allIn)
-        continue;
-      if (allIn) {
-        allIn = false;
-        FFilteredRecsList.reserve(source->size());
-        FFilteredRecsList.assign(source->begin(), source->begin() + static_cast<std::ptrdiff_t>(i));
+    const size_t n = source->size();
+    size_t i = 0;
+    while (i < n && FilterRecord((*source)[i], (*source)[i]->GetIndex()))
+      i++;
+    if (i < n) {
+      FFilteredRecsList.reserve(n);
+      FFilteredRecsList.assign(source->begin(), source->begin() + static_cast<std::ptrdiff_t>(i));
+      for (i++; i < n; i++) {
+        TMemoryRecordEh* rec = (*source)[i];
+        if (FilterRecord(rec, rec->GetIndex()))
+          FFilteredRecsList.push_back(rec);
       }
-      if (in)
-        FFilteredRecsList.push_back(rec);
-    }
-    if (allIn) {
+    } else {
       const bool whole = source == &list->Records() || *source == list->Records();
       if (whole && FOrderByList->Count() == 0) {
         std::vector<TMemoryRecordEh*>().swap(FFilteredRecsList);
