@@ -28,6 +28,7 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -1292,13 +1293,21 @@ public:
   int SearchNewPos(const std::vector<TMemoryRecordEh*>& list, TMemoryRecordEh* rec, int hint);
 
   int GetCount();
-  TMemoryRecordEh* GetRec(int index) const { return FFilteredRecsList[index]; }
+  TMemoryRecordEh* GetRec(int index) const { return FilteredRecs()[index]; }
   TMemoryRecordEh* GetViewRecord(int index);
   int ViewItemsCount();
   int AccountableItemsCount();
   TMemoryRecordEh* GetAccountableRecord(int index);
   int IndexOf(TMemoryRecordEh* rec);
-  const std::vector<TMemoryRecordEh*>& FilteredRecs() const { return FFilteredRecsList; }
+  // The records the view shows, in its order: its own list while it filters, sorts or shows a
+  // tree (empty for a tree), otherwise the records list itself. Read for every row the dataset
+  // reads, hence inline.
+  const std::vector<TMemoryRecordEh*>& FilteredRecs() const {
+    assert(!FWholeList || FFilteredRecsList.empty());
+    return FWholeList ? *FWholeList : FFilteredRecsList;
+  }
+  // True while the view keeps a list of its own instead of reading the records list.
+  bool HasOwnList() const { return !FWholeList; }
 
   TMemoryRecordEh* NewRecord();
   int AddRecord(TMemoryRecordEh* rec);
@@ -1351,11 +1360,18 @@ private:
   bool SortBySingleNumber();
   void TreeDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
   void AddRecToTree(TMemoryRecordEh* rec);
+  bool WholeListDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
+  void TakeOwnList(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
+  void DropOwnListIfWhole();
 
   TMTAggregatesEh* FAggregates;
   bool FCachedUpdates = true;
   int FCachedUpdatesLockCount = 0;
+  // The view's own list of records. A view that neither filters out anything, nor sorts, nor
+  // shows a tree keeps it empty and reads FWholeList, the records of its container's records
+  // list (renewed whenever the view is told of a whole new list, as on a change of container).
   std::vector<TMemoryRecordEh*> FFilteredRecsList;
+  const std::vector<TMemoryRecordEh*>* FWholeList = nullptr;
   TRecordsViewOrderByList* FOrderByList;
   String FSortOrder;
   String FTreeViewKeyFieldName;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <optional>
 #include <type_traits>
 
@@ -240,7 +241,7 @@ int TRecordsViewEh::GetCount() { return ViewItemsCount(); }
 int TRecordsViewEh::ViewItemsCount() {
   if (FViewAsTreeList)
     return FMemoryTreeList->VisibleCount();
-  return static_cast<int>(FFilteredRecsList.size());
+  return static_cast<int>(FilteredRecs().size());
 }
 
 TMemoryRecordEh* TRecordsViewEh::GetViewRecord(int index) {
@@ -248,15 +249,16 @@ TMemoryRecordEh* TRecordsViewEh::GetViewRecord(int index) {
     TMemRecViewEh* node = FMemoryTreeList->GetVisibleItem(index);
     return node ? node->Rec() : nullptr;
   }
-  if (index < 0 || index >= static_cast<int>(FFilteredRecsList.size()))
+  const std::vector<TMemoryRecordEh*>& recs = FilteredRecs();
+  if (index < 0 || index >= static_cast<int>(recs.size()))
     return nullptr;
-  return FFilteredRecsList[index];
+  return recs[index];
 }
 
 int TRecordsViewEh::AccountableItemsCount() {
   if (FViewAsTreeList)
     return FMemoryTreeList->AccountableCount();
-  return static_cast<int>(FFilteredRecsList.size());
+  return static_cast<int>(FilteredRecs().size());
 }
 
 TMemoryRecordEh* TRecordsViewEh::GetAccountableRecord(int index) {
@@ -264,10 +266,17 @@ TMemoryRecordEh* TRecordsViewEh::GetAccountableRecord(int index) {
     TMemRecViewEh* node = FMemoryTreeList->GetAccountableItem(index);
     return node ? node->Rec() : nullptr;
   }
-  return FFilteredRecsList.at(index);
+  return FilteredRecs().at(index);
 }
 
 int TRecordsViewEh::IndexOf(TMemoryRecordEh* rec) {
+  if (!FViewAsTreeList && FWholeList) {
+    // The record's own index, checked, answers for nearly every record asked for.
+    const int p = rec ? rec->GetIndex() : -1;
+    if (p >= 0 && p < static_cast<int>(FWholeList->size()) && (*FWholeList)[p] == rec)
+      return p;
+    return RecordsList()->IndexOf(rec);
+  }
   if (!FViewAsTreeList) {
     // Cheap answers first: the last record (appends), and the record's list position while the
     // view holds every record in list order.
@@ -291,12 +300,108 @@ void TRecordsViewEh::RecalcAggregates() {
     FAggregates->Recalc();
 }
 
-void TRecordsViewEh::DataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
-  TRecordsListNotificatorEh::DataEvent(rec, index, action);
-  if (FFilterDisableCount > 0)
+// Makes the list of its own of a view that read the records list, as the view showed it before
+// the change being told: without a record just added, with a record just deleted at its place.
+void TRecordsViewEh::TakeOwnList(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
+  assert(FWholeList && FFilteredRecsList.empty());
+  FWholeList = nullptr;
+  TRecordsListEh* list = RecordsList();
+  if (!list)
     return;
+  const std::vector<TMemoryRecordEh*>& recs = list->Records();
+  FFilteredRecsList.reserve(recs.size() + 1);
+  if (action == rlnRecAddedEh) {
+    for (TMemoryRecordEh* r : recs)
+      if (r != rec)
+        FFilteredRecsList.push_back(r);
+    return;
+  }
+  FFilteredRecsList.assign(recs.begin(), recs.end());
+  if (action == rlnRecDeletedEh && rec && rec->GetIndex() < 0 && index >= 0 &&
+      index <= static_cast<int>(FFilteredRecsList.size()))
+    FFilteredRecsList.insert(FFilteredRecsList.begin() + index, rec);
+}
+
+// Lets the view's own list go once it holds exactly the records list in its order and nothing
+// (a sort order, a tree, a held filter) needs it.
+void TRecordsViewEh::DropOwnListIfWhole() {
+  if (FWholeList || FViewAsTreeList || FOrderByList->Count() > 0 || FFilterDisableCount > 0)
+    return;
+  TRecordsListEh* list = RecordsList();
+  if (!list || FFilteredRecsList != list->Records())  // sizes first: equal lists are rare here
+    return;
+  std::vector<TMemoryRecordEh*>().swap(FFilteredRecsList);
+  FWholeList = &list->Records();
+}
+
+// A change to the records list told to a view that reads the records list itself. Returns false
+// for a whole new list, and when the view could not answer the change so: it has then made its
+// own list as it stood before the change, and the change is handled as for any view with a list.
+bool TRecordsViewEh::WholeListDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
+  switch (action) {
+    case rlnRecAddedEh: case rlnRecChangedEh: case rlnRecMarkedForDelEh: case rlnRecDeletedEh:
+      break;
+    case rlnListChangedEh:
+      return false;
+    default:
+      return true;  // the others change nothing the view shows
+  }
+  // An order set straight on the order list (without SetSortOrder) takes a list to sort.
+  if (FOrderByList->Count() > 0) {
+    TakeOwnList(rec, index, action);
+    return false;
+  }
+  const std::vector<TMemoryRecordEh*>& recs = *FWholeList;
+  const int count = static_cast<int>(recs.size());
+  if (action == rlnRecDeletedEh) {
+    // A deleted record is out of the list (its index is gone) by the time this is told.
+    if (index < 0 || index > count || !rec || rec->GetIndex() >= 0) {
+      TakeOwnList(rec, index, action);
+      return false;
+    }
+    Notify(rec, index, rlnRecDeletedEh);
+    return true;
+  }
+  // The record's place in the records list, and so in the view: the index told, checked.
+  const int pos = index >= 0 && index < count && recs[index] == rec ? index : RecordsList()->IndexOf(rec);
+  if (pos < 0) {
+    TakeOwnList(rec, index, action);
+    return false;
+  }
+  if (FilterRecord(rec, index)) {
+    Notify(rec, pos, action);
+    return true;
+  }
+  TakeOwnList(rec, index, action);
+  if (action != rlnRecAddedEh) {
+    // Filtered out now (a record marked deleted, say): from here on the view keeps a list.
+    FFilteredRecsList.erase(FFilteredRecsList.begin() + pos);
+    Notify(rec, pos, rlnRecDeletedEh);
+  }
+  return true;
+}
+
+void TRecordsViewEh::DataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
+  // A new container (or none) is told as a whole new list: the records list read is its own.
+  if (action == rlnListChangedEh && FWholeList) {
+    TRecordsListEh* list = RecordsList();
+    FWholeList = list ? &list->Records() : nullptr;
+  }
+  TRecordsListNotificatorEh::DataEvent(rec, index, action);
+  if (FFilterDisableCount > 0) {
+    // The view's rows stay as they are while its filter is held: one that reads the records list
+    // keeps them from here on in a list of its own. A deleted record is not kept: it is freed.
+    if (!FViewAsTreeList && FWholeList && (action == rlnRecAddedEh || action == rlnRecDeletedEh))
+      TakeOwnList(rec, -1, rlnRecAddedEh);
+    return;
+  }
+  // The notices before a change, and a move, change no row of a view reading the records list.
+  const bool rowsChange = action == rlnRecAddedEh || action == rlnRecChangedEh || action == rlnRecDeletedEh ||
+                          action == rlnRecMarkedForDelEh || action == rlnListChangedEh;
   if (FViewAsTreeList) {
     TreeDataEvent(rec, index, action);
+  } else if (FWholeList && (!rowsChange || WholeListDataEvent(rec, index, action))) {
+    // told as the records list stands
   } else {
     switch (action) {
       case rlnRecAddedEh:
@@ -340,6 +445,13 @@ void TRecordsViewEh::DataEvent(TMemoryRecordEh* rec, int index, TRecordsListNoti
       }
       case rlnListChangedEh:
         RefreshFilteredRecsList();
+        break;
+      default:
+        break;
+    }
+    switch (action) {
+      case rlnRecAddedEh: case rlnRecChangedEh: case rlnRecDeletedEh: case rlnRecMarkedForDelEh:
+        DropOwnListIfWhole();
         break;
       default:
         break;
@@ -453,6 +565,21 @@ void TRecordsViewEh::RecordMoved(TMemoryRecordEh* rec, int oldIndex, int newInde
       FMemoryTreeList->MoveTo(node, parent, true, naAddChildEh);
     return;
   }
+  if (FWholeList) {
+    if (FOrderByList->Count() == 0) {
+      // The records list itself is the view: it already shows the record at its new place.
+      Notify(nullptr, -1, rlnListChangingEh);
+      return;
+    }
+    // An order set straight on the order list: the view keeps the order it showed.
+    TakeOwnList(nullptr, -1, rlnListChangingEh);
+    if (newIndex >= 0 && newIndex < static_cast<int>(FFilteredRecsList.size()) && oldIndex >= 0 &&
+        oldIndex < static_cast<int>(FFilteredRecsList.size()) && FFilteredRecsList[newIndex] == rec) {
+      FFilteredRecsList.erase(FFilteredRecsList.begin() + newIndex);
+      FFilteredRecsList.insert(FFilteredRecsList.begin() + oldIndex, rec);
+    }
+    return;
+  }
   // Keeps an unsorted view in records-list order.
   if (FOrderByList->Count() > 0)
     return;
@@ -493,6 +620,8 @@ void TRecordsViewEh::RecordMoved(TMemoryRecordEh* rec, int oldIndex, int newInde
 }
 
 void TRecordsViewEh::SortData(TOrderByList* orderBy, const TCompareRecordsProcEh& compare, TObject* context) {
+  if (FWholeList && !FViewAsTreeList)
+    TakeOwnList(nullptr, -1, rlnListChangingEh);
   if (FFilteredRecsList.size() >= 2)
     QuickSortRecordsEh(FFilteredRecsList, 0, static_cast<int>(FFilteredRecsList.size()) - 1, compare, orderBy, context);
 }
@@ -840,6 +969,8 @@ void TRecordsViewEh::Resort() {
   }
   if (FOrderByList->Count() == 0)
     return;
+  if (FWholeList)
+    TakeOwnList(nullptr, -1, rlnListChangingEh);
   if ((OrderByValuesOnly || !OnCompareRecords) && FOrderByList->Count() == 1 &&
       (SortBySingleText() || SortBySingleNumber()))
     ;  // sorted by the texts or numbers of one field
@@ -871,15 +1002,35 @@ void TRecordsViewEh::SetSortOrder(const String& value) {
 
 void TRecordsViewEh::RefreshFilteredRecsList() {
   FFilteredRecsList.clear();
+  FWholeList = nullptr;
   TRecordsListEh* list = RecordsList();
   if (list && !FViewAsTreeList) {
     const std::vector<TMemoryRecordEh*>* source = OnGetPrefilteredList ? OnGetPrefilteredList() : nullptr;
     if (!source)
       source = &list->Records();
-    FFilteredRecsList.reserve(source->size());
-    for (TMemoryRecordEh* rec : *source)
-      if (FilterRecord(rec, rec->GetIndex()))
-        FFilteredRecsList.push_back(rec);
+    // The list is made from the first record the filter leaves out: while every record passes,
+    // nothing is copied, and a view without a sort order then reads the records list itself.
+    const size_t n = source->size();
+    size_t i = 0;
+    while (i < n && FilterRecord((*source)[i], (*source)[i]->GetIndex()))
+      i++;
+    if (i < n) {
+      FFilteredRecsList.reserve(n);
+      FFilteredRecsList.assign(source->begin(), source->begin() + static_cast<std::ptrdiff_t>(i));
+      for (i++; i < n; i++) {
+        TMemoryRecordEh* rec = (*source)[i];
+        if (FilterRecord(rec, rec->GetIndex()))
+          FFilteredRecsList.push_back(rec);
+      }
+    } else {
+      const bool whole = source == &list->Records() || *source == list->Records();
+      if (whole && FOrderByList->Count() == 0) {
+        std::vector<TMemoryRecordEh*>().swap(FFilteredRecsList);
+        FWholeList = &list->Records();
+      } else {
+        FFilteredRecsList = *source;
+      }
+    }
   }
   if (FViewAsTreeList) {
     FMemoryTreeList->UpdateNodesState(FMemoryTreeList->RootNode());
@@ -904,11 +1055,12 @@ int TRecordsViewEh::InsertRecord(int index, TMemoryRecordEh* rec) {
     TMemoryRecordEh* prev = GetViewRecord(index - 1);
     return RecordsList()->InsertRecord(prev ? prev->GetIndex() + 1 : 0, rec);
   }
-  if (FFilteredRecsList.empty())
+  const std::vector<TMemoryRecordEh*>& recs = FilteredRecs();
+  if (recs.empty())
     return RecordsList()->InsertRecord(0, rec);
-  if (index >= static_cast<int>(FFilteredRecsList.size()))
+  if (index >= static_cast<int>(recs.size()))
     return RecordsList()->AddRecord(rec);
-  return RecordsList()->InsertRecord(FFilteredRecsList[std::max(index, 0)]->GetIndex(), rec);
+  return RecordsList()->InsertRecord(recs[std::max(index, 0)]->GetIndex(), rec);
 }
 
 void TRecordsViewEh::DeleteRecord(int index) { RecordsList()->DeleteRecord(GetViewRecord(index)->GetIndex()); }
@@ -1194,7 +1346,8 @@ static bool AggregateRowValuesEh(const std::vector<TMemoryRecordEh*>& recs, int 
 
 Variant TRecordsViewEh::CalcAggrFieldFunc(const String& fieldName, const String& aggrFuncName) {
   Variant result(0);
-  const int count = static_cast<int>(FFilteredRecsList.size());
+  const std::vector<TMemoryRecordEh*>& recs = FilteredRecs();
+  const int count = static_cast<int>(recs.size());
   if (aggrFuncName == QLatin1String("COUNT") && fieldName == QLatin1String("*"))
     return Variant(count);
   TMTDataStructEh* s = DataStruct();
@@ -1209,14 +1362,14 @@ Variant TRecordsViewEh::CalcAggrFieldFunc(const String& fieldName, const String&
     throw Exception(QStringLiteral("Unsupported aggrigate function: ") + aggrFuncName);
   bool held = false;
   Variant extreme = Null();
-  if (AggregateRowValuesEh(FFilteredRecsList, fieldIndex, aggrFuncName, result, extreme)) {
+  if (AggregateRowValuesEh(recs, fieldIndex, aggrFuncName, result, extreme)) {
     if (aggrFuncName == QLatin1String("MIN") || aggrFuncName == QLatin1String("MAX"))
       return extreme;
     if (aggrFuncName == QLatin1String("AVG"))
       return count == 0 ? Null() : result / Variant(count);
     return result;
   }
-  for (TMemoryRecordEh* rec : FFilteredRecsList) {
+  for (TMemoryRecordEh* rec : recs) {
     const Variant v = rec->Value(fieldIndex);
     if (v.IsClear())
       continue;
