@@ -133,8 +133,7 @@ void ResetBlock(TBlockHeader* b) {
 }
 
 TBlockHeader* NewBlock(TPoolState& s, SizeClass& c) {
-  // A size class past its first block holds a big table: let it fill whole huge pages.
-  void* block = AllocateAlignedBlock(kBlockSize, c.Blocks > 0);
+  void* block = AllocateAlignedBlock(kBlockSize, false);
 #ifdef STATION_RECORD_POOL_ASAN
   // The values in the records point into the heap: the leak checker must see them.
   __lsan_register_root_region(block, kBlockSize);

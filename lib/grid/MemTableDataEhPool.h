@@ -1,10 +1,11 @@
 // Memory for the records of the in-memory tables.
 //
 // A table holds up to millions of records of one size each. They are carved out of large blocks,
-// one block size class per record size, instead of coming one by one from the general heap: a
-// block that is filling up is handed to the kernel as one piece (once a size class has outgrown
-// its first block, as a huge page where the system allows it), so that appending a million
-// records does not stop at every fresh page. Small tables touch only the pages they use.
+// one block size class per record size, instead of coming one by one from the general heap.
+// Blocks take ordinary pages: records vary in size with their texts, so a table fills several
+// size classes, and a huge page would make each class's last, partly used block count whole
+// (about 5 to 7 bytes a record at a million records) for no append time that could be measured.
+// Small tables touch only the pages they use.
 #pragma once
 
 #include <cstddef>
