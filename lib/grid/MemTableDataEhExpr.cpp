@@ -621,47 +621,20 @@ struct TExprEvaluatorEh {
         return false;
     }
     using TFold = TAggregateFoldEh;
-    int count = 0;
-    bool sumStarted = false;  // false: the sum is still the integer 0 (or nothing for the first row)
-    double sum = 0;
-    TVarType type = varEmpty;
-    const TMemoryRecordEh* held = nullptr;
-    TRowValueEh heldValue;
-    for (const TMemoryRecordEh* rec : recs) {
-      const TRowValueEh v = TRowReaderEh::Read(rec, field);
-      if (v.IsClear())
-        continue;
-      if (v.Kind == rvOtherEh)
-        return false;
-      count++;
-      if (fold.Kind == TFold::akCount)
-        continue;
-      if (v.Kind != rvRealEh && v.Kind != rvIntegerEh)
-        return false;
-      if (type == varEmpty)
-        type = v.Type;
-      else if (v.Type != type)
-        return false;
-      if (fold.Kind == TFold::akSum) {
-        if (v.Type != varDouble)
-          return false;
-        sum = sumStarted ? sum + v.Real : (rec == recs.front() ? v.Real : 0.0 + v.Real);
-        sumStarted = true;
-        continue;
-      }
-      const bool least = fold.Kind == TFold::akMin;
-      const bool better = !held || (v.Kind == rvRealEh ? (least ? v.Real < heldValue.Real : heldValue.Real < v.Real)
-                                                       : (least ? v.Integer < heldValue.Integer
-                                                                : heldValue.Integer < v.Integer));
-      if (better) {
-        held = rec;
-        heldValue = v;
-      }
-    }
+    const TRowFoldKindEh kind = fold.Kind == TFold::akCount ? rfCountEh
+                                : fold.Kind == TFold::akSum ? rfSumEh
+                                : fold.Kind == TFold::akMin ? rfMinEh
+                                                            : rfMaxEh;
+    TRowFoldEh read;
+    if (!FoldRowValuesEh(recs, field, kind, read))
+      return false;
     switch (fold.Kind) {
-      case TFold::akCount: fold.Acc = Variant(count); break;
-      case TFold::akSum: fold.Acc = sumStarted ? Variant(sum) : Variant(0); break;
-      default: fold.Acc = held ? held->Value(field) : recs.front()->Value(field); break;
+      case TFold::akCount: fold.Acc = Variant(read.Count); break;
+      case TFold::akSum:
+        // The fold starts from the first row's value, or from the integer 0 when that row has none.
+        fold.Acc = read.Count == 0 ? Variant(0) : Variant(read.First == recs.front() ? read.Sum : 0.0 + read.Sum);
+        break;
+      default: fold.Acc = read.Held ? read.Held->Value(field) : recs.front()->Value(field); break;
     }
     return true;
   }

@@ -133,3 +133,41 @@ TTextSortKey RowTextSortKeyEh(const TRowValueEh& v) {
   const QChar* chars = TRowReaderEh::Chars(v, buffer, length);
   return TTextSortKey::Of(chars, length);
 }
+
+bool FoldRowValuesEh(const std::vector<TMemoryRecordEh*>& recs, int field, TRowFoldKindEh kind, TRowFoldEh& fold) {
+  TVarType type = varEmpty;
+  TRowValueEh heldValue;
+  for (const TMemoryRecordEh* rec : recs) {
+    const TRowValueEh v = TRowReaderEh::Read(rec, field);
+    if (v.IsClear())
+      continue;
+    if (v.Kind == rvOtherEh)
+      return false;
+    if (!fold.First)
+      fold.First = rec;
+    fold.Count++;
+    if (kind == rfCountEh)
+      continue;
+    if (v.Kind != rvRealEh && v.Kind != rvIntegerEh)
+      return false;
+    if (type == varEmpty)
+      type = v.Type;
+    else if (v.Type != type)
+      return false;
+    if (kind == rfSumEh) {
+      if (v.Type != varDouble)
+        return false;
+      fold.Sum = fold.Count == 1 ? v.Real : fold.Sum + v.Real;
+      continue;
+    }
+    const bool least = kind == rfMinEh;
+    const bool better = !fold.Held || (v.Kind == rvRealEh ? (least ? v.Real < heldValue.Real : heldValue.Real < v.Real)
+                                                          : (least ? v.Integer < heldValue.Integer
+                                                                   : heldValue.Integer < v.Integer));
+    if (better) {
+      fold.Held = rec;
+      heldValue = v;
+    }
+  }
+  return true;
+}

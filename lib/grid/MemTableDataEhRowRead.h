@@ -136,3 +136,21 @@ int CompareRowTextEh(const TRowValueEh& a, const String& b);
 
 // The collation key of a text read from a row (TTextSortKey::Of of its string).
 TTextSortKey RowTextSortKeyEh(const TRowValueEh& v);
+
+// One field's values over records, read from their rows, as the aggregates fold them: how many
+// are set (Null and Empty aside), the sum of a field of doubles (added in record order, starting
+// from the first value set), and the record holding the least or greatest value of a field of
+// numbers of one type (the first of equals).
+enum TRowFoldKindEh { rfCountEh, rfSumEh, rfMinEh, rfMaxEh };
+
+struct TRowFoldEh {
+  int Count = 0;
+  double Sum = 0;
+  const TMemoryRecordEh* First = nullptr;  // the record of the first value set
+  const TMemoryRecordEh* Held = nullptr;   // the least or greatest value's record
+};
+
+// False, with the fold unfinished, where the rows alone cannot answer as the values would: a
+// value kept aside, a value that is no number (but for counting), numbers of different types,
+// or a sum of anything but doubles.
+bool FoldRowValuesEh(const std::vector<TMemoryRecordEh*>& recs, int field, TRowFoldKindEh kind, TRowFoldEh& fold);

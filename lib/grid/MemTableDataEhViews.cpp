@@ -1300,47 +1300,19 @@ void TMTAggregateEh::SetExpression(const String& value) {
 // very value of its record. False (nothing set) for any other field.
 static bool AggregateRowValuesEh(const std::vector<TMemoryRecordEh*>& recs, int field, const String& func,
                                  Variant& result, Variant& extreme) {
-  const bool count = func == QLatin1String("COUNT");
-  const bool sum = func == QLatin1String("SUM") || func == QLatin1String("AVG");
-  const bool least = func == QLatin1String("MIN");
-  int values = 0;
-  double total = 0;
-  TVarType type = varEmpty;
-  const TMemoryRecordEh* held = nullptr;
-  TRowValueEh heldValue;
-  for (const TMemoryRecordEh* rec : recs) {
-    const TRowValueEh v = TRowReaderEh::Read(rec, field);
-    if (v.IsClear())
-      continue;
-    if (v.Kind != rvRealEh && v.Kind != rvIntegerEh && !(count && v.Kind != rvOtherEh))
-      return false;
-    values++;
-    if (count)
-      continue;
-    if (values == 1)
-      type = v.Type;
-    else if (v.Type != type)
-      return false;
-    if (sum) {
-      if (v.Type != varDouble)
-        return false;
-      total += v.Real;
-      continue;
-    }
-    const bool better = !held || (v.Kind == rvRealEh ? (least ? v.Real < heldValue.Real : v.Real > heldValue.Real)
-                                                     : (least ? v.Integer < heldValue.Integer
-                                                              : v.Integer > heldValue.Integer));
-    if (better) {
-      held = rec;
-      heldValue = v;
-    }
-  }
-  if (count)
-    result = Variant(values);
-  else if (sum)
-    result = values == 0 ? Variant(0) : Variant(total);
+  const TRowFoldKindEh kind = func == QLatin1String("COUNT")                                 ? rfCountEh
+                              : func == QLatin1String("SUM") || func == QLatin1String("AVG") ? rfSumEh
+                              : func == QLatin1String("MIN")                                 ? rfMinEh
+                                                                                             : rfMaxEh;
+  TRowFoldEh fold;
+  if (!FoldRowValuesEh(recs, field, kind, fold))
+    return false;
+  if (kind == rfCountEh)
+    result = Variant(fold.Count);
+  else if (kind == rfSumEh)
+    result = fold.Count == 0 ? Variant(0) : Variant(0.0 + fold.Sum);  // the sum starts from 0
   else
-    extreme = held ? held->Value(field) : Null();
+    extreme = fold.Held ? fold.Held->Value(field) : Null();
   return true;
 }
 
