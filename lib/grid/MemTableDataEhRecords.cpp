@@ -8,6 +8,7 @@
 #include "grid/VeDizVCL.h"
 #include "system/ScopeGuard.h"
 
+#include <bit>
 #include <cassert>
 #include <cstring>
 #include <new>
@@ -21,6 +22,9 @@
 // A plain record is its vptr, hash code, place in the list and row (or the row's address):
 // millions of them are common.
 static_assert(sizeof(void*) != 8 || sizeof(TMemoryRecordEh) == 24, "records are meant to stay small");
+// The place's first byte tells an inline row (its flags, low bit set) from an address (aligned,
+// so its lowest byte has the low bit clear): that holds where the lowest byte comes first.
+static_assert(std::endian::native == std::endian::little, "a row's address is told by its lowest byte");
 
 namespace {
 
