@@ -664,6 +664,12 @@ struct TRowPanelCellEh {
   int DataLeft = 0, DataWidth = 0;
 };
 
+// A panel cell's rectangle inside its row's rectangle (grid lines left out).
+inline TRect RowPanelCellRectEh(const TRect& row, const TRowPanelCellEh& cell) {
+  return TRect(row.Left + cell.CellLeft, row.Top + cell.CellTop, row.Left + cell.CellLeft + cell.CellWidth,
+               row.Top + cell.CellTop + cell.CellHeight);
+}
+
 // ---- the column ----
 
 class TColumnEh : public TCollectionItem, public ILookupGridOwner {
@@ -2987,6 +2993,9 @@ protected:
   TRect FilterTitleCellRect(TColumnEh* column);
   /// The filter row of a row-panel grid: one filter cell per panel cell.
   void DrawSubTitleAsRowPanel(int aRow, const TRect& aRect, TGridDrawState aState);
+  // Paints a title-coloured panel row: its background, each visible column's cell lines, and
+  // the cell itself through DrawCell (the data column and the cell's rectangle).
+  void DrawTitlePanelRow(const TRect& aRect, const std::function<void(int dataCol, const TRect& cell)>& drawCell);
   /// An open list under a title (or the visible filter editor) takes the wheel instead of the grid.
   bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
   /// The filter editor hears of it; an open list under a title closes unless the press was in it.

@@ -134,11 +134,6 @@ void TCustomVAZideRu::DrawRowPanelCellLines(TCanvas* c, const TRect& cell, const
 
 namespace {
 
-TRect PanelCellRect(const TRect& row, const TRowPanelCellEh& cell) {
-  return TRect(row.Left + cell.CellLeft, row.Top + cell.CellTop, row.Left + cell.CellLeft + cell.CellWidth,
-               row.Top + cell.CellTop + cell.CellHeight);
-}
-
 TRect PanelDataRect(const TRect& row, const TRowPanelCellEh& cell) {
   return TRect(row.Left + cell.DataLeft, row.Top + cell.CellTop, row.Left + cell.DataLeft + cell.DataWidth,
                row.Top + cell.CellTop + cell.CellHeight);
@@ -146,7 +141,8 @@ TRect PanelDataRect(const TRect& row, const TRowPanelCellEh& cell) {
 
 }  // namespace
 
-void TCustomVAZideRu::DrawTitleAsRowPanel(int, int aRow, const TRect& aRect, TGridDrawState aState) {
+void TCustomVAZideRu::DrawTitlePanelRow(const TRect& aRect,
+                                        const std::function<void(int dataCol, const TRect& cell)>& drawCell) {
   TCanvas* c = CellCanvas();
   c->GetBrush()->SetColor(FColumnDefValues->GetTitle()->GetColor());
   c->FillRect(aRect);
@@ -154,10 +150,16 @@ void TCustomVAZideRu::DrawTitleAsRowPanel(int, int aRow, const TRect& aRect, TGr
   for (int i = 0; i < FColumns->GetCount(); i++) {
     TColumnEh* column = FColumns->GetColumn(i);
     if (!column->GetVisible()) continue;
-    TRect r = PanelCellRect(aRect, column->GetRowPanelCell());
+    const TRect r = RowPanelCellRectEh(aRect, column->GetRowPanelCell());
     DrawRowPanelCellLines(c, r, aRect, lineColor);
-    DrawTitleCell(i + FIndicatorOffset, aRow, r, RowPanelCellState(aRow, i, aState));
+    drawCell(i, r);
   }
+}
+
+void TCustomVAZideRu::DrawTitleAsRowPanel(int, int aRow, const TRect& aRect, TGridDrawState aState) {
+  DrawTitlePanelRow(aRect, [&](int i, const TRect& r) {
+    DrawTitleCell(i + FIndicatorOffset, aRow, r, RowPanelCellState(aRow, i, aState));
+  });
 }
 
 void TCustomVAZideRu::DrawDataAsRowPanel(int, int aRow, const TRect& aRect, TGridDrawState aState) {
@@ -190,7 +192,7 @@ void TCustomVAZideRu::DrawFooterAsRowPanel(int, int row, const TRect& aRect, TGr
   for (int i = 0; i < FColumns->GetCount(); i++) {
     TColumnEh* column = FColumns->GetColumn(i);
     if (!column->GetVisible()) continue;
-    TRect r = PanelCellRect(aRect, column->GetRowPanelCell());
+    TRect r = RowPanelCellRectEh(aRect, column->GetRowPanelCell());
     DrawRowPanelCellLines(c, r, aRect, lineColor);
     DrawFooterCell(i, row, r, aState);
   }

@@ -347,42 +347,22 @@ bool TCustomVAZideRu::CheckCellFilter(TColumnEh*, int row, TPoint) { return row 
 
 TInplaceFilterEditEh* TCustomVAZideRu::CreateFilterEditor() { return new TInplaceFilterEditEh(this); }
 
-namespace {
-
-// A column's cell inside a panel row (the titles' and the filter row's cells, grid lines left out).
-TRect PanelCell(const TRect& row, TColumnEh* column) {
-  const TRowPanelCellEh& cell = column->GetRowPanelCell();
-  return TRect(row.Left + cell.CellLeft, row.Top + cell.CellTop, row.Left + cell.CellLeft + cell.CellWidth,
-               row.Top + cell.CellTop + cell.CellHeight);
-}
-
-}  // namespace
-
 TRect TCustomVAZideRu::FilterCellRect(int dataCol) {
   const int filterRow = GetTopDataOffset() - 1;
-  TRect r = FRowPanel->GetActive() ? PanelCell(CellRect(FIndicatorOffset, filterRow), FColumns->GetColumn(dataCol))
-                                   : CellRect(DataToRawColumn(dataCol), filterRow);
+  TRect r = FRowPanel->GetActive()
+                ? RowPanelCellRectEh(CellRect(FIndicatorOffset, filterRow), FColumns->GetColumn(dataCol)->GetRowPanelCell())
+                : CellRect(DataToRawColumn(dataCol), filterRow);
   ++r.Left;
   return r;
 }
 
 TRect TCustomVAZideRu::FilterTitleCellRect(TColumnEh* column) {
   if (!FRowPanel->GetActive()) return CellRect(DataToRawColumn(column->GetIndex()), 0);
-  return PanelCell(CellRect(FIndicatorOffset, 0), column);
+  return RowPanelCellRectEh(CellRect(FIndicatorOffset, 0), column->GetRowPanelCell());
 }
 
 void TCustomVAZideRu::DrawSubTitleAsRowPanel(int aRow, const TRect& aRect, TGridDrawState aState) {
-  TCanvas* c = CellCanvas();
-  c->GetBrush()->SetColor(FColumnDefValues->GetTitle()->GetColor());
-  c->FillRect(aRect);
-  const TColor lineColor = GridLineColors()->GetDarkColor();
-  for (int i = 0; i < FColumns->GetCount(); i++) {
-    TColumnEh* column = FColumns->GetColumn(i);
-    if (!column->GetVisible()) continue;
-    const TRect r = PanelCell(aRect, column);
-    DrawRowPanelCellLines(c, r, aRect, lineColor);
-    DrawSubTitleCell(i + FIndicatorOffset, aRow, r, aState);
-  }
+  DrawTitlePanelRow(aRect, [&](int i, const TRect& r) { DrawSubTitleCell(i + FIndicatorOffset, aRow, r, aState); });
 }
 
 void TCustomVAZideRu::StartEditFilter(int dataCol) {
@@ -735,7 +715,7 @@ bool TCustomVAZideRu::MouseDownInFilterCell(TMouseButton button, TShiftState, in
     TColumnEh* column = GetColumnInRowPanelAtPos(TPoint(x - row.Left, y - row.Top), true);
     if (!column) return false;
     dataCol = column->GetIndex();
-    r = PanelCell(row, column);
+    r = RowPanelCellRectEh(row, column->GetRowPanelCell());
   } else {
     r = CellRect(cell.X, cell.Y);
   }
