@@ -28,7 +28,7 @@ __int128 DivRoundHalfEven(__int128 numerator, __int128 denominator) {
 }
 
 std::int64_t CheckedRaw(__int128 value) {
-  if (value > INT64_MAX || value < INT64_MIN) throw EOverflow();
+  if (value > INT64_MAX || value < INT64_MIN) throw EOverflow(SCurrencyOverflow);
   return static_cast<std::int64_t>(value);
 }
 
@@ -50,9 +50,13 @@ bool TryFloatToCurr(double value, Currency& result) {
 
 Currency FloatToCurr(double value) {
   Currency c;
-  if (!TryFloatToCurr(value, c)) throw EOverflow();
-  return c;
+  if (TryFloatToCurr(value, c)) return c;
+  // Not a number keeps the runtime's floating point text; a number too large gets the currency one.
+  if (std::isnan(value)) throw EOverflow();
+  throw EOverflow(SCurrencyOverflow);
 }
+
+void Currency::RaiseCurrencyOverflow() { throw EOverflow(SCurrencyOverflow); }
 
 Currency::Currency(double value) : FRaw(FloatToCurr(value).FRaw) {}
 

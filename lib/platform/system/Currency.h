@@ -12,9 +12,10 @@ public:
   static constexpr std::int64_t kScale = 10000;
 
   constexpr Currency() = default;
-  constexpr Currency(int value) : FRaw(std::int64_t(value) * kScale) {}
-  constexpr Currency(long value) : FRaw(std::int64_t(value) * kScale) {}
-  constexpr Currency(long long value) : FRaw(std::int64_t(value) * kScale) {}
+  constexpr Currency(int value) : FRaw(std::int64_t(value) * kScale) {}  // every int fits
+  // Whole amounts past ±922337203685477 raise EOverflow.
+  constexpr Currency(long value) : FRaw(CheckedScale(value)) {}
+  constexpr Currency(long long value) : FRaw(CheckedScale(value)) {}
   /// Rounds to the nearest ten-thousandth, ties to even; raises EOverflow when out of range.
   Currency(double value);
 
@@ -31,15 +32,25 @@ public:
   /// Truncated toward zero.
   constexpr std::int64_t Trunc() const { return FRaw / kScale; }
 
-  friend constexpr Currency operator+(Currency a, Currency b) { return FromRaw(a.FRaw + b.FRaw); }
-  friend constexpr Currency operator-(Currency a, Currency b) { return FromRaw(a.FRaw - b.FRaw); }
-  friend constexpr Currency operator-(Currency a) { return FromRaw(-a.FRaw); }
+  // Sums, differences, negations, products and quotients whose result is out of range raise
+  // EOverflow: an amount never wraps round to one of the opposite sign.
+  friend constexpr Currency operator+(Currency a, Currency b) {
+    std::int64_t raw = 0;
+    if (__builtin_add_overflow(a.FRaw, b.FRaw, &raw)) RaiseCurrencyOverflow();
+    return FromRaw(raw);
+  }
+  friend constexpr Currency operator-(Currency a, Currency b) {
+    std::int64_t raw = 0;
+    if (__builtin_sub_overflow(a.FRaw, b.FRaw, &raw)) RaiseCurrencyOverflow();
+    return FromRaw(raw);
+  }
+  friend constexpr Currency operator-(Currency a) { return Currency() - a; }
   /// Exact product rounded half to even at the fourth decimal.
   friend Currency operator*(Currency a, Currency b);
   /// Quotient rounded half to even; raises EZeroDivide for a zero divisor.
   friend Currency operator/(Currency a, Currency b);
-  Currency& operator+=(Currency o) { FRaw += o.FRaw; return *this; }
-  Currency& operator-=(Currency o) { FRaw -= o.FRaw; return *this; }
+  constexpr Currency& operator+=(Currency o) { return *this = *this + o; }
+  constexpr Currency& operator-=(Currency o) { return *this = *this - o; }
   Currency& operator*=(Currency o) { return *this = *this * o; }
   Currency& operator/=(Currency o) { return *this = *this / o; }
 
@@ -51,6 +62,14 @@ public:
   friend constexpr bool operator>=(Currency a, Currency b) { return a.FRaw >= b.FRaw; }
 
 private:
+  static constexpr std::int64_t CheckedScale(long long value) {
+    std::int64_t raw = 0;
+    if (__builtin_mul_overflow(std::int64_t(value), kScale, &raw)) RaiseCurrencyOverflow();
+    return raw;
+  }
+  /// Raises EOverflow with the currency text; out of line so that this header needs no exceptions.
+  [[noreturn]] static void RaiseCurrencyOverflow();
+
   std::int64_t FRaw = 0;
 };
 

@@ -39,6 +39,7 @@ constexpr const char* SInvalidOp = "Invalid floating point operation";
 constexpr const char* SZeroDivide = "Floating point division by zero";
 constexpr const char* SOverflow = "Floating point overflow";
 constexpr const char* SUnderflow = "Floating point underflow";
+constexpr const char* SCurrencyOverflow = "Currency overflow: the amount is beyond ±922337203685477,5807";
 constexpr const char* SInvalidPointer = "Invalid pointer operation";
 constexpr const char* SInvalidCast = "Invalid class typecast";
 constexpr const char* SOutOfMemory = "Out of memory";
