@@ -8,6 +8,7 @@
 #include <QApplication>
 
 #include "EditTestSupport.h"
+#include "StationTestTable.h"
 #include "VAZideRuTestSupport.h"
 #include "grid/VAZideRuSTFilter.h"
 #include "system/ScopeGuard.h"
@@ -17,30 +18,17 @@ namespace {
 
 enum { kStation, kKind, kValue, kId };
 
-/// Station, Kind, Value, Id: East {6 V, 7 C}, North {1 V, 2 C, 4 V}, South {3 V, 5 C}, West {8 C}.
+/// Station, Kind, Value, Id: East {6 V, 7 C}, North {1 V, 2 C, 4 V}, South {3 V, 5 C}, West {8 C};
+/// each row's Value is ten times its Id.
 std::unique_ptr<TMemTableEh> MakeStationTable() {
-  auto t = std::make_unique<TMemTableEh>(nullptr);
-  t->GetFieldDefs()->Add(QStringLiteral("Station"), ftString, 20);
-  t->GetFieldDefs()->Add(QStringLiteral("Kind"), ftString, 20);
-  t->GetFieldDefs()->Add(QStringLiteral("Value"), ftInteger);
-  t->GetFieldDefs()->Add(QStringLiteral("Id"), ftInteger);
-  t->CreateDataSet();
-  const struct {
-    const char* Station;
-    const char* Kind;
-  } rows[] = {{"North", "Voltage"}, {"North", "Current"}, {"South", "Voltage"}, {"North", "Voltage"},
-              {"South", "Current"}, {"East", "Voltage"},  {"East", "Current"},  {"West", "Current"}};
-  int id = 1;
-  for (const auto& r : rows) {
-    t->Append();
-    t->FieldByName(QStringLiteral("Station"))->SetAsString(QString::fromLatin1(r.Station));
-    t->FieldByName(QStringLiteral("Kind"))->SetAsString(QString::fromLatin1(r.Kind));
-    t->FieldByName(QStringLiteral("Value"))->SetAsInteger(id * 10);
-    t->FieldByName(QStringLiteral("Id"))->SetAsInteger(id++);
-    t->Post();
-  }
-  t->First();
-  return t;
+  return MakeNumberedStationTable({{"North", "Voltage", 10},
+                                   {"North", "Current", 20},
+                                   {"South", "Voltage", 30},
+                                   {"North", "Voltage", 40},
+                                   {"South", "Current", 50},
+                                   {"East", "Voltage", 60},
+                                   {"East", "Current", 70},
+                                   {"West", "Current", 80}});
 }
 
 struct GroupFilterFixture : GridFixture {

@@ -16,32 +16,20 @@
 #include "grid/VAZideRuSTFilter.h"
 #include "ui/Forms.h"
 
+#include "../StationTestTable.h"
+
 namespace {
 
+// Station, Kind, Value, Id: East {6 V, 7 C}, North {1 V, 2 C, 4 V}, South {3 V, 5 C}, West {8 C}.
 std::unique_ptr<TMemTableEh> MakeTable() {
-  auto t = std::make_unique<TMemTableEh>(nullptr);
-  t->GetFieldDefs()->Add(QStringLiteral("Station"), ftString, 20);
-  t->GetFieldDefs()->Add(QStringLiteral("Kind"), ftString, 20);
-  t->GetFieldDefs()->Add(QStringLiteral("Value"), ftInteger);
-  t->GetFieldDefs()->Add(QStringLiteral("Id"), ftInteger);
-  t->CreateDataSet();
-  const struct {
-    const char* Station;
-    const char* Kind;
-    int Value;
-  } rows[] = {{"North", "Voltage", 12}, {"North", "Current", 3}, {"South", "Voltage", 11}, {"North", "Voltage", 13},
-              {"South", "Current", 4},  {"East", "Voltage", 10}, {"East", "Current", 5},  {"West", "Current", 6}};
-  int id = 1;
-  for (const auto& r : rows) {
-    t->Append();
-    t->FieldByName(QStringLiteral("Station"))->SetAsString(QString::fromLatin1(r.Station));
-    t->FieldByName(QStringLiteral("Kind"))->SetAsString(QString::fromLatin1(r.Kind));
-    t->FieldByName(QStringLiteral("Value"))->SetAsInteger(r.Value);
-    t->FieldByName(QStringLiteral("Id"))->SetAsInteger(id++);
-    t->Post();
-  }
-  t->First();
-  return t;
+  return MakeNumberedStationTable({{"North", "Voltage", 12},
+                                   {"North", "Current", 3},
+                                   {"South", "Voltage", 11},
+                                   {"North", "Voltage", 13},
+                                   {"South", "Current", 4},
+                                   {"East", "Voltage", 10},
+                                   {"East", "Current", 5},
+                                   {"West", "Current", 6}});
 }
 
 // Written whole under another name first: the script never reads half a state.

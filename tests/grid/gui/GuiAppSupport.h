@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "../StationTestTable.h"
 #include "../TreeTestTable.h"
 #include "grid/MemTableEh.h"
 #include "grid/VAZideRu.h"
@@ -40,26 +41,12 @@ inline TVAZideRu* AddGrid(TForm* form, TMemTableEh* table, const TRect& bounds,
 
 // Six measurements of three stations (Station, Kind, Value), to be grouped.
 inline std::unique_ptr<TMemTableEh> MakeGroupedTable() {
-  auto t = std::make_unique<TMemTableEh>(nullptr);
-  t->GetFieldDefs()->Add(QStringLiteral("Station"), ftString, 20);
-  t->GetFieldDefs()->Add(QStringLiteral("Kind"), ftString, 20);
-  t->GetFieldDefs()->Add(QStringLiteral("Value"), ftInteger);
-  t->CreateDataSet();
-  const struct {
-    const char* Station;
-    const char* Kind;
-    int Value;
-  } rows[] = {{"North", "Voltage", 12}, {"North", "Current", 3},  {"South", "Voltage", 11},
-              {"North", "Voltage", 13}, {"South", "Current", 4},  {"East", "Voltage", 10}};
-  for (const auto& r : rows) {
-    t->Append();
-    t->FieldByName(QStringLiteral("Station"))->SetAsString(QString::fromLatin1(r.Station));
-    t->FieldByName(QStringLiteral("Kind"))->SetAsString(QString::fromLatin1(r.Kind));
-    t->FieldByName(QStringLiteral("Value"))->SetAsInteger(r.Value);
-    t->Post();
-  }
-  t->First();
-  return t;
+  return MakeStationTable({{"North", "Voltage", 12},
+                           {"North", "Current", 3},
+                           {"South", "Voltage", 11},
+                           {"North", "Voltage", 13},
+                           {"South", "Current", 4},
+                           {"East", "Voltage", 10}});
 }
 
 // A tree of two lines with their stations (Id, Parent, Name), every node open.
