@@ -146,13 +146,31 @@ TEST_F(OpenFixture, DeviceWithoutPermissionFailsAndSaysWhy) {
   EXPECT_NE(err.find("dialout"), std::string::npos) << err;
 }
 
+// A port open at 19200 baud on the slave end of a fresh pseudo-terminal; it closes the port and
+// both ends, also when a test stops half-way.
+struct TPtyPort {
+  int Master = -1;
+  int Slave = -1;
+  TSerialPort Port;
+
+  // Fatal failures: call it under ASSERT_NO_FATAL_FAILURE.
+  void Open() {
+    char name[128];
+    ASSERT_EQ(::openpty(&Master, &Slave, name, nullptr, nullptr), 0);
+    ASSERT_TRUE(Port.Open(name));
+    ASSERT_TRUE(Port.Configure({19200, false}));
+  }
+  ~TPtyPort() {
+    Port.Close();
+    if (Master >= 0) ::close(Master);
+    if (Slave >= 0) ::close(Slave);
+  }
+};
+
 TEST(SerialPort, ReadTimeOutsBoundASilentLine) {
-  int master, slave;
-  char name[128];
-  ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
-  TSerialPort port;
-  ASSERT_TRUE(port.Open(name));
-  ASSERT_TRUE(port.Configure({19200, false}));
+  TPtyPort pty;
+  ASSERT_NO_FATAL_FAILURE(pty.Open());
+  TSerialPort& port = pty.Port;
   TCommTimeouts t;
   t.ReadTotalMultiplier = 50;
   t.ReadTotalConstant = 100;
@@ -165,26 +183,20 @@ TEST(SerialPort, ReadTimeOutsBoundASilentLine) {
   EXPECT_LT(ms, 5000);
 
   // Bytes already waiting are read at once, and purging drops them.
-  ASSERT_EQ(::write(master, "abc", 3), 3);
+  ASSERT_EQ(::write(pty.Master, "abc", 3), 3);
   EXPECT_TRUE(WaitUntil([&] { return port.InputWaiting() == 3; })) << port.InputWaiting();
   EXPECT_TRUE(port.Purge(PURGE_RXCLEAR | PURGE_TXCLEAR));
   EXPECT_EQ(port.InputWaiting(), 0);
   EXPECT_FALSE(port.SetDtr(true)) << "a pty has no modem lines";
-  port.Close();
-  ::close(master);
-  ::close(slave);
 }
 
 // The link purges both directions before every request. On a pseudo-terminal a frame written just
 // before the purge may still be on its way to the other end: it must arrive all the same. One such
 // frame is lost only now and then, so many rounds are made.
 TEST(SerialPort, PurgeKeepsWhatWasWrittenBeforeIt) {
-  int master, slave;
-  char name[128];
-  ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
-  TSerialPort port;
-  ASSERT_TRUE(port.Open(name));
-  ASSERT_TRUE(port.Configure({19200, false}));
+  TPtyPort pty;
+  ASSERT_NO_FATAL_FAILURE(pty.Open());
+  TSerialPort& port = pty.Port;
   const Bytes frame{0x01, 0x00, 0xE4};
   Bytes sent;
   for (int round = 0; round < 300; ++round) {
@@ -194,19 +206,16 @@ TEST(SerialPort, PurgeKeepsWhatWasWrittenBeforeIt) {
   }
   Bytes got;
   EXPECT_TRUE(WaitUntil([&] {
-    pollfd p{master, POLLIN, 0};
+    pollfd p{pty.Master, POLLIN, 0};
     uint8_t buf[512];
     if (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
-      ssize_t n = ::read(master, buf, sizeof buf);
+      ssize_t n = ::read(pty.Master, buf, sizeof buf);
       if (n > 0)
         got.insert(got.end(), buf, buf + n);
     }
     return got.size() >= sent.size();
   }));
   EXPECT_EQ(got, sent);
-  port.Close();
-  ::close(master);
-  ::close(slave);
 }
 
 }  // namespace
