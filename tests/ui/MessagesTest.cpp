@@ -52,6 +52,24 @@ protected:
 
 using Fixture = UiFixture;
 
+// A control of type T on a shown 200 x 100 form, placed at the given bounds; the form owns it.
+template <typename T>
+T* ShowOnForm(TForm& form, int left, int top, int width, int height) {
+  form.SetBounds(0, 0, 200, 100);
+  auto* c = new T(&form);
+  c->SetParent(&form);
+  c->SetBounds(left, top, width, height);
+  form.Show();
+  return c;
+}
+
+// A left-button press or release at a point of w, sent to it as Qt delivers the user's.
+void SendLeftButton(QWidget* w, QEvent::Type type, QPointF at) {
+  QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
+                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
 using MessageDispatch = Fixture;
 
 TEST_F(MessageDispatch, PrivateIdsReachTheirHandlerAndOthersTheDefault) {
@@ -94,18 +112,9 @@ TEST_F(MessageDispatch, MouseMessagesGiveDownUpAndClickWithCapture) {
 
 TEST_F(MessageDispatch, QtMouseEventsBecomeMessagesForWindowlessChildrenToo) {
   TForm f(nullptr);
-  f.SetBounds(0, 0, 200, 100);
-  auto* c = new TRecordingControl(&f);
-  c->SetParent(&f);
-  c->SetBounds(10, 10, 100, 50);
-  f.Show();
-  QWidget* w = c->Widget();
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 4), w->mapToGlobal(QPointF(3, 4)), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(3, 4), w->mapToGlobal(QPointF(3, 4)), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(w, &press);
-  QApplication::sendEvent(w, &release);
+  auto* c = ShowOnForm<TRecordingControl>(f, 10, 10, 100, 50);
+  SendLeftButton(c->Widget(), QEvent::MouseButtonPress, QPointF(3, 4));
+  SendLeftButton(c->Widget(), QEvent::MouseButtonRelease, QPointF(3, 4));
   EXPECT_EQ(c->Log, (std::vector<String>{"down 3,4", "click", "up 3,4"}));
 }
 
@@ -128,15 +137,8 @@ TEST_F(MessageDispatch, AHandlersExceptionIsShownAndTheProgramGoesOn) {
   TDialogAnswerQueue answers;
   for (int i = 0; i < 3; i++) answers.Push(IDOK);
   TForm f(nullptr);
-  f.SetBounds(0, 0, 200, 100);
-  auto* c = new TFailingControl(&f);
-  c->SetParent(&f);
-  c->SetBounds(10, 10, 100, 50);
-  f.Show();
-  QWidget* w = c->Widget();
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 4), w->mapToGlobal(QPointF(3, 4)), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  EXPECT_NO_THROW(QApplication::sendEvent(w, &press));
+  auto* c = ShowOnForm<TFailingControl>(f, 10, 10, 100, 50);
+  EXPECT_NO_THROW(SendLeftButton(c->Widget(), QEvent::MouseButtonPress, QPointF(3, 4)));
 
   PostMessage(c, WM_PRIVATE_A, 0, 0);
   SpinUntil([&] { return answers.Requests.size() == 2; });
@@ -216,11 +218,7 @@ using Painting = Fixture;
 
 TEST_F(Painting, ManyInvalidatesBeforeTheLoopRunsGiveOnePaint) {
   TForm f(nullptr);
-  f.SetBounds(0, 0, 200, 100);
-  auto* c = new TRecordingControl(&f);
-  c->SetParent(&f);
-  c->SetBounds(0, 0, 100, 50);
-  f.Show();
+  auto* c = ShowOnForm<TRecordingControl>(f, 0, 0, 100, 50);
   SpinUntil([&] { return c->Paints > 0; });
   c->Paints = 0;
   for (int i = 0; i < 20; ++i) c->Invalidate();
@@ -240,11 +238,7 @@ protected:
 
 TEST_F(Painting, XorDrawingOutsidePaintShowsUntilTheAreaIsInvalidated) {
   TForm f(nullptr);
-  f.SetBounds(0, 0, 200, 100);
-  auto* c = new TWhiteControl(&f);
-  c->SetParent(&f);
-  c->SetBounds(0, 0, 100, 50);
-  f.Show();
+  auto* c = ShowOnForm<TWhiteControl>(f, 0, 0, 100, 50);
   QImage img = c->Widget()->grab().toImage();
   EXPECT_EQ(img.pixel(20, 10) & 0xFFFFFF, 0xFFFFFFu);
   // A sizing line as the grids draw it while the mouse moves.
