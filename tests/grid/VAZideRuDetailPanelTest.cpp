@@ -2,6 +2,7 @@
 // resources hold it) but never switches the panel on, so it must stay hidden there; a grid that
 // does switch it on opens it under the current row, sizes it to the room left and closes it
 // before the record moves, as its events allow.
+#include "GridFormTestSupport.h"
 #include "VAZideRuTestSupport.h"
 
 #include "classes/FormResource.h"
@@ -122,13 +123,9 @@ end
 )";
 
 TEST(DetailPanelForm, TheProgramsPanelLoadsIntoTheGridsOwnControlAndStaysHidden) {
-  InitializeForms();
-  RegisterMemTableEhClasses();
-  RegisterVAZideRuClasses();
-  auto form = std::make_unique<TForm>(nullptr);
-  ReadComponentText(QByteArray(kFormText), QStringLiteral("FTest.txt"), form.get());
-  auto* grid = dynamic_cast<TVAZideRu*>(form->FindComponent(QStringLiteral("gKorIzm")));
-  auto* table = dynamic_cast<TMemTableEh*>(form->FindComponent(QStringLiteral("mtKorIzm")));
+  auto form = ReadGridFormText(kFormText);
+  auto* grid = FindOnForm<TVAZideRu>(form.get(), "gKorIzm");
+  auto* table = FindOnForm<TMemTableEh>(form.get(), "mtKorIzm");
   ASSERT_NE(grid, nullptr);
   ASSERT_NE(table, nullptr);
   form->Show();

@@ -1,6 +1,7 @@
 // A window declared in a text form resource, as the program's windows are: a data grid with its
 // columns (captions, display formats, pick lists, footers) over a one-record in-memory table and
 // over a multi-row table, opened, edited and written back.
+#include "GridFormTestSupport.h"
 #include "VAZideRuTestSupport.h"
 
 #include "classes/FormResource.h"
@@ -83,13 +84,9 @@ struct FormGridFixture : ::testing::Test {
   TVAZideRu* Grid = nullptr;
   TMemTableEh* Table = nullptr;
   void SetUp() override {
-    InitializeForms();
-    RegisterMemTableEhClasses();
-    RegisterVAZideRuClasses();
-    Form = std::make_unique<TForm>(nullptr);
-    ReadComponentText(QByteArray(kFormText), QStringLiteral("FTest.txt"), Form.get());
-    Grid = dynamic_cast<TVAZideRu*>(Form->FindComponent(QStringLiteral("gMon")));
-    Table = dynamic_cast<TMemTableEh*>(Form->FindComponent(QStringLiteral("mtMon")));
+    Form = ReadGridFormText(kFormText);
+    Grid = FindOnForm<TVAZideRu>(Form.get(), "gMon");
+    Table = FindOnForm<TMemTableEh>(Form.get(), "mtMon");
     ASSERT_NE(Grid, nullptr);
     ASSERT_NE(Table, nullptr);
     Form->Show();

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 
+#include "GridFormTestSupport.h"
 #include "VAZideRuTestSupport.h"
 #include "classes/FormResource.h"
 #include "ui/Messages.h"
@@ -418,9 +419,6 @@ TEST_F(GroupingFixture, TheGroupPanelPromptsTakesADroppedTitleAndFlipsALevelOnAC
 }
 
 TEST(GroupingForm, LevelsReadFromAFormFindTheirColumnsByNameOnceTheGridHasLoaded) {
-  InitializeForms();
-  RegisterMemTableEhClasses();
-  RegisterVAZideRuClasses();
   const char* const text = R"(object FTest: TForm
   Width = 400
   Height = 300
@@ -475,10 +473,9 @@ TEST(GroupingForm, LevelsReadFromAFormFindTheirColumnsByNameOnceTheGridHasLoaded
   end
 end
 )";
-  auto form = std::make_unique<TForm>(nullptr);
-  ReadComponentText(QByteArray(text), QStringLiteral("FTest.txt"), form.get());
-  auto* grid = dynamic_cast<TVAZideRu*>(form->FindComponent(QStringLiteral("gList")));
-  auto* table = dynamic_cast<TMemTableEh*>(form->FindComponent(QStringLiteral("mtList")));
+  auto form = ReadGridFormText(text);
+  auto* grid = FindOnForm<TVAZideRu>(form.get(), "gList");
+  auto* table = FindOnForm<TMemTableEh>(form.get(), "mtList");
   ASSERT_NE(grid, nullptr);
   ASSERT_NE(table, nullptr);
   TVAZideRuDataGroupsEh* groups = grid->GetDataGrouping();
@@ -698,9 +695,6 @@ TEST_F(GroupingFixture, GroupRowsPaintInTheirLevelsFontAndColourTakenFromTheGrou
 }
 
 TEST(GroupingForm, TheGroupingsAndLevelsOwnFontsAndColoursAreStoredAndReadBack) {
-  InitializeForms();
-  RegisterMemTableEhClasses();
-  RegisterVAZideRuClasses();
   const char* const text = R"(object FTest: TForm
   Width = 400
   Height = 300
@@ -738,7 +732,7 @@ end
 )";
   auto check = [](TForm* form, const char* what) {
     SCOPED_TRACE(what);
-    auto* grid = dynamic_cast<TVAZideRu*>(form->FindComponent(QStringLiteral("gList")));
+    auto* grid = FindOnForm<TVAZideRu>(form, "gList");
     ASSERT_NE(grid, nullptr);
     TVAZideRuDataGroupsEh* groups = grid->GetDataGrouping();
     EXPECT_EQ(groups->GetColor(), clYellow);
@@ -759,12 +753,10 @@ end
     EXPECT_EQ(second->GetFont()->GetColor(), clBlue);
     EXPECT_FALSE(second->GetFont()->GetStyle().Contains(fsBold));
   };
-  auto form = std::make_unique<TForm>(nullptr);
-  ReadComponentText(QByteArray(text), QStringLiteral("FTest.txt"), form.get());
+  auto form = ReadGridFormText(text);
   check(form.get(), "read");
   const String written = String::fromUtf8(WriteComponentText(form.get()));
-  auto again = std::make_unique<TForm>(nullptr);
-  ReadComponentText(written.toUtf8(), QStringLiteral("written.txt"), again.get());
+  auto again = ReadGridFormText(written.toUtf8(), QStringLiteral("written.txt"));
   check(again.get(), "written and read again");
 
   // Colours and fonts that follow their parents are not written.
@@ -781,8 +773,7 @@ end
   end
 end
 )";
-  auto plain = std::make_unique<TForm>(nullptr);
-  ReadComponentText(QByteArray(plainText), QStringLiteral("FPlain.txt"), plain.get());
+  auto plain = ReadGridFormText(plainText, QStringLiteral("FPlain.txt"));
   const String plainWritten = String::fromUtf8(WriteComponentText(plain.get()));
   const qsizetype from = plainWritten.indexOf(QStringLiteral("object gPlain"));
   ASSERT_GE(from, 0) << plainWritten.toStdString();

@@ -20,7 +20,7 @@ enum { kStation, kKind, kValue, kId };
 
 /// Station, Kind, Value, Id: East {6 V, 7 C}, North {1 V, 2 C, 4 V}, South {3 V, 5 C}, West {8 C};
 /// each row's Value is ten times its Id.
-std::unique_ptr<TMemTableEh> MakeStationTable() {
+std::unique_ptr<TMemTableEh> MakeGroupFilterTable() {
   return MakeNumberedStationTable({{"North", "Voltage", 10},
                                    {"North", "Current", 20},
                                    {"South", "Voltage", 30},
@@ -40,7 +40,7 @@ struct GroupFilterFixture : GridFixture {
       c->SetWidth(90);
     }
     Grid->GetSTFilter()->SetVisible(true);
-    Attach(MakeStationTable());
+    Attach(MakeGroupFilterTable());
     Grid->SetFocus();
     Settle();
   }
