@@ -1,6 +1,7 @@
 // MemTableDataEh, views topic: parsed sort orders, record views (the ordered, filtered subset
 // of records a dataset navigates) and the aggregates computed over a view.
 #include "grid/MemTableDataEh.h"
+#include "grid/MemTableDataEhKeySort.h"
 #include "grid/MemTableDataEhRowRead.h"
 
 #include "db/DataSet.h"
@@ -789,35 +790,34 @@ static bool RecordNumberEh(const TMemoryRecordEh* rec, int field, TVarType type,
 }
 
 // Sorts by one field whose values all have the same numeric type (doubles and dates, or
-// integers), Nulls aside, with each value taken out of its record once; false (nothing done) for
-// anything else. The order is that of the value comparison for these types.
+// integers), with each value taken out of its record once; false (nothing done) for anything
+// else. The order is that of the value comparison for these types, Nulls first (last when
+// descending); records with equal values keep their order.
 template <class TNumber>
 static bool SortBySingleNumberEh(std::vector<TMemoryRecordEh*>& list, int field, bool desc, TVarType type) {
-  struct TKey {
-    TNumber Value;
-    TMemoryRecordEh* Rec;
-    bool Null;
-  };
-  std::vector<TKey> keys;
+  std::vector<TKeyedRecordEh> keys;
+  std::vector<TMemoryRecordEh*> clearRecs;
   keys.reserve(list.size());
   for (TMemoryRecordEh* rec : list) {
     TNumber number = TNumber();
     bool clear = false;
     if (!RecordNumberEh(rec, field, type, number, clear))
       return false;
-    keys.push_back({number, rec, clear});
+    if (clear) {
+      clearRecs.push_back(rec);
+      continue;
+    }
+    const std::uint64_t key = OrderedKeyEh(number);
+    keys.push_back({desc ? ~key : key, rec});
   }
-  auto less = [desc](const TKey& a, const TKey& b) {
-    int c;
-    if (a.Null || b.Null)
-      c = a.Null == b.Null ? 0 : (a.Null ? -1 : 1);
-    else
-      c = a.Value < b.Value ? -1 : (a.Value > b.Value ? 1 : 0);
-    return desc ? c > 0 : c < 0;
-  };
-  std::sort(keys.begin(), keys.end(), less);
-  for (size_t i = 0; i < keys.size(); i++)
-    list[i] = keys[i].Rec;
+  StableSortByKeyEh(keys);
+  auto out = list.begin();
+  if (!desc)
+    out = std::copy(clearRecs.begin(), clearRecs.end(), out);
+  for (const TKeyedRecordEh& k : keys)
+    *out++ = k.Rec;
+  if (desc)
+    std::copy(clearRecs.begin(), clearRecs.end(), out);
   return true;
 }
 
