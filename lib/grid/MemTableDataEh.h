@@ -1244,6 +1244,7 @@ public:
   Variant Value() const { return FValue; }
   TFieldType ResultType() const { return FResultType; }
   void Recalc();
+  void ClearValue() { FValue = Null(); }
   void Reset();
   TMTAggregatesEh* Aggregates() const;
 

@@ -1204,10 +1204,18 @@ void TMTAggregatesEh::Recalc() {
   TDataSet* ds = DataSet();
   for (int i = 0; i < GetCount(); i++) {
     TMTAggregateEh* item = GetItem(i);
-    if (!ds || !ds->GetActive() || ds->InState(csLoading) || GetUpdateCount() > 0)
+    if (!ds || !ds->GetActive() || ds->InState(csLoading) || GetUpdateCount() > 0) {
       item->Reset();
-    else
+      continue;
+    }
+    // Totals follow each change of the records: one that cannot be worked out (a sum past the
+    // range of its type) holds no value rather than stopping the change half way, with the
+    // record already stored and the dataset still in edit.
+    try {
       item->Recalc();
+    } catch (const Exception&) {
+      item->ClearValue();
+    }
   }
 }
 

@@ -61,3 +61,39 @@ TEST(CurrencySumOverflow, FieldFunctionOverAmountsFailsPastTheRange) {
   EXPECT_EQ(fits->RecordsView()->CalcAggrFieldFunc(QStringLiteral("Amount"), QStringLiteral("SUM")).ToCurrency(),
             nearMax - Currency(1));
 }
+
+// A posted amount that takes the table's total past the range is stored all the same: the post
+// completes, the total shows nothing while it cannot be worked out, and comes back once the
+// amounts fit again.
+TEST(CurrencySumOverflow, PostPastTheTotalsRangeCompletesAndTheTotalShowsNothing) {
+  TMemTableEh t(nullptr);
+  t.GetFieldDefs()->Add(QStringLiteral("Amount"), ftBCD);
+  t.CreateDataSet();
+  t.Close();
+  t.GetFields()->Clear();
+  static_cast<TFieldDef*>(t.GetFieldDefs()->Find(QStringLiteral("Amount")))->CreateField(&t);
+  auto* total = new TAggregateField(&t);
+  total->SetFieldName(QStringLiteral("Total"));
+  total->SetExpression(QStringLiteral("SUM(Amount)"));
+  total->SetActive(true);
+  total->SetDataSet(&t);
+  t.SetAggregatesActive(true);
+  t.Open();
+  const Currency nearMax = Currency(900000000000000LL);
+  auto add = [&](Currency amount) {
+    t.Append();
+    t.FieldByName(QStringLiteral("Amount"))->SetAsCurrency(amount);
+    t.Post();
+  };
+  add(nearMax);
+  EXPECT_EQ(total->GetAsVariant().ToCurrency(), nearMax);
+
+  EXPECT_NO_THROW(add(nearMax));
+  EXPECT_EQ(t.GetState(), dsBrowse);
+  EXPECT_EQ(t.GetRecordCount(), 2);
+  EXPECT_TRUE(total->GetAsVariant().IsNull());
+
+  t.Delete();
+  EXPECT_EQ(t.GetRecordCount(), 1);
+  EXPECT_EQ(total->GetAsVariant().ToCurrency(), nearMax);
+}
