@@ -54,6 +54,7 @@ const std::uint8_t* NullRow(const TRowLayoutEh& layout) {
 TMemoryRecordEh* TMemoryRecordEh::Make(TRowLayoutEh& layout, const std::uint8_t* row, std::uint32_t size,
                                        bool inlineRow, std::uint32_t room) {
   inlineRow = inlineRow && size <= kLargestInlineRow;
+  room = std::min<std::uint32_t>(room, TRecordMemoryEh::kMaxChunk - kInlineRowOffset);
   std::uint8_t* own = nullptr;
   if (!inlineRow)
     own = static_cast<std::uint8_t*>(TRecordMemoryEh::Allocate(std::max<std::uint32_t>(size, 1), kRowGranularity));
@@ -65,6 +66,8 @@ TMemoryRecordEh* TMemoryRecordEh::Make(TRowLayoutEh& layout, const std::uint8_t*
   const std::size_t chunk = inlineRow ? std::max<std::size_t>(sizeof(TMemoryRecordEh), kInlineRowOffset + std::max(size, room))
                                       : sizeof(TMemoryRecordEh);
   void* block = TRecordMemoryEh::Allocate(chunk, kRowGranularity);
+  // Records lists name records by their chunk's place in a pool block.
+  assert(TRecordMemoryEh::ChunkSize(block) != 0 && "a record's chunk comes from a pool block");
   auto* rec = new (block) TMemoryRecordEh;
   assert(reinterpret_cast<std::uint8_t*>(rec->FPlace) - reinterpret_cast<std::uint8_t*>(rec) == kPlaceOffset);
   if (inlineRow) {
@@ -439,7 +442,8 @@ TRecordsListEh::~TRecordsListEh() {
   delete FDraft;
   FDraft = nullptr;
   FDeltaList.clear();
-  for (TMemoryRecordEh* rec : FRecList) {
+  for (TRecordRefEh ref : FRecList) {
+    TMemoryRecordEh* rec = RecordOfRefEh(ref);
     rec->FIndex = -1;
     delete rec;
   }
@@ -520,7 +524,7 @@ int TRecordsListEh::InternalAdd(int index, TMemoryRecordEh* rec, bool append, bo
     FMemTableData->SetAutoIncValue(rec);
   if (!fetching && !FCachedUpdates)
     ApplyUpdateFor(rec, usInserted);
-  FRecList.insert(FRecList.begin() + pos, rec);
+  FRecList.insert(FRecList.begin() + pos, RefOfRecordEh(rec));
   rec->FIndex = pos;
   if (pos + 1 < GetCount())
     ReIndexRecs(pos + 1, GetCount() - 1);
@@ -547,7 +551,7 @@ int TRecordsListEh::FetchRecord(TMemoryRecordEh* rec) {
 }
 
 void TRecordsListEh::DeleteRecord(int index) {
-  TMemoryRecordEh* rec = FRecList.at(index);
+  TMemoryRecordEh* rec = RecordOfRefEh(FRecList.at(index));
   if (!FCachedUpdates) {
     PersistDeleteRecord(index);
     return;
@@ -566,7 +570,7 @@ void TRecordsListEh::DeleteRecord(int index) {
 }
 
 void TRecordsListEh::PersistDeleteRecord(int index) {
-  TMemoryRecordEh* rec = FRecList.at(index);
+  TMemoryRecordEh* rec = RecordOfRefEh(FRecList.at(index));
   Notify(rec, index, rlnRecDeletingEh);
   if (!FCachedUpdates)
     ApplyUpdateFor(rec, usDeleted);
@@ -579,7 +583,7 @@ void TRecordsListEh::PersistDeleteRecord(int index) {
 }
 
 void TRecordsListEh::PersistRemoveRecord(int index) {
-  TMemoryRecordEh* rec = FRecList.at(index);
+  TMemoryRecordEh* rec = RecordOfRefEh(FRecList.at(index));
   Notify(rec, index, rlnRecDeletingEh);
   FDeletedList.push_back(rec);
   FRecList.erase(FRecList.begin() + index);
@@ -589,7 +593,7 @@ void TRecordsListEh::PersistRemoveRecord(int index) {
 }
 
 void TRecordsListEh::Delete(int index) {
-  TMemoryRecordEh* rec = FRecList.at(index);
+  TMemoryRecordEh* rec = RecordOfRefEh(FRecList.at(index));
   FRecList.erase(FRecList.begin() + index);
   ReIndexRecs(index, GetCount() - 1);
   rec->FIndex = -1;
@@ -598,9 +602,10 @@ void TRecordsListEh::Delete(int index) {
 void TRecordsListEh::Move(int curIndex, int newIndex) {
   if (curIndex == newIndex)
     return;
-  TMemoryRecordEh* rec = FRecList.at(curIndex);
+  const TRecordRefEh ref = FRecList.at(curIndex);
+  TMemoryRecordEh* rec = RecordOfRefEh(ref);
   FRecList.erase(FRecList.begin() + curIndex);
-  FRecList.insert(FRecList.begin() + newIndex, rec);
+  FRecList.insert(FRecList.begin() + newIndex, ref);
   ReIndexRecs(std::min(curIndex, newIndex), GetCount() - 1);
   RecordMoved(rec, curIndex, newIndex);
 }
@@ -611,18 +616,22 @@ void TRecordsListEh::RecordMoved(TMemoryRecordEh* rec, int oldIndex, int newInde
 }
 
 int TRecordsListEh::IndexOf(TMemoryRecordEh* rec) const {
-  if (rec && rec->RecordsList() == this && rec->FIndex >= 0 && rec->FIndex < GetCount() && FRecList[rec->FIndex] == rec)
+  if (!rec)
+    return -1;
+  if (rec->RecordsList() == this && rec->FIndex >= 0 && rec->FIndex < GetCount() && GetRec(rec->FIndex) == rec)
     return rec->FIndex;
-  auto it = std::find(FRecList.begin(), FRecList.end(), rec);
+  auto it = std::find(FRecList.begin(), FRecList.end(), RefOfRecordEh(rec));
   return it == FRecList.end() ? -1 : static_cast<int>(it - FRecList.begin());
 }
 
-void TRecordsListEh::SetRec(int index, TMemoryRecordEh* rec) { FRecList.at(index) = rec; }
+void TRecordsListEh::SetRec(int index, TMemoryRecordEh* rec) { FRecList.at(index) = RefOfRecordEh(rec); }
 
-Variant TRecordsListEh::GetValue(int recNo, int valNo) const { return FRecList.at(recNo)->GetDataValue(valNo, dvvValueEh); }
+Variant TRecordsListEh::GetValue(int recNo, int valNo) const {
+  return RecordOfRefEh(FRecList.at(recNo))->GetDataValue(valNo, dvvValueEh);
+}
 
 void TRecordsListEh::SetValue(int recNo, int valNo, const Variant& value) {
-  TMemoryRecordEh* rec = FRecList.at(recNo);
+  TMemoryRecordEh* rec = RecordOfRefEh(FRecList.at(recNo));
   rec->CheckIndex(valNo);
   Notify(rec, recNo, rlnRecChangingEh);
   rec->StoreValue(valNo, value);
@@ -655,9 +664,10 @@ void TRecordsListEh::Clear() {
   FDeltaList.clear();
   for (int i = 0; i < FIndexes->GetCount(); i++)
     FIndexes->Items(i)->ClearIndex();
-  std::vector<TMemoryRecordEh*> old;
+  std::vector<TRecordRefEh> old;
   old.swap(FRecList);
-  for (TMemoryRecordEh* rec : old) {
+  for (TRecordRefEh ref : old) {
+    TMemoryRecordEh* rec = RecordOfRefEh(ref);
     rec->FIndex = -1;
     delete rec;
   }
@@ -668,7 +678,7 @@ void TRecordsListEh::SetCachedUpdates(bool value) { FCachedUpdates = value; }
 
 void TRecordsListEh::CancelUpdates() {
   for (int i = GetCount() - 1; i >= 0; i--) {
-    TMemoryRecordEh* rec = FRecList[i];
+    TMemoryRecordEh* rec = GetRec(i);
     switch (rec->GetUpdateStatus()) {
       case usModified:
         if (rec->OldValues())
@@ -728,7 +738,7 @@ void TRecordsListEh::CleanupChangedRecs() {
 }
 
 void TRecordsListEh::RevertRecord(int index) {
-  TMemoryRecordEh* rec = FRecList.at(index);
+  TMemoryRecordEh* rec = RecordOfRefEh(FRecList.at(index));
   if (rec->GetUpdateStatus() == usInserted) {
     RemoveFromChangeLog(rec);
     PersistDeleteRecord(index);
@@ -737,7 +747,9 @@ void TRecordsListEh::RevertRecord(int index) {
   rec->RevertRecord();
 }
 
-void TRecordsListEh::RefreshRecord(int index, TMemoryRecordEh* fromRec) { FRecList.at(index)->RefreshRecord(fromRec); }
+void TRecordsListEh::RefreshRecord(int index, TMemoryRecordEh* fromRec) {
+  RecordOfRefEh(FRecList.at(index))->RefreshRecord(fromRec);
+}
 
 void TRecordsListEh::ApplyUpdates(TMemTableDataEh* aMemTableData) { FMemTableData->ApplyUpdates(aMemTableData); }
 
@@ -807,8 +819,13 @@ void QuickSortRecordsEh(std::vector<TMemoryRecordEh*>& list, int l, int r, const
 }
 
 void TRecordsListEh::SortData(const TCompareRecordsProcEh& compareProc, TObject* paramSort, TObject* context) {
-  if (GetCount() > 1)
-    QuickSortRecordsEh(FRecList, 0, GetCount() - 1, compareProc, paramSort, context);
+  if (GetCount() > 1) {
+    // The sort works on addresses, which the compare procedures take.
+    std::vector<TMemoryRecordEh*> recs = Records();
+    QuickSortRecordsEh(recs, 0, GetCount() - 1, compareProc, paramSort, context);
+    for (std::size_t i = 0; i < recs.size(); i++)
+      FRecList[i] = RefOfRecordEh(recs[i]);
+  }
   ReIndexRecs(0, GetCount() - 1);
   Notify(nullptr, -1, rlnListChangedEh);
 }
@@ -819,7 +836,7 @@ void TRecordsListEh::ReIndexRecs(int fromIndex, int toIndex) {
   if (toIndex < 0 || toIndex >= GetCount())
     toIndex = GetCount() - 1;
   for (int i = fromIndex; i <= toIndex; i++)
-    FRecList[i]->FIndex = i;
+    GetRec(i)->FIndex = i;
 }
 
 void TRecordsListEh::CheckForDestroyRecord(TMemoryRecordEh* rec) const {
@@ -843,7 +860,7 @@ void TRecordsListEh::DefineProperties(TFiler* filer) {
 void TRecordsListEh::WriteData(TStream* stream) {
   TWriter writer(stream);
   writer.WriteListBegin();
-  for (TMemoryRecordEh* rec : FRecList) {
+  for (TMemoryRecordEh* rec : Records()) {
     writer.WriteListBegin();
     for (int i = 0; i < rec->ValueCount(); i++) {
       const Variant v = rec->Value(i);
