@@ -614,7 +614,9 @@ public:
   bool EditChanged() const { return (RowBytes()[0] & kEditChangedBit) != 0; }
   TMTDataStructEh* GetDataStruct() const;
   TRecordsListEh* RecordsList() const { return RowLayout().List; }
-  quint32 HashCode() const { return FHashCode; }
+  // A number unique among the live records, fixed when the record is made: its chunk's reference
+  // (a record never moves). Never 0.
+  quint32 HashCode() const { return TRecordMemoryEh::RefOfChunk(this); }
   bool HasOldValues() const { return OldValues() != nullptr; }
   bool HasEditValues() const { return EditValues() != nullptr; }
   const std::vector<Variant>* OldData() const { return OldValues(); }
@@ -669,9 +671,10 @@ private:
   }
 
   // Where the row is. The eight bytes after FIndex hold either the address of the row's own
-  // chunk (aligned to 8, so its first byte in memory has the low bit clear) or the row itself,
-  // to the end of the record's chunk (its first byte, the flags, has the low bit set).
-  static constexpr std::uint32_t kPlaceOffset = 16;
+  // chunk (aligned to 8, so its first byte in memory has the low bit clear; read and written
+  // through memcpy, as it sits on a 4-byte boundary) or the row itself, to the end of the
+  // record's chunk (its first byte, the flags, has the low bit set).
+  static constexpr std::uint32_t kPlaceOffset = 12;
   static constexpr std::uint32_t kInlineRowOffset = kPlaceOffset;
   bool RowInline() const { return (FPlace[0] & kRowTagEh) != 0; }
   std::uint8_t* OutOfLineRow() const {
@@ -726,7 +729,6 @@ private:
   void TrimExtras();
   void SetLogIndex(int value);
 
-  quint32 FHashCode = 0;
   int FIndex = -1;
   std::uint8_t FPlace[8] = {};  // see kPlaceOffset; the row is never missing: it holds the flags
 };
@@ -915,7 +917,6 @@ private:
   TMTIndexesEh* FIndexes;
   bool FCachedUpdates = false;
   TMemTableDataEh* FMemTableData;
-  quint32 FNextHashCode = 1;
   std::vector<TRecordRefEh> FRecList;
   int FUpdateCount = 0;
   TRowLayoutEh* FLayout = nullptr;     // holds a reference

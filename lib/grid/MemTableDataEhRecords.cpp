@@ -19,9 +19,11 @@
 // ---------------------------------------------------------------------------------------------
 // TMemoryRecordEh
 
-// A plain record is its vptr, hash code, place in the list and row (or the row's address):
-// millions of them are common.
+// A plain record is its vptr, place in the list and row (or the row's address): millions of them
+// are common. An inline row starts right after the place in the list, so a record's chunk is 12
+// bytes and its row, rounded to 8.
 static_assert(sizeof(void*) != 8 || sizeof(TMemoryRecordEh) == 24, "records are meant to stay small");
+static_assert(sizeof(void*) != 8 || alignof(TMemoryRecordEh) == 8, "record chunks are 8-byte aligned");
 // The place's first byte tells an inline row (its flags, low bit set) from an address (aligned,
 // so its lowest byte has the low bit clear): that holds where the lowest byte comes first.
 static_assert(std::endian::native == std::endian::little, "a row's address is told by its lowest byte");
@@ -468,9 +470,7 @@ int TRecordsListEh::GeRecValCount() const {
 }
 
 TMemoryRecordEh* TRecordsListEh::NewRecord() {
-  TMemoryRecordEh* rec = TMemoryRecordEh::Create(this, GeRecValCount());
-  rec->FHashCode = FNextHashCode++;
-  return rec;
+  return TMemoryRecordEh::Create(this, GeRecValCount());
 }
 
 TMemoryRecordEh* TRecordsListEh::DraftRecord() {
@@ -489,7 +489,6 @@ TMemoryRecordEh* TRecordsListEh::DraftRecord() {
 TMemoryRecordEh* TRecordsListEh::NewRecord(TMemoryRecordEh& draft) {
   assert(draft.RecordsList() == this && !draft.GetAttached());
   TMemoryRecordEh* rec = TMemoryRecordEh::CreateLike(draft);
-  rec->FHashCode = FNextHashCode++;
   draft.ClearValues();
   return rec;
 }
