@@ -657,7 +657,8 @@ private:
   Variant ConvertForField(int fieldIndex, const Variant& value) const;
 
   // The row's first byte: bit 0 always set (kRowTagEh), then the update status, the edit state,
-  // whether an edit changed a value, and whether the record has an extras block.
+  // whether an edit changed a value, whether the record has an extras block, and whether the row
+  // is compact (kRowCompactEh, bit 7).
   static constexpr int kStatusShift = 1;
   static constexpr int kEditStateShift = 3;
   static constexpr int kEditChangedBit = 1 << 5;
@@ -711,6 +712,9 @@ private:
 
   using TExtrasEh = TRecordExtrasEh;
   static constexpr int kHasExtrasBit = 1 << 6;
+  static_assert(((kRowTagEh | (3 << kStatusShift) | (3 << kEditStateShift) | kEditChangedBit | kHasExtrasBit) &
+                 kRowCompactEh) == 0,
+                "the compact bit is a flag of its own");
   // The record's extras block, nullptr while it has none.
   TExtrasEh* FindExtras() const {
     return (RowBytes()[0] & kHasExtrasBit) ? RowLayout().Extras.find(this)->second : nullptr;

@@ -116,8 +116,16 @@ void TMemoryRecordEh::ClearValues() {
 
 TMemoryRecordEh* TMemoryRecordEh::CreateLike(const TMemoryRecordEh& source) {
   TRowLayoutEh& layout = source.Layout();
-  TMemoryRecordEh* rec = Make(layout, source.RowBytes(), source.RowSize(), true);
-  rec->Row()[0] = kRowTagEh;
+  // Records made this way (every appended or loaded record) are kept compact where they can be.
+  const std::uint8_t* row = source.RowBytes();
+  std::uint32_t size = source.RowSize();
+  thread_local std::vector<std::uint8_t> compact;
+  if (CompactRowEh(layout, row, size, compact)) {
+    row = compact.data();
+    size = static_cast<std::uint32_t>(compact.size());
+  }
+  TMemoryRecordEh* rec = Make(layout, row, size, true);
+  rec->Row()[0] = static_cast<std::uint8_t>(kRowTagEh | (row[0] & kRowCompactEh));
   auto deleteRecord = Finally([&] {
     if (rec)
       delete rec;

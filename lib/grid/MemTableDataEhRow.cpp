@@ -164,15 +164,27 @@ TRowLayoutEh* TRowLayoutEh::Make(TRecordsListEh* list, const TMTDataStructEh* da
   const int known = dataStruct ? std::min(count, dataStruct->GetCount()) : 0;
   for (int i = 0; i < known; i++)
     FieldKind(dataStruct->GetDataField(i), layout->Fields[i]);
-  std::uint32_t offset = kRowStatesOffset + static_cast<std::uint32_t>((count + 1) / 2);
+  std::uint32_t offset = kRowSlotsOffset;
+  layout->Compactable = count > 0;
   for (int i = 0; i < count; i++) {
     TRowFieldEh& f = layout->Fields[i];
-    if (f.Kind == rkTextEh)
+    if (f.Kind == rkTextEh) {
       layout->TextFields.push_back(i);
+      // A string field keeps the Unicode strings the dataset hands over as they are (see
+      // ConvertForField): those are its usual texts.
+      const int type = TextTypeOrdinal(f.VarType == varString ? varUString : f.VarType);
+      if (type >= 0)
+        f.UsualState = static_cast<std::uint8_t>(rsTextFirstEh + type * 3 + rteCp1251Eh);
+    } else if (f.Kind != rkBoxedEh) {
+      f.UsualState = rsNativeEh;
+    }
+    if (f.UsualState == rsBoxedEh)
+      layout->Compactable = false;
     f.Offset = offset;
     offset += SlotSize(f.Kind);
   }
-  layout->FixedSize = offset;
+  layout->StatesOffset = offset;
+  layout->FixedSize = offset + static_cast<std::uint32_t>((count + 1) / 2);
   if (list)
     list->FLayouts.push_back(layout);
   return made.release();
@@ -214,6 +226,31 @@ TRowLayoutEh* TRecordsListEh::CurrentLayout() {
 
 // ---------------------------------------------------------------------------------------------
 // Texts
+
+bool CompactRowEh(const TRowLayoutEh& layout, const std::uint8_t* row, std::uint32_t size,
+                  std::vector<std::uint8_t>& out) {
+  if (!layout.Compactable || RowCompactEh(row))
+    return false;
+  for (int i = 0; i < layout.Count; i++)
+    if (RowStateEh(layout, row, i) != layout.Fields[static_cast<std::size_t>(i)].UsualState)
+      return false;
+  assert(size >= layout.FixedSize);
+  out.assign(row, row + layout.StatesOffset);
+  out.insert(out.end(), row + layout.FixedSize, row + size);
+  out[0] = static_cast<std::uint8_t>(out[0] | kRowCompactEh);
+  return true;
+}
+
+void ExpandRowEh(const TRowLayoutEh& layout, const std::uint8_t* row, std::uint32_t size,
+                 std::vector<std::uint8_t>& out) {
+  assert(RowCompactEh(row) && size >= layout.StatesOffset);
+  out.assign(row, row + layout.StatesOffset);
+  out.resize(layout.FixedSize, 0);
+  out.insert(out.end(), row + layout.StatesOffset, row + size);
+  out[0] = static_cast<std::uint8_t>(out[0] & ~kRowCompactEh);
+  for (int i = 0; i < layout.Count; i++)
+    SetRowStateEh(layout, out.data(), i, layout.Fields[static_cast<std::size_t>(i)].UsualState);
+}
 
 std::uint32_t RowLengthSizeEh(std::uint32_t length) {
   std::uint32_t size = 1;
@@ -324,7 +361,7 @@ Variant TMemoryRecordEh::Value(int fieldIndex) const {
   const std::uint8_t* row = RowBytes();
   const TRowLayoutEh& layout = TRowLayoutEh::Of(row);
   assert(fieldIndex >= 0 && fieldIndex < layout.Count);
-  const int state = RowStateEh(row, fieldIndex);
+  const int state = RowStateEh(layout, row, fieldIndex);
   const TRowFieldEh& f = layout.Fields[fieldIndex];
   switch (state) {
     case rsNullEh:
@@ -371,11 +408,11 @@ std::uint32_t TMemoryRecordEh::TextSpanSize(std::uint32_t start, int state) cons
 std::uint32_t TMemoryRecordEh::TextSpanStart(int fieldIndex) const {
   const std::uint8_t* row = RowBytes();
   const TRowLayoutEh& layout = TRowLayoutEh::Of(row);
-  std::uint32_t pos = layout.FixedSize;
+  std::uint32_t pos = RowTextsStartEh(layout, row);
   for (int j : layout.TextFields) {
     if (j == fieldIndex)
       return pos;
-    pos += TextSpanSize(pos, RowStateEh(row, j));
+    pos += TextSpanSize(pos, RowStateEh(layout, row, j));
   }
   assert(false && "not a text field");
   return pos;
@@ -384,9 +421,9 @@ std::uint32_t TMemoryRecordEh::TextSpanStart(int fieldIndex) const {
 std::uint32_t TMemoryRecordEh::RowSize() const {
   const std::uint8_t* row = RowBytes();
   const TRowLayoutEh& layout = TRowLayoutEh::Of(row);
-  std::uint32_t pos = layout.FixedSize;
+  std::uint32_t pos = RowTextsStartEh(layout, row);
   for (int j : layout.TextFields)
-    pos += TextSpanSize(pos, RowStateEh(row, j));
+    pos += TextSpanSize(pos, RowStateEh(layout, row, j));
   return pos;
 }
 
@@ -483,7 +520,7 @@ void TMemoryRecordEh::StoreValue(int fieldIndex, const Variant& value) {
   const TRowLayoutEh& layout = RowLayout();
   assert(fieldIndex >= 0 && fieldIndex < layout.Count);
   const TRowFieldEh& f = layout.Fields[fieldIndex];
-  const int oldState = RowStateEh(RowBytes(), fieldIndex);
+  const int oldState = RowStateEh(layout, RowBytes(), fieldIndex);
   int state = rsBoxedEh;
   thread_local std::vector<std::uint8_t> text;
   std::int32_t dateSlot = 0;
@@ -498,6 +535,13 @@ void TMemoryRecordEh::StoreValue(int fieldIndex, const Variant& value) {
       state = rsNativeEh;
   } else if (f.Kind != rkBoxedEh && value.VarType() == f.VarType)
     state = rsNativeEh;
+
+  // A compact row takes its states back before a value in another form goes in.
+  if (state != f.UsualState && RowCompactEh(RowBytes())) {
+    thread_local std::vector<std::uint8_t> full;
+    ExpandRowEh(layout, RowBytes(), RowSize(), full);
+    PutRow(full.data(), static_cast<std::uint32_t>(full.size()));
+  }
 
   // Keep the value aside first and drop the old one last: should memory run out, the value
   // read back is still the old one.
@@ -529,7 +573,8 @@ void TMemoryRecordEh::StoreValue(int fieldIndex, const Variant& value) {
       default: break;
     }
   }
-  SetRowStateEh(Row(), fieldIndex, state);
+  if (!RowCompactEh(RowBytes()))
+    SetRowStateEh(layout, Row(), fieldIndex, state);
   if (oldState == rsBoxedEh && state != rsBoxedEh)
     DropBoxed(fieldIndex);
 }
@@ -554,7 +599,7 @@ void TMemoryRecordEh::CopyValuesFrom(const TMemoryRecordEh& source) {
   const std::uint32_t size = source.RowSize();
   thread_local std::vector<std::uint8_t> copy;
   copy.assign(source.RowBytes(), source.RowBytes() + size);
-  copy[0] = RowBytes()[0];
+  copy[0] = static_cast<std::uint8_t>((RowBytes()[0] & ~kRowCompactEh) | (copy[0] & kRowCompactEh));
   const TExtrasEh* sourceExtras = source.FindExtras();
   std::vector<std::pair<int, Variant>> boxed = sourceExtras ? sourceExtras->Boxed : std::vector<std::pair<int, Variant>>();
   PutRow(copy.data(), size);
