@@ -185,6 +185,14 @@ TRowLayoutEh* TRowLayoutEh::Make(TRecordsListEh* list, const TMTDataStructEh* da
   }
   layout->StatesOffset = offset;
   layout->FixedSize = offset + static_cast<std::uint32_t>((count + 1) / 2);
+  if (layout->Compactable) {
+    // The states as a full row holds them, laid out as SetRowStateEh would (an odd count's last
+    // half byte stays 0, as in every row).
+    layout->UsualStates.assign(layout->FixedSize - offset, 0);
+    for (int i = 0; i < count; i++)
+      layout->UsualStates[static_cast<std::size_t>(i / 2)] |=
+          static_cast<std::uint8_t>(layout->Fields[i].UsualState << ((i & 1) * 4));
+  }
   if (list)
     list->FLayouts.push_back(layout);
   return made.release();
@@ -231,25 +239,26 @@ bool CompactRowEh(const TRowLayoutEh& layout, const std::uint8_t* row, std::uint
                   std::vector<std::uint8_t>& out) {
   if (!layout.Compactable || RowCompactEh(row))
     return false;
-  for (int i = 0; i < layout.Count; i++)
-    if (RowStateEh(layout, row, i) != layout.Fields[static_cast<std::size_t>(i)].UsualState)
-      return false;
-  assert(size >= layout.FixedSize);
-  out.assign(row, row + layout.StatesOffset);
-  out.insert(out.end(), row + layout.FixedSize, row + size);
+  const std::uint32_t statesSize = layout.FixedSize - layout.StatesOffset;
+  assert(size >= layout.FixedSize && layout.UsualStates.size() == statesSize);
+  if (std::memcmp(row + layout.StatesOffset, layout.UsualStates.data(), statesSize) != 0)
+    return false;
+  out.resize(size - statesSize);
+  std::memcpy(out.data(), row, layout.StatesOffset);
+  std::memcpy(out.data() + layout.StatesOffset, row + layout.FixedSize, size - layout.FixedSize);
   out[0] = static_cast<std::uint8_t>(out[0] | kRowCompactEh);
   return true;
 }
 
 void ExpandRowEh(const TRowLayoutEh& layout, const std::uint8_t* row, std::uint32_t size,
                  std::vector<std::uint8_t>& out) {
-  assert(RowCompactEh(row) && size >= layout.StatesOffset);
-  out.assign(row, row + layout.StatesOffset);
-  out.resize(layout.FixedSize, 0);
-  out.insert(out.end(), row + layout.StatesOffset, row + size);
+  const std::uint32_t statesSize = layout.FixedSize - layout.StatesOffset;
+  assert(RowCompactEh(row) && size >= layout.StatesOffset && layout.UsualStates.size() == statesSize);
+  out.resize(size + statesSize);
+  std::memcpy(out.data(), row, layout.StatesOffset);
+  std::memcpy(out.data() + layout.StatesOffset, layout.UsualStates.data(), statesSize);
+  std::memcpy(out.data() + layout.FixedSize, row + layout.StatesOffset, size - layout.StatesOffset);
   out[0] = static_cast<std::uint8_t>(out[0] & ~kRowCompactEh);
-  for (int i = 0; i < layout.Count; i++)
-    SetRowStateEh(layout, out.data(), i, layout.Fields[static_cast<std::size_t>(i)].UsualState);
 }
 
 std::uint32_t RowLengthSizeEh(std::uint32_t length) {
@@ -573,8 +582,8 @@ void TMemoryRecordEh::StoreValue(int fieldIndex, const Variant& value) {
       default: break;
     }
   }
-  if (!RowCompactEh(RowBytes()))
-    SetRowStateEh(layout, Row(), fieldIndex, state);
+  if (std::uint8_t* row = Row(); !RowCompactEh(row))
+    SetRowStateEh(layout, row, fieldIndex, state);
   if (oldState == rsBoxedEh && state != rsBoxedEh)
     DropBoxed(fieldIndex);
 }

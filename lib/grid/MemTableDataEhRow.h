@@ -89,6 +89,8 @@ struct TRowLayoutEh {
   std::uint32_t StatesOffset = 0;  // where the states follow the fixed-width slots
   std::uint32_t FixedSize = 0;     // flags, layout number, fixed-width slots and states
   bool Compactable = false;        // every field has a usual form
+  // The state bytes of a row whose every value is in its field's usual form (when Compactable).
+  std::vector<std::uint8_t> UsualStates;
   int RefCount = 0;
   // The extras blocks of the few records of this layout that have one (owned by the records).
   std::unordered_map<const TMemoryRecordEh*, TRecordExtrasEh*> Extras;
