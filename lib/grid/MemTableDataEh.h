@@ -19,6 +19,7 @@
 #include "db/FieldDefs.h"
 #include "db/Fields.h"
 #include "db/FilterParser.h"
+#include "grid/MemTableDataEhPool.h"
 #include "grid/MemTableDataEhRow.h"
 #include "grid/MemTreeEh.h"
 #include "grid/ToolCtrlsEhInterfaces.h"
@@ -29,8 +30,11 @@
 #include <QByteArray>
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
@@ -610,7 +614,9 @@ public:
   bool EditChanged() const { return (RowBytes()[0] & kEditChangedBit) != 0; }
   TMTDataStructEh* GetDataStruct() const;
   TRecordsListEh* RecordsList() const { return RowLayout().List; }
-  quint32 HashCode() const { return FHashCode; }
+  // A number unique among the live records, fixed when the record is made: its chunk's reference
+  // (a record never moves). Never 0.
+  quint32 HashCode() const { return TRecordMemoryEh::RefOfChunk(this); }
   bool HasOldValues() const { return OldValues() != nullptr; }
   bool HasEditValues() const { return EditValues() != nullptr; }
   const std::vector<Variant>* OldData() const { return OldValues(); }
@@ -651,7 +657,8 @@ private:
   Variant ConvertForField(int fieldIndex, const Variant& value) const;
 
   // The row's first byte: bit 0 always set (kRowTagEh), then the update status, the edit state,
-  // whether an edit changed a value, and whether the record has an extras block.
+  // whether an edit changed a value, whether the record has an extras block, and whether the row
+  // is compact (kRowCompactEh, bit 7).
   static constexpr int kStatusShift = 1;
   static constexpr int kEditStateShift = 3;
   static constexpr int kEditChangedBit = 1 << 5;
@@ -665,9 +672,10 @@ private:
   }
 
   // Where the row is. The eight bytes after FIndex hold either the address of the row's own
-  // chunk (aligned to 8, so its first byte in memory has the low bit clear) or the row itself,
-  // to the end of the record's chunk (its first byte, the flags, has the low bit set).
-  static constexpr std::uint32_t kPlaceOffset = 16;
+  // chunk (aligned to 8, so its first byte in memory has the low bit clear; read and written
+  // through memcpy, as it sits on a 4-byte boundary) or the row itself, to the end of the
+  // record's chunk (its first byte, the flags, has the low bit set).
+  static constexpr std::uint32_t kPlaceOffset = 12;
   static constexpr std::uint32_t kInlineRowOffset = kPlaceOffset;
   bool RowInline() const { return (FPlace[0] & kRowTagEh) != 0; }
   std::uint8_t* OutOfLineRow() const {
@@ -704,6 +712,9 @@ private:
 
   using TExtrasEh = TRecordExtrasEh;
   static constexpr int kHasExtrasBit = 1 << 6;
+  static_assert(((kRowTagEh | (3 << kStatusShift) | (3 << kEditStateShift) | kEditChangedBit | kHasExtrasBit) &
+                 kRowCompactEh) == 0,
+                "the compact bit is a flag of its own");
   // The record's extras block, nullptr while it has none.
   TExtrasEh* FindExtras() const {
     return (RowBytes()[0] & kHasExtrasBit) ? RowLayout().Extras.find(this)->second : nullptr;
@@ -722,9 +733,105 @@ private:
   void TrimExtras();
   void SetLogIndex(int value);
 
-  quint32 FHashCode = 0;
   int FIndex = -1;
   std::uint8_t FPlace[8] = {};  // see kPlaceOffset; the row is never missing: it holds the flags
+};
+
+// A record's 32-bit reference: its chunk in the record pool (every record's chunk comes from a
+// pool block). A records list of millions keeps these instead of addresses; decoding one is a
+// table read and an add.
+using TRecordRefEh = std::uint32_t;
+
+inline TMemoryRecordEh* RecordOfRefEh(TRecordRefEh ref) {
+  return static_cast<TMemoryRecordEh*>(TRecordMemoryEh::ChunkOfRef(ref));
+}
+inline TRecordRefEh RefOfRecordEh(const TMemoryRecordEh* rec) { return TRecordMemoryEh::RefOfChunk(rec); }
+
+// Records in order, read from either a records list's references or a list of addresses (a
+// view's own list); it yields record addresses. It and its iterators read the source itself:
+// valid while the source is unchanged.
+class TRecordsRangeEh {
+public:
+  explicit TRecordsRangeEh(const std::vector<TRecordRefEh>& refs) : FRefs(refs.data()), FSize(refs.size()) {}
+  explicit TRecordsRangeEh(const std::vector<TMemoryRecordEh*>& recs) : FRecs(recs.data()), FSize(recs.size()) {}
+
+  std::size_t size() const { return FSize; }
+  bool empty() const { return FSize == 0; }
+  // A non-empty source has a non-null start: the one that is set tells which source it is.
+  TMemoryRecordEh* operator[](std::size_t i) const { return FRefs ? RecordOfRefEh(FRefs[i]) : FRecs[i]; }
+  TMemoryRecordEh* at(std::size_t i) const {
+    if (i >= FSize)
+      throw std::out_of_range("records range");
+    return (*this)[i];
+  }
+  TMemoryRecordEh* back() const { return (*this)[FSize - 1]; }
+  // A copy of the records as addresses, for a caller that keeps them.
+  operator std::vector<TMemoryRecordEh*>() const { return std::vector<TMemoryRecordEh*>(begin(), end()); }
+  bool operator==(const std::vector<TMemoryRecordEh*>& other) const {
+    return FSize == other.size() && std::equal(begin(), end(), other.begin());
+  }
+
+  class TIterator {
+  public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = TMemoryRecordEh*;
+    using difference_type = std::ptrdiff_t;
+    using pointer = TMemoryRecordEh* const*;
+    using reference = TMemoryRecordEh*;
+    TIterator() = default;
+    TIterator(const TRecordRefEh* refs, TMemoryRecordEh* const* recs, std::ptrdiff_t index)
+        : FRefs(refs), FRecs(recs), FIndex(index) {}
+    TMemoryRecordEh* operator*() const { return FRefs ? RecordOfRefEh(FRefs[FIndex]) : FRecs[FIndex]; }
+    TMemoryRecordEh* operator[](std::ptrdiff_t n) const { return *(*this + n); }
+    TIterator& operator++() {
+      ++FIndex;
+      return *this;
+    }
+    TIterator operator++(int) {
+      TIterator old = *this;
+      ++FIndex;
+      return old;
+    }
+    TIterator& operator--() {
+      --FIndex;
+      return *this;
+    }
+    TIterator operator--(int) {
+      TIterator old = *this;
+      --FIndex;
+      return old;
+    }
+    TIterator& operator+=(std::ptrdiff_t n) {
+      FIndex += n;
+      return *this;
+    }
+    TIterator& operator-=(std::ptrdiff_t n) {
+      FIndex -= n;
+      return *this;
+    }
+    TIterator operator+(std::ptrdiff_t n) const { return TIterator(FRefs, FRecs, FIndex + n); }
+    friend TIterator operator+(std::ptrdiff_t n, const TIterator& it) { return it + n; }
+    TIterator operator-(std::ptrdiff_t n) const { return TIterator(FRefs, FRecs, FIndex - n); }
+    std::ptrdiff_t operator-(const TIterator& other) const { return FIndex - other.FIndex; }
+    bool operator==(const TIterator& other) const { return FIndex == other.FIndex; }
+    bool operator!=(const TIterator& other) const { return FIndex != other.FIndex; }
+    bool operator<(const TIterator& other) const { return FIndex < other.FIndex; }
+    bool operator>(const TIterator& other) const { return FIndex > other.FIndex; }
+    bool operator<=(const TIterator& other) const { return FIndex <= other.FIndex; }
+    bool operator>=(const TIterator& other) const { return FIndex >= other.FIndex; }
+
+  private:
+    const TRecordRefEh* FRefs = nullptr;
+    TMemoryRecordEh* const* FRecs = nullptr;
+    std::ptrdiff_t FIndex = 0;
+  };
+  TIterator begin() const { return TIterator(FRefs, FRecs, 0); }
+  TIterator end() const { return TIterator(FRefs, FRecs, static_cast<std::ptrdiff_t>(FSize)); }
+
+private:
+  const TRecordRefEh* FRefs = nullptr;
+  TMemoryRecordEh* const* FRecs = nullptr;
+  std::size_t FSize = 0;
 };
 
 using TCompareRecordsProcEh =
@@ -757,7 +864,7 @@ public:
   void Delete(int index);
   void Move(int curIndex, int newIndex);
   int IndexOf(TMemoryRecordEh* rec) const;
-  TMemoryRecordEh* GetRec(int index) const { return FRecList[index]; }
+  TMemoryRecordEh* GetRec(int index) const { return RecordOfRefEh(FRecList[index]); }
   void SetRec(int index, TMemoryRecordEh* rec);
   Variant GetValue(int recNo, int valNo) const;
   void SetValue(int recNo, int valNo, const Variant& value);
@@ -766,7 +873,8 @@ public:
   int GeRecValCount() const;
   TMTDataStructEh* GetDataStruct() const;
   TMemTableDataEh* MemTableData() const { return FMemTableData; }
-  const std::vector<TMemoryRecordEh*>& Records() const { return FRecList; }
+  // The records in list order. The range reads the list itself: it is valid until the list changes.
+  TRecordsRangeEh Records() const { return TRecordsRangeEh(FRecList); }
   void Clear();
 
   bool GetCachedUpdates() const { return FCachedUpdates; }
@@ -813,8 +921,7 @@ private:
   TMTIndexesEh* FIndexes;
   bool FCachedUpdates = false;
   TMemTableDataEh* FMemTableData;
-  quint32 FNextHashCode = 1;
-  std::vector<TMemoryRecordEh*> FRecList;
+  std::vector<TRecordRefEh> FRecList;
   int FUpdateCount = 0;
   TRowLayoutEh* FLayout = nullptr;     // holds a reference
   TMemoryRecordEh* FDraft = nullptr;
@@ -1303,9 +1410,9 @@ public:
   // The records the view shows, in its order: its own list while it filters, sorts or shows a
   // tree (empty for a tree), otherwise the records list itself. Read for every row the dataset
   // reads, hence inline.
-  const std::vector<TMemoryRecordEh*>& FilteredRecs() const {
+  TRecordsRangeEh FilteredRecs() const {
     assert(!FWholeList || FFilteredRecsList.empty());
-    return FWholeList ? *FWholeList : FFilteredRecsList;
+    return FWholeList ? FWholeList->Records() : TRecordsRangeEh(FFilteredRecsList);
   }
   // True while the view keeps a list of its own instead of reading the records list.
   bool HasOwnList() const { return !FWholeList; }
@@ -1372,7 +1479,7 @@ private:
   // shows a tree keeps it empty and reads FWholeList, the records of its container's records
   // list (renewed whenever the view is told of a whole new list, as on a change of container).
   std::vector<TMemoryRecordEh*> FFilteredRecsList;
-  const std::vector<TMemoryRecordEh*>* FWholeList = nullptr;
+  const TRecordsListEh* FWholeList = nullptr;
   TRecordsViewOrderByList* FOrderByList;
   String FSortOrder;
   String FTreeViewKeyFieldName;

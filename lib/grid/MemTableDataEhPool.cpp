@@ -5,6 +5,7 @@
 #include "system/MemoryBlocks.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cassert>
 #include <cstdint>
 #include <memory>
@@ -32,9 +33,7 @@ namespace {
 // Blocks are aligned to their size, so a chunk finds its block by masking its address. A chunk
 // never starts a block (the header is there): memory that does start at a block boundary came
 // from the general heap, for records too large for a block.
-constexpr std::size_t kBlockSize = std::size_t(2) << 20;
 constexpr std::size_t kAlignment = alignof(std::max_align_t);
-constexpr std::size_t kMaxChunk = kBlockSize / 16;
 
 void Poison(void* p, std::size_t n) {
 #ifdef STATION_RECORD_POOL_ASAN
@@ -57,6 +56,7 @@ void Unpoison(void* p, std::size_t n) {
 struct SizeClass;
 
 struct alignas(64) TBlockHeader {
+  std::uint32_t Number = 0;  // first: RefOfChunk reads it from the block's start
   SizeClass* Class = nullptr;
   std::size_t NextUnused = 0;  // offset of the first chunk never handed out
   std::size_t Live = 0;        // chunks handed out and not given back
@@ -65,6 +65,8 @@ struct alignas(64) TBlockHeader {
   TBlockHeader* NextRoom = nullptr;
   bool HasRoomLink = false;
 };
+
+static_assert(offsetof(TBlockHeader, Number) == 0, "a block starts with its number");
 
 constexpr std::size_t kFirstChunk = (sizeof(TBlockHeader) + kAlignment - 1) / kAlignment * kAlignment;
 
@@ -82,6 +84,9 @@ struct TPoolState {
   // deleted in turn does not map and unmap a block each time. One for the whole pool: a record
   // and its row take chunks of different sizes, and a table gone should leave little behind.
   TBlockHeader* Spare = nullptr;
+  // Block numbers given back, taken before new ones; NextNumber is the first never given.
+  std::vector<std::uint32_t> FreeNumbers;
+  std::uint32_t NextNumber = 0;
 };
 
 // Never destroyed: records of tables that outlive static destruction still give their memory back.
@@ -133,12 +138,24 @@ void ResetBlock(TBlockHeader* b) {
 }
 
 TBlockHeader* NewBlock(TPoolState& s, SizeClass& c) {
+  if (s.FreeNumbers.empty() && s.NextNumber >= kMaxBlocks)
+    throw std::bad_alloc();  // references name at most kMaxBlocks blocks
+  // Room for every number given out, so that giving one back (in Release) never allocates.
+  if (s.FreeNumbers.empty() && s.FreeNumbers.capacity() <= s.NextNumber)
+    s.FreeNumbers.reserve(2 * (std::size_t(s.NextNumber) + 1));
   void* block = AllocateAlignedBlock(kBlockSize, false);
 #ifdef STATION_RECORD_POOL_ASAN
   // The values in the records point into the heap: the leak checker must see them.
   __lsan_register_root_region(block, kBlockSize);
 #endif
   auto* b = new (block) TBlockHeader;
+  if (s.FreeNumbers.empty()) {
+    b->Number = s.NextNumber++;
+  } else {
+    b->Number = s.FreeNumbers.back();
+    s.FreeNumbers.pop_back();
+  }
+  BlockTable[b->Number] = static_cast<std::uint8_t*>(block);
   b->Class = &c;
   ResetBlock(b);
   c.Blocks++;
@@ -148,6 +165,8 @@ TBlockHeader* NewBlock(TPoolState& s, SizeClass& c) {
 
 void FreeBlock(TPoolState& s, TBlockHeader* b) {
   SizeClass* c = b->Class;
+  BlockTable[b->Number] = nullptr;
+  s.FreeNumbers.push_back(b->Number);
   Unpoison(b, kBlockSize);
 #ifdef STATION_RECORD_POOL_ASAN
   __lsan_unregister_root_region(b, kBlockSize);

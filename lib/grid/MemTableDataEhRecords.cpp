@@ -19,9 +19,11 @@
 // ---------------------------------------------------------------------------------------------
 // TMemoryRecordEh
 
-// A plain record is its vptr, hash code, place in the list and row (or the row's address):
-// millions of them are common.
+// A plain record is its vptr, place in the list and row (or the row's address): millions of them
+// are common. An inline row starts right after the place in the list, so a record's chunk is 12
+// bytes and its row, rounded to 8.
 static_assert(sizeof(void*) != 8 || sizeof(TMemoryRecordEh) == 24, "records are meant to stay small");
+static_assert(sizeof(void*) != 8 || alignof(TMemoryRecordEh) == 8, "record chunks are 8-byte aligned");
 // The place's first byte tells an inline row (its flags, low bit set) from an address (aligned,
 // so its lowest byte has the low bit clear): that holds where the lowest byte comes first.
 static_assert(std::endian::native == std::endian::little, "a row's address is told by its lowest byte");
@@ -54,6 +56,7 @@ const std::uint8_t* NullRow(const TRowLayoutEh& layout) {
 TMemoryRecordEh* TMemoryRecordEh::Make(TRowLayoutEh& layout, const std::uint8_t* row, std::uint32_t size,
                                        bool inlineRow, std::uint32_t room) {
   inlineRow = inlineRow && size <= kLargestInlineRow;
+  room = std::min<std::uint32_t>(room, TRecordMemoryEh::kMaxChunk - kInlineRowOffset);
   std::uint8_t* own = nullptr;
   if (!inlineRow)
     own = static_cast<std::uint8_t*>(TRecordMemoryEh::Allocate(std::max<std::uint32_t>(size, 1), kRowGranularity));
@@ -65,6 +68,8 @@ TMemoryRecordEh* TMemoryRecordEh::Make(TRowLayoutEh& layout, const std::uint8_t*
   const std::size_t chunk = inlineRow ? std::max<std::size_t>(sizeof(TMemoryRecordEh), kInlineRowOffset + std::max(size, room))
                                       : sizeof(TMemoryRecordEh);
   void* block = TRecordMemoryEh::Allocate(chunk, kRowGranularity);
+  // Records lists name records by their chunk's place in a pool block.
+  assert(TRecordMemoryEh::ChunkSize(block) != 0 && "a record's chunk comes from a pool block");
   auto* rec = new (block) TMemoryRecordEh;
   assert(reinterpret_cast<std::uint8_t*>(rec->FPlace) - reinterpret_cast<std::uint8_t*>(rec) == kPlaceOffset);
   if (inlineRow) {
@@ -111,8 +116,16 @@ void TMemoryRecordEh::ClearValues() {
 
 TMemoryRecordEh* TMemoryRecordEh::CreateLike(const TMemoryRecordEh& source) {
   TRowLayoutEh& layout = source.Layout();
-  TMemoryRecordEh* rec = Make(layout, source.RowBytes(), source.RowSize(), true);
-  rec->Row()[0] = kRowTagEh;
+  // Records made this way (every appended or loaded record) are kept compact where they can be.
+  const std::uint8_t* row = source.RowBytes();
+  std::uint32_t size = source.RowSize();
+  thread_local std::vector<std::uint8_t> compact;
+  if (CompactRowEh(layout, row, size, compact)) {
+    row = compact.data();
+    size = static_cast<std::uint32_t>(compact.size());
+  }
+  TMemoryRecordEh* rec = Make(layout, row, size, true);
+  rec->Row()[0] = static_cast<std::uint8_t>(kRowTagEh | (row[0] & kRowCompactEh));
   auto deleteRecord = Finally([&] {
     if (rec)
       delete rec;
@@ -439,7 +452,8 @@ TRecordsListEh::~TRecordsListEh() {
   delete FDraft;
   FDraft = nullptr;
   FDeltaList.clear();
-  for (TMemoryRecordEh* rec : FRecList) {
+  for (TRecordRefEh ref : FRecList) {
+    TMemoryRecordEh* rec = RecordOfRefEh(ref);
     rec->FIndex = -1;
     delete rec;
   }
@@ -464,9 +478,7 @@ int TRecordsListEh::GeRecValCount() const {
 }
 
 TMemoryRecordEh* TRecordsListEh::NewRecord() {
-  TMemoryRecordEh* rec = TMemoryRecordEh::Create(this, GeRecValCount());
-  rec->FHashCode = FNextHashCode++;
-  return rec;
+  return TMemoryRecordEh::Create(this, GeRecValCount());
 }
 
 TMemoryRecordEh* TRecordsListEh::DraftRecord() {
@@ -485,7 +497,6 @@ TMemoryRecordEh* TRecordsListEh::DraftRecord() {
 TMemoryRecordEh* TRecordsListEh::NewRecord(TMemoryRecordEh& draft) {
   assert(draft.RecordsList() == this && !draft.GetAttached());
   TMemoryRecordEh* rec = TMemoryRecordEh::CreateLike(draft);
-  rec->FHashCode = FNextHashCode++;
   draft.ClearValues();
   return rec;
 }
@@ -520,7 +531,7 @@ int TRecordsListEh::InternalAdd(int index, TMemoryRecordEh* rec, bool append, bo
     FMemTableData->SetAutoIncValue(rec);
   if (!fetching && !FCachedUpdates)
     ApplyUpdateFor(rec, usInserted);
-  FRecList.insert(FRecList.begin() + pos, rec);
+  FRecList.insert(FRecList.begin() + pos, RefOfRecordEh(rec));
   rec->FIndex = pos;
   if (pos + 1 < GetCount())
     ReIndexRecs(pos + 1, GetCount() - 1);
@@ -547,7 +558,7 @@ int TRecordsListEh::FetchRecord(TMemoryRecordEh* rec) {
 }
 
 void TRecordsListEh::DeleteRecord(int index) {
-  TMemoryRecordEh* rec = FRecList.at(index);
+  TMemoryRecordEh* rec = RecordOfRefEh(FRecList.at(index));
   if (!FCachedUpdates) {
     PersistDeleteRecord(index);
     return;
@@ -566,7 +577,7 @@ void TRecordsListEh::DeleteRecord(int index) {
 }
 
 void TRecordsListEh::PersistDeleteRecord(int index) {
-  TMemoryRecordEh* rec = FRecList.at(index);
+  TMemoryRecordEh* rec = RecordOfRefEh(FRecList.at(index));
   Notify(rec, index, rlnRecDeletingEh);
   if (!FCachedUpdates)
     ApplyUpdateFor(rec, usDeleted);
@@ -579,7 +590,7 @@ void TRecordsListEh::PersistDeleteRecord(int index) {
 }
 
 void TRecordsListEh::PersistRemoveRecord(int index) {
-  TMemoryRecordEh* rec = FRecList.at(index);
+  TMemoryRecordEh* rec = RecordOfRefEh(FRecList.at(index));
   Notify(rec, index, rlnRecDeletingEh);
   FDeletedList.push_back(rec);
   FRecList.erase(FRecList.begin() + index);
@@ -589,7 +600,7 @@ void TRecordsListEh::PersistRemoveRecord(int index) {
 }
 
 void TRecordsListEh::Delete(int index) {
-  TMemoryRecordEh* rec = FRecList.at(index);
+  TMemoryRecordEh* rec = RecordOfRefEh(FRecList.at(index));
   FRecList.erase(FRecList.begin() + index);
   ReIndexRecs(index, GetCount() - 1);
   rec->FIndex = -1;
@@ -598,9 +609,10 @@ void TRecordsListEh::Delete(int index) {
 void TRecordsListEh::Move(int curIndex, int newIndex) {
   if (curIndex == newIndex)
     return;
-  TMemoryRecordEh* rec = FRecList.at(curIndex);
+  const TRecordRefEh ref = FRecList.at(curIndex);
+  TMemoryRecordEh* rec = RecordOfRefEh(ref);
   FRecList.erase(FRecList.begin() + curIndex);
-  FRecList.insert(FRecList.begin() + newIndex, rec);
+  FRecList.insert(FRecList.begin() + newIndex, ref);
   ReIndexRecs(std::min(curIndex, newIndex), GetCount() - 1);
   RecordMoved(rec, curIndex, newIndex);
 }
@@ -611,18 +623,22 @@ void TRecordsListEh::RecordMoved(TMemoryRecordEh* rec, int oldIndex, int newInde
 }
 
 int TRecordsListEh::IndexOf(TMemoryRecordEh* rec) const {
-  if (rec && rec->RecordsList() == this && rec->FIndex >= 0 && rec->FIndex < GetCount() && FRecList[rec->FIndex] == rec)
+  if (!rec)
+    return -1;
+  if (rec->RecordsList() == this && rec->FIndex >= 0 && rec->FIndex < GetCount() && GetRec(rec->FIndex) == rec)
     return rec->FIndex;
-  auto it = std::find(FRecList.begin(), FRecList.end(), rec);
+  auto it = std::find(FRecList.begin(), FRecList.end(), RefOfRecordEh(rec));
   return it == FRecList.end() ? -1 : static_cast<int>(it - FRecList.begin());
 }
 
-void TRecordsListEh::SetRec(int index, TMemoryRecordEh* rec) { FRecList.at(index) = rec; }
+void TRecordsListEh::SetRec(int index, TMemoryRecordEh* rec) { FRecList.at(index) = RefOfRecordEh(rec); }
 
-Variant TRecordsListEh::GetValue(int recNo, int valNo) const { return FRecList.at(recNo)->GetDataValue(valNo, dvvValueEh); }
+Variant TRecordsListEh::GetValue(int recNo, int valNo) const {
+  return RecordOfRefEh(FRecList.at(recNo))->GetDataValue(valNo, dvvValueEh);
+}
 
 void TRecordsListEh::SetValue(int recNo, int valNo, const Variant& value) {
-  TMemoryRecordEh* rec = FRecList.at(recNo);
+  TMemoryRecordEh* rec = RecordOfRefEh(FRecList.at(recNo));
   rec->CheckIndex(valNo);
   Notify(rec, recNo, rlnRecChangingEh);
   rec->StoreValue(valNo, value);
@@ -655,9 +671,10 @@ void TRecordsListEh::Clear() {
   FDeltaList.clear();
   for (int i = 0; i < FIndexes->GetCount(); i++)
     FIndexes->Items(i)->ClearIndex();
-  std::vector<TMemoryRecordEh*> old;
+  std::vector<TRecordRefEh> old;
   old.swap(FRecList);
-  for (TMemoryRecordEh* rec : old) {
+  for (TRecordRefEh ref : old) {
+    TMemoryRecordEh* rec = RecordOfRefEh(ref);
     rec->FIndex = -1;
     delete rec;
   }
@@ -668,7 +685,7 @@ void TRecordsListEh::SetCachedUpdates(bool value) { FCachedUpdates = value; }
 
 void TRecordsListEh::CancelUpdates() {
   for (int i = GetCount() - 1; i >= 0; i--) {
-    TMemoryRecordEh* rec = FRecList[i];
+    TMemoryRecordEh* rec = GetRec(i);
     switch (rec->GetUpdateStatus()) {
       case usModified:
         if (rec->OldValues())
@@ -728,7 +745,7 @@ void TRecordsListEh::CleanupChangedRecs() {
 }
 
 void TRecordsListEh::RevertRecord(int index) {
-  TMemoryRecordEh* rec = FRecList.at(index);
+  TMemoryRecordEh* rec = RecordOfRefEh(FRecList.at(index));
   if (rec->GetUpdateStatus() == usInserted) {
     RemoveFromChangeLog(rec);
     PersistDeleteRecord(index);
@@ -737,7 +754,9 @@ void TRecordsListEh::RevertRecord(int index) {
   rec->RevertRecord();
 }
 
-void TRecordsListEh::RefreshRecord(int index, TMemoryRecordEh* fromRec) { FRecList.at(index)->RefreshRecord(fromRec); }
+void TRecordsListEh::RefreshRecord(int index, TMemoryRecordEh* fromRec) {
+  RecordOfRefEh(FRecList.at(index))->RefreshRecord(fromRec);
+}
 
 void TRecordsListEh::ApplyUpdates(TMemTableDataEh* aMemTableData) { FMemTableData->ApplyUpdates(aMemTableData); }
 
@@ -807,8 +826,13 @@ void QuickSortRecordsEh(std::vector<TMemoryRecordEh*>& list, int l, int r, const
 }
 
 void TRecordsListEh::SortData(const TCompareRecordsProcEh& compareProc, TObject* paramSort, TObject* context) {
-  if (GetCount() > 1)
-    QuickSortRecordsEh(FRecList, 0, GetCount() - 1, compareProc, paramSort, context);
+  if (GetCount() > 1) {
+    // The sort works on addresses, which the compare procedures take.
+    std::vector<TMemoryRecordEh*> recs = Records();
+    QuickSortRecordsEh(recs, 0, GetCount() - 1, compareProc, paramSort, context);
+    for (std::size_t i = 0; i < recs.size(); i++)
+      FRecList[i] = RefOfRecordEh(recs[i]);
+  }
   ReIndexRecs(0, GetCount() - 1);
   Notify(nullptr, -1, rlnListChangedEh);
 }
@@ -819,7 +843,7 @@ void TRecordsListEh::ReIndexRecs(int fromIndex, int toIndex) {
   if (toIndex < 0 || toIndex >= GetCount())
     toIndex = GetCount() - 1;
   for (int i = fromIndex; i <= toIndex; i++)
-    FRecList[i]->FIndex = i;
+    GetRec(i)->FIndex = i;
 }
 
 void TRecordsListEh::CheckForDestroyRecord(TMemoryRecordEh* rec) const {
@@ -843,7 +867,7 @@ void TRecordsListEh::DefineProperties(TFiler* filer) {
 void TRecordsListEh::WriteData(TStream* stream) {
   TWriter writer(stream);
   writer.WriteListBegin();
-  for (TMemoryRecordEh* rec : FRecList) {
+  for (TMemoryRecordEh* rec : Records()) {
     writer.WriteListBegin();
     for (int i = 0; i < rec->ValueCount(); i++) {
       const Variant v = rec->Value(i);

@@ -164,15 +164,35 @@ TRowLayoutEh* TRowLayoutEh::Make(TRecordsListEh* list, const TMTDataStructEh* da
   const int known = dataStruct ? std::min(count, dataStruct->GetCount()) : 0;
   for (int i = 0; i < known; i++)
     FieldKind(dataStruct->GetDataField(i), layout->Fields[i]);
-  std::uint32_t offset = kRowStatesOffset + static_cast<std::uint32_t>((count + 1) / 2);
+  std::uint32_t offset = kRowSlotsOffset;
+  layout->Compactable = count > 0;
   for (int i = 0; i < count; i++) {
     TRowFieldEh& f = layout->Fields[i];
-    if (f.Kind == rkTextEh)
+    if (f.Kind == rkTextEh) {
       layout->TextFields.push_back(i);
+      // A string field keeps the Unicode strings the dataset hands over as they are (see
+      // ConvertForField): those are its usual texts.
+      const int type = TextTypeOrdinal(f.VarType == varString ? varUString : f.VarType);
+      if (type >= 0)
+        f.UsualState = static_cast<std::uint8_t>(rsTextFirstEh + type * 3 + rteCp1251Eh);
+    } else if (f.Kind != rkBoxedEh) {
+      f.UsualState = rsNativeEh;
+    }
+    if (f.UsualState == rsBoxedEh)
+      layout->Compactable = false;
     f.Offset = offset;
     offset += SlotSize(f.Kind);
   }
-  layout->FixedSize = offset;
+  layout->StatesOffset = offset;
+  layout->FixedSize = offset + static_cast<std::uint32_t>((count + 1) / 2);
+  if (layout->Compactable) {
+    // The states as a full row holds them, laid out as SetRowStateEh would (an odd count's last
+    // half byte stays 0, as in every row).
+    layout->UsualStates.assign(layout->FixedSize - offset, 0);
+    for (int i = 0; i < count; i++)
+      layout->UsualStates[static_cast<std::size_t>(i / 2)] |=
+          static_cast<std::uint8_t>(layout->Fields[i].UsualState << ((i & 1) * 4));
+  }
   if (list)
     list->FLayouts.push_back(layout);
   return made.release();
@@ -214,6 +234,32 @@ TRowLayoutEh* TRecordsListEh::CurrentLayout() {
 
 // ---------------------------------------------------------------------------------------------
 // Texts
+
+bool CompactRowEh(const TRowLayoutEh& layout, const std::uint8_t* row, std::uint32_t size,
+                  std::vector<std::uint8_t>& out) {
+  if (!layout.Compactable || RowCompactEh(row))
+    return false;
+  const std::uint32_t statesSize = layout.FixedSize - layout.StatesOffset;
+  assert(size >= layout.FixedSize && layout.UsualStates.size() == statesSize);
+  if (std::memcmp(row + layout.StatesOffset, layout.UsualStates.data(), statesSize) != 0)
+    return false;
+  out.resize(size - statesSize);
+  std::memcpy(out.data(), row, layout.StatesOffset);
+  std::memcpy(out.data() + layout.StatesOffset, row + layout.FixedSize, size - layout.FixedSize);
+  out[0] = static_cast<std::uint8_t>(out[0] | kRowCompactEh);
+  return true;
+}
+
+void ExpandRowEh(const TRowLayoutEh& layout, const std::uint8_t* row, std::uint32_t size,
+                 std::vector<std::uint8_t>& out) {
+  const std::uint32_t statesSize = layout.FixedSize - layout.StatesOffset;
+  assert(RowCompactEh(row) && size >= layout.StatesOffset && layout.UsualStates.size() == statesSize);
+  out.resize(size + statesSize);
+  std::memcpy(out.data(), row, layout.StatesOffset);
+  std::memcpy(out.data() + layout.StatesOffset, layout.UsualStates.data(), statesSize);
+  std::memcpy(out.data() + layout.FixedSize, row + layout.StatesOffset, size - layout.StatesOffset);
+  out[0] = static_cast<std::uint8_t>(out[0] & ~kRowCompactEh);
+}
 
 std::uint32_t RowLengthSizeEh(std::uint32_t length) {
   std::uint32_t size = 1;
@@ -324,7 +370,7 @@ Variant TMemoryRecordEh::Value(int fieldIndex) const {
   const std::uint8_t* row = RowBytes();
   const TRowLayoutEh& layout = TRowLayoutEh::Of(row);
   assert(fieldIndex >= 0 && fieldIndex < layout.Count);
-  const int state = RowStateEh(row, fieldIndex);
+  const int state = RowStateEh(layout, row, fieldIndex);
   const TRowFieldEh& f = layout.Fields[fieldIndex];
   switch (state) {
     case rsNullEh:
@@ -371,11 +417,11 @@ std::uint32_t TMemoryRecordEh::TextSpanSize(std::uint32_t start, int state) cons
 std::uint32_t TMemoryRecordEh::TextSpanStart(int fieldIndex) const {
   const std::uint8_t* row = RowBytes();
   const TRowLayoutEh& layout = TRowLayoutEh::Of(row);
-  std::uint32_t pos = layout.FixedSize;
+  std::uint32_t pos = RowTextsStartEh(layout, row);
   for (int j : layout.TextFields) {
     if (j == fieldIndex)
       return pos;
-    pos += TextSpanSize(pos, RowStateEh(row, j));
+    pos += TextSpanSize(pos, RowStateEh(layout, row, j));
   }
   assert(false && "not a text field");
   return pos;
@@ -384,9 +430,9 @@ std::uint32_t TMemoryRecordEh::TextSpanStart(int fieldIndex) const {
 std::uint32_t TMemoryRecordEh::RowSize() const {
   const std::uint8_t* row = RowBytes();
   const TRowLayoutEh& layout = TRowLayoutEh::Of(row);
-  std::uint32_t pos = layout.FixedSize;
+  std::uint32_t pos = RowTextsStartEh(layout, row);
   for (int j : layout.TextFields)
-    pos += TextSpanSize(pos, RowStateEh(row, j));
+    pos += TextSpanSize(pos, RowStateEh(layout, row, j));
   return pos;
 }
 
@@ -483,7 +529,7 @@ void TMemoryRecordEh::StoreValue(int fieldIndex, const Variant& value) {
   const TRowLayoutEh& layout = RowLayout();
   assert(fieldIndex >= 0 && fieldIndex < layout.Count);
   const TRowFieldEh& f = layout.Fields[fieldIndex];
-  const int oldState = RowStateEh(RowBytes(), fieldIndex);
+  const int oldState = RowStateEh(layout, RowBytes(), fieldIndex);
   int state = rsBoxedEh;
   thread_local std::vector<std::uint8_t> text;
   std::int32_t dateSlot = 0;
@@ -498,6 +544,13 @@ void TMemoryRecordEh::StoreValue(int fieldIndex, const Variant& value) {
       state = rsNativeEh;
   } else if (f.Kind != rkBoxedEh && value.VarType() == f.VarType)
     state = rsNativeEh;
+
+  // A compact row takes its states back before a value in another form goes in.
+  if (state != f.UsualState && RowCompactEh(RowBytes())) {
+    thread_local std::vector<std::uint8_t> full;
+    ExpandRowEh(layout, RowBytes(), RowSize(), full);
+    PutRow(full.data(), static_cast<std::uint32_t>(full.size()));
+  }
 
   // Keep the value aside first and drop the old one last: should memory run out, the value
   // read back is still the old one.
@@ -529,7 +582,8 @@ void TMemoryRecordEh::StoreValue(int fieldIndex, const Variant& value) {
       default: break;
     }
   }
-  SetRowStateEh(Row(), fieldIndex, state);
+  if (std::uint8_t* row = Row(); !RowCompactEh(row))
+    SetRowStateEh(layout, row, fieldIndex, state);
   if (oldState == rsBoxedEh && state != rsBoxedEh)
     DropBoxed(fieldIndex);
 }
@@ -554,7 +608,7 @@ void TMemoryRecordEh::CopyValuesFrom(const TMemoryRecordEh& source) {
   const std::uint32_t size = source.RowSize();
   thread_local std::vector<std::uint8_t> copy;
   copy.assign(source.RowBytes(), source.RowBytes() + size);
-  copy[0] = RowBytes()[0];
+  copy[0] = static_cast<std::uint8_t>((RowBytes()[0] & ~kRowCompactEh) | (copy[0] & kRowCompactEh));
   const TExtrasEh* sourceExtras = source.FindExtras();
   std::vector<std::pair<int, Variant>> boxed = sourceExtras ? sourceExtras->Boxed : std::vector<std::pair<int, Variant>>();
   PutRow(copy.data(), size);

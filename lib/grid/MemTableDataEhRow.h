@@ -11,15 +11,20 @@
 // date with a fraction, a time finer than a millisecond) are kept aside as Variants, so that every value
 // comes back with exactly the type it was stored with.
 //
-// The row: one byte of record flags (a tag bit, update status, edit state), the layout's number in two
-// bytes (low byte first), a 4-bit state per field
-// (Null, Empty, a native value, a value kept aside, or which text type and encoding), the
-// fixed-width slots in field order, then the texts of the text fields that hold one, in field
-// order.
+// The row: one byte of record flags (a tag bit, update status, edit state, compact), the layout's
+// number in two bytes (low byte first), the fixed-width slots in field order, a 4-bit state per
+// field (Null, Empty, a native value, a value kept aside, or which text type and encoding), then
+// the texts of the text fields that hold one, in field order. Most rows hold every value in its
+// field's usual form (a native value, a text of the field's type in code page 1251): such a row
+// is kept compact, without its states (a flag bit says so), and takes them back on the first
+// value stored in another form. Every reader of states and texts goes through RowStateEh and
+// RowTextsStartEh, which know both forms.
 #pragma once
 
 #include "system/Variant.h"
 
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -56,7 +61,9 @@ enum TRowTextEncodingEh : std::uint8_t { rteCp1251Eh, rteUtf8Eh, rteUtf16Eh };
 struct TRowFieldEh {
   TRowKindEh Kind = rkBoxedEh;
   TVarType VarType = varEmpty;  // the type a native fixed-width value comes back with
-  std::uint32_t Offset = 0;     // the fixed-width slot's place in the row
+  // The state a compact row stands for; rsBoxedEh for a field with no usual form.
+  std::uint8_t UsualState = rsBoxedEh;
+  std::uint32_t Offset = 0;  // the fixed-width slot's place in the row
 };
 
 // One layout is shared by every record made while the structure stays as it is; a record keeps
@@ -79,7 +86,11 @@ struct TRowLayoutEh {
   std::uint16_t Number = 0;  // how rows name their layout (a record keeps no pointer to it)
   std::vector<TRowFieldEh> Fields;
   std::vector<int> TextFields;  // positions of the text fields, in field order
-  std::uint32_t FixedSize = 0;  // flags, states and fixed-width slots
+  std::uint32_t StatesOffset = 0;  // where the states follow the fixed-width slots
+  std::uint32_t FixedSize = 0;     // flags, layout number, fixed-width slots and states
+  bool Compactable = false;        // every field has a usual form
+  // The state bytes of a row whose every value is in its field's usual form (when Compactable).
+  std::vector<std::uint8_t> UsualStates;
   int RefCount = 0;
   // The extras blocks of the few records of this layout that have one (owned by the records).
   std::unordered_map<const TMemoryRecordEh*, TRecordExtrasEh*> Extras;
@@ -98,20 +109,41 @@ private:
   TRowLayoutEh() = default;
 };
 
-constexpr std::uint32_t kRowStatesOffset = 3;
+constexpr std::uint32_t kRowSlotsOffset = 3;
 // Always set in a row's first byte (the record's flags): it tells a row held in the record's own
 // chunk from the address of a row held apart.
 constexpr std::uint8_t kRowTagEh = 1;
+// Set in a row's first byte while the row is compact (holds no states).
+constexpr std::uint8_t kRowCompactEh = 0x80;
 
-inline int RowStateEh(const std::uint8_t* row, int field) {
-  return (row[kRowStatesOffset + field / 2] >> ((field & 1) * 4)) & 0xF;
+inline bool RowCompactEh(const std::uint8_t* row) { return (row[0] & kRowCompactEh) != 0; }
+
+inline int RowStateEh(const TRowLayoutEh& layout, const std::uint8_t* row, int field) {
+  if (RowCompactEh(row))
+    return layout.Fields[static_cast<std::size_t>(field)].UsualState;
+  return (row[layout.StatesOffset + static_cast<std::uint32_t>(field / 2)] >> ((field & 1) * 4)) & 0xF;
 }
 
-inline void SetRowStateEh(std::uint8_t* row, int field, int state) {
-  std::uint8_t& b = row[kRowStatesOffset + field / 2];
+// Only a row with its states takes a new state.
+inline void SetRowStateEh(const TRowLayoutEh& layout, std::uint8_t* row, int field, int state) {
+  assert(!RowCompactEh(row) && "a compact row is expanded before a state changes");
+  std::uint8_t& b = row[layout.StatesOffset + static_cast<std::uint32_t>(field / 2)];
   const int shift = (field & 1) * 4;
   b = static_cast<std::uint8_t>((b & ~(0xF << shift)) | (state << shift));
 }
+
+// Where the row's texts start.
+inline std::uint32_t RowTextsStartEh(const TRowLayoutEh& layout, const std::uint8_t* row) {
+  return RowCompactEh(row) ? layout.StatesOffset : layout.FixedSize;
+}
+
+// The compact form of a full row of Size bytes into Out, false (Out untouched) for a row that has
+// a value in another than its field's usual form, or that is compact already.
+bool CompactRowEh(const TRowLayoutEh& layout, const std::uint8_t* row, std::uint32_t size,
+                  std::vector<std::uint8_t>& out);
+// The full form of a compact row of Size bytes into Out.
+void ExpandRowEh(const TRowLayoutEh& layout, const std::uint8_t* row, std::uint32_t size,
+                 std::vector<std::uint8_t>& out);
 
 inline bool IsTextStateEh(int state) { return state >= rsTextFirstEh; }
 

@@ -32,11 +32,11 @@ int Sign3(T a, T b) { return a < b ? -1 : (a > b ? 1 : 0); }
 void TRowReaderEh::ReadText(const TRowLayoutEh& layout, const std::uint8_t* row, int field, int state, TRowValueEh& v) {
   if (!IsTextStateEh(state))
     return;
-  std::uint32_t pos = layout.FixedSize;
+  std::uint32_t pos = RowTextsStartEh(layout, row);
   for (int j : layout.TextFields) {
     if (j == field)
       break;
-    if (IsTextStateEh(RowStateEh(row, j))) {
+    if (IsTextStateEh(RowStateEh(layout, row, j))) {
       std::uint32_t length = 0;
       pos += ReadRowLengthEh(row + pos, length) + length;
     }

@@ -49,7 +49,7 @@ struct TRowReaderEh {
     TRowValueEh v;
     if (field < 0 || field >= layout.Count)
       return v;
-    const int state = RowStateEh(row, field);
+    const int state = RowStateEh(layout, row, field);
     const TRowFieldEh& f = layout.Fields[static_cast<size_t>(field)];
     switch (state) {
       case rsNullEh:
@@ -75,7 +75,7 @@ struct TRowReaderEh {
   static bool ReadNumber(const TMemoryRecordEh* rec, int field, TRowValueEh& v) {
     const TRowLayoutEh& layout = rec->RowLayout();
     const std::uint8_t* row = rec->RowBytes();
-    if (field < 0 || field >= layout.Count || RowStateEh(row, field) != rsNativeEh)
+    if (field < 0 || field >= layout.Count || RowStateEh(layout, row, field) != rsNativeEh)
       return false;
     const TRowFieldEh& f = layout.Fields[static_cast<size_t>(field)];
     const std::uint8_t* p = row + f.Offset;

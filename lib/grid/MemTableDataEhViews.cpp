@@ -250,7 +250,7 @@ TMemoryRecordEh* TRecordsViewEh::GetViewRecord(int index) {
     TMemRecViewEh* node = FMemoryTreeList->GetVisibleItem(index);
     return node ? node->Rec() : nullptr;
   }
-  const std::vector<TMemoryRecordEh*>& recs = FilteredRecs();
+  const TRecordsRangeEh recs = FilteredRecs();
   if (index < 0 || index >= static_cast<int>(recs.size()))
     return nullptr;
   return recs[index];
@@ -274,7 +274,7 @@ int TRecordsViewEh::IndexOf(TMemoryRecordEh* rec) {
   if (!FViewAsTreeList && FWholeList) {
     // The record's own index, checked, answers for nearly every record asked for.
     const int p = rec ? rec->GetIndex() : -1;
-    if (p >= 0 && p < static_cast<int>(FWholeList->size()) && (*FWholeList)[p] == rec)
+    if (p >= 0 && p < FWholeList->GetCount() && FWholeList->GetRec(p) == rec)
       return p;
     return RecordsList()->IndexOf(rec);
   }
@@ -309,7 +309,7 @@ void TRecordsViewEh::TakeOwnList(TMemoryRecordEh* rec, int index, TRecordsListNo
   TRecordsListEh* list = RecordsList();
   if (!list)
     return;
-  const std::vector<TMemoryRecordEh*>& recs = list->Records();
+  const TRecordsRangeEh recs = list->Records();
   FFilteredRecsList.reserve(recs.size() + 1);
   if (action == rlnRecAddedEh) {
     for (TMemoryRecordEh* r : recs)
@@ -329,10 +329,10 @@ void TRecordsViewEh::DropOwnListIfWhole() {
   if (FWholeList || FViewAsTreeList || FOrderByList->Count() > 0 || FFilterDisableCount > 0)
     return;
   TRecordsListEh* list = RecordsList();
-  if (!list || FFilteredRecsList != list->Records())  // sizes first: equal lists are rare here
+  if (!list || !(list->Records() == FFilteredRecsList))  // sizes first: equal lists are rare here
     return;
   std::vector<TMemoryRecordEh*>().swap(FFilteredRecsList);
-  FWholeList = &list->Records();
+  FWholeList = list;
 }
 
 // A change to the records list told to a view that reads the records list itself. Returns false
@@ -352,7 +352,7 @@ bool TRecordsViewEh::WholeListDataEvent(TMemoryRecordEh* rec, int index, TRecord
     TakeOwnList(rec, index, action);
     return false;
   }
-  const std::vector<TMemoryRecordEh*>& recs = *FWholeList;
+  const TRecordsRangeEh recs = FWholeList->Records();
   const int count = static_cast<int>(recs.size());
   if (action == rlnRecDeletedEh) {
     // A deleted record is out of the list (its index is gone) by the time this is told.
@@ -386,7 +386,7 @@ void TRecordsViewEh::DataEvent(TMemoryRecordEh* rec, int index, TRecordsListNoti
   // A new container (or none) is told as a whole new list: the records list read is its own.
   if (action == rlnListChangedEh && FWholeList) {
     TRecordsListEh* list = RecordsList();
-    FWholeList = list ? &list->Records() : nullptr;
+    FWholeList = list;
   }
   TRecordsListNotificatorEh::DataEvent(rec, index, action);
   if (FFilterDisableCount > 0) {
@@ -1005,30 +1005,29 @@ void TRecordsViewEh::RefreshFilteredRecsList() {
   FWholeList = nullptr;
   TRecordsListEh* list = RecordsList();
   if (list && !FViewAsTreeList) {
-    const std::vector<TMemoryRecordEh*>* source = OnGetPrefilteredList ? OnGetPrefilteredList() : nullptr;
-    if (!source)
-      source = &list->Records();
+    const std::vector<TMemoryRecordEh*>* prefiltered = OnGetPrefilteredList ? OnGetPrefilteredList() : nullptr;
+    const TRecordsRangeEh source = prefiltered ? TRecordsRangeEh(*prefiltered) : list->Records();
     // The list is made from the first record the filter leaves out: while every record passes,
     // nothing is copied, and a view without a sort order then reads the records list itself.
-    const size_t n = source->size();
+    const size_t n = source.size();
     size_t i = 0;
-    while (i < n && FilterRecord((*source)[i], (*source)[i]->GetIndex()))
+    while (i < n && FilterRecord(source[i], source[i]->GetIndex()))
       i++;
     if (i < n) {
       FFilteredRecsList.reserve(n);
-      FFilteredRecsList.assign(source->begin(), source->begin() + static_cast<std::ptrdiff_t>(i));
+      FFilteredRecsList.assign(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(i));
       for (i++; i < n; i++) {
-        TMemoryRecordEh* rec = (*source)[i];
+        TMemoryRecordEh* rec = source[i];
         if (FilterRecord(rec, rec->GetIndex()))
           FFilteredRecsList.push_back(rec);
       }
     } else {
-      const bool whole = source == &list->Records() || *source == list->Records();
+      const bool whole = !prefiltered || list->Records() == *prefiltered;
       if (whole && FOrderByList->Count() == 0) {
         std::vector<TMemoryRecordEh*>().swap(FFilteredRecsList);
-        FWholeList = &list->Records();
+        FWholeList = list;
       } else {
-        FFilteredRecsList = *source;
+        FFilteredRecsList = source;
       }
     }
   }
@@ -1055,7 +1054,7 @@ int TRecordsViewEh::InsertRecord(int index, TMemoryRecordEh* rec) {
     TMemoryRecordEh* prev = GetViewRecord(index - 1);
     return RecordsList()->InsertRecord(prev ? prev->GetIndex() + 1 : 0, rec);
   }
-  const std::vector<TMemoryRecordEh*>& recs = FilteredRecs();
+  const TRecordsRangeEh recs = FilteredRecs();
   if (recs.empty())
     return RecordsList()->InsertRecord(0, rec);
   if (index >= static_cast<int>(recs.size()))
@@ -1326,7 +1325,7 @@ static bool AggregateRowValuesEh(const std::vector<TMemoryRecordEh*>& recs, int 
 
 Variant TRecordsViewEh::CalcAggrFieldFunc(const String& fieldName, const String& aggrFuncName) {
   Variant result(0);
-  const std::vector<TMemoryRecordEh*>& recs = FilteredRecs();
+  const TRecordsRangeEh recs = FilteredRecs();
   const int count = static_cast<int>(recs.size());
   if (aggrFuncName == QLatin1String("COUNT") && fieldName == QLatin1String("*"))
     return Variant(count);

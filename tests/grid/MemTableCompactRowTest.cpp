@@ -1,0 +1,173 @@
+// Records whose every value is in its field's usual form (a native number or date, a text of the
+// field's type in code page 1251) keep their rows without state bytes. A value of any other form
+// written into such a record (Null, Empty, a value kept aside, a text in UTF-8 or of another
+// type, a text too long for the record's chunk) makes it take its states back: every value then
+// reads back as stored, by the values and by the row readers of sorts and filters, and so after
+// the usual value comes back, after a cancelled edit and after copying rows between records of
+// both forms.
+#include "grid/MemTableDataEhRowRead.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+enum : int { kInt, kFloat, kDate, kStr, kWide, kBool, kCurr, kFieldCount };
+
+TMTDataFieldEh* AddField(TMTDataStructEh* s, TMTDataFieldClassEh cls, TFieldType type, const String& name) {
+  TMTDataFieldEh* f = s->CreateField(cls);
+  f->AssignDataType(type);
+  f->SetFieldName(name);
+  f->SetName(f->CreateUniqueName(name));
+  return f;
+}
+
+struct TTable {
+  TMemTableDataEh Data{nullptr};
+  TRecordsListEh* List = Data.GetRecordsList();
+  TTable() {
+    auto* s = Data.GetDataStruct();
+    AddField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "Int");
+    AddField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftFloat, "Float");
+    AddField(s, &CreateDataFieldOf<TMTDateTimeDataFieldEh>, ftDate, "Date");
+    AddField(s, &CreateDataFieldOf<TMTStringDataFieldEh>, ftString, "Str")->SetSize(4000);
+    AddField(s, &CreateDataFieldOf<TMTStringDataFieldEh>, ftWideString, "Wide")->SetSize(40);
+    AddField(s, &CreateDataFieldOf<TMTBooleanDataFieldEh>, ftBoolean, "Bool");
+    AddField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftCurrency, "Curr");
+  }
+  // A record made the way appended and loaded records are, from the list's draft.
+  TMemoryRecordEh* Made(const std::vector<Variant>& values) {
+    TMemoryRecordEh* draft = List->DraftRecord();
+    for (int i = 0; i < kFieldCount; i++)
+      draft->Data()[i] = values[static_cast<std::size_t>(i)];
+    TMemoryRecordEh* rec = List->NewRecord(*draft);
+    List->AddRecord(rec);
+    return rec;
+  }
+};
+
+// Values in each field's usual form: the dataset hands a string field Unicode strings.
+std::vector<Variant> Usual(int n) {
+  return {Variant(40 + n),
+          Variant(2.5 * n),
+          Variant(TDateTime(45000.0 + n)),
+          Variant(QStringLiteral("Запись %1, Record").arg(n)),
+          Variant(QStringLiteral("широкий %1").arg(n)).AsType(varOleStr),
+          Variant(n % 2 == 0),
+          Variant(Currency::FromRaw(31415 + n))};
+}
+
+::testing::AssertionResult Same(const Variant& expected, const Variant& actual) {
+  if (expected.VarType() != actual.VarType())
+    return ::testing::AssertionFailure() << "type " << actual.VarType() << " instead of " << expected.VarType();
+  if (expected.IsClear())
+    return ::testing::AssertionSuccess();
+  if (expected.IsStr() ? expected.StrRef() != actual.StrRef() : !(expected == actual))
+    return ::testing::AssertionFailure() << "\"" << actual.ToString().toStdString() << "\" instead of \""
+                                         << expected.ToString().toStdString() << "\"";
+  return ::testing::AssertionSuccess();
+}
+
+// Every value reads back as expected, and the row readers give what the values give.
+::testing::AssertionResult Holds(const TMemoryRecordEh* rec, const std::vector<Variant>& expected) {
+  for (int i = 0; i < kFieldCount; i++) {
+    const Variant& want = expected[static_cast<std::size_t>(i)];
+    if (auto same = Same(want, rec->Value(i)); !same)
+      return same << " in field " << i;
+    const TRowValueEh v = TRowReaderEh::Read(rec, i);
+    String scratch;
+    bool agrees = true;
+    switch (v.Kind) {
+      case rvNullEh: agrees = want.IsNull(); break;
+      case rvEmptyEh: agrees = want.IsEmpty(); break;
+      case rvTextEh: agrees = v.Type == want.VarType() && TRowReaderEh::Text(v, scratch) == want.ToString(); break;
+      case rvIntegerEh: case rvBooleanEh: case rvCurrencyEh: agrees = v.Type == want.VarType(); break;
+      case rvRealEh: agrees = v.Type == want.VarType() && v.Real == want.ToDouble(); break;
+      default: break;  // read the general way
+    }
+    if (!agrees)
+      return ::testing::AssertionFailure() << "the row reader differs in field " << i;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+String Long() {
+  String s;
+  for (int i = 0; i < 200; i++)
+    s += QStringLiteral("длинный текст ");
+  return s;
+}
+
+}  // namespace
+
+// A value of another form goes into a compact record, then the usual value comes back.
+TEST(MemTableCompactRow, ValuesOfAnotherFormExpandTheRowAndReadBack) {
+  struct TCase {
+    const char* Name;
+    int Field;
+    Variant Value;
+  };
+  const TCase cases[] = {
+      {"Null number", kInt, Null()},
+      {"Empty date", kDate, Variant()},
+      {"integer into a float field (kept aside)", kFloat, Variant(3)},
+      {"date with a fraction (kept aside)", kDate, Variant(TDateTime(45000.5))},
+      {"text outside code page 1251", kStr, Variant(QStringLiteral("Ωμέγα 日本"))},
+      {"text of another type", kStr, Variant(QStringLiteral("abc")).AsType(varString)},
+      {"Null text before another text", kStr, Null()},
+      {"Null last text", kWide, Null()},
+      {"usual text too long for the record", kStr, Variant(Long())},
+      {"Null boolean", kBool, Null()},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTable t;
+    std::vector<Variant> values = Usual(1);
+    TMemoryRecordEh* rec = t.Made(values);
+    TMemoryRecordEh* neighbour = t.Made(Usual(2));
+    ASSERT_TRUE(Holds(rec, values));
+    rec->Data()[c.Field] = c.Value;
+    values[static_cast<std::size_t>(c.Field)] = c.Value;
+    EXPECT_TRUE(Holds(rec, values));
+    // A second value of another form in another field, then the first field's usual value back.
+    const int other = c.Field == kStr ? kWide : kStr;
+    rec->Data()[other] = Null();
+    values[static_cast<std::size_t>(other)] = Null();
+    EXPECT_TRUE(Holds(rec, values));
+    rec->Data()[c.Field] = Usual(3)[static_cast<std::size_t>(c.Field)];
+    values[static_cast<std::size_t>(c.Field)] = Usual(3)[static_cast<std::size_t>(c.Field)];
+    EXPECT_TRUE(Holds(rec, values));
+    EXPECT_TRUE(Holds(neighbour, Usual(2)));
+  }
+}
+
+// An edit of a compact record that is cancelled gives back the row's values; rows are copied
+// between a compact record and one with its states, both ways.
+TEST(MemTableCompactRow, CancelAndCopiesKeepEveryValue) {
+  TTable t;
+  TMemoryRecordEh* compact = t.Made(Usual(1));
+  std::vector<Variant> other = Usual(2);
+  other[kInt] = Null();
+  other[kStr] = Variant(QStringLiteral("日本"));
+  TMemoryRecordEh* full = t.Made(other);
+  ASSERT_TRUE(Holds(full, other));
+
+  compact->Edit();
+  compact->SetDataValue(kStr, dvvValueEh, Variant(QStringLiteral("Ωμέγα")));
+  compact->SetDataValue(kFloat, dvvValueEh, Null());
+  compact->Cancel();
+  EXPECT_TRUE(Holds(compact, Usual(1)));
+
+  compact->RefreshRecord(full);
+  EXPECT_TRUE(Holds(compact, other));
+  TMemoryRecordEh* second = t.Made(Usual(5));
+  full->RefreshRecord(second);
+  EXPECT_TRUE(Holds(full, Usual(5)));
+  full->Data()[kWide] = Null();
+  std::vector<Variant> expected = Usual(5);
+  expected[kWide] = Null();
+  EXPECT_TRUE(Holds(full, expected));
+  EXPECT_TRUE(Holds(second, Usual(5)));
+}
