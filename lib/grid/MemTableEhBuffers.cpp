@@ -574,6 +574,36 @@ void TCustomMemTableEh::SetMemoryRecordData(TRecordBuffer buffer, TMemoryRecordE
   }
 }
 
+TMemoryRecordEh* TCustomMemTableEh::NewRecordOfBuffer(TRecordBuffer buffer) {
+  TRecordsListEh* list = FRecordsView->RecordsList();
+  TRecBuf* b = BufferToRecBuf(buffer);
+  // A buffer holding its own values (a new record's always does) is written straight into the
+  // new record's row, by field position as SetMemoryRecordData reads it.
+  if (b && (!b->UseMemRec || !b->MemRec) && GetState() != dsFilter) {
+    const int count = list->GeRecValCount();
+    thread_local std::vector<const Variant*> values;
+    values.assign(static_cast<size_t>(count), nullptr);
+    const QList<TField*>& fields = GetFields()->List();
+    const int n = static_cast<int>(fields.size());
+    bool direct = true;
+    for (int i = 0; i < n && direct; i++) {
+      const int fieldNo = fields[i]->GetFieldNo();
+      if (fieldNo <= 0)
+        continue;
+      direct = fieldNo <= count;  // past the structure: the draft raises for it
+      if (direct)
+        values[fieldNo - 1] = i < static_cast<int>(b->Values.size()) ? &b->Values[i] : nullptr;
+    }
+    if (direct)
+      if (TMemoryRecordEh* rec = list->NewRecordOfValues(values.data(), count))
+        return rec;
+  }
+  // The values are put together in the list's draft, so that the record is made to their size.
+  TMemoryRecordEh* draft = list->DraftRecord();
+  SetMemoryRecordData(buffer, draft);
+  return list->NewRecord(*draft);
+}
+
 TStream* TCustomMemTableEh::CreateBlobStream(TField* field, TBlobStreamMode mode) {
   return new TMemBlobStreamEh(field, mode);
 }
