@@ -262,6 +262,11 @@ std::uint32_t EncodeRowTextIntoEh(const String& text, std::uint8_t* bytes, int& 
       bytes[i] = static_cast<std::uint8_t>(0xC0 + (u - 0x0410));
       continue;
     }
+    // The two letters of the alphabet outside the block above, common in Russian texts.
+    if (u == 0x0401 || u == 0x0451) {
+      bytes[i] = u == 0x0401 ? 0xA8 : 0xB8;
+      continue;
+    }
     const char b = CharToCp1251(chars[i]);
     // '?' is also the answer for a character the code page lacks.
     if (b == '?' || Cp1251ToChar(static_cast<unsigned char>(b)) != chars[i]) {

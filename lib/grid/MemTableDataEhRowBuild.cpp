@@ -9,7 +9,9 @@
 #include "grid/MemTableDataEh.h"
 #include "grid/MemTableDataEhRow.h"
 
+#include <cassert>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -68,12 +70,25 @@ TMemoryRecordEh* TRecordsListEh::NewRecordOfValues(const Variant* const* values,
   TRowLayoutEh* layout = CurrentLayout();
   if (layout->Count != count)
     return nullptr;
-  thread_local std::vector<std::uint8_t> row;
-  row.assign(layout->FixedSize, 0);
-  std::uint8_t* fixed = row.data();
-  fixed[0] = kRowTagEh;
-  fixed[TRowLayoutEh::kNumberOffset] = static_cast<std::uint8_t>(layout->Number);
-  fixed[TRowLayoutEh::kNumberOffset + 1] = static_cast<std::uint8_t>(layout->Number >> 8);
+  // The room the row may take: its fixed part, then each text at its longest with its length.
+  std::size_t room = layout->FixedSize;
+  for (int i : layout->TextFields)
+    if (const Variant* value = values[i]; value && VarIsStr(*value)) {
+      const std::size_t textRoom = RowTextRoomEh(value->StrRef().size());
+      room += RowLengthSizeEh(static_cast<std::uint32_t>(textRoom)) + textRoom;
+    }
+  // Put together in a scratch block that only ever grows: no memory of its own per record.
+  thread_local std::unique_ptr<std::uint8_t[]> scratch;
+  thread_local std::size_t scratchSize = 0;
+  if (room > scratchSize) {
+    scratch.reset(new std::uint8_t[room]);
+    scratchSize = room;
+  }
+  std::uint8_t* row = scratch.get();
+  std::memset(row, 0, layout->FixedSize);
+  row[0] = kRowTagEh;
+  row[TRowLayoutEh::kNumberOffset] = static_cast<std::uint8_t>(layout->Number);
+  row[TRowLayoutEh::kNumberOffset + 1] = static_cast<std::uint8_t>(layout->Number >> 8);
   for (int i = 0; i < count; i++) {
     const Variant* value = values[i];
     if (!value || value->IsNull())
@@ -86,29 +101,28 @@ TMemoryRecordEh* TRecordsListEh::NewRecordOfValues(const Variant* const* values,
       continue;
     }
     // An Empty value is converted on the draft's way; a value kept aside lives in an extras block.
-    if (value->IsEmpty() || f.Kind == rkBoxedEh || !WriteNative(f, *value, row.data()))
+    if (value->IsEmpty() || f.Kind == rkBoxedEh || !WriteNative(f, *value, row))
       return nullptr;
-    SetRowStateEh(row.data(), i, rsNativeEh);
+    SetRowStateEh(row, i, rsNativeEh);
   }
+  std::uint32_t size = layout->FixedSize;
   for (int i : layout->TextFields) {
     const Variant* value = values[i];
     if (!value || value->IsNull())
       continue;
     const String& text = value->StrRef();
-    const std::size_t start = row.size();
-    const std::size_t room = RowTextRoomEh(text.size());
-    const auto prefixRoom = RowLengthSizeEh(static_cast<std::uint32_t>(room));
-    row.resize(start + prefixRoom + room);
+    const auto prefixRoom = RowLengthSizeEh(static_cast<std::uint32_t>(RowTextRoomEh(text.size())));
     int encoding = rteCp1251Eh;
-    const std::uint32_t length = EncodeRowTextIntoEh(text, row.data() + start + prefixRoom, encoding);
+    const std::uint32_t length = EncodeRowTextIntoEh(text, row + size + prefixRoom, encoding);
     const std::uint32_t prefix = RowLengthSizeEh(length);
     if (prefix != prefixRoom)
-      std::memmove(row.data() + start + prefix, row.data() + start + prefixRoom, length);
-    WriteRowLengthEh(row.data() + start, length);
-    row.resize(start + prefix + length);
-    SetRowStateEh(row.data(), i, rsTextFirstEh + TextType(layout->Fields[i], *value) * 3 + encoding);
+      std::memmove(row + size + prefix, row + size + prefixRoom, length);
+    WriteRowLengthEh(row + size, length);
+    size += prefix + length;
+    SetRowStateEh(row, i, rsTextFirstEh + TextType(layout->Fields[i], *value) * 3 + encoding);
   }
-  TMemoryRecordEh* rec = TMemoryRecordEh::Make(*layout, row.data(), static_cast<std::uint32_t>(row.size()), true);
+  assert(size <= room);
+  TMemoryRecordEh* rec = TMemoryRecordEh::Make(*layout, row, size, true);
   rec->SetEditState(mesNewEh);
   rec->FHashCode = FNextHashCode++;
   return rec;

@@ -7,6 +7,7 @@
 
 #include "db/DBErrors.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -581,8 +582,16 @@ TMemoryRecordEh* TCustomMemTableEh::NewRecordOfBuffer(TRecordBuffer buffer) {
   // new record's row, by field position as SetMemoryRecordData reads it.
   if (b && (!b->UseMemRec || !b->MemRec) && GetState() != dsFilter) {
     const int count = list->GeRecValCount();
-    thread_local std::vector<const Variant*> values;
-    values.assign(static_cast<size_t>(count), nullptr);
+    // The values by structure field; a table of a usual width needs no memory for them.
+    constexpr int kStackCount = 64;
+    const Variant* stackValues[kStackCount];
+    std::vector<const Variant*> heapValues;
+    const Variant** values = stackValues;
+    if (count > kStackCount) {
+      heapValues.resize(static_cast<size_t>(count));
+      values = heapValues.data();
+    }
+    std::fill(values, values + count, nullptr);
     const QList<TField*>& fields = GetFields()->List();
     const int n = static_cast<int>(fields.size());
     bool direct = true;
@@ -595,7 +604,7 @@ TMemoryRecordEh* TCustomMemTableEh::NewRecordOfBuffer(TRecordBuffer buffer) {
         values[fieldNo - 1] = i < static_cast<int>(b->Values.size()) ? &b->Values[i] : nullptr;
     }
     if (direct)
-      if (TMemoryRecordEh* rec = list->NewRecordOfValues(values.data(), count))
+      if (TMemoryRecordEh* rec = list->NewRecordOfValues(values, count))
         return rec;
   }
   // The values are put together in the list's draft, so that the record is made to their size.
