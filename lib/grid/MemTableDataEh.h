@@ -855,6 +855,11 @@ public:
   // leaves the draft all Null again.
   TMemoryRecordEh* DraftRecord();
   TMemoryRecordEh* NewRecord(TMemoryRecordEh& draft);
+  // A new record (state new) whose row is written straight from Values (Count of them, one per
+  // structure field in order, nullptr for Null), each value encoded once into its place. Returns
+  // nullptr, having made nothing, when some value would not be stored as it is (it needs a
+  // conversion or is kept aside): such values go through the draft.
+  TMemoryRecordEh* NewRecordOfValues(const Variant* const* values, int count);
   int AddRecord(TMemoryRecordEh* rec);
   int InsertRecord(int index, TMemoryRecordEh* rec);
   int FetchRecord(TMemoryRecordEh* rec);

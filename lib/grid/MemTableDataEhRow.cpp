@@ -58,9 +58,9 @@ void FieldKind(const TMTDataFieldEh* field, TRowFieldEh& f) {
     f.Kind = rkTimeEh;
 }
 
-// The 32-bit slot of a date or time field for a value, false when the slot cannot give the
-// value back bit for bit (a fraction of a day or of a millisecond, out of range, -0, NaN).
-bool NarrowDateSlot(TRowKindEh kind, double value, std::int32_t& slot) {
+}  // namespace
+
+bool NarrowDateSlotEh(TRowKindEh kind, double value, std::int32_t& slot) {
   const double scaled = kind == rkTimeEh ? std::nearbyint(value * MSecsPerDay) : value;
   if (!(scaled >= INT32_MIN && scaled <= INT32_MAX))
     return false;
@@ -68,6 +68,8 @@ bool NarrowDateSlot(TRowKindEh kind, double value, std::int32_t& slot) {
   const double back = kind == rkTimeEh ? slot / MSecsPerDay : static_cast<double>(slot);
   return std::memcmp(&back, &value, sizeof(double)) == 0;
 }
+
+namespace {
 
 double WideDateSlot(TRowKindEh kind, std::int32_t slot) {
   return kind == rkTimeEh ? slot / MSecsPerDay : static_cast<double>(slot);
@@ -293,45 +295,53 @@ std::uint32_t ReadRowLengthEh(const std::uint8_t* p, std::uint32_t& length) {
   }
 }
 
+std::uint32_t EncodeRowTextIntoEh(const String& text, std::uint8_t* bytes, int& encoding) {
+  const qsizetype n = text.size();
+  const QChar* chars = text.constData();
+  for (qsizetype i = 0; i < n; i++) {
+    const char16_t u = chars[i].unicode();
+    if (u < 0x80) {
+      bytes[i] = static_cast<std::uint8_t>(u);
+      continue;
+    }
+    if (u >= 0x0410 && u <= 0x044F) {
+      bytes[i] = static_cast<std::uint8_t>(0xC0 + (u - 0x0410));
+      continue;
+    }
+    // The two letters of the alphabet outside the block above, common in Russian texts.
+    if (u == 0x0401 || u == 0x0451) {
+      bytes[i] = u == 0x0401 ? 0xA8 : 0xB8;
+      continue;
+    }
+    const char b = CharToCp1251(chars[i]);
+    // '?' is also the answer for a character the code page lacks.
+    if (b == '?' || Cp1251ToChar(static_cast<unsigned char>(b)) != chars[i]) {
+      // UTF-8 cannot carry a lone surrogate, and reading UTF-8 drops a leading byte-order
+      // mark: such texts keep their UTF-16 units.
+      if (text.isValidUtf16() && !text.startsWith(QChar(0xFEFF))) {
+        const QByteArray utf8 = text.toUtf8();
+        std::memcpy(bytes, utf8.constData(), static_cast<size_t>(utf8.size()));
+        encoding = rteUtf8Eh;
+        return static_cast<std::uint32_t>(utf8.size());
+      }
+      std::memcpy(bytes, chars, static_cast<size_t>(n) * 2);
+      encoding = rteUtf16Eh;
+      return static_cast<std::uint32_t>(n * 2);
+    }
+    bytes[i] = static_cast<std::uint8_t>(b);
+  }
+  encoding = rteCp1251Eh;
+  return static_cast<std::uint32_t>(n);
+}
+
 bool EncodeRowTextEh(const Variant& value, std::vector<std::uint8_t>& bytes, int& state) {
   const int type = TextTypeOrdinal(value.VarType());
   if (type < 0)
     return false;
   const String& text = value.StrRef();
-  const qsizetype n = text.size();
-  bytes.resize(static_cast<size_t>(n));
-  const QChar* chars = text.constData();
-  bool fits = true;
-  for (qsizetype i = 0; i < n; i++) {
-    const char16_t u = chars[i].unicode();
-    if (u < 0x80) {
-      bytes[i] = static_cast<std::uint8_t>(u);
-    } else if (u >= 0x0410 && u <= 0x044F) {
-      bytes[i] = static_cast<std::uint8_t>(0xC0 + (u - 0x0410));
-    } else {
-      const char b = CharToCp1251(chars[i]);
-      // '?' is also the answer for a character the code page lacks.
-      if (b == '?' || Cp1251ToChar(static_cast<unsigned char>(b)) != chars[i]) {
-        fits = false;
-        break;
-      }
-      bytes[i] = static_cast<std::uint8_t>(b);
-    }
-  }
+  bytes.resize(RowTextRoomEh(text.size()));
   int encoding = rteCp1251Eh;
-  if (!fits) {
-    // UTF-8 cannot carry a lone surrogate, and reading UTF-8 drops a leading byte-order mark:
-    // such texts keep their UTF-16 units.
-    if (text.isValidUtf16() && !text.startsWith(QChar(0xFEFF))) {
-      const QByteArray utf8 = text.toUtf8();
-      bytes.assign(utf8.begin(), utf8.end());
-      encoding = rteUtf8Eh;
-    } else {
-      bytes.resize(static_cast<size_t>(n) * 2);
-      std::memcpy(bytes.data(), chars, bytes.size());
-      encoding = rteUtf16Eh;
-    }
-  }
+  bytes.resize(EncodeRowTextIntoEh(text, bytes.data(), encoding));
   state = rsTextFirstEh + type * 3 + encoding;
   return true;
 }
@@ -540,7 +550,7 @@ void TMemoryRecordEh::StoreValue(int fieldIndex, const Variant& value) {
   else if (f.Kind == rkTextEh)
     EncodeRowTextEh(value, text, state);  // leaves the state boxed for a value that is no text
   else if (f.Kind == rkDateEh || f.Kind == rkTimeEh) {
-    if (value.VarType() == f.VarType && NarrowDateSlot(f.Kind, value.ToDouble(), dateSlot))
+    if (value.VarType() == f.VarType && NarrowDateSlotEh(f.Kind, value.ToDouble(), dateSlot))
       state = rsNativeEh;
   } else if (f.Kind != rkBoxedEh && value.VarType() == f.VarType)
     state = rsNativeEh;

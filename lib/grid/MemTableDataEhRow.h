@@ -150,8 +150,17 @@ inline bool IsTextStateEh(int state) { return state >= rsTextFirstEh; }
 // Encodes a text value for a row: its bytes and the state that says how to read them back.
 // False for a value that is no text.
 bool EncodeRowTextEh(const Variant& value, std::vector<std::uint8_t>& bytes, int& state);
+// The most bytes a text of Length UTF-16 units takes in a row (not counting its length).
+inline std::size_t RowTextRoomEh(qsizetype length) { return static_cast<std::size_t>(length) * 3; }
+// Encodes Text into Bytes (room for RowTextRoomEh of its length): the count of bytes written and
+// the encoding they are in.
+std::uint32_t EncodeRowTextIntoEh(const String& text, std::uint8_t* bytes, int& encoding);
 // The text value of a text state and its bytes, of the very type it was stored with.
 Variant DecodeRowTextEh(int state, const std::uint8_t* bytes, std::uint32_t size);
+
+// The 32-bit slot of a date or time field for a value, false when the slot cannot give the
+// value back bit for bit (a fraction of a day or of a millisecond, out of range, -0, NaN).
+bool NarrowDateSlotEh(TRowKindEh kind, double value, std::int32_t& slot);
 
 // Lengths of texts in a row: 7 bits a byte, low bits first.
 std::uint32_t RowLengthSizeEh(std::uint32_t length);

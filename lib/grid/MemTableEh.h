@@ -186,6 +186,9 @@ public:
   void RecordToBuffer(TMemoryRecordEh* rec, TDataValueVersionEh version, int index, TRecordBuffer buffer);
   void CopyBuffer(TRecordBuffer source, TRecordBuffer dest);
   virtual void SetMemoryRecordData(TRecordBuffer buffer, TMemoryRecordEh* rec);
+  // A new record (not yet added) holding the buffer's values, as SetMemoryRecordData would put
+  // them into the list's draft.
+  TMemoryRecordEh* NewRecordOfBuffer(TRecordBuffer buffer);
   TMemTableChangeFieldValueEventEh OnGetFieldValue;
   TMemTableChangeFieldValueEventEh OnSetFieldValue;
 

@@ -7,6 +7,7 @@
 
 #include "db/DBErrors.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -572,6 +573,44 @@ void TCustomMemTableEh::SetMemoryRecordData(TRecordBuffer buffer, TMemoryRecordE
     else
       rec->SetDataValue(fieldNo - 1, dvvValueEh, Null());
   }
+}
+
+TMemoryRecordEh* TCustomMemTableEh::NewRecordOfBuffer(TRecordBuffer buffer) {
+  TRecordsListEh* list = FRecordsView->RecordsList();
+  TRecBuf* b = BufferToRecBuf(buffer);
+  // A buffer holding its own values (a new record's always does) is written straight into the
+  // new record's row, by field position as SetMemoryRecordData reads it.
+  if (b && (!b->UseMemRec || !b->MemRec) && GetState() != dsFilter) {
+    const int count = list->GeRecValCount();
+    // The values by structure field; a table of a usual width needs no memory for them.
+    constexpr int kStackCount = 64;
+    const Variant* stackValues[kStackCount];
+    std::vector<const Variant*> heapValues;
+    const Variant** values = stackValues;
+    if (count > kStackCount) {
+      heapValues.resize(static_cast<size_t>(count));
+      values = heapValues.data();
+    }
+    std::fill(values, values + count, nullptr);
+    const QList<TField*>& fields = GetFields()->List();
+    const int n = static_cast<int>(fields.size());
+    bool direct = true;
+    for (int i = 0; i < n && direct; i++) {
+      const int fieldNo = fields[i]->GetFieldNo();
+      if (fieldNo <= 0)
+        continue;
+      direct = fieldNo <= count;  // past the structure: the draft raises for it
+      if (direct)
+        values[fieldNo - 1] = i < static_cast<int>(b->Values.size()) ? &b->Values[i] : nullptr;
+    }
+    if (direct)
+      if (TMemoryRecordEh* rec = list->NewRecordOfValues(values, count))
+        return rec;
+  }
+  // The values are put together in the list's draft, so that the record is made to their size.
+  TMemoryRecordEh* draft = list->DraftRecord();
+  SetMemoryRecordData(buffer, draft);
+  return list->NewRecord(*draft);
 }
 
 TStream* TCustomMemTableEh::CreateBlobStream(TField* field, TBlobStreamMode mode) {

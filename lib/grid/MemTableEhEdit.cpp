@@ -229,11 +229,7 @@ void TCustomMemTableEh::InternalPost() {
 }
 
 void TCustomMemTableEh::InternalAddRecord(TRecordBuffer buffer, bool append) {
-  // The values are put together in the list's draft, so that the record is made to their size.
-  TRecordsListEh* list = FRecordsView->RecordsList();
-  TMemoryRecordEh* draft = list->DraftRecord();
-  SetMemoryRecordData(buffer, draft);
-  TMemoryRecordEh* rec = list->NewRecord(*draft);
+  TMemoryRecordEh* rec = NewRecordOfBuffer(buffer);
   try {
     if (append)
       FRecordsView->AddRecord(rec);

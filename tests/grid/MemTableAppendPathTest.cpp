@@ -247,4 +247,167 @@ TEST(MemTableAppendPath, AnAppendedRecordStartsAllNull) {
   EXPECT_EQ(first->Value(3).ToDouble(), 45000.0);
 }
 
+// A posted record is written straight into its row when every value is stored as it is; one
+// value that is kept aside (here the variant field's) sends the whole record the draft's way.
+// Both ways must leave each value with the same type and the same bits.
+TEST(MemTableAppendPath, RecordsWrittenStraightHoldWhatTheDraftWouldHold) {
+  auto t = std::make_unique<TMemTableEh>(nullptr);
+  t->GetFieldDefs()->Add(QStringLiteral("I"), ftInteger);
+  t->GetFieldDefs()->Add(QStringLiteral("SI"), ftSmallint);
+  t->GetFieldDefs()->Add(QStringLiteral("L"), ftLargeint);
+  t->GetFieldDefs()->Add(QStringLiteral("B"), ftBoolean);
+  t->GetFieldDefs()->Add(QStringLiteral("F"), ftFloat);
+  t->GetFieldDefs()->Add(QStringLiteral("BCD"), ftBCD);
+  t->GetFieldDefs()->Add(QStringLiteral("D"), ftDate);
+  t->GetFieldDefs()->Add(QStringLiteral("T"), ftTime);
+  t->GetFieldDefs()->Add(QStringLiteral("DT"), ftDateTime);
+  t->GetFieldDefs()->Add(QStringLiteral("S"), ftString, 400);
+  t->GetFieldDefs()->Add(QStringLiteral("W"), ftWideString, 400);
+  t->GetFieldDefs()->Add(QStringLiteral("V"), ftVariant);
+  t->CreateDataSet();
+  const String texts[] = {String(),
+                          QStringLiteral("plain"),
+                          QStringLiteral("Съешь же ещё этих мягких булок 42"),
+                          QStringLiteral("日本語 and Ёж"),
+                          QString(QChar(0xD800)) + QStringLiteral("lone"),
+                          QString(QChar(0xFEFF)) + QStringLiteral("bom"),
+                          QString(50, QChar(u'я')),
+                          QString(300, QChar(u'q'))};
+  int n = 0;
+  for (const String& text : texts) {
+    for (const bool aside : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "text of " << text.size() << " units, variant set " << aside);
+      t->Append();
+      n++;
+      t->FieldByName(QStringLiteral("I"))->SetAsInteger(-n);
+      t->FieldByName(QStringLiteral("SI"))->SetAsInteger(n);
+      t->FieldByName(QStringLiteral("L"))->SetAsLargeInt(1LL << 40);
+      t->FieldByName(QStringLiteral("B"))->SetAsBoolean(n % 2 == 0);
+      t->FieldByName(QStringLiteral("F"))->SetAsFloat(-0.1 * text.size());
+      t->FieldByName(QStringLiteral("BCD"))->SetAsCurrency(Currency(-7.5));
+      t->FieldByName(QStringLiteral("D"))->SetAsDateTime(TDateTime(45000.75));
+      t->FieldByName(QStringLiteral("T"))->SetAsDateTime(TDateTime(0.25));
+      t->FieldByName(QStringLiteral("DT"))->SetAsDateTime(TDateTime(45000.125));
+      if (!text.isNull()) {
+        t->FieldByName(QStringLiteral("S"))->SetAsString(text);
+        t->FieldByName(QStringLiteral("W"))->SetAsString(text);
+      }
+      if (aside)
+        t->FieldByName(QStringLiteral("V"))->SetAsVariant(Variant(3.5));
+      t->Post();
+    }
+    TRecordsListEh* list = t->GetMemTableData()->GetRecordsList();
+    const TMemoryRecordEh* straight = list->GetRec(list->GetCount() - 2);
+    const TMemoryRecordEh* drafted = list->GetRec(list->GetCount() - 1);
+    EXPECT_TRUE(straight->Value(11).IsNull());
+    EXPECT_EQ(drafted->Value(11).ToDouble(), 3.5);
+    for (int i = 0; i < 11; i++) {
+      SCOPED_TRACE(t->GetFields()->Fields(i)->GetFieldName().toStdString());
+      const Variant a = straight->Value(i);
+      const Variant b = drafted->Value(i);
+      ASSERT_EQ(a.VarType(), b.VarType());
+      if (a.IsNull())
+        continue;
+      if (VarIsStr(a)) {
+        EXPECT_EQ(a.ToString(), b.ToString());
+        EXPECT_EQ(a.ToString(), text);
+      } else if (i == 0 || i == 1) {
+        EXPECT_EQ(a.ToInteger() + (i == 0 ? -1 : 1), b.ToInteger());
+      } else if (i == 3) {
+        EXPECT_NE(a.ToBoolean(), b.ToBoolean());
+      } else {
+        EXPECT_TRUE(VarEquals(a, b)) << a.ToString().toStdString() << " / " << b.ToString().toStdString();
+      }
+    }
+    // Through the dataset the record reads back what was written.
+    t->Last();
+    t->Prior();
+    EXPECT_EQ(t->FieldByName(QStringLiteral("S"))->GetAsString(), text);
+    EXPECT_EQ(t->FieldByName(QStringLiteral("D"))->GetAsDateTime(), TDateTime(45000.0));
+    EXPECT_EQ(t->FieldByName(QStringLiteral("DT"))->GetAsDateTime(), TDateTime(45000.125));
+    EXPECT_EQ(t->FieldByName(QStringLiteral("L"))->GetAsLargeInt(), 1LL << 40);
+  }
+}
+
+// Values the write handler hands over in another type than the field stores are converted (or
+// kept aside) on the draft's way; values it leaves alone are written straight. Each record holds
+// the value it would have held before either way existed.
+TEST(MemTableAppendPath, ValuesOfAnotherTypeAreStoredAsTheDraftStoresThem) {
+  auto t = std::make_unique<TMemTableEh>(nullptr);
+  t->GetFieldDefs()->Add(QStringLiteral("I"), ftInteger);
+  t->GetFieldDefs()->Add(QStringLiteral("D"), ftDate);
+  t->GetFieldDefs()->Add(QStringLiteral("S"), ftString, 20);
+  t->GetFieldDefs()->Add(QStringLiteral("C"), ftCurrency);
+  t->CreateDataSet();
+  struct TCase {
+    const char* Name;
+    Variant Handed;    // what the write handler puts in place of the value written
+    int Field;         // the field it is written to
+    TVarType Type;     // the type the record then holds
+    String Text;       // and the value as text
+  };
+  const TCase cases[] = {
+      {"text into an integer", Variant(QStringLiteral("12")), 0, varInteger, QStringLiteral("12")},
+      {"double into an integer", Variant(3.0), 0, varInteger, QStringLiteral("3")},
+      {"date with a time of day", Variant(TDateTime(45000.5)), 1, varDate, Variant(TDateTime(45000.5)).ToString()},
+      {"integer into a text", Variant(77), 2, varString, QStringLiteral("77")},
+      {"Empty into a text", Variant(), 2, varString, String()},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    t->OnSetFieldValue = [&c](TCustomMemTableEh*, TField* field, Variant& value) {
+      if (field->GetIndex() == c.Field)
+        value = c.Handed;
+    };
+    t->Append();
+    t->FieldByName(QStringLiteral("I"))->SetAsInteger(1);
+    t->FieldByName(QStringLiteral("D"))->SetAsDateTime(TDateTime(45000));
+    t->FieldByName(QStringLiteral("S"))->SetAsString(QStringLiteral("s"));
+    t->FieldByName(QStringLiteral("C"))->SetAsFloat(2.5);
+    t->Post();
+    t->OnSetFieldValue = nullptr;
+    const TMemoryRecordEh* rec = t->GetRec();
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->Value(c.Field).VarType(), c.Type);
+    EXPECT_EQ(rec->Value(c.Field).ToString(), c.Text);
+    // A currency field's buffer holds a double: the record holds the amount as currency.
+    EXPECT_EQ(rec->Value(3).VarType(), varCurrency);
+    EXPECT_EQ(rec->Value(3).ToDouble(), 2.5);
+    // The other values went in as they were written.
+    for (int i = 0; i < 3; i++)
+      if (i != c.Field)
+        EXPECT_EQ(rec->Value(i).ToString(), i == 0 ? QStringLiteral("1") : i == 2 ? QStringLiteral("s") : Variant(TDateTime(45000)).ToString());
+  }
+}
+
+// Records made before a change of the structure keep the layout they were made with; records
+// appended afterwards are made with the new one and hold the new type.
+TEST(MemTableAppendPath, AppendsAfterAStructureChangeUseTheNewLayout) {
+  auto t = std::make_unique<TMemTableEh>(nullptr);
+  t->GetFieldDefs()->Add(QStringLiteral("N"), ftInteger);
+  t->GetFieldDefs()->Add(QStringLiteral("S"), ftString, 10);
+  t->CreateDataSet();
+  auto append = [&](int n) {
+    t->Append();
+    t->FieldByName(QStringLiteral("N"))->SetAsInteger(n);
+    t->FieldByName(QStringLiteral("S"))->SetAsString(QStringLiteral("r%1").arg(n));
+    t->Post();
+  };
+  append(1);
+  append(2);
+  TMTDataFieldEh* n = t->GetMemTableData()->GetDataStruct()->GetDataField(0);
+  n->AssignDataType(ftFloat);
+  ASSERT_EQ(n->GetVarDataType(), varDouble);
+  append(3);
+  TRecordsListEh* list = t->GetMemTableData()->GetRecordsList();
+  ASSERT_EQ(list->GetCount(), 3);
+  const TVarType types[] = {varInteger, varInteger, varDouble};
+  for (int i = 0; i < 3; i++) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(list->GetRec(i)->Value(0).VarType(), types[i]);
+    EXPECT_EQ(list->GetRec(i)->Value(0).ToInteger(), i + 1);
+    EXPECT_EQ(list->GetRec(i)->Value(1).ToString(), QStringLiteral("r%1").arg(i + 1));
+  }
+}
+
 }  // namespace
