@@ -237,14 +237,31 @@ TRowLayoutEh* TRecordsListEh::CurrentLayout() {
 // ---------------------------------------------------------------------------------------------
 // Texts
 
-bool CompactRowEh(const TRowLayoutEh& layout, const std::uint8_t* row, std::uint32_t size,
-                  std::vector<std::uint8_t>& out) {
+// True for a full row whose every value is in its field's usual form.
+static bool RowMayCompactEh(const TRowLayoutEh& layout, const std::uint8_t* row, std::uint32_t size) {
   if (!layout.Compactable || RowCompactEh(row))
     return false;
   const std::uint32_t statesSize = layout.FixedSize - layout.StatesOffset;
   assert(size >= layout.FixedSize && layout.UsualStates.size() == statesSize);
-  if (std::memcmp(row + layout.StatesOffset, layout.UsualStates.data(), statesSize) != 0)
+  (void)size;
+  return std::memcmp(row + layout.StatesOffset, layout.UsualStates.data(), statesSize) == 0;
+}
+
+bool CompactRowInPlaceEh(const TRowLayoutEh& layout, std::uint8_t* row, std::uint32_t& size) {
+  if (!RowMayCompactEh(layout, row, size))
     return false;
+  const std::uint32_t statesSize = layout.FixedSize - layout.StatesOffset;
+  std::memmove(row + layout.StatesOffset, row + layout.FixedSize, size - layout.FixedSize);
+  size -= statesSize;
+  row[0] = static_cast<std::uint8_t>(row[0] | kRowCompactEh);
+  return true;
+}
+
+bool CompactRowEh(const TRowLayoutEh& layout, const std::uint8_t* row, std::uint32_t size,
+                  std::vector<std::uint8_t>& out) {
+  if (!RowMayCompactEh(layout, row, size))
+    return false;
+  const std::uint32_t statesSize = layout.FixedSize - layout.StatesOffset;
   out.resize(size - statesSize);
   std::memcpy(out.data(), row, layout.StatesOffset);
   std::memcpy(out.data() + layout.StatesOffset, row + layout.FixedSize, size - layout.FixedSize);

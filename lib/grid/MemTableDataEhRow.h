@@ -141,6 +141,8 @@ inline std::uint32_t RowTextsStartEh(const TRowLayoutEh& layout, const std::uint
 // a value in another than its field's usual form, or that is compact already.
 bool CompactRowEh(const TRowLayoutEh& layout, const std::uint8_t* row, std::uint32_t size,
                   std::vector<std::uint8_t>& out);
+// The same in place: Row and Size become the compact form's.
+bool CompactRowInPlaceEh(const TRowLayoutEh& layout, std::uint8_t* row, std::uint32_t& size);
 // The full form of a compact row of Size bytes into Out.
 void ExpandRowEh(const TRowLayoutEh& layout, const std::uint8_t* row, std::uint32_t size,
                  std::vector<std::uint8_t>& out);

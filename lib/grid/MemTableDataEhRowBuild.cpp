@@ -103,7 +103,7 @@ TMemoryRecordEh* TRecordsListEh::NewRecordOfValues(const Variant* const* values,
     // An Empty value is converted on the draft's way; a value kept aside lives in an extras block.
     if (value->IsEmpty() || f.Kind == rkBoxedEh || !WriteNative(f, *value, row))
       return nullptr;
-    SetRowStateEh(row, i, rsNativeEh);
+    SetRowStateEh(*layout, row, i, rsNativeEh);
   }
   std::uint32_t size = layout->FixedSize;
   for (int i : layout->TextFields) {
@@ -119,11 +119,13 @@ TMemoryRecordEh* TRecordsListEh::NewRecordOfValues(const Variant* const* values,
       std::memmove(row + size + prefix, row + size + prefixRoom, length);
     WriteRowLengthEh(row + size, length);
     size += prefix + length;
-    SetRowStateEh(row, i, rsTextFirstEh + TextType(layout->Fields[i], *value) * 3 + encoding);
+    SetRowStateEh(*layout, row, i, rsTextFirstEh + TextType(layout->Fields[i], *value) * 3 + encoding);
   }
   assert(size <= room);
+  // Kept without its states where every value is in its field's usual form, as the draft's way
+  // keeps it.
+  CompactRowInPlaceEh(*layout, row, size);
   TMemoryRecordEh* rec = TMemoryRecordEh::Make(*layout, row, size, true);
   rec->SetEditState(mesNewEh);
-  rec->FHashCode = FNextHashCode++;
   return rec;
 }

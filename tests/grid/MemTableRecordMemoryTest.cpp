@@ -78,7 +78,8 @@ TEST(MemTableRecordMemory, TableRecordsGiveTheirBlocksBack) {
     t->GetFieldDefs()->Add(QStringLiteral("K"), ftInteger);
     t->GetFieldDefs()->Add(QStringLiteral("S"), ftString, 20);
     t->CreateDataSet();
-    const int count = 30000;
+    // Enough records to need more than the one empty block the pool may keep at hand.
+    const int count = 100000;
     t->DisableControls();
     for (int i = 0; i < count; i++) {
       t->Append();
