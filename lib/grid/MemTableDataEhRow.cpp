@@ -69,19 +69,19 @@ bool NarrowDateSlotEh(TRowKindEh kind, double value, std::int32_t& slot) {
   return std::memcmp(&back, &value, sizeof(double)) == 0;
 }
 
-namespace {
-
-double WideDateSlot(TRowKindEh kind, std::int32_t slot) {
-  return kind == rkTimeEh ? slot / MSecsPerDay : static_cast<double>(slot);
-}
-
-int TextTypeOrdinal(TVarType type) {
+int RowTextTypeOrdinalEh(TVarType type) {
   switch (type) {
     case varString: return 0;
     case varUString: return 1;
     case varOleStr: return 2;
     default: return -1;
   }
+}
+
+namespace {
+
+double WideDateSlot(TRowKindEh kind, std::int32_t slot) {
+  return kind == rkTimeEh ? slot / MSecsPerDay : static_cast<double>(slot);
 }
 
 constexpr TVarType kTextTypes[] = {varString, varUString, varOleStr};
@@ -174,7 +174,7 @@ TRowLayoutEh* TRowLayoutEh::Make(TRecordsListEh* list, const TMTDataStructEh* da
       layout->TextFields.push_back(i);
       // A string field keeps the Unicode strings the dataset hands over as they are (see
       // ConvertForField): those are its usual texts.
-      const int type = TextTypeOrdinal(f.VarType == varString ? varUString : f.VarType);
+      const int type = RowTextTypeOrdinalEh(f.VarType == varString ? varUString : f.VarType);
       if (type >= 0)
         f.UsualState = static_cast<std::uint8_t>(rsTextFirstEh + type * 3 + rteCp1251Eh);
     } else if (f.Kind != rkBoxedEh) {
@@ -352,7 +352,7 @@ std::uint32_t EncodeRowTextIntoEh(const String& text, std::uint8_t* bytes, int& 
 }
 
 bool EncodeRowTextEh(const Variant& value, std::vector<std::uint8_t>& bytes, int& state) {
-  const int type = TextTypeOrdinal(value.VarType());
+  const int type = RowTextTypeOrdinalEh(value.VarType());
   if (type < 0)
     return false;
   const String& text = value.StrRef();

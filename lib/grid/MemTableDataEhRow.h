@@ -148,6 +148,8 @@ void ExpandRowEh(const TRowLayoutEh& layout, const std::uint8_t* row, std::uint3
                  std::vector<std::uint8_t>& out);
 
 inline bool IsTextStateEh(int state) { return state >= rsTextFirstEh; }
+// A text type's place in a text state (varString, varUString, varOleStr), -1 for no text type.
+int RowTextTypeOrdinalEh(TVarType type);
 
 // Encodes a text value for a row: its bytes and the state that says how to read them back.
 // False for a value that is no text.

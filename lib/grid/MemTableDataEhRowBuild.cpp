@@ -20,15 +20,6 @@ void WriteSlot(std::uint8_t* p, T value) {
   std::memcpy(p, &value, sizeof(T));
 }
 
-int TextTypeOrdinal(TVarType type) {
-  switch (type) {
-    case varString: return 0;
-    case varUString: return 1;
-    case varOleStr: return 2;
-    default: return -1;
-  }
-}
-
 // Writes a value of the field's own type into its fixed slot; false for a value the slot does
 // not hold as it is.
 bool WriteNative(const TRowFieldEh& f, const Variant& value, std::uint8_t* row) {
@@ -61,7 +52,7 @@ int TextType(const TRowFieldEh& f, const Variant& value) {
   const TVarType type = value.VarType();
   if (type != f.VarType && !(f.VarType == varString && type == varUString))
     return -1;
-  return TextTypeOrdinal(type);
+  return RowTextTypeOrdinalEh(type);
 }
 
 }  // namespace
