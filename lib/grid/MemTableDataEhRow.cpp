@@ -153,6 +153,32 @@ void GiveBackLayoutNumber(const TRowLayoutEh* layout) {
 
 }  // namespace
 
+// Writes a value of the field's own type into its fixed slot; false for a value the slot does
+// not hold as it is.
+bool WriteNativeSlotEh(const TRowFieldEh& f, const Variant& value, std::uint8_t* row) {
+  if (value.VarType() != f.VarType)
+    return false;
+  std::uint8_t* p = row + f.Offset;
+  switch (f.Kind) {
+    case rkInt16Eh: WriteSlot(p, static_cast<std::int16_t>(value.ToInteger())); return true;
+    case rkInt32Eh: WriteSlot(p, static_cast<std::int32_t>(value.ToInteger())); return true;
+    case rkInt64Eh: WriteSlot(p, static_cast<std::int64_t>(value.ToInt64())); return true;
+    case rkBoolEh: *p = value.ToBoolean() ? 1 : 0; return true;
+    case rkDoubleEh: WriteSlot(p, value.ToDouble()); return true;
+    case rkCurrencyEh: WriteSlot(p, value.ToCurrency().Raw()); return true;
+    case rkDateEh:
+    case rkTimeEh: {
+      std::int32_t slot = 0;
+      if (!NarrowDateSlotEh(f.Kind, value.ToDouble(), slot))
+        return false;
+      WriteSlot(p, slot);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Layout
 
@@ -597,17 +623,7 @@ void TMemoryRecordEh::StoreValue(int fieldIndex, const Variant& value) {
       ReplaceSpan(start, oldSize, nullptr, 0);
     }
   } else if (state == rsNativeEh) {
-    std::uint8_t* p = Row() + f.Offset;
-    switch (f.Kind) {
-      case rkInt16Eh: WriteSlot(p, static_cast<std::int16_t>(value.ToInteger())); break;
-      case rkInt32Eh: WriteSlot(p, static_cast<std::int32_t>(value.ToInteger())); break;
-      case rkInt64Eh: WriteSlot(p, static_cast<std::int64_t>(value.ToInt64())); break;
-      case rkBoolEh: *p = value.ToBoolean() ? 1 : 0; break;
-      case rkDoubleEh: WriteSlot(p, value.ToDouble()); break;
-      case rkCurrencyEh: WriteSlot(p, value.ToCurrency().Raw()); break;
-      case rkDateEh: case rkTimeEh: WriteSlot(p, dateSlot); break;
-      default: break;
-    }
+    WriteNativeSlotEh(f, value, Row());
   }
   if (std::uint8_t* row = Row(); !RowCompactEh(row))
     SetRowStateEh(layout, row, fieldIndex, state);

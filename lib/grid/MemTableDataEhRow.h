@@ -165,6 +165,9 @@ Variant DecodeRowTextEh(int state, const std::uint8_t* bytes, std::uint32_t size
 // The 32-bit slot of a date or time field for a value, false when the slot cannot give the
 // value back bit for bit (a fraction of a day or of a millisecond, out of range, -0, NaN).
 bool NarrowDateSlotEh(TRowKindEh kind, double value, std::int32_t& slot);
+// Writes a value of the field's own type into its fixed slot in Row; false (nothing written) for
+// a value the slot does not hold as it is.
+bool WriteNativeSlotEh(const TRowFieldEh& f, const Variant& value, std::uint8_t* row);
 
 // Lengths of texts in a row: 7 bits a byte, low bits first.
 std::uint32_t RowLengthSizeEh(std::uint32_t length);

@@ -15,37 +15,6 @@
 
 namespace {
 
-template <class T>
-void WriteSlot(std::uint8_t* p, T value) {
-  std::memcpy(p, &value, sizeof(T));
-}
-
-// Writes a value of the field's own type into its fixed slot; false for a value the slot does
-// not hold as it is.
-bool WriteNative(const TRowFieldEh& f, const Variant& value, std::uint8_t* row) {
-  if (value.VarType() != f.VarType)
-    return false;
-  std::uint8_t* p = row + f.Offset;
-  switch (f.Kind) {
-    case rkInt16Eh: WriteSlot(p, static_cast<std::int16_t>(value.ToInteger())); return true;
-    case rkInt32Eh: WriteSlot(p, static_cast<std::int32_t>(value.ToInteger())); return true;
-    case rkInt64Eh: WriteSlot(p, static_cast<std::int64_t>(value.ToInt64())); return true;
-    case rkBoolEh: *p = value.ToBoolean() ? 1 : 0; return true;
-    case rkDoubleEh: WriteSlot(p, value.ToDouble()); return true;
-    case rkCurrencyEh: WriteSlot(p, value.ToCurrency().Raw()); return true;
-    case rkDateEh:
-    case rkTimeEh: {
-      std::int32_t slot = 0;
-      if (!NarrowDateSlotEh(f.Kind, value.ToDouble(), slot))
-        return false;
-      WriteSlot(p, slot);
-      return true;
-    }
-    default:
-      return false;
-  }
-}
-
 // The text state of a value for a text field, -1 when the draft would store it otherwise (a
 // string field takes a Unicode string as it is; other types are converted there).
 int TextType(const TRowFieldEh& f, const Variant& value) {
@@ -92,7 +61,7 @@ TMemoryRecordEh* TRecordsListEh::NewRecordOfValues(const Variant* const* values,
       continue;
     }
     // An Empty value is converted on the draft's way; a value kept aside lives in an extras block.
-    if (value->IsEmpty() || f.Kind == rkBoxedEh || !WriteNative(f, *value, row))
+    if (value->IsEmpty() || f.Kind == rkBoxedEh || !WriteNativeSlotEh(f, *value, row))
       return nullptr;
     SetRowStateEh(*layout, row, i, rsNativeEh);
   }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "MemTableDataTestSupport.h"
+
 #include <string>
 #include <vector>
 
@@ -16,26 +18,18 @@ namespace {
 
 enum : int { kInt, kFloat, kDate, kStr, kWide, kBool, kCurr, kFieldCount };
 
-TMTDataFieldEh* AddField(TMTDataStructEh* s, TMTDataFieldClassEh cls, TFieldType type, const String& name) {
-  TMTDataFieldEh* f = s->CreateField(cls);
-  f->AssignDataType(type);
-  f->SetFieldName(name);
-  f->SetName(f->CreateUniqueName(name));
-  return f;
-}
-
 struct TTable {
   TMemTableDataEh Data{nullptr};
   TRecordsListEh* List = Data.GetRecordsList();
   TTable() {
     auto* s = Data.GetDataStruct();
-    AddField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "Int");
-    AddField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftFloat, "Float");
-    AddField(s, &CreateDataFieldOf<TMTDateTimeDataFieldEh>, ftDate, "Date");
-    AddField(s, &CreateDataFieldOf<TMTStringDataFieldEh>, ftString, "Str")->SetSize(4000);
-    AddField(s, &CreateDataFieldOf<TMTStringDataFieldEh>, ftWideString, "Wide")->SetSize(40);
-    AddField(s, &CreateDataFieldOf<TMTBooleanDataFieldEh>, ftBoolean, "Bool");
-    AddField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftCurrency, "Curr");
+    AddDataField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "Int");
+    AddDataField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftFloat, "Float");
+    AddDataField(s, &CreateDataFieldOf<TMTDateTimeDataFieldEh>, ftDate, "Date");
+    AddDataField(s, &CreateDataFieldOf<TMTStringDataFieldEh>, ftString, "Str")->SetSize(4000);
+    AddDataField(s, &CreateDataFieldOf<TMTStringDataFieldEh>, ftWideString, "Wide")->SetSize(40);
+    AddDataField(s, &CreateDataFieldOf<TMTBooleanDataFieldEh>, ftBoolean, "Bool");
+    AddDataField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftCurrency, "Curr");
   }
   // A record made the way appended and loaded records are, from the list's draft.
   TMemoryRecordEh* Made(const std::vector<Variant>& values) {

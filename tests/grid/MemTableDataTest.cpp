@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ExceptionTestSupport.h"
+#include "MemTableDataTestSupport.h"
 
 namespace {
 
@@ -20,17 +21,10 @@ struct TTable {
   TRecordsListEh* List = Data.GetRecordsList();
   TTable() {
     auto* s = Data.GetDataStruct();
-    Add(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "Id");
-    Add(s, &CreateDataFieldOf<TMTStringDataFieldEh>, ftString, "Name")->SetSize(20);
-    Add(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftFloat, "Price");
-    Add(s, &CreateDataFieldOf<TMTDateTimeDataFieldEh>, ftDate, "D");
-  }
-  static TMTDataFieldEh* Add(TMTDataStructEh* s, TMTDataFieldClassEh cls, TFieldType t, const char* name) {
-    TMTDataFieldEh* f = s->CreateField(cls);
-    f->AssignDataType(t);
-    f->SetFieldName(QString::fromLatin1(name));
-    f->SetName(f->CreateUniqueName(f->GetFieldName()));
-    return f;
+    AddDataField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "Id");
+    AddDataField(s, &CreateDataFieldOf<TMTStringDataFieldEh>, ftString, "Name")->SetSize(20);
+    AddDataField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftFloat, "Price");
+    AddDataField(s, &CreateDataFieldOf<TMTDateTimeDataFieldEh>, ftDate, "D");
   }
   TMemoryRecordEh* Append(int id, const Variant& name, double price = 0) {
     TMemoryRecordEh* r = List->NewRecord();
@@ -119,7 +113,7 @@ TEST(MemTableData, UniqueNamesAndFieldLists) {
 
 TEST(MemTableData, AssignCopiesDescriptorsButNotSizeOfNumerics) {
   TMemTableDataEh a(nullptr);
-  TMTDataFieldEh* n = TTable::Add(a.GetDataStruct(), &CreateDataFieldOf<TMTNumericDataFieldEh>, ftFloat, "Amount");
+  TMTDataFieldEh* n = AddDataField(a.GetDataStruct(), &CreateDataFieldOf<TMTNumericDataFieldEh>, ftFloat, "Amount");
   n->SetDisplayWidth(7);
   n->SetVisible(false);
   static_cast<TMTNumericDataFieldEh*>(n)->SetDisplayFormat(QStringLiteral("0.00"));
@@ -156,7 +150,7 @@ TEST(MemTableData, CommitRestructPairsDescriptorsByIdentity) {
   EXPECT_EQ(restructured->GetDataField(0)->PairedField(), nullptr);  // nothing is paired before the commit
   restructured->GetDataField(1)->SetFieldName(QStringLiteral("Title"));
   delete restructured->GetDataField(2);  // Price goes
-  TMTDataFieldEh* added = TTable::Add(restructured, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "Extra");
+  TMTDataFieldEh* added = AddDataField(restructured, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "Extra");
   for (TMTDataFieldEh* f : old)
     EXPECT_NE(added->FieldId(), f->FieldId());
   t.Data.CommitRestruct();
@@ -206,7 +200,7 @@ TEST(MemTableData, AutoIncrementCounts) {
 
 TEST(MemTableData, AutoIncFieldsTakeOneValuePerRecord) {
   TTable t;
-  TMTDataFieldEh* key = TTable::Add(t.Data.GetDataStruct(), &CreateDataFieldOf<TMTNumericDataFieldEh>, ftAutoInc, "Key");
+  TMTDataFieldEh* key = AddDataField(t.Data.GetDataStruct(), &CreateDataFieldOf<TMTNumericDataFieldEh>, ftAutoInc, "Key");
   t.Data.GetAutoIncrement()->SetInitValue(1);
   t.Data.GetAutoIncrement()->SetStep(1);
   t.Append(0, "a");
@@ -662,7 +656,7 @@ TEST(MemTableData, SimpleAggregates) {
 struct TTreeTable : TTable {
   TRecordsViewEh View{nullptr};
   TTreeTable() {
-    Add(Data.GetDataStruct(), &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "Parent");
+    AddDataField(Data.GetDataStruct(), &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "Parent");
     View.SetMemTableData(&Data);
     View.SetTreeViewKeyFieldName(QStringLiteral("Id"));
     View.SetTreeViewRefParentFieldName(QStringLiteral("Parent"));

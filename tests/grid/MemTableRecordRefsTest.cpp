@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "MemTableDataTestSupport.h"
+
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -15,22 +17,14 @@
 
 namespace {
 
-TMTDataFieldEh* AddField(TMTDataStructEh* s, TMTDataFieldClassEh cls, TFieldType type, const String& name) {
-  TMTDataFieldEh* f = s->CreateField(cls);
-  f->AssignDataType(type);
-  f->SetFieldName(name);
-  f->SetName(f->CreateUniqueName(name));
-  return f;
-}
-
 // A container of records with a key and a text.
 struct TTable {
   TMemTableDataEh Data{nullptr};
   TRecordsListEh* List = Data.GetRecordsList();
   TTable() {
     auto* s = Data.GetDataStruct();
-    AddField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "K");
-    AddField(s, &CreateDataFieldOf<TMTStringDataFieldEh>, ftString, "S")->SetSize(4000);
+    AddDataField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "K");
+    AddDataField(s, &CreateDataFieldOf<TMTStringDataFieldEh>, ftString, "S")->SetSize(4000);
   }
   TMemoryRecordEh* Add(int key, const String& text) {
     TMemoryRecordEh* rec = List->NewRecord();

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "MemTableDataTestSupport.h"
+
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -18,30 +20,22 @@ namespace {
 
 enum : int { kSmall, kInt, kLarge, kBool, kFloat, kCurr, kDate, kStr, kWide, kVar, kFieldCount };
 
-TMTDataFieldEh* AddField(TMTDataStructEh* s, TMTDataFieldClassEh cls, TFieldType type, const String& name) {
-  TMTDataFieldEh* f = s->CreateField(cls);
-  f->AssignDataType(type);
-  f->SetFieldName(name);
-  f->SetName(f->CreateUniqueName(name));
-  return f;
-}
-
 // A container with one field of each stored kind, in the order of the enumeration above.
 struct TTable {
   TMemTableDataEh Data{nullptr};
   TRecordsListEh* List = Data.GetRecordsList();
   TTable() {
     auto* s = Data.GetDataStruct();
-    AddField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftSmallint, "Small");
-    AddField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "Int");
-    AddField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftLargeint, "Large");
-    AddField(s, &CreateDataFieldOf<TMTBooleanDataFieldEh>, ftBoolean, "Bool");
-    AddField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftFloat, "Float");
-    AddField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftCurrency, "Curr");
-    AddField(s, &CreateDataFieldOf<TMTDateTimeDataFieldEh>, ftDate, "Date");
-    AddField(s, &CreateDataFieldOf<TMTStringDataFieldEh>, ftString, "Str")->SetSize(40);
-    AddField(s, &CreateDataFieldOf<TMTStringDataFieldEh>, ftWideString, "Wide")->SetSize(40);
-    AddField(s, &CreateDataFieldOf<TMTVariantDataFieldEh>, ftVariant, "Var");
+    AddDataField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftSmallint, "Small");
+    AddDataField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "Int");
+    AddDataField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftLargeint, "Large");
+    AddDataField(s, &CreateDataFieldOf<TMTBooleanDataFieldEh>, ftBoolean, "Bool");
+    AddDataField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftFloat, "Float");
+    AddDataField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftCurrency, "Curr");
+    AddDataField(s, &CreateDataFieldOf<TMTDateTimeDataFieldEh>, ftDate, "Date");
+    AddDataField(s, &CreateDataFieldOf<TMTStringDataFieldEh>, ftString, "Str")->SetSize(40);
+    AddDataField(s, &CreateDataFieldOf<TMTStringDataFieldEh>, ftWideString, "Wide")->SetSize(40);
+    AddDataField(s, &CreateDataFieldOf<TMTVariantDataFieldEh>, ftVariant, "Var");
   }
 };
 
@@ -182,8 +176,8 @@ TEST(MemTableRow, CancelAndRevertRestoreRowsExactly) {
 TEST(MemTableRow, RecordsOutliveAChangeOfTheStructure) {
   TMemTableDataEh data(nullptr);
   TMTDataStructEh* s = data.GetDataStruct();
-  TMTDataFieldEh* first = AddField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "A");
-  AddField(s, &CreateDataFieldOf<TMTStringDataFieldEh>, ftString, "B")->SetSize(20);
+  TMTDataFieldEh* first = AddDataField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "A");
+  AddDataField(s, &CreateDataFieldOf<TMTStringDataFieldEh>, ftString, "B")->SetSize(20);
   TRecordsListEh* list = data.GetRecordsList();
   TMemoryRecordEh* before = list->NewRecord();
   before->SetDataValue(0, dvvValueEh, Variant(17));
@@ -192,7 +186,7 @@ TEST(MemTableRow, RecordsOutliveAChangeOfTheStructure) {
 
   // The first field becomes a 64-bit integer and a third field (a float) is added.
   first->AssignDataType(ftLargeint);
-  AddField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftFloat, "C");
+  AddDataField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftFloat, "C");
   TMemoryRecordEh* after = list->NewRecord();
   after->SetDataValue(0, dvvValueEh, Variant(1LL << 40));
   after->SetDataValue(1, dvvValueEh, Variant(QStringLiteral("после")));
@@ -218,7 +212,7 @@ TEST(MemTableRow, DatesAndTimesComeBackBitForBit) {
   TMemTableDataEh data(nullptr);
   TMTDataStructEh* s = data.GetDataStruct();
   for (TFieldType type : {ftDate, ftTime, ftDateTime})
-    AddField(s, &CreateDataFieldOf<TMTDateTimeDataFieldEh>, type, QStringLiteral("F%1").arg(int(type)));
+    AddDataField(s, &CreateDataFieldOf<TMTDateTimeDataFieldEh>, type, QStringLiteral("F%1").arg(int(type)));
   TRecordsListEh* list = data.GetRecordsList();
   struct TCase {
     const char* Name;
@@ -322,8 +316,8 @@ TEST(MemTableRow, TextsOutgrowAndShrinkBackIntoTheirRecord) {
 TEST(MemTableRow, RecordsOfManyStructuresKeepTheirLayouts) {
   TMemTableDataEh data(nullptr);
   TMTDataStructEh* s = data.GetDataStruct();
-  TMTDataFieldEh* first = AddField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "A");
-  AddField(s, &CreateDataFieldOf<TMTStringDataFieldEh>, ftString, "B")->SetSize(20);
+  TMTDataFieldEh* first = AddDataField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "A");
+  AddDataField(s, &CreateDataFieldOf<TMTStringDataFieldEh>, ftString, "B")->SetSize(20);
   TRecordsListEh* list = data.GetRecordsList();
   const TFieldType types[] = {ftInteger, ftLargeint, ftFloat, ftSmallint};
   std::vector<TMemoryRecordEh*> recs;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "MemTableDataTestSupport.h"
+
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -19,12 +21,8 @@ struct TTable {
   TRecordsListEh* List = Data.GetRecordsList();
   TTable() {
     auto* s = Data.GetDataStruct();
-    for (auto [type, name] : {std::pair{ftInteger, "Id"}, std::pair{ftFloat, "Price"}}) {
-      TMTDataFieldEh* f = s->CreateField(&CreateDataFieldOf<TMTNumericDataFieldEh>);
-      f->AssignDataType(type);
-      f->SetFieldName(QString::fromLatin1(name));
-      f->SetName(f->CreateUniqueName(f->GetFieldName()));
-    }
+    AddDataField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, QStringLiteral("Id"));
+    AddDataField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftFloat, QStringLiteral("Price"));
   }
   TMemoryRecordEh* Make(int id, double price) {
     TMemoryRecordEh* r = List->NewRecord();
