@@ -5,12 +5,14 @@
 #include "system/MemoryBlocks.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cassert>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 #if defined(__has_feature)
@@ -76,9 +78,40 @@ struct SizeClass {
   std::size_t Blocks = 0;
 };
 
+// Every record made or freed takes the pool's lock, and holds it for a few dozen instructions (a
+// block is mapped once per 2 MB of records): spinning costs a fraction of a mutex's lock and
+// unlock. A waiter yields its turn rather than burn it.
+class TPoolLock {
+public:
+  void Acquire() noexcept {
+    while (FHeld.exchange(true, std::memory_order_acquire))
+      while (FHeld.load(std::memory_order_relaxed))
+        std::this_thread::yield();
+  }
+  void Release() noexcept { FHeld.store(false, std::memory_order_release); }
+
+private:
+  std::atomic<bool> FHeld{false};
+};
+
+class TPoolLockGuard {
+public:
+  explicit TPoolLockGuard(TPoolLock& lock) : FLock(lock) { FLock.Acquire(); }
+  ~TPoolLockGuard() { FLock.Release(); }
+  TPoolLockGuard(const TPoolLockGuard&) = delete;
+  TPoolLockGuard& operator=(const TPoolLockGuard&) = delete;
+
+private:
+  TPoolLock& FLock;
+};
+
+// Chunk sizes below this many bytes find their class by index.
+constexpr std::size_t kIndexedChunkSizes = 2048;
+
 struct TPoolState {
-  std::mutex Lock;
+  TPoolLock Lock;
   std::vector<std::unique_ptr<SizeClass>> Classes;
+  std::array<SizeClass*, kIndexedChunkSizes / 8> ClassBySize{};  // by chunk size / 8
   std::size_t BlockCount = 0;
   // One empty block kept for whichever size needs a block next, so that a record added and
   // deleted in turn does not map and unmap a block each time. One for the whole pool: a record
@@ -96,12 +129,20 @@ TPoolState& State() {
 }
 
 SizeClass& ClassFor(TPoolState& s, std::size_t chunkSize) {
-  for (const auto& c : s.Classes)
-    if (c->ChunkSize == chunkSize)
-      return *c;
+  // Chunk sizes are multiples of 8.
+  const bool indexed = chunkSize < kIndexedChunkSizes;
+  if (indexed && s.ClassBySize[chunkSize / 8])
+    return *s.ClassBySize[chunkSize / 8];
+  if (!indexed)
+    for (const auto& c : s.Classes)
+      if (c->ChunkSize == chunkSize)
+        return *c;
   s.Classes.push_back(std::make_unique<SizeClass>());
-  s.Classes.back()->ChunkSize = chunkSize;
-  return *s.Classes.back();
+  SizeClass* c = s.Classes.back().get();
+  c->ChunkSize = chunkSize;
+  if (indexed)
+    s.ClassBySize[chunkSize / 8] = c;
+  return *c;
 }
 
 bool IsFull(const TBlockHeader* b) { return !b->FreeList && b->NextUnused + b->Class->ChunkSize > kBlockSize; }
@@ -189,7 +230,7 @@ void* Allocate(std::size_t size, std::size_t granularity) {
   if (chunkSize > kMaxChunk)
     return ::operator new(chunkSize, std::align_val_t(kBlockSize));
   TPoolState& s = State();
-  const std::lock_guard<std::mutex> guard(s.Lock);
+  const TPoolLockGuard guard(s.Lock);
   SizeClass& c = ClassFor(s, chunkSize);
   TBlockHeader* b = c.Room;
   if (!b) {
@@ -238,7 +279,7 @@ void Release(void* chunk) noexcept {
   }
   auto* b = reinterpret_cast<TBlockHeader*>(address & ~(kBlockSize - 1));
   TPoolState& s = State();
-  const std::lock_guard<std::mutex> guard(s.Lock);
+  const TPoolLockGuard guard(s.Lock);
   SizeClass* c = b->Class;
   *static_cast<void**>(chunk) = b->FreeList;
   b->FreeList = chunk;
@@ -260,7 +301,7 @@ void Release(void* chunk) noexcept {
 
 std::size_t MappedBytes() {
   TPoolState& s = State();
-  const std::lock_guard<std::mutex> guard(s.Lock);
+  const TPoolLockGuard guard(s.Lock);
   return s.BlockCount * kBlockSize;
 }
 

@@ -531,7 +531,10 @@ int TRecordsListEh::InternalAdd(int index, TMemoryRecordEh* rec, bool append, bo
     FMemTableData->SetAutoIncValue(rec);
   if (!fetching && !FCachedUpdates)
     ApplyUpdateFor(rec, usInserted);
-  FRecList.insert(FRecList.begin() + pos, RefOfRecordEh(rec));
+  if (pos == GetCount())
+    FRecList.push_back(RefOfRecordEh(rec));
+  else
+    FRecList.insert(FRecList.begin() + pos, RefOfRecordEh(rec));
   rec->FIndex = pos;
   if (pos + 1 < GetCount())
     ReIndexRecs(pos + 1, GetCount() - 1);

@@ -46,7 +46,11 @@ std::uint32_t SlotSize(TRowKindEh kind) {
   }
 }
 
+// A function of the field's data type and of whether it holds objects alone: Fits compares
+// those two.
 void FieldKind(const TMTDataFieldEh* field, TRowFieldEh& f) {
+  f.SourceType = static_cast<std::uint8_t>(field->GetDataType());
+  f.SourceObjects = field->HoldsObjects();
   f.VarType = field->GetVarDataType();
   f.Kind = field->HoldsObjects() ? rkBoxedEh : KindForVarType(f.VarType);
   if (f.Kind != rkDoubleEh || f.VarType != varDate)
@@ -240,9 +244,9 @@ bool TRowLayoutEh::Fits(const TMTDataStructEh* dataStruct) const {
   if (count != Count)
     return false;
   for (int i = 0; i < count; i++) {
-    TRowFieldEh f;
-    FieldKind(dataStruct->GetDataField(i), f);
-    if (f.Kind != Fields[i].Kind || f.VarType != Fields[i].VarType)
+    const TMTDataFieldEh* field = dataStruct->GetDataField(i);
+    const TRowFieldEh& f = Fields[static_cast<std::size_t>(i)];
+    if (static_cast<std::uint8_t>(field->GetDataType()) != f.SourceType || field->HoldsObjects() != f.SourceObjects)
       return false;
   }
   return true;

@@ -64,6 +64,10 @@ struct TRowFieldEh {
   // The state a compact row stands for; rsBoxedEh for a field with no usual form.
   std::uint8_t UsualState = rsBoxedEh;
   std::uint32_t Offset = 0;  // the fixed-width slot's place in the row
+  // What the kind was worked out from: the structure field's type and whether it holds objects
+  // (checked for every record made, so that a changed structure gets a new layout).
+  std::uint8_t SourceType = 0;
+  bool SourceObjects = false;
 };
 
 // One layout is shared by every record made while the structure stays as it is; a record keeps

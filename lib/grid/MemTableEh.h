@@ -400,6 +400,8 @@ private:
   bool FAggregatesActive = false;
   String FSortOrder;
   bool FPendingInsert = false;
+  void GeneralDataEvent(TDataEvent event, std::intptr_t info);
+  void CatchUpActivity();
   bool FControlsWereDisabled = false;
   bool FWasActive = false;
   int FHeldEvents = 0;

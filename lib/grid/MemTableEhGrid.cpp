@@ -157,13 +157,24 @@ static bool IsSourcesOnlyEvent(TDataEvent event) {
 }
 
 void TCustomMemTableEh::DataEvent(TDataEvent event, std::intptr_t info) {
+  // With no change of activity or of the controls' state to catch up with (held grid events are
+  // let go only when the controls come back), the events a record appended through the dataset
+  // meets most take the short way: one for the data sources alone, with none attached, does
+  // nothing at all, and a field change needs only the base class's handling.
+  if (FControlsWereDisabled == ControlsDisabled() && FWasActive == GetActive()) {
+    if (IsSourcesOnlyEvent(event) && !HasDataSources())
+      return;
+    if (event == deFieldChange) {
+      TDataSet::DataEvent(event, info);
+      CatchUpActivity();
+      return;
+    }
+  }
+  GeneralDataEvent(event, info);
+}
+
+void TCustomMemTableEh::GeneralDataEvent(TDataEvent event, std::intptr_t info) {
   const bool active = GetActive();
-  // Such an event with no data source attached and no change of activity or of the controls'
-  // state to catch up with (held grid events are let go only when the controls come back) does
-  // nothing at all: it ends here (a record appended through the dataset meets several of them).
-  if (IsSourcesOnlyEvent(event) && FControlsWereDisabled == ControlsDisabled() && FWasActive == active &&
-      !HasDataSources())
-    return;
   if (active && FControlsWereDisabled && !ControlsDisabled() && FHeldEvents > 0) {
     const int held = FHeldEvents;
     FHeldEvents = 0;
@@ -185,6 +196,12 @@ void TCustomMemTableEh::DataEvent(TDataEvent event, std::intptr_t info) {
     FRecordsView->Aggregates()->Reset();
   }
   TDataSet::DataEvent(event, info);
+  CatchUpActivity();
+}
+
+// Takes note of the activity and the controls' state an event left (a handler may open, close
+// or disable controls).
+void TCustomMemTableEh::CatchUpActivity() {
   const bool nowActive = GetActive();
   if (nowActive && !FWasActive) {
     // Aggregates are prepared only over an open dataset: now they can be.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "grid/MemTableDataEhPool.h"
@@ -67,6 +68,39 @@ TEST(MemTableRecordMemory, ChunksKeepTheirContentsAndBlocksGoBack) {
   // One empty block per chunk size may stay for the next records of that size.
   EXPECT_LE(TRecordMemoryEh::MappedBytes(), before + std::size(cases) * kBlock);
   TRecordMemoryEh::Release(nullptr);
+}
+
+// Threads making and freeing records at once never get the same chunk: each thread's chunks,
+// of sizes on both sides of the ones the pool finds by index, keep what it wrote into them.
+TEST(MemTableRecordMemory, ThreadsAllocatingAtOnceGetChunksOfTheirOwn) {
+  const std::size_t sizes[] = {40, 2040, 2048, 4000};
+  constexpr int kThreads = 4;
+  constexpr int kChunks = 6000;
+  int broken[kThreads] = {};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; t++)
+    threads.emplace_back([&, t] {
+      std::vector<TChunk> chunks;
+      for (int i = 0; i < kChunks; i++) {
+        const std::size_t size = sizes[(i + t) % std::size(sizes)];
+        auto* p = static_cast<unsigned char*>(TRecordMemoryEh::Allocate(size));
+        const auto mark = static_cast<unsigned char>(t * 61 + i);
+        std::memset(p, mark, size);
+        chunks.push_back({p, size, mark});
+        if (i % 3 == 0) {  // some go back at once, for the other threads to take
+          TRecordMemoryEh::Release(chunks.back().P);
+          chunks.pop_back();
+        }
+      }
+      for (const TChunk& c : chunks)
+        broken[t] += Intact(c) ? 0 : 1;
+      for (const TChunk& c : chunks)
+        TRecordMemoryEh::Release(c.P);
+    });
+  for (std::thread& t : threads)
+    t.join();
+  for (int t = 0; t < kThreads; t++)
+    EXPECT_EQ(broken[t], 0) << "thread " << t;
 }
 
 // A table's records live in the blocks and leave with the table; their texts stay readable

@@ -173,6 +173,11 @@ void TDataSet::DataEvent(TDataEvent event, std::intptr_t info) {
       break;
   }
   if (!notifySources || FDataSources.isEmpty()) return;
+  NotifyDataSources(event, info);
+}
+
+// Kept apart from DataEvent, which runs for every value a dataset with no sources takes.
+void TDataSet::NotifyDataSources(TDataEvent event, std::intptr_t info) {
   // A source may leave the list while being notified (a control closing its form).
   const QList<TDataSource*> sources = FDataSources;
   for (TDataSource* source : sources)

@@ -449,6 +449,7 @@ private:
   /// Fills the new record with Values and posts it; cancels it when a value is refused.
   void PostValues(const QList<Variant>& values);
   void EndInsertAppend();
+  void NotifyDataSources(TDataEvent event, std::intptr_t info);
   void Fire(const TDataSetNotifyEvent& event) { if (event) event(this); }
   void AddDataSource(TDataSource* dataSource);
   void RemoveDataSource(TDataSource* dataSource);

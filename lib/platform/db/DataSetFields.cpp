@@ -301,41 +301,56 @@ bool TDataSet::SetFieldText(TField* field, const String& text) {
 }
 
 void TDataSet::DataConvert(TField* field, const void* source, void* dest, bool toNative) {
-  switch (field->GetDataType()) {
+  const TFieldType type = field->GetDataType();
+  switch (type) {
     case ftDate:
     case ftTime:
     case ftDateTime: {
+      // The time of day in milliseconds; an infinite value keeps none: it stays infinite through
+      // the millisecond count.
+      auto millisecondsOf = [](double value, double day) {
+        return std::isfinite(value) ? std::int32_t(std::llround(std::fabs(value - day) * MSecsPerDay)) : 0;
+      };
       if (toNative) {
         double value;
         std::memcpy(&value, source, sizeof value);
-        TDateTimeRec rec{};
-        double day = std::trunc(value);
-        // An infinite value keeps no time of day: it stays infinite through the millisecond count.
-        std::int32_t ms = std::isfinite(value) ? std::int32_t(std::llround(std::fabs(value - day) * MSecsPerDay)) : 0;
+        const double day = std::trunc(value);
         // A day count or a time of day is a 32-bit integer: a value no calendar date stands for
         // does not fit and would become another date.
-        if (field->GetDataType() != ftDateTime &&
+        if (type != ftDateTime &&
             (!IsDecodableDateTime(TDateTime(value)) || std::fabs(day + DateDelta) > double(INT32_MAX)))
           UnshowableDateTimeError(field, value);
-        if (field->GetDataType() == ftDate) rec.Date = std::int32_t(day) + DateDelta;
-        else if (field->GetDataType() == ftTime) rec.Time = ms;
-        else rec.DateTime = (day + DateDelta) * MSecsPerDay + ms;
-        std::memcpy(dest, &rec, field->GetDataType() == ftDateTime ? sizeof(double) : sizeof(std::int32_t));
-      } else {
-        TDateTimeRec rec{};
-        std::memcpy(&rec, source, field->GetDataType() == ftDateTime ? sizeof(double) : sizeof(std::int32_t));
-        double value;
-        if (field->GetDataType() == ftDate) {
-          value = double(rec.Date - DateDelta);
-        } else if (field->GetDataType() == ftTime) {
-          value = rec.Time / MSecsPerDay;
-        } else if (!std::isfinite(rec.DateTime)) {
-          value = rec.DateTime;
+        if (type == ftDate) {
+          const std::int32_t date = std::int32_t(day) + DateDelta;
+          std::memcpy(dest, &date, sizeof date);
+        } else if (type == ftTime) {
+          const std::int32_t time = millisecondsOf(value, day);
+          std::memcpy(dest, &time, sizeof time);
         } else {
-          double days = std::floor(rec.DateTime / MSecsPerDay);
-          double ms = rec.DateTime - days * MSecsPerDay;
-          days -= DateDelta;
-          value = days >= 0 ? days + ms / MSecsPerDay : days - ms / MSecsPerDay;
+          const double dateTime = (day + DateDelta) * MSecsPerDay + millisecondsOf(value, day);
+          std::memcpy(dest, &dateTime, sizeof dateTime);
+        }
+      } else {
+        double value;
+        if (type == ftDate) {
+          std::int32_t date;
+          std::memcpy(&date, source, sizeof date);
+          value = double(date - DateDelta);
+        } else if (type == ftTime) {
+          std::int32_t time;
+          std::memcpy(&time, source, sizeof time);
+          value = time / MSecsPerDay;
+        } else {
+          double dateTime;
+          std::memcpy(&dateTime, source, sizeof dateTime);
+          if (!std::isfinite(dateTime)) {
+            value = dateTime;
+          } else {
+            double days = std::floor(dateTime / MSecsPerDay);
+            double ms = dateTime - days * MSecsPerDay;
+            days -= DateDelta;
+            value = days >= 0 ? days + ms / MSecsPerDay : days - ms / MSecsPerDay;
+          }
         }
         std::memcpy(dest, &value, sizeof value);
       }

@@ -57,30 +57,11 @@ Variant::Variant(float value) : FType(varSingle) { FStore.Scalar.F = value; }
 Variant::Variant(double value) : FType(varDouble) { FStore.Scalar.D = value; }
 Variant::Variant(Currency value) : FType(varCurrency) { FStore.Scalar.I = value.Raw(); }
 Variant::Variant(TDateTime value) : FType(varDate) { FStore.Scalar.D = value.Value(); }
-Variant::Variant(const String& value) : FType(varUString) { SetString(value); }
+Variant::Variant(const String& value) : FType(varUString), FKind(kString) { new (&FStore.Str) String(value); }
 Variant::Variant(const char* utf8) : FType(varUString) { SetString(String::fromUtf8(utf8)); }
 Variant::Variant(QChar value) : FType(varUString) { SetString(String(value)); }
 Variant::Variant(char value) : FType(varUString) { SetString(String(QChar::fromLatin1(value))); }
 Variant::Variant(std::nullptr_t) { InitObject(nullptr); }
-
-Variant::Variant(const Variant& other) { CopyFrom(other); }
-
-Variant::Variant(Variant&& other) noexcept { MoveFrom(other); }
-
-Variant& Variant::operator=(const Variant& other) {
-  if (this != &other) CopyFrom(other);
-  return *this;
-}
-
-Variant& Variant::operator=(Variant&& other) noexcept {
-  if (this != &other) {
-    DestroyPayload();
-    MoveFrom(other);
-  }
-  return *this;
-}
-
-Variant::~Variant() { DestroyPayload(); }
 
 // Ends the life of the string or array member, leaving a zero scalar.
 void Variant::DestroyPayload() noexcept {

@@ -92,11 +92,45 @@ public:
   Variant(const char16_t*) = delete;
   Variant(const wchar_t*) = delete;
   Variant(const char32_t*) = delete;
-  Variant(const Variant& other);
-  Variant(Variant&& other) noexcept;
-  Variant& operator=(const Variant& other);
-  Variant& operator=(Variant&& other) noexcept;
-  ~Variant();
+  // Copies, moves and ends of plain scalar values (most of a table's traffic) are done here
+  // inline; strings and arrays go the general way.
+  Variant(const Variant& other) {
+    if (other.FKind == kScalar)
+      TakeScalar(other);
+    else
+      CopyFrom(other);
+  }
+  Variant(Variant&& other) noexcept {
+    if (other.FKind == kScalar) {
+      TakeScalar(other);
+      other.ResetToEmpty();
+    } else {
+      MoveFrom(other);
+    }
+  }
+  Variant& operator=(const Variant& other) {
+    if (FKind == kScalar && other.FKind == kScalar)
+      TakeScalar(other);
+    else if (this != &other)
+      CopyFrom(other);
+    return *this;
+  }
+  Variant& operator=(Variant&& other) noexcept {
+    if (FKind == kScalar && other.FKind == kScalar) {
+      if (this != &other) {
+        TakeScalar(other);
+        other.ResetToEmpty();
+      }
+    } else if (this != &other) {
+      DestroyPayload();
+      MoveFrom(other);
+    }
+    return *this;
+  }
+  ~Variant() {
+    if (FKind != kScalar)
+      DestroyPayload();
+  }
 
   /// A reference to any object or memory, kept as a full pointer (varObject).
   static Variant FromPointer(const void* pointer);
@@ -189,6 +223,17 @@ private:
   void SetArray(std::shared_ptr<ArrayData> value);
   void DestroyPayload() noexcept;
   void MoveFrom(Variant& other) noexcept;
+  // Both for a scalar other while this holds no payload.
+  void TakeScalar(const Variant& other) noexcept {
+    FStore.Scalar = other.FStore.Scalar;
+    FType = other.FType;
+    FIsObject = other.FIsObject;
+  }
+  void ResetToEmpty() noexcept {
+    FStore.Scalar = TScalars{};
+    FType = varEmpty;
+    FIsObject = false;
+  }
 
   struct TScalars {
     union {
