@@ -1,6 +1,7 @@
 // Benchmark of the in-memory table against SQLite in memory.
 //
-// Both sides hold the same records (integer key, float, text, date) and do the same work: append
+// Both sides hold the same records (integer key, float, text, date) and are given the same values
+// (texts as the program's Qt strings) to do the same work: append
 // every record (ours through Append, the field setters and Post, as the program does; SQLite:
 // inserts in one transaction), bulk-load them through the records list, sort by the float and by
 // the text (until the whole result is ordered and its first row at hand), filter with two
@@ -67,8 +68,8 @@ size_t ResidentBytes() {
 struct TRow {
   int Key;
   double Value;
-  String Text;       // what our side is given
-  std::string Utf8;  // what SQLite is given
+  String Text;       // what both sides are given: the program's texts are Qt strings
+  std::string Utf8;  // the bytes SQLite keeps, for checking its byte order and for messages
   double Date;
 };
 
@@ -198,6 +199,12 @@ void ReportQuery(const char* name, const std::function<void()>& reset, const std
 
 void Nothing() {}
 
+// SQLite takes a text as the program holds it (UTF-16) and converts it to its own encoding, as
+// our side converts it to its own.
+void BindText(sqlite3_stmt* s, int parameter, const String& text) {
+  sqlite3_bind_text16(s, parameter, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_STATIC);
+}
+
 // ---------------------------------------------------------------------------------------------
 // SQLite
 
@@ -263,7 +270,7 @@ void RunSqlite(const std::vector<TRow>& rows) {
            for (const TRow& row : rows) {
              sqlite3_bind_int(s, 1, row.Key);
              sqlite3_bind_double(s, 2, row.Value);
-             sqlite3_bind_text(s, 3, row.Utf8.data(), static_cast<int>(row.Utf8.size()), SQLITE_STATIC);
+             BindText(s, 3, row.Text);
              sqlite3_bind_double(s, 4, row.Date);
              Check(sqlite3_step(s), db);
              sqlite3_reset(s);
@@ -297,10 +304,9 @@ void RunSqlite(const std::vector<TRow>& rows) {
     sqlite3_stmt* s = nullptr;
     Check(sqlite3_prepare_v2(db, "SELECT k, s FROM t WHERE s = ?", -1, &s, nullptr), db);
     for (int key : lookups) {
-      const std::string& text = rows[key].Utf8;
-      sqlite3_bind_text(s, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+      BindText(s, 1, rows[key].Text);
       if (sqlite3_step(s) != SQLITE_ROW)
-        Fail(side, "key not found: " + text);
+        Fail(side, "key not found: " + rows[key].Utf8);
       found.push_back(sqlite3_column_int(s, 0));
       sqlite3_reset(s);
     }
