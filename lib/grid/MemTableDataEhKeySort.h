@@ -7,6 +7,7 @@
 // equal keys keep the order they had.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,5 +22,23 @@ struct TKeyedRecordEh {
 std::uint64_t OrderedKeyEh(double value);
 std::uint64_t OrderedKeyEh(long long value);
 
+// Room for Count keyed records and as many more for the sort's scratch, left unset.
+class TKeySortBufferEh {
+public:
+  explicit TKeySortBufferEh(std::size_t count);
+  ~TKeySortBufferEh();
+  TKeySortBufferEh(const TKeySortBufferEh&) = delete;
+  TKeySortBufferEh& operator=(const TKeySortBufferEh&) = delete;
+  TKeyedRecordEh* Items() { return FItems; }
+  TKeyedRecordEh* Scratch() { return FScratch; }
+
+private:
+  TKeyedRecordEh* FItems = nullptr;
+  TKeyedRecordEh* FScratch = nullptr;
+  std::size_t FMapped = 0;  // the mapping's size, 0 for memory from the heap
+};
+
 // Sorts by Key, ascending, keeping the order of equal keys.
 void StableSortByKeyEh(std::vector<TKeyedRecordEh>& items);
+// The same for N items, with Scratch (room for N items) to work in.
+void StableSortByKeyEh(TKeyedRecordEh* items, std::size_t n, TKeyedRecordEh* scratch);
