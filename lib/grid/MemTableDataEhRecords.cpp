@@ -554,6 +554,21 @@ int TRecordsListEh::FetchRecord(TMemoryRecordEh* rec) {
   const bool saved = FCachedUpdates;
   FCachedUpdates = false;
   auto restore = Finally([this, saved] { FCachedUpdates = saved; });
+  // A record loaded value by value (NewRecord, then its values) holds its row apart, with its
+  // states: it is kept compact, as a posted record is, where every value is in its usual form,
+  // and its row then moves to a chunk of the compact size where that is a smaller one. Done before
+  // the record is added, so that whoever hears of it reads its row where it stays.
+  if (rec->RecordsList() == this && !rec->GetAttached() && !rec->RowInline()) {
+    std::uint8_t* row = rec->Row();
+    std::uint32_t size = rec->RowSize();
+    if (CompactRowInPlaceEh(rec->RowLayout(), row, size) &&
+        (size <= rec->InlineCapacity() ||
+         (size + kRowGranularity - 1) / kRowGranularity * kRowGranularity < TRecordMemoryEh::ChunkSize(row))) {
+      thread_local std::vector<std::uint8_t> compact;
+      compact.assign(row, row + size);
+      rec->PutRow(compact.data(), size);
+    }
+  }
   return InternalAdd(GetCount(), rec, true, true);
 }
 
