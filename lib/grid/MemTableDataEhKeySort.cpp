@@ -36,9 +36,9 @@ constexpr std::size_t kInCache = std::size_t(1) << 15;
 constexpr int kMaxDigitBits = 11;
 constexpr int kMemoryDigitBits = 8;
 
-// The width of the digit a range of N items is split by: about one part per sixteen items.
+// The width of the digit a range of N items is split by: about one part per eight items.
 int DigitBits(std::size_t n) {
-  const int bits = static_cast<int>(std::bit_width(n)) - 4;
+  const int bits = static_cast<int>(std::bit_width(n)) - 3;
   return std::clamp(bits, 3, n > kInCache ? kMemoryDigitBits : kMaxDigitBits);
 }
 
