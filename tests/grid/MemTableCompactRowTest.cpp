@@ -12,6 +12,7 @@
 #include "MemTableDataTestSupport.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -147,6 +148,53 @@ TEST(MemTableCompactRow, ValuesOfAnotherFormExpandTheRowAndReadBack) {
       values[static_cast<std::size_t>(c.Field)] = Usual(3)[static_cast<std::size_t>(c.Field)];
       EXPECT_TRUE(Holds(rec, values));
       EXPECT_TRUE(Holds(neighbour, Usual(2)));
+    }
+  }
+}
+
+// A record filled value by value (its texts growing and shrinking in place while it is new) holds
+// every value once it is added, whichever way it is added, and so do its neighbours.
+TEST(MemTableCompactRow, RecordsFilledValueByValueHoldTheirValuesOnceAdded) {
+  enum TAdd { kFetch, kAppend, kInsertFirst };
+  std::vector<Variant> longText = Usual(4);
+  longText[kStr] = Variant(Long());
+  std::vector<Variant> otherForms = Usual(5);
+  otherForms[kStr] = Variant(QStringLiteral("Ωμέγα 日本"));
+  otherForms[kWide] = Null();
+  std::vector<Variant> noTexts = Usual(6);
+  noTexts[kStr] = Null();
+  noTexts[kWide] = Variant(QString()).AsType(varOleStr);
+  for (TAdd how : {kFetch, kAppend, kInsertFirst}) {
+    const std::pair<const char*, std::vector<Variant>> sets[] = {
+        {"usual", Usual(1)}, {"long text", longText}, {"other forms", otherForms}, {"no texts", noTexts}};
+    for (const auto& [name, values] : sets) {
+      SCOPED_TRACE(std::to_string(how) + ", " + name);
+      TTable t;
+      TMemoryRecordEh* before = t.Made(Usual(2));
+      TMemoryRecordEh* rec = t.List->NewRecord();
+      // The texts are written long first, then as they are meant to be.
+      rec->SetDataValue(kStr, dvvValueEh, Variant(Long()));
+      rec->SetDataValue(kWide, dvvValueEh, Variant(QStringLiteral("широкий текст")).AsType(varOleStr));
+      for (int i = 0; i < kFieldCount; i++)
+        rec->SetDataValue(i, dvvValueEh, values[static_cast<std::size_t>(i)]);
+      ASSERT_TRUE(Holds(rec, values));
+      if (how == kFetch)
+        t.List->FetchRecord(rec);
+      else if (how == kAppend)
+        t.List->AddRecord(rec);
+      else
+        t.List->InsertRecord(0, rec);
+      EXPECT_TRUE(Holds(rec, values));
+      EXPECT_EQ(t.List->GetRec(how == kInsertFirst ? 0 : 1), rec);
+      EXPECT_EQ(rec->GetUpdateStatus(), usUnmodified);
+      TMemoryRecordEh* after = t.Made(Usual(3));
+      EXPECT_TRUE(Holds(before, Usual(2)));
+      EXPECT_TRUE(Holds(after, Usual(3)));
+      // Values of other forms still go in once the record is added.
+      rec->Data()[kStr] = Variant(QStringLiteral("после"));
+      std::vector<Variant> changed = values;
+      changed[kStr] = Variant(QStringLiteral("после"));
+      EXPECT_TRUE(Holds(rec, changed));
     }
   }
 }
