@@ -4,9 +4,9 @@
 // stable counting scatter into the other buffer), and each part is split again the same way
 // until it is a handful of items, which insertion puts in order. A least-significant-digit sort
 // makes a pass for every byte of the keys (seven or eight for doubles), each a cache miss per
-// item once the items outgrow a core's cache; split from the top, a million items take three
-// passes, only the first of which goes to memory, and ten thousand take two. Every step keeps
-// equal keys in their order.
+// item once the items outgrow a core's cache; split from the top, a million doubles take one
+// split in memory into parts that fit the cache and one split there, as ten thousand take two
+// splits in the cache. Every step keeps equal keys in their order.
 #include "grid/MemTableDataEhKeySort.h"
 
 #include "system/MemoryBlocks.h"
@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -35,6 +36,9 @@ constexpr std::size_t kInsertUpTo = 16;
 constexpr std::size_t kInCache = std::size_t(1) << 15;
 constexpr int kMaxDigitBits = 11;
 constexpr int kMemoryDigitBits = 8;
+// Ranges past this are split by up to this many of their highest differing bits (see SortRange).
+constexpr std::size_t kWideFrom = kInCache * 4;
+constexpr int kWideDigitBits = 16;
 
 // The width of the digit a range of N items is split by: about one part per eight items.
 int DigitBits(std::size_t n) {
@@ -84,16 +88,58 @@ void SortRange(TKeyedRecordEh* from, TKeyedRecordEh* to, std::size_t n, bool inP
       std::memcpy(to, from, n * sizeof(TKeyedRecordEh));
     return;
   }
-  const int bits = DigitBits(n);
-  const int shift = std::max(0, static_cast<int>(std::bit_width(differing)) - bits);
+  const int width = static_cast<int>(std::bit_width(differing));  // up to the top differing bit
+  int bits = DigitBits(n);
+  int shift = std::max(0, width - bits);
+  // Each part's size, then its end once the items are scattered (its start is the end of the
+  // part before). Counts fit 32 bits: a records list has fewer items than an int counts.
+  std::array<std::uint32_t, std::size_t(1) << kMaxDigitBits> narrow;
+  std::vector<std::uint32_t> wide;
+  std::uint32_t* end = narrow.data();
+  if (n > kWideFrom) {
+    // A part too large for the cache costs another pass over memory, and keys often share most
+    // of their highest differing bits (doubles of a few exponents): the parts are counted by up
+    // to 16 of those bits, and the split takes the fewest of them that leave every part small
+    // enough for the cache (all of them where none do).
+    const int wideBits = std::min(kWideDigitBits, width);
+    const int wideShift = width - wideBits;
+    const std::uint64_t wideMask = (std::uint64_t(1) << wideBits) - 1;
+    wide.assign(std::size_t(1) << wideBits, 0);
+    for (std::size_t i = 0; i < n; i++)
+      wide[(from[i].Key >> wideShift) & wideMask]++;
+    // The largest part at each width, by folding the counts in halves.
+    int fit = wideBits;
+    {
+      std::vector<std::uint32_t> folded(wide);
+      for (int b = wideBits - 1; b >= kMemoryDigitBits; b--) {
+        std::uint32_t largest = 0;
+        for (std::size_t v = 0; v < (std::size_t(1) << b); v++) {
+          folded[v] = folded[2 * v] + folded[2 * v + 1];
+          largest = std::max(largest, folded[v]);
+        }
+        if (largest > kInCache)
+          break;
+        fit = b;
+      }
+    }
+    bits = fit;
+    shift = width - bits;
+    const std::size_t group = std::size_t(1) << (wideBits - bits);
+    for (std::size_t v = 0; v < (std::size_t(1) << bits); v++) {
+      std::uint32_t sum = 0;
+      for (std::size_t g = 0; g < group; g++)
+        sum += wide[v * group + g];
+      wide[v] = sum;
+    }
+    end = wide.data();
+  } else {
+    std::fill_n(narrow.begin(), std::size_t(1) << bits, 0);
+    const std::uint64_t narrowMask = (std::uint64_t(1) << bits) - 1;
+    for (std::size_t i = 0; i < n; i++)
+      narrow[(from[i].Key >> shift) & narrowMask]++;
+  }
   const std::uint64_t mask = (std::uint64_t(1) << bits) - 1;
   const std::size_t values = std::size_t(1) << bits;
-  // Each part's end once the items are scattered (its start is the end of the part before).
-  // Counts fit 32 bits: a records list has fewer items than an int counts.
-  std::array<std::uint32_t, std::size_t(1) << kMaxDigitBits> end;
-  std::fill_n(end.begin(), values, 0);
-  for (std::size_t i = 0; i < n; i++)
-    end[(from[i].Key >> shift) & mask]++;
   std::uint32_t place = 0;
   for (std::size_t v = 0; v < values; v++) {
     const std::uint32_t here = end[v];
