@@ -2,9 +2,9 @@
 //
 // A view sorted by one number field orders up to millions of records. A comparison sort's cost
 // per record grows with the log of the count and, once the keys outgrow the caches, with a cache
-// miss at each level; a radix sort passes over the keys a fixed number of times, so a record
-// costs the same in a table of ten thousand as in one of a million. It is stable: records with
-// equal keys keep the order they had.
+// miss at each level; a radix sort passes over the keys a few times whatever their count, and
+// only once over memory where they outgrow the cache (see MemTableDataEhKeySort.cpp). It is
+// stable: records with equal keys keep the order they had.
 #pragma once
 
 #include <cstddef>
