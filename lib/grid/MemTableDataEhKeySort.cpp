@@ -11,12 +11,15 @@
 
 #include "system/MemoryBlocks.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,6 +29,17 @@ namespace {
 // over huge pages misses the address cache less.
 constexpr std::size_t kMappedFrom = std::size_t(4) << 20;
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+// The mapping of the last large sort on this thread, kept for the next one: a fresh page costs a
+// fault and its clearing (a few nanoseconds a record at a million). Its pages are handed back to
+// the system lazily (MADV_FREE) when a sort is done: taken only when memory runs short, and used
+// again without a fault otherwise.
+struct TSortMapping {
+  void* Block = nullptr;
+  std::size_t Size = 0;
+  ~TSortMapping() { ReleaseAlignedBlock(Block, Size); }
+};
+thread_local TSortMapping SortMapping;
 
 // Below this a radix pass's counters cost more than the comparisons they save.
 constexpr std::size_t kRadixFrom = 256;
@@ -176,7 +190,12 @@ TKeySortBufferEh::TKeySortBufferEh(std::size_t count) {
   const std::size_t bytes = 2 * count * sizeof(TKeyedRecordEh);
   if (bytes >= kMappedFrom) {
     FMapped = std::max(std::bit_ceil(bytes), kHugePage);
-    FItems = static_cast<TKeyedRecordEh*>(AllocateAlignedBlock(FMapped, true));
+    if (SortMapping.Block && SortMapping.Size >= FMapped) {
+      FMapped = SortMapping.Size;
+      FItems = static_cast<TKeyedRecordEh*>(std::exchange(SortMapping.Block, nullptr));
+    } else {
+      FItems = static_cast<TKeyedRecordEh*>(AllocateAlignedBlock(FMapped, true));
+    }
   } else {
     // Left unset: every item is written before it is read.
     FItems = new TKeyedRecordEh[2 * count];
@@ -185,10 +204,19 @@ TKeySortBufferEh::TKeySortBufferEh(std::size_t count) {
 }
 
 TKeySortBufferEh::~TKeySortBufferEh() {
-  if (FMapped)
-    ReleaseAlignedBlock(FItems, FMapped);
-  else
+  if (!FMapped) {
     delete[] FItems;
+    return;
+  }
+  madvise(FItems, FMapped, MADV_FREE);
+  void* block = FItems;
+  std::size_t size = FMapped;
+  // The larger of the kept mapping and this one stays for the next sort.
+  if (!SortMapping.Block || SortMapping.Size < size) {
+    std::swap(SortMapping.Block, block);
+    std::swap(SortMapping.Size, size);
+  }
+  ReleaseAlignedBlock(block, size);
 }
 
 void StableSortByKeyEh(TKeyedRecordEh* items, std::size_t n, TKeyedRecordEh* scratch) {
