@@ -644,7 +644,7 @@ private:
   friend struct TRowReaderEh;
   TMemoryRecordEh() = default;
   // A record of the layout holding a copy of Row (Size bytes), in its own chunk when Inline.
-  // Room is the least room for the row in the record's own chunk.
+  // Room is the least room for the row, in the record's own chunk or in the row's.
   static TMemoryRecordEh* Make(TRowLayoutEh& layout, const std::uint8_t* row, std::uint32_t size, bool inlineRow,
                                std::uint32_t room = 0);
   // Every value Null, no extras, state new.
@@ -695,6 +695,9 @@ private:
   std::uint32_t InlineCapacity() const;
   // Puts a whole row of Size bytes in place of the current one (which Bytes may not point into).
   void PutRow(const std::uint8_t* bytes, std::uint32_t size);
+  // A row apart moves to a chunk of its own size, compact where it can be (for a record that
+  // is being added).
+  void FitRowApart();
 
   // The packed row (MemTableDataEhRow.cpp).
   // Stores the value as it is, of exactly its type: in the row when the field's kind holds it,

@@ -2,11 +2,12 @@
 //
 // A view sorted by one number field orders up to millions of records. A comparison sort's cost
 // per record grows with the log of the count and, once the keys outgrow the caches, with a cache
-// miss at each level; a radix sort passes over the keys a fixed number of times, so a record
-// costs the same in a table of ten thousand as in one of a million. It is stable: records with
-// equal keys keep the order they had.
+// miss at each level; a radix sort passes over the keys a few times whatever their count, and
+// only once over memory where they outgrow the cache (see MemTableDataEhKeySort.cpp). It is
+// stable: records with equal keys keep the order they had.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,5 +22,23 @@ struct TKeyedRecordEh {
 std::uint64_t OrderedKeyEh(double value);
 std::uint64_t OrderedKeyEh(long long value);
 
+// Room for Count keyed records and as many more for the sort's scratch, left unset.
+class TKeySortBufferEh {
+public:
+  explicit TKeySortBufferEh(std::size_t count);
+  ~TKeySortBufferEh();
+  TKeySortBufferEh(const TKeySortBufferEh&) = delete;
+  TKeySortBufferEh& operator=(const TKeySortBufferEh&) = delete;
+  TKeyedRecordEh* Items() { return FItems; }
+  TKeyedRecordEh* Scratch() { return FScratch; }
+
+private:
+  TKeyedRecordEh* FItems = nullptr;
+  TKeyedRecordEh* FScratch = nullptr;
+  std::size_t FMapped = 0;  // the mapping's size, 0 for memory from the heap
+};
+
 // Sorts by Key, ascending, keeping the order of equal keys.
 void StableSortByKeyEh(std::vector<TKeyedRecordEh>& items);
+// The same for N items, with Scratch (room for N items) to work in.
+void StableSortByKeyEh(TKeyedRecordEh* items, std::size_t n, TKeyedRecordEh* scratch);

@@ -12,6 +12,7 @@
 #include <cassert>
 #include <cstring>
 #include <new>
+#include <utility>
 #include "db/DBConsts.h"
 #include "classes/Lists.h"
 #include "system/SysConst.h"
@@ -38,7 +39,8 @@ constexpr std::size_t kRowGranularity = 8;
 constexpr std::uint32_t kLargestInlineRow = 4096;
 
 // Room for texts in a draft record beside the fixed part of its row, so that putting a record's
-// values together takes no memory of its own.
+// values together takes no memory of its own. A new record's row apart has as much: its texts go
+// in without a chunk of their own each, and the row takes its own size when the record is added.
 constexpr std::uint32_t kDraftTextRoom = 256;
 
 // A row of the layout with every value Null and no flags set.
@@ -51,6 +53,16 @@ const std::uint8_t* NullRow(const TRowLayoutEh& layout) {
   return row.data();
 }
 
+// The roomy chunk the row of the last new record left when that record was added, kept for the
+// next new record's row: a bulk load then makes each record's row with one allocation, of its
+// own size, and gives nothing back.
+struct TSpareRowChunk {
+  std::uint8_t* Chunk = nullptr;
+  std::size_t Size = 0;
+  ~TSpareRowChunk() { TRecordMemoryEh::Release(Chunk); }
+};
+thread_local TSpareRowChunk SpareRowChunk;
+
 }  // namespace
 
 TMemoryRecordEh* TMemoryRecordEh::Make(TRowLayoutEh& layout, const std::uint8_t* row, std::uint32_t size,
@@ -58,8 +70,13 @@ TMemoryRecordEh* TMemoryRecordEh::Make(TRowLayoutEh& layout, const std::uint8_t*
   inlineRow = inlineRow && size <= kLargestInlineRow;
   room = std::min<std::uint32_t>(room, TRecordMemoryEh::kMaxChunk - kInlineRowOffset);
   std::uint8_t* own = nullptr;
-  if (!inlineRow)
-    own = static_cast<std::uint8_t*>(TRecordMemoryEh::Allocate(std::max<std::uint32_t>(size, 1), kRowGranularity));
+  if (!inlineRow) {
+    const std::uint32_t ownSize = std::max({size, room, 1u});
+    if (room > 0 && SpareRowChunk.Chunk && SpareRowChunk.Size >= ownSize)
+      own = std::exchange(SpareRowChunk.Chunk, nullptr);
+    else
+      own = static_cast<std::uint8_t*>(TRecordMemoryEh::Allocate(ownSize, kRowGranularity));
+  }
   bool taken = false;
   auto releaseRow = Finally([&] {
     if (!taken)
@@ -98,9 +115,40 @@ TMemoryRecordEh* TMemoryRecordEh::Create(TRecordsListEh* list, int count) {
   }
   layout->AddRef();
   auto releaseLayout = Finally([layout] { layout->Release(); });
-  TMemoryRecordEh* rec = Make(*layout, NullRow(*layout), layout->FixedSize, layout->TextFields.empty());
+  const bool inlineRow = layout->TextFields.empty();
+  TMemoryRecordEh* rec =
+      Make(*layout, NullRow(*layout), layout->FixedSize, inlineRow, inlineRow ? 0 : layout->FixedSize + kDraftTextRoom);
   rec->SetEditState(mesNewEh);
   return rec;
+}
+
+void TMemoryRecordEh::FitRowApart() {
+  if (RowInline())
+    return;
+  std::uint8_t* row = OutOfLineRow();
+  std::uint32_t size = RowSize();
+  // Kept without its states where every value is in its usual form, as a posted record is.
+  CompactRowInPlaceEh(RowLayout(), row, size);
+  const std::size_t chunk = TRecordMemoryEh::ChunkSize(row);
+  const std::size_t fitted = (std::max<std::uint32_t>(size, 1) + kRowGranularity - 1) / kRowGranularity * kRowGranularity;
+  if (chunk == 0 || fitted >= chunk)
+    return;
+  if (size <= sizeof(TMemoryRecordEh) - kInlineRowOffset) {
+    // Small enough for the record's own chunk, as a posted record would hold it.
+    thread_local std::vector<std::uint8_t> copy;
+    copy.assign(row, row + size);
+    PutRow(copy.data(), size);
+    return;
+  }
+  auto* own = static_cast<std::uint8_t*>(TRecordMemoryEh::Allocate(size, kRowGranularity));
+  std::memcpy(own, row, size);
+  std::memcpy(FPlace, &own, sizeof(own));
+  if (chunk > kDraftTextRoom && !SpareRowChunk.Chunk) {
+    SpareRowChunk.Chunk = row;
+    SpareRowChunk.Size = chunk;
+  } else {
+    TRecordMemoryEh::Release(row);
+  }
 }
 
 void TMemoryRecordEh::ClearValues() {
@@ -525,6 +573,9 @@ int TRecordsListEh::InternalAdd(int index, TMemoryRecordEh* rec, bool append, bo
     throw Exception(QStringLiteral("Record.RecordsList is not the same."));
   if (rec->GetAttached())
     throw Exception(QStringLiteral("The record already attached to RecordsList."));
+  // A record filled value by value holds its row apart with room to grow: it takes its own size
+  // (compact where it can) before anyone hears of it.
+  rec->FitRowApart();
   const int pos = append ? GetCount() : index;
   Notify(rec, pos, rlnRecAddingEh);
   if (!fetching)

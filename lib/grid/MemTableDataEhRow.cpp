@@ -524,7 +524,10 @@ void TMemoryRecordEh::ReplaceSpan(std::uint32_t start, std::uint32_t oldSize, co
   const std::uint32_t tail = size - start - oldSize;
   const std::uint32_t newRowSize = size - oldSize + newSize;
   const std::uint32_t capacity = InlineCapacity();
-  if (RowInline() && newRowSize <= capacity) {
+  // A new record's row apart was made with room for its texts (it takes its own size when the
+  // record is added).
+  if (RowInline() ? newRowSize <= capacity
+                  : EditState() == mesNewEh && newRowSize > capacity && newRowSize <= TRecordMemoryEh::ChunkSize(row)) {
     std::memmove(row + start + newSize, row + start + oldSize, tail);
     if (newSize)
       std::memcpy(row + start, bytes, newSize);

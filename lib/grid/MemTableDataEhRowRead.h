@@ -95,6 +95,10 @@ struct TRowReaderEh {
     return true;
   }
 
+  // Asks for the start of a record's row to be brought into the cache, for a read soon after
+  // (the record's own chunk is read here to find the row: it is best in the cache already).
+  static void PrefetchRow(const TMemoryRecordEh* rec) { __builtin_prefetch(rec->RowBytes()); }
+
   // The text of a text value as a string: the scratch string, reused from call to call.
   static const String& Text(const TRowValueEh& v, String& scratch);
 

@@ -795,10 +795,20 @@ static bool RecordNumberEh(const TMemoryRecordEh* rec, int field, TVarType type,
 // descending); records with equal values keep their order.
 template <class TNumber>
 static bool SortBySingleNumberEh(std::vector<TMemoryRecordEh*>& list, int field, bool desc, TVarType type) {
-  std::vector<TKeyedRecordEh> keys;
+  TKeySortBufferEh buffer(list.size());
+  TKeyedRecordEh* keys = buffer.Items();
+  std::size_t count = 0;
   std::vector<TMemoryRecordEh*> clearRecs;
-  keys.reserve(list.size());
-  for (TMemoryRecordEh* rec : list) {
+  // The rows of a large table lie all over memory: each is asked for a few records ahead, its
+  // record's chunk (which tells where the row is) twice as far ahead.
+  constexpr std::size_t kAhead = 8;
+  const std::size_t n = list.size();
+  for (std::size_t i = 0; i < n; i++) {
+    if (i + 2 * kAhead < n)
+      __builtin_prefetch(list[i + 2 * kAhead]);
+    if (i + kAhead < n)
+      TRowReaderEh::PrefetchRow(list[i + kAhead]);
+    TMemoryRecordEh* rec = list[i];
     TNumber number = TNumber();
     bool clear = false;
     if (!RecordNumberEh(rec, field, type, number, clear))
@@ -808,14 +818,14 @@ static bool SortBySingleNumberEh(std::vector<TMemoryRecordEh*>& list, int field,
       continue;
     }
     const std::uint64_t key = OrderedKeyEh(number);
-    keys.push_back({desc ? ~key : key, rec});
+    keys[count++] = {desc ? ~key : key, rec};
   }
-  StableSortByKeyEh(keys);
+  StableSortByKeyEh(keys, count, buffer.Scratch());
   auto out = list.begin();
   if (!desc)
     out = std::copy(clearRecs.begin(), clearRecs.end(), out);
-  for (const TKeyedRecordEh& k : keys)
-    *out++ = k.Rec;
+  for (std::size_t i = 0; i < count; i++)
+    *out++ = keys[i].Rec;
   if (desc)
     std::copy(clearRecs.begin(), clearRecs.end(), out);
   return true;

@@ -1,5 +1,5 @@
 // Records whose every value is in its field's usual form (a native number or date, a text of the
-// field's type in code page 1251) keep their rows without state bytes. A value of any other form
+// field's type in code page 1251), posted or loaded, keep their rows without state bytes. A value of any other form
 // written into such a record (Null, Empty, a value kept aside, a text in UTF-8 or of another
 // type, a text too long for the record's chunk) makes it take its states back: every value then
 // reads back as stored, by the values and by the row readers of sorts and filters, and so after
@@ -12,6 +12,7 @@
 #include "MemTableDataTestSupport.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -31,8 +32,17 @@ struct TTable {
     AddDataField(s, &CreateDataFieldOf<TMTBooleanDataFieldEh>, ftBoolean, "Bool");
     AddDataField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftCurrency, "Curr");
   }
-  // A record made the way appended and loaded records are, from the list's draft.
+  // Records are made as bulk loads make them (NewRecord, its values, FetchRecord) when set.
+  bool Fetched = false;
+  // A record made the way appended and loaded records are, from the list's draft, or loaded.
   TMemoryRecordEh* Made(const std::vector<Variant>& values) {
+    if (Fetched) {
+      TMemoryRecordEh* rec = List->NewRecord();
+      for (int i = 0; i < kFieldCount; i++)
+        rec->SetDataValue(i, dvvValueEh, values[static_cast<std::size_t>(i)]);
+      List->FetchRecord(rec);
+      return rec;
+    }
     TMemoryRecordEh* draft = List->DraftRecord();
     for (int i = 0; i < kFieldCount; i++)
       draft->Data()[i] = values[static_cast<std::size_t>(i)];
@@ -115,53 +125,109 @@ TEST(MemTableCompactRow, ValuesOfAnotherFormExpandTheRowAndReadBack) {
       {"usual text too long for the record", kStr, Variant(Long())},
       {"Null boolean", kBool, Null()},
   };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    TTable t;
-    std::vector<Variant> values = Usual(1);
-    TMemoryRecordEh* rec = t.Made(values);
-    TMemoryRecordEh* neighbour = t.Made(Usual(2));
-    ASSERT_TRUE(Holds(rec, values));
-    rec->Data()[c.Field] = c.Value;
-    values[static_cast<std::size_t>(c.Field)] = c.Value;
-    EXPECT_TRUE(Holds(rec, values));
-    // A second value of another form in another field, then the first field's usual value back.
-    const int other = c.Field == kStr ? kWide : kStr;
-    rec->Data()[other] = Null();
-    values[static_cast<std::size_t>(other)] = Null();
-    EXPECT_TRUE(Holds(rec, values));
-    rec->Data()[c.Field] = Usual(3)[static_cast<std::size_t>(c.Field)];
-    values[static_cast<std::size_t>(c.Field)] = Usual(3)[static_cast<std::size_t>(c.Field)];
-    EXPECT_TRUE(Holds(rec, values));
-    EXPECT_TRUE(Holds(neighbour, Usual(2)));
+  for (bool fetched : {false, true}) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + (fetched ? ", fetched" : ", posted"));
+      TTable t;
+      t.Fetched = fetched;
+      std::vector<Variant> values = Usual(1);
+      TMemoryRecordEh* rec = t.Made(values);
+      TMemoryRecordEh* neighbour = t.Made(Usual(2));
+      ASSERT_TRUE(Holds(rec, values));
+      EXPECT_EQ(rec->GetUpdateStatus(), usUnmodified);
+      EXPECT_EQ(t.List->GetRec(0), rec);
+      rec->Data()[c.Field] = c.Value;
+      values[static_cast<std::size_t>(c.Field)] = c.Value;
+      EXPECT_TRUE(Holds(rec, values));
+      // A second value of another form in another field, then the first field's usual value back.
+      const int other = c.Field == kStr ? kWide : kStr;
+      rec->Data()[other] = Null();
+      values[static_cast<std::size_t>(other)] = Null();
+      EXPECT_TRUE(Holds(rec, values));
+      rec->Data()[c.Field] = Usual(3)[static_cast<std::size_t>(c.Field)];
+      values[static_cast<std::size_t>(c.Field)] = Usual(3)[static_cast<std::size_t>(c.Field)];
+      EXPECT_TRUE(Holds(rec, values));
+      EXPECT_TRUE(Holds(neighbour, Usual(2)));
+    }
+  }
+}
+
+// A record filled value by value (its texts growing and shrinking in place while it is new) holds
+// every value once it is added, whichever way it is added, and so do its neighbours.
+TEST(MemTableCompactRow, RecordsFilledValueByValueHoldTheirValuesOnceAdded) {
+  enum TAdd { kFetch, kAppend, kInsertFirst };
+  std::vector<Variant> longText = Usual(4);
+  longText[kStr] = Variant(Long());
+  std::vector<Variant> otherForms = Usual(5);
+  otherForms[kStr] = Variant(QStringLiteral("Ωμέγα 日本"));
+  otherForms[kWide] = Null();
+  std::vector<Variant> noTexts = Usual(6);
+  noTexts[kStr] = Null();
+  noTexts[kWide] = Variant(QString()).AsType(varOleStr);
+  for (TAdd how : {kFetch, kAppend, kInsertFirst}) {
+    const std::pair<const char*, std::vector<Variant>> sets[] = {
+        {"usual", Usual(1)}, {"long text", longText}, {"other forms", otherForms}, {"no texts", noTexts}};
+    for (const auto& [name, values] : sets) {
+      SCOPED_TRACE(std::to_string(how) + ", " + name);
+      TTable t;
+      TMemoryRecordEh* before = t.Made(Usual(2));
+      TMemoryRecordEh* rec = t.List->NewRecord();
+      // The texts are written long first, then as they are meant to be.
+      rec->SetDataValue(kStr, dvvValueEh, Variant(Long()));
+      rec->SetDataValue(kWide, dvvValueEh, Variant(QStringLiteral("широкий текст")).AsType(varOleStr));
+      for (int i = 0; i < kFieldCount; i++)
+        rec->SetDataValue(i, dvvValueEh, values[static_cast<std::size_t>(i)]);
+      ASSERT_TRUE(Holds(rec, values));
+      if (how == kFetch)
+        t.List->FetchRecord(rec);
+      else if (how == kAppend)
+        t.List->AddRecord(rec);
+      else
+        t.List->InsertRecord(0, rec);
+      EXPECT_TRUE(Holds(rec, values));
+      EXPECT_EQ(t.List->GetRec(how == kInsertFirst ? 0 : 1), rec);
+      EXPECT_EQ(rec->GetUpdateStatus(), usUnmodified);
+      TMemoryRecordEh* after = t.Made(Usual(3));
+      EXPECT_TRUE(Holds(before, Usual(2)));
+      EXPECT_TRUE(Holds(after, Usual(3)));
+      // Values of other forms still go in once the record is added.
+      rec->Data()[kStr] = Variant(QStringLiteral("после"));
+      std::vector<Variant> changed = values;
+      changed[kStr] = Variant(QStringLiteral("после"));
+      EXPECT_TRUE(Holds(rec, changed));
+    }
   }
 }
 
 // An edit of a compact record that is cancelled gives back the row's values; rows are copied
 // between a compact record and one with its states, both ways.
 TEST(MemTableCompactRow, CancelAndCopiesKeepEveryValue) {
-  TTable t;
-  TMemoryRecordEh* compact = t.Made(Usual(1));
-  std::vector<Variant> other = Usual(2);
-  other[kInt] = Null();
-  other[kStr] = Variant(QStringLiteral("日本"));
-  TMemoryRecordEh* full = t.Made(other);
-  ASSERT_TRUE(Holds(full, other));
+  for (bool fetched : {false, true}) {
+    SCOPED_TRACE(fetched ? "fetched" : "posted");
+    TTable t;
+    t.Fetched = fetched;
+    TMemoryRecordEh* compact = t.Made(Usual(1));
+    std::vector<Variant> other = Usual(2);
+    other[kInt] = Null();
+    other[kStr] = Variant(QStringLiteral("日本"));
+    TMemoryRecordEh* full = t.Made(other);
+    ASSERT_TRUE(Holds(full, other));
 
-  compact->Edit();
-  compact->SetDataValue(kStr, dvvValueEh, Variant(QStringLiteral("Ωμέγα")));
-  compact->SetDataValue(kFloat, dvvValueEh, Null());
-  compact->Cancel();
-  EXPECT_TRUE(Holds(compact, Usual(1)));
+    compact->Edit();
+    compact->SetDataValue(kStr, dvvValueEh, Variant(QStringLiteral("Ωμέγα")));
+    compact->SetDataValue(kFloat, dvvValueEh, Null());
+    compact->Cancel();
+    EXPECT_TRUE(Holds(compact, Usual(1)));
 
-  compact->RefreshRecord(full);
-  EXPECT_TRUE(Holds(compact, other));
-  TMemoryRecordEh* second = t.Made(Usual(5));
-  full->RefreshRecord(second);
-  EXPECT_TRUE(Holds(full, Usual(5)));
-  full->Data()[kWide] = Null();
-  std::vector<Variant> expected = Usual(5);
-  expected[kWide] = Null();
-  EXPECT_TRUE(Holds(full, expected));
-  EXPECT_TRUE(Holds(second, Usual(5)));
+    compact->RefreshRecord(full);
+    EXPECT_TRUE(Holds(compact, other));
+    TMemoryRecordEh* second = t.Made(Usual(5));
+    full->RefreshRecord(second);
+    EXPECT_TRUE(Holds(full, Usual(5)));
+    full->Data()[kWide] = Null();
+    std::vector<Variant> expected = Usual(5);
+    expected[kWide] = Null();
+    EXPECT_TRUE(Holds(full, expected));
+    EXPECT_TRUE(Holds(second, Usual(5)));
+  }
 }

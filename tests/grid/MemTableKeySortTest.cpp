@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -66,6 +67,38 @@ TEST(MemTableKeySort, IntegersOrderAsNumbersAndKeepTiesInPlace) {
   for (std::size_t count : {std::size_t(10), std::size_t(300), std::size_t(5000)}) {
     const std::vector<long long> values = Values(pool, count);
     EXPECT_EQ(SortedPlaces(values), ExpectedPlaces(values)) << count << " values";
+  }
+}
+
+// Sets large enough to be split from the top before they are finished in the cache: equal keys
+// in long runs and spread apart, keys that differ only in their highest or lowest bits, parts
+// of very different sizes, and keys all equal.
+TEST(MemTableKeySort, LargeSetsOrderAsNumbersAndKeepTiesInPlace) {
+  struct TCase {
+    const char* Name;
+    std::function<double(std::mt19937&, std::size_t)> Value;
+  };
+  const std::vector<TCase> cases = {
+      {"uniform", [](std::mt19937& rng, std::size_t) { return std::uniform_real_distribution<double>(0, 1e6)(rng); }},
+      {"few values", [](std::mt19937& rng, std::size_t) { return double(std::uniform_int_distribution<int>(-3, 3)(rng)); }},
+      {"runs of equals", [](std::mt19937&, std::size_t i) { return double((i / 5000) % 7); }},
+      {"low and high bits", [](std::mt19937& rng, std::size_t) {
+         const double bases[] = {-1e300, 1.0, 1e300};
+         return std::nextafter(bases[std::uniform_int_distribution<int>(0, 2)(rng)],
+                               std::uniform_int_distribution<int>(0, 1)(rng) ? 1e308 : -1e308);
+       }},
+      {"lopsided", [](std::mt19937& rng, std::size_t i) {
+         return i % 100 == 0 ? std::uniform_real_distribution<double>(-1e9, 1e9)(rng)
+                             : 1.0 + std::uniform_int_distribution<int>(0, 50)(rng) * 1e-15;
+       }},
+      {"all equal", [](std::mt19937&, std::size_t) { return 42.0; }},
+  };
+  for (const TCase& c : cases) {
+    std::mt19937 rng(11);
+    std::vector<double> values(200000);
+    for (std::size_t i = 0; i < values.size(); i++)
+      values[i] = c.Value(rng, i);
+    EXPECT_EQ(SortedPlaces(values), ExpectedPlaces(values)) << c.Name;
   }
 }
 
