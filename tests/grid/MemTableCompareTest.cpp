@@ -295,8 +295,8 @@ TEST(MemTableCompare, LargeIndexSearchesFindWhatAScanFinds) {
     stored.push_back(QStringLiteral("same"));
   for (int k = 0; k < 5; k++)
     stored.push_back(QStringLiteral("abcdefgh40"));
-  for (int k = 0; k < 90; k++)
-    stored.push_back(QStringLiteral("w%1").arg((k * 37) % 90 * 3, 3, 10, QLatin1Char('0')));
+  for (int k = 0; k < 320; k++)
+    stored.push_back(QStringLiteral("w%1").arg((k * 37) % 320 * 3, 3, 10, QLatin1Char('0')));
   for (const char* word : {"Жук", "жук", "ёж", "Ель", "ель", "яблоко", "Яблоко", "abc", "ABC", ""})
     stored.push_back(QString::fromUtf8(word));
   for (const String& s : stored)
@@ -308,8 +308,10 @@ TEST(MemTableCompare, LargeIndexSearchesFindWhatAScanFinds) {
 
   std::vector<String> searched = stored;
   for (const char* absent : {"abcdefgh", "abcdefgh01", "abcdefgh41", "abcdefgh99", "abcdefgh400", "abcdefg", "sam",
-                             "samf", "w000", "w001", "w268", "w270", "w999", "zzz", "a", "Жу", "жука", "ель0"})
+                             "samf", "w000", "w001", "w268", "w270", "w957", "w999", "zzz", "a", "Жу", "жука", "ель0"})
     searched.push_back(QString::fromUtf8(absent));
+  std::sort(searched.begin(), searched.end());
+  searched.erase(std::unique(searched.begin(), searched.end()), searched.end());
   TRecordsListEh* list = t.GetMemTableData()->GetRecordsList();
   ExpectSearchesFindKeys(i, searched);
   ExpectMatchesMatchScan(i, list, searched);
@@ -322,6 +324,7 @@ TEST(MemTableCompare, LargeIndexSearchesFindWhatAScanFinds) {
       {nullptr, "abcdefgh01"}, {nullptr, "abcdefgh99"}, {nullptr, "same"},        {nullptr, "a"},
       {"same", "abcdefgh41"},  {"same", nullptr},       {"abcdefgh00", nullptr},  {"abcdefgh40", "w001"},
       {"abcdefgh78", nullptr}, {"w267", "same"},        {"abcdefgh40", nullptr},  {"Жук", "abcdefgh400"},
+      {"w000", nullptr},       {"w903", "w957"},        {"w954", "abcdefgh03"},
   };
   for (const auto& c : changes) {
     if (!c.Found) {
