@@ -1106,10 +1106,9 @@ private:
   // reading the item or its key, and asks for the record early.
   std::vector<String> FKeyTexts;
   std::vector<int> FPlaceHints;
-  // Every 16th code, and every 16th of those: a search over a large index runs through these
-  // small arrays, then through one short stretch of the arrays above.
+  // Every 16th code: a search over a large index runs through this small array, then through
+  // one short stretch of the arrays above.
   std::vector<quint64> FStepCodes;
-  std::vector<quint64> FTopCodes;
   TRecordsListEh* FIndexedList = nullptr;
   int FUncodedKeys = 0;
   bool FActive = false;

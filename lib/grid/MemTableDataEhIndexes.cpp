@@ -50,11 +50,9 @@ bool KeysEqualEh(const Variant& a, const Variant& b) {
   return DBVarCompareValue(a, b) == DBVarEqualEh;
 }
 
-// FStepCodes holds every kCodeStep-th code, FTopCodes every kTopStep-th of those: the top stays
-// in cache, and a stretch between two of its codes (of the step codes, then of the items) is
-// a few cache lines, loaded at once.
+// FStepCodes holds every kCodeStep-th code: small enough to stay in cache, and a stretch of
+// the items between two of its codes is a few cache lines, loaded at once.
 constexpr size_t kCodeStep = 16;
-constexpr size_t kTopStep = 16;
 
 // A key's text as kept beside its code (an empty string for a key without a code).
 String TextOfKeyEh(const Variant& key, quint64 code) { return code == kNoKeyCode ? String() : key.StrRef(); }
@@ -139,7 +137,6 @@ void TMTIndexEh::ClearIndex() {
   FKeyTexts.clear();
   FPlaceHints.clear();
   FStepCodes.clear();
-  FTopCodes.clear();
   FUncodedKeys = 0;
   FIndexedList = nullptr;
 }
@@ -199,12 +196,6 @@ void TMTIndexEh::RefreshCodeSummary(size_t from, size_t to) {
   FStepCodes.resize(steps);
   for (size_t j = first; j < end; j++)
     FStepCodes[j] = FCodes[j * kCodeStep];
-  const size_t tops = (steps + kTopStep - 1) / kTopStep;
-  const size_t firstTop = (first + kTopStep - 1) / kTopStep;
-  const size_t endTop = std::min(tops, (end + kTopStep - 1) / kTopStep);
-  FTopCodes.resize(tops);
-  for (size_t k = firstTop; k < endTop; k++)
-    FTopCodes[k] = FStepCodes[k * kTopStep];
 }
 
 void TMTIndexEh::RecodeKeys() {
@@ -351,20 +342,15 @@ void TMTIndexEh::SortItems(int l, int r) {
   } while (i < r);
 }
 
-// The first position whose code is not less than `code` (with Upper, not greater): the top
-// codes, then one stretch of the step codes, then one of FCodes.
+// The first position whose code is not less than `code` (with Upper, not greater): the summary,
+// then one stretch of FCodes.
 template <bool Upper>
 size_t TMTIndexEh::CodeBound(quint64 code) const {
   const size_t n = FCodes.size();
-  const size_t top = FirstNotBefore<Upper>(FTopCodes.data(), 0, FTopCodes.size(), code);
-  if (top == 0)
+  const size_t t = FirstNotBefore<Upper>(FStepCodes.data(), 0, FStepCodes.size(), code);
+  if (t == 0)
     return 0;
-  // The step code at (top - 1) * kTopStep goes before the code and the one at top * kTopStep
-  // does not; likewise below.
-  const size_t stepLo = (top - 1) * kTopStep + 1;
-  const size_t stepHi = std::min(top * kTopStep, FStepCodes.size());
-  PrefetchRange(FStepCodes.data() + stepLo, FStepCodes.data() + stepHi);
-  const size_t t = FirstNotBefore<Upper>(FStepCodes.data(), stepLo, stepHi, code);
+  // The code at (t - 1) * kCodeStep goes before the code and the one at t * kCodeStep does not.
   const size_t lo = (t - 1) * kCodeStep + 1;
   const size_t hi = std::min(t * kCodeStep, n);
   // What is read of the item found is asked for with the codes.
@@ -387,8 +373,7 @@ bool TMTIndexEh::FindByCode(const Variant& key, int& lo, int& hi, quint64& code)
   const size_t n = FCodes.size();
   size_t first = 0;
   size_t end = 0;
-  const size_t steps = (n + kCodeStep - 1) / kCodeStep;
-  if (FStepCodes.size() == steps && FTopCodes.size() == (steps + kTopStep - 1) / kTopStep) {
+  if (FStepCodes.size() == (n + kCodeStep - 1) / kCodeStep) {
     first = CodeBound<false>(keyCode);
     end = first;
     // Mostly a code is one key's: the next code, on the same line, ends the run.
