@@ -1089,7 +1089,14 @@ private:
   void PutItem(int position, TIndexItemEh* item);
   void TakeItem(int position);
   void RecodeKeys();
-  bool FindByCode(const Variant& key, int& lo, int& hi) const;
+  bool FindByCode(const Variant& key, int& lo, int& hi, quint64& code) const;
+  template <bool Upper>
+  size_t CodeBound(quint64 code) const;
+  void RefreshCodeSummary(size_t from, size_t to);
+  void RefreshPlaceHints();
+  void PrefetchRecord(int i) const;
+  bool FindKeyIndex(const Variant& key, int& index, quint64& code) const;
+  bool SameKeyAt(int i, const Variant& key, quint64 code) const;
   bool ItemsInKeyOrder() const;
   bool SortTextItems();
 
@@ -1097,6 +1104,15 @@ private:
   // Beside each item, the first bytes of its text key's collation key as a number (KeyCodeEh),
   // so that a search settles most steps in one contiguous array; usable while every key has one.
   std::vector<quint64> FCodes;
+  // Beside each code, its key's text (sharing the key's characters), and the item's list
+  // position as of the last change: a search that ends on an item compares texts without
+  // reading the item or its key, and asks for the record early.
+  std::vector<String> FKeyTexts;
+  std::vector<int> FPlaceHints;
+  // Every 16th code: a search over a large index runs through this small array, then through
+  // one short stretch of the arrays above.
+  std::vector<quint64> FStepCodes;
+  TRecordsListEh* FIndexedList = nullptr;
   int FUncodedKeys = 0;
   bool FActive = false;
   String FFields;

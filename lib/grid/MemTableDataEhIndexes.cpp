@@ -50,6 +50,38 @@ bool KeysEqualEh(const Variant& a, const Variant& b) {
   return DBVarCompareValue(a, b) == DBVarEqualEh;
 }
 
+// FStepCodes holds every kCodeStep-th code: small enough to stay in cache, and a stretch of
+// the items between two of its codes is a few cache lines, loaded at once.
+constexpr size_t kCodeStep = 16;
+
+// A key's text as kept beside its code (an empty string for a key without a code).
+String TextOfKeyEh(const Variant& key, quint64 code) { return code == kNoKeyCode ? String() : key.StrRef(); }
+
+// The first position in [lo, hi) of the sorted codes whose code does not go before `code`
+// (goes before: is smaller, or for an upper bound not greater), or hi.
+template <bool Upper>
+size_t FirstNotBefore(const quint64* codes, size_t lo, size_t hi, quint64 code) {
+  while (lo < hi) {
+    const size_t mid = (lo + hi) / 2;
+    if (Upper ? codes[mid] <= code : codes[mid] < code)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+// Asks for the cache lines of [first, last) to be loaded together rather than one by one.
+template <class T>
+void PrefetchRange(const T* first, const T* last) {
+  const char* p = reinterpret_cast<const char*>(first);
+  const char* end = reinterpret_cast<const char*>(last);
+  for (; p < end; p += 64)
+    __builtin_prefetch(p);
+  if (first < last)
+    __builtin_prefetch(reinterpret_cast<const char*>(last) - 1);
+}
+
 }  // namespace
 
 TMTIndexEh::TMTIndexEh(TCollection* collection) : TCollectionItem(collection) {}
@@ -102,7 +134,11 @@ void TMTIndexEh::ClearIndex() {
     delete item;
   FItems.clear();
   FCodes.clear();
+  FKeyTexts.clear();
+  FPlaceHints.clear();
+  FStepCodes.clear();
   FUncodedKeys = 0;
+  FIndexedList = nullptr;
 }
 
 void TMTIndexEh::SetKeyValue(int i, const Variant& value) {
@@ -110,19 +146,20 @@ void TMTIndexEh::SetKeyValue(int i, const Variant& value) {
   const quint64 code = KeyCodeEh(value);
   FUncodedKeys += (code == kNoKeyCode) - (FCodes[i] == kNoKeyCode);
   FCodes[i] = code;
+  FKeyTexts[i] = TextOfKeyEh(value, code);
+  RefreshCodeSummary(i, i + 1);
 }
 
 void TMTIndexEh::PutItem(int position, TIndexItemEh* item) {
   const quint64 code = KeyCodeEh(item->Key);
-  if (position >= Count()) {
-    FItems.push_back(item);
-    FCodes.push_back(code);
-  } else {
-    FItems.insert(FItems.begin() + position, item);
-    FCodes.insert(FCodes.begin() + position, code);
-  }
+  position = std::min(position, Count());
+  FItems.insert(FItems.begin() + position, item);
+  FCodes.insert(FCodes.begin() + position, code);
+  FKeyTexts.insert(FKeyTexts.begin() + position, TextOfKeyEh(item->Key, code));
+  FPlaceHints.insert(FPlaceHints.begin() + position, item->ListIndex);
   if (code == kNoKeyCode)
     FUncodedKeys++;
+  RefreshCodeSummary(position, FCodes.size());
 }
 
 void TMTIndexEh::TakeItem(int position) {
@@ -130,16 +167,49 @@ void TMTIndexEh::TakeItem(int position) {
     FUncodedKeys--;
   FItems.erase(FItems.begin() + position);
   FCodes.erase(FCodes.begin() + position);
+  FKeyTexts.erase(FKeyTexts.begin() + position);
+  FPlaceHints.erase(FPlaceHints.begin() + position);
+  RefreshCodeSummary(position, FCodes.size());
+}
+
+// The items' list positions as hints again.
+void TMTIndexEh::RefreshPlaceHints() {
+  FPlaceHints.resize(FItems.size());
+  for (size_t i = 0; i < FItems.size(); i++)
+    FPlaceHints[i] = FItems[i]->ListIndex;
+}
+
+// The record of item i asked for early, through its place as of the last change (a stale
+// place costs only a needless load).
+void TMTIndexEh::PrefetchRecord(int i) const {
+  const int place = FPlaceHints[i];
+  if (FIndexedList && place >= 0 && place < FIndexedList->GetCount())
+    __builtin_prefetch(FIndexedList->GetRec(place));
+}
+
+// Brings the summary up to date after the codes at [from, to) changed (or moved, or came or
+// went): only the summary entries of those positions are read again.
+void TMTIndexEh::RefreshCodeSummary(size_t from, size_t to) {
+  const size_t steps = (FCodes.size() + kCodeStep - 1) / kCodeStep;
+  const size_t first = (from + kCodeStep - 1) / kCodeStep;
+  const size_t end = std::min(steps, (to + kCodeStep - 1) / kCodeStep);
+  FStepCodes.resize(steps);
+  for (size_t j = first; j < end; j++)
+    FStepCodes[j] = FCodes[j * kCodeStep];
 }
 
 void TMTIndexEh::RecodeKeys() {
   FCodes.resize(FItems.size());
+  FKeyTexts.resize(FItems.size());
   FUncodedKeys = 0;
   for (size_t i = 0; i < FItems.size(); i++) {
     FCodes[i] = KeyCodeEh(FItems[i]->Key);
+    FKeyTexts[i] = TextOfKeyEh(FItems[i]->Key, FCodes[i]);
     if (FCodes[i] == kNoKeyCode)
       FUncodedKeys++;
   }
+  RefreshPlaceHints();
+  RefreshCodeSummary(0, FCodes.size());
 }
 
 Variant TMTIndexEh::RecordKey(TMemoryRecordEh* rec, TDataValueVersionEh version) const {
@@ -155,6 +225,7 @@ void TMTIndexEh::RebuildIndex() {
   FFieldIndexes = list->GetDataStruct()->FieldsIndex(FFields);
   if (FFieldIndexes.empty())
     return;
+  FIndexedList = list;
   FItems.reserve(list->GetCount());
   for (int i = 0; i < list->GetCount(); i++) {
     TMemoryRecordEh* rec = list->GetRec(i);
@@ -172,18 +243,32 @@ void TMTIndexEh::RebuildIndex() {
     return;
   }
   // Every key has a code: the codes order the items, the keys only where codes are equal.
-  std::vector<std::pair<quint64, TIndexItemEh*>> sorted(FItems.size());
+  // What lies beside each item goes along by its place in list order (the items themselves are
+  // not read again in their new, scattered order).
+  struct TSortedItem {
+    quint64 Code;
+    TIndexItemEh* Item;
+    size_t From;
+  };
+  std::vector<TSortedItem> sorted(FItems.size());
   for (size_t i = 0; i < FItems.size(); i++)
-    sorted[i] = {FCodes[i], FItems[i]};
-  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-    if (a.first != b.first)
-      return a.first < b.first;
-    return DBVarCompareValue(a.second->Key, b.second->Key) == DBVarLessEh;
+    sorted[i] = {FCodes[i], FItems[i], i};
+  std::sort(sorted.begin(), sorted.end(), [](const TSortedItem& a, const TSortedItem& b) {
+    if (a.Code != b.Code)
+      return a.Code < b.Code;
+    return DBVarCompareValue(a.Item->Key, b.Item->Key) == DBVarLessEh;
   });
+  std::vector<String> texts(sorted.size());
+  std::vector<int> places(sorted.size());
   for (size_t i = 0; i < sorted.size(); i++) {
-    FCodes[i] = sorted[i].first;
-    FItems[i] = sorted[i].second;
+    FCodes[i] = sorted[i].Code;
+    FItems[i] = sorted[i].Item;
+    texts[i] = std::move(FKeyTexts[sorted[i].From]);
+    places[i] = FPlaceHints[sorted[i].From];
   }
+  FKeyTexts.swap(texts);
+  FPlaceHints.swap(places);
+  RefreshCodeSummary(0, FCodes.size());
   assert(ItemsInKeyOrder());
 }
 
@@ -257,26 +342,79 @@ void TMTIndexEh::SortItems(int l, int r) {
   } while (i < r);
 }
 
+// The first position whose code is not less than `code` (with Upper, not greater): the summary,
+// then one stretch of FCodes.
+template <bool Upper>
+size_t TMTIndexEh::CodeBound(quint64 code) const {
+  const size_t n = FCodes.size();
+  const size_t t = FirstNotBefore<Upper>(FStepCodes.data(), 0, FStepCodes.size(), code);
+  if (t == 0)
+    return 0;
+  // The code at (t - 1) * kCodeStep goes before the code and the one at t * kCodeStep does not.
+  const size_t lo = (t - 1) * kCodeStep + 1;
+  const size_t hi = std::min(t * kCodeStep, n);
+  // What is read of the item found is asked for with the codes.
+  const size_t last = std::min(hi + 1, n);
+  PrefetchRange(FCodes.data() + lo, FCodes.data() + last);
+  PrefetchRange(FItems.data() + lo, FItems.data() + last);
+  PrefetchRange(FKeyTexts.data() + lo, FKeyTexts.data() + last);
+  PrefetchRange(FPlaceHints.data() + lo, FPlaceHints.data() + last);
+  return FirstNotBefore<Upper>(FCodes.data(), lo, hi, code);
+}
+
 // Narrows a search to the items whose codes equal the key's: [Lo, Hi] (empty when Lo > Hi, Lo
-// then being where the key belongs). False when codes cannot decide.
-bool TMTIndexEh::FindByCode(const Variant& key, int& lo, int& hi) const {
+// then being where the key belongs), with the key's code. False when codes cannot decide.
+bool TMTIndexEh::FindByCode(const Variant& key, int& lo, int& hi, quint64& code) const {
   if (FUncodedKeys != 0 || FCodes.size() != FItems.size())
     return false;
-  const quint64 code = KeyCodeEh(key);
-  if (code == kNoKeyCode)
+  const quint64 keyCode = KeyCodeEh(key);
+  if (keyCode == kNoKeyCode)
     return false;
-  const auto range = std::equal_range(FCodes.begin(), FCodes.end(), code);
-  lo = static_cast<int>(range.first - FCodes.begin());
-  hi = static_cast<int>(range.second - FCodes.begin()) - 1;
+  const size_t n = FCodes.size();
+  size_t first = 0;
+  size_t end = 0;
+  if (FStepCodes.size() == (n + kCodeStep - 1) / kCodeStep) {
+    first = CodeBound<false>(keyCode);
+    end = first;
+    // Mostly a code is one key's: the next code, on the same line, ends the run.
+    while (end < n && end < first + 2 && FCodes[end] == keyCode)
+      end++;
+    if (end == first + 2)
+      end = CodeBound<true>(keyCode);
+  } else {
+    const auto range = std::equal_range(FCodes.begin(), FCodes.end(), keyCode);
+    first = range.first - FCodes.begin();
+    end = range.second - FCodes.begin();
+  }
+  lo = static_cast<int>(first);
+  hi = static_cast<int>(end) - 1;
+  code = keyCode;
   return true;
 }
 
 bool TMTIndexEh::FindKeyValueIndex(const Variant& key, int& index) const {
+  quint64 code = kNoKeyCode;
+  return FindKeyIndex(key, index, code);
+}
+
+// FindKeyValueIndex, also giving the key's code when the codes took part (kNoKeyCode if not).
+bool TMTIndexEh::FindKeyIndex(const Variant& key, int& index, quint64& code) const {
   int lo = 0;
   int hi = Count() - 1;
-  if (lo <= hi && !FindByCode(key, lo, hi)) {
+  code = kNoKeyCode;
+  if (lo <= hi && !FindByCode(key, lo, hi, code)) {
     lo = 0;
     hi = Count() - 1;
+  }
+  // The one item with the key's code is the key's when its text is the same (every key being a
+  // text here): the collator need not be asked. Its item and record are read next, most likely.
+  if (code != kNoKeyCode && lo == hi) {
+    __builtin_prefetch(FItems[lo]);
+    PrefetchRecord(lo);
+    if (FKeyTexts[lo] == key.StrRef()) {
+      index = lo;
+      return true;
+    }
   }
   bool result = false;
   while (lo <= hi) {
@@ -306,13 +444,22 @@ bool TMTIndexEh::FindRecordIndexByKey(const Variant& key, int& recIndex) const {
   return true;
 }
 
+// KeysEqualEh for item i and the key; with a key code from FindKeyIndex (every key then being a
+// text) the codes and the texts kept beside them answer, without reading the item.
+bool TMTIndexEh::SameKeyAt(int i, const Variant& key, quint64 code) const {
+  if (code == kNoKeyCode)
+    return KeysEqualEh(FItems[i]->Key, key);
+  return FCodes[i] == code && FKeyTexts[i] == key.StrRef();
+}
+
 void TMTIndexEh::FillMatchedKeyList(const Variant& key, std::vector<TIndexItemEh*>& list) const {
   int found = 0;
-  if (!FindKeyValueIndex(key, found))
+  quint64 code = kNoKeyCode;
+  if (!FindKeyIndex(key, found, code))
     return;
-  for (int i = found - 1; i >= 0 && KeysEqualEh(FItems[i]->Key, key); i--)
+  for (int i = found - 1; i >= 0 && SameKeyAt(i, key, code); i--)
     list.push_back(FItems[i]);
-  for (int i = found; i < Count() && KeysEqualEh(FItems[i]->Key, key); i++)
+  for (int i = found; i < Count() && SameKeyAt(i, key, code); i++)
     list.push_back(FItems[i]);
 }
 
@@ -326,18 +473,19 @@ void TMTIndexEh::FillMatchedRecsList(const Variant& key, std::vector<TMemoryReco
 
 int TMTIndexEh::FindItemForRecord(const Variant& key, int listIndex) const {
   int found = -1;
+  quint64 code = kNoKeyCode;
   bool comparable = true;
   try {
-    if (!FindKeyValueIndex(key, found))
+    if (!FindKeyIndex(key, found, code))
       found = -1;
   } catch (const Exception&) {
     comparable = false;
   }
   if (comparable && found >= 0) {
-    for (int i = found; i >= 0 && KeysEqualEh(FItems[i]->Key, key); i--)
+    for (int i = found; i >= 0 && SameKeyAt(i, key, code); i--)
       if (FItems[i]->ListIndex == listIndex)
         return i;
-    for (int i = found + 1; i < Count() && KeysEqualEh(FItems[i]->Key, key); i++)
+    for (int i = found + 1; i < Count() && SameKeyAt(i, key, code); i++)
       if (FItems[i]->ListIndex == listIndex)
         return i;
   }
@@ -377,9 +525,9 @@ void TMTIndexEh::RLDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotifi
       // An appended record moves nobody; an inserted one moves the records after it.
       TRecordsListEh* list = RecordsList();
       if (!list || index < list->GetCount() - 1)
-        for (TIndexItemEh* item : FItems)
-          if (item->ListIndex >= index)
-            item->ListIndex++;
+        for (size_t i = 0; i < FItems.size(); i++)
+          if (FItems[i]->ListIndex >= index)
+            FPlaceHints[i] = ++FItems[i]->ListIndex;
       if (!InIndex(rec))
         break;
       const Variant key = RecordKey(rec, dvvValueEh);
@@ -419,9 +567,9 @@ void TMTIndexEh::RLDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotifi
       const int p = FindItemForRecord(RecordKey(rec, dvvValueEh), index);
       if (p >= 0)
         RemoveItemAt(p);
-      for (TIndexItemEh* item : FItems)
-        if (item->ListIndex > index)
-          item->ListIndex--;
+      for (size_t i = 0; i < FItems.size(); i++)
+        if (FItems[i]->ListIndex > index)
+          FPlaceHints[i] = --FItems[i]->ListIndex;
       break;
     }
     case rlnRecMarkedForDelEh: {
@@ -443,22 +591,24 @@ void TMTIndexEh::RLDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotifi
 void TMTIndexEh::RecordMoved(TMemoryRecordEh*, int oldIndex, int newIndex) {
   if (!FActive)
     return;
-  TIndexItemEh* moved = nullptr;
-  for (TIndexItemEh* item : FItems)
-    if (item->ListIndex == oldIndex) {
-      moved = item;
-      break;
-    }
-  for (TIndexItemEh* item : FItems) {
-    if (item == moved)
+  const int n = Count();
+  int moved = 0;
+  while (moved < n && FItems[moved]->ListIndex != oldIndex)
+    moved++;
+  for (int i = 0; i < n; i++) {
+    if (i == moved)
       continue;
-    if (newIndex < oldIndex && item->ListIndex >= newIndex && item->ListIndex < oldIndex)
-      item->ListIndex++;
-    else if (newIndex > oldIndex && item->ListIndex > oldIndex && item->ListIndex <= newIndex)
-      item->ListIndex--;
+    int& place = FItems[i]->ListIndex;
+    if (newIndex < oldIndex && place >= newIndex && place < oldIndex)
+      place++;
+    else if (newIndex > oldIndex && place > oldIndex && place <= newIndex)
+      place--;
+    FPlaceHints[i] = place;
   }
-  if (moved)
-    moved->ListIndex = newIndex;
+  if (moved < n) {
+    FItems[moved]->ListIndex = newIndex;
+    FPlaceHints[moved] = newIndex;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

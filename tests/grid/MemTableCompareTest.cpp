@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 int Sign(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
@@ -246,6 +248,110 @@ TEST(MemTableCompare, IndexSearchesFindWhatAScanFinds) {
     for (t.First(); !t.Eof(); t.Next())
       abc += t.FieldByName(QStringLiteral("s"))->GetAsString() == QLatin1String("abc");
     EXPECT_EQ(abc, 1);
+  }
+}
+
+// As ExpectSearchesMatchScan, where keys may repeat: a key found is found on one of its items.
+void ExpectSearchesFindKeys(TMTIndexEh* i, const std::vector<String>& keys) {
+  for (int k = 0; k + 1 < i->Count(); k++)
+    EXPECT_NE(DBVarCompareValue(i->KeyValue(k), i->KeyValue(k + 1)), DBVarGreaterEh) << k;
+  for (const String& key : keys) {
+    int pos = -1;
+    const bool found = i->FindKeyValueIndex(Variant(key), pos);
+    const auto expected = ScanFor(i, Variant(key));
+    EXPECT_EQ(found, expected.first) << key.toStdString();
+    if (found)
+      EXPECT_EQ(DBVarCompareValue(i->KeyValue(pos), Variant(key)), DBVarEqualEh) << key.toStdString();
+    else
+      EXPECT_EQ(pos, expected.second) << key.toStdString();
+  }
+}
+
+// The records holding the key, as the index gives them and as a scan of the list finds them.
+void ExpectMatchesMatchScan(TMTIndexEh* i, TRecordsListEh* list, const std::vector<String>& keys) {
+  for (const String& key : keys) {
+    std::vector<TMemoryRecordEh*> matched;
+    i->FillMatchedRecsList(Variant(key), matched);
+    std::vector<TMemoryRecordEh*> expected;
+    for (int r = 0; r < list->GetCount(); r++)
+      if (list->GetRec(r)->GetDataValue(0, dvvValueEh).ToString() == key)
+        expected.push_back(list->GetRec(r));
+    std::sort(matched.begin(), matched.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(matched, expected) << key.toStdString();
+  }
+}
+
+// A table large enough for searches to go through the codes' summary, with long runs of equal
+// codes (texts alike in their first characters) and of equal keys that cross its steps.
+TEST(MemTableCompare, LargeIndexSearchesFindWhatAScanFinds) {
+  TMemTableEh t(nullptr);
+  t.GetFieldDefs()->Add(QStringLiteral("s"), ftString, 20);
+  t.CreateDataSet();
+  std::vector<String> stored;
+  for (int k = 0; k < 40; k++)
+    stored.push_back(QStringLiteral("abcdefgh%1").arg(k * 2, 2, 10, QLatin1Char('0')));
+  for (int k = 0; k < 37; k++)
+    stored.push_back(QStringLiteral("same"));
+  for (int k = 0; k < 5; k++)
+    stored.push_back(QStringLiteral("abcdefgh40"));
+  for (int k = 0; k < 320; k++)
+    stored.push_back(QStringLiteral("w%1").arg((k * 37) % 320 * 3, 3, 10, QLatin1Char('0')));
+  for (const char* word : {"Жук", "жук", "ёж", "Ель", "ель", "яблоко", "Яблоко", "abc", "ABC", ""})
+    stored.push_back(QString::fromUtf8(word));
+  for (const String& s : stored)
+    AppendText(t, s);
+  TMTIndexEh* i = t.GetMemTableData()->GetRecordsList()->IndexesItems()->Add();
+  i->SetFields(QStringLiteral("s"));
+  i->SetActive(true);
+  ASSERT_EQ(i->Count(), static_cast<int>(stored.size()));
+
+  std::vector<String> searched = stored;
+  for (const char* absent : {"abcdefgh", "abcdefgh01", "abcdefgh41", "abcdefgh99", "abcdefgh400", "abcdefg", "sam",
+                             "samf", "w000", "w001", "w268", "w270", "w957", "w999", "zzz", "a", "Жу", "жука", "ель0"})
+    searched.push_back(QString::fromUtf8(absent));
+  std::sort(searched.begin(), searched.end());
+  searched.erase(std::unique(searched.begin(), searched.end()), searched.end());
+  TRecordsListEh* list = t.GetMemTableData()->GetRecordsList();
+  ExpectSearchesFindKeys(i, searched);
+  ExpectMatchesMatchScan(i, list, searched);
+
+  // Records added into the runs, changed across them and deleted from them.
+  const struct {
+    const char* Found;  // nullptr: a record appended
+    const char* Becomes;  // nullptr: the record is deleted
+  } changes[] = {
+      {nullptr, "abcdefgh01"}, {nullptr, "abcdefgh99"}, {nullptr, "same"},        {nullptr, "a"},
+      {"same", "abcdefgh41"},  {"same", nullptr},       {"abcdefgh00", nullptr},  {"abcdefgh40", "w001"},
+      {"abcdefgh78", nullptr}, {"w267", "same"},        {"abcdefgh40", nullptr},  {"Жук", "abcdefgh400"},
+      {"w000", nullptr},       {"w903", "w957"},        {"w954", "abcdefgh03"},
+  };
+  for (const auto& c : changes) {
+    if (!c.Found) {
+      AppendText(t, QString::fromUtf8(c.Becomes));
+    } else {
+      ASSERT_TRUE(t.Locate(QStringLiteral("s"), Variant(QString::fromUtf8(c.Found)), {})) << c.Found;
+      if (c.Becomes) {
+        t.Edit();
+        t.FieldByName(QStringLiteral("s"))->SetAsString(QString::fromUtf8(c.Becomes));
+        t.Post();
+      } else {
+        t.Delete();
+      }
+    }
+    ExpectSearchesFindKeys(i, searched);
+    ExpectMatchesMatchScan(i, list, searched);
+  }
+  ASSERT_EQ(i->Count(), list->GetCount());
+  for (int k = 0; k < i->Count(); k++)
+    EXPECT_EQ(list->GetRec(i->Items(k)->ListIndex)->GetDataValue(0, dvvValueEh).ToString(), i->KeyValue(k).ToString())
+        << k;
+  // Locate lands on a record with the key, or reports none.
+  for (const String& key : searched) {
+    const bool any = ScanFor(i, Variant(key)).first;
+    EXPECT_EQ(t.Locate(QStringLiteral("s"), Variant(key), {}), any) << key.toStdString();
+    if (any)
+      EXPECT_EQ(t.FieldByName(QStringLiteral("s"))->GetAsString(), key) << key.toStdString();
   }
 }
 
