@@ -5,6 +5,34 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+int ThreadCount() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("Threads:", 0) == 0)
+      return std::stoi(line.substr(8));
+  return 1;
+}
+
+// Qt paints images on a pool of worker threads, which end as the application goes. A worker
+// still ending when the process exits has not yet freed its thread data, and the leak check
+// at exit would report it: a leak of no test's making. The process waits for them (a second
+// at most: a thread of a test's own that never ends must not hang the run).
+void WaitForWorkersToEnd() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (ThreadCount() > 1 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -12,7 +40,12 @@ int main(int argc, char** argv) {
     qputenv("STATION_SOURCE_DIR", STATION_SOURCE_DIR_DEFAULT);
   if (qEnvironmentVariableIsEmpty("STATION_BINARY_DIR"))
     qputenv("STATION_BINARY_DIR", STATION_BINARY_DIR_DEFAULT);
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  int result = 0;
+  {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    result = RUN_ALL_TESTS();
+  }
+  WaitForWorkersToEnd();
+  return result;
 }
