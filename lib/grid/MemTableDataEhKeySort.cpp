@@ -60,17 +60,8 @@ int DigitBits(std::size_t n) {
   return std::clamp(bits, 3, n > kInCache ? kMemoryDigitBits : kMaxDigitBits);
 }
 
-void InsertionSort(TKeyedRecordEh* items, std::size_t n) {
-  for (std::size_t i = 1; i < n; i++) {
-    const TKeyedRecordEh item = items[i];
-    std::size_t j = i;
-    for (; j > 0 && items[j - 1].Key > item.Key; j--)
-      items[j] = items[j - 1];
-    items[j] = item;
-  }
-}
-
-// Insertion of From's items, one by one, into To.
+// Insertion of From's items, one by one, into To; From may be To (each item is read before
+// anything is written at or past its place).
 void InsertionSortInto(const TKeyedRecordEh* from, TKeyedRecordEh* to, std::size_t n) {
   for (std::size_t i = 0; i < n; i++) {
     const TKeyedRecordEh item = from[i];
@@ -84,10 +75,7 @@ void InsertionSortInto(const TKeyedRecordEh* from, TKeyedRecordEh* to, std::size
 // Sorts N items of From into To, or in place in From when InPlace (To is then the scratch).
 void SortRange(TKeyedRecordEh* from, TKeyedRecordEh* to, std::size_t n, bool inPlace) {
   if (n <= kInsertUpTo) {
-    if (inPlace)
-      InsertionSort(from, n);
-    else
-      InsertionSortInto(from, to, n);
+    InsertionSortInto(from, inPlace ? from : to, n);
     return;
   }
   std::uint64_t all = ~std::uint64_t(0);

@@ -192,16 +192,24 @@ std::pair<bool, int> ScanFor(TMTIndexEh* i, const Variant& key) {
   return {found, less};
 }
 
-// The index is in key order, and every search finds what a scan finds.
-void ExpectSearchesMatchScan(TMTIndexEh* i, const std::vector<String>& keys) {
+void ExpectInKeyOrder(TMTIndexEh* i) {
   for (int k = 0; k + 1 < i->Count(); k++)
     EXPECT_NE(DBVarCompareValue(i->KeyValue(k), i->KeyValue(k + 1)), DBVarGreaterEh) << k;
+}
+
+// The index is in key order, and every search finds what a scan finds. Where keys may repeat,
+// a key found is found on one of its items.
+void ExpectSearchesMatchScan(TMTIndexEh* i, const std::vector<String>& keys, bool keysRepeat = false) {
+  ExpectInKeyOrder(i);
   for (const String& key : keys) {
     int pos = -1;
     const bool found = i->FindKeyValueIndex(Variant(key), pos);
     const auto expected = ScanFor(i, Variant(key));
     EXPECT_EQ(found, expected.first) << key.toStdString();
-    EXPECT_EQ(pos, expected.second) << key.toStdString();
+    if (found && keysRepeat)
+      EXPECT_EQ(DBVarCompareValue(i->KeyValue(pos), Variant(key)), DBVarEqualEh) << key.toStdString();
+    else
+      EXPECT_EQ(pos, expected.second) << key.toStdString();
   }
 }
 
@@ -251,21 +259,6 @@ TEST(MemTableCompare, IndexSearchesFindWhatAScanFinds) {
   }
 }
 
-// As ExpectSearchesMatchScan, where keys may repeat: a key found is found on one of its items.
-void ExpectSearchesFindKeys(TMTIndexEh* i, const std::vector<String>& keys) {
-  for (int k = 0; k + 1 < i->Count(); k++)
-    EXPECT_NE(DBVarCompareValue(i->KeyValue(k), i->KeyValue(k + 1)), DBVarGreaterEh) << k;
-  for (const String& key : keys) {
-    int pos = -1;
-    const bool found = i->FindKeyValueIndex(Variant(key), pos);
-    const auto expected = ScanFor(i, Variant(key));
-    EXPECT_EQ(found, expected.first) << key.toStdString();
-    if (found)
-      EXPECT_EQ(DBVarCompareValue(i->KeyValue(pos), Variant(key)), DBVarEqualEh) << key.toStdString();
-    else
-      EXPECT_EQ(pos, expected.second) << key.toStdString();
-  }
-}
 
 // The records holding the key, as the index gives them and as a scan of the list finds them.
 void ExpectMatchesMatchScan(TMTIndexEh* i, TRecordsListEh* list, const std::vector<String>& keys) {
@@ -313,7 +306,7 @@ TEST(MemTableCompare, LargeIndexSearchesFindWhatAScanFinds) {
   std::sort(searched.begin(), searched.end());
   searched.erase(std::unique(searched.begin(), searched.end()), searched.end());
   TRecordsListEh* list = t.GetMemTableData()->GetRecordsList();
-  ExpectSearchesFindKeys(i, searched);
+  ExpectSearchesMatchScan(i, searched, true);
   ExpectMatchesMatchScan(i, list, searched);
 
   // Records added into the runs, changed across them and deleted from them.
@@ -339,7 +332,7 @@ TEST(MemTableCompare, LargeIndexSearchesFindWhatAScanFinds) {
         t.Delete();
       }
     }
-    ExpectSearchesFindKeys(i, searched);
+    ExpectSearchesMatchScan(i, searched, true);
     ExpectMatchesMatchScan(i, list, searched);
   }
   ASSERT_EQ(i->Count(), list->GetCount());
