@@ -214,13 +214,3 @@ void StableSortByKeyEh(TKeyedRecordEh* items, std::size_t n, TKeyedRecordEh* scr
   }
   SortRange(items, scratch, n, true);
 }
-
-void StableSortByKeyEh(std::vector<TKeyedRecordEh>& items) {
-  const std::size_t n = items.size();
-  if (n < kRadixFrom) {
-    StableSortByKeyEh(items.data(), n, nullptr);
-    return;
-  }
-  TKeySortBufferEh scratch(n);
-  StableSortByKeyEh(items.data(), n, scratch.Scratch());
-}

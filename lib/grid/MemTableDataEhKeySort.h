@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 class TMemoryRecordEh;
 
@@ -38,7 +37,6 @@ private:
   std::size_t FMapped = 0;  // the mapping's size, 0 for memory from the heap
 };
 
-// Sorts by Key, ascending, keeping the order of equal keys.
-void StableSortByKeyEh(std::vector<TKeyedRecordEh>& items);
-// The same for N items, with Scratch (room for N items) to work in.
+// Sorts N items by Key, ascending, keeping the order of equal keys, with Scratch (room for N
+// items) to work in.
 void StableSortByKeyEh(TKeyedRecordEh* items, std::size_t n, TKeyedRecordEh* scratch);

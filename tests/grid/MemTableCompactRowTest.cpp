@@ -63,22 +63,11 @@ std::vector<Variant> Usual(int n) {
           Variant(Currency::FromRaw(31415 + n))};
 }
 
-::testing::AssertionResult Same(const Variant& expected, const Variant& actual) {
-  if (expected.VarType() != actual.VarType())
-    return ::testing::AssertionFailure() << "type " << actual.VarType() << " instead of " << expected.VarType();
-  if (expected.IsClear())
-    return ::testing::AssertionSuccess();
-  if (expected.IsStr() ? expected.StrRef() != actual.StrRef() : !(expected == actual))
-    return ::testing::AssertionFailure() << "\"" << actual.ToString().toStdString() << "\" instead of \""
-                                         << expected.ToString().toStdString() << "\"";
-  return ::testing::AssertionSuccess();
-}
-
 // Every value reads back as expected, and the row readers give what the values give.
 ::testing::AssertionResult Holds(const TMemoryRecordEh* rec, const std::vector<Variant>& expected) {
   for (int i = 0; i < kFieldCount; i++) {
     const Variant& want = expected[static_cast<std::size_t>(i)];
-    if (auto same = Same(want, rec->Value(i)); !same)
+    if (auto same = SameValue(want, rec->Value(i)); !same)
       return same << " in field " << i;
     const TRowValueEh v = TRowReaderEh::Read(rec, i);
     String scratch;
@@ -97,12 +86,7 @@ std::vector<Variant> Usual(int n) {
   return ::testing::AssertionSuccess();
 }
 
-String Long() {
-  String s;
-  for (int i = 0; i < 200; i++)
-    s += QStringLiteral("длинный текст ");
-  return s;
-}
+String Long() { return QStringLiteral("длинный текст ").repeated(200); }
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // Test support for the in-memory table's record storage: adding a field to a data structure,
-// as the tests of records, rows and views build their containers.
+// as the tests of records, rows and views build their containers, and comparing stored values.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include "grid/MemTableDataEh.h"
 
@@ -11,4 +13,16 @@ inline TMTDataFieldEh* AddDataField(TMTDataStructEh* s, TMTDataFieldClassEh cls,
   f->SetFieldName(name);
   f->SetName(f->CreateUniqueName(name));
   return f;
+}
+
+// Same type and same contents; texts compared character by character.
+inline ::testing::AssertionResult SameValue(const Variant& expected, const Variant& actual) {
+  if (expected.VarType() != actual.VarType())
+    return ::testing::AssertionFailure() << "type " << actual.VarType() << " instead of " << expected.VarType();
+  if (expected.IsClear())
+    return ::testing::AssertionSuccess();
+  if (expected.IsStr() ? expected.StrRef() != actual.StrRef() : !(expected == actual))
+    return ::testing::AssertionFailure() << "\"" << actual.ToString().toStdString() << "\" instead of \""
+                                         << expected.ToString().toStdString() << "\"";
+  return ::testing::AssertionSuccess();
 }

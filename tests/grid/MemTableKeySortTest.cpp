@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "grid/MemTableDataEhKeySort.h"
 #include "grid/MemTableEh.h"
@@ -17,13 +18,15 @@ namespace {
 // records are never looked at, so places stand in for them.
 template <class TNumber>
 std::vector<std::size_t> SortedPlaces(const std::vector<TNumber>& values) {
-  std::vector<TKeyedRecordEh> items;
+  // In the buffer a view's sort uses (mapped apart for large counts).
+  TKeySortBufferEh buffer(values.size());
+  TKeyedRecordEh* items = buffer.Items();
   for (std::size_t i = 0; i < values.size(); i++)
-    items.push_back({OrderedKeyEh(values[i]), reinterpret_cast<TMemoryRecordEh*>(i)});
-  StableSortByKeyEh(items);
+    items[i] = {OrderedKeyEh(values[i]), reinterpret_cast<TMemoryRecordEh*>(i)};
+  StableSortByKeyEh(items, values.size(), buffer.Scratch());
   std::vector<std::size_t> places;
-  for (const TKeyedRecordEh& item : items)
-    places.push_back(reinterpret_cast<std::size_t>(item.Rec));
+  for (std::size_t i = 0; i < values.size(); i++)
+    places.push_back(reinterpret_cast<std::size_t>(items[i].Rec));
   return places;
 }
 

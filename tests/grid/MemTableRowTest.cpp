@@ -51,25 +51,6 @@ std::vector<Variant> Neighbours() {
           Typed(QStringLiteral("широкий wide"), varOleStr), Variant(QStringLiteral("вариант"))};
 }
 
-// Same type and same contents; texts compared character by character.
-::testing::AssertionResult Same(const Variant& expected, const Variant& actual) {
-  if (expected.VarType() != actual.VarType())
-    return ::testing::AssertionFailure() << "type " << actual.VarType() << " instead of " << expected.VarType();
-  if (expected.IsClear())
-    return ::testing::AssertionSuccess();
-  if (expected.IsStr() ? expected.StrRef() != actual.StrRef() : !(expected == actual))
-    return ::testing::AssertionFailure() << "\"" << actual.ToString().toStdString() << "\" instead of \""
-                                         << expected.ToString().toStdString() << "\"";
-  return ::testing::AssertionSuccess();
-}
-
-String Repeat(const String& chunk, int times) {
-  String s;
-  for (int i = 0; i < times; i++)
-    s += chunk;
-  return s;
-}
-
 }  // namespace
 
 // Each value is written over a neighbour value into a full record and written back again: it
@@ -104,8 +85,8 @@ TEST(MemTableRow, ValuesComeBackExactlyAndNeighboursStay) {
       {"lone surrogate", kStr, Variant(String(QChar(0xD800)) + QStringLiteral("x"))},
       {"byte-order mark first", kStr, Variant(String(QChar(0xFEFF)) + QStringLiteral("x"))},
       {"unmapped 1251 byte's character", kStr, Variant(String(QChar(0x0098)) + QStringLiteral("?"))},
-      {"text of 300 characters", kStr, Variant(Repeat(QStringLiteral("абв"), 100))},
-      {"text of 60,000 characters", kWide, Variant(Repeat(QStringLiteral("日本"), 30000))},
+      {"text of 300 characters", kStr, Variant(QStringLiteral("абв").repeated(100))},
+      {"text of 60,000 characters", kWide, Variant(QStringLiteral("日本").repeated(30000))},
       {"text in an integer field", kInt, Variant(QStringLiteral("not a number"))},
       {"integer in a text field", kStr, Variant(5)},
       {"integer beyond a smallint", kSmall, Variant(70000)},
@@ -123,12 +104,12 @@ TEST(MemTableRow, ValuesComeBackExactlyAndNeighboursStay) {
       r->Data()[i] = neighbours[i];
     r->Data()[c.Field] = c.Value;
     for (int i = 0; i < kFieldCount; i++)
-      EXPECT_TRUE(Same(i == c.Field ? c.Value : neighbours[i], r->Value(i))) << "field " << i;
+      EXPECT_TRUE(SameValue(i == c.Field ? c.Value : neighbours[i], r->Value(i))) << "field " << i;
     t.List->AddRecord(r);
-    EXPECT_TRUE(Same(c.Value, t.List->GetValue(r->GetIndex(), c.Field)));
+    EXPECT_TRUE(SameValue(c.Value, t.List->GetValue(r->GetIndex(), c.Field)));
     r->Data()[c.Field] = neighbours[c.Field];
     for (int i = 0; i < kFieldCount; i++)
-      EXPECT_TRUE(Same(neighbours[i], r->Value(i))) << "field " << i << " after writing back";
+      EXPECT_TRUE(SameValue(neighbours[i], r->Value(i))) << "field " << i << " after writing back";
   }
 }
 
@@ -149,7 +130,7 @@ TEST(MemTableRow, CancelAndRevertRestoreRowsExactly) {
   t.List->MergeChangeLog();
 
   std::vector<Variant> changed = Neighbours();
-  changed[kStr] = Variant(Repeat(QStringLiteral("длинный "), 40));
+  changed[kStr] = Variant(QStringLiteral("длинный ").repeated(40));
   changed[kWide] = Null();
   for (const bool cancel : {true, false}) {
     SCOPED_TRACE(cancel ? "cancel" : "revert");
@@ -161,13 +142,13 @@ TEST(MemTableRow, CancelAndRevertRestoreRowsExactly) {
     } else {
       r->Post();
       EXPECT_EQ(r->GetUpdateStatus(), usModified);
-      EXPECT_TRUE(Same(original[kStr], r->GetDataValue(kStr, dvvOldValueEh)));
+      EXPECT_TRUE(SameValue(original[kStr], r->GetDataValue(kStr, dvvOldValueEh)));
       t.List->RevertRecord(r->GetIndex());
       EXPECT_EQ(r->GetUpdateStatus(), usUnmodified);
       EXPECT_EQ(r->ChangeLogIndex(), -1);
     }
     for (int i = 0; i < kFieldCount; i++)
-      EXPECT_TRUE(Same(original[i], r->Value(i))) << "field " << i;
+      EXPECT_TRUE(SameValue(original[i], r->Value(i))) << "field " << i;
   }
 }
 
@@ -194,15 +175,15 @@ TEST(MemTableRow, RecordsOutliveAChangeOfTheStructure) {
   list->AddRecord(after);
 
   EXPECT_EQ(before->ValueCount(), 2);
-  EXPECT_TRUE(Same(Variant(17), before->Value(0)));
-  EXPECT_TRUE(Same(Variant(QStringLiteral("до")), before->Value(1)));
+  EXPECT_TRUE(SameValue(Variant(17), before->Value(0)));
+  EXPECT_TRUE(SameValue(Variant(QStringLiteral("до")), before->Value(1)));
   EXPECT_EQ(after->ValueCount(), 3);
-  EXPECT_TRUE(Same(Variant(1LL << 40), after->Value(0)));
-  EXPECT_TRUE(Same(Variant(0.5), after->Value(2)));
+  EXPECT_TRUE(SameValue(Variant(1LL << 40), after->Value(0)));
+  EXPECT_TRUE(SameValue(Variant(0.5), after->Value(2)));
   // The old record takes a value converted to the field's new type, and keeps that type.
   before->SetDataValue(0, dvvValueEh, Variant(1LL << 40));
-  EXPECT_TRUE(Same(Variant(1LL << 40), before->Value(0)));
-  EXPECT_TRUE(Same(Variant(QStringLiteral("до")), before->Value(1)));
+  EXPECT_TRUE(SameValue(Variant(1LL << 40), before->Value(0)));
+  EXPECT_TRUE(SameValue(Variant(QStringLiteral("до")), before->Value(1)));
 }
 
 // Date and time fields keep whole days and milliseconds in a narrow slot; every other value of
@@ -244,7 +225,7 @@ TEST(MemTableRow, DatesAndTimesComeBackBitForBit) {
       const double back = v.ToDouble();
       EXPECT_EQ(std::memcmp(&back, &c.Value, sizeof(double)), 0) << back << " instead of " << c.Value;
       const int other = (field + 1) % 3;
-      EXPECT_TRUE(Same(Variant(TDateTime(1.0)), r->Value(other)));
+      EXPECT_TRUE(SameValue(Variant(TDateTime(1.0)), r->Value(other)));
       r->Data()[field] = Variant(TDateTime(1.0));
     }
 }
@@ -260,9 +241,9 @@ TEST(MemTableRow, TextsOutgrowAndShrinkBackIntoTheirRecord) {
     String To;
   };
   const TCase cases[] = {
-      {"short to long", QStringLiteral("ab"), Repeat(QStringLiteral("длинный текст "), 30)},
-      {"long to short", Repeat(QStringLiteral("длинный текст "), 30), QStringLiteral("к")},
-      {"none to 60,000 characters", String(), Repeat(QStringLiteral("日本"), 30000)},
+      {"short to long", QStringLiteral("ab"), QStringLiteral("длинный текст ").repeated(30)},
+      {"long to short", QStringLiteral("длинный текст ").repeated(30), QStringLiteral("к")},
+      {"none to 60,000 characters", String(), QStringLiteral("日本").repeated(30000)},
       {"code page to UTF-8 of the same length", QStringLiteral("абвгд"), QStringLiteral("ωψχφυ")},
   };
   const std::vector<Variant> neighbours = Neighbours();
@@ -283,7 +264,7 @@ TEST(MemTableRow, TextsOutgrowAndShrinkBackIntoTheirRecord) {
           draft->Data()[i] = values[i];
         r = t.List->NewRecord(*draft);
         for (int i = 0; i < kFieldCount; i++)
-          EXPECT_TRUE(Same(Null(), draft->Value(i))) << "the draft is left all Null, field " << i;
+          EXPECT_TRUE(SameValue(Null(), draft->Value(i))) << "the draft is left all Null, field " << i;
       }
       t.List->AddRecord(r);
       if (made == kReadBack) {
@@ -300,14 +281,14 @@ TEST(MemTableRow, TextsOutgrowAndShrinkBackIntoTheirRecord) {
       r->SetDataValue(kStr, dvvValueEh, Variant(c.To));
       values[kStr] = Variant(c.To);
       for (int i = 0; i < kFieldCount; i++)
-        EXPECT_TRUE(Same(values[i], r->Value(i))) << "field " << i;
+        EXPECT_TRUE(SameValue(values[i], r->Value(i))) << "field " << i;
       r->SetDataValue(kStr, dvvValueEh, Variant(c.From));
       r->SetDataValue(kStr, dvvValueEh, Variant(c.To));
-      EXPECT_TRUE(Same(values[kStr], r->Value(kStr))) << "grown a second time";
+      EXPECT_TRUE(SameValue(values[kStr], r->Value(kStr))) << "grown a second time";
       r->Cancel();
       values[kStr] = Variant(c.From);
       for (int i = 0; i < kFieldCount; i++)
-        EXPECT_TRUE(Same(values[i], r->Value(i))) << "field " << i << " after cancel";
+        EXPECT_TRUE(SameValue(values[i], r->Value(i))) << "field " << i << " after cancel";
     }
 }
 
@@ -333,7 +314,7 @@ TEST(MemTableRow, RecordsOfManyStructuresKeepTheirLayouts) {
   const TVarType varTypes[] = {varInteger, varInt64, varDouble, varSmallint};
   for (int i = 0; i < 300; i++) {
     SCOPED_TRACE(i);
-    EXPECT_TRUE(Same(Variant(i).AsType(varTypes[i % 4]), recs[i]->Value(0)));
-    EXPECT_TRUE(Same(Variant(QStringLiteral("запись %1").arg(i)), recs[i]->Value(1)));
+    EXPECT_TRUE(SameValue(Variant(i).AsType(varTypes[i % 4]), recs[i]->Value(0)));
+    EXPECT_TRUE(SameValue(Variant(QStringLiteral("запись %1").arg(i)), recs[i]->Value(1)));
   }
 }
