@@ -168,7 +168,7 @@ public:
   virtual TFieldType GetDataType() const { return ftUnknown; }
 
   virtual void SetAlignment(TAlignment value) { FAlignment = value; }
-  virtual void SetAutoIncrement(bool value) { FAutoIncrement = value; }
+  virtual void SetAutoIncrement(bool value);
   virtual void SetDefaultExpression(const String& value) { FDefaultExpression = value; }
   virtual void SetDisplayLabel(const String& value) { FDisplayLabel = value; }
   virtual void SetDisplayWidth(int value) { FDisplayWidth = value; }
@@ -287,7 +287,7 @@ public:
   void AssignProps(TField* field) override;
 
   TNumericDataFieldTypesEh GetNumericDataType() const { return FNumericDataType; }
-  void SetNumericDataType(TNumericDataFieldTypesEh value) { FNumericDataType = value; }
+  void SetNumericDataType(TNumericDataFieldTypesEh value);
   String GetDisplayFormat() const { return FDisplayFormat; }
   void SetDisplayFormat(const String& value) { FDisplayFormat = value; }
   String GetEditFormat() const { return FEditFormat; }
@@ -481,6 +481,11 @@ public:
   void BuildStructFromFields(TFields* fields);
   void BuildFieldDefsFromStruct(TFieldDefs* fieldDefs);
   TMemTableDataEh* MemTableData() const { return FMemTableData; }
+  // Whether a descriptor takes auto-increment values (its type or its flag): asked for every
+  // record added, answered from the descriptors once after each change of them.
+  bool HasAutoIncFields() const { return FAutoIncKnown ? FHasAutoInc : FindAutoIncFields(); }
+  // A descriptor joined or left, or changed its type or its auto-increment flag.
+  void AutoIncFieldsChanged() { FAutoIncKnown = false; }
 
 private:
   friend class TMTDataFieldEh;
@@ -488,6 +493,9 @@ private:
   TMemTableDataEh* FMemTableData;
   std::vector<TMTDataFieldEh*> FList;
   qint64 FFieldIdCounter = 0;
+  bool FindAutoIncFields() const;
+  mutable bool FAutoIncKnown = false;
+  mutable bool FHasAutoInc = false;
 };
 
 // =============================================================================================
@@ -920,6 +928,7 @@ private:
   friend struct TRowLayoutEh;
   // The row layout of new records, made again when the structure has changed.
   TRowLayoutEh* CurrentLayout();
+  void NotifyIndexesAndData(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
   void AddToChangeLog(TMemoryRecordEh* rec);
   void RemoveFromChangeLog(TMemoryRecordEh* rec);
   int InternalAdd(int index, TMemoryRecordEh* rec, bool append, bool fetching);
@@ -956,7 +965,18 @@ public:
 
   virtual int FetchRecords(int count);
   virtual void AfterDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
-  virtual void DataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
+  // Defined in line: views call it first on every notice they are told.
+  virtual void DataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
+    if (OnDataEvent)
+      OnDataEvent(rec, index, action);
+    switch (action) {
+      case rlnRecAddedEh: RecordAdded(rec, index); break;
+      case rlnRecChangedEh: RecordChanged(rec, index); break;
+      case rlnRecDeletedEh: RecordDeleted(rec, index); break;
+      case rlnListChangedEh: RecordListChanged(); break;
+      default: break;
+    }
+  }
   virtual void RecordAdded(TMemoryRecordEh*, int) {}
   virtual void RecordChanged(TMemoryRecordEh*, int) {}
   virtual void RecordDeleted(TMemoryRecordEh*, int) {}
@@ -1011,6 +1031,8 @@ public:
   const std::vector<TRecordsListNotificatorEh*>& Notificators() const { return FNotificators; }
 
 private:
+  void NotifyEach(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
+  void GiveAutoIncValues(TMemoryRecordEh* rec);
   void ReadAutoIncCurValue(TReader* reader);
   void WriteAutoIncCurValue(TWriter* writer);
 
@@ -1493,6 +1515,10 @@ private:
   void TreeDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
   void AddRecToTree(TMemoryRecordEh* rec);
   bool WholeListDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
+  void TakeDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
+  void OwnListDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
+  int SearchIndexOf(TMemoryRecordEh* rec);
+  void HeldFilterDataEvent(TMemoryRecordEh* rec, TRecordsListNotification action);
   void TakeOwnList(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
   void DropOwnListIfWhole();
 

@@ -568,6 +568,14 @@ bool TRecordsListEh::HasCachedChanges() const {
   return false;
 }
 
+// Whether an observer resolves each change as it is made (with cached updates off).
+static bool AnyResolver(const TMemTableDataEh* data) {
+  for (const TRecordsListNotificatorEh* n : data->Notificators())
+    if (n->OnApplyUpdates)
+      return true;
+  return false;
+}
+
 int TRecordsListEh::InternalAdd(int index, TMemoryRecordEh* rec, bool append, bool fetching) {
   if (rec->RecordsList() != this)
     throw Exception(QStringLiteral("Record.RecordsList is not the same."));
@@ -580,7 +588,7 @@ int TRecordsListEh::InternalAdd(int index, TMemoryRecordEh* rec, bool append, bo
   Notify(rec, pos, rlnRecAddingEh);
   if (!fetching)
     FMemTableData->SetAutoIncValue(rec);
-  if (!fetching && !FCachedUpdates)
+  if (!fetching && !FCachedUpdates && AnyResolver(FMemTableData))
     ApplyUpdateFor(rec, usInserted);
   if (pos == GetCount())
     FRecList.push_back(RefOfRecordEh(rec));
@@ -702,6 +710,16 @@ void TRecordsListEh::SetValue(int recNo, int valNo, const Variant& value) {
 void TRecordsListEh::Notify(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
   if (FUpdateCount > 0)
     return;
+  // Kept apart so that a list without indexes passes the notice on as its last step.
+  if (FIndexes->GetCount() > 0) {
+    NotifyIndexesAndData(rec, index, action);
+    return;
+  }
+  if (FMemTableData)
+    FMemTableData->Notify(rec, index, action);
+}
+
+void TRecordsListEh::NotifyIndexesAndData(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
   FIndexes->RLDataEvent(rec, index, action);
   if (FMemTableData)
     FMemTableData->Notify(rec, index, action);
@@ -816,11 +834,7 @@ void TRecordsListEh::ApplyUpdates(TMemTableDataEh* aMemTableData) { FMemTableDat
 
 void TRecordsListEh::ApplyUpdateFor(TMemoryRecordEh* rec, TUpdateStatus updateStatus) {
   // Nobody resolves changes: building the shadow record would change nothing.
-  bool anyResolver = false;
-  for (TRecordsListNotificatorEh* n : FMemTableData->Notificators())
-    if (n->OnApplyUpdates)
-      anyResolver = true;
-  if (!anyResolver)
+  if (!AnyResolver(FMemTableData))
     return;
 
   std::unique_ptr<TMemTableDataShadowEh> shadow(new TMemTableDataShadowEh(FMemTableData));
@@ -1021,18 +1035,6 @@ int TRecordsListNotificatorEh::FetchRecords(int count) { return OnFetchRecords ?
 void TRecordsListNotificatorEh::AfterDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
   if (OnAfterDataEvent)
     OnAfterDataEvent(rec, index, action);
-}
-
-void TRecordsListNotificatorEh::DataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
-  if (OnDataEvent)
-    OnDataEvent(rec, index, action);
-  switch (action) {
-    case rlnRecAddedEh: RecordAdded(rec, index); break;
-    case rlnRecChangedEh: RecordChanged(rec, index); break;
-    case rlnRecDeletedEh: RecordDeleted(rec, index); break;
-    case rlnListChangedEh: RecordListChanged(); break;
-    default: break;
-  }
 }
 
 void TRecordsListNotificatorEh::RecordMoved(TMemoryRecordEh* rec, int oldIndex, int newIndex) {

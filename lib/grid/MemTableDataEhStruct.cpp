@@ -105,7 +105,14 @@ TMTDataFieldEh::~TMTDataFieldEh() {
   if (FDataStruct) {
     auto& l = FDataStruct->FList;
     l.erase(std::remove(l.begin(), l.end(), this), l.end());
+    FDataStruct->AutoIncFieldsChanged();
   }
+}
+
+void TMTDataFieldEh::SetAutoIncrement(bool value) {
+  FAutoIncrement = value;
+  if (FDataStruct)
+    FDataStruct->AutoIncFieldsChanged();
 }
 
 void TMTDataFieldEh::SetFieldName(const String& value) {
@@ -280,10 +287,16 @@ static const TFieldType kNumericTypes[] = {ftSmallint, ftInteger, ftWord, ftFloa
 
 TFieldType TMTNumericDataFieldEh::GetDataType() const { return kNumericTypes[FNumericDataType]; }
 
+void TMTNumericDataFieldEh::SetNumericDataType(TNumericDataFieldTypesEh value) {
+  FNumericDataType = value;
+  if (DataStruct())
+    DataStruct()->AutoIncFieldsChanged();
+}
+
 void TMTNumericDataFieldEh::AssignDataType(TFieldType dataType) {
   for (int i = 0; i < 9; i++)
     if (kNumericTypes[i] == dataType) {
-      FNumericDataType = static_cast<TNumericDataFieldTypesEh>(i);
+      SetNumericDataType(static_cast<TNumericDataFieldTypesEh>(i));
       return;
     }
   TMTDataFieldEh::AssignDataType(dataType);
@@ -313,7 +326,7 @@ void TMTNumericDataFieldEh::AssignProps(TField* field) {
 void TMTNumericDataFieldEh::Assign(TPersistent* source) {
   TMTDataFieldEh::Assign(source);
   if (auto* src = dynamic_cast<TMTNumericDataFieldEh*>(source)) {
-    FNumericDataType = src->FNumericDataType;
+    SetNumericDataType(src->FNumericDataType);
     FDisplayFormat = src->FDisplayFormat;
     FEditFormat = src->FEditFormat;
     FCurrency = src->FCurrency;
@@ -493,6 +506,7 @@ TMTDataFieldEh* TMTDataStructEh::CreateField(TMTDataFieldClassEh fieldClass) {
 void TMTDataStructEh::InsertField(TMTDataFieldEh* field) {
   FList.push_back(field);
   field->FDataStruct = this;
+  AutoIncFieldsChanged();
   if (FMemTableData)
     FMemTableData->StructChanged();
 }
@@ -502,6 +516,7 @@ void TMTDataStructEh::RemoveField(TMTDataFieldEh* field) {
     return;
   FList.erase(std::remove(FList.begin(), FList.end(), field), FList.end());
   field->FDataStruct = nullptr;
+  AutoIncFieldsChanged();
   field->FPairedIn = nullptr;  // a pairing holds only inside the new structure
   if (FMemTableData)
     FMemTableData->StructChanged();
@@ -513,6 +528,14 @@ void TMTDataStructEh::CheckFieldName(const String& fieldName) {
     DatabaseError(QStringLiteral("SFieldNameMissing"), FMemTableData);
   if (FindField(fieldName))
     DatabaseError(QStringLiteral("Duplicate field name '%1'").arg(fieldName), FMemTableData);
+}
+
+bool TMTDataStructEh::FindAutoIncFields() const {
+  FHasAutoInc = std::any_of(FList.begin(), FList.end(), [](const TMTDataFieldEh* f) {
+    return f->GetDataType() == ftAutoInc || f->GetAutoIncrement();
+  });
+  FAutoIncKnown = true;
+  return FHasAutoInc;
 }
 
 TMTDataFieldEh* TMTDataStructEh::FindField(const String& fieldName) const {
@@ -570,6 +593,7 @@ void TMTDataStructEh::GetFieldList(std::vector<TMTDataFieldEh*>* list, const Str
 void TMTDataStructEh::Clear() {
   std::vector<TMTDataFieldEh*> old;
   old.swap(FList);
+  AutoIncFieldsChanged();
   for (TMTDataFieldEh* f : old) {
     f->FDataStruct = nullptr;
     delete f;
@@ -703,6 +727,16 @@ void TMemTableDataEh::RemoveNotificator(TRecordsListNotificatorEh* n) {
 }
 
 void TMemTableDataEh::Notify(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
+  // A lone observer (a table's own view) is told straight: nobody is left to tell after it
+  // whatever it does to the list meanwhile.
+  if (FNotificators.size() == 1) {
+    FNotificators.front()->DataEvent(rec, index, action);
+    return;
+  }
+  NotifyEach(rec, index, action);
+}
+
+void TMemTableDataEh::NotifyEach(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
   // A snapshot: an observer may unregister while being told.
   const TObserverSnapshotEh<TRecordsListNotificatorEh> list(FNotificators);
   for (TRecordsListNotificatorEh* n : list)
@@ -740,6 +774,11 @@ void TMemTableDataEh::StructChanged() {
 }
 
 void TMemTableDataEh::SetAutoIncValue(TMemoryRecordEh* rec) {
+  if (GetDataStruct()->HasAutoIncFields())
+    GiveAutoIncValues(rec);
+}
+
+void TMemTableDataEh::GiveAutoIncValues(TMemoryRecordEh* rec) {
   TMTDataStructEh* s = GetDataStruct();
   bool promoted = false;
   int value = 0;

@@ -271,13 +271,19 @@ TMemoryRecordEh* TRecordsViewEh::GetAccountableRecord(int index) {
 }
 
 int TRecordsViewEh::IndexOf(TMemoryRecordEh* rec) {
-  if (!FViewAsTreeList && FWholeList) {
-    // The record's own index, checked, answers for nearly every record asked for.
-    const int p = rec ? rec->GetIndex() : -1;
+  // A view reading the records list: the record's own index, checked, answers for nearly every
+  // record asked for.
+  if (!FViewAsTreeList && FWholeList && rec) {
+    const int p = rec->GetIndex();
     if (p >= 0 && p < FWholeList->GetCount() && FWholeList->GetRec(p) == rec)
       return p;
-    return RecordsList()->IndexOf(rec);
   }
+  return SearchIndexOf(rec);
+}
+
+int TRecordsViewEh::SearchIndexOf(TMemoryRecordEh* rec) {
+  if (!FViewAsTreeList && FWholeList)
+    return RecordsList()->IndexOf(rec);
   if (!FViewAsTreeList) {
     // Cheap answers first: the last record (appends), and the record's list position while the
     // view holds every record in list order.
@@ -382,89 +388,98 @@ bool TRecordsViewEh::WholeListDataEvent(TMemoryRecordEh* rec, int index, TRecord
   return true;
 }
 
-void TRecordsViewEh::DataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
-  // A new container (or none) is told as a whole new list: the records list read is its own.
-  if (action == rlnListChangedEh && FWholeList) {
-    TRecordsListEh* list = RecordsList();
-    FWholeList = list;
-  }
-  TRecordsListNotificatorEh::DataEvent(rec, index, action);
-  if (FFilterDisableCount > 0) {
-    // The view's rows stay as they are while its filter is held: one that reads the records list
-    // keeps them from here on in a list of its own. A deleted record is not kept: it is freed.
-    if (!FViewAsTreeList && FWholeList && (action == rlnRecAddedEh || action == rlnRecDeletedEh))
-      TakeOwnList(rec, -1, rlnRecAddedEh);
-    return;
-  }
-  // The notices before a change, and a move, change no row of a view reading the records list.
-  const bool rowsChange = action == rlnRecAddedEh || action == rlnRecChangedEh || action == rlnRecDeletedEh ||
-                          action == rlnRecMarkedForDelEh || action == rlnListChangedEh;
-  if (FViewAsTreeList) {
-    TreeDataEvent(rec, index, action);
-  } else if (FWholeList && (!rowsChange || WholeListDataEvent(rec, index, action))) {
-    // told as the records list stands
-  } else {
-    switch (action) {
-      case rlnRecAddedEh:
-        if (FilterRecord(rec, index)) {
-          // Without a sort order, a record added behind the view's last one is appended.
-          const bool behindLast = FOrderByList->Count() == 0 &&
-                                  (FFilteredRecsList.empty() || FFilteredRecsList.back()->GetIndex() < rec->GetIndex());
-          const int pos = behindLast ? static_cast<int>(FFilteredRecsList.size())
-                                     : SearchNewPos(FFilteredRecsList, rec, -1);
-          FFilteredRecsList.insert(FFilteredRecsList.begin() + pos, rec);
-          Notify(rec, pos, rlnRecAddedEh);
-        }
-        break;
-      case rlnRecChangedEh:
-      case rlnRecMarkedForDelEh: {
-        const int oldPos = SearchRec(FFilteredRecsList, rec);
-        if (oldPos >= 0)
-          FFilteredRecsList.erase(FFilteredRecsList.begin() + oldPos);
-        const int newPos = SearchNewPos(FFilteredRecsList, rec, oldPos);
-        const bool in = FilterRecord(rec, index);
-        if (in)
-          FFilteredRecsList.insert(FFilteredRecsList.begin() + newPos, rec);
-        if (oldPos >= 0 && in) {
-          if (newPos != oldPos)
-            NotifyRecordMoved(rec, oldPos, newPos);
-          Notify(rec, newPos, action);
-        } else if (in) {
-          Notify(rec, newPos, rlnRecAddedEh);
-        } else if (oldPos >= 0) {
-          Notify(rec, oldPos, rlnRecDeletedEh);
-        }
-        break;
-      }
-      case rlnRecDeletedEh: {
-        const int oldPos = SearchRec(FFilteredRecsList, rec);
-        if (oldPos >= 0) {
-          FFilteredRecsList.erase(FFilteredRecsList.begin() + oldPos);
-          Notify(rec, oldPos, rlnRecDeletedEh);
-        }
-        break;
-      }
-      case rlnListChangedEh:
-        RefreshFilteredRecsList();
-        break;
-      default:
-        break;
-    }
-    switch (action) {
-      case rlnRecAddedEh: case rlnRecChangedEh: case rlnRecDeletedEh: case rlnRecMarkedForDelEh:
-        DropOwnListIfWhole();
-        break;
-      default:
-        break;
-    }
-  }
+// The notices that may change the rows a view shows (the others come before a change).
+static bool ChangesRows(TRecordsListNotification action) {
   switch (action) {
     case rlnRecAddedEh: case rlnRecChangedEh: case rlnRecDeletedEh: case rlnListChangedEh: case rlnRecMarkedForDelEh:
-      RecalcAggregates();
-      break;
+      return true;
     default:
-      break;
+      return false;
   }
+}
+
+void TRecordsViewEh::DataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
+  // A notice before a change concerns only a tree (which refuses a reference loop) and a handler;
+  // told apart here, it costs a record added no more than a glance.
+  if (!ChangesRows(action) && !FViewAsTreeList && !OnDataEvent)
+    return;
+  TakeDataEvent(rec, index, action);
+}
+
+void TRecordsViewEh::TakeDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
+  // A new container (or none) is told as a whole new list: the records list read is its own.
+  if (action == rlnListChangedEh && FWholeList)
+    FWholeList = RecordsList();
+  TRecordsListNotificatorEh::DataEvent(rec, index, action);
+  if (FFilterDisableCount > 0) {
+    HeldFilterDataEvent(rec, action);
+    return;
+  }
+  if (FViewAsTreeList)
+    TreeDataEvent(rec, index, action);
+  else if (ChangesRows(action) && (!FWholeList || !WholeListDataEvent(rec, index, action)))
+    OwnListDataEvent(rec, index, action);
+  if (ChangesRows(action))
+    RecalcAggregates();
+}
+
+// The view's rows stay as they are while its filter is held: one that reads the records list
+// keeps them from here on in a list of its own. A deleted record is not kept: it is freed.
+void TRecordsViewEh::HeldFilterDataEvent(TMemoryRecordEh* rec, TRecordsListNotification action) {
+  if (!FViewAsTreeList && FWholeList && (action == rlnRecAddedEh || action == rlnRecDeletedEh))
+    TakeOwnList(rec, -1, rlnRecAddedEh);
+}
+
+// A change told to a view that keeps a list of its own (filtered, sorted, or just left its
+// reading of the records list).
+void TRecordsViewEh::OwnListDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
+  switch (action) {
+    case rlnRecAddedEh:
+      if (FilterRecord(rec, index)) {
+        // Without a sort order, a record added behind the view's last one is appended.
+        const bool behindLast = FOrderByList->Count() == 0 &&
+                                (FFilteredRecsList.empty() || FFilteredRecsList.back()->GetIndex() < rec->GetIndex());
+        const int pos = behindLast ? static_cast<int>(FFilteredRecsList.size())
+                                   : SearchNewPos(FFilteredRecsList, rec, -1);
+        FFilteredRecsList.insert(FFilteredRecsList.begin() + pos, rec);
+        Notify(rec, pos, rlnRecAddedEh);
+      }
+      break;
+    case rlnRecChangedEh:
+    case rlnRecMarkedForDelEh: {
+      const int oldPos = SearchRec(FFilteredRecsList, rec);
+      if (oldPos >= 0)
+        FFilteredRecsList.erase(FFilteredRecsList.begin() + oldPos);
+      const int newPos = SearchNewPos(FFilteredRecsList, rec, oldPos);
+      const bool in = FilterRecord(rec, index);
+      if (in)
+        FFilteredRecsList.insert(FFilteredRecsList.begin() + newPos, rec);
+      if (oldPos >= 0 && in) {
+        if (newPos != oldPos)
+          NotifyRecordMoved(rec, oldPos, newPos);
+        Notify(rec, newPos, action);
+      } else if (in) {
+        Notify(rec, newPos, rlnRecAddedEh);
+      } else if (oldPos >= 0) {
+        Notify(rec, oldPos, rlnRecDeletedEh);
+      }
+      break;
+    }
+    case rlnRecDeletedEh: {
+      const int oldPos = SearchRec(FFilteredRecsList, rec);
+      if (oldPos >= 0) {
+        FFilteredRecsList.erase(FFilteredRecsList.begin() + oldPos);
+        Notify(rec, oldPos, rlnRecDeletedEh);
+      }
+      break;
+    }
+    case rlnListChangedEh:
+      RefreshFilteredRecsList();
+      return;
+    default:
+      return;
+  }
+  DropOwnListIfWhole();
 }
 
 void TRecordsViewEh::AddRecToTree(TMemoryRecordEh* rec) {
@@ -532,6 +547,8 @@ void TRecordsViewEh::Notify(TMemoryRecordEh* rec, int index, TRecordsListNotific
   RecalcAggregates();
   if (OnViewDataEvent)
     OnViewDataEvent(rec, index, action);
+  if (FNotificators.empty())
+    return;
   const TObserverSnapshotEh<TRecordsListNotificatorEh> observers(FNotificators);
   for (TRecordsListNotificatorEh* n : observers)
     n->DataEvent(rec, index, action);
