@@ -1516,6 +1516,7 @@ private:
   void AddRecToTree(TMemoryRecordEh* rec);
   bool WholeListDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
   void TakeDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
+  void NotifyObservers(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
   void OwnListDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
   int SearchIndexOf(TMemoryRecordEh* rec);
   void HeldFilterDataEvent(TMemoryRecordEh* rec, TRecordsListNotification action);

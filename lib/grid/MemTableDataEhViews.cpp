@@ -547,8 +547,11 @@ void TRecordsViewEh::Notify(TMemoryRecordEh* rec, int index, TRecordsListNotific
   RecalcAggregates();
   if (OnViewDataEvent)
     OnViewDataEvent(rec, index, action);
-  if (FNotificators.empty())
-    return;
+  if (!FNotificators.empty())
+    NotifyObservers(rec, index, action);
+}
+
+void TRecordsViewEh::NotifyObservers(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
   const TObserverSnapshotEh<TRecordsListNotificatorEh> observers(FNotificators);
   for (TRecordsListNotificatorEh* n : observers)
     n->DataEvent(rec, index, action);
