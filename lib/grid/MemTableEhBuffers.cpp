@@ -90,13 +90,6 @@ void TRecBuf::SetValue(TField* field, Variant&& value) {
 // ---------------------------------------------------------------------------------------------
 // Buffer pool
 
-TRecBuf* TCustomMemTableEh::BufferToRecBuf(TRecordBuffer buffer) const {
-  const int i = BufferToIndex(buffer);
-  if (i < 0 || i >= static_cast<int>(FBufferPool.size()))
-    return nullptr;
-  return FBufferPool[i];
-}
-
 TRecordBuffer TCustomMemTableEh::AllocRecordBuffer() {
   int slot = -1;
   for (size_t i = 0; i < FBufferPool.size(); i++)
