@@ -99,6 +99,12 @@ void TCustomMemTableEh::MTViewDataEvent(int rowNum, TMTViewEventTypeEh event, in
     FHeldEvents = std::min(FHeldEvents + 1, 2);
     return;
   }
+  SendViewDataEvent(rowNum, event, oldRowNum);
+}
+
+// Apart from MTViewDataEvent, whose usual work (holding an event while controls are disabled)
+// then needs no stack frame for the receivers' list.
+void TCustomMemTableEh::SendViewDataEvent(int rowNum, TMTViewEventTypeEh event, int oldRowNum) {
   const std::vector<TComponent*> receivers = FEventReceivers;
   for (TComponent* c : receivers)
     if (auto* r = dynamic_cast<IMTEventReceiverEh*>(c))
