@@ -407,6 +407,7 @@ private:
   bool FPendingInsert = false;
   void GeneralDataEvent(TDataEvent event, std::intptr_t info);
   void SendViewDataEvent(int rowNum, TMTViewEventTypeEh event, int oldRowNum);
+  void FollowPendingInsert();
   void CatchUpActivity();
   bool FControlsWereDisabled = false;
   bool FWasActive = false;

@@ -175,8 +175,28 @@ void TCustomMemTableEh::DataEvent(TDataEvent event, std::intptr_t info) {
       CatchUpActivity();
       return;
     }
+    // A change of state while the controls stay disabled releases no held events and, with no
+    // data sources, tells nobody: what is left is the pending row and the base class's note.
+    if (event == deUpdateState && FControlsWereDisabled && !HasDataSources()) {
+      FollowPendingInsert();
+      TDataSet::DataEvent(event, info);
+      CatchUpActivity();
+      return;
+    }
   }
   GeneralDataEvent(event, info);
+}
+
+// A record being inserted shows as a row of its own from Insert or Append until it is posted
+// or cancelled.
+void TCustomMemTableEh::FollowPendingInsert() {
+  if (GetState() == dsInsert && !FPendingInsert) {
+    FPendingInsert = true;
+    MTViewDataEvent(FInstantReadCurRowNum, mtRowInsertedEh, -1);
+  } else if (GetState() == dsBrowse && FPendingInsert) {
+    FPendingInsert = false;
+    MTViewDataEvent(FInstantReadCurRowNum, mtRowDeletedEh, -1);
+  }
 }
 
 void TCustomMemTableEh::GeneralDataEvent(TDataEvent event, std::intptr_t info) {
@@ -189,15 +209,8 @@ void TCustomMemTableEh::GeneralDataEvent(TDataEvent event, std::intptr_t info) {
     else
       MTViewDataEvent(-1, mtViewDataChangedEh, -1);
   }
-  if (event == deUpdateState) {
-    if (GetState() == dsInsert && !FPendingInsert) {
-      FPendingInsert = true;
-      MTViewDataEvent(FInstantReadCurRowNum, mtRowInsertedEh, -1);
-    } else if (GetState() == dsBrowse && FPendingInsert) {
-      FPendingInsert = false;
-      MTViewDataEvent(FInstantReadCurRowNum, mtRowDeletedEh, -1);
-    }
-  }
+  if (event == deUpdateState)
+    FollowPendingInsert();
   if (event == deFieldListChange && active && !InState(csLoading)) {
     FRecordsView->Aggregates()->Reset();
   }
