@@ -166,12 +166,16 @@ void TCustomMemTableEh::DataEvent(TDataEvent event, std::intptr_t info) {
   // With no change of activity or of the controls' state to catch up with (held grid events are
   // let go only when the controls come back), the events a record appended through the dataset
   // meets most take the short way: one for the data sources alone, with none attached, does
-  // nothing at all, and a field change needs only the base class's handling.
+  // nothing at all, and a field change needs only the base class's handling (only its own part
+  // of it when no data source is to hear it).
   if (FControlsWereDisabled == ControlsDisabled() && FWasActive == GetActive()) {
     if (IsSourcesOnlyEvent(event) && !HasDataSources())
       return;
     if (event == deFieldChange) {
-      TDataSet::DataEvent(event, info);
+      if (HasDataSources() && !ControlsDisabled())
+        TDataSet::DataEvent(event, info);
+      else
+        FieldValueChanged(reinterpret_cast<TField*>(info));
       CatchUpActivity();
       return;
     }

@@ -332,6 +332,8 @@ public:
   TComponent* GetChildParent() override { return this; }
 
 protected:
+  /// The dataset's own part of deFieldChange (DataEvent sends it on to the data sources).
+  void FieldValueChanged(TField* field);
 
   // ---- record buffers (descendant) ----
   virtual TRecordBuffer AllocRecordBuffer() = 0;
