@@ -183,7 +183,7 @@ void TCustomMemTableEh::DataEvent(TDataEvent event, std::intptr_t info) {
     // data sources, tells nobody: what is left is the pending row and the base class's note.
     if (event == deUpdateState && FControlsWereDisabled && !HasDataSources()) {
       FollowPendingInsert();
-      TDataSet::DataEvent(event, info);
+      NoteDisabledState();
       CatchUpActivity();
       return;
     }

@@ -159,7 +159,7 @@ void TDataSet::DataEvent(TDataEvent event, std::intptr_t info) {
         event = deDisabledStateChange;
         info = FState != dsInactive ? 1 : 0;
         notifySources = true;
-        FDisableState = FState;
+        NoteDisabledState();
       }
       break;
     default:
