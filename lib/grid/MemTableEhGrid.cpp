@@ -166,29 +166,35 @@ void TCustomMemTableEh::DataEvent(TDataEvent event, std::intptr_t info) {
   // With no change of activity or of the controls' state to catch up with (held grid events are
   // let go only when the controls come back), the events a record appended through the dataset
   // meets most take the short way: one for the data sources alone, with none attached, does
-  // nothing at all, and a field change needs only the base class's handling (only its own part
-  // of it when no data source is to hear it).
+  // nothing at all; field and state changes go to CaughtUpDataEvent. Most events a record meets
+  // end here, so this part calls nothing itself.
   if (FControlsWereDisabled == ControlsDisabled() && FWasActive == GetActive()) {
     if (IsSourcesOnlyEvent(event) && !HasDataSources())
       return;
-    if (event == deFieldChange) {
-      if (HasDataSources() && !ControlsDisabled())
-        TDataSet::DataEvent(event, info);
-      else
-        FieldValueChanged(reinterpret_cast<TField*>(info));
-      CatchUpActivity();
-      return;
-    }
-    // A change of state while the controls stay disabled releases no held events and, with no
-    // data sources, tells nobody: what is left is the pending row and the base class's note.
-    if (event == deUpdateState && FControlsWereDisabled && !HasDataSources()) {
-      FollowPendingInsert();
-      NoteDisabledState();
-      CatchUpActivity();
-      return;
-    }
+    if (event == deFieldChange || event == deUpdateState)
+      return CaughtUpDataEvent(event, info);
   }
   GeneralDataEvent(event, info);
+}
+
+// A field change needs only the base class's handling (only its own part of it when no data
+// source is to hear it). A change of state while the controls stay disabled releases no held
+// events and, with no data sources, tells nobody: what is left is the pending row and the base
+// class's note.
+void TCustomMemTableEh::CaughtUpDataEvent(TDataEvent event, std::intptr_t info) {
+  if (event == deFieldChange) {
+    if (HasDataSources() && !ControlsDisabled())
+      TDataSet::DataEvent(event, info);
+    else
+      FieldValueChanged(reinterpret_cast<TField*>(info));
+  } else if (FControlsWereDisabled && !HasDataSources()) {
+    FollowPendingInsert();
+    NoteDisabledState();
+  } else {
+    GeneralDataEvent(event, info);
+    return;
+  }
+  CatchUpActivity();
 }
 
 // A record being inserted shows as a row of its own from Insert or Append until it is posted
