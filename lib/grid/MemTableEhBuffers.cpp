@@ -139,8 +139,10 @@ void TCustomMemTableEh::InternalInitRecord(TRecordBuffer buffer) {
   b->UseMemRec = false;
 }
 
+// The base class's steps, but the inserted flag is set here with the rest of the position.
 void TCustomMemTableEh::InitRecord(TRecordBuffer buffer) {
-  TDataSet::InitRecord(buffer);
+  InternalInitRecord(buffer);
+  ClearCalcFields(buffer);
   if (TRecBuf* b = BufferToRecBuf(buffer)) {
     b->BookmarkData = INT_MIN;
     b->BookmarkFlag = bfInserted;

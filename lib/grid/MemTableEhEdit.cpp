@@ -183,7 +183,7 @@ int TCustomMemTableEh::IndexOfBookmark(const TBookmark& bookmark) const {
 // Editing
 
 void TCustomMemTableEh::InternalInsert() {
-  if (GetBookmarkFlag(ActiveBuffer()) == bfEOF)
+  if (const TRecBuf* b = BufferToRecBuf(ActiveBuffer()); b && b->BookmarkFlag == bfEOF)
     FInstantReadCurRowNum = FRecordsView->ViewItemsCount();
 }
 
