@@ -130,8 +130,9 @@ void TCustomMemTableEh::InternalInitRecord(TRecordBuffer buffer) {
   TRecBuf* b = BufferToRecBuf(buffer);
   if (!b)
     return;
-  if (b->ReadValueCount() != FieldCount())
-    b->SetLength(FieldCount());
+  const int fieldCount = GetFields()->GetCount();
+  if (b->ReadValueCount() != fieldCount)
+    b->SetLength(fieldCount);
   else
     b->Clear();
   b->TreeNode = nullptr;
@@ -173,15 +174,17 @@ void TCustomMemTableEh::RecordToBuffer(TMemoryRecordEh* rec, TDataValueVersionEh
   TRecBuf* b = BufferToRecBuf(buffer);
   if (!b)
     return;
-  if (b->ReadValueCount() != FieldCount())
-    b->SetLength(FieldCount());
+  if (const int fieldCount = GetFields()->GetCount(); b->ReadValueCount() != fieldCount)
+    b->SetLength(fieldCount);
   b->BookmarkData = index + 1;
   b->RecIndex = index;
   b->BookmarkFlag = bfCurrent;
   b->MemRec = rec;
   b->UseMemRec = true;
   b->TreeNode = nullptr;
-  GetCalcFields(buffer);
+  // Every record read comes here; with nothing to calculate GetCalcFields would return at once.
+  if (CalcFieldsSize() != 0 || FInternalCalcFields)
+    GetCalcFields(buffer);
 }
 
 TGetResult TCustomMemTableEh::GetRecord(TRecordBuffer buffer, TGetMode getMode, bool doCheck) {

@@ -207,7 +207,8 @@ void TCustomMemTableEh::InternalPost() {
   auto endUpdate = Finally([this] { EndRecordsViewUpdate(false); });
   UpdateCursorPos();
   if (GetState() != dsEdit) {
-    InternalAddRecord(ActiveBuffer(), GetBookmarkFlag(ActiveBuffer()) == bfEOF);
+    const TRecBuf* b = BufferToRecBuf(ActiveBuffer());
+    InternalAddRecord(ActiveBuffer(), b && b->BookmarkFlag == bfEOF);
     return;
   }
   TMemoryRecordEh* rec = FRecordsView->GetViewRecord(FRecordPos);

@@ -220,8 +220,11 @@ void TDataSet::Resync(TResyncMode mode) {
   // failure of the event itself while a read's failure goes on is dropped, as Finally drops it.
   try {
     while (count > 0 && GetPriorRecord()) --count;
-    GetNextRecords();
-    GetPriorRecords();
+    // A full window (always so with one buffer) has no room for more.
+    if (FRecordCount < FBufferCount) {
+      GetNextRecords();
+      GetPriorRecords();
+    }
   } catch (...) {
     try {
       DataEvent(deDataSetChange, 0);
