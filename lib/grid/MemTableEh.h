@@ -406,6 +406,7 @@ private:
   String FSortOrder;
   bool FPendingInsert = false;
   void GeneralDataEvent(TDataEvent event, std::intptr_t info);
+  bool FilterAndMasterAccept(TMemoryRecordEh* rec);
   void CaughtUpDataEvent(TDataEvent event, std::intptr_t info);
   void SendViewDataEvent(int rowNum, TMTViewEventTypeEh event, int oldRowNum);
   void FollowPendingInsert();

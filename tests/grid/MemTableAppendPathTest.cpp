@@ -554,4 +554,47 @@ TEST(MemTableAppendPath, AppendsWithoutDataSourcesLeaveWhatTheFullEventsLeave) {
   }
 }
 
+// A record appended into a filtered table shows only when the filter takes it, whether the
+// filter is a text, a handler or both; with no filter in force every record shows.
+TEST(MemTableAppendPath, AppendedRecordsShowAsTheFilterDecides) {
+  struct TCase {
+    const char* Name;
+    bool Filtered;
+    const char* Text;
+    bool EvenOnly;  // a handler that takes only even ids
+    std::vector<int> Shown;
+  };
+  const TCase cases[] = {
+      {"no filter", false, "", false, {1, 2, 3, 4, 5, 6}},
+      {"a text not in force", false, "Id > 3", false, {1, 2, 3, 4, 5, 6}},
+      {"filtered with nothing to filter by", true, "", false, {1, 2, 3, 4, 5, 6}},
+      {"a text", true, "Id > 3", false, {4, 5, 6}},
+      {"a handler", true, "", true, {2, 4, 6}},
+      {"a text and a handler", true, "Id > 3", true, {4, 6}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemTableEh t(nullptr);
+    t.GetFieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+    t.CreateDataSet();
+    t.SetFilter(QString::fromLatin1(c.Text));
+    if (c.EvenOnly)
+      t.SetOnFilterRecord([](TDataSet* d, bool& accept) {
+        accept = accept && d->FieldByName(QStringLiteral("Id"))->GetAsInteger() % 2 == 0;
+      });
+    t.SetFiltered(c.Filtered);
+    for (int i = 1; i <= 6; i++) {
+      t.Append();
+      t.FieldByName(QStringLiteral("Id"))->SetAsInteger(i);
+      t.Post();
+    }
+    std::vector<int> shown;
+    for (t.First(); !t.Eof(); t.Next())
+      shown.push_back(t.FieldByName(QStringLiteral("Id"))->GetAsInteger());
+    EXPECT_EQ(shown, c.Shown);
+    EXPECT_EQ(t.GetRecordCount(), static_cast<int>(c.Shown.size()));
+    EXPECT_EQ(t.GetMemTableData()->GetRecordsList()->GetCount(), 6);
+  }
+}
+
 }  // namespace
