@@ -180,7 +180,12 @@ public:
   virtual bool GetFieldDataAsObject(TField* field, TObject*& value);
   virtual void SetFieldDataAsObject(TField* field, TObject* value);
   virtual bool GetActiveRecBuf(TRecBuf*& recBuf, bool isForWrite = false);
-  TRecBuf* BufferToRecBuf(TRecordBuffer buffer) const;
+  // Asked several times for every record written: inline. A handle outside the pool (0 among
+  // them) names no buffer.
+  TRecBuf* BufferToRecBuf(TRecordBuffer buffer) const {
+    const auto i = static_cast<size_t>(BufferToIndex(buffer));
+    return i < FBufferPool.size() ? FBufferPool[i] : nullptr;
+  }
   static TRecordBuffer IndexToBuffer(int i) { return static_cast<TRecordBuffer>(i) + 1; }
   static int BufferToIndex(TRecordBuffer buffer) { return static_cast<int>(buffer) - 1; }
   void RecordToBuffer(TMemoryRecordEh* rec, TDataValueVersionEh version, int index, TRecordBuffer buffer);
@@ -401,6 +406,10 @@ private:
   String FSortOrder;
   bool FPendingInsert = false;
   void GeneralDataEvent(TDataEvent event, std::intptr_t info);
+  bool FilterAndMasterAccept(TMemoryRecordEh* rec);
+  void CaughtUpDataEvent(TDataEvent event, std::intptr_t info);
+  void SendViewDataEvent(int rowNum, TMTViewEventTypeEh event, int oldRowNum);
+  void FollowPendingInsert();
   void CatchUpActivity();
   bool FControlsWereDisabled = false;
   bool FWasActive = false;

@@ -90,13 +90,6 @@ void TRecBuf::SetValue(TField* field, Variant&& value) {
 // ---------------------------------------------------------------------------------------------
 // Buffer pool
 
-TRecBuf* TCustomMemTableEh::BufferToRecBuf(TRecordBuffer buffer) const {
-  const int i = BufferToIndex(buffer);
-  if (i < 0 || i >= static_cast<int>(FBufferPool.size()))
-    return nullptr;
-  return FBufferPool[i];
-}
-
 TRecordBuffer TCustomMemTableEh::AllocRecordBuffer() {
   int slot = -1;
   for (size_t i = 0; i < FBufferPool.size(); i++)
@@ -137,8 +130,9 @@ void TCustomMemTableEh::InternalInitRecord(TRecordBuffer buffer) {
   TRecBuf* b = BufferToRecBuf(buffer);
   if (!b)
     return;
-  if (b->ReadValueCount() != FieldCount())
-    b->SetLength(FieldCount());
+  const int fieldCount = GetFields()->GetCount();
+  if (b->ReadValueCount() != fieldCount)
+    b->SetLength(fieldCount);
   else
     b->Clear();
   b->TreeNode = nullptr;
@@ -146,8 +140,10 @@ void TCustomMemTableEh::InternalInitRecord(TRecordBuffer buffer) {
   b->UseMemRec = false;
 }
 
+// The base class's steps, but the inserted flag is set here with the rest of the position.
 void TCustomMemTableEh::InitRecord(TRecordBuffer buffer) {
-  TDataSet::InitRecord(buffer);
+  InternalInitRecord(buffer);
+  ClearCalcFields(buffer);
   if (TRecBuf* b = BufferToRecBuf(buffer)) {
     b->BookmarkData = INT_MIN;
     b->BookmarkFlag = bfInserted;
@@ -178,15 +174,17 @@ void TCustomMemTableEh::RecordToBuffer(TMemoryRecordEh* rec, TDataValueVersionEh
   TRecBuf* b = BufferToRecBuf(buffer);
   if (!b)
     return;
-  if (b->ReadValueCount() != FieldCount())
-    b->SetLength(FieldCount());
+  if (const int fieldCount = GetFields()->GetCount(); b->ReadValueCount() != fieldCount)
+    b->SetLength(fieldCount);
   b->BookmarkData = index + 1;
   b->RecIndex = index;
   b->BookmarkFlag = bfCurrent;
   b->MemRec = rec;
   b->UseMemRec = true;
   b->TreeNode = nullptr;
-  GetCalcFields(buffer);
+  // Every record read comes here; with nothing to calculate GetCalcFields would return at once.
+  if (CalcFieldsSize() != 0 || FInternalCalcFields)
+    GetCalcFields(buffer);
 }
 
 TGetResult TCustomMemTableEh::GetRecord(TRecordBuffer buffer, TGetMode getMode, bool doCheck) {

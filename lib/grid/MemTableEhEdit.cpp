@@ -183,7 +183,7 @@ int TCustomMemTableEh::IndexOfBookmark(const TBookmark& bookmark) const {
 // Editing
 
 void TCustomMemTableEh::InternalInsert() {
-  if (GetBookmarkFlag(ActiveBuffer()) == bfEOF)
+  if (const TRecBuf* b = BufferToRecBuf(ActiveBuffer()); b && b->BookmarkFlag == bfEOF)
     FInstantReadCurRowNum = FRecordsView->ViewItemsCount();
 }
 
@@ -207,7 +207,8 @@ void TCustomMemTableEh::InternalPost() {
   auto endUpdate = Finally([this] { EndRecordsViewUpdate(false); });
   UpdateCursorPos();
   if (GetState() != dsEdit) {
-    InternalAddRecord(ActiveBuffer(), GetBookmarkFlag(ActiveBuffer()) == bfEOF);
+    const TRecBuf* b = BufferToRecBuf(ActiveBuffer());
+    InternalAddRecord(ActiveBuffer(), b && b->BookmarkFlag == bfEOF);
     return;
   }
   TMemoryRecordEh* rec = FRecordsView->GetViewRecord(FRecordPos);
@@ -595,14 +596,21 @@ void TCustomMemTableEh::SetOnFilterRecord(const TFilterRecordEvent& value) {
     RefreshView();
 }
 
+// Asked for every record added or changed: the usual answer (no filter, no master to match) is
+// given here, and judging a record is left to FilterAndMasterAccept.
 bool TCustomMemTableEh::IsRecordInFilter(TMemoryRecordEh* rec) {
   if (!FCursorOpen)
     return true;
+  const bool filtering = GetFiltered() && (GetOnFilterRecord() || !GetFilter().isEmpty());
+  if (!filtering && !(FDetailMode && FMasterDetailSide != mdsOnProviderEh))
+    return true;
+  return FilterAndMasterAccept(rec);
+}
+
+bool TCustomMemTableEh::FilterAndMasterAccept(TMemoryRecordEh* rec) {
   const bool hasHandler = GetFiltered() && static_cast<bool>(GetOnFilterRecord());
   const bool filtering = GetFiltered() && (hasHandler || !GetFilter().isEmpty());
   const bool detail = FDetailMode && FMasterDetailSide != mdsOnProviderEh;
-  if (!filtering && !detail)
-    return true;
   bool accept = true;
   try {
     TDataSetState saved = GetState();

@@ -99,6 +99,12 @@ void TCustomMemTableEh::MTViewDataEvent(int rowNum, TMTViewEventTypeEh event, in
     FHeldEvents = std::min(FHeldEvents + 1, 2);
     return;
   }
+  SendViewDataEvent(rowNum, event, oldRowNum);
+}
+
+// Apart from MTViewDataEvent, whose usual work (holding an event while controls are disabled)
+// then needs no stack frame for the receivers' list.
+void TCustomMemTableEh::SendViewDataEvent(int rowNum, TMTViewEventTypeEh event, int oldRowNum) {
   const std::vector<TComponent*> receivers = FEventReceivers;
   for (TComponent* c : receivers)
     if (auto* r = dynamic_cast<IMTEventReceiverEh*>(c))
@@ -160,17 +166,47 @@ void TCustomMemTableEh::DataEvent(TDataEvent event, std::intptr_t info) {
   // With no change of activity or of the controls' state to catch up with (held grid events are
   // let go only when the controls come back), the events a record appended through the dataset
   // meets most take the short way: one for the data sources alone, with none attached, does
-  // nothing at all, and a field change needs only the base class's handling.
+  // nothing at all; field and state changes go to CaughtUpDataEvent. Most events a record meets
+  // end here, so this part calls nothing itself.
   if (FControlsWereDisabled == ControlsDisabled() && FWasActive == GetActive()) {
     if (IsSourcesOnlyEvent(event) && !HasDataSources())
       return;
-    if (event == deFieldChange) {
-      TDataSet::DataEvent(event, info);
-      CatchUpActivity();
-      return;
-    }
+    if (event == deFieldChange || event == deUpdateState)
+      return CaughtUpDataEvent(event, info);
   }
   GeneralDataEvent(event, info);
+}
+
+// A field change needs only the base class's handling (only its own part of it when no data
+// source is to hear it). A change of state while the controls stay disabled releases no held
+// events and, with no data sources, tells nobody: what is left is the pending row and the base
+// class's note.
+void TCustomMemTableEh::CaughtUpDataEvent(TDataEvent event, std::intptr_t info) {
+  if (event == deFieldChange) {
+    if (HasDataSources() && !ControlsDisabled())
+      TDataSet::DataEvent(event, info);
+    else
+      FieldValueChanged(reinterpret_cast<TField*>(info));
+  } else if (FControlsWereDisabled && !HasDataSources()) {
+    FollowPendingInsert();
+    NoteDisabledState();
+  } else {
+    GeneralDataEvent(event, info);
+    return;
+  }
+  CatchUpActivity();
+}
+
+// A record being inserted shows as a row of its own from Insert or Append until it is posted
+// or cancelled.
+void TCustomMemTableEh::FollowPendingInsert() {
+  if (GetState() == dsInsert && !FPendingInsert) {
+    FPendingInsert = true;
+    MTViewDataEvent(FInstantReadCurRowNum, mtRowInsertedEh, -1);
+  } else if (GetState() == dsBrowse && FPendingInsert) {
+    FPendingInsert = false;
+    MTViewDataEvent(FInstantReadCurRowNum, mtRowDeletedEh, -1);
+  }
 }
 
 void TCustomMemTableEh::GeneralDataEvent(TDataEvent event, std::intptr_t info) {
@@ -183,15 +219,8 @@ void TCustomMemTableEh::GeneralDataEvent(TDataEvent event, std::intptr_t info) {
     else
       MTViewDataEvent(-1, mtViewDataChangedEh, -1);
   }
-  if (event == deUpdateState) {
-    if (GetState() == dsInsert && !FPendingInsert) {
-      FPendingInsert = true;
-      MTViewDataEvent(FInstantReadCurRowNum, mtRowInsertedEh, -1);
-    } else if (GetState() == dsBrowse && FPendingInsert) {
-      FPendingInsert = false;
-      MTViewDataEvent(FInstantReadCurRowNum, mtRowDeletedEh, -1);
-    }
-  }
+  if (event == deUpdateState)
+    FollowPendingInsert();
   if (event == deFieldListChange && active && !InState(csLoading)) {
     FRecordsView->Aggregates()->Reset();
   }

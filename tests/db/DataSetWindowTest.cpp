@@ -297,3 +297,71 @@ TEST(DataSetLifetime, DestroyingAnOpenDataSetDetachesItsSourcesAndLinks) {
   EXPECT_EQ(source.GetDataSet(), nullptr);
   EXPECT_FALSE(link.GetActive());
 }
+
+// A resync tells the links of the change however its reads end: when a read fails (here in a
+// calculated field's handler) they still hear it and the read's failure goes on; one a link
+// raises meanwhile gives way to it, and one it raises after good reads goes on itself.
+TEST_F(TTenRows, ResyncTellsTheLinksOfTheChangeHoweverItsReadsEnd) {
+  class TFailingLink : public TTestLink {
+  public:
+    bool Fail = false;
+
+  protected:
+    void DataSetChanged() override {
+      TTestLink::DataSetChanged();
+      if (Fail) DatabaseError(QStringLiteral("link failed"));
+    }
+  };
+  auto addField = [&](TField* f, const char* name, TFieldKind kind) {
+    f->SetFieldName(QString::fromLatin1(name));
+    f->SetFieldKind(kind);
+    f->SetDataSet(&Data);
+  };
+  addField(new TIntegerField(nullptr), "ID", fkData);
+  auto* name = new TStringField(nullptr);
+  name->SetSize(20);
+  addField(name, "Name", fkData);
+  addField(new TIntegerField(nullptr), "Twice", fkCalculated);
+  int failOnId = 0;
+  Data.OnCalcFields = [&](TDataSet* ds) {
+    const int id = ds->FieldByName(QStringLiteral("ID"))->GetAsInteger();
+    if (id == failOnId) DatabaseError(QStringLiteral("read failed"));
+    ds->FieldByName(QStringLiteral("Twice"))->SetAsInteger(id * 2);
+  };
+  TFailingLink link;
+  link.SetBufferCount(3);
+  link.SetDataSource(&Source);
+
+  struct TCase {
+    const char* Name;
+    int FailOnId;   // the record whose read fails (0: none)
+    bool LinkFails;
+    const char* Error;
+  };
+  const TCase cases[] = {
+      {"nothing fails", 0, false, nullptr},
+      {"a read fails", 3, false, "read failed"},
+      {"a read and the link fail", 3, true, "read failed"},
+      {"the link fails", 0, true, "link failed"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    failOnId = 0;
+    link.Fail = false;
+    Data.Close();
+    Data.Open();
+    Data.MoveBy(4);  // the window holds 3, 4, 5 with 5 active: a resync reads 5, then 4 and 3
+    link.Log().clear();
+    failOnId = c.FailOnId;
+    link.Fail = c.LinkFails;
+    String error;
+    try {
+      Data.Refresh();
+    } catch (const EDatabaseError& e) {
+      error = e.GetMessage();
+    }
+    EXPECT_EQ(error, c.Error ? QString::fromLatin1(c.Error) : String());
+    EXPECT_EQ(link.Log().count(QStringLiteral("DataSetChanged")), 1);
+  }
+  link.SetDataSource(nullptr);
+}

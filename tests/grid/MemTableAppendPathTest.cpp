@@ -410,4 +410,191 @@ TEST(MemTableAppendPath, AppendsAfterAStructureChangeUseTheNewLayout) {
   }
 }
 
+// What an append leaves to be seen, whichever way its events take: handlers (with the record's
+// modified flag and a calculated field as they stand then), the grid row events a registered
+// receiver gets (held while controls are disabled), what a data link hears when the controls
+// come back, and the records.
+struct TAppendTrace {
+  QStringList Handlers;
+  QStringList RowEvents;
+  QStringList RowEventsOnEnable;
+  QStringList LinkOnEnable;
+  QStringList Records;
+  TDataSetState State = dsInactive;
+};
+
+// A data link that logs the notifications a grid acts on.
+class TStateLink : public TDataLink {
+public:
+  QStringList Log;
+
+protected:
+  void DataSetChanged() override { Log << QStringLiteral("DataSetChanged"); }
+  void RecordChanged(TField* field) override {
+    Log << QStringLiteral("RecordChanged(%1)").arg(field ? field->GetFieldName() : QStringLiteral("nil"));
+  }
+  void EditingChanged() override { Log << QStringLiteral("EditingChanged"); }
+};
+
+// Appends `count` records (the last one left unposted unless `postLast`), with or without
+// controls disabled, with a data source attached throughout or only once the appends are done.
+TAppendTrace TraceAppends(bool sourceThroughout, bool disableControls, int count, bool postLast) {
+  struct TReceiver : TComponent, IMTEventReceiverEh {
+    QStringList* Log;
+    explicit TReceiver(QStringList* log) : TComponent(nullptr), Log(log) {}
+    void MTViewDataEvent(int rowNum, TMTViewEventTypeEh event, int) override {
+      *Log << QStringLiteral("%1 at %2").arg(event).arg(rowNum);
+    }
+  };
+  TAppendTrace trace;
+  TMemTableEh t(nullptr);
+  auto addField = [&](TField* f, const char* name, TFieldKind kind) {
+    f->SetFieldName(QString::fromLatin1(name));
+    f->SetFieldKind(kind);
+    f->SetDataSet(&t);
+  };
+  addField(new TIntegerField(nullptr), "Id", fkData);
+  auto* name = new TStringField(nullptr);
+  name->SetSize(10);
+  addField(name, "Name", fkData);
+  addField(new TIntegerField(nullptr), "Twice", fkCalculated);
+  t.CreateDataSet();
+  t.OnCalcFields = [](TDataSet* ds) {
+    TField* id = ds->FieldByName(QStringLiteral("Id"));
+    if (!id->IsNull())
+      ds->FieldByName(QStringLiteral("Twice"))->SetAsInteger(id->GetAsInteger() * 2);
+  };
+  for (TField* f : *t.GetFields())
+    f->OnChange = [&trace, &t](TField* field) {
+      trace.Handlers << QStringLiteral("OnChange(%1) modified=%2 twice=%3")
+                            .arg(field->GetFieldName())
+                            .arg(t.GetModified() ? 1 : 0)
+                            .arg(t.FieldByName(QStringLiteral("Twice"))->GetAsString());
+    };
+  TReceiver receiver(&trace.RowEvents);
+  t.RegisterEventReceiver(&receiver);
+  TDataSource source(nullptr);
+  TStateLink link;
+  link.SetDataSource(&source);
+  if (sourceThroughout)
+    source.SetDataSet(&t);
+  if (disableControls)
+    t.DisableControls();
+  for (int i = 1; i <= count; i++) {
+    t.Append();
+    t.FieldByName(QStringLiteral("Id"))->SetAsInteger(i);
+    t.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("n%1").arg(i));
+    if (i < count || postLast)
+      t.Post();
+  }
+  if (!sourceThroughout)
+    source.SetDataSet(&t);
+  if (disableControls) {
+    const qsizetype before = trace.RowEvents.size();
+    link.Log.clear();
+    t.EnableControls();
+    trace.RowEventsOnEnable = trace.RowEvents.mid(before);
+    trace.LinkOnEnable = link.Log;
+  }
+  trace.State = t.GetState();
+  t.CheckBrowseMode();
+  for (t.First(); !t.Eof(); t.Next())
+    trace.Records << QStringLiteral("%1 %2 %3")
+                         .arg(t.FieldByName(QStringLiteral("Id"))->GetAsString(),
+                              t.FieldByName(QStringLiteral("Name"))->GetAsString(),
+                              t.FieldByName(QStringLiteral("Twice"))->GetAsString());
+  link.SetDataSource(nullptr);
+  t.UnregisterEventReceiver(&receiver);
+  return trace;
+}
+
+// With no data source attached, field and state changes take a short way: the same handlers run
+// with the same flags, the same row events are held and let go, and the data link attached
+// afterwards hears the same when the controls come back, as with a source attached throughout.
+TEST(MemTableAppendPath, AppendsWithoutDataSourcesLeaveWhatTheFullEventsLeave) {
+  struct TCase {
+    bool Disable;
+    int Count;
+    bool PostLast;
+    QStringList RowEventsAfterEnable;  // with controls disabled: what the receiver gets back
+  };
+  const QString inserted = QString::number(mtRowInsertedEh);
+  const QString changed = QString::number(mtViewDataChangedEh);
+  const TCase cases[] = {
+      {true, 1, false, {inserted + QStringLiteral(" at 0")}},
+      {true, 1, true, {changed + QStringLiteral(" at -1")}},
+      {true, 2, false, {changed + QStringLiteral(" at -1")}},
+      {false, 2, true, {}},
+      {false, 1, false, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "disabled " << c.Disable << ", " << c.Count << " records, last posted "
+                                    << c.PostLast);
+    const TAppendTrace quiet = TraceAppends(false, c.Disable, c.Count, c.PostLast);
+    const TAppendTrace heard = TraceAppends(true, c.Disable, c.Count, c.PostLast);
+    EXPECT_EQ(quiet.Handlers, heard.Handlers);
+    EXPECT_EQ(quiet.RowEvents, heard.RowEvents);
+    EXPECT_EQ(quiet.RowEventsOnEnable, heard.RowEventsOnEnable);
+    EXPECT_EQ(quiet.LinkOnEnable, heard.LinkOnEnable);
+    EXPECT_EQ(quiet.Records, heard.Records);
+    EXPECT_EQ(quiet.State, heard.State);
+    // The handlers saw each change with the record modified and the calculated field following.
+    ASSERT_EQ(quiet.Handlers.size(), 2 * c.Count);
+    EXPECT_EQ(quiet.Handlers.last(), QStringLiteral("OnChange(Name) modified=1 twice=%1").arg(2 * c.Count));
+    EXPECT_EQ(quiet.State, c.PostLast ? dsBrowse : dsInsert);
+    if (c.Disable) {
+      // Nothing reached the receiver while the controls were disabled.
+      EXPECT_EQ(quiet.RowEvents.mid(0, quiet.RowEventsOnEnable.size()), quiet.RowEventsOnEnable);
+      EXPECT_EQ(quiet.RowEventsOnEnable, c.RowEventsAfterEnable);
+      // The state did not change while the link was away from it: it is only told to repaint.
+      EXPECT_EQ(quiet.LinkOnEnable, QStringList{QStringLiteral("DataSetChanged")});
+    }
+    ASSERT_EQ(quiet.Records.size(), c.Count);
+    EXPECT_EQ(quiet.Records.last(), QStringLiteral("%1 n%1 %2").arg(c.Count).arg(2 * c.Count));
+  }
+}
+
+// A record appended into a filtered table shows only when the filter takes it, whether the
+// filter is a text, a handler or both; with no filter in force every record shows.
+TEST(MemTableAppendPath, AppendedRecordsShowAsTheFilterDecides) {
+  struct TCase {
+    const char* Name;
+    bool Filtered;
+    const char* Text;
+    bool EvenOnly;  // a handler that takes only even ids
+    std::vector<int> Shown;
+  };
+  const TCase cases[] = {
+      {"no filter", false, "", false, {1, 2, 3, 4, 5, 6}},
+      {"a text not in force", false, "Id > 3", false, {1, 2, 3, 4, 5, 6}},
+      {"filtered with nothing to filter by", true, "", false, {1, 2, 3, 4, 5, 6}},
+      {"a text", true, "Id > 3", false, {4, 5, 6}},
+      {"a handler", true, "", true, {2, 4, 6}},
+      {"a text and a handler", true, "Id > 3", true, {4, 6}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemTableEh t(nullptr);
+    t.GetFieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+    t.CreateDataSet();
+    t.SetFilter(QString::fromLatin1(c.Text));
+    if (c.EvenOnly)
+      t.SetOnFilterRecord([](TDataSet* d, bool& accept) {
+        accept = accept && d->FieldByName(QStringLiteral("Id"))->GetAsInteger() % 2 == 0;
+      });
+    t.SetFiltered(c.Filtered);
+    for (int i = 1; i <= 6; i++) {
+      t.Append();
+      t.FieldByName(QStringLiteral("Id"))->SetAsInteger(i);
+      t.Post();
+    }
+    std::vector<int> shown;
+    for (t.First(); !t.Eof(); t.Next())
+      shown.push_back(t.FieldByName(QStringLiteral("Id"))->GetAsInteger());
+    EXPECT_EQ(shown, c.Shown);
+    EXPECT_EQ(t.GetRecordCount(), static_cast<int>(c.Shown.size()));
+    EXPECT_EQ(t.GetMemTableData()->GetRecordsList()->GetCount(), 6);
+  }
+}
+
 }  // namespace

@@ -144,16 +144,9 @@ void TDataSet::RestoreState(TDataSetState value) {
 void TDataSet::DataEvent(TDataEvent event, std::intptr_t info) {
   bool notifySources = !(ControlsDisabled() || FState == dsBlockRead);
   switch (event) {
-    case deFieldChange: {
-      auto* field = reinterpret_cast<TField*>(info);
-      if (field->GetFieldKind() == fkData || field->GetFieldKind() == fkInternalCalc) SetModified(true);
-      if (FState != dsSetKey) {
-        if (FCalcFieldsCount != 0 && FAutoCalcFields && field->GetFieldKind() == fkData)
-          GetCalcFields(ActiveBuffer());
-        field->Change();
-      }
+    case deFieldChange:
+      FieldValueChanged(reinterpret_cast<TField*>(info));
       break;
-    }
     case deFieldListChange:
     case deLayoutChange:
       if (event == deLayoutChange && ControlsDisabled()) FEnableEvent = deLayoutChange;
@@ -166,7 +159,7 @@ void TDataSet::DataEvent(TDataEvent event, std::intptr_t info) {
         event = deDisabledStateChange;
         info = FState != dsInactive ? 1 : 0;
         notifySources = true;
-        FDisableState = FState;
+        NoteDisabledState();
       }
       break;
     default:
@@ -174,6 +167,13 @@ void TDataSet::DataEvent(TDataEvent event, std::intptr_t info) {
   }
   if (!notifySources || FDataSources.isEmpty()) return;
   NotifyDataSources(event, info);
+}
+
+void TDataSet::FieldValueChanged(TField* field) {
+  if (field->GetFieldKind() == fkData || field->GetFieldKind() == fkInternalCalc) SetModified(true);
+  if (FState == dsSetKey) return;
+  if (FCalcFieldsCount != 0 && FAutoCalcFields && field->GetFieldKind() == fkData) GetCalcFields(ActiveBuffer());
+  field->Change();
 }
 
 // Kept apart from DataEvent, which runs for every value a dataset with no sources takes.

@@ -332,6 +332,11 @@ public:
   TComponent* GetChildParent() override { return this; }
 
 protected:
+  /// The dataset's own part of deFieldChange (DataEvent sends it on to the data sources).
+  void FieldValueChanged(TField* field);
+  /// The dataset's own part of deUpdateState while controls are disabled: the state the data
+  /// sources were last told of (EnableControls tells them again when it differs).
+  void NoteDisabledState() { FDisableState = FState; }
 
   // ---- record buffers (descendant) ----
   virtual TRecordBuffer AllocRecordBuffer() = 0;

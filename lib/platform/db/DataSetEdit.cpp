@@ -111,7 +111,8 @@ void TDataSet::Append() {
   SetBookmarkFlag(buffer, bfEOF);
   FRecordCount = 1;
   FBOF = false;
-  GetPriorRecords();
+  // Rows above the new one fill a window of more than one row (a window of one is full).
+  if (FRecordCount < FBufferCount) GetPriorRecords();
   InternalInsert();
   EndInsertAppend();
 }

@@ -215,10 +215,24 @@ void TDataSet::Resync(TResyncMode mode) {
   int count = mode.Contains(rmCenter) ? (FBufferCount - 1) / 2 : FActiveRecord;
   MoveBuffer(FRecordCount, 0);
   ActivateBuffers();
-  auto changed = Finally([&] { DataEvent(deDataSetChange, 0); });
-  while (count > 0 && GetPriorRecord()) --count;
-  GetNextRecords();
-  GetPriorRecords();
+  // The sources learn of the change however the reads end. Written out rather than with Finally,
+  // which asks for the exceptions in flight twice on every resync (each post runs one); a
+  // failure of the event itself while a read's failure goes on is dropped, as Finally drops it.
+  try {
+    while (count > 0 && GetPriorRecord()) --count;
+    // A full window (always so with one buffer) has no room for more.
+    if (FRecordCount < FBufferCount) {
+      GetNextRecords();
+      GetPriorRecords();
+    }
+  } catch (...) {
+    try {
+      DataEvent(deDataSetChange, 0);
+    } catch (...) {
+    }
+    throw;
+  }
+  DataEvent(deDataSetChange, 0);
 }
 
 // ---- navigation ----
