@@ -23,15 +23,22 @@ using TextBuffer = QVarLengthArray<char16_t, 256>;
 // Where the first zero unit is among the first Length units (Length if none). Every text
 // written is searched: eight units a step where the processor compares them at once.
 qsizetype ZeroUnitOrLength(const char16_t* units, qsizetype length) {
-  qsizetype i = 0;
 #if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  for (; i + 8 <= length; i += 8) {
-    const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-    if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi16(eight, zero))) return i + __builtin_ctz(found) / 2;
+  if (length >= 8) {
+    const __m128i zero = _mm_setzero_si128();
+    auto zerosAt = [&](qsizetype i) {
+      return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i)), zero));
+    };
+    qsizetype i = 0;
+    for (; i + 8 <= length; i += 8)
+      if (const int found = zerosAt(i)) return i + __builtin_ctz(found) / 2;
+    // The last units in one step, which looks at some units searched already (none of them zero).
+    if (i < length)
+      if (const int found = zerosAt(length - 8)) return length - 8 + __builtin_ctz(found) / 2;
+    return length;
   }
 #endif
-  for (; i < length; ++i)
+  for (qsizetype i = 0; i < length; ++i)
     if (units[i] == 0) return i;
   return length;
 }
