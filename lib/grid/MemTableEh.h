@@ -56,8 +56,22 @@ public:
   Variant GetValue(TField* field) const;
   Variant GetOldValue(TField* field) const;
   // Takes the value over (a written value is not copied again).
-  void SetValue(TField* field, Variant&& value);
+  void SetValue(TField* field, Variant&& value) {
+    if (UseMemRec)
+      TakeRecordValues(field);
+    const int i = field->GetIndex();
+    if (i < 0)
+      return;
+    if (i >= static_cast<int>(Values.size()))
+      Grow(i + 1);
+    Values[i] = std::move(value);
+  }
   void SetValue(TField* field, const Variant& value) { SetValue(field, Variant(value)); }
+
+private:
+  // Out of line, as they are seldom needed: it keeps SetValue short.
+  [[gnu::noinline]] void TakeRecordValues(TField* field);
+  [[gnu::noinline]] void Grow(int n) { Values.resize(n, Null()); }
 };
 
 enum TMasterDetailSideEh { mdsOnSelfEh, mdsOnProviderEh, mdsOnSelfAfterProviderEh };
@@ -177,6 +191,7 @@ public:
   void SetFieldData(TField* field, const void* buffer) override;
   void SetFieldData(TField* field, const void* buffer, bool nativeFormat) override;
   bool SetFieldText(TField* field, const String& text) override;
+  bool SetFieldDataValue(TField* field, Variant&& value) override;
   virtual bool GetFieldDataAsObject(TField* field, TObject*& value);
   virtual void SetFieldDataAsObject(TField* field, TObject* value);
   virtual bool GetActiveRecBuf(TRecBuf*& recBuf, bool isForWrite = false);
@@ -361,10 +376,25 @@ private:
                   TLocateOptions options);
   Variant ValueFromNative(TField* field, const void* buffer) const;
   void ValueToNative(TField* field, const Variant& value, void* buffer) const;
-  TRecBuf* WritableRecBuf();
+  // The buffer a field write goes to; raises outside the writable states.
+  TRecBuf* WritableRecBuf() {
+    // The editing states write to the active buffer (GetActiveRecBuf's choice, without its
+    // search for the others: this runs for every value written).
+    const TDataSetState state = GetState();
+    if (state == dsInsert || state == dsEdit)
+      if (const int i = BufferToIndex(ActiveBuffer()); i >= 0 && i < static_cast<int>(FBufferPool.size()))
+        return FBufferPool[i];
+    return OtherWritableRecBuf();
+  }
+  // The buffer written outside the editing states (or without an active buffer); kept out of
+  // line, so that the editing states' path stays short enough to inline.
+  [[gnu::noinline]] TRecBuf* OtherWritableRecBuf();
   // Raises for a field whose stored type takes no writes.
   void CheckWritableType(TField* field) const;
   void StoreFieldValue(TRecBuf* b, TField* field, Variant&& value);
+  // Whether values may be written without the buffer: no validation handler reads the buffer,
+  // and the table is not a descendant, which may write through SetFieldData its own way.
+  bool TakesValuesDirectly(TField* field) const;
   Variant CurrentMasterValues() const;
   bool RecordMatchesMaster(TMemoryRecordEh* rec) const;
   void FillPrefilteredList();

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 #include "db/DBConsts.h"
 
 namespace {
@@ -32,6 +33,19 @@ bool IsVariantHeld(TFieldType t) {
       return true;
     default:
       return false;
+  }
+}
+
+// The type of the Variant ValueFromNative makes of a buffer of the type; varEmpty for the types
+// whose values are taken only through the buffer.
+TVarType BufferVarType(TFieldType t) {
+  switch (t) {
+    case ftSmallint: return varSmallint;
+    case ftWord: return varWord;
+    case ftInteger: case ftAutoInc: return varInteger;
+    case ftFloat: case ftCurrency: return varDouble;
+    case ftDate: case ftTime: case ftDateTime: return varDate;
+    default: return varEmpty;
   }
 }
 
@@ -63,28 +77,22 @@ void TRecBuf::Clear() {
       v = kNull;
 }
 
-void TRecBuf::SetValue(TField* field, Variant&& value) {
+// From the first data write on, the buffer keeps its own copy of the record's values.
+void TRecBuf::TakeRecordValues(TField* field) {
   const TFieldKind kind = field->GetFieldKind();
   TDataSet* dataSet = field->GetDataSet();
-  if (UseMemRec && (kind == fkData || kind == fkInternalCalc || kind == fkAggregate) && dataSet) {
-    // From the first data write on, the buffer keeps its own copy of the record's values.
-    const int n = dataSet->GetFields()->GetCount();
-    if (static_cast<int>(Values.size()) < n)
-      Values.resize(n, Null());
-    if (MemRec)
-      for (int i = 0; i < n; i++) {
-        TField* f = dataSet->GetFields()->Fields(i);
-        if (f->GetFieldNo() > 0)
-          Values[i] = MemRec->GetDataValue(f->GetFieldNo() - 1, dvvValueEh);
-      }
-    UseMemRec = false;
-  }
-  const int i = field->GetIndex();
-  if (i < 0)
+  if ((kind != fkData && kind != fkInternalCalc && kind != fkAggregate) || !dataSet)
     return;
-  if (i >= static_cast<int>(Values.size()))
-    Values.resize(i + 1, Null());
-  Values[i] = std::move(value);
+  const int n = dataSet->GetFields()->GetCount();
+  if (static_cast<int>(Values.size()) < n)
+    Values.resize(n, Null());
+  if (MemRec)
+    for (int i = 0; i < n; i++) {
+      TField* f = dataSet->GetFields()->Fields(i);
+      if (f->GetFieldNo() > 0)
+        Values[i] = MemRec->GetDataValue(f->GetFieldNo() - 1, dvvValueEh);
+    }
+  UseMemRec = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -465,14 +473,8 @@ bool TCustomMemTableEh::GetFieldData(TField* field, void* buffer, bool nativeFor
   return TDataSet::GetFieldData(field, buffer, nativeFormat);
 }
 
-// The buffer a field write goes to; raises outside the writable states.
-TRecBuf* TCustomMemTableEh::WritableRecBuf() {
-  // The editing states write to the active buffer (GetActiveRecBuf's choice, without its
-  // search for the others: this runs for every value written).
-  const TDataSetState state = GetState();
-  if (state == dsInsert || state == dsEdit)
-    if (TRecBuf* active = BufferToRecBuf(ActiveBuffer()))
-      return active;
+// The buffer a field write goes to outside the editing states; raises outside the writable ones.
+TRecBuf* TCustomMemTableEh::OtherWritableRecBuf() {
   TRecBuf* b = nullptr;
   if (!dsWriteModes.Contains(GetState()) || !GetActiveRecBuf(b, true))
     DatabaseError(QString::fromLatin1(DBConsts::SNotEditing), this);
@@ -517,11 +519,33 @@ void TCustomMemTableEh::SetFieldData(TField* field, const void* buffer) {
 // buffer's way.
 bool TCustomMemTableEh::SetFieldText(TField* field, const String& text) {
   const TFieldType t = field->GetDataType();
-  if (field->OnValidate || !IsStringType(t))
+  if (!IsStringType(t) || !TakesValuesDirectly(field))
     return false;
   TRecBuf* b = WritableRecBuf();
   CheckWritableType(field);
   StoreFieldValue(b, field, t == ftWideString || t == ftFixedWideChar ? Variant(text).AsType(varOleStr) : Variant(text));
+  return true;
+}
+
+bool TCustomMemTableEh::TakesValuesDirectly(TField* field) const {
+  if (field->OnValidate)
+    return false;
+  const std::type_info& type = typeid(*this);
+  return type == typeid(TMemTableEh) || type == typeid(TCustomMemTableEh);
+}
+
+// The value is stored as ValueFromNative makes it of the same value in the buffer: a date or a
+// time goes to the buffer's form and back, which rounds it to the millisecond (or the day) and
+// raises for one the buffer cannot hold, before anything else is checked.
+bool TCustomMemTableEh::SetFieldDataValue(TField* field, Variant&& value) {
+  const TVarType type = BufferVarType(field->GetDataType());
+  if (type == varEmpty || value.VarType() != type || !TakesValuesDirectly(field))
+    return false;
+  if (type == varDate)
+    value = Variant(TDateTime(DateTimeThroughBuffer(field, value.ToDateTime())));
+  TRecBuf* b = WritableRecBuf();
+  CheckWritableType(field);
+  StoreFieldValue(b, field, std::move(value));
   return true;
 }
 

@@ -1,15 +1,20 @@
-// The in-memory table's append path (Append, the field setters, Post): a text written through
-// its setter is taken without the native buffer unless a validation handler needs the buffer,
-// events with nobody listening end early, and an appended record starts all Null. Each shortcut
-// must leave the same values, types, events and their order as the full path.
+// The in-memory table's append path (Append, the field setters, Post): a text, number or date
+// written through its setter is taken without the native buffer unless a validation handler
+// needs the buffer or the table is a descendant, events with nobody listening end early, and an
+// appended record starts all Null. Each shortcut must leave the same values, types, events and
+// their order as the full path.
 #include "grid/MemTableEh.h"
 
 #include "db/DBConsts.h"
 #include "db/DBErrors.h"
+#include "system/Format.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <algorithm>
+#include <climits>
+#include <cstring>
 #include <vector>
 
 #include "ExceptionTestSupport.h"
@@ -594,6 +599,226 @@ TEST(MemTableAppendPath, AppendedRecordsShowAsTheFilterDecides) {
     EXPECT_EQ(shown, c.Shown);
     EXPECT_EQ(t.GetRecordCount(), static_cast<int>(c.Shown.size()));
     EXPECT_EQ(t.GetMemTableData()->GetRecordsList()->GetCount(), 6);
+  }
+}
+
+std::unique_ptr<TMemTableEh> MakeNumberTable() {
+  auto t = std::make_unique<TMemTableEh>(nullptr);
+  t->GetFieldDefs()->Add(QStringLiteral("SI"), ftSmallint);
+  t->GetFieldDefs()->Add(QStringLiteral("W"), ftWord);
+  t->GetFieldDefs()->Add(QStringLiteral("I"), ftInteger);
+  t->GetFieldDefs()->Add(QStringLiteral("A"), ftAutoInc);
+  t->GetFieldDefs()->Add(QStringLiteral("F"), ftFloat);
+  t->GetFieldDefs()->Add(QStringLiteral("C"), ftCurrency);
+  t->GetFieldDefs()->Add(QStringLiteral("D"), ftDate);
+  t->GetFieldDefs()->Add(QStringLiteral("T"), ftTime);
+  t->GetFieldDefs()->Add(QStringLiteral("DT"), ftDateTime);
+  t->GetFieldDefs()->Add(QStringLiteral("R"), ftInteger);
+  t->CreateDataSet();
+  return t;
+}
+
+enum TSetter { sInteger, sFloat, sDateTime };
+
+void Write(TField* f, TSetter setter, double value) {
+  switch (setter) {
+    case sInteger: f->SetAsInteger(static_cast<int>(value)); break;
+    case sFloat: f->SetAsFloat(value); break;
+    case sDateTime: f->SetAsDateTime(TDateTime(value)); break;
+  }
+}
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A number or date written with a validation handler assigned goes through the native buffer;
+// without one it is handed over as a Variant. Both must give the write handler, and store, the
+// same value of the same type: dates and times rounded as the buffer rounds them, at the edges of
+// a day and before day 0 too.
+TEST(MemTableAppendPath, NumbersAndDatesTakenWithoutTheBufferStoreWhatTheBufferWould) {
+  struct TCase {
+    const char* Field;
+    TSetter Setter;
+    double Written;
+    TVarType Type;    // of the value handed to the write handler
+    double Handed;    // and the value
+  };
+  const TCase cases[] = {
+      {"SI", sInteger, -32768, varSmallint, -32768},
+      {"SI", sInteger, 32767, varSmallint, 32767},
+      {"W", sInteger, 65535, varWord, 65535},
+      {"W", sInteger, 0, varWord, 0},
+      {"I", sInteger, INT_MIN, varInteger, INT_MIN},
+      {"I", sInteger, INT_MAX, varInteger, INT_MAX},
+      {"A", sInteger, 7, varInteger, 7},
+      {"F", sFloat, -0.1, varDouble, -0.1},
+      {"F", sFloat, 1e300, varDouble, 1e300},
+      {"F", sInteger, 12, varDouble, 12},
+      {"C", sFloat, 2.5, varDouble, 2.5},
+      {"D", sDateTime, 45000.75, varDate, 45000},
+      {"D", sDateTime, -1.25, varDate, -1},
+      {"D", sFloat, 45000.999, varDate, 45000},
+      {"T", sDateTime, 0.25, varDate, 0.25},
+      {"T", sDateTime, 45000.5, varDate, 0.5},
+      {"DT", sDateTime, 45000.125, varDate, 45000.125},
+      {"DT", sDateTime, 45000.99999999999, varDate, 45001},  // rounds to the next midnight
+      {"DT", sDateTime, -1.25, varDate, -1.25},
+      {"DT", sDateTime, -0.5, varDate, 0.5},  // day 0 has no negative times
+  };
+  auto t = MakeNumberTable();
+  std::vector<Variant> handed;
+  t->OnSetFieldValue = [&](TCustomMemTableEh*, TField*, Variant& value) { handed.push_back(value); };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Field << " <- " << c.Written);
+    TField* f = t->FieldByName(QString::fromLatin1(c.Field));
+    const TMemoryRecordEh* stored[2];
+    std::vector<double> validated;
+    for (const bool withHandler : {false, true}) {
+      f->OnValidate = withHandler ? TFieldNotifyEvent([&validated](TField* sender) {
+        validated.push_back(sender->GetAsFloat());
+      })
+                                  : TFieldNotifyEvent();
+      t->Append();
+      Write(f, c.Setter, c.Written);
+      t->Post();
+      stored[withHandler] = t->GetRec();
+    }
+    f->OnValidate = nullptr;
+    ASSERT_EQ(handed.size(), 2u);
+    for (const Variant& v : handed) {
+      EXPECT_EQ(v.VarType(), c.Type);
+      EXPECT_TRUE(SameBits(v.ToDouble(), c.Handed)) << v.ToDouble();
+    }
+    handed.clear();
+    // The handler read the value being written from the buffer.
+    ASSERT_EQ(validated.size(), 1u);
+    EXPECT_TRUE(SameBits(validated[0], c.Handed)) << validated[0];
+    if (f->GetDataType() != ftAutoInc) {
+      const Variant a = stored[0]->Value(f->GetFieldNo() - 1);
+      const Variant b = stored[1]->Value(f->GetFieldNo() - 1);
+      EXPECT_EQ(a.VarType(), b.VarType());
+      EXPECT_TRUE(SameBits(a.ToDouble(), b.ToDouble())) << a.ToDouble() << " / " << b.ToDouble();
+    }
+  }
+}
+
+// A value that is not taken is not half-written: each refusal raises what the buffer's way
+// raises, in the same order (a date no buffer can hold is refused before the state is looked
+// at), and the field keeps its value.
+TEST(MemTableAppendPath, RefusedNumbersAndDatesRaiseAsThroughTheBuffer) {
+  auto t = MakeNumberTable();
+  t->Append();
+  for (const char* name : {"SI", "I", "F", "D", "R"})
+    t->FieldByName(QString::fromLatin1(name))->SetAsInteger(5);
+  t->Post();
+  auto* limited = static_cast<TIntegerField*>(t->FieldByName(QStringLiteral("I")));
+  limited->SetMinValue(-100);
+  limited->SetMaxValue(100);
+  t->FieldByName(QStringLiteral("R"))->SetReadOnly(true);
+  // The date error names the value and the field.
+  const String unshowable = QStringLiteral("Значение %1 поля \"D\"").arg(FloatToStr(1e10));
+  struct TCase {
+    const char* Name;
+    bool Edit;
+    const char* Field;
+    TSetter Setter;
+    double Written;
+    bool AnyDateError;  // the date error, whose text names the field its own way
+    String Message;
+  };
+  const TCase cases[] = {
+      {"above MaxValue", true, "I", sInteger, 101, false,
+       QStringLiteral("101 is not a valid value for field 'I'. The allowed range is -100 to 100")},
+      {"below MinValue", true, "I", sInteger, -101, false,
+       QStringLiteral("-101 is not a valid value for field 'I'. The allowed range is -100 to 100")},
+      {"beyond a small integer", true, "SI", sInteger, 40000, false,
+       QStringLiteral("40000 is not a valid value for field 'SI'. The allowed range is -32768 to 32767")},
+      {"a date no calendar holds", true, "D", sDateTime, 1e10, true, String()},
+      {"a date no calendar holds, in browse state", false, "D", sDateTime, 1e10, true, String()},
+      {"browse", false, "F", sFloat, 1.5, false, QString::fromLatin1(DBConsts::SNotEditing)},
+      {"read-only", true, "R", sInteger, 6, false, QStringLiteral("Field 'R' cannot be modified")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TField* f = t->FieldByName(QString::fromLatin1(c.Field));
+    String messages[2];
+    for (const bool withHandler : {false, true}) {
+      f->OnValidate = withHandler ? TFieldNotifyEvent([](TField*) {}) : TFieldNotifyEvent();
+      if (c.Edit)
+        t->Edit();
+      messages[withHandler] = MessageOf([&] { Write(f, c.Setter, c.Written); });
+      EXPECT_EQ(f->GetAsInteger(), 5);
+      EXPECT_FALSE(t->GetModified());
+      t->Cancel();
+    }
+    f->OnValidate = nullptr;
+    EXPECT_EQ(messages[0], messages[1]);
+    if (c.AnyDateError)
+      EXPECT_TRUE(messages[0].contains(unshowable)) << messages[0].toStdString();
+    else
+      EXPECT_EQ(messages[0], c.Message);
+    EXPECT_EQ(t->GetRec()->Value(f->GetFieldNo() - 1).ToInteger(), 5);
+  }
+}
+
+// A descendant may take writes its own way through SetFieldData: every setter's value reaches
+// it, and is stored as the table itself stores it.
+class TWriteLoggingTable : public TMemTableEh {
+public:
+  using TMemTableEh::TMemTableEh;
+  using TMemTableEh::SetFieldData;
+  void SetFieldData(TField* field, const void* buffer) override {
+    Written << field->GetFieldName();
+    TMemTableEh::SetFieldData(field, buffer);
+  }
+  QStringList Written;
+};
+
+TEST(MemTableAppendPath, ADescendantsSetFieldDataSeesEveryWrite) {
+  TWriteLoggingTable t(nullptr);
+  t.GetFieldDefs()->Add(QStringLiteral("I"), ftInteger);
+  t.GetFieldDefs()->Add(QStringLiteral("F"), ftFloat);
+  t.GetFieldDefs()->Add(QStringLiteral("S"), ftString, 10);
+  t.GetFieldDefs()->Add(QStringLiteral("D"), ftDateTime);
+  t.CreateDataSet();
+  t.Append();
+  t.FieldByName(QStringLiteral("I"))->SetAsInteger(3);
+  t.FieldByName(QStringLiteral("F"))->SetAsFloat(0.5);
+  t.FieldByName(QStringLiteral("S"))->SetAsString(QStringLiteral("text"));
+  t.FieldByName(QStringLiteral("D"))->SetAsDateTime(TDateTime(45000.5));
+  t.Post();
+  EXPECT_EQ(t.Written, (QStringList{QStringLiteral("I"), QStringLiteral("F"), QStringLiteral("S"), QStringLiteral("D")}));
+  const TMemoryRecordEh* rec = t.GetRec();
+  EXPECT_EQ(rec->Value(0).VarType(), varInteger);
+  EXPECT_EQ(rec->Value(0).ToInteger(), 3);
+  EXPECT_EQ(rec->Value(1).ToDouble(), 0.5);
+  EXPECT_EQ(rec->Value(2).ToString(), QStringLiteral("text"));
+  EXPECT_EQ(rec->Value(3).VarType(), varDate);
+  EXPECT_EQ(rec->Value(3).ToDouble(), 45000.5);
+}
+
+// A text is cut at its first zero unit wherever that falls among the units searched together,
+// and at the field's size when the zero lies beyond it; with a validation handler (the buffer's
+// way) and without, alike.
+TEST(MemTableAppendPath, TextsAreCutAtTheirFirstZeroUnitWhereverItFalls) {
+  auto t = std::make_unique<TMemTableEh>(nullptr);
+  t->GetFieldDefs()->Add(QStringLiteral("S"), ftString, 10);
+  t->CreateDataSet();
+  TField* f = t->FieldByName(QStringLiteral("S"));
+  const String units = QStringLiteral("abcdefghijklm");
+  for (int zero = 0; zero <= units.size(); zero++) {
+    String text = units;
+    if (zero < units.size())
+      text[zero] = QChar(0);
+    text[std::min(zero + 2, static_cast<int>(units.size()) - 1)] = QChar(0);  // a second one after it
+    const String expected = units.left(std::min(zero, 10));
+    for (const bool withHandler : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "zero at " << zero << (withHandler ? ", validated" : ""));
+      f->OnValidate = withHandler ? TFieldNotifyEvent([](TField*) {}) : TFieldNotifyEvent();
+      t->Append();
+      f->SetAsString(text);
+      t->Post();
+      EXPECT_EQ(t->GetRec()->Value(0).ToString(), expected);
+    }
   }
 }
 

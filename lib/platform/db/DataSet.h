@@ -280,8 +280,19 @@ public:
   /// native buffer (validation, change event and all); false when the dataset takes texts only
   /// through buffers. The base stores nothing and returns false.
   virtual bool SetFieldText(TField* field, const String& text);
+  /// Stores Value as a field's value, as SetFieldData would store the same value from a buffer
+  /// (validation, change event and all). Value is what the buffer would hold, of the buffer's
+  /// type: short for ftSmallint, unsigned short for ftWord, int for ftInteger and ftAutoInc,
+  /// double for ftFloat and ftCurrency, and for dates and times the TDateTime that SetFieldData
+  /// takes with NativeFormat false. False when the dataset takes the value only through a
+  /// buffer, and nothing was written; the base stores nothing and returns false.
+  virtual bool SetFieldDataValue(TField* field, Variant&& value);
   /// Converts between the native format and the field's format (dates and times).
   virtual void DataConvert(TField* field, const void* source, void* dest, bool toNative);
+  /// What a date or time field's buffer gives back for Value: Value through the base's
+  /// DataConvert to the buffer's form and back (rounded to the day or the millisecond; raises,
+  /// as the conversion does, for a value the buffer cannot hold).
+  static double DateTimeThroughBuffer(TField* field, double value);
   /// An aggregate field was switched on or off.
   virtual void ResetAggField(TField* field) { (void)field; }
   /// A blob stream of Field was closed.

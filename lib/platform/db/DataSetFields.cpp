@@ -1,6 +1,7 @@
 // TDataSet: its fields, field definitions, calculated fields and the default field-data path
 // (native <-> field format conversion of dates and times).
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -300,58 +301,75 @@ bool TDataSet::SetFieldText(TField* field, const String& text) {
   return false;
 }
 
+bool TDataSet::SetFieldDataValue(TField* field, Variant&& value) {
+  (void)field;
+  (void)value;
+  return false;
+}
+
+namespace {
+
+// The time of day in milliseconds; an infinite value keeps none: it stays infinite through the
+// millisecond count.
+std::int32_t MillisecondsOf(double value, double day) {
+  return std::isfinite(value) ? std::int32_t(std::llround(std::fabs(value - day) * MSecsPerDay)) : 0;
+}
+
+// A date or time in the buffer's form: days (ftDate), milliseconds of the day (ftTime) or
+// milliseconds (ftDateTime).
+TDateTimeRec DateTimeToNative(TField* field, TFieldType type, double value) {
+  const double day = std::trunc(value);
+  // A day count or a time of day is a 32-bit integer: a value no calendar date stands for does
+  // not fit and would become another date.
+  if (type != ftDateTime &&
+      (!IsDecodableDateTime(TDateTime(value)) || std::fabs(day + DateDelta) > double(INT32_MAX)))
+    UnshowableDateTimeError(field, value);
+  TDateTimeRec native{};
+  if (type == ftDate)
+    native.Date = std::int32_t(day) + DateDelta;
+  else if (type == ftTime)
+    native.Time = MillisecondsOf(value, day);
+  else
+    native.DateTime = (day + DateDelta) * MSecsPerDay + MillisecondsOf(value, day);
+  return native;
+}
+
+double DateTimeFromNative(TFieldType type, const TDateTimeRec& native) {
+  if (type == ftDate) return double(native.Date - DateDelta);
+  if (type == ftTime) return native.Time / MSecsPerDay;
+  const double dateTime = native.DateTime;
+  if (!std::isfinite(dateTime)) return dateTime;
+  double days = std::floor(dateTime / MSecsPerDay);
+  const double ms = dateTime - days * MSecsPerDay;
+  days -= DateDelta;
+  return days >= 0 ? days + ms / MSecsPerDay : days - ms / MSecsPerDay;
+}
+
+// The bytes of the buffer's form of the type.
+size_t NativeDateTimeSize(TFieldType type) { return type == ftDateTime ? sizeof(double) : sizeof(std::int32_t); }
+
+}  // namespace
+
+double TDataSet::DateTimeThroughBuffer(TField* field, double value) {
+  const TFieldType type = field->GetDataType();
+  return DateTimeFromNative(type, DateTimeToNative(field, type, value));
+}
+
 void TDataSet::DataConvert(TField* field, const void* source, void* dest, bool toNative) {
   const TFieldType type = field->GetDataType();
   switch (type) {
     case ftDate:
     case ftTime:
     case ftDateTime: {
-      // The time of day in milliseconds; an infinite value keeps none: it stays infinite through
-      // the millisecond count.
-      auto millisecondsOf = [](double value, double day) {
-        return std::isfinite(value) ? std::int32_t(std::llround(std::fabs(value - day) * MSecsPerDay)) : 0;
-      };
       if (toNative) {
         double value;
         std::memcpy(&value, source, sizeof value);
-        const double day = std::trunc(value);
-        // A day count or a time of day is a 32-bit integer: a value no calendar date stands for
-        // does not fit and would become another date.
-        if (type != ftDateTime &&
-            (!IsDecodableDateTime(TDateTime(value)) || std::fabs(day + DateDelta) > double(INT32_MAX)))
-          UnshowableDateTimeError(field, value);
-        if (type == ftDate) {
-          const std::int32_t date = std::int32_t(day) + DateDelta;
-          std::memcpy(dest, &date, sizeof date);
-        } else if (type == ftTime) {
-          const std::int32_t time = millisecondsOf(value, day);
-          std::memcpy(dest, &time, sizeof time);
-        } else {
-          const double dateTime = (day + DateDelta) * MSecsPerDay + millisecondsOf(value, day);
-          std::memcpy(dest, &dateTime, sizeof dateTime);
-        }
+        const TDateTimeRec native = DateTimeToNative(field, type, value);
+        std::memcpy(dest, &native, NativeDateTimeSize(type));
       } else {
-        double value;
-        if (type == ftDate) {
-          std::int32_t date;
-          std::memcpy(&date, source, sizeof date);
-          value = double(date - DateDelta);
-        } else if (type == ftTime) {
-          std::int32_t time;
-          std::memcpy(&time, source, sizeof time);
-          value = time / MSecsPerDay;
-        } else {
-          double dateTime;
-          std::memcpy(&dateTime, source, sizeof dateTime);
-          if (!std::isfinite(dateTime)) {
-            value = dateTime;
-          } else {
-            double days = std::floor(dateTime / MSecsPerDay);
-            double ms = dateTime - days * MSecsPerDay;
-            days -= DateDelta;
-            value = days >= 0 ? days + ms / MSecsPerDay : days - ms / MSecsPerDay;
-          }
-        }
+        TDateTimeRec native{};
+        std::memcpy(&native, source, NativeDateTimeSize(type));
+        const double value = DateTimeFromNative(type, native);
         std::memcpy(dest, &value, sizeof value);
       }
       break;

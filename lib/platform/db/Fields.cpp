@@ -87,13 +87,9 @@ void TField::SetFieldName(const String& value) {
   if (FDataSet) FDataSet->DataEvent(deFieldListChange, 0);
 }
 
-// Datasets ask for the position on every value they read or write: the last answer is kept and
-// trusted while the list still holds this field there, so no change to the list can make it stale.
-int TField::GetIndex() const {
+int TField::FindIndex() const {
   if (!FDataSet) return -1;
-  const QList<TField*>& list = FDataSet->GetFields()->List();
-  if (FIndexHint >= 0 && FIndexHint < list.size() && list[FIndexHint] == this) return FIndexHint;
-  FIndexHint = list.indexOf(const_cast<TField*>(this));
+  FIndexHint = FDataSet->GetFields()->List().indexOf(const_cast<TField*>(this));
   return FIndexHint;
 }
 
@@ -176,16 +172,7 @@ bool TField::GetCanModify() const {
   return !FReadOnly && FDataSet->GetCanModify();
 }
 
-void TField::CheckReadOnly() const {
-  if (FReadOnly) DatabaseErrorFmt(DBConsts::SFieldReadOnly, {GetDisplayName()});
-}
-
-void TField::CheckWrite() const {
-  if (!FDataSet) return;
-  TDataSetState state = FDataSet->GetState();
-  if (state != dsEdit && state != dsInsert) return;
-  if (FFieldKind == fkData || FFieldKind == fkInternalCalc) CheckReadOnly();
-}
+void TField::ReadOnlyError() const { DatabaseErrorFmt(DBConsts::SFieldReadOnly, {GetDisplayName()}); }
 
 void TField::FocusControl() {
   if (!FDataSet || !FDataSet->GetActive()) return;
@@ -230,12 +217,6 @@ void TField::SetData(const void* buffer, bool nativeFormat) {
   if (!FDataSet) DatabaseErrorFmt(DBConsts::SDataSetMissing, {GetDisplayName()});
   CheckWrite();
   FDataSet->SetFieldData(this, buffer, nativeFormat);
-}
-
-bool TField::SetDataText(const String& text) {
-  if (!FDataSet) return false;
-  CheckWrite();
-  return FDataSet->SetFieldText(this, text);
 }
 
 void TField::Validate(const void* buffer, bool nativeFormat) {

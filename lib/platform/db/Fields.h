@@ -23,13 +23,15 @@
 // GetFieldData may be called with a null Buffer only to learn whether the value is Null.
 // A dataset's SetFieldData calls Field->Validate(Buffer) before storing and sends
 // DataEvent(deFieldChange, Field) afterwards (outside the temporary states), which runs the
-// field's OnChange. A dataset may also take a text field's value as a String (SetFieldText),
-// exactly as it would store the same text from the native buffer.
+// field's OnChange. A dataset may also take a text field's value as a String (SetFieldText), and
+// a number's or a date's as a Variant (SetFieldDataValue), exactly as it would store the same
+// value from the native buffer.
 #pragma once
 
 #include <QByteArray>
 #include <QList>
 #include <cstdint>
+#include <utility>
 
 #include "classes/Component.h"
 #include "db/DBTypes.h"
@@ -170,7 +172,9 @@ public:
   /// modifiable dataset (calculated ones only while calculating).
   virtual bool GetCanModify() const;
   /// Raises "Field '%s' cannot be modified" for a read-only field.
-  void CheckReadOnly() const;
+  void CheckReadOnly() const {
+    if (FReadOnly) ReadOnlyError();
+  }
   /// Tells the data links to focus the control showing this field (deFocusControl).
   void FocusControl();
 
@@ -239,6 +243,10 @@ public:
   /// where the dataset takes texts that way (TDataSet::SetFieldText); false when it does not,
   /// and nothing was written.
   bool SetDataText(const String& text);
+  /// Writes the value a native buffer would carry (see TDataSet::SetFieldDataValue) without the
+  /// buffer, where the dataset takes values that way; false when it does not, and nothing was
+  /// written.
+  bool SetDataValue(Variant&& value);
   /// Runs OnValidate with Buffer as the field's value (datasets call it from SetFieldData);
   /// NativeFormat tells the format Buffer is in.
   void Validate(const void* buffer, bool nativeFormat = true);
@@ -277,6 +285,7 @@ protected:
   [[noreturn]] void AccessError(const char* typeName) const;
   /// Raises "Field '%s' cannot be modified" when writing in an editing state to a read-only field.
   void CheckWrite() const;
+  [[noreturn]] void ReadOnlyError() const;
   void PropertyChanged(bool layoutAffected);
 
   TFieldType FDataType = ftUnknown;
@@ -311,6 +320,7 @@ private:
   bool FValidateNative = true;
   // Where GetIndex last found the field in its dataset's list (checked before it is used).
   mutable int FIndexHint = -1;
+  int FindIndex() const;
 };
 
 // ==== text fields ====
@@ -409,7 +419,11 @@ protected:
   String GetTextOf(bool displayText) const override;
   /// Raises the range error when Value is outside [MinValue, MaxValue] (when they are set) or
   /// outside the type's own range.
-  void CheckRange(long long value) const;
+  void CheckRange(long long value) const {
+    const bool limited = FMinValue != 0 || FMaxValue != 0;
+    if (value < (limited ? FMinValue : FMinRange) || value > (limited ? FMaxValue : FMaxRange)) RangeError(value);
+  }
+  [[noreturn]] void RangeError(long long value) const;
   long long FMinRange = INT32_MIN;
   long long FMaxRange = INT32_MAX;
 
@@ -856,6 +870,35 @@ private:
   TDataSet* FDataSet;
   QList<TField*> FList;
 };
+
+// Datasets ask for the position on every value they read or write: the last answer is kept and
+// trusted while the list still holds this field there, so no change to the list can make it stale.
+inline int TField::GetIndex() const {
+  if (FDataSet && FIndexHint >= 0) {
+    const QList<TField*>& list = FDataSet->GetFields()->List();
+    if (FIndexHint < list.size() && list[FIndexHint] == this) return FIndexHint;
+  }
+  return FindIndex();
+}
+
+inline void TField::CheckWrite() const {
+  if (!FDataSet) return;
+  const TDataSetState state = FDataSet->GetState();
+  if (state != dsEdit && state != dsInsert) return;
+  if (FFieldKind == fkData || FFieldKind == fkInternalCalc) CheckReadOnly();
+}
+
+inline bool TField::SetDataText(const String& text) {
+  if (!FDataSet) return false;
+  CheckWrite();
+  return FDataSet->SetFieldText(this, text);
+}
+
+inline bool TField::SetDataValue(Variant&& value) {
+  if (!FDataSet) return false;
+  CheckWrite();
+  return FDataSet->SetFieldDataValue(this, std::move(value));
+}
 
 /// Every field reachable by its full name (the flattened list); without object fields it is
 /// the same as TFields.

@@ -17,6 +17,13 @@ String ChooseFormat(bool displayText, const String& displayFormat, const String&
   return displayText || editFormat.isEmpty() ? displayFormat : editFormat;
 }
 
+// Writes a native number: as a Variant of the buffer's type where the dataset takes one, else
+// through the buffer.
+template <class T>
+void SetNativeValue(TField* field, T value) {
+  if (!field->SetDataValue(Variant(value))) field->SetData(&value);
+}
+
 }  // namespace
 
 // ==== TNumericField ====
@@ -87,13 +94,12 @@ bool TIntegerField::GetValue(int& value) const {
   }
 }
 
-void TIntegerField::CheckRange(long long value) const {
+void TIntegerField::RangeError(long long value) const {
   long long low = FMinRange, high = FMaxRange;
   if (FMinValue != 0 || FMaxValue != 0) {
     low = FMinValue;
     high = FMaxValue;
   }
-  if (value >= low && value <= high) return;
   DatabaseErrorFmt(DBConsts::SFieldRangeError,
                    {IntToStr(value), GetDisplayName(), IntToStr(low), IntToStr(high)});
 }
@@ -119,21 +125,15 @@ String TIntegerField::GetAsString() const {
 void TIntegerField::SetAsInteger(int value) {
   CheckRange(value);
   switch (FDataType) {
-    case ftSmallint: {
-      std::int16_t v = std::int16_t(value);
-      SetData(&v);
+    case ftSmallint:
+      SetNativeValue(this, std::int16_t(value));
       break;
-    }
-    case ftWord: {
-      std::uint16_t v = std::uint16_t(value);
-      SetData(&v);
+    case ftWord:
+      SetNativeValue(this, std::uint16_t(value));
       break;
-    }
-    default: {
-      std::int32_t v = value;
-      SetData(&v);
+    default:
+      SetNativeValue(this, std::int32_t(value));
       break;
-    }
   }
 }
 
@@ -300,8 +300,7 @@ void TFloatField::SetAsFloat(double value) {
   if ((FMinValue != 0 || FMaxValue != 0) && (value < FMinValue || value > FMaxValue))
     DatabaseErrorFmt(DBConsts::SFieldRangeError,
                      {FloatToStr(value), GetDisplayName(), FloatToStr(FMinValue), FloatToStr(FMaxValue)});
-  double v = value;
-  SetData(&v);
+  SetNativeValue(this, value);
 }
 
 void TFloatField::SetAsString(const String& value) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "db/DBConsts.h"
 #include "db/DBErrors.h"
@@ -16,6 +19,29 @@ namespace {
 // The native buffer of a text value: on the stack for the usual sizes, as every write and read
 // of a text field goes through one.
 using TextBuffer = QVarLengthArray<char16_t, 256>;
+
+// Where the first zero unit is among the first Length units (Length if none). Every text
+// written is searched: eight units a step where the processor compares them at once.
+qsizetype ZeroUnitOrLength(const char16_t* units, qsizetype length) {
+#if defined(__SSE2__)
+  if (length >= 8) {
+    const __m128i zero = _mm_setzero_si128();
+    auto zerosAt = [&](qsizetype i) {
+      return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i)), zero));
+    };
+    qsizetype i = 0;
+    for (; i + 8 <= length; i += 8)
+      if (const int found = zerosAt(i)) return i + __builtin_ctz(found) / 2;
+    // The last units in one step, which looks at some units searched already (none of them zero).
+    if (i < length)
+      if (const int found = zerosAt(length - 8)) return length - 8 + __builtin_ctz(found) / 2;
+    return length;
+  }
+#endif
+  for (qsizetype i = 0; i < length; ++i)
+    if (units[i] == 0) return i;
+  return length;
+}
 
 }  // namespace
 
@@ -63,14 +89,12 @@ void TStringField::SetAsString(const String& value) {
   // dataset that takes it as it is gets it without the buffer (and without copying the units).
   qsizetype length = std::min<qsizetype>(value.size(), std::max(FSize, 0));
   const QChar* units = value.constData();
-  for (qsizetype i = 0; i < length; ++i)
-    if (units[i].unicode() == 0) {
-      length = i;
-      break;
-    }
-  String text = length == value.size() ? value : String(units, length);
-  if (text.isNull()) text = QStringLiteral("");  // the buffer never carries a null text
-  if (SetDataText(text)) return;
+  length = ZeroUnitOrLength(reinterpret_cast<const char16_t*>(units), length);
+  if (length == value.size() && !value.isNull()) {
+    if (SetDataText(value)) return;
+  } else if (SetDataText(length > 0 ? String(units, length) : QStringLiteral(""))) {  // never a null text
+    return;
+  }
   TextBuffer buffer(qsizetype(FSize) + 1);
   qsizetype n = std::min<qsizetype>(value.size(), FSize);
   std::memcpy(buffer.data(), value.utf16(), size_t(n) * sizeof(char16_t));
@@ -207,6 +231,7 @@ TDateTime TDateTimeField::GetAsDateTime() const {
 }
 
 void TDateTimeField::SetAsDateTime(TDateTime value) {
+  if (SetDataValue(Variant(value))) return;
   double v = value;
   SetData(&v, false);
 }
