@@ -29,6 +29,7 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cstddef>
 #include <functional>
@@ -134,6 +135,12 @@ private:
   int FStep = -1;
   int FCurValue = -1;
 };
+
+// Counts the changes that may alter the fields of any structure or their types (a field added,
+// removed or gone, a descriptor's data type set or assigned): a row layout found to fit a
+// structure goes on fitting it while the count stays, without asking every field again.
+inline std::atomic<std::uint64_t> GMTStructChangesEh{0};
+inline void NoteMTStructChangeEh() { GMTStructChangesEh.fetch_add(1, std::memory_order_relaxed); }
 
 class TMTDataFieldEh : public TComponent {
   Q_GADGET PUBLISHED_CLASS
@@ -257,7 +264,10 @@ public:
   void AssignProps(TField* field) override;
 
   TStringDataFieldTypesEh GetStringDataType() const { return FStringDataType; }
-  void SetStringDataType(TStringDataFieldTypesEh value) { FStringDataType = value; }
+  void SetStringDataType(TStringDataFieldTypesEh value) {
+    FStringDataType = value;
+    NoteMTStructChangeEh();
+  }
   bool GetFixedChar() const { return FFixedChar; }
   void SetFixedChar(bool value) { FFixedChar = value; }
   bool GetTransliterate() const { return FTransliterate; }
@@ -287,7 +297,10 @@ public:
   void AssignProps(TField* field) override;
 
   TNumericDataFieldTypesEh GetNumericDataType() const { return FNumericDataType; }
-  void SetNumericDataType(TNumericDataFieldTypesEh value) { FNumericDataType = value; }
+  void SetNumericDataType(TNumericDataFieldTypesEh value) {
+    FNumericDataType = value;
+    NoteMTStructChangeEh();
+  }
   String GetDisplayFormat() const { return FDisplayFormat; }
   void SetDisplayFormat(const String& value) { FDisplayFormat = value; }
   String GetEditFormat() const { return FEditFormat; }
@@ -324,7 +337,10 @@ public:
   void AssignProps(TField* field) override;
 
   TDateTimeDataFieldTypesEh GetDateTimeDataType() const { return FDateTimeDataType; }
-  void SetDateTimeDataType(TDateTimeDataFieldTypesEh value) { FDateTimeDataType = value; }
+  void SetDateTimeDataType(TDateTimeDataFieldTypesEh value) {
+    FDateTimeDataType = value;
+    NoteMTStructChangeEh();
+  }
   String GetDisplayFormat() const { return FDisplayFormat; }
   void SetDisplayFormat(const String& value) { FDisplayFormat = value; }
 
@@ -347,7 +363,10 @@ public:
   void AssignProps(TField* field) override;
 
   TFieldType GetBlobType() const { return FBlobType; }
-  void SetBlobType(TFieldType value) { FBlobType = value; }
+  void SetBlobType(TFieldType value) {
+    FBlobType = value;
+    NoteMTStructChangeEh();
+  }
   bool GetGraphicHeader() const { return FGraphicHeader; }
   void SetGraphicHeader(bool value) { FGraphicHeader = value; }
   bool GetTransliterate() const { return FTransliterate; }
@@ -388,7 +407,10 @@ public:
   TFieldType GetDataType() const override;
   void AssignDataType(TFieldType dataType) override;
   TInterfaceDataFieldTypesEh GetInterfaceDataType() const { return FInterfaceDataType; }
-  void SetInterfaceDataType(TInterfaceDataFieldTypesEh value) { FInterfaceDataType = value; }
+  void SetInterfaceDataType(TInterfaceDataFieldTypesEh value) {
+    FInterfaceDataType = value;
+    NoteMTStructChangeEh();
+  }
 
 private:
   TInterfaceDataFieldTypesEh FInterfaceDataType = fdtInterfaceEh;
@@ -407,7 +429,10 @@ public:
   bool CanDinaSize() const override { return FVariantDataType != fdtVariant; }
   void AssignDataType(TFieldType dataType) override;
   TVariantDataFieldTypesEh GetVariantDataType() const { return FVariantDataType; }
-  void SetVariantDataType(TVariantDataFieldTypesEh value) { FVariantDataType = value; }
+  void SetVariantDataType(TVariantDataFieldTypesEh value) {
+    FVariantDataType = value;
+    NoteMTStructChangeEh();
+  }
 
 private:
   TVariantDataFieldTypesEh FVariantDataType = fdtVariant;
@@ -655,6 +680,11 @@ private:
   void CheckIndex(int fieldIndex) const;
   std::vector<Variant>* VersionValues(int fieldIndex, TDataValueVersionEh version) const;
   Variant ConvertForField(int fieldIndex, const Variant& value) const;
+  // True for a value the field takes as it is, without conversion, as far as the list's layout
+  // knows the field (false when it cannot tell).
+  bool TakesAsItIs(int fieldIndex, const Variant& value) const;
+  // SetDataValue for a value that may need converting or goes to another version.
+  void SetConvertedValue(int fieldIndex, TDataValueVersionEh version, const Variant& value);
 
   // The row's first byte: bit 0 always set (kRowTagEh), then the update status, the edit state,
   // whether an edit changed a value, whether the record has an extras block, and whether the row
@@ -920,6 +950,14 @@ private:
   friend struct TRowLayoutEh;
   // The row layout of new records, made again when the structure has changed.
   TRowLayoutEh* CurrentLayout();
+  // How the layout of new records keeps a field of the structure in force; nullptr when the
+  // structure may have changed since the layout was found to fit it.
+  const TRowFieldEh* KnownField(int fieldIndex) const {
+    if (!FLayout || FLayoutChecked != GMTStructChangesEh.load(std::memory_order_relaxed) ||
+        static_cast<unsigned>(fieldIndex) >= static_cast<unsigned>(FLayout->Count) || FLayoutStruct != GetDataStruct())
+      return nullptr;
+    return &FLayout->Fields[static_cast<std::size_t>(fieldIndex)];
+  }
   void AddToChangeLog(TMemoryRecordEh* rec);
   void RemoveFromChangeLog(TMemoryRecordEh* rec);
   int InternalAdd(int index, TMemoryRecordEh* rec, bool append, bool fetching);
@@ -932,6 +970,9 @@ private:
   std::vector<TRecordRefEh> FRecList;
   int FUpdateCount = 0;
   TRowLayoutEh* FLayout = nullptr;     // holds a reference
+  // The structure FLayout was last found to fit, and the count of structure changes then.
+  const TMTDataStructEh* FLayoutStruct = nullptr;
+  std::uint64_t FLayoutChecked = 0;
   TMemoryRecordEh* FDraft = nullptr;
   std::vector<TRowLayoutEh*> FLayouts;  // every layout of this list that still exists
 };

@@ -321,7 +321,28 @@ Variant TMemoryRecordEh::ConvertForField(int fieldIndex, const Variant& value) c
   return value.AsType(target);
 }
 
+bool TMemoryRecordEh::TakesAsItIs(int fieldIndex, const Variant& value) const {
+  const TRecordsListEh* list = RecordsList();
+  const TRowFieldEh* f = list ? list->KnownField(fieldIndex) : nullptr;
+  if (!f || f->SourceObjects)
+    return false;
+  // As ConvertForField leaves them: Null, a value of the field's type, a Unicode string for a
+  // string field.
+  const TVarType type = value.VarType();
+  return type == f->VarType || type == varNull || (f->VarType == varString && type == varUString);
+}
+
 void TMemoryRecordEh::SetDataValue(int fieldIndex, TDataValueVersionEh version, const Variant& value) {
+  // Most writes (every value of a bulk load): a current value the field takes as it is.
+  if (version == dvvValueEh && TakesAsItIs(fieldIndex, value)) {
+    CheckIndex(fieldIndex);
+    StoreValue(fieldIndex, value);
+    return;
+  }
+  SetConvertedValue(fieldIndex, version, value);
+}
+
+void TMemoryRecordEh::SetConvertedValue(int fieldIndex, TDataValueVersionEh version, const Variant& value) {
   std::vector<Variant>* values = VersionValues(fieldIndex, version);
   TMTDataStructEh* dataStruct = GetDataStruct();
   TMTDataFieldEh* field = dataStruct && fieldIndex < dataStruct->GetCount() ? dataStruct->GetDataField(fieldIndex) : nullptr;

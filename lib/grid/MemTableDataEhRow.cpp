@@ -254,14 +254,20 @@ bool TRowLayoutEh::Fits(const TMTDataStructEh* dataStruct) const {
 
 TRowLayoutEh* TRecordsListEh::CurrentLayout() {
   const TMTDataStructEh* s = GetDataStruct();
-  if (FLayout && FLayout->Fits(s))
+  // Read before the check: a change made while it runs asks again next time.
+  const std::uint64_t changes = GMTStructChangesEh.load(std::memory_order_relaxed);
+  if (FLayout && FLayoutStruct == s && FLayoutChecked == changes)
     return FLayout;
-  TRowLayoutEh* layout = TRowLayoutEh::Make(this, s, s ? s->GetCount() : 0);
-  layout->AddRef();
-  if (FLayout)
-    FLayout->Release();
-  FLayout = layout;
-  return layout;
+  if (!FLayout || !FLayout->Fits(s)) {
+    TRowLayoutEh* layout = TRowLayoutEh::Make(this, s, s ? s->GetCount() : 0);
+    layout->AddRef();
+    if (FLayout)
+      FLayout->Release();
+    FLayout = layout;
+  }
+  FLayoutStruct = s;
+  FLayoutChecked = changes;
+  return FLayout;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -102,6 +102,7 @@ int TAutoIncrementEh::Promote() {
 TMTDataFieldEh::TMTDataFieldEh(TComponent* aOwner) : TComponent(aOwner) {}
 
 TMTDataFieldEh::~TMTDataFieldEh() {
+  NoteMTStructChangeEh();
   if (FDataStruct) {
     auto& l = FDataStruct->FList;
     l.erase(std::remove(l.begin(), l.end(), this), l.end());
@@ -128,6 +129,7 @@ void TMTDataFieldEh::AssignDataType(TFieldType) {
 }
 
 void TMTDataFieldEh::AssignProps(TField* field) {
+  NoteMTStructChangeEh();  // a subclass takes the field's data type after this
   SetAlignment(field->GetAlignment());
   SetDefaultExpression(field->GetDefaultExpression());
   SetDisplayLabel(field->GetDisplayLabel());
@@ -142,6 +144,7 @@ void TMTDataFieldEh::AssignProps(TField* field) {
 }
 
 void TMTDataFieldEh::Assign(TPersistent* source) {
+  NoteMTStructChangeEh();  // a subclass copies the data type after this
   auto* src = dynamic_cast<TMTDataFieldEh*>(source);
   if (!src) {
     TComponent::Assign(source);
@@ -247,6 +250,7 @@ TFieldType TMTStringDataFieldEh::GetDataType() const {
 }
 
 void TMTStringDataFieldEh::AssignDataType(TFieldType dataType) {
+  NoteMTStructChangeEh();
   switch (dataType) {
     case ftString: FStringDataType = fdtStringEh; break;
     case ftFixedChar: FStringDataType = fdtFixedCharEh; break;
@@ -281,6 +285,7 @@ static const TFieldType kNumericTypes[] = {ftSmallint, ftInteger, ftWord, ftFloa
 TFieldType TMTNumericDataFieldEh::GetDataType() const { return kNumericTypes[FNumericDataType]; }
 
 void TMTNumericDataFieldEh::AssignDataType(TFieldType dataType) {
+  NoteMTStructChangeEh();
   for (int i = 0; i < 9; i++)
     if (kNumericTypes[i] == dataType) {
       FNumericDataType = static_cast<TNumericDataFieldTypesEh>(i);
@@ -334,6 +339,7 @@ TFieldType TMTDateTimeDataFieldEh::GetDataType() const {
 }
 
 void TMTDateTimeDataFieldEh::AssignDataType(TFieldType dataType) {
+  NoteMTStructChangeEh();
   switch (dataType) {
     case ftDate: FDateTimeDataType = fdtDateEh; break;
     case ftTime: FDateTimeDataType = fdtTimeEh; break;
@@ -359,6 +365,7 @@ void TMTDateTimeDataFieldEh::Assign(TPersistent* source) {
 TMTBlobDataFieldEh::TMTBlobDataFieldEh(TComponent* aOwner) : TMTDataFieldEh(aOwner) {}
 
 void TMTBlobDataFieldEh::AssignDataType(TFieldType dataType) {
+  NoteMTStructChangeEh();
   if (dataType >= ftBlob && dataType <= ftOraClob)
     FBlobType = dataType;
 }
@@ -405,6 +412,7 @@ TFieldType TMTInterfaceDataFieldEh::GetDataType() const {
 }
 
 void TMTInterfaceDataFieldEh::AssignDataType(TFieldType dataType) {
+  NoteMTStructChangeEh();
   if (dataType == ftInterface)
     FInterfaceDataType = fdtInterfaceEh;
   else if (dataType == ftIDispatch)
@@ -430,6 +438,7 @@ TFieldType TMTVariantDataFieldEh::GetDataType() const {
 }
 
 void TMTVariantDataFieldEh::AssignDataType(TFieldType dataType) {
+  NoteMTStructChangeEh();
   switch (dataType) {
     case ftVariant: FVariantDataType = fdtVariant; break;
     case ftBytes: FVariantDataType = fdtBytes; break;
@@ -473,7 +482,9 @@ void TMTSQLTimeStampDataFieldEh::Assign(TPersistent* source) {
 // ---------------------------------------------------------------------------------------------
 // TMTDataStructEh
 
-TMTDataStructEh::TMTDataStructEh(TMemTableDataEh* aOwner) : TComponent(aOwner), FMemTableData(aOwner) {}
+TMTDataStructEh::TMTDataStructEh(TMemTableDataEh* aOwner) : TComponent(aOwner), FMemTableData(aOwner) {
+  NoteMTStructChangeEh();
+}
 
 TMTDataStructEh::~TMTDataStructEh() {
   // Descriptors are owned (as components) by the structure; detach them first so that their own
@@ -481,6 +492,7 @@ TMTDataStructEh::~TMTDataStructEh() {
   for (TMTDataFieldEh* f : FList)
     f->FDataStruct = nullptr;
   FList.clear();
+  NoteMTStructChangeEh();
 }
 
 TMTDataFieldEh* TMTDataStructEh::CreateField(TMTDataFieldClassEh fieldClass) {
@@ -493,6 +505,7 @@ TMTDataFieldEh* TMTDataStructEh::CreateField(TMTDataFieldClassEh fieldClass) {
 void TMTDataStructEh::InsertField(TMTDataFieldEh* field) {
   FList.push_back(field);
   field->FDataStruct = this;
+  NoteMTStructChangeEh();
   if (FMemTableData)
     FMemTableData->StructChanged();
 }
@@ -502,6 +515,7 @@ void TMTDataStructEh::RemoveField(TMTDataFieldEh* field) {
     return;
   FList.erase(std::remove(FList.begin(), FList.end(), field), FList.end());
   field->FDataStruct = nullptr;
+  NoteMTStructChangeEh();
   field->FPairedIn = nullptr;  // a pairing holds only inside the new structure
   if (FMemTableData)
     FMemTableData->StructChanged();
@@ -570,6 +584,7 @@ void TMTDataStructEh::GetFieldList(std::vector<TMTDataFieldEh*>* list, const Str
 void TMTDataStructEh::Clear() {
   std::vector<TMTDataFieldEh*> old;
   old.swap(FList);
+  NoteMTStructChangeEh();
   for (TMTDataFieldEh* f : old) {
     f->FDataStruct = nullptr;
     delete f;
