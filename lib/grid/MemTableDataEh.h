@@ -668,10 +668,15 @@ private:
   friend class TRecordValuesEh;
   friend struct TRowReaderEh;
   TMemoryRecordEh() = default;
-  // A record of the layout holding a copy of Row (Size bytes), in its own chunk when Inline.
-  // Room is the least room for the row, in the record's own chunk or in the row's.
+  // A record of the layout holding a copy of Row (Size bytes), in its own chunk when Inline;
+  // for no Row, the layout's row of every value Null (Size its fixed size). Room is the least
+  // room for the row, in the record's own chunk or in the row's.
   static TMemoryRecordEh* Make(TRowLayoutEh& layout, const std::uint8_t* row, std::uint32_t size, bool inlineRow,
                                std::uint32_t room = 0);
+  // The same for a row in the record's own chunk, of its own size (at most kLargestInlineRow).
+  static TMemoryRecordEh* MakeInline(TRowLayoutEh& layout, const std::uint8_t* row, std::uint32_t size);
+  // Rows past this size never move into the record's chunk.
+  static constexpr std::uint32_t kLargestInlineRow = 4096;
   // Every value Null, no extras, state new.
   void ClearValues();
   // A new record (state new) of the same layout and current values as Source, its row in its
@@ -733,6 +738,9 @@ private:
   // Stores the value as it is, of exactly its type: in the row when the field's kind holds it,
   // aside otherwise.
   void StoreValue(int fieldIndex, const Variant& value);
+  // The same for a value that is not written into its field's slot as it is; OldState is the
+  // field's state before.
+  void StoreValueAnyForm(int fieldIndex, const Variant& value, int oldState);
   void AssignValues(const std::vector<Variant>& source);
   void CopyValuesFrom(const TMemoryRecordEh& source);
   std::uint32_t TextSpanStart(int fieldIndex) const;

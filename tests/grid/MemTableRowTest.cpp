@@ -431,6 +431,53 @@ TEST(MemTableRow, RecordsMadeAfterAChangeOfTheStructureFollowIt) {
   }
 }
 
+// A text is kept in code page 1251 when every character has a byte there, else in UTF-8,
+// wherever the rare character stands (first, last, at either side of each run of eight
+// characters), and reads back as it was, stored value by value or from a list of values.
+TEST(MemTableRow, TextsTakeTheirEncodingWhereverTheirRareCharacterStands) {
+  struct TCase {
+    const char* Name;
+    QChar Rare;
+    TRowTextEncodingEh Encoding;
+  };
+  const TCase cases[] = {
+      {"first letter of the alphabet", QChar(0x0410), rteCp1251Eh},
+      {"last letter of the alphabet", QChar(0x044F), rteCp1251Eh},
+      {"yo", QChar(0x0451), rteCp1251Eh},
+      {"numero sign", QChar(0x2116), rteCp1251Eh},
+      {"letter before the alphabet", QChar(0x040F), rteCp1251Eh},
+      {"delete (last ASCII)", QChar(0x007F), rteCp1251Eh},
+      {"letter past the alphabet", QChar(0x0450), rteUtf8Eh},
+      {"first C1 control", QChar(0x0080), rteUtf8Eh},
+      {"Greek", QChar(0x03A9), rteUtf8Eh},
+  };
+  const String filler = QStringLiteral("Запись z9 Ябв Record ");
+  TMemTableDataEh data(nullptr);
+  AddDataField(data.GetDataStruct(), &CreateDataFieldOf<TMTStringDataFieldEh>, ftString, "S")->SetSize(40);
+  TRecordsListEh* list = data.GetRecordsList();
+  for (const TCase& c : cases)
+    for (int length : {1, 7, 8, 9, 16, 17, 25})
+      for (int at : {0, 7, 8, 15, 16, length - 1}) {
+        if (at >= length)
+          continue;
+        String text = filler.repeated(2).left(length);
+        text[at] = c.Rare;
+        const Variant value(text);
+        const Variant* values[] = {&value};
+        TMemoryRecordEh* oneByOne = list->NewRecord();
+        oneByOne->SetDataValue(0, dvvValueEh, value);
+        for (TMemoryRecordEh* rec : {list->NewRecordOfValues(values, 1), oneByOne}) {
+          SCOPED_TRACE(std::string(c.Name) + ", length " + std::to_string(length) + ", at " + std::to_string(at));
+          ASSERT_TRUE(rec);
+          list->FetchRecord(rec);
+          EXPECT_TRUE(SameValue(value, rec->Value(0)));
+          const TRowValueEh v = TRowReaderEh::Read(rec, 0);
+          EXPECT_EQ(v.Kind, rvTextEh);
+          EXPECT_EQ(v.Encoding, c.Encoding);
+        }
+      }
+}
+
 // A value set into a record is stored as it is when it has the field's own type (or is Null, or
 // is a Unicode string for a string field), converted to the field's type otherwise: alike while
 // the list's layout knows the structure and right after a change of the structure that it has
