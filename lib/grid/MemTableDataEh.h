@@ -957,12 +957,19 @@ private:
   friend class TMemoryRecordEh;
   friend struct TRowLayoutEh;
   // The row layout of new records, made again when the structure has changed.
-  TRowLayoutEh* CurrentLayout();
+  // Asked for every record made and every value set: cheap while it holds.
+  TRowLayoutEh* CurrentLayout() { return LayoutKnownToFit() ? FLayout : FitLayout(); }
+  // The layout checked against the structure in force, made again if it does not fit it.
+  TRowLayoutEh* FitLayout();
+  // True while the structure has not changed since FLayout was found to fit it.
+  bool LayoutKnownToFit() const {
+    return FLayout && FLayoutChecked == GMTStructChangesEh.load(std::memory_order_relaxed) &&
+           FLayoutStruct == GetDataStruct();
+  }
   // How the layout of new records keeps a field of the structure in force; nullptr when the
   // structure may have changed since the layout was found to fit it.
   const TRowFieldEh* KnownField(int fieldIndex) const {
-    if (!FLayout || FLayoutChecked != GMTStructChangesEh.load(std::memory_order_relaxed) ||
-        static_cast<unsigned>(fieldIndex) >= static_cast<unsigned>(FLayout->Count) || FLayoutStruct != GetDataStruct())
+    if (!LayoutKnownToFit() || static_cast<unsigned>(fieldIndex) >= static_cast<unsigned>(FLayout->Count))
       return nullptr;
     return &FLayout->Fields[static_cast<std::size_t>(fieldIndex)];
   }

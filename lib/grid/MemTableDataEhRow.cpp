@@ -216,12 +216,10 @@ bool TRowLayoutEh::Fits(const TMTDataStructEh* dataStruct) const {
   return true;
 }
 
-TRowLayoutEh* TRecordsListEh::CurrentLayout() {
+TRowLayoutEh* TRecordsListEh::FitLayout() {
   const TMTDataStructEh* s = GetDataStruct();
   // Read before the check: a change made while it runs asks again next time.
   const std::uint64_t changes = GMTStructChangesEh.load(std::memory_order_relaxed);
-  if (FLayout && FLayoutStruct == s && FLayoutChecked == changes)
-    return FLayout;
   if (!FLayout || !FLayout->Fits(s)) {
     TRowLayoutEh* layout = TRowLayoutEh::Make(this, s, s ? s->GetCount() : 0);
     layout->AddRef();

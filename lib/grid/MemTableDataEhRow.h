@@ -180,8 +180,9 @@ void WriteRowSlotEh(std::uint8_t* p, T value) {
 }
 
 // Writes a value of the field's own type into its fixed slot in Row; false (nothing written) for
-// a value the slot does not hold as it is. Inline: every value of every record made goes here.
-inline bool WriteNativeSlotEh(const TRowFieldEh& f, const Variant& value, std::uint8_t* row) {
+// a value the slot does not hold as it is. Always inline: every value of every record made goes
+// here.
+[[gnu::always_inline]] inline bool WriteNativeSlotEh(const TRowFieldEh& f, const Variant& value, std::uint8_t* row) {
   if (value.VarType() != f.VarType)
     return false;
   std::uint8_t* p = row + f.Offset;

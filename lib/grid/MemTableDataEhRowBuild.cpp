@@ -24,6 +24,12 @@ int TextType(const TRowFieldEh& f, const Variant& value) {
   return RowTextTypeOrdinalEh(type);
 }
 
+// A field's state in a row being put together: its states start zeroed (Null), so the state
+// goes in without clearing the old one.
+void AddNewRowState(const TRowLayoutEh& layout, std::uint8_t* row, int field, int state) {
+  row[layout.StatesOffset + static_cast<std::uint32_t>(field / 2)] |= static_cast<std::uint8_t>(state << ((field & 1) * 4));
+}
+
 }  // namespace
 
 TMemoryRecordEh* TRecordsListEh::NewRecordOfValues(const Variant* const* values, int count) {
@@ -57,7 +63,7 @@ TMemoryRecordEh* TRecordsListEh::NewRecordOfValues(const Variant* const* values,
     // An Empty value is converted on the draft's way; a value kept aside lives in an extras block.
     if (value->IsEmpty() || f.Kind == rkBoxedEh || !WriteNativeSlotEh(f, *value, row))
       return nullptr;
-    SetRowStateEh(*layout, row, i, rsNativeEh);
+    AddNewRowState(*layout, row, i, rsNativeEh);
   }
   std::uint32_t size = layout->FixedSize;
   for (int i : layout->TextFields) {
@@ -81,7 +87,7 @@ TMemoryRecordEh* TRecordsListEh::NewRecordOfValues(const Variant* const* values,
     const TRowFieldEh& f = layout->Fields[i];
     const int state = rsTextFirstEh + TextType(f, *value) * 3 + encoding;
     usual = usual && state == f.UsualState;
-    SetRowStateEh(*layout, row, i, state);
+    AddNewRowState(*layout, row, i, state);
   }
   // Kept without its states where every value is in its field's usual form, as the draft's way
   // keeps it.
