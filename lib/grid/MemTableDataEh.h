@@ -29,6 +29,7 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cstddef>
 #include <functional>
@@ -134,6 +135,13 @@ private:
   int FStep = -1;
   int FCurValue = -1;
 };
+
+// Counts the changes that may alter the fields of any structure, their types or their
+// auto-increment flags (a field added, removed or gone, a descriptor's data type or flag set or
+// assigned): what was found of a structure (the row layout fitting it, whether it has
+// auto-increment fields) holds while the count stays, without asking every field again.
+inline std::atomic<std::uint64_t> GMTStructChangesEh{0};
+inline void NoteMTStructChangeEh() { GMTStructChangesEh.fetch_add(1, std::memory_order_relaxed); }
 
 class TMTDataFieldEh : public TComponent {
   Q_GADGET PUBLISHED_CLASS
@@ -257,7 +265,10 @@ public:
   void AssignProps(TField* field) override;
 
   TStringDataFieldTypesEh GetStringDataType() const { return FStringDataType; }
-  void SetStringDataType(TStringDataFieldTypesEh value) { FStringDataType = value; }
+  void SetStringDataType(TStringDataFieldTypesEh value) {
+    FStringDataType = value;
+    NoteMTStructChangeEh();
+  }
   bool GetFixedChar() const { return FFixedChar; }
   void SetFixedChar(bool value) { FFixedChar = value; }
   bool GetTransliterate() const { return FTransliterate; }
@@ -287,7 +298,10 @@ public:
   void AssignProps(TField* field) override;
 
   TNumericDataFieldTypesEh GetNumericDataType() const { return FNumericDataType; }
-  void SetNumericDataType(TNumericDataFieldTypesEh value);
+  void SetNumericDataType(TNumericDataFieldTypesEh value) {
+    FNumericDataType = value;
+    NoteMTStructChangeEh();
+  }
   String GetDisplayFormat() const { return FDisplayFormat; }
   void SetDisplayFormat(const String& value) { FDisplayFormat = value; }
   String GetEditFormat() const { return FEditFormat; }
@@ -324,7 +338,10 @@ public:
   void AssignProps(TField* field) override;
 
   TDateTimeDataFieldTypesEh GetDateTimeDataType() const { return FDateTimeDataType; }
-  void SetDateTimeDataType(TDateTimeDataFieldTypesEh value) { FDateTimeDataType = value; }
+  void SetDateTimeDataType(TDateTimeDataFieldTypesEh value) {
+    FDateTimeDataType = value;
+    NoteMTStructChangeEh();
+  }
   String GetDisplayFormat() const { return FDisplayFormat; }
   void SetDisplayFormat(const String& value) { FDisplayFormat = value; }
 
@@ -347,7 +364,10 @@ public:
   void AssignProps(TField* field) override;
 
   TFieldType GetBlobType() const { return FBlobType; }
-  void SetBlobType(TFieldType value) { FBlobType = value; }
+  void SetBlobType(TFieldType value) {
+    FBlobType = value;
+    NoteMTStructChangeEh();
+  }
   bool GetGraphicHeader() const { return FGraphicHeader; }
   void SetGraphicHeader(bool value) { FGraphicHeader = value; }
   bool GetTransliterate() const { return FTransliterate; }
@@ -388,7 +408,10 @@ public:
   TFieldType GetDataType() const override;
   void AssignDataType(TFieldType dataType) override;
   TInterfaceDataFieldTypesEh GetInterfaceDataType() const { return FInterfaceDataType; }
-  void SetInterfaceDataType(TInterfaceDataFieldTypesEh value) { FInterfaceDataType = value; }
+  void SetInterfaceDataType(TInterfaceDataFieldTypesEh value) {
+    FInterfaceDataType = value;
+    NoteMTStructChangeEh();
+  }
 
 private:
   TInterfaceDataFieldTypesEh FInterfaceDataType = fdtInterfaceEh;
@@ -407,7 +430,10 @@ public:
   bool CanDinaSize() const override { return FVariantDataType != fdtVariant; }
   void AssignDataType(TFieldType dataType) override;
   TVariantDataFieldTypesEh GetVariantDataType() const { return FVariantDataType; }
-  void SetVariantDataType(TVariantDataFieldTypesEh value) { FVariantDataType = value; }
+  void SetVariantDataType(TVariantDataFieldTypesEh value) {
+    FVariantDataType = value;
+    NoteMTStructChangeEh();
+  }
 
 private:
   TVariantDataFieldTypesEh FVariantDataType = fdtVariant;
@@ -482,10 +508,11 @@ public:
   void BuildFieldDefsFromStruct(TFieldDefs* fieldDefs);
   TMemTableDataEh* MemTableData() const { return FMemTableData; }
   // Whether a descriptor takes auto-increment values (its type or its flag): asked for every
-  // record added, answered from the descriptors once after each change of them.
-  bool HasAutoIncFields() const { return FAutoIncKnown ? FHasAutoInc : FindAutoIncFields(); }
-  // A descriptor joined or left, or changed its type or its auto-increment flag.
-  void AutoIncFieldsChanged() { FAutoIncKnown = false; }
+  // record added, answered from the descriptors once after each change of the structures.
+  bool HasAutoIncFields() const {
+    return FAutoIncCheckedAt == GMTStructChangesEh.load(std::memory_order_relaxed) ? FHasAutoInc
+                                                                                  : FindAutoIncFields();
+  }
 
 private:
   friend class TMTDataFieldEh;
@@ -494,7 +521,8 @@ private:
   std::vector<TMTDataFieldEh*> FList;
   qint64 FFieldIdCounter = 0;
   bool FindAutoIncFields() const;
-  mutable bool FAutoIncKnown = false;
+  // The count of structure changes when FHasAutoInc was found (none yet: the count never gets there).
+  mutable std::uint64_t FAutoIncCheckedAt = UINT64_MAX;
   mutable bool FHasAutoInc = false;
 };
 
@@ -651,10 +679,15 @@ private:
   friend class TRecordValuesEh;
   friend struct TRowReaderEh;
   TMemoryRecordEh() = default;
-  // A record of the layout holding a copy of Row (Size bytes), in its own chunk when Inline.
-  // Room is the least room for the row, in the record's own chunk or in the row's.
+  // A record of the layout holding a copy of Row (Size bytes), in its own chunk when Inline;
+  // for no Row, the layout's row of every value Null (Size its fixed size). Room is the least
+  // room for the row, in the record's own chunk or in the row's.
   static TMemoryRecordEh* Make(TRowLayoutEh& layout, const std::uint8_t* row, std::uint32_t size, bool inlineRow,
                                std::uint32_t room = 0);
+  // The same for a row in the record's own chunk, of its own size (at most kLargestInlineRow).
+  static TMemoryRecordEh* MakeInline(TRowLayoutEh& layout, const std::uint8_t* row, std::uint32_t size);
+  // Rows past this size never move into the record's chunk.
+  static constexpr std::uint32_t kLargestInlineRow = 4096;
   // Every value Null, no extras, state new.
   void ClearValues();
   // A new record (state new) of the same layout and current values as Source, its row in its
@@ -663,6 +696,11 @@ private:
   void CheckIndex(int fieldIndex) const;
   std::vector<Variant>* VersionValues(int fieldIndex, TDataValueVersionEh version) const;
   Variant ConvertForField(int fieldIndex, const Variant& value) const;
+  // True for a value the field takes as it is, without conversion, as far as the list's layout
+  // knows the field (false when it cannot tell).
+  bool TakesAsItIs(int fieldIndex, const Variant& value) const;
+  // SetDataValue for a value that may need converting or goes to another version.
+  void SetConvertedValue(int fieldIndex, TDataValueVersionEh version, const Variant& value);
 
   // The row's first byte: bit 0 always set (kRowTagEh), then the update status, the edit state,
   // whether an edit changed a value, whether the record has an extras block, and whether the row
@@ -711,6 +749,9 @@ private:
   // Stores the value as it is, of exactly its type: in the row when the field's kind holds it,
   // aside otherwise.
   void StoreValue(int fieldIndex, const Variant& value);
+  // The same for a value that is not written into its field's slot as it is; OldState is the
+  // field's state before.
+  void StoreValueAnyForm(int fieldIndex, const Variant& value, int oldState);
   void AssignValues(const std::vector<Variant>& source);
   void CopyValuesFrom(const TMemoryRecordEh& source);
   std::uint32_t TextSpanStart(int fieldIndex) const;
@@ -927,7 +968,22 @@ private:
   friend class TMemoryRecordEh;
   friend struct TRowLayoutEh;
   // The row layout of new records, made again when the structure has changed.
-  TRowLayoutEh* CurrentLayout();
+  // Asked for every record made and every value set: cheap while it holds.
+  TRowLayoutEh* CurrentLayout() { return LayoutKnownToFit() ? FLayout : FitLayout(); }
+  // The layout checked against the structure in force, made again if it does not fit it.
+  TRowLayoutEh* FitLayout();
+  // True while the structure has not changed since FLayout was found to fit it.
+  bool LayoutKnownToFit() const {
+    return FLayout && FLayoutChecked == GMTStructChangesEh.load(std::memory_order_relaxed) &&
+           FLayoutStruct == GetDataStruct();
+  }
+  // How the layout of new records keeps a field of the structure in force; nullptr when the
+  // structure may have changed since the layout was found to fit it.
+  const TRowFieldEh* KnownField(int fieldIndex) const {
+    if (!LayoutKnownToFit() || static_cast<unsigned>(fieldIndex) >= static_cast<unsigned>(FLayout->Count))
+      return nullptr;
+    return &FLayout->Fields[static_cast<std::size_t>(fieldIndex)];
+  }
   void NotifyIndexesAndData(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
   void AddToChangeLog(TMemoryRecordEh* rec);
   void RemoveFromChangeLog(TMemoryRecordEh* rec);
@@ -941,6 +997,9 @@ private:
   std::vector<TRecordRefEh> FRecList;
   int FUpdateCount = 0;
   TRowLayoutEh* FLayout = nullptr;     // holds a reference
+  // The structure FLayout was last found to fit, and the count of structure changes then.
+  const TMTDataStructEh* FLayoutStruct = nullptr;
+  std::uint64_t FLayoutChecked = 0;
   TMemoryRecordEh* FDraft = nullptr;
   std::vector<TRowLayoutEh*> FLayouts;  // every layout of this list that still exists
 };

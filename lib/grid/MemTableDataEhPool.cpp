@@ -226,7 +226,8 @@ void* Allocate(std::size_t size) { return Allocate(size, kAlignment); }
 // aligned to the largest power of two dividing its size.
 void* Allocate(std::size_t size, std::size_t granularity) {
   assert(granularity >= sizeof(void*) && (granularity & (granularity - 1)) == 0 && granularity <= kAlignment);
-  std::size_t chunkSize = (std::max(size, sizeof(void*)) + granularity - 1) / granularity * granularity;
+  // A power of two: rounded by a mask, not a division.
+  std::size_t chunkSize = (std::max(size, sizeof(void*)) + granularity - 1) & ~(granularity - 1);
   if (chunkSize > kMaxChunk)
     return ::operator new(chunkSize, std::align_val_t(kBlockSize));
   TPoolState& s = State();

@@ -35,21 +35,25 @@ constexpr std::size_t kRowGranularity = 8;
 
 // Records without text fields know their row's size when they are made; those with texts take
 // theirs as values come, in a chunk of its own, so that the record's chunk holds just the row's
-// address. Rows past this size never move into the record's chunk.
-constexpr std::uint32_t kLargestInlineRow = 4096;
+// address. Rows past kLargestInlineRow never move into the record's chunk.
 
 // Room for texts in a draft record beside the fixed part of its row, so that putting a record's
 // values together takes no memory of its own. A new record's row apart has as much: its texts go
 // in without a chunk of their own each, and the row takes its own size when the record is added.
 constexpr std::uint32_t kDraftTextRoom = 256;
 
-// A row of the layout with every value Null and no flags set.
-const std::uint8_t* NullRow(const TRowLayoutEh& layout) {
-  thread_local std::vector<std::uint8_t> row;
-  row.assign(layout.FixedSize, 0);
+// Writes the row of the layout with every value Null and no flags set (its fixed size).
+void WriteNullRow(const TRowLayoutEh& layout, std::uint8_t* row) {
+  std::memset(row, 0, layout.FixedSize);
   row[0] = kRowTagEh;
   row[TRowLayoutEh::kNumberOffset] = static_cast<std::uint8_t>(layout.Number);
   row[TRowLayoutEh::kNumberOffset + 1] = static_cast<std::uint8_t>(layout.Number >> 8);
+}
+
+const std::uint8_t* NullRow(const TRowLayoutEh& layout) {
+  thread_local std::vector<std::uint8_t> row;
+  row.resize(layout.FixedSize);
+  WriteNullRow(layout, row.data());
   return row.data();
 }
 
@@ -65,23 +69,42 @@ thread_local TSpareRowChunk SpareRowChunk;
 
 }  // namespace
 
+namespace {
+
+// Gives a chunk of the record pool back unless released: a row chunk taken before its record's.
+struct TChunkReleaseEh {
+  void operator()(std::uint8_t* chunk) const noexcept { TRecordMemoryEh::Release(chunk); }
+};
+using TOwnedChunkEh = std::unique_ptr<std::uint8_t, TChunkReleaseEh>;
+
+}  // namespace
+
+TMemoryRecordEh* TMemoryRecordEh::MakeInline(TRowLayoutEh& layout, const std::uint8_t* row, std::uint32_t size) {
+  assert(size <= kLargestInlineRow && (row[0] & kRowTagEh) && "rows carry the tag that tells them from an address");
+  void* block = TRecordMemoryEh::Allocate(std::max<std::size_t>(sizeof(TMemoryRecordEh), kInlineRowOffset + size),
+                                          kRowGranularity);
+  // Records lists name records by their chunk's place in a pool block.
+  assert(TRecordMemoryEh::ChunkSize(block) != 0 && "a record's chunk comes from a pool block");
+  auto* rec = new (block) TMemoryRecordEh;
+  std::memcpy(reinterpret_cast<std::uint8_t*>(rec) + kInlineRowOffset, row, size);
+  layout.AddRef();
+  return rec;
+}
+
 TMemoryRecordEh* TMemoryRecordEh::Make(TRowLayoutEh& layout, const std::uint8_t* row, std::uint32_t size,
                                        bool inlineRow, std::uint32_t room) {
   inlineRow = inlineRow && size <= kLargestInlineRow;
+  if (inlineRow && row && room == 0)
+    return MakeInline(layout, row, size);
   room = std::min<std::uint32_t>(room, TRecordMemoryEh::kMaxChunk - kInlineRowOffset);
-  std::uint8_t* own = nullptr;
+  TOwnedChunkEh own;
   if (!inlineRow) {
     const std::uint32_t ownSize = std::max({size, room, 1u});
     if (room > 0 && SpareRowChunk.Chunk && SpareRowChunk.Size >= ownSize)
-      own = std::exchange(SpareRowChunk.Chunk, nullptr);
+      own.reset(std::exchange(SpareRowChunk.Chunk, nullptr));
     else
-      own = static_cast<std::uint8_t*>(TRecordMemoryEh::Allocate(ownSize, kRowGranularity));
+      own.reset(static_cast<std::uint8_t*>(TRecordMemoryEh::Allocate(ownSize, kRowGranularity)));
   }
-  bool taken = false;
-  auto releaseRow = Finally([&] {
-    if (!taken)
-      TRecordMemoryEh::Release(own);
-  });
   const std::size_t chunk = inlineRow ? std::max<std::size_t>(sizeof(TMemoryRecordEh), kInlineRowOffset + std::max(size, room))
                                       : sizeof(TMemoryRecordEh);
   void* block = TRecordMemoryEh::Allocate(chunk, kRowGranularity);
@@ -89,13 +112,15 @@ TMemoryRecordEh* TMemoryRecordEh::Make(TRowLayoutEh& layout, const std::uint8_t*
   assert(TRecordMemoryEh::ChunkSize(block) != 0 && "a record's chunk comes from a pool block");
   auto* rec = new (block) TMemoryRecordEh;
   assert(reinterpret_cast<std::uint8_t*>(rec->FPlace) - reinterpret_cast<std::uint8_t*>(rec) == kPlaceOffset);
-  if (inlineRow) {
-    assert((row[0] & kRowTagEh) && "rows carry the tag that tells them from an address");
-    std::memcpy(reinterpret_cast<std::uint8_t*>(rec) + kInlineRowOffset, row, size);
-  } else {
-    std::memcpy(own, row, size);
-    std::memcpy(rec->FPlace, &own, sizeof(own));
-    taken = true;
+  std::uint8_t* place = inlineRow ? reinterpret_cast<std::uint8_t*>(rec) + kInlineRowOffset : own.get();
+  if (!row)
+    WriteNullRow(layout, place);
+  else
+    std::memcpy(place, row, size);
+  assert((place[0] & kRowTagEh) && "rows carry the tag that tells them from an address");
+  if (!inlineRow) {
+    std::uint8_t* apart = own.release();
+    std::memcpy(rec->FPlace, &apart, sizeof(apart));
   }
   layout.AddRef();
   return rec;
@@ -113,11 +138,15 @@ TMemoryRecordEh* TMemoryRecordEh::Create(TRecordsListEh* list, int count) {
   } else {
     layout = TRowLayoutEh::Make(nullptr, nullptr, count);
   }
+  // Held while the record is made: a layout made here goes should that fail.
   layout->AddRef();
-  auto releaseLayout = Finally([layout] { layout->Release(); });
+  struct THold {
+    TRowLayoutEh* Layout;
+    ~THold() { Layout->Release(); }
+  } hold{layout};
   const bool inlineRow = layout->TextFields.empty();
   TMemoryRecordEh* rec =
-      Make(*layout, NullRow(*layout), layout->FixedSize, inlineRow, inlineRow ? 0 : layout->FixedSize + kDraftTextRoom);
+      Make(*layout, nullptr, layout->FixedSize, inlineRow, inlineRow ? 0 : layout->FixedSize + kDraftTextRoom);
   rec->SetEditState(mesNewEh);
   return rec;
 }
@@ -321,7 +350,28 @@ Variant TMemoryRecordEh::ConvertForField(int fieldIndex, const Variant& value) c
   return value.AsType(target);
 }
 
+bool TMemoryRecordEh::TakesAsItIs(int fieldIndex, const Variant& value) const {
+  const TRecordsListEh* list = RecordsList();
+  const TRowFieldEh* f = list ? list->KnownField(fieldIndex) : nullptr;
+  if (!f || f->SourceObjects)
+    return false;
+  // As ConvertForField leaves them: Null, a value of the field's type, a Unicode string for a
+  // string field.
+  const TVarType type = value.VarType();
+  return type == f->VarType || type == varNull || (f->VarType == varString && type == varUString);
+}
+
 void TMemoryRecordEh::SetDataValue(int fieldIndex, TDataValueVersionEh version, const Variant& value) {
+  // Most writes (every value of a bulk load): a current value the field takes as it is.
+  if (version == dvvValueEh && TakesAsItIs(fieldIndex, value)) {
+    CheckIndex(fieldIndex);
+    StoreValue(fieldIndex, value);
+    return;
+  }
+  SetConvertedValue(fieldIndex, version, value);
+}
+
+void TMemoryRecordEh::SetConvertedValue(int fieldIndex, TDataValueVersionEh version, const Variant& value) {
   std::vector<Variant>* values = VersionValues(fieldIndex, version);
   TMTDataStructEh* dataStruct = GetDataStruct();
   TMTDataFieldEh* field = dataStruct && fieldIndex < dataStruct->GetCount() ? dataStruct->GetDataField(fieldIndex) : nullptr;

@@ -15,6 +15,10 @@
 #include <memory>
 #include <mutex>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::size_t kRowGranularity = 8;
@@ -73,15 +77,6 @@ bool NarrowDateSlotEh(TRowKindEh kind, double value, std::int32_t& slot) {
   return std::memcmp(&back, &value, sizeof(double)) == 0;
 }
 
-int RowTextTypeOrdinalEh(TVarType type) {
-  switch (type) {
-    case varString: return 0;
-    case varUString: return 1;
-    case varOleStr: return 2;
-    default: return -1;
-  }
-}
-
 namespace {
 
 double WideDateSlot(TRowKindEh kind, std::int32_t slot) {
@@ -95,11 +90,6 @@ T ReadSlot(const std::uint8_t* p) {
   T value;
   std::memcpy(&value, p, sizeof(T));
   return value;
-}
-
-template <class T>
-void WriteSlot(std::uint8_t* p, T value) {
-  std::memcpy(p, &value, sizeof(T));
 }
 
 // Numbers of the layouts that exist; a number comes free again when its layout goes.
@@ -156,32 +146,6 @@ void GiveBackLayoutNumber(const TRowLayoutEh* layout) {
 }
 
 }  // namespace
-
-// Writes a value of the field's own type into its fixed slot; false for a value the slot does
-// not hold as it is.
-bool WriteNativeSlotEh(const TRowFieldEh& f, const Variant& value, std::uint8_t* row) {
-  if (value.VarType() != f.VarType)
-    return false;
-  std::uint8_t* p = row + f.Offset;
-  switch (f.Kind) {
-    case rkInt16Eh: WriteSlot(p, static_cast<std::int16_t>(value.ToInteger())); return true;
-    case rkInt32Eh: WriteSlot(p, static_cast<std::int32_t>(value.ToInteger())); return true;
-    case rkInt64Eh: WriteSlot(p, static_cast<std::int64_t>(value.ToInt64())); return true;
-    case rkBoolEh: *p = value.ToBoolean() ? 1 : 0; return true;
-    case rkDoubleEh: WriteSlot(p, value.ToDouble()); return true;
-    case rkCurrencyEh: WriteSlot(p, value.ToCurrency().Raw()); return true;
-    case rkDateEh:
-    case rkTimeEh: {
-      std::int32_t slot = 0;
-      if (!NarrowDateSlotEh(f.Kind, value.ToDouble(), slot))
-        return false;
-      WriteSlot(p, slot);
-      return true;
-    }
-    default:
-      return false;
-  }
-}
 
 // ---------------------------------------------------------------------------------------------
 // Layout
@@ -252,16 +216,20 @@ bool TRowLayoutEh::Fits(const TMTDataStructEh* dataStruct) const {
   return true;
 }
 
-TRowLayoutEh* TRecordsListEh::CurrentLayout() {
+TRowLayoutEh* TRecordsListEh::FitLayout() {
   const TMTDataStructEh* s = GetDataStruct();
-  if (FLayout && FLayout->Fits(s))
-    return FLayout;
-  TRowLayoutEh* layout = TRowLayoutEh::Make(this, s, s ? s->GetCount() : 0);
-  layout->AddRef();
-  if (FLayout)
-    FLayout->Release();
-  FLayout = layout;
-  return layout;
+  // Read before the check: a change made while it runs asks again next time.
+  const std::uint64_t changes = GMTStructChangesEh.load(std::memory_order_relaxed);
+  if (!FLayout || !FLayout->Fits(s)) {
+    TRowLayoutEh* layout = TRowLayoutEh::Make(this, s, s ? s->GetCount() : 0);
+    layout->AddRef();
+    if (FLayout)
+      FLayout->Release();
+    FLayout = layout;
+  }
+  FLayoutStruct = s;
+  FLayoutChecked = changes;
+  return FLayout;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -274,7 +242,12 @@ static bool RowMayCompactEh(const TRowLayoutEh& layout, const std::uint8_t* row,
   const std::uint32_t statesSize = layout.FixedSize - layout.StatesOffset;
   assert(size >= layout.FixedSize && layout.UsualStates.size() == statesSize);
   (void)size;
-  return std::memcmp(row + layout.StatesOffset, layout.UsualStates.data(), statesSize) == 0;
+  // A few bytes (two fields a byte): compared here rather than through a call.
+  const std::uint8_t* states = row + layout.StatesOffset;
+  for (std::uint32_t i = 0; i < statesSize; i++)
+    if (states[i] != layout.UsualStates[i])
+      return false;
+  return true;
 }
 
 bool CompactRowInPlaceEh(const TRowLayoutEh& layout, std::uint8_t* row, std::uint32_t& size) {
@@ -310,88 +283,125 @@ void ExpandRowEh(const TRowLayoutEh& layout, const std::uint8_t* row, std::uint3
   out[0] = static_cast<std::uint8_t>(out[0] & ~kRowCompactEh);
 }
 
-std::uint32_t RowLengthSizeEh(std::uint32_t length) {
-  std::uint32_t size = 1;
-  while (length >= 0x80) {
-    length >>= 7;
-    size++;
-  }
-  return size;
+namespace {
+
+// Encodes eight characters when all of them are ASCII or letters of the Russian alphabet (as
+// most characters stored are); false, with the bytes undefined, otherwise.
+bool EncodeCommonBlock(const QChar* chars, std::uint8_t* bytes) {
+#if defined(__SSE2__)
+  const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
+  // А to я, one block of 64 in both tables.
+  const __m128i letter = _mm_cmpeq_epi16(
+      _mm_and_si128(_mm_sub_epi16(u, _mm_set1_epi16(0x0410)), _mm_set1_epi16(static_cast<short>(0xFFC0))), zero);
+  const __m128i bigYo = _mm_cmpeq_epi16(u, _mm_set1_epi16(0x0401));
+  const __m128i yo = _mm_cmpeq_epi16(u, _mm_set1_epi16(0x0451));
+  const __m128i yos = _mm_or_si128(bigYo, yo);
+  if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(ascii, letter), yos)) != 0xFFFF)
+    return false;
+  __m128i code = _mm_sub_epi16(u, _mm_and_si128(letter, _mm_set1_epi16(0x0410 - 0xC0)));
+  code = _mm_or_si128(_mm_andnot_si128(yos, code), _mm_or_si128(_mm_and_si128(bigYo, _mm_set1_epi16(0xA8)),
+                                                                _mm_and_si128(yo, _mm_set1_epi16(0xB8))));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes), _mm_packus_epi16(code, code));
+  return true;
+#else
+  (void)chars;
+  (void)bytes;
+  return false;
+#endif
 }
 
-std::uint32_t WriteRowLengthEh(std::uint8_t* p, std::uint32_t length) {
-  std::uint32_t n = 0;
-  while (length >= 0x80) {
-    p[n++] = static_cast<std::uint8_t>(length | 0x80);
-    length >>= 7;
+// The code page 1251 byte of a character, false for one the code page lacks.
+bool Cp1251ByteOf(QChar c, std::uint8_t& byte) {
+  const char16_t u = c.unicode();
+  if (u < 0x80) {
+    byte = static_cast<std::uint8_t>(u);
+    return true;
   }
-  p[n++] = static_cast<std::uint8_t>(length);
-  return n;
+  if (u >= 0x0410 && u <= 0x044F) {
+    byte = static_cast<std::uint8_t>(0xC0 + (u - 0x0410));
+    return true;
+  }
+  // The two letters of the alphabet outside the block above, common in Russian texts.
+  if (u == 0x0401 || u == 0x0451) {
+    byte = u == 0x0401 ? 0xA8 : 0xB8;
+    return true;
+  }
+  const char b = CharToCp1251(c);
+  // '?' is also the answer for a character the code page lacks.
+  if (b == '?' || Cp1251ToChar(static_cast<unsigned char>(b)) != c)
+    return false;
+  byte = static_cast<std::uint8_t>(b);
+  return true;
 }
 
-std::uint32_t ReadRowLengthEh(const std::uint8_t* p, std::uint32_t& length) {
-  std::uint32_t n = 0;
-  int shift = 0;
-  length = 0;
-  for (;;) {
-    const std::uint8_t b = p[n++];
-    length |= static_cast<std::uint32_t>(b & 0x7F) << shift;
-    if (!(b & 0x80))
-      return n;
-    shift += 7;
+// A text with a character outside code page 1251, in UTF-8 or as its UTF-16 units.
+std::uint32_t EncodeWideText(const String& text, std::uint8_t* bytes, int& encoding) {
+  // UTF-8 cannot carry a lone surrogate, and reading UTF-8 drops a leading byte-order mark:
+  // such texts keep their UTF-16 units.
+  if (text.isValidUtf16() && !text.startsWith(QChar(0xFEFF))) {
+    const QByteArray utf8 = text.toUtf8();
+    std::memcpy(bytes, utf8.constData(), static_cast<size_t>(utf8.size()));
+    encoding = rteUtf8Eh;
+    return static_cast<std::uint32_t>(utf8.size());
   }
+  std::memcpy(bytes, text.constData(), static_cast<size_t>(text.size()) * 2);
+  encoding = rteUtf16Eh;
+  return static_cast<std::uint32_t>(text.size() * 2);
 }
+
+}  // namespace
 
 std::uint32_t EncodeRowTextIntoEh(const String& text, std::uint8_t* bytes, int& encoding) {
   const qsizetype n = text.size();
   const QChar* chars = text.constData();
-  for (qsizetype i = 0; i < n; i++) {
-    const char16_t u = chars[i].unicode();
-    if (u < 0x80) {
-      bytes[i] = static_cast<std::uint8_t>(u);
+  qsizetype i = 0;
+  while (i < n) {
+    // Eight at a time; the last eight of a longer text may take in characters done already
+    // (they get the same bytes again).
+    const qsizetype block = n - i >= 8 ? i : n >= 8 ? n - 8 : -1;
+    if (block >= 0 && EncodeCommonBlock(chars + block, bytes + block)) {
+      i = block + 8;
       continue;
     }
-    if (u >= 0x0410 && u <= 0x044F) {
-      bytes[i] = static_cast<std::uint8_t>(0xC0 + (u - 0x0410));
-      continue;
-    }
-    // The two letters of the alphabet outside the block above, common in Russian texts.
-    if (u == 0x0401 || u == 0x0451) {
-      bytes[i] = u == 0x0401 ? 0xA8 : 0xB8;
-      continue;
-    }
-    const char b = CharToCp1251(chars[i]);
-    // '?' is also the answer for a character the code page lacks.
-    if (b == '?' || Cp1251ToChar(static_cast<unsigned char>(b)) != chars[i]) {
-      // UTF-8 cannot carry a lone surrogate, and reading UTF-8 drops a leading byte-order
-      // mark: such texts keep their UTF-16 units.
-      if (text.isValidUtf16() && !text.startsWith(QChar(0xFEFF))) {
-        const QByteArray utf8 = text.toUtf8();
-        std::memcpy(bytes, utf8.constData(), static_cast<size_t>(utf8.size()));
-        encoding = rteUtf8Eh;
-        return static_cast<std::uint32_t>(utf8.size());
-      }
-      std::memcpy(bytes, chars, static_cast<size_t>(n) * 2);
-      encoding = rteUtf16Eh;
-      return static_cast<std::uint32_t>(n * 2);
-    }
-    bytes[i] = static_cast<std::uint8_t>(b);
+    // The eight that held another character, or a short text, one by one.
+    for (const qsizetype stop = std::min(n, i + 8); i < stop; i++)
+      if (!Cp1251ByteOf(chars[i], bytes[i]))
+        return EncodeWideText(text, bytes, encoding);
   }
   encoding = rteCp1251Eh;
   return static_cast<std::uint32_t>(n);
 }
 
-bool EncodeRowTextEh(const Variant& value, std::vector<std::uint8_t>& bytes, int& state) {
+namespace {
+
+// The most bytes a text's length takes before it (7 bits a byte).
+constexpr std::uint32_t kMaxLengthSize = 5;
+
+// A text value's span as a row holds it (its length, then its bytes), put together in Bytes from
+// Offset on; false for a value that is no text.
+bool EncodeTextSpan(const Variant& value, std::vector<std::uint8_t>& bytes, std::uint32_t& offset,
+                    std::uint32_t& size, int& state) {
   const int type = RowTextTypeOrdinalEh(value.VarType());
   if (type < 0)
     return false;
   const String& text = value.StrRef();
-  bytes.resize(RowTextRoomEh(text.size()));
+  // Grown only: a vector made longer fills its new bytes.
+  const std::size_t room = kMaxLengthSize + RowTextRoomEh(text.size());
+  if (bytes.size() < room)
+    bytes.resize(room);
   int encoding = rteCp1251Eh;
-  bytes.resize(EncodeRowTextIntoEh(text, bytes.data(), encoding));
+  const std::uint32_t length = EncodeRowTextIntoEh(text, bytes.data() + kMaxLengthSize, encoding);
+  const std::uint32_t prefix = RowLengthSizeEh(length);
+  offset = kMaxLengthSize - prefix;
+  WriteRowLengthEh(bytes.data() + offset, length);
+  size = prefix + length;
   state = rsTextFirstEh + type * 3 + encoding;
   return true;
 }
+
+}  // namespace
 
 Variant DecodeRowTextEh(int state, const std::uint8_t* bytes, std::uint32_t size) {
   assert(IsTextStateEh(state));
@@ -464,11 +474,17 @@ Variant TMemoryRecordEh::Value(int fieldIndex) const {
   }
 }
 
-std::uint32_t TMemoryRecordEh::TextSpanSize(std::uint32_t start, int state) const {
+// The bytes of a field's span at Start in a row: its text with the length before it, none for
+// a field in any other state.
+static std::uint32_t SpanSizeAt(const std::uint8_t* row, std::uint32_t start, int state) {
   if (!IsTextStateEh(state))
     return 0;
   std::uint32_t length = 0;
-  return ReadRowLengthEh(RowBytes() + start, length) + length;
+  return ReadRowLengthEh(row + start, length) + length;
+}
+
+std::uint32_t TMemoryRecordEh::TextSpanSize(std::uint32_t start, int state) const {
+  return SpanSizeAt(RowBytes(), start, state);
 }
 
 std::uint32_t TMemoryRecordEh::TextSpanStart(int fieldIndex) const {
@@ -478,7 +494,7 @@ std::uint32_t TMemoryRecordEh::TextSpanStart(int fieldIndex) const {
   for (int j : layout.TextFields) {
     if (j == fieldIndex)
       return pos;
-    pos += TextSpanSize(pos, RowStateEh(layout, row, j));
+    pos += SpanSizeAt(row, pos, RowStateEh(layout, row, j));
   }
   assert(false && "not a text field");
   return pos;
@@ -489,7 +505,7 @@ std::uint32_t TMemoryRecordEh::RowSize() const {
   const TRowLayoutEh& layout = TRowLayoutEh::Of(row);
   std::uint32_t pos = RowTextsStartEh(layout, row);
   for (int j : layout.TextFields)
-    pos += TextSpanSize(pos, RowStateEh(layout, row, j));
+    pos += SpanSizeAt(row, pos, RowStateEh(layout, row, j));
   return pos;
 }
 
@@ -586,19 +602,37 @@ void TMemoryRecordEh::DropBoxed(int fieldIndex) {
 }
 
 void TMemoryRecordEh::StoreValue(int fieldIndex, const Variant& value) {
-  const TRowLayoutEh& layout = RowLayout();
+  std::uint8_t* row = Row();
+  const TRowLayoutEh& layout = TRowLayoutEh::Of(row);
   assert(fieldIndex >= 0 && fieldIndex < layout.Count);
   const TRowFieldEh& f = layout.Fields[fieldIndex];
-  const int oldState = RowStateEh(layout, RowBytes(), fieldIndex);
+  const int oldState = RowStateEh(layout, row, fieldIndex);
+  // A value of the field's own type goes straight into its slot (most values do): a native
+  // value is its field's usual form, so even a compact row takes it as it is.
+  if (f.Kind != rkTextEh && WriteNativeSlotEh(f, value, row)) {
+    if (!RowCompactEh(row))
+      SetRowStateEh(layout, row, fieldIndex, rsNativeEh);
+    if (oldState == rsBoxedEh)
+      DropBoxed(fieldIndex);
+    return;
+  }
+  StoreValueAnyForm(fieldIndex, value, oldState);
+}
+
+void TMemoryRecordEh::StoreValueAnyForm(int fieldIndex, const Variant& value, int oldState) {
+  const TRowLayoutEh& layout = RowLayout();
+  const TRowFieldEh& f = layout.Fields[fieldIndex];
   int state = rsBoxedEh;
   thread_local std::vector<std::uint8_t> text;
+  std::uint32_t textOffset = 0;
+  std::uint32_t textSize = 0;
   std::int32_t dateSlot = 0;
   if (value.IsNull())
     state = rsNullEh;
   else if (value.IsEmpty())
     state = rsEmptyEh;
   else if (f.Kind == rkTextEh)
-    EncodeRowTextEh(value, text, state);  // leaves the state boxed for a value that is no text
+    EncodeTextSpan(value, text, textOffset, textSize, state);  // leaves the state boxed for a value that is no text
   else if (f.Kind == rkDateEh || f.Kind == rkTimeEh) {
     if (value.VarType() == f.VarType && NarrowDateSlotEh(f.Kind, value.ToDouble(), dateSlot))
       state = rsNativeEh;
@@ -621,11 +655,7 @@ void TMemoryRecordEh::StoreValue(int fieldIndex, const Variant& value) {
     const std::uint32_t start = TextSpanStart(fieldIndex);
     const std::uint32_t oldSize = TextSpanSize(start, oldState);
     if (IsTextStateEh(state)) {
-      const auto length = static_cast<std::uint32_t>(text.size());
-      const std::uint32_t prefix = RowLengthSizeEh(length);
-      text.insert(text.begin(), prefix, 0);
-      WriteRowLengthEh(text.data(), length);
-      ReplaceSpan(start, oldSize, text.data(), prefix + length);
+      ReplaceSpan(start, oldSize, text.data() + textOffset, textSize);
     } else {
       ReplaceSpan(start, oldSize, nullptr, 0);
     }

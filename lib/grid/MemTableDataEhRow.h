@@ -26,6 +26,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -153,11 +154,15 @@ void ExpandRowEh(const TRowLayoutEh& layout, const std::uint8_t* row, std::uint3
 
 inline bool IsTextStateEh(int state) { return state >= rsTextFirstEh; }
 // A text type's place in a text state (varString, varUString, varOleStr), -1 for no text type.
-int RowTextTypeOrdinalEh(TVarType type);
+inline int RowTextTypeOrdinalEh(TVarType type) {
+  switch (type) {
+    case varString: return 0;
+    case varUString: return 1;
+    case varOleStr: return 2;
+    default: return -1;
+  }
+}
 
-// Encodes a text value for a row: its bytes and the state that says how to read them back.
-// False for a value that is no text.
-bool EncodeRowTextEh(const Variant& value, std::vector<std::uint8_t>& bytes, int& state);
 // The most bytes a text of Length UTF-16 units takes in a row (not counting its length).
 inline std::size_t RowTextRoomEh(qsizetype length) { return static_cast<std::size_t>(length) * 3; }
 // Encodes Text into Bytes (room for RowTextRoomEh of its length): the count of bytes written and
@@ -169,11 +174,68 @@ Variant DecodeRowTextEh(int state, const std::uint8_t* bytes, std::uint32_t size
 // The 32-bit slot of a date or time field for a value, false when the slot cannot give the
 // value back bit for bit (a fraction of a day or of a millisecond, out of range, -0, NaN).
 bool NarrowDateSlotEh(TRowKindEh kind, double value, std::int32_t& slot);
-// Writes a value of the field's own type into its fixed slot in Row; false (nothing written) for
-// a value the slot does not hold as it is.
-bool WriteNativeSlotEh(const TRowFieldEh& f, const Variant& value, std::uint8_t* row);
+template <class T>
+void WriteRowSlotEh(std::uint8_t* p, T value) {
+  std::memcpy(p, &value, sizeof(T));
+}
 
-// Lengths of texts in a row: 7 bits a byte, low bits first.
-std::uint32_t RowLengthSizeEh(std::uint32_t length);
-std::uint32_t WriteRowLengthEh(std::uint8_t* p, std::uint32_t length);
-std::uint32_t ReadRowLengthEh(const std::uint8_t* p, std::uint32_t& length);
+// Writes a value of the field's own type into its fixed slot in Row; false (nothing written) for
+// a value the slot does not hold as it is. Always inline: every value of every record made goes
+// here.
+[[gnu::always_inline]] inline bool WriteNativeSlotEh(const TRowFieldEh& f, const Variant& value, std::uint8_t* row) {
+  if (value.VarType() != f.VarType)
+    return false;
+  std::uint8_t* p = row + f.Offset;
+  switch (f.Kind) {
+    case rkInt16Eh: WriteRowSlotEh(p, static_cast<std::int16_t>(value.ToInteger())); return true;
+    case rkInt32Eh: WriteRowSlotEh(p, static_cast<std::int32_t>(value.ToInteger())); return true;
+    case rkInt64Eh: WriteRowSlotEh(p, static_cast<std::int64_t>(value.ToInt64())); return true;
+    case rkBoolEh: *p = value.ToBoolean() ? 1 : 0; return true;
+    case rkDoubleEh: WriteRowSlotEh(p, value.ToDouble()); return true;
+    case rkCurrencyEh: WriteRowSlotEh(p, value.ToCurrency().Raw()); return true;
+    case rkDateEh:
+    case rkTimeEh: {
+      std::int32_t slot = 0;
+      if (!NarrowDateSlotEh(f.Kind, value.ToDouble(), slot))
+        return false;
+      WriteRowSlotEh(p, slot);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// Lengths of texts in a row: 7 bits a byte, low bits first. Read and written for every text
+// stored or read, so kept inline.
+inline std::uint32_t RowLengthSizeEh(std::uint32_t length) {
+  std::uint32_t size = 1;
+  while (length >= 0x80) {
+    length >>= 7;
+    size++;
+  }
+  return size;
+}
+
+inline std::uint32_t WriteRowLengthEh(std::uint8_t* p, std::uint32_t length) {
+  std::uint32_t n = 0;
+  while (length >= 0x80) {
+    p[n++] = static_cast<std::uint8_t>(length | 0x80);
+    length >>= 7;
+  }
+  p[n++] = static_cast<std::uint8_t>(length);
+  return n;
+}
+
+inline std::uint32_t ReadRowLengthEh(const std::uint8_t* p, std::uint32_t& length) {
+  std::uint32_t n = 0;
+  int shift = 0;
+  length = 0;
+  for (;;) {
+    const std::uint8_t b = p[n++];
+    length |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+    if (!(b & 0x80))
+      return n;
+    shift += 7;
+  }
+}

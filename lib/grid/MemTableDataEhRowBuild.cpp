@@ -11,7 +11,7 @@
 
 #include <cassert>
 #include <cstring>
-#include <memory>
+#include <vector>
 
 namespace {
 
@@ -24,35 +24,35 @@ int TextType(const TRowFieldEh& f, const Variant& value) {
   return RowTextTypeOrdinalEh(type);
 }
 
+// A field's state in a row being put together: its states start zeroed (Null), so the state
+// goes in without clearing the old one.
+void AddNewRowState(const TRowLayoutEh& layout, std::uint8_t* row, int field, int state) {
+  row[layout.StatesOffset + static_cast<std::uint32_t>(field / 2)] |= static_cast<std::uint8_t>(state << ((field & 1) * 4));
+}
+
 }  // namespace
 
 TMemoryRecordEh* TRecordsListEh::NewRecordOfValues(const Variant* const* values, int count) {
   TRowLayoutEh* layout = CurrentLayout();
   if (layout->Count != count)
     return nullptr;
-  // The room the row may take: its fixed part, then each text at its longest with its length.
-  std::size_t room = layout->FixedSize;
-  for (int i : layout->TextFields)
-    if (const Variant* value = values[i]; value && VarIsStr(*value)) {
-      const std::size_t textRoom = RowTextRoomEh(value->StrRef().size());
-      room += RowLengthSizeEh(static_cast<std::uint32_t>(textRoom)) + textRoom;
-    }
   // Put together in a scratch block that only ever grows: no memory of its own per record.
-  thread_local std::unique_ptr<std::uint8_t[]> scratch;
-  thread_local std::size_t scratchSize = 0;
-  if (room > scratchSize) {
-    scratch.reset(new std::uint8_t[room]);
-    scratchSize = room;
-  }
-  std::uint8_t* row = scratch.get();
+  thread_local std::vector<std::uint8_t> scratch;
+  if (scratch.size() < layout->FixedSize)
+    scratch.resize(layout->FixedSize);
+  std::uint8_t* row = scratch.data();
   std::memset(row, 0, layout->FixedSize);
   row[0] = kRowTagEh;
   row[TRowLayoutEh::kNumberOffset] = static_cast<std::uint8_t>(layout->Number);
   row[TRowLayoutEh::kNumberOffset + 1] = static_cast<std::uint8_t>(layout->Number >> 8);
+  // Whether every value is in its field's usual form, so that the row is kept compact.
+  bool usual = layout->Compactable;
   for (int i = 0; i < count; i++) {
     const Variant* value = values[i];
-    if (!value || value->IsNull())
-      continue;  // a zeroed state is Null
+    if (!value || value->IsNull()) {
+      usual = false;  // a zeroed state is Null
+      continue;
+    }
     const TRowFieldEh& f = layout->Fields[i];
     if (f.Kind == rkTextEh) {
       // Written below, in field order after the fixed part; only checked here.
@@ -63,7 +63,7 @@ TMemoryRecordEh* TRecordsListEh::NewRecordOfValues(const Variant* const* values,
     // An Empty value is converted on the draft's way; a value kept aside lives in an extras block.
     if (value->IsEmpty() || f.Kind == rkBoxedEh || !WriteNativeSlotEh(f, *value, row))
       return nullptr;
-    SetRowStateEh(*layout, row, i, rsNativeEh);
+    AddNewRowState(*layout, row, i, rsNativeEh);
   }
   std::uint32_t size = layout->FixedSize;
   for (int i : layout->TextFields) {
@@ -71,7 +71,12 @@ TMemoryRecordEh* TRecordsListEh::NewRecordOfValues(const Variant* const* values,
     if (!value || value->IsNull())
       continue;
     const String& text = value->StrRef();
-    const auto prefixRoom = RowLengthSizeEh(static_cast<std::uint32_t>(RowTextRoomEh(text.size())));
+    const auto textRoom = static_cast<std::uint32_t>(RowTextRoomEh(text.size()));
+    const std::uint32_t prefixRoom = RowLengthSizeEh(textRoom);
+    if (scratch.size() < size + prefixRoom + textRoom) {
+      scratch.resize(size + prefixRoom + textRoom);
+      row = scratch.data();
+    }
     int encoding = rteCp1251Eh;
     const std::uint32_t length = EncodeRowTextIntoEh(text, row + size + prefixRoom, encoding);
     const std::uint32_t prefix = RowLengthSizeEh(length);
@@ -79,13 +84,20 @@ TMemoryRecordEh* TRecordsListEh::NewRecordOfValues(const Variant* const* values,
       std::memmove(row + size + prefix, row + size + prefixRoom, length);
     WriteRowLengthEh(row + size, length);
     size += prefix + length;
-    SetRowStateEh(*layout, row, i, rsTextFirstEh + TextType(layout->Fields[i], *value) * 3 + encoding);
+    const TRowFieldEh& f = layout->Fields[i];
+    const int state = rsTextFirstEh + TextType(f, *value) * 3 + encoding;
+    usual = usual && state == f.UsualState;
+    AddNewRowState(*layout, row, i, state);
   }
-  assert(size <= room);
   // Kept without its states where every value is in its field's usual form, as the draft's way
   // keeps it.
-  CompactRowInPlaceEh(*layout, row, size);
-  TMemoryRecordEh* rec = TMemoryRecordEh::Make(*layout, row, size, true);
+  if (usual) {
+    std::memmove(row + layout->StatesOffset, row + layout->FixedSize, size - layout->FixedSize);
+    size -= layout->FixedSize - layout->StatesOffset;
+    row[0] = static_cast<std::uint8_t>(row[0] | kRowCompactEh);
+  }
+  TMemoryRecordEh* rec = size <= TMemoryRecordEh::kLargestInlineRow ? TMemoryRecordEh::MakeInline(*layout, row, size)
+                                                                     : TMemoryRecordEh::Make(*layout, row, size, true);
   rec->SetEditState(mesNewEh);
   return rec;
 }

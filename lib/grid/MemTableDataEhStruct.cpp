@@ -102,17 +102,16 @@ int TAutoIncrementEh::Promote() {
 TMTDataFieldEh::TMTDataFieldEh(TComponent* aOwner) : TComponent(aOwner) {}
 
 TMTDataFieldEh::~TMTDataFieldEh() {
+  NoteMTStructChangeEh();
   if (FDataStruct) {
     auto& l = FDataStruct->FList;
     l.erase(std::remove(l.begin(), l.end(), this), l.end());
-    FDataStruct->AutoIncFieldsChanged();
   }
 }
 
 void TMTDataFieldEh::SetAutoIncrement(bool value) {
   FAutoIncrement = value;
-  if (FDataStruct)
-    FDataStruct->AutoIncFieldsChanged();
+  NoteMTStructChangeEh();
 }
 
 void TMTDataFieldEh::SetFieldName(const String& value) {
@@ -135,6 +134,7 @@ void TMTDataFieldEh::AssignDataType(TFieldType) {
 }
 
 void TMTDataFieldEh::AssignProps(TField* field) {
+  NoteMTStructChangeEh();  // a subclass takes the field's data type after this
   SetAlignment(field->GetAlignment());
   SetDefaultExpression(field->GetDefaultExpression());
   SetDisplayLabel(field->GetDisplayLabel());
@@ -149,6 +149,7 @@ void TMTDataFieldEh::AssignProps(TField* field) {
 }
 
 void TMTDataFieldEh::Assign(TPersistent* source) {
+  NoteMTStructChangeEh();  // a subclass copies the data type after this
   auto* src = dynamic_cast<TMTDataFieldEh*>(source);
   if (!src) {
     TComponent::Assign(source);
@@ -254,6 +255,7 @@ TFieldType TMTStringDataFieldEh::GetDataType() const {
 }
 
 void TMTStringDataFieldEh::AssignDataType(TFieldType dataType) {
+  NoteMTStructChangeEh();
   switch (dataType) {
     case ftString: FStringDataType = fdtStringEh; break;
     case ftFixedChar: FStringDataType = fdtFixedCharEh; break;
@@ -287,13 +289,8 @@ static const TFieldType kNumericTypes[] = {ftSmallint, ftInteger, ftWord, ftFloa
 
 TFieldType TMTNumericDataFieldEh::GetDataType() const { return kNumericTypes[FNumericDataType]; }
 
-void TMTNumericDataFieldEh::SetNumericDataType(TNumericDataFieldTypesEh value) {
-  FNumericDataType = value;
-  if (DataStruct())
-    DataStruct()->AutoIncFieldsChanged();
-}
-
 void TMTNumericDataFieldEh::AssignDataType(TFieldType dataType) {
+  NoteMTStructChangeEh();
   for (int i = 0; i < 9; i++)
     if (kNumericTypes[i] == dataType) {
       SetNumericDataType(static_cast<TNumericDataFieldTypesEh>(i));
@@ -347,6 +344,7 @@ TFieldType TMTDateTimeDataFieldEh::GetDataType() const {
 }
 
 void TMTDateTimeDataFieldEh::AssignDataType(TFieldType dataType) {
+  NoteMTStructChangeEh();
   switch (dataType) {
     case ftDate: FDateTimeDataType = fdtDateEh; break;
     case ftTime: FDateTimeDataType = fdtTimeEh; break;
@@ -372,6 +370,7 @@ void TMTDateTimeDataFieldEh::Assign(TPersistent* source) {
 TMTBlobDataFieldEh::TMTBlobDataFieldEh(TComponent* aOwner) : TMTDataFieldEh(aOwner) {}
 
 void TMTBlobDataFieldEh::AssignDataType(TFieldType dataType) {
+  NoteMTStructChangeEh();
   if (dataType >= ftBlob && dataType <= ftOraClob)
     FBlobType = dataType;
 }
@@ -418,6 +417,7 @@ TFieldType TMTInterfaceDataFieldEh::GetDataType() const {
 }
 
 void TMTInterfaceDataFieldEh::AssignDataType(TFieldType dataType) {
+  NoteMTStructChangeEh();
   if (dataType == ftInterface)
     FInterfaceDataType = fdtInterfaceEh;
   else if (dataType == ftIDispatch)
@@ -443,6 +443,7 @@ TFieldType TMTVariantDataFieldEh::GetDataType() const {
 }
 
 void TMTVariantDataFieldEh::AssignDataType(TFieldType dataType) {
+  NoteMTStructChangeEh();
   switch (dataType) {
     case ftVariant: FVariantDataType = fdtVariant; break;
     case ftBytes: FVariantDataType = fdtBytes; break;
@@ -486,7 +487,9 @@ void TMTSQLTimeStampDataFieldEh::Assign(TPersistent* source) {
 // ---------------------------------------------------------------------------------------------
 // TMTDataStructEh
 
-TMTDataStructEh::TMTDataStructEh(TMemTableDataEh* aOwner) : TComponent(aOwner), FMemTableData(aOwner) {}
+TMTDataStructEh::TMTDataStructEh(TMemTableDataEh* aOwner) : TComponent(aOwner), FMemTableData(aOwner) {
+  NoteMTStructChangeEh();
+}
 
 TMTDataStructEh::~TMTDataStructEh() {
   // Descriptors are owned (as components) by the structure; detach them first so that their own
@@ -494,6 +497,7 @@ TMTDataStructEh::~TMTDataStructEh() {
   for (TMTDataFieldEh* f : FList)
     f->FDataStruct = nullptr;
   FList.clear();
+  NoteMTStructChangeEh();
 }
 
 TMTDataFieldEh* TMTDataStructEh::CreateField(TMTDataFieldClassEh fieldClass) {
@@ -506,7 +510,7 @@ TMTDataFieldEh* TMTDataStructEh::CreateField(TMTDataFieldClassEh fieldClass) {
 void TMTDataStructEh::InsertField(TMTDataFieldEh* field) {
   FList.push_back(field);
   field->FDataStruct = this;
-  AutoIncFieldsChanged();
+  NoteMTStructChangeEh();
   if (FMemTableData)
     FMemTableData->StructChanged();
 }
@@ -516,7 +520,7 @@ void TMTDataStructEh::RemoveField(TMTDataFieldEh* field) {
     return;
   FList.erase(std::remove(FList.begin(), FList.end(), field), FList.end());
   field->FDataStruct = nullptr;
-  AutoIncFieldsChanged();
+  NoteMTStructChangeEh();
   field->FPairedIn = nullptr;  // a pairing holds only inside the new structure
   if (FMemTableData)
     FMemTableData->StructChanged();
@@ -531,10 +535,11 @@ void TMTDataStructEh::CheckFieldName(const String& fieldName) {
 }
 
 bool TMTDataStructEh::FindAutoIncFields() const {
+  const std::uint64_t changes = GMTStructChangesEh.load(std::memory_order_relaxed);
   FHasAutoInc = std::any_of(FList.begin(), FList.end(), [](const TMTDataFieldEh* f) {
     return f->GetDataType() == ftAutoInc || f->GetAutoIncrement();
   });
-  FAutoIncKnown = true;
+  FAutoIncCheckedAt = changes;
   return FHasAutoInc;
 }
 
@@ -593,7 +598,7 @@ void TMTDataStructEh::GetFieldList(std::vector<TMTDataFieldEh*>* list, const Str
 void TMTDataStructEh::Clear() {
   std::vector<TMTDataFieldEh*> old;
   old.swap(FList);
-  AutoIncFieldsChanged();
+  NoteMTStructChangeEh();
   for (TMTDataFieldEh* f : old) {
     f->FDataStruct = nullptr;
     delete f;

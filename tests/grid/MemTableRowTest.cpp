@@ -5,6 +5,7 @@
 // records made before a change of the structure keep reading their own values.
 #include "classes/Streams.h"
 #include "grid/MemTableDataEh.h"
+#include "grid/MemTableDataEhRowRead.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <limits>
 
@@ -317,4 +319,210 @@ TEST(MemTableRow, RecordsOfManyStructuresKeepTheirLayouts) {
     EXPECT_TRUE(SameValue(Variant(i).AsType(varTypes[i % 4]), recs[i]->Value(0)));
     EXPECT_TRUE(SameValue(Variant(QStringLiteral("запись %1").arg(i)), recs[i]->Value(1)));
   }
+}
+
+namespace {
+
+// A value that a field of these tests keeps in its row, natively or as a text, when the row's
+// layout is made for the field's type.
+Variant ValueFor(const TMTDataFieldEh* field) {
+  switch (field->GetDataType()) {
+    case ftSmallint: return Variant(short(-5));
+    case ftInteger: return Variant(70000);
+    case ftLargeint: return Variant(1LL << 40);
+    case ftFloat: return Variant(2.5);
+    case ftCurrency: return Variant(Currency::FromRaw(31415));
+    case ftWideString: return Variant(QStringLiteral("текст Text")).AsType(varOleStr);
+    default: return Variant(QStringLiteral("текст Text"));
+  }
+}
+
+}  // namespace
+
+// However the structure changes after records were made (a descriptor's type set, assigned or
+// copied, a field added, removed, deleted, the whole structure built again), a record made next,
+// through the draft, value by value or from a list of values, holds the new structure's fields
+// in their new types, each kept in its row as the new type keeps it (read natively by the row
+// readers of sorts and filters).
+TEST(MemTableRow, RecordsMadeAfterAChangeOfTheStructureFollowIt) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TMTDataStructEh*)> Change;
+  };
+  auto numeric = [](TMTDataStructEh* s) { return static_cast<TMTNumericDataFieldEh*>(s->GetDataField(0)); };
+  const TCase cases[] = {
+      {"numeric type set", [&](TMTDataStructEh* s) { numeric(s)->SetNumericDataType(fdtFloatEh); }},
+      {"data type assigned", [&](TMTDataStructEh* s) { numeric(s)->AssignDataType(ftLargeint); }},
+      {"descriptor copied",
+       [&](TMTDataStructEh* s) {
+         TMTNumericDataFieldEh other(nullptr);
+         other.AssignDataType(ftCurrency);
+         other.SetFieldName(numeric(s)->GetFieldName());
+         numeric(s)->Assign(&other);
+       }},
+      {"string type set",
+       [](TMTDataStructEh* s) { static_cast<TMTStringDataFieldEh*>(s->GetDataField(1))->SetStringDataType(fdtWideStringEh); }},
+      {"field added", [](TMTDataStructEh* s) { AddDataField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftSmallint, "D"); }},
+      {"field removed", [](TMTDataStructEh* s) { s->RemoveField(s->GetDataField(1)); }},
+      {"field deleted", [](TMTDataStructEh* s) { delete s->GetDataField(0); }},
+      {"built again",
+       [](TMTDataStructEh* s) {
+         s->Clear();
+         AddDataField(s, &CreateDataFieldOf<TMTStringDataFieldEh>, ftString, "A")->SetSize(20);
+         AddDataField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "B");
+         AddDataField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftFloat, "C");
+       }},
+  };
+  enum TMade { kDraft, kOneByOne, kOfValues };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemTableDataEh data(nullptr);
+    TMTDataStructEh* s = data.GetDataStruct();
+    AddDataField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "A");
+    AddDataField(s, &CreateDataFieldOf<TMTStringDataFieldEh>, ftString, "B")->SetSize(20);
+    AddDataField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftFloat, "C");
+    TRecordsListEh* list = data.GetRecordsList();
+    auto make = [&](TMade how) {
+      std::vector<Variant> values;
+      for (int i = 0; i < s->GetCount(); i++)
+        values.push_back(ValueFor(s->GetDataField(i)));
+      TMemoryRecordEh* rec = nullptr;
+      if (how == kDraft) {
+        TMemoryRecordEh* draft = list->DraftRecord();
+        for (int i = 0; i < s->GetCount(); i++)
+          draft->SetDataValue(i, dvvValueEh, values[i]);
+        rec = list->NewRecord(*draft);
+      } else if (how == kOneByOne) {
+        rec = list->NewRecord();
+        for (int i = 0; i < s->GetCount(); i++)
+          rec->SetDataValue(i, dvvValueEh, values[i]);
+      } else {
+        std::vector<const Variant*> pointers;
+        for (const Variant& v : values)
+          pointers.push_back(&v);
+        rec = list->NewRecordOfValues(pointers.data(), s->GetCount());
+        if (!rec)
+          return ::testing::AssertionFailure() << "no record made of the values";
+      }
+      list->FetchRecord(rec);
+      if (rec->ValueCount() != s->GetCount())
+        return ::testing::AssertionFailure() << rec->ValueCount() << " values instead of " << s->GetCount();
+      for (int i = 0; i < s->GetCount(); i++) {
+        if (auto same = SameValue(values[i], rec->Value(i)); !same)
+          return same << " in field " << i;
+        if (TRowReaderEh::Read(rec, i).Kind == rvOtherEh)
+          return ::testing::AssertionFailure() << "field " << i << " kept aside, not in the row";
+      }
+      return ::testing::AssertionSuccess();
+    };
+    // A record made by an outdated layout may also refuse a value of the new structure.
+    auto made = [&](TMade how) -> ::testing::AssertionResult {
+      try {
+        return make(how);
+      } catch (const Exception& e) {
+        return ::testing::AssertionFailure() << e.GetMessage().toStdString();
+      }
+    };
+    for (TMade how : {kDraft, kOneByOne, kOfValues})
+      ASSERT_TRUE(made(how)) << "before, made " << how;
+    c.Change(s);
+    for (TMade how : {kDraft, kOneByOne, kOfValues})
+      EXPECT_TRUE(made(how)) << "after, made " << how;
+  }
+}
+
+// A text is kept in code page 1251 when every character has a byte there, else in UTF-8,
+// wherever the rare character stands (first, last, at either side of each run of eight
+// characters), and reads back as it was, stored value by value or from a list of values.
+TEST(MemTableRow, TextsTakeTheirEncodingWhereverTheirRareCharacterStands) {
+  struct TCase {
+    const char* Name;
+    QChar Rare;
+    TRowTextEncodingEh Encoding;
+  };
+  const TCase cases[] = {
+      {"first letter of the alphabet", QChar(0x0410), rteCp1251Eh},
+      {"last letter of the alphabet", QChar(0x044F), rteCp1251Eh},
+      {"yo", QChar(0x0451), rteCp1251Eh},
+      {"numero sign", QChar(0x2116), rteCp1251Eh},
+      {"letter before the alphabet", QChar(0x040F), rteCp1251Eh},
+      {"delete (last ASCII)", QChar(0x007F), rteCp1251Eh},
+      {"letter past the alphabet", QChar(0x0450), rteUtf8Eh},
+      {"first C1 control", QChar(0x0080), rteUtf8Eh},
+      {"Greek", QChar(0x03A9), rteUtf8Eh},
+  };
+  const String filler = QStringLiteral("Запись z9 Ябв Record ");
+  TMemTableDataEh data(nullptr);
+  AddDataField(data.GetDataStruct(), &CreateDataFieldOf<TMTStringDataFieldEh>, ftString, "S")->SetSize(40);
+  TRecordsListEh* list = data.GetRecordsList();
+  for (const TCase& c : cases)
+    for (int length : {1, 7, 8, 9, 16, 17, 25})
+      for (int at : {0, 7, 8, 15, 16, length - 1}) {
+        if (at >= length)
+          continue;
+        String text = filler.repeated(2).left(length);
+        text[at] = c.Rare;
+        const Variant value(text);
+        const Variant* values[] = {&value};
+        TMemoryRecordEh* oneByOne = list->NewRecord();
+        oneByOne->SetDataValue(0, dvvValueEh, value);
+        for (TMemoryRecordEh* rec : {list->NewRecordOfValues(values, 1), oneByOne}) {
+          SCOPED_TRACE(std::string(c.Name) + ", length " + std::to_string(length) + ", at " + std::to_string(at));
+          ASSERT_TRUE(rec);
+          list->FetchRecord(rec);
+          EXPECT_TRUE(SameValue(value, rec->Value(0)));
+          const TRowValueEh v = TRowReaderEh::Read(rec, 0);
+          EXPECT_EQ(v.Kind, rvTextEh);
+          EXPECT_EQ(v.Encoding, c.Encoding);
+        }
+      }
+}
+
+// A value set into a record is stored as it is when it has the field's own type (or is Null, or
+// is a Unicode string for a string field), converted to the field's type otherwise: alike while
+// the list's layout knows the structure and right after a change of the structure that it has
+// not looked at yet.
+TEST(MemTableRow, ValuesSetAreConvertedAsTheirFieldWants) {
+  struct TCase {
+    const char* Name;
+    int Field;
+    Variant Value;
+    Variant Stored;
+  };
+  enum : int { kInt, kStr, kWide, kFloat, kDate, kVar };
+  const TCase cases[] = {
+      {"integer", kInt, Variant(5), Variant(5)},
+      {"double into an integer", kInt, Variant(5.0), Variant(5)},
+      {"text into an integer", kInt, Variant(QStringLiteral("12")), Variant(12)},
+      {"Null", kInt, Null(), Null()},
+      {"Unicode string into a string", kStr, Variant(QStringLiteral("Ёж")), Variant(QStringLiteral("Ёж"))},
+      {"string into a string", kStr, Typed(QStringLiteral("Ёж"), varString), Typed(QStringLiteral("Ёж"), varString)},
+      {"wide string into a string", kStr, Typed(QStringLiteral("Ёж"), varOleStr), Typed(QStringLiteral("Ёж"), varString)},
+      {"integer into a string", kStr, Variant(77), Typed(QStringLiteral("77"), varString)},
+      {"Unicode string into a wide string", kWide, Variant(QStringLiteral("Ёж")), Typed(QStringLiteral("Ёж"), varOleStr)},
+      {"integer into a float", kFloat, Variant(2), Variant(2.0)},
+      {"double into a date", kDate, Variant(45000.0), Variant(TDateTime(45000))},
+      {"integer into a variant", kVar, Variant(3), Variant(3)},
+  };
+  TMemTableDataEh data(nullptr);
+  TMTDataStructEh* s = data.GetDataStruct();
+  auto* integer = static_cast<TMTNumericDataFieldEh*>(
+      AddDataField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftInteger, "I"));
+  AddDataField(s, &CreateDataFieldOf<TMTStringDataFieldEh>, ftString, "S")->SetSize(20);
+  AddDataField(s, &CreateDataFieldOf<TMTStringDataFieldEh>, ftWideString, "W")->SetSize(20);
+  AddDataField(s, &CreateDataFieldOf<TMTNumericDataFieldEh>, ftFloat, "F");
+  AddDataField(s, &CreateDataFieldOf<TMTDateTimeDataFieldEh>, ftDateTime, "D");
+  AddDataField(s, &CreateDataFieldOf<TMTVariantDataFieldEh>, ftVariant, "V");
+  TRecordsListEh* list = data.GetRecordsList();
+  for (const TCase& c : cases)
+    for (bool changed : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (changed ? ", after a change of the structure" : ""));
+      TMemoryRecordEh* rec = list->NewRecord();
+      if (changed)
+        integer->SetNumericDataType(fdtIntegerEh);  // the same type again: a change nonetheless
+      rec->SetDataValue(c.Field, dvvValueEh, c.Value);
+      EXPECT_TRUE(SameValue(c.Stored, rec->Value(c.Field)));
+      list->FetchRecord(rec);
+      EXPECT_TRUE(SameValue(c.Stored, rec->Value(c.Field)));
+    }
 }
