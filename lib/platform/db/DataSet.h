@@ -214,7 +214,7 @@ public:
   bool HasDataSources() const { return !FDataSources.isEmpty(); }
 
   // ---- filtering ----
-  String GetFilter() const { return FFilterText; }
+  const String& GetFilter() const { return FFilterText; }
   void SetFilter(const String& value) { SetFilterText(value); }
   bool GetFiltered() const { return FFiltered; }
   TFilterOptions GetFilterOptions() const { return FFilterOptions; }
