@@ -400,6 +400,12 @@ private:
   void FillPrefilteredList();
   bool CreatesMasterCycle(TDataSource* source) const;
   void PrepareDriverForOpen();
+  void GeneralDataEvent(TDataEvent event, std::intptr_t info);
+  bool FilterAndMasterAccept(TMemoryRecordEh* rec);
+  void CaughtUpDataEvent(TDataEvent event, std::intptr_t info);
+  void SendViewDataEvent(int rowNum, TMTViewEventTypeEh event, int oldRowNum);
+  void FollowPendingInsert();
+  void CatchUpActivity();
 
   TDataDriverEh* FDataDriver = nullptr;
   TMasterDataLinkEh* FMasterDataLink = nullptr;
@@ -435,12 +441,6 @@ private:
   bool FAggregatesActive = false;
   String FSortOrder;
   bool FPendingInsert = false;
-  void GeneralDataEvent(TDataEvent event, std::intptr_t info);
-  bool FilterAndMasterAccept(TMemoryRecordEh* rec);
-  void CaughtUpDataEvent(TDataEvent event, std::intptr_t info);
-  void SendViewDataEvent(int rowNum, TMTViewEventTypeEh event, int oldRowNum);
-  void FollowPendingInsert();
-  void CatchUpActivity();
   bool FControlsWereDisabled = false;
   bool FWasActive = false;
   int FHeldEvents = 0;
