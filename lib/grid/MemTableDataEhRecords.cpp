@@ -42,18 +42,10 @@ constexpr std::size_t kRowGranularity = 8;
 // in without a chunk of their own each, and the row takes its own size when the record is added.
 constexpr std::uint32_t kDraftTextRoom = 256;
 
-// Writes the row of the layout with every value Null and no flags set (its fixed size).
-void WriteNullRow(const TRowLayoutEh& layout, std::uint8_t* row) {
-  std::memset(row, 0, layout.FixedSize);
-  row[0] = kRowTagEh;
-  row[TRowLayoutEh::kNumberOffset] = static_cast<std::uint8_t>(layout.Number);
-  row[TRowLayoutEh::kNumberOffset + 1] = static_cast<std::uint8_t>(layout.Number >> 8);
-}
-
 const std::uint8_t* NullRow(const TRowLayoutEh& layout) {
   thread_local std::vector<std::uint8_t> row;
   row.resize(layout.FixedSize);
-  WriteNullRow(layout, row.data());
+  WriteNullRowEh(layout, row.data());
   return row.data();
 }
 
@@ -114,7 +106,7 @@ TMemoryRecordEh* TMemoryRecordEh::Make(TRowLayoutEh& layout, const std::uint8_t*
   assert(reinterpret_cast<std::uint8_t*>(rec->FPlace) - reinterpret_cast<std::uint8_t*>(rec) == kPlaceOffset);
   std::uint8_t* place = inlineRow ? reinterpret_cast<std::uint8_t*>(rec) + kInlineRowOffset : own.get();
   if (!row)
-    WriteNullRow(layout, place);
+    WriteNullRowEh(layout, place);
   else
     std::memcpy(place, row, size);
   assert((place[0] & kRowTagEh) && "rows carry the tag that tells them from an address");

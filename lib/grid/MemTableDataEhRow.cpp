@@ -250,14 +250,24 @@ static bool RowMayCompactEh(const TRowLayoutEh& layout, const std::uint8_t* row,
   return true;
 }
 
+void DropRowStatesEh(const TRowLayoutEh& layout, std::uint8_t* row, std::uint32_t& size) {
+  std::memmove(row + layout.StatesOffset, row + layout.FixedSize, size - layout.FixedSize);
+  size -= layout.FixedSize - layout.StatesOffset;
+  row[0] = static_cast<std::uint8_t>(row[0] | kRowCompactEh);
+}
+
 bool CompactRowInPlaceEh(const TRowLayoutEh& layout, std::uint8_t* row, std::uint32_t& size) {
   if (!RowMayCompactEh(layout, row, size))
     return false;
-  const std::uint32_t statesSize = layout.FixedSize - layout.StatesOffset;
-  std::memmove(row + layout.StatesOffset, row + layout.FixedSize, size - layout.FixedSize);
-  size -= statesSize;
-  row[0] = static_cast<std::uint8_t>(row[0] | kRowCompactEh);
+  DropRowStatesEh(layout, row, size);
   return true;
+}
+
+void WriteNullRowEh(const TRowLayoutEh& layout, std::uint8_t* row) {
+  std::memset(row, 0, layout.FixedSize);
+  row[0] = kRowTagEh;
+  row[TRowLayoutEh::kNumberOffset] = static_cast<std::uint8_t>(layout.Number);
+  row[TRowLayoutEh::kNumberOffset + 1] = static_cast<std::uint8_t>(layout.Number >> 8);
 }
 
 bool CompactRowEh(const TRowLayoutEh& layout, const std::uint8_t* row, std::uint32_t size,
@@ -626,18 +636,14 @@ void TMemoryRecordEh::StoreValueAnyForm(int fieldIndex, const Variant& value, in
   thread_local std::vector<std::uint8_t> text;
   std::uint32_t textOffset = 0;
   std::uint32_t textSize = 0;
-  std::int32_t dateSlot = 0;
+  // A value its slot holds as it is went there in StoreValue: any other is Null, Empty, a text
+  // or kept aside.
   if (value.IsNull())
     state = rsNullEh;
   else if (value.IsEmpty())
     state = rsEmptyEh;
   else if (f.Kind == rkTextEh)
     EncodeTextSpan(value, text, textOffset, textSize, state);  // leaves the state boxed for a value that is no text
-  else if (f.Kind == rkDateEh || f.Kind == rkTimeEh) {
-    if (value.VarType() == f.VarType && NarrowDateSlotEh(f.Kind, value.ToDouble(), dateSlot))
-      state = rsNativeEh;
-  } else if (f.Kind != rkBoxedEh && value.VarType() == f.VarType)
-    state = rsNativeEh;
 
   // A compact row takes its states back before a value in another form goes in.
   if (state != f.UsualState && RowCompactEh(RowBytes())) {
@@ -659,8 +665,6 @@ void TMemoryRecordEh::StoreValueAnyForm(int fieldIndex, const Variant& value, in
     } else {
       ReplaceSpan(start, oldSize, nullptr, 0);
     }
-  } else if (state == rsNativeEh) {
-    WriteNativeSlotEh(f, value, Row());
   }
   if (std::uint8_t* row = Row(); !RowCompactEh(row))
     SetRowStateEh(layout, row, fieldIndex, state);

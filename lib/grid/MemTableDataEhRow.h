@@ -148,6 +148,10 @@ bool CompactRowEh(const TRowLayoutEh& layout, const std::uint8_t* row, std::uint
                   std::vector<std::uint8_t>& out);
 // The same in place: Row and Size become the compact form's.
 bool CompactRowInPlaceEh(const TRowLayoutEh& layout, std::uint8_t* row, std::uint32_t& size);
+// Drops the states of a full row known to have every value in its usual form, in place.
+void DropRowStatesEh(const TRowLayoutEh& layout, std::uint8_t* row, std::uint32_t& size);
+// Writes the layout's row with every value Null and no flags set (its fixed size).
+void WriteNullRowEh(const TRowLayoutEh& layout, std::uint8_t* row);
 // The full form of a compact row of Size bytes into Out.
 void ExpandRowEh(const TRowLayoutEh& layout, const std::uint8_t* row, std::uint32_t size,
                  std::vector<std::uint8_t>& out);

@@ -41,10 +41,7 @@ TMemoryRecordEh* TRecordsListEh::NewRecordOfValues(const Variant* const* values,
   if (scratch.size() < layout->FixedSize)
     scratch.resize(layout->FixedSize);
   std::uint8_t* row = scratch.data();
-  std::memset(row, 0, layout->FixedSize);
-  row[0] = kRowTagEh;
-  row[TRowLayoutEh::kNumberOffset] = static_cast<std::uint8_t>(layout->Number);
-  row[TRowLayoutEh::kNumberOffset + 1] = static_cast<std::uint8_t>(layout->Number >> 8);
+  WriteNullRowEh(*layout, row);
   // Whether every value is in its field's usual form, so that the row is kept compact.
   bool usual = layout->Compactable;
   for (int i = 0; i < count; i++) {
@@ -91,11 +88,8 @@ TMemoryRecordEh* TRecordsListEh::NewRecordOfValues(const Variant* const* values,
   }
   // Kept without its states where every value is in its field's usual form, as the draft's way
   // keeps it.
-  if (usual) {
-    std::memmove(row + layout->StatesOffset, row + layout->FixedSize, size - layout->FixedSize);
-    size -= layout->FixedSize - layout->StatesOffset;
-    row[0] = static_cast<std::uint8_t>(row[0] | kRowCompactEh);
-  }
+  if (usual)
+    DropRowStatesEh(*layout, row, size);
   TMemoryRecordEh* rec = size <= TMemoryRecordEh::kLargestInlineRow ? TMemoryRecordEh::MakeInline(*layout, row, size)
                                                                      : TMemoryRecordEh::Make(*layout, row, size, true);
   rec->SetEditState(mesNewEh);

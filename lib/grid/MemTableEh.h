@@ -401,7 +401,8 @@ private:
   bool CreatesMasterCycle(TDataSource* source) const;
   void PrepareDriverForOpen();
   void GeneralDataEvent(TDataEvent event, std::intptr_t info);
-  bool FilterAndMasterAccept(TMemoryRecordEh* rec);
+  // Judges a record by the filter in force (Filtering) and the master's values (Detail).
+  bool FilterAndMasterAccept(TMemoryRecordEh* rec, bool filtering, bool detail);
   void CaughtUpDataEvent(TDataEvent event, std::intptr_t info);
   void SendViewDataEvent(int rowNum, TMTViewEventTypeEh event, int oldRowNum);
   void FollowPendingInsert();

@@ -602,15 +602,14 @@ bool TCustomMemTableEh::IsRecordInFilter(TMemoryRecordEh* rec) {
   if (!FCursorOpen)
     return true;
   const bool filtering = GetFiltered() && (GetOnFilterRecord() || !GetFilter().isEmpty());
-  if (!filtering && !(FDetailMode && FMasterDetailSide != mdsOnProviderEh))
+  const bool detail = FDetailMode && FMasterDetailSide != mdsOnProviderEh;
+  if (!filtering && !detail)
     return true;
-  return FilterAndMasterAccept(rec);
+  return FilterAndMasterAccept(rec, filtering, detail);
 }
 
-bool TCustomMemTableEh::FilterAndMasterAccept(TMemoryRecordEh* rec) {
+bool TCustomMemTableEh::FilterAndMasterAccept(TMemoryRecordEh* rec, bool filtering, bool detail) {
   const bool hasHandler = GetFiltered() && static_cast<bool>(GetOnFilterRecord());
-  const bool filtering = GetFiltered() && (hasHandler || !GetFilter().isEmpty());
-  const bool detail = FDetailMode && FMasterDetailSide != mdsOnProviderEh;
   bool accept = true;
   try {
     TDataSetState saved = GetState();
