@@ -72,19 +72,10 @@ void InsertionSortInto(const TKeyedRecordEh* from, TKeyedRecordEh* to, std::size
   }
 }
 
-// Sorts N items of From into To, or in place in From when InPlace (To is then the scratch).
-void SortRange(TKeyedRecordEh* from, TKeyedRecordEh* to, std::size_t n, bool inPlace) {
-  if (n <= kInsertUpTo) {
-    InsertionSortInto(from, inPlace ? from : to, n);
-    return;
-  }
-  std::uint64_t all = ~std::uint64_t(0);
-  std::uint64_t any = 0;
-  for (std::size_t i = 0; i < n; i++) {
-    all &= from[i].Key;
-    any |= from[i].Key;
-  }
-  const std::uint64_t differing = all ^ any;
+void SortRange(TKeyedRecordEh* from, TKeyedRecordEh* to, std::size_t n, bool inPlace);
+
+// SortRange for more than kInsertUpTo items whose keys differ in Differing alone.
+void SplitRange(TKeyedRecordEh* from, TKeyedRecordEh* to, std::size_t n, bool inPlace, std::uint64_t differing) {
   if (differing == 0) {
     if (!inPlace)
       std::memcpy(to, from, n * sizeof(TKeyedRecordEh));
@@ -161,6 +152,18 @@ void SortRange(TKeyedRecordEh* from, TKeyedRecordEh* to, std::size_t n, bool inP
   }
 }
 
+// Sorts N items of From into To, or in place in From when InPlace (To is then the scratch).
+void SortRange(TKeyedRecordEh* from, TKeyedRecordEh* to, std::size_t n, bool inPlace) {
+  if (n <= kInsertUpTo) {
+    InsertionSortInto(from, inPlace ? from : to, n);
+    return;
+  }
+  TKeyBitsEh bits;
+  for (std::size_t i = 0; i < n; i++)
+    bits.Add(from[i].Key);
+  SplitRange(from, to, n, inPlace, bits.All ^ bits.Any);
+}
+
 }  // namespace
 
 std::uint64_t OrderedKeyEh(double value) {
@@ -213,4 +216,12 @@ void StableSortByKeyEh(TKeyedRecordEh* items, std::size_t n, TKeyedRecordEh* scr
     return;
   }
   SortRange(items, scratch, n, true);
+}
+
+void StableSortByKeyEh(TKeyedRecordEh* items, std::size_t n, TKeyedRecordEh* scratch, const TKeyBitsEh& bits) {
+  if (n < kRadixFrom) {
+    StableSortByKeyEh(items, n, scratch);
+    return;
+  }
+  SplitRange(items, scratch, n, true, bits.All ^ bits.Any);
 }

@@ -37,6 +37,19 @@ private:
   std::size_t FMapped = 0;  // the mapping's size, 0 for memory from the heap
 };
 
+// The bits in which a set of keys differ, gathered as the keys are made: a sort told them
+// skips its own pass over the keys to find them.
+struct TKeyBitsEh {
+  std::uint64_t All = ~std::uint64_t(0);  // set in every key
+  std::uint64_t Any = 0;                  // set in some key
+  void Add(std::uint64_t key) {
+    All &= key;
+    Any |= key;
+  }
+};
+
 // Sorts N items by Key, ascending, keeping the order of equal keys, with Scratch (room for N
 // items) to work in.
 void StableSortByKeyEh(TKeyedRecordEh* items, std::size_t n, TKeyedRecordEh* scratch);
+// The same for items whose keys are all in Bits.
+void StableSortByKeyEh(TKeyedRecordEh* items, std::size_t n, TKeyedRecordEh* scratch, const TKeyBitsEh& bits);

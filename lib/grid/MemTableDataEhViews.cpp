@@ -810,25 +810,28 @@ static bool RecordNumberEh(const TMemoryRecordEh* rec, int field, TVarType type,
 }
 
 // Sorts by one field whose values all have the same numeric type (doubles and dates, or
-// integers), with each value taken out of its record once; false (nothing done) for anything
-// else. The order is that of the value comparison for these types, Nulls first (last when
-// descending); records with equal values keep their order.
+// integers), with each value taken out of its record once: the records of Source end in List
+// in their new order (Source may be List itself). False (nothing done) for anything else. The
+// order is that of the value comparison for these types, Nulls first (last when descending);
+// records with equal values keep their order.
 template <class TNumber>
-static bool SortBySingleNumberEh(std::vector<TMemoryRecordEh*>& list, int field, bool desc, TVarType type) {
-  TKeySortBufferEh buffer(list.size());
+static bool SortBySingleNumberEh(const TRecordsRangeEh& source, std::vector<TMemoryRecordEh*>& list, int field,
+                                 bool desc, TVarType type) {
+  const std::size_t n = source.size();
+  TKeySortBufferEh buffer(n);
   TKeyedRecordEh* keys = buffer.Items();
   std::size_t count = 0;
+  TKeyBitsEh bits;
   std::vector<TMemoryRecordEh*> clearRecs;
   // The rows of a large table lie all over memory: each is asked for a few records ahead, its
   // record's chunk (which tells where the row is) twice as far ahead.
   constexpr std::size_t kAhead = 8;
-  const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; i++) {
     if (i + 2 * kAhead < n)
-      __builtin_prefetch(list[i + 2 * kAhead]);
+      __builtin_prefetch(source[i + 2 * kAhead]);
     if (i + kAhead < n)
-      TRowReaderEh::PrefetchRow(list[i + kAhead]);
-    TMemoryRecordEh* rec = list[i];
+      TRowReaderEh::PrefetchRow(source[i + kAhead]);
+    TMemoryRecordEh* rec = source[i];
     TNumber number = TNumber();
     bool clear = false;
     if (!RecordNumberEh(rec, field, type, number, clear))
@@ -837,25 +840,35 @@ static bool SortBySingleNumberEh(std::vector<TMemoryRecordEh*>& list, int field,
       clearRecs.push_back(rec);
       continue;
     }
-    const std::uint64_t key = OrderedKeyEh(number);
-    keys[count++] = {desc ? ~key : key, rec};
+    std::uint64_t key = OrderedKeyEh(number);
+    if (desc)
+      key = ~key;
+    bits.Add(key);
+    keys[count++] = {key, rec};
   }
-  StableSortByKeyEh(keys, count, buffer.Scratch());
-  auto out = list.begin();
+  StableSortByKeyEh(keys, count, buffer.Scratch(), bits);
+  // Every record is in Keys or ClearRecs now: List is written afresh (room first, so that a
+  // failure leaves it as it was), without first being filled with anything else.
+  if (list.capacity() < n)
+    list.reserve(n + 1);  // and one more: a record added to the sorted view is common
+  list.clear();
   if (!desc)
-    out = std::copy(clearRecs.begin(), clearRecs.end(), out);
+    list.insert(list.end(), clearRecs.begin(), clearRecs.end());
   for (std::size_t i = 0; i < count; i++)
-    *out++ = keys[i].Rec;
+    list.push_back(keys[i].Rec);
   if (desc)
-    std::copy(clearRecs.begin(), clearRecs.end(), out);
+    list.insert(list.end(), clearRecs.begin(), clearRecs.end());
   return true;
 }
 
+// Reads the records where the view finds them (the records list itself while the view has no
+// list of its own) and leaves them sorted in the view's own list.
 bool TRecordsViewEh::SortBySingleNumber() {
   const int field = FOrderByList->Items(0)->FieldIndex;
   const bool desc = FOrderByList->Items(0)->Desc;
+  const TRecordsRangeEh source = FilteredRecs();
   TVarType type = varEmpty;
-  for (TMemoryRecordEh* rec : FFilteredRecsList) {
+  for (TMemoryRecordEh* rec : source) {
     const TRowValueEh v = TRowReaderEh::Read(rec, field);
     if (v.IsClear())
       continue;
@@ -869,11 +882,14 @@ bool TRecordsViewEh::SortBySingleNumber() {
       break;
     }
   }
+  bool sorted = false;
   if (type == varDouble || type == varDate)
-    return SortBySingleNumberEh<double>(FFilteredRecsList, field, desc, type);
-  if (type == varInteger || type == varSmallint || type == varInt64)
-    return SortBySingleNumberEh<long long>(FFilteredRecsList, field, desc, type);
-  return false;
+    sorted = SortBySingleNumberEh<double>(source, FFilteredRecsList, field, desc, type);
+  else if (type == varInteger || type == varSmallint || type == varInt64)
+    sorted = SortBySingleNumberEh<long long>(source, FFilteredRecsList, field, desc, type);
+  if (sorted)
+    FWholeList = nullptr;
+  return sorted;
 }
 
 // Sorts by several fields (or one field of mixed value types) with the first field's value read
@@ -999,11 +1015,17 @@ void TRecordsViewEh::Resort() {
   }
   if (FOrderByList->Count() == 0)
     return;
+  const bool single = (OrderByValuesOnly || !OnCompareRecords) && FOrderByList->Count() == 1;
+  // A number sort makes the view's own list itself, from its result: a copy of the records
+  // list made first would be written over.
+  if (single && SortBySingleNumber()) {
+    Notify(nullptr, -1, rlnListChangedEh);
+    return;
+  }
   if (FWholeList)
     TakeOwnList(nullptr, -1, rlnListChangingEh);
-  if ((OrderByValuesOnly || !OnCompareRecords) && FOrderByList->Count() == 1 &&
-      (SortBySingleText() || SortBySingleNumber()))
-    ;  // sorted by the texts or numbers of one field
+  if (single && SortBySingleText())
+    ;  // sorted by the texts of one field
   else if (OrderByValuesOnly || !OnCompareRecords) {
     // The order compares stored values only: sort the records directly by them. The order of
     // equal records is not defined either way.

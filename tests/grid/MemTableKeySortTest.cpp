@@ -105,6 +105,45 @@ TEST(MemTableKeySort, LargeSetsOrderAsNumbersAndKeepTiesInPlace) {
   }
 }
 
+// A sort told the bits its keys differ in (gathered while the keys were made, as a view's sort
+// does) orders them as one that finds those bits itself: for keys that differ in their lowest
+// bits only, in their highest, in every one, and not at all.
+TEST(MemTableKeySort, SortToldTheDifferingBitsOrdersAlike) {
+  struct TCase {
+    const char* Name;
+    std::size_t Count;
+    std::function<long long(std::mt19937&, std::size_t)> Value;
+  };
+  const std::vector<TCase> cases = {
+      {"lowest bits", 200000, [](std::mt19937& rng, std::size_t) { return 1000LL + (rng() % 8); }},
+      {"highest bits", 200000,
+       [](std::mt19937& rng, std::size_t) { return static_cast<long long>(rng() % 4) << 61; }},
+      {"all bits", 200000,
+       [](std::mt19937& rng, std::size_t) { return static_cast<long long>((std::uint64_t(rng()) << 32) | rng()); }},
+      {"all equal", 200000, [](std::mt19937&, std::size_t) { return -5LL; }},
+      {"few, spread", 1000, [](std::mt19937& rng, std::size_t i) { return static_cast<long long>(i % 3) * 1000003 - (rng() % 2); }},
+      {"fewer than a radix pass takes", 100, [](std::mt19937& rng, std::size_t) { return static_cast<long long>(rng() % 10) - 5; }},
+  };
+  for (const TCase& c : cases) {
+    std::mt19937 rng(3);
+    std::vector<long long> values(c.Count);
+    for (std::size_t i = 0; i < values.size(); i++)
+      values[i] = c.Value(rng, i);
+    TKeySortBufferEh buffer(values.size());
+    TKeyedRecordEh* items = buffer.Items();
+    TKeyBitsEh bits;
+    for (std::size_t i = 0; i < values.size(); i++) {
+      items[i] = {OrderedKeyEh(values[i]), reinterpret_cast<TMemoryRecordEh*>(i)};
+      bits.Add(items[i].Key);
+    }
+    StableSortByKeyEh(items, values.size(), buffer.Scratch(), bits);
+    std::vector<std::size_t> places;
+    for (std::size_t i = 0; i < values.size(); i++)
+      places.push_back(reinterpret_cast<std::size_t>(items[i].Rec));
+    EXPECT_EQ(places, ExpectedPlaces(values)) << c.Name;
+  }
+}
+
 // Through the table: a float field sorted both ways keeps the records of equal values in the
 // order they were added, with Nulls first going up and last going down.
 TEST(MemTableKeySort, FloatFieldSortKeepsEqualValuesInTheirOrder) {

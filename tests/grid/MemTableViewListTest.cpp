@@ -285,4 +285,79 @@ TEST(MemTableViewList, DatasetThroughTheSwitch) {
   }
 }
 
+// A number sort of a view that reads the records list makes the view's list from its result:
+// the rows, their order (equal values in list order, Nulls first going up and last going down),
+// the notifications and every way of reading the view are those of a view that kept a list all
+// along, through changes while sorted, a filter on the sorted view, and the order cleared and
+// set again.
+TEST(MemTableViewList, NumberSortOfTheRecordsList) {
+  TTable t;
+  TRecordsViewEh view(nullptr);
+  view.SetMemTableData(&t.Data);
+  for (auto [id, price] : {std::pair{1, 30.0}, {2, 10.0}, {3, 30.0}, {5, 20.0}})
+    t.Append(id, price);
+  TMemoryRecordEh* noPrice = t.List->NewRecord();
+  noPrice->SetDataValue(0, dvvValueEh, Variant(4));
+  t.List->InsertRecord(3, noPrice);
+  view.RefreshFilteredRecsList();
+  ASSERT_FALSE(view.HasOwnList());
+  TEvents events;
+  view.OnViewDataEvent = [&events](TMemoryRecordEh*, int index, TRecordsListNotification a) {
+    events.push_back({a, index});
+  };
+  struct TStep {
+    const char* What;
+    std::function<void()> Do;
+    std::vector<int> Ids;
+    bool OwnList;
+    std::optional<TEvents> Events;
+  };
+  const TStep steps[] = {
+      {"sorted up", [&] { view.SetSortOrder(QStringLiteral("Price")); }, {4, 2, 5, 1, 3}, true,
+       TEvents{{rlnListChangedEh, -1}}},
+      {"appended", [&] { t.Append(6, 25); }, {4, 2, 5, 6, 1, 3}, true, TEvents{{rlnRecAddedEh, 3}}},
+      {"changed", [&] { t.List->SetValue(t.IndexOfId(2), 1, Variant(35.0)); }, {4, 5, 6, 1, 3, 2}, true,
+       std::nullopt},
+      {"deleted", [&] { t.List->DeleteRecord(t.IndexOfId(1)); }, {4, 5, 6, 3, 2}, true,
+       TEvents{{rlnRecDeletedEh, 3}}},
+      {"order cleared", [&] { view.SetSortOrder(String()); }, {2, 3, 4, 5, 6}, false, std::nullopt},
+      {"sorted down", [&] { view.SetSortOrder(QStringLiteral("Price DESC")); }, {2, 3, 6, 5, 4}, true,
+       TEvents{{rlnListChangedEh, -1}}},
+      {"filtered while sorted",
+       [&] {
+         view.OnRecordInFilter = [](TMemoryRecordEh* rec, int) {
+           return !rec->Value(1).IsClear() && rec->Value(1).ToDouble() >= 25;
+         };
+         view.RefreshFilteredRecsList();
+       },
+       {2, 3, 6}, true, std::nullopt},
+      {"filter cleared",
+       [&] {
+         view.OnRecordInFilter = nullptr;
+         view.RefreshFilteredRecsList();
+       },
+       {2, 3, 6, 5, 4}, true, std::nullopt},
+      {"sorted by another field", [&] { view.SetSortOrder(QStringLiteral("Id DESC")); }, {6, 5, 4, 3, 2}, true,
+       TEvents{{rlnListChangedEh, -1}}},
+      {"order cleared again", [&] { view.SetSortOrder(String()); }, {2, 3, 4, 5, 6}, false, std::nullopt},
+      {"appended after", [&] { t.Append(7, 1); }, {2, 3, 4, 5, 6, 7}, false, TEvents{{rlnRecAddedEh, 5}}},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.What);
+    events.clear();
+    step.Do();
+    EXPECT_EQ(ViewIds(view), step.Ids);
+    EXPECT_EQ(view.HasOwnList(), step.OwnList);
+    if (step.Events)
+      EXPECT_EQ(events, *step.Events);
+    const std::vector<TMemoryRecordEh*>& recs = view.FilteredRecs();
+    ASSERT_EQ(static_cast<int>(recs.size()), view.GetCount());
+    for (int i = 0; i < view.GetCount(); i++) {
+      EXPECT_EQ(recs[i], view.GetViewRecord(i));
+      EXPECT_EQ(view.IndexOf(view.GetViewRecord(i)), i);
+    }
+  }
+  view.OnViewDataEvent = nullptr;
+}
+
 }  // namespace
