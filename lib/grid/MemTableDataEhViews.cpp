@@ -809,6 +809,32 @@ static bool RecordNumberEh(const TMemoryRecordEh* rec, int field, TVarType type,
   return true;
 }
 
+// The records of keyed records, for a list to take them at once: a vector inserts a range it
+// can measure in one go, where records pushed one by one are each checked against its room.
+struct TKeyedRecsIteratorEh {
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = TMemoryRecordEh*;
+  using difference_type = std::ptrdiff_t;
+  using pointer = TMemoryRecordEh* const*;
+  using reference = TMemoryRecordEh* const&;
+  const TKeyedRecordEh* Item;
+  reference operator*() const { return Item->Rec; }
+  TKeyedRecsIteratorEh& operator++() {
+    ++Item;
+    return *this;
+  }
+  TKeyedRecsIteratorEh& operator--() {
+    --Item;
+    return *this;
+  }
+  TKeyedRecsIteratorEh& operator+=(difference_type n) {
+    Item += n;
+    return *this;
+  }
+  difference_type operator-(const TKeyedRecsIteratorEh& other) const { return Item - other.Item; }
+  bool operator==(const TKeyedRecsIteratorEh& other) const { return Item == other.Item; }
+};
+
 // Sorts by one field whose values all have the same numeric type (doubles and dates, or
 // integers), with each value taken out of its record once: the records of Source end in List
 // in their new order (Source may be List itself). False (nothing done) for anything else. The
@@ -818,6 +844,11 @@ template <class TNumber>
 static bool SortBySingleNumberEh(const TRecordsRangeEh& source, std::vector<TMemoryRecordEh*>& list, int field,
                                  bool desc, TVarType type) {
   const std::size_t n = source.size();
+  // The list's room is taken first (an empty list given room stays as it shows, should the
+  // sort not be done): the heap hands out its freed blocks the way a list and a buffer of the
+  // last sort left them, instead of fresh pages.
+  if (list.capacity() < n)
+    list.reserve(n + 1);  // and one more: a record added to the sorted view is common
   TKeySortBufferEh buffer(n);
   TKeyedRecordEh* keys = buffer.Items();
   std::size_t count = 0;
@@ -847,15 +878,12 @@ static bool SortBySingleNumberEh(const TRecordsRangeEh& source, std::vector<TMem
     keys[count++] = {key, rec};
   }
   StableSortByKeyEh(keys, count, buffer.Scratch(), bits);
-  // Every record is in Keys or ClearRecs now: List is written afresh (room first, so that a
-  // failure leaves it as it was), without first being filled with anything else.
-  if (list.capacity() < n)
-    list.reserve(n + 1);  // and one more: a record added to the sorted view is common
+  // Every record is in Keys or ClearRecs now: List is written afresh, without first being
+  // filled with anything else.
   list.clear();
   if (!desc)
     list.insert(list.end(), clearRecs.begin(), clearRecs.end());
-  for (std::size_t i = 0; i < count; i++)
-    list.push_back(keys[i].Rec);
+  list.insert(list.end(), TKeyedRecsIteratorEh{keys}, TKeyedRecsIteratorEh{keys + count});
   if (desc)
     list.insert(list.end(), clearRecs.begin(), clearRecs.end());
   return true;
