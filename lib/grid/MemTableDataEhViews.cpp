@@ -165,9 +165,10 @@ int CompareSortValuesEh(const Variant& a, const Variant& b) { return CompareSort
 
 // The storage of the last large view list let go on this thread, kept for the next list of
 // about its size: a list of a million records is 8 MB of fresh pages otherwise, each a fault
-// and its clearing when first written (a sort of a million records paid a tenth of its time for
-// them). Its pages are handed back to the system lazily (MADV_FREE): taken only when memory runs
-// short, and written again without a fault otherwise.
+// and its clearing when first written (2,000 faults, a few nanoseconds a record, each time a
+// sort of a million records made its list). Its pages are handed back to the system lazily
+// (MADV_FREE): taken only when memory runs short, and written again without a fault otherwise.
+// One list's storage at most is kept, from 4 MB on.
 static constexpr std::size_t kKeptListFromEh = (std::size_t(4) << 20) / sizeof(TMemoryRecordEh*);
 static thread_local std::vector<TMemoryRecordEh*> KeptListStorageEh;
 

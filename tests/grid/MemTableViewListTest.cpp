@@ -360,4 +360,65 @@ TEST(MemTableViewList, NumberSortOfTheRecordsList) {
   view.OnViewDataEvent = nullptr;
 }
 
+// Views of half a million records and more pass the storage of a list one lets go on to the
+// next list made (see ReleaseListStorageEh): two views sorting, unsorting and filtering in turn
+// each show their own rows in their own order throughout.
+TEST(MemTableViewList, LargeListsPassOnTheirStorage) {
+  constexpr int kCount = 530000;  // a list of these is past the size whose storage is kept
+  TTable t;
+  std::vector<double> prices(kCount);
+  t.List->BeginUpdate();
+  for (int id = 0; id < kCount; id++) {
+    prices[id] = static_cast<double>((static_cast<long long>(id) * 7919) % 1000);
+    t.List->FetchRecord(t.Make(id, prices[id]));
+  }
+  t.List->EndUpdate();
+  TRecordsViewEh a(nullptr);
+  TRecordsViewEh b(nullptr);
+  a.SetMemTableData(&t.Data);
+  b.SetMemTableData(&t.Data);
+  a.RefreshFilteredRecsList();
+  b.RefreshFilteredRecsList();
+
+  std::vector<int> inList(kCount);
+  for (int id = 0; id < kCount; id++)
+    inList[id] = id;
+  std::vector<int> up = inList;
+  std::stable_sort(up.begin(), up.end(), [&](int x, int y) { return prices[x] < prices[y]; });
+  std::vector<int> down = inList;
+  std::stable_sort(down.begin(), down.end(), [&](int x, int y) { return prices[x] > prices[y]; });
+  std::vector<int> cheap;
+  for (int id : inList)
+    if (prices[id] < 500)
+      cheap.push_back(id);
+  // The first row that differs (-1 for none): a whole list printed would drown the report.
+  auto firstDifference = [](TRecordsViewEh& v, const std::vector<int>& ids) {
+    if (v.GetCount() != static_cast<int>(ids.size()))
+      return 0;
+    for (int i = 0; i < v.GetCount(); i++)
+      if (v.GetViewRecord(i)->Value(0).ToInteger() != ids[i])
+        return i;
+    return -1;
+  };
+
+  a.SetSortOrder(QStringLiteral("Price"));
+  EXPECT_EQ(firstDifference(a, up), -1);
+  a.SetSortOrder(String());
+  EXPECT_FALSE(a.HasOwnList());
+  b.SetSortOrder(QStringLiteral("Price DESC"));
+  EXPECT_EQ(firstDifference(b, down), -1);
+  a.OnRecordInFilter = [&](TMemoryRecordEh* rec, int) { return rec->Value(1).ToDouble() < 500; };
+  a.RefreshFilteredRecsList();
+  EXPECT_EQ(firstDifference(a, cheap), -1);
+  EXPECT_EQ(firstDifference(b, down), -1);
+  b.SetSortOrder(String());
+  a.OnRecordInFilter = nullptr;
+  a.RefreshFilteredRecsList();
+  a.SetSortOrder(QStringLiteral("Price DESC"));
+  EXPECT_EQ(firstDifference(a, down), -1);
+  EXPECT_EQ(firstDifference(b, inList), -1);
+  a.SetSortOrder(QStringLiteral("Price"));
+  EXPECT_EQ(firstDifference(a, up), -1);
+}
+
 }  // namespace
