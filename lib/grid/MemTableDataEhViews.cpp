@@ -13,12 +13,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <type_traits>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 // ---------------------------------------------------------------------------------------------
 // Sort orders
@@ -163,44 +159,6 @@ int CompareSortValuesEh(const Variant& a, const Variant& b) { return CompareSort
 // ---------------------------------------------------------------------------------------------
 // TRecordsViewEh
 
-// The storage of the last large view list let go on this thread, kept for the next list of
-// about its size: a list of a million records is 8 MB of fresh pages otherwise, each a fault
-// and its clearing when first written (2,000 faults, a few nanoseconds a record, each time a
-// sort of a million records made its list). Its pages are handed back to the system lazily
-// (MADV_FREE): taken only when memory runs short, and written again without a fault otherwise.
-// One list's storage at most is kept, from 4 MB on.
-static constexpr std::size_t kKeptListFromEh = (std::size_t(4) << 20) / sizeof(TMemoryRecordEh*);
-static thread_local std::vector<TMemoryRecordEh*> KeptListStorageEh;
-
-// Lets a view list's storage go (the list is left empty, without room): kept when large.
-static void ReleaseListStorageEh(std::vector<TMemoryRecordEh*>& list) {
-  if (list.capacity() >= kKeptListFromEh) {
-    list.clear();
-    // The whole pages of the storage (the heap keeps its own words in front of it).
-    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(list.data());
-    const std::uintptr_t from = (start + page - 1) & ~(page - 1);
-    const std::uintptr_t to = (start + list.capacity() * sizeof(TMemoryRecordEh*)) & ~(page - 1);
-    if (to > from)
-      madvise(reinterpret_cast<void*>(from), to - from, MADV_FREE);
-    KeptListStorageEh.swap(list);
-  }
-  std::vector<TMemoryRecordEh*>().swap(list);
-}
-
-// Room for N records in a view list, taken from the kept storage when that fits and is not far
-// larger (a small list holding a large block would keep it from the lists it suits).
-static void ReserveListStorageEh(std::vector<TMemoryRecordEh*>& list, std::size_t n) {
-  if (list.capacity() >= n)
-    return;
-  if (list.empty() && KeptListStorageEh.capacity() >= n && KeptListStorageEh.capacity() / 2 <= n) {
-    list.swap(KeptListStorageEh);
-    std::vector<TMemoryRecordEh*>().swap(KeptListStorageEh);
-    return;
-  }
-  list.reserve(n);
-}
-
 TRecordsViewEh::TRecordsViewEh(TDataSet* dataSet) : TRecordsListNotificatorEh(nullptr), FDataSet(dataSet) {
   FAggregates = new TMTAggregatesEh(this);
   FOrderByList = new TRecordsViewOrderByList(this);
@@ -209,7 +167,7 @@ TRecordsViewEh::TRecordsViewEh(TDataSet* dataSet) : TRecordsListNotificatorEh(nu
 
 TRecordsViewEh::~TRecordsViewEh() {
   SetDataObject(nullptr);
-  ReleaseListStorageEh(FFilteredRecsList);
+  FFilteredRecsList.clear();
   const std::vector<TRecordsListNotificatorEh*> observers = FNotificators;
   for (TRecordsListNotificatorEh* n : observers)
     n->SetDataObject(nullptr);
@@ -358,7 +316,7 @@ void TRecordsViewEh::TakeOwnList(TMemoryRecordEh* rec, int index, TRecordsListNo
   if (!list)
     return;
   const TRecordsRangeEh recs = list->Records();
-  ReserveListStorageEh(FFilteredRecsList, recs.size() + 1);
+  FFilteredRecsList.reserve(recs.size() + 1);
   if (action == rlnRecAddedEh) {
     for (TMemoryRecordEh* r : recs)
       if (r != rec)
@@ -379,7 +337,7 @@ void TRecordsViewEh::DropOwnListIfWhole() {
   TRecordsListEh* list = RecordsList();
   if (!list || !(list->Records() == FFilteredRecsList))  // sizes first: equal lists are rare here
     return;
-  ReleaseListStorageEh(FFilteredRecsList);
+  std::vector<TMemoryRecordEh*>().swap(FFilteredRecsList);
   FWholeList = list;
 }
 
@@ -886,12 +844,11 @@ template <class TNumber>
 static bool SortBySingleNumberEh(const TRecordsRangeEh& source, std::vector<TMemoryRecordEh*>& list, int field,
                                  bool desc, TVarType type) {
   const std::size_t n = source.size();
-  // An empty list (the view reads the records list) is given its room first, before the
-  // buffer: the heap then hands out the blocks a list and a buffer of the last sort left, not
-  // fresh pages (and a list given room shows the same, should the sort not be done). A list
-  // that is not empty is Source itself, with room for its records already.
-  if (list.empty())
-    ReserveListStorageEh(list, n + 1);  // and one more: a record added to the sorted view is common
+  // The list's room is taken first (an empty list given room stays as it shows, should the
+  // sort not be done): the heap hands out its freed blocks the way a list and a buffer of the
+  // last sort left them, instead of fresh pages.
+  if (list.capacity() < n)
+    list.reserve(n + 1);  // and one more: a record added to the sorted view is common
   TKeySortBufferEh buffer(n);
   TKeyedRecordEh* keys = buffer.Items();
   std::size_t count = 0;
@@ -1137,7 +1094,7 @@ void TRecordsViewEh::RefreshFilteredRecsList() {
     while (i < n && FilterRecord(source[i], source[i]->GetIndex()))
       i++;
     if (i < n) {
-      ReserveListStorageEh(FFilteredRecsList, n);
+      FFilteredRecsList.reserve(n);
       FFilteredRecsList.assign(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(i));
       for (i++; i < n; i++) {
         TMemoryRecordEh* rec = source[i];
@@ -1147,7 +1104,7 @@ void TRecordsViewEh::RefreshFilteredRecsList() {
     } else {
       const bool whole = !prefiltered || list->Records() == *prefiltered;
       if (whole && FOrderByList->Count() == 0) {
-        ReleaseListStorageEh(FFilteredRecsList);
+        std::vector<TMemoryRecordEh*>().swap(FFilteredRecsList);
         FWholeList = list;
       } else {
         FFilteredRecsList = source;
