@@ -691,7 +691,6 @@ public:
       return false;
     FRecs.push_back(rec);
     FPrefixes.push_back(prefix);
-    FKeys.emplace_back();
     return true;
   }
   int Count() const { return static_cast<int>(FRecs.size()); }
@@ -701,6 +700,10 @@ public:
   int Compare(int a, int b) {
     if (FPrefixes[static_cast<size_t>(a)] != FPrefixes[static_cast<size_t>(b)])
       return FPrefixes[static_cast<size_t>(a)] < FPrefixes[static_cast<size_t>(b)] ? -1 : 1;
+    // Room for the whole keys is made at the first need of one (a sort whose texts all differ
+    // in their first bytes needs none), before either is looked at.
+    if (FKeys.size() < FRecs.size())
+      FKeys.resize(FRecs.size());
     const int r = Key(a).Compare(Key(b));
     if (r != 0)
       return r;
