@@ -130,6 +130,17 @@ std::vector<int> LookupKeys(int n) {
   return keys;
 }
 
+// The texts looked up, each a copy of its own made before the clock starts: a user's lookup text
+// comes from an edit box, not from a random place in a million rows, and the reading of those rows
+// would cost both sides the same cache misses that are no part of either lookup.
+std::vector<String> LookupTexts(const std::vector<TRow>& rows, const std::vector<int>& lookups) {
+  std::vector<String> texts;
+  texts.reserve(lookups.size());
+  for (int key : lookups)
+    texts.push_back(String(rows[key].Text.constData(), rows[key].Text.size()));
+  return texts;
+}
+
 // The filter of both sides: f > 250000 AND k < 80% of the records.
 int FilterKeyLimit(int n) { return static_cast<int>(static_cast<long long>(n) * 8 / 10); }
 
@@ -298,15 +309,16 @@ void RunSqlite(const std::vector<TRow>& rows) {
 
   Check(sqlite3_exec(db, "CREATE INDEX ts ON t(s)", nullptr, nullptr, nullptr), db);
   const std::vector<int> lookups = LookupKeys(static_cast<int>(rows.size()));
+  const std::vector<String> texts = LookupTexts(rows, lookups);
   std::vector<int> found;
   found.reserve(lookups.size());
   ReportQuery("locate", [&] { found.clear(); }, [&] {
     sqlite3_stmt* s = nullptr;
     Check(sqlite3_prepare_v2(db, "SELECT k, s FROM t WHERE s = ?", -1, &s, nullptr), db);
-    for (int key : lookups) {
-      BindText(s, 1, rows[key].Text);
+    for (const String& text : texts) {
+      BindText(s, 1, text);
       if (sqlite3_step(s) != SQLITE_ROW)
-        Fail(side, "key not found: " + rows[key].Utf8);
+        Fail(side, "key not found: " + text.toStdString());
       found.push_back(sqlite3_column_int(s, 0));
       sqlite3_reset(s);
     }
@@ -438,12 +450,13 @@ void RunMemTableBulk(const std::vector<TRow>& rows) {
   t.Table->GetIndexDefs()->Add(QStringLiteral("ByS"), QStringLiteral("s"), {});
   t.Table->Open();
   const std::vector<int> lookups = LookupKeys(static_cast<int>(rows.size()));
+  const std::vector<String> texts = LookupTexts(rows, lookups);
   std::vector<int> found;
   found.reserve(lookups.size());
   ReportQuery("locate", [&] { found.clear(); }, [&] {
-    for (int key : lookups) {
-      if (!t.Table->Locate(QStringLiteral("s"), Variant(rows[key].Text), {}))
-        Fail(side, "key not found: " + rows[key].Utf8);
+    for (const String& text : texts) {
+      if (!t.Table->Locate(QStringLiteral("s"), Variant(text), {}))
+        Fail(side, "key not found: " + text.toStdString());
       found.push_back(t.K->GetAsInteger());
     }
   });

@@ -651,6 +651,32 @@ void TRecordsViewEh::SortData(TOrderByList* orderBy, const TCompareRecordsProcEh
 // are equal (AnsiCompareStr then orders them by their characters' codes).
 static String RecordTextEh(const TMemoryRecordEh* rec, int field) { return rec->Value(field).ToString(); }
 
+// The first bytes of the collation key of a record's text as read from its row (see
+// AnsiSortPrefix): false for a value that is no text.
+static bool RecordTextPrefixEh(const TMemoryRecordEh* rec, int field, const TRowValueEh& v, std::uint64_t& prefix) {
+  if (v.Kind == rvTextEh) {
+    thread_local std::vector<QChar> buffer;
+    qsizetype length = 0;
+    const QChar* chars = TRowReaderEh::Chars(v, buffer, length);
+    prefix = AnsiSortPrefix(chars, length);
+    return true;
+  }
+  if (v.Kind != rvOtherEh)
+    return false;
+  const Variant value = rec->Value(field);
+  const TVarType t = value.VarType();
+  if (t != varString && t != varUString && t != varOleStr)
+    return false;
+  prefix = AnsiSortPrefix(value.StrRef());
+  return true;
+}
+
+// The whole collation key of a record's text (one RecordTextPrefixEh took).
+static TTextSortKey RecordTextSortKeyEh(const TMemoryRecordEh* rec, int field) {
+  const TRowValueEh v = TRowReaderEh::Read(rec, field);
+  return v.Kind == rvTextEh ? RowTextSortKeyEh(v) : TTextSortKey::Of(rec->Value(field).StrRef());
+}
+
 // The collation keys of the texts of one field of many records, each made on first need. A
 // sort settles most comparisons on the keys' first bytes (made for every record, far cheaper
 // than a whole key), and only records whose first bytes equal another's need their whole key.
@@ -660,24 +686,11 @@ public:
 
   // Takes a record's text: false for a value that is no text (nothing taken).
   bool Add(const TMemoryRecordEh* rec, const TRowValueEh& v) {
-    thread_local std::vector<QChar> buffer;
-    qsizetype length = 0;
     std::uint64_t prefix = 0;
-    if (v.Kind == rvTextEh) {
-      const QChar* chars = TRowReaderEh::Chars(v, buffer, length);
-      prefix = AnsiSortPrefix(chars, length);
-    } else {
-      if (v.Kind != rvOtherEh)
-        return false;
-      const Variant value = rec->Value(FField);
-      const TVarType t = value.VarType();
-      if (t != varString && t != varUString && t != varOleStr)
-        return false;
-      prefix = AnsiSortPrefix(value.StrRef());
-    }
+    if (!RecordTextPrefixEh(rec, FField, v, prefix))
+      return false;
     FRecs.push_back(rec);
     FPrefixes.push_back(prefix);
-    FKeys.emplace_back();
     return true;
   }
   int Count() const { return static_cast<int>(FRecs.size()); }
@@ -687,6 +700,10 @@ public:
   int Compare(int a, int b) {
     if (FPrefixes[static_cast<size_t>(a)] != FPrefixes[static_cast<size_t>(b)])
       return FPrefixes[static_cast<size_t>(a)] < FPrefixes[static_cast<size_t>(b)] ? -1 : 1;
+    // Room for the whole keys is made at the first need of one (a sort whose texts all differ
+    // in their first bytes needs none), before either is looked at.
+    if (FKeys.size() < FRecs.size())
+      FKeys.resize(FRecs.size());
     const int r = Key(a).Compare(Key(b));
     if (r != 0)
       return r;
@@ -701,9 +718,7 @@ private:
   const TTextSortKey& Key(int item) {
     std::optional<TTextSortKey>& key = FKeys[static_cast<size_t>(item)];
     if (!key) {
-      const TMemoryRecordEh* rec = FRecs[static_cast<size_t>(item)];
-      const TRowValueEh v = TRowReaderEh::Read(rec, FField);
-      key = v.Kind == rvTextEh ? RowTextSortKeyEh(v) : TTextSortKey::Of(rec->Value(FField).StrRef());
+      key = RecordTextSortKeyEh(FRecs[static_cast<size_t>(item)], FField);
       assert(key->Prefix() == FPrefixes[static_cast<size_t>(item)] && "a prefix made alone is the key's first bytes");
     }
     return *key;
@@ -714,6 +729,33 @@ private:
   std::vector<std::uint64_t> FPrefixes;
   std::vector<std::optional<TTextSortKey>> FKeys;
 };
+
+// Puts in order N records whose texts share the first bytes of their collation keys, by their
+// whole keys and, where those are equal, by the texts' characters (AnsiCompareStr); records
+// with the very same text keep their order.
+static void SortTiedTextsEh(TKeyedRecordEh* items, std::size_t n, int field, bool desc) {
+  struct TTied {
+    TTextSortKey Key;
+    TMemoryRecordEh* Rec;
+  };
+  std::vector<TTied> tied;
+  tied.reserve(n);
+  for (std::size_t i = 0; i < n; i++)
+    tied.push_back({RecordTextSortKeyEh(items[i].Rec, field), items[i].Rec});
+  std::stable_sort(tied.begin(), tied.end(), [&](const TTied& a, const TTied& b) {
+    int c = a.Key.Compare(b.Key);
+    if (c == 0) {
+      const String textA = RecordTextEh(a.Rec, field);
+      const String textB = RecordTextEh(b.Rec, field);
+      if (textA == textB)
+        return false;
+      c = CompareStr(textA, textB) < 0 ? -1 : 1;
+    }
+    return desc ? c > 0 : c < 0;
+  });
+  for (std::size_t i = 0; i < n; i++)
+    items[i].Rec = tied[i].Rec;
+}
 
 // Sorts by one text field with each text taken out of its record once; false (nothing done)
 // when the field holds anything but texts and Nulls.
@@ -729,49 +771,52 @@ bool TRecordsViewEh::SortBySingleText() {
       return false;
     break;
   }
-  // Each text's collation key is made at most once, from the bytes its row holds, so that the
-  // collator runs at most once per record instead of once per comparison. The sort moves small
-  // order (the key's first bytes and the record's place here), so that most comparisons settle
-  // on one number next to it; the whole keys are made and read only where those bytes are
-  // equal, the texts only where the whole keys are. Null and Empty values come first (last when
-  // descending) in no defined order, as equal values do.
-  struct TSlot {
-    quint64 Prefix;
-    quint32 Item;
-  };
+  // The collator runs once per record, for the first bytes of its text's collation key (far
+  // cheaper than the whole key); the records are ordered by those bytes with a radix sort, whose
+  // cost per record does not grow with their count as a comparison sort's does. Only records
+  // whose first bytes equal another's are then put in order by their whole keys and texts.
+  // Null and Empty values come first (last when descending) in no defined order, as records
+  // with the very same text do.
+  std::vector<TMemoryRecordEh*>& list = FFilteredRecsList;
+  const std::size_t n = list.size();
+  TKeySortBufferEh buffer(n);
+  TKeyedRecordEh* items = buffer.Items();
+  std::size_t count = 0;
   std::vector<TMemoryRecordEh*> clear;
-  std::vector<TMemoryRecordEh*> recs;
-  TRecordTextKeysEh keys(field);
-  std::vector<TSlot> order;
-  recs.reserve(FFilteredRecsList.size());
-  order.reserve(FFilteredRecsList.size());
-  // The records are read in the order they lie in memory (the view's order may be any other).
-  std::vector<TMemoryRecordEh*> byPlace(FFilteredRecsList);
-  std::sort(byPlace.begin(), byPlace.end(), std::less<TMemoryRecordEh*>());
-  for (TMemoryRecordEh* rec : byPlace) {
+  // The rows of a large table lie all over memory (in any order once the view has been sorted):
+  // each is asked for a few records ahead, its record's chunk (which tells where the row is)
+  // twice as far ahead.
+  constexpr std::size_t kAhead = 4;
+  for (std::size_t i = 0; i < n; i++) {
+    if (i + 2 * kAhead < n)
+      __builtin_prefetch(list[i + 2 * kAhead]);
+    if (i + kAhead < n)
+      TRowReaderEh::PrefetchRow(list[i + kAhead]);
+    TMemoryRecordEh* rec = list[i];
     const TRowValueEh v = TRowReaderEh::Read(rec, field);
     if (v.IsClear()) {
       clear.push_back(rec);
       continue;
     }
-    if (!keys.Add(rec, v))
+    std::uint64_t prefix = 0;
+    if (!RecordTextPrefixEh(rec, field, v, prefix))
       return false;
-    order.push_back({keys.Prefix(keys.Count() - 1), static_cast<quint32>(recs.size())});
-    recs.push_back(rec);
+    items[count++] = {desc ? ~prefix : prefix, rec};
   }
-  std::sort(order.begin(), order.end(), [&](const TSlot& a, const TSlot& b) {
-    int c;
-    if (a.Prefix != b.Prefix)
-      c = a.Prefix < b.Prefix ? -1 : 1;
-    else
-      c = keys.Compare(static_cast<int>(a.Item), static_cast<int>(b.Item));
-    return desc ? c > 0 : c < 0;
-  });
-  auto out = FFilteredRecsList.begin();
+  StableSortByKeyEh(items, count, buffer.Scratch());
+  for (std::size_t i = 0; i < count;) {
+    std::size_t end = i + 1;
+    while (end < count && items[end].Key == items[i].Key)
+      end++;
+    if (end - i > 1)
+      SortTiedTextsEh(items + i, end - i, field, desc);
+    i = end;
+  }
+  auto out = list.begin();
   if (!desc)
     out = std::copy(clear.begin(), clear.end(), out);
-  for (const TSlot& slot : order)
-    *out++ = recs[slot.Item];
+  for (std::size_t i = 0; i < count; i++)
+    *out++ = items[i].Rec;
   if (desc)
     std::copy(clear.begin(), clear.end(), out);
   return true;
