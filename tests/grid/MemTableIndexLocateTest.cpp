@@ -101,6 +101,8 @@ std::vector<String> Lookups() {
   texts.push_back(QStringLiteral("Нет такого"));
   texts.push_back(QStringLiteral("ΩΜΈΓΑ 日本"));
   texts.push_back(QStringLiteral("Сидоров "));
+  texts.push_back(QStringLiteral("Петров Олеж"));  // a key's code and length, another letter
+  texts.push_back(String(QChar(0xD800)) + QStringLiteral("y"));
   return texts;
 }
 
