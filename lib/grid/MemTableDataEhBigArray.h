@@ -20,7 +20,8 @@ public:
   template <class U>
   TBigArrayAllocatorEh(const TBigArrayAllocatorEh<U>&) {}
 
-  T* allocate(std::size_t n) {
+  // The names the standard containers call.
+  T* allocate(std::size_t n) {  // NOLINT(readability-identifier-naming)
     if (n > static_cast<std::size_t>(-1) / 2 / sizeof(T))
       throw std::bad_alloc();
     const std::size_t bytes = n * sizeof(T);
@@ -30,7 +31,7 @@ public:
     return static_cast<T*>(AllocateAlignedBlock(std::bit_ceil(bytes), true));
   }
 
-  void deallocate(T* p, std::size_t n) noexcept {
+  void deallocate(T* p, std::size_t n) noexcept {  // NOLINT(readability-identifier-naming)
     const std::size_t bytes = n * sizeof(T);
     if (bytes < kHugePage)
       ::operator delete(p, std::align_val_t(alignof(T)));

@@ -115,9 +115,9 @@ void Load(TTable& t, bool withNull) {
     t.Add(id++, Null());
 }
 
-class MemTableIndexLocateWithNull : public testing::TestWithParam<bool> {};
+class MemTableIndexLocateTest : public testing::TestWithParam<bool> {};
 
-TEST_P(MemTableIndexLocateWithNull, FindsWhatTheScanFindsAsKeysChange) {
+TEST_P(MemTableIndexLocateTest, FindsWhatTheScanFindsAsKeysChange) {
   TTable t;
   Load(t, GetParam());
   t.AddIndex();
@@ -173,7 +173,7 @@ TEST_P(MemTableIndexLocateWithNull, FindsWhatTheScanFindsAsKeysChange) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(MemTableIndexLocate, MemTableIndexLocateWithNull, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutNull, MemTableIndexLocateTest, testing::Bool());
 
 // A key whose code no other key shares is answered from the index's own arrays and the record:
 // the record named there is the key's, at its list position, through every change.
