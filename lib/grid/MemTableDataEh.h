@@ -19,6 +19,7 @@
 #include "db/FieldDefs.h"
 #include "db/Fields.h"
 #include "db/FilterParser.h"
+#include "grid/MemTableDataEhBigArray.h"
 #include "grid/MemTableDataEhPool.h"
 #include "grid/MemTableDataEhRow.h"
 #include "grid/MemTreeEh.h"
@@ -922,6 +923,8 @@ public:
   void Move(int curIndex, int newIndex);
   int IndexOf(TMemoryRecordEh* rec) const;
   TMemoryRecordEh* GetRec(int index) const { return RecordOfRefEh(FRecList[index]); }
+  // Asks for the reference at a position to be loaded early, for a GetRec soon after.
+  void PrefetchRef(int index) const { __builtin_prefetch(FRecList.data() + index); }
   void SetRec(int index, TMemoryRecordEh* rec);
   Variant GetValue(int recNo, int valNo) const;
   void SetValue(int recNo, int valNo, const Variant& value);
@@ -1156,11 +1159,30 @@ public:
   bool FindRecordIndexByKey(const Variant& key, int& recIndex) const;
   void FillMatchedKeyList(const Variant& key, std::vector<TIndexItemEh*>& list) const;
   void FillMatchedRecsList(const Variant& key, std::vector<TMemoryRecordEh*>& list) const;
+  // The one record whose key is the given text, with its list position, when a lookup can tell
+  // it from the codes and that record's row alone: exactly one item has the key's code and the
+  // record holds the key now. False otherwise (no match, several, or a key that is no text):
+  // FillMatchedRecsList then answers.
+  bool FindSoleRecord(const Variant& key, TMemoryRecordEh*& rec, int& listIndex) const;
   void RLDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
   virtual void RecordMoved(TMemoryRecordEh* rec, int oldIndex, int newIndex);
   virtual void InsertIndexItemForValue(int position, const Variant& key, TIndexItemEh* item);
 
 private:
+  // What a search reads of an item, in the items' order.
+  struct TIndexEntryEh {
+    // The first bytes of a text key's collation key as a number (KeyCodeEh): a search settles
+    // most steps in this one contiguous array; usable while every key has one.
+    quint64 Code;
+    // The item's record (0 when its list position names none), and its list position (the
+    // item's ListIndex): a lookup goes from here to the record without reading the item.
+    TRecordRefEh Rec;
+    int Place;
+    // Where the record's row was when the entry was made (TRowReaderEh::RowRefOf): the row is
+    // asked for together with the record rather than after it.
+    std::uint32_t RowHint;
+  };
+
   Variant RecordKey(TMemoryRecordEh* rec, TDataValueVersionEh version) const;
   int FindItemForRecord(const Variant& key, int listIndex) const;
   void CheckUnique(const Variant& key, int exceptListIndex) const;
@@ -1169,32 +1191,31 @@ private:
   void SortItems(int l, int r);
   void PutItem(int position, TIndexItemEh* item);
   void TakeItem(int position);
+  void FileRecordItem(int position, const Variant& key, int listIndex);
+  TIndexEntryEh EntryOf(const TIndexItemEh* item, quint64 code) const;
   void RecodeKeys();
   bool FindByCode(const Variant& key, int& lo, int& hi, quint64& code) const;
   template <bool Upper>
   size_t CodeBound(quint64 code) const;
   void RefreshCodeSummary(size_t from, size_t to);
-  void RefreshPlaceHints();
-  void PrefetchRecord(int i) const;
+  void SetPlace(int i, int place);
   bool FindKeyIndex(const Variant& key, int& index, quint64& code) const;
   bool SameKeyAt(int i, const Variant& key, quint64 code) const;
   bool ItemsInKeyOrder() const;
   bool SortTextItems();
 
   std::vector<TIndexItemEh*> FItems;
-  // Beside each item, the first bytes of its text key's collation key as a number (KeyCodeEh),
-  // so that a search settles most steps in one contiguous array; usable while every key has one.
-  std::vector<quint64> FCodes;
-  // Beside each code, its key's text (sharing the key's characters), and the item's list
-  // position as of the last change: a search that ends on an item compares texts without
-  // reading the item or its key, and asks for the record early.
-  std::vector<String> FKeyTexts;
-  std::vector<int> FPlaceHints;
-  // Every 16th code: a search over a large index runs through this small array, then through
-  // one short stretch of the arrays above.
+  std::vector<TIndexEntryEh, TBigArrayAllocatorEh<TIndexEntryEh>> FEntries;
+  // Every 16th code, and every 16th of those: a search over a large index runs through the
+  // small top array, then through one short stretch of the summary and one of the entries.
   std::vector<quint64> FStepCodes;
+  std::vector<quint64> FTopCodes;
   TRecordsListEh* FIndexedList = nullptr;
   int FUncodedKeys = 0;
+  // Set once a key was given by hand (SetKeyValue, or an item filed from outside) rather than
+  // read from its record: a record's row then no longer vouches for its item's key.
+  bool FHandKeys = false;
+  bool FFilingRecord = false;
   bool FActive = false;
   String FFields;
   std::vector<int> FFieldIndexes;
@@ -1512,6 +1533,8 @@ public:
   int AccountableItemsCount();
   TMemoryRecordEh* GetAccountableRecord(int index);
   int IndexOf(TMemoryRecordEh* rec);
+  // IndexOf for a record known to be at the list position of the records list.
+  int IndexOfListRecord(TMemoryRecordEh* rec, const TRecordsListEh* list, int listIndex);
   // The records the view shows, in its order: its own list while it filters, sorts or shows a
   // tree (empty for a tree), otherwise the records list itself. Read for every row the dataset
   // reads, hence inline.

@@ -7,7 +7,9 @@
 // non-unique index never moves or removes another record's item.
 #include "grid/MemTableDataEh.h"
 
+#include "grid/MemTableDataEhRowRead.h"
 #include "grid/ToolCtrlsEhInterfaces.h"
+#include "system/ScopeGuard.h"
 #include "system/TextSortKey.h"
 
 #include <algorithm>
@@ -50,20 +52,20 @@ bool KeysEqualEh(const Variant& a, const Variant& b) {
   return DBVarCompareValue(a, b) == DBVarEqualEh;
 }
 
-// FStepCodes holds every kCodeStep-th code: small enough to stay in cache, and a stretch of
-// the items between two of its codes is a few cache lines, loaded at once.
+// FStepCodes holds every kCodeStep-th code and FTopCodes every kCodeStep-th of those: the top
+// level is small enough to stay in cache, and a stretch of the level below between two of its
+// codes is a few cache lines, loaded at once.
 constexpr size_t kCodeStep = 16;
 
-// A key's text as kept beside its code (an empty string for a key without a code).
-String TextOfKeyEh(const Variant& key, quint64 code) { return code == kNoKeyCode ? String() : key.StrRef(); }
+constexpr size_t StepsOf(size_t n) { return (n + kCodeStep - 1) / kCodeStep; }
 
 // The first position in [lo, hi) of the sorted codes whose code does not go before `code`
-// (goes before: is smaller, or for an upper bound not greater), or hi.
-template <bool Upper>
-size_t FirstNotBefore(const quint64* codes, size_t lo, size_t hi, quint64 code) {
+// (goes before: is smaller, or for an upper bound not greater), or hi. CodeOf(i) reads code i.
+template <bool Upper, class TCodeOf>
+size_t FirstNotBefore(TCodeOf codeOf, size_t lo, size_t hi, quint64 code) {
   while (lo < hi) {
     const size_t mid = (lo + hi) / 2;
-    if (Upper ? codes[mid] <= code : codes[mid] < code)
+    if (Upper ? codeOf(mid) <= code : codeOf(mid) < code)
       lo = mid + 1;
     else
       hi = mid;
@@ -133,83 +135,81 @@ void TMTIndexEh::ClearIndex() {
   for (TIndexItemEh* item : FItems)
     delete item;
   FItems.clear();
-  FCodes.clear();
-  FKeyTexts.clear();
-  FPlaceHints.clear();
+  FEntries.clear();
   FStepCodes.clear();
+  FTopCodes.clear();
   FUncodedKeys = 0;
+  FHandKeys = false;
   FIndexedList = nullptr;
 }
 
 void TMTIndexEh::SetKeyValue(int i, const Variant& value) {
   FItems[i]->Key = value;
   const quint64 code = KeyCodeEh(value);
-  FUncodedKeys += (code == kNoKeyCode) - (FCodes[i] == kNoKeyCode);
-  FCodes[i] = code;
-  FKeyTexts[i] = TextOfKeyEh(value, code);
+  FUncodedKeys += (code == kNoKeyCode) - (FEntries[i].Code == kNoKeyCode);
+  FEntries[i].Code = code;
+  FHandKeys = true;
   RefreshCodeSummary(i, i + 1);
+}
+
+// The entry of an item with the given code: its record found through its list position.
+TMTIndexEh::TIndexEntryEh TMTIndexEh::EntryOf(const TIndexItemEh* item, quint64 code) const {
+  const int place = item->ListIndex;
+  if (!FIndexedList || place < 0 || place >= FIndexedList->GetCount())
+    return {code, 0, place, 0};
+  const TMemoryRecordEh* rec = FIndexedList->GetRec(place);
+  return {code, RefOfRecordEh(rec), place, TRowReaderEh::RowRefOf(rec)};
 }
 
 void TMTIndexEh::PutItem(int position, TIndexItemEh* item) {
   const quint64 code = KeyCodeEh(item->Key);
   position = std::min(position, Count());
   FItems.insert(FItems.begin() + position, item);
-  FCodes.insert(FCodes.begin() + position, code);
-  FKeyTexts.insert(FKeyTexts.begin() + position, TextOfKeyEh(item->Key, code));
-  FPlaceHints.insert(FPlaceHints.begin() + position, item->ListIndex);
+  FEntries.insert(FEntries.begin() + position, EntryOf(item, code));
   if (code == kNoKeyCode)
     FUncodedKeys++;
-  RefreshCodeSummary(position, FCodes.size());
+  RefreshCodeSummary(position, FEntries.size());
 }
 
 void TMTIndexEh::TakeItem(int position) {
-  if (FCodes[position] == kNoKeyCode)
+  if (FEntries[position].Code == kNoKeyCode)
     FUncodedKeys--;
   FItems.erase(FItems.begin() + position);
-  FCodes.erase(FCodes.begin() + position);
-  FKeyTexts.erase(FKeyTexts.begin() + position);
-  FPlaceHints.erase(FPlaceHints.begin() + position);
-  RefreshCodeSummary(position, FCodes.size());
+  FEntries.erase(FEntries.begin() + position);
+  RefreshCodeSummary(position, FEntries.size());
 }
 
-// The items' list positions as hints again.
-void TMTIndexEh::RefreshPlaceHints() {
-  FPlaceHints.resize(FItems.size());
-  for (size_t i = 0; i < FItems.size(); i++)
-    FPlaceHints[i] = FItems[i]->ListIndex;
-}
-
-// The record of item i asked for early, through its place as of the last change (a stale
-// place costs only a needless load).
-void TMTIndexEh::PrefetchRecord(int i) const {
-  const int place = FPlaceHints[i];
-  if (FIndexedList && place >= 0 && place < FIndexedList->GetCount())
-    __builtin_prefetch(FIndexedList->GetRec(place));
+// Item i moved to another list position (its record stays the same).
+void TMTIndexEh::SetPlace(int i, int place) {
+  FItems[i]->ListIndex = place;
+  FEntries[i].Place = place;
 }
 
 // Brings the summary up to date after the codes at [from, to) changed (or moved, or came or
 // went): only the summary entries of those positions are read again.
 void TMTIndexEh::RefreshCodeSummary(size_t from, size_t to) {
-  const size_t steps = (FCodes.size() + kCodeStep - 1) / kCodeStep;
-  const size_t first = (from + kCodeStep - 1) / kCodeStep;
-  const size_t end = std::min(steps, (to + kCodeStep - 1) / kCodeStep);
+  const size_t steps = StepsOf(FEntries.size());
+  const size_t first = StepsOf(from);
+  const size_t end = std::min(steps, StepsOf(to));
   FStepCodes.resize(steps);
   for (size_t j = first; j < end; j++)
-    FStepCodes[j] = FCodes[j * kCodeStep];
+    FStepCodes[j] = FEntries[j * kCodeStep].Code;
+  const size_t tops = StepsOf(steps);
+  const size_t topEnd = std::min(tops, StepsOf(end));
+  FTopCodes.resize(tops);
+  for (size_t j = StepsOf(first); j < topEnd; j++)
+    FTopCodes[j] = FStepCodes[j * kCodeStep];
 }
 
 void TMTIndexEh::RecodeKeys() {
-  FCodes.resize(FItems.size());
-  FKeyTexts.resize(FItems.size());
+  FEntries.resize(FItems.size());
   FUncodedKeys = 0;
   for (size_t i = 0; i < FItems.size(); i++) {
-    FCodes[i] = KeyCodeEh(FItems[i]->Key);
-    FKeyTexts[i] = TextOfKeyEh(FItems[i]->Key, FCodes[i]);
-    if (FCodes[i] == kNoKeyCode)
+    FEntries[i] = EntryOf(FItems[i], KeyCodeEh(FItems[i]->Key));
+    if (FEntries[i].Code == kNoKeyCode)
       FUncodedKeys++;
   }
-  RefreshPlaceHints();
-  RefreshCodeSummary(0, FCodes.size());
+  RefreshCodeSummary(0, FEntries.size());
 }
 
 Variant TMTIndexEh::RecordKey(TMemoryRecordEh* rec, TDataValueVersionEh version) const {
@@ -243,8 +243,8 @@ void TMTIndexEh::RebuildIndex() {
     return;
   }
   // Every key has a code: the codes order the items, the keys only where codes are equal.
-  // What lies beside each item goes along by its place in list order (the items themselves are
-  // not read again in their new, scattered order).
+  // Each item's entry goes along by its place in list order (the items themselves are not read
+  // again in their new, scattered order).
   struct TSortedItem {
     quint64 Code;
     TIndexItemEh* Item;
@@ -252,23 +252,19 @@ void TMTIndexEh::RebuildIndex() {
   };
   std::vector<TSortedItem> sorted(FItems.size());
   for (size_t i = 0; i < FItems.size(); i++)
-    sorted[i] = {FCodes[i], FItems[i], i};
+    sorted[i] = {FEntries[i].Code, FItems[i], i};
   std::sort(sorted.begin(), sorted.end(), [](const TSortedItem& a, const TSortedItem& b) {
     if (a.Code != b.Code)
       return a.Code < b.Code;
     return DBVarCompareValue(a.Item->Key, b.Item->Key) == DBVarLessEh;
   });
-  std::vector<String> texts(sorted.size());
-  std::vector<int> places(sorted.size());
+  decltype(FEntries) entries(sorted.size());
   for (size_t i = 0; i < sorted.size(); i++) {
-    FCodes[i] = sorted[i].Code;
     FItems[i] = sorted[i].Item;
-    texts[i] = std::move(FKeyTexts[sorted[i].From]);
-    places[i] = FPlaceHints[sorted[i].From];
+    entries[i] = FEntries[sorted[i].From];
   }
-  FKeyTexts.swap(texts);
-  FPlaceHints.swap(places);
-  RefreshCodeSummary(0, FCodes.size());
+  FEntries.swap(entries);
+  RefreshCodeSummary(0, FEntries.size());
   assert(ItemsInKeyOrder());
 }
 
@@ -342,49 +338,54 @@ void TMTIndexEh::SortItems(int l, int r) {
   } while (i < r);
 }
 
-// The first position whose code is not less than `code` (with Upper, not greater): the summary,
-// then one stretch of FCodes.
+// The first position whose code is not less than `code` (with Upper, not greater): the top
+// codes, one stretch of the summary, then one stretch of the entries.
 template <bool Upper>
 size_t TMTIndexEh::CodeBound(quint64 code) const {
-  const size_t n = FCodes.size();
-  const size_t t = FirstNotBefore<Upper>(FStepCodes.data(), 0, FStepCodes.size(), code);
-  if (t == 0)
+  const size_t n = FEntries.size();
+  const quint64* tops = FTopCodes.data();
+  const size_t u = FirstNotBefore<Upper>([tops](size_t i) { return tops[i]; }, 0, FTopCodes.size(), code);
+  if (u == 0)
     return 0;
-  // The code at (t - 1) * kCodeStep goes before the code and the one at t * kCodeStep does not.
+  // The summary code at (u - 1) * kCodeStep goes before the code and the one at u * kCodeStep
+  // does not; so for the entries below.
+  const quint64* steps = FStepCodes.data();
+  const size_t stepsLo = (u - 1) * kCodeStep + 1;
+  const size_t stepsHi = std::min(u * kCodeStep, FStepCodes.size());
+  PrefetchRange(steps + stepsLo, steps + stepsHi);
+  const size_t t = FirstNotBefore<Upper>([steps](size_t i) { return steps[i]; }, stepsLo, stepsHi, code);
   const size_t lo = (t - 1) * kCodeStep + 1;
   const size_t hi = std::min(t * kCodeStep, n);
-  // What is read of the item found is asked for with the codes.
-  const size_t last = std::min(hi + 1, n);
-  PrefetchRange(FCodes.data() + lo, FCodes.data() + last);
-  PrefetchRange(FItems.data() + lo, FItems.data() + last);
-  PrefetchRange(FKeyTexts.data() + lo, FKeyTexts.data() + last);
-  PrefetchRange(FPlaceHints.data() + lo, FPlaceHints.data() + last);
-  return FirstNotBefore<Upper>(FCodes.data(), lo, hi, code);
+  // The entry after the stretch is read too: it ends a run of equal codes.
+  const TIndexEntryEh* entries = FEntries.data();
+  PrefetchRange(entries + lo, entries + std::min(hi + 1, n));
+  return FirstNotBefore<Upper>([entries](size_t i) { return entries[i].Code; }, lo, hi, code);
 }
 
 // Narrows a search to the items whose codes equal the key's: [Lo, Hi] (empty when Lo > Hi, Lo
 // then being where the key belongs), with the key's code. False when codes cannot decide.
 bool TMTIndexEh::FindByCode(const Variant& key, int& lo, int& hi, quint64& code) const {
-  if (FUncodedKeys != 0 || FCodes.size() != FItems.size())
+  if (FUncodedKeys != 0 || FEntries.size() != FItems.size())
     return false;
   const quint64 keyCode = KeyCodeEh(key);
   if (keyCode == kNoKeyCode)
     return false;
-  const size_t n = FCodes.size();
+  const size_t n = FEntries.size();
   size_t first = 0;
   size_t end = 0;
-  if (FStepCodes.size() == (n + kCodeStep - 1) / kCodeStep) {
+  if (FStepCodes.size() == StepsOf(n) && FTopCodes.size() == StepsOf(FStepCodes.size())) {
     first = CodeBound<false>(keyCode);
     end = first;
     // Mostly a code is one key's: the next code, on the same line, ends the run.
-    while (end < n && end < first + 2 && FCodes[end] == keyCode)
+    while (end < n && end < first + 2 && FEntries[end].Code == keyCode)
       end++;
     if (end == first + 2)
       end = CodeBound<true>(keyCode);
   } else {
-    const auto range = std::equal_range(FCodes.begin(), FCodes.end(), keyCode);
-    first = range.first - FCodes.begin();
-    end = range.second - FCodes.begin();
+    const TIndexEntryEh* entries = FEntries.data();
+    auto codeOf = [entries](size_t i) { return entries[i].Code; };
+    first = FirstNotBefore<false>(codeOf, 0, n, keyCode);
+    end = FirstNotBefore<true>(codeOf, first, n, keyCode);
   }
   lo = static_cast<int>(first);
   hi = static_cast<int>(end) - 1;
@@ -407,14 +408,10 @@ bool TMTIndexEh::FindKeyIndex(const Variant& key, int& index, quint64& code) con
     hi = Count() - 1;
   }
   // The one item with the key's code is the key's when its text is the same (every key being a
-  // text here): the collator need not be asked. Its item and record are read next, most likely.
-  if (code != kNoKeyCode && lo == hi) {
-    __builtin_prefetch(FItems[lo]);
-    PrefetchRecord(lo);
-    if (FKeyTexts[lo] == key.StrRef()) {
-      index = lo;
-      return true;
-    }
+  // text here): the collator need not be asked.
+  if (code != kNoKeyCode && lo == hi && FItems[lo]->Key.StrRef() == key.StrRef()) {
+    index = lo;
+    return true;
   }
   bool result = false;
   while (lo <= hi) {
@@ -445,11 +442,11 @@ bool TMTIndexEh::FindRecordIndexByKey(const Variant& key, int& recIndex) const {
 }
 
 // KeysEqualEh for item i and the key; with a key code from FindKeyIndex (every key then being a
-// text) the codes and the texts kept beside them answer, without reading the item.
+// text) the codes answer for most items, without reading the item.
 bool TMTIndexEh::SameKeyAt(int i, const Variant& key, quint64 code) const {
   if (code == kNoKeyCode)
     return KeysEqualEh(FItems[i]->Key, key);
-  return FCodes[i] == code && FKeyTexts[i] == key.StrRef();
+  return FEntries[i].Code == code && FItems[i]->Key.StrRef() == key.StrRef();
 }
 
 void TMTIndexEh::FillMatchedKeyList(const Variant& key, std::vector<TIndexItemEh*>& list) const {
@@ -469,6 +466,38 @@ void TMTIndexEh::FillMatchedRecsList(const Variant& key, std::vector<TMemoryReco
   TRecordsListEh* rl = RecordsList();
   for (TIndexItemEh* item : items)
     list.push_back(rl->GetRec(item->ListIndex));
+}
+
+// The record's row stands in for its item's key while the index follows every change of it:
+// the records list passes changes on (no update in progress), the record is not being edited
+// (its row may hold values its item has not heard of) and no key was given by hand. The row is
+// read anyway by whoever moves to the record, so that beside the codes a lookup touches the
+// record alone.
+bool TMTIndexEh::FindSoleRecord(const Variant& key, TMemoryRecordEh*& rec, int& listIndex) const {
+  if (FHandKeys || FFieldIndexes.size() != 1 || !FIndexedList || FIndexedList->UpdateCount() > 0 ||
+      FIndexedList != RecordsList())
+    return false;
+  int lo = 0;
+  int hi = -1;
+  quint64 code = kNoKeyCode;
+  if (FItems.empty() || !FindByCode(key, lo, hi, code) || lo != hi)
+    return false;
+  const TIndexEntryEh& entry = FEntries[lo];
+  if (entry.Rec == 0)
+    return false;
+  // The record, its row and its slot in the list (read by whoever moves to the record) are
+  // asked for at once.
+  TRowReaderEh::PrefetchRowRef(entry.RowHint);
+  FIndexedList->PrefetchRef(entry.Place);
+  TMemoryRecordEh* found = RecordOfRefEh(entry.Rec);
+  if (found->EditState() != mesNotEditingEh || found->GetIndex() != entry.Place)
+    return false;
+  const TRowValueEh value = TRowReaderEh::Read(found, FFieldIndexes.front());
+  if (value.Kind != rvTextEh || !RowTextEqualsEh(value, key.StrRef()))
+    return false;
+  rec = found;
+  listIndex = entry.Place;
+  return true;
 }
 
 int TMTIndexEh::FindItemForRecord(const Variant& key, int listIndex) const {
@@ -512,7 +541,19 @@ void TMTIndexEh::RemoveItemAt(int position) {
   TakeItem(position);
 }
 
-void TMTIndexEh::InsertIndexItemForValue(int position, const Variant&, TIndexItemEh* item) { PutItem(position, item); }
+void TMTIndexEh::InsertIndexItemForValue(int position, const Variant&, TIndexItemEh* item) {
+  if (!FFilingRecord)
+    FHandKeys = true;
+  PutItem(position, item);
+}
+
+// Files a new item for the record at the list position under its key, through the overridable
+// InsertIndexItemForValue.
+void TMTIndexEh::FileRecordItem(int position, const Variant& key, int listIndex) {
+  FFilingRecord = true;
+  auto done = Finally([this] { FFilingRecord = false; });
+  InsertIndexItemForValue(position, key, new TIndexItemEh(key, listIndex));
+}
 
 void TMTIndexEh::RLDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
   if (!FActive || FFields.isEmpty() || FFieldIndexes.empty())
@@ -525,15 +566,15 @@ void TMTIndexEh::RLDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotifi
       // An appended record moves nobody; an inserted one moves the records after it.
       TRecordsListEh* list = RecordsList();
       if (!list || index < list->GetCount() - 1)
-        for (size_t i = 0; i < FItems.size(); i++)
+        for (int i = 0; i < Count(); i++)
           if (FItems[i]->ListIndex >= index)
-            FPlaceHints[i] = ++FItems[i]->ListIndex;
+            SetPlace(i, FItems[i]->ListIndex + 1);
       if (!InIndex(rec))
         break;
       const Variant key = RecordKey(rec, dvvValueEh);
       int pos = 0;
       FindKeyValueIndex(key, pos);
-      InsertIndexItemForValue(pos, key, new TIndexItemEh(key, index));
+      FileRecordItem(pos, key, index);
       break;
     }
     case rlnRecChangingEh: {
@@ -551,7 +592,7 @@ void TMTIndexEh::RLDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotifi
         if (InIndex(rec)) {
           int q = 0;
           FindKeyValueIndex(newKey, q);
-          InsertIndexItemForValue(q, newKey, new TIndexItemEh(newKey, index));
+          FileRecordItem(q, newKey, index);
         }
         break;
       }
@@ -567,9 +608,9 @@ void TMTIndexEh::RLDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotifi
       const int p = FindItemForRecord(RecordKey(rec, dvvValueEh), index);
       if (p >= 0)
         RemoveItemAt(p);
-      for (size_t i = 0; i < FItems.size(); i++)
+      for (int i = 0; i < Count(); i++)
         if (FItems[i]->ListIndex > index)
-          FPlaceHints[i] = --FItems[i]->ListIndex;
+          SetPlace(i, FItems[i]->ListIndex - 1);
       break;
     }
     case rlnRecMarkedForDelEh: {
@@ -598,17 +639,14 @@ void TMTIndexEh::RecordMoved(TMemoryRecordEh*, int oldIndex, int newIndex) {
   for (int i = 0; i < n; i++) {
     if (i == moved)
       continue;
-    int& place = FItems[i]->ListIndex;
+    const int place = FItems[i]->ListIndex;
     if (newIndex < oldIndex && place >= newIndex && place < oldIndex)
-      place++;
+      SetPlace(i, place + 1);
     else if (newIndex > oldIndex && place > oldIndex && place <= newIndex)
-      place--;
-    FPlaceHints[i] = place;
+      SetPlace(i, place - 1);
   }
-  if (moved < n) {
-    FItems[moved]->ListIndex = newIndex;
-    FPlaceHints[moved] = newIndex;
-  }
+  if (moved < n)
+    SetPlace(moved, newIndex);
 }
 
 // ---------------------------------------------------------------------------------------------

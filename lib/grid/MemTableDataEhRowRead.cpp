@@ -127,6 +127,28 @@ int CompareRowTextEh(const TRowValueEh& a, const String& b) {
   return CompareTextValuesEh(TRowReaderEh::Text(a, text), b);
 }
 
+bool RowTextEqualsEh(const TRowValueEh& a, const String& b) {
+  assert(a.Kind == rvTextEh);
+  const QChar* chars = b.constData();
+  switch (a.Encoding) {
+    case rteCp1251Eh: {
+      if (static_cast<qsizetype>(a.Size) != b.size())
+        return false;
+      const QChar* table = Cp1251Table().Chars;
+      for (std::uint32_t i = 0; i < a.Size; i++)
+        if (table[a.Bytes[i]] != chars[i])
+          return false;
+      return true;
+    }
+    case rteUtf16Eh:
+      return static_cast<qsizetype>(a.Size / 2) == b.size() && std::memcmp(a.Bytes, chars, a.Size / 2 * 2) == 0;
+    default: {
+      thread_local String text;
+      return TRowReaderEh::Text(a, text) == b;
+    }
+  }
+}
+
 TTextSortKey RowTextSortKeyEh(const TRowValueEh& v) {
   thread_local std::vector<QChar> buffer;
   qsizetype length = 0;

@@ -281,6 +281,14 @@ int TRecordsViewEh::IndexOf(TMemoryRecordEh* rec) {
   return SearchIndexOf(rec);
 }
 
+int TRecordsViewEh::IndexOfListRecord(TMemoryRecordEh* rec, const TRecordsListEh* list, int listIndex) {
+  // A view reading that very list shows the record at its list position: the list need not be
+  // read to confirm it.
+  if (!FViewAsTreeList && FWholeList && FWholeList == list && rec->GetIndex() == listIndex)
+    return listIndex;
+  return IndexOf(rec);
+}
+
 int TRecordsViewEh::SearchIndexOf(TMemoryRecordEh* rec) {
   if (!FViewAsTreeList && FWholeList)
     return RecordsList()->IndexOf(rec);

@@ -479,6 +479,10 @@ int TCustomMemTableEh::FindRec(const String& keyFields, const Variant& keyValues
   if (options.Empty() && allData) {
     TRecordsListEh* list = ActiveMemTableData()->GetRecordsList();
     if (TMTIndexEh* index = list->IndexesItems()->GetIndexForFields(keyFields); index && index->GetActive()) {
+      TMemoryRecordEh* sole = nullptr;
+      int place = -1;
+      if (index->FindSoleRecord(keyValues, sole, place))
+        return FRecordsView->IndexOfListRecord(sole, list, place);
       // The first record with the key may be filtered out while another one is shown.
       std::vector<TMemoryRecordEh*> matches;
       index->FillMatchedRecsList(keyValues, matches);
