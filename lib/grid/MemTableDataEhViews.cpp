@@ -659,6 +659,17 @@ void TRecordsViewEh::SortData(TOrderByList* orderBy, const TCompareRecordsProcEh
 // are equal (AnsiCompareStr then orders them by their characters' codes).
 static String RecordTextEh(const TMemoryRecordEh* rec, int field) { return rec->Value(field).ToString(); }
 
+// The rows of a large table lie all over memory (in any order once a view has been sorted):
+// while the records are read one by one, the row of the record Ahead places on is asked for, and
+// that record's own chunk (which tells where its row is) twice as far ahead.
+template <class TRecs>
+static void PrefetchRowsAheadEh(const TRecs& recs, std::size_t i, std::size_t n, std::size_t ahead) {
+  if (i + 2 * ahead < n)
+    __builtin_prefetch(recs[i + 2 * ahead]);
+  if (i + ahead < n)
+    TRowReaderEh::PrefetchRow(recs[i + ahead]);
+}
+
 // The first bytes of the collation key of a record's text as read from its row (see
 // AnsiSortPrefix): false for a value that is no text.
 static bool RecordTextPrefixEh(const TMemoryRecordEh* rec, int field, const TRowValueEh& v, std::uint64_t& prefix) {
@@ -790,16 +801,10 @@ bool TRecordsViewEh::SortBySingleText() {
   TKeySortBufferEh buffer(n);
   TKeyedRecordEh* items = buffer.Items();
   std::size_t count = 0;
+  TKeyBitsEh bits;
   std::vector<TMemoryRecordEh*> clear;
-  // The rows of a large table lie all over memory (in any order once the view has been sorted):
-  // each is asked for a few records ahead, its record's chunk (which tells where the row is)
-  // twice as far ahead.
-  constexpr std::size_t kAhead = 4;
   for (std::size_t i = 0; i < n; i++) {
-    if (i + 2 * kAhead < n)
-      __builtin_prefetch(list[i + 2 * kAhead]);
-    if (i + kAhead < n)
-      TRowReaderEh::PrefetchRow(list[i + kAhead]);
+    PrefetchRowsAheadEh(list, i, n, 4);
     TMemoryRecordEh* rec = list[i];
     const TRowValueEh v = TRowReaderEh::Read(rec, field);
     if (v.IsClear()) {
@@ -809,9 +814,11 @@ bool TRecordsViewEh::SortBySingleText() {
     std::uint64_t prefix = 0;
     if (!RecordTextPrefixEh(rec, field, v, prefix))
       return false;
-    items[count++] = {desc ? ~prefix : prefix, rec};
+    const std::uint64_t key = desc ? ~prefix : prefix;
+    bits.Add(key);
+    items[count++] = {key, rec};
   }
-  StableSortByKeyEh(items, count, buffer.Scratch());
+  StableSortByKeyEh(items, count, buffer.Scratch(), bits);
   for (std::size_t i = 0; i < count;) {
     std::size_t end = i + 1;
     while (end < count && items[end].Key == items[i].Key)
@@ -907,14 +914,8 @@ static bool SortBySingleNumberEh(const TRecordsRangeEh& source, std::vector<TMem
   std::size_t count = 0;
   TKeyBitsEh bits;
   std::vector<TMemoryRecordEh*> clearRecs;
-  // The rows of a large table lie all over memory: each is asked for a few records ahead, its
-  // record's chunk (which tells where the row is) twice as far ahead.
-  constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < n; i++) {
-    if (i + 2 * kAhead < n)
-      __builtin_prefetch(source[i + 2 * kAhead]);
-    if (i + kAhead < n)
-      TRowReaderEh::PrefetchRow(source[i + kAhead]);
+    PrefetchRowsAheadEh(source, i, n, 8);
     TMemoryRecordEh* rec = source[i];
     TNumber number = TNumber();
     bool clear = false;

@@ -60,6 +60,34 @@ std::vector<int> ShownListIds(const TTable& t) {
 
 using TEvents = std::vector<std::pair<TRecordsListNotification, int>>;
 
+// One change made to a view, and what the view shows after it.
+struct TViewStep {
+  const char* What;
+  std::function<void()> Do;
+  std::vector<int> Ids;
+  bool OwnList;
+  std::optional<TEvents> Events;  // when the step's notifications are checked
+};
+
+// Makes the step's change and checks the view's rows, whether it keeps a list of its own, the
+// notifications it gave (events are those heard since the step began), and that every way of
+// reading the view agrees with its rows.
+void RunViewStep(TRecordsViewEh& view, const TViewStep& step, TEvents& events) {
+  events.clear();
+  step.Do();
+  EXPECT_EQ(ViewIds(view), step.Ids);
+  EXPECT_EQ(view.HasOwnList(), step.OwnList);
+  if (step.Events)
+    EXPECT_EQ(events, *step.Events);
+  const std::vector<TMemoryRecordEh*>& recs = view.FilteredRecs();
+  ASSERT_EQ(static_cast<int>(recs.size()), view.GetCount());
+  for (int i = 0; i < view.GetCount(); i++) {
+    EXPECT_EQ(recs[i], view.GetViewRecord(i));
+    EXPECT_EQ(view.GetRec(i), view.GetViewRecord(i));
+    EXPECT_EQ(view.IndexOf(view.GetViewRecord(i)), i);
+  }
+}
+
 // One view filters and sorts step by step, a second view of the same container never does. At
 // every step both show what they showed when each view always kept a list: the same rows in the
 // same order, told with the same notifications, and each keeps a list only while it needs one.
@@ -78,14 +106,7 @@ TEST(MemTableViewList, SwitchingBetweenTheRecordsListAndAnOwnList) {
   };
   auto inFilter = [](TMemoryRecordEh* rec, int) { return rec->Value(1).ToDouble() >= 20; };
 
-  struct TStep {
-    const char* What;
-    std::function<void()> Do;
-    std::vector<int> Ids;
-    bool OwnList;
-    std::optional<TEvents> Events;  // when the step's notifications are checked
-  };
-  const TStep steps[] = {
+  const TViewStep steps[] = {
       {"refreshed with no filter and no order", [&] { view.RefreshFilteredRecsList(); }, {1, 2, 3, 4, 5}, false,
        TEvents{{rlnListChangedEh, -1}}},
       {"appended", [&] { t.Append(6, 60); }, {1, 2, 3, 4, 5, 6}, false, TEvents{{rlnRecAddedEh, 5}}},
@@ -134,22 +155,9 @@ TEST(MemTableViewList, SwitchingBetweenTheRecordsListAndAnOwnList) {
        },
        {2, 7, 1, 5, 6, 8, 10, 11}, false, std::nullopt},
   };
-  for (const TStep& step : steps) {
+  for (const TViewStep& step : steps) {
     SCOPED_TRACE(step.What);
-    events.clear();
-    step.Do();
-    EXPECT_EQ(ViewIds(view), step.Ids);
-    EXPECT_EQ(view.HasOwnList(), step.OwnList);
-    if (step.Events)
-      EXPECT_EQ(events, *step.Events);
-    // Every way of reading the view agrees with its rows.
-    const std::vector<TMemoryRecordEh*>& recs = view.FilteredRecs();
-    ASSERT_EQ(static_cast<int>(recs.size()), view.GetCount());
-    for (int i = 0; i < view.GetCount(); i++) {
-      EXPECT_EQ(recs[i], view.GetViewRecord(i));
-      EXPECT_EQ(view.GetRec(i), view.GetViewRecord(i));
-      EXPECT_EQ(view.IndexOf(view.GetViewRecord(i)), i);
-    }
+    RunViewStep(view, step, events);
     EXPECT_EQ(view.CalcAggrFieldFunc(QStringLiteral("*"), QStringLiteral("COUNT")).ToInteger(), view.GetCount());
     // The view that never filters shows the records list without the deletions pending, and
     // keeps a list only while such a deletion is there to hide.
@@ -305,14 +313,7 @@ TEST(MemTableViewList, NumberSortOfTheRecordsList) {
   view.OnViewDataEvent = [&events](TMemoryRecordEh*, int index, TRecordsListNotification a) {
     events.push_back({a, index});
   };
-  struct TStep {
-    const char* What;
-    std::function<void()> Do;
-    std::vector<int> Ids;
-    bool OwnList;
-    std::optional<TEvents> Events;
-  };
-  const TStep steps[] = {
+  const TViewStep steps[] = {
       {"sorted up", [&] { view.SetSortOrder(QStringLiteral("Price")); }, {4, 2, 5, 1, 3}, true,
        TEvents{{rlnListChangedEh, -1}}},
       {"appended", [&] { t.Append(6, 25); }, {4, 2, 5, 6, 1, 3}, true, TEvents{{rlnRecAddedEh, 3}}},
@@ -342,20 +343,9 @@ TEST(MemTableViewList, NumberSortOfTheRecordsList) {
       {"order cleared again", [&] { view.SetSortOrder(String()); }, {2, 3, 4, 5, 6}, false, std::nullopt},
       {"appended after", [&] { t.Append(7, 1); }, {2, 3, 4, 5, 6, 7}, false, TEvents{{rlnRecAddedEh, 5}}},
   };
-  for (const TStep& step : steps) {
+  for (const TViewStep& step : steps) {
     SCOPED_TRACE(step.What);
-    events.clear();
-    step.Do();
-    EXPECT_EQ(ViewIds(view), step.Ids);
-    EXPECT_EQ(view.HasOwnList(), step.OwnList);
-    if (step.Events)
-      EXPECT_EQ(events, *step.Events);
-    const std::vector<TMemoryRecordEh*>& recs = view.FilteredRecs();
-    ASSERT_EQ(static_cast<int>(recs.size()), view.GetCount());
-    for (int i = 0; i < view.GetCount(); i++) {
-      EXPECT_EQ(recs[i], view.GetViewRecord(i));
-      EXPECT_EQ(view.IndexOf(view.GetViewRecord(i)), i);
-    }
+    RunViewStep(view, step, events);
   }
   view.OnViewDataEvent = nullptr;
 }
