@@ -55,14 +55,17 @@ double Seconds(const std::function<void()>& f) {
   std::exit(1);
 }
 
-// The memory the process holds (resident pages): measured alike on both sides, so that neither
-// the record blocks' untouched pages nor SQLite's page cache escape the count.
+// The memory the process holds for its data (resident anonymous pages: heap, mappings, stacks):
+// measured alike on both sides, so that neither the record blocks' untouched pages nor SQLite's
+// page cache escape the count. Pages of program code are left out: which of them are resident
+// depends on which code first ran in the process, not on the records kept.
 size_t ResidentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  size_t pages = 0;
-  size_t resident = 0;
-  statm >> pages >> resident;
-  return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("RssAnon:", 0) == 0)
+      return static_cast<size_t>(std::stoull(line.substr(8))) * 1024;  // given in kB
+  Fail("bench", "no RssAnon in /proc/self/status");
 }
 
 struct TRow {
