@@ -925,6 +925,8 @@ public:
   TMemoryRecordEh* GetRec(int index) const { return RecordOfRefEh(FRecList[index]); }
   // Asks for the reference at a position to be loaded early, for a GetRec soon after.
   void PrefetchRef(int index) const { __builtin_prefetch(FRecList.data() + index); }
+  // The reference at a position, for telling which record stands there without reading any.
+  TRecordRefEh RefAt(int index) const { return FRecList[index]; }
   void SetRec(int index, TMemoryRecordEh* rec);
   Variant GetValue(int recNo, int valNo) const;
   void SetValue(int recNo, int valNo, const Variant& value);

@@ -483,12 +483,17 @@ bool TMTIndexEh::FindSoleRecord(const Variant& key, TMemoryRecordEh*& rec, int& 
   if (FItems.empty() || !FindByCode(key, lo, hi, code) || lo != hi)
     return false;
   const TIndexEntryEh& entry = FEntries[lo];
-  if (entry.Rec == 0)
+  if (entry.Rec == 0 || entry.Place < 0 || entry.Place >= FIndexedList->GetCount())
     return false;
   // The record, its row and its slot in the list (read by whoever moves to the record) are
   // asked for at once.
   TRowReaderEh::PrefetchRowRef(entry.RowHint);
   FIndexedList->PrefetchRef(entry.Place);
+  // The entry's record is read only while the list still holds it at the entry's place: a
+  // record put in its place without a notice (SetRec) leaves the entry naming one that may be
+  // gone.
+  if (FIndexedList->RefAt(entry.Place) != entry.Rec)
+    return false;
   TMemoryRecordEh* found = RecordOfRefEh(entry.Rec);
   if (found->EditState() != mesNotEditingEh || found->GetIndex() != entry.Place)
     return false;

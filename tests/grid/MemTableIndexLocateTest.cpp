@@ -219,6 +219,29 @@ TEST(MemTableIndexLocate, SoleKeysNameTheirRecordAndPlace) {
   expectSole(QStringLiteral("Комаров"));
 }
 
+// A record put in another's place in the list without a notice, the other freed: the index's
+// entry for the freed record is not read, and the lookup goes by the items as it always did.
+TEST(MemTableIndexLocate, ARecordReplacedWithoutANoticeIsNotReadThroughItsEntry) {
+  const String kName = QStringLiteral("Иванов Пётр Ильич");
+  TTable t;
+  t.Add(1, Variant(QStringLiteral("Петров")));
+  t.Add(2, Variant(kName));
+  t.AddIndex();
+  TMemoryRecordEh* old = t.List()->GetRec(1);
+  TMemoryRecordEh* fresh = t.List()->NewRecord();
+  fresh->SetDataValue(0, dvvValueEh, Variant(3));
+  fresh->SetDataValue(1, dvvValueEh, Variant(kName));
+  t.List()->SetRec(1, fresh);
+  old->Free();
+  TMemoryRecordEh* rec = nullptr;
+  int place = -1;
+  EXPECT_FALSE(t.Index->FindSoleRecord(Variant(kName), rec, place));
+  EXPECT_EQ(rec, nullptr);
+  std::vector<TMemoryRecordEh*> matches;
+  t.Index->FillMatchedRecsList(Variant(kName), matches);
+  EXPECT_EQ(matches, std::vector<TMemoryRecordEh*>{fresh});
+}
+
 // While a record's row holds a value its index item was not told of, the index answers by the
 // item's key, as it always did: the row does not stand in for it.
 TEST(MemTableIndexLocate, ARowTheIndexHasNotHeardOfIsNotTakenForTheKey) {
