@@ -20,6 +20,7 @@
 #include "db/Fields.h"
 #include "db/FilterParser.h"
 #include "grid/MemTableDataEhBigArray.h"
+#include "grid/MemTableDataEhIndexSlot.h"
 #include "grid/MemTableDataEhPool.h"
 #include "grid/MemTableDataEhRow.h"
 #include "grid/MemTreeEh.h"
@@ -1149,8 +1150,10 @@ public:
   bool GetUnical() const { return FUnical; }
   void SetUnical(bool value);
   int Count() const { return static_cast<int>(FItems.size()); }
-  TIndexItemEh* Items(int i) const { return FItems[i]; }
-  Variant KeyValue(int i) const { return FItems[i]->Key; }
+  // The item at position i, made from its slot's packed key when first asked for (and kept
+  // until the item leaves the index).
+  TIndexItemEh* Items(int i) const;
+  Variant KeyValue(int i) const;
   void SetKeyValue(int i, const Variant& value);
   TRecordsListEh* RecordsList() const;
 
@@ -1186,15 +1189,24 @@ private:
   };
 
   Variant RecordKey(TMemoryRecordEh* rec, TDataValueVersionEh version) const;
+  // A slot for a key filed for the record at list position Place: the key packed when it is a
+  // text, an item otherwise. FreeSlot gives back what a slot holds.
+  static TIndexSlotEh SlotFor(const Variant& key, int place);
+  static void FreeSlot(TIndexSlotEh slot) noexcept;
+  // Slot i's key and list position, read without making its item.
+  Variant KeyAt(int i) const;
+  int PlaceAt(int i) const;
+  // Whether slot i's key is a text with Text's characters.
+  bool KeyTextIs(int i, const String& text) const;
   int FindItemForRecord(const Variant& key, int listIndex) const;
   void CheckUnique(const Variant& key, int exceptListIndex) const;
   void RemoveItemAt(int position);
   static bool InIndex(TMemoryRecordEh* rec) { return rec->GetUpdateStatus() != usDeleted; }
   void SortItems(int l, int r);
-  void PutItem(int position, TIndexItemEh* item);
+  void PutItem(int position, TIndexSlotEh slot, const Variant& key);
   void TakeItem(int position);
   void FileRecordItem(int position, const Variant& key, int listIndex);
-  TIndexEntryEh EntryOf(const TIndexItemEh* item, quint64 code) const;
+  TIndexEntryEh EntryOf(int place, quint64 code) const;
   void RecodeKeys();
   bool FindByCode(const Variant& key, int& lo, int& hi, quint64& code) const;
   template <bool Upper>
@@ -1203,10 +1215,12 @@ private:
   void SetPlace(int i, int place);
   bool FindKeyIndex(const Variant& key, int& index, quint64& code) const;
   bool SameKeyAt(int i, const Variant& key, quint64 code) const;
+  void MatchedPositions(const Variant& key, std::vector<int>& positions) const;
   bool ItemsInKeyOrder() const;
   bool SortTextItems();
 
-  std::vector<TIndexItemEh*> FItems;
+  // In key order; Items() turns a slot's packed key into an item, hence mutable.
+  mutable std::vector<TIndexSlotEh> FItems;
   std::vector<TIndexEntryEh, TBigArrayAllocatorEh<TIndexEntryEh>> FEntries;
   // Every 16th code, and every 16th of those: a search over a large index runs through the
   // small top array, then through one short stretch of the summary and one of the entries.

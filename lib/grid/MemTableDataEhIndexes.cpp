@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <typeinfo>
 
 namespace {
 
@@ -132,8 +133,8 @@ void TMTIndexEh::SetUnical(bool value) {
 }
 
 void TMTIndexEh::ClearIndex() {
-  for (TIndexItemEh* item : FItems)
-    delete item;
+  for (const TIndexSlotEh slot : FItems)
+    FreeSlot(slot);
   FItems.clear();
   FEntries.clear();
   FStepCodes.clear();
@@ -143,8 +144,49 @@ void TMTIndexEh::ClearIndex() {
   FIndexedList = nullptr;
 }
 
+TIndexSlotEh TMTIndexEh::SlotFor(const Variant& key, int place) {
+  if (TIndexSlotEh::CanPackPlace(place))
+    if (const std::uint32_t ref = PackIndexKeyEh(key))
+      return TIndexSlotEh::OfPackedKey(ref, place);
+  return TIndexSlotEh::OfItem(new TIndexItemEh(key, place));
+}
+
+void TMTIndexEh::FreeSlot(TIndexSlotEh slot) noexcept {
+  if (slot.HoldsItem())
+    delete slot.Item();
+  else
+    ReleaseIndexKeyEh(slot.KeyRef());
+}
+
+TIndexItemEh* TMTIndexEh::Items(int i) const {
+  TIndexSlotEh& slot = FItems[i];
+  if (!slot.HoldsItem()) {
+    const TIndexSlotEh packed = slot;
+    slot = TIndexSlotEh::OfItem(new TIndexItemEh(UnpackIndexKeyEh(packed.KeyRef()), packed.PackedPlace()));
+    ReleaseIndexKeyEh(packed.KeyRef());
+  }
+  return slot.Item();
+}
+
+Variant TMTIndexEh::KeyValue(int i) const { return KeyAt(i); }
+
+Variant TMTIndexEh::KeyAt(int i) const {
+  const TIndexSlotEh slot = FItems[i];
+  return slot.HoldsItem() ? slot.Item()->Key : UnpackIndexKeyEh(slot.KeyRef());
+}
+
+int TMTIndexEh::PlaceAt(int i) const {
+  const TIndexSlotEh slot = FItems[i];
+  return slot.HoldsItem() ? slot.Item()->ListIndex : slot.PackedPlace();
+}
+
+bool TMTIndexEh::KeyTextIs(int i, const String& text) const {
+  const TIndexSlotEh slot = FItems[i];
+  return slot.HoldsItem() ? slot.Item()->Key.StrRef() == text : PackedIndexKeyIsEh(slot.KeyRef(), text);
+}
+
 void TMTIndexEh::SetKeyValue(int i, const Variant& value) {
-  FItems[i]->Key = value;
+  Items(i)->Key = value;
   const quint64 code = KeyCodeEh(value);
   FUncodedKeys += (code == kNoKeyCode) - (FEntries[i].Code == kNoKeyCode);
   FEntries[i].Code = code;
@@ -153,19 +195,20 @@ void TMTIndexEh::SetKeyValue(int i, const Variant& value) {
 }
 
 // The entry of an item with the given code: its record found through its list position.
-TMTIndexEh::TIndexEntryEh TMTIndexEh::EntryOf(const TIndexItemEh* item, quint64 code) const {
-  const int place = item->ListIndex;
+TMTIndexEh::TIndexEntryEh TMTIndexEh::EntryOf(int place, quint64 code) const {
   if (!FIndexedList || place < 0 || place >= FIndexedList->GetCount())
     return {code, 0, place, 0};
   const TMemoryRecordEh* rec = FIndexedList->GetRec(place);
   return {code, RefOfRecordEh(rec), place, TRowReaderEh::RowRefOf(rec)};
 }
 
-void TMTIndexEh::PutItem(int position, TIndexItemEh* item) {
-  const quint64 code = KeyCodeEh(item->Key);
+// Puts Slot, which holds Key, at Position.
+void TMTIndexEh::PutItem(int position, TIndexSlotEh slot, const Variant& key) {
+  const quint64 code = KeyCodeEh(key);
   position = std::min(position, Count());
-  FItems.insert(FItems.begin() + position, item);
-  FEntries.insert(FEntries.begin() + position, EntryOf(item, code));
+  const int place = slot.HoldsItem() ? slot.Item()->ListIndex : slot.PackedPlace();
+  FItems.insert(FItems.begin() + position, slot);
+  FEntries.insert(FEntries.begin() + position, EntryOf(place, code));
   if (code == kNoKeyCode)
     FUncodedKeys++;
   RefreshCodeSummary(position, FEntries.size());
@@ -181,7 +224,12 @@ void TMTIndexEh::TakeItem(int position) {
 
 // Item i moved to another list position (its record stays the same).
 void TMTIndexEh::SetPlace(int i, int place) {
-  FItems[i]->ListIndex = place;
+  if (!FItems[i].HoldsItem() && !TIndexSlotEh::CanPackPlace(place))
+    Items(i);
+  if (FItems[i].HoldsItem())
+    FItems[i].Item()->ListIndex = place;
+  else
+    FItems[i].SetPackedPlace(place);
   FEntries[i].Place = place;
 }
 
@@ -205,7 +253,8 @@ void TMTIndexEh::RecodeKeys() {
   FEntries.resize(FItems.size());
   FUncodedKeys = 0;
   for (size_t i = 0; i < FItems.size(); i++) {
-    FEntries[i] = EntryOf(FItems[i], KeyCodeEh(FItems[i]->Key));
+    const int at = static_cast<int>(i);
+    FEntries[i] = EntryOf(PlaceAt(at), KeyCodeEh(KeyAt(at)));
     if (FEntries[i].Code == kNoKeyCode)
       FUncodedKeys++;
   }
@@ -227,12 +276,19 @@ void TMTIndexEh::RebuildIndex() {
     return;
   FIndexedList = list;
   FItems.reserve(list->GetCount());
+  FEntries.reserve(list->GetCount());
   for (int i = 0; i < list->GetCount(); i++) {
     TMemoryRecordEh* rec = list->GetRec(i);
-    if (InIndex(rec))
-      FItems.push_back(new TIndexItemEh(RecordKey(rec, dvvValueEh), i));
+    if (!InIndex(rec))
+      continue;
+    const Variant key = RecordKey(rec, dvvValueEh);
+    const quint64 code = KeyCodeEh(key);
+    FItems.push_back(SlotFor(key, i));
+    FEntries.push_back(EntryOf(i, code));
+    if (code == kNoKeyCode)
+      FUncodedKeys++;
   }
-  RecodeKeys();
+  RefreshCodeSummary(0, FEntries.size());
   if (FItems.size() < 2)
     return;
   if (FUncodedKeys > 0) {
@@ -247,22 +303,23 @@ void TMTIndexEh::RebuildIndex() {
   // again in their new, scattered order).
   struct TSortedItem {
     quint64 Code;
-    TIndexItemEh* Item;
-    size_t From;
+    int From;
   };
   std::vector<TSortedItem> sorted(FItems.size());
   for (size_t i = 0; i < FItems.size(); i++)
-    sorted[i] = {FEntries[i].Code, FItems[i], i};
-  std::sort(sorted.begin(), sorted.end(), [](const TSortedItem& a, const TSortedItem& b) {
+    sorted[i] = {FEntries[i].Code, static_cast<int>(i)};
+  std::sort(sorted.begin(), sorted.end(), [this](const TSortedItem& a, const TSortedItem& b) {
     if (a.Code != b.Code)
       return a.Code < b.Code;
-    return DBVarCompareValue(a.Item->Key, b.Item->Key) == DBVarLessEh;
+    return DBVarCompareValue(KeyAt(a.From), KeyAt(b.From)) == DBVarLessEh;
   });
   decltype(FEntries) entries(sorted.size());
+  std::vector<TIndexSlotEh> reordered(sorted.size());
   for (size_t i = 0; i < sorted.size(); i++) {
-    FItems[i] = sorted[i].Item;
+    reordered[i] = FItems[sorted[i].From];
     entries[i] = FEntries[sorted[i].From];
   }
+  FItems.swap(reordered);
   FEntries.swap(entries);
   RefreshCodeSummary(0, FEntries.size());
   assert(ItemsInKeyOrder());
@@ -273,32 +330,34 @@ void TMTIndexEh::RebuildIndex() {
 bool TMTIndexEh::SortTextItems() {
   struct TTextItem {
     TTextSortKey Key;
-    TIndexItemEh* Item;
+    String Text;
+    TIndexSlotEh Slot;
   };
   std::vector<TTextItem> texts;
   texts.reserve(FItems.size());
-  for (TIndexItemEh* item : FItems) {
-    const TVarType t = item->Key.VarType();
+  for (int i = 0; i < Count(); i++) {
+    const Variant key = KeyAt(i);
+    const TVarType t = key.VarType();
     if (t != varString && t != varUString && t != varOleStr)
       return false;
-    texts.push_back({TTextSortKey::Of(item->Key.StrRef()), item});
+    texts.push_back({TTextSortKey::Of(key.StrRef()), key.StrRef(), FItems[i]});
   }
   // The keys stay where they are made (a key is costly to copy); their addresses are sorted.
   std::vector<const TTextItem*> order(texts.size());
   for (size_t i = 0; i < texts.size(); i++)
     order[i] = &texts[i];
   std::sort(order.begin(), order.end(), [](const TTextItem* a, const TTextItem* b) {
-    return AnsiCompareStrByKeys(a->Key, a->Item->Key.StrRef(), b->Key, b->Item->Key.StrRef()) < 0;
+    return AnsiCompareStrByKeys(a->Key, a->Text, b->Key, b->Text) < 0;
   });
   for (size_t i = 0; i < order.size(); i++)
-    FItems[i] = order[i]->Item;
+    FItems[i] = order[i]->Slot;
   return true;
 }
 
 // True when no item's key is greater than the next one's (incomparable pairs aside).
 bool TMTIndexEh::ItemsInKeyOrder() const {
   for (int i = 1; i < Count(); i++)
-    if (DBVarCompareValue(FItems[i - 1]->Key, FItems[i]->Key) == DBVarGreaterEh)
+    if (DBVarCompareValue(KeyAt(i - 1), KeyAt(i)) == DBVarGreaterEh)
       return false;
   return true;
 }
@@ -317,10 +376,12 @@ void TMTIndexEh::SortItems(int l, int r) {
     i = l;
     int j = r;
     int p = (l + r) >> 1;
+    // The pivot's key, read once: it goes along with the pivot as that moves.
+    const Variant pivot = KeyAt(p);
     do {
-      while (KeyLess(FItems[i]->Key, FItems[p]->Key))
+      while (KeyLess(KeyAt(i), pivot))
         i++;
-      while (KeyGreater(FItems[j]->Key, FItems[p]->Key))
+      while (KeyGreater(KeyAt(j), pivot))
         j--;
       if (i <= j) {
         std::swap(FItems[i], FItems[j]);
@@ -409,14 +470,14 @@ bool TMTIndexEh::FindKeyIndex(const Variant& key, int& index, quint64& code) con
   }
   // The one item with the key's code is the key's when its text is the same (every key being a
   // text here): the collator need not be asked.
-  if (code != kNoKeyCode && lo == hi && FItems[lo]->Key.StrRef() == key.StrRef()) {
+  if (code != kNoKeyCode && lo == hi && KeyTextIs(lo, key.StrRef())) {
     index = lo;
     return true;
   }
   bool result = false;
   while (lo <= hi) {
     const int mid = (lo + hi) >> 1;
-    const int c = DBVarCompareValue(FItems[mid]->Key, key);
+    const int c = DBVarCompareValue(KeyAt(mid), key);
     if (c == 3)
       throw Exception(QStringLiteral("TMTIndexEh.FindKeyValueIndex: values is not comparable."));
     if (c == 1) {
@@ -437,7 +498,7 @@ bool TMTIndexEh::FindRecordIndexByKey(const Variant& key, int& recIndex) const {
   int i = 0;
   if (!FindKeyValueIndex(key, i))
     return false;
-  recIndex = FItems[i]->ListIndex;
+  recIndex = PlaceAt(i);
   return true;
 }
 
@@ -445,27 +506,36 @@ bool TMTIndexEh::FindRecordIndexByKey(const Variant& key, int& recIndex) const {
 // text) the codes answer for most items, without reading the item.
 bool TMTIndexEh::SameKeyAt(int i, const Variant& key, quint64 code) const {
   if (code == kNoKeyCode)
-    return KeysEqualEh(FItems[i]->Key, key);
-  return FEntries[i].Code == code && FItems[i]->Key.StrRef() == key.StrRef();
+    return KeysEqualEh(KeyAt(i), key);
+  return FEntries[i].Code == code && KeyTextIs(i, key.StrRef());
 }
 
-void TMTIndexEh::FillMatchedKeyList(const Variant& key, std::vector<TIndexItemEh*>& list) const {
+// The positions of the items with the key: the one found, those before it (nearest first),
+// then those after it.
+void TMTIndexEh::MatchedPositions(const Variant& key, std::vector<int>& positions) const {
   int found = 0;
   quint64 code = kNoKeyCode;
   if (!FindKeyIndex(key, found, code))
     return;
   for (int i = found - 1; i >= 0 && SameKeyAt(i, key, code); i--)
-    list.push_back(FItems[i]);
+    positions.push_back(i);
   for (int i = found; i < Count() && SameKeyAt(i, key, code); i++)
-    list.push_back(FItems[i]);
+    positions.push_back(i);
+}
+
+void TMTIndexEh::FillMatchedKeyList(const Variant& key, std::vector<TIndexItemEh*>& list) const {
+  std::vector<int> positions;
+  MatchedPositions(key, positions);
+  for (const int i : positions)
+    list.push_back(Items(i));
 }
 
 void TMTIndexEh::FillMatchedRecsList(const Variant& key, std::vector<TMemoryRecordEh*>& list) const {
-  std::vector<TIndexItemEh*> items;
-  FillMatchedKeyList(key, items);
+  std::vector<int> positions;
+  MatchedPositions(key, positions);
   TRecordsListEh* rl = RecordsList();
-  for (TIndexItemEh* item : items)
-    list.push_back(rl->GetRec(item->ListIndex));
+  for (const int i : positions)
+    list.push_back(rl->GetRec(PlaceAt(i)));
 }
 
 // The record's row stands in for its item's key while the index follows every change of it:
@@ -517,16 +587,16 @@ int TMTIndexEh::FindItemForRecord(const Variant& key, int listIndex) const {
   }
   if (comparable && found >= 0) {
     for (int i = found; i >= 0 && SameKeyAt(i, key, code); i--)
-      if (FItems[i]->ListIndex == listIndex)
+      if (PlaceAt(i) == listIndex)
         return i;
     for (int i = found + 1; i < Count() && SameKeyAt(i, key, code); i++)
-      if (FItems[i]->ListIndex == listIndex)
+      if (PlaceAt(i) == listIndex)
         return i;
   }
   // The key the item was filed under is not the one given (a value stored without a change
   // notification): fall back to the record's position.
   for (int i = 0; i < Count(); i++)
-    if (FItems[i]->ListIndex == listIndex)
+    if (PlaceAt(i) == listIndex)
       return i;
   return -1;
 }
@@ -534,27 +604,34 @@ int TMTIndexEh::FindItemForRecord(const Variant& key, int listIndex) const {
 void TMTIndexEh::CheckUnique(const Variant& key, int exceptListIndex) const {
   if (!FUnical && !FPrimary)
     return;
-  std::vector<TIndexItemEh*> same;
-  FillMatchedKeyList(key, same);
-  for (TIndexItemEh* item : same)
-    if (item->ListIndex != exceptListIndex)
+  std::vector<int> same;
+  MatchedPositions(key, same);
+  for (const int i : same)
+    if (PlaceAt(i) != exceptListIndex)
       throw Exception(QStringLiteral("Unical key violation ") + VarToStr(key));
 }
 
 void TMTIndexEh::RemoveItemAt(int position) {
-  delete FItems[position];
+  const TIndexSlotEh slot = FItems[position];
   TakeItem(position);
+  FreeSlot(slot);
 }
 
 void TMTIndexEh::InsertIndexItemForValue(int position, const Variant&, TIndexItemEh* item) {
   if (!FFilingRecord)
     FHandKeys = true;
-  PutItem(position, item);
+  PutItem(position, TIndexSlotEh::OfItem(item), item->Key);
 }
 
 // Files a new item for the record at the list position under its key, through the overridable
 // InsertIndexItemForValue.
 void TMTIndexEh::FileRecordItem(int position, const Variant& key, int listIndex) {
+  // A plain index files the key packed; one that overrides the hook is handed an item, as the
+  // hook promises.
+  if (typeid(*this) == typeid(TMTIndexEh)) {
+    PutItem(position, SlotFor(key, listIndex), key);
+    return;
+  }
   FFilingRecord = true;
   auto done = Finally([this] { FFilingRecord = false; });
   InsertIndexItemForValue(position, key, new TIndexItemEh(key, listIndex));
@@ -572,8 +649,8 @@ void TMTIndexEh::RLDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotifi
       TRecordsListEh* list = RecordsList();
       if (!list || index < list->GetCount() - 1)
         for (int i = 0; i < Count(); i++)
-          if (FItems[i]->ListIndex >= index)
-            SetPlace(i, FItems[i]->ListIndex + 1);
+          if (PlaceAt(i) >= index)
+            SetPlace(i, PlaceAt(i) + 1);
       if (!InIndex(rec))
         break;
       const Variant key = RecordKey(rec, dvvValueEh);
@@ -601,12 +678,19 @@ void TMTIndexEh::RLDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotifi
         }
         break;
       }
-      TIndexItemEh* item = FItems[p];
+      // An item made already keeps serving as the record's; a packed key is packed anew.
+      TIndexSlotEh slot = FItems[p];
       TakeItem(p);
-      item->Key = newKey;
+      if (slot.HoldsItem()) {
+        slot.Item()->Key = newKey;
+      } else {
+        const int place = slot.PackedPlace();
+        ReleaseIndexKeyEh(slot.KeyRef());
+        slot = SlotFor(newKey, place);
+      }
       int q = 0;
       FindKeyValueIndex(newKey, q);
-      PutItem(q, item);
+      PutItem(q, slot, newKey);
       break;
     }
     case rlnRecDeletedEh: {
@@ -614,8 +698,8 @@ void TMTIndexEh::RLDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotifi
       if (p >= 0)
         RemoveItemAt(p);
       for (int i = 0; i < Count(); i++)
-        if (FItems[i]->ListIndex > index)
-          SetPlace(i, FItems[i]->ListIndex - 1);
+        if (PlaceAt(i) > index)
+          SetPlace(i, PlaceAt(i) - 1);
       break;
     }
     case rlnRecMarkedForDelEh: {
@@ -639,12 +723,12 @@ void TMTIndexEh::RecordMoved(TMemoryRecordEh*, int oldIndex, int newIndex) {
     return;
   const int n = Count();
   int moved = 0;
-  while (moved < n && FItems[moved]->ListIndex != oldIndex)
+  while (moved < n && PlaceAt(moved) != oldIndex)
     moved++;
   for (int i = 0; i < n; i++) {
     if (i == moved)
       continue;
-    const int place = FItems[i]->ListIndex;
+    const int place = PlaceAt(i);
     if (newIndex < oldIndex && place >= newIndex && place < oldIndex)
       SetPlace(i, place + 1);
     else if (newIndex > oldIndex && place > oldIndex && place <= newIndex)
