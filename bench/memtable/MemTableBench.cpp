@@ -310,7 +310,9 @@ void RunSqlite(const std::vector<TRow>& rows) {
   if (static_cast<int>(keys.size()) != ExpectedFilterCount(rows))
     Fail(side, "filter count " + std::to_string(keys.size()));
 
+  const size_t beforeIndex = ResidentBytes();
   Check(sqlite3_exec(db, "CREATE INDEX ts ON t(s)", nullptr, nullptr, nullptr), db);
+  Report("memory_index", static_cast<double>(ResidentBytes() - beforeIndex) / static_cast<double>(rows.size()));
   const std::vector<int> lookups = LookupKeys(static_cast<int>(rows.size()));
   const std::vector<String> texts = LookupTexts(rows, lookups);
   std::vector<int> found;
@@ -449,9 +451,11 @@ void RunMemTableBulk(const std::vector<TRow>& rows) {
     Fail(side, "filter count " + std::to_string(t.Table->GetRecordCount()));
   t.Table->SetFiltered(false);
 
+  const size_t beforeIndex = ResidentBytes();
   t.Table->Close();
   t.Table->GetIndexDefs()->Add(QStringLiteral("ByS"), QStringLiteral("s"), {});
   t.Table->Open();
+  Report("memory_index", static_cast<double>(ResidentBytes() - beforeIndex) / static_cast<double>(rows.size()));
   const std::vector<int> lookups = LookupKeys(static_cast<int>(rows.size()));
   const std::vector<String> texts = LookupTexts(rows, lookups);
   std::vector<int> found;
@@ -547,6 +551,8 @@ int Drive(const QString& program, int n, int runs) {
               kLookups);
   std::printf("%-32s %11.1fB %11.1fB  per record (bulk load: %.1fB)\n", "memory", ourMedian("memory"),
               peerMedian("memory"), ourMedian("memory_bulk"));
+  std::printf("%-32s %11.1fB %11.1fB  per record, an index on the text field\n", "memory_index",
+              ourMedian("memory_index"), peerMedian("memory_index"));
   std::printf("ratio append %.3f\n", ourMedian("append") / peerMedian("append"));
   std::printf("ratio append_bulk %.3f\n", ourMedian("append_bulk") / peerMedian("append"));
   std::printf("ratio sort_float %.3f\n", ourMedian("sort_float") / peerMedian("sort_float"));
@@ -555,6 +561,7 @@ int Drive(const QString& program, int n, int runs) {
   std::printf("ratio filter %.3f\n", ourMedian("filter") / peerMedian("filter"));
   std::printf("ratio locate %.3f\n", ourMedian("locate") / peerMedian("locate"));
   std::printf("ratio memory_per_record %.3f\n", ourMedian("memory") / peerMedian("memory"));
+  std::printf("ratio memory_index %.3f\n", ourMedian("memory_index") / peerMedian("memory_index"));
   return 0;
 }
 
