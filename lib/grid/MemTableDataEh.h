@@ -1149,8 +1149,8 @@ public:
   void SetPrimary(bool value);
   bool GetUnical() const { return FUnical; }
   void SetUnical(bool value);
-  int Count() const { return static_cast<int>(FItems.size()); }
-  // The item at position i, made from its slot's packed key when first asked for (and kept
+  int Count() const { return static_cast<int>(FEntries.size()); }
+  // The item at position i, made from its packed key when first asked for (and kept
   // until the item leaves the index).
   TIndexItemEh* Items(int i) const;
   Variant KeyValue(int i) const;
@@ -1186,25 +1186,33 @@ private:
     // Where the record's row was when the entry was made (TRowReaderEh::RowRefOf): the row is
     // asked for together with the record rather than after it.
     std::uint32_t RowHint;
+    // The item's key packed (PackIndexKeyEh), 0 while an item holds the key.
+    std::uint32_t KeyRef;
   };
 
   Variant RecordKey(TMemoryRecordEh* rec, TDataValueVersionEh version) const;
-  // A slot for a key filed for the record at list position Place: the key packed when it is a
+  // What holds a key filed for the record at list position Place: the key packed when it is a
   // text, an item otherwise. FreeSlot gives back what a slot holds.
   static TIndexSlotEh SlotFor(const Variant& key, int place);
   static void FreeSlot(TIndexSlotEh slot) noexcept;
-  // Slot i's key and list position, read without making its item.
+  // Position i's item, nullptr while its key is packed.
+  TIndexItemEh* ItemAt(int i) const { return FItems.empty() ? nullptr : FItems[i]; }
+  // Position i's key and list position, read without making its item.
   Variant KeyAt(int i) const;
   int PlaceAt(int i) const;
-  // Whether slot i's key is a text with Text's characters.
+  // Whether position i's key is a text with Text's characters.
   bool KeyTextIs(int i, const String& text) const;
+  // Makes room for items at every position (none made yet where keys are packed).
+  void HoldItems() const;
+  void SwapPositions(int i, int j);
+  void Reorder(const std::vector<int>& from);
   int FindItemForRecord(const Variant& key, int listIndex) const;
   void CheckUnique(const Variant& key, int exceptListIndex) const;
   void RemoveItemAt(int position);
   static bool InIndex(TMemoryRecordEh* rec) { return rec->GetUpdateStatus() != usDeleted; }
   void SortItems(int l, int r);
-  void PutItem(int position, TIndexSlotEh slot, const Variant& key);
-  void TakeItem(int position);
+  void PutItem(int position, TIndexSlotEh slot, const Variant& key, int place);
+  TIndexSlotEh TakeItem(int position);
   void FileRecordItem(int position, const Variant& key, int listIndex);
   TIndexEntryEh EntryOf(int place, quint64 code) const;
   void RecodeKeys();
@@ -1219,9 +1227,10 @@ private:
   bool ItemsInKeyOrder() const;
   bool SortTextItems();
 
-  // In key order; Items() turns a slot's packed key into an item, hence mutable.
-  mutable std::vector<TIndexSlotEh> FItems;
-  std::vector<TIndexEntryEh, TBigArrayAllocatorEh<TIndexEntryEh>> FEntries;
+  // The items, position by position, or none at all while every key is packed: Items() makes an
+  // item of a packed key, hence mutable.
+  mutable std::vector<TIndexItemEh*> FItems;
+  mutable std::vector<TIndexEntryEh, TBigArrayAllocatorEh<TIndexEntryEh>> FEntries;
   // Every 16th code, and every 16th of those: a search over a large index runs through the
   // small top array, then through one short stretch of the summary and one of the entries.
   std::vector<quint64> FStepCodes;

@@ -1,5 +1,6 @@
 // Packed index keys: a text's row state (its type and encoding), its byte count, then its bytes,
-// in one chunk of the record pool named by its 32-bit reference.
+// in one chunk of the record pool named by its 32-bit reference. The count takes one byte below
+// kLongText, else that byte and four more.
 #include "grid/MemTableDataEhIndexSlot.h"
 
 #include "grid/MemTableDataEhPool.h"
@@ -11,16 +12,23 @@
 
 namespace {
 
-constexpr std::size_t kHeaderSize = 1 + sizeof(std::uint32_t);
+constexpr std::uint8_t kLongText = 0xFF;
 // Longer keys stay in items: they are rare, and a pool chunk of their size would be too.
 constexpr std::size_t kMaxPackedBytes = 1024;
 
-const std::uint8_t* ChunkOf(std::uint32_t ref) { return static_cast<const std::uint8_t*>(TRecordMemoryEh::ChunkOfRef(ref)); }
+struct TPackedKey {
+  int State;
+  std::uint32_t Size;
+  const std::uint8_t* Bytes;
+};
 
-std::uint32_t SizeOf(const std::uint8_t* chunk) {
+TPackedKey PackedKeyOf(std::uint32_t ref) {
+  const auto* chunk = static_cast<const std::uint8_t*>(TRecordMemoryEh::ChunkOfRef(ref));
+  if (chunk[1] != kLongText)
+    return {chunk[0], chunk[1], chunk + 2};
   std::uint32_t size;
-  std::memcpy(&size, chunk + 1, sizeof(size));
-  return size;
+  std::memcpy(&size, chunk + 2, sizeof(size));
+  return {chunk[0], size, chunk + 2 + sizeof(size)};
 }
 
 }  // namespace
@@ -40,25 +48,31 @@ std::uint32_t PackIndexKeyEh(const Variant& key) {
   const std::uint32_t size = EncodeRowTextIntoEh(text, bytes.data(), encoding);
   if (size > kMaxPackedBytes)
     return 0;
-  auto* chunk = static_cast<std::uint8_t*>(TRecordMemoryEh::Allocate(kHeaderSize + size, 8));
+  const std::size_t header = size < kLongText ? 2 : 2 + sizeof(size);
+  auto* chunk = static_cast<std::uint8_t*>(TRecordMemoryEh::Allocate(header + size, 8));
   chunk[0] = static_cast<std::uint8_t>(rsTextFirstEh + type * 3 + encoding);
-  std::memcpy(chunk + 1, &size, sizeof(size));
-  std::memcpy(chunk + kHeaderSize, bytes.data(), size);
+  if (size < kLongText) {
+    chunk[1] = static_cast<std::uint8_t>(size);
+  } else {
+    chunk[1] = kLongText;
+    std::memcpy(chunk + 2, &size, sizeof(size));
+  }
+  std::memcpy(chunk + header, bytes.data(), size);
   return TRecordMemoryEh::RefOfChunk(chunk);
 }
 
 Variant UnpackIndexKeyEh(std::uint32_t ref) {
-  const std::uint8_t* chunk = ChunkOf(ref);
-  return DecodeRowTextEh(chunk[0], chunk + kHeaderSize, SizeOf(chunk));
+  const TPackedKey key = PackedKeyOf(ref);
+  return DecodeRowTextEh(key.State, key.Bytes, key.Size);
 }
 
 bool PackedIndexKeyIsEh(std::uint32_t ref, const String& text) {
-  const std::uint8_t* chunk = ChunkOf(ref);
+  const TPackedKey key = PackedKeyOf(ref);
   TRowValueEh v;
   v.Kind = rvTextEh;
-  v.Encoding = static_cast<TRowTextEncodingEh>((chunk[0] - rsTextFirstEh) % 3);
-  v.Size = SizeOf(chunk);
-  v.Bytes = chunk + kHeaderSize;
+  v.Encoding = static_cast<TRowTextEncodingEh>((key.State - rsTextFirstEh) % 3);
+  v.Size = key.Size;
+  v.Bytes = key.Bytes;
   return RowTextEqualsEh(v, text);
 }
 

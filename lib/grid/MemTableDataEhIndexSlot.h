@@ -4,61 +4,24 @@
 // field costs about 150 bytes besides the search entry: the object, the Variant and a heap string
 // of two bytes a character; over a million records the index outweighs the table. The key an item
 // was filed under must be kept (a record's row may change without the index hearing of it, and
-// the index then answers by the key it was told), but not as an object: a slot holds either an
-// item, or a text key packed as a row packs its texts (mostly a byte a character) in a chunk of
-// the record pool, and the item's list position beside it. The item object is made only when
-// someone asks for it (TMTIndexEh::Items), and stays from then on.
+// the index then answers by the key it was told), but not as an object: a position holds either
+// an item, or a text key packed as a row packs its texts (mostly a byte a character) in a chunk
+// of the record pool, named in the position's search entry; the entry also holds the list
+// position. The item object is made only when someone asks for it (TMTIndexEh::Items), and
+// stays from then on.
 #pragma once
 
 #include "system/String.h"
 #include "system/Variant.h"
 
-#include <cassert>
 #include <cstdint>
 
 class TIndexItemEh;
 
-class TIndexSlotEh {
-public:
-  static TIndexSlotEh OfItem(TIndexItemEh* item) {
-    TIndexSlotEh slot;
-    slot.FBits = reinterpret_cast<std::uintptr_t>(item);
-    assert(!(slot.FBits & kPackedBit) && "an item's address leaves the top bit clear");
-    return slot;
-  }
-  // A packed key (PackIndexKeyEh) and a list position that fits 31 bits (see CanPackPlace).
-  static TIndexSlotEh OfPackedKey(std::uint32_t keyRef, int place) {
-    assert(keyRef != 0 && CanPackPlace(place));
-    TIndexSlotEh slot;
-    slot.FBits = kPackedBit | (std::uint64_t(keyRef) << kKeyShift) | static_cast<std::uint32_t>(place);
-    return slot;
-  }
-  static bool CanPackPlace(int place) { return place >= 0; }
-
-  bool HoldsItem() const { return !(FBits & kPackedBit); }
-  TIndexItemEh* Item() const {
-    assert(HoldsItem());
-    return reinterpret_cast<TIndexItemEh*>(static_cast<std::uintptr_t>(FBits));
-  }
-  std::uint32_t KeyRef() const {
-    assert(!HoldsItem());
-    return static_cast<std::uint32_t>(FBits >> kKeyShift);
-  }
-  // The list position of a packed key's record.
-  int PackedPlace() const {
-    assert(!HoldsItem());
-    return static_cast<int>(FBits & kPlaceMask);
-  }
-  void SetPackedPlace(int place) {
-    assert(!HoldsItem() && CanPackPlace(place));
-    FBits = (FBits & ~kPlaceMask) | static_cast<std::uint32_t>(place);
-  }
-
-private:
-  static constexpr std::uint64_t kPackedBit = std::uint64_t(1) << 63;
-  static constexpr int kKeyShift = 31;
-  static constexpr std::uint64_t kPlaceMask = (std::uint64_t(1) << kKeyShift) - 1;
-  std::uint64_t FBits = 0;
+// What holds one position's key: an item, or else a packed key.
+struct TIndexSlotEh {
+  TIndexItemEh* Item = nullptr;
+  std::uint32_t KeyRef = 0;  // PackIndexKeyEh's reference, 0 with an item
 };
 
 // The packed form of a text key, in a chunk of the record pool; 0 for a key that is no text or

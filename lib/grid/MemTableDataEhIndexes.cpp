@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cassert>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -133,8 +134,8 @@ void TMTIndexEh::SetUnical(bool value) {
 }
 
 void TMTIndexEh::ClearIndex() {
-  for (const TIndexSlotEh slot : FItems)
-    FreeSlot(slot);
+  for (int i = 0; i < Count(); i++)
+    FreeSlot({ItemAt(i), FEntries[i].KeyRef});
   FItems.clear();
   FEntries.clear();
   FStepCodes.clear();
@@ -145,44 +146,53 @@ void TMTIndexEh::ClearIndex() {
 }
 
 TIndexSlotEh TMTIndexEh::SlotFor(const Variant& key, int place) {
-  if (TIndexSlotEh::CanPackPlace(place))
-    if (const std::uint32_t ref = PackIndexKeyEh(key))
-      return TIndexSlotEh::OfPackedKey(ref, place);
-  return TIndexSlotEh::OfItem(new TIndexItemEh(key, place));
+  if (const std::uint32_t ref = PackIndexKeyEh(key))
+    return {nullptr, ref};
+  return {new TIndexItemEh(key, place), 0};
 }
 
 void TMTIndexEh::FreeSlot(TIndexSlotEh slot) noexcept {
-  if (slot.HoldsItem())
-    delete slot.Item();
-  else
-    ReleaseIndexKeyEh(slot.KeyRef());
+  delete slot.Item;
+  if (slot.KeyRef != 0)
+    ReleaseIndexKeyEh(slot.KeyRef);
+}
+
+void TMTIndexEh::HoldItems() const {
+  if (FItems.empty())
+    FItems.assign(FEntries.size(), nullptr);
 }
 
 TIndexItemEh* TMTIndexEh::Items(int i) const {
-  TIndexSlotEh& slot = FItems[i];
-  if (!slot.HoldsItem()) {
-    const TIndexSlotEh packed = slot;
-    slot = TIndexSlotEh::OfItem(new TIndexItemEh(UnpackIndexKeyEh(packed.KeyRef()), packed.PackedPlace()));
-    ReleaseIndexKeyEh(packed.KeyRef());
-  }
-  return slot.Item();
+  if (TIndexItemEh* item = ItemAt(i))
+    return item;
+  HoldItems();
+  TIndexEntryEh& entry = FEntries[i];
+  FItems[i] = new TIndexItemEh(UnpackIndexKeyEh(entry.KeyRef), entry.Place);
+  ReleaseIndexKeyEh(std::exchange(entry.KeyRef, 0));
+  return FItems[i];
 }
 
 Variant TMTIndexEh::KeyValue(int i) const { return KeyAt(i); }
 
 Variant TMTIndexEh::KeyAt(int i) const {
-  const TIndexSlotEh slot = FItems[i];
-  return slot.HoldsItem() ? slot.Item()->Key : UnpackIndexKeyEh(slot.KeyRef());
+  const TIndexItemEh* item = ItemAt(i);
+  return item ? item->Key : UnpackIndexKeyEh(FEntries[i].KeyRef);
 }
 
 int TMTIndexEh::PlaceAt(int i) const {
-  const TIndexSlotEh slot = FItems[i];
-  return slot.HoldsItem() ? slot.Item()->ListIndex : slot.PackedPlace();
+  const TIndexItemEh* item = ItemAt(i);
+  return item ? item->ListIndex : FEntries[i].Place;
 }
 
 bool TMTIndexEh::KeyTextIs(int i, const String& text) const {
-  const TIndexSlotEh slot = FItems[i];
-  return slot.HoldsItem() ? slot.Item()->Key.StrRef() == text : PackedIndexKeyIsEh(slot.KeyRef(), text);
+  const TIndexItemEh* item = ItemAt(i);
+  return item ? item->Key.StrRef() == text : PackedIndexKeyIsEh(FEntries[i].KeyRef, text);
+}
+
+void TMTIndexEh::SwapPositions(int i, int j) {
+  std::swap(FEntries[i], FEntries[j]);
+  if (!FItems.empty())
+    std::swap(FItems[i], FItems[j]);
 }
 
 void TMTIndexEh::SetKeyValue(int i, const Variant& value) {
@@ -196,40 +206,45 @@ void TMTIndexEh::SetKeyValue(int i, const Variant& value) {
 
 // The entry of an item with the given code: its record found through its list position.
 TMTIndexEh::TIndexEntryEh TMTIndexEh::EntryOf(int place, quint64 code) const {
+  static_assert(sizeof(TIndexEntryEh) == 24, "the packed key's reference fills what was padding");
   if (!FIndexedList || place < 0 || place >= FIndexedList->GetCount())
-    return {code, 0, place, 0};
+    return {code, 0, place, 0, 0};
   const TMemoryRecordEh* rec = FIndexedList->GetRec(place);
-  return {code, RefOfRecordEh(rec), place, TRowReaderEh::RowRefOf(rec)};
+  return {code, RefOfRecordEh(rec), place, TRowReaderEh::RowRefOf(rec), 0};
 }
 
-// Puts Slot, which holds Key, at Position.
-void TMTIndexEh::PutItem(int position, TIndexSlotEh slot, const Variant& key) {
+// Puts Slot, which holds Key for the record at list position Place, at Position.
+void TMTIndexEh::PutItem(int position, TIndexSlotEh slot, const Variant& key, int place) {
   const quint64 code = KeyCodeEh(key);
   position = std::min(position, Count());
-  const int place = slot.HoldsItem() ? slot.Item()->ListIndex : slot.PackedPlace();
-  FItems.insert(FItems.begin() + position, slot);
-  FEntries.insert(FEntries.begin() + position, EntryOf(place, code));
+  TIndexEntryEh entry = EntryOf(place, code);
+  entry.KeyRef = slot.KeyRef;
+  if (slot.Item || !FItems.empty()) {
+    HoldItems();
+    FItems.insert(FItems.begin() + position, slot.Item);
+  }
+  FEntries.insert(FEntries.begin() + position, entry);
   if (code == kNoKeyCode)
     FUncodedKeys++;
   RefreshCodeSummary(position, FEntries.size());
 }
 
-void TMTIndexEh::TakeItem(int position) {
+// Takes position Position out, handing back what held its key.
+TIndexSlotEh TMTIndexEh::TakeItem(int position) {
+  const TIndexSlotEh slot{ItemAt(position), FEntries[position].KeyRef};
   if (FEntries[position].Code == kNoKeyCode)
     FUncodedKeys--;
-  FItems.erase(FItems.begin() + position);
+  if (!FItems.empty())
+    FItems.erase(FItems.begin() + position);
   FEntries.erase(FEntries.begin() + position);
   RefreshCodeSummary(position, FEntries.size());
+  return slot;
 }
 
 // Item i moved to another list position (its record stays the same).
 void TMTIndexEh::SetPlace(int i, int place) {
-  if (!FItems[i].HoldsItem() && !TIndexSlotEh::CanPackPlace(place))
-    Items(i);
-  if (FItems[i].HoldsItem())
-    FItems[i].Item()->ListIndex = place;
-  else
-    FItems[i].SetPackedPlace(place);
+  if (TIndexItemEh* item = ItemAt(i))
+    item->ListIndex = place;
   FEntries[i].Place = place;
 }
 
@@ -250,11 +265,11 @@ void TMTIndexEh::RefreshCodeSummary(size_t from, size_t to) {
 }
 
 void TMTIndexEh::RecodeKeys() {
-  FEntries.resize(FItems.size());
   FUncodedKeys = 0;
-  for (size_t i = 0; i < FItems.size(); i++) {
-    const int at = static_cast<int>(i);
-    FEntries[i] = EntryOf(PlaceAt(at), KeyCodeEh(KeyAt(at)));
+  for (int i = 0; i < Count(); i++) {
+    const std::uint32_t keyRef = FEntries[i].KeyRef;
+    FEntries[i] = EntryOf(PlaceAt(i), KeyCodeEh(KeyAt(i)));
+    FEntries[i].KeyRef = keyRef;
     if (FEntries[i].Code == kNoKeyCode)
       FUncodedKeys++;
   }
@@ -275,7 +290,6 @@ void TMTIndexEh::RebuildIndex() {
   if (FFieldIndexes.empty())
     return;
   FIndexedList = list;
-  FItems.reserve(list->GetCount());
   FEntries.reserve(list->GetCount());
   for (int i = 0; i < list->GetCount(); i++) {
     TMemoryRecordEh* rec = list->GetRec(i);
@@ -283,13 +297,19 @@ void TMTIndexEh::RebuildIndex() {
       continue;
     const Variant key = RecordKey(rec, dvvValueEh);
     const quint64 code = KeyCodeEh(key);
-    FItems.push_back(SlotFor(key, i));
-    FEntries.push_back(EntryOf(i, code));
+    const TIndexSlotEh slot = SlotFor(key, i);
+    TIndexEntryEh entry = EntryOf(i, code);
+    entry.KeyRef = slot.KeyRef;
+    if (slot.Item || !FItems.empty()) {
+      HoldItems();
+      FItems.push_back(slot.Item);
+    }
+    FEntries.push_back(entry);
     if (code == kNoKeyCode)
       FUncodedKeys++;
   }
   RefreshCodeSummary(0, FEntries.size());
-  if (FItems.size() < 2)
+  if (FEntries.size() < 2)
     return;
   if (FUncodedKeys > 0) {
     if (!SortTextItems())
@@ -305,24 +325,34 @@ void TMTIndexEh::RebuildIndex() {
     quint64 Code;
     int From;
   };
-  std::vector<TSortedItem> sorted(FItems.size());
-  for (size_t i = 0; i < FItems.size(); i++)
+  std::vector<TSortedItem> sorted(FEntries.size());
+  for (size_t i = 0; i < FEntries.size(); i++)
     sorted[i] = {FEntries[i].Code, static_cast<int>(i)};
   std::sort(sorted.begin(), sorted.end(), [this](const TSortedItem& a, const TSortedItem& b) {
     if (a.Code != b.Code)
       return a.Code < b.Code;
     return DBVarCompareValue(KeyAt(a.From), KeyAt(b.From)) == DBVarLessEh;
   });
-  decltype(FEntries) entries(sorted.size());
-  std::vector<TIndexSlotEh> reordered(sorted.size());
-  for (size_t i = 0; i < sorted.size(); i++) {
-    reordered[i] = FItems[sorted[i].From];
-    entries[i] = FEntries[sorted[i].From];
-  }
-  FItems.swap(reordered);
-  FEntries.swap(entries);
+  std::vector<int> from(sorted.size());
+  for (size_t i = 0; i < sorted.size(); i++)
+    from[i] = sorted[i].From;
+  Reorder(from);
   RefreshCodeSummary(0, FEntries.size());
   assert(ItemsInKeyOrder());
+}
+
+// Puts what position From[i] held at position i, for every i.
+void TMTIndexEh::Reorder(const std::vector<int>& from) {
+  decltype(FEntries) entries(from.size());
+  for (size_t i = 0; i < from.size(); i++)
+    entries[i] = FEntries[from[i]];
+  FEntries.swap(entries);
+  if (FItems.empty())
+    return;
+  std::vector<TIndexItemEh*> items(from.size());
+  for (size_t i = 0; i < from.size(); i++)
+    items[i] = FItems[from[i]];
+  FItems.swap(items);
 }
 
 // Sorts the items when every key is a text, by the texts' collation keys (made once per item
@@ -331,16 +361,16 @@ bool TMTIndexEh::SortTextItems() {
   struct TTextItem {
     TTextSortKey Key;
     String Text;
-    TIndexSlotEh Slot;
+    int From;
   };
   std::vector<TTextItem> texts;
-  texts.reserve(FItems.size());
+  texts.reserve(FEntries.size());
   for (int i = 0; i < Count(); i++) {
     const Variant key = KeyAt(i);
     const TVarType t = key.VarType();
     if (t != varString && t != varUString && t != varOleStr)
       return false;
-    texts.push_back({TTextSortKey::Of(key.StrRef()), key.StrRef(), FItems[i]});
+    texts.push_back({TTextSortKey::Of(key.StrRef()), key.StrRef(), i});
   }
   // The keys stay where they are made (a key is costly to copy); their addresses are sorted.
   std::vector<const TTextItem*> order(texts.size());
@@ -349,8 +379,10 @@ bool TMTIndexEh::SortTextItems() {
   std::sort(order.begin(), order.end(), [](const TTextItem* a, const TTextItem* b) {
     return AnsiCompareStrByKeys(a->Key, a->Text, b->Key, b->Text) < 0;
   });
+  std::vector<int> from(order.size());
   for (size_t i = 0; i < order.size(); i++)
-    FItems[i] = order[i]->Slot;
+    from[i] = order[i]->From;
+  Reorder(from);
   return true;
 }
 
@@ -384,7 +416,7 @@ void TMTIndexEh::SortItems(int l, int r) {
       while (KeyGreater(KeyAt(j), pivot))
         j--;
       if (i <= j) {
-        std::swap(FItems[i], FItems[j]);
+        SwapPositions(i, j);
         if (p == i)
           p = j;
         else if (p == j)
@@ -426,7 +458,7 @@ size_t TMTIndexEh::CodeBound(quint64 code) const {
 // Narrows a search to the items whose codes equal the key's: [Lo, Hi] (empty when Lo > Hi, Lo
 // then being where the key belongs), with the key's code. False when codes cannot decide.
 bool TMTIndexEh::FindByCode(const Variant& key, int& lo, int& hi, quint64& code) const {
-  if (FUncodedKeys != 0 || FEntries.size() != FItems.size())
+  if (FUncodedKeys != 0)
     return false;
   const quint64 keyCode = KeyCodeEh(key);
   if (keyCode == kNoKeyCode)
@@ -550,7 +582,7 @@ bool TMTIndexEh::FindSoleRecord(const Variant& key, TMemoryRecordEh*& rec, int& 
   int lo = 0;
   int hi = -1;
   quint64 code = kNoKeyCode;
-  if (FItems.empty() || !FindByCode(key, lo, hi, code) || lo != hi)
+  if (FEntries.empty() || !FindByCode(key, lo, hi, code) || lo != hi)
     return false;
   const TIndexEntryEh& entry = FEntries[lo];
   if (entry.Rec == 0 || entry.Place < 0 || entry.Place >= FIndexedList->GetCount())
@@ -612,15 +644,13 @@ void TMTIndexEh::CheckUnique(const Variant& key, int exceptListIndex) const {
 }
 
 void TMTIndexEh::RemoveItemAt(int position) {
-  const TIndexSlotEh slot = FItems[position];
-  TakeItem(position);
-  FreeSlot(slot);
+  FreeSlot(TakeItem(position));
 }
 
 void TMTIndexEh::InsertIndexItemForValue(int position, const Variant&, TIndexItemEh* item) {
   if (!FFilingRecord)
     FHandKeys = true;
-  PutItem(position, TIndexSlotEh::OfItem(item), item->Key);
+  PutItem(position, {item, 0}, item->Key, item->ListIndex);
 }
 
 // Files a new item for the record at the list position under its key, through the overridable
@@ -629,7 +659,7 @@ void TMTIndexEh::FileRecordItem(int position, const Variant& key, int listIndex)
   // A plain index files the key packed; one that overrides the hook is handed an item, as the
   // hook promises.
   if (typeid(*this) == typeid(TMTIndexEh)) {
-    PutItem(position, SlotFor(key, listIndex), key);
+    PutItem(position, SlotFor(key, listIndex), key, listIndex);
     return;
   }
   FFilingRecord = true;
@@ -679,18 +709,17 @@ void TMTIndexEh::RLDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotifi
         break;
       }
       // An item made already keeps serving as the record's; a packed key is packed anew.
-      TIndexSlotEh slot = FItems[p];
-      TakeItem(p);
-      if (slot.HoldsItem()) {
-        slot.Item()->Key = newKey;
+      const int place = PlaceAt(p);
+      TIndexSlotEh slot = TakeItem(p);
+      if (slot.Item) {
+        slot.Item->Key = newKey;
       } else {
-        const int place = slot.PackedPlace();
-        ReleaseIndexKeyEh(slot.KeyRef());
+        ReleaseIndexKeyEh(slot.KeyRef);
         slot = SlotFor(newKey, place);
       }
       int q = 0;
       FindKeyValueIndex(newKey, q);
-      PutItem(q, slot, newKey);
+      PutItem(q, slot, newKey, place);
       break;
     }
     case rlnRecDeletedEh: {

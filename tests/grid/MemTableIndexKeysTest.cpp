@@ -5,33 +5,40 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 const String kFieldId = QStringLiteral("Id");
 const String kFieldName = QStringLiteral("Name");
 
 // Texts a row stores in different ways: single bytes (Cyrillic and Latin), UTF-8 or UTF-16 for
-// characters outside the single-byte set, nothing at all, and one too long to be packed.
-std::vector<Variant> Keys() {
-  return {Variant(QStringLiteral("Петров Pyotr 12")),
-          Variant(QStringLiteral("Zürich – 東京")),
-          Variant(QStringLiteral("Ёлкин")),
-          Variant(String()),
-          Variant(QStringLiteral("Иванов ") + String(3000, QChar(u'ж'))),
-          Null(),
-          Variant(QStringLiteral("Smith")),
-          Variant(QStringLiteral("ёлкин"))};
+// characters outside the single-byte set, nothing at all, one of a few hundred bytes, and one too
+// long to be packed; and, with a Null among them, keys that are not all texts (they are sorted
+// another way).
+std::vector<Variant> Keys(bool withNull) {
+  std::vector<Variant> keys = {Variant(QStringLiteral("Петров Pyotr 12")),
+                               Variant(QStringLiteral("Zürich – 東京")),
+                               Variant(QStringLiteral("Ёлкин")),
+                               Variant(String()),
+                               Variant(QStringLiteral("Иванов ") + String(3000, QChar(u'ж'))),
+                               Variant(QStringLiteral("Сидоров ") + String(300, QChar(u'д'))),
+                               Variant(QStringLiteral("Smith")),
+                               Variant(QStringLiteral("ёлкин"))};
+  if (withNull)
+    keys.insert(keys.begin() + 5, Null());
+  return keys;
 }
 
 struct TTable {
   std::unique_ptr<TMemTableEh> Table = std::make_unique<TMemTableEh>(nullptr);
 
-  explicit TTable(TFieldType nameType) {
+  TTable(TFieldType nameType, bool withNull) {
     Table->GetFieldDefs()->Add(kFieldId, ftInteger);
     Table->GetFieldDefs()->Add(kFieldName, nameType, 4000);
     Table->CreateDataSet();
     int id = 0;
-    for (const Variant& key : Keys()) {
+    for (const Variant& key : Keys(withNull)) {
       Table->Append();
       Table->FieldByName(kFieldId)->SetAsInteger(id++);
       Table->FieldByName(kFieldName)->SetAsVariant(key);
@@ -71,10 +78,14 @@ void ExpectKeysOfRecords(TMTIndexEh* index, TRecordsListEh* list) {
   }
 }
 
-class MemTableIndexKeysTest : public testing::TestWithParam<TFieldType> {};
+class MemTableIndexKeysTest : public testing::TestWithParam<std::tuple<TFieldType, bool>> {
+protected:
+  TFieldType NameType() const { return std::get<0>(GetParam()); }
+  bool WithNull() const { return std::get<1>(GetParam()); }
+};
 
 TEST_P(MemTableIndexKeysTest, KeysOfEveryKindComeBackAsTheRecordsHoldThem) {
-  TTable t(GetParam());
+  TTable t(NameType(), WithNull());
   TMTIndexEh* index = t.AddIndex();
   ASSERT_TRUE(index && index->GetActive());
   // Read as keys first, with no item made yet, then made into items.
@@ -85,7 +96,7 @@ TEST_P(MemTableIndexKeysTest, KeysOfEveryKindComeBackAsTheRecordsHoldThem) {
     EXPECT_TRUE(SameValue(index->KeyValue(found), key));
   }
   ExpectKeysOfRecords(index, t.List());
-  for (const Variant& key : Keys()) {
+  for (const Variant& key : Keys(WithNull())) {
     if (key.IsNull())
       continue;
     SCOPED_TRACE(key.ToString().left(20).toStdString());
@@ -99,13 +110,13 @@ TEST_P(MemTableIndexKeysTest, KeysOfEveryKindComeBackAsTheRecordsHoldThem) {
 }
 
 TEST_P(MemTableIndexKeysTest, KeysFollowRecordsWhetherOrNotTheirItemsWereMade) {
-  TTable t(GetParam());
+  TTable t(NameType(), WithNull());
   TMTIndexEh* index = t.AddIndex();
   ASSERT_TRUE(index);
   // Half the items made, half left packed; then records are changed, inserted and deleted.
   for (int i = 0; i < index->Count(); i += 2)
     index->Items(i);
-  for (const Variant& key : Keys()) {
+  for (const Variant& key : Keys(WithNull())) {
     if (key.IsNull())
       continue;
     ASSERT_TRUE(t.Table->Locate(kFieldName, key, {}));
@@ -125,7 +136,8 @@ TEST_P(MemTableIndexKeysTest, KeysFollowRecordsWhetherOrNotTheirItemsWereMade) {
   EXPECT_EQ(t.Table->FieldByName(kFieldId)->GetAsInteger(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(TextFieldTypes, MemTableIndexKeysTest, testing::Values(ftString, ftWideString));
+INSTANTIATE_TEST_SUITE_P(TextFieldTypesWithAndWithoutNull, MemTableIndexKeysTest,
+                         testing::Combine(testing::Values(ftString, ftWideString), testing::Bool()));
 
 // An index class that overrides the filing hook is handed an item for every record filed, as
 // before, and the index keeps that very item.
@@ -140,7 +152,7 @@ public:
 };
 
 TEST(MemTableIndexKeys, AnIndexThatWatchesFilingIsHandedItems) {
-  TTable t(ftString);
+  TTable t(ftString, false);
   TWatchingIndex index(t.List());
   index.SetFields(kFieldName);
   index.SetActive(true);
