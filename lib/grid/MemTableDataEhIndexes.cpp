@@ -19,17 +19,25 @@
 
 namespace {
 
-// A key without a code: anything but a text (and the rare text whose code would be this value).
+// A key without a code: anything but a text or Null (and the rare text whose code would be this
+// value).
 constexpr quint64 kNoKeyCode = ~quint64(0);
+
+bool IsTextKey(const Variant& key) {
+  const TVarType t = key.VarType();
+  return t == varString || t == varUString || t == varOleStr;
+}
 
 // The code of a key: for a text, the first eight bytes of its collation key (TTextSortKey), so
 // that a smaller code means a smaller key under DBVarCompareValue; equal codes say nothing.
-// The last text coded is remembered: a record filed under a key has that key's code asked for
-// twice in a row (to find its place, then to file it), and a collation key costs far more than
-// comparing two texts.
+// Null goes before every other key there, and takes the smallest code: a text field with empty
+// values is searched and sorted by codes as well. The last text coded is remembered: a record
+// filed under a key has that key's code asked for twice in a row (to find its place, then to
+// file it), and a collation key costs far more than comparing two texts.
 quint64 KeyCodeEh(const Variant& key) {
-  const TVarType t = key.VarType();
-  if (t != varString && t != varUString && t != varOleStr)
+  if (key.IsNull())
+    return 0;
+  if (!IsTextKey(key))
     return kNoKeyCode;
   thread_local String lastText;
   thread_local quint64 lastCode = kNoKeyCode;
@@ -45,11 +53,7 @@ quint64 KeyCodeEh(const Variant& key) {
 // holds no two different texts equal, so that neighbours of a found key are told apart without
 // the collator.
 bool KeysEqualEh(const Variant& a, const Variant& b) {
-  const TVarType ta = a.VarType();
-  const TVarType tb = b.VarType();
-  const bool textA = ta == varString || ta == varUString || ta == varOleStr;
-  const bool textB = tb == varString || tb == varUString || tb == varOleStr;
-  if (textA && textB)
+  if (IsTextKey(a) && IsTextKey(b))
     return a.StrRef() == b.StrRef();
   return DBVarCompareValue(a, b) == DBVarEqualEh;
 }
@@ -186,7 +190,9 @@ int TMTIndexEh::PlaceAt(int i) const {
 
 bool TMTIndexEh::KeyTextIs(int i, const String& text) const {
   const TIndexItemEh* item = ItemAt(i);
-  return item ? item->Key.StrRef() == text : PackedIndexKeyIsEh(FEntries[i].KeyRef, text);
+  if (item)
+    return IsTextKey(item->Key) && item->Key.StrRef() == text;
+  return PackedIndexKeyIsEh(FEntries[i].KeyRef, text);
 }
 
 void TMTIndexEh::SwapPositions(int i, int j) {
@@ -500,9 +506,9 @@ bool TMTIndexEh::FindKeyIndex(const Variant& key, int& index, quint64& code) con
     lo = 0;
     hi = Count() - 1;
   }
-  // The one item with the key's code is the key's when its text is the same (every key being a
-  // text here): the collator need not be asked.
-  if (code != kNoKeyCode && lo == hi && KeyTextIs(lo, key.StrRef())) {
+  // The one item with a text key's code is the key's when its text is the same: the collator
+  // need not be asked.
+  if (code != kNoKeyCode && lo == hi && IsTextKey(key) && KeyTextIs(lo, key.StrRef())) {
     index = lo;
     return true;
   }
@@ -535,9 +541,9 @@ bool TMTIndexEh::FindRecordIndexByKey(const Variant& key, int& recIndex) const {
 }
 
 // KeysEqualEh for item i and the key; with a key code from FindKeyIndex (every key then being a
-// text) the codes answer for most items, without reading the item.
+// text or Null) the codes answer for most items, without reading the item.
 bool TMTIndexEh::SameKeyAt(int i, const Variant& key, quint64 code) const {
-  if (code == kNoKeyCode)
+  if (code == kNoKeyCode || !IsTextKey(key))
     return KeysEqualEh(KeyAt(i), key);
   return FEntries[i].Code == code && KeyTextIs(i, key.StrRef());
 }

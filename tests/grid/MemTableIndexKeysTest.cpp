@@ -107,6 +107,21 @@ TEST_P(MemTableIndexKeysTest, KeysOfEveryKindComeBackAsTheRecordsHoldThem) {
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_EQ(recs[0]->Value(1).ToString(), key.ToString());
   }
+  // Null and the empty text are different keys.
+  std::vector<TMemoryRecordEh*> empty;
+  index->FillMatchedRecsList(Variant(String()), empty);
+  ASSERT_EQ(empty.size(), 1u);
+  EXPECT_FALSE(empty[0]->Value(1).IsNull());
+  std::vector<TMemoryRecordEh*> nulls;
+  index->FillMatchedRecsList(Null(), nulls);
+  ASSERT_EQ(nulls.size(), WithNull() ? 1u : 0u);
+  if (WithNull())
+    EXPECT_TRUE(nulls[0]->Value(1).IsNull());
+  // A text with a code of its own is found through the codes, empty values or not.
+  TMemoryRecordEh* rec = nullptr;
+  int place = -1;
+  ASSERT_TRUE(index->FindSoleRecord(Variant(QStringLiteral("Smith")), rec, place));
+  EXPECT_EQ(rec->Value(1).ToString(), QStringLiteral("Smith"));
 }
 
 TEST_P(MemTableIndexKeysTest, KeysFollowRecordsWhetherOrNotTheirItemsWereMade) {
