@@ -1225,7 +1225,6 @@ private:
   bool SameKeyAt(int i, const Variant& key, quint64 code) const;
   void MatchedPositions(const Variant& key, std::vector<int>& positions) const;
   bool ItemsInKeyOrder() const;
-  bool SortTextItems();
 
   // The items, position by position, or none at all while every key is packed: Items() makes an
   // item of a packed key, hence mutable.

@@ -23,11 +23,6 @@ namespace {
 // value).
 constexpr quint64 kNoKeyCode = ~quint64(0);
 
-bool IsTextKey(const Variant& key) {
-  const TVarType t = key.VarType();
-  return t == varString || t == varUString || t == varOleStr;
-}
-
 // The code of a key: for a text, the first eight bytes of its collation key (TTextSortKey), so
 // that a smaller code means a smaller key under DBVarCompareValue; equal codes say nothing.
 // Null goes before every other key there, and takes the smallest code: a text field with empty
@@ -37,7 +32,7 @@ bool IsTextKey(const Variant& key) {
 quint64 KeyCodeEh(const Variant& key) {
   if (key.IsNull())
     return 0;
-  if (!IsTextKey(key))
+  if (!key.IsStr())
     return kNoKeyCode;
   thread_local String lastText;
   thread_local quint64 lastCode = kNoKeyCode;
@@ -53,7 +48,7 @@ quint64 KeyCodeEh(const Variant& key) {
 // holds no two different texts equal, so that neighbours of a found key are told apart without
 // the collator.
 bool KeysEqualEh(const Variant& a, const Variant& b) {
-  if (IsTextKey(a) && IsTextKey(b))
+  if (a.IsStr() && b.IsStr())
     return a.StrRef() == b.StrRef();
   return DBVarCompareValue(a, b) == DBVarEqualEh;
 }
@@ -191,7 +186,7 @@ int TMTIndexEh::PlaceAt(int i) const {
 bool TMTIndexEh::KeyTextIs(int i, const String& text) const {
   const TIndexItemEh* item = ItemAt(i);
   if (item)
-    return IsTextKey(item->Key) && item->Key.StrRef() == text;
+    return item->Key.IsStr() && item->Key.StrRef() == text;
   return PackedIndexKeyIsEh(FEntries[i].KeyRef, text);
 }
 
@@ -302,24 +297,12 @@ void TMTIndexEh::RebuildIndex() {
     if (!InIndex(rec))
       continue;
     const Variant key = RecordKey(rec, dvvValueEh);
-    const quint64 code = KeyCodeEh(key);
-    const TIndexSlotEh slot = SlotFor(key, i);
-    TIndexEntryEh entry = EntryOf(i, code);
-    entry.KeyRef = slot.KeyRef;
-    if (slot.Item || !FItems.empty()) {
-      HoldItems();
-      FItems.push_back(slot.Item);
-    }
-    FEntries.push_back(entry);
-    if (code == kNoKeyCode)
-      FUncodedKeys++;
+    PutItem(Count(), SlotFor(key, i), key, i);
   }
-  RefreshCodeSummary(0, FEntries.size());
   if (FEntries.size() < 2)
     return;
   if (FUncodedKeys > 0) {
-    if (!SortTextItems())
-      SortItems(0, Count() - 1);
+    SortItems(0, Count() - 1);
     RecodeKeys();
     assert(ItemsInKeyOrder());
     return;
@@ -359,37 +342,6 @@ void TMTIndexEh::Reorder(const std::vector<int>& from) {
   for (size_t i = 0; i < from.size(); i++)
     items[i] = FItems[from[i]];
   FItems.swap(items);
-}
-
-// Sorts the items when every key is a text, by the texts' collation keys (made once per item
-// rather than the collator running for every comparison); false, with nothing done, otherwise.
-bool TMTIndexEh::SortTextItems() {
-  struct TTextItem {
-    TTextSortKey Key;
-    String Text;
-    int From;
-  };
-  std::vector<TTextItem> texts;
-  texts.reserve(FEntries.size());
-  for (int i = 0; i < Count(); i++) {
-    const Variant key = KeyAt(i);
-    const TVarType t = key.VarType();
-    if (t != varString && t != varUString && t != varOleStr)
-      return false;
-    texts.push_back({TTextSortKey::Of(key.StrRef()), key.StrRef(), i});
-  }
-  // The keys stay where they are made (a key is costly to copy); their addresses are sorted.
-  std::vector<const TTextItem*> order(texts.size());
-  for (size_t i = 0; i < texts.size(); i++)
-    order[i] = &texts[i];
-  std::sort(order.begin(), order.end(), [](const TTextItem* a, const TTextItem* b) {
-    return AnsiCompareStrByKeys(a->Key, a->Text, b->Key, b->Text) < 0;
-  });
-  std::vector<int> from(order.size());
-  for (size_t i = 0; i < order.size(); i++)
-    from[i] = order[i]->From;
-  Reorder(from);
-  return true;
 }
 
 // True when no item's key is greater than the next one's (incomparable pairs aside).
@@ -508,7 +460,7 @@ bool TMTIndexEh::FindKeyIndex(const Variant& key, int& index, quint64& code) con
   }
   // The one item with a text key's code is the key's when its text is the same: the collator
   // need not be asked.
-  if (code != kNoKeyCode && lo == hi && IsTextKey(key) && KeyTextIs(lo, key.StrRef())) {
+  if (code != kNoKeyCode && lo == hi && key.IsStr() && KeyTextIs(lo, key.StrRef())) {
     index = lo;
     return true;
   }
@@ -543,7 +495,7 @@ bool TMTIndexEh::FindRecordIndexByKey(const Variant& key, int& recIndex) const {
 // KeysEqualEh for item i and the key; with a key code from FindKeyIndex (every key then being a
 // text or Null) the codes answer for most items, without reading the item.
 bool TMTIndexEh::SameKeyAt(int i, const Variant& key, quint64 code) const {
-  if (code == kNoKeyCode || !IsTextKey(key))
+  if (code == kNoKeyCode || !key.IsStr())
     return KeysEqualEh(KeyAt(i), key);
   return FEntries[i].Code == code && KeyTextIs(i, key.StrRef());
 }

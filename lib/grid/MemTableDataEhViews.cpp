@@ -683,8 +683,7 @@ static bool RecordTextPrefixEh(const TMemoryRecordEh* rec, int field, const TRow
   if (v.Kind != rvOtherEh)
     return false;
   const Variant value = rec->Value(field);
-  const TVarType t = value.VarType();
-  if (t != varString && t != varUString && t != varOleStr)
+  if (!value.IsStr())
     return false;
   prefix = AnsiSortPrefix(value.StrRef());
   return true;
