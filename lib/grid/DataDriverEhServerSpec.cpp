@@ -168,7 +168,7 @@ void TInterbaseSpecOperationsEh::UpdateRecord(TCustomSQLDataDriverEh* driver, TM
   const String generator = SpecParam(driver, QStringLiteral("GENERATOR"));
   if (memRec->GetUpdateStatus() == usInserted && !generator.isEmpty()) {
     const Variant value =
-        QueryValue(driver, QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE").arg(generator).arg(1));
+        QueryValue(driver, QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(generator));
     StoreKeyValue(memRec, SpecParam(driver, QStringLiteral("GENERATOR_FIELD")), value);
   }
   driver->DoUpdateRecord(memTableData, memRec);
@@ -181,7 +181,7 @@ void TInterbaseSpecOperationsEh::GetBackUpdatedValues(TCustomSQLDataDriverEh* dr
   const String field = SpecParam(driver, QStringLiteral("GENERATOR_FIELD"));
   if (generator.isEmpty() || field.isEmpty() || memRec->GetDataStruct()->FieldIndex(field) < 0) return;
   StoreKeyValue(memRec, field,
-                QueryValue(driver, QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE").arg(generator).arg(0)));
+                QueryValue(driver, QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(generator)));
 }
 
 void TIdentitySpecOperationsEh::GetBackUpdatedValues(TCustomSQLDataDriverEh* driver, TMemoryRecordEh* memRec,

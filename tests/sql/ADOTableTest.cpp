@@ -426,4 +426,46 @@ TEST_F(ADOTableTest, ViewOpensAsAReadOnlyTable) {
   }
 }
 
+// Column and table names may hold what a text formatter would take for its own marks ("%4",
+// quotes, brackets); every value is written into its own column, by an update and an insert.
+TEST_F(ADOTableTest, NamesThatLookLikePlaceholdersKeepTheirValuesApart) {
+  QStringList names{"v2", "v%4", "[b]", "q\"d", "a'p"};
+  for (int i = 1; i <= 9; i++) names << QStringLiteral("c%") + String::number(i);
+  QStringList columns;
+  QStringList zeros;
+  for (const String& name : names) {
+    String quoted = name;
+    columns << QLatin1Char('"') + quoted.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    zeros << QStringLiteral("'0'");
+  }
+  FConnection.Execute(QStringLiteral("CREATE TABLE \"t%1 [x]\" (\"Ключ\" INTEGER PRIMARY KEY, ") +
+                      columns.join(QStringLiteral(" VARCHAR(20), ")) + QStringLiteral(" VARCHAR(20))"));
+  FConnection.Execute(QStringLiteral("INSERT INTO \"t%1 [x]\" VALUES (1, ") + zeros.join(QStringLiteral(", ")) +
+                      QStringLiteral(")"));
+  const String select = QStringLiteral("SELECT ") + columns.join(QStringLiteral(" || ',' || ")) +
+                        QStringLiteral(" FROM \"t%1 [x]\" WHERE \"Ключ\" = ");
+  auto* table = new TADOTable(nullptr);
+  FTables.emplace_back(table);
+  table->SetConnection(&FConnection);
+  table->SetTableName(QStringLiteral("t%1 [x]"));
+  table->Open();
+
+  // One column changed at a time: only that column takes the new value.
+  for (int i = 0; i < names.size(); i++) {
+    table->First();
+    table->Edit();
+    table->FieldByName(names[i])->SetAsString(QStringLiteral("%1 '") + names[i]);
+    table->Post();
+    QStringList expected;
+    for (int j = 0; j < names.size(); j++) expected << (j <= i ? QStringLiteral("%1 '") + names[j] : QStringLiteral("0"));
+    EXPECT_EQ(Sqlite3Tool(FPath, select + QStringLiteral("1")), expected.join(QLatin1Char(','))) << names[i].toStdString();
+  }
+
+  table->Append();
+  table->FieldByName("Ключ")->SetAsInteger(2);
+  for (const String& name : names) table->FieldByName(name)->SetAsString(name);
+  table->Post();
+  EXPECT_EQ(Sqlite3Tool(FPath, select + QStringLiteral("2")), names.join(QLatin1Char(',')));
+}
+
 }  // namespace

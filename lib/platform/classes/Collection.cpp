@@ -44,7 +44,7 @@ TPersistent* TCollectionItem::GetOwner() const { return FCollection; }
 
 String TCollectionItem::GetNamePath() const {
   if (FCollection == nullptr) return ClassName();
-  return QStringLiteral("%1[%2]").arg(FCollection->GetNamePath()).arg(GetIndex());
+  return QStringLiteral("%1[%2]").arg(FCollection->GetNamePath(), String::number(GetIndex()));
 }
 
 void TCollectionItem::Changed(bool allItems) {

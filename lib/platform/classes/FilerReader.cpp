@@ -130,9 +130,9 @@ String TReader::PositionText(std::int64_t offset) const {
       if (off > offset) break;
       line = l;
     }
-    return QStringLiteral("%1, line %2").arg(name).arg(line);
+    return QStringLiteral("%1, line %2").arg(name, String::number(line));
   }
-  return QStringLiteral("%1, offset %2").arg(name).arg(offset);
+  return QStringLiteral("%1, offset %2").arg(name, String::number(offset));
 }
 
 void TReader::Error(const String& message, std::int64_t offset) const {

@@ -41,10 +41,10 @@ public:
   }
 
   [[noreturn]] void Error(const String& expected) const {
-    throw EParserError(QStringLiteral("%1, line %2: expected %3, found %4").arg(FSource).arg(FTokLine).arg(expected, Describe()));
+    throw EParserError(QStringLiteral("%1, line %2: expected %3, found %4").arg(FSource, String::number(FTokLine), expected, Describe()));
   }
   [[noreturn]] void Fail(const String& message) const {
-    throw EParserError(QStringLiteral("%1, line %2: %3").arg(FSource).arg(FTokLine).arg(message));
+    throw EParserError(QStringLiteral("%1, line %2: %3").arg(FSource, String::number(FTokLine), message));
   }
   void CheckChar(char c) {
     if (!IsChar(c)) Error(QStringLiteral("'%1'").arg(QLatin1Char(c)));

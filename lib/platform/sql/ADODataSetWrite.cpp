@@ -65,17 +65,18 @@ void TCustomADODataSet::WriteUpdate(RecBuf* buffer, Row& row) {
   if (changed.isEmpty()) return;
   // ?1..?n the new values, ?n+1 the key, ?n+2.. the values as read (optimistic check).
   const int n = int(changed.size());
+  // Built by concatenation: a column name may hold "%4" and must never be read as a placeholder.
   QStringList assignments;
   QStringList conditions;
   for (int i = 0; i < n; ++i) {
     const String name = SqlQuoteName(FColumns[changed[i]].Name);
-    assignments << QStringLiteral("%1 = ?%2").arg(name).arg(i + 1);
-    conditions << QStringLiteral("%1 IS ?%2").arg(name).arg(n + 2 + i);
+    assignments << name + QStringLiteral(" = ?") + String::number(i + 1);
+    conditions << name + QStringLiteral(" IS ?") + String::number(n + 2 + i);
   }
-  const String sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4 AND %5")
-                         .arg(SqlQuoteName(UpdateTableName()), assignments.join(QStringLiteral(", ")), KeyColumnSql())
-                         .arg(n + 1)
-                         .arg(conditions.join(QStringLiteral(" AND ")));
+  const String sql = QStringLiteral("UPDATE ") + SqlQuoteName(UpdateTableName()) + QStringLiteral(" SET ") +
+                     assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + KeyColumnSql() +
+                     QStringLiteral(" = ?") + String::number(n + 1) + QStringLiteral(" AND ") +
+                     conditions.join(QStringLiteral(" AND "));
   const Variant key = RowKey(row);
   QVector<Variant> stored;
   FConnection->RunInTransaction(
@@ -101,7 +102,7 @@ TCustomADODataSet::Row* TCustomADODataSet::WriteInsert(RecBuf* buffer) {
     if (buffer->Values[i].IsClear()) continue;  // the database's default (and the key) apply
     names << SqlQuoteName(FColumns[i].Name);
     values << buffer->Values[i];
-    placeholders << QStringLiteral("?%1").arg(values.size());
+    placeholders << QStringLiteral("?") + String::number(values.size());
   }
   const String sql = names.isEmpty()
                          ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(SqlQuoteName(UpdateTableName()))

@@ -303,7 +303,7 @@ void ConvertTable(MdbHandle* mdb, MdbCatalogEntry* entry, sqlite3* db, const Str
   }
   // libmdb skips pages it cannot read; the count kept in the table definition tells.
   if (rows != table->num_rows)
-    Fail(jetFileName, Text(SqlConsts::SReasonTableCut).arg(tableName).arg(rows).arg(table->num_rows));
+    Fail(jetFileName, Text(SqlConsts::SReasonTableCut).arg(tableName, String::number(rows), String::number(table->num_rows)));
 }
 
 // The catalog is read from the system table MSysObjects; a truncated file loses rows of it
