@@ -318,3 +318,26 @@ TEST_F(FormResourceTest, ReferencesToAFormReadLaterResolveWhenItArrives) {
 }
 
 }  // namespace
+
+// Running the form-text fuzz target on the same form again and again keeps nothing: the heap
+// holds as many bytes after the 600th run as after the 100th.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STATION_HEAP_COUNTED 1
+#endif
+#endif
+#ifdef STATION_HEAP_COUNTED
+#include <sanitizer/allocator_interface.h>
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+namespace {
+TEST_F(FormResourceTest, RunningTheFuzzTargetOnOneFormKeepsNoMemory) {
+  const QByteArray form(kForm);
+  auto run = [&] { LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(form.constData()), size_t(form.size())); };
+  for (int i = 0; i < 100; i++) run();
+  const size_t before = __sanitizer_get_current_allocated_bytes();
+  for (int i = 0; i < 500; i++) run();
+  const long grown = long(__sanitizer_get_current_allocated_bytes()) - long(before);
+  EXPECT_LT(grown, 4096) << "bytes kept by 500 runs";
+}
+}  // namespace
+#endif

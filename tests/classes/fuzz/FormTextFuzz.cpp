@@ -11,6 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool registered = (RegisterTestClasses(), true);
   (void)registered;
+  // The test classes record every Loaded call; one input's record is all a run needs.
+  LoadedLog().clear();
   const QByteArray text(reinterpret_cast<const char*>(data), qsizetype(size));
   try {
     std::unique_ptr<TComponent> root(ReadComponentText(text, QStringLiteral("fuzz.txt"), nullptr));
