@@ -208,7 +208,9 @@ bool ComposeDateTimeEh(std::array<int, 6> parts, const TDateTimeLayoutEh& layout
   }
   if (h < 0 || h > 23 || n < 0 || n > 59 || s < 0 || s > 59) return false;
   int by = 1900, bm = 1, bd = 1, bh = 0, bn = 0, bs = 0, bms = 0;
-  if (!base.IsClear()) DecodeDateTime(base.ToDateTime(), by, bm, bd, bh, bn, bs, bms);
+  // A stored value no calendar date stands for gives nothing to keep.
+  if (!base.IsClear() && IsDecodableDateTime(base.ToDateTime()))
+    DecodeDateTime(base.ToDateTime(), by, bm, bd, bh, bn, bs, bms);
   const auto present = [layout](TDateTimeElementEh e) { return layout.Elements[size_t(e)].Present; };
   if (present(dteYearEh) && y > 0) by = y;
   if (present(dteMonthEh) && m > 0) bm = m;

@@ -52,7 +52,8 @@ void TCustomDBDateTimeEditEh::SetEditFormat(const String& value) {
 }
 
 String TCustomDBDateTimeEditEh::FormatValue(const Variant& aValue) const {
-  if (aValue.IsClear()) return String();
+  // A stored value no calendar date stands for shows as no date rather than failing the paint.
+  if (aValue.IsClear() || !IsDecodableDateTime(aValue.ToDateTime())) return String();
   if (IsMasked()) return FormatDateTime(FLayout.DisplayFormat, aValue.ToDateTime());
   return DateTimeToStr(aValue.ToDateTime());
 }
@@ -121,7 +122,7 @@ void TCustomDBDateTimeEditEh::InternalUpdatePostData() {
   if (IsMasked()) {
     std::array<int, 6> parts;
     parts.fill(-1);
-    if (!FValue.IsClear()) {
+    if (!FValue.IsClear() && IsDecodableDateTime(FValue.ToDateTime())) {
       int y = 0, m = 0, d = 0, h = 0, n = 0, s = 0, ms = 0;
       DecodeDateTime(FValue.ToDateTime(), y, m, d, h, n, s, ms);
       const int all[6] = {y, m, d, h, n, s};

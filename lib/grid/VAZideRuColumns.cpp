@@ -681,7 +681,10 @@ String TColumnEh::DisplayText() const {
   if (auto* a = dynamic_cast<TAggregateField*>(f)) {
     TFieldType r = a->GetResultType();
     if (r == ftFloat || r == ftCurrency) return FormatFloat(FDisplayFormat, a->GetAsFloat());
-    if (r == ftDate || r == ftTime || r == ftDateTime) return FormatDateTime(FDisplayFormat, a->GetAsDateTime());
+    if (r == ftDate || r == ftTime || r == ftDateTime) {
+      const TDateTime value = a->GetAsDateTime();
+      return IsDecodableDateTime(value) ? FormatDateTime(FDisplayFormat, value) : f->GetDisplayText();
+    }
   }
   // Intended: a display format on a field it cannot format shows empty text.
   return String();
