@@ -4,6 +4,7 @@
 
 #include "classes/Collection.h"
 #include "classes/PropertyRegistry.h"
+#include "classes/Streams.h"
 #include "system/Exceptions.h"
 #include "system/Format.h"
 #include "system/ScopeGuard.h"
@@ -13,6 +14,11 @@
 using namespace PropFilerEhConsts;
 
 bool IsRaiseReadErrorEh = false;
+
+namespace {
+// A property's read error as raised with IsRaiseReadErrorEh: it names the property already.
+STATION_DECLARE_EXCEPTION(EPropertyReadErrorEh, EReadError, "")
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Registry
@@ -398,7 +404,7 @@ void TPropReaderEh::ReadProperty(TPersistent* object) {
     if (valuePending) SkipValue();
     const String message = QString::fromLatin1(SErrorReading).arg(owner, QStringLiteral("."), path, reason);
     FSkipped << message;
-    if (IsRaiseReadErrorEh) throw Exception(message);
+    if (IsRaiseReadErrorEh) throw EPropertyReadErrorEh(message);
   };
   TPersistent* target = object;
   for (int i = 0; i + 1 < parts.size(); i++) {
@@ -431,6 +437,7 @@ void TPropReaderEh::ReadProperty(TPersistent* object) {
     target = inner;
   }
   const String last = parts.last();
+  const std::int64_t valueAt = Position();
   try {
     if (TStoragePropertyInterceptorClass make = GetInterceptorForTarget(target->MetaObject())) {
       TStoragePropertyInterceptor* interceptor = nullptr;
@@ -463,12 +470,14 @@ void TPropReaderEh::ReadProperty(TPersistent* object) {
       return;
     }
     if (ReadDefinedProperty(target, last)) return;
+  } catch (const EPropertyReadErrorEh&) {
+    throw;  // a nested property's error, already named
   } catch (const Exception& e) {
-    // The value may be partly read: what is left of it cannot be told apart from the next
-    // property, so the reading cannot go on past this one.
-    const String message = QString::fromLatin1(SErrorReading).arg(owner, QStringLiteral("."), path, e.GetMessage());
-    FSkipped << message;
-    throw Exception(message);
+    // The value may be partly read: it is skipped whole from its start, so that reading goes
+    // on with the next property.
+    GetStream()->SetPosition(valueAt);
+    fail(e.GetMessage(), true);
+    return;
   }
   fail(Format(SUnknownPropertyName, {last}), true);
 }

@@ -6,6 +6,7 @@
 #include "classes/Streams.h"
 #include "db/DataSource.h"
 #include "grid/MemTableEh.h"
+#include "system/ScopeGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,47 @@ TEST(PropFiler, UnknownChildrenAndPropertiesAreSkippedAndListed) {
   EXPECT_TRUE(dest.Table->GetReadOnly()) << "reading goes on after the unknown child";
   ASSERT_EQ(reader.SkippedProperties().size(), 1);
   EXPECT_TRUE(reader.SkippedProperties().front().startsWith(QStringLiteral("Error reading ds.AutoEdit")));
+}
+
+// A value the reader cannot take (an enumeration name it does not know) loses that property only:
+// it is listed once, and the properties after it are read. With IsRaiseReadErrorEh it raises,
+// named once.
+TEST(PropFiler, AnUnknownValueLosesOnlyItsOwnProperty) {
+  TFilerRoot source;
+  source.Table->SetMasterDetailSide(mdsOnProviderEh);
+  source.Table->SetReadOnly(true);
+  source.Table->GetIndexDefs()->Items(1)->SetFields(QStringLiteral("B;C"));
+  source.Source->SetAutoEdit(false);
+  QByteArray bytes = Write(&source.Root, {"mt.<P>.MasterDetailSide", "mt.<P>.ReadOnly",
+                                          "mt.<P>.IndexDefs.<Item 1>.Fields", "ds.<P>.AutoEdit"});
+  const int at = int(bytes.indexOf("mdsOnProviderEh"));
+  ASSERT_GE(at, 0);
+  bytes.replace(at, 15, "mdsOnNowhereEh_");
+
+  const String expected = QStringLiteral("Error reading mt.MasterDetailSide: ");
+  for (bool raise : {false, true}) {
+    IsRaiseReadErrorEh = raise;
+    auto reset = Finally([] { IsRaiseReadErrorEh = false; });
+    TFilerRoot dest;
+    TMemoryStream stream;
+    stream.Write(bytes.constData(), bytes.size());
+    stream.SetPosition(0);
+    TPropReaderEh reader(&stream);
+    const String message = MessageOf([&] { reader.ReadOwnerProperties(&dest.Root); });
+    if (raise) {
+      EXPECT_TRUE(message.startsWith(expected)) << message.toStdString();
+      EXPECT_EQ(message.count(QStringLiteral("Error reading")), 1) << message.toStdString();
+      continue;
+    }
+    EXPECT_EQ(message, QStringLiteral("<no exception>"));
+    ASSERT_EQ(reader.SkippedProperties().size(), 1) << reader.SkippedProperties().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(reader.SkippedProperties().front().startsWith(expected));
+    EXPECT_EQ(reader.SkippedProperties().front().count(QStringLiteral("Error reading")), 1);
+    EXPECT_EQ(dest.Table->GetMasterDetailSide(), mdsOnSelfEh);
+    EXPECT_TRUE(dest.Table->GetReadOnly()) << "the properties after it are read";
+    EXPECT_EQ(dest.Table->GetIndexDefs()->Items(1)->GetFields(), QStringLiteral("B;C"));
+    EXPECT_FALSE(dest.Source->GetAutoEdit());
+  }
 }
 
 TEST(PropFiler, WriterErrors) {
