@@ -48,12 +48,9 @@ String DeleteQuestion(TVAZideRuSelection* selection, TVAZideRuSelectionType sele
       return String::fromUtf8(selection->GetRows()->Count() < 2 ? kSDeleteRecordQuestionEh
                                                                 : kSDeleteMultipleRecordsQuestionEh);
     case gstRectangle:
-    case gstColumns:
-      // Clearing whole columns is asked about like a rectangle: it empties every record's cells.
       return LoadResStringEh(_SClearSelectedCellsEh);
+    case gstColumns:
     case gstAll:
-      // Deleting every record is asked about like deleting several selected ones.
-      return String::fromUtf8(kSDeleteMultipleRecordsQuestionEh);
     case gstNon:
       break;
   }
@@ -89,9 +86,10 @@ void VAZideRu_DoDeleteAction(TCustomVAZideRu* vaZideRu, bool isExportAll) {
   const TVAZideRuSelectionType selectionType = isExportAll ? gstAll : selection->GetSelectionType();
   TDataSet* dataSet = vaZideRu->GetDataSet();
   if (selectionType == gstNon || !vaZideRu->GetDataSource() || !dataSet) return;
-  if (vaZideRu->GetOptions().Contains(dgConfirmDelete) &&
-      MessageDlg(DeleteQuestion(selection, selectionType), mtConfirmation, TMsgDlgButtons{mbOK, mbCancel}, 0) ==
-          mrCancel)
+  // Whole columns and the whole grid are acted on without a question.
+  const String question = DeleteQuestion(selection, selectionType);
+  if (vaZideRu->GetOptions().Contains(dgConfirmDelete) && !question.isEmpty() &&
+      MessageDlg(question, mtConfirmation, TMsgDlgButtons{mbOK, mbCancel}, 0) == mrCancel)
     return;
 
   vaZideRu->SaveBookmark();

@@ -119,10 +119,11 @@ void TVAZideRuImportAsText::ReadDataCell(TColumnEh* column) {
       return;
     }
     if (field->GetLookup()) {
-      // Only a lookup text that matches a whole result value exactly selects a record: a
-      // partial match would store the keys of a different record than the one pasted.
+      // As a user picks from the list: the first result text that starts with the cell's, in any case.
       TDataSet* lookup = field->GetLookupDataSet();
-      if (!lookup || !lookup->Locate(field->GetLookupResultField(), Variant(FCellText), TLocateOptions())) return;
+      if (!lookup || !lookup->Locate(field->GetLookupResultField(), Variant(FCellText),
+                                     TLocateOptions{loCaseInsensitive, loPartialKey}))
+        return;
       QList<TField*> sourceKeys;
       QList<TField*> targetKeys;
       lookup->GetFieldList(sourceKeys, field->GetLookupKeyFields());

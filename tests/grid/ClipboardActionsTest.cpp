@@ -239,7 +239,7 @@ struct TQuestionCase {
   String Question;
 };
 
-TEST_F(ActionsFixture, DeleteAsksFirstWithConfirmDeleteAndCancelKeepsEverything) {
+TEST_F(ActionsFixture, DeleteOfRecordsOrCellsAsksFirstWithConfirmDeleteAndCancelKeepsEverything) {
   const TQuestionCase cases[] = {
       {"one record", [](ActionsFixture& f) { f.SelectIds({2}); }, QStringLiteral("Delete record?")},
       {"records",
@@ -252,9 +252,8 @@ TEST_F(ActionsFixture, DeleteAsksFirstWithConfirmDeleteAndCancelKeepsEverything)
        [](ActionsFixture& f) {
          f.Grid->GetSelection()->GetColumns()->Select(f.Grid->GetColumns()->GetColumn(1), false);
        },
-       LoadResStringEh(_SClearSelectedCellsEh)},
-      {"everything", [](ActionsFixture& f) { f.Grid->GetSelection()->SelectAll(); },
-       QStringLiteral("Delete all selected records?")},
+       String()},
+      {"everything", [](ActionsFixture& f) { f.Grid->GetSelection()->SelectAll(); }, String()},
   };
   Grid->SetOptions(Grid->GetOptions() + TDBGridOptions{dgConfirmDelete});
   const std::vector<String> untouched = Rows();
@@ -263,6 +262,16 @@ TEST_F(ActionsFixture, DeleteAsksFirstWithConfirmDeleteAndCancelKeepsEverything)
     Grid->GetSelection()->Clear();
     c.Select(*this);
     ASSERT_NE(Grid->GetSelection()->GetSelectionType(), gstNon);
+    if (c.Question.isEmpty()) {
+      // Whole columns and the whole grid: no question, the rows change at once.
+      TDialogAnswerQueue answers;
+      VAZideRu_DoDeleteAction(Grid, false);
+      EXPECT_TRUE(answers.Requests.empty());
+      EXPECT_NE(Rows(), untouched);
+      Source->SetDataSet(nullptr);
+      Attach(MakeGridTable(5));
+      continue;
+    }
     {
       TDialogAnswerQueue answers;
       answers.Push(mrCancel);

@@ -360,21 +360,22 @@ struct TLookupCase {
   bool Interchange = false;  // the text is the comma text of the keys, as the interchange format holds it
 };
 
-TEST_F(ImportFixture, ALookupTextSetsTheKeyOnlyOnAnExactMatch) {
+// A lookup text selects the first record whose result text starts with it, in any case.
+TEST_F(ImportFixture, ALookupTextSetsTheKeyByTheStartOfAResultTextInAnyCase) {
   TMemTableEh codes(nullptr);
   codes.GetFieldDefs()->Add(QStringLiteral("Code"), ftInteger);
   codes.GetFieldDefs()->Add(QStringLiteral("Text"), ftString, 20);
   codes.CreateDataSet();
-  for (const auto& [code, text] : {std::pair<int, const char*>{10, "Иванов"}, {20, "Ив"}}) {
+  for (const auto& [code, text] : {std::pair<int, const char*>{10, "Иванов"}, {20, "Петров"}}) {
     codes.Append();
     codes.FieldByName(QStringLiteral("Code"))->SetAsInteger(code);
     codes.FieldByName(QStringLiteral("Text"))->SetAsString(QString::fromUtf8(text));
     codes.Post();
   }
   const TLookupCase cases[] = {
-      {"Ив\tn", "20"},                           // not "Иванов", which starts with the same letters
-      {"Иванов\tn", "10"}, {"Петров\tn", "30"},  // no such text: the key stays
-      {"иванов\tn", "30"},                       // letters of another case are another text
+      {"Иванов\tn", "10"},  {"иван\tn", "10"}, {"ПЕТ\tn", "20"},
+      {"ванов\tn", "30"},   // found inside a text, not at its start: the key stays
+      {"Сидоров\tn", "30"},  // no such text: the key stays
       {"\tn", "<null>"},                         // an empty cell clears the key
       {"20", "20", true},                        // the interchange format carries the keys themselves
   };
