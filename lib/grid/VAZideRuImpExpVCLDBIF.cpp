@@ -143,7 +143,9 @@ void TVCLDBIFReaderEh::ReadValue() {
   FLastValue = Variant();
   switch (tag) {
     case kTagEnd: FEndOfData = true; return;
-    case kTagUnassigned: return;
+    case kTagUnassigned:
+    default:  // a tag of a later writer: an unassigned value without payload
+      return;
     case kTagNull: FLastValue = Null(); return;
     case kTagInteger: {
       const QByteArray b = ReadBytes(4);
@@ -174,8 +176,5 @@ void TVCLDBIFReaderEh::ReadValue() {
       FLastValue = Variant(QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData()), b.size() / 2));
       return;
     }
-    default:
-      // An unknown tag has no known payload length: reading on would misread every later cell.
-      FormatError();
   }
 }

@@ -69,6 +69,23 @@ TEST_F(VCLDBIFFixture, ReaderGetsBackEveryValueTheWriterWrote) {
                               "Integer:3|UnicodeString:r3|Double:4,5|<null>"));
 }
 
+// Tags above 7 are unassigned values without payload; the cells after them read as written.
+TEST(VCLDBIFReader, ATagAboveSevenIsAnUnassignedValue) {
+  const QByteArray bytes = QByteArray("VCLDBIF") + Hex("010100000001000208ff030500000009050100000041") + Hex("00");
+  TMemoryStream stream;
+  stream.WriteBuffer(bytes.constData(), bytes.size());
+  stream.SetPosition(0);
+  TVCLDBIFReaderEh reader(&stream);
+  reader.ReadPrefix();
+  QStringList cells;
+  while (!reader.GetEndOfData()) {
+    const Variant& v = reader.GetLastValue();
+    cells.append(v.IsNull() ? QStringLiteral("<null>") : v.IsEmpty() ? QStringLiteral("<unassigned>") : VarToStr(v));
+    reader.ReadValue();
+  }
+  EXPECT_EQ(cells, (QStringList{"<null>", "<unassigned>", "<unassigned>", "5", "<unassigned>", "A"}));
+}
+
 TEST(VCLDBIFReader, RefusesDamagedStreams) {
   const QByteArray good = QByteArray("VCLDBIF") + Hex("01020000000100010003050000000200");
   struct TCase {
@@ -84,7 +101,6 @@ TEST(VCLDBIFReader, RefusesDamagedStreams) {
       {"cut inside the first value", good.left(good.size() - 4), -1},
       {"cut before the end tag", good.left(good.size() - 1), 2},
       {"string longer than the data", QByteArray("VCLDBIF") + Hex("010100000001000500001000414243"), -1},
-      {"unknown tag", QByteArray("VCLDBIF") + Hex("010100000001000208"), 1},
       {"odd wide length", QByteArray("VCLDBIF") + Hex("01010000000100070300000041004200"), -1},
       {"no end tag", QByteArray("VCLDBIF") + Hex("010100000001000302000000"), 1},
   };
