@@ -21,29 +21,30 @@ struct TOperatorItem {
   TResStringRecEh Text;
   const char* Written;
   TValueChange Change;
+  TSTFilterOperatorEh Operator;  // as the filter text reads back
 };
 
 // Code 0 is the empty entry: a row showing it is left out of the filter.
 const TOperatorItem kOperatorItems[] = {
-    {0, {0}, "", vcDropped},
-    {1, _SSimpFilter_equals, "=", vcNone},
-    {2, _SSimpFilter_does_not_equal, "<>", vcNone},
-    {3, _SSimpFilter_is_greate_than, ">", vcNone},
-    {4, _SSimpFilter_is_greate_than_or_equall_to, ">=", vcNone},
-    {5, _SSimpFilter_is_less_than, "<", vcNone},
-    {6, _SSimpFilter_is_less_than_or_equall_to, "<=", vcNone},
-    {7, _SSimpFilter_begins_with, "~", vcAppendPercent},
-    {8, _SSimpFilter_does_not_begin_with, "!~", vcAppendPercent},
-    {9, _SSimpFilter_ends_with, "~", vcPrependPercent},
-    {10, _SSimpFilter_does_not_end_with, "!~", vcPrependPercent},
-    {11, _SSimpFilter_contains, "~", vcBothPercents},
-    {12, _SSimpFilter_does_not_contain, "!~", vcBothPercents},
-    {13, _SSimpFilter_like, "~", vcNone},
-    {14, _SSimpFilter_not_like, "!~", vcNone},
-    {15, _SSimpFilter_in_list, "in", vcBrackets},
-    {16, _SSimpFilter_not_in_list, "!in", vcBrackets},
-    {17, _SSimpFilter_is_blank, "=Null", vcDropped},
-    {18, _SSimpFilter_is_not_blank, "<>Null", vcDropped},
+    {0, {0}, "", vcDropped, foNon},
+    {1, _SSimpFilter_equals, "=", vcNone, foEqual},
+    {2, _SSimpFilter_does_not_equal, "<>", vcNone, foNotEqual},
+    {3, _SSimpFilter_is_greate_than, ">", vcNone, foGreaterThan},
+    {4, _SSimpFilter_is_greate_than_or_equall_to, ">=", vcNone, foGreaterOrEqual},
+    {5, _SSimpFilter_is_less_than, "<", vcNone, foLessThan},
+    {6, _SSimpFilter_is_less_than_or_equall_to, "<=", vcNone, foLessOrEqual},
+    {7, _SSimpFilter_begins_with, "~", vcAppendPercent, foLike},
+    {8, _SSimpFilter_does_not_begin_with, "!~", vcAppendPercent, foNotLike},
+    {9, _SSimpFilter_ends_with, "~", vcPrependPercent, foLike},
+    {10, _SSimpFilter_does_not_end_with, "!~", vcPrependPercent, foNotLike},
+    {11, _SSimpFilter_contains, "~", vcBothPercents, foLike},
+    {12, _SSimpFilter_does_not_contain, "!~", vcBothPercents, foNotLike},
+    {13, _SSimpFilter_like, "~", vcNone, foLike},
+    {14, _SSimpFilter_not_like, "!~", vcNone, foNotLike},
+    {15, _SSimpFilter_in_list, "in", vcBrackets, foIn},
+    {16, _SSimpFilter_not_in_list, "!in", vcBrackets, foNotIn},
+    {17, _SSimpFilter_is_blank, "=Null", vcDropped, foNull},
+    {18, _SSimpFilter_is_not_blank, "<>Null", vcDropped, foNotNull},
 };
 
 const TOperatorItem& ItemOfCode(int code) {
@@ -263,19 +264,41 @@ String TVAZideRuSimpleFilterDialog::BuildRowText(const TComboBox* box, const TDB
   if (item.Change == vcAppendPercent) value += QLatin1Char('%');
   if (item.Change == vcPrependPercent) value.prepend(QLatin1Char('%'));
   if (item.Change == vcBothPercents) value = QLatin1Char('%') + value + QLatin1Char('%');
-  // Text values go in quotes (each one of a list), so that blanks, brackets, commas, quotes and
-  // words like AND or "Null" are read back as the text typed.
-  if (textValues) {
-    if (item.Change == vcBrackets) {
-      QStringList parts = value.split(QLatin1Char(','));
-      for (String& part : parts) part = Quote(part.trimmed());
-      value = parts.join(QLatin1Char(','));
-    } else {
-      value = Quote(value);
-    }
+  const auto written = [&](const String& v) {
+    return Text(item.Written) + (item.Change == vcBrackets ? QLatin1Char('(') + v + QLatin1Char(')') : v);
+  };
+  if (!textValues) return written(value);
+  // A text value is written as typed when it reads back as the same condition; otherwise (a
+  // blank at an end, a quote, a bracket, a separator, a word like AND or Null) it goes in
+  // quotes, each one of a list.
+  QStringList parts{value};
+  if (item.Change == vcBrackets) {
+    parts = value.split(QLatin1Char(','));
+    for (String& part : parts) part = part.trimmed();
   }
-  if (item.Change == vcBrackets) value = QLatin1Char('(') + value + QLatin1Char(')');
-  return Text(item.Written) + value;
+  if (ReadsBackAs(written(value), item.Operator, parts)) return written(value);
+  for (String& part : parts) part = Quote(part);
+  return written(parts.join(QLatin1Char(',')));
+}
+
+bool TVAZideRuSimpleFilterDialog::ReadsBackAs(const String& text, TSTFilterOperatorEh op,
+                                              const QStringList& values) const {
+  TSTFilterExpressionEh read;
+  read.ExpressionType = ExpressionType();
+  try {
+    ParseSTFilterExpressionEh(text, read, fdoAuto);
+  } catch (const Exception&) {
+    return false;  // the plain text does not parse: it is quoted instead
+  }
+  if (read.Operator1 != op || read.Operator2 != foNon) return false;
+  QStringList readValues;
+  if (VarIsArray(read.Operand1)) {
+    for (int i = VarArrayLowBound(read.Operand1, 1); i <= VarArrayHighBound(read.Operand1, 1); ++i)
+      readValues.append(VarToStr(VarArrayGet(read.Operand1, {i})));
+  } else if (!read.Operand1.IsNull()) {
+    readValues.append(VarToStr(read.Operand1));
+  }
+  return readValues == values;
 }
 
 String TVAZideRuSimpleFilterDialog::BuildFilterText() const {

@@ -42,6 +42,8 @@ public:
 
 private:
   String BuildRowText(const TComboBox* box, const TDBComboBoxEh* valueBox) const;
+  /// True when the filter text parses as one condition with this operator and these values.
+  bool ReadsBackAs(const String& text, TSTFilterOperatorEh op, const QStringList& values) const;
   void FillRow(TComboBox* box, TDBComboBoxEh* valueBox, TSTFilterOperatorEh op, const Variant& operand);
   TSTOperandTypeEh ExpressionType() const;
   TColumnEh* FColumn = nullptr;

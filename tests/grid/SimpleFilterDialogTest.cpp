@@ -1,11 +1,12 @@
 // The simple-filter dialog over a grid's columns, driven through its controls without a modal
 // loop: the operator lists by field type, the filter text each choice writes (text values
-// quoted, an empty first row left out), the rows read back from a column's filter, and a text
+// quoted only where the parser would read them otherwise, an empty first row left out), the rows read back from a column's filter, and a text
 // the parser refuses leaving the column's filter as it was.
 #include <gtest/gtest.h>
 
 #include "ExceptionTestSupport.h"
 #include "VAZideRuTestSupport.h"
+#include "grid/DbUtilsEh.h"
 #include "grid/VAZideRuSimpleFilterDlg.h"
 
 namespace {
@@ -56,13 +57,18 @@ TEST_F(SimpleFilterFixture, ChoicesWriteTheFilterText) {
     const char* Text;
     bool Reads;  // the filter parser takes the text for this column
   } cases[] = {
-      {kName, 11, "abc", false, 0, "", "~'%abc%'", true},
-      {kName, 7, "ab", false, 0, "", "~'ab%'", true},
-      {kName, 10, "ab", false, 0, "", "!~'%ab'", true},
-      {kName, 1, "it's", false, 0, "", "='it''s'", true},
+      {kName, 11, "abc", false, 0, "", "~%abc%", true},
+      {kName, 7, "ab", false, 0, "", "~ab%", true},
+      {kName, 10, "ab", false, 0, "", "!~%ab", true},
+      {kName, 1, "it's", false, 0, "", "=it's", true},  // a quote inside a word reads back
       {kName, 1, " x", false, 0, "", "=' x'", true},
       {kName, 2, "a and b", false, 0, "", "<>'a and b'", true},
-      {kName, 15, "a, b", false, 0, "", "in('a','b')", true},
+      {kName, 15, "a, b", false, 0, "", "in(a, b)", true},
+      {kName, 15, "1,2", false, 0, "", "in(1,2)", true},
+      {kName, 15, "a,it's", false, 0, "", "in(a,it's)", true},
+      {kName, 15, "'a,b", false, 0, "", "in('''a','b')", true},
+      {kName, 1, "Null", false, 0, "", "='Null'", true},
+      {kName, 1, "x)", false, 0, "", "='x)'", true},
       {kName, 17, "dropped", false, 18, "dropped", "=Null AND <>Null", true},
       {kId, 15, "1,2", false, 0, "", "in(1,2)", true},
       {kId, 3, "5", true, 5, "2", ">5 OR <2", true},
@@ -84,6 +90,46 @@ TEST_F(SimpleFilterFixture, ChoicesWriteTheFilterText) {
     const String error = MessageOf([&] { Dialog->AcceptFilter(); });
     EXPECT_EQ(error == QStringLiteral("<no exception>"), c.Reads) << error.toStdString();
     EXPECT_EQ(Column(c.Column)->GetSTFilter()->GetExpressionStr(), c.Reads ? QString::fromUtf8(c.Text) : String());
+  }
+}
+
+// Whatever is typed into a text column's row, the text written reads back as the condition typed.
+TEST_F(SimpleFilterFixture, TypedTextValuesReadBackAsTyped) {
+  const char* const values[] = {"abc", " a", "a ", "a b", "it's", "(x)", "a,b", "AND", "or", "Null",
+                                "%", "~x", "=x", "<>", "Иванов И.И.", "a&b", "!x"};
+  for (const char* typed : values) {
+    const String value = QString::fromUtf8(typed);
+    for (int code : {1, 2, 11, 13, 15}) {
+      SCOPED_TRACE(std::string(typed) + " code " + std::to_string(code));
+      Open(kName, "");
+      ASSERT_TRUE(Dialog->SelectCode(Dialog->ComboBox1, code));
+      Dialog->DBComboBoxEh1->SetText(value);
+      ASSERT_TRUE(Dialog->SelectCode(Dialog->ComboBox2, 0));
+      const String text = Dialog->BuildFilterText();
+      TSTFilterExpressionEh read;
+      read.ExpressionType = botString;
+      ASSERT_EQ(MessageOf([&] { ParseSTFilterExpressionEh(text, read, fdoAuto); }), QStringLiteral("<no exception>"))
+          << text.toStdString();
+      QStringList expected{code == 11 ? QLatin1Char('%') + value + QLatin1Char('%') : value};
+      if (code == 15) {
+        expected = value.split(QLatin1Char(','));
+        for (String& part : expected) part = part.trimmed();
+      }
+      QStringList got;
+      if (VarIsArray(read.Operand1)) {
+        for (int i = VarArrayLowBound(read.Operand1, 1); i <= VarArrayHighBound(read.Operand1, 1); ++i)
+          got << VarToStr(VarArrayGet(read.Operand1, {i}));
+      } else {
+        got << VarToStr(read.Operand1);
+      }
+      const TSTFilterOperatorEh op = code == 1    ? foEqual
+                                     : code == 2  ? foNotEqual
+                                     : code == 15 ? foIn
+                                                  : foLike;
+      EXPECT_EQ(read.Operator1, op) << text.toStdString();
+      EXPECT_EQ(read.Operator2, foNon) << text.toStdString();
+      EXPECT_EQ(got, expected) << text.toStdString();
+    }
   }
 }
 
