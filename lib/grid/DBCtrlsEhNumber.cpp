@@ -111,8 +111,7 @@ bool IsValidNumberTextEh(const String& source, unsigned decimalPlaces, double mi
   if (text == QStringLiteral("+")) return true;
   if (text == QStringLiteral("-")) return !nonNegativeRange;
   double value = 0;
-  // A number being typed may end in its separator or an unfinished exponent.
-  if (!TryStrToFloat(text, value) && !TryStrToFloat(text + "0", value)) return false;
+  if (!TryStrToFloat(text, value)) return false;
   return !(nonNegativeRange && (value < 0 || text.startsWith('-')));
 }
 
@@ -137,7 +136,11 @@ TAlignment TCustomDBNumberEditEh::DefaultAlignment() {
 
 String TCustomDBNumberEditEh::GetDisplayFormat() const {
   if (FDisplayFormatAssigned) return FDisplayFormat;
-  if (auto* numeric = dynamic_cast<TNumericField*>(GetField())) return numeric->GetDisplayFormat();
+  TField* field = GetField();
+  if (auto* numeric = dynamic_cast<TNumericField*>(field)) return numeric->GetDisplayFormat();
+  if (auto* dateTime = dynamic_cast<TDateTimeField*>(field)) return dateTime->GetDisplayFormat();
+  if (auto* timeStamp = dynamic_cast<TSQLTimeStampField*>(field)) return timeStamp->GetDisplayFormat();
+  if (auto* aggregate = dynamic_cast<TAggregateField*>(field)) return aggregate->GetDisplayFormat();
   return String();
 }
 
@@ -150,7 +153,10 @@ void TCustomDBNumberEditEh::SetDisplayFormat(const String& value) {
 
 bool TCustomDBNumberEditEh::GetCurrency() const {
   if (FCurrencyAssigned) return FCurrency;
-  if (auto* floatField = dynamic_cast<TFloatField*>(GetField())) return floatField->GetCurrency();
+  TField* field = GetField();
+  if (auto* bcd = dynamic_cast<TBCDField*>(field)) return bcd->GetCurrency();  // FMTBCD fields too
+  if (auto* floatField = dynamic_cast<TFloatField*>(field)) return floatField->GetCurrency();
+  if (auto* aggregate = dynamic_cast<TAggregateField*>(field)) return aggregate->GetCurrency();
   return false;
 }
 
@@ -170,6 +176,7 @@ void TCustomDBNumberEditEh::SetDecimalPlaces(unsigned value) {
 double TCustomDBNumberEditEh::GetMaxValue() const {
   if (FMaxAssigned) return FMaxValue;
   if (auto* integer = dynamic_cast<TIntegerField*>(GetField())) return integer->GetMaxValue();
+  if (auto* bcd = dynamic_cast<TBCDField*>(GetField())) return bcd->GetMaxValue().ToDouble();
   if (auto* floatField = dynamic_cast<TFloatField*>(GetField())) return floatField->GetMaxValue();
   return 0;
 }
@@ -177,6 +184,7 @@ double TCustomDBNumberEditEh::GetMaxValue() const {
 double TCustomDBNumberEditEh::GetMinValue() const {
   if (FMinAssigned) return FMinValue;
   if (auto* integer = dynamic_cast<TIntegerField*>(GetField())) return integer->GetMinValue();
+  if (auto* bcd = dynamic_cast<TBCDField*>(GetField())) return bcd->GetMinValue().ToDouble();
   if (auto* floatField = dynamic_cast<TFloatField*>(GetField())) return floatField->GetMinValue();
   return 0;
 }

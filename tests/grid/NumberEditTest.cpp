@@ -6,6 +6,7 @@
 
 #include "EditTestSupport.h"
 #include "grid/CalculatorEh.h"
+#include "db/DataSource.h"
 #include "grid/DBCtrlsEh.h"
 #include "grid/MemTableEh.h"
 
@@ -53,6 +54,12 @@ TEST(NumberText, ConversionTextRegroupingAndChecks) {
       {"-3", 2, -10, 100, true},
       {"12a", 2, 0, 0, false},
       {"1-2", 2, 0, 0, false},
+      // Only a text that converts as it stands.
+      {"1e", 2, 0, 0, false},
+      {"1e+", 2, 0, 0, false},
+      {"1e-2", 2, 0, 0, true},
+      {"+5", 2, 0, 0, true},
+      {"--", 2, 0, 0, false},
   };
   for (const TCase& c : cases)
     EXPECT_EQ(IsValidNumberTextEh(c.Text, c.Places, c.Min, c.Max), c.Valid) << c.Text << " " << c.Min << ".." << c.Max;
@@ -99,6 +106,62 @@ TEST(NumberEdit, ShowsTheDisplayFormatAndPostsTheValue) {
   edit.SetText("");
   EXPECT_TRUE(edit.GetValue().IsNull());
   EXPECT_THROW(edit.SetText("abc"), Exception);
+}
+
+// Unassigned, DisplayFormat, currency and the range follow the bound field of every class that
+// has them.
+TEST(NumberEdit, FormatCurrencyAndRangeFollowEveryFieldClassThatHasThem) {
+  InitializeForms();
+  TMemTableEh t(nullptr);
+  const std::pair<const char*, TFieldType> defs[] = {{"F", ftFloat},    {"C", ftCurrency},   {"B", ftBCD},
+                                                     {"M", ftFMTBcd},   {"I", ftInteger},    {"D", ftDateTime},
+                                                     {"T", ftTimeStamp}, {"S", ftString}};
+  for (const auto& [name, type] : defs) t.GetFieldDefs()->Add(QString::fromLatin1(name), type, type == ftString ? 5 : 0);
+  t.CreateDataSet();
+  auto* f = dynamic_cast<TFloatField*>(t.FieldByName("F"));
+  f->SetDisplayFormat("0.0#");
+  f->SetMinValue(1);
+  f->SetMaxValue(9);
+  dynamic_cast<TFloatField*>(t.FieldByName("C"))->SetCurrency(true);
+  for (const char* name : {"B", "M"}) {
+    auto* bcd = dynamic_cast<TBCDField*>(t.FieldByName(name));
+    ASSERT_NE(bcd, nullptr) << name;
+    bcd->SetDisplayFormat("0.000");
+    bcd->SetCurrency(true);
+    bcd->SetMinValue(Currency(2));
+    bcd->SetMaxValue(Currency(8));
+  }
+  auto* i = dynamic_cast<TIntegerField*>(t.FieldByName("I"));
+  i->SetMinValue(-3);
+  i->SetMaxValue(30);
+  dynamic_cast<TDateTimeField*>(t.FieldByName("D"))->SetDisplayFormat("dd.mm");
+  dynamic_cast<TSQLTimeStampField*>(t.FieldByName("T"))->SetDisplayFormat("yyyy");
+  TDataSource src(nullptr);
+  src.SetDataSet(&t);
+  TDBNumberEditEh edit(nullptr);
+  edit.SetDataSource(&src);
+  struct TCase {
+    const char* Field;
+    const char* DisplayFormat;
+    bool Currency;
+    double Min, Max;
+  } cases[] = {{"F", "0.0#", false, 1, 9},  {"C", "", true, 0, 0},      {"B", "0.000", true, 2, 8},
+               {"M", "0.000", true, 2, 8},  {"I", "", false, -3, 30},   {"D", "dd.mm", false, 0, 0},
+               {"T", "yyyy", false, 0, 0},  {"S", "", false, 0, 0}};
+  for (const TCase& c : cases) {
+    edit.SetDataField(QString::fromLatin1(c.Field));
+    EXPECT_EQ(edit.GetDisplayFormat(), QString::fromLatin1(c.DisplayFormat)) << c.Field;
+    EXPECT_EQ(edit.GetCurrency(), c.Currency) << c.Field;
+    EXPECT_DOUBLE_EQ(edit.GetMinValue(), c.Min) << c.Field;
+    EXPECT_DOUBLE_EQ(edit.GetMaxValue(), c.Max) << c.Field;
+  }
+  // What the user assigned wins over the field's.
+  edit.SetDataField("B");
+  edit.SetCurrency(false);
+  edit.SetDisplayFormat("#");
+  EXPECT_FALSE(edit.GetCurrency());
+  EXPECT_EQ(edit.GetDisplayFormat(), "#");
+  edit.SetDataField(String());
 }
 
 TEST(NumberEdit, CurrencyEditsWithTheCurrencyPlaces) {

@@ -550,6 +550,11 @@ public:
   void SetAsCurrency(Currency value) override;
   bool GetCurrency() const { return FCurrency; }
   void SetCurrency(bool value);
+  /// The range values must lie in; none while both are 0.
+  Currency GetMaxValue() const { return FMaxValue; }
+  void SetMaxValue(Currency value) { FMaxValue = value; }
+  Currency GetMinValue() const { return FMinValue; }
+  void SetMinValue(Currency value) { FMinValue = value; }
   int GetPrecision() const { return FPrecision; }
   void SetPrecision(int value) { FPrecision = value; }
   bool GetValue(Currency& value) const;
@@ -560,6 +565,8 @@ protected:
 
 private:
   bool FCurrency = false;
+  Currency FMaxValue;
+  Currency FMinValue;
   int FPrecision = 0;
 };
 

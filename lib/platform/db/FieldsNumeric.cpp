@@ -372,7 +372,12 @@ String TBCDField::GetAsString() const {
   return GetValue(v) ? CurrToStr(v) : String();
 }
 
-void TBCDField::SetAsCurrency(Currency value) { SetData(&value); }
+void TBCDField::SetAsCurrency(Currency value) {
+  if ((FMinValue != Currency() || FMaxValue != Currency()) && (value < FMinValue || value > FMaxValue))
+    DatabaseErrorFmt(DBConsts::SFieldRangeError, {CurrToStr(value), GetDisplayName(), CurrToStr(FMinValue),
+                                                  CurrToStr(FMaxValue)});
+  SetData(&value);
+}
 
 void TBCDField::SetAsString(const String& value) {
   if (value.isEmpty()) {
