@@ -11,9 +11,12 @@ constexpr UINT CM_CHECKBOXREFOCUSEH = WM_USER + 105;
 }
 
 bool CheckBoxValueMatchEh(const String& list, const String& value) {
-  if (list.isEmpty()) return false;
-  for (const String& item : list.split(';'))
-    if (!item.isEmpty() && AnsiCompareText(item, value) == 0) return true;
+  // Items as written, empty ones between two separators included; a separator at the end
+  // opens no item of its own but accepts an empty value.
+  QStringList items = list.split(';');
+  if (list.isEmpty() || list.endsWith(';')) items.removeLast();
+  for (const String& item : items)
+    if (AnsiCompareText(item, value) == 0) return true;
   return list.endsWith(';') && value.isEmpty();
 }
 

@@ -16,6 +16,8 @@ TEST(CheckBoxValues, ListMatching) {
   } cases[] = {
       {"Y;Yes;1", "yes", true}, {"Y;Yes;1", "YES", true}, {"Y;Yes;1", "y", true}, {"Y;Yes;1", "no", false},
       {"N;", "", true},         {"N", "", false},         {"", "", false},       {"True", "true", true},
+      {"A;;B", "", true},       {";A", "", true},         {"A;;B", "b", true},   {"A;B", "", false},
+      {" A", "a", false},  // items are taken as written
   };
   for (const TCase& c : cases) EXPECT_EQ(CheckBoxValueMatchEh(c.List, c.Value), c.Match) << c.List << " / " << c.Value;
 }
