@@ -871,7 +871,12 @@ void TDBLookupGridEh::ApplyRowCount() {
   auto done = Finally([&] { FUpdatingRowCount = false; });
   FSpecRowHeight = SpecRowExtent();
   const int title = SpecRowTop();
-  SetHeight(title + FRowCount * GetDataRowHeight() + GetBorderSize() + FSpecRowHeight);
+  SetHeight(title + FRowCount * GetDataRowHeight() + ClosingLineWidth() + GetBorderSize() + FSpecRowHeight);
+}
+
+int TDBLookupGridEh::ClosingLineWidth() const {
+  // With row lines, N rows take N + 1 lines: one more closes the last row.
+  return TCustomVAZideRu::GetOptions().Contains(dgRowLines) ? GetGridLineWidth() : 0;
 }
 
 void TDBLookupGridEh::SetBounds(int aLeft, int aTop, int aWidth, int aHeight) {
@@ -881,7 +886,7 @@ void TDBLookupGridEh::SetBounds(int aLeft, int aTop, int aWidth, int aHeight) {
     const int rowHeight = std::max(1, GetDataRowHeight());
     FRowCount = std::clamp((aHeight - GetBorderSize() - title - FSpecRowHeight) / rowHeight, 1, kMaxRowCount);
     // Whole rows only: the height follows the rows that fit.
-    aHeight = title + GetBorderSize() + FRowCount * rowHeight + FSpecRowHeight;
+    aHeight = title + GetBorderSize() + FRowCount * rowHeight + FSpecRowHeight + ClosingLineWidth();
   }
   TCustomVAZideRu::SetBounds(aLeft, aTop, aWidth, aHeight);
 }

@@ -220,6 +220,7 @@ private:
   int SpecRowTextDX() const { return 2; }
   int SpecRowTextDY() const { return GetFlat() ? 1 : 2; }
   void ApplyRowCount();
+  int ClosingLineWidth() const;
   std::unique_ptr<TLookupGridDataLinkEh> FDataLink;
   std::unique_ptr<TDataSource> FLookupSource;
   std::unique_ptr<TSpecRowEh> FSpecRow;

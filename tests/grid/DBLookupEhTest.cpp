@@ -577,7 +577,8 @@ TEST(LookupComboDropDown, TheListShowsWholeRowsAndTheSpecialRowHoldsItsText) {
       EXPECT_GT(last.Height(), 0) << "row " << i;
       EXPECT_LE(last.Bottom + line, grid->GetClientHeight()) << "row " << i;
     }
-    EXPECT_EQ(last.Bottom + line, grid->GetClientHeight()) << "nothing is left below the last row";
+    // Nothing is left below the last row but the closing line: with row lines N rows take N + 1.
+    EXPECT_EQ(last.Bottom + 2 * line, grid->GetClientHeight()) << "nothing is left below the last row";
     EXPECT_FALSE(grid->GetSizeChanged()) << "fitting the rows is not a size the user chose";
     if (!c.SpecRow) continue;
     const TRect specialRow = grid->CellRect(grid->GetIndicatorOffset(), grid->GetTopDataOffset() - 1);
@@ -774,6 +775,27 @@ TEST(LookupComboNotInList, AShownTextThatLeftTheListIsNotPostedAsTheOldKey) {
   f.Combo->UpdateData();
   EXPECT_TRUE(orders->FieldByName("CityCode")->IsNull()) << "an accepted text still missing posts Null, not 4";
   EXPECT_EQ(f.Combo->GetText(), "");
+  orders->Cancel();
+  f.Combo->SetDataSource(nullptr);
+}
+
+TEST(LookupComboNotInList, AnEmptiedTextIsAskedAboutToo) {
+  TLookupForm f;
+  auto orders = MakeOrders(f.Cities.get(), 4);
+  TDataSource source(nullptr);
+  source.SetDataSet(orders.get());
+  f.BindList();
+  f.Combo->SetStyle(csDropDownEh);
+  f.Combo->SetDataSource(&source);
+  f.Combo->SetDataField(QStringLiteral("CityCode"));
+  std::vector<String> asked;
+  f.Combo->OnNotInList = [&](TObject*, const String& text, bool&) { asked.push_back(text); };
+  f.ShowAndFocus();
+  f.Combo->SelectAll();
+  SendKey(f.Combo, Qt::Key_Backspace, QString(QChar(8)));
+  ASSERT_EQ(f.Combo->GetText(), String());
+  ASSERT_TRUE(f.Focus(f.Other));
+  EXPECT_EQ(asked, (std::vector<String>{String()}));
   orders->Cancel();
   f.Combo->SetDataSource(nullptr);
 }

@@ -119,9 +119,14 @@ TEST_F(LookupFixture, RowCountIsClampedAndTheGridShowsWholeRows) {
     Grid->SetRowCount(c.Asked);
     QApplication::processEvents();
     EXPECT_EQ(Grid->GetRowCount(), c.Rows);
-    // The rows below the titles and the special row fill the client area exactly.
+    // The rows below the titles and the special row fill the client area exactly; with row
+    // lines N rows take N + 1 lines.
     const int dataTop = Grid->CellRect(Grid->GetIndicatorOffset(), Grid->GetTopRow()).Top;
-    EXPECT_EQ(Grid->GetClientHeight() - dataTop, c.Rows * Grid->GetDataRowHeight());
+    const int closingLine = c.RowLines ? Grid->GetGridLineWidth() : 0;
+    EXPECT_EQ(Grid->GetClientHeight() - dataTop, c.Rows * Grid->GetDataRowHeight() + closingLine);
+    const int title = c.Titles ? Grid->GetRowHeights(0) + closingLine : 0;
+    EXPECT_EQ(Grid->GetHeight(), Grid->GetBorderSize() + title + Grid->GetSpecRowHeight() +
+                                     c.Rows * Grid->GetDefaultRowHeight() + (c.Rows + 1) * closingLine);
     if (c.Rows <= kCityCount) EXPECT_EQ(Grid->GetVisibleRowCount(), c.Rows);
   }
   // A height between whole rows shrinks to the rows that fit.
