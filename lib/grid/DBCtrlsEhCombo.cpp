@@ -319,7 +319,7 @@ void TCustomDBComboBoxEh::CompleteText(QChar typed, int caretBefore) {
 void TCustomDBComboBoxEh::KeyDown(WORD& key, TShiftState shift) {
   TCustomDBEditEh::KeyDown(key, shift);
   if (key == 0) return;
-  if ((key == VK_UP || key == VK_DOWN) && shift.Empty() && !GetReadOnly() && !FListVisible) {
+  if ((key == VK_UP || key == VK_DOWN) && !GetReadOnly() && !FListVisible) {
     SelectNextValue(key == VK_UP);
     key = 0;
     return;

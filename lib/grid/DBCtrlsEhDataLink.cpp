@@ -5,6 +5,8 @@
 #include "grid/DBCtrlsEh.h"
 #include "classes/ClassRegistry.h"
 #include "classes/PropertyRegistry.h"
+#include "db/DBConsts.h"
+#include "db/DBErrors.h"
 
 TFieldDataLinkEh::TFieldDataLinkEh() { SetVisualControl(true); }
 
@@ -45,7 +47,7 @@ bool TFieldDataLinkEh::GetDataSetActive() const {
 }
 
 bool TFieldDataLinkEh::GetCanModify() const {
-  if (FDataIndepended) return !GetReadOnly();
+  if (FDataIndepended) return true;  // ReadOnly is the control's business, checked by Edit
   return GetField() && GetField()->GetCanModify();
 }
 
@@ -75,9 +77,11 @@ void TFieldDataLinkEh::UpdateField() {
         fields.assign(list.begin(), list.end());
       }
     } else if (FControl) {
-      // Raises the field-not-found error naming the control; the previous fields stay.
-      fields = GetFieldsProperty(dataSet, FControl, FFieldName);
-      fields.resize(std::min<size_t>(fields.size(), 1));
+      // One field of exactly that name: "A;B" is no field. Raises the field-not-found error
+      // naming the control; the previous fields stay.
+      TField* field = dataSet->FindField(FFieldName);
+      if (!field) DatabaseErrorFmt(DBConsts::SFieldNotFound, {Variant(FFieldName)}, FControl);
+      fields.push_back(field);
     } else {
       fields.push_back(dataSet->FieldByName(FFieldName));
     }

@@ -547,7 +547,7 @@ bool TCustomDBLookupComboboxEh::TextInList(const String& text) {
 }
 
 void TCustomDBLookupComboboxEh::UpdateData() {
-  if (!FPlainTextMode && FListActive && OnNotInList && !GetText().isEmpty() && !TextInList(GetText())) {
+  if (!FPlainTextMode && FListActive && OnNotInList && !TextInList(GetText())) {
     bool accepted = false;
     OnNotInList(this, GetText(), accepted);
     if (accepted) {

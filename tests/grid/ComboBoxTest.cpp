@@ -119,6 +119,28 @@ TEST(ComboKeys, TypingSearchesAndStepsStayInTheList) {
   EXPECT_EQ(f.Combo->GetItemIndex(), 2) << "Up with no row selects the last";
 }
 
+TEST(ComboKeys, UpAndDownStepWithShiftOrCtrlHeldToo) {
+  TComboForm f;
+  Fill(f.Combo->GetItems(), {"a", "b", "c"});
+  Fill(f.Combo->GetKeyItems(), {"1", "2", "3"});
+  f.Show();
+  ASSERT_TRUE(f.Focus(f.Combo));
+  struct TCase {
+    int Key;
+    Qt::KeyboardModifiers Mods;
+    int Row;
+  } cases[] = {{Qt::Key_Down, Qt::ShiftModifier, 0},
+               {Qt::Key_Down, Qt::ControlModifier, 1},
+               {Qt::Key_Down, Qt::ShiftModifier | Qt::ControlModifier, 2},
+               {Qt::Key_Up, Qt::ControlModifier, 1},
+               {Qt::Key_Up, Qt::ShiftModifier, 0}};
+  for (const TCase& c : cases) {
+    SendKey(f.Combo, c.Key, QString(), c.Mods);
+    EXPECT_EQ(f.Combo->GetItemIndex(), c.Row) << c.Key << " " << int(c.Mods);
+    EXPECT_FALSE(f.Combo->GetListVisible());
+  }
+}
+
 TEST(ComboKeys, ANullKeyPostsAnEmptyValueNotATextNull) {
   InitializeForms();
   TMemTableEh t(nullptr);

@@ -47,6 +47,14 @@ TEST(FieldDataLink, IndependentLinkKeepsItsOwnValue) {
   EXPECT_TRUE(link.Edit());
 }
 
+// An unbound link can always be modified; its ReadOnly only keeps Edit from starting an edit.
+TEST(FieldDataLink, AnIndependentLinkCanModifyEvenReadOnly) {
+  TFieldDataLinkEh link;
+  link.SetReadOnly(true);
+  EXPECT_TRUE(link.GetCanModify());
+  EXPECT_FALSE(link.Edit());
+}
+
 TEST(FieldDataLink, ASourceEndsIndependenceAndRemovingItGivesNull) {
   auto t = MakeTable();
   TDataSource src(nullptr);
@@ -119,6 +127,9 @@ TEST(FieldDataLink, AnUnknownFieldNamesTheControl) {
   edit.SetDataSource(&src);
   const String message = MessageOf([&] { edit.SetDataField("Nope"); });
   EXPECT_TRUE(message.contains("Field 'Nope' not found")) << message.toStdString();
+  // A single-field edit takes one name: a list of two existing fields is no field.
+  const String list = MessageOf([&] { edit.SetDataField("Name;Id"); });
+  EXPECT_TRUE(list.contains("Field 'Name;Id' not found")) << list.toStdString();
 }
 
 // ---- content levels ----
