@@ -3185,6 +3185,9 @@ private:
   String NeighbourCellText(TColumnEh* column, int areaRow);
   bool FillTitleOrFooterHint(THintInfo& info, TColumnEh* column, const TGridCoord& cell, const TRect& cellRect,
                              bool footer);
+  // The column a hint is about: in row-panel mode the one under the mouse in the panel, with
+  // cellRect cut to its place in the row (nil when no column is there); else the grid column's.
+  TColumnEh* HintColumnAt(const TGridCoord& cell, const TPoint& mouse, TRect& cellRect);
 
   // mouse state
   TPoint FDownPoint{0, 0}, FLastMousePoint{0, 0};
