@@ -2656,6 +2656,10 @@ public:
   void SetOriginCol(int value) { TCustomGridEh::SetCol(value); }
   void FocusCell(int aCol, int aRow, bool moveAnchor) override;
   bool IsSmoothHorzScroll() override;
+  // A row panel a few pixels wider than the grid, in a grid whose height leaves no room for a
+  // scroll bar below the panel, is shown without one (its last column is cut at the edge): the
+  // bar would hide the panel's last line. A panel cell wholly out of sight gets the bar.
+  bool HorzOverflowNeedsScrollBar(int clientWidth) override;
   bool IsSmoothVertScroll() override;
 
   // -- row detail panel --
