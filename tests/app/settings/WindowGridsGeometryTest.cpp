@@ -28,6 +28,19 @@ protected:
     }
     QApplication::processEvents();
   }
+  // The texts of the first rows of a list grid fit their columns.
+  static void ExpectTextsFit(TVAZideRu* g) {
+    TDataSet* data = g->GetDataSource()->GetDataSet();
+    TCanvas* canvas = g->GetCanvas();
+    data->First();
+    for (int row = 0; row < 30 && !data->GetEOF(); ++row, data->Next())
+      for (int i = 0; i < g->GetColumns()->GetCount(); ++i) {
+        TColumnEh* c = g->GetColumns()->GetColumn(i);
+        canvas->GetFont()->Assign(c->GetFont());
+        EXPECT_LE(canvas->TextWidth(c->DisplayText()) + 4, c->GetWidth()) << c->DisplayText().toStdString();
+      }
+    data->First();
+  }
 };
 
 TEST_F(WindowGridsGeometryTest, EveryGridShowsItsWholeTable) {
@@ -54,6 +67,7 @@ TEST_F(WindowGridsGeometryTest, EveryGridShowsItsWholeTable) {
       if (!g->GetRowPanel()->GetActive()) {
         EXPECT_FALSE(bar) << "a list grid shows all its columns";
         EXPECT_GE(g->GetClientWidth(), g->GetGridWidth());
+        ExpectTextsFit(g);
         continue;
       }
       EXPECT_EQ(bar, g->GetName() == plannedBar);
