@@ -223,12 +223,17 @@ TEST_F(FormsFixture, AHiddenFormIsNeverActivatedAndIsActivatedAgainWhenShownAgai
     QEvent e(QEvent::WindowActivate);
     QCoreApplication::sendEvent(form.WidgetIfAllocated(), &e);
   };
+  // Not the active window when it is hidden: the activation that follows runs nothing.
   form.Show();
-  activate();
   form.Hide();
   activate();
   DrainPostedEvents();
-  EXPECT_EQ(events, (std::vector<std::string>{"activate", "hide"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"hide"}));
+  // Activated, hidden, shown again: activated again.
+  events.clear();
+  form.Show();
+  activate();
+  form.Hide();
   form.Show();
   activate();
   EXPECT_EQ(events, (std::vector<std::string>{"activate", "hide", "activate"}));
