@@ -20,6 +20,10 @@ constexpr const char* SMainCaptionNoCode = "Мониторинг и конфиг
 
 // Start-up.
 constexpr const char* SCannotCreateFile = "Не могу создать файл %1";
+// %1 the path, %2 the system's reason (such as no space left on the disk).
+constexpr const char* SCannotWriteFile = "Не могу записать файл %1: %2";
+// %1 the path, %2 what it is instead (a FIFO would block the start-up for ever).
+constexpr const char* SNotRegularFile = "Файл \"%1\" не может быть открыт: это не обычный файл, а %2";
 constexpr const char* SNoComPorts = "В системе не зарегистрировано ни одного COM-порта для связи с устройством!";
 constexpr const char* SAccessCaption = "Ввод пароля";
 constexpr const char* SAccessPrompt = "Введите код уровня доступа";

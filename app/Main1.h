@@ -104,6 +104,9 @@ TPoint MainWindowPosition(int screenWidth, int screenHeight);
 // Makes sure the file exists: opens it for reading, else creates it; when neither works shows
 // "Не могу создать файл <path>" and ends the process with exit code 1.
 void EnsureFileExists(const String& path);
+// A file the program reads or writes that exists and is no regular file (a FIFO, a folder, a
+// device) is refused before anything opens it: a box naming it and its kind, exit code 1.
+void RefuseSpecialFile(const String& path);
 
 class TFMain : public TForm, public ILinkHost {
   Q_GADGET PUBLISHED_CLASS

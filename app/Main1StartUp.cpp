@@ -71,7 +71,15 @@ bool Retry(TRead read, int calls) {
 
 }  // namespace
 
+void RefuseSpecialFile(const String& path) {
+  const String kind = SpecialFileKind(path);
+  if (kind.isEmpty()) return;
+  ShowBox(Utf8(SNotRegularFile).arg(path, kind), Utf8(SCapError), MB_OK | MB_ICONERROR);
+  ExitProgram(1);
+}
+
 void EnsureFileExists(const String& path) {
+  RefuseSpecialFile(path);
   try {
     TFileStream existing(path, fmOpenRead | fmShareDenyNone);
     return;
@@ -93,6 +101,7 @@ void TFMain::StartUp() {
   // Whatever way start-up ends, the pointer is the normal one afterwards.
   auto restoreCursor = Finally([&] { SetHourglass(false); });
 
+  RefuseSpecialFile(String::fromStdString(FComPortSources.SerialCommPath));
   std::vector<std::string> ports;
   for (const TComPort& port : ListComPorts(FComPortSources)) ports.push_back(port.Name);
   CycleCount = 0;

@@ -51,9 +51,12 @@ bool OpensForReading(const String& path) {
   }
 }
 
+// The whole file or, with the true reason (a full disk, say), an end of the start-up that leaves
+// no empty file behind.
 void WriteFileBytes(const String& path, const QByteArray& bytes) {
-  TFileStream file(path, fmCreate);
-  file.WriteBuffer(bytes.constData(), bytes.size());
+  const TWholeFileWrite written = WriteWholeFile(path, bytes);
+  if (!written.Created) Fatal(Text(SCannotCreateFile).arg(path), MB_ICONERROR);
+  if (!written.Reason.isEmpty()) Fatal(Text(SCannotWriteFile).arg(path, written.Reason), MB_ICONERROR);
 }
 
 }  // namespace
@@ -101,11 +104,7 @@ void TDM::WriteLinkFile(const String& folder) {
   AppendUtf16Le(bytes, Text(MdbConsts::SLinkHeader) + lineEnd);
   AppendUtf16Le(bytes, ThroughCodePage(Text(MdbConsts::SLinkComment) + lineEnd));
   AppendUtf16Le(bytes, ThroughCodePage(initString + lineEnd));
-  try {
-    WriteFileBytes(linkPath, bytes);
-  } catch (const Exception&) {
-    Fatal(Text(SCannotCreateFile).arg(linkPath), MB_ICONERROR);
-  }
+  WriteFileBytes(linkPath, bytes);
   // This one box has no icon; intended.
   if (!OpensForReading(linkPath))
     Fatal(Text(MdbConsts::SCannotRecreateFile) + linkPath + Text(MdbConsts::SCannotRecreateFileTail), MB_OK);
@@ -126,9 +125,9 @@ String TDM::ScratchDataSource(const String& folder) {
     text += piece + QLatin1Char('\r');
     piece.clear();
   }
+  WriteFileBytes(scratchPath, StringToCp1251(text));
   QByteArray written;
   try {
-    WriteFileBytes(scratchPath, StringToCp1251(text));
     written = ReadFileBytes(scratchPath);
   } catch (const Exception&) {
     Fatal(Text(SCannotCreateFile).arg(scratchPath), MB_ICONERROR);

@@ -42,17 +42,17 @@ object FDatT: TFDatT
       item
         FieldName = 'Имя'
         Title.Caption = 'Имя'
-        Width = 110
+        Width = 128
       end
       item
         FieldName = 'Тип'
         Title.Caption = 'Тип'
-        Width = 80
+        Width = 102
       end
       item
         FieldName = 'Сопр'
         Title.Caption = 'R делит., Ом'
-        Width = 75
+        Width = 70
       end>
   end
   object Label2: TLabel

@@ -142,15 +142,15 @@ inline const String SPointTemperatureOutOfRange =
 inline const String SNoDividerResistor =
     QStringLiteral("Не задано сопротивление делителя датчика %1. Коды АЦП не рассчитаны.");
 
-// The restore window. A restore or code-table write that left blocks damaged names them, one
-// block caption a line.
+// The restore window. A restore that left blocks damaged, or a code-table write that failed,
+// names the blocks, one block caption a line.
 inline const String SRestoreDone = QStringLiteral("Восстановление поврежденных блоков ТУ окончено!");
 inline const String SRestoreIncomplete =
     QStringLiteral("Восстановление поврежденных блоков ТУ не выполнено. Остались поврежденными:\n%1");
 inline const String SRestoreNoPrototype =
     QStringLiteral("Прототип ТУ не загружен: восстановление поврежденных блоков ТУ не выполнено.");
-inline const String SSensorCodesIncomplete =
-    QStringLiteral("Коды датчиков температуры записаны не полностью. Остались поврежденными:\n%1");
+inline const String SSensorCodesNotWritten =
+    QStringLiteral("Заводские коды датчиков температуры не записаны:\n%1");
 // The identity blocks are rewritten only with numbers and dates the user confirms: the unit
 // lines (SConfirmIdentityUnit) follow the first line.
 inline const String SConfirmIdentity =

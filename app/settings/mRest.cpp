@@ -216,26 +216,23 @@ void TFRest::ShowStationInformation() {
 
 void TFRest::BitBtn3Click(TObject*) {
   assert(DM != nullptr && FDatT != nullptr && "the start-up creates every window");
-  uint32_t failed = 0;
+  uint32_t notWritten = 0;
   {
     THourglass hourglass;
     TDataSet* channels = DM->tParamDat;
     channels->First();
-    // The damaged channels are rewritten (the window restores what is damaged; intact tables
-    // stay as they are) and read back, which clears the channel's bit when the table is good.
+    // The factory tables go to every channel whose table is not marked damaged (a new or healthy
+    // station); a damaged table is rewritten from the sensor window, where it can be checked.
     for (int n = 0; n < 4; ++n) {
       const uint32_t bit = SensorCodesMaskBit(n);
-      if ((FMain->BadBlockMask & bit) != 0) {
-        if (FDatT->WriteSensorCodes(n) == kBlockDone)
-          FDatT->ReadSensorCodes(n);
-        if ((FMain->BadBlockMask & bit) != 0)
-          failed |= bit;
-      }
+      if ((FMain->BadBlockMask & bit) == 0 && FDatT->WriteSensorCodes(n) != kBlockDone)
+        notWritten |= bit;
       channels->Next();
     }
   }
-  if (failed != 0) {
-    ShowError(SSensorCodesIncomplete.arg(BlockNames(failed)));
+  // A channel whose write failed or was refused is named; the window stays for another try.
+  if (notWritten != 0) {
+    ShowError(SSensorCodesNotWritten.arg(BlockNames(notWritten)));
     return;
   }
   Hide();

@@ -133,9 +133,11 @@ void TFFlash::ReportWrite(int result) {
 int TFFlash::ReadButton(const std::function<int()>& read, const String& done) {
   const int result = read();
   ReportRead(result);
-  // The completion text replaces a checksum text at once: a damaged block shows only in
-  // BadBlockMask, as the window has always done.
-  SetPanel(4, done);
+  // A block that could not be read never says it was.
+  if (result == kBlockDone)
+    SetPanel(4, done);
+  else
+    SetPanel(4, String::fromUtf8(result == kBlockChecksumBad ? SBlockChecksumError : SFlashReadError));
   return result;
 }
 
@@ -158,6 +160,19 @@ void TFFlash::WriteButton(const std::function<int()>& write, const std::function
     return;
   }
   ReportWriteFailure(block, written, readBack);
+}
+
+void TFFlash::MarkReadValues(std::initializer_list<TVAZideRu*> grids, int result) {
+  if (result != kBlockDone && result != kBlockChecksumBad)
+    return;
+  const TColor color = result == kBlockDone ? clWindow : kUnreadValueColor;
+  for (TVAZideRu* grid : grids) {
+    TDBGridColumnsEh* columns = grid->GetColumns();
+    // Name and heading columns (fields N...) keep their colour.
+    for (int i = 0; i < columns->GetCount(); ++i)
+      if (!columns->GetColumn(i)->GetFieldName().startsWith(QLatin1Char('N')))
+        columns->GetColumn(i)->SetColor(color);
+  }
 }
 
 void TFFlash::ReportWriteFailure(const String& block, int write, int readBack) {

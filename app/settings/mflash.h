@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class TCustomVAZideRu;
@@ -23,6 +24,8 @@ struct TVAZideRuDataHintParams;
 
 // Offset of the factory copy of the measurer correction from the working one.
 inline constexpr uint32_t kFactoryCopyOffset = 0x1280;
+// The background of values a damaged block left on screen, which the station does not hold.
+inline constexpr TColor kUnreadValueColor = 0xC0C0FF;
 
 // Number of floating-point values and flags of a prototype (a row of the prototype table).
 inline constexpr int kPrototypeValueCount = 46;
@@ -207,8 +210,13 @@ private:
   };
   // The working blocks in the order every write of several writes them.
   std::vector<TWriteStep> WorkingBlockSteps();
-  // A block's read button; returns the reader's result.
+  // A block's read button; returns the reader's result. Panel 4 says done only for a good read,
+  // else what failed.
   int ReadButton(const std::function<int()>& read, const String& done);
+  // After a read of the block shown by these grids: a damaged block leaves values in them that
+  // the station does not hold (typed for a write that failed, say), so their value columns are
+  // marked until a good read shows the station's values again. Other results change nothing.
+  void MarkReadValues(std::initializer_list<TVAZideRu*> grids, int result);
   // Panel 4 after a write of the block that did not succeed (write: the writer's result,
   // readBack: the read-back's).
   void ReportWriteFailure(const String& block, int write, int readBack);

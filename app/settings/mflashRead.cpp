@@ -64,6 +64,7 @@ int TFFlash::ReadKorIzm(uint32_t offset) {
   TBlockBuffer b{};
   const uint32_t bit = offset == 0 ? kKorIzm.MaskBits : kKorIzm2MaskBit;
   const int result = ReadCheckedBlock(kKorIzm.Address + offset, kKorIzm.Words, kKorIzm.RecordBytes, bit, b);
+  MarkReadValues({offset == 0 ? gKorIzm : gKorIzm2}, result);
   if (result != kBlockDone)
     return result;
   const float kfI = FMain->KfI;
@@ -88,6 +89,7 @@ int TFFlash::ReadKorIzm(uint32_t offset) {
 int TFFlash::ReadParReg(uint32_t offset) {
   TBlockBuffer b{};
   const int result = ReadCheckedBlock(kParReg.Address + offset, kParReg.Words, kParReg.RecordBytes, kParReg.MaskBits, b);
+  MarkReadValues({gParReg}, result);
   if (result != kBlockDone)
     return result;
   const float kfI = FMain->KfI;
@@ -112,6 +114,7 @@ int TFFlash::ReadParReg(uint32_t offset) {
 int TFFlash::ReadParZT(uint32_t offset) {
   TBlockBuffer b{};
   const int result = ReadCheckedBlock(kParZT.Address + offset, kParZT.Words, kParZT.RecordBytes, kParZT.MaskBits, b);
+  MarkReadValues({gParT, gParZ}, result);
   if (result != kBlockDone)
     return result;
   const float kfI = FMain->KfI;
@@ -156,6 +159,7 @@ int TFFlash::ReadParZT(uint32_t offset) {
 int TFFlash::ReadPrr(uint32_t offset) {
   TBlockBuffer b{};
   const int result = ReadCheckedBlock(kPrr.Address + offset, kPrr.Words, kPrr.RecordBytes, kPrr.MaskBits, b);
+  MarkReadValues({gPrr}, result);
   if (result != kBlockDone)
     return result;
   TMemTableEh* t = mtPrr;
@@ -168,6 +172,7 @@ int TFFlash::ReadPrr(uint32_t offset) {
 
 int TFFlash::ReadCEE() {
   const int result = FMain->ReadMeterConstant(0);
+  MarkReadValues({gCEE}, result);
   // The table shows the constant in force whatever the read did (3200 after a failure).
   TMemTableEh* t = mtCEE;
   t->Edit();

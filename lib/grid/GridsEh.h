@@ -521,6 +521,9 @@ public:
   int GetChangingGridDataExtend(int index, int count, bool rows);
   int GetChangingGridDataExtendForColWidth(int index, int oldWidth, int newWidth);
   virtual bool IsSmoothHorzScroll() { return FOptions.Contains(goRowSelect); }
+  // Whether cells that overflow a client area this wide get the horizontal scroll bar (the
+  // overflow itself is decided by the grid): yes, unless a descendant shows them otherwise.
+  virtual bool HorzOverflowNeedsScrollBar(int /*clientWidth*/) { return true; }
   virtual bool IsSmoothVertScroll() { return false; }
   virtual int GetHorzScrollStep();
   virtual int GetVertScrollStep();

@@ -468,9 +468,14 @@ bool TCustomGridEh::NeedsScrollBar(int bar, int clientWidth, int clientHeight, b
   TGridDrawInfoEh info;
   CalcDrawInfoXY(info, clientWidth, clientHeight);
   if (bar == SB_HORZ) {
-    if (FColCount == 1) return GetColWidths(0) > std::max(0, clientWidth - info.Horz.FixedBoundary);
-    if (smooth) return FHorzDataExtent > std::max(0, info.Horz.ContraStart - info.Horz.FixedBoundary);
-    return CalcMaxTopLeft(GridCoord(FColCount - 1, FRowCount - 1), info).X > FFixedCols;
+    bool overflows = false;
+    if (FColCount == 1)
+      overflows = GetColWidths(0) > std::max(0, clientWidth - info.Horz.FixedBoundary);
+    else if (smooth)
+      overflows = FHorzDataExtent > std::max(0, info.Horz.ContraStart - info.Horz.FixedBoundary);
+    else
+      overflows = CalcMaxTopLeft(GridCoord(FColCount - 1, FRowCount - 1), info).X > FFixedCols;
+    return overflows && HorzOverflowNeedsScrollBar(clientWidth);
   }
   if (smooth) return FVertDataExtent > std::max(0, info.Vert.ContraStart - info.Vert.FixedBoundary);
   return CalcMaxTopLeft(GridCoord(FColCount - 1, FRowCount - 1), info).Y > FFixedRows;

@@ -2656,6 +2656,10 @@ public:
   void SetOriginCol(int value) { TCustomGridEh::SetCol(value); }
   void FocusCell(int aCol, int aRow, bool moveAnchor) override;
   bool IsSmoothHorzScroll() override;
+  // A row panel a few pixels wider than the grid, in a grid whose height leaves no room for a
+  // scroll bar below the panel, is shown without one (its last column is cut at the edge): the
+  // bar would hide the panel's last line. A panel cell wholly out of sight gets the bar.
+  bool HorzOverflowNeedsScrollBar(int clientWidth) override;
   bool IsSmoothVertScroll() override;
 
   // -- row detail panel --
@@ -3185,6 +3189,9 @@ private:
   String NeighbourCellText(TColumnEh* column, int areaRow);
   bool FillTitleOrFooterHint(THintInfo& info, TColumnEh* column, const TGridCoord& cell, const TRect& cellRect,
                              bool footer);
+  // The column a hint is about: in row-panel mode the one under the mouse in the panel, with
+  // cellRect cut to its place in the row (nil when no column is there); else the grid column's.
+  TColumnEh* HintColumnAt(const TGridCoord& cell, const TPoint& mouse, TRect& cellRect);
 
   // mouse state
   TPoint FDownPoint{0, 0}, FLastMousePoint{0, 0};

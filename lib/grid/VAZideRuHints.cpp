@@ -136,6 +136,15 @@ bool TCustomVAZideRu::FillTitleOrFooterHint(THintInfo& info, TColumnEh* column, 
     if (marking > 2) rect.Right -= marking;
     font->Assign(t->GetFont());
     text = t->GetCaption();
+    // Under a multi-level title the column's own caption is the leaf's, in the leaf's band.
+    if (THeadTreeNode* leaf = IsUseMultiTitle() && FHeadTree ? GetColumnTitleNode(column->GetIndex()) : nullptr) {
+      rect.Top = cellRect.Bottom - leaf->Height;
+      if (info.CursorPos.Y < rect.Top) {
+        info.HintStr.clear();
+        return true;
+      }
+      text = leaf->Text;
+    }
     alignment = t->GetAlignment();
     wordWrap = IsUseMultiTitle() || FTitleHeight != 0 || FTitleLines != 0;
     if (t->GetOrientation() == tohVertical) {
@@ -144,7 +153,8 @@ bool TCustomVAZideRu::FillTitleOrFooterHint(THintInfo& info, TColumnEh* column, 
     }
   }
   c->GetFont()->Assign(font);
-  int columnRight = cellRect.Left + GetColWidths(cell.X);
+  // A panel cell is its column's: the grid column holds the whole panel.
+  int columnRight = FRowPanel->GetActive() ? cellRect.Right : cellRect.Left + GetColWidths(cell.X);
   int textWidth = 0, textHeight = 0;
   int margin = wordWrap ? 2 : 0;
   int height = rect.Bottom - rect.Top - (footer ? 0 : FTitleTextExtraHeight);
@@ -155,12 +165,31 @@ bool TCustomVAZideRu::FillTitleOrFooterHint(THintInfo& info, TColumnEh* column, 
     return true;
   }
   info.HintStr = text;
-  info.CursorRect = cellRect;
-  TPoint pos = ToolTipPos(alignment, cellRect, columnRight, textWidth, GetFlat());
+  info.CursorRect = TRect(cellRect.Left, rect.Top, cellRect.Right, cellRect.Bottom);
+  TPoint pos = ToolTipPos(alignment, info.CursorRect, columnRight, textWidth, GetFlat());
   if (UseRightToLeftAlignment()) pos.X = GetClientWidth() - pos.X;
   info.HintPos = ClientToScreen(pos);
   if (wordWrap) info.HintMaxWidth = rect.Right - rect.Left - 4;
   return true;
+}
+
+TColumnEh* TCustomVAZideRu::HintColumnAt(const TGridCoord& cell, const TPoint& mouse, TRect& cellRect) {
+  cellRect = CellRect(cell.X, cell.Y);
+  if (!FRowPanel->GetActive()) return FColumns->GetColumn(RawToDataColumn(cell.X));
+  // Title and footer rows lay the panel out by cells, data rows by data areas.
+  const bool dataRow = cell.Y >= GetTopDataOffset() && cell.Y < GetRowCount();
+  const bool rightToLeft = UseRightToLeftAlignment();
+  const int scroll = GetHorzScrollPos();
+  TPoint inPanel(mouse.X - cellRect.Left + scroll, mouse.Y - cellRect.Top);
+  if (rightToLeft) inPanel.X = cellRect.Right - mouse.X + scroll;
+  TColumnEh* column = GetColumnInRowPanelAtPos(inPanel, !dataRow);
+  if (!column) return nullptr;
+  const TRowPanelCellEh& place = column->GetRowPanelCell();
+  const int left = dataRow ? place.DataLeft : place.CellLeft;
+  const int width = dataRow ? place.DataWidth : place.CellWidth;
+  const int x = rightToLeft ? cellRect.Right + scroll - left - width : cellRect.Left - scroll + left;
+  cellRect = TRect(x, cellRect.Top + place.CellTop, x + width, cellRect.Top + place.CellTop + place.CellHeight);
+  return column;
 }
 
 void TCustomVAZideRu::CMHintShow(TCMHintShow& message) {
@@ -171,8 +200,12 @@ void TCustomVAZideRu::CMHintShow(TCMHintShow& message) {
   TGridCoord cell = MouseCoord(info->CursorPos.X, info->CursorPos.Y);
   int dataCol = RawToDataColumn(cell.X);
   if (cell.X < FIndicatorOffset || cell.Y < 0 || dataCol < 0 || dataCol >= FColumns->GetCount()) return;
-  TColumnEh* column = FColumns->GetColumn(dataCol);
-  TRect cellRect = CellRect(cell.X, cell.Y);
+  TRect cellRect;
+  TColumnEh* column = HintColumnAt(cell, info->CursorPos, cellRect);
+  if (!column) {
+    info->HintStr.clear();
+    return;
+  }
   bool titleRow = FOptions.Contains(dgTitles) && cell.Y == GetTitleRows() - 1;
 
   // A hint written on the title wins over every tool tip.
@@ -242,8 +275,9 @@ void TCustomVAZideRu::CMHintShowPause(TCMHintShowPause& message) {
   TGridCoord cell = MouseCoord(mouse.X, mouse.Y);
   int dataCol = RawToDataColumn(cell.X);
   if (cell.X < FIndicatorOffset || cell.Y < 0 || dataCol < 0 || dataCol >= FColumns->GetCount()) return;
-  TColumnEh* column = FColumns->GetColumn(dataCol);
-  TRect cellRect = CellRect(cell.X, cell.Y);
+  TRect cellRect;
+  TColumnEh* column = HintColumnAt(cell, mouse, cellRect);
+  if (!column) return;
   TPoint inCell(mouse.X - cellRect.Left, mouse.Y - cellRect.Top);
   int hintPause = Application ? Application->HintPause : *pause;
   bool processed = false;

@@ -519,7 +519,8 @@ void TCustomVAZideRu::DrawIndicatorCell(int aCol, int aRow, const TRect& aRect, 
 
   bool multiSelected = false;
   int recNo = 0;
-  bool current = false;
+  // Asked before the row is entered: entering it makes it the data link's active record.
+  const bool current = IsCurrentRow(dataRow);
   {
     InstantReadRecordEnter(dataRow);
     auto leave = Finally([&] { InstantReadRecordLeave(); });
@@ -528,7 +529,6 @@ void TCustomVAZideRu::DrawIndicatorCell(int aCol, int aRow, const TRect& aRect, 
       multiSelected =
           kind == gstAll || (kind == gstRecordBookmarks && FBookmarkList && FBookmarkList->GetCurrentRowSelected());
     recNo = DataRowToRecNo(dataRow);
-    current = IsCurrentRow(dataRow);
   }
   font->Assign(GetFont());
   if (multiSelected)

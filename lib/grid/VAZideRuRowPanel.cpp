@@ -9,6 +9,7 @@
 #include "grid/VAZideRu.h"
 #include "system/Math.h"
 #include "system/ScopeGuard.h"
+#include "ui/WinApi.h"
 
 // ---- the columns' placement ----
 
@@ -278,6 +279,21 @@ void TCustomVAZideRu::FocusCell(int aCol, int aRow, bool moveAnchor) {
 bool TCustomVAZideRu::IsSmoothHorzScroll() {
   if (!FHorzScrollBar) return TCustomGridEh::IsSmoothHorzScroll();
   return FHorzScrollBar->GetSmoothStep() || FRowPanel->GetActive();
+}
+
+bool TCustomVAZideRu::HorzOverflowNeedsScrollBar(int clientWidth) {
+  if (!FRowPanel->GetActive()) return true;
+  const int fixedWidth = FIndicatorOffset > 0 ? GetColWidths(0) + GetGridLineWidth() : 0;
+  for (int i = 0; i < FColumns->GetCount(); i++) {
+    TColumnEh* column = FColumns->GetColumn(i);
+    if (column->GetVisible() && fixedWidth + column->GetRowPanelCell().CellLeft >= clientWidth) return true;
+  }
+  // The room the form gave the grid: the client height with no horizontal bar shown.
+  const int fullHeight = GetClientHeight() + (ScrollBarVisible(SB_HORZ) ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+  int rowsHeight = 0;
+  for (int row = 0; row < std::min(GetRowCount(), GetTopDataOffset() + 1); row++)
+    rowsHeight += GetRowHeights(row) + GetGridLineWidth();
+  return rowsHeight + GetSystemMetrics(SM_CYHSCROLL) <= fullHeight;
 }
 
 bool TCustomVAZideRu::IsSmoothVertScroll() {

@@ -3,6 +3,8 @@
 // captions of the tables, and the hourglass on every way out.
 #include "MainTestSupport.h"
 
+#include <sys/stat.h>
+
 #include <QLabel>
 #include <QTimer>
 
@@ -248,6 +250,33 @@ TEST_F(TStartUpTest, AConfigurationThatCannotBeCreatedEndsTheProgramWithCodeOne)
   }
   EXPECT_EQ(FExitCode, 1);
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Ошибка: Не могу создать файл " + path.toStdString()});
+}
+
+// Opening a FIFO would wait for a writer for ever: the start-up refuses special files by name
+// and kind before it opens them.
+TEST_F(TStartUpTest, SpecialFilesInPlaceOfTheProgramsFilesEndTheStartUpNamingThem) {
+  for (const char* name : {"Config.txt", "SerialComm.txt"}) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove(File("Config.txt"));
+    std::filesystem::remove(File("SerialComm.txt"));
+    ASSERT_EQ(::mkfifo(File(name).c_str(), 0600), 0);
+    FDialogs->Requests.clear();
+    FExitCode.reset();
+    RunStartUp();
+    EXPECT_EQ(FExitCode, 1);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Ошибка: Файл \"" + File(name) +
+                                                "\" не может быть открыт: это не обычный файл, а именованный канал (FIFO)"});
+  }
+  // A folder is named as one.
+  std::filesystem::remove(File("Config.txt"));
+  std::filesystem::remove(File("SerialComm.txt"));
+  std::filesystem::create_directory(File("Config.txt"));
+  FDialogs->Requests.clear();
+  FExitCode.reset();
+  RunStartUp();
+  EXPECT_EQ(FExitCode, 1);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Ошибка: Файл \"" + File("Config.txt") +
+                                              "\" не может быть открыт: это не обычный файл, а папка"});
 }
 
 TEST_F(TStartUpTest, AnExistingConfigurationIsNeverReplaced) {

@@ -532,6 +532,34 @@ TEST_F(CellsFixture, TitleHintWinsAndCtrlOrCaptureSuppressToolTips) {
   EXPECT_EQ(info.HintStr, name->GetTitle()->GetCaption());
 }
 
+// Under a multi-level title a column's tool tip is its leaf's text over the leaf's band; the
+// mouse on the band above it (the parent's caption) gets no hint.
+TEST_F(CellsFixture, MultiLevelTitleToolTipIsTheLeafsText) {
+  Attach(MakeGridTable(2));
+  TColumnEh* name = Column("Name");
+  Grid->SetUseMultiTitle(true);
+  name->GetTitle()->SetToolTips(true);
+  name->GetTitle()->SetCaption(QStringLiteral("Группа|Наименование, которое не поместится"));
+  name->SetWidth(50);
+  QApplication::processEvents();
+  const int col = Grid->GetIndicatorOffset() + name->GetIndex();
+  const TRect cell = Grid->CellRect(col, 0);
+  const THeadTreeNode* leaf = Grid->GetColumnTitleNode(name->GetIndex());
+  ASSERT_NE(leaf, nullptr);
+  ASSERT_LT(leaf->Height, cell.Bottom - cell.Top) << "two bands";
+  auto hintAt = [&](int y) {
+    THintInfo info;
+    info.HintControl = Grid;
+    info.CursorPos = TPoint(cell.Left + 3, y);
+    Grid->Perform(CM_HINTSHOW, 0, LPARAM(&info));
+    return info;
+  };
+  const THintInfo onLeaf = hintAt(cell.Bottom - 3);
+  EXPECT_EQ(onLeaf.HintStr, QStringLiteral("Наименование, которое не поместится"));
+  EXPECT_EQ(onLeaf.CursorRect, TRect(cell.Left, cell.Bottom - leaf->Height, cell.Right, cell.Bottom));
+  EXPECT_TRUE(hintAt(cell.Top + 2).HintStr.isEmpty());
+}
+
 TEST_F(CellsFixture, ToolTipShowsInTheGridsHintWindow) {
   AttachNames({QStringLiteral("очень длинный текст")});
   TColumnEh* name = Column("Name");

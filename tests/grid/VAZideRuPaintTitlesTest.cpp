@@ -258,6 +258,24 @@ TEST_F(TitlePaintFixture, IndicatorKindFollowsTheDataSetState) {
   EXPECT_EQ(Indicator->Kinds[0].second, giInplaceSearch);
 }
 
+// Only the current row shows the arrow, whether the grid reads rows through the memory table's
+// view or through the data link's buffer window (as over a database query).
+TEST_F(TitlePaintFixture, OnlyTheCurrentRowShowsTheArrowInBothRowReadings) {
+  Col("Id");
+  Attach(MakeGridTable(5));
+  for (const bool memTableView : {true, false}) {
+    SCOPED_TRACE(memTableView ? "memory-table view" : "data link");
+    Grid->SetMemTableSwitch(memTableView);
+    Table->First();
+    Table->Next();
+    Table->Next();
+    Paint();
+    ASSERT_EQ(Indicator->Kinds.size(), 1u);
+    EXPECT_EQ(Indicator->Kinds[0].first, Offset() + 2);
+    EXPECT_EQ(Indicator->Kinds[0].second, giNormalArrowEh);
+  }
+}
+
 TEST_F(TitlePaintFixture, RecordNumbersAndTheRecordCount) {
   Col("Id");
   Grid->SetOptionsEh(Grid->GetOptionsEh() + TVAZideRuOptions{dghShowRecNo});

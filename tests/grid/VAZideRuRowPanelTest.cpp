@@ -414,6 +414,63 @@ TEST_F(RowPanelFixture, TitleAndFooterRowsRepeatThePanel) {
   EXPECT_EQ(footers, order);
 }
 
+// A hint in a panel is about the column under the mouse, with that column's place in the row as
+// its rectangle; outside every panel cell there is none. Titles use the cells' geometry.
+TEST_F(RowPanelFixture, HintsAskForTheColumnUnderTheMouseInThePanel) {
+  BuildParameterGrid(3);
+  Grid->SetOptions(Grid->GetOptions() + TDBGridOptions{dgTitles});
+  // The third line keeps only its name: the panel has a gap there.
+  const TRowPanelCellEh gap = Column("Z3")->GetRowPanelCell();
+  Column("Z3")->SetVisible(false);
+  QApplication::processEvents();
+  TColumnEh* asked = nullptr;
+  TRect askedRect;
+  Grid->OnDataHintShow = [&](TCustomVAZideRu*, TPoint, TGridCoord, TPoint, TColumnEh* column,
+                             TVAZideRuDataHintParams& p, bool& processed) {
+    asked = column;
+    askedRect = p.CursorRect;
+    p.HintStr = column->GetFieldName();
+    processed = true;
+  };
+  auto hintAt = [&](int row, TPoint inPanel) {
+    const TRect r = Grid->CellRect(0, row);
+    THintInfo info;
+    info.HintControl = Grid;
+    info.CursorPos = TPoint(r.Left + inPanel.X, r.Top + inPanel.Y);
+    info.HintStr = QStringLiteral("plain hint");
+    asked = nullptr;
+    Grid->Perform(CM_HINTSHOW, 0, LPARAM(&info));
+    return info;
+  };
+  const int dataRow = Grid->GetTopDataOffset();
+  const TRect row = Grid->CellRect(0, dataRow);
+  for (const char* field : {"N1", "N3", "Z1", "Z2"}) {
+    SCOPED_TRACE(field);
+    const TRowPanelCellEh& place = Column(field)->GetRowPanelCell();
+    const THintInfo info = hintAt(dataRow, TPoint(place.DataLeft + 3, place.CellTop + 3));
+    EXPECT_EQ(asked, Column(field));
+    EXPECT_EQ(info.HintStr, QString::fromLatin1(field));
+    const TRect expected(row.Left + place.DataLeft, row.Top + place.CellTop, row.Left + place.DataLeft + place.DataWidth,
+                         row.Top + place.CellTop + place.CellHeight);
+    EXPECT_EQ(askedRect, expected);
+    EXPECT_EQ(info.CursorRect, expected);
+  }
+  // In the gap: no column, no hint and no question.
+  const THintInfo outside = hintAt(dataRow, TPoint(gap.CellLeft + 3, gap.CellTop + 3));
+  EXPECT_EQ(asked, nullptr);
+  EXPECT_TRUE(outside.HintStr.isEmpty());
+
+  // A title that does not fit shows its own caption over its own cell.
+  TColumnEh* z2 = Column("Z2");
+  z2->GetTitle()->SetToolTips(true);
+  z2->GetTitle()->SetCaption(QStringLiteral("Заголовок, который никак не поместится в ячейку"));
+  const TRowPanelCellEh& place = z2->GetRowPanelCell();
+  const THintInfo title = hintAt(0, TPoint(place.CellLeft + 3, place.CellTop + 3));
+  EXPECT_EQ(title.HintStr, z2->GetTitle()->GetCaption());
+  const TRect titleRow = Grid->CellRect(0, 0);
+  EXPECT_EQ(title.CursorRect, RowPanelCellRectEh(titleRow, place));
+}
+
 TEST_F(RowPanelFixture, SwitchingThePanelOnMakesTheFirstDataColumnCurrent) {
   std::vector<TColumnSpec> cols{{"N1", 0, 80}, {"Z1", 0, 60}};
   Build(cols, {});

@@ -1,6 +1,7 @@
 // The canvas: DrawText flag cases checked against the call recorder (exact positions and
 // texts) and against pixels of an offscreen bitmap; lines, clipping, mirrored mapping and
 // XOR drawing on pixels.
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -475,3 +476,27 @@ TEST(CanvasText, TextLandsOnTheSamePixelsWhetherOrNotItWasMeasured) {
 }
 
 }  // namespace
+
+// The fonts the forms name resolve to the metric-compatible families the project installs (not
+// to whatever the machine would fall back to), and measure the forms' texts as the forms' own
+// font did: "MS Sans Serif" 8 pt sets "Перегрев выпрямителя" 121 pixels wide.
+TEST(FormFonts, FormFontNamesResolveToTheInstalledMetricCompatibleFamilies) {
+  InitializeForms();
+  const struct {
+    const char* Name;
+    const char* Family;
+  } cases[] = {{"MS Sans Serif", "Liberation Sans"}, {"Arial", "Liberation Sans"},
+               {"Tahoma", "Liberation Sans"},        {"Courier New", "Liberation Mono"},
+               {"Times New Roman", "Liberation Serif"}};
+  for (const auto& c : cases) {
+    TFont font;
+    font.SetName(QString::fromLatin1(c.Name));
+    font.SetHeight(-11);
+    EXPECT_EQ(QFontInfo(font.ToQFont()).family(), QString::fromLatin1(c.Family)) << c.Name;
+  }
+  TCanvas canvas;
+  canvas.GetFont()->SetName(QStringLiteral("MS Sans Serif"));
+  canvas.GetFont()->SetHeight(-11);
+  EXPECT_NEAR(canvas.TextWidth(QStringLiteral("Перегрев выпрямителя")), 121, 2);
+  EXPECT_NEAR(canvas.TextWidth(QStringLiteral("Интегральная часть потенциала (у.е./А)")), 203, 3);
+}

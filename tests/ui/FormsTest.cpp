@@ -210,6 +210,35 @@ TEST_F(FormsFixture, StatusPanelTextRepaintsItsOwnPanel) {
   EXPECT_EQ(panelOnly, bar->BackingImage(pending).copy());
 }
 
+// The window system may deliver an activation queued before a form was hidden: the hidden form
+// runs no activate handler (a window that stops the polling when activated would stop it after
+// its exit had restarted it). Shown again, the form is activated again.
+TEST_F(FormsFixture, AHiddenFormIsNeverActivatedAndIsActivatedAgainWhenShownAgain) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 200, 100);
+  std::vector<std::string> events;
+  form.OnActivate = [&](TObject*) { events.push_back("activate"); };
+  form.OnHide = [&](TObject*) { events.push_back("hide"); };
+  auto activate = [&] {
+    QEvent e(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(form.WidgetIfAllocated(), &e);
+  };
+  // Not the active window when it is hidden: the activation that follows runs nothing.
+  form.Show();
+  form.Hide();
+  activate();
+  DrainPostedEvents();
+  EXPECT_EQ(events, (std::vector<std::string>{"hide"}));
+  // Activated, hidden, shown again: activated again.
+  events.clear();
+  form.Show();
+  activate();
+  form.Hide();
+  form.Show();
+  activate();
+  EXPECT_EQ(events, (std::vector<std::string>{"activate", "hide", "activate"}));
+}
+
 TEST_F(ModalForms, ButtonWithModalResultEndsTheLoopAndCloseQueryCanRefuse) {
   TForm f(nullptr);
   auto* ok = new TButton(&f);

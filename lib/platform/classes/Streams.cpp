@@ -205,6 +205,29 @@ void TFileStream::SetSize(std::int64_t newSize) {
   if (GetPosition() > newSize) Seek(0, soEnd);
 }
 
+TWholeFileWrite WriteWholeFile(const String& fileName, const QByteArray& bytes) {
+  TWholeFileWrite result;
+  const QByteArray path = QFile::encodeName(fileName);
+  // Opened for reading too, as the streams are: a FIFO in its place then never blocks the open.
+  std::FILE* file = std::fopen(path.constData(), "w+b");
+  if (file == nullptr) {
+    result.Reason = SystemErrorReason(errno);
+    return result;
+  }
+  result.Created = true;
+  errno = 0;
+  // Buffered bytes reach the disk only at the flush: a full disk says so there, not at fwrite.
+  int error = 0;
+  if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file) != size_t(bytes.size()) || std::fflush(file) != 0)
+    error = errno != 0 ? errno : EIO;
+  if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+  if (error != 0) {
+    std::remove(path.constData());
+    result.Reason = SystemErrorReason(error);
+  }
+  return result;
+}
+
 // ---- TStringStream ----------------------------------------------------------------------
 
 TStringStream::TStringStream(const String& aString) { LoadFromBytes(aString.toUtf8()); }

@@ -124,6 +124,17 @@ private:
   std::FILE* FFile = nullptr;
 };
 
+/// The outcome of WriteWholeFile: Reason is empty when the file was written, else the system's
+/// reason (SystemErrorReason); Created says whether the file could be created at all.
+struct TWholeFileWrite {
+  bool Created = false;
+  String Reason;
+};
+
+/// Writes Bytes as the whole of FileName and returns once the system has taken all of them. A
+/// write that fails leaves no file of that name behind, so a full disk leaves no empty or cut file.
+TWholeFileWrite WriteWholeFile(const String& fileName, const QByteArray& bytes);
+
 /// A memory stream over text: the bytes are the text in UTF-8.
 class TStringStream : public TMemoryStream {
 public:

@@ -40,15 +40,6 @@ String Text(const char* text) { return QString::fromUtf8(text); }
 
 String SystemReason(int error) { return String::fromLocal8Bit(std::strerror(error)); }
 
-// What a file that is no regular file is, for the message.
-String SpecialKind(mode_t mode) {
-  if (S_ISFIFO(mode)) return Text(SqlConsts::SKindFifo);
-  if (S_ISDIR(mode)) return Text(SqlConsts::SKindDirectory);
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return Text(SqlConsts::SKindDevice);
-  if (S_ISSOCK(mode)) return Text(SqlConsts::SKindSocket);
-  return Text(SqlConsts::SKindOther);
-}
-
 // The header of a file, read without ever blocking: a FIFO or device is not opened at all, and
 // the descriptor is opened non-blocking and checked again, so a file swapped meanwhile cannot
 // block either.
@@ -556,7 +547,7 @@ TPreparedDatabaseFile PrepareDatabaseFile(const String& fileName) {
     case dffUnreadable:
       Fail(fileName, Text(SqlConsts::SReasonNoAccess).arg(SystemReason(header.Error)));
     case dffSpecial:
-      Fail(fileName, Text(SqlConsts::SReasonSpecial).arg(SpecialKind(header.Mode)));
+      Fail(fileName, Text(SqlConsts::SReasonSpecial).arg(FileKindText(header.Mode)));
     case dffEmpty:
       Fail(fileName, Text(SqlConsts::SReasonEmpty));
     case dffUnknown:

@@ -7,10 +7,14 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <cerrno>
+#include <cstring>
 #include <limits>
+#include <sys/stat.h>
 
 #include "system/Exceptions.h"
 #include "system/Format.h"
+#include "system/SysConst.h"
 
 const String kSLineBreak = QStringLiteral("\n");
 
@@ -423,6 +427,25 @@ String ExcludeTrailingPathDelimiter(const String& path) {
 bool FileExists(const String& fileName) {
   const QFileInfo info(fileName);
   return info.exists() && !info.isDir();
+}
+
+String FileKindText(unsigned mode) {
+  if (S_ISFIFO(mode)) return String::fromUtf8(SKindFifo);
+  if (S_ISDIR(mode)) return String::fromUtf8(SKindDirectory);
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return String::fromUtf8(SKindDevice);
+  if (S_ISSOCK(mode)) return String::fromUtf8(SKindSocket);
+  return String::fromUtf8(SKindOther);
+}
+
+String SpecialFileKind(const String& fileName) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(fileName).constData(), &info) != 0 || S_ISREG(info.st_mode)) return String();
+  return FileKindText(info.st_mode);
+}
+
+String SystemErrorReason(int error) {
+  if (error == ENOSPC || error == EDQUOT) return String::fromUtf8(SNoSpaceLeft);
+  return String::fromLocal8Bit(std::strerror(error));
 }
 
 bool DirectoryExists(const String& dir) { return QFileInfo(dir).isDir(); }

@@ -116,6 +116,13 @@ String ChangeFileExt(const String& fileName, const String& extension);
 String IncludeTrailingPathDelimiter(const String& path);
 String ExcludeTrailingPathDelimiter(const String& path);
 bool FileExists(const String& fileName);
+/// What FileName is when it exists and is no regular file ("именованный канал (FIFO)", "папка",
+/// ...); empty for a regular file and for a missing one. Opening a FIFO would block.
+String SpecialFileKind(const String& fileName);
+/// The text of a file type (the type bits of a stat mode) that is no regular file.
+String FileKindText(unsigned mode);
+/// The system's reason for an error number, as the program's messages give it.
+String SystemErrorReason(int error);
 bool DirectoryExists(const String& dir);
 bool DeleteFile(const String& fileName);
 bool RenameFile(const String& oldName, const String& newName);

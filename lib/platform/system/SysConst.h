@@ -54,6 +54,13 @@ constexpr const char* SFOpenErrorEx = "Cannot open file %s. %s";
 constexpr const char* SMemoryStreamError = "Out of memory while expanding memory stream";
 constexpr const char* SReadError = "Stream read error";
 constexpr const char* SWriteError = "Stream write error";
+// What a file that is no regular file is, and the reason of a write the disk could not hold.
+constexpr const char* SKindFifo = "именованный канал (FIFO)";
+constexpr const char* SKindDirectory = "папка";
+constexpr const char* SKindDevice = "устройство";
+constexpr const char* SKindSocket = "сокет";
+constexpr const char* SKindOther = "специальный файл";
+constexpr const char* SNoSpaceLeft = "на диске не осталось места";
 constexpr const char* SClassNotFound = "Class %s not found";
 constexpr const char* SInvalidImage = "Invalid stream format";
 constexpr const char* SInvalidPropertyValue = "Invalid property value";

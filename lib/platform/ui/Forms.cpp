@@ -178,6 +178,8 @@ void TCustomForm::SetVisible(bool value) {
     FVisible = false;
     DoHide();
     if (FWidget) FWidget->hide();
+    // Shown again, it is activated again, whether or not the window system said it lost focus.
+    Deactivated();
   }
 }
 
@@ -272,7 +274,9 @@ void TCustomForm::Release() {
 bool TCustomForm::Active() const { return FWidget && FWidget->isActiveWindow(); }
 
 void TCustomForm::Activated() {
-  if (FWasActive) return;
+  // The window system may deliver an activation queued before the form was hidden: a hidden
+  // form is never activated.
+  if (FWasActive || !FVisible || !FWidget || !FWidget->isVisible()) return;
   FWasActive = true;
   if (Screen) Screen->SetActiveFormInternal(this);
   if (OnActivate) OnActivate(this);

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <csignal>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "DataModuleTestSupport.h"
@@ -164,6 +167,90 @@ TEST_F(DataLinkTest, FilesThatCannotBeWrittenEndTheStartUpWithTheirMessage) {
     EXPECT_EQ(run.Boxes()[0].Text, c.Text(run));
     EXPECT_EQ(run.Boxes()[0].Flags, c.Flags);
     EXPECT_NE(errors.find((String::fromUtf8(kCaption) + ": " + c.Text(run)).toStdString()), std::string::npos) << errors;
+  }
+}
+
+// A folder whose disk cannot take another byte: a small tmpfs filled up where the test may mount
+// one (as root), else the folder itself with a file size limit on the process.
+class TFullDisk {
+public:
+  explicit TFullDisk(const String& folder) : FFolder(QFile::encodeName(folder)) {
+    FMounted = ::mount("tmpfs", FFolder.constData(), "tmpfs", 0, "size=64k") == 0;
+  }
+  ~TFullDisk() {
+    Lift();
+    if (FMounted) ::umount2(FFolder.constData(), MNT_DETACH);
+  }
+  TFullDisk(const TFullDisk&) = delete;
+  TFullDisk& operator=(const TFullDisk&) = delete;
+
+  // Takes whatever space is left; from here on a write gets no byte to disk.
+  void Fill() {
+    if (FMounted) {
+      const QByteArray page(4096, 'x');
+      QFile filler(QString::fromLocal8Bit(FFolder) + QStringLiteral("/filler"));
+      ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+      while (filler.write(page) == page.size()) {
+      }
+      return;
+    }
+    ::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &FPreviousLimit), 0);
+    rlimit limit = FPreviousLimit;
+    limit.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    FLimited = true;
+  }
+  // Ends the file size limit (the mounted disk stays full).
+  void Lift() {
+    if (FLimited) ::setrlimit(RLIMIT_FSIZE, &FPreviousLimit);
+    FLimited = false;
+  }
+  // The reason the program is to give.
+  String Reason() const { return SystemErrorReason(FMounted ? ENOSPC : EFBIG); }
+
+private:
+  QByteArray FFolder;
+  bool FMounted = false;
+  bool FLimited = false;
+  rlimit FPreviousLimit{};
+};
+
+// A full disk is named as the reason and leaves neither an empty link nor an empty scratch file.
+TEST_F(DataLinkTest, AFullDiskIsNamedAndLeavesNoEmptyFiles) {
+  for (const bool linkPresent : {false, true}) {
+    SCOPED_TRACE(linkPresent ? "link present" : "no link");
+    TRunFolder run(false);
+    const String folder = run.FilePath("station");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    {
+      TFullDisk disk(folder);
+      ASSERT_TRUE(QDir::setCurrent(folder));
+      const String path = folder + QLatin1Char('/');
+      // The database check only asks that the file be there.
+      WriteFileContents(path + "BD.mdb", QByteArray("Standard Jet DB"));
+      const QByteArray link =
+          LinkFileBytes({"[oledb]", "; c", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + "BD.mdb;"});
+      if (linkPresent) WriteFileContents(path + "Connect.udl", link);
+      disk.Fill();
+      ::testing::internal::CaptureStderr();
+      std::unique_ptr<TDM> module;
+      const int exitCode = CreateDataModule(module);
+      ::testing::internal::GetCapturedStderr();
+      disk.Lift();
+
+      EXPECT_EQ(exitCode, 1);
+      const String failed = path + (linkPresent ? "Temp.txt" : "Connect.udl");
+      ASSERT_EQ(run.Boxes().size(), 1u);
+      EXPECT_EQ(run.Boxes()[0].Text, "Не могу записать файл " + failed + ": " + disk.Reason());
+      EXPECT_EQ(run.Boxes()[0].Flags, MB_ICONERROR);
+      EXPECT_FALSE(QFile::exists(path + "Temp.txt"));
+      if (linkPresent)
+        EXPECT_EQ(FileContents(path + "Connect.udl"), link);
+      else
+        EXPECT_FALSE(QFile::exists(path + "Connect.udl"));
+      ASSERT_TRUE(QDir::setCurrent(run.GetPath()));
+    }
   }
 }
 

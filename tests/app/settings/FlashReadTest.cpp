@@ -210,18 +210,18 @@ TEST_F(FlashReadTest, FailedReadLeavesTheMaskAndTheTables) {
 }
 
 TEST_F(FlashReadTest, ReadButtonsReportInTheirPanels) {
-  // A checksum failure: the completion text replaces the checksum text at once.
+  // A checksum failure says so; the completion text is not shown.
   ASSERT_EQ(Sim("corrupt prr"), "ok");
   FWindows->Flash->BitBtn17Click();
-  EXPECT_EQ(FWindows->Flash->PanelText(4), QString::fromUtf8("Чтение ТУ пар. прер. режима окончено!"));
+  EXPECT_EQ(FWindows->Flash->PanelText(4), QString::fromUtf8("Ошибка контрольной суммы блока ТУ!"));
   EXPECT_EQ(FMain->BadBlockMask & 0x10u, 0x10u);
   EXPECT_TRUE(FWindows->Flash->PanelText(3).isEmpty());
-  // A failed read: the error in panel 3, the completion text in panel 4.
+  // A failed read: the error in panel 3 and, instead of the completion text, in panel 4.
   ASSERT_EQ(Sim("fault bad-checksum"), "ok");
   FWindows->Flash->BitBtn10Click();
   ASSERT_EQ(Sim("clear"), "ok");
   EXPECT_EQ(FWindows->Flash->PanelText(3), QString::fromUtf8("Ошибка чтения FLASH памяти!"));
-  EXPECT_EQ(FWindows->Flash->PanelText(4), QString::fromUtf8("Чтение ТУ коррекции изм. окончено!"));
+  EXPECT_EQ(FWindows->Flash->PanelText(4), QString::fromUtf8("Ошибка чтения FLASH памяти!"));
   struct TCase {
     std::function<void()> Click;
     const char* Done;

@@ -4,6 +4,7 @@
 // blocks cannot hold refused before anything is erased, and the write of every working block.
 #include "SettingsLinkSupport.h"
 
+#include "grid/VAZideRu.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
 #include "ui/StdCtrls.h"
@@ -64,6 +65,14 @@ protected:
     ASSERT_EQ(FMain->BadBlockMask, 0u);
   }
   String Panel(int i) { return Flash()->PanelText(i); }
+  static TColumnEh* ColumnOf(TVAZideRu* grid, const char* field) {
+    TDBGridColumnsEh* columns = grid->GetColumns();
+    for (int i = 0; i < columns->GetCount(); ++i)
+      if (columns->GetColumn(i)->GetFieldName() == QLatin1String(field))
+        return columns->GetColumn(i);
+    ADD_FAILURE() << "no column " << field;
+    return columns->GetColumn(0);
+  }
 
   std::vector<std::string> FBoxes;
 };
@@ -305,6 +314,38 @@ TEST_F(FlashWriteTest, WriteCutOffMidBlockIsCaughtByTheReadBack) {
   EXPECT_EQ(Panel(2), String::fromUtf8("Ошибка записи FLASH памяти!"));
   EXPECT_EQ(FMain->BadBlockMask, 0x0Cu);
   EXPECT_TRUE(Panel(4).startsWith(String::fromUtf8("Запись ТУ пар. защит не выполнена")));
+}
+
+// A write cut off by the station leaves its block erased: reading it afterwards says the block
+// is damaged, and the values typed for the write stay (nothing typed is lost) but are marked as
+// not the station's until a good read.
+TEST_F(FlashWriteTest, AFailedWriteNeverLooksReadAfterwards) {
+  ReadAll();
+  TVAZideRu* grid = Flash()->gParReg;
+  TColumnEh* name = ColumnOf(grid, "N7");
+  TColumnEh* value = ColumnOf(grid, "Z7");
+  const TColor nameColor = name->GetColor();
+  EXPECT_EQ(value->GetColor(), clWindow);
+  Set({{"mtParReg", "Z7", 40}});
+  FMain->Link().NumRp = 1;
+  ASSERT_EQ(Sim("cut 5"), "ok");
+  ASSERT_EQ(Sim("fault write-fail 3"), "ok");
+  Flash()->BitBtn2Click();
+  ASSERT_EQ(Sim("clear"), "ok");
+  EXPECT_EQ(Panel(2), String::fromUtf8("Ошибка записи FLASH памяти!"));
+
+  Flash()->BitBtn15Click();  // its "Считать"
+  EXPECT_EQ(Panel(4), String::fromUtf8("Ошибка контрольной суммы блока ТУ!"));
+  EXPECT_EQ(FMain->BadBlockMask & 0x02u, 0x02u);
+  EXPECT_EQ(Value("mtParReg", "Z7"), 40);
+  EXPECT_EQ(value->GetColor(), kUnreadValueColor);
+  EXPECT_EQ(name->GetColor(), nameColor);
+
+  // Written and read back whole, the values are the station's again.
+  Flash()->BitBtn2Click();
+  EXPECT_EQ(Panel(4), String::fromUtf8("Запись и чтение ТУ регуляторов окончены!"));
+  EXPECT_EQ(value->GetColor(), clWindow);
+  EXPECT_EQ(name->GetColor(), nameColor);
 }
 
 TEST_F(FlashWriteTest, ReadBackFailureIsNotReportedAsDone) {

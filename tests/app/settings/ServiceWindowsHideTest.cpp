@@ -5,6 +5,9 @@
 
 #include "ui/ExtCtrls.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 namespace {
 
 class ServiceWindowsHideTest : public TSettingsLinkFixture {
@@ -38,6 +41,10 @@ TEST_F(ServiceWindowsHideTest, EveryServiceWindowResumesMonitoringWhenHidden) {
     StopMonitoring();
     c.Exit();
     EXPECT_FALSE(c.Form->GetVisible()) << c.Window;
+    // An activation the window system queued before the exit (the window was not the active
+    // one at the click) reaches the hidden window afterwards.
+    QEvent activation(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(c.Form->WidgetIfAllocated(), &activation);
     ExpectMonitoringResumed(c.Window);
   }
 }

@@ -5,6 +5,9 @@
 #include "SettingsTestSupport.h"
 
 #include "grid/VAZideRu.h"
+#include "ui/Forms.h"
+
+#include <QApplication>
 #include "ui/Buttons.h"
 #include "ui/ComCtrls.h"
 #include "ui/ExtCtrls.h"
@@ -236,6 +239,48 @@ TEST(SettingsForms, HintsShowTheHintColumnOfTheNameUnderTheMouse) {
   }
   for (const char* quiet : {"gKorIzm2", "VAZideRu1", "VAZideRu3"})
     EXPECT_FALSE(GridOf(w.Flash.get(), quiet)->OnDataHintShow) << quiet;
+}
+
+// The mouse resting on a name in a row-panel grid of the window shows that line's hint.
+TEST(SettingsForms, TheMouseOnANameLineShowsThatLinesHint) {
+  TSettingsWindows w;
+  w.Flash->Show();
+  QApplication::processEvents();
+  TMemTableEh* parReg = w.Flash->mtParReg;
+  TMemTableEh* parT = w.Flash->mtParT;
+  parReg->Edit();
+  for (int k = 1; k <= 11; ++k)
+    parReg->FieldByName(QStringLiteral("H%1").arg(k))->SetAsString(QStringLiteral("regulator %1").arg(k));
+  parReg->Post();
+  parT->Edit();
+  for (int k = 1; k <= 5; ++k)
+    parT->FieldByName(QStringLiteral("H%1").arg(k))->SetAsString(QStringLiteral("sensor %1").arg(k - 1));
+  parT->Post();
+  struct TCase {
+    const char* Grid;
+    const char* Field;  // the name column under the mouse
+    const char* Hint;
+  };
+  const std::vector<TCase> cases = {
+      {"gParReg", "N1", "regulator 1"}, {"gParReg", "N4", "regulator 4"}, {"gParReg", "N11", "regulator 11"},
+      {"gParT", "N1", ""},              {"gParT", "N2", "sensor 0"},      {"gParT", "N6", "sensor 4"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Grid) + " " + c.Field);
+    TVAZideRu* g = GridOf(w.Flash.get(), c.Grid);
+    TColumnEh* column = nullptr;
+    for (int i = 0; i < g->GetColumns()->GetCount(); ++i)
+      if (g->GetColumns()->GetColumn(i)->GetFieldName() == QLatin1String(c.Field))
+        column = g->GetColumns()->GetColumn(i);
+    ASSERT_NE(column, nullptr);
+    const TRowPanelCellEh& place = column->GetRowPanelCell();
+    const TRect row = g->CellRect(g->GetIndicatorOffset(), g->GetTopDataOffset());
+    THintInfo info;
+    info.HintControl = g;
+    info.CursorPos = TPoint(row.Left + place.DataLeft + 3, row.Top + place.CellTop + 3);
+    g->Perform(CM_HINTSHOW, 0, LPARAM(&info));
+    EXPECT_EQ(info.HintStr, QString::fromLatin1(c.Hint));
+  }
 }
 
 TEST(SettingsForms, ServiceWindowsDeclareTheirComponents) {
