@@ -7,6 +7,7 @@
 #include "grid/DBCtrlsEhConsts.h"
 #include "system/Keys.h"
 #include "system/ScopeGuard.h"
+#include "ui/DBActns.h"
 #include "ui/Forms.h"
 
 namespace {
@@ -575,6 +576,13 @@ void TCustomDBEditEh::WndProc(TMessage& message) {
   if (FInplaceEditHolderIntf) {
     FInplaceEditHolderIntf->InplaceEditWndProc(this, message);
     if (message.Result != 0) return;
+    if (message.Msg == WM_SETFOCUS) {
+      // The holder stays the form's focused control while its editor has the keyboard.
+      TCustomForm* form = GetParentForm(this);
+      if (form != nullptr && !form->SetFocusedControl(FInplaceEditHolder)) return;
+      Dispatch(message);
+      return;
+    }
     if (message.Msg == WM_LBUTTONDOWN) {
       TPoint holderPt;
       DWORD holderTime = 0;
@@ -595,6 +603,7 @@ void TCustomDBEditEh::WndProc(TMessage& message) {
       gRefocusPending = false;
       return;
     case CM_EDITIMAGECHANGEDEH:
+      AdjustHeight();
       UpdateImageWidth();
       ApplyEditRect();
       UpdateDecorations();
@@ -680,6 +689,10 @@ void TCustomDBEditEh::UpdateEditButtonControlList() {
       EditButtonDown(sender, top, autoRepeat, handled);
     };
     pair.Button->OnClick = [this](TObject* sender) { EditButtonClick(sender); };
+    if (FButtons.empty())
+      pair.Button->OnMouseMove = [this](TObject* sender, TShiftState shift, int x, int y) {
+        EditButtonMouseMove(sender, shift, x, y);
+      };
     pair.Button->OnMouseUp = [this](TObject* sender, TMouseButton, TShiftState, int x, int y) {
       auto* control = static_cast<TControl*>(sender);
       if (x < 0 || y < 0 || x >= control->GetWidth() || y >= control->GetHeight()) FNoClickCloseUp = false;
@@ -823,6 +836,7 @@ void TCustomDBEditEh::ApplyEditRect() {
 
 void TCustomDBEditEh::WidgetCreated() {
   TCustomMaskEdit::WidgetCreated();
+  AdjustHeight();
   UpdateEditButtonControlList();
   UpdateEditButtonControlsState();
   UpdateImageWidth();
@@ -841,6 +855,7 @@ void TCustomDBEditEh::BoundsChanged() {
 void TCustomDBEditEh::SetFlat(bool value) {
   if (FFlat == value) return;
   FFlat = value;
+  AdjustHeight();
   EditButtonChanged(FEditButton.get());
 }
 
@@ -893,46 +908,6 @@ void TCustomDBEditEh::PaintRequiredState(TCanvas* aCanvas) {
 String TCustomDBEditEh::GetDisplayTextForPaintCopy() {
   if (TField* field = GetField()) return field->GetDisplayText();
   return GetText();
-}
-
-void TCustomDBEditEh::SetTooltips(bool value) {
-  FTooltips = value;
-  SetShowHint(FTooltips || FShowHintEh);
-}
-
-void TCustomDBEditEh::SetShowHintEh(bool value) {
-  FShowHintEh = value;
-  SetShowHint(FTooltips || FShowHintEh);
-}
-
-String TCustomDBEditEh::ToolTipText(bool& allowHint) {
-  allowHint = FShowHintEh;
-  if (!FTooltips) return String();
-  const TRect r = CalcEditRect();
-  const int width = std::max(1, r.Right - r.Left);
-  TCanvas canvas;
-  canvas.GetFont()->Assign(TCustomMaskEdit::GetFont());
-  const TSize size = canvas.TextExtent(GetText());
-  if (size.Cx <= width - 2 && size.Cy <= r.Bottom - r.Top) return String();
-  allowHint = true;
-  return GetText();
-}
-
-void TCustomDBEditEh::CMHintShow(TCMHintShow& message) {
-  auto* info = reinterpret_cast<THintInfo*>(message.LParam);
-  bool allow = false;
-  const String tip = ToolTipText(allow);
-  if (!tip.isEmpty() && info) {
-    info->HintStr = tip;
-    info->HintPos = ClientToScreen(Point(0, GetHeight()));
-    message.Result = 0;
-    return;
-  }
-  if (!allow) {
-    message.Result = 1;
-    return;
-  }
-  TCustomMaskEdit::CMHintShow(message);
 }
 
 // ---- recent values ----
@@ -1072,4 +1047,34 @@ void TCustomDBEditEh::Hide() {
   Invalidate();
   SetVisible(false);
   if (hadFocus && FInplaceEditHolder->CanFocus()) FInplaceEditHolder->SetFocus();
+}
+
+bool TCustomDBEditEh::ExecuteAction(TBasicAction* action) {
+  if (action->HandlesTarget(this)) {
+    action->ExecuteTarget(this);
+    return true;
+  }
+  return DataLinkExecuteAction(FDataLink.get(), action);
+}
+
+bool TCustomDBEditEh::UpdateAction(TBasicAction* action) {
+  if (action->HandlesTarget(this)) {
+    action->UpdateTarget(this);
+    return true;
+  }
+  return DataLinkUpdateAction(FDataLink.get(), action);
+}
+
+void TCustomDBEditEh::EditButtonMouseMove(TObject*, TShiftState, int, int) {}
+
+bool TCustomDBEditEh::PassPressToDropDown(TObject* sender, int x, int y, TWinControl* dropDown) {
+  auto* button = dynamic_cast<TControl*>(sender);
+  if (button == nullptr || dropDown == nullptr || !FDroppedDown || !IsWindowVisible(dropDown) ||
+      !button->GetMouseCapture())
+    return false;
+  const TPoint at = dropDown->ScreenToClient(button->ClientToScreen(Point(x, y)));
+  if (!PtInRect(dropDown->GetClientRect(), at)) return false;
+  button->Perform(WM_CANCELMODE, 0, 0);
+  dropDown->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.X, at.Y));
+  return true;
 }

@@ -194,7 +194,9 @@ protected:
   void WMUndo(TWMUndo& message) override;
   void WMGetDlgCode(TWMGetDlgCode& message) override;
   void ApplyFormatRect();
-  void AdjustHeight();
+  /// Fits the height to the font when AutoSize holds (editors with buttons or images measure
+  /// themselves).
+  virtual void AdjustHeight();
   QWidget* CreateLinesWidget(QWidget* parent);
   void LinesWidgetCreated();
   void ShowLinesText();
