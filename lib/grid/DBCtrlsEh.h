@@ -171,6 +171,13 @@ public:
 using TCheckDrawRequiredStateEventEh = std::function<void(TObject* sender, bool& drawState)>;
 using TGetImageIndexEventEh = std::function<void(TObject* sender, int& imageIndex)>;
 
+/// Edits with Flat paint the old flat border themselves (a sunken line while active, else a
+/// button-face frame) instead of the window's frame; off at start.
+extern bool OldStyleFlatBorder;
+/// The flat border in R: the sunken outer edge when active, else a button-face frame, and an
+/// inner button-face frame.
+void PaintFlatBorderEh(TCanvas* canvas, TRect r, bool active);
+
 /// The base of every single-line data-aware editor.
 class TCustomDBEditEh : public TCustomMaskEdit, public IInplaceEditEh, public IComboEditEh {
 public:
@@ -215,7 +222,7 @@ public:
   bool GetFlat() const { return FFlat; }
   void SetFlat(bool value);
   bool GetAlwaysShowBorder() const { return FAlwaysShowBorder; }
-  void SetAlwaysShowBorder(bool value) { FAlwaysShowBorder = value; Invalidate(); }
+  void SetAlwaysShowBorder(bool value);
   bool GetWantReturns() const { return FWantReturns; }
   void SetWantReturns(bool value) { FWantReturns = value; }
   bool GetWantTabs() const { return FWantTabs; }
@@ -253,12 +260,20 @@ public:
   int GetButtonWidth() const { return FButtonWidth; }
   bool GetDroppedDown() const { return FDroppedDown; }
   bool GetFocusedEh() const { return FFocused; }
+  /// The flat border the control paints itself (OldStyleFlatBorder with Flat, Ctl3D and a
+  /// single border) and whether it shows active (sunken): designing, focused, under the mouse
+  /// or AlwaysShowBorder.
+  bool GetOwnFlatBorder() const;
+  bool GetBorderActive() const { return FBorderActive; }
 
   // ---- IComboEditEh / IInplaceEditEh ----
   void CloseUp(bool accept) override;
   TFont* GetFont() const override { return TCustomMaskEdit::GetFont(); }
   void SetInplaceEditHolder(TWinControl* aInplaceEditHolder) override;
-  void SetBorderStyle(TBorderStyle value) override { TCustomMaskEdit::SetBorderStyle(value); }
+  void SetBorderStyle(TBorderStyle value) override {
+    TCustomMaskEdit::SetBorderStyle(value);
+    UpdateBorder();
+  }
   void SetFont(TFont* value) override { TCustomMaskEdit::SetFont(value); }
   void SetColor(TColor value) override { TCustomMaskEdit::SetColor(value); }
   void SetOnKeyPress(const TKeyPressEvent& value) override { OnKeyPress = value; }
@@ -369,6 +384,8 @@ protected:
   void CMCancelMode(TCMCancelMode& message) override;
   void CMHintShow(TCMHintShow& message) override;
   void CMParentShowHintChanged(TMessage& message) override;
+  void CMMouseEnter(TMessage& message) override;
+  void CMMouseLeave(TMessage& message) override;
   /// With AutoSize and a single border: the border lines the look needs plus the font height,
   /// or the image height when the image is the higher and UseImageHeight holds.
   void AdjustHeight() override;
@@ -406,6 +423,10 @@ private:
   /// The image and the required-state mark, drawn by windowless children over the edit.
   void UpdateDecorations();
   void DoMRUListCloseUp(bool accept);
+  /// Recomputes the flat border: whether the control paints it, its active look, its sides.
+  void UpdateBorder();
+  /// Pixels between the window's edge and the buttons and text: the frame's width.
+  int FrameInset() const;
 
   std::vector<TButtonPair> FButtons;
   int FButtonWidth = 0;
@@ -426,6 +447,9 @@ private:
   bool FTooltips = false;
   bool FShowHintEh = false;
   bool FWordWrap = false;
+  bool FBorderActive = false;
+  bool FMouseAbove = false;
+  std::array<TGraphicControl*, 4> FBorderSides{};
   bool FReadOnly = false;
   bool FRefocusPending = false;
   TWinControl* FInplaceEditHolder = nullptr;

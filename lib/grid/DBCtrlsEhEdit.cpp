@@ -408,6 +408,7 @@ void TCustomDBEditEh::SetFocused(bool value) {
 
 void TCustomDBEditEh::CMEnter(TCMEnter& message) {
   SetFocused(true);
+  UpdateBorder();
   TCustomMaskEdit::CMEnter(message);
 }
 
@@ -432,6 +433,7 @@ void TCustomDBEditEh::CMExit(TCMExit&) {
     return;
   }
   SetFocused(false);
+  UpdateBorder();
   checkCursor();
 }
 
@@ -708,7 +710,7 @@ void TCustomDBEditEh::UpdateEditButtonControlList() {
     FButtons.pop_back();
   }
   const TRect client = GetClientRect();
-  const int inset = GetBorderStyle() == bsSingle ? 1 : 0;
+  const int inset = FrameInset();
   const int stripHeight = client.Bottom - client.Top - 2 * inset;
   int commonHeight = stripHeight;
   std::vector<int> widths(FButtons.size(), 0);
@@ -815,7 +817,9 @@ void TCustomDBEditEh::UpdateImageWidth() {
 }
 
 TRect TCustomDBEditEh::CalcEditRect() {
-  const TRect client = GetClientRect();
+  TRect client = GetClientRect();
+  // The window's own frame keeps the text off its edge; a frame painted here needs the room.
+  if (GetOwnFlatBorder()) InflateRect(client, -2, -2);
   TRect r = client;
   if (UseRightToLeftAlignment()) {
     r.Left = client.Left + FButtonWidth;
@@ -837,6 +841,7 @@ void TCustomDBEditEh::ApplyEditRect() {
 void TCustomDBEditEh::WidgetCreated() {
   TCustomMaskEdit::WidgetCreated();
   AdjustHeight();
+  UpdateBorder();
   UpdateEditButtonControlList();
   UpdateEditButtonControlsState();
   UpdateImageWidth();
@@ -847,6 +852,7 @@ void TCustomDBEditEh::WidgetCreated() {
 
 void TCustomDBEditEh::BoundsChanged() {
   TCustomMaskEdit::BoundsChanged();
+  UpdateBorder();
   UpdateEditButtonControlList();
   ApplyEditRect();
   UpdateDecorations();
@@ -856,6 +862,7 @@ void TCustomDBEditEh::SetFlat(bool value) {
   if (FFlat == value) return;
   FFlat = value;
   AdjustHeight();
+  UpdateBorder();
   EditButtonChanged(FEditButton.get());
 }
 

@@ -7,7 +7,9 @@
 #include "classes/ClassRegistry.h"
 #include "classes/FormResource.h"
 #include "grid/DBCtrlsEh.h"
+#include "system/ScopeGuard.h"
 #include "ui/ExtCtrls.h"
+#include "ui/Graphics.h"
 #include "ui/ImgList.h"
 #include "ui/WinApi.h"
 
@@ -214,6 +216,72 @@ TEST(DBEditPublished, OwnShowHintFollowsTheParentWhileParentShowHintHolds) {
   EXPECT_TRUE(allow) << "the parent's ShowHint lets the normal hint show";
   follower.SetParent(nullptr);
   own.SetParent(nullptr);
+}
+
+TEST(DBEditPublished, FlatBorderIsSunkenWhileActiveAndAButtonFaceFrameOtherwise) {
+  InitializeForms();
+  for (const bool active : {true, false}) {
+    SCOPED_TRACE(active ? "active" : "inactive");
+    TBitmap bitmap(20, 12);
+    TCanvas* canvas = bitmap.GetCanvas();
+    canvas->GetBrush()->SetColor(clWhite);
+    canvas->FillRect(Rect(0, 0, 20, 12));
+    PaintFlatBorderEh(canvas, Rect(0, 0, 20, 12), active);
+    auto rgb = [&](int x, int y) { return ColorToRGB(canvas->GetPixel(x, y)); };
+    EXPECT_EQ(rgb(0, 0), ColorToRGB(active ? clBtnShadow : clBtnFace)) << "outer top left";
+    EXPECT_EQ(rgb(19, 11), ColorToRGB(active ? clBtnHighlight : clBtnFace)) << "outer bottom right";
+    EXPECT_EQ(rgb(1, 1), ColorToRGB(clBtnFace)) << "inner frame";
+    EXPECT_EQ(rgb(18, 10), ColorToRGB(clBtnFace)) << "inner frame";
+    EXPECT_EQ(rgb(10, 6), ColorToRGB(clWhite)) << "the inside is left alone";
+  }
+}
+
+TEST(DBEditPublished, TheEditPaintsTheOldFlatBorderOnlyWhenAllItsConditionsHold) {
+  struct TCase {
+    const char* Name;
+    bool OldStyle;
+    bool Flat;
+    bool Ctl3D;
+    TBorderStyle Border;
+    bool Own;
+  };
+  const TCase cases[] = {
+      {"all of them", true, true, true, bsSingle, true},
+      {"the unit switch off", false, true, true, bsSingle, false},
+      {"not flat", true, false, true, bsSingle, false},
+      {"no 3-D", true, true, false, bsSingle, false},
+      {"no border", true, true, true, bsNone, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    OldStyleFlatBorder = c.OldStyle;
+    auto restore = Finally([] { OldStyleFlatBorder = false; });
+    TEditForm f;
+    auto* edit = new TDBEditEh(f.Form.get());
+    edit->SetParent(f.Form.get());
+    edit->SetBounds(10, 10, 150, 24);
+    edit->SetCtl3D(c.Ctl3D);
+    edit->SetBorderStyle(c.Border);
+    edit->SetFlat(c.Flat);
+    auto* other = new TDBEditEh(f.Form.get());
+    other->SetParent(f.Form.get());
+    other->SetTop(60);
+    f.Show();
+    EXPECT_EQ(edit->GetOwnFlatBorder(), c.Own);
+    EXPECT_EQ(edit->GetOwnerDrawnFrame(), c.Own) << "the window draws no frame of its own";
+    TRect r;
+    edit->Perform(EM_GETRECT, 0, LPARAM(&r));
+    EXPECT_EQ(r.Left, c.Own ? 2 : 0) << "the text keeps off the painted border";
+    if (!c.Own) continue;
+    ASSERT_TRUE(f.Focus(other));
+    EXPECT_FALSE(edit->GetBorderActive());
+    ASSERT_TRUE(f.Focus(edit));
+    EXPECT_TRUE(edit->GetBorderActive()) << "focused";
+    ASSERT_TRUE(f.Focus(other));
+    EXPECT_FALSE(edit->GetBorderActive());
+    edit->SetAlwaysShowBorder(true);
+    EXPECT_TRUE(edit->GetBorderActive());
+  }
 }
 
 }  // namespace
