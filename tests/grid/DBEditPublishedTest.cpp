@@ -18,11 +18,11 @@ class TEditHostForm : public TForm {
   Q_GADGET PUBLISHED_CLASS
 public:
   explicit TEditHostForm(TComponent* aOwner) : TForm(aOwner) {}
-  Q_INVOKABLE void eNameUpdateData(TObject*, bool& handled) {
+  Q_INVOKABLE void NameEditUpdateData(TObject*, bool& handled) {
     ++Updates;
     handled = true;
   }
-  Q_INVOKABLE void eNameGetImageIndex(TObject*, int& imageIndex) { imageIndex = 2; }
+  Q_INVOKABLE void NameEditGetImageIndex(TObject*, int& imageIndex) { imageIndex = 2; }
   int Updates = 0;
 };
 
@@ -46,8 +46,8 @@ const char* const kEditForm = R"(object Host: TEditHostForm
     ShowHint = True
     Text = '12-34'
     WordWrap = True
-    OnGetImageIndex = eNameGetImageIndex
-    OnUpdateData = eNameUpdateData
+    OnGetImageIndex = NameEditGetImageIndex
+    OnUpdateData = NameEditUpdateData
   end
   object ePlain: TDBEditEh
     Left = 8
@@ -98,7 +98,7 @@ TEST(DBEditPublished, FormResourceSetsTheEditAndOnlyAssignedValuesAreWritten) {
   const String written = String::fromUtf8(WriteComponentText(form.get()));
   for (const char* line : {"EditMask = '00-00;1;_'", "Images = Icons", "EditImage.Width = 30", "ShowHint = True",
                            "WordWrap = True", "Alignment = taRightJustify", "Text = '12-34'",
-                           "OnUpdateData = eNameUpdateData", "OnGetImageIndex = eNameGetImageIndex"})
+                           "OnUpdateData = NameEditUpdateData", "OnGetImageIndex = NameEditGetImageIndex"})
     EXPECT_EQ(LinesEqualTo(written, line), 1) << line << "\n" << written.toStdString();
   const int plainAt = int(written.indexOf(QStringLiteral("object ePlain")));
   ASSERT_GT(plainAt, 0);
