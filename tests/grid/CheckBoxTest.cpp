@@ -5,6 +5,7 @@
 #include "EditTestSupport.h"
 #include "grid/DBCtrlsEh.h"
 #include "grid/MemTableEh.h"
+#include "ui/StdCtrls.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ TEST(CheckBox, OneClickAndOneSpaceToggleOnceAndLeavingPosts) {
 TEST(CheckBox, AcceleratorFocusesAndTogglesTheBoxOfItsLetter) {
   struct TCase {
     const char* Name;
-    int Focus;  // 0 the edit, 1 the box "&Flag", 2 the box "&Сброс"
+    int Focus;  // 0 the edit, 1 the box "&Flag", 2 the box "&Сброс", 3 a button
     int QtKey;
     const char16_t* Text;
     Qt::KeyboardModifiers Mods;
@@ -142,6 +143,7 @@ TEST(CheckBox, AcceleratorFocusesAndTogglesTheBoxOfItsLetter) {
       {"the letter alone from a check box", 1, 0x421, u"С", Qt::ShiftModifier, 2, u""},
       {"the box's own letter toggles it again", 1, Qt::Key_F, u"f", Qt::NoModifier, 1, u""},
       {"a letter no caption underlines", 1, Qt::Key_Q, u"q", Qt::AltModifier, 0, u""},
+      {"the letter alone from a button", 3, Qt::Key_F, u"F", Qt::ShiftModifier, 1, u""},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -157,8 +159,14 @@ TEST(CheckBox, AcceleratorFocusesAndTogglesTheBoxOfItsLetter) {
       boxes[i]->SetCaption(QString::fromUtf16(captions[i]));
       boxes[i]->SetBounds(10, 10 + 30 * i, 100, 20);
     }
+    auto* button = new TButton(f.Form.get());
+    button->SetParent(f.Form.get());
+    button->SetBounds(10, 120, 80, 25);
+    button->SetCaption("OK");
     f.Show();
-    TWinControl* start = c.Focus == 0 ? static_cast<TWinControl*>(edit) : boxes[c.Focus - 1];
+    TWinControl* start = c.Focus == 0   ? static_cast<TWinControl*>(edit)
+                         : c.Focus == 3 ? static_cast<TWinControl*>(button)
+                                        : boxes[c.Focus - 1];
     ASSERT_TRUE(f.Focus(start));
     SendKey(start, c.QtKey, QString::fromUtf16(c.Text), c.Mods);
     for (int i = 0; i < 2; ++i) {
