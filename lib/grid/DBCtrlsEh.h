@@ -26,6 +26,7 @@
 #include "ui/Mask.h"
 
 class TPopupCalculatorEh;
+class TBasicAction;
 
 // =============================================================================================
 // 1. Field data link and edit image
@@ -103,6 +104,16 @@ constexpr UINT CM_DROPDOWNCLOSEDEH = WM_USER + 102;
 
 /// The settings of the image an edit shows at its left edge.
 class TEditImageEh : public TPersistent {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(int ImageIndex READ GetImageIndex WRITE SetImageIndex)
+  Q_CLASSINFO("default:ImageIndex", "-1")
+  Q_PROPERTY(TCustomImageList* Images READ GetImages WRITE SetImages)
+  Q_PROPERTY(bool UseImageHeight READ GetUseImageHeight WRITE SetUseImageHeight)
+  Q_CLASSINFO("default:UseImageHeight", "True")
+  Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
+  Q_CLASSINFO("default:Visible", "False")
+  Q_PROPERTY(int Width READ GetWidth WRITE SetWidth)
+  Q_CLASSINFO("default:Width", "0")
 public:
   explicit TEditImageEh(TWinControl* editControl);
   ~TEditImageEh() override;
@@ -160,6 +171,13 @@ public:
 using TCheckDrawRequiredStateEventEh = std::function<void(TObject* sender, bool& drawState)>;
 using TGetImageIndexEventEh = std::function<void(TObject* sender, int& imageIndex)>;
 
+/// Edits with Flat paint the old flat border themselves (a sunken line while active, else a
+/// button-face frame) instead of the window's frame; off at start.
+extern bool OldStyleFlatBorder;
+/// The flat border in R: the sunken outer edge when active, else a button-face frame, and an
+/// inner button-face frame.
+void PaintFlatBorderEh(TCanvas* canvas, TRect r, bool active);
+
 /// The base of every single-line data-aware editor.
 class TCustomDBEditEh : public TCustomMaskEdit, public IInplaceEditEh, public IComboEditEh {
 public:
@@ -176,6 +194,11 @@ public:
   void Undo();
   /// Removes the selection (the caret stays at the end).
   void Deselect();
+  /// The action's own handling of this control first, then the data link's (the dataset
+  /// actions work on its data source); true when the action ran.
+  virtual bool ExecuteAction(TBasicAction* action);
+  /// The same order for the action's state.
+  virtual bool UpdateAction(TBasicAction* action);
 
   // ---- data binding ----
   TFieldDataLinkEh* GetDataLink() const { return FDataLink.get(); }
@@ -199,7 +222,7 @@ public:
   bool GetFlat() const { return FFlat; }
   void SetFlat(bool value);
   bool GetAlwaysShowBorder() const { return FAlwaysShowBorder; }
-  void SetAlwaysShowBorder(bool value) { FAlwaysShowBorder = value; Invalidate(); }
+  void SetAlwaysShowBorder(bool value);
   bool GetWantReturns() const { return FWantReturns; }
   void SetWantReturns(bool value) { FWantReturns = value; }
   bool GetWantTabs() const { return FWantTabs; }
@@ -215,6 +238,15 @@ public:
   TEditButtonsEh* GetEditButtons() const { return FEditButtons.get(); }
   void SetEditButtons(TEditButtonsEh* value) { FEditButtons->Assign(value); }
   TEditImageEh* GetEditImage() const { return FEditImage.get(); }
+  void SetEditImage(TEditImageEh* value) { FEditImage->Assign(value); }
+  /// The text wraps over the lines of the window; a change rebuilds the window.
+  bool GetWordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool value);
+  // Stored rules of the published properties: the mask and the alignment once the user set
+  // them, the text of a data-independent edit when there is one.
+  bool IsEditMaskStored() const { return FEditMaskAssigned; }
+  bool IsAlignmentStored() const { return FAlignmentAssigned; }
+  bool IsTextStored() const { return DataIndepended() && !GetText().isEmpty(); }
   TCustomImageList* GetImages() const { return FEditImage->GetImages(); }
   /// Also makes the edit image visible.
   void SetImages(TCustomImageList* value);
@@ -228,12 +260,20 @@ public:
   int GetButtonWidth() const { return FButtonWidth; }
   bool GetDroppedDown() const { return FDroppedDown; }
   bool GetFocusedEh() const { return FFocused; }
+  /// The flat border the control paints itself (OldStyleFlatBorder with Flat, Ctl3D and a
+  /// single border) and whether it shows active (sunken): designing, focused, under the mouse
+  /// or AlwaysShowBorder.
+  bool GetOwnFlatBorder() const;
+  bool GetBorderActive() const { return FBorderActive; }
 
   // ---- IComboEditEh / IInplaceEditEh ----
   void CloseUp(bool accept) override;
   TFont* GetFont() const override { return TCustomMaskEdit::GetFont(); }
   void SetInplaceEditHolder(TWinControl* aInplaceEditHolder) override;
-  void SetBorderStyle(TBorderStyle value) override { TCustomMaskEdit::SetBorderStyle(value); }
+  void SetBorderStyle(TBorderStyle value) override {
+    TCustomMaskEdit::SetBorderStyle(value);
+    UpdateBorder();
+  }
   void SetFont(TFont* value) override { TCustomMaskEdit::SetFont(value); }
   void SetColor(TColor value) override { TCustomMaskEdit::SetColor(value); }
   void SetOnKeyPress(const TKeyPressEvent& value) override { OnKeyPress = value; }
@@ -267,6 +307,9 @@ public:
   TUpdateDataEventEh OnUpdateData;
   TNotifyEvent OnDropDown;
   TCloseUpEventEh OnCloseUp;
+  PUBLISHED_EVENT_ACCESSORS(TCheckDrawRequiredStateEventEh, OnCheckDrawRequiredState)
+  PUBLISHED_EVENT_ACCESSORS(TGetImageIndexEventEh, OnGetImageIndex)
+  PUBLISHED_EVENT_ACCESSORS(TUpdateDataEventEh, OnUpdateData)
 
 protected:
   // The virtual operations in the original's slot order.
@@ -291,6 +334,11 @@ protected:
   virtual void DataChanged();
   virtual void EditButtonClick(TObject* sender);
   virtual void EditButtonDown(TObject* sender, bool topButton, bool& autoRepeat, bool& handled);
+  /// The mouse moving over the main button; the drop-downs take a press dragged into them.
+  virtual void EditButtonMouseMove(TObject* sender, TShiftState shift, int x, int y);
+  /// A press held on the main button (Sender) that has reached the open drop-down at X, Y
+  /// (button coordinates) becomes the drop-down's own press; true when it did.
+  bool PassPressToDropDown(TObject* sender, int x, int y, TWinControl* dropDown);
   virtual void EditingChanged();
   virtual void InternalSetText(const String& aText);
   virtual void InternalSetValue(const Variant& aValue);
@@ -303,6 +351,7 @@ protected:
   virtual void SetVariantValue(const Variant& value);
   virtual void UpdateControlReadOnly();
   virtual void UpdateImageIndex();
+  virtual void UpdateHintProcessing();
   virtual void UserChange();
 
   /// Replaces the main button by the class's own kind (the constructors of the descendants).
@@ -334,6 +383,12 @@ protected:
   void CMWantSpecialKey(TCMWantSpecialKey& message) override;
   void CMCancelMode(TCMCancelMode& message) override;
   void CMHintShow(TCMHintShow& message) override;
+  void CMParentShowHintChanged(TMessage& message) override;
+  void CMMouseEnter(TMessage& message) override;
+  void CMMouseLeave(TMessage& message) override;
+  /// With AutoSize and a single border: the border lines the look needs plus the font height,
+  /// or the image height when the image is the higher and UseImageHeight holds.
+  void AdjustHeight() override;
   void WMGetDlgCode(TWMGetDlgCode& message) override;
   void WMKillFocus(TWMKillFocus& message) override;
   void WMPaste(TWMPaste& message) override;
@@ -368,6 +423,10 @@ private:
   /// The image and the required-state mark, drawn by windowless children over the edit.
   void UpdateDecorations();
   void DoMRUListCloseUp(bool accept);
+  /// Recomputes the flat border: whether the control paints it, its active look, its sides.
+  void UpdateBorder();
+  /// Pixels between the window's edge and the buttons and text: the frame's width.
+  int FrameInset() const;
 
   std::vector<TButtonPair> FButtons;
   int FButtonWidth = 0;
@@ -387,6 +446,10 @@ private:
   bool FHighlightRequired = false;
   bool FTooltips = false;
   bool FShowHintEh = false;
+  bool FWordWrap = false;
+  bool FBorderActive = false;
+  bool FMouseAbove = false;
+  std::array<TGraphicControl*, 4> FBorderSides{};
   bool FReadOnly = false;
   bool FRefocusPending = false;
   TWinControl* FInplaceEditHolder = nullptr;
@@ -416,8 +479,24 @@ class TDBEditEh : public TCustomDBEditEh {
   Q_CLASSINFO("default:WantTabs", "False")
   Q_PROPERTY(TEditButtonsEh* EditButtons READ GetEditButtons WRITE SetEditButtons)
   Q_PROPERTY(TMRUListEh* MRUList READ GetMRUList WRITE SetMRUList)
+  Q_PROPERTY(TAlignment Alignment READ GetAlignment WRITE SetAlignment)
+  Q_PROPERTY(String EditMask READ GetEditMaskEh WRITE SetEditMaskEh)
+  Q_PROPERTY(TCustomImageList* Images READ GetImages WRITE SetImages)
+  Q_PROPERTY(TEditImageEh* EditImage READ GetEditImage WRITE SetEditImage)
+  Q_PROPERTY(bool ShowHint READ GetShowHintEh WRITE SetShowHintEh)
+  Q_CLASSINFO("default:ShowHint", "False")
+  Q_PROPERTY(String Text READ GetText WRITE SetText)
+  Q_PROPERTY(bool WordWrap READ GetWordWrap WRITE SetWordWrap)
+  Q_CLASSINFO("default:WordWrap", "False")
+  Q_PROPERTY(TCheckDrawRequiredStateEventEh OnCheckDrawRequiredState READ GetOnCheckDrawRequiredState WRITE
+                 SetOnCheckDrawRequiredState)
+  Q_PROPERTY(TGetImageIndexEventEh OnGetImageIndex READ GetOnGetImageIndex WRITE SetOnGetImageIndex)
+  Q_PROPERTY(TUpdateDataEventEh OnUpdateData READ GetOnUpdateData WRITE SetOnUpdateData)
 public:
   explicit TDBEditEh(TComponent* aOwner) : TCustomDBEditEh(aOwner) {}
+  Q_INVOKABLE bool IsAlignmentStored() const { return TCustomDBEditEh::IsAlignmentStored(); }
+  Q_INVOKABLE bool IsEditMaskStored() const { return TCustomDBEditEh::IsEditMaskStored(); }
+  Q_INVOKABLE bool IsTextStored() const { return TCustomDBEditEh::IsTextStored(); }
 };
 
 // =============================================================================================
@@ -489,6 +568,7 @@ protected:
   TEditButtonEh* CreateEditButton() override;
   Variant GetVariantValue() override { return FValue; }
   void ButtonDown(bool isDownButton) override;
+  void EditButtonMouseMove(TObject* sender, TShiftState shift, int x, int y) override;
   void DataChanged() override;
   void InternalSetText(const String& aText) override;
   void InternalSetValue(const Variant& aValue) override;
@@ -741,6 +821,7 @@ protected:
   Variant GetVariantValue() override;
   bool IsValidChar(QChar inputChar) override;
   void ButtonDown(bool isDownButton) override;
+  void EditButtonMouseMove(TObject* sender, TShiftState shift, int x, int y) override;
   void DataChanged() override;
   void InternalSetText(const String& aText) override;
   void InternalSetValue(const Variant& aValue) override;
@@ -848,6 +929,11 @@ public:
   /// The state the data calls for.
   TCheckBoxState GetFieldState();
   void Toggle();
+  /// The action's own handling of this control first, then the data link's (the dataset
+  /// actions work on its data source); true when the action ran.
+  virtual bool ExecuteAction(TBasicAction* action);
+  /// The same order for the action's state.
+  virtual bool UpdateAction(TBasicAction* action);
   virtual void UpdateData();
   void Notification(TComponent* aComponent, TOperation operation) override;
   TUpdateDataEventEh OnUpdateData;
@@ -865,6 +951,7 @@ protected:
   void CMEnter(TCMEnter& message) override;
   void CMExit(TCMExit& message) override;
   void CMWantSpecialKey(TCMWantSpecialKey& message) override;
+  void CMDialogChar(TCMDialogChar& message) override;
   void CMMouseEnter(TMessage& message) override;
   void CMMouseLeave(TMessage& message) override;
   void CMTextChanged(TMessage& message) override;

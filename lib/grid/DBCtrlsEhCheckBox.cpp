@@ -3,7 +3,9 @@
 // the box and its caption.
 #include "db/DBConsts.h"
 #include "grid/DBCtrlsEh.h"
+#include "ui/DBActns.h"
 #include "ui/Forms.h"
+#include "ui/Menus.h"
 #include "system/ScopeGuard.h"
 
 namespace {
@@ -206,7 +208,18 @@ void TCustomDBCheckBoxEh::MouseDown(TMouseButton button, TShiftState shift, int 
   TCustomControl::MouseDown(button, shift, x, y);
 }
 
-void TCustomDBCheckBoxEh::WMGetDlgCode(TWMGetDlgCode& message) { message.Result = DLGC_WANTCHARS; }
+// A check box takes Space through its key handlers; letters stay the form's accelerators.
+void TCustomDBCheckBoxEh::WMGetDlgCode(TWMGetDlgCode& message) { message.Result = DLGC_BUTTON; }
+
+void TCustomDBCheckBoxEh::CMDialogChar(TCMDialogChar& message) {
+  if (!IsAccel(WORD(message.WParam), GetCaption()) || !CanFocus()) {
+    TCustomControl::CMDialogChar(message);
+    return;
+  }
+  SetFocus();
+  if (Focused()) Toggle();
+  message.Result = 1;
+}
 
 void TCustomDBCheckBoxEh::CMWantSpecialKey(TCMWantSpecialKey& message) {
   if (message.WParam == VK_ESCAPE && FModified) {
@@ -324,4 +337,20 @@ void TCustomDBCheckBoxEh::Paint() {
   canvas->GetBrush()->SetStyle(bsSolid);
   PaintButtonControlEh(canvas, box, GetColor(), bcsCheckboxEh, pressed ? 1 : 0, FFlat,
                        hot || focused || FAlwaysShowBorder, GetEnabled(), FState);
+}
+
+bool TCustomDBCheckBoxEh::ExecuteAction(TBasicAction* action) {
+  if (action->HandlesTarget(this)) {
+    action->ExecuteTarget(this);
+    return true;
+  }
+  return DataLinkExecuteAction(FDataLink.get(), action);
+}
+
+bool TCustomDBCheckBoxEh::UpdateAction(TBasicAction* action) {
+  if (action->HandlesTarget(this)) {
+    action->UpdateTarget(this);
+    return true;
+  }
+  return DataLinkUpdateAction(FDataLink.get(), action);
 }

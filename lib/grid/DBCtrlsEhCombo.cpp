@@ -518,3 +518,8 @@ void TCustomDBComboBoxEh::CloseUp(bool accept) {
   }
   if (OnCloseUp) OnCloseUp(this, accept);
 }
+
+// A press dragged from the main button into the list picks there.
+void TCustomDBComboBoxEh::EditButtonMouseMove(TObject* sender, TShiftState, int x, int y) {
+  PassPressToDropDown(sender, x, y, FPopupList);
+}

@@ -238,6 +238,7 @@ void RegisterDBCtrlsEhClasses() {
   done = true;
   RegisterToolCtrlsEhClasses();
   RegisterEnumNames<TDateTimeKindEh>({"dtkDateEh", "dtkTimeEh", "dtkDateTimeEh", "dtkCustomEh"});
+  RegisterEventType<TObject*, int&>();
   RegisterClass<TDBEditEh>();
   RegisterClass<TDBDateTimeEditEh>();
   RegisterClass<TDBNumberEditEh>();

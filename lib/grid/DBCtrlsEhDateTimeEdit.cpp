@@ -325,3 +325,8 @@ void TCustomDBDateTimeEditEh::WndProc(TMessage& message) {
   }
   TCustomDBEditEh::WndProc(message);
 }
+
+// A press dragged from the main button into the calendar picks there.
+void TCustomDBDateTimeEditEh::EditButtonMouseMove(TObject* sender, TShiftState, int x, int y) {
+  PassPressToDropDown(sender, x, y, FCalendar);
+}

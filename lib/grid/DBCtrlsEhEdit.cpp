@@ -7,6 +7,7 @@
 #include "grid/DBCtrlsEhConsts.h"
 #include "system/Keys.h"
 #include "system/ScopeGuard.h"
+#include "ui/DBActns.h"
 #include "ui/Forms.h"
 
 namespace {
@@ -407,6 +408,7 @@ void TCustomDBEditEh::SetFocused(bool value) {
 
 void TCustomDBEditEh::CMEnter(TCMEnter& message) {
   SetFocused(true);
+  UpdateBorder();
   TCustomMaskEdit::CMEnter(message);
 }
 
@@ -431,6 +433,7 @@ void TCustomDBEditEh::CMExit(TCMExit&) {
     return;
   }
   SetFocused(false);
+  UpdateBorder();
   checkCursor();
 }
 
@@ -575,6 +578,13 @@ void TCustomDBEditEh::WndProc(TMessage& message) {
   if (FInplaceEditHolderIntf) {
     FInplaceEditHolderIntf->InplaceEditWndProc(this, message);
     if (message.Result != 0) return;
+    if (message.Msg == WM_SETFOCUS) {
+      // The holder stays the form's focused control while its editor has the keyboard.
+      TCustomForm* form = GetParentForm(this);
+      if (form != nullptr && !form->SetFocusedControl(FInplaceEditHolder)) return;
+      Dispatch(message);
+      return;
+    }
     if (message.Msg == WM_LBUTTONDOWN) {
       TPoint holderPt;
       DWORD holderTime = 0;
@@ -595,6 +605,7 @@ void TCustomDBEditEh::WndProc(TMessage& message) {
       gRefocusPending = false;
       return;
     case CM_EDITIMAGECHANGEDEH:
+      AdjustHeight();
       UpdateImageWidth();
       ApplyEditRect();
       UpdateDecorations();
@@ -680,6 +691,10 @@ void TCustomDBEditEh::UpdateEditButtonControlList() {
       EditButtonDown(sender, top, autoRepeat, handled);
     };
     pair.Button->OnClick = [this](TObject* sender) { EditButtonClick(sender); };
+    if (FButtons.empty())
+      pair.Button->OnMouseMove = [this](TObject* sender, TShiftState shift, int x, int y) {
+        EditButtonMouseMove(sender, shift, x, y);
+      };
     pair.Button->OnMouseUp = [this](TObject* sender, TMouseButton, TShiftState, int x, int y) {
       auto* control = static_cast<TControl*>(sender);
       if (x < 0 || y < 0 || x >= control->GetWidth() || y >= control->GetHeight()) FNoClickCloseUp = false;
@@ -695,7 +710,7 @@ void TCustomDBEditEh::UpdateEditButtonControlList() {
     FButtons.pop_back();
   }
   const TRect client = GetClientRect();
-  const int inset = GetBorderStyle() == bsSingle ? 1 : 0;
+  const int inset = FrameInset();
   const int stripHeight = client.Bottom - client.Top - 2 * inset;
   int commonHeight = stripHeight;
   std::vector<int> widths(FButtons.size(), 0);
@@ -802,7 +817,9 @@ void TCustomDBEditEh::UpdateImageWidth() {
 }
 
 TRect TCustomDBEditEh::CalcEditRect() {
-  const TRect client = GetClientRect();
+  TRect client = GetClientRect();
+  // The window's own frame keeps the text off its edge; a frame painted here needs the room.
+  if (GetOwnFlatBorder()) InflateRect(client, -2, -2);
   TRect r = client;
   if (UseRightToLeftAlignment()) {
     r.Left = client.Left + FButtonWidth;
@@ -823,6 +840,8 @@ void TCustomDBEditEh::ApplyEditRect() {
 
 void TCustomDBEditEh::WidgetCreated() {
   TCustomMaskEdit::WidgetCreated();
+  AdjustHeight();
+  UpdateBorder();
   UpdateEditButtonControlList();
   UpdateEditButtonControlsState();
   UpdateImageWidth();
@@ -833,6 +852,7 @@ void TCustomDBEditEh::WidgetCreated() {
 
 void TCustomDBEditEh::BoundsChanged() {
   TCustomMaskEdit::BoundsChanged();
+  UpdateBorder();
   UpdateEditButtonControlList();
   ApplyEditRect();
   UpdateDecorations();
@@ -841,6 +861,8 @@ void TCustomDBEditEh::BoundsChanged() {
 void TCustomDBEditEh::SetFlat(bool value) {
   if (FFlat == value) return;
   FFlat = value;
+  AdjustHeight();
+  UpdateBorder();
   EditButtonChanged(FEditButton.get());
 }
 
@@ -893,46 +915,6 @@ void TCustomDBEditEh::PaintRequiredState(TCanvas* aCanvas) {
 String TCustomDBEditEh::GetDisplayTextForPaintCopy() {
   if (TField* field = GetField()) return field->GetDisplayText();
   return GetText();
-}
-
-void TCustomDBEditEh::SetTooltips(bool value) {
-  FTooltips = value;
-  SetShowHint(FTooltips || FShowHintEh);
-}
-
-void TCustomDBEditEh::SetShowHintEh(bool value) {
-  FShowHintEh = value;
-  SetShowHint(FTooltips || FShowHintEh);
-}
-
-String TCustomDBEditEh::ToolTipText(bool& allowHint) {
-  allowHint = FShowHintEh;
-  if (!FTooltips) return String();
-  const TRect r = CalcEditRect();
-  const int width = std::max(1, r.Right - r.Left);
-  TCanvas canvas;
-  canvas.GetFont()->Assign(TCustomMaskEdit::GetFont());
-  const TSize size = canvas.TextExtent(GetText());
-  if (size.Cx <= width - 2 && size.Cy <= r.Bottom - r.Top) return String();
-  allowHint = true;
-  return GetText();
-}
-
-void TCustomDBEditEh::CMHintShow(TCMHintShow& message) {
-  auto* info = reinterpret_cast<THintInfo*>(message.LParam);
-  bool allow = false;
-  const String tip = ToolTipText(allow);
-  if (!tip.isEmpty() && info) {
-    info->HintStr = tip;
-    info->HintPos = ClientToScreen(Point(0, GetHeight()));
-    message.Result = 0;
-    return;
-  }
-  if (!allow) {
-    message.Result = 1;
-    return;
-  }
-  TCustomMaskEdit::CMHintShow(message);
 }
 
 // ---- recent values ----
@@ -1072,4 +1054,34 @@ void TCustomDBEditEh::Hide() {
   Invalidate();
   SetVisible(false);
   if (hadFocus && FInplaceEditHolder->CanFocus()) FInplaceEditHolder->SetFocus();
+}
+
+bool TCustomDBEditEh::ExecuteAction(TBasicAction* action) {
+  if (action->HandlesTarget(this)) {
+    action->ExecuteTarget(this);
+    return true;
+  }
+  return DataLinkExecuteAction(FDataLink.get(), action);
+}
+
+bool TCustomDBEditEh::UpdateAction(TBasicAction* action) {
+  if (action->HandlesTarget(this)) {
+    action->UpdateTarget(this);
+    return true;
+  }
+  return DataLinkUpdateAction(FDataLink.get(), action);
+}
+
+void TCustomDBEditEh::EditButtonMouseMove(TObject*, TShiftState, int, int) {}
+
+bool TCustomDBEditEh::PassPressToDropDown(TObject* sender, int x, int y, TWinControl* dropDown) {
+  auto* button = dynamic_cast<TControl*>(sender);
+  if (button == nullptr || dropDown == nullptr || !FDroppedDown || !IsWindowVisible(dropDown) ||
+      !button->GetMouseCapture())
+    return false;
+  const TPoint at = dropDown->ScreenToClient(button->ClientToScreen(Point(x, y)));
+  if (!PtInRect(dropDown->GetClientRect(), at)) return false;
+  button->Perform(WM_CANCELMODE, 0, 0);
+  dropDown->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.X, at.Y));
+  return true;
 }

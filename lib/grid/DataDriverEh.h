@@ -23,6 +23,7 @@
 #include "db/DataSet.h"
 #include "db/Params.h"
 #include "grid/MemTableDataEh.h"
+#include "ui/EventAccessors.h"
 
 #include <functional>
 #include <memory>
@@ -84,6 +85,13 @@ class TDataDriverEh : public TComponent, public IDataDriverConsumerEh {
   TDataDriverRecordEhEvent OnRefreshRecord;
   TDataDriverUpdateErrorEhEvent OnUpdateError;
   TDataDriverRecordEhEvent OnUpdateRecord;
+  PUBLISHED_EVENT_ACCESSORS(TDataDriverAssignFieldValueEhEvent, OnAssignFieldValue)
+  PUBLISHED_EVENT_ACCESSORS(TDataDriverBuildDataStructEhEvent, OnBuildDataStruct)
+  PUBLISHED_EVENT_ACCESSORS(TDataDriverProduceDataReaderEhEvent, OnProduceDataReader)
+  PUBLISHED_EVENT_ACCESSORS(TDataDriverReadRecordEhEvent, OnReadRecord)
+  PUBLISHED_EVENT_ACCESSORS(TDataDriverRecordEhEvent, OnRefreshRecord)
+  PUBLISHED_EVENT_ACCESSORS(TDataDriverUpdateErrorEhEvent, OnUpdateError)
+  PUBLISHED_EVENT_ACCESSORS(TDataDriverRecordEhEvent, OnUpdateRecord)
 
   // ---- reading
   TDataSet* GetDataReader();
@@ -145,12 +153,22 @@ private:
 };
 
 class TDataSetDriverEh : public TDataDriverEh {
-  Q_GADGET PUBLISHED_CLASS Q_PROPERTY(String KeyFields READ GetKeyFields WRITE SetKeyFields)
-      Q_PROPERTY(TDataSet* ProviderDataSet READ GetProviderDataSet WRITE SetProviderDataSet)
-          Q_PROPERTY(bool ResolveToDataSet READ GetResolveToDataSet WRITE SetResolveToDataSet)
-              Q_CLASSINFO("default:ResolveToDataSet", "true") public
-      : explicit TDataSetDriverEh(TComponent* aOwner = nullptr)
-      : TDataDriverEh(aOwner) {}
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(String KeyFields READ GetKeyFields WRITE SetKeyFields)
+  Q_PROPERTY(TDataSet* ProviderDataSet READ GetProviderDataSet WRITE SetProviderDataSet)
+  Q_PROPERTY(bool ResolveToDataSet READ GetResolveToDataSet WRITE SetResolveToDataSet)
+  Q_PROPERTY(TDataDriverBuildDataStructEhEvent OnBuildDataStruct READ GetOnBuildDataStruct WRITE SetOnBuildDataStruct)
+  Q_PROPERTY(TDataDriverProduceDataReaderEhEvent OnProduceDataReader READ GetOnProduceDataReader WRITE
+                 SetOnProduceDataReader)
+  Q_PROPERTY(TDataDriverAssignFieldValueEhEvent OnAssignFieldValue READ GetOnAssignFieldValue WRITE
+                 SetOnAssignFieldValue)
+  Q_PROPERTY(TDataDriverReadRecordEhEvent OnReadRecord READ GetOnReadRecord WRITE SetOnReadRecord)
+  Q_PROPERTY(TDataDriverRecordEhEvent OnRefreshRecord READ GetOnRefreshRecord WRITE SetOnRefreshRecord)
+  Q_PROPERTY(TDataDriverRecordEhEvent OnUpdateRecord READ GetOnUpdateRecord WRITE SetOnUpdateRecord)
+  Q_PROPERTY(TDataDriverUpdateErrorEhEvent OnUpdateError READ GetOnUpdateError WRITE SetOnUpdateError)
+  Q_CLASSINFO("default:ResolveToDataSet", "true")
+public:
+  explicit TDataSetDriverEh(TComponent* aOwner = nullptr) : TDataDriverEh(aOwner) {}
 };
 
 /// Fills Params from a variant array of name/value pairs (name at even offsets from the array's
@@ -374,6 +392,8 @@ class TCustomSQLDataDriverEh : public TDataDriverEh {
 
   TSQLDataDriverExecuteCommandEhEvent OnExecuteCommand;
   TSQLDataDriverGetBackUpdatedValuesEhEvent OnGetBackUpdatedValues;
+  PUBLISHED_EVENT_ACCESSORS(TSQLDataDriverExecuteCommandEhEvent, OnExecuteCommand)
+  PUBLISHED_EVENT_ACCESSORS(TSQLDataDriverGetBackUpdatedValuesEhEvent, OnGetBackUpdatedValues)
 
   TCustomSQLCommandEh* GetSelectCommand() const { return FSelectCommand; }
   TCustomSQLCommandEh* GetUpdateCommand() const { return FUpdateCommand; }
@@ -470,6 +490,7 @@ TDesignDataBuilderProcEh GetDesignDataBuilderProcEh(const QMetaObject* driverCla
 class TBaseSQLDataDriverEh : public TCustomSQLDataDriverEh {
   Q_GADGET PUBLISHED_CLASS public : explicit TBaseSQLDataDriverEh(TComponent* aOwner = nullptr);
   TSQLDataDriverAssignCommandParamEhEvent OnAssignCommandParam;
+  PUBLISHED_EVENT_ACCESSORS(TSQLDataDriverAssignCommandParamEhEvent, OnAssignCommandParam)
   TCustomSQLCommandEh* CreateCommand() override;
   void AssignCommandParam(TCustomSQLCommandEh* command, TMemoryRecordEh* memRec, TDataValueVersionEh dataValueVersion,
                           TParam* param) override;
@@ -488,8 +509,23 @@ class TSQLDataDriverEh : public TBaseSQLDataDriverEh {
                       Q_PROPERTY(TDynaSQLParamsEh* DynaSQLParams READ GetDynaSQLParams WRITE SetDynaSQLParams)
                           Q_PROPERTY(String KeyFields READ GetKeyFields WRITE SetKeyFields)
                               Q_PROPERTY(TDataSet* ProviderDataSet READ GetProviderDataSet WRITE SetProviderDataSet)
-                                  Q_PROPERTY(TStrings* SpecParams READ GetSpecParams WRITE SetSpecParams) public
-      : explicit TSQLDataDriverEh(TComponent* aOwner = nullptr);
+                                  Q_PROPERTY(TStrings* SpecParams READ GetSpecParams WRITE SetSpecParams)
+  Q_PROPERTY(TSQLDataDriverAssignCommandParamEhEvent OnAssignCommandParam READ GetOnAssignCommandParam WRITE
+                 SetOnAssignCommandParam)
+  Q_PROPERTY(TDataDriverAssignFieldValueEhEvent OnAssignFieldValue READ GetOnAssignFieldValue WRITE
+                 SetOnAssignFieldValue)
+  Q_PROPERTY(TDataDriverBuildDataStructEhEvent OnBuildDataStruct READ GetOnBuildDataStruct WRITE SetOnBuildDataStruct)
+  Q_PROPERTY(TSQLDataDriverExecuteCommandEhEvent OnExecuteCommand READ GetOnExecuteCommand WRITE SetOnExecuteCommand)
+  Q_PROPERTY(TSQLDataDriverGetBackUpdatedValuesEhEvent OnGetBackUpdatedValues READ GetOnGetBackUpdatedValues WRITE
+                 SetOnGetBackUpdatedValues)
+  Q_PROPERTY(TDataDriverProduceDataReaderEhEvent OnProduceDataReader READ GetOnProduceDataReader WRITE
+                 SetOnProduceDataReader)
+  Q_PROPERTY(TDataDriverReadRecordEhEvent OnReadRecord READ GetOnReadRecord WRITE SetOnReadRecord)
+  Q_PROPERTY(TDataDriverRecordEhEvent OnRefreshRecord READ GetOnRefreshRecord WRITE SetOnRefreshRecord)
+  Q_PROPERTY(TDataDriverUpdateErrorEhEvent OnUpdateError READ GetOnUpdateError WRITE SetOnUpdateError)
+  Q_PROPERTY(TDataDriverRecordEhEvent OnUpdateRecord READ GetOnUpdateRecord WRITE SetOnUpdateRecord)
+public:
+  explicit TSQLDataDriverEh(TComponent* aOwner = nullptr);
   TCustomSQLCommandEh* CreateDeleteCommand() override;
   TCustomSQLCommandEh* CreateInsertCommand() override;
   TCustomSQLCommandEh* CreateSelectCommand() override;

@@ -577,6 +577,16 @@ void RegisterDataDriverEhClasses() {
   RegisterClass<TDataSetDriverEh>();
   RegisterClass<TSQLDataDriverEh>();
   RegisterEnumNames<TSQLCommandTypeEh>({"cthSelectQuery", "cthUpdateQuery", "cthTable", "cthStoredProc"});
+  // The drivers' events, so that a form resource can name their handlers.
+  RegisterEventType<TDataDriverEh*, TMTDataStructEh*>();
+  RegisterEventType<TDataDriverEh*, TDataSet*&, bool&>();
+  RegisterEventType<TDataDriverEh*, TMemTableDataEh*, TMemoryRecordEh*, int, TDataValueVersionEh, TDataSet*>();
+  RegisterEventType<TDataDriverEh*, TMemTableDataEh*, TMemoryRecordEh*, bool&>();
+  RegisterEventType<TDataDriverEh*, TMemTableDataEh*, TMemoryRecordEh*>();
+  RegisterEventType<TDataDriverEh*, TMemTableDataEh*, TMemoryRecordEh*, TUpdateErrorActionEh&>();
+  RegisterResultEventType<int, TCustomSQLDataDriverEh*, TCustomSQLCommandEh*, TDataSet*&, bool&>();
+  RegisterEventType<TCustomSQLDataDriverEh*, TMemoryRecordEh*, TCustomSQLCommandEh*, TDataSet*>();
+  RegisterEventType<TCustomSQLDataDriverEh*, TCustomSQLCommandEh*, TMemoryRecordEh*, TDataValueVersionEh, TParam*>();
 }
 
 namespace {

@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+class TTreeView;
+class TTreeNode;
 class TTreeListEh;
 class TBaseTreeNodeEh;
 
@@ -153,6 +155,10 @@ public:
   bool GetPathVisible(TBaseTreeNodeEh* node, bool considerCollapsed) const;
   TBaseTreeNodeEh* GetParentVisible(TBaseTreeNodeEh* node, bool considerCollapsed) const;
   TBaseTreeNodeEh* GetNextVisible(TBaseTreeNodeEh* node, bool considerCollapsed) const;
+
+  /// Copies Node, its following siblings and everything below them into a tree view: as
+  /// children of TreeNode when AsChild, else as siblings after it (top items for none).
+  void ExportToTreeView(TTreeView* treeView, TBaseTreeNodeEh* node, bool asChild, TTreeNode* treeNode);
 
 private:
   TBaseTreeNodeEh* NewNode() const;

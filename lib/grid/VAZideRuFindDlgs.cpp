@@ -1,4 +1,5 @@
-// The find dialog: a form of the library's own controls, laid out in code. The grid, the
+// The find dialog: a form of the library's own controls, read from the library's form resource
+// "VAZideRuFindDlg" with its handlers named there. The grid, the
 // columns to search and the search state live in the dialog; the search itself is the grid's
 // LocateText, so a dataset's registered features can replace it.
 #include "grid/VAZideRuFindDlgs.h"
@@ -6,6 +7,8 @@
 #include "db/DataSet.h"
 #include "grid/ToolCtrlsEhInterfaces.h"
 #include "grid/VAZideRuDlgsConsts.h"
+#include "system/Exceptions.h"
+#include "system/Format.h"
 #include "system/Keys.h"
 #include "system/ScopeGuard.h"
 #include "ui/Messages.h"
@@ -19,39 +22,13 @@ enum TFindDirectionItem { fdiUp, fdiDown, fdiAll };
 
 String Text(const char* utf8) { return String::fromUtf8(utf8); }
 
-TLabel* NewLabel(TForm* form, const char* caption, int left, int top) {
-  auto* label = new TLabel(form);
-  label->SetParent(form);
-  label->SetCaption(Text(caption));
-  label->SetBounds(left, top + 3, 80, 15);
-  return label;
-}
-
-/// A list-only combo box: its texts are also its keys, so only listed entries can be chosen.
-TDBComboBoxEh* NewListBox(TForm* form, std::initializer_list<const char*> items, int left, int top, int width) {
-  auto* box = new TDBComboBoxEh(form);
-  box->SetParent(form);
-  box->SetBounds(left, top, width, 21);
-  for (const char* item : items) box->GetItems()->Add(Text(item));
-  box->SetKeyItems(box->GetItems());
-  return box;
-}
-
-TDBCheckBoxEh* NewCheckBox(TForm* form, const char* caption, int left, int top, bool checked) {
-  auto* box = new TDBCheckBoxEh(form);
-  box->SetParent(form);
-  box->SetCaption(Text(caption));
-  box->SetBounds(left, top, 134, 17);
-  box->SetChecked(checked);
-  return box;
-}
-
-TButton* NewButton(TForm* form, const char* caption, int left, int top) {
-  auto* button = new TButton(form);
-  button->SetParent(form);
-  button->SetCaption(Text(caption));
-  button->SetBounds(left, top, 85, 25);
-  return button;
+/// A control the form resource must hold, by name and class.
+template <class T>
+T* ControlOf(TComponent* form, const char* name) {
+  auto* control = dynamic_cast<T*>(form->FindComponent(QString::fromLatin1(name)));
+  if (control == nullptr)
+    throw EComponentError(Format(SFormResourceMissing, {QStringLiteral("VAZideRuFindDlg"), QString::fromLatin1(name)}));
+  return control;
 }
 
 TVAZideRuFindDlg*& FindDlgSlot() {
@@ -63,47 +40,28 @@ TVAZideRuFindDlg*& FindDlgSlot() {
 
 TVAZideRuFindDlg::TVAZideRuFindDlg(TComponent* aOwner)
     : TForm(aOwner), FColumnsList(std::make_unique<TColumnsEhList>()) {
-  SetCaption(Text(SFindDialogCaption));
-  SetBorderStyle(bsDialog);
-  SetPosition(poScreenCenter);
-  SetKeyPreview(true);
-  SetClientWidth(467);
-  SetClientHeight(141);
-
-  NewLabel(this, SFindTextLabel, 8, 8);
-  cbText = new TDBComboBoxEh(this);
-  cbText->SetParent(this);
-  cbText->SetBounds(96, 8, 266, 21);
-  NewLabel(this, SFindInLabel, 8, 36);
-  cbFindIn = NewListBox(this, {}, 96, 36, 130);
-  NewLabel(this, SMatchingLabel, 8, 64);
-  cbMatchinType = NewListBox(this, {SMatchingItems[0], SMatchingItems[1], SMatchingItems[2]}, 96, 64, 130);
+  LoadFromResource(QStringLiteral(":/forms/VAZideRuFindDlg.dfm"));
+  cbText = ControlOf<TDBComboBoxEh>(this, "cbText");
+  cbFindIn = ControlOf<TDBComboBoxEh>(this, "cbFindIn");
+  cbMatchinType = ControlOf<TDBComboBoxEh>(this, "cbMatchinType");
+  cbFindDirection = ControlOf<TDBComboBoxEh>(this, "cbFindDirection");
+  cbCharCase = ControlOf<TDBCheckBoxEh>(this, "cbCharCase");
+  cbUseFormat = ControlOf<TDBCheckBoxEh>(this, "cbUseFormat");
+  FFindButton = ControlOf<TButton>(this, "bFind");
+  FCancelButton = ControlOf<TButton>(this, "bCancel");
+  FTreeFindRange = ControlOf<TDBComboBoxEh>(this, "dbcTreeFindRange");
+  FTreeFindRangeLabel = ControlOf<TLabel>(this, "lTreeFindRange");
   cbMatchinType->SetItemIndex(ltmAnyPartEh);
-  NewLabel(this, SDirectionLabel, 8, 92);
-  cbFindDirection = NewListBox(this, {SDirectionItems[0], SDirectionItems[1], SDirectionItems[2]}, 96, 92, 130);
   cbFindDirection->SetItemIndex(fdiAll);
-  cbCharCase = NewCheckBox(this, SCharCaseCheck, 234, 40, false);
-  cbUseFormat = NewCheckBox(this, SUseFormatCheck, 234, 64, true);
-  FFindButton = NewButton(this, SFindNextButton, 372, 6);
-  FFindButton->SetDefault(true);
-  FCancelButton = NewButton(this, SCloseButton, 372, 36);
-  FCancelButton->SetCancel(true);
-  FTreeFindRangeLabel = NewLabel(this, STreeRangeLabel, 8, 118);
-  FTreeFindRange =
-      NewListBox(this, {STreeRangeItems[0], STreeRangeItems[1], STreeRangeItems[2], STreeRangeItems[3]}, 112, 116, 150);
   FTreeFindRange->SetItemIndex(0);
   FFullHeight = GetClientHeight();
+}
 
-  cbText->OnChange = [this](TObject* sender) { SearchChanged(sender); };
-  cbFindDirection->OnChange = [this](TObject* sender) { SearchChanged(sender); };
-  FTreeFindRange->OnChange = [this](TObject* sender) { SearchChanged(sender); };
-  cbFindIn->OnChange = [this](TObject*) { RebuildColumnsList(); };
-  FFindButton->OnClick = [this](TObject* sender) { bFindClick(sender); };
-  FCancelButton->OnClick = [this](TObject*) { Close(); };
-  OnKeyDown = [this](TObject* sender, WORD& key, TShiftState shift) { FormKeyDown(sender, key, shift); };
-  OnShow = [this](TObject*) {
-    if (cbText->CanFocus()) SetActiveControl(cbText);
-  };
+void TVAZideRuFindDlg::cbTextChange(TObject* sender) { SearchChanged(sender); }
+void TVAZideRuFindDlg::cbFindInChange(TObject*) { RebuildColumnsList(); }
+void TVAZideRuFindDlg::bCancelClick(TObject*) { Close(); }
+void TVAZideRuFindDlg::FormShow(TObject*) {
+  if (cbText->CanFocus()) SetActiveControl(cbText);
 }
 
 TVAZideRuFindDlg::~TVAZideRuFindDlg() {

@@ -12,7 +12,9 @@
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
 
+/// The form is the library's form resource "VAZideRuFindDlg"; its handlers are named there.
 class TVAZideRuFindDlg : public TForm {
+  Q_GADGET PUBLISHED_CLASS
 public:
   explicit TVAZideRuFindDlg(TComponent* aOwner);
   ~TVAZideRuFindDlg() override;
@@ -24,11 +26,17 @@ public:
   /// Like Execute without showing the form: what Execute does before it shows it.
   void Prepare(TCustomVAZideRu* grid, const String& text, const TColumnFieldItemsEh& columnFieldItems);
   /// The find button: searches for the next match (Ctrl held at that moment reverses).
-  void bFindClick(TObject* sender);
+  Q_INVOKABLE void bFindClick(TObject* sender);
+  Q_INVOKABLE void bCancelClick(TObject* sender);
+  /// The text, the direction and the tree range start the search afresh.
+  Q_INVOKABLE void cbTextChange(TObject* sender);
+  /// Another column to search in.
+  Q_INVOKABLE void cbFindInChange(TObject* sender);
+  Q_INVOKABLE void FormShow(TObject* sender);
   /// The search the button runs; `reverse` stands for a held Ctrl. True when found.
   bool FindNext(bool reverse);
   /// Enter searches; Escape closes a dialog that is not modal.
-  void FormKeyDown(TObject* sender, WORD& key, TShiftState shift);
+  Q_INVOKABLE void FormKeyDown(TObject* sender, WORD& key, TShiftState shift);
   /// The columns the next search looks in (one, or all for "<All>").
   TColumnsEhList* GetColumnsList() const { return FColumnsList.get(); }
   TCustomVAZideRu* GetGrid() const { return FGrid; }

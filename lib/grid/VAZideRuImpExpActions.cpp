@@ -7,6 +7,7 @@
 #include "db/DataSet.h"
 #include "system/ScopeGuard.h"
 #include "ui/Dialogs.h"
+#include "ui/DBActns.h"
 #include "ui/StdActns.h"
 
 namespace {
@@ -177,7 +178,9 @@ bool TCustomVAZideRu::CheckDeleteAction() {
 }
 
 bool TCustomVAZideRu::ExecuteAction(TBasicAction* action) {
-  if (!Focused()) return false;
+  // The dataset actions go to the grid's data source, focused or not.
+  const bool handled = DataLinkExecuteAction(FDataLink.get(), action);
+  if (handled || !Focused()) return handled;
   if (dynamic_cast<TEditCopy*>(action) && FEditActions.Contains(geaCopyEh) && CheckCopyAction()) {
     VAZideRu_DoCopyAction(this, false);
     return true;
@@ -202,7 +205,8 @@ bool TCustomVAZideRu::ExecuteAction(TBasicAction* action) {
 }
 
 bool TCustomVAZideRu::UpdateAction(TBasicAction* action) {
-  if (!Focused()) return false;
+  const bool handled = DataLinkUpdateAction(FDataLink.get(), action);
+  if (handled || !Focused()) return handled;
   auto* editAction = dynamic_cast<TEditAction*>(action);
   if (!editAction) return false;
   struct TKind {

@@ -1,6 +1,7 @@
-// The simple-filter dialog: a form of the platform's controls laid out in code. Its operator
-// table maps each list entry to the operator written into the filter text and to the change it
-// makes to the value (percent signs, brackets).
+// The simple-filter dialog: a form of the platform's controls read from the library's form
+// resource "VAZideRuSimpleFilterDialog"; the value boxes take the places of its hidden edits.
+// Its operator table maps each list entry to the operator written into the filter text and to
+// the change it makes to the value (percent signs, brackets).
 #include "grid/VAZideRuSimpleFilterDlg.h"
 
 #include "db/DataSet.h"
@@ -9,6 +10,7 @@
 #include "grid/ToolCtrlsEhInterfaces.h"
 #include "grid/VAZideRuDlgsConsts.h"
 #include "system/Exceptions.h"
+#include "system/Format.h"
 
 using namespace VAZideRuDlgsConsts;
 
@@ -90,27 +92,23 @@ String OperandText(TSTFilterOperatorEh op, const Variant& value) {
   return texts.join(QLatin1Char(','));
 }
 
-TComboBox* NewOperatorList(TForm* form, int top) {
-  auto* box = new TComboBox(form);
-  box->SetParent(form);
-  box->SetStyle(csDropDownList);
-  box->SetBounds(8, top, 160, 21);
-  return box;
+/// A control the form resource must hold, by name and class.
+template <class T>
+T* ControlOf(TComponent* form, const char* name) {
+  auto* control = dynamic_cast<T*>(form->FindComponent(QString::fromLatin1(name)));
+  if (control == nullptr)
+    throw EComponentError(
+        Format(SFormResourceMissing, {QStringLiteral("VAZideRuSimpleFilterDialog"), QString::fromLatin1(name)}));
+  return control;
 }
 
-TDBComboBoxEh* NewValueBox(TForm* form, int top) {
+/// The value box of a row, in the place of the row's hidden edit.
+TDBComboBoxEh* NewValueBox(TForm* form, const TEdit* place) {
   auto* box = new TDBComboBoxEh(form);
   box->SetParent(form);
-  box->SetBounds(176, top, 226, 21);
+  box->SetBoundsRect(place->GetBoundsRect());
+  box->SetTabOrder(place->GetTabOrder());
   return box;
-}
-
-TLabel* NewLabel(TForm* form, const char* caption, int left, int top) {
-  auto* label = new TLabel(form);
-  label->SetParent(form);
-  label->SetCaption(Text(caption));
-  label->SetBounds(left, top, 390, 15);
-  return label;
 }
 
 TVAZideRuSimpleFilterDialog*& DialogSlot() {
@@ -121,40 +119,13 @@ TVAZideRuSimpleFilterDialog*& DialogSlot() {
 }  // namespace
 
 TVAZideRuSimpleFilterDialog::TVAZideRuSimpleFilterDialog(TComponent* aOwner) : TForm(aOwner) {
-  SetCaption(Text(SSimpleFilterCaption));
-  SetBorderStyle(bsDialog);
-  SetPosition(poScreenCenter);
-  SetClientWidth(410);
-  SetClientHeight(218);
-  NewLabel(this, SSimpleFilterPrompt, 8, 8);
-  ComboBox1 = NewOperatorList(this, 32);
-  DBComboBoxEh1 = NewValueBox(this, 32);
-  AndRadio = new TRadioButton(this);
-  AndRadio->SetParent(this);
-  AndRadio->SetCaption(Text(SAndRadio));
-  AndRadio->SetBounds(40, 64, 60, 17);
-  OrRadio = new TRadioButton(this);
-  OrRadio->SetParent(this);
-  OrRadio->SetCaption(Text(SOrRadio));
-  OrRadio->SetBounds(120, 64, 60, 17);
-  AndRadio->SetChecked(true);
-  ComboBox2 = NewOperatorList(this, 92);
-  DBComboBoxEh2 = NewValueBox(this, 92);
-  NewLabel(this, SOneCharHint, 8, 128);
-  NewLabel(this, SAnyCharsHint, 8, 148);
-  auto* ok = new TButton(this);
-  ok->SetParent(this);
-  ok->SetCaption(Text(SOkButton));
-  ok->SetBounds(234, 184, 80, 25);
-  ok->SetDefault(true);
-  ok->SetModalResult(mrOk);
-  auto* cancel = new TButton(this);
-  cancel->SetParent(this);
-  cancel->SetCaption(Text(SCancelButton));
-  cancel->SetBounds(322, 184, 80, 25);
-  cancel->SetCancel(true);
-  cancel->SetModalResult(mrCancel);
-  OnCloseQuery = [this](TObject* sender, bool& canClose) { FormCloseQuery(sender, canClose); };
+  LoadFromResource(QStringLiteral(":/forms/VAZideRuSimpleFilterDialog.dfm"));
+  ComboBox1 = ControlOf<TComboBox>(this, "ComboBox1");
+  ComboBox2 = ControlOf<TComboBox>(this, "ComboBox2");
+  AndRadio = ControlOf<TRadioButton>(this, "rbAnd");
+  OrRadio = ControlOf<TRadioButton>(this, "rbOr");
+  DBComboBoxEh1 = NewValueBox(this, ControlOf<TEdit>(this, "Edit1"));
+  DBComboBoxEh2 = NewValueBox(this, ControlOf<TEdit>(this, "Edit2"));
 }
 
 TSTOperandTypeEh TVAZideRuSimpleFilterDialog::ExpressionType() const {

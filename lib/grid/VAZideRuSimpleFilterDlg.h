@@ -11,7 +11,9 @@
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
 
+/// The form is the library's form resource "VAZideRuSimpleFilterDialog".
 class TVAZideRuSimpleFilterDialog : public TForm {
+  Q_GADGET PUBLISHED_CLASS
 public:
   explicit TVAZideRuSimpleFilterDialog(TComponent* aOwner);
 
@@ -27,7 +29,7 @@ public:
   /// raises the parser's error and leaves the filter alone when the text does not read.
   void AcceptFilter();
   /// OK keeps the dialog open when the text does not read (the error is shown).
-  void FormCloseQuery(TObject* sender, bool& canClose);
+  Q_INVOKABLE void FormCloseQuery(TObject* sender, bool& canClose);
   /// The operator code (0 = empty row ... 18 = not blank) a list shows.
   int SelectedCode(const TComboBox* box) const;
   /// Selects the entry of an operator code; false when the list does not offer it.

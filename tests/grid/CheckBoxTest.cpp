@@ -5,6 +5,7 @@
 #include "EditTestSupport.h"
 #include "grid/DBCtrlsEh.h"
 #include "grid/MemTableEh.h"
+#include "ui/StdCtrls.h"
 
 namespace {
 
@@ -123,6 +124,77 @@ TEST(CheckBox, OneClickAndOneSpaceToggleOnceAndLeavingPosts) {
   EXPECT_FALSE(t.Table.FieldByName("Flag")->IsNull());
   EXPECT_FALSE(t.Table.FieldByName("Flag")->GetAsBoolean());
   f.Form.reset();
+}
+
+// The accelerators of the active form: Alt with the underlined letter anywhere, the letter
+// alone while the focused control takes no characters (another check box, not an edit).
+TEST(CheckBox, AcceleratorFocusesAndTogglesTheBoxOfItsLetter) {
+  struct TCase {
+    const char* Name;
+    int Focus;  // 0 the edit, 1 the box "&Flag", 2 the box "&Сброс", 3 a button
+    int QtKey;
+    const char16_t* Text;
+    Qt::KeyboardModifiers Mods;
+    int Toggled;  // the box that changed and has the focus now, 0 for none
+    const char16_t* EditText;
+  };
+  const TCase cases[] = {
+      {"Alt with the letter from an edit", 0, Qt::Key_F, u"f", Qt::AltModifier, 1, u""},
+      {"Alt with a Russian letter in the other case", 0, 0x421, u"с", Qt::AltModifier, 2, u""},
+      {"the letter alone goes into an edit", 0, Qt::Key_F, u"f", Qt::NoModifier, 0, u"f"},
+      {"the letter alone from a check box", 1, 0x421, u"С", Qt::ShiftModifier, 2, u""},
+      {"the box's own letter toggles it again", 1, Qt::Key_F, u"f", Qt::NoModifier, 1, u""},
+      {"a letter no caption underlines", 1, Qt::Key_Q, u"q", Qt::AltModifier, 0, u""},
+      {"the letter alone from a button", 3, Qt::Key_F, u"F", Qt::ShiftModifier, 1, u""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEditForm f;
+    auto* edit = new TDBEditEh(f.Form.get());
+    edit->SetParent(f.Form.get());
+    edit->SetBounds(10, 80, 100, 22);
+    TDBCheckBoxEh* boxes[2];
+    const char16_t* captions[2] = {u"&Flag", u"&Сброс"};
+    for (int i = 0; i < 2; ++i) {
+      boxes[i] = new TDBCheckBoxEh(f.Form.get());
+      boxes[i]->SetParent(f.Form.get());
+      boxes[i]->SetCaption(QString::fromUtf16(captions[i]));
+      boxes[i]->SetBounds(10, 10 + 30 * i, 100, 20);
+    }
+    auto* button = new TButton(f.Form.get());
+    button->SetParent(f.Form.get());
+    button->SetBounds(10, 120, 80, 25);
+    button->SetCaption("OK");
+    f.Show();
+    TWinControl* start = c.Focus == 0   ? static_cast<TWinControl*>(edit)
+                         : c.Focus == 3 ? static_cast<TWinControl*>(button)
+                                        : boxes[c.Focus - 1];
+    ASSERT_TRUE(f.Focus(start));
+    SendKey(start, c.QtKey, QString::fromUtf16(c.Text), c.Mods);
+    for (int i = 0; i < 2; ++i) {
+      const bool toggled = c.Toggled == i + 1;
+      EXPECT_EQ(boxes[i]->GetState(), toggled ? cbChecked : cbUnchecked) << "box " << i;
+      if (toggled) EXPECT_TRUE(boxes[i]->Focused()) << "box " << i;
+    }
+    if (c.Toggled == 0) EXPECT_TRUE(start->Focused());
+    EXPECT_EQ(edit->GetText(), QString::fromUtf16(c.EditText));
+  }
+}
+
+TEST(CheckBox, AcceleratorOfADisabledBoxIsNotTaken) {
+  TEditForm f;
+  auto* edit = new TDBEditEh(f.Form.get());
+  edit->SetParent(f.Form.get());
+  edit->SetBounds(10, 80, 100, 22);
+  auto* box = new TDBCheckBoxEh(f.Form.get());
+  box->SetParent(f.Form.get());
+  box->SetCaption("&Flag");
+  box->SetEnabled(false);
+  f.Show();
+  ASSERT_TRUE(f.Focus(edit));
+  SendKey(edit, Qt::Key_F, "f", Qt::AltModifier);
+  EXPECT_EQ(box->GetState(), cbUnchecked);
+  EXPECT_TRUE(edit->Focused());
 }
 
 TEST(CheckBox, UnboundBoxKeepsItsOwnValue) {

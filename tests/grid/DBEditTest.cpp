@@ -462,6 +462,34 @@ TEST(DBEditInplace, TheHolderSeesKeysFirstAndDecidesEditing) {
   EXPECT_FALSE(edit->GetVisible());
 }
 
+TEST(DBEditInplace, FocusInTheEditorMakesTheHolderTheFormsFocusedControl) {
+  TEditForm f;
+  auto* other = new TDBEditEh(f.Form.get());
+  other->SetParent(f.Form.get());
+  other->SetBounds(0, 220, 100, 22);
+  auto* holder = new THolder(f.Form.get());
+  holder->SetParent(f.Form.get());
+  holder->SetBounds(0, 0, 300, 200);
+  auto* edit = new TDBEditEh(f.Form.get());
+  edit->SetParent(holder);
+  edit->SetInplaceEditHolder(holder);
+  String log;
+  holder->OnEnter = [&](TObject*) { log += "holder enter;"; };
+  holder->OnExit = [&](TObject*) { log += "holder exit;"; };
+  edit->SetOnEnter([&](TObject*) { log += "edit enter;"; });
+  edit->SetOnExit([&](TObject*) { log += "edit exit;"; });
+  f.Show();
+  ASSERT_TRUE(f.Focus(other));
+  edit->UpdateLoc(Rect(10, 10, 110, 30));
+  ASSERT_TRUE(f.Focus(edit));
+  EXPECT_EQ(f.Form->GetActiveControl(), holder);
+  EXPECT_EQ(log.toStdString(), "holder enter;") << "the editor is part of its holder";
+  log.clear();
+  ASSERT_TRUE(f.Focus(other));
+  EXPECT_EQ(log.toStdString(), "holder exit;");
+  EXPECT_EQ(f.Form->GetActiveControl(), other);
+}
+
 }  // namespace
 
 namespace {

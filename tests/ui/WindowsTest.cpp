@@ -107,8 +107,10 @@ TEST_F(FocusMessages, NameTheOtherWindow) {
 
   b->SetFocus();
   a->SetFocus();
-  EXPECT_EQ(log, (std::vector<String>{"A exit", "B enter", "A kill to B", "B set from A",  //
-                                      "B exit", "A enter", "B kill to A", "A set from B"}));
+  // The window losing the focus hears it first; the new one's WM_SETFOCUS then moves the
+  // form's focused control (exit and enter) before its own handler runs.
+  EXPECT_EQ(log, (std::vector<String>{"A kill to B", "A exit", "B enter", "B set from A",  //
+                                      "B kill to A", "B exit", "A enter", "A set from B"}));
 
   // The focus leaves the program and comes back: no window of ours is named.
   log.clear();

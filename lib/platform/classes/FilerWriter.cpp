@@ -142,7 +142,12 @@ void TWriter::WriteDefined(TPersistent* instance) { instance->CallDefineProperti
 
 void TWriter::WriteProperties(TPersistent* instance) {
   const QMetaObject* m = instance->MetaObject();
-  for (int i = 0; i < m->propertyCount(); ++i) WriteProperty(instance, m->property(i));
+  for (int i = 0; i < m->propertyCount(); ++i) {
+    // A class that publishes a property again with its own accessors hides the ancestor's
+    // (the reader finds the most derived one too); the value is written once.
+    if (m->indexOfProperty(m->property(i).name()) != i) continue;
+    WriteProperty(instance, m->property(i));
+  }
   WriteDefined(instance);
 }
 

@@ -206,3 +206,42 @@ void RegisterEventType() {
   };
   RegisterEventBinder(QMetaType::fromType<Fn>(), bind, methodOf);
 }
+
+/// A bound event that gives a value back (an Integer event such as a row count): the call of
+/// one invokable method whose return value the event returns.
+template <class R, class... Args>
+struct TBoundResultMethod {
+  void* Target = nullptr;
+  const QMetaObject* Meta = nullptr;
+  int Local = 0;
+
+  R operator()(Args... args) const {
+    R result{};
+    void* argv[] = {&result, const_cast<void*>(static_cast<const void*>(&args))..., nullptr};
+    Meta->d.static_metacall(reinterpret_cast<QObject*>(Target), QMetaObject::InvokeMetaMethod, Local, argv);
+    return result;
+  }
+};
+
+/// Registers the event type std::function<R(Args...)>: its handlers are Q_INVOKABLE methods of
+/// the root with these parameters that return R ("int Driver1ExecuteCommand(...)").
+template <class R, class... Args>
+void RegisterResultEventType() {
+  using Fn = std::function<R(Args...)>;
+  using Bound = TBoundResultMethod<R, Args...>;
+  auto bind = [](void* target, const QMetaMethod& method) -> QVariant {
+    if (method.returnMetaType() != QMetaType::fromType<R>()) return QVariant();
+    if (!EventMethodMatches(method, QList<QByteArray>{EventArgTypeName<Args>()...})) return QVariant();
+    const QMetaObject* mo = method.enclosingMetaObject();
+    return QVariant::fromValue(Fn(Bound{target, mo, method.methodIndex() - mo->methodOffset()}));
+  };
+  auto methodOf = [](const QVariant& value, void*& target, QMetaMethod& method) -> bool {
+    if (value.metaType() != QMetaType::fromType<Fn>()) return false;
+    const Bound* bound = static_cast<const Fn*>(value.constData())->template target<Bound>();
+    if (bound == nullptr) return false;
+    target = bound->Target;
+    method = bound->Meta->method(bound->Meta->methodOffset() + bound->Local);
+    return true;
+  };
+  RegisterEventBinder(QMetaType::fromType<Fn>(), bind, methodOf);
+}

@@ -25,6 +25,13 @@ public:
   virtual bool Execute();
   /// Runs OnUpdate; false when there is none.
   virtual bool Update();
+  /// Whether the action can work on Target (a control or a data source offered it); the
+  /// plain action works on nothing.
+  virtual bool HandlesTarget(TObject* target) { (void)target; return false; }
+  /// Runs the action on a target it handles.
+  virtual void ExecuteTarget(TObject* target) { (void)target; }
+  /// Sets the action's state for a target it handles.
+  virtual void UpdateTarget(TObject* target) { (void)target; }
   /// The component that runs the action right now (set by the link around Execute).
   TComponent* GetActionComponent() const { return FActionComponent; }
   void SetActionComponent(TComponent* value) { FActionComponent = value; }

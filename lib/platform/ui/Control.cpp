@@ -56,7 +56,7 @@ void TControl::SetParent(TWinControl* aParent) {
       FSettingParentFont = false;
     }
     if (FParentColor) FColor = aParent->GetColor();
-    if (FParentShowHint) FShowHint = aParent->GetShowHint();
+    if (FParentShowHint) Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
     if (FParentBiDiMode) FBiDiMode = aParent->GetBiDiMode();
   }
 }
@@ -188,10 +188,7 @@ void TControl::SetShowHint(bool value) {
 void TControl::SetParentShowHint(bool value) {
   if (FParentShowHint == value) return;
   FParentShowHint = value;
-  if (value && FParent) {
-    FShowHint = FParent->GetShowHint();
-    FParentShowHint = true;
-  }
+  if (value && FParent) Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
 }
 
 void TControl::SetCursor(TCursor value) {

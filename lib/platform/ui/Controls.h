@@ -572,6 +572,9 @@ public:
   virtual void KeyUp(WORD& key, TShiftState shift);
   virtual void KeyPress(Char& key);
 
+  /// WM_SETFOCUS makes this control the form's focused control first (a form that refuses
+  /// drops the message); an override may name another control and go straight to Dispatch.
+  void WndProc(TMessage& message) override;
   void DefaultHandler(TMessage& message) override;
   void Dispatch(TMessage& message) override;
 

@@ -304,9 +304,12 @@ void TCustomForm::SetActiveControl(TWinControl* control) {
 
 void TCustomForm::FocusControl(TWinControl* control) {
   if (!control) return;
-  SetFocusedControl(control);
   control->HandleNeeded();
-  if (QWidget* w = control->WidgetIfAllocated()) w->setFocus(Qt::OtherFocusReason);
+  QWidget* w = control->WidgetIfAllocated();
+  if (w) w->setFocus(Qt::OtherFocusReason);
+  // In an active window the focus-in has run the control's WM_SETFOCUS, which named the
+  // focused control (an in-place editor names its holder); an inactive one records it here.
+  if (w == nullptr || !w->hasFocus()) SetFocusedControl(control);
 }
 
 bool TCustomForm::SetFocusedControl(TWinControl* control) {

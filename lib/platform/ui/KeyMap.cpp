@@ -154,6 +154,18 @@ QString CharsFromEvent(const QKeyEvent* e) {
   return out;
 }
 
+QString SysCharsFromEvent(const QKeyEvent* e) {
+  const unsigned mods = unsigned(e->modifiers());
+  if (!(mods & Qt::AltModifier) || (mods & Qt::ControlModifier)) return QString();
+  QString out;
+  for (QChar c : e->text())
+    if (c.unicode() >= 32 && c.unicode() != 127) out += c;
+  if (!out.isEmpty()) return out;
+  const std::uint16_t vk = VirtualKeyFromEvent(e);
+  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return QString(QChar(vk)).toLower();
+  return QString();
+}
+
 TShiftState ShiftStateFromQt(unsigned modifiers, unsigned buttons) {
   TShiftState s;
   if (modifiers & Qt::ShiftModifier) s.Include(ssShift);

@@ -22,6 +22,9 @@ std::uint16_t VirtualKeyFromRussianChar(QChar c);
 /// The characters a key event types (WM_CHAR), control characters for Ctrl+letter,
 /// Enter, Esc, Tab and Backspace included.
 QString CharsFromEvent(const QKeyEvent* event);
+/// The character an Alt+key press stands for (the WM_SYSCHAR of the original): the typed
+/// letter of the layout, else the key's own letter or digit; empty for other keys.
+QString SysCharsFromEvent(const QKeyEvent* e);
 /// Shift state of Qt modifiers (keyboard) and buttons (mouse).
 TShiftState ShiftStateFromQt(unsigned modifiers, unsigned buttons);
 /// The LPARAM key data of a key message (repeat count 1, scan code, extended, Alt, up).

@@ -102,6 +102,23 @@ String StripHotkey(const String& text) {
   return out;
 }
 
+String GetHotkey(const String& text) {
+  for (int i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return String(text[i + 1]);
+  }
+  return String();
+}
+
+bool IsAccel(WORD charCode, const String& caption) {
+  const String hotkey = GetHotkey(caption);
+  return !hotkey.isEmpty() && AnsiCompareText(String(QChar(charCode)), hotkey) == 0;
+}
+
 // ---- menus ----
 
 TMenu::TMenu(TComponent* aOwner) : TComponent(aOwner), FItems(new TMenuItem(nullptr)) {}

@@ -155,3 +155,7 @@ public:
 
 /// Removes the '&' accelerator markers ("&&" stays one '&').
 String StripHotkey(const String& text);
+/// The accelerator character of a caption: the one after a single '&' (empty when none).
+String GetHotkey(const String& text);
+/// True when CharCode (a character of a key press) is the caption's accelerator, in any case.
+bool IsAccel(WORD charCode, const String& caption);

@@ -163,6 +163,9 @@ public:
   /// rebuilds the window. Typing and the caret keys work as in a single-line edit otherwise.
   bool GetMultiLine() const { return FMultiLine; }
   void SetMultiLine(bool value);
+  /// A single border that the owner paints itself (a flat look): the window draws no frame.
+  bool GetOwnerDrawnFrame() const { return FOwnerDrawnFrame; }
+  void SetOwnerDrawnFrame(bool value);
   /// The lines the text takes on screen, wrapped lines counted; 1 for a single-line edit.
   int GetVisibleLineCount() const;
   /// The screen line holding the caret, from 0.
@@ -194,13 +197,17 @@ protected:
   void WMUndo(TWMUndo& message) override;
   void WMGetDlgCode(TWMGetDlgCode& message) override;
   void ApplyFormatRect();
-  void AdjustHeight();
+  void ApplyNativeFrame();
+  /// Fits the height to the font when AutoSize holds (editors with buttons or images measure
+  /// themselves).
+  virtual void AdjustHeight();
   QWidget* CreateLinesWidget(QWidget* parent);
   void LinesWidgetCreated();
   void ShowLinesText();
   struct EditState;
   std::unique_ptr<EditState> FEs;
   bool FAutoSelect = true;
+  bool FOwnerDrawnFrame = false;
   bool FAutoSize = true;
   TBorderStyle FBorderStyle = bsSingle;
   TEditCharCase FCharCase = ecNormal;

@@ -41,7 +41,8 @@ void TButtonControl::UpdateButtonLook() {
   }
 }
 
-void TButtonControl::WMGetDlgCode(TWMGetDlgCode& m) { m.Result = DLGC_WANTCHARS; }
+// Buttons take Space through their key handlers; a letter typed over them is an accelerator.
+void TButtonControl::WMGetDlgCode(TWMGetDlgCode& m) { m.Result = DLGC_BUTTON; }
 void TButtonControl::CMFontChanged(TMessage& m) {
   TWinControl::CMFontChanged(m);
   UpdateButtonLook();

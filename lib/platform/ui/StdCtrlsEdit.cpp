@@ -49,7 +49,7 @@ QWidget* TCustomEdit::CreateWidget(QWidget* parent) {
 
 void TCustomEdit::WidgetCreated() {
   if (QLineEdit* e = LineOf(FWidget)) {
-    e->setFrame(FBorderStyle == bsSingle);
+    e->setFrame(FBorderStyle == bsSingle && !FOwnerDrawnFrame);
     e->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
     e->setReadOnly(FReadOnly);
     e->setEchoMode(FPasswordChar.unicode() ? QLineEdit::Password : QLineEdit::Normal);
@@ -119,9 +119,20 @@ void TCustomEdit::SetAutoSize(bool v) {
 void TCustomEdit::SetBorderStyle(TBorderStyle v) {
   if (FBorderStyle == v) return;
   FBorderStyle = v;
-  if (QLineEdit* e = LineOf(FWidget)) e->setFrame(v == bsSingle);
-  if (QPlainTextEdit* m = MemoOf(FWidget)) m->setFrameStyle(v == bsSingle ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
+  ApplyNativeFrame();
   AdjustHeight();
+}
+
+void TCustomEdit::SetOwnerDrawnFrame(bool value) {
+  if (FOwnerDrawnFrame == value) return;
+  FOwnerDrawnFrame = value;
+  ApplyNativeFrame();
+}
+
+void TCustomEdit::ApplyNativeFrame() {
+  const bool frame = FBorderStyle == bsSingle && !FOwnerDrawnFrame;
+  if (QLineEdit* e = LineOf(FWidget)) e->setFrame(frame);
+  if (QPlainTextEdit* m = MemoOf(FWidget)) m->setFrameStyle(frame ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
 }
 
 void TCustomEdit::SetCharCase(TEditCharCase v) {
@@ -434,7 +445,8 @@ void TCustomMemo::WidgetCreated() {
   m->setPlainText(String(FText).replace("\r\n", "\n"));
   m->setReadOnly(FReadOnly);
   m->setLineWrapMode(FWordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-  m->setFrameStyle(FBorderStyle == bsSingle ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
+  m->setFrameStyle(FBorderStyle == bsSingle && !FOwnerDrawnFrame ? QFrame::StyledPanel | QFrame::Sunken
+                                                                  : QFrame::NoFrame);
   SetScrollBars(FScrollBars);
   QObject::connect(m, &QPlainTextEdit::textChanged, m, [this]() {
     if (FChangingText) return;

@@ -47,7 +47,8 @@ QWidget* TCustomEdit::CreateLinesWidget(QWidget* parent) {
 void TCustomEdit::LinesWidgetCreated() {
   QPlainTextEdit* m = LinesOf(FWidget);
   if (!m) return;
-  m->setFrameStyle(FBorderStyle == bsSingle ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
+  m->setFrameStyle(FBorderStyle == bsSingle && !FOwnerDrawnFrame ? QFrame::StyledPanel | QFrame::Sunken
+                                                                  : QFrame::NoFrame);
   m->document()->setDocumentMargin(1);
   m->setReadOnly(FReadOnly);
   ShowLinesText();

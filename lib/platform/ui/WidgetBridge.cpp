@@ -241,6 +241,16 @@ bool IsDialogKey(WORD vk) {
   }
 }
 
+// Offers a typed character to the accelerators of the active form (CM_DIALOGCHAR); true when
+// a control took it.
+bool DialogChar(TWinControl* c, QChar ch, LPARAM data) {
+  TCustomForm* form = GetParentForm(c);
+  if (form == nullptr) return false;
+  TMessage m(CM_DIALOGCHAR, ch.unicode(), data);
+  form->PerformMessage(m);
+  return m.Result != 0;
+}
+
 bool HandleKey(TWinControl* c, QKeyEvent* e, const TWidgetBridge::NativeFn& native) {
   NoteInputModifiers(unsigned(e->modifiers()), 0);
   const bool up = e->type() == QEvent::KeyRelease;
@@ -276,7 +286,19 @@ bool HandleKey(TWinControl* c, QKeyEvent* e, const TWidgetBridge::NativeFn& nati
   if (vk) SendWithNative(c, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data, &ctx);
   if (!guard) return true;
   e->accept();  // keys never travel on to the parent window
+  // Alt with a letter is an accelerator of the form; a letter alone is one too when the focused
+  // control takes no characters (a button, a check box), as the dialog manager does it.
+  for (QChar ch : alt ? SysCharsFromEvent(e) : QString()) {
+    if (DialogChar(c, ch, data) || !guard) return true;
+    TNativeContext cctx{c, e, &native};
+    SendWithNative(c, WM_SYSCHAR, ch.unicode(), data, &cctx);
+    if (!guard) return true;
+  }
+  const bool wantsChars = chars.isEmpty() || (SendWithNative(c, WM_GETDLGCODE, vk, 0, nullptr) & DLGC_WANTCHARS);
+  if (!guard) return true;
   for (int i = 0; i < chars.size(); ++i) {
+    if (!wantsChars && chars[i].unicode() > 32 && DialogChar(c, chars[i], data)) return true;
+    if (!guard) return true;
     TNativeContext cctx{c, e, &native};
     cctx.Chars = chars.mid(i, 1);
     SendWithNative(c, alt ? WM_SYSCHAR : WM_CHAR, chars[i].unicode(), data, &cctx);
@@ -415,7 +437,6 @@ bool TWidgetBridge::DispatchEvent(TWinControl* c, QWidget* w, QEvent* e, const N
     case QEvent::KeyPress:
     case QEvent::KeyRelease: return HandleKey(c, static_cast<QKeyEvent*>(e), native);
     case QEvent::FocusIn: {
-      if (TCustomForm* f = GetParentForm(c)) f->SetFocusedControl(c);
       TNativeContext ctx{c, e, &native};
       SendWithNative(c, WM_SETFOCUS, WPARAM(TakeFocusLoser(w)), 0, &ctx);
       if (!ctx.Done) native(e);

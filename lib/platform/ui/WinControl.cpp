@@ -420,6 +420,14 @@ TControl* TWinControl::ControlAtPos(const TPoint& pos, bool allowDisabled, bool 
   return nullptr;
 }
 
+void TWinControl::WndProc(TMessage& message) {
+  if (message.Msg == WM_SETFOCUS) {
+    TCustomForm* form = GetParentForm(this);
+    if (form != nullptr && !form->SetFocusedControl(this)) return;
+  }
+  TControl::WndProc(message);
+}
+
 void TWinControl::Broadcast(TMessage& message) {
   for (TControl* c : std::vector<TControl*>(FControls)) {
     c->PerformMessage(message);
@@ -1067,6 +1075,11 @@ void TWinControl::Dispatch(TMessage& m) {
     case CM_EXIT: CMExit(m); return;
     case CM_DIALOGKEY: CMDialogKey(m); return;
     case CM_DIALOGCHAR: CMDialogChar(m); return;
+    case CM_SHOWHINTCHANGED:
+      // Children that follow this control's ShowHint take the new value.
+      for (TControl* c : std::vector<TControl*>(FControls)) c->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+      TControl::Dispatch(m);
+      return;
     case CM_WANTSPECIALKEY: CMWantSpecialKey(m); return;
     case CM_RECREATEWND: CMRecreateWnd(m); return;
     case CM_INVALIDATE: CMInvalidate(m); return;
