@@ -144,6 +144,7 @@ void TCustomVAZideRu::MouseDown(TMouseButton button, TShiftState shift, int x, i
   FPressedDataCol = -1;
   FDraggedGroupLevel = -1;
   FGroupLevelDraggedOut = nullptr;
+  FGroupPanelDraggedColumn = nullptr;
   FRightButtonColMove = false;
   FDownPoint = TPoint(x, y);
   FDownShift = shift;
@@ -457,6 +458,10 @@ void TCustomVAZideRu::MouseDownInTitleCell(TMouseButton button, TShiftState shif
 void TCustomVAZideRu::MouseMove(TShiftState shift, int x, int y) {
   FLastMousePoint = TPoint(x, y);
   FLastMouseShift = shift;
+  // A hot title's filter button shows whole while the mouse is over it (TitleFilterButtonTransparency).
+  if (FSTFilter->GetVisible() && FSTFilter->GetLocation() == stflInTitleFilterEh && FHotTrackCell.X >= 0 &&
+      FHotTrackCell.Y >= 0 && FHotTrackCell.Y < GetTitleRows())
+    InvalidateCell(FHotTrackCell.X, FHotTrackCell.Y);
   const bool captured = GetMouseCapture();
   if (FRowPanel->GetActive() && captured && FPressedDataCol >= 0 && !FTracking && FColumns->GetCount() > 0 &&
       FOptionsEh.Contains(dghColumnMove) && FGridState == gsNormal && FVAZideRuState == dgsNormal &&
@@ -512,7 +517,7 @@ void TCustomVAZideRu::MouseMove(TShiftState shift, int x, int y) {
     if (cell.Y >= GetTopDataOffset() && cell.Y <= info.Vert.LastFullVisibleCell + 1)
       MoveDataRowAndScroll(x, y, cell.Y, TPoint(x, y));
   }
-  if (GroupPanelMouseMove(x, y)) {
+  if (GroupPanelMouseMove(shift, x, y)) {
     TCustomControl::MouseMove(shift, x, y);
     return;
   }
@@ -581,7 +586,10 @@ void TCustomVAZideRu::MouseUp(TMouseButton button, TShiftState shift, int x, int
   FRowSelectionInProgress = false;
   if (oldState == dgsTitleFilterButtonDown) ReleaseFilterButton();
   if (oldState == dgsGroupPanelTitleDown || oldState == dgsGroupPanelTitleMoving) {
-    GroupPanelTitleUp(button, shift, x, y);
+    if (oldState == dgsGroupPanelTitleMoving)
+      StopGroupPanelTitleMovingMode(shift, x, y, true);
+    else
+      GroupPanelTitleUp(button, shift, x, y);
     TCustomControl::MouseUp(button, shift, x, y);
     return;
   }
@@ -769,6 +777,8 @@ void TCustomVAZideRu::WMCancelMode(TWMCancelMode& message) {
   if (FVAZideRuState == dgsRowMoving) EndRowMoving(FLastMousePoint.X, FLastMousePoint.Y, false);
   if (FGridState == gsColMoving && FRowPanel->GetActive())
     StopRowPanelTitleCellDrag(FLastMouseShift, FLastMousePoint.X, FLastMousePoint.Y, false);
+  if (FVAZideRuState == dgsGroupPanelTitleMoving)
+    StopGroupPanelTitleMovingMode(FLastMouseShift, FLastMousePoint.X, FLastMousePoint.Y, false);
   FVAZideRuState = dgsNormal;
   FRowSelectingByMouse = FCellSelectingByMouse = false;
   FRightButtonColMove = false;
