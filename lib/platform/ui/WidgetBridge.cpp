@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 #include <vector>
 
+#include "ui/DragDropEvents.h"
 #include "ui/Forms.h"
 #include "ui/KeyMap.h"
 #include "ui/WidgetHost.h"
@@ -444,6 +445,11 @@ bool TWidgetBridge::DispatchEvent(TWinControl* c, QWidget* w, QEvent* e, const N
         PaintChildrenOverNative(c, w, static_cast<QPaintEvent*>(e));
         return done;
       }
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+      return DispatchDragEvent(c, e) || native(e);
     case QEvent::Enter:
       c->Perform(CM_MOUSEENTER, 0, 0);
       return native(e);
