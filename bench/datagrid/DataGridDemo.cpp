@@ -5,10 +5,10 @@
 //  - top right, a tree over an in-memory table in tree mode (click the plus and minus signs);
 //  - below, a title grid over a large table grouped by its "Kind" column (drag more titles into
 //    the group panel above it), with the filter button in every title, multi-selection (Ctrl+click,
-//    Shift+click, drag), the in-place search (type letters in the Name column; F2 or Enter edits
-//    a cell there), a detail panel under each record (the sign left of the first cell), tool tips
-//    over cut names, record numbers, a sort marker and footer sums. Values typed into any cell
-//    stay.
+//    Shift+click, drag; a press on a selected row drags the selection into another program), the
+//    in-place search (type letters in the Name column; F2 or Enter edits a cell there), a detail
+//    panel under each record (the sign left of the first cell), tool tips over cut names, record
+//    numbers, a sort marker and footer sums. Values typed into any cell stay.
 // Usage: datagrid-demo [RECORDS] (default 100,000).
 #include <QApplication>
 #include <QTimer>
@@ -167,6 +167,7 @@ TVAZideRu* MakeTitleGrid(TForm* form, TMemTableEh* large) {
   static_cast<TControl*>(grid)->SetParent(form);
   grid->SetBounds(8, 170, 844, 440);
   grid->SetOptions(grid->GetOptions() + TDBGridOptions{dgMultiSelect});
+  grid->SetDragMode(dmAutomatic);  // selected rows drag out as Copy would put them
   grid->SetOptionsEh(grid->GetOptionsEh() + TVAZideRuOptions{dghShowRecNo, dghIncSearch, dghPreferIncSearch, dghAutoSortMarking});
   grid->SetShowHint(true);
   AddColumn(grid, "Id", 80)->GetTitle()->SetSortMarker(smUpEh);

@@ -2347,6 +2347,15 @@ public:
   bool GetMoveLineShown() const { return FMoveLineShown; }
   TGridMoveRecordsEventEh OnMoveRecords;
 
+  // -- dragging the selection (VAZideRuSelectionDrag.cpp) --
+  /// With DragMode dmAutomatic a left press on a cell of the selection may start dragging the
+  /// selection; the grid switches DragMode to dmManual while it handles each left press.
+  void WndProc(TMessage& message) override;
+  /// The press marked a possible selection drag: the next move drags the selection.
+  bool GetPossibleSelectionDrag() const { return FPossibleSelectionDrag; }
+  /// A drag of the selection carries it in the formats Copy puts on the clipboard.
+  void DoStartDrag(TDragObject& dragObject) override;
+
   // -- mouse (VAZideRuMouse.cpp) --
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
@@ -3214,6 +3223,14 @@ private:
   bool FRowSelectingByMouse = false, FCellSelectingByMouse = false;
   bool FRightButtonColMove = false;
   bool FRightCaptured = false;
+  // Selection drag: the left press being handled came with DragMode dmAutomatic; the press hit
+  // a cell of the selection; the drag under way carries the selection.
+  bool FPressWithAutomaticDrag = false, FPossibleSelectionDrag = false, FSelectionDragging = false;
+  /// The press marked a possible selection drag: a move past the drag distance starts it.
+  bool MouseMoveStartsSelectionDrag(int x, int y);
+  /// The release after such a press, with no drag: Ctrl under dgRowSelect toggles the row,
+  /// otherwise dghClearSelection clears the selection.
+  void MouseUpAfterPossibleSelectionDrag(TShiftState shift);
   bool FSortMarkingPending = false;
   int FDraggedGroupLevel = -1;
   // A group level dragged out of the group panel: its column is being dragged among the titles.

@@ -145,6 +145,7 @@ void TCustomVAZideRu::MouseDown(TMouseButton button, TShiftState shift, int x, i
   FDraggedGroupLevel = -1;
   FGroupLevelDraggedOut = nullptr;
   FGroupPanelDraggedColumn = nullptr;
+  FPossibleSelectionDrag = false;
   FRightButtonColMove = false;
   FDownPoint = TPoint(x, y);
   FDownShift = shift;
@@ -302,7 +303,12 @@ void TCustomVAZideRu::MouseDownInDataRows(TMouseButton button, TShiftState shift
   }
   if (!inIndicator) MoveCol(RawToDataColumn(cell.X), 0, false);
 
-  if (GetMouseCapture() && !inIndicator && (!FOptions.Contains(dgMultiSelect) || !FOptions.Contains(dgRowSelect))) {
+  // A press on a cell of the selection, with DragMode automatic, may drag the selection: the
+  // selection stays as it is until the mouse moves or comes up.
+  FPossibleSelectionDrag = GetMouseCapture() && button == mbLeft && !shift.Contains(ssShift) && !inIndicator &&
+                           FPressWithAutomaticDrag && DataCellSelected(GetSelectedIndex());
+  if (!FPossibleSelectionDrag && GetMouseCapture() && !inIndicator &&
+      (!FOptions.Contains(dgMultiSelect) || !FOptions.Contains(dgRowSelect))) {
     // Cell selecting: the mouse drags a rectangle of cells (or just moves the current cell).
     FCellSelectingByMouse = true;
     if (!shift.Contains(ssCtrl) && !shift.Contains(ssShift) && FOptionsEh.Contains(dghClearSelection)) {
@@ -323,7 +329,7 @@ void TCustomVAZideRu::MouseDownInDataRows(TMouseButton button, TShiftState shift
     }
   }
 
-  if (CanSelectType(gstRecordBookmarks) &&
+  if (!FPossibleSelectionDrag && CanSelectType(gstRecordBookmarks) &&
       (FOptions.Contains(dgRowSelect) || inIndicator || !CanSelectType(gstRectangle))) {
     const bool toggle = shift.Contains(ssCtrl) || !FOptionsEh.Contains(dghClearSelection);
     if (shift.Contains(ssShift) && cell.Y != GetRow()) {
@@ -458,6 +464,10 @@ void TCustomVAZideRu::MouseDownInTitleCell(TMouseButton button, TShiftState shif
 void TCustomVAZideRu::MouseMove(TShiftState shift, int x, int y) {
   FLastMousePoint = TPoint(x, y);
   FLastMouseShift = shift;
+  if (MouseMoveStartsSelectionDrag(x, y)) {
+    TCustomControl::MouseMove(shift, x, y);
+    return;
+  }
   // A hot title's filter button shows whole while the mouse is over it (TitleFilterButtonTransparency).
   if (FSTFilter->GetVisible() && FSTFilter->GetLocation() == stflInTitleFilterEh && FHotTrackCell.X >= 0 &&
       FHotTrackCell.Y >= 0 && FHotTrackCell.Y < GetTitleRows())
@@ -576,6 +586,7 @@ void TCustomVAZideRu::MouseUp(TMouseButton button, TShiftState shift, int x, int
     const int width = FSizingPos - lead;
     if (width > 1) SetColWidths(FSizingIndex, width);
   }
+  if (FPossibleSelectionDrag) MouseUpAfterPossibleSelectionDrag(shift);
   if (FGridState == gsColSizing && FOptionsEh.Contains(dghTraceColSizing)) {
     FGridState = gsNormal;
     TCustomControl::MouseUp(button, shift, x, y);
