@@ -2,6 +2,7 @@
 // dialogs answered by the test, hints and the clipboard formats.
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QImage>
 #include <QRegion>
 #include <QTimer>
@@ -341,6 +342,33 @@ TEST_F(Hints, MovingOnFromAPartWithoutHintAsksAgain) {
   EXPECT_EQ(Application->LastHintInfo().HintStr, String());
   Application->HintMouseMessage(c, Point(80, 5));
   EXPECT_TRUE(SpinUntil([&] { return Application->LastHintInfo().HintStr == "правая"; }));
+  Application->CancelHint();
+}
+
+TEST_F(Hints, TheMouseLeavingIntoTheHintKeepsIt) {
+  TForm f(nullptr);
+  f.SetBounds(10, 10, 200, 100);
+  auto* c = new THintingControl(&f);
+  c->SetParent(&f);
+  c->SetBounds(0, 0, 100, 20);
+  c->SetShowHint(true);
+  f.Show();
+  ASSERT_TRUE(Application->ActivateHintFor(c, Point(7, 3)));
+  ASSERT_TRUE(Application->HintShowing());
+  QWidget* hint = Application->GetHintWindow()->WidgetIfAllocated();
+  ASSERT_NE(hint, nullptr);
+  // The hint laid over the control takes the mouse from it: the hint stays.
+  QCursor::setPos(hint->frameGeometry().center());
+  ASSERT_TRUE(SpinUntil([&] { return hint->frameGeometry().contains(QCursor::pos()); }));
+  QEvent leaveIntoHint(QEvent::Leave);
+  QApplication::sendEvent(c->Widget(), &leaveIntoHint);
+  EXPECT_TRUE(Application->HintShowing());
+  // Leaving anywhere else takes it away.
+  QCursor::setPos(hint->frameGeometry().bottomRight() + QPoint(40, 40));
+  ASSERT_TRUE(SpinUntil([&] { return !hint->frameGeometry().contains(QCursor::pos()); }));
+  QEvent leaveElsewhere(QEvent::Leave);
+  QApplication::sendEvent(c->Widget(), &leaveElsewhere);
+  EXPECT_FALSE(Application->HintShowing());
   Application->CancelHint();
 }
 

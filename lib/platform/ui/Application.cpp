@@ -202,8 +202,12 @@ void THintWindow::CreateParams(TCreateParams& params) {
 
 QWidget* THintWindow::CreateWidget(QWidget*) {
   QWidget* w = TCustomControl::CreateWidget(nullptr);
-  w->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+  // The mouse goes through a hint to the window under it, as it does on the original: a tool tip
+  // laid over the very cell it explains must not make that cell's control lose the mouse (which
+  // cancels the hint, and the next move shows it again).
+  w->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
   w->setAttribute(Qt::WA_ShowWithoutActivating);
+  w->setAttribute(Qt::WA_TransparentForMouseEvents);
   return w;
 }
 

@@ -3,6 +3,7 @@
 // become the original's messages; the widget's own handling of the event runs only when
 // the control's DefaultHandler asks for it (CallNativeDefault).
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -403,6 +404,16 @@ bool TWidgetBridge::HandleEvent(TWinControl* c, QWidget* w, QEvent* e, const Nat
   }
 }
 
+namespace {
+
+bool MouseOverHint() {
+  if (!Application || !Application->HintShowing()) return false;
+  QWidget* hint = Application->GetHintWindow()->WidgetIfAllocated();
+  return hint && hint->frameGeometry().contains(QCursor::pos());
+}
+
+}  // namespace
+
 bool TWidgetBridge::DispatchEvent(TWinControl* c, QWidget* w, QEvent* e, const NativeFn& native) {
   TEventScope scope;
   switch (e->type()) {
@@ -456,7 +467,9 @@ bool TWidgetBridge::DispatchEvent(TWinControl* c, QWidget* w, QEvent* e, const N
     case QEvent::Leave:
       c->LeaveHoveredChild();
       c->Perform(CM_MOUSELEAVE, 0, 0);
-      if (Application) Application->CancelHint();
+      // A hint shown under the mouse (a tool tip over the cell it explains) is no reason to
+      // take it away again.
+      if (Application && !MouseOverHint()) Application->CancelHint();
       return native(e);
     case QEvent::Resize:
     case QEvent::Move:
