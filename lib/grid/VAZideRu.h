@@ -2347,6 +2347,15 @@ public:
   bool GetMoveLineShown() const { return FMoveLineShown; }
   TGridMoveRecordsEventEh OnMoveRecords;
 
+  // -- dragging the selection (VAZideRuSelectionDrag.cpp) --
+  /// With DragMode dmAutomatic a left press on a cell of the selection may start dragging the
+  /// selection; the grid switches DragMode to dmManual while it handles each left press.
+  void WndProc(TMessage& message) override;
+  /// The press marked a possible selection drag: the next move drags the selection.
+  bool GetPossibleSelectionDrag() const { return FPossibleSelectionDrag; }
+  /// A drag of the selection carries it in the formats Copy puts on the clipboard.
+  void DoStartDrag(TDragObject& dragObject) override;
+
   // -- mouse (VAZideRuMouse.cpp) --
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
@@ -2377,13 +2386,24 @@ public:
   /// A press in the group panel above the grid: a level button is pressed (a click flips its
   /// sort order, a drag moves it); false outside a visible panel.
   virtual bool MouseDownInOutBoundary(TMouseButton button, TShiftState shift, int x, int y);
-  /// A level button dragged below the panel: the drag goes on as a drag of its column.
-  void StartDragOutOfGroupPanel(int x, int y);
-  /// The release after a press on a group panel button.
+  /// The release after a press on a group panel button that did not move it.
   void GroupPanelTitleUp(TMouseButton button, TShiftState shift, int x, int y);
-  /// A level button or a column title dragged over the group panel: the move line shows where
-  /// it would go among the levels; true when the move was the panel's.
-  bool GroupPanelMouseMove(int x, int y);
+  /// Hot tracking of the panel's buttons and the moves of a title over the panel; true when the
+  /// move was the panel's.
+  bool GroupPanelMouseMove(TShiftState shift, int x, int y);
+  /// A title starts moving over the group panel: the pressed level's button, or a column title
+  /// dragged up from the titles (the column move gives way to the panel's).
+  virtual void StartGroupPanelTitleMovingMode(TShiftState shift, int x, int y);
+  /// The moving title follows the mouse: over the panel the move line shows its place among the
+  /// levels; below it, outside row-panel mode, it goes on as a drag of its column.
+  void DragGroupPanelTitleMovingMode(TShiftState shift, int x, int y);
+  /// Ends the move. With Accept, dropped in the panel: a column from the titles becomes a group
+  /// level at the line's place and leaves the grid's columns; a level takes its new place.
+  void StopGroupPanelTitleMovingMode(TShiftState shift, int x, int y, bool accept);
+  /// The title moving over the panel goes on as a drag of its column among the titles.
+  void StartDragOutOfGroupPanel(int x, int y);
+  /// Makes the column a group level at InsertIndex among the active levels and hides it.
+  void AddGroupLevelForColumn(TColumnEh* column, int insertIndex);
   /// Lays out the level buttons of the group panel.
   void ResetGroupPanel();
   /// Index among the active levels of the panel button at a point, -1 when none.
@@ -2995,6 +3015,8 @@ protected:
   TRect FilterCellRect(int dataCol);
   /// The title cell of a column (its cell inside the title panel in row-panel mode).
   TRect FilterTitleCellRect(TColumnEh* column);
+  /// A column's cell inside the row panel of a row, as far as the panel is scrolled.
+  TRect ScrolledRowPanelCellRect(int aRow, TColumnEh* column);
   /// The filter row of a row-panel grid: one filter cell per panel cell.
   void DrawSubTitleAsRowPanel(int aRow, const TRect& aRect, TGridDrawState aState);
   // Paints a title-coloured panel row: its background, each visible column's cell lines, and
@@ -3006,6 +3028,11 @@ protected:
   void CMCancelMode(TCMCancelMode& message) override;
   /// Losing the focus to another window closes an open list under a title.
   void WMKillFocus(TWMKillFocus& message) override;
+  /// While the filter row is being edited its editor takes the focus the grid gains.
+  void WMSetFocus(TWMSetFocus& message) override;
+  /// How far a title's filter button is faded (percent): none while its list is open or the
+  /// mouse is over it, 30 on a hot title (and at design time), else 80.
+  int TitleFilterButtonTransparency(const TRect& buttonRect, bool down, TGridDrawState state);
   /// The mouse is released after a press on a filter button: the button comes up again.
   void ReleaseFilterButton();
   /// Runs what a key or click on the filter row does; an error (a condition the parser refuses)
@@ -3083,6 +3110,7 @@ private:
   int FTitleTextExtraHeight = 4;
   int FIndicatorWidth = 0;
   TGridCoord FOldTopLeft{0, 0};
+  int FOldHorzInCellOffset = 0;
   TBookmark FSavedBookmark;
   int FSavedDistance = 0;
   // In the memory-table view a bookmark is a view position; the saved record is kept as the
@@ -3202,10 +3230,20 @@ private:
   bool FRowSelectingByMouse = false, FCellSelectingByMouse = false;
   bool FRightButtonColMove = false;
   bool FRightCaptured = false;
+  // Selection drag: the left press being handled came with DragMode dmAutomatic; the press hit
+  // a cell of the selection; the drag under way carries the selection.
+  bool FPressWithAutomaticDrag = false, FPossibleSelectionDrag = false, FSelectionDragging = false;
+  /// The press marked a possible selection drag: a move past the drag distance starts it.
+  bool MouseMoveStartsSelectionDrag(int x, int y);
+  /// The release after such a press, with no drag: Ctrl under dgRowSelect toggles the row,
+  /// otherwise dghClearSelection clears the selection.
+  void MouseUpAfterPossibleSelectionDrag(TShiftState shift);
   bool FSortMarkingPending = false;
   int FDraggedGroupLevel = -1;
   // A group level dragged out of the group panel: its column is being dragged among the titles.
   TGridDataGroupLevelEh* FGroupLevelDraggedOut = nullptr;
+  // A column title dragged up from the titles and moving over the group panel.
+  TColumnEh* FGroupPanelDraggedColumn = nullptr;
   // row-panel title drag and auto-scroll
   int FDragTargetCol = -1, FDragTargetLine = 0;
   TPoint FDragOffset{0, 0};

@@ -715,8 +715,11 @@ void TCustomVAZideRu::TopLeftChanged() {
     FetchRecordsInView();
     MTUpdateVertScrollBar();
   }
-  if (FFilterEditMode && GetLeftCol() != FOldTopLeft.X) UpdateFilterEdit(false);
+  // The filter editor follows a column scroll and, in a row panel, a scroll by pixels.
+  const int horzOffset = GetInCellScrollOffset().X;
+  if (FFilterEditMode && (GetLeftCol() != FOldTopLeft.X || horzOffset != FOldHorzInCellOffset)) UpdateFilterEdit(false);
   FOldTopLeft = GridCoord(GetLeftCol(), GetTopRow());
+  FOldHorzInCellOffset = horzOffset;
 }
 
 void TCustomVAZideRu::WMVScroll(TWMVScroll& message) {

@@ -174,56 +174,86 @@ void TCustomVAZideRu::GetGroupMoveLineInfo(int x, int, int& insertIndex, int& li
   }
 }
 
-bool TCustomVAZideRu::MouseDownInOutBoundary(TMouseButton button, TShiftState, int x, int y) {
+bool TCustomVAZideRu::MouseDownInOutBoundary(TMouseButton button, TShiftState shift, int x, int y) {
   if (!FDataGrouping->GetGroupPanelVisible() || y >= OutBoundaryData()->GetTopIndent()) return false;
   if (button != mbLeft) return true;
   const int index = GroupPanelLevelAt(x, y);
   if (index < 0) return true;
   if (MouseDownInGroupPanelFilterButton(button, index, x, y)) return true;
   FDraggedGroupLevel = index;
-  FVAZideRuState = dgsGroupPanelTitleDown;
-  // Only a level whose column title is a button shows pressed and is clicked; any level can
-  // be dragged once the mouse has moved.
-  FGroupPanelButtonDown = GroupLevelTitleIsButton(index);
   SetMouseCapture(true);
+  if (!GroupLevelTitleIsButton(index)) {
+    // A level whose title is no button is never clicked: the press starts its move at once.
+    StartGroupPanelTitleMovingMode(shift, x, y);
+    DragGroupPanelTitleMovingMode(shift, x, y);
+    return true;
+  }
+  // A button shows pressed while the mouse stays on it; moving away further starts the move.
+  FVAZideRuState = dgsGroupPanelTitleDown;
+  FGroupPanelButtonDown = true;
   Invalidate();
   return true;
 }
 
-bool TCustomVAZideRu::GroupPanelMouseMove(int x, int y) {
+bool TCustomVAZideRu::GroupPanelMouseMove(TShiftState shift, int x, int y) {
   if (!FDataGrouping->GetGroupPanelVisible()) return false;
   // Hot tracking: the button under the mouse is painted hot.
-  const int hot = y >= 0 && y < OutBoundaryData()->GetTopIndent() ? GroupPanelLevelAt(x, y) : -1;
+  const bool inPanel = y >= 0 && y < OutBoundaryData()->GetTopIndent();
+  const int hot = inPanel ? GroupPanelLevelAt(x, y) : -1;
   if (hot != FDataGrouping->GetHotTitleIndex()) {
     FDataGrouping->SetHotTitle(hot, -1);
     Invalidate();
   }
-  const bool levelDrag = FVAZideRuState == dgsGroupPanelTitleDown || FVAZideRuState == dgsGroupPanelTitleMoving;
-  if (!levelDrag && GetGridState() != gsColMoving) return false;
   if (FVAZideRuState == dgsGroupPanelTitleDown) {
-    // The button shows pressed while the mouse is on it, until the drag starts.
-    FGroupPanelButtonDown = GroupLevelTitleIsButton(FDraggedGroupLevel) && GroupPanelLevelAt(x, y) == FDraggedGroupLevel;
-    if (std::abs(x - FDownPoint.X) > 3 || std::abs(y - FDownPoint.Y) > 3) {
-      FVAZideRuState = dgsGroupPanelTitleMoving;
-      FGroupPanelButtonDown = false;
-    }
+    FGroupPanelButtonDown = GroupPanelLevelAt(x, y) == FDraggedGroupLevel;
     Invalidate();
+    if (std::abs(x - FDownPoint.X) <= 3 && std::abs(y - FDownPoint.Y) <= 3) return true;
+    StartGroupPanelTitleMovingMode(shift, x, y);
   }
+  if (FVAZideRuState == dgsGroupPanelTitleMoving) {
+    DragGroupPanelTitleMovingMode(shift, x, y);
+    return true;
+  }
+  // A column title dragged up from the titles (a row panel's titles move inside the panel).
+  if (GetGridState() == gsColMoving && inPanel && !FRowPanel->GetActive()) {
+    StartGroupPanelTitleMovingMode(shift, x, y);
+    if (FVAZideRuState != dgsGroupPanelTitleMoving) return false;
+    DragGroupPanelTitleMovingMode(shift, x, y);
+    return true;
+  }
+  return false;
+}
+
+void TCustomVAZideRu::StartGroupPanelTitleMovingMode(TShiftState, int, int) {
+  if (GetGridState() == gsColMoving) {
+    const int dataCol = RawToDataColumn(GetMoveIndex());
+    TColumnEh* column = dataCol >= 0 && dataCol < FColumns->GetCount() ? FColumns->GetColumn(dataCol) : nullptr;
+    TGridDataGroupLevelEh* returning = FGroupLevelDraggedOut;
+    if (!column) return;
+    // A column already grouped stays a column move, unless it is the level dragged out before.
+    if (!returning)
+      for (TColumnEh* grouped : FDataGrouping->ActiveColumns())
+        if (grouped == column) return;
+    FGroupLevelDraggedOut = nullptr;
+    CancelMode();  // the column move ends without moving anything; the mouse stays captured
+    FDraggedGroupLevel = returning ? returning->GetActiveIndex() : -1;
+    FGroupPanelDraggedColumn = returning ? nullptr : column;
+  }
+  FVAZideRuState = dgsGroupPanelTitleMoving;
+  FGroupPanelButtonDown = false;
+  Invalidate();
+}
+
+void TCustomVAZideRu::DragGroupPanelTitleMovingMode(TShiftState, int x, int y) {
   TGridMoveLineEh* line = GetMoveLineEh();
-  const bool inPanel = y >= 0 && y < OutBoundaryData()->GetTopIndent();
-  if (!inPanel) {
+  if (y < 0 || y >= OutBoundaryData()->GetTopIndent()) {
     if (FGroupPanelLineShown) {
       line->Hide();
       FGroupPanelLineShown = false;
     }
-    if (FVAZideRuState == dgsGroupPanelTitleMoving && !FRowPanel->GetActive()) {
-      StartDragOutOfGroupPanel(x, y);
-      return true;
-    }
-    // Below the panel a dragged title goes on as the base grid's column move.
-    return levelDrag;
+    if (!FRowPanel->GetActive()) StartDragOutOfGroupPanel(x, y);
+    return;
   }
-  if (FVAZideRuState == dgsGroupPanelTitleDown) return true;
   int insertIndex = 0, height = 0, pos = 0;
   GetGroupMoveLineInfo(x, y, insertIndex, height, pos);
   const int count = FDataGrouping->ActiveGroupLevelsCount();
@@ -237,56 +267,85 @@ bool TCustomVAZideRu::GroupPanelMouseMove(int x, int y) {
     line->StartShow(this, TPoint(pos, top), true, height);
     FGroupPanelLineShown = true;
   }
-  return true;
 }
 
 void TCustomVAZideRu::StartDragOutOfGroupPanel(int x, int y) {
   const int index = FDraggedGroupLevel;
+  TGridDataGroupLevelEh* level =
+      index >= 0 && index < FDataGrouping->ActiveGroupLevelsCount() ? FDataGrouping->ActiveGroupLevels(index) : nullptr;
+  TColumnEh* column = level ? level->GetColumn() : FGroupPanelDraggedColumn;
   FVAZideRuState = dgsNormal;
   FDraggedGroupLevel = -1;
+  FGroupPanelDraggedColumn = nullptr;
   FGroupPanelButtonDown = false;
   Invalidate();
-  if (index < 0 || index >= FDataGrouping->ActiveGroupLevelsCount()) return;
-  TGridDataGroupLevelEh* level = FDataGrouping->ActiveGroupLevels(index);
-  TColumnEh* column = level->GetColumn();
   if (!column) return;
-  // The level's column is dragged on among the titles; dropped there it ungroups (EndColumnDrag).
+  // Dropped among the titles a level's column comes back (EndColumnDrag); a column from the
+  // titles just moves there.
   TGridDrawInfoEh info;
   CalcDrawInfo(info);
   StartColMoving(column->GetIndex() + FIndicatorOffset, x, info, y);
-  if (GetGridState() == gsColMoving) FGroupLevelDraggedOut = level;
+  if (level && GetGridState() == gsColMoving) FGroupLevelDraggedOut = level;
 }
 
-void TCustomVAZideRu::GroupPanelTitleUp(TMouseButton, TShiftState, int x, int y) {
+void TCustomVAZideRu::StopGroupPanelTitleMovingMode(TShiftState, int x, int y, bool accept) {
   if (FGroupPanelLineShown) {
     GetMoveLineEh()->Hide();
     FGroupPanelLineShown = false;
   }
+  const int index = FDraggedGroupLevel;
+  TColumnEh* column = FGroupPanelDraggedColumn;
+  if (FVAZideRuState == dgsGroupPanelTitleMoving) FVAZideRuState = dgsNormal;
+  FDraggedGroupLevel = -1;
+  FGroupPanelDraggedColumn = nullptr;
+  FGroupPanelButtonDown = false;
+  SetMouseCapture(false);
+  Invalidate();
+  if (!accept || y < 0 || y >= OutBoundaryData()->GetTopIndent()) return;
+  int insertIndex = 0, lineHeight = 0, linePos = 0;
+  GetGroupMoveLineInfo(x, y, insertIndex, lineHeight, linePos);
+  if (column) {
+    AddGroupLevelForColumn(column, insertIndex);
+    return;
+  }
+  if (index < 0 || index >= FDataGrouping->ActiveGroupLevelsCount()) return;
+  // Taken out of its place first, a level moved right lands one place earlier.
+  if (insertIndex > index) insertIndex--;
+  if (insertIndex == index) return;
+  TGridDataGroupLevelEh* level = FDataGrouping->ActiveGroupLevels(index);
+  const int target = insertIndex < FDataGrouping->ActiveGroupLevelsCount()
+                         ? FDataGrouping->ActiveGroupLevels(insertIndex)->GetIndex()
+                         : FDataGrouping->GetGroupLevels()->GetCount() - 1;
+  level->SetIndex(target);
+  GroupPanelVisibleChanged();
+}
+
+void TCustomVAZideRu::GroupPanelTitleUp(TMouseButton, TShiftState, int x, int y) {
   const int index = FDraggedGroupLevel;
   const bool pressed = FGroupPanelButtonDown;
   FDraggedGroupLevel = -1;
   FGroupPanelButtonDown = false;
   SetMouseCapture(false);
   auto repaint = Finally([&] { Invalidate(); });
-  if (index < 0 || index >= FDataGrouping->ActiveGroupLevelsCount()) return;
-  TGridDataGroupLevelEh* level = FDataGrouping->ActiveGroupLevels(index);
-  if (pressed && GroupPanelLevelAt(x, y) == index) {
-    if (TColumnEh* column = level->GetColumn()) DoTitleClick(column->GetIndex(), column);
-    TGroupDataTreeNodeEh* current = GetCurGroupDataNode();
-    level->SetSortOrder(level->GetSortOrder() == soAscEh ? soDescEh : soAscEh);
-    if (current) CheckSetCurGroupDataNode(current, false);
+  if (!pressed || index < 0 || index >= FDataGrouping->ActiveGroupLevelsCount() || GroupPanelLevelAt(x, y) != index)
     return;
-  }
-  if (y >= OutBoundaryData()->GetTopIndent()) return;
-  // Dropped elsewhere in the panel: the level takes its new place among the levels.
-  int insertIndex = 0, lineHeight = 0, linePos = 0;
-  GetGroupMoveLineInfo(x, y, insertIndex, lineHeight, linePos);
-  if (insertIndex > index) insertIndex--;
-  if (insertIndex == index) return;
+  TGridDataGroupLevelEh* level = FDataGrouping->ActiveGroupLevels(index);
+  if (TColumnEh* column = level->GetColumn()) DoTitleClick(column->GetIndex(), column);
+  TGroupDataTreeNodeEh* current = GetCurGroupDataNode();
+  level->SetSortOrder(level->GetSortOrder() == soAscEh ? soDescEh : soAscEh);
+  if (current) CheckSetCurGroupDataNode(current, false);
+}
+
+void TCustomVAZideRu::AddGroupLevelForColumn(TColumnEh* column, int insertIndex) {
+  for (TColumnEh* grouped : FDataGrouping->ActiveColumns())
+    if (grouped == column) return;
   const int target = insertIndex < FDataGrouping->ActiveGroupLevelsCount()
                          ? FDataGrouping->ActiveGroupLevels(insertIndex)->GetIndex()
-                         : FDataGrouping->GetGroupLevels()->GetCount() - 1;
-  level->SetIndex(target);
+                         : FDataGrouping->GetGroupLevels()->GetCount();
+  TGridDataGroupLevelsEh* levels = FDataGrouping->GetGroupLevels();
+  TGridDataGroupLevelEh* level = static_cast<TGridDataGroupLevelEh*>(levels->Insert(target));
+  level->SetColumn(column);
+  column->SetVisible(false);
   GroupPanelVisibleChanged();
 }
 
@@ -302,23 +361,11 @@ bool TCustomVAZideRu::EndColumnDrag(int& origin, int& destination, const TPoint&
     }
     return result;
   }
-  // A title dropped into the group panel: its column groups the rows at the drop place and
-  // leaves the grid's columns.
-  FGroupPanelLineShown = false;  // the base grid hides the move line
+  // Released over the panel before a move reached it: the title is dropped there all the same.
   const int dataCol = RawToDataColumn(origin);
   if (dataCol < 0 || dataCol >= FColumns->GetCount()) return false;
-  TColumnEh* column = FColumns->GetColumn(dataCol);
-  for (TColumnEh* grouped : FDataGrouping->ActiveColumns())
-    if (grouped == column) return false;
   int insertIndex = 0, lineHeight = 0, linePos = 0;
   GetGroupMoveLineInfo(mousePt.X, mousePt.Y, insertIndex, lineHeight, linePos);
-  const int target = insertIndex < FDataGrouping->ActiveGroupLevelsCount()
-                         ? FDataGrouping->ActiveGroupLevels(insertIndex)->GetIndex()
-                         : FDataGrouping->GetGroupLevels()->GetCount();
-  TGridDataGroupLevelsEh* levels = FDataGrouping->GetGroupLevels();
-  TGridDataGroupLevelEh* level = static_cast<TGridDataGroupLevelEh*>(levels->Insert(target));
-  level->SetColumn(column);
-  column->SetVisible(false);
-  GroupPanelVisibleChanged();
+  AddGroupLevelForColumn(FColumns->GetColumn(dataCol), insertIndex);
   return false;
 }

@@ -4,6 +4,7 @@
 // Each format only writes; TVAZideRuExport computes the cell and footer texts.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "VAZideRu.h"
@@ -258,6 +259,10 @@ void SaveVAZideRuToExportFile(TVAZideRuExportClass exportClass, TCustomVAZideRu*
 /// Puts the selection (or the whole grid) on the clipboard as text, Unicode text, "Csv",
 /// "Rich Text Format" and "VCLDBIF", in this order, as one clipboard content.
 void VAZideRu_DoCopyAction(TCustomVAZideRu* vaZideRu, bool isExportAll);  // NOLINT(readability-identifier-naming)
+/// Writes the selection (or the whole grid) in each of Copy's formats, in Copy's order, each
+/// block as the clipboard holds it; the dataset's controls are disabled meanwhile.
+void WriteVAZideRuExportFormats(TCustomVAZideRu* vaZideRu, bool isExportAll,
+                                const std::function<void(TClipboardFormat, const QByteArray&)>& put);
 
 /// Pastes the clipboard into the grid's selection (the whole grid with `isExportAll`): the
 /// interchange format when there, else the Unicode text, else the 8-bit text.

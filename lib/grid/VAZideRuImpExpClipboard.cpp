@@ -1,5 +1,6 @@
 // The export routines and the Copy action: one exporter per format over the same selection,
-// placed on the clipboard together (text, Unicode text, CSV, RTF, then the interchange format).
+// placed on the clipboard together (text, Unicode text, CSV, RTF, then the interchange format);
+// a dragged selection carries the same blocks.
 #include "VAZideRuImpExp.h"
 #include "db/DataSet.h"
 #include "system/ScopeGuard.h"
@@ -41,11 +42,9 @@ void SaveVAZideRuToExportFile(TVAZideRuExportClass exportClass, TCustomVAZideRu*
   exporter->ExportToFile(fileName, isExportAll);
 }
 
-void VAZideRu_DoCopyAction(TCustomVAZideRu* vaZideRu, bool isExportAll) {
-  TClipboard* clipboard = Clipboard();
+void WriteVAZideRuExportFormats(TCustomVAZideRu* vaZideRu, bool isExportAll,
+                                const std::function<void(TClipboardFormat, const QByteArray&)>& put) {
   TDataSet* dataSet = vaZideRu->GetDataSet();
-  clipboard->Open();
-  auto close = Finally([&] { clipboard->Close(); });
   if (dataSet) dataSet->DisableControls();
   auto enable = Finally([&] {
     if (dataSet) dataSet->EnableControls();
@@ -55,11 +54,19 @@ void VAZideRu_DoCopyAction(TCustomVAZideRu* vaZideRu, bool isExportAll) {
     WriteVAZideRuToExportStream(exportClass, vaZideRu, &stream, isExportAll);
     QByteArray bytes(static_cast<const char*>(stream.Memory()), int(stream.GetSize()));
     bytes.append(QByteArray(terminatorBytes, '\0'));
-    clipboard->SetBuffer(format, bytes);
+    put(format, bytes);
   };
   place(&VAZideRuExportClass<TVAZideRuExportAsText>, CF_TEXT, 1);
   place(&VAZideRuExportClass<TVAZideRuExportAsUnicodeText>, CF_UNICODETEXT, 2);
   place(&VAZideRuExportClass<TVAZideRuExportAsCSV>, CF_CSV(), 1);
   place(&VAZideRuExportClass<TVAZideRuExportAsRTF>, CF_RTF(), 1);
   place(&VAZideRuExportClass<TVAZideRuExportAsVCLDBIF>, CF_VCLDBIF(), 0);
+}
+
+void VAZideRu_DoCopyAction(TCustomVAZideRu* vaZideRu, bool isExportAll) {
+  TClipboard* clipboard = Clipboard();
+  clipboard->Open();
+  auto close = Finally([&] { clipboard->Close(); });
+  WriteVAZideRuExportFormats(vaZideRu, isExportAll,
+                             [&](TClipboardFormat format, const QByteArray& bytes) { clipboard->SetBuffer(format, bytes); });
 }

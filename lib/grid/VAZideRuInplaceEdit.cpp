@@ -166,7 +166,8 @@ void TDBGridInplaceEdit::UpdateContents() {
   SetMaxLength(grid->GetEditLimit());
   grid->SetGridEditText(GetText());
   if (FMRUDroppedDown) MRUListCloseUp(false);
-  FWordWrap = ColumnWordWrap(grid, column, GetHeight());
+  // The current cell's height decides, not the editor's: a one-line editor is sized to its text.
+  FWordWrap = ColumnWordWrap(grid, column, grid->CellRect(grid->GetCol(), grid->GetRow()).Height());
   SetMultiLine(FWordWrap);
   UpdateDecorations();
 }
@@ -326,7 +327,7 @@ void TDBGridInplaceEdit::BoundsChanged() {
   TInplaceEdit::BoundsChanged();
   TCustomVAZideRu* grid = GetDataGrid();
   if (grid && grid->GetCurrentColumn()) {
-    FWordWrap = ColumnWordWrap(grid, grid->GetCurrentColumn(), GetHeight());
+    FWordWrap = ColumnWordWrap(grid, grid->GetCurrentColumn(), grid->CellRect(grid->GetCol(), grid->GetRow()).Height());
     SetMultiLine(FWordWrap);
   }
   LayoutEditButtons();

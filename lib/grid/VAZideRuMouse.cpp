@@ -144,6 +144,8 @@ void TCustomVAZideRu::MouseDown(TMouseButton button, TShiftState shift, int x, i
   FPressedDataCol = -1;
   FDraggedGroupLevel = -1;
   FGroupLevelDraggedOut = nullptr;
+  FGroupPanelDraggedColumn = nullptr;
+  FPossibleSelectionDrag = false;
   FRightButtonColMove = false;
   FDownPoint = TPoint(x, y);
   FDownShift = shift;
@@ -301,7 +303,12 @@ void TCustomVAZideRu::MouseDownInDataRows(TMouseButton button, TShiftState shift
   }
   if (!inIndicator) MoveCol(RawToDataColumn(cell.X), 0, false);
 
-  if (GetMouseCapture() && !inIndicator && (!FOptions.Contains(dgMultiSelect) || !FOptions.Contains(dgRowSelect))) {
+  // A press on a cell of the selection, with DragMode automatic, may drag the selection: the
+  // selection stays as it is until the mouse moves or comes up.
+  FPossibleSelectionDrag = GetMouseCapture() && button == mbLeft && !shift.Contains(ssShift) && !inIndicator &&
+                           FPressWithAutomaticDrag && DataCellSelected(GetSelectedIndex());
+  if (!FPossibleSelectionDrag && GetMouseCapture() && !inIndicator &&
+      (!FOptions.Contains(dgMultiSelect) || !FOptions.Contains(dgRowSelect))) {
     // Cell selecting: the mouse drags a rectangle of cells (or just moves the current cell).
     FCellSelectingByMouse = true;
     if (!shift.Contains(ssCtrl) && !shift.Contains(ssShift) && FOptionsEh.Contains(dghClearSelection)) {
@@ -322,7 +329,7 @@ void TCustomVAZideRu::MouseDownInDataRows(TMouseButton button, TShiftState shift
     }
   }
 
-  if (CanSelectType(gstRecordBookmarks) &&
+  if (!FPossibleSelectionDrag && CanSelectType(gstRecordBookmarks) &&
       (FOptions.Contains(dgRowSelect) || inIndicator || !CanSelectType(gstRectangle))) {
     const bool toggle = shift.Contains(ssCtrl) || !FOptionsEh.Contains(dghClearSelection);
     if (shift.Contains(ssShift) && cell.Y != GetRow()) {
@@ -457,6 +464,14 @@ void TCustomVAZideRu::MouseDownInTitleCell(TMouseButton button, TShiftState shif
 void TCustomVAZideRu::MouseMove(TShiftState shift, int x, int y) {
   FLastMousePoint = TPoint(x, y);
   FLastMouseShift = shift;
+  if (MouseMoveStartsSelectionDrag(x, y)) {
+    TCustomControl::MouseMove(shift, x, y);
+    return;
+  }
+  // A hot title's filter button shows whole while the mouse is over it (TitleFilterButtonTransparency).
+  if (FSTFilter->GetVisible() && FSTFilter->GetLocation() == stflInTitleFilterEh && FHotTrackCell.X >= 0 &&
+      FHotTrackCell.Y >= 0 && FHotTrackCell.Y < GetTitleRows())
+    InvalidateCell(FHotTrackCell.X, FHotTrackCell.Y);
   const bool captured = GetMouseCapture();
   if (FRowPanel->GetActive() && captured && FPressedDataCol >= 0 && !FTracking && FColumns->GetCount() > 0 &&
       FOptionsEh.Contains(dghColumnMove) && FGridState == gsNormal && FVAZideRuState == dgsNormal &&
@@ -512,7 +527,7 @@ void TCustomVAZideRu::MouseMove(TShiftState shift, int x, int y) {
     if (cell.Y >= GetTopDataOffset() && cell.Y <= info.Vert.LastFullVisibleCell + 1)
       MoveDataRowAndScroll(x, y, cell.Y, TPoint(x, y));
   }
-  if (GroupPanelMouseMove(x, y)) {
+  if (GroupPanelMouseMove(shift, x, y)) {
     TCustomControl::MouseMove(shift, x, y);
     return;
   }
@@ -571,6 +586,7 @@ void TCustomVAZideRu::MouseUp(TMouseButton button, TShiftState shift, int x, int
     const int width = FSizingPos - lead;
     if (width > 1) SetColWidths(FSizingIndex, width);
   }
+  if (FPossibleSelectionDrag) MouseUpAfterPossibleSelectionDrag(shift);
   if (FGridState == gsColSizing && FOptionsEh.Contains(dghTraceColSizing)) {
     FGridState = gsNormal;
     TCustomControl::MouseUp(button, shift, x, y);
@@ -581,7 +597,10 @@ void TCustomVAZideRu::MouseUp(TMouseButton button, TShiftState shift, int x, int
   FRowSelectionInProgress = false;
   if (oldState == dgsTitleFilterButtonDown) ReleaseFilterButton();
   if (oldState == dgsGroupPanelTitleDown || oldState == dgsGroupPanelTitleMoving) {
-    GroupPanelTitleUp(button, shift, x, y);
+    if (oldState == dgsGroupPanelTitleMoving)
+      StopGroupPanelTitleMovingMode(shift, x, y, true);
+    else
+      GroupPanelTitleUp(button, shift, x, y);
     TCustomControl::MouseUp(button, shift, x, y);
     return;
   }
@@ -769,6 +788,8 @@ void TCustomVAZideRu::WMCancelMode(TWMCancelMode& message) {
   if (FVAZideRuState == dgsRowMoving) EndRowMoving(FLastMousePoint.X, FLastMousePoint.Y, false);
   if (FGridState == gsColMoving && FRowPanel->GetActive())
     StopRowPanelTitleCellDrag(FLastMouseShift, FLastMousePoint.X, FLastMousePoint.Y, false);
+  if (FVAZideRuState == dgsGroupPanelTitleMoving)
+    StopGroupPanelTitleMovingMode(FLastMouseShift, FLastMousePoint.X, FLastMousePoint.Y, false);
   FVAZideRuState = dgsNormal;
   FRowSelectingByMouse = FCellSelectingByMouse = false;
   FRightButtonColMove = false;

@@ -235,7 +235,7 @@ void TCustomVAZideRu::DrawTitleCell(int aCol, int aRow, const TRect& aRect, TGri
 }
 
 void TCustomVAZideRu::DrawTitleCellState(TColumnEh* column, const TRect& aRect, TDBGirdDrawTitleStateEh& ts,
-                                         TGridDrawState) {
+                                         TGridDrawState aState) {
   TCanvas* canvas = CellCanvas();
   TColumnTitleEh* title = column->GetTitle();
   canvas->GetFont()->Assign(title->GetFont());
@@ -346,8 +346,9 @@ void TCustomVAZideRu::DrawTitleCellState(TColumnEh* column, const TRect& aRect, 
   }
 
   if (ts.FilterButton) {
-    PaintButtonControlEh(canvas, buttonRect, ts.Background, bcsDropDownEh, ts.FilterButtonDown ? 1 : 0, GetFlat(), true,
-                         true, cbUnchecked);
+    PaintInplaceButton(column, canvas, ebsDropDownEh, buttonRect, aRect, ts.FilterButtonDown ? 1 : 0,
+                       aState.Contains(gdHotTrack), GetFlat(), true, ts.Background, nullptr,
+                       TitleFilterButtonTransparency(buttonRect, ts.FilterButtonDown, aState));
     if (!column->GetSTFilter()->GetExpressionStr().isEmpty()) {
       TRect signRect(textRect.Right - 6 + shift, textRect.Top + shift, textRect.Right + shift,
                      textRect.Top + 6 + shift);
@@ -359,6 +360,17 @@ void TCustomVAZideRu::DrawTitleCellState(TColumnEh* column, const TRect& aRect, 
     canvas->GetBrush()->SetColor(ts.Background);
     DrawEdgeEh(canvas, aRect, ts.Down, GetFlat());
   }
+}
+
+int TCustomVAZideRu::TitleFilterButtonTransparency(const TRect& buttonRect, bool down, TGridDrawState state) {
+  if (InState(csDesigning)) return 30;
+  if (down) return 0;
+  if (!state.Contains(gdHotTrack)) return 80;
+  // A hot title shows its button faded a little, and whole while the mouse is over the button:
+  // where the grid last saw it over a cell, else (the group panel) the cursor.
+  TPoint mouse = FHotTrackCell.X >= 0 ? FLastMousePoint : ScreenToClient(Mouse_CursorPos());
+  if (UseRightToLeftAlignment()) mouse.X = GetClientWidth() - 1 - mouse.X;
+  return PtInRect(buttonRect, mouse) ? 0 : 30;
 }
 
 void TCustomVAZideRu::DrawParentTitleCaptions(THeadTreeNode* node, int aCol, const TRect& childRect, TColor background,

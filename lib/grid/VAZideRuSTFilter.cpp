@@ -349,16 +349,22 @@ TInplaceFilterEditEh* TCustomVAZideRu::CreateFilterEditor() { return new TInplac
 
 TRect TCustomVAZideRu::FilterCellRect(int dataCol) {
   const int filterRow = GetTopDataOffset() - 1;
-  TRect r = FRowPanel->GetActive()
-                ? RowPanelCellRectEh(CellRect(FIndicatorOffset, filterRow), FColumns->GetColumn(dataCol)->GetRowPanelCell())
-                : CellRect(DataToRawColumn(dataCol), filterRow);
+  TRect r = FRowPanel->GetActive() ? ScrolledRowPanelCellRect(filterRow, FColumns->GetColumn(dataCol))
+                                   : CellRect(DataToRawColumn(dataCol), filterRow);
   ++r.Left;
   return r;
 }
 
 TRect TCustomVAZideRu::FilterTitleCellRect(TColumnEh* column) {
   if (!FRowPanel->GetActive()) return CellRect(DataToRawColumn(column->GetIndex()), 0);
-  return RowPanelCellRectEh(CellRect(FIndicatorOffset, 0), column->GetRowPanelCell());
+  return ScrolledRowPanelCellRect(0, column);
+}
+
+TRect TCustomVAZideRu::ScrolledRowPanelCellRect(int aRow, TColumnEh* column) {
+  // The panel scrolls by pixels inside its one wide cell.
+  TRect r = RowPanelCellRectEh(CellRect(FIndicatorOffset, aRow), column->GetRowPanelCell());
+  OffsetRect(r, -GetHorzScrollPos(), 0);
+  return r;
 }
 
 void TCustomVAZideRu::DrawSubTitleAsRowPanel(int aRow, const TRect& aRect, TGridDrawState aState) {

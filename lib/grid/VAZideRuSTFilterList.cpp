@@ -613,6 +613,17 @@ void TCustomVAZideRu::WMKillFocus(TWMKillFocus& message) {
   InTitleFilterListboxCloseUp(false);
 }
 
+void TCustomVAZideRu::WMSetFocus(TWMSetFocus& message) {
+  TCustomGridEh::WMSetFocus(message);
+  // The editor itself hands the focus over when it is hidden.
+  auto* from = reinterpret_cast<TWinControl*>(message.WParam);
+  if (!FFilterEditMode || !FFilterEdit || (from && (from == FFilterEdit || FFilterEdit->ContainsControl(from))) ||
+      !FFilterEdit->GetVisible() ||
+      !FFilterEdit->CanFocus() || FFilterEdit->Focused())
+    return;
+  FFilterEdit->SetFocus();
+}
+
 void TCustomVAZideRu::InTitleFilterListboxDropDownForRect(TColumnEh* column, const TRect& cellRect) {
   TSTColumnFilterEh* filter = column->GetSTFilter();
   TPopupListboxEh* list = GetInTitleFilterListbox();
@@ -653,6 +664,12 @@ void TCustomVAZideRu::InTitleFilterListboxCloseUp(bool accept) {
   }
   if (listFocused && GetVisible() && CanFocus()) SetFocus();
   FInTitleFilterListboxVisible = false;
+  // The title under the mouse when the list opened is hot no more; the next move finds it again.
+  FDataGrouping->SetHotTitle(-1, -1);
+  if (FHotTrackCell.X >= 0 && FHotTrackCell.Y < GetTitleRows()) {
+    FHotTrackCell = GridCoord(-1, -1);
+    FHotTrackInCellPos = TPoint(-1, -1);
+  }
   if (FInTitleFilterGroupLevel)
     Invalidate();  // the group panel lies outside the cells
   else

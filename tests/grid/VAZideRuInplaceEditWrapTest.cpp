@@ -161,3 +161,37 @@ TEST_F(WrapFixture, OnlyAnAlwaysShownEditorLeavesWrappedTextAtItsEdge) {
     EXPECT_EQ(Grid->GetSelectedIndex(), 0);
   }
 }
+
+// Outside a row panel the editor wraps when the column wraps and its rows hold several lines
+// (the cell's height decides: a one-line editor is only as high as its text).
+TEST_F(GridFixture, ATitleGridsWrappedCellTakesTypingAtTheCaret) {
+  for (const char* name : {"Remark", "Note"}) Grid->GetColumns()->Add()->SetFieldName(QString::fromLatin1(name));
+  Attach(MakeRemarkRecords());
+  Grid->GetColumns()->GetColumn(0)->SetWidth(120);
+  Grid->GetColumns()->GetColumn(0)->SetWordWrap(true);
+  Grid->GetColumns()->GetColumn(1)->SetWordWrap(false);
+  Grid->SetRowLines(3);
+  Grid->SetFocus();
+  QApplication::processEvents();
+  struct TCase {
+    int Column;
+    bool Wrapped;
+    const char* Start;
+  } cases[] = {{0, true, kLongText}, {1, false, "short"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Column);
+    ASSERT_EQ(Table->GetState(), dsBrowse);
+    TDBGridInplaceEdit* e = OpenCellEditor(Grid, c.Column);
+    EXPECT_EQ(e->GetMultiLine(), c.Wrapped);
+    if (c.Wrapped) EXPECT_TRUE(SpinUntil([e] { return e->GetVisibleLineCount() > 1; })) << e->GetVisibleLineCount();
+    e->SetSelStart(int(e->GetText().length()));
+    TypeText(e, QStringLiteral(" ok"));
+    EXPECT_EQ(e->GetText(), QString::fromLatin1(c.Start) + QStringLiteral(" ok"));
+    EXPECT_EQ(Table->GetState(), dsEdit);
+    PressEnter(e);
+    Settle();
+    EXPECT_EQ(Grid->GetColumns()->GetColumn(c.Column)->GetField()->GetAsString(),
+              QString::fromLatin1(c.Start) + QStringLiteral(" ok"));
+    Table->Cancel();
+  }
+}

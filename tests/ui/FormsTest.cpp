@@ -2,6 +2,7 @@
 // dialogs answered by the test, hints and the clipboard formats.
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QImage>
 #include <QRegion>
 #include <QTimer>
@@ -332,6 +333,72 @@ TEST_F(Hints, ControlsFillTheHintInformationAndHiddenHintsAskNothing) {
   c->SetShowHint(false);
   EXPECT_FALSE(Application->ActivateHintFor(c, Point(7, 3)));
   EXPECT_EQ(c->Asked, 1);
+}
+
+// A control with a hint in its right half only, each half its own cursor rectangle.
+class THalfHintControl : public TCustomControl {
+public:
+  using TCustomControl::TCustomControl;
+  std::vector<int> AskedAt;
+
+protected:
+  void CMHintShow(TCMHintShow& m) override {
+    auto* info = reinterpret_cast<THintInfo*>(m.LParam);
+    AskedAt.push_back(info->CursorPos.X);
+    const bool right = info->CursorPos.X >= 50;
+    info->CursorRect = right ? Rect(50, 0, 100, 20) : Rect(0, 0, 50, 20);
+    info->HintStr = right ? QString("правая") : String();
+  }
+};
+
+TEST_F(Hints, MovingOnFromAPartWithoutHintAsksAgain) {
+  TForm f(nullptr);
+  f.SetBounds(10, 10, 200, 100);
+  auto* c = new THalfHintControl(&f);
+  c->SetParent(&f);
+  c->SetBounds(0, 0, 100, 20);
+  c->SetShowHint(true);
+  f.Show();
+  Application->CancelHint();
+  // Each step: where the mouse rests and the asks made so far.
+  const std::pair<int, std::vector<int>> steps[] = {
+      {10, {10}}, {20, {10}}, {60, {10, 60}}, {70, {10, 60}}, {30, {10, 60, 30}}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.first);
+    Application->HintMouseMessage(c, Point(step.first, 5));
+    EXPECT_TRUE(SpinUntil([&] { return c->AskedAt == step.second; })) << c->AskedAt.size();
+  }
+  EXPECT_EQ(Application->LastHintInfo().HintStr, String());
+  Application->HintMouseMessage(c, Point(80, 5));
+  EXPECT_TRUE(SpinUntil([&] { return Application->LastHintInfo().HintStr == "правая"; }));
+  Application->CancelHint();
+}
+
+TEST_F(Hints, TheMouseLeavingIntoTheHintKeepsIt) {
+  TForm f(nullptr);
+  f.SetBounds(10, 10, 200, 100);
+  auto* c = new THintingControl(&f);
+  c->SetParent(&f);
+  c->SetBounds(0, 0, 100, 20);
+  c->SetShowHint(true);
+  f.Show();
+  ASSERT_TRUE(Application->ActivateHintFor(c, Point(7, 3)));
+  ASSERT_TRUE(Application->HintShowing());
+  QWidget* hint = Application->GetHintWindow()->WidgetIfAllocated();
+  ASSERT_NE(hint, nullptr);
+  // The hint laid over the control takes the mouse from it: the hint stays.
+  QCursor::setPos(hint->frameGeometry().center());
+  ASSERT_TRUE(SpinUntil([&] { return hint->frameGeometry().contains(QCursor::pos()); }));
+  QEvent leaveIntoHint(QEvent::Leave);
+  QApplication::sendEvent(c->Widget(), &leaveIntoHint);
+  EXPECT_TRUE(Application->HintShowing());
+  // Leaving anywhere else takes it away.
+  QCursor::setPos(hint->frameGeometry().bottomRight() + QPoint(40, 40));
+  ASSERT_TRUE(SpinUntil([&] { return !hint->frameGeometry().contains(QCursor::pos()); }));
+  QEvent leaveElsewhere(QEvent::Leave);
+  QApplication::sendEvent(c->Widget(), &leaveElsewhere);
+  EXPECT_FALSE(Application->HintShowing());
+  Application->CancelHint();
 }
 
 TEST(ClipboardFormats, TextGoesOutAsUnicodeAndCp1251AndNamedFormatsRoundTrip) {

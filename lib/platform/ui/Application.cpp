@@ -105,9 +105,12 @@ void TApplication::SetHint(const String& v) {
 
 void TApplication::HintMouseMessage(TControl* control, const TPoint& clientPos) {
   FHintPos = clientPos;
-  // Within the same control a hint stays while the mouse is inside its cursor rectangle; a
-  // control that gives each part its own hint (grid cells) gets asked again outside it.
-  if (control == FHintControl && (!HintShowing() || PtInRect(FLastHintInfo.CursorRect, clientPos))) return;
+  // Within the same control the last answer holds while the mouse stays inside its cursor
+  // rectangle, whether it showed a hint or none; a control that gives each part its own hint
+  // (grid cells) gets asked again outside it, also after a part that had no hint.
+  if (control == FHintControl && FLastHintInfo.HintControl == control &&
+      PtInRect(FLastHintInfo.CursorRect, clientPos))
+    return;
   const bool showing = HintShowing();
   HideHint();
   FHintControl = control;
@@ -199,8 +202,12 @@ void THintWindow::CreateParams(TCreateParams& params) {
 
 QWidget* THintWindow::CreateWidget(QWidget*) {
   QWidget* w = TCustomControl::CreateWidget(nullptr);
-  w->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+  // The mouse goes through a hint to the window under it, as it does on the original: a tool tip
+  // laid over the very cell it explains must not make that cell's control lose the mouse (which
+  // cancels the hint, and the next move shows it again).
+  w->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
   w->setAttribute(Qt::WA_ShowWithoutActivating);
+  w->setAttribute(Qt::WA_TransparentForMouseEvents);
   return w;
 }
 

@@ -9,6 +9,7 @@
 #include "system/Exceptions.h"
 #include "system/Codec1251.h"
 #include "ui/Clipboard.h"
+#include "ui/ClipboardMime.h"
 #include "ui/ClipboardStandardTypes.h"
 
 namespace {
@@ -82,16 +83,14 @@ void TClipboard::Clear() {
   FImpl->Order.clear();
 }
 
-bool TClipboard::HasFormat(TClipboardFormat format) const {
-  const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+bool MimeHasClipboardFormat(const QMimeData* m, TClipboardFormat format) {
   if (!m) return false;
   if (format == CF_TEXT || format == CF_UNICODETEXT || format == CF_OEMTEXT)
     return m->hasFormat(kCfTextMime) || m->hasText();
   return m->hasFormat(MimeOf(format));
 }
 
-String TClipboard::GetAsText() const {
-  const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+String ReadClipboardText(const QMimeData* m) {
   if (!m) return String();
   if (m->hasText()) return m->text();
   if (m->hasFormat(kCfTextMime)) {
@@ -103,19 +102,11 @@ String TClipboard::GetAsText() const {
   return String();
 }
 
-void TClipboard::SetAsText(const String& text) {
-  Open();
-  SetBuffer(CF_UNICODETEXT, QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2) + QByteArray(2, '\0'));
-  SetBuffer(CF_TEXT, StringToCp1251(text) + QByteArray(1, '\0'));
-  Close();
-}
-
-QByteArray TClipboard::GetBuffer(TClipboardFormat format) const {
-  const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+QByteArray ReadClipboardFormat(const QMimeData* m, TClipboardFormat format) {
   if (!m) return QByteArray();
   if (format == CF_UNICODETEXT) {
     if (!m->hasText() && !m->hasFormat(kCfTextMime)) return QByteArray();
-    String t = GetAsText();
+    String t = ReadClipboardText(m);
     return QByteArray(reinterpret_cast<const char*>(t.utf16()), t.size() * 2) + QByteArray(2, '\0');
   }
   if (format == CF_TEXT || format == CF_OEMTEXT) {
@@ -126,6 +117,47 @@ QByteArray TClipboard::GetBuffer(TClipboardFormat format) const {
   return m->data(MimeOf(format));
 }
 
+void WriteClipboardFormat(QMimeData* m, TClipboardFormat format, const QByteArray& data) {
+  if (format == CF_UNICODETEXT) {
+    QByteArray b = data;
+    if (b.size() % 2) b.chop(1);
+    String t = QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData()), b.size() / 2);
+    int z = t.indexOf(QChar(0));
+    if (z >= 0) t.truncate(z);
+    m->setText(t);
+  } else {
+    m->setData(MimeOf(format), data);
+    AddStandardClipboardTypes(m, format, data);
+  }
+}
+
+std::vector<TClipboardFormat> ClipboardFormatsOf(const QMimeData* m) {
+  std::vector<TClipboardFormat> out;
+  if (!m) return out;
+  if (m->hasFormat(kCfTextMime) || m->hasText()) out.push_back(CF_TEXT);
+  if (m->hasText() || m->hasFormat(kCfTextMime)) out.push_back(CF_UNICODETEXT);
+  for (auto& [name, id] : NamedFormats())
+    if (m->hasFormat(MimeOf(id))) out.push_back(id);
+  return out;
+}
+
+bool TClipboard::HasFormat(TClipboardFormat format) const {
+  return MimeHasClipboardFormat(QGuiApplication::clipboard()->mimeData(), format);
+}
+
+String TClipboard::GetAsText() const { return ReadClipboardText(QGuiApplication::clipboard()->mimeData()); }
+
+void TClipboard::SetAsText(const String& text) {
+  Open();
+  SetBuffer(CF_UNICODETEXT, QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2) + QByteArray(2, '\0'));
+  SetBuffer(CF_TEXT, StringToCp1251(text) + QByteArray(1, '\0'));
+  Close();
+}
+
+QByteArray TClipboard::GetBuffer(TClipboardFormat format) const {
+  return ReadClipboardFormat(QGuiApplication::clipboard()->mimeData(), format);
+}
+
 void TClipboard::SetBuffer(TClipboardFormat format, const QByteArray& data) {
   const bool single = FImpl->OpenCount == 0;
   if (single) Open();
@@ -134,31 +166,14 @@ void TClipboard::SetBuffer(TClipboardFormat format, const QByteArray& data) {
     FImpl->Pending = new QMimeData;
     FImpl->Order.clear();
   }
-  if (format == CF_UNICODETEXT) {
-    QByteArray b = data;
-    if (b.size() % 2) b.chop(1);
-    String t = QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData()), b.size() / 2);
-    int z = t.indexOf(QChar(0));
-    if (z >= 0) t.truncate(z);
-    FImpl->Pending->setText(t);
-  } else {
-    FImpl->Pending->setData(MimeOf(format), data);
-    AddStandardClipboardTypes(FImpl->Pending, format, data);
-  }
+  WriteClipboardFormat(FImpl->Pending, format, data);
   FImpl->Order.erase(std::remove(FImpl->Order.begin(), FImpl->Order.end(), format), FImpl->Order.end());
   FImpl->Order.push_back(format);
   if (single) Close();
 }
 
 std::vector<TClipboardFormat> TClipboard::Formats() const {
-  std::vector<TClipboardFormat> out;
-  const QMimeData* m = QGuiApplication::clipboard()->mimeData();
-  if (!m) return out;
-  if (m->hasFormat(kCfTextMime) || m->hasText()) out.push_back(CF_TEXT);
-  if (m->hasText() || m->hasFormat(kCfTextMime)) out.push_back(CF_UNICODETEXT);
-  for (auto& [name, id] : NamedFormats())
-    if (m->hasFormat(MimeOf(id))) out.push_back(id);
-  return out;
+  return ClipboardFormatsOf(QGuiApplication::clipboard()->mimeData());
 }
 
 TClipboard* Clipboard() {

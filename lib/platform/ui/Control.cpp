@@ -1,10 +1,12 @@
 // TControl: bounds, look, the message dispatch shared by every control and the mouse and
 // click handling of the original's base control.
 #include <QCursor>
+#include <cstdlib>
 #include <QGuiApplication>
 #include <QWidget>
 
 #include "system/Exceptions.h"
+#include "system/ScopeGuard.h"
 #include "ui/Forms.h"
 #include "ui/KeyMap.h"
 #include "ui/WinApi.h"
@@ -246,7 +248,81 @@ void TControl::WndProc(TMessage& message) {
   // Mouse moves keep the hint machinery informed, as the application's hint pump does.
   if (message.Msg == WM_MOUSEMOVE && Application) Application->HintMouseMessage(this, Point(message.XPos(), message.YPos()));
   if (message.Msg >= WM_LBUTTONDOWN && message.Msg <= WM_MBUTTONDBLCLK && Application) Application->CancelHint();
+  if (DragMessage(message)) return;
   Dispatch(message);
+}
+
+// ---- drag and drop ----
+
+bool TControl::DragMessage(TMessage& m) {
+  switch (m.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      FDragStartPos = Point(m.XPos(), m.YPos());
+      if (FDragMode != dmAutomatic || GetComponentState().Contains(csDesigning)) return false;
+      BeginDrag(false);
+      return true;
+    case WM_MOUSEMOVE:
+      if (!FDragPending) return false;
+      if (!(m.Keys() & MK_LBUTTON)) {
+        FDragPending = false;
+        return false;
+      }
+      if (std::abs(m.XPos() - FDragStartPos.X) <= FDragThreshold && std::abs(m.YPos() - FDragStartPos.Y) <= FDragThreshold)
+        return true;
+      StartDragNow();
+      return true;
+    case WM_LBUTTONUP:
+      // Released before the mouse went far enough: no drag.
+      if (FDragPending) {
+        FDragPending = false;
+        SetMouseCapture(false);
+      }
+      return false;
+    default: return false;
+  }
+}
+
+void TControl::BeginDrag(bool immediate, int threshold) {
+  if (FDragging) return;
+  FDragThreshold = threshold < 0 ? kDefaultDragThreshold : threshold;
+  if (immediate) {
+    StartDragNow();
+    return;
+  }
+  FDragPending = true;
+  SetMouseCapture(true);
+}
+
+void TControl::StartDragNow() {
+  FDragPending = false;
+  SetMouseCapture(false);  // the drag loop follows the mouse itself
+  TDragObject drag(this);
+  DoStartDrag(drag);
+  FDragging = true;
+  TDragResult result;
+  {
+    auto done = Finally([&] { FDragging = false; });
+    result = RunDrag(drag);
+  }
+  DoEndDrag(result.Target, result.At.X, result.At.Y);
+}
+
+void TControl::DoStartDrag(TDragObject& dragObject) {
+  if (OnStartDrag) OnStartDrag(this, &dragObject);
+}
+
+void TControl::DoEndDrag(TControl* target, int x, int y) {
+  if (OnEndDrag) OnEndDrag(this, target, x, y);
+}
+
+void TControl::DragOver(TDragObject* source, int x, int y, TDragState state, bool& accept) {
+  accept = static_cast<bool>(OnDragOver);
+  if (OnDragOver) OnDragOver(this, source, x, y, state, accept);
+}
+
+void TControl::DragDrop(TDragObject* source, int x, int y) {
+  if (OnDragDrop) OnDragDrop(this, source, x, y);
 }
 
 void TControl::Dispatch(TMessage& m) {

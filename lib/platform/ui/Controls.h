@@ -22,6 +22,7 @@
 #include "system/Exceptions.h"
 #include "system/Keys.h"
 #include "system/Types.h"
+#include "ui/DragDrop.h"
 #include "ui/Graphics.h"
 #include "ui/Menus.h"
 #include "ui/Messages.h"
@@ -82,6 +83,13 @@ using TMouseWheelEvent =
 using TMouseWheelUpDownEvent = std::function<void(TObject* sender, TShiftState shift, TPoint mousePos, bool& handled)>;
 using TContextPopupEvent = std::function<void(TObject* sender, TPoint mousePos, bool& handled)>;
 using TWndMethod = std::function<void(TMessage& message)>;
+/// A drag starts: the handler may put data into the drag object.
+using TStartDragEvent = std::function<void(TObject* sender, TDragObject* dragObject)>;
+/// A drag ended: Target is the control it was dropped on, none when it was not.
+using TEndDragEvent = std::function<void(TObject* sender, TObject* target, int x, int y)>;
+using TDragOverEvent =
+    std::function<void(TObject* sender, TDragObject* source, int x, int y, TDragState state, bool& accept)>;
+using TDragDropEvent = std::function<void(TObject* sender, TDragObject* source, int x, int y)>;
 
 // Window styles read from CreateParams.
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
@@ -342,6 +350,25 @@ public:
   PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnResize)
   TContextPopupEvent OnContextPopup;
 
+  // ---- drag and drop ----
+  /// With dmAutomatic a left press no longer reaches MouseDown: it drags the control once the
+  /// mouse moves with the button held.
+  TDragMode GetDragMode() const { return FDragMode; }
+  void SetDragMode(TDragMode value) { FDragMode = value; }
+  /// Starts dragging the control: at once, or once the mouse has moved Threshold pixels from
+  /// the last press with the left button held (-1: the usual distance). Returns when the drag
+  /// has ended.
+  void BeginDrag(bool immediate, int threshold = -1);
+  bool Dragging() const { return FDragging; }
+  /// Asked while a drag passes over the control: Accept tells whether it would take the drop.
+  virtual void DragOver(TDragObject* source, int x, int y, TDragState state, bool& accept);
+  /// A drag was dropped on the control.
+  virtual void DragDrop(TDragObject* source, int x, int y);
+  TStartDragEvent OnStartDrag;
+  TEndDragEvent OnEndDrag;
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+
 protected:
   friend class TWinControl;
   friend class TWidgetBridge;
@@ -422,8 +449,20 @@ protected:
   TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   TControlState FControlState;
 
+  /// A drag of the control starts: the data it carries goes into the drag object (OnStartDrag).
+  virtual void DoStartDrag(TDragObject& dragObject);
+  /// A drag of the control ended (OnEndDrag).
+  virtual void DoEndDrag(TControl* target, int x, int y);
+
 private:
   void FontChanged(TObject*);
+  /// The drag machinery's share of a mouse message; true when it took the message.
+  bool DragMessage(TMessage& message);
+  void StartDragNow();
+  TDragMode FDragMode = dmManual;
+  bool FDragging = false, FDragPending = false;
+  TPoint FDragStartPos{0, 0};
+  int FDragThreshold = kDefaultDragThreshold;
   void MouseButtonDown(TMessage& message, TMouseButton button);
   void MouseButtonUp(TMessage& message, TMouseButton button);
   bool FSettingParentFont = false;

@@ -3,6 +3,7 @@
 // become the original's messages; the widget's own handling of the event runs only when
 // the control's DefaultHandler asks for it (CallNativeDefault).
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,6 +13,7 @@
 #include <QWheelEvent>
 #include <vector>
 
+#include "ui/DragDropEvents.h"
 #include "ui/Forms.h"
 #include "ui/KeyMap.h"
 #include "ui/WidgetHost.h"
@@ -424,6 +426,16 @@ bool TWidgetBridge::HandleEvent(TWinControl* c, QWidget* w, QEvent* e, const Nat
   }
 }
 
+namespace {
+
+bool MouseOverHint() {
+  if (!Application || !Application->HintShowing()) return false;
+  QWidget* hint = Application->GetHintWindow()->WidgetIfAllocated();
+  return hint && hint->frameGeometry().contains(QCursor::pos());
+}
+
+}  // namespace
+
 bool TWidgetBridge::DispatchEvent(TWinControl* c, QWidget* w, QEvent* e, const NativeFn& native) {
   TEventScope scope;
   switch (e->type()) {
@@ -465,13 +477,20 @@ bool TWidgetBridge::DispatchEvent(TWinControl* c, QWidget* w, QEvent* e, const N
         PaintChildrenOverNative(c, w, static_cast<QPaintEvent*>(e));
         return done;
       }
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+      return DispatchDragEvent(c, e) || native(e);
     case QEvent::Enter:
       c->Perform(CM_MOUSEENTER, 0, 0);
       return native(e);
     case QEvent::Leave:
       c->LeaveHoveredChild();
       c->Perform(CM_MOUSELEAVE, 0, 0);
-      if (Application) Application->CancelHint();
+      // A hint shown under the mouse (a tool tip over the cell it explains) is no reason to
+      // take it away again.
+      if (Application && !MouseOverHint()) Application->CancelHint();
       return native(e);
     case QEvent::Resize:
     case QEvent::Move:

@@ -155,6 +155,7 @@ void TWinControl::CreateWnd() {
   QWidget* pw = FParent ? FParent->FWidget : nullptr;
   FWidget = CreateWidget(pw);
   FWidget->setMouseTracking(true);
+  FWidget->setAcceptDrops(true);  // a drag over it asks the control (DragOver)
   FWidget->setAttribute(Qt::WA_InputMethodEnabled, false);
   // A self-painting window covers every pixel from its backing image: Qt need not erase
   // first, and may move the pixels itself when the window scrolls.
