@@ -1949,6 +1949,8 @@ extern TShortCut VAZideRuInplaceSearchNextKey;
 extern TShortCut VAZideRuInplaceSearchPriorKey;
 extern int VAZideRuInplaceSearchTimeOut;
 extern TColor VAZideRuInplaceSearchColor;
+/// GetMouseHitCellState: the point is on a title cell's in-title filter button.
+inline constexpr int kMouseHitFilterButtonEh = 8;
 extern TColor VAZideRuInplaceSearchTextColor;
 extern TShortCut VAZideRuSetValueFromPrevRecordKey;
 extern TShortCut VAZideRuFindDialogKey;
@@ -2844,6 +2846,27 @@ public:
   /// sums so that the total scales exactly.
   virtual void ChangeScale(int m, int d);
 
+  // -- window size, focus and border (VAZideRuWindowMsgs.cpp) --
+  /// An outside horizontal bar shows where the left column is: range 0..127 (0..0 when every
+  /// column fits), position proportional to the left column; by pixels under pixel scrolling.
+  virtual void UpdateHorzExtScrollBar();
+  /// Catches up on a resize made while an update was running.
+  virtual void DoAfterSizeChanged();
+  bool GetIndicatorChanged() const { return FIndicatorChanged; }
+
+  // -- finding columns and title-cell hit tests (VAZideRuColumnFind.cpp) --
+  /// The first column bound to the field (names compared case-insensitively); nil when none.
+  TColumnEh* FindFieldColumn(const String& fieldName) const;
+  /// As FindFieldColumn, but a missing field is an error.
+  TColumnEh* GetFieldColumns(const String& fieldName) const;
+  /// The current row is framed as a whole: row selection, default drawing and the focus.
+  virtual bool CanDrawFocusRowRect();
+  /// The in-title filter button of a title cell and whether the point lies in it.
+  bool CheckTitleCellFilterButtonPos(TPoint point, const TRect& cellRect, TColumnEh* column, TRect& buttonRect);
+  /// What part of a cell the point hits: kMouseHitFilterButtonEh for the in-title filter
+  /// button, else 0.
+  int GetMouseHitCellState(TGridCoord cell, TPoint point, const TRect& cellRect, TColumnEh* column, TRect& buttonRect);
+
   // -- stepping a selection with the keyboard or the mouse (VAZideRuSelectionSteps.cpp) --
   /// Whether the user may make a selection of this kind now: gstNon always; others need
   /// dgMultiSelect and the kind in AllowedSelections; rectangles and columns need dgRowSelect off.
@@ -2881,6 +2904,8 @@ protected:
   void CMWantSpecialKey(TCMWantSpecialKey& message) override;
   void WMSetCursor(TWMSetCursor& message) override;
   void WMVScroll(TWMVScroll& message) override;
+  /// A tracking thumb scrolls as if released there; an outside bar follows.
+  void WMHScroll(TWMHScroll& message) override;
   void WMSize(TWMSize& message) override;
   // Keyboard: characters to the search, check boxes or the editor.
   void WMChar(TWMChar& message) override;

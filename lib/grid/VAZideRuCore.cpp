@@ -379,6 +379,8 @@ void TCustomVAZideRu::BeginUpdate() { ++FUpdateLock; }
 
 void TCustomVAZideRu::EndUpdate() {
   if (FUpdateLock > 0) --FUpdateLock;
+  // A resize inside the update only noted itself: the grid follows it now.
+  if (FUpdateLock == 0 && FIndicatorChanged && !IsDestroying()) DoAfterSizeChanged();
 }
 
 void TCustomVAZideRu::BeginLayout() {
@@ -716,6 +718,8 @@ void TCustomVAZideRu::TopLeftChanged() {
     MTUpdateVertScrollBar();
   }
   if (FFilterEditMode && GetLeftCol() != FOldTopLeft.X) UpdateFilterEdit(false);
+  UpdateHorzExtScrollBar();
+  if (FRowDetailPanel->GetVisible()) UpdateRowDetailPanel();
   FOldTopLeft = GridCoord(GetLeftCol(), GetTopRow());
 }
 
@@ -749,11 +753,16 @@ void TCustomVAZideRu::WMSize(TWMSize& message) {
     FIndicatorChanged = true;
     return;
   }
-  if (FAutoFitColWidths || FRowPanel->GetActive())
+  if ((FAutoFitColWidths && !InState(csDesigning)) || FRowPanel->GetActive()) {
     LayoutChanged();
-  else
+    InvalidateEditor();
+  } else {
     UpdateRowCount();
+    if (FFilterEditMode) UpdateFilterEdit(false);
+  }
   UpdateScrollBar();
+  UpdateHorzExtScrollBar();
+  if (FRowDetailPanel->GetVisible()) UpdateRowDetailPanel();
 }
 
 // ---- the data link ----
@@ -998,6 +1007,8 @@ String TCustomVAZideRu::GetEditMask(int, int) {
 }
 
 int TCustomVAZideRu::GetEditLimit() {
+  // The editor of a key list shows the pick text, not the key: the key field's size says nothing of it.
+  if (TColumnEh* c = GetCurrentColumn(); c && c->GetKeyList()->GetCount() > 0) return 0;
   TField* f = GetSelectedField();
   if (f && f->GetDataType() == ftString) return f->GetSize();
   return 0;

@@ -67,6 +67,7 @@ TGridRect TCustomVAZideRu::DataBox() {
 void TCustomVAZideRu::InternalLayout() {
   if (IsLoading() || IsDestroying()) return;
   FAllDataRowHeightsNeedRecompute = false;
+  FIndicatorChanged = false;  // the layout sizes everything for the window as it is now
   if (HandleAllocated()) PeekMessage(WM_DEFERLAYOUTEH, WM_DEFERLAYOUTEH, true);
   LockPaint();
   auto unlock = Finally([&] { UnlockPaint(); });
@@ -238,6 +239,7 @@ void TCustomVAZideRu::InternalLayout() {
     UpdateRowCount();
   }
   if (FRowDetailPanel->GetVisible()) UpdateRowDetailPanel();
+  UpdateHorzExtScrollBar();
   UpdateActive();
   Invalidate();
   if (FFilterEditMode) UpdateFilterEdit(false);  // the edited filter cell may have moved
@@ -366,6 +368,7 @@ void TCustomVAZideRu::ColWidthsChanged() {
     TCustomGridEh::ColWidthsChanged();
   }
   InvalidateEditor();
+  UpdateHorzExtScrollBar();
   if (ViewScroll() && FLayoutLock == 0)
     UpdateAllDataRowHeights();
   else
