@@ -823,6 +823,8 @@ public:
   virtual void SetWidth(int value);
   bool GetWordWrap() const;
   virtual void SetWordWrap(bool value);
+  /// A cell of this height holds more than one line of the column's font.
+  bool CurLineWordWrap(int height) const;
   // -- row panel: the column's place in a record's panel --
   int GetInRowLinePos() const { return FInRowLinePos; }
   void SetInRowLinePos(int value);
@@ -1971,6 +1973,9 @@ TFont* VAZideRuSortIndexFont();
 void WriteTextEh(TCanvas* aCanvas, TRect aRect, bool fillRect, int dx, int dy, const String& text,
                  TAlignment alignment, TTextLayout layout, bool wordWrap, bool endEllipsis, int leftMargin,
                  int rightMargin, bool rightToLeft);
+/// One line of text on the brush's colour, clipped to the cell: left at DX, right 3 pixels off
+/// the edge, or centred; DY from the top.
+void WriteTextOpaque(TCanvas* aCanvas, const TRect& aRect, int dx, int dy, TAlignment alignment, const String& text);
 /// Text shortened with a trailing "..." until it fits MaxWidth.
 String FitTextWithEllipsis(const String& text, TCanvas* canvas, int maxWidth);
 /// Draws an image of a list (or a bitmap) aligned in a cell and clipped to it.
@@ -2853,6 +2858,12 @@ public:
   /// Catches up on a resize made while an update was running.
   virtual void DoAfterSizeChanged();
   bool GetIndicatorChanged() const { return FIndicatorChanged; }
+
+  // -- the standard look for a program's drawing events (VAZideRuDefaultDraw.cpp) --
+  /// The field's display text, one line, opaque, in the field's alignment.
+  void DefaultDrawDataCell(const TRect& rect, TField* field, TGridDrawState state);
+  /// The column's cell as the grid paints it by type: text, key image, check box or picture.
+  void DefaultDrawColumnCell(const TRect& rect, int dataCol, TColumnEh* column, TGridDrawState state);
 
   // -- finding columns and title-cell hit tests (VAZideRuColumnFind.cpp) --
   /// The first column bound to the field (names compared case-insensitively); nil when none.
