@@ -2858,6 +2858,11 @@ public:
   /// Catches up on a resize made while an update was running.
   virtual void DoAfterSizeChanged();
   bool GetIndicatorChanged() const { return FIndicatorChanged; }
+  /// A right-button release over a data column with its own popup menu shows that menu.
+  void DefaultHandler(TMessage& message) override;
+  /// Held outside the rows while selecting: the dataset moves to the record just past the
+  /// rows shown; sideways the base grid scrolls.
+  void TimedScroll(TGridScrollDirection direction) override;
 
   // -- the standard look for a program's drawing events (VAZideRuDefaultDraw.cpp) --
   /// The field's display text, one line, opaque, in the field's alignment.

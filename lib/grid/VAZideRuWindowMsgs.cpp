@@ -57,3 +57,47 @@ void TCustomVAZideRu::WMHScroll(TWMHScroll& message) {
   }
   UpdateHorzExtScrollBar();
 }
+
+// ---- the right button and timed scrolling ----
+
+void TCustomVAZideRu::DefaultHandler(TMessage& message) {
+  TCustomGridEh::DefaultHandler(message);
+  if (message.Msg != WM_RBUTTONUP) return;
+  const TWMRButtonUp& mouse = message;
+  const TGridCoord cell = MouseCoord(mouse.XPos(), mouse.YPos());
+  TColumnEh* column = nullptr;
+  if (cell.X >= FIndicatorOffset && cell.Y >= 0) {
+    if (FRowPanel->GetActive()) {
+      const TRect row = CellRect(cell.X, cell.Y);
+      column = GetColumnInRowPanelAtPos(TPoint(mouse.XPos() - row.Left, mouse.YPos() - row.Top),
+                                        cell.Y < GetTitleRows());
+    } else {
+      const int dataCol = RawToDataColumn(cell.X);
+      if (dataCol >= 0 && dataCol < FColumns->GetCount()) column = FColumns->GetColumn(dataCol);
+    }
+  }
+  if (!column || !column->GetPopupMenu() || !column->GetPopupMenu()->GetAutoPopup()) return;
+  CancelMode();
+  TPopupMenu* menu = column->GetPopupMenu();
+  menu->SetPopupComponent(this);
+  const TPoint screen = ClientToScreen(TPoint(mouse.XPos(), mouse.YPos()));
+  menu->Popup(screen.X, screen.Y);
+  message.Result = 1;
+}
+
+void TCustomVAZideRu::TimedScroll(TGridScrollDirection direction) {
+  if (FDataLink->GetActive() && ViewScroll()) {
+    // The view's rows are the table's rows: the rows shown take the place of the link's buffer.
+    if (direction.Contains(sdUp) && GetTopRow() > GetTopDataOffset()) MoveBy(GetTopRow() - 1 - GetRow());
+    const int below = GetTopRow() + GetVisibleRowCount();
+    if (direction.Contains(sdDown) && below < GetRowCount()) MoveBy(below - GetRow());
+    direction.Exclude(sdUp);
+    direction.Exclude(sdDown);
+  } else if (FDataLink->GetActive()) {
+    if (direction.Contains(sdUp)) FDataLink->MoveBy(-(FDataLink->GetActiveRecord() + 1));
+    if (direction.Contains(sdDown)) FDataLink->MoveBy(FDataLink->GetRecordCount() - FDataLink->GetActiveRecord());
+    direction.Exclude(sdUp);
+    direction.Exclude(sdDown);
+  }
+  if (!direction.Empty()) TCustomGridEh::TimedScroll(direction);
+}

@@ -93,3 +93,60 @@ TEST_F(WindowFixture, UnderPixelScrollingTheOutsideBarCountsPixels) {
   EXPECT_EQ(bar->GetPosition(), 200 + Grid->GetHorzScrollStep());
   Grid->GetHorzScrollBar()->SetExtScrollBar(nullptr);
 }
+
+namespace {
+
+/// A popup menu that notes where it was asked to show instead of showing.
+class TNotingMenu : public TPopupMenu {
+public:
+  using TPopupMenu::TPopupMenu;
+  void Popup(int x, int y) override { Shown.push_back(TPoint(x, y)); }
+  std::vector<TPoint> Shown;
+};
+
+}  // namespace
+
+TEST_F(WindowFixture, ARightClickOnAColumnWithItsOwnMenuShowsThatMenuInsteadOfTheGrids) {
+  Columns(2, 120);
+  Attach(MakeGridTable(3));
+  auto* columnMenu = new TNotingMenu(Form);
+  auto* gridMenu = new TNotingMenu(Form);
+  Grid->GetColumns()->GetColumn(1)->SetPopupMenu(columnMenu);
+  Grid->SetPopupMenu(gridMenu);
+  QApplication::processEvents();
+  auto rightClick = [&](int dataCol) {
+    const TRect cell = Grid->CellRect(Grid->DataToRawColumn(dataCol), Grid->GetTopDataOffset() + 1);
+    const TPoint at((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+    Grid->Perform(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.X, at.Y));
+    Grid->Perform(WM_RBUTTONUP, 0, MAKELPARAM(at.X, at.Y));
+    return Grid->ClientToScreen(at);
+  };
+  const TPoint screen = rightClick(1);
+  ASSERT_EQ(columnMenu->Shown.size(), 1u);
+  EXPECT_EQ(columnMenu->Shown[0], screen);
+  EXPECT_EQ(columnMenu->GetPopupComponent(), Grid);
+  EXPECT_TRUE(gridMenu->Shown.empty());
+  rightClick(0);
+  EXPECT_EQ(columnMenu->Shown.size(), 1u);
+  EXPECT_EQ(gridMenu->Shown.size(), 1u) << "a column without a menu leaves it to the grid's";
+  columnMenu->SetAutoPopup(false);
+  rightClick(1);
+  EXPECT_EQ(columnMenu->Shown.size(), 1u);
+  EXPECT_EQ(gridMenu->Shown.size(), 2u);
+}
+
+TEST_F(WindowFixture, TimedScrollingUpOrDownMovesToTheRecordJustOutsideTheRows) {
+  Columns(2, 100);
+  Attach(MakeGridTable(40));
+  FitRows(5);
+  Table->SetRecNo(10);
+  QApplication::processEvents();
+  const int top = Grid->GetTopRow();
+  const int firstShown = 10 - (Grid->GetRow() - top);
+  const int rows = Grid->GetVisibleRowCount();
+  Grid->TimedScroll(TGridScrollDirection{sdDown});
+  EXPECT_EQ(Table->GetRecNo(), firstShown + rows);
+  const int newFirst = Table->GetRecNo() - (Grid->GetRow() - Grid->GetTopRow());
+  Grid->TimedScroll(TGridScrollDirection{sdUp});
+  EXPECT_EQ(Table->GetRecNo(), newFirst - 1);
+}
