@@ -2849,7 +2849,7 @@ public:
   void Loaded() override;
   /// Form scaling by M/D: fonts of titles, footers and columns, and column widths by running
   /// sums so that the total scales exactly.
-  virtual void ChangeScale(int m, int d);
+  void ChangeScale(int m, int d) override;
 
   // -- window size, focus and border (VAZideRuWindowMsgs.cpp) --
   /// An outside horizontal bar shows where the left column is: range 0..127 (0..0 when every

@@ -605,24 +605,27 @@ void TCustomVAZideRu::ChangeScale(int m, int d) {
     FTitleFont->SetSize(MulDiv(GetFont()->GetSize(), m, d));
     FFooterFont->SetSize(MulDiv(FFooterFont->GetSize(), m, d));
   }
-  FColumns->BeginUpdate();
-  auto end = Finally([&] { FColumns->EndUpdate(); });
-  int sum = 0, scaledSum = 0;
-  for (int i = 0; i < FColumns->GetCount(); i++) {
-    TColumnEh* c = FColumns->GetColumn(i);
-    TColumnEhValues a = c->GetAssignedValues();
-    if (a.Contains(cvFont)) c->GetFont()->SetSize(MulDiv(c->GetFont()->GetSize(), m, d));
-    if (a.Contains(cvTitleFont)) c->GetTitle()->GetFont()->SetSize(MulDiv(c->GetTitle()->GetFont()->GetSize(), m, d));
-    if (c->GetFooter()->GetAssignedValues().Contains(cvFooterFont))
-      c->GetFooter()->GetFont()->SetSize(MulDiv(c->GetFooter()->GetFont()->GetSize(), m, d));
-    for (int j = 0; j < c->GetFooters()->GetCount(); j++) {
-      TColumnFooterEh* f = c->GetFooters()->GetItem(j);
-      if (f->GetAssignedValues().Contains(cvFooterFont)) f->GetFont()->SetSize(MulDiv(f->GetFont()->GetSize(), m, d));
+  {
+    FColumns->BeginUpdate();
+    auto end = Finally([&] { FColumns->EndUpdate(); });
+    int sum = 0, scaledSum = 0;
+    for (int i = 0; i < FColumns->GetCount(); i++) {
+      TColumnEh* c = FColumns->GetColumn(i);
+      TColumnEhValues a = c->GetAssignedValues();
+      if (a.Contains(cvFont)) c->GetFont()->SetSize(MulDiv(c->GetFont()->GetSize(), m, d));
+      if (a.Contains(cvTitleFont)) c->GetTitle()->GetFont()->SetSize(MulDiv(c->GetTitle()->GetFont()->GetSize(), m, d));
+      if (c->GetFooter()->GetAssignedValues().Contains(cvFooterFont))
+        c->GetFooter()->GetFont()->SetSize(MulDiv(c->GetFooter()->GetFont()->GetSize(), m, d));
+      for (int j = 0; j < c->GetFooters()->GetCount(); j++) {
+        TColumnFooterEh* f = c->GetFooters()->GetItem(j);
+        if (f->GetAssignedValues().Contains(cvFooterFont)) f->GetFont()->SetSize(MulDiv(f->GetFont()->GetSize(), m, d));
+      }
+      // Running sums: each width is the scaled total so far minus what the columns before took.
+      sum += c->GetWidth();
+      int scaled = MulDiv(sum, m, d);
+      c->SetWidth(std::max(0, scaled - scaledSum));
+      scaledSum = scaled;
     }
-    // Running sums: each width is the scaled total so far minus what the columns before took.
-    sum += c->GetWidth();
-    int scaled = MulDiv(sum, m, d);
-    c->SetWidth(std::max(0, scaled - scaledSum));
-    scaledSum = scaled;
   }
+  TCustomGridEh::ChangeScale(m, d);
 }

@@ -150,3 +150,15 @@ TEST_F(WindowFixture, TimedScrollingUpOrDownMovesToTheRecordJustOutsideTheRows) 
   Grid->TimedScroll(TGridScrollDirection{sdUp});
   EXPECT_EQ(Table->GetRecNo(), newFirst - 1);
 }
+
+TEST_F(WindowFixture, ScalingTheFormScalesTheColumnsByRunningSums) {
+  Columns(4, 33);
+  Attach(MakeGridTable(2));
+  QApplication::processEvents();
+  const int width = Grid->GetWidth();
+  Form->ScaleBy(3, 2);
+  std::vector<int> w;
+  for (int i = 0; i < 4; i++) w.push_back(Grid->GetColumns()->GetColumn(i)->GetWidth());
+  EXPECT_EQ(w, (std::vector<int>{50, 49, 50, 49}));
+  EXPECT_EQ(Grid->GetWidth(), width * 3 / 2);
+}
