@@ -1968,6 +1968,13 @@ TCursor VAZideRuRightCursor();
 TCursor VAZideRuLeftCursor();
 /// The font of sort-index numbers: Arial, one pixel less than the sort marker is high.
 TFont* VAZideRuSortIndexFont();
+/// The indicator images shared by all grids: 0 current row, 1 editing, 2 inserting, 3 selected
+/// row, 4 current selected row, 5 white arrow, 6 the in-place search mark.
+TImageList* VAZideRuIndicators();
+/// The sort-marker images: 0 down, 1 up, 2 drop-down sign, 3 down and 4 up for list entries.
+TImageList* VAZideRuSortMarkerImages();
+/// Rebuilds the in-place search mark in VAZideRuInplaceSearchColor (call after changing it).
+void RecreateInplaceSearchIndicator();
 
 /// Writes text into a cell rectangle with the grid's DrawText flags; see the cell painter.
 void WriteTextEh(TCanvas* aCanvas, TRect aRect, bool fillRect, int dx, int dy, const String& text,
@@ -2518,6 +2525,10 @@ public:
   /// Themes are never enabled: paints nothing and answers false.
   bool CheckFillDataCell(TGridCoord, TGridCoord, TColumnEh*, const TRect&, TColCellParamsEh&) { return false; }
   virtual bool CellHave3DRect(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
+  /// A cell drawn by the visual theme: never here, since themes are never enabled.
+  virtual bool IsDrawCellByThemes(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
+  /// Lays the theme's selection over a selected data cell; themes are never enabled.
+  virtual void OverlaySelectionByTheme(TGridCoord, TGridCoord, TColumnEh*, const TRect&, TColCellParamsEh&) {}
   virtual bool IsSelectionActive();
   virtual bool HighlightDataCellColor(int dataCol, int dataRow, const String& value, TGridDrawState state,
                                       TColor& aColor, TFont* aFont);
@@ -2863,6 +2874,16 @@ public:
   /// Held outside the rows while selecting: the dataset moves to the record just past the
   /// rows shown; sideways the base grid scrolls.
   void TimedScroll(TGridScrollDirection direction) override;
+  /// The selection's look follows whether the grid (or its editor) has the focus.
+  virtual void SelectionActiveChanged();
+  /// The title and footer fonts follow a grid font that follows its parent.
+  void CMParentFontChanged(TMessage& message) override;
+  /// With dghPreferIncSearch typed characters come to the grid even inside dialogs.
+  void WMGetDlgCode(TWMGetDlgCode& message) override;
+  void WMSetFocus(TWMSetFocus& message) override;
+  /// What gaining or losing the focus changes in the grid's look; Other is the window on the
+  /// other side of the change.
+  void GridFocusChanged(bool gained, TWinControl* other);
 
   // -- the standard look for a program's drawing events (VAZideRuDefaultDraw.cpp) --
   /// The field's display text, one line, opaque, in the field's alignment.
@@ -3237,6 +3258,7 @@ private:
   bool FRightButtonColMove = false;
   bool FRightCaptured = false;
   bool FSortMarkingPending = false;
+  bool FSelectionActive = false;
   int FDraggedGroupLevel = -1;
   // A group level dragged out of the group panel: its column is being dragged among the titles.
   TGridDataGroupLevelEh* FGroupLevelDraggedOut = nullptr;

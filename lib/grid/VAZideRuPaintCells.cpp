@@ -325,6 +325,10 @@ void TCustomVAZideRu::DrawCell(int aCol, int aRow, const TRect& aRect, TGridDraw
   }
 }
 
+bool TCustomVAZideRu::IsDrawCellByThemes(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) {
+  return ThemesEnabled() && !GetFlat() && CellHave3DRect(aCol, aRow, aRect, aState);
+}
+
 bool TCustomVAZideRu::CellHave3DRect(int aCol, int aRow, const TRect&, TGridDrawState aState) {
   int dataTop = GetTopDataOffset();
   bool filterRow = aRow == dataTop - 1 && aRow >= GetTitleRows();
@@ -695,6 +699,7 @@ void TCustomVAZideRu::DefaultDrawColumnDataCell(TGridCoord cell, TGridCoord area
       }
     }
   }
+  if (params.State.Contains(gdSelected)) OverlaySelectionByTheme(cell, areaCell, column, inner, params);
 
   if (showButtons) {
     bool focusedCell = params.State.Contains(gdFocused) ||

@@ -606,6 +606,7 @@ void TCustomVAZideRu::CMCancelMode(TCMCancelMode& message) {
 
 void TCustomVAZideRu::WMKillFocus(TWMKillFocus& message) {
   TCustomGridEh::WMKillFocus(message);
+  GridFocusChanged(false, reinterpret_cast<TWinControl*>(message.WParam));
   if (!FInTitleFilterListboxVisible || !FInTitleFilterListbox) return;
   auto* to = reinterpret_cast<TWinControl*>(message.WParam);
   if (to && (to == FInTitleFilterListbox || FInTitleFilterListbox->ContainsControl(to))) return;

@@ -5,6 +5,7 @@
 
 #include "grid/VAZideRu.h"
 #include "system/Math.h"
+#include "system/ScopeGuard.h"
 #include "ui/Messages.h"
 
 // ---- size ----
@@ -100,4 +101,59 @@ void TCustomVAZideRu::TimedScroll(TGridScrollDirection direction) {
     direction.Exclude(sdDown);
   }
   if (!direction.Empty()) TCustomGridEh::TimedScroll(direction);
+}
+
+// ---- focus ----
+
+void TCustomVAZideRu::SelectionActiveChanged() {
+  if (FSelection->GetSelectionType() != gstNon) Invalidate();
+  if (GetRow() < GetRowCount()) InvalidateRow(GetRow());
+  FSelectionActive = IsSelectionActive();
+}
+
+void TCustomVAZideRu::WMSetFocus(TWMSetFocus& message) {
+  // Selected rows change colour with the focus: they are repainted.
+  if (FOptions.Contains(dgRowSelect) && GetRow() < GetRowCount()) {
+    InvalidateRow(GetRow());
+    if (FBookmarkList->Count() > 0) Invalidate();
+  }
+  TCustomGridEh::WMSetFocus(message);
+  GridFocusChanged(true, reinterpret_cast<TWinControl*>(message.WParam));
+}
+
+void TCustomVAZideRu::GridFocusChanged(bool gained, TWinControl* other) {
+  if (IsDestroying()) return;
+  if (!gained && FOptions.Contains(dgRowSelect) && GetRow() < GetRowCount()) {
+    InvalidateRow(GetRow());
+    if (FBookmarkList->Count() > 0) Invalidate();
+  }
+  if (IsSelectionActive() != FSelectionActive) {
+    SelectionActiveChanged();
+    if (FEditButtonsShowOptions == TEditButtonsShowOptionsEh{sebShowOnlyWhenGridActiveEh}) Invalidate();
+  }
+  // Titles marked with Ctrl held are sorted when Ctrl is released; a focus lost before that
+  // sorts them now.
+  if (!gained && FSortMarkingPending && (!other || other != InplaceEditor())) {
+    FSortMarkingPending = false;
+    DoSortMarkingChanged();
+  }
+}
+
+// ---- fonts and dialog keys ----
+
+void TCustomVAZideRu::CMParentFontChanged(TMessage& message) {
+  TCustomGridEh::CMParentFontChanged(message);
+  if (!GetParentFont()) return;
+  {
+    FChangingFonts = true;
+    auto restore = Finally([&] { FChangingFonts = false; });
+    FTitleFont->Assign(GetFont());
+    FFooterFont->Assign(GetFont());
+  }
+  LayoutChanged();
+}
+
+void TCustomVAZideRu::WMGetDlgCode(TWMGetDlgCode& message) {
+  TCustomGridEh::WMGetDlgCode(message);
+  if (FOptionsEh.Contains(dghPreferIncSearch)) message.Result |= DLGC_WANTCHARS;
 }

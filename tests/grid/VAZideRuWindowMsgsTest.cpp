@@ -162,3 +162,29 @@ TEST_F(WindowFixture, ScalingTheFormScalesTheColumnsByRunningSums) {
   EXPECT_EQ(w, (std::vector<int>{50, 49, 50, 49}));
   EXPECT_EQ(Grid->GetWidth(), width * 3 / 2);
 }
+
+TEST_F(WindowFixture, TitleAndFooterFontsFollowAGridFontThatFollowsTheForm) {
+  Columns(2, 100);
+  Attach(MakeGridTable(2));
+  ASSERT_TRUE(Grid->GetParentFont());
+  Form->GetFont()->SetSize(14);
+  QApplication::processEvents();
+  EXPECT_EQ(Grid->GetFont()->GetSize(), 14);
+  EXPECT_EQ(Grid->GetTitleFont()->GetSize(), 14);
+  EXPECT_EQ(Grid->GetFooterFont()->GetSize(), 14);
+  EXPECT_TRUE(Grid->GetParentFont()) << "following the form is no font of its own";
+  // A grid with a font of its own keeps its titles when the form's font changes.
+  Grid->GetFont()->SetSize(10);
+  Grid->GetTitleFont()->SetSize(9);
+  Form->GetFont()->SetSize(12);
+  EXPECT_EQ(Grid->GetTitleFont()->GetSize(), 9);
+}
+
+TEST_F(WindowFixture, PreferringTheIncrementalSearchTheGridWantsTypedCharactersAlsoInRowSelection) {
+  Columns(2, 100);
+  Attach(MakeGridTable(2));
+  Grid->SetOptions(Grid->GetOptions() + TDBGridOptions{dgRowSelect});
+  EXPECT_EQ(Grid->Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS, 0);
+  Grid->SetOptionsEh(Grid->GetOptionsEh() + TVAZideRuOptions{dghIncSearch, dghPreferIncSearch});
+  EXPECT_NE(Grid->Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS, 0);
+}
