@@ -323,7 +323,10 @@ struct TUnitState {
   std::unique_ptr<TFont> SortIndexFont;
   std::unique_ptr<TVAZideRuStyle> Style;
   std::unique_ptr<TVAZideRuCenter> Center;
-  std::unique_ptr<TImageList> Indicators, SortMarkers;
+  // Components live for the whole program: freeing them at exit would reach the component
+  // bookkeeping after it is gone.
+  TImageList* Indicators = nullptr;
+  TImageList* SortMarkers = nullptr;
 };
 TUnitState& Unit() {
   static TUnitState state;
@@ -333,10 +336,10 @@ TUnitState& Unit() {
 // The white-arrow bitmap's background: the colour that stands for transparency in it.
 constexpr TColor kArrowMaskColor = TColor(0x808000);
 
-std::unique_ptr<TImageList> LoadImageList(const std::vector<std::pair<const char*, TColor>>& images) {
+TImageList* LoadImageList(const std::vector<std::pair<const char*, TColor>>& images) {
   TBitmap first;
   first.LoadFromResourceName(QString::fromLatin1(images.front().first));
-  auto list = std::make_unique<TImageList>(first.GetWidth(), first.GetHeight());
+  auto* list = new TImageList(first.GetWidth(), first.GetHeight());
   for (const auto& [name, mask] : images) {
     TBitmap b;
     b.LoadFromResourceName(QString::fromLatin1(name));
@@ -408,12 +411,12 @@ void InitVAZideRuUnit() {
 
 TImageList* VAZideRuIndicators() {
   InitVAZideRuUnit();
-  return Unit().Indicators.get();
+  return Unit().Indicators;
 }
 
 TImageList* VAZideRuSortMarkerImages() {
   InitVAZideRuUnit();
-  return Unit().SortMarkers.get();
+  return Unit().SortMarkers;
 }
 
 void RecreateInplaceSearchIndicator() {
