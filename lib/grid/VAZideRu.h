@@ -823,6 +823,8 @@ public:
   virtual void SetWidth(int value);
   bool GetWordWrap() const;
   virtual void SetWordWrap(bool value);
+  /// A cell of this height holds more than one line of the column's font.
+  bool CurLineWordWrap(int height) const;
   // -- row panel: the column's place in a record's panel --
   int GetInRowLinePos() const { return FInRowLinePos; }
   void SetInRowLinePos(int value);
@@ -1949,6 +1951,8 @@ extern TShortCut VAZideRuInplaceSearchNextKey;
 extern TShortCut VAZideRuInplaceSearchPriorKey;
 extern int VAZideRuInplaceSearchTimeOut;
 extern TColor VAZideRuInplaceSearchColor;
+/// GetMouseHitCellState: the point is on a title cell's in-title filter button.
+inline constexpr int kMouseHitFilterButtonEh = 8;
 extern TColor VAZideRuInplaceSearchTextColor;
 extern TShortCut VAZideRuSetValueFromPrevRecordKey;
 extern TShortCut VAZideRuFindDialogKey;
@@ -1964,11 +1968,21 @@ TCursor VAZideRuRightCursor();
 TCursor VAZideRuLeftCursor();
 /// The font of sort-index numbers: Arial, one pixel less than the sort marker is high.
 TFont* VAZideRuSortIndexFont();
+/// The indicator images shared by all grids: 0 current row, 1 editing, 2 inserting, 3 selected
+/// row, 4 current selected row, 5 white arrow, 6 the in-place search mark.
+TImageList* VAZideRuIndicators();
+/// The sort-marker images: 0 down, 1 up, 2 drop-down sign, 3 down and 4 up for list entries.
+TImageList* VAZideRuSortMarkerImages();
+/// Rebuilds the in-place search mark in VAZideRuInplaceSearchColor (call after changing it).
+void RecreateInplaceSearchIndicator();
 
 /// Writes text into a cell rectangle with the grid's DrawText flags; see the cell painter.
 void WriteTextEh(TCanvas* aCanvas, TRect aRect, bool fillRect, int dx, int dy, const String& text,
                  TAlignment alignment, TTextLayout layout, bool wordWrap, bool endEllipsis, int leftMargin,
                  int rightMargin, bool rightToLeft);
+/// One line of text on the brush's colour, clipped to the cell: left at DX, right 3 pixels off
+/// the edge, or centred; DY from the top.
+void WriteTextOpaque(TCanvas* aCanvas, const TRect& aRect, int dx, int dy, TAlignment alignment, const String& text);
 /// Text shortened with a trailing "..." until it fits MaxWidth.
 String FitTextWithEllipsis(const String& text, TCanvas* canvas, int maxWidth);
 /// Draws an image of a list (or a bitmap) aligned in a cell and clipped to it.
@@ -2531,6 +2545,10 @@ public:
   /// Themes are never enabled: paints nothing and answers false.
   bool CheckFillDataCell(TGridCoord, TGridCoord, TColumnEh*, const TRect&, TColCellParamsEh&) { return false; }
   virtual bool CellHave3DRect(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
+  /// A cell drawn by the visual theme: never here, since themes are never enabled.
+  virtual bool IsDrawCellByThemes(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
+  /// Lays the theme's selection over a selected data cell; themes are never enabled.
+  virtual void OverlaySelectionByTheme(TGridCoord, TGridCoord, TColumnEh*, const TRect&, TColCellParamsEh&) {}
   virtual bool IsSelectionActive();
   virtual bool HighlightDataCellColor(int dataCol, int dataRow, const String& value, TGridDrawState state,
                                       TColor& aColor, TFont* aFont);
@@ -2866,7 +2884,49 @@ public:
   void Loaded() override;
   /// Form scaling by M/D: fonts of titles, footers and columns, and column widths by running
   /// sums so that the total scales exactly.
-  virtual void ChangeScale(int m, int d);
+  void ChangeScale(int m, int d) override;
+
+  // -- window size, focus and border (VAZideRuWindowMsgs.cpp) --
+  /// An outside horizontal bar shows where the left column is: range 0..127 (0..0 when every
+  /// column fits), position proportional to the left column; by pixels under pixel scrolling.
+  virtual void UpdateHorzExtScrollBar();
+  /// Catches up on a resize made while an update was running.
+  virtual void DoAfterSizeChanged();
+  bool GetIndicatorChanged() const { return FIndicatorChanged; }
+  /// A right-button release over a data column with its own popup menu shows that menu.
+  void DefaultHandler(TMessage& message) override;
+  /// Held outside the rows while selecting: the dataset moves to the record just past the
+  /// rows shown; sideways the base grid scrolls.
+  void TimedScroll(TGridScrollDirection direction) override;
+  /// The selection's look follows whether the grid (or its editor) has the focus.
+  virtual void SelectionActiveChanged();
+  /// The title and footer fonts follow a grid font that follows its parent.
+  void CMParentFontChanged(TMessage& message) override;
+  /// With dghPreferIncSearch typed characters come to the grid even inside dialogs.
+  void WMGetDlgCode(TWMGetDlgCode& message) override;
+  void WMSetFocus(TWMSetFocus& message) override;
+  /// What gaining or losing the focus changes in the grid's look; Other is the window on the
+  /// other side of the change.
+  void GridFocusChanged(bool gained, TWinControl* other);
+
+  // -- the standard look for a program's drawing events (VAZideRuDefaultDraw.cpp) --
+  /// The field's display text, one line, opaque, in the field's alignment.
+  void DefaultDrawDataCell(const TRect& rect, TField* field, TGridDrawState state);
+  /// The column's cell as the grid paints it by type: text, key image, check box or picture.
+  void DefaultDrawColumnCell(const TRect& rect, int dataCol, TColumnEh* column, TGridDrawState state);
+
+  // -- finding columns and title-cell hit tests (VAZideRuColumnFind.cpp) --
+  /// The first column bound to the field (names compared case-insensitively); nil when none.
+  TColumnEh* FindFieldColumn(const String& fieldName) const;
+  /// As FindFieldColumn, but a missing field is an error.
+  TColumnEh* GetFieldColumns(const String& fieldName) const;
+  /// The current row is framed as a whole: row selection, default drawing and the focus.
+  virtual bool CanDrawFocusRowRect();
+  /// The in-title filter button of a title cell and whether the point lies in it.
+  bool CheckTitleCellFilterButtonPos(TPoint point, const TRect& cellRect, TColumnEh* column, TRect& buttonRect);
+  /// What part of a cell the point hits: kMouseHitFilterButtonEh for the in-title filter
+  /// button, else 0.
+  int GetMouseHitCellState(TGridCoord cell, TPoint point, const TRect& cellRect, TColumnEh* column, TRect& buttonRect);
 
   // -- stepping a selection with the keyboard or the mouse (VAZideRuSelectionSteps.cpp) --
   /// Whether the user may make a selection of this kind now: gstNon always; others need
@@ -2905,6 +2965,8 @@ protected:
   void CMWantSpecialKey(TCMWantSpecialKey& message) override;
   void WMSetCursor(TWMSetCursor& message) override;
   void WMVScroll(TWMVScroll& message) override;
+  /// A tracking thumb scrolls as if released there; an outside bar follows.
+  void WMHScroll(TWMHScroll& message) override;
   void WMSize(TWMSize& message) override;
   // Keyboard: characters to the search, check boxes or the editor.
   void WMChar(TWMChar& message) override;
@@ -3029,7 +3091,7 @@ protected:
   /// Losing the focus to another window closes an open list under a title.
   void WMKillFocus(TWMKillFocus& message) override;
   /// While the filter row is being edited its editor takes the focus the grid gains.
-  void WMSetFocus(TWMSetFocus& message) override;
+  void FilterEditTakeFocusBack(TWinControl* from);
   /// How far a title's filter button is faded (percent): none while its list is open or the
   /// mouse is over it, 30 on a hot title (and at design time), else 80.
   int TitleFilterButtonTransparency(const TRect& buttonRect, bool down, TGridDrawState state);
@@ -3239,6 +3301,7 @@ private:
   /// otherwise dghClearSelection clears the selection.
   void MouseUpAfterPossibleSelectionDrag(TShiftState shift);
   bool FSortMarkingPending = false;
+  bool FSelectionActive = false;
   int FDraggedGroupLevel = -1;
   // A group level dragged out of the group panel: its column is being dragged among the titles.
   TGridDataGroupLevelEh* FGroupLevelDraggedOut = nullptr;

@@ -379,6 +379,8 @@ void TCustomVAZideRu::BeginUpdate() { ++FUpdateLock; }
 
 void TCustomVAZideRu::EndUpdate() {
   if (FUpdateLock > 0) --FUpdateLock;
+  // A resize inside the update only noted itself: the grid follows it now.
+  if (FUpdateLock == 0 && FIndicatorChanged && !IsDestroying()) DoAfterSizeChanged();
 }
 
 void TCustomVAZideRu::BeginLayout() {
@@ -718,6 +720,8 @@ void TCustomVAZideRu::TopLeftChanged() {
   // The filter editor follows a column scroll and, in a row panel, a scroll by pixels.
   const int horzOffset = GetInCellScrollOffset().X;
   if (FFilterEditMode && (GetLeftCol() != FOldTopLeft.X || horzOffset != FOldHorzInCellOffset)) UpdateFilterEdit(false);
+  UpdateHorzExtScrollBar();
+  if (FRowDetailPanel->GetVisible()) UpdateRowDetailPanel();
   FOldTopLeft = GridCoord(GetLeftCol(), GetTopRow());
   FOldHorzInCellOffset = horzOffset;
 }
@@ -752,11 +756,16 @@ void TCustomVAZideRu::WMSize(TWMSize& message) {
     FIndicatorChanged = true;
     return;
   }
-  if (FAutoFitColWidths || FRowPanel->GetActive())
+  if ((FAutoFitColWidths && !InState(csDesigning)) || FRowPanel->GetActive()) {
     LayoutChanged();
-  else
+    InvalidateEditor();
+  } else {
     UpdateRowCount();
+    if (FFilterEditMode) UpdateFilterEdit(false);
+  }
   UpdateScrollBar();
+  UpdateHorzExtScrollBar();
+  if (FRowDetailPanel->GetVisible()) UpdateRowDetailPanel();
 }
 
 // ---- the data link ----
@@ -1001,6 +1010,8 @@ String TCustomVAZideRu::GetEditMask(int, int) {
 }
 
 int TCustomVAZideRu::GetEditLimit() {
+  // The editor of a key list shows the pick text, not the key: the key field's size says nothing of it.
+  if (TColumnEh* c = GetCurrentColumn(); c && c->GetKeyList()->GetCount() > 0) return 0;
   TField* f = GetSelectedField();
   if (f && f->GetDataType() == ftString) return f->GetSize();
   return 0;

@@ -126,15 +126,32 @@ void TCustomVAZideRu::SetCurGroupDataNode(TGroupDataTreeNodeEh* node, bool force
     for (TGroupDataTreeNodeEh* p = node->GetParentNode(); p; p = p->GetParentNode()) p->SetExpanded(true);
   }
   const int row = tree->IndexOfVisibleNode(node) + GetTopDataOffset();
+  const int oldTop = GetTopRow();
   if (row != GetRow() && row < GetRowCount()) {
     InvalidateRow(GetRow());
     if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
     const bool show = !FRowPanel->GetActive() || node->IsGroup() || !force;
     MoveColRow(GetCol(), row, true, show);
+    if (FRowPanel->GetActive()) {
+      // The panel's row and the current cell inside it come into view.
+      ClampInView(GridCoord(GetCol(), row), false, true);
+      ClampInViewRowPanelCell(GetSelectedIndex());
+    }
     InvalidateEditor();
     InvalidateRow(GetRow());
   }
   UpdateDatasetPosFromRowPos();
+  // The editor still shows another record's text (the row stayed, the record under it did not);
+  // text the user typed into it is kept.
+  TField* f = GetSelectedField();
+  if (f && GetEditorMode() && !FDataLink->GetModified() && InplaceEditor() && InplaceEditor()->GetText() != f->GetText())
+    InvalidateEditor();
+  // The top row shows the values the rows below hide as duplicates: a new top row shows them,
+  // the old one hides them again.
+  if (GetTopRow() != oldTop && HaveHideDuplicates()) {
+    InvalidateRow(oldTop);
+    InvalidateRow(GetTopRow());
+  }
 }
 
 void TCustomVAZideRu::CheckSetCurGroupDataNode(TGroupDataTreeNodeEh* node, bool force) {
@@ -255,18 +272,19 @@ bool TCustomVAZideRu::KeyDownInGroupDataNode(WORD& key, TShiftState shift) {
       if (node->Expanded())
         node->SetExpanded(false);
       else
-        SetLeftCol(std::max(GetFixedCols(), GetLeftCol() - 1));
+        SafeSmoothScrollData(-GetHorzScrollStep(), 0);
       return take();
     case VK_RIGHT:
       if (!node->Expanded())
         node->SetExpanded(true);
       else
-        SetLeftCol(std::min(GetColCount() - 1, GetLeftCol() + 1));
+        SafeSmoothScrollData(GetHorzScrollStep(), 0);
       return take();
     case VK_MULTIPLY: node->SetExpanded(!node->Expanded()); return take();
     case VK_ADD: node->SetExpanded(true); return take();
     case VK_SUBTRACT: node->SetExpanded(false); return take();
-    default: return false;
+    // A group row has no record: Insert, Home, End, Tab, F2 and the rest have nothing to act on.
+    default: return take();
   }
 }
 

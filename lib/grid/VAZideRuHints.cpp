@@ -71,13 +71,15 @@ void TCustomVAZideRu::DefaultFillDataHintShowInfo(TPoint cursorPos, TGridCoord c
     if (cursorPos.X >= rect.Right) text.clear();
   }
   bool firstVisible = FVisibleColumns->Count() > 0 && (*FVisibleColumns)[0] == column;
+  // The first column's text starts after the tree's boxes and the detail panel's sign.
+  if (firstVisible && IsTreeView()) rect.Left += GetCellTreeElmentsAreaWidth();
   if (firstVisible && FRowDetailPanel->GetActive()) rect.Left += 18;
   if (column->GetImageList() && column->GetShowImageAndText()) rect.Left += column->GetImageList()->GetWidth() + 5;
 
   bool imageOrCheck = type == ctKeyImageList || type == ctCheckboxes;
   TAlignment alignment = imageOrCheck ? taLeftJustify : column->GetAlignment();
   TCanvas* c = GetCanvas();
-  bool wordWrap = column->GetWordWrap() && (rect.Bottom - rect.Top) >= 2 * c->TextHeight(QStringLiteral("Wg"));
+  bool wordWrap = column->GetWordWrap() && column->CurLineWordWrap(rect.Bottom - rect.Top);
 
   TFont* font = GetToolTipsFont();
   font->Assign(column->GetFont());
@@ -128,7 +130,10 @@ bool TCustomVAZideRu::FillTitleOrFooterHint(THintInfo& info, TColumnEh* column, 
     wordWrap = f->GetWordWrap();
     alignment = f->GetAlignment();
     text = GetFooterValue(cell.Y - GetRowCount(), column);
-    info.HintColor = f->GetColor();
+    // The program's footer event may change the text, the colour and the alignment shown.
+    TColor color = f->GetColor();
+    GetFooterParams(column->GetIndex(), cell.Y - GetRowCount(), column, font, color, alignment, TGridDrawState(), text);
+    info.HintColor = color;
   } else {
     TColumnTitleEh* t = column->GetTitle();
     if (!t->GetToolTips()) return false;
@@ -228,6 +233,9 @@ void TCustomVAZideRu::CMHintShow(TCMHintShow& message) {
       info->HintStr.clear();
       return;
     }
+    // An open detail panel below the row is not part of the cell.
+    if (FRowDetailPanel->GetVisible() && cell.Y == GetRow())
+      cellRect.Bottom = std::min(cellRect.Bottom, cellRect.Top + CalcRowDataRowHeight(dataRow));
     InstantReadRecordEnter(dataRow);
     auto leave = Finally([&] { InstantReadRecordLeave(); });
     TVAZideRuDataHintParams params;

@@ -67,6 +67,7 @@ TGridRect TCustomVAZideRu::DataBox() {
 void TCustomVAZideRu::InternalLayout() {
   if (IsLoading() || IsDestroying()) return;
   FAllDataRowHeightsNeedRecompute = false;
+  FIndicatorChanged = false;  // the layout sizes everything for the window as it is now
   if (HandleAllocated()) PeekMessage(WM_DEFERLAYOUTEH, WM_DEFERLAYOUTEH, true);
   LockPaint();
   auto unlock = Finally([&] { UnlockPaint(); });
@@ -238,6 +239,7 @@ void TCustomVAZideRu::InternalLayout() {
     UpdateRowCount();
   }
   if (FRowDetailPanel->GetVisible()) UpdateRowDetailPanel();
+  UpdateHorzExtScrollBar();
   UpdateActive();
   Invalidate();
   if (FFilterEditMode) UpdateFilterEdit(false);  // the edited filter cell may have moved
@@ -366,6 +368,7 @@ void TCustomVAZideRu::ColWidthsChanged() {
     TCustomGridEh::ColWidthsChanged();
   }
   InvalidateEditor();
+  UpdateHorzExtScrollBar();
   if (ViewScroll() && FLayoutLock == 0)
     UpdateAllDataRowHeights();
   else
@@ -602,24 +605,27 @@ void TCustomVAZideRu::ChangeScale(int m, int d) {
     FTitleFont->SetSize(MulDiv(GetFont()->GetSize(), m, d));
     FFooterFont->SetSize(MulDiv(FFooterFont->GetSize(), m, d));
   }
-  FColumns->BeginUpdate();
-  auto end = Finally([&] { FColumns->EndUpdate(); });
-  int sum = 0, scaledSum = 0;
-  for (int i = 0; i < FColumns->GetCount(); i++) {
-    TColumnEh* c = FColumns->GetColumn(i);
-    TColumnEhValues a = c->GetAssignedValues();
-    if (a.Contains(cvFont)) c->GetFont()->SetSize(MulDiv(c->GetFont()->GetSize(), m, d));
-    if (a.Contains(cvTitleFont)) c->GetTitle()->GetFont()->SetSize(MulDiv(c->GetTitle()->GetFont()->GetSize(), m, d));
-    if (c->GetFooter()->GetAssignedValues().Contains(cvFooterFont))
-      c->GetFooter()->GetFont()->SetSize(MulDiv(c->GetFooter()->GetFont()->GetSize(), m, d));
-    for (int j = 0; j < c->GetFooters()->GetCount(); j++) {
-      TColumnFooterEh* f = c->GetFooters()->GetItem(j);
-      if (f->GetAssignedValues().Contains(cvFooterFont)) f->GetFont()->SetSize(MulDiv(f->GetFont()->GetSize(), m, d));
+  {
+    FColumns->BeginUpdate();
+    auto end = Finally([&] { FColumns->EndUpdate(); });
+    int sum = 0, scaledSum = 0;
+    for (int i = 0; i < FColumns->GetCount(); i++) {
+      TColumnEh* c = FColumns->GetColumn(i);
+      TColumnEhValues a = c->GetAssignedValues();
+      if (a.Contains(cvFont)) c->GetFont()->SetSize(MulDiv(c->GetFont()->GetSize(), m, d));
+      if (a.Contains(cvTitleFont)) c->GetTitle()->GetFont()->SetSize(MulDiv(c->GetTitle()->GetFont()->GetSize(), m, d));
+      if (c->GetFooter()->GetAssignedValues().Contains(cvFooterFont))
+        c->GetFooter()->GetFont()->SetSize(MulDiv(c->GetFooter()->GetFont()->GetSize(), m, d));
+      for (int j = 0; j < c->GetFooters()->GetCount(); j++) {
+        TColumnFooterEh* f = c->GetFooters()->GetItem(j);
+        if (f->GetAssignedValues().Contains(cvFooterFont)) f->GetFont()->SetSize(MulDiv(f->GetFont()->GetSize(), m, d));
+      }
+      // Running sums: each width is the scaled total so far minus what the columns before took.
+      sum += c->GetWidth();
+      int scaled = MulDiv(sum, m, d);
+      c->SetWidth(std::max(0, scaled - scaledSum));
+      scaledSum = scaled;
     }
-    // Running sums: each width is the scaled total so far minus what the columns before took.
-    sum += c->GetWidth();
-    int scaled = MulDiv(sum, m, d);
-    c->SetWidth(std::max(0, scaled - scaledSum));
-    scaledSum = scaled;
   }
+  TCustomGridEh::ChangeScale(m, d);
 }

@@ -65,6 +65,20 @@ void WrappingWriter(TCanvas* c, TRect aRect, int dx, int dy, const String& text,
 
 // ---- text and image writers ----
 
+void WriteTextOpaque(TCanvas* aCanvas, const TRect& aRect, int dx, int dy, TAlignment alignment, const String& text) {
+  if (!IsPureColor(aCanvas->GetBrush()->GetColor())) {
+    WriteTextEh(aCanvas, aRect, true, dx, dy, text, alignment, tlTop, false, false, 0, 0, false);
+    return;
+  }
+  const int width = aCanvas->TextWidth(text);
+  int x = aRect.Left + dx;
+  if (alignment == taRightJustify)
+    x = aRect.Right - width - 3;
+  else if (alignment == taCenter)
+    x = aRect.Left + (aRect.Right - aRect.Left) / 2 - width / 2;
+  aCanvas->ExtTextOut(x, aRect.Top + dy, ETO_CLIPPED | ETO_OPAQUE, &aRect, text);
+}
+
 String FitTextWithEllipsis(const String& text, TCanvas* canvas, int maxWidth) {
   String result = text;
   for (int i = 1; i <= int(text.size()) && canvas->TextWidth(result) > maxWidth; i++)
@@ -311,6 +325,10 @@ void TCustomVAZideRu::DrawCell(int aCol, int aRow, const TRect& aRect, TGridDraw
   }
 }
 
+bool TCustomVAZideRu::IsDrawCellByThemes(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) {
+  return ThemesEnabled() && !GetFlat() && CellHave3DRect(aCol, aRow, aRect, aState);
+}
+
 bool TCustomVAZideRu::CellHave3DRect(int aCol, int aRow, const TRect&, TGridDrawState aState) {
   int dataTop = GetTopDataOffset();
   bool filterRow = aRow == dataTop - 1 && aRow >= GetTitleRows();
@@ -486,8 +504,11 @@ void TCustomVAZideRu::DrawDataCell(int aCol, int aRow, int areaCol, int areaRow,
   auto leave = Finally([&] { InstantReadRecordLeave(); });
   CutRowAboveDetailPanel(column, aRow, aRect);
 
-  if (column->GetColor() == GetColor() && FOddRowColor != FEvenRowColor && (ds->IsSequenced() || MemTableSupport())) {
-    int recNo = DataRowToRecNo(areaRow);
+  // Record numbers come from a sequenced dataset, or from the sum list's own count of records.
+  const bool virtualNumbers = FSumList->GetActive() && FSumList->GetVirtualRecords() && !ds->IsSequenced();
+  if (column->GetColor() == GetColor() && FOddRowColor != FEvenRowColor &&
+      (ds->IsSequenced() || MemTableSupport() || virtualNumbers)) {
+    int recNo = virtualNumbers ? FSumList->GetRecNo() : DataRowToRecNo(areaRow);
     c->GetBrush()->SetColor(recNo % 2 == 1 ? FOddRowColor : FEvenRowColor);
   }
 
@@ -678,6 +699,7 @@ void TCustomVAZideRu::DefaultDrawColumnDataCell(TGridCoord cell, TGridCoord area
       }
     }
   }
+  if (params.State.Contains(gdSelected)) OverlaySelectionByTheme(cell, areaCell, column, inner, params);
 
   if (showButtons) {
     bool focusedCell = params.State.Contains(gdFocused) ||

@@ -43,49 +43,6 @@ void DrawSortMarkerImage(TCanvas* canvas, int x, int y, TSortMarkerEh marker, bo
   canvas->Polygon(points);
 }
 
-// The indicator images: the current-record arrow (white on a multi-selected row or in the
-// in-place search colour while searching), the edit pencil and the insert star.
-void DrawIndicatorImage(TCanvas* canvas, int x, int y, TVAZideRuRowIndicatorTypeEh kind) {
-  TBrush* brush = canvas->GetBrush();
-  TPen* pen = canvas->GetPen();
-  auto restore = KeepBrushAndPen(canvas);
-  brush->SetStyle(bsSolid);
-  const int midY = y + kIndicatorImageHeight / 2;
-  switch (kind) {
-    case giNormalArrowEh:
-    case giSelectedArrowEh:
-    case giInplaceSearch: {
-      if (kind == giInplaceSearch)
-        canvas->FillRectColor(Rect(x, y, x + kIndicatorImageWidth, y + kIndicatorImageHeight), 0x00FFFF);
-      const TColor c = kind == giNormalArrowEh ? clBlack : clWhite;
-      brush->SetColor(c);
-      pen->SetColor(kind == giSelectedArrowEh ? clBlack : c);
-      canvas->Polygon(std::vector<TPoint>{{x + 2, y + 1}, {x + 6, midY}, {x + 2, y + kIndicatorImageHeight - 2}});
-      return;
-    }
-    case giEditEh:
-      pen->SetColor(clBlack);
-      canvas->MoveTo(x + 1, y + kIndicatorImageHeight - 2);
-      canvas->LineTo(x + kIndicatorImageWidth - 1, y + 1);
-      canvas->MoveTo(x + 1, y + kIndicatorImageHeight - 1);
-      canvas->LineTo(x + 4, y + kIndicatorImageHeight - 1);
-      return;
-    case giInsertEh: {
-      pen->SetColor(clBlack);
-      const int cx = x + kIndicatorImageWidth / 2;
-      canvas->MoveTo(cx, midY - 3);
-      canvas->LineTo(cx, midY + 4);
-      canvas->MoveTo(cx - 3, midY);
-      canvas->LineTo(cx + 4, midY);
-      canvas->MoveTo(cx - 2, midY - 2);
-      canvas->LineTo(cx + 3, midY + 3);
-      canvas->MoveTo(cx + 2, midY - 2);
-      canvas->LineTo(cx - 3, midY + 3);
-      return;
-    }
-  }
-}
-
 // Which area of the grid a cell lies in.
 TCellAreaTypeEh CellArea(TCustomVAZideRu* grid, int aCol, int aRow) {
   int areaCol = 0, areaRow = 0;
@@ -184,6 +141,7 @@ void TCustomVAZideRu::DrawTitleCell(int aCol, int aRow, const TRect& aRect, TGri
   }
   TDBGirdDrawTitleStateEh ts;
   ts.Has3D = CellHave3DRect(aCol, aRow, aRect, aState);
+  ts.ByTheme = IsDrawCellByThemes(aCol, aRow, aRect, aState);
   ts.Background = column->GetTitle()->GetColor();
   TRect cellRect = aRect;
   const bool multiTitle = IsUseMultiTitle() && FHeadTree;
@@ -442,9 +400,12 @@ void TCustomVAZideRu::DrawSubTitleCell(int aCol, int aRow, const TRect& aRect, T
 // ---- the indicator ----
 
 void TCustomVAZideRu::DrawRowIndicator(int, int, const TRect& aRect, int dx, int dy, TVAZideRuRowIndicatorTypeEh kind) {
-  const int x = aRect.Left + (aRect.Width() - kIndicatorImageWidth) / 2 + dx;
-  const int y = aRect.Top + (aRect.Height() - kIndicatorImageHeight) / 2 + dy;
-  DrawIndicatorImage(CellCanvas(), x, y, kind);
+  // The kinds' images in the unit's indicator list.
+  static const int kImageOfKind[] = {0, 5, 1, 2, 6};
+  TImageList* images = VAZideRuIndicators();
+  const int x = aRect.Left + (aRect.Width() - images->GetWidth()) / 2 + dx;
+  const int y = aRect.Top + (aRect.Height() - images->GetHeight()) / 2 + dy;
+  images->Draw(CellCanvas(), x, y, kImageOfKind[kind]);
 }
 
 void TCustomVAZideRu::DrawIndicatorDropDownSign(int, int, const TRect& aRect, bool highlighted) {

@@ -606,6 +606,7 @@ void TCustomVAZideRu::CMCancelMode(TCMCancelMode& message) {
 
 void TCustomVAZideRu::WMKillFocus(TWMKillFocus& message) {
   TCustomGridEh::WMKillFocus(message);
+  GridFocusChanged(false, reinterpret_cast<TWinControl*>(message.WParam));
   if (!FInTitleFilterListboxVisible || !FInTitleFilterListbox) return;
   auto* to = reinterpret_cast<TWinControl*>(message.WParam);
   if (to && (to == FInTitleFilterListbox || FInTitleFilterListbox->ContainsControl(to))) return;
@@ -613,13 +614,11 @@ void TCustomVAZideRu::WMKillFocus(TWMKillFocus& message) {
   InTitleFilterListboxCloseUp(false);
 }
 
-void TCustomVAZideRu::WMSetFocus(TWMSetFocus& message) {
-  TCustomGridEh::WMSetFocus(message);
-  // The editor itself hands the focus over when it is hidden.
-  auto* from = reinterpret_cast<TWinControl*>(message.WParam);
+// While the filter row is being edited its editor takes back the focus the grid gains; the
+// editor itself hands the focus over when it is hidden.
+void TCustomVAZideRu::FilterEditTakeFocusBack(TWinControl* from) {
   if (!FFilterEditMode || !FFilterEdit || (from && (from == FFilterEdit || FFilterEdit->ContainsControl(from))) ||
-      !FFilterEdit->GetVisible() ||
-      !FFilterEdit->CanFocus() || FFilterEdit->Focused())
+      !FFilterEdit->GetVisible() || !FFilterEdit->CanFocus() || FFilterEdit->Focused())
     return;
   FFilterEdit->SetFocus();
 }

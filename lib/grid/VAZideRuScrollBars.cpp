@@ -133,6 +133,7 @@ bool TVAZideRuScrollBar::IsScrollBarShowing() {
 void TCustomVAZideRu::CreateParams(TCreateParams& params) {
   TCustomGridEh::CreateParams(params);
   params.Style |= WS_VSCROLL;
+  params.Style |= WS_CLIPCHILDREN;  // the editor and the detail panel are not painted over
 }
 
 void TCustomVAZideRu::UpdateScrollRange() {

@@ -323,10 +323,43 @@ struct TUnitState {
   std::unique_ptr<TFont> SortIndexFont;
   std::unique_ptr<TVAZideRuStyle> Style;
   std::unique_ptr<TVAZideRuCenter> Center;
+  // Components live for the whole program: freeing them at exit would reach the component
+  // bookkeeping after it is gone.
+  TImageList* Indicators = nullptr;
+  TImageList* SortMarkers = nullptr;
 };
 TUnitState& Unit() {
   static TUnitState state;
   return state;
+}
+
+// The white-arrow bitmap's background: the colour that stands for transparency in it.
+constexpr TColor kArrowMaskColor = TColor(0x808000);
+
+TImageList* LoadImageList(const std::vector<std::pair<const char*, TColor>>& images) {
+  TBitmap first;
+  first.LoadFromResourceName(QString::fromLatin1(images.front().first));
+  auto* list = new TImageList(first.GetWidth(), first.GetHeight());
+  for (const auto& [name, mask] : images) {
+    TBitmap b;
+    b.LoadFromResourceName(QString::fromLatin1(name));
+    list->AddMasked(&b, mask);
+  }
+  return list;
+}
+
+void BuildImageLists(TUnitState& u) {
+  u.Indicators = LoadImageList({{"DBGARROWEH", clWhite},
+                                {"DBEDITEH", clWhite},
+                                {"DBINSERTEH", clWhite},
+                                {"DBMULTIDOTEH", clWhite},
+                                {"DBMULTIARROWEH", clWhite},
+                                {"DBGARROWEHW", kArrowMaskColor}});
+  u.SortMarkers = LoadImageList({{"DBSMDOWNEH", clWhite},
+                                 {"DBSMUPEH", clWhite},
+                                 {"DROPDOWNEH", clWhite},
+                                 {"DBSMDOWNEH_1", clWhite},
+                                 {"DBSMUPEH_1", clWhite}});
 }
 
 TCursor LoadGridCursor(const char* name, int hotX, int hotY) {
@@ -352,6 +385,8 @@ void InitVAZideRuUnit() {
   u.SortIndexFont->SetHeight(1 - marker.GetHeight());
   u.SortIndexFont->SetName(QStringLiteral("Arial"));
 
+  BuildImageLists(u);
+
   // Hot spots at the arrow tips.
   u.Down = LoadGridCursor("DOWNCUREH", 15, 0);
   u.Right = LoadGridCursor("RIGHTCUREH", 31, 15);
@@ -367,9 +402,42 @@ void InitVAZideRuUnit() {
   VAZideRuFindDialogKey = ShortCut('F', TShiftState{ssCtrl});
   VAZideRuShowInTitleFilterBox = ShortCut('T', TShiftState{ssCtrl});
   VAZideRuDebugDraw = false;
+  u.Done = true;  // the search mark is made with the unit's colour set above
+  RecreateInplaceSearchIndicator();
   InitVAZideRuFindDlgsUnit();
   RegisterVAZideRuLayoutInterceptors();
   u.Done = true;
+}
+
+TImageList* VAZideRuIndicators() {
+  InitVAZideRuUnit();
+  return Unit().Indicators;
+}
+
+TImageList* VAZideRuSortMarkerImages() {
+  InitVAZideRuUnit();
+  return Unit().SortMarkers;
+}
+
+void RecreateInplaceSearchIndicator() {
+  TImageList* indicators = VAZideRuIndicators();
+  if (!indicators) return;
+  // The white arrow on the search colour; a search colour equal to the mask colour would vanish.
+  const TColor back = VAZideRuInplaceSearchColor == kArrowMaskColor ? TColor(RGB(0, 127, 127))
+                                                                    : VAZideRuInplaceSearchColor;
+  TBitmap arrow;
+  arrow.LoadFromResourceName(QStringLiteral("DBGARROWEHW"));
+  QImage& image = arrow.Image();
+  image = image.convertToFormat(QImage::Format_ARGB32);
+  const QRgb white = ColorToQColor(clWhite).rgb() & 0xFFFFFF;
+  const QRgb fill = ColorToQColor(back).rgb();
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if ((line[x] & 0xFFFFFF) == white) line[x] = fill;
+  }
+  if (indicators->GetCount() == 7) indicators->Delete(6);
+  indicators->AddMasked(&arrow, kArrowMaskColor);
 }
 
 TCursor VAZideRuDownCursor() { return Unit().Down; }

@@ -276,3 +276,25 @@ TEST_F(DetailPanelFixture, TheSignShowsPlusOrMinusThroughTheRecorder) {
 }
 
 }  // namespace
+
+TEST_F(DetailPanelFixture, AnOpenPanelIsPlacedAgainWhenTheGridIsResized) {
+  Open(5);
+  Panel()->SetHeight(100);
+  Panel()->SetVisible(true);
+  ASSERT_EQ(Control()->GetHeight(), 100);
+  const int top = Control()->GetTop();
+  // Shrunk below the panel's bottom: the panel ends at the new client bottom.
+  Grid->SetHeight(top + 60 + Grid->GetHeight() - Grid->GetClientHeight());
+  QApplication::processEvents();
+  EXPECT_TRUE(Control()->GetVisible());
+  EXPECT_EQ(Control()->GetTop() + Control()->GetHeight(), Grid->GetClientHeight());
+  // Grown again: it takes its own height back.
+  Grid->SetHeight(400);
+  QApplication::processEvents();
+  EXPECT_EQ(Control()->GetHeight(), 100);
+  // A narrower grid narrows a panel that would not fit.
+  Panel()->SetWidth(450);
+  Grid->SetWidth(300);
+  QApplication::processEvents();
+  EXPECT_EQ(Control()->GetWidth(), Grid->GetClientWidth() - 18);
+}

@@ -960,3 +960,99 @@ TEST_F(GroupingFixture, GroupRowsFollowTheGridsFontWhileTheGroupingHasNoneOfItsO
   EXPECT_EQ(Groups()->GetFont()->GetSize(), Grid->GetFont()->GetSize());
   EXPECT_TRUE(Groups()->GetParentFont()) << "following the grid is no font of its own";
 }
+
+TEST_F(GroupingFixture, AGroupRowTakesEveryKeyAndItsSidewaysKeysScrollByTheStep) {
+  Open({{"A", 1}, {"B", 1}});
+  Grid->SetOptions(Grid->GetOptions() + TDBGridOptions{dgEditing});
+  for (int i = 0; i < Grid->GetColumns()->GetCount(); i++) Grid->GetColumns()->GetColumn(i)->SetWidth(300);
+  Grid->GetHorzScrollBar()->SetSmoothStep(true);
+  GroupBy({"Grp"}, false);
+  Grid->SetCurGroupDataNode(Group({"B"}), true);
+  const int col = Grid->GetCol();
+  // Keys the record rows act on find nothing to act on here.
+  for (WORD k : {WORD(VK_INSERT), WORD(VK_HOME), WORD(VK_END), WORD(VK_TAB), WORD(VK_F2), WORD(VK_DELETE)}) {
+    WORD key = k;
+    Grid->KeyDown(key, TShiftState());
+    EXPECT_EQ(key, 0) << "key " << k;
+    EXPECT_EQ(Table->GetState(), dsBrowse) << "key " << k;
+    EXPECT_EQ(Grid->GetCol(), col) << "key " << k;
+    EXPECT_FALSE(Grid->GetEditorMode()) << "key " << k;
+  }
+  EXPECT_EQ(Visible(), QStringLiteral("[A] [B]"));
+  // Right opens a collapsed group, then scrolls; Left closes an open one, then scrolls back.
+  const int step = Grid->GetHorzScrollStep();
+  ASSERT_GT(step, 1);
+  Key(VK_RIGHT);
+  EXPECT_EQ(Visible(), QStringLiteral("[A] [B] 2"));
+  EXPECT_EQ(Grid->GetHorzScrollPos(), 0);
+  Key(VK_RIGHT);
+  EXPECT_EQ(Grid->GetHorzScrollPos(), step);
+  EXPECT_EQ(Grid->GetCol(), col) << "the current column stays";
+  Key(VK_LEFT);
+  EXPECT_EQ(Visible(), QStringLiteral("[A] [B]"));
+  EXPECT_EQ(Grid->GetHorzScrollPos(), step);
+  Key(VK_LEFT);
+  EXPECT_EQ(Grid->GetHorzScrollPos(), 0);
+}
+
+namespace {
+
+struct GroupedRowsFixture : GroupingFixture {
+  void OpenManyOfOneGroup(int count) {
+    auto t = std::make_unique<TMemTableEh>(nullptr);
+    t->GetFieldDefs()->Add(QStringLiteral("Grp"), ftString, 10);
+    t->GetFieldDefs()->Add(QStringLiteral("Sub"), ftInteger);
+    t->GetFieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+    t->CreateDataSet();
+    for (int id = 1; id <= count; id++) {
+      t->Append();
+      t->FieldByName(QStringLiteral("Grp"))->SetAsString(QStringLiteral("A"));
+      t->FieldByName(QStringLiteral("Sub"))->SetAsInteger(id / 3);
+      t->FieldByName(QStringLiteral("Id"))->SetAsInteger(id);
+      t->Post();
+    }
+    t->First();
+    for (const char* name : {"Grp", "Sub", "Id"}) Grid->GetColumns()->Add()->SetFieldName(QString::fromLatin1(name));
+    Attach(std::move(t));
+    QApplication::processEvents();
+  }
+  bool RowInView(int row) { return row >= Grid->GetTopRow() && row < Grid->GetTopRow() + Grid->GetVisibleRowCount(); }
+  QPoint Centre(int row) {
+    TRect cell = Grid->CellRect(Grid->GetIndicatorOffset() + 1, row);
+    int border = (Grid->GetWidth() - Grid->GetClientWidth()) / 2;
+    return QPoint((cell.Left + cell.Right) / 2 + border, (cell.Top + cell.Bottom) / 2 + border);
+  }
+};
+
+}  // namespace
+
+TEST_F(GroupedRowsFixture, AMoveToARecordOfARowPanelGridBringsItsRowIntoView) {
+  OpenManyOfOneGroup(20);
+  Grid->GetRowPanel()->SetActive(true);
+  GroupBy({"Grp"}, true);
+  Grid->SetHeight(150);
+  QApplication::processEvents();
+  ASSERT_FALSE(RowInView(Offset() + 15));
+  Grid->SetCurGroupDataNode(Tree()->GetFlatVisibleItem(15), true);
+  EXPECT_EQ(Grid->GetRow(), Offset() + 15);
+  EXPECT_TRUE(RowInView(Grid->GetRow()));
+  EXPECT_EQ(CurrentId(), 15);
+  Grid->SetCurGroupDataNode(Tree()->GetFlatVisibleItem(1), true);
+  EXPECT_TRUE(RowInView(Grid->GetRow()));
+}
+
+TEST_F(GroupedRowsFixture, ANewTopRowRepaintsTheValuesThatHidDuplicates) {
+  OpenManyOfOneGroup(20);
+  Column("Sub")->SetHideDuplicates(true);
+  GroupBy({"Grp"}, true);
+  FitRows(5);
+  Grid->SetCurGroupDataNode(Tree()->GetFlatVisibleItem(4), true);
+  const int top = Grid->GetTopRow();
+  QApplication::processEvents();
+  QRegion pending;
+  Grid->BackingImage(pending);  // everything painted
+  Grid->DataGroupsMoveBy(1);
+  ASSERT_EQ(Grid->GetTopRow(), top + 1);
+  Grid->BackingImage(pending);
+  EXPECT_TRUE(pending.contains(Centre(Grid->GetTopRow()))) << "the new top row shows its value again";
+}

@@ -143,6 +143,39 @@ TEST_F(EditorFixture, KeyListWritesTheKeyOfTheChosenText) {
   EXPECT_EQ(Field("Name")->GetAsString(), QStringLiteral("k2"));
 }
 
+TEST_F(EditorFixture, TheEditLimitIsTheStringFieldsSizeUnlessAKeyListGivesTheText) {
+  struct TCase {
+    int Column;
+    bool Keys;
+    int Limit;
+  } const cases[] = {{1, false, 20}, {1, true, 0}, {0, false, 0}, {2, true, 0}};
+  for (const TCase& k : cases) {
+    TColumnEh* c = Column(k.Column);
+    c->GetKeyList()->Clear();
+    c->GetPickList()->Clear();
+    if (k.Keys) {
+      c->GetPickList()->Add(QStringLiteral("a"));
+      c->GetKeyList()->Add(QStringLiteral("1"));
+    }
+    Grid->SetSelectedIndex(k.Column);
+    EXPECT_EQ(Grid->GetEditLimit(), k.Limit) << "column " << k.Column << " keys " << k.Keys;
+  }
+}
+
+TEST_F(EditorFixture, AKeyListTextLongerThanTheKeyFieldIsShownWhole) {
+  TColumnEh* c = Column(1);
+  const String longText = QString::fromUtf8("Первая длинная строка выбора");
+  ASSERT_GT(longText.size(), Field("Name")->GetSize());
+  c->GetPickList()->Add(longText);
+  c->GetKeyList()->Add(QStringLiteral("k1"));
+  Table->Edit();
+  Field("Name")->SetAsString(QStringLiteral("k1"));
+  Table->Post();
+  TDBGridInplaceEdit* e = Open(1);
+  EXPECT_EQ(e->GetMaxLength(), 0);
+  EXPECT_EQ(e->GetText(), longText);
+}
+
 TEST_F(EditorFixture, CalendarKeepsTheTimeOfDayOfTheField) {
   TDBGridInplaceEdit* e = Open(3);
   ASSERT_EQ(e->GetEditStyle(), esCalendar);

@@ -94,6 +94,19 @@ TEST_F(TitleFixture, TitleClicksCycleSortMarkersAndCtrlDefersTheSorting) {
   EXPECT_EQ(Applied, 3) << "nothing is pending any more";
 }
 
+TEST_F(TitleFixture, LosingTheFocusAppliesTheMarkersCtrlLeftPending) {
+  Click(Center(1, 0), MK_CONTROL);
+  Click(Center(2, 0), MK_CONTROL);
+  ASSERT_EQ(Applied, 0);
+  Grid->Perform(WM_KILLFOCUS, 0, 0);
+  EXPECT_EQ(Applied, 1) << "the pending markers are applied once";
+  WORD key = VK_CONTROL;
+  Grid->KeyUp(key, TShiftState());
+  EXPECT_EQ(Applied, 1) << "releasing Ctrl afterwards finds nothing pending";
+  Grid->Perform(WM_KILLFOCUS, 0, 0);
+  EXPECT_EQ(Applied, 1);
+}
+
 TEST_F(TitleFixture, ATitleButtonClicksOnlyWhenReleasedOverItself) {
   // Without column moving a press that wanders off stays a press of the button.
   Grid->SetOptionsEh(Grid->GetOptionsEh() - TVAZideRuOptions{dghColumnMove});

@@ -434,3 +434,29 @@ TEST(ClipboardFormats, TextGoesOutAsUnicodeAndCp1251AndNamedFormatsRoundTrip) {
 }  // namespace
 
 #include "FormsTest.moc"
+
+TEST_F(FormsFixture, ScalingAFormScalesItsControlsEdgesAndOwnFonts) {
+  TForm form(nullptr);
+  form.SetClientWidth(200);
+  form.SetClientHeight(100);
+  form.GetFont()->SetSize(8);
+  auto* panel = new TPanel(&form);
+  panel->SetParent(&form);
+  panel->SetBounds(10, 10, 33, 20);
+  auto* inner = new TPanel(&form);
+  inner->SetParent(panel);
+  inner->SetBounds(1, 1, 33, 15);
+  auto* own = new TLabel(&form);
+  own->SetParent(&form);
+  own->SetBounds(43, 10, 33, 13);
+  own->GetFont()->SetSize(10);
+  form.ScaleBy(3, 2);
+  EXPECT_EQ(form.GetFont()->GetSize(), 12);
+  EXPECT_EQ(form.GetClientWidth(), 300);
+  EXPECT_EQ(form.GetClientHeight(), 150);
+  EXPECT_EQ(panel->GetBoundsRect(), Rect(15, 15, 65, 45)) << "edges scale (rounded): 10..43 becomes 15..65";
+  EXPECT_EQ(own->GetLeft(), 65) << "the neighbour still touches";
+  EXPECT_EQ(inner->GetBoundsRect(), Rect(2, 2, 51, 24));
+  EXPECT_EQ(own->GetFont()->GetSize(), 15) << "a font of its own scales";
+  EXPECT_EQ(panel->GetFont()->GetSize(), 12) << "a parent's font is followed";
+}

@@ -232,6 +232,8 @@ public:
   void SetWidth(int value) { SetBounds(FLeft, FTop, value, FHeight); }
   void SetHeight(int value) { SetBounds(FLeft, FTop, FWidth, value); }
   virtual void SetBounds(int aLeft, int aTop, int aWidth, int aHeight);
+  /// Form scaling by M/D: position, size and (unless it follows the parent's) font.
+  virtual void ChangeScale(int m, int d);
   TRect GetBoundsRect() const { return Rect(FLeft, FTop, FLeft + FWidth, FTop + FHeight); }
   void SetBoundsRect(const TRect& r) { SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top); }
   /// (0, 0, client width, client height).
@@ -517,6 +519,8 @@ public:
   TControl* Controls(int index) const { return GetControl(index); }
   void InsertControl(TControl* aControl);
   void RemoveControl(TControl* aControl);
+  /// The children are scaled with the control.
+  void ChangeScale(int m, int d) override;
   bool ContainsControl(const TControl* control) const;
   /// The topmost child at a client point (windowless ones included when asked).
   TControl* ControlAtPos(const TPoint& pos, bool allowDisabled, bool allowWinControls = false) const;

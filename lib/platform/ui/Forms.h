@@ -94,6 +94,8 @@ public:
   void SetOldCreateOrder(bool v) { FOldCreateOrder = v; }
   bool GetScaled() const { return FScaled; }
   void SetScaled(bool v) { FScaled = v; }
+  /// Scales the form's contents by M/D: its font, client size and every control on it.
+  void ScaleBy(int m, int d);
   TMainMenu* GetMenu() const { return FMenu; }
   void SetMenu(TMainMenu* v) { FMenu = v; }
 

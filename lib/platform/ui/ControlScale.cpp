@@ -1,0 +1,29 @@
+// Form scaling: a form made for another screen or font size scales its controls' places, sizes
+// and fonts by M/D, each control in its own way (ChangeScale).
+#include "system/Math.h"
+#include "ui/Controls.h"
+#include "ui/Forms.h"
+
+void TControl::ChangeScale(int m, int d) {
+  if (m == d || d == 0) return;
+  // Right and bottom edges are scaled, not the sizes, so that neighbours stay touching.
+  const int left = MulDiv(FLeft, m, d), top = MulDiv(FTop, m, d);
+  SetBounds(left, top, MulDiv(FLeft + FWidth, m, d) - left, MulDiv(FTop + FHeight, m, d) - top);
+  if (!GetParentFont()) GetFont()->SetSize(MulDiv(GetFont()->GetSize(), m, d));
+}
+
+void TWinControl::ChangeScale(int m, int d) {
+  if (m == d || d == 0) return;
+  const std::vector<TControl*> children = FControls;
+  for (TControl* c : children) c->ChangeScale(m, d);
+  TControl::ChangeScale(m, d);
+}
+
+void TCustomForm::ScaleBy(int m, int d) {
+  if (m == d || d == 0) return;
+  const int clientWidth = GetClientWidth(), clientHeight = GetClientHeight();
+  GetFont()->SetSize(MulDiv(GetFont()->GetSize(), m, d));
+  for (int i = 0; i < GetControlCount(); i++) GetControl(i)->ChangeScale(m, d);
+  SetClientWidth(MulDiv(clientWidth, m, d));
+  SetClientHeight(MulDiv(clientHeight, m, d));
+}
