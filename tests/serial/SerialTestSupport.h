@@ -286,17 +286,20 @@ private:
   int FError = 0;
 };
 
-// The simulator running in-process on its own pseudo-terminal, and a link opened on it.
+// The simulator running in-process on its own pseudo-terminal, and a link opened on it. The
+// station answers within the link's writes (SimLinePort.h): only an injected fault makes a
+// request fail.
 class TSimFixture : public ::testing::Test {
 protected:
   void StartSim(TSimOptions options = {}) {
     options.SerialCommPath = FDir.File("SerialComm.txt");
     options.ComNumber = 9;
+    options.ServeOnCaller = true;
     FServer = std::make_unique<TSimServer>(options);
     std::string error;
     ASSERT_TRUE(FServer->Start(error)) << error;
     FThread = std::thread([this] { FServer->Run(); });
-    FLink = std::make_unique<TStationLink>(FHost, TSerialPortFactory{}, Sources());
+    FLink = std::make_unique<TStationLink>(FHost, [this] { return MakeSimLinePort(*FServer); }, Sources());
     FLink->PortNumber = 9;
     FLink->WaitAfterFirstOpen = [] {};
     ASSERT_EQ(FLink->OpenPort(), 0);
