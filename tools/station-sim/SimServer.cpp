@@ -49,6 +49,7 @@ std::string Errno(const std::string& what) { return what + ": " + std::strerror(
 
 TSimServer::TSimServer(TSimOptions options) : FOptions(std::move(options)) {
   FStation.OnMemoryWritten = [this] { FDirty = true; };
+  FStation.SetFrameGapMs(FOptions.FrameGapMs);
 }
 
 TSimServer::~TSimServer() { Shutdown(); }

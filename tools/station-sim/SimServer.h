@@ -41,6 +41,10 @@ struct TSimOptions {
   // The line is served on the client's thread through ServeLine() (see SimLinePort.h), not by
   // Run(): for a client in the simulator's own process.
   bool ServeOnCaller = false;
+  // The pause between two received bytes that ends a frame (0: none does). Served by Run(), a
+  // byte counts as arrived when the loop reads it: a client that floods the line faster than a
+  // busy machine runs the loop sets 0, so that the loop's own delays never cut its frames.
+  double FrameGapMs = kSimFrameGapMs;
 };
 
 // Time of one byte on the station's line: 10 bits at 19200 baud, in milliseconds.
