@@ -284,15 +284,16 @@ bool TSimServer::WaitUntil(double deadlineMs, bool abortOnInput) {
     SleepUntilMs(deadlineMs);
     return true;
   }
+  // A byte that came while this loop was held back counts even when the deadline has passed.
   for (;;) {
     double left = deadlineMs - SimNowMs();
-    if (left <= 0)
-      return true;
     pollfd p{FMaster, POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(std::ceil(left))) > 0 && (p.revents & POLLIN))
+    if (::poll(&p, 1, left > 0 ? static_cast<int>(std::ceil(left)) : 0) > 0 && (p.revents & POLLIN))
       return false;
     if (FStopping)
       return false;
+    if (left <= 0)
+      return true;
   }
 }
 
@@ -345,8 +346,12 @@ void TSimServer::SendReply(const TSimReply& reply, double startMs) {
       WriteByte(b);
     return;
   }
+  // A reply still going out when a new request begins is dropped too: the client has given up
+  // on it (a busy machine held this loop back past the client's time-outs), and the rest of it
+  // would only run into the answer to the new request, try after try.
   for (size_t i = 0; i < reply.Bytes.size(); ++i) {
-    WaitUntil(startMs + (i + 1) * kSimByteTimeMs, false);
+    if (!WaitUntil(startMs + (i + 1) * kSimByteTimeMs, !FOptions.ServeOnCaller))
+      return;
     WriteByte(reply.Bytes[i]);
   }
 }

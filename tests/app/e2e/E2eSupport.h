@@ -387,6 +387,10 @@ public:
     ::close(fds[0]);
     ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb named no display";
     Display = ":" + number.substr(0, number.find('\n'));
+    // The program is started only once the server answers a client: a busy machine can leave a
+    // program that comes too early without a display.
+    ASSERT_TRUE(WaitFor([&] { return Xdotool({"getdisplaygeometry"}) == 0; }, kStepMs, kWindowPollMs))
+        << "the X server " << Display << " never answered";
   }
 
   // Runs xdotool with the arguments; its exit code, standard output in out.
