@@ -368,7 +368,9 @@ public:
     int fds[2];
     ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
     TProcess::TOptions o;
-    o.Args = {"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+    // -noreset: a server resets itself when its last client goes, and a client that comes while it
+    // does (the program starting as an xdotool call ends) finds no display.
+    o.Args = {"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"};
     o.KeepFd = fds[1];
     ASSERT_TRUE(FProcess.Start(o));
     ::close(fds[1]);
