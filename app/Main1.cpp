@@ -171,11 +171,11 @@ void TFMain::BitBtn6Click(TObject*) {
   FRest->ShowIn(TRestMode::Restore);
 }
 
-void TFMain::SetComPortSources(const TComPortSources& sources) {
+void TFMain::SetComPortSources(const TComPortSources& sources, TSerialPortFactory portFactory) {
   FComPortSources = sources;
   const int portNumber = FLink->PortNumber;
   const int numRp = FLink->NumRp;
-  FLink = std::make_unique<TStationLink>(*this, TSerialPortFactory(), sources);
+  FLink = std::make_unique<TStationLink>(*this, std::move(portFactory), sources);
   FLink->PortNumber = portNumber;
   FLink->NumRp = numRp;
 }

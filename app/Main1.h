@@ -153,9 +153,9 @@ public:
   void StartUp();
   // Fixed row captions of the six tables.
   void FillTableCaptions();
-  // Where StartUp lists the COM ports and the link finds their devices; tests point it at a
-  // fixture. Set it before StartUp.
-  void SetComPortSources(const TComPortSources& sources);
+  // Where StartUp lists the COM ports and the link finds their devices, and what opens them
+  // (a TSerialPort when empty); tests point it at a fixture. Set it before StartUp.
+  void SetComPortSources(const TComPortSources& sources, TSerialPortFactory portFactory = {});
   // The six tables in the order the window puts them into edit state.
   std::array<TMemTableEh*, 6> MonitorTables() const;
   // Puts the six tables into edit state / posts them (in the orders the handlers use).

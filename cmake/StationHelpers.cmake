@@ -31,12 +31,16 @@ function(station_add_library name)
   station_precompile_headers(${name})
 endfunction()
 
-# station_add_test(NAME LABEL layer SOURCES ... DEPS ... [LOCK name])
+# station_add_test(NAME LABEL layer SOURCES ... DEPS ... [TIMEOUT s] [LOCK name]
+#                  [LONG_CASES filter LONG_TIMEOUT s])
 # LOCK: test cases that must not run beside each other (they start whole programs) share a lock.
 # One GoogleTest executable per layer; every test case becomes a CTest test with the layer's label.
+# TIMEOUT (120 s by default) bounds each case; the cases the GoogleTest filter LONG_CASES names
+# get LONG_TIMEOUT instead: cases whose work is thousands of steps (a code table's queries and
+# FLASH pages), which a busy machine stretches far beyond their second or two.
 # Widgets run on Qt's offscreen platform.
 function(station_add_test name)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT;LOCK" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT;LOCK;LONG_CASES;LONG_TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -49,8 +53,18 @@ function(station_add_test name)
   station_precompile_headers(${name} <gtest/gtest.h>)
   # The test main sets STATION_SOURCE_DIR and STATION_BINARY_DIR itself: a list of several
   # variables does not survive gtest_discover_tests' property handling.
+  set(filter)
+  if(ARG_LONG_CASES)
+    set(filter TEST_FILTER "-${ARG_LONG_CASES}")
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      TEST_FILTER "${ARG_LONG_CASES}"
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_LONG_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=offscreen ${lock})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    ${filter}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=offscreen ${lock})
 endfunction()

@@ -37,8 +37,9 @@ constexpr float kTemperatureBias = 56.0f;
 void ShowRefusal(const String& text) { ShowBox(text, String::fromUtf8(SCapError), MB_OK | MB_ICONWARNING); }
 
 // The characteristic point nearest to code i on one side, among the points of the sensor type
-// between code i and the bound. The query is the scratch query of the data module; the type is
-// a bound parameter, so any text (quotes included) is only ever a value.
+// between code i and the bound. The query is the scratch query of the data module; the code and
+// the type are bound parameters, so any text (quotes included) is only ever a value, and the
+// text changes only with the side: a table's 2,048 look-ups parse it twice, not at every code.
 struct TNeighbour {
   bool Found = false;
   float Code = 0;
@@ -47,12 +48,15 @@ struct TNeighbour {
 
 TNeighbour FindNeighbour(TADOQuery* query, bool upper, int code, const String& type) {
   query->Close();
-  query->GetSQL()->Clear();
-  query->GetSQL()->Add(QString::fromUtf8("SELECT TOP 1 [Код АЦП], Температура FROM Датчик WHERE [Код АЦП]") +
-                       (upper ? QStringLiteral(">=") : QStringLiteral("<=")) + String::number(code));
-  query->GetSQL()->Add(QString::fromUtf8(" AND [Код АЦП]") + (upper ? QStringLiteral("<=1023") : QStringLiteral(">=0")));
-  query->GetSQL()->Add(QString::fromUtf8(" AND Тип=:Typ"));
-  query->GetSQL()->Add(upper ? QString::fromUtf8(" ORDER BY [Код АЦП]") : QString::fromUtf8(" ORDER BY [Код АЦП] DESC"));
+  const String sql =
+      QString::fromUtf8("SELECT TOP 1 [Код АЦП], Температура FROM Датчик WHERE [Код АЦП]") +
+      (upper ? QStringLiteral(">=:Code AND [Код АЦП]<=1023") : QStringLiteral("<=:Code AND [Код АЦП]>=0")) +
+      QString::fromUtf8(" AND Тип=:Typ ORDER BY [Код АЦП]") + (upper ? QString() : QStringLiteral(" DESC"));
+  if (query->GetSQL()->GetCount() != 1 || query->GetSQL()->Strings(0) != sql) {
+    query->GetSQL()->Clear();
+    query->GetSQL()->Add(sql);
+  }
+  query->GetParameters()->ParamByName(QStringLiteral("Code"))->SetValue(Variant(code));
   query->GetParameters()->ParamByName(QStringLiteral("Typ"))->SetValue(Variant(type));
   query->Open();
   TNeighbour neighbour;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "EventLoopTestSupport.h"
+#include "SimLinePort.h"
 #include "SimMemory.h"
 #include "SimStation.h"
 #include "app/Main1.h"
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <poll.h>
@@ -28,7 +30,8 @@
 
 // The station's memory answers every request exactly as it stands; tests change it between ticks.
 // Replies to the commands named in SpoiledCommands go out with a wrong checksum (a failed read
-// that costs no time-out).
+// that costs no time-out). The station answers within the link's writes, on the link's thread
+// (see SimLinePort.h), so that no reply can come late for the link's read time-outs.
 class TFrozenStation {
 public:
   TFrozenStation(const std::string& serialCommPath, int comNumber, int syncMode) {
@@ -38,12 +41,11 @@ public:
     ::cfmakeraw(&tio);
     if (::openpty(&FMaster, &FSlaveHold, name, &tio, nullptr) != 0)
       throw std::runtime_error("openpty failed");
+    ::fcntl(FMaster, F_SETFL, ::fcntl(FMaster, F_GETFL) | O_NONBLOCK);
+    FSlavePath = name;
     WriteSerialCommEntry(serialCommPath, "COM" + std::to_string(comNumber), name);
-    FThread = std::thread([this] { Serve(); });
   }
   ~TFrozenStation() {
-    FStop = true;
-    FThread.join();
     ::close(FMaster);
     ::close(FSlaveHold);
   }
@@ -60,39 +62,39 @@ public:
     std::lock_guard<std::mutex> lock(FMutex);
     return FCommands;
   }
+  // The link's port on this station's line.
+  std::unique_ptr<ISerialPort> MakePort() {
+    return std::make_unique<TSimLinePort>(FSlavePath, [this](size_t count, double sentMs) { Serve(count, sentMs); });
+  }
 
 private:
-  void Serve() {
-    while (!FStop) {
-      pollfd p{FMaster, POLLIN, 0};
-      if (::poll(&p, 1, 10) <= 0 || !(p.revents & POLLIN))
-        continue;
-      uint8_t buf[512];
-      const ssize_t n = ::read(FMaster, buf, sizeof buf);
-      for (ssize_t i = 0; i < n; ++i) {
-        TSimReply reply;
-        bool answered;
-        uint8_t command;
-        {
-          std::lock_guard<std::mutex> lock(FMutex);
-          if (FFrameStart)
-            FCurrentCommand = buf[i];
-          answered = FStation.Receive(buf[i], Now(), reply);
-          FFrameStart = answered;
-          command = FCurrentCommand;
-          if (answered)
-            FCommands.push_back(command);
-        }
-        if (!answered || reply.Bytes.empty())
-          continue;
-        if (SpoiledCommands & Command(command))
-          reply.Bytes.back() ^= 0xFF;
-        [[maybe_unused]] ssize_t w = ::write(FMaster, reply.Bytes.data(), reply.Bytes.size());
+  // Takes in the count bytes the link has just written and puts the replies on the line.
+  void Serve(size_t count, double sentMs) {
+    const std::vector<uint8_t> received = SimReadLine(FMaster, count);
+    const int queued = SimQueued(FSlaveHold);
+    int sent = 0;
+    for (uint8_t byte : received) {
+      TSimReply reply;
+      bool answered;
+      uint8_t command;
+      {
+        std::lock_guard<std::mutex> lock(FMutex);
+        if (FFrameStart)
+          FCurrentCommand = byte;
+        answered = FStation.Receive(byte, sentMs, reply);
+        FFrameStart = answered;
+        command = FCurrentCommand;
+        if (answered)
+          FCommands.push_back(command);
       }
+      if (!answered || reply.Bytes.empty())
+        continue;
+      if (SpoiledCommands & Command(command))
+        reply.Bytes.back() ^= 0xFF;
+      const ssize_t w = ::write(FMaster, reply.Bytes.data(), reply.Bytes.size());
+      sent += w > 0 ? static_cast<int>(w) : 0;
     }
-  }
-  static double Now() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    SimAwaitQueued(FSlaveHold, queued + sent);
   }
 
   TSimMemory FMemory;
@@ -103,10 +105,8 @@ private:
   uint8_t FCurrentCommand = 0;
   int FMaster = -1;
   int FSlaveHold = -1;
-  std::atomic<bool> FStop{false};
-  std::thread FThread;
+  std::string FSlavePath;
 };
-
 // A main window opened on a frozen station, past its first two ticks (their one-time work
 // belongs to the settings windows), with every box answered OK and recorded.
 class CycleFixture : public ::testing::Test {
@@ -138,10 +138,9 @@ protected:
     TComPortSources sources;
     sources.ScanSystem = false;
     sources.SerialCommPath = serialComm;
-    FForm->SetComPortSources(sources);
+    FForm->SetComPortSources(sources, [this] { return FStation->MakePort(); });
     FForm->Link().PortNumber = 9;
-    // Three tries, as the program has them: a reply the loaded test machine delivers late is
-    // tried again; a spoiled reply stays spoiled on every try.
+    // Three tries, as the program has them: a spoiled reply stays spoiled on every try.
     FForm->Link().NumRp = 3;
     FForm->Link().WaitAfterFirstOpen = [] {};
     ASSERT_EQ(FForm->Link().OpenPort(), 0);

@@ -74,12 +74,16 @@ protected:
 
   std::string File(const std::string& name) const { return FDir + "/" + name; }
 
-  // The ports the window lists and opens: only those of the scratch "SerialComm.txt".
+  // The ports the window lists and opens: only those of the scratch "SerialComm.txt". The
+  // simulator's line is opened on a port through which it answers within the link's writes.
   void UseSources() {
     TComPortSources sources;
     sources.ScanSystem = false;
     sources.SerialCommPath = File("SerialComm.txt");
-    FMain->SetComPortSources(sources);
+    FMain->SetComPortSources(sources, [this]() -> std::unique_ptr<ISerialPort> {
+      if (FServer) return MakeSimLinePort(*FServer);
+      return std::make_unique<TSerialPort>();
+    });
     FMain->Link().WaitAfterFirstOpen = [] {};
   }
 
@@ -90,6 +94,7 @@ protected:
   void StartSim(TSimOptions options = {}) {
     options.SerialCommPath = File("SerialComm.txt");
     options.ComNumber = 9;
+    options.ServeOnCaller = true;
     FServer = std::make_unique<TSimServer>(options);
     std::string error;
     ASSERT_TRUE(FServer->Start(error)) << error;

@@ -13,24 +13,20 @@ Bytes WithChecksum(Bytes data) {
 
 class LinkRequestTest : public ::testing::Test {
 protected:
-  // Opens the link on a fresh pty; responder answers everything after the hello frame. With a
-  // request length the peer tells the requests apart by their frames (see TScriptedPeer).
-  void Open(TScriptedPeer::Responder responder, TScriptedPeer::RequestLength requestLength = {}) {
+  // Opens the link on a fresh pty; responder answers everything after the hello frame.
+  void Open(TScriptedPeer::Responder responder) {
     FRespond = std::move(responder);
     FPeer = std::make_unique<TScriptedPeer>(
-        FPty.Master,
+        FPty,
         [this](const Bytes& r, int i) {
           if (r == Bytes{0x01, 0x00, 0xE4})
             return TScriptedPeer::TReply{{kLinkAck}};
           return FRespond(r, i);
-        },
-        std::move(requestLength));
-    FLink = std::make_unique<TStationLink>(FHost, TSerialPortFactory{}, FPty.Sources());
+        });
+    FLink = std::make_unique<TStationLink>(FHost, [this] { return FPeer->MakePort(); }, FPty.Sources());
     FLink->PortNumber = 5;
     FLink->WaitAfterFirstOpen = [] {};
     ASSERT_EQ(FLink->OpenPort(), 0);
-    // The link does not wait long for the hello's answer; a busy peer may still be taking the
-    // hello in. Once it has answered, the hello can no longer run into the first request.
     ASSERT_TRUE(FPeer->WaitForAnswers(1));
     FHost.Events.clear();
   }
@@ -41,8 +37,7 @@ protected:
       all.erase(all.begin());
     return all;
   }
-  // Everything the peer got after the hello frame, in one piece: how the peer split it into
-  // requests depends on the machine's load (the hello frame itself may share one with the next).
+  // Everything the peer got after the hello frame, in one piece.
   Bytes WireAfterHello() {
     Bytes all;
     for (const Bytes& r : FPeer->Requests())
@@ -70,9 +65,7 @@ protected:
 };
 
 TEST_F(LinkRequestTest, RequestsPutTheirExactFramesOnTheWire) {
-  // The peer takes each request in by its frame: a write's data frame that comes a little after
-  // its header on a busy machine is still part of the one request, and the answer goes out at
-  // once instead of after a quiet line, well inside the link's read time-outs.
+  // The peer takes each request in by its frame: a write's data frame is part of its request.
   Open(
       [](const Bytes& r, int) {
         switch (r[0]) {
@@ -81,8 +74,7 @@ TEST_F(LinkRequestTest, RequestsPutTheirExactFramesOnTheWire) {
           case 0x06: return TScriptedPeer::TReply{WithChecksum(Bytes(r[3] * 2, 0x33))};
           default: return TScriptedPeer::TReply{{kLinkAck}};
         }
-      },
-      StationRequestLength);
+      });
   uint8_t buf[600];
   const uint8_t data[3] = {0x10, 0x20, 0x30};
   struct TCase {
@@ -165,8 +157,6 @@ TEST_F(LinkRequestTest, SilentStationCostsTheTotalTimeOutPerTry) {
   EXPECT_EQ(FLink->ReadEeprom(0, 2, buf, 2), 0xFFFFu);
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GE(ms, 2 * 300 - 20);  // two tries of 3 expected bytes at 100 ms each
-  // The peer takes a request in once the line has been quiet for a while: wait for the second.
-  FPeer->WaitForRequests(3);
   EXPECT_EQ(Requests().size(), 2u);
 }
 
@@ -192,8 +182,8 @@ TEST_F(LinkRequestTest, WriteNeedsTheAcknowledgementByte) {
   Bytes oneTry = BuildRequestFrame(TLinkOp::WriteFlash, 0x6000, 2);
   const Bytes dataFrame = BuildDataFrame(data, 2);
   oneTry.insert(oneTry.end(), dataFrame.begin(), dataFrame.end());
-  // The tries are counted on the wire: how the peer groups bytes into requests depends on the
-  // machine's load. Every round also checks that nothing more than its tries went out before it.
+  // The tries are counted on the wire. Every round also checks that nothing more than its tries
+  // went out before it.
   Bytes expected;
   for (uint8_t wrong : {0x00, 0xAF, 0xEA, 0xFF}) {
     ack = wrong;

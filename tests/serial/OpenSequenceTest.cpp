@@ -17,8 +17,8 @@ struct OpenFixture : ::testing::Test {
 
 TEST_F(OpenFixture, ThreeOpensConfigureTheLineAndSendHello) {
   std::vector<std::string> log;
-  TScriptedPeer peer(Pty.Master, [](const Bytes&, int) { return TScriptedPeer::TReply{{kLinkAck}}; });
-  TStationLink link(Host, [&] { return std::make_unique<TLoggingPort>(log, false); }, Pty.Sources());
+  TScriptedPeer peer(Pty, [](const Bytes&, int) { return TScriptedPeer::TReply{{kLinkAck}}; });
+  TStationLink link(Host, [&] { return std::make_unique<TLoggingPort>(log, false, peer.MakePort()); }, Pty.Sources());
   link.PortNumber = 5;
   std::chrono::steady_clock::time_point waitStart, waitEnd;
   link.WaitAfterFirstOpen = [&] {

@@ -3,6 +3,7 @@
 // on to the real termios port, and a fixture that runs the simulator in-process.
 #pragma once
 
+#include "SimLinePort.h"
 #include "SimServer.h"
 #include "app/StationLink.h"
 #include "serial/SerialCommFile.h"
@@ -135,12 +136,14 @@ inline size_t StationRequestLength(const Bytes& bytes) {
   }
 }
 
-// Answers requests on the master end: a request is the bytes that arrive before the line has
-// been quiet for 20 ms; responder returns the reply bytes and how long to pause between them.
-// Given a request length (StationRequestLength), the peer takes a request in as soon as its
-// last byte is there, so that neither a pause inside a request nor two requests in one read
-// changes what it sees, and answers without waiting for the quiet; bytes that make no known
-// request are still taken in once the line is quiet.
+// Answers requests on the master end within the link's writes: the link opens its port through
+// MakePort() (a TSimLinePort, see SimLinePort.h), whose every write hands the bytes here. A
+// request is told apart by its length (StationRequestLength unless given otherwise); bytes that
+// make no known request are one request as they come. responder returns the reply bytes and how
+// long to pause between them. A reply without pauses waits at the link's end before the link
+// starts to read it; a paused one (the case under test) sends its first byte so and the others
+// from a thread of its own, and goes out whole before the next request is answered, which finds
+// the line cleared of it as the link's purge would have left it.
 class TScriptedPeer {
 public:
   struct TReply {
@@ -151,13 +154,19 @@ public:
   using Responder = std::function<TReply(const Bytes& request, int index)>;
   using RequestLength = std::function<size_t(const Bytes& pending)>;
 
-  TScriptedPeer(int master, Responder responder, RequestLength requestLength = {})
-      : FMaster(master), FRespond(std::move(responder)), FRequestLength(std::move(requestLength)) {
-    FThread = std::thread([this] { Loop(); });
+  TScriptedPeer(const TPtyPair& pty, Responder responder, RequestLength requestLength = StationRequestLength)
+      : FPty(pty), FRespond(std::move(responder)), FRequestLength(std::move(requestLength)) {
+    if (!FRequestLength)
+      FRequestLength = StationRequestLength;
+    ::fcntl(pty.Master, F_SETFL, ::fcntl(pty.Master, F_GETFL) | O_NONBLOCK);
   }
   ~TScriptedPeer() {
-    FStop = true;
-    FThread.join();
+    if (FStraggler.joinable())
+      FStraggler.join();
+  }
+  // The link's port on this peer's line.
+  std::unique_ptr<ISerialPort> MakePort() {
+    return std::make_unique<TSimLinePort>(FPty.SlavePath, [this](size_t count, double) { Serve(count); });
   }
   std::vector<Bytes> Requests() {
     std::lock_guard<std::mutex> lock(FMutex);
@@ -174,26 +183,24 @@ public:
   }
 
 private:
-  void Loop() {
-    Bytes pending;
-    while (!FStop) {
-      pollfd p{FMaster, POLLIN, 0};
-      int r = ::poll(&p, 1, 20);
-      if (r > 0 && (p.revents & POLLIN)) {
-        uint8_t buf[512];
-        ssize_t n = ::read(FMaster, buf, sizeof buf);
-        if (n > 0)
-          pending.insert(pending.end(), buf, buf + n);
-        for (size_t length; FRequestLength && (length = FRequestLength(pending)) != 0 && pending.size() >= length;) {
-          Answer(Bytes(pending.begin(), pending.begin() + static_cast<long>(length)));
-          pending.erase(pending.begin(), pending.begin() + static_cast<long>(length));
-        }
-        continue;
+  void Serve(size_t count) {
+    if (FStraggler.joinable()) {
+      FStraggler.join();
+      ::tcflush(FPty.SlaveHold, TCIFLUSH);
+    }
+    const Bytes received = SimReadLine(FPty.Master, count);
+    FPending.insert(FPending.end(), received.begin(), received.end());
+    while (!FPending.empty()) {
+      size_t length = FRequestLength(FPending);
+      if (length == 0) {
+        if (std::string("\x01\x02\x04\x05\x06\x07\x08").find(static_cast<char>(FPending[0])) != std::string::npos)
+          return;  // a write's header is still coming
+        length = FPending.size();  // no known request: taken in as it came
       }
-      if (pending.empty())
-        continue;
-      Answer(pending);
-      pending.clear();
+      if (FPending.size() < length)
+        return;  // the rest of the request is still to come
+      Answer(Bytes(FPending.begin(), FPending.begin() + static_cast<long>(length)));
+      FPending.erase(FPending.begin(), FPending.begin() + static_cast<long>(length));
     }
   }
   void Answer(const Bytes& request) {
@@ -203,100 +210,108 @@ private:
       FSeen.push_back(request);
       index = static_cast<int>(FSeen.size()) - 1;
     }
-    Send(FRespond(request, index));
-    ++FAnswered;
-  }
-  void Send(const TReply& reply) {
-    if (reply.GapMs == 0 && reply.FirstGapMs == 0) {
-      // One write: the whole reply reaches the other end at once.
-      if (!reply.Data.empty())
-        [[maybe_unused]] ssize_t w = ::write(FMaster, reply.Data.data(), reply.Data.size());
+    TReply reply = FRespond(request, index);
+    if (reply.Data.empty()) {
+      ++FAnswered;
       return;
     }
-    // The pauses are the reply's pacing on the line (the case under test), not a wait.
-    for (size_t i = 0; i < reply.Data.size(); ++i) {
-      if (i == 1 && reply.FirstGapMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(reply.FirstGapMs));
-      else if (i > 0 && reply.GapMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(reply.GapMs));
-      [[maybe_unused]] ssize_t w = ::write(FMaster, &reply.Data[i], 1);
+    if (reply.GapMs == 0 && reply.FirstGapMs == 0) {
+      const int queued = SimQueued(FPty.SlaveHold);
+      const ssize_t w = ::write(FPty.Master, reply.Data.data(), reply.Data.size());
+      SimAwaitQueued(FPty.SlaveHold, queued + static_cast<int>(std::max<ssize_t>(w, 0)));
+      ++FAnswered;
+      return;
     }
+    [[maybe_unused]] ssize_t w = ::write(FPty.Master, reply.Data.data(), 1);
+    // The pauses are the reply's pacing on the line (the case under test), not a wait.
+    FStraggler = std::thread([this, reply] {
+      for (size_t i = 1; i < reply.Data.size(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(i == 1 && reply.FirstGapMs > 0 ? reply.FirstGapMs : reply.GapMs));
+        [[maybe_unused]] ssize_t n = ::write(FPty.Master, &reply.Data[i], 1);
+      }
+      ++FAnswered;
+    });
   }
 
-  int FMaster;
+  const TPtyPair& FPty;
   Responder FRespond;
   RequestLength FRequestLength;
-  std::atomic<bool> FStop{false};
+  Bytes FPending;
   std::atomic<int> FAnswered{0};
   std::mutex FMutex;
   std::vector<Bytes> FSeen;
-  std::thread FThread;
+  std::thread FStraggler;
 };
 
-// A real termios port that logs the calls made on it, and can be told to refuse an open.
+// A port that logs the calls made on it and passes them on to a real one (a termios port unless
+// given), and can be told to refuse an open.
 class TLoggingPort : public ISerialPort {
 public:
-  TLoggingPort(std::vector<std::string>& log, bool failOpen) : FLog(log), FFailOpen(failOpen) {}
+  TLoggingPort(std::vector<std::string>& log, bool failOpen, std::unique_ptr<ISerialPort> real = nullptr)
+      : FReal(real ? std::move(real) : std::make_unique<TSerialPort>()), FLog(log), FFailOpen(failOpen) {}
   bool Open(const std::string& path) override {
     FLog.push_back("open");
     if (FFailOpen) {
       FError = EBUSY;
       return false;
     }
-    return Real.Open(path);
+    return FReal->Open(path);
   }
   void Close() override {
     FLog.push_back("close");
-    Real.Close();
+    FReal->Close();
   }
-  bool IsOpen() const override { return Real.IsOpen(); }
+  bool IsOpen() const override { return FReal->IsOpen(); }
   bool Configure(const TPortSettings& s) override {
     FLog.push_back("baud " + std::to_string(s.BaudRate) + (s.DtrControlEnabled ? " dtr-enabled" : " dtr-disabled"));
-    return Real.Configure(s);
+    return FReal->Configure(s);
   }
   bool SetTimeouts(const TCommTimeouts& t) override {
     FLog.push_back("timeouts");
-    return Real.SetTimeouts(t);
+    return FReal->SetTimeouts(t);
   }
   bool SetupBuffers(unsigned in, unsigned out) override {
     FLog.push_back("buffers " + std::to_string(in) + " " + std::to_string(out));
-    return Real.SetupBuffers(in, out);
+    return FReal->SetupBuffers(in, out);
   }
   bool Purge(unsigned flags) override {
     FLog.push_back("purge " + std::to_string(flags));
-    return Real.Purge(flags);
+    return FReal->Purge(flags);
   }
   bool ClearErrors() override {
     FLog.push_back("clear-errors");
-    return Real.ClearErrors();
+    return FReal->ClearErrors();
   }
   bool SetDtr(bool raised) override {
     FLog.push_back(raised ? "dtr up" : "dtr down");
-    return Real.SetDtr(raised);
+    return FReal->SetDtr(raised);
   }
-  int Write(const uint8_t* d, int n) override { return Real.Write(d, n); }
-  int Read(uint8_t* d, int n) override { return Real.Read(d, n); }
-  int InputWaiting() override { return Real.InputWaiting(); }
-  int LastError() const override { return FError ? FError : Real.LastError(); }
-  TSerialPort Real;
+  int Write(const uint8_t* d, int n) override { return FReal->Write(d, n); }
+  int Read(uint8_t* d, int n) override { return FReal->Read(d, n); }
+  int InputWaiting() override { return FReal->InputWaiting(); }
+  int LastError() const override { return FError ? FError : FReal->LastError(); }
 
 private:
+  std::unique_ptr<ISerialPort> FReal;
   std::vector<std::string>& FLog;
   bool FFailOpen;
   int FError = 0;
 };
 
-// The simulator running in-process on its own pseudo-terminal, and a link opened on it.
+// The simulator running in-process on its own pseudo-terminal, and a link opened on it. The
+// station answers within the link's writes (SimLinePort.h): only an injected fault makes a
+// request fail.
 class TSimFixture : public ::testing::Test {
 protected:
   void StartSim(TSimOptions options = {}) {
     options.SerialCommPath = FDir.File("SerialComm.txt");
     options.ComNumber = 9;
+    options.ServeOnCaller = true;
     FServer = std::make_unique<TSimServer>(options);
     std::string error;
     ASSERT_TRUE(FServer->Start(error)) << error;
     FThread = std::thread([this] { FServer->Run(); });
-    FLink = std::make_unique<TStationLink>(FHost, TSerialPortFactory{}, Sources());
+    FLink = std::make_unique<TStationLink>(FHost, [this] { return MakeSimLinePort(*FServer); }, Sources());
     FLink->PortNumber = 9;
     FLink->WaitAfterFirstOpen = [] {};
     ASSERT_EQ(FLink->OpenPort(), 0);

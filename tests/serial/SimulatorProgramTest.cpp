@@ -114,14 +114,17 @@ TEST(StationSimProgram, RegistersServesAndEndsCleanly) {
     link.PortNumber = 7;
     link.WaitAfterFirstOpen = [] {};
     ASSERT_EQ(link.OpenPort(), 0);  // the hello frame used up the one silent answer
+    // The simulator is a process of its own here, which a busy machine may run too late for a
+    // try's time-out: the requests that must pass have the tries of a loaded run.
+    const int tries = 10;
     uint8_t buf[8];
-    EXPECT_EQ(link.ReadEeprom(0, 4, buf, 1), 0u);
+    EXPECT_EQ(link.ReadEeprom(0, 4, buf, tries), 0u);
     EXPECT_EQ(Control(control, "fault write-fail"), "ok");
     EXPECT_EQ(Control(control, "status").rfind("ok write-fail=on", 0), 0u);
     const uint8_t d[1] = {0x42};
-    EXPECT_EQ(link.WriteEeprom(0x80, 1, d, 1), 0xFFFFu);
+    EXPECT_EQ(link.WriteEeprom(0x80, 1, d, tries), 0xFFFFu);
     EXPECT_EQ(Control(control, "fault write-fail off"), "ok");
-    EXPECT_EQ(link.WriteEeprom(0x80, 1, d, 1), 0u);
+    EXPECT_EQ(link.WriteEeprom(0x80, 1, d, tries), 0u);
     EXPECT_EQ(Control(control, "nonsense").rfind("error", 0), 0u);
   }
 

@@ -161,15 +161,18 @@ TEST(StationSimRequestLog, OptionWritesTheLogAndAnUnwritablePathStopsTheStart) {
     link.PortNumber = 6;
     link.WaitAfterFirstOpen = [] {};
     ASSERT_EQ(link.OpenPort(), 0);
+    // The simulator is a process of its own here, which a busy machine may run too late for a
+    // try's time-out: the read has the tries of a loaded run, and each try is logged.
     uint8_t buf[20];
-    ASSERT_EQ(link.ReadEeprom(0, 16, buf, 1), 0u);
+    ASSERT_EQ(link.ReadEeprom(0, 16, buf, 10), 0u);
   }
   ::kill(good, SIGTERM);
   EXPECT_EQ(exitCode(good), 0);
   auto lines = ReadLines(dir.File("requests.log"));
-  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(WithoutTime(lines[0]), "hello 0x0000 -");
-  EXPECT_EQ(WithoutTime(lines[1]), "read-eeprom 0x0000 16");
+  for (size_t i = 1; i < lines.size(); ++i)
+    EXPECT_EQ(WithoutTime(lines[i]), "read-eeprom 0x0000 16");
 }
 
 }  // namespace

@@ -47,10 +47,24 @@ TEST(SimulatorStall, ControlSocketIsAnsweredWhileTheLineIsFull) {
   TSimOptions options;
   options.SerialCommPath = dir.File("SerialComm.txt");
   options.ControlPath = dir.File("sim.ctl");
+  // The requests go out as fast as the line takes them, and a pseudo-terminal that is full
+  // takes part of a frame now and the rest when the simulator has read: on a busy machine that
+  // is a pause the station would take for the end of a frame, after which the stream never
+  // finds the frames' beginnings again.
+  options.FrameGapMs = 0;
   TSimServer server(options);
   std::string error;
   ASSERT_TRUE(server.Start(error)) << error;
   std::thread run([&] { server.Run(); });
+  // A failed assertion ends the test early: the loop is still stopped and joined.
+  struct TStopAtEnd {
+    TSimServer& Server;
+    std::thread& Run;
+    ~TStopAtEnd() {
+      Server.Stop();
+      Run.join();
+    }
+  } stopAtEnd{server, run};
 
   const int slave = ::open(server.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(slave, 0);
@@ -100,8 +114,6 @@ TEST(SimulatorStall, ControlSocketIsAnsweredWhileTheLineIsFull) {
       << "the kept replies never came: " << received << " bytes";
 
   ::close(slave);
-  server.Stop();
-  run.join();
 }
 
 }  // namespace

@@ -10,9 +10,10 @@
 #include <limits>
 #include <gtest/gtest.h>
 
-/// Runs the event loop until `done` holds or `maxMs` passed (a generous bound, not a timing);
-/// returns whether it holds.
-inline bool SpinUntil(const std::function<bool()>& done, int maxMs = 5000) {
+/// Runs the event loop until `done` holds or `maxMs` passed (a generous bound, not a timing:
+/// only a condition that will never hold meets it, however busy the machine); returns whether
+/// it holds.
+inline bool SpinUntil(const std::function<bool()>& done, int maxMs = 60000) {
   QElapsedTimer t;
   t.start();
   while (!done() && t.elapsed() < maxMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

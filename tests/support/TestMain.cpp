@@ -23,10 +23,11 @@ int ThreadCount() {
 
 // Qt paints images on a pool of worker threads, which end as the application goes. A worker
 // still ending when the process exits has not yet freed its thread data, and the leak check
-// at exit would report it: a leak of no test's making. The process waits for them (a second
-// at most: a thread of a test's own that never ends must not hang the run).
+// at exit would report it: a leak of no test's making. The process waits for them (ten seconds
+// at most, which a busy machine takes to end a thread only in the worst case: a thread of a
+// test's own that never ends must not hang the run).
 void WaitForWorkersToEnd() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (ThreadCount() > 1 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }

@@ -332,7 +332,7 @@ TEST_F(TScrolling, ScrollBarIsNotRepaintedWhenItsStateStaysTheSame) {
   DrainPostedEvents();
   EXPECT_EQ(counter.Paints, 0);
   SetScrollPos(g, SB_VERT, 20, true);
-  SpinUntil([&] { return counter.Paints > 0; }, 2000);
+  SpinUntil([&] { return counter.Paints > 0; });
   EXPECT_GT(counter.Paints, 0);
   bar->removeEventFilter(&counter);
 }

@@ -3,6 +3,7 @@
 
 #include "serial/SerialCommFile.h"
 
+#include <cassert>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -48,6 +49,7 @@ std::string Errno(const std::string& what) { return what + ": " + std::strerror(
 
 TSimServer::TSimServer(TSimOptions options) : FOptions(std::move(options)) {
   FStation.OnMemoryWritten = [this] { FDirty = true; };
+  FStation.SetFrameGapMs(FOptions.FrameGapMs);
 }
 
 TSimServer::~TSimServer() { Shutdown(); }
@@ -144,6 +146,10 @@ bool TSimServer::Start(std::string& error) {
 
 void TSimServer::Stop() {
   FStopping = true;
+  Wake();
+}
+
+void TSimServer::Wake() {
   if (FWakePipe[1] >= 0) {
     char c = 1;
     [[maybe_unused]] ssize_t n = ::write(FWakePipe[1], &c, 1);
@@ -162,15 +168,25 @@ void TSimServer::Advance(double seconds) {
 
 void TSimServer::Run() {
   double lastStep = SimNowMs();
+  // Served on the caller's thread, the line is none of the loop's business but for the bytes of
+  // a straggling reply.
+  const bool lineHere = !FOptions.ServeOnCaller;
   while (!FStopping) {
     std::vector<pollfd> fds;
-    fds.push_back({FMaster, static_cast<short>(FOutput.empty() ? POLLIN : POLLIN | POLLOUT), 0});
+    const short lineEvents = static_cast<short>(lineHere ? (FOutput.empty() ? POLLIN : POLLIN | POLLOUT) : 0);
+    fds.push_back({lineHere ? FMaster : -1, lineEvents, 0});
     fds.push_back({FWakePipe[0], POLLIN, 0});
     if (FListener >= 0)
       fds.push_back({FListener, POLLIN, 0});
     for (const auto& c : FClients)
       fds.push_back({c.Fd, POLLIN, 0});
-    int wait = static_cast<int>(std::max(0.0, lastStep + kPhysicsStepMs - SimNowMs())) + 1;
+    double wakeAt = lastStep + kPhysicsStepMs;
+    if (!lineHere) {
+      std::lock_guard<std::mutex> line(FLineMutex);
+      if (FStraggler.Next < FStraggler.Bytes.size())
+        wakeAt = std::min(wakeAt, FStraggler.DueMs);
+    }
+    int wait = static_cast<int>(std::max(0.0, wakeAt - SimNowMs())) + 1;
     int r = ::poll(fds.data(), fds.size(), wait);
     if (r < 0 && errno != EINTR)
       break;
@@ -191,6 +207,8 @@ void TSimServer::Run() {
         if (fds[i].revents & (POLLIN | POLLHUP | POLLERR))
           ServeClient(i - next);
     }
+    if (!lineHere)
+      SendStraggler();
     double now = SimNowMs();
     if (now - lastStep >= kPhysicsStepMs) {
       std::lock_guard<std::mutex> lock(FMutex);
@@ -206,24 +224,58 @@ void TSimServer::ServeInput() {
   ssize_t n = ::read(FMaster, buf, sizeof buf);
   if (n <= 0)
     return;
-  double now = SimNowMs();
-  for (ssize_t i = 0; i < n; ++i) {
+  Feed(buf, static_cast<size_t>(n), SimNowMs());
+}
+
+void TSimServer::Feed(const uint8_t* bytes, size_t count, double nowMs) {
+  for (size_t i = 0; i < count; ++i) {
     // Paced, a byte has arrived only one byte time after the line was free to carry it.
-    double at = now;
+    double at = nowMs;
     if (FOptions.Paced) {
-      at = std::max(now, FLineFreeMs) + kSimByteTimeMs;
+      at = std::max(nowMs, FLineFreeMs) + kSimByteTimeMs;
       FLineFreeMs = at;
     }
     TSimReply reply;
     bool answered;
     {
       std::lock_guard<std::mutex> lock(FMutex);
-      answered = FStation.Receive(buf[i], at, reply);
+      answered = FStation.Receive(bytes[i], at, reply);
       SaveIfDirty();
     }
     if (answered)
       SendReply(reply, at);
   }
+}
+
+void TSimServer::ServeLine(size_t count, double sentMs) {
+  assert(FOptions.ServeOnCaller && "Run() serves this line itself");
+  std::lock_guard<std::mutex> line(FLineMutex);
+  DropStraggler();
+  FlushOutput();
+  const std::vector<uint8_t> received = SimReadLine(FMaster, count);
+  const int queued = SimQueued(FSlaveHold);
+  const unsigned long sentBefore = FBytesSent;
+  Feed(received.data(), received.size(), sentMs);
+  SimAwaitQueued(FSlaveHold, queued + static_cast<int>(FBytesSent - sentBefore));
+}
+
+void TSimServer::SendStraggler() {
+  std::lock_guard<std::mutex> line(FLineMutex);
+  TStraggler& s = FStraggler;
+  while (s.Next < s.Bytes.size() && SimNowMs() >= s.DueMs) {
+    WriteByte(s.Bytes[s.Next++]);
+    s.DueMs += s.GapMs;
+  }
+}
+
+void TSimServer::DropStraggler() {
+  TStraggler& s = FStraggler;
+  const bool cut = s.Next > 0 && s.Next < s.Bytes.size();
+  s = {};
+  // Its last byte may still be on its way to the client, past the client's purge: the line
+  // is cleared of it, as the new request's purge would have cleared it on a real line.
+  if (cut)
+    ::tcflush(FSlaveHold, TCIFLUSH);
 }
 
 // Waits until deadlineMs; with abortOnInput, returns false as soon as the line brings a byte.
@@ -232,15 +284,16 @@ bool TSimServer::WaitUntil(double deadlineMs, bool abortOnInput) {
     SleepUntilMs(deadlineMs);
     return true;
   }
+  // A byte that came while this loop was held back counts even when the deadline has passed.
   for (;;) {
     double left = deadlineMs - SimNowMs();
-    if (left <= 0)
-      return true;
     pollfd p{FMaster, POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(std::ceil(left))) > 0 && (p.revents & POLLIN))
+    if (::poll(&p, 1, left > 0 ? static_cast<int>(std::ceil(left)) : 0) > 0 && (p.revents & POLLIN))
       return false;
     if (FStopping)
       return false;
+    if (left <= 0)
+      return true;
   }
 }
 
@@ -249,6 +302,7 @@ void TSimServer::WriteByte(uint8_t byte) {
     ssize_t n;
     do n = ::write(FMaster, &byte, 1);
     while (n < 0 && errno == EINTR);
+    FBytesSent += n == 1 ? 1 : 0;
     if (n == 1 || (n < 0 && errno != EAGAIN)) return;
   }
   // The line is full: keep the byte for the loop to send when the reader takes bytes again.
@@ -261,6 +315,7 @@ void TSimServer::FlushOutput() {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) FOutput.clear();  // the line is gone: nobody will read these bytes
     if (n <= 0) return;
+    FBytesSent += static_cast<unsigned long>(n);
     FOutput.erase(0, static_cast<size_t>(n));
   }
 }
@@ -268,6 +323,15 @@ void TSimServer::FlushOutput() {
 void TSimServer::SendReply(const TSimReply& reply, double startMs) {
   // A reader that has stopped reading for long loses whole replies, as on a line nobody listens to.
   if (!FOutput.empty() && FOutput.size() + reply.Bytes.size() > kMaxPendingOutput) return;
+  if (reply.GapMs > 0 && FOptions.ServeOnCaller && !reply.Bytes.empty()) {
+    WriteByte(reply.Bytes[0]);
+    FStraggler.Bytes = reply.Bytes;
+    FStraggler.Next = 1;
+    FStraggler.GapMs = reply.GapMs;
+    FStraggler.DueMs = SimNowMs() + reply.GapMs;
+    Wake();  // the loop's next wait ends when the second byte is due
+    return;
+  }
   if (reply.GapMs > 0) {
     // Slow bytes: a station whose bytes straggle drops its answer when a new request begins.
     for (size_t i = 0; i < reply.Bytes.size(); ++i) {
@@ -282,8 +346,12 @@ void TSimServer::SendReply(const TSimReply& reply, double startMs) {
       WriteByte(b);
     return;
   }
+  // A reply still going out when a new request begins is dropped too: the client has given up
+  // on it (a busy machine held this loop back past the client's time-outs), and the rest of it
+  // would only run into the answer to the new request, try after try.
   for (size_t i = 0; i < reply.Bytes.size(); ++i) {
-    WaitUntil(startMs + (i + 1) * kSimByteTimeMs, false);
+    if (!WaitUntil(startMs + (i + 1) * kSimByteTimeMs, !FOptions.ServeOnCaller))
+      return;
     WriteByte(reply.Bytes[i]);
   }
 }

@@ -19,6 +19,7 @@
 // Each command is answered with one line: "ok ..." or "error: ...".
 #pragma once
 
+#include "SimLinePort.h"
 #include "SimPhysics.h"
 #include "SimRequestLog.h"
 #include "SimStation.h"
@@ -37,6 +38,13 @@ struct TSimOptions {
   std::string ControlPath;                          // empty: no control socket
   std::string LogPath;                              // empty: no request log
   std::vector<std::string> StartCommands;           // run before the first byte (fault options)
+  // The line is served on the client's thread through ServeLine() (see SimLinePort.h), not by
+  // Run(): for a client in the simulator's own process.
+  bool ServeOnCaller = false;
+  // The pause between two received bytes that ends a frame (0: none does). Served by Run(), a
+  // byte counts as arrived when the loop reads it: a client that floods the line faster than a
+  // busy machine runs the loop sets 0, so that the loop's own delays never cut its frames.
+  double FrameGapMs = kSimFrameGapMs;
 };
 
 // Time of one byte on the station's line: 10 bits at 19200 baud, in milliseconds.
@@ -55,6 +63,11 @@ public:
 
   // Serves the line until Stop(); saves the image and removes the registration at the end.
   void Run();
+  // With ServeOnCaller: takes in the count bytes the client has just written, sent from sentMs
+  // on, and answers them; returns once the reply is waiting at the client's end. A slow reply
+  // leaves only its first byte there: Run() sends the others one gap apart and drops them when
+  // the next request comes, as a straggling station does.
+  void ServeLine(size_t count, double sentMs);
   // Ends Run() from any thread or from a signal handler.
   void Stop();
   // Moves the station on by `seconds` at once, from any thread: for a client that polls faster
@@ -74,6 +87,10 @@ public:
 
 private:
   void ServeInput();
+  void Feed(const uint8_t* bytes, size_t count, double nowMs);
+  void SendStraggler();
+  void Wake();
+  void DropStraggler();
   void SendReply(const TSimReply& reply, double startMs);
   bool WaitUntil(double deadlineMs, bool abortOnInput);
   void WriteByte(uint8_t byte);
@@ -104,6 +121,17 @@ private:
   // Reply bytes the pseudo-terminal could not take yet (its reader has stopped reading): they
   // wait here, so that the loop never blocks on the line and keeps serving the control socket.
   std::string FOutput;
+  unsigned long FBytesSent = 0;  // reply bytes the line took
+  // With ServeOnCaller: the line's writes (the caller's and Run()'s straggling bytes) one at a
+  // time.
+  std::mutex FLineMutex;
+  struct TStraggler {
+    std::vector<uint8_t> Bytes;
+    size_t Next = 0;
+    double DueMs = 0;
+    int GapMs = 0;
+  };
+  TStraggler FStraggler;
   bool FDirty = false;
   std::atomic<bool> FStopping{false};
   bool FRegistered = false;

@@ -8,7 +8,6 @@ namespace {
 constexpr uint8_t kAck = 0xAE;
 constexpr uint8_t kNak = 0x15;       // what a station that failed to program answers
 constexpr uint8_t kWrongAck = 0x5A;  // a garbled acknowledgement
-constexpr double kFrameGapMs = 50;
 
 uint8_t Checksum(const uint8_t* data, size_t count) {
   unsigned sum = 0;
@@ -82,7 +81,7 @@ int TSimStation::FrameLength() const {
 bool TSimStation::Receive(uint8_t byte, double nowMs, TSimReply& reply) {
   if (FDisconnected)
     return false;
-  if (!FFrame.empty() && nowMs - FLastByteMs > kFrameGapMs) {
+  if (!FFrame.empty() && FFrameGapMs > 0 && nowMs - FLastByteMs > FFrameGapMs) {
     FFrame.clear();
     ++FStats.Dropped;
   }

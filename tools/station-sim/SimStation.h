@@ -2,8 +2,8 @@
 // hello frame and the six requests, answers them from the memory model and applies the
 // injected faults.
 //
-// A frame whose bytes are more than 50 ms apart, or whose checksum is wrong, is dropped as
-// the station's receiver would drop it; the next byte starts a new frame.
+// A frame whose bytes are more than 50 ms apart (kSimFrameGapMs), or whose checksum is wrong, is
+// dropped as the station's receiver would drop it; the next byte starts a new frame.
 #pragma once
 
 #include "SimMemory.h"
@@ -16,6 +16,7 @@
 
 enum class TSimFault { Silence, BadChecksum, BadAck, Slow, EraseFail, WriteFail };
 inline constexpr int kSimFaultCount = 6;
+inline constexpr double kSimFrameGapMs = 50;
 
 // Option and command names of the faults: "silence", "bad-checksum", "bad-ack", "slow",
 // "erase-fail", "write-fail".
@@ -57,6 +58,8 @@ public:
   void ClearFaults();
 
   const TSimCounters& Counters() const { return FStats; }
+  // The pause between two bytes that ends a frame; 0: no pause does.
+  void SetFrameGapMs(double gapMs) { FFrameGapMs = gapMs; }
 
   // Called after every change of EEPROM or FLASH (to save the image).
   std::function<void()> OnMemoryWritten;
@@ -75,6 +78,7 @@ private:
   TSimMemory& FMemory;
   std::vector<uint8_t> FFrame;
   double FLastByteMs = 0;
+  double FFrameGapMs = kSimFrameGapMs;
   double FFrameStartMs = 0;
   int FFaults[kSimFaultCount] = {};
   int FCutAfter = -1;

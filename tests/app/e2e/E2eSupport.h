@@ -368,7 +368,9 @@ public:
     int fds[2];
     ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
     TProcess::TOptions o;
-    o.Args = {"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+    // -noreset: a server resets itself when its last client goes, and a client that comes while it
+    // does (the program starting as an xdotool call ends) finds no display.
+    o.Args = {"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"};
     o.KeepFd = fds[1];
     ASSERT_TRUE(FProcess.Start(o));
     ::close(fds[1]);
@@ -387,6 +389,10 @@ public:
     ::close(fds[0]);
     ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb named no display";
     Display = ":" + number.substr(0, number.find('\n'));
+    // The program is started only once the server answers a client: a busy machine can leave a
+    // program that comes too early without a display.
+    ASSERT_TRUE(WaitFor([&] { return Xdotool({"getdisplaygeometry"}) == 0; }, kStepMs, kWindowPollMs))
+        << "the X server " << Display << " never answered";
   }
 
   // Runs xdotool with the arguments; its exit code, standard output in out.

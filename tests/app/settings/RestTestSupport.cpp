@@ -23,7 +23,7 @@ void TRestFixture::SetUp() {
   RegisterSettingsTestClasses();
   FMainWindow = std::make_unique<TFMain>(Application);
   FMain = FMainWindow.get();
-  ASSERT_NO_FATAL_FAILURE(OpenLinkToSimulator(serialCommPath));
+  ASSERT_NO_FATAL_FAILURE(OpenLinkToSimulator(*FServer, serialCommPath));
   FMain->Link().NumRp = 3;
   FWindows = std::make_unique<TSettingsWindows>(Application);
   ASSERT_EQ(CreateDataModule(FModule), -1) << "the data module loads into the windows";

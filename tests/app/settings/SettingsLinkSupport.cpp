@@ -10,6 +10,7 @@ void StartSimulator(std::unique_ptr<TSimServer>& server, std::thread& thread, co
   options.ComNumber = 9;
   options.SerialCommPath = serialCommPath;
   options.LogPath = logPath;
+  options.ServeOnCaller = true;
   server = std::make_unique<TSimServer>(options);
   std::string error;
   ASSERT_TRUE(server->Start(error)) << error;
@@ -26,11 +27,11 @@ void StopSimulator(std::unique_ptr<TSimServer>& server, std::thread& thread) {
   server.reset();
 }
 
-void OpenLinkToSimulator(const std::string& serialCommPath) {
+void OpenLinkToSimulator(TSimServer& server, const std::string& serialCommPath) {
   TComPortSources sources;
   sources.ScanSystem = false;
   sources.SerialCommPath = serialCommPath;
-  FMain->SetComPortSources(sources);
+  FMain->SetComPortSources(sources, [&server] { return MakeSimLinePort(server); });
   FMain->Link().PortNumber = 9;
   FMain->Link().WaitAfterFirstOpen = [] {};
   ASSERT_EQ(FMain->Link().OpenPort(), 0);
@@ -53,7 +54,7 @@ void TSettingsLinkFixture::SetUp() {
   RegisterSettingsTestClasses();
   FMainWindow = std::make_unique<TFMain>(nullptr);
   FMain = FMainWindow.get();
-  ASSERT_NO_FATAL_FAILURE(OpenLinkToSimulator(serialCommPath));
+  ASSERT_NO_FATAL_FAILURE(OpenLinkToSimulator(*FServer, serialCommPath));
   FWindows = std::make_unique<TSettingsWindows>();
 }
 

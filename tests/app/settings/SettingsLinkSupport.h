@@ -21,7 +21,8 @@ using Bytes = std::vector<uint8_t>;
 
 // Starts the station simulator in-process as COM9 on a pseudo-terminal, listed in
 // serialCommPath and, unless logPath is empty, logging every request there; it runs on thread
-// until StopSimulator. Call it under ASSERT_NO_FATAL_FAILURE.
+// until StopSimulator, and answers on the link's own thread (SimLinePort.h). Call it under
+// ASSERT_NO_FATAL_FAILURE.
 void StartSimulator(std::unique_ptr<TSimServer>& server, std::thread& thread, const std::string& serialCommPath,
                     const std::string& logPath = std::string());
 // Stops a started simulator and ends its thread; nothing when it never started.
@@ -29,7 +30,7 @@ void StopSimulator(std::unique_ptr<TSimServer>& server, std::thread& thread);
 // Opens the main window's link on the simulator's port, the one listed in serialCommPath (no
 // wait after the first open), and puts the monitoring tables in edit state as the start-up
 // leaves them. Call it under ASSERT_NO_FATAL_FAILURE.
-void OpenLinkToSimulator(const std::string& serialCommPath);
+void OpenLinkToSimulator(TSimServer& server, const std::string& serialCommPath);
 // The simulated FLASH's bytes from address on.
 Bytes SimulatorFlash(TSimServer& server, uint32_t address, size_t size);
 

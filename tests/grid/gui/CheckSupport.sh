@@ -12,12 +12,19 @@ start_app() {
   trap 'kill $pid 2>/dev/null || true' EXIT
 }
 
-# Waits (up to 10 s) until the condition holds.
+# The bound of every wait, in seconds. A check waits for what the app reports, never for a
+# length of time; the bound only ends a check whose app will never report it, and is far beyond
+# what a busy machine running sanitizer builds takes.
+GUI_WAIT_SECONDS=${GUI_WAIT_SECONDS:-120}
+
+# Waits until the condition holds; fails after GUI_WAIT_SECONDS.
 wait_for() {
-  for _ in $(seq 200); do
-    if eval "$1"; then return 0; fi
+  local deadline=$((SECONDS + GUI_WAIT_SECONDS))
+  until eval "$1"; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      echo "timed out waiting for: $1" >&2
+      return 1
+    fi
     sleep 0.05
   done
-  echo "timed out waiting for: $1" >&2
-  return 1
 }

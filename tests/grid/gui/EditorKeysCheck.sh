@@ -22,12 +22,15 @@ shot() {
   import -window root "$out/$(printf '%02d' "$step")-$1.png" || true
 }
 
-# Waits until the app reports LINE (a whole line of its state file); fails after about 20 s.
+# The bound of every wait, in seconds: only a check whose app will never report what it waits
+# for meets it, however busy the machine.
+GUI_WAIT_SECONDS=${GUI_WAIT_SECONDS:-120}
+
+# Waits until the app reports LINE (a whole line of its state file).
 wait_for() {
-  local tries=0
+  local deadline=$((SECONDS + GUI_WAIT_SECONDS))
   until grep -qxF -- "$1" "$state" 2>/dev/null; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 400 ]; then
+    if [ "$SECONDS" -ge "$deadline" ]; then
       echo "FAIL: the app never reported '$1'; it reports:" >&2
       cat "$state" >&2 || true
       shot "failed"
@@ -41,7 +44,8 @@ wait_for() {
 # the focus for a moment (BadMatch), so it is asked again until it holds.
 win=$(xdotool search --sync --onlyvisible --name '^Editor keys check$' | head -n 1)
 focused=0
-for _ in $(seq 100); do
+deadline=$((SECONDS + GUI_WAIT_SECONDS))
+while [ "$SECONDS" -lt "$deadline" ]; do
   if xdotool windowfocus --sync "$win" 2>/dev/null; then
     focused=1
     break

@@ -17,9 +17,15 @@ export ASAN_OPTIONS=detect_leaks=0
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 
-# Asks the app for its state until the given line is in it (about ten seconds at most).
+# The bound of every wait, in seconds: only a check whose app will never report what it waits
+# for meets it, however busy the machine.
+GUI_WAIT_SECONDS=${GUI_WAIT_SECONDS:-120}
+
+# Asks the app for its state until the given line is in it. An answer still on its way when the
+# next question goes out is read all the same: the app answers every question it sees.
 wait_state() {
-  for _ in $(seq 200); do
+  local deadline=$((SECONDS + GUI_WAIT_SECONDS))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     rm -f "$out/state"
     touch "$out/ask"
     for _ in $(seq 20); do
@@ -32,6 +38,18 @@ wait_state() {
   echo "FAIL: never saw: $1" >&2
   [ -s "$out/state" ] && cat "$out/state" >&2
   return 1
+}
+# Waits until the app has ended (it ends once it finds the done file): the next run shares its
+# files.
+wait_ended() {
+  local deadline=$((SECONDS + GUI_WAIT_SECONDS))
+  while kill -0 "$pid" 2>/dev/null; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      echo "FAIL: the app did not end" >&2
+      return 1
+    fi
+    sleep 0.05
+  done
 }
 point() { grep "^$1 " "$out/state" | head -1 | cut -d' ' -f2-; }
 sign() { grep "^SIGN $1 " "$out/state" | cut -d' ' -f3-; }
@@ -85,7 +103,7 @@ step wait_state "FILTER "
 import -window root "$out/cleared.png" || true
 
 touch "$out/done"
-for _ in $(seq 200); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
+step wait_ended
 
 # The filter in the titles: the group panel's button opens the Station list under it (panel.png),
 # the wheel scrolls the open list, a second press on the button closes it, and a value chosen and
@@ -123,6 +141,6 @@ step wait_state "ROWS [North:3] 1 2 4"
 import -window root "$out/panel-applied.png" || true
 
 touch "$out/done"
-for _ in $(seq 200); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
+step wait_ended
 trap - EXIT
 exit $fail
