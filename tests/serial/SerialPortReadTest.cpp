@@ -35,8 +35,8 @@ Bytes Pattern(int size) {
 }
 
 TEST_F(SerialPortReadTest, ReplyCostsAFewCallsHoweverItIsSpread) {
-  // The reply's first byte comes while the read waits for it, the rest in small pieces while
-  // the read gathers: a read that woke for every piece would make two calls a piece.
+  // The reply's first byte comes while the read waits for it, the rest in pieces of four bytes
+  // (about the line's speed) once the read has taken the first.
   for (int size : {1, 2, 17, 65, 255}) {
     const Bytes reply = Pattern(size);
     const uint64_t mark = FPort.ReadSystemCalls();
@@ -57,9 +57,10 @@ TEST_F(SerialPortReadTest, ReplyCostsAFewCallsHoweverItIsSpread) {
     FWriter.join();
     got.resize(reply.size());
     EXPECT_EQ(got, reply) << size << " bytes";
-    // Per piece of 64 bytes (what the kernel hands over at once): one wait, the terminal's read
-    // mode (read and set), the blocking flag off and on, one read.
-    EXPECT_LE(FPort.ReadSystemCalls() - mark, 6u * ((size + 63) / 64)) << size << " bytes";
+    // A wait, a read, a sleep for the rest's time on the line and a read; a piece that came late
+    // for the sleep costs another sleep and read. Waking for every piece would cost two calls
+    // a piece.
+    EXPECT_LE(FPort.ReadSystemCalls() - mark, 8u * ((size + 63) / 64)) << size << " bytes";
   }
 }
 

@@ -1,7 +1,11 @@
 // termios implementation of the serial port. Every wait is a poll() against a monotonic
 // deadline, so the time-outs hold however the bytes are split into reads. A read does not wake
-// for every byte: once the first byte is in, the terminal itself gathers the rest under its
-// inter-byte timer (VMIN/VTIME), so a reply that comes in one burst costs one wait and one read.
+// for every byte: once the first bytes are in, it sleeps for the time the rest of the reply
+// takes on the line and then takes what has come, so a reply costs a wait, two reads and a sleep.
+//
+// The interval bound is counted from the read that took the bytes in, which may be up to that
+// sleep after the last of them arrived: a pause inside a reply is allowed up to the sleep
+// (at most kLongestLineWaitMs) longer than the interval says.
 #include "serial/SerialPort.h"
 
 #include <algorithm>
@@ -12,6 +16,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +32,11 @@ int MillisecondsLeft(Clock::time_point deadline) {
 }
 
 bool Expired(Clock::time_point deadline) { return Clock::now() >= deadline; }
+
+// Added to a reply's wire time: the last byte's way through the kernel.
+constexpr std::chrono::microseconds kLineSlack{1000};
+// The longest sleep for bytes on their way, well below the link's interval time-out.
+constexpr int kLongestLineWaitMs = 40;
 
 }  // namespace
 
@@ -79,8 +89,7 @@ bool TSerialPort::Open(const std::string& devicePath) {
     return Fail(error);
   }
   FFd = fd;
-  FFileFlags = ::fcntl(fd, F_GETFL);
-  FRaw = false;
+  FByteTimeUs = 0;
   return true;
 }
 
@@ -92,7 +101,7 @@ void TSerialPort::Close() {
   ::ioctl(FFd, TIOCNXCL);
   ::close(FFd);
   FFd = -1;
-  FRaw = false;
+  FByteTimeUs = 0;
 }
 
 bool TSerialPort::Configure(const TPortSettings& settings) {
@@ -114,9 +123,8 @@ bool TSerialPort::Configure(const TPortSettings& settings) {
     return Fail(errno);
   if (::tcsetattr(FFd, TCSANOW, &tio) != 0)
     return Fail(errno);
-  FRaw = FFileFlags >= 0;
-  FReadMinimum = 0;
-  FReadTime = 0;
+  // 8N1: ten bits on the line per byte.
+  FByteTimeUs = static_cast<long>(10'000'000 / settings.BaudRate);
   // DTR follows the control setting; a line without modem lines (a pseudo-terminal) refuses
   // this, which does not make the configuration fail.
   SetDtr(settings.DtrControlEnabled);
@@ -210,56 +218,6 @@ int TSerialPort::Write(const uint8_t* data, int count) {
   return done;
 }
 
-int TSerialPort::GatherCount(int wanted, int totalLeftMs) const {
-  const unsigned interval = FTimeouts.ReadInterval;
-  // The terminal's timer counts tenths of a second up to 25.5 s.
-  if (!FRaw || wanted < 2 || interval == 0 || interval % 100 != 0 || interval > 25500)
-    return 0;
-  // The kernel hands a read over in pieces of 64 bytes and waits for VMIN only within one.
-  int gather = std::min(wanted, 64);
-  // The first byte is in; each later one may take up to one interval. The read asks for no
-  // more bytes than can come before the total deadline, and waits again for the rest.
-  if (FTimeouts.ReadTotalMultiplier != 0 || FTimeouts.ReadTotalConstant != 0)
-    gather = std::min(gather, 1 + totalLeftMs / static_cast<int>(interval));
-  return gather >= 2 ? gather : 0;
-}
-
-bool TSerialPort::SetReadMode(int minimum, int deciseconds) {
-  if (minimum == FReadMinimum && deciseconds == FReadTime)
-    return true;
-  termios tio{};
-  ++FReadCalls;
-  if (::tcgetattr(FFd, &tio) != 0)
-    return Fail(errno);
-  tio.c_cc[VMIN] = static_cast<cc_t>(minimum);
-  tio.c_cc[VTIME] = static_cast<cc_t>(deciseconds);
-  ++FReadCalls;
-  if (::tcsetattr(FFd, TCSANOW, &tio) != 0)
-    return Fail(errno);
-  FReadMinimum = minimum;
-  FReadTime = deciseconds;
-  return true;
-}
-
-ssize_t TSerialPort::ReadGathering(uint8_t* data, int wanted, int gather) {
-  if (!SetReadMode(gather, static_cast<int>(FTimeouts.ReadInterval / 100)))
-    return -1;
-  // The terminal's timer works only on a blocking read; writes stay non-blocking, so the flag
-  // is cleared for this one read.
-  ++FReadCalls;
-  if (::fcntl(FFd, F_SETFL, FFileFlags & ~O_NONBLOCK) != 0) {
-    Fail(errno);
-    return -1;
-  }
-  ++FReadCalls;
-  ssize_t n = ::read(FFd, data, static_cast<size_t>(wanted));
-  const int readError = errno;
-  ++FReadCalls;
-  ::fcntl(FFd, F_SETFL, FFileFlags);
-  errno = readError;
-  return n;
-}
-
 int TSerialPort::Read(uint8_t* data, int count) {
   if (FFd < 0) {
     Fail(EBADF);
@@ -270,55 +228,62 @@ int TSerialPort::Read(uint8_t* data, int count) {
   auto start = Clock::now();
   auto total = start + std::chrono::milliseconds(FTimeouts.ReadTotalMultiplier * static_cast<unsigned>(count) +
                                                  FTimeouts.ReadTotalConstant);
-  const auto interval = std::chrono::milliseconds(FTimeouts.ReadInterval);
   int got = 0;
   Clock::time_point lastByte{};
+  bool waitForLine = true;
   while (got < count) {
-    // The interval bound starts with the first byte; before it only the total bound applies.
-    int wait = -1;
-    if (totalBounded)
-      wait = MillisecondsLeft(total);
-    if (got > 0 && FTimeouts.ReadInterval != 0) {
-      int intervalLeft = MillisecondsLeft(lastByte + interval);
-      wait = wait < 0 ? intervalLeft : std::min(wait, intervalLeft);
-    }
-    if (wait == 0)
-      break;
-    pollfd p{FFd, POLLIN, 0};
-    ++FReadCalls;
-    int r = ::poll(&p, 1, wait);
-    if (r < 0) {
-      if (errno == EINTR)
-        continue;
-      Fail(errno);
-      break;
-    }
-    if (r == 0)
-      continue;  // the next round sees the expired bound and stops
-    if (p.revents & POLLNVAL) {
-      Fail(EBADF);
-      break;
-    }
-    const int wanted = count - got;
-    const int gather = GatherCount(wanted, totalBounded ? MillisecondsLeft(total) : 0);
-    const auto readStart = Clock::now();
-    ssize_t n;
-    if (gather > 0) {
-      n = ReadGathering(data + got, wanted, gather);
-    } else {
+    if (waitForLine) {
+      // The interval bound starts with the first byte; before it only the total bound applies.
+      int wait = -1;
+      if (totalBounded)
+        wait = MillisecondsLeft(total);
+      if (got > 0 && FTimeouts.ReadInterval != 0) {
+        int interval = MillisecondsLeft(lastByte + std::chrono::milliseconds(FTimeouts.ReadInterval));
+        wait = wait < 0 ? interval : std::min(wait, interval);
+      }
+      if (wait == 0)
+        break;
+      pollfd p{FFd, POLLIN, 0};
       ++FReadCalls;
-      n = ::read(FFd, data + got, static_cast<size_t>(wanted));
+      int r = ::poll(&p, 1, wait);
+      if (r < 0) {
+        if (errno == EINTR)
+          continue;
+        Fail(errno);
+        break;
+      }
+      if (r == 0)
+        continue;  // the next round sees the expired bound and stops
+      if (p.revents & POLLNVAL) {
+        Fail(EBADF);
+        break;
+      }
     }
+    const bool afterSleep = !waitForLine;
+    waitForLine = true;
+    ++FReadCalls;
+    ssize_t n = ::read(FFd, data + got, static_cast<size_t>(count - got));
     if (n > 0) {
       got += static_cast<int>(n);
       lastByte = Clock::now();
-      // A gathering read that ends short after a whole interval has seen the line go quiet for
-      // longer than the interval allows; one that ends sooner was interrupted by a signal.
-      if (gather > 0 && n < gather && lastByte - readStart >= interval)
-        break;
+      // The rest of the reply follows at the line's speed: sleep for its time on the wire and
+      // take it in one read, instead of waking for each byte.
+      if (got < count && FByteTimeUs > 0) {
+        auto rest = std::chrono::microseconds(static_cast<long>(count - got) * FByteTimeUs) + kLineSlack;
+        rest = std::min<std::chrono::microseconds>(rest, std::chrono::milliseconds(kLongestLineWaitMs));
+        if (totalBounded)
+          rest = std::min(rest, std::chrono::duration_cast<std::chrono::microseconds>(total - lastByte));
+        if (rest.count() > 0) {
+          ++FReadCalls;
+          std::this_thread::sleep_for(rest);
+          waitForLine = false;
+        }
+      }
       continue;
     }
-    if (n < 0 && (errno == EAGAIN || errno == EINTR))
+    // A raw line reads nothing as 0 bytes: after the sleep that only means no byte came; after
+    // a wait that said bytes were there, it is the end of the line.
+    if ((n < 0 && (errno == EAGAIN || errno == EINTR)) || (n == 0 && afterSleep))
       continue;
     // End of file or an I/O error: the other end has gone (a hung-up line).
     Fail(n < 0 ? errno : EIO);

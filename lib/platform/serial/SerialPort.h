@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
-#include <sys/types.h>
 
 // Read and write time-outs in milliseconds, with the meaning a Windows-style COM port gives them:
 // a read ends when the requested bytes are in, when the gap between two received bytes exceeds
@@ -96,30 +95,19 @@ public:
   int Handle() const { return FFd; }
   const TCommTimeouts& GetTimeouts() const { return FTimeouts; }
 
-  // System calls Read has made on this port since it was created: each wait, each read and
-  // each change of the terminal's read mode. A reply that arrives in one burst costs a handful,
-  // however long it is.
+  // System calls Read has made on this port since it was created: its waits for the line, its
+  // sleeps while a reply is on the wire and its reads. A reply that comes at the line's speed
+  // costs about four, however long it is.
   uint64_t ReadSystemCalls() const { return FReadCalls.load(std::memory_order_relaxed); }
 
 private:
   bool Fail(int error);
-  // How many bytes one read may leave the terminal to gather with its own inter-byte timer
-  // (the interval time-out), so that the read still ends by the total deadline; 0 when the
-  // terminal cannot do it and the bytes are taken as they come.
-  int GatherCount(int wanted, int totalLeftMs) const;
-  // One blocking read that returns once gather bytes are in or the line has been quiet for the
-  // interval time-out.
-  ssize_t ReadGathering(uint8_t* data, int wanted, int gather);
-  bool SetReadMode(int minimum, int deciseconds);
 
   int FFd = -1;
   int FError = 0;
   TCommTimeouts FTimeouts;
-  // Configure has put the line into raw mode: the terminal's VMIN and VTIME then apply.
-  bool FRaw = false;
-  int FFileFlags = 0;
-  int FReadMinimum = 0;
-  int FReadTime = 0;
+  // Time of one byte on the line at the configured speed; 0 before Configure.
+  long FByteTimeUs = 0;
   // Counted atomically: a test or a benchmark may watch it from another thread.
   std::atomic<uint64_t> FReadCalls{0};
 };
