@@ -1,7 +1,9 @@
 // Blocking work on the worker thread: the windows are painted and the library's timers run
 // while it waits, the program's timers and posted messages wait until it is over, and a timer
 // handler that runs blocking work never runs inside itself.
+#include <QApplication>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -102,6 +104,31 @@ TEST_F(BlockingWork, ProgramTimersAndPostedMessagesWaitUntilItIsOver) {
   DrainPostedEvents();
   EXPECT_EQ(Control->Posted, 2);
   KillTimer(Control, 7);
+}
+
+TEST_F(BlockingWork, AWindowActivatedMeanwhileRunsItsOnActivateAfterwards) {
+  TForm other(nullptr);
+  other.SetBounds(300, 0, 100, 100);
+  std::atomic<int> activations{0};
+  other.OnActivate = [&](TObject*) { ++activations; };
+  other.Show();
+  SpinUntil([&] { return activations > 0; }, 1000);
+  Form->Widget()->activateWindow();
+  ASSERT_TRUE(SpinUntil([&] { return QApplication::activeWindow() == Form->Widget(); }));
+  activations = 0;
+  QObject context;
+  // The activation is asked for on the GUI thread while the work waits; the work ends once the
+  // window system has made the other window the active one.
+  std::atomic<bool> otherActive{false};
+  QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &context,
+                   [&](QWindow* window) { otherActive = window && window == other.Widget()->windowHandle(); });
+  QTimer::singleShot(0, [&] { other.Widget()->activateWindow(); });
+  int activationsInside = -1;
+  RunBlockingWork([&] {
+    if (WaitOnWorker([&] { return otherActive.load(); })) activationsInside = activations;
+  });
+  EXPECT_EQ(activationsInside, 0);
+  EXPECT_TRUE(SpinUntil([&] { return activations == 1; }));
 }
 
 TEST_F(BlockingWork, ATickThatWaitsNeverRunsInsideItself) {

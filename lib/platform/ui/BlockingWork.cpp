@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimerEvent>
+#include <QWidget>
 
 #include <algorithm>
 #include <atomic>
@@ -103,6 +104,11 @@ public:
 protected:
   bool eventFilter(QObject* receiver, QEvent* e) override {
     const QEvent::Type type = e->type();
+    // A window activated meanwhile (by the window system) runs its form's OnActivate afterwards.
+    if (type == QEvent::WindowActivate && receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow()) {
+      FOwed.push_back({receiver, type, 0});
+      return true;
+    }
     if (type != QEvent::Timer && type < QEvent::User)
       return false;
     if (!HeldObjects().count(receiver))

@@ -5,8 +5,8 @@
 // own internal timers run. What could start program logic in the middle of the caller's
 // handler is held back until the work is over and is then delivered in its order: user input
 // (mouse, keys, closing a window) stays queued by the window system, and the program's timers
-// (TTimer, a window's SetTimer) and posted window messages are owed and fire afterwards, once
-// each. So a handler that runs blocking work keeps its synchronous contract: nothing of the
+// (TTimer, a window's SetTimer), posted window messages and the activation of a window (a
+// form's OnActivate) are owed and come afterwards, a timer once however often it fell due. So a handler that runs blocking work keeps its synchronous contract: nothing of the
 // program runs inside it but painting.
 #pragma once
 
