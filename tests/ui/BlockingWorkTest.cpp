@@ -50,7 +50,7 @@ bool WaitOnWorker(const std::function<bool()>& held) {
   return true;
 }
 
-struct BlockingWork : UiFixture {
+struct BlockingWorkTest : UiFixture {
   void SetUp() override {
     UiFixture::SetUp();
     Form = new TForm(nullptr);
@@ -66,7 +66,7 @@ struct BlockingWork : UiFixture {
   TCountingControl* Control = nullptr;
 };
 
-TEST_F(BlockingWork, PaintsAndLibraryTimersAreServedWhileItWaits) {
+TEST_F(BlockingWorkTest, PaintsAndLibraryTimersAreServedWhileItWaits) {
   // The work ends only once the window has repainted and a timer has fired: a wait that served
   // neither would run into the bound and report it.
   const int paintsBefore = Control->Paints;
@@ -78,7 +78,7 @@ TEST_F(BlockingWork, PaintsAndLibraryTimersAreServedWhileItWaits) {
   EXPECT_TRUE(servedInside);
 }
 
-TEST_F(BlockingWork, ProgramTimersAndPostedMessagesWaitUntilItIsOver) {
+TEST_F(BlockingWorkTest, ProgramTimersAndPostedMessagesWaitUntilItIsOver) {
   TTimer timer(nullptr);
   std::atomic<int> ticks{0};
   timer.SetInterval(1);
@@ -106,7 +106,7 @@ TEST_F(BlockingWork, ProgramTimersAndPostedMessagesWaitUntilItIsOver) {
   KillTimer(Control, 7);
 }
 
-TEST_F(BlockingWork, AWindowActivatedMeanwhileRunsItsOnActivateAfterwards) {
+TEST_F(BlockingWorkTest, AWindowActivatedMeanwhileRunsItsOnActivateAfterwards) {
   TForm other(nullptr);
   other.SetBounds(300, 0, 100, 100);
   std::atomic<int> activations{0};
@@ -131,7 +131,7 @@ TEST_F(BlockingWork, AWindowActivatedMeanwhileRunsItsOnActivateAfterwards) {
   EXPECT_TRUE(SpinUntil([&] { return activations == 1; }));
 }
 
-TEST_F(BlockingWork, ATickThatWaitsNeverRunsInsideItself) {
+TEST_F(BlockingWorkTest, ATickThatWaitsNeverRunsInsideItself) {
   // Every tick runs blocking work longer than the interval, so the timer comes due inside it.
   TTimer timer(nullptr);
   timer.SetInterval(1);
@@ -148,7 +148,7 @@ TEST_F(BlockingWork, ATickThatWaitsNeverRunsInsideItself) {
   EXPECT_EQ(deepest, 1);
 }
 
-TEST_F(BlockingWork, AnExceptionOfTheWorkComesOutToTheCaller) {
+TEST_F(BlockingWorkTest, AnExceptionOfTheWorkComesOutToTheCaller) {
   EXPECT_THROW(RunBlockingWork([] { throw std::runtime_error("line gone"); }), std::runtime_error);
   // The worker goes on with the next work.
   bool ran = false;
