@@ -300,12 +300,14 @@ int main(int argc, char** argv) {
       case TPhase::StartUp:
         if (count == 1) firstTickSeconds = Seconds(Clock::now() - start);
         if (count < 2) break;
-        startUpStallMs = probe.TakeLongestMs();
+        // A probe posted inside this tick arrives once the tick is over: it is read after it.
         probe.SetActive(false);
+        QTimer::singleShot(0, [&] { startUpStallMs = probe.TakeLongestMs(); });
         phase = TPhase::Warm;
         break;
       case TPhase::Warm:
         if (count < 12) break;  // the first monitoring ticks warm the caches up
+        probe.TakeLongestMs();
         phase = TPhase::Cpu;
         phaseStart = count;
         cpuAtStart = cpu.ProgramMs();
@@ -322,10 +324,13 @@ int main(int argc, char** argv) {
         break;
       case TPhase::Stall:
         if (count < phaseStart + stallTicks) break;
-        stallMs = probe.TakeLongestMs();
+        probe.SetActive(false);
         phase = TPhase::Done;
         // The settings window is opened next, outside this tick.
-        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QTimer::singleShot(0, [&] {
+          stallMs = probe.TakeLongestMs();
+          QCoreApplication::exit(0);
+        });
         break;
       case TPhase::Done: break;
     }
