@@ -15,6 +15,7 @@
 #include "grid/MemTableEh.h"
 #include "grid/VAZideRu.h"
 #include "system/Exceptions.h"
+#include "ui/BlockingWork.h"
 #include "ui/Dialogs.h"
 
 #include <cassert>
@@ -213,6 +214,8 @@ void TFMain::SetHourglass(bool on) {
 }
 
 bool TFMain::IsMainWindowActive() const { return Screen && Screen->GetActiveForm() == this; }
+
+void TFMain::RunLineTraffic(const std::function<void()>& traffic) { RunBlockingWork(traffic); }
 
 void RegisterMainClasses() {
   InitializeForms();

@@ -216,6 +216,9 @@ public:
   void ShowErrorBox(const String& caption, const String& text) override;
   void SetHourglass(bool on) override;
   bool IsMainWindowActive() const override;
+  // The line is waited for on a worker thread: the windows repaint and move meanwhile, and
+  // input, timer ticks and posted messages wait until the request is over.
+  void RunLineTraffic(const std::function<void()>& traffic) override;
 
   // ---- handlers ----
   Q_INVOKABLE void FormActivate(TObject* sender);

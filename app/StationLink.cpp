@@ -204,8 +204,10 @@ uint32_t TStationLink::Request(TLinkOp op, uint32_t address, int count, const ui
       dataFrame = BuildDataFrame(data, count);
     int expected = ExpectedReplyLength(op, count);
     uint8_t reply[kFrameBufferSize];
-    for (int t = 0; t < tries && !ok; ++t)
-      ok = TryOnce(op, frame, dataFrame, reply, expected);
+    FHost.RunLineTraffic([&] {
+      for (int t = 0; t < tries && !ok; ++t)
+        ok = TryOnce(op, frame, dataFrame, reply, expected);
+    });
     // Only a verified reply reaches the caller's buffer.
     if (ok && read)
       std::memcpy(buffer, reply, static_cast<size_t>(expected));

@@ -28,6 +28,9 @@ public:
   virtual void SetHourglass(bool on) = 0;
   // Whether the main window is the active window (FLASH requests show the hourglass only then).
   virtual bool IsMainWindowActive() const = 0;
+  // Runs the line traffic of one request (its tries) and returns when it is over. The main
+  // window keeps its windows painted meanwhile; by default the traffic runs in place.
+  virtual void RunLineTraffic(const std::function<void()>& traffic) { traffic(); }
 };
 
 using TSerialPortFactory = std::function<std::unique_ptr<ISerialPort>()>;

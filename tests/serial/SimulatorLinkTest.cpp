@@ -235,4 +235,21 @@ TEST_F(SimulatorLinkTest, PacedRepliesTakeAtLeastTheirWireTime) {
   EXPECT_GE(us, static_cast<long>(69 * kSimByteTimeMs * 1000 * 0.95));  // 4 request + 65 reply bytes
 }
 
+TEST_F(SimulatorLinkTest, PacedMonitoringRepliesCostAFewReadCallsEach) {
+  // The station sends its replies byte by byte at the line speed (136 bytes for the cycle's
+  // four reads); the port gathers them instead of waking for each.
+  TSimOptions options;
+  options.Paced = true;
+  StartSim(options);
+  auto* port = dynamic_cast<TSerialPort*>(FLink->Port());
+  ASSERT_NE(port, nullptr);
+  const uint64_t mark = port->ReadSystemCalls();
+  uint8_t buf[65];
+  ASSERT_EQ(FLink->ReadEeprom(0, 16, buf, 3), 0u);
+  ASSERT_EQ(FLink->ReadRam(0x40, 32, buf, 3), 0u);
+  ASSERT_EQ(FLink->ReadRam(0x80, 16, buf, 3), 0u);
+  ASSERT_EQ(FLink->ReadRam(0x1A, 10, buf, 3), 0u);
+  EXPECT_LE(port->ReadSystemCalls() - mark, 32u);
+}
+
 }  // namespace

@@ -1,5 +1,11 @@
 // termios implementation of the serial port. Every wait is a poll() against a monotonic
-// deadline, so the time-outs hold however the bytes are split into reads.
+// deadline, so the time-outs hold however the bytes are split into reads. A read does not wake
+// for every byte: once the first bytes are in, it sleeps for the time the rest of the reply
+// takes on the line and then takes what has come, so a reply costs a wait, two reads and a sleep.
+//
+// The interval bound is counted from the read that took the bytes in, which may be up to that
+// sleep after the last of them arrived: a pause inside a reply is allowed up to the sleep
+// (at most kLongestLineWaitMs) longer than the interval says.
 #include "serial/SerialPort.h"
 
 #include <algorithm>
@@ -10,6 +16,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +32,11 @@ int MillisecondsLeft(Clock::time_point deadline) {
 }
 
 bool Expired(Clock::time_point deadline) { return Clock::now() >= deadline; }
+
+// Added to a reply's wire time: the last byte's way through the kernel.
+constexpr std::chrono::microseconds kLineSlack{1000};
+// The longest sleep for bytes on their way, well below the link's interval time-out.
+constexpr int kLongestLineWaitMs = 40;
 
 }  // namespace
 
@@ -77,6 +89,7 @@ bool TSerialPort::Open(const std::string& devicePath) {
     return Fail(error);
   }
   FFd = fd;
+  FByteTimeUs = 0;
   return true;
 }
 
@@ -88,6 +101,7 @@ void TSerialPort::Close() {
   ::ioctl(FFd, TIOCNXCL);
   ::close(FFd);
   FFd = -1;
+  FByteTimeUs = 0;
 }
 
 bool TSerialPort::Configure(const TPortSettings& settings) {
@@ -109,6 +123,8 @@ bool TSerialPort::Configure(const TPortSettings& settings) {
     return Fail(errno);
   if (::tcsetattr(FFd, TCSANOW, &tio) != 0)
     return Fail(errno);
+  // 8N1: ten bits on the line per byte.
+  FByteTimeUs = static_cast<long>(10'000'000 / settings.BaudRate);
   // DTR follows the control setting; a line without modem lines (a pseudo-terminal) refuses
   // this, which does not make the configuration fail.
   SetDtr(settings.DtrControlEnabled);
@@ -214,38 +230,60 @@ int TSerialPort::Read(uint8_t* data, int count) {
                                                  FTimeouts.ReadTotalConstant);
   int got = 0;
   Clock::time_point lastByte{};
+  bool waitForLine = true;
   while (got < count) {
-    // The interval bound starts with the first byte; before it only the total bound applies.
-    int wait = -1;
-    if (totalBounded)
-      wait = MillisecondsLeft(total);
-    if (got > 0 && FTimeouts.ReadInterval != 0) {
-      int interval = MillisecondsLeft(lastByte + std::chrono::milliseconds(FTimeouts.ReadInterval));
-      wait = wait < 0 ? interval : std::min(wait, interval);
+    if (waitForLine) {
+      // The interval bound starts with the first byte; before it only the total bound applies.
+      int wait = -1;
+      if (totalBounded)
+        wait = MillisecondsLeft(total);
+      if (got > 0 && FTimeouts.ReadInterval != 0) {
+        int interval = MillisecondsLeft(lastByte + std::chrono::milliseconds(FTimeouts.ReadInterval));
+        wait = wait < 0 ? interval : std::min(wait, interval);
+      }
+      if (wait == 0)
+        break;
+      pollfd p{FFd, POLLIN, 0};
+      ++FReadCalls;
+      int r = ::poll(&p, 1, wait);
+      if (r < 0) {
+        if (errno == EINTR)
+          continue;
+        Fail(errno);
+        break;
+      }
+      if (r == 0)
+        continue;  // the next round sees the expired bound and stops
+      if (p.revents & POLLNVAL) {
+        Fail(EBADF);
+        break;
+      }
     }
-    if (wait == 0)
-      break;
-    pollfd p{FFd, POLLIN, 0};
-    int r = ::poll(&p, 1, wait);
-    if (r < 0) {
-      if (errno == EINTR)
-        continue;
-      Fail(errno);
-      break;
-    }
-    if (r == 0)
-      continue;  // the next round sees the expired bound and stops
-    if (p.revents & POLLNVAL) {
-      Fail(EBADF);
-      break;
-    }
+    const bool afterSleep = !waitForLine;
+    waitForLine = true;
+    ++FReadCalls;
     ssize_t n = ::read(FFd, data + got, static_cast<size_t>(count - got));
     if (n > 0) {
       got += static_cast<int>(n);
       lastByte = Clock::now();
+      // The rest of the reply follows at the line's speed: sleep for its time on the wire and
+      // take it in one read, instead of waking for each byte.
+      if (got < count && FByteTimeUs > 0) {
+        auto rest = std::chrono::microseconds(static_cast<long>(count - got) * FByteTimeUs) + kLineSlack;
+        rest = std::min<std::chrono::microseconds>(rest, std::chrono::milliseconds(kLongestLineWaitMs));
+        if (totalBounded)
+          rest = std::min(rest, std::chrono::duration_cast<std::chrono::microseconds>(total - lastByte));
+        if (rest.count() > 0) {
+          ++FReadCalls;
+          std::this_thread::sleep_for(rest);
+          waitForLine = false;
+        }
+      }
       continue;
     }
-    if (n < 0 && (errno == EAGAIN || errno == EINTR))
+    // A raw line reads nothing as 0 bytes: after the sleep that only means no byte came; after
+    // a wait that said bytes were there, it is the end of the line.
+    if ((n < 0 && (errno == EAGAIN || errno == EINTR)) || (n == 0 && afterSleep))
       continue;
     // End of file or an I/O error: the other end has gone (a hung-up line).
     Fail(n < 0 ? errno : EIO);

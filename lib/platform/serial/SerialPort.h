@@ -7,6 +7,7 @@
 // tests and the program use TSerialPort on real devices and pseudo-terminals.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -94,12 +95,21 @@ public:
   int Handle() const { return FFd; }
   const TCommTimeouts& GetTimeouts() const { return FTimeouts; }
 
+  // System calls Read has made on this port since it was created: its waits for the line, its
+  // sleeps while a reply is on the wire and its reads. A reply that comes at the line's speed
+  // costs about four, however long it is.
+  uint64_t ReadSystemCalls() const { return FReadCalls.load(std::memory_order_relaxed); }
+
 private:
   bool Fail(int error);
 
   int FFd = -1;
   int FError = 0;
   TCommTimeouts FTimeouts;
+  // Time of one byte on the line at the configured speed; 0 before Configure.
+  long FByteTimeUs = 0;
+  // Counted atomically: a test or a benchmark may watch it from another thread.
+  std::atomic<uint64_t> FReadCalls{0};
 };
 
 // termios speed constant for a baud rate; 0 when the rate is not one termios knows.

@@ -2,12 +2,15 @@
 #include <QTimer>
 
 #include "classes/Strings.h"
+#include "ui/BlockingWork.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 
 // ---- timer ----
 
 TTimer::TTimer(TComponent* aOwner) : TComponent(aOwner), FTimer(std::make_unique<QTimer>()) {
+  // A tick never runs inside a handler that waits for the line: it is owed until the wait ends.
+  HoldDuringBlockingWork(FTimer.get());
   // A handler's exception goes to the application's exception handling, as a timer message's
   // does; out of a Qt slot it would end the program.
   QObject::connect(FTimer.get(), &QTimer::timeout, FTimer.get(), [this]() {

@@ -13,6 +13,7 @@
 #include <deque>
 
 #include "system/ScopeGuard.h"
+#include "ui/BlockingWork.h"
 #include "ui/Forms.h"
 #include "ui/KeyMap.h"
 #include "ui/WidgetHost.h"
@@ -76,7 +77,12 @@ protected:
 };
 
 TPostedQueue& Queue() {
-  static TPostedQueue* q = new TPostedQueue;
+  static TPostedQueue* q = [] {
+    auto* queue = new TPostedQueue;
+    // Posted messages wait while a handler waits for the line, as they would for any handler.
+    HoldDuringBlockingWork(queue);
+    return queue;
+  }();
   return *q;
 }
 
@@ -982,6 +988,7 @@ std::uintptr_t TWinControl::SetTimer(std::uintptr_t idEvent, UINT elapse) {
   if (!t) {
     t = std::make_unique<QTimer>();
     QObject::connect(t.get(), &QTimer::timeout, t.get(), [this, idEvent]() { Perform(WM_TIMER, idEvent, 0); });
+    HoldDuringBlockingWork(t.get());
   }
   t->start(int(std::max<UINT>(elapse, 1)));
   return idEvent;

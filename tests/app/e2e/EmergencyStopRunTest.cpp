@@ -7,6 +7,7 @@
 
 #include "SimMemory.h"
 
+#include <algorithm>
 #include <array>
 
 using namespace e2e;
@@ -165,6 +166,66 @@ TEST(EmergencyStopRun, ClickWritesTheStopBlockThatReachesTheStationAndPollingGoe
   const auto after = SavedEeprom(sim, image);
   EXPECT_EQ(Hex(after.data(), after.size()), Hex(stop.data(), stop.size()));
   EXPECT_TRUE(monitor.Process().Running()) << monitor.ErrorText();
+}
+
+// A click that comes while a tick's request waits for the station is handled after that tick:
+// never inside it (its write would then come between the tick's reads) and never lost.
+TEST(EmergencyStopRun, AClickWhileARequestWaitsRunsAfterItsTick) {
+  TControlRect button;
+  const std::string dfm = std::string(std::getenv("STATION_SOURCE_DIR")) + "/app/forms/FMain.dfm";
+  ASSERT_TRUE(ControlRect(dfm, "BitBtn5", button)) << dfm;
+
+  TRunFolder folder;
+  TXServer x;
+  TSimulator sim(folder);
+  TMonitor monitor(folder);
+  StartOnX(folder, x, sim, monitor, {});
+  ASSERT_FALSE(::testing::Test::HasFailure());
+  const std::string main = x.WaitForWindow("^" + RegexQuote(kCaptionFullNoCode) + "$");
+  ASSERT_FALSE(main.empty()) << monitor.ErrorText();
+  const size_t polling = StartUpReads().size() + FirstTwoTicksReads().size() + 2 * 4;
+  ASSERT_TRUE(WaitFor([&] { return sim.Requests().size() >= polling; }, kStartMs)) << monitor.ErrorText();
+  x.Xdotool({"windowraise", main});
+  x.Xdotool({"mousemove", "--window", main, std::to_string(button.Left + button.Width / 2),
+             std::to_string(button.Top + button.Height / 2)});
+
+  // The next request goes unanswered: its try waits out the read time-outs (1.7 s for the
+  // setpoint block), and the click comes meanwhile. The fault is switched on once a tick has
+  // ended, so that it mostly hits the next tick's first read.
+  const std::string lastRead = TickReads().back();
+  ASSERT_TRUE(WaitFor([&] { return sim.Requests().back().Text() == lastRead; }, kStartMs));
+  const size_t seen = sim.Requests().size();
+  ASSERT_EQ(sim.Command("fault silence 1").rfind("ok", 0), 0u);
+  std::vector<TLoggedRequest> requests;
+  size_t silent = 0;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        requests = sim.Requests();
+        for (silent = seen; silent < requests.size() && requests[silent].Answered; ++silent) {
+        }
+        return silent < requests.size();
+      },
+      kStartMs));
+  x.Xdotool({"click", "1"});
+
+  size_t write = 0;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        requests = sim.Requests();
+        for (write = silent; write < requests.size() && !requests[write].IsWrite(); ++write) {
+        }
+        return write < requests.size();
+      },
+      kStartMs))
+      << "the click was lost\n" << monitor.ErrorText();
+  const auto tick = TickReads();
+  const size_t k = static_cast<size_t>(std::find(tick.begin(), tick.end(), requests[silent].Text()) - tick.begin());
+  ASSERT_LT(k, tick.size()) << requests[silent].Text();
+  // The silent try, its answered retry and the rest of that tick come first; then (perhaps after
+  // a tick the timer owed meanwhile) the write, right after a tick's last read.
+  EXPECT_GE(write, silent + 1 + (tick.size() - k)) << "the click ran inside the tick";
+  EXPECT_EQ(requests[write - 1].Text(), lastRead);
+  EXPECT_EQ(requests[write].Text(), "write-eeprom 0x0000 16");
 }
 
 #endif

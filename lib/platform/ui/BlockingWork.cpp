@@ -1,0 +1,183 @@
+// Blocking work on a worker thread while the GUI thread serves paints: see BlockingWork.h.
+#include "ui/BlockingWork.h"
+
+#include "system/ScopeGuard.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QThread>
+#include <QTimerEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+struct TJob {
+  const std::function<void()>* Work = nullptr;
+  QAbstractEventDispatcher* Dispatcher = nullptr;
+  std::exception_ptr Error;
+  std::atomic<bool> Done{false};
+};
+
+// One thread for every blocking work of the program: made once, as a thread a request would
+// cost more than the program's own share of a monitoring tick.
+class TWorker {
+public:
+  TWorker() : FThread([this] { Loop(); }) {}
+  void Submit(TJob* job) {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FJobs.push_back(job);
+    }
+    FWake.notify_one();
+  }
+
+private:
+  void Loop() {
+    for (;;) {
+      TJob* job = nullptr;
+      {
+        std::unique_lock<std::mutex> lock(FMutex);
+        FWake.wait(lock, [&] { return !FJobs.empty(); });
+        job = FJobs.front();
+        FJobs.pop_front();
+      }
+      try {
+        (*job->Work)();
+      } catch (...) {
+        job->Error = std::current_exception();
+      }
+      // The job lives on the waiting thread's stack and may be gone once Done is seen.
+      QAbstractEventDispatcher* dispatcher = job->Dispatcher;
+      job->Done.store(true, std::memory_order_release);
+      dispatcher->wakeUp();
+    }
+  }
+
+  std::mutex FMutex;
+  std::condition_variable FWake;
+  std::deque<TJob*> FJobs;
+  std::thread FThread;
+};
+
+TWorker& Worker() {
+  // Never destroyed: the thread waits for work until the process ends.
+  static TWorker* worker = new TWorker;
+  return *worker;
+}
+
+std::unordered_set<QObject*>& HeldObjects() {
+  static std::unordered_set<QObject*> held;
+  return held;
+}
+
+// Holds back the timer and posted events of the marked objects while blocking work runs, and
+// delivers them afterwards in their order; a timer that fired more than once is owed once.
+class THold : public QObject {
+public:
+  void Deliver() {
+    std::vector<TOwed> owed;
+    owed.swap(FOwed);
+    for (const TOwed& o : owed) {
+      if (!o.Receiver)
+        continue;
+      if (o.Type == QEvent::Timer)
+        QCoreApplication::postEvent(o.Receiver, new QTimerEvent(o.TimerId));
+      else
+        QCoreApplication::postEvent(o.Receiver, new QEvent(o.Type));
+    }
+  }
+
+protected:
+  bool eventFilter(QObject* receiver, QEvent* e) override {
+    const QEvent::Type type = e->type();
+    // A window activated meanwhile (by the window system) runs its form's OnActivate afterwards.
+    if (type == QEvent::WindowActivate && receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow()) {
+      FOwed.push_back({receiver, type, 0});
+      return true;
+    }
+    if (type != QEvent::Timer && type < QEvent::User)
+      return false;
+    if (!HeldObjects().count(receiver))
+      return false;
+    if (type == QEvent::Timer) {
+      const int id = static_cast<QTimerEvent*>(e)->timerId();
+      auto same = [&](const TOwed& o) { return o.Receiver == receiver && o.Type == type && o.TimerId == id; };
+      if (std::find_if(FOwed.begin(), FOwed.end(), same) == FOwed.end())
+        FOwed.push_back({receiver, type, id});
+    } else {
+      // A posted event stands for one queued message each: every one is owed.
+      FOwed.push_back({receiver, type, 0});
+    }
+    return true;
+  }
+
+private:
+  struct TOwed {
+    QPointer<QObject> Receiver;
+    QEvent::Type Type;
+    int TimerId;
+  };
+  std::vector<TOwed> FOwed;
+};
+
+THold& Hold() {
+  static THold* hold = new THold;
+  return *hold;
+}
+
+int g_depth = 0;
+
+}  // namespace
+
+bool InBlockingWork() { return g_depth > 0; }
+
+void HoldDuringBlockingWork(QObject* object) {
+  assert(object);
+  if (!HeldObjects().insert(object).second)
+    return;
+  QObject::connect(object, &QObject::destroyed, [object] { HeldObjects().erase(object); });
+}
+
+void RunBlockingWork(const std::function<void()>& work) {
+  QCoreApplication* app = QCoreApplication::instance();
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  if (!app || !dispatcher || QThread::currentThread() != app->thread()) {
+    work();
+    return;
+  }
+  if (g_depth++ == 0)
+    app->installEventFilter(&Hold());
+  auto leave = Finally([&] {
+    if (--g_depth == 0) {
+      app->removeEventFilter(&Hold());
+      Hold().Deliver();
+    }
+  });
+  TJob job;
+  job.Work = &work;
+  job.Dispatcher = dispatcher;
+  // Whatever ends the wait, the worker must be done with the job before it goes out of scope.
+  auto finish = Finally([&] {
+    while (!job.Done.load(std::memory_order_acquire))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  Worker().Submit(&job);
+  while (!job.Done.load(std::memory_order_acquire))
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+  if (job.Error)
+    std::rethrow_exception(job.Error);
+}

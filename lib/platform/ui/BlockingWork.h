@@ -1,0 +1,27 @@
+// Blocking work that keeps the windows alive: a wait on a device (the serial line) runs on a
+// worker thread while the GUI thread serves its event loop in a restricted form.
+//
+// While the work runs, the windows repaint, are exposed, moved and resized, and the library's
+// own internal timers run. What could start program logic in the middle of the caller's
+// handler is held back until the work is over and is then delivered in its order: user input
+// (mouse, keys, closing a window) stays queued by the window system, and the program's timers
+// (TTimer, a window's SetTimer), posted window messages and the activation of a window (a
+// form's OnActivate) are owed and come afterwards, a timer once however often it fell due. So a handler that runs blocking work keeps its synchronous contract: nothing of the
+// program runs inside it but painting.
+#pragma once
+
+#include <functional>
+
+class QObject;
+
+// Runs work and returns when it has finished; an exception it throws comes out here. On the
+// GUI thread of a running application the work goes to the worker thread (works run one after
+// another, in the order given) and the windows stay alive meanwhile; elsewhere it runs in place.
+void RunBlockingWork(const std::function<void()>& work);
+
+// Whether blocking work is under way on the GUI thread.
+bool InBlockingWork();
+
+// Marks an object whose timer events and posted events are held back during blocking work
+// (the program's timers and its posted-message queue).
+void HoldDuringBlockingWork(QObject* object);
