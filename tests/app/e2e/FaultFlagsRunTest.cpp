@@ -23,7 +23,7 @@ std::vector<TPoint> RedMarks(const TXServer& x, const std::string& window, const
   TProcess::TOptions o;
   char crop[64];
   std::snprintf(crop, sizeof crop, "%dx%d+%d+%d", r.Width, r.Height, r.Left, r.Top);
-  o.Args = {"/usr/bin/import", "-window", window, "-crop", crop, "+repage", path};
+  o.Args = {"/usr/bin/import", "-window", window, "-crop", crop, "+repage", "-depth", "8", path};
   o.Env = {"DISPLAY=" + x.Display};
   if (!p.Start(o) || p.WaitExit() != 0)
     return {};
