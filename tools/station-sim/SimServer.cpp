@@ -395,12 +395,13 @@ std::string TSimServer::RunCommand(const std::string& line) {
     else
       return "error: unknown flag '" + arg + "'";
     FPhysics.RaisedFlags = raise ? FPhysics.RaisedFlags | mask : FPhysics.RaisedFlags & ~mask;
-    FPhysics.Step(FMemory, 0);
+    FPhysics.Step(FMemory, 0);  // in RAM at once, for the very next read
     return "ok";
   }
   if (cmd == "clear") {
     FStation.ClearFaults();
     FPhysics.RaisedFlags = 0;
+    FPhysics.Step(FMemory, 0);
     return "ok";
   }
   if (cmd == "save") {
