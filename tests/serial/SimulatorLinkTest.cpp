@@ -105,6 +105,36 @@ TEST_F(SimulatorLinkTest, MonitoringCycleReadsSucceed) {
   EXPECT_EQ(FLink->FailCount, -100);
 }
 
+// Fault flags raised on the control socket reach the program in the RAM it reads.
+TEST_F(SimulatorLinkTest, RaisedFaultFlagsAreReadFromRam) {
+  StartSim();
+  uint8_t ram[0x81] = {};  // the last reply's checksum byte lands at 0x80
+  auto read = [&] {
+    ASSERT_EQ(FLink->ReadRam(0x40, 32, ram + 0x40, 3), 0u);
+    ASSERT_EQ(FLink->ReadRam(0x1A, 10, ram + 0x1A, 3), 0u);
+  };
+  ASSERT_EQ(Sim("flag all on"), "ok");
+  read();
+  EXPECT_EQ(ram[0x4F] & 0x7F, 0x7F);
+  EXPECT_EQ(ram[0x6E] & 0x3F, 0x3F);
+  EXPECT_TRUE(ram[0x69] & 0x80);
+  EXPECT_TRUE(ram[0x1B] & 0x20);
+  EXPECT_NE(ram[0x21], 0);
+  EXPECT_NE(Sim("status").find(" flag=safe-mode"), std::string::npos);
+
+  ASSERT_EQ(Sim("flag sensor-fault off"), "ok");
+  read();
+  EXPECT_EQ(ram[0x4F] & 0x7F, 0x7E);
+  ASSERT_EQ(Sim("clear"), "ok");
+  read();
+  EXPECT_EQ(ram[0x4F] & 0x7F, 0);
+  EXPECT_EQ(ram[0x6E] & 0x01, 0);
+  EXPECT_EQ(ram[0x21], 0);
+
+  for (const char* wrong : {"flag", "flag nosuch on", "flag all maybe"})
+    EXPECT_EQ(Sim(wrong).rfind("error: ", 0), 0u) << wrong;
+}
+
 TEST_F(SimulatorLinkTest, InjectedFaultsFailTheRequestTheyHit) {
   StartSim();
   uint8_t buf[40];

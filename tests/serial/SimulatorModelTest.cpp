@@ -71,6 +71,58 @@ TEST_F(TStationModel, LoadBreakRaisesItsFlag) {
   EXPECT_FALSE(Memory.Ram[0x4F] & 0x08);
 }
 
+// Each flag raised by name sets its own bit and no other fault bit, over a station that keeps
+// running; dropped, it is gone at the next step.
+TEST_F(TStationModel, RaisedFlagsSetTheirBitsOnly) {
+  struct TCase {
+    const char* Name;
+    uint8_t Address;
+    uint8_t Mask;
+  };
+  const TCase cases[] = {
+      {"sensor-fault", 0x4F, 0x01},       {"potential-controller", 0x4F, 0x02}, {"overheat", 0x4F, 0x04},
+      {"load-break", 0x4F, 0x08},         {"overload", 0x4F, 0x10},             {"potential-break", 0x4F, 0x20},
+      {"svz-protection", 0x4F, 0x40},     {"temperature-controller", 0x6E, 0x01},
+      {"inverter-overheat", 0x6E, 0x02},  {"pfc-overheat", 0x6E, 0x04},         {"rectifier-overheat", 0x6E, 0x08},
+      {"sensor3-overheat", 0x6E, 0x10},   {"sensor4-overheat", 0x6E, 0x20},     {"led-break", 0x69, 0x80},
+      {"checksum", 0x1B, 0x20},           {"safe-mode", 0x21, 0x01},
+  };
+  static_assert(std::size(cases) == kSimFlagCount);
+  const uint8_t faultBytes[] = {0x4F, 0x6E, 0x69, 0x1B, 0x21};
+  Run(5);
+  const double running = Current();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int index = FindSimFlag(c.Name);
+    ASSERT_GE(index, 0);
+    Physics.RaisedFlags = 1u << index;
+    Run(0.1);
+    for (uint8_t address : faultBytes) {
+      const uint8_t faultBits = address == 0x69 ? 0x80 : address == 0x4F ? 0x7F : 0xFF;
+      EXPECT_EQ(Memory.Ram[address] & faultBits, address == c.Address ? c.Mask : 0) << "byte " << int(address);
+    }
+    EXPECT_NEAR(Current(), running, 0.3) << "the station keeps working";
+    Physics.RaisedFlags = 0;
+    Run(0.1);
+    EXPECT_FALSE(Memory.Ram[c.Address] & c.Mask);
+  }
+  EXPECT_EQ(FindSimFlag("all"), -1);
+}
+
+// A sensor that is not fitted reads 0; its overheat flag makes it a fitted, hot one.
+TEST_F(TStationModel, OverheatFlagOfAnAbsentSensorFitsIt) {
+  Run(1);
+  ASSERT_EQ(Memory.Ram[0x6C], 0);
+  ASSERT_EQ(Memory.Ram[0x6D], 0);
+  Physics.RaisedFlags = 1u << FindSimFlag("sensor4-overheat");
+  Run(0.1);
+  EXPECT_EQ(Memory.Ram[0x6C], 0) << "sensor 3 stays absent";
+  EXPECT_EQ(Memory.Ram[0x6D] - 56, 90);
+  Physics.RaisedFlags = 0;
+  Run(0.1);
+  EXPECT_EQ(Memory.Ram[0x6D], 0);
+}
+
 TEST_F(TStationModel, LeadingStationReportsItsLedStation) {
   SimFillDefaults(Memory, 53);
   Run(5);

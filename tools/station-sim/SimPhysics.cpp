@@ -4,7 +4,29 @@
 #include <algorithm>
 #include <cmath>
 
+const TSimFlag kSimFlags[kSimFlagCount] = {
+    {"sensor-fault", 0x4F, 0x01},        {"potential-controller", 0x4F, 0x02},
+    {"overheat", 0x4F, 0x04},            {"load-break", 0x4F, 0x08},
+    {"overload", 0x4F, 0x10},            {"potential-break", 0x4F, 0x20},
+    {"svz-protection", 0x4F, 0x40},      {"temperature-controller", 0x6E, 0x01},
+    {"inverter-overheat", 0x6E, 0x02},   {"pfc-overheat", 0x6E, 0x04},
+    {"rectifier-overheat", 0x6E, 0x08},  {"sensor3-overheat", 0x6E, 0x10},
+    {"sensor4-overheat", 0x6E, 0x20},    {"led-break", 0x69, 0x80},
+    {"checksum", 0x1B, 0x20},            {"safe-mode", 0x21, 0x01},
+};
+
+int FindSimFlag(const std::string& name) {
+  for (int i = 0; i < kSimFlagCount; ++i)
+    if (name == kSimFlags[i].Name)
+      return i;
+  return -1;
+}
+
 namespace {
+
+// Temperature byte of a sensor 3 or 4 that is not fitted but has its overheat flag raised: 90
+// degrees, so that the program sees the channel and its flag.
+constexpr uint8_t kHotSensorByte = 90 + 56;
 
 struct TScales {
   double KfI = 1152.0 / 32768.0;
@@ -151,4 +173,15 @@ void TSimPhysics::Step(TSimMemory& m, double dt) {
   m.SetRamWord(0x92, running ? ClampWord(target / s.KfI) : 0);
   m.SetRamWord(0x98, ClampWord(Current / s.KfI * 4 / 10));
   m.SetRam24(0x9A, static_cast<uint32_t>(std::clamp(Current / s.KfI * 1024 / 10, 0.0, 16777215.0)));
+
+  for (int i = 0; i < kSimFlagCount; ++i) {
+    if (!(RaisedFlags & (1u << i)))
+      continue;
+    const TSimFlag& f = kSimFlags[i];
+    m.Ram[f.Address] |= f.Mask;
+    // A flag of a channel stands for a fitted sensor.
+    for (int k = 3; k <= 4; ++k)
+      if (f.Address == 0x6E && f.Mask == (0x01 << (k + 1)) && m.Ram[0x69 + k] == 0)
+        m.Ram[0x69 + k] = kHotSensorByte;
+  }
 }

@@ -8,6 +8,21 @@
 
 #include "SimMemory.h"
 
+#include <cstdint>
+#include <string>
+
+// A fault flag of the station's RAM that the control socket raises by name ("flag NAME on"), laid
+// over what the physics computes: the program shows it, the station keeps working.
+struct TSimFlag {
+  const char* Name;
+  uint8_t Address;
+  uint8_t Mask;
+};
+inline constexpr int kSimFlagCount = 16;
+extern const TSimFlag kSimFlags[kSimFlagCount];
+// Index of the flag in kSimFlags, or -1.
+int FindSimFlag(const std::string& name);
+
 struct TSimPhysics {
   double Current = 0;       // A
   double Voltage = 0;       // V
@@ -20,6 +35,7 @@ struct TSimPhysics {
   bool LoadBreak = false;       // the load is cut off
   bool ForceOverheat = false;   // the inverter is heated beyond its threshold
   bool Overheat = false;
+  uint32_t RaisedFlags = 0;     // bit i: kSimFlags[i] raised
   unsigned Ticks = 0;
 
   // Advances the station by dt seconds and writes the RAM image.

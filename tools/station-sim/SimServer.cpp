@@ -450,8 +450,26 @@ std::string TSimServer::RunCommand(const std::string& line) {
     return onOff(arg, FPhysics.LoadBreak) ? "ok" : "error: on or off";
   if (cmd == "overheat")
     return onOff(arg, FPhysics.ForceOverheat) ? "ok" : "error: on or off";
+  if (cmd == "flag") {
+    in >> extra;
+    bool raise = true;
+    if (!onOff(extra, raise))
+      return "error: flag NAME|all on|off";
+    uint32_t mask = 0;
+    if (arg == "all")
+      mask = (1u << kSimFlagCount) - 1;
+    else if (int i = FindSimFlag(arg); i >= 0)
+      mask = 1u << i;
+    else
+      return "error: unknown flag '" + arg + "'";
+    FPhysics.RaisedFlags = raise ? FPhysics.RaisedFlags | mask : FPhysics.RaisedFlags & ~mask;
+    FPhysics.Step(FMemory, 0);  // in RAM at once, for the very next read
+    return "ok";
+  }
   if (cmd == "clear") {
     FStation.ClearFaults();
+    FPhysics.RaisedFlags = 0;
+    FPhysics.Step(FMemory, 0);
     return "ok";
   }
   if (cmd == "save") {
@@ -472,6 +490,9 @@ std::string TSimServer::RunCommand(const std::string& line) {
       s << " cut=" << FStation.GetCutAfter();
     if (FStation.IsDisconnected())
       s << " disconnected";
+    for (int i = 0; i < kSimFlagCount; ++i)
+      if (FPhysics.RaisedFlags & (1u << i))
+        s << " flag=" << kSimFlags[i].Name;
     const auto& c = FStation.Counters();
     s << " frames=" << c.Frames << " dropped=" << c.Dropped << " erases=" << c.Erases << " writes=" << c.Writes;
     return s.str();

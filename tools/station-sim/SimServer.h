@@ -13,7 +13,13 @@
 //   disconnect | reconnect     pull the cable / plug it back
 //   load-break on|off          cut the load off / restore it
 //   overheat on|off            heat the inverter beyond its protection threshold
-//   clear                      every fault off
+//   flag NAME|all on|off       raise or drop a fault flag the station reports in RAM (the
+//                              physics goes on as before): sensor-fault, potential-controller,
+//                              overheat, load-break, overload, potential-break, svz-protection,
+//                              temperature-controller, inverter-overheat, pfc-overheat,
+//                              rectifier-overheat, sensor3-overheat, sensor4-overheat,
+//                              led-break, checksum, safe-mode
+//   clear                      every fault and raised flag off
 //   save                       save the memory image now
 //   status                     one line with the active faults and counters
 // Each command is answered with one line: "ok ..." or "error: ...".

@@ -56,7 +56,12 @@ const char kUsage[] =
     "\n"
     "Control socket: one command a line, each answered with one line \"ok ...\" or \"error: ...\":\n"
     "  fault NAME [COUNT|on|off], cut N, corrupt BLOCK, disconnect, reconnect,\n"
-    "  load-break on|off, overheat on|off, clear, save, status\n"
+    "  load-break on|off, overheat on|off, flag NAME|all on|off, clear, save, status\n"
+    "  flag NAME: a fault flag the station reports, raised over what it computes: sensor-fault,\n"
+    "  potential-controller, overheat, load-break, overload, potential-break, svz-protection,\n"
+    "  temperature-controller, inverter-overheat, pfc-overheat, rectifier-overheat,\n"
+    "  sensor3-overheat, sensor4-overheat, led-break (shown with --sync-mode 53), checksum,\n"
+    "  safe-mode\n"
     "for example:  echo 'fault silence 3' | socat - UNIX-CONNECT:/tmp/sim.ctl\n"
     "          or  python3 -c \"import socket;s=socket.socket(socket.AF_UNIX);"
     "s.connect('/tmp/sim.ctl');s.send(b'status\\n');print(s.recv(200).decode())\"\n";

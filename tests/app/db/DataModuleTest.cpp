@@ -179,10 +179,10 @@ TEST_F(DataModuleTest, ParametersOfTheReferenceDatabaseReachTheWindowsTables) {
     double Value;
     const char* Hint;
   } params[] = {
-      {"mtKorIzm", 1, "Смещение нуля измерителя тока, А", 0,
+      {"mtKorIzm", 1, "Смещение нуля тока, А", 0,
        "Аддитивная поправка измерителя выходного тока: прибавляется к измеренному току"},
-      {"mtKorIzm", 7, "Коэффициент коррекции температуры", 1, "Множитель измерителей температуры; 1 - без коррекции"},
-      {"mtKorIzm2", 4, "Коэффициент коррекции напряжения", 1,
+      {"mtKorIzm", 7, "Коэфф. коррекции температуры", 1, "Множитель измерителей температуры; 1 - без коррекции"},
+      {"mtKorIzm2", 4, "Коэфф. коррекции напряжения", 1,
        "Множитель измерителя выходного напряжения; 1 - без коррекции"},
       {"mtParReg", 1, "Максимальное заполнение ШИМ", 1000, "Предельный код заполнения ШИМ инвертора (0 - 1023)"},
       {"mtParReg", 11, "Коэффициент добавки интегратора", 0.5,
@@ -380,7 +380,7 @@ TEST_F(DataModuleTest, ValuesNoFieldCanHoldAreSkippedAndReported) {
   EXPECT_TRUE(Field("mtDT", "Enb1")->GetAsBoolean());
   EXPECT_DOUBLE_EQ(Number("mtParT", "On1"), 1e12);
   EXPECT_TRUE(Field("mtKorIzm", "Z2")->IsNull());
-  EXPECT_EQ(Text("mtKorIzm", "N2"), String::fromUtf8("Коэффициент коррекции тока"));
+  EXPECT_EQ(Text("mtKorIzm", "N2"), String::fromUtf8("Коэфф. коррекции тока"));
   // The rest loads as usual.
   EXPECT_DOUBLE_EQ(Number("mtKorIzm", "Z4"), 1);
   // Each skipped value is named on standard error.

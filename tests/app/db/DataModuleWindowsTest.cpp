@@ -50,8 +50,8 @@ TEST_F(DataModuleWindowsTest, ModuleLoadsIntoTheWindowsCreatedBeforeItAndServesT
   FRest = restore.get();
 
   // Names, values and hints of the settings window's tables.
-  EXPECT_EQ(Text(settings->mtKorIzm, "N1"), String::fromUtf8("Смещение нуля измерителя тока, А"));
-  EXPECT_EQ(Text(settings->mtKorIzm2, "N1"), String::fromUtf8("Смещение нуля измерителя тока, А"));
+  EXPECT_EQ(Text(settings->mtKorIzm, "N1"), String::fromUtf8("Смещение нуля тока, А"));
+  EXPECT_EQ(Text(settings->mtKorIzm2, "N1"), String::fromUtf8("Смещение нуля тока, А"));
   EXPECT_DOUBLE_EQ(Number(settings->mtParReg, "Z1"), 1000);
   EXPECT_EQ(Text(settings->mtParReg, "H11"),
             String::fromUtf8("Доля добавки к интегратору регулятора при смене режима стабилизации"));

@@ -554,6 +554,73 @@ private:
 
 namespace e2e {
 
+// A control's rectangle in its window's client coordinates, read from the form resource.
+struct TControlRect {
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+};
+
+// Where the form resource puts a control, in its window's client coordinates (the offsets of
+// the panels it sits on added).
+inline bool ControlRect(const std::string& dfm, const std::string& name, TControlRect& rect) {
+  struct TOpen {
+    std::string Name;
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+  };
+  std::vector<TOpen> open;
+  std::istringstream in(ReadFile(dfm));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    const size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos)
+      continue;
+    const std::string text = line.substr(start);
+    if (text.rfind("object ", 0) == 0 || text.rfind("inherited ", 0) == 0) {
+      const size_t nameStart = text.find(' ') + 1;
+      open.push_back({text.substr(nameStart, text.find(':') - nameStart)});
+      continue;
+    }
+    // Collection items open with "item" and close with "end" like objects (the last with "end>").
+    if (text == "item") {
+      open.push_back({"item"});
+      continue;
+    }
+    if (text == "end" || text == "end>") {
+      if (open.empty())
+        continue;
+      if (open.back().Name == name) {
+        rect = {0, 0, open.back().Width, open.back().Height};
+        // The form itself (the outermost object) is the origin.
+        for (size_t i = 1; i < open.size(); ++i) {
+          rect.Left += open[i].Left;
+          rect.Top += open[i].Top;
+        }
+        return true;
+      }
+      open.pop_back();
+      continue;
+    }
+    if (open.empty())
+      continue;
+    auto value = [&](const char* key, int& out) {
+      const std::string prefix = std::string(key) + " = ";
+      if (text.rfind(prefix, 0) == 0)
+        out = std::atoi(text.c_str() + prefix.size());
+    };
+    value("Left", open.back().Left);
+    value("Top", open.back().Top);
+    value("Width", open.back().Width);
+    value("Height", open.back().Height);
+  }
+  return false;
+}
+
 // What the program asks of the station, in order (the request log's Text() form).
 // The three identity blocks, the user text in eight pieces and the terminal text.
 inline std::vector<std::string> TextsAndIdentity() {

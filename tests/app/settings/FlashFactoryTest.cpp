@@ -390,7 +390,7 @@ TEST_F(FlashFactoryWriteTest, RefusedValueOfAnyBlockLeavesTheWholeFlashUntouched
   const std::vector<TCase> cases = {
       {"mtInf", "Z2", 100000000, "Модуль 1 №"},
       {"mtParZ", "Z1", -5.0, "Напряжение включения контроля обрыва, В"},
-      {"mtKorIzm2", "Z2", 3.0, "Коэффициент коррекции тока"},
+      {"mtKorIzm2", "Z2", 3.0, "Коэфф. коррекции тока"},
       {"mtParT", "Off3", 250.0, "Датчик 3, Выкл."},
   };
   const Bytes before = FlashBytes(0x6000, 0x2000);

@@ -110,6 +110,28 @@ TEST_F(WindowGridsGeometryTest, MainWindowCaptionsFitTheirColumns) {
   EXPECT_GT(captions, 40);
 }
 
+// The parameter names of the settings window's correction grids are read whole in the name
+// column the form gives them; the narrower factory copy is the one that cuts first.
+TEST_F(WindowGridsGeometryTest, CorrectionNamesFitTheirColumns) {
+  ShowLaidOut(FWindows->Flash.get(), {"gKorIzm", "gKorIzm2"});
+  for (const char* name : {"gKorIzm", "gKorIzm2"}) {
+    TVAZideRu* g = GridOf(FWindows->Flash.get(), name);
+    TDBGridColumnsEh* columns = g->GetColumns();
+    int names = 0;
+    for (int i = 0; i < columns->GetCount(); ++i) {
+      TColumnEh* c = columns->GetColumn(i);
+      if (!c->GetFieldName().startsWith(QLatin1Char('N'))) continue;
+      const String text = c->DisplayText();
+      ASSERT_FALSE(text.isEmpty()) << name << " " << c->GetFieldName().toStdString();
+      ++names;
+      TCanvas* canvas = g->GetCanvas();
+      canvas->GetFont()->Assign(c->GetFont());
+      EXPECT_LE(canvas->TextWidth(text) + 4, c->GetRowPanelCell().DataWidth) << name << " " << text.toStdString();
+    }
+    EXPECT_EQ(names, 7) << name;
+  }
+}
+
 TEST_F(WindowGridsGeometryTest, AllSixteenFaultFlagsAreInSight) {
   FMain->FillTableCaptions();
   const char* flags[] = {"Prr",    "Prr1",   "Prr2",       "Prr3",   "Prr4", "DatT",   "KontrP", "Peregrev",
