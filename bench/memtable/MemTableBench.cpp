@@ -507,10 +507,10 @@ struct TSizeFigures {
   double Theirs(const char* name) const { return Median(Peer.at(name)); }
 };
 
-TSizeFigures MeasureSize(const QString& program, int n, int runs) {
+// One run of both sides at N records into F.
+void MeasureRun(const QString& program, int n, int run, TSizeFigures& f) {
   const char* ours[] = {"memtable-append", "memtable-bulk"};
-  TSizeFigures f;
-  for (int run = 0; run < runs; run++) {
+  {
     // Alternate which side starts, so that neither always meets a warmer machine.
     auto runOurs = [&] {
       for (const char* side : ours)
@@ -529,7 +529,6 @@ TSizeFigures MeasureSize(const QString& program, int n, int runs) {
       runOurs();
     }
   }
-  return f;
 }
 
 struct TLine {
@@ -589,15 +588,20 @@ void PrintRatios(const TSizeFigures& f, const std::string& suffix) {
 constexpr int kSmallSize = 10000;
 
 int Drive(const QString& program, int n, int runs) {
-  // The small size first, with more runs (they are short): its medians are noisier.
-  const int smallRuns = std::max(runs, 2 * runs + 1);
+  // The small size gets more runs (they are short): its medians are noisier.
+  // The runs of the two sizes take turns, so that a change of the machine's load between them
+  // does not show as growth.
+  const int smallRuns = 2 * runs + 1;
   const bool withGrowth = n > kSmallSize;
-  TSizeFigures small;
-  if (withGrowth) {
-    small = MeasureSize(program, kSmallSize, smallRuns);
-    PrintSize(small, kSmallSize, smallRuns);
+  TSizeFigures small, large;
+  for (int run = 0; run < smallRuns || run < runs; run++) {
+    if (withGrowth && run < smallRuns)
+      MeasureRun(program, kSmallSize, run, small);
+    if (run < runs)
+      MeasureRun(program, n, run, large);
   }
-  const TSizeFigures large = MeasureSize(program, n, runs);
+  if (withGrowth)
+    PrintSize(small, kSmallSize, smallRuns);
   PrintSize(large, n, runs);
   if (withGrowth) {
     // How each side's cost per record (per lookup for locate, bytes for memory) grows from the
