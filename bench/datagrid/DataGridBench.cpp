@@ -11,13 +11,19 @@
 // the middle. The two sides take turns run by run, so a load change on a shared machine falls on
 // both alike, and every step's result is checked on both sides.
 //
-// The last lines are "ratio NAME VALUE": ours / QTableView's median at 1,000,000 records, and
-// "ratio NAME_growth VALUE": our 1,000,000-record median / our 1,000-record median.
+// A step's clock runs until the event loop has nothing left to do (see Drain): the view defers its
+// layout and repaint to a timer and posted events, and the grid its repaint, so a single pass of
+// the loop would time one side's work and leave the rest to the next step.
+//
+// The last lines are "ratio NAME_COUNT VALUE": ours / QTableView's median at 1,000 and at
+// 1,000,000 records, and "ratio NAME_growth VALUE": our 1,000,000-record median / our
+// 1,000-record median (each side's growth is printed above them).
 //
 // Usage: bench-datagrid [large records]   (default 1000000); DATAGRID_BENCH_SAVE=dir keeps a
 // picture of each side.
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QEvent>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -172,11 +178,38 @@ double Median(std::vector<double> t) {
   return t[t.size() / 2];
 }
 
+// Counts the events the application delivers, to any object: a pass of the event loop that
+// delivers none leaves nothing pending (posted events, zero-time timers, layouts and repaints).
+class TEventCounter : public QObject {
+public:
+  bool eventFilter(QObject*, QEvent*) override {
+    ++Count;
+    return false;
+  }
+  long long Count = 0;
+};
+
+TEventCounter* GCounter = nullptr;
+
+// Runs the event loop until a pass delivers no event: the view lays out and paints in a timer
+// and a posted update after the command, the grid in posted updates, and each side is timed until
+// all of that is done. The same for both sides.
+void Drain() {
+  for (;;) {
+    const long long before = GCounter->Count;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (GCounter->Count == before) return;
+  }
+}
+
 double TimeMs(const Step& prepare, const Step& work) {
   prepare();
+  Drain();
   QElapsedTimer timer;
   timer.start();
   work();
+  Drain();
   return double(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -206,7 +239,7 @@ struct TFigures {
   }
 };
 
-TFigures Measure(QApplication& app, int count) {
+TFigures Measure(int count) {
   TFigures fig;
   const bool large = count > 100000;
   const int lightRuns = 30, heavyRuns = large ? 7 : 30;
@@ -230,7 +263,7 @@ TFigures Measure(QApplication& app, int count) {
   }
   form->Show();
   grid->SetDataSource(source);
-  app.processEvents();
+  Drain();
   QWidget* gw = grid->Widget();
 
   // The view: the same widths, row height (with its grid line) and font; the grid's indicator
@@ -249,7 +282,7 @@ TFigures Measure(QApplication& app, int count) {
   for (int i = 0; i < 5; i++) view.setColumnWidth(i, kColumnWidths[i] + 1);
   view.resize(kWidth, kHeight);
   view.show();
-  app.processEvents();
+  Drain();
   QScrollBar* bar = view.verticalScrollBar();
 
   auto renderOurs = [&] { gw->render(&image); };
@@ -271,19 +304,19 @@ TFigures Measure(QApplication& app, int count) {
                         heavyRuns,
                         [&] {
                           grid->SetDataSource(nullptr);
-                          app.processEvents();
+                          Drain();
                         },
                         [&] {
                           grid->SetDataSource(source);
-                          app.processEvents();
+                          Drain();
                         },
                         [&] {
                           view.setModel(nullptr);
-                          app.processEvents();
+                          Drain();
                         },
                         [&] {
                           view.setModel(&model);
-                          app.processEvents();
+                          Drain();
                         }));
   auto oursTopRecord = [&] { return grid->GetTopRow() - grid->GetTopDataOffset() + 1; };
   Check(grid->GetDataLink()->GetActive() && oursTopRecord() == 1 && table->GetRecNo() == 1,
@@ -296,95 +329,97 @@ TFigures Measure(QApplication& app, int count) {
                       heavyRuns, [] {},
                       [&] {
                         table->SetSortOrder(byPrice ? QStringLiteral("Id") : QStringLiteral("Price"));
-                        app.processEvents();
+                        Drain();
                       },
                       [] {},
                       [&] {
                         model.sort(byPrice ? 0 : 2, Qt::AscendingOrder);
-                        app.processEvents();
+                        Drain();
                         byPrice = !byPrice;
                       }));
   // An odd number of runs ends sorted by price: both sides must show the same first record.
   table->First();
-  app.processEvents();
+  Drain();
   Check(byPrice == (heavyRuns % 2 == 1), "sort runs alternate", count);
   Check(table->FieldByName(QStringLiteral("Price"))->GetAsFloat() == model.Records[0].Price,
         "same first price after sorting", count);
   table->SetSortOrder(QStringLiteral("Id"));
   model.sort(0, Qt::AscendingOrder);
   table->First();
-  app.processEvents();
+  Drain();
 
+  // A full page painted again by the event loop, as after the window was covered: the grid keeps
+  // its pixels in a backing image, so rendering it without invalidating would only copy them.
   fig.Add("paint", MedianPairMs(
-                       lightRuns, [&] { grid->Invalidate(); }, renderOurs, [] {}, renderView));
+                       lightRuns, [] {}, [&] { grid->Invalidate(); }, [] {}, [&] { view.viewport()->update(); }));
 
   const int pageRows = grid->GetVisibleRowCount();
   auto oursTopReset = [&] {
     if (oursTopRecord() > count - 3 * pageRows) grid->Perform(WM_VSCROLL, SB_TOP, 0);
-    app.processEvents();
+    Drain();
   };
   auto viewTopReset = [&] {
     if (bar->value() > bar->maximum() - 3 * pageRows) bar->setValue(0);
-    app.processEvents();
+    Drain();
   };
   fig.Add("scroll_row", MedianPairMs(
                             lightRuns, oursTopReset,
                             [&] {
                               grid->Perform(WM_VSCROLL, SB_LINEDOWN, 0);
-                              app.processEvents();
+                              Drain();
                             },
                             viewTopReset,
                             [&] {
                               bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-                              app.processEvents();
+                              Drain();
                             }));
   fig.Add("scroll_page", MedianPairMs(
                              lightRuns, oursTopReset,
                              [&] {
                                grid->Perform(WM_VSCROLL, SB_PAGEDOWN, 0);
-                               app.processEvents();
+                               Drain();
                              },
                              viewTopReset,
                              [&] {
                                bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-                               app.processEvents();
+                               Drain();
                              }));
   // Both sides moved by whole rows: one row, then a page from the top.
   grid->Perform(WM_VSCROLL, SB_TOP, 0);
   bar->setValue(0);
   grid->Perform(WM_VSCROLL, SB_LINEDOWN, 0);
   bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-  app.processEvents();
+  Drain();
   Check(oursTopRecord() == 2 && view.rowAt(0) == 1, "one row scrolled on both sides", count);
   grid->Perform(WM_VSCROLL, SB_TOP, 0);
   bar->setValue(0);
-  app.processEvents();
+  Drain();
 
   // The jump moves the current record (the view's current index) to the last and back.
   fig.Add("jump_last_and_back", MedianPairMs(
                                     heavyRuns, [] {},
                                     [&] {
                                       table->Last();
-                                      app.processEvents();
+                                      Drain();
                                       table->First();
-                                      app.processEvents();
+                                      Drain();
                                     },
                                     [] {},
                                     [&] {
                                       view.setCurrentIndex(model.index(count - 1, 0));
-                                      app.processEvents();
+                                      Drain();
                                       view.setCurrentIndex(model.index(0, 0));
-                                      app.processEvents();
+                                      Drain();
                                     }));
   table->Last();
   view.setCurrentIndex(model.index(count - 1, 0));
-  app.processEvents();
+  Drain();
   Check(table->GetRecNo() == count && grid->IsCurrentRow(count - 1) && view.currentIndex().row() == count - 1 &&
             view.rowAt(view.viewport()->height() - 1) == count - 1,
         "last record current and shown", count);
   table->First();
   view.setCurrentIndex(model.index(0, 0));
-  app.processEvents();
+  Drain();
 
   // Post one edited record in the middle of the page.
   const int editRow = std::min(count, 10);
@@ -393,18 +428,18 @@ TFigures Measure(QApplication& app, int count) {
                            heavyRuns,
                            [&] {
                              table->SetRecNo(editRow);
-                             app.processEvents();
+                             Drain();
                            },
                            [&] {
                              table->Edit();
                              table->FieldByName(QStringLiteral("Price"))->SetAsFloat(price);
                              table->Post();
-                             app.processEvents();
+                             Drain();
                            },
                            [] {},
                            [&] {
                              model.setData(model.index(editRow - 1, 2), price, Qt::EditRole);
-                             app.processEvents();
+                             Drain();
                              price += 1;
                            }));
   Check(
@@ -419,7 +454,7 @@ TFigures Measure(QApplication& app, int count) {
                                heavyRuns,
                                [&] {
                                  table->SetRecNo(middle);
-                                 app.processEvents();
+                                 Drain();
                                },
                                [&] {
                                  table->Insert();
@@ -429,20 +464,20 @@ TFigures Measure(QApplication& app, int count) {
                                  table->FieldByName(QStringLiteral("Name"))->SetAsString(extra.Name);
                                  table->FieldByName(QStringLiteral("Day"))->SetAsDateTime(TDateTime(extra.Day));
                                  table->Post();
-                                 app.processEvents();
+                                 Drain();
                                  table->Delete();
-                                 app.processEvents();
+                                 Drain();
                                },
                                [&] {
                                  view.setCurrentIndex(model.index(middle - 1, 0));
-                                 app.processEvents();
+                                 Drain();
                                },
                                [&] {
                                  model.InsertAt(middle - 1, extra);
                                  view.setCurrentIndex(model.index(middle - 1, 0));
-                                 app.processEvents();
+                                 Drain();
                                  model.RemoveAt(middle - 1);
-                                 app.processEvents();
+                                 Drain();
                                }));
   Check(table->GetRecordCount() == count && model.rowCount() == count, "record counts back after insert and delete",
         count);
@@ -453,7 +488,7 @@ TFigures Measure(QApplication& app, int count) {
                 fig.Steps[name].second);
   grid->SetDataSource(nullptr);
   delete form;
-  app.processEvents();
+  Drain();
   return fig;
 }
 
@@ -464,11 +499,19 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   InitializeForms();
   const int largeCount = argc > 1 ? std::max(2000, std::atoi(argv[1])) : 1000000;
-  TFigures small = Measure(app, 1000);
-  TFigures large = Measure(app, largeCount);
+  TEventCounter counter;
+  GCounter = &counter;
+  app.installEventFilter(&counter);
+  TFigures small = Measure(1000);
+  TFigures large = Measure(largeCount);
   for (const std::string& name : large.Order)
-    std::printf("ratio %s %.3f\n", name.c_str(), large.Steps[name].first / large.Steps[name].second);
+    std::printf("  %-20s growth: ours %6.3f   QTableView %6.3f\n", name.c_str(),
+                large.Steps[name].first / small.Steps[name].first, large.Steps[name].second / small.Steps[name].second);
+  for (const auto& [count, fig] : {std::pair{1000, &small}, std::pair{largeCount, &large}})
+    for (const std::string& name : fig->Order)
+      std::printf("ratio %s_%d %.3f\n", name.c_str(), count, fig->Steps[name].first / fig->Steps[name].second);
   for (const char* name : {"paint", "scroll_row", "scroll_page", "jump_last_and_back"})
     std::printf("ratio %s_growth %.3f\n", name, large.Steps[name].first / small.Steps[name].first);
+  app.removeEventFilter(&counter);
   return 0;
 }

@@ -7,16 +7,19 @@
 // the text (until the whole result is ordered and its first row at hand), filter with two
 // comparisons (the whole result), look up texts through an index, and report the memory per
 // record. The texts look like the program's: mixed-case Russian and Latin words with spaces
-// and digits. Both sides order texts alike: SQLite gets a collation that calls the library's
-// comparison; a second text sort against SQLite's byte order is printed beside it.
+// and digits. Both sides order texts alike: SQLite gets the program's collation the way an SQLite
+// user registers one, ICU's collator reading SQLite's UTF-8 bytes in place; a second text sort
+// against SQLite's byte order is printed beside it.
 //
 // To keep one side from profiting by the other's heap, every measurement runs in a fresh
 // process (this program started again with --side), the sides in alternating order; each figure
 // is the median of the runs, and each query's time within a run the median of its repeats. Every
 // result is checked (the order of each sort, the filter's count, the key of each record found),
 // and a failed check ends the benchmark with an error.
-// The last lines are "ratio NAME VALUE", ours divided by SQLite's (below 1: we are faster or
-// smaller).
+// Both 10,000 records and the size asked for are measured in the same run: the growth of each
+// side's cost per record between the two is printed, and "ratio NAME_growth" is our growth over
+// SQLite's. The last lines are "ratio NAME VALUE", ours divided by SQLite's at the size asked for
+// (below 1: we are faster or smaller), after the same at 10,000 records as "ratio NAME_10000".
 //
 // Usage: bench-memtable [records [runs]]   (default 1000000 records, 3 runs)
 #include "grid/MemTableEh.h"
@@ -498,19 +501,25 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-int Drive(const QString& program, int n, int runs) {
+struct TSizeFigures {
+  std::map<std::string, std::vector<double>> Mine, Peer;
+  double Ours(const char* name) const { return Median(Mine.at(name)); }
+  double Theirs(const char* name) const { return Median(Peer.at(name)); }
+};
+
+// One run of both sides at N records into F.
+void MeasureRun(const QString& program, int n, int run, TSizeFigures& f) {
   const char* ours[] = {"memtable-append", "memtable-bulk"};
-  std::map<std::string, std::vector<double>> mine, peer;
-  for (int run = 0; run < runs; run++) {
+  {
     // Alternate which side starts, so that neither always meets a warmer machine.
     auto runOurs = [&] {
       for (const char* side : ours)
         for (const auto& [name, value] : RunSide(program, side, n))
-          mine[name].push_back(value);
+          f.Mine[name].push_back(value);
     };
     auto runPeer = [&] {
       for (const auto& [name, value] : RunSide(program, "sqlite", n))
-        peer[name].push_back(value);
+        f.Peer[name].push_back(value);
     };
     if (run % 2 == 0) {
       runOurs();
@@ -520,48 +529,113 @@ int Drive(const QString& program, int n, int runs) {
       runOurs();
     }
   }
-  auto ourMedian = [&](const char* name) { return Median(mine[name]); };
-  auto peerMedian = [&](const char* name) { return Median(peer[name]); };
+}
+
+struct TLine {
+  const char* Ours;
+  const char* Peer;
+};
+
+// Each timed line and what it is set against; append_bulk against SQLite's only load, the
+// string sort also against SQLite's byte order.
+const TLine kTimed[] = {{"append", "append"},         {"append_bulk", "append"},
+                        {"sort_float", "sort_float"}, {"sort_string", "sort_string"},
+                        {"sort_string", "sort_string_binary"}, {"filter", "filter"},
+                        {"locate", "locate"}};
+
+void PrintSize(const TSizeFigures& f, int n, int runs) {
   const double perRecord = 1e9 / n;
   std::printf("%d records, median of %d runs, each side in its own process\n", n, runs);
   std::printf("%-32s %12s %12s %14s %16s\n", "operation", "memtable", "sqlite", "memtable/rec", "first-run ratio");
   // The ratio of the first runs, for the queries that run several times in their process.
   auto firstRatio = [&](const char* ours, const char* theirs) {
-    const auto a = mine.find(std::string(ours) + "_first");
-    const auto b = peer.find(std::string(theirs) + "_first");
+    const auto a = f.Mine.find(std::string(ours) + "_first");
+    const auto b = f.Peer.find(std::string(theirs) + "_first");
     char text[32] = "";
-    if (a != mine.end() && b != peer.end())
+    if (a != f.Mine.end() && b != f.Peer.end())
       std::snprintf(text, sizeof text, "%.3f", Median(a->second) / Median(b->second));
     return std::string(text);
   };
-  struct TLine {
-    const char* Ours;
-    const char* Peer;
-  };
-  const TLine timed[] = {{"append", "append"},         {"append_bulk", "append"},
-                         {"sort_float", "sort_float"}, {"sort_string", "sort_string"},
-                         {"sort_string", "sort_string_binary"}, {"filter", "filter"}};
-  for (const TLine& l : timed) {
+  for (const TLine& l : kTimed) {
     const std::string label = std::string(l.Ours) + (std::string(l.Peer) != l.Ours ? " vs " + std::string(l.Peer) : "");
-    std::printf("%-32s %11.3fs %11.3fs %12.0fns %16s\n", label.c_str(), ourMedian(l.Ours), peerMedian(l.Peer),
-                ourMedian(l.Ours) * perRecord, firstRatio(l.Ours, l.Peer).c_str());
+    const bool lookup = std::string(l.Ours) == "locate";
+    std::printf("%-32s %11.3fs %11.3fs %12.0fns %16s%s\n", label.c_str(), f.Ours(l.Ours), f.Theirs(l.Peer),
+                f.Ours(l.Ours) * (lookup ? 1e9 / kLookups : perRecord), firstRatio(l.Ours, l.Peer).c_str(),
+                lookup ? "  (per lookup)" : "");
   }
-  std::printf("%-32s %11.3fs %11.3fs %12.0fns %16s  (%d lookups, per lookup)\n", "locate", ourMedian("locate"),
-              peerMedian("locate"), ourMedian("locate") * 1e9 / kLookups, firstRatio("locate", "locate").c_str(),
-              kLookups);
-  std::printf("%-32s %11.1fB %11.1fB  per record (bulk load: %.1fB)\n", "memory", ourMedian("memory"),
-              peerMedian("memory"), ourMedian("memory_bulk"));
+  std::printf("%-32s %11.1fB %11.1fB  per record (bulk load: %.1fB)\n", "memory", f.Ours("memory"),
+              f.Theirs("memory"), f.Ours("memory_bulk"));
   std::printf("%-32s %11.1fB %11.1fB  per record, an index on the text field\n", "memory_index",
-              ourMedian("memory_index"), peerMedian("memory_index"));
-  std::printf("ratio append %.3f\n", ourMedian("append") / peerMedian("append"));
-  std::printf("ratio append_bulk %.3f\n", ourMedian("append_bulk") / peerMedian("append"));
-  std::printf("ratio sort_float %.3f\n", ourMedian("sort_float") / peerMedian("sort_float"));
-  std::printf("ratio sort_string %.3f\n", ourMedian("sort_string") / peerMedian("sort_string"));
-  std::printf("ratio sort_string_binary %.3f\n", ourMedian("sort_string") / peerMedian("sort_string_binary"));
-  std::printf("ratio filter %.3f\n", ourMedian("filter") / peerMedian("filter"));
-  std::printf("ratio locate %.3f\n", ourMedian("locate") / peerMedian("locate"));
-  std::printf("ratio memory_per_record %.3f\n", ourMedian("memory") / peerMedian("memory"));
-  std::printf("ratio memory_index %.3f\n", ourMedian("memory_index") / peerMedian("memory_index"));
+              f.Ours("memory_index"), f.Theirs("memory_index"));
+}
+
+void PrintRatios(const TSizeFigures& f, const std::string& suffix) {
+  auto ratio = [&](const char* name, const char* ours, const char* theirs) {
+    std::printf("ratio %s%s %.3f\n", name, suffix.c_str(), f.Ours(ours) / f.Theirs(theirs));
+  };
+  ratio("append", "append", "append");
+  ratio("append_bulk", "append_bulk", "append");
+  ratio("sort_float", "sort_float", "sort_float");
+  ratio("sort_string", "sort_string", "sort_string");
+  ratio("sort_string_binary", "sort_string", "sort_string_binary");
+  ratio("filter", "filter", "filter");
+  ratio("locate", "locate", "locate");
+  ratio("memory_per_record", "memory", "memory");
+  ratio("memory_index", "memory_index", "memory_index");
+}
+
+// The records of the small size against which the growth of each per-record cost is taken.
+constexpr int kSmallSize = 10000;
+
+int Drive(const QString& program, int n, int runs) {
+  // The small size gets more runs (they are short): its medians are noisier.
+  // The runs of the two sizes take turns, so that a change of the machine's load between them
+  // does not show as growth.
+  const int smallRuns = 2 * runs + 1;
+  const bool withGrowth = n > kSmallSize;
+  TSizeFigures small, large;
+  for (int run = 0; run < smallRuns || run < runs; run++) {
+    if (withGrowth && run < smallRuns)
+      MeasureRun(program, kSmallSize, run, small);
+    if (run < runs)
+      MeasureRun(program, n, run, large);
+  }
+  if (withGrowth)
+    PrintSize(small, kSmallSize, smallRuns);
+  PrintSize(large, n, runs);
+  if (withGrowth) {
+    // How each side's cost per record (per lookup for locate, bytes for memory) grows from the
+    // small size to the large one; "ratio NAME_growth" is ours over SQLite's.
+    const double scale = static_cast<double>(n) / kSmallSize;
+    std::printf("growth of the cost per record from %d to %d records\n", kSmallSize, n);
+    struct TGrowth {
+      const char* Name;
+      const char* Ours;
+      const char* Peer;
+      bool PerRecord;  // a total over all records rather than a figure per record or lookup
+    };
+    const TGrowth growths[] = {{"append", "append", "append", true},
+                               {"append_bulk", "append_bulk", "append", true},
+                               {"sort_float", "sort_float", "sort_float", true},
+                               {"sort_string", "sort_string", "sort_string", true},
+                               {"filter", "filter", "filter", true},
+                               {"locate", "locate", "locate", false},
+                               {"memory_per_record", "memory", "memory", false},
+                               {"memory_index", "memory_index", "memory_index", false}};
+    for (const TGrowth& g : growths) {
+      const double divide = g.PerRecord ? scale : 1.0;
+      const double ours = large.Ours(g.Ours) / small.Ours(g.Ours) / divide;
+      const double theirs = large.Theirs(g.Peer) / small.Theirs(g.Peer) / divide;
+      std::printf("  %-20s ours %6.3f   sqlite %6.3f\n", g.Name, ours, theirs);
+    }
+    for (const TGrowth& g : growths) {
+      const double ours = large.Ours(g.Ours) / small.Ours(g.Ours);
+      const double theirs = large.Theirs(g.Peer) / small.Theirs(g.Peer);
+      std::printf("ratio %s_growth %.3f\n", g.Name, ours / theirs);
+    }
+    PrintRatios(small, "_" + std::to_string(kSmallSize));
+  }
+  PrintRatios(large, "");
   return 0;
 }
 

@@ -691,7 +691,7 @@ protected:
   TGridPaintSpansEh CalcPaintSpans(const TGridDrawInfoEh& drawInfo) const;
   /// The area PaintTo paints in: the canvas clip, or all of the grid on a canvas without one.
   TRect CalcPaintClip(const TGridDrawInfoEh& drawInfo) const;
-  void PaintBandLines(TGridDrawInfoEh& drawInfo, const TGridPaintSpansEh& spans);
+  void PaintBandLines(TGridDrawInfoEh& drawInfo, const TGridPaintSpansEh& spans, const TRect& clipR);
   void PaintBandCells(TGridDrawInfoEh& drawInfo, const TGridPaintSpansEh& spans, const TRect& clipR);
   /// Runs paint clipped to r when clip holds (scrolled cells that start left of or above the
   /// scrollable area); otherwise runs it as it is.

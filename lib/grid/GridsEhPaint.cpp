@@ -230,6 +230,9 @@ void TCustomGridEh::DrawLinesEh(TGridDrawInfoEh& drawInfo, const TGridBandEh& ba
   if (horz.EffectiveLineWidth == 0 && vert.EffectiveLineWidth == 0) return;
   FLinesCache.Clear();
   int half = lw / 2;
+  // Lines of cells that end above or left of the clip (a pen's width and the extended line
+  // included) cannot reach it: a repaint of one cell draws the lines around it, not the page's.
+  const int reach = lw + std::max(horz.EffectiveLineWidth, vert.EffectiveLineWidth);
   int y = band.Rows.Start;
   for (int row = band.Rows.From; row < band.Rows.To && y < clip.Bottom; ++row) {
     int h = GetRowHeights(row);
@@ -237,11 +240,19 @@ void TCustomGridEh::DrawLinesEh(TGridDrawInfoEh& drawInfo, const TGridBandEh& ba
       y += Span(vert, row);
       continue;
     }
+    if (y + h + reach < clip.Top) {
+      y += h + vert.EffectiveLineWidth;
+      continue;
+    }
     int x = band.Cols.Start;
     for (int col = band.Cols.From; col < band.Cols.To && x < clip.Right; ++col) {
       int w = GetColWidths(col);
       if (w < 0) {
         x += Span(horz, col);
+        continue;
+      }
+      if (x + w + reach < clip.Left) {
+        x += w + horz.EffectiveLineWidth;
         continue;
       }
       if (horz.EffectiveLineWidth > 0) {
@@ -549,7 +560,7 @@ void TCustomGridEh::PaintTo(TCanvas* aCanvas) {
   const TRect clipR = CalcPaintClip(info);
   DrawOutBoundaryData();
   const TGridPaintSpansEh spans = CalcPaintSpans(info);
-  PaintBandLines(info, spans);
+  PaintBandLines(info, spans, clipR);
   PaintBandCells(info, spans, clipR);
   PaintRowSelectFocus();
   PaintAreaAfterData(info);
@@ -603,7 +614,7 @@ void TCustomGridEh::PaintClippedIf(bool clip, const TRect& r, const std::functio
   FPaintCanvas->RestoreDC(saved);
 }
 
-void TCustomGridEh::PaintBandLines(TGridDrawInfoEh& info, const TGridPaintSpansEh& s) {
+void TCustomGridEh::PaintBandLines(TGridDrawInfoEh& info, const TGridPaintSpansEh& s, const TRect& clipR) {
   const TGridAxisDrawInfoEh& h = info.Horz;
   const TGridAxisDrawInfoEh& v = info.Vert;
   if (h.EffectiveLineWidth == 0 && v.EffectiveLineWidth == 0) return;
@@ -613,12 +624,13 @@ void TCustomGridEh::PaintBandLines(TGridDrawInfoEh& info, const TGridPaintSpansE
     const TGridBandEh band{cols, rows};
     if (band.IsEmpty()) return;
     const TColor lineColor = FGridLineColors->GetCellColor(cols.From, rows.From);
+    TRect clip;
+    if (!IntersectRect(clip, band.Bounds(), clipR)) return;
     if (data)
-      DrawLinesEh(info, band, band.Bounds(), FOptions.Contains(goVertLine), FOptions.Contains(goHorzLine), color,
-                  lineColor);
+      DrawLinesEh(info, band, clip, FOptions.Contains(goVertLine), FOptions.Contains(goHorzLine), color, lineColor);
     else
-      DrawLinesEh(info, band, band.Bounds(), FOptions.Contains(goFixedVertLine), FOptions.Contains(goFixedHorzLine),
-                  FFixedColor, lineColor);
+      DrawLinesEh(info, band, clip, FOptions.Contains(goFixedVertLine), FOptions.Contains(goFixedHorzLine), FFixedColor,
+                  lineColor);
   };
   const int lw = FGridLineWidth;
   const bool frozenRowsBorder = FFrozenRowCount > 0 && v.EffectiveLineWidth > 0;

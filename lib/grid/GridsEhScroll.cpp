@@ -247,7 +247,6 @@ void TCustomGridEh::SmoothScrollData(int dx, int dy) {
 
 void TCustomGridEh::MoveTopLeft(int aLeft, int aTop) {
   if (aLeft == FTopLeft.X && aTop == FTopLeft.Y) return;
-  if (HandleAllocated()) Update();
   TGridCoord oldTL = FTopLeft;
   TPoint oldOfs(FHorzInCellOffset, FVertInCellOffset);
   FTopLeft = GridCoord(aLeft, aTop);
@@ -268,12 +267,17 @@ void TCustomGridEh::TopLeftMoved(const TGridCoord& oldTopLeft, TPoint oldInCellO
   UpdateScrollPos();
   TGridDrawInfoEh info;
   CalcDrawInfo(info);
-  // Distance between the old and the new first visible pixel of each axis.
+  // Distance between the old and the new first visible pixel of each axis. Only a distance within
+  // the scrolling room is used (the pixels are moved); a longer one repaints everything, so the
+  // cells are summed only until they pass that room: a jump over a million rows reads a page.
   auto distance = [](const TGridAxisDrawInfoEh& a, int oldIndex, int newIndex, int oldOfs, int newOfs) -> long long {
+    const long long room = a.GridBoundary - a.FixedBoundary;
+    const long long ofs = newOfs - oldOfs;
+    const long long enough = room + std::llabs(ofs) + 1;
     long long d = 0;
-    for (int i = std::min(oldIndex, newIndex); i < std::max(oldIndex, newIndex); ++i) d += Span(a, i);
+    for (int i = std::min(oldIndex, newIndex); i < std::max(oldIndex, newIndex) && d < enough; ++i) d += Span(a, i);
     if (newIndex < oldIndex) d = -d;
-    return d + newOfs - oldOfs;
+    return d + ofs;
   };
   long long dx = distance(info.Horz, oldTopLeft.X, FTopLeft.X, oldInCellOffsets.X, FHorzInCellOffset);
   long long dy = distance(info.Vert, oldTopLeft.Y, FTopLeft.Y, oldInCellOffsets.Y, FVertInCellOffset);
@@ -332,7 +336,8 @@ void TCustomGridEh::ClampInView(const TGridCoord& coord, bool checkCols, bool ch
   bool rowIn = coord.Y >= FTopLeft.Y && coord.Y <= info.Vert.LastFullVisibleCell &&
                !(coord.Y == FTopLeft.Y && FVertInCellOffset > 0);
   if (colIn && rowIn) return;
-  Update();
+  // No repaint first: parts waiting to be painted move with the scrolled pixels, and the event
+  // loop paints once what the move leaves.
   TGridCoord oldTL = FTopLeft;
   TPoint oldOfs(FHorzInCellOffset, FVertInCellOffset);
   TPoint over;

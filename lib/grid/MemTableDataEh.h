@@ -1549,6 +1549,7 @@ public:
   int CompareRecords(TMemoryRecordEh* rec1, TMemoryRecordEh* rec2);
   int SearchRec(const std::vector<TMemoryRecordEh*>& list, TMemoryRecordEh* rec);
   int SearchNewPos(const std::vector<TMemoryRecordEh*>& list, TMemoryRecordEh* rec, int hint);
+  int SearchNewPosWithout(const std::vector<TMemoryRecordEh*>& list, TMemoryRecordEh* rec, int hint, int skip);
 
   int GetCount();
   TMemoryRecordEh* GetRec(int index) const { return FilteredRecs()[index]; }

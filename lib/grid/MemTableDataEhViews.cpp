@@ -206,19 +206,32 @@ int TRecordsViewEh::CompareRecords(TMemoryRecordEh* rec1, TMemoryRecordEh* rec2)
 }
 
 int TRecordsViewEh::SearchRec(const std::vector<TMemoryRecordEh*>& list, TMemoryRecordEh* rec) {
+  // A view in list order holds a record at its list position: asked first, before a search
+  // through a million items.
+  const int p = rec ? rec->GetIndex() : -1;
+  if (p >= 0 && p < static_cast<int>(list.size()) && list[p] == rec)
+    return p;
   auto it = std::find(list.begin(), list.end(), rec);
   return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
 
 int TRecordsViewEh::SearchNewPos(const std::vector<TMemoryRecordEh*>& list, TMemoryRecordEh* rec, int hint) {
-  const int count = static_cast<int>(list.size());
-  if (count == 0 || CompareRecords(list.front(), rec) > 0)
+  return SearchNewPosWithout(list, rec, hint, -1);
+}
+
+// SearchNewPos in the list as it would be with the item at `skip` taken out (none when -1),
+// read in place.
+int TRecordsViewEh::SearchNewPosWithout(const std::vector<TMemoryRecordEh*>& list, TMemoryRecordEh* rec, int hint,
+                                        int skip) {
+  const int count = static_cast<int>(list.size()) - (skip >= 0 ? 1 : 0);
+  auto at = [&](int i) { return list[skip >= 0 && i >= skip ? i + 1 : i]; };
+  if (count == 0 || CompareRecords(at(0), rec) > 0)
     return 0;
-  if (CompareRecords(list.back(), rec) < 0)
+  if (CompareRecords(at(count - 1), rec) < 0)
     return count;
   if (hint >= 0 && hint <= count) {
-    const bool beforeOk = hint == 0 || CompareRecords(list[hint - 1], rec) <= 0;
-    const bool atOk = hint == count || CompareRecords(list[hint], rec) >= 0;
+    const bool beforeOk = hint == 0 || CompareRecords(at(hint - 1), rec) <= 0;
+    const bool atOk = hint == count || CompareRecords(at(hint), rec) >= 0;
     if (beforeOk && atOk)
       return hint;
   }
@@ -226,7 +239,7 @@ int TRecordsViewEh::SearchNewPos(const std::vector<TMemoryRecordEh*>& list, TMem
   int hi = count - 1;
   while (lo <= hi) {
     const int mid = (lo + hi) >> 1;
-    const int c = CompareRecords(list[mid], rec);
+    const int c = CompareRecords(at(mid), rec);
     if (c == 0)
       return mid;
     if (c < 0)
@@ -456,12 +469,21 @@ void TRecordsViewEh::OwnListDataEvent(TMemoryRecordEh* rec, int index, TRecordsL
     case rlnRecChangedEh:
     case rlnRecMarkedForDelEh: {
       const int oldPos = SearchRec(FFilteredRecsList, rec);
-      if (oldPos >= 0)
-        FFilteredRecsList.erase(FFilteredRecsList.begin() + oldPos);
-      const int newPos = SearchNewPos(FFilteredRecsList, rec, oldPos);
+      const int newPos = SearchNewPosWithout(FFilteredRecsList, rec, oldPos, oldPos);
       const bool in = FilterRecord(rec, index);
-      if (in)
-        FFilteredRecsList.insert(FFilteredRecsList.begin() + newPos, rec);
+      // The record moves only across the items between its old and its new place: a record
+      // that keeps its place moves nothing, whatever the length of the list.
+      auto list = FFilteredRecsList.begin();
+      if (oldPos >= 0 && in) {
+        if (newPos < oldPos)
+          std::rotate(list + newPos, list + oldPos, list + oldPos + 1);
+        else if (newPos > oldPos)
+          std::rotate(list + oldPos, list + oldPos + 1, list + newPos + 1);
+      } else if (oldPos >= 0) {
+        FFilteredRecsList.erase(list + oldPos);
+      } else if (in) {
+        FFilteredRecsList.insert(list + newPos, rec);
+      }
       if (oldPos >= 0 && in) {
         if (newPos != oldPos)
           NotifyRecordMoved(rec, oldPos, newPos);

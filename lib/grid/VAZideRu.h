@@ -2290,6 +2290,10 @@ public:
   void InvalidateRecordFooter();
   /// The row events since the last DataChanged repainted all they changed, and clears that.
   bool TakeRowEventsRepainted();
+  /// Grid row Row is the current record's, in edit and shown from its edit buffer by cells that
+  /// show only their own field: entering the edit copies what the row shows, each field change
+  /// repaints its cells, and posting stores what the row shows, so neither repaints the row.
+  bool RowShowsItsEdit(int row);
 
   // -- following the dataset --
   virtual void LinkActive(bool value);
@@ -3215,6 +3219,10 @@ private:
   bool FInFetchRecordsInView = false;
   // The table's row events since the last DataChanged repainted the rows they changed.
   bool FRowEventsRepainted = false;
+  // The current record was posted as its edit showed it (RowShowsItsEdit) since the last DataChanged.
+  bool FPostedAsShown = false;
+  // The dataset has just entered edit: the record change it announces next is the edit's copy.
+  bool FEditEntered = false;
   // DataChanged runs after row events that repainted their rows: no repaint of the rest.
   bool FRepaintRecordRowsOnly = false;
   // scroll bars

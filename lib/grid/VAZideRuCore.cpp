@@ -4,6 +4,7 @@
 // writing the edit text back into the field and the editing rules the base grid asks for.
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "grid/LibConstsEh.h"
 #include "grid/VAZideRu.h"
@@ -566,6 +567,8 @@ void TCustomVAZideRu::DataChanged() {
   // After the table's row events (a post, an insert, a delete) every changed row is repainted
   // already; any other dataset change may have changed every row.
   const bool rowsOnly = TakeRowEventsRepainted();
+  const bool postedAsShown = std::exchange(FPostedAsShown, false);
+  FEditEntered = false;
   if (!HandleAllocated() || FSumListRecalcing) return;
   if (FRowDetailPanel->GetVisible() && FDataLink->GetActive() && GetDataSet()) {
     // In the view a bookmark is a position: the record itself tells whether it is another one.
@@ -592,11 +595,12 @@ void TCustomVAZideRu::DataChanged() {
   }
   // The current record may have been re-read (a cancelled edit) and the footer's values
   // followed the change.
-  InvalidateRecordRow(CurrentRecordRow());
+  if (!postedAsShown) InvalidateRecordRow(CurrentRecordRow());
   InvalidateRecordFooter();
 }
 
 void TCustomVAZideRu::EditingChanged() {
+  FEditEntered = GetDataSet() && GetDataSet()->GetState() == dsEdit;
   if (FIndicatorOffset > 0) InvalidateCell(0, GetRow());
   // The first key typed into an editor opened in browse state puts the record into edit; the
   // editor over the current cell already holds the record's text, the user's caret and any open

@@ -74,6 +74,7 @@ void TCustomVAZideRu::MTViewDataEvent(int rowNum, TMTViewEventTypeEh event, int 
   FBookmarkList->FollowViewEvent(event, rowNum, oldRowNum);
   // Tree lists are recounted and repainted as a whole by the dataset change that follows.
   FRowEventsRepainted = false;
+  FPostedAsShown = false;
   if (FDataGrouping->IsGroupingWorks()) {
     GroupedViewDataEvent(rowNum, event);
     return;
@@ -94,7 +95,10 @@ void TCustomVAZideRu::MTViewDataEvent(int rowNum, TMTViewEventTypeEh event, int 
     }
     case mtRowChangedEh:
       UpdateDataRowHeight(rowNum);
-      InvalidateRecordRow(rowNum + offset);
+      if (RowShowsItsEdit(rowNum + offset))
+        FPostedAsShown = true;
+      else
+        InvalidateRecordRow(rowNum + offset);
       break;
     case mtRowDeletedEh:
       // The last record's row stays as the empty row.
@@ -164,12 +168,14 @@ void TCustomVAZideRu::MTScroll(int distance) {
   (void)distance;
   if (!FDataLink) return;
   if (ViewScroll() && FDataLink->GetActive() && HandleAllocated() && !IsLoading()) {
-    InvalidateRow(GetRow());
     int offset = GetTopDataOffset();
     int cur = GroupedCurrentDataRow();
     int target = cur + offset;
     if (cur < 0 || target >= GetRowCount()) target = GetFixedRows();
+    // The current row's look changes only when the current row moves; a change of its record
+    // repaints it through the record's own events.
     if (target != GetRow()) {
+      InvalidateRow(GetRow());
       if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
       int oldTop = GetTopRow();
       MoveColRow(GetCol(), target, true, !FGridDrivenMove && !FRowPanel->GetActive());

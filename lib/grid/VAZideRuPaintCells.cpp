@@ -131,7 +131,8 @@ void WriteTextEh(TCanvas* aCanvas, TRect aRect, bool fillRect, int dx, int dy, c
     return;
   }
   String shown = endEllipsis ? FitTextWithEllipsis(text, aCanvas, aRect.Right - aRect.Left - dx) : text;
-  int width = aCanvas->TextWidth(shown);
+  // A left-aligned text starts at the cell's edge whatever its width: it is not measured.
+  int width = alignment == taLeftJustify ? 0 : aCanvas->TextWidth(shown);
   TFontStyles style = aCanvas->GetFont()->GetStyle();
   if (alignment != taLeftJustify && (style.Contains(fsBold) || style.Contains(fsItalic))) {
     TRect calc(0, 0, 1, 1);

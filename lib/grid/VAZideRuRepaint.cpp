@@ -4,6 +4,7 @@
 // changes the table does not describe row by row (a new sort order, a filter, a field's new display
 // format) repaint the whole window.
 #include <algorithm>
+#include <utility>
 
 #include "grid/VAZideRu.h"
 
@@ -126,10 +127,12 @@ void TCustomVAZideRu::InvalidateRowsFrom(int row) {
 }
 
 void TCustomVAZideRu::RecordChanged(TField* field) {
+  const bool editEntered = std::exchange(FEditEntered, false);
   if (!HandleAllocated()) return;
   // Only the current record changed, also when no field is named (it was read again); a named
-  // field changes only the cells that show it.
-  if (!InvalidateFieldCells(this, field)) InvalidateRecordRow(CurrentRecordRow());
+  // field changes only the cells that show it. Entering an edit changes no cell of the row.
+  const bool editCopy = !field && editEntered && RowShowsItsEdit(CurrentRecordRow());
+  if (!editCopy && !InvalidateFieldCells(this, field)) InvalidateRecordRow(CurrentRecordRow());
   InvalidateRecordFooter();
   TField* f = GetSelectedField();
   if (f && GetEditorMode() && f->GetText() != FEditText) InvalidateEditor();
@@ -143,4 +146,13 @@ bool TCustomVAZideRu::TakeRowEventsRepainted() {
   const bool repainted = FRowEventsRepainted;
   FRowEventsRepainted = false;
   return repainted && ViewScroll() && CanRepaintRecordRowsOnly();
+}
+
+bool TCustomVAZideRu::RowShowsItsEdit(int row) {
+  // The current row shows the edit buffer while editing (InstantReadEnter), and each field
+  // change repainted the cells that show it; other cells, handlers or neighbours may follow
+  // the stored record instead.
+  TDataSet* ds = GetDataSet();
+  return ds && ds->GetState() == dsEdit && ViewScroll() && row == CurrentRecordRow() &&
+         CellsShowOnlyTheirField(this);
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "grid/MemTableEh.h"
 #include "system/String.h"
@@ -178,6 +180,55 @@ TEST(MemTableSort, SeveralFieldsFollowTheCollationNullsAndDirectionOfEachField) 
       shown << RowText({name->GetAsString(), name->IsNull(), n->GetAsInteger(), n->IsNull()});
     }
     EXPECT_EQ(shown, want) << c.Order;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A posted change of the sort key moves its record to the new place in the sorted view, across
+// any distance, in either direction, or leaves it where it is; the other records keep their order.
+TEST(MemTableSort, AnEditedKeyMovesItsRecordToItsPlaceInTheView) {
+  struct TCase {
+    int Edited;  // N of the record edited (the keys are 10, 20, ..., 100; N = key / 10)
+    int NewKey;
+  };
+  const TCase cases[] = {{1, 1000}, {10, -5}, {5, 55},  {5, 45}, {5, 50}, {3, 80},
+                         {8, 25},   {2, 20},  {2, 30},  {9, 10}, {1, 100}, {10, 10}};
+  for (const TCase& c : cases) {
+    auto t = MakeNamesTable();
+    for (int n = 1; n <= 10; n++) {
+      t->Append();
+      t->FieldByName(QStringLiteral("N"))->SetAsInteger(n * 10);
+      t->FieldByName(QStringLiteral("Name"))->SetAsString(QString::number(n));
+      t->Post();
+    }
+    t->SetSortOrder(QStringLiteral("N"));
+    ASSERT_TRUE(t->Locate(QStringLiteral("Name"), Variant(QString::number(c.Edited)), {}));
+    t->Edit();
+    t->FieldByName(QStringLiteral("N"))->SetAsInteger(c.NewKey);
+    t->Post();
+    std::vector<std::pair<int, QString>> expected;
+    for (int n = 1; n <= 10; n++) expected.emplace_back(n == c.Edited ? c.NewKey : n * 10, QString::number(n));
+    std::vector<std::pair<int, QString>> shown;
+    for (t->First(); !t->Eof(); t->Next())
+      shown.emplace_back(t->FieldByName(QStringLiteral("N"))->GetAsInteger(),
+                         t->FieldByName(QStringLiteral("Name"))->GetAsString());
+    ASSERT_EQ(shown.size(), expected.size()) << "record " << c.Edited << " to " << c.NewKey;
+    EXPECT_TRUE(std::is_permutation(shown.begin(), shown.end(), expected.begin()))
+        << "record " << c.Edited << " to " << c.NewKey;
+    const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end(), byKey))
+        << "record " << c.Edited << " to " << c.NewKey;
+    // Records with equal keys keep the view's order from before the post (the others' order).
+    std::vector<QString> others;
+    for (const auto& [key, name] : shown)
+      if (name != QString::number(c.Edited)) others.push_back(name);
+    std::vector<QString> othersBefore;
+    for (int n = 1; n <= 10; n++)
+      if (n != c.Edited) othersBefore.push_back(QString::number(n));
+    EXPECT_EQ(others, othersBefore) << "record " << c.Edited << " to " << c.NewKey;
   }
 }
 

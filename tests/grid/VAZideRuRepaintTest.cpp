@@ -29,11 +29,12 @@ struct RepaintFixture : GridFixture {
     Grid->BackingImage(pending);
     return pending;
   }
-  /// The centre of a cell of grid row Row in the data column Col, in the window's coordinates.
+  /// The centre of a cell of grid row Row in the data column Col, in the window's coordinates
+  /// (past the border; the scroll bar on the right moves nothing).
   QPoint Centre(int row, int col = 2) {
     TRect cell = Grid->CellRect(col + Grid->GetIndicatorOffset(), row);
-    int border = (Grid->GetWidth() - Grid->GetClientWidth()) / 2;
-    return QPoint((cell.Left + cell.Right) / 2 + border, (cell.Top + cell.Bottom) / 2 + border);
+    return QPoint((cell.Left + cell.Right) / 2 + Grid->NonClientLeft(),
+                  (cell.Top + cell.Bottom) / 2 + Grid->NonClientTop());
   }
   int RowOf(int recNo) { return Offset() + recNo - 1; }
   /// The centre of data column Col's cell of the current record, plain or in a row panel.
@@ -42,9 +43,8 @@ struct RepaintFixture : GridFixture {
     if (!Grid->GetRowPanel()->GetActive()) return Centre(row, col);
     const TRect panel = Grid->CellRect(Grid->GetIndicatorOffset(), row);
     const TRowPanelCellEh& cell = Grid->GetColumns()->GetColumn(col)->GetRowPanelCell();
-    const int border = (Grid->GetWidth() - Grid->GetClientWidth()) / 2;
-    return QPoint(panel.Left + cell.DataLeft + cell.DataWidth / 2 + border,
-                  panel.Top + cell.CellTop + cell.CellHeight / 2 + border);
+    return QPoint(panel.Left + cell.DataLeft + cell.DataWidth / 2 + Grid->NonClientLeft(),
+                  panel.Top + cell.CellTop + cell.CellHeight / 2 + Grid->NonClientTop());
   }
   void PostPrice(double price) {
     Table->Edit();
@@ -53,12 +53,36 @@ struct RepaintFixture : GridFixture {
   }
 };
 
-TEST_F(RepaintFixture, APostedEditRepaintsItsRowAndLeavesTheOthers) {
+TEST_F(RepaintFixture, APostedEditRepaintsItsChangedCellAndIndicatorOnly) {
   PostPrice(77);
   QRegion pending = Pending();
-  EXPECT_TRUE(pending.contains(Centre(RowOf(5)))) << "the edited record's row";
+  EXPECT_TRUE(pending.contains(Centre(RowOf(5)))) << "the edited cell";
   EXPECT_TRUE(pending.contains(Centre(RowOf(5), -1))) << "its indicator";
+  for (int col : {0, 1}) EXPECT_FALSE(pending.contains(Centre(RowOf(5), col))) << "unchanged column " << col;
   for (int recNo : {1, 4, 6, 9}) EXPECT_FALSE(pending.contains(Centre(RowOf(recNo)))) << "record " << recNo;
+}
+
+TEST_F(RepaintFixture, APostedEditLooksAsAfterAWholeRepaint) {
+  QRegion none;
+  for (double price : {77.0, 1234567.5}) {
+    PostPrice(price);
+    Settle();
+    const QImage changedOnly = Grid->BackingImage(none).copy();
+    Grid->Invalidate();
+    Settle();
+    EXPECT_EQ(changedOnly, Grid->BackingImage(none).copy()) << "price " << price;
+  }
+}
+
+TEST_F(RepaintFixture, APostedEditRepaintsTheRowWhenCellsMayFollowOtherFields) {
+  Table->FieldByName(QStringLiteral("Price"))->OnGetText = [](auto&&...) {};
+  Table->Edit();
+  Table->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("changed"));
+  Settle();
+  Table->Post();
+  const QRegion pending = Pending();
+  for (int col : {0, 1, 2}) EXPECT_TRUE(pending.contains(Centre(RowOf(5), col))) << "column " << col;
+  Table->FieldByName(QStringLiteral("Price"))->OnGetText = nullptr;
 }
 
 TEST_F(RepaintFixture, AFieldChangeWhileEditingRepaintsTheCurrentRow) {

@@ -1,15 +1,13 @@
-// RegisterAnsiCollation: SQLite hands the collation UTF-8 bytes; they become Strings and go
-// through the same comparison the library uses.
+// RegisterAnsiCollation: SQLite hands the collation UTF-8 bytes; the library's collator reads
+// them in place.
 #include "sql/SqliteCollation.h"
 
-#include "system/String.h"
+#include "system/TextSortKey.h"
 
 namespace {
 
 int CompareAnsi(void*, int lengthA, const void* a, int lengthB, const void* b) {
-  const String textA = String::fromUtf8(static_cast<const char*>(a), lengthA);
-  const String textB = String::fromUtf8(static_cast<const char*>(b), lengthB);
-  return AnsiCompareStr(textA, textB);
+  return AnsiCompareUtf8(static_cast<const char*>(a), lengthA, static_cast<const char*>(b), lengthB);
 }
 
 }  // namespace

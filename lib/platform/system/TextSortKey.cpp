@@ -7,6 +7,7 @@
 #include <unicode/uiter.h>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -73,6 +74,15 @@ public:
     return prefix;
   }
 
+  // The collation's verdict on two UTF-8 texts, read in place.
+  int CompareUtf8(const char* a, int lengthA, const char* b, int lengthB) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult r = ucol_strcollUTF8(FCollator, a, lengthA, b, lengthB, &status);
+    if (U_FAILURE(status))
+      throw std::runtime_error("The Russian collation failed on a text.");
+    return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
+  }
+
 private:
   UCollator* FCollator = nullptr;
   QByteArray FBuffer;
@@ -99,6 +109,15 @@ TTextSortKey TTextSortKey::Of(const QChar* chars, qsizetype length) {
 std::uint64_t AnsiSortPrefix(const String& text) { return Collator().PartialPrefix(text.constData(), text.size()); }
 
 std::uint64_t AnsiSortPrefix(const QChar* chars, qsizetype length) { return Collator().PartialPrefix(chars, length); }
+
+int AnsiCompareUtf8(const char* a, int lengthA, const char* b, int lengthB) {
+  const int r = Collator().CompareUtf8(a, lengthA, b, lengthB);
+  if (r != 0 || (lengthA == lengthB && std::memcmp(a, b, static_cast<size_t>(lengthA)) == 0))
+    return r;
+  // Texts the collation holds equal but that differ: the tie-break of AnsiCompareStr, on the
+  // texts as it sees them (broken sequences replaced the way it replaces them).
+  return AnsiCompareStr(String::fromUtf8(a, lengthA), String::fromUtf8(b, lengthB));
+}
 
 int AnsiCompareStrByKeys(const TTextSortKey& keyA, const String& a, const TTextSortKey& keyB, const String& b) {
   const int r = keyA.Compare(keyB);

@@ -42,6 +42,10 @@ private:
 /// AnsiCompareStr(a, b) given the keys of both texts: the same result, without the collator.
 int AnsiCompareStrByKeys(const TTextSortKey& keyA, const String& a, const TTextSortKey& keyB, const String& b);
 
+/// AnsiCompareStr of two texts given as UTF-8 bytes, compared in place by the same collator (no
+/// Strings made unless the collator holds two different texts equal).
+int AnsiCompareUtf8(const char* a, int lengthA, const char* b, int lengthB);
+
 /// The Prefix of a text's key, made without keeping the key.
 std::uint64_t AnsiSortPrefix(const String& text);
 std::uint64_t AnsiSortPrefix(const QChar* chars, qsizetype length);

@@ -108,7 +108,11 @@ String EndEllipsis(const String& s, const QFontMetrics& fm, int width) {
 }  // namespace
 
 int TCanvas::TextWidth(const String& text) const { return TextExtent(text).Cx; }
-int TCanvas::TextHeight(const String& text) const { return TextExtent(text).Cy; }
+// The height of a line of the font: the same for every text, so no text is laid out for it.
+int TCanvas::TextHeight(const String&) const {
+  QFontMetrics fm(FFont->ToQFont());
+  return fm.ascent() + fm.descent();
+}
 
 TSize TCanvas::TextExtent(const String& text) const {
   QFontMetrics fm(FFont->ToQFont());

@@ -311,15 +311,28 @@ bool HandleKey(TWinControl* c, QKeyEvent* e, const TWidgetBridge::NativeFn& nati
   return true;
 }
 
+// The parts painted apart: a few small parts far from each other (a changed cell and its row's
+// mark) are painted one by one, as a window asks only for a clip box and would paint everything
+// between them; a large part or many are painted at once.
+std::vector<QRegion> PaintParts(const QRegion& dirty) {
+  constexpr int kMaxParts = 4;
+  const QRect box = dirty.boundingRect();
+  if (dirty.rectCount() <= 1 || dirty.rectCount() > kMaxParts) return {dirty};
+  long long area = 0;
+  for (const QRect& r : dirty) area += static_cast<long long>(r.width()) * r.height();
+  if (area * 2 > static_cast<long long>(box.width()) * box.height()) return {dirty};
+  return std::vector<QRegion>(dirty.begin(), dirty.end());
+}
+
 // Self-painting windows keep their pixels in a backing image, as a window of the original
 // keeps its screen pixels: only the parts invalidated by the program are painted again
 // (WM_PAINT), the rest is shown as it was, and drawing done outside a paint event (a sizing
 // line in XOR mode) lands in the same pixels.
 void PaintSelf(TWinControl* c, QWidget* w, QPaintEvent* e) {
   c->EndOutsidePaint();
-  QRegion dirty;
-  QImage& back = c->BackingImage(dirty);
-  if (!dirty.isEmpty()) {
+  QRegion dirtyAll;
+  QImage& back = c->BackingImage(dirtyAll);
+  for (const QRegion& dirty : dirtyAll.isEmpty() ? std::vector<QRegion>() : PaintParts(dirtyAll)) {
     QPainter p(&back);
     p.setClipRegion(dirty);
     TCanvas* canvas = c->PaintCanvasForBridge();
