@@ -336,8 +336,8 @@ protected:
   virtual void EditButtonDown(TObject* sender, bool topButton, bool& autoRepeat, bool& handled);
   /// The mouse moving over the main button; the drop-downs take a press dragged into them.
   virtual void EditButtonMouseMove(TObject* sender, TShiftState shift, int x, int y);
-  /// A press held on the main button (Sender) that has reached the open drop-down at X, Y
-  /// (button coordinates) becomes the drop-down's own press; true when it did.
+  /// A press held on the main button or the edit's text (Sender) that has reached the open
+  /// drop-down at X, Y (Sender's coordinates) becomes the drop-down's own press; true when it did.
   bool PassPressToDropDown(TObject* sender, int x, int y, TWinControl* dropDown);
   virtual void EditingChanged();
   virtual void InternalSetText(const String& aText);

@@ -397,19 +397,32 @@ void TCustomDBComboBoxEh::WndProc(TMessage& message) {
         return;
       }
       break;
-    case WM_LBUTTONDOWN:
-      if (FKeyBased && ButtonEnabled()) {
-        const TPoint pt(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam));
-        const TRect edit = CalcEditRect();
-        if (pt.X >= edit.Left && pt.X < edit.Right) {
-          if (CanFocus() && !Focused()) SetFocus();
-          if (FListVisible)
-            CloseUp(false);
-          else
-            DropDown();
-          return;
-        }
+    case WM_LBUTTONDOWN: {
+      const TPoint pt(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam));
+      const TRect edit = CalcEditRect();
+      const bool onText = pt.X >= edit.Left && pt.X < edit.Right;
+      if (FKeyBased && ButtonEnabled() && onText) {
+        if (CanFocus() && !Focused()) SetFocus();
+        if (FListVisible)
+          CloseUp(false);
+        else
+          DropDown();
+        // The press is held so that dragging it into the list picks there.
+        if (FListVisible) SetMouseCapture(true);
+        return;
       }
+      TCustomDBEditEh::WndProc(message);
+      if (FListVisible && onText) SetMouseCapture(true);
+      return;
+    }
+    case WM_MOUSEMOVE:
+      if ((message.WParam & MK_LBUTTON) != 0 &&
+          PassPressToDropDown(this, GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam), FPopupList))
+        return;
+      break;
+    case WM_LBUTTONUP:
+      // Releasing the press that dropped the list down leaves it open.
+      if (GetMouseCapture()) SetMouseCapture(false);
       break;
     case WM_KILLFOCUS:
       if (FListVisible && reinterpret_cast<TWinControl*>(message.WParam) != FPopupList) CloseUp(false);
