@@ -303,15 +303,20 @@ private:
 // request fail.
 class TSimFixture : public ::testing::Test {
 protected:
-  void StartSim(TSimOptions options = {}) {
+  // onOwnThread: the station answers from its own thread on a plain port, byte by byte as on
+  // the line, for a test of how the port takes such a reply in. Only a test that asserts no time
+  // and no failed try may use it: a loaded machine can hold that thread back.
+  void StartSim(TSimOptions options = {}, bool onOwnThread = false) {
     options.SerialCommPath = FDir.File("SerialComm.txt");
     options.ComNumber = 9;
-    options.ServeOnCaller = true;
+    options.ServeOnCaller = !onOwnThread;
     FServer = std::make_unique<TSimServer>(options);
     std::string error;
     ASSERT_TRUE(FServer->Start(error)) << error;
     FThread = std::thread([this] { FServer->Run(); });
-    FLink = std::make_unique<TStationLink>(FHost, [this] { return MakeSimLinePort(*FServer); }, Sources());
+    TSerialPortFactory factory;
+    if (!onOwnThread) factory = [this] { return MakeSimLinePort(*FServer); };
+    FLink = std::make_unique<TStationLink>(FHost, factory, Sources());
     FLink->PortNumber = 9;
     FLink->WaitAfterFirstOpen = [] {};
     ASSERT_EQ(FLink->OpenPort(), 0);

@@ -2,6 +2,8 @@
 // setpoint block, and each injected fault as the program meets it.
 #include "SerialTestSupport.h"
 
+#include <functional>
+
 namespace {
 
 class SimulatorLinkTest : public TSimFixture {
@@ -267,19 +269,30 @@ TEST_F(SimulatorLinkTest, PacedRepliesTakeAtLeastTheirWireTime) {
 
 TEST_F(SimulatorLinkTest, PacedMonitoringRepliesCostAFewReadCallsEach) {
   // The station sends its replies byte by byte at the line speed (136 bytes for the cycle's
-  // four reads); the port gathers them instead of waking for each.
+  // four reads); the port gathers them instead of waking for each. The station answers from its
+  // own thread here, which a loaded machine may hold back past a time-out: such a try is not
+  // counted, only the calls of the one that took its reply in.
   TSimOptions options;
   options.Paced = true;
-  StartSim(options);
+  StartSim(options, /*onOwnThread=*/true);
   auto* port = dynamic_cast<TSerialPort*>(FLink->Port());
   ASSERT_NE(port, nullptr);
-  const uint64_t mark = port->ReadSystemCalls();
   uint8_t buf[65];
-  ASSERT_EQ(FLink->ReadEeprom(0, 16, buf, 3), 0u);
-  ASSERT_EQ(FLink->ReadRam(0x40, 32, buf, 3), 0u);
-  ASSERT_EQ(FLink->ReadRam(0x80, 16, buf, 3), 0u);
-  ASSERT_EQ(FLink->ReadRam(0x1A, 10, buf, 3), 0u);
-  EXPECT_LE(port->ReadSystemCalls() - mark, 32u);
+  const std::function<uint16_t()> reads[] = {
+      [&] { return FLink->ReadEeprom(0, 16, buf, 1); }, [&] { return FLink->ReadRam(0x40, 32, buf, 1); },
+      [&] { return FLink->ReadRam(0x80, 16, buf, 1); }, [&] { return FLink->ReadRam(0x1A, 10, buf, 1); }};
+  uint64_t calls = 0;
+  for (const auto& read : reads) {
+    bool taken = false;
+    for (int attempt = 0; attempt < 50 && !taken; ++attempt) {
+      FLink->FailCount = 0;  // a try lost to the machine's load must not lock the link out
+      const uint64_t mark = port->ReadSystemCalls();
+      taken = read() == 0;
+      if (taken) calls += port->ReadSystemCalls() - mark;
+    }
+    ASSERT_TRUE(taken);
+  }
+  EXPECT_LE(calls, 32u);
 }
 
 }  // namespace
