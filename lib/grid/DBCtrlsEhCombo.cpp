@@ -4,6 +4,7 @@
 #include "grid/DBCtrlsEh.h"
 #include "system/ScopeGuard.h"
 #include "ui/Clipboard.h"
+#include "ui/Forms.h"
 
 void TDropDownBoxEh::Assign(TPersistent* source) {
   auto* other = dynamic_cast<TDropDownBoxEh*>(source);
@@ -423,6 +424,31 @@ void TCustomDBComboBoxEh::WndProc(TMessage& message) {
     case WM_LBUTTONUP:
       // Releasing the press that dropped the list down leaves it open.
       if (GetMouseCapture()) SetMouseCapture(false);
+      if (FKeyBased) return;
+      break;
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+      // A chosen text is not selected by mouse.
+      if (FKeyBased) return;
+      break;
+    case WM_RBUTTONUP:
+      if (FKeyBased) {
+        const TPoint at = ClientToScreen(Point(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)));
+        Perform(WM_CONTEXTMENU, WPARAM(this), MAKELPARAM(at.X, at.Y));
+        return;
+      }
+      break;
+    case WM_SETCURSOR:
+      // No caret to place: the text shows the arrow (a busy screen cursor still wins).
+      if (FKeyBased && message.HitTest() == HTCLIENT) {
+        ::SetCursor(Screen && Screen->GetCursor() != crDefault ? Screen->GetCursor() : crArrow);
+        message.Result = 1;
+        return;
+      }
       break;
     case WM_KILLFOCUS:
       if (FListVisible && reinterpret_cast<TWinControl*>(message.WParam) != FPopupList) CloseUp(false);

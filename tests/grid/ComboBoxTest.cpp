@@ -1,10 +1,13 @@
 // The combo box: finding item texts, completion while typing, the key-based mode with its
-// incremental search, stepping, the Null key, and the popup list.
+// incremental search, stepping, the Null key, the popup list, and the mouse in the key-based mode.
 #include <gtest/gtest.h>
 
 #include "EditTestSupport.h"
 #include "grid/DBCtrlsEh.h"
 #include "grid/MemTableEh.h"
+#include "system/ScopeGuard.h"
+#include "ui/Forms.h"
+#include "ui/WinApi.h"
 
 namespace {
 
@@ -190,6 +193,73 @@ TEST(ComboList, TheListOpensWithTheRowAndClosesWithOrWithoutAccepting) {
   PressEnter(f.Combo);
   EXPECT_EQ(f.Combo->GetText(), "short");
   EXPECT_EQ(closes, (std::vector<bool>{false, true}));
+}
+
+// In the key-based mode the text is chosen, never selected: only the left press acts (it drops
+// the list down), a right release asks for the context menu at its point, and the text shows the
+// arrow. The text-list mode keeps the edit's own mouse handling.
+TEST(ComboMouse, TheKeyBasedTextTakesNoMouseSelectionAndShowsTheArrow) {
+  struct TMessageCase {
+    const char* Name;
+    UINT Msg;
+    WPARAM Keys;
+    bool Down;
+  };
+  const TMessageCase messages[] = {
+      {"left up", WM_LBUTTONUP, 0, false},
+      {"left double", WM_LBUTTONDBLCLK, MK_LBUTTON, true},
+      {"right down", WM_RBUTTONDOWN, MK_RBUTTON, true},
+      {"right up", WM_RBUTTONUP, 0, false},
+      {"right double", WM_RBUTTONDBLCLK, MK_RBUTTON, true},
+      {"middle down", WM_MBUTTONDOWN, MK_MBUTTON, true},
+      {"middle up", WM_MBUTTONUP, 0, false},
+      {"middle double", WM_MBUTTONDBLCLK, MK_MBUTTON, true},
+  };
+  for (const bool keyBased : {true, false}) {
+    TComboForm f;
+    Fill(f.Combo->GetItems(), {"Один", "Ведущий"});
+    if (keyBased) Fill(f.Combo->GetKeyItems(), {"0", "53"});
+    f.Show();
+    ASSERT_TRUE(f.Focus(f.Combo));
+    int downs = 0;
+    int ups = 0;
+    std::vector<TPoint> menus;
+    f.Combo->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++downs; };
+    f.Combo->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { ++ups; };
+    f.Combo->OnContextPopup = [&](TObject*, TPoint at, bool& handled) {
+      menus.push_back(at);
+      handled = true;
+    };
+    const TPoint at = Point(20, 8);
+    for (const TMessageCase& c : messages) {
+      downs = ups = 0;
+      menus.clear();
+      f.Combo->Perform(c.Msg, c.Keys, MAKELPARAM(at.X, at.Y));
+      SCOPED_TRACE(std::string(c.Name) + (keyBased ? " key-based" : " text-list"));
+      EXPECT_FALSE(f.Combo->GetListVisible());
+      if (keyBased) {
+        EXPECT_EQ(downs + ups, 0) << "the message reached the window";
+        if (c.Msg == WM_RBUTTONUP) {
+          ASSERT_EQ(menus.size(), 1U);
+          EXPECT_EQ(menus[0], at);
+        } else {
+          EXPECT_TRUE(menus.empty());
+        }
+      } else if (c.Msg != WM_MBUTTONDBLCLK) {  // no control reports a middle double click
+        EXPECT_EQ(c.Down ? downs : ups, 1) << "the edit's own handling was lost";
+      }
+    }
+    f.Combo->Perform(WM_SETCURSOR, WPARAM(f.Combo), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    if (keyBased) {
+      EXPECT_EQ(::GetCursor(), crArrow);
+      Screen->SetCursor(crHourGlass);
+      const auto restore = Finally([] { Screen->SetCursor(crDefault); });
+      f.Combo->Perform(WM_SETCURSOR, WPARAM(f.Combo), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+      EXPECT_EQ(::GetCursor(), crHourGlass) << "a busy screen cursor still shows";
+    } else {
+      EXPECT_NE(::GetCursor(), crArrow);
+    }
+  }
 }
 
 }  // namespace
