@@ -1753,9 +1753,6 @@ struct TDBGirdDrawTitleStateEh {
   TFontStyles FontStyle;
 };
 
-/// Size of the sort-marker images (the "DBSMDOWNEH" and "DBSMUPEH" bitmaps).
-constexpr int kSortMarkerImageWidth = 11;
-constexpr int kSortMarkerImageHeight = 8;
 /// Size of the indicator images (arrow, edit and insert marks).
 constexpr int kIndicatorImageWidth = 8;
 constexpr int kIndicatorImageHeight = 11;
