@@ -26,25 +26,25 @@ TEST_F(BorderFixture, FlatThreeDSingleBorderIsAOnePixelSunkenEdge) {
   TCanvas* c = bitmap->GetCanvas();
   auto rgb = [&](int x, int y) { return ColorToRGB(c->GetPixel(x, y)); };
   const int w = Grid->GetWidth(), h = Grid->GetHeight();
-  struct Probe { int X, Y; TColor Expected; const char* Where; };
-  const Probe probes[] = {
+  struct TProbe { int X, Y; TColor Expected; const char* Where; };
+  const TProbe probes[] = {
       {0, 0, clBtnShadow, "top left"},           {w / 2, 0, clBtnShadow, "top"},
       {0, h / 2, clBtnShadow, "left"},           {w - 1, h / 2, clBtnHighlight, "right"},
       {w / 2, h - 1, clBtnHighlight, "bottom"},  {w - 1, h - 1, clBtnHighlight, "bottom right"},
       {1, 1, clWhite, "inside the edge"},        {w - 2, h - 2, clWhite, "inside the edge"},
   };
-  for (const Probe& p : probes) EXPECT_EQ(rgb(p.X, p.Y), ColorToRGB(p.Expected)) << p.Where;
+  for (const TProbe& p : probes) EXPECT_EQ(rgb(p.X, p.Y), ColorToRGB(p.Expected)) << p.Where;
 }
 
 TEST_F(BorderFixture, OtherSettingsKeepTheSystemBorders) {
-  struct Case { bool Flat, Ctl3D; TBorderStyle Style; int Width; };
-  const Case cases[] = {
+  struct TCase { bool Flat, Ctl3D; TBorderStyle Style; int Width; };
+  const TCase cases[] = {
       {false, true, bsSingle, 2},  // sunken client edge
       {true, false, bsSingle, 1},  // plain frame
       {true, true, bsNone, 0},
       {false, false, bsNone, 0},
   };
-  for (const Case& k : cases) {
+  for (const TCase& k : cases) {
     SCOPED_TRACE(testing::Message() << "flat " << k.Flat << " ctl3d " << k.Ctl3D << " single " << (k.Style == bsSingle));
     Grid->SetFlat(k.Flat);
     Grid->SetCtl3D(k.Ctl3D);
