@@ -1753,9 +1753,6 @@ struct TDBGirdDrawTitleStateEh {
   TFontStyles FontStyle;
 };
 
-/// Size of the sort-marker images (the "DBSMDOWNEH" and "DBSMUPEH" bitmaps).
-constexpr int kSortMarkerImageWidth = 11;
-constexpr int kSortMarkerImageHeight = 8;
 /// Size of the indicator images (arrow, edit and insert marks).
 constexpr int kIndicatorImageWidth = 8;
 constexpr int kIndicatorImageHeight = 11;
@@ -2521,6 +2518,8 @@ public:
   void HideEditor() override;
 
   // -- painting hooks (bodies in the painting part of the grid) --
+  /// The flat grid's own border, drawn on the whole window after the style borders.
+  virtual void DrawBorder(TCanvas* windowCanvas);
   virtual void DrawTitleCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
   virtual void DrawIndicatorCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
   virtual void DrawFooterCell(int dataCol, int row, const TRect& aRect, TGridDrawState aState);
@@ -2964,6 +2963,9 @@ protected:
   void CMHintShowPause(TCMHintShowPause& message) override;
   // -- window messages --
   void FlatChanged() override;
+  /// A flat Ctl3D grid with a single border keeps one pixel on every side for DrawBorder.
+  int NonClientInset() const override { return FInnerBorderWidth; }
+  void PaintNonClient(TCanvas* canvas) override;
   void CMSysColorChange(TMessage& message) override;
   void CMParentColorChanged(TMessage& message) override;
   void CMWantSpecialKey(TCMWantSpecialKey& message) override;
@@ -3174,6 +3176,7 @@ private:
   Variant FEditValue;
   int FStdDefaultRowHeight = 0, FTitleRowHeight = 0, FEditButtonWidth = 0, FEditButtonHeight = 0;
   int FTitleTextExtraHeight = 4;
+  int FInnerBorderWidth = 0;  // 0 or 1, set by CreateParams
   int FIndicatorWidth = 0;
   TGridCoord FOldTopLeft{0, 0};
   int FOldHorzInCellOffset = 0;

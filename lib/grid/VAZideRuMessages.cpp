@@ -11,7 +11,26 @@ constexpr int kColumnSelectBand = 7;
 
 void TCustomVAZideRu::FlatChanged() {
   FTitleTextExtraHeight = GetFlat() ? 2 : 4;
+  if (HandleAllocated()) RecreateWnd();
   LayoutChanged();
+}
+
+void TCustomVAZideRu::PaintNonClient(TCanvas* canvas) {
+  TCustomGridEh::PaintNonClient(canvas);
+  DrawBorder(canvas);
+}
+
+void TCustomVAZideRu::DrawBorder(TCanvas* windowCanvas) {
+  if (FInnerBorderWidth == 0) return;
+  TRect r = Rect(0, 0, GetWidth(), GetHeight());
+  windowCanvas->DrawEdge(r, BDR_SUNKENOUTER, BF_RECT);
+  const bool external = FVertScrollBar->GetExtScrollBar() || FHorzScrollBar->GetExtScrollBar();
+  if (external || !ScrollBarVisible(SB_VERT) || !ScrollBarVisible(SB_HORZ)) return;
+  // The box between the two bars gets a face-coloured line on its left and top.
+  const int nc = NonClientLeft(), bar = GetSystemMetrics(SM_CXVSCROLL);
+  const int boxLeft = GetWidth() - nc - bar, boxTop = GetHeight() - nc - bar;
+  windowCanvas->FillRectColor(Rect(boxLeft - 1, boxTop - 1, boxLeft, GetHeight() - nc), clBtnFace);
+  windowCanvas->FillRectColor(Rect(boxLeft - 1, boxTop - 1, GetWidth() - nc, boxTop), clBtnFace);
 }
 
 void TCustomVAZideRu::CMSysColorChange(TMessage& message) {

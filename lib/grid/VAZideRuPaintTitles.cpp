@@ -12,35 +12,10 @@
 
 namespace {
 
-// Puts the canvas's brush colour and style and its pen colour back when the drawing is done.
-auto KeepBrushAndPen(TCanvas* canvas) {
-  TBrush* brush = canvas->GetBrush();
-  TPen* pen = canvas->GetPen();
-  return Finally([brush, pen, brushColor = brush->GetColor(), brushStyle = brush->GetStyle(),
-                  penColor = pen->GetColor()] {
-    brush->SetColor(brushColor);
-    brush->SetStyle(brushStyle);
-    pen->SetColor(penColor);
-  });
-}
-
-// A sort marker: a small triangle pointing down (smDownEh, ascending) or up (smUpEh,
-// descending), drawn in the shadow colour (white on a highlighted title) inside the marker
-// image's box.
-void DrawSortMarkerImage(TCanvas* canvas, int x, int y, TSortMarkerEh marker, bool highlighted) {
+// A sort marker: image 0 (smDownEh) or 1 (smUpEh) of the unit's marker list.
+void DrawSortMarkerImage(TCanvas* canvas, int x, int y, TSortMarkerEh marker) {
   if (marker == smNoneEh) return;
-  const TColor color = highlighted ? clWhite : clBtnShadow;
-  TBrush* brush = canvas->GetBrush();
-  TPen* pen = canvas->GetPen();
-  auto restore = KeepBrushAndPen(canvas);
-  brush->SetStyle(bsSolid);
-  brush->SetColor(color);
-  pen->SetColor(color);
-  const int l = x + 1, r = x + kSortMarkerImageWidth - 2, mid = x + kSortMarkerImageWidth / 2;
-  const int t = y + 1, b = y + kSortMarkerImageHeight - 2;
-  std::vector<TPoint> points = marker == smDownEh ? std::vector<TPoint>{{l, t}, {r, t}, {mid, b}}
-                                                  : std::vector<TPoint>{{mid, t}, {r, b}, {l, b}};
-  canvas->Polygon(points);
+  VAZideRuSortMarkerImages()->Draw(canvas, x, y, marker == smDownEh ? 0 : 1);
 }
 
 // Which area of the grid a cell lies in.
@@ -287,9 +262,10 @@ void TCustomVAZideRu::DrawTitleCellState(TColumnEh* column, const TRect& aRect, 
   }
 
   if (drawMarker) {
-    const int markerTop = aRect.Top + (aRect.Height() - kSortMarkerImageHeight) / 2 + shift;
-    DrawSortMarkerImage(canvas, right + shift - kSortMarkerImageWidth - numberWidth - 2, markerTop, ts.SortMarker,
-                        ts.Highlighted);
+    const TImageList* markers = VAZideRuSortMarkerImages();
+    const int markerHeight = markers->GetHeight();
+    const int markerTop = aRect.Top + (aRect.Height() - markerHeight) / 2 + shift;
+    DrawSortMarkerImage(canvas, right + shift - markers->GetWidth() - numberWidth - 2, markerTop, ts.SortMarker);
     if (drawNumber) {
       TFont* font = canvas->GetFont();
       auto backToTitleFont = Finally([&] { font->Assign(FTitleFont.get()); });
@@ -298,7 +274,7 @@ void TCustomVAZideRu::DrawTitleCellState(TColumnEh* column, const TRect& aRect, 
       const TBrushStyle savedStyle = canvas->GetBrush()->GetStyle();
       canvas->GetBrush()->SetStyle(bsClear);
       auto restoreBrush = Finally([&] { canvas->GetBrush()->SetStyle(savedStyle); });
-      const int numberTop = markerTop + (kSortMarkerImageHeight - canvas->TextHeight(number)) / 2;
+      const int numberTop = markerTop + (markerHeight - canvas->TextHeight(number)) / 2;
       canvas->TextOut(right + shift - numberWidth - 2, numberTop, number);
     }
   }

@@ -133,6 +133,13 @@ bool TVAZideRuScrollBar::IsScrollBarShowing() {
 void TCustomVAZideRu::CreateParams(TCreateParams& params) {
   TCustomGridEh::CreateParams(params);
   params.Style |= WS_VSCROLL;
+  // A flat 3D grid draws a thin sunken edge of its own instead of the system borders.
+  FInnerBorderWidth = 0;
+  if (GetFlat() && GetCtl3D()) {
+    params.Style &= ~WS_BORDER;
+    params.ExStyle &= ~WS_EX_CLIENTEDGE;
+    FInnerBorderWidth = GetBorderStyle() == bsSingle ? 1 : 0;
+  }
   params.Style |= WS_CLIPCHILDREN;  // the editor and the detail panel are not painted over
 }
 

@@ -64,12 +64,17 @@ struct TitlePaintFixture : GridFixture {
       if (YOf(l) < Grid->CellRect(1, 0).Bottom) out.push_back(l);
     return out;
   }
-  /// Polygons (sort markers) whose first point lies in the title row.
-  size_t TitlePolygons() const {
-    size_t n = 0;
-    for (const String& l : Rec.Filter(QStringLiteral("Polygon")))
-      if (YOf(l) < Grid->CellRect(1, 0).Bottom) n++;
-    return n;
+  /// Sort-marker images drawn in the title row: image draws of the marker list's size.
+  std::vector<String> TitleMarkers() const {
+    const TImageList* markers = VAZideRuSortMarkerImages();
+    std::vector<String> out;
+    for (const String& l : Rec.Filter(QStringLiteral("Draw"))) {
+      const QStringList r = l.section(' ', 1, 1).split(',');
+      if (r.size() == 4 && r[2].toInt() - r[0].toInt() == markers->GetWidth() &&
+          r[3].toInt() - r[1].toInt() == markers->GetHeight() && YOf(l) < Grid->CellRect(1, 0).Bottom)
+        out.push_back(l);
+    }
+    return out;
   }
   static int XOf(const String& line) { return line.section(' ', 1, 1).section(',', 0, 0).toInt(); }
   static int YOf(const String& line) { return line.section(' ', 1, 1).section(',', 1, 1).toInt(); }
@@ -85,12 +90,12 @@ TEST_F(TitlePaintFixture, SortMarkersShowTheirIndexOnlyWhenSeveralColumnsAreSort
   name->GetTitle()->SetSortMarker(smDownEh);
   Paint();
   EXPECT_EQ(TitleTexts(QStringLiteral("Name")).size(), 1u);
-  EXPECT_EQ(TitlePolygons(), 1u) << Rec.Joined().toStdString();
+  EXPECT_EQ(TitleMarkers().size(), 1u) << Rec.Joined().toStdString();
   EXPECT_TRUE(TitleTexts(QStringLiteral("1")).empty()) << "one sorted column shows no number";
 
   id->GetTitle()->SetSortMarker(smUpEh);
   Paint();
-  EXPECT_EQ(TitlePolygons(), 2u);
+  EXPECT_EQ(TitleMarkers().size(), 2u);
   ASSERT_EQ(TitleTexts(QStringLiteral("1")).size(), 1u);
   ASSERT_EQ(TitleTexts(QStringLiteral("2")).size(), 1u);
   // The number sits right of its marker, inside the title of its column.
@@ -98,6 +103,37 @@ TEST_F(TitlePaintFixture, SortMarkersShowTheirIndexOnlyWhenSeveralColumnsAreSort
   const int x = XOf(TitleTexts(QStringLiteral("2"))[0]);
   EXPECT_GT(x, idRect.Right - 16);
   EXPECT_LT(x, idRect.Right);
+}
+
+TEST_F(TitlePaintFixture, SortMarkersAreTheMarkerListsImagesInTheWindowsPixels) {
+  Col("Id");
+  TColumnEh* name = Col("Name");
+  Attach(MakeGridTable(3));
+  const TImageList* markers = VAZideRuSortMarkerImages();
+  for (const auto& [marker, index] : {std::pair{smDownEh, 0}, std::pair{smUpEh, 1}}) {
+    SCOPED_TRACE(index);
+    name->GetTitle()->SetSortMarker(marker);
+    Paint();
+    const std::vector<String> drawn = TitleMarkers();
+    ASSERT_EQ(drawn.size(), 1u);
+    Grid->Invalidate();
+    QApplication::processEvents();
+    QRegion none;
+    const QImage window = Grid->BackingImage(none).copy();
+    TBitmap image;
+    markers->GetBitmap(index, &image);
+    const QImage expected = image.Image().convertToFormat(QImage::Format_ARGB32);
+    const int x0 = XOf(drawn[0]) + Grid->NonClientLeft(), y0 = YOf(drawn[0]) + Grid->NonClientTop();
+    int opaque = 0;
+    for (int y = 0; y < expected.height(); ++y)
+      for (int x = 0; x < expected.width(); ++x) {
+        const QRgb want = expected.pixel(x, y);
+        if (qAlpha(want) != 255 || (want & 0xFFFFFF) == 0xFFFFFF) continue;  // the list's mask colour
+        opaque++;
+        EXPECT_EQ(window.pixel(x0 + x, y0 + y) & 0xFFFFFF, want & 0xFFFFFF) << "pixel " << x << "," << y;
+      }
+    EXPECT_GT(opaque, 4) << "the marker image has a shape";
+  }
 }
 
 TEST_F(TitlePaintFixture, NarrowTitleLosesTheNumberFirstThenTheMarker) {
@@ -123,7 +159,7 @@ TEST_F(TitlePaintFixture, NarrowTitleLosesTheNumberFirstThenTheMarker) {
   for (const TCase& c : cases) {
     b->SetWidth(c.Width);
     Paint();
-    EXPECT_EQ(TitlePolygons(), c.Markers) << "width " << c.Width;
+    EXPECT_EQ(TitleMarkers().size(), c.Markers) << "width " << c.Width;
     EXPECT_EQ(TitleTexts(QStringLiteral("1")).size() + TitleTexts(QStringLiteral("2")).size(), c.Numbers)
         << "width " << c.Width;
   }

@@ -558,7 +558,8 @@ public:
   TPoint GetClientOrigin() const override;
   void SetClientWidth(int value) override;
   void SetClientHeight(int value) override;
-  /// Width of the border drawn by WS_BORDER / WS_EX_CLIENTEDGE on each side.
+  /// Width of the non-client border on each side: WS_BORDER / WS_EX_CLIENTEDGE plus the
+  /// control's own NonClientInset.
   int NonClientLeft() const;
   int NonClientTop() const;
 
@@ -718,6 +719,9 @@ protected:
   bool DoKeyUp(TWMKey& message);
   /// Draws WS_BORDER / WS_EX_CLIENTEDGE around the client area.
   virtual void PaintNonClient(TCanvas* canvas);
+  /// Pixels a control keeps on every side, inside the style borders, for a border of its own
+  /// that its PaintNonClient draws; the client area shrinks by them. None by default.
+  virtual int NonClientInset() const { return 0; }
   TCanvas* PaintCanvas() { return FPaintCanvas.get(); }
 
   std::vector<TControl*> FControls;

@@ -276,7 +276,7 @@ int TWinControl::NonClientLeft() const {
   int n = 0;
   if (FParams.ExStyle & WS_EX_CLIENTEDGE) n += 2;
   if (FParams.Style & WS_BORDER) n += 1;
-  return n;
+  return n + NonClientInset();
 }
 int TWinControl::NonClientTop() const { return NonClientLeft(); }
 
