@@ -8,12 +8,7 @@
 #include <QApplication>
 
 #include "app/Main1.h"
-#include "app/db/mdb.h"
-#include "app/mSelCOM.h"
-#include "app/settings/mNumDT.h"
-#include "app/settings/mRest.h"
-#include "app/settings/mdatt.h"
-#include "app/settings/mflash.h"
+#include "app/ProgramWindows.h"
 #include "system/Exceptions.h"
 
 #include <cstdio>
@@ -36,20 +31,7 @@ int main(int argc, char** argv) {
   InitializeForms();
   Screen->SetCursor(crHourGlass);
   try {
-    RegisterMainClasses();
-    RegisterFFlashClass();
-    RegisterFDatTClass();
-    RegisterFRestClass();
-    RegisterFNumDTClass();
-    RegisterMdbClasses();
-    Application->Initialize();
-    Application->CreateForm(FMain);
-    Application->CreateForm(FSelCOM);
-    Application->CreateForm(FFlash);
-    DM = new TDM(Application);
-    Application->CreateForm(FDatT);
-    Application->CreateForm(FRest);
-    Application->CreateForm(FNumDT);
+    CreateProgramWindows();
     FMain->StartUp();
     Application->Run();
   } catch (const EProgramExit& e) {

@@ -22,6 +22,7 @@
 //   ratio memory_growth VALUE   (resident after 3,000 ticks / after 100; goal 1.01 or less)
 #include "SimServer.h"
 #include "app/Main1.h"
+#include "app/ProgramWindows.h"
 #include "app/db/mdb.h"
 #include "app/mSelCOM.h"
 #include "app/settings/mNumDT.h"
@@ -265,20 +266,7 @@ int main(int argc, char** argv) {
   // The program's own start-up routine.
   InitializeForms();
   Screen->SetCursor(crHourGlass);
-  RegisterMainClasses();
-  RegisterFFlashClass();
-  RegisterFDatTClass();
-  RegisterFRestClass();
-  RegisterFNumDTClass();
-  RegisterMdbClasses();
-  Application->Initialize();
-  Application->CreateForm(FMain);
-  Application->CreateForm(FSelCOM);
-  Application->CreateForm(FFlash);
-  DM = new TDM(Application);
-  Application->CreateForm(FDatT);
-  Application->CreateForm(FRest);
-  Application->CreateForm(FNumDT);
+  CreateProgramWindows();
   FMain->SetComPortSources(SourcesOf(dir + "/SerialComm.txt"));
   FMain->Link().WaitAfterFirstOpen = WaitFiftyHundredths;
 

@@ -184,14 +184,14 @@ struct TBoundMethod {
   }
 };
 
-/// Registers the event type std::function<void(Args...)> (e.g. RegisterEventType<TObject*>()
-/// for TNotifyEvent). Its handlers are Q_INVOKABLE methods of the form-resource root with the
-/// same parameters (references allowed: "void Grid1DataHintShow(TObject* Sender, bool& Processed)").
-template <class... Args>
-void RegisterEventType() {
-  using Fn = std::function<void(Args...)>;
-  using Bound = TBoundMethod<Args...>;
+/// Registers the event type Fn of handlers bound as Bound: Q_INVOKABLE methods of the root with
+/// the parameters Args that return R (void for a plain event).
+template <class R, class Fn, class Bound, class... Args>
+void RegisterBoundEventType() {
   auto bind = [](void* target, const QMetaMethod& method) -> QVariant {
+    if constexpr (!std::is_void_v<R>) {
+      if (method.returnMetaType() != QMetaType::fromType<R>()) return QVariant();
+    }
     if (!EventMethodMatches(method, QList<QByteArray>{EventArgTypeName<Args>()...})) return QVariant();
     const QMetaObject* mo = method.enclosingMetaObject();
     return QVariant::fromValue(Fn(Bound{target, mo, method.methodIndex() - mo->methodOffset()}));
@@ -205,6 +205,14 @@ void RegisterEventType() {
     return true;
   };
   RegisterEventBinder(QMetaType::fromType<Fn>(), bind, methodOf);
+}
+
+/// Registers the event type std::function<void(Args...)> (e.g. RegisterEventType<TObject*>()
+/// for TNotifyEvent). Its handlers are Q_INVOKABLE methods of the form-resource root with the
+/// same parameters (references allowed: "void Grid1DataHintShow(TObject* Sender, bool& Processed)").
+template <class... Args>
+void RegisterEventType() {
+  RegisterBoundEventType<void, std::function<void(Args...)>, TBoundMethod<Args...>, Args...>();
 }
 
 /// A bound event that gives a value back (an Integer event such as a row count): the call of
@@ -227,21 +235,5 @@ struct TBoundResultMethod {
 /// the root with these parameters that return R ("int Driver1ExecuteCommand(...)").
 template <class R, class... Args>
 void RegisterResultEventType() {
-  using Fn = std::function<R(Args...)>;
-  using Bound = TBoundResultMethod<R, Args...>;
-  auto bind = [](void* target, const QMetaMethod& method) -> QVariant {
-    if (method.returnMetaType() != QMetaType::fromType<R>()) return QVariant();
-    if (!EventMethodMatches(method, QList<QByteArray>{EventArgTypeName<Args>()...})) return QVariant();
-    const QMetaObject* mo = method.enclosingMetaObject();
-    return QVariant::fromValue(Fn(Bound{target, mo, method.methodIndex() - mo->methodOffset()}));
-  };
-  auto methodOf = [](const QVariant& value, void*& target, QMetaMethod& method) -> bool {
-    if (value.metaType() != QMetaType::fromType<Fn>()) return false;
-    const Bound* bound = static_cast<const Fn*>(value.constData())->template target<Bound>();
-    if (bound == nullptr) return false;
-    target = bound->Target;
-    method = bound->Meta->method(bound->Meta->methodOffset() + bound->Local);
-    return true;
-  };
-  RegisterEventBinder(QMetaType::fromType<Fn>(), bind, methodOf);
+  RegisterBoundEventType<R, std::function<R(Args...)>, TBoundResultMethod<R, Args...>, Args...>();
 }
