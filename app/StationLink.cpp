@@ -1,12 +1,13 @@
 // The open sequence and the request loop of the station link.
 #include "app/StationLink.h"
 
+#include "system/DateTime.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <thread>
-#include <time.h>
 
 namespace {
 
@@ -18,16 +19,12 @@ constexpr int kFrameBufferSize = 1000;
 }  // namespace
 
 void WaitFiftyHundredths() {
-  auto hundredths = [] {
-    timespec ts{};
-    ::clock_gettime(CLOCK_REALTIME, &ts);
-    return ts.tv_nsec / 10'000'000;
-  };
+  auto hundredths = [] { return MilliSecondOf(Time()) / 10; };
   int changes = 0;
-  long last = hundredths();
+  int last = hundredths();
   while (changes < 50) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    long now = hundredths();
+    int now = hundredths();
     if (now != last) {
       ++changes;
       last = now;

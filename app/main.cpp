@@ -5,8 +5,6 @@
 // others rely on (the data module fills the tables of FMain and FFlash, so those come first);
 // the main window's start-up; the message loop. An exception that escapes is shown in the
 // exception box (and written to standard error like every box of the program).
-#include <QApplication>
-
 #include "app/Main1.h"
 #include "app/ProgramWindows.h"
 #include "system/Exceptions.h"
@@ -26,8 +24,7 @@ void ShowEscapedException(const std::exception& e) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("station-monitor"));
+  const TApplicationHost host(argc, argv, QStringLiteral("station-monitor"));
   InitializeForms();
   Screen->SetCursor(crHourGlass);
   try {

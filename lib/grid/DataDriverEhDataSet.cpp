@@ -224,7 +224,7 @@ int TDataDriverEh::ApplyUpdates(TMemTableDataEh* memTableData) {
         else
           DefaultUpdateError(memTableData, rec, action);
         if (action == ueaBreakRaiseEh) throw;
-        rec->SetUpdateError(new TUpdateErrorEh(new EDatabaseError(e)));
+        rec->SetUpdateError(std::make_unique<TUpdateErrorEh>(std::make_unique<EDatabaseError>(e)));
         if (action != ueaRetryEh) break;
       }
     }

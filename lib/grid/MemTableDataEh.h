@@ -533,12 +533,11 @@ private:
 
 class TUpdateErrorEh : public TObject {
 public:
-  explicit TUpdateErrorEh(Exception* e) : FException(e) {}
-  ~TUpdateErrorEh() override { delete FException; }
-  Exception* GetException() const { return FException; }
+  explicit TUpdateErrorEh(std::unique_ptr<Exception> e) : FException(std::move(e)) {}
+  Exception* GetException() const { return FException.get(); }
 
 private:
-  Exception* FException;
+  std::unique_ptr<Exception> FException;
 };
 
 class TMemoryRecordEh;
@@ -549,7 +548,7 @@ class TMemoryRecordEh;
 struct TRecordExtrasEh {
   std::unique_ptr<std::vector<Variant>> OldData;
   std::unique_ptr<std::vector<Variant>> EditData;
-  TUpdateErrorEh* UpdateError = nullptr;
+  std::unique_ptr<TUpdateErrorEh> UpdateError;
   int LogIndex = -1;
   std::vector<std::pair<int, Variant>> Boxed;
 };
@@ -660,9 +659,10 @@ public:
   const std::vector<Variant>* OldData() const { return OldValues(); }
   TUpdateErrorEh* UpdateError() const {
     TExtrasEh* e = FindExtras();
-    return e ? e->UpdateError : nullptr;
+    return e ? e->UpdateError.get() : nullptr;
   }
-  void SetUpdateError(TUpdateErrorEh* value);
+  // Takes the error (nullptr drops the record's one).
+  void SetUpdateError(std::unique_ptr<TUpdateErrorEh> value);
   int ChangeLogIndex() const {
     TExtrasEh* e = FindExtras();
     return e ? e->LogIndex : -1;
@@ -771,7 +771,7 @@ private:
                 "the compact bit is a flag of its own");
   // The record's extras block, nullptr while it has none.
   TExtrasEh* FindExtras() const {
-    return (RowBytes()[0] & kHasExtrasBit) ? RowLayout().Extras.find(this)->second : nullptr;
+    return (RowBytes()[0] & kHasExtrasBit) ? RowLayout().Extras.find(this)->second.get() : nullptr;
   }
   std::vector<Variant>* OldValues() const {
     TExtrasEh* e = FindExtras();
@@ -963,7 +963,7 @@ public:
   int UpdateCount() const { return FUpdateCount; }
   void CheckForDestroyRecord(TMemoryRecordEh* rec) const;
 
-  TMTIndexesEh* IndexesItems() const { return FIndexes; }
+  TMTIndexesEh* IndexesItems() const { return FIndexes.get(); }
 
   // The stored rows: a list of records, each a list of one value per field (value tags of the
   // component stream), kept as the binary property "Data".
@@ -997,7 +997,7 @@ private:
 
   std::vector<TMemoryRecordEh*> FDeletedList;
   std::vector<TMemoryRecordEh*> FDeltaList;
-  TMTIndexesEh* FIndexes;
+  std::unique_ptr<TMTIndexesEh> FIndexes;
   bool FCachedUpdates = false;
   TMemTableDataEh* FMemTableData;
   std::vector<TRecordRefEh> FRecList;
@@ -1006,7 +1006,7 @@ private:
   // The structure FLayout was last found to fit, and the count of structure changes then.
   const TMTDataStructEh* FLayoutStruct = nullptr;
   std::uint64_t FLayoutChecked = 0;
-  TMemoryRecordEh* FDraft = nullptr;
+  std::unique_ptr<TMemoryRecordEh> FDraft;
   std::vector<TRowLayoutEh*> FLayouts;  // every layout of this list that still exists
 };
 
@@ -1071,7 +1071,7 @@ public:
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;
   void ReadState(TReader* reader) override;
 
-  virtual TAutoIncrementEh* GetAutoIncrement() const { return FAutoIncrement; }
+  virtual TAutoIncrementEh* GetAutoIncrement() const { return FAutoIncrement.get(); }
   virtual TMTDataStructEh* GetDataStruct() const { return FDataStruct; }
   virtual TRecordsListEh* GetRecordsList() const { return FRecordsList; }
   virtual void AddNotificator(TRecordsListNotificatorEh* n);
@@ -1092,7 +1092,7 @@ public:
   bool GetIsEmpty() const { return GetDataStruct()->GetCount() == 0; }
   bool RestructMode() const { return FRestructMode; }
   // The structure BeginRestruct handed out (empty outside a restructure after a cancel).
-  TMTDataStructEh* NewDataStruct() const { return FNewDataStruct; }
+  TMTDataStructEh* NewDataStruct() const { return FNewDataStruct.get(); }
   const std::vector<TRecordsListNotificatorEh*>& Notificators() const { return FNotificators; }
 
 private:
@@ -1101,10 +1101,10 @@ private:
   void ReadAutoIncCurValue(TReader* reader);
   void WriteAutoIncCurValue(TWriter* writer);
 
-  TMTDataStructEh* FDataStruct;
-  TMTDataStructEh* FNewDataStruct;
-  TRecordsListEh* FRecordsList;
-  TAutoIncrementEh* FAutoIncrement;
+  TMTDataStructEh* FDataStruct;  // owned as a component
+  std::unique_ptr<TMTDataStructEh> FNewDataStruct;
+  TRecordsListEh* FRecordsList;  // owned as a component
+  std::unique_ptr<TAutoIncrementEh> FAutoIncrement;
   std::vector<TRecordsListNotificatorEh*> FNotificators;
   std::vector<int> FAutoIncList;
   bool FRestructMode = false;
@@ -1282,8 +1282,9 @@ public:
   TOrderByList& operator=(const TOrderByList&) = delete;
 
   int Count() const { return static_cast<int>(FItems.size()); }
-  TOrderByItemEh* Items(int i) const { return FItems[i]; }
-  void Add(TOrderByItemEh* item) { FItems.push_back(item); }
+  TOrderByItemEh* Items(int i) const { return FItems[i].get(); }
+  // Takes the item.
+  void Add(TOrderByItemEh* item) { FItems.emplace_back(item); }
   void Clear();
   virtual int FindFieldIndex(const String& fieldName) const;
   // Parses a sort text (field [ASC|DESC], ...). Replaces the items only when the whole text
@@ -1291,7 +1292,7 @@ public:
   void ParseOrderByStr(const String& orderByStr);
 
 private:
-  std::vector<TOrderByItemEh*> FItems;
+  std::vector<std::unique_ptr<TOrderByItemEh>> FItems;
 };
 
 // Compares two records by the items of a sort order: Null and Empty first, then the variant
@@ -1409,7 +1410,7 @@ private:
   std::vector<TMemRecViewEh*> FLastPath;
   bool FRowsOutOfDate = true;
   String FSortOrder;
-  TMemoryTreeListOrderByList* FOrderByList;
+  std::unique_ptr<TMemoryTreeListOrderByList> FOrderByList;
   std::unordered_map<TMemoryRecordEh*, TMemRecViewEh*> FNodeOfRec;
   std::vector<TMemRecViewEh*> FOrphans;  // top-level nodes whose parent was not there yet
 };
@@ -1508,7 +1509,7 @@ public:
 private:
   bool FActive = false;
   String FExpression;
-  TDataSetExprParserEh* FExprParser = nullptr;
+  std::unique_ptr<TDataSetExprParserEh> FExprParser;
   bool FPrepared = false;
   TFieldType FResultType = ftUnknown;
   TDataSet* FDataSet = nullptr;
@@ -1593,7 +1594,7 @@ public:
   String GetSortOrder() const { return FSortOrder; }
   void SetSortOrder(const String& value);
   void SortData(TOrderByList* orderBy, const TCompareRecordsProcEh& compare, TObject* context);
-  TOrderByList* OrderByList() const { return FOrderByList; }
+  TOrderByList* OrderByList() const { return FOrderByList.get(); }
   TUpdateStatusSet GetStatusFilter() const { return FStatusFilter; }
   void SetStatusFilter(TUpdateStatusSet value);
   bool GetViewAsTreeList() const { return FViewAsTreeList; }
@@ -1607,8 +1608,8 @@ public:
   void RebuildMemoryTreeList();
   void ClearMemoryTreeList();
   void RefreshFilteredRecsList();
-  TMemoryTreeListEh* MemoryTreeList() const { return FMemoryTreeList; }
-  TMTAggregatesEh* Aggregates() const { return FAggregates; }
+  TMemoryTreeListEh* MemoryTreeList() const { return FMemoryTreeList.get(); }
+  TMTAggregatesEh* Aggregates() const { return FAggregates.get(); }
   TDataSet* DataSet() const { return FDataSet; }
   TRecordsListEh* RecordsList() const;
   TMTDataStructEh* DataStruct() const;
@@ -1630,7 +1631,7 @@ private:
   void TakeOwnList(TMemoryRecordEh* rec, int index, TRecordsListNotification action);
   void DropOwnListIfWhole();
 
-  TMTAggregatesEh* FAggregates;
+  std::unique_ptr<TMTAggregatesEh> FAggregates;
   bool FCachedUpdates = true;
   int FCachedUpdatesLockCount = 0;
   // The view's own list of records. A view that neither filters out anything, nor sorts, nor
@@ -1638,7 +1639,7 @@ private:
   // list (renewed whenever the view is told of a whole new list, as on a change of container).
   std::vector<TMemoryRecordEh*> FFilteredRecsList;
   const TRecordsListEh* FWholeList = nullptr;
-  TRecordsViewOrderByList* FOrderByList;
+  std::unique_ptr<TRecordsViewOrderByList> FOrderByList;
   String FSortOrder;
   String FTreeViewKeyFieldName;
   std::vector<int> FTreeViewKeyFields;
@@ -1648,6 +1649,6 @@ private:
   std::vector<TRecordsListNotificatorEh*> FNotificators;
   TDataSet* FDataSet;
   int FFilterDisableCount = 0;
-  TMemoryTreeListEh* FMemoryTreeList;
+  std::unique_ptr<TMemoryTreeListEh> FMemoryTreeList;
   TUpdateStatusSet FStatusFilter{usUnmodified, usModified, usInserted};
 };

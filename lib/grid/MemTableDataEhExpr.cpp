@@ -2,11 +2,13 @@
 //
 // The platform's expression parser turns the text into a tree of nodes; this evaluator walks the
 // tree against one record (filters) or over the accountable rows of a records view (aggregates).
-// Function arguments are collected in one program-wide list, as the dataset's expressions always
-// did: a function written inside a later argument of another function sees the outer call's
-// earlier arguments and fails its argument-count check.
+// Function arguments are collected in one list for the whole evaluation (the thread's evaluation
+// state, MemTableDataEhScratch.h), as the dataset's expressions always did: a function written
+// inside a later argument of another function sees the outer call's earlier arguments and fails
+// its argument-count check.
 #include "grid/MemTableDataEh.h"
 #include "grid/MemTableDataEhRowRead.h"
+#include "grid/MemTableDataEhScratch.h"
 
 #include "db/DBErrors.h"
 #include "db/Fields.h"
@@ -18,10 +20,6 @@
 #include <optional>
 
 namespace {
-
-// Program-wide evaluation state (one thread evaluates one expression at a time).
-std::vector<Variant> GArgs;
-int GCurAggRow = 0;
 
 bool IsText(const Variant& v) { return v.VarType() == varString || v.VarType() == varUString || v.VarType() == varOleStr; }
 
@@ -194,6 +192,9 @@ struct TExprEvaluatorEh {
   TDataSetExprParserEh* Owner;
   TMemoryRecordEh* Rec = nullptr;
   TRecordsViewEh* View = nullptr;
+  // The thread's evaluation state while Guarded runs; a tree that leaves it alone (see Accepts)
+  // is evaluated without it.
+  TExprStateEh* State = nullptr;
 
   bool CaseInsensitiveFilter() const { return Owner->FFilterOptions.Contains(foCaseInsensitive); }
 
@@ -218,7 +219,7 @@ struct TExprEvaluatorEh {
     if (Rec)
       return Rec;
     if (View)
-      return View->GetAccountableRecord(GCurAggRow);
+      return View->GetAccountableRecord(State->CurAggRow);
     return nullptr;
   }
 
@@ -375,9 +376,10 @@ struct TExprEvaluatorEh {
     if ((a.Class == O::soInteger || a.Class == O::soReal) && (b.Class == O::soInteger || b.Class == O::soReal))
       return FromOrder(op, Sign3(a.AsReal(), b.AsReal()));
     if (a.Class == O::soText && b.Class == O::soText && op != coEQ && !CaseInsensitiveFilter()) {
-      thread_local String textA;
-      thread_local String textB;
-      return FromOrder(op, CompareTextValuesEh(a.TextOf(textA), b.TextOf(textB)));
+      TRecordScratchEh& scratch = RecordScratchEh();
+      const auto textA = scratch.FilterTextA.Use();
+      const auto textB = scratch.FilterTextB.Use();
+      return FromOrder(op, CompareTextValuesEh(a.TextOf(*textA), b.TextOf(*textB)));
     }
     return RelationOfStored(op, a.Value(), b.Value());
   }
@@ -466,15 +468,15 @@ struct TExprEvaluatorEh {
       const Variant a = Eval(n.Args.at(0));
       const TNode& list = n.Args.at(1);
       const bool isList = list.Node->NodeClass == nodeLIST;
-      GArgs.clear();
+      State->Args.clear();
       bool found = false;
       const int count = isList ? static_cast<int>(list.Args.size()) : 1;
       for (int i = 0; i < count; i++)
-        GArgs.push_back(Eval(isList ? list.Args.at(i) : list));
-      for (const Variant& v : GArgs)
+        State->Args.push_back(Eval(isList ? list.Args.at(i) : list));
+      for (const Variant& v : State->Args)
         if (!a.IsClear() && !v.IsClear() && VarEquals(a, v))
           found = true;
-      GArgs.clear();
+      State->Args.clear();
       return Bool(found);
     }
     if (IsTruthNode(n))
@@ -542,13 +544,13 @@ struct TExprEvaluatorEh {
         return fold.Acc / Variant(rows);
       return fold.Acc;
     }
-    GCurAggRow = 0;
+    State->CurAggRow = 0;
     fold.Start(Eval(arg));
     for (int row = 1; row < rows; row++) {
-      GCurAggRow = row;
+      State->CurAggRow = row;
       fold.Add(Eval(arg));
     }
-    GCurAggRow = 0;
+    State->CurAggRow = 0;
     if (name == QLatin1String("AVG"))
       return fold.Acc / Variant(rows);
     return fold.Acc;
@@ -644,15 +646,15 @@ struct TExprEvaluatorEh {
       throw Exception(QStringLiteral("Incorrect number of arguments in function <%1>").arg(node->FunctionName));
   }
 
-  // Evaluates the arguments into the program-wide list (where a function inside a later argument
+  // Evaluates the arguments into the evaluation's list (where a function inside a later argument
   // sees them, see the file's head) and hands them out, leaving the list empty.
   std::vector<Variant> CollectArgs(const TNode& fn) {
     for (const TNode& arg : fn.Args) {
       Variant v = Eval(arg);
-      GArgs.push_back(v);
+      State->Args.push_back(v);
     }
-    std::vector<Variant> args = GArgs;
-    GArgs.clear();
+    std::vector<Variant> args = State->Args;
+    State->Args.clear();
     return args;
   }
 
@@ -661,7 +663,7 @@ struct TExprEvaluatorEh {
     const String name = node->FunctionName.toUpper();
     if (IsAggregateName(name) || (node->Operator >= coSUM && node->Operator <= coAVG)) {
       const Variant r = Aggregate(name.isEmpty() ? AggregateNameOf(node->Operator) : name, fn);
-      GArgs.clear();
+      State->Args.clear();
       return r;
     }
     const std::vector<Variant> args = CollectArgs(fn);
@@ -749,14 +751,18 @@ struct TExprEvaluatorEh {
     }
   }
 
-  // Runs one evaluation with the program-wide state reset before and after, also on failure.
+  // Runs one evaluation with the thread's evaluation state, reset before and after, also on
+  // failure. An evaluation never starts another on its thread (the use asserts that).
   template <class F>
   auto Guarded(F&& evaluate) {
-    GArgs.clear();
-    GCurAggRow = 0;
-    auto reset = Finally([] {
-      GArgs.clear();
-      GCurAggRow = 0;
+    const auto state = RecordScratchEh().Evaluation.Use();
+    State = &*state;
+    State->Args.clear();
+    State->CurAggRow = 0;
+    auto reset = Finally([this] {
+      State->Args.clear();
+      State->CurAggRow = 0;
+      State = nullptr;
     });
     return evaluate();
   }
@@ -766,7 +772,7 @@ struct TExprEvaluatorEh {
   }
 
   // A filter's verdict: true only for a true result (Null and False reject the record). A tree
-  // without function calls and IN lists leaves the program-wide state alone: it needs no guard.
+  // without function calls and IN lists leaves the evaluation state alone: it needs no guard.
   bool Accepts(const TNode& root, bool callsFunctions) {
     if (!callsFunctions && IsTruthNode(root) && !View)
       return Truth(root) == trTrue;
@@ -824,7 +830,7 @@ static bool CollectNumberTests(const TResolvedExprNodeEh& node, std::vector<cons
 }
 
 // True when the tree calls a function or has an IN list: those keep their arguments in the
-// program-wide list.
+// evaluation's list.
 static bool CallsFunctions(const TExprNode* node) {
   if (node->NodeClass == nodeFUNC || (node->NodeClass == nodeBINARY && node->Operator == coIN))
     return true;

@@ -6,6 +6,7 @@
 #include "grid/MemTableDataEhPool.h"
 #include "grid/MemTableDataEhRow.h"
 #include "grid/MemTableDataEhRowRead.h"
+#include "grid/MemTableDataEhScratch.h"
 
 #include <cstring>
 #include <vector>
@@ -41,7 +42,8 @@ std::uint32_t PackIndexKeyEh(const Variant& key) {
   const std::size_t room = RowTextRoomEh(text.size());
   if (room > kMaxPackedBytes * 3)
     return 0;
-  thread_local std::vector<std::uint8_t> bytes;
+  const auto packed = RecordScratchEh().PackedKey.Use();
+  std::vector<std::uint8_t>& bytes = *packed;
   if (bytes.size() < room)
     bytes.resize(room);
   int encoding = 0;

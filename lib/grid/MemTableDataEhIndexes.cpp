@@ -8,6 +8,7 @@
 #include "grid/MemTableDataEh.h"
 
 #include "grid/MemTableDataEhRowRead.h"
+#include "grid/MemTableDataEhScratch.h"
 #include "grid/ToolCtrlsEhInterfaces.h"
 #include "system/ScopeGuard.h"
 #include "system/TextSortKey.h"
@@ -34,8 +35,10 @@ quint64 KeyCodeEh(const Variant& key) {
     return 0;
   if (!key.IsStr())
     return kNoKeyCode;
-  thread_local String lastText;
-  thread_local quint64 lastCode = kNoKeyCode;
+  const auto memo = RecordScratchEh().KeyCode.Use();
+  String& lastText = memo->Text;
+  quint64& lastCode = memo->Code;
+  static_assert(TKeyCodeMemoEh::kNoCode == kNoKeyCode, "nothing coded yet");
   const String& text = key.StrRef();
   if (lastCode != kNoKeyCode && text == lastText)
     return lastCode;

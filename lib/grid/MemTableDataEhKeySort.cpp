@@ -9,9 +9,8 @@
 // splits in the cache. Every step keeps equal keys in their order.
 #include "grid/MemTableDataEhKeySort.h"
 
+#include "grid/MemTableDataEhScratch.h"
 #include "system/MemoryBlocks.h"
-
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <array>
@@ -30,16 +29,10 @@ namespace {
 constexpr std::size_t kMappedFrom = std::size_t(4) << 20;
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
-// The mapping of the last large sort on this thread, kept for the next one: a fresh page costs a
-// fault and its clearing (a few nanoseconds a record at a million). Its pages are handed back to
-// the system lazily (MADV_FREE) when a sort is done: taken only when memory runs short, and used
-// again without a fault otherwise.
-struct TSortMapping {
-  void* Block = nullptr;
-  std::size_t Size = 0;
-  ~TSortMapping() { ReleaseAlignedBlock(Block, Size); }
-};
-thread_local TSortMapping SortMapping;
+// The mapping of the last large sort on this thread is kept for the next one (the thread's
+// scratch, MemTableDataEhScratch.h): a fresh page costs a fault and its clearing (a few
+// nanoseconds a record at a million). Its pages are offered back to the system when a sort is
+// done: taken only when memory runs short, and used again without a fault otherwise.
 
 // Below this a radix pass's counters cost more than the comparisons they save.
 constexpr std::size_t kRadixFrom = 256;
@@ -181,9 +174,10 @@ TKeySortBufferEh::TKeySortBufferEh(std::size_t count) {
   const std::size_t bytes = 2 * count * sizeof(TKeyedRecordEh);
   if (bytes >= kMappedFrom) {
     FMapped = std::max(std::bit_ceil(bytes), kHugePage);
-    if (SortMapping.Block && SortMapping.Size >= FMapped) {
-      FMapped = SortMapping.Size;
-      FItems = static_cast<TKeyedRecordEh*>(std::exchange(SortMapping.Block, nullptr));
+    TSortMappingEh& kept = RecordScratchEh().SortMapping;
+    if (kept.Block && kept.Size >= FMapped) {
+      FMapped = kept.Size;
+      FItems = static_cast<TKeyedRecordEh*>(std::exchange(kept.Block, nullptr));
     } else {
       FItems = static_cast<TKeyedRecordEh*>(AllocateAlignedBlock(FMapped, true));
     }
@@ -199,13 +193,14 @@ TKeySortBufferEh::~TKeySortBufferEh() {
     delete[] FItems;
     return;
   }
-  madvise(FItems, FMapped, MADV_FREE);
+  OfferBlockPagesBack(FItems, FMapped);
+  TSortMappingEh& kept = RecordScratchEh().SortMapping;
   void* block = FItems;
   std::size_t size = FMapped;
   // The larger of the kept mapping and this one stays for the next sort.
-  if (!SortMapping.Block || SortMapping.Size < size) {
-    std::swap(SortMapping.Block, block);
-    std::swap(SortMapping.Size, size);
+  if (!kept.Block || kept.Size < size) {
+    std::swap(kept.Block, block);
+    std::swap(kept.Size, size);
   }
   ReleaseAlignedBlock(block, size);
 }

@@ -3,6 +3,7 @@
 #include "grid/MemTableDataEhPool.h"
 
 #include "system/MemoryBlocks.h"
+#include "system/MemoryChecks.h"
 
 #include <algorithm>
 #include <array>
@@ -15,20 +16,6 @@
 #include <thread>
 #include <vector>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define STATION_RECORD_POOL_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define STATION_RECORD_POOL_ASAN 1
-#endif
-
-#ifdef STATION_RECORD_POOL_ASAN
-#include <sanitizer/asan_interface.h>
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace TRecordMemoryEh {
 namespace {
 
@@ -37,23 +24,9 @@ namespace {
 // from the general heap, for records too large for a block.
 constexpr std::size_t kAlignment = alignof(std::max_align_t);
 
-void Poison(void* p, std::size_t n) {
-#ifdef STATION_RECORD_POOL_ASAN
-  ASAN_POISON_MEMORY_REGION(p, n);
-#else
-  (void)p;
-  (void)n;
-#endif
-}
+void Poison(void* p, std::size_t n) { MarkMemoryUnusable(p, n); }
 
-void Unpoison(void* p, std::size_t n) {
-#ifdef STATION_RECORD_POOL_ASAN
-  ASAN_UNPOISON_MEMORY_REGION(p, n);
-#else
-  (void)p;
-  (void)n;
-#endif
-}
+void Unpoison(void* p, std::size_t n) { MarkMemoryUsable(p, n); }
 
 struct SizeClass;
 
@@ -185,10 +158,8 @@ TBlockHeader* NewBlock(TPoolState& s, SizeClass& c) {
   if (s.FreeNumbers.empty() && s.FreeNumbers.capacity() <= s.NextNumber)
     s.FreeNumbers.reserve(2 * (std::size_t(s.NextNumber) + 1));
   void* block = AllocateAlignedBlock(kBlockSize, false);
-#ifdef STATION_RECORD_POOL_ASAN
   // The values in the records point into the heap: the leak checker must see them.
-  __lsan_register_root_region(block, kBlockSize);
-#endif
+  AddLeakCheckRoot(block, kBlockSize);
   auto* b = new (block) TBlockHeader;
   if (s.FreeNumbers.empty()) {
     b->Number = s.NextNumber++;
@@ -209,9 +180,7 @@ void FreeBlock(TPoolState& s, TBlockHeader* b) {
   BlockTable[b->Number] = nullptr;
   s.FreeNumbers.push_back(b->Number);
   Unpoison(b, kBlockSize);
-#ifdef STATION_RECORD_POOL_ASAN
-  __lsan_unregister_root_region(b, kBlockSize);
-#endif
+  RemoveLeakCheckRoot(b, kBlockSize);
   b->~TBlockHeader();
   ReleaseAlignedBlock(b, kBlockSize);
   c->Blocks--;

@@ -2,6 +2,7 @@
 // change log and deleted list, the observers, and the stored rows ("Data") of a form resource.
 #include "grid/MemTableDataEh.h"
 #include "grid/MemTableDataEhPool.h"
+#include "grid/MemTableDataEhScratch.h"
 
 #include "classes/Filer.h"
 #include "db/DBErrors.h"
@@ -42,22 +43,12 @@ constexpr std::size_t kRowGranularity = 8;
 // in without a chunk of their own each, and the row takes its own size when the record is added.
 constexpr std::uint32_t kDraftTextRoom = 256;
 
-const std::uint8_t* NullRow(const TRowLayoutEh& layout) {
-  thread_local std::vector<std::uint8_t> row;
+// The layout's row of every value Null, put together in Row.
+const std::uint8_t* NullRowInto(const TRowLayoutEh& layout, std::vector<std::uint8_t>& row) {
   row.resize(layout.FixedSize);
   WriteNullRowEh(layout, row.data());
   return row.data();
 }
-
-// The roomy chunk the row of the last new record left when that record was added, kept for the
-// next new record's row: a bulk load then makes each record's row with one allocation, of its
-// own size, and gives nothing back.
-struct TSpareRowChunk {
-  std::uint8_t* Chunk = nullptr;
-  std::size_t Size = 0;
-  ~TSpareRowChunk() { TRecordMemoryEh::Release(Chunk); }
-};
-thread_local TSpareRowChunk SpareRowChunk;
 
 }  // namespace
 
@@ -92,8 +83,9 @@ TMemoryRecordEh* TMemoryRecordEh::Make(TRowLayoutEh& layout, const std::uint8_t*
   TOwnedChunkEh own;
   if (!inlineRow) {
     const std::uint32_t ownSize = std::max({size, room, 1u});
-    if (room > 0 && SpareRowChunk.Chunk && SpareRowChunk.Size >= ownSize)
-      own.reset(std::exchange(SpareRowChunk.Chunk, nullptr));
+    TSpareRowChunkEh& spare = RecordScratchEh().SpareRowChunk;
+    if (room > 0 && spare.Chunk && spare.Size >= ownSize)
+      own.reset(std::exchange(spare.Chunk, nullptr));
     else
       own.reset(static_cast<std::uint8_t*>(TRecordMemoryEh::Allocate(ownSize, kRowGranularity)));
   }
@@ -132,10 +124,7 @@ TMemoryRecordEh* TMemoryRecordEh::Create(TRecordsListEh* list, int count) {
   }
   // Held while the record is made: a layout made here goes should that fail.
   layout->AddRef();
-  struct THold {
-    TRowLayoutEh* Layout;
-    ~THold() { Layout->Release(); }
-  } hold{layout};
+  auto hold = Finally([layout] { layout->Release(); });
   const bool inlineRow = layout->TextFields.empty();
   TMemoryRecordEh* rec =
       Make(*layout, nullptr, layout->FixedSize, inlineRow, inlineRow ? 0 : layout->FixedSize + kDraftTextRoom);
@@ -156,17 +145,18 @@ void TMemoryRecordEh::FitRowApart() {
     return;
   if (size <= sizeof(TMemoryRecordEh) - kInlineRowOffset) {
     // Small enough for the record's own chunk, as a posted record would hold it.
-    thread_local std::vector<std::uint8_t> copy;
-    copy.assign(row, row + size);
-    PutRow(copy.data(), size);
+    const auto copy = RecordScratchEh().FittedRow.Use();
+    copy->assign(row, row + size);
+    PutRow(copy->data(), size);
     return;
   }
   auto* own = static_cast<std::uint8_t*>(TRecordMemoryEh::Allocate(size, kRowGranularity));
   std::memcpy(own, row, size);
   std::memcpy(FPlace, &own, sizeof(own));
-  if (chunk > kDraftTextRoom && !SpareRowChunk.Chunk) {
-    SpareRowChunk.Chunk = row;
-    SpareRowChunk.Size = chunk;
+  TSpareRowChunkEh& spare = RecordScratchEh().SpareRowChunk;
+  if (chunk > kDraftTextRoom && !spare.Chunk) {
+    spare.Chunk = row;
+    spare.Size = chunk;
   } else {
     TRecordMemoryEh::Release(row);
   }
@@ -174,12 +164,10 @@ void TMemoryRecordEh::FitRowApart() {
 
 void TMemoryRecordEh::ClearValues() {
   TRowLayoutEh& layout = Layout();
-  if (TExtrasEh* e = FindExtras()) {
-    delete e->UpdateError;
+  if (FindExtras())
     layout.Extras.erase(this);
-    delete e;
-  }
-  PutRow(NullRow(layout), layout.FixedSize);
+  const auto nullRow = RecordScratchEh().NullRow.Use();
+  PutRow(NullRowInto(layout, *nullRow), layout.FixedSize);
   SetEditState(mesNewEh);
 }
 
@@ -188,34 +176,25 @@ TMemoryRecordEh* TMemoryRecordEh::CreateLike(const TMemoryRecordEh& source) {
   // Records made this way (every appended or loaded record) are kept compact where they can be.
   const std::uint8_t* row = source.RowBytes();
   std::uint32_t size = source.RowSize();
-  thread_local std::vector<std::uint8_t> compact;
-  if (CompactRowEh(layout, row, size, compact)) {
-    row = compact.data();
-    size = static_cast<std::uint32_t>(compact.size());
+  const auto compact = RecordScratchEh().CompactRow.Use();
+  if (CompactRowEh(layout, row, size, *compact)) {
+    row = compact->data();
+    size = static_cast<std::uint32_t>(compact->size());
   }
-  TMemoryRecordEh* rec = Make(layout, row, size, true);
+  std::unique_ptr<TMemoryRecordEh> rec(Make(layout, row, size, true));
   rec->Row()[0] = static_cast<std::uint8_t>(kRowTagEh | (row[0] & kRowCompactEh));
-  auto deleteRecord = Finally([&] {
-    if (rec)
-      delete rec;
-  });
   if (const TExtrasEh* e = source.FindExtras(); e && !e->Boxed.empty())
     rec->Extras().Boxed = e->Boxed;
   rec->SetEditState(mesNewEh);
-  TMemoryRecordEh* made = rec;
-  rec = nullptr;
-  return made;
+  return rec.release();
 }
 
 void TMemoryRecordEh::operator delete(void* block) { TRecordMemoryEh::Release(block); }
 
 TMemoryRecordEh::~TMemoryRecordEh() {
   TRowLayoutEh& layout = Layout();
-  if (TExtrasEh* e = FindExtras()) {
-    delete e->UpdateError;
+  if (FindExtras())
     layout.Extras.erase(this);
-    delete e;
-  }
   if (!RowInline())
     TRecordMemoryEh::Release(OutOfLineRow());
   layout.Release();
@@ -224,10 +203,9 @@ TMemoryRecordEh::~TMemoryRecordEh() {
 TMemoryRecordEh::TExtrasEh& TMemoryRecordEh::Extras() {
   if (TExtrasEh* e = FindExtras())
     return *e;
-  auto e = std::make_unique<TExtrasEh>();
-  Layout().Extras.emplace(this, e.get());
+  TExtrasEh& e = *Layout().Extras.emplace(this, std::make_unique<TExtrasEh>()).first->second;
   Row()[0] = static_cast<std::uint8_t>(Row()[0] | kHasExtrasBit);
-  return *e.release();
+  return e;
 }
 
 void TMemoryRecordEh::TrimExtras() {
@@ -236,7 +214,6 @@ void TMemoryRecordEh::TrimExtras() {
     return;
   Layout().Extras.erase(this);
   Row()[0] = static_cast<std::uint8_t>(Row()[0] & ~kHasExtrasBit);
-  delete e;
 }
 
 void TMemoryRecordEh::SetLogIndex(int value) {
@@ -274,12 +251,11 @@ void TMemoryRecordEh::Free() {
   delete this;
 }
 
-void TMemoryRecordEh::SetUpdateError(TUpdateErrorEh* value) {
-  if (UpdateError() == value)
+void TMemoryRecordEh::SetUpdateError(std::unique_ptr<TUpdateErrorEh> value) {
+  assert((!value || value.get() != UpdateError()) && "an error has one owner");
+  if (!value && !UpdateError())
     return;
-  TExtrasEh& e = Extras();
-  delete e.UpdateError;
-  e.UpdateError = value;
+  Extras().UpdateError = std::move(value);
   TrimExtras();
 }
 
@@ -535,12 +511,11 @@ void TMemoryRecordEh::SetIndex(int value) {
 
 TRecordsListEh::TRecordsListEh(TMemTableDataEh* aMemTableData)
     : TComponent(aMemTableData), FMemTableData(aMemTableData) {
-  FIndexes = new TMTIndexesEh(this);
+  FIndexes = std::make_unique<TMTIndexesEh>(this);
 }
 
 TRecordsListEh::~TRecordsListEh() {
-  delete FDraft;
-  FDraft = nullptr;
+  FDraft.reset();
   FDeltaList.clear();
   for (TRecordRefEh ref : FRecList) {
     TMemoryRecordEh* rec = RecordOfRefEh(ref);
@@ -551,7 +526,7 @@ TRecordsListEh::~TRecordsListEh() {
   for (TMemoryRecordEh* rec : FDeletedList)
     delete rec;
   FDeletedList.clear();
-  delete FIndexes;
+  FIndexes.reset();
   // Records made here and never added outlive the list: their layouts forget it.
   for (TRowLayoutEh* layout : FLayouts)
     layout->List = nullptr;
@@ -575,13 +550,14 @@ TMemoryRecordEh* TRecordsListEh::DraftRecord() {
   TRowLayoutEh* layout = CurrentLayout();
   if (FDraft && &FDraft->RowLayout() == layout) {
     FDraft->ClearValues();
-    return FDraft;
+    return FDraft.get();
   }
-  delete FDraft;
-  FDraft = nullptr;
-  FDraft = TMemoryRecordEh::Make(*layout, NullRow(*layout), layout->FixedSize, true, layout->FixedSize + kDraftTextRoom);
+  FDraft.reset();
+  const auto nullRow = RecordScratchEh().NullRow.Use();
+  FDraft.reset(TMemoryRecordEh::Make(*layout, NullRowInto(*layout, *nullRow), layout->FixedSize, true,
+                                     layout->FixedSize + kDraftTextRoom));
   FDraft->SetEditState(mesNewEh);
-  return FDraft;
+  return FDraft.get();
 }
 
 TMemoryRecordEh* TRecordsListEh::NewRecord(TMemoryRecordEh& draft) {
@@ -1005,13 +981,13 @@ void TRecordsListEh::ReadData(TStream* stream) {
     }
     reader.ReadListEnd();
     TMemoryRecordEh* rec = NewRecord(*draft);
-    try {
-      FetchRecord(rec);
-    } catch (...) {
+    // A record the list did not take when the fetch failed is still this loop's.
+    auto freeUntaken = Finally([rec] {
       if (!rec->GetAttached())
         delete rec;
-      throw;
-    }
+    });
+    FetchRecord(rec);
+    freeUntaken.Dismiss();
   }
   reader.ReadListEnd();
 }

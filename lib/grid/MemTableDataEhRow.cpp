@@ -3,6 +3,7 @@
 #include "grid/MemTableDataEh.h"
 #include "grid/MemTableDataEhPool.h"
 #include "grid/MemTableDataEhRow.h"
+#include "grid/MemTableDataEhScratch.h"
 
 #include "system/Codec1251.h"
 #include "system/ScopeGuard.h"
@@ -572,13 +573,13 @@ void TMemoryRecordEh::ReplaceSpan(std::uint32_t start, std::uint32_t oldSize, co
     return;
   }
   // A row that comes back into the record's chunk is put together aside first.
-  thread_local std::vector<std::uint8_t> joined;
-  joined.resize(newRowSize);
-  std::memcpy(joined.data(), row, start);
+  const auto joined = RecordScratchEh().JoinedRow.Use();
+  joined->resize(newRowSize);
+  std::memcpy(joined->data(), row, start);
   if (newSize)
-    std::memcpy(joined.data() + start, bytes, newSize);
-  std::memcpy(joined.data() + start + newSize, row + start + oldSize, tail);
-  PutRow(joined.data(), newRowSize);
+    std::memcpy(joined->data() + start, bytes, newSize);
+  std::memcpy(joined->data() + start + newSize, row + start + oldSize, tail);
+  PutRow(joined->data(), newRowSize);
 }
 
 const Variant* TMemoryRecordEh::BoxedValue(int fieldIndex) const {
@@ -633,7 +634,8 @@ void TMemoryRecordEh::StoreValueAnyForm(int fieldIndex, const Variant& value, in
   const TRowLayoutEh& layout = RowLayout();
   const TRowFieldEh& f = layout.Fields[fieldIndex];
   int state = rsBoxedEh;
-  thread_local std::vector<std::uint8_t> text;
+  const auto encoded = RecordScratchEh().EncodedText.Use();
+  std::vector<std::uint8_t>& text = *encoded;
   std::uint32_t textOffset = 0;
   std::uint32_t textSize = 0;
   // A value its slot holds as it is went there in StoreValue: any other is Null, Empty, a text
@@ -647,9 +649,9 @@ void TMemoryRecordEh::StoreValueAnyForm(int fieldIndex, const Variant& value, in
 
   // A compact row takes its states back before a value in another form goes in.
   if (state != f.UsualState && RowCompactEh(RowBytes())) {
-    thread_local std::vector<std::uint8_t> full;
-    ExpandRowEh(layout, RowBytes(), RowSize(), full);
-    PutRow(full.data(), static_cast<std::uint32_t>(full.size()));
+    const auto full = RecordScratchEh().ExpandedRow.Use();
+    ExpandRowEh(layout, RowBytes(), RowSize(), *full);
+    PutRow(full->data(), static_cast<std::uint32_t>(full->size()));
   }
 
   // Keep the value aside first and drop the old one last: should memory run out, the value
@@ -690,12 +692,12 @@ void TMemoryRecordEh::CopyValuesFrom(const TMemoryRecordEh& source) {
   }
   // Same layout: the row is copied as it is, but for this record's own flags.
   const std::uint32_t size = source.RowSize();
-  thread_local std::vector<std::uint8_t> copy;
-  copy.assign(source.RowBytes(), source.RowBytes() + size);
-  copy[0] = static_cast<std::uint8_t>((RowBytes()[0] & ~kRowCompactEh) | (copy[0] & kRowCompactEh));
+  const auto copy = RecordScratchEh().CopiedRow.Use();
+  copy->assign(source.RowBytes(), source.RowBytes() + size);
+  (*copy)[0] = static_cast<std::uint8_t>((RowBytes()[0] & ~kRowCompactEh) | ((*copy)[0] & kRowCompactEh));
   const TExtrasEh* sourceExtras = source.FindExtras();
   std::vector<std::pair<int, Variant>> boxed = sourceExtras ? sourceExtras->Boxed : std::vector<std::pair<int, Variant>>();
-  PutRow(copy.data(), size);
+  PutRow(copy->data(), size);
   if (!boxed.empty())
     Extras().Boxed = std::move(boxed);
   else if (TExtrasEh* e = FindExtras()) {

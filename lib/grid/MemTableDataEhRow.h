@@ -27,6 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -97,8 +98,9 @@ struct TRowLayoutEh {
   // The state bytes of a row whose every value is in its field's usual form (when Compactable).
   std::vector<std::uint8_t> UsualStates;
   int RefCount = 0;
-  // The extras blocks of the few records of this layout that have one (owned by the records).
-  std::unordered_map<const TMemoryRecordEh*, TRecordExtrasEh*> Extras;
+  // The extras blocks of the few records of this layout that have one, each record's block
+  // made and dropped by the record.
+  std::unordered_map<const TMemoryRecordEh*, std::unique_ptr<TRecordExtrasEh>> Extras;
 
   // The layout a row names.
   static const TRowLayoutEh& Of(const std::uint8_t* row) {

@@ -8,6 +8,7 @@
 // would have held.
 #include "grid/MemTableDataEh.h"
 #include "grid/MemTableDataEhRow.h"
+#include "grid/MemTableDataEhScratch.h"
 
 #include <cassert>
 #include <cstring>
@@ -37,7 +38,8 @@ TMemoryRecordEh* TRecordsListEh::NewRecordOfValues(const Variant* const* values,
   if (layout->Count != count)
     return nullptr;
   // Put together in a scratch block that only ever grows: no memory of its own per record.
-  thread_local std::vector<std::uint8_t> scratch;
+  const auto built = RecordScratchEh().BuiltRow.Use();
+  std::vector<std::uint8_t>& scratch = *built;
   if (scratch.size() < layout->FixedSize)
     scratch.resize(layout->FixedSize);
   std::uint8_t* row = scratch.data();

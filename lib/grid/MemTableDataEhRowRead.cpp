@@ -2,6 +2,7 @@
 // Each answer is the one the Variant path (rec->Value(i) and the comparisons of Variants)
 // gives; where that needs the values themselves, the functions say so and the caller takes it.
 #include "grid/MemTableDataEhRowRead.h"
+#include "grid/MemTableDataEhScratch.h"
 
 #include "grid/ToolCtrlsEhInterfaces.h"
 #include "system/Codec1251.h"
@@ -86,10 +87,10 @@ const QChar* TRowReaderEh::Chars(const TRowValueEh& v, std::vector<QChar>& buffe
     length = static_cast<qsizetype>(v.Size);
     return buffer.data();
   }
-  thread_local String scratch;
-  Text(v, scratch);
-  buffer.assign(scratch.constData(), scratch.constData() + scratch.size());
-  length = scratch.size();
+  const auto decoded = RecordScratchEh().DecodedText.Use();
+  const String& text = Text(v, *decoded);
+  buffer.assign(text.constData(), text.constData() + text.size());
+  length = text.size();
   return buffer.data();
 }
 
@@ -112,9 +113,10 @@ bool CompareSortRowValuesEh(const TRowValueEh& a, const TRowValueEh& b, int& ord
       order = Sign3(a.Integer, b.Integer);
       return true;
     case rvTextEh: {
-      thread_local String textA;
-      thread_local String textB;
-      order = CompareTextValuesEh(TRowReaderEh::Text(a, textA), TRowReaderEh::Text(b, textB));
+      TRecordScratchEh& scratch = RecordScratchEh();
+      const auto textA = scratch.SortTextA.Use();
+      const auto textB = scratch.SortTextB.Use();
+      order = CompareTextValuesEh(TRowReaderEh::Text(a, *textA), TRowReaderEh::Text(b, *textB));
       return true;
     }
     default:
@@ -123,8 +125,8 @@ bool CompareSortRowValuesEh(const TRowValueEh& a, const TRowValueEh& b, int& ord
 }
 
 int CompareRowTextEh(const TRowValueEh& a, const String& b) {
-  thread_local String text;
-  return CompareTextValuesEh(TRowReaderEh::Text(a, text), b);
+  const auto text = RecordScratchEh().ComparedText.Use();
+  return CompareTextValuesEh(TRowReaderEh::Text(a, *text), b);
 }
 
 bool RowTextEqualsEh(const TRowValueEh& a, const String& b) {
@@ -143,16 +145,16 @@ bool RowTextEqualsEh(const TRowValueEh& a, const String& b) {
     case rteUtf16Eh:
       return static_cast<qsizetype>(a.Size / 2) == b.size() && std::memcmp(a.Bytes, chars, a.Size / 2 * 2) == 0;
     default: {
-      thread_local String text;
-      return TRowReaderEh::Text(a, text) == b;
+      const auto text = RecordScratchEh().EqualedText.Use();
+      return TRowReaderEh::Text(a, *text) == b;
     }
   }
 }
 
 TTextSortKey RowTextSortKeyEh(const TRowValueEh& v) {
-  thread_local std::vector<QChar> buffer;
+  const auto buffer = RecordScratchEh().SortKeyChars.Use();
   qsizetype length = 0;
-  const QChar* chars = TRowReaderEh::Chars(v, buffer, length);
+  const QChar* chars = TRowReaderEh::Chars(v, *buffer, length);
   return TTextSortKey::Of(chars, length);
 }
 

@@ -696,11 +696,11 @@ void TMTDataStructEh::BuildFieldDefsFromStruct(TFieldDefs* fieldDefs) {
 TMemTableDataEh::TMemTableDataEh(TComponent* aOwner) : TComponent(aOwner) {
   FDataStruct = new TMTDataStructEh(this);
   FDataStruct->SetName(QStringLiteral("DataStruct"));
-  FNewDataStruct = new TMTDataStructEh(nullptr);
+  FNewDataStruct = std::make_unique<TMTDataStructEh>(nullptr);
   FNewDataStruct->FMemTableData = nullptr;
   FRecordsList = new TRecordsListEh(this);
   FRecordsList->SetName(QStringLiteral("RecordsList"));
-  FAutoIncrement = new TAutoIncrementEh();
+  FAutoIncrement = std::make_unique<TAutoIncrementEh>();
 }
 
 TMemTableDataEh::~TMemTableDataEh() {
@@ -719,8 +719,6 @@ TMemTableDataEh::~TMemTableDataEh() {
   FRecordsList = nullptr;
   delete FDataStruct;
   FDataStruct = nullptr;
-  delete FNewDataStruct;
-  delete FAutoIncrement;
 }
 
 void TMemTableDataEh::SetAutoIncrement(TAutoIncrementEh* value) { FAutoIncrement->Assign(value); }
@@ -818,13 +816,13 @@ TMTDataStructEh* TMemTableDataEh::BeginRestruct() {
     TMTDataFieldClassEh cls = DefaultDataFieldClassForType(src->GetDataType());
     if (!cls)
       cls = &CreateDataFieldOf<TMTDataFieldEh>;
-    TMTDataFieldEh* f = cls(FNewDataStruct);
+    TMTDataFieldEh* f = cls(FNewDataStruct.get());
     FNewDataStruct->InsertField(f);
     f->Assign(src);
     f->FFieldId = src->FFieldId;
   }
   FRestructMode = true;
-  return FNewDataStruct;
+  return FNewDataStruct.get();
 }
 
 void TMemTableDataEh::CancelRestruct() {

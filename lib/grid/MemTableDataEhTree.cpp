@@ -101,13 +101,13 @@ int TMemoryTreeListOrderByList::FindFieldIndex(const String& fieldName) const {
 
 TMemoryTreeListEh::TMemoryTreeListEh(TRecordsViewEh* recordsView)
     : TTreeListEh(&CreateTreeNodeOf<TMemRecViewEh>), FRecordsView(recordsView) {
-  FOrderByList = new TMemoryTreeListOrderByList(this);
+  FOrderByList = std::make_unique<TMemoryTreeListOrderByList>(this);
 }
 
 TMemoryTreeListEh::~TMemoryTreeListEh() {
   Clear();
   FDestroying = true;
-  delete FOrderByList;
+  FOrderByList.reset();
 }
 
 void TMemoryTreeListEh::NodeDestroying(TMemRecViewEh* node) {
@@ -167,7 +167,7 @@ TMemRecViewEh* TMemoryTreeListEh::AddChild(const String& name, TMemRecViewEh* pa
     }
   }
   if (n > 0 && FOrderByList->Count() > 0)
-    insertAt = SortedChildPosition(FRecordsView, FOrderByList, p, rec, nullptr);
+    insertAt = SortedChildPosition(FRecordsView, FOrderByList.get(), p, rec, nullptr);
   TMemRecViewEh* node;
   if (insertAt >= n) {
     node = static_cast<TMemRecViewEh*>(TTreeListEh::AddChild(name, p, rec));
@@ -261,7 +261,7 @@ TMemRecViewEh* TMemoryTreeListEh::UpdateParent(TMemRecViewEh* node, const String
     // A sorted tree stays sorted: the node takes its sorted place among its (new) siblings,
     // also when only the values it is sorted by changed.
     if (!parent->HasParentOf(node))
-      MoveToSortedPlace(this, FRecordsView, FOrderByList, node, parent, reIndex);
+      MoveToSortedPlace(this, FRecordsView, FOrderByList.get(), node, parent, reIndex);
   } else if (parent != node->NodeParent() && !parent->HasParentOf(node)) {
     const int at = GetIndexForNode(rec, parent);
     if (at >= 0)
@@ -479,7 +479,7 @@ void TMemoryTreeListEh::Resort() {
     return CompareTreeNodes(a, b, param);
   };
   if (FOrderByList->Count() > 0)
-    SortData(compare, FOrderByList, true);
+    SortData(compare, FOrderByList.get(), true);
   FRowsOutOfDate = true;
 }
 

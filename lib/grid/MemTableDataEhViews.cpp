@@ -3,6 +3,7 @@
 #include "grid/MemTableDataEh.h"
 #include "grid/MemTableDataEhKeySort.h"
 #include "grid/MemTableDataEhRowRead.h"
+#include "grid/MemTableDataEhScratch.h"
 
 #include "db/DataSet.h"
 #include "db/Fields.h"
@@ -21,11 +22,7 @@
 
 TOrderByList::~TOrderByList() { Clear(); }
 
-void TOrderByList::Clear() {
-  for (TOrderByItemEh* item : FItems)
-    delete item;
-  FItems.clear();
-}
+void TOrderByList::Clear() { FItems.clear(); }
 
 int TOrderByList::FindFieldIndex(const String&) const { return -1; }
 
@@ -62,12 +59,8 @@ std::vector<String> OrderByTokensEh(const String& text) {
 }
 
 void TOrderByList::ParseOrderByStr(const String& orderByStr) {
-  std::vector<TOrderByItemEh*> parsed;
-  auto fail = [&parsed](const String& message) {
-    for (TOrderByItemEh* item : parsed)
-      delete item;
-    throw Exception(message);
-  };
+  std::vector<std::unique_ptr<TOrderByItemEh>> parsed;
+  auto fail = [](const String& message) { throw Exception(message); };
   const std::vector<String> tokens = OrderByTokensEh(orderByStr);
   size_t i = 0;
   while (i < tokens.size()) {
@@ -84,7 +77,7 @@ void TOrderByList::ParseOrderByStr(const String& orderByStr) {
         break;
       i++;
     }
-    parsed.push_back(new TOrderByItemEh(fieldIndex, desc));
+    parsed.push_back(std::make_unique<TOrderByItemEh>(fieldIndex, desc));
     if (i >= tokens.size())
       break;
     if (tokens[i] == QLatin1String(",") || tokens[i] == QLatin1String(";")) {
@@ -160,9 +153,9 @@ int CompareSortValuesEh(const Variant& a, const Variant& b) { return CompareSort
 // TRecordsViewEh
 
 TRecordsViewEh::TRecordsViewEh(TDataSet* dataSet) : TRecordsListNotificatorEh(nullptr), FDataSet(dataSet) {
-  FAggregates = new TMTAggregatesEh(this);
-  FOrderByList = new TRecordsViewOrderByList(this);
-  FMemoryTreeList = new TMemoryTreeListEh(this);
+  FAggregates = std::make_unique<TMTAggregatesEh>(this);
+  FOrderByList = std::make_unique<TRecordsViewOrderByList>(this);
+  FMemoryTreeList = std::make_unique<TMemoryTreeListEh>(this);
 }
 
 TRecordsViewEh::~TRecordsViewEh() {
@@ -172,9 +165,9 @@ TRecordsViewEh::~TRecordsViewEh() {
   for (TRecordsListNotificatorEh* n : observers)
     n->SetDataObject(nullptr);
   FNotificators.clear();
-  delete FAggregates;
-  delete FMemoryTreeList;
-  delete FOrderByList;
+  FAggregates.reset();
+  FMemoryTreeList.reset();
+  FOrderByList.reset();
 }
 
 TRecordsListEh* TRecordsViewEh::RecordsList() const {
@@ -201,8 +194,8 @@ int TRecordsViewEh::CompareRecords(TMemoryRecordEh* rec1, TMemoryRecordEh* rec2)
   if (FOrderByList->Count() == 0)
     return rec1->GetIndex() - rec2->GetIndex();
   if (OnCompareRecords && !OrderByValuesOnly)
-    return OnCompareRecords(FDataSet, rec1, rec2, FOrderByList);
-  return CompareRecordsByOrderEh(rec1, rec2, FOrderByList);
+    return OnCompareRecords(FDataSet, rec1, rec2, FOrderByList.get());
+  return CompareRecordsByOrderEh(rec1, rec2, FOrderByList.get());
 }
 
 int TRecordsViewEh::SearchRec(const std::vector<TMemoryRecordEh*>& list, TMemoryRecordEh* rec) {
@@ -517,7 +510,7 @@ void TRecordsViewEh::AddRecToTree(TMemoryRecordEh* rec) {
 }
 
 void TRecordsViewEh::TreeDataEvent(TMemoryRecordEh* rec, int, TRecordsListNotification action) {
-  TMemoryTreeListEh* tree = FMemoryTreeList;
+  TMemoryTreeListEh* tree = FMemoryTreeList.get();
   switch (action) {
     case rlnRecAddingEh:
     case rlnRecChangingEh:
@@ -696,9 +689,9 @@ static void PrefetchRowsAheadEh(const TRecs& recs, std::size_t i, std::size_t n,
 // AnsiSortPrefix): false for a value that is no text.
 static bool RecordTextPrefixEh(const TMemoryRecordEh* rec, int field, const TRowValueEh& v, std::uint64_t& prefix) {
   if (v.Kind == rvTextEh) {
-    thread_local std::vector<QChar> buffer;
+    const auto buffer = RecordScratchEh().PrefixChars.Use();
     qsizetype length = 0;
-    const QChar* chars = TRowReaderEh::Chars(v, buffer, length);
+    const QChar* chars = TRowReaderEh::Chars(v, *buffer, length);
     prefix = AnsiSortPrefix(chars, length);
     return true;
   }
@@ -1132,12 +1125,12 @@ void TRecordsViewEh::Resort() {
   else if (OrderByValuesOnly || !OnCompareRecords) {
     // The order compares stored values only: sort the records directly by them. The order of
     // equal records is not defined either way.
-    SortByOrderKeysEh(FFilteredRecsList, FOrderByList);
+    SortByOrderKeysEh(FFilteredRecsList, FOrderByList.get());
   } else {
     TCompareRecordsProcEh compare = [this](TObject*, TMemoryRecordEh* a, TMemoryRecordEh* b, TObject*) {
       return CompareRecords(a, b);
     };
-    SortData(FOrderByList, compare, FDataSet);
+    SortData(FOrderByList.get(), compare, FDataSet);
   }
   Notify(nullptr, -1, rlnListChangedEh);
 }
@@ -1384,7 +1377,6 @@ TMTAggregateEh::~TMTAggregateEh() {
     for (TField* f : *FDataSet->GetFields())
       if (auto* agg = dynamic_cast<TAggregateField*>(f); agg && agg->Handle == this)
         agg->Handle = nullptr;
-  delete FExprParser;
 }
 
 TMTAggregatesEh* TMTAggregateEh::Aggregates() const { return dynamic_cast<TMTAggregatesEh*>(GetCollection()); }
@@ -1412,7 +1404,7 @@ void TMTAggregateEh::Reset() {
   TMTAggregatesEh* aggs = Aggregates();
   if (FDataSet && FDataSet->GetActive() && FActive && !FExpression.isEmpty() && aggs && aggs->GetActive()) {
     if (!FExprParser)
-      FExprParser = new TDataSetExprParserEh(FDataSet, dsptAggregateEh);
+      FExprParser = std::make_unique<TDataSetExprParserEh>(FDataSet, dsptAggregateEh);
     FExprParser->ParseExpression(FExpression);
     FResultType = ftFloat;
     FPrepared = true;
@@ -1436,13 +1428,11 @@ void TMTAggregateEh::SetActive(bool value) {
   TMTAggregatesEh* aggs = Aggregates();
   if (!FDataSet || !aggs || aggs->GetUpdateCount() > 0)
     return;
-  try {
-    Reset();
-    Recalc();
-  } catch (...) {
-    FActive = false;
-    throw;
-  }
+  // An aggregate that cannot be prepared or worked out stays inactive.
+  auto deactivate = Finally([this] { FActive = false; });
+  Reset();
+  Recalc();
+  deactivate.Dismiss();
 }
 
 void TMTAggregateEh::SetExpression(const String& value) {

@@ -528,6 +528,25 @@ TEST(MemTableData, UniqueIndexAndRecordsMarkedForDeletion) {
   EXPECT_EQ(table.List->GetRec(recIndex)->GetDataValue(1, dvvValueEh).ToString(), QStringLiteral("again"));
 }
 
+TEST(MemTableData, StoredRowsThatBreakAUniqueIndexStopAtTheFirstDuplicate) {
+  TTable source;
+  for (int id : {1, 2, 2, 3})
+    source.Append(id, "row");
+  TMemoryStream s;
+  source.List->WriteData(&s);
+
+  TTable t;
+  TMTIndexEh* i = t.List->IndexesItems()->Add();
+  i->SetFields(QStringLiteral("Id"));
+  i->SetUnical(true);
+  i->SetActive(true);
+  s.Seek(0, soBeginning);
+  EXPECT_EQ(MessageOf([&] { t.List->ReadData(&s); }), QStringLiteral("Unical key violation 2"));
+  // The rows before the duplicate stay; the refused record is gone (the leak check sees it).
+  EXPECT_EQ(Keys(i), (std::vector<int>{1, 2}));
+  ExpectConsistent(i, t.List);
+}
+
 TEST(MemTableData, RevertedDeletionIsIndexedAgain) {
   TTable t;
   t.Append(1, "a");

@@ -401,6 +401,20 @@ TEST(MemTable, AggregateFieldsFollowInsertsEditsAndDeletes) {
   EXPECT_DOUBLE_EQ(total->GetAsVariant().ToDouble(), 4.0);
 }
 
+TEST(MemTable, AnAggregateThatCannotBePreparedStaysInactive) {
+  auto t = MakeTable();
+  AddRow(t.get(), 1, "a", 2.0);
+  t->SetAggregatesActive(true);
+  TMTAggregateEh* a = t->RecordsView()->Aggregates()->Add();
+  a->SetExpression(QStringLiteral("SUM(Price"));  // inactive: not parsed yet
+  EXPECT_FALSE(MessageOf([&] { a->SetActive(true); }).isEmpty());
+  EXPECT_FALSE(a->GetActive());
+  a->SetExpression(QStringLiteral("SUM(Price)"));
+  a->SetActive(true);
+  EXPECT_TRUE(a->GetActive());
+  EXPECT_DOUBLE_EQ(a->Value().ToDouble(), 2.0);
+}
+
 TEST(MemTable, RowEventsReachRegisteredReceivers) {
   struct TReceiver : TComponent, IMTEventReceiverEh {
     std::vector<std::pair<TMTViewEventTypeEh, int>> Events;

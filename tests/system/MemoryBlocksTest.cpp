@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "system/MemoryBlocks.h"
+#include "system/MemoryChecks.h"
 
 namespace {
 
@@ -42,6 +43,34 @@ TEST(AlignedBlocks, ReleasedBlockCanBeAllocatedAgainAndNullIsIgnored) {
   for (int i = 0; i < 64; ++i) ReleaseAlignedBlock(AllocateAlignedBlock(size, i % 2 == 0), size);
   ReleaseAlignedBlock(nullptr, size);
 }
+
+TEST(AlignedBlocks, PagesOfferedBackStayUsable) {
+  const std::size_t size = std::size_t(2) << 20;
+  void* block = AllocateAlignedBlock(size, false);
+  auto* bytes = static_cast<unsigned char*>(block);
+  std::memset(block, 0x5A, size);
+  OfferBlockPagesBack(block, size);
+  // Either still there or taken by the system (then zeros): never anything else.
+  EXPECT_TRUE(bytes[0] == 0x5A || bytes[0] == 0);
+  std::memset(block, 0x3C, size);
+  EXPECT_EQ(bytes[size - 1], 0x3C);
+  OfferBlockPagesBack(nullptr, size);
+  ReleaseAlignedBlock(block, size);
+}
+
+#ifdef STATION_ADDRESS_SANITIZER
+// The pool marks the chunks it holds as untouchable: a record read after it is freed must be
+// reported, not read quietly.
+TEST(MemoryChecksDeathTest, MemoryMarkedUnusableIsReportedWhenTouchedAndUsableAgainAfter) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::vector<unsigned char> memory(64, 1);
+  MarkMemoryUnusable(memory.data() + 16, 16);
+  EXPECT_DEATH({ [[maybe_unused]] volatile unsigned char byte = memory[20]; }, "use-after-poison");
+  EXPECT_EQ(memory[15], 1);  // the bytes around stay usable
+  MarkMemoryUsable(memory.data() + 16, 16);
+  EXPECT_EQ(memory[20], 1);
+}
+#endif
 
 TEST(AlignedBlocks, TooLargeForTheAddressSpaceRaisesBadAlloc) {
   // 2^62 bytes is far past any user address space (and twice it still fits a size_t).

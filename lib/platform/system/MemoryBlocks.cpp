@@ -34,3 +34,8 @@ void ReleaseAlignedBlock(void* block, std::size_t size) noexcept {
   if (!block) return;
   munmap(block, size);
 }
+
+void OfferBlockPagesBack(void* block, std::size_t size) noexcept {
+  // Only advice: a kernel that refuses it keeps the pages, which are then just not offered.
+  if (block) madvise(block, size, MADV_FREE);
+}

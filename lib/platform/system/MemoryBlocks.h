@@ -12,3 +12,7 @@
 void* AllocateAlignedBlock(std::size_t size, bool preferHugePages);
 /// Gives a block of AllocateAlignedBlock back to the system, with the same Size; nullptr is ignored.
 void ReleaseAlignedBlock(void* block, std::size_t size) noexcept;
+/// Lets the system take the pages of Size bytes from Block (page-aligned, inside a block of
+/// AllocateAlignedBlock) when it runs short of memory: until then they stay and are used again
+/// without a fault; once taken, they read as zeros. The contents are to be written again anyway.
+void OfferBlockPagesBack(void* block, std::size_t size) noexcept;

@@ -25,6 +25,13 @@ void InitializeForms() {
   if (!Application) Application = new TApplication(nullptr);
 }
 
+TApplicationHost::TApplicationHost(int& argc, char** argv, const String& name)
+    : FApplication(std::make_unique<QApplication>(argc, argv)) {
+  QApplication::setApplicationName(name);
+}
+
+TApplicationHost::~TApplicationHost() = default;
+
 // ---- hints ----
 
 struct TApplication::HintTimers {

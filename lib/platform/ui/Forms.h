@@ -7,6 +7,7 @@
 #include "ui/EventAccessors.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "ui/Controls.h"
@@ -14,6 +15,7 @@
 class TForm;
 class TCustomForm;
 class THintWindow;
+class QApplication;
 
 enum TPosition {
   poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter, poMainFormCenter,
@@ -411,5 +413,19 @@ extern TScreen* Screen;
 /// Creates Application and Screen if they do not exist yet (the program's main and the
 /// tests call it once; controls call it on first use).
 void InitializeForms();
+
+/// The windowing system's application for a program's main: made from the process's command
+/// line under the program's Name (before InitializeForms, which takes the name as the title),
+/// it lasts as long as this object, which main holds until it returns.
+class TApplicationHost {
+public:
+  TApplicationHost(int& argc, char** argv, const String& name);
+  ~TApplicationHost();
+  TApplicationHost(const TApplicationHost&) = delete;
+  TApplicationHost& operator=(const TApplicationHost&) = delete;
+
+private:
+  std::unique_ptr<QApplication> FApplication;
+};
 /// Registers every class of this layer in the class registry (idempotent).
 void RegisterUiClasses();
