@@ -542,7 +542,7 @@ TEST(MemTableData, StoredRowsThatBreakAUniqueIndexStopAtTheFirstDuplicate) {
   i->SetActive(true);
   s.Seek(0, soBeginning);
   EXPECT_EQ(MessageOf([&] { t.List->ReadData(&s); }), QStringLiteral("Unical key violation 2"));
-  // The rows before the duplicate stay; the refused record is gone (the leak check sees it).
+  // The rows before the duplicate stay, and the index agrees with the list.
   EXPECT_EQ(Keys(i), (std::vector<int>{1, 2}));
   ExpectConsistent(i, t.List);
 }
