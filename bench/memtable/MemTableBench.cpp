@@ -6,10 +6,11 @@
 // inserts in one transaction), bulk-load them through the records list, sort by the float and by
 // the text (until the whole result is ordered and its first row at hand), filter with two
 // comparisons (the whole result), look up texts through an index, and report the memory per
-// record. The texts look like the program's: mixed-case Russian and Latin words with spaces
-// and digits. Both sides order texts alike: SQLite gets the program's collation the way an SQLite
-// user registers one, ICU's collator reading SQLite's UTF-8 bytes in place; a second text sort
-// against SQLite's byte order is printed beside it.
+// record, the index's apart (taken with the heap's free pages handed back before and after it is
+// made, on both sides alike). The texts look like the program's: mixed-case Russian and Latin
+// words with spaces and digits. Both sides order texts alike: SQLite gets the program's collation
+// the way an SQLite user registers one, ICU's collator reading SQLite's UTF-8 bytes in place; a
+// second text sort against SQLite's byte order is printed beside it.
 //
 // To keep one side from profiting by the other's heap, every measurement runs in a fresh
 // process (this program started again with --side), the sides in alternating order; each figure

@@ -30,10 +30,10 @@ struct TKeyBytes {
 
 }  // namespace
 
-TIndexKeyStoreEh::~TIndexKeyStoreEh() { std::free(FBytes); }
+void TIndexKeyStoreEh::TFreeBytes::operator()(std::uint8_t* bytes) const noexcept { std::free(bytes); }
 
 TIndexKeyStoreEh::TIndexKeyStoreEh(TIndexKeyStoreEh&& other) noexcept
-    : FBytes(std::exchange(other.FBytes, nullptr)),
+    : FBytes(std::move(other.FBytes)),
       FSize(std::exchange(other.FSize, 0)),
       FCapacity(std::exchange(other.FCapacity, 0)),
       FHoles(std::exchange(other.FHoles, 0)),
@@ -41,8 +41,7 @@ TIndexKeyStoreEh::TIndexKeyStoreEh(TIndexKeyStoreEh&& other) noexcept
 
 TIndexKeyStoreEh& TIndexKeyStoreEh::operator=(TIndexKeyStoreEh&& other) noexcept {
   if (this != &other) {
-    std::free(FBytes);
-    FBytes = std::exchange(other.FBytes, nullptr);
+    FBytes = std::move(other.FBytes);
     FSize = std::exchange(other.FSize, 0);
     FCapacity = std::exchange(other.FCapacity, 0);
     FHoles = std::exchange(other.FHoles, 0);
@@ -52,8 +51,7 @@ TIndexKeyStoreEh& TIndexKeyStoreEh::operator=(TIndexKeyStoreEh&& other) noexcept
 }
 
 void TIndexKeyStoreEh::Clear() noexcept {
-  std::free(FBytes);
-  FBytes = nullptr;
+  FBytes.reset();
   FSize = FCapacity = FHoles = 0;
   FUsualState = -1;
 }
@@ -68,17 +66,14 @@ bool TIndexKeyStoreEh::MakeRoom(std::size_t bytes) {
   if (need <= FCapacity)
     return true;
   const std::size_t capacity = std::max({need, FCapacity + FCapacity / 2, std::size_t(256)});
-  auto* grown = static_cast<std::uint8_t*>(std::realloc(FBytes, capacity));
+  auto* grown = static_cast<std::uint8_t*>(std::realloc(FBytes.get(), capacity));
   if (!grown)
-    throw std::bad_alloc();
-  FBytes = grown;
+    throw std::bad_alloc();  // the old bytes stay where they were, still owned
+  (void)FBytes.release();
+  FBytes.reset(grown);
   FCapacity = capacity;
   FSize = start;
   return true;
-}
-
-void TIndexKeyStoreEh::Reserve(std::size_t bytes) {
-  MakeRoom(bytes);
 }
 
 TPackedKeyRefEh TIndexKeyStoreEh::Pack(const Variant& key) {
@@ -90,13 +85,15 @@ TPackedKeyRefEh TIndexKeyStoreEh::Pack(const Variant& key) {
   if (room > kMaxPackedBytes * 3 || !MakeRoom(kLongHeader + room))
     return {};
   // Encoded where a long key's bytes go; moved back over the header if the key is short.
-  std::uint8_t* at = FBytes + FSize;
+  std::uint8_t* at = FBytes.get() + FSize;
   int encoding = 0;
   const std::uint32_t size = EncodeRowTextIntoEh(text, at + kLongHeader, encoding);
   if (size > kMaxPackedBytes)
     return {};
   const int state = rsTextFirstEh + type * 3 + encoding;
-  if (FUsualState < 0)
+  // Set once, by the first key in code page 1251 (a field's texts mostly are): keys stored short
+  // are read by it.
+  if (FUsualState < 0 && encoding == rteCp1251Eh)
     FUsualState = state;
   const TPackedKeyRefEh ref{static_cast<std::uint32_t>(FSize), 0};
   if (state == FUsualState && size <= kShortKeyMaxEh) {
@@ -126,16 +123,16 @@ TKeyBytes KeyBytesAt(const std::uint8_t* store, int usualState, TPackedKeyRefEh 
 std::size_t TIndexKeyStoreEh::StoredSize(TPackedKeyRefEh key) const {
   if (key.Length != kLongKeyEh)
     return key.Length;
-  return kLongHeader + KeyBytesAt(FBytes, FUsualState, key).Size;
+  return kLongHeader + KeyBytesAt(FBytes.get(), FUsualState, key).Size;
 }
 
 Variant TIndexKeyStoreEh::Unpack(TPackedKeyRefEh key) const {
-  const TKeyBytes k = KeyBytesAt(FBytes, FUsualState, key);
+  const TKeyBytes k = KeyBytesAt(FBytes.get(), FUsualState, key);
   return DecodeRowTextEh(k.State, k.Bytes, k.Size);
 }
 
 bool TIndexKeyStoreEh::Is(TPackedKeyRefEh key, const String& text) const {
-  const TKeyBytes k = KeyBytesAt(FBytes, FUsualState, key);
+  const TKeyBytes k = KeyBytesAt(FBytes.get(), FUsualState, key);
   TRowValueEh v;
   v.Kind = rvTextEh;
   v.Encoding = static_cast<TRowTextEncodingEh>((k.State - rsTextFirstEh) % 3);
@@ -149,14 +146,18 @@ void TIndexKeyStoreEh::Release(TPackedKeyRefEh key) noexcept {
     FHoles += StoredSize(key);
 }
 
-TPackedKeyRefEh TIndexKeyStoreEh::CopyFrom(const TIndexKeyStoreEh& other, TPackedKeyRefEh key) {
-  if (FUsualState < 0)
-    FUsualState = other.FUsualState;
-  assert(FUsualState == other.FUsualState && "a store is written afresh with the same usual state");
+TIndexKeyStoreEh TIndexKeyStoreEh::RoomFor(const TIndexKeyStoreEh& other) {
+  TIndexKeyStoreEh store;
+  store.FUsualState = other.FUsualState;
+  store.MakeRoom(other.FSize - other.FHoles);
+  return store;
+}
+
+TPackedKeyRefEh TIndexKeyStoreEh::CopyFrom(const TIndexKeyStoreEh& other, TPackedKeyRefEh key) noexcept {
   const std::size_t size = other.StoredSize(key);
-  if (!MakeRoom(size))
-    throw std::bad_alloc();  // the keys fitted once, in a store with holes
-  std::memcpy(FBytes + FSize, other.FBytes + key.Ref, size);
+  [[maybe_unused]] const bool room = MakeRoom(size);
+  assert(room && FSize + size <= FCapacity && "RoomFor made room for every key");
+  std::memcpy(FBytes.get() + FSize, other.FBytes.get() + key.Ref, size);
   const TPackedKeyRefEh copy{static_cast<std::uint32_t>(FSize), key.Length};
   FSize += size;
   return copy;

@@ -10,10 +10,10 @@
 // when someone asks for it (TMTIndexEh::Items), and stays from then on.
 //
 // The store is one growing run of bytes, a key after another with nothing between them: a key of
-// the store's usual text state (its type and encoding) and at most kShortKeyMax bytes is its bytes
-// alone, its length kept in the search entry; any other key is its state and a 4-byte length,
-// then its bytes. Keys given back leave holes until they make up half the store, which is then
-// written afresh (TMTIndexEh::CompactKeys).
+// the store's usual text state (its type, in code page 1251) and at most kShortKeyMaxEh bytes is
+// its bytes alone, its length kept in the search entry; any other key is its state and a 4-byte
+// length, then its bytes. Keys given back leave holes until they make up half the store, which is
+// then written afresh (TMTIndexEh::CompactKeys).
 #pragma once
 
 #include "system/String.h"
@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class TIndexItemEh;
 
@@ -43,7 +44,6 @@ struct TIndexSlotEh {
 class TIndexKeyStoreEh {
 public:
   TIndexKeyStoreEh() = default;
-  ~TIndexKeyStoreEh();
   TIndexKeyStoreEh(const TIndexKeyStoreEh&) = delete;
   TIndexKeyStoreEh& operator=(const TIndexKeyStoreEh&) = delete;
   TIndexKeyStoreEh(TIndexKeyStoreEh&& other) noexcept;
@@ -57,17 +57,18 @@ public:
   // Whether a packed key's characters are Text's.
   bool Is(TPackedKeyRefEh key, const String& text) const;
   // Asks for a packed key's first bytes to be brought into the cache.
-  void Prefetch(TPackedKeyRefEh key) const { __builtin_prefetch(FBytes + key.Ref); }
+  void Prefetch(TPackedKeyRefEh key) const { __builtin_prefetch(FBytes.get() + key.Ref); }
   // Gives a packed key's bytes back: a hole until the store is written afresh.
   void Release(TPackedKeyRefEh key) noexcept;
-  // Copies a key of Other into this store (Other being written afresh into this one).
-  TPackedKeyRefEh CopyFrom(const TIndexKeyStoreEh& other, TPackedKeyRefEh key);
+  // A store with room for Other's keys but its holes, for writing Other afresh: CopyFrom then
+  // never fails.
+  static TIndexKeyStoreEh RoomFor(const TIndexKeyStoreEh& other);
+  // Copies a key of Other into this store (made by RoomFor(Other)).
+  TPackedKeyRefEh CopyFrom(const TIndexKeyStoreEh& other, TPackedKeyRefEh key) noexcept;
   // True once holes make up half of a store worth writing afresh.
   bool WantsCompacting() const;
   // Empties the store.
   void Clear() noexcept;
-  // Room for this many more bytes of keys without growing.
-  void Reserve(std::size_t bytes);
 
 private:
   // The bytes a packed key takes in the store, its header included.
@@ -75,9 +76,13 @@ private:
   // Room for Bytes more at the end; false where offsets would pass 32 bits.
   bool MakeRoom(std::size_t bytes);
 
-  std::uint8_t* FBytes = nullptr;
+  // Grown by realloc, so that a large store moves by remapping rather than by copying.
+  struct TFreeBytes {
+    void operator()(std::uint8_t* bytes) const noexcept;
+  };
+  std::unique_ptr<std::uint8_t[], TFreeBytes> FBytes;
   std::size_t FSize = 0;      // bytes written, the first one never a key's (Ref 0 names none)
   std::size_t FCapacity = 0;
   std::size_t FHoles = 0;     // bytes of keys given back
-  int FUsualState = -1;       // the state of the keys stored short, from the first key packed
+  int FUsualState = -1;       // the state of the keys stored short, -1 while none is
 };

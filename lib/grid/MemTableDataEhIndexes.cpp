@@ -161,7 +161,7 @@ void TMTIndexEh::FreeSlot(TIndexSlotEh slot) noexcept {
 
 // Writes the keys afresh, without the holes of keys given back.
 void TMTIndexEh::CompactKeys() {
-  TIndexKeyStoreEh fresh;
+  TIndexKeyStoreEh fresh = TIndexKeyStoreEh::RoomFor(FKeys);
   for (TIndexEntryEh& entry : FEntries) {
     if (entry.KeyRef == 0)
       continue;
