@@ -1174,9 +1174,8 @@ public:
   virtual void InsertIndexItemForValue(int position, const Variant& key, TIndexItemEh* item);
 
 private:
-  // What a search reads of an item, in the items' order: 16 bytes, so that an index over a text
-  // field with its keys packed takes no more memory a record than the texts themselves and half
-  // as much again.
+  // What a search reads of an item, in the items' order. One per record: 16 bytes, the key's
+  // own bytes kept in FKeys.
   struct TIndexEntryEh {
     // The first bytes of a text key's collation key as a number (KeyCodeEh): a search settles
     // most steps in this one contiguous array; usable while every key has one.

@@ -545,8 +545,8 @@ void TMTIndexEh::FillMatchedRecsList(const Variant& key, std::vector<TMemoryReco
 // read anyway by whoever moves to the record, so that beside the codes a lookup touches the
 // item's key, the list's slot and the record alone.
 bool TMTIndexEh::FindSoleRecord(const Variant& key, TMemoryRecordEh*& rec, int& listIndex) const {
-  if (FHandKeys || FFieldIndexes.size() != 1 || !FIndexedList || FIndexedList->UpdateCount() > 0 ||
-      FIndexedList != RecordsList())
+  if (!key.IsStr() || FHandKeys || FFieldIndexes.size() != 1 || !FIndexedList ||
+      FIndexedList->UpdateCount() > 0 || FIndexedList != RecordsList())
     return false;
   int lo = 0;
   int hi = -1;
