@@ -6,10 +6,11 @@
 // inserts in one transaction), bulk-load them through the records list, sort by the float and by
 // the text (until the whole result is ordered and its first row at hand), filter with two
 // comparisons (the whole result), look up texts through an index, and report the memory per
-// record. The texts look like the program's: mixed-case Russian and Latin words with spaces
-// and digits. Both sides order texts alike: SQLite gets the program's collation the way an SQLite
-// user registers one, ICU's collator reading SQLite's UTF-8 bytes in place; a second text sort
-// against SQLite's byte order is printed beside it.
+// record, the index's apart (taken with the heap's free pages handed back before and after it is
+// made, on both sides alike). The texts look like the program's: mixed-case Russian and Latin
+// words with spaces and digits. Both sides order texts alike: SQLite gets the program's collation
+// the way an SQLite user registers one, ICU's collator reading SQLite's UTF-8 bytes in place; a
+// second text sort against SQLite's byte order is printed beside it.
 //
 // To keep one side from profiting by the other's heap, every measurement runs in a fresh
 // process (this program started again with --side), the sides in alternating order; each figure
@@ -36,6 +37,7 @@
 #include <cstdlib>
 #include <functional>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <random>
 #include <string>
@@ -69,6 +71,14 @@ size_t ResidentBytes() {
     if (line.rfind("RssAnon:", 0) == 0)
       return static_cast<size_t>(std::stoull(line.substr(8))) * 1024;  // given in kB
   Fail("bench", "no RssAnon in /proc/self/status");
+}
+
+// ResidentBytes with the heap's free pages handed back to the system first. Taken before and after
+// an index is made, the difference is what the index holds: neither memory that earlier queries
+// freed and the index took again, nor the scratch its making freed, stays out of it or in it.
+size_t TrimmedResidentBytes() {
+  malloc_trim(0);
+  return ResidentBytes();
 }
 
 struct TRow {
@@ -313,9 +323,9 @@ void RunSqlite(const std::vector<TRow>& rows) {
   if (static_cast<int>(keys.size()) != ExpectedFilterCount(rows))
     Fail(side, "filter count " + std::to_string(keys.size()));
 
-  const size_t beforeIndex = ResidentBytes();
+  const size_t beforeIndex = TrimmedResidentBytes();
   Check(sqlite3_exec(db, "CREATE INDEX ts ON t(s)", nullptr, nullptr, nullptr), db);
-  Report("memory_index", static_cast<double>(ResidentBytes() - beforeIndex) / static_cast<double>(rows.size()));
+  Report("memory_index", static_cast<double>(TrimmedResidentBytes() - beforeIndex) / static_cast<double>(rows.size()));
   const std::vector<int> lookups = LookupKeys(static_cast<int>(rows.size()));
   const std::vector<String> texts = LookupTexts(rows, lookups);
   std::vector<int> found;
@@ -454,11 +464,11 @@ void RunMemTableBulk(const std::vector<TRow>& rows) {
     Fail(side, "filter count " + std::to_string(t.Table->GetRecordCount()));
   t.Table->SetFiltered(false);
 
-  const size_t beforeIndex = ResidentBytes();
+  const size_t beforeIndex = TrimmedResidentBytes();
   t.Table->Close();
   t.Table->GetIndexDefs()->Add(QStringLiteral("ByS"), QStringLiteral("s"), {});
   t.Table->Open();
-  Report("memory_index", static_cast<double>(ResidentBytes() - beforeIndex) / static_cast<double>(rows.size()));
+  Report("memory_index", static_cast<double>(TrimmedResidentBytes() - beforeIndex) / static_cast<double>(rows.size()));
   const std::vector<int> lookups = LookupKeys(static_cast<int>(rows.size()));
   const std::vector<String> texts = LookupTexts(rows, lookups);
   std::vector<int> found;

@@ -1174,27 +1174,28 @@ public:
   virtual void InsertIndexItemForValue(int position, const Variant& key, TIndexItemEh* item);
 
 private:
-  // What a search reads of an item, in the items' order.
+  // What a search reads of an item, in the items' order. One per record: 16 bytes, the key's
+  // own bytes kept in FKeys.
   struct TIndexEntryEh {
     // The first bytes of a text key's collation key as a number (KeyCodeEh): a search settles
     // most steps in this one contiguous array; usable while every key has one.
-    quint64 Code;
-    // The item's record (0 when its list position names none), and its list position (the
-    // item's ListIndex): a lookup goes from here to the record without reading the item.
-    TRecordRefEh Rec;
+    quint64 Code : 56;
+    // The packed key's Length (TPackedKeyRefEh), beside its code.
+    quint64 KeyLength : 8;
+    // The item's list position (the item's ListIndex): a lookup goes from here to the record
+    // without reading the item.
     int Place;
-    // Where the record's row was when the entry was made (TRowReaderEh::RowRefOf): the row is
-    // asked for together with the record rather than after it.
-    std::uint32_t RowHint;
-    // The item's key packed (PackIndexKeyEh), 0 while an item holds the key.
+    // The packed key's offset in FKeys, 0 while an item holds the key.
     std::uint32_t KeyRef;
+
+    TPackedKeyRefEh Key() const { return {KeyRef, static_cast<std::uint8_t>(KeyLength)}; }
   };
 
   Variant RecordKey(TMemoryRecordEh* rec, TDataValueVersionEh version) const;
   // What holds a key filed for the record at list position Place: the key packed when it is a
   // text, an item otherwise. FreeSlot gives back what a slot holds.
-  static TIndexSlotEh SlotFor(const Variant& key, int place);
-  static void FreeSlot(TIndexSlotEh slot) noexcept;
+  TIndexSlotEh SlotFor(const Variant& key, int place);
+  void FreeSlot(TIndexSlotEh slot) noexcept;
   // Position i's item, nullptr while its key is packed.
   TIndexItemEh* ItemAt(int i) const { return FItems.empty() ? nullptr : FItems[i]; }
   // Position i's key and list position, read without making its item.
@@ -1214,7 +1215,7 @@ private:
   void PutItem(int position, TIndexSlotEh slot, const Variant& key, int place);
   TIndexSlotEh TakeItem(int position);
   void FileRecordItem(int position, const Variant& key, int listIndex);
-  TIndexEntryEh EntryOf(int place, quint64 code) const;
+  void CompactKeys();
   void RecodeKeys();
   bool FindByCode(const Variant& key, int& lo, int& hi, quint64& code) const;
   template <bool Upper>
@@ -1230,6 +1231,8 @@ private:
   // item of a packed key, hence mutable.
   mutable std::vector<TIndexItemEh*> FItems;
   mutable std::vector<TIndexEntryEh, TBigArrayAllocatorEh<TIndexEntryEh>> FEntries;
+  // The packed keys the entries name (Items() gives keys back as it makes items, hence mutable).
+  mutable TIndexKeyStoreEh FKeys;
   // Every 16th code, and every 16th of those: a search over a large index runs through the
   // small top array, then through one short stretch of the summary and one of the entries.
   std::vector<quint64> FStepCodes;

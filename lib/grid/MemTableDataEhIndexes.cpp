@@ -20,11 +20,13 @@
 
 namespace {
 
+// Codes take 56 bits: an entry keeps its packed key's length in the other eight.
+constexpr int kCodeBits = 56;
 // A key without a code: anything but a text or Null (and the rare text whose code would be this
 // value).
-constexpr quint64 kNoKeyCode = ~quint64(0);
+constexpr quint64 kNoKeyCode = (quint64(1) << kCodeBits) - 1;
 
-// The code of a key: for a text, the first eight bytes of its collation key (TTextSortKey), so
+// The code of a key: for a text, the first seven bytes of its collation key (TTextSortKey), so
 // that a smaller code means a smaller key under DBVarCompareValue; equal codes say nothing.
 // Null goes before every other key there, and takes the smallest code: a text field with empty
 // values is searched and sorted by codes as well. The last text coded is remembered: a record
@@ -42,7 +44,7 @@ quint64 KeyCodeEh(const Variant& key) {
   const String& text = key.StrRef();
   if (lastCode != kNoKeyCode && text == lastText)
     return lastCode;
-  lastCode = AnsiSortPrefix(text);
+  lastCode = AnsiSortPrefix(text) >> (64 - kCodeBits);
   lastText = text;
   return lastCode;
 }
@@ -136,8 +138,9 @@ void TMTIndexEh::SetUnical(bool value) {
 }
 
 void TMTIndexEh::ClearIndex() {
-  for (int i = 0; i < Count(); i++)
-    FreeSlot({ItemAt(i), FEntries[i].KeyRef});
+  for (TIndexItemEh* item : FItems)
+    delete item;
+  FKeys.Clear();
   FItems.clear();
   FEntries.clear();
   FStepCodes.clear();
@@ -148,15 +151,27 @@ void TMTIndexEh::ClearIndex() {
 }
 
 TIndexSlotEh TMTIndexEh::SlotFor(const Variant& key, int place) {
-  if (const std::uint32_t ref = PackIndexKeyEh(key))
-    return {nullptr, ref};
-  return {new TIndexItemEh(key, place), 0};
+  const TPackedKeyRefEh packed = FKeys.Pack(key);
+  if (packed.Ref != 0)
+    return {nullptr, packed};
+  return {new TIndexItemEh(key, place), {}};
 }
 
 void TMTIndexEh::FreeSlot(TIndexSlotEh slot) noexcept {
   delete slot.Item;
-  if (slot.KeyRef != 0)
-    ReleaseIndexKeyEh(slot.KeyRef);
+  FKeys.Release(slot.Key);
+}
+
+// Writes the keys afresh, without the holes of keys given back.
+void TMTIndexEh::CompactKeys() {
+  TIndexKeyStoreEh fresh = TIndexKeyStoreEh::RoomFor(FKeys);
+  for (TIndexEntryEh& entry : FEntries) {
+    if (entry.KeyRef == 0)
+      continue;
+    const TPackedKeyRefEh copy = fresh.CopyFrom(FKeys, entry.Key());
+    entry.KeyRef = copy.Ref;
+  }
+  FKeys = std::move(fresh);
 }
 
 void TMTIndexEh::HoldItems() const {
@@ -169,8 +184,10 @@ TIndexItemEh* TMTIndexEh::Items(int i) const {
     return item;
   HoldItems();
   TIndexEntryEh& entry = FEntries[i];
-  FItems[i] = new TIndexItemEh(UnpackIndexKeyEh(entry.KeyRef), entry.Place);
-  ReleaseIndexKeyEh(std::exchange(entry.KeyRef, 0));
+  FItems[i] = new TIndexItemEh(FKeys.Unpack(entry.Key()), entry.Place);
+  FKeys.Release(entry.Key());
+  entry.KeyRef = 0;
+  entry.KeyLength = 0;
   return FItems[i];
 }
 
@@ -178,7 +195,7 @@ Variant TMTIndexEh::KeyValue(int i) const { return KeyAt(i); }
 
 Variant TMTIndexEh::KeyAt(int i) const {
   const TIndexItemEh* item = ItemAt(i);
-  return item ? item->Key : UnpackIndexKeyEh(FEntries[i].KeyRef);
+  return item ? item->Key : FKeys.Unpack(FEntries[i].Key());
 }
 
 int TMTIndexEh::PlaceAt(int i) const {
@@ -190,7 +207,7 @@ bool TMTIndexEh::KeyTextIs(int i, const String& text) const {
   const TIndexItemEh* item = ItemAt(i);
   if (item)
     return item->Key.IsStr() && item->Key.StrRef() == text;
-  return PackedIndexKeyIsEh(FEntries[i].KeyRef, text);
+  return FKeys.Is(FEntries[i].Key(), text);
 }
 
 void TMTIndexEh::SwapPositions(int i, int j) {
@@ -208,21 +225,16 @@ void TMTIndexEh::SetKeyValue(int i, const Variant& value) {
   RefreshCodeSummary(i, i + 1);
 }
 
-// The entry of an item with the given code: its record found through its list position.
-TMTIndexEh::TIndexEntryEh TMTIndexEh::EntryOf(int place, quint64 code) const {
-  static_assert(sizeof(TIndexEntryEh) == 24, "the packed key's reference fills what was padding");
-  if (!FIndexedList || place < 0 || place >= FIndexedList->GetCount())
-    return {code, 0, place, 0, 0};
-  const TMemoryRecordEh* rec = FIndexedList->GetRec(place);
-  return {code, RefOfRecordEh(rec), place, TRowReaderEh::RowRefOf(rec), 0};
-}
-
 // Puts Slot, which holds Key for the record at list position Place, at Position.
 void TMTIndexEh::PutItem(int position, TIndexSlotEh slot, const Variant& key, int place) {
   const quint64 code = KeyCodeEh(key);
   position = std::min(position, Count());
-  TIndexEntryEh entry = EntryOf(place, code);
-  entry.KeyRef = slot.KeyRef;
+  static_assert(sizeof(TIndexEntryEh) == 16, "an entry is its code, its key's length and offset, its place");
+  TIndexEntryEh entry{};
+  entry.Code = code;
+  entry.KeyLength = slot.Key.Length;
+  entry.Place = place;
+  entry.KeyRef = slot.Key.Ref;
   if (slot.Item || !FItems.empty()) {
     HoldItems();
     FItems.insert(FItems.begin() + position, slot.Item);
@@ -235,7 +247,7 @@ void TMTIndexEh::PutItem(int position, TIndexSlotEh slot, const Variant& key, in
 
 // Takes position Position out, handing back what held its key.
 TIndexSlotEh TMTIndexEh::TakeItem(int position) {
-  const TIndexSlotEh slot{ItemAt(position), FEntries[position].KeyRef};
+  const TIndexSlotEh slot{ItemAt(position), FEntries[position].Key()};
   if (FEntries[position].Code == kNoKeyCode)
     FUncodedKeys--;
   if (!FItems.empty())
@@ -271,9 +283,8 @@ void TMTIndexEh::RefreshCodeSummary(size_t from, size_t to) {
 void TMTIndexEh::RecodeKeys() {
   FUncodedKeys = 0;
   for (int i = 0; i < Count(); i++) {
-    const std::uint32_t keyRef = FEntries[i].KeyRef;
-    FEntries[i] = EntryOf(PlaceAt(i), KeyCodeEh(KeyAt(i)));
-    FEntries[i].KeyRef = keyRef;
+    FEntries[i].Code = KeyCodeEh(KeyAt(i));
+    FEntries[i].Place = PlaceAt(i);
     if (FEntries[i].Code == kNoKeyCode)
       FUncodedKeys++;
   }
@@ -535,36 +546,36 @@ void TMTIndexEh::FillMatchedRecsList(const Variant& key, std::vector<TMemoryReco
 // the records list passes changes on (no update in progress), the record is not being edited
 // (its row may hold values its item has not heard of) and no key was given by hand. The row is
 // read anyway by whoever moves to the record, so that beside the codes a lookup touches the
-// record alone.
+// item's key, the list's slot and the record alone.
 bool TMTIndexEh::FindSoleRecord(const Variant& key, TMemoryRecordEh*& rec, int& listIndex) const {
-  if (FHandKeys || FFieldIndexes.size() != 1 || !FIndexedList || FIndexedList->UpdateCount() > 0 ||
-      FIndexedList != RecordsList())
+  if (!key.IsStr() || FHandKeys || FFieldIndexes.size() != 1 || !FIndexedList ||
+      FIndexedList->UpdateCount() > 0 || FIndexedList != RecordsList())
     return false;
   int lo = 0;
   int hi = -1;
   quint64 code = kNoKeyCode;
   if (FEntries.empty() || !FindByCode(key, lo, hi, code) || lo != hi)
     return false;
+  const int place = PlaceAt(lo);
+  if (place < 0 || place >= FIndexedList->GetCount())
+    return false;
+  // The item's key and the list's slot are asked for at once.
   const TIndexEntryEh& entry = FEntries[lo];
-  if (entry.Rec == 0 || entry.Place < 0 || entry.Place >= FIndexedList->GetCount())
+  if (entry.KeyRef != 0)
+    FKeys.Prefetch(entry.Key());
+  FIndexedList->PrefetchRef(place);
+  // The item must have been filed under the text itself: a record put in the list without a
+  // notice may hold the text while the item's key, of the same code, is another.
+  if (!KeyTextIs(lo, key.StrRef()))
     return false;
-  // The record, its row and its slot in the list (read by whoever moves to the record) are
-  // asked for at once.
-  TRowReaderEh::PrefetchRowRef(entry.RowHint);
-  FIndexedList->PrefetchRef(entry.Place);
-  // The entry's record is read only while the list still holds it at the entry's place: a
-  // record put in its place without a notice (SetRec) leaves the entry naming one that may be
-  // gone.
-  if (FIndexedList->RefAt(entry.Place) != entry.Rec)
-    return false;
-  TMemoryRecordEh* found = RecordOfRefEh(entry.Rec);
-  if (found->EditState() != mesNotEditingEh || found->GetIndex() != entry.Place)
+  TMemoryRecordEh* found = FIndexedList->GetRec(place);
+  if (found->EditState() != mesNotEditingEh || found->GetIndex() != place)
     return false;
   const TRowValueEh value = TRowReaderEh::Read(found, FFieldIndexes.front());
   if (value.Kind != rvTextEh || !RowTextEqualsEh(value, key.StrRef()))
     return false;
   rec = found;
-  listIndex = entry.Place;
+  listIndex = place;
   return true;
 }
 
@@ -611,7 +622,7 @@ void TMTIndexEh::RemoveItemAt(int position) {
 void TMTIndexEh::InsertIndexItemForValue(int position, const Variant&, TIndexItemEh* item) {
   if (!FFilingRecord)
     FHandKeys = true;
-  PutItem(position, {item, 0}, item->Key, item->ListIndex);
+  PutItem(position, {item, {}}, item->Key, item->ListIndex);
 }
 
 // Files a new item for the record at the list position under its key, through the overridable
@@ -675,7 +686,7 @@ void TMTIndexEh::RLDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotifi
       if (slot.Item) {
         slot.Item->Key = newKey;
       } else {
-        ReleaseIndexKeyEh(slot.KeyRef);
+        FKeys.Release(slot.Key);
         slot = SlotFor(newKey, place);
       }
       int q = 0;
@@ -706,6 +717,8 @@ void TMTIndexEh::RLDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotifi
     default:
       break;
   }
+  if (FKeys.WantsCompacting())
+    CompactKeys();
 }
 
 void TMTIndexEh::RecordMoved(TMemoryRecordEh*, int oldIndex, int newIndex) {

@@ -99,26 +99,6 @@ struct TRowReaderEh {
   // (the record's own chunk is read here to find the row: it is best in the cache already).
   static void PrefetchRow(const TMemoryRecordEh* rec) { __builtin_prefetch(rec->RowBytes()); }
 
-  // Where a record's row is, as a pool reference, for asking for the row together with the
-  // record later on; 0 for a row in the record's own chunk or from the general heap.
-  static std::uint32_t RowRefOf(const TMemoryRecordEh* rec) {
-    if (rec->RowInline())
-      return 0;
-    const std::uint8_t* row = rec->OutOfLineRow();
-    if ((reinterpret_cast<std::uintptr_t>(row) & (TRecordMemoryEh::kBlockSize - 1)) == 0)
-      return 0;
-    return TRecordMemoryEh::RefOfChunk(row);
-  }
-
-  // Asks for the row RowRefOf named. The row may have moved since, and its block be gone: the
-  // reference is not trusted, only its block looked up.
-  static void PrefetchRowRef(std::uint32_t ref) {
-    if (ref == 0)
-      return;
-    if (const std::uint8_t* block = TRecordMemoryEh::BlockTable[ref >> TRecordMemoryEh::kRefOffsetBits])
-      __builtin_prefetch(block + (std::size_t(ref & ((1u << TRecordMemoryEh::kRefOffsetBits) - 1)) << 3));
-  }
-
   // The text of a text value as a string: the scratch string, reused from call to call.
   static const String& Text(const TRowValueEh& v, String& scratch);
 

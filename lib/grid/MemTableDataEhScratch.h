@@ -113,7 +113,6 @@ struct TRecordScratchEh {
   TScratchEh<std::vector<std::uint8_t>> EncodedText;  // a text value encoded for its span
   TScratchEh<std::vector<std::uint8_t>> ExpandedRow;  // a compact row taking its states back
   TScratchEh<std::vector<std::uint8_t>> CopiedRow;    // a row copied from a record of the layout
-  TScratchEh<std::vector<std::uint8_t>> PackedKey;    // an index key's text being packed
 
   // Texts read from rows.
   TScratchEh<String> DecodedText;                 // a text read as characters

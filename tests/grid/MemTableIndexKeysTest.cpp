@@ -154,6 +154,54 @@ TEST_P(MemTableIndexKeysTest, KeysFollowRecordsWhetherOrNotTheirItemsWereMade) {
 INSTANTIATE_TEST_SUITE_P(TextFieldTypesWithAndWithoutNull, MemTableIndexKeysTest,
                          testing::Combine(testing::Values(ftString, ftWideString), testing::Bool()));
 
+// Keys changed and deleted leave holes in the index's key store until it is written afresh: keys
+// of every form (short, with a header, held by items) come back and are found through all of it.
+TEST(MemTableIndexKeys, KeysStayTheRecordsThroughManyChanges) {
+  TTable t(ftString, false);
+  // A text of the usual form, every 7th one (the first among them) outside code page 1251.
+  auto name = [](int id, int round) {
+    String text = QStringLiteral("Запись %1 Latin ").arg(id) + String(round, QChar(u'ж'));
+    if (id % 7 == 2)
+      text += QStringLiteral(" 東京");
+    return text;
+  };
+  t.Table->DisableControls();
+  for (int id = 100; id < 3100; id++) {
+    t.Table->Append();
+    t.Table->FieldByName(kFieldId)->SetAsInteger(id);
+    t.Table->FieldByName(kFieldName)->SetAsString(name(id, 0));
+    t.Table->Post();
+  }
+  TMTIndexEh* index = t.AddIndex();
+  ASSERT_TRUE(index);
+  for (int i = 0; i < index->Count(); i += 11)
+    index->Items(i);
+  // Three rounds of every key changed, the last with every 5th record deleted.
+  for (int round = 1; round <= 3; round++) {
+    for (t.Table->First(); !t.Table->Eof();) {
+      const int id = t.Table->FieldByName(kFieldId)->GetAsInteger();
+      if (round == 3 && id % 5 == 0) {
+        t.Table->Delete();
+        continue;
+      }
+      t.Table->Edit();
+      t.Table->FieldByName(kFieldName)->SetAsString(name(id, round));
+      t.Table->Post();
+      t.Table->Next();
+    }
+  }
+  t.Table->EnableControls();
+  ExpectKeysOfRecords(index, t.List());
+  for (const int id : {100, 101, 107, 1000, 2099, 3099}) {
+    SCOPED_TRACE(id);
+    const bool deleted = id % 5 == 0;
+    EXPECT_EQ(t.Table->Locate(kFieldName, Variant(name(id, 3)), {}), !deleted);
+    if (!deleted)
+      EXPECT_EQ(t.Table->FieldByName(kFieldId)->GetAsInteger(), id);
+    EXPECT_FALSE(t.Table->Locate(kFieldName, Variant(name(id, 2)), {}));
+  }
+}
+
 // An index class that overrides the filing hook is handed an item for every record filed, as
 // before, and the index keeps that very item.
 class TWatchingIndex : public TMTIndexEh {
