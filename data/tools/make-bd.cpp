@@ -1,15 +1,16 @@
 // make-bd: builds the reference database "BD.mdb" (an SQLite 3 file) from the SQL files of data/.
 // After the schema and rows are loaded it computes, for every temperature channel, the ADC codes
 // of its sensor type's characteristic points and the channel's 1024-entry code table, with the
-// same arithmetic the program's temperature-sensor form uses, so the shipped tables are the ones
-// the program would compute itself. The file is written under a temporary name and renamed at the
+// program's own arithmetic (app/settings/SensorCodeArithmetic.h), so the shipped tables are the
+// ones the program would compute itself. The file is written under a temporary name and renamed at the
 // end, so a failed build never leaves a half-made database behind.
 //
 // usage: make-bd OUTPUT.mdb FILE.sql...
 
+#include "app/settings/SensorCodeArithmetic.h"
+
 #include <sqlite3.h>
 
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -69,15 +70,14 @@ std::vector<Channel> channels(sqlite3* db) {
   return result;
 }
 
-// "Код АЦП" := Rt * 1023 / (Rt + R), in single precision, for the points of the channel's type.
+// "Код АЦП" of the points of the channel's type.
 void computePointCodes(sqlite3* db, const Channel& c) {
   Stmt points(db, "SELECT \"Ключ\", \"Rt, Ом\" FROM \"Датчик\" WHERE \"Тип\" = ?1");
   Stmt update(db, "UPDATE \"Датчик\" SET \"Код АЦП\" = ?1 WHERE \"Ключ\" = ?2");
   sqlite3_bind_text(points.handle, 1, c.type.c_str(), -1, SQLITE_TRANSIENT);
   while (sqlite3_step(points.handle) == SQLITE_ROW) {
     const float rt = static_cast<float>(sqlite3_column_double(points.handle, 1));
-    const float r = static_cast<float>(c.resistor);
-    const float code = rt * 1023.0f / (rt + r);
+    const float code = SensorPointCode(rt, static_cast<float>(c.resistor));
     sqlite3_reset(update.handle);
     sqlite3_bind_double(update.handle, 1, code);
     sqlite3_bind_int64(update.handle, 2, sqlite3_column_int64(points.handle, 0));
@@ -85,20 +85,21 @@ void computePointCodes(sqlite3* db, const Channel& c) {
   }
 }
 
-// Nearest characteristic point on one side of code i: returns false when there is none.
-bool neighbour(sqlite3_stmt* q, const Channel& c, float i, float bound, float& code, float& temperature) {
+// Nearest characteristic point on one side of code i, among the points between i and bound.
+TSensorNeighbour neighbour(sqlite3_stmt* q, const Channel& c, int i, float bound) {
   sqlite3_reset(q);
   sqlite3_bind_double(q, 1, i);
   sqlite3_bind_double(q, 2, bound);
   sqlite3_bind_text(q, 3, c.type.c_str(), -1, SQLITE_TRANSIENT);
-  if (sqlite3_step(q) != SQLITE_ROW) return false;
-  code = static_cast<float>(sqlite3_column_double(q, 0));
-  temperature = static_cast<float>(sqlite3_column_double(q, 1));
-  return true;
+  TSensorNeighbour found;
+  if (sqlite3_step(q) != SQLITE_ROW) return found;
+  found.Found = true;
+  found.Code = static_cast<float>(sqlite3_column_double(q, 0));
+  found.Temperature = static_cast<float>(sqlite3_column_double(q, 1));
+  return found;
 }
 
-// The channel's code table: byte k is the temperature for ADC code k plus 56, interpolated
-// linearly between the neighbouring points; codes outside the points' range get 0 (-56 °C).
+// The channel's code table, one row a code.
 void computeCodeTable(sqlite3* db, const Channel& c) {
   Stmt erase(db, "DELETE FROM \"КодДатТемп\" WHERE \"Датчик\" = ?1");
   sqlite3_bind_int(erase.handle, 1, c.number);
@@ -109,22 +110,12 @@ void computeCodeTable(sqlite3* db, const Channel& c) {
   Stmt lower(db, "SELECT \"Код АЦП\", \"Температура\" FROM \"Датчик\" WHERE \"Код АЦП\" <= ?1 AND "
                  "\"Код АЦП\" >= ?2 AND \"Тип\" = ?3 ORDER BY \"Код АЦП\" DESC LIMIT 1");
   Stmt insert(db, "INSERT INTO \"КодДатТемп\" (\"Код\", \"Температура\", \"Датчик\") VALUES (?1, ?2, ?3)");
-  for (int i = 0; i <= 1023; ++i) {
-    float lo = 0.0f, hi = 1023.0f, tLo = 0.0f, tHi = 0.0f;
-    const float fi = static_cast<float>(i);
-    neighbour(upper.handle, c, fi, hi, hi, tHi);
-    neighbour(lower.handle, c, fi, lo, lo, tLo);
-    float t;
-    if (lo == 0.0f || hi == 1023.0f)
-      t = -56.0f;
-    else if (lo == hi)
-      t = tLo;
-    else
-      t = tLo + (tHi - tLo) * (fi - lo) / (hi - lo);
-    const double stored = std::trunc(static_cast<double>(t) + 56.0 + 0.5);
+  for (int i = 0; i < kSensorCodeCount; ++i) {
+    const TSensorNeighbour above = neighbour(upper.handle, c, i, kSensorCodeMax);
+    const TSensorNeighbour below = neighbour(lower.handle, c, i, kSensorCodeMin);
     sqlite3_reset(insert.handle);
     sqlite3_bind_int(insert.handle, 1, i);
-    sqlite3_bind_double(insert.handle, 2, stored);
+    sqlite3_bind_double(insert.handle, 2, SensorCodeByte(i, below, above));
     sqlite3_bind_int(insert.handle, 3, c.number);
     if (sqlite3_step(insert.handle) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
   }
