@@ -16,6 +16,19 @@ String Text(const char* utf8) { return String::fromUtf8(utf8); }
 // Buffers of the frames; requests larger than these are refused before any traffic.
 constexpr int kFrameBufferSize = 1000;
 
+// The open sequence: the station is woken by two set-up opens at the higher speed, each with a
+// DTR pulse, and then talked to at the line speed. A failed open is reported by its step.
+constexpr int kFirstOpen = 1;
+constexpr int kSecondOpen = 2;
+constexpr int kFinalOpen = 3;
+constexpr int kOpened = 0;
+constexpr TPortSettings kSetupSettings{57600, true};
+constexpr TPortSettings kLineSettings{19200, false};
+// Queue sizes suggested while the line is set up, and between requests afterwards.
+constexpr unsigned kSetupInputQueue = 800;
+constexpr unsigned kSetupOutputQueue = 512;
+constexpr unsigned kIdleQueue = 100;
+
 }  // namespace
 
 void WaitFiftyHundredths() {
@@ -101,7 +114,7 @@ bool TStationLink::OpenStep(int, std::unique_ptr<ISerialPort>& port) {
 void TStationLink::ConfigureSetupStep(ISerialPort& port) {
   // Results are not examined here: the set-up opens only wake the station with DTR pulses, and
   // a pseudo-terminal refuses the modem-control calls.
-  port.Configure({57600, true});
+  port.Configure(kSetupSettings);
   port.SetTimeouts(LinkTimeouts());
   port.SetDtr(true);
   port.SetDtr(false);
@@ -109,9 +122,9 @@ void TStationLink::ConfigureSetupStep(ISerialPort& port) {
 
 void TStationLink::ConfigureFinalStep(ISerialPort& port) {
   const String caption = Text("Ошибка");
-  if (!port.Configure({19200, false}))
+  if (!port.Configure(kLineSettings))
     FHost.ShowErrorBox(caption, Text("ошибка уст. конф. порта %1\r\n").arg(static_cast<long>(port.LastError())));
-  if (!port.SetupBuffers(800, 512))
+  if (!port.SetupBuffers(kSetupInputQueue, kSetupOutputQueue))
     FHost.ShowErrorBox(caption, Text("Не могу установить буферы приема-передачи порта"));
   if (!port.SetTimeouts(LinkTimeouts()))
     FHost.ShowErrorBox(caption, Text("Не могу установить таймауты"));
@@ -119,7 +132,7 @@ void TStationLink::ConfigureFinalStep(ISerialPort& port) {
     FHost.ShowErrorBox(caption, Text("Не могу очистить буферы приема передачи порта"));
   port.ClearErrors();
   port.Purge(PURGE_TXCLEAR | PURGE_RXCLEAR);
-  port.SetupBuffers(100, 100);
+  port.SetupBuffers(kIdleQueue, kIdleQueue);
 }
 
 void TStationLink::SendHello() {
@@ -129,34 +142,32 @@ void TStationLink::SendHello() {
   FPortHandle->Read(&reply, 1);  // its value and arrival are not examined
 }
 
+int TStationLink::OpenFailed(int step) {
+  FHost.ShowErrorBox(Text("Ошибка %1").arg(step), Text("Не могу открыть порт для связи!"));
+  return step;
+}
+
 int TStationLink::OpenPort() {
   FPortHandle.reset();
   std::unique_ptr<ISerialPort> port;
-  int failedStep = 0;
-  if (!OpenStep(1, port)) {
-    failedStep = 1;
-  } else {
-    ConfigureSetupStep(*port);
-    if (WaitAfterFirstOpen)
-      WaitAfterFirstOpen();
-    port->Close();
-    if (!OpenStep(2, port)) {
-      failedStep = 2;
-    } else {
-      ConfigureSetupStep(*port);
-      port->Close();
-      if (!OpenStep(3, port))
-        failedStep = 3;
-    }
-  }
-  if (failedStep != 0) {
-    FHost.ShowErrorBox(Text("Ошибка %1").arg(failedStep), Text("Не могу открыть порт для связи!"));
-    return failedStep;
-  }
+  if (!OpenStep(kFirstOpen, port))
+    return OpenFailed(kFirstOpen);
+  ConfigureSetupStep(*port);
+  if (WaitAfterFirstOpen)
+    WaitAfterFirstOpen();
+  port->Close();
+
+  if (!OpenStep(kSecondOpen, port))
+    return OpenFailed(kSecondOpen);
+  ConfigureSetupStep(*port);
+  port->Close();
+
+  if (!OpenStep(kFinalOpen, port))
+    return OpenFailed(kFinalOpen);
   ConfigureFinalStep(*port);
   FPortHandle = std::move(port);
   SendHello();
-  return 0;
+  return kOpened;
 }
 
 // ---- requests ----

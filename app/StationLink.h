@@ -89,6 +89,8 @@ private:
   void ConfigureSetupStep(ISerialPort& port);
   void ConfigureFinalStep(ISerialPort& port);
   void SendHello();
+  // Shows the box of a failed open and returns its step.
+  int OpenFailed(int step);
   void ReportOpenFailure(const std::string& name, const std::string& path, int error);
 
   ILinkHost& FHost;

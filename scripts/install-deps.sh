@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache git
-  clang libclang-rt-14-dev clang-tidy lld
+  clang libclang-rt-14-dev clang-tidy clang-format lld
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev sqlite3 libicu-dev
   mdbtools mdbtools-dev

@@ -70,8 +70,8 @@ class Checker:
         # sources of a group are reached by their place in the tree. Generated files (moc output)
         # live in the build folder and are left out.
         tree = re.escape(self.source)
-        self.header_filter = (r"/include-roots/[^/]+/.*\.h$|/(lib|app|tools|tests|bench)/.*\.h$|"
-                              rf"^{tree}/(lib|app|tools|tests|bench)/.*\.cpp$")
+        self.header_filter = (r"/include-roots/[^/]+/.*\.h$|/(lib|app|tools|tests|bench|data/tools)/.*\.h$|"
+                              rf"^{tree}/(lib|app|tools|tests|bench|data/tools)/.*\.cpp$")
         self.lock = threading.Lock()
         self.names = set()
         self.unreadable = []
@@ -83,7 +83,7 @@ class Checker:
     def sources(self):
         with open(os.path.join(self.build, "compile_commands.json")) as f:
             database = json.load(f)
-        ours = re.compile("^" + re.escape(self.source) + "/(lib|app|tools|tests|bench)/")
+        ours = re.compile("^" + re.escape(self.source) + "/(lib|app|tools|tests|bench|data/tools)/")
         seen = set()
         groups = {}
         for entry in database:

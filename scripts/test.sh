@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the sanitizer build (warnings are errors, benchmarks compiled),
-# checks the naming scheme over the tree and runs every test (fuzz targets included), ending with
-# CTest's summary. Extra arguments go to ctest (for example: -L system, -R Variant).
+# Installs what is missing, checks the include order (seconds, before the build), builds the
+# sanitizer build (warnings are errors, benchmarks compiled), checks the naming scheme over the
+# tree and runs every test (fuzz targets included), ending with CTest's summary. Extra arguments
+# go to ctest (for example: -L system, -R Variant).
 # --stress (first argument): the tests run while the machine is kept busy (scripts/stress.sh:
 # one spinning process per core, STATION_STRESS_FACTOR=2 for two), to show that no test depends
 # on the machine's load.
@@ -13,6 +14,7 @@ if [ "${1:-}" = "--stress" ]; then
   shift
 fi
 bash scripts/install-deps.sh
+bash scripts/check-includes.sh
 bash scripts/build.sh test
 bash scripts/check-naming.sh build/test
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}

@@ -6,6 +6,7 @@
 // temperature for ADC code k plus 56), the block checksum, then filler up to 17 pages of 64 bytes.
 #pragma once
 
+#include "app/settings/SensorCodeArithmetic.h"
 #include "ui/Forms.h"
 
 #include <cstdint>
@@ -19,7 +20,6 @@ class TVAZideRu;
 inline constexpr uint32_t SensorCodesAddress(int channel) { return 0x6180 + 0x440 * static_cast<uint32_t>(channel); }
 // The channel's BadBlockMask bit.
 inline constexpr uint32_t SensorCodesMaskBit(int channel) { return 0x1000u << channel; }
-inline constexpr int kSensorCodeCount = 1024;
 inline constexpr int kSensorCodePages = 17;
 // What a code table row's byte may hold: the temperature plus 56, -56 (no data) to 199 degrees.
 inline constexpr int kSensorCodeByteMax = 255;

@@ -2,16 +2,14 @@
 // characteristic points, a channel's 1024-row code table interpolated between them, and the
 // write of that table into the station's FLASH followed by its read-back.
 //
-// The station looks a temperature up by ADC code: byte k of a channel's table is the temperature
-// at code k plus 56, 0 standing for -56 degrees, which also means "no data". Codes below the
-// lowest or above the highest point, and codes next to a point lying exactly at code 0 or 1023,
-// have no data.
+// The arithmetic itself is in SensorCodeArithmetic.h, shared with the database build tool.
 #include "app/settings/mdatt.h"
 
 #include "app/AppConsts.h"
 #include "app/Main1.h"
 #include "app/db/mdb.h"
 #include "app/settings/ServiceForms.h"
+#include "app/settings/SensorCodeArithmetic.h"
 #include "app/settings/SettingsConsts.h"
 #include "db/DataSource.h"
 #include "grid/VAZideRu.h"
@@ -29,10 +27,6 @@ namespace {
 constexpr int kPageBytes = 64;
 constexpr int kWritePiece = 32;
 constexpr int kImageSize = kSensorCodePages * kPageBytes;
-constexpr float kCodeMin = 0.0f;
-constexpr float kCodeMax = 1023.0f;
-constexpr float kNoDataTemperature = -56.0f;
-constexpr float kTemperatureBias = 56.0f;
 
 void ShowRefusal(const String& text) { ShowBox(text, String::fromUtf8(SCapError), MB_OK | MB_ICONWARNING); }
 
@@ -40,13 +34,7 @@ void ShowRefusal(const String& text) { ShowBox(text, String::fromUtf8(SCapError)
 // between code i and the bound. The query is the scratch query of the data module; the code and
 // the type are bound parameters, so any text (quotes included) is only ever a value, and the
 // text changes only with the side: a table's 2,048 look-ups parse it twice, not at every code.
-struct TNeighbour {
-  bool Found = false;
-  float Code = 0;
-  float Temperature = 0;
-};
-
-TNeighbour FindNeighbour(TADOQuery* query, bool upper, int code, const String& type) {
+TSensorNeighbour FindNeighbour(TADOQuery* query, bool upper, int code, const String& type) {
   query->Close();
   const String sql =
       QString::fromUtf8("SELECT TOP 1 [Код АЦП], Температура FROM Датчик WHERE [Код АЦП]") +
@@ -59,7 +47,7 @@ TNeighbour FindNeighbour(TADOQuery* query, bool upper, int code, const String& t
   query->GetParameters()->ParamByName(QStringLiteral("Code"))->SetValue(Variant(code));
   query->GetParameters()->ParamByName(QStringLiteral("Typ"))->SetValue(Variant(type));
   query->Open();
-  TNeighbour neighbour;
+  TSensorNeighbour neighbour;
   if (!query->IsEmpty()) {
     neighbour.Found = true;
     neighbour.Code = static_cast<float>(query->GetFields()->Fields(0)->GetAsFloat());
@@ -67,21 +55,6 @@ TNeighbour FindNeighbour(TADOQuery* query, bool upper, int code, const String& t
   }
   query->Close();
   return neighbour;
-}
-
-// The table byte of one code from its neighbours, in single precision as the station's tools
-// compute it; halves go up.
-int CodeByte(int code, const TNeighbour& lower, const TNeighbour& upper) {
-  const float lo = lower.Found ? lower.Code : kCodeMin;
-  const float hi = upper.Found ? upper.Code : kCodeMax;
-  float t = 0;
-  if (lo == kCodeMin || hi == kCodeMax)
-    t = kNoDataTemperature;
-  else if (lo == hi)
-    t = lower.Temperature;
-  else
-    t = lower.Temperature + (upper.Temperature - lower.Temperature) * (static_cast<float>(code) - lo) / (hi - lo);
-  return static_cast<int>(t + kTemperatureBias + 0.5f);
 }
 
 }  // namespace
@@ -109,7 +82,7 @@ void TFDatT::BitBtn4Click(TObject*) {
       continue;
     const float rt = static_cast<float>(points->FieldByName(QStringLiteral("Rt, Ом"))->GetAsFloat());
     points->Edit();
-    points->FieldByName(QStringLiteral("Код АЦП"))->SetAsFloat(rt * 1023.0f / (rt + resistor));
+    points->FieldByName(QStringLiteral("Код АЦП"))->SetAsFloat(SensorPointCode(rt, resistor));
     points->Post();
   }
 }
@@ -169,11 +142,11 @@ void TFDatT::BitBtn1Click(TObject*) {
   codes->Close();
   codes->Open();
   for (int i = 0; i < kSensorCodeCount; ++i) {
-    const TNeighbour upper = FindNeighbour(query, true, i, type);
-    const TNeighbour lower = FindNeighbour(query, false, i, type);
+    const TSensorNeighbour upper = FindNeighbour(query, true, i, type);
+    const TSensorNeighbour lower = FindNeighbour(query, false, i, type);
     codes->Append();
     codes->FieldByName(QStringLiteral("Код"))->SetAsInteger(i);
-    codes->FieldByName(QStringLiteral("Температура"))->SetAsInteger(CodeByte(i, lower, upper));
+    codes->FieldByName(QStringLiteral("Температура"))->SetAsInteger(SensorCodeByte(i, lower, upper));
     codes->FieldByName(QStringLiteral("Датчик"))->SetAsInteger(sensor);
     codes->Post();
   }

@@ -1,15 +1,16 @@
 // make-bd: builds the reference database "BD.mdb" (an SQLite 3 file) from the SQL files of data/.
 // After the schema and rows are loaded it computes, for every temperature channel, the ADC codes
 // of its sensor type's characteristic points and the channel's 1024-entry code table, with the
-// same arithmetic the program's temperature-sensor form uses, so the shipped tables are the ones
-// the program would compute itself. The file is written under a temporary name and renamed at the
+// program's own arithmetic (app/settings/SensorCodeArithmetic.h), so the shipped tables are the
+// ones the program would compute itself. The file is written under a temporary name and renamed at the
 // end, so a failed build never leaves a half-made database behind.
 //
 // usage: make-bd OUTPUT.mdb FILE.sql...
 
+#include "app/settings/SensorCodeArithmetic.h"
+
 #include <sqlite3.h>
 
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -19,21 +20,21 @@
 
 namespace {
 
-struct Db {
-  sqlite3* handle = nullptr;
-  ~Db() { sqlite3_close(handle); }
+struct TDb {
+  sqlite3* Handle = nullptr;
+  ~TDb() { sqlite3_close(Handle); }
 };
 
-struct Stmt {
-  sqlite3_stmt* handle = nullptr;
-  Stmt(sqlite3* db, const char* sql) {
-    if (sqlite3_prepare_v2(db, sql, -1, &handle, nullptr) != SQLITE_OK)
+struct TStatement {
+  sqlite3_stmt* Handle = nullptr;
+  TStatement(sqlite3* db, const char* sql) {
+    if (sqlite3_prepare_v2(db, sql, -1, &Handle, nullptr) != SQLITE_OK)
       throw std::runtime_error(std::string(sql) + ": " + sqlite3_errmsg(db));
   }
-  ~Stmt() { sqlite3_finalize(handle); }
+  ~TStatement() { sqlite3_finalize(Handle); }
 };
 
-void exec(sqlite3* db, const std::string& sql) {
+void Exec(sqlite3* db, const std::string& sql) {
   char* error = nullptr;
   if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
     std::string text = error ? error : "unknown error";
@@ -42,7 +43,7 @@ void exec(sqlite3* db, const std::string& sql) {
   }
 }
 
-std::string readFile(const char* path) {
+std::string ReadFile(const char* path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error(std::string("cannot read ") + path);
   std::ostringstream text;
@@ -50,103 +51,95 @@ std::string readFile(const char* path) {
   return text.str();
 }
 
-struct Channel {
-  std::string type;
-  int resistor = 0;
-  int number = 0;
+struct TChannel {
+  std::string Type;
+  int Resistor = 0;
+  int Number = 0;
 };
 
-std::vector<Channel> channels(sqlite3* db) {
-  Stmt q(db, "SELECT \"Тип\", \"Сопр\", \"Датчик\" FROM \"ПарамДат\" ORDER BY \"Ключ\"");
-  std::vector<Channel> result;
-  while (sqlite3_step(q.handle) == SQLITE_ROW) {
-    Channel c;
-    c.type = reinterpret_cast<const char*>(sqlite3_column_text(q.handle, 0));
-    c.resistor = sqlite3_column_int(q.handle, 1);
-    c.number = sqlite3_column_int(q.handle, 2);
+std::vector<TChannel> Channels(sqlite3* db) {
+  TStatement q(db, "SELECT \"Тип\", \"Сопр\", \"Датчик\" FROM \"ПарамДат\" ORDER BY \"Ключ\"");
+  std::vector<TChannel> result;
+  while (sqlite3_step(q.Handle) == SQLITE_ROW) {
+    TChannel c;
+    c.Type = reinterpret_cast<const char*>(sqlite3_column_text(q.Handle, 0));
+    c.Resistor = sqlite3_column_int(q.Handle, 1);
+    c.Number = sqlite3_column_int(q.Handle, 2);
     result.push_back(c);
   }
   return result;
 }
 
-// "Код АЦП" := Rt * 1023 / (Rt + R), in single precision, for the points of the channel's type.
-void computePointCodes(sqlite3* db, const Channel& c) {
-  Stmt points(db, "SELECT \"Ключ\", \"Rt, Ом\" FROM \"Датчик\" WHERE \"Тип\" = ?1");
-  Stmt update(db, "UPDATE \"Датчик\" SET \"Код АЦП\" = ?1 WHERE \"Ключ\" = ?2");
-  sqlite3_bind_text(points.handle, 1, c.type.c_str(), -1, SQLITE_TRANSIENT);
-  while (sqlite3_step(points.handle) == SQLITE_ROW) {
-    const float rt = static_cast<float>(sqlite3_column_double(points.handle, 1));
-    const float r = static_cast<float>(c.resistor);
-    const float code = rt * 1023.0f / (rt + r);
-    sqlite3_reset(update.handle);
-    sqlite3_bind_double(update.handle, 1, code);
-    sqlite3_bind_int64(update.handle, 2, sqlite3_column_int64(points.handle, 0));
-    if (sqlite3_step(update.handle) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+// "Код АЦП" of the points of the channel's type.
+void ComputePointCodes(sqlite3* db, const TChannel& c) {
+  TStatement points(db, "SELECT \"Ключ\", \"Rt, Ом\" FROM \"Датчик\" WHERE \"Тип\" = ?1");
+  TStatement update(db, "UPDATE \"Датчик\" SET \"Код АЦП\" = ?1 WHERE \"Ключ\" = ?2");
+  sqlite3_bind_text(points.Handle, 1, c.Type.c_str(), -1, SQLITE_TRANSIENT);
+  while (sqlite3_step(points.Handle) == SQLITE_ROW) {
+    const float rt = static_cast<float>(sqlite3_column_double(points.Handle, 1));
+    const float code = SensorPointCode(rt, static_cast<float>(c.Resistor));
+    sqlite3_reset(update.Handle);
+    sqlite3_bind_double(update.Handle, 1, code);
+    sqlite3_bind_int64(update.Handle, 2, sqlite3_column_int64(points.Handle, 0));
+    if (sqlite3_step(update.Handle) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
   }
 }
 
-// Nearest characteristic point on one side of code i: returns false when there is none.
-bool neighbour(sqlite3_stmt* q, const Channel& c, float i, float bound, float& code, float& temperature) {
+// Nearest characteristic point on one side of code i, among the points between i and bound.
+TSensorNeighbour FindNeighbour(sqlite3_stmt* q, const TChannel& c, int i, float bound) {
   sqlite3_reset(q);
   sqlite3_bind_double(q, 1, i);
   sqlite3_bind_double(q, 2, bound);
-  sqlite3_bind_text(q, 3, c.type.c_str(), -1, SQLITE_TRANSIENT);
-  if (sqlite3_step(q) != SQLITE_ROW) return false;
-  code = static_cast<float>(sqlite3_column_double(q, 0));
-  temperature = static_cast<float>(sqlite3_column_double(q, 1));
-  return true;
+  sqlite3_bind_text(q, 3, c.Type.c_str(), -1, SQLITE_TRANSIENT);
+  TSensorNeighbour found;
+  if (sqlite3_step(q) != SQLITE_ROW) return found;
+  found.Found = true;
+  found.Code = static_cast<float>(sqlite3_column_double(q, 0));
+  found.Temperature = static_cast<float>(sqlite3_column_double(q, 1));
+  return found;
 }
 
-// The channel's code table: byte k is the temperature for ADC code k plus 56, interpolated
-// linearly between the neighbouring points; codes outside the points' range get 0 (-56 °C).
-void computeCodeTable(sqlite3* db, const Channel& c) {
-  Stmt erase(db, "DELETE FROM \"КодДатТемп\" WHERE \"Датчик\" = ?1");
-  sqlite3_bind_int(erase.handle, 1, c.number);
-  if (sqlite3_step(erase.handle) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+// The channel's code table, one row a code.
+void ComputeCodeTable(sqlite3* db, const TChannel& c) {
+  TStatement erase(db, "DELETE FROM \"КодДатТемп\" WHERE \"Датчик\" = ?1");
+  sqlite3_bind_int(erase.Handle, 1, c.Number);
+  if (sqlite3_step(erase.Handle) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
 
-  Stmt upper(db, "SELECT \"Код АЦП\", \"Температура\" FROM \"Датчик\" WHERE \"Код АЦП\" >= ?1 AND "
-                 "\"Код АЦП\" <= ?2 AND \"Тип\" = ?3 ORDER BY \"Код АЦП\" LIMIT 1");
-  Stmt lower(db, "SELECT \"Код АЦП\", \"Температура\" FROM \"Датчик\" WHERE \"Код АЦП\" <= ?1 AND "
-                 "\"Код АЦП\" >= ?2 AND \"Тип\" = ?3 ORDER BY \"Код АЦП\" DESC LIMIT 1");
-  Stmt insert(db, "INSERT INTO \"КодДатТемп\" (\"Код\", \"Температура\", \"Датчик\") VALUES (?1, ?2, ?3)");
-  for (int i = 0; i <= 1023; ++i) {
-    float lo = 0.0f, hi = 1023.0f, tLo = 0.0f, tHi = 0.0f;
-    const float fi = static_cast<float>(i);
-    neighbour(upper.handle, c, fi, hi, hi, tHi);
-    neighbour(lower.handle, c, fi, lo, lo, tLo);
-    float t;
-    if (lo == 0.0f || hi == 1023.0f)
-      t = -56.0f;
-    else if (lo == hi)
-      t = tLo;
-    else
-      t = tLo + (tHi - tLo) * (fi - lo) / (hi - lo);
-    const double stored = std::trunc(static_cast<double>(t) + 56.0 + 0.5);
-    sqlite3_reset(insert.handle);
-    sqlite3_bind_int(insert.handle, 1, i);
-    sqlite3_bind_double(insert.handle, 2, stored);
-    sqlite3_bind_int(insert.handle, 3, c.number);
-    if (sqlite3_step(insert.handle) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+  TStatement upper(db,
+                   "SELECT \"Код АЦП\", \"Температура\" FROM \"Датчик\" WHERE \"Код АЦП\" >= ?1 AND "
+                   "\"Код АЦП\" <= ?2 AND \"Тип\" = ?3 ORDER BY \"Код АЦП\" LIMIT 1");
+  TStatement lower(db,
+                   "SELECT \"Код АЦП\", \"Температура\" FROM \"Датчик\" WHERE \"Код АЦП\" <= ?1 AND "
+                   "\"Код АЦП\" >= ?2 AND \"Тип\" = ?3 ORDER BY \"Код АЦП\" DESC LIMIT 1");
+  TStatement insert(db, "INSERT INTO \"КодДатТемп\" (\"Код\", \"Температура\", \"Датчик\") VALUES (?1, ?2, ?3)");
+  for (int i = 0; i < kSensorCodeCount; ++i) {
+    const TSensorNeighbour above = FindNeighbour(upper.Handle, c, i, kSensorCodeMax);
+    const TSensorNeighbour below = FindNeighbour(lower.Handle, c, i, kSensorCodeMin);
+    sqlite3_reset(insert.Handle);
+    sqlite3_bind_int(insert.Handle, 1, i);
+    sqlite3_bind_double(insert.Handle, 2, SensorCodeByte(i, below, above));
+    sqlite3_bind_int(insert.Handle, 3, c.Number);
+    if (sqlite3_step(insert.Handle) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
   }
 }
 
-void build(const std::string& path, int count, char** sqlFiles) {
+void Build(const std::string& path, int count, char** sqlFiles) {
   std::remove(path.c_str());
-  Db db;
-  if (sqlite3_open(path.c_str(), &db.handle) != SQLITE_OK) throw std::runtime_error("cannot create " + path);
-  exec(db.handle, "BEGIN");
+  TDb db;
+  if (sqlite3_open(path.c_str(), &db.Handle) != SQLITE_OK) throw std::runtime_error("cannot create " + path);
+  Exec(db.Handle, "BEGIN");
   for (int i = 0; i < count; ++i) {
     try {
-      exec(db.handle, readFile(sqlFiles[i]));
+      Exec(db.Handle, ReadFile(sqlFiles[i]));
     } catch (const std::exception& e) {
       throw std::runtime_error(std::string(sqlFiles[i]) + ": " + e.what());
     }
   }
-  for (const Channel& c : channels(db.handle)) {
-    computePointCodes(db.handle, c);
-    computeCodeTable(db.handle, c);
+  for (const TChannel& c : Channels(db.Handle)) {
+    ComputePointCodes(db.Handle, c);
+    ComputeCodeTable(db.Handle, c);
   }
-  exec(db.handle, "COMMIT");
+  Exec(db.Handle, "COMMIT");
 }
 
 }  // namespace
@@ -159,7 +152,7 @@ int main(int argc, char** argv) {
   const std::string output = argv[1];
   const std::string temporary = output + ".tmp";
   try {
-    build(temporary, argc - 2, argv + 2);
+    Build(temporary, argc - 2, argv + 2);
     if (std::rename(temporary.c_str(), output.c_str()) != 0) throw std::runtime_error("cannot rename to " + output);
   } catch (const std::exception& e) {
     std::remove(temporary.c_str());

@@ -9,6 +9,7 @@
 
 #include "classes/Component.h"
 #include "system/Keys.h"
+#include "ui/Messages.h"
 
 class TMenuItem;
 
