@@ -50,7 +50,7 @@ TDialogHook GetDialogHook() { return g_hook; }
 TDialogAnswerQueue::TDialogAnswerQueue() : FPrevious(g_hook) {
   g_hook = [this](const TDialogRequest& r) -> TDialogAnswer {
     Requests.push_back(r);
-    if (Answers.empty()) throw EInvalidOperation("No answer queued for " + r.Kind + " \"" + r.Text + "\"");
+    if (Answers.empty()) throw EInvalidOperation(String::fromUtf8(SNoAnswerQueued).arg(r.Kind, r.Text));
     TDialogAnswer a = Answers.front();
     Answers.pop_front();
     return a;
