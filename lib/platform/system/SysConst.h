@@ -160,5 +160,10 @@ constexpr const char* SMenuIndexError = "Menu index out of range";
 constexpr const char* SPictureOpenError = "Cannot open file \"%1\". %2";
 constexpr const char* SPictureCreateError = "Cannot create file \"%1\"";
 constexpr const char* SResNotFound = "Resource %1 not found";
+// Captions of the message dialogs by their type, in the program's language.
+constexpr const char* SMsgDlgWarning = "Предупреждение";
+constexpr const char* SMsgDlgError = "Ошибка";
+constexpr const char* SMsgDlgInformation = "Информация";
+constexpr const char* SMsgDlgConfirm = "Подтверждение";
 // %1 the kind of dialog, %2 its text.
 constexpr const char* SNoAnswerQueued = "No answer queued for %1 \"%2\"";

@@ -102,7 +102,7 @@ int MessageDlgPos(const String& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons
 }
 
 int MessageDlg(const String& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, int) {
-  static const char* captions[] = {"Предупреждение", "Ошибка", "Информация", "Подтверждение", ""};
+  static const char* captions[] = {SMsgDlgWarning, SMsgDlgError, SMsgDlgInformation, SMsgDlgConfirm, ""};
   String caption = dlgType == mtCustom ? (Application ? Application->GetTitle() : String())
                                        : String::fromUtf8(captions[dlgType]);
   if (g_hook) {
