@@ -1,8 +1,8 @@
 // The texts of the in-memory dataset, its records store, indexes, expressions and trees. Most
-// name the class and operation that raise them, as the library always has; callers and stored
-// error logs match on them, so the spelling of the given ones is kept as it is. Texts with %1 are
-// filled with arg(); a text ending in ": " or " - " is followed by the value it names. The
-// framework's own texts (field not found, duplicate name, ...) are DBConsts' and not repeated here.
+// name the class and operation that raise them, as the library always has, and the given ones
+// keep their spelling (marked below). Texts with %1 are filled with arg(); a text ending in ": "
+// or " - " is followed by the value it names. The framework's own texts (field not found,
+// duplicate name, ...) are DBConsts' and not repeated here.
 #pragma once
 
 namespace MemTableEhConsts {
