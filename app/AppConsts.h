@@ -9,6 +9,34 @@ inline String Utf8(const char* text) { return String::fromUtf8(text); }
 
 // Box captions.
 constexpr const char* SCapError = "Ошибка";
+// The port open that failed: %1 its step (1 to 3).
+constexpr const char* SCapErrorStep = "Ошибка %1";
+
+// The serial link's boxes while it opens the port.
+constexpr const char* SCannotOpenPort = "Не могу открыть порт для связи!";
+// Given text, lower-case and abbreviated, with CR LF at its end: %1 the system's error code.
+constexpr const char* SPortConfigError = "ошибка уст. конф. порта %1\r\n";
+constexpr const char* SCannotSetupBuffers = "Не могу установить буферы приема-передачи порта";
+constexpr const char* SCannotSetTimeouts = "Не могу установить таймауты";
+// Given text: "приема передачи" without the hyphen of the buffers text above.
+constexpr const char* SCannotPurgeBuffers = "Не могу очистить буферы приема передачи порта";
+
+// The serial link's status panels: panel 0 the request under way, panel 1 the request that failed
+// (the two leading blanks are the given texts').
+constexpr const char* SLinkReadRam = "  Чтение RAM";
+constexpr const char* SLinkReadEeprom = "  Чтение EEPROM";
+constexpr const char* SLinkWriteEeprom = "  Запись EEPROM";
+constexpr const char* SLinkReadFlash = "  Чтение FLASH";
+constexpr const char* SLinkWriteFlash = "  Запись FLASH";
+constexpr const char* SLinkEraseFlash = "  Стирание FLASH";
+constexpr const char* SLinkReadFailed = "  Ошибка чтения";
+constexpr const char* SLinkEraseFailed = "  Ошибка стирания";
+constexpr const char* SLinkWriteFailed = "  Ошибка записи";
+
+// A form resource that lacks a component its window works with: %1 the form, %2 the component.
+constexpr const char* SComponentMissing = "%1: component %2 missing from the form resource";
+// The same when the window does not say which: %1 the form.
+constexpr const char* SSomeComponentMissing = "%1: a component is missing from the form resource";
 
 // Main window captions by access level.
 constexpr const char* SMainCaptionViewOnly = "Мониторинг и конфигурирование станций типа 'ВЕРНОК' (только просмотр)";

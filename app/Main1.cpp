@@ -36,7 +36,7 @@ template <class T>
 void Bind(TComponent* form, T*& member, const char* name) {
   member = dynamic_cast<T*>(form->FindComponent(String::fromLatin1(name)));
   if (!member)
-    throw EComponentError(QStringLiteral("%1: component %2 missing from the form resource")
+    throw EComponentError(String::fromUtf8(SComponentMissing)
                               .arg(form->GetName(), String::fromLatin1(name)));
 }
 

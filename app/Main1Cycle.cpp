@@ -92,7 +92,7 @@ TColumnEh* ColumnOfField(TVAZideRu* grid, const char* fieldName) {
   for (int i = 0; i < columns->GetCount(); ++i)
     if (columns->GetColumn(i)->GetFieldName().compare(name, Qt::CaseInsensitive) == 0)
       return columns->GetColumn(i);
-  throw EComponentError(QStringLiteral("%1: no column shows the field %2").arg(grid->GetName(), name));
+  throw EComponentError(String::fromUtf8(SNoColumnForField).arg(grid->GetName(), name));
 }
 
 void TFMain::Timer1Timer(TObject*) {

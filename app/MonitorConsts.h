@@ -35,6 +35,9 @@ constexpr const char* SEmergencyStopFailed =
 // An unexpected error inside a tick: polling stops; the error's own text follows.
 constexpr const char* SCycleStopped = "Ошибка в цикле мониторинга, опрос остановлен: %s";
 
+// A grid of the main window without the column the cycle fills: %1 the grid, %2 the field.
+constexpr const char* SNoColumnForField = "%1: no column shows the field %2";
+
 // Setpoint names in the refusal boxes.
 constexpr const char* SSetpointCurrent = "Ток";
 constexpr const char* SSetpointVoltage = "Напряжение";

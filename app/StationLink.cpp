@@ -9,6 +9,8 @@
 #include <cstring>
 #include <thread>
 
+#include "app/AppConsts.h"
+
 namespace {
 
 String Text(const char* utf8) { return String::fromUtf8(utf8); }
@@ -67,12 +69,12 @@ String TStationLink::PortName() const { return String::fromLatin1("COM%1").arg(P
 
 String TStationLink::OperationText(TLinkOp op) {
   switch (op) {
-    case TLinkOp::ReadRam: return Text("  Чтение RAM");
-    case TLinkOp::ReadEeprom: return Text("  Чтение EEPROM");
-    case TLinkOp::WriteEeprom: return Text("  Запись EEPROM");
-    case TLinkOp::ReadFlash: return Text("  Чтение FLASH");
-    case TLinkOp::WriteFlash: return Text("  Запись FLASH");
-    case TLinkOp::EraseFlash: return Text("  Стирание FLASH");
+    case TLinkOp::ReadRam: return Text(SLinkReadRam);
+    case TLinkOp::ReadEeprom: return Text(SLinkReadEeprom);
+    case TLinkOp::WriteEeprom: return Text(SLinkWriteEeprom);
+    case TLinkOp::ReadFlash: return Text(SLinkReadFlash);
+    case TLinkOp::WriteFlash: return Text(SLinkWriteFlash);
+    case TLinkOp::EraseFlash: return Text(SLinkEraseFlash);
     case TLinkOp::Hello: break;
   }
   return {};
@@ -80,10 +82,10 @@ String TStationLink::OperationText(TLinkOp op) {
 
 String TStationLink::FailureText(TLinkOp op) {
   if (IsReadOp(op))
-    return Text("  Ошибка чтения");
+    return Text(SLinkReadFailed);
   if (op == TLinkOp::EraseFlash)
-    return Text("  Ошибка стирания");
-  return Text("  Ошибка записи");
+    return Text(SLinkEraseFailed);
+  return Text(SLinkWriteFailed);
 }
 
 // ---- open sequence ----
@@ -121,15 +123,15 @@ void TStationLink::ConfigureSetupStep(ISerialPort& port) {
 }
 
 void TStationLink::ConfigureFinalStep(ISerialPort& port) {
-  const String caption = Text("Ошибка");
+  const String caption = Text(SCapError);
   if (!port.Configure(kLineSettings))
-    FHost.ShowErrorBox(caption, Text("ошибка уст. конф. порта %1\r\n").arg(static_cast<long>(port.LastError())));
+    FHost.ShowErrorBox(caption, Text(SPortConfigError).arg(static_cast<long>(port.LastError())));
   if (!port.SetupBuffers(kSetupInputQueue, kSetupOutputQueue))
-    FHost.ShowErrorBox(caption, Text("Не могу установить буферы приема-передачи порта"));
+    FHost.ShowErrorBox(caption, Text(SCannotSetupBuffers));
   if (!port.SetTimeouts(LinkTimeouts()))
-    FHost.ShowErrorBox(caption, Text("Не могу установить таймауты"));
+    FHost.ShowErrorBox(caption, Text(SCannotSetTimeouts));
   if (!port.Purge(PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR))
-    FHost.ShowErrorBox(caption, Text("Не могу очистить буферы приема передачи порта"));
+    FHost.ShowErrorBox(caption, Text(SCannotPurgeBuffers));
   port.ClearErrors();
   port.Purge(PURGE_TXCLEAR | PURGE_RXCLEAR);
   port.SetupBuffers(kIdleQueue, kIdleQueue);
@@ -143,7 +145,7 @@ void TStationLink::SendHello() {
 }
 
 int TStationLink::OpenFailed(int step) {
-  FHost.ShowErrorBox(Text("Ошибка %1").arg(step), Text("Не могу открыть порт для связи!"));
+  FHost.ShowErrorBox(Text(SCapErrorStep).arg(step), Text(SCannotOpenPort));
   return step;
 }
 

@@ -1,6 +1,7 @@
 // The COM port choice box.
 #include "app/mSelCOM.h"
 
+#include "app/AppConsts.h"
 #include "app/Main1.h"
 #include "classes/Strings.h"
 #include "system/Exceptions.h"
@@ -15,7 +16,7 @@ TFSelCOM::TFSelCOM(TComponent* aOwner) : TForm(aOwner) {
   Button1 = dynamic_cast<TButton*>(FindComponent(QStringLiteral("Button1")));
   Button2 = dynamic_cast<TButton*>(FindComponent(QStringLiteral("Button2")));
   if (!ListBox1 || !Button1 || !Button2)
-    throw EComponentError(QStringLiteral("FSelCOM: a component is missing from the form resource"));
+    throw EComponentError(String::fromUtf8(SSomeComponentMissing).arg(QStringLiteral("FSelCOM")));
 }
 
 TFSelCOM::~TFSelCOM() {

@@ -3,6 +3,7 @@
 // into table fields.
 #pragma once
 
+#include "app/AppConsts.h"
 #include "classes/Component.h"
 #include "system/Exceptions.h"
 #include "system/String.h"
@@ -15,7 +16,7 @@ template <class T>
 void BindComponent(TComponent* form, T*& member, const String& name) {
   member = dynamic_cast<T*>(form->FindComponent(name));
   if (member == nullptr)
-    throw EComponentError(QStringLiteral("%1: component %2 missing from the form resource").arg(form->GetName(), name));
+    throw EComponentError(String::fromUtf8(SComponentMissing).arg(form->GetName(), name));
 }
 template <class T>
 void BindComponent(TComponent* form, T*& member, const char* name) {

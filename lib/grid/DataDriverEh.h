@@ -22,6 +22,7 @@
 #include "classes/Strings.h"
 #include "db/DataSet.h"
 #include "db/Params.h"
+#include "grid/DataDriverEhConsts.h"
 #include "grid/MemTableDataEh.h"
 #include "ui/EventAccessors.h"
 
@@ -34,18 +35,6 @@ class TBaseSQLDataDriverEh;
 class TCustomSQLCommandEh;
 class TBaseSQLCommandEh;
 class TServerSpecOperationsEh;
-
-// The texts the drivers raise, each defined once.
-namespace DataDriverEhConsts {
-inline constexpr const char* SKeyNotFoundInProvider = "Key is not found in ProviderDataSet";
-inline constexpr const char* SRecordNotFoundForUpdate =
-    "The record to write is no longer in the provider (key changed or deleted by someone else)";
-inline constexpr const char* SSelectCommandNoDataSet = "SelectCommand.Execute does not get DataSet";
-inline constexpr const char* SNoFreshRecord = "There are no fresh record on server";
-inline constexpr const char* SInvalidFieldNameInList = "Invalid field name \"%1\" in field list \"%2\"";
-inline constexpr const char* SStoredProcNotSupported = "Stored procedures are not supported by the database";
-inline constexpr const char* SNoConnection = "The data driver has no connection";
-}  // namespace DataDriverEhConsts
 
 enum TUpdateErrorActionEh { ueaBreakAbortEh, ueaBreakRaiseEh, ueaCountinueEh, ueaRetryEh, ueaCountinueSkip };
 

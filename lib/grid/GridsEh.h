@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "grid/GridsEhConsts.h"
 #include "grid/GridsEhExtents.h"
 #include "system/Exceptions.h"
 #include "system/Set.h"
@@ -30,13 +31,7 @@ class TInplaceEdit;
 
 STATION_DECLARE_EXCEPTION(EInvalidGridOperationEh, Exception, "")
 
-extern const char* const SGridIndexOutOfRangeEh;      // "Grid index out of range"
-extern const char* const STooManyDeletedEh;           // "Too many rows or columns deleted"
-extern const char* const SGridTooLargeEh;             // "Grid too large for operation"
-extern const char* const SFixedColTooBigEh;           // "Fixed column count must be less than column count"
-extern const char* const SFixedRowTooBigEh;           // "Fixed row count must be less than row count"
-
-/// Raises EInvalidGridOperationEh with one of the texts above.
+/// Raises EInvalidGridOperationEh with one of the texts of GridsEhConsts.h.
 [[noreturn]] void InvalidOpEh(const char* message);
 
 // ---- coordinates ----

@@ -9,12 +9,6 @@
 #include "system/ScopeGuard.h"
 #include "ui/Forms.h"
 
-const char* const SGridIndexOutOfRangeEh = "Grid index out of range";
-const char* const STooManyDeletedEh = "Too many rows or columns deleted";
-const char* const SGridTooLargeEh = "Grid too large for operation";
-const char* const SFixedColTooBigEh = "Fixed column count must be less than column count";
-const char* const SFixedRowTooBigEh = "Fixed row count must be less than row count";
-
 void InvalidOpEh(const char* message) { throw EInvalidGridOperationEh(String::fromUtf8(message)); }
 
 TGridCoord GridCoord(int aCol, int aRow) { return {aCol, aRow}; }
@@ -624,7 +618,7 @@ void TCustomGridEh::SetFixedRows(int value) {
 
 void TCustomGridEh::SetContraColCount(int value) {
   if (value == FContraColCount) return;
-  if (value < 0) throw Exception(String("FContraColCount can not be negative."));
+  if (value < 0) throw Exception(SContraColCountNegativeEh);
   SetContraSize(value, FContraRowCount);
   UpdateGridDataWidth();
   UpdateScrollRange();
@@ -632,7 +626,7 @@ void TCustomGridEh::SetContraColCount(int value) {
 
 void TCustomGridEh::SetContraRowCount(int value) {
   if (value == FContraRowCount) return;
-  if (value < 0) throw Exception(String("FContraRowCount can not be negative."));
+  if (value < 0) throw Exception(SContraRowCountNegativeEh);
   SetContraSize(FContraColCount, value);
   UpdateGridDataHeight();
   UpdateScrollRange();

@@ -23,6 +23,7 @@
 #include "grid/MemTableDataEhIndexSlot.h"
 #include "grid/MemTableDataEhPool.h"
 #include "grid/MemTableDataEhRow.h"
+#include "grid/MemTableEhConsts.h"
 #include "grid/MemTreeEh.h"
 #include "grid/ToolCtrlsEhInterfaces.h"
 #include "system/Exceptions.h"
@@ -815,7 +816,7 @@ public:
   TMemoryRecordEh* operator[](std::size_t i) const { return FRefs ? RecordOfRefEh(FRefs[i]) : FRecs[i]; }
   TMemoryRecordEh* at(std::size_t i) const {
     if (i >= FSize)
-      throw std::out_of_range("records range");
+      throw std::out_of_range(MemTableEhConsts::SRecordsRange);
     return (*this)[i];
   }
   TMemoryRecordEh* back() const { return (*this)[FSize - 1]; }

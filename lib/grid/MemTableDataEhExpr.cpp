@@ -199,7 +199,7 @@ struct TExprEvaluatorEh {
   bool CaseInsensitiveFilter() const { return Owner->FFilterOptions.Contains(foCaseInsensitive); }
 
   [[noreturn]] static void NotSupported(const TExprNode* node) {
-    throw Exception(QStringLiteral("Operator <%1:%2> not supported.").arg(int(node->NodeClass)).arg(int(node->Operator)));
+    throw Exception(String::fromUtf8(MemTableEhConsts::SOperatorNotSupported).arg(int(node->NodeClass)).arg(int(node->Operator)));
   }
 
   Variant Eval(const TNode& n) {
@@ -526,15 +526,15 @@ struct TExprEvaluatorEh {
   Variant Aggregate(const String& name, const TNode& n) {
     const TExprNode* node = n.Node;
     if (!View)
-      throw Exception(QStringLiteral("Unsupported function: %1").arg(node->FunctionName));
+      throw Exception(String::fromUtf8(MemTableEhConsts::SUnsupportedFunction).arg(node->FunctionName));
     const int rows = View->AccountableItemsCount();
     if (n.Args.empty()) {
       if (name != QLatin1String("COUNT"))
-        throw Exception(QStringLiteral("Incorrect number of arguments in function <%1>").arg(node->FunctionName));
+        throw Exception(String::fromUtf8(MemTableEhConsts::SIncorrectArgumentCount).arg(node->FunctionName));
       return Variant(rows);
     }
     if (n.Args.size() != 1)
-      throw Exception(QStringLiteral("Incorrect number of arguments in function <%1>").arg(node->FunctionName));
+      throw Exception(String::fromUtf8(MemTableEhConsts::SIncorrectArgumentCount).arg(node->FunctionName));
     if (rows == 0)
       return Null();
     const TNode& arg = n.Args.front();
@@ -643,7 +643,7 @@ struct TExprEvaluatorEh {
 
   static void CheckArgs(const TExprNode* node, int count, int min, int max) {
     if (count < min || count > max)
-      throw Exception(QStringLiteral("Incorrect number of arguments in function <%1>").arg(node->FunctionName));
+      throw Exception(String::fromUtf8(MemTableEhConsts::SIncorrectArgumentCount).arg(node->FunctionName));
   }
 
   // Evaluates the arguments into the evaluation's list (where a function inside a later argument
@@ -671,7 +671,7 @@ struct TExprEvaluatorEh {
       return *r;
     if (std::optional<Variant> r = DateFunction(node, name, args))
       return *r;
-    throw Exception(QStringLiteral("Unsupported function: %1").arg(node->FunctionName));
+    throw Exception(String::fromUtf8(MemTableEhConsts::SUnsupportedFunction).arg(node->FunctionName));
   }
 
   // SUBSTRING, UPPER, LOWER, TRIM, TRIMLEFT, TRIMRIGHT; nothing for any other name.

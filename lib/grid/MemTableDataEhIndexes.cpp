@@ -483,7 +483,7 @@ bool TMTIndexEh::FindKeyIndex(const Variant& key, int& index, quint64& code) con
     const int mid = (lo + hi) >> 1;
     const int c = DBVarCompareValue(KeyAt(mid), key);
     if (c == 3)
-      throw Exception(QStringLiteral("TMTIndexEh.FindKeyValueIndex: values is not comparable."));
+      throw Exception(MemTableEhConsts::SIndexNotComparable);
     if (c == 1) {
       lo = mid + 1;
     } else {
@@ -612,7 +612,7 @@ void TMTIndexEh::CheckUnique(const Variant& key, int exceptListIndex) const {
   MatchedPositions(key, same);
   for (const int i : same)
     if (PlaceAt(i) != exceptListIndex)
-      throw Exception(QStringLiteral("Unical key violation ") + VarToStr(key));
+      throw Exception(String::fromUtf8(MemTableEhConsts::SUniqueKeyViolation) + VarToStr(key));
 }
 
 void TMTIndexEh::RemoveItemAt(int position) {

@@ -113,7 +113,7 @@ TMemoryRecordEh* TMemoryRecordEh::Make(TRowLayoutEh& layout, const std::uint8_t*
 TMemoryRecordEh* TMemoryRecordEh::Create(TRecordsListEh* list, int count) {
   count = std::max(count, 0);
   if (count > kMaxValueCount)
-    throw Exception(QStringLiteral("A record holds at most %1 fields.").arg(kMaxValueCount));
+    throw Exception(String::fromUtf8(MemTableEhConsts::STooManyRecordFields).arg(kMaxValueCount));
   TRowLayoutEh* layout = nullptr;
   if (list) {
     layout = list->CurrentLayout();
@@ -273,9 +273,9 @@ void TMemoryRecordEh::CheckIndex(int fieldIndex) const {
 std::vector<Variant>* TMemoryRecordEh::VersionValues(int fieldIndex, TDataValueVersionEh version) const {
   CheckIndex(fieldIndex);
   if (version == dvvOldValueEh && !OldValues())
-    throw Exception(QStringLiteral("TMemoryRecordEh.GetDataValues: Old values is not accessible."));
+    throw Exception(MemTableEhConsts::SOldValuesNotAccessible);
   if (version == dvvEditValueEh && !EditValues())
-    throw Exception(QStringLiteral("TMemoryRecordEh.GetDataValues: Edit values is not accessible."));
+    throw Exception(MemTableEhConsts::SEditValuesNotAccessible);
   switch (version) {
     case dvvValueEh:
     case dvvEditValueEh:
@@ -596,9 +596,9 @@ static bool AnyResolver(const TMemTableDataEh* data) {
 
 int TRecordsListEh::InternalAdd(int index, TMemoryRecordEh* rec, bool append, bool fetching) {
   if (rec->RecordsList() != this)
-    throw Exception(QStringLiteral("Record.RecordsList is not the same."));
+    throw Exception(MemTableEhConsts::SRecordsListNotSame);
   if (rec->GetAttached())
-    throw Exception(QStringLiteral("The record already attached to RecordsList."));
+    throw Exception(MemTableEhConsts::SRecordAlreadyAttached);
   // A record filled value by value holds its row apart with room to grow: it takes its own size
   // (compact where it can) before anyone hears of it.
   rec->FitRowApart();
@@ -644,7 +644,7 @@ void TRecordsListEh::DeleteRecord(int index) {
     return;
   }
   if (rec->GetUpdateStatus() == usDeleted)
-    throw Exception(QStringLiteral("Can not MarkDel Deleted record"));
+    throw Exception(MemTableEhConsts::SMarkDelDeleted);
   if (rec->GetUpdateStatus() == usInserted) {
     RemoveFromChangeLog(rec);
     PersistDeleteRecord(index);
@@ -934,11 +934,11 @@ void TRecordsListEh::ReIndexRecs(int fromIndex, int toIndex) {
 
 void TRecordsListEh::CheckForDestroyRecord(TMemoryRecordEh* rec) const {
   if (std::find(FDeletedList.begin(), FDeletedList.end(), rec) != FDeletedList.end())
-    throw Exception(QStringLiteral("Can not delete Record if it present in DeletedList."));
+    throw Exception(MemTableEhConsts::SDeleteInDeletedList);
   if (std::find(FDeltaList.begin(), FDeltaList.end(), rec) != FDeltaList.end())
-    throw Exception(QStringLiteral("Can not delete Record if it present in CachedUpdate pending list."));
+    throw Exception(MemTableEhConsts::SDeleteInPendingList);
   if (rec->FIndex >= 0 && IndexOf(rec) >= 0)
-    throw Exception(QStringLiteral("Can not delete Record if it present in active list."));
+    throw Exception(MemTableEhConsts::SDeleteInActiveList);
 }
 
 // ---- stored rows
@@ -958,7 +958,7 @@ void TRecordsListEh::WriteData(TStream* stream) {
     for (int i = 0; i < rec->ValueCount(); i++) {
       const Variant v = rec->Value(i);
       if (v.IsEmpty())
-        throw Exception(QStringLiteral("\"TMemoryRecordEh.WriteData\" - Invalid variant type - varEmpty"));
+        throw Exception(MemTableEhConsts::SWriteDataVarEmpty);
       writer.WriteVariant(v);
     }
     writer.WriteListEnd();

@@ -122,7 +122,7 @@ std::uint16_t TakeLayoutNumber(TRowLayoutEh* layout) {
     n.Free.pop_back();
   } else {
     if (n.Next > 0xFFFF)
-      throw Exception(QStringLiteral("Too many table structures in use at once (at most %1).").arg(0x10000));
+      throw Exception(String::fromUtf8(MemTableEhConsts::STooManyStructures).arg(0x10000));
     number = n.Next++;
   }
   bool placed = false;

@@ -4,6 +4,7 @@
 
 #include "classes/ClassRegistry.h"
 #include "classes/Filer.h"
+#include "db/DBConsts.h"
 #include "db/DBErrors.h"
 #include "system/ScopeGuard.h"
 
@@ -123,14 +124,14 @@ void TMTDataFieldEh::SetFieldName(const String& value) {
 
 void TMTDataFieldEh::SetSize(int value) {
   if (!CanDinaSize())
-    DatabaseError(QStringLiteral("Invalid field size"));
+    DatabaseError(String::fromUtf8(DBConsts::SInvalidFieldSize));
   FSize = value;
 }
 
 TVarType TMTDataFieldEh::GetVarDataType() const { return VarTypeForFieldType(GetDataType()); }
 
 void TMTDataFieldEh::AssignDataType(TFieldType) {
-  throw Exception(QStringLiteral("Can not assign DataType from Field"));
+  throw Exception(MemTableEhConsts::SCannotAssignDataType);
 }
 
 void TMTDataFieldEh::AssignProps(TField* field) {
@@ -196,7 +197,7 @@ void TMTDataFieldEh::SetParentComponent(TComponent* value) {
     return;
   auto* dataStruct = dynamic_cast<TMTDataStructEh*>(value);
   if (!dataStruct)
-    throw Exception(QStringLiteral("TMTDataFieldEh.SetParentComponent: parent must be a TMTDataStructEh"));
+    throw Exception(MemTableEhConsts::SFieldParentNotStruct);
   SetDataStruct(dataStruct);
 }
 
@@ -529,9 +530,9 @@ void TMTDataStructEh::RemoveField(TMTDataFieldEh* field) {
 void TMTDataStructEh::CheckFieldName(const String& fieldName) {
   if (fieldName.isEmpty())
     // Intended: the library raises the constant's name itself, not a field-name text.
-    DatabaseError(QStringLiteral("SFieldNameMissing"), FMemTableData);
+    DatabaseError(String::fromUtf8(MemTableEhConsts::SFieldNameMissingLiteral), FMemTableData);
   if (FindField(fieldName))
-    DatabaseError(QStringLiteral("Duplicate field name '%1'").arg(fieldName), FMemTableData);
+    DatabaseErrorFmt(DBConsts::SDuplicateFieldName, {fieldName}, FMemTableData);
 }
 
 bool TMTDataStructEh::FindAutoIncFields() const {
@@ -553,7 +554,7 @@ TMTDataFieldEh* TMTDataStructEh::FindField(const String& fieldName) const {
 TMTDataFieldEh* TMTDataStructEh::FieldByName(const String& fieldName) const {
   TMTDataFieldEh* f = FindField(fieldName);
   if (!f)
-    DatabaseError(QStringLiteral("Field '%1' not found").arg(fieldName), this);
+    DatabaseErrorFmt(DBConsts::SFieldNotFound, {fieldName}, this);
   return f;
 }
 
@@ -619,7 +620,7 @@ void TMTDataStructEh::Assign(TPersistent* source) {
     return;
   }
   if (FMemTableData && FMemTableData->GetRecordsList()->GetCount() > 0)
-    throw Exception(QStringLiteral("Can not assign struct for not empty list of records"));
+    throw Exception(MemTableEhConsts::SStructOfNonEmptyRecords);
   Clear();
   for (TMTDataFieldEh* srcField : src->FList) {
     TMTDataFieldClassEh cls = DefaultDataFieldClassForType(srcField->GetDataType());
@@ -805,7 +806,7 @@ void TMemTableDataEh::DestroyTable() {
 
 TMTDataStructEh* TMemTableDataEh::BeginRestruct() {
   if (FRestructMode)
-    throw Exception(QStringLiteral("MemTableData already in RestructMode."));
+    throw Exception(MemTableEhConsts::SAlreadyInRestructMode);
   // The new structure is a scratch copy: it must accept the copy even while records exist.
   FNewDataStruct->Clear();
   // Descriptors added to the copy take identities the structure in force has never given, so

@@ -515,7 +515,7 @@ void TRecordsViewEh::TreeDataEvent(TMemoryRecordEh* rec, int, TRecordsListNotifi
     case rlnRecAddingEh:
     case rlnRecChangingEh:
       if (tree->CheckReferenceLoop(rec, Unassigned()))
-        throw Exception(QStringLiteral("Reference-loop found"));
+        throw Exception(MemTableEhConsts::SReferenceLoop);
       return;
     case rlnRecAddedEh: {
       tree->AddChildAtKey(String(), FTreeViewKeyFieldName, FTreeViewRefParentFieldName, rec);
@@ -1477,13 +1477,13 @@ Variant TRecordsViewEh::CalcAggrFieldFunc(const String& fieldName, const String&
   TMTDataStructEh* s = DataStruct();
   const int fieldIndex = s ? s->FieldIndex(fieldName) : -1;
   if (fieldIndex < 0)
-    throw Exception(QStringLiteral("Invalid field name: ") + fieldName);
+    throw Exception(String::fromUtf8(MemTableEhConsts::SInvalidAggrFieldName) + fieldName);
   static const char* const kFuncs[] = {"SUM", "COUNT", "MIN", "MAX", "AVG"};
   bool known = false;
   for (const char* f : kFuncs)
     known = known || aggrFuncName == QLatin1String(f);
   if (!known)
-    throw Exception(QStringLiteral("Unsupported aggrigate function: ") + aggrFuncName);
+    throw Exception(String::fromUtf8(MemTableEhConsts::SUnsupportedAggrFunction) + aggrFuncName);
   bool held = false;
   Variant extreme = Null();
   if (AggregateRowValuesEh(recs, fieldIndex, aggrFuncName, result, extreme)) {

@@ -18,7 +18,7 @@ namespace {
 
 
 [[noreturn]] void UnsupportedType(const TComponent* dataSet) {
-  DatabaseError(QStringLiteral("SUsupportedFieldType"), dataSet);
+  DatabaseError(String::fromUtf8(MemTableEhConsts::SUsupportedFieldType), dataSet);
 }
 
 bool IsStringType(TFieldType t) {
@@ -234,7 +234,7 @@ TGetResult TCustomMemTableEh::GetRecord(TRecordBuffer buffer, TGetMode getMode, 
       if (TRecBuf* b = BufferToRecBuf(buffer))
         b->TreeNode = FRecordsView->MemoryTreeList()->GetVisibleItem(FRecordPos);
   } else if (result == grError && doCheck) {
-    DatabaseError(QStringLiteral("No data found"), this);
+    DatabaseError(String::fromUtf8(MemTableEhConsts::SNoDataFound), this);
   }
   return result;
 }

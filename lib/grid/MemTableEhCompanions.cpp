@@ -20,7 +20,7 @@ bool TSortedVarlistEh::FindValueIndex(const Variant& value, int& index) const {
     const int middle = static_cast<int>((static_cast<unsigned>(low) + static_cast<unsigned>(high)) >> 1);
     const int order = DBVarCompareValue(FItems[middle]->Value, value);
     if (order == DBVarNotEqualEh)
-      throw Exception(QStringLiteral("TSortedVarlistEh.FindKeyValueIndex: values is not comparable."));
+      throw Exception(MemTableEhConsts::SVarlistNotComparable);
     if (order == DBVarLessEh) {
       low = middle + 1;
       continue;

@@ -303,7 +303,7 @@ void TCustomMemTableEh::RevertRecord() {
   CheckBrowseMode();
   UpdateCursorPos();
   if (IsEmpty())
-    throw Exception(QStringLiteral("There are no records."));
+    throw Exception(MemTableEhConsts::SNoRecords);
   if (!FRecordsView->GetViewAsTreeList())
     FRecordsView->RevertRecord(GetRecNo() - 1);
   Resync({});
@@ -377,7 +377,7 @@ void TCustomMemTableEh::SortData(TOrderByList* paramSort) {
     return;
   CheckBrowseMode();
   if (InstantReadMode())
-    throw Exception(QStringLiteral("Sort data in InstantReadMode is not allowed."));
+    throw Exception(MemTableEhConsts::SSortInInstantReadMode);
   if (FRecordsView->GetViewAsTreeList()) {
     TCompareNodesEh compare = [this](TBaseTreeNodeEh* a, TBaseTreeNodeEh* b, TObject* p) {
       return CompareTreeNodes(a, b, p);

@@ -49,7 +49,7 @@ void TCustomMemTableEh::InstantReadEnter(int rowNum) {
 
 void TCustomMemTableEh::InstantReadLeave() {
   if (FInstantBuffers.empty())
-    throw Exception(QStringLiteral("TCustomMemTableEh not in instant read mode."));
+    throw Exception(MemTableEhConsts::SNotInInstantReadMode);
   TRecordBuffer buffer = FInstantBuffers.back();
   FInstantBuffers.pop_back();
   FreeRecordBuffer(buffer);

@@ -159,9 +159,9 @@ void TCustomMemTableEh::SetExternalMemData(TCustomMemTableEh* value) {
   if (value == FExternalMemData)
     return;
   if (value == this)
-    throw Exception(QStringLiteral("Circular datalinks are not allowed"));
+    throw Exception(DBConsts::SCircularDataLink);
   if (value && FDataDriver)
-    throw Exception(QStringLiteral("Assigning to ExternalMemData is not allowed if DataDriver is assigned"));
+    throw Exception(MemTableEhConsts::SExternalMemDataWithDriver);
   const bool wasActive = GetActive();
   if (!InState(csLoading))
     Close();
@@ -183,7 +183,7 @@ void TCustomMemTableEh::OpenCursor(bool infoQuery) {
     if (FDataDriver)
       PrepareDriverForOpen();
     if (ActiveMemTableData()->GetDataStruct()->GetCount() == 0)
-      DatabaseError(QStringLiteral("MemTable don't have data."), this);
+      DatabaseError(String::fromUtf8(MemTableEhConsts::SMemTableHasNoData), this);
     CreateIndexesFromDefs();
     FCursorOpen = true;
   }
@@ -214,7 +214,7 @@ void TCustomMemTableEh::InternalOpen() {
   }
   BindFields(true);
   if (FieldCount() == 0)
-    DatabaseError(QStringLiteral("No fields defined. Cannot create dataset."), this);
+    DatabaseError(String::fromUtf8(MemTableEhConsts::SNoFieldsDefined), this);
   for (TRecBuf* b : FBufferPool)
     if (b->InUse)
       b->SetLength(FieldCount());
@@ -262,7 +262,7 @@ void TCustomMemTableEh::CreateDataSet() {
         continue;
       switch (f->GetDataType()) {
         case ftCursor: case ftArray: case ftReference: case ftDataSet: case ftTimeStamp: case ftFMTBcd:
-          DatabaseError(QStringLiteral("Field '%1' is of an unknown type").arg(f->GetDisplayName()), this);
+          DatabaseErrorFmt(DBConsts::SUnknownFieldType, {f->GetDisplayName()}, this);
         default:
           break;
       }

@@ -11,7 +11,7 @@
 void TCustomMemTableEh::SetDataDriver(TDataDriverEh* value) {
   if (value == FDataDriver) return;
   if (value && FExternalMemData)
-    throw Exception(QStringLiteral("Assigning to DataDriver is not allowed if ExternalMemData is assigned"));
+    throw Exception(MemTableEhConsts::SDataDriverWithExternalMemData);
   if (FDataDriver) {
     FDataDriver->SetDataDriverConsumer(nullptr);
     FDataDriver->RemoveFreeNotification(this);

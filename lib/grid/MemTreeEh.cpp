@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cassert>
 #include "classes/Lists.h"
+#include "grid/MemTableEhConsts.h"
 #include "system/SysConst.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -24,7 +25,7 @@ TBaseTreeNodeEh::~TBaseTreeNodeEh() {
 
 void TBaseTreeNodeEh::CheckSameOwner(TBaseTreeNodeEh* node) const {
   if (node->FOwner != FOwner)
-    throw Exception(QStringLiteral("TBaseTreeNodeEh.Add: Tree nodes can not has different Owners"));
+    throw Exception(MemTableEhConsts::SNodesOfDifferentOwners);
 }
 
 int TBaseTreeNodeEh::Add(TBaseTreeNodeEh* node) {
@@ -150,7 +151,7 @@ void TBaseTreeNodeEh::SetLevel(int value) {
   if (value == FLevel)
     return;
   if (FOwner && value > FOwner->MaxLevel())
-    throw Exception(QStringLiteral("TBaseTreeNodeEh.SetLevel: Max level exceed - ") + QString::number(FOwner->MaxLevel()));
+    throw Exception(String::fromUtf8(MemTableEhConsts::SMaxLevelExceeded) + QString::number(FOwner->MaxLevel()));
   FLevel = value;
   for (TBaseTreeNodeEh* child : FItems)
     child->SetLevel(value + 1);
@@ -309,7 +310,7 @@ void TTreeListEh::MoveTo(TBaseTreeNodeEh* node, TBaseTreeNodeEh* destination, bo
   if (!IsChildMode(mode) && (destination == FRoot || !destination->FParent))
     return;
   if (destination->HasParentOf(node))
-    throw Exception(QStringLiteral("Reference-loop found"));
+    throw Exception(MemTableEhConsts::SReferenceLoop);
   // Checked before the node leaves its place, so that a refused move loses nothing.
   if (mode == naInsertEh && ChildPosition(destination->FParent, destination) < 0)
     return;

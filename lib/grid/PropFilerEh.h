@@ -12,6 +12,7 @@
 #include "classes/Component.h"
 #include "classes/Filer.h"
 #include "classes/Strings.h"
+#include "grid/PropFilerEhConsts.h"
 #include "system/SysConst.h"
 #include "ui/Forms.h"
 
@@ -21,15 +22,6 @@
 #include <vector>
 
 class TCollection;
-
-// The texts the filer raises, each defined once.
-namespace PropFilerEhConsts {
-inline constexpr const char* SComponentNameIsEmpty = "Component name is empty.";
-inline constexpr const char* SPropertyNameIsEmpty = "Property name is empty.";
-inline constexpr const char* SNotCollection = "Component type is not Collection.";
-inline constexpr const char* SInvalidPropertyName = "Invalide property name: ";  // the misspelling is the given text
-inline constexpr const char* SErrorReading = "Error reading %1%2%3: %4";
-}  // namespace PropFilerEhConsts
 
 /// A substitute the filer saves and loads in place of a target object's own properties.
 class TStoragePropertyInterceptor : public TPersistent {

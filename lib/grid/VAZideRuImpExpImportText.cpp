@@ -5,6 +5,7 @@
 
 #include "LibConstsEh.h"
 #include "VAZideRuImpExp.h"
+#include "VAZideRuImpExpConsts.h"
 #include "db/DataSet.h"
 #include "system/Codec1251.h"
 
@@ -66,7 +67,7 @@ int TVAZideRuImportAsText::CheckState() {
   }
   if (FChar == kCR) {
     if (!GetChar() || FChar != kLF)
-      throw Exception(ClassNameForErrors() + QStringLiteral(".CheckState: ") + LoadResStringEh(_SInvalidTextFormatEh));
+      throw Exception(String::fromUtf8(VAZideRuImpExpConsts::STextFormatErrorAt).arg(ClassNameForErrors(), LoadResStringEh(_SInvalidTextFormatEh)));
     if (!cellWasEmpty) return FState = kStateLineEnd;
     FChar = kNul;
     stepBack(2);

@@ -5,6 +5,7 @@
 
 #include "LibConstsEh.h"
 #include "VAZideRuImpExp.h"
+#include "VAZideRuImpExpConsts.h"
 #include "classes/Strings.h"
 #include "db/DataSet.h"
 #include "db/Fields.h"
@@ -101,7 +102,7 @@ void TVAZideRuExportAsVCLDBIF::WriteDataCell(TColumnEh* column, TColCellParamsEh
 
 void TVCLDBIFReaderEh::FormatError() const {
   // The prefix routine's name stays in the text for every format error, as users have seen it.
-  throw Exception(QStringLiteral("TVAZideRuImportAsVCLDBIF.ReadPrefix: ") + LoadResStringEh(_SInvalidVCLDBIFFormatEh));
+  throw Exception(String::fromUtf8(VAZideRuImpExpConsts::SVCLDBIFFormatErrorAt).arg(LoadResStringEh(_SInvalidVCLDBIFFormatEh)));
 }
 
 QByteArray TVCLDBIFReaderEh::ReadBytes(std::int64_t count) {

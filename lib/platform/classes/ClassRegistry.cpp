@@ -61,6 +61,6 @@ bool InheritsFrom(const TPersistent* object, const String& ancestorName) {
 
 TComponent* CreateComponent(const String& className, TComponent* owner) {
   const TClassInfo& info = FindClass(className);
-  if (!info.Create) throw EComponentError(QStringLiteral("Class %1 cannot be created by name").arg(info.Name));
+  if (!info.Create) throw EComponentError(String::fromUtf8(SClassNotCreatable).arg(info.Name));
   return info.Create(owner);
 }

@@ -64,7 +64,7 @@ TCollection::~TCollection() {
 }
 
 TCollectionItem* TCollection::Add() {
-  if (!FItemClass.Create) throw EInvalidOperation(QStringLiteral("Collection has no item class"));
+  if (!FItemClass.Create) throw EInvalidOperation(SNoItemClass);
   TCollectionItem* item = FItemClass.Create(this);
   if (item->FCollection != this) item->SetCollection(this);
   return item;

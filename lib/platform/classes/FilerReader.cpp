@@ -173,7 +173,7 @@ bool TReader::EndOfList() { return NextValue() == vaNull; }
 void TReader::CheckValue(TValueType expected) {
   std::int64_t at = Position();
   TValueType v = ReadValue();
-  if (v != expected) Error(QStringLiteral("expected %1, found %2").arg(TagName(expected), TagName(v)), at);
+  if (v != expected) Error(String::fromUtf8(STagExpected).arg(TagName(expected), TagName(v)), at);
 }
 
 void TReader::ReadListBegin() { CheckValue(vaList); }
@@ -199,7 +199,7 @@ int TReader::ReadInteger() {
       Read(&x, 4);
       return x;
     }
-    default: Error(QStringLiteral("expected an integer, found %1").arg(TagName(v)), at);
+    default: Error(String::fromUtf8(SIntegerExpected).arg(TagName(v)), at);
   }
 }
 
@@ -239,7 +239,7 @@ double TReader::ReadFloat() {
     case vaInt16:
     case vaInt32:
     case vaInt64: return double(ReadInt64());
-    default: Error(QStringLiteral("expected a number, found %1").arg(TagName(v)), at);
+    default: Error(String::fromUtf8(SNumberExpected).arg(TagName(v)), at);
   }
 }
 
@@ -276,7 +276,7 @@ String TReader::ReadString() {
     std::int32_t n;
     Read(&n, 4);
     if (n < 0 || std::int64_t(n) * unit > FStream->GetSize() - Position())
-      Error(QStringLiteral("string length %1 runs past the end of the stream").arg(n), at);
+      Error(String::fromUtf8(SStringPastEnd).arg(n), at);
     return n;
   };
   switch (v) {
@@ -309,14 +309,14 @@ String TReader::ReadString() {
       }
       return s;
     }
-    default: Error(QStringLiteral("expected a string, found %1").arg(TagName(v)), at);
+    default: Error(String::fromUtf8(SStringExpected).arg(TagName(v)), at);
   }
 }
 
 QChar TReader::ReadChar() {
   std::int64_t at = Position();
   String s = ReadString();
-  if (s.size() != 1) Error(QStringLiteral("expected a single character"), at);
+  if (s.size() != 1) Error(SCharExpected, at);
   return s[0];
 }
 
@@ -325,7 +325,7 @@ bool TReader::ReadBoolean() {
   TValueType v = ReadValue();
   if (v == vaTrue) return true;
   if (v == vaFalse) return false;
-  Error(QStringLiteral("expected True or False, found %1").arg(TagName(v)), at);
+  Error(String::fromUtf8(SBooleanExpected).arg(TagName(v)), at);
 }
 
 String TReader::ReadStr() {
@@ -345,7 +345,7 @@ String TReader::ReadIdent() {
     case vaTrue: return QStringLiteral("True");
     case vaNil: return QStringLiteral("nil");
     case vaNull: return QStringLiteral("Null");
-    default: Error(QStringLiteral("expected an identifier, found %1").arg(TagName(v)), at);
+    default: Error(String::fromUtf8(SIdentExpected).arg(TagName(v)), at);
   }
 }
 
@@ -354,7 +354,7 @@ Variant TReader::ReadVariant() {
   TValueType v = NextValue();
   switch (v) {
     case vaNil: ReadValue(); return Unassigned();
-    case vaNull: Error(QStringLiteral("expected a value, found end of list"), at);
+    case vaNull: Error(SValueExpectedAtListEnd, at);
     case vaInt8:
     case vaInt16:
     case vaInt32: return Variant(ReadInteger());
@@ -389,7 +389,7 @@ QByteArray TReader::ReadBinary() {
   std::int32_t n;
   Read(&n, 4);
   if (n < 0 || n > FStream->GetSize() - Position())
-    Error(QStringLiteral("binary length %1 runs past the end of the stream").arg(n), at);
+    Error(String::fromUtf8(SBinaryPastEnd).arg(n), at);
   QByteArray bytes(n, '\0');
   Read(bytes.data(), n);
   return bytes;
@@ -399,7 +399,7 @@ void TReader::ReadSignature() {
   char sig[4] = {};
   std::int64_t at = Position();
   if (FStream->Read(sig, 4) != 4 || std::memcmp(sig, "TPF0", 4) != 0)
-    Error(QStringLiteral("Invalid stream format: expected the signature TPF0"), at);
+    Error(SSignatureExpected, at);
 }
 
 void TReader::SkipSetBody() {
@@ -413,7 +413,7 @@ void TReader::SkipValue() {
   auto skip32 = [&](std::int64_t unit) {
     std::int32_t n;
     Read(&n, 4);
-    if (n < 0) Error(QStringLiteral("negative length"), at);
+    if (n < 0) Error(SNegativeLength, at);
     SkipBytes(std::int64_t(n) * unit);
   };
   switch (v) {
@@ -496,7 +496,7 @@ bool TReader::ReadDefinedProperty(TPersistent* instance, const String& name) {
 
 void TReader::ReadCollection(TCollection* collection) {
   std::int64_t at = Position();
-  if (++FImpl->Depth > kMaxDepth) Error(QStringLiteral("collections nested too deeply"), at);
+  if (++FImpl->Depth > kMaxDepth) Error(SCollectionsTooDeep, at);
   collection->BeginUpdate();
   auto endUpdate = Finally([&] {
     collection->EndUpdate();
@@ -522,11 +522,11 @@ void TReader::ReadSetTo(TPersistent* instance, const QMetaProperty& prop) {
   QStringList names;
   for (String name = ReadStr(); !name.isEmpty(); name = ReadStr()) names << name;
   const QStringList* known = SetNamesOf(prop);
-  if (known == nullptr) Error(QStringLiteral("property %1 is no set").arg(String::fromLatin1(prop.name())), at);
+  if (known == nullptr) Error(String::fromUtf8(SPropertyNotSet).arg(String::fromLatin1(prop.name())), at);
   for (const String& n : names) {
     bool found = false;
     for (const String& k : *known) found = found || k.compare(n, Qt::CaseInsensitive) == 0;
-    if (!found) Error(QStringLiteral("Invalid property value: %1 is no member of the set").arg(n), at);
+    if (!found) Error(String::fromUtf8(SNotSetMember).arg(n), at);
   }
   auto info = GetPropInfo(instance, String::fromLatin1(prop.name()));
   SetPropInfoValue(instance, *info, Variant(QLatin1Char('[') + names.join(QLatin1Char(',')) + QLatin1Char(']')));
@@ -543,7 +543,7 @@ void TReader::ReadPropValue(TPersistent* instance, const QMetaProperty& prop) {
       if (NextValue() == vaIdent) {
         String ident = ReadIdent();
         int value = 0;
-        if (!IdentToIntAny(ident, value)) Error(QStringLiteral("Invalid property value: unknown identifier %1").arg(ident), at);
+        if (!IdentToIntAny(ident, value)) Error(String::fromUtf8(SUnknownIdentValue).arg(ident), at);
         set(Variant(value));
       } else {
         set(Variant(static_cast<long long>(ReadInt64())));
@@ -559,7 +559,7 @@ void TReader::ReadPropValue(TPersistent* instance, const QMetaProperty& prop) {
       String ident = ReadIdent();
       int value = 0;
       if (!EnumValueOf(prop, ident, value))
-        Error(QStringLiteral("Invalid property value: %1 is no value of %2").arg(ident, propName), at);
+        Error(String::fromUtf8(SNotEnumValue).arg(ident, propName), at);
       set(Variant(ident));
       return;
     }
@@ -570,7 +570,7 @@ void TReader::ReadPropValue(TPersistent* instance, const QMetaProperty& prop) {
     case TPropKind::Collection: {
       CheckValue(vaCollection);
       auto* coll = dynamic_cast<TCollection*>(PointerFromVariant(ReadRaw(instance, prop)));
-      if (coll == nullptr) Error(QStringLiteral("property %1 holds no collection").arg(propName), at);
+      if (coll == nullptr) Error(String::fromUtf8(SPropertyNotCollection).arg(propName), at);
       ReadCollection(coll);
       return;
     }
@@ -603,9 +603,9 @@ void TReader::ReadPropValue(TPersistent* instance, const QMetaProperty& prop) {
       return;
     }
     case TPropKind::Object:
-      Error(QStringLiteral("Invalid property value: %1 is an object; set its properties (%1.Name = ...)").arg(propName), at);
+      Error(String::fromUtf8(SPropertyIsObject).arg(propName), at);
     default:
-      Error(QStringLiteral("property %1 has a type the reader does not know").arg(propName), at);
+      Error(String::fromUtf8(SPropertyTypeUnknown).arg(propName), at);
   }
 }
 
@@ -629,7 +629,7 @@ void TReader::ReadProperty(TPersistent* instance) {
     auto info = GetPropInfo(obj, last);
     if (info && info->Kind != TPropKind::Unknown) {
       if (!info->Writable() && info->Kind != TPropKind::Collection)
-        Error(QStringLiteral("Property %1 is read-only").arg(last), at);
+        Error(String::fromUtf8(SReadOnlyPropertyName).arg(last), at);
       ReadPropValue(obj, info->Meta);
       return;
     }
@@ -638,7 +638,7 @@ void TReader::ReadProperty(TPersistent* instance) {
   } catch (const Exception& e) {
     String owner = FImpl->Current != nullptr && !FImpl->Current->GetName().isEmpty() ? FImpl->Current->GetName()
                                                                                   : instance->ClassName();
-    const String prefix = QStringLiteral("Error reading ");
+    const String prefix = String::fromUtf8(SErrorReadingPrefix);
     if (dynamic_cast<const EReadError*>(&e) != nullptr) {
       // Raised by this reader: keep its position, add the property unless a nested read did.
       const bool ours = e.GetMessage() == PositionText(FImpl->LastOffset) + QStringLiteral(": ") + FImpl->LastMessage;
@@ -684,7 +684,7 @@ void TReader::NameComponent(TComponent* component, const String& name, std::int6
 
 TComponent* TReader::ReadComponent(TComponent* component) {
   const std::int64_t at = Position();
-  if (++FImpl->Depth > kMaxDepth) Error(QStringLiteral("components nested too deeply"), at);
+  if (++FImpl->Depth > kMaxDepth) Error(SComponentsTooDeep, at);
   const int flags = ReadPrefixFlags(this);
   const String className = ReadStr();
   const String name = ReadStr();
@@ -790,7 +790,7 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
     if (result == nullptr) {
       result = CreateTracked(className, recordAt);
     } else if (!::InheritsFrom(result, className) && result->ClassName().compare(className, Qt::CaseInsensitive) != 0) {
-      Error(QStringLiteral("the resource describes a %1, not a %2").arg(className, result->ClassName()), recordAt);
+      Error(String::fromUtf8(SResourceClassMismatch).arg(className, result->ClassName()), recordAt);
     }
     FRoot = result;
     NameComponent(result, name, recordAt);

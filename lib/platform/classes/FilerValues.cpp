@@ -199,7 +199,7 @@ void TWriter::WriteVariant(const Variant& value) {
     case varDate: WriteDate(value.ToDateTime()); return;
     case varBoolean: WriteBoolean(value.ToBoolean()); return;
     default:
-      throw EWriteError(QStringLiteral("Stream write error: a variant of type %1 cannot be written")
+      throw EWriteError(String::fromUtf8(SWriteVariantType)
                             .arg(VarTypeAsText(value.VarType())));
   }
 }
@@ -213,7 +213,7 @@ void TWriter::WriteBinary(const QByteArray& bytes) {
 
 void TWriter::WriteStr(const String& value) {
   QByteArray bytes = StringToCp1251(value);
-  if (bytes.size() > 255) throw EWriteError(QStringLiteral("Stream write error: name longer than 255 bytes"));
+  if (bytes.size() > 255) throw EWriteError(SWriteNameTooLong);
   std::uint8_t len = std::uint8_t(bytes.size());
   Write(&len, 1);
   Write(bytes.constData(), bytes.size());

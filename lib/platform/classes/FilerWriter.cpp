@@ -118,7 +118,7 @@ void TWriter::WriteProperty(TPersistent* instance, const QMetaProperty& prop) {
     case TPropKind::Enum: {
       String ident;
       if (!EnumNameOf(prop, EnumToInt(value), ident))
-        throw EWriteError(QStringLiteral("Stream write error: %1 has no name for value %2").arg(name, String::number(EnumToInt(value))));
+        throw EWriteError(String::fromUtf8(SWriteNoEnumName).arg(name, String::number(EnumToInt(value))));
       WriteIdent(ident);
       return;
     }

@@ -41,16 +41,16 @@ public:
   }
 
   [[noreturn]] void Error(const String& expected) const {
-    throw EParserError(QStringLiteral("%1, line %2: expected %3, found %4").arg(FSource, String::number(FTokLine), expected, Describe()));
+    throw EParserError(String::fromUtf8(SParserExpected).arg(FSource, String::number(FTokLine), expected, Describe()));
   }
   [[noreturn]] void Fail(const String& message) const {
-    throw EParserError(QStringLiteral("%1, line %2: %3").arg(FSource, String::number(FTokLine), message));
+    throw EParserError(String::fromUtf8(SParserFailed).arg(FSource, String::number(FTokLine), message));
   }
   void CheckChar(char c) {
     if (!IsChar(c)) Error(QStringLiteral("'%1'").arg(QLatin1Char(c)));
   }
   String CheckSymbol() {
-    if (FTok != TTok::Symbol) Error(QStringLiteral("an identifier"));
+    if (FTok != TTok::Symbol) Error(SExpectedIdentifier);
     return FValue;
   }
 
@@ -321,7 +321,7 @@ void TTextToBinary::ConvertHeader() {
   long long position = -1;
   if (FP.IsChar('[')) {
     FP.Next();
-    if (FP.Token() != TTok::Integer) FP.Error(QStringLiteral("a child position"));
+    if (FP.Token() != TTok::Integer) FP.Error(SExpectedChildPosition);
     position = FP.Integer();
     FP.Next();
     FP.CheckChar(']');
@@ -338,17 +338,17 @@ void TTextToBinary::ConvertHeader() {
 
 void TTextToBinary::ConvertObject(int depth) {
   if (depth > kMaxDepth) FP.Fail(SObjectsTooDeep);
-  if (!IsObjectStart(FP)) FP.Error(QStringLiteral("'object'"));
+  if (!IsObjectStart(FP)) FP.Error(SExpectedObject);
   Mark();
   ConvertHeader();
   while (!FP.IsSymbol("end") && !IsObjectStart(FP)) {
-    if (FP.Token() == TTok::Eof) FP.Error(QStringLiteral("'end'"));
+    if (FP.Token() == TTok::Eof) FP.Error(SExpectedEnd);
     ConvertProperty(depth);
   }
   FW.WriteListEnd();
   while (!FP.IsSymbol("end")) {
-    if (FP.Token() == TTok::Eof) FP.Error(QStringLiteral("'end'"));
-    if (!IsObjectStart(FP)) FP.Error(QStringLiteral("'object' or 'end' (properties come before child objects)"));
+    if (FP.Token() == TTok::Eof) FP.Error(SExpectedEnd);
+    if (!IsObjectStart(FP)) FP.Error(SExpectedObjectOrEnd);
     ConvertObject(depth + 1);
   }
   FW.WriteListEnd();
@@ -376,7 +376,7 @@ String TTextToBinary::ConvertStringValue() {
   FP.Next();
   while (FP.IsChar('+')) {
     FP.Next();
-    if (FP.Token() != TTok::String) FP.Error(QStringLiteral("a string after '+'"));
+    if (FP.Token() != TTok::String) FP.Error(SExpectedStringAfterPlus);
     s += FP.StringValue();
     FP.Next();
   }
@@ -421,7 +421,7 @@ void TTextToBinary::ConvertValue(int depth) {
       return;
     }
     case TTok::Char: break;
-    case TTok::Eof: FP.Error(QStringLiteral("a value"));
+    case TTok::Eof: FP.Error(SExpectedValue);
   }
   if (FP.IsChar('[')) {
     FP.Next();
@@ -445,7 +445,7 @@ void TTextToBinary::ConvertValue(int depth) {
     FP.Next();
     FW.WriteListBegin();
     while (!FP.IsChar(')')) {
-      if (FP.Token() == TTok::Eof) FP.Error(QStringLiteral("')'"));
+      if (FP.Token() == TTok::Eof) FP.Error(SExpectedRightParen);
       ConvertValue(depth + 1);
     }
     FW.WriteListEnd();
@@ -460,12 +460,12 @@ void TTextToBinary::ConvertValue(int depth) {
     FP.Next();
     FW.WriteValue(vaCollection);
     while (!FP.IsChar('>')) {
-      if (!FP.IsSymbol("item")) FP.Error(QStringLiteral("'item' or '>'"));
+      if (!FP.IsSymbol("item")) FP.Error(SExpectedItemOrClose);
       Mark();
       FP.Next();
       if (FP.IsChar('[')) {
         FP.Next();
-        if (FP.Token() != TTok::Integer) FP.Error(QStringLiteral("an item index"));
+        if (FP.Token() != TTok::Integer) FP.Error(SExpectedItemIndex);
         FW.WriteInteger(FP.Integer());
         FP.Next();
         FP.CheckChar(']');
@@ -473,7 +473,7 @@ void TTextToBinary::ConvertValue(int depth) {
       }
       FW.WriteListBegin();
       while (!FP.IsSymbol("end")) {
-        if (FP.Token() == TTok::Eof) FP.Error(QStringLiteral("'end'"));
+        if (FP.Token() == TTok::Eof) FP.Error(SExpectedEnd);
         ConvertProperty(depth + 1);
       }
       FW.WriteListEnd();
@@ -483,7 +483,7 @@ void TTextToBinary::ConvertValue(int depth) {
     FP.Next();
     return;
   }
-  FP.Error(QStringLiteral("a value"));
+  FP.Error(SExpectedValue);
 }
 
 // ---- binary to text ---------------------------------------------------------------------
@@ -657,7 +657,7 @@ void TBinaryToText::ConvertValue(int indent, int depth, String& t) {
       t += QLatin1Char('>');
       return;
     }
-    default: FR.Error(QStringLiteral("expected a value, found tag 0x%1").arg(int(FR.NextValue()), 2, 16, QLatin1Char('0')));
+    default: FR.Error(String::fromUtf8(SValueTagExpected).arg(int(FR.NextValue()), 2, 16, QLatin1Char('0')));
   }
 }
 
@@ -676,7 +676,7 @@ QByteArray ObjectTextToBinary(const QByteArray& text, const String& sourceName,
   writer.WriteSignature();
   TTextToBinary converter(parser, writer, out, lineMap);
   converter.ConvertObject(0);
-  if (parser.Token() != TTok::Eof) parser.Error(QStringLiteral("end of text after the last 'end'"));
+  if (parser.Token() != TTok::Eof) parser.Error(SExpectedEndOfText);
   return out.ToByteArray();
 }
 

@@ -316,7 +316,7 @@ void TMemIniFile::UpdateFile() {
     throw EFCreateError(Format(SFCreateErrorEx, {GetFileName(), file.errorString()}));
   const QByteArray bytes = SaveToBytes();
   if (file.write(bytes) != bytes.size())
-    throw EWriteError(QStringLiteral("Stream write error: %1. %2").arg(GetFileName(), file.errorString()));
+    throw EWriteError(String::fromUtf8(SWriteFileError).arg(GetFileName(), file.errorString()));
   file.close();
   FModified = false;
 }

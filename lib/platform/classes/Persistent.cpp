@@ -30,5 +30,5 @@ void TPersistent::DefineProperties(TFiler*) {}
 void RaiseAssignError(const TPersistent* source, const TPersistent* dest) {
   String sourceName = source != nullptr ? source->ClassName() : QStringLiteral("nil");
   String destName = dest != nullptr ? dest->ClassName() : QStringLiteral("nil");
-  throw EConvertError(QStringLiteral("Cannot assign a %1 to a %2").arg(sourceName, destName));
+  throw EConvertError(String::fromUtf8(SAssignError).arg(sourceName, destName));
 }

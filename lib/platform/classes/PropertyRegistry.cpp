@@ -149,14 +149,14 @@ QMetaMethod FindHandlerMethod(const TComponent* root, const String& name) {
 
 void BindEventHandler(TPersistent* instance, const TPropInfo& prop, TComponent* root, const String& methodName) {
   const TEventBinder* binder = FindEventBinder(prop.Meta.metaType());
-  if (binder == nullptr) throw EPropertyError(QStringLiteral("Property %1 is no event").arg(prop.Name));
+  if (binder == nullptr) throw EPropertyError(String::fromUtf8(SPropertyNotEvent).arg(prop.Name));
   if (root == nullptr) throw EPropertyError(Format(SEventNeedsRoot, {prop.Name}));
   const QMetaMethod method = FindHandlerMethod(root, methodName);
   if (!method.isValid())
-    throw EPropertyError(QStringLiteral("method %1 not found in %2").arg(methodName, root->ClassName()));
+    throw EPropertyError(String::fromUtf8(SMethodNotFound).arg(methodName, root->ClassName()));
   const QVariant handler = (*binder)(static_cast<TPersistent*>(root), method);
   if (!handler.isValid())
-    throw EPropertyError(QStringLiteral("method %1 does not take the parameters of %2").arg(methodName, prop.Name));
+    throw EPropertyError(String::fromUtf8(SMethodParamsMismatch).arg(methodName, prop.Name));
   if (!WriteRaw(instance, prop.Meta, handler)) throw EPropertyError(SInvalidPropertyValue);
 }
 

@@ -131,7 +131,7 @@ sqlite3* TADOConnection::CheckHandle() {
 void TADOConnection::DoConnect() {
   if (BeforeConnect) BeforeConnect(this);
   const String fileName = GetDataSource();
-  if (fileName.isEmpty()) DatabaseError(QStringLiteral("Missing Data Source in the connection string"), this);
+  if (fileName.isEmpty()) DatabaseError(String::fromUtf8(SqlConsts::SMissingDataSource), this);
   const TPreparedDatabaseFile prepared = PrepareDatabaseFile(fileName);
   FJetConverted = prepared.Converted;
   // A file that can only be read is opened read-only on purpose; writes then fail naming it.
@@ -140,7 +140,7 @@ void TADOConnection::DoConnect() {
   if (OpenPreparedDatabase(fileName, prepared, FMode == cmRead, &handle) != SQLITE_OK) {
     const String reason = String::fromUtf8(sqlite3_errmsg(handle));
     sqlite3_close(handle);
-    DatabaseError(QStringLiteral("Cannot open database \"%1\": %2").arg(fileName, reason), this);
+    DatabaseError(String::fromUtf8(SqlConsts::SCannotOpenDatabase).arg(fileName, reason), this);
   }
   // Others may use the file at the same time (share deny none): wait for their locks.
   sqlite3_busy_timeout(handle, 10000);

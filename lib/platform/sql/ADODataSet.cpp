@@ -341,7 +341,7 @@ void TCustomADODataSet::LoadRows() {
   TSqlStatement statement(db, SelectCommandText(), this);
   BindSelectParameters(statement);
   bool hasRow = statement.Step();
-  if (statement.ColumnCount() == 0) DatabaseError(QStringLiteral("CommandText does not return a result set"), this);
+  if (statement.ColumnCount() == 0) DatabaseError(String::fromUtf8(SqlConsts::SNoResultSet), this);
   ReadColumns(statement);
 
   // Rows still in the database keep their ids, so bookmarks stay valid across a refresh.

@@ -14,6 +14,7 @@ using namespace DBConsts;
 #include "db/Fields.h"
 #include "sql/ADODB.h"
 #include "sql/ADODataSetRows.h"
+#include "sql/SqlConsts.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ void TCustomADODataSet::InternalDelete() {
         TSqlStatement statement(Database(), sql, this);
         statement.Bind(1, key);
         if (statement.ExecuteUpdate() != 1)
-          DatabaseError(QStringLiteral("Row cannot be located for deletion. It may have been deleted by another user."), this);
+          DatabaseError(String::fromUtf8(SqlConsts::SRowNotLocated), this);
       },
       this);
   FView.erase(FView.begin() + index);

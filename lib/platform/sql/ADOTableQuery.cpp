@@ -42,7 +42,7 @@ void TADOTable::SetTableName(const String& value) {
 }
 
 String TADOTable::SelectCommandText() const {
-  if (FTableName.trimmed().isEmpty()) DatabaseError(QStringLiteral("Missing TableName property"), this);
+  if (FTableName.trimmed().isEmpty()) DatabaseError(String::fromUtf8(SqlConsts::SMissingTableName), this);
   // The row id rides along as the last column: it keys the rows of tables without "Ключ".
   const String table = SqlQuoteName(FTableName.trimmed());
   sqlite3* db = GetConnection() ? GetConnection()->Handle() : nullptr;
@@ -92,7 +92,7 @@ void TADOQuery::SQLChanged() {
 
 String TADOQuery::TranslatedSQL() const {
   const String text = FSQL->GetText().trimmed();
-  if (text.isEmpty()) DatabaseError(QStringLiteral("CommandText is empty"), this);
+  if (text.isEmpty()) DatabaseError(String::fromUtf8(SqlConsts::SCommandTextEmpty), this);
   return JetToSQLite(text);
 }
 

@@ -590,7 +590,7 @@ TPreparedDatabaseFile PrepareDatabaseFile(const String& fileName) {
 
 void CreateSQLiteDatabaseFile(const String& fileName, const String& sql) {
   if (QFileInfo::exists(fileName))
-    throw EDatabaseFileError(QStringLiteral("Cannot create database \"%1\": the file exists").arg(fileName));
+    throw EDatabaseFileError(QString::fromUtf8(SqlConsts::SDatabaseExists).arg(fileName));
   sqlite3* handle = nullptr;
   const int opened = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &handle,
                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -598,7 +598,7 @@ void CreateSQLiteDatabaseFile(const String& fileName, const String& sql) {
   if (opened == SQLITE_OK) {
     char* message = nullptr;
     if (sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-      reason = String::fromUtf8(message ? message : "unknown error");
+      reason = String::fromUtf8(message ? message : SqlConsts::SReasonUnknownError);
       sqlite3_free(message);
     }
   } else {
@@ -608,5 +608,5 @@ void CreateSQLiteDatabaseFile(const String& fileName, const String& sql) {
   if (reason.isEmpty())
     return;
   QFile::remove(fileName);
-  throw EDatabaseFileError(QStringLiteral("Cannot create database \"%1\": %2").arg(fileName, reason));
+  throw EDatabaseFileError(QString::fromUtf8(SqlConsts::SCannotCreateDatabase).arg(fileName, reason));
 }

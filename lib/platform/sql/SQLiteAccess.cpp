@@ -25,9 +25,7 @@ String AfterPrefix(const String& message, const char* prefix) {
 }
 
 String TableMissingText(const String& table) {
-  return QStringLiteral("The database engine cannot find the input table or query '%1'.  "
-                        "Make sure it exists and that its name is spelled correctly.")
-      .arg(table);
+  return String::fromUtf8(SqlConsts::STableMissing).arg(table);
 }
 
 Variant BytesVariant(const void* data, int size) {
@@ -127,7 +125,7 @@ TSqlStatement::TSqlStatement(sqlite3* db, const String& sql, const TComponent* c
     FStmt = nullptr;
     RaiseSQLiteError(db, component, sql);
   }
-  if (!FStmt) DatabaseError(QStringLiteral("Command text does not return a statement: %1").arg(sql), component);
+  if (!FStmt) DatabaseError(String::fromUtf8(SqlConsts::SNoStatement).arg(sql), component);
 }
 
 TSqlStatement::~TSqlStatement() { sqlite3_finalize(FStmt); }

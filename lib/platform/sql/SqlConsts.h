@@ -19,6 +19,29 @@ inline constexpr const char* SConnectionOpen = "Operation is not allowed when th
 inline constexpr const char* SNoActiveTransaction = "No transaction is active";
 inline constexpr const char* SMissingConnection = "Missing Connection or ConnectionString";
 inline constexpr const char* SFilterNotSupported = "Filter expressions are not supported here; use OnFilterRecord";
+inline constexpr const char* SMissingTableName = "Missing TableName property";
+inline constexpr const char* SCommandTextEmpty = "CommandText is empty";
+inline constexpr const char* SNoResultSet = "CommandText does not return a result set";
+// %1 the SQL text.
+inline constexpr const char* SNoStatement = "Command text does not return a statement: %1";
+inline constexpr const char* SMissingDataSource = "Missing Data Source in the connection string";
+inline constexpr const char* SRowNotLocated = "Row cannot be located for deletion. It may have been deleted by another user.";
+// The Jet engine's text for a table the SQL names and the file lacks (two blanks after the first
+// point, as that engine writes it); %1 the table.
+inline constexpr const char* STableMissing =
+    "The database engine cannot find the input table or query '%1'.  "
+    "Make sure it exists and that its name is spelled correctly.";
+
+// The SQL text a statement cannot be turned into SQLite's: %1 the SQL text.
+inline constexpr const char* SUnterminatedString = "Unterminated string in SQL: %1";
+inline constexpr const char* SUnterminatedName = "Unterminated [name] in SQL: %1";
+inline constexpr const char* STopWithoutCount = "TOP without a row count in SQL: %1";
+
+// A database file that cannot be created or opened: %1 the file, %2 SQLite's reason.
+inline constexpr const char* SDatabaseExists = "Cannot create database \"%1\": the file exists";
+inline constexpr const char* SCannotCreateDatabase = "Cannot create database \"%1\": %2";
+inline constexpr const char* SCannotOpenDatabase = "Cannot open database \"%1\": %2";
+inline constexpr const char* SReasonUnknownError = "unknown error";
 
 // Reasons.
 inline constexpr const char* SReasonMissing = "файл не найден";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/DBErrors.h"
+#include "sql/SqlConsts.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ String JetToSQLite(const String& sql) {
     const QChar c = sql[i];
     if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
       const int len = QuotedLength(sql, i, c, c);
-      if (len < 0) DatabaseError(QStringLiteral("Unterminated string in SQL: %1").arg(sql));
+      if (len < 0) DatabaseError(String::fromUtf8(SqlConsts::SUnterminatedString).arg(sql));
       out += sql.mid(i, len);
       i += len;
       afterSelect = false;
@@ -72,7 +73,7 @@ String JetToSQLite(const String& sql) {
     }
     if (c == QLatin1Char('[')) {
       const int len = QuotedLength(sql, i, QLatin1Char('['), QLatin1Char(']'));
-      if (len < 0) DatabaseError(QStringLiteral("Unterminated [name] in SQL: %1").arg(sql));
+      if (len < 0) DatabaseError(String::fromUtf8(SqlConsts::SUnterminatedName).arg(sql));
       String name = sql.mid(i + 1, len - 2);
       name.replace(QLatin1Char('"'), QLatin1String("\"\""));
       out += QLatin1Char('"') + name + QLatin1Char('"');
@@ -124,7 +125,7 @@ String JetToSQLite(const String& sql) {
         const String count = WordAt(sql, numberStart);
         bool ok = false;
         count.toLongLong(&ok);
-        if (!ok) DatabaseError(QStringLiteral("TOP without a row count in SQL: %1").arg(sql));
+        if (!ok) DatabaseError(String::fromUtf8(SqlConsts::STopWithoutCount).arg(sql));
         pendingLimit.back() = count;
         i = SkipBlanks(sql, numberStart + count.size());
         afterSelect = false;

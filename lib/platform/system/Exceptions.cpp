@@ -27,9 +27,9 @@ void Abort() { throw EAbort(); }
 
 void RaiseLastOSError() {
   const int code = errno;
-  throw EOSError(QStringLiteral("System Error.  Code: %1.\n%2").arg(code).arg(String::fromLocal8Bit(std::strerror(code))));
+  throw EOSError(String::fromUtf8(SOSError).arg(code).arg(String::fromLocal8Bit(std::strerror(code))));
 }
 
 void RaiseNotImplemented(const char* what) {
-  throw Exception(QStringLiteral("not implemented: ") + String::fromUtf8(what));
+  throw Exception(String::fromUtf8(SNotImplemented) + String::fromUtf8(what));
 }

@@ -46,6 +46,12 @@ constexpr const char* SOutOfMemory = "Out of memory";
 constexpr const char* SAssertionFailed = "Assertion failed";
 constexpr const char* SAbstractError = "Abstract Error";
 constexpr const char* SAccessViolation = "Access violation";
+// The runtime's text, two blanks included: %1 the error code, %2 the system's reason.
+constexpr const char* SOSError = "System Error.  Code: %1.\n%2";
+// Followed by what is not implemented.
+constexpr const char* SNotImplemented = "not implemented: ";
+constexpr const char* SRussianCollationMissing = "The Russian collation is not available.";
+constexpr const char* SRussianCollationFailed = "The Russian collation failed on a text.";
 
 constexpr const char* SFCreateError = "Cannot create file %s";
 constexpr const char* SFOpenError = "Cannot open file %s";
@@ -86,3 +92,78 @@ constexpr const char* SEventNeedsRoot = "event %s needs a root component";
 constexpr const char* SPropertyNameExpected = "expected a property name";
 constexpr const char* SClassNameExpected = "expected a class name";
 constexpr const char* SIdentifierTooLong = "identifier too long";
+// The texts below are filled with arg(): %1, %2 in the order given.
+constexpr const char* STagExpected = "expected %1, found %2";
+constexpr const char* SIntegerExpected = "expected an integer, found %1";
+constexpr const char* SNumberExpected = "expected a number, found %1";
+constexpr const char* SStringExpected = "expected a string, found %1";
+constexpr const char* SCharExpected = "expected a single character";
+constexpr const char* SBooleanExpected = "expected True or False, found %1";
+constexpr const char* SIdentExpected = "expected an identifier, found %1";
+constexpr const char* SValueExpectedAtListEnd = "expected a value, found end of list";
+constexpr const char* SValueTagExpected = "expected a value, found tag 0x%1";
+constexpr const char* SStringPastEnd = "string length %1 runs past the end of the stream";
+constexpr const char* SBinaryPastEnd = "binary length %1 runs past the end of the stream";
+constexpr const char* SSignatureExpected = "Invalid stream format: expected the signature TPF0";
+constexpr const char* SNegativeLength = "negative length";
+constexpr const char* SCollectionsTooDeep = "collections nested too deeply";
+constexpr const char* SComponentsTooDeep = "components nested too deeply";
+constexpr const char* SPropertyNotSet = "property %1 is no set";
+constexpr const char* SNotSetMember = "Invalid property value: %1 is no member of the set";
+constexpr const char* SUnknownIdentValue = "Invalid property value: unknown identifier %1";
+constexpr const char* SNotEnumValue = "Invalid property value: %1 is no value of %2";
+constexpr const char* SPropertyNotCollection = "property %1 holds no collection";
+constexpr const char* SPropertyIsObject = "Invalid property value: %1 is an object; set its properties (%1.Name = ...)";
+constexpr const char* SPropertyTypeUnknown = "property %1 has a type the reader does not know";
+constexpr const char* SReadOnlyPropertyName = "Property %1 is read-only";
+constexpr const char* SResourceClassMismatch = "the resource describes a %1, not a %2";
+// Put before "<owner>.<property>: <reason>" of a property that could not be read.
+constexpr const char* SErrorReadingPrefix = "Error reading ";
+// The text form reader: %1 the source, %2 the line, then what was expected and what was found.
+constexpr const char* SParserExpected = "%1, line %2: expected %3, found %4";
+constexpr const char* SParserFailed = "%1, line %2: %3";
+// What the text form reader expected.
+constexpr const char* SExpectedIdentifier = "an identifier";
+constexpr const char* SExpectedChildPosition = "a child position";
+constexpr const char* SExpectedObject = "'object'";
+constexpr const char* SExpectedEnd = "'end'";
+constexpr const char* SExpectedObjectOrEnd = "'object' or 'end' (properties come before child objects)";
+constexpr const char* SExpectedStringAfterPlus = "a string after '+'";
+constexpr const char* SExpectedValue = "a value";
+constexpr const char* SExpectedRightParen = "')'";
+constexpr const char* SExpectedItemOrClose = "'item' or '>'";
+constexpr const char* SExpectedItemIndex = "an item index";
+constexpr const char* SExpectedEndOfText = "end of text after the last 'end'";
+
+// Writers of streams and INI files, filled with arg().
+constexpr const char* SWriteNoEnumName = "Stream write error: %1 has no name for value %2";
+constexpr const char* SWriteVariantType = "Stream write error: a variant of type %1 cannot be written";
+constexpr const char* SWriteNameTooLong = "Stream write error: name longer than 255 bytes";
+// %1 the file, %2 the system's reason.
+constexpr const char* SWriteFileError = "Stream write error: %1. %2";
+
+// Classes, properties and collections, filled with arg().
+constexpr const char* SAssignError = "Cannot assign a %1 to a %2";
+constexpr const char* SNoItemClass = "Collection has no item class";
+constexpr const char* SPropertyNotEvent = "Property %1 is no event";
+constexpr const char* SMethodNotFound = "method %1 not found in %2";
+constexpr const char* SMethodParamsMismatch = "method %1 does not take the parameters of %2";
+constexpr const char* SClassNotCreatable = "Class %1 cannot be created by name";
+
+// Controls, menus, pictures and the dialog hook of tests, filled with arg().
+constexpr const char* SScrollBarRange = "Scroll bar property out of range";
+constexpr const char* SControlParentSelf = "A control cannot have itself as its parent";
+constexpr const char* SParentRequired = "Control '%1' has no parent window";
+constexpr const char* SMenuReinserted = "Menu inserted twice";
+constexpr const char* SMenuIndexError = "Menu index out of range";
+// %1 the file, %2 the system's reason.
+constexpr const char* SPictureOpenError = "Cannot open file \"%1\". %2";
+constexpr const char* SPictureCreateError = "Cannot create file \"%1\"";
+constexpr const char* SResNotFound = "Resource %1 not found";
+// Captions of the message dialogs by their type, in the program's language.
+constexpr const char* SMsgDlgWarning = "Предупреждение";
+constexpr const char* SMsgDlgError = "Ошибка";
+constexpr const char* SMsgDlgInformation = "Информация";
+constexpr const char* SMsgDlgConfirm = "Подтверждение";
+// %1 the kind of dialog, %2 its text.
+constexpr const char* SNoAnswerQueued = "No answer queued for %1 \"%2\"";

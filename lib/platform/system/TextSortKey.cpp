@@ -10,6 +10,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "system/SysConst.h"
+
 namespace {
 
 std::uint64_t WholeKeyPrefix(const QByteArray& key) {
@@ -27,7 +29,7 @@ public:
     UErrorCode status = U_ZERO_ERROR;
     FCollator = ucol_open("ru_RU", &status);
     if (U_FAILURE(status))
-      throw std::runtime_error("The Russian collation is not available.");
+      throw std::runtime_error(SRussianCollationMissing);
     ucol_setAttribute(FCollator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
     ucol_setAttribute(FCollator, UCOL_STRENGTH, UCOL_DEFAULT_STRENGTH, &status);
     ucol_setAttribute(FCollator, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
@@ -79,7 +81,7 @@ public:
     UErrorCode status = U_ZERO_ERROR;
     const UCollationResult r = ucol_strcollUTF8(FCollator, a, lengthA, b, lengthB, &status);
     if (U_FAILURE(status))
-      throw std::runtime_error("The Russian collation failed on a text.");
+      throw std::runtime_error(SRussianCollationFailed);
     return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
   }
 

@@ -146,7 +146,7 @@ void TBitmap::LoadFromBytes(const QByteArray& data) {
 
 void TBitmap::LoadFromFile(const String& fileName) {
   QFile f(fileName);
-  if (!f.open(QIODevice::ReadOnly)) throw EFOpenError(QString("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
+  if (!f.open(QIODevice::ReadOnly)) throw EFOpenError(String::fromUtf8(SPictureOpenError).arg(fileName, f.errorString()));
   LoadFromBytes(f.readAll());
 }
 
@@ -168,11 +168,11 @@ void TBitmap::LoadFromResourceName(const String& name) {
       }
     }
   }
-  throw EResNotFound(QString("Resource %1 not found").arg(name));
+  throw EResNotFound(String::fromUtf8(SResNotFound).arg(name));
 }
 
 void TBitmap::SaveToFile(const String& fileName) const {
-  if (!Image().save(fileName)) throw EFCreateError(QString("Cannot create file \"%1\"").arg(fileName));
+  if (!Image().save(fileName)) throw EFCreateError(String::fromUtf8(SPictureCreateError).arg(fileName));
 }
 
 void TBitmap::SaveToStream(TStream* stream) const {

@@ -48,7 +48,7 @@ void TControl::SetParentComponent(TComponent* value) {
 
 void TControl::SetParent(TWinControl* aParent) {
   if (FParent == aParent) return;
-  if (aParent == this) throw EInvalidOperation("A control cannot have itself as its parent");
+  if (aParent == this) throw EInvalidOperation(SControlParentSelf);
   if (FParent) FParent->RemoveControl(this);
   if (aParent) {
     aParent->InsertControl(this);
@@ -626,7 +626,7 @@ TCustomForm* GetParentForm(const TControl* control) {
 
 TCustomForm* ValidParentForm(const TControl* control) {
   TCustomForm* f = GetParentForm(control);
-  if (!f) throw EInvalidOperation(QString("Control '%1' has no parent window").arg(control ? control->GetName() : String()));
+  if (!f) throw EInvalidOperation(String::fromUtf8(SParentRequired).arg(control ? control->GetName() : String()));
   return f;
 }
 

@@ -50,7 +50,7 @@ TDialogHook GetDialogHook() { return g_hook; }
 TDialogAnswerQueue::TDialogAnswerQueue() : FPrevious(g_hook) {
   g_hook = [this](const TDialogRequest& r) -> TDialogAnswer {
     Requests.push_back(r);
-    if (Answers.empty()) throw EInvalidOperation("No answer queued for " + r.Kind + " \"" + r.Text + "\"");
+    if (Answers.empty()) throw EInvalidOperation(String::fromUtf8(SNoAnswerQueued).arg(r.Kind, r.Text));
     TDialogAnswer a = Answers.front();
     Answers.pop_front();
     return a;
@@ -102,7 +102,7 @@ int MessageDlgPos(const String& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons
 }
 
 int MessageDlg(const String& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, int) {
-  static const char* captions[] = {"Предупреждение", "Ошибка", "Информация", "Подтверждение", ""};
+  static const char* captions[] = {SMsgDlgWarning, SMsgDlgError, SMsgDlgInformation, SMsgDlgConfirm, ""};
   String caption = dlgType == mtCustom ? (Application ? Application->GetTitle() : String())
                                        : String::fromUtf8(captions[dlgType]);
   if (g_hook) {

@@ -33,14 +33,14 @@ void TMenuItem::SetChecked(bool v) {
 void TMenuItem::Add(TMenuItem* item) { Insert(GetCount(), item); }
 
 void TMenuItem::Insert(int index, TMenuItem* item) {
-  if (!item || item->FParentItem) throw EMenuError("Menu inserted twice");
+  if (!item || item->FParentItem) throw EMenuError(SMenuReinserted);
   index = std::clamp(index, 0, GetCount());
   FItems.insert(FItems.begin() + index, item);
   item->FParentItem = this;
 }
 
 void TMenuItem::Delete(int index) {
-  if (index < 0 || index >= GetCount()) throw EMenuError("Menu index out of range");
+  if (index < 0 || index >= GetCount()) throw EMenuError(SMenuIndexError);
   FItems[index]->FParentItem = nullptr;
   FItems.erase(FItems.begin() + index);
 }

@@ -267,7 +267,7 @@ void TScrollBar::SetLargeChange(int v) {
 }
 
 void TScrollBar::SetParams(int aPosition, int aMin, int aMax) {
-  if (aMax < aMin && !InState(csLoading)) throw EInvalidOperation("Scroll bar property out of range");
+  if (aMax < aMin && !InState(csLoading)) throw EInvalidOperation(SScrollBarRange);
   aPosition = std::clamp(aPosition, aMin, std::max(aMin, aMax));
   const bool changed = aPosition != FPosition;
   FMin = aMin;
