@@ -40,9 +40,8 @@ quint64 KeyCodeEh(const Variant& key) {
   const auto memo = RecordScratchEh().KeyCode.Use();
   String& lastText = memo->Text;
   quint64& lastCode = memo->Code;
-  static_assert(TKeyCodeMemoEh::kNoCode == kNoKeyCode, "nothing coded yet");
   const String& text = key.StrRef();
-  if (lastCode != kNoKeyCode && text == lastText)
+  if (lastCode != TKeyCodeMemoEh::kNoCode && text == lastText)
     return lastCode;
   lastCode = AnsiSortPrefix(text) >> (64 - kCodeBits);
   lastText = text;

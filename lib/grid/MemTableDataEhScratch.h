@@ -90,7 +90,7 @@ struct TSortMappingEh {
 
 // The last text an index coded and its code (MemTableDataEhIndexes.cpp).
 struct TKeyCodeMemoEh {
-  static constexpr quint64 kNoCode = ~quint64(0);
+  static constexpr quint64 kNoCode = ~quint64(0);  // above every key code, so never a real one
   String Text;
   quint64 Code = kNoCode;
 };
