@@ -232,6 +232,9 @@ void TWinControl::ApplyParamsToWidget() {
     if (wanted && !FImpl->Bar[bar]) {
       auto* sb = new QScrollBar(bar == SB_VERT ? Qt::Vertical : Qt::Horizontal, FWidget);
       sb->setFocusPolicy(Qt::NoFocus);
+      // Filled by itself: a moved thumb then repaints the bar only, not the window's kept pixels
+      // beneath it, row by row.
+      sb->setAutoFillBackground(true);
       sb->hide();
       FImpl->Bar[bar] = sb;
       QObject::connect(sb, &QAbstractSlider::actionTriggered, sb, [this, bar](int action) {
