@@ -434,8 +434,12 @@ std::vector<TStepDef> Steps() {
          b.Table->First();
          b.View.setCurrentIndex(b.Model.index(0, 0));
        }},
-      // Post one edited record in the middle of the page.
-      {"post_edit", true, [editRow](TBench& b) { b.Table->SetRecNo(editRow(b)); },
+      // Post one edited record in the middle of the page. The record is made current once: moving
+      // to it again would repaint the whole grid before every run, and ours would start cold.
+      {"post_edit", true,
+       [editRow](TBench& b) {
+         if (b.Table->GetRecNo() != editRow(b)) b.Table->SetRecNo(editRow(b));
+       },
        [](TBench& b) {
          b.Table->Edit();
          b.Table->FieldByName(QStringLiteral("Price"))->SetAsFloat(b.OursPrice);
