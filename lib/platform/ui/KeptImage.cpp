@@ -43,10 +43,11 @@ void TKeptImage::Resize(const QSize& size, const QColor& fill) {
     Reset();
     return;
   }
+  // One window height until the first vertical move: most windows never scroll.
   FView = QImage();
-  FStore = QImage(size.width(), kBufferHeights * size.height(), kFormat);
+  FStore = QImage(size, kFormat);
   FStore.fill(fill);
-  ViewAt((kBufferHeights - 1) * size.height() / 2);
+  ViewAt(0, size.height());
 }
 
 void TKeptImage::Reset() {
@@ -55,10 +56,9 @@ void TKeptImage::Reset() {
   FTop = 0;
 }
 
-void TKeptImage::ViewAt(int top) {
-  assert(top >= 0 && top + FView.height() <= FStore.height());
+void TKeptImage::ViewAt(int top, int height) {
+  assert(top >= 0 && top + height <= FStore.height());
   FTop = top;
-  const int height = FView.isNull() ? FStore.height() / kBufferHeights : FView.height();
   FView = QImage(FStore.bits() + qsizetype(top) * FStore.bytesPerLine(), FStore.width(), height,
                  FStore.bytesPerLine(), kFormat);
 }
@@ -79,13 +79,22 @@ bool TKeptImage::MoveStart(const QRect& area, int dy) {
   // A painter on the pixels keeps their old start; a move of half the window or more gains
   // nothing over moving the pixels.
   if (FView.paintingActive() || inside.isEmpty() || std::abs(dy) * 2 > height) return false;
+  if (FStore.height() < kBufferHeights * height) {
+    QImage taller(width, kBufferHeights * height, kFormat);
+    const int top = (kBufferHeights - 1) * height / 2;
+    std::memcpy(taller.bits() + qsizetype(top) * taller.bytesPerLine(), FView.constBits(),
+                size_t(height) * FView.bytesPerLine());
+    FView = QImage();
+    FStore = taller;
+    ViewAt(top, height);
+  }
   const qsizetype stride = FStore.bytesPerLine();
   uchar* bits = FStore.bits();
   if (FTop - dy < 0 || FTop - dy + height > FStore.height()) {
     // To the far end, so that moves the same way find the whole buffer before them.
     const int end = dy > 0 ? FStore.height() - height : 0;
     std::memmove(bits + end * stride, bits + FTop * stride, size_t(height) * stride);
-    ViewAt(end);
+    ViewAt(end, height);
   }
   const int oldTop = FTop, newTop = FTop - dy;
   const QRect moved = inside.translated(0, dy) & inside;
@@ -109,6 +118,6 @@ bool TKeptImage::MoveStart(const QRect& area, int dy) {
   } else {
     for (int y = height - 1; y >= 0; --y) keepRow(y);
   }
-  ViewAt(newTop);
+  ViewAt(newTop, height);
   return true;
 }

@@ -5,9 +5,10 @@
 
 class QRect;
 
-/// A window's kept pixels. They live in a buffer a few times the window's height, so that a vertical
-/// scroll moves where the window's rows start instead of moving the rows: the screen's own copy
-/// is moved by Qt, and one full copy of the pixels per scroll is enough.
+/// A window's kept pixels. From its first vertical scroll on they live in a buffer a few times the
+/// window's height, so that a vertical scroll moves where the window's rows start instead of
+/// moving the rows: the screen's own copy is moved by Qt, and one full copy of the pixels per
+/// scroll is enough.
 class TKeptImage {
 public:
   /// The window's pixels, paintable; valid until the next Resize, Reset or Move.
@@ -22,7 +23,7 @@ public:
   void Move(const QRect& area, int dx, int dy);
 
 private:
-  void ViewAt(int top);
+  void ViewAt(int top, int height);
   bool MoveStart(const QRect& area, int dy);
 
   QImage FStore;  // the buffer; FView is FStore's rows from FTop on
