@@ -8,8 +8,10 @@
 // into the window. The steps: attach the grid (set the model) to an open table, change the sort
 // order (by the float, then back by the key), paint a full page, scroll by one row and by one
 // page, jump to the last record and back, post one edited record, insert and delete one record in
-// the middle. The two sides take turns run by run, so a load change on a shared machine falls on
-// both alike, and every step's result is checked on both sides.
+// the middle. Both sizes are set up at once and measured in turns, step by step: the two sides
+// and the two sizes take turns run by run (which goes first alternating too), so a load change on
+// a shared machine falls on all four alike and growth compares like with like; every step's
+// result is checked on both sides at both sizes.
 //
 // A step's clock runs until the event loop has nothing left to do (see Drain): the view defers its
 // layout and repaint to a timer and posted events, and the grid its repaint, so a single pass of
@@ -213,283 +215,328 @@ double TimeMs(const Step& prepare, const Step& work) {
   return double(timer.nsecsElapsed()) / 1e6;
 }
 
-/// Median times of ours and of the view, measured in turns.
-std::pair<double, double> MedianPairMs(int runs, const Step& oursPrepare, const Step& ours, const Step& viewPrepare,
-                                       const Step& view) {
-  std::vector<double> a, b;
-  for (int i = 0; i < runs; ++i) {
-    a.push_back(TimeMs(oursPrepare, ours));
-    b.push_back(TimeMs(viewPrepare, view));
-  }
-  return {Median(a), Median(b)};
-}
-
 void Check(bool ok, const char* what, int records) {
   if (ok) return;
   std::fprintf(stderr, "check failed at %d records: %s\n", records, what);
   std::exit(1);
 }
 
-struct TFigures {
-  std::map<std::string, std::pair<double, double>> Steps;  // name -> (ours, view) in ms
-  std::vector<std::string> Order;
-  void Add(const std::string& name, std::pair<double, double> v) {
-    Steps[name] = v;
-    Order.push_back(name);
-  }
+/// Both sides at one size: our grid on a form over an in-memory table, the view over a model of
+/// the same records; and the times measured on each.
+struct TBench {
+  explicit TBench(int count);
+  ~TBench();
+  int TopRecord() const { return Grid->GetTopRow() - Grid->GetTopDataOffset() + 1; }
+
+  int Count;
+  std::unique_ptr<TMemTableEh> Table;
+  TForm* Form = nullptr;
+  TDataSource* Source = nullptr;
+  TVAZideRu* Grid = nullptr;
+  TRecordModel Model;
+  QTableView View;
+  QScrollBar* Bar = nullptr;
+  int PageRows = 0;
+  // Per side state of the steps that change the data, so that neither side depends on the
+  // other having run first.
+  bool OursByPrice = false, ViewByPrice = false;
+  double OursPrice = 1.25, ViewPrice = 1.25;
+  std::map<std::string, std::vector<double>> Ours, Peer;  // step -> times in ms
 };
 
-TFigures Measure(int count) {
-  TFigures fig;
-  const bool large = count > 100000;
-  const int lightRuns = 30, heavyRuns = large ? 7 : 30;
-  std::vector<TRecord> records = MakeRecords(count);
-  QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-
+TBench::TBench(int count) : Count(count), Table(MakeTable(MakeRecords(count))), Model(MakeRecords(count)) {
   // Ours: a form whose client area is the grid.
-  auto table = MakeTable(records);
-  auto* form = new TForm(nullptr);
-  form->SetBounds(0, 0, kWidth + 40, kHeight + 80);
-  auto* source = new TDataSource(form);
-  source->SetDataSet(table.get());
-  auto* grid = new TVAZideRu(form);
-  static_cast<TControl*>(grid)->SetParent(form);
-  grid->SetBorderStyle(bsNone);
-  grid->SetBounds(0, 0, kWidth, kHeight);
+  Form = new TForm(nullptr);
+  Form->SetBounds(0, 0, kWidth + 40, kHeight + 80);
+  Source = new TDataSource(Form);
+  Source->SetDataSet(Table.get());
+  Grid = new TVAZideRu(Form);
+  static_cast<TControl*>(Grid)->SetParent(Form);
+  Grid->SetBorderStyle(bsNone);
+  Grid->SetBounds(0, 0, kWidth, kHeight);
   for (int i = 0; i < 5; i++) {
-    TColumnEh* c = grid->GetColumns()->Add();
+    TColumnEh* c = Grid->GetColumns()->Add();
     c->SetFieldName(QString::fromLatin1(kFieldNames[i]));
     c->SetWidth(kColumnWidths[i]);
   }
-  form->Show();
-  grid->SetDataSource(source);
+  Form->Show();
+  Grid->SetDataSource(Source);
   Drain();
-  QWidget* gw = grid->Widget();
 
   // The view: the same widths, row height (with its grid line) and font; the grid's indicator
   // column has no counterpart, so the view's row header is hidden (less work for the view).
-  TRecordModel model(records);
-  QTableView view;
-  view.setFont(grid->GetFont()->ToQFont());
-  view.setFrameShape(QFrame::NoFrame);
-  view.setModel(&model);
-  view.verticalHeader()->hide();
-  view.verticalHeader()->setMinimumSectionSize(1);
-  view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  view.verticalHeader()->setDefaultSectionSize(grid->GetDefaultDataRowHeight() + grid->GetGridLineWidth());
-  view.horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  view.horizontalHeader()->setFixedHeight(grid->GetRowHeights(0) + grid->GetGridLineWidth());
-  for (int i = 0; i < 5; i++) view.setColumnWidth(i, kColumnWidths[i] + 1);
-  view.resize(kWidth, kHeight);
-  view.show();
+  View.setFont(Grid->GetFont()->ToQFont());
+  View.setFrameShape(QFrame::NoFrame);
+  View.setModel(&Model);
+  View.verticalHeader()->hide();
+  View.verticalHeader()->setMinimumSectionSize(1);
+  View.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  View.verticalHeader()->setDefaultSectionSize(Grid->GetDefaultDataRowHeight() + Grid->GetGridLineWidth());
+  View.horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  View.horizontalHeader()->setFixedHeight(Grid->GetRowHeights(0) + Grid->GetGridLineWidth());
+  for (int i = 0; i < 5; i++) View.setColumnWidth(i, kColumnWidths[i] + 1);
+  View.resize(kWidth, kHeight);
+  View.show();
   Drain();
-  QScrollBar* bar = view.verticalScrollBar();
+  Bar = View.verticalScrollBar();
+  PageRows = Grid->GetVisibleRowCount();
 
-  auto renderOurs = [&] { gw->render(&image); };
-  auto renderView = [&] { view.render(&image); };
+  QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
   for (int i = 0; i < 3; ++i) {
-    renderOurs();
-    renderView();
+    Grid->Widget()->render(&image);
+    View.render(&image);
   }
-  if (qEnvironmentVariableIsSet("DATAGRID_BENCH_SAVE") && large) {
-    QString dir = qEnvironmentVariable("DATAGRID_BENCH_SAVE");
-    renderOurs();
+  if (qEnvironmentVariableIsSet("DATAGRID_BENCH_SAVE") && count > 100000) {
+    const QString dir = qEnvironmentVariable("DATAGRID_BENCH_SAVE");
+    Grid->Widget()->render(&image);
     image.save(dir + "/datagrid-ours.png");
-    renderView();
+    View.render(&image);
     image.save(dir + "/datagrid-qtableview.png");
   }
+}
 
-  // Attach to an open table / set the model, and paint.
-  fig.Add("attach", MedianPairMs(
-                        heavyRuns,
-                        [&] {
-                          grid->SetDataSource(nullptr);
-                          Drain();
-                        },
-                        [&] {
-                          grid->SetDataSource(source);
-                          Drain();
-                        },
-                        [&] {
-                          view.setModel(nullptr);
-                          Drain();
-                        },
-                        [&] {
-                          view.setModel(&model);
-                          Drain();
-                        }));
-  auto oursTopRecord = [&] { return grid->GetTopRow() - grid->GetTopDataOffset() + 1; };
-  Check(grid->GetDataLink()->GetActive() && oursTopRecord() == 1 && table->GetRecNo() == 1,
-        "ours attached at the first record", count);
-  Check(view.model() == &model && view.rowAt(0) == 0, "view attached", count);
-
-  // Sort by the float, then back by the key: each run changes the order.
-  bool byPrice = false;
-  fig.Add("sort", MedianPairMs(
-                      heavyRuns, [] {},
-                      [&] {
-                        table->SetSortOrder(byPrice ? QStringLiteral("Id") : QStringLiteral("Price"));
-                        Drain();
-                      },
-                      [] {},
-                      [&] {
-                        model.sort(byPrice ? 0 : 2, Qt::AscendingOrder);
-                        Drain();
-                        byPrice = !byPrice;
-                      }));
-  // An odd number of runs ends sorted by price: both sides must show the same first record.
-  table->First();
+TBench::~TBench() {
+  Grid->SetDataSource(nullptr);
+  delete Form;
+  View.setModel(nullptr);
   Drain();
-  Check(byPrice == (heavyRuns % 2 == 1), "sort runs alternate", count);
-  Check(table->FieldByName(QStringLiteral("Price"))->GetAsFloat() == model.Records[0].Price,
-        "same first price after sorting", count);
-  table->SetSortOrder(QStringLiteral("Id"));
-  model.sort(0, Qt::AscendingOrder);
-  table->First();
-  Drain();
+}
 
-  // A full page painted again by the event loop, as after the window was covered: the grid keeps
-  // its pixels in a backing image, so rendering it without invalidating would only copy them.
-  fig.Add("paint", MedianPairMs(
-                       lightRuns, [] {}, [&] { grid->Invalidate(); }, [] {}, [&] { view.viewport()->update(); }));
+/// One measured step: how to prepare and do it on each side, and what both sides must show after.
+struct TStepDef {
+  const char* Name;
+  bool Heavy;  // its large-size runs are few (they take long)
+  std::function<void(TBench&)> OursPrepare, Ours, ViewPrepare, View;
+  std::function<void(TBench&)> CheckAfter;
+};
 
-  const int pageRows = grid->GetVisibleRowCount();
-  auto oursTopReset = [&] {
-    if (oursTopRecord() > count - 3 * pageRows) grid->Perform(WM_VSCROLL, SB_TOP, 0);
-    Drain();
+void Nothing(TBench&) {}
+
+std::vector<TStepDef> Steps() {
+  auto oursTopReset = [](TBench& b) {
+    if (b.TopRecord() > b.Count - 3 * b.PageRows) b.Grid->Perform(WM_VSCROLL, SB_TOP, 0);
   };
-  auto viewTopReset = [&] {
-    if (bar->value() > bar->maximum() - 3 * pageRows) bar->setValue(0);
-    Drain();
+  auto viewTopReset = [](TBench& b) {
+    if (b.Bar->value() > b.Bar->maximum() - 3 * b.PageRows) b.Bar->setValue(0);
   };
-  fig.Add("scroll_row", MedianPairMs(
-                            lightRuns, oursTopReset,
-                            [&] {
-                              grid->Perform(WM_VSCROLL, SB_LINEDOWN, 0);
-                              Drain();
-                            },
-                            viewTopReset,
-                            [&] {
-                              bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-                              Drain();
-                            }));
-  fig.Add("scroll_page", MedianPairMs(
-                             lightRuns, oursTopReset,
-                             [&] {
-                               grid->Perform(WM_VSCROLL, SB_PAGEDOWN, 0);
-                               Drain();
-                             },
-                             viewTopReset,
-                             [&] {
-                               bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-                               Drain();
-                             }));
-  // Both sides moved by whole rows: one row, then a page from the top.
-  grid->Perform(WM_VSCROLL, SB_TOP, 0);
-  bar->setValue(0);
-  grid->Perform(WM_VSCROLL, SB_LINEDOWN, 0);
-  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-  Drain();
-  Check(oursTopRecord() == 2 && view.rowAt(0) == 1, "one row scrolled on both sides", count);
-  grid->Perform(WM_VSCROLL, SB_TOP, 0);
-  bar->setValue(0);
-  Drain();
+  const TRecord extra{0, 7, 3.5, QString::fromUtf8("Вставка Insert ПРОБА"), 45000};
+  auto editRow = [](const TBench& b) { return std::min(b.Count, 10); };
+  return {
+      // Attach to an open table / set the model, and paint.
+      {"attach", true, [](TBench& b) { b.Grid->SetDataSource(nullptr); },
+       [](TBench& b) {
+         b.Grid->SetDataSource(b.Source);
+         Drain();
+       },
+       [](TBench& b) { b.View.setModel(nullptr); },
+       [](TBench& b) {
+         b.View.setModel(&b.Model);
+         Drain();
+       },
+       [](TBench& b) {
+         Check(b.Grid->GetDataLink()->GetActive() && b.TopRecord() == 1 && b.Table->GetRecNo() == 1,
+               "ours attached at the first record", b.Count);
+         Check(b.View.model() == &b.Model && b.View.rowAt(0) == 0, "view attached", b.Count);
+       }},
+      // Sort by the float, then back by the key: each run changes the order.
+      {"sort", true, Nothing,
+       [](TBench& b) {
+         b.Table->SetSortOrder(b.OursByPrice ? QStringLiteral("Id") : QStringLiteral("Price"));
+         Drain();
+         b.OursByPrice = !b.OursByPrice;
+       },
+       Nothing,
+       [](TBench& b) {
+         b.Model.sort(b.ViewByPrice ? 0 : 2, Qt::AscendingOrder);
+         Drain();
+         b.ViewByPrice = !b.ViewByPrice;
+       },
+       [](TBench& b) {
+         b.Table->First();
+         Drain();
+         Check(b.OursByPrice == b.ViewByPrice, "both sides sorted as often", b.Count);
+         if (b.OursByPrice)
+           Check(b.Table->FieldByName(QStringLiteral("Price"))->GetAsFloat() == b.Model.Records[0].Price,
+                 "same first price after sorting", b.Count);
+         else
+           Check(b.Table->FieldByName(QStringLiteral("Id"))->GetAsInteger() == b.Model.Records[0].Id,
+                 "same first key after sorting", b.Count);
+         b.Table->SetSortOrder(QStringLiteral("Id"));
+         b.Model.sort(0, Qt::AscendingOrder);
+         b.Table->First();
+       }},
+      // A full page painted again by the event loop, as after the window was covered: the grid
+      // keeps its pixels in a backing image, so rendering it without invalidating would only copy
+      // them.
+      {"paint", false, Nothing, [](TBench& b) { b.Grid->Invalidate(); }, Nothing,
+       [](TBench& b) { b.View.viewport()->update(); }, Nothing},
+      {"scroll_row", false, oursTopReset,
+       [](TBench& b) {
+         b.Grid->Perform(WM_VSCROLL, SB_LINEDOWN, 0);
+         Drain();
+       },
+       viewTopReset,
+       [](TBench& b) {
+         b.Bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+         Drain();
+       },
+       Nothing},
+      {"scroll_page", false, oursTopReset,
+       [](TBench& b) {
+         b.Grid->Perform(WM_VSCROLL, SB_PAGEDOWN, 0);
+         Drain();
+       },
+       viewTopReset,
+       [](TBench& b) {
+         b.Bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+         Drain();
+       },
+       [](TBench& b) {
+         // Both sides moved by whole rows: one row, then a page from the top.
+         b.Grid->Perform(WM_VSCROLL, SB_TOP, 0);
+         b.Bar->setValue(0);
+         b.Grid->Perform(WM_VSCROLL, SB_LINEDOWN, 0);
+         b.Bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+         Drain();
+         Check(b.TopRecord() == 2 && b.View.rowAt(0) == 1, "one row scrolled on both sides", b.Count);
+         b.Grid->Perform(WM_VSCROLL, SB_PAGEDOWN, 0);
+         b.Bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+         Drain();
+         // The grid pages by one row less than the view: both land on the same top row.
+         Check(b.TopRecord() == 1 + b.PageRows && b.View.rowAt(0) == 1 + b.PageRows,
+               "one page scrolled on both sides", b.Count);
+         b.Grid->Perform(WM_VSCROLL, SB_TOP, 0);
+         b.Bar->setValue(0);
+       }},
+      // The jump moves the current record (the view's current index) to the last and back.
+      {"jump_last_and_back", true, Nothing,
+       [](TBench& b) {
+         b.Table->Last();
+         Drain();
+         b.Table->First();
+         Drain();
+       },
+       Nothing,
+       [](TBench& b) {
+         b.View.setCurrentIndex(b.Model.index(b.Count - 1, 0));
+         Drain();
+         b.View.setCurrentIndex(b.Model.index(0, 0));
+         Drain();
+       },
+       [](TBench& b) {
+         b.Table->Last();
+         b.View.setCurrentIndex(b.Model.index(b.Count - 1, 0));
+         Drain();
+         Check(b.Table->GetRecNo() == b.Count && b.Grid->IsCurrentRow(b.Count - 1) &&
+                   b.View.currentIndex().row() == b.Count - 1 &&
+                   b.View.rowAt(b.View.viewport()->height() - 1) == b.Count - 1,
+               "last record current and shown", b.Count);
+         b.Table->First();
+         b.View.setCurrentIndex(b.Model.index(0, 0));
+       }},
+      // Post one edited record in the middle of the page. The record is made current once: moving
+      // to it again would repaint the whole grid before every run, and ours would start cold.
+      {"post_edit", true,
+       [editRow](TBench& b) {
+         if (b.Table->GetRecNo() != editRow(b)) b.Table->SetRecNo(editRow(b));
+       },
+       [](TBench& b) {
+         b.Table->Edit();
+         b.Table->FieldByName(QStringLiteral("Price"))->SetAsFloat(b.OursPrice);
+         b.Table->Post();
+         Drain();
+         b.OursPrice += 1;
+       },
+       Nothing,
+       [editRow](TBench& b) {
+         b.Model.setData(b.Model.index(editRow(b) - 1, 2), b.ViewPrice, Qt::EditRole);
+         Drain();
+         b.ViewPrice += 1;
+       },
+       [editRow](TBench& b) {
+         const TField* price = b.Table->FieldByName(QStringLiteral("Price"));
+         const double shown = b.Model.Records[editRow(b) - 1].Price;
+         Check(b.OursPrice == b.ViewPrice && price->GetAsFloat() == shown && price->GetDisplayText() == PriceText(shown),
+               "the edited value on both sides", b.Count);
+       }},
+      // Insert one record in the middle and delete it again, with the current record there.
+      {"insert_delete", true, [](TBench& b) { b.Table->SetRecNo(b.Count / 2); },
+       [extra](TBench& b) {
+         b.Table->Insert();
+         b.Table->FieldByName(QStringLiteral("Id"))->SetAsInteger(b.Count + 1);
+         b.Table->FieldByName(QStringLiteral("Qty"))->SetAsInteger(extra.Qty);
+         b.Table->FieldByName(QStringLiteral("Price"))->SetAsFloat(extra.Price);
+         b.Table->FieldByName(QStringLiteral("Name"))->SetAsString(extra.Name);
+         b.Table->FieldByName(QStringLiteral("Day"))->SetAsDateTime(TDateTime(extra.Day));
+         b.Table->Post();
+         Drain();
+         b.Table->Delete();
+         Drain();
+       },
+       [](TBench& b) { b.View.setCurrentIndex(b.Model.index(b.Count / 2 - 1, 0)); },
+       [extra](TBench& b) {
+         TRecord r = extra;
+         r.Id = b.Count + 1;
+         b.Model.InsertAt(b.Count / 2 - 1, r);
+         b.View.setCurrentIndex(b.Model.index(b.Count / 2 - 1, 0));
+         Drain();
+         b.Model.RemoveAt(b.Count / 2 - 1);
+         Drain();
+       },
+       [](TBench& b) {
+         Check(b.Table->GetRecordCount() == b.Count && b.Model.rowCount() == b.Count,
+               "record counts back after insert and delete", b.Count);
+       }},
+  };
+}
 
-  // The jump moves the current record (the view's current index) to the last and back.
-  fig.Add("jump_last_and_back", MedianPairMs(
-                                    heavyRuns, [] {},
-                                    [&] {
-                                      table->Last();
-                                      Drain();
-                                      table->First();
-                                      Drain();
-                                    },
-                                    [] {},
-                                    [&] {
-                                      view.setCurrentIndex(model.index(count - 1, 0));
-                                      Drain();
-                                      view.setCurrentIndex(model.index(0, 0));
-                                      Drain();
-                                    }));
-  table->Last();
-  view.setCurrentIndex(model.index(count - 1, 0));
-  Drain();
-  Check(table->GetRecNo() == count && grid->IsCurrentRow(count - 1) && view.currentIndex().row() == count - 1 &&
-            view.rowAt(view.viewport()->height() - 1) == count - 1,
-        "last record current and shown", count);
-  table->First();
-  view.setCurrentIndex(model.index(0, 0));
-  Drain();
+// One run of a step at one size; which side goes first alternates with `oursFirst`.
+void RunStep(const TStepDef& s, TBench& b, bool oursFirst) {
+  auto ours = [&] { b.Ours[s.Name].push_back(TimeMs([&] { s.OursPrepare(b); }, [&] { s.Ours(b); })); };
+  auto view = [&] { b.Peer[s.Name].push_back(TimeMs([&] { s.ViewPrepare(b); }, [&] { s.View(b); })); };
+  if (oursFirst) {
+    ours();
+    view();
+  } else {
+    view();
+    ours();
+  }
+}
 
-  // Post one edited record in the middle of the page.
-  const int editRow = std::min(count, 10);
-  double price = 1.25;
-  fig.Add("post_edit", MedianPairMs(
-                           heavyRuns,
-                           [&] {
-                             table->SetRecNo(editRow);
-                             Drain();
-                           },
-                           [&] {
-                             table->Edit();
-                             table->FieldByName(QStringLiteral("Price"))->SetAsFloat(price);
-                             table->Post();
-                             Drain();
-                           },
-                           [] {},
-                           [&] {
-                             model.setData(model.index(editRow - 1, 2), price, Qt::EditRole);
-                             Drain();
-                             price += 1;
-                           }));
-  Check(
-      table->FieldByName(QStringLiteral("Price"))->GetAsFloat() == model.Records[editRow - 1].Price &&
-          table->FieldByName(QStringLiteral("Price"))->GetDisplayText() == PriceText(model.Records[editRow - 1].Price),
-      "the edited value on both sides", count);
+// Runs every step at both sizes. Within a step the two sizes take turns round by round (the
+// small one several times a round where the large one runs fewer times), so that a change of the
+// machine's load falls on both sizes alike and growth compares like with like; which size and
+// which side goes first alternates too, so that neither meets a warmer cache every time.
+void MeasureAll(TBench& small, TBench& large) {
+  constexpr int kLightRuns = 30, kHeavyLargeRuns = 7, kSmallRunsPerRound = 4;
+  for (const TStepDef& s : Steps()) {
+    const int rounds = s.Heavy ? kHeavyLargeRuns : kLightRuns;
+    const int smallPerRound = s.Heavy ? kSmallRunsPerRound : 1;
+    for (int round = 0; round < rounds; ++round) {
+      const bool oursFirst = (round / 2) % 2 == 0;
+      auto runSmall = [&] {
+        for (int k = 0; k < smallPerRound; ++k) RunStep(s, small, (k % 2 == 0) == oursFirst);
+      };
+      if (round % 2 == 0) {
+        runSmall();
+        RunStep(s, large, oursFirst);
+      } else {
+        RunStep(s, large, oursFirst);
+        runSmall();
+      }
+    }
+    for (TBench* b : {&small, &large}) {
+      s.CheckAfter(*b);
+      Drain();
+    }
+  }
+}
 
-  // Insert one record in the middle and delete it again, with the current record there.
-  const int middle = count / 2;
-  const TRecord extra{count + 1, 7, 3.5, QString::fromUtf8("Вставка Insert ПРОБА"), 45000};
-  fig.Add("insert_delete", MedianPairMs(
-                               heavyRuns,
-                               [&] {
-                                 table->SetRecNo(middle);
-                                 Drain();
-                               },
-                               [&] {
-                                 table->Insert();
-                                 table->FieldByName(QStringLiteral("Id"))->SetAsInteger(extra.Id);
-                                 table->FieldByName(QStringLiteral("Qty"))->SetAsInteger(extra.Qty);
-                                 table->FieldByName(QStringLiteral("Price"))->SetAsFloat(extra.Price);
-                                 table->FieldByName(QStringLiteral("Name"))->SetAsString(extra.Name);
-                                 table->FieldByName(QStringLiteral("Day"))->SetAsDateTime(TDateTime(extra.Day));
-                                 table->Post();
-                                 Drain();
-                                 table->Delete();
-                                 Drain();
-                               },
-                               [&] {
-                                 view.setCurrentIndex(model.index(middle - 1, 0));
-                                 Drain();
-                               },
-                               [&] {
-                                 model.InsertAt(middle - 1, extra);
-                                 view.setCurrentIndex(model.index(middle - 1, 0));
-                                 Drain();
-                                 model.RemoveAt(middle - 1);
-                                 Drain();
-                               }));
-  Check(table->GetRecordCount() == count && model.rowCount() == count, "record counts back after insert and delete",
-        count);
-
-  std::printf("%d records: %d rows on a page\n", count, pageRows);
-  for (const std::string& name : fig.Order)
-    std::printf("  %-20s ours %9.3f ms   QTableView %9.3f ms\n", name.c_str(), fig.Steps[name].first,
-                fig.Steps[name].second);
-  grid->SetDataSource(nullptr);
-  delete form;
-  Drain();
-  return fig;
+void PrintSize(const TBench& b) {
+  std::printf("%d records: %d rows on a page\n", b.Count, b.PageRows);
+  for (const TStepDef& s : Steps())
+    std::printf("  %-20s ours %9.3f ms   QTableView %9.3f ms\n", s.Name, Median(b.Ours.at(s.Name)),
+                Median(b.Peer.at(s.Name)));
 }
 
 }  // namespace
@@ -502,16 +549,24 @@ int main(int argc, char** argv) {
   TEventCounter counter;
   GCounter = &counter;
   app.installEventFilter(&counter);
-  TFigures small = Measure(1000);
-  TFigures large = Measure(largeCount);
-  for (const std::string& name : large.Order)
-    std::printf("  %-20s growth: ours %6.3f   QTableView %6.3f\n", name.c_str(),
-                large.Steps[name].first / small.Steps[name].first, large.Steps[name].second / small.Steps[name].second);
-  for (const auto& [count, fig] : {std::pair{1000, &small}, std::pair{largeCount, &large}})
-    for (const std::string& name : fig->Order)
-      std::printf("ratio %s_%d %.3f\n", name.c_str(), count, fig->Steps[name].first / fig->Steps[name].second);
-  for (const char* name : {"paint", "scroll_row", "scroll_page", "jump_last_and_back"})
-    std::printf("ratio %s_growth %.3f\n", name, large.Steps[name].first / small.Steps[name].first);
+  {
+    TBench small(1000), large(largeCount);
+    MeasureAll(small, large);
+    PrintSize(small);
+    PrintSize(large);
+    auto median = [](const std::map<std::string, std::vector<double>>& m, const char* name) {
+      return Median(m.at(name));
+    };
+    for (const TStepDef& s : Steps())
+      std::printf("  %-20s growth: ours %6.3f   QTableView %6.3f\n", s.Name,
+                  median(large.Ours, s.Name) / median(small.Ours, s.Name),
+                  median(large.Peer, s.Name) / median(small.Peer, s.Name));
+    for (const TBench* b : {&small, &large})
+      for (const TStepDef& s : Steps())
+        std::printf("ratio %s_%d %.3f\n", s.Name, b->Count, median(b->Ours, s.Name) / median(b->Peer, s.Name));
+    for (const char* name : {"paint", "scroll_row", "scroll_page", "jump_last_and_back"})
+      std::printf("ratio %s_growth %.3f\n", name, median(large.Ours, name) / median(small.Ours, name));
+  }
   app.removeEventFilter(&counter);
   return 0;
 }

@@ -3287,6 +3287,24 @@ private:
   std::unique_ptr<TChangeLink> FTitleImageChangeLink;
   void DrawHideDuplicates(TColumnEh* column, int areaRow, TColCellParamsEh& params, bool& joinAbove,
                           bool& joinBelow);
+  // The steps of DefaultDrawColumnDataCell, in the order it paints them.
+  struct TDataCellLayout {
+    TRect Outer, Inner;  // the cell; the part inside its 3D edge and left of its edit buttons
+    bool Has3D = false;
+    int Dx = 2, Dy = 2;  // the text's offsets in Inner
+    bool ShowButtons = false;
+    int ButtonsWidth = 0;
+  };
+  TDataCellLayout DataCellLayout(TGridCoord cell, TColumnEh* column, const TRect& aRect,
+                                 const TColCellParamsEh& params);
+  bool DataCellShowsEditButtons(TGridCoord cell, TColumnEh* column, const TColCellParamsEh& params);
+  bool SetDataCellColors(TGridCoord cell, TGridCoord areaCell, TColCellParamsEh& params);
+  void DrawDataCellContent(TGridCoord cell, TGridCoord areaCell, TColumnEh* column, TDataCellLayout& layout,
+                           TColCellParamsEh& params);
+  void DrawDataCellEditButtons(TGridCoord cell, TColumnEh* column, const TDataCellLayout& layout,
+                               const TColCellParamsEh& params);
+  void DrawDataCellRequiredMark(TGridCoord cell, TColumnEh* column, const TDataCellLayout& layout,
+                                const TColCellParamsEh& params);
   String NeighbourCellText(TColumnEh* column, int areaRow);
   bool FillTitleOrFooterHint(THintInfo& info, TColumnEh* column, const TGridCoord& cell, const TRect& cellRect,
                              bool footer);

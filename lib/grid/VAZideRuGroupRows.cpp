@@ -54,12 +54,6 @@ void TCustomVAZideRu::DataGroupsVisibleChanged() {
   Invalidate();
 }
 
-void TCustomVAZideRu::Paint() {
-  // A group row spans the row: it is painted by the first of its cells in each pass.
-  FPaintedGroupNodes.clear();
-  TCustomGridEh::Paint();
-}
-
 int TCustomVAZideRu::GroupedRecordViewNo(int dataRow) const {
   TGroupDataTreeNodeEh* node = GroupNodeOfDataRow(dataRow);
   if (!node) return dataRow;

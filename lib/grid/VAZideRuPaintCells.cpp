@@ -302,6 +302,12 @@ TCellAreaTypeEh TCustomVAZideRu::GetCellAreaType(int aCol, int aRow, int& areaCo
   return t;
 }
 
+void TCustomVAZideRu::Paint() {
+  // A group row spans the row: it is painted by the first of its cells in each pass.
+  FPaintedGroupNodes.clear();
+  TCustomGridEh::Paint();
+}
+
 void TCustomVAZideRu::DrawCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) {
   int areaCol = 0, areaRow = 0;
   TCellAreaTypeEh t = GetCellAreaType(aCol, aRow, areaCol, areaRow);
@@ -619,154 +625,189 @@ bool ImplicitButtonStyle(TColumnEh* column, TEditButtonStyleEh& style) {
 void TCustomVAZideRu::DefaultDrawColumnDataCell(TGridCoord cell, TGridCoord areaCell, TColumnEh* column,
                                                 TRect aRect, TColCellParamsEh& params) {
   TCanvas* c = CellCanvas();
-  TDataSet* ds = GetDataSet();
-  bool has3D = CellHave3DRect(cell.X, cell.Y, aRect, params.State);
-  if (params.Blank && !has3D) has3D = FOptionsEh.Contains(dghFixed3D);
-  const TRect outer = aRect;
-  TRect inner = aRect;
-  if (has3D) {
+  TDataCellLayout layout = DataCellLayout(cell, column, aRect, params);
+  if (params.Blank && !params.KeepCurrentColors) params.Background = GetFixedColor();
+  const bool highlighted = SetDataCellColors(cell, areaCell, params);
+
+  bool joinAbove = false, joinBelow = false;
+  if (column->GetHideDuplicates() && !params.Blank) DrawHideDuplicates(column, areaCell.Y, params, joinAbove, joinBelow);
+  if (!params.Blank && GetDefaultDrawing() && layout.Inner.Left < layout.Inner.Right)
+    DrawDataCellContent(cell, areaCell, column, layout, params);
+  if (params.State.Contains(gdSelected)) OverlaySelectionByTheme(cell, areaCell, column, layout.Inner, params);
+  if (layout.ShowButtons) DrawDataCellEditButtons(cell, column, layout, params);
+  if (!params.Blank) DrawDataCellRequiredMark(cell, column, layout, params);
+
+  if (FColumns->GetState() == csDefault) OldDrawDataCell(layout.Outer, column->GetField(), params.State);
+  DrawColumnCell(layout.Outer, areaCell.X, column, params.State);
+
+  // Equal neighbours join: the grid line between them takes the column's colour.
+  if (FOptions.Contains(dgRowLines) && GetGridLineWidth() > 0) {
+    TColor join = column->GetColor();
+    if (joinAbove) c->FillRectColor(TRect(layout.Outer.Left, layout.Outer.Top - 1, layout.Outer.Right, layout.Outer.Top), join);
+    if (joinBelow)
+      c->FillRectColor(TRect(layout.Outer.Left, layout.Outer.Bottom, layout.Outer.Right, layout.Outer.Bottom + 1), join);
+  }
+
+  if (params.Blank) c->FillRect(layout.Outer);
+  if (layout.Has3D) DrawEdgeEh(c, layout.Outer, true, true, false, highlighted);
+}
+
+// The cell's boxes: inside its 3D edge (one pixel less on the top and left only when flat),
+// and left of the always-shown edit buttons.
+TCustomVAZideRu::TDataCellLayout TCustomVAZideRu::DataCellLayout(TGridCoord cell, TColumnEh* column,
+                                                                 const TRect& aRect, const TColCellParamsEh& params) {
+  TDataCellLayout layout;
+  layout.Has3D = CellHave3DRect(cell.X, cell.Y, aRect, params.State);
+  if (params.Blank && !layout.Has3D) layout.Has3D = FOptionsEh.Contains(dghFixed3D);
+  layout.Outer = aRect;
+  layout.Inner = aRect;
+  if (layout.Has3D) {
     if (GetFlat()) {
-      inner.Left += 1;
-      inner.Top += 1;
+      layout.Inner.Left += 1;
+      layout.Inner.Top += 1;
     } else {
-      InflateRect(inner, -1, -1);
+      InflateRect(layout.Inner, -1, -1);
     }
   }
-  int dx = has3D ? 1 : 2;
-  int dy = GetFlat() ? dx - 1 : dx;
-  int buttonGap = GetFlat() ? 1 : 0;
-  bool currentRow = cell.Y == GetRow();
-  bool currentCell = currentRow && cell.X == GetCol();
-  bool editing = ds && (ds->GetState() == dsEdit || ds->GetState() == dsInsert);
+  layout.Dx = layout.Has3D ? 1 : 2;
+  layout.Dy = GetFlat() ? layout.Dx - 1 : layout.Dx;
+  layout.ShowButtons = DataCellShowsEditButtons(cell, column, params);
+  layout.ButtonsWidth = layout.ShowButtons ? column->EditButtonsWidth() : 0;
+  layout.Inner.Right -= layout.ButtonsWidth;
+  return layout;
+}
 
-  bool showButtons = false;
-  if (!params.Blank && column->GetAlwaysShowEditButton()) {
-    showButtons = true;
-    if (FEditButtonsShowOptions.Contains(sebShowOnlyForCurCellEh) && !currentCell) showButtons = false;
-    if (FEditButtonsShowOptions.Contains(sebShowOnlyForCurRowEh) && !currentRow) showButtons = false;
-    if (FEditButtonsShowOptions.Contains(sebShowOnlyWhenGridActiveEh) && !IsSelectionActive()) showButtons = false;
-    if (FEditButtonsShowOptions.Contains(sebShowOnlyWhenDataEditingEh) && !editing) showButtons = false;
-  }
-  int buttonsWidth = showButtons ? column->EditButtonsWidth() : 0;
-  inner.Right -= buttonsWidth;
+bool TCustomVAZideRu::DataCellShowsEditButtons(TGridCoord cell, TColumnEh* column, const TColCellParamsEh& params) {
+  if (params.Blank || !column->GetAlwaysShowEditButton()) return false;
+  const bool currentRow = cell.Y == GetRow();
+  const bool currentCell = currentRow && cell.X == GetCol();
+  TDataSet* ds = GetDataSet();
+  const bool editing = ds && (ds->GetState() == dsEdit || ds->GetState() == dsInsert);
+  if (FEditButtonsShowOptions.Contains(sebShowOnlyForCurCellEh) && !currentCell) return false;
+  if (FEditButtonsShowOptions.Contains(sebShowOnlyForCurRowEh) && !currentRow) return false;
+  if (FEditButtonsShowOptions.Contains(sebShowOnlyWhenGridActiveEh) && !IsSelectionActive()) return false;
+  if (FEditButtonsShowOptions.Contains(sebShowOnlyWhenDataEditingEh) && !editing) return false;
+  return true;
+}
 
-  if (params.Blank && !params.KeepCurrentColors) params.Background = GetFixedColor();
-
+// The highlight colours, unless the current cell keeps the colours it was given; true when the
+// cell is highlighted (it then paints as selected).
+bool TCustomVAZideRu::SetDataCellColors(TGridCoord cell, TGridCoord areaCell, TColCellParamsEh& params) {
+  TCanvas* c = CellCanvas();
   bool highlighted = false;
-  bool keep = params.KeepCurrentColors && currentRow && (cell.X == GetCol() || FOptions.Contains(dgRowSelect));
+  const bool keep = params.KeepCurrentColors && cell.Y == GetRow() && (cell.X == GetCol() || FOptions.Contains(dgRowSelect));
   if (!keep) {
     highlighted =
         HighlightDataCellColor(areaCell.X, areaCell.Y, params.Text, params.State, params.Background, c->GetFont());
     if (highlighted) params.State.Include(gdSelected);
   }
   c->GetBrush()->SetColor(params.Background);
+  return highlighted;
+}
 
-  bool joinAbove = false, joinBelow = false;
-  if (column->GetHideDuplicates() && !params.Blank) DrawHideDuplicates(column, areaCell.Y, params, joinAbove, joinBelow);
-
-  if (!params.Blank && GetDefaultDrawing() && inner.Left < inner.Right) {
-    bool filled = CheckFillDataCell(cell, areaCell, column, inner, params);
-    TCustomImageList* images = column->GetImageList();
-    if (images && column->GetShowImageAndText()) {
-      TRect box(inner.Left, inner.Top, inner.Left + images->GetWidth() + 4, inner.Bottom);
-      if (!filled) c->FillRectColor(box, params.Background);
-      if (params.ImageIndex >= 0) DrawImageClipped(images, nullptr, c, taCenter, 0, params.ImageIndex, box);
-      c->GetBrush()->SetColor(params.Background);
-      inner.Left = box.Right + 1;
+// The image beside the text, then the cell's value as its column type shows it: an image, a
+// check box, a picture or the text (with the in-place search's part marked).
+void TCustomVAZideRu::DrawDataCellContent(TGridCoord cell, TGridCoord areaCell, TColumnEh* column,
+                                          TDataCellLayout& layout, TColCellParamsEh& params) {
+  TCanvas* c = CellCanvas();
+  TRect& inner = layout.Inner;
+  const bool filled = CheckFillDataCell(cell, areaCell, column, inner, params);
+  TCustomImageList* images = column->GetImageList();
+  if (images && column->GetShowImageAndText()) {
+    TRect box(inner.Left, inner.Top, inner.Left + images->GetWidth() + 4, inner.Bottom);
+    if (!filled) c->FillRectColor(box, params.Background);
+    if (params.ImageIndex >= 0) DrawImageClipped(images, nullptr, c, taCenter, 0, params.ImageIndex, box);
+    c->GetBrush()->SetColor(params.Background);
+    inner.Left = box.Right + 1;
+  }
+  switch (column->GetColumnType()) {
+    case ctKeyImageList:
+      if (!filled) c->FillRect(inner);
+      if (images && params.ImageIndex >= 0) DrawImageClipped(images, nullptr, c, taCenter, 0, params.ImageIndex, inner);
+      break;
+    case ctCheckboxes: {
+      if (!filled) c->FillRect(inner);
+      int w = std::min(DefaultCheckBoxWidth, inner.Right - inner.Left);
+      int h = std::min(DefaultCheckBoxHeight, inner.Bottom - inner.Top);
+      int x = inner.Left + (inner.Right - inner.Left - w) / 2;
+      int y = inner.Top + (inner.Bottom - inner.Top - h) / 2;
+      PaintButtonControl(c, TRect(x, y, x + w, y + h), params.Background, bcsCheckboxEh, 0, GetFlat(), false, true,
+                         params.CheckboxState);
+      break;
     }
-    switch (column->GetColumnType()) {
-      case ctKeyImageList:
-        if (!filled) c->FillRect(inner);
-        if (images && params.ImageIndex >= 0) DrawImageClipped(images, nullptr, c, taCenter, 0, params.ImageIndex, inner);
-        break;
-      case ctCheckboxes: {
-        if (!filled) c->FillRect(inner);
-        int w = std::min(DefaultCheckBoxWidth, inner.Right - inner.Left);
-        int h = std::min(DefaultCheckBoxHeight, inner.Bottom - inner.Top);
-        int x = inner.Left + (inner.Right - inner.Left - w) / 2;
-        int y = inner.Top + (inner.Bottom - inner.Top - h) / 2;
-        PaintButtonControl(c, TRect(x, y, x + w, y + h), params.Background, bcsCheckboxEh, 0, GetFlat(), false, true,
-                           params.CheckboxState);
-        break;
-      }
-      case ctGraphicData: DrawGraphicCell(column, inner, params.Background); break;
-      default: {
-        bool wrap = column->GetWordWrap() && (inner.Bottom - inner.Top) >= 2 * c->TextHeight(QStringLiteral("Wg"));
-        WriteCellText(column, c, inner, !filled, dx, dy, params.Text, params.Alignment, column->GetLayout(), wrap,
-                      column->GetEndEllipsis(), 0, 0);
-        if (!wrap && currentRow && column == GetCurrentColumn())
-          DrawInplaceSearchText(column, c, inner, dx, dy, params.Text, params.Alignment);
-        break;
-      }
+    case ctGraphicData: DrawGraphicCell(column, inner, params.Background); break;
+    default: {
+      bool wrap = column->GetWordWrap() && (inner.Bottom - inner.Top) >= 2 * c->TextHeight(QStringLiteral("Wg"));
+      WriteCellText(column, c, inner, !filled, layout.Dx, layout.Dy, params.Text, params.Alignment, column->GetLayout(),
+                    wrap, column->GetEndEllipsis(), 0, 0);
+      if (!wrap && cell.Y == GetRow() && column == GetCurrentColumn())
+        DrawInplaceSearchText(column, c, inner, layout.Dx, layout.Dy, params.Text, params.Alignment);
+      break;
     }
   }
-  if (params.State.Contains(gdSelected)) OverlaySelectionByTheme(cell, areaCell, column, inner, params);
+}
 
-  if (showButtons) {
-    bool focusedCell = params.State.Contains(gdFocused) ||
-                       (FOptionsEh.Contains(dghRowHighlight) && currentRow);
-    int transparency = InState(csDesigning) ? 30 : focusedCell ? 0 : params.State.Contains(gdHotTrack) ? 30 : 80;
-    int right = inner.Right + buttonsWidth;
-    int top = inner.Top;
-    if (has3D) {
-      right += 1;
-      top -= 1;
-    }
-    int left = inner.Right + (has3D ? 1 : 0);
-    int buttonHeight = std::min(GetEditButtonHeight(), outer.Bottom - top);
-    auto place = [&](TEditButtonStyleEh style, int width, TBitmap* glyph) {
-      TRect b(left, top, left + width, top + buttonHeight);
-      if (GetFlat() && has3D) c->FillRectColor(TRect(b.Left - 1, b.Top, b.Left, b.Bottom), params.Background);
-      PaintInplaceButton(column, c, style, b, outer, 0, params.State.Contains(gdHotTrack), GetFlat(), focusedCell,
-                         params.Background, glyph, transparency);
-      left += width;
-    };
-    TEditButtonStyleEh implicitStyle = ebsDropDownEh;
-    if (ImplicitButtonStyle(column, implicitStyle)) place(implicitStyle, GetEditButtonWidth() + buttonGap, nullptr);
-    TEditButtonsEh* buttons = column->GetEditButtons();
-    for (int i = 0; i < buttons->GetCount(); i++) {
-      TEditButtonEh* b = buttons->GetEditButton(i);
-      if (!b->GetVisible()) continue;
-      int w = b->GetWidth() < 1 ? GetEditButtonWidth() : b->GetWidth();
-      place(b->GetStyle(), w + buttonGap, b->GetGlyph());
-    }
-    if (outer.Bottom > top + buttonHeight)
-      c->FillRectColor(TRect(inner.Right, top + buttonHeight, right, outer.Bottom), params.Background);
+// The implicit button of the column's type, then its own visible buttons, left to right in the
+// room kept for them; the room below buttons lower than the cell takes the cell's colour.
+void TCustomVAZideRu::DrawDataCellEditButtons(TGridCoord cell, TColumnEh* column, const TDataCellLayout& layout,
+                                              const TColCellParamsEh& params) {
+  TCanvas* c = CellCanvas();
+  const TRect& inner = layout.Inner;
+  const int buttonGap = GetFlat() ? 1 : 0;
+  const bool focusedCell = params.State.Contains(gdFocused) || (FOptionsEh.Contains(dghRowHighlight) && cell.Y == GetRow());
+  int transparency = InState(csDesigning) ? 30 : focusedCell ? 0 : params.State.Contains(gdHotTrack) ? 30 : 80;
+  int right = inner.Right + layout.ButtonsWidth;
+  int top = inner.Top;
+  if (layout.Has3D) {
+    right += 1;
+    top -= 1;
   }
-
-  if (!params.Blank) {
-    bool required = false;
-    TField* field = column->GetField();
-    if (column->GetHighlightRequired() && currentRow && editing && field && field->GetRequired() && field->IsNull())
-      required = true;
-    if (column->OnCheckDrawRequiredState) column->OnCheckDrawRequiredState(column, params.Text, required);
-    if (required) {
-      TPen* pen = c->GetPen();
-      TColor savedColor = pen->GetColor();
-      TPenStyle savedStyle = pen->GetStyle();
-      auto restore = Finally([&] {
-        pen->SetColor(savedColor);
-        pen->SetStyle(savedStyle);
-      });
-      pen->SetColor(clRed);
-      pen->SetStyle(psDot);
-      c->MoveTo(inner.Left + 2, outer.Bottom - 2);
-      c->LineTo(inner.Right - 3, outer.Bottom - 2);
-    }
+  int left = inner.Right + (layout.Has3D ? 1 : 0);
+  int buttonHeight = std::min(GetEditButtonHeight(), layout.Outer.Bottom - top);
+  auto place = [&](TEditButtonStyleEh style, int width, TBitmap* glyph) {
+    TRect b(left, top, left + width, top + buttonHeight);
+    if (GetFlat() && layout.Has3D) c->FillRectColor(TRect(b.Left - 1, b.Top, b.Left, b.Bottom), params.Background);
+    PaintInplaceButton(column, c, style, b, layout.Outer, 0, params.State.Contains(gdHotTrack), GetFlat(), focusedCell,
+                       params.Background, glyph, transparency);
+    left += width;
+  };
+  TEditButtonStyleEh implicitStyle = ebsDropDownEh;
+  if (ImplicitButtonStyle(column, implicitStyle)) place(implicitStyle, GetEditButtonWidth() + buttonGap, nullptr);
+  TEditButtonsEh* buttons = column->GetEditButtons();
+  for (int i = 0; i < buttons->GetCount(); i++) {
+    TEditButtonEh* b = buttons->GetEditButton(i);
+    if (!b->GetVisible()) continue;
+    int w = b->GetWidth() < 1 ? GetEditButtonWidth() : b->GetWidth();
+    place(b->GetStyle(), w + buttonGap, b->GetGlyph());
   }
+  if (layout.Outer.Bottom > top + buttonHeight)
+    c->FillRectColor(TRect(inner.Right, top + buttonHeight, right, layout.Outer.Bottom), params.Background);
+}
 
-  if (FColumns->GetState() == csDefault) OldDrawDataCell(outer, column->GetField(), params.State);
-  DrawColumnCell(outer, areaCell.X, column, params.State);
-
-  // Equal neighbours join: the grid line between them takes the column's colour.
-  if (FOptions.Contains(dgRowLines) && GetGridLineWidth() > 0) {
-    TColor join = column->GetColor();
-    if (joinAbove) c->FillRectColor(TRect(outer.Left, outer.Top - 1, outer.Right, outer.Top), join);
-    if (joinBelow) c->FillRectColor(TRect(outer.Left, outer.Bottom, outer.Right, outer.Bottom + 1), join);
-  }
-
-  if (params.Blank) c->FillRect(outer);
-  if (has3D) DrawEdgeEh(c, outer, true, true, false, highlighted);
+// A red dotted line under an empty required field of the record being edited.
+void TCustomVAZideRu::DrawDataCellRequiredMark(TGridCoord cell, TColumnEh* column, const TDataCellLayout& layout,
+                                               const TColCellParamsEh& params) {
+  TDataSet* ds = GetDataSet();
+  const bool editing = ds && (ds->GetState() == dsEdit || ds->GetState() == dsInsert);
+  bool required = false;
+  TField* field = column->GetField();
+  if (column->GetHighlightRequired() && cell.Y == GetRow() && editing && field && field->GetRequired() &&
+      field->IsNull())
+    required = true;
+  if (column->OnCheckDrawRequiredState) column->OnCheckDrawRequiredState(column, params.Text, required);
+  if (!required) return;
+  TCanvas* c = CellCanvas();
+  TPen* pen = c->GetPen();
+  TColor savedColor = pen->GetColor();
+  TPenStyle savedStyle = pen->GetStyle();
+  auto restore = Finally([&] {
+    pen->SetColor(savedColor);
+    pen->SetStyle(savedStyle);
+  });
+  pen->SetColor(clRed);
+  pen->SetStyle(psDot);
+  c->MoveTo(layout.Inner.Left + 2, layout.Outer.Bottom - 2);
+  c->LineTo(layout.Inner.Right - 3, layout.Outer.Bottom - 2);
 }
 
 void TCustomVAZideRu::DrawGraphicCell(TColumnEh* column, const TRect& aRect, TColor color) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QImage>
+
 #include "db/DataSet.h"
 #include "grid/DbUtilsEh.h"
 #include "grid/LibConstsEh.h"

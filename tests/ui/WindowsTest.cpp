@@ -223,6 +223,30 @@ TEST_F(TScrolling, MovesOnlyTheScrollBoxInsideTheClipAndReportsWhatItUncovered) 
   }
 }
 
+// Long runs of row-sized scrolls of a box inside the window (as a grid scrolls below its titles
+// and beside its border), down and back up well past the window's height: the kept pixels move
+// inside the box only, and everything outside it stays, at every step.
+TEST_F(TScrolling, LongRunsOfSmallScrollsMoveOnlyTheBox) {
+  C->Changed = {3, 17, 30, 44};  // rows that differ from their neighbours' pattern
+  C->Invalidate();
+  const TRect boxes[] = {Rect(0, 0, 100, 50), Rect(0, 8, 100, 50), Rect(3, 8, 97, 46)};
+  const int steps[] = {-3, 4, -1, 7, -20, 25};
+  for (const TRect& box : boxes)
+    for (int dy : steps) {
+      SCOPED_TRACE(QString("box %1,%2-%3,%4 by %5").arg(box.Left).arg(box.Top).arg(box.Right).arg(box.Bottom).arg(dy)
+                       .toStdString());
+      QImage expected = Pixels();
+      for (int i = 0; i < 40; ++i) {
+        ScrollWindowEx(C, 0, dy, &box, &box, nullptr, nullptr, 0);
+        const QImage before = expected;
+        for (int y = box.Top; y < box.Bottom; ++y)
+          if (y - dy >= box.Top && y - dy < box.Bottom)
+            for (int x = box.Left; x < box.Right; ++x) expected.setPixel(x, y, before.pixel(x, y - dy));
+      }
+      ASSERT_EQ(Pixels(), expected);
+    }
+}
+
 TEST_F(TScrolling, PendingInvalidPartsMoveWithTheirPixels) {
   // Rows 0-9 changed and wait to be painted when the content scrolls down by five rows.
   for (int row = 0; row < 10; ++row) C->Changed.insert(row);

@@ -15,12 +15,13 @@
 #include "system/ScopeGuard.h"
 #include "ui/BlockingWork.h"
 #include "ui/Forms.h"
+#include "ui/KeptImage.h"
 #include "ui/KeyMap.h"
 #include "ui/WidgetHost.h"
 #include "ui/WinApi.h"
 
 struct TWinControl::Private {
-  QImage Backing;
+  TKeptImage Backing;
   QRegion Dirty;
   std::unique_ptr<QPainter> Outside;
   // Kept pixels changed outside a paint (drawing outside it, a scroll): the screen shows them
@@ -186,7 +187,7 @@ void TWinControl::DestroyHandle() {
 
 void TWinControl::DestroyWnd() {
   EndOutsidePaint();
-  FImpl->Backing = QImage();
+  FImpl->Backing.Reset();
   QWidget* w = FWidget;
   FWidget = nullptr;
   FImpl->Bar[0] = FImpl->Bar[1] = nullptr;
@@ -231,6 +232,9 @@ void TWinControl::ApplyParamsToWidget() {
     if (wanted && !FImpl->Bar[bar]) {
       auto* sb = new QScrollBar(bar == SB_VERT ? Qt::Vertical : Qt::Horizontal, FWidget);
       sb->setFocusPolicy(Qt::NoFocus);
+      // Filled by itself: a moved thumb then repaints the bar only, not the window's kept pixels
+      // beneath it, row by row.
+      sb->setAutoFillBackground(true);
       sb->hide();
       FImpl->Bar[bar] = sb;
       QObject::connect(sb, &QAbstractSlider::actionTriggered, sb, [this, bar](int action) {
@@ -673,15 +677,14 @@ QRect TWinControl::ClientRectToWidget(const TRect& r) const {
 
 QImage& TWinControl::BackingImage(QRegion& dirty) {
   QSize size = FWidget ? FWidget->size() : QSize(0, 0);
-  if (FImpl->Backing.size() != size) {
-    FImpl->Backing = QImage(size, QImage::Format_RGB32);
-    FImpl->Backing.fill(ColorToQColor(FColor));
+  if (FImpl->Backing.Size() != size) {
+    FImpl->Backing.Resize(size, ColorToQColor(FColor));
     FImpl->Dirty = QRegion(QRect(QPoint(0, 0), size));
   }
   dirty = FImpl->Dirty;
   FImpl->Dirty = QRegion();
   FImpl->Late = QRegion();
-  return FImpl->Backing;
+  return FImpl->Backing.Image();
 }
 
 void TWinControl::TranslateToClient(QPainter& p) const {
@@ -694,13 +697,13 @@ void TWinControl::TranslateToClient(QPainter& p) const {
 QPainter* TWinControl::BeginOutsidePaint() {
   if (!FWidget || !dynamic_cast<THost<QWidget>*>(FWidget)) return nullptr;
   if (FImpl->Outside) return FImpl->Outside.get();
-  if (FImpl->Backing.size() != FWidget->size()) {
+  if (FImpl->Backing.Size() != FWidget->size()) {
     // Nothing was painted yet: paint first so that the drawing lands on real pixels.
     QRegion dirty;
     BackingImage(dirty);
     FImpl->Dirty = dirty;
   }
-  FImpl->Outside = std::make_unique<QPainter>(&FImpl->Backing);
+  FImpl->Outside = std::make_unique<QPainter>(&FImpl->Backing.Image());
   TranslateToClient(*FImpl->Outside);
   FImpl->Late = QRegion(FWidget->rect());
   FWidget->update();
@@ -747,28 +750,6 @@ void TWinControl::Repaint() {
 
 namespace {
 
-// Moves the pixels of `area` by (dx, dy) inside the image itself; what would come from
-// outside `area` stays as it was (the caller repaints it).
-void MoveImageRect(QImage& image, const QRect& area, int dx, int dy) {
-  const QRect dest = area.translated(dx, dy) & area;
-  if (dest.isEmpty() || (dx == 0 && dy == 0)) return;
-  const QRect src = dest.translated(-dx, -dy);
-  const int bytesPerPixel = image.depth() / 8;
-  const qsizetype stride = image.bytesPerLine();
-  const size_t rowBytes = size_t(dest.width()) * bytesPerPixel;
-  uchar* bits = image.bits();
-  auto moveRow = [&](int y) {
-    std::memmove(bits + (dest.top() + y) * stride + dest.left() * bytesPerPixel,
-                 bits + (src.top() + y) * stride + src.left() * bytesPerPixel, rowBytes);
-  };
-  // Rows moving down are copied from the bottom up so that no source row is overwritten first.
-  if (dy > 0) {
-    for (int y = dest.height() - 1; y >= 0; --y) moveRow(y);
-  } else {
-    for (int y = 0; y < dest.height(); ++y) moveRow(y);
-  }
-}
-
 // Whether a child window (an in-place editor) lies in `area`: Qt's fast scroll would move
 // its pixels without moving it.
 bool HasChildWindowIn(const QWidget* w, const QRect& area) {
@@ -797,9 +778,9 @@ void TWinControl::ScrollWindow(int dx, int dy, const TRect* scrollRect, const TR
     uncovered->Qt() = uncoveredPart.translated(-origin);
   }
   if (dx == 0 && dy == 0) return;
-  if (!FImpl->Backing.isNull()) {
+  if (!FImpl->Backing.IsNull()) {
     EndOutsidePaint();
-    MoveImageRect(FImpl->Backing, q, dx, dy);
+    FImpl->Backing.Move(q, dx, dy);
   }
   // Parts waiting to be painted move with the pixels they stand for.
   const QRegion pending = FImpl->Dirty.intersected(q);
@@ -808,12 +789,12 @@ void TWinControl::ScrollWindow(int dx, int dy, const TRect* scrollRect, const TR
     FImpl->Dirty += pending.translated(dx, dy).intersected(q);
   }
   if (invalidate) FImpl->Dirty += uncoveredPart;
-  if (FImpl->Backing.isNull())
+  if (FImpl->Backing.IsNull())
     FImpl->Dirty += q;
   else
     FImpl->Late += q;
   // The screen: Qt moves its copy of the pixels too and paints only the uncovered strip.
-  const bool fast = !FImpl->Backing.isNull() && dynamic_cast<THost<QWidget>*>(FWidget) && !HasChildWindowIn(FWidget, q);
+  const bool fast = !FImpl->Backing.IsNull() && dynamic_cast<THost<QWidget>*>(FWidget) && !HasChildWindowIn(FWidget, q);
   if (fast)
     FWidget->scroll(dx, dy, q);
   else

@@ -1,0 +1,123 @@
+// A window's kept pixels, scrolled vertically by moving where its rows start in a taller buffer.
+#include "ui/KeptImage.h"
+
+#include <QColor>
+#include <QRect>
+#include <cassert>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr QImage::Format kFormat = QImage::Format_RGB32;
+constexpr int kBytesPerPixel = 4;
+// The buffer's height in window heights: a scroll by a row in one direction moves the whole
+// window's pixels once every (kBufferHeights - 1) window heights of rows.
+constexpr int kBufferHeights = 3;
+
+// Moves the pixels of `area` by (dx, dy) inside the image itself; what would come from
+// outside `area` stays as it was.
+void MoveImageRect(QImage& image, const QRect& area, int dx, int dy) {
+  const QRect dest = area.translated(dx, dy) & area;
+  if (dest.isEmpty() || (dx == 0 && dy == 0)) return;
+  const QRect src = dest.translated(-dx, -dy);
+  const qsizetype stride = image.bytesPerLine();
+  const size_t rowBytes = size_t(dest.width()) * kBytesPerPixel;
+  uchar* bits = image.bits();
+  auto moveRow = [&](int y) {
+    std::memmove(bits + (dest.top() + y) * stride + dest.left() * kBytesPerPixel,
+                 bits + (src.top() + y) * stride + src.left() * kBytesPerPixel, rowBytes);
+  };
+  // Rows moving down are copied from the bottom up so that no source row is overwritten first.
+  if (dy > 0) {
+    for (int y = dest.height() - 1; y >= 0; --y) moveRow(y);
+  } else {
+    for (int y = 0; y < dest.height(); ++y) moveRow(y);
+  }
+}
+
+}  // namespace
+
+void TKeptImage::Resize(const QSize& size, const QColor& fill) {
+  if (size.isEmpty()) {
+    Reset();
+    return;
+  }
+  // One window height until the first vertical move: most windows never scroll.
+  FView = QImage();
+  FStore = QImage(size, kFormat);
+  FStore.fill(fill);
+  ViewAt(0, size.height());
+}
+
+void TKeptImage::Reset() {
+  FView = QImage();
+  FStore = QImage();
+  FTop = 0;
+}
+
+void TKeptImage::ViewAt(int top, int height) {
+  assert(top >= 0 && top + height <= FStore.height());
+  FTop = top;
+  FView = QImage(FStore.bits() + qsizetype(top) * FStore.bytesPerLine(), FStore.width(), height,
+                 FStore.bytesPerLine(), kFormat);
+}
+
+void TKeptImage::Move(const QRect& area, int dx, int dy) {
+  if (FView.isNull() || (dx == 0 && dy == 0)) return;
+  if (dx == 0 && MoveStart(area, dy)) return;
+  MoveImageRect(FView, area, dx, dy);
+}
+
+// A vertical move done by starting the window's rows |dy| rows further up or down the buffer:
+// the moved part is then in place at once, and only what must not move (the rows and columns
+// outside `area`, and the strip `area` uncovers) is copied back to where it was. When the start
+// would leave the buffer, the rows go to its other end first.
+bool TKeptImage::MoveStart(const QRect& area, int dy) {
+  const int height = FView.height(), width = FView.width();
+  const QRect inside = area & FView.rect();
+  // A painter on the pixels keeps their old start; a move of half the window or more gains
+  // nothing over moving the pixels.
+  if (FView.paintingActive() || inside.isEmpty() || std::abs(dy) * 2 > height) return false;
+  if (FStore.height() < kBufferHeights * height) {
+    QImage taller(width, kBufferHeights * height, kFormat);
+    const int top = (kBufferHeights - 1) * height / 2;
+    std::memcpy(taller.bits() + qsizetype(top) * taller.bytesPerLine(), FView.constBits(),
+                size_t(height) * FView.bytesPerLine());
+    FView = QImage();
+    FStore = taller;
+    ViewAt(top, height);
+  }
+  const qsizetype stride = FStore.bytesPerLine();
+  uchar* bits = FStore.bits();
+  if (FTop - dy < 0 || FTop - dy + height > FStore.height()) {
+    // To the far end, so that moves the same way find the whole buffer before them.
+    const int end = dy > 0 ? FStore.height() - height : 0;
+    std::memmove(bits + end * stride, bits + FTop * stride, size_t(height) * stride);
+    ViewAt(end, height);
+  }
+  const int oldTop = FTop, newTop = FTop - dy;
+  const QRect moved = inside.translated(0, dy) & inside;
+  const size_t leftBytes = size_t(inside.left()) * kBytesPerPixel;
+  const int rightStart = inside.right() + 1;
+  const size_t rightBytes = size_t(width - rightStart) * kBytesPerPixel;
+  auto keepRow = [&](int y) {
+    uchar* to = bits + qsizetype(newTop + y) * stride;
+    const uchar* from = bits + qsizetype(oldTop + y) * stride;
+    if (y < moved.top() || y > moved.bottom()) {
+      std::memcpy(to, from, size_t(width) * kBytesPerPixel);
+      return;
+    }
+    if (leftBytes) std::memcpy(to, from, leftBytes);
+    if (rightBytes)
+      std::memcpy(to + rightStart * kBytesPerPixel, from + rightStart * kBytesPerPixel, rightBytes);
+  };
+  // A row written lands on the old place of row y - dy: that row is copied before it is overwritten.
+  if (dy > 0) {
+    for (int y = 0; y < height; ++y) keepRow(y);
+  } else {
+    for (int y = height - 1; y >= 0; --y) keepRow(y);
+  }
+  ViewAt(newTop, height);
+  return true;
+}
