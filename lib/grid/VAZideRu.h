@@ -2765,6 +2765,30 @@ public:
   void TabStep(bool forward);
   /// The visible column Direction steps from the current one; stays where none is.
   void MoveColumnBy(int direction);
+  /// The steps of KeyDown. Ctrl+Home/End and Home/End in one column: the first or last record
+  /// (selecting up to it with Select).
+  void FirstLastRecordStep(bool first, bool select);
+  /// Ctrl+PgUp/Up and Ctrl+PgDn/Down: the first or last row on screen.
+  void ScreenEdgeStep(bool toTop, bool select);
+  /// PgUp and PgDn: a page of rows up or down.
+  void PageStep(bool down, bool select);
+  /// Home and End: the first or last record in one column, else the first or last column.
+  void HomeEndStep(bool home, bool select);
+  /// Left and Right: the next visible column, or the next cell of the row panel.
+  void HorzStep(bool right, bool select);
+  /// Whether the row panel's navigation keys go from cell to cell.
+  bool IsRowPanelCellToCell();
+  /// The in-title filter's drop-down shortcut over a column with a visible filter; true when it ran.
+  bool DropDownInTitleFilterByKey(WORD key, TShiftState shift);
+  /// The keys with Ctrl, and those without; true when the grid used the key.
+  bool CtrlKeyDown(WORD key, TShiftState shift);
+  bool PlainKeyDown(WORD key, TShiftState shift);
+  /// Esc: resets the record, clears the selection, hides the editor and cancels a sizing or move.
+  void CancelByEscape();
+  /// Gray *, + and -: the tree node, else the row detail panel; false when neither is there.
+  bool ToggleNodeOrDetailPanel(WORD key);
+  /// Delete over a key-image or check-box column: the cell's value cleared where allowed.
+  bool ClearCellByDelete();
   /// Whether the grid may add or delete records: dataset modifiable, grid not read-only, and
   /// the operation in AllowedOperations (editing also needs dgEditing).
   bool CanAppendByGrid();
