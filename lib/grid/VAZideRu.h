@@ -2198,6 +2198,20 @@ public:
   virtual void LayoutChanged();
   /// Runs the relayout (only EndLayout at the outermost level calls it).
   void InternalLayout();
+  /// The steps of InternalLayout, in its order: default columns after stored ones dropped, the
+  /// field map defined again, default columns matched to the mapped fields, columns placed in the
+  /// row panel, the base grid's column counts with the frozen area, the data and title row heights,
+  /// the row count with the left column kept in row-select mode.
+  void DropDefaultColumnsAfterStored();
+  void RemapFields();
+  void DropColumnsOffFieldMap();
+  void AddColumnsForFieldMap();
+  void LayoutRowPanelColumns();
+  void LayoutColumnCounts();
+  void LayoutDataRowHeight(TCanvas* cv, int titleExtra);
+  int MeasureTitleRowHeight(TCanvas* cv, int titleExtra);
+  void LayoutTitleRowHeight(TCanvas* cv);
+  void UpdateRowCountKeepingLeftCol();
 
   // -- columns, rows and fields --
   int RawToDataColumn(int aCol) const;
