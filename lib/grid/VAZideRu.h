@@ -3363,6 +3363,11 @@ private:
   bool FAutoScrollTimerActive = false;
   int FAutoScrollInterval = 0;
   void ReleaseRightCapture();
+  /// The steps of MouseDown: the state of the last press cleared, a double click (a column width
+  /// fitted on an edge, the next value in a stepping column), a press on a sizing edge.
+  void ResetPressState(TShiftState shift, int x, int y);
+  void MouseDownDouble(TShiftState shift, int x, int y, const TGridCoord& cell, bool inData);
+  void MouseDownOnSizingEdge(TMouseButton button, TShiftState shift, int x, int y);
   bool MouseDownInTitleRows(TMouseButton button, TShiftState shift, int x, int y, const TGridCoord& cell);
   void MouseDownInDataRows(TMouseButton button, TShiftState shift, int x, int y, const TGridCoord& cell);
   void MouseMoveSelecting(TShiftState shift, int x, int y);
