@@ -2639,6 +2639,12 @@ public:
   // -- title, indicator and footer painting --
   virtual void DrawTitleCellState(TColumnEh* column, const TRect& aRect, TDBGirdDrawTitleStateEh& titleState,
                                   TGridDrawState aState);
+  /// The steps of DrawTitleCellState: the filter button's place taken from the right of the text,
+  /// the title's image, the sort marker with its sort index (right: the right edge with the press shift).
+  TRect TakeTitleFilterButtonRect(const TRect& aRect, TRect& textRect);
+  void DrawTitleImage(TColumnTitleEh* title, const TRect& textRect, int shift, int imageWidth);
+  void DrawTitleSortMarker(const TRect& aRect, int right, int shift, const TDBGirdDrawTitleStateEh& ts, bool drawNumber,
+                           const String& number, int numberWidth);
   virtual void DrawRowIndicator(int aCol, int aRow, const TRect& aRect, int dx, int dy,
                                 TVAZideRuRowIndicatorTypeEh kind);
   virtual void DrawIndicatorDropDownSign(int aCol, int aRow, const TRect& aRect, bool highlighted);
