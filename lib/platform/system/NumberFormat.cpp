@@ -343,30 +343,45 @@ TSectionLayout Analyse(const String& section) {
   return l;
 }
 
+// The digits a section shows: integer and decimal digits, and the exponent in scientific form.
+struct TSectionDigits {
+  String Int;
+  String Frac;
+  int Exponent = 0;
+};
+
+TSectionDigits ScientificDigits(const TSectionLayout& l, const TFloatDecimal& d) {
+  TSectionDigits out;
+  const int places = l.IntPlaces;
+  for (int i = 0; i < places; ++i) out.Int += QLatin1Char(DigitAt(d, i));
+  if (!d.Digits.empty()) out.Exponent = d.Exponent - places;
+  int shown = l.FracPlaces;
+  const int significant = int(d.Digits.size()) - places;
+  if (shown > significant) shown = std::max(significant, l.MinFracDigits);
+  for (int i = 0; i < shown; ++i) out.Frac += QLatin1Char(DigitAt(d, places + i));
+  // Leading places that are '#' and would show zero are dropped.
+  while (out.Int.size() > l.MinIntDigits && out.Int.startsWith(QLatin1Char('0'))) out.Int.remove(0, 1);
+  return out;
+}
+
+TSectionDigits FixedDigits(const TSectionLayout& l, const TFloatDecimal& d) {
+  TSectionDigits out;
+  out.Int = d.Exponent > 0 ? IntegerDigits(d) : String();
+  while (out.Int.size() < l.MinIntDigits) out.Int.prepend(QLatin1Char('0'));
+  int shown = int(d.Digits.size()) - d.Exponent;
+  if (shown > l.FracPlaces) shown = l.FracPlaces;
+  if (shown < l.MinFracDigits) shown = l.MinFracDigits;
+  if (shown < 0) shown = 0;
+  out.Frac = FractionDigits(d, shown);
+  return out;
+}
+
 // Writes `value` (already known to belong to `section`) through the section's layout.
 String ApplySection(const String& section, const TSectionLayout& l, const TFloatDecimal& d, bool addMinus) {
-  String intDigits;
-  String fracDigits;
-  int exponent = 0;
-  if (l.Scientific) {
-    const int places = l.IntPlaces;
-    for (int i = 0; i < places; ++i) intDigits += QLatin1Char(DigitAt(d, i));
-    if (!d.Digits.empty()) exponent = d.Exponent - places;
-    int shown = l.FracPlaces;
-    const int significant = int(d.Digits.size()) - places;
-    if (shown > significant) shown = std::max(significant, l.MinFracDigits);
-    for (int i = 0; i < shown; ++i) fracDigits += QLatin1Char(DigitAt(d, places + i));
-    // Leading places that are '#' and would show zero are dropped.
-    while (intDigits.size() > l.MinIntDigits && intDigits.startsWith(QLatin1Char('0'))) intDigits.remove(0, 1);
-  } else {
-    intDigits = d.Exponent > 0 ? IntegerDigits(d) : String();
-    while (intDigits.size() < l.MinIntDigits) intDigits.prepend(QLatin1Char('0'));
-    int shown = int(d.Digits.size()) - d.Exponent;
-    if (shown > l.FracPlaces) shown = l.FracPlaces;
-    if (shown < l.MinFracDigits) shown = l.MinFracDigits;
-    if (shown < 0) shown = 0;
-    fracDigits = FractionDigits(d, shown);
-  }
+  const TSectionDigits digits = l.Scientific ? ScientificDigits(l, d) : FixedDigits(l, d);
+  const String& intDigits = digits.Int;
+  const String& fracDigits = digits.Frac;
+  const int exponent = digits.Exponent;
 
   String out;
   if (addMinus) out += QLatin1Char('-');
