@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Runs clang-tidy's naming check (the rules in .clang-tidy) over every source of the tree and the
-headers they include, with the compile commands of a configured build.
+"""Runs clang-tidy's naming check and its function size checks (the rules in .clang-tidy) over every
+source of the tree and the headers they include, with the compile commands of a configured build.
 
 Most of clang-tidy's time on one source goes to walking the declarations of the headers it reads
 (the standard library, Qt, GoogleTest and our own layers below it), not to the source itself. So
@@ -10,8 +10,14 @@ handful. The names are the same ones a source alone reports, as each declaration
 it stands. Sources that do not compile together (two files defining the same helper, say) are
 split into halves and checked again, down to the single source with its own compile command.
 
-Prints each name that breaks the scheme as "path:line:col: message" (paths relative to the tree)
-and exits 1 if there is any, 2 if clang-tidy could not read a source on its own.
+The size checks (readability-function-size, readability-function-cognitive-complexity) hold for
+the library, the program and the tools. Tests and benchmarks are left out: a test reads as a list of
+cases, and GoogleTest's EXPECT macros each expand into branches that clang-tidy counts as the test's
+own complexity.
+
+Prints each name that breaks the scheme and each function over a size limit as
+"path:line:col: message" (paths relative to the tree) and exits 1 if there is any, 2 if clang-tidy
+could not read a source on its own.
 """
 import argparse
 import concurrent.futures
@@ -24,9 +30,14 @@ import sys
 import threading
 
 NAMING = "readability-identifier-naming"
+SIZE_CHECKS = ("readability-function-size", "readability-function-cognitive-complexity")
+# Sources and headers the size checks hold for, relative to the tree.
+SIZED = re.compile(r"^(lib|app|tools|data)/")
 ANSI = re.compile(r"\x1b\[[0-9;]*m")
 # A diagnostic line of clang-tidy: "file:line:col: level: text [check]".
 DIAG = re.compile(r"^(.*?):(\d+):(\d+): (warning|error|fatal error): (.*)$")
+# The note that gives a function's size: "file:line:col: note: 216 lines including ... (threshold 100)".
+SIZE_NOTE = re.compile(r"^.*?:\d+:\d+: note: (\d+ \w+ .*\(threshold \d+\))$")
 
 
 def parse_args():
@@ -97,33 +108,58 @@ class Checker:
             groups.setdefault(key, []).append(path)
         return groups, len(seen)
 
-    def tidy(self, path, database):
+    def tidy(self, path, database, sized):
         command = [self.opts.tidy, "--quiet", "--config-file=" + os.path.join(self.source, ".clang-tidy"),
                    "--header-filter=" + self.header_filter, "-p", database, path]
+        if not sized:
+            command.insert(2, "--checks=" + ",".join("-" + c for c in SIZE_CHECKS))
         proc = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         with self.lock:
             self.runs += 1
         return ANSI.sub("", proc.stdout.decode("utf-8", "replace"))
 
+    def sized(self, path):
+        """Whether the size checks hold for a source of the tree."""
+        return bool(SIZED.match(os.path.relpath(path, self.source)))
+
     def read(self, output):
-        """The naming diagnostics of one clang-tidy run, and whether it failed to compile."""
+        """The diagnostics of one clang-tidy run (names and sizes), and whether it failed to compile."""
         names = set()
         broken = "Error while processing" in output
+        size = None
         for line in output.splitlines():
             m = DIAG.match(line)
             if not m:
+                # A function over the line limit gets its figure from the note that follows.
+                note = SIZE_NOTE.match(line)
+                if note and size:
+                    names.add(size + " (" + note.group(1) + ")")
+                    size = None
                 continue
+            if size:
+                names.add(size)
+            size = None
+            path = os.path.realpath(m.group(1))
+            if path.startswith(self.source + "/"):
+                path = path[len(self.source) + 1:]
+            text = f"{path}:{m.group(2)}:{m.group(3)}: {m.group(4)}: {m.group(5)}"
             if NAMING in m.group(5):
-                path = os.path.realpath(m.group(1))
-                if path.startswith(self.source + "/"):
-                    path = path[len(self.source) + 1:]
-                names.add(f"{path}:{m.group(2)}:{m.group(3)}: {m.group(4)}: {m.group(5)}")
+                names.add(text)
+            elif any(check in m.group(5) for check in SIZE_CHECKS):
+                if not SIZED.match(path):
+                    continue
+                if SIZE_CHECKS[0] in m.group(5):
+                    size = text
+                else:
+                    names.add(text)
             elif m.group(4) != "warning":
                 broken = True
+        if size:
+            names.add(size)
         return names, broken
 
     def alone(self, path):
-        output = self.tidy(path, self.build)
+        output = self.tidy(path, self.build, self.sized(path))
         names, broken = self.read(output)
         with self.lock:
             self.names |= names
@@ -151,7 +187,7 @@ class Checker:
         args = [a for a in flags if a != "-Werror"] + ["-Wno-everything", "-c", unit]
         with open(os.path.join(database, "compile_commands.json"), "w") as f:
             json.dump([{"directory": directory, "file": unit, "arguments": args}], f)
-        output = self.tidy(unit, database)
+        output = self.tidy(unit, database, any(self.sized(path) for path in paths))
         names, broken = self.read(output)
         if not broken:
             with self.lock:
@@ -192,7 +228,8 @@ def main():
     for line in sorted(checker.names):
         print(line)
     if checker.names:
-        print("naming check: the names above break the scheme in .clang-tidy", file=sys.stderr)
+        print("naming check: the names above break the scheme in .clang-tidy, or the functions above"
+              " are over its size limits", file=sys.stderr)
         return 1
     if checker.unreadable:
         for path, output in sorted(checker.unreadable):

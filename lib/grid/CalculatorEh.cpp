@@ -176,58 +176,74 @@ void TCalculatorEh::ProcessKey(QChar key) {
   } else if (k == 27 || key == 'C') {
     Clear();
   } else if (k == 8) {
-    CheckFirst();
-    const String text = GetDisplayText();
-    if (text.size() == 1 || (text.size() == 2 && text[0] == '-'))
-      SetDisplayText(QStringLiteral("0"));
-    else
-      SetDisplayText(text.left(text.size() - 1));
+    Backspace();
   } else if (key >= '0' && key <= '9') {
-    CheckFirst();
-    if (GetDisplayText() == QStringLiteral("0")) SetDisplayText(String());
-    const String text = GetDisplayText();
-    if (!text.contains('E') && text.size() < 15 + text.indexOf('-') + 1) SetDisplayText(text + key);
+    AppendDigit(key);
   } else if (key == 'I') {
     SetDisplayValue(-GetDisplayValue());
   } else if ((key == 'R' || key == 'S') && FCalcState != csErrorEh) {
-    FCalcState = csFirstEh;
-    const double value = GetDisplayValue();
-    if (key == 'R') {
-      if (value == 0)
-        Error();
-      else
-        SetDisplayValue(1 / value);
-    } else {
-      if (value < 0)
-        Error();
-      else
-        SetDisplayValue(std::sqrt(value));
-    }
+    ApplyFunction(key);
   } else if (IsOperatorKey(key)) {
-    if (FCalcState == csValidEh) {
-      FCalcState = csFirstEh;
-      long double v = GetDisplayValue();
-      if (key == '%') {
-        if (FPendingOperator == '*' || FPendingOperator == '/') v = v / 100;
-        if (FPendingOperator == '+' || FPendingOperator == '-') v = FAccumulator * v / 100;
-      }
-      switch (FPendingOperator.unicode()) {
-        case '*': SetDisplayValue(double(FAccumulator * v)); break;
-        case '+': SetDisplayValue(double(FAccumulator + v)); break;
-        case '-': SetDisplayValue(double(FAccumulator - v)); break;
-        case '/':
-          if (v == 0)
-            Error();
-          else
-            SetDisplayValue(double(FAccumulator / v));
-          break;
-        default: break;
-      }
-    }
-    FPendingOperator = key;
-    FAccumulator = GetDisplayValue();
+    ApplyOperator(key);
   }
   UpdateEqualButton();
+}
+
+void TCalculatorEh::Backspace() {
+  CheckFirst();
+  const String text = GetDisplayText();
+  if (text.size() == 1 || (text.size() == 2 && text[0] == '-'))
+    SetDisplayText(QStringLiteral("0"));
+  else
+    SetDisplayText(text.left(text.size() - 1));
+}
+
+void TCalculatorEh::AppendDigit(QChar digit) {
+  CheckFirst();
+  if (GetDisplayText() == QStringLiteral("0")) SetDisplayText(String());
+  const String text = GetDisplayText();
+  if (!text.contains('E') && text.size() < 15 + text.indexOf('-') + 1) SetDisplayText(text + digit);
+}
+
+void TCalculatorEh::ApplyFunction(QChar key) {
+  FCalcState = csFirstEh;
+  const double value = GetDisplayValue();
+  if (key == 'R') {
+    if (value == 0)
+      Error();
+    else
+      SetDisplayValue(1 / value);
+  } else {
+    if (value < 0)
+      Error();
+    else
+      SetDisplayValue(std::sqrt(value));
+  }
+}
+
+void TCalculatorEh::ApplyOperator(QChar key) {
+  if (FCalcState == csValidEh) {
+    FCalcState = csFirstEh;
+    long double v = GetDisplayValue();
+    if (key == '%') {
+      if (FPendingOperator == '*' || FPendingOperator == '/') v = v / 100;
+      if (FPendingOperator == '+' || FPendingOperator == '-') v = FAccumulator * v / 100;
+    }
+    switch (FPendingOperator.unicode()) {
+      case '*': SetDisplayValue(double(FAccumulator * v)); break;
+      case '+': SetDisplayValue(double(FAccumulator + v)); break;
+      case '-': SetDisplayValue(double(FAccumulator - v)); break;
+      case '/':
+        if (v == 0)
+          Error();
+        else
+          SetDisplayValue(double(FAccumulator / v));
+        break;
+      default: break;
+    }
+  }
+  FPendingOperator = key;
+  FAccumulator = GetDisplayValue();
 }
 
 void TCalculatorEh::SpeedButtonClick(TObject* sender) {

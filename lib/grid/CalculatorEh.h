@@ -71,6 +71,12 @@ protected:
 
 private:
   void BuildButtons();
+  // The steps of ProcessKey: Backspace, a digit, 1/x (R) and the square root (S), and an operator
+  // that applies the pending one to the accumulator.
+  void Backspace();
+  void AppendDigit(QChar digit);
+  void ApplyFunction(QChar key);
+  void ApplyOperator(QChar key);
   long double FAccumulator = 0;
   QChar FPendingOperator = '=';
   TCalcStateEh FCalcState = csFirstEh;

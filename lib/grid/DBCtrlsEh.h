@@ -832,6 +832,11 @@ protected:
   void KeyDown(WORD& key, TShiftState shift) override;
   void KeyPress(Char& key) override;
   void WndProc(TMessage& message) override;
+  /// The steps of WndProc: the list's navigation keys while it is open (true when sent to it),
+  /// a typed character with completion, a left press on the text (a key-based box drops down).
+  bool KeyDownToList(const TMessage& message);
+  void CharWithCompletion(TMessage& message);
+  void LeftButtonDownOnText(TMessage& message);
   void WMPaste(TWMPaste& message) override;
   bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
   bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;

@@ -372,50 +372,16 @@ void TCustomDBComboBoxEh::WndProc(TMessage& message) {
   switch (message.Msg) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      if (FListVisible && FPopupList) {
-        const WORD key = WORD(message.WParam);
-        const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-        const bool alt = GetKeyState(VK_MENU) < 0;
-        if (!alt && (key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN ||
-                     (ctrl && (key == VK_HOME || key == VK_END)))) {
-          FPopupList->Perform(WM_KEYDOWN, message.WParam, message.LParam);
-          return;
-        }
-      }
+      if (KeyDownToList(message)) return;
       break;
-    case WM_CHAR: {
-      const QChar typed(ushort(message.WParam));
-      const int caretBefore = GetSelStart();
-      const String before = GetText();
-      TCustomDBEditEh::WndProc(message);
-      const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-      if (!FKeyBased && typed != '.' && !ctrl && GetText() != before && GetFocusedEh()) CompleteText(typed, caretBefore + 1);
-      return;
-    }
+    case WM_CHAR: CharWithCompletion(message); return;
     case CM_WANTSPECIALKEY:
       if (FListVisible && (message.WParam == VK_RETURN || message.WParam == VK_ESCAPE)) {
         message.Result = 1;
         return;
       }
       break;
-    case WM_LBUTTONDOWN: {
-      const TPoint pt(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam));
-      const TRect edit = CalcEditRect();
-      const bool onText = pt.X >= edit.Left && pt.X < edit.Right;
-      if (FKeyBased && ButtonEnabled() && onText) {
-        if (CanFocus() && !Focused()) SetFocus();
-        if (FListVisible)
-          CloseUp(false);
-        else
-          DropDown();
-        // The press is held so that dragging it into the list picks there.
-        if (FListVisible) SetMouseCapture(true);
-        return;
-      }
-      TCustomDBEditEh::WndProc(message);
-      if (FListVisible && onText) SetMouseCapture(true);
-      return;
-    }
+    case WM_LBUTTONDOWN: LeftButtonDownOnText(message); return;
     case WM_MOUSEMOVE:
       if ((message.WParam & MK_LBUTTON) != 0 &&
           PassPressToDropDown(this, GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam), FPopupList))
@@ -464,6 +430,45 @@ void TCustomDBComboBoxEh::WndProc(TMessage& message) {
     default: break;
   }
   TCustomDBEditEh::WndProc(message);
+}
+
+bool TCustomDBComboBoxEh::KeyDownToList(const TMessage& message) {
+  if (!FListVisible || !FPopupList) return false;
+  const WORD key = WORD(message.WParam);
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  const bool alt = GetKeyState(VK_MENU) < 0;
+  if (alt || !(key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN ||
+               (ctrl && (key == VK_HOME || key == VK_END))))
+    return false;
+  FPopupList->Perform(WM_KEYDOWN, message.WParam, message.LParam);
+  return true;
+}
+
+void TCustomDBComboBoxEh::CharWithCompletion(TMessage& message) {
+  const QChar typed(ushort(message.WParam));
+  const int caretBefore = GetSelStart();
+  const String before = GetText();
+  TCustomDBEditEh::WndProc(message);
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  if (!FKeyBased && typed != '.' && !ctrl && GetText() != before && GetFocusedEh()) CompleteText(typed, caretBefore + 1);
+}
+
+void TCustomDBComboBoxEh::LeftButtonDownOnText(TMessage& message) {
+  const TPoint pt(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam));
+  const TRect edit = CalcEditRect();
+  const bool onText = pt.X >= edit.Left && pt.X < edit.Right;
+  if (FKeyBased && ButtonEnabled() && onText) {
+    if (CanFocus() && !Focused()) SetFocus();
+    if (FListVisible)
+      CloseUp(false);
+    else
+      DropDown();
+    // The press is held so that dragging it into the list picks there.
+    if (FListVisible) SetMouseCapture(true);
+    return;
+  }
+  TCustomDBEditEh::WndProc(message);
+  if (FListVisible && onText) SetMouseCapture(true);
 }
 
 // ---- the popup list ----

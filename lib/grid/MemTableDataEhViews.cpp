@@ -997,83 +997,94 @@ bool TRecordsViewEh::SortBySingleNumber() {
 // the values taken out; any other pair (values of different types, say) goes to
 // CompareSortValues itself. The records are sorted through their places in the list, by the
 // same algorithm as before, so that even equal records end where a direct sort would leave them.
-static void SortByOrderKeysEh(std::vector<TMemoryRecordEh*>& list, const TOrderByList* orderBy) {
-  enum class TCellKind : quint8 { Clear, Real, Integer, Text, Other };
-  struct TCell {
-    TCellKind Kind;
-    TVarType Type;
-    union {
-      double Real;
-      long long Integer;
-      quint64 Prefix;
-    };
-    int Text;  // the text's place in keys
+namespace {
+
+enum class TSortCellKind : quint8 { Clear, Real, Integer, Text, Other };
+
+// The first sort field's value of one record, as the sort compares it.
+struct TSortCell {
+  TSortCellKind Kind;
+  TVarType Type;
+  union {
+    double Real;
+    long long Integer;
+    quint64 Prefix;
   };
-  const TOrderByItemEh* first = orderBy->Items(0);
-  const int field = first->FieldIndex;
-  const size_t n = list.size();
-  std::vector<TCell> cells(n);
-  TRecordTextKeysEh keys(field);
-  for (size_t r = 0; r < n; r++) {
-    TCell& cell = cells[r];
+  int Text;  // the text's place in keys
+};
+
+void SetTextSortCell(TSortCell& cell, TRecordTextKeysEh& keys, TMemoryRecordEh* rec, const TRowValueEh& v) {
+  cell.Kind = TSortCellKind::Text;
+  cell.Text = keys.Count();
+  keys.Add(rec, v);
+  cell.Prefix = keys.Prefix(cell.Text);
+}
+
+// A value the row holds in another form, read as a Variant.
+void SetVariantSortCell(TSortCell& cell, TRecordTextKeysEh& keys, TMemoryRecordEh* rec, int field,
+                        const TRowValueEh& v) {
+  const Variant value = rec->Value(field);
+  cell.Type = value.VarType();
+  if (value.IsClear()) {
+    cell.Kind = TSortCellKind::Clear;
+  } else if (cell.Type == varDouble || cell.Type == varDate) {
+    cell.Kind = TSortCellKind::Real;
+    cell.Real = value.ToDouble();
+  } else if (cell.Type == varInteger || cell.Type == varSmallint || cell.Type == varInt64) {
+    cell.Kind = TSortCellKind::Integer;
+    cell.Integer = value.ToInt64();
+  } else if (cell.Type == varString || cell.Type == varUString || cell.Type == varOleStr) {
+    SetTextSortCell(cell, keys, rec, v);
+  } else {
+    cell.Kind = TSortCellKind::Other;
+  }
+}
+
+std::vector<TSortCell> ReadSortCells(const std::vector<TMemoryRecordEh*>& list, int field, TRecordTextKeysEh& keys) {
+  std::vector<TSortCell> cells(list.size());
+  for (size_t r = 0; r < list.size(); r++) {
+    TSortCell& cell = cells[r];
     const TRowValueEh v = TRowReaderEh::Read(list[r], field);
     cell.Text = -1;
     cell.Integer = 0;
     cell.Type = v.Type;
     switch (v.Kind) {
       case rvNullEh:
-      case rvEmptyEh:
-        cell.Kind = TCellKind::Clear;
-        continue;
+      case rvEmptyEh: cell.Kind = TSortCellKind::Clear; break;
       case rvRealEh:
-        cell.Kind = TCellKind::Real;
+        cell.Kind = TSortCellKind::Real;
         cell.Real = v.Real;
-        continue;
-      case rvIntegerEh:
-        cell.Kind = TCellKind::Integer;
-        cell.Integer = v.Integer;
-        continue;
-      case rvTextEh:
-        cell.Kind = TCellKind::Text;
-        cell.Text = keys.Count();
-        keys.Add(list[r], v);
-        cell.Prefix = keys.Prefix(cell.Text);
-        continue;
-      case rvOtherEh:
         break;
-      default:
-        cell.Kind = TCellKind::Other;
-        continue;
-    }
-    const Variant value = list[r]->Value(field);
-    cell.Type = value.VarType();
-    if (value.IsClear()) {
-      cell.Kind = TCellKind::Clear;
-    } else if (cell.Type == varDouble || cell.Type == varDate) {
-      cell.Kind = TCellKind::Real;
-      cell.Real = value.ToDouble();
-    } else if (cell.Type == varInteger || cell.Type == varSmallint || cell.Type == varInt64) {
-      cell.Kind = TCellKind::Integer;
-      cell.Integer = value.ToInt64();
-    } else if (cell.Type == varString || cell.Type == varUString || cell.Type == varOleStr) {
-      cell.Kind = TCellKind::Text;
-      cell.Text = keys.Count();
-      keys.Add(list[r], v);
-      cell.Prefix = keys.Prefix(cell.Text);
-    } else {
-      cell.Kind = TCellKind::Other;
+      case rvIntegerEh:
+        cell.Kind = TSortCellKind::Integer;
+        cell.Integer = v.Integer;
+        break;
+      case rvTextEh: SetTextSortCell(cell, keys, list[r], v); break;
+      case rvOtherEh: SetVariantSortCell(cell, keys, list[r], field, v); break;
+      default: cell.Kind = TSortCellKind::Other; break;
     }
   }
+  return cells;
+}
+
+}  // namespace
+
+static void SortByOrderKeysEh(std::vector<TMemoryRecordEh*>& list, const TOrderByList* orderBy) {
+  const TOrderByItemEh* first = orderBy->Items(0);
+  const int field = first->FieldIndex;
+  const size_t n = list.size();
+  TRecordTextKeysEh keys(field);
+  const std::vector<TSortCell> cells = ReadSortCells(list, field, keys);
   auto compareFirst = [&](quint32 ra, quint32 rb) {
-    const TCell& a = cells[ra];
-    const TCell& b = cells[rb];
-    if (a.Kind == TCellKind::Clear || b.Kind == TCellKind::Clear)
-      return a.Kind == b.Kind ? 0 : (a.Kind == TCellKind::Clear ? -1 : 1);
+    const TSortCell& a = cells[ra];
+    const TSortCell& b = cells[rb];
+    if (a.Kind == TSortCellKind::Clear || b.Kind == TSortCellKind::Clear)
+      return a.Kind == b.Kind ? 0 : (a.Kind == TSortCellKind::Clear ? -1 : 1);
     if (a.Type == b.Type) {
       switch (a.Kind) {
-        case TCellKind::Real: return a.Real < b.Real ? -1 : (a.Real > b.Real ? 1 : 0);
-        case TCellKind::Integer: return a.Integer < b.Integer ? -1 : (a.Integer > b.Integer ? 1 : 0);
-        case TCellKind::Text:
+        case TSortCellKind::Real: return a.Real < b.Real ? -1 : (a.Real > b.Real ? 1 : 0);
+        case TSortCellKind::Integer: return a.Integer < b.Integer ? -1 : (a.Integer > b.Integer ? 1 : 0);
+        case TSortCellKind::Text:
           if (a.Prefix != b.Prefix)
             return a.Prefix < b.Prefix ? -1 : 1;
           return keys.Compare(a.Text, b.Text);

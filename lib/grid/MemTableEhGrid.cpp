@@ -421,6 +421,59 @@ int TCustomMemTableEh::GetTreeNodeChildCount() {
 // ---------------------------------------------------------------------------------------------
 // Row moving
 
+namespace {
+
+enum class TTreeDropKind { SiblingAfter, SiblingBefore, Child };
+
+// Where a node dropped into the gap at toRowNum lands at treeLevel: next to the node of that
+// level above or below the gap, as a child of a shallower node above, or after the ancestor of a
+// deeper node above. No target: the drop moves nothing.
+struct TTreeDrop {
+  TTreeDropKind How = TTreeDropKind::SiblingAfter;
+  TMemRecViewEh* Target = nullptr;
+};
+
+TTreeDrop FindTreeDrop(TMemoryTreeListEh* tree, int fromRowNum, int toRowNum, int count, int treeLevel) {
+  TMemRecViewEh* before = nullptr;
+  TMemRecViewEh* after = nullptr;
+  if (fromRowNum < toRowNum) {
+    before = toRowNum < count ? tree->GetVisibleItem(toRowNum) : nullptr;
+    after = toRowNum + 1 < count - 1 ? tree->GetVisibleItem(toRowNum + 1) : nullptr;
+  } else {
+    before = toRowNum > 0 ? tree->GetVisibleItem(toRowNum - 1) : nullptr;
+    after = toRowNum < count ? tree->GetVisibleItem(toRowNum) : nullptr;
+  }
+  if (before && before->NodeLevel() == treeLevel) return {TTreeDropKind::SiblingAfter, before};
+  if (after && after->NodeLevel() == treeLevel) return {TTreeDropKind::SiblingBefore, after};
+  if (before && before->NodeLevel() < treeLevel) return {TTreeDropKind::Child, before};
+  if (!before) return {};
+  TMemRecViewEh* target = before;
+  while (target->NodeLevel() > treeLevel) {
+    if (target->NodeLevel() <= 1) return {};
+    target = target->NodeParent();
+  }
+  return {TTreeDropKind::SiblingAfter, target};
+}
+
+// The index under parent the moved node takes, as OnRecordsViewCheckMoveNode is told it.
+int DropNodeIndex(TMemRecViewEh* source, const TTreeDrop& drop, TMemRecViewEh* parent) {
+  TMemRecViewEh* target = drop.Target;
+  const bool sameParent = source->NodeParent() == parent;
+  if (drop.How == TTreeDropKind::SiblingAfter)
+    return target->NodeIndex() + (sameParent && source->NodeIndex() >= target->NodeIndex() ? 1 : 0);
+  if (drop.How == TTreeDropKind::SiblingBefore)
+    return target->NodeIndex() - (sameParent && source->NodeIndex() < target->NodeIndex() ? 1 : 0);
+  return 0;
+}
+
+// The place in the records list a record at `from` moves to, next to the record at targetIndex.
+int SiblingListIndex(int from, int targetIndex, TTreeDropKind how) {
+  if (how == TTreeDropKind::SiblingAfter) return from < targetIndex ? targetIndex : targetIndex + 1;
+  return from < targetIndex ? targetIndex - 1 : targetIndex;
+}
+
+}  // namespace
+
 bool TCustomMemTableEh::MoveRecord(int fromRowNum, int toRowNum, int treeLevel, bool checkOnly) {
   if (!GetActive())
     return true;
@@ -452,50 +505,18 @@ bool TCustomMemTableEh::MoveRecord(int fromRowNum, int toRowNum, int treeLevel, 
   TMemRecViewEh* source = tree->GetVisibleItem(fromRowNum);
   if (!source)
     return true;
-  TMemRecViewEh* before = nullptr;
-  TMemRecViewEh* after = nullptr;
-  if (fromRowNum < toRowNum) {
-    before = toRowNum < count ? tree->GetVisibleItem(toRowNum) : nullptr;
-    after = toRowNum + 1 < count - 1 ? tree->GetVisibleItem(toRowNum + 1) : nullptr;
-  } else {
-    before = toRowNum > 0 ? tree->GetVisibleItem(toRowNum - 1) : nullptr;
-    after = toRowNum < count ? tree->GetVisibleItem(toRowNum) : nullptr;
-  }
-  enum { kSiblingAfter, kSiblingBefore, kChild } how;
-  TMemRecViewEh* target = nullptr;
-  if (before && before->NodeLevel() == treeLevel) {
-    how = kSiblingAfter;
-    target = before;
-  } else if (after && after->NodeLevel() == treeLevel) {
-    how = kSiblingBefore;
-    target = after;
-  } else if (before && before->NodeLevel() < treeLevel) {
-    how = kChild;
-    target = before;
-  } else if (before && before->NodeLevel() > treeLevel) {
-    target = before;
-    while (target->NodeLevel() > treeLevel) {
-      if (target->NodeLevel() <= 1)
-        return true;
-      target = target->NodeParent();
-    }
-    how = kSiblingAfter;
-  } else {
+  const TTreeDrop drop = FindTreeDrop(tree, fromRowNum, toRowNum, count, treeLevel);
+  TMemRecViewEh* target = drop.Target;
+  if (!target || target == source)
     return true;
-  }
-  if (target == source)
-    return true;
+  const TTreeDropKind how = drop.How;
   const String keyFields = FRecordsView->GetTreeViewKeyFieldName();
   const String refFields = FRecordsView->GetTreeViewRefParentFieldName();
-  const Variant refValue = how == kChild ? target->Rec()->GetDataValues(keyFields, dvvValueEh)
+  const Variant refValue = how == TTreeDropKind::Child ? target->Rec()->GetDataValues(keyFields, dvvValueEh)
                                          : target->Rec()->GetDataValues(refFields, dvvValueEh);
   if (OnRecordsViewCheckMoveNode) {
-    TMemRecViewEh* parent = how == kChild ? target : target->NodeParent();
-    int index = 0;
-    if (how == kSiblingAfter)
-      index = target->NodeIndex() + (source->NodeParent() == parent && source->NodeIndex() >= target->NodeIndex() ? 1 : 0);
-    else if (how == kSiblingBefore)
-      index = target->NodeIndex() - (source->NodeParent() == parent && source->NodeIndex() < target->NodeIndex() ? 1 : 0);
+    TMemRecViewEh* parent = how == TTreeDropKind::Child ? target : target->NodeParent();
+    const int index = DropNodeIndex(source, drop, parent);
     bool accept = true;
     OnRecordsViewCheckMoveNode(this, source, parent, index, accept);
     if (!accept)
@@ -519,14 +540,9 @@ bool TCustomMemTableEh::MoveRecord(int fromRowNum, int toRowNum, int treeLevel, 
         rec->Cancel();
       throw;
     }
-    if (how != kChild) {
+    if (how != TTreeDropKind::Child) {
       const int from = rec->GetIndex();
-      const int targetIndex = target->Rec()->GetIndex();
-      int to = targetIndex;
-      if (how == kSiblingAfter)
-        to = from < targetIndex ? targetIndex : targetIndex + 1;
-      else
-        to = from < targetIndex ? targetIndex - 1 : targetIndex;
+      const int to = SiblingListIndex(from, target->Rec()->GetIndex(), how);
       if (to != from && to >= 0 && to < list->GetCount())
         list->Move(from, to);
     }

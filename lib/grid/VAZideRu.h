@@ -2198,6 +2198,20 @@ public:
   virtual void LayoutChanged();
   /// Runs the relayout (only EndLayout at the outermost level calls it).
   void InternalLayout();
+  /// The steps of InternalLayout, in its order: default columns after stored ones dropped, the
+  /// field map defined again, default columns matched to the mapped fields, columns placed in the
+  /// row panel, the base grid's column counts with the frozen area, the data and title row heights,
+  /// the row count with the left column kept in row-select mode.
+  void DropDefaultColumnsAfterStored();
+  void RemapFields();
+  void DropColumnsOffFieldMap();
+  void AddColumnsForFieldMap();
+  void LayoutRowPanelColumns();
+  void LayoutColumnCounts();
+  void LayoutDataRowHeight(TCanvas* cv, int titleExtra);
+  int MeasureTitleRowHeight(TCanvas* cv, int titleExtra);
+  void LayoutTitleRowHeight(TCanvas* cv);
+  void UpdateRowCountKeepingLeftCol();
 
   // -- columns, rows and fields --
   int RawToDataColumn(int aCol) const;
@@ -2625,6 +2639,12 @@ public:
   // -- title, indicator and footer painting --
   virtual void DrawTitleCellState(TColumnEh* column, const TRect& aRect, TDBGirdDrawTitleStateEh& titleState,
                                   TGridDrawState aState);
+  /// The steps of DrawTitleCellState: the filter button's place taken from the right of the text,
+  /// the title's image, the sort marker with its sort index (right: the right edge with the press shift).
+  TRect TakeTitleFilterButtonRect(const TRect& aRect, TRect& textRect);
+  void DrawTitleImage(TColumnTitleEh* title, const TRect& textRect, int shift, int imageWidth);
+  void DrawTitleSortMarker(const TRect& aRect, int right, int shift, const TDBGirdDrawTitleStateEh& ts, bool drawNumber,
+                           const String& number, int numberWidth);
   virtual void DrawRowIndicator(int aCol, int aRow, const TRect& aRect, int dx, int dy,
                                 TVAZideRuRowIndicatorTypeEh kind);
   virtual void DrawIndicatorDropDownSign(int aCol, int aRow, const TRect& aRect, bool highlighted);
@@ -2765,6 +2785,30 @@ public:
   void TabStep(bool forward);
   /// The visible column Direction steps from the current one; stays where none is.
   void MoveColumnBy(int direction);
+  /// The steps of KeyDown. Ctrl+Home/End and Home/End in one column: the first or last record
+  /// (selecting up to it with Select).
+  void FirstLastRecordStep(bool first, bool select);
+  /// Ctrl+PgUp/Up and Ctrl+PgDn/Down: the first or last row on screen.
+  void ScreenEdgeStep(bool toTop, bool select);
+  /// PgUp and PgDn: a page of rows up or down.
+  void PageStep(bool down, bool select);
+  /// Home and End: the first or last record in one column, else the first or last column.
+  void HomeEndStep(bool home, bool select);
+  /// Left and Right: the next visible column, or the next cell of the row panel.
+  void HorzStep(bool right, bool select);
+  /// Whether the row panel's navigation keys go from cell to cell.
+  bool IsRowPanelCellToCell();
+  /// The in-title filter's drop-down shortcut over a column with a visible filter; true when it ran.
+  bool DropDownInTitleFilterByKey(WORD key, TShiftState shift);
+  /// The keys with Ctrl, and those without; true when the grid used the key.
+  bool CtrlKeyDown(WORD key, TShiftState shift);
+  bool PlainKeyDown(WORD key, TShiftState shift);
+  /// Esc: resets the record, clears the selection, hides the editor and cancels a sizing or move.
+  void CancelByEscape();
+  /// Gray *, + and -: the tree node, else the row detail panel; false when neither is there.
+  bool ToggleNodeOrDetailPanel(WORD key);
+  /// Delete over a key-image or check-box column: the cell's value cleared where allowed.
+  bool ClearCellByDelete();
   /// Whether the grid may add or delete records: dataset modifiable, grid not read-only, and
   /// the operation in AllowedOperations (editing also needs dgEditing).
   bool CanAppendByGrid();
@@ -3343,6 +3387,11 @@ private:
   bool FAutoScrollTimerActive = false;
   int FAutoScrollInterval = 0;
   void ReleaseRightCapture();
+  /// The steps of MouseDown: the state of the last press cleared, a double click (a column width
+  /// fitted on an edge, the next value in a stepping column), a press on a sizing edge.
+  void ResetPressState(TShiftState shift, int x, int y);
+  void MouseDownDouble(TShiftState shift, int x, int y, const TGridCoord& cell, bool inData);
+  void MouseDownOnSizingEdge(TMouseButton button, TShiftState shift, int x, int y);
   bool MouseDownInTitleRows(TMouseButton button, TShiftState shift, int x, int y, const TGridCoord& cell);
   void MouseDownInDataRows(TMouseButton button, TShiftState shift, int x, int y, const TGridCoord& cell);
   void MouseMoveSelecting(TShiftState shift, int x, int y);

@@ -126,224 +126,235 @@ void TCustomVAZideRu::MoveColumnBy(int direction) {
   SetSelectedIndex(i);
 }
 
+void TCustomVAZideRu::FirstLastRecordStep(bool first, bool select) {
+  if (select)
+    DoSelection(true, first ? -1 : 1, false, true);
+  else if (first)
+    GetDataSet()->First();
+  else
+    GetDataSet()->Last();
+}
+
+void TCustomVAZideRu::ScreenEdgeStep(bool toTop, bool select) {
+  // To the first or last row on screen (in the memory-table view too, where the buffer is not
+  // what the screen shows).
+  const int pageRows = std::max(1, GetVisibleRowCount());
+  int current = GetRow() - GetTopDataOffset();
+  int first = GetTopRow() - GetTopDataOffset();
+  int last = std::min(first + pageRows - 1, DataRowCount() - 1);
+  if (!ViewScroll()) {
+    current = FDataLink->GetActiveRecord();
+    first = 0;
+    last = FDataLink->GetBufferCount() - 1;
+  }
+  const int distance = (toTop ? first : last) - current;
+  if (select)
+    DoSelection(true, distance, false, false);
+  else
+    MoveBy(distance);
+}
+
+void TCustomVAZideRu::PageStep(bool down, bool select) {
+  const int pageRows = std::max(1, GetVisibleRowCount());
+  if (select) {
+    DoSelection(true, down ? pageRows : -pageRows, !CanSelectType(gstRectangle), false);
+    return;
+  }
+  CheckClearSelection();
+  if (down && ViewScroll()) {
+    // The in-memory dataset delivers the rows the page below the view still lacks at once,
+    // not one by one as the move reaches them.
+    const int below = GetRowCount() - GetTopRow() - pageRows;
+    if (below < pageRows) FIntMemTable->FetchRecords(pageRows - std::max(0, below));
+  }
+  MoveBy(down ? pageRows : -pageRows);
+}
+
+void TCustomVAZideRu::HomeEndStep(bool home, bool select) {
+  const bool singleColumn = FOptions.Contains(dgRowSelect) || FVisibleColumns->Count() == 1;
+  if (singleColumn) {
+    if (!select) CheckClearSelection();
+    FirstLastRecordStep(home, select);
+  } else if (FVisibleColumns->Count() > 0) {
+    KeyMoveCol(home ? 0 : FColumns->GetCount() - 1, home ? 1 : -1, select);
+  }
+}
+
+void TCustomVAZideRu::HorzStep(bool right, bool select) {
+  if (select) {
+    TColumnEh* current = GetCurrentColumn();
+    const int step = right ? 1 : -1;
+    if (current) KeyMoveCol(current->GetIndex() + step, step, true);
+    return;
+  }
+  CheckClearSelection();
+  if (IsRowPanelCellToCell())
+    RowPanelHorzStep(right);
+  else
+    MoveColumnBy(right ? 1 : -1);
+}
+
+bool TCustomVAZideRu::IsRowPanelCellToCell() {
+  return FRowPanel->GetActive() && FRowPanel->GetNavKeysNavigationType() == rpntCellToCellEh;
+}
+
 // ---- keys ----
+
+namespace {
+
+WORD MirroredHorzKey(WORD key) {
+  if (key == VK_LEFT) return VK_RIGHT;
+  if (key == VK_RIGHT) return VK_LEFT;
+  return key;
+}
+
+}  // namespace
 
 void TCustomVAZideRu::KeyDown(WORD& key, TShiftState shift) {
   FSelectionToggle = shift.Contains(ssCtrl) || !FOptionsEh.Contains(dghClearSelection);
   TCustomControl::KeyDown(key, shift);  // the grid's OnKeyDown sees the key first
   if (key == 0) return;
   if (FilterKeyDown(key, shift)) return;
-  if (UseRightToLeftAlignment()) {
-    if (key == VK_LEFT)
-      key = VK_RIGHT;
-    else if (key == VK_RIGHT)
-      key = VK_LEFT;
-  }
+  if (UseRightToLeftAlignment()) key = MirroredHorzKey(key);
   if (!FDataLink->GetActive() || !CanGridAcceptKey(key, shift)) return;
   if (FDataGrouping->IsGroupingWorks() && KeyDownInGroupDataNode(key, shift)) return;
-  if (ShortCut(key, shift) == VAZideRuShowInTitleFilterBox && FSTFilter->GetVisible() &&
-      FSTFilter->GetLocation() == stflInTitleFilterEh && GetCurrentColumn() &&
-      GetCurrentColumn()->GetSTFilter()->GetVisible()) {
-    InTitleFilterListboxDropDown(GetCurrentColumn());
-    return;
-  }
+  if (DropDownInTitleFilterByKey(key, shift)) return;
   if (InplaceSearchKeyDown(key, shift)) return;
-  TDataSet* ds = GetDataSet();
-  const bool ctrl = shift.Contains(ssCtrl);
-  const bool shiftHeld = shift.Contains(ssShift);
-  const bool alt = shift.Contains(ssAlt);
-  const bool rowSelect = FOptions.Contains(dgRowSelect);
-  const bool singleColumn = rowSelect || FVisibleColumns->Count() == 1;
-  const int pageRows = std::max(1, GetVisibleRowCount());
-  const bool multi = shiftHeld && FOptions.Contains(dgMultiSelect);
-  const bool cellToCell = FRowPanel->GetActive() && FRowPanel->GetNavKeysNavigationType() == rpntCellToCellEh;
-
   if (ClipboardKeyDown(key, shift)) {
     key = 0;
     return;
   }
-  if (ctrl) {
-    switch (key) {
-      case VK_HOME:
-      case VK_END:
-        if (!shiftHeld) CheckClearSelection();
-        if (multi)
-          DoSelection(true, key == VK_HOME ? -1 : 1, false, true);
-        else if (key == VK_HOME)
-          ds->First();
-        else
-          ds->Last();
-        key = 0;
-        return;
-      case VK_PRIOR:
-      case VK_UP:
-      case VK_NEXT:
-      case VK_DOWN: {
-        if (!shiftHeld) CheckClearSelection();
-        if (key == VK_DOWN && FRowDetailPanel->GetActive()) {
-          FocusRowDetailPanel();
-          key = 0;
-          return;
-        }
-        // To the first or last row on screen (in the memory-table view too, where the buffer is
-        // not what the screen shows).
-        const bool toTop = key == VK_PRIOR || key == VK_UP;
-        int current = GetRow() - GetTopDataOffset();
-        int first = GetTopRow() - GetTopDataOffset();
-        int last = std::min(first + pageRows - 1, DataRowCount() - 1);
-        if (!ViewScroll()) {
-          current = FDataLink->GetActiveRecord();
-          first = 0;
-          last = FDataLink->GetBufferCount() - 1;
-        }
-        const int distance = (toTop ? first : last) - current;
-        if (multi)
-          DoSelection(true, distance, false, false);
-        else
-          MoveBy(distance);
-        key = 0;
-        return;
-      }
-      case VK_LEFT:
-      case VK_RIGHT:
-        if (FVisibleColumns->Count() > 0)
-          KeyMoveCol(key == VK_LEFT ? 0 : FColumns->GetCount() - 1, key == VK_LEFT ? 1 : -1, false);
-        key = 0;
-        return;
-      case VK_DELETE:
-        // Over a selection with geaDeleteEh, ClipboardKeyDown has run the clipboard's delete.
-        DeleteByGrid();
-        key = 0;
-        return;
-      default: return;
-    }
+  if (shift.Contains(ssCtrl)) {
+    if (CtrlKeyDown(key, shift)) key = 0;
+    return;
   }
+  if ((key == VK_LEFT || key == VK_RIGHT) && FOptions.Contains(dgRowSelect)) {
+    TCustomGridEh::KeyDown(key, shift);  // horizontal scrolling of the base grid
+    return;
+  }
+  if (PlainKeyDown(key, shift)) key = 0;
+}
 
+bool TCustomVAZideRu::DropDownInTitleFilterByKey(WORD key, TShiftState shift) {
+  if (ShortCut(key, shift) != VAZideRuShowInTitleFilterBox || !FSTFilter->GetVisible() ||
+      FSTFilter->GetLocation() != stflInTitleFilterEh)
+    return false;
+  TColumnEh* column = GetCurrentColumn();
+  if (!column || !column->GetSTFilter()->GetVisible()) return false;
+  InTitleFilterListboxDropDown(column);
+  return true;
+}
+
+bool TCustomVAZideRu::CtrlKeyDown(WORD key, TShiftState shift) {
+  const bool shiftHeld = shift.Contains(ssShift);
+  const bool multi = shiftHeld && FOptions.Contains(dgMultiSelect);
+  switch (key) {
+    case VK_HOME:
+    case VK_END:
+      if (!shiftHeld) CheckClearSelection();
+      FirstLastRecordStep(key == VK_HOME, multi);
+      return true;
+    case VK_PRIOR:
+    case VK_UP:
+    case VK_NEXT:
+    case VK_DOWN:
+      if (!shiftHeld) CheckClearSelection();
+      if (key == VK_DOWN && FRowDetailPanel->GetActive())
+        FocusRowDetailPanel();
+      else
+        ScreenEdgeStep(key == VK_PRIOR || key == VK_UP, multi);
+      return true;
+    case VK_LEFT:
+    case VK_RIGHT:
+      if (FVisibleColumns->Count() > 0)
+        KeyMoveCol(key == VK_LEFT ? 0 : FColumns->GetCount() - 1, key == VK_LEFT ? 1 : -1, false);
+      return true;
+    case VK_DELETE:
+      // Over a selection with geaDeleteEh, ClipboardKeyDown has run the clipboard's delete.
+      DeleteByGrid();
+      return true;
+    default: return false;
+  }
+}
+
+bool TCustomVAZideRu::PlainKeyDown(WORD key, TShiftState shift) {
+  const bool shiftHeld = shift.Contains(ssShift);
+  const bool multi = shiftHeld && FOptions.Contains(dgMultiSelect);
   switch (key) {
     case VK_TAB:
-      if (alt) return;
+      if (shift.Contains(ssAlt)) return false;
       TabStep(!shiftHeld);
-      key = 0;
-      return;
+      return true;
     case VK_RETURN:
-      if (!FOptionsEh.Contains(dghEnterAsTab)) return;
+      if (!FOptionsEh.Contains(dghEnterAsTab)) return false;
       TabStep(!shiftHeld);
-      key = 0;
-      return;
-    case VK_ESCAPE:
-      FDataLink->Reset();
-      ClearSelection();
-      if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
-      if (GetGridState() == gsRowSizing || GetGridState() == gsColSizing || GetGridState() == gsColMoving ||
-          FVAZideRuState == dgsColSizing || FVAZideRuState == dgsRowMoving ||
-          FVAZideRuState == dgsGroupPanelTitleMoving)
-        Perform(WM_CANCELMODE, 0, 0);
-      key = 0;
-      return;
+      return true;
+    case VK_ESCAPE: CancelByEscape(); return true;
     case VK_UP:
-      if (cellToCell)
+      if (IsRowPanelCellToCell())
         RowPanelVertStep(false, multi);
       else
         PriorRowStep(multi);
-      key = 0;
-      return;
+      return true;
     case VK_DOWN:
       if (FRowDetailPanel->GetActive() && FRowDetailPanel->GetVisible())
         FocusRowDetailPanel();
-      else if (cellToCell)
+      else if (IsRowPanelCellToCell())
         RowPanelVertStep(true, multi);
       else
         NextRowStep(multi);
-      key = 0;
-      return;
+      return true;
     case VK_PRIOR:
-    case VK_NEXT:
-      if (multi) {
-        DoSelection(true, key == VK_PRIOR ? -pageRows : pageRows, !CanSelectType(gstRectangle), false);
-      } else {
-        CheckClearSelection();
-        if (key == VK_NEXT && ViewScroll()) {
-          // The in-memory dataset delivers the rows the page below the view still lacks at once,
-          // not one by one as the move reaches them.
-          const int below = GetRowCount() - GetTopRow() - pageRows;
-          if (below < pageRows) FIntMemTable->FetchRecords(pageRows - std::max(0, below));
-        }
-        MoveBy(key == VK_PRIOR ? -pageRows : pageRows);
-      }
-      key = 0;
-      return;
+    case VK_NEXT: PageStep(key == VK_NEXT, multi); return true;
     case VK_HOME:
-    case VK_END:
-      if (singleColumn) {
-        if (multi) {
-          DoSelection(true, key == VK_HOME ? -1 : 1, false, true);
-        } else {
-          CheckClearSelection();
-          if (key == VK_HOME)
-            ds->First();
-          else
-            ds->Last();
-        }
-      } else if (FVisibleColumns->Count() > 0) {
-        KeyMoveCol(key == VK_HOME ? 0 : FColumns->GetCount() - 1, key == VK_HOME ? 1 : -1, multi);
-      }
-      key = 0;
-      return;
+    case VK_END: HomeEndStep(key == VK_HOME, multi); return true;
     case VK_LEFT:
-    case VK_RIGHT:
-      if (rowSelect) break;  // horizontal scrolling of the base grid
-      if (multi) {
-        TColumnEh* current = GetCurrentColumn();
-        const int step = key == VK_LEFT ? -1 : 1;
-        if (current) KeyMoveCol(current->GetIndex() + step, step, true);
-      } else {
-        CheckClearSelection();
-        if (cellToCell)
-          RowPanelHorzStep(key == VK_RIGHT);
-        else
-          MoveColumnBy(key == VK_LEFT ? -1 : 1);
-      }
-      key = 0;
-      return;
+    case VK_RIGHT: HorzStep(key == VK_RIGHT, multi); return true;
     case VK_MULTIPLY:
     case VK_ADD:
-    case VK_SUBTRACT:
-      // In an in-memory tree these keys open and close its nodes (the tree view's keys);
-      // otherwise they open and close the row detail panel.
-      if (IsTreeView()) {
-        KeyDownInTreeNode(key);
-        key = 0;
-        return;
-      }
-      if (!FRowDetailPanel->GetActive()) return;
-      if (key == VK_ADD || (key == VK_MULTIPLY && !FRowDetailPanel->GetVisible())) {
-        if (RowHaveDetailPanel()) FRowDetailPanel->SetVisible(true);
-      } else {
-        FRowDetailPanel->SetVisible(false);
-      }
-      key = 0;
-      return;
+    case VK_SUBTRACT: return ToggleNodeOrDetailPanel(key);
     case VK_INSERT:
-      if (shiftHeld) return;  // Shift+Insert is the paste action
+      if (shiftHeld) return false;  // Shift+Insert is the paste action
       InsertByGrid();
-      key = 0;
-      return;
-    case VK_F2:
-      SetEditorMode(true);
-      key = 0;
-      return;
-    case VK_DELETE: {
-      TColumnEh* column = GetCurrentColumn();
-      if (rowSelect || !column) return;
-      if (column->GetColumnType() != ctKeyImageList && column->GetColumnType() != ctCheckboxes) return;
-      TField* field = column->GetField();
-      if (field && !field->GetRequired() && column->CanModify(true)) column->UpdateDataValues(String(), Null(), false);
-      key = 0;
-      return;
-    }
-    default: return;
+      return true;
+    case VK_F2: SetEditorMode(true); return true;
+    case VK_DELETE: return ClearCellByDelete();
+    default: return false;
   }
-  TCustomGridEh::KeyDown(key, shift);
+}
+
+void TCustomVAZideRu::CancelByEscape() {
+  FDataLink->Reset();
+  ClearSelection();
+  if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
+  if (GetGridState() == gsRowSizing || GetGridState() == gsColSizing || GetGridState() == gsColMoving ||
+      FVAZideRuState == dgsColSizing || FVAZideRuState == dgsRowMoving || FVAZideRuState == dgsGroupPanelTitleMoving)
+    Perform(WM_CANCELMODE, 0, 0);
+}
+
+bool TCustomVAZideRu::ToggleNodeOrDetailPanel(WORD key) {
+  // In an in-memory tree these keys open and close its nodes (the tree view's keys);
+  // otherwise they open and close the row detail panel.
+  if (IsTreeView()) {
+    KeyDownInTreeNode(key);
+    return true;
+  }
+  if (!FRowDetailPanel->GetActive()) return false;
+  if (key == VK_ADD || (key == VK_MULTIPLY && !FRowDetailPanel->GetVisible())) {
+    if (RowHaveDetailPanel()) FRowDetailPanel->SetVisible(true);
+  } else {
+    FRowDetailPanel->SetVisible(false);
+  }
+  return true;
+}
+
+bool TCustomVAZideRu::ClearCellByDelete() {
+  TColumnEh* column = GetCurrentColumn();
+  if (FOptions.Contains(dgRowSelect) || !column) return false;
+  if (column->GetColumnType() != ctKeyImageList && column->GetColumnType() != ctCheckboxes) return false;
+  TField* field = column->GetField();
+  if (field && !field->GetRequired() && column->CanModify(true)) column->UpdateDataValues(String(), Null(), false);
+  return true;
 }
 
 void TCustomVAZideRu::KeyPress(Char& key) {

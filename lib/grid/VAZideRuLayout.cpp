@@ -72,6 +72,41 @@ void TCustomVAZideRu::InternalLayout() {
   LockPaint();
   auto unlock = Finally([&] { UnlockPaint(); });
 
+  DropDefaultColumnsAfterStored();
+  FIndicatorOffset = IndicatorColVisible() ? 1 : 0;
+  RemapFields();
+  if (FColumns->GetState() == csCustomized) {
+    for (int i = 0; i < FColumns->GetCount(); i++) FColumns->GetColumn(i)->DropCachedField();
+  } else {
+    DropColumnsOffFieldMap();
+    AddColumnsForFieldMap();
+  }
+  if (HandleAllocated()) LayoutRowPanelColumns();
+  LayoutColumnCounts();
+
+  // The title fonts measured below never stay on the canvas.
+  TCanvas* cv = GetCanvas();
+  cv->GetFont()->Assign(GetFont());
+  auto restoreGridFont = Finally([&] { cv->GetFont()->Assign(GetFont()); });
+  const int titleExtra = GetFlat() ? 2 : FTitleTextExtraHeight;
+  LayoutDataRowHeight(cv, titleExtra);
+  if (FOptions.Contains(dgTitles) && !IsUseMultiTitle()) FTitleRowHeight = MeasureTitleRowHeight(cv, titleExtra);
+
+  SetColumnAttributes();
+  AutoFitColumns();
+  if (FOptions.Contains(dgTitles)) LayoutTitleRowHeight(cv);
+
+  SetColumnAttributes();
+  UpdateRowCountKeepingLeftCol();
+  if (FRowDetailPanel->GetVisible()) UpdateRowDetailPanel();
+  UpdateHorzExtScrollBar();
+  UpdateActive();
+  Invalidate();
+  if (FFilterEditMode) UpdateFilterEdit(false);  // the edited filter cell may have moved
+  GridLineColors()->DarkColor = GetFlat() ? clGray : clBlack;
+}
+
+void TCustomVAZideRu::DropDefaultColumnsAfterStored() {
   // Stored columns after default ones: the default ones go.
   bool seenDefault = false, storedAfterDefault = false;
   for (int i = 0; i < FColumns->GetCount(); i++) {
@@ -80,62 +115,63 @@ void TCustomVAZideRu::InternalLayout() {
     else if (seenDefault)
       storedAfterDefault = true;
   }
-  if (storedAfterDefault)
-    for (int i = FColumns->GetCount() - 1; i >= 0; i--)
-      if (!FColumns->GetColumn(i)->GetStored()) delete FColumns->GetColumn(i);
+  if (!storedAfterDefault) return;
+  for (int i = FColumns->GetCount() - 1; i >= 0; i--)
+    if (!FColumns->GetColumn(i)->GetStored()) delete FColumns->GetColumn(i);
+}
 
-  FIndicatorOffset = IndicatorColVisible() ? 1 : 0;
+void TCustomVAZideRu::RemapFields() {
   FDataLink->ClearMapping();
   if (FDataLink->GetActive()) DefineFieldMap();
+}
 
-  if (FColumns->GetState() == csCustomized) {
-    for (int i = 0; i < FColumns->GetCount(); i++) FColumns->GetColumn(i)->DropCachedField();
-  } else {
-    TDataSet* ds = GetDataSet();
-    if (FDataLink->GetActive() || (ds && !ds->GetDefaultFields())) {
-      for (int i = FColumns->GetCount() - 1; i >= 0; i--) {
-        TColumnEh* c = FColumns->GetColumn(i);
-        TField* f = c->GetField();
-        bool inMap = false;
-        for (int j = 0; j < FDataLink->GetFieldCount(); j++) inMap = inMap || FDataLink->GetFields(j) == f;
-        if (!f || !inMap) delete c;
+void TCustomVAZideRu::DropColumnsOffFieldMap() {
+  TDataSet* ds = GetDataSet();
+  if (!FDataLink->GetActive() && !(ds && !ds->GetDefaultFields())) {
+    FColumns->Clear();
+    return;
+  }
+  for (int i = FColumns->GetCount() - 1; i >= 0; i--) {
+    TColumnEh* c = FColumns->GetColumn(i);
+    TField* f = c->GetField();
+    bool inMap = false;
+    for (int j = 0; j < FDataLink->GetFieldCount(); j++) inMap = inMap || FDataLink->GetFields(j) == f;
+    if (!f || !inMap) delete c;
+  }
+}
+
+void TCustomVAZideRu::AddColumnsForFieldMap() {
+  int n = FDataLink->GetFieldCount();
+  for (int i = 0; i < n; i++) {
+    TField* f = FDataLink->GetFields(i);
+    TColumnEh* c = nullptr;
+    if (f) {
+      for (int j = i; j < FColumns->GetCount() && !c; j++)
+        if (FColumns->GetColumn(j)->GetField() == f) c = FColumns->GetColumn(j);
+      if (!c) {
+        c = FColumns->InternalAdd();
+        c->SetField(f);
       }
     } else {
-      FColumns->Clear();
+      c = FColumns->InternalAdd();
     }
-    int n = FDataLink->GetFieldCount();
-    for (int i = 0; i < n; i++) {
-      TField* f = FDataLink->GetFields(i);
-      TColumnEh* c = nullptr;
-      if (f) {
-        for (int j = i; j < FColumns->GetCount() && !c; j++)
-          if (FColumns->GetColumn(j)->GetField() == f) c = FColumns->GetColumn(j);
-        if (!c) {
-          c = FColumns->InternalAdd();
-          c->SetField(f);
-        }
-      } else {
-        c = FColumns->InternalAdd();
-      }
-      c->SetIndex(i);
-    }
+    c->SetIndex(i);
   }
+}
 
-  // row panel: place the columns in the panel and keep the collection in panel order (the
-  // field map follows the collection, so a reordering maps the fields again)
-  if (HandleAllocated()) {
-    FColumns->RelayoutCellsInRowPanel();
-    std::vector<TColumnEh*> before;
-    for (int i = 0; i < FColumns->GetCount(); i++) before.push_back(FColumns->GetColumn(i));
-    ResetTabIndexedColumns();
-    bool moved = false;
-    for (int i = 0; i < FColumns->GetCount(); i++) moved = moved || before[i] != FColumns->GetColumn(i);
-    if (moved) {
-      FDataLink->ClearMapping();
-      if (FDataLink->GetActive()) DefineFieldMap();
-    }
-  }
+void TCustomVAZideRu::LayoutRowPanelColumns() {
+  // Place the columns in the panel and keep the collection in panel order (the field map
+  // follows the collection, so a reordering maps the fields again).
+  FColumns->RelayoutCellsInRowPanel();
+  std::vector<TColumnEh*> before;
+  for (int i = 0; i < FColumns->GetCount(); i++) before.push_back(FColumns->GetColumn(i));
+  ResetTabIndexedColumns();
+  bool moved = false;
+  for (int i = 0; i < FColumns->GetCount(); i++) moved = moved || before[i] != FColumns->GetColumn(i);
+  if (moved) RemapFields();
+}
 
+void TCustomVAZideRu::LayoutColumnCounts() {
   // visible columns and the frozen area
   FVisibleColumns->Clear();
   for (int i = 0; i < FColumns->GetCount(); i++)
@@ -174,11 +210,9 @@ void TCustomVAZideRu::InternalLayout() {
     TCustomGridEh::SetFrozenColCount(0);
     TCustomGridEh::SetFixedCols(std::clamp(fixed, 0, colCount - 1));
   }
+}
 
-  // default data row height; the title fonts measured below never stay on the canvas.
-  TCanvas* cv = GetCanvas();
-  cv->GetFont()->Assign(GetFont());
-  auto restoreGridFont = Finally([&] { cv->GetFont()->Assign(GetFont()); });
+void TCustomVAZideRu::LayoutDataRowHeight(TCanvas* cv, int titleExtra) {
   int p = (GetFlat() ? 1 : 3) + (FOptions.Contains(dgRowLines) ? GetGridLineWidth() : 0);
   int t = std::max(1, cv->TextHeight(QStringLiteral("Wg")));
   int h = 0;
@@ -199,51 +233,41 @@ void TCustomVAZideRu::InternalLayout() {
   FStdDefaultRowHeight = h;
   FEditButtonWidth = GetFlat() ? FlatButtonWidth : GetSystemMetrics(SM_CXVSCROLL);
   FEditButtonHeight = (FEditButtonWidth * 3 + 1) / 2 >= h ? h : DefaultEditButtonHeight(FEditButtonWidth, GetFlat());
-  int e = GetFlat() ? 2 : FTitleTextExtraHeight;
-  FMultiLineRows = t + e < h;
-  if (FOptions.Contains(dgTitles) && !IsUseMultiTitle()) {
-    int th = 0;
-    for (int i = 0; i < FColumns->GetCount(); i++) {
-      cv->GetFont()->Assign(FColumns->GetColumn(i)->GetTitle()->GetFont());
-      th = std::max(th, cv->TextHeight(QStringLiteral("Wg")) + e);
-    }
-    if (FColumns->GetCount() == 0) {
-      cv->GetFont()->Assign(FTitleFont.get());
-      th = cv->TextHeight(QStringLiteral("Wg")) + e;
-    }
-    FTitleRowHeight = th;
-  }
+  FMultiLineRows = t + titleExtra < h;
+}
 
-  SetColumnAttributes();
-  AutoFitColumns();
-
-  if (FOptions.Contains(dgTitles)) {
-    if (FTitleHeight > 0 || FTitleLines > 0) {
-      cv->GetFont()->Assign(FTitleFont.get());
-      int tt = cv->TextHeight(QStringLiteral("Wg"));
-      FTitleRowHeight = FTitleLines * tt + FTitleHeight + 2 + (FOptions.Contains(dgRowLines) ? 1 : 0);
-    }
-    if (IsUseMultiTitle()) {
-      CreateFieldTree();
-      FTitleRowHeight = SetChildTreeHeight(FHeadTree.get()) - (FOptionsEh.Contains(dghFixed3D) ? 1 : 3);
-    }
-    if (FRowPanel->GetActive()) FTitleRowHeight = FRowPanel->GetGridHeight();
+int TCustomVAZideRu::MeasureTitleRowHeight(TCanvas* cv, int titleExtra) {
+  if (FColumns->GetCount() == 0) {
+    cv->GetFont()->Assign(FTitleFont.get());
+    return cv->TextHeight(QStringLiteral("Wg")) + titleExtra;
   }
-
-  SetColumnAttributes();
-  {
-    int left = GetLeftCol();
-    auto restoreLeft = Finally([&] {
-      if (FOptions.Contains(dgRowSelect) && left < GetColCount()) SetLeftCol(left);
-    });
-    UpdateRowCount();
+  int th = 0;
+  for (int i = 0; i < FColumns->GetCount(); i++) {
+    cv->GetFont()->Assign(FColumns->GetColumn(i)->GetTitle()->GetFont());
+    th = std::max(th, cv->TextHeight(QStringLiteral("Wg")) + titleExtra);
   }
-  if (FRowDetailPanel->GetVisible()) UpdateRowDetailPanel();
-  UpdateHorzExtScrollBar();
-  UpdateActive();
-  Invalidate();
-  if (FFilterEditMode) UpdateFilterEdit(false);  // the edited filter cell may have moved
-  GridLineColors()->DarkColor = GetFlat() ? clGray : clBlack;
+  return th;
+}
+
+void TCustomVAZideRu::LayoutTitleRowHeight(TCanvas* cv) {
+  if (FTitleHeight > 0 || FTitleLines > 0) {
+    cv->GetFont()->Assign(FTitleFont.get());
+    int tt = cv->TextHeight(QStringLiteral("Wg"));
+    FTitleRowHeight = FTitleLines * tt + FTitleHeight + 2 + (FOptions.Contains(dgRowLines) ? 1 : 0);
+  }
+  if (IsUseMultiTitle()) {
+    CreateFieldTree();
+    FTitleRowHeight = SetChildTreeHeight(FHeadTree.get()) - (FOptionsEh.Contains(dghFixed3D) ? 1 : 3);
+  }
+  if (FRowPanel->GetActive()) FTitleRowHeight = FRowPanel->GetGridHeight();
+}
+
+void TCustomVAZideRu::UpdateRowCountKeepingLeftCol() {
+  int left = GetLeftCol();
+  auto restoreLeft = Finally([&] {
+    if (FOptions.Contains(dgRowSelect) && left < GetColCount()) SetLeftCol(left);
+  });
+  UpdateRowCount();
 }
 
 void TCustomVAZideRu::DefineFieldMap() {

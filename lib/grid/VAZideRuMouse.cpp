@@ -140,17 +140,7 @@ void TCustomVAZideRu::MouseDown(TMouseButton button, TShiftState shift, int x, i
       ReleaseRightCapture();
     }
   });
-  FPressedCell = GridCoord(-1, -1);
-  FPressedDataCol = -1;
-  FDraggedGroupLevel = -1;
-  FGroupLevelDraggedOut = nullptr;
-  FGroupPanelDraggedColumn = nullptr;
-  FPossibleSelectionDrag = false;
-  FRightButtonColMove = false;
-  FDownPoint = TPoint(x, y);
-  FDownShift = shift;
-  FLastMousePoint = FDownPoint;
-  FLastMouseShift = shift;
+  ResetPressState(shift, x, y);
   if (!AcquireFocus()) {
     ReleaseRightCapture();
     return;
@@ -169,45 +159,12 @@ void TCustomVAZideRu::MouseDown(TMouseButton button, TShiftState shift, int x, i
   if (MouseDownInFilterCell(button, shift, x, y, cell)) return;
 
   if (button == mbLeft && shift.Contains(ssDouble)) {
-    TGridDrawInfoEh info;
-    CalcDrawInfo(info);
-    TGridState state = gsNormal;
-    int index = 0, pos = 0, ofs = 0;
-    CalcSizingState(x, y, state, index, pos, ofs, info);
-    const bool overEdge = state != gsNormal || CalcFrozenSizingState(x, y, index, pos, ofs);
-    if (overEdge && FOptionsEh.Contains(dghDblClickOptimizeColWidth)) {
-      const int dataCol = RawToDataColumn(index);
-      if (dataCol >= 0 && dataCol < GetColumns()->GetCount()) OptimizeSelectedColsWidth(GetColumns()->GetColumn(dataCol));
-    }
-    if (!overEdge && inData && cell.Y < GetRowCount() && FDataLink->GetActive()) {
-      TColumnEh* column = GetCurrentColumn();
-      if (column && StepsValue(column) && column->GetDblClickNextVal() && column->CanModify(true) &&
-          cell.X == DataToRawColumn(column->GetIndex()) && cell.Y == GetRow())
-        column->SetNextFieldValue(shift.Contains(ssShift) ? -1 : 1);
-    }
-    DblClick();
+    MouseDownDouble(shift, x, y, cell, inData);
     TCustomControl::MouseDown(button, shift, x, y);
     return;
   }
-
   if (Sizing(x, y)) {
-    FDataLink->UpdateRecord();
-    if (button == mbLeft && FOptionsEh.Contains(dghTraceColSizing)) {
-      TGridDrawInfoEh info;
-      CalcDrawInfo(info);
-      TGridState state = gsNormal;
-      int index = 0, pos = 0, ofs = 0;
-      CalcSizingState(x, y, state, index, pos, ofs, info);
-      if (state == gsColSizing) {
-        FGridState = state;
-        FSizingIndex = index;
-        FSizingOfs = ofs;
-        FSizingPos = pos;
-        TCustomControl::MouseDown(button, shift, x, y);
-        return;
-      }
-    }
-    TCustomGridEh::MouseDown(button, shift, x, y);
+    MouseDownOnSizingEdge(button, shift, x, y);
     return;
   }
 
@@ -228,6 +185,60 @@ void TCustomVAZideRu::MouseDown(TMouseButton button, TShiftState shift, int x, i
     return;
   }
   TCustomControl::MouseDown(button, shift, x, y);
+}
+
+void TCustomVAZideRu::ResetPressState(TShiftState shift, int x, int y) {
+  FPressedCell = GridCoord(-1, -1);
+  FPressedDataCol = -1;
+  FDraggedGroupLevel = -1;
+  FGroupLevelDraggedOut = nullptr;
+  FGroupPanelDraggedColumn = nullptr;
+  FPossibleSelectionDrag = false;
+  FRightButtonColMove = false;
+  FDownPoint = TPoint(x, y);
+  FDownShift = shift;
+  FLastMousePoint = FDownPoint;
+  FLastMouseShift = shift;
+}
+
+void TCustomVAZideRu::MouseDownDouble(TShiftState shift, int x, int y, const TGridCoord& cell, bool inData) {
+  TGridDrawInfoEh info;
+  CalcDrawInfo(info);
+  TGridState state = gsNormal;
+  int index = 0, pos = 0, ofs = 0;
+  CalcSizingState(x, y, state, index, pos, ofs, info);
+  const bool overEdge = state != gsNormal || CalcFrozenSizingState(x, y, index, pos, ofs);
+  if (overEdge && FOptionsEh.Contains(dghDblClickOptimizeColWidth)) {
+    const int dataCol = RawToDataColumn(index);
+    if (dataCol >= 0 && dataCol < GetColumns()->GetCount()) OptimizeSelectedColsWidth(GetColumns()->GetColumn(dataCol));
+  }
+  if (!overEdge && inData && cell.Y < GetRowCount() && FDataLink->GetActive()) {
+    TColumnEh* column = GetCurrentColumn();
+    if (column && StepsValue(column) && column->GetDblClickNextVal() && column->CanModify(true) &&
+        cell.X == DataToRawColumn(column->GetIndex()) && cell.Y == GetRow())
+      column->SetNextFieldValue(shift.Contains(ssShift) ? -1 : 1);
+  }
+  DblClick();
+}
+
+void TCustomVAZideRu::MouseDownOnSizingEdge(TMouseButton button, TShiftState shift, int x, int y) {
+  FDataLink->UpdateRecord();
+  if (button == mbLeft && FOptionsEh.Contains(dghTraceColSizing)) {
+    TGridDrawInfoEh info;
+    CalcDrawInfo(info);
+    TGridState state = gsNormal;
+    int index = 0, pos = 0, ofs = 0;
+    CalcSizingState(x, y, state, index, pos, ofs, info);
+    if (state == gsColSizing) {
+      FGridState = state;
+      FSizingIndex = index;
+      FSizingOfs = ofs;
+      FSizingPos = pos;
+      TCustomControl::MouseDown(button, shift, x, y);
+      return;
+    }
+  }
+  TCustomGridEh::MouseDown(button, shift, x, y);
 }
 
 // Title rows: a column selection on the strip at the bottom of a title, a title button, or the

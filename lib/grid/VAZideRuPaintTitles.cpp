@@ -187,17 +187,7 @@ void TCustomVAZideRu::DrawTitleCellState(TColumnEh* column, const TRect& aRect, 
   const int dy = GetFlat() ? dx - 1 : dx;
   const int right = textRect.Right;
 
-  TRect buttonRect;
-  if (ts.FilterButton) {
-    int w = GetFlat() ? FlatButtonWidth + 1 : GetSystemMetrics(SM_CXVSCROLL);
-    w = std::min(w, textRect.Width() / 2);
-    buttonRect = Rect(textRect.Right - w, textRect.Top, textRect.Right, textRect.Bottom);
-    if (GetEditButtonHeight() < aRect.Height()) {
-      buttonRect.Top = textRect.Top + (textRect.Height() - GetEditButtonHeight()) / 2;
-      buttonRect.Bottom = buttonRect.Top + GetEditButtonHeight();
-    }
-    textRect.Right -= w;
-  }
+  const TRect buttonRect = ts.FilterButton ? TakeTitleFilterButtonRect(aRect, textRect) : TRect();
   int imageWidth = 0;
   if (FTitleImages && title->GetImageIndex() != -1) imageWidth = FTitleImages->GetWidth();
 
@@ -249,35 +239,8 @@ void TCustomVAZideRu::DrawTitleCellState(TColumnEh* column, const TRect& aRect, 
     WriteCellText(column, canvas, textRect, true, dx, dy, ts.Caption, title->GetAlignment(),
                   ts.MultiLine ? tlCenter : tlTop, ts.MultiLine, title->GetEndEllipsis(), leftMargin, rightMargin);
 
-  if (imageWidth > 0) {
-    const TAlignment align = IsUseMultiTitle() ? taCenter : title->GetAlignment();
-    int x = shift + textRect.Left;
-    if (align == taRightJustify) x = shift + textRect.Right - imageWidth;
-    if (align == taCenter) x = shift + (textRect.Left + textRect.Right - imageWidth) / 2;
-    const int y = (textRect.Top + textRect.Bottom - FTitleImages->GetHeight()) / 2;
-    const int saved = canvas->SaveDC();
-    auto restoreClip = Finally([&] { canvas->RestoreDC(saved); });
-    canvas->IntersectClipRect(textRect);
-    FTitleImages->Draw(canvas, x, y, title->GetImageIndex());
-  }
-
-  if (drawMarker) {
-    const TImageList* markers = VAZideRuSortMarkerImages();
-    const int markerHeight = markers->GetHeight();
-    const int markerTop = aRect.Top + (aRect.Height() - markerHeight) / 2 + shift;
-    DrawSortMarkerImage(canvas, right + shift - markers->GetWidth() - numberWidth - 2, markerTop, ts.SortMarker);
-    if (drawNumber) {
-      TFont* font = canvas->GetFont();
-      auto backToTitleFont = Finally([&] { font->Assign(FTitleFont.get()); });
-      font->Assign(VAZideRuSortIndexFont());
-      if (ts.Highlighted) font->SetColor(clWhite);
-      const TBrushStyle savedStyle = canvas->GetBrush()->GetStyle();
-      canvas->GetBrush()->SetStyle(bsClear);
-      auto restoreBrush = Finally([&] { canvas->GetBrush()->SetStyle(savedStyle); });
-      const int numberTop = markerTop + (markerHeight - canvas->TextHeight(number)) / 2;
-      canvas->TextOut(right + shift - numberWidth - 2, numberTop, number);
-    }
-  }
+  if (imageWidth > 0) DrawTitleImage(title, textRect, shift, imageWidth);
+  if (drawMarker) DrawTitleSortMarker(aRect, right + shift, shift, ts, drawNumber, number, numberWidth);
 
   if (ts.FilterButton) {
     PaintInplaceButton(column, canvas, ebsDropDownEh, buttonRect, aRect, ts.FilterButtonDown ? 1 : 0,
@@ -294,6 +257,50 @@ void TCustomVAZideRu::DrawTitleCellState(TColumnEh* column, const TRect& aRect, 
     canvas->GetBrush()->SetColor(ts.Background);
     DrawEdgeEh(canvas, aRect, ts.Down, GetFlat());
   }
+}
+
+TRect TCustomVAZideRu::TakeTitleFilterButtonRect(const TRect& aRect, TRect& textRect) {
+  int w = GetFlat() ? FlatButtonWidth + 1 : GetSystemMetrics(SM_CXVSCROLL);
+  w = std::min(w, textRect.Width() / 2);
+  TRect buttonRect = Rect(textRect.Right - w, textRect.Top, textRect.Right, textRect.Bottom);
+  if (GetEditButtonHeight() < aRect.Height()) {
+    buttonRect.Top = textRect.Top + (textRect.Height() - GetEditButtonHeight()) / 2;
+    buttonRect.Bottom = buttonRect.Top + GetEditButtonHeight();
+  }
+  textRect.Right -= w;
+  return buttonRect;
+}
+
+void TCustomVAZideRu::DrawTitleImage(TColumnTitleEh* title, const TRect& textRect, int shift, int imageWidth) {
+  TCanvas* canvas = CellCanvas();
+  const TAlignment align = IsUseMultiTitle() ? taCenter : title->GetAlignment();
+  int x = shift + textRect.Left;
+  if (align == taRightJustify) x = shift + textRect.Right - imageWidth;
+  if (align == taCenter) x = shift + (textRect.Left + textRect.Right - imageWidth) / 2;
+  const int y = (textRect.Top + textRect.Bottom - FTitleImages->GetHeight()) / 2;
+  const int saved = canvas->SaveDC();
+  auto restoreClip = Finally([&] { canvas->RestoreDC(saved); });
+  canvas->IntersectClipRect(textRect);
+  FTitleImages->Draw(canvas, x, y, title->GetImageIndex());
+}
+
+void TCustomVAZideRu::DrawTitleSortMarker(const TRect& aRect, int right, int shift, const TDBGirdDrawTitleStateEh& ts,
+                                          bool drawNumber, const String& number, int numberWidth) {
+  TCanvas* canvas = CellCanvas();
+  const TImageList* markers = VAZideRuSortMarkerImages();
+  const int markerHeight = markers->GetHeight();
+  const int markerTop = aRect.Top + (aRect.Height() - markerHeight) / 2 + shift;
+  DrawSortMarkerImage(canvas, right - markers->GetWidth() - numberWidth - 2, markerTop, ts.SortMarker);
+  if (!drawNumber) return;
+  TFont* font = canvas->GetFont();
+  auto backToTitleFont = Finally([&] { font->Assign(FTitleFont.get()); });
+  font->Assign(VAZideRuSortIndexFont());
+  if (ts.Highlighted) font->SetColor(clWhite);
+  const TBrushStyle savedStyle = canvas->GetBrush()->GetStyle();
+  canvas->GetBrush()->SetStyle(bsClear);
+  auto restoreBrush = Finally([&] { canvas->GetBrush()->SetStyle(savedStyle); });
+  const int numberTop = markerTop + (markerHeight - canvas->TextHeight(number)) / 2;
+  canvas->TextOut(right - numberWidth - 2, numberTop, number);
 }
 
 int TCustomVAZideRu::TitleFilterButtonTransparency(const TRect& buttonRect, bool down, TGridDrawState state) {

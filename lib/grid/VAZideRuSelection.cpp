@@ -334,6 +334,43 @@ void TVAZideRuSelectionCols::InvertSelect(TColumnEh* column) {
   Selection()->SelectionChanged();
 }
 
+namespace {
+
+// The columns a Shift+click walks from the last shift column s towards the target t, given the
+// anchor a: moving back towards the anchor undoes the earlier extension, up to the anchor
+// (Cross) where it starts extending again on the other side.
+struct TShiftWalk {
+  int From = 0, To = 0;
+  int Cross = -1;
+  bool Undo = false;
+};
+
+TShiftWalk ShiftWalk(int a, int s, int t) {
+  TShiftWalk w;
+  w.From = s;
+  w.To = t;
+  if (s > a) {
+    if (t < s) {
+      w.Undo = true;
+      if (t < a) w.Cross = a;
+      else w.To = t + 1;  // the target keeps its state
+    }
+    if (t == s) w.From = w.To = t;
+  } else if (s < a) {
+    if (t > s) {
+      w.Undo = true;
+      if (t > a) w.Cross = a;
+      else w.To = t - 1;
+    }
+    if (t == s) w.From = w.To = t;
+  } else {
+    w.From = a;
+  }
+  return w;
+}
+
+}  // namespace
+
 void TVAZideRuSelectionCols::SelectShift(TColumnEh* column) {
   if (Selection()->GetSelectionType() != gstColumns) Selection()->Clear();
   if (!FAnchor) {
@@ -341,28 +378,9 @@ void TVAZideRuSelectionCols::SelectShift(TColumnEh* column) {
     FAnchor = column;
   } else {
     int a = FAnchor->GetIndex();
-    int s = FShiftCol ? FShiftCol->GetIndex() : a;
-    int t = column->GetIndex();
-    bool undo = false;
-    int cross = -1;
-    int from = s, to = t;
-    if (s > a) {
-      if (t < s) {
-        undo = true;
-        if (t < a) cross = a;
-        else to = t + 1;  // the target keeps its state
-      }
-      if (t == s) from = to = t;
-    } else if (s < a) {
-      if (t > s) {
-        undo = true;
-        if (t > a) cross = a;
-        else to = t - 1;
-      }
-      if (t == s) from = to = t;
-    } else {
-      from = a;
-    }
+    const TShiftWalk walk = ShiftWalk(a, FShiftCol ? FShiftCol->GetIndex() : a, column->GetIndex());
+    bool undo = walk.Undo;
+    const int cross = walk.Cross, from = walk.From, to = walk.To;
     bool anchorSelected = IndexOf(FAnchor) >= 0;
     TDBGridColumnsEh* cols = FGrid->GetColumns();
     int step = to >= from ? 1 : -1;

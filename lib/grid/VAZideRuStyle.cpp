@@ -116,6 +116,38 @@ TColor TVAZideRuStyle::LightenColor(TColor color, TColor baseColor, bool darker)
   return RGB(out[0], out[1], out[2]);
 }
 
+namespace {
+
+// An unselected cell under the hot-tracking mouse: the hot row (rowWide) or the hot cell lightened
+// towards the highlight colour.
+void HotTrackCellColor(const TVAZideRuStyle& style, bool rowWide, bool rowSelect, bool hotCell, TColor entryColor,
+                       TColor& aColor) {
+  if (rowWide) {
+    aColor = Nearest(style.LightenColor(aColor, clHighlight, true));
+    if (rowSelect || !hotCell) aColor = ApproximateColor(aColor, entryColor, 170.67);
+  } else if (hotCell) {
+    aColor = Nearest(style.LightenColor(aColor, clHighlight, true));
+  }
+}
+
+// A selected cell while the grid's selection is not active: the current cell in the shadow
+// colour, the others lightened towards it.
+void InactiveSelectionColor(const TVAZideRuStyle& style, bool currentShown, bool hotHere, TColor& aColor,
+                            TFont* aFont) {
+  if (currentShown) {
+    aColor = clBtnShadow;
+    if (aFont) aFont->SetColor(clHighlightText);
+    if (hotHere) aColor = ApproximateColor(aColor, style.LightenColor(aColor, clHighlight, true), 170.67);
+  } else if (TrueColorScreen()) {
+    aColor = Nearest(style.LightenColor(aColor, clBtnShadow, false));
+    if (hotHere) aColor = ApproximateColor(aColor, style.LightenColor(aColor, clHighlight, true), 170.67);
+  } else {
+    aColor = clBtnFace;
+  }
+}
+
+}  // namespace
+
 bool TVAZideRuStyle::HighlightDataCellColor(TCustomVAZideRu* grid, int aCol, int aRow, int dataCol, int,
                                             const String&, TGridDrawState state, bool inMultiSelect,
                                             TColor& aColor, TFont* aFont) {
@@ -147,30 +179,15 @@ bool TVAZideRuStyle::HighlightDataCellColor(TCustomVAZideRu* grid, int aCol, int
 
   if (!selected) {
     if (TrueColorScreen() && hotTrack && hotRow && grid->CanHotTackCell(hot.X, hot.Y) &&
-        hot.X >= grid->GetIndicatorOffset()) {
-      if (optsEh.Contains(dghRowHighlight) || rowSelect) {
-        aColor = Nearest(LightenColor(aColor, clHighlight, true));
-        if (rowSelect || !hotCell) aColor = ApproximateColor(aColor, entryColor, 170.67);
-      } else if (hotCell) {
-        aColor = Nearest(LightenColor(aColor, clHighlight, true));
-      }
-    }
+        hot.X >= grid->GetIndicatorOffset())
+      HotTrackCellColor(*this, optsEh.Contains(dghRowHighlight) || rowSelect, rowSelect, hotCell, entryColor, aColor);
     return false;
   }
 
   const bool current = curRow && (curCol || rowSelect);
   const bool hotHere = hotTrack && (hotCell || (hotRow && rowSelect));
   if (!grid->IsSelectionActive()) {
-    if (current && (focused || alwaysShow)) {
-      aColor = clBtnShadow;
-      if (aFont) aFont->SetColor(clHighlightText);
-      if (hotHere) aColor = ApproximateColor(aColor, LightenColor(aColor, clHighlight, true), 170.67);
-    } else if (TrueColorScreen()) {
-      aColor = Nearest(LightenColor(aColor, clBtnShadow, false));
-      if (hotHere) aColor = ApproximateColor(aColor, LightenColor(aColor, clHighlight, true), 170.67);
-    } else {
-      aColor = clBtnFace;
-    }
+    InactiveSelectionColor(*this, current && (focused || alwaysShow), hotHere, aColor, aFont);
     return true;
   }
 

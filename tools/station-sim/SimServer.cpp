@@ -30,6 +30,17 @@ constexpr double kPhysicsStepMs = 50;
 // nobody listens to.
 constexpr size_t kMaxPendingOutput = 64 * 1024;
 
+// "on" (or nothing) and "off" of a control command; false for anything else.
+bool ParseOnOff(const std::string& s, bool& value) {
+  if (s == "on" || s.empty())
+    value = true;
+  else if (s == "off")
+    value = false;
+  else
+    return false;
+  return true;
+}
+
 void SleepUntilMs(double deadlineMs) {
   timespec ts{};
   ts.tv_sec = static_cast<time_t>(deadlineMs / 1000.0);
@@ -405,32 +416,9 @@ std::string TSimServer::RunCommand(const std::string& line) {
   std::istringstream in(line);
   std::string cmd, arg, extra;
   in >> cmd >> arg;
-  auto onOff = [](const std::string& s, bool& value) {
-    if (s == "on" || s.empty())
-      value = true;
-    else if (s == "off")
-      value = false;
-    else
-      return false;
-    return true;
-  };
   if (cmd == "fault") {
-    TSimFault fault;
-    if (!ParseSimFault(arg, fault))
-      return "error: unknown fault '" + arg + "'";
     in >> extra;
-    int count = -1;
-    if (extra == "off")
-      count = 0;
-    else if (!extra.empty() && extra != "on") {
-      char* end = nullptr;
-      long v = std::strtol(extra.c_str(), &end, 10);
-      if (*end != '\0' || v < 0 || v > 1000000)
-        return "error: the count must be a number, on or off";
-      count = static_cast<int>(v);
-    }
-    FStation.SetFault(fault, count);
-    return "ok";
+    return RunFaultCommand(arg, extra);
   }
   if (cmd == "cut") {
     char* end = nullptr;
@@ -447,24 +435,12 @@ std::string TSimServer::RunCommand(const std::string& line) {
     return "ok";
   }
   if (cmd == "load-break")
-    return onOff(arg, FPhysics.LoadBreak) ? "ok" : "error: on or off";
+    return ParseOnOff(arg, FPhysics.LoadBreak) ? "ok" : "error: on or off";
   if (cmd == "overheat")
-    return onOff(arg, FPhysics.ForceOverheat) ? "ok" : "error: on or off";
+    return ParseOnOff(arg, FPhysics.ForceOverheat) ? "ok" : "error: on or off";
   if (cmd == "flag") {
     in >> extra;
-    bool raise = true;
-    if (!onOff(extra, raise))
-      return "error: flag NAME|all on|off";
-    uint32_t mask = 0;
-    if (arg == "all")
-      mask = (1u << kSimFlagCount) - 1;
-    else if (int i = FindSimFlag(arg); i >= 0)
-      mask = 1u << i;
-    else
-      return "error: unknown flag '" + arg + "'";
-    FPhysics.RaisedFlags = raise ? FPhysics.RaisedFlags | mask : FPhysics.RaisedFlags & ~mask;
-    FPhysics.Step(FMemory, 0);  // in RAM at once, for the very next read
-    return "ok";
+    return RunFlagCommand(arg, extra);
   }
   if (cmd == "clear") {
     FStation.ClearFaults();
@@ -478,26 +454,63 @@ std::string TSimServer::RunCommand(const std::string& line) {
     std::string error;
     return FMemory.SaveImage(FOptions.ImagePath, error) ? "ok" : "error: " + error;
   }
-  if (cmd == "status") {
-    std::ostringstream s;
-    s << "ok";
-    for (int i = 0; i < kSimFaultCount; ++i) {
-      int f = FStation.GetFault(static_cast<TSimFault>(i));
-      if (f != 0)
-        s << ' ' << SimFaultName(static_cast<TSimFault>(i)) << '=' << (f < 0 ? std::string("on") : std::to_string(f));
-    }
-    if (FStation.GetCutAfter() >= 0)
-      s << " cut=" << FStation.GetCutAfter();
-    if (FStation.IsDisconnected())
-      s << " disconnected";
-    for (int i = 0; i < kSimFlagCount; ++i)
-      if (FPhysics.RaisedFlags & (1u << i))
-        s << " flag=" << kSimFlags[i].Name;
-    const auto& c = FStation.Counters();
-    s << " frames=" << c.Frames << " dropped=" << c.Dropped << " erases=" << c.Erases << " writes=" << c.Writes;
-    return s.str();
-  }
+  if (cmd == "status")
+    return StatusText();
   return "error: unknown command '" + cmd + "'";
+}
+
+std::string TSimServer::RunFaultCommand(const std::string& name, const std::string& countText) {
+  TSimFault fault;
+  if (!ParseSimFault(name, fault))
+    return "error: unknown fault '" + name + "'";
+  int count = -1;
+  if (countText == "off")
+    count = 0;
+  else if (!countText.empty() && countText != "on") {
+    char* end = nullptr;
+    long v = std::strtol(countText.c_str(), &end, 10);
+    if (*end != '\0' || v < 0 || v > 1000000)
+      return "error: the count must be a number, on or off";
+    count = static_cast<int>(v);
+  }
+  FStation.SetFault(fault, count);
+  return "ok";
+}
+
+std::string TSimServer::RunFlagCommand(const std::string& name, const std::string& onOff) {
+  bool raise = true;
+  if (!ParseOnOff(onOff, raise))
+    return "error: flag NAME|all on|off";
+  uint32_t mask = 0;
+  if (name == "all")
+    mask = (1u << kSimFlagCount) - 1;
+  else if (int i = FindSimFlag(name); i >= 0)
+    mask = 1u << i;
+  else
+    return "error: unknown flag '" + name + "'";
+  FPhysics.RaisedFlags = raise ? FPhysics.RaisedFlags | mask : FPhysics.RaisedFlags & ~mask;
+  FPhysics.Step(FMemory, 0);  // in RAM at once, for the very next read
+  return "ok";
+}
+
+std::string TSimServer::StatusText() {
+  std::ostringstream s;
+  s << "ok";
+  for (int i = 0; i < kSimFaultCount; ++i) {
+    int f = FStation.GetFault(static_cast<TSimFault>(i));
+    if (f != 0)
+      s << ' ' << SimFaultName(static_cast<TSimFault>(i)) << '=' << (f < 0 ? std::string("on") : std::to_string(f));
+  }
+  if (FStation.GetCutAfter() >= 0)
+    s << " cut=" << FStation.GetCutAfter();
+  if (FStation.IsDisconnected())
+    s << " disconnected";
+  for (int i = 0; i < kSimFlagCount; ++i)
+    if (FPhysics.RaisedFlags & (1u << i))
+      s << " flag=" << kSimFlags[i].Name;
+  const auto& c = FStation.Counters();
+  s << " frames=" << c.Frames << " dropped=" << c.Dropped << " erases=" << c.Erases << " writes=" << c.Writes;
+  return s.str();
 }
 
 void TSimServer::Shutdown() {

@@ -106,6 +106,10 @@ private:
   void SaveIfDirty();
   void Shutdown();
   std::string RunCommand(const std::string& line);  // with Mutex held
+  // The steps of RunCommand: "fault NAME [on|off|COUNT]", "flag NAME|all [on|off]", "status".
+  std::string RunFaultCommand(const std::string& name, const std::string& countText);
+  std::string RunFlagCommand(const std::string& name, const std::string& onOff);
+  std::string StatusText();
 
   TSimOptions FOptions;
   TSimMemory FMemory;

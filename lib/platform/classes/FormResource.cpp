@@ -291,6 +291,11 @@ private:
   void ConvertHeader();
   void ConvertProperty(int depth);
   void ConvertValue(int depth);
+  void ConvertFloatValue();
+  void ConvertIdentValue();
+  void ConvertSetValue();
+  void ConvertListValue(int depth);
+  void ConvertCollectionValue(int depth);
   String ConvertStringValue();
   void WriteNumber(long long v) { FW.WriteInteger(v); }
 
@@ -390,66 +395,18 @@ void TTextToBinary::ConvertValue(int depth) {
       WriteNumber(FP.Integer());
       FP.Next();
       return;
-    case TTok::Float: {
-      const QChar suffix = FP.FloatSuffix();
-      const double v = FP.FloatValue();
-      if (suffix == QLatin1Char('s')) {
-        FW.WriteSingle(float(v));
-      } else if (suffix == QLatin1Char('c')) {
-        Currency c;
-        if (!TryFloatToCurr(v, c)) FP.Fail(SCurrencyOutOfRange);
-        FW.WriteCurrency(c);
-      } else if (suffix == QLatin1Char('d')) {
-        FW.WriteDate(TDateTime(v));
-      } else {
-        FW.WriteFloat(v);
-      }
-      FP.Next();
-      return;
-    }
+    case TTok::Float: ConvertFloatValue(); return;
     case TTok::String: FW.WriteString(ConvertStringValue()); return;
-    case TTok::Symbol: {
-      String ident = FP.Symbol();
-      FP.Next();
-      while (FP.IsChar('.')) {  // component references such as DM.dsParam
-        FP.Next();
-        ident += QLatin1Char('.') + FP.CheckSymbol();
-        FP.Next();
-      }
-      if (StringToCp1251(ident).size() > 255) FP.Fail(SIdentifierTooLong);
-      FW.WriteIdent(ident);
-      return;
-    }
+    case TTok::Symbol: ConvertIdentValue(); return;
     case TTok::Char: break;
     case TTok::Eof: FP.Error(SExpectedValue);
   }
   if (FP.IsChar('[')) {
-    FP.Next();
-    FW.WriteValue(vaSet);
-    if (!FP.IsChar(']')) {
-      for (;;) {
-        String name = FP.CheckSymbol();
-        if (StringToCp1251(name).size() > 255) FP.Fail(SIdentifierTooLong);
-        FW.WriteStr(name);
-        FP.Next();
-        if (FP.IsChar(']')) break;
-        FP.CheckChar(',');
-        FP.Next();
-      }
-    }
-    FW.WriteStr(String());
-    FP.Next();
+    ConvertSetValue();
     return;
   }
   if (FP.IsChar('(')) {
-    FP.Next();
-    FW.WriteListBegin();
-    while (!FP.IsChar(')')) {
-      if (FP.Token() == TTok::Eof) FP.Error(SExpectedRightParen);
-      ConvertValue(depth + 1);
-    }
-    FW.WriteListEnd();
-    FP.Next();
+    ConvertListValue(depth);
     return;
   }
   if (FP.IsChar('{')) {
@@ -457,33 +414,96 @@ void TTextToBinary::ConvertValue(int depth) {
     return;
   }
   if (FP.IsChar('<')) {
-    FP.Next();
-    FW.WriteValue(vaCollection);
-    while (!FP.IsChar('>')) {
-      if (!FP.IsSymbol("item")) FP.Error(SExpectedItemOrClose);
-      Mark();
-      FP.Next();
-      if (FP.IsChar('[')) {
-        FP.Next();
-        if (FP.Token() != TTok::Integer) FP.Error(SExpectedItemIndex);
-        FW.WriteInteger(FP.Integer());
-        FP.Next();
-        FP.CheckChar(']');
-        FP.Next();
-      }
-      FW.WriteListBegin();
-      while (!FP.IsSymbol("end")) {
-        if (FP.Token() == TTok::Eof) FP.Error(SExpectedEnd);
-        ConvertProperty(depth + 1);
-      }
-      FW.WriteListEnd();
-      FP.Next();
-    }
-    FW.WriteListEnd();
-    FP.Next();
+    ConvertCollectionValue(depth);
     return;
   }
   FP.Error(SExpectedValue);
+}
+
+// A number with its suffix: s single, c currency, d date, none a float.
+void TTextToBinary::ConvertFloatValue() {
+  const QChar suffix = FP.FloatSuffix();
+  const double v = FP.FloatValue();
+  if (suffix == QLatin1Char('s')) {
+    FW.WriteSingle(float(v));
+  } else if (suffix == QLatin1Char('c')) {
+    Currency c;
+    if (!TryFloatToCurr(v, c)) FP.Fail(SCurrencyOutOfRange);
+    FW.WriteCurrency(c);
+  } else if (suffix == QLatin1Char('d')) {
+    FW.WriteDate(TDateTime(v));
+  } else {
+    FW.WriteFloat(v);
+  }
+  FP.Next();
+}
+
+void TTextToBinary::ConvertIdentValue() {
+  String ident = FP.Symbol();
+  FP.Next();
+  while (FP.IsChar('.')) {  // component references such as DM.dsParam
+    FP.Next();
+    ident += QLatin1Char('.') + FP.CheckSymbol();
+    FP.Next();
+  }
+  if (StringToCp1251(ident).size() > 255) FP.Fail(SIdentifierTooLong);
+  FW.WriteIdent(ident);
+}
+
+void TTextToBinary::ConvertSetValue() {
+  FP.Next();
+  FW.WriteValue(vaSet);
+  if (!FP.IsChar(']')) {
+    for (;;) {
+      String name = FP.CheckSymbol();
+      if (StringToCp1251(name).size() > 255) FP.Fail(SIdentifierTooLong);
+      FW.WriteStr(name);
+      FP.Next();
+      if (FP.IsChar(']')) break;
+      FP.CheckChar(',');
+      FP.Next();
+    }
+  }
+  FW.WriteStr(String());
+  FP.Next();
+}
+
+void TTextToBinary::ConvertListValue(int depth) {
+  FP.Next();
+  FW.WriteListBegin();
+  while (!FP.IsChar(')')) {
+    if (FP.Token() == TTok::Eof) FP.Error(SExpectedRightParen);
+    ConvertValue(depth + 1);
+  }
+  FW.WriteListEnd();
+  FP.Next();
+}
+
+void TTextToBinary::ConvertCollectionValue(int depth) {
+  FP.Next();
+  FW.WriteValue(vaCollection);
+  while (!FP.IsChar('>')) {
+    if (!FP.IsSymbol("item")) FP.Error(SExpectedItemOrClose);
+    Mark();
+    FP.Next();
+    if (FP.IsChar('[')) {
+      FP.Next();
+      if (FP.Token() != TTok::Integer) FP.Error(SExpectedItemIndex);
+      FW.WriteInteger(FP.Integer());
+      FP.Next();
+      FP.CheckChar(']');
+      FP.Next();
+    }
+    FW.WriteListBegin();
+    while (!FP.IsSymbol("end")) {
+      if (FP.Token() == TTok::Eof) FP.Error(SExpectedEnd);
+      ConvertProperty(depth + 1);
+    }
+    FW.WriteListEnd();
+    FP.Next();
+  }
+  FW.WriteListEnd();
+  FP.Next();
 }
 
 // ---- binary to text ---------------------------------------------------------------------

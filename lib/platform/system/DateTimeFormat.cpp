@@ -49,7 +49,6 @@ public:
 
   void Append(const String& format, int depth = 0) {
     if (depth > 2) return;  // ddddd / c inside the settings' own formats cannot nest further
-    const TFormatSettings& fs = FormatSettings();
     bool lastWasHour = false;
     int i = 0;
     const int n = int(format.size());
@@ -69,63 +68,7 @@ public:
       QChar token = u;
       // "m" right after an hour token (literals in between do not count) means minutes.
       if (token == QLatin1Char('M') && lastWasHour) token = QLatin1Char('N');
-      if (token == QLatin1Char('Y')) {
-        FOut += count <= 2 ? Digits(FP.Year % 100, 2) : Digits(FP.Year, 4);
-      } else if (token == QLatin1Char('M')) {
-        if (count == 1) FOut += String::number(FP.Month);
-        else if (count == 2) FOut += Digits(FP.Month, 2);
-        else if (count == 3) FOut += NameAt(fs.ShortMonthNames, 12, FP.Month);
-        else FOut += NameAt(fs.LongMonthNames, 12, FP.Month);
-      } else if (token == QLatin1Char('D')) {
-        switch (count) {
-          case 1: FOut += String::number(FP.Day); break;
-          case 2: FOut += Digits(FP.Day, 2); break;
-          case 3: FOut += NameAt(fs.ShortDayNames, 7, FP.Dow); break;
-          case 4: FOut += NameAt(fs.LongDayNames, 7, FP.Dow); break;
-          case 5: Append(fs.ShortDateFormat, depth + 1); break;
-          default: Append(fs.LongDateFormat, depth + 1); break;
-        }
-      } else if (token == QLatin1Char('H')) {
-        int hour = FP.Hour;
-        if (HasAmPmAfter(format, i + count)) {
-          hour %= 12;
-          if (hour == 0) hour = 12;
-        }
-        FOut += count == 1 ? String::number(hour) : Digits(hour, 2);
-      } else if (token == QLatin1Char('N')) {
-        FOut += count == 1 ? String::number(FP.Min) : Digits(FP.Min, 2);
-      } else if (token == QLatin1Char('S')) {
-        FOut += count == 1 ? String::number(FP.Sec) : Digits(FP.Sec, 2);
-      } else if (token == QLatin1Char('Z')) {
-        FOut += count <= 2 ? String::number(FP.Msec) : Digits(FP.Msec, 3);
-      } else if (token == QLatin1Char('T')) {
-        Append(count == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, depth + 1);
-      } else if (token == QLatin1Char('C')) {
-        Append(fs.ShortDateFormat, depth + 1);
-        if (FP.Hour != 0 || FP.Min != 0 || FP.Sec != 0 || FP.Msec != 0) {
-          FOut += QLatin1Char(' ');
-          Append(fs.LongTimeFormat, depth + 1);
-        }
-      } else if (token == QLatin1Char('A') && StartsWithCI(format, i, "am/pm")) {
-        FOut += AmPm(format.mid(i, 5), "am", "pm");
-        count = 5;
-      } else if (token == QLatin1Char('A') && StartsWithCI(format, i, "a/p")) {
-        FOut += AmPm(format.mid(i, 3), "a", "p");
-        count = 3;
-      } else if (token == QLatin1Char('A') && StartsWithCI(format, i, "ampm")) {
-        FOut += FP.Hour < 12 ? fs.TimeAMString : fs.TimePMString;
-        count = 4;
-      } else if (c == QLatin1Char('/')) {
-        FOut += fs.DateSeparator;
-        count = 1;
-      } else if (c == QLatin1Char(':')) {
-        FOut += fs.TimeSeparator;
-        count = 1;
-      } else {
-        FOut += c;
-        count = 1;
-      }
-      i += count;
+      i += AppendToken(format, i, c, token, count, depth);
       if (letter) lastWasHour = token == QLatin1Char('H');
     }
   }
@@ -133,6 +76,83 @@ public:
   String Result() const { return FOut; }
 
 private:
+  // Writes the token at i of the format, a run of `count` equal letters; returns how many
+  // characters of the format it took.
+  int AppendToken(const String& format, int i, QChar c, QChar token, int count, int depth) {
+    const TFormatSettings& fs = FormatSettings();
+    switch (token.unicode()) {
+      case 'Y': FOut += count <= 2 ? Digits(FP.Year % 100, 2) : Digits(FP.Year, 4); return count;
+      case 'M': AppendMonth(count); return count;
+      case 'D': AppendDay(count, depth); return count;
+      case 'H': AppendHour(count, HasAmPmAfter(format, i + count)); return count;
+      case 'N': FOut += count == 1 ? String::number(FP.Min) : Digits(FP.Min, 2); return count;
+      case 'S': FOut += count == 1 ? String::number(FP.Sec) : Digits(FP.Sec, 2); return count;
+      case 'Z': FOut += count <= 2 ? String::number(FP.Msec) : Digits(FP.Msec, 3); return count;
+      case 'T': Append(count == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, depth + 1); return count;
+      case 'C':
+        Append(fs.ShortDateFormat, depth + 1);
+        if (FP.Hour != 0 || FP.Min != 0 || FP.Sec != 0 || FP.Msec != 0) {
+          FOut += QLatin1Char(' ');
+          Append(fs.LongTimeFormat, depth + 1);
+        }
+        return count;
+      default: return AppendOther(format, i, c, token);
+    }
+  }
+
+  void AppendMonth(int count) {
+    const TFormatSettings& fs = FormatSettings();
+    if (count == 1) FOut += String::number(FP.Month);
+    else if (count == 2) FOut += Digits(FP.Month, 2);
+    else if (count == 3) FOut += NameAt(fs.ShortMonthNames, 12, FP.Month);
+    else FOut += NameAt(fs.LongMonthNames, 12, FP.Month);
+  }
+
+  void AppendDay(int count, int depth) {
+    const TFormatSettings& fs = FormatSettings();
+    switch (count) {
+      case 1: FOut += String::number(FP.Day); break;
+      case 2: FOut += Digits(FP.Day, 2); break;
+      case 3: FOut += NameAt(fs.ShortDayNames, 7, FP.Dow); break;
+      case 4: FOut += NameAt(fs.LongDayNames, 7, FP.Dow); break;
+      case 5: Append(fs.ShortDateFormat, depth + 1); break;
+      default: Append(fs.LongDateFormat, depth + 1); break;
+    }
+  }
+
+  void AppendHour(int count, bool twelveHour) {
+    int hour = FP.Hour;
+    if (twelveHour) {
+      hour %= 12;
+      if (hour == 0) hour = 12;
+    }
+    FOut += count == 1 ? String::number(hour) : Digits(hour, 2);
+  }
+
+  // The am/pm tokens, the date and time separators and any other character as it stands.
+  int AppendOther(const String& format, int i, QChar c, QChar token) {
+    const TFormatSettings& fs = FormatSettings();
+    if (token == QLatin1Char('A') && StartsWithCI(format, i, "am/pm")) {
+      FOut += AmPm(format.mid(i, 5), "am", "pm");
+      return 5;
+    }
+    if (token == QLatin1Char('A') && StartsWithCI(format, i, "a/p")) {
+      FOut += AmPm(format.mid(i, 3), "a", "p");
+      return 3;
+    }
+    if (token == QLatin1Char('A') && StartsWithCI(format, i, "ampm")) {
+      FOut += FP.Hour < 12 ? fs.TimeAMString : fs.TimePMString;
+      return 4;
+    }
+    if (c == QLatin1Char('/'))
+      FOut += fs.DateSeparator;
+    else if (c == QLatin1Char(':'))
+      FOut += fs.TimeSeparator;
+    else
+      FOut += c;
+    return 1;
+  }
+
   // "am/pm" keeps the case of the pattern's letters: "AM/PM" -> "AM", "am/pm" -> "am".
   String AmPm(const String& token, const char* am, const char* pm) const {
     String word = String::fromLatin1(FP.Hour < 12 ? am : pm);

@@ -343,94 +343,146 @@ TSectionLayout Analyse(const String& section) {
   return l;
 }
 
-// Writes `value` (already known to belong to `section`) through the section's layout.
-String ApplySection(const String& section, const TSectionLayout& l, const TFloatDecimal& d, bool addMinus) {
-  String intDigits;
-  String fracDigits;
-  int exponent = 0;
-  if (l.Scientific) {
-    const int places = l.IntPlaces;
-    for (int i = 0; i < places; ++i) intDigits += QLatin1Char(DigitAt(d, i));
-    if (!d.Digits.empty()) exponent = d.Exponent - places;
-    int shown = l.FracPlaces;
-    const int significant = int(d.Digits.size()) - places;
-    if (shown > significant) shown = std::max(significant, l.MinFracDigits);
-    for (int i = 0; i < shown; ++i) fracDigits += QLatin1Char(DigitAt(d, places + i));
-    // Leading places that are '#' and would show zero are dropped.
-    while (intDigits.size() > l.MinIntDigits && intDigits.startsWith(QLatin1Char('0'))) intDigits.remove(0, 1);
-  } else {
-    intDigits = d.Exponent > 0 ? IntegerDigits(d) : String();
-    while (intDigits.size() < l.MinIntDigits) intDigits.prepend(QLatin1Char('0'));
-    int shown = int(d.Digits.size()) - d.Exponent;
-    if (shown > l.FracPlaces) shown = l.FracPlaces;
-    if (shown < l.MinFracDigits) shown = l.MinFracDigits;
-    if (shown < 0) shown = 0;
-    fracDigits = FractionDigits(d, shown);
+// The digits a section shows: integer and decimal digits, and the exponent in scientific form.
+struct TSectionDigits {
+  String Int;
+  String Frac;
+  int Exponent = 0;
+};
+
+TSectionDigits ScientificDigits(const TSectionLayout& l, const TFloatDecimal& d) {
+  TSectionDigits out;
+  const int places = l.IntPlaces;
+  for (int i = 0; i < places; ++i) out.Int += QLatin1Char(DigitAt(d, i));
+  if (!d.Digits.empty()) out.Exponent = d.Exponent - places;
+  int shown = l.FracPlaces;
+  const int significant = int(d.Digits.size()) - places;
+  if (shown > significant) shown = std::max(significant, l.MinFracDigits);
+  for (int i = 0; i < shown; ++i) out.Frac += QLatin1Char(DigitAt(d, places + i));
+  // Leading places that are '#' and would show zero are dropped.
+  while (out.Int.size() > l.MinIntDigits && out.Int.startsWith(QLatin1Char('0'))) out.Int.remove(0, 1);
+  return out;
+}
+
+TSectionDigits FixedDigits(const TSectionLayout& l, const TFloatDecimal& d) {
+  TSectionDigits out;
+  out.Int = d.Exponent > 0 ? IntegerDigits(d) : String();
+  while (out.Int.size() < l.MinIntDigits) out.Int.prepend(QLatin1Char('0'));
+  int shown = int(d.Digits.size()) - d.Exponent;
+  if (shown > l.FracPlaces) shown = l.FracPlaces;
+  if (shown < l.MinFracDigits) shown = l.MinFracDigits;
+  if (shown < 0) shown = 0;
+  out.Frac = FractionDigits(d, shown);
+  return out;
+}
+
+// Writes a section's pattern with the digits it was given: quoted text without its quotes, the
+// digit places filled with the thousands marks, the decimal separator where the decimals start,
+// the exponent, and any other character as it stands.
+class TSectionWriter {
+public:
+  TSectionWriter(const String& section, const TSectionLayout& l, const TSectionDigits& digits)
+      : FSection(section), FLayout(l), FDigits(digits) {}
+
+  String Write(bool addMinus) {
+    if (addMinus) FOut += QLatin1Char('-');
+    const int n = int(FSection.size());
+    for (int i = 0; i < n; ++i) {
+      const QChar c = FSection[i];
+      if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+        i = WriteQuoted(i);
+      } else if (!FExponentWritten && IsExponentAt(i)) {
+        i = WriteExponent(i);
+      } else if ((c == QLatin1Char('#') || c == QLatin1Char('0')) && !FExponentWritten) {
+        WritePlace();
+      } else if (c == QLatin1Char('.')) {
+        WritePoint();
+      } else if (c != QLatin1Char(',')) {
+        // The thousands mark of the pattern is placed by the digits themselves.
+        FOut += c;
+      }
+    }
+    return FOut;
   }
 
-  String out;
-  if (addMinus) out += QLatin1Char('-');
-  int intIndex = 0;   // integer placeholders met so far
-  int fracIndex = 0;  // decimal placeholders met so far
-  bool afterPoint = false;
-  bool pointWritten = false;
-  bool exponentWritten = false;
-  const int n = int(section.size());
-  const int intLen = int(intDigits.size());
-  auto writeIntDigit = [&](int fromRight) {
-    // Writes the digit `fromRight` places from the right end, with a thousands mark after it.
-    const int at = intLen - 1 - fromRight;
-    if (at < 0) return;
-    out += intDigits[at];
-    if (l.Thousands && fromRight > 0 && fromRight % 3 == 0) out += FS().ThousandSeparator;
-  };
-  for (int i = 0; i < n; ++i) {
-    const QChar c = section[i];
-    if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-      int close = int(section.indexOf(c, i + 1));
-      if (close < 0) close = n;
-      out += section.mid(i + 1, close - i - 1);
-      i = close;
-    } else if (!exponentWritten && (c == QLatin1Char('E') || c == QLatin1Char('e')) && i + 1 < n &&
-               (section[i + 1] == QLatin1Char('+') || section[i + 1] == QLatin1Char('-'))) {
-      out += c;
-      const bool plus = section[i + 1] == QLatin1Char('+');
-      int j = i + 2;
-      while (j < n && section[j] == QLatin1Char('0')) ++j;
-      out += ExponentText(exponent, plus, l.MinExpDigits);
-      exponentWritten = true;
-      i = j - 1;
-    } else if ((c == QLatin1Char('#') || c == QLatin1Char('0')) && !exponentWritten) {
-      if (!afterPoint) {
-        const int placeFromRight = l.IntPlaces - 1 - intIndex;
-        if (intIndex == 0) {
-          // The first place also writes every digit the pattern has no place for.
-          for (int r = intLen - 1; r > placeFromRight; --r) writeIntDigit(r);
-        }
-        writeIntDigit(placeFromRight);
-        ++intIndex;
-      } else {
-        if (fracIndex < fracDigits.size()) out += fracDigits[fracIndex];
-        ++fracIndex;
-      }
-    } else if (c == QLatin1Char('.')) {
-      if (!afterPoint && !exponentWritten) {
-        afterPoint = true;
-        if (l.IntPlaces == 0 && intLen > 0) {
-          for (int r = intLen - 1; r >= 0; --r) writeIntDigit(r);
-        }
-        if (!fracDigits.isEmpty() && !pointWritten) {
-          out += FS().DecimalSeparator;
-          pointWritten = true;
-        }
-      }
-    } else if (c == QLatin1Char(',')) {
-      // The thousands mark of the pattern is placed by the digits themselves.
-    } else {
-      out += c;
+private:
+  // The quoted text from the quote at i; returns the place of the closing quote.
+  int WriteQuoted(int i) {
+    const int n = int(FSection.size());
+    int close = int(FSection.indexOf(FSection[i], i + 1));
+    if (close < 0) close = n;
+    FOut += FSection.mid(i + 1, close - i - 1);
+    return close;
+  }
+
+  bool IsExponentAt(int i) const {
+    const QChar c = FSection[i];
+    return (c == QLatin1Char('E') || c == QLatin1Char('e')) && i + 1 < FSection.size() &&
+           (FSection[i + 1] == QLatin1Char('+') || FSection[i + 1] == QLatin1Char('-'));
+  }
+
+  // The exponent for "E+00" at i; returns the place of its last character.
+  int WriteExponent(int i) {
+    const int n = int(FSection.size());
+    FOut += FSection[i];
+    const bool plus = FSection[i + 1] == QLatin1Char('+');
+    int j = i + 2;
+    while (j < n && FSection[j] == QLatin1Char('0')) ++j;
+    FOut += ExponentText(FDigits.Exponent, plus, FLayout.MinExpDigits);
+    FExponentWritten = true;
+    return j - 1;
+  }
+
+  // A '#' or '0' place: the next integer digit (the first place also writes every digit the
+  // pattern has no place for), or after the point the next decimal.
+  void WritePlace() {
+    if (FAfterPoint) {
+      if (FFracIndex < FDigits.Frac.size()) FOut += FDigits.Frac[FFracIndex];
+      ++FFracIndex;
+      return;
+    }
+    const int placeFromRight = FLayout.IntPlaces - 1 - FIntIndex;
+    if (FIntIndex == 0)
+      for (int r = int(FDigits.Int.size()) - 1; r > placeFromRight; --r) WriteIntDigit(r);
+    WriteIntDigit(placeFromRight);
+    ++FIntIndex;
+  }
+
+  void WritePoint() {
+    if (FAfterPoint || FExponentWritten) return;
+    FAfterPoint = true;
+    const int intLen = int(FDigits.Int.size());
+    if (FLayout.IntPlaces == 0 && intLen > 0)
+      for (int r = intLen - 1; r >= 0; --r) WriteIntDigit(r);
+    if (!FDigits.Frac.isEmpty() && !FPointWritten) {
+      FOut += FS().DecimalSeparator;
+      FPointWritten = true;
     }
   }
-  return out;
+
+  // Writes the digit `fromRight` places from the right end, with a thousands mark after it.
+  void WriteIntDigit(int fromRight) {
+    const int at = int(FDigits.Int.size()) - 1 - fromRight;
+    if (at < 0) return;
+    FOut += FDigits.Int[at];
+    if (FLayout.Thousands && fromRight > 0 && fromRight % 3 == 0) FOut += FS().ThousandSeparator;
+  }
+
+  const String& FSection;
+  const TSectionLayout& FLayout;
+  const TSectionDigits& FDigits;
+  String FOut;
+  int FIntIndex = 0;   // integer placeholders met so far
+  int FFracIndex = 0;  // decimal placeholders met so far
+  bool FAfterPoint = false;
+  bool FPointWritten = false;
+  bool FExponentWritten = false;
+};
+
+// Writes `value` (already known to belong to `section`) through the section's layout.
+String ApplySection(const String& section, const TSectionLayout& l, const TFloatDecimal& d, bool addMinus) {
+  const TSectionDigits digits = l.Scientific ? ScientificDigits(l, d) : FixedDigits(l, d);
+  return TSectionWriter(section, l, digits).Write(addMinus);
 }
 
 String FormatDecimalFloat(const String& format, double value) {

@@ -88,94 +88,117 @@ bool TCanvas::DrawEdge(TRect& r, UINT edge, UINT flags) {
   return true;
 }
 
+namespace {
+
+// Check box: a 13x13 sunken box centred in rc.
+void FrameCheckBox(TCanvas* c, const TRect& rc, UINT state) {
+  const bool pushed = state & DFCS_PUSHED, inactive = state & DFCS_INACTIVE, flat = state & DFCS_FLAT;
+  const int size = std::min(13, std::min(rc.Right - rc.Left, rc.Bottom - rc.Top));
+  TRect box = Bounds(rc.Left + (rc.Right - rc.Left - size) / 2, rc.Top + (rc.Bottom - rc.Top - size) / 2, size, size);
+  TRect in = box;
+  if (flat || (state & DFCS_MONO)) {
+    Ring(c, in, BF_RECT, flat ? clBtnShadow : clWindowFrame, flat ? clBtnShadow : clWindowFrame);
+    Shrink(in, BF_RECT);
+  } else {
+    c->DrawEdge(in, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+  }
+  const bool gray = (state & DFCS_BUTTON3STATE) && (state & DFCS_CHECKED);
+  c->FillRectColor(in, (pushed || inactive) ? clBtnFace : clWindow);
+  if (state & DFCS_CHECKED) CheckMark(c, in, (inactive || gray) ? clGrayText : clWindowText);
+}
+
+// Radio button: a 12x12 circle centred in rc, with a dot when checked; pen and brush kept.
+void FrameRadioButton(TCanvas* c, const TRect& rc, UINT state) {
+  const bool pushed = state & DFCS_PUSHED, inactive = state & DFCS_INACTIVE;
+  const int size = std::min(12, std::min(rc.Right - rc.Left, rc.Bottom - rc.Top));
+  TRect box = Bounds(rc.Left + (rc.Right - rc.Left - size) / 2, rc.Top + (rc.Bottom - rc.Top - size) / 2, size, size);
+  auto savedPen = std::make_unique<TPen>();
+  savedPen->Assign(c->GetPen());
+  auto savedBrush = std::make_unique<TBrush>();
+  savedBrush->Assign(c->GetBrush());
+  c->GetPen()->SetColor(clBtnShadow);
+  c->GetBrush()->SetColor((pushed || inactive) ? clBtnFace : clWindow);
+  c->Ellipse(box);
+  if (state & DFCS_CHECKED) {
+    c->GetBrush()->SetColor(inactive ? clGrayText : clWindowText);
+    c->GetPen()->SetColor(inactive ? clGrayText : clWindowText);
+    c->Ellipse(Rect(box.Left + 4, box.Top + 4, box.Right - 4, box.Bottom - 4));
+  }
+  c->GetPen()->Assign(savedPen.get());
+  c->GetBrush()->Assign(savedBrush.get());
+}
+
+// The size grip: three pairs of diagonal lines in the bottom-right corner.
+void FrameSizeGrip(TCanvas* c, const TRect& rc) {
+  c->FillRectColor(rc, clBtnFace);
+  for (int i = 0; i < 3; ++i) {
+    int o = 4 * i + 2;
+    for (int k = 0; k < 2; ++k) {
+      TColor col = k == 0 ? clBtnHighlight : clBtnShadow;
+      TPoint a = Point(rc.Right - o - k, rc.Bottom), b = Point(rc.Right, rc.Bottom - o - k);
+      auto savedPen = std::make_unique<TPen>();
+      savedPen->Assign(c->GetPen());
+      c->GetPen()->SetColor(col);
+      c->GetPen()->SetWidth(1);
+      c->MoveTo(a.X, a.Y - 1);
+      c->LineTo(b.X, b.Y - 1);
+      c->GetPen()->Assign(savedPen.get());
+    }
+  }
+}
+
+// Button face: raised, or sunken/flat when pushed, with a scroll arrow or a caption cross on it;
+// returns the rectangle inside the border.
+TRect FrameButtonFace(TCanvas* c, const TRect& rc, UINT type, UINT state) {
+  const bool pushed = state & DFCS_PUSHED, inactive = state & DFCS_INACTIVE, flat = state & DFCS_FLAT;
+  const UINT glyph = state & 0xFF;
+  TRect face = rc;
+  if (flat)
+    Ring(c, face, BF_RECT, clBtnShadow, clBtnShadow), Shrink(face, BF_RECT);
+  else if (pushed)
+    Ring(c, face, BF_RECT, clBtnShadow, clBtnShadow), Shrink(face, BF_RECT);
+  else
+    c->DrawEdge(face, EDGE_RAISED, BF_RECT | BF_ADJUST | BF_SOFT);
+  c->FillRectColor(face, clBtnFace);
+  if (type == DFC_SCROLL) {
+    int dir = glyph == DFCS_SCROLLUP ? 0 : glyph == DFCS_SCROLLLEFT ? 2 : glyph == DFCS_SCROLLRIGHT ? 3 : 1;
+    TRect a = face;
+    if (pushed) OffsetRect(a, 1, 1);
+    if (inactive) {
+      TRect s = a;
+      OffsetRect(s, 1, 1);
+      Arrow(c, s, dir, clBtnHighlight);
+      Arrow(c, a, dir, clBtnShadow);
+    } else {
+      Arrow(c, a, dir, clBtnText);
+    }
+  } else if (type == DFC_CAPTION) {
+    TRect a = face;
+    InflateRect(a, -3, -3);
+    for (int i = 0; i < a.Right - a.Left && i < a.Bottom - a.Top; ++i) {
+      c->FillRectColor(Rect(a.Left + i, a.Top + i, a.Left + i + 2, a.Top + i + 1), clBtnText);
+      c->FillRectColor(Rect(a.Right - i - 2, a.Top + i, a.Right - i, a.Top + i + 1), clBtnText);
+    }
+  }
+  return face;
+}
+
+}  // namespace
+
 bool TCanvas::DrawFrameControl(TRect& r, UINT type, UINT state) {
   if (Recording())
     Record(QString("DrawFrameControl %1 type=%2 state=%3").arg(DeviceRectText(MapRect(r))).arg(type).arg(state, 0, 16));
   auto* rec = FRecorder;
   FRecorder = nullptr;
-  const bool pushed = state & DFCS_PUSHED, inactive = state & DFCS_INACTIVE, flat = state & DFCS_FLAT;
   TRect rc = r;
   if (type == DFC_BUTTON && !(state & (DFCS_BUTTONRADIO | DFCS_BUTTONPUSH))) {
-    // Check box: a 13x13 sunken box centred vertically at the left.
-    const int size = std::min(13, std::min(rc.Right - rc.Left, rc.Bottom - rc.Top));
-    TRect box = Bounds(rc.Left + (rc.Right - rc.Left - size) / 2, rc.Top + (rc.Bottom - rc.Top - size) / 2, size, size);
-    TRect in = box;
-    if (flat || (state & DFCS_MONO)) {
-      Ring(this, in, BF_RECT, flat ? clBtnShadow : clWindowFrame, flat ? clBtnShadow : clWindowFrame);
-      Shrink(in, BF_RECT);
-    } else {
-      DrawEdge(in, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-    }
-    const bool gray = (state & DFCS_BUTTON3STATE) && (state & DFCS_CHECKED);
-    FillRectColor(in, (pushed || inactive) ? clBtnFace : clWindow);
-    if (state & DFCS_CHECKED) CheckMark(this, in, (inactive || gray) ? clGrayText : clWindowText);
+    FrameCheckBox(this, rc, state);
   } else if (type == DFC_BUTTON && (state & DFCS_BUTTONRADIO)) {
-    const int size = std::min(12, std::min(rc.Right - rc.Left, rc.Bottom - rc.Top));
-    TRect box = Bounds(rc.Left + (rc.Right - rc.Left - size) / 2, rc.Top + (rc.Bottom - rc.Top - size) / 2, size, size);
-    auto savedPen = std::make_unique<TPen>();
-    savedPen->Assign(FPen.get());
-    auto savedBrush = std::make_unique<TBrush>();
-    savedBrush->Assign(FBrush.get());
-    FPen->SetColor(clBtnShadow);
-    FBrush->SetColor((pushed || inactive) ? clBtnFace : clWindow);
-    Ellipse(box);
-    if (state & DFCS_CHECKED) {
-      FBrush->SetColor(inactive ? clGrayText : clWindowText);
-      FPen->SetColor(inactive ? clGrayText : clWindowText);
-      Ellipse(Rect(box.Left + 4, box.Top + 4, box.Right - 4, box.Bottom - 4));
-    }
-    FPen->Assign(savedPen.get());
-    FBrush->Assign(savedBrush.get());
+    FrameRadioButton(this, rc, state);
+  } else if (type == DFC_SCROLL && (state & 0xFF) == DFCS_SCROLLSIZEGRIP) {
+    FrameSizeGrip(this, rc);
   } else if (type == DFC_BUTTON || type == DFC_SCROLL || type == DFC_CAPTION) {
-    // Button face: raised, or sunken/flat when pushed.
-    const UINT glyph = state & 0xFF;
-    if (type == DFC_SCROLL && glyph == DFCS_SCROLLSIZEGRIP) {
-      FillRectColor(rc, clBtnFace);
-      for (int i = 0; i < 3; ++i) {
-        int o = 4 * i + 2;
-        for (int k = 0; k < 2; ++k) {
-          TColor col = k == 0 ? clBtnHighlight : clBtnShadow;
-          TPoint a = Point(rc.Right - o - k, rc.Bottom), b = Point(rc.Right, rc.Bottom - o - k);
-          auto savedPen = std::make_unique<TPen>();
-          savedPen->Assign(FPen.get());
-          FPen->SetColor(col);
-          FPen->SetWidth(1);
-          MoveTo(a.X, a.Y - 1);
-          LineTo(b.X, b.Y - 1);
-          FPen->Assign(savedPen.get());
-        }
-      }
-    } else {
-      TRect face = rc;
-      if (flat)
-        Ring(this, face, BF_RECT, clBtnShadow, clBtnShadow), Shrink(face, BF_RECT);
-      else if (pushed)
-        Ring(this, face, BF_RECT, clBtnShadow, clBtnShadow), Shrink(face, BF_RECT);
-      else
-        DrawEdge(face, EDGE_RAISED, BF_RECT | BF_ADJUST | BF_SOFT);
-      FillRectColor(face, clBtnFace);
-      if (type == DFC_SCROLL) {
-        int dir = glyph == DFCS_SCROLLUP ? 0 : glyph == DFCS_SCROLLLEFT ? 2 : glyph == DFCS_SCROLLRIGHT ? 3 : 1;
-        TRect a = face;
-        if (pushed) OffsetRect(a, 1, 1);
-        if (inactive) {
-          TRect s = a;
-          OffsetRect(s, 1, 1);
-          Arrow(this, s, dir, clBtnHighlight);
-          Arrow(this, a, dir, clBtnShadow);
-        } else {
-          Arrow(this, a, dir, clBtnText);
-        }
-      } else if (type == DFC_CAPTION) {
-        TRect a = face;
-        InflateRect(a, -3, -3);
-        for (int i = 0; i < a.Right - a.Left && i < a.Bottom - a.Top; ++i) {
-          FillRectColor(Rect(a.Left + i, a.Top + i, a.Left + i + 2, a.Top + i + 1), clBtnText);
-          FillRectColor(Rect(a.Right - i - 2, a.Top + i, a.Right - i, a.Top + i + 1), clBtnText);
-        }
-      }
-      rc = face;
-    }
+    rc = FrameButtonFace(this, rc, type, state);
   }
   FRecorder = rec;
   if (state & DFCS_ADJUSTRECT) r = rc;

@@ -45,16 +45,8 @@ bool IdentToCursor(const String& ident, int& v) {
   return false;
 }
 
-}  // namespace
-
-void RegisterUiClasses() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  // Actions live in their own file that nothing else may pull into a program that only reads
-  // them from a form.
-  RegisterActnListClasses();
-
+// The identifiers of colours, cursors and font charsets.
+void RegisterGraphicsIdents() {
   RegisterIntegerIdents(
       "TColor", [](const String& s, int& v) { TColor c; if (!IdentToColor(s, c)) return false; v = c; return true; },
       [](int v, String& s) { return ColorToIdent(TColor(v), s); });
@@ -83,7 +75,9 @@ void RegisterUiClasses() {
           }
         return false;
       });
+}
 
+void RegisterUiEnumNames() {
   RegisterEnumNames<TAlign>({"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"});
   RegisterEnumNames<TAlignment>({"taLeftJustify", "taRightJustify", "taCenter"});
   RegisterEnumNames<TBiDiMode>({"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"});
@@ -126,7 +120,9 @@ void RegisterUiClasses() {
   RegisterSetNames<TFontStyle>({"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"});
   RegisterSetNames<TAnchorKind>({"akLeft", "akTop", "akRight", "akBottom"});
   RegisterSetNames<TBorderIcon>({"biSystemMenu", "biMinimize", "biMaximize", "biHelp"});
+}
 
+void RegisterUiEventTypes() {
   RegisterEventType<TObject*>();
   RegisterEventType<TObject*, TCloseAction&>();
   RegisterEventType<TObject*, bool&>();
@@ -138,7 +134,9 @@ void RegisterUiClasses() {
   RegisterEventType<TWinControl*, int, int&>();
   RegisterEventType<TObject*, TScrollCode, int&>();
   RegisterEventType<TStatusBar*, TStatusPanel*, const TRect&>();
+}
 
+void RegisterUiControlClasses() {
   RegisterClass<TControl>();
   RegisterClass<TWinControl>();
   RegisterClass<TCustomControl>();
@@ -173,4 +171,20 @@ void RegisterUiClasses() {
   RegisterClass<TMenuItem>();
   RegisterClass<TPopupMenu>();
   RegisterClass<TMainMenu>();
+}
+
+}  // namespace
+
+void RegisterUiClasses() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  // Actions live in their own file that nothing else may pull into a program that only reads
+  // them from a form.
+  RegisterActnListClasses();
+
+  RegisterGraphicsIdents();
+  RegisterUiEnumNames();
+  RegisterUiEventTypes();
+  RegisterUiControlClasses();
 }
