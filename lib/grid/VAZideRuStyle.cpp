@@ -14,6 +14,8 @@
 #include "system/Math.h"
 #include "ui/WinApi.h"
 
+#include <QImage>
+
 namespace {
 
 int& ScreenColorCount() {
