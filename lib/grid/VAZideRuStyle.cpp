@@ -16,6 +16,8 @@
 #include "system/Math.h"
 #include "ui/WinApi.h"
 
+#include <QImage>
+
 namespace {
 
 int& ScreenColorCount() {

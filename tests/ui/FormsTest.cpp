@@ -178,37 +178,72 @@ TEST_F(FormResource, UnknownClassNamesTheResourceAndNothingIsLeftHalfBuilt) {
 
 using ModalForms = FormsFixture;
 
-// A status bar whose panel gets a new text repaints that panel alone, and what it paints there
-// is what a repaint of the whole bar would show.
-TEST_F(FormsFixture, StatusPanelTextRepaintsItsOwnPanel) {
+// A status bar whose panel gets a new text repaints that panel alone, once the event loop runs,
+// and what it paints there is what a repaint of the whole bar would show. A text put in and
+// taken away again before the loop runs (the operation under way around a request) repaints
+// nothing; a paint that reached only part of a panel does not count as showing its text.
+TEST_F(FormsFixture, StatusPanelRepaintsOnlyAPanelShowingOtherThanItsPixels) {
   TForm form(nullptr);
   form.SetBounds(0, 0, 400, 100);
   auto* bar = new TStatusBar(&form);
   bar->SetParent(&form);
   for (int width : {80, 120, 60}) bar->GetPanels()->Add()->SetWidth(width);
+  TStatusPanel* counter = bar->GetPanels()->GetItem(1);
   bar->GetPanels()->GetItem(2)->SetText(QStringLiteral("kept"));
   form.Show();
   DrainPostedEvents();
   QRegion pending;
   bar->BackingImage(pending);
-
-  bar->GetPanels()->GetItem(1)->SetText(QStringLiteral("Цикл: 12"));
-  bar->BackingImage(pending);
   auto centre = [&](int panel) {
     const TRect r = bar->PanelRect(panel);
     return QPoint((r.Left + r.Right) / 2 + bar->NonClientLeft(), (r.Top + r.Bottom) / 2 + bar->NonClientTop());
   };
+  // The changed panels are looked at in a queued call; their repaint is a posted update after it.
+  auto pendingOnceChecked = [&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QRegion r;
+    bar->BackingImage(r);
+    return r;
+  };
+  auto wholeBarRepainted = [&] {
+    bar->Invalidate();
+    DrainPostedEvents();
+    return bar->BackingImage(pending).copy();
+  };
+
+  counter->SetText(QStringLiteral("Цикл: 12"));
+  pending = pendingOnceChecked();
   EXPECT_TRUE(pending.contains(centre(1)));
   EXPECT_FALSE(pending.contains(centre(0)));
   EXPECT_FALSE(pending.contains(centre(2)));
 
   // Painted as it would be after the whole bar was invalidated.
-  bar->GetPanels()->GetItem(1)->SetText(QStringLiteral("Цикл: 13"));
+  wholeBarRepainted();
+  counter->SetText(QStringLiteral("Цикл: 13"));
   DrainPostedEvents();
   const QImage panelOnly = bar->BackingImage(pending).copy();
-  bar->Invalidate();
+  EXPECT_EQ(panelOnly, wholeBarRepainted());
+
+  // Out and back before the loop runs: the pixels already show it.
+  counter->SetText(QStringLiteral("Чтение ОЗУ"));
+  counter->SetText(QStringLiteral("Цикл: 13"));
+  EXPECT_TRUE(pendingOnceChecked().isEmpty());
+  // Back to the text of the last paint after a change to the look: the look repaints it.
+  counter->SetAlignment(taRightJustify);
+  counter->SetText(QStringLiteral("Чтение ОЗУ"));
+  counter->SetText(QStringLiteral("Цикл: 13"));
+  EXPECT_TRUE(pendingOnceChecked().contains(centre(1)));
+  wholeBarRepainted();
+
+  // A paint of the left half alone comes before the check: the check still repaints the panel.
+  counter->SetText(QStringLiteral("Цикл: 14 — связь есть"));
+  const TRect whole = bar->PanelRect(1);
+  const TRect leftHalf = Rect(whole.Left, whole.Top, (whole.Left + whole.Right) / 2, whole.Bottom);
+  bar->InvalidateRect(&leftHalf, false);
+  bar->Update();
   DrainPostedEvents();
-  EXPECT_EQ(panelOnly, bar->BackingImage(pending).copy());
+  const QImage afterHalf = bar->BackingImage(pending).copy();
+  EXPECT_EQ(afterHalf, wholeBarRepainted());
 }
 
 // The window system may deliver an activation queued before a form was hidden: the hidden form

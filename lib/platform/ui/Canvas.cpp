@@ -322,6 +322,14 @@ bool TCanvas::RectVisible(const TRect& r) const {
   return true;
 }
 
+bool TCanvas::RectWhollyVisible(const TRect& r) const {
+  const TRect d = MapRect(r);
+  const QRegion wanted(QRect(d.Left, d.Top, d.Right - d.Left, d.Bottom - d.Top));
+  // Drawing reaches the canvas's own clip within the owner's: a pixel outside either is missed.
+  return (!FClip || wanted.subtracted(FClip->Qt()).isEmpty()) &&
+         (!FBaseClip || wanted.subtracted(FBaseClip->Qt()).isEmpty());
+}
+
 int TCanvas::SaveDC() {
   auto s = std::make_unique<SavedState>();
   s->Font.Assign(FFont.get());

@@ -97,11 +97,14 @@ std::vector<String> WrapParagraph(const String& para, const QFontMetrics& fm, in
   return lines;
 }
 
-String EndEllipsis(const String& s, const QFontMetrics& fm, int width) {
-  if (fm.horizontalAdvance(s) <= width) return s;
+// The text cut to `width` with "..." at its end, and its width (each measure lays the text out).
+String EndEllipsis(const String& s, const QFontMetrics& fm, int width, int& textWidth) {
+  textWidth = fm.horizontalAdvance(s);
+  if (textWidth <= width) return s;
   const String dots = "...";
   int n = s.size();
-  while (n > 0 && fm.horizontalAdvance(s.left(n) + dots) > width) --n;
+  while (n > 0 && (textWidth = fm.horizontalAdvance(s.left(n) + dots)) > width) --n;
+  if (n == 0) textWidth = fm.horizontalAdvance(dots);
   return s.left(n) + dots;
 }
 
@@ -280,8 +283,9 @@ int TCanvas::DrawText(const String& text, TRect& r, UINT format) { return DrawTe
 
 int TCanvas::DrawTextEx(const String& textIn, TRect& r, UINT format, TDrawTextParams* params) {
   QFontMetrics fm(FFont->ToQFont());
-  TTextMetric tm = GetTextMetrics();
-  int lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
+  // The few metrics used here, as GetTextMetrics gives them; the average character width only
+  // for tabs.
+  int lineHeight = fm.ascent() + fm.descent() + ((format & DT_EXTERNALLEADING) ? std::max(0, fm.leading()) : 0);
   int leftMargin = params ? params->iLeftMargin : 0;
   int rightMargin = params ? params->iRightMargin : 0;
   TRect box = Rect(r.Left + leftMargin, r.Top, r.Right - rightMargin, r.Bottom);
@@ -302,8 +306,12 @@ int TCanvas::DrawTextEx(const String& textIn, TRect& r, UINT format, TDrawTextPa
     for (const String& p : s.split('\n')) paras.push_back(p);
   }
 
-  int tabPixels = tm.tmAveCharWidth * ((format & DT_TABSTOP) ? int((format >> 8) & 0xFF) : 8);
-  if (params && params->iTabLength > 0) tabPixels = tm.tmAveCharWidth * params->iTabLength;
+  int tabPixels = 0;
+  if (format & DT_EXPANDTABS) {
+    const int aveCharWidth = fm.averageCharWidth();
+    tabPixels = aveCharWidth * ((format & DT_TABSTOP) ? int((format >> 8) & 0xFF) : 8);
+    if (params && params->iTabLength > 0) tabPixels = aveCharWidth * params->iTabLength;
+  }
 
   std::vector<TextLine> lines;
   for (const String& para : paras) {
@@ -328,13 +336,14 @@ int TCanvas::DrawTextEx(const String& textIn, TRect& r, UINT format, TDrawTextPa
       if (underline >= at && underline < at + w.size()) line.Underline = underline - at;
       consumed = at + w.size();
       if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) {
-        String e = EndEllipsis(line.Text, fm, boxWidth);
+        String e = EndEllipsis(line.Text, fm, boxWidth, line.Width);
         if (e != line.Text) {
           line.Text = e;
           if (line.Underline >= e.size() - 3) line.Underline = -1;
         }
+      } else {
+        line.Width = fm.horizontalAdvance(line.Text);
       }
-      line.Width = fm.horizontalAdvance(line.Text);
       lines.push_back(line);
     }
   }

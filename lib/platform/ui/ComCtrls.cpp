@@ -1,6 +1,7 @@
 // The status bar (panels painted on the canvas) and the month calendar over Qt's calendar.
 #include <QCalendarWidget>
 #include <QDate>
+#include <QObject>
 #include <QTableView>
 
 #include "ui/ComCtrls.h"
@@ -60,8 +61,7 @@ void TStatusPanels::Update(TCollectionItem* item) {
   // One panel's new text repaints that panel: programs put a new text in a panel many times a
   // second (the operation under way, a counter).
   if (item && !FStatusBar->GetSimplePanel()) {
-    const TRect r = FStatusBar->PanelRect(item->GetIndex());
-    FStatusBar->InvalidateRect(&r, false);
+    FStatusBar->PanelsChanged();
     return;
   }
   FStatusBar->Invalidate();
@@ -104,6 +104,40 @@ TRect TStatusBar::PanelRect(int index) const {
   return Rect(0, 0, 0, 0);
 }
 
+// A text put in a panel for the time of some work and taken away again (the operation under
+// way, set and cleared around each request) leaves the panel's pixels as they were when no paint
+// came in between: the check waits for the event loop, so such a round trip costs no repaint.
+void TStatusBar::PanelsChanged() {
+  if (FChangeCheckPosted) return;
+  if (!FChangeCheck) FChangeCheck = std::make_unique<QObject>();
+  FChangeCheckPosted = true;
+  QMetaObject::invokeMethod(
+      FChangeCheck.get(),
+      [this] {
+        FChangeCheckPosted = false;
+        RepaintChangedPanels();
+      },
+      Qt::QueuedConnection);
+}
+
+void TStatusBar::RepaintChangedPanels() {
+  if (FSimplePanel) return;  // the simple text covers the panels; turning it off repaints them all
+  for (int i = 0; i < FPanels->GetCount(); ++i) {
+    if (ShowsAsPainted(i)) continue;
+    const TRect r = PanelRect(i);
+    InvalidateRect(&r, false);
+  }
+}
+
+bool TStatusBar::ShowsAsPainted(int index) const {
+  if (index >= int(FPainted.size()) || !FPainted[index].Known) return false;
+  const TStatusPanel* p = FPanels->GetItem(index);
+  const TPaintedPanel& shown = FPainted[index];
+  // An owner-drawn panel shows whatever its handler drew: never known.
+  return p->GetStyle() == psText && shown.Text == p->GetText() && shown.Alignment == p->GetAlignment() &&
+         shown.Bevel == p->GetBevel();
+}
+
 void TStatusBar::DrawPanel(TStatusPanel* panel, const TRect& r) {
   if (OnDrawPanel) OnDrawPanel(this, panel, r);
 }
@@ -127,11 +161,13 @@ void TStatusBar::Paint() {
     c->DrawEdge(e, BDR_SUNKENOUTER, BF_RECT);
     drawText(FSimplePanel ? FSimpleText : FText, r, taLeftJustify);
   } else {
+    FPainted.resize(size_t(FPanels->GetCount()));
     for (int i = 0; i < FPanels->GetCount(); ++i) {
       TStatusPanel* p = FPanels->GetItem(i);
       TRect r = PanelRect(i);
       if (FSizeGrip && i == FPanels->GetCount() - 1) r.Right = std::min(r.Right, cr.Right - 2);
       if (!c->RectVisible(r)) continue;  // another panel's repaint
+      FPainted[size_t(i)] = {c->RectWhollyVisible(PanelRect(i)), p->GetText(), p->GetAlignment(), p->GetBevel()};
       if (p->GetBevel() != pbNone) {
         TRect e = r;
         c->DrawEdge(e, p->GetBevel() == pbLowered ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);

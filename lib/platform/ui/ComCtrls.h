@@ -4,11 +4,13 @@
 #include "ui/EventAccessors.h"
 
 #include <memory>
+#include <vector>
 
 #include "classes/Collection.h"
 #include "system/DateTime.h"
 #include "ui/Controls.h"
 
+class QObject;
 class TStatusBar;
 
 enum TStatusPanelStyle { psText, psOwnerDraw };
@@ -92,6 +94,9 @@ public:
   void SetUseSystemFont(bool v) { FUseSystemFont = v; }
   /// The rectangle of panel Index in client coordinates (the last panel fills the rest).
   TRect PanelRect(int index) const;
+  /// A panel's text or look changed: each panel that by the time the event loop runs shows
+  /// other than its pixels is repainted.
+  void PanelsChanged();
   TDrawPanelEvent OnDrawPanel;
   PUBLISHED_EVENT_ACCESSORS(TDrawPanelEvent, OnDrawPanel)
 
@@ -100,7 +105,21 @@ protected:
   virtual void DrawPanel(TStatusPanel* panel, const TRect& rect);
 
 private:
+  // What a panel's pixels show: known only after a paint that reached the whole panel.
+  struct TPaintedPanel {
+    bool Known = false;
+    String Text;
+    TAlignment Alignment = taLeftJustify;
+    TStatusPanelBevel Bevel = pbLowered;
+  };
+  void RepaintChangedPanels();
+  bool ShowsAsPainted(int index) const;
+
   std::unique_ptr<TStatusPanels> FPanels;
+  std::vector<TPaintedPanel> FPainted;
+  // The receiver of the posted check of changed panels; a check still queued goes with it.
+  std::unique_ptr<QObject> FChangeCheck;
+  bool FChangeCheckPosted = false;
   bool FSimplePanel = false;
   String FSimpleText;
   bool FSizeGrip = true;

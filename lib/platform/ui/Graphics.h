@@ -395,6 +395,8 @@ public:
   /// Bounding box of the visible area in logical coordinates.
   TRect GetClipRect() const;
   bool RectVisible(const TRect& r) const;
+  /// Whether drawing now would reach every pixel of `r`, not only some.
+  bool RectWhollyVisible(const TRect& r) const;
   /// Saves pen, brush, font, clip and mapping; returns a positive id (SaveDC).
   int SaveDC();
   /// Restores a saved state; a negative id counts back from the last save (RestoreDC).
