@@ -10,7 +10,7 @@
 #include "app/settings/FlashMap.h"
 #include "classes/Strings.h"
 #include "db/Fields.h"
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "system/Codec1251.h"
 
 #include <cassert>

@@ -9,7 +9,7 @@
 #include "classes/Streams.h"
 #include "classes/Strings.h"
 #include "db/Fields.h"
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "system/Exceptions.h"
 #include "system/ScopeGuard.h"
 #include "ui/Dialogs.h"

@@ -3,7 +3,7 @@
 
 #include "app/Main1.h"
 #include "db/Fields.h"
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "db/DBErrors.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"

@@ -12,7 +12,7 @@
 #include "app/settings/mflash.h"
 #include "app/settings/SettingsValues.h"
 #include "classes/ClassRegistry.h"
-#include "grid/DBCtrlsEh.h"
+#include "grid/edits/DBCtrlsEh.h"
 #include "ui/Buttons.h"
 #include "ui/ComCtrls.h"
 #include "ui/Dialogs.h"

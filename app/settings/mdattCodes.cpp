@@ -14,7 +14,7 @@
 #include "app/settings/ServiceForms.h"
 #include "app/settings/SettingsConsts.h"
 #include "db/DataSource.h"
-#include "grid/VAZideRu.h"
+#include "grid/datagrid/VAZideRu.h"
 #include "sql/ADODB.h"
 #include "system/ScopeGuard.h"
 #include "ui/ComCtrls.h"

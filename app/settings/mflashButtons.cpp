@@ -7,7 +7,7 @@
 #include "app/settings/SettingsConsts.h"
 #include "app/settings/mflash.h"
 #include "app/settings/SettingsValues.h"
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "system/Exceptions.h"
 #include "system/ScopeGuard.h"
 #include "ui/StdCtrls.h"

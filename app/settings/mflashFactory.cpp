@@ -10,7 +10,7 @@
 #include "app/settings/SettingsConsts.h"
 #include "app/settings/mflash.h"
 #include "app/settings/SettingsValues.h"
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "system/ScopeGuard.h"
 #include "ui/Dialogs.h"
 

@@ -11,7 +11,7 @@
 #include "app/settings/mflash.h"
 #include "app/settings/SettingsValues.h"
 #include "db/Fields.h"
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "sql/ADODB.h"
 #include "system/ScopeGuard.h"
 #include "ui/Dialogs.h"

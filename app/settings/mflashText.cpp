@@ -6,7 +6,7 @@
 #include "app/settings/SettingsConsts.h"
 #include "app/settings/mflash.h"
 #include "app/settings/SettingsValues.h"
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "system/DateTime.h"
 #include "ui/StdCtrls.h"
 

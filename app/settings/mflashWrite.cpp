@@ -13,7 +13,7 @@
 #include "app/settings/SettingsConsts.h"
 #include "app/settings/mflash.h"
 #include "app/settings/SettingsValues.h"
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
 #include "ui/StdCtrls.h"

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "grid/GridsEh.h"
+#include "grid/base/GridsEh.h"
 #include "ui/Forms.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <map>
 
-#include "grid/GridsEh.h"
+#include "grid/base/GridsEh.h"
 #include "ui/Forms.h"
 
 int main(int argc, char** argv) {

@@ -40,8 +40,8 @@
 #include <vector>
 
 #include "db/DataSource.h"
-#include "grid/MemTableEh.h"
-#include "grid/VAZideRu.h"
+#include "grid/memtable/MemTableEh.h"
+#include "grid/datagrid/VAZideRu.h"
 #include "ui/Forms.h"
 
 namespace {

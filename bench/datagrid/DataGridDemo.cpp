@@ -15,9 +15,9 @@
 
 #include <cstdlib>
 
-#include "grid/DBCtrlsEh.h"
-#include "grid/MemTableEh.h"
-#include "grid/VAZideRu.h"
+#include "grid/edits/DBCtrlsEh.h"
+#include "grid/memtable/MemTableEh.h"
+#include "grid/datagrid/VAZideRu.h"
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
 

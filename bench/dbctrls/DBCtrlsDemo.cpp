@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "grid/DBCtrlsEh.h"
-#include "grid/MemTableEh.h"
+#include "grid/edits/DBCtrlsEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "system/Format.h"
 #include "ui/Forms.h"
 

@@ -22,7 +22,7 @@
 // (below 1: we are faster or smaller), after the same at 10,000 records as "ratio NAME_10000".
 //
 // Usage: bench-memtable [records [runs]]   (default 1000000 records, 3 runs)
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "sql/SqliteCollation.h"
 
 #include <QCoreApplication>

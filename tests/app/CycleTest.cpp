@@ -3,7 +3,7 @@
 // modes, temperature and fault flags, link loss and recovery, and a tick that fails unexpectedly.
 #include "CycleTestSupport.h"
 
-#include "grid/VAZideRu.h"
+#include "grid/datagrid/VAZideRu.h"
 
 #include <QApplication>
 #include <QRegion>

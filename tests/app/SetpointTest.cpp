@@ -2,7 +2,7 @@
 // bytes that arrive in the station's EEPROM.
 #include "CycleTestSupport.h"
 
-#include "grid/VAZideRu.h"
+#include "grid/datagrid/VAZideRu.h"
 
 #include <algorithm>
 

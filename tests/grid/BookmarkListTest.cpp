@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <random>
 
-#include "grid/MemTableEh.h"
-#include "grid/ToolCtrlsEh.h"
+#include "grid/memtable/MemTableEh.h"
+#include "grid/base/ToolCtrlsEh.h"
 #include "StreamingTestSupport.h"
 
 namespace {

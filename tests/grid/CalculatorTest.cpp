@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "EditTestSupport.h"
-#include "grid/CalculatorEh.h"
-#include "grid/DBCtrlsEhConsts.h"
+#include "grid/edits/CalculatorEh.h"
+#include "grid/edits/DBCtrlsEhConsts.h"
 #include "ui/Clipboard.h"
 
 namespace {

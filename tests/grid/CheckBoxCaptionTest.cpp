@@ -6,7 +6,7 @@
 #include <QPixmap>
 
 #include "EditTestSupport.h"
-#include "grid/DBCtrlsEh.h"
+#include "grid/edits/DBCtrlsEh.h"
 
 namespace {
 

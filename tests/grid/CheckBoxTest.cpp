@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "EditTestSupport.h"
-#include "grid/DBCtrlsEh.h"
-#include "grid/MemTableEh.h"
+#include "grid/edits/DBCtrlsEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "ui/StdCtrls.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "EventLoopTestSupport.h"
 #include "VAZideRuTestSupport.h"
-#include "grid/LibConstsEh.h"
-#include "grid/VAZideRuImpExp.h"
+#include "grid/base/LibConstsEh.h"
+#include "grid/services/VAZideRuImpExp.h"
 #include "system/Codec1251.h"
 #include "ui/Clipboard.h"
 #include "ui/Dialogs.h"

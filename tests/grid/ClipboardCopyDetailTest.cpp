@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "VAZideRuTestSupport.h"
-#include "grid/VAZideRuImpExp.h"
+#include "grid/services/VAZideRuImpExp.h"
 #include "system/Codec1251.h"
 #include "ui/Clipboard.h"
 

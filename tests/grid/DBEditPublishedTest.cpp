@@ -6,7 +6,7 @@
 #include "EditTestSupport.h"
 #include "classes/ClassRegistry.h"
 #include "classes/FormResource.h"
-#include "grid/DBCtrlsEh.h"
+#include "grid/edits/DBCtrlsEh.h"
 #include "system/ScopeGuard.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Graphics.h"

@@ -6,8 +6,8 @@
 #include "ExceptionTestSupport.h"
 
 #include "EditTestSupport.h"
-#include "grid/DBCtrlsEh.h"
-#include "grid/MemTableEh.h"
+#include "grid/edits/DBCtrlsEh.h"
+#include "grid/memtable/MemTableEh.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QApplication>
 
 #include "classes/FormResource.h"
-#include "grid/DBLookupEh.h"
-#include "grid/MemTableEh.h"
+#include "grid/services/DBLookupEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "ui/Forms.h"
 
 namespace {

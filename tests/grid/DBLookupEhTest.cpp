@@ -9,7 +9,7 @@
 #include "EditTestSupport.h"
 #include "LookupTestSupport.h"
 #include "db/DBErrors.h"
-#include "grid/DBLookupEh.h"
+#include "grid/services/DBLookupEh.h"
 #include "ui/Clipboard.h"
 
 namespace {

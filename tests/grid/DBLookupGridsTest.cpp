@@ -8,7 +8,7 @@
 
 #include "LookupTestSupport.h"
 #include "VAZideRuTestSupport.h"
-#include "grid/DBLookupGridsEh.h"
+#include "grid/datagrid/DBLookupGridsEh.h"
 #include "ui/StdCtrls.h"
 #include "ui/WinApi.h"
 

@@ -3,9 +3,9 @@
 // back of the dataset's handlers, overflow, and the library's message texts.
 #include <gtest/gtest.h>
 
-#include "grid/DBSumLst.h"
-#include "grid/LibConstsEh.h"
-#include "grid/MemTableEh.h"
+#include "grid/datagrid/DBSumLst.h"
+#include "grid/base/LibConstsEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "system/Exceptions.h"
 #include "system/Format.h"
 

@@ -6,8 +6,8 @@
 #include "classes/FormResource.h"
 #include "classes/PropertyRegistry.h"
 #include "system/Exceptions.h"
-#include "grid/DataDriverEh.h"
-#include "grid/MemTableDataEh.h"
+#include "grid/memtable/DataDriverEh.h"
+#include "grid/memtable/MemTableDataEh.h"
 #include "ui/Forms.h"
 
 // The root of the resource: one handler for every event of the two published drivers.

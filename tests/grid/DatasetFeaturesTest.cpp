@@ -9,7 +9,7 @@
 #include "VAZideRuTestSupport.h"
 #include "classes/Strings.h"
 #include "db/Fields.h"
-#include "grid/DbUtilsEh.h"
+#include "grid/datagrid/DbUtilsEh.h"
 #include "sql/ADODB.h"
 #include "sql/DatabaseFile.h"
 

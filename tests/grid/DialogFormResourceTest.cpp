@@ -3,8 +3,8 @@
 // rows in the places of the resource's hidden edits.
 #include <gtest/gtest.h>
 
-#include "grid/VAZideRuFindDlgs.h"
-#include "grid/VAZideRuSimpleFilterDlg.h"
+#include "grid/services/VAZideRuFindDlgs.h"
+#include "grid/services/VAZideRuSimpleFilterDlg.h"
 #include "ui/StdCtrls.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // gradient (checked on pixels of an offscreen bitmap).
 #include <gtest/gtest.h>
 
-#include "grid/ToolCtrlsEh.h"
+#include "grid/base/ToolCtrlsEh.h"
 #include "system/Math.h"
 #include "ui/Graphics.h"
 

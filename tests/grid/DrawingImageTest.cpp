@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "classes/Streams.h"
-#include "grid/ToolCtrlsEh.h"
+#include "grid/base/ToolCtrlsEh.h"
 #include "ui/Graphics.h"
 #include "ui/ImgListDraw.h"
 

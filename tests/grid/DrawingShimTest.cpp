@@ -4,7 +4,7 @@
 
 #include <QTemporaryDir>
 
-#include "grid/VeDizVCL.h"
+#include "grid/base/VeDizVCL.h"
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "EditTestSupport.h"
-#include "grid/DBCtrlsEh.h"
+#include "grid/edits/DBCtrlsEh.h"
 #include "ui/WinApi.h"
 
 namespace {

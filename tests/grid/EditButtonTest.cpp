@@ -2,7 +2,7 @@
 // fake clock, and the face cache of the painter.
 #include <gtest/gtest.h>
 
-#include "grid/ToolCtrlsEh.h"
+#include "grid/base/ToolCtrlsEh.h"
 #include "ui/Graphics.h"
 
 namespace {

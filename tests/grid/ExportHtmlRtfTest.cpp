@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "VAZideRuTestSupport.h"
-#include "grid/VAZideRuImpExp.h"
+#include "grid/services/VAZideRuImpExp.h"
 #include "system/Codec1251.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 
 #include "VAZideRuTestSupport.h"
-#include "grid/VAZideRuImpExp.h"
+#include "grid/services/VAZideRuImpExp.h"
 #include "system/Codec1251.h"
 
 namespace {

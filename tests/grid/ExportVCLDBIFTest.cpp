@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "VAZideRuTestSupport.h"
-#include "grid/LibConstsEh.h"
-#include "grid/VAZideRuImpExp.h"
+#include "grid/base/LibConstsEh.h"
+#include "grid/services/VAZideRuImpExp.h"
 
 namespace {
 

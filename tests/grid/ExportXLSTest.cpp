@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "VAZideRuTestSupport.h"
-#include "grid/VAZideRuImpExp.h"
+#include "grid/services/VAZideRuImpExp.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "classes/Strings.h"
 #include "db/DataSource.h"
-#include "grid/MemTableEh.h"
-#include "grid/ToolCtrlsEh.h"
+#include "grid/memtable/MemTableEh.h"
+#include "grid/base/ToolCtrlsEh.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "db/FilterParser.h"
 #include "db/Params.h"
-#include "grid/DbUtilsEh.h"
+#include "grid/datagrid/DbUtilsEh.h"
 #include "system/DateTime.h"
 #include "system/Exceptions.h"
 

@@ -5,7 +5,7 @@
 
 #include "VAZideRuTestSupport.h"
 #include "db/Fields.h"
-#include "grid/VAZideRuFindDlgs.h"
+#include "grid/services/VAZideRuFindDlgs.h"
 #include "system/Keys.h"
 
 namespace {

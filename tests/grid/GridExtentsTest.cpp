@@ -2,7 +2,7 @@
 // them like the rows they belong to, and the deviation sum gives the extent without a pass.
 #include <gtest/gtest.h>
 
-#include "grid/GridsEhExtents.h"
+#include "grid/base/GridsEhExtents.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "classes/FormResource.h"
-#include "grid/MemTableEh.h"
-#include "grid/VAZideRu.h"
+#include "grid/memtable/MemTableEh.h"
+#include "grid/datagrid/VAZideRu.h"
 #include "ui/Forms.h"
 
 /// A new form read from text; the classes a grid's form text names (the forms layer's, the

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 
 #include "VAZideRuTestSupport.h"
-#include "grid/LibConstsEh.h"
-#include "grid/VAZideRuImpExp.h"
+#include "grid/base/LibConstsEh.h"
+#include "grid/services/VAZideRuImpExp.h"
 #include "system/Codec1251.h"
 #include "ui/Dialogs.h"
 

@@ -7,7 +7,7 @@
 #include "classes/Filer.h"
 #include "classes/FormResource.h"
 #include "classes/Streams.h"
-#include "grid/GridsEh.h"
+#include "grid/base/GridsEh.h"
 #include "ui/Forms.h"
 
 namespace {

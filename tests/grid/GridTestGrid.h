@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "grid/GridsEh.h"
+#include "grid/base/GridsEh.h"
 
 struct TDrawnCellEh {
   int Col, Row;

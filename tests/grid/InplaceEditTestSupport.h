@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "EditTestSupport.h"
-#include "grid/VAZideRu.h"
+#include "grid/datagrid/VAZideRu.h"
 
 inline TDBGridInplaceEdit* OpenCellEditor(TCustomVAZideRu* grid, int column) {
   grid->SetSelectedIndex(column);

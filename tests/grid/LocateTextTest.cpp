@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "VAZideRuTestSupport.h"
-#include "grid/DbUtilsEh.h"
+#include "grid/datagrid/DbUtilsEh.h"
 
 namespace {
 

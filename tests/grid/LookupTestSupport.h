@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "db/Fields.h"
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 
 inline const char* const kCities[] = {"Москва", "Минск", "Киев", "Казань", "Омск", "Орёл",
                                       "Тверь",  "Тула",  "Уфа",  "Чита",   "Сочи", "Пермь"};

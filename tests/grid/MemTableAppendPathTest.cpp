@@ -3,7 +3,7 @@
 // needs the buffer or the table is a descendant, events with nobody listening end early, and an
 // appended record starts all Null. Each shortcut must leave the same values, types, events and
 // their order as the full path.
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 
 #include "db/DBConsts.h"
 #include "db/DBErrors.h"

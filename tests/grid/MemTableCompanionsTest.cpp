@@ -1,6 +1,6 @@
 // Companions of the in-memory table: blob streams over memo and blob fields, the sorted value
 // list, object-reference fields, and the tree settings' search and row moving in tree mode.
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 
 #include "db/DBErrors.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "grid/MemTableDataEh.h"
+#include "grid/memtable/MemTableDataEh.h"
 
 inline TMTDataFieldEh* AddDataField(TMTDataStructEh* s, TMTDataFieldClassEh cls, TFieldType type,
                                     const String& name) {

@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "grid/MemTableDataEhKeySort.h"
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableDataEhKeySort.h"
+#include "grid/memtable/MemTableEh.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "grid/MemTableDataEhPool.h"
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableDataEhPool.h"
+#include "grid/memtable/MemTableEh.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // values while a text grows and shrinks, old and pre-edit values restore rows exactly, and
 // records made before a change of the structure keep reading their own values.
 #include "classes/Streams.h"
-#include "grid/MemTableDataEh.h"
-#include "grid/MemTableDataEhRowRead.h"
+#include "grid/memtable/MemTableDataEh.h"
+#include "grid/memtable/MemTableDataEhRowRead.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "system/String.h"
 
 namespace {

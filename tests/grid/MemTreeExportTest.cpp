@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EditTestSupport.h"
-#include "grid/MemTreeEh.h"
+#include "grid/memtable/MemTreeEh.h"
 #include "ui/TreeView.h"
 
 namespace {

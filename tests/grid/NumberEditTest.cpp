@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "EditTestSupport.h"
-#include "grid/CalculatorEh.h"
+#include "grid/edits/CalculatorEh.h"
 #include "db/DataSource.h"
-#include "grid/DBCtrlsEh.h"
-#include "grid/MemTableEh.h"
+#include "grid/edits/DBCtrlsEh.h"
+#include "grid/memtable/MemTableEh.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "EventLoopTestSupport.h"
-#include "grid/ToolCtrlsEh.h"
+#include "grid/base/ToolCtrlsEh.h"
 #include "ui/WinApi.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "classes/Strings.h"
-#include "grid/ToolCtrlsEh.h"
+#include "grid/base/ToolCtrlsEh.h"
 #include "ui/Forms.h"
 #include "ui/WinApi.h"
 #include "StreamingTestSupport.h"

@@ -6,8 +6,8 @@
 
 #include "ExceptionTestSupport.h"
 #include "VAZideRuTestSupport.h"
-#include "grid/DbUtilsEh.h"
-#include "grid/VAZideRuSimpleFilterDlg.h"
+#include "grid/datagrid/DbUtilsEh.h"
+#include "grid/services/VAZideRuSimpleFilterDlg.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "grid/ToolCtrlsEh.h"
+#include "grid/base/ToolCtrlsEh.h"
 #include "ui/Forms.h"
 #include "ui/WinApi.h"
 

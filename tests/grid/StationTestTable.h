@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <memory>
 
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 
 struct TStationTestRow {
   const char* Station;

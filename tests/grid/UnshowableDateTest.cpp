@@ -6,8 +6,8 @@
 
 #include "ExceptionTestSupport.h"
 #include "VAZideRuTestSupport.h"
-#include "grid/ADODataDriverEh.h"
-#include "grid/DBCtrlsEh.h"
+#include "grid/memtable/ADODataDriverEh.h"
+#include "grid/edits/DBCtrlsEh.h"
 #include "sql/ADODB.h"
 #include "sql/DatabaseFile.h"
 

@@ -2,7 +2,7 @@
 // the search colour, and the sort-marker images.
 #include <gtest/gtest.h>
 
-#include "grid/VAZideRu.h"
+#include "grid/datagrid/VAZideRu.h"
 #include "system/ScopeGuard.h"
 #include "ui/Forms.h"
 

@@ -7,7 +7,7 @@
 
 #include "LookupTestSupport.h"
 #include "VAZideRuTestSupport.h"
-#include "grid/DBLookupGridsEh.h"
+#include "grid/datagrid/DBLookupGridsEh.h"
 #include "ui/WinApi.h"
 
 namespace {

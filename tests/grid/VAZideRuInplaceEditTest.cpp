@@ -5,7 +5,7 @@
 #include <QApplication>
 
 #include "VAZideRuTestSupport.h"
-#include "grid/CalculatorEh.h"
+#include "grid/edits/CalculatorEh.h"
 #include "system/DateTime.h"
 #include "ui/WinApi.h"
 

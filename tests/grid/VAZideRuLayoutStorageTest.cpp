@@ -11,7 +11,7 @@
 #include "classes/IniFile.h"
 #include "classes/RegIniFile.h"
 #include "classes/Streams.h"
-#include "grid/PropFilerEh.h"
+#include "grid/base/PropFilerEh.h"
 #include "ui/Messages.h"
 #include "system/ScopeGuard.h"
 

@@ -5,7 +5,7 @@
 #include <QApplication>
 
 #include "VAZideRuTestSupport.h"
-#include "grid/DataDriverEh.h"
+#include "grid/memtable/DataDriverEh.h"
 #include "system/Keys.h"
 
 namespace {

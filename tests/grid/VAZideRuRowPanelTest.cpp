@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "grid/ToolCtrlsEh.h"
+#include "grid/base/ToolCtrlsEh.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "EditTestSupport.h"
 #include "StationTestTable.h"
 #include "VAZideRuTestSupport.h"
-#include "grid/VAZideRuSTFilter.h"
+#include "grid/datagrid/VAZideRuSTFilter.h"
 #include "system/ScopeGuard.h"
 #include "ui/Messages.h"
 

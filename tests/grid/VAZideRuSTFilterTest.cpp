@@ -11,9 +11,9 @@
 #include "EditTestSupport.h"
 #include "ExceptionTestSupport.h"
 #include "VAZideRuTestSupport.h"
-#include "grid/DbUtilsEh.h"
-#include "grid/LibConstsEh.h"
-#include "grid/VAZideRuSTFilter.h"
+#include "grid/datagrid/DbUtilsEh.h"
+#include "grid/base/LibConstsEh.h"
+#include "grid/datagrid/VAZideRuSTFilter.h"
 #include "ui/Messages.h"
 
 namespace {

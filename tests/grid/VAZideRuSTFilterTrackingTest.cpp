@@ -9,7 +9,7 @@
 
 #include "EventLoopTestSupport.h"
 #include "VAZideRuTestSupport.h"
-#include "grid/VAZideRuSTFilter.h"
+#include "grid/datagrid/VAZideRuSTFilter.h"
 #include "ui/Messages.h"
 #include "ui/StdCtrls.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "VAZideRuTestSupport.h"
-#include "grid/VAZideRuImpExp.h"
+#include "grid/services/VAZideRuImpExp.h"
 #include "ui/DragDrop.h"
 #include "ui/Messages.h"
 

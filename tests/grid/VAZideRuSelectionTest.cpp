@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "VAZideRuTestSupport.h"
-#include "grid/LibConstsEh.h"
+#include "grid/base/LibConstsEh.h"
 #include "system/ScopeGuard.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "db/DataSource.h"
-#include "grid/MemTableEh.h"
-#include "grid/VAZideRu.h"
+#include "grid/memtable/MemTableEh.h"
+#include "grid/datagrid/VAZideRu.h"
 #include "ui/Forms.h"
 
 /// A grid that counts its layouts (two column-attribute passes per layout) and can be made to

@@ -9,7 +9,7 @@
 
 #include "app/Main1.h"
 #include "app/db/mdb.h"
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
 

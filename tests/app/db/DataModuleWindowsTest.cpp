@@ -9,8 +9,8 @@
 #include "app/settings/mdatt.h"
 #include "app/settings/mflash.h"
 #include "db/Fields.h"
-#include "grid/DBCtrlsEh.h"
-#include "grid/VAZideRu.h"
+#include "grid/edits/DBCtrlsEh.h"
+#include "grid/datagrid/VAZideRu.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // hints of the working grids.
 #include "SettingsTestSupport.h"
 
-#include "grid/VAZideRu.h"
+#include "grid/datagrid/VAZideRu.h"
 #include "ui/Forms.h"
 
 #include <QApplication>

@@ -11,8 +11,8 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "grid/MemTableEh.h"
-#include "grid/VAZideRu.h"
+#include "grid/memtable/MemTableEh.h"
+#include "grid/datagrid/VAZideRu.h"
 #include "system/DateTime.h"
 #include "ui/Forms.h"
 

@@ -11,9 +11,9 @@
 #include <QFile>
 #include <QTimer>
 
-#include "grid/MemTableEh.h"
-#include "grid/VAZideRu.h"
-#include "grid/VAZideRuSTFilter.h"
+#include "grid/memtable/MemTableEh.h"
+#include "grid/datagrid/VAZideRu.h"
+#include "grid/datagrid/VAZideRuSTFilter.h"
 #include "ui/Forms.h"
 
 #include "../StationTestTable.h"

@@ -10,8 +10,8 @@
 
 #include "../StationTestTable.h"
 #include "../TreeTestTable.h"
-#include "grid/MemTableEh.h"
-#include "grid/VAZideRu.h"
+#include "grid/memtable/MemTableEh.h"
+#include "grid/datagrid/VAZideRu.h"
 #include "ui/Forms.h"
 
 // The text, UTF-8, as the whole content of the file at path (nothing when it cannot be opened:

@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QTimer>
 
-#include "grid/MemTableEh.h"
-#include "grid/VAZideRu.h"
+#include "grid/memtable/MemTableEh.h"
+#include "grid/datagrid/VAZideRu.h"
 #include "ui/Forms.h"
 
 #include "GuiAppSupport.h"

@@ -5,8 +5,8 @@
 // lays both grids out right to left.
 #include <QApplication>
 
-#include "grid/MemTableEh.h"
-#include "grid/VAZideRu.h"
+#include "grid/memtable/MemTableEh.h"
+#include "grid/datagrid/VAZideRu.h"
 #include "ui/Forms.h"
 
 #include "GuiAppSupport.h"
