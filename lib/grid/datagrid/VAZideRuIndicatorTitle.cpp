@@ -6,7 +6,7 @@
 
 #include "grid/base/LibConstsEh.h"
 #include "grid/datagrid/VAZideRu.h"
-#include "grid/services/VAZideRuImpExp.h"
+#include "grid/datagrid/VAZideRuAddOns.h"
 #include "ui/Forms.h"
 
 namespace {
@@ -97,13 +97,14 @@ void TVAZideRuCenter::DefaultBuildIndicatorTitleMenu(TCustomVAZideRu* grid, TPop
       bool (TCustomVAZideRu::*Check)();
       std::function<void()> Run;
     } const entries[] = {
-        {imiCutEh, _SCutEh, geaCutEh, &TCustomVAZideRu::CheckCutAction, [grid] { VAZideRu_DoCutAction(grid, false); }},
+        {imiCutEh, _SCutEh, geaCutEh, &TCustomVAZideRu::CheckCutAction,
+         [grid] { VAZideRuAddOns().CutAction(grid, false); }},
         {imiCopyEh, _SCopyEh, geaCopyEh, &TCustomVAZideRu::CheckCopyAction,
-         [grid] { VAZideRu_DoCopyAction(grid, false); }},
+         [grid] { VAZideRuAddOns().CopyAction(grid, false); }},
         {imiPasteEh, _SPasteEh, geaPasteEh, &TCustomVAZideRu::CheckPasteAction,
-         [grid] { VAZideRu_DoPasteAction(grid, false); }},
+         [grid] { VAZideRuAddOns().PasteAction(grid, false); }},
         {imiDeleteEh, _SDeleteEh, geaDeleteEh, &TCustomVAZideRu::CheckDeleteAction,
-         [grid] { VAZideRu_DoDeleteAction(grid, false); }},
+         [grid] { VAZideRuAddOns().DeleteAction(grid, false); }},
         {imiSelectAllEh, _SSelectAllEh, geaSelectAllEh, &TCustomVAZideRu::CheckSelectAllAction,
          [grid] { grid->GetSelection()->SelectAll(); }},
     };

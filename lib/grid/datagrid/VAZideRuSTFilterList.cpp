@@ -5,7 +5,7 @@
 
 #include "grid/datagrid/DbUtilsEh.h"
 #include "grid/base/LibConstsEh.h"
-#include "grid/services/VAZideRuSimpleFilterDlg.h"
+#include "grid/datagrid/VAZideRuAddOns.h"
 #include "grid/datagrid/VAZideRuSTFilter.h"
 #include "system/ScopeGuard.h"
 
@@ -177,7 +177,8 @@ void TPopupListboxItemEhSpec::Execute(TPopupListboxEh* sender, int, TPoint, TShi
     case ptFilterSpecItemDialog: {
       TInplaceFilterEditEh* editor = grid->GetFilterEditor();
       if (editor && editor->GetVisible()) grid->SetFilterValue(column->GetIndex());
-      if (StartVAZideRuColumnFilterDialog(column) && grid->GetSTFilter()->GetInstantApply()) grid->SetDataFilter();
+      if (VAZideRuAddOns().StartColumnFilterDialog(column) && grid->GetSTFilter()->GetInstantApply())
+        grid->SetDataFilter();
       return;
     }
     case ptFilterApply: grid->SetDataFilter(); break;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "grid/datagrid/VAZideRu.h"
-#include "grid/services/VAZideRuImpExp.h"
+#include "grid/datagrid/VAZideRuAddOns.h"
 #include "system/ScopeGuard.h"
 
 void TCustomVAZideRu::WndProc(TMessage& message) {
@@ -46,8 +46,7 @@ void TCustomVAZideRu::MouseUpAfterPossibleSelectionDrag(TShiftState shift) {
 
 void TCustomVAZideRu::DoStartDrag(TDragObject& dragObject) {
   if (FSelectionDragging)
-    WriteVAZideRuExportFormats(this, false, [&](TClipboardFormat format, const QByteArray& bytes) {
-      dragObject.SetBuffer(format, bytes);
-    });
+    VAZideRuAddOns().WriteExportFormats(
+        this, false, [&](TClipboardFormat format, const QByteArray& bytes) { dragObject.SetBuffer(format, bytes); });
   TCustomGridEh::DoStartDrag(dragObject);
 }

@@ -9,7 +9,6 @@
 #include "grid/datagrid/DbUtilsEh.h"
 #include "grid/base/LibConstsEh.h"
 #include "grid/datagrid/VAZideRu.h"
-#include "grid/services/VAZideRuFindDlgs.h"
 #include "system/Exceptions.h"
 #include "system/Math.h"
 #include "ui/WinApi.h"
@@ -404,7 +403,6 @@ void InitVAZideRuUnit() {
   VAZideRuDebugDraw = false;
   u.Done = true;  // the search mark is made with the unit's colour set above
   RecreateInplaceSearchIndicator();
-  InitVAZideRuFindDlgsUnit();
   RegisterVAZideRuLayoutInterceptors();
   u.Done = true;
 }
