@@ -9,8 +9,8 @@
 
 #include "app/StationLink.h"
 #include "db/DataSource.h"
-#include "grid/MemTableEh.h"
-#include "grid/VAZideRu.h"
+#include "grid/datagrid/VAZideRu.h"
+#include "grid/memtable/MemTableEh.h"
 #include "serial/ComPorts.h"
 #include "ui/Buttons.h"
 #include "ui/ComCtrls.h"

@@ -5,12 +5,13 @@
 // Each block is guarded by the block checksum; a reader sets the block's bit in BadBlockMask on
 // a bad checksum and clears it on a good one, and leaves it alone when the read itself failed.
 // Station texts are code page 1251 bytes of fixed length, zero-padded.
-#include "app/AppConsts.h"
 #include "app/Main1.h"
+
+#include "app/AppConsts.h"
 #include "app/settings/FlashMap.h"
 #include "classes/Strings.h"
 #include "db/Fields.h"
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "system/Codec1251.h"
 
 #include <cassert>

@@ -16,13 +16,12 @@
 #include "app/settings/mdatt.h"
 #include "app/settings/mflash.h"
 #include "db/DataSet.h"
-#include "grid/MemTableEh.h"
-#include "grid/VAZideRu.h"
+#include "grid/datagrid/VAZideRu.h"
+#include "grid/memtable/MemTableEh.h"
 #include "system/Exceptions.h"
 #include "system/Format.h"
 #include "system/ScopeGuard.h"
 #include "ui/Dialogs.h"
-
 
 #include <algorithm>
 #include <cassert>

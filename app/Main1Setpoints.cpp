@@ -10,8 +10,8 @@
 #include "app/GridColumns.h"
 #include "app/MonitorConsts.h"
 #include "app/MonitorDecode.h"
-#include "grid/MemTableEh.h"
-#include "grid/VAZideRu.h"
+#include "grid/datagrid/VAZideRu.h"
+#include "grid/memtable/MemTableEh.h"
 #include "ui/Dialogs.h"
 
 namespace {

@@ -1,15 +1,16 @@
 // The main window's start-up: "Config.txt", the COM port (with the choice box when the configured
 // one does not exist), the access level, the port open, the first block reads and the fixed
 // captions of the monitoring tables. Ends with Timer1 on, or earlier with a box.
-#include "app/AppConsts.h"
 #include "app/Main1.h"
+
+#include "app/AppConsts.h"
 #include "app/mSelCOM.h"
 #include "app/settings/mflash.h"
 #include "classes/IniFile.h"
 #include "classes/Streams.h"
 #include "classes/Strings.h"
 #include "db/Fields.h"
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "system/Exceptions.h"
 #include "system/ScopeGuard.h"
 #include "ui/Dialogs.h"

@@ -9,8 +9,8 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
-#include <strings.h>
 #include <limits>
+#include <strings.h>
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The open sequence and the request loop of the station link.
 #include "app/StationLink.h"
 
+#include "app/AppConsts.h"
 #include "system/DateTime.h"
 
 #include <cerrno>
@@ -8,8 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
-
-#include "app/AppConsts.h"
 
 namespace {
 

@@ -14,17 +14,22 @@ function(station_precompile_headers target)
   endif()
 endfunction()
 
-# station_add_library(NAME SOURCES ... DEPS ...)
+# station_add_library(NAME SOURCES ... DEPS ... [PREFIX folder])
 # A static library of one layer. Its headers are included by folder and name ("system/Variant.h",
-# "db/DataSet.h", "grid/GridsEh.h", "app/StationLink.h"). Each library gets an include root of its
-# own in the build folder that holds a link to its folder and nothing else, so a target sees the
-# headers of its own layer and of the layers it links (DEPS), never those of a layer above it.
+# "db/DataSet.h", "grid/base/GridsEh.h", "app/StationLink.h"); PREFIX puts the folder under a parent
+# name ("grid" for the library's folders). Each library gets an include root of its own in the
+# build folder that holds a link to its folder and nothing else, so a target sees the headers of
+# its own layer and of the layers it links (DEPS), never those of a layer above it.
 function(station_add_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   get_filename_component(layer ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   set(root ${CMAKE_BINARY_DIR}/include-roots/${name})
-  file(MAKE_DIRECTORY ${root})
+  if(ARG_PREFIX)
+    set(layer ${ARG_PREFIX}/${layer})
+  endif()
+  get_filename_component(linkParent ${root}/${layer} DIRECTORY)
+  file(MAKE_DIRECTORY ${linkParent})
   file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${layer} SYMBOLIC)
   target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -81,6 +86,18 @@ function(station_fuzz_instrument target)
   endif()
   get_target_property(imported ${target} IMPORTED)
   get_target_property(type ${target} TYPE)
+  if(NOT imported AND type STREQUAL "INTERFACE_LIBRARY")
+    # An umbrella such as "grid": instrument what it links (a whole-archive link names its library
+    # inside the generator expression).
+    get_target_property(deps ${target} INTERFACE_LINK_LIBRARIES)
+    foreach(dep IN LISTS deps)
+      string(REGEX REPLACE "^\\$<LINK_LIBRARY:[^,]+,([^>]+)>$" "\\1" dep "${dep}")
+      if(TARGET ${dep})
+        station_fuzz_instrument(${dep})
+      endif()
+    endforeach()
+    return()
+  endif()
   if(imported OR NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
     return()
   endif()

@@ -2,13 +2,13 @@
 // calculated field.
 #include "app/db/mdb.h"
 
-#include <cassert>
-
 #include "app/db/mdbConsts.h"
 #include "classes/ClassRegistry.h"
 #include "classes/FormResource.h"
 #include "db/DBRegister.h"
 #include "db/Fields.h"
+
+#include <cassert>
 
 TDM* DM = nullptr;
 

@@ -6,11 +6,10 @@
 // so a folder whose path holds a ';' or a character outside that code page can never match: the
 // link is therefore written at most once per start, and a second mismatch ends the start-up with
 // a message instead of rewriting the file without end.
-#include <cassert>
+#include "app/db/mdb.h"
 
 #include "app/AppConsts.h"
 #include "app/Main1.h"
-#include "app/db/mdb.h"
 #include "app/db/mdbConsts.h"
 #include "classes/IniFile.h"
 #include "classes/Streams.h"
@@ -19,6 +18,8 @@
 #include "system/Codec1251.h"
 #include "system/ScopeGuard.h"
 #include "ui/Dialogs.h"
+
+#include <cassert>
 
 namespace {
 

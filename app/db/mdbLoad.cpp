@@ -8,16 +8,17 @@
 // as they stand, null included, and converted by the target field; a number that no target field
 // could hold (not finite, or too large for an integer field) is skipped and reported on standard
 // error, so a damaged "BD.mdb" never stops the start-up with an overflow.
-#include <cmath>
-#include <cstdio>
-#include <limits>
-
 #include "app/db/mdb.h"
+
 #include "app/db/mdbConsts.h"
 #include "classes/FormResource.h"
 #include "db/DBErrors.h"
 #include "db/Fields.h"
 #include "ui/ExtCtrls.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
 
 namespace {
 

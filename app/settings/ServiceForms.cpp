@@ -2,9 +2,9 @@
 #include "app/settings/ServiceForms.h"
 
 #include "app/Main1.h"
-#include "db/Fields.h"
-#include "grid/MemTableEh.h"
 #include "db/DBErrors.h"
+#include "db/Fields.h"
+#include "grid/memtable/MemTableEh.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 

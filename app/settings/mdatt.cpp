@@ -8,7 +8,7 @@
 #include "app/settings/SettingsConsts.h"
 #include "classes/ClassRegistry.h"
 #include "db/DataSource.h"
-#include "grid/VAZideRu.h"
+#include "grid/datagrid/VAZideRu.h"
 #include "sql/ADODB.h"
 #include "system/ScopeGuard.h"
 #include "ui/Buttons.h"

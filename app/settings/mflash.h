@@ -9,7 +9,7 @@
 #pragma once
 
 #include "app/Main1.h"
-#include "grid/GridsEh.h"
+#include "grid/base/GridsEh.h"
 #include "ui/Forms.h"
 
 #include <array>

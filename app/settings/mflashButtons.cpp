@@ -2,12 +2,13 @@
 // identity and text reads into the information table and the memos, and the window's hiding.
 // The working blocks' write buttons are in mflashWriteButtons.cpp; the factory, identity and text
 // writes in mflashFactory.cpp and mflashText.cpp, the prototypes in mflashPrototype.cpp.
+#include "app/settings/mflash.h"
+
 #include "app/Main1.h"
 #include "app/settings/ServiceForms.h"
 #include "app/settings/SettingsConsts.h"
-#include "app/settings/mflash.h"
 #include "app/settings/SettingsValues.h"
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "system/Exceptions.h"
 #include "system/ScopeGuard.h"
 #include "ui/StdCtrls.h"

@@ -3,14 +3,15 @@
 // factory settings of a new station. Every write is read back; a completion text or box says
 // done only when every request of it succeeded, otherwise it names what failed. Values a block
 // cannot hold are refused with a message naming the parameter before anything is erased.
+#include "app/settings/mflash.h"
+
 #include "app/AppConsts.h"
 #include "app/Main1.h"
 #include "app/settings/FlashMap.h"
 #include "app/settings/ServiceForms.h"
 #include "app/settings/SettingsConsts.h"
-#include "app/settings/mflash.h"
 #include "app/settings/SettingsValues.h"
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "system/ScopeGuard.h"
 #include "ui/Dialogs.h"
 

@@ -2,16 +2,17 @@
 // rows of the data module's prototype table. A prototype is loaded into every table of the
 // settings window (all or nothing: a row lacking a value loads nothing) and the tables are saved
 // over the row of their type and mode through the dataset, never through SQL built from text.
+#include "app/settings/mflash.h"
+
 #include "app/AppConsts.h"
 #include "app/Main1.h"
 #include "app/db/mdb.h"
 #include "app/settings/ServiceForms.h"
 #include "app/settings/SettingsConsts.h"
-#include "app/settings/mRest.h"
-#include "app/settings/mflash.h"
 #include "app/settings/SettingsValues.h"
+#include "app/settings/mRest.h"
 #include "db/Fields.h"
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "sql/ADODB.h"
 #include "system/ScopeGuard.h"
 #include "ui/Dialogs.h"

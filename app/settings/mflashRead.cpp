@@ -1,12 +1,13 @@
 // The settings window's block readers: each reads its block from FLASH through the main
 // window's link, checks the block checksum, keeps BadBlockMask up to date and decodes the
 // record into its table. Values pass through 32-bit floats, as the station computes them.
+#include "app/settings/mflash.h"
+
 #include "app/Main1.h"
 #include "app/settings/FlashMap.h"
 #include "app/settings/SettingsConsts.h"
-#include "app/settings/mflash.h"
 #include "app/settings/SettingsValues.h"
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "system/ScopeGuard.h"
 #include "ui/ExtCtrls.h"
 

@@ -1,12 +1,13 @@
 // The settings window's user and terminal texts: their writes from the memos (the terminal text
 // read back), and the two templates that fill the memos from the station's identity. The station
 // shows the texts as lines of 20 characters.
+#include "app/settings/mflash.h"
+
 #include "app/Main1.h"
 #include "app/settings/ServiceForms.h"
 #include "app/settings/SettingsConsts.h"
-#include "app/settings/mflash.h"
 #include "app/settings/SettingsValues.h"
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "system/DateTime.h"
 #include "ui/StdCtrls.h"
 

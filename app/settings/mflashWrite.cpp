@@ -6,14 +6,15 @@
 // hold, or an empty cell, is refused with a box naming the parameter before anything is erased:
 // a wrapped word would be a different setting in the station. Fields whose limits the station
 // defines (regulators, intermittent mode, meter) are clamped to them instead.
+#include "app/settings/mflash.h"
+
 #include "app/AppConsts.h"
 #include "app/Main1.h"
 #include "app/settings/FlashMap.h"
 #include "app/settings/ServiceForms.h"
 #include "app/settings/SettingsConsts.h"
-#include "app/settings/mflash.h"
 #include "app/settings/SettingsValues.h"
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
 #include "ui/StdCtrls.h"

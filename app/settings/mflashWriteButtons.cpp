@@ -1,10 +1,11 @@
 // The settings window's write buttons of the working blocks: each writes its block and reads it
 // back, and the write of every working block with the user text ("Записать  FLASH").
+#include "app/settings/mflash.h"
+
 #include "app/AppConsts.h"
 #include "app/Main1.h"
 #include "app/settings/ServiceForms.h"
 #include "app/settings/SettingsConsts.h"
-#include "app/settings/mflash.h"
 #include "app/settings/SettingsValues.h"
 #include "ui/Dialogs.h"
 

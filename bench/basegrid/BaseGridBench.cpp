@@ -3,6 +3,9 @@
 // loop; Qt's QTableView does the same over the same number of cells in the same run, offscreen. The two sides take
 // turns run by run, so that a load change on a shared machine falls on both alike. The last lines are
 // "ratio NAME VALUE" with VALUE = ours / QTableView's median time (below 1: ours is faster).
+#include "grid/base/GridsEh.h"
+#include "ui/Forms.h"
+
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -11,15 +14,13 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QWidget>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <utility>
 #include <vector>
-
-#include "grid/GridsEh.h"
-#include "ui/Forms.h"
 
 namespace {
 

@@ -2,11 +2,12 @@
 // cell, F2, Enter or just type), columns can be sized by dragging the title lines, the view
 // scrolls with the bars, the wheel and the keys. For trying the base grid by hand or under
 // Xvfb with xdotool.
-#include <QApplication>
-#include <map>
-
-#include "grid/GridsEh.h"
+#include "grid/base/GridsEh.h"
 #include "ui/Forms.h"
+
+#include <QApplication>
+
+#include <map>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -23,15 +23,21 @@
 //
 // Usage: bench-datagrid [large records]   (default 1000000); DATAGRID_BENCH_SAVE=dir keeps a
 // picture of each side.
+#include "db/DataSource.h"
+#include "grid/datagrid/VAZideRu.h"
+#include "grid/memtable/MemTableEh.h"
+#include "ui/Forms.h"
+
 #include <QAbstractTableModel>
 #include <QApplication>
-#include <QEvent>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QHeaderView>
 #include <QImage>
 #include <QScrollBar>
 #include <QTableView>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -40,11 +46,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "db/DataSource.h"
-#include "grid/MemTableEh.h"
-#include "grid/VAZideRu.h"
-#include "ui/Forms.h"
 
 namespace {
 

@@ -10,16 +10,16 @@
 //    panel under each record (the sign left of the first cell), tool tips over cut names, record
 //    numbers, a sort marker and footer sums. Values typed into any cell stay.
 // Usage: datagrid-demo [RECORDS] (default 100,000).
+#include "grid/datagrid/VAZideRu.h"
+#include "grid/edits/DBCtrlsEh.h"
+#include "grid/memtable/MemTableEh.h"
+#include "ui/Forms.h"
+#include "ui/StdCtrls.h"
+
 #include <QApplication>
 #include <QTimer>
 
 #include <cstdlib>
-
-#include "grid/DBCtrlsEh.h"
-#include "grid/MemTableEh.h"
-#include "grid/VAZideRu.h"
-#include "ui/Forms.h"
-#include "ui/StdCtrls.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // number edit with its calculator, and a combo box and a check box bound to a one-row in-memory
 // table, whose current values a line at the bottom shows. For trying the controls by hand or
 // under Xvfb with xdotool.
-#include <QApplication>
-#include <QTimer>
-
-#include "grid/DBCtrlsEh.h"
-#include "grid/MemTableEh.h"
+#include "grid/edits/DBCtrlsEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "system/Format.h"
 #include "ui/Forms.h"
+
+#include <QApplication>
+#include <QTimer>
 
 namespace {
 

@@ -23,7 +23,7 @@
 // (below 1: we are faster or smaller), after the same at 10,000 records as "ratio NAME_10000".
 //
 // Usage: bench-memtable [records [runs]]   (default 1000000 records, 3 runs)
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "sql/SqliteCollation.h"
 
 #include <QCoreApplication>
@@ -35,8 +35,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <malloc.h>
 #include <map>
 #include <random>

@@ -29,8 +29,8 @@
 #include "app/settings/mRest.h"
 #include "app/settings/mdatt.h"
 #include "app/settings/mflash.h"
-#include "grid/MemTableEh.h"
-#include "grid/VAZideRu.h"
+#include "grid/datagrid/VAZideRu.h"
+#include "grid/memtable/MemTableEh.h"
 #include "serial/SerialPort.h"
 
 #include <QApplication>

@@ -4,18 +4,19 @@
 // sections or components; a load that grows in proportion to its input takes four times as
 // long for four times the input. The last lines are
 //   ratio NAME_growth VALUE     (time for 40,000 / (4 x time for 10,000); 1.0 is linear)
+#include "classes/ClassRegistry.h"
+#include "classes/Component.h"
+#include "classes/FormResource.h"
+#include "classes/IniFile.h"
+
 #include <QByteArray>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <malloc.h>
 #include <memory>
-
-#include "classes/ClassRegistry.h"
-#include "classes/Component.h"
-#include "classes/FormResource.h"
-#include "classes/IniFile.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // The monitoring cycle's first tick and its diversion to the restore window, with the settings
 // and service windows in place, against a station whose memory holds still.
 #include "CycleTestSupport.h"
-
 #include "settings/SettingsTestSupport.h"
 
 #include <algorithm>

@@ -2,8 +2,7 @@
 // what each tick reads and writes into the six tables, what it repaints, the synchronisation
 // modes, temperature and fault flags, link loss and recovery, and a tick that fails unexpectedly.
 #include "CycleTestSupport.h"
-
-#include "grid/VAZideRu.h"
+#include "grid/datagrid/VAZideRu.h"
 
 #include <QApplication>
 #include <QRegion>

@@ -8,7 +8,7 @@
 #include "SimMemory.h"
 #include "SimStation.h"
 #include "app/Main1.h"
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "serial/SerialCommFile.h"
 #include "ui/Dialogs.h"
 

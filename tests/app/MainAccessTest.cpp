@@ -2,7 +2,6 @@
 // side hidden and disabled (and not to be widened into view), the factory writes of level 1, and
 // the main window's buttons that open the other windows, which refuse at the levels that hide them.
 #include "MainTestSupport.h"
-
 #include "app/settings/mRest.h"
 #include "app/settings/mdatt.h"
 #include "app/settings/mflash.h"

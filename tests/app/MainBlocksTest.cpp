@@ -2,7 +2,6 @@
 // case: the block checksum, the damaged-block mask, the identity texts in code page 1251 with
 // their stated lengths, and the user and terminal texts.
 #include "MainTestSupport.h"
-
 #include "system/Codec1251.h"
 
 namespace {

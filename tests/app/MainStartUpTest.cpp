@@ -3,10 +3,10 @@
 // captions of the tables, and the hourglass on every way out.
 #include "MainTestSupport.h"
 
-#include <sys/stat.h>
-
 #include <QLabel>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 namespace {
 

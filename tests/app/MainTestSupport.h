@@ -8,13 +8,12 @@
 #include "app/Main1.h"
 #include "app/mSelCOM.h"
 #include "db/Fields.h"
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "serial/SerialCommFile.h"
 #include "ui/Dialogs.h"
 
-#include <gtest/gtest.h>
-
 #include <QFile>
+#include <gtest/gtest.h>
 
 #include <deque>
 #include <filesystem>

@@ -1,7 +1,8 @@
 // The decoding of the station's setpoint block and RAM into the main window's fields, and the
 // encoding of edited setpoints, checked against known station memory.
-#include "app/MonitorConsts.h"
 #include "app/MonitorDecode.h"
+
+#include "app/MonitorConsts.h"
 
 #include <gtest/gtest.h>
 

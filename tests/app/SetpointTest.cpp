@@ -1,8 +1,7 @@
 // Setpoint editing, the setpoint write and the emergency stop of the main window, checked by the
 // bytes that arrive in the station's EEPROM.
 #include "CycleTestSupport.h"
-
-#include "grid/VAZideRu.h"
+#include "grid/datagrid/VAZideRu.h"
 
 #include <algorithm>
 

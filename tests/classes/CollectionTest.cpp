@@ -1,9 +1,9 @@
 // Collections: adding, inserting, deleting and moving items, IDs, the update bracket and the
 // notifications an owner relies on.
-#include <gtest/gtest.h>
-
 #include "TestComponents.h"
 #include "system/Exceptions.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Components: ownership and destruction, names, free notification, the class registry and
 // the published-property registry.
-#include <gtest/gtest.h>
-
-#include <memory>
-
 #include "TestComponents.h"
 #include "classes/ClassRegistry.h"
 #include "classes/PropertyRegistry.h"
 #include "system/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Event handlers in form resources: a form read and written again keeps every handler line,
 // and a handler the code replaced or cleared is never written under its old name.
-#include <gtest/gtest.h>
-
-#include <QMetaMethod>
-#include <functional>
-
 #include "TestComponents.h"
 #include "classes/FormResource.h"
 #include "classes/PropertyRegistry.h"
 #include "system/Exceptions.h"
+
+#include <QMetaMethod>
+#include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 

@@ -1,14 +1,15 @@
 // Binary values of the component stream: every value kind through the writer and reader,
 // the smallest integer size, the 80-bit extended layout, strings by encoding, and errors
 // naming the stream and offset.
+#include "classes/Filer.h"
+
+#include "classes/Streams.h"
+#include "system/Exceptions.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-
-#include "classes/Filer.h"
-#include "classes/Streams.h"
-#include "system/Exceptions.h"
 
 namespace {
 

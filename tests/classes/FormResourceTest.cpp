@@ -1,13 +1,14 @@
 // Text form resources: reading every kind of value into a component tree, writing back only
 // what differs from the defaults, round trips, and malformed input naming source and line.
+#include "classes/FormResource.h"
+
+#include "TestComponents.h"
+#include "classes/PropertyRegistry.h"
+#include "system/Exceptions.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
-
-#include "TestComponents.h"
-#include "classes/FormResource.h"
-#include "classes/PropertyRegistry.h"
-#include "system/Exceptions.h"
 
 namespace {
 

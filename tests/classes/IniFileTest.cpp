@@ -1,17 +1,17 @@
 // INI files: the data-link file in UTF-16LE with a byte-order mark, the scratch file with
 // CR-only lines, typed reads with defaults, sections, write-through and rewriting in the
 // file's own encoding.
-#include <gtest/gtest.h>
+#include "classes/IniFile.h"
+
+#include "classes/Strings.h"
+#include "system/Codec1251.h"
+#include "system/Exceptions.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
-
-#include "classes/IniFile.h"
-#include "classes/Strings.h"
-#include "system/Codec1251.h"
-#include "system/Exceptions.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,16 +1,16 @@
 // Streams and pointer lists: memory streams with a replaced reallocation, file streams and
 // their errors, string streams, TList and TObjectList.
-#include <gtest/gtest.h>
+#include "classes/Streams.h"
 
 #include "TestComponents.h"
+#include "classes/Lists.h"
+#include "system/Exceptions.h"
 
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <cstring>
-
-#include "classes/Lists.h"
-#include "classes/Streams.h"
-#include "system/Exceptions.h"
 
 namespace {
 

@@ -1,15 +1,13 @@
 // TStringList: sorting and duplicates, case sensitivity, comma and delimited text,
 // name=value access, change events and update brackets, objects and index errors.
-#include <gtest/gtest.h>
-
 #include "TestComponents.h"
-
-#include <QStringEncoder>
-
 #include "classes/Streams.h"
 #include "classes/Strings.h"
 #include "system/Codec1251.h"
 #include "system/Exceptions.h"
+
+#include <QStringEncoder>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -3,10 +3,6 @@
 // panel that parents children. RegisterTestClasses() makes them known by name.
 #pragma once
 
-#include <QByteArray>
-#include <ostream>
-#include <vector>
-
 #include "classes/Collection.h"
 #include "classes/Component.h"
 #include "classes/Filer.h"
@@ -15,6 +11,11 @@
 #include "system/DateTime.h"
 #include "system/Set.h"
 #include "system/Variant.h"
+
+#include <QByteArray>
+
+#include <ostream>
+#include <vector>
 
 enum TTestShape { tsCircle, tsSquare, tsTriangle };
 enum TTestOption { toBold, toItalic, toUnderline };

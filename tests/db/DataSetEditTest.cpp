@@ -1,10 +1,10 @@
 // The editing state machine: the order of events and link notifications for edit, insert,
 // append, post, cancel and delete; the error events; the standard error texts.
-#include <functional>
-
 #include "TestLink.h"
 #include "db/DBErrors.h"
 #include "system/Exceptions.h"
+
+#include <functional>
 
 using Ids = std::vector<int>;
 

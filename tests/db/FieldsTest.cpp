@@ -1,9 +1,9 @@
 // Field classes: values through the native buffers, texts with display and edit formats,
 // conversions and their errors, validation and the text events, old values.
 #include "TestLink.h"
+#include "classes/Strings.h"
 #include "db/DBErrors.h"
 #include "db/FieldDefs.h"
-#include "classes/Strings.h"
 #include "system/DateTime.h"
 
 namespace {

@@ -1,10 +1,11 @@
 // Fuzz target: the filter parser must turn any text into a tree or a database error, never a
 // crash, a hang or unbounded recursion.
-#include <cstddef>
-#include <cstdint>
+#include "db/FilterParser.h"
 
 #include "db/DBErrors.h"
-#include "db/FilterParser.h"
+
+#include <cstddef>
+#include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const String text = String::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));

@@ -1,11 +1,12 @@
 // The filter and aggregate expression parser: the tree it builds for each construct (as a
 // table of texts and their trees), the options that make compare nodes, and its errors.
-#include <gtest/gtest.h>
+#include "db/FilterParser.h"
 
 #include "VectorDataSet.h"
 #include "db/DBErrors.h"
-#include "db/FilterParser.h"
 #include "system/DateTime.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

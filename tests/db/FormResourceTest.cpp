@@ -1,10 +1,11 @@
 // Datasets, their persistent fields and data sources read from and written to form resources.
-#include <gtest/gtest.h>
+#include "classes/FormResource.h"
 
 #include "VectorDataSet.h"
 #include "classes/ClassRegistry.h"
-#include "classes/FormResource.h"
 #include "db/DataSource.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,8 +1,9 @@
 // Parameters: finding ":name" in SQL, values by name, and the types values give them.
-#include <gtest/gtest.h>
+#include "db/Params.h"
 
 #include "db/DBErrors.h"
-#include "db/Params.h"
+
+#include <gtest/gtest.h>
 
 TEST(Params, ParseSQLReplacesParametersAndSkipsQuotedText) {
   struct TCase {

@@ -2,14 +2,14 @@
 // ten-row table.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <QStringList>
-#include <ostream>
-#include <vector>
-
 #include "VectorDataSet.h"
 #include "db/DataSource.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 inline void PrintTo(const QStringList& list, std::ostream* out) { *out << list.join(QStringLiteral(" | ")).toStdString(); }

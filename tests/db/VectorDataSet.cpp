@@ -1,11 +1,11 @@
 // The tests' own dataset (see VectorDataSet.h).
 #include "VectorDataSet.h"
 
-#include <cstring>
-
 #include "db/DBConsts.h"
 #include "db/DBErrors.h"
 #include "db/FieldDefs.h"
+
+#include <cstring>
 
 TVectorDataSet::TVectorDataSet(TComponent* aOwner) : TDataSet(aOwner) {}
 

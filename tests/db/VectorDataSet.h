@@ -3,11 +3,12 @@
 // are pool positions + 1, 4-byte bookmarks, the filter and calculated-field states).
 #pragma once
 
-#include <QStringList>
-#include <vector>
-
 #include "db/DataSet.h"
 #include "db/Fields.h"
+
+#include <QStringList>
+
+#include <vector>
 
 class TVectorDataSet : public TDataSet {
   Q_GADGET PUBLISHED_CLASS

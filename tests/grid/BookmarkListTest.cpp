@@ -1,13 +1,13 @@
 // The sorted bookmark list: binary search with its one-entry cache, selection of the current
 // row, clearing, and the custom sort that must end for any input.
+#include "StreamingTestSupport.h"
+#include "grid/base/ToolCtrlsEh.h"
+#include "grid/memtable/MemTableEh.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
-
-#include "grid/MemTableEh.h"
-#include "grid/ToolCtrlsEh.h"
-#include "StreamingTestSupport.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The calculator: key sequences on the display, the equal key's "=" and "Ok", the error state,
 // the clipboard, the wheel, and the drop-down closing through its owner.
-#include <gtest/gtest.h>
-
 #include "EditTestSupport.h"
-#include "grid/CalculatorEh.h"
-#include "grid/DBCtrlsEhConsts.h"
+#include "grid/edits/CalculatorEh.h"
+#include "grid/edits/DBCtrlsEhConsts.h"
 #include "ui/Clipboard.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,12 +1,11 @@
 // The check box's caption as it is painted: "&" marks the underlined access letter and is not
 // drawn itself, "&&" draws one ampersand.
-#include <gtest/gtest.h>
+#include "EditTestSupport.h"
+#include "grid/edits/DBCtrlsEh.h"
 
 #include <QImage>
 #include <QPixmap>
-
-#include "EditTestSupport.h"
-#include "grid/DBCtrlsEh.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The check box: matching field texts against the value lists, the states of Boolean and text
 // fields, toggling (once per click or Space), grayed cycling and posting.
-#include <gtest/gtest.h>
-
 #include "EditTestSupport.h"
-#include "grid/DBCtrlsEh.h"
-#include "grid/MemTableEh.h"
+#include "grid/edits/DBCtrlsEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "ui/StdCtrls.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

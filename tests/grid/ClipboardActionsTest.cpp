@@ -2,19 +2,19 @@
 // format, then Unicode text, then 8-bit text; a Copy of one grid pastes into another; Delete and
 // Cut act on exactly the selected records and ask first where the options say; the checks that
 // enable the edit actions; the clipboard keys.
-#include <gtest/gtest.h>
-
-#include <QClipboard>
-#include <QGuiApplication>
+#include "ui/Clipboard.h"
 
 #include "EventLoopTestSupport.h"
 #include "VAZideRuTestSupport.h"
-#include "grid/LibConstsEh.h"
-#include "grid/VAZideRuImpExp.h"
+#include "grid/base/LibConstsEh.h"
+#include "grid/services/VAZideRuImpExp.h"
 #include "system/Codec1251.h"
-#include "ui/Clipboard.h"
 #include "ui/Dialogs.h"
 #include "ui/StdActns.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <gtest/gtest.h>
 
 namespace {
 

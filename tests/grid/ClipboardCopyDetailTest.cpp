@@ -1,11 +1,12 @@
 // Copy of the current cell of a grid over a detail dataset: its master has records, and the
 // clipboard must still receive the cell's text in every format a Paste reads.
-#include <gtest/gtest.h>
+#include "ui/Clipboard.h"
 
 #include "VAZideRuTestSupport.h"
-#include "grid/VAZideRuImpExp.h"
+#include "grid/services/VAZideRuImpExp.h"
 #include "system/Codec1251.h"
-#include "ui/Clipboard.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,16 +1,16 @@
 // The Copy action through the platform clipboard: five formats in order, each the bytes its
 // exporter writes with the terminator the clipboard block carries, and the standard types that
 // other programs paste (text/plain, text/rtf, text/csv).
-#include <gtest/gtest.h>
+#include "ui/Clipboard.h"
+
+#include "VAZideRuTestSupport.h"
+#include "grid/services/VAZideRuImpExp.h"
+#include "system/Codec1251.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-
-#include "VAZideRuTestSupport.h"
-#include "grid/VAZideRuImpExp.h"
-#include "system/Codec1251.h"
-#include "ui/Clipboard.h"
+#include <gtest/gtest.h>
 
 namespace {
 

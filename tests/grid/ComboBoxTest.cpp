@@ -1,13 +1,13 @@
 // The combo box: finding item texts, completion while typing, the key-based mode with its
 // incremental search, stepping, the Null key, the popup list, and the mouse in the key-based mode.
-#include <gtest/gtest.h>
-
 #include "EditTestSupport.h"
-#include "grid/DBCtrlsEh.h"
-#include "grid/MemTableEh.h"
+#include "grid/edits/DBCtrlsEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "system/ScopeGuard.h"
 #include "ui/Forms.h"
 #include "ui/WinApi.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

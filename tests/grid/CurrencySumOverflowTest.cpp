@@ -1,12 +1,11 @@
 // Sums of amounts past the range of a currency value: the in-memory table's aggregates fail
 // with the currency overflow text instead of handing out a wrapped-round total.
-#include "grid/MemTableEh.h"
+#include "ExceptionTestSupport.h"
+#include "grid/memtable/MemTableEh.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-
-#include "ExceptionTestSupport.h"
 
 namespace {
 

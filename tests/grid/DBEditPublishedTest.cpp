@@ -1,17 +1,17 @@
 // The plain data-aware edit as a form resource declares it (mask, images, word wrap, its own
 // ShowHint, text, alignment and events), the height it takes for its font, image and border,
 // tool tips of a wrapped text, and the own ShowHint following the parent's.
-#include <gtest/gtest.h>
-
 #include "EditTestSupport.h"
 #include "classes/ClassRegistry.h"
 #include "classes/FormResource.h"
-#include "grid/DBCtrlsEh.h"
+#include "grid/edits/DBCtrlsEh.h"
 #include "system/ScopeGuard.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Graphics.h"
 #include "ui/ImgList.h"
 #include "ui/WinApi.h"
+
+#include <gtest/gtest.h>
 
 // A form whose edit names a handler of the form.
 class TEditHostForm : public TForm {

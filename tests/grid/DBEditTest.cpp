@@ -1,13 +1,12 @@
 // The field data link and the data-aware edit base: data-independent values, binding to fields
 // of an in-memory table, the two levels of setting content, typing and posting on exit, Escape,
 // a value the field refuses, edit-button shortcuts, the recent-values list and in-place hosting.
-#include <gtest/gtest.h>
-
-#include "ExceptionTestSupport.h"
-
 #include "EditTestSupport.h"
-#include "grid/DBCtrlsEh.h"
-#include "grid/MemTableEh.h"
+#include "ExceptionTestSupport.h"
+#include "grid/edits/DBCtrlsEh.h"
+#include "grid/memtable/MemTableEh.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

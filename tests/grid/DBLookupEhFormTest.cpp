@@ -1,13 +1,13 @@
 // The lookup combo box declared in a text form resource: its own properties and those of its
 // drop-down box are read in, and only what differs from the defaults is written back.
-#include <gtest/gtest.h>
-
-#include <QApplication>
+#include "grid/services/DBLookupEh.h"
 
 #include "classes/FormResource.h"
-#include "grid/DBLookupEh.h"
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "ui/Forms.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,16 +1,17 @@
 // The lookup combo box: its plain-text, bound and lookup-field modes, completion while typing in
 // both styles, stepping by keys and the wheel, the drop-down's rows, widths and keys, keys of
 // several fields, and what is written when the text is not in the list.
-#include <gtest/gtest.h>
-
-#include <optional>
-#include <stdexcept>
+#include "grid/services/DBLookupEh.h"
 
 #include "EditTestSupport.h"
 #include "LookupTestSupport.h"
 #include "db/DBErrors.h"
-#include "grid/DBLookupEh.h"
 #include "ui/Clipboard.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <stdexcept>
 
 namespace {
 

@@ -1,16 +1,16 @@
 // The lookup grid and the popup data grid: whole rows, the key and its text, the special row,
 // choosing by keys and by the mouse, the fields the key is written into, the incremental search
 // and its reset, and the popup that never takes the focus and closes on a click.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <optional>
-
 #include "LookupTestSupport.h"
 #include "VAZideRuTestSupport.h"
-#include "grid/DBLookupGridsEh.h"
+#include "grid/datagrid/DBLookupGridsEh.h"
 #include "ui/StdCtrls.h"
 #include "ui/WinApi.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 

@@ -1,13 +1,14 @@
 // The footer-sum producer over an in-memory table: sums, averages and counts through edit,
 // post, cancel, insert, delete (also a delete that fails), filtering, the taking over and giving
 // back of the dataset's handlers, overflow, and the library's message texts.
-#include <gtest/gtest.h>
+#include "grid/datagrid/DBSumLst.h"
 
-#include "grid/DBSumLst.h"
-#include "grid/LibConstsEh.h"
-#include "grid/MemTableEh.h"
+#include "grid/base/LibConstsEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "system/Exceptions.h"
 #include "system/Format.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Data drivers declared in a text form resource: their events name methods of the resource's
 // root, are bound on reading, fire through those methods and are written back by name.
-#include <gtest/gtest.h>
-
 #include "classes/ClassRegistry.h"
 #include "classes/FormResource.h"
 #include "classes/PropertyRegistry.h"
+#include "grid/memtable/DataDriverEh.h"
+#include "grid/memtable/MemTableDataEh.h"
 #include "system/Exceptions.h"
-#include "grid/DataDriverEh.h"
-#include "grid/MemTableDataEh.h"
 #include "ui/Forms.h"
+
+#include <gtest/gtest.h>
 
 // The root of the resource: one handler for every event of the two published drivers.
 class TDriverHost : public TDataModule {

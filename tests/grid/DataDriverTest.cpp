@@ -2,17 +2,15 @@
 // records whose key is gone, parameters from variant arrays, the generated SQL (golden texts,
 // wrapping, OLD_ parameters) and an in-memory table bound to a real SQLite file through the
 // database layer, checked by a second connection.
-#include "grid/ADODataDriverEh.h"
-#include "grid/MemTableEh.h"
-
+#include "ExceptionTestSupport.h"
 #include "db/DBErrors.h"
 #include "db/DataSource.h"
+#include "grid/memtable/ADODataDriverEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "sql/DatabaseFile.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include "ExceptionTestSupport.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The dataset actions offered to data-aware controls: an edit, a check box and the data grid
 // hand them to their data link, whose data source they then move through, edit or post; each
 // action's state follows the dataset; an action bound to another data source is not theirs.
-#include <gtest/gtest.h>
-
 #include "EventLoopTestSupport.h"
 #include "VAZideRuTestSupport.h"
-#include "grid/DBCtrlsEh.h"
-#include "grid/MemTableEh.h"
+#include "grid/edits/DBCtrlsEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "ui/DBActns.h"
 #include "ui/StdActns.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,17 +1,16 @@
 // The dataset features behind the grid's centre: the registry, filtering and sorting of the
 // in-memory table, the SQL text rewriting with bound parameters over SQLite, one sort direction
 // for title markers, local sorting and ORDER BY, and record moving that never loses a record.
-#include <gtest/gtest.h>
-
-#include <QTemporaryDir>
-
 #include "ExceptionTestSupport.h"
 #include "VAZideRuTestSupport.h"
 #include "classes/Strings.h"
 #include "db/Fields.h"
-#include "grid/DbUtilsEh.h"
+#include "grid/datagrid/DbUtilsEh.h"
 #include "sql/ADODB.h"
 #include "sql/DatabaseFile.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,14 +1,13 @@
 // The date-time edit: edit formats and the masks they make, reading and composing values
 // (strict while typing, lenient on posting, the century window), stepping the element under the
 // caret, and the control with its fixed dd.mm.yyyy text, posting and the drop-down calendar.
-#include <gtest/gtest.h>
-
-#include "ExceptionTestSupport.h"
-
 #include "EditTestSupport.h"
-#include "grid/DBCtrlsEh.h"
-#include "grid/MemTableEh.h"
+#include "ExceptionTestSupport.h"
+#include "grid/edits/DBCtrlsEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "system/Format.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The find and simple-filter dialogs are read from the library's form resources: the controls
 // named there with their captions, list entries and handlers, and the value boxes of the filter
 // rows in the places of the resource's hidden edits.
-#include <gtest/gtest.h>
-
-#include "grid/VAZideRuFindDlgs.h"
-#include "grid/VAZideRuSimpleFilterDlg.h"
+#include "grid/services/VAZideRuFindDlgs.h"
+#include "grid/services/VAZideRuSimpleFilterDlg.h"
 #include "ui/StdCtrls.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Shared drawing helpers: check-box placement in a cell, colour blending and the vertical
 // gradient (checked on pixels of an offscreen bitmap).
-#include <gtest/gtest.h>
-
-#include "grid/ToolCtrlsEh.h"
+#include "grid/base/ToolCtrlsEh.h"
 #include "system/Math.h"
 #include "ui/Graphics.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

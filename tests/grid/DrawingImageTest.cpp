@@ -1,12 +1,12 @@
 // Images of an image list drawn centred in a cell: clipped when larger than the cell, on the
 // list's background colour, blended with the highlight when selected; and the registry of
 // picture-stream format detectors, which knows no format unless one is registered.
-#include <gtest/gtest.h>
-
 #include "classes/Streams.h"
-#include "grid/ToolCtrlsEh.h"
+#include "grid/base/ToolCtrlsEh.h"
 #include "ui/Graphics.h"
 #include "ui/ImgListDraw.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,12 +1,11 @@
 // The window drawing and message routines of the platform shim: rectangles through the canvas
 // mapping, an edit's selection through its message, the message-record copies.
-#include <gtest/gtest.h>
-
-#include <QTemporaryDir>
-
-#include "grid/VeDizVCL.h"
+#include "grid/base/VeDizVCL.h"
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace {
 

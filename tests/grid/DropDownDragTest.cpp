@@ -3,11 +3,11 @@
 // point, so that releasing there picks; a drag that stays outside keeps the button's press.
 // A press on the combo box's text does the same while its list is open: in the key-based mode
 // that press is what drops the list down.
-#include <gtest/gtest.h>
-
 #include "EditTestSupport.h"
-#include "grid/DBCtrlsEh.h"
+#include "grid/edits/DBCtrlsEh.h"
 #include "ui/WinApi.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

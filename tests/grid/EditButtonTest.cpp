@@ -1,9 +1,9 @@
 // Edit buttons: default sizes, the pressed half of the up-down pair, auto-repeat driven by a
 // fake clock, and the face cache of the painter.
-#include <gtest/gtest.h>
-
-#include "grid/ToolCtrlsEh.h"
+#include "grid/base/ToolCtrlsEh.h"
 #include "ui/Graphics.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -2,17 +2,18 @@
 // control's window, and running the event loop until a condition holds.
 #pragma once
 
+#include "EventLoopTestSupport.h"
+#include "ui/Forms.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
-#include <functional>
 #include <gtest/gtest.h>
 
-#include "EventLoopTestSupport.h"
-#include "ui/Forms.h"
+#include <functional>
 
 /// Lets queued messages arrive.
 inline void Settle() {

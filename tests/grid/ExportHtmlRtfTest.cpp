@@ -1,15 +1,14 @@
 // The HTML and RTF exports: their exact markup for a small grid, and the documents read by
 // outside readers (Python's html.parser, tidy, unrtf) with their Cyrillic texts intact.
-#include <gtest/gtest.h>
+#include "VAZideRuTestSupport.h"
+#include "grid/services/VAZideRuImpExp.h"
+#include "system/Codec1251.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
-#include "VAZideRuTestSupport.h"
-#include "grid/VAZideRuImpExp.h"
-#include "system/Codec1251.h"
+#include <gtest/gtest.h>
 
 namespace {
 

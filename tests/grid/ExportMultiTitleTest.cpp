@@ -1,13 +1,12 @@
 // Multi-level column titles ("Group|Caption") in the HTML and RTF exports: a title over several
 // columns is one merged cell (COLSPAN in HTML, inner borders left out in RTF), and a single-level
 // caption beside it reaches down through every level (ROWSPAN).
-#include <gtest/gtest.h>
+#include "VAZideRuTestSupport.h"
+#include "grid/services/VAZideRuImpExp.h"
+#include "system/Codec1251.h"
 
 #include <QRegularExpression>
-
-#include "VAZideRuTestSupport.h"
-#include "grid/VAZideRuImpExp.h"
-#include "system/Codec1251.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,17 +1,16 @@
 // The export walk over each selection kind and the text, Unicode text and CSV formats, checked
 // byte for byte; the CSV file is also read by Python's csv module as other programs would.
-#include <gtest/gtest.h>
+#include "VAZideRuTestSupport.h"
+#include "grid/services/VAZideRuImpExp.h"
+#include "system/Codec1251.h"
+#include "system/ScopeGuard.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
-#include "VAZideRuTestSupport.h"
-#include "grid/VAZideRuImpExp.h"
-#include "system/Codec1251.h"
-#include "system/ScopeGuard.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The interchange format: the writer's exact bytes, the reader on what the writer wrote (the
 // round trip keeps every typed value), and damaged streams that the reader must refuse.
-#include <gtest/gtest.h>
-
 #include "VAZideRuTestSupport.h"
-#include "grid/LibConstsEh.h"
-#include "grid/VAZideRuImpExp.h"
+#include "grid/base/LibConstsEh.h"
+#include "grid/services/VAZideRuImpExp.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,13 +1,12 @@
 // The spreadsheet export: its records byte for byte, and the file read by python3-xlrd with
 // numbers as numbers and Cyrillic texts intact.
-#include <gtest/gtest.h>
+#include "VAZideRuTestSupport.h"
+#include "grid/services/VAZideRuImpExp.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include "VAZideRuTestSupport.h"
-#include "grid/VAZideRuImpExp.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Distinct values of a dataset field: one sorted copy of each text, rebuilt only after the
 // dataset, the field name or the data changed, and nothing for a missing field.
-#include <gtest/gtest.h>
-
 #include "classes/Strings.h"
 #include "db/DataSource.h"
-#include "grid/MemTableEh.h"
-#include "grid/ToolCtrlsEh.h"
+#include "grid/base/ToolCtrlsEh.h"
+#include "grid/memtable/MemTableEh.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

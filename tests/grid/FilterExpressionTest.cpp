@@ -2,13 +2,13 @@
 // and of texts with their errors) and the builders of dataset filter texts and SQL conditions;
 // the local texts are read back by the dataset's own filter parser to show they mean what the
 // user typed.
-#include <gtest/gtest.h>
-
 #include "db/FilterParser.h"
 #include "db/Params.h"
-#include "grid/DbUtilsEh.h"
+#include "grid/datagrid/DbUtilsEh.h"
 #include "system/DateTime.h"
 #include "system/Exceptions.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

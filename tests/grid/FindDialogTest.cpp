@@ -1,12 +1,12 @@
 // The find dialog over a small grid, driven through its controls without a modal loop: the
 // directions (all, down, up, reversed by Ctrl), one column or all of them, case and matching,
 // the column list, the hidden tree row, Escape, and the grid's own entry that opens it.
-#include <gtest/gtest.h>
-
 #include "VAZideRuTestSupport.h"
 #include "db/Fields.h"
-#include "grid/VAZideRuFindDlgs.h"
+#include "grid/services/VAZideRuFindDlgs.h"
 #include "system/Keys.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

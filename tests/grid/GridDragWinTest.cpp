@@ -1,14 +1,13 @@
 // The drag feedback windows: layered attributes, placement relative to a control, the move
 // marker's shapes in both orientations and its see-through background, and the grid placing
 // the marker on the grid line where a dragged column will land (left to right and mirrored).
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QWidget>
-
 #include "GridTestGrid.h"
 #include "ui/Forms.h"
 #include "ui/LayeredWindow.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <gtest/gtest.h>
 
 namespace {
 

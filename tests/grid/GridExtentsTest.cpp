@@ -1,8 +1,8 @@
 // Sparse row extents: only deviating rows are held; inserting, deleting and moving rows shift
 // them like the rows they belong to, and the deviation sum gives the extent without a pass.
-#include <gtest/gtest.h>
+#include "grid/base/GridsEhExtents.h"
 
-#include "grid/GridsEhExtents.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -2,14 +2,14 @@
 // declare a grid and its table in a form text read it through here and find its parts by name.
 #pragma once
 
+#include "classes/FormResource.h"
+#include "grid/datagrid/VAZideRu.h"
+#include "grid/memtable/MemTableEh.h"
+#include "ui/Forms.h"
+
 #include <QByteArray>
 
 #include <memory>
-
-#include "classes/FormResource.h"
-#include "grid/MemTableEh.h"
-#include "grid/VAZideRu.h"
-#include "ui/Forms.h"
 
 /// A new form read from text; the classes a grid's form text names (the forms layer's, the
 /// in-memory table's and the grid's) are registered first. Errors in the text are raised.

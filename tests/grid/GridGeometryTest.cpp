@@ -1,8 +1,8 @@
 // Geometry of the base grid: draw info of the bands, cells from points at cell edges, zero
 // widths, indents, contra cells, sizing zones, cell rectangles, counts and their errors.
-#include <gtest/gtest.h>
-
 #include "GridTestGrid.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

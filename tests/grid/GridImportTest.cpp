@@ -2,15 +2,14 @@
 // (Cyrillic texts and numbers), the text readers' cells, line ends and empty cells, the
 // interchange reader's columns and damaged data, and the question asked about a value that
 // cannot be assigned.
-#include <gtest/gtest.h>
-
-#include <QTemporaryDir>
-
 #include "VAZideRuTestSupport.h"
-#include "grid/LibConstsEh.h"
-#include "grid/VAZideRuImpExp.h"
+#include "grid/base/LibConstsEh.h"
+#include "grid/services/VAZideRuImpExp.h"
 #include "system/Codec1251.h"
 #include "ui/Dialogs.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Keyboard and selection rules of the base grid: Tab wrapping, Home/End and pages, the anchor
 // of range selections and row selection, and the cell-selection veto.
-#include <gtest/gtest.h>
-
 #include "GridTestGrid.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Base grid behaviour found wanting when tried as a user would: a hidden last column must not
 // become the maximum left column, pixel scrolling must reach the very end of the data, and a
 // cell edited in place shows its new text as soon as the editor closes.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <map>
-
 #include "GridWindowTestSupport.h"
 #include "ui/Forms.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Painting of the base grid, checked through the drawing calls (one poly-polyline per colour and
 // band, line ends, the frozen border, cell states, the paint lock) and a few pixels of an
 // offscreen bitmap.
-#include <gtest/gtest.h>
-
 #include "GridTestGrid.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -2,16 +2,16 @@
 // image of the same grid left to right (bands, lines, selection, sizing line, contra and frozen
 // cells), checked pixel by pixel and through the recorded drawing calls; the raised edges of
 // fixed cells keep their light side at the top left.
-#include <gtest/gtest.h>
+#include "GridTestGrid.h"
+#include "ui/Forms.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
-#include <functional>
+#include <gtest/gtest.h>
 
-#include "GridTestGrid.h"
-#include "ui/Forms.h"
+#include <functional>
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Scrolling of the base grid: the thumb mapping of the cell-mode bar, line steps over hidden
 // columns, pixel scrolling clamped to the data, the empty-range guard of the thumb position and
 // the column-move auto-scroll timing.
-#include <gtest/gtest.h>
-
 #include "GridTestGrid.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

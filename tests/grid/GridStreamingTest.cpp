@@ -1,14 +1,14 @@
 // Column widths and row heights of the base grid in a form stream: written only once set,
 // one entry per regular column or row, and read back through the grid's setters; the draw
 // grid's published layout, look and events in form text.
-#include <gtest/gtest.h>
-
 #include "classes/ClassRegistry.h"
 #include "classes/Filer.h"
 #include "classes/FormResource.h"
 #include "classes/Streams.h"
-#include "grid/GridsEh.h"
+#include "grid/base/GridsEh.h"
 #include "ui/Forms.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -2,9 +2,9 @@
 // the painting (one per colour and band) and records the cells drawn with their states.
 #pragma once
 
-#include <vector>
+#include "grid/base/GridsEh.h"
 
-#include "grid/GridsEh.h"
+#include <vector>
 
 struct TDrawnCellEh {
   int Col, Row;

@@ -1,15 +1,15 @@
 // The base grid in a window: bringing cells into view, the scroll bar thumb, the in-place
 // editor's key routing and text round trip, typing into a cell, column sizing and cell clicks
 // with the mouse.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <algorithm>
-#include <map>
-
 #include "EventLoopTestSupport.h"
 #include "GridWindowTestSupport.h"
 #include "ui/Forms.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 
 namespace {
 

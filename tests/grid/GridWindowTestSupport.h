@@ -2,13 +2,13 @@
 // cells' edit texts live in a map, so that editing in place can be followed.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <map>
-
 #include "GridTestGrid.h"
 #include "ui/Forms.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <map>
 
 struct TTextGridWindow : ::testing::Test {
   TForm* Form = nullptr;

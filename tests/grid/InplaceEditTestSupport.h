@@ -2,10 +2,10 @@
 // and waited for until it is on screen with the focus.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include "EditTestSupport.h"
-#include "grid/VAZideRu.h"
+#include "grid/datagrid/VAZideRu.h"
+
+#include <gtest/gtest.h>
 
 inline TDBGridInplaceEdit* OpenCellEditor(TCustomVAZideRu* grid, int column) {
   grid->SetSelectedIndex(column);

@@ -1,9 +1,9 @@
 // The text search over a grid's records: directions, matching kinds, case, all fields, and the
 // position kept when nothing is found.
-#include <gtest/gtest.h>
-
 #include "VAZideRuTestSupport.h"
-#include "grid/DbUtilsEh.h"
+#include "grid/datagrid/DbUtilsEh.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

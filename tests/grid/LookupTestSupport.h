@@ -2,10 +2,10 @@
 // field City shows the name of the city its CityCode names.
 #pragma once
 
-#include <memory>
-
 #include "db/Fields.h"
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
+
+#include <memory>
 
 inline const char* const kCities[] = {"Москва", "Минск", "Киев", "Казань", "Омск", "Орёл",
                                       "Тверь",  "Тула",  "Уфа",  "Чита",   "Сочи", "Пермь"};

@@ -2,15 +2,14 @@
 // events are told, and the values it is given. A table with nothing attached takes a shorter way
 // than one with an index, a filter, a sort order, other observers, a resolver, cached updates or
 // an auto-increment field: each must end the same where the attachment changes nothing.
-#include "grid/MemTableEh.h"
+#include "MemTableDataTestSupport.h"
+#include "grid/memtable/MemTableEh.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <vector>
-
-#include "MemTableDataTestSupport.h"
 
 namespace {
 

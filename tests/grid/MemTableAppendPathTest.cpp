@@ -3,21 +3,19 @@
 // needs the buffer or the table is a descendant, events with nobody listening end early, and an
 // appended record starts all Null. Each shortcut must leave the same values, types, events and
 // their order as the full path.
-#include "grid/MemTableEh.h"
-
+#include "ExceptionTestSupport.h"
 #include "db/DBConsts.h"
 #include "db/DBErrors.h"
+#include "grid/memtable/MemTableEh.h"
 #include "system/Format.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
-#include <QStringList>
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
-
-#include "ExceptionTestSupport.h"
 
 namespace {
 

@@ -5,11 +5,10 @@
 // reads back as stored, by the values and by the row readers of sorts and filters, and so after
 // the usual value comes back, after a cancelled edit and after copying rows between records of
 // both forms.
-#include "grid/MemTableDataEhRowRead.h"
+#include "MemTableDataTestSupport.h"
+#include "grid/memtable/MemTableDataEhRowRead.h"
 
 #include <gtest/gtest.h>
-
-#include "MemTableDataTestSupport.h"
 
 #include <string>
 #include <utility>

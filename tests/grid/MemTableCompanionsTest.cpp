@@ -1,12 +1,10 @@
 // Companions of the in-memory table: blob streams over memo and blob fields, the sorted value
 // list, object-reference fields, and the tree settings' search and row moving in tree mode.
-#include "grid/MemTableEh.h"
-
+#include "ExceptionTestSupport.h"
 #include "db/DBErrors.h"
+#include "grid/memtable/MemTableEh.h"
 
 #include <gtest/gtest.h>
-
-#include "ExceptionTestSupport.h"
 
 namespace {
 

@@ -2,9 +2,8 @@
 // over stored values (numbers and texts compared in place) must select exactly what the same
 // operators select over computed values, and key indexes that search by packed text codes must
 // find exactly what a plain scan under the database ordering finds.
-#include "grid/MemTableEh.h"
-
-#include "grid/ToolCtrlsEhInterfaces.h"
+#include "grid/base/ToolCtrlsEhInterfaces.h"
+#include "grid/memtable/MemTableEh.h"
 
 #include <gtest/gtest.h>
 

@@ -2,16 +2,14 @@
 // their versions, the change log with cached updates on and off, the notification order, key
 // indexes through every notification, records views with sort order and aggregates, and the
 // stored rows of a form stream.
-#include "grid/MemTableDataEh.h"
-
+#include "ExceptionTestSupport.h"
+#include "MemTableDataTestSupport.h"
 #include "classes/Filer.h"
 #include "classes/Streams.h"
 #include "db/DBErrors.h"
+#include "grid/memtable/MemTableDataEh.h"
 
 #include <gtest/gtest.h>
-
-#include "ExceptionTestSupport.h"
-#include "MemTableDataTestSupport.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // as the tests of records, rows and views build their containers, and comparing stored values.
 #pragma once
 
-#include <gtest/gtest.h>
+#include "grid/memtable/MemTableDataEh.h"
 
-#include "grid/MemTableDataEh.h"
+#include <gtest/gtest.h>
 
 inline TMTDataFieldEh* AddDataField(TMTDataStructEh* s, TMTDataFieldClassEh cls, TFieldType type,
                                     const String& name) {

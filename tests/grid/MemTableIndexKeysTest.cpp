@@ -1,7 +1,7 @@
 // An index over a text field keeps its keys packed and makes an item only when one is asked for:
 // what it hands out (keys, items, found records) is what an index of items would hand out, for
 // texts of every kind a row stores, and a subclass that watches items being filed still gets them.
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // only sorts alike (other case, a longer text with the same start). It goes on doing so after
 // records were inserted, appended, edited and deleted under the index, in a sorted or filtered
 // view, and while a record's row holds a value its index item has not heard of.
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "system/TextSortKey.h"
 
 #include <gtest/gtest.h>

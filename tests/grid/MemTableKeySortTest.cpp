@@ -1,5 +1,8 @@
 // The stable key sort behind the views' number sorts: numbers of every sign and size order as
 // numbers, equal numbers keep their order, below and above the size where the radix passes start.
+#include "grid/memtable/MemTableDataEhKeySort.h"
+#include "grid/memtable/MemTableEh.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,9 +11,6 @@
 #include <limits>
 #include <random>
 #include <vector>
-
-#include "grid/MemTableDataEhKeySort.h"
-#include "grid/MemTableEh.h"
 
 namespace {
 

@@ -1,5 +1,8 @@
 // Record memory of the in-memory tables: chunks never overlap, sizes of every range come back
 // intact, and the blocks go back to the system when the records are gone.
+#include "grid/memtable/MemTableDataEhPool.h"
+#include "grid/memtable/MemTableEh.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,9 +10,6 @@
 #include <memory>
 #include <thread>
 #include <vector>
-
-#include "grid/MemTableDataEhPool.h"
-#include "grid/MemTableEh.h"
 
 namespace {
 

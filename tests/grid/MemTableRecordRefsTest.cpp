@@ -2,12 +2,11 @@
 // back the very records it was given, in its order, through every change of order, across many
 // pool blocks; and a record's hash code (its reference) is unique among live records and stays
 // the same for the record's whole life.
-#include "grid/MemTableDataEh.h"
-#include "grid/MemTableDataEhPool.h"
+#include "MemTableDataTestSupport.h"
+#include "grid/memtable/MemTableDataEh.h"
+#include "grid/memtable/MemTableDataEhPool.h"
 
 #include <gtest/gtest.h>
-
-#include "MemTableDataTestSupport.h"
 
 #include <algorithm>
 #include <functional>

@@ -5,8 +5,9 @@
 // on every comparison, filter verdict, aggregate value and type, error included. The values mix
 // Null and Empty, values kept aside among native ones, texts in and out of code page 1251,
 // dates, currency and the integer extremes.
-#include "grid/MemTableDataEhRowRead.h"
-#include "grid/MemTableEh.h"
+#include "ExceptionTestSupport.h"
+#include "grid/memtable/MemTableDataEhRowRead.h"
+#include "grid/memtable/MemTableEh.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,6 @@
 #include <functional>
 #include <limits>
 #include <optional>
-
-#include "ExceptionTestSupport.h"
 
 namespace {
 

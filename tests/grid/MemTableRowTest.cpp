@@ -3,20 +3,19 @@
 // number extremes, values of a type the field does not hold natively), neighbours keep their
 // values while a text grows and shrinks, old and pre-edit values restore rows exactly, and
 // records made before a change of the structure keep reading their own values.
+#include "MemTableDataTestSupport.h"
 #include "classes/Streams.h"
-#include "grid/MemTableDataEh.h"
-#include "grid/MemTableDataEhRowRead.h"
+#include "grid/memtable/MemTableDataEh.h"
+#include "grid/memtable/MemTableDataEhRowRead.h"
 
 #include <gtest/gtest.h>
-
-#include "MemTableDataTestSupport.h"
 
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <string>
 #include <limits>
+#include <string>
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The record store's scratch: one operation at a time per buffer, one scratch per thread.
-#include "grid/MemTableDataEhScratch.h"
+#include "grid/memtable/MemTableDataEhScratch.h"
 
 #include <gtest/gtest.h>
 

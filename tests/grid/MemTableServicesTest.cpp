@@ -1,16 +1,14 @@
 // The in-memory table's services: distinct field values, row moving, copying records from and
 // to other datasets, master/detail over a data source, key search through an index past hidden
 // duplicates, and the field types that cannot be written.
-#include "grid/MemTableEh.h"
-
+#include "ExceptionTestSupport.h"
 #include "db/DBErrors.h"
 #include "db/DataSource.h"
-#include "grid/ToolCtrlsEh.h"
-#include "grid/DataDriverEh.h"
+#include "grid/base/ToolCtrlsEh.h"
+#include "grid/memtable/DataDriverEh.h"
+#include "grid/memtable/MemTableEh.h"
 
 #include <gtest/gtest.h>
-
-#include "ExceptionTestSupport.h"
 
 namespace {
 

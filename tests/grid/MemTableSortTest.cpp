@@ -1,14 +1,14 @@
 // Sort order of the in-memory table against the library's own comparison rules: texts in the
 // Russian collation (plain Latin-and-digit texts take a shortcut that must agree with it) and
 // integer columns with Nulls in both directions.
+#include "grid/memtable/MemTableEh.h"
+#include "system/String.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <utility>
 #include <vector>
-
-#include "grid/MemTableEh.h"
-#include "system/String.h"
 
 namespace {
 

@@ -1,14 +1,12 @@
 // The in-memory dataset: opening from a structure, navigation and bookmarks, the editing flow
 // with cached updates on and off, sorting, key search, filter and aggregate expressions, and
 // tables declared in text form resources as the program's windows declare them.
-#include "grid/MemTableEh.h"
-
+#include "ExceptionTestSupport.h"
 #include "classes/FormResource.h"
 #include "db/DBErrors.h"
+#include "grid/memtable/MemTableEh.h"
 
 #include <gtest/gtest.h>
-
-#include "ExceptionTestSupport.h"
 
 namespace {
 

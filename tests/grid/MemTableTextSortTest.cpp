@@ -3,7 +3,7 @@
 // collation keys alone, so the texts here are made to tie there: long shared starts that differ
 // further on, case variants, a letter composed and decomposed (equal keys, other characters) and
 // the very same text many times, among Null and Empty, for a few records and for many.
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "system/TextSortKey.h"
 
 #include <gtest/gtest.h>

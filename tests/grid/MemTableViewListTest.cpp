@@ -2,12 +2,11 @@
 // sort, nor show a tree, and keep a list of their own otherwise: the rows, their order and the
 // notifications stay the same through every switch between the two, for the view and for the
 // dataset navigating it.
-#include "grid/MemTableDataEh.h"
-#include "grid/MemTableEh.h"
+#include "MemTableDataTestSupport.h"
+#include "grid/memtable/MemTableDataEh.h"
+#include "grid/memtable/MemTableEh.h"
 
 #include <gtest/gtest.h>
-
-#include "MemTableDataTestSupport.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,10 +1,10 @@
 // Copying a tree list into the platform's tree-view control: texts, data, expanded states and
 // the shape of the tree, at the top, below an item or beside one, with or without a window.
-#include <gtest/gtest.h>
-
 #include "EditTestSupport.h"
-#include "grid/MemTreeEh.h"
+#include "grid/memtable/MemTreeEh.h"
 #include "ui/TreeView.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,10 +1,9 @@
 // The records tree of a records view: building by key and parent reference (with and without a
 // key index), sorted trees, records moved in the list, filtered nodes kept for their children,
 // and the rows of collapsed and expanded nodes.
-#include "grid/MemTableDataEh.h"
-#include "grid/MemTableEh.h"
-
 #include "classes/FormResource.h"
+#include "grid/memtable/MemTableDataEh.h"
+#include "grid/memtable/MemTableEh.h"
 
 #include <gtest/gtest.h>
 

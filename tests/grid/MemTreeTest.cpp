@@ -1,6 +1,5 @@
 // Tree nodes and tree lists: attaching, moving, sorting, visibility and the two walks.
-#include "grid/MemTreeEh.h"
-
+#include "grid/memtable/MemTreeEh.h"
 #include "system/Exceptions.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 // The number edit: edit formats from display formats, text checking and regrouping, ranges and
 // rounding, and the control with stepping, typing, posting and the drop-down calculator.
+#include "EditTestSupport.h"
+#include "db/DataSource.h"
+#include "grid/edits/CalculatorEh.h"
+#include "grid/edits/DBCtrlsEh.h"
+#include "grid/memtable/MemTableEh.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "EditTestSupport.h"
-#include "grid/CalculatorEh.h"
-#include "db/DataSource.h"
-#include "grid/DBCtrlsEh.h"
-#include "grid/MemTableEh.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The popup month calendar closes up through its owner: Enter and a date click accept;
 // Escape, a click outside, focus loss and message 1125 do not.
-#include <gtest/gtest.h>
+#include "EventLoopTestSupport.h"
+#include "grid/base/ToolCtrlsEh.h"
+#include "ui/WinApi.h"
 
 #include <QCoreApplication>
-#include <algorithm>
+#include <gtest/gtest.h>
 
-#include "EventLoopTestSupport.h"
-#include "grid/ToolCtrlsEh.h"
-#include "ui/WinApi.h"
+#include <algorithm>
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Popup list boxes: height snapped to whole rows, incremental search with its pause and length
 // limits, hot tracking, the grip message, special entries, external items, wheel scrolling and
 // the recent-values list box's own scroll bar.
-#include <gtest/gtest.h>
-
 #include "classes/Strings.h"
-#include "grid/ToolCtrlsEh.h"
+#include "grid/base/ToolCtrlsEh.h"
 #include "ui/Forms.h"
 #include "ui/WinApi.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Drop-down placement against a given work area, and the recent-values list model.
-#include <gtest/gtest.h>
-
+#include "StreamingTestSupport.h"
 #include "classes/Strings.h"
-#include "grid/ToolCtrlsEh.h"
+#include "grid/base/ToolCtrlsEh.h"
 #include "ui/Forms.h"
 #include "ui/WinApi.h"
-#include "StreamingTestSupport.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

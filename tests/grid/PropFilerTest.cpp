@@ -1,16 +1,14 @@
 // The property filer: the interceptor registry (nearest ancestor, re-registration), the form
 // placement interceptor's scaling, and path-addressed properties of a root and its children
 // written and read back, nested objects and collection items included.
-#include "grid/PropFilerEh.h"
-
+#include "ExceptionTestSupport.h"
 #include "classes/Streams.h"
 #include "db/DataSource.h"
-#include "grid/MemTableEh.h"
+#include "grid/base/PropFilerEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "system/ScopeGuard.h"
 
 #include <gtest/gtest.h>
-
-#include "ExceptionTestSupport.h"
 
 namespace {
 

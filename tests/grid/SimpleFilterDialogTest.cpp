@@ -2,12 +2,12 @@
 // loop: the operator lists by field type, the filter text each choice writes (text values
 // quoted only where the parser would read them otherwise, an empty first row left out), the rows read back from a column's filter, and a text
 // the parser refuses leaving the column's filter as it was.
-#include <gtest/gtest.h>
-
 #include "ExceptionTestSupport.h"
 #include "VAZideRuTestSupport.h"
-#include "grid/DbUtilsEh.h"
-#include "grid/VAZideRuSimpleFilterDlg.h"
+#include "grid/datagrid/DbUtilsEh.h"
+#include "grid/services/VAZideRuSimpleFilterDlg.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,12 +1,11 @@
 // The drop-down size grip: mirrored corners, the triangle window, its place in the parent's
 // corner, and dragging that resizes the parent inside the work area.
-#include <gtest/gtest.h>
-
-#include <QWidget>
-
-#include "grid/ToolCtrlsEh.h"
+#include "grid/base/ToolCtrlsEh.h"
 #include "ui/Forms.h"
 #include "ui/WinApi.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -2,10 +2,10 @@
 // Value a row, and where a test needs to name its rows, an Id numbering them from 1.
 #pragma once
 
+#include "grid/memtable/MemTableEh.h"
+
 #include <initializer_list>
 #include <memory>
-
-#include "grid/MemTableEh.h"
 
 struct TStationTestRow {
   const char* Station;

@@ -1,16 +1,14 @@
 // Value comparison of the component library: key equality and the database ordering that
 // indexes, lookups and sorted value lists rely on.
-#include "grid/ToolCtrlsEhInterfaces.h"
-
-#include <gtest/gtest.h>
-
-#include <QMetaObject>
-
-#include "grid/ToolCtrlsEh.h"
+#include "grid/base/ToolCtrlsEh.h"
+#include "grid/base/ToolCtrlsEhInterfaces.h"
 #include "ui/Forms.h"
 #include "ui/KeyMap.h"
 #include "ui/StdCtrls.h"
 #include "ui/WinApi.h"
+
+#include <QMetaObject>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -2,10 +2,10 @@
 // Name, in tree mode with every node open.
 #pragma once
 
+#include "grid/memtable/MemTableEh.h"
+
 #include <initializer_list>
 #include <memory>
-
-#include "grid/MemTableEh.h"
 
 struct TTreeTestRow {
   int Id;

@@ -1,15 +1,15 @@
 // A stored date that no calendar date stands for (read from a file as 1e300) is shown as the
 // field's error text wherever it is shown: grid cells with and without display formats, a footer,
 // the date-time edit (no date there, its mask holds no text). Painting never raises.
-#include <QRegularExpression>
-#include <QTemporaryDir>
-
 #include "ExceptionTestSupport.h"
 #include "VAZideRuTestSupport.h"
-#include "grid/ADODataDriverEh.h"
-#include "grid/DBCtrlsEh.h"
+#include "grid/edits/DBCtrlsEh.h"
+#include "grid/memtable/ADODataDriverEh.h"
 #include "sql/ADODB.h"
 #include "sql/DatabaseFile.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 

@@ -1,11 +1,10 @@
 // Columns found by the name of their field, the focus frame of a row-select grid, and the
 // in-title filter button found under the mouse.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-
 #include "VAZideRuTestSupport.h"
 #include "ui/WinApi.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -2,7 +2,6 @@
 // and pick lists, check-box states, stepping values, sort marking, assigned settings, footers
 // and their sums, and column names.
 #include "VAZideRuTestSupport.h"
-
 #include "system/Format.h"
 
 namespace {

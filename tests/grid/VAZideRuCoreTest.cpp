@@ -2,7 +2,6 @@
 // field map, default and stored columns, and following a plain dataset through the data link's
 // buffer window with its scroll bar.
 #include "VAZideRuTestSupport.h"
-
 #include "system/ScopeGuard.h"
 
 namespace {

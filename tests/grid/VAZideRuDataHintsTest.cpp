@@ -1,11 +1,10 @@
 // Tool tips of the data grid's footers and of a row with its detail panel open.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-
 #include "VAZideRuTestSupport.h"
 #include "ui/Forms.h"
 #include "ui/Messages.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,10 +1,9 @@
 // A program that paints cells itself through the grid's drawing events gets the standard look
 // of a cell from DefaultDrawColumnCell and DefaultDrawDataCell.
-#include <gtest/gtest.h>
+#include "VAZideRuTestSupport.h"
 
 #include <QApplication>
-
-#include "VAZideRuTestSupport.h"
+#include <gtest/gtest.h>
 
 namespace {
 

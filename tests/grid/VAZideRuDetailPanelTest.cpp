@@ -4,7 +4,6 @@
 // before the record moves, as its events allow.
 #include "GridFormTestSupport.h"
 #include "VAZideRuTestSupport.h"
-
 #include "classes/FormResource.h"
 #include "system/ScopeGuard.h"
 

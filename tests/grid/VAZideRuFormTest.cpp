@@ -3,7 +3,6 @@
 // over a multi-row table, opened, edited and written back.
 #include "GridFormTestSupport.h"
 #include "VAZideRuTestSupport.h"
-
 #include "classes/FormResource.h"
 
 namespace {

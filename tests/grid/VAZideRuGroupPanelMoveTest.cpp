@@ -2,13 +2,12 @@
 // from the titles becomes a level at the move line's place, a level's button moves among the
 // levels, leaves the panel to ungroup its column or comes back, and a cancelled move changes
 // nothing; the drag prompt of an empty panel stands at the panel's reading start.
-#include <gtest/gtest.h>
+#include "VAZideRuTestSupport.h"
+#include "ui/Messages.h"
 
 #include <QApplication>
 #include <QImage>
-
-#include "VAZideRuTestSupport.h"
-#include "ui/Messages.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -3,14 +3,13 @@
 // of the table, level changes that keep the groups above them with their expanded state, the
 // inserting of a record by the grid into the current group, the group rows' text, keys and
 // clicks, and the grid's rows following the grouped view.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-
 #include "GridFormTestSupport.h"
 #include "VAZideRuTestSupport.h"
 #include "classes/FormResource.h"
 #include "ui/Messages.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,10 +1,11 @@
 // The grid unit's shared image lists: the indicator images with the in-place search mark made in
 // the search colour, and the sort-marker images.
-#include <gtest/gtest.h>
+#include "grid/datagrid/VAZideRu.h"
 
-#include "grid/VAZideRu.h"
 #include "system/ScopeGuard.h"
 #include "ui/Forms.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

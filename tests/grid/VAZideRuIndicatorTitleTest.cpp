@@ -2,13 +2,12 @@
 // or clears the selection; with one it drops down the indicator title menu (visible columns, the
 // clipboard actions, the grid's own entries) or, when the menu is empty, tracks the button. The
 // centre's hook can take the press instead.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-
 #include "VAZideRuTestSupport.h"
 #include "ui/Menus.h"
 #include "ui/Messages.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
 
 namespace {
 

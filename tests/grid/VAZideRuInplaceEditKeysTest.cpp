@@ -1,15 +1,14 @@
 // The data grid's in-cell editor from the typist's side: completion of typed and pasted text in
 // pick-list, key-list and lookup cells, the keys the editor keeps, the recent values, the
 // column's edit buttons and the cell-parameter events, each followed to the posted field.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-
 #include "VAZideRuTestSupport.h"
 #include "db/Fields.h"
 #include "system/Keys.h"
 #include "ui/Clipboard.h"
 #include "ui/WinApi.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
 
 namespace {
 

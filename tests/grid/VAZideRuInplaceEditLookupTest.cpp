@@ -1,14 +1,13 @@
 // The in-cell editor over a lookup field: the column drops down its lookup grid on the lookup
 // dataset, the keys choose a row, Enter takes it and the posted record holds the chosen key;
 // Escape gives back the text and leaves the record as it was.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-
 #include "LookupTestSupport.h"
 #include "VAZideRuTestSupport.h"
-#include "grid/DBLookupGridsEh.h"
+#include "grid/datagrid/DBLookupGridsEh.h"
 #include "ui/WinApi.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,14 +1,13 @@
 // What the grid's cell editor shows beside its text (the required-value mark and the column's
 // image) and the press on the drop-down button that goes on into the open list.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QMouseEvent>
-
 #include "InplaceEditTestSupport.h"
 #include "VAZideRuTestSupport.h"
 #include "ui/ImgList.h"
 #include "ui/WinApi.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
 
 namespace {
 

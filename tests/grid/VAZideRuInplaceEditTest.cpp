@@ -1,13 +1,12 @@
 // The data grid's in-cell editor: the edit style of each column, and each drop-down from the
 // key press through the choice to the value written into the field.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-
 #include "VAZideRuTestSupport.h"
-#include "grid/CalculatorEh.h"
+#include "grid/edits/CalculatorEh.h"
 #include "system/DateTime.h"
 #include "ui/WinApi.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -2,15 +2,14 @@
 // place, typing goes in at the caret, Enter writes the whole text into the record, the caret keys
 // stay inside the text (unless the editor is always shown and the caret is at the text's edge),
 // and an ordinary cell gets a single-line editor back.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-
 #include "EditTestSupport.h"
 #include "InplaceEditTestSupport.h"
 #include "VAZideRuTestSupport.h"
 #include "db/Fields.h"
 #include "system/Keys.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -3,14 +3,13 @@
 // Ctrl+Enter and Ctrl+Shift+Enter, the time-out on timer 2 (fired directly, never waited for),
 // the second Ctrl+F opening the find dialog, the search colours on the current cell, and Ctrl+F
 // pressed with the Russian layout.
-#include <gtest/gtest.h>
+#include "VAZideRuTestSupport.h"
+#include "ui/Graphics.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
-
-#include "VAZideRuTestSupport.h"
-#include "ui/Graphics.h"
+#include <gtest/gtest.h>
 
 namespace {
 

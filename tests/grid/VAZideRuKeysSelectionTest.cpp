@@ -3,12 +3,11 @@
 // whole grid, a panel moved cell to cell follows the cells' places, Ctrl+' copies the previous
 // record's value, and Ctrl+Down opens the row detail panel. None of these keys adds or removes
 // a record of the program's one-record grids.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-
 #include "VAZideRuTestSupport.h"
 #include "ui/StdCtrls.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
 
 namespace {
 

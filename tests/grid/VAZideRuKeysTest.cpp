@@ -1,12 +1,11 @@
 // Keys of the data grid: the program's one-record row-panel grids gain or lose a record only
 // where the options and AllowedOperations allow it; Tab wraps between records; Enter writes the
 // typed text into the field; Ctrl+Delete deletes exactly the marked records.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-
 #include "VAZideRuTestSupport.h"
 #include "ui/Dialogs.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
 
 namespace {
 

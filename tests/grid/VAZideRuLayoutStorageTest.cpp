@@ -3,17 +3,16 @@
 // folder, the storage interceptors, and widths fitted to known texts.
 #include "TreeTestTable.h"
 #include "VAZideRuTestSupport.h"
+#include "classes/IniFile.h"
+#include "classes/RegIniFile.h"
+#include "classes/Streams.h"
+#include "grid/base/PropFilerEh.h"
+#include "system/ScopeGuard.h"
+#include "ui/Messages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include "classes/IniFile.h"
-#include "classes/RegIniFile.h"
-#include "classes/Streams.h"
-#include "grid/PropFilerEh.h"
-#include "ui/Messages.h"
-#include "system/ScopeGuard.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 // reads are always left, and a million-row table is attached, scrolled and jumped through with
 // correct extents and positions and no pass over all rows.
 #include "VAZideRuTestSupport.h"
-
 #include "system/ScopeGuard.h"
 
 namespace {

@@ -3,13 +3,13 @@
 // check boxes that change only on a release in the pressed cell, the editor on a click, record,
 // rectangle and column selections made by dragging (and the bookmark lists they leave), the
 // wheel in each mode, the right button's capture, and the column change.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <set>
-
 #include "VAZideRuTestSupport.h"
 #include "ui/Messages.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 

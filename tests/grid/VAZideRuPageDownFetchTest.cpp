@@ -1,12 +1,11 @@
 // Page Down over an in-memory table that reads its records from a data driver on demand: the
 // rows of the next page are asked for before the move, so the page below the view is there.
-#include <gtest/gtest.h>
+#include "VAZideRuTestSupport.h"
+#include "grid/memtable/DataDriverEh.h"
+#include "system/Keys.h"
 
 #include <QApplication>
-
-#include "VAZideRuTestSupport.h"
-#include "grid/DataDriverEh.h"
-#include "system/Keys.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -2,10 +2,10 @@
 // which a data cell asks its events and paints, the edge cases of empty tables, hidden duplicates
 // and narrow check boxes (drawing calls and a few pixels), the text writer's placement, the colour
 // helpers, the unit's start-up and the routing of data hints.
-#include <QApplication>
-
 #include "VAZideRuTestSupport.h"
 #include "ui/WinApi.h"
+
+#include <QApplication>
 
 namespace {
 

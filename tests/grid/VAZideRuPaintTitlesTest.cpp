@@ -4,12 +4,12 @@
 // numbers, footer texts and their hooks (also in the window's pixels, under a half-shown data row),
 // and the canvas font left behind by a layout.
 #include "VAZideRuTestSupport.h"
+#include "ui/Graphics.h"
 
 #include <QImage>
 #include <QWidget>
-#include <algorithm>
 
-#include "ui/Graphics.h"
+#include <algorithm>
 
 namespace {
 

@@ -5,12 +5,11 @@
 // the painting of title, data and footer panels through the call recorder, and the window's
 // pixels after the panel.
 #include "VAZideRuTestSupport.h"
+#include "grid/base/ToolCtrlsEh.h"
 
 #include <QColor>
 #include <QImage>
 #include <QWidget>
-
-#include "grid/ToolCtrlsEh.h"
 
 namespace {
 

@@ -3,16 +3,16 @@
 // follow the filter, keep their expansion and still take keys and clicks), the lists that open
 // from the group panel's level buttons, the pressed look of a filter button, the wheel and the
 // cancel-mode message while a list is open, and the filter row of a row-panel grid.
-#include <gtest/gtest.h>
-
-#include <QApplication>
+#include "grid/datagrid/VAZideRuSTFilter.h"
 
 #include "EditTestSupport.h"
 #include "StationTestTable.h"
 #include "VAZideRuTestSupport.h"
-#include "grid/VAZideRuSTFilter.h"
 #include "system/ScopeGuard.h"
 #include "ui/Messages.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -3,18 +3,19 @@
 // replaces), the commands of the list, the keys that move along the filter row and out of it,
 // clicks on filter cells, and the list under a title. Values with apostrophes, "not in" and
 // decimal commas go through the row, not only through the parser.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <vector>
+#include "grid/datagrid/VAZideRuSTFilter.h"
 
 #include "EditTestSupport.h"
 #include "ExceptionTestSupport.h"
 #include "VAZideRuTestSupport.h"
-#include "grid/DbUtilsEh.h"
-#include "grid/LibConstsEh.h"
-#include "grid/VAZideRuSTFilter.h"
+#include "grid/base/LibConstsEh.h"
+#include "grid/datagrid/DbUtilsEh.h"
 #include "ui/Messages.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 

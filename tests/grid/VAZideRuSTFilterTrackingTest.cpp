@@ -2,16 +2,16 @@
 // panel scrolled by pixels and takes back the focus the grid gains while the row is edited, a
 // closed list leaves no title hot behind, and a title's filter button is faded by how close
 // the mouse is to it.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QImage>
+#include "grid/datagrid/VAZideRuSTFilter.h"
 
 #include "EventLoopTestSupport.h"
 #include "VAZideRuTestSupport.h"
-#include "grid/VAZideRuSTFilter.h"
 #include "ui/Messages.h"
 #include "ui/StdCtrls.h"
+
+#include <QApplication>
+#include <QImage>
+#include <gtest/gtest.h>
 
 namespace {
 

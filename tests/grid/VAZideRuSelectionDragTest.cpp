@@ -2,15 +2,15 @@
 // selection and a move drags it in the formats Copy puts on the clipboard; a release without a
 // move toggles the row (Ctrl under dgRowSelect) or clears the selection; any other press
 // selects as before.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <vector>
-
 #include "VAZideRuTestSupport.h"
-#include "grid/VAZideRuImpExp.h"
+#include "grid/services/VAZideRuImpExp.h"
 #include "ui/DragDrop.h"
 #include "ui/Messages.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The data grid's selection: selected records stay on their own records through inserts,
 // deletes, moves, sorting and filtering of an in-memory table; the rules of the rectangle,
 // column and whole-grid selections; the grid rectangles the clipboard reads.
+#include "VAZideRuTestSupport.h"
+#include "grid/base/LibConstsEh.h"
+#include "system/ScopeGuard.h"
+
 #include <algorithm>
 #include <functional>
-
-#include "VAZideRuTestSupport.h"
-#include "grid/LibConstsEh.h"
-#include "system/ScopeGuard.h"
 
 namespace {
 

@@ -1,12 +1,11 @@
 // Sizing cells of the data grid's row panel with the mouse (the Shift rule, the snap to a
 // neighbour's edge, the double click that fills the empty space) and the auto-scroll of a
 // selection dragged outside the data area, driven tick by tick through timer 1's message.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-
 #include "VAZideRuTestSupport.h"
 #include "ui/Messages.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -2,15 +2,15 @@
 // in-memory table, shown on the offscreen platform; helpers to fill tables quickly.
 #pragma once
 
-#include <gtest/gtest.h>
+#include "db/DataSource.h"
+#include "grid/datagrid/VAZideRu.h"
+#include "grid/memtable/MemTableEh.h"
+#include "ui/Forms.h"
 
 #include <QApplication>
-#include <memory>
+#include <gtest/gtest.h>
 
-#include "db/DataSource.h"
-#include "grid/MemTableEh.h"
-#include "grid/VAZideRu.h"
-#include "ui/Forms.h"
+#include <memory>
 
 /// A grid that counts its layouts (two column-attribute passes per layout) and can be made to
 /// fail in one.

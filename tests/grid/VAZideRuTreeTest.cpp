@@ -1,13 +1,12 @@
 // The tree area of the data grid over an in-memory table in tree mode: the width of a row's
 // boxes, presses on a row's plus/minus (also while an insert is pending), presses on the lines,
 // and the keypad keys that open and close the current node.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-
 #include "TreeTestTable.h"
 #include "VAZideRuTestSupport.h"
 #include "ui/Messages.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,12 +1,11 @@
 // The data grid and its window: a resize made while an update runs is caught up when the update
 // ends, and an outside horizontal scroll bar shows and drives the left column.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-
 #include "VAZideRuTestSupport.h"
 #include "ui/Messages.h"
 #include "ui/StdCtrls.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Shim routines of the component library that are not drawing: comparisons, small points,
 // object references in variants, hexadecimal byte text and the fixed-step memory stream.
-#include "grid/VeDizVCL.h"
+#include "grid/base/VeDizVCL.h"
 
 #include "db/DataSource.h"
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "system/Exceptions.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The COM port list: system devices in a stable order, merged with "SerialComm.txt".
-#include "SerialTestSupport.h"
-
 #include "serial/ComPorts.h"
+
+#include "SerialTestSupport.h"
 
 #include <fstream>
 

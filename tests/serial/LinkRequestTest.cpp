@@ -1,7 +1,6 @@
 // The six requests on a real pseudo-terminal against a scripted peer: the bytes on the wire,
 // the replies that are accepted and refused, the tries, the lock-out and the status texts.
 #include "SerialTestSupport.h"
-
 #include "app/StationLinkFrames.h"
 
 namespace {

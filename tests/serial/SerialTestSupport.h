@@ -11,13 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <poll.h>

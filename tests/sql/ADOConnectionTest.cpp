@@ -1,10 +1,6 @@
 // TADOConnection: the connection string, opening as the data module does (BeforeConnect setting
 // the string, Connected streamed from the form resource), transactions and bad database files.
 
-#include <gtest/gtest.h>
-
-#include <QFile>
-
 #include "SqlTestSupport.h"
 #include "classes/ClassRegistry.h"
 #include "classes/FormResource.h"
@@ -12,6 +8,9 @@
 #include "db/Fields.h"
 #include "sql/ADODB.h"
 #include "sql/DatabaseFile.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
 
 namespace {
 

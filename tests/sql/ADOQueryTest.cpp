@@ -1,14 +1,14 @@
 // TADOQuery: SQL with bound parameters (quotes in values stay data), the Jet forms TOP n and
 // [names], ExecSQL, and the errors of missing tables and columns.
 
-#include <gtest/gtest.h>
-
 #include "SqlTestSupport.h"
 #include "classes/Strings.h"
 #include "db/DBErrors.h"
 #include "db/Fields.h"
 #include "db/Params.h"
 #include "sql/ADODB.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

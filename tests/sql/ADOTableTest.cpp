@@ -1,13 +1,13 @@
 // TADOTable over real SQLite files: cursors, order, master-detail, calculated fields, and edits
 // written through at once so that a second connection and the sqlite3 tool see them.
 
-#include <gtest/gtest.h>
-
 #include "SqlTestSupport.h"
 #include "db/DBErrors.h"
 #include "db/DataSource.h"
 #include "db/Fields.h"
 #include "sql/ADODB.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -2,13 +2,13 @@
 // deleted with the scratch query, 1024 new rows are inserted into the detail table of the
 // channel, the table is reopened, and the read-back pass marks differing bytes in "Flash".
 
-#include <gtest/gtest.h>
-
 #include "SqlTestSupport.h"
 #include "classes/Strings.h"
 #include "db/DataSource.h"
 #include "db/Fields.h"
 #include "sql/ADODB.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -3,24 +3,25 @@
 // never modified. Files the user may not change are tried as an unprivileged user, also when
 // the tests run as root.
 
-#include <gtest/gtest.h>
-#include <sqlite3.h>
-
-#include <QDate>
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QFileInfo>
-#include <cmath>
-#include <functional>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "sql/DatabaseFile.h"
 
 #include "SqlTestSupport.h"
 #include "db/Fields.h"
 #include "sql/ADODB.h"
-#include "sql/DatabaseFile.h"
 #include "system/ScopeGuard.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 

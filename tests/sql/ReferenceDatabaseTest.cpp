@@ -3,11 +3,6 @@
 // synchronisation mode, the sensor channels, and code tables equal to what the program's own
 // table builder computes (re-run here with its queries through TADOQuery).
 
-#include <gtest/gtest.h>
-
-#include <QFile>
-#include <cmath>
-
 #include "SqlTestSupport.h"
 #include "classes/Strings.h"
 #include "db/DataSource.h"
@@ -15,6 +10,11 @@
 #include "db/Fields.h"
 #include "db/Params.h"
 #include "sql/ADODB.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 

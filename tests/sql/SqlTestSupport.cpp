@@ -2,14 +2,14 @@
 
 #include "SqlTestSupport.h"
 
-#include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
 #include <cerrno>
 #include <grp.h>
 #include <sys/stat.h>

@@ -2,10 +2,11 @@
 // sqlite3 command-line tool as an independent reader, and the paths of the shared test data.
 #pragma once
 
-#include <QTemporaryDir>
-#include <functional>
-
 #include "system/String.h"
+
+#include <QTemporaryDir>
+
+#include <functional>
 
 /// Creates `path` as an SQLite database holding `sql` (any number of statements).
 void MakeSQLiteFile(const String& path, const String& sql);

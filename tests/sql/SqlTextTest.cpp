@@ -1,9 +1,10 @@
 // The Jet -> SQLite statement translation and the parameter scanner.
 
-#include <gtest/gtest.h>
+#include "sql/SqlText.h"
 
 #include "db/DBErrors.h"
-#include "sql/SqlText.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

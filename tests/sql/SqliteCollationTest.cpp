@@ -1,16 +1,16 @@
 // The program's text order inside SQLite: the registered collation must order every pair of texts
 // as AnsiCompareStr does, texts with broken UTF-8 and very long texts included.
 
-#include <gtest/gtest.h>
+#include "sql/SqliteCollation.h"
 
+#include "system/String.h"
+
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#include "sql/SqliteCollation.h"
-#include "system/String.h"
 
 namespace {
 

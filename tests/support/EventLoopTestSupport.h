@@ -6,9 +6,10 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <limits>
-#include <gtest/gtest.h>
 
 /// Runs the event loop until `done` holds or `maxMs` passed (a generous bound, not a timing:
 /// only a condition that will never hold meets it, however busy the machine); returns whether

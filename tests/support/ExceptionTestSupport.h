@@ -2,9 +2,9 @@
 // the exact text an operation fails with in one expectation.
 #pragma once
 
-#include <functional>
-
 #include "system/Exceptions.h"
+
+#include <functional>
 
 inline String MessageOf(const std::function<void()>& f) {
   try {

@@ -1,7 +1,7 @@
 // Code page 1251: every Cyrillic letter both ways, and what cannot be encoded.
-#include <gtest/gtest.h>
-
 #include "system/Codec1251.h"
+
+#include <gtest/gtest.h>
 
 TEST(Codec1251, EveryRussianLetterRoundTrips) {
   // А..я are 0xC0..0xFF in order; Ё is 0xA8 and ё 0xB8.

@@ -1,13 +1,14 @@
 // Currency at the ends of its range: results that fit are exact to the last ten-thousandth,
 // results that do not raise EOverflow with the currency text instead of wrapping round.
+#include "system/Currency.h"
+
+#include "system/Exceptions.h"
+#include "system/Variant.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
-
-#include "system/Currency.h"
-#include "system/Exceptions.h"
-#include "system/Variant.h"
 
 namespace {
 

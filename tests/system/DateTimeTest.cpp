@@ -1,13 +1,13 @@
 // TDateTime: days since 30.12.1899, encoding and decoding, the runtime's date patterns and the
 // readers of dd.mm.yyyy and hh:nn:ss text.
-#include <gtest/gtest.h>
+#include "system/DateTime.h"
+
+#include "system/Exceptions.h"
 
 #include <QDate>
+#include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "system/DateTime.h"
-#include "system/Exceptions.h"
 
 TEST(DateTime, KnownDayNumbers) {
   const struct {

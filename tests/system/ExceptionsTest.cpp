@@ -1,9 +1,9 @@
 // Exception classes: their standard texts, class names, hierarchy and UTF-8 messages.
+#include "system/Exceptions.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
-
-#include "system/Exceptions.h"
 
 TEST(Exceptions, StandardTextsAndClassNames) {
   const struct {

@@ -1,10 +1,11 @@
 // Rounding and MulDiv as the runtime and the system do them.
+#include "system/Math.h"
+
+#include "system/Exceptions.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
-
-#include "system/Exceptions.h"
-#include "system/Math.h"
 
 TEST(Math, RoundIsHalfToEven) {
   const struct {

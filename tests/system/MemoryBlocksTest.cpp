@@ -1,14 +1,15 @@
 // Size-aligned memory blocks: alignment to the block's own size, zero-filled writable pages
 // with or without the huge-page hint, and an out-of-memory answer instead of a bad pointer.
+#include "system/MemoryBlocks.h"
+
+#include "system/MemoryChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
-
-#include "system/MemoryBlocks.h"
-#include "system/MemoryChecks.h"
 
 namespace {
 

@@ -1,15 +1,14 @@
 // Numbers as text in the program's fixed Russian settings: decimal comma, non-breaking space
 // between thousands, the runtime's rounding of formatted digits (half away from zero).
-#include <gtest/gtest.h>
-
-#include <QLocale>
-
-#include <cmath>
-#include <limits>
-
 #include "system/DateTime.h"
 #include "system/Exceptions.h"
 #include "system/Format.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 

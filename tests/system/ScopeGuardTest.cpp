@@ -1,11 +1,11 @@
 // Finally, the code base's try/finally: it runs on every way out of a scope, an exception it
 // throws on a normal exit reaches the caller, and one it throws while another is on its way
 // leaves the first one going.
+#include "system/ScopeGuard.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
-
-#include "system/ScopeGuard.h"
 
 namespace {
 

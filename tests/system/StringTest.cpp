@@ -1,8 +1,9 @@
 // The runtime's string routines: 1-based positions, integer parsing, case and the Russian collation.
-#include <gtest/gtest.h>
+#include "system/String.h"
 
 #include "system/Exceptions.h"
-#include "system/String.h"
+
+#include <gtest/gtest.h>
 
 TEST(String, PositionsAndPiecesAreOneBased) {
   EXPECT_EQ(Pos(QStringLiteral("b"), QStringLiteral("abcb")), 2);

@@ -1,10 +1,11 @@
 // Geometry, shortcuts and colours: the conventions the windows layer relies on.
-#include <gtest/gtest.h>
+#include "system/Types.h"
 
 #include "system/Colors.h"
 #include "system/Exceptions.h"
 #include "system/Keys.h"
-#include "system/Types.h"
+
+#include <gtest/gtest.h>
 
 TEST(Types, RectanglesExcludeRightAndBottom) {
   const TRect r = Bounds(10, 20, 30, 40);

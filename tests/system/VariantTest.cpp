@@ -1,12 +1,13 @@
 // Variant: types, conversions with the runtime's errors, comparison (Empty and Null apart,
 // Cyrillic texts by the Russian collation), arithmetic and bounded arrays.
+#include "system/Variant.h"
+
+#include "system/Exceptions.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>
-
-#include "system/Exceptions.h"
-#include "system/Variant.h"
 
 namespace {
 

@@ -1,6 +1,13 @@
 // Blocking work on the worker thread: the windows are painted and the library's timers run
 // while it waits, the program's timers and posted messages wait until it is over, and a timer
 // handler that runs blocking work never runs inside itself.
+#include "ui/BlockingWork.h"
+
+#include "UiTestSupport.h"
+#include "ui/ExtCtrls.h"
+#include "ui/Forms.h"
+#include "ui/WinApi.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <QWindow>
@@ -10,12 +17,6 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
-
-#include "ui/BlockingWork.h"
-#include "ui/ExtCtrls.h"
-#include "ui/Forms.h"
-#include "ui/WinApi.h"
-#include "UiTestSupport.h"
 
 namespace {
 

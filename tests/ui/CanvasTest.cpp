@@ -1,18 +1,19 @@
 // The canvas: DrawText flag cases checked against the call recorder (exact positions and
 // texts) and against pixels of an offscreen bitmap; lines, clipping, mirrored mapping and
 // XOR drawing on pixels.
+#include "ui/Forms.h"
+#include "ui/WinApi.h"
+
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
 #include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <functional>
 #include <iterator>
-
-#include "ui/Forms.h"
-#include "ui/WinApi.h"
 
 namespace {
 

@@ -2,15 +2,16 @@
 // the button held (DragMode automatic starts it from a press), carries what OnStartDrag put in
 // as clipboard formats, and ends with OnEndDrag; a drag over a window asks its control through
 // OnDragOver and a drop reaches OnDragDrop, from this program or from another.
+#include "ui/DragDrop.h"
+
+#include "ui/ExtCtrls.h"
+#include "ui/Forms.h"
+#include "ui/Messages.h"
+
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <gtest/gtest.h>
-
-#include "ui/DragDrop.h"
-#include "ui/Forms.h"
-#include "ui/Messages.h"
-#include "ui/ExtCtrls.h"
 
 namespace {
 

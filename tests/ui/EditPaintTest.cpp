@@ -1,12 +1,12 @@
 // Single-line edits: the text alignment styles, and windowless controls placed on an edit (the
 // buttons of a drop-down edit) painted over the edit's own painting.
+#include "UiTestSupport.h"
+#include "ui/Forms.h"
+#include "ui/StdCtrls.h"
+
 #include <QLineEdit>
 #include <QPixmap>
 #include <gtest/gtest.h>
-
-#include "ui/Forms.h"
-#include "ui/StdCtrls.h"
-#include "UiTestSupport.h"
 
 namespace {
 

@@ -1,12 +1,6 @@
 // A form built from a text resource with its controls wired, modal loops ended by buttons,
 // dialogs answered by the test, hints and the clipboard formats.
-#include <QApplication>
-#include <QClipboard>
-#include <QCursor>
-#include <QImage>
-#include <QRegion>
-#include <QTimer>
-#include <gtest/gtest.h>
+#include "ui/Forms.h"
 
 #include "EventLoopTestSupport.h"
 #include "classes/ClassRegistry.h"
@@ -16,8 +10,15 @@
 #include "ui/ComCtrls.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
-#include "ui/Forms.h"
 #include "ui/StdCtrls.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QImage>
+#include <QRegion>
+#include <QTimer>
+#include <gtest/gtest.h>
 
 // A form class with published handlers, as the program's windows have.
 class TSampleTestForm : public TForm {

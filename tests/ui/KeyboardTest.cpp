@@ -1,13 +1,13 @@
 // Key translation (Latin and Russian layouts) and the key-down / key-press / key-up path
 // through a window control, including a native edit.
+#include "ui/Forms.h"
+#include "ui/KeyMap.h"
+#include "ui/StdCtrls.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
-
-#include "ui/Forms.h"
-#include "ui/KeyMap.h"
-#include "ui/StdCtrls.h"
 
 namespace {
 

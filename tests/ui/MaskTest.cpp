@@ -1,11 +1,12 @@
 // Edit masks: parsing and formatting rules, and typing into a masked edit.
+#include "ui/Mask.h"
+
+#include "ui/Forms.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
-
-#include "ui/Forms.h"
-#include "ui/Mask.h"
 
 namespace {
 

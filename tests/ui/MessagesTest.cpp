@@ -1,18 +1,18 @@
 // Message dispatch and order, posted messages, timers by id and paint coalescing.
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QScrollBar>
-#include <QImage>
-#include <QPixmap>
-#include <QMouseEvent>
-#include <QWidget>
-#include <gtest/gtest.h>
-
+#include "UiTestSupport.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 #include "ui/WinApi.h"
-#include "UiTestSupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QWidget>
+#include <gtest/gtest.h>
 
 namespace {
 

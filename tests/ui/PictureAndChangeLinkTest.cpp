@@ -1,10 +1,10 @@
 // Pictures decoded from stored bytes (a BLOB field's contents) and the change links by which
 // image lists tell their users of changes.
+#include "ui/ImgList.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <gtest/gtest.h>
-
-#include "ui/ImgList.h"
 
 namespace {
 

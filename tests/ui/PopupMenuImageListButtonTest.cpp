@@ -1,12 +1,12 @@
 // Popup menus placed by their alignment, image lists drawn as their masks, and the caption of a
 // glyph button centred with its spare row above it; the new settings travel through form text.
-#include <gtest/gtest.h>
-
 #include "StreamingTestSupport.h"
+#include "UiTestSupport.h"
 #include "ui/Buttons.h"
 #include "ui/ImgList.h"
 #include "ui/Menus.h"
-#include "UiTestSupport.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,10 +1,11 @@
 // The scrolling container: children beyond the client area give the window a scroll bar over
 // exactly the part that does not fit, a scroll moves the children, and positions stay inside
 // the range.
-#include <QApplication>
+#include "ui/ScrollingWinControl.h"
 
 #include "UiTestSupport.h"
-#include "ui/ScrollingWinControl.h"
+
+#include <QApplication>
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Start-up procedures: one registered while the program loads runs when the test main creates
 // its application, and one registered later runs at once. (The console case, where they never
 // run, needs a program without a window system and is not covered here.)
+#include "ui/StartupProcs.h"
+
 #include <QCoreApplication>
 #include <gtest/gtest.h>
-
-#include "ui/StartupProcs.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // tests/support) running the event loop until a condition holds.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include "EventLoopTestSupport.h"
 #include "ui/Forms.h"
+
+#include <gtest/gtest.h>
 
 struct UiFixture : ::testing::Test {
   void SetUp() override { InitializeForms(); }

@@ -1,11 +1,11 @@
 // Window shapes: the pixels of a region belong to the window, the rest of its rectangle does
 // not, and a window without a widget yet is left for its owner to shape after creation.
-#include <QWidget>
-#include <gtest/gtest.h>
-
+#include "UiTestSupport.h"
 #include "ui/Forms.h"
 #include "ui/WinApi.h"
-#include "UiTestSupport.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,5 +1,9 @@
 // Window services the grids lean on: whether a control shows, focus messages that name the
 // other window, and window scrolling that moves kept pixels and repaints only what it uncovers.
+#include "UiTestSupport.h"
+#include "ui/Forms.h"
+#include "ui/WinApi.h"
+
 #include <QApplication>
 #include <QBackingStore>
 #include <QElapsedTimer>
@@ -9,11 +13,8 @@
 #include <QScrollBar>
 #include <QWidget>
 #include <gtest/gtest.h>
-#include <set>
 
-#include "ui/Forms.h"
-#include "ui/WinApi.h"
-#include "UiTestSupport.h"
+#include <set>
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The class registry by name.
 #include "classes/ClassRegistry.h"
 
-#include <map>
-
 #include "classes/Component.h"
 #include "system/Exceptions.h"
 #include "system/Format.h"
 #include "system/SysConst.h"
+
+#include <map>
 
 namespace {
 // Keyed by upper-cased name: class names compare without regard to case.

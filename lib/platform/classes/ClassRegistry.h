@@ -7,11 +7,12 @@
 // Registration is idempotent; registering a name again replaces the factory.
 #pragma once
 
+#include "system/String.h"
+
 #include <QMetaObject>
+
 #include <functional>
 #include <type_traits>
-
-#include "system/String.h"
 
 class TComponent;
 class TPersistent;

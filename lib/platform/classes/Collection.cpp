@@ -1,12 +1,12 @@
 // TCollection and TCollectionItem: item ownership, ordering, IDs and change reporting.
 #include "classes/Collection.h"
 
-#include <algorithm>
-
 #include "classes/Lists.h"
 #include "system/Exceptions.h"
 #include "system/ScopeGuard.h"
 #include "system/SysConst.h"
+
+#include <algorithm>
 
 // ---- TCollectionItem ------------------------------------------------------------------
 

@@ -6,10 +6,10 @@
 // bracket's closing call reports one change for the whole collection.
 #pragma once
 
+#include "classes/Persistent.h"
+
 #include <functional>
 #include <vector>
-
-#include "classes/Persistent.h"
 
 class TCollection;
 class TCollectionItem;

@@ -1,14 +1,14 @@
 // TComponent: ownership, names, component state and free notification.
 #include "classes/Component.h"
 
-#include <algorithm>
-#include <cstdint>
-
 #include "classes/Filer.h"
 #include "classes/Lists.h"
 #include "system/Exceptions.h"
 #include "system/Format.h"
 #include "system/SysConst.h"
+
+#include <algorithm>
+#include <cstdint>
 
 // Pending references of the form reader to a dying component are dropped here.
 void ForgetReaderReferences(TComponent* component);

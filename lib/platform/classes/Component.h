@@ -10,12 +10,13 @@
 // calls Destroying() and DestroyComponents() first in its own destructor.
 #pragma once
 
-#include <functional>
-#include <QHash>
-#include <vector>
-
 #include "classes/Persistent.h"
 #include "system/Set.h"
+
+#include <QHash>
+
+#include <functional>
+#include <vector>
 
 class TReader;
 class TWriter;

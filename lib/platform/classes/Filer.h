@@ -15,18 +15,19 @@
 // are EReadError whose message names the stream and the line (text resources) or offset.
 #pragma once
 
-#include <QByteArray>
-#include <QMetaProperty>
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <vector>
-
 #include "system/Currency.h"
 #include "system/DateTime.h"
 #include "system/Object.h"
 #include "system/String.h"
 #include "system/Variant.h"
+
+#include <QByteArray>
+#include <QMetaProperty>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
 
 class TStream;
 class TPersistent;

@@ -3,15 +3,11 @@
 // Every failure becomes an EReadError whose message starts with the stream's name and the
 // line (when the stream came from form text) or byte offset. A failed ReadRootComponent
 // deletes the components it created, so no half-built tree survives.
-#include <QMetaMethod>
-#include <algorithm>
-#include <unordered_set>
-#include <cstring>
+#include "classes/Filer.h"
 
 #include "classes/ClassRegistry.h"
 #include "classes/Collection.h"
 #include "classes/Component.h"
-#include "classes/Filer.h"
 #include "classes/FormResource.h"
 #include "classes/PropertyRegistry.h"
 #include "classes/Streams.h"
@@ -20,6 +16,12 @@
 #include "system/Format.h"
 #include "system/ScopeGuard.h"
 #include "system/SysConst.h"
+
+#include <QMetaMethod>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
 
 namespace {
 

@@ -1,12 +1,13 @@
 // The value layer of the binary component stream: tags, numbers, strings, variants, and the
 // 80-bit extended encoding. Shared by TReader and TWriter.
-#include <cmath>
-#include <cstring>
-
 #include "classes/Filer.h"
+
 #include "classes/Streams.h"
 #include "system/Codec1251.h"
 #include "system/Exceptions.h"
+
+#include <cmath>
+#include <cstring>
 
 // ---- extended ---------------------------------------------------------------------------
 

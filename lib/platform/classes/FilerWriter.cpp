@@ -1,9 +1,10 @@
 // TWriter: writing component trees to the binary component stream. Only stored values that
 // differ from their defaults are written; nested objects add "Prop." to their names; events
 // bound to the root's methods are written as the methods' names.
+#include "classes/Filer.h"
+
 #include "classes/Collection.h"
 #include "classes/Component.h"
-#include "classes/Filer.h"
 #include "classes/PropertyRegistry.h"
 #include "classes/Streams.h"
 #include "system/Exceptions.h"

@@ -2,10 +2,6 @@
 // stream, and reading/writing component trees through them.
 #include "classes/FormResource.h"
 
-#include <QFile>
-#include <cmath>
-#include <cstring>
-
 #include "classes/Component.h"
 #include "classes/Filer.h"
 #include "classes/Streams.h"
@@ -13,6 +9,11 @@
 #include "system/Exceptions.h"
 #include "system/Format.h"
 #include "system/SysConst.h"
+
+#include <QFile>
+
+#include <cmath>
+#include <cstring>
 
 namespace {
 

@@ -21,12 +21,13 @@
 // component once the whole tree is read. A failed read deletes what it created.
 #pragma once
 
+#include "system/String.h"
+
 #include <QByteArray>
+
 #include <cstdint>
 #include <utility>
 #include <vector>
-
-#include "system/String.h"
 
 class TComponent;
 class TStream;

@@ -1,17 +1,18 @@
 // INI files in memory (TMemIniFile) and written through (TIniFile).
 #include "classes/IniFile.h"
 
-#include <QFile>
-#include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
-#include <cassert>
-
 #include "classes/Strings.h"
 #include "system/Codec1251.h"
 #include "system/Exceptions.h"
 #include "system/Format.h"
 #include "system/SysConst.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <cassert>
 
 TCustomIniFile::~TCustomIniFile() = default;
 

@@ -7,13 +7,14 @@
 // Section and key names compare without regard to case.
 #pragma once
 
-#include <QByteArray>
-#include <QStringView>
-#include <cstdint>
-#include <vector>
-
 #include "system/Object.h"
 #include "system/String.h"
+
+#include <QByteArray>
+#include <QStringView>
+
+#include <cstdint>
+#include <vector>
 
 class TStrings;
 

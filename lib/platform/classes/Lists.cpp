@@ -1,10 +1,10 @@
 // TList and TObjectList.
 #include "classes/Lists.h"
 
-#include <algorithm>
-
 #include "system/Exceptions.h"
 #include "system/SysConst.h"
+
+#include <algorithm>
 
 TList::~TList() { TList::Clear(); }
 

@@ -2,11 +2,11 @@
 // ("List index out of bounds (%d)") and its change notifications for descendants.
 #pragma once
 
-#include <functional>
-#include <vector>
-
 #include "system/Object.h"
 #include "system/String.h"
+
+#include <functional>
+#include <vector>
 
 enum TListNotification { lnAdded, lnExtracted, lnDeleted };
 using TListSortCompare = std::function<int(void* item1, void* item2)>;

@@ -18,11 +18,12 @@
 // that a TPersistent* and the gadget pointer coincide.
 #pragma once
 
-#include <QMetaObject>
-#include <cassert>
-
 #include "system/Object.h"
 #include "system/String.h"
+
+#include <QMetaObject>
+
+#include <cassert>
 
 class TFiler;
 

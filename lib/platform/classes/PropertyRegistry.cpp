@@ -2,10 +2,6 @@
 // stored rule.
 #include "classes/PropertyRegistry.h"
 
-#include <QMetaEnum>
-#include <cstring>
-#include <map>
-
 #include "classes/Collection.h"
 #include "classes/Component.h"
 #include "classes/Persistent.h"
@@ -14,6 +10,11 @@
 #include "system/Exceptions.h"
 #include "system/Format.h"
 #include "system/SysConst.h"
+
+#include <QMetaEnum>
+
+#include <cstring>
+#include <map>
 
 namespace {
 

@@ -23,18 +23,19 @@
 // Stored rule: STORED false in Q_PROPERTY, or a Q_INVOKABLE bool IsPropStored() const.
 #pragma once
 
+#include "system/Set.h"
+#include "system/String.h"
+#include "system/Variant.h"
+
 #include <QMetaProperty>
 #include <QMetaType>
 #include <QStringList>
 #include <QVariant>
+
 #include <functional>
 #include <initializer_list>
 #include <optional>
 #include <type_traits>
-
-#include "system/Set.h"
-#include "system/String.h"
-#include "system/Variant.h"
 
 class TPersistent;
 class TComponent;

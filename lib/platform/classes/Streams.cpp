@@ -1,15 +1,16 @@
 // Streams: memory buffers with a replaceable reallocation, files and texts.
 #include "classes/Streams.h"
 
+#include "system/Exceptions.h"
+#include "system/Format.h"
+#include "system/SysConst.h"
+
 #include <QFile>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
-
-#include "system/Exceptions.h"
-#include "system/Format.h"
-#include "system/SysConst.h"
 
 // ---- TStream ----------------------------------------------------------------------------
 

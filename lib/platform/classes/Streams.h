@@ -5,12 +5,13 @@
 // of form resources, INI files and binary values report "<name>, offset N: ...".
 #pragma once
 
-#include <QByteArray>
-#include <cstdint>
-#include <cstdio>
-
 #include "system/Object.h"
 #include "system/String.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <cstdio>
 
 enum TSeekOrigin { soBeginning = 0, soCurrent = 1, soEnd = 2 };
 constexpr int soFromBeginning = 0;

@@ -1,15 +1,16 @@
 // TStrings and TStringList.
 #include "classes/Strings.h"
 
-#include <QStringDecoder>
-#include <algorithm>
-
 #include "classes/Filer.h"
 #include "classes/Streams.h"
 #include "system/Codec1251.h"
 #include "system/Exceptions.h"
 #include "system/ScopeGuard.h"
 #include "system/SysConst.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
 
 // Decodes text bytes: byte-order marks first, then UTF-8 when valid, else code page 1251.
 String DecodeTextBytes(const QByteArray& bytes);

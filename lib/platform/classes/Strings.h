@@ -2,12 +2,13 @@
 // comma/delimited text forms and change events, as the framework's string lists behave.
 #pragma once
 
+#include "classes/Persistent.h"
+
 #include <QByteArray>
 #include <QStringList>
+
 #include <functional>
 #include <vector>
-
-#include "classes/Persistent.h"
 
 class TStream;
 class TReader;

@@ -2,10 +2,10 @@
 // is prefixed with "Name: ", as the class library does, so that the user sees which table failed.
 #pragma once
 
-#include <initializer_list>
-
 #include "system/Exceptions.h"
 #include "system/Variant.h"
+
+#include <initializer_list>
 
 class TComponent;
 

@@ -1,14 +1,14 @@
 // Registration of the data-access classes (see DBRegister.h).
 #include "db/DBRegister.h"
 
-#include <mutex>
-
 #include "classes/ClassRegistry.h"
 #include "classes/PropertyRegistry.h"
 #include "db/DataSource.h"
 #include "db/FieldDefs.h"
 #include "db/Fields.h"
 #include "db/Params.h"
+
+#include <mutex>
 
 void RegisterDBClasses() {
   static std::once_flag once;

@@ -3,12 +3,13 @@
 // the component library rely on the numbers (TDataEvent, TFieldType, TDataSetState ...).
 #pragma once
 
-#include <QByteArray>
-#include <cstdint>
-#include <functional>
-
 #include "system/Set.h"
 #include "system/String.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <functional>
 
 class TDataSet;
 class TField;

@@ -23,14 +23,15 @@
 // after reading a record, so that calculated and lookup fields are filled on every read.
 #pragma once
 
-#include <QByteArray>
-#include <QList>
-#include <vector>
-
 #include "classes/Component.h"
 #include "db/DBErrors.h"
 #include "db/DBTypes.h"
 #include "system/Variant.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <vector>
 
 class TField;
 class TFields;

@@ -1,19 +1,20 @@
 // TDataSet: its fields, field definitions, calculated fields and the default field-data path
 // (native <-> field format conversion of dates and times).
+#include "db/DataSet.h"
+
+#include "classes/Strings.h"
+#include "db/DBConsts.h"
+#include "db/DBErrors.h"
+#include "db/DataSource.h"
+#include "db/FieldDefs.h"
+#include "db/Fields.h"
+#include "system/DateTime.h"
+#include "system/ScopeGuard.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
-
-#include "db/DBConsts.h"
-#include "db/DBErrors.h"
-#include "db/DataSet.h"
-#include "db/DataSource.h"
-#include "db/FieldDefs.h"
-#include "db/Fields.h"
-#include "classes/Strings.h"
-#include "system/DateTime.h"
-#include "system/ScopeGuard.h"
 
 // ---- field list ----
 

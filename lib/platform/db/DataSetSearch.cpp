@@ -2,8 +2,9 @@
 // spare buffer inside the filter state (the state in which descendants read fields from the
 // spare buffer), so neither the window nor the controls see it; only a successful Locate moves
 // the cursor, through a centred resync.
-#include "db/DBErrors.h"
 #include "db/DataSet.h"
+
+#include "db/DBErrors.h"
 #include "db/Fields.h"
 #include "system/ScopeGuard.h"
 

@@ -9,13 +9,14 @@
 // window moved (positive: toward the end).
 #pragma once
 
-#include <QList>
-#include <cstdint>
-#include <functional>
-
 #include "classes/Component.h"
 #include "db/DBTypes.h"
 #include "db/DataSet.h"
+
+#include <QList>
+
+#include <cstdint>
+#include <functional>
 
 class TDataLink;
 class TDataSource;

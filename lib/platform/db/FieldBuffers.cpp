@@ -1,13 +1,13 @@
 // Conversion between field buffers and Variants, for datasets that keep their values as
 // Variants (the in-memory table, the database tables and the tests' own dataset).
-#include <cstdint>
-#include <cstring>
-#include <vector>
-
 #include "db/DBConsts.h"
 #include "db/DBErrors.h"
 #include "db/DataSet.h"
 #include "db/Fields.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Field, index and aggregate definitions.
 #include "db/FieldDefs.h"
 
+#include "classes/Strings.h"
 #include "db/DBConsts.h"
 #include "db/DBErrors.h"
 #include "db/DataSet.h"
 #include "db/Fields.h"
-#include "classes/Strings.h"
 
 // ==== TNamedItem / TDefCollection ====
 

@@ -4,12 +4,12 @@
 // resources as `< item ... end >`.
 #pragma once
 
-#include <QList>
-#include <QStringList>
-
 #include "classes/Collection.h"
 #include "db/DBTypes.h"
 #include "system/Variant.h"
+
+#include <QList>
+#include <QStringList>
 
 class TDataSet;
 class TField;

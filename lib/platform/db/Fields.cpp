@@ -2,12 +2,12 @@
 // The typed classes are in FieldsNumeric.cpp, FieldsText.cpp and FieldsOther.cpp.
 #include "db/Fields.h"
 
-#include <cstring>
-
 #include "db/DBConsts.h"
 #include "db/DBErrors.h"
 #include "db/DataSet.h"
 #include "system/ScopeGuard.h"
+
+#include <cstring>
 
 void CopyNativeValue(const TField* field, const void* source, void* dest) {
   if (field->InheritsFrom<TVariantValueField>()) {

@@ -28,11 +28,6 @@
 // value from the native buffer.
 #pragma once
 
-#include <QByteArray>
-#include <QList>
-#include <cstdint>
-#include <utility>
-
 #include "classes/Component.h"
 #include "db/DBTypes.h"
 #include "db/DataSet.h"
@@ -40,6 +35,12 @@
 #include "system/DateTime.h"
 #include "system/Types.h"
 #include "system/Variant.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <cstdint>
+#include <utility>
 
 class TDataSet;
 class TFieldDef;

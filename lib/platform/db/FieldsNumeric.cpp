@@ -1,15 +1,16 @@
 // The numeric field classes: integers of each width, large integers, floats, currency and BCD.
 // Texts use DisplayFormat (grid) or EditFormat (editor) through FormatFloat; without a format
 // integers print plainly and floats with the general format at the field's precision.
-#include <cstdint>
-#include <cstring>
+#include "db/Fields.h"
 
 #include "db/DBConsts.h"
 #include "db/DBErrors.h"
 #include "db/DataSet.h"
-#include "db/Fields.h"
 #include "system/Format.h"
 #include "system/Math.h"
+
+#include <cstdint>
+#include <cstring>
 
 namespace {
 

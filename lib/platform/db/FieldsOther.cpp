@@ -1,9 +1,10 @@
 // Fields whose native value is a Variant (bytes, blobs, memos, graphics, variants, interfaces)
 // and aggregate fields.
+#include "db/Fields.h"
+
 #include "db/DBConsts.h"
 #include "db/DBErrors.h"
 #include "db/DataSet.h"
-#include "db/Fields.h"
 #include "system/Format.h"
 
 // ==== TVariantValueField ====

@@ -1,5 +1,6 @@
 // String, Boolean and date/time fields.
 #include <QVarLengthArray>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>

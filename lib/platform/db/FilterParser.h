@@ -32,12 +32,13 @@
 // MINUTE SECOND GETDATE DATE TIME, and with poAggregate SUM COUNT MIN MAX AVG.
 #pragma once
 
-#include <QStringList>
-#include <memory>
-#include <vector>
-
 #include "db/DBTypes.h"
 #include "system/Variant.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <vector>
 
 enum TExprNodeClass {
   nodeNULL, nodeUNARY, nodeBINARY, nodeCOMPARE, nodeFIELD, nodeCONST,

@@ -3,11 +3,11 @@
 // skipped, "::" stands for one ':') and can create a parameter for each.
 #pragma once
 
-#include <QStringList>
-
 #include "classes/Collection.h"
 #include "db/DBTypes.h"
 #include "system/Variant.h"
+
+#include <QStringList>
 
 class TDataSet;
 

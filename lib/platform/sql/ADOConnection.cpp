@@ -1,8 +1,5 @@
 // TADOConnection: the connection string, opening the database file and transactions.
 
-#include <QFileInfo>
-#include <algorithm>
-
 #include "classes/ClassRegistry.h"
 #include "classes/PropertyRegistry.h"
 #include "classes/Strings.h"
@@ -11,6 +8,10 @@
 #include "sql/DatabaseFile.h"
 #include "sql/SqlConsts.h"
 #include "sql/SqlText.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 

@@ -18,15 +18,15 @@
 // update fails with the provider's "Row cannot be located for updating" error.
 #pragma once
 
-#include <memory>
-#include <vector>
-
-#include <QHash>
-
 #include "classes/Strings.h"
 #include "db/DataSet.h"
 #include "db/DataSource.h"
 #include "sql/SQLiteAccess.h"
+
+#include <QHash>
+
+#include <memory>
+#include <vector>
 
 class TADOConnection;
 class TCustomADODataSet;

@@ -6,12 +6,13 @@
 // walks. Every row carries an id of its own, which is what bookmarks hold; a refresh gives a row
 // that is still in the database its old id back, so bookmarks survive it.
 
+#include "db/DBConsts.h"
+
 #include <QFile>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#include "db/DBConsts.h"
 
 using namespace DBConsts;
 #include "db/DBErrors.h"

@@ -1,9 +1,9 @@
 // The rows and record buffers of TCustomADODataSet (private to the sql layer's sources).
 #pragma once
 
-#include <QVector>
-
 #include "sql/ADODB.h"
+
+#include <QVector>
 
 /// One row as read from the database.
 struct TCustomADODataSet::Row {

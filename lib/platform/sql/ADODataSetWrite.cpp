@@ -5,9 +5,9 @@
 // Updates are optimistic: the row is located by its key AND the values it had when read, for the
 // columns being changed. A row that someone else changed in the meantime is not overwritten.
 
-#include <QStringList>
-
 #include "db/DBConsts.h"
+
+#include <QStringList>
 
 using namespace DBConsts;
 #include "db/DBErrors.h"

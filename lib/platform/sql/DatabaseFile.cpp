@@ -1,14 +1,15 @@
 // Recognition, checking and Jet conversion of the database file (see DatabaseFile.h).
 
 #include "sql/DatabaseFile.h"
-#include "sql/SqlConsts.h"
 
-#include <mdbtools.h>
-#include <sqlite3.h>
+#include "sql/SqlConsts.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <mdbtools.h>
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>

@@ -1,15 +1,16 @@
 // SQLite statements, value conversion and error texts (see SQLiteAccess.h).
 
 #include "sql/SQLiteAccess.h"
+
+#include "classes/Component.h"
+#include "db/DBConsts.h"
 #include "sql/DatabaseFile.h"
 #include "sql/SqlConsts.h"
 
 #include <QRegularExpression>
+
 #include <cmath>
 #include <cstring>
-
-#include "classes/Component.h"
-#include "db/DBConsts.h"
 
 using namespace DBConsts;
 #include "db/DBErrors.h"

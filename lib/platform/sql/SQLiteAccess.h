@@ -4,10 +4,10 @@
 // (a missing table or column is named in the message).
 #pragma once
 
-#include <sqlite3.h>
-
 #include "db/DBTypes.h"
 #include "system/Variant.h"
+
+#include <sqlite3.h>
 
 class TComponent;
 

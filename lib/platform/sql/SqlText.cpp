@@ -4,10 +4,10 @@
 
 #include "sql/SqlText.h"
 
-#include <vector>
-
 #include "db/DBErrors.h"
 #include "sql/SqlConsts.h"
+
+#include <vector>
 
 namespace {
 

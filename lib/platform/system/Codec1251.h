@@ -3,9 +3,9 @@
 // cannot hold become '?'.
 #pragma once
 
-#include <QByteArray>
-
 #include "system/String.h"
+
+#include <QByteArray>
 
 QByteArray StringToCp1251(const String& text);
 String Cp1251ToString(const QByteArray& bytes);

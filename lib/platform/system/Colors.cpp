@@ -1,10 +1,10 @@
 // The fixed system palette and the colour names used in form resources.
 #include "system/Colors.h"
 
-#include <array>
-
 #include "system/Exceptions.h"
 #include "system/Format.h"
+
+#include <array>
 
 namespace {
 

@@ -3,9 +3,9 @@
 // ColorToRGB to the fixed palette of a standard desktop theme, the same on every machine.
 #pragma once
 
-#include <cstdint>
-
 #include "system/String.h"
+
+#include <cstdint>
 
 using TColor = std::int32_t;
 using TColorRef = std::uint32_t;

@@ -1,10 +1,10 @@
 // Currency arithmetic in exact ten-thousandths; products and quotients are rounded half to even.
 #include "system/Currency.h"
 
-#include <cmath>
-
 #include "system/Exceptions.h"
 #include "system/Format.h"
+
+#include <cmath>
 
 namespace {
 

@@ -3,9 +3,9 @@
 // as the runtime does.
 #pragma once
 
-#include <cstdint>
-
 #include "system/String.h"
+
+#include <cstdint>
 
 class Currency {
 public:

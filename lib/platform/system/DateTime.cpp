@@ -2,9 +2,9 @@
 // Decoding rounds to the millisecond first, so 0.99999999 is the next midnight, not 23:59:59.999.
 #include "system/DateTime.h"
 
-#include <cmath>
-
 #include "system/Exceptions.h"
+
+#include <cmath>
 
 namespace {
 

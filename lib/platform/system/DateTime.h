@@ -3,10 +3,11 @@
 // (dd.mm.yyyy, h:nn:ss), never the machine's locale.
 #pragma once
 
-#include <QDateTime>
-#include <cstdint>
-
 #include "system/String.h"
+
+#include <QDateTime>
+
+#include <cstdint>
 
 class TDateTime {
 public:

@@ -1,10 +1,11 @@
 // Date and time text in the program's fixed settings: FormatDateTime's patterns and the
 // readers StrToDate / StrToTime / StrToDateTime (day.month.year, hours:minutes:seconds).
-#include <QDate>
-
 #include "system/DateTime.h"
+
 #include "system/Exceptions.h"
 #include "system/Format.h"
+
+#include <QDate>
 
 namespace {
 

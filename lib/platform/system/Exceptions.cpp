@@ -1,10 +1,10 @@
 // The exception base class: the message is kept as String, with a UTF-8 copy for what().
 #include "system/Exceptions.h"
 
+#include "system/Object.h"
+
 #include <cerrno>
 #include <cstring>
-
-#include "system/Object.h"
 
 Exception::Exception() = default;
 

@@ -2,11 +2,12 @@
 // Every error the platform raises is an Exception; Message is the text the user sees.
 #pragma once
 
-#include <QByteArray>
-#include <exception>
-
 #include "system/String.h"
 #include "system/SysConst.h"
+
+#include <QByteArray>
+
+#include <exception>
 
 class Exception : public std::exception {
 public:

@@ -3,11 +3,11 @@
 // never follow the machine's locale. Also Format(), the runtime's printf.
 #pragma once
 
-#include <initializer_list>
-
 #include "system/Currency.h"
 #include "system/String.h"
 #include "system/Variant.h"
+
+#include <initializer_list>
 
 /// The program's format settings. One fixed instance (FormatSettings()) holds the Russian values.
 struct TFormatSettings {

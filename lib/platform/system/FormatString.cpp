@@ -1,11 +1,12 @@
 // Format: the runtime's printf. A directive is "%" [index ":"] ["-"] [width] ["." precision] type;
 // width and precision may be "*" (taken from the arguments). Arguments that do not suit the
 // type raise EConvertError naming the whole format, as the runtime does.
-#include <cmath>
+#include "system/Format.h"
 
 #include "system/Exceptions.h"
 #include "system/FloatDecimal.h"
-#include "system/Format.h"
+
+#include <cmath>
 
 namespace {
 

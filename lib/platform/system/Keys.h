@@ -2,10 +2,10 @@
 // scAlt added, so Alt+Down is 0x8000 + 0x28 = 32808.
 #pragma once
 
-#include <cstdint>
-
 #include "system/String.h"
 #include "system/Types.h"
+
+#include <cstdint>
 
 using TShortCut = std::uint16_t;
 

@@ -1,10 +1,10 @@
 // The runtime's rounding and the system's MulDiv.
 #include "system/Math.h"
 
+#include "system/Exceptions.h"
+
 #include <cfenv>
 #include <cmath>
-
-#include "system/Exceptions.h"
 
 namespace {
 

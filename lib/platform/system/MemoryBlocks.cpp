@@ -2,12 +2,11 @@
 // half and hand the rest back.
 #include "system/MemoryBlocks.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cassert>
 #include <cstdint>
 #include <new>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 bool IsPowerOfTwo(std::size_t n) { return n != 0 && (n & (n - 1)) == 0; }

@@ -1,13 +1,13 @@
 // Number text as the runtime writes and reads it: FloatToStr, FloatToStrF, FormatFloat,
 // CurrToStrF, FormatCurr and StrToFloat, over the fixed Russian settings.
+#include "system/Exceptions.h"
+#include "system/FloatDecimal.h"
+#include "system/Format.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-
-#include "system/Exceptions.h"
-#include "system/FloatDecimal.h"
-#include "system/Format.h"
 
 // ---- settings ----
 

@@ -1,9 +1,8 @@
 // TObject's class name comes from the C++ type, demangled, so classes need not repeat it.
 #include "system/Object.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 
 TObject::~TObject() = default;

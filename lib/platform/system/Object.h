@@ -2,10 +2,10 @@
 // (taken from the C++ type, so subclasses need not repeat it) and a virtual destructor.
 #pragma once
 
+#include "system/String.h"
+
 #include <functional>
 #include <typeinfo>
-
-#include "system/String.h"
 
 class TObject {
 public:

@@ -1,6 +1,10 @@
 // The runtime's string routines over QString, 1-based like Pascal's.
 #include "system/String.h"
 
+#include "system/Exceptions.h"
+#include "system/Format.h"
+#include "system/SysConst.h"
+
 #include <QCollator>
 #include <QDir>
 #include <QFile>
@@ -11,10 +15,6 @@
 #include <cstring>
 #include <limits>
 #include <sys/stat.h>
-
-#include "system/Exceptions.h"
-#include "system/Format.h"
-#include "system/SysConst.h"
 
 const String kSLineBreak = QStringLiteral("\n");
 

@@ -3,11 +3,12 @@
 // collation, the program's fixed locale, whatever the machine's locale is.
 #pragma once
 
+#include "system/Set.h"
+
 #include <QString>
 #include <QStringList>
-#include <cstdint>
 
-#include "system/Set.h"
+#include <cstdint>
 
 using String = QString;
 

@@ -3,14 +3,14 @@
 // strength, no numeric ordering, punctuation not ignorable.
 #include "system/TextSortKey.h"
 
+#include "system/SysConst.h"
+
 #include <unicode/ucol.h>
 #include <unicode/uiter.h>
 
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
-
-#include "system/SysConst.h"
 
 namespace {
 

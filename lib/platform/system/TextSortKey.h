@@ -7,11 +7,11 @@
 // gives the case-sensitive Russian collation (TextSortKeyTest holds the two to the same order).
 #pragma once
 
+#include "system/String.h"
+
 #include <QByteArray>
 
 #include <cstdint>
-
-#include "system/String.h"
 
 class TTextSortKey {
 public:

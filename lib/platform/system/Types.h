@@ -2,9 +2,9 @@
 // the shift state of keyboard and mouse events, alignment and bidirectional modes.
 #pragma once
 
-#include <cstdint>
-
 #include "system/Set.h"
+
+#include <cstdint>
 
 struct TPoint {
   int X = 0;

@@ -2,15 +2,15 @@
 // errors. Null converts to nothing (it raises); Empty converts to 0, "" and false.
 #include "system/Variant.h"
 
-#include <cfloat>
-#include <cmath>
-#include <limits>
-#include <new>
-
 #include "system/Exceptions.h"
 #include "system/Format.h"
 #include "system/Math.h"
 #include "system/VariantInternal.h"
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <new>
 
 using namespace variant_detail;
 

@@ -4,19 +4,20 @@
 // Conversions raise the runtime's errors; text is read as numbers with the decimal comma.
 #pragma once
 
+#include "system/Currency.h"
+#include "system/DateTime.h"
+#include "system/Object.h"
+#include "system/String.h"
+
 #include <QByteArray>
 #include <QList>
+
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <type_traits>
 #include <vector>
-
-#include "system/Currency.h"
-#include "system/DateTime.h"
-#include "system/Object.h"
-#include "system/String.h"
 
 using TVarType = std::uint16_t;
 

@@ -2,9 +2,9 @@
 // its source files.
 #pragma once
 
-#include <vector>
-
 #include "system/Variant.h"
+
+#include <vector>
 
 struct Variant::ArrayData {
   std::vector<int> Low;   // per dimension

@@ -1,11 +1,11 @@
 // Variant comparison and arithmetic as the runtime does them. Null propagates through
 // arithmetic; in comparisons Null equals only Null and orders before every value. Texts compare
 // with the Russian collation; a text meeting a number is read as a number.
-#include <cmath>
-#include <limits>
-
 #include "system/Exceptions.h"
 #include "system/VariantInternal.h"
+
+#include <cmath>
+#include <limits>
 
 using namespace variant_detail;
 

@@ -1,10 +1,10 @@
 // Actions and action links (see ActnList.h).
 #include "ui/ActnList.h"
 
-#include <algorithm>
-
 #include "classes/ClassRegistry.h"
 #include "system/ScopeGuard.h"
+
+#include <algorithm>
 
 // ---- TBasicAction ----
 

@@ -4,11 +4,11 @@
 // passes a value on to its client only while the client still shows the action's value.
 #pragma once
 
-#include <vector>
-
 #include "classes/Component.h"
 #include "system/Keys.h"
 #include "ui/EventAccessors.h"
+
+#include <vector>
 
 class TBasicActionLink;
 

@@ -1,19 +1,19 @@
 // The application object (message loop, exception box, hints) and the screen object
 // (monitors, work areas, the global cursor, the active form).
+#include "system/Exceptions.h"
+#include "ui/Dialogs.h"
+#include "ui/Forms.h"
+#include "ui/WidgetHost.h"
+#include "ui/WinApi.h"
+
 #include <QApplication>
-#include <algorithm>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
-#include "system/Exceptions.h"
-
-#include "ui/Dialogs.h"
-#include "ui/Forms.h"
-#include "ui/WidgetHost.h"
-#include "ui/WinApi.h"
+#include <algorithm>
 
 TApplication* Application = nullptr;
 TScreen* Screen = nullptr;

@@ -1,15 +1,15 @@
 // TBitmap: pixels in a 32-bit image with a canvas that paints on it, loading from files,
 // streams and the program's bitmap resources.
+#include "classes/Streams.h"
+#include "system/Exceptions.h"
+#include "ui/Graphics.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
-
-#include "classes/Streams.h"
-#include "system/Exceptions.h"
-#include "ui/Graphics.h"
 
 namespace {
 QStringList& ResourceFolders() {

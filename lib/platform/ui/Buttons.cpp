@@ -1,11 +1,12 @@
 // Glyph buttons painted in the original's classic look: TBitBtn on a Qt push button whose
 // painting is ours (so the caption keeps Font.Color), and the windowless TSpeedButton.
-#include <QPainter>
-#include <QPushButton>
-
 #include "ui/Buttons.h"
+
 #include "ui/Forms.h"
 #include "ui/WidgetHost.h"
+
+#include <QPainter>
+#include <QPushButton>
 
 TRect DrawButtonFace(TCanvas* canvas, const TRect& client, int, bool isDown, bool isFocused, bool flat, bool hot) {
   TRect r = client;

@@ -4,9 +4,9 @@
 // font colour on every platform style.
 #pragma once
 
-#include <memory>
-
 #include "ui/StdCtrls.h"
+
+#include <memory>
 
 enum TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
 enum TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };

@@ -4,15 +4,16 @@
 // swapped back into order), then hands device coordinates to the painter and the recorder.
 // The painter's own transform is left alone: its owner may have translated it to the
 // client area or to a windowless control.
+#include "system/Exceptions.h"
+#include "ui/Graphics.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
 #include <QTransform>
+
 #include <algorithm>
 #include <cstdlib>
-
-#include "system/Exceptions.h"
-#include "ui/Graphics.h"
 
 struct TCanvas::SavedState {
   TFont Font;

@@ -3,13 +3,13 @@
 // ellipsis, alignment) is decided in logical coordinates; each resulting line is drawn as
 // one text run at a device position, so mirrored mapping never mirrors the glyphs. Turned text
 // (titles written upwards) is one run drawn about its origin.
-#include <QFontMetrics>
-#include <QPainter>
-#include <QRegion>
-
 #include "system/Exceptions.h"
 #include "system/ScopeGuard.h"
 #include "ui/Graphics.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QRegion>
 
 struct TCanvas::TextLine {
   String Text;

@@ -1,16 +1,18 @@
 // The clipboard: the original's formats kept as MIME types of one Qt clipboard content.
 // CF_TEXT is stored as code page 1251 bytes and CF_UNICODETEXT as text/plain; a named
 // format is "application/x-station-format;name=<Name>".
+#include "ui/Clipboard.h"
+
+#include "system/Codec1251.h"
+#include "system/Exceptions.h"
+#include "ui/ClipboardMime.h"
+#include "ui/ClipboardStandardTypes.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <map>
 
-#include "system/Exceptions.h"
-#include "system/Codec1251.h"
-#include "ui/Clipboard.h"
-#include "ui/ClipboardMime.h"
-#include "ui/ClipboardStandardTypes.h"
+#include <map>
 
 namespace {
 const char* kCfTextMime = "application/x-station-cf-text";

@@ -4,9 +4,9 @@
 // content; a write outside Open/Close replaces the content at once.
 #pragma once
 
-#include <QByteArray>
-
 #include "system/String.h"
+
+#include <QByteArray>
 
 using TClipboardFormat = unsigned int;
 constexpr TClipboardFormat CF_TEXT = 1;

@@ -2,10 +2,11 @@
 // also used for the data a drag carries, so that a drop takes it as a paste would.
 #pragma once
 
-#include <QByteArray>
-#include <vector>
-
 #include "ui/Clipboard.h"
+
+#include <QByteArray>
+
+#include <vector>
 
 class QMimeData;
 

@@ -1,9 +1,9 @@
 // Standard MIME types for clipboard formats that other programs know by another name.
 #include "ui/ClipboardStandardTypes.h"
 
-#include <QMimeData>
-
 #include "system/Codec1251.h"
+
+#include <QMimeData>
 
 namespace {
 

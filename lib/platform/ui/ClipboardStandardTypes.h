@@ -3,9 +3,9 @@
 // "Csv" as text/csv (UTF-8), and 8-bit text as text/plain when no UTF-16 text is given.
 #pragma once
 
-#include <QByteArray>
-
 #include "ui/Clipboard.h"
+
+#include <QByteArray>
 
 class QMimeData;
 

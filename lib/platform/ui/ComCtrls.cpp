@@ -1,12 +1,13 @@
 // The status bar (panels painted on the canvas) and the month calendar over Qt's calendar.
+#include "ui/ComCtrls.h"
+
+#include "ui/Forms.h"
+#include "ui/WidgetHost.h"
+
 #include <QCalendarWidget>
 #include <QDate>
 #include <QObject>
 #include <QTableView>
-
-#include "ui/ComCtrls.h"
-#include "ui/Forms.h"
-#include "ui/WidgetHost.h"
 
 // ---- panels ----
 

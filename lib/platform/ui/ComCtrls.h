@@ -1,14 +1,13 @@
 // Common controls: the status bar with panels and the month calendar.
 #pragma once
 
+#include "classes/Collection.h"
+#include "system/DateTime.h"
+#include "ui/Controls.h"
 #include "ui/EventAccessors.h"
 
 #include <memory>
 #include <vector>
-
-#include "classes/Collection.h"
-#include "system/DateTime.h"
-#include "ui/Controls.h"
 
 class QObject;
 class TStatusBar;

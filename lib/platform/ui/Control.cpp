@@ -1,15 +1,16 @@
 // TControl: bounds, look, the message dispatch shared by every control and the mouse and
 // click handling of the original's base control.
-#include <QCursor>
-#include <cstdlib>
-#include <QGuiApplication>
-#include <QWidget>
-
 #include "system/Exceptions.h"
 #include "system/ScopeGuard.h"
 #include "ui/Forms.h"
 #include "ui/KeyMap.h"
 #include "ui/WinApi.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <cstdlib>
 
 namespace {
 TControl* g_capture = nullptr;

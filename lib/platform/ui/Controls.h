@@ -11,21 +11,20 @@
 // original platform. Subclasses add handlers for other ids by overriding Dispatch.
 #pragma once
 
-#include "ui/EventAccessors.h"
-
-#include <functional>
-#include <map>
-#include <memory>
-#include <vector>
-
 #include "classes/Component.h"
 #include "system/Exceptions.h"
 #include "system/Keys.h"
 #include "system/Types.h"
 #include "ui/DragDrop.h"
+#include "ui/EventAccessors.h"
 #include "ui/Graphics.h"
 #include "ui/Menus.h"
 #include "ui/Messages.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
 
 class QWidget;
 class QEvent;

@@ -1,14 +1,15 @@
 // Message boxes and input boxes over Qt's dialogs, with Russian button texts, and the hook
 // through which tests answer them.
+#include "ui/Dialogs.h"
+
+#include "system/Exceptions.h"
+#include "ui/Forms.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-
-#include "system/Exceptions.h"
-#include "ui/Dialogs.h"
-#include "ui/Forms.h"
 
 namespace {
 TDialogHook g_hook;

@@ -4,11 +4,11 @@
 // button (and, for input boxes, the text).
 #pragma once
 
-#include <deque>
-#include <functional>
-
 #include "system/String.h"
 #include "ui/Controls.h"
+
+#include <deque>
+#include <functional>
 
 // MessageBox flags and results (the original's values).
 constexpr int MB_OK = 0x0000;

@@ -3,16 +3,17 @@
 // turned into its control's DragOver and DragDrop.
 #include "ui/DragDrop.h"
 
-#include <QDrag>
-#include <cassert>
-#include <QDropEvent>
-#include <QMimeData>
-#include <QWidget>
-
 #include "system/ScopeGuard.h"
 #include "ui/ClipboardMime.h"
 #include "ui/Controls.h"
 #include "ui/DragDropEvents.h"
+
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QWidget>
+
+#include <cassert>
 
 namespace {
 

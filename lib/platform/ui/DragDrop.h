@@ -3,13 +3,14 @@
 // this program answers a drag over it through DragOver and DragDrop.
 #pragma once
 
+#include "system/Types.h"
+#include "ui/Clipboard.h"
+
 #include <QByteArray>
+
 #include <functional>
 #include <memory>
 #include <vector>
-
-#include "system/Types.h"
-#include "ui/Clipboard.h"
 
 class QMimeData;
 class TControl;

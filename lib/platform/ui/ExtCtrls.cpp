@@ -1,10 +1,11 @@
 // Panels, bevels, shapes, paint boxes, images, radio groups and the timer component.
-#include <QTimer>
+#include "ui/ExtCtrls.h"
 
 #include "classes/Strings.h"
 #include "ui/BlockingWork.h"
-#include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
+
+#include <QTimer>
 
 // ---- timer ----
 

@@ -2,12 +2,11 @@
 // component.
 #pragma once
 
+#include "classes/Strings.h"
 #include "ui/EventAccessors.h"
+#include "ui/StdCtrls.h"
 
 #include <memory>
-
-#include "classes/Strings.h"
-#include "ui/StdCtrls.h"
 
 class QTimer;
 

@@ -1,15 +1,16 @@
 // Forms: top-level windows built from form resources, with showing, modal loops, closing,
 // activation and the focused-control bookkeeping that sends CM_ENTER / CM_EXIT.
-#include <QEventLoop>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
+#include "ui/Forms.h"
 
 #include "classes/FormResource.h"
 #include "system/ScopeGuard.h"
 #include "system/SysConst.h"
-#include "ui/Forms.h"
 #include "ui/WidgetHost.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 
 TCustomForm::TCustomForm(TComponent* aOwner) : TWinControl(aOwner) {
   FVisible = false;

@@ -4,13 +4,12 @@
 // window.
 #pragma once
 
+#include "ui/Controls.h"
 #include "ui/EventAccessors.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
-
-#include "ui/Controls.h"
 
 class TForm;
 class TCustomForm;

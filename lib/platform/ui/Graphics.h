@@ -7,17 +7,18 @@
 // clipping) are made once.
 #pragma once
 
-#include <QLine>
-#include <functional>
-#include <memory>
-#include <vector>
-
 #include "classes/Persistent.h"
 #include "system/Colors.h"
 #include "system/Set.h"
 #include "system/String.h"
 #include "system/Types.h"
 #include "ui/GraphicsConsts.h"
+
+#include <QLine>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 class QByteArray;
 class QFont;

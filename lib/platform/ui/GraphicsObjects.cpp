@@ -1,14 +1,15 @@
 // Fonts, pens, brushes, regions, colour conversion and the call recorder.
+#include "ui/Graphics.h"
+
+#include "system/Exceptions.h"
+#include "system/Math.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
 #include <QPolygon>
 #include <QRegion>
-
-#include "system/Exceptions.h"
-#include "system/Math.h"
-#include "ui/Graphics.h"
 
 QColor ColorToQColor(TColor color) {
   if (color == clNone) return QColor(Qt::transparent);

@@ -1,12 +1,14 @@
 // Image lists: equally sized images drawn by index.
-#include <algorithm>
-#include <QImage>
-#include <QPainter>
+#include "ui/ImgList.h"
 
 #include "classes/PropertyRegistry.h"
 #include "system/Exceptions.h"
 #include "system/SysConst.h"
-#include "ui/ImgList.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
 
 namespace {
 /// Form text names the image type; the names are known before the first list reads its own.

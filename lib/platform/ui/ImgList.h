@@ -2,11 +2,11 @@
 // disabled, masked by a colour, or blended for selection).
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "classes/Component.h"
 #include "ui/Graphics.h"
+
+#include <memory>
+#include <vector>
 
 enum TDrawingStyle { dsFocus, dsSelected, dsNormal, dsTransparent };
 enum TImageType { itImage, itMask };

@@ -1,10 +1,11 @@
 // The extended draw of image lists (see ImgListDraw.h).
 #include "ui/ImgListDraw.h"
 
-#include <QImage>
-#include <algorithm>
-
 #include "ui/Graphics.h"
+
+#include <QImage>
+
+#include <algorithm>
 
 TColorRef ImageListColorToRGB(TColor color) {
   if (color == clNone) return CLR_NONE;

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QRect>
+
 #include <cassert>
 #include <cstdlib>
 #include <cstring>

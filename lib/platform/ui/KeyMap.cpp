@@ -1,7 +1,7 @@
 // Qt key -> virtual-key translation tables.
-#include <QKeyEvent>
-
 #include "ui/KeyMap.h"
+
+#include <QKeyEvent>
 
 namespace {
 unsigned g_modifiers = 0;

@@ -4,11 +4,12 @@
 // when the platform gives one, then the Qt key, then the Russian layout's letters.
 #pragma once
 
-#include <QString>
-#include <cstdint>
-
 #include "system/Keys.h"
 #include "system/Types.h"
+
+#include <QString>
+
+#include <cstdint>
 
 class QKeyEvent;
 

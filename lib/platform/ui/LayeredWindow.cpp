@@ -3,13 +3,13 @@
 // with the window and a recreated window starts plain until they are applied again.
 #include "ui/LayeredWindow.h"
 
+#include "ui/Graphics.h"
+
 #include <QImage>
 #include <QPixmap>
 #include <QRegion>
 #include <QVariant>
 #include <QWidget>
-
-#include "ui/Graphics.h"
 
 namespace {
 

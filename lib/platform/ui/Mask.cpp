@@ -1,9 +1,10 @@
 // Edit masks: parsing, formatting and masked typing for TCustomMaskEdit.
-#include <QLineEdit>
+#include "ui/Mask.h"
 
 #include "ui/Clipboard.h"
-#include "ui/Mask.h"
 #include "ui/WinApi.h"
+
+#include <QLineEdit>
 
 TMaskParser::TMaskParser(const String& mask) {
   // Split "mask;save;blank" at the last two unescaped semicolons.

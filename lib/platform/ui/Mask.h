@@ -11,10 +11,10 @@
 // character shown for blanks (default '_').
 #pragma once
 
-#include <vector>
-
 #include "system/Exceptions.h"
 #include "ui/StdCtrls.h"
+
+#include <vector>
 
 using TEditMask = String;
 

@@ -1,14 +1,15 @@
 // Menu items and popup menus; a popup menu is shown with a Qt menu built from the items.
+#include "ui/Menus.h"
+
+#include "classes/PropertyRegistry.h"
+#include "system/Exceptions.h"
+#include "ui/Controls.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
-
-#include "classes/PropertyRegistry.h"
-#include "system/Exceptions.h"
-#include "ui/Controls.h"
-#include "ui/Menus.h"
 
 std::function<TMenuItem*(TPopupMenu* menu)> TPopupMenu::ChooseHook;
 

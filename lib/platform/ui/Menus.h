@@ -2,14 +2,13 @@
 // component library's model; the Qt menu is built fresh each time the menu pops up.
 #pragma once
 
+#include "classes/Component.h"
+#include "system/Keys.h"
 #include "ui/EventAccessors.h"
+#include "ui/Messages.h"
 
 #include <functional>
 #include <vector>
-
-#include "classes/Component.h"
-#include "system/Keys.h"
-#include "ui/Messages.h"
 
 class TMenuItem;
 

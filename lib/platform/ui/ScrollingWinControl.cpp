@@ -4,11 +4,11 @@
 // changes size.
 #include "ui/ScrollingWinControl.h"
 
-#include <algorithm>
-
 #include "classes/ClassRegistry.h"
 #include "classes/PropertyRegistry.h"
 #include "ui/Messages.h"
+
+#include <algorithm>
 
 // ---- one scroll bar ----
 

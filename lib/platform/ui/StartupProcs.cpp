@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+
 #include <cassert>
 #include <mutex>
 #include <vector>

@@ -5,12 +5,11 @@
 // placement follow the original.
 #pragma once
 
+#include "classes/Strings.h"
+#include "ui/Controls.h"
 #include "ui/EventAccessors.h"
 
 #include <memory>
-
-#include "classes/Strings.h"
-#include "ui/Controls.h"
 
 class TStringList;
 

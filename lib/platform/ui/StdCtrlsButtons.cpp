@@ -1,15 +1,16 @@
 // Push buttons, check boxes, radio buttons and the scroll-bar control over Qt's buttons and
 // scroll bar. Clicks from the mouse or the keyboard arrive as the native widget's click and
 // run Click(), as the original's BN_CLICKED notification does.
+#include "ui/StdCtrls.h"
+
+#include "ui/Forms.h"
+#include "ui/WidgetHost.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-
-#include "ui/Forms.h"
-#include "ui/StdCtrls.h"
-#include "ui/WidgetHost.h"
 
 // ---- button control ----
 

@@ -1,17 +1,18 @@
 // Edits and memos over Qt's line and plain-text editors, with the original's edit
 // messages (EM_*), clipboard messages and change notification.
-#include <QLineEdit>
-#include <QRegularExpression>
-#include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QTextBlock>
+#include "ui/StdCtrls.h"
 
 #include "classes/Strings.h"
 #include "ui/Clipboard.h"
 #include "ui/Forms.h"
-#include "ui/StdCtrls.h"
 #include "ui/WidgetHost.h"
 #include "ui/WinApi.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBlock>
 
 struct TCustomEdit::EditState {
   int SelStart = 0;

@@ -1,12 +1,13 @@
 // The wrapped mode of the edit: a plain-text editor that breaks the text over the window's
 // lines, for a cell several lines high. It keeps the edit's interface (text, selection, length
 // limit, read-only, change notice, keys) so that its users do not see the difference.
+#include "ui/StdCtrls.h"
+
+#include "ui/WidgetHost.h"
+
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextLayout>
-
-#include "ui/StdCtrls.h"
-#include "ui/WidgetHost.h"
 
 namespace {
 QPlainTextEdit* LinesOf(QWidget* w) { return dynamic_cast<QPlainTextEdit*>(w); }

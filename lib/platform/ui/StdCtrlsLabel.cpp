@@ -1,9 +1,10 @@
 // Labels, group boxes and static texts.
-#include <QLabel>
+#include "ui/StdCtrls.h"
 
 #include "ui/Forms.h"
-#include "ui/StdCtrls.h"
 #include "ui/WidgetHost.h"
+
+#include <QLabel>
 
 // ---- label ----
 

@@ -1,16 +1,17 @@
 // The list box (painted on the canvas with owner drawing and the window's scroll bar) and
 // the combo box over Qt's combo box.
+#include "ui/StdCtrls.h"
+
+#include "classes/Lists.h"
+#include "classes/Strings.h"
+#include "system/SysConst.h"
+#include "ui/Forms.h"
+#include "ui/WidgetHost.h"
+#include "ui/WinApi.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
-
-#include "classes/Strings.h"
-#include "classes/Lists.h"
-#include "system/SysConst.h"
-#include "ui/Forms.h"
-#include "ui/StdCtrls.h"
-#include "ui/WidgetHost.h"
-#include "ui/WinApi.h"
 
 // ---- list box ----
 

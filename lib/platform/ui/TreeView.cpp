@@ -1,11 +1,12 @@
 // The tree-view control over Qt's tree widget.
 #include "ui/TreeView.h"
 
-#include <QTreeWidget>
-#include <cassert>
-
 #include "classes/ClassRegistry.h"
 #include "ui/WidgetHost.h"
+
+#include <QTreeWidget>
+
+#include <cassert>
 
 namespace {
 QTreeWidget* TreeOf(QWidget* w) { return dynamic_cast<QTreeWidget*>(w); }

@@ -3,10 +3,10 @@
 // are kept whether or not the window exists; the window shows them once it is made.
 #pragma once
 
+#include "ui/Controls.h"
+
 #include <memory>
 #include <vector>
-
-#include "ui/Controls.h"
 
 class QTreeWidgetItem;
 class TTreeNodes;

@@ -2,6 +2,12 @@
 // passes here: mouse, wheel, keyboard, focus, paint, enter/leave, resize and close events
 // become the original's messages; the widget's own handling of the event runs only when
 // the control's DefaultHandler asks for it (CallNativeDefault).
+#include "ui/DragDropEvents.h"
+#include "ui/Forms.h"
+#include "ui/KeyMap.h"
+#include "ui/WidgetHost.h"
+#include "ui/WinApi.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -11,13 +17,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QWheelEvent>
-#include <vector>
 
-#include "ui/DragDropEvents.h"
-#include "ui/Forms.h"
-#include "ui/KeyMap.h"
-#include "ui/WidgetHost.h"
-#include "ui/WinApi.h"
+#include <vector>
 
 void UiEnterEvent();
 void UiLeaveEvent();

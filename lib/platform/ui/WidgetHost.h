@@ -4,11 +4,12 @@
 // DefaultHandler asks for it.
 #pragma once
 
+#include "ui/Messages.h"
+
 #include <QEvent>
 #include <QWidget>
-#include <functional>
 
-#include "ui/Messages.h"
+#include <functional>
 
 class TWinControl;
 

@@ -1,23 +1,25 @@
 // The original's window, drawing and input functions over controls and canvases.
+#include "ui/WinApi.h"
+
+#include "ui/Forms.h"
+#include "ui/KeyMap.h"
+#include "ui/WidgetHost.h"
+
 #include <QApplication>
 #include <QBitmap>
 #include <QCursor>
-#include <QPointer>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QStyleHints>
 #include <QWidget>
-#include <map>
 
-#include "ui/Forms.h"
-#include "ui/KeyMap.h"
-#include "ui/WidgetHost.h"
-#include "ui/WinApi.h"
+#include <map>
 
 // ---- drawing ----
 

@@ -1,17 +1,6 @@
 // TWinControl: the window (a Qt widget), children, alignment, focus and tab order, window
 // scroll bars, timers, posted messages, painting through the canvas, and the window
 // messages' default handling. TCustomControl and TGraphicControl are here too.
-#include <QApplication>
-#include <QImage>
-#include <QPainter>
-#include <QRegion>
-#include <QPointer>
-#include <QScrollBar>
-#include <QTimer>
-#include <algorithm>
-#include <cstring>
-#include <deque>
-
 #include "system/ScopeGuard.h"
 #include "ui/BlockingWork.h"
 #include "ui/Forms.h"
@@ -19,6 +8,18 @@
 #include "ui/KeyMap.h"
 #include "ui/WidgetHost.h"
 #include "ui/WinApi.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+#include <QRegion>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
 
 struct TWinControl::Private {
   TKeptImage Backing;

@@ -2,16 +2,16 @@
 // run folder holding the reference database: the link written when missing or wrong and kept when
 // right, and the start-up ended with its message and exit code 1 when the database is missing or
 // the files cannot be written.
-#include <gtest/gtest.h>
+#include "DataModuleTestSupport.h"
+#include "sql/DatabaseFile.h"
 
 #include <QDir>
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-
-#include "DataModuleTestSupport.h"
-#include "sql/DatabaseFile.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The data module over the reference database: its tables opened in their order with their rows,
 // the detail tables following the current sensor channel, the prototypes' synchronisation texts,
 // and the parameters' names, values and hints loaded into the main and settings windows' tables.
-#include <gtest/gtest.h>
-
-#include <cmath>
-
 #include "DataModuleTestSupport.h"
 #include "classes/ClassRegistry.h"
 #include "db/Fields.h"
 #include "system/ScopeGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Helpers of the data module's tests: run folder, target windows, exit hook, SQL on the copy.
 #include "DataModuleTestSupport.h"
 
+#include "classes/FormResource.h"
+#include "sql/ADODB.h"
+
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
-
-#include "classes/FormResource.h"
-#include "sql/ADODB.h"
 
 namespace {
 

@@ -4,14 +4,15 @@
 // exception, and SQL run on the copy before the module opens it.
 #pragma once
 
-#include <QTemporaryDir>
-#include <memory>
-
 #include "app/Main1.h"
 #include "app/db/mdb.h"
-#include "grid/MemTableEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
 
 /// The windows the module loads into, with the tables as the main and settings windows declare
 /// them (names, types and sizes of the columns the module writes). Owned by the application, so

@@ -1,16 +1,16 @@
 // The data module created between the windows as the start-up creates them: it loads into the
 // real main and settings windows' tables, and the sensor and restore windows reach its data
 // sources and tables through their form resources.
-#include <gtest/gtest.h>
-
 #include "DataModuleTestSupport.h"
 #include "app/Main1.h"
 #include "app/settings/mRest.h"
 #include "app/settings/mdatt.h"
 #include "app/settings/mflash.h"
 #include "db/Fields.h"
-#include "grid/DBCtrlsEh.h"
-#include "grid/VAZideRu.h"
+#include "grid/datagrid/VAZideRu.h"
+#include "grid/edits/DBCtrlsEh.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -7,9 +7,9 @@
 // bound for a loaded machine running sanitizer builds; nothing sleeps for a fixed time.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include "serial/ComPorts.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>

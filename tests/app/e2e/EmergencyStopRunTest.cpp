@@ -4,7 +4,6 @@
 // Nothing is written before the click.
 #ifdef STATION_MONITOR_PATH
 #include "E2eSupport.h"
-
 #include "SimMemory.h"
 
 #include <algorithm>

@@ -4,7 +4,6 @@
 // station then has a good checksum and the program says the restore is done.
 #ifdef STATION_MONITOR_PATH
 #include "E2eSupport.h"
-
 #include "SimMemory.h"
 
 using namespace e2e;

@@ -2,12 +2,11 @@
 // database, as the program runs it: the ADC codes of the characteristic points, a channel's code
 // table computed from them, written into the simulated FLASH page by page, read back with the
 // differing bytes marked, and the tables that must not be written or computed refused.
+#include "../db/DataModuleTestSupport.h"
 #include "SettingsLinkSupport.h"
-
 #include "app/db/mdb.h"
 #include "db/Fields.h"
 #include "sql/ADODB.h"
-#include "../db/DataModuleTestSupport.h"
 
 #include <cmath>
 

@@ -2,9 +2,8 @@
 // record and the identity blocks as the station's FLASH holds them after a write, their read-back,
 // the completion texts (done only when every request succeeded, else what failed), and values the
 // blocks cannot hold refused before anything is erased.
-#include "SettingsLinkSupport.h"
-
 #include "../db/DataModuleTestSupport.h"
+#include "SettingsLinkSupport.h"
 #include "app/db/mdb.h"
 #include "sql/ADODB.h"
 #include "system/Codec1251.h"

@@ -2,9 +2,8 @@
 // every table of the settings window (32-bit values, the synchronisation mode, the connected
 // station's serial numbers and dates kept), a row lacking values loading nothing, the tables
 // saved over the row of their type and mode and loaded again, and the window's two buttons.
-#include "SettingsTestSupport.h"
-
 #include "../db/DataModuleTestSupport.h"
+#include "SettingsTestSupport.h"
 #include "app/db/mdb.h"
 #include "sql/ADODB.h"
 #include "system/DateTime.h"

@@ -3,7 +3,6 @@
 // BlockCheckEnabled, a good read clears them, a failed read leaves them), the status panels
 // of the read buttons, and the read of everything.
 #include "SettingsLinkSupport.h"
-
 #include "ui/ExtCtrls.h"
 #include "ui/StdCtrls.h"
 

@@ -2,7 +2,6 @@
 // as the station's FLASH holds them after a write, the terminal text read back as lines of 20
 // characters, and the two templates built from the station's identity.
 #include "SettingsLinkSupport.h"
-
 #include "system/Codec1251.h"
 #include "system/DateTime.h"
 #include "ui/Dialogs.h"

@@ -3,8 +3,7 @@
 // buttons, erase and write failures with their panels and the damaged-block marks, values the
 // blocks cannot hold refused before anything is erased, and the write of every working block.
 #include "SettingsLinkSupport.h"
-
-#include "grid/VAZideRu.h"
+#include "grid/datagrid/VAZideRu.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
 #include "ui/StdCtrls.h"

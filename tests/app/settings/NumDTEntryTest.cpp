@@ -3,7 +3,6 @@
 // its 8 characters cannot hold), and the prototype entry, which copies the texts as typed into
 // the main window's identity and loads the chosen prototype into the settings window.
 #include "RestTestSupport.h"
-
 #include "system/DateTime.h"
 #include "ui/Buttons.h"
 

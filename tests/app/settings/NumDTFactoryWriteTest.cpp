@@ -3,7 +3,6 @@
 // the numbers and dates entered, the prototype row left as it was, and a completion box that
 // says done only when every block was written.
 #include "RestTestSupport.h"
-
 #include "system/DateTime.h"
 #include "ui/Buttons.h"
 

@@ -2,7 +2,6 @@
 // tables go to every channel whose table is not marked damaged; a marked channel is left for the
 // sensor window; a channel whose write fails is named and the window stays.
 #include "RestTestSupport.h"
-
 #include "ui/Buttons.h"
 
 namespace {

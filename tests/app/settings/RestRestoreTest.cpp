@@ -5,7 +5,6 @@
 // once; the information blocks rewritten only with numbers the user confirmed; a restore that
 // failed names the blocks left damaged; a prototype row lacking values restores nothing.
 #include "RestTestSupport.h"
-
 #include "ui/Buttons.h"
 #include "ui/StdCtrls.h"
 

@@ -5,9 +5,8 @@
 // application, and a box hook that records every box and answers questions from a setting.
 #pragma once
 
-#include "SettingsLinkSupport.h"
-
 #include "../db/DataModuleTestSupport.h"
+#include "SettingsLinkSupport.h"
 #include "SimServer.h"
 #include "app/Main1.h"
 #include "app/db/mdb.h"

@@ -2,9 +2,8 @@
 // names, values and hints into the settings window as its form resource declares it, and the
 // restore window, when activated, shows the damaged blocks, the block-check switch and the
 // connected station's prototype, with the buttons of where it was opened from.
-#include "SettingsTestSupport.h"
-
 #include "../db/DataModuleTestSupport.h"
+#include "SettingsTestSupport.h"
 #include "app/db/mdb.h"
 #include "sql/ADODB.h"
 #include "system/DateTime.h"

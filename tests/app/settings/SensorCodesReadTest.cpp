@@ -3,7 +3,6 @@
 // column and counted in panel 0; a bad checksum marks the channel in BadBlockMask and marks
 // no row; a good read clears the channel's bit; a failed read changes nothing.
 #include "SettingsLinkSupport.h"
-
 #include "sql/ADODB.h"
 
 namespace {

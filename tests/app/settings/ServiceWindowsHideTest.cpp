@@ -2,7 +2,6 @@
 // tables in edit state and its timer on; hiding the settings window also has the main window
 // read its own blocks again, so that settings changed meanwhile take effect.
 #include "SettingsLinkSupport.h"
-
 #include "ui/ExtCtrls.h"
 
 #include <QCoreApplication>

@@ -3,15 +3,14 @@
 // the button colours, the information table's defaults, the access-level width and the data
 // hints of the working grids.
 #include "SettingsTestSupport.h"
-
-#include "grid/VAZideRu.h"
-#include "ui/Forms.h"
-
-#include <QApplication>
+#include "grid/datagrid/VAZideRu.h"
 #include "ui/Buttons.h"
 #include "ui/ComCtrls.h"
 #include "ui/ExtCtrls.h"
+#include "ui/Forms.h"
 #include "ui/StdCtrls.h"
+
+#include <QApplication>
 
 namespace {
 

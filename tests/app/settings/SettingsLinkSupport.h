@@ -4,7 +4,6 @@
 #pragma once
 
 #include "SettingsTestSupport.h"
-
 #include "SimServer.h"
 #include "app/Main1.h"
 #include "system/ScopeGuard.h"

@@ -9,9 +9,9 @@
 #include "app/settings/mflash.h"
 #include "db/DBRegister.h"
 #include "db/DataSource.h"
-#include "grid/DBCtrlsEh.h"
-#include "grid/MemTableEh.h"
-#include "grid/VAZideRu.h"
+#include "grid/datagrid/VAZideRu.h"
+#include "grid/edits/DBCtrlsEh.h"
+#include "grid/memtable/MemTableEh.h"
 #include "ui/Forms.h"
 
 #include <gtest/gtest.h>

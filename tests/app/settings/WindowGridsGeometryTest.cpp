@@ -3,7 +3,6 @@
 // form left room for it; otherwise each column is at least half in sight. List grids show all
 // their columns. The main window's sixteen fault flags are all in sight when all are raised.
 #include "RestTestSupport.h"
-
 #include "app/Main1.h"
 #include "db/Fields.h"
 #include "ui/Graphics.h"

@@ -1,12 +1,12 @@
 // Fuzz target: arbitrary bytes as binary component-stream values (the DefineProperties data
 // of in-memory tables) and as a whole binary component stream.
-#include <cstddef>
-#include <cstdint>
-
 #include "classes/Filer.h"
 #include "classes/FormResource.h"
 #include "classes/Streams.h"
 #include "system/Exceptions.h"
+
+#include <cstddef>
+#include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));

@@ -1,12 +1,12 @@
 // Fuzz target: arbitrary bytes as a text form resource. Reading must either build a tree
 // or raise the library's exception; it must never crash or leak.
-#include <cstddef>
-#include <cstdint>
-#include <memory>
-
 #include "TestComponents.h"
 #include "classes/FormResource.h"
 #include "system/Exceptions.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool registered = (RegisterTestClasses(), true);

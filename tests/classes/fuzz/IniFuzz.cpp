@@ -1,11 +1,11 @@
 // Fuzz target: arbitrary bytes as an INI file (UTF-8, UTF-16LE with mark, code page 1251,
 // any line ends). Reading, writing and reading again must agree.
-#include <cstddef>
-#include <cstdint>
-
 #include "classes/IniFile.h"
 #include "classes/Strings.h"
 #include "system/Exceptions.h"
+
+#include <cstddef>
+#include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));

@@ -4,17 +4,17 @@
 // (field values, the current column, whether a popup is open, the record count, whether typed
 // keys reach the grid) so that the driving script waits for states instead of for time.
 // Usage: grid-editor-keys-app STATE_FILE
+#include "grid/datagrid/VAZideRu.h"
+#include "grid/memtable/MemTableEh.h"
+#include "system/DateTime.h"
+#include "ui/Forms.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QSaveFile>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-
-#include "grid/MemTableEh.h"
-#include "grid/VAZideRu.h"
-#include "system/DateTime.h"
-#include "ui/Forms.h"
 
 namespace {
 

@@ -4,16 +4,15 @@
 // filter list is open, a file "where" next to it asks for the screen points of the list's check
 // boxes (written to "items"); once the file named by its second argument appears it writes the
 // Name filter's text and the Ids the filtered table shows to that file and quits.
+#include "GuiAppSupport.h"
+#include "grid/datagrid/VAZideRu.h"
+#include "grid/datagrid/VAZideRuSTFilter.h"
+#include "grid/memtable/MemTableEh.h"
+#include "ui/Forms.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QTimer>
-
-#include "grid/MemTableEh.h"
-#include "grid/VAZideRu.h"
-#include "grid/VAZideRuSTFilter.h"
-#include "ui/Forms.h"
-
-#include "GuiAppSupport.h"
 
 namespace {
 

@@ -6,17 +6,16 @@
 // makes it quit. With a second argument "titles" the filter lives in the titles and the group
 // panel's button (its filter button's point is in the state too); with "panel" the grid shows
 // its records as row panels (Value and Id on a second line).
+#include "../StationTestTable.h"
+#include "grid/datagrid/VAZideRu.h"
+#include "grid/datagrid/VAZideRuSTFilter.h"
+#include "grid/memtable/MemTableEh.h"
+#include "ui/Forms.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTimer>
-
-#include "grid/MemTableEh.h"
-#include "grid/VAZideRu.h"
-#include "grid/VAZideRuSTFilter.h"
-#include "ui/Forms.h"
-
-#include "../StationTestTable.h"
 
 namespace {
 

@@ -3,15 +3,14 @@
 // an in-memory tree. On start it writes the screen points of a group row's sign, a tree row's
 // button and a column title to the file named by its first argument. With a second argument
 // "empty" nothing is grouped at the start (the panel shows its prompt).
+#include "GuiAppSupport.h"
+#include "grid/datagrid/VAZideRu.h"
+#include "grid/memtable/MemTableEh.h"
+#include "ui/Forms.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QTimer>
-
-#include "grid/MemTableEh.h"
-#include "grid/VAZideRu.h"
-#include "ui/Forms.h"
-
-#include "GuiAppSupport.h"
 
 namespace {
 

@@ -2,17 +2,17 @@
 // file through which an app hands screen points and results to its check script.
 #pragma once
 
+#include "../StationTestTable.h"
+#include "../TreeTestTable.h"
+#include "grid/datagrid/VAZideRu.h"
+#include "grid/memtable/MemTableEh.h"
+#include "ui/Forms.h"
+
 #include <QFile>
 #include <QString>
 
 #include <initializer_list>
 #include <memory>
-
-#include "../StationTestTable.h"
-#include "../TreeTestTable.h"
-#include "grid/MemTableEh.h"
-#include "grid/VAZideRu.h"
-#include "ui/Forms.h"
 
 // The text, UTF-8, as the whole content of the file at path (nothing when it cannot be opened:
 // the script then times out waiting for it).

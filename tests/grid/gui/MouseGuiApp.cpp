@@ -2,15 +2,14 @@
 // with xdotool). On start it writes the screen points the script needs into the file named by
 // its first argument; once the file named by its second argument appears it writes what the
 // grid shows (first Id, selected records, Id column width, top row) to that file and quits.
+#include "GuiAppSupport.h"
+#include "grid/datagrid/VAZideRu.h"
+#include "grid/memtable/MemTableEh.h"
+#include "ui/Forms.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QTimer>
-
-#include "grid/MemTableEh.h"
-#include "grid/VAZideRu.h"
-#include "ui/Forms.h"
-
-#include "GuiAppSupport.h"
 
 namespace {
 

@@ -3,13 +3,12 @@
 // colours (the first column widened by the group indent); on the right a grid over an in-memory
 // tree with the detail panel open on a row whose tree lines go on below it. The argument "rtl"
 // lays both grids out right to left.
-#include <QApplication>
-
-#include "grid/MemTableEh.h"
-#include "grid/VAZideRu.h"
+#include "GuiAppSupport.h"
+#include "grid/datagrid/VAZideRu.h"
+#include "grid/memtable/MemTableEh.h"
 #include "ui/Forms.h"
 
-#include "GuiAppSupport.h"
+#include <QApplication>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

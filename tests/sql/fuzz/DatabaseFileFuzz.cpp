@@ -3,17 +3,19 @@
 // connected and its tables listed). Anything may be refused with EDatabaseError; nothing may
 // crash, read out of bounds, hang or leave a half-converted file behind.
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
+#include "sql/DatabaseFile.h"
 
 #include "classes/Strings.h"
 #include "db/DBErrors.h"
 #include "sql/ADODB.h"
-#include "sql/DatabaseFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 
 namespace {
 

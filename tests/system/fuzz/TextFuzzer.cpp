@@ -1,13 +1,13 @@
 // Fuzzes the readers and pattern interpreters that take text from files and users:
 // FormatFloat and FormatDateTime patterns (display formats in form resources), Format
 // directives, and the number and date readers. They must never crash, hang or read out of bounds.
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
-
 #include "system/DateTime.h"
 #include "system/Exceptions.h"
 #include "system/Format.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 9) return 0;

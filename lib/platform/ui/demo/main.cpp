@@ -1,13 +1,13 @@
 // ui-sample-form: shows the sample form of the windows layer.
 //   ui-sample-form                 runs the window until it is closed
 //   ui-sample-form --grab FILE     shows it, saves a picture of the window to FILE and exits
+#include "SampleForm.h"
+#include "classes/ClassRegistry.h"
+
 #include <QApplication>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
-
-#include "SampleForm.h"
-#include "classes/ClassRegistry.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

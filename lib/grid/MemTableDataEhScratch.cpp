@@ -1,9 +1,0 @@
-// MemTableDataEhScratch: the kept chunks go back where they came from when their thread ends.
-#include "grid/MemTableDataEhScratch.h"
-
-#include "grid/MemTableDataEhPool.h"
-#include "system/MemoryBlocks.h"
-
-TSpareRowChunkEh::~TSpareRowChunkEh() { TRecordMemoryEh::Release(Chunk); }
-
-TSortMappingEh::~TSortMappingEh() { ReleaseAlignedBlock(Block, Size); }

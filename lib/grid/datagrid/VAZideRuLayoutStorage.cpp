@@ -1,0 +1,223 @@
+// Saving and restoring a grid's column arrangement and row height in INI stores, and the
+// interceptors that let stored property lists restore column widths and column order.
+//
+// One column writer, one column reader, one grid writer and one grid reader serve every
+// variant; the per-user store and the file variants only choose the store and its section.
+#include "grid/datagrid/VAZideRu.h"
+
+#include "classes/IniFile.h"
+#include "classes/RegIniFile.h"
+#include "system/ScopeGuard.h"
+
+#include <QRegularExpression>
+
+#include <memory>
+
+namespace {
+
+/// The words of a stored value: runs of blanks and commas separate them.
+QStringList ValueWords(const String& value) {
+  return value.split(QRegularExpression(QStringLiteral("[ ,]+")), Qt::SkipEmptyParts);
+}
+
+int WordOr(const QStringList& words, int index, int fallback) {
+  if (index >= words.size()) return fallback;
+  bool ok = false;
+  const int value = words[index].toInt(&ok);
+  return ok ? value : fallback;
+}
+
+/// The identifier of every column, in collection order. The first-made column of a field keeps
+/// the plain "<grid>.<field>" name; further columns of the same field get "#2", "#3"... after
+/// it by the order they were made in, which moving columns does not change, so that every one
+/// of them comes back in place (a shared entry would put only one of them back).
+QStringList ColumnIdents(const TCustomVAZideRu* grid) {
+  TDBGridColumnsEh* columns = grid->GetColumns();
+  QStringList idents;
+  for (int i = 0; i < columns->GetCount(); i++) {
+    TColumnEh* column = columns->GetColumn(i);
+    int rank = 1;
+    for (int k = 0; k < columns->GetCount(); k++) {
+      TColumnEh* other = columns->GetColumn(k);
+      if (other->GetFieldName() == column->GetFieldName() && other->GetID() < column->GetID()) rank++;
+    }
+    String ident = grid->GetName() + QLatin1Char('.') + column->GetFieldName();
+    if (rank > 1) ident += QStringLiteral("#%1").arg(rank);
+    idents << ident;
+  }
+  return idents;
+}
+
+TColumnEhRestoreParams ColumnParamsOf(TVAZideRuRestoreParams params) {
+  TColumnEhRestoreParams result;
+  if (params.Contains(grpColIndexEh)) result.Include(crpColIndexEh);
+  if (params.Contains(grpColWidthsEh)) result.Include(crpColWidthsEh);
+  if (params.Contains(grpSortMarkerEh)) result.Include(crpSortMarkerEh);
+  if (params.Contains(grpColVisibleEh)) result.Include(crpColVisibleEh);
+  if (params.Contains(grpDropDownRowsEh)) result.Include(crpDropDownRowsEh);
+  if (params.Contains(grpDropDownWidthEh)) result.Include(crpDropDownWidthEh);
+  if (params.Contains(grpRowPanelColPlacementEh)) result.Include(crpRowPanelColPlacementEh);
+  return result;
+}
+
+void WriteColumns(TCustomVAZideRu* grid, TCustomIniFile* store, const String& section, bool deleteSection) {
+  if (deleteSection) store->EraseSection(section);
+  const QStringList idents = ColumnIdents(grid);
+  TDBGridColumnsEh* columns = grid->GetColumns();
+  for (int i = 0; i < columns->GetCount(); i++) {
+    TColumnEh* c = columns->GetColumn(i);
+    const String value = QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,%9")
+                             .arg(c->GetIndex())
+                             .arg(c->GetWidth())
+                             .arg(int(c->GetTitle()->GetSortMarker()))
+                             .arg(c->GetVisible() ? 1 : 0)
+                             .arg(c->GetTitle()->GetSortIndex())
+                             .arg(c->GetDropDownRows())
+                             .arg(c->GetDropDownWidth())
+                             .arg(c->GetInRowLinePos())
+                             .arg(c->GetInRowLineHeight());
+    store->WriteString(section, idents[i], value);
+  }
+}
+
+void WriteGrid(TCustomVAZideRu* grid, TCustomIniFile* store, const String& section, bool deleteSection) {
+  WriteColumns(grid, store, section, deleteSection);
+  store->WriteString(section, TRegIniFile::DefaultValueName(),
+                     QStringLiteral("%1,%2").arg(grid->GetRowHeight()).arg(grid->GetRowLines()));
+}
+
+struct TRestoreRowEh {
+  TColumnEh* Column;
+  int Target;
+  int SortIndex;
+};
+
+void ReadColumns(TCustomVAZideRu* grid, TCustomIniFile* store, const String& section,
+                 TColumnEhRestoreParams params) {
+  const bool autoFit = grid->GetAutoFitColWidths();
+  grid->BeginUpdate();
+  {
+    auto endUpdate = Finally([&] {
+      grid->EndUpdate();
+      if (autoFit)
+        grid->SetAutoFitColWidths(true);
+      else
+        grid->LayoutChanged();
+    });
+    if (autoFit) grid->SetAutoFitColWidths(false);
+
+    TDBGridColumnsEh* columns = grid->GetColumns();
+    const QStringList idents = ColumnIdents(grid);
+    std::vector<TRestoreRowEh> rows;
+    for (int i = 0; i < columns->GetCount(); i++) rows.push_back({columns->GetColumn(i), i, 0});
+
+    for (int i = 0; i < int(rows.size()); i++) {
+      TColumnEh* c = rows[i].Column;
+      String value = store->ReadString(section, idents[i], String());
+      // A store written before further columns of a field had entries of their own.
+      if (value.isEmpty() && idents[i].contains(QLatin1Char('#')))
+        value = store->ReadString(section, idents[i].section(QLatin1Char('#'), 0, 0), String());
+      if (value.isEmpty()) continue;
+      const QStringList words = ValueWords(value);
+      rows[i].Target = WordOr(words, 0, c->GetIndex());
+      if (params.Contains(crpColWidthsEh)) c->SetWidth(WordOr(words, 1, c->GetWidth()));
+      if (params.Contains(crpSortMarkerEh)) {
+        const int marker = WordOr(words, 2, int(c->GetTitle()->GetSortMarker()));
+        if (marker >= smNoneEh && marker <= smUpEh) c->GetTitle()->SetSortMarker(TSortMarkerEh(marker));
+      }
+      if (params.Contains(crpColVisibleEh)) c->SetVisible(WordOr(words, 3, c->GetVisible() ? 1 : 0) != 0);
+      if (params.Contains(crpSortMarkerEh)) rows[i].SortIndex = WordOr(words, 4, 0);
+      if (params.Contains(crpDropDownRowsEh)) c->SetDropDownRows(WordOr(words, 5, c->GetDropDownRows()));
+      if (params.Contains(crpDropDownWidthEh)) c->SetDropDownWidth(WordOr(words, 6, c->GetDropDownWidth()));
+      if (params.Contains(crpRowPanelColPlacementEh)) {
+        c->SetInRowLinePos(WordOr(words, 7, c->GetInRowLinePos()));
+        c->SetInRowLineHeight(WordOr(words, 8, c->GetInRowLineHeight()));
+      }
+    }
+
+    if (params.Contains(crpSortMarkerEh))
+      for (const TRestoreRowEh& row : rows)
+        if (row.SortIndex != 0) row.Column->GetTitle()->SetSortIndex(row.SortIndex);
+
+    if (params.Contains(crpColIndexEh)) {
+      for (int pos = 0; pos < int(rows.size()); pos++)
+        for (const TRestoreRowEh& row : rows)
+          if (row.Target == pos) {
+            row.Column->SetIndex(pos);
+            break;
+          }
+    }
+  }
+}
+
+void ReadGrid(TCustomVAZideRu* grid, TCustomIniFile* store, const String& section, TVAZideRuRestoreParams params) {
+  ReadColumns(grid, store, section, ColumnParamsOf(params));
+  const QStringList words = ValueWords(store->ReadString(section, TRegIniFile::DefaultValueName(), String()));
+  if (!params.Contains(grpRowHeightEh)) return;
+  grid->SetRowHeight(WordOr(words, 0, 0));
+  grid->SetRowLines(WordOr(words, 1, 0));
+}
+
+}  // namespace
+
+String TCustomVAZideRu::DefaultLayoutSection() const {
+  String section = GetName();
+  for (TComponent* owner = GetOwner(); owner; owner = owner->GetOwner()) {
+    if (dynamic_cast<TCustomForm*>(owner)) return owner->ClassName() + section;
+    section = owner->GetName() + QLatin1Char('.') + section;
+  }
+  return section;
+}
+
+void TCustomVAZideRu::SaveColumnsLayout(TRegIniFile* store) {
+  WriteColumns(this, store, DefaultLayoutSection(), true);
+}
+
+void TCustomVAZideRu::SaveColumnsLayout(TCustomIniFile* store, const String& section) {
+  WriteColumns(this, store, section, false);
+}
+
+void TCustomVAZideRu::SaveColumnsLayoutIni(const String& iniFileName, const String& section, bool deleteSection) {
+  TIniFile store(iniFileName);
+  WriteColumns(this, &store, section, deleteSection);
+}
+
+void TCustomVAZideRu::RestoreColumnsLayout(TRegIniFile* store, TColumnEhRestoreParams params) {
+  ReadColumns(this, store, DefaultLayoutSection(), params);
+}
+
+void TCustomVAZideRu::RestoreColumnsLayout(TCustomIniFile* store, const String& section,
+                                           TColumnEhRestoreParams params) {
+  ReadColumns(this, store, section, params);
+}
+
+void TCustomVAZideRu::RestoreColumnsLayoutIni(const String& iniFileName, const String& section,
+                                              TColumnEhRestoreParams params) {
+  TIniFile store(iniFileName);
+  ReadColumns(this, &store, section, params);
+}
+
+void TCustomVAZideRu::SaveGridLayout(TRegIniFile* store) { WriteGrid(this, store, DefaultLayoutSection(), true); }
+
+void TCustomVAZideRu::SaveGridLayout(TCustomIniFile* store, const String& section) {
+  WriteGrid(this, store, section, false);
+}
+
+void TCustomVAZideRu::SaveGridLayoutIni(const String& iniFileName, const String& section, bool deleteSection) {
+  TIniFile store(iniFileName);
+  WriteGrid(this, &store, section, deleteSection);
+}
+
+void TCustomVAZideRu::RestoreGridLayout(TRegIniFile* store, TVAZideRuRestoreParams params) {
+  ReadGrid(this, store, DefaultLayoutSection(), params);
+}
+
+void TCustomVAZideRu::RestoreGridLayout(TCustomIniFile* store, const String& section, TVAZideRuRestoreParams params) {
+  ReadGrid(this, store, section, params);
+}
+
+void TCustomVAZideRu::RestoreGridLayoutIni(const String& iniFileName, const String& section,
+                                           TVAZideRuRestoreParams params) {
+  TIniFile store(iniFileName);
+  ReadGrid(this, &store, section, params);
+}

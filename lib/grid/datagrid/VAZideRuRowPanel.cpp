@@ -1,0 +1,323 @@
+// The data grid's row panel: a record shown as a panel of cells on several lines instead of one
+// line of cells. The columns collection places every column on the panel's lines
+// (RelayoutCellsInRowPanel), the grid paints title, data and footer rows as panels by calling
+// its ordinary cell painters once per panel cell, answers which column lies under a point of
+// the panel, scrolls a panel cell into view and keeps the collection (and with it the Tab
+// order) in panel order.
+#include "grid/datagrid/VAZideRu.h"
+
+#include "system/Math.h"
+#include "system/ScopeGuard.h"
+#include "ui/WinApi.h"
+
+#include <algorithm>
+
+// ---- the columns' placement ----
+
+void TColumnEh::SetInRowLinePos(int value) {
+  if (value == FInRowLinePos) return;
+  FInRowLinePos = value;
+  Changed(true);
+}
+
+void TColumnEh::SetInRowLineHeight(int value) {
+  if (value == FInRowLineHeight) return;
+  FInRowLineHeight = value;
+  Changed(true);
+}
+
+void TDBGridColumnsEh::RelayoutCellsInRowPanel() {
+  TCustomVAZideRu* grid = FGrid;
+  // The right edge reached so far on each panel line; lines are added as columns reach down.
+  std::vector<int> edges(1, 0);
+  const int lineHeight = grid->InRowPanelLineHeight();
+  const int lineWidth = grid->GetGridLineWidth();
+  const int step = lineWidth + lineHeight;
+  const int indent = grid->GetGroupIndentWidth();
+  int panelWidth = 0, panelHeight = 0;
+  for (int i = 0; i < GetCount(); i++) {
+    TColumnEh* column = GetColumn(i);
+    // A negative line or a span below one line would index outside the panel: read as 0 and 1.
+    const int pos = std::max(0, column->GetInRowLinePos());
+    const int span = std::max(1, column->GetInRowLineHeight());
+    if (int(edges.size()) < pos + span) edges.resize(pos + span, 0);
+    const int start = *std::max_element(edges.begin() + pos, edges.begin() + pos + span);
+    const bool visible = column->GetVisible();
+    TRowPanelCellEh cell;
+    cell.CellLeft = start;
+    cell.CellTop = pos * step;
+    cell.CellWidth = visible ? column->GetWidth() : 0;
+    cell.CellHeight = span * step - 1;
+    cell.DataLeft = cell.CellLeft;
+    cell.DataWidth = cell.CellWidth;
+    if (cell.CellLeft == 0) {
+      cell.CellWidth += indent;
+      cell.DataLeft += indent;
+    }
+    column->SetRowPanelCell(cell);
+    const int edge = visible ? start + cell.CellWidth + lineWidth : start;
+    std::fill(edges.begin() + pos, edges.begin() + pos + span, edge);
+    if (!visible) continue;
+    panelWidth = std::max(panelWidth, cell.CellLeft + column->GetWidth());
+    panelHeight = std::max(panelHeight, cell.CellTop + cell.CellHeight);
+  }
+  grid->GetRowPanel()->SetGridWidth(panelWidth);
+  grid->GetRowPanel()->SetGridHeight(std::max(panelHeight, lineHeight));
+}
+
+void TDBGridColumnsEh::ScaleWidths(int oldWidth, int newWidth) {
+  // A panel of no width gives no scale (a division by zero otherwise): the widths stay.
+  if (oldWidth > 0) {
+    const int lineWidth = FGrid->GetGridLineWidth();
+    // Each column is scaled from the placement before the first width changes.
+    std::vector<int> lefts;
+    for (int i = 0; i < GetCount(); i++) lefts.push_back(GetColumn(i)->GetRowPanelCell().CellLeft);
+    BeginUpdate();
+    auto end = Finally([&] { EndUpdate(); });
+    for (int i = 0; i < GetCount(); i++) {
+      TColumnEh* column = GetColumn(i);
+      const double left = lefts[i];
+      int width = int(Round((column->GetWidth() + left + lineWidth) / oldWidth * newWidth)) -
+                  int(Round(newWidth * left / oldWidth)) - lineWidth;
+      // -1 would hide the column and smaller widths mean nothing: the narrowest cell is empty.
+      width = std::max(0, width);
+      column->SetWidth(width);
+    }
+  }
+  RelayoutCellsInRowPanel();
+}
+
+// ---- the panel's line height and its cells ----
+
+int TCustomVAZideRu::InRowPanelLineHeight() {
+  TCanvas* c = GetCanvas();
+  TFont saved;
+  saved.Assign(c->GetFont());
+  // The title font is borrowed for the measure only; later text keeps the canvas's own font.
+  auto restore = Finally([&] { c->GetFont()->Assign(&saved); });
+  c->GetFont()->Assign(FTitleFont.get());
+  return c->TextHeight(QStringLiteral("Wg")) + 4 + (GetFlat() ? 0 : 1);
+}
+
+void TCustomVAZideRu::SetGroupIndentWidth(int value) {
+  value = std::max(0, value);
+  if (value == FGroupIndentWidth) return;
+  FGroupIndentWidth = value;
+  if (FRowPanel->GetActive()) LayoutChanged();
+}
+
+TGridDrawState TCustomVAZideRu::RowPanelCellState(int aRow, int columnIndex, TGridDrawState rowState) {
+  TGridDrawState state = rowState;
+  state.Exclude(gdSelected);
+  state.Exclude(gdFocused);
+  state.Exclude(gdHotTrack);
+  const bool currentRow = aRow == GetRow();
+  const bool selectedColumn = columnIndex == GetSelectedIndex() || FOptions.Contains(dgRowSelect);
+  if (IsActiveControl() && currentRow && selectedColumn) state.Include(gdFocused);
+  if (currentRow && selectedColumn) state.Include(gdSelected);
+  TGridCoord hot = GetHotTrackCell();
+  if (aRow == hot.Y && columnIndex + FIndicatorOffset == hot.X) state.Include(gdHotTrack);
+  return state;
+}
+
+void TCustomVAZideRu::DrawRowPanelCellLines(TCanvas* c, const TRect& cell, const TRect& row, TColor color) {
+  c->GetPen()->SetColor(color);
+  c->GetPen()->SetWidth(1);
+  // Only inner lines: the grid's own lines draw the panel's outer border.
+  if (cell.Bottom < row.Bottom) {
+    c->MoveTo(cell.Left, cell.Bottom);
+    c->LineTo(cell.Right + 1, cell.Bottom);
+  }
+  if (cell.Right < row.Right) {
+    c->MoveTo(cell.Right, cell.Top);
+    c->LineTo(cell.Right, cell.Bottom + 1);
+  }
+}
+
+namespace {
+
+TRect PanelDataRect(const TRect& row, const TRowPanelCellEh& cell) {
+  return TRect(row.Left + cell.DataLeft, row.Top + cell.CellTop, row.Left + cell.DataLeft + cell.DataWidth,
+               row.Top + cell.CellTop + cell.CellHeight);
+}
+
+}  // namespace
+
+void TCustomVAZideRu::DrawTitlePanelRow(const TRect& aRect,
+                                        const std::function<void(int dataCol, const TRect& cell)>& drawCell) {
+  TCanvas* c = CellCanvas();
+  c->GetBrush()->SetColor(FColumnDefValues->GetTitle()->GetColor());
+  c->FillRect(aRect);
+  const TColor lineColor = GridLineColors()->GetDarkColor();
+  for (int i = 0; i < FColumns->GetCount(); i++) {
+    TColumnEh* column = FColumns->GetColumn(i);
+    if (!column->GetVisible()) continue;
+    const TRect r = RowPanelCellRectEh(aRect, column->GetRowPanelCell());
+    DrawRowPanelCellLines(c, r, aRect, lineColor);
+    drawCell(i, r);
+  }
+}
+
+void TCustomVAZideRu::DrawTitleAsRowPanel(int, int aRow, const TRect& aRect, TGridDrawState aState) {
+  DrawTitlePanelRow(aRect, [&](int i, const TRect& r) {
+    DrawTitleCell(i + FIndicatorOffset, aRow, r, RowPanelCellState(aRow, i, aState));
+  });
+}
+
+void TCustomVAZideRu::DrawDataAsRowPanel(int, int aRow, const TRect& aRect, TGridDrawState aState) {
+  TCanvas* c = CellCanvas();
+  c->GetBrush()->SetColor(GetColor());
+  c->FillRect(aRect);
+  // Inner lines of a multi-line panel are lighter, except on the current row.
+  const int lineHeight = InRowPanelLineHeight();
+  const bool oneLine = lineHeight <= 0 || FRowPanel->GetGridHeight() / lineHeight <= 1;
+  const TColor bright = GridLineColors()->GetBrightColor();
+  const TColor lineColor = (aRow == GetRow() || oneLine) ? bright : ApproachToColorEh(bright, clWindow, 66);
+  for (int i = 0; i < FColumns->GetCount(); i++) {
+    TColumnEh* column = FColumns->GetColumn(i);
+    if (!column->GetVisible()) continue;
+    TRect r = PanelDataRect(aRect, column->GetRowPanelCell());
+    // A panel holds many cells and a changed value repaints only its own: the others are not
+    // laid out again (with their lines, one pixel past the cell).
+    if (!c->RectVisible(TRect(r.Left, r.Top, r.Right + 1, r.Bottom + 1))) continue;
+    DrawRowPanelCellLines(c, r, aRect, lineColor);
+    DrawDataCell(i + FIndicatorOffset, aRow, i, aRow - GetTopDataOffset(), {hctDataEh, vctDataEh}, r,
+                 RowPanelCellState(aRow, i, aState));
+  }
+}
+
+void TCustomVAZideRu::DrawFooterAsRowPanel(int, int row, const TRect& aRect, TGridDrawState aState) {
+  TCanvas* c = CellCanvas();
+  c->GetBrush()->SetColor(GetColor());
+  c->FillRect(aRect);
+  const TColor lineColor = GridLineColors()->GetBrightColor();
+  for (int i = 0; i < FColumns->GetCount(); i++) {
+    TColumnEh* column = FColumns->GetColumn(i);
+    if (!column->GetVisible()) continue;
+    TRect r = RowPanelCellRectEh(aRect, column->GetRowPanelCell());
+    DrawRowPanelCellLines(c, r, aRect, lineColor);
+    DrawFooterCell(i, row, r, aState);
+  }
+}
+
+// ---- hit tests ----
+
+TColumnEh* TCustomVAZideRu::GetColumnInRowPanelAtPos(const TPoint& pos, bool titleCells) {
+  TPoint p = pos;
+  if (UseRightToLeftAlignment()) p.X = FRowPanel->GetGridWidth() - p.X;
+  const int colLine = FOptions.Contains(dgColLines) ? GetGridLineWidth() : 0;
+  const int rowLine = FOptions.Contains(dgRowLines) ? GetGridLineWidth() : 0;
+  for (int i = 0; i < FColumns->GetCount(); i++) {
+    TColumnEh* column = FColumns->GetColumn(i);
+    // A hidden column has no cell: the grid line it sits on belongs to its neighbour.
+    if (!column->GetVisible()) continue;
+    const TRowPanelCellEh& cell = column->GetRowPanelCell();
+    const int left = titleCells ? cell.CellLeft : cell.DataLeft;
+    const int width = titleCells ? cell.CellWidth : cell.DataWidth;
+    TRect r(left, cell.CellTop, left + width + colLine, cell.CellTop + cell.CellHeight + rowLine);
+    if (PtInRect(r, p)) return column;
+  }
+  return nullptr;
+}
+
+TColumnEh* TCustomVAZideRu::GetCellRectInRowPanelAtPos(const TPoint& pos, TRect& cellRect, bool withLines) {
+  cellRect = TRect();
+  const int colLine = withLines && FOptions.Contains(dgColLines) ? GetGridLineWidth() : 0;
+  const int rowLine = withLines && FOptions.Contains(dgRowLines) ? GetGridLineWidth() : 0;
+  for (int i = 0; i < FColumns->GetCount(); i++) {
+    TColumnEh* column = FColumns->GetColumn(i);
+    if (!column->GetVisible()) continue;
+    const TRowPanelCellEh& cell = column->GetRowPanelCell();
+    cellRect = TRect(cell.CellLeft, cell.CellTop, cell.CellLeft + cell.CellWidth + colLine,
+                     cell.CellTop + cell.CellHeight + rowLine);
+    if (PtInRect(cellRect, pos)) return column;
+  }
+  return nullptr;
+}
+
+// ---- the current panel cell ----
+
+void TCustomVAZideRu::ClampInViewRowPanelCell(int columnIndex) {
+  if (!HandleAllocated() || columnIndex < 0 || columnIndex >= FColumns->GetCount()) return;
+  const TRowPanelCellEh& cell = FColumns->GetColumn(columnIndex)->GetRowPanelCell();
+  TGridDrawInfoEh info;
+  CalcDrawInfo(info);
+  const int visibleWidth = std::max(0, GetClientWidth() - info.Horz.FixedBoundary);
+  const int lineWidth = FOptions.Contains(dgColLines) ? GetGridLineWidth() : 0;
+  const int cellLeft = cell.DataLeft, cellRight = cell.DataLeft + cell.DataWidth;
+  int offset = GetHorzScrollPos();
+  if (cellRight > offset + visibleWidth) {
+    int target = cell.DataWidth > visibleWidth ? cellLeft : cellRight + lineWidth - visibleWidth;
+    SafeSmoothScrollData(target - offset, 0);
+    offset = GetHorzScrollPos();
+  }
+  if (cellLeft < offset) SafeSmoothScrollData(cellLeft - offset, 0);
+}
+
+void TCustomVAZideRu::SetColInRowPanel(int columnIndex) {
+  if (columnIndex == FColInRowPanel) return;
+  // -- in-cell editor: the cell left behind keeps what was typed into it, and the editor
+  // is loaded again for the new cell (the grid's current cell stays the same in a panel) --
+  if (FDataLink->GetActive() && GetEditorMode()) FDataLink->UpdateRecord();
+  ClampInViewRowPanelCell(columnIndex);
+  FColInRowPanel = columnIndex;
+  InvalidateEditor();
+  InvalidateRow(GetRow());
+}
+
+void TCustomVAZideRu::FocusCell(int aCol, int aRow, bool moveAnchor) {
+  if (!FRowPanel->GetActive()) {
+    TCustomGridEh::FocusCell(aCol, aRow, moveAnchor);
+    return;
+  }
+  // The panel scrolls to its current cell, not to the grid's one wide column.
+  MoveColRow(aCol, aRow, moveAnchor, false);
+  ClampInViewRowPanelCell(GetSelectedIndex());
+  UpdateEdit();
+  Click();
+}
+
+bool TCustomVAZideRu::IsSmoothHorzScroll() {
+  if (!FHorzScrollBar) return TCustomGridEh::IsSmoothHorzScroll();
+  return FHorzScrollBar->GetSmoothStep() || FRowPanel->GetActive();
+}
+
+bool TCustomVAZideRu::HorzOverflowNeedsScrollBar(int clientWidth) {
+  if (!FRowPanel->GetActive()) return true;
+  const int fixedWidth = FIndicatorOffset > 0 ? GetColWidths(0) + GetGridLineWidth() : 0;
+  for (int i = 0; i < FColumns->GetCount(); i++) {
+    TColumnEh* column = FColumns->GetColumn(i);
+    if (column->GetVisible() && fixedWidth + column->GetRowPanelCell().CellLeft >= clientWidth) return true;
+  }
+  // The room the form gave the grid: the client height with no horizontal bar shown.
+  const int fullHeight = GetClientHeight() + (ScrollBarVisible(SB_HORZ) ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+  int rowsHeight = 0;
+  for (int row = 0; row < std::min(GetRowCount(), GetTopDataOffset() + 1); row++)
+    rowsHeight += GetRowHeights(row) + GetGridLineWidth();
+  return rowsHeight + GetSystemMetrics(SM_CYHSCROLL) <= fullHeight;
+}
+
+bool TCustomVAZideRu::IsSmoothVertScroll() {
+  if (!FVertScrollBar) return TCustomGridEh::IsSmoothVertScroll();
+  return FVertScrollBar->GetSmoothStep();
+}
+
+void TCustomVAZideRu::ResetTabIndexedColumns() {
+  if (!FRowPanel->GetActive()) return;
+  std::vector<TColumnEh*> order;
+  for (int i = 0; i < FColumns->GetCount(); i++) order.push_back(FColumns->GetColumn(i));
+  std::stable_sort(order.begin(), order.end(), [](TColumnEh* a, TColumnEh* b) {
+    const TRowPanelCellEh& ca = a->GetRowPanelCell();
+    const TRowPanelCellEh& cb = b->GetRowPanelCell();
+    if (ca.CellLeft != cb.CellLeft) return ca.CellLeft < cb.CellLeft;
+    if (ca.CellTop != cb.CellTop) return ca.CellTop < cb.CellTop;
+    // A hidden column on the same spot comes first, so Tab reaches the visible one last.
+    return !a->GetVisible() && b->GetVisible();
+  });
+  bool same = true;
+  for (int i = 0; i < int(order.size()); i++) same = same && order[i] == FColumns->GetColumn(i);
+  if (same) return;
+  FColumns->BeginUpdate();
+  auto end = Finally([&] { FColumns->EndUpdate(); });
+  for (int i = 0; i < int(order.size()); i++) order[i]->SetIndex(i);
+}

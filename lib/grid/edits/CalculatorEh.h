@@ -1,0 +1,113 @@
+// CalculatorEh: a small four-function calculator panel (percent, reciprocal, square root,
+// clipboard) and its drop-down form, which the number edit shows under itself to compute a value
+// and take it. All the logic sits in ProcessKey, driven by the keyboard and the buttons alike.
+#pragma once
+
+#include "grid/base/ToolCtrlsEh.h"
+#include "ui/ExtCtrls.h"
+#include "ui/StdCtrls.h"
+
+#include <vector>
+
+enum TCalcStateEh { csFirstEh, csValidEh, csErrorEh };
+
+/// The drop-down calculator as its owners use it.
+class IPopupCalculatorEh {
+public:
+  virtual ~IPopupCalculatorEh() = default;
+  /// Whether Enter would close the drop-down (the equal key shows "Ok").
+  virtual bool GetEnterCanClose() = 0;
+  virtual bool GetFlat() = 0;
+  /// The display value; in the error state an error Variant (no value).
+  virtual Variant GetValue() = 0;
+  virtual void SetFlat(bool value) = 0;
+  /// Clears, then shows the value (0 for Null or a value that is no number).
+  virtual void SetValue(const Variant& value) = 0;
+};
+
+class TCalculatorEh : public TCustomControl {
+public:
+  explicit TCalculatorEh(TComponent* aOwner);
+  ~TCalculatorEh() override;
+  virtual int GetBorderSize();
+  virtual void ProcessKey(QChar key);
+
+  void Clear();
+  void CheckFirst();
+  void Error();
+  void DoCopy();
+  /// Shows the clipboard's number; a text that is no number raises the conversion error and
+  /// leaves the display as it was.
+  void Paste();
+  String GetDisplayText() const;
+  void SetDisplayText(const String& value);
+  double GetDisplayValue() const;
+  /// Shows a value in 15 significant digits; one too large to show is the error state.
+  void SetDisplayValue(double value);
+  void UpdateEqualButton();
+  TCalcStateEh GetCalcState() const { return FCalcState; }
+  TSpeedButtonEh* GetEqualButton() const { return FSpEqual; }
+  TLabel* GetTextBox() const { return FTextBox; }
+  /// The button that sends a key (by its Tag), or none.
+  TSpeedButtonEh* ButtonOfKey(QChar key) const;
+  TBorderStyle GetBorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle value);
+  void SpeedButtonClick(TObject* sender);
+  /// The key a button's Tag sends.
+  static QChar KeyOfTag(int tag);
+
+  void KeyPress(Char& key) override;
+  void KeyDown(WORD& key, TShiftState shift) override;
+  bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
+  bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
+
+protected:
+  void CreateParams(TCreateParams& params) override;
+
+  TPanel* FPanel1 = nullptr;
+  TLabel* FTextBox = nullptr;
+  TSpeedButtonEh* FSpEqual = nullptr;
+  std::vector<TSpeedButtonEh*> FButtons;
+
+private:
+  void BuildButtons();
+  // The steps of ProcessKey: Backspace, a digit, 1/x (R) and the square root (S), and an operator
+  // that applies the pending one to the accumulator.
+  void Backspace();
+  void AppendDigit(QChar digit);
+  void ApplyFunction(QChar key);
+  void ApplyOperator(QChar key);
+  long double FAccumulator = 0;
+  QChar FPendingOperator = '=';
+  TCalcStateEh FCalcState = csFirstEh;
+  TBorderStyle FBorderStyle = bsNone;
+};
+
+/// The drop-down form of the calculator: a pop-up that does not take the focus and closes through
+/// its owner's IComboEditEh.
+class TPopupCalculatorEh : public TCalculatorEh, public IPopupCalculatorEh {
+public:
+  explicit TPopupCalculatorEh(TComponent* aOwner);
+  bool CanFocus() const override { return false; }
+  bool GetEnterCanClose() override;
+  bool GetFlat() override { return FFlat; }
+  Variant GetValue() override;
+  void SetFlat(bool value) override;
+  void SetValue(const Variant& value) override;
+  void ProcessKey(QChar key) override;
+  void KeyDown(WORD& key, TShiftState shift) override;
+  /// The size the pop-up takes: the panel and its frame.
+  TSize PopupSize() const;
+
+protected:
+  void CreateParams(TCreateParams& params) override;
+  void CreateWnd() override;
+  void PaintNonClient(TCanvas* canvas) override;
+  void Dispatch(TMessage& message) override;
+  /// The owner's close-up; false when the owner has none.
+  bool CloseUpOwner(bool accept);
+
+private:
+  bool FFlat = false;
+  int FBorderWidth = 2;
+};
