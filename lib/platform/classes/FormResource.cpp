@@ -143,7 +143,7 @@ void TParser::ReadString() {
       ++FPos;
       for (;;) {
         if (FPos >= FText.size() || FText[FPos] == QLatin1Char('\n') || FText[FPos] == QLatin1Char('\r'))
-          Fail(QStringLiteral("unterminated string"));
+          Fail(SUnterminatedString);
         QChar s = FText[FPos++];
         if (s == QLatin1Char('\'')) {
           if (Peek() == QLatin1Char('\'')) {
@@ -173,7 +173,7 @@ void TParser::ReadString() {
           if (++digits > 8) break;
         }
       }
-      if (digits == 0 || code > 0x10FFFF) Fail(QStringLiteral("invalid character code after '#'"));
+      if (digits == 0 || code > 0x10FFFF) Fail(SBadCharacterCode);
       if (code <= 0xFFFF) {
         FValue += QChar(char16_t(code));
       } else {
@@ -200,7 +200,7 @@ void TParser::ReadNumber() {
     while (Peek().isDigit() || (Peek().toLower() >= QLatin1Char('a') && Peek().toLower() <= QLatin1Char('f'))) ++FPos;
     bool ok = false;
     unsigned long long v = FText.mid(hs, FPos - hs).toULongLong(&ok, 16);
-    if (!ok) Fail(QStringLiteral("invalid hexadecimal number"));
+    if (!ok) Fail(SBadHexNumber);
     FInt = negative ? -static_cast<long long>(v) : static_cast<long long>(v);
     FTok = TTok::Integer;
     return;
@@ -236,14 +236,14 @@ void TParser::ReadNumber() {
     FInt = text.toLongLong(&ok);
     FTok = TTok::Integer;
   }
-  if (!ok) Fail(QStringLiteral("invalid number %1").arg(text));
+  if (!ok) Fail(String::fromUtf8(SBadNumber).arg(text));
 }
 
 QByteArray TParser::ReadHexBody() {
   QByteArray out;
   int nibble = -1;
   for (;;) {
-    if (FPos >= FText.size()) Fail(QStringLiteral("expected '}' to close binary data"));
+    if (FPos >= FText.size()) Fail(SBinaryDataUnclosed);
     QChar c = FText[FPos++];
     if (c == QLatin1Char('}')) break;
     if (c == QLatin1Char('\n')) {
@@ -262,7 +262,7 @@ QByteArray TParser::ReadHexBody() {
     else if (u >= 'A' && u <= 'F') v = u - 'A' + 10;
     if (v < 0) {
       FTokLine = FLine;
-      Fail(QStringLiteral("expected hexadecimal digits in binary data, found '%1'").arg(c));
+      Fail(String::fromUtf8(SBinaryDataDigitExpected).arg(c));
     }
     if (nibble < 0) {
       nibble = v;
@@ -271,7 +271,7 @@ QByteArray TParser::ReadHexBody() {
       nibble = -1;
     }
   }
-  if (nibble >= 0) Fail(QStringLiteral("binary data has an odd number of hexadecimal digits"));
+  if (nibble >= 0) Fail(SBinaryDataOddDigits);
   Next();
   return out;
 }
@@ -370,7 +370,7 @@ void TTextToBinary::ConvertProperty(int depth) {
     name += QLatin1Char('.') + FP.CheckSymbol();
     FP.Next();
   }
-  if (StringToCp1251(name).size() > 255) FP.Fail(QStringLiteral("property name too long"));
+  if (StringToCp1251(name).size() > 255) FP.Fail(SPropertyNameTooLong);
   FW.WriteStr(name);
   FP.CheckChar('=');
   FP.Next();
