@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_set>
@@ -33,10 +34,19 @@ struct TJob {
 };
 
 // One thread for every blocking work of the program: made once, as a thread a request would
-// cost more than the program's own share of a monitoring tick.
+// cost more than the program's own share of a monitoring tick. It ends with the application, so
+// that no thread of ours outlives it (the leak check at exit, and a clean exit, want that).
 class TWorker {
 public:
   TWorker() : FThread([this] { Loop(); }) {}
+  ~TWorker() {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FStopping = true;
+    }
+    FWake.notify_one();
+    FThread.join();
+  }
   void Submit(TJob* job) {
     {
       std::lock_guard<std::mutex> lock(FMutex);
@@ -51,7 +61,9 @@ private:
       TJob* job = nullptr;
       {
         std::unique_lock<std::mutex> lock(FMutex);
-        FWake.wait(lock, [&] { return !FJobs.empty(); });
+        FWake.wait(lock, [&] { return FStopping || !FJobs.empty(); });
+        if (FJobs.empty())
+          return;
         job = FJobs.front();
         FJobs.pop_front();
       }
@@ -70,13 +82,21 @@ private:
   std::mutex FMutex;
   std::condition_variable FWake;
   std::deque<TJob*> FJobs;
+  bool FStopping = false;
   std::thread FThread;
 };
 
+// Used from the GUI thread only (RunBlockingWork); the application's destructor ends it.
+std::unique_ptr<TWorker> g_worker;
+
+void EndWorker() { g_worker.reset(); }
+
 TWorker& Worker() {
-  // Never destroyed: the thread waits for work until the process ends.
-  static TWorker* worker = new TWorker;
-  return *worker;
+  if (!g_worker) {
+    g_worker = std::make_unique<TWorker>();
+    qAddPostRoutine(EndWorker);
+  }
+  return *g_worker;
 }
 
 std::unordered_set<QObject*>& HeldObjects() {
