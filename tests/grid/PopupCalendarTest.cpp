@@ -97,8 +97,7 @@ TEST(PopupCalendar, ClickOutsideCancelsAndADateClickAccepts) {
   TComboOwner owner;
   auto* cal = new TTestCalendar(&owner);
   cal->SetDate(TDateTime(46000));
-  cal->Show();  // laid out on screen, so that the hit test finds the day cells
-  SpinUntil([&] { return cal->GetShowingWindow(); });
+  cal->Show();  // laid out, so that the hit test finds the day cells
   DrainPostedEvents();
   TSize size = cal->PopupSize();
   EXPECT_EQ(cal->GetWidth(), size.Cx);
