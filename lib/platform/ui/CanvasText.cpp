@@ -281,6 +281,23 @@ void TCanvas::DrawTextLines(const std::vector<TextLine>& lines, const TRect& cli
 
 int TCanvas::DrawText(const String& text, TRect& r, UINT format) { return DrawTextEx(text, r, format, nullptr); }
 
+// The paragraphs of a text to draw: one with its line breaks dropped on a single line, else one
+// for each line break of any kind.
+namespace {
+std::vector<String> SplitParagraphs(const String& text, bool singleLine) {
+  String s = text;
+  if (singleLine) {
+    s.remove('\r');
+    s.remove('\n');
+    return {s};
+  }
+  s.replace("\r\n", "\n");
+  s.replace('\r', '\n');
+  const QStringList parts = s.split('\n');
+  return std::vector<String>(parts.begin(), parts.end());
+}
+}  // namespace
+
 int TCanvas::DrawTextEx(const String& textIn, TRect& r, UINT format, TDrawTextParams* params) {
   QFontMetrics fm(FFont->ToQFont());
   // The few metrics used here, as GetTextMetrics gives them; the average character width only
@@ -291,20 +308,7 @@ int TCanvas::DrawTextEx(const String& textIn, TRect& r, UINT format, TDrawTextPa
   TRect box = Rect(r.Left + leftMargin, r.Top, r.Right - rightMargin, r.Bottom);
   const int boxWidth = box.Right - box.Left;
 
-  // Paragraphs.
-  String text = textIn;
-  std::vector<String> paras;
-  if (format & DT_SINGLELINE) {
-    String s = text;
-    s.remove('\r');
-    s.remove('\n');
-    paras.push_back(s);
-  } else {
-    String s = text;
-    s.replace("\r\n", "\n");
-    s.replace('\r', '\n');
-    for (const String& p : s.split('\n')) paras.push_back(p);
-  }
+  const std::vector<String> paras = SplitParagraphs(textIn, (format & DT_SINGLELINE) != 0);
 
   int tabPixels = 0;
   if (format & DT_EXPANDTABS) {
