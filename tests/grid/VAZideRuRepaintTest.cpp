@@ -5,6 +5,7 @@
 #include "VAZideRuTestSupport.h"
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -17,8 +18,10 @@ struct RepaintFixture : GridFixture {
     Table->SetRecNo(5);
     Settle();
   }
-  /// Paints what is pending and forgets it.
+  /// Paints what is pending and forgets it. A message the grid posted to itself (the indicator's
+  /// look checked after a state change) may ask for a paint, which the second pass does.
   void Settle() {
+    QApplication::processEvents();
     QApplication::processEvents();
     QRegion pending;
     Grid->BackingImage(pending);
@@ -53,13 +56,51 @@ struct RepaintFixture : GridFixture {
   }
 };
 
-TEST_F(RepaintFixture, APostedEditRepaintsItsChangedCellAndIndicatorOnly) {
+TEST_F(RepaintFixture, APostedEditRepaintsItsChangedCellOnly) {
   PostPrice(77);
   QRegion pending = Pending();
   EXPECT_TRUE(pending.contains(Centre(RowOf(5)))) << "the edited cell";
-  EXPECT_TRUE(pending.contains(Centre(RowOf(5), -1))) << "its indicator";
-  for (int col : {0, 1}) EXPECT_FALSE(pending.contains(Centre(RowOf(5), col))) << "unchanged column " << col;
+  for (int col : {-1, 0, 1}) EXPECT_FALSE(pending.contains(Centre(RowOf(5), col))) << "unchanged column " << col;
   for (int recNo : {1, 4, 6, 9}) EXPECT_FALSE(pending.contains(Centre(RowOf(recNo)))) << "record " << recNo;
+  // The indicator went from the arrow to the edit sign and back before any paint: it shows the
+  // arrow still, and the event loop does not paint it again.
+  PostPrice(78);
+  const int indicatorPaints = Grid->IndicatorPaints;
+  Settle();
+  EXPECT_EQ(indicatorPaints, Grid->IndicatorPaints);
+}
+
+TEST_F(RepaintFixture, AnIndicatorThatChangesItsLookIsRepainted) {
+  QRegion none;
+  auto refusePost = [](TDataSet*) { throw Exception(QStringLiteral("refused")); };
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"edit", [&] { Table->Edit(); }},
+      {"edit posted", [&] { Table->Post(); }},
+      {"edit entered and posted", [&] {
+         Table->Edit();
+         Settle();
+         Table->FieldByName(QStringLiteral("Price"))->SetAsFloat(5);
+         Table->Post();
+       }},
+      {"post refused, still editing", [&] {
+         Table->Edit();
+         Table->FieldByName(QStringLiteral("Price"))->SetAsFloat(6);
+         Table->BeforePost = refusePost;
+         EXPECT_THROW(Table->Post(), Exception);
+         Table->BeforePost = nullptr;
+       }},
+      {"cancelled", [&] { Table->Cancel(); }},
+      {"insert", [&] { Table->Insert(); }},
+      {"insert cancelled", [&] { Table->Cancel(); }},
+  };
+  for (const auto& [name, step] : steps) {
+    step();
+    Settle();
+    const QImage changedOnly = Grid->BackingImage(none).copy();
+    Grid->Invalidate();
+    Settle();
+    EXPECT_EQ(changedOnly, Grid->BackingImage(none).copy()) << name;
+  }
 }
 
 TEST_F(RepaintFixture, APostedEditLooksAsAfterAWholeRepaint) {

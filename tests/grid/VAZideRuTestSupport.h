@@ -29,8 +29,13 @@ public:
     ++HeightChanges;
     TVAZideRu::RowHeightsChanged();
   }
+  void DrawIndicatorCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) override {
+    ++IndicatorPaints;
+    TVAZideRu::DrawIndicatorCell(aCol, aRow, aRect, aState);
+  }
   int AttributePasses = 0;
   int HeightChanges = 0;
+  int IndicatorPaints = 0;
   bool FailNextLayout = false;
   using TCustomVAZideRu::WMVScroll;
 };

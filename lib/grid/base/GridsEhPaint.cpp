@@ -320,6 +320,9 @@ void TCustomGridEh::DrawBandCells(TGridDrawInfoEh& drawInfo, const TGridBandEh& 
   const TGridAxisDrawInfoEh& vert = drawInfo.Vert;
   const bool focusedGrid = !look.Contra && IsActiveControl();
   const TGridRect selection = GetSelection();
+  // The clip's right and bottom edges are outside it: a cell starting there has nothing to paint
+  // (a mirrored grid's clip is swapped, so its horizontal edges are both kept).
+  const int clipRight = UseRightToLeftAlignment() ? clipR.Right + 1 : clipR.Right;
   int y = band.Rows.Start;
   for (int row = band.Rows.From; row < band.Rows.To && y < band.Rows.Limit; ++row) {
     int h = GetRowHeights(row);
@@ -327,7 +330,7 @@ void TCustomGridEh::DrawBandCells(TGridDrawInfoEh& drawInfo, const TGridBandEh& 
       y += Span(vert, row);
       continue;
     }
-    if (y + h < clipR.Top || y > clipR.Bottom) {
+    if (y + h < clipR.Top || y >= clipR.Bottom) {
       y += h + vert.EffectiveLineWidth;
       continue;
     }
@@ -340,7 +343,7 @@ void TCustomGridEh::DrawBandCells(TGridDrawInfoEh& drawInfo, const TGridBandEh& 
       }
       TRect where(x, y, x + w, y + h);
       x += w + horz.EffectiveLineWidth;
-      if (where.Right < clipR.Left || where.Left > clipR.Right) continue;
+      if (where.Right < clipR.Left || where.Left >= clipRight) continue;
       DrawBandCell(drawInfo, col, row, where, BandCellState(col, row, look, focusedGrid, selection), look);
     }
     y += h + vert.EffectiveLineWidth;

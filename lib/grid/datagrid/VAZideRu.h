@@ -81,6 +81,9 @@ inline const TVAZideRuOptions kDefaultVAZideRuOptions{dghFixed3D,      dghHighli
 
 /// Posted by the grid to itself: run the relayout that could not run when it was asked for.
 constexpr UINT WM_DEFERLAYOUTEH = WM_USER + 100;
+/// Posted by the grid to itself when the dataset's state changed: the row indicator is repainted
+/// if its look changed by then (an edit posted before the next paint leaves the arrow as it was).
+constexpr UINT WM_INDICATORSTATEEH = WM_USER + 101;
 
 // ---- column enumerations ----
 
@@ -2315,6 +2318,8 @@ public:
   virtual void UpdateScrollBar();
   virtual void RecordChanged(TField* field);
   virtual void EditingChanged();
+  /// Repaints the current row's indicator when the dataset state it shows is not the state now.
+  void InvalidateIndicatorIfChanged();
   virtual bool AcquireFocus();
   virtual bool CanEditorMode();
   virtual bool DeletePrompt();
@@ -3038,6 +3043,9 @@ protected:
   bool FIndicatorTitleDown = false;
   bool FInplaceSearching = false;
   int FIndicatorRow = -1;
+  // The dataset state the indicator at FIndicatorRow was painted for (-1: none painted there).
+  int FIndicatorShownState = -1;
+  bool FIndicatorCheckPosted = false;
 
   // -- in-title filter (VAZideRuSTFilter.cpp, VAZideRuSTFilterList.cpp) --
 public:
@@ -3268,6 +3276,9 @@ private:
   bool FRowEventsRepainted = false;
   // The current record was posted as its edit showed it (RowShowsItsEdit) since the last DataChanged.
   bool FPostedAsShown = false;
+  // Every row event since the last DataChanged was such a post, with the row's height kept: the
+  // rows, their heights, the current row and the scroll bar are as they were.
+  bool FRowEventsInPlace = false;
   // The dataset has just entered edit: the record change it announces next is the edit's copy.
   bool FEditEntered = false;
   // DataChanged runs after row events that repainted their rows: no repaint of the rest.

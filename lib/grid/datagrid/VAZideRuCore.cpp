@@ -434,6 +434,11 @@ void TCustomVAZideRu::Dispatch(TMessage& message) {
       DeferLayout();
     return;
   }
+  if (message.Msg == WM_INDICATORSTATEEH) {
+    FIndicatorCheckPosted = false;
+    InvalidateIndicatorIfChanged();
+    return;
+  }
   if (message.Msg == WM_TIMER && message.WParam == kInplaceSearchTimerId) {
     StopInplaceSearch();  // the pause after the last character typed into the search
     return;
@@ -569,6 +574,8 @@ void TCustomVAZideRu::DataChanged() {
   // already; any other dataset change may have changed every row.
   const bool rowsOnly = TakeRowEventsRepainted();
   const bool postedAsShown = std::exchange(FPostedAsShown, false);
+  // Set again for the next change: the first row event after it finds the rows as they are now.
+  const bool inPlace = std::exchange(FRowEventsInPlace, true) && rowsOnly && postedAsShown;
   FEditEntered = false;
   if (!HandleAllocated() || FSumListRecalcing) return;
   if (FRowDetailPanel->GetVisible() && FDataLink->GetActive() && GetDataSet()) {
@@ -578,6 +585,12 @@ void TCustomVAZideRu::DataChanged() {
     if (other) FRowDetailPanel->SetVisible(false);
   }
   int w = CalcIndicatorColWidth();
+  if (w == FIndicatorWidth && inPlace) {
+    // A post of the current record as its row showed it: no row, height or position changed.
+    InvalidateEditor();
+    InvalidateRecordFooter();
+    return;
+  }
   if (w == FIndicatorWidth) {
     FRepaintRecordRowsOnly = rowsOnly;
     auto restore = Finally([&] { FRepaintRecordRowsOnly = false; });
@@ -602,7 +615,12 @@ void TCustomVAZideRu::DataChanged() {
 
 void TCustomVAZideRu::EditingChanged() {
   FEditEntered = GetDataSet() && GetDataSet()->GetState() == dsEdit;
-  if (FIndicatorOffset > 0) InvalidateCell(0, GetRow());
+  // Whether the indicator changes is known once the state settles: an edit posted at once
+  // leaves the arrow as it was.
+  if (FIndicatorOffset > 0 && HandleAllocated() && !FIndicatorCheckPosted) {
+    FIndicatorCheckPosted = true;
+    PostMessage(WM_INDICATORSTATEEH, 0, 0);
+  }
   // The first key typed into an editor opened in browse state puts the record into edit; the
   // editor over the current cell already holds the record's text, the user's caret and any open
   // list, so it is kept as it is: reloading it would select the whole text under the key being
@@ -613,6 +631,14 @@ void TCustomVAZideRu::EditingChanged() {
     return;
   }
   InvalidateEditor();
+}
+
+void TCustomVAZideRu::InvalidateIndicatorIfChanged() {
+  if (FIndicatorOffset <= 0) return;
+  TDataSet* ds = GetDataSet();
+  const int state = ds ? int(ds->GetState()) : -1;
+  if (GetRow() == FIndicatorRow && state == FIndicatorShownState) return;
+  InvalidateCell(0, GetRow());
 }
 
 void TCustomVAZideRu::UpdateRowCount() {

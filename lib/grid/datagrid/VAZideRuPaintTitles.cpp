@@ -417,6 +417,7 @@ void TCustomVAZideRu::DrawFilterSign(const TRect& aRect, bool highlighted) {
 }
 
 void TCustomVAZideRu::DrawIndicatorCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) {
+  if (aRow == FIndicatorRow) FIndicatorShownState = -1;  // set again below if it still shows the sign
   TCanvas* canvas = CellCanvas();
   TColor background = GetFixedColor();
   const bool has3D = CellHave3DRect(aCol, aRow, aRect, aState);
@@ -497,6 +498,7 @@ void TCustomVAZideRu::DrawIndicatorCell(int aCol, int aRow, const TRect& aRect, 
   const bool insertingHere = current && ds->GetState() == dsInsert;
   if (FOptions.Contains(dgIndicator) && current) {
     FIndicatorRow = aRow;
+    FIndicatorShownState = int(ds->GetState());
     TVAZideRuRowIndicatorTypeEh kind = giNormalArrowEh;
     if (ds->GetState() == dsEdit)
       kind = giEditEh;
