@@ -113,8 +113,9 @@ void TColumnEh::DefineProperties(TFiler* filer) {
 // ---- binding ----
 
 TField* TColumnEh::GetField() const {
+  if (FField || FFieldName.isEmpty()) return FField;  // asked for every cell painted: no grid lookup
   TCustomVAZideRu* grid = GetGrid();
-  if (!FField && !FFieldName.isEmpty() && grid) {
+  if (grid) {
     TDataSet* ds = grid->GetDataSet();
     if (ds && (ds->GetActive() || !ds->GetDefaultFields())) {
       TField* f = ds->FindField(FFieldName);

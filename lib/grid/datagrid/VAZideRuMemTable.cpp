@@ -8,6 +8,7 @@
 #include "system/ScopeGuard.h"
 
 #include <algorithm>
+#include <utility>
 
 // ---- the interface reference ----
 
@@ -76,6 +77,7 @@ void TCustomVAZideRu::MTViewDataEvent(int rowNum, TMTViewEventTypeEh event, int 
   // Tree lists are recounted and repainted as a whole by the dataset change that follows.
   FRowEventsRepainted = false;
   FPostedAsShown = false;
+  const bool inPlace = std::exchange(FRowEventsInPlace, false);
   if (FDataGrouping->IsGroupingWorks()) {
     GroupedViewDataEvent(rowNum, event);
     return;
@@ -96,10 +98,12 @@ void TCustomVAZideRu::MTViewDataEvent(int rowNum, TMTViewEventTypeEh event, int 
     }
     case mtRowChangedEh:
       UpdateDataRowHeight(rowNum);
-      if (RowShowsItsEdit(rowNum + offset))
+      if (RowShowsItsEdit(rowNum + offset)) {
         FPostedAsShown = true;
-      else
+        FRowEventsInPlace = inPlace && !RowsMayDifferInHeight();
+      } else {
         InvalidateRecordRow(rowNum + offset);
+      }
       break;
     case mtRowDeletedEh:
       // The last record's row stays as the empty row.
