@@ -70,6 +70,21 @@ TEST_F(RepaintFixture, APostedEditRepaintsItsChangedCellOnly) {
   EXPECT_EQ(indicatorPaints, Grid->IndicatorPaints);
 }
 
+TEST_F(RepaintFixture, APostThatMovesTheRecordIsFollowedByTheCurrentRow) {
+  Table->SetSortOrder(QStringLiteral("Price"));
+  Table->SetRecNo(5);
+  Settle();
+  PostPrice(1.0);  // now the first record
+  Settle();
+  EXPECT_EQ(1, Table->GetRecNo());
+  EXPECT_EQ(RowOf(1), Grid->GetRow());
+  QRegion none;
+  const QImage changedOnly = Grid->BackingImage(none).copy();
+  Grid->Invalidate();
+  Settle();
+  EXPECT_EQ(changedOnly, Grid->BackingImage(none).copy());
+}
+
 TEST_F(RepaintFixture, AnIndicatorThatChangesItsLookIsRepainted) {
   QRegion none;
   auto refusePost = [](TDataSet*) { throw Exception(QStringLiteral("refused")); };

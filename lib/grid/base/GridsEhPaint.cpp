@@ -231,9 +231,13 @@ void TCustomGridEh::DrawLinesEh(TGridDrawInfoEh& drawInfo, const TGridBandEh& ba
   if (horz.EffectiveLineWidth == 0 && vert.EffectiveLineWidth == 0) return;
   FLinesCache.Clear();
   int half = lw / 2;
-  // Lines of cells that end above or left of the clip (a pen's width and the extended line
-  // included) cannot reach it: a repaint of one cell draws the lines around it, not the page's.
-  const int reach = lw + std::max(horz.EffectiveLineWidth, vert.EffectiveLineWidth);
+  // Lines of cells that end above or left of the clip cannot reach it: a repaint of one cell
+  // draws the lines around it, not the page's. A thin line covers the pixel past its cell and an
+  // extended one ends where the next cell starts; a wider pen, or a mirrored grid (its vertical
+  // lines move a pixel), is allowed a pen's width and the extended line more.
+  const int reach = lw > 1 || UseRightToLeftAlignment()
+                        ? lw + std::max(horz.EffectiveLineWidth, vert.EffectiveLineWidth)
+                        : 0;
   int y = band.Rows.Start;
   for (int row = band.Rows.From; row < band.Rows.To && y < clip.Bottom; ++row) {
     int h = GetRowHeights(row);

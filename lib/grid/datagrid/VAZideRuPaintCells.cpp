@@ -132,10 +132,17 @@ void WriteTextEh(TCanvas* aCanvas, TRect aRect, bool fillRect, int dx, int dy, c
     return;
   }
   String shown = endEllipsis ? FitTextWithEllipsis(text, aCanvas, aRect.Right - aRect.Left - dx) : text;
-  // A left-aligned text starts at the cell's edge whatever its width: it is not measured.
-  int width = alignment == taLeftJustify ? 0 : aCanvas->TextWidth(shown);
   TFontStyles style = aCanvas->GetFont()->GetStyle();
-  if (alignment != taLeftJustify && (style.Contains(fsBold) || style.Contains(fsItalic))) {
+  const bool styled = style.Contains(fsBold) || style.Contains(fsItalic);
+  // A plain right-aligned or centred text is placed by the canvas from its right edge or centre,
+  // which measures it and draws it from one layout; a left-aligned one is not measured at all.
+  const UINT savedAlign = aCanvas->GetTextAlign();
+  UINT placed = TA_LEFT;
+  if (!styled && (savedAlign & TA_CENTER) == 0 && alignment == taRightJustify) placed = TA_RIGHT;
+  if (!styled && (savedAlign & TA_CENTER) == 0 && alignment == taCenter && aRect.Right > aRect.Left)
+    placed = TA_CENTER;
+  int width = alignment == taLeftJustify || placed != TA_LEFT ? 0 : aCanvas->TextWidth(shown);
+  if (alignment != taLeftJustify && styled) {
     TRect calc(0, 0, 1, 1);
     aCanvas->DrawText(shown, calc, DT_CALCRECT | DT_NOPREFIX);
     width = calc.Right - calc.Left;
@@ -152,6 +159,8 @@ void WriteTextEh(TCanvas* aCanvas, TRect aRect, bool fillRect, int dx, int dy, c
     if (layout == tlCenter) y = (aRect.Top + aRect.Bottom - height) / 2 - dy;
     if (layout == tlBottom) y = aRect.Bottom - height - dy;
   }
+  aCanvas->SetTextAlign(savedAlign | placed);
+  auto restoreAlign = Finally([&] { aCanvas->SetTextAlign(savedAlign); });
   if (fillRect) {
     aCanvas->TextRect(aRect, x, y + dy, shown);
     return;

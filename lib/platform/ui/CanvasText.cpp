@@ -8,8 +8,12 @@
 #include "ui/Graphics.h"
 
 #include <QFontMetrics>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QRegion>
+#include <QTextLayout>
+
+#include <optional>
 
 struct TCanvas::TextLine {
   String Text;
@@ -158,7 +162,7 @@ TOutlineTextMetric TCanvas::GetOutlineTextMetrics() const {
 
 // One run of text whose cell's top-left is at logical (x, y).
 void TCanvas::DrawTextRun(int x, int y, const String& text, int underlineIndex, const TRect* clip, bool opaque,
-                          const TRect* opaqueRect, int knownWidth) {
+                          const TRect* opaqueRect, int knownWidth, const QTextLayout* shaped) {
   QFont f = FFont->ToQFont();
   QFontMetrics fm(f);
   // Measuring is the dearest part after the drawing itself: a run placed from its left edge
@@ -188,7 +192,10 @@ void TCanvas::DrawTextRun(int x, int y, const String& text, int underlineIndex, 
   }
   p->setFont(f);
   p->setPen(ColorToQColor(FFont->GetColor()));
-  p->drawText(QPoint(cell.Left, cell.Top + fm.ascent()), text);
+  if (shaped)
+    shaped->draw(p, QPointF(cell.Left, cell.Top + fm.ascent() - shaped->lineAt(0).ascent()));
+  else
+    p->drawText(QPoint(cell.Left, cell.Top + fm.ascent()), text);
   if (underlineIndex >= 0 && underlineIndex < text.size()) {
     int ux = cell.Left + fm.horizontalAdvance(text.left(underlineIndex));
     int uw = fm.horizontalAdvance(text.mid(underlineIndex, 1));
@@ -247,9 +254,34 @@ void TCanvas::RotatedTextOut(int x, int y, int escapement, const String& text, c
   p->drawText(QPoint(0, fm.ascent()), text);
 }
 
+namespace {
+
+// A run placed from its right edge or centre is measured before it is drawn. On a screen-like
+// surface (the font's metrics are the surface's) it is shaped once, for both: the width and the
+// glyphs are those QFontMetrics and drawText give.
+bool ShapesOnce(QPainter* p) {
+  if (!p || !p->device()) return false;
+  const int type = p->device()->devType();
+  return type == QInternal::Image || type == QInternal::Pixmap || type == QInternal::Widget;
+}
+
+}  // namespace
+
 bool TCanvas::ExtTextOut(int x, int y, UINT options, const TRect* r, const String& text) {
-  QFontMetrics fm(FFont->ToQFont());
-  const int w = (FTextAlign & TA_RIGHT) ? fm.horizontalAdvance(text) : -1;  // TA_CENTER includes TA_RIGHT
+  const QFont font = FFont->ToQFont();
+  QFontMetrics fm(font);
+  std::optional<QTextLayout> shaped;
+  int w = -1;
+  if ((FTextAlign & TA_RIGHT) && !text.isEmpty() && ShapesOnce(FPainter)) {  // TA_CENTER includes TA_RIGHT
+    shaped.emplace(text, font);
+    shaped->setCacheEnabled(true);  // keeps the glyphs for the drawing
+    shaped->beginLayout();
+    const QTextLine line = shaped->createLine();
+    shaped->endLayout();
+    w = qRound(line.horizontalAdvance());
+  } else if (FTextAlign & TA_RIGHT) {
+    w = fm.horizontalAdvance(text);
+  }
   int left = x, top = y;
   if ((FTextAlign & TA_CENTER) == TA_CENTER)
     left = x - w / 2;
@@ -268,7 +300,8 @@ bool TCanvas::ExtTextOut(int x, int y, UINT options, const TRect* r, const Strin
   }
   if (text.isEmpty()) return true;
   const bool cellOpaque = !opaqueRect && GetBkMode() == OPAQUE;
-  DrawTextRun(left, top, text, -1, (options & ETO_CLIPPED) && r ? r : nullptr, cellOpaque, nullptr, w);
+  DrawTextRun(left, top, text, -1, (options & ETO_CLIPPED) && r ? r : nullptr, cellOpaque, nullptr, w,
+              shaped ? &*shaped : nullptr);
   return true;
 }
 

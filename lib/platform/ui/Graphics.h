@@ -26,6 +26,7 @@ class QImage;
 class QPainter;
 class QPaintDevice;
 class QRegion;
+class QTextLayout;
 class QTransform;
 class QPixmap;
 class TCanvas;
@@ -443,7 +444,7 @@ private:
   void ApplyBrush(QPainter& p) const;
   void DrawTextLines(const std::vector<TextLine>& lines, const TRect& clip, bool clipped);
   void DrawTextRun(int x, int y, const String& text, int underlineIndex, const TRect* clip, bool opaque,
-                   const TRect* opaqueRect, int knownWidth = -1);
+                   const TRect* opaqueRect, int knownWidth = -1, const QTextLayout* shaped = nullptr);
   void StrokePolyline(const TPoint* points, int count, bool closed);
   /// Fills the one-pixel spans of thin solid straight lines; false (nothing drawn) otherwise.
   bool FillThinLines(QPainter& p, const std::vector<QLine>& lines) const;
