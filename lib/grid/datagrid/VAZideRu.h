@@ -2685,6 +2685,8 @@ public:
   void SetInplaceSearching(bool value);
   /// Which row the indicator painted as current last.
   int GetIndicatorRow() const { return FIndicatorRow; }
+  /// Focused(), asked once a paint while the grid paints (the focus cannot move meanwhile).
+  bool FocusedForPaint() const { return FPaintFocused >= 0 ? FPaintFocused == 1 : Focused(); }
 
   std::function<void(TObject* sender, TColumnEh* column, TFont* aFont, TColor& background,
                      TSortMarkerEh& sortMarker, bool isDown)>
@@ -3046,6 +3048,7 @@ protected:
   // The dataset state the indicator at FIndicatorRow was painted for (-1: none painted there).
   int FIndicatorShownState = -1;
   bool FIndicatorCheckPosted = false;
+  int FPaintFocused = -1;  // Focused() during a paint, -1 outside one
 
   // -- in-title filter (VAZideRuSTFilter.cpp, VAZideRuSTFilterList.cpp) --
 public:

@@ -346,7 +346,7 @@ TRect TCustomVAZideRu::CalcRectForGroupCell(int aRow) {
 bool TCustomVAZideRu::HighlightGroupDataCellColor(int, int dataRow, const String&, TGridDrawState state,
                                                   TColor& aColor, TFont* aFont) {
   const bool current = dataRow == GetRow() - GetTopDataOffset();
-  const bool focusedGrid = Focused() && FOptionsEh.Contains(dghHighlightFocus);
+  const bool focusedGrid = FocusedForPaint() && FOptionsEh.Contains(dghHighlightFocus);
   const bool highlight = (current || state.Contains(gdSelected)) &&
                          (FOptions.Contains(dgAlwaysShowSelection) || current || focusedGrid) && FUpdateLock == 0;
   if (!highlight) return false;
@@ -438,6 +438,6 @@ void TCustomVAZideRu::DrawGroupDataCell(int, int aRow, int areaCol, int areaRow,
   c->GetBrush()->SetColor(background);
   WriteCellText(nullptr, c, textRect, true, 2, GetFlat() ? 1 : 2, text, taLeftJustify, tlTop, false, false, 0, 0);
   c->FillRectColor(TRect(row.Left + (levelNo - 1) * kGroupBoxWidth, row.Bottom - 1, row.Right, row.Bottom), bright);
-  if (state.Contains(gdFocused) && Focused() && !FOptions.Contains(dgRowSelect))
+  if (state.Contains(gdFocused) && FocusedForPaint() && !FOptions.Contains(dgRowSelect))
     c->DrawFocusRect(TRect(box.Left, row.Top, row.Right, row.Bottom - 1));
 }

@@ -315,6 +315,8 @@ TCellAreaTypeEh TCustomVAZideRu::GetCellAreaType(int aCol, int aRow, int& areaCo
 void TCustomVAZideRu::Paint() {
   // A group row spans the row: it is painted by the first of its cells in each pass.
   FPaintedGroupNodes.clear();
+  FPaintFocused = Focused() ? 1 : 0;
+  auto forget = Finally([&] { FPaintFocused = -1; });
   TCustomGridEh::Paint();
 }
 
@@ -361,7 +363,7 @@ bool TCustomVAZideRu::CellHave3DRect(int aCol, int aRow, const TRect&, TGridDraw
 }
 
 bool TCustomVAZideRu::IsSelectionActive() {
-  if (Focused()) return true;
+  if (FocusedForPaint()) return true;
   TInplaceEdit* editor = InplaceEditor();
   return editor && editor->Focused();
 }
@@ -388,7 +390,7 @@ bool TCustomVAZideRu::HighlightDataCellColor(int dataCol, int dataRow, const Str
   // Without a style: solid colours.
   bool rowSelect = FOptions.Contains(dgRowSelect);
   bool curRow = aRow == GetRow();
-  bool focused = Focused() && FOptionsEh.Contains(dghHighlightFocus);
+  bool focused = FocusedForPaint() && FOptionsEh.Contains(dghHighlightFocus);
   bool selected = inMultiSelect;
   if (FSelection->GetSelectionType() == gstNon)
     selected = (state.Contains(gdSelected) || (curRow && rowSelect)) &&
@@ -585,7 +587,7 @@ void TCustomVAZideRu::DrawDataCell(int aCol, int aRow, int areaCol, int areaRow,
   // two disagree and the frames cancel out.
   bool designing = InState(csDesigning);
   TCustomForm* form = GetParentForm(this);
-  bool wantFrame = GetDefaultDrawing() && aState.Contains(gdFocused) && Focused() && !designing &&
+  bool wantFrame = GetDefaultDrawing() && aState.Contains(gdFocused) && FocusedForPaint() && !designing &&
                    !FOptions.Contains(dgRowSelect) && FUpdateLock == 0 && form && form->GetActiveControl() == this &&
                    (!FStyle || FStyle->GetDrawFocusFrame());
   TGridOptions baseOptions = TCustomGridEh::GetOptions();

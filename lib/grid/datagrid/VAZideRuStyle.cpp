@@ -162,7 +162,7 @@ bool TVAZideRuStyle::HighlightDataCellColor(TCustomVAZideRu* grid, int aCol, int
   const TGridCoord hot = grid->GetHotTrackCell();
   const bool hotRow = aRow == hot.Y;
   const bool hotCell = hotRow && aCol == hot.X;
-  bool focused = grid->Focused() && optsEh.Contains(dghHighlightFocus);
+  bool focused = grid->FocusedForPaint() && optsEh.Contains(dghHighlightFocus);
 
   bool selected;
   bool selectionExists = grid->GetDataLink()->GetActive() && grid->GetSelection()->GetSelectionType() != gstNon;
