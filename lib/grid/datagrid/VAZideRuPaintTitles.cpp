@@ -416,6 +416,18 @@ void TCustomVAZideRu::DrawFilterSign(const TRect& aRect, bool highlighted) {
   }
 }
 
+namespace {
+
+// The sign of the current record's row: its dataset state first, then a selection or a search.
+TVAZideRuRowIndicatorTypeEh CurrentRowSign(TDataSetState state, bool multiSelected, bool searching) {
+  if (state == dsEdit) return giEditEh;
+  if (state == dsInsert) return giInsertEh;
+  if (multiSelected) return giSelectedArrowEh;
+  return searching ? giInplaceSearch : giNormalArrowEh;
+}
+
+}  // namespace
+
 void TCustomVAZideRu::DrawIndicatorCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) {
   if (aRow == FIndicatorRow) FIndicatorShownState = -1;  // set again below if it still shows the sign
   TCanvas* canvas = CellCanvas();
@@ -499,15 +511,7 @@ void TCustomVAZideRu::DrawIndicatorCell(int aCol, int aRow, const TRect& aRect, 
   if (FOptions.Contains(dgIndicator) && current) {
     FIndicatorRow = aRow;
     FIndicatorShownState = int(ds->GetState());
-    TVAZideRuRowIndicatorTypeEh kind = giNormalArrowEh;
-    if (ds->GetState() == dsEdit)
-      kind = giEditEh;
-    else if (ds->GetState() == dsInsert)
-      kind = giInsertEh;
-    else if (multiSelected)
-      kind = giSelectedArrowEh;
-    else if (FInplaceSearching)
-      kind = giInplaceSearch;
+    const TVAZideRuRowIndicatorTypeEh kind = CurrentRowSign(ds->GetState(), multiSelected, FInplaceSearching);
     DrawRowIndicator(aCol, aRow, Rect(inner.Right - indicatorWidth, inner.Top, inner.Right, inner.Bottom), imageShift,
                      0, kind);
   }
