@@ -13,8 +13,9 @@
 // second text sort against SQLite's byte order is printed beside it.
 //
 // To keep one side from profiting by the other's heap, every measurement runs in a fresh
-// process (this program started again with --side), the sides in alternating order; each figure
-// is the median of the runs, and each query's time within a run the median of its repeats. Every
+// process (this program started again with --side), the sides in alternating order; each time
+// is the median of the runs (each memory figure their mean), and each query's time within a run
+// the median of its repeats. Every
 // result is checked (the order of each sort, the filter's count, the key of each record found),
 // and a failed check ends the benchmark with an error.
 // Both 10,000 records and the size asked for are measured in the same run: the growth of each
@@ -48,6 +49,8 @@ namespace {
 
 constexpr int kLookups = 10000;
 constexpr int kTextSize = 40;
+// The records of the small size against which the growth of each per-record cost is taken.
+constexpr int kSmallSize = 10000;
 
 double Seconds(const std::function<void()>& f) {
   const auto start = std::chrono::steady_clock::now();
@@ -206,16 +209,24 @@ void Report(const char* name, double value) {
     std::printf("%s %.9g\n", name, value);
 }
 
-// Each query runs this often on the loaded data and reports its median time: the first run of
+// Each query runs several times on the loaded data and reports its median time: the first run of
 // each pays for fresh heap pages that later runs reuse, and which query ran first would otherwise
-// decide who pays them.
-constexpr int kQueryRuns = 3;
+// decide who pays them. A query over the small table, and the filter and the lookups over any
+// table, take from a fraction of a millisecond to a few tens: they run more often, so that a
+// moment's load from elsewhere on the machine cannot decide their median (on both sides alike,
+// at both sizes).
+enum TQueryLength { qlLong, qlShort };
+int QueryRuns(size_t records, TQueryLength length) {
+  if (records <= static_cast<size_t>(kSmallSize))
+    return 15;
+  return length == qlShort ? 9 : 3;
+}
 
-// Reports the median time of `work` over kQueryRuns runs, each after an untimed `reset`, and
-// the first run's time as NAME_first (printed beside the ratios: a user's first sort is a cold one).
-void ReportQuery(const char* name, const std::function<void()>& reset, const std::function<void()>& work) {
+// Reports the median time of `work` over RUNS runs, each after an untimed `reset`, and the first
+// run's time as NAME_first (printed beside the ratios: a user's first sort is a cold one).
+void ReportQuery(const char* name, int runs, const std::function<void()>& reset, const std::function<void()>& work) {
   std::vector<double> times;
-  for (int i = 0; i < kQueryRuns; i++) {
+  for (int i = 0; i < runs; i++) {
     reset();
     times.push_back(Seconds(work));
   }
@@ -258,7 +269,7 @@ std::vector<int> StepKeys(sqlite3* db, const char* sql) {
 // A sort timed as far as our side's: until the whole result is ordered and the first row is at
 // hand (SQLite orders everything before it returns the first row; our table sorts its view and
 // moves to the first record). The other rows are then read without the clock, for the check.
-std::vector<int> TimedSort(const char* name, sqlite3* db, const char* sql) {
+std::vector<int> TimedSort(const char* name, int runs, sqlite3* db, const char* sql) {
   sqlite3_stmt* s = nullptr;
   int rc = SQLITE_OK;
   auto finish = [&] {
@@ -274,7 +285,7 @@ std::vector<int> TimedSort(const char* name, sqlite3* db, const char* sql) {
     if (s)
       finish();
   };
-  ReportQuery(name, unfinished, [&] {
+  ReportQuery(name, runs, unfinished, [&] {
     Check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db);
     rc = sqlite3_step(s);
   });
@@ -309,17 +320,20 @@ void RunSqlite(const std::vector<TRow>& rows) {
   if (StepKeys(db, "SELECT count(*) FROM t")[0] != static_cast<int>(rows.size()))
     Fail(side, "record count after the inserts");
 
-  CheckOrder(side, "sort_float", rows, TimedSort("sort_float", db, "SELECT * FROM t ORDER BY f"), FloatsInOrder);
-  CheckOrder(side, "sort_string", rows, TimedSort("sort_string", db, "SELECT * FROM t ORDER BY s"), TextsInOrder);
+  const int sortRuns = QueryRuns(rows.size(), qlLong);
+  CheckOrder(side, "sort_float", rows, TimedSort("sort_float", sortRuns, db, "SELECT * FROM t ORDER BY f"),
+             FloatsInOrder);
+  CheckOrder(side, "sort_string", rows, TimedSort("sort_string", sortRuns, db, "SELECT * FROM t ORDER BY s"),
+             TextsInOrder);
   CheckOrder(side, "sort_string_binary", rows,
-             TimedSort("sort_string_binary", db, "SELECT * FROM t ORDER BY s COLLATE BINARY"), BytesInOrder);
+             TimedSort("sort_string_binary", sortRuns, db, "SELECT * FROM t ORDER BY s COLLATE BINARY"), BytesInOrder);
 
   // The filter's whole result: our table builds the list of every matching record at once.
   std::vector<int> keys;
 
   const std::string filter =
       "SELECT * FROM t WHERE f > 250000 AND k < " + std::to_string(FilterKeyLimit(static_cast<int>(rows.size())));
-  ReportQuery("filter", Nothing, [&] { keys = StepKeys(db, filter.c_str()); });
+  ReportQuery("filter", QueryRuns(rows.size(), qlShort), Nothing, [&] { keys = StepKeys(db, filter.c_str()); });
   if (static_cast<int>(keys.size()) != ExpectedFilterCount(rows))
     Fail(side, "filter count " + std::to_string(keys.size()));
 
@@ -330,7 +344,7 @@ void RunSqlite(const std::vector<TRow>& rows) {
   const std::vector<String> texts = LookupTexts(rows, lookups);
   std::vector<int> found;
   found.reserve(lookups.size());
-  ReportQuery("locate", [&] { found.clear(); }, [&] {
+  ReportQuery("locate", QueryRuns(rows.size(), qlShort), [&] { found.clear(); }, [&] {
     sqlite3_stmt* s = nullptr;
     Check(sqlite3_prepare_v2(db, "SELECT k, s FROM t WHERE s = ?", -1, &s, nullptr), db);
     for (const String& text : texts) {
@@ -448,15 +462,16 @@ void RunMemTableBulk(const std::vector<TRow>& rows) {
   CheckRecords(side, t, rows);
 
   auto unsorted = [&] { t.Table->SetSortOrder(String()); };
-  ReportQuery("sort_float", unsorted, [&] { t.Table->SetSortOrder(QStringLiteral("f")); });
+  const int sortRuns = QueryRuns(rows.size(), qlLong);
+  ReportQuery("sort_float", sortRuns, unsorted, [&] { t.Table->SetSortOrder(QStringLiteral("f")); });
   CheckOrder(side, "sort_float", rows, ShownKeys(t), FloatsInOrder);
-  ReportQuery("sort_string", unsorted, [&] { t.Table->SetSortOrder(QStringLiteral("s")); });
+  ReportQuery("sort_string", sortRuns, unsorted, [&] { t.Table->SetSortOrder(QStringLiteral("s")); });
   CheckOrder(side, "sort_string", rows, ShownKeys(t), TextsInOrder);
   t.Table->SetSortOrder(String());
 
   const String filter =
       QStringLiteral("f > 250000 AND k < %1").arg(FilterKeyLimit(static_cast<int>(rows.size())));
-  ReportQuery("filter", [&] { t.Table->SetFiltered(false); }, [&] {
+  ReportQuery("filter", QueryRuns(rows.size(), qlShort), [&] { t.Table->SetFiltered(false); }, [&] {
     t.Table->SetFilter(filter);
     t.Table->SetFiltered(true);
   });
@@ -473,7 +488,7 @@ void RunMemTableBulk(const std::vector<TRow>& rows) {
   const std::vector<String> texts = LookupTexts(rows, lookups);
   std::vector<int> found;
   found.reserve(lookups.size());
-  ReportQuery("locate", [&] { found.clear(); }, [&] {
+  ReportQuery("locate", QueryRuns(rows.size(), qlShort), [&] { found.clear(); }, [&] {
     for (const String& text : texts) {
       if (!t.Table->Locate(QStringLiteral("s"), Variant(text), {}))
         Fail(side, "key not found: " + text.toStdString());
@@ -511,10 +526,23 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// A side's figure over the runs: the median of times, the mean of memory. The memory is counted
+// in whole pages: at the small size one page is about half a byte a record, and which page a
+// run's last bytes fall on differs from run to run, so that a median would pick one rounding
+// rather than the memory used.
+double OverRuns(const std::string& name, const std::vector<double>& values) {
+  if (name.rfind("memory", 0) != 0)
+    return Median(values);
+  double sum = 0;
+  for (double v : values)
+    sum += v;
+  return sum / static_cast<double>(values.size());
+}
+
 struct TSizeFigures {
   std::map<std::string, std::vector<double>> Mine, Peer;
-  double Ours(const char* name) const { return Median(Mine.at(name)); }
-  double Theirs(const char* name) const { return Median(Peer.at(name)); }
+  double Ours(const char* name) const { return OverRuns(name, Mine.at(name)); }
+  double Theirs(const char* name) const { return OverRuns(name, Peer.at(name)); }
 };
 
 // One run of both sides at N records into F.
@@ -555,7 +583,7 @@ const TLine kTimed[] = {{"append", "append"},         {"append_bulk", "append"},
 
 void PrintSize(const TSizeFigures& f, int n, int runs) {
   const double perRecord = 1e9 / n;
-  std::printf("%d records, median of %d runs, each side in its own process\n", n, runs);
+  std::printf("%d records, median of %d runs (memory: mean), each side in its own process\n", n, runs);
   std::printf("%-32s %12s %12s %14s %16s\n", "operation", "memtable", "sqlite", "memtable/rec", "first-run ratio");
   // The ratio of the first runs, for the queries that run several times in their process.
   auto firstRatio = [&](const char* ours, const char* theirs) {
@@ -594,14 +622,12 @@ void PrintRatios(const TSizeFigures& f, const std::string& suffix) {
   ratio("memory_index", "memory_index", "memory_index");
 }
 
-// The records of the small size against which the growth of each per-record cost is taken.
-constexpr int kSmallSize = 10000;
-
 int Drive(const QString& program, int n, int runs) {
-  // The small size gets more runs (they are short): its medians are noisier.
+  // The small size gets more runs (they are short): its medians are noisier, and its memory per
+  // record is counted in pages of about half a byte a record each.
   // The runs of the two sizes take turns, so that a change of the machine's load between them
   // does not show as growth.
-  const int smallRuns = 2 * runs + 1;
+  const int smallRuns = 4 * runs + 1;
   const bool withGrowth = n > kSmallSize;
   TSizeFigures small, large;
   for (int run = 0; run < smallRuns || run < runs; run++) {

@@ -175,8 +175,9 @@ TEST_P(MemTableIndexLocateTest, FindsWhatTheScanFindsAsKeysChange) {
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutNull, MemTableIndexLocateTest, testing::Bool());
 
-// A key whose code no other key shares is answered from the index's own arrays and the record:
-// the record named there is the key's, at its list position, through every change.
+// A key that one item alone was filed under is answered from the index's own arrays, the keys of
+// the items sharing its code and the record: the record named there is the key's, at its list
+// position, through every change.
 TEST(MemTableIndexLocate, SoleKeysNameTheirRecordAndPlace) {
   TTable t;
   Load(t, false);
@@ -190,14 +191,21 @@ TEST(MemTableIndexLocate, SoleKeysNameTheirRecordAndPlace) {
     EXPECT_EQ(t.List()->GetRec(place), rec);
     EXPECT_EQ(rec->Value(1).ToString(), text);
   };
-  const std::vector<String> sole = {QStringLiteral("Петров Олег"), QStringLiteral("Яковлев"), QStringLiteral("0042")};
+  // Texts sharing a code with others (other case, the same start) are told apart by their
+  // characters.
+  ASSERT_EQ(AnsiSortPrefix(QStringLiteral("Иванов")) >> 8, AnsiSortPrefix(QStringLiteral("ИВАНОВ")) >> 8);
+  const std::vector<String> sole = {QStringLiteral("Петров Олег"), QStringLiteral("Яковлев"), QStringLiteral("0042"),
+                                    QStringLiteral("Иванов"),      QStringLiteral("ИВАНОВ"),  QStringLiteral("Иванов Пётр Ильич")};
   for (const String& text : sole)
     expectSole(text);
-  // Texts sharing a code, and a text the index lacks, are left to the full search.
-  TMemoryRecordEh* rec = nullptr;
-  int place = -1;
-  EXPECT_FALSE(t.Index->FindSoleRecord(Variant(QStringLiteral("Иванов")), rec, place));
-  EXPECT_FALSE(t.Index->FindSoleRecord(Variant(QStringLiteral("Нет такого")), rec, place));
+  // A text several records hold, and texts the index lacks (one sharing the code of others), are
+  // left to the full search.
+  for (const String& text : {QStringLiteral("Сидоров"), QStringLiteral("Нет такого"), QStringLiteral("Иванов Пётр")}) {
+    SCOPED_TRACE(text.toStdString());
+    TMemoryRecordEh* rec = nullptr;
+    int place = -1;
+    EXPECT_FALSE(t.Index->FindSoleRecord(Variant(text), rec, place));
+  }
 
   t.Table->First();
   const String inserted[] = {QStringLiteral("Жуков"), QStringLiteral("Зайцев"), QStringLiteral("Комаров")};
@@ -217,6 +225,33 @@ TEST(MemTableIndexLocate, SoleKeysNameTheirRecordAndPlace) {
     expectSole(text);
   expectSole(QStringLiteral("Жуков"));
   expectSole(QStringLiteral("Комаров"));
+}
+
+// Many texts sharing one code, differing past a long common start, in case only, or repeated:
+// each is found in its own row, as the scan finds it, however many share the code.
+TEST(MemTableIndexLocate, KeysSharingACodeAreFoundByTheirCharacters) {
+  const String kStart = QStringLiteral("Иванов Пётр Ильич ");
+  for (const int sharing : {2, 5, 16, 17, 40}) {
+    SCOPED_TRACE(sharing);
+    TTable t;
+    std::vector<String> lookups;
+    for (int i = 0; i < sharing; i++) {
+      // Every third text repeats the one before, in another case.
+      const String text = i % 3 == 2 ? lookups.back().toUpper() : kStart + String::number(i);
+      ASSERT_EQ(AnsiSortPrefix(text) >> 8, AnsiSortPrefix(kStart) >> 8) << "the texts share their code";
+      t.Add(i + 1, Variant(text));
+      lookups.push_back(text);
+    }
+    t.Add(100, Variant(kStart + QStringLiteral("1")));  // a text held twice
+    t.Add(101, Variant(QStringLiteral("Петров")));
+    t.AddIndex();
+    lookups.push_back(kStart + QStringLiteral("x"));  // shares the code, held by none
+    lookups.push_back(kStart.toLower() + QStringLiteral("0"));
+    t.ExpectLocatesLikeScan(lookups);
+    t.Table->SetFilter(QStringLiteral("Id > 1"));
+    t.Table->SetFiltered(true);
+    t.ExpectLocatesLikeScan(lookups);
+  }
 }
 
 // A record put in another's place in the list without a notice, the other freed: the index's

@@ -1167,8 +1167,9 @@ public:
   void FillMatchedKeyList(const Variant& key, std::vector<TIndexItemEh*>& list) const;
   void FillMatchedRecsList(const Variant& key, std::vector<TMemoryRecordEh*>& list) const;
   // The one record whose key is the given text, with its list position, when a lookup can tell
-  // it from the codes and that record's row alone: exactly one item has the key's code and the
-  // record holds the key now. False otherwise (no match, several, or a key that is no text):
+  // it from the codes, the keys of the few items sharing the key's code and that record's row
+  // alone: exactly one item was filed under the very text and the record holds the key now.
+  // False otherwise (no match, several, many items sharing the code, or a key that is no text):
   // FillMatchedRecsList then answers.
   bool FindSoleRecord(const Variant& key, TMemoryRecordEh*& rec, int& listIndex) const;
   void RLDataEvent(TMemoryRecordEh* rec, int index, TRecordsListNotification action);

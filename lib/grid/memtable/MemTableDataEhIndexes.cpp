@@ -64,6 +64,10 @@ constexpr size_t kCodeStep = 16;
 
 constexpr size_t StepsOf(size_t n) { return (n + kCodeStep - 1) / kCodeStep; }
 
+// The most items sharing a key's code whose keys a lookup of one record reads one by one; past
+// that the full search, which halves the run, reads fewer.
+constexpr int kMostSharedCodeRead = 16;
+
 // The first position in [lo, hi) of the sorted codes whose code does not go before `code`
 // (goes before: is smaller, or for an upper bound not greater), or hi. CodeOf(i) reads code i.
 template <bool Upper, class TCodeOf>
@@ -553,25 +557,49 @@ bool TMTIndexEh::FindSoleRecord(const Variant& key, TMemoryRecordEh*& rec, int& 
   int lo = 0;
   int hi = -1;
   quint64 code = kNoKeyCode;
-  if (FEntries.empty() || !FindByCode(key, lo, hi, code) || lo != hi)
+  if (FEntries.empty() || !FindByCode(key, lo, hi, code) || lo > hi)
     return false;
-  const int place = PlaceAt(lo);
+  const String& text = key.StrRef();
+  int at = lo;
+  bool textChecked = false;
+  if (lo < hi) {
+    // Keys that share a code (texts alike in their first letters and case-blind: in a million
+    // texts about a tenth of those looked up) are told apart by their characters: the one item
+    // filed under the very text is the key's, several are left to the full search.
+    if (hi - lo >= kMostSharedCodeRead)
+      return false;
+    for (int i = lo; i <= hi; i++)
+      if (FEntries[i].KeyRef != 0)
+        FKeys.Prefetch(FEntries[i].Key());
+    at = -1;
+    for (int i = lo; i <= hi; i++) {
+      if (!KeyTextIs(i, text))
+        continue;
+      if (at >= 0)
+        return false;
+      at = i;
+    }
+    if (at < 0)
+      return false;
+    textChecked = true;
+  }
+  const int place = PlaceAt(at);
   if (place < 0 || place >= FIndexedList->GetCount())
     return false;
   // The item's key and the list's slot are asked for at once.
-  const TIndexEntryEh& entry = FEntries[lo];
-  if (entry.KeyRef != 0)
+  const TIndexEntryEh& entry = FEntries[at];
+  if (!textChecked && entry.KeyRef != 0)
     FKeys.Prefetch(entry.Key());
   FIndexedList->PrefetchRef(place);
   // The item must have been filed under the text itself: a record put in the list without a
   // notice may hold the text while the item's key, of the same code, is another.
-  if (!KeyTextIs(lo, key.StrRef()))
+  if (!textChecked && !KeyTextIs(at, text))
     return false;
   TMemoryRecordEh* found = FIndexedList->GetRec(place);
   if (found->EditState() != mesNotEditingEh || found->GetIndex() != place)
     return false;
   const TRowValueEh value = TRowReaderEh::Read(found, FFieldIndexes.front());
-  if (value.Kind != rvTextEh || !RowTextEqualsEh(value, key.StrRef()))
+  if (value.Kind != rvTextEh || !RowTextEqualsEh(value, text))
     return false;
   rec = found;
   listIndex = place;

@@ -1169,17 +1169,25 @@ void TRecordsViewEh::RefreshFilteredRecsList() {
     // The list is made from the first record the filter leaves out: while every record passes,
     // nothing is copied, and a view without a sort order then reads the records list itself.
     const size_t n = source.size();
+    // A row kept apart from its record lies in a block of rows of its size, not in list order,
+    // and the memory's own read-ahead stops at each page of each block: every row is asked for
+    // a few records before it is judged.
+    constexpr size_t kAhead = 16;
+    auto passes = [&](size_t i) {
+      if (i + kAhead < n)
+        TRowReaderEh::PrefetchRow(source[i + kAhead]);
+      TMemoryRecordEh* rec = source[i];
+      return FilterRecord(rec, rec->GetIndex());
+    };
     size_t i = 0;
-    while (i < n && FilterRecord(source[i], source[i]->GetIndex()))
+    while (i < n && passes(i))
       i++;
     if (i < n) {
       FFilteredRecsList.reserve(n);
       FFilteredRecsList.assign(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(i));
-      for (i++; i < n; i++) {
-        TMemoryRecordEh* rec = source[i];
-        if (FilterRecord(rec, rec->GetIndex()))
-          FFilteredRecsList.push_back(rec);
-      }
+      for (i++; i < n; i++)
+        if (passes(i))
+          FFilteredRecsList.push_back(source[i]);
     } else {
       const bool whole = !prefiltered || list->Records() == *prefiltered;
       if (whole && FOrderByList->Count() == 0) {

@@ -615,21 +615,18 @@ bool TCustomMemTableEh::FilterAndMasterAccept(TMemoryRecordEh* rec, bool filteri
   const bool hasHandler = GetFiltered() && static_cast<bool>(GetOnFilterRecord());
   bool accept = true;
   try {
-    TDataSetState saved = GetState();
-    bool inFilterState = false;
-    auto restore = Finally([&] {
-      if (inFilterState)
-        RestoreState(saved);
-    });
     if (hasHandler) {
-      saved = SetTempState(dsFilter);
-      inFilterState = true;
+      const TDataSetState saved = SetTempState(dsFilter);
+      auto restore = Finally([&] { RestoreState(saved); });
       RecordToBuffer(rec, dvvValueEh, rec->GetIndex(), TempBuffer());
-    }
-    if (filtering && FFilterExpr->HasData())
-      accept = FFilterExpr->IsCurRecordInFilter(rec);
-    if (hasHandler)
+      if (filtering && FFilterExpr->HasData())
+        accept = FFilterExpr->IsCurRecordInFilter(rec);
       GetOnFilterRecord()(this, accept);
+    } else if (filtering && FFilterExpr->HasData()) {
+      // Asked for every record of a filtered table: without a handler the state stays as it is,
+      // and no guard is made for it.
+      accept = FFilterExpr->IsCurRecordInFilter(rec);
+    }
   } catch (...) {
     // A failing filter is reported and the record is judged by what was decided so far.
     InternalHandleException();
