@@ -143,24 +143,64 @@ void TStatusBar::DrawPanel(TStatusPanel* panel, const TRect& r) {
   if (OnDrawPanel) OnDrawPanel(this, panel, r);
 }
 
+namespace {
+
+void DrawBarText(TCanvas* c, const String& text, TRect r, TAlignment a) {
+  r.Left += 2;
+  r.Right -= 2;
+  UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
+  flags |= a == taCenter ? DT_CENTER : a == taRightJustify ? DT_RIGHT : DT_LEFT;
+  c->DrawText(text, r, flags);
+}
+
+}  // namespace
+
+// Laying a text out to measure it costs about as much as drawing it, and a panel shows the same
+// few texts again and again (the operation under way): the width is kept with the text. A text
+// that does not fit, or has line breaks, goes to DrawText for its ellipsis and its one line.
+void TStatusBar::DrawPanelText(size_t index, const String& text, const TRect& inner, TAlignment alignment) {
+  TCanvas* c = GetCanvas();
+  if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
+    DrawBarText(c, text, inner, alignment);
+    return;
+  }
+  if (!FMeasuredFont || !FMeasuredFont->Equals(*c->GetFont())) {
+    if (!FMeasuredFont) FMeasuredFont = std::make_unique<TFont>();
+    FMeasuredFont->Assign(c->GetFont());
+    FMeasured.clear();
+    FLineHeight = c->TextHeight(String());
+  }
+  if (FMeasured.size() <= index) FMeasured.resize(index + 1);
+  TMeasuredText& measured = FMeasured[index];
+  if (measured.Width < 0 || measured.Text != text) measured = {text, c->TextWidth(text)};
+  const TRect box = Rect(inner.Left + 2, inner.Top, inner.Right - 2, inner.Bottom);
+  const int boxWidth = box.Right - box.Left;
+  if (measured.Width > boxWidth) {
+    DrawBarText(c, text, inner, alignment);
+    return;
+  }
+  if (text.isEmpty()) return;
+  const int x = alignment == taCenter       ? box.Left + (boxWidth - measured.Width) / 2
+                : alignment == taRightJustify ? box.Right - measured.Width
+                                              : box.Left;
+  const int y = box.Top + (box.Bottom - box.Top - FLineHeight) / 2;
+  const UINT align = c->GetTextAlign();
+  c->SetTextAlign(TA_LEFT | TA_TOP);
+  c->ExtTextOut(x, y, ETO_CLIPPED, &box, text);
+  c->SetTextAlign(align);
+}
+
 void TStatusBar::Paint() {
   TCanvas* c = GetCanvas();
   TRect cr = GetClientRect();
   c->FillRectColor(cr, FColor);
   c->GetFont()->Assign(FFont.get());
   c->GetBrush()->SetStyle(bsClear);
-  auto drawText = [&](const String& text, TRect r, TAlignment a) {
-    r.Left += 2;
-    r.Right -= 2;
-    UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
-    flags |= a == taCenter ? DT_CENTER : a == taRightJustify ? DT_RIGHT : DT_LEFT;
-    c->DrawText(text, r, flags);
-  };
   if (FSimplePanel || FPanels->GetCount() == 0) {
     TRect r = Rect(0, 2, cr.Right, cr.Bottom);
     TRect e = r;
     c->DrawEdge(e, BDR_SUNKENOUTER, BF_RECT);
-    drawText(FSimplePanel ? FSimpleText : FText, r, taLeftJustify);
+    DrawBarText(c, FSimplePanel ? FSimpleText : FText, r, taLeftJustify);
   } else {
     FPainted.resize(size_t(FPanels->GetCount()));
     for (int i = 0; i < FPanels->GetCount(); ++i) {
@@ -179,7 +219,7 @@ void TStatusBar::Paint() {
         DrawPanel(p, inner);
         c->GetBrush()->SetStyle(bsClear);
       } else {
-        drawText(p->GetText(), inner, p->GetAlignment());
+        DrawPanelText(size_t(i), p->GetText(), inner, p->GetAlignment());
       }
     }
   }

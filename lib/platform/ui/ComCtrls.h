@@ -113,9 +113,19 @@ private:
   };
   void RepaintChangedPanels();
   bool ShowsAsPainted(int index) const;
+  // A panel's text drawn where DrawText would put it, measured only when it is new to the panel.
+  void DrawPanelText(size_t index, const String& text, const TRect& inner, TAlignment alignment);
+  // A panel's text as last measured in the font of FMeasuredFont.
+  struct TMeasuredText {
+    String Text;
+    int Width = -1;
+  };
 
   std::unique_ptr<TStatusPanels> FPanels;
   std::vector<TPaintedPanel> FPainted;
+  std::vector<TMeasuredText> FMeasured;
+  std::unique_ptr<TFont> FMeasuredFont;
+  int FLineHeight = 0;
   // The receiver of the posted check of changed panels; a check still queued goes with it.
   std::unique_ptr<QObject> FChangeCheck;
   bool FChangeCheckPosted = false;
