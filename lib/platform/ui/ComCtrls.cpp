@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QTableView>
 
+#include <algorithm>
+
 // ---- panels ----
 
 TStatusPanel::TStatusPanel(TCollection* collection) : TCollectionItem(collection) {}
@@ -155,33 +157,46 @@ void DrawBarText(TCanvas* c, const String& text, TRect r, TAlignment a) {
 
 }  // namespace
 
-// Laying a text out to measure it costs about as much as drawing it, and a panel shows the same
-// few texts again and again (the operation under way): the width is kept with the text. A text
-// that does not fit, or has line breaks, goes to DrawText for its ellipsis and its one line.
-void TStatusBar::DrawPanelText(size_t index, const String& text, const TRect& inner, TAlignment alignment) {
+// Laying a text out to measure it costs more than drawing it, and the panels show the same few
+// texts again and again (the operation under way, set and cleared around each request): the
+// widths of the texts used lately are kept. A text that does not fit, or has line breaks, goes
+// to DrawText for its ellipsis and its one line.
+int TStatusBar::MeasuredWidth(const String& text) {
+  // Enough for every panel's text and the ones it takes turns with; a counter's old values go.
+  constexpr size_t kKeptTexts = 16;
   TCanvas* c = GetCanvas();
-  if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
-    DrawBarText(c, text, inner, alignment);
-    return;
-  }
   if (!FMeasuredFont || !FMeasuredFont->Equals(*c->GetFont())) {
     if (!FMeasuredFont) FMeasuredFont = std::make_unique<TFont>();
     FMeasuredFont->Assign(c->GetFont());
     FMeasured.clear();
     FLineHeight = c->TextHeight(String());
   }
-  if (FMeasured.size() <= index) FMeasured.resize(index + 1);
-  TMeasuredText& measured = FMeasured[index];
-  if (measured.Width < 0 || measured.Text != text) measured = {text, c->TextWidth(text)};
+  auto kept = std::find_if(FMeasured.begin(), FMeasured.end(), [&](const TMeasuredText& m) { return m.Text == text; });
+  if (kept == FMeasured.end()) {
+    if (FMeasured.size() == kKeptTexts) FMeasured.pop_back();
+    FMeasured.insert(FMeasured.begin(), {text, c->TextWidth(text)});
+  } else {
+    std::rotate(FMeasured.begin(), kept, kept + 1);
+  }
+  return FMeasured.front().Width;
+}
+
+void TStatusBar::DrawPanelText(const String& text, const TRect& inner, TAlignment alignment) {
+  TCanvas* c = GetCanvas();
+  if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
+    DrawBarText(c, text, inner, alignment);
+    return;
+  }
+  const int width = MeasuredWidth(text);
   const TRect box = Rect(inner.Left + 2, inner.Top, inner.Right - 2, inner.Bottom);
   const int boxWidth = box.Right - box.Left;
-  if (measured.Width > boxWidth) {
+  if (width > boxWidth) {
     DrawBarText(c, text, inner, alignment);
     return;
   }
   if (text.isEmpty()) return;
-  const int x = alignment == taCenter       ? box.Left + (boxWidth - measured.Width) / 2
-                : alignment == taRightJustify ? box.Right - measured.Width
+  const int x = alignment == taCenter       ? box.Left + (boxWidth - width) / 2
+                : alignment == taRightJustify ? box.Right - width
                                               : box.Left;
   const int y = box.Top + (box.Bottom - box.Top - FLineHeight) / 2;
   const UINT align = c->GetTextAlign();
@@ -219,12 +234,13 @@ void TStatusBar::Paint() {
         DrawPanel(p, inner);
         c->GetBrush()->SetStyle(bsClear);
       } else {
-        DrawPanelText(size_t(i), p->GetText(), inner, p->GetAlignment());
+        DrawPanelText(p->GetText(), inner, p->GetAlignment());
       }
     }
   }
-  if (FSizeGrip) {
-    TRect g = Rect(cr.Right - 14, cr.Bottom - 14, cr.Right, cr.Bottom);
+  const TRect grip = Rect(cr.Right - 14, cr.Bottom - 14, cr.Right, cr.Bottom);
+  if (FSizeGrip && c->RectVisible(grip)) {  // not for a panel's repaint elsewhere on the bar
+    TRect g = grip;
     c->DrawFrameControl(g, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
   }
 }
