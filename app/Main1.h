@@ -23,6 +23,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // Block reader results.
@@ -236,6 +237,9 @@ public:
   Q_INVOKABLE void BitBtn5Click(TObject* sender);  // "АВАРИЙНЫЙ СТОП"
   // Whether the operator is editing the setpoints (bEditClick until a successful write).
   bool IsEditingSetpoints() const { return FSetpointEditing; }
+  // The field of a monitoring table that FieldByName finds for `name`: every tick writes the
+  // same fields by name, so each is looked up once and then taken from here.
+  TField* MonitoredField(TDataSet* table, const char* name);
 
 private:
   void RunTick();
@@ -255,6 +259,17 @@ private:
   bool FSetpointsRead = false;
   std::array<uint16_t, 3> FReadSetpointCodes{};
   std::array<double, 3> FShownSetpoints{};
+  struct TFieldKey {
+    const TDataSet* Table;
+    const char* Name;
+    bool operator==(const TFieldKey&) const = default;
+  };
+  struct TFieldKeyHash {
+    size_t operator()(const TFieldKey& k) const {
+      return std::hash<const void*>()(k.Table) ^ (std::hash<const void*>()(k.Name) << 1);
+    }
+  };
+  std::unordered_map<TFieldKey, TField*, TFieldKeyHash> FMonitoredFields;
 
 private:
   void BindComponents();

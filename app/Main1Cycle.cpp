@@ -71,7 +71,7 @@ void ApplyDecode(TFMain& form, const TMonitorDecode& decode) {
   std::vector<std::pair<TField*, const Variant*>> last;
   last.reserve(decode.Values.size());
   for (const TFieldAssignment& a : decode.Values) {
-    TField* field = TableOf(form, a.Table)->FieldByName(String::fromLatin1(a.Field));
+    TField* field = form.MonitoredField(TableOf(form, a.Table), a.Field);
     auto known = std::find_if(last.begin(), last.end(), [&](const auto& f) { return f.first == field; });
     if (known != last.end())
       known->second = &a.Value;
@@ -92,6 +92,16 @@ TColumnEh* ColumnOfField(TVAZideRu* grid, const char* fieldName) {
     if (columns->GetColumn(i)->GetFieldName().compare(name, Qt::CaseInsensitive) == 0)
       return columns->GetColumn(i);
   throw EComponentError(String::fromUtf8(SNoColumnForField).arg(grid->GetName(), name));
+}
+
+// A kept field is taken only while its table still has it under that name; a field that went
+// (a table whose fields were made anew) is looked up again, so nothing stale is written to.
+TField* TFMain::MonitoredField(TDataSet* table, const char* name) {
+  TField*& kept = FMonitoredFields[TFieldKey{table, name}];
+  if (kept == nullptr || table->GetFields()->IndexOf(kept) < 0 ||
+      kept->GetFieldName().compare(QLatin1StringView(name), Qt::CaseInsensitive) != 0)
+    kept = table->FieldByName(String::fromLatin1(name));
+  return kept;
 }
 
 void TFMain::Timer1Timer(TObject*) {
@@ -193,7 +203,7 @@ bool TFMain::ReadSetpointBlock() {
   FReadSetpointCodes = {codes.Current, codes.Voltage, codes.Potential};
   const char* shown[3] = {"ZadI", "ZadU", "ZadP"};
   for (int i = 0; i < 3; ++i)
-    FShownSetpoints[i] = tMon->FieldByName(String::fromLatin1(shown[i]))->GetAsFloat();
+    FShownSetpoints[i] = MonitoredField(tMon, shown[i])->GetAsFloat();
   FSetpointsRead = true;
   return true;
 }

@@ -247,6 +247,64 @@ TEST_F(FormsFixture, StatusPanelRepaintsOnlyAPanelShowingOtherThanItsPixels) {
   EXPECT_EQ(afterHalf, wholeBarRepainted());
 }
 
+// A panel's text lands on the pixels DrawText gives it with the bar's flags, whether its width
+// was just measured or kept from an earlier paint: each alignment, a text too long for its panel
+// (cut with an ellipsis), one with a line break, and the same texts again after the font grew.
+TEST_F(FormsFixture, StatusPanelTextLandsWhereDrawTextPutsIt) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 420, 100);
+  auto* bar = new TStatusBar(&form);
+  bar->SetParent(&form);
+  bar->SetSizeGrip(false);  // the grip would cover the last panel's right end
+  const TAlignment alignments[] = {taLeftJustify, taCenter, taRightJustify};
+  for (TAlignment a : alignments) {
+    TStatusPanel* p = bar->GetPanels()->Add();
+    p->SetWidth(130);
+    p->SetAlignment(a);
+  }
+  form.Show();
+  DrainPostedEvents();
+  const String texts[] = {QStringLiteral("Чтение RAM"), QStringLiteral("Цикл: 12"),
+                          QStringLiteral("Нет связи со станцией по COM9, Link lost"), QStringLiteral("Две\nстроки"),
+                          QString()};
+  auto expectAsDrawText = [&] {
+    QRegion pending;
+    const QImage shown = bar->BackingImage(pending).convertToFormat(QImage::Format_RGB32);
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      const TStatusPanel* p = bar->GetPanels()->GetItem(i);
+      TRect inner = bar->PanelRect(i);
+      InflateRect(inner, -1, -1);
+      TRect box = Rect(inner.Left + 2, inner.Top, inner.Right - 2, inner.Bottom);
+      TBitmap reference(bar->GetWidth(), bar->GetHeight());
+      TCanvas* c = reference.GetCanvas();
+      c->FillRectColor(Rect(0, 0, bar->GetWidth(), bar->GetHeight()), bar->GetColor());
+      c->GetFont()->Assign(bar->GetFont());
+      c->GetBrush()->SetStyle(bsClear);
+      const UINT align = p->GetAlignment() == taCenter ? DT_CENTER : p->GetAlignment() == taRightJustify ? DT_RIGHT : DT_LEFT;
+      TRect r = box;
+      c->DrawText(p->GetText(), r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | align);
+      const QRect q(box.Left, box.Top, box.Right - box.Left, box.Bottom - box.Top);
+      EXPECT_EQ(shown.copy(q.translated(bar->NonClientLeft(), bar->NonClientTop())),
+                reference.Image().convertToFormat(QImage::Format_RGB32).copy(q));
+    }
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    if (round == 1) bar->GetFont()->SetHeight(-16);
+    for (const String& text : texts) {
+      SCOPED_TRACE(text.toStdString());
+      // Twice each: the second paint draws from the kept width.
+      for (int again = 0; again < 2; ++again) {
+        for (int i = 0; i < 3; ++i) bar->GetPanels()->GetItem(i)->SetText(text);
+        bar->Invalidate();
+        DrainPostedEvents();
+        expectAsDrawText();
+      }
+    }
+  }
+}
+
 // The window system may deliver an activation queued before a form was hidden: the hidden form
 // runs no activate handler (a window that stops the polling when activated would stop it after
 // its exit had restarted it). Shown again, the form is activated again.

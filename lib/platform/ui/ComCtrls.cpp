@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QTableView>
 
+#include <algorithm>
+
 // ---- panels ----
 
 TStatusPanel::TStatusPanel(TCollection* collection) : TCollectionItem(collection) {}
@@ -143,24 +145,77 @@ void TStatusBar::DrawPanel(TStatusPanel* panel, const TRect& r) {
   if (OnDrawPanel) OnDrawPanel(this, panel, r);
 }
 
+namespace {
+
+void DrawBarText(TCanvas* c, const String& text, TRect r, TAlignment a) {
+  r.Left += 2;
+  r.Right -= 2;
+  UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
+  flags |= a == taCenter ? DT_CENTER : a == taRightJustify ? DT_RIGHT : DT_LEFT;
+  c->DrawText(text, r, flags);
+}
+
+}  // namespace
+
+// Laying a text out to measure it costs more than drawing it, and the panels show the same few
+// texts again and again (the operation under way, set and cleared around each request): the
+// widths of the texts used lately are kept. A text that does not fit, or has line breaks, goes
+// to DrawText for its ellipsis and its one line.
+int TStatusBar::MeasuredWidth(const String& text) {
+  // Enough for every panel's text and the ones it takes turns with; a counter's old values go.
+  constexpr size_t kKeptTexts = 16;
+  TCanvas* c = GetCanvas();
+  if (!FMeasuredFont || !FMeasuredFont->Equals(*c->GetFont())) {
+    if (!FMeasuredFont) FMeasuredFont = std::make_unique<TFont>();
+    FMeasuredFont->Assign(c->GetFont());
+    FMeasured.clear();
+    FLineHeight = c->TextHeight(String());
+  }
+  auto kept = std::find_if(FMeasured.begin(), FMeasured.end(), [&](const TMeasuredText& m) { return m.Text == text; });
+  if (kept == FMeasured.end()) {
+    if (FMeasured.size() == kKeptTexts) FMeasured.pop_back();
+    FMeasured.insert(FMeasured.begin(), {text, c->TextWidth(text)});
+  } else {
+    std::rotate(FMeasured.begin(), kept, kept + 1);
+  }
+  return FMeasured.front().Width;
+}
+
+void TStatusBar::DrawPanelText(const String& text, const TRect& inner, TAlignment alignment) {
+  TCanvas* c = GetCanvas();
+  if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
+    DrawBarText(c, text, inner, alignment);
+    return;
+  }
+  const int width = MeasuredWidth(text);
+  const TRect box = Rect(inner.Left + 2, inner.Top, inner.Right - 2, inner.Bottom);
+  const int boxWidth = box.Right - box.Left;
+  if (width > boxWidth) {
+    DrawBarText(c, text, inner, alignment);
+    return;
+  }
+  if (text.isEmpty()) return;
+  const int x = alignment == taCenter       ? box.Left + (boxWidth - width) / 2
+                : alignment == taRightJustify ? box.Right - width
+                                              : box.Left;
+  const int y = box.Top + (box.Bottom - box.Top - FLineHeight) / 2;
+  const UINT align = c->GetTextAlign();
+  c->SetTextAlign(TA_LEFT | TA_TOP);
+  c->ExtTextOut(x, y, ETO_CLIPPED, &box, text);
+  c->SetTextAlign(align);
+}
+
 void TStatusBar::Paint() {
   TCanvas* c = GetCanvas();
   TRect cr = GetClientRect();
   c->FillRectColor(cr, FColor);
   c->GetFont()->Assign(FFont.get());
   c->GetBrush()->SetStyle(bsClear);
-  auto drawText = [&](const String& text, TRect r, TAlignment a) {
-    r.Left += 2;
-    r.Right -= 2;
-    UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
-    flags |= a == taCenter ? DT_CENTER : a == taRightJustify ? DT_RIGHT : DT_LEFT;
-    c->DrawText(text, r, flags);
-  };
   if (FSimplePanel || FPanels->GetCount() == 0) {
     TRect r = Rect(0, 2, cr.Right, cr.Bottom);
     TRect e = r;
     c->DrawEdge(e, BDR_SUNKENOUTER, BF_RECT);
-    drawText(FSimplePanel ? FSimpleText : FText, r, taLeftJustify);
+    DrawBarText(c, FSimplePanel ? FSimpleText : FText, r, taLeftJustify);
   } else {
     FPainted.resize(size_t(FPanels->GetCount()));
     for (int i = 0; i < FPanels->GetCount(); ++i) {
@@ -179,12 +234,13 @@ void TStatusBar::Paint() {
         DrawPanel(p, inner);
         c->GetBrush()->SetStyle(bsClear);
       } else {
-        drawText(p->GetText(), inner, p->GetAlignment());
+        DrawPanelText(p->GetText(), inner, p->GetAlignment());
       }
     }
   }
-  if (FSizeGrip) {
-    TRect g = Rect(cr.Right - 14, cr.Bottom - 14, cr.Right, cr.Bottom);
+  const TRect grip = Rect(cr.Right - 14, cr.Bottom - 14, cr.Right, cr.Bottom);
+  if (FSizeGrip && c->RectVisible(grip)) {  // not for a panel's repaint elsewhere on the bar
+    TRect g = grip;
     c->DrawFrameControl(g, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
   }
 }

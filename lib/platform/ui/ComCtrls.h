@@ -113,9 +113,20 @@ private:
   };
   void RepaintChangedPanels();
   bool ShowsAsPainted(int index) const;
+  // A panel's text drawn where DrawText would put it, measured only when it was not lately.
+  void DrawPanelText(const String& text, const TRect& inner, TAlignment alignment);
+  int MeasuredWidth(const String& text);
+  // A text as measured in the font of FMeasuredFont.
+  struct TMeasuredText {
+    String Text;
+    int Width = 0;
+  };
 
   std::unique_ptr<TStatusPanels> FPanels;
   std::vector<TPaintedPanel> FPainted;
+  std::vector<TMeasuredText> FMeasured;  // the texts measured last, the latest used first
+  std::unique_ptr<TFont> FMeasuredFont;
+  int FLineHeight = 0;
   // The receiver of the posted check of changed panels; a check still queued goes with it.
   std::unique_ptr<QObject> FChangeCheck;
   bool FChangeCheckPosted = false;
