@@ -109,6 +109,11 @@ bool TSerialPort::Open(const std::string& devicePath) {
   }
   FFd = fd;
   FByteTimeUs = 0;
+  // What was learnt of the last line does not hold for this one.
+  FWrittenBytes = 0;
+  FWrittenAnswered = false;
+  FLineSpeedReplies = false;
+  FRepliesSinceMeasured = 0;
   return true;
 }
 
@@ -172,9 +177,10 @@ bool TSerialPort::Purge(unsigned flags) {
   // Only bytes the driver still holds are discarded on the sending side. A pseudo-terminal holds
   // none: what was written has already left for the other end, where it may still wait for the
   // kernel to hand it on, and flushing here would take it from the other end's input (a request
-  // written a moment before would then never arrive).
+  // written a moment before would then never arrive). Nor does a line whose station has answered
+  // all that was written.
   int held = 0;
-  if (output && ::ioctl(FFd, TIOCOUTQ, &held) == 0 && held == 0)
+  if (output && (FWrittenAnswered || (::ioctl(FFd, TIOCOUTQ, &held) == 0 && held == 0)))
     output = false;
   if (!input && !output)
     return true;  // aborting pending operations: there are none with blocking I/O
@@ -237,6 +243,8 @@ int TSerialPort::Write(const uint8_t* data, int count) {
     }
   }
   FWrittenBytes += done;
+  if (done > 0)
+    FWrittenAnswered = false;
   return done;
 }
 
@@ -335,6 +343,8 @@ int TSerialPort::Read(uint8_t* data, int count) {
     Fail(n < 0 ? errno : EIO);
     break;
   }
+  if (got == count)
+    FWrittenAnswered = true;
   if (got == 0 && FError != 0)
     return -1;
   return got;

@@ -126,6 +126,8 @@ private:
   // replies read since.
   bool FLineSpeedReplies = false;
   int FRepliesSinceMeasured = 0;
+  // Whether a whole reply has come since the last write: the line holds nothing of ours then.
+  bool FWrittenAnswered = false;
   // Time of one byte on the line at the configured speed; 0 before Configure.
   long FByteTimeUs = 0;
   // Counted atomically: a test or a benchmark may watch it from another thread.
