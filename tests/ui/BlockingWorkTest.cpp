@@ -239,8 +239,9 @@ TEST_F(DescriptorWaitTest, EndsWhenReadyOrWhenTheTimeIsUp) {
       RunWaitingWork(wait);
     else
       wait();
-    EXPECT_EQ(result, 0) << (inPlace ? "in place" : "outside");
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20)) << (inPlace ? "in place" : "outside");
+    const char* where = inPlace ? "in place" : "outside";
+    EXPECT_EQ(result, 0) << where;
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20)) << where;
   }
   ::close(pipeEnds[0]);
   ::close(pipeEnds[1]);

@@ -1,7 +1,9 @@
-// termios implementation of the serial port. Every wait is a poll() against a monotonic
-// deadline, so the time-outs hold however the bytes are split into reads. A read does not wake
-// for every byte: once the first bytes are in, it sleeps for the time the rest of the reply
-// takes on the line and then takes what has come, so a reply costs a wait, two reads and a sleep.
+// termios implementation of the serial port. Every wait is a poll() (or the wait the port is
+// given) against a monotonic deadline, so the time-outs hold however the bytes are split into
+// reads. A read does not wake for every byte: once the first bytes are in, it sleeps for the time
+// the rest of the reply takes on the line and then takes what has come, so a reply costs a wait,
+// two reads and a sleep. On a line whose replies come at its speed, a read after a request first
+// sleeps for the request's and the reply's time on the line: a reply then costs a sleep and a read.
 //
 // The interval bound is counted from the read that took the bytes in, which may be up to that
 // sleep after the last of them arrived: a pause inside a reply is allowed up to the sleep
@@ -267,10 +269,11 @@ int TSerialPort::Read(uint8_t* data, int count) {
   // see whether the line still takes its time (a pseudo-terminal may answer at once).
   const int written = FWrittenBytes;
   FWrittenBytes = 0;
-  const bool measure = written > 0 && FByteTimeUs > 0 && (!FLineSpeedReplies || ++FRepliesSinceMeasured >= kMeasureEvery);
-  if (measure)
+  const bool afterRequest = written > 0 && FByteTimeUs > 0;
+  const bool measure = afterRequest && (!FLineSpeedReplies || ++FRepliesSinceMeasured >= kMeasureEvery);
+  if (measure) {
     FRepliesSinceMeasured = 0;
-  else if (FLineSpeedReplies && written > 0 && FByteTimeUs > 0) {
+  } else if (afterRequest) {
     const auto due =
         FFirstWriteAt + std::chrono::microseconds(static_cast<long>(written + count) * FByteTimeUs) + kLineSlack;
     auto rest = std::chrono::duration_cast<std::chrono::microseconds>(due - start);
@@ -318,7 +321,7 @@ int TSerialPort::Read(uint8_t* data, int count) {
       // A first byte that came no sooner than the request could cross the line: the line
       // takes its time.
       if (measure && got == 0)
-        FLineSpeedReplies = lastByte - FFirstWriteAt >= std::chrono::microseconds(static_cast<long>(written) * FByteTimeUs);
+        FLineSpeedReplies = lastByte - FFirstWriteAt >= std::chrono::microseconds(written * FByteTimeUs);
       got += static_cast<int>(n);
       // The rest of the reply follows at the line's speed: sleep for its time on the wire and
       // take it in one read, instead of waking for each byte.

@@ -107,7 +107,7 @@ public:
 
   // System calls Read has made on this port since it was created: its waits for the line, its
   // sleeps while a reply is on the wire and its reads. A reply that comes at the line's speed
-  // costs about four, however long it is.
+  // costs about four, however long it is; two once the port has seen that replies come so.
   uint64_t ReadSystemCalls() const { return FReadCalls.load(std::memory_order_relaxed); }
 
 private:
