@@ -215,7 +215,16 @@ void TFMain::SetHourglass(bool on) {
 
 bool TFMain::IsMainWindowActive() const { return Screen && Screen->GetActiveForm() == this; }
 
-void TFMain::RunLineTraffic(const std::function<void()>& traffic) { RunBlockingWork(traffic); }
+void TFMain::RunLineTraffic(const std::function<void()>& traffic) {
+  // The program's own port waits in the window's event loop; any other port is served on the
+  // worker thread.
+  if (auto* port = dynamic_cast<TSerialPort*>(FLink->Port())) {
+    port->SetWait(WaitForDescriptor);
+    RunWaitingWork(traffic);
+    return;
+  }
+  RunBlockingWork(traffic);
+}
 
 void RegisterMainClasses() {
   InitializeForms();

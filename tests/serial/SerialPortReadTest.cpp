@@ -126,6 +126,40 @@ TEST_F(SerialPortReadTest, TrickleDoesNotOutlastTheTotalBound) {
   EXPECT_LT(n, 4);
 }
 
+TEST_F(SerialPortReadTest, ARequestAnsweredAtTheLineSpeedCostsAWaitAndARead) {
+  // The first reply comes later than its request could have crossed the line. From then on the
+  // port waits for a request's and its reply's time on the line before it reads: a reply whose
+  // first half is in at once and whose second half follows while the read waits is taken in one
+  // read. Waking for the first half would cost a wait, a read, a sleep and a read.
+  const Bytes request = {0x02, 0x20, 0x00, 0xC7};
+  for (int i = 0; i < 5; ++i) {
+    const Bytes reply = Pattern(65 - i);
+    const Bytes firstHalf(reply.begin(), reply.begin() + 32), secondHalf(reply.begin() + 32, reply.end());
+    ASSERT_EQ(FPort.Write(request.data(), 4), 4);
+    Bytes seen(4, 0);
+    ASSERT_TRUE(WaitUntil([&] { return ::read(FPty.Master, seen.data(), 4) == 4; }));
+    EXPECT_EQ(seen, request);
+    const uint64_t mark = FPort.ReadSystemCalls();
+    if (i == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));  // 4 bytes take 2.1 ms on the line
+      Send(reply);
+    } else {
+      Send(firstHalf);
+      FWriter = std::thread([&] {
+        if (WaitForCalls(mark, 1))
+          Send(secondHalf);
+      });
+    }
+    Bytes got(reply.size(), 0);
+    EXPECT_EQ(FPort.Read(got.data(), static_cast<int>(reply.size())), static_cast<int>(reply.size())) << "reply " << i;
+    if (FWriter.joinable())
+      FWriter.join();
+    EXPECT_EQ(got, reply) << "reply " << i;
+    if (i > 0)
+      EXPECT_EQ(FPort.ReadSystemCalls() - mark, 2u) << "reply " << i;
+  }
+}
+
 TEST_F(SerialPortReadTest, NothingArrivingCostsOneWait) {
   const uint64_t mark = FPort.ReadSystemCalls();
   uint8_t got[2];

@@ -1,6 +1,7 @@
-// Blocking work on the worker thread: the windows are painted and the library's timers run
-// while it waits, the program's timers and posted messages wait until it is over, and a timer
-// handler that runs blocking work never runs inside itself.
+// Blocking work, on the worker thread or in place with its waits serving the event loop: the
+// windows are painted and the library's timers run while it waits, the program's timers and
+// posted messages wait until it is over, and a timer handler that runs blocking work never runs
+// inside itself.
 #include "ui/BlockingWork.h"
 
 #include "UiTestSupport.h"
@@ -15,8 +16,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <poll.h>
 #include <stdexcept>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -51,7 +54,43 @@ bool WaitOnWorker(const std::function<bool()>& held) {
   return true;
 }
 
-struct BlockingWorkTest : UiFixture {
+struct DescriptorWaitTest : UiFixture {};
+
+// Waits in place until held() holds, each wait serving the event loop for a millisecond.
+bool WaitInPlace(const std::function<bool()>& held) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!held()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    pollfd none{-1, 0, 0};
+    WaitForDescriptor(none, 1);
+  }
+  return true;
+}
+
+void PauseOnWorker(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void PauseInPlace(int ms) {
+  pollfd none{-1, 0, 0};
+  WaitForDescriptor(none, ms);
+}
+
+// The two ways to run blocking work: on the worker thread, or in place with every wait made
+// through WaitForDescriptor.
+struct TWay {
+  const char* Name;
+  void (*Run)(const std::function<void()>&);
+  bool (*WaitInside)(const std::function<bool()>&);
+  void (*Pause)(int ms);
+};
+
+void PrintTo(const TWay& way, std::ostream* out) { *out << way.Name; }
+
+const TWay kWays[] = {
+    {"OnTheWorker", RunBlockingWork, WaitOnWorker, PauseOnWorker},
+    {"InPlace", RunWaitingWork, WaitInPlace, PauseInPlace},
+};
+
+struct BlockingWorkTest : UiFixture, ::testing::WithParamInterface<TWay> {
   void SetUp() override {
     UiFixture::SetUp();
     Form = new TForm(nullptr);
@@ -67,7 +106,7 @@ struct BlockingWorkTest : UiFixture {
   TCountingControl* Control = nullptr;
 };
 
-TEST_F(BlockingWorkTest, PaintsAndLibraryTimersAreServedWhileItWaits) {
+TEST_P(BlockingWorkTest, PaintsAndLibraryTimersAreServedWhileItWaits) {
   // The work ends only once the window has repainted and a timer has fired: a wait that served
   // neither would run into the bound and report it.
   const int paintsBefore = Control->Paints;
@@ -75,11 +114,12 @@ TEST_F(BlockingWorkTest, PaintsAndLibraryTimersAreServedWhileItWaits) {
   std::atomic<bool> timerFired{false};
   QTimer::singleShot(0, [&] { timerFired = true; });
   bool servedInside = false;
-  RunBlockingWork([&] { servedInside = WaitOnWorker([&] { return Control->Paints > paintsBefore && timerFired; }); });
+  GetParam().Run(
+      [&] { servedInside = GetParam().WaitInside([&] { return Control->Paints > paintsBefore && timerFired; }); });
   EXPECT_TRUE(servedInside);
 }
 
-TEST_F(BlockingWorkTest, ProgramTimersAndPostedMessagesWaitUntilItIsOver) {
+TEST_P(BlockingWorkTest, ProgramTimersAndPostedMessagesWaitUntilItIsOver) {
   TTimer timer(nullptr);
   std::atomic<int> ticks{0};
   timer.SetInterval(1);
@@ -91,8 +131,8 @@ TEST_F(BlockingWorkTest, ProgramTimersAndPostedMessagesWaitUntilItIsOver) {
   std::atomic<bool> later{false};
   QTimer::singleShot(30, [&] { later = true; });
   int ticksInside = -1, windowTicksInside = -1, postedInside = -1;
-  RunBlockingWork([&] {
-    if (!WaitOnWorker([&] { return later.load(); })) return;
+  GetParam().Run([&] {
+    if (!GetParam().WaitInside([&] { return later.load(); })) return;
     ticksInside = ticks;
     windowTicksInside = Control->WindowTicks;
     postedInside = Control->Posted;
@@ -107,7 +147,7 @@ TEST_F(BlockingWorkTest, ProgramTimersAndPostedMessagesWaitUntilItIsOver) {
   KillTimer(Control, 7);
 }
 
-TEST_F(BlockingWorkTest, AWindowActivatedMeanwhileRunsItsOnActivateAfterwards) {
+TEST_P(BlockingWorkTest, AWindowActivatedMeanwhileRunsItsOnActivateAfterwards) {
   TForm other(nullptr);
   other.SetBounds(300, 0, 100, 100);
   std::atomic<int> activations{0};
@@ -125,14 +165,14 @@ TEST_F(BlockingWorkTest, AWindowActivatedMeanwhileRunsItsOnActivateAfterwards) {
                    [&](QWindow* window) { otherActive = window && window == other.Widget()->windowHandle(); });
   QTimer::singleShot(0, [&] { other.Widget()->activateWindow(); });
   int activationsInside = -1;
-  RunBlockingWork([&] {
-    if (WaitOnWorker([&] { return otherActive.load(); })) activationsInside = activations;
+  GetParam().Run([&] {
+    if (GetParam().WaitInside([&] { return otherActive.load(); })) activationsInside = activations;
   });
   EXPECT_EQ(activationsInside, 0);
   EXPECT_TRUE(SpinUntil([&] { return activations == 1; }));
 }
 
-TEST_F(BlockingWorkTest, ATickThatWaitsNeverRunsInsideItself) {
+TEST_P(BlockingWorkTest, ATickThatWaitsNeverRunsInsideItself) {
   // Every tick runs blocking work longer than the interval, so the timer comes due inside it.
   TTimer timer(nullptr);
   timer.SetInterval(1);
@@ -140,7 +180,7 @@ TEST_F(BlockingWorkTest, ATickThatWaitsNeverRunsInsideItself) {
   timer.OnTimer = [&](TObject*) {
     ++depth;
     deepest = std::max(deepest, depth);
-    RunBlockingWork([] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
+    GetParam().Run([] { GetParam().Pause(5); });
     ++ticks;
     --depth;
   };
@@ -149,12 +189,62 @@ TEST_F(BlockingWorkTest, ATickThatWaitsNeverRunsInsideItself) {
   EXPECT_EQ(deepest, 1);
 }
 
-TEST_F(BlockingWorkTest, AnExceptionOfTheWorkComesOutToTheCaller) {
-  EXPECT_THROW(RunBlockingWork([] { throw std::runtime_error("line gone"); }), std::runtime_error);
-  // The worker goes on with the next work.
+TEST_P(BlockingWorkTest, AnExceptionOfTheWorkComesOutToTheCaller) {
+  EXPECT_THROW(GetParam().Run([] { throw std::runtime_error("line gone"); }), std::runtime_error);
+  // The next work runs, and the program's events are no longer held.
+  EXPECT_FALSE(InBlockingWork());
   bool ran = false;
-  RunBlockingWork([&] { ran = true; });
+  GetParam().Run([&] { ran = true; });
   EXPECT_TRUE(ran);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BlockingWorkTest, ::testing::ValuesIn(kWays),
+                         [](const ::testing::TestParamInfo<TWay>& info) { return std::string(info.param.Name); });
+
+// A wait in place ends when its descriptor is ready, whatever else the event loop serves
+// meanwhile, or when its time is up; outside waiting work it is a plain poll().
+TEST_F(DescriptorWaitTest, EndsWhenReadyOrWhenTheTimeIsUp) {
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  // Written by a library timer while the wait runs, after other timers have come and gone.
+  int fired = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    if (++fired == 3) [[maybe_unused]] ssize_t w = ::write(pipeEnds[1], "x", 1);
+  });
+  ticker.start(1);
+  int ready = -1;
+  short revents = 0;
+  RunWaitingWork([&] {
+    pollfd p{pipeEnds[0], POLLIN, 0};
+    ready = WaitForDescriptor(p, 10000);
+    revents = p.revents;
+  });
+  ticker.stop();
+  EXPECT_EQ(ready, 1);
+  EXPECT_TRUE(revents & POLLIN);
+  EXPECT_GE(fired, 3);
+
+  // Read empty again: the wait runs out its time and says so, in place and outside.
+  char c;
+  ASSERT_EQ(::read(pipeEnds[0], &c, 1), 1);
+  for (bool inPlace : {true, false}) {
+    int result = -1;
+    const auto start = std::chrono::steady_clock::now();
+    auto wait = [&] {
+      pollfd p{pipeEnds[0], POLLIN, 0};
+      result = WaitForDescriptor(p, 20);
+    };
+    if (inPlace)
+      RunWaitingWork(wait);
+    else
+      wait();
+    const char* where = inPlace ? "in place" : "outside";
+    EXPECT_EQ(result, 0) << where;
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20)) << where;
+  }
+  ::close(pipeEnds[0]);
+  ::close(pipeEnds[1]);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// termios implementation of the serial port. Every wait is a poll() against a monotonic
-// deadline, so the time-outs hold however the bytes are split into reads. A read does not wake
-// for every byte: once the first bytes are in, it sleeps for the time the rest of the reply
-// takes on the line and then takes what has come, so a reply costs a wait, two reads and a sleep.
+// termios implementation of the serial port. Every wait is a poll() (or the wait the port is
+// given) against a monotonic deadline, so the time-outs hold however the bytes are split into
+// reads. A read does not wake for every byte: once the first bytes are in, it sleeps for the time
+// the rest of the reply takes on the line and then takes what has come, so a reply costs a wait,
+// two reads and a sleep. On a line whose replies come at its speed, a read after a request first
+// sleeps for the request's and the reply's time on the line: a reply then costs a sleep and a read.
 //
 // The interval bound is counted from the read that took the bytes in, which may be up to that
 // sleep after the last of them arrived: a pause inside a reply is allowed up to the sleep
@@ -37,6 +39,8 @@ bool Expired(Clock::time_point deadline) { return Clock::now() >= deadline; }
 constexpr std::chrono::microseconds kLineSlack{1000};
 // The longest sleep for bytes on their way, well below the link's interval time-out.
 constexpr int kLongestLineWaitMs = 40;
+// Replies taken after a wait for their whole time on the line between two that measure it.
+constexpr int kMeasureEvery = 16;
 
 }  // namespace
 
@@ -75,6 +79,23 @@ bool TSerialPort::Fail(int error) {
   return false;
 }
 
+int TSerialPort::WaitLine(short events, int timeoutMs, short& revents) {
+  pollfd p{FFd, events, 0};
+  const int r = FWait ? FWait(p, timeoutMs) : ::poll(&p, 1, timeoutMs);
+  revents = p.revents;
+  return r;
+}
+
+void TSerialPort::WaitWhileOnTheWire(std::chrono::microseconds rest) {
+  if (!FWait) {
+    std::this_thread::sleep_for(rest);
+    return;
+  }
+  // Whole milliseconds, rounded up: the rest is never taken before it can have come.
+  pollfd none{FFd, 0, 0};
+  FWait(none, static_cast<int>((rest.count() + 999) / 1000));
+}
+
 bool TSerialPort::Open(const std::string& devicePath) {
   Close();
   FError = 0;
@@ -90,6 +111,11 @@ bool TSerialPort::Open(const std::string& devicePath) {
   }
   FFd = fd;
   FByteTimeUs = 0;
+  // What was learnt of the last line does not hold for this one.
+  FWrittenBytes = 0;
+  FWrittenAnswered = false;
+  FLineSpeedReplies = false;
+  FRepliesSinceMeasured = 0;
   return true;
 }
 
@@ -153,9 +179,10 @@ bool TSerialPort::Purge(unsigned flags) {
   // Only bytes the driver still holds are discarded on the sending side. A pseudo-terminal holds
   // none: what was written has already left for the other end, where it may still wait for the
   // kernel to hand it on, and flushing here would take it from the other end's input (a request
-  // written a moment before would then never arrive).
+  // written a moment before would then never arrive). Nor does a line whose station has answered
+  // all that was written.
   int held = 0;
-  if (output && ::ioctl(FFd, TIOCOUTQ, &held) == 0 && held == 0)
+  if (output && (FWrittenAnswered || (::ioctl(FFd, TIOCOUTQ, &held) == 0 && held == 0)))
     output = false;
   if (!input && !output)
     return true;  // aborting pending operations: there are none with blocking I/O
@@ -189,6 +216,8 @@ int TSerialPort::Write(const uint8_t* data, int count) {
   unsigned bound = FTimeouts.WriteTotalMultiplier * static_cast<unsigned>(count) + FTimeouts.WriteTotalConstant;
   bool bounded = FTimeouts.WriteTotalMultiplier != 0 || FTimeouts.WriteTotalConstant != 0;
   auto deadline = Clock::now() + std::chrono::milliseconds(bound);
+  if (FWrittenBytes == 0)
+    FFirstWriteAt = Clock::now();
   int done = 0;
   while (done < count) {
     ssize_t n = ::write(FFd, data + done, static_cast<size_t>(count - done));
@@ -204,17 +233,20 @@ int TSerialPort::Write(const uint8_t* data, int count) {
     }
     if (bounded && Expired(deadline))
       break;
-    pollfd p{FFd, POLLOUT, 0};
-    int r = ::poll(&p, 1, bounded ? MillisecondsLeft(deadline) : -1);
+    short revents = 0;
+    int r = WaitLine(POLLOUT, bounded ? MillisecondsLeft(deadline) : -1, revents);
     if (r < 0 && errno != EINTR) {
       Fail(errno);
       break;
     }
-    if (r > 0 && (p.revents & (POLLERR | POLLNVAL | POLLHUP))) {
+    if (r > 0 && (revents & (POLLERR | POLLNVAL | POLLHUP))) {
       Fail(EIO);
       break;
     }
   }
+  FWrittenBytes += done;
+  if (done > 0)
+    FWrittenAnswered = false;
   return done;
 }
 
@@ -231,6 +263,27 @@ int TSerialPort::Read(uint8_t* data, int count) {
   int got = 0;
   Clock::time_point lastByte{};
   bool waitForLine = true;
+  // A reply at the line's speed is not complete before the request and the reply have crossed
+  // the line: when replies come so, wait that long first and take the reply in one read, instead
+  // of waking for its first byte as well. Every so often the first byte is waited for again, to
+  // see whether the line still takes its time (a pseudo-terminal may answer at once).
+  const int written = FWrittenBytes;
+  FWrittenBytes = 0;
+  const bool afterRequest = written > 0 && FByteTimeUs > 0;
+  const bool measure = afterRequest && (!FLineSpeedReplies || ++FRepliesSinceMeasured >= kMeasureEvery);
+  if (measure) {
+    FRepliesSinceMeasured = 0;
+  } else if (afterRequest) {
+    const auto due =
+        FFirstWriteAt + std::chrono::microseconds(static_cast<long>(written + count) * FByteTimeUs) + kLineSlack;
+    auto rest = std::chrono::duration_cast<std::chrono::microseconds>(due - start);
+    rest = std::min<std::chrono::microseconds>(rest, std::chrono::milliseconds(kLongestLineWaitMs));
+    if (rest.count() > 0) {
+      ++FReadCalls;
+      WaitWhileOnTheWire(rest);
+      waitForLine = false;
+    }
+  }
   while (got < count) {
     if (waitForLine) {
       // The interval bound starts with the first byte; before it only the total bound applies.
@@ -243,9 +296,9 @@ int TSerialPort::Read(uint8_t* data, int count) {
       }
       if (wait == 0)
         break;
-      pollfd p{FFd, POLLIN, 0};
+      short revents = 0;
       ++FReadCalls;
-      int r = ::poll(&p, 1, wait);
+      int r = WaitLine(POLLIN, wait, revents);
       if (r < 0) {
         if (errno == EINTR)
           continue;
@@ -254,7 +307,7 @@ int TSerialPort::Read(uint8_t* data, int count) {
       }
       if (r == 0)
         continue;  // the next round sees the expired bound and stops
-      if (p.revents & POLLNVAL) {
+      if (revents & POLLNVAL) {
         Fail(EBADF);
         break;
       }
@@ -264,8 +317,12 @@ int TSerialPort::Read(uint8_t* data, int count) {
     ++FReadCalls;
     ssize_t n = ::read(FFd, data + got, static_cast<size_t>(count - got));
     if (n > 0) {
-      got += static_cast<int>(n);
       lastByte = Clock::now();
+      // A first byte that came no sooner than the request could cross the line: the line
+      // takes its time.
+      if (measure && got == 0)
+        FLineSpeedReplies = lastByte - FFirstWriteAt >= std::chrono::microseconds(written * FByteTimeUs);
+      got += static_cast<int>(n);
       // The rest of the reply follows at the line's speed: sleep for its time on the wire and
       // take it in one read, instead of waking for each byte.
       if (got < count && FByteTimeUs > 0) {
@@ -275,7 +332,7 @@ int TSerialPort::Read(uint8_t* data, int count) {
           rest = std::min(rest, std::chrono::duration_cast<std::chrono::microseconds>(total - lastByte));
         if (rest.count() > 0) {
           ++FReadCalls;
-          std::this_thread::sleep_for(rest);
+          WaitWhileOnTheWire(rest);
           waitForLine = false;
         }
       }
@@ -289,6 +346,8 @@ int TSerialPort::Read(uint8_t* data, int count) {
     Fail(n < 0 ? errno : EIO);
     break;
   }
+  if (got == count)
+    FWrittenAnswered = true;
   if (got == 0 && FError != 0)
     return -1;
   return got;

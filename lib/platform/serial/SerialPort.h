@@ -8,8 +8,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
+
+struct pollfd;
 
 // Read and write time-outs in milliseconds, with the meaning a Windows-style COM port gives them:
 // a read ends when the requested bytes are in, when the gap between two received bytes exceeds
@@ -92,20 +95,39 @@ public:
   int InputWaiting() override;
   int LastError() const override { return FError; }
 
+  // How the port waits for its line, poll() on its one descriptor: > 0 with revents set when
+  // ready, 0 after timeoutMs (-1: no bound), < 0 with errno on error; events 0 waits for the
+  // time alone. A program can so serve its windows meanwhile. Null (the default): poll() and a
+  // sleep, in place.
+  using TWait = int (*)(pollfd& descriptor, int timeoutMs);
+  void SetWait(TWait wait) { FWait = wait; }
+
   int Handle() const { return FFd; }
   const TCommTimeouts& GetTimeouts() const { return FTimeouts; }
 
   // System calls Read has made on this port since it was created: its waits for the line, its
   // sleeps while a reply is on the wire and its reads. A reply that comes at the line's speed
-  // costs about four, however long it is.
+  // costs about four, however long it is; two once the port has seen that replies come so.
   uint64_t ReadSystemCalls() const { return FReadCalls.load(std::memory_order_relaxed); }
 
 private:
   bool Fail(int error);
+  int WaitLine(short events, int timeoutMs, short& revents);
+  void WaitWhileOnTheWire(std::chrono::microseconds rest);
 
   int FFd = -1;
   int FError = 0;
   TCommTimeouts FTimeouts;
+  TWait FWait = nullptr;
+  // Bytes written since the last read began, and when the first of them was written.
+  int FWrittenBytes = 0;
+  std::chrono::steady_clock::time_point FFirstWriteAt;
+  // Whether replies come at the line's speed rather than at once, as last measured, and the
+  // replies read since.
+  bool FLineSpeedReplies = false;
+  int FRepliesSinceMeasured = 0;
+  // Whether a whole reply has come since the last write: the line holds nothing of ours then.
+  bool FWrittenAnswered = false;
   // Time of one byte on the line at the configured speed; 0 before Configure.
   long FByteTimeUs = 0;
   // Counted atomically: a test or a benchmark may watch it from another thread.

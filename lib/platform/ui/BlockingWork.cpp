@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimerEvent>
 #include <QWidget>
@@ -20,6 +21,8 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <poll.h>
 #include <thread>
 #include <unordered_set>
 #include <vector>
@@ -160,6 +163,70 @@ THold& Hold() {
 }
 
 int g_depth = 0;
+// Depth of RunWaitingWork on the GUI thread: its waits serve the event loop.
+int g_waitingDepth = 0;
+
+bool OnGuiThread(QCoreApplication* app) {
+  return app && QAbstractEventDispatcher::instance() && QThread::currentThread() == app->thread();
+}
+
+// Holds the program's events back from the first blocking work on and delivers them after the last.
+class THoldScope {
+public:
+  explicit THoldScope(QCoreApplication* app) : FApp(app) {
+    if (g_depth++ == 0)
+      FApp->installEventFilter(&Hold());
+  }
+  ~THoldScope() {
+    if (--g_depth == 0) {
+      FApp->removeEventFilter(&Hold());
+      Hold().Deliver();
+    }
+  }
+  THoldScope(const THoldScope&) = delete;
+  THoldScope& operator=(const THoldScope&) = delete;
+
+private:
+  QCoreApplication* FApp;
+};
+
+// The waits of RunWaitingWork: one object on the GUI thread for all of them (made once, as an
+// object a wait would cost a good part of the wait); a wait ends when the descriptor's notifier
+// or its timer fires.
+class TDescriptorWait : public QObject {
+public:
+  bool Ready = false;
+  bool Expired = false;
+  bool Busy = false;
+
+  void Start(int timeoutMs) {
+    Ready = false;
+    Expired = false;
+    if (timeoutMs > 0)
+      FTimer = startTimer(std::chrono::milliseconds(timeoutMs), Qt::PreciseTimer);
+  }
+  void Stop() {
+    if (FTimer != 0)
+      killTimer(FTimer);
+    FTimer = 0;
+  }
+
+protected:
+  void timerEvent(QTimerEvent* e) override {
+    if (e->timerId() != FTimer)
+      return;
+    Expired = true;
+    Stop();
+  }
+
+private:
+  int FTimer = 0;
+};
+
+TDescriptorWait& DescriptorWait() {
+  static TDescriptorWait* wait = new TDescriptorWait;
+  return *wait;
+}
 
 }  // namespace
 
@@ -174,19 +241,12 @@ void HoldDuringBlockingWork(QObject* object) {
 
 void RunBlockingWork(const std::function<void()>& work) {
   QCoreApplication* app = QCoreApplication::instance();
-  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-  if (!app || !dispatcher || QThread::currentThread() != app->thread()) {
+  if (!OnGuiThread(app)) {
     work();
     return;
   }
-  if (g_depth++ == 0)
-    app->installEventFilter(&Hold());
-  auto leave = Finally([&] {
-    if (--g_depth == 0) {
-      app->removeEventFilter(&Hold());
-      Hold().Deliver();
-    }
-  });
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  THoldScope hold(app);
   TJob job;
   job.Work = &work;
   job.Dispatcher = dispatcher;
@@ -200,4 +260,52 @@ void RunBlockingWork(const std::function<void()>& work) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
   if (job.Error)
     std::rethrow_exception(job.Error);
+}
+
+void RunWaitingWork(const std::function<void()>& work) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!OnGuiThread(app)) {
+    work();
+    return;
+  }
+  THoldScope hold(app);
+  ++g_waitingDepth;
+  auto leave = Finally([] { --g_waitingDepth; });
+  work();
+}
+
+int WaitForDescriptor(pollfd& descriptor, int timeoutMs) {
+  descriptor.revents = 0;
+  if (timeoutMs == 0 || !OnGuiThread(QCoreApplication::instance()) || g_waitingDepth == 0) {
+    if (descriptor.events != 0)
+      return ::poll(&descriptor, 1, timeoutMs);
+    pollfd none{-1, 0, 0};
+    return ::poll(&none, 1, timeoutMs);
+  }
+  // A wait inside a wait (waiting work run by a handler served meanwhile) has an object of its own.
+  std::optional<TDescriptorWait> own;
+  TDescriptorWait* shared = &DescriptorWait();
+  TDescriptorWait& wait = shared->Busy ? own.emplace() : *shared;
+  wait.Busy = true;
+  std::optional<QSocketNotifier> notifier;
+  if (descriptor.events & (POLLIN | POLLOUT)) {
+    notifier.emplace(descriptor.fd, (descriptor.events & POLLIN) ? QSocketNotifier::Read : QSocketNotifier::Write);
+    QObject::connect(&*notifier, &QSocketNotifier::activated, &wait, [&] {
+      wait.Ready = true;
+      notifier->setEnabled(false);
+    });
+  }
+  wait.Start(timeoutMs);
+  auto stop = Finally([&] {
+    wait.Stop();
+    wait.Busy = false;
+  });
+  while (!wait.Ready && !wait.Expired)
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+  if (!wait.Ready)
+    return 0;
+  // The notifier fires for data, for room and for a hung-up line alike: the transfer that follows
+  // tells them apart.
+  descriptor.revents = static_cast<short>(descriptor.events & (POLLIN | POLLOUT));
+  return 1;
 }

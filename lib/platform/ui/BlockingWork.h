@@ -13,11 +13,23 @@
 #include <functional>
 
 class QObject;
+struct pollfd;
 
 // Runs work and returns when it has finished; an exception it throws comes out here. On the
 // GUI thread of a running application the work goes to the worker thread (works run one after
 // another, in the order given) and the windows stay alive meanwhile; elsewhere it runs in place.
 void RunBlockingWork(const std::function<void()>& work);
+
+// Runs work in place as blocking work (the same rules hold while it runs), for work whose every
+// wait goes through WaitForDescriptor: on the GUI thread of a running application each such wait
+// serves the event loop in the restricted form until its descriptor is ready. A request on the
+// line so costs no hand-over to the worker thread and back. Elsewhere work simply runs.
+void RunWaitingWork(const std::function<void()>& work);
+
+// Waits like poll() on one descriptor: > 0 with revents set once it is ready, 0 after timeoutMs
+// (-1: no bound), < 0 with errno on an error. events 0 waits for the time alone. Inside
+// RunWaitingWork on the GUI thread the event loop is served meanwhile; elsewhere this is poll().
+int WaitForDescriptor(pollfd& descriptor, int timeoutMs);
 
 // Whether blocking work is under way on the GUI thread.
 bool InBlockingWork();
