@@ -250,6 +250,41 @@ int TSerialPort::Write(const uint8_t* data, int count) {
   return done;
 }
 
+// Whether this reply, the first after a request, is one that measures how the line answers:
+// every reply until one came at the line's speed, then one in kMeasureEvery.
+bool TSerialPort::MeasuresReply(int written) {
+  if (written == 0 || FByteTimeUs == 0)
+    return false;
+  if (FLineSpeedReplies && ++FRepliesSinceMeasured < kMeasureEvery)
+    return false;
+  FRepliesSinceMeasured = 0;
+  return true;
+}
+
+// A measuring reply's first bytes that came no sooner than its request could cross the line
+// show a line that takes its time.
+void TSerialPort::NoteFirstBytes(bool measure, int written, Clock::time_point at) {
+  if (measure)
+    FLineSpeedReplies = at - FFirstWriteAt >= std::chrono::microseconds(written * FByteTimeUs);
+}
+
+// A reply at the line's speed is not complete before the request and the reply have crossed the
+// line: when replies come so, wait that long first and take the reply in one read, instead of
+// waking for its first byte as well. Returns whether it waited.
+bool TSerialPort::WaitForWholeReply(int written, int count, Clock::time_point start) {
+  if (!FLineSpeedReplies || written == 0 || FByteTimeUs == 0)
+    return false;
+  const auto due =
+      FFirstWriteAt + std::chrono::microseconds(static_cast<long>(written + count) * FByteTimeUs) + kLineSlack;
+  auto rest = std::chrono::duration_cast<std::chrono::microseconds>(due - start);
+  rest = std::min<std::chrono::microseconds>(rest, std::chrono::milliseconds(kLongestLineWaitMs));
+  if (rest.count() <= 0)
+    return false;
+  ++FReadCalls;
+  WaitWhileOnTheWire(rest);
+  return true;
+}
+
 int TSerialPort::Read(uint8_t* data, int count) {
   if (FFd < 0) {
     Fail(EBADF);
@@ -262,28 +297,11 @@ int TSerialPort::Read(uint8_t* data, int count) {
                                                  FTimeouts.ReadTotalConstant);
   int got = 0;
   Clock::time_point lastByte{};
-  bool waitForLine = true;
-  // A reply at the line's speed is not complete before the request and the reply have crossed
-  // the line: when replies come so, wait that long first and take the reply in one read, instead
-  // of waking for its first byte as well. Every so often the first byte is waited for again, to
-  // see whether the line still takes its time (a pseudo-terminal may answer at once).
   const int written = FWrittenBytes;
   FWrittenBytes = 0;
-  const bool afterRequest = written > 0 && FByteTimeUs > 0;
-  const bool measure = afterRequest && (!FLineSpeedReplies || ++FRepliesSinceMeasured >= kMeasureEvery);
-  if (measure) {
-    FRepliesSinceMeasured = 0;
-  } else if (afterRequest) {
-    const auto due =
-        FFirstWriteAt + std::chrono::microseconds(static_cast<long>(written + count) * FByteTimeUs) + kLineSlack;
-    auto rest = std::chrono::duration_cast<std::chrono::microseconds>(due - start);
-    rest = std::min<std::chrono::microseconds>(rest, std::chrono::milliseconds(kLongestLineWaitMs));
-    if (rest.count() > 0) {
-      ++FReadCalls;
-      WaitWhileOnTheWire(rest);
-      waitForLine = false;
-    }
-  }
+  const bool measure = MeasuresReply(written);
+  // A measuring reply is awaited byte by byte from its first.
+  bool waitForLine = !WaitForWholeReply(measure ? 0 : written, count, start);
   while (got < count) {
     if (waitForLine) {
       // The interval bound starts with the first byte; before it only the total bound applies.
@@ -318,10 +336,7 @@ int TSerialPort::Read(uint8_t* data, int count) {
     ssize_t n = ::read(FFd, data + got, static_cast<size_t>(count - got));
     if (n > 0) {
       lastByte = Clock::now();
-      // A first byte that came no sooner than the request could cross the line: the line
-      // takes its time.
-      if (measure && got == 0)
-        FLineSpeedReplies = lastByte - FFirstWriteAt >= std::chrono::microseconds(written * FByteTimeUs);
+      NoteFirstBytes(measure && got == 0, written, lastByte);
       got += static_cast<int>(n);
       // The rest of the reply follows at the line's speed: sleep for its time on the wire and
       // take it in one read, instead of waking for each byte.

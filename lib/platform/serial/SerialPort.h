@@ -114,6 +114,9 @@ private:
   bool Fail(int error);
   int WaitLine(short events, int timeoutMs, short& revents);
   void WaitWhileOnTheWire(std::chrono::microseconds rest);
+  bool MeasuresReply(int written);
+  void NoteFirstBytes(bool measure, int written, std::chrono::steady_clock::time_point at);
+  bool WaitForWholeReply(int written, int count, std::chrono::steady_clock::time_point start);
 
   int FFd = -1;
   int FError = 0;
