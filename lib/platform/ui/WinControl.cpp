@@ -636,7 +636,10 @@ void TWinControl::SetFocus() {
 bool TWinControl::Focused() const {
   if (!FWidget) return false;
   QWidget* fw = QApplication::focusWidget();
-  return fw && FromWidget(fw) == this;
+  // Only a widget at or below this window's can be its focus: others are not looked up.
+  QWidget* w = fw;
+  while (w && w != FWidget) w = w->parentWidget();
+  return w && FromWidget(fw) == this;
 }
 
 void TWinControl::SetCtl3D(bool value) {
