@@ -201,6 +201,95 @@ TEST_P(BlockingWorkTest, AnExceptionOfTheWorkComesOutToTheCaller) {
 INSTANTIATE_TEST_SUITE_P(Ways, BlockingWorkTest, ::testing::ValuesIn(kWays),
                          [](const ::testing::TestParamInfo<TWay>& info) { return std::string(info.param.Name); });
 
+// Waiting work in place: the window's own changes repaint once the work is over, or meanwhile
+// once it has run long (a slow station shows the operation under way); what the window system
+// asks for and what other threads post are served within a wait.
+struct WaitingWorkTest : UiFixture {
+  void SetUp() override {
+    UiFixture::SetUp();
+    Form = new TForm(nullptr);
+    Form->SetBounds(0, 0, 200, 100);
+    Control = new TCountingControl(Form);
+    Control->SetParent(Form);
+    Control->SetBounds(0, 0, 100, 50);
+    Form->Show();
+    SpinUntil([&] { return Control->Paints > 0; });
+    DrainPostedEvents();
+  }
+  void TearDown() override { delete Form; }
+  TForm* Form = nullptr;
+  TCountingControl* Control = nullptr;
+};
+
+TEST_F(WaitingWorkTest, ShortWorkRepaintsItsChangesOnceItIsOver) {
+  // Waits of 30 ms in all: the loop is served meanwhile (the timer), the repaint is not.
+  const int paintsBefore = Control->Paints;
+  bool timerFired = false;
+  bool timerFiredInside = false;
+  int paintsInside = -1;
+  RunWaitingWork([&] {
+    Control->Invalidate();
+    QTimer::singleShot(0, [&] { timerFired = true; });
+    for (int i = 0; i < 3; ++i) PauseInPlace(10);
+    timerFiredInside = timerFired;
+    paintsInside = Control->Paints;
+  });
+  EXPECT_TRUE(timerFiredInside);
+  EXPECT_EQ(paintsInside, paintsBefore);
+  EXPECT_TRUE(SpinUntil([&] { return Control->Paints > paintsBefore; }));
+}
+
+TEST_F(WaitingWorkTest, LongWorkShowsItsChangesWhileItWaits) {
+  const int paintsBefore = Control->Paints;
+  bool paintedInside = false;
+  std::chrono::steady_clock::duration paintedAfter{};
+  const auto start = std::chrono::steady_clock::now();
+  RunWaitingWork([&] {
+    Control->Invalidate();
+    paintedInside = WaitInPlace([&] { return Control->Paints > paintsBefore; });
+    paintedAfter = std::chrono::steady_clock::now() - start;
+  });
+  EXPECT_TRUE(paintedInside);
+  // Not before the work has run long: a request at the line's speed is over by then.
+  EXPECT_GE(paintedAfter, std::chrono::milliseconds(80));
+}
+
+TEST_F(WaitingWorkTest, AWindowResizedDuringShortWorkIsPaintedMeanwhile) {
+  // The control fills the window: the window system's resize of it comes with an expose.
+  Control->SetAlign(alClient);
+  DrainPostedEvents();
+  const int paintsBefore = Control->Paints;
+  int paintsInside = -1;
+  Form->SetBounds(0, 0, 300, 150);
+  RunWaitingWork([&] {
+    for (int i = 0; i < 4; ++i) PauseInPlace(10);
+    paintsInside = Control->Paints;
+  });
+  EXPECT_EQ(Form->GetWidth(), 300);
+  EXPECT_GT(paintsInside, paintsBefore);
+}
+
+TEST_F(WaitingWorkTest, AnEventPostedFromAnotherThreadArrivesWithinOneWait) {
+  // As a probe of the GUI thread's responsiveness posts it: it does not wait for the work.
+  constexpr auto kProbe = QEvent::Type(QEvent::User + 7);
+  struct TProbe : QObject {
+    bool Waiting = false;
+    bool ArrivedWaiting = false;
+    bool event(QEvent* e) override {
+      if (e->type() != kProbe) return QObject::event(e);
+      ArrivedWaiting = Waiting;
+      return true;
+    }
+  } probe;
+  RunWaitingWork([&] {
+    std::thread([&] { QCoreApplication::postEvent(&probe, new QEvent(kProbe)); }).join();
+    probe.Waiting = true;
+    PauseInPlace(200);
+    probe.Waiting = false;
+  });
+  EXPECT_TRUE(probe.ArrivedWaiting);
+}
+
 // A wait in place ends when its descriptor is ready, whatever else the event loop serves
 // meanwhile, or when its time is up; outside waiting work it is a plain poll().
 TEST_F(DescriptorWaitTest, EndsWhenReadyOrWhenTheTimeIsUp) {

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
-#include <QSocketNotifier>
 #include <QThread>
 #include <QTimerEvent>
 #include <QWidget>
@@ -21,10 +20,10 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <poll.h>
 #include <thread>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -111,6 +110,19 @@ std::unordered_set<QObject*>& HeldObjects() {
 // delivers them afterwards in their order; a timer that fired more than once is owed once.
 class THold : public QObject {
 public:
+  // Whether the repaints the program's changes ask for wait (see ServeEventLoop).
+  bool HoldsRepaints = false;
+
+  // Lets the repaints held so far come in the next pass of the event loop, and no more are held.
+  void ReleaseRepaints() {
+    HoldsRepaints = false;
+    auto repaint = [](const TOwed& o) { return o.Type == QEvent::UpdateRequest; };
+    for (const TOwed& o : FOwed)
+      if (repaint(o) && o.Receiver)
+        QCoreApplication::postEvent(o.Receiver, new QEvent(o.Type));
+    FOwed.erase(std::remove_if(FOwed.begin(), FOwed.end(), repaint), FOwed.end());
+  }
+
   void Deliver() {
     std::vector<TOwed> owed;
     owed.swap(FOwed);
@@ -132,6 +144,8 @@ protected:
       FOwed.push_back({receiver, type, 0});
       return true;
     }
+    if (type == QEvent::UpdateRequest)
+      return HoldRepaint(receiver);
     if (type != QEvent::Timer && type < QEvent::User)
       return false;
     if (!HeldObjects().count(receiver))
@@ -154,6 +168,10 @@ private:
     QEvent::Type Type;
     int TimerId;
   };
+
+  // A window's repaint asked for while a pass of a wait serves the loop is owed, once a window.
+  bool HoldRepaint(QObject* receiver);
+
   std::vector<TOwed> FOwed;
 };
 
@@ -190,42 +208,62 @@ private:
   QCoreApplication* FApp;
 };
 
-// The waits of RunWaitingWork: one object on the GUI thread for all of them (made once, as an
-// object a wait would cost a good part of the wait); a wait ends when the descriptor's notifier
-// or its timer fires.
-class TDescriptorWait : public QObject {
-public:
-  bool Ready = false;
-  bool Expired = false;
-  bool Busy = false;
+using Clock = std::chrono::steady_clock;
 
-  void Start(int timeoutMs) {
-    Ready = false;
-    Expired = false;
-    if (timeoutMs > 0)
-      FTimer = startTimer(std::chrono::milliseconds(timeoutMs), Qt::PreciseTimer);
-  }
-  void Stop() {
-    if (FTimer != 0)
-      killTimer(FTimer);
-    FTimer = 0;
-  }
+// The longest a wait of waiting work leaves the event loop unserved: it waits in slices this long
+// and serves the loop between them, so a short wait costs no pass of the loop at all.
+constexpr auto kServeEvery = std::chrono::milliseconds(15);
+// How long waiting work runs before the repaints of the program's own changes come while it waits.
+// A request at the line's speed ends sooner: the window then repaints once, with its outcome,
+// as when the request held the thread. A slow or silent station shows the operation under way.
+constexpr auto kRepaintsHeldFor = std::chrono::milliseconds(80);
 
-protected:
-  void timerEvent(QTimerEvent* e) override {
-    if (e->timerId() != FTimer)
-      return;
-    Expired = true;
-    Stop();
-  }
+// When the GUI thread's event loop last woke to serve its events.
+Clock::time_point g_loopServedAt;
+// When the outermost waiting work began.
+Clock::time_point g_waitingSince;
+// Whether a wait's pass of the event loop is under way (and not work run from inside it).
+bool g_inPass = false;
 
-private:
-  int FTimer = 0;
-};
+// Follows the GUI thread's event loop, so that a wait knows how long the loop has gone unserved.
+void FollowEventLoop() {
+  static bool following = false;
+  if (following)
+    return;
+  following = true;
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &Hold(),
+                   [] { g_loopServedAt = Clock::now(); });
+}
 
-TDescriptorWait& DescriptorWait() {
-  static TDescriptorWait* wait = new TDescriptorWait;
-  return *wait;
+// One pass of the event loop without waiting for events, in the restricted form; the program's
+// repaints stay held until the work has run kRepaintsHeldFor.
+void ServeEventLoop() {
+  if (Hold().HoldsRepaints && Clock::now() - g_waitingSince >= kRepaintsHeldFor)
+    Hold().ReleaseRepaints();
+  const bool outer = std::exchange(g_inPass, true);
+  auto leave = Finally([outer] { g_inPass = outer; });
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  g_loopServedAt = Clock::now();
+}
+
+int PollOnce(pollfd& descriptor, int timeoutMs) {
+  if (descriptor.events != 0)
+    return ::poll(&descriptor, 1, timeoutMs);
+  pollfd none{-1, 0, 0};
+  return ::poll(&none, 1, timeoutMs);
+}
+
+int CeilMilliseconds(Clock::duration d) {
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(d).count());
+}
+
+bool THold::HoldRepaint(QObject* receiver) {
+  if (!HoldsRepaints || !g_inPass || !receiver->isWidgetType())
+    return false;
+  auto same = [&](const TOwed& o) { return o.Receiver == receiver && o.Type == QEvent::UpdateRequest; };
+  if (std::find_if(FOwed.begin(), FOwed.end(), same) == FOwed.end())
+    FOwed.push_back({receiver, QEvent::UpdateRequest, 0});
+  return true;
 }
 
 }  // namespace
@@ -268,44 +306,43 @@ void RunWaitingWork(const std::function<void()>& work) {
     work();
     return;
   }
+  FollowEventLoop();
   THoldScope hold(app);
-  ++g_waitingDepth;
-  auto leave = Finally([] { --g_waitingDepth; });
+  if (g_waitingDepth++ == 0) {
+    g_waitingSince = Clock::now();
+    Hold().HoldsRepaints = true;
+  }
+  // Work run by a handler that a pass serves is work of its own: its repaints are its own affair.
+  const bool inPass = std::exchange(g_inPass, false);
+  auto leave = Finally([inPass] {
+    g_inPass = inPass;
+    if (--g_waitingDepth == 0)
+      Hold().HoldsRepaints = false;
+  });
   work();
 }
 
 int WaitForDescriptor(pollfd& descriptor, int timeoutMs) {
   descriptor.revents = 0;
-  if (timeoutMs == 0 || !OnGuiThread(QCoreApplication::instance()) || g_waitingDepth == 0) {
-    if (descriptor.events != 0)
-      return ::poll(&descriptor, 1, timeoutMs);
-    pollfd none{-1, 0, 0};
-    return ::poll(&none, 1, timeoutMs);
+  if (timeoutMs == 0 || !OnGuiThread(QCoreApplication::instance()) || g_waitingDepth == 0)
+    return PollOnce(descriptor, timeoutMs);
+  const bool bounded = timeoutMs > 0;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(bounded ? timeoutMs : 0);
+  for (;;) {
+    Clock::time_point now = Clock::now();
+    if (now - g_loopServedAt >= kServeEvery) {
+      ServeEventLoop();
+      now = Clock::now();
+    }
+    Clock::duration slice = g_loopServedAt + kServeEvery - now;
+    if (bounded)
+      slice = std::min(slice, deadline - now);
+    if (bounded && slice <= Clock::duration::zero())
+      return 0;
+    const int r = PollOnce(descriptor, std::max(1, CeilMilliseconds(slice)));
+    if (r != 0)
+      return r;
+    if (bounded && Clock::now() >= deadline)
+      return 0;
   }
-  // A wait inside a wait (waiting work run by a handler served meanwhile) has an object of its own.
-  std::optional<TDescriptorWait> own;
-  TDescriptorWait* shared = &DescriptorWait();
-  TDescriptorWait& wait = shared->Busy ? own.emplace() : *shared;
-  wait.Busy = true;
-  std::optional<QSocketNotifier> notifier;
-  if (descriptor.events & (POLLIN | POLLOUT)) {
-    notifier.emplace(descriptor.fd, (descriptor.events & POLLIN) ? QSocketNotifier::Read : QSocketNotifier::Write);
-    QObject::connect(&*notifier, &QSocketNotifier::activated, &wait, [&] {
-      wait.Ready = true;
-      notifier->setEnabled(false);
-    });
-  }
-  wait.Start(timeoutMs);
-  auto stop = Finally([&] {
-    wait.Stop();
-    wait.Busy = false;
-  });
-  while (!wait.Ready && !wait.Expired)
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
-  if (!wait.Ready)
-    return 0;
-  // The notifier fires for data, for room and for a hung-up line alike: the transfer that follows
-  // tells them apart.
-  descriptor.revents = static_cast<short>(descriptor.events & (POLLIN | POLLOUT));
-  return 1;
 }
