@@ -218,8 +218,10 @@ constexpr auto kServeEvery = std::chrono::milliseconds(15);
 // as when the request held the thread. A slow or silent station shows the operation under way.
 constexpr auto kRepaintsHeldFor = std::chrono::milliseconds(80);
 
-// When the GUI thread's event loop last woke to serve its events.
+// When the GUI thread's event loop last served its events, and whether it has gone to sleep since
+// with nothing left to serve (the handler that runs now was called as it woke).
 Clock::time_point g_loopServedAt;
+bool g_loopSlept = false;
 // When the outermost waiting work began.
 Clock::time_point g_waitingSince;
 // Whether a wait's pass of the event loop is under way (and not work run from inside it).
@@ -231,8 +233,20 @@ void FollowEventLoop() {
   if (following)
     return;
   following = true;
-  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &Hold(),
-                   [] { g_loopServedAt = Clock::now(); });
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &Hold(), [] { g_loopSlept = true; });
+  QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &Hold(), [] {
+    g_loopSlept = false;
+    g_loopServedAt = Clock::now();
+  });
+}
+
+// Work called by a loop that had slept until then has the loop's whole slice before it.
+void NoteWorkBegins() {
+  if (!g_loopSlept)
+    return;
+  g_loopSlept = false;
+  g_loopServedAt = Clock::now();
 }
 
 // One pass of the event loop without waiting for events, in the restricted form; the program's
@@ -308,6 +322,7 @@ void RunWaitingWork(const std::function<void()>& work) {
   }
   FollowEventLoop();
   THoldScope hold(app);
+  NoteWorkBegins();
   if (g_waitingDepth++ == 0) {
     g_waitingSince = Clock::now();
     Hold().HoldsRepaints = true;
