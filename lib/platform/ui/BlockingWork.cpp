@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimerEvent>
 #include <QWidget>
@@ -20,6 +21,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <poll.h>
 #include <thread>
 #include <unordered_set>
@@ -210,54 +212,74 @@ private:
 
 using Clock = std::chrono::steady_clock;
 
-// The longest a wait of waiting work leaves the event loop unserved: it waits in slices this long
-// and serves the loop between them, so a short wait costs no pass of the loop at all.
-constexpr auto kServeEvery = std::chrono::milliseconds(15);
 // How long waiting work runs before the repaints of the program's own changes come while it waits.
 // A request at the line's speed ends sooner: the window then repaints once, with its outcome,
 // as when the request held the thread. A slow or silent station shows the operation under way.
 constexpr auto kRepaintsHeldFor = std::chrono::milliseconds(80);
 
-// When the GUI thread's event loop last served its events, and whether it has gone to sleep since
-// with nothing left to serve (the handler that runs now was called as it woke).
-Clock::time_point g_loopServedAt;
-bool g_loopSlept = false;
 // When the outermost waiting work began.
 Clock::time_point g_waitingSince;
-// Whether a wait's pass of the event loop is under way (and not work run from inside it).
+// Whether a wait serves the event loop (and not work run from inside it).
 bool g_inPass = false;
 
-// Follows the GUI thread's event loop, so that a wait knows how long the loop has gone unserved.
-void FollowEventLoop() {
-  static bool following = false;
-  if (following)
-    return;
-  following = true;
-  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-  QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &Hold(), [] { g_loopSlept = true; });
-  QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &Hold(), [] {
-    g_loopSlept = false;
-    g_loopServedAt = Clock::now();
-  });
+// The waits of RunWaitingWork: one object on the GUI thread for all of them (made once, as an
+// object a wait would cost a good part of the wait); a wait ends when the descriptor's notifier
+// or its timer fires. While the program's repaints are held, a second timer wakes the wait when
+// they are due.
+class TDescriptorWait : public QObject {
+public:
+  bool Ready = false;
+  bool Expired = false;
+  bool Busy = false;
+
+  void Start(int timeoutMs, Clock::duration repaintsDueIn) {
+    Ready = false;
+    Expired = false;
+    if (timeoutMs > 0)
+      FTimer = startTimer(std::chrono::milliseconds(timeoutMs), Qt::PreciseTimer);
+    if (repaintsDueIn > Clock::duration::zero())
+      FRepaintsDue = startTimer(std::chrono::ceil<std::chrono::milliseconds>(repaintsDueIn), Qt::PreciseTimer);
+  }
+  void Stop() {
+    Kill(FTimer);
+    Kill(FRepaintsDue);
+  }
+
+protected:
+  void timerEvent(QTimerEvent* e) override {
+    if (e->timerId() == FRepaintsDue) {
+      Kill(FRepaintsDue);
+      return;
+    }
+    if (e->timerId() != FTimer)
+      return;
+    Expired = true;
+    Kill(FTimer);
+  }
+
+private:
+  void Kill(int& timer) {
+    if (timer != 0)
+      killTimer(timer);
+    timer = 0;
+  }
+  int FTimer = 0;
+  int FRepaintsDue = 0;
+};
+
+TDescriptorWait& DescriptorWait() {
+  static TDescriptorWait* wait = new TDescriptorWait;
+  return *wait;
 }
 
-// Work called by a loop that had slept until then has the loop's whole slice before it.
-void NoteWorkBegins() {
-  if (!g_loopSlept)
-    return;
-  g_loopSlept = false;
-  g_loopServedAt = Clock::now();
-}
-
-// One pass of the event loop without waiting for events, in the restricted form; the program's
-// repaints stay held until the work has run kRepaintsHeldFor.
+// Serves the event loop until an event comes, in the restricted form; the program's repaints stay
+// held until the work has run kRepaintsHeldFor.
 void ServeEventLoop() {
   if (Hold().HoldsRepaints && Clock::now() - g_waitingSince >= kRepaintsHeldFor)
     Hold().ReleaseRepaints();
   const bool outer = std::exchange(g_inPass, true);
   auto leave = Finally([outer] { g_inPass = outer; });
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  g_loopServedAt = Clock::now();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
 }
 
 int PollOnce(pollfd& descriptor, int timeoutMs) {
@@ -265,10 +287,6 @@ int PollOnce(pollfd& descriptor, int timeoutMs) {
     return ::poll(&descriptor, 1, timeoutMs);
   pollfd none{-1, 0, 0};
   return ::poll(&none, 1, timeoutMs);
-}
-
-int CeilMilliseconds(Clock::duration d) {
-  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(d).count());
 }
 
 bool THold::HoldRepaint(QObject* receiver) {
@@ -320,9 +338,7 @@ void RunWaitingWork(const std::function<void()>& work) {
     work();
     return;
   }
-  FollowEventLoop();
   THoldScope hold(app);
-  NoteWorkBegins();
   if (g_waitingDepth++ == 0) {
     g_waitingSince = Clock::now();
     Hold().HoldsRepaints = true;
@@ -341,23 +357,32 @@ int WaitForDescriptor(pollfd& descriptor, int timeoutMs) {
   descriptor.revents = 0;
   if (timeoutMs == 0 || !OnGuiThread(QCoreApplication::instance()) || g_waitingDepth == 0)
     return PollOnce(descriptor, timeoutMs);
-  const bool bounded = timeoutMs > 0;
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(bounded ? timeoutMs : 0);
-  for (;;) {
-    Clock::time_point now = Clock::now();
-    if (now - g_loopServedAt >= kServeEvery) {
-      ServeEventLoop();
-      now = Clock::now();
-    }
-    Clock::duration slice = g_loopServedAt + kServeEvery - now;
-    if (bounded)
-      slice = std::min(slice, deadline - now);
-    if (bounded && slice <= Clock::duration::zero())
-      return 0;
-    const int r = PollOnce(descriptor, std::max(1, CeilMilliseconds(slice)));
-    if (r != 0)
-      return r;
-    if (bounded && Clock::now() >= deadline)
-      return 0;
+  // A wait inside a wait (waiting work run by a handler served meanwhile) has an object of its own.
+  std::optional<TDescriptorWait> own;
+  TDescriptorWait* shared = &DescriptorWait();
+  TDescriptorWait& wait = shared->Busy ? own.emplace() : *shared;
+  wait.Busy = true;
+  std::optional<QSocketNotifier> notifier;
+  if (descriptor.events & (POLLIN | POLLOUT)) {
+    notifier.emplace(descriptor.fd, (descriptor.events & POLLIN) ? QSocketNotifier::Read : QSocketNotifier::Write);
+    QObject::connect(&*notifier, &QSocketNotifier::activated, &wait, [&] {
+      wait.Ready = true;
+      notifier->setEnabled(false);
+    });
   }
+  const Clock::duration repaintsDueIn =
+      Hold().HoldsRepaints ? g_waitingSince + kRepaintsHeldFor - Clock::now() : Clock::duration::zero();
+  wait.Start(timeoutMs, repaintsDueIn);
+  auto stop = Finally([&] {
+    wait.Stop();
+    wait.Busy = false;
+  });
+  while (!wait.Ready && !wait.Expired)
+    ServeEventLoop();
+  if (!wait.Ready)
+    return 0;
+  // The notifier fires for data, for room and for a hung-up line alike: the transfer that follows
+  // tells them apart.
+  descriptor.revents = static_cast<short>(descriptor.events & (POLLIN | POLLOUT));
+  return 1;
 }

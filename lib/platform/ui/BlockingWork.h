@@ -21,10 +21,9 @@ struct pollfd;
 void RunBlockingWork(const std::function<void()>& work);
 
 // Runs work in place as blocking work (the same rules hold while it runs), for work whose every
-// wait goes through WaitForDescriptor: on the GUI thread of a running application such waits
-// serve the event loop in the restricted form, a pass of it whenever the loop has gone 15 ms
-// unserved. A request on the line so costs no hand-over to the worker thread and back, and a
-// short one no pass of the loop. Elsewhere work simply runs.
+// wait goes through WaitForDescriptor: on the GUI thread of a running application each such wait
+// serves the event loop in the restricted form until its descriptor is ready. A request on the
+// line so costs no hand-over to the worker thread and back. Elsewhere work simply runs.
 //
 // The repaints that the program's own changes ask for wait until the work has run 80 ms: work
 // that ends sooner (a request at the line's speed) repaints once, afterwards, with its outcome,
@@ -34,8 +33,7 @@ void RunWaitingWork(const std::function<void()>& work);
 
 // Waits like poll() on one descriptor: > 0 with revents set once it is ready, 0 after timeoutMs
 // (-1: no bound), < 0 with errno on an error. events 0 waits for the time alone. Inside
-// RunWaitingWork on the GUI thread it polls in slices and serves the event loop between them;
-// elsewhere this is poll().
+// RunWaitingWork on the GUI thread the event loop is served meanwhile; elsewhere this is poll().
 int WaitForDescriptor(pollfd& descriptor, int timeoutMs);
 
 // Whether blocking work is under way on the GUI thread.
