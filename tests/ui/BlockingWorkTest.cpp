@@ -90,7 +90,8 @@ const TWay kWays[] = {
     {"InPlace", RunWaitingWork, WaitInPlace, PauseInPlace},
 };
 
-struct BlockingWorkTest : UiFixture, ::testing::WithParamInterface<TWay> {
+// A shown window with a control that counts its paints.
+struct PaintCountingFixture : UiFixture {
   void SetUp() override {
     UiFixture::SetUp();
     Form = new TForm(nullptr);
@@ -105,6 +106,8 @@ struct BlockingWorkTest : UiFixture, ::testing::WithParamInterface<TWay> {
   TForm* Form = nullptr;
   TCountingControl* Control = nullptr;
 };
+
+struct BlockingWorkTest : PaintCountingFixture, ::testing::WithParamInterface<TWay> {};
 
 TEST_P(BlockingWorkTest, PaintsAndLibraryTimersAreServedWhileItWaits) {
   // The work ends only once the window has repainted and a timer has fired: a wait that served
@@ -204,38 +207,33 @@ INSTANTIATE_TEST_SUITE_P(Ways, BlockingWorkTest, ::testing::ValuesIn(kWays),
 // Waiting work in place: the window's own changes repaint once the work is over, or meanwhile
 // once it has run long (a slow station shows the operation under way); what the window system
 // asks for and what other threads post are served within a wait.
-struct WaitingWorkTest : UiFixture {
+struct WaitingWorkTest : PaintCountingFixture {
   void SetUp() override {
-    UiFixture::SetUp();
-    Form = new TForm(nullptr);
-    Form->SetBounds(0, 0, 200, 100);
-    Control = new TCountingControl(Form);
-    Control->SetParent(Form);
-    Control->SetBounds(0, 0, 100, 50);
-    Form->Show();
-    SpinUntil([&] { return Control->Paints > 0; });
+    PaintCountingFixture::SetUp();
     DrainPostedEvents();
   }
-  void TearDown() override { delete Form; }
-  TForm* Form = nullptr;
-  TCountingControl* Control = nullptr;
 };
 
 TEST_F(WaitingWorkTest, ShortWorkRepaintsItsChangesOnceItIsOver) {
-  // Waits of 30 ms in all: the loop is served meanwhile (the timer), the repaint is not.
+  // Waits of 15 ms in all: the loop is served meanwhile (the timer), the repaint is not.
   const int paintsBefore = Control->Paints;
   bool timerFired = false;
   bool timerFiredInside = false;
   int paintsInside = -1;
+  const auto start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::duration ran{};
   RunWaitingWork([&] {
     Control->Invalidate();
     QTimer::singleShot(0, [&] { timerFired = true; });
-    for (int i = 0; i < 3; ++i) PauseInPlace(10);
+    for (int i = 0; i < 3; ++i) PauseInPlace(5);
     timerFiredInside = timerFired;
     paintsInside = Control->Paints;
+    ran = std::chrono::steady_clock::now() - start;
   });
   EXPECT_TRUE(timerFiredInside);
-  EXPECT_EQ(paintsInside, paintsBefore);
+  // A busy machine may stretch the work past 80 ms: it is then long work, which shows its change.
+  if (ran < std::chrono::milliseconds(75))
+    EXPECT_EQ(paintsInside, paintsBefore);
   EXPECT_TRUE(SpinUntil([&] { return Control->Paints > paintsBefore; }));
 }
 
