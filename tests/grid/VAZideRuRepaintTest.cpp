@@ -18,8 +18,8 @@ struct RepaintFixture : GridFixture {
     Table->SetRecNo(5);
     Settle();
   }
-  /// Paints what is pending and forgets it. A message the grid posted to itself (the indicator's
-  /// look checked after a state change) may ask for a paint, which the second pass does.
+  /// Paints what is pending and forgets it. The indicator's look, checked as a paint pass starts
+  /// after a state change, may ask for a paint, which the second pass does.
   void Settle() {
     QApplication::processEvents();
     QApplication::processEvents();

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -130,6 +132,19 @@ public:
   int Top = 0;
   std::set<int> Changed;  // content rows that look different now
   std::vector<TRect> Paints;
+  // Content rows whose look changes when the next paint pass starts (a look the window checks
+  // only as it paints), and the paint passes started.
+  std::set<int> ChangeAtPaintPass;
+  int PaintPasses = 0;
+
+  void PaintPassStarting() override {
+    ++PaintPasses;
+    for (int row : std::exchange(ChangeAtPaintPass, {})) {
+      Changed.insert(row);
+      TRect r = Rect(0, row - Top, GetClientWidth(), row - Top + 1);
+      InvalidateRect(&r, false);
+    }
+  }
 
   QRgb RowColour(int y) const {
     int row = y + Top;
@@ -321,6 +336,41 @@ TEST_F(TScrolling, ScreenAndKeptPixelsShowAFullRepaintAfterEachScroll) {
     SpinUntil([&] { return OnScreen(C->Widget()) == C->Expected(); });
     EXPECT_EQ(OnScreen(C->Widget()), C->Expected());
     EXPECT_EQ(Pixels(), C->Expected());
+  }
+}
+
+// A paint pass asked for without invalidating anything runs the window's own check first: it
+// paints only what is invalid by then, shows the kept pixels elsewhere, and parts far apart
+// reach the screen each as painted.
+TEST_F(TScrolling, APaintPassAskedForPaintsOnlyWhatIsInvalidWhenItStarts) {
+  SpinUntil([&] { return OnScreen(C->Widget()) == C->Expected(); });
+  struct TCase {
+    const char* Name;
+    std::set<int> AtPass;     // rows the check changes
+    std::vector<int> Before;  // rows changed and invalidated before the pass
+    size_t Paints;
+  };
+  const TCase cases[] = {
+      {"the check changes nothing", {}, {}, 0},
+      {"the check changes a row inside the part asked for", {22}, {}, 1},
+      {"the check changes a row outside it", {35}, {}, 1},
+      {"two rows far apart were invalid", {}, {3, 41}, 2},
+      {"one row invalid, one changed by the check", {30}, {5}, 2},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    C->Paints.clear();
+    const int passes = C->PaintPasses;
+    C->ChangeAtPaintPass = k.AtPass;
+    for (int row : k.Before) {
+      C->Changed.insert(row);
+      TRect r = Rect(0, row, 100, row + 1);
+      InvalidateRect(C, &r, false);
+    }
+    C->RequestPaintPass(Rect(0, 20, 10, 30));
+    SpinUntil([&] { return C->PaintPasses > passes && OnScreen(C->Widget()) == C->Expected(); });
+    EXPECT_EQ(OnScreen(C->Widget()), C->Expected());
+    EXPECT_EQ(C->Paints.size(), k.Paints);
   }
 }
 

@@ -81,9 +81,6 @@ inline const TVAZideRuOptions kDefaultVAZideRuOptions{dghFixed3D,      dghHighli
 
 /// Posted by the grid to itself: run the relayout that could not run when it was asked for.
 constexpr UINT WM_DEFERLAYOUTEH = WM_USER + 100;
-/// Posted by the grid to itself when the dataset's state changed: the row indicator is repainted
-/// if its look changed by then (an edit posted before the next paint leaves the arrow as it was).
-constexpr UINT WM_INDICATORSTATEEH = WM_USER + 101;
 
 // ---- column enumerations ----
 
@@ -2320,6 +2317,8 @@ public:
   virtual void EditingChanged();
   /// Repaints the current row's indicator when the dataset state it shows is not the state now.
   void InvalidateIndicatorIfChanged();
+  /// The indicator's look left to check after a state change is checked as the grid paints.
+  void PaintPassStarting() override;
   virtual bool AcquireFocus();
   virtual bool CanEditorMode();
   virtual bool DeletePrompt();
@@ -3047,7 +3046,9 @@ protected:
   int FIndicatorRow = -1;
   // The dataset state the indicator at FIndicatorRow was painted for (-1: none painted there).
   int FIndicatorShownState = -1;
-  bool FIndicatorCheckPosted = false;
+  // The dataset state changed: the indicator's look is checked at the next paint pass (an edit
+  // posted before it leaves the arrow as it was).
+  bool FIndicatorCheckPending = false;
   int FPaintFocused = -1;  // Focused() during a paint, -1 outside one
 
   // -- in-title filter (VAZideRuSTFilter.cpp, VAZideRuSTFilterList.cpp) --

@@ -434,11 +434,6 @@ void TCustomVAZideRu::Dispatch(TMessage& message) {
       DeferLayout();
     return;
   }
-  if (message.Msg == WM_INDICATORSTATEEH) {
-    FIndicatorCheckPosted = false;
-    InvalidateIndicatorIfChanged();
-    return;
-  }
   if (message.Msg == WM_TIMER && message.WParam == kInplaceSearchTimerId) {
     StopInplaceSearch();  // the pause after the last character typed into the search
     return;
@@ -616,10 +611,11 @@ void TCustomVAZideRu::DataChanged() {
 void TCustomVAZideRu::EditingChanged() {
   FEditEntered = GetDataSet() && GetDataSet()->GetState() == dsEdit;
   // Whether the indicator changes is known once the state settles: an edit posted at once
-  // leaves the arrow as it was.
-  if (FIndicatorOffset > 0 && HandleAllocated() && !FIndicatorCheckPosted) {
-    FIndicatorCheckPosted = true;
-    PostMessage(WM_INDICATORSTATEEH, 0, 0);
+  // leaves the arrow as it was. The check waits for the paint pass that this asks for (the
+  // same pass as the repaint of the changed cells), not for a wake-up of its own.
+  if (FIndicatorOffset > 0 && HandleAllocated() && !FIndicatorCheckPending) {
+    FIndicatorCheckPending = true;
+    RequestPaintPass(CellRect(0, GetRow()));
   }
   // The first key typed into an editor opened in browse state puts the record into edit; the
   // editor over the current cell already holds the record's text, the user's caret and any open
@@ -631,6 +627,10 @@ void TCustomVAZideRu::EditingChanged() {
     return;
   }
   InvalidateEditor();
+}
+
+void TCustomVAZideRu::PaintPassStarting() {
+  if (std::exchange(FIndicatorCheckPending, false)) InvalidateIndicatorIfChanged();
 }
 
 void TCustomVAZideRu::InvalidateIndicatorIfChanged() {

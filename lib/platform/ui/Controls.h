@@ -568,6 +568,12 @@ public:
   void Repaint() override;
   void InvalidateRect(const TRect* r, bool erase);
   void ValidateRect(const TRect* r);
+  /// Asks for a paint pass over client rectangle R without marking it invalid: its kept pixels
+  /// show again as they are, unless PaintPassStarting marks them invalid first.
+  void RequestPaintPass(const TRect& r);
+  /// Runs as a paint pass of the window starts, before the invalid parts are taken: a window
+  /// that checks a look of its own only when it paints invalidates what changed here.
+  virtual void PaintPassStarting() {}
   /// Moves painted client pixels by (DX, DY) inside ScrollRect (the client area when null)
   /// cut to ClipRect, as the window scroll of the original: only the pixels of that box
   /// move, pending invalid parts inside it move with them, and the strip the move uncovers

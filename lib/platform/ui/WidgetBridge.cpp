@@ -331,6 +331,7 @@ std::vector<QRegion> PaintParts(const QRegion& dirty) {
 // line in XOR mode) lands in the same pixels.
 void PaintSelf(TWinControl* c, QWidget* w, QPaintEvent* e) {
   c->EndOutsidePaint();
+  c->PaintPassStarting();
   QRegion dirtyAll;
   QImage& back = c->BackingImage(dirtyAll);
   for (const QRegion& dirty : dirtyAll.isEmpty() ? std::vector<QRegion>() : PaintParts(dirtyAll)) {
@@ -356,9 +357,19 @@ void PaintSelf(TWinControl* c, QWidget* w, QPaintEvent* e) {
     --g_paintDepth;
     canvas->ReleasePainter();
   }
+  // A few parts one by one: a clip of several parts makes the painter build a mask of the whole
+  // window first, which costs more than copying a few small parts.
   QPainter wp(w);
-  wp.setClipRegion(e->region());
-  wp.drawImage(0, 0, back);
+  const QRegion& shown = e->region();
+  if (shown.rectCount() > 4) {
+    wp.setClipRegion(shown);
+    wp.drawImage(0, 0, back);
+    return;
+  }
+  for (const QRect& part : shown) {
+    wp.setClipRect(part);
+    wp.drawImage(0, 0, back);
+  }
 }
 
 void PaintChildrenOverNative(TWinControl* c, QWidget* w, QPaintEvent* e) {

@@ -735,6 +735,10 @@ void TWinControl::ValidateRect(const TRect* r) {
   FImpl->Dirty -= ClientRectToWidget(*r);
 }
 
+void TWinControl::RequestPaintPass(const TRect& r) {
+  if (FWidget) FWidget->update(ClientRectToWidget(r));
+}
+
 void TWinControl::Update() {
   // Paints what is invalid now and shows kept pixels changed outside a paint; a self-painting
   // window repaints only those parts, and with none of them there is nothing to do: copying
