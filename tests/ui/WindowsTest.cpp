@@ -10,10 +10,16 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPaintEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionSlider>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -282,6 +288,22 @@ QImage OnScreen(QWidget* w) {
   return image->copy(QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size())).convertToFormat(QImage::Format_RGB32);
 }
 
+// Where a scroll bar's style draws its thumb now.
+QRect ThumbRect(QScrollBar* bar) {
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.orientation = bar->orientation();
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.sliderPosition = bar->sliderPosition();
+  option.sliderValue = bar->value();
+  option.singleStep = bar->singleStep();
+  option.pageStep = bar->pageStep();
+  option.upsideDown = bar->invertedAppearance();
+  if (bar->orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+}
+
 TEST_F(TScrolling, UpdateShowsAtOnceWhatIsInvalidAndWhatWasDrawnOutsideAPaint) {
   SpinUntil([&] { return OnScreen(C->Widget()) == C->Expected(); });
   ASSERT_EQ(OnScreen(C->Widget()), C->Expected());
@@ -410,6 +432,151 @@ TEST_F(TScrolling, ScrollBarIsNotRepaintedWhenItsStateStaysTheSame) {
   SpinUntil([&] { return counter.Paints > 0; });
   EXPECT_GT(counter.Paints, 0);
   bar->removeEventFilter(&counter);
+}
+
+// A rows window with the window's own vertical scroll bar, and a sunken edge when asked.
+class TBarRowsControl : public TRowsControl {
+public:
+  TBarRowsControl(TComponent* aOwner, bool edge) : TRowsControl(aOwner), FEdge(edge) {}
+  /// Shows the bar (a range longer than the page) or hides it (a page longer than the range).
+  void NeedBar(bool needed) {
+    TScrollInfo si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMax = 99;
+    si.nPage = needed ? 10 : 200;
+    ::SetScrollInfo(this, SB_VERT, &si, true);
+  }
+  /// The client area as the screen shows it.
+  QImage ClientOnScreen() {
+    const QRect client = ClientRectToWidget(GetClientRect());
+    return OnScreen(Widget()).copy(client);
+  }
+
+protected:
+  void CreateParams(TCreateParams& p) override {
+    TRowsControl::CreateParams(p);
+    p.Style |= WS_VSCROLL;
+    if (FEdge) p.ExStyle |= WS_EX_CLIENTEDGE;
+  }
+
+private:
+  bool FEdge;
+};
+
+// The kept pixels under the bar are not kept in place as the rows scroll beside them: what
+// the screen shows stays right while the bar covers them, after it hides (the column it
+// leaves is painted) and after it shows again; and the kept pixels are those a whole repaint
+// leaves.
+TEST_F(TScrolling, RowsScrollBesideAScrollBarThatComesAndGoes) {
+  for (bool edge : {false, true}) {
+    SCOPED_TRACE(edge ? "sunken edge" : "no edge");
+    TForm f(nullptr);
+    f.SetBounds(0, 0, 200, 160);
+    auto* c = new TBarRowsControl(&f, edge);
+    c->SetParent(&f);
+    c->SetBounds(0, 0, 100, 120);
+    f.Show();
+    c->Invalidate();
+    c->NeedBar(true);
+    QScrollBar* bar = c->Widget()->findChild<QScrollBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(SpinUntil([&] { return bar->isVisible() && c->ClientOnScreen() == c->Expected(); }));
+    struct TStep {
+      int Dy;      // the scroll, 0 for none
+      int NeedBar; // -1 leaves the bar as it is
+    };
+    const TStep steps[] = {{-10, -1}, {-3, -1}, {25, -1}, {0, 0}, {-7, -1}, {0, 1}, {-17, -1}, {60, -1}, {-4, -1}, {0, 0}};
+    for (const TStep& s : steps) {
+      SCOPED_TRACE(testing::Message() << "scroll " << s.Dy << ", bar " << s.NeedBar);
+      if (s.NeedBar >= 0) c->NeedBar(s.NeedBar == 1);
+      if (s.Dy) {
+        c->Top -= s.Dy;
+        ScrollWindowEx(c, 0, s.Dy, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
+      }
+      EXPECT_TRUE(SpinUntil([&] { return c->ClientOnScreen() == c->Expected(); }));
+      EXPECT_EQ(bar->isVisible(), c->GetClientWidth() < 100 - (edge ? 4 : 0));
+      QRegion none;
+      const QImage kept = c->BackingImage(none).copy();
+      c->Invalidate();
+      c->Update();
+      EXPECT_EQ(kept, c->BackingImage(none).copy());
+    }
+  }
+}
+
+// A bar moved a step at a time repaints where its thumb was and is (nothing when the thumb
+// stays on the same pixels), and the screen shows what painting the whole bar shows: to either
+// end and back, by steps smaller than a pixel of the track and larger than the thumb, in the
+// styles that come with Qt.
+TEST(WindowScrollBar, PaintsOnlyWhereTheThumbWasAndIsAndShowsAWholeRepaint) {
+  InitializeForms();
+  struct TRange {
+    int Max, Page;
+    std::vector<int> Positions;
+  };
+  const TRange ranges[] = {
+      {99, 10, {1, 2, 3, 40, 90, 89, 88, 0, 1}},              // the thumb moves pixels at a step
+      {99999, 10, {1, 2, 3, 4000, 99990, 99989, 99988, 0, 1}},  // a step moves it by less than a pixel
+  };
+  for (const char* styleName : {"Fusion", "Windows"}) {
+    std::unique_ptr<QStyle> style(QStyleFactory::create(QString::fromLatin1(styleName)));
+    ASSERT_NE(style, nullptr) << styleName;
+    for (const TRange& r : ranges) {
+      SCOPED_TRACE(testing::Message() << styleName << ", range " << r.Max);
+      TForm f(nullptr);
+      f.SetBounds(0, 0, 100, 340);
+      auto* c = new TBarRowsControl(&f, false);
+      c->SetParent(&f);
+      c->SetBounds(0, 0, 60, 300);
+      c->NeedBar(true);
+      QScrollBar* bar = c->Widget()->findChild<QScrollBar*>();
+      ASSERT_NE(bar, nullptr);
+      bar->setStyle(style.get());
+      TScrollInfo si;
+      si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+      si.nMax = r.Max;
+      si.nPage = UINT(r.Page);
+      si.nPos = 0;
+      SetScrollInfo(c, SB_VERT, &si, true);
+      f.Show();
+      ASSERT_TRUE(SpinUntil([&] { return bar->isVisible(); }));
+      DrainPostedEvents();
+      struct TPaintLog : QObject {
+        QRegion Painted;
+        bool eventFilter(QObject*, QEvent* e) override {
+          if (e->type() == QEvent::Paint) Painted += static_cast<QPaintEvent*>(e)->region();
+          return false;
+        }
+      } log;
+      bar->installEventFilter(&log);
+      int stillSteps = 0;
+      bool wasAtEnd = true;
+      for (int pos : r.Positions) {
+        SCOPED_TRACE(pos);
+        const QRect thumbBefore = ThumbRect(bar);
+        log.Painted = QRegion();
+        SetScrollPos(c, SB_VERT, pos, true);
+        DrainPostedEvents();
+        const QRect thumbAfter = ThumbRect(bar);
+        const bool atEnd = pos == 0 || pos == r.Max - r.Page + 1;
+        const bool endChanged = std::exchange(wasAtEnd, atEnd) || atEnd;  // the arrows may change
+        if (endChanged) {
+          EXPECT_FALSE(log.Painted.isEmpty());
+        } else if (thumbAfter == thumbBefore) {
+          ++stillSteps;
+          EXPECT_TRUE(log.Painted.isEmpty());
+        } else if (std::abs(thumbAfter.top() - thumbBefore.top()) < thumbAfter.height()) {
+          EXPECT_LT(log.Painted.boundingRect().height(), bar->height() / 2) << "a short move paints the thumb's places";
+        }
+        log.Painted = QRegion();
+        const QImage whole = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(OnScreen(bar), whole);
+      }
+      if (r.Max > 1000) EXPECT_GT(stillSteps, 0);
+      bar->removeEventFilter(&log);
+      bar->setStyle(nullptr);
+    }
+  }
 }
 
 // ---- the click that closes a popup ----

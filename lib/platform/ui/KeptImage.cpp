@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QRect>
 
+#include <algorithm>
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,38 @@ void MoveImageRect(QImage& image, const QRect& area, int dx, int dy) {
   }
 }
 
+// The columns left and right of `inside` that rows moving inside it keep in place: all of
+// them but a covered part beside it, whose plain pixels may as well travel with the rows (the
+// rows of `inside`, where the moved rows come from and go to, must all be covered).
+struct TColumnSpans {
+  int Left[4] = {};
+  int Right[4] = {};  // past the last column
+  int Count = 0;
+  void Add(int left, int right) {
+    if (left >= right) return;
+    assert(Count < 4);
+    Left[Count] = left;
+    Right[Count] = right;
+    ++Count;
+  }
+};
+
+TColumnSpans ColumnsBeside(const QRect& inside, int width, const QRect& covered) {
+  TColumnSpans spans;
+  const bool carried = !covered.isEmpty() && covered.top() <= inside.top() && covered.bottom() >= inside.bottom();
+  auto addLessCovered = [&](int left, int right) {
+    if (!carried || covered.left() >= right || covered.right() + 1 <= left) {
+      spans.Add(left, right);
+      return;
+    }
+    spans.Add(left, covered.left());
+    spans.Add(covered.right() + 1, right);
+  };
+  addLessCovered(0, inside.left());
+  addLessCovered(inside.right() + 1, width);
+  return spans;
+}
+
 }  // namespace
 
 void TKeptImage::Resize(const QSize& size, const QColor& fill) {
@@ -48,6 +81,7 @@ void TKeptImage::Resize(const QSize& size, const QColor& fill) {
   FView = QImage();
   FStore = QImage(size, kFormat);
   FStore.fill(fill);
+  FFill = fill;
   ViewAt(0, size.height());
 }
 
@@ -55,6 +89,19 @@ void TKeptImage::Reset() {
   FView = QImage();
   FStore = QImage();
   FTop = 0;
+  FCovered = QRect();
+}
+
+void TKeptImage::Cover(const QRect& part) {
+  FCovered = part;
+  const QRect inside = part & FView.rect();
+  if (inside.isEmpty()) return;
+  // Through the bits, not a painter: an outside painter may be open on the image.
+  const QRgb fill = FFill.rgb();
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(FView.scanLine(y));
+    std::fill(row + inside.left(), row + inside.right() + 1, fill);
+  }
 }
 
 void TKeptImage::ViewAt(int top, int height) {
@@ -72,7 +119,8 @@ void TKeptImage::Move(const QRect& area, int dx, int dy) {
 
 // A vertical move done by starting the window's rows |dy| rows further up or down the buffer:
 // the moved part is then in place at once, and only what must not move (the rows and columns
-// outside `area`, and the strip `area` uncovers) is copied back to where it was. When the start
+// outside `area` but for a covered part, and the strip `area` uncovers) is copied back to
+// where it was. When the start
 // would leave the buffer, the rows go to its other end first.
 bool TKeptImage::MoveStart(const QRect& area, int dy) {
   const int height = FView.height(), width = FView.width();
@@ -99,9 +147,7 @@ bool TKeptImage::MoveStart(const QRect& area, int dy) {
   }
   const int oldTop = FTop, newTop = FTop - dy;
   const QRect moved = inside.translated(0, dy) & inside;
-  const size_t leftBytes = size_t(inside.left()) * kBytesPerPixel;
-  const int rightStart = inside.right() + 1;
-  const size_t rightBytes = size_t(width - rightStart) * kBytesPerPixel;
+  const TColumnSpans beside = ColumnsBeside(inside, width, FCovered);
   auto keepRow = [&](int y) {
     uchar* to = bits + qsizetype(newTop + y) * stride;
     const uchar* from = bits + qsizetype(oldTop + y) * stride;
@@ -109,9 +155,10 @@ bool TKeptImage::MoveStart(const QRect& area, int dy) {
       std::memcpy(to, from, size_t(width) * kBytesPerPixel);
       return;
     }
-    if (leftBytes) std::memcpy(to, from, leftBytes);
-    if (rightBytes)
-      std::memcpy(to + rightStart * kBytesPerPixel, from + rightStart * kBytesPerPixel, rightBytes);
+    for (int i = 0; i < beside.Count; ++i) {
+      const qsizetype at = qsizetype(beside.Left[i]) * kBytesPerPixel;
+      std::memcpy(to + at, from + at, size_t(beside.Right[i] - beside.Left[i]) * kBytesPerPixel);
+    }
   };
   // A row written lands on the old place of row y - dy: that row is copied before it is overwritten.
   if (dy > 0) {

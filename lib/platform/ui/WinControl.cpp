@@ -8,6 +8,7 @@
 #include "ui/KeyMap.h"
 #include "ui/WidgetHost.h"
 #include "ui/WinApi.h"
+#include "ui/WinControlScrollBar.h"
 
 #include <QApplication>
 #include <QImage>
@@ -30,6 +31,7 @@ struct TWinControl::Private {
   QRegion Late;
   QScrollBar* Bar[2] = {nullptr, nullptr};  // SB_HORZ, SB_VERT
   QWidget* Corner = nullptr;
+  QRect Covered;  // the column of the vertical bar (and the corner), in the window's pixels
   TScrollInfo Info[2];
   bool Shown[2] = {false, false};
   bool Forced[2] = {false, false};  // ShowScrollBar overrides the automatic rule
@@ -231,7 +233,7 @@ void TWinControl::ApplyParamsToWidget() {
   for (int bar = 0; bar < 2; ++bar) {
     const bool wanted = FParams.Style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL);
     if (wanted && !FImpl->Bar[bar]) {
-      auto* sb = new QScrollBar(bar == SB_VERT ? Qt::Vertical : Qt::Horizontal, FWidget);
+      auto* sb = new TWindowScrollBar(bar == SB_VERT ? Qt::Vertical : Qt::Horizontal, FWidget);
       sb->setFocusPolicy(Qt::NoFocus);
       // Filled by itself: a moved thumb then repaints the bar only, not the window's kept pixels
       // beneath it, row by row.
@@ -318,6 +320,16 @@ void TWinControl::UpdateScrollBarGeometry() {
   } else if (FImpl->Corner) {
     FImpl->Corner->hide();
   }
+  // The kept pixels under the vertical bar (and the corner) are not kept in place as rows
+  // scroll beside them: what the bar no longer covers is painted again before it shows.
+  const QRect column = v ? QRect(left ? nc : nc + w - sw, nc, sw, std::max(0, h)) : QRect();
+  if (column == FImpl->Covered) return;
+  const QRegion bared = QRegion(FImpl->Covered).subtracted(QRegion(column));
+  FImpl->Covered = column;
+  FImpl->Backing.Cover(column);
+  if (bared.isEmpty()) return;
+  FImpl->Dirty += bared;
+  FWidget->update(bared);
 }
 
 void TWinControl::UpdateWidgetGeometry() {
