@@ -1,6 +1,7 @@
 // Texts the canvas keeps shaped: a text drawn again comes from what was kept, and every pixel is
 // the one the painter draws from the text itself; the cache stays bounded.
 #include "ui/CanvasShapedText.h"
+
 #include "ui/Forms.h"
 #include "ui/WinApi.h"
 
@@ -20,8 +21,8 @@ struct TFontCase {
 struct TDrawCase {
   String Text;
   UINT Align;
-  bool Opaque;     // ETO_OPAQUE with the rectangle's background
-  bool Clipped;    // ETO_CLIPPED to a rectangle narrower than the text may be
+  bool Opaque;   // ETO_OPAQUE with the rectangle's background
+  bool Clipped;  // ETO_CLIPPED to a rectangle narrower than the text may be
   TColor Color;
 };
 
@@ -112,8 +113,8 @@ TEST_F(CanvasShapedTextTest, AKeptTextDrawsThePixelsOfTheTextShapedAnew) {
       DrawOnCanvas(canvas, scratch, fonts[0], {"other", TA_RIGHT | TA_TOP, false, false, clBlack}, x, y);
       QImage again = Blank();
       DrawOnCanvas(canvas, again, f, d, x, y);  // from what was kept
-      const std::string what = std::string(f.Name) + " \"" + d.Text.left(20).toStdString() + "\" align " +
-                               std::to_string(d.Align);
+      const std::string what =
+          std::string(f.Name) + " \"" + d.Text.left(20).toStdString() + "\" align " + std::to_string(d.Align);
       EXPECT_TRUE(first == expected) << what;
       EXPECT_TRUE(again == expected) << what;
     }

@@ -250,7 +250,9 @@ Clock::time_point g_waitingSince;
 Clock::time_point g_chainSince;
 
 // When the held repaints are due.
-Clock::time_point RepaintsDue() { return std::min(g_waitingSince + kRepaintsHeldFor, g_chainSince + kChainRepaintsHeldFor); }
+Clock::time_point RepaintsDue() {
+  return std::min(g_waitingSince + kRepaintsHeldFor, g_chainSince + kChainRepaintsHeldFor);
+}
 // Whether a wait serves the event loop (and not work run from inside it).
 bool g_inPass = false;
 

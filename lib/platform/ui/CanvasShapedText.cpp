@@ -14,22 +14,18 @@ TShapedTextCache::TShaped::TShaped(const String& text, const QFont& font) : Layo
   Width = qRound(line.horizontalAdvance());
 }
 
-std::size_t TShapedTextCache::TKeyHash::operator()(const TKey& key) const {
-  return qHash(key.Text, qHash(key.Font));
-}
+std::size_t TShapedTextCache::TKeyHash::operator()(const TKey& key) const { return qHash(key.Text, qHash(key.Font)); }
 
 const TShapedTextCache::TShaped& TShapedTextCache::Get(const String& text, const QFont& font) {
   TKey key{text, font};
-  if (auto recent = FRecent.find(key); recent != FRecent.end())
-    return *recent->second;
+  if (auto recent = FRecent.find(key); recent != FRecent.end()) return *recent->second;
   // A text of the older generation moves to the recent one; it stays shaped.
   auto node = FOlder.extract(key);
   if (FRecent.size() >= kGeneration) {
     FOlder = std::move(FRecent);
     FRecent.clear();
   }
-  if (!node.empty())
-    return *FRecent.insert(std::move(node)).position->second;
+  if (!node.empty()) return *FRecent.insert(std::move(node)).position->second;
   auto shaped = std::make_unique<TShaped>(text, font);
   return *FRecent.emplace(std::move(key), std::move(shaped)).first->second;
 }
