@@ -5,6 +5,7 @@
 #include "ui/BlockingWork.h"
 
 #include "UiTestSupport.h"
+#include "ui/ComCtrls.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 #include "ui/WinApi.h"
@@ -250,6 +251,88 @@ TEST_F(WaitingWorkTest, LongWorkShowsItsChangesWhileItWaits) {
   EXPECT_TRUE(paintedInside);
   // Not before the work has run long: a request at the line's speed is over by then.
   EXPECT_GE(paintedAfter, std::chrono::milliseconds(80));
+}
+
+// Works run back to back by one handler (a tick's requests) are one chain: a tick of four short
+// requests repaints once, at its end, though it runs longer than one request may, and a long
+// chain of short works (the start-up's reads) shows its progress while it runs (after 150 ms).
+TEST_F(WaitingWorkTest, AChainOfShortWorksRepaintsOnceItIsOver) {
+  const int paintsBefore = Control->Paints;
+  int paintsInside = -1;
+  const auto start = std::chrono::steady_clock::now();
+  for (int work = 0; work < 4; ++work)
+    RunWaitingWork([&] {
+      Control->Invalidate();
+      PauseInPlace(25);
+    });
+  paintsInside = Control->Paints;
+  const auto ran = std::chrono::steady_clock::now() - start;
+  DrainPostedEvents();
+  // A busy machine may stretch the chain past 150 ms: it then shows its progress meanwhile.
+  if (ran < std::chrono::milliseconds(140)) {
+    EXPECT_EQ(paintsInside, paintsBefore);
+    EXPECT_EQ(Control->Paints, paintsBefore + 1);
+  }
+  EXPECT_GT(Control->Paints, paintsBefore);
+}
+
+TEST_F(WaitingWorkTest, ALongChainOfShortWorksShowsItsProgress) {
+  const int paintsBefore = Control->Paints;
+  int firstPaintInWork = -1;
+  std::chrono::steady_clock::duration paintedAfter{};
+  const auto start = std::chrono::steady_clock::now();
+  // Each work is short (30 ms); the chain runs 300 ms.
+  for (int work = 0; work < 10; ++work)
+    RunWaitingWork([&] {
+      Control->Invalidate();
+      for (int i = 0; i < 3; ++i) {
+        PauseInPlace(10);
+        if (firstPaintInWork < 0 && Control->Paints > paintsBefore) {
+          firstPaintInWork = work;
+          paintedAfter = std::chrono::steady_clock::now() - start;
+        }
+      }
+    });
+  EXPECT_GE(firstPaintInWork, 0) << "nothing was painted while the chain ran";
+  EXPECT_GE(paintedAfter, std::chrono::milliseconds(150));
+}
+
+// A status bar's texts set around each request of a tick (the operation under way, then cleared)
+// are looked at once, right before the tick's repaint, not in a pass of the loop for every request:
+// nothing more is posted for them once the chain runs, and the bar shows the tick's last texts.
+TEST_F(WaitingWorkTest, StatusPanelsChangedByAChainAreLookedAtBeforeItsRepaint) {
+  auto* bar = new TStatusBar(Form);
+  bar->SetParent(Form);
+  for (int width : {80, 80}) bar->GetPanels()->Add()->SetWidth(width);
+  DrainPostedEvents();
+  struct TMetaCalls : QObject {
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::MetaCall) ++Count;
+      return false;
+    }
+  } metaCalls;
+  qApp->installEventFilter(&metaCalls);
+  const auto start = std::chrono::steady_clock::now();
+  for (int work = 0; work < 4; ++work) {
+    bar->GetPanels()->GetItem(0)->SetText(QStringLiteral("  Чтение RAM"));
+    RunWaitingWork([&] { PauseInPlace(10); });
+    bar->GetPanels()->GetItem(0)->SetText(String());
+    bar->GetPanels()->GetItem(1)->SetText(QStringLiteral("Цикл: %1").arg(work));
+  }
+  const auto ran = std::chrono::steady_clock::now() - start;
+  const int postedDuringChain = metaCalls.Count;
+  qApp->removeEventFilter(&metaCalls);
+  DrainPostedEvents();
+  // One check was posted before the chain began (the first text); a busy machine may stretch the
+  // chain until its repaints come meanwhile, with a check each.
+  if (ran < std::chrono::milliseconds(140)) EXPECT_LE(postedDuringChain, 1);
+  QRegion pending;
+  const QImage afterChain = bar->BackingImage(pending).copy();
+  bar->Invalidate();
+  DrainPostedEvents();
+  EXPECT_EQ(afterChain, bar->BackingImage(pending));
+  EXPECT_EQ(bar->GetPanels()->GetItem(1)->GetText(), QStringLiteral("Цикл: 3"));
 }
 
 TEST_F(WaitingWorkTest, AWindowResizedDuringShortWorkIsPaintedMeanwhile) {

@@ -115,9 +115,15 @@ public:
   // Whether the repaints the program's changes ask for wait (see ServeEventLoop).
   bool HoldsRepaints = false;
 
-  // Lets the repaints held so far come in the next pass of the event loop, and no more are held.
+  // Lets the repaints held so far come in the next pass of the event loop, and no more are held;
+  // the checks kept for them run first.
   void ReleaseRepaints() {
     HoldsRepaints = false;
+    std::vector<TCheck> checks;
+    checks.swap(FChecks);
+    for (const TCheck& c : checks)
+      if (c.Context)
+        c.Run();
     auto repaint = [](const TOwed& o) { return o.Type == QEvent::UpdateRequest; };
     for (const TOwed& o : FOwed)
       if (repaint(o) && o.Receiver)
@@ -125,18 +131,27 @@ public:
     FOwed.erase(std::remove_if(FOwed.begin(), FOwed.end(), repaint), FOwed.end());
   }
 
-  void Deliver() {
+  // Delivers what is owed; the repaints stay owed while `keepRepaints` (until the chain of work
+  // is over or has run long).
+  void Deliver(bool keepRepaints) {
     std::vector<TOwed> owed;
     owed.swap(FOwed);
     for (const TOwed& o : owed) {
       if (!o.Receiver)
         continue;
+      if (keepRepaints && o.Type == QEvent::UpdateRequest) {
+        FOwed.push_back(o);
+        continue;
+      }
       if (o.Type == QEvent::Timer)
         QCoreApplication::postEvent(o.Receiver, new QTimerEvent(o.TimerId));
       else
         QCoreApplication::postEvent(o.Receiver, new QEvent(o.Type));
     }
   }
+
+  // Keeps a check to run right before the held repaints come.
+  void KeepCheck(QObject* context, std::function<void()> check) { FChecks.push_back({context, std::move(check)}); }
 
 protected:
   bool eventFilter(QObject* receiver, QEvent* e) override {
@@ -170,11 +185,16 @@ private:
     QEvent::Type Type;
     int TimerId;
   };
+  struct TCheck {
+    QPointer<QObject> Context;
+    std::function<void()> Run;
+  };
 
   // A window's repaint asked for while a pass of a wait serves the loop is owed, once a window.
   bool HoldRepaint(QObject* receiver);
 
   std::vector<TOwed> FOwed;
+  std::vector<TCheck> FChecks;
 };
 
 THold& Hold() {
@@ -185,6 +205,9 @@ THold& Hold() {
 int g_depth = 0;
 // Depth of RunWaitingWork on the GUI thread: its waits serve the event loop.
 int g_waitingDepth = 0;
+// Whether waiting work has run since the event loop last ran outside it: works that a handler
+// runs back to back (the requests of a tick) are one chain, whose repaints wait together.
+bool g_chainOpen = false;
 
 bool OnGuiThread(QCoreApplication* app) {
   return app && QAbstractEventDispatcher::instance() && QThread::currentThread() == app->thread();
@@ -200,7 +223,7 @@ public:
   ~THoldScope() {
     if (--g_depth == 0) {
       FApp->removeEventFilter(&Hold());
-      Hold().Deliver();
+      Hold().Deliver(g_chainOpen && Hold().HoldsRepaints);
     }
   }
   THoldScope(const THoldScope&) = delete;
@@ -212,13 +235,24 @@ private:
 
 using Clock = std::chrono::steady_clock;
 
-// How long waiting work runs before the repaints of the program's own changes come while it waits.
-// A request at the line's speed ends sooner: the window then repaints once, with its outcome,
-// as when the request held the thread. A slow or silent station shows the operation under way.
+// How long waiting work runs before the repaints of the program's own changes come while it
+// waits. A request at the line's speed ends sooner: the window then repaints once, with its
+// outcome, as when the request held the thread. A slow or silent station shows the operation
+// under way.
 constexpr auto kRepaintsHeldFor = std::chrono::milliseconds(80);
+// The same for a chain of works: a tick's four requests at the line's speed run about 95 ms and
+// repaint once, at their end; a longer chain of short requests (the start-up's reads, the
+// settings window's) shows its progress.
+constexpr auto kChainRepaintsHeldFor = std::chrono::milliseconds(150);
 
-// When the outermost waiting work began.
+// When the outermost waiting work and the chain of them began.
 Clock::time_point g_waitingSince;
+Clock::time_point g_chainSince;
+
+// When the held repaints are due.
+Clock::time_point RepaintsDue() {
+  return std::min(g_waitingSince + kRepaintsHeldFor, g_chainSince + kChainRepaintsHeldFor);
+}
 // Whether a wait serves the event loop (and not work run from inside it).
 bool g_inPass = false;
 
@@ -273,9 +307,9 @@ TDescriptorWait& DescriptorWait() {
 }
 
 // Serves the event loop until an event comes, in the restricted form; the program's repaints stay
-// held until the work has run kRepaintsHeldFor.
+// held until they are due.
 void ServeEventLoop() {
-  if (Hold().HoldsRepaints && Clock::now() - g_waitingSince >= kRepaintsHeldFor)
+  if (Hold().HoldsRepaints && Clock::now() >= RepaintsDue())
     Hold().ReleaseRepaints();
   const bool outer = std::exchange(g_inPass, true);
   auto leave = Finally([outer] { g_inPass = outer; });
@@ -298,9 +332,40 @@ bool THold::HoldRepaint(QObject* receiver) {
   return true;
 }
 
+// The event loop runs outside waiting work: the chain is over, and its repaints come.
+void EndChain() {
+  if (!g_chainOpen || g_waitingDepth > 0)
+    return;
+  g_chainOpen = false;
+  Hold().ReleaseRepaints();
+}
+
+// Begins a chain unless one is open; the event loop's next pass outside the work ends it.
+void ContinueChain() {
+  if (g_chainOpen)
+    return;
+  static QPointer<QAbstractEventDispatcher> watched;
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  if (watched != dispatcher) {
+    watched = dispatcher;
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &Hold(), EndChain);
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &Hold(), EndChain);
+  }
+  g_chainOpen = true;
+  g_chainSince = Clock::now();
+  Hold().HoldsRepaints = true;
+}
+
 }  // namespace
 
 bool InBlockingWork() { return g_depth > 0; }
+
+bool RunBeforeHeldRepaints(QObject* context, std::function<void()> check) {
+  if (!g_chainOpen || !Hold().HoldsRepaints)
+    return false;
+  Hold().KeepCheck(context, std::move(check));
+  return true;
+}
 
 void HoldDuringBlockingWork(QObject* object) {
   assert(object);
@@ -338,17 +403,17 @@ void RunWaitingWork(const std::function<void()>& work) {
     work();
     return;
   }
-  THoldScope hold(app);
-  if (g_waitingDepth++ == 0) {
+  if (g_waitingDepth == 0) {
+    ContinueChain();
     g_waitingSince = Clock::now();
-    Hold().HoldsRepaints = true;
   }
+  THoldScope hold(app);
+  ++g_waitingDepth;
   // Work run by a handler that a pass serves is work of its own: its repaints are its own affair.
   const bool inPass = std::exchange(g_inPass, false);
   auto leave = Finally([inPass] {
     g_inPass = inPass;
-    if (--g_waitingDepth == 0)
-      Hold().HoldsRepaints = false;
+    --g_waitingDepth;
   });
   work();
 }
@@ -371,7 +436,7 @@ int WaitForDescriptor(pollfd& descriptor, int timeoutMs) {
     });
   }
   const Clock::duration repaintsDueIn =
-      Hold().HoldsRepaints ? g_waitingSince + kRepaintsHeldFor - Clock::now() : Clock::duration::zero();
+      Hold().HoldsRepaints ? RepaintsDue() - Clock::now() : Clock::duration::zero();
   wait.Start(timeoutMs, repaintsDueIn);
   auto stop = Finally([&] {
     wait.Stop();

@@ -27,8 +27,11 @@ void RunBlockingWork(const std::function<void()>& work);
 //
 // The repaints that the program's own changes ask for wait until the work has run 80 ms: work
 // that ends sooner (a request at the line's speed) repaints once, afterwards, with its outcome,
-// while longer work shows what it has set meanwhile (the operation under way). A window exposed,
-// moved or resized is painted during any wait.
+// while longer work shows what it has set meanwhile (the operation under way). Works that a
+// handler runs back to back, with no pass of the event loop between them (a tick's requests),
+// are one chain: its repaints wait together, until it is over or has run 150 ms, so a tick
+// repaints once and a long chain of short works shows its progress. A window exposed, moved or
+// resized is painted during any wait.
 void RunWaitingWork(const std::function<void()>& work);
 
 // Waits like poll() on one descriptor: > 0 with revents set once it is ready, 0 after timeoutMs
@@ -38,6 +41,12 @@ int WaitForDescriptor(pollfd& descriptor, int timeoutMs);
 
 // Whether blocking work is under way on the GUI thread.
 bool InBlockingWork();
+
+// While a chain of waiting work holds the program's repaints: keeps `check` to run right before
+// they come (at the end of the chain, or once it has run long) and returns true. A window that
+// looks at its changes before it repaints so costs no pass of the event loop for each request.
+// Otherwise returns false and keeps nothing. The check is dropped if `context` is gone by then.
+bool RunBeforeHeldRepaints(QObject* context, std::function<void()> check);
 
 // Marks an object whose timer events and posted events are held back during blocking work
 // (the program's timers and its posted-message queue).

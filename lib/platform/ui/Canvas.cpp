@@ -5,6 +5,7 @@
 // The painter's own transform is left alone: its owner may have translated it to the
 // client area or to a windowless control.
 #include "system/Exceptions.h"
+#include "ui/CanvasShapedText.h"
 #include "ui/Graphics.h"
 
 #include <QImage>

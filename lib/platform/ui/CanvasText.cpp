@@ -5,6 +5,7 @@
 // (titles written upwards) is one run drawn about its origin.
 #include "system/Exceptions.h"
 #include "system/ScopeGuard.h"
+#include "ui/CanvasShapedText.h"
 #include "ui/Graphics.h"
 
 #include <QFontMetrics>
@@ -13,7 +14,7 @@
 #include <QRegion>
 #include <QTextLayout>
 
-#include <optional>
+#include <algorithm>
 
 struct TCanvas::TextLine {
   String Text;
@@ -256,30 +257,44 @@ void TCanvas::RotatedTextOut(int x, int y, int escapement, const String& text, c
 
 namespace {
 
-// A run placed from its right edge or centre is measured before it is drawn. On a screen-like
-// surface (the font's metrics are the surface's) it is shaped once, for both: the width and the
-// glyphs are those QFontMetrics and drawText give.
+// On a screen-like surface (the font's metrics are the surface's) a run is drawn from a text
+// shaped once and kept for the canvas: the width and the glyphs are those QFontMetrics and
+// drawText give.
 bool ShapesOnce(QPainter* p) {
   if (!p || !p->device()) return false;
   const int type = p->device()->devType();
   return type == QInternal::Image || type == QInternal::Pixmap || type == QInternal::Widget;
 }
 
+// A run placed from its right edge or centre is measured and drawn from one shaped text. One
+// placed from its left edge is drawn by drawText, which draws the same pixels from the shaped
+// text too, but for control characters (a line break, a tab), which it takes a way of its own,
+// and a right-to-left painter, which directs the text itself: such runs are drawn as they come.
+bool KeepsShaped(QPainter* p, const String& text, bool measured) {
+  if (text.isEmpty() || !ShapesOnce(p)) return false;
+  if (measured) return true;
+  return p->layoutDirection() == Qt::LeftToRight &&
+         std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; });
+}
+
 }  // namespace
+
+TShapedTextCache& TCanvas::ShapedTexts() {
+  if (!FShapedTexts) FShapedTexts = std::make_unique<TShapedTextCache>();
+  return *FShapedTexts;
+}
 
 bool TCanvas::ExtTextOut(int x, int y, UINT options, const TRect* r, const String& text) {
   const QFont font = FFont->ToQFont();
   QFontMetrics fm(font);
-  std::optional<QTextLayout> shaped;
+  const QTextLayout* shaped = nullptr;
   int w = -1;
-  if ((FTextAlign & TA_RIGHT) && !text.isEmpty() && ShapesOnce(FPainter)) {  // TA_CENTER includes TA_RIGHT
-    shaped.emplace(text, font);
-    shaped->setCacheEnabled(true);  // keeps the glyphs for the drawing
-    shaped->beginLayout();
-    const QTextLine line = shaped->createLine();
-    shaped->endLayout();
-    w = qRound(line.horizontalAdvance());
-  } else if (FTextAlign & TA_RIGHT) {
+  const bool measured = (FTextAlign & TA_RIGHT) != 0;  // TA_CENTER includes TA_RIGHT
+  if (KeepsShaped(FPainter, text, measured)) {
+    const TShapedTextCache::TShaped& kept = ShapedTexts().Get(text, font);
+    shaped = &kept.Layout;
+    if (measured) w = kept.Width;
+  } else if (measured) {
     w = fm.horizontalAdvance(text);
   }
   int left = x, top = y;
@@ -300,8 +315,7 @@ bool TCanvas::ExtTextOut(int x, int y, UINT options, const TRect* r, const Strin
   }
   if (text.isEmpty()) return true;
   const bool cellOpaque = !opaqueRect && GetBkMode() == OPAQUE;
-  DrawTextRun(left, top, text, -1, (options & ETO_CLIPPED) && r ? r : nullptr, cellOpaque, nullptr, w,
-              shaped ? &*shaped : nullptr);
+  DrawTextRun(left, top, text, -1, (options & ETO_CLIPPED) && r ? r : nullptr, cellOpaque, nullptr, w, shaped);
   return true;
 }
 

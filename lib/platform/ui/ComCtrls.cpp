@@ -1,6 +1,7 @@
 // The status bar (panels painted on the canvas) and the month calendar over Qt's calendar.
 #include "ui/ComCtrls.h"
 
+#include "ui/BlockingWork.h"
 #include "ui/Forms.h"
 #include "ui/WidgetHost.h"
 
@@ -110,17 +111,17 @@ TRect TStatusBar::PanelRect(int index) const {
 // A text put in a panel for the time of some work and taken away again (the operation under
 // way, set and cleared around each request) leaves the panel's pixels as they were when no paint
 // came in between: the check waits for the event loop, so such a round trip costs no repaint.
+// While requests hold the window's repaints, the check waits for them instead.
 void TStatusBar::PanelsChanged() {
   if (FChangeCheckPosted) return;
   if (!FChangeCheck) FChangeCheck = std::make_unique<QObject>();
   FChangeCheckPosted = true;
-  QMetaObject::invokeMethod(
-      FChangeCheck.get(),
-      [this] {
-        FChangeCheckPosted = false;
-        RepaintChangedPanels();
-      },
-      Qt::QueuedConnection);
+  auto check = [this] {
+    FChangeCheckPosted = false;
+    RepaintChangedPanels();
+  };
+  if (RunBeforeHeldRepaints(FChangeCheck.get(), check)) return;
+  QMetaObject::invokeMethod(FChangeCheck.get(), check, Qt::QueuedConnection);
 }
 
 void TStatusBar::RepaintChangedPanels() {

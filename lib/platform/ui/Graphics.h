@@ -27,6 +27,7 @@ class QPainter;
 class QPaintDevice;
 class QRegion;
 class QTextLayout;
+class TShapedTextCache;
 class QTransform;
 class QPixmap;
 class TCanvas;
@@ -445,6 +446,7 @@ private:
   void DrawTextLines(const std::vector<TextLine>& lines, const TRect& clip, bool clipped);
   void DrawTextRun(int x, int y, const String& text, int underlineIndex, const TRect* clip, bool opaque,
                    const TRect* opaqueRect, int knownWidth = -1, const QTextLayout* shaped = nullptr);
+  TShapedTextCache& ShapedTexts();
   void StrokePolyline(const TPoint* points, int count, bool closed);
   /// Fills the one-pixel spans of thin solid straight lines; false (nothing drawn) otherwise.
   bool FillThinLines(QPainter& p, const std::vector<QLine>& lines) const;
@@ -473,6 +475,7 @@ private:
   std::unique_ptr<QTransform> FXf;
   std::vector<std::unique_ptr<SavedState>> FSaved;
   bool FPainterStateDirty = true;
+  std::unique_ptr<TShapedTextCache> FShapedTexts;  // made on the first text drawn on a screen surface
 };
 
 // ---- bitmaps ----
