@@ -20,8 +20,12 @@
 // and a failed check ends the benchmark with an error.
 // Both 10,000 records and the size asked for are measured in the same run: the growth of each
 // side's cost per record between the two is printed, and "ratio NAME_growth" is our growth over
-// SQLite's. The last lines are "ratio NAME VALUE", ours divided by SQLite's at the size asked for
-// (below 1: we are faster or smaller), after the same at 10,000 records as "ratio NAME_10000".
+// SQLite's. The filter's growth is also taken with both sizes in one process, on each side alike:
+// a pass over the large table, then as many passes over a small one as make the same number of
+// records, round after round, so that both sizes meet the same load from elsewhere on the machine
+// ("ratio filter_growth_paired"). The last lines are "ratio NAME VALUE", ours divided by SQLite's
+// at the size asked for (below 1: we are faster or smaller), after the same at 10,000 records as
+// "ratio NAME_10000".
 //
 // Usage: bench-memtable [records [runs]]   (default 1000000 records, 3 runs)
 #include "grid/memtable/MemTableEh.h"
@@ -237,6 +241,42 @@ void ReportQuery(const char* name, int runs, const std::function<void()>& reset,
 
 void Nothing() {}
 
+// One filter pass over a table of Records records: Work after an untimed Reset.
+struct TFilterPass {
+  size_t Records;
+  std::function<void()> Reset;
+  std::function<void()> Work;
+};
+
+// The filter's cost per record at the large size over its cost at the small size, both taken in
+// this process, reported as filter_paired_growth. Each round times one pass over the large table
+// and, after an untimed pass that brings the small table back into the cache, as many passes over
+// the small one as make the same number of records (each timed on its own); the figure is the
+// median of the rounds' ratios.
+void ReportPairedFilter(int rounds, const TFilterPass& large, const TFilterPass& small) {
+  const size_t smallPasses = large.Records / small.Records;
+  auto timedPass = [](const TFilterPass& p) {
+    p.Reset();
+    return Seconds(p.Work);
+  };
+  std::vector<double> growths;
+  for (int round = 0; round < rounds; round++) {
+    const double largeTime = timedPass(large);
+    timedPass(small);
+    double smallTime = 0;
+    for (size_t i = 0; i < smallPasses; i++)
+      smallTime += timedPass(small);
+    const double largePerRecord = largeTime / static_cast<double>(large.Records);
+    const double smallPerRecord = smallTime / static_cast<double>(smallPasses * small.Records);
+    growths.push_back(largePerRecord / smallPerRecord);
+  }
+  std::sort(growths.begin(), growths.end());
+  Report("filter_paired_growth", growths[growths.size() / 2]);
+}
+
+// Whether this run also takes the filter's growth with both sizes in its process.
+bool PairsFilterSizes(size_t records) { return GReporting && records > static_cast<size_t>(kSmallSize); }
+
 // SQLite takes a text as the program holds it (UTF-16) and converts it to its own encoding, as
 // our side converts it to its own.
 void BindText(sqlite3_stmt* s, int parameter, const String& text) {
@@ -292,30 +332,43 @@ std::vector<int> TimedSort(const char* name, int runs, sqlite3* db, const char* 
   return finish();
 }
 
-void RunSqlite(const std::vector<TRow>& rows) {
-  const char* side = "sqlite";
+// A database in memory with the empty table t.
+sqlite3* OpenSqliteTable() {
   sqlite3* db = nullptr;
-  const size_t before = ResidentBytes();
   Check(sqlite3_open(":memory:", &db), db);
   Check(RegisterAnsiCollation(db, "ANSI"), db);
   Check(sqlite3_exec(db, "PRAGMA cache_size=-4000000", nullptr, nullptr, nullptr), db);
   Check(sqlite3_exec(db, "CREATE TABLE t(k INTEGER, f REAL, s TEXT COLLATE ANSI, d REAL)", nullptr, nullptr, nullptr),
         db);
-  Report("append", Seconds([&] {
-           sqlite3_stmt* s = nullptr;
-           Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
-           Check(sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?,?,?,?)", -1, &s, nullptr), db);
-           for (const TRow& row : rows) {
-             sqlite3_bind_int(s, 1, row.Key);
-             sqlite3_bind_double(s, 2, row.Value);
-             BindText(s, 3, row.Text);
-             sqlite3_bind_double(s, 4, row.Date);
-             Check(sqlite3_step(s), db);
-             sqlite3_reset(s);
-           }
-           sqlite3_finalize(s);
-           Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-         }));
+  return db;
+}
+
+// Inserts the rows into t in one transaction.
+void InsertRows(sqlite3* db, const std::vector<TRow>& rows) {
+  sqlite3_stmt* s = nullptr;
+  Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+  Check(sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?,?,?,?)", -1, &s, nullptr), db);
+  for (const TRow& row : rows) {
+    sqlite3_bind_int(s, 1, row.Key);
+    sqlite3_bind_double(s, 2, row.Value);
+    BindText(s, 3, row.Text);
+    sqlite3_bind_double(s, 4, row.Date);
+    Check(sqlite3_step(s), db);
+    sqlite3_reset(s);
+  }
+  sqlite3_finalize(s);
+  Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+}
+
+std::string SqliteFilter(size_t records) {
+  return "SELECT * FROM t WHERE f > 250000 AND k < " + std::to_string(FilterKeyLimit(static_cast<int>(records)));
+}
+
+void RunSqlite(const std::vector<TRow>& rows) {
+  const char* side = "sqlite";
+  const size_t before = ResidentBytes();
+  sqlite3* db = OpenSqliteTable();
+  Report("append", Seconds([&] { InsertRows(db, rows); }));
   Report("memory", static_cast<double>(ResidentBytes() - before) / static_cast<double>(rows.size()));
   if (StepKeys(db, "SELECT count(*) FROM t")[0] != static_cast<int>(rows.size()))
     Fail(side, "record count after the inserts");
@@ -331,11 +384,24 @@ void RunSqlite(const std::vector<TRow>& rows) {
   // The filter's whole result: our table builds the list of every matching record at once.
   std::vector<int> keys;
 
-  const std::string filter =
-      "SELECT * FROM t WHERE f > 250000 AND k < " + std::to_string(FilterKeyLimit(static_cast<int>(rows.size())));
+  const std::string filter = SqliteFilter(rows.size());
   ReportQuery("filter", QueryRuns(rows.size(), qlShort), Nothing, [&] { keys = StepKeys(db, filter.c_str()); });
   if (static_cast<int>(keys.size()) != ExpectedFilterCount(rows))
     Fail(side, "filter count " + std::to_string(keys.size()));
+  if (PairsFilterSizes(rows.size())) {
+    const std::vector<TRow> smallRows = MakeRows(kSmallSize);
+    sqlite3* smallDb = OpenSqliteTable();
+    InsertRows(smallDb, smallRows);
+    const std::string smallFilter = SqliteFilter(smallRows.size());
+    std::vector<int> smallKeys;
+    ReportPairedFilter(QueryRuns(rows.size(), qlShort),
+                       {rows.size(), Nothing, [&] { keys = StepKeys(db, filter.c_str()); }},
+                       {smallRows.size(), Nothing, [&] { smallKeys = StepKeys(smallDb, smallFilter.c_str()); }});
+    if (static_cast<int>(keys.size()) != ExpectedFilterCount(rows) ||
+        static_cast<int>(smallKeys.size()) != ExpectedFilterCount(smallRows))
+      Fail(side, "paired filter count " + std::to_string(keys.size()) + ", " + std::to_string(smallKeys.size()));
+    sqlite3_close(smallDb);
+  }
 
   const size_t beforeIndex = TrimmedResidentBytes();
   Check(sqlite3_exec(db, "CREATE INDEX ts ON t(s)", nullptr, nullptr, nullptr), db);
@@ -440,24 +506,31 @@ void RunMemTableAppend(const std::vector<TRow>& rows) {
   delete t.Table;
 }
 
-// The records list's bulk load (what a data driver does), then the queries on the loaded table.
+// The records list's bulk load, as a data driver does it.
+void BulkLoad(const TTable& t, const std::vector<TRow>& rows) {
+  TRecordsListEh* list = t.Table->GetMemTableData()->GetRecordsList();
+  list->BeginUpdate();
+  for (const TRow& row : rows) {
+    TMemoryRecordEh* rec = list->NewRecord();
+    rec->SetDataValue(0, dvvValueEh, Variant(row.Key));
+    rec->SetDataValue(1, dvvValueEh, Variant(row.Value));
+    rec->SetDataValue(2, dvvValueEh, Variant(row.Text));
+    rec->SetDataValue(3, dvvValueEh, Variant(TDateTime(row.Date)));
+    list->FetchRecord(rec);
+  }
+  list->EndUpdate();
+}
+
+String MemTableFilter(size_t records) {
+  return QStringLiteral("f > 250000 AND k < %1").arg(FilterKeyLimit(static_cast<int>(records)));
+}
+
+// The bulk load, then the queries on the loaded table.
 void RunMemTableBulk(const std::vector<TRow>& rows) {
   const char* side = "memtable";
   const size_t before = ResidentBytes();
   TTable t = NewTable();
-  TRecordsListEh* list = t.Table->GetMemTableData()->GetRecordsList();
-  Report("append_bulk", Seconds([&] {
-           list->BeginUpdate();
-           for (const TRow& row : rows) {
-             TMemoryRecordEh* rec = list->NewRecord();
-             rec->SetDataValue(0, dvvValueEh, Variant(row.Key));
-             rec->SetDataValue(1, dvvValueEh, Variant(row.Value));
-             rec->SetDataValue(2, dvvValueEh, Variant(row.Text));
-             rec->SetDataValue(3, dvvValueEh, Variant(TDateTime(row.Date)));
-             list->FetchRecord(rec);
-           }
-           list->EndUpdate();
-         }));
+  Report("append_bulk", Seconds([&] { BulkLoad(t, rows); }));
   Report("memory_bulk", TableBytes(before, rows) / static_cast<double>(rows.size()));
   CheckRecords(side, t, rows);
 
@@ -469,14 +542,31 @@ void RunMemTableBulk(const std::vector<TRow>& rows) {
   CheckOrder(side, "sort_string", rows, ShownKeys(t), TextsInOrder);
   t.Table->SetSortOrder(String());
 
-  const String filter =
-      QStringLiteral("f > 250000 AND k < %1").arg(FilterKeyLimit(static_cast<int>(rows.size())));
-  ReportQuery("filter", QueryRuns(rows.size(), qlShort), [&] { t.Table->SetFiltered(false); }, [&] {
+  const String filter = MemTableFilter(rows.size());
+  auto unfiltered = [&] { t.Table->SetFiltered(false); };
+  auto filtered = [&] {
     t.Table->SetFilter(filter);
     t.Table->SetFiltered(true);
-  });
+  };
+  ReportQuery("filter", QueryRuns(rows.size(), qlShort), unfiltered, filtered);
   if (t.Table->GetRecordCount() != ExpectedFilterCount(rows))
     Fail(side, "filter count " + std::to_string(t.Table->GetRecordCount()));
+  if (PairsFilterSizes(rows.size())) {
+    const std::vector<TRow> smallRows = MakeRows(kSmallSize);
+    const TTable small = NewTable();
+    BulkLoad(small, smallRows);
+    const String smallFilter = MemTableFilter(smallRows.size());
+    ReportPairedFilter(QueryRuns(rows.size(), qlShort), {rows.size(), unfiltered, filtered},
+                       {smallRows.size(), [&] { small.Table->SetFiltered(false); }, [&] {
+                          small.Table->SetFilter(smallFilter);
+                          small.Table->SetFiltered(true);
+                        }});
+    if (t.Table->GetRecordCount() != ExpectedFilterCount(rows) ||
+        small.Table->GetRecordCount() != ExpectedFilterCount(smallRows))
+      Fail(side, "paired filter count " + std::to_string(t.Table->GetRecordCount()) + ", " +
+                     std::to_string(small.Table->GetRecordCount()));
+    delete small.Table;
+  }
   t.Table->SetFiltered(false);
 
   const size_t beforeIndex = TrimmedResidentBytes();
@@ -664,11 +754,17 @@ int Drive(const QString& program, int n, int runs) {
       const double theirs = large.Theirs(g.Peer) / small.Theirs(g.Peer) / divide;
       std::printf("  %-20s ours %6.3f   sqlite %6.3f\n", g.Name, ours, theirs);
     }
+    // The filter's growth taken in each large run's process (the median of the runs).
+    const double oursPaired = large.Ours("filter_paired_growth");
+    const double theirsPaired = large.Theirs("filter_paired_growth");
+    std::printf("  %-20s ours %6.3f   sqlite %6.3f   (both sizes in one process)\n", "filter", oursPaired,
+                theirsPaired);
     for (const TGrowth& g : growths) {
       const double ours = large.Ours(g.Ours) / small.Ours(g.Ours);
       const double theirs = large.Theirs(g.Peer) / small.Theirs(g.Peer);
       std::printf("ratio %s_growth %.3f\n", g.Name, ours / theirs);
     }
+    std::printf("ratio filter_growth_paired %.3f\n", oursPaired / theirsPaired);
     PrintRatios(small, "_" + std::to_string(kSmallSize));
   }
   PrintRatios(large, "");
