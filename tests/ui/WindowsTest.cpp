@@ -9,8 +9,8 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QPaintEvent>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
