@@ -208,6 +208,8 @@ TEST(NumberFormat, FormatErrorsNameTheFormat) {
       {"%d %d", {1}, "No argument for format '%d %d'"},
       {"abc %", {}, "Format 'abc %' invalid or incompatible with argument"},
       {"%q", {1}, "Format '%q' invalid or incompatible with argument"},
+      {"%*d", {2000000000, 1}, "Format '%*d' invalid or incompatible with argument"},
+      {"%.*d", {2000000000, 1}, "Format '%.*d' invalid or incompatible with argument"},
   };
   for (const auto& c : cases) {
     try {

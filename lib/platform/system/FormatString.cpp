@@ -46,7 +46,11 @@ private:
     const int n = int(FFormat.size());
     if (i < n && FFormat[i] == QLatin1Char('*')) {
       ++i;
-      return NextArg().ToInteger();
+      // A width or precision taken from an argument has the same bound as one written out: a
+      // stray large value must not ask for a padding of gigabytes.
+      const int value = NextArg().ToInteger();
+      if (value > 100000) RaiseInvalid(FFormat);
+      return value;
     }
     int value = -1;
     while (i < n && FFormat[i] >= QLatin1Char('0') && FFormat[i] <= QLatin1Char('9')) {
