@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -195,6 +196,56 @@ TOutcome AppendAll(TMemTableEh* t, bool autoIncKey, bool controlsDisabled) {
   for (TMemoryRecordEh* r : t->GetMemTableData()->GetRecordsList()->DeltaList())
     out.Logged += r != nullptr;
   return out;
+}
+
+// Row events go to the receivers registered when the event was sent: one unregistered by another
+// while the event is told hears no more, one registered meanwhile hears from the next event on,
+// a registered component that takes no row events is passed over, and a destroyed receiver is
+// forgotten.
+TEST(MemTableAddNotices, RowEventReceiversJoiningOrLeavingWhileToldHearFromTheNextEvent) {
+  auto t = MakeTable(false);
+  t->AppendRecord({Variant(1), Variant(QStringLiteral("один")), Variant(1.5)});
+  TReceiver first, leaving, joining;
+  TComponent notReceiver(nullptr);
+  auto gone = std::make_unique<TReceiver>();
+  struct TActing : TReceiver {
+    std::function<void()> Act;
+    void MTViewDataEvent(int rowNum, TMTViewEventTypeEh event, int oldRowNum) override {
+      TReceiver::MTViewDataEvent(rowNum, event, oldRowNum);
+      if (Act) std::exchange(Act, nullptr)();
+    }
+  } acting;
+  t->RegisterEventReceiver(&notReceiver);
+  t->RegisterEventReceiver(&first);
+  t->RegisterEventReceiver(&acting);
+  t->RegisterEventReceiver(gone.get());
+  t->RegisterEventReceiver(&leaving);
+  acting.Act = [&] {
+    t->UnregisterEventReceiver(&leaving);
+    t->RegisterEventReceiver(&joining);
+  };
+  gone.reset();
+  const auto postPrice = [&](double price) {
+    t->Edit();
+    t->FieldByName(QStringLiteral("Price"))->SetAsFloat(price);
+    t->Post();
+  };
+  postPrice(2.5);
+  const std::vector<std::pair<TMTViewEventTypeEh, int>> one{{mtRowChangedEh, 0}};
+  EXPECT_EQ(first.Events, one);
+  EXPECT_EQ(acting.Events, one);
+  EXPECT_TRUE(leaving.Events.empty());
+  EXPECT_TRUE(joining.Events.empty());
+  postPrice(3.5);
+  const std::vector<std::pair<TMTViewEventTypeEh, int>> two{{mtRowChangedEh, 0}, {mtRowChangedEh, 0}};
+  EXPECT_EQ(first.Events, two);
+  EXPECT_EQ(acting.Events, two);
+  EXPECT_TRUE(leaving.Events.empty());
+  EXPECT_EQ(joining.Events, one);
+  EXPECT_EQ(t->FieldByName(QStringLiteral("Price"))->GetAsFloat(), 3.5);
+  for (TComponent* c : {static_cast<TComponent*>(&first), static_cast<TComponent*>(&acting),
+                        static_cast<TComponent*>(&joining), &notReceiver})
+    t->UnregisterEventReceiver(c);
 }
 
 // The same appends through the dataset, on a table with nothing attached and on tables whose

@@ -427,7 +427,15 @@ private:
   TIndexDefs* FIndexDefs = nullptr;
   std::vector<TRecBuf*> FBufferPool;
   std::vector<TRecordBuffer> FInstantBuffers;
-  std::vector<TComponent*> FEventReceivers;
+  // A registered component with its row-event interface, looked up once at registration (the
+  // events come with every post, insert and delete).
+  struct TEventReceiver {
+    TComponent* Component;
+    IMTEventReceiverEh* Receiver;
+    bool operator==(const TComponent* c) const { return Component == c; }
+  };
+  std::vector<TEventReceiver> FEventReceivers;
+  void RemoveEventReceiver(TComponent* aComponent);
   int FRecordPos = -1;
   int FInstantReadCurRowNum = 0;
   bool FCursorOpen = false;

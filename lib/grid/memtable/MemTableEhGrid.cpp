@@ -78,11 +78,13 @@ int TCustomMemTableEh::FetchRecords(int count) {
 void TCustomMemTableEh::RegisterEventReceiver(TComponent* aComponent) {
   if (!aComponent || std::find(FEventReceivers.begin(), FEventReceivers.end(), aComponent) != FEventReceivers.end())
     return;
-  FEventReceivers.push_back(aComponent);
+  FEventReceivers.push_back({aComponent, dynamic_cast<IMTEventReceiverEh*>(aComponent)});
   aComponent->FreeNotification(this);
 }
 
-void TCustomMemTableEh::UnregisterEventReceiver(TComponent* aComponent) {
+void TCustomMemTableEh::UnregisterEventReceiver(TComponent* aComponent) { RemoveEventReceiver(aComponent); }
+
+void TCustomMemTableEh::RemoveEventReceiver(TComponent* aComponent) {
   FEventReceivers.erase(std::remove(FEventReceivers.begin(), FEventReceivers.end(), aComponent),
                         FEventReceivers.end());
 }
@@ -104,11 +106,27 @@ void TCustomMemTableEh::MTViewDataEvent(int rowNum, TMTViewEventTypeEh event, in
 
 // Apart from MTViewDataEvent, whose usual work (holding an event while controls are disabled)
 // then needs no stack frame for the receivers' list.
+// A receiver may unregister (or register another) while it handles the event: the event goes to
+// the receivers registered when it was sent, each still registered when its turn comes.
 void TCustomMemTableEh::SendViewDataEvent(int rowNum, TMTViewEventTypeEh event, int oldRowNum) {
-  const std::vector<TComponent*> receivers = FEventReceivers;
-  for (TComponent* c : receivers)
-    if (auto* r = dynamic_cast<IMTEventReceiverEh*>(c))
-      r->MTViewDataEvent(rowNum, event, oldRowNum);
+  constexpr size_t kInline = 4;  // a table seldom has more grids than this; these need no memory
+  const size_t n = FEventReceivers.size();
+  TEventReceiver inlineCopy[kInline];
+  std::vector<TEventReceiver> heapCopy;
+  TEventReceiver* receivers = inlineCopy;
+  if (n > kInline) {
+    heapCopy = FEventReceivers;
+    receivers = heapCopy.data();
+  } else {
+    std::copy(FEventReceivers.begin(), FEventReceivers.end(), inlineCopy);
+  }
+  for (size_t i = 0; i < n; i++) {
+    if (!receivers[i].Receiver)
+      continue;
+    if (i > 0 && std::find(FEventReceivers.begin(), FEventReceivers.end(), receivers[i].Component) == FEventReceivers.end())
+      continue;
+    receivers[i].Receiver->MTViewDataEvent(rowNum, event, oldRowNum);
+  }
   FHeldEvents = 0;
 }
 

@@ -144,8 +144,7 @@ void TCustomMemTableEh::Notification(TComponent* aComponent, TOperation operatio
   TDataSet::Notification(aComponent, operation);
   if (operation != opRemove)
     return;
-  FEventReceivers.erase(std::remove(FEventReceivers.begin(), FEventReceivers.end(), aComponent),
-                        FEventReceivers.end());
+  RemoveEventReceiver(aComponent);
   if (aComponent == FDataDriver)
     SetDataDriver(nullptr);
   if (aComponent == FExternalMemData) {
