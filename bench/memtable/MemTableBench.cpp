@@ -243,10 +243,12 @@ void Nothing() {}
 
 // One pass of a piece of work over a table of one size: Work, timed, after an untimed Reset. Its
 // cost is taken per unit: per record, or per lookup where a pass makes a number of lookups.
+// EndRound, untimed, follows the passes of its size in each round.
 struct TPass {
   size_t Units;
   std::function<void()> Reset;
   std::function<void()> Work;
+  std::function<void()> EndRound{Nothing};
 };
 
 // The rounds of a paired growth: fewer for the work that takes up to seconds a pass at the large
@@ -267,13 +269,16 @@ void ReportPairedGrowth(const char* name, int rounds, const TPass& large, const 
     return Seconds(p.Work);
   };
   timedPass(large);
+  large.EndRound();
   std::vector<double> growths;
   for (int round = 0; round < rounds; round++) {
     const double largeTime = timedPass(large);
+    large.EndRound();
     timedPass(small);
     double smallTime = 0;
     for (size_t i = 0; i < smallPasses; i++)
       smallTime += timedPass(small);
+    small.EndRound();
     const double largePerUnit = largeTime / static_cast<double>(large.Units);
     const double smallPerUnit = smallTime / static_cast<double>(smallPasses * small.Units);
     growths.push_back(largePerUnit / smallPerUnit);
@@ -298,7 +303,29 @@ struct TGrowthTable {
   const std::vector<TRow>& Rows;
   TStore Store{};
   std::vector<int> Keys{};
+  std::vector<TStore> Kept{};  // the tables the loads' passes made before Store in this round
 };
+
+// A pass that loads G's rows by LOAD into a new table from MAKE. The tables made before it are kept
+// until its size's passes of the round are over (then DESTROY ends them), so that every load at
+// either size takes memory as a load into a new table in a process of its own does, rather than
+// the memory that its predecessor just gave back, still mapped and in the cache: how much of that
+// the allocator keeps at hand decides how much of it a load of one size reuses, on either side.
+template <class TStore, class TMake, class TLoad, class TDestroy>
+TPass LoadPass(TGrowthTable<TStore>& g, TMake make, TLoad load, TDestroy destroy) {
+  return {g.Rows.size(),
+          [&g, make] {
+            if (g.Store != TStore{})
+              g.Kept.push_back(g.Store);
+            g.Store = make();
+          },
+          [&g, load] { load(g.Store, g.Rows); },
+          [&g, destroy] {
+            for (const TStore& kept : g.Kept)
+              destroy(kept);
+            g.Kept.clear();
+          }};
+}
 
 // The paired growth NAME of a piece of work that MAKE_PASS makes for a table of either size.
 template <class TTableOfSize, class TMakePass>
@@ -313,6 +340,20 @@ struct TLookups {
   explicit TLookups(const std::vector<TRow>& rows)
       : Keys(LookupKeys(static_cast<int>(rows.size()))), Texts(LookupTexts(rows, Keys)) {}
 };
+
+// The paired growth of the lookups: at each size the texts of its own LookupKeys are looked up
+// through LOCATE (the table's store, the texts, where the keys found go), and what it found is
+// checked.
+template <class TStore, class TLocate>
+void ReportPairedLocate(const char* side, TGrowthTable<TStore>& large, TGrowthTable<TStore>& small, TLocate locate) {
+  const TLookups largeLookups(large.Rows), smallLookups(small.Rows);
+  ReportPaired("locate", qlShort, large, small, [&](TGrowthTable<TStore>& g) {
+    const TLookups& l = &g == &large ? largeLookups : smallLookups;
+    return TPass{l.Keys.size(), [&g] { g.Keys.clear(); }, [&g, &l, locate] { locate(g.Store, l.Texts, g.Keys); }};
+  });
+  CheckFound(side, large.Rows, largeLookups.Keys, large.Keys);
+  CheckFound(side, small.Rows, smallLookups.Keys, small.Keys);
+}
 
 // SQLite takes a text as the program holds it (UTF-16) and converts it to its own encoding, as
 // our side converts it to its own.
@@ -482,13 +523,8 @@ void RunSqliteGrowth(const std::vector<TRow>& rows) {
   const std::vector<TRow> smallRows(rows.begin(), rows.begin() + kSmallSize);
   TSqliteGrowthTable large{rows}, small{smallRows};
   TSqliteGrowthTable* both[] = {&large, &small};
-  ReportPaired("append", qlLong, large, small, [](TSqliteGrowthTable& g) {
-    return TPass{g.Rows.size(), [&g] {
-                   sqlite3_close(g.Store);
-                   g.Store = OpenSqliteTable();
-                 },
-                 [&g] { InsertRows(g.Store, g.Rows); }};
-  });
+  ReportPaired("append", qlLong, large, small,
+               [](TSqliteGrowthTable& g) { return LoadPass(g, OpenSqliteTable, InsertRows, sqlite3_close); });
   for (TSqliteGrowthTable* g : both)
     if (StepKeys(g->Store, "SELECT count(*) FROM t")[0] != static_cast<int>(g->Rows.size()))
       Fail(side, "record count after the inserts");
@@ -513,13 +549,7 @@ void RunSqliteGrowth(const std::vector<TRow>& rows) {
 
   for (TSqliteGrowthTable* g : both)
     Check(sqlite3_exec(g->Store, "CREATE INDEX ts ON t(s)", nullptr, nullptr, nullptr), g->Store);
-  const TLookups largeLookups(rows), smallLookups(smallRows);
-  ReportPaired("locate", qlShort, large, small, [&](TSqliteGrowthTable& g) {
-    const TLookups& l = &g == &large ? largeLookups : smallLookups;
-    return TPass{l.Keys.size(), [&g] { g.Keys.clear(); }, [&g, &l] { SqliteLocate(g.Store, l.Texts, g.Keys); }};
-  });
-  CheckFound(side, rows, largeLookups.Keys, large.Keys);
-  CheckFound(side, smallRows, smallLookups.Keys, small.Keys);
+  ReportPairedLocate(side, large, small, SqliteLocate);
   for (TSqliteGrowthTable* g : both)
     sqlite3_close(g->Store);
 }
@@ -544,7 +574,15 @@ struct TTable {
   TField* F;
   TField* S;
   TField* D;
+  bool operator==(const TTable&) const = default;
 };
+
+void FindFields(TTable& t) {
+  t.K = t.Table->FieldByName(QStringLiteral("k"));
+  t.F = t.Table->FieldByName(QStringLiteral("f"));
+  t.S = t.Table->FieldByName(QStringLiteral("s"));
+  t.D = t.Table->FieldByName(QStringLiteral("d"));
+}
 
 TTable NewTable() {
   TTable t{new TMemTableEh(nullptr), nullptr, nullptr, nullptr, nullptr};
@@ -553,10 +591,7 @@ TTable NewTable() {
   t.Table->GetFieldDefs()->Add(QStringLiteral("s"), ftString, kTextSize);
   t.Table->GetFieldDefs()->Add(QStringLiteral("d"), ftDate);
   t.Table->CreateDataSet();
-  t.K = t.Table->FieldByName(QStringLiteral("k"));
-  t.F = t.Table->FieldByName(QStringLiteral("f"));
-  t.S = t.Table->FieldByName(QStringLiteral("s"));
-  t.D = t.Table->FieldByName(QStringLiteral("d"));
+  FindFields(t);
   return t;
 }
 
@@ -630,10 +665,12 @@ void Filter(const TTable& t, const String& filter) {
   t.Table->SetFiltered(true);
 }
 
-void AddTextIndex(const TTable& t) {
+// The table is closed for it: its fields are made anew when it opens again.
+void AddTextIndex(TTable& t) {
   t.Table->Close();
   t.Table->GetIndexDefs()->Add(QStringLiteral("ByS"), QStringLiteral("s"), {});
   t.Table->Open();
+  FindFields(t);
 }
 
 // Looks up each text through the table's index on s and adds the key of the record found to FOUND.
@@ -683,14 +720,11 @@ void RunMemTableBulk(const std::vector<TRow>& rows) {
 
 using TMemTableGrowthTable = TGrowthTable<TTable>;
 
-// A pass that loads a new table of G's rows by LOAD (the old one deleted, untimed).
-TPass LoadPass(TMemTableGrowthTable& g, void (*load)(const TTable&, const std::vector<TRow>&)) {
-  return {g.Rows.size(),
-          [&g] {
-            delete g.Store.Table;
-            g.Store = NewTable();
-          },
-          [&g, load] { load(g.Store, g.Rows); }};
+void DeleteTable(const TTable& t) { delete t.Table; }
+
+// A pass that loads a new table of ours by LOAD (see LoadPass).
+TPass MemTableLoadPass(TMemTableGrowthTable& g, void (*load)(const TTable&, const std::vector<TRow>&)) {
+  return LoadPass(g, NewTable, load, DeleteTable);
 }
 
 // Every growth of ours with both sizes in this process, as RunSqliteGrowth takes SQLite's: the
@@ -700,10 +734,10 @@ void RunMemTableGrowth(const std::vector<TRow>& rows) {
   const std::vector<TRow> smallRows(rows.begin(), rows.begin() + kSmallSize);
   TMemTableGrowthTable large{rows}, small{smallRows};
   TMemTableGrowthTable* both[] = {&large, &small};
-  ReportPaired("append", qlLong, large, small, [](TMemTableGrowthTable& g) { return LoadPass(g, AppendRows); });
+  ReportPaired("append", qlLong, large, small, [](TMemTableGrowthTable& g) { return MemTableLoadPass(g, AppendRows); });
   for (TMemTableGrowthTable* g : both)
     CheckRecords(side, g->Store, g->Rows);
-  ReportPaired("append_bulk", qlLong, large, small, [](TMemTableGrowthTable& g) { return LoadPass(g, BulkLoad); });
+  ReportPaired("append_bulk", qlLong, large, small, [](TMemTableGrowthTable& g) { return MemTableLoadPass(g, BulkLoad); });
   for (TMemTableGrowthTable* g : both)
     CheckRecords(side, g->Store, g->Rows);
 
@@ -730,13 +764,7 @@ void RunMemTableGrowth(const std::vector<TRow>& rows) {
     AddTextIndex(g->Store);
   }
 
-  const TLookups largeLookups(rows), smallLookups(smallRows);
-  ReportPaired("locate", qlShort, large, small, [&](TMemTableGrowthTable& g) {
-    const TLookups& l = &g == &large ? largeLookups : smallLookups;
-    return TPass{l.Keys.size(), [&g] { g.Keys.clear(); }, [&g, &l] { MemTableLocate(g.Store, l.Texts, g.Keys); }};
-  });
-  CheckFound(side, rows, largeLookups.Keys, large.Keys);
-  CheckFound(side, smallRows, smallLookups.Keys, small.Keys);
+  ReportPairedLocate(side, large, small, MemTableLocate);
   for (TMemTableGrowthTable* g : both)
     delete g->Store.Table;
 }
