@@ -15,17 +15,28 @@
 // To keep one side from profiting by the other's heap, every measurement runs in a fresh
 // process (this program started again with --side), the sides in alternating order; each time
 // is the median of the runs (each memory figure their mean), and each query's time within a run
-// the median of its repeats. Every
-// result is checked (the order of each sort, the filter's count, the key of each record found),
-// and a failed check ends the benchmark with an error.
-// Both 10,000 records and the size asked for are measured in the same run: the growth of each
-// side's cost per record between the two is printed, and "ratio NAME_growth" is our growth over
-// SQLite's. The filter's growth is also taken with both sizes in one process, on each side alike:
-// a pass over the large table, then as many passes over a small one as make the same number of
-// records, round after round, so that both sizes meet the same load from elsewhere on the machine
-// ("ratio filter_growth_paired"). The last lines are "ratio NAME VALUE", ours divided by SQLite's
-// at the size asked for (below 1: we are faster or smaller), after the same at 10,000 records as
-// "ratio NAME_10000".
+// the median of its repeats. Every result is checked (the order of each sort, the filter's count,
+// the key of each record found), and a failed check ends the benchmark with an error.
+// Both 10,000 records and the size asked for are measured in the same run, and each side's growth
+// of the cost per record (per lookup for locate) between the two is taken in two ways:
+// - each size in processes of its own, as above ("ratio NAME_growth": our growth over SQLite's).
+//   What a process meets from elsewhere on a busy machine differs from process to process, and
+//   it weighs most on the short passes of the small size;
+// - both sizes in one process, a process of its own for each side ("ratio NAME_growth_paired"),
+//   for every timed figure. The process loads a table of all rows and one of the first 10,000
+//   (by the appends' passes, then on our side by the bulk loads'), and the queries' passes read
+//   them. Each round times one pass over the large table, then, after an untimed pass over the
+//   small one that brings it back into the cache, as many timed passes over the small table as
+//   make the same number of records (the lookups: one pass, as a pass makes as many lookups at
+//   either size); the sizes take turns, so that a change of load falls on both alike. The growth
+//   is the median of the rounds' ratios, and then of the runs. An untimed pass over the large
+//   table before the first round warms it as the untimed small passes warm the small one. A
+//   load's pass keeps the tables made before it until its size's passes of the round are over,
+//   so that at both sizes a load takes memory as a load into a new table does, not the memory its
+//   predecessor has just given back (how much of that an allocator keeps at hand would decide
+//   which size reuses it). Each side's results are checked at both sizes as above.
+// The last lines are "ratio NAME VALUE", ours divided by SQLite's at the size asked for (below 1:
+// we are faster or smaller), after the same at 10,000 records as "ratio NAME_10000".
 //
 // Usage: bench-memtable [records [runs]]   (default 1000000 records, 3 runs)
 #include "grid/memtable/MemTableEh.h"
