@@ -15,17 +15,28 @@
 // To keep one side from profiting by the other's heap, every measurement runs in a fresh
 // process (this program started again with --side), the sides in alternating order; each time
 // is the median of the runs (each memory figure their mean), and each query's time within a run
-// the median of its repeats. Every
-// result is checked (the order of each sort, the filter's count, the key of each record found),
-// and a failed check ends the benchmark with an error.
-// Both 10,000 records and the size asked for are measured in the same run: the growth of each
-// side's cost per record between the two is printed, and "ratio NAME_growth" is our growth over
-// SQLite's. The filter's growth is also taken with both sizes in one process, on each side alike:
-// a pass over the large table, then as many passes over a small one as make the same number of
-// records, round after round, so that both sizes meet the same load from elsewhere on the machine
-// ("ratio filter_growth_paired"). The last lines are "ratio NAME VALUE", ours divided by SQLite's
-// at the size asked for (below 1: we are faster or smaller), after the same at 10,000 records as
-// "ratio NAME_10000".
+// the median of its repeats. Every result is checked (the order of each sort, the filter's count,
+// the key of each record found), and a failed check ends the benchmark with an error.
+// Both 10,000 records and the size asked for are measured in the same run, and each side's growth
+// of the cost per record (per lookup for locate) between the two is taken in two ways:
+// - each size in processes of its own, as above ("ratio NAME_growth": our growth over SQLite's).
+//   What a process meets from elsewhere on a busy machine differs from process to process, and
+//   it weighs most on the short passes of the small size;
+// - both sizes in one process, a process of its own for each side ("ratio NAME_growth_paired"),
+//   for every timed figure. The process loads a table of all rows and one of the first 10,000
+//   (by the appends' passes, then on our side by the bulk loads'), and the queries' passes read
+//   them. Each round times one pass over the large table, then, after an untimed pass over the
+//   small one that brings it back into the cache, as many timed passes over the small table as
+//   make the same number of records (the lookups: one pass, as a pass makes as many lookups at
+//   either size); the sizes take turns, so that a change of load falls on both alike. The growth
+//   is the median of the rounds' ratios, and then of the runs. An untimed pass over the large
+//   table before the first round warms it as the untimed small passes warm the small one. A
+//   load's pass keeps the tables made before it until its size's passes of the round are over,
+//   so that at both sizes a load takes memory as a load into a new table does, not the memory its
+//   predecessor has just given back (how much of that an allocator keeps at hand would decide
+//   which size reuses it). Each side's results are checked at both sizes as above.
+// The last lines are "ratio NAME VALUE", ours divided by SQLite's at the size asked for (below 1:
+// we are faster or smaller), after the same at 10,000 records as "ratio NAME_10000".
 //
 // Usage: bench-memtable [records [runs]]   (default 1000000 records, 3 runs)
 #include "grid/memtable/MemTableEh.h"
@@ -241,41 +252,119 @@ void ReportQuery(const char* name, int runs, const std::function<void()>& reset,
 
 void Nothing() {}
 
-// One filter pass over a table of Records records: Work after an untimed Reset.
-struct TFilterPass {
-  size_t Records;
+// One pass of a piece of work over a table of one size: Work, timed, after an untimed Reset. Its
+// cost is taken per unit: per record, or per lookup where a pass makes a number of lookups.
+// EndRound, untimed, follows the passes of its size in each round.
+struct TPass {
+  size_t Units;
   std::function<void()> Reset;
   std::function<void()> Work;
+  std::function<void()> EndRound{Nothing};
 };
 
-// The filter's cost per record at the large size over its cost at the small size, both taken in
-// this process, reported as filter_paired_growth. Each round times one pass over the large table
-// and, after an untimed pass that brings the small table back into the cache, as many passes over
-// the small one as make the same number of records (each timed on its own); the figure is the
-// median of the rounds' ratios.
-void ReportPairedFilter(int rounds, const TFilterPass& large, const TFilterPass& small) {
-  const size_t smallPasses = large.Records / small.Records;
-  auto timedPass = [](const TFilterPass& p) {
+// The rounds of a paired growth: fewer for the work that takes up to seconds a pass at the large
+// size (a round then lasts as long as several rounds of the short work).
+int PairedRounds(TQueryLength length) { return length == qlShort ? 9 : 3; }
+
+// The cost per unit of LARGE over that of SMALL, both taken in this process, reported as
+// NAME_paired_growth. Each round times one pass over the large table and, after an untimed pass
+// that brings the small table back into the cache, as many passes over the small one as make the
+// same number of units (at least one; each timed on its own); the figure is the median of the
+// rounds' ratios. The sizes take turns, so that a change of load from elsewhere on the machine
+// falls on both alike; an untimed pass over the large table first pays what a first pass in a
+// process pays (fresh heap pages), which the small size's untimed passes pay for it.
+void ReportPairedGrowth(const char* name, int rounds, const TPass& large, const TPass& small) {
+  const size_t smallPasses = std::max<size_t>(1, large.Units / small.Units);
+  auto timedPass = [](const TPass& p) {
     p.Reset();
     return Seconds(p.Work);
   };
+  timedPass(large);
+  large.EndRound();
   std::vector<double> growths;
   for (int round = 0; round < rounds; round++) {
     const double largeTime = timedPass(large);
+    large.EndRound();
     timedPass(small);
     double smallTime = 0;
     for (size_t i = 0; i < smallPasses; i++)
       smallTime += timedPass(small);
-    const double largePerRecord = largeTime / static_cast<double>(large.Records);
-    const double smallPerRecord = smallTime / static_cast<double>(smallPasses * small.Records);
-    growths.push_back(largePerRecord / smallPerRecord);
+    small.EndRound();
+    const double largePerUnit = largeTime / static_cast<double>(large.Units);
+    const double smallPerUnit = smallTime / static_cast<double>(smallPasses * small.Units);
+    growths.push_back(largePerUnit / smallPerUnit);
   }
   std::sort(growths.begin(), growths.end());
-  Report("filter_paired_growth", growths[growths.size() / 2]);
+  Report((std::string(name) + "_paired_growth").c_str(), growths[growths.size() / 2]);
 }
 
-// Whether this run also takes the filter's growth with both sizes in its process.
-bool PairsFilterSizes(size_t records) { return GReporting && records > static_cast<size_t>(kSmallSize); }
+// The sorts of both sides: the field ordered by and how neighbours of the result must compare.
+struct TSortCase {
+  const char* Name;
+  const char* Field;
+  bool (*InOrder)(const TRow&, const TRow&);
+};
+
+const TSortCase kSorts[] = {{"sort_float", "f", FloatsInOrder}, {"sort_string", "s", TextsInOrder}};
+
+// A table of one size for the paired growths, kept in STORE (a database or our table), with what
+// its last pass gave back (the keys filtered or found) for the check.
+template <class TStore>
+struct TGrowthTable {
+  const std::vector<TRow>& Rows;
+  TStore Store{};
+  std::vector<int> Keys{};
+  std::vector<TStore> Kept{};  // the tables the loads' passes made before Store in this round
+};
+
+// A pass that loads G's rows by LOAD into a new table from MAKE. The tables made before it are kept
+// until its size's passes of the round are over (then DESTROY ends them), so that every load at
+// either size takes memory as a load into a new table in a process of its own does, rather than
+// the memory that its predecessor just gave back, still mapped and in the cache: how much of that
+// the allocator keeps at hand decides how much of it a load of one size reuses, on either side.
+template <class TStore, class TMake, class TLoad, class TDestroy>
+TPass LoadPass(TGrowthTable<TStore>& g, TMake make, TLoad load, TDestroy destroy) {
+  return {g.Rows.size(),
+          [&g, make] {
+            if (g.Store != TStore{})
+              g.Kept.push_back(g.Store);
+            g.Store = make();
+          },
+          [&g, load] { load(g.Store, g.Rows); },
+          [&g, destroy] {
+            for (const TStore& kept : g.Kept)
+              destroy(kept);
+            g.Kept.clear();
+          }};
+}
+
+// The paired growth NAME of a piece of work that MAKE_PASS makes for a table of either size.
+template <class TTableOfSize, class TMakePass>
+void ReportPaired(const char* name, TQueryLength length, TTableOfSize& large, TTableOfSize& small, TMakePass makePass) {
+  ReportPairedGrowth(name, PairedRounds(length), makePass(large), makePass(small));
+}
+
+// The lookups of the paired growth of locate at one size: the keys whose texts are looked up.
+struct TLookups {
+  std::vector<int> Keys;
+  std::vector<String> Texts;
+  explicit TLookups(const std::vector<TRow>& rows)
+      : Keys(LookupKeys(static_cast<int>(rows.size()))), Texts(LookupTexts(rows, Keys)) {}
+};
+
+// The paired growth of the lookups: at each size the texts of its own LookupKeys are looked up
+// through LOCATE (the table's store, the texts, where the keys found go), and what it found is
+// checked.
+template <class TStore, class TLocate>
+void ReportPairedLocate(const char* side, TGrowthTable<TStore>& large, TGrowthTable<TStore>& small, TLocate locate) {
+  const TLookups largeLookups(large.Rows), smallLookups(small.Rows);
+  ReportPaired("locate", qlShort, large, small, [&](TGrowthTable<TStore>& g) {
+    const TLookups& l = &g == &large ? largeLookups : smallLookups;
+    return TPass{l.Keys.size(), [&g] { g.Keys.clear(); }, [&g, &l, locate] { locate(g.Store, l.Texts, g.Keys); }};
+  });
+  CheckFound(side, large.Rows, largeLookups.Keys, large.Keys);
+  CheckFound(side, small.Rows, smallLookups.Keys, small.Keys);
+}
 
 // SQLite takes a text as the program holds it (UTF-16) and converts it to its own encoding, as
 // our side converts it to its own.
@@ -306,30 +395,50 @@ std::vector<int> StepKeys(sqlite3* db, const char* sql) {
   return keys;
 }
 
-// A sort timed as far as our side's: until the whole result is ordered and the first row is at
-// hand (SQLite orders everything before it returns the first row; our table sorts its view and
-// moves to the first record). The other rows are then read without the clock, for the check.
-std::vector<int> TimedSort(const char* name, int runs, sqlite3* db, const char* sql) {
-  sqlite3_stmt* s = nullptr;
-  int rc = SQLITE_OK;
-  auto finish = [&] {
+// A sort of SQLite's, timed as far as our side's: Start orders the whole result and steps to its
+// first row (SQLite orders everything before it returns the first row; our table sorts its view
+// and moves to the first record). Finish reads the other rows, without the clock, for the check.
+class TSqliteSort {
+ public:
+  TSqliteSort(sqlite3* db, std::string sql) : FDb(db), FSql(std::move(sql)) {}
+  TSqliteSort(const TSqliteSort&) = delete;
+  TSqliteSort& operator=(const TSqliteSort&) = delete;
+  ~TSqliteSort() { Discard(); }
+
+  void Start() {
+    Discard();
+    Check(sqlite3_prepare_v2(FDb, FSql.c_str(), -1, &FStatement, nullptr), FDb);
+    FRc = sqlite3_step(FStatement);
+  }
+
+  // The keys of the rows in the order given, the first row's included.
+  std::vector<int> Finish() {
     std::vector<int> keys;
-    for (; rc == SQLITE_ROW; rc = sqlite3_step(s))
-      keys.push_back(sqlite3_column_int(s, 0));
-    Check(rc, db);
-    sqlite3_finalize(s);
-    s = nullptr;
+    for (; FRc == SQLITE_ROW; FRc = sqlite3_step(FStatement))
+      keys.push_back(sqlite3_column_int(FStatement, 0));
+    Check(FRc, FDb);
+    sqlite3_finalize(FStatement);
+    FStatement = nullptr;
     return keys;
-  };
-  auto unfinished = [&] {
-    if (s)
-      finish();
-  };
-  ReportQuery(name, runs, unfinished, [&] {
-    Check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db);
-    rc = sqlite3_step(s);
-  });
-  return finish();
+  }
+
+  // Ends a started sort whose rows are not wanted.
+  void Discard() {
+    if (FStatement)
+      Finish();
+  }
+
+ private:
+  sqlite3* FDb;
+  std::string FSql;
+  sqlite3_stmt* FStatement = nullptr;
+  int FRc = SQLITE_OK;
+};
+
+std::vector<int> TimedSort(const char* name, int runs, sqlite3* db, const char* sql) {
+  TSqliteSort sort(db, sql);
+  ReportQuery(name, runs, [&] { sort.Discard(); }, [&] { sort.Start(); });
+  return sort.Finish();
 }
 
 // A database in memory with the empty table t.
@@ -364,6 +473,20 @@ std::string SqliteFilter(size_t records) {
   return "SELECT * FROM t WHERE f > 250000 AND k < " + std::to_string(FilterKeyLimit(static_cast<int>(records)));
 }
 
+// Looks up each text through the index on s and adds the key of the row found to FOUND.
+void SqliteLocate(sqlite3* db, const std::vector<String>& texts, std::vector<int>& found) {
+  sqlite3_stmt* s = nullptr;
+  Check(sqlite3_prepare_v2(db, "SELECT k, s FROM t WHERE s = ?", -1, &s, nullptr), db);
+  for (const String& text : texts) {
+    BindText(s, 1, text);
+    if (sqlite3_step(s) != SQLITE_ROW)
+      Fail("sqlite", "key not found: " + text.toStdString());
+    found.push_back(sqlite3_column_int(s, 0));
+    sqlite3_reset(s);
+  }
+  sqlite3_finalize(s);
+}
+
 void RunSqlite(const std::vector<TRow>& rows) {
   const char* side = "sqlite";
   const size_t before = ResidentBytes();
@@ -388,20 +511,6 @@ void RunSqlite(const std::vector<TRow>& rows) {
   ReportQuery("filter", QueryRuns(rows.size(), qlShort), Nothing, [&] { keys = StepKeys(db, filter.c_str()); });
   if (static_cast<int>(keys.size()) != ExpectedFilterCount(rows))
     Fail(side, "filter count " + std::to_string(keys.size()));
-  if (PairsFilterSizes(rows.size())) {
-    const std::vector<TRow> smallRows = MakeRows(kSmallSize);
-    sqlite3* smallDb = OpenSqliteTable();
-    InsertRows(smallDb, smallRows);
-    const std::string smallFilter = SqliteFilter(smallRows.size());
-    std::vector<int> smallKeys;
-    ReportPairedFilter(QueryRuns(rows.size(), qlShort),
-                       {rows.size(), Nothing, [&] { keys = StepKeys(db, filter.c_str()); }},
-                       {smallRows.size(), Nothing, [&] { smallKeys = StepKeys(smallDb, smallFilter.c_str()); }});
-    if (static_cast<int>(keys.size()) != ExpectedFilterCount(rows) ||
-        static_cast<int>(smallKeys.size()) != ExpectedFilterCount(smallRows))
-      Fail(side, "paired filter count " + std::to_string(keys.size()) + ", " + std::to_string(smallKeys.size()));
-    sqlite3_close(smallDb);
-  }
 
   const size_t beforeIndex = TrimmedResidentBytes();
   Check(sqlite3_exec(db, "CREATE INDEX ts ON t(s)", nullptr, nullptr, nullptr), db);
@@ -410,20 +519,50 @@ void RunSqlite(const std::vector<TRow>& rows) {
   const std::vector<String> texts = LookupTexts(rows, lookups);
   std::vector<int> found;
   found.reserve(lookups.size());
-  ReportQuery("locate", QueryRuns(rows.size(), qlShort), [&] { found.clear(); }, [&] {
-    sqlite3_stmt* s = nullptr;
-    Check(sqlite3_prepare_v2(db, "SELECT k, s FROM t WHERE s = ?", -1, &s, nullptr), db);
-    for (const String& text : texts) {
-      BindText(s, 1, text);
-      if (sqlite3_step(s) != SQLITE_ROW)
-        Fail(side, "key not found: " + text.toStdString());
-      found.push_back(sqlite3_column_int(s, 0));
-      sqlite3_reset(s);
-    }
-    sqlite3_finalize(s);
-  });
+  ReportQuery("locate", QueryRuns(rows.size(), qlShort), [&] { found.clear(); }, [&] { SqliteLocate(db, texts, found); });
   CheckFound(side, rows, lookups, found);
   sqlite3_close(db);
+}
+
+using TSqliteGrowthTable = TGrowthTable<sqlite3*>;
+
+// Every growth of SQLite's with both sizes in this process (see ReportPairedGrowth), on a table of
+// all rows and one of the first kSmallSize rows: the inserts' passes build them, the queries'
+// passes then read them, and the index on s is made on both for the lookups.
+void RunSqliteGrowth(const std::vector<TRow>& rows) {
+  const char* side = "sqlite growth";
+  const std::vector<TRow> smallRows(rows.begin(), rows.begin() + kSmallSize);
+  TSqliteGrowthTable large{rows}, small{smallRows};
+  TSqliteGrowthTable* both[] = {&large, &small};
+  ReportPaired("append", qlLong, large, small,
+               [](TSqliteGrowthTable& g) { return LoadPass(g, OpenSqliteTable, InsertRows, sqlite3_close); });
+  for (TSqliteGrowthTable* g : both)
+    if (StepKeys(g->Store, "SELECT count(*) FROM t")[0] != static_cast<int>(g->Rows.size()))
+      Fail(side, "record count after the inserts");
+
+  for (const TSortCase& c : kSorts) {
+    const std::string sql = std::string("SELECT * FROM t ORDER BY ") + c.Field;
+    TSqliteSort largeSort(large.Store, sql), smallSort(small.Store, sql);
+    ReportPaired(c.Name, qlLong, largeSort, smallSort, [&](TSqliteSort& sort) {
+      return TPass{&sort == &largeSort ? rows.size() : smallRows.size(), [&sort] { sort.Discard(); },
+                   [&sort] { sort.Start(); }};
+    });
+    CheckOrder(side, c.Name, rows, largeSort.Finish(), c.InOrder);
+    CheckOrder(side, c.Name, smallRows, smallSort.Finish(), c.InOrder);
+  }
+
+  ReportPaired("filter", qlShort, large, small, [](TSqliteGrowthTable& g) {
+    return TPass{g.Rows.size(), Nothing, [&g, sql = SqliteFilter(g.Rows.size())] { g.Keys = StepKeys(g.Store, sql.c_str()); }};
+  });
+  for (TSqliteGrowthTable* g : both)
+    if (static_cast<int>(g->Keys.size()) != ExpectedFilterCount(g->Rows))
+      Fail(side, "filter count " + std::to_string(g->Keys.size()) + " of " + std::to_string(g->Rows.size()));
+
+  for (TSqliteGrowthTable* g : both)
+    Check(sqlite3_exec(g->Store, "CREATE INDEX ts ON t(s)", nullptr, nullptr, nullptr), g->Store);
+  ReportPairedLocate(side, large, small, SqliteLocate);
+  for (TSqliteGrowthTable* g : both)
+    sqlite3_close(g->Store);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -446,7 +585,15 @@ struct TTable {
   TField* F;
   TField* S;
   TField* D;
+  bool operator==(const TTable&) const = default;
 };
+
+void FindFields(TTable& t) {
+  t.K = t.Table->FieldByName(QStringLiteral("k"));
+  t.F = t.Table->FieldByName(QStringLiteral("f"));
+  t.S = t.Table->FieldByName(QStringLiteral("s"));
+  t.D = t.Table->FieldByName(QStringLiteral("d"));
+}
 
 TTable NewTable() {
   TTable t{new TMemTableEh(nullptr), nullptr, nullptr, nullptr, nullptr};
@@ -455,10 +602,7 @@ TTable NewTable() {
   t.Table->GetFieldDefs()->Add(QStringLiteral("s"), ftString, kTextSize);
   t.Table->GetFieldDefs()->Add(QStringLiteral("d"), ftDate);
   t.Table->CreateDataSet();
-  t.K = t.Table->FieldByName(QStringLiteral("k"));
-  t.F = t.Table->FieldByName(QStringLiteral("f"));
-  t.S = t.Table->FieldByName(QStringLiteral("s"));
-  t.D = t.Table->FieldByName(QStringLiteral("d"));
+  FindFields(t);
   return t;
 }
 
@@ -486,21 +630,23 @@ void CheckRecords(const char* side, const TTable& t, const std::vector<TRow>& ro
 }
 
 // The user's path: Append, the field setters, Post.
+void AppendRows(const TTable& t, const std::vector<TRow>& rows) {
+  t.Table->DisableControls();
+  for (const TRow& row : rows) {
+    t.Table->Append();
+    t.K->SetAsInteger(row.Key);
+    t.F->SetAsFloat(row.Value);
+    t.S->SetAsString(row.Text);
+    t.D->SetAsDateTime(TDateTime(row.Date));
+    t.Table->Post();
+  }
+  t.Table->EnableControls();
+}
+
 void RunMemTableAppend(const std::vector<TRow>& rows) {
   const size_t before = ResidentBytes();
   TTable t = NewTable();
-  Report("append", Seconds([&] {
-           t.Table->DisableControls();
-           for (const TRow& row : rows) {
-             t.Table->Append();
-             t.K->SetAsInteger(row.Key);
-             t.F->SetAsFloat(row.Value);
-             t.S->SetAsString(row.Text);
-             t.D->SetAsDateTime(TDateTime(row.Date));
-             t.Table->Post();
-           }
-           t.Table->EnableControls();
-         }));
+  Report("append", Seconds([&] { AppendRows(t, rows); }));
   Report("memory", TableBytes(before, rows) / static_cast<double>(rows.size()));
   CheckRecords("memtable append", t, rows);
   delete t.Table;
@@ -525,6 +671,28 @@ String MemTableFilter(size_t records) {
   return QStringLiteral("f > 250000 AND k < %1").arg(FilterKeyLimit(static_cast<int>(records)));
 }
 
+void Filter(const TTable& t, const String& filter) {
+  t.Table->SetFilter(filter);
+  t.Table->SetFiltered(true);
+}
+
+// The table is closed for it: its fields are made anew when it opens again.
+void AddTextIndex(TTable& t) {
+  t.Table->Close();
+  t.Table->GetIndexDefs()->Add(QStringLiteral("ByS"), QStringLiteral("s"), {});
+  t.Table->Open();
+  FindFields(t);
+}
+
+// Looks up each text through the table's index on s and adds the key of the record found to FOUND.
+void MemTableLocate(const TTable& t, const std::vector<String>& texts, std::vector<int>& found) {
+  for (const String& text : texts) {
+    if (!t.Table->Locate(QStringLiteral("s"), Variant(text), {}))
+      Fail("memtable", "key not found: " + text.toStdString());
+    found.push_back(t.K->GetAsInteger());
+  }
+}
+
 // The bulk load, then the queries on the loaded table.
 void RunMemTableBulk(const std::vector<TRow>& rows) {
   const char* side = "memtable";
@@ -543,50 +711,73 @@ void RunMemTableBulk(const std::vector<TRow>& rows) {
   t.Table->SetSortOrder(String());
 
   const String filter = MemTableFilter(rows.size());
-  auto unfiltered = [&] { t.Table->SetFiltered(false); };
-  auto filtered = [&] {
-    t.Table->SetFilter(filter);
-    t.Table->SetFiltered(true);
-  };
-  ReportQuery("filter", QueryRuns(rows.size(), qlShort), unfiltered, filtered);
+  ReportQuery("filter", QueryRuns(rows.size(), qlShort), [&] { t.Table->SetFiltered(false); },
+              [&] { Filter(t, filter); });
   if (t.Table->GetRecordCount() != ExpectedFilterCount(rows))
     Fail(side, "filter count " + std::to_string(t.Table->GetRecordCount()));
-  if (PairsFilterSizes(rows.size())) {
-    const std::vector<TRow> smallRows = MakeRows(kSmallSize);
-    const TTable small = NewTable();
-    BulkLoad(small, smallRows);
-    const String smallFilter = MemTableFilter(smallRows.size());
-    ReportPairedFilter(QueryRuns(rows.size(), qlShort), {rows.size(), unfiltered, filtered},
-                       {smallRows.size(), [&] { small.Table->SetFiltered(false); }, [&] {
-                          small.Table->SetFilter(smallFilter);
-                          small.Table->SetFiltered(true);
-                        }});
-    if (t.Table->GetRecordCount() != ExpectedFilterCount(rows) ||
-        small.Table->GetRecordCount() != ExpectedFilterCount(smallRows))
-      Fail(side, "paired filter count " + std::to_string(t.Table->GetRecordCount()) + ", " +
-                     std::to_string(small.Table->GetRecordCount()));
-    delete small.Table;
-  }
   t.Table->SetFiltered(false);
 
   const size_t beforeIndex = TrimmedResidentBytes();
-  t.Table->Close();
-  t.Table->GetIndexDefs()->Add(QStringLiteral("ByS"), QStringLiteral("s"), {});
-  t.Table->Open();
+  AddTextIndex(t);
   Report("memory_index", static_cast<double>(TrimmedResidentBytes() - beforeIndex) / static_cast<double>(rows.size()));
   const std::vector<int> lookups = LookupKeys(static_cast<int>(rows.size()));
   const std::vector<String> texts = LookupTexts(rows, lookups);
   std::vector<int> found;
   found.reserve(lookups.size());
-  ReportQuery("locate", QueryRuns(rows.size(), qlShort), [&] { found.clear(); }, [&] {
-    for (const String& text : texts) {
-      if (!t.Table->Locate(QStringLiteral("s"), Variant(text), {}))
-        Fail(side, "key not found: " + text.toStdString());
-      found.push_back(t.K->GetAsInteger());
-    }
-  });
+  ReportQuery("locate", QueryRuns(rows.size(), qlShort), [&] { found.clear(); }, [&] { MemTableLocate(t, texts, found); });
   CheckFound(side, rows, lookups, found);
   delete t.Table;
+}
+
+using TMemTableGrowthTable = TGrowthTable<TTable>;
+
+void DeleteTable(const TTable& t) { delete t.Table; }
+
+// A pass that loads a new table of ours by LOAD (see LoadPass).
+TPass MemTableLoadPass(TMemTableGrowthTable& g, void (*load)(const TTable&, const std::vector<TRow>&)) {
+  return LoadPass(g, NewTable, load, DeleteTable);
+}
+
+// Every growth of ours with both sizes in this process, as RunSqliteGrowth takes SQLite's: the
+// appends' passes and then the bulk loads' build the tables, the queries' passes read the latter.
+void RunMemTableGrowth(const std::vector<TRow>& rows) {
+  const char* side = "memtable growth";
+  const std::vector<TRow> smallRows(rows.begin(), rows.begin() + kSmallSize);
+  TMemTableGrowthTable large{rows}, small{smallRows};
+  TMemTableGrowthTable* both[] = {&large, &small};
+  ReportPaired("append", qlLong, large, small, [](TMemTableGrowthTable& g) { return MemTableLoadPass(g, AppendRows); });
+  for (TMemTableGrowthTable* g : both)
+    CheckRecords(side, g->Store, g->Rows);
+  ReportPaired("append_bulk", qlLong, large, small, [](TMemTableGrowthTable& g) { return MemTableLoadPass(g, BulkLoad); });
+  for (TMemTableGrowthTable* g : both)
+    CheckRecords(side, g->Store, g->Rows);
+
+  for (const TSortCase& c : kSorts) {
+    ReportPaired(c.Name, qlLong, large, small, [&c](TMemTableGrowthTable& g) {
+      return TPass{g.Rows.size(), [&g] { g.Store.Table->SetSortOrder(String()); },
+                   [&g, &c] { g.Store.Table->SetSortOrder(QString::fromLatin1(c.Field)); }};
+    });
+    for (TMemTableGrowthTable* g : both) {
+      CheckOrder(side, c.Name, g->Rows, ShownKeys(g->Store), c.InOrder);
+      g->Store.Table->SetSortOrder(String());
+    }
+  }
+
+  ReportPaired("filter", qlShort, large, small, [](TMemTableGrowthTable& g) {
+    return TPass{g.Rows.size(), [&g] { g.Store.Table->SetFiltered(false); },
+                 [&g, filter = MemTableFilter(g.Rows.size())] { Filter(g.Store, filter); }};
+  });
+  for (TMemTableGrowthTable* g : both) {
+    if (g->Store.Table->GetRecordCount() != ExpectedFilterCount(g->Rows))
+      Fail(side, "filter count " + std::to_string(g->Store.Table->GetRecordCount()) + " of " +
+                     std::to_string(g->Rows.size()));
+    g->Store.Table->SetFiltered(false);
+    AddTextIndex(g->Store);
+  }
+
+  ReportPairedLocate(side, large, small, MemTableLocate);
+  for (TMemTableGrowthTable* g : both)
+    delete g->Store.Table;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -636,19 +827,24 @@ struct TSizeFigures {
 };
 
 // One run of both sides at N records into F.
+// Above the small size, each side's growths are also taken with both sizes in a process of its own.
 void MeasureRun(const QString& program, int n, int run, TSizeFigures& f) {
-  const char* ours[] = {"memtable-append", "memtable-bulk"};
+  const bool paired = n > kSmallSize;
+  std::vector<const char*> ours = {"memtable-append", "memtable-bulk"};
+  std::vector<const char*> peer = {"sqlite"};
+  if (paired) {
+    ours.push_back("memtable-growth");
+    peer.push_back("sqlite-growth");
+  }
   {
     // Alternate which side starts, so that neither always meets a warmer machine.
-    auto runOurs = [&] {
-      for (const char* side : ours)
+    auto runSides = [&](const std::vector<const char*>& sides, std::map<std::string, std::vector<double>>& into) {
+      for (const char* side : sides)
         for (const auto& [name, value] : RunSide(program, side, n))
-          f.Mine[name].push_back(value);
+          into[name].push_back(value);
     };
-    auto runPeer = [&] {
-      for (const auto& [name, value] : RunSide(program, "sqlite", n))
-        f.Peer[name].push_back(value);
-    };
+    auto runOurs = [&] { runSides(ours, f.Mine); };
+    auto runPeer = [&] { runSides(peer, f.Peer); };
     if (run % 2 == 0) {
       runOurs();
       runPeer();
@@ -712,6 +908,50 @@ void PrintRatios(const TSizeFigures& f, const std::string& suffix) {
   ratio("memory_index", "memory_index", "memory_index");
 }
 
+struct TGrowth {
+  const char* Name;
+  const char* Ours;
+  const char* Peer;
+  bool PerRecord;  // a total over all records rather than a figure per record or lookup
+  bool Paired;     // also taken with both sizes in one process
+};
+
+// What each growth is taken of; append_bulk's against SQLite's only load.
+const TGrowth kGrowths[] = {{"append", "append", "append", true, true},
+                            {"append_bulk", "append_bulk", "append", true, true},
+                            {"sort_float", "sort_float", "sort_float", true, true},
+                            {"sort_string", "sort_string", "sort_string", true, true},
+                            {"filter", "filter", "filter", true, true},
+                            {"locate", "locate", "locate", false, true},
+                            {"memory_per_record", "memory", "memory", false, false},
+                            {"memory_index", "memory_index", "memory_index", false, false}};
+
+// How each side's cost per record (per lookup for locate, bytes for memory) grows from the small
+// size to the large one, taken from the runs of each size in processes of their own and, for the
+// times, with both sizes in one process; "ratio NAME_growth" and "ratio NAME_growth_paired" are
+// ours over SQLite's by the one method and the other.
+void PrintGrowths(const TSizeFigures& small, const TSizeFigures& large, int n) {
+  const double scale = static_cast<double>(n) / kSmallSize;
+  auto paired = [](const char* name) { return std::string(name) + "_paired_growth"; };
+  std::printf("growth of the cost per record from %d to %d records\n", kSmallSize, n);
+  std::printf("  %-20s %-25s   %s\n", "", "each size in its own process", "both sizes in one process (paired)");
+  for (const TGrowth& g : kGrowths) {
+    const double divide = g.PerRecord ? scale : 1.0;
+    std::printf("  %-20s ours %6.3f sqlite %6.3f", g.Name, large.Ours(g.Ours) / small.Ours(g.Ours) / divide,
+                large.Theirs(g.Peer) / small.Theirs(g.Peer) / divide);
+    if (g.Paired)
+      std::printf("   ours %6.3f sqlite %6.3f", large.Ours(paired(g.Ours).c_str()), large.Theirs(paired(g.Peer).c_str()));
+    std::printf("\n");
+  }
+  for (const TGrowth& g : kGrowths)
+    std::printf("ratio %s_growth %.3f\n", g.Name,
+                (large.Ours(g.Ours) / small.Ours(g.Ours)) / (large.Theirs(g.Peer) / small.Theirs(g.Peer)));
+  for (const TGrowth& g : kGrowths)
+    if (g.Paired)
+      std::printf("ratio %s_growth_paired %.3f\n", g.Name,
+                  large.Ours(paired(g.Ours).c_str()) / large.Theirs(paired(g.Peer).c_str()));
+}
+
 int Drive(const QString& program, int n, int runs) {
   // The small size gets more runs (they are short): its medians are noisier, and its memory per
   // record is counted in pages of about half a byte a record each.
@@ -730,41 +970,7 @@ int Drive(const QString& program, int n, int runs) {
     PrintSize(small, kSmallSize, smallRuns);
   PrintSize(large, n, runs);
   if (withGrowth) {
-    // How each side's cost per record (per lookup for locate, bytes for memory) grows from the
-    // small size to the large one; "ratio NAME_growth" is ours over SQLite's.
-    const double scale = static_cast<double>(n) / kSmallSize;
-    std::printf("growth of the cost per record from %d to %d records\n", kSmallSize, n);
-    struct TGrowth {
-      const char* Name;
-      const char* Ours;
-      const char* Peer;
-      bool PerRecord;  // a total over all records rather than a figure per record or lookup
-    };
-    const TGrowth growths[] = {{"append", "append", "append", true},
-                               {"append_bulk", "append_bulk", "append", true},
-                               {"sort_float", "sort_float", "sort_float", true},
-                               {"sort_string", "sort_string", "sort_string", true},
-                               {"filter", "filter", "filter", true},
-                               {"locate", "locate", "locate", false},
-                               {"memory_per_record", "memory", "memory", false},
-                               {"memory_index", "memory_index", "memory_index", false}};
-    for (const TGrowth& g : growths) {
-      const double divide = g.PerRecord ? scale : 1.0;
-      const double ours = large.Ours(g.Ours) / small.Ours(g.Ours) / divide;
-      const double theirs = large.Theirs(g.Peer) / small.Theirs(g.Peer) / divide;
-      std::printf("  %-20s ours %6.3f   sqlite %6.3f\n", g.Name, ours, theirs);
-    }
-    // The filter's growth taken in each large run's process (the median of the runs).
-    const double oursPaired = large.Ours("filter_paired_growth");
-    const double theirsPaired = large.Theirs("filter_paired_growth");
-    std::printf("  %-20s ours %6.3f   sqlite %6.3f   (both sizes in one process)\n", "filter", oursPaired,
-                theirsPaired);
-    for (const TGrowth& g : growths) {
-      const double ours = large.Ours(g.Ours) / small.Ours(g.Ours);
-      const double theirs = large.Theirs(g.Peer) / small.Theirs(g.Peer);
-      std::printf("ratio %s_growth %.3f\n", g.Name, ours / theirs);
-    }
-    std::printf("ratio filter_growth_paired %.3f\n", oursPaired / theirsPaired);
+    PrintGrowths(small, large, n);
     PrintRatios(small, "_" + std::to_string(kSmallSize));
   }
   PrintRatios(large, "");
@@ -778,6 +984,16 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--side") {
     const std::string side = argv[2];
     const int n = std::atoi(argv[3]);
+    // The paired growths warm each size with untimed passes of their own.
+    void (*growth)(const std::vector<TRow>&) = side == "sqlite-growth"     ? RunSqliteGrowth
+                                              : side == "memtable-growth" ? RunMemTableGrowth
+                                                                          : nullptr;
+    if (growth) {
+      if (n <= kSmallSize)
+        return 2;
+      growth(MakeRows(n));
+      return 0;
+    }
     void (*run)(const std::vector<TRow>&) = side == "sqlite"            ? RunSqlite
                                            : side == "memtable-append" ? RunMemTableAppend
                                            : side == "memtable-bulk"   ? RunMemTableBulk
