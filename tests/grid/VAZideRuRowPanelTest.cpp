@@ -322,6 +322,90 @@ TEST_F(RowPanelFixture, AutoFitScalesThePanelToTheClientWidth) {
   EXPECT_NEAR(double(Column("N1")->GetWidth()) / Column("Z1")->GetWidth(), 2.0, 0.05);
 }
 
+// The main window's sensor grid: a caption column and five headings of 90 on line 0, the caption
+// and ten thresholds of 45 on line 1, in a grid 582 wide whose lines leave the panel 590 wide.
+// Where the grid's height leaves no room for a scroll bar below the panel, the panel is placed
+// narrowed to the client area as auto-fit narrows it; with room for the bar, or when the panel
+// fits, it is placed as designed. The columns keep their widths in every case.
+TEST_F(RowPanelFixture, PanelWiderThanAGridWithNoRoomForAScrollBarIsFittedToTheClientArea) {
+  std::vector<std::string> names;
+  std::vector<TColumnSpec> cols;
+  auto add = [&](const std::string& name, int line, int width) {
+    names.push_back(name);
+    cols.push_back({nullptr, line, width});
+  };
+  const struct {
+    const char* Name;
+    int HeadingWidth, ValueWidth, RoomBelow;  // RoomBelow: pixels under the panel's two lines
+    bool Fitted;
+  } cases[] = {
+      {"no room for a bar", 90, 45, 2, true},
+      {"room for a bar", 90, 45, 40, false},
+      {"panel that fits", 80, 40, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetDataSource(nullptr);
+    Source->SetDataSet(nullptr);
+    Grid->GetColumns()->Clear();
+    names.clear();
+    cols.clear();
+    names.reserve(32);
+    add("N0", 0, 130);
+    for (int k = 1; k <= 5; k++) add("H" + std::to_string(k), 0, c.HeadingWidth);
+    add("N1", 1, 130);
+    for (int k = 1; k <= 10; k++) add("Z" + std::to_string(k), 1, c.ValueWidth);
+    for (size_t i = 0; i < cols.size(); i++) cols[i].Field = names[i].c_str();
+    Grid->SetBounds(8, 8, 582, 2 * Step() + c.RoomBelow + 4);
+    Build(cols, {});
+    const int clientWidth = Grid->GetClientWidth();
+    ASSERT_EQ(clientWidth, 578) << "a grid that is not flat has a two-pixel sunken edge";
+    Grid->UpdateScrollRange();  // as the first paint on a screen does
+    QApplication::processEvents();
+    EXPECT_EQ(Column("N1")->GetWidth(), 130) << "the columns keep the widths they were given";
+    EXPECT_EQ(Column("Z10")->GetWidth(), c.ValueWidth);
+    const int designed = 131 + 9 * (c.ValueWidth + Grid->GetGridLineWidth()) + c.ValueWidth;
+    if (!c.Fitted) {
+      EXPECT_EQ(Column("Z10")->GetRowPanelCell().DataWidth, c.ValueWidth);
+      EXPECT_EQ(Grid->GetRowPanel()->GetGridWidth(), designed);
+      EXPECT_EQ(Grid->HorzOverflowNeedsScrollBar(clientWidth), designed > clientWidth)
+          << "a bar reaches what is out of sight";
+      continue;
+    }
+    EXPECT_FALSE(Grid->ScrollBarVisible(SB_HORZ));
+    for (int i = 0; i < Grid->GetColumns()->GetCount(); i++) {
+      const TRowPanelCellEh& cell = Grid->GetColumns()->GetColumn(i)->GetRowPanelCell();
+      EXPECT_LE(cell.DataLeft + cell.DataWidth, clientWidth) << i;
+    }
+    // Placed as auto-fit scales a panel: its closing line meets the client edge.
+    EXPECT_EQ(Grid->GetRowPanel()->GetGridWidth(), clientWidth - 2);
+    EXPECT_EQ(Grid->GetColWidths(0), Grid->GetRowPanel()->GetGridWidth());
+    EXPECT_NEAR(double(Column("N0")->GetRowPanelCell().DataWidth) / Column("H1")->GetRowPanelCell().DataWidth,
+                130.0 / 90, 0.05);
+    // Laid out again (as any change of the grid does), the panel is placed the same way.
+    const TRowPanelCellEh last = Column("Z10")->GetRowPanelCell();
+    Grid->LayoutChanged();
+    EXPECT_EQ(Column("Z10")->GetRowPanelCell().DataLeft, last.DataLeft);
+    EXPECT_EQ(Column("Z10")->GetRowPanelCell().DataWidth, last.DataWidth);
+
+    // On the screen the last threshold shows as many text pixels as the first: none is cut off.
+    QWidget* w = Grid->Widget();
+    QImage shown(w->size(), QImage::Format_RGB32);
+    w->render(&shown);
+    const TRect row = Grid->CellRect(Grid->GetIndicatorOffset(), Grid->GetTopDataOffset());
+    auto textPixels = [&](const char* field) {
+      const TRowPanelCellEh& cell = Column(field)->GetRowPanelCell();
+      int n = 0;
+      for (int y = row.Top + cell.CellTop; y < row.Top + cell.CellTop + cell.CellHeight; y++)
+        for (int x = row.Left + cell.DataLeft; x < row.Left + cell.DataLeft + cell.DataWidth; x++)
+          if (x < clientWidth && qGray(shown.pixel(Grid->NonClientLeft() + x, Grid->NonClientTop() + y)) < 100) n++;
+      return n;
+    };
+    EXPECT_GT(textPixels("Z1"), 10);
+    EXPECT_EQ(textPixels("Z10"), textPixels("Z1"));
+  }
+}
+
 TEST_F(RowPanelFixture, LineHeightMeasureLeavesTheCanvasFont) {
   BuildParameterGrid(1);
   Grid->GetTitleFont()->SetSize(20);

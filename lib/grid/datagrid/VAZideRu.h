@@ -2212,6 +2212,11 @@ public:
   int MeasureTitleRowHeight(TCanvas* cv, int titleExtra);
   void LayoutTitleRowHeight(TCanvas* cv);
   void UpdateRowCountKeepingLeftCol();
+  /// A row panel whose cells reach past the client area, in a grid that shows it without a
+  /// horizontal scroll bar, is placed narrowed to the client area as auto-fit scales a panel,
+  /// while the columns keep their widths: otherwise its right-hand cells would be cut off and
+  /// out of reach. True when the panel was narrowed.
+  bool FitRowPanelWithoutScrollBar();
 
   // -- columns, rows and fields --
   int RawToDataColumn(int aCol) const;
@@ -2724,8 +2729,9 @@ public:
   void FocusCell(int aCol, int aRow, bool moveAnchor) override;
   bool IsSmoothHorzScroll() override;
   // A row panel a few pixels wider than the grid, in a grid whose height leaves no room for a
-  // scroll bar below the panel, is shown without one (its last column is cut at the edge): the
-  // bar would hide the panel's last line. A panel cell wholly out of sight gets the bar.
+  // scroll bar below the panel, is shown without one (the layout narrows such a panel to the
+  // client area, FitRowPanelWithoutScrollBar): the bar would hide the panel's last line. A panel
+  // cell wholly out of sight gets the bar.
   bool HorzOverflowNeedsScrollBar(int clientWidth) override;
   bool IsSmoothVertScroll() override;
 

@@ -99,6 +99,8 @@ void TCustomVAZideRu::InternalLayout() {
 
   SetColumnAttributes();
   UpdateRowCountKeepingLeftCol();
+  // Decided with the rows at their new heights: whether a scroll bar would fit below the panel.
+  if (FitRowPanelWithoutScrollBar()) SetColumnAttributes();
   if (FRowDetailPanel->GetVisible()) UpdateRowDetailPanel();
   UpdateHorzExtScrollBar();
   UpdateActive();

@@ -26,8 +26,12 @@ void TColumnEh::SetInRowLineHeight(int value) {
   Changed(true);
 }
 
-void TDBGridColumnsEh::RelayoutCellsInRowPanel() {
-  TCustomVAZideRu* grid = FGrid;
+namespace {
+
+/// Places every column on the panel's lines with the width widthOf(i) gives column i, and
+/// sets the panel's width and height.
+template <class WidthOf>
+void PlaceRowPanelCells(TCustomVAZideRu* grid, TDBGridColumnsEh* columns, WidthOf widthOf) {
   // The right edge reached so far on each panel line; lines are added as columns reach down.
   std::vector<int> edges(1, 0);
   const int lineHeight = grid->InRowPanelLineHeight();
@@ -35,18 +39,19 @@ void TDBGridColumnsEh::RelayoutCellsInRowPanel() {
   const int step = lineWidth + lineHeight;
   const int indent = grid->GetGroupIndentWidth();
   int panelWidth = 0, panelHeight = 0;
-  for (int i = 0; i < GetCount(); i++) {
-    TColumnEh* column = GetColumn(i);
+  for (int i = 0; i < columns->GetCount(); i++) {
+    TColumnEh* column = columns->GetColumn(i);
     // A negative line or a span below one line would index outside the panel: read as 0 and 1.
     const int pos = std::max(0, column->GetInRowLinePos());
     const int span = std::max(1, column->GetInRowLineHeight());
     if (int(edges.size()) < pos + span) edges.resize(pos + span, 0);
     const int start = *std::max_element(edges.begin() + pos, edges.begin() + pos + span);
     const bool visible = column->GetVisible();
+    const int width = widthOf(i);
     TRowPanelCellEh cell;
     cell.CellLeft = start;
     cell.CellTop = pos * step;
-    cell.CellWidth = visible ? column->GetWidth() : 0;
+    cell.CellWidth = visible ? width : 0;
     cell.CellHeight = span * step - 1;
     cell.DataLeft = cell.CellLeft;
     cell.DataWidth = cell.CellWidth;
@@ -58,11 +63,28 @@ void TDBGridColumnsEh::RelayoutCellsInRowPanel() {
     const int edge = visible ? start + cell.CellWidth + lineWidth : start;
     std::fill(edges.begin() + pos, edges.begin() + pos + span, edge);
     if (!visible) continue;
-    panelWidth = std::max(panelWidth, cell.CellLeft + column->GetWidth());
+    panelWidth = std::max(panelWidth, cell.CellLeft + width);
     panelHeight = std::max(panelHeight, cell.CellTop + cell.CellHeight);
   }
   grid->GetRowPanel()->SetGridWidth(panelWidth);
   grid->GetRowPanel()->SetGridHeight(std::max(panelHeight, lineHeight));
+}
+
+/// The width of a cell at `left` when a panel `oldWidth` wide (its closing line included) is
+/// scaled to `newWidth`: its right edge and its left edge are scaled apart, so the cells of a
+/// line still meet.
+int ScaledCellWidth(int width, int left, int lineWidth, int oldWidth, int newWidth) {
+  const double l = left;
+  const int scaled = int(Round((width + l + lineWidth) / oldWidth * newWidth)) - int(Round(newWidth * l / oldWidth)) -
+                     lineWidth;
+  // -1 would hide the column and smaller widths mean nothing: the narrowest cell is empty.
+  return std::max(0, scaled);
+}
+
+}  // namespace
+
+void TDBGridColumnsEh::RelayoutCellsInRowPanel() {
+  PlaceRowPanelCells(FGrid, this, [this](int i) { return GetColumn(i)->GetWidth(); });
 }
 
 void TDBGridColumnsEh::ScaleWidths(int oldWidth, int newWidth) {
@@ -76,12 +98,7 @@ void TDBGridColumnsEh::ScaleWidths(int oldWidth, int newWidth) {
     auto end = Finally([&] { EndUpdate(); });
     for (int i = 0; i < GetCount(); i++) {
       TColumnEh* column = GetColumn(i);
-      const double left = lefts[i];
-      int width = int(Round((column->GetWidth() + left + lineWidth) / oldWidth * newWidth)) -
-                  int(Round(newWidth * left / oldWidth)) - lineWidth;
-      // -1 would hide the column and smaller widths mean nothing: the narrowest cell is empty.
-      width = std::max(0, width);
-      column->SetWidth(width);
+      column->SetWidth(ScaledCellWidth(column->GetWidth(), lefts[i], lineWidth, oldWidth, newWidth));
     }
   }
   RelayoutCellsInRowPanel();
@@ -295,6 +312,30 @@ bool TCustomVAZideRu::HorzOverflowNeedsScrollBar(int clientWidth) {
   for (int row = 0; row < std::min(GetRowCount(), GetTopDataOffset() + 1); row++)
     rowsHeight += GetRowHeights(row) + GetGridLineWidth();
   return rowsHeight + GetSystemMetrics(SM_CYHSCROLL) <= fullHeight;
+}
+
+bool TCustomVAZideRu::FitRowPanelWithoutScrollBar() {
+  if (FAutoFitColWidths || !FRowPanel->GetActive() || !HandleAllocated() || InState(csDesigning)) return false;
+  // The columns keep their widths: only the panel on the screen is narrowed, from the widths
+  // the columns ask for at every layout.
+  FColumns->RelayoutCellsInRowPanel();
+  const int clientWidth = GetClientWidth();
+  const int fixedWidth = FIndicatorOffset > 0 ? GetColWidths(0) + GetGridLineWidth() : 0;
+  // Every cell in sight (the panel's closing line may fall outside), or the bar reaches the rest.
+  if (FRowPanel->GetGridWidth() <= clientWidth - fixedWidth || HorzOverflowNeedsScrollBar(clientWidth))
+    return false;
+  // The width auto-fit gives a panel: beside the indicator, with one pixel for the closing line.
+  const int available = std::max(0, clientWidth - (FIndicatorOffset > 0 ? CalcIndicatorColWidth() : 0) -
+                                        (FOptions.Contains(dgColLines) ? 1 : 0));
+  const int oldWidth = FRowPanel->GetGridWidth() + GetGridLineWidth();
+  std::vector<int> widths;
+  for (int i = 0; i < FColumns->GetCount(); i++) {
+    TColumnEh* column = FColumns->GetColumn(i);
+    widths.push_back(ScaledCellWidth(column->GetWidth(), column->GetRowPanelCell().CellLeft, GetGridLineWidth(),
+                                     oldWidth, available));
+  }
+  PlaceRowPanelCells(this, FColumns.get(), [&](int i) { return widths[i]; });
+  return true;
 }
 
 bool TCustomVAZideRu::IsSmoothVertScroll() {

@@ -1,7 +1,7 @@
 // Every grid of every program window, laid out as the window shows it: all lines of a one-record
 // row panel lie above any scroll bar, and a horizontal scroll bar shows only where the window's
-// form left room for it; otherwise each column is at least half in sight. List grids show all
-// their columns. The main window's sixteen fault flags are all in sight when all are raised.
+// form left room for it; otherwise every column is wholly in sight. List grids show all their
+// columns. The main window's sixteen fault flags are all in sight when all are raised.
 #include "RestTestSupport.h"
 #include "app/Main1.h"
 #include "db/Fields.h"
@@ -78,7 +78,7 @@ TEST_F(WindowGridsGeometryTest, EveryGridShowsItsWholeTable) {
         const TRowPanelCellEh& place = c->GetRowPanelCell();
         EXPECT_LE(row.Top + place.CellTop + place.CellHeight, g->GetClientHeight()) << c->GetFieldName().toStdString();
         if (!bar)
-          EXPECT_LE(row.Left + place.CellLeft + place.CellWidth / 2, g->GetClientWidth())
+          EXPECT_LE(row.Left + place.CellLeft + place.CellWidth, g->GetClientWidth())
               << c->GetFieldName().toStdString();
       }
     }
