@@ -269,7 +269,12 @@ private:
       return std::hash<const void*>()(k.Table) ^ (std::hash<const void*>()(k.Name) << 1);
     }
   };
-  std::unordered_map<TFieldKey, TField*, TFieldKeyHash> FMonitoredFields;
+  // A field found by name, and where it stood in its table's fields when it was found.
+  struct TKeptField {
+    TField* Field = nullptr;
+    int Index = -1;
+  };
+  std::unordered_map<TFieldKey, TKeptField, TFieldKeyHash> FMonitoredFields;
 
 private:
   void BindComponents();

@@ -94,14 +94,22 @@ TColumnEh* ColumnOfField(TVAZideRu* grid, const char* fieldName) {
   throw EComponentError(String::fromUtf8(SNoColumnForField).arg(grid->GetName(), name));
 }
 
-// A kept field is taken only while its table still has it under that name; a field that went
-// (a table whose fields were made anew) is looked up again, so nothing stale is written to.
+// A kept field is taken only while its table still has it, in its place, under that name; a
+// field that went (a table whose fields were made anew) is looked up again, so nothing stale is
+// written to. A tick asks for a hundred fields: the place is checked, not searched for, and the
+// name as the decode spells it is compared first.
 TField* TFMain::MonitoredField(TDataSet* table, const char* name) {
-  TField*& kept = FMonitoredFields[TFieldKey{table, name}];
-  if (kept == nullptr || table->GetFields()->IndexOf(kept) < 0 ||
-      kept->GetFieldName().compare(QLatin1StringView(name), Qt::CaseInsensitive) != 0)
-    kept = table->FieldByName(String::fromLatin1(name));
-  return kept;
+  TKeptField& kept = FMonitoredFields[TFieldKey{table, name}];
+  TFields* fields = table->GetFields();
+  const QLatin1StringView wanted(name);
+  const bool inPlace = kept.Field != nullptr && kept.Index >= 0 && kept.Index < fields->GetCount() &&
+                       fields->GetField(kept.Index) == kept.Field;
+  if (inPlace && (kept.Field->GetFieldName() == wanted ||
+                  kept.Field->GetFieldName().compare(wanted, Qt::CaseInsensitive) == 0))
+    return kept.Field;
+  kept.Field = table->FieldByName(String::fromLatin1(name));
+  kept.Index = fields->IndexOf(kept.Field);
+  return kept.Field;
 }
 
 void TFMain::Timer1Timer(TObject*) {

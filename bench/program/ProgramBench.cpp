@@ -32,6 +32,7 @@
 #include "grid/datagrid/VAZideRu.h"
 #include "grid/memtable/MemTableEh.h"
 #include "serial/SerialPort.h"
+#include "ui/Forms.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -240,6 +241,7 @@ int main(int argc, char** argv) {
   const auto start = Clock::now();
   const bool onDisplay = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY");
   if (!onDisplay && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  PrepareWindowingEnvironment();  // as the program's own start-up does
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("station-monitor"));
   const int stallTicks = argc > 1 ? std::max(50, std::atoi(argv[1])) : 500;

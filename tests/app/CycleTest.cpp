@@ -212,6 +212,30 @@ TEST_F(CycleTest, LinkLossShowsItsPanelTextsKeepsTheValuesAndRecovers) {
   EXPECT_TRUE(FBoxes.empty());
 }
 
+// The cycle keeps the fields it writes; a table whose fields were made anew meanwhile (closed, its
+// fields freed, opened again) is written through its new ones, and nothing through the old.
+TEST_F(CycleTest, ATableWhoseFieldsWereMadeAnewIsWrittenThroughItsNewFields) {
+  Open();
+  FForm->KfI = 0.1f;
+  SetRamWord(0x82, 120);
+  Tick();
+  TMemTableEh* regulators = FForm->tReg;
+  ASSERT_NEAR(Number(regulators, "ZT"), 12, 1e-4);
+  const TField* before = Field(regulators, "ZT");
+
+  regulators->Close();
+  regulators->GetFields()->Clear();
+  regulators->CreateDataSet();
+  regulators->Append();
+  regulators->Post();
+  ASSERT_NE(Field(regulators, "ZT"), nullptr);
+  ASSERT_EQ(regulators->GetFields()->IndexOf(before), -1) << "the old field is still there";
+  SetRamWord(0x82, 150);
+  Tick();
+  EXPECT_NEAR(Number(regulators, "ZT"), 15, 1e-4);
+  EXPECT_EQ(regulators->GetState(), dsEdit);
+}
+
 TEST_F(CycleTest, MeterConstantZeroIsShownAndTheTickGoesOn) {
   Open();
   FForm->MeterConstant = 0;

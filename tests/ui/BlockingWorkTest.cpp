@@ -335,6 +335,41 @@ TEST_F(WaitingWorkTest, StatusPanelsChangedByAChainAreLookedAtBeforeItsRepaint) 
   EXPECT_EQ(bar->GetPanels()->GetItem(1)->GetText(), QStringLiteral("Цикл: 3"));
 }
 
+// A tick puts its counter in a panel right before its requests, which set and clear the operation
+// panel each: the counter's check comes in the first request's wait and waits for the tick's
+// repaint as well, so the operation panel, the same as before the tick, is not repainted.
+TEST_F(WaitingWorkTest, AStatusTextSetBeforeAChainIsLookedAtWithTheChainsOwn) {
+  struct TWatchedBar : TStatusBar {
+    using TStatusBar::TStatusBar;
+    int OperationPaints = 0;
+    int CounterPaints = 0;
+    void Paint() override {
+      if (GetCanvas()->RectVisible(PanelRect(0))) ++OperationPaints;
+      if (GetCanvas()->RectVisible(PanelRect(1))) ++CounterPaints;
+      TStatusBar::Paint();
+    }
+  };
+  auto* bar = new TWatchedBar(Form);
+  bar->SetParent(Form);
+  bar->SetBounds(0, 0, 200, 19);
+  for (int width : {80, 80}) bar->GetPanels()->Add()->SetWidth(width);
+  DrainPostedEvents();
+  bar->OperationPaints = bar->CounterPaints = 0;
+  const auto start = std::chrono::steady_clock::now();
+  bar->GetPanels()->GetItem(1)->SetText(QStringLiteral("Цикл: 7"));
+  for (int work = 0; work < 4; ++work) {
+    bar->GetPanels()->GetItem(0)->SetText(QStringLiteral("  Чтение RAM"));
+    RunWaitingWork([&] { PauseInPlace(10); });
+    bar->GetPanels()->GetItem(0)->SetText(String());
+  }
+  const auto ran = std::chrono::steady_clock::now() - start;
+  DrainPostedEvents();
+  EXPECT_GE(bar->CounterPaints, 1);
+  // A busy machine may stretch the chain until its repaints come meanwhile, the operation's text
+  // with them.
+  if (ran < std::chrono::milliseconds(140)) EXPECT_EQ(bar->OperationPaints, 0);
+}
+
 TEST_F(WaitingWorkTest, AWindowResizedDuringShortWorkIsPaintedMeanwhile) {
   // The control fills the window: the window system's resize of it comes with an expose.
   Control->SetAlign(alClient);

@@ -25,8 +25,15 @@ void InitializeForms() {
   if (!Application) Application = new TApplication(nullptr);
 }
 
+void PrepareWindowingEnvironment() {
+  // The windows repaint a few small cells several times a second. Through shared memory each
+  // repaint first waits for the X server to be done with the last one (a round trip, two thread
+  // switches); sending the few pixels costs less. A choice made in the environment stays.
+  if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 TApplicationHost::TApplicationHost(int& argc, char** argv, const String& name)
-    : FApplication(std::make_unique<QApplication>(argc, argv)) {
+    : FApplication((PrepareWindowingEnvironment(), std::make_unique<QApplication>(argc, argv))) {
   QApplication::setApplicationName(name);
 }
 

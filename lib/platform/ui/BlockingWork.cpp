@@ -258,8 +258,8 @@ bool g_inPass = false;
 
 // The waits of RunWaitingWork: one object on the GUI thread for all of them (made once, as an
 // object a wait would cost a good part of the wait); a wait ends when the descriptor's notifier
-// or its timer fires. While the program's repaints are held, a second timer wakes the wait when
-// they are due.
+// or its time-out fires. While the program's repaints are held, the wait also wakes when they are
+// due: one timer serves both, set for the earlier, so a wait arms and kills a single timer.
 class TDescriptorWait : public QObject {
 public:
   bool Ready = false;
@@ -269,36 +269,46 @@ public:
   void Start(int timeoutMs, Clock::duration repaintsDueIn) {
     Ready = false;
     Expired = false;
-    if (timeoutMs > 0)
-      FTimer = startTimer(std::chrono::milliseconds(timeoutMs), Qt::PreciseTimer);
-    if (repaintsDueIn > Clock::duration::zero())
-      FRepaintsDue = startTimer(std::chrono::ceil<std::chrono::milliseconds>(repaintsDueIn), Qt::PreciseTimer);
+    const Clock::time_point now = Clock::now();
+    FDeadline = timeoutMs > 0 ? now + std::chrono::milliseconds(timeoutMs) : Clock::time_point::max();
+    FRepaintsDue = repaintsDueIn > Clock::duration::zero() ? now + repaintsDueIn : Clock::time_point::max();
+    Arm(now);
   }
-  void Stop() {
-    Kill(FTimer);
-    Kill(FRepaintsDue);
-  }
+  void Stop() { Kill(); }
 
 protected:
   void timerEvent(QTimerEvent* e) override {
-    if (e->timerId() == FRepaintsDue) {
-      Kill(FRepaintsDue);
-      return;
-    }
     if (e->timerId() != FTimer)
       return;
-    Expired = true;
-    Kill(FTimer);
+    Kill();
+    const Clock::time_point now = Clock::now();
+    if (now >= FDeadline) {
+      Expired = true;
+      return;
+    }
+    // The held repaints are due: the pass that follows lets them come; the wait goes on.
+    if (now >= FRepaintsDue)
+      FRepaintsDue = Clock::time_point::max();
+    Arm(now);
   }
 
 private:
-  void Kill(int& timer) {
-    if (timer != 0)
-      killTimer(timer);
-    timer = 0;
+  void Arm(Clock::time_point now) {
+    const Clock::time_point next = std::min(FDeadline, FRepaintsDue);
+    if (next == Clock::time_point::max())
+      return;
+    // Whole milliseconds, rounded up: the timer never fires before its moment.
+    const auto in = std::chrono::ceil<std::chrono::milliseconds>(std::max(next - now, Clock::duration::zero()));
+    FTimer = startTimer(in, Qt::PreciseTimer);
+  }
+  void Kill() {
+    if (FTimer != 0)
+      killTimer(FTimer);
+    FTimer = 0;
   }
   int FTimer = 0;
-  int FRepaintsDue = 0;
+  Clock::time_point FDeadline = Clock::time_point::max();
+  Clock::time_point FRepaintsDue = Clock::time_point::max();
 };
 
 TDescriptorWait& DescriptorWait() {

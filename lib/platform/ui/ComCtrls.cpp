@@ -121,7 +121,14 @@ void TStatusBar::PanelsChanged() {
     RepaintChangedPanels();
   };
   if (RunBeforeHeldRepaints(FChangeCheck.get(), check)) return;
-  QMetaObject::invokeMethod(FChangeCheck.get(), check, Qt::QueuedConnection);
+  // A text put in just before requests begin (a tick's counter) is checked in their first wait:
+  // the check then waits for their repaints too, when the texts they set are cleared again.
+  QMetaObject::invokeMethod(
+      FChangeCheck.get(),
+      [this, check] {
+        if (!RunBeforeHeldRepaints(FChangeCheck.get(), check)) check();
+      },
+      Qt::QueuedConnection);
 }
 
 void TStatusBar::RepaintChangedPanels() {

@@ -413,6 +413,10 @@ extern TScreen* Screen;
 /// tests call it once; controls call it on first use).
 void InitializeForms();
 
+/// Sets the process's environment up for the windowing system; to be called before the
+/// application object is made (TApplicationHost does; a program that makes its own calls it).
+void PrepareWindowingEnvironment();
+
 /// The windowing system's application for a program's main: made from the process's command
 /// line under the program's Name (before InitializeForms, which takes the name as the title),
 /// it lasts as long as this object, which main holds until it returns.
