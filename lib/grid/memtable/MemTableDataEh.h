@@ -61,24 +61,24 @@ class TOrderByList;
 
 // A copy of an observer list taken before telling each observer (which may unregister itself
 // meanwhile), kept on the stack for the usual handful of observers: notifications run for every
-// record written.
+// record written. T is the list's element (an observer pointer, or an observer with its interface).
 template <class T>
 class TObserverSnapshotEh {
 public:
-  explicit TObserverSnapshotEh(const std::vector<T*>& source) : FCount(source.size()) {
+  explicit TObserverSnapshotEh(const std::vector<T>& source) : FCount(source.size()) {
     if (FCount <= kInlineCount)
       std::copy(source.begin(), source.end(), FInline);
     else
       FHeap.assign(source.begin(), source.end());
   }
-  T* const* begin() const { return FCount <= kInlineCount ? FInline : FHeap.data(); }
-  T* const* end() const { return begin() + FCount; }
+  const T* begin() const { return FCount <= kInlineCount ? FInline : FHeap.data(); }
+  const T* end() const { return begin() + FCount; }
 
 private:
   static constexpr size_t kInlineCount = 4;
   size_t FCount;
-  T* FInline[kInlineCount];
-  std::vector<T*> FHeap;
+  T FInline[kInlineCount];
+  std::vector<T> FHeap;
 };
 
 // =============================================================================================

@@ -742,7 +742,7 @@ void TMemTableDataEh::Notify(TMemoryRecordEh* rec, int index, TRecordsListNotifi
 
 void TMemTableDataEh::NotifyEach(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
   // A snapshot: an observer may unregister while being told.
-  const TObserverSnapshotEh<TRecordsListNotificatorEh> list(FNotificators);
+  const TObserverSnapshotEh<TRecordsListNotificatorEh*> list(FNotificators);
   for (TRecordsListNotificatorEh* n : list)
     n->DataEvent(rec, index, action);
 }

@@ -575,7 +575,7 @@ void TRecordsViewEh::Notify(TMemoryRecordEh* rec, int index, TRecordsListNotific
 }
 
 void TRecordsViewEh::NotifyObservers(TMemoryRecordEh* rec, int index, TRecordsListNotification action) {
-  const TObserverSnapshotEh<TRecordsListNotificatorEh> observers(FNotificators);
+  const TObserverSnapshotEh<TRecordsListNotificatorEh*> observers(FNotificators);
   for (TRecordsListNotificatorEh* n : observers)
     n->DataEvent(rec, index, action);
 }
@@ -583,7 +583,7 @@ void TRecordsViewEh::NotifyObservers(TMemoryRecordEh* rec, int index, TRecordsLi
 void TRecordsViewEh::NotifyRecordMoved(TMemoryRecordEh* rec, int oldIndex, int newIndex) {
   if (OnViewRecordMoved)
     OnViewRecordMoved(rec, oldIndex, newIndex);
-  const TObserverSnapshotEh<TRecordsListNotificatorEh> observers(FNotificators);
+  const TObserverSnapshotEh<TRecordsListNotificatorEh*> observers(FNotificators);
   for (TRecordsListNotificatorEh* n : observers)
     n->RecordMoved(rec, oldIndex, newIndex);
 }

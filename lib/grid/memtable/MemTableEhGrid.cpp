@@ -109,23 +109,14 @@ void TCustomMemTableEh::MTViewDataEvent(int rowNum, TMTViewEventTypeEh event, in
 // A receiver may unregister (or register another) while it handles the event: the event goes to
 // the receivers registered when it was sent, each still registered when its turn comes.
 void TCustomMemTableEh::SendViewDataEvent(int rowNum, TMTViewEventTypeEh event, int oldRowNum) {
-  constexpr size_t kInline = 4;  // a table seldom has more grids than this; these need no memory
-  const size_t n = FEventReceivers.size();
-  TEventReceiver inlineCopy[kInline];
-  std::vector<TEventReceiver> heapCopy;
-  TEventReceiver* receivers = inlineCopy;
-  if (n > kInline) {
-    heapCopy = FEventReceivers;
-    receivers = heapCopy.data();
-  } else {
-    std::copy(FEventReceivers.begin(), FEventReceivers.end(), inlineCopy);
-  }
-  for (size_t i = 0; i < n; i++) {
-    if (!receivers[i].Receiver)
-      continue;
-    if (i > 0 && std::find(FEventReceivers.begin(), FEventReceivers.end(), receivers[i].Component) == FEventReceivers.end())
-      continue;
-    receivers[i].Receiver->MTViewDataEvent(rowNum, event, oldRowNum);
+  const TObserverSnapshotEh<TEventReceiver> receivers(FEventReceivers);
+  bool first = true;
+  for (const TEventReceiver& r : receivers) {
+    const bool stillRegistered =
+        first || std::find(FEventReceivers.begin(), FEventReceivers.end(), r.Component) != FEventReceivers.end();
+    first = false;
+    if (r.Receiver && stillRegistered)
+      r.Receiver->MTViewDataEvent(rowNum, event, oldRowNum);
   }
   FHeldEvents = 0;
 }
