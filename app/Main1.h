@@ -8,10 +8,12 @@
 #pragma once
 
 #include "app/StationLink.h"
+#include "app/TableChangeWatch.h"
 #include "db/DataSource.h"
 #include "grid/datagrid/VAZideRu.h"
 #include "grid/memtable/MemTableEh.h"
 #include "serial/ComPorts.h"
+#include "system/Variant.h"
 #include "ui/Buttons.h"
 #include "ui/ComCtrls.h"
 #include "ui/ExtCtrls.h"
@@ -67,6 +69,8 @@ void PutWord(uint8_t* bytes, int at, uint32_t value);
 
 // Identity of one unit (0 the station, 1 module 1, 2 module 2) as its information block holds it.
 // Texts are decoded from code page 1251 with their stated lengths, up to the first zero byte.
+struct TMonitorDecode;
+
 struct TUnitInfo {
   String TypeName;      // type designation, 32 characters (blank padding kept as stored)
   String SerialNumber;  // 8 characters
@@ -243,6 +247,8 @@ public:
 
 private:
   void RunTick();
+  // Writes the decoded values into the tables (see Main1Cycle.cpp).
+  void ApplyDecode(const TMonitorDecode& decode);
   void RunFirstTickWork();
   void RunSecondTickWork();
   void DivertToRestore();
@@ -259,22 +265,32 @@ private:
   bool FSetpointsRead = false;
   std::array<uint16_t, 3> FReadSetpointCodes{};
   std::array<double, 3> FShownSetpoints{};
+  // A table's field by its name as the decode spells it, letter case aside (as FieldByName finds
+  // it): one key, one field.
   struct TFieldKey {
     const TDataSet* Table;
     const char* Name;
-    bool operator==(const TFieldKey&) const = default;
+    bool operator==(const TFieldKey& other) const;
   };
   struct TFieldKeyHash {
-    size_t operator()(const TFieldKey& k) const {
-      return std::hash<const void*>()(k.Table) ^ (std::hash<const void*>()(k.Name) << 1);
-    }
+    size_t operator()(const TFieldKey& k) const;
   };
-  // A field found by name, and where it stood in its table's fields when it was found.
+  // A field found by name, where it stood in its table's fields when it was found, and the value
+  // the cycle last gave it (or found it holding) while its table's change stamp was Stamp.
   struct TKeptField {
     TField* Field = nullptr;
     int Index = -1;
+    TTableChangeWatch* Watch = nullptr;
+    unsigned Stamp = 0;  // 0: no value kept
+    Variant Applied;
+    unsigned Pass = 0;  // the last ApplyDecode that took a value for this field
   };
   std::unordered_map<TFieldKey, TKeptField, TFieldKeyHash> FMonitoredFields;
+  std::vector<std::unique_ptr<TTableChangeWatch>> FTableWatches;
+  // Reused by each ApplyDecode: the field of each value it writes, null for a superseded value.
+  std::vector<TKeptField*> FApplying;
+  unsigned FApplyPass = 0;
+  TKeptField& KeptField(TDataSet* table, const char* name);
 
 private:
   void BindComponents();

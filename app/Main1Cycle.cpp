@@ -24,7 +24,9 @@
 #include "ui/Dialogs.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
+#include <strings.h>
 #include <utility>
 #include <vector>
 
@@ -59,28 +61,28 @@ bool HoldsAlready(const Variant& shown, const Variant& value) {
   return !VarIsClear(shown) && !VarIsClear(value) && VarToStr(shown) == VarToStr(value);
 }
 
-// Writes the decoded values into the tables by field name. The tables stay in edit state for
-// the whole run; one that something else has posted meanwhile is put back into edit first.
-// A decode may reset a field before it sets it (the temperature channels): each field gets only
-// its last value, and only when that differs from the one it holds. Each write repaints the
-// cells that show its field, so a tick repaints what changed and leaves the rest of the window.
-void ApplyDecode(TFMain& form, const TMonitorDecode& decode) {
-  for (TMemTableEh* table : form.MonitorTables())
-    if (table->GetState() == dsBrowse)
-      table->Edit();
-  std::vector<std::pair<TField*, const Variant*>> last;
-  last.reserve(decode.Values.size());
-  for (const TFieldAssignment& a : decode.Values) {
-    TField* field = form.MonitoredField(TableOf(form, a.Table), a.Field);
-    auto known = std::find_if(last.begin(), last.end(), [&](const auto& f) { return f.first == field; });
-    if (known != last.end())
-      known->second = &a.Value;
-    else
-      last.emplace_back(field, &a.Value);
+// Whether two decoded values are the very same: one type, and one value to the bit. Anything
+// else (another type, a value this does not know how to compare) counts as a change.
+bool SameDecodedValue(const Variant& a, const Variant& b) {
+  const TVarType type = a.VarType();
+  if (type != b.VarType())
+    return false;
+  switch (type) {
+    case varEmpty:
+    case varNull: return true;
+    case varSingle:
+    case varDouble: return std::bit_cast<uint64_t>(a.ToDouble()) == std::bit_cast<uint64_t>(b.ToDouble());
+    case varBoolean:
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64: return a.ToInt64() == b.ToInt64();
+    default: break;
   }
-  for (const auto& [field, value] : last)
-    if (!HoldsAlready(field->GetValue(), *value))
-      field->SetValue(*value);
+  return a.IsStr() && b.IsStr() && a.ToString() == b.ToString();
 }
 
 }  // namespace
@@ -94,12 +96,36 @@ TColumnEh* ColumnOfField(TVAZideRu* grid, const char* fieldName) {
   throw EComponentError(String::fromUtf8(SNoColumnForField).arg(grid->GetName(), name));
 }
 
+bool TFMain::TFieldKey::operator==(const TFieldKey& other) const {
+  return Table == other.Table && (Name == other.Name || strcasecmp(Name, other.Name) == 0);
+}
+
+size_t TFMain::TFieldKeyHash::operator()(const TFieldKey& k) const {
+  // Field names are Latin: folding the letters' case is setting one bit (0x20), which leaves
+  // digits and '_' as they are and so cannot tell apart names that strcasecmp takes as one.
+  size_t h = std::hash<const void*>()(k.Table);
+  for (const char* c = k.Name; *c != '\0'; ++c)
+    h = h * 31 + (static_cast<unsigned char>(*c) | 0x20u);
+  return h;
+}
+
+TFMain::TKeptField& TFMain::KeptField(TDataSet* table, const char* name) {
+  TKeptField& kept = FMonitoredFields[TFieldKey{table, name}];
+  if (kept.Watch == nullptr) {
+    auto watch = std::find_if(FTableWatches.begin(), FTableWatches.end(), [&](const auto& w) { return w->Table() == table; });
+    if (watch == FTableWatches.end())
+      watch = FTableWatches.insert(FTableWatches.end(), std::make_unique<TTableChangeWatch>(table));
+    kept.Watch = watch->get();
+  }
+  return kept;
+}
+
 // A kept field is taken only while its table still has it, in its place, under that name; a
 // field that went (a table whose fields were made anew) is looked up again, so nothing stale is
 // written to. A tick asks for a hundred fields: the place is checked, not searched for, and the
 // name as the decode spells it is compared first.
 TField* TFMain::MonitoredField(TDataSet* table, const char* name) {
-  TKeptField& kept = FMonitoredFields[TFieldKey{table, name}];
+  TKeptField& kept = KeptField(table, name);
   TFields* fields = table->GetFields();
   const QLatin1StringView wanted(name);
   const bool inPlace = kept.Field != nullptr && kept.Index >= 0 && kept.Index < fields->GetCount() &&
@@ -110,6 +136,48 @@ TField* TFMain::MonitoredField(TDataSet* table, const char* name) {
   kept.Field = table->FieldByName(String::fromLatin1(name));
   kept.Index = fields->IndexOf(kept.Field);
   return kept.Field;
+}
+
+// Writes the decoded values into the tables by field name. The tables stay in edit state for
+// the whole run; one that something else has posted meanwhile is put back into edit first.
+// A decode may reset a field before it sets it (the temperature channels): each field gets only
+// its last value, and only when that differs from the one it holds. Each write repaints the
+// cells that show its field, so a tick repaints what changed and leaves the rest of the window.
+//
+// Most values are the ones of the tick before: a field whose decoded value is the one it was
+// given (or found holding) last time, in a table that nothing has changed since, still holds
+// it and is not read at all.
+void TFMain::ApplyDecode(const TMonitorDecode& decode) {
+  for (TMemTableEh* table : MonitorTables())
+    if (table->GetState() == dsBrowse)
+      table->Edit();
+  if (++FApplyPass == 0)
+    FApplyPass = 1;
+  const size_t count = decode.Values.size();
+  FApplying.assign(count, nullptr);
+  for (size_t i = count; i-- > 0;) {
+    const TFieldAssignment& a = decode.Values[i];
+    TKeptField& kept = KeptField(TableOf(*this, a.Table), a.Field);
+    if (kept.Pass == FApplyPass)
+      continue;  // a later value stands for this field
+    kept.Pass = FApplyPass;
+    FApplying[i] = &kept;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    TKeptField* kept = FApplying[i];
+    if (kept == nullptr)
+      continue;
+    const Variant& value = decode.Values[i].Value;
+    const unsigned stamp = kept->Watch->Stamp();
+    if (kept->Stamp == stamp && SameDecodedValue(kept->Applied, value))
+      continue;
+    TField* field = MonitoredField(kept->Watch->Table(), decode.Values[i].Field);
+    if (!HoldsAlready(field->GetValue(), value))
+      kept->Watch->WriteOwn(field, [&] { field->SetValue(value); });
+    // Kept only when the write set off nothing else (a handler may have changed the field again).
+    kept->Applied = value;
+    kept->Stamp = kept->Watch->Stamp() == stamp ? stamp : 0;
+  }
 }
 
 void TFMain::Timer1Timer(TObject*) {
@@ -206,7 +274,7 @@ bool TFMain::ReadSetpointBlock() {
     SetStatusText(1, Utf8(SEepromReadError));
     return false;
   }
-  ApplyDecode(*this, DecodeSetpoints(block, ScalesOf(*this), SyncMode));
+  ApplyDecode(DecodeSetpoints(block, ScalesOf(*this), SyncMode));
   const TSetpointCodes codes = SetpointCodesOf(block);
   FReadSetpointCodes = {codes.Current, codes.Voltage, codes.Potential};
   const char* shown[3] = {"ZadI", "ZadU", "ZadP"};
@@ -232,7 +300,7 @@ bool TFMain::ReadMonitorRam() {
     ram.Store(area.Address, reply, 2 * area.Words);
   }
   const TMonitorDecode decode = DecodeRam(ram, ScalesOf(*this), SyncMode, MeterConstant);
-  ApplyDecode(*this, decode);
+  ApplyDecode(decode);
   if (!decode.Panel2.empty())
     SetStatusText(2, decode.Panel2.back());
   if (decode.SsColor)

@@ -16,6 +16,9 @@ namespace {
 
 using TT = TMonitorTable;
 
+// Room for every value a RAM decode gives (resets included), so that the list grows once a tick.
+constexpr size_t kRamValuesReserved = 96;
+
 Variant Flag(bool set) { return Variant(String(set ? SFlagSet : "")); }
 
 // trunc(x + 0.5) for a value that is known to be small and not negative.
@@ -260,6 +263,7 @@ void TRamImage::SetWord(uint32_t address, uint16_t value) {
 
 TMonitorDecode DecodeRam(const TRamImage& ram, const TScaleFactors& scales, int syncMode, int meterConstant) {
   TMonitorDecode d;
+  d.Values.reserve(kRamValuesReserved);
   const int sync = EffectiveSyncMode(syncMode);
   if (sync != syncMode)
     d.Panel2.push_back(Format(SUnknownSyncMode, {syncMode}));

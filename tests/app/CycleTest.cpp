@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QRegion>
 
+#include <cmath>
+#include <functional>
+
 namespace {
 
 class CycleTest : public CycleFixture {
@@ -234,6 +237,52 @@ TEST_F(CycleTest, ATableWhoseFieldsWereMadeAnewIsWrittenThroughItsNewFields) {
   Tick();
   EXPECT_NEAR(Number(regulators, "ZT"), 15, 1e-4);
   EXPECT_EQ(regulators->GetState(), dsEdit);
+}
+
+// A tick leaves alone the fields whose value it gave them last time; a field that anything else
+// has changed meanwhile, in whatever way, is written again with the station's value.
+TEST_F(CycleTest, AFieldChangedBetweenTicksByOtherMeansIsWrittenAgain) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TMemTableEh* table, TField* field)> Change;
+  };
+  const TCase cases[] = {
+      {"written by the operator", [](TMemTableEh*, TField* field) { field->SetAsFloat(999); }},
+      {"cancelled back to the stored record", [](TMemTableEh* table, TField*) { table->Cancel(); }},
+      {"written while the controls were disabled",
+       [](TMemTableEh* table, TField* field) {
+         table->DisableControls();
+         field->SetAsFloat(999);
+         table->EnableControls();
+       }},
+      {"posted with another value and edited again",
+       [](TMemTableEh* table, TField* field) {
+         field->SetAsFloat(999);
+         table->Post();
+         table->Edit();
+       }},
+  };
+  Open();
+  FForm->KfU = 0.05f;
+  SetRamWord(0x64, 400);  // 20 V
+  Tick();
+  TMemTableEh* table = FForm->tMon;
+  ASSERT_NEAR(Number(table, "IzmUT"), 20, 1e-4);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Change(table, Field(table, "IzmUT"));
+    ASSERT_GT(std::abs(Number(table, "IzmUT") - 20), 1e-3) << "the change did not change the field";
+    Tick();
+    EXPECT_NEAR(Number(table, "IzmUT"), 20, 1e-4);
+    EXPECT_EQ(table->GetState(), dsEdit);
+  }
+
+  // Changed while the controls are still disabled at the tick: nothing is taken as known.
+  table->DisableControls();
+  Field(table, "IzmUT")->SetAsFloat(999);
+  Tick();
+  table->EnableControls();
+  EXPECT_NEAR(Number(table, "IzmUT"), 20, 1e-4);
 }
 
 TEST_F(CycleTest, MeterConstantZeroIsShownAndTheTickGoesOn) {
