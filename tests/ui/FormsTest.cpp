@@ -214,9 +214,14 @@ TEST_F(FormsFixture, StatusPanelRepaintsOnlyAPanelShowingOtherThanItsPixels) {
     return bar->BackingImage(pending).copy();
   };
 
+  // A new text in the same look repaints where the texts stand: the start of the panel's text.
+  auto textStart = [&](int panel) {
+    const TRect r = bar->PanelRect(panel);
+    return QPoint(r.Left + 6 + bar->NonClientLeft(), (r.Top + r.Bottom) / 2 + bar->NonClientTop());
+  };
   counter->SetText(QStringLiteral("Цикл: 12"));
   pending = pendingOnceChecked();
-  EXPECT_TRUE(pending.contains(centre(1)));
+  EXPECT_TRUE(pending.contains(textStart(1)));
   EXPECT_FALSE(pending.contains(centre(0)));
   EXPECT_FALSE(pending.contains(centre(2)));
 
@@ -301,10 +306,17 @@ TEST_F(FormsFixture, StatusPanelTextChangeRepaintsTheTextsAlone) {
       p->SetText(texts[i]);
       const QRegion repainted = pendingOnceChecked();
       EXPECT_FALSE(repainted.isEmpty());
-      // A text cut with an ellipsis takes its whole box, which reaches under the grip.
-      if (i != 5) EXPECT_FALSE(repainted.intersects(grip));
+      // A text cut with an ellipsis takes its whole box, which reaches under the grip: so does
+      // the repaint of that text and of the one after it.
+      if (i != 5 && i != 6) EXPECT_FALSE(repainted.intersects(grip));
       EXPECT_FALSE(repainted.intersects(bevelTop));
       EXPECT_FALSE(repainted.intersects(bevelBottom));
+      // Reading the region took it: it is asked for again and painted.
+      for (const QRect& q : repainted) {
+        const TRect r = Rect(q.left() - bar->NonClientLeft(), q.top() - bar->NonClientTop(),
+                             q.right() + 1 - bar->NonClientLeft(), q.bottom() + 1 - bar->NonClientTop());
+        bar->InvalidateRect(&r, false);
+      }
       DrainPostedEvents();
       if (i % 2 == 1) continue;
       const QImage textsOnly = bar->BackingImage(pending).copy();

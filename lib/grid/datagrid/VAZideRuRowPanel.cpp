@@ -198,10 +198,7 @@ void TCustomVAZideRu::DrawDataAsRowPanel(int, int aRow, const TRect& aRect, TGri
   c->GetBrush()->SetColor(GetColor());
   c->FillRect(aRect);
   // A panel holds many cells and a changed value repaints only its own: the others are not
-  // laid out again (with their lines, one pixel past the cell). The clip's bounding box turns
-  // most of them away before the clip region itself is asked.
-  TRect clipBox = c->GetClipRect();
-  InflateRect(clipBox, 1, 1);
+  // laid out again (with their lines, one pixel past the cell).
   std::vector<std::pair<int, TRect>> cells;
   std::vector<TPoint> lines;
   for (int i = 0; i < FColumns->GetCount(); i++) {
@@ -209,8 +206,7 @@ void TCustomVAZideRu::DrawDataAsRowPanel(int, int aRow, const TRect& aRect, TGri
     if (!column->GetVisible()) continue;
     const TRect r = PanelDataRect(aRect, column->GetRowPanelCell());
     const TRect reach(r.Left, r.Top, r.Right + 1, r.Bottom + 1);
-    TRect inBox;
-    if (!IntersectRect(inBox, reach, clipBox) || !c->RectVisible(reach)) continue;
+    if (!c->RectVisible(reach)) continue;
     AddRowPanelCellLines(lines, r, aRect);
     cells.emplace_back(i, r);
   }

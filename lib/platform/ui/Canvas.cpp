@@ -317,6 +317,9 @@ bool TCanvas::RectVisible(const TRect& r) const {
   const TRect d = MapRect(r);
   if (FClip && FBaseClip) {
     const QRect q(d.Left, d.Top, d.Right - d.Left, d.Bottom - d.Top);
+    // Most rectangles asked about (the cells of a grid a one-cell repaint passes by) miss one of
+    // the two: that answer needs no intersected region.
+    if (!FClip->Qt().intersects(q) || !FBaseClip->Qt().intersects(q)) return false;
     return FClip->Qt().intersected(FBaseClip->Qt()).intersects(q);
   }
   if (FClip) return FClip->RectVisible(d);
