@@ -427,6 +427,56 @@ TEST_F(CellsFixture, CheckBoxesArePaintedCentredAndClippedToNarrowCells) {
 
 // ---- the text writer ----
 
+// A changed value repaints one cell of a row panel: that cell's text and lines are drawn, no
+// other cell's, and the pixels are those of a whole repaint, on the current row and another.
+TEST_F(CellsFixture, ARowPanelCellRepaintedAloneDrawsItselfOnlyAndLooksAsAWholeRepaint) {
+  for (const char* name : {"Id", "Name", "Price"}) Grid->GetColumns()->Add()->SetFieldName(QString::fromLatin1(name));
+  Attach(MakeGridTable(6));
+  Grid->GetRowPanel()->SetActive(true);
+  Table->SetRecNo(2);
+  QApplication::processEvents();
+  const int width = Grid->GetClientWidth(), height = Grid->GetClientHeight();
+  auto paintWhole = [&](TBitmap& bmp) {
+    bmp.GetCanvas()->FillRectColor(Rect(0, 0, width, height), clFuchsia);
+    Grid->PaintTo(bmp.GetCanvas());
+  };
+  for (int recNo : {2, 4}) {
+    SCOPED_TRACE(recNo);
+    TBitmap before(width, height);
+    paintWhole(before);
+    // The record's Name cell gets a new value; its cell (with its lines, a pixel past it) is painted.
+    Table->SetRecNo(recNo);
+    const int row = Grid->CurrentRecordRow();
+    Table->Edit();
+    Table->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Новое имя %1").arg(recNo));
+    Table->Post();
+    Table->SetRecNo(2);
+    QApplication::processEvents();
+    const TRect panel = Grid->CellRect(Grid->GetIndicatorOffset(), row);
+    const TRowPanelCellEh& cell = Grid->GetColumns()->GetColumn(1)->GetRowPanelCell();
+    const TRect clip(panel.Left + cell.DataLeft, panel.Top + cell.CellTop, panel.Left + cell.DataLeft + cell.DataWidth + 1,
+                     panel.Top + cell.CellTop + cell.CellHeight + 1);
+    TBitmap partly(width, height);
+    partly.Assign(&before);
+    TCanvasRecorder rec;
+    TCanvas* c = partly.GetCanvas();
+    c->SetRecorder(&rec);
+    const int saved = c->SaveDC();
+    c->IntersectClipRect(clip);
+    Grid->PaintTo(c);
+    c->RestoreDC(saved);
+    c->SetRecorder(nullptr);
+    const std::vector<String> texts = rec.Filter("Text");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("Новое имя"))) << texts[0].toStdString();
+
+    TBitmap whole(width, height);
+    paintWhole(whole);
+    EXPECT_EQ(partly.Image(), whole.Image());
+    EXPECT_NE(before.Image(), whole.Image());
+  }
+}
+
 TEST(VAZideRuWriteText, PlacesSingleLineTextByAlignment) {
   InitializeForms();
   TCanvasRecorder rec;

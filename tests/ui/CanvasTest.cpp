@@ -379,6 +379,66 @@ TEST(CanvasPixels, PolylinesDrawnTogetherMatchTheSamePolylinesDrawnOneByOne) {
   }
 }
 
+// Thin solid lines are filled as one-pixel spans rather than stroked: the pixels must be those
+// Qt's own line gives, drawn line by line with the pen the canvas would set up, for every
+// direction, a bend, a diagonal and a clip that cuts them; wide and dotted pens are checked on
+// the same reference.
+TEST(CanvasPixels, LinesMatchQtsOwnStrokesLineByLine) {
+  struct TPenCase {
+    const char* Name;
+    int Width;
+    TPenStyle Style;
+    TPenEndCap Cap;
+  };
+  const TPenCase pens[] = {{"thin", 1, psSolid, pecRound},
+                       {"thin flat", 1, psSolid, pecFlat},
+                       {"two pixels flat", 2, psSolid, pecFlat},
+                       {"dotted", 1, psDot, pecRound}};
+  // Runs of points: across both ways, down both ways, a bend and a diagonal.
+  const std::vector<std::vector<TPoint>> runs = {{Point(5, 5), Point(60, 5)},   {Point(70, 12), Point(8, 12)},
+                                                 {Point(30, 2), Point(30, 50)}, {Point(40, 55), Point(40, 3)},
+                                                 {Point(50, 20), Point(90, 20), Point(90, 45), Point(55, 45)},
+                                                 {Point(10, 30), Point(25, 50)}};
+  const TRect clips[] = {Rect(0, 0, 100, 60), Rect(20, 8, 75, 40)};
+  for (const TPenCase& pen : pens) {
+    for (const TRect& clip : clips) {
+      SCOPED_TRACE(testing::Message() << pen.Name << " clip " << clip.Left << "," << clip.Top);
+      TPixelCanvas canvas;
+      TCanvas* c = canvas.C;
+      c->IntersectClipRect(clip);
+      c->GetPen()->SetColor(clNavy);
+      c->GetPen()->SetWidth(pen.Width);
+      c->GetPen()->SetStyle(pen.Style);
+      c->GetPen()->SetEndCap(pen.Cap);
+      for (const auto& run : runs) {
+        c->MoveTo(run[0].X, run[0].Y);
+        for (size_t i = 1; i < run.size(); ++i) c->LineTo(run[i].X, run[i].Y);
+      }
+
+      QImage reference(100, 60, QImage::Format_RGB32);
+      reference.fill(Qt::white);
+      QPainter q(&reference);
+      q.setClipRect(QRect(clip.Left, clip.Top, clip.Right - clip.Left, clip.Bottom - clip.Top));
+      QPen qp(ColorToQColor(clNavy));
+      qp.setWidth(pen.Width <= 1 ? 0 : pen.Width);
+      if (pen.Style == psDot) qp.setDashPattern({1, 1});
+      qp.setCapStyle(pen.Width > 1 && pen.Cap != pecFlat ? Qt::RoundCap : Qt::FlatCap);
+      qp.setJoinStyle(Qt::MiterJoin);
+      q.setPen(qp);
+      for (const auto& run : runs)
+        for (size_t i = 1; i < run.size(); ++i) {
+          TPoint a = run[i - 1], b = run[i];
+          // A thin line leaves out its end point: Qt leaves out the right or bottom end.
+          if (pen.Width <= 1 && a.Y == b.Y && b.X < a.X) a.X += 1, b.X += 1;
+          if (pen.Width <= 1 && a.X == b.X && b.Y < a.Y) a.Y += 1, b.Y += 1;
+          q.drawLine(a.X, a.Y, b.X, b.Y);
+        }
+      q.end();
+      EXPECT_EQ(canvas.Bmp.Image().convertToFormat(QImage::Format_RGB32), reference);
+    }
+  }
+}
+
 // A solid brush fills with its colour; hatched and bitmap brushes keep their pattern.
 TEST(CanvasPixels, FillRectPaintsTheBrushItHas) {
   TPixelCanvas p;

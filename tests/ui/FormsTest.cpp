@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 // A form class with published handlers, as the program's windows have.
 class TSampleTestForm : public TForm {
   Q_GADGET PUBLISHED_CLASS
@@ -212,9 +214,14 @@ TEST_F(FormsFixture, StatusPanelRepaintsOnlyAPanelShowingOtherThanItsPixels) {
     return bar->BackingImage(pending).copy();
   };
 
+  // A new text in the same look repaints where the texts stand: the start of the panel's text.
+  auto textStart = [&](int panel) {
+    const TRect r = bar->PanelRect(panel);
+    return QPoint(r.Left + 6 + bar->NonClientLeft(), (r.Top + r.Bottom) / 2 + bar->NonClientTop());
+  };
   counter->SetText(QStringLiteral("Цикл: 12"));
   pending = pendingOnceChecked();
-  EXPECT_TRUE(pending.contains(centre(1)));
+  EXPECT_TRUE(pending.contains(textStart(1)));
   EXPECT_FALSE(pending.contains(centre(0)));
   EXPECT_FALSE(pending.contains(centre(2)));
 
@@ -245,6 +252,77 @@ TEST_F(FormsFixture, StatusPanelRepaintsOnlyAPanelShowingOtherThanItsPixels) {
   DrainPostedEvents();
   const QImage afterHalf = bar->BackingImage(pending).copy();
   EXPECT_EQ(afterHalf, wholeBarRepainted());
+}
+
+// A new text in a panel repaints where the old and the new text stand, not the panel's bevel nor
+// the size grip over the last panel; the pixels are those of a repaint of the whole bar, for
+// each alignment, longer and shorter texts, an empty one and one cut with an ellipsis.
+TEST_F(FormsFixture, StatusPanelTextChangeRepaintsTheTextsAlone) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 420, 100);
+  auto* bar = new TStatusBar(&form);
+  bar->SetParent(&form);
+  // The last panel, under the grip, holds its text on the left as the program's counter does.
+  const TAlignment alignments[] = {taRightJustify, taCenter, taLeftJustify};
+  for (TAlignment a : alignments) {
+    TStatusPanel* p = bar->GetPanels()->Add();
+    p->SetWidth(130);
+    p->SetAlignment(a);
+  }
+  form.Show();
+  DrainPostedEvents();
+  QRegion pending;
+  auto pendingOnceChecked = [&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QRegion r;
+    bar->BackingImage(r);
+    return r;
+  };
+  auto wholeBarRepainted = [&] {
+    bar->Invalidate();
+    DrainPostedEvents();
+    return bar->BackingImage(pending).copy();
+  };
+  auto toWidget = [&](const TRect& r) {
+    return QRect(r.Left + bar->NonClientLeft(), r.Top + bar->NonClientTop(), r.Right - r.Left, r.Bottom - r.Top);
+  };
+  const TRect client = bar->GetClientRect();
+  const QRect grip = toWidget(Rect(client.Right - 14, client.Bottom - 14, client.Right, client.Bottom));
+  const String texts[] = {QStringLiteral("Цикл: 9"), QStringLiteral("Цикл: 10"), QStringLiteral("Цикл: 1000 Ok"),
+                          QString(), QStringLiteral("Чтение ОЗУ"),
+                          QStringLiteral("Нет связи со станцией по COM9, Link lost"), QStringLiteral("Цикл: 11")};
+  for (int panel = 0; panel < 3; ++panel) {
+    SCOPED_TRACE(panel);
+    TStatusPanel* p = bar->GetPanels()->GetItem(panel);
+    const TRect whole = bar->PanelRect(panel);
+    const QRect bevelTop = toWidget(Rect(whole.Left, whole.Top, whole.Right - 16, whole.Top + 1));
+    const QRect bevelBottom = toWidget(Rect(whole.Left, whole.Bottom - 1, whole.Right - 16, whole.Bottom));
+    p->SetText(texts[0]);
+    wholeBarRepainted();
+    // Every other text is checked against a whole repaint: the one between comes after a paint of
+    // the texts alone, which must leave the panel as known as a whole paint does.
+    for (size_t i = 1; i < std::size(texts); ++i) {
+      SCOPED_TRACE(texts[i].toStdString());
+      p->SetText(texts[i]);
+      const QRegion repainted = pendingOnceChecked();
+      EXPECT_FALSE(repainted.isEmpty());
+      // A text cut with an ellipsis takes its whole box, which reaches under the grip: so does
+      // the repaint of that text and of the one after it.
+      if (i != 5 && i != 6) EXPECT_FALSE(repainted.intersects(grip));
+      EXPECT_FALSE(repainted.intersects(bevelTop));
+      EXPECT_FALSE(repainted.intersects(bevelBottom));
+      // Reading the region took it: it is asked for again and painted.
+      for (const QRect& q : repainted) {
+        const TRect r = Rect(q.left() - bar->NonClientLeft(), q.top() - bar->NonClientTop(),
+                             q.right() + 1 - bar->NonClientLeft(), q.bottom() + 1 - bar->NonClientTop());
+        bar->InvalidateRect(&r, false);
+      }
+      DrainPostedEvents();
+      if (i % 2 == 1) continue;
+      const QImage textsOnly = bar->BackingImage(pending).copy();
+      EXPECT_EQ(textsOnly, wholeBarRepainted());
+    }
+  }
 }
 
 // A panel's text lands on the pixels DrawText gives it with the bar's flags, whether its width

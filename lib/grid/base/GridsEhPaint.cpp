@@ -448,7 +448,11 @@ void TCustomGridEh::DrawGradientUnderDataLines(TGridDrawInfoEh& drawInfo, int fr
   int top = v.GridBoundary, bottom = v.ContraStart;
   if (bottom - top < 2) return;
   TCanvas* c = FPaintCanvas;
-  auto strip = [&](int x, TColor color) { FillGradient(c, TRect(x, top, x + 1, bottom), color); };
+  // A repaint of some cells seldom reaches below the data: strips out of the clip are skipped
+  // (a pixel of margin each side, for a mirrored canvas's strip drawn unmirrored).
+  auto strip = [&](int x, TColor color) {
+    if (c->RectVisible(TRect(x - 1, top, x + 2, bottom))) FillGradient(c, TRect(x, top, x + 1, bottom), color);
+  };
   // A hidden column (width -1 under a 1-pixel line) takes no pixel and has no line to continue:
   // counting its line would spread the strips into a grey block right of the data.
   if (h.FixedBoundary >= fromX) {

@@ -3341,8 +3341,10 @@ private:
   // row panel
   int FColInRowPanel = 0;
   int FGroupIndentWidth = 0;
-  /// The panel line pen: one line of the panel's cell grid.
-  void DrawRowPanelCellLines(TCanvas* c, const TRect& cell, const TRect& row, TColor color);
+  /// The inner lines of one cell of the panel's cell grid, added as pairs of end points.
+  static void AddRowPanelCellLines(std::vector<TPoint>& lines, const TRect& cell, const TRect& row);
+  /// The panel's cell lines in one pen and one call.
+  static void DrawRowPanelLines(TCanvas* c, const std::vector<TPoint>& lines, TColor color);
   TGridDrawState RowPanelCellState(int aRow, int columnIndex, TGridDrawState rowState);
 
   // style, centre, cell painting and hints

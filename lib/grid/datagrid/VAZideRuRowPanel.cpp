@@ -11,6 +11,8 @@
 #include "ui/WinApi.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 // ---- the columns' placement ----
 
@@ -137,18 +139,25 @@ TGridDrawState TCustomVAZideRu::RowPanelCellState(int aRow, int columnIndex, TGr
   return state;
 }
 
-void TCustomVAZideRu::DrawRowPanelCellLines(TCanvas* c, const TRect& cell, const TRect& row, TColor color) {
-  c->GetPen()->SetColor(color);
-  c->GetPen()->SetWidth(1);
+void TCustomVAZideRu::AddRowPanelCellLines(std::vector<TPoint>& lines, const TRect& cell, const TRect& row) {
   // Only inner lines: the grid's own lines draw the panel's outer border.
   if (cell.Bottom < row.Bottom) {
-    c->MoveTo(cell.Left, cell.Bottom);
-    c->LineTo(cell.Right + 1, cell.Bottom);
+    lines.push_back(TPoint(cell.Left, cell.Bottom));
+    lines.push_back(TPoint(cell.Right + 1, cell.Bottom));
   }
   if (cell.Right < row.Right) {
-    c->MoveTo(cell.Right, cell.Top);
-    c->LineTo(cell.Right, cell.Bottom + 1);
+    lines.push_back(TPoint(cell.Right, cell.Top));
+    lines.push_back(TPoint(cell.Right, cell.Bottom + 1));
   }
+}
+
+void TCustomVAZideRu::DrawRowPanelLines(TCanvas* c, const std::vector<TPoint>& lines, TColor color) {
+  if (lines.empty()) return;
+  c->GetPen()->SetColor(color);
+  c->GetPen()->SetWidth(1);
+  // The lines lie between the cells, so all of them go in one call before the cells are drawn.
+  const std::vector<int> counts(lines.size() / 2, 2);
+  c->PolyPolyline(lines.data(), counts.data(), int(counts.size()));
 }
 
 namespace {
@@ -165,14 +174,17 @@ void TCustomVAZideRu::DrawTitlePanelRow(const TRect& aRect,
   TCanvas* c = CellCanvas();
   c->GetBrush()->SetColor(FColumnDefValues->GetTitle()->GetColor());
   c->FillRect(aRect);
-  const TColor lineColor = GridLineColors()->GetDarkColor();
+  std::vector<std::pair<int, TRect>> cells;
+  std::vector<TPoint> lines;
   for (int i = 0; i < FColumns->GetCount(); i++) {
     TColumnEh* column = FColumns->GetColumn(i);
     if (!column->GetVisible()) continue;
     const TRect r = RowPanelCellRectEh(aRect, column->GetRowPanelCell());
-    DrawRowPanelCellLines(c, r, aRect, lineColor);
-    drawCell(i, r);
+    AddRowPanelCellLines(lines, r, aRect);
+    cells.emplace_back(i, r);
   }
+  DrawRowPanelLines(c, lines, GridLineColors()->GetDarkColor());
+  for (const auto& [i, r] : cells) drawCell(i, r);
 }
 
 void TCustomVAZideRu::DrawTitleAsRowPanel(int, int aRow, const TRect& aRect, TGridDrawState aState) {
@@ -185,36 +197,49 @@ void TCustomVAZideRu::DrawDataAsRowPanel(int, int aRow, const TRect& aRect, TGri
   TCanvas* c = CellCanvas();
   c->GetBrush()->SetColor(GetColor());
   c->FillRect(aRect);
-  // Inner lines of a multi-line panel are lighter, except on the current row.
-  const int lineHeight = InRowPanelLineHeight();
-  const bool oneLine = lineHeight <= 0 || FRowPanel->GetGridHeight() / lineHeight <= 1;
-  const TColor bright = GridLineColors()->GetBrightColor();
-  const TColor lineColor = (aRow == GetRow() || oneLine) ? bright : ApproachToColorEh(bright, clWindow, 66);
+  // A panel holds many cells and a changed value repaints only its own: the others are not
+  // laid out again (with their lines, one pixel past the cell).
+  std::vector<std::pair<int, TRect>> cells;
+  std::vector<TPoint> lines;
   for (int i = 0; i < FColumns->GetCount(); i++) {
     TColumnEh* column = FColumns->GetColumn(i);
     if (!column->GetVisible()) continue;
-    TRect r = PanelDataRect(aRect, column->GetRowPanelCell());
-    // A panel holds many cells and a changed value repaints only its own: the others are not
-    // laid out again (with their lines, one pixel past the cell).
-    if (!c->RectVisible(TRect(r.Left, r.Top, r.Right + 1, r.Bottom + 1))) continue;
-    DrawRowPanelCellLines(c, r, aRect, lineColor);
+    const TRect r = PanelDataRect(aRect, column->GetRowPanelCell());
+    const TRect reach(r.Left, r.Top, r.Right + 1, r.Bottom + 1);
+    if (!c->RectVisible(reach)) continue;
+    AddRowPanelCellLines(lines, r, aRect);
+    cells.emplace_back(i, r);
+  }
+  if (cells.empty()) return;
+  // Inner lines of a multi-line panel are lighter, except on the current row.
+  const TColor bright = GridLineColors()->GetBrightColor();
+  TColor lineColor = bright;
+  if (aRow != GetRow()) {
+    const int lineHeight = InRowPanelLineHeight();
+    const bool oneLine = lineHeight <= 0 || FRowPanel->GetGridHeight() / lineHeight <= 1;
+    if (!oneLine) lineColor = ApproachToColorEh(bright, clWindow, 66);
+  }
+  DrawRowPanelLines(c, lines, lineColor);
+  for (const auto& [i, r] : cells)
     DrawDataCell(i + FIndicatorOffset, aRow, i, aRow - GetTopDataOffset(), {hctDataEh, vctDataEh}, r,
                  RowPanelCellState(aRow, i, aState));
-  }
 }
 
 void TCustomVAZideRu::DrawFooterAsRowPanel(int, int row, const TRect& aRect, TGridDrawState aState) {
   TCanvas* c = CellCanvas();
   c->GetBrush()->SetColor(GetColor());
   c->FillRect(aRect);
-  const TColor lineColor = GridLineColors()->GetBrightColor();
+  std::vector<std::pair<int, TRect>> cells;
+  std::vector<TPoint> lines;
   for (int i = 0; i < FColumns->GetCount(); i++) {
     TColumnEh* column = FColumns->GetColumn(i);
     if (!column->GetVisible()) continue;
-    TRect r = RowPanelCellRectEh(aRect, column->GetRowPanelCell());
-    DrawRowPanelCellLines(c, r, aRect, lineColor);
-    DrawFooterCell(i, row, r, aState);
+    const TRect r = RowPanelCellRectEh(aRect, column->GetRowPanelCell());
+    AddRowPanelCellLines(lines, r, aRect);
+    cells.emplace_back(i, r);
   }
+  DrawRowPanelLines(c, lines, GridLineColors()->GetBrightColor());
+  for (const auto& [i, r] : cells) DrawFooterCell(i, row, r, aState);
 }
 
 // ---- hit tests ----

@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 // ---- settings ----
 
@@ -485,26 +487,50 @@ String ApplySection(const String& section, const TSectionLayout& l, const TFloat
   return TSectionWriter(section, l, digits).Write(addMinus);
 }
 
+// A format split into its sections, each with its layout.
+struct TParsedFormat {
+  String Format;
+  QStringList Sections;
+  std::vector<TSectionLayout> Layouts;
+};
+
+// Grids format every cell of a column with the same few formats: the last ones parsed are
+// kept (per thread, as the formatting itself is thread-safe).
+const TParsedFormat& ParsedFormat(const String& format) {
+  constexpr size_t kKept = 8;
+  thread_local std::vector<TParsedFormat> kept;
+  thread_local size_t next = 0;
+  for (const TParsedFormat& f : kept)
+    if (f.Format == format) return f;
+  kept.reserve(kKept);  // the kept entries never move
+  TParsedFormat parsed{format, SplitSections(format), {}};
+  for (const String& section : parsed.Sections) parsed.Layouts.push_back(Analyse(section));
+  if (kept.size() < kKept) {
+    kept.push_back(std::move(parsed));
+    return kept.back();
+  }
+  const size_t at = next;
+  next = (next + 1) % kKept;
+  kept[at] = std::move(parsed);
+  return kept[at];
+}
+
 String FormatDecimalFloat(const String& format, double value) {
   if (std::isnan(value) || std::isinf(value)) return FloatToStr(value);
-  const QStringList sections = SplitSections(format);
-  auto sectionFor = [&](int index) -> String {
-    return index < sections.size() ? sections[index] : String();
-  };
+  const TParsedFormat& parsed = ParsedFormat(format);
+  const QStringList& sections = parsed.Sections;
   int index = 0;
   if (value < 0 && sections.size() > 1 && !sections[1].isEmpty()) index = 1;
-  String section = sectionFor(index);
-  if (Trim(section).isEmpty() && index == 0 && format.isEmpty()) return FloatToStr(value);
-  TSectionLayout l = Analyse(section);
+  const String section = sections[index];
+  if (format.isEmpty() && index == 0 && Trim(section).isEmpty()) return FloatToStr(value);
+  const TSectionLayout& l = parsed.Layouts[size_t(index)];
   const int precision = l.Scientific ? std::max(1, l.IntPlaces + l.FracPlaces) : 18;
-  TFloatDecimal d = ToFloatDecimal(value, precision, l.Scientific ? (1 << 20) : l.FracPlaces);
+  const TFloatDecimal d = ToFloatDecimal(value, precision, l.Scientific ? (1 << 20) : l.FracPlaces);
   if (!l.Scientific && d.Exponent > 18) return FloatToStr(value);
   // A value that rounds to zero takes the zero section when there is one.
   if (d.Digits.empty() && sections.size() > 2 && !sections[2].isEmpty()) {
-    section = sections[2];
-    l = Analyse(section);
-    d = ToFloatDecimal(0.0, 18, l.FracPlaces);
-    return ApplySection(section, l, d, false);
+    const TSectionLayout& zero = parsed.Layouts[2];
+    return ApplySection(sections[2], zero, ToFloatDecimal(0.0, 18, zero.FracPlaces), false);
   }
   const bool addMinus = d.Negative && index == 0 && !d.Digits.empty();
   if (section.isEmpty()) return addMinus ? QLatin1Char('-') + FloatToStr(std::fabs(value)) : FloatToStr(std::fabs(value));

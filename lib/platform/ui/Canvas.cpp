@@ -317,6 +317,9 @@ bool TCanvas::RectVisible(const TRect& r) const {
   const TRect d = MapRect(r);
   if (FClip && FBaseClip) {
     const QRect q(d.Left, d.Top, d.Right - d.Left, d.Bottom - d.Top);
+    // Most rectangles asked about (the cells of a grid a one-cell repaint passes by) miss one of
+    // the two: that answer needs no intersected region.
+    if (!FClip->Qt().intersects(q) || !FBaseClip->Qt().intersects(q)) return false;
     return FClip->Qt().intersected(FBaseClip->Qt()).intersects(q);
   }
   if (FClip) return FClip->RectVisible(d);
@@ -487,8 +490,15 @@ void TCanvas::PolyPolyline(const TPoint* points, const int* counts, int polyline
 // Thin lines that run straight across or down (grid lines) cover one-pixel spans: filling the
 // spans paints the same pixels as stroking the lines, at the speed of a rectangle fill. A thin
 // Qt line covers its lower end up to, not including, its higher end.
+bool TCanvas::CanFillThinLines() const {
+  const TPenStyle style = FPen->GetStyle();
+  // A square cap would reach the end point a thin line leaves out.
+  return (style == psSolid || style == psInsideFrame) && FPen->GetWidth() <= 1 && FPen->GetMode() == pmCopy &&
+         FPen->GetEndCap() != pecSquare;
+}
+
 bool TCanvas::FillThinLines(QPainter& p, const std::vector<QLine>& lines) const {
-  if (FPen->GetWidth() > 1 || FPen->GetMode() != pmCopy) return false;
+  if (!CanFillThinLines()) return false;
   for (const QLine& l : lines)
     if (l.x1() != l.x2() && l.y1() != l.y2()) return false;
   const QColor color = ColorToQColor(FPen->GetColor());
@@ -532,6 +542,18 @@ void TCanvas::StrokePolyline(const TPoint* points, int count, bool closed) {
   if (!p || FPen->GetStyle() == psClear) {
     Changed();
     return;
+  }
+  // An open run of thin straight segments (a cell's border, a gradient's row) is filled: the
+  // same pixels at the cost of rectangles, and no pen set up on the painter.
+  if (!closed && CanFillThinLines()) {
+    std::vector<QLine> lines;
+    lines.reserve(size_t(count));
+    for (int i = 0; i + 1 < count; ++i)
+      if (dev[i].X != dev[i + 1].X || dev[i].Y != dev[i + 1].Y) lines.push_back(DeviceSegment(dev[i], dev[i + 1]));
+    if (FillThinLines(*p, lines)) {
+      Changed();
+      return;
+    }
   }
   ApplyPen(*p);
   // A one-pixel pen has flat caps, which leave the end point out as the original's lines do.

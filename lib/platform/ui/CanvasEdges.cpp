@@ -54,6 +54,16 @@ void CheckMark(TCanvas* c, const TRect& box, TColor color) {
 
 }  // namespace
 
+bool TCanvas::ClipInside(const TRect& r, int border) const {
+  if (!FPainter || (!FClip && !FBaseClip)) return false;
+  // A pixel of slack for the rounding of a scaled or mirrored mapping.
+  TRect inside = r;
+  InflateRect(inside, -(border + 1), -(border + 1));
+  const TRect clip = GetClipRect();
+  return !IsRectEmpty(inside) && clip.Left >= inside.Left && clip.Top >= inside.Top && clip.Right <= inside.Right &&
+         clip.Bottom <= inside.Bottom;
+}
+
 bool TCanvas::DrawEdge(TRect& r, UINT edge, UINT flags) {
   TRect rc = r;
   const UINT sides = flags & BF_RECT;
@@ -62,7 +72,12 @@ bool TCanvas::DrawEdge(TRect& r, UINT edge, UINT flags) {
     Record(QString("DrawEdge %1 edge=%2 flags=%3").arg(DeviceRectText(MapRect(r))).arg(edge).arg(flags, 0, 16));
   auto* rec = FRecorder;
   FRecorder = nullptr;  // the edge is recorded as one call, not as its lines
-  if (flags & BF_MONO) {
+  // A repaint inside the edge (a grid's cell, a panel's text) has nothing to draw of it: the
+  // rings are left out, the rectangle is still worked out for BF_ADJUST and the middle.
+  if (ClipInside(rc, (outer ? 1 : 0) + (inner ? 1 : 0))) {
+    if (outer) Shrink(rc, sides);
+    if (inner) Shrink(rc, sides);
+  } else if (flags & BF_MONO) {
     if (outer) Ring(this, rc, sides, clWindowFrame, clWindowFrame), Shrink(rc, sides);
     if (inner) Ring(this, rc, sides, clWindow, clWindow), Shrink(rc, sides);
   } else if (flags & BF_FLAT) {

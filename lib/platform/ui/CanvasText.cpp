@@ -284,6 +284,11 @@ TShapedTextCache& TCanvas::ShapedTexts() {
   return *FShapedTexts;
 }
 
+int TCanvas::ShapedTextWidth(const String& text, const TFont& font) {
+  if (text.isEmpty()) return 0;
+  return ShapedTexts().Get(text, font.ToQFont()).Width;
+}
+
 bool TCanvas::ExtTextOut(int x, int y, UINT options, const TRect* r, const String& text) {
   const QFont font = FFont->ToQFont();
   QFontMetrics fm(font);

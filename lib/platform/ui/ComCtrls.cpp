@@ -7,6 +7,7 @@
 
 #include <QCalendarWidget>
 #include <QDate>
+#include <QFontMetrics>
 #include <QObject>
 #include <QTableView>
 
@@ -135,9 +136,28 @@ void TStatusBar::RepaintChangedPanels() {
   if (FSimplePanel) return;  // the simple text covers the panels; turning it off repaints them all
   for (int i = 0; i < FPanels->GetCount(); ++i) {
     if (ShowsAsPainted(i)) continue;
-    const TRect r = PanelRect(i);
-    InvalidateRect(&r, false);
+    // A new text in the same look changes the pixels of the old text and the new one only: the
+    // bevel and the size grip stay as they are (a counter ticking in the last panel).
+    TRect r;
+    if (!TextChangeArea(i, r)) r = PanelRect(i);
+    if (!IsRectEmpty(r)) InvalidateRect(&r, false);
   }
+}
+
+bool TStatusBar::TextChangeArea(int index, TRect& area) {
+  area = Rect(0, 0, 0, 0);
+  if (index >= int(FPainted.size()) || !FPainted[size_t(index)].Known) return false;
+  const TStatusPanel* p = FPanels->GetItem(index);
+  const TPaintedPanel& shown = FPainted[size_t(index)];
+  if (p->GetStyle() != psText || shown.Alignment != p->GetAlignment() || shown.Bevel != p->GetBevel()) return false;
+  const TRect after = PanelTextReach(index, p->GetText(), p->GetAlignment());
+  if (IsRectEmpty(shown.TextReach))
+    area = after;
+  else if (IsRectEmpty(after))
+    area = shown.TextReach;
+  else
+    UnionRect(area, shown.TextReach, after);
+  return true;
 }
 
 bool TStatusBar::ShowsAsPainted(int index) const {
@@ -163,54 +183,74 @@ void DrawBarText(TCanvas* c, const String& text, TRect r, TAlignment a) {
   c->DrawText(text, r, flags);
 }
 
-}  // namespace
+TRect TextBox(const TRect& inner) { return Rect(inner.Left + 2, inner.Top, inner.Right - 2, inner.Bottom); }
 
-// Laying a text out to measure it costs more than drawing it, and the panels show the same few
-// texts again and again (the operation under way, set and cleared around each request): the
-// widths of the texts used lately are kept. A text that does not fit, or has line breaks, goes
-// to DrawText for its ellipsis and its one line.
-int TStatusBar::MeasuredWidth(const String& text) {
-  // Enough for every panel's text and the ones it takes turns with; a counter's old values go.
-  constexpr size_t kKeptTexts = 16;
-  TCanvas* c = GetCanvas();
-  if (!FMeasuredFont || !FMeasuredFont->Equals(*c->GetFont())) {
-    if (!FMeasuredFont) FMeasuredFont = std::make_unique<TFont>();
-    FMeasuredFont->Assign(c->GetFont());
-    FMeasured.clear();
-    FLineHeight = c->TextHeight(String());
-  }
-  auto kept = std::find_if(FMeasured.begin(), FMeasured.end(), [&](const TMeasuredText& m) { return m.Text == text; });
-  if (kept == FMeasured.end()) {
-    if (FMeasured.size() == kKeptTexts) FMeasured.pop_back();
-    FMeasured.insert(FMeasured.begin(), {text, c->TextWidth(text)});
-  } else {
-    std::rotate(FMeasured.begin(), kept, kept + 1);
-  }
-  return FMeasured.front().Width;
+bool HasLineBreaks(const String& text) {
+  return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
 }
 
-void TStatusBar::DrawPanelText(const String& text, const TRect& inner, TAlignment alignment) {
-  TCanvas* c = GetCanvas();
-  if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
-    DrawBarText(c, text, inner, alignment);
-    return;
-  }
-  const int width = MeasuredWidth(text);
-  const TRect box = Rect(inner.Left + 2, inner.Top, inner.Right - 2, inner.Bottom);
+// Where a run of `width` pixels starts in the box for the alignment.
+int RunLeft(const TRect& box, int width, TAlignment alignment) {
   const int boxWidth = box.Right - box.Left;
-  if (width > boxWidth) {
+  return alignment == taCenter         ? box.Left + (boxWidth - width) / 2
+         : alignment == taRightJustify ? box.Right - width
+                                       : box.Left;
+}
+
+}  // namespace
+
+// Shaping a text costs more than drawing it: the width comes from the canvas's shaped texts, and
+// the paint that follows draws the text from the same shaping.
+int TStatusBar::MeasuredWidth(const String& text) { return GetCanvas()->ShapedTextWidth(text, *FFont); }
+
+int TStatusBar::LineHeight() const {
+  const QFontMetrics fm(FFont->ToQFont());
+  return fm.ascent() + fm.descent();
+}
+
+TRect TStatusBar::PanelInnerRect(int index) const {
+  TRect r = PanelRect(index);
+  if (FSizeGrip && index == FPanels->GetCount() - 1) r.Right = std::min(r.Right, GetClientRect().Right - 2);
+  InflateRect(r, -1, -1);
+  return r;
+}
+
+TRect TStatusBar::PanelTextReach(int index, const String& text, TAlignment alignment) {
+  if (text.isEmpty()) return Rect(0, 0, 0, 0);
+  const TRect box = TextBox(PanelInnerRect(index));
+  if (HasLineBreaks(text)) return box;
+  const int width = MeasuredWidth(text);
+  if (width > box.Right - box.Left) return box;
+  return RunReach(box, RunLeft(box, width, alignment), width);
+}
+
+TRect TStatusBar::RunReach(const TRect& box, int left, int width) const {
+  // Glyphs may stand out of their advances by a few pixels (italics, some Cyrillic letters).
+  const int margin = LineHeight() / 2 + 1;
+  return Rect(std::max(box.Left, left - margin), box.Top, std::min(box.Right, left + width + margin), box.Bottom);
+}
+
+TRect TStatusBar::DrawPanelText(const String& text, const TRect& inner, TAlignment alignment) {
+  TCanvas* c = GetCanvas();
+  const TRect box = TextBox(inner);
+  if (HasLineBreaks(text)) {
     DrawBarText(c, text, inner, alignment);
-    return;
+    return box;
   }
-  if (text.isEmpty()) return;
-  const int x = alignment == taCenter       ? box.Left + (boxWidth - width) / 2
-                : alignment == taRightJustify ? box.Right - width
-                                              : box.Left;
-  const int y = box.Top + (box.Bottom - box.Top - FLineHeight) / 2;
+  if (text.isEmpty()) return Rect(0, 0, 0, 0);
+  const int width = MeasuredWidth(text);
+  if (width > box.Right - box.Left) {
+    DrawBarText(c, text, inner, alignment);
+    return box;
+  }
+  const int x = RunLeft(box, width, alignment);
+  const int y = box.Top + (box.Bottom - box.Top - LineHeight()) / 2;
+  // Placed from its right edge the run is drawn from the shaping its measure kept.
   const UINT align = c->GetTextAlign();
-  c->SetTextAlign(TA_LEFT | TA_TOP);
-  c->ExtTextOut(x, y, ETO_CLIPPED, &box, text);
+  c->SetTextAlign(TA_RIGHT | TA_TOP);
+  c->ExtTextOut(x + width, y, ETO_CLIPPED, &box, text);
   c->SetTextAlign(align);
+  return RunReach(box, x, width);
 }
 
 void TStatusBar::Paint() {
@@ -226,23 +266,33 @@ void TStatusBar::Paint() {
     DrawBarText(c, FSimplePanel ? FSimpleText : FText, r, taLeftJustify);
   } else {
     FPainted.resize(size_t(FPanels->GetCount()));
+    const TRect clipBox = c->GetClipRect();
     for (int i = 0; i < FPanels->GetCount(); ++i) {
       TStatusPanel* p = FPanels->GetItem(i);
       TRect r = PanelRect(i);
       if (FSizeGrip && i == FPanels->GetCount() - 1) r.Right = std::min(r.Right, cr.Right - 2);
       if (!c->RectVisible(r)) continue;  // another panel's repaint
-      FPainted[size_t(i)] = {c->RectWhollyVisible(PanelRect(i)), p->GetText(), p->GetAlignment(), p->GetBevel()};
-      if (p->GetBevel() != pbNone) {
+      // The panel shows what this paint draws when the paint reaches all of it, or when it showed
+      // the last paint's text in the same look and this paint reaches both texts' pixels.
+      TRect changed;
+      const bool known = c->RectWhollyVisible(PanelRect(i)) ||
+                         (TextChangeArea(i, changed) && (IsRectEmpty(changed) || c->RectWhollyVisible(changed)));
+      TPaintedPanel& shown = FPainted[size_t(i)];
+      shown = {known, p->GetText(), p->GetAlignment(), p->GetBevel(), Rect(0, 0, 0, 0)};
+      TRect inner = r;
+      InflateRect(inner, -1, -1);
+      // A repaint of the text alone does not reach the bevel.
+      TRect outsideInner;
+      const bool bevelReached = !IntersectRect(outsideInner, clipBox, inner) || outsideInner != clipBox;
+      if (p->GetBevel() != pbNone && bevelReached) {
         TRect e = r;
         c->DrawEdge(e, p->GetBevel() == pbLowered ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
       }
-      TRect inner = r;
-      InflateRect(inner, -1, -1);
       if (p->GetStyle() == psOwnerDraw) {
         DrawPanel(p, inner);
         c->GetBrush()->SetStyle(bsClear);
       } else {
-        DrawPanelText(p->GetText(), inner, p->GetAlignment());
+        shown.TextReach = DrawPanelText(p->GetText(), inner, p->GetAlignment());
       }
     }
   }

@@ -104,29 +104,34 @@ protected:
   virtual void DrawPanel(TStatusPanel* panel, const TRect& rect);
 
 private:
-  // What a panel's pixels show: known only after a paint that reached the whole panel.
+  // What a panel's pixels show: known after a paint that reached the whole panel, or all that a
+  // new text changed of a known panel.
   struct TPaintedPanel {
     bool Known = false;
     String Text;
     TAlignment Alignment = taLeftJustify;
     TStatusPanelBevel Bevel = pbLowered;
+    TRect TextReach;  // where the text's pixels may be (empty for no text)
   };
   void RepaintChangedPanels();
   bool ShowsAsPainted(int index) const;
-  // A panel's text drawn where DrawText would put it, measured only when it was not lately.
-  void DrawPanelText(const String& text, const TRect& inner, TAlignment alignment);
+  // The panel's rectangle inside its bevel, short of the size grip.
+  TRect PanelInnerRect(int index) const;
+  // Where a text drawn in the panel may put pixels: its run and a margin for overhanging glyphs,
+  // the whole text box for a text cut with an ellipsis or with line breaks.
+  TRect PanelTextReach(int index, const String& text, TAlignment alignment);
+  TRect RunReach(const TRect& box, int left, int width) const;
+  // When a panel's text alone changed since the paint that showed it: true, and the area whose
+  // pixels differ (the old text's reach and the new one's).
+  bool TextChangeArea(int index, TRect& area);
+  // A panel's text drawn where DrawText would put it; returns the text's reach.
+  TRect DrawPanelText(const String& text, const TRect& inner, TAlignment alignment);
+  // A text's width in the bar's font; the text stays shaped for its drawing.
   int MeasuredWidth(const String& text);
-  // A text as measured in the font of FMeasuredFont.
-  struct TMeasuredText {
-    String Text;
-    int Width = 0;
-  };
+  int LineHeight() const;
 
   std::unique_ptr<TStatusPanels> FPanels;
   std::vector<TPaintedPanel> FPainted;
-  std::vector<TMeasuredText> FMeasured;  // the texts measured last, the latest used first
-  std::unique_ptr<TFont> FMeasuredFont;
-  int FLineHeight = 0;
   // The receiver of the posted check of changed panels; a check still queued goes with it.
   std::unique_ptr<QObject> FChangeCheck;
   bool FChangeCheckPosted = false;

@@ -346,6 +346,9 @@ public:
   /// with a non-clear brush the turned text cell is filled first.
   void RotatedTextOut(int x, int y, int escapement, const String& text, const TRect* clip = nullptr);
   int TextWidth(const String& text) const;
+  /// TextWidth of `text` in `font`, the text kept shaped for the canvas: drawing it right after
+  /// (a run placed from its right edge) shapes it no second time.
+  int ShapedTextWidth(const String& text, const TFont& font);
   int TextHeight(const String& text) const;
   TSize TextExtent(const String& text) const;
   TTextMetric GetTextMetrics() const;
@@ -447,7 +450,11 @@ private:
   void DrawTextRun(int x, int y, const String& text, int underlineIndex, const TRect* clip, bool opaque,
                    const TRect* opaqueRect, int knownWidth = -1, const QTextLayout* shaped = nullptr);
   TShapedTextCache& ShapedTexts();
+  /// Whether all that drawing reaches now lies inside `r` short of its `border` pixels.
+  bool ClipInside(const TRect& r, int border) const;
   void StrokePolyline(const TPoint* points, int count, bool closed);
+  /// Whether the pen's thin lines are plain one-pixel spans (solid, copied, no square cap).
+  bool CanFillThinLines() const;
   /// Fills the one-pixel spans of thin solid straight lines; false (nothing drawn) otherwise.
   bool FillThinLines(QPainter& p, const std::vector<QLine>& lines) const;
   void RecordPolyline(const TPoint* dev, int count, bool closed);
