@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 // ---- settings ----
 
@@ -385,6 +386,7 @@ public:
       : FSection(section), FLayout(l), FDigits(digits) {}
 
   String Write(bool addMinus) {
+    FOut.reserve(FSection.size() + FDigits.Int.size() * 4 / 3 + FDigits.Frac.size() + 8);
     if (addMinus) FOut += QLatin1Char('-');
     const int n = int(FSection.size());
     for (int i = 0; i < n; ++i) {
@@ -485,24 +487,47 @@ String ApplySection(const String& section, const TSectionLayout& l, const TFloat
   return TSectionWriter(section, l, digits).Write(addMinus);
 }
 
+// A format's sections and their layouts. A column formats every value it shows with one
+// format: the last one taken apart is kept, and a value only has its digits worked out.
+struct TParsedFormat {
+  String Format;
+  QStringList Sections;
+  std::vector<TSectionLayout> Layouts;  // one per section
+};
+
+const TParsedFormat& ParsedFormat(const String& format) {
+  thread_local TParsedFormat last;
+  thread_local bool parsed = false;
+  if (!parsed || last.Format != format) {
+    parsed = false;
+    last.Sections = SplitSections(format);
+    last.Layouts.clear();
+    for (const String& section : last.Sections) last.Layouts.push_back(Analyse(section));
+    last.Format = format;
+    parsed = true;
+  }
+  return last;
+}
+
 String FormatDecimalFloat(const String& format, double value) {
   if (std::isnan(value) || std::isinf(value)) return FloatToStr(value);
-  const QStringList sections = SplitSections(format);
+  const TParsedFormat& parsed = ParsedFormat(format);
+  const QStringList& sections = parsed.Sections;
   auto sectionFor = [&](int index) -> String {
     return index < sections.size() ? sections[index] : String();
   };
   int index = 0;
   if (value < 0 && sections.size() > 1 && !sections[1].isEmpty()) index = 1;
   String section = sectionFor(index);
-  if (Trim(section).isEmpty() && index == 0 && format.isEmpty()) return FloatToStr(value);
-  TSectionLayout l = Analyse(section);
+  if (index == 0 && format.isEmpty() && Trim(section).isEmpty()) return FloatToStr(value);
+  TSectionLayout l = index < int(parsed.Layouts.size()) ? parsed.Layouts[size_t(index)] : Analyse(section);
   const int precision = l.Scientific ? std::max(1, l.IntPlaces + l.FracPlaces) : 18;
   TFloatDecimal d = ToFloatDecimal(value, precision, l.Scientific ? (1 << 20) : l.FracPlaces);
   if (!l.Scientific && d.Exponent > 18) return FloatToStr(value);
   // A value that rounds to zero takes the zero section when there is one.
   if (d.Digits.empty() && sections.size() > 2 && !sections[2].isEmpty()) {
     section = sections[2];
-    l = Analyse(section);
+    l = parsed.Layouts[2];
     d = ToFloatDecimal(0.0, 18, l.FracPlaces);
     return ApplySection(section, l, d, false);
   }
