@@ -46,12 +46,12 @@ public:
   TMemoryRecordEh* MemRec = nullptr;
   TFBRecBufValues Values;
   // Data values are read through MemRec; from the first data write on, through the record's
-  // values as they were then (see Written).
+  // values as they were then (see FWritten).
   bool UseMemRec = false;
 
   void SetLength(int n) {
     Values.assign(n, Null());
-    Written.clear();
+    FWritten.clear();
   }
   // Every value back to Null (a buffer is cleared for each record appended).
   void Clear();
@@ -59,25 +59,25 @@ public:
   void ShowRecord(TMemoryRecordEh* rec) {
     MemRec = rec;
     UseMemRec = true;
-    Written.clear();
+    FWritten.clear();
   }
   // Holds its own values only, of no record (a buffer given back to the pool, an inserted one).
   void ShowNoRecord() {
     MemRec = nullptr;
     UseMemRec = false;
-    Written.clear();
-    Taken.reset();
+    FWritten.clear();
+    FTaken.reset();
   }
   int ReadValueCount() const { return static_cast<int>(Values.size()); }
   Variant GetValue(TField* field) const;
   Variant GetOldValue(TField* field) const;
   // Whether a data value was written while the buffer shows its record, and which.
-  bool HasWrittenValues() const { return !Written.empty(); }
+  bool HasWrittenValues() const { return !FWritten.empty(); }
   bool IsWritten(int fieldPos) const {
-    return fieldPos >= 0 && fieldPos < static_cast<int>(Written.size()) && Written[fieldPos] != 0;
+    return fieldPos >= 0 && fieldPos < static_cast<int>(FWritten.size()) && FWritten[fieldPos] != 0;
   }
   // The record's values as they were at the first write (valid while HasWrittenValues).
-  const TMemoryRecordEh& TakenValues() const { return *Taken; }
+  const TMemoryRecordEh& TakenValues() const { return *FTaken; }
   // Takes the value over (a written value is not copied again).
   void SetValue(TField* field, Variant&& value) {
     const int i = field->GetIndex();
@@ -99,11 +99,11 @@ private:
 
   // By field position, non-zero for a value written since the buffer was given its record;
   // empty while none was. A written value is the buffer's own (in Values); any other data value
-  // is read from Taken, a copy of the record's row made at the first write, so that the buffer
+  // is read from FTaken, a copy of the record's row made at the first write, so that the buffer
   // shows the record as it was then without a value decoded that nobody changed.
-  std::vector<std::uint8_t> Written;
+  std::vector<std::uint8_t> FWritten;
   // Kept from record to record (shared by a copy of the buffer, which only reads it).
-  std::shared_ptr<TMemoryRecordEh> Taken;
+  std::shared_ptr<TMemoryRecordEh> FTaken;
 };
 
 enum TMasterDetailSideEh { mdsOnSelfEh, mdsOnProviderEh, mdsOnSelfAfterProviderEh };

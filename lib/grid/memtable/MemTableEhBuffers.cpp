@@ -57,7 +57,7 @@ Variant TRecBuf::GetValue(TField* field) const {
   const int fieldNo = field->GetFieldNo();
   const int i = field->GetIndex();
   if (UseMemRec && MemRec && fieldNo > 0 && !IsWritten(i))
-    return (HasWrittenValues() ? Taken.get() : MemRec)->GetDataValue(fieldNo - 1, dvvValueEh);
+    return (HasWrittenValues() ? FTaken.get() : MemRec)->GetDataValue(fieldNo - 1, dvvValueEh);
   return i >= 0 && i < static_cast<int>(Values.size()) ? Values[i] : Null();
 }
 
@@ -67,7 +67,7 @@ Variant TRecBuf::GetOldValue(TField* field) const {
   if (UseMemRec && MemRec && fieldNo > 0 && !IsWritten(i)) {
     // Once written to, the buffer answers with its own values.
     if (HasWrittenValues())
-      return Taken->GetDataValue(fieldNo - 1, dvvValueEh);
+      return FTaken->GetDataValue(fieldNo - 1, dvvValueEh);
     return MemRec->HasOldValues() ? MemRec->GetDataValue(fieldNo - 1, dvvOldValueEh) : Null();
   }
   return i >= 0 && i < static_cast<int>(Values.size()) ? Values[i] : Null();
@@ -95,19 +95,19 @@ void TRecBuf::NoteWritten(TField* field, int fieldPos) {
       return;
     }
     // The copy of the last record is made over when it is this buffer's alone and of the list.
-    const bool reusable = Taken && Taken.use_count() == 1 && Taken->RecordsList() == list &&
-                          Taken->ValueCount() == MemRec->ValueCount();
+    const bool reusable = FTaken && FTaken.use_count() == 1 && FTaken->RecordsList() == list &&
+                          FTaken->ValueCount() == MemRec->ValueCount();
     if (!reusable)
-      Taken.reset(list->NewRecord());
-    Taken->TakeValuesOf(*MemRec);
-    Written.assign(static_cast<size_t>(n), 0);
+      FTaken.reset(list->NewRecord());
+    FTaken->TakeValuesOf(*MemRec);
+    FWritten.assign(static_cast<size_t>(n), 0);
   }
   if (static_cast<int>(Values.size()) < n)
     Values.resize(n, Null());
-  if (static_cast<int>(Written.size()) < n)
-    Written.resize(n, 0);
+  if (static_cast<int>(FWritten.size()) < n)
+    FWritten.resize(n, 0);
   if (fieldPos >= 0)
-    Written[fieldPos] = 1;
+    FWritten[fieldPos] = 1;
 }
 
 // A buffer of no record, or of a record no list holds, copies every value out.
