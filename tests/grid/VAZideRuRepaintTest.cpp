@@ -130,6 +130,24 @@ TEST_F(RepaintFixture, APostedEditLooksAsAfterAWholeRepaint) {
   }
 }
 
+TEST_F(RepaintFixture, AnEditPostedByMovingToAnotherRowLooksAsAfterAWholeRepaint) {
+  QRegion none;
+  for (int target : {7, 3}) {
+    const int edited = Table->GetRecNo();
+    Table->Edit();
+    Table->FieldByName(QStringLiteral("Price"))->SetAsFloat(500 + target);
+    Table->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Правка Edit %1").arg(target));
+    Table->SetRecNo(target);  // posts the edit first
+    Settle();
+    EXPECT_EQ(target, Table->GetRecNo());
+    EXPECT_EQ(RowOf(target), Grid->GetRow());
+    const QImage changedOnly = Grid->BackingImage(none).copy();
+    Grid->Invalidate();
+    Settle();
+    EXPECT_EQ(changedOnly, Grid->BackingImage(none).copy()) << "posted from record " << edited;
+  }
+}
+
 TEST_F(RepaintFixture, APostedEditRepaintsTheRowWhenCellsMayFollowOtherFields) {
   Table->FieldByName(QStringLiteral("Price"))->OnGetText = [](auto&&...) {};
   Table->Edit();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -86,6 +87,10 @@ TEST(NumberFormat, FormatFloatPatterns) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(FormatFloat(String::fromUtf8(c.Format), c.Value), Nb(c.Expected)) << c.Format << " " << c.Value;
+  // Again in the other order, each format used right after another one: the text does not
+  // depend on the format used before.
+  for (auto c = std::rbegin(cases); c != std::rend(cases); ++c)
+    EXPECT_EQ(FormatFloat(String::fromUtf8(c->Format), c->Value), Nb(c->Expected)) << c->Format << " " << c->Value;
 }
 
 TEST(NumberFormat, FloatToStrUsesFifteenDigitsGeneralFormat) {

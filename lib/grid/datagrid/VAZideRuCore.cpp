@@ -615,7 +615,11 @@ void TCustomVAZideRu::EditingChanged() {
   // same pass as the repaint of the changed cells), not for a wake-up of its own.
   if (FIndicatorOffset > 0 && HandleAllocated() && !FIndicatorCheckPending) {
     FIndicatorCheckPending = true;
-    RequestPaintPass(CellRect(0, GetRow()));
+    // The cell with its lines, as the check invalidates it: the pass shows all it may repaint,
+    // and a changed cell of the row beside it falls in the same band of the window's region.
+    TRect r;
+    GridRectToScreenRect(TGridRect(0, GetRow(), 0, GetRow()), r, true);
+    if (!IsRectEmpty(r)) RequestPaintPass(r);
   }
   // The first key typed into an editor opened in browse state puts the record into edit; the
   // editor over the current cell already holds the record's text, the user's caret and any open

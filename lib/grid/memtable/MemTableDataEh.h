@@ -670,6 +670,13 @@ public:
     return e ? e->LogIndex : -1;
   }
 
+  // Takes Source's current values: for a record of the same layout the row is copied as it is,
+  // no value is decoded.
+  void TakeValuesOf(const TMemoryRecordEh& source) { CopyValuesFrom(source); }
+  // True when Other holds the very same values, told from the two rows alone; false when that
+  // cannot be told so (another layout, values kept aside).
+  bool HasSameRowAs(const TMemoryRecordEh& other) const;
+
   // Current values, one per field in structure order, made from the packed row on each call.
   // Writes go through SetDataValue, the records list or Data().
   Variant Value(int fieldIndex) const;

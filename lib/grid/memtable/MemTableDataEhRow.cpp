@@ -706,6 +706,22 @@ void TMemoryRecordEh::CopyValuesFrom(const TMemoryRecordEh& source) {
   }
 }
 
+bool TMemoryRecordEh::HasSameRowAs(const TMemoryRecordEh& other) const {
+  if (&RowLayout() != &other.RowLayout())
+    return false;
+  const TExtrasEh* mine = FindExtras();
+  const TExtrasEh* theirs = other.FindExtras();
+  if ((mine && !mine->Boxed.empty()) || (theirs && !theirs->Boxed.empty()))
+    return false;
+  const std::uint8_t* a = RowBytes();
+  const std::uint8_t* b = other.RowBytes();
+  const std::uint32_t size = RowSize();
+  // The first byte holds each record's own flags; only whether the row is compact tells how
+  // the rest reads.
+  return size == other.RowSize() && (a[0] & kRowCompactEh) == (b[0] & kRowCompactEh) &&
+         std::memcmp(a + 1, b + 1, size - 1) == 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The values' views
 

@@ -45,21 +45,44 @@ public:
   TMemRecViewEh* TreeNode = nullptr;
   TMemoryRecordEh* MemRec = nullptr;
   TFBRecBufValues Values;
+  // Data values are read through MemRec; from the first data write on, through the record's
+  // values as they were then (see FWritten).
   bool UseMemRec = false;
 
   void SetLength(int n) {
     Values.assign(n, Null());
+    FWritten.clear();
   }
   // Every value back to Null (a buffer is cleared for each record appended).
   void Clear();
+  // Shows Rec's values from now on.
+  void ShowRecord(TMemoryRecordEh* rec) {
+    MemRec = rec;
+    UseMemRec = true;
+    FWritten.clear();
+  }
+  // Holds its own values only, of no record (a buffer given back to the pool, an inserted one).
+  void ShowNoRecord() {
+    MemRec = nullptr;
+    UseMemRec = false;
+    FWritten.clear();
+    FTaken.reset();
+  }
   int ReadValueCount() const { return static_cast<int>(Values.size()); }
   Variant GetValue(TField* field) const;
   Variant GetOldValue(TField* field) const;
+  // Whether a data value was written while the buffer shows its record, and which.
+  bool HasWrittenValues() const { return !FWritten.empty(); }
+  bool IsWritten(int fieldPos) const {
+    return fieldPos >= 0 && fieldPos < static_cast<int>(FWritten.size()) && FWritten[fieldPos] != 0;
+  }
+  // The record's values as they were at the first write (valid while HasWrittenValues).
+  const TMemoryRecordEh& TakenValues() const { return *FTaken; }
   // Takes the value over (a written value is not copied again).
   void SetValue(TField* field, Variant&& value) {
-    if (UseMemRec)
-      TakeRecordValues(field);
     const int i = field->GetIndex();
+    if (UseMemRec)
+      NoteWritten(field, i);
     if (i < 0)
       return;
     if (i >= static_cast<int>(Values.size()))
@@ -70,8 +93,17 @@ public:
 
 private:
   // Out of line, as they are seldom needed: it keeps SetValue short.
-  [[gnu::noinline]] void TakeRecordValues(TField* field);
+  [[gnu::noinline]] void NoteWritten(TField* field, int fieldPos);
+  [[gnu::noinline]] void TakeRecordValues(TDataSet* dataSet);
   [[gnu::noinline]] void Grow(int n) { Values.resize(n, Null()); }
+
+  // By field position, non-zero for a value written since the buffer was given its record;
+  // empty while none was. A written value is the buffer's own (in Values); any other data value
+  // is read from FTaken, a copy of the record's row made at the first write, so that the buffer
+  // shows the record as it was then without a value decoded that nobody changed.
+  std::vector<std::uint8_t> FWritten;
+  // Kept from record to record (shared by a copy of the buffer, which only reads it).
+  std::shared_ptr<TMemoryRecordEh> FTaken;
 };
 
 enum TMasterDetailSideEh { mdsOnSelfEh, mdsOnProviderEh, mdsOnSelfAfterProviderEh };

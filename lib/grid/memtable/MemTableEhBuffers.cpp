@@ -55,17 +55,21 @@ TVarType BufferVarType(TFieldType t) {
 
 Variant TRecBuf::GetValue(TField* field) const {
   const int fieldNo = field->GetFieldNo();
-  if (UseMemRec && MemRec && fieldNo > 0)
-    return MemRec->GetDataValue(fieldNo - 1, dvvValueEh);
   const int i = field->GetIndex();
+  if (UseMemRec && MemRec && fieldNo > 0 && !IsWritten(i))
+    return (HasWrittenValues() ? FTaken.get() : MemRec)->GetDataValue(fieldNo - 1, dvvValueEh);
   return i >= 0 && i < static_cast<int>(Values.size()) ? Values[i] : Null();
 }
 
 Variant TRecBuf::GetOldValue(TField* field) const {
   const int fieldNo = field->GetFieldNo();
-  if (UseMemRec && MemRec && fieldNo > 0)
-    return MemRec->HasOldValues() ? MemRec->GetDataValue(fieldNo - 1, dvvOldValueEh) : Null();
   const int i = field->GetIndex();
+  if (UseMemRec && MemRec && fieldNo > 0 && !IsWritten(i)) {
+    // Once written to, the buffer answers with its own values.
+    if (HasWrittenValues())
+      return FTaken->GetDataValue(fieldNo - 1, dvvValueEh);
+    return MemRec->HasOldValues() ? MemRec->GetDataValue(fieldNo - 1, dvvOldValueEh) : Null();
+  }
   return i >= 0 && i < static_cast<int>(Values.size()) ? Values[i] : Null();
 }
 
@@ -76,12 +80,38 @@ void TRecBuf::Clear() {
       v = kNull;
 }
 
-// From the first data write on, the buffer keeps its own copy of the record's values.
-void TRecBuf::TakeRecordValues(TField* field) {
+// From the first data write on, the buffer keeps the record's values as they were then: a copy
+// of its row (the values written are the buffer's own).
+void TRecBuf::NoteWritten(TField* field, int fieldPos) {
   const TFieldKind kind = field->GetFieldKind();
   TDataSet* dataSet = field->GetDataSet();
   if ((kind != fkData && kind != fkInternalCalc && kind != fkAggregate) || !dataSet)
     return;
+  const int n = std::max(dataSet->GetFields()->GetCount(), fieldPos + 1);
+  if (!HasWrittenValues()) {
+    TRecordsListEh* list = MemRec ? MemRec->RecordsList() : nullptr;
+    if (!list) {
+      TakeRecordValues(dataSet);
+      return;
+    }
+    // The copy of the last record is made over when it is this buffer's alone and of the list.
+    const bool reusable = FTaken && FTaken.use_count() == 1 && FTaken->RecordsList() == list &&
+                          FTaken->ValueCount() == MemRec->ValueCount();
+    if (!reusable)
+      FTaken.reset(list->NewRecord());
+    FTaken->TakeValuesOf(*MemRec);
+    FWritten.assign(static_cast<size_t>(n), 0);
+  }
+  if (static_cast<int>(Values.size()) < n)
+    Values.resize(n, Null());
+  if (static_cast<int>(FWritten.size()) < n)
+    FWritten.resize(n, 0);
+  if (fieldPos >= 0)
+    FWritten[fieldPos] = 1;
+}
+
+// A buffer of no record, or of a record no list holds, copies every value out.
+void TRecBuf::TakeRecordValues(TDataSet* dataSet) {
   const int n = dataSet->GetFields()->GetCount();
   if (static_cast<int>(Values.size()) < n)
     Values.resize(n, Null());
@@ -129,8 +159,7 @@ void TCustomMemTableEh::FreeRecordBuffer(TRecordBuffer& buffer) {
   b->RecIndex = -1;
   b->Values.clear();
   b->TreeNode = nullptr;
-  b->MemRec = nullptr;
-  b->UseMemRec = false;
+  b->ShowNoRecord();
 }
 
 void TCustomMemTableEh::InternalInitRecord(TRecordBuffer buffer) {
@@ -143,8 +172,7 @@ void TCustomMemTableEh::InternalInitRecord(TRecordBuffer buffer) {
   else
     b->Clear();
   b->TreeNode = nullptr;
-  b->MemRec = nullptr;
-  b->UseMemRec = false;
+  b->ShowNoRecord();
 }
 
 // The base class's steps, but the inserted flag is set here with the rest of the position.
@@ -186,8 +214,7 @@ void TCustomMemTableEh::RecordToBuffer(TMemoryRecordEh* rec, TDataValueVersionEh
   b->BookmarkData = index + 1;
   b->RecIndex = index;
   b->BookmarkFlag = bfCurrent;
-  b->MemRec = rec;
-  b->UseMemRec = true;
+  b->ShowRecord(rec);
   b->TreeNode = nullptr;
   // Every record read comes here; with nothing to calculate GetCalcFields would return at once.
   if (CalcFieldsSize() != 0 || FInternalCalcFields)
@@ -285,8 +312,7 @@ bool TCustomMemTableEh::GetActiveRecBuf(TRecBuf*& recBuf, bool isForWrite) {
       if (TRecBuf* b = BufferToRecBuf(buffer)) {
         b->BookmarkData = FRecordPos + 1;
         b->RecIndex = FRecordPos;
-        b->MemRec = rec;
-        b->UseMemRec = true;
+        b->ShowRecord(rec);
       }
       break;
     }
@@ -582,6 +608,13 @@ void TCustomMemTableEh::SetMemoryRecordData(TRecordBuffer buffer, TMemoryRecordE
   const bool ownValues = !b->UseMemRec || !b->MemRec;
   const QList<TField*>& fields = GetFields()->List();
   const int n = static_cast<int>(fields.size());
+  if (!ownValues && b->MemRec == rec && b->HasWrittenValues() && rec->HasSameRowAs(b->TakenValues())) {
+    // The record is still as the buffer took it: only the values written change.
+    for (int i = 0; i < n; i++)
+      if (const int fieldNo = fields[i]->GetFieldNo(); fieldNo > 0 && b->IsWritten(i))
+        rec->SetDataValue(fieldNo - 1, dvvValueEh, b->Values[i]);
+    return;
+  }
   for (int i = 0; i < n; i++) {
     TField* f = fields[i];
     const int fieldNo = f->GetFieldNo();

@@ -22,8 +22,7 @@ void TCustomMemTableEh::InstantReadEnter(int rowNum) {
       if (GetState() == dsInsert) {
         b->RecIndex = -1;
         b->TreeNode = nullptr;
-        b->MemRec = nullptr;
-        b->UseMemRec = false;
+        b->ShowNoRecord();
       }
       return;
     }

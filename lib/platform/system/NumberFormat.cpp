@@ -387,6 +387,7 @@ public:
       : FSection(section), FLayout(l), FDigits(digits) {}
 
   String Write(bool addMinus) {
+    FOut.reserve(FSection.size() + FDigits.Int.size() * 4 / 3 + FDigits.Frac.size() + 8);
     if (addMinus) FOut += QLatin1Char('-');
     const int n = int(FSection.size());
     for (int i = 0; i < n; ++i) {
