@@ -181,6 +181,23 @@ TEST_F(FormResource, UnknownClassNamesTheResourceAndNothingIsLeftHalfBuilt) {
 
 using ModalForms = FormsFixture;
 
+// What a status bar still has to repaint once its queued look at changed panels has run (the
+// repaint is a posted update after it).
+QRegion StatusBarPendingOnceChecked(TStatusBar* bar) {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+  QRegion r;
+  bar->BackingImage(r);
+  return r;
+}
+
+// The status bar's pixels after a repaint of the whole bar, to compare partial repaints with.
+QImage StatusBarWhollyRepainted(TStatusBar* bar) {
+  bar->Invalidate();
+  DrainPostedEvents();
+  QRegion pending;
+  return bar->BackingImage(pending).copy();
+}
+
 // A status bar whose panel gets a new text repaints that panel alone, once the event loop runs,
 // and what it paints there is what a repaint of the whole bar would show. A text put in and
 // taken away again before the loop runs (the operation under way around a request) repaints
@@ -201,18 +218,8 @@ TEST_F(FormsFixture, StatusPanelRepaintsOnlyAPanelShowingOtherThanItsPixels) {
     const TRect r = bar->PanelRect(panel);
     return QPoint((r.Left + r.Right) / 2 + bar->NonClientLeft(), (r.Top + r.Bottom) / 2 + bar->NonClientTop());
   };
-  // The changed panels are looked at in a queued call; their repaint is a posted update after it.
-  auto pendingOnceChecked = [&] {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    QRegion r;
-    bar->BackingImage(r);
-    return r;
-  };
-  auto wholeBarRepainted = [&] {
-    bar->Invalidate();
-    DrainPostedEvents();
-    return bar->BackingImage(pending).copy();
-  };
+  auto pendingOnceChecked = [&] { return StatusBarPendingOnceChecked(bar); };
+  auto wholeBarRepainted = [&] { return StatusBarWhollyRepainted(bar); };
 
   // A new text in the same look repaints where the texts stand: the start of the panel's text.
   auto textStart = [&](int panel) {
@@ -272,17 +279,8 @@ TEST_F(FormsFixture, StatusPanelTextChangeRepaintsTheTextsAlone) {
   form.Show();
   DrainPostedEvents();
   QRegion pending;
-  auto pendingOnceChecked = [&] {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    QRegion r;
-    bar->BackingImage(r);
-    return r;
-  };
-  auto wholeBarRepainted = [&] {
-    bar->Invalidate();
-    DrainPostedEvents();
-    return bar->BackingImage(pending).copy();
-  };
+  auto pendingOnceChecked = [&] { return StatusBarPendingOnceChecked(bar); };
+  auto wholeBarRepainted = [&] { return StatusBarWhollyRepainted(bar); };
   auto toWidget = [&](const TRect& r) {
     return QRect(r.Left + bar->NonClientLeft(), r.Top + bar->NonClientTop(), r.Right - r.Left, r.Bottom - r.Top);
   };
