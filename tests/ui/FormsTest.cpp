@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <iterator>
 
 // A form class with published handlers, as the program's windows have.
@@ -181,6 +182,15 @@ TEST_F(FormResource, UnknownClassNamesTheResourceAndNothingIsLeftHalfBuilt) {
 
 using ModalForms = FormsFixture;
 
+// Panels 130 pixels wide, one for each alignment given, in that order.
+void AddPanelsAligned(TStatusBar* bar, std::initializer_list<TAlignment> alignments) {
+  for (TAlignment a : alignments) {
+    TStatusPanel* p = bar->GetPanels()->Add();
+    p->SetWidth(130);
+    p->SetAlignment(a);
+  }
+}
+
 // What a status bar still has to repaint once its queued look at changed panels has run (the
 // repaint is a posted update after it).
 QRegion StatusBarPendingOnceChecked(TStatusBar* bar) {
@@ -270,12 +280,7 @@ TEST_F(FormsFixture, StatusPanelTextChangeRepaintsTheTextsAlone) {
   auto* bar = new TStatusBar(&form);
   bar->SetParent(&form);
   // The last panel, under the grip, holds its text on the left as the program's counter does.
-  const TAlignment alignments[] = {taRightJustify, taCenter, taLeftJustify};
-  for (TAlignment a : alignments) {
-    TStatusPanel* p = bar->GetPanels()->Add();
-    p->SetWidth(130);
-    p->SetAlignment(a);
-  }
+  AddPanelsAligned(bar, {taRightJustify, taCenter, taLeftJustify});
   form.Show();
   DrainPostedEvents();
   QRegion pending;
@@ -332,12 +337,7 @@ TEST_F(FormsFixture, StatusPanelTextLandsWhereDrawTextPutsIt) {
   auto* bar = new TStatusBar(&form);
   bar->SetParent(&form);
   bar->SetSizeGrip(false);  // the grip would cover the last panel's right end
-  const TAlignment alignments[] = {taLeftJustify, taCenter, taRightJustify};
-  for (TAlignment a : alignments) {
-    TStatusPanel* p = bar->GetPanels()->Add();
-    p->SetWidth(130);
-    p->SetAlignment(a);
-  }
+  AddPanelsAligned(bar, {taLeftJustify, taCenter, taRightJustify});
   form.Show();
   DrainPostedEvents();
   const String texts[] = {QStringLiteral("Чтение RAM"), QStringLiteral("Цикл: 12"),
