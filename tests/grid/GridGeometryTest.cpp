@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // A 5 x 5 grid of 64 x 24 cells with 1-pixel lines, 200 x 100 pixels, no window yet (the draw
@@ -45,6 +49,49 @@ TEST(GridGeometry, AxisBoundaries) {
   i = g->Info();
   EXPECT_EQ(i.Horz.EffectiveLineWidth, 0);
   EXPECT_EQ(i.Horz.FixedBoundary, 64);
+}
+
+// The rows that fit, walked one by one here, against the draw info, which fits the rows of the
+// default height a run at a time: own heights among them, a hidden row, a zero default height,
+// a window ending on a row's line or inside a row, a grid scrolled down, fewer rows than fit.
+TEST(GridGeometry, FullyVisibleRowsMatchARowByRowWalk) {
+  struct TCase {
+    const char* What;
+    int DefaultHeight;
+    std::vector<std::pair<int, int>> Own;  // row, height
+    int WindowHeight, TopRow;
+  } cases[] = {
+      {"all of the default height", 24, {}, 100, 1},
+      {"window ends on a row's line", 24, {}, 25 + 3 * 25, 1},
+      {"a row's line falls just outside the window", 24, {}, 25 + 3 * 25 - 1, 1},
+      {"a row's last pixel falls outside", 24, {}, 25 + 3 * 25 - 2, 1},
+      {"own heights among them", 24, {{3, 40}, {4, 10}, {9, 60}}, 300, 1},
+      {"own heights side by side at the top", 24, {{1, 5}, {2, 7}}, 120, 1},
+      {"a hidden row", 24, {{2, -1}}, 150, 1},
+      {"zero default height with lines", 0, {{5, 30}}, 120, 1},
+      {"scrolled down past an own height", 24, {{3, 40}}, 200, 6},
+      {"own height that does not fit", 24, {{3, 500}}, 200, 1},
+      {"fewer rows than the window holds", 24, {{7, 30}}, 2000, 1},
+  };
+  for (const TCase& c : cases) {
+    auto g = MakeGrid(200, c.WindowHeight);
+    g->SetRowCount(40);
+    g->SetDefaultRowHeight(c.DefaultHeight);
+    for (auto [row, height] : c.Own) g->SetRowHeights(row, height);
+    g->SetTopRow(c.TopRow);
+    const TGridAxisDrawInfoEh v = g->Info().Vert;
+    ASSERT_EQ(v.FirstGridCell, c.TopRow) << c.What;
+    int boundary = v.FirstCellStart, last = v.FirstGridCell, fullEnd = v.FixedBoundary;
+    bool cut = false;
+    for (int i = v.FirstGridCell; i < g->GetRowCount() && !cut; ++i) {
+      const int edge = boundary + std::max(0, g->GetRowHeights(i) + v.EffectiveLineWidth);
+      cut = edge > v.ContraStart + v.EffectiveLineWidth;
+      if (!cut) boundary = fullEnd = edge, last = i;
+    }
+    EXPECT_EQ(v.LastFullVisibleCell, last) << c.What;
+    EXPECT_EQ(v.FullVisBoundary, fullEnd) << c.What;
+    EXPECT_EQ(v.GridBoundary, cut ? v.ContraStart : boundary) << c.What;
+  }
 }
 
 TEST(GridGeometry, FrozenBoundaryCountsBackFromTheFixedBoundary) {

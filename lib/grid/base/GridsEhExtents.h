@@ -4,6 +4,7 @@
 // deleting and moving rows cost the number of deviating rows, not the number of rows.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -32,6 +33,11 @@ public:
   std::int64_t DeviationSum(int first, int last, int defaultValue, int line) const;
   /// Number of entries that differ from the default.
   int DeviationCount() const { return int(FValues.size()); }
+  /// The first index from Index on that has an extent of its own; INT_MAX when there is none.
+  int NextDeviation(int index) const {
+    auto it = FValues.lower_bound(index);
+    return it == FValues.end() ? INT_MAX : it->first;
+  }
   /// Every entry of [0, Count) in order (for streaming).
   std::vector<int> ToVector(int count, int defaultValue) const;
 

@@ -150,6 +150,25 @@ void TCustomGridEh::CalcContraInfo(TGridDrawInfoEh& drawInfo, int useWidth, int 
 }
 
 void TCustomGridEh::CalcDrawInfoXY(TGridDrawInfoEh& drawInfo, int useWidth, int useHeight) {
+  // Rows of the default height from row I on, up to the next row with a height of its own, are
+  // fitted at once rather than one by one (every repaint and every cell invalidated asks for the
+  // draw info). I moves past those that fit; true when one of them does not fit.
+  auto fitDefaultRows = [this](TGridAxisDrawInfoEh& a, int& i, int limit) {
+    const int runEnd = std::min(a.GridCellCount, FRowHeights.NextDeviation(i));
+    if (runEnd <= i) return false;
+    const int span = std::max(0, FDefaultRowHeight + a.EffectiveLineWidth);
+    const int room = limit - a.GridBoundary;
+    const int fit = room < 0 ? 0 : span == 0 ? runEnd - i : std::min(runEnd - i, room / span);
+    if (fit > 0) {
+      a.GridBoundary += fit * span;
+      a.LastFullVisibleCell = i + fit - 1;
+      a.FullVisBoundary = a.GridBoundary;
+      i += fit;
+    }
+    if (i == runEnd) return false;
+    a.GridBoundary = a.ContraStart;
+    return true;
+  };
   CalcContraInfo(drawInfo, useWidth, useHeight);
   CalcFixedInfo(drawInfo);
   for (TGridAxisDrawInfoEh* a : {&drawInfo.Horz, &drawInfo.Vert}) {
@@ -162,6 +181,8 @@ void TCustomGridEh::CalcDrawInfoXY(TGridDrawInfoEh& drawInfo, int useWidth, int 
     // contra border line or just outside the window (the same allowance CalcMaxTopLeft makes).
     int limit = a->ContraStart + a->EffectiveLineWidth;
     for (int i = a->FirstGridCell; i < a->GridCellCount; ++i) {
+      if (a->Rows && fitDefaultRows(*a, i, limit)) break;
+      if (i >= a->GridCellCount) break;
       int edge = a->GridBoundary + Span(*a, i);
       if (edge > limit) {
         a->GridBoundary = a->ContraStart;

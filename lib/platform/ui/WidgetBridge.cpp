@@ -354,7 +354,11 @@ void PaintSelf(TWinControl* c, QWidget* w, QPaintEvent* e) {
       c->PaintNonClientForBridge(canvas);
       canvas->ReleasePainter();
     }
-    c->TranslateToClient(p);
+    // The part lies in the client area already: the client clip would only narrow it to itself.
+    if (client.contains(dirty.boundingRect()))
+      p.translate(client.topLeft());
+    else
+      c->TranslateToClient(p);
     canvas->AttachPainter(&p);
     canvas->GetFont()->Assign(c->GetFont());
     canvas->GetBrush()->SetColor(c->GetColor());
