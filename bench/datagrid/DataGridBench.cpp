@@ -22,7 +22,7 @@
 // 1,000-record median (each side's growth is printed above them).
 //
 // Usage: bench-datagrid [large records]   (default 1000000); DATAGRID_BENCH_SAVE=dir keeps a
-// picture of each side.
+// picture of each side; DATAGRID_BENCH_STEP=name measures that step alone.
 #include "db/DataSource.h"
 #include "grid/datagrid/VAZideRu.h"
 #include "grid/memtable/MemTableEh.h"
@@ -404,8 +404,8 @@ std::vector<TStepDef> Steps() {
          b.Bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
          Drain();
          // The grid pages by one row less than the view: both land on the same top row.
-         Check(b.TopRecord() == 1 + b.PageRows && b.View.rowAt(0) == 1 + b.PageRows,
-               "one page scrolled on both sides", b.Count);
+         Check(b.TopRecord() == 1 + b.PageRows && b.View.rowAt(0) == 1 + b.PageRows, "one page scrolled on both sides",
+               b.Count);
          b.Grid->Perform(WM_VSCROLL, SB_TOP, 0);
          b.Bar->setValue(0);
        }},
@@ -457,8 +457,9 @@ std::vector<TStepDef> Steps() {
        [editRow](TBench& b) {
          const TField* price = b.Table->FieldByName(QStringLiteral("Price"));
          const double shown = b.Model.Records[editRow(b) - 1].Price;
-         Check(b.OursPrice == b.ViewPrice && price->GetAsFloat() == shown && price->GetDisplayText() == PriceText(shown),
-               "the edited value on both sides", b.Count);
+         Check(
+             b.OursPrice == b.ViewPrice && price->GetAsFloat() == shown && price->GetDisplayText() == PriceText(shown),
+             "the edited value on both sides", b.Count);
        }},
       // Insert one record in the middle and delete it again, with the current record there.
       {"insert_delete", true, [](TBench& b) { b.Table->SetRecNo(b.Count / 2); },
@@ -510,7 +511,9 @@ void RunStep(const TStepDef& s, TBench& b, bool oursFirst) {
 // which side goes first alternates too, so that neither meets a warmer cache every time.
 void MeasureAll(TBench& small, TBench& large) {
   constexpr int kLightRuns = 30, kHeavyLargeRuns = 7, kSmallRunsPerRound = 4;
+  const QByteArray only = qgetenv("DATAGRID_BENCH_STEP");
   for (const TStepDef& s : Steps()) {
+    if (!only.isEmpty() && only != s.Name) continue;
     const int rounds = s.Heavy ? kHeavyLargeRuns : kLightRuns;
     const int smallPerRound = s.Heavy ? kSmallRunsPerRound : 1;
     for (int round = 0; round < rounds; ++round) {
@@ -536,8 +539,9 @@ void MeasureAll(TBench& small, TBench& large) {
 void PrintSize(const TBench& b) {
   std::printf("%d records: %d rows on a page\n", b.Count, b.PageRows);
   for (const TStepDef& s : Steps())
-    std::printf("  %-20s ours %9.3f ms   QTableView %9.3f ms\n", s.Name, Median(b.Ours.at(s.Name)),
-                Median(b.Peer.at(s.Name)));
+    if (b.Ours.count(s.Name))
+      std::printf("  %-20s ours %9.3f ms   QTableView %9.3f ms\n", s.Name, Median(b.Ours.at(s.Name)),
+                  Median(b.Peer.at(s.Name)));
 }
 
 }  // namespace
@@ -547,6 +551,12 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   InitializeForms();
   const int largeCount = argc > 1 ? std::max(2000, std::atoi(argv[1])) : 1000000;
+  const QByteArray only = qgetenv("DATAGRID_BENCH_STEP");
+  const std::vector<TStepDef> steps = Steps();
+  if (!only.isEmpty() && std::none_of(steps.begin(), steps.end(), [&](const TStepDef& s) { return only == s.Name; })) {
+    std::fprintf(stderr, "bench-datagrid: there is no step named %s\n", only.constData());
+    return 2;
+  }
   TEventCounter counter;
   GCounter = &counter;
   app.installEventFilter(&counter);
@@ -559,14 +569,17 @@ int main(int argc, char** argv) {
       return Median(m.at(name));
     };
     for (const TStepDef& s : Steps())
-      std::printf("  %-20s growth: ours %6.3f   QTableView %6.3f\n", s.Name,
-                  median(large.Ours, s.Name) / median(small.Ours, s.Name),
-                  median(large.Peer, s.Name) / median(small.Peer, s.Name));
+      if (large.Ours.count(s.Name))
+        std::printf("  %-20s growth: ours %6.3f   QTableView %6.3f\n", s.Name,
+                    median(large.Ours, s.Name) / median(small.Ours, s.Name),
+                    median(large.Peer, s.Name) / median(small.Peer, s.Name));
     for (const TBench* b : {&small, &large})
       for (const TStepDef& s : Steps())
-        std::printf("ratio %s_%d %.3f\n", s.Name, b->Count, median(b->Ours, s.Name) / median(b->Peer, s.Name));
+        if (b->Ours.count(s.Name))
+          std::printf("ratio %s_%d %.3f\n", s.Name, b->Count, median(b->Ours, s.Name) / median(b->Peer, s.Name));
     for (const char* name : {"paint", "scroll_row", "scroll_page", "jump_last_and_back"})
-      std::printf("ratio %s_growth %.3f\n", name, median(large.Ours, name) / median(small.Ours, name));
+      if (large.Ours.count(name))
+        std::printf("ratio %s_growth %.3f\n", name, median(large.Ours, name) / median(small.Ours, name));
   }
   app.removeEventFilter(&counter);
   return 0;
