@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace {
 
@@ -76,7 +77,12 @@ TEditButtonsEh* TColumnEh::CreateEditButtons() {
 }
 
 TCustomVAZideRu* TColumnEh::GetGrid() const {
-  auto* columns = dynamic_cast<TDBGridColumnsEh*>(GetCollection());
+  TCollection* collection = GetCollection();
+  if (!collection) return nullptr;
+  // Every column property a cell's paint reads asks for the grid: the columns' own class is
+  // checked first, a comparison where the cast walks the class tree.
+  auto* columns = typeid(*collection) == typeid(TDBGridColumnsEh) ? static_cast<TDBGridColumnsEh*>(collection)
+                                                                  : dynamic_cast<TDBGridColumnsEh*>(collection);
   return columns ? columns->GetGrid() : nullptr;
 }
 
