@@ -67,10 +67,10 @@ uint16_t WordAt(const uint8_t* bytes, int at);
 // Stores the low 16 bits of value at bytes[at], low byte first.
 void PutWord(uint8_t* bytes, int at, uint32_t value);
 
-// Identity of one unit (0 the station, 1 module 1, 2 module 2) as its information block holds it.
-// Texts are decoded from code page 1251 with their stated lengths, up to the first zero byte.
 struct TMonitorDecode;
 
+// Identity of one unit (0 the station, 1 module 1, 2 module 2) as its information block holds it.
+// Texts are decoded from code page 1251 with their stated lengths, up to the first zero byte.
 struct TUnitInfo {
   String TypeName;      // type designation, 32 characters (blank padding kept as stored)
   String SerialNumber;  // 8 characters
@@ -291,6 +291,8 @@ private:
   std::vector<TKeptField*> FApplying;
   unsigned FApplyPass = 0;
   TKeptField& KeptField(TDataSet* table, const char* name);
+  // The field a kept entry stands for, found again when its table's fields changed.
+  TField* FieldOf(TKeptField& kept, TDataSet* table, const char* name);
 
 private:
   void BindComponents();

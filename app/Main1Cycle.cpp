@@ -120,12 +120,15 @@ TFMain::TKeptField& TFMain::KeptField(TDataSet* table, const char* name) {
   return kept;
 }
 
+TField* TFMain::MonitoredField(TDataSet* table, const char* name) {
+  return FieldOf(KeptField(table, name), table, name);
+}
+
 // A kept field is taken only while its table still has it, in its place, under that name; a
 // field that went (a table whose fields were made anew) is looked up again, so nothing stale is
 // written to. A tick asks for a hundred fields: the place is checked, not searched for, and the
 // name as the decode spells it is compared first.
-TField* TFMain::MonitoredField(TDataSet* table, const char* name) {
-  TKeptField& kept = KeptField(table, name);
+TField* TFMain::FieldOf(TKeptField& kept, TDataSet* table, const char* name) {
   TFields* fields = table->GetFields();
   const QLatin1StringView wanted(name);
   const bool inPlace = kept.Field != nullptr && kept.Index >= 0 && kept.Index < fields->GetCount() &&
@@ -171,7 +174,7 @@ void TFMain::ApplyDecode(const TMonitorDecode& decode) {
     const unsigned stamp = kept->Watch->Stamp();
     if (kept->Stamp == stamp && SameDecodedValue(kept->Applied, value))
       continue;
-    TField* field = MonitoredField(kept->Watch->Table(), decode.Values[i].Field);
+    TField* field = FieldOf(*kept, kept->Watch->Table(), decode.Values[i].Field);
     if (!HoldsAlready(field->GetValue(), value))
       kept->Watch->WriteOwn(field, [&] { field->SetValue(value); });
     // Kept only when the write set off nothing else (a handler may have changed the field again).

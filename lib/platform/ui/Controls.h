@@ -633,6 +633,8 @@ public:
   // Used by the window bridge (the Qt event translation).
   TCanvas* PaintCanvasForBridge() { return FPaintCanvas.get(); }
   void PaintNonClientForBridge(TCanvas* c) { PaintNonClient(c); }
+  /// The client area in the widget's coordinates, where TranslateToClient puts the painter.
+  QRect ClientAreaForBridge() const { return ClientRectToWidget(GetClientRect()); }
   /// The windowless child under the mouse changed: CM_MOUSELEAVE / CM_MOUSEENTER to them.
   void SetHoveredChild(TControl* child);
   void LeaveHoveredChild() { SetHoveredChild(nullptr); }

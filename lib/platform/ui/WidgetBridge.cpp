@@ -325,15 +325,6 @@ std::vector<QRegion> PaintParts(const QRegion& dirty) {
   return std::vector<QRegion>(dirty.begin(), dirty.end());
 }
 
-// The client area in the window's own coordinates, as TranslateToClient places it: what
-// PaintNonClient draws (the frame, the scroll bars, the box between them) lies around it.
-QRect ClientAreaOf(const TWinControl* c) {
-  int left = c->NonClientLeft();
-  if (c->UseRightToLeftScrollBar() && c->ScrollBarVisible(SB_VERT)) left += GetSystemMetrics(SM_CXVSCROLL);
-  const TRect cr = c->GetClientRect();
-  return QRect(left, c->NonClientTop(), cr.Right, cr.Bottom);
-}
-
 // Self-painting windows keep their pixels in a backing image, as a window of the original
 // keeps its screen pixels: only the parts invalidated by the program are painted again
 // (WM_PAINT), the rest is shown as it was, and drawing done outside a paint event (a sizing
@@ -343,22 +334,22 @@ void PaintSelf(TWinControl* c, QWidget* w, QPaintEvent* e) {
   c->PaintPassStarting();
   QRegion dirtyAll;
   QImage& back = c->BackingImage(dirtyAll);
-  // A part wholly inside the client area (a changed cell) leaves the frame and scroll bars be.
-  const QRect client = ClientAreaOf(c);
+  // What PaintNonClient draws (the frame, the scroll bars, the box between them) lies around it.
+  const QRect client = c->ClientAreaForBridge();
   for (const QRegion& dirty : dirtyAll.isEmpty() ? std::vector<QRegion>() : PaintParts(dirtyAll)) {
     QPainter p(&back);
     p.setClipRegion(dirty);
     TCanvas* canvas = c->PaintCanvasForBridge();
-    if (!client.contains(dirty.boundingRect())) {
+    if (client.contains(dirty.boundingRect())) {
+      // A part wholly inside the client area (a changed cell) leaves the frame and scroll bars
+      // be, and the client clip would only narrow it to itself.
+      p.translate(client.topLeft());
+    } else {
       canvas->AttachPainter(&p);
       c->PaintNonClientForBridge(canvas);
       canvas->ReleasePainter();
-    }
-    // The part lies in the client area already: the client clip would only narrow it to itself.
-    if (client.contains(dirty.boundingRect()))
-      p.translate(client.topLeft());
-    else
       c->TranslateToClient(p);
+    }
     canvas->AttachPainter(&p);
     canvas->GetFont()->Assign(c->GetFont());
     canvas->GetBrush()->SetColor(c->GetColor());
