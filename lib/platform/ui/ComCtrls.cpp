@@ -183,6 +183,14 @@ void DrawBarText(TCanvas* c, const String& text, TRect r, TAlignment a) {
   c->DrawText(text, r, flags);
 }
 
+// A panel as it is drawn: the last one stops short of the size grip.
+TRect ShownPanelRect(const TStatusBar& bar, int index) {
+  TRect r = bar.PanelRect(index);
+  if (bar.GetSizeGrip() && index == bar.GetPanels()->GetCount() - 1)
+    r.Right = std::min(r.Right, bar.GetClientRect().Right - 2);
+  return r;
+}
+
 TRect TextBox(const TRect& inner) { return Rect(inner.Left + 2, inner.Top, inner.Right - 2, inner.Bottom); }
 
 bool HasLineBreaks(const String& text) {
@@ -209,8 +217,7 @@ int TStatusBar::LineHeight() const {
 }
 
 TRect TStatusBar::PanelInnerRect(int index) const {
-  TRect r = PanelRect(index);
-  if (FSizeGrip && index == FPanels->GetCount() - 1) r.Right = std::min(r.Right, GetClientRect().Right - 2);
+  TRect r = ShownPanelRect(*this, index);
   InflateRect(r, -1, -1);
   return r;
 }
@@ -269,8 +276,7 @@ void TStatusBar::Paint() {
     const TRect clipBox = c->GetClipRect();
     for (int i = 0; i < FPanels->GetCount(); ++i) {
       TStatusPanel* p = FPanels->GetItem(i);
-      TRect r = PanelRect(i);
-      if (FSizeGrip && i == FPanels->GetCount() - 1) r.Right = std::min(r.Right, cr.Right - 2);
+      const TRect r = ShownPanelRect(*this, i);
       if (!c->RectVisible(r)) continue;  // another panel's repaint
       // The panel shows what this paint draws when the paint reaches all of it, or when it showed
       // the last paint's text in the same look and this paint reaches both texts' pixels.
@@ -279,8 +285,7 @@ void TStatusBar::Paint() {
                          (TextChangeArea(i, changed) && (IsRectEmpty(changed) || c->RectWhollyVisible(changed)));
       TPaintedPanel& shown = FPainted[size_t(i)];
       shown = {known, p->GetText(), p->GetAlignment(), p->GetBevel(), Rect(0, 0, 0, 0)};
-      TRect inner = r;
-      InflateRect(inner, -1, -1);
+      const TRect inner = PanelInnerRect(i);
       // A repaint of the text alone does not reach the bevel.
       TRect outsideInner;
       const bool bevelReached = !IntersectRect(outsideInner, clipBox, inner) || outsideInner != clipBox;
