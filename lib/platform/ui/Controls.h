@@ -634,7 +634,7 @@ public:
   TCanvas* PaintCanvasForBridge() { return FPaintCanvas.get(); }
   void PaintNonClientForBridge(TCanvas* c) { PaintNonClient(c); }
   /// The client area in the widget's coordinates, where TranslateToClient puts the painter.
-  QRect ClientAreaForBridge() const { return ClientRectToWidget(GetClientRect()); }
+  QRect ClientAreaForBridge() const;
   /// The windowless child under the mouse changed: CM_MOUSELEAVE / CM_MOUSEENTER to them.
   void SetHoveredChild(TControl* child);
   void LeaveHoveredChild() { SetHoveredChild(nullptr); }

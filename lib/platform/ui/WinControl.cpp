@@ -691,6 +691,8 @@ QRect TWinControl::ClientRectToWidget(const TRect& r) const {
   return QRect(r.Left + ox, r.Top + oy, r.Right - r.Left, r.Bottom - r.Top);
 }
 
+QRect TWinControl::ClientAreaForBridge() const { return ClientRectToWidget(GetClientRect()); }
+
 QImage& TWinControl::BackingImage(QRegion& dirty) {
   QSize size = FWidget ? FWidget->size() : QSize(0, 0);
   if (FImpl->Backing.Size() != size) {
