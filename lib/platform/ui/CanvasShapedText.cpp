@@ -14,10 +14,8 @@ TShapedTextCache::TShaped::TShaped(const String& text, const QFont& font) : Layo
   Width = qRound(line.horizontalAdvance());
 }
 
-std::size_t TShapedTextCache::TKeyHash::operator()(const TKey& key) const { return qHash(key.Text, qHash(key.Font)); }
-
 const TShapedTextCache::TShaped& TShapedTextCache::Get(const String& text, const QFont& font) {
-  TKey key{text, font};
+  TKey key{text, font, qHash(text, qHash(font))};
   if (auto recent = FRecent.find(key); recent != FRecent.end()) return *recent->second;
   // A text of the older generation moves to the recent one; it stays shaped.
   auto node = FOlder.extract(key);

@@ -30,13 +30,16 @@ public:
   std::size_t Size() const { return FRecent.size() + FOlder.size(); }
 
 private:
+  // The key carries its hash: a text missed is looked up in both generations and then stored,
+  // and hashing a font is the dearest part of each of those steps.
   struct TKey {
     String Text;
     QFont Font;
-    bool operator==(const TKey& other) const { return Text == other.Text && Font == other.Font; }
+    std::size_t Hash;
+    bool operator==(const TKey& other) const { return Hash == other.Hash && Text == other.Text && Font == other.Font; }
   };
   struct TKeyHash {
-    std::size_t operator()(const TKey& key) const;
+    std::size_t operator()(const TKey& key) const { return key.Hash; }
   };
   using TMap = std::unordered_map<TKey, std::unique_ptr<TShaped>, TKeyHash>;
   TMap FRecent;
