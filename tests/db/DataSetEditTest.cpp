@@ -5,6 +5,7 @@
 #include "system/Exceptions.h"
 
 #include <functional>
+#include <utility>
 
 using Ids = std::vector<int>;
 
@@ -307,4 +308,53 @@ TEST_F(TTenRows, DeletingAFieldOfAnOpenDatasetClosesItFirst) {
   delete Name();
   EXPECT_FALSE(Data.GetActive());
   EXPECT_FALSE(link.GetActive());
+}
+
+namespace {
+
+// A link that runs Hook on a field change, after writing its name into the shared log.
+class THookLink : public TDataLink {
+public:
+  THookLink(QStringList& log, QString name) : FLog(log), FName(std::move(name)) {}
+  std::function<void()> Hook;
+
+protected:
+  void RecordChanged(TField*) override {
+    FLog << FName;
+    if (Hook) Hook();
+  }
+
+private:
+  QStringList& FLog;
+  QString FName;
+};
+
+}  // namespace
+
+// Controls may unlink (a window closing) or link (a window opening) while a change is told: each
+// link and each source linked when the change began is told once, unless it left before its turn.
+TEST_F(TTenRows, LinksAndSourcesThatLeaveOrComeWhileAChangeIsToldAreToldOnlyIfLinkedThroughout) {
+  Data.Open();
+  QStringList log;
+  THookLink first(log, QStringLiteral("first")), third(log, QStringLiteral("third")), late(log, QStringLiteral("late"));
+  auto* second = new THookLink(log, QStringLiteral("second"));  // freed while the change is told
+  for (THookLink* link : {&first, second, &third}) link->SetDataSource(&Source);
+  auto* other = new TDataSource(nullptr);  // a second window's source, freed while the change is told
+  other->SetDataSet(&Data);
+  THookLink otherLink(log, QStringLiteral("other"));
+  otherLink.SetDataSource(other);
+  Data.Edit();
+  first.Hook = [&] {
+    delete second;
+    first.SetDataSource(nullptr);
+    late.SetDataSource(&Source);
+    delete other;
+  };
+  log.clear();
+  Name()->SetAsString(QStringLiteral("changed"));
+  EXPECT_EQ(log, Split("first third"));
+
+  log.clear();
+  Name()->SetAsString(QStringLiteral("again"));
+  EXPECT_EQ(log, Split("third late"));
 }
