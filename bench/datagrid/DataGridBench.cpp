@@ -508,10 +508,10 @@ void RunStep(const TStepDef& s, TBench& b, bool oursFirst) {
 // Runs every step at both sizes. Within a step the two sizes take turns round by round (the
 // small one several times a round where the large one runs fewer times), so that a change of the
 // machine's load falls on both sizes alike and growth compares like with like; which size and
-// which side goes first alternates too, so that neither meets a warmer cache every time.
-void MeasureAll(TBench& small, TBench& large) {
+// which side goes first alternates too, so that neither meets a warmer cache every time. With
+// ONLY (a step's name) that step alone is measured.
+void MeasureAll(TBench& small, TBench& large, const QByteArray& only) {
   constexpr int kLightRuns = 30, kHeavyLargeRuns = 7, kSmallRunsPerRound = 4;
-  const QByteArray only = qgetenv("DATAGRID_BENCH_STEP");
   for (const TStepDef& s : Steps()) {
     if (!only.isEmpty() && only != s.Name) continue;
     const int rounds = s.Heavy ? kHeavyLargeRuns : kLightRuns;
@@ -562,7 +562,7 @@ int main(int argc, char** argv) {
   app.installEventFilter(&counter);
   {
     TBench small(1000), large(largeCount);
-    MeasureAll(small, large);
+    MeasureAll(small, large, only);
     PrintSize(small);
     PrintSize(large);
     auto median = [](const std::map<std::string, std::vector<double>>& m, const char* name) {
