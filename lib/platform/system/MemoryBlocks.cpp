@@ -9,7 +9,8 @@
 #include <unistd.h>
 
 namespace {
-bool IsPowerOfTwo(std::size_t n) { return n != 0 && (n & (n - 1)) == 0; }
+// Used only by the assertion: a Release build (NDEBUG) has no call.
+[[maybe_unused]] bool IsPowerOfTwo(std::size_t n) { return n != 0 && (n & (n - 1)) == 0; }
 }  // namespace
 
 void* AllocateAlignedBlock(std::size_t size, bool preferHugePages) {
