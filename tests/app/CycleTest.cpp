@@ -224,15 +224,17 @@ TEST_F(CycleTest, ATableWhoseFieldsWereMadeAnewIsWrittenThroughItsNewFields) {
   Tick();
   TMemTableEh* regulators = FForm->tReg;
   ASSERT_NEAR(Number(regulators, "ZT"), 12, 1e-4);
-  const TField* before = Field(regulators, "ZT");
 
+  // Whether a new field gets a freed one's address is the allocator's business (the sanitizers
+  // hold freed memory back, a Release build hands it out again): either way the tick must write
+  // the field the table has now, and under the sanitizers a write through the freed one is caught.
   regulators->Close();
   regulators->GetFields()->Clear();
   regulators->CreateDataSet();
   regulators->Append();
   regulators->Post();
   ASSERT_NE(Field(regulators, "ZT"), nullptr);
-  ASSERT_EQ(regulators->GetFields()->IndexOf(before), -1) << "the old field is still there";
+  ASSERT_NE(Number(regulators, "ZT"), 15) << "the new field already holds what the tick writes";
   SetRamWord(0x82, 150);
   Tick();
   EXPECT_NEAR(Number(regulators, "ZT"), 15, 1e-4);
