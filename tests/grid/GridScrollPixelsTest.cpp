@@ -7,6 +7,7 @@
 
 #include <QBackingStore>
 #include <QImage>
+#include <QWidget>
 
 #include <functional>
 

@@ -5,6 +5,8 @@
 #include "system/ScopeGuard.h"
 #include "ui/Forms.h"
 
+#include <QColor>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
 

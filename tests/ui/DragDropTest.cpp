@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {

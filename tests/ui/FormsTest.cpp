@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QRegion>
 #include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <initializer_list>
