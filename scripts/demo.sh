@@ -97,35 +97,38 @@ headless() {
   local win= code typed=
   for _ in $(seq 600); do
     kill -0 "$pid" 2>/dev/null || { echo "The station monitor ended early:" >&2; cat station-monitor.log >&2; return 1; }
-    if [ -z "$typed" ] && prompt=$(xdotool search --onlyvisible --name '^Ввод пароля$' 2>/dev/null | head -n 1) &&
+    if [ -z "$typed" ] && prompt=$(timeout 10 xdotool search --onlyvisible --name '^Ввод пароля$' 2>/dev/null | head -n 1) &&
       [ -n "$prompt" ]; then
       code=$(tr -d '\r' < Config.txt | sed -n 's/^[Ll][Ee][Vv]0[ \t]*=[ \t]*//p' | head -n 1)
-      xdotool type --window "$prompt" "${code:-dwam}"
-      xdotool key --window "$prompt" Return
+      timeout 10 xdotool type --window "$prompt" "${code:-dwam}"
+      timeout 10 xdotool key --window "$prompt" Return
       typed=1
     fi
-    win=$(xdotool search --onlyvisible --name '^Мониторинг' 2>/dev/null | head -n 1) && [ -n "$win" ] && break
+    win=$(timeout 10 xdotool search --onlyvisible --name '^Мониторинг' 2>/dev/null | head -n 1) && [ -n "$win" ] && break
     sleep 0.1
   done
   if [ -z "$win" ]; then
-    echo "The main window did not come up:" >&2
+    echo "Gave up after 60 s waiting for the main window (a window titled Мониторинг...):" >&2
     cat station-monitor.log >&2
     return 1
   fi
   # Live values: ten ticks of the monitoring cycle after the start-up reads.
   local start
   start=$(grep -c 'read-eeprom' requests.log || true)
+  local ticks=
   for _ in $(seq 600); do
-    [ "$(grep -c 'read-eeprom' requests.log || true)" -ge $((start + 10)) ] && break
+    [ "$(grep -c 'read-eeprom' requests.log || true)" -ge $((start + 10)) ] && ticks=1 && break
     sleep 0.1
   done
-  xdotool windowraise "$win" 2>/dev/null || true
-  import -window root "$out"
+  if [ -z "$ticks" ]; then
+    echo "Gave up after 60 s waiting for ten monitoring ticks (the picture shows what there is)" >&2
+  fi
+  timeout 10 xdotool windowraise "$win" 2>/dev/null || true
+  timeout 30 import -window root "$out"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 }
-# xvfb-run passes its command through sh, which drops exported functions: the function goes along
-# as text.
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c "$(declare -f headless); headless \"\$0\" \"\$1\"" \
+# The X server is one of its own (scripts/on-xvfb.sh); the function goes along as text.
+bash "$top/scripts/on-xvfb.sh" -s "-screen 0 1280x1024x24" bash -c "$(declare -f headless); headless \"\$0\" \"\$1\"" \
   "$monitor" "$PWD/station-monitor.png"
 echo "No display: the station monitor ran under Xvfb; its picture is run/station-monitor.png"

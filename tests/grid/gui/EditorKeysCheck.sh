@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Drives the in-cell editor check app with real key presses (xdotool) on an X server (run it
-# under xvfb-run): moves through the row-panel grid with Tab and the arrows, types and posts a
-# value, chooses from the pick list, picks a date from the calendar and a number from the
+# Drives the in-cell editor check app with real key presses (xdotool) on an X server of its
+# own (scripts/on-xvfb.sh): moves through the row-panel grid with Tab and the arrows, types and
+# posts a value, chooses from the pick list, picks a date from the calendar and a number from the
 # calculator, and checks the field values the app reports. Screenshots of each step go to
 # OUT_DIR. Every wait is for a state the app reports, never for a length of time alone.
 # Usage: EditorKeysCheck.sh APP OUT_DIR
@@ -12,26 +12,27 @@ mkdir -p "$out"
 state="$out/state.txt"
 rm -f "$state" "$out"/*.png
 
-"$app" "$state" &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
+source "$(dirname "$0")/CheckSupport.sh"
+start_app "$app" "$state"
 
 step=0
 shot() {
   step=$((step + 1))
-  import -window root "$out/$(printf '%02d' "$step")-$1.png" || true
+  screenshot "$out/$(printf '%02d' "$step")-$1.png"
 }
-
-# The bound of every wait, in seconds: only a check whose app will never report what it waits
-# for meets it, however busy the machine.
-GUI_WAIT_SECONDS=${GUI_WAIT_SECONDS:-120}
 
 # Waits until the app reports LINE (a whole line of its state file).
 wait_for() {
-  local deadline=$((SECONDS + GUI_WAIT_SECONDS))
+  local deadline=$((SECONDS + GUI_WAIT_SECONDS)) why=
   until grep -qxF -- "$1" "$state" 2>/dev/null; do
     if [ "$SECONDS" -ge "$deadline" ]; then
-      echo "FAIL: the app never reported '$1'; it reports:" >&2
+      why="gave up after ${GUI_WAIT_SECONDS} s"
+    elif app_ended; then
+      grep -qxF -- "$1" "$state" 2>/dev/null && return 0
+      why="the app ended"
+    fi
+    if [ -n "$why" ]; then
+      echo "FAIL: $why waiting for the app to report '$1'; it reports:" >&2
       cat "$state" >&2 || true
       shot "failed"
       exit 1
@@ -42,18 +43,19 @@ wait_for() {
 
 # The window is found once it is mapped; with no window manager the server can still refuse
 # the focus for a moment (BadMatch), so it is asked again until it holds.
-win=$(xdotool search --sync --onlyvisible --name '^Editor keys check$' | head -n 1)
+win=$(wait_window '^Editor keys check$')
 focused=0
 deadline=$((SECONDS + GUI_WAIT_SECONDS))
 while [ "$SECONDS" -lt "$deadline" ]; do
-  if xdotool windowfocus --sync "$win" 2>/dev/null; then
+  if timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null; then
     focused=1
     break
   fi
+  app_ended && break
   sleep 0.05
 done
 if [ "$focused" -ne 1 ]; then
-  echo "FAIL: the check window never took the focus" >&2
+  echo "FAIL: gave up waiting for the check window $win to take the focus" >&2
   exit 1
 fi
 # The X server's focus is not yet the program's: keys go to the grid only once the window is
@@ -64,68 +66,68 @@ wait_for "Records=1"
 shot start
 
 # A value typed over the first cell and posted with Enter.
-xdotool type --delay 30 "North7"
+xdo type --delay 30 "North7"
 wait_for "Editing=1"
 shot typed
-xdotool key Return
+xdo key Return
 wait_for "Name=North7"
 
 # Tab to the pick-list line; F2 shows the editor, Alt+Down opens the list, Down moves to the next entry, Enter
 # takes it and Enter again writes it into the record. "Popup=open" means the popup is on the
 # screen: a key sent while it is only asked for would not reach it.
-xdotool key Tab
+xdo key Tab
 wait_for "Col=Kind"
-xdotool key F2
+xdo key F2
 wait_for "Editing=1"
-xdotool key alt+Down
+xdo key alt+Down
 wait_for "Popup=open"
-xdotool key Down
+xdo key Down
 shot picklist
-xdotool key Return
+xdo key Return
 wait_for "Popup=none"
-xdotool key Return
+xdo key Return
 wait_for "Kind=Cathode"
 
 # The calendar: the next day.
-xdotool key Tab
+xdo key Tab
 wait_for "Col=Day"
-xdotool key F2
+xdo key F2
 wait_for "Editing=1"
-xdotool key alt+Down
+xdo key alt+Down
 wait_for "Popup=open"
-xdotool key Right
+xdo key Right
 shot calendar
-xdotool key Return
+xdo key Return
 wait_for "Popup=none"
-xdotool key Return
+xdo key Return
 wait_for "Day=2024-03-11"
 
 # The calculator: 2.5 * 4, "=" with the first Enter, taken with the second.
-xdotool key Tab
+xdo key Tab
 wait_for "Col=Amount"
-xdotool key F2
+xdo key F2
 wait_for "Editing=1"
-xdotool key alt+Down
+xdo key alt+Down
 wait_for "Popup=open"
-xdotool type --delay 30 "*4"
-xdotool key Return
+xdo type --delay 30 "*4"
+xdo key Return
 shot calculator
-xdotool key Return
+xdo key Return
 wait_for "Popup=none"
-xdotool key Return
+xdo key Return
 wait_for "Amount=10"
 
 # Back with Shift+Tab, then the arrows: Left and Right step through the cells, Up and Down move
 # between records, and Down on the only record never appends one (the grid may not append).
-xdotool key shift+Tab
+xdo key shift+Tab
 wait_for "Col=Day"
-xdotool key Left
+xdo key Left
 wait_for "Col=Kind"
-xdotool key Right Right
+xdo key Right Right
 wait_for "Col=Amount"
-xdotool key Down Down Up
+xdo key Down Down Up
 shot arrows
-xdotool key Left
+xdo key Left
 wait_for "Col=Day"
 wait_for "Records=1"
 wait_for "Name=North7"

@@ -3,7 +3,7 @@
 # drops its list down, clicks on the check boxes of "Boris" and "O'Brien" check both and keep the
 # list open (list.png), Escape closes the list and Enter applies "in ('Boris','O''Brien')"
 # (filtered.png).
-# Usage (inside xvfb-run): FilterGuiCheck.sh APP OUTDIR
+# Usage (on an X server, scripts/on-xvfb.sh): FilterGuiCheck.sh APP OUTDIR
 set -euo pipefail
 app=$1
 out=${2:-$(mktemp -d)}
@@ -18,21 +18,21 @@ read -r _ cx cy < <(grep '^CELL' "$points")
 read -r _ bx by < <(grep '^BUTTON' "$points")
 
 # The button of the Name filter cell drops the list down.
-xdotool mousemove "$bx" "$by" click 1
+xdo mousemove "$bx" "$by" click 1
 touch "$out/where"
 wait_for '[ -s "$out/items" ]'
 read -r _ x1 y1 < <(grep -F "Boris" "$out/items")
 read -r _ x2 y2 < <(grep -F "O'Brien" "$out/items")
-xdotool mousemove "$x1" "$y1" click 1
+xdo mousemove "$x1" "$y1" click 1
 sleep 0.3
-xdotool mousemove "$x2" "$y2" click 1
+xdo mousemove "$x2" "$y2" click 1
 sleep 0.3
-import -window root "$out/list.png" || true
-xdotool key Escape
+screenshot "$out/list.png"
+xdo key Escape
 sleep 0.2
-xdotool key Return
+xdo key Return
 sleep 0.3
-import -window root "$out/filtered.png" || true
+screenshot "$out/filtered.png"
 touch "$done"
 wait_for '[ -s "$done" ] && grep -q IDS "$done"'
 first=$(cat "$done")

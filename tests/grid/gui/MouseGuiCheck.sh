@@ -4,7 +4,7 @@
 # column by 30 pixels and three wheel notches scroll the view three rows. A screenshot of the
 # window is left in the output folder (shot.png, and selected.png right after the drag) for a
 # look by eye.
-# Usage (inside xvfb-run): MouseGuiCheck.sh APP OUTDIR
+# Usage (on an X server, scripts/on-xvfb.sh): MouseGuiCheck.sh APP OUTDIR
 set -euo pipefail
 app=$1
 out=${2:-$(mktemp -d)}
@@ -22,16 +22,16 @@ read -r _ r4x r4y < <(grep '^ROW4' "$points")
 read -r _ dx dy < <(grep '^DATA' "$points")
 
 # Two separate clicks (not a double click): none -> down -> up, the table sorted by Id down.
-xdotool mousemove "$tx" "$ty" click --repeat 2 --delay 700 1
+xdo mousemove "$tx" "$ty" click --repeat 2 --delay 700 1
 # A drag over the indicator from the first row to the fourth.
-xdotool mousemove "$r1x" "$r1y" mousedown 1 mousemove "$r1x" $((r1y + 10)) mousemove "$r4x" "$r4y" mouseup 1
+xdo mousemove "$r1x" "$r1y" mousedown 1 mousemove "$r1x" $((r1y + 10)) mousemove "$r4x" "$r4y" mouseup 1
 # The four marked records, before the wheel scrolls three of them out of view.
-import -window root "$out/selected.png" || true
+screenshot "$out/selected.png"
 # The Id title's right edge pulled 30 pixels to the right.
-xdotool mousemove "$ex" "$ey" mousedown 1 mousemove $((ex + 10)) "$ey" mousemove $((ex + 30)) "$ey" mouseup 1
+xdo mousemove "$ex" "$ey" mousedown 1 mousemove $((ex + 10)) "$ey" mousemove $((ex + 30)) "$ey" mouseup 1
 # Three notches of the wheel over the data.
-xdotool mousemove "$dx" "$dy" click --repeat 3 --delay 100 5
-import -window root "$out/shot.png" || true
+xdo mousemove "$dx" "$dy" click --repeat 3 --delay 100 5
+screenshot "$out/shot.png"
 touch "$done"
 wait_for '! kill -0 $pid 2>/dev/null'
 trap - EXIT
