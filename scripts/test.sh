@@ -1,23 +1,75 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the include order (seconds, before the build), builds the
+# Installs what is missing, checks the include order (before the build), builds the
 # sanitizer build (warnings are errors, benchmarks compiled), checks the naming scheme over the
-# tree and runs every test (fuzz targets included), ending with CTest's summary. Extra arguments
-# go to ctest (for example: -L system, -R Variant).
+# tree and that every test source compiles on its own includes (without the precompiled header),
+# and runs every test (fuzz targets included), ending with CTest's summary and the checks' verdict.
+# Extra arguments go to ctest (for example: -L system, -R Variant).
 # --stress (first argument): the tests run while the machine is kept busy (scripts/stress.sh:
 # one spinning process per core, STATION_STRESS_FACTOR=2 for two), to show that no test depends
 # on the machine's load.
+# Each stage reports its wall time and the CPU time of its processes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+top=$PWD
 stress=()
 if [ "${1:-}" = "--stress" ]; then
   stress=(bash "$PWD/scripts/stress.sh")
   shift
 fi
-bash scripts/install-deps.sh
-bash scripts/check-includes.sh
-bash scripts/build.sh test
-bash scripts/check-naming.sh build/test
+
+stage_times=$(mktemp)
+checks_log=$(mktemp)
+checks=
+stop_checks() {
+  if [ -n "$checks" ]; then kill -- "-$checks" 2>/dev/null || true; fi
+  rm -f "$stage_times" "$checks_log"
+}
+trap stop_checks EXIT
+# The user and system seconds of this shell's finished child processes ("times" must run in this
+# shell: a subshell starts from nothing).
+children_cpu() {
+  times > "$stage_times"
+  tail -n 1 "$stage_times" | awk '{ s = 0; for (i = 1; i <= 2; i++) { split($i, p, /[ms]/); s += p[1] * 60 + p[2] } printf "%d\n", s }'
+}
+stage() {
+  local name=$1 start=$SECONDS cpu
+  shift
+  cpu=$(children_cpu)
+  "$@"
+  echo "== stage $name: $((SECONDS - start)) s wall, $(( $(children_cpu) - cpu )) s CPU"
+}
+# The checks that only read the sources and the build: the naming scheme and size limits
+# (clang-tidy) and each source on its own includes (-fsyntax-only).
+source_checks() {
+  local status=0 start=$SECONDS
+  bash "$top/scripts/check-naming.sh" "$top/build/test" || status=1
+  bash "$top/scripts/check-syntax.sh" "$top/build/test" || status=1
+  echo "== stage source checks (beside the tests): $((SECONDS - start)) s wall"
+  return "$status"
+}
+
+stage deps bash scripts/install-deps.sh
+stage includes bash scripts/check-includes.sh
+stage build bash scripts/build.sh test
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-cd build/test
-"${stress[@]}" ctest --output-on-failure -j "${STATION_JOBS:-$(nproc)}" "$@"
+# The source checks run beside the tests, at a lower priority: much of the tests' time is spent
+# waiting (programs talking to the station simulator at the line's speed, X servers, the GUI
+# checks' steps), which the checks fill; the tests wait for events with generous bounds, never on
+# the machine's speed, so the extra load only stretches them.
+start=$SECONDS
+# A session of their own, so that an interrupted run ends them all.
+setsid nice -n 10 bash -c "$(declare -f source_checks); top=$(printf '%q' "$top"); source_checks" > "$checks_log" 2>&1 &
+checks=$!
+test_status=0
+(cd build/test && "${stress[@]}" ctest --output-on-failure -j "${STATION_JOBS:-$(nproc)}" "$@") || test_status=$?
+echo "== stage tests: $((SECONDS - start)) s wall"
+checks_status=0
+wait "$checks" || checks_status=$?
+checks=
+cat "$checks_log"
+echo "== stage tests and source checks: $((SECONDS - start)) s wall, $(children_cpu) s CPU for the whole run"
+if [ "$checks_status" -ne 0 ]; then
+  echo "The source checks failed (above)." >&2
+fi
+[ "$test_status" -eq 0 ] && [ "$checks_status" -eq 0 ]
