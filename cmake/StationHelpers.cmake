@@ -2,7 +2,9 @@
 
 # STATION_PCH: targets of several sources parse the heavy third-party headers (cmake/StationPch.h,
 # plus GoogleTest in the test executables) once per target. The test build turns it on; it costs
-# about half of the compiler's and clang-tidy's time per source otherwise.
+# about half of the compiler's and clang-tidy's time per source otherwise. A source still includes
+# what it uses: the Release build (no precompiled header) shows it for the library and the
+# program, scripts/check-syntax.sh (run by scripts/test.sh) for the tests.
 option(STATION_PCH "Precompile the standard library, Qt and GoogleTest headers per target" OFF)
 if(STATION_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # Without the headers' time stamps in it, ccache can reuse what it compiled against the header.

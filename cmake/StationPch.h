@@ -1,8 +1,7 @@
 // Precompiled header of the test build: the standard library and the Qt headers that nearly every
 // source of a layer reads anyway, parsed once per target instead of once per source file. Only
 // third-party headers belong here: our own headers change too often to be worth it, and a source
-// still includes what it uses (the Release build has no precompiled header and checks that for
-// the library and the program; scripts/check-syntax.sh, run by scripts/test.sh, for the tests).
+// still includes what it uses (the Release build has no precompiled header and checks that).
 // The Qt parts follow the modules the target links (Qt defines QT_<MODULE>_LIB for each).
 #pragma once
 
