@@ -117,19 +117,32 @@ function(station_fuzz_instrument target)
   endforeach()
 endfunction()
 
-# station_add_fuzzer(NAME SOURCES ... DEPS ...)
+# station_add_fuzzer(NAME SOURCES ... DEPS ... [INSTRUMENT target...])
 # A libFuzzer target, built only with STATION_FUZZ; CTest runs it for STATION_FUZZ_SECONDS
-# (60 by default) with the label "fuzz".
+# (60 by default) with the label "fuzz". INSTRUMENT names the only libraries of ours that get the
+# coverage feedback (the code that reads the input), instead of everything the target links:
+# for a target over the grid, instrumenting the whole widget stack would make every grid and
+# program test slower to build and to start.
 set(STATION_FUZZ_SECONDS 60 CACHE STRING "Seconds each fuzz target runs under CTest")
 function(station_add_fuzzer name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;INSTRUMENT" ${ARGN})
   if(NOT STATION_FUZZ)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  station_fuzz_instrument(${name})
+  if(ARG_INSTRUMENT)
+    foreach(target IN ITEMS ${name} ${ARG_INSTRUMENT})
+      get_property(done TARGET ${target} PROPERTY STATION_FUZZ_INSTRUMENTED)
+      if(NOT done)
+        set_property(TARGET ${target} PROPERTY STATION_FUZZ_INSTRUMENTED ON)
+        set_property(TARGET ${target} APPEND PROPERTY COMPILE_OPTIONS -fsanitize=fuzzer-no-link)
+      endif()
+    endforeach()
+  else()
+    station_fuzz_instrument(${name})
+  endif()
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
   file(MAKE_DIRECTORY ${corpus})
   set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/fuzz-seeds/${name})

@@ -424,10 +424,11 @@ public:
       ids.push_back(id);
     return ids;
   }
-  // Waits for a visible window whose title matches; its id, or empty.
+  // Waits for a visible window whose title matches; its id, or empty (said on the test's output:
+  // what was awaited, and for how long).
   std::string WaitForWindow(const std::string& titleRegex, int maxMs = kStartMs) const {
     std::string id;
-    WaitFor(
+    const bool shown = WaitFor(
         [&] {
           auto ids = Windows(titleRegex);
           if (!ids.empty())
@@ -435,6 +436,9 @@ public:
           return !id.empty();
         },
         maxMs, kWindowPollMs);
+    if (!shown)
+      std::fprintf(stderr, "gave up after %d s waiting for a window titled %s on %s\n", maxMs / 1000,
+                   titleRegex.c_str(), Display.c_str());
     return id;
   }
   // Sends keys to a window (the server has no window manager to give it the focus).
