@@ -10,9 +10,8 @@ no sanitizers' instrumentation), a fraction of what compiling the source costs.
 
 By default only the test sources are checked: the library, the program, the tools and the
 benchmarks are compiled without the precompiled header by the Release build, the tests by no build
-but the test build. Parsing a source with all its headers costs a few seconds of CPU (the test
-sources take some 15 minutes of CPU in all), so CI runs this beside the tests; --all checks every
-source of the tree.
+but the test build. Parsing a source with all its headers costs a few seconds of CPU, so CI
+runs this beside the tests; --all checks every source of the tree.
 
 Generated files (moc output) must exist: run it after the build. Prints the errors of each source
 that does not compile on its own and exits 1 if there is any.
