@@ -14,7 +14,7 @@
 
 namespace {
 
-struct DialogKeys : UiFixture {
+struct DialogKeysTest : UiFixture {
   void SetUp() override {
     UiFixture::SetUp();
     FPrevious = GetDialogHook();
@@ -76,7 +76,7 @@ private:
   QWidget* FBox = nullptr;
 };
 
-TEST_F(DialogKeys, AHeldKeyDoesNotAnswerAQuestionThatAppearsMeanwhile) {
+TEST_F(DialogKeysTest, AHeldKeyDoesNotAnswerAQuestionThatAppearsMeanwhile) {
   struct TCase {
     const char* Held;
     int Key;
@@ -100,7 +100,7 @@ TEST_F(DialogKeys, AHeldKeyDoesNotAnswerAQuestionThatAppearsMeanwhile) {
   }
 }
 
-TEST_F(DialogKeys, AKeyPressedWhileTheBoxIsShownAnswersIt) {
+TEST_F(DialogKeysTest, AKeyPressedWhileTheBoxIsShownAnswersIt) {
   // Escape takes "Нет", also right after a release of a key the box never saw pressed.
   OnceShown({
       [&](QWidget* focus) { Key(focus, QEvent::KeyRelease, Qt::Key_Return, 500); },
@@ -116,7 +116,7 @@ TEST_F(DialogKeys, AKeyPressedWhileTheBoxIsShownAnswersIt) {
   EXPECT_EQ(MessageBox(nullptr, "Второй", "Сообщение", MB_OK), IDOK);
 }
 
-TEST_F(DialogKeys, TheAccessCodeBoxIsNotConfirmedByAHeldEnter) {
+TEST_F(DialogKeysTest, TheAccessCodeBoxIsNotConfirmedByAHeldEnter) {
   bool shownAfterRepeats = false;
   OnceShown({
       [&](QWidget* focus) { Repeats(focus, Qt::Key_Return, 3000); },
