@@ -46,6 +46,16 @@ constexpr const char* SMainCaptionLevel1 = "Мониторинг и конфиг
 // Two blanks before "станций", none before the bracket; intended.
 constexpr const char* SMainCaptionNoCode = "Мониторинг и конфигурирование  станций типа 'ВЕРНОК'(полный доступ)";
 
+// Writes the access level does not allow (the view-only level: any write of the station's
+// stored settings or of the database; the restricted level: the factory side).
+constexpr const char* SViewOnlyWriteRefused =
+    "Уровень доступа \"только просмотр\": запись и стирание FLASH памяти станции и запись в БД запрещены!";
+constexpr const char* SFactoryWriteRefused =
+    "Запись заводских установок, информации о станции, коэффициентов верхнего уровня, информации для "
+    "терминала, кодов датчиков температур и прототипов ТУ разрешена только при полном доступе!";
+// The link's status panel 1 when a FLASH erase or write reaches it at the view-only level.
+constexpr const char* SLinkWriteNotAllowed = "  Запись запрещена";
+
 // Start-up.
 constexpr const char* SCannotCreateFile = "Не могу создать файл %1";
 // %1 the path, %2 the system's reason (such as no space left on the disk).

@@ -195,10 +195,36 @@ uint32_t TFMain::WriteEeprom(uint32_t address, int bytes, const uint8_t* data, i
 uint32_t TFMain::ReadFlash(uint32_t address, int words, uint8_t* buffer, int tries) {
   return FLink->ReadFlash(address, words, buffer, tries);
 }
+// The stored settings are never changed at the view-only level, whichever caller asks: the
+// request fails before anything is sent (the windows' actions have refused with a box already).
 uint32_t TFMain::WriteFlash(uint32_t address, int bytes, const uint8_t* data, int tries) {
+  if (!Allows(TWriteScope::WorkingSettings)) {
+    SetStatusText(1, Utf8(SLinkWriteNotAllowed));
+    return TStationLink::kFailed;
+  }
   return FLink->WriteFlash(address, bytes, data, tries);
 }
-uint32_t TFMain::EraseFlash(uint32_t address, int tries) { return FLink->EraseFlash(address, tries); }
+uint32_t TFMain::EraseFlash(uint32_t address, int tries) {
+  if (!Allows(TWriteScope::WorkingSettings)) {
+    SetStatusText(1, Utf8(SLinkWriteNotAllowed));
+    return TStationLink::kFailed;
+  }
+  return FLink->EraseFlash(address, tries);
+}
+
+// ---- access rights ----
+
+bool TFMain::Allows(TWriteScope scope) const {
+  return scope == TWriteScope::WorkingSettings ? AccessLevel <= 1 : AccessLevel == 0;
+}
+
+bool TFMain::MayWrite(TWriteScope scope) {
+  if (Allows(scope))
+    return true;
+  ShowBox(Utf8(AccessLevel > 1 ? SViewOnlyWriteRefused : SFactoryWriteRefused), Utf8(SCapError),
+          MB_OK | MB_ICONERROR);
+  return false;
+}
 
 // ---- ILinkHost ----
 

@@ -97,6 +97,14 @@ public:
 [[noreturn]] void ExitProgram(int code);
 void SetExitHandler(std::function<void(int code)> handler);
 
+// What a write changes, for the access check. Setpoints and the emergency stop are every
+// level's and are not checked.
+enum class TWriteScope {
+  WorkingSettings,  // the working blocks and the user text in FLASH: levels 0 and 1
+  FactorySettings,  // factory, identity, upper-level and terminal blocks, code tables, prototypes
+                    // and sensor data in "BD.mdb": level 0 only
+};
+
 // Every message box of the program goes through these: the box, and one line
 // "caption: text" on standard error so that a run from a terminal leaves a trace.
 int ShowBox(const String& text, const String& caption, int flags);
@@ -170,6 +178,12 @@ public:
   // ---- link state ----
   TStationLink& Link() { return *FLink; }
   int AccessLevel = 2;  // 0 unrestricted, 1 restricted, 2 view only
+  // Whether the access level allows writes of that scope.
+  bool Allows(TWriteScope scope) const;
+  // The same; a refused write is told in a box, and the caller then writes nothing. Every action
+  // that erases or writes the station's FLASH or writes "BD.mdb" asks it first, whatever window
+  // it belongs to: a window can be reachable at a level whose main window hides its button.
+  bool MayWrite(TWriteScope scope);
   int CycleCount = 0;
   uint32_t BadBlockMask = 0;
   uint8_t BlockCheckEnabled = 1;

@@ -147,6 +147,9 @@ inline const String SNoDividerResistor =
 inline const String SRestoreDone = QStringLiteral("Восстановление поврежденных блоков ТУ окончено!");
 inline const String SRestoreIncomplete =
     QStringLiteral("Восстановление поврежденных блоков ТУ не выполнено. Остались поврежденными:\n%1");
+// Added to SRestoreIncomplete when blocks of the factory side were left for full access.
+inline const String SRestoreNeedsFullAccess =
+    QStringLiteral("\nЗаводские блоки и информация о станции восстанавливаются только при полном доступе.");
 inline const String SRestoreNoPrototype =
     QStringLiteral("Прототип ТУ не загружен: восстановление поврежденных блоков ТУ не выполнено.");
 inline const String SSensorCodesNotWritten =

@@ -100,7 +100,7 @@ static String FactorySerialNumber(TDBNumberEditEh* edit) {
 
 void TFNumDT::BitBtn9Click(TObject*) {
   assert(FMain != nullptr && FFlash != nullptr && FRest != nullptr && "the start-up creates every window");
-  if (!CheckEntries())
+  if (!FMain->MayWrite(TWriteScope::FactorySettings) || !CheckEntries())
     return;
   TDBNumberEditEh* numbers[] = {eNumSt, eNumM1, eNumM2};
   TDBDateTimeEditEh* dates[] = {eDTSt, eDTM1, eDTM2};

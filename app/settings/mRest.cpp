@@ -113,6 +113,8 @@ namespace {
 // The blocks the restore rewrites; the code tables have their own button.
 constexpr uint32_t kRestoredBlocks = 0x0FFF;
 constexpr uint32_t kIdentityBlocks = kBadStationInfo | (kBadStationInfo << 1) | (kBadStationInfo << 2);
+// The blocks only full access writes.
+constexpr uint32_t kFactorySideBlocks = kBadFactoryCorrection | kBadUpperLevelCoefficients | kIdentityBlocks;
 
 // The working measurer correction := its factory copy (both tables of the settings window).
 void CopyFactoryCorrection() {
@@ -147,8 +149,12 @@ bool ConfirmIdentity() {
 
 void TFRest::BitBtn19Click(TObject*) {
   assert(FMain != nullptr && FFlash != nullptr && "the start-up creates every window");
+  if (!FMain->MayWrite(TWriteScope::WorkingSettings))
+    return;
   THourglass hourglass;
   uint32_t& mask = FMain->BadBlockMask;
+  // Below full access the factory side stays as it is; its damaged blocks are named at the end.
+  const bool factorySide = FMain->Allows(TWriteScope::FactorySettings);
   // The working correction damaged and its factory copy intact: the copy is what this station
   // was calibrated with, so it is written rather than the prototype's.
   if ((mask & kBadMeasurerCorrection) != 0 && (mask & kBadFactoryCorrection) == 0) {
@@ -166,24 +172,30 @@ void TFRest::BitBtn19Click(TObject*) {
   struct TBlockWrite {
     uint32_t Bits;
     void (TFFlash::*Write)(TObject*);
+    bool FactorySide;
   };
   static const TBlockWrite kWrites[] = {
-      {kBadMeasurerCorrection, &TFFlash::BitBtn1Click}, {kBadRegulators, &TFFlash::BitBtn2Click},
-      {kBadTemperatureSensors, &TFFlash::BitBtn3Click}, {kBadProtections, &TFFlash::BitBtn4Click},
-      {kBadIntermittentMode, &TFFlash::BitBtn5Click},   {kBadSyncMode, &TFFlash::BitBtn6Click},
-      {kBadMeter, &TFFlash::BitBtn7Click},              {kBadFactoryCorrection, &TFFlash::BitBtn19Click},
-      {kBadUpperLevelCoefficients, &TFFlash::BitBtn20Click},
+      {kBadMeasurerCorrection, &TFFlash::BitBtn1Click, false},
+      {kBadRegulators, &TFFlash::BitBtn2Click, false},
+      {kBadTemperatureSensors, &TFFlash::BitBtn3Click, false},
+      {kBadProtections, &TFFlash::BitBtn4Click, false},
+      {kBadIntermittentMode, &TFFlash::BitBtn5Click, false},
+      {kBadSyncMode, &TFFlash::BitBtn6Click, false},
+      {kBadMeter, &TFFlash::BitBtn7Click, false},
+      {kBadFactoryCorrection, &TFFlash::BitBtn19Click, true},
+      {kBadUpperLevelCoefficients, &TFFlash::BitBtn20Click, true},
   };
   for (const TBlockWrite& w : kWrites)
-    if ((mask & w.Bits) != 0)
+    if ((mask & w.Bits) != 0 && (factorySide || !w.FactorySide))
       (FFlash->*w.Write)(nullptr);
   // The information blocks carry the station's serial numbers and dates: they are rewritten
   // only with numbers the user has seen and confirmed (declined, they stay damaged).
-  if ((mask & kIdentityBlocks) != 0 && ConfirmIdentity())
+  if ((mask & kIdentityBlocks) != 0 && factorySide && ConfirmIdentity())
     FFlash->BitBtn25Click();
   const uint32_t left = mask & kRestoredBlocks;
   if (left != 0) {
-    ShowError(SRestoreIncomplete.arg(BlockNames(left)));
+    const bool needsFullAccess = !factorySide && (left & kFactorySideBlocks) != 0;
+    ShowError(SRestoreIncomplete.arg(BlockNames(left)) + (needsFullAccess ? SRestoreNeedsFullAccess : String()));
     return;
   }
   ShowBox(SRestoreDone, SCapMessage, MB_OK);
@@ -191,6 +203,8 @@ void TFRest::BitBtn19Click(TObject*) {
 
 // Factory-write mode of the station-information window.
 void TFRest::BitBtn1Click(TObject*) {
+  if (!FMain->MayWrite(TWriteScope::FactorySettings))
+    return;
   FNumDT->BitBtn2->SetVisible(false);
   FNumDT->BitBtn9->SetVisible(true);
   ShowStationInformation();
@@ -216,6 +230,8 @@ void TFRest::ShowStationInformation() {
 
 void TFRest::BitBtn3Click(TObject*) {
   assert(DM != nullptr && FDatT != nullptr && "the start-up creates every window");
+  if (!FMain->MayWrite(TWriteScope::FactorySettings))
+    return;
   uint32_t notWritten = 0;
   {
     THourglass hourglass;

@@ -60,6 +60,8 @@ TSensorNeighbour FindNeighbour(TADOQuery* query, bool upper, int code, const Str
 }  // namespace
 
 void TFDatT::BitBtn4Click(TObject*) {
+  if (!FMain->MayWrite(TWriteScope::FactorySettings))
+    return;
   TDataSet* channels = Channels();
   TDataSet* points = Points();
   if (CurrentChannel() < 0 || points == nullptr || !points->GetActive())
@@ -104,6 +106,8 @@ bool TFDatT::CheckPointTemperatures(const String& type) {
 }
 
 void TFDatT::BitBtn1Click(TObject*) {
+  if (!FMain->MayWrite(TWriteScope::FactorySettings))
+    return;
   TDataSet* channels = Channels();
   TDataSet* codes = Codes();
   if (DM == nullptr || CurrentChannel() < 0 || codes == nullptr)
@@ -238,11 +242,15 @@ void TFDatT::WriteCurrentChannel() {
 }
 
 void TFDatT::BitBtn20Click(TObject*) {
+  if (!FMain->MayWrite(TWriteScope::FactorySettings))
+    return;
   ClearResultPanels();
   WriteCurrentChannel();
 }
 
 void TFDatT::BitBtn2Click(TObject*) {
+  if (!FMain->MayWrite(TWriteScope::FactorySettings))
+    return;
   TDataSet* channels = Channels();
   if (channels == nullptr || !channels->GetActive())
     return;

@@ -200,8 +200,10 @@ private:
   void ReportWrite(int result);
   // A block's write button: the write, then (unless a value was refused) the block's read
   // button as the read-back; panel 4 says done only when both succeeded, else what failed.
+  // Nothing at all when the access level does not allow writes of the block's scope.
   void WriteButton(const std::function<int()>& write, const std::function<int()>& read, const String& readDone,
-                   const String& writeDone, const String& block);
+                   const String& writeDone, const String& block,
+                   TWriteScope scope = TWriteScope::WorkingSettings);
   // One block of a write of several: its write, the read that can mark it damaged, its name.
   struct TWriteStep {
     std::function<int()> Write;

@@ -101,14 +101,14 @@ int TFFlash::WriteKfVU(uint32_t offset) {
 
 void TFFlash::BitBtn20Click(TObject*) {
   WriteButton([this] { return WriteKfVU(0); }, [this] { return ReadCoefficients(); }, SReadKfVUDone, SWriteKfVUDone,
-              SBlockKfVU);
+              SBlockKfVU, TWriteScope::FactorySettings);
 }
 
 // ---- factory copy of the measurer correction ----
 
 void TFFlash::BitBtn19Click(TObject*) {
   WriteButton([this] { return WriteKorIzm(kFactoryCopyOffset); }, [this] { return ReadKorIzm(kFactoryCopyOffset); },
-              SReadKorIzm2Done, SWriteKorIzm2Done, SBlockKorIzm2);
+              SReadKorIzm2Done, SWriteKorIzm2Done, SBlockKorIzm2, TWriteScope::FactorySettings);
 }
 
 // ---- identity of the station and its modules ----
@@ -176,7 +176,10 @@ bool TFFlash::RunIdentityWrite() {
   return true;
 }
 
-void TFFlash::BitBtn25Click(TObject*) { RunIdentityWrite(); }
+void TFFlash::BitBtn25Click(TObject*) {
+  if (FMain->MayWrite(TWriteScope::FactorySettings))
+    RunIdentityWrite();
+}
 
 // ---- factory settings of a new station ----
 
@@ -200,6 +203,8 @@ bool TFFlash::CheckFactoryBlocks() {
 void TFFlash::BitBtn24Click(TObject*) { WriteFactorySettings(); }
 
 bool TFFlash::WriteFactorySettings() {
+  if (!FMain->MayWrite(TWriteScope::FactorySettings))
+    return false;
   // Every value of every block is checked before the first block is erased: a new station is
   // not left with half of its factory settings.
   if (!CheckFactoryBlocks())

@@ -260,7 +260,7 @@ bool TFFlash::PrototypeFromTables() {
 }
 
 bool TFFlash::SavePrototype() {
-  if (!PrototypeFromTables())
+  if (!FMain->MayWrite(TWriteScope::FactorySettings) || !PrototypeFromTables())
     return false;
   assert(DM != nullptr && "the start-up creates the data module before the prototypes are used");
   const TFlashPrototype& p = FPrototype;
@@ -304,6 +304,9 @@ void TFFlash::BitBtn11Click(TObject*) {
 }
 
 void TFFlash::BitBtn12Click(TObject*) {
+  // Refused before the question: a "yes" must not lead to nothing.
+  if (!FMain->MayWrite(TWriteScope::FactorySettings))
+    return;
   if (ShowBox(SAskChangePrototype, SCapWarning, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDNO)
     return;
   // Done is said only when the row was written; a refusal has shown its own message.

@@ -42,7 +42,10 @@ bool TFFlash::RunUserTextWrite() {
   return true;
 }
 
-void TFFlash::BitBtn28Click(TObject*) { RunUserTextWrite(); }
+void TFFlash::BitBtn28Click(TObject*) {
+  if (FMain->MayWrite(TWriteScope::WorkingSettings))
+    RunUserTextWrite();
+}
 
 bool TFFlash::RunTerminalTextWrite() {
   THourglass hourglass;
@@ -57,7 +60,10 @@ bool TFFlash::RunTerminalTextWrite() {
   return true;
 }
 
-void TFFlash::BitBtn30Click(TObject*) { RunTerminalTextWrite(); }
+void TFFlash::BitBtn30Click(TObject*) {
+  if (FMain->MayWrite(TWriteScope::FactorySettings))
+    RunTerminalTextWrite();
+}
 
 void TFFlash::BitBtn32Click(TObject*) {
   TStrings* lines = mInfP->GetLines();

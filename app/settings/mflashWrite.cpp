@@ -141,16 +141,20 @@ struct TBlockParam {
   std::optional<float> Value(TRecord& r) const { return r.Value(Table, Field(), Name()); }
 };
 
+// Whether the station's scale factor can divide p's value; else p is refused. A station whose
+// coefficient block holds 0 gives no scale to divide by.
+bool HasScale(TRecord& r, const TBlockParam& p, float factor) {
+  if (std::isfinite(factor) && factor != 0)
+    return true;
+  r.Refuse(SScaleFactorZero.arg(p.Name()));
+  return false;
+}
+
 // Signed nearest(x / factor) into a word that holds [min, max].
 void PutScaledDown(TRecord& r, int at, const TBlockParam& p, float factor, double min, double max) {
   const std::optional<float> x = p.Value(r);
-  if (!x)
+  if (!x || !HasScale(r, p, factor))
     return;
-  // A station whose coefficient block holds 0 gives no scale to divide by.
-  if (!(std::isfinite(factor) && factor != 0)) {
-    r.Refuse(SScaleFactorZero.arg(p.Name()));
-    return;
-  }
   const float code = *x / factor;
   r.Word(at, SignedNearest(code), min, max, factor, *x, p.Name());
 }
@@ -237,7 +241,7 @@ int TFFlash::WriteParReg(uint32_t offset) {
   TRecord r(26, 32);
   PutClampedInteger(r, 0, {t, 1, "FlMaxPWM"}, 0, 1023);
   const TBlockParam maxSetI{t, 2, "FlMaxSetI"};
-  if (const std::optional<float> x = maxSetI.Value(r)) {
+  if (const std::optional<float> x = maxSetI.Value(r); x && HasScale(r, maxSetI, kfI)) {
     const float scaled = *x / kfI;
     r.ClampedWord(2, std::trunc(Clamp(double(scaled) + 0.5, 0, 1023)));
   }

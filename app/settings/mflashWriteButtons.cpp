@@ -58,6 +58,8 @@ std::vector<TFFlash::TWriteStep> TFFlash::WorkingBlockSteps() {
 }
 
 void TFFlash::BitBtn8Click(TObject*) {
+  if (!FMain->MayWrite(TWriteScope::WorkingSettings))
+    return;
   QStringList failed;
   {
     THourglass hourglass;

@@ -13,6 +13,7 @@ protected:
   void SetUp() override {
     TMainFixture::SetUp();
     StartSim();
+    FMain->AccessLevel = 0;  // the block writers are full access's
     FMain->Link().PortNumber = 9;
     ASSERT_EQ(FMain->Link().OpenPort(), 0);
     FMain->EditMonitorTables();

@@ -3,6 +3,7 @@
 #include "ui/Dialogs.h"
 
 #include "system/Exceptions.h"
+#include "ui/DialogKeyGuard.h"
 #include "ui/Forms.h"
 
 #include <QApplication>
@@ -29,6 +30,8 @@ int RunBox(const String& caption, const String& text, QMessageBox::Icon icon, co
     results[b] = buttons[i].Result;
     if (i == defaultIndex) box.setDefaultButton(b);
   }
+  // A key held from before the box must not answer it unread.
+  const TDialogKeyGuard keys(&box);
   box.exec();
   auto it = results.find(box.clickedButton());
   return it == results.end() ? escapeResult : it->second;
@@ -161,6 +164,7 @@ bool InputQuery(const String& aCaption, const String& aPrompt, String& value, bo
   if (masked) d.setTextEchoMode(QLineEdit::Password);
   d.setOkButtonText("ОК");
   d.setCancelButtonText("Отмена");
+  const TDialogKeyGuard keys(&d);
   if (d.exec() != QDialog::Accepted) return false;
   value = d.textValue();
   return true;

@@ -58,6 +58,7 @@ protected:
     RegisterSettingsTestClasses();
     FMainWindow = std::make_unique<TFMain>(Application);
     FMain = FMainWindow.get();
+    FMain->AccessLevel = 0;
     FWindows = std::make_unique<TSettingsWindows>(Application);
     FFlashForm = FWindows->Flash.get();
   }

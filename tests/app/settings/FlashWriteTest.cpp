@@ -452,15 +452,60 @@ TEST_F(FlashWriteTest, RefusedValueStaysInTheTableAndIsNotReadBack) {
 }
 
 TEST_F(FlashWriteTest, ZeroScaleFactorIsRefusedNotDividedBy) {
+  // Every writer that divides by one of the station's scale factors, with that factor 0: the
+  // value it cannot convert is named and nothing is erased or written. The regulators' value is
+  // clamped, not refused, once it is converted: 0 / 0 would have become a setting of 0.
+  struct TCase {
+    const char* Why;
+    float TFMain::*Factor;
+    std::function<int(TFFlash*)> Write;
+    const char* Parameter;
+  };
+  const std::vector<TCase> cases = {
+      {"correction by the current factor", &TFMain::KfI, [](TFFlash* f) { return f->WriteKorIzm(0); }, "FlCorAddI"},
+      {"correction by the voltage factor", &TFMain::KfU, [](TFFlash* f) { return f->WriteKorIzm(0); }, "FlCorAddU"},
+      {"factory correction", &TFMain::KfI, [](TFFlash* f) { return f->WriteKorIzm(kFactoryCopyOffset); },
+       "FlCorAddI"},
+      {"regulators' maximum current setpoint", &TFMain::KfI, [](TFFlash* f) { return f->WriteParReg(0); },
+       "FlMaxSetI"},
+      {"protections by the voltage factor", &TFMain::KfU, [](TFFlash* f) { return f->WriteParZT(0); }, "FlBrkUon"},
+      {"protections by the current factor", &TFMain::KfI, [](TFFlash* f) { return f->WriteParZT(0); }, "FlBrkIoff"},
+      {"protections by the potential factor", &TFMain::KfP, [](TFFlash* f) { return f->WriteParZT(0); }, "FlBrkPU"},
+  };
+  ReadAll();
+  // Zero values too: 0 / 0 is no number either.
+  Set({{"mtKorIzm", "Z1", 0}, {"mtKorIzm2", "Z1", 0}, {"mtParReg", "Z2", 0}});
+  const Bytes station = FlashBytes(0x6000, 0x1500);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Why);
+    const float kept = FMain->*c.Factor;
+    FMain->*c.Factor = 0;
+    FBoxes.clear();
+    const TSimCounters before = FServer->Counters();
+    EXPECT_EQ(c.Write(Flash()), kBlockValueRefused);
+    EXPECT_EQ(FServer->Counters().Erases, before.Erases);
+    EXPECT_EQ(FServer->Counters().Writes, before.Writes);
+    ASSERT_EQ(FBoxes.size(), 1u);
+    EXPECT_NE(FBoxes[0].find(std::string("\"") + c.Parameter + "\""), std::string::npos) << FBoxes[0];
+    EXPECT_NE(FBoxes[0].find("равен 0"), std::string::npos) << FBoxes[0];
+    FMain->*c.Factor = kept;
+  }
+  EXPECT_EQ(FlashBytes(0x6000, 0x1500), station);
+}
+
+TEST_F(FlashWriteTest, RegulatorsOfAStationWithoutCoefficientsAreNotOverwritten) {
+  // The station's coefficient block holds zeros with a good checksum: no current scale, and the
+  // window shows the maximum current setpoint as 0. "Записать" with nothing typed must not store
+  // that 0 over the station's value.
   ReadAll();
   FMain->KfI = 0;
-  Set({{"mtKorIzm", "Z1", 0}});
-  const TSimCounters before = FServer->Counters();
-  EXPECT_EQ(Flash()->WriteKorIzm(0), kBlockValueRefused);
-  EXPECT_EQ(FServer->Counters().Erases, before.Erases);
+  Set({{"mtParReg", "Z2", 0}});
+  const Bytes regulators = FlashBytes(0x6040, 28);
+  Flash()->BitBtn2Click();
+  EXPECT_EQ(FlashBytes(0x6040, 28), regulators);
+  EXPECT_EQ(Panel(4), String::fromUtf8("Запись ТУ регуляторов не выполнена: недопустимое значение параметра!"));
   ASSERT_EQ(FBoxes.size(), 1u);
-  EXPECT_NE(FBoxes[0].find("\"FlCorAddI\""), std::string::npos) << FBoxes[0];
-  EXPECT_NE(FBoxes[0].find("равен 0"), std::string::npos) << FBoxes[0];
+  EXPECT_NE(FBoxes[0].find("\"FlMaxSetI\""), std::string::npos) << FBoxes[0];
 }
 
 TEST_F(FlashWriteTest, FieldsWithStationLimitsTakeTheLimitEvenForHugeValues) {

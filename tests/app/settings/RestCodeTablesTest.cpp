@@ -1,8 +1,14 @@
 // The restore window's code-table button against the station simulator: the computed code
 // tables go to every channel whose table is not marked damaged; a marked channel is left for the
 // sensor window; a channel whose write fails is named and the window stays.
+#include "EventLoopTestSupport.h"
 #include "RestTestSupport.h"
 #include "ui/Buttons.h"
+#include "ui/ExtCtrls.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
 
 namespace {
 
@@ -67,6 +73,24 @@ TEST_F(RestCodeTablesTest, AChannelWhoseWriteFailedIsNamedAndTheWindowStays) {
   EXPECT_EQ(Boxes().back(), "Ошибка: Заводские коды датчиков температуры не записаны:\n"
                             "Параметры датчика температуры 3");
   EXPECT_TRUE(FWindows->Rest->GetVisible());
+}
+
+TEST_F(RestCodeTablesTest, PollingComesBackWhenTheWindowsActivationArrivesAfterTheWrites) {
+  // Opened by the main window's button and its code-table button clicked before the window
+  // system activated it: the activation is held while the writes wait for the line and arrives
+  // after the window has gone. Only channel 1's table is written (the others are marked).
+  Compute(0);
+  FMain->BadBlockMask = 0xE000;
+  TFRest* r = FWindows->Rest.get();
+  FMain->Timer1->SetEnabled(false);
+  r->ShowIn(TRestMode::Restore);
+  QCoreApplication::postEvent(r->WidgetIfAllocated(), new QEvent(QEvent::WindowActivate));
+  r->BitBtn3Click();
+  EXPECT_EQ(CountRequests("erase-flash", SensorCodesAddress(0)), 1);
+  EXPECT_FALSE(r->GetVisible());
+  DrainPostedEvents();
+  EXPECT_TRUE(FMain->Timer1->GetEnabled()) << "the late activation stopped the polling";
+  FMain->Timer1->SetEnabled(false);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ void TRestFixture::SetUp() {
   RegisterSettingsTestClasses();
   FMainWindow = std::make_unique<TFMain>(Application);
   FMain = FMainWindow.get();
+  FMain->AccessLevel = 0;  // an engineer with full access; the access tests set their own level
   ASSERT_NO_FATAL_FAILURE(OpenLinkToSimulator(*FServer, serialCommPath));
   FMain->Link().NumRp = 3;
   FWindows = std::make_unique<TSettingsWindows>(Application);

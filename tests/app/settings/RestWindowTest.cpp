@@ -22,6 +22,7 @@ protected:
     RegisterSettingsTestClasses();
     FMainWindow = std::make_unique<TFMain>(Application);
     FMain = FMainWindow.get();
+    FMain->AccessLevel = 0;
     FWindows = std::make_unique<TSettingsWindows>(Application);
     ASSERT_EQ(CreateDataModule(FModule), -1) << "the data module loads into the windows";
     DM = FModule.get();

@@ -54,6 +54,7 @@ void TSettingsLinkFixture::SetUp() {
   RegisterSettingsTestClasses();
   FMainWindow = std::make_unique<TFMain>(nullptr);
   FMain = FMainWindow.get();
+  FMain->AccessLevel = 0;  // an engineer with full access; the access tests set their own level
   ASSERT_NO_FATAL_FAILURE(OpenLinkToSimulator(*FServer, serialCommPath));
   FWindows = std::make_unique<TSettingsWindows>();
 }
