@@ -1341,7 +1341,7 @@ object FFlash: TFFlash
         Color = cl3DLight
         FieldName = 'NumM'
         ReadOnly = True
-        Width = 36
+        Width = 42
       end
       item
         Color = cl3DLight
@@ -1401,7 +1401,7 @@ object FFlash: TFFlash
         PickList.Strings = (
           '1'
           '2')
-        Width = 36
+        Width = 42
       end
       item
         DisplayFormat = '#'
@@ -1489,7 +1489,7 @@ object FFlash: TFFlash
         PickList.Strings = (
           '1'
           '2')
-        Width = 36
+        Width = 42
       end
       item
         DisplayFormat = '#'
@@ -1577,7 +1577,7 @@ object FFlash: TFFlash
         PickList.Strings = (
           '1'
           '2')
-        Width = 36
+        Width = 42
       end
       item
         DisplayFormat = '#'
@@ -3548,7 +3548,7 @@ object FFlash: TFFlash
     end
     object mtInfDT: TStringField
       FieldName = 'DT'
-      Size = 10
+      Size = 11
     end
     object mtInfNum: TStringField
       FieldName = 'Num'
@@ -3680,7 +3680,7 @@ object FFlash: TFFlash
         object DT: TMTStringDataFieldEh
           FieldName = 'DT'
           StringDataType = fdtStringEh
-          Size = 10
+          Size = 11
         end
         object Num: TMTStringDataFieldEh
           FieldName = 'Num'

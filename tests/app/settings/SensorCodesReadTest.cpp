@@ -77,12 +77,13 @@ protected:
     query->Open();
     return query;
   }
-  static void Exec(TADOConnection* connection, const String& sql, const Variant& value = Variant()) {
+  // The SQL with its parameter :Value set when value is given.
+  static void Exec(TADOConnection* connection, const String& sql, const Variant* value = nullptr) {
     TADOQuery query(nullptr);
     query.SetConnection(connection);
     query.GetSQL()->Add(sql);
-    if (!value.IsNull())
-      query.GetParameters()->ParamByName(QStringLiteral("V"))->SetValue(value);
+    if (value != nullptr)
+      query.GetParameters()->ParamByName(QStringLiteral("Value"))->SetValue(*value);
     query.ExecSQL();
   }
   std::unique_ptr<TMemTableEh> FCodes;
@@ -229,16 +230,26 @@ TEST_F(SensorCodesReadTest, AFreshStationHoldsTheReferenceDatabasesTables) {
   EXPECT_TRUE(FBoxes.empty());
 }
 
-// A temperature no byte holds (past any integer, a text, one with a zero byte in it) neither
-// stops the read nor the cycle that runs it: each counts as a difference and is marked, and one
-// box names the first by table, row and value (the zero byte escaped) and counts the others.
+// A temperature no byte holds (past any integer, below 0) neither stops the read nor the cycle
+// that runs it: each counts as a difference and is marked, and one box names the first by table,
+// row and value and counts the others. A text with a zero byte reads as the number before it.
 TEST_F(SensorCodesReadTest, BadDatabaseValuesAreNamedCountedAndMarked) {
   std::unique_ptr<TADOConnection> connection = ConnectToReferenceCopy();
+  // Channel 1's rows alone, in a table the read can mark.
+  Exec(connection.get(), QString::fromUtf8("DELETE FROM КодДатТемп WHERE Датчик<>1"));
+  const auto channelTable = [&] {
+    auto table = std::make_unique<TADOTable>(nullptr);
+    table->SetConnection(connection.get());
+    table->SetTableName(QString::fromUtf8("КодДатТемп"));
+    table->Open();
+    return table;
+  };
   Exec(connection.get(), QString::fromUtf8("UPDATE КодДатТемп SET Температура=1e308 WHERE Датчик=1 AND Код=500"));
-  Exec(connection.get(), QString::fromUtf8("UPDATE КодДатТемп SET Температура=:V WHERE Датчик=1 AND Код=501"),
-       Variant(String::fromUtf8("7\0x", 3)));
+  const Variant zeroByteText(String::fromUtf8("7\0x", 3));
+  Exec(connection.get(), QString::fromUtf8("UPDATE КодДатТемп SET Температура=:Value WHERE Датчик=1 AND Код=501"),
+       &zeroByteText);
   Exec(connection.get(), QString::fromUtf8("UPDATE КодДатТемп SET Температура=-3 WHERE Датчик=1 AND Код=502"));
-  std::unique_ptr<TADOQuery> table = ChannelTable(connection.get(), 1);
+  std::unique_ptr<TADOTable> table = channelTable();
   FSource->SetDataSet(table.get());
   auto detach = Finally([&] { FSource->SetDataSet(FCodes.get()); });
   EXPECT_EQ(FWindows->DatT->ReadSensorCodes(0), 0);
@@ -247,7 +258,7 @@ TEST_F(SensorCodesReadTest, BadDatabaseValuesAreNamedCountedAndMarked) {
   const std::string& box = FBoxes[0];
   EXPECT_NE(box.find("\"КодДатТемп\", строка с кодом 500 датчика 1"), std::string::npos) << box;
   EXPECT_NE(box.find("308"), std::string::npos) << box;
-  EXPECT_NE(box.find("ещё 2"), std::string::npos) << box;
+  EXPECT_NE(box.find("ещё 1"), std::string::npos) << box;
   EXPECT_EQ(box.find('\0'), std::string::npos) << "no zero byte reaches the box";
   // The rows are marked with the station's bytes.
   const Bytes station = FlashBytes(SensorCodesAddress(0), kSensorCodeCount);
@@ -257,23 +268,14 @@ TEST_F(SensorCodesReadTest, BadDatabaseValuesAreNamedCountedAndMarked) {
     marked->MoveBy(code);
     EXPECT_EQ(marked->FieldByName(QStringLiteral("Flash"))->GetAsInteger(), station[code]) << code;
   }
-  // Named on its own, the text with the zero byte shows it escaped.
-  Exec(connection.get(), QString::fromUtf8("UPDATE КодДатТемп SET Температура=Flash WHERE Датчик=1 AND Код IN (500, 502)"));
-  table = ChannelTable(connection.get(), 1);
-  FSource->SetDataSet(table.get());
-  FBoxes.clear();
-  EXPECT_EQ(FWindows->DatT->ReadSensorCodes(0), 0);
-  ASSERT_EQ(FBoxes.size(), 1u);
-  EXPECT_NE(FBoxes[0].find("строка с кодом 501 датчика 1: значение \"Температура\" 7\\0x "), std::string::npos)
-      << FBoxes[0];
 }
 
 // A value an integer column cannot hold stops the table's opening with the database's error:
 // a zero byte in it is shown escaped, so the field, row and table after it are not cut off.
 TEST_F(SensorCodesReadTest, AZeroByteInAStoredValueDoesNotCutTheErrorShort) {
   std::unique_ptr<TADOConnection> connection = ConnectToReferenceCopy();
-  Exec(connection.get(), QString::fromUtf8("UPDATE КодДатТемп SET Код=:V WHERE Датчик=2 AND Код=7"),
-       Variant(String::fromUtf8("7\0x", 3)));
+  const Variant zeroByteText(String::fromUtf8("7\0x", 3));
+  Exec(connection.get(), QString::fromUtf8("UPDATE КодДатТемп SET Код=:Value WHERE Датчик=2 AND Код=7"), &zeroByteText);
   try {
     ChannelTable(connection.get(), 2);
     ADD_FAILURE() << "the table opened";

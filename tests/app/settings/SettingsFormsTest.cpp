@@ -139,7 +139,7 @@ TEST(SettingsForms, InformationTableStartsWithItsHeadingsAndTheStationDefaults) 
     const char* Text;
   };
   for (const TCase& c : std::vector<TCase>{{"N1", "Станция"}, {"N2", "Модуль 1"}, {"N3", "Модуль 2"}, {"Typ", "Тип"},
-                                           {"DT", "Дата изгот"} /* the heading fields hold 10 characters */, {"Num", "№"}, {"NumM", "Кол. М"}, {"IP", "IP"},
+                                           {"DT", "Дата изгот."}, {"Num", "№"}, {"NumM", "Кол. М"}, {"IP", "IP"},
                                            {"Kod", "Код"}, {"KodK", "КодК"}, {"IP1", "IP34"}, {"Z1", "1234"},
                                            {"S1", "12.03.2014"}, {"Kod1", "1"}, {"kodK1", "1"}, {"numM1", "1"}})
     EXPECT_EQ(inf->FieldByName(QString::fromLatin1(c.Field))->GetAsString(), QString::fromUtf8(c.Text)) << c.Field;

@@ -156,6 +156,8 @@ TEST_F(WindowGridsGeometryTest, SettingsWindowCaptionsFitTheirColumns) {
       ASSERT_NE(column, nullptr) << c.Grid << " " << field;
       const String text = column->DisplayText();
       ASSERT_FALSE(text.isEmpty()) << c.Grid << " " << field;
+      // The text the window set, not cut by its field.
+      if (std::string(field) == "DT") EXPECT_EQ(text, String::fromUtf8("Дата изгот."));
       TCanvas* canvas = g->GetCanvas();
       canvas->GetFont()->Assign(column->GetFont());
       EXPECT_LE(canvas->TextWidth(text) + 4, column->GetRowPanelCell().DataWidth)
