@@ -58,6 +58,8 @@ constexpr const char* SLinkWriteNotAllowed = "  Запись запрещена"
 
 // Start-up.
 constexpr const char* SCannotCreateFile = "Не могу создать файл %1";
+// A settings file that exists and cannot be read: %1 the path, %2 the system's reason.
+constexpr const char* SCannotReadFile = "Не могу прочитать файл %1: %2";
 // %1 the path, %2 the system's reason (such as no space left on the disk).
 constexpr const char* SCannotWriteFile = "Не могу записать файл %1: %2";
 // %1 the path, %2 what it is instead (a FIFO would block the start-up for ever).

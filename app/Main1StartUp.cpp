@@ -12,6 +12,7 @@
 #include "db/Fields.h"
 #include "grid/memtable/MemTableEh.h"
 #include "system/Exceptions.h"
+#include "system/FileReadError.h"
 #include "system/ScopeGuard.h"
 #include "ui/Dialogs.h"
 
@@ -79,8 +80,17 @@ void RefuseSpecialFile(const String& path) {
   ExitProgram(1);
 }
 
+void RefuseUnreadableFile(const String& path) {
+  const String reason = FileReadError(path);
+  if (reason.isEmpty()) return;
+  ShowBox(Utf8(SCannotReadFile).arg(path, reason), Utf8(SCapError), MB_OK | MB_ICONERROR);
+  ExitProgram(1);
+}
+
 void EnsureFileExists(const String& path) {
   RefuseSpecialFile(path);
+  // A file that exists but cannot be read is never taken for absent or replaced.
+  RefuseUnreadableFile(path);
   try {
     TFileStream existing(path, fmOpenRead | fmShareDenyNone);
     return;
@@ -102,7 +112,11 @@ void TFMain::StartUp() {
   // Whatever way start-up ends, the pointer is the normal one afterwards.
   auto restoreCursor = Finally([&] { SetHourglass(false); });
 
-  RefuseSpecialFile(String::fromStdString(FComPortSources.SerialCommPath));
+  String serialComm = String::fromStdString(FComPortSources.SerialCommPath);
+  if (!serialComm.startsWith(QLatin1Char('/'))) serialComm = GetCurrentDir() + QLatin1Char('/') + serialComm;
+  RefuseSpecialFile(serialComm);
+  // Its ports would be left out without a word, and another port taken instead.
+  RefuseUnreadableFile(serialComm);
   std::vector<std::string> ports;
   for (const TComPort& port : ListComPorts(FComPortSources)) ports.push_back(port.Name);
   CycleCount = 0;

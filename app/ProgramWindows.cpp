@@ -21,6 +21,7 @@ void CreateProgramWindows() {
   Application->CreateForm(FSelCOM);
   Application->CreateForm(FFlash);
   DM = new TDM(Application);
+  FFlash->ShowMissingReferenceValues(DM->MissingValues());
   Application->CreateForm(FDatT);
   Application->CreateForm(FRest);
   Application->CreateForm(FNumDT);

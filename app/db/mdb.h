@@ -15,6 +15,8 @@
 #include "sql/ADODB.h"
 #include "ui/Forms.h"
 
+#include <QStringList>
+
 class TCustomRadioGroup;
 
 class TDM : public TDataModule {
@@ -64,6 +66,9 @@ public:
 
   /// The thirteen tables in the order DataModuleCreate opens them.
   std::vector<TADOTable*> OpenOrder() const;
+  /// What the last LoadParamTables needed and the database did not give, one text a value
+  /// (table, row and column), in the order met; also written to standard error.
+  const QStringList& MissingValues() const { return FMissingValues; }
 
 private:
   void BindComponents();
@@ -74,6 +79,7 @@ private:
 
   String FLinkInitString;         // "Provider" of the data-link file, only while connecting
   bool FLinkWritten = false;      // "Connect.udl" is written at most once per start
+  QStringList FMissingValues;
 };
 
 /// The data module, set when the start-up creates it.

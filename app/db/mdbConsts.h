@@ -25,6 +25,10 @@ inline constexpr const char* STargetComponentMissing =
 // integer field) is skipped: %1 table, %2 designation, %3 column, %4 the value, %5 target field.
 inline constexpr const char* SValueSkipped =
     "BD.mdb: значение %4 поля \"%3\" параметра %2 таблицы \"%1\" пропущено: поле %5 не может его принять";
+// A value the settings window needs that the database does not give: %1 the table, %2 the row's
+// designation, %3 the column (empty); or (%1, %2) no row of that designation at all.
+inline constexpr const char* SReferenceValueEmpty = "BD.mdb: нет значения в таблице \"%1\", строка %2, поле \"%3\"";
+inline constexpr const char* SReferenceRowMissing = "BD.mdb: в таблице \"%1\" нет строки %2";
 
 // ---- the data-link file and its scratch copy ----
 inline constexpr const char* SLinkFileName = "Connect.udl";

@@ -14,7 +14,11 @@
 #include "classes/FormResource.h"
 #include "db/DBErrors.h"
 #include "db/Fields.h"
+#include "system/ShownText.h"
 #include "ui/ExtCtrls.h"
+
+#include <QSet>
+#include <QStringList>
 
 #include <cmath>
 #include <cstdio>
@@ -114,22 +118,49 @@ TField* ParamField(TDataSet* table, const char* prefix, int k) {
   return table->FieldByName(String::fromLatin1(prefix) + String::number(k));
 }
 
+// The values the settings window needs and the database does not give (a row missing, or a
+// needed column of a row empty), each named by table, row (designation) and column.
+class TMissingValues {
+public:
+  explicit TMissingValues(QStringList& list) : FList(list) {}
+  // Column of the current row of source, when it is empty.
+  void CheckColumn(TDataSet* source, const char* column) {
+    if (!source->FieldByName(Column(column))->IsNull()) return;
+    FList << Text(MdbConsts::SReferenceValueEmpty)
+                 .arg(source->PSGetTableName(), ShownText(DesignationOf(source)), Column(column));
+  }
+  // The listed designations that no row of source had.
+  void CheckRows(TDataSet* source, std::initializer_list<const char*> designations, const QSet<String>& found) {
+    for (const char* listed : designations)
+      if (!found.contains(String::fromLatin1(listed)))
+        FList << Text(MdbConsts::SReferenceRowMissing).arg(source->PSGetTableName(), String::fromLatin1(listed));
+  }
+
+private:
+  QStringList& FList;
+};
+
 // Names, values and hints of one description table into its target table(s): the row with the
 // k-th designation of the list gives Nk, Zk and Hk.
 void CopyParameters(TDataSet* source, const std::vector<TDataSet*>& targets,
-                    std::initializer_list<const char*> designations) {
+                    std::initializer_list<const char*> designations, TMissingValues& missing) {
   for (TDataSet* target : targets) target->Edit();
+  QSet<String> found;
   for (source->First(); !source->Eof(); source->Next()) {
     const String designation = DesignationOf(source);
     int k = 0;
     for (const char* listed : designations) {
       ++k;
       if (designation != String::fromLatin1(listed)) continue;
+      found << designation;
+      missing.CheckColumn(source, kName);
+      missing.CheckColumn(source, kValue);
       for (TDataSet* target : targets) CopyValue(ParamField(target, "N", k), source->FieldByName(Column(kName)));
       for (TDataSet* target : targets) CopyValue(ParamField(target, "Z", k), source->FieldByName(Column(kValue)));
       for (TDataSet* target : targets) CopyValue(ParamField(target, "H", k), source->FieldByName(Column(kHint)));
     }
   }
+  missing.CheckRows(source, designations, found);
   for (TDataSet* target : targets) target->Post();
 }
 
@@ -161,12 +192,17 @@ void CopySensorLimits(TDataSet* source, TDataSet* sensors) {
 }
 
 // The settings window's sensor table: names, limits, flags and hints, then its column headings.
-void CopySensorSettings(TDataSet* source, TDataSet* sensors) {
+void CopySensorSettings(TDataSet* source, TDataSet* sensors, TMissingValues& missing) {
   sensors->Edit();
+  QSet<String> found;
   for (source->First(); !source->Eof(); source->Next()) {
     const String designation = DesignationOf(source);
     for (int s = 0; s < 5; ++s) {
       if (designation != String::fromLatin1(kSensorDesignations[s])) continue;
+      found << designation;
+      for (const char* column : {kName, kSwitchOn, kSwitchOff, kConnected, kProtection})
+        // Sensor 0's connection flag is never used.
+        if (s != 0 || column != kConnected) missing.CheckColumn(source, column);
       const String x = SensorSuffix(s);
       CopyValue(ParamField(sensors, "N", s + 2), source->FieldByName(Column(kName)));
       CopyValue(sensors->FieldByName(QStringLiteral("On") + x), source->FieldByName(Column(kSwitchOn)));
@@ -176,6 +212,10 @@ void CopySensorSettings(TDataSet* source, TDataSet* sensors) {
       CopyValue(ParamField(sensors, "H", s + 1), source->FieldByName(Column(kHint)));
     }
   }
+  missing.CheckRows(source,
+                    {kSensorDesignations[0], kSensorDesignations[1], kSensorDesignations[2], kSensorDesignations[3],
+                     kSensorDesignations[4]},
+                    found);
   sensors->FieldByName(QStringLiteral("N1"))->SetAsString(String());
   sensors->FieldByName(QStringLiteral("NOn"))->SetAsString(Text(MdbConsts::SHeadingOn));
   sensors->FieldByName(QStringLiteral("NOff"))->SetAsString(Text(MdbConsts::SHeadingOff));
@@ -225,18 +265,21 @@ void ClearInformationHints(TDataSet* information) {
 void TDM::LoadParamTables() { LoadParamTables(FindForm("FMain"), FindForm("FFlash")); }
 
 void TDM::LoadParamTables(TComponent* mainForm, TComponent* settingsForm) {
+  FMissingValues.clear();
+  TMissingValues missing(FMissingValues);
   CopySensorLimits(tParZ2, TargetTable(mainForm, "mtDT"));
   CopyParameters(tKorIzm, {TargetTable(settingsForm, "mtKorIzm"), TargetTable(settingsForm, "mtKorIzm2")},
-                 {"FlCorAddI", "FlCorMulI", "FlCorAddU", "FlCorMulU", "FlCorMulP", "FlCorAddT", "FlCorMulT"});
+                 {"FlCorAddI", "FlCorMulI", "FlCorAddU", "FlCorMulU", "FlCorMulP", "FlCorAddT", "FlCorMulT"}, missing);
   CopyParameters(tParReg, {TargetTable(settingsForm, "mtParReg")},
                  {"FlMaxPWM", "FlMaxSetI", "FlCfRIPr", "FlCfRIIn", "FlMaxErrI", "FlCfRUIn", "FlMaxErrU", "FlCfRPIn",
-                  "FlMaxErrP", "FlCfFIIn", "FlCfAddIn"});
+                  "FlMaxErrP", "FlCfFIIn", "FlCfAddIn"}, missing);
   CopyParameters(tParZ, {TargetTable(settingsForm, "mtParZ")},
                  {"FlBrkUon", "FlBrkUoff", "FlBrkIoff", "FlBrkULm", "FlBrkICh", "FlBrkPI", "FlBrkPU", "FlBrkPSI",
-                  "FlCntPr"});
-  CopyParameters(tCEE, {TargetTable(settingsForm, "mtCEE")}, {"FlCfExWt"});
-  CopySensorSettings(tParT, TargetTable(settingsForm, "mtParT"));
-  CopyParameters(tPrr, {TargetTable(settingsForm, "mtPrr")}, {"FLTmOnDs", "FLTmOfDs", "FLTmScan"});
+                  "FlCntPr"},
+                 missing);
+  CopyParameters(tCEE, {TargetTable(settingsForm, "mtCEE")}, {"FlCfExWt"}, missing);
+  CopySensorSettings(tParT, TargetTable(settingsForm, "mtParT"), missing);
+  CopyParameters(tPrr, {TargetTable(settingsForm, "mtPrr")}, {"FLTmOnDs", "FLTmOfDs", "FLTmScan"}, missing);
   auto* modes = dynamic_cast<TCustomRadioGroup*>(settingsForm->FindComponent(QStringLiteral("gRegS")));
   if (modes == nullptr)
     DatabaseError(Text(MdbConsts::STargetComponentMissing).arg(settingsForm->GetName(), QStringLiteral("gRegS")));
@@ -245,4 +288,5 @@ void TDM::LoadParamTables(TComponent* mainForm, TComponent* settingsForm) {
   tKfVU->First();
   WriteUpperLevelCoefficients(TargetTable(settingsForm, "mtKfVU"));
   ClearInformationHints(TargetTable(settingsForm, "mtInf"));
+  for (const String& line : FMissingValues) std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stderr);
 }

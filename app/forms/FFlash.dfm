@@ -1317,7 +1317,7 @@ object FFlash: TFFlash
         Color = cl3DLight
         FieldName = 'Typ'
         ReadOnly = True
-        Width = 98
+        Width = 112
       end
       item
         Color = cl3DLight
@@ -1329,7 +1329,7 @@ object FFlash: TFFlash
         Color = cl3DLight
         FieldName = 'DT'
         ReadOnly = True
-        Width = 66
+        Width = 72
       end
       item
         Color = cl3DLight
@@ -1341,7 +1341,7 @@ object FFlash: TFFlash
         Color = cl3DLight
         FieldName = 'NumM'
         ReadOnly = True
-        Width = 36
+        Width = 42
       end
       item
         Color = cl3DLight
@@ -1360,7 +1360,7 @@ object FFlash: TFFlash
         FieldName = 'N1'
         InRowLinePos = 1
         ReadOnly = True
-        Width = 48
+        Width = 62
       end
       item
         FieldName = 'F1'
@@ -1382,7 +1382,7 @@ object FFlash: TFFlash
       item
         FieldName = 'S1'
         InRowLinePos = 1
-        Width = 66
+        Width = 72
       end
       item
         FieldName = 'IP1'
@@ -1401,7 +1401,7 @@ object FFlash: TFFlash
         PickList.Strings = (
           '1'
           '2')
-        Width = 36
+        Width = 42
       end
       item
         DisplayFormat = '#'
@@ -1448,7 +1448,7 @@ object FFlash: TFFlash
         FieldName = 'N2'
         InRowLinePos = 2
         ReadOnly = True
-        Width = 48
+        Width = 62
       end
       item
         FieldName = 'F2'
@@ -1470,7 +1470,7 @@ object FFlash: TFFlash
       item
         FieldName = 'S2'
         InRowLinePos = 2
-        Width = 66
+        Width = 72
       end
       item
         FieldName = 'IP2'
@@ -1489,7 +1489,7 @@ object FFlash: TFFlash
         PickList.Strings = (
           '1'
           '2')
-        Width = 36
+        Width = 42
       end
       item
         DisplayFormat = '#'
@@ -1536,7 +1536,7 @@ object FFlash: TFFlash
         FieldName = 'N3'
         InRowLinePos = 3
         ReadOnly = True
-        Width = 48
+        Width = 62
       end
       item
         FieldName = 'F3'
@@ -1558,7 +1558,7 @@ object FFlash: TFFlash
       item
         FieldName = 'S3'
         InRowLinePos = 3
-        Width = 66
+        Width = 72
       end
       item
         FieldName = 'IP3'
@@ -1577,7 +1577,7 @@ object FFlash: TFFlash
         PickList.Strings = (
           '1'
           '2')
-        Width = 36
+        Width = 42
       end
       item
         DisplayFormat = '#'
@@ -3548,7 +3548,7 @@ object FFlash: TFFlash
     end
     object mtInfDT: TStringField
       FieldName = 'DT'
-      Size = 10
+      Size = 11
     end
     object mtInfNum: TStringField
       FieldName = 'Num'
@@ -3680,7 +3680,7 @@ object FFlash: TFFlash
         object DT: TMTStringDataFieldEh
           FieldName = 'DT'
           StringDataType = fdtStringEh
-          Size = 10
+          Size = 11
         end
         object Num: TMTStringDataFieldEh
           FieldName = 'Num'

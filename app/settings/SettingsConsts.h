@@ -132,6 +132,25 @@ inline const QChar kDrainageMark = QChar(0x0414);  // "Д"
 // Status panel 0 of the temperature-sensor window: "<count> ошибок!".
 inline const String SCodeDifferences = QStringLiteral("%1 ошибок!");
 
+// A value the settings window needs and the reference database left empty: %1 its table, %2 the
+// row's designation, %3 the column. Nothing is written from it.
+inline const String SReferenceValueMissing = QStringLiteral(
+    "BD.mdb: нет значения в таблице \"%1\", строка %2, поле \"%3\". Блок не записан: задайте значение в окне.");
+// Follows the first of several values the reference database did not give: how many more.
+inline const String SMoreMissingValues = QStringLiteral(" (и ещё %1, см. подсказку)");
+inline const String SReferenceSensorTable = QStringLiteral("ПарамЗащит2");
+inline const String SReferenceConnected = QStringLiteral("Подключение");
+inline const String SReferenceProtection = QStringLiteral("Защита");
+
+// A code-table row of the database whose temperature no byte holds: its code, channel and the
+// value; the count of further such rows follows.
+inline const String SBadCodeTableValue = QStringLiteral(
+    "BD.mdb: таблица \"КодДатТемп\", строка с кодом %1 датчика %2: значение \"Температура\" %3 не является "
+    "кодом 0..255. Строка считается отличающейся от FLASH.");
+inline const String SBadCodeTableValuesMore = QStringLiteral(" Таких строк ещё %1.");
+// An empty database value as a message names it.
+inline const String SEmptyValue = QStringLiteral("(пусто)");
+
 // Boxes of the temperature-sensor window: a code table that is not written, or not computed.
 inline const String SCodeTableIncomplete =
     QStringLiteral("Таблица кодов датчика %1 рассчитана не полностью (%2 из 1024 кодов). Запись не выполнена.");

@@ -3,6 +3,7 @@
 // hiding. Computing the tables and writing them are in mdattCodes.cpp.
 #include "app/settings/mdatt.h"
 
+#include "app/AppConsts.h"
 #include "app/Main1.h"
 #include "app/settings/ServiceForms.h"
 #include "app/settings/SettingsConsts.h"
@@ -10,12 +11,17 @@
 #include "db/DataSource.h"
 #include "grid/datagrid/VAZideRu.h"
 #include "sql/ADODB.h"
+#include "system/Exceptions.h"
 #include "system/ScopeGuard.h"
+#include "system/ShownText.h"
 #include "ui/Buttons.h"
 #include "ui/ComCtrls.h"
+#include "ui/Dialogs.h"
 
 #include <array>
 #include <cassert>
+#include <cmath>
+#include <optional>
 
 TFDatT* FDatT = nullptr;
 
@@ -26,6 +32,33 @@ constexpr int kPageWords = kPageBytes / 2;
 // Each request brings a whole 128-byte reply, the last one from the final page's start, and
 // the link copies the reply's checksum byte too.
 constexpr size_t kTableBufferSize = kSensorCodePages * kPageBytes + 2 * kPageBytes + 1;
+
+// The temperature byte a code-table row holds; none for a value no byte holds (empty, a text, a
+// fraction, out of 0..255 or past any number's range).
+std::optional<unsigned> StoredCodeByte(TField* temperature) {
+  if (temperature->IsNull())
+    return std::nullopt;
+  double value = 0;
+  try {
+    value = temperature->GetAsFloat();
+  } catch (const Exception&) {
+    return std::nullopt;
+  }
+  if (!(std::isfinite(value) && value >= 0 && value <= 255 && std::floor(value) == value))
+    return std::nullopt;
+  return static_cast<unsigned>(value);
+}
+
+// The stored value as a message shows it.
+String StoredText(TField* temperature) {
+  if (temperature->IsNull())
+    return SEmptyValue;
+  try {
+    return temperature->GetAsString();
+  } catch (const Exception&) {
+    return temperature->GetAsVariant().ToString();
+  }
+}
 
 }  // namespace
 
@@ -89,6 +122,8 @@ int TFDatT::ReadSensorCodes(int channel) {
       connection->RollbackTrans();
   });
   TField* sensorField = codes->FindField(QStringLiteral("Датчик"));
+  int badValues = 0;
+  String firstBadValue;
   codes->First();
   for (int k = 0; k < kSensorCodeCount; ++k) {
     // A table with fewer rows than codes (never computed, or cut short) counts each byte
@@ -106,7 +141,15 @@ int TFDatT::ReadSensorCodes(int channel) {
     }
     TField* temperature = codes->FieldByName(QStringLiteral("Температура"));
     TField* mark = codes->FieldByName(QStringLiteral("Flash"));
-    if (static_cast<unsigned>(temperature->GetAsInteger()) != image[k]) {
+    const std::optional<unsigned> stored = StoredCodeByte(temperature);
+    // A value no byte holds is named, counted and marked like any differing byte: it neither
+    // stops the walk nor the monitoring that runs it.
+    if (!stored) {
+      if (badValues++ == 0)
+        firstBadValue = SBadCodeTableValue.arg(codes->FieldByName(QStringLiteral("Код"))->GetAsString(),
+                                               QString::number(channel + 1), ShownText(StoredText(temperature)));
+    }
+    if (stored != image[k]) {
       ++differences;
       codes->Edit();
       mark->SetAsInteger(image[k]);
@@ -126,6 +169,9 @@ int TFDatT::ReadSensorCodes(int channel) {
     SetPanel(0, SCodeDifferences.arg(differences));
   codes->Close();
   codes->Open();
+  if (badValues > 0)
+    ShowBox(badValues == 1 ? firstBadValue : firstBadValue + SBadCodeTableValuesMore.arg(badValues - 1),
+            String::fromUtf8(SCapError), MB_OK | MB_ICONWARNING);
   return 0;
 }
 

@@ -112,7 +112,25 @@ void TFFlash::ApplyAccessWidth(int accessLevel) { SetWidth(accessLevel == 0 ? kF
 
 String TFFlash::PanelText(int panel) const { return StatusBar1->GetPanels()->GetItem(panel)->GetText(); }
 
-void TFFlash::SetPanel(int panel, const String& text) { StatusBar1->GetPanels()->GetItem(panel)->SetText(text); }
+void TFFlash::SetPanel(int panel, const String& text, const String& fullText) {
+  StatusBar1->GetPanels()->GetItem(panel)->SetText(text);
+  FPanelHints.at(size_t(panel)) = fullText.isEmpty() ? text : fullText;
+  // A failure text is longer than its panel (and the narrow form hides the last panels): the
+  // bar's hint shows every panel's text whole, one a line.
+  QStringList texts;
+  for (const String& hint : FPanelHints)
+    if (!hint.isEmpty())
+      texts << hint;
+  StatusBar1->SetHint(texts.join(QLatin1Char('\n')));
+  StatusBar1->SetShowHint(!texts.isEmpty());
+}
+
+void TFFlash::ShowMissingReferenceValues(const QStringList& values) {
+  if (values.isEmpty())
+    return;
+  const String first = values.size() == 1 ? values.first() : values.first() + SMoreMissingValues.arg(values.size() - 1);
+  SetPanel(0, first, values.join(QLatin1Char('\n')));
+}
 
 // ---- the read and write pattern ----
 

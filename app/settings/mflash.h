@@ -191,11 +191,15 @@ public:
 
   // Text of status panel 0..4.
   String PanelText(int panel) const;
+  // What the window needs and the reference database did not give (one text a value): panel 0
+  // names the first and counts the others, the status bar's hint lists them all.
+  void ShowMissingReferenceValues(const QStringList& values);
   // Sets the window's width for an access level: the factory side only at level 0.
   void ApplyAccessWidth(int accessLevel);
 
 private:
-  void SetPanel(int panel, const String& text);
+  // The panel's text; fullText (the text itself when empty) is what the bar's hint shows of it.
+  void SetPanel(int panel, const String& text, const String& fullText = String());
   void ReportRead(int result);
   void ReportWrite(int result);
   // A block's write button: the write, then (unless a value was refused) the block's read
@@ -251,6 +255,8 @@ private:
   bool FCheckOnly = false;
 
   TFlashPrototype FPrototype;
+  // What the status bar's hint shows of each panel.
+  std::array<String, 5> FPanelHints;
 };
 
 extern TFFlash* FFlash;

@@ -45,6 +45,9 @@ constexpr double kSensor0Max = 255 - kSensor0Bias;
 constexpr double kSensorMin = -55;
 constexpr double kSensorMax = 199;
 
+// The temperature sensors 0 to 4 by their designation in the reference database.
+const char* const kSensorDesignations[] = {"FlPrT", "FlPrT1", "FlPrT2", "FlPrT3", "FlPrT4"};
+
 // trunc(x + 0.5).
 double Nearest(double x) { return std::trunc(x + 0.5); }
 // Half away from zero.
@@ -93,6 +96,17 @@ public:
       return std::nullopt;
     }
     return ToFloat(f->GetAsFloat());
+  }
+
+  // A check box of a table; an empty one, left so by the reference database, is refused and
+  // named by the database row (designation) and column it comes from.
+  std::optional<bool> Flag(TMemTableEh* table, const String& field, const char* designation, const String& column) {
+    TField* f = table->FieldByName(field);
+    if (f->IsNull()) {
+      Refuse(SReferenceValueMissing.arg(SReferenceSensorTable, String::fromLatin1(designation), column));
+      return std::nullopt;
+    }
+    return f->GetAsBoolean();
   }
 
   // A code that must fit [min, max] as it stands; unit turns the limits back into the
@@ -267,11 +281,17 @@ int TFFlash::WriteParZT(uint32_t offset) {
     const int bias = s == 0 ? kSensor0Bias : kSensorBias;
     const double min = s == 0 ? kSensor0Min : kSensorMin;
     const double max = s == 0 ? kSensor0Max : kSensorMax;
-    // An unset check box reads as unchecked, as the grid shows it.
-    const bool protection = parT->FieldByName(QStringLiteral("EnbZ") + x)->GetAsBoolean();
-    // Sensor 0's connection flag takes no part in the record.
-    const bool connected = s == 0 || parT->FieldByName(QStringLiteral("EnbD") + x)->GetAsBoolean();
-    const bool enabled = protection && connected;
+    // The flags come from "BD.mdb" until a station read or a prototype sets them: one the database
+    // left empty is no "off" (the protection would be switched off without a word), it is
+    // refused, naming where it was to come from. Sensor 0's connection flag takes no part.
+    const std::optional<bool> protection =
+        r.Flag(parT, QStringLiteral("EnbZ") + x, kSensorDesignations[s], SReferenceProtection);
+    const std::optional<bool> connected =
+        s == 0 ? std::optional<bool>(true)
+               : r.Flag(parT, QStringLiteral("EnbD") + x, kSensorDesignations[s], SReferenceConnected);
+    if (!protection || !connected)
+      break;
+    const bool enabled = *protection && *connected;
     const String sensor = parT->FieldByName(QStringLiteral("N%1").arg(s + 2))->GetAsString().trimmed();
     const auto temperature = [&](const char* field, const char* heading) -> int {
       // Named as the grid shows it ("<sensor>, <heading>"), by its column without the names.

@@ -5,7 +5,10 @@
 // ones the program would compute itself. The file is written under a temporary name and renamed at the
 // end, so a failed build never leaves a half-made database behind.
 //
-// usage: make-bd OUTPUT.mdb FILE.sql...
+// usage: make-bd OUTPUT.mdb [--code-tables TABLES.inc] FILE.sql...
+//
+// --code-tables also writes the four channels' code tables as C++ initialisers, one brace list of
+// 1024 bytes a channel, so that the station simulator holds what the database computes.
 
 #include "app/settings/SensorCodeArithmetic.h"
 
@@ -123,7 +126,38 @@ void ComputeCodeTable(sqlite3* db, const TChannel& c) {
   }
 }
 
-void Build(const std::string& path, int count, char** sqlFiles) {
+// The code table of channel number (1 to 4) as the database holds it; 0 ("no data") where a row
+// is missing.
+std::vector<int> StoredCodeTable(sqlite3* db, int number) {
+  std::vector<int> table(kSensorCodeCount, 0);
+  TStatement q(db, "SELECT \"Код\", \"Температура\" FROM \"КодДатТемп\" WHERE \"Датчик\" = ?1");
+  sqlite3_bind_int(q.Handle, 1, number);
+  while (sqlite3_step(q.Handle) == SQLITE_ROW) {
+    const int code = sqlite3_column_int(q.Handle, 0);
+    if (code >= 0 && code < kSensorCodeCount) table[static_cast<size_t>(code)] = sqlite3_column_int(q.Handle, 1);
+  }
+  return table;
+}
+
+void WriteCodeTables(sqlite3* db, const std::string& path) {
+  std::ostringstream text;
+  text << "// Made by make-bd from the reference database: the code tables of channels 1 to 4.\n";
+  for (int number = 1; number <= 4; ++number) {
+    text << "{";
+    const std::vector<int> table = StoredCodeTable(db, number);
+    for (size_t i = 0; i < table.size(); ++i) text << (i % 32 == 0 ? "\n " : " ") << table[i] << ",";
+    text << "\n},\n";
+  }
+  const std::string temporary = path + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text.str();
+    if (!out.flush()) throw std::runtime_error("cannot write " + temporary);
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) throw std::runtime_error("cannot rename to " + path);
+}
+
+void Build(const std::string& path, int count, char** sqlFiles, const std::string& codeTablesPath) {
   std::remove(path.c_str());
   TDb db;
   if (sqlite3_open(path.c_str(), &db.Handle) != SQLITE_OK) throw std::runtime_error("cannot create " + path);
@@ -139,20 +173,27 @@ void Build(const std::string& path, int count, char** sqlFiles) {
     ComputePointCodes(db.Handle, c);
     ComputeCodeTable(db.Handle, c);
   }
+  if (!codeTablesPath.empty()) WriteCodeTables(db.Handle, codeTablesPath);
   Exec(db.Handle, "COMMIT");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: make-bd OUTPUT.mdb FILE.sql...\n");
+  std::string codeTables;
+  int first = 2;
+  if (argc > 3 && std::string(argv[2]) == "--code-tables") {
+    codeTables = argv[3];
+    first = 4;
+  }
+  if (argc <= first) {
+    std::fprintf(stderr, "usage: make-bd OUTPUT.mdb [--code-tables TABLES.inc] FILE.sql...\n");
     return 2;
   }
   const std::string output = argv[1];
   const std::string temporary = output + ".tmp";
   try {
-    Build(temporary, argc - 2, argv + 2);
+    Build(temporary, argc - first, argv + first, codeTables);
     if (std::rename(temporary.c_str(), output.c_str()) != 0) throw std::runtime_error("cannot rename to " + output);
   } catch (const std::exception& e) {
     std::remove(temporary.c_str());

@@ -99,14 +99,14 @@ TRecord SyncModeRecord(int syncMode) {
   return r;
 }
 
-// Code table of a temperature channel: a divider with a thermistor spans -40..125 degrees over
-// ADC codes 100..900; codes outside have no data (byte 0, -56 degrees).
+// Code table of a temperature channel (0 to 3): what the reference database "BD.mdb" computes
+// for it, so that a healthy station and the program's database agree byte for byte.
 TRecord CodeTable(int channel) {
+  static const uint8_t kTables[4][1024] = {
+#include "SimCodeTables.inc"
+  };
   TRecord r(1024);
-  for (int k = 100; k <= 900; ++k) {
-    double t = -40.0 + (k - 100) * 165.0 / 800.0 + channel * 0.25;
-    r.Bytes[k] = static_cast<uint8_t>(std::clamp(static_cast<int>(t + 56 + 0.5), 0, 255));
-  }
+  std::copy(std::begin(kTables[channel]), std::end(kTables[channel]), r.Bytes.begin());
   return r;
 }
 

@@ -22,6 +22,7 @@ using namespace DBConsts;
 #include "sql/ADODB.h"
 #include "sql/ADODataSetRows.h"
 #include "sql/SqlConsts.h"
+#include "system/ShownText.h"
 
 namespace {
 
@@ -359,8 +360,10 @@ void TCustomADODataSet::LoadRows() {
       const String range = statement.ColumnMisfit(i, FColumns[i].DataType);
       if (!range.isEmpty()) {
         const String source = UpdateTableName().isEmpty() ? SelectCommandText() : UpdateTableName();
+        // A zero byte in it would cut the message short of the field, row and table.
+        const String value = ShownText(statement.ColumnText(i));
         DatabaseError(QString::fromUtf8(SqlConsts::SValueDoesNotFit)
-                          .arg(statement.ColumnText(i), FColumns[i].Name, String::number(rowNumber), source, range),
+                          .arg(value, FColumns[i].Name, String::number(rowNumber), source, range),
                       this);
       }
       row->Values[i] = statement.Column(i, FColumns[i].DataType);

@@ -444,3 +444,53 @@ TEST_F(DataModuleTest, WithoutTheWindowsToLoadIntoTheStartUpStopsNamingThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the settings window needs and the database does not give is named, table, row and column,
+// and nothing else: the reference database itself lacks nothing.
+TEST_F(DataModuleTest, ValuesTheSettingsWindowNeedsAndTheDatabaseLacksAreNamed) {
+  {
+    TRunFolder run;
+    ASSERT_NE(Create(), nullptr);
+    EXPECT_TRUE(FModule->MissingValues().isEmpty()) << FModule->MissingValues().join(QLatin1Char('\n')).toStdString();
+    FModule.reset();
+  }
+  TRunFolder run;
+  run.ExecSql(
+      "UPDATE \"ПарамЗащит2\" SET \"Подключение\" = NULL WHERE \"Обозначение\" IN ('FlPrT', 'FlPrT1');"
+      "UPDATE \"КорИзмер\" SET \"Название\" = NULL, \"Значение\" = NULL, \"Описание\" = NULL "
+      "WHERE \"Обозначение\" = 'FlCorMulI';"
+      "DELETE FROM \"ПрочУст\" WHERE \"Обозначение\" = 'FLTmScan'");
+  ::testing::internal::CaptureStderr();
+  ASSERT_NE(Create(), nullptr);
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  // Sensor 0's connection flag and the hints are not needed.
+  const QStringList expected = {
+      String::fromUtf8("BD.mdb: нет значения в таблице \"ПарамЗащит2\", строка FlPrT1, поле \"Подключение\""),
+      String::fromUtf8("BD.mdb: нет значения в таблице \"КорИзмер\", строка FlCorMulI, поле \"Название\""),
+      String::fromUtf8("BD.mdb: нет значения в таблице \"КорИзмер\", строка FlCorMulI, поле \"Значение\""),
+      String::fromUtf8("BD.mdb: в таблице \"ПрочУст\" нет строки FLTmScan"),
+  };
+  QStringList missing = FModule->MissingValues();
+  missing.sort();
+  QStringList sorted = expected;
+  sorted.sort();
+  EXPECT_EQ(missing, sorted) << FModule->MissingValues().join(QLatin1Char('\n')).toStdString();
+  for (const String& line : expected) EXPECT_NE(errors.find(line.toStdString()), std::string::npos) << errors;
+}
+
+// A description table whose every column is empty: each of its parameters is named.
+TEST_F(DataModuleTest, AnEmptiedDescriptionTableNamesEveryParameter) {
+  TRunFolder run;
+  run.ExecSql("UPDATE \"ПарамЗащит2\" SET \"Обозначение\" = NULL, \"Название\" = NULL, \"Включение\" = NULL, "
+              "\"Выключение\" = NULL, \"Подключение\" = NULL, \"Защита\" = NULL, \"Описание\" = NULL");
+  ASSERT_NE(Create(), nullptr);
+  const QStringList missing = FModule->MissingValues();
+  EXPECT_EQ(missing.size(), 5) << missing.join(QLatin1Char('\n')).toStdString();
+  for (const char* row : {"FlPrT", "FlPrT1", "FlPrT2", "FlPrT3", "FlPrT4"})
+    EXPECT_TRUE(missing.contains(String::fromUtf8("BD.mdb: в таблице \"ПарамЗащит2\" нет строки %1").arg(row)))
+        << row;
+}
+
+}  // namespace

@@ -68,6 +68,35 @@ std::vector<TBadInputCase> Cases() {
   c.AsNobody = true;  // root reads any file
   cases.push_back(c);
 
+  // Settings files that exist and cannot be read are named with the system's reason, never
+  // taken for absent (the port file's ports would be left out, another port opened instead).
+  c = {};
+  c.Name = "UnreadableConfig";
+  c.Prepare = [](const TRunFolder& f) {
+    ProgramFiles(f);
+    ::chmod(f.File("Config.txt").c_str(), 0);
+  };
+  c.Line = [](const TRunFolder& f) {
+    return "Ошибка: Не могу прочитать файл " + f.File("Config.txt") + ": Permission denied";
+  };
+  c.ExitCode = 1;
+  c.AsNobody = true;
+  cases.push_back(c);
+
+  c = {};
+  c.Name = "UnreadableSerialComm";
+  c.Prepare = [](const TRunFolder& f) {
+    ProgramFiles(f);
+    f.Write("SerialComm.txt", "[SerialComm]\r\nCOM9=" + f.Root + "/no-such-device\r\n");
+    ::chmod(f.File("SerialComm.txt").c_str(), 0);
+  };
+  c.Line = [](const TRunFolder& f) {
+    return "Ошибка: Не могу прочитать файл " + f.File("SerialComm.txt") + ": Permission denied";
+  };
+  c.ExitCode = 1;
+  c.AsNobody = true;
+  cases.push_back(c);
+
   c = {};
   c.Name = "NoSerialPort";
   c.Prepare = ProgramFiles;

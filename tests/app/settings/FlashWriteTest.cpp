@@ -437,6 +437,47 @@ TEST_F(FlashWriteTest, BoxNamesTheParameterAsTheGridShowsIt) {
   EXPECT_NE(FBoxes[1].find("199"), std::string::npos) << FBoxes[1];
 }
 
+// A sensor flag the reference database left empty is no "off": the block write is refused,
+// naming the table, row and column it was to come from, before anything is erased.
+TEST_F(FlashWriteTest, SensorFlagTheDatabaseLeftEmptyIsRefusedNamingItsSource) {
+  ReadAll();
+  const Bytes station = FlashBytes(0x6080, 44);
+  struct TCase {
+    const char* Field;
+    const char* Row;
+    const char* Column;
+  } cases[] = {{"EnbD1", "FlPrT1", "Подключение"},
+               {"EnbD2", "FlPrT2", "Подключение"},
+               {"EnbZ", "FlPrT", "Защита"},
+               {"EnbZ4", "FlPrT4", "Защита"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Field);
+    TMemTableEh* parT = Flash()->mtParT;
+    const bool was = parT->FieldByName(QString::fromLatin1(c.Field))->GetAsBoolean();
+    parT->Edit();
+    parT->FieldByName(QString::fromLatin1(c.Field))->Clear();
+    parT->Post();
+    FBoxes.clear();
+    const TSimCounters before = FServer->Counters();
+    Flash()->BitBtn3Click();
+    EXPECT_EQ(FServer->Counters().Erases, before.Erases);
+    EXPECT_EQ(FServer->Counters().Writes, before.Writes);
+    ASSERT_EQ(FBoxes.size(), 1u);
+    EXPECT_NE(FBoxes[0].find("\"ПарамЗащит2\", строка " + std::string(c.Row) + ", поле \"" + c.Column + "\""),
+              std::string::npos)
+        << FBoxes[0];
+    EXPECT_EQ(Panel(4), String::fromUtf8("Запись ТУ дат. температур не выполнена: недопустимое значение параметра!"));
+    EXPECT_TRUE(parT->FieldByName(QString::fromLatin1(c.Field))->IsNull()) << "nothing was read back over it";
+    SetFlag(c.Field, was);
+  }
+  EXPECT_EQ(FlashBytes(0x6080, 44), station);
+  // Set in the window, the flags are written as usual.
+  FBoxes.clear();
+  Flash()->BitBtn3Click();
+  EXPECT_TRUE(FBoxes.empty());
+  EXPECT_EQ(Panel(4), String::fromUtf8("Запись и чтение ТУ дат. температур окончены!"));
+}
+
 TEST_F(FlashWriteTest, RefusedValueStaysInTheTableAndIsNotReadBack) {
   ReadAll();
   Set({{"mtParZ", "Z4", -10}});

@@ -4,6 +4,8 @@
 // no row; a good read clears the channel's bit; a failed read changes nothing.
 #include "SettingsLinkSupport.h"
 #include "sql/ADODB.h"
+#include "system/Exceptions.h"
+#include "ui/Dialogs.h"
 
 namespace {
 
@@ -20,8 +22,13 @@ protected:
     FSource = std::make_unique<TDataSource>(nullptr);
     FSource->SetDataSet(FCodes.get());
     FWindows->DatT->gKodDatTem->SetDataSource(FSource.get());
+    SetDialogHook([this](const TDialogRequest& r) {
+      FBoxes.push_back((r.Caption + ": " + r.Text).toStdString());
+      return TDialogAnswer{IDOK, String()};
+    });
   }
   void TearDown() override {
+    SetDialogHook({});
     FWindows->DatT->gKodDatTem->SetDataSource(nullptr);
     FSource.reset();
     FCodes.reset();
@@ -52,8 +59,36 @@ protected:
     FCodes->FieldByName(QStringLiteral("Температура"))->SetAsInteger(value);
     FCodes->Post();
   }
+  // A copy of the reference database in the test's folder and a connection to it.
+  std::unique_ptr<TADOConnection> ConnectToReferenceCopy() {
+    const std::string path = FDir + "/BD.mdb";
+    std::filesystem::copy_file(STATION_REFERENCE_DB, path, std::filesystem::copy_options::overwrite_existing);
+    auto connection = std::make_unique<TADOConnection>(nullptr);
+    connection->SetLoginPrompt(false);
+    connection->SetConnectionString(
+        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(QString::fromStdString(path)));
+    return connection;
+  }
+  // The rows of one channel's code table in the order of their codes.
+  static std::unique_ptr<TADOQuery> ChannelTable(TADOConnection* connection, int channel) {
+    auto query = std::make_unique<TADOQuery>(nullptr);
+    query->SetConnection(connection);
+    query->GetSQL()->Add(QString::fromUtf8("SELECT * FROM КодДатТемп WHERE Датчик=%1 ORDER BY Код").arg(channel));
+    query->Open();
+    return query;
+  }
+  // The SQL with its parameter :Value set when value is given.
+  static void Exec(TADOConnection* connection, const String& sql, const Variant* value = nullptr) {
+    TADOQuery query(nullptr);
+    query.SetConnection(connection);
+    query.GetSQL()->Add(sql);
+    if (value != nullptr)
+      query.GetParameters()->ParamByName(QStringLiteral("Value"))->SetValue(*value);
+    query.ExecSQL();
+  }
   std::unique_ptr<TMemTableEh> FCodes;
   std::unique_ptr<TDataSource> FSource;
+  std::vector<std::string> FBoxes;
 };
 
 TEST_F(SensorCodesReadTest, MatchingTableMarksNothing) {
@@ -177,6 +212,79 @@ TEST_F(SensorCodesReadTest, MarksInTheDatabaseTableReachTheFileTogether) {
   marked.Open();
   EXPECT_EQ(marked.FieldByName(QStringLiteral("N"))->GetAsInteger(), differences);
   FSource->SetDataSet(FCodes.get());
+}
+
+// A fresh station holds the code tables the reference database computes: the first read of a
+// demo's sensor window finds no difference on any channel.
+TEST_F(SensorCodesReadTest, AFreshStationHoldsTheReferenceDatabasesTables) {
+  std::unique_ptr<TADOConnection> connection = ConnectToReferenceCopy();
+  for (int channel = 1; channel <= 4; ++channel) {
+    SCOPED_TRACE(channel);
+    std::unique_ptr<TADOQuery> table = ChannelTable(connection.get(), channel);
+    ASSERT_EQ(table->GetRecordCount(), kSensorCodeCount);
+    FSource->SetDataSet(table.get());
+    EXPECT_EQ(FWindows->DatT->ReadSensorCodes(channel - 1), 0);
+    EXPECT_EQ(FWindows->DatT->PanelText(0), String());
+    FSource->SetDataSet(FCodes.get());
+  }
+  EXPECT_TRUE(FBoxes.empty());
+}
+
+// A temperature no byte holds (past any integer, below 0) neither stops the read nor the cycle
+// that runs it: each counts as a difference and is marked, and one box names the first by table,
+// row and value and counts the others. A text with a zero byte reads as the number before it.
+TEST_F(SensorCodesReadTest, BadDatabaseValuesAreNamedCountedAndMarked) {
+  std::unique_ptr<TADOConnection> connection = ConnectToReferenceCopy();
+  // Channel 1's rows alone, in a table the read can mark.
+  Exec(connection.get(), QString::fromUtf8("DELETE FROM КодДатТемп WHERE Датчик<>1"));
+  const auto channelTable = [&] {
+    auto table = std::make_unique<TADOTable>(nullptr);
+    table->SetConnection(connection.get());
+    table->SetTableName(QString::fromUtf8("КодДатТемп"));
+    table->Open();
+    return table;
+  };
+  Exec(connection.get(), QString::fromUtf8("UPDATE КодДатТемп SET Температура=1e308 WHERE Датчик=1 AND Код=500"));
+  const Variant zeroByteText(String::fromUtf8("7\0x", 3));
+  Exec(connection.get(), QString::fromUtf8("UPDATE КодДатТемп SET Температура=:Value WHERE Датчик=1 AND Код=501"),
+       &zeroByteText);
+  Exec(connection.get(), QString::fromUtf8("UPDATE КодДатТемп SET Температура=-3 WHERE Датчик=1 AND Код=502"));
+  std::unique_ptr<TADOTable> table = channelTable();
+  FSource->SetDataSet(table.get());
+  auto detach = Finally([&] { FSource->SetDataSet(FCodes.get()); });
+  EXPECT_EQ(FWindows->DatT->ReadSensorCodes(0), 0);
+  EXPECT_EQ(FWindows->DatT->PanelText(0), QString::fromUtf8("3 ошибок!"));
+  ASSERT_EQ(FBoxes.size(), 1u);
+  const std::string& box = FBoxes[0];
+  EXPECT_NE(box.find("\"КодДатТемп\", строка с кодом 500 датчика 1"), std::string::npos) << box;
+  EXPECT_NE(box.find("308"), std::string::npos) << box;
+  EXPECT_NE(box.find("ещё 1"), std::string::npos) << box;
+  EXPECT_EQ(box.find('\0'), std::string::npos) << "no zero byte reaches the box";
+  // The rows are marked with the station's bytes.
+  const Bytes station = FlashBytes(SensorCodesAddress(0), kSensorCodeCount);
+  std::unique_ptr<TADOQuery> marked = ChannelTable(connection.get(), 1);
+  for (int code : {500, 501, 502}) {
+    marked->First();
+    marked->MoveBy(code);
+    EXPECT_EQ(marked->FieldByName(QStringLiteral("Flash"))->GetAsInteger(), station[code]) << code;
+  }
+}
+
+// A value an integer column cannot hold stops the table's opening with the database's error:
+// a zero byte in it is shown escaped, so the field, row and table after it are not cut off.
+TEST_F(SensorCodesReadTest, AZeroByteInAStoredValueDoesNotCutTheErrorShort) {
+  std::unique_ptr<TADOConnection> connection = ConnectToReferenceCopy();
+  const Variant zeroByteText(String::fromUtf8("7\0x", 3));
+  Exec(connection.get(), QString::fromUtf8("UPDATE КодДатТемп SET Код=:Value WHERE Датчик=2 AND Код=7"), &zeroByteText);
+  try {
+    ChannelTable(connection.get(), 2);
+    ADD_FAILURE() << "the table opened";
+  } catch (const Exception& e) {
+    const std::string text = e.GetMessage().toStdString();
+    EXPECT_EQ(text.find('\0'), std::string::npos);
+    EXPECT_NE(text.find("Значение 7\\0x поля \"Код\" в строке"), std::string::npos) << text;
+    EXPECT_NE(text.find("КодДатТемп"), std::string::npos) << text;
+  }
 }
 
 }  // namespace

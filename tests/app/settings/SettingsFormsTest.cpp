@@ -4,8 +4,10 @@
 // hints of the working grids.
 #include "SettingsTestSupport.h"
 #include "grid/datagrid/VAZideRu.h"
+#include "system/ScopeGuard.h"
 #include "ui/Buttons.h"
 #include "ui/ComCtrls.h"
+#include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
@@ -25,6 +27,32 @@ void ExpectComponents(TComponent* form, const std::vector<TComponentCase>& cases
     ASSERT_NE(found, nullptr) << c.Name;
     EXPECT_EQ(found->ClassName(), QString::fromLatin1(c.Class)) << c.Name;
   }
+}
+
+// Panel 0 names the first value the reference database did not give and counts the others; the
+// status bar's hint shows them all whole, with the texts of the other panels, which are longer
+// than their panels too.
+TEST(SettingsForms, MissingReferenceValuesAreShownWholeInTheStatusBarsHint) {
+  TSettingsWindows w;
+  TFFlash* f = w.Flash.get();
+  f->ShowMissingReferenceValues({});
+  EXPECT_TRUE(f->PanelText(0).isEmpty());
+  EXPECT_FALSE(f->StatusBar1->GetShowHint());
+  const QStringList values = {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")};
+  f->ShowMissingReferenceValues(values);
+  EXPECT_EQ(f->PanelText(0), QString::fromUtf8("first (и ещё 2, см. подсказку)"));
+  EXPECT_TRUE(f->StatusBar1->GetShowHint());
+  EXPECT_EQ(f->StatusBar1->GetHint(), QStringLiteral("first\nsecond\nthird"));
+  // A refused write puts its text in panel 4: the hint shows it too.
+  SetDialogHook([](const TDialogRequest&) { return TDialogAnswer{IDOK, String()}; });
+  auto unhook = Finally([] { SetDialogHook({}); });
+  f->gRegS->SetItemIndex(-1);
+  f->BitBtn6Click();
+  const String panel4 = f->PanelText(4);
+  ASSERT_FALSE(panel4.isEmpty());
+  EXPECT_EQ(f->StatusBar1->GetHint(), QStringLiteral("first\nsecond\nthird\n") + panel4);
+  f->ShowMissingReferenceValues({QStringLiteral("only")});
+  EXPECT_EQ(f->PanelText(0), QStringLiteral("only"));
 }
 
 TEST(SettingsForms, SettingsWindowDeclaresEveryComponentAndShowsAtCreation) {
@@ -111,7 +139,7 @@ TEST(SettingsForms, InformationTableStartsWithItsHeadingsAndTheStationDefaults) 
     const char* Text;
   };
   for (const TCase& c : std::vector<TCase>{{"N1", "Станция"}, {"N2", "Модуль 1"}, {"N3", "Модуль 2"}, {"Typ", "Тип"},
-                                           {"DT", "Дата изгот"} /* the heading fields hold 10 characters */, {"Num", "№"}, {"NumM", "Кол. М"}, {"IP", "IP"},
+                                           {"DT", "Дата изгот."}, {"Num", "№"}, {"NumM", "Кол. М"}, {"IP", "IP"},
                                            {"Kod", "Код"}, {"KodK", "КодК"}, {"IP1", "IP34"}, {"Z1", "1234"},
                                            {"S1", "12.03.2014"}, {"Kod1", "1"}, {"kodK1", "1"}, {"numM1", "1"}})
     EXPECT_EQ(inf->FieldByName(QString::fromLatin1(c.Field))->GetAsString(), QString::fromUtf8(c.Text)) << c.Field;

@@ -57,6 +57,17 @@ void TSettingsLinkFixture::SetUp() {
   FMain->AccessLevel = 0;  // an engineer with full access; the access tests set their own level
   ASSERT_NO_FATAL_FAILURE(OpenLinkToSimulator(*FServer, serialCommPath));
   FWindows = std::make_unique<TSettingsWindows>();
+  // The sensor flags as the reference database gives them at start-up (sensors 0 to 2 connected
+  // and protected, 3 and 4 not): a block write refuses flags the database left empty.
+  TMemTableEh* sensors = FWindows->Flash->mtParT;
+  sensors->Edit();
+  for (int s = 0; s <= 4; ++s) {
+    const String x = s == 0 ? String() : String::number(s);
+    if (s != 0)
+      sensors->FieldByName(QStringLiteral("EnbD") + x)->SetAsBoolean(s <= 2);
+    sensors->FieldByName(QStringLiteral("EnbZ") + x)->SetAsBoolean(s <= 2);
+  }
+  sensors->Post();
 }
 
 void TSettingsLinkFixture::TearDown() {

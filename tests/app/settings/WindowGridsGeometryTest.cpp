@@ -131,6 +131,41 @@ TEST_F(WindowGridsGeometryTest, CorrectionNamesFitTheirColumns) {
   }
 }
 
+// The captions the settings window gives its grids (the station and module grid's headings and
+// unit names, the sensor grid's headings, the upper-level coefficients' names) are read whole in
+// the columns its form gives them.
+TEST_F(WindowGridsGeometryTest, SettingsWindowCaptionsFitTheirColumns) {
+  TFFlash* flash = FWindows->Flash.get();
+  ShowLaidOut(flash, {"VAZideRu3", "gParT", "VAZideRu1"});
+  struct TCaptionColumns {
+    const char* Grid;
+    std::vector<const char*> Fields;
+  } grids[] = {
+      {"VAZideRu3", {"Typ", "Num", "DT", "IP", "NumM", "Kod", "KodK", "N1", "N2", "N3"}},
+      {"gParT", {"NOn", "NOff", "NEnb", "NEnbZ"}},
+      {"VAZideRu1", {"N1", "N2", "N3", "N4"}},
+  };
+  for (const TCaptionColumns& c : grids) {
+    TVAZideRu* g = GridOf(flash, c.Grid);
+    ASSERT_NE(g, nullptr) << c.Grid;
+    for (const char* field : c.Fields) {
+      TColumnEh* column = nullptr;
+      for (int i = 0; i < g->GetColumns()->GetCount(); ++i)
+        if (g->GetColumns()->GetColumn(i)->GetFieldName() == QLatin1String(field))
+          column = g->GetColumns()->GetColumn(i);
+      ASSERT_NE(column, nullptr) << c.Grid << " " << field;
+      const String text = column->DisplayText();
+      ASSERT_FALSE(text.isEmpty()) << c.Grid << " " << field;
+      // The text the window set, not cut by its field.
+      if (std::string(field) == "DT") EXPECT_EQ(text, String::fromUtf8("Дата изгот."));
+      TCanvas* canvas = g->GetCanvas();
+      canvas->GetFont()->Assign(column->GetFont());
+      EXPECT_LE(canvas->TextWidth(text) + 4, column->GetRowPanelCell().DataWidth)
+          << c.Grid << " " << field << " " << text.toStdString();
+    }
+  }
+}
+
 TEST_F(WindowGridsGeometryTest, AllSixteenFaultFlagsAreInSight) {
   FMain->FillTableCaptions();
   const char* flags[] = {"Prr",    "Prr1",   "Prr2",       "Prr3",   "Prr4", "DatT",   "KontrP", "Peregrev",
