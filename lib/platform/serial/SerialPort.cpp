@@ -307,20 +307,27 @@ long TSerialPort::ReadLine(uint8_t* data, int count, bool askOneMore) {
 }
 
 int TSerialPort::ReadBytes(uint8_t* data, int count, bool* surplus) {
+  int got = 0;
+  if (FFd < 0 || count <= 0 || !FHasHeld) {
+    got = ReadWithin(data, count, surplus != nullptr);
+  } else {
+    // The byte that came after the last reply is the first of this read.
+    FHasHeld = false;
+    data[0] = FHeld;
+    const int rest = ReadWithin(data + 1, count - 1, surplus != nullptr);
+    got = rest < 0 ? 1 : rest + 1;
+  }
   if (surplus)
-    *surplus = false;
+    *surplus = got == count && FHasHeld;
+  return got;
+}
+
+int TSerialPort::ReadWithin(uint8_t* data, int count, bool askOneMore) {
   if (FFd < 0) {
     Fail(EBADF);
     return -1;
   }
   FError = 0;
-  if (count > 0 && FHasHeld) {
-    // The byte that came after the last reply is the first of this read.
-    FHasHeld = false;
-    data[0] = FHeld;
-    int rest = ReadBytes(data + 1, count - 1, surplus);
-    return rest < 0 ? 1 : rest + 1;
-  }
   bool totalBounded = FTimeouts.ReadTotalMultiplier != 0 || FTimeouts.ReadTotalConstant != 0;
   auto start = Clock::now();
   auto total = start + std::chrono::milliseconds(FTimeouts.ReadTotalMultiplier * static_cast<unsigned>(count) +
@@ -363,7 +370,7 @@ int TSerialPort::ReadBytes(uint8_t* data, int count, bool* surplus) {
     const bool afterSleep = !waitForLine;
     waitForLine = true;
     ++FReadCalls;
-    const long n = ReadLine(data + got, count - got, surplus != nullptr);
+    const long n = ReadLine(data + got, count - got, askOneMore);
     if (n > 0) {
       lastByte = Clock::now();
       NoteFirstBytes(measure && got == 0, written, lastByte);
@@ -391,11 +398,8 @@ int TSerialPort::ReadBytes(uint8_t* data, int count, bool* surplus) {
     Fail(n < 0 ? errno : EIO);
     break;
   }
-  if (got == count) {
+  if (got == count)
     FWrittenAnswered = true;
-    if (surplus)
-      *surplus = FHasHeld;
-  }
   if (got == 0 && FError != 0)
     return -1;
   return got;

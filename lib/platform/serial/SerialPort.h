@@ -130,6 +130,7 @@ private:
   void NoteFirstBytes(bool measure, int written, std::chrono::steady_clock::time_point at);
   bool WaitForWholeReply(int written, int count, std::chrono::steady_clock::time_point start);
   int ReadBytes(uint8_t* data, int count, bool* surplus);
+  int ReadWithin(uint8_t* data, int count, bool askOneMore);
   long ReadLine(uint8_t* data, int count, bool askOneMore);
 
   int FFd = -1;
