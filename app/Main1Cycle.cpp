@@ -272,8 +272,8 @@ void TFMain::DivertToRestore() {
 }
 
 bool TFMain::ReadSetpointBlock() {
-  uint8_t block[16 + 1];  // the reply's checksum byte lands after the data
-  if (ReadEeprom(0, 16, block, Link().NumRp) != 0) {
+  uint8_t block[kSetpointBlock.Count + 1];  // the reply's checksum byte lands after the data
+  if (ReadEeprom(kSetpointBlock.Address, kSetpointBlock.Count, block, Link().NumRp) != 0) {
     SetStatusText(1, Utf8(SEepromReadError));
     return false;
   }
@@ -288,19 +288,14 @@ bool TFMain::ReadSetpointBlock() {
 }
 
 bool TFMain::ReadMonitorRam() {
-  struct TArea {
-    uint32_t Address;
-    int Words;
-  };
-  constexpr TArea kAreas[3] = {{0x40, 32}, {0x80, 16}, {0x1A, 10}};
   TRamImage ram;
-  for (const TArea& area : kAreas) {
+  for (const TMonitorArea& area : kMonitorRamAreas) {
     uint8_t reply[2 * 32 + 1];
-    if (ReadRam(area.Address, area.Words, reply, Link().NumRp) != 0) {
+    if (ReadRam(area.Address, area.Count, reply, Link().NumRp) != 0) {
       SetStatusText(2, Utf8(SLinkLost));
       return false;
     }
-    ram.Store(area.Address, reply, 2 * area.Words);
+    ram.Store(area.Address, reply, 2 * area.Count);
   }
   const TMonitorDecode decode = DecodeRam(ram, ScalesOf(*this), SyncMode, MeterConstant);
   ApplyDecode(decode);

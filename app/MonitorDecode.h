@@ -68,6 +68,15 @@ TSetpointCodes SetpointCodesOf(const uint8_t* block16);
 // the flags StbI, StbU, StbP); a leading station shows twice its own current.
 TMonitorDecode DecodeSetpoints(const uint8_t* block16, const TScaleFactors& scales, int syncMode);
 
+// What a monitoring tick reads, in its order: the EEPROM setpoint block (Count in bytes), then
+// the three RAM areas (Count in words).
+struct TMonitorArea {
+  uint32_t Address;
+  int Count;
+};
+inline constexpr TMonitorArea kSetpointBlock{0, 16};
+inline constexpr TMonitorArea kMonitorRamAreas[3] = {{0x40, 32}, {0x80, 16}, {0x1A, 10}};
+
 // The RAM the cycle reads (0x1A..0x2D, 0x40..0x9F), kept at its station addresses.
 class TRamImage {
 public:

@@ -181,10 +181,11 @@ bool TStationLink::TryOnce(TLinkOp op, const std::vector<uint8_t>& frame, const 
   port.Write(frame.data(), static_cast<int>(frame.size()));
   if (!dataFrame.empty())
     port.Write(dataFrame.data(), static_cast<int>(dataFrame.size()));
-  int got = port.Read(reply, expected);
+  bool surplus = false;
+  int got = port.ReadReply(reply, expected, surplus);
   // A short or missing reply fails, and so does one that brought more bytes than the request
   // asks for: the station and the link disagree about the frame, so none of it is trusted.
-  if (got != expected || port.InputWaiting() > 0)
+  if (got != expected || surplus)
     return false;
   if (IsReadOp(op))
     return reply[expected - 1] == LinkChecksum(reply, expected - 1);

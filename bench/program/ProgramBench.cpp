@@ -8,7 +8,13 @@
 //     thread left its event loop unserved during the first two ticks (their one-time reads);
 //   - tick CPU: the CPU time of the whole program (every thread but the simulators' and the
 //     probe's) per monitoring tick, against the tick's wire time (four requests and their
-//     replies, about 79 ms); and the port's read system calls per tick;
+//     replies, about 79 ms); and the port's read system calls per tick. In rounds of 25 ticks,
+//     alternating with rounds of the floor: a client with no window on the same port and
+//     simulator that makes the same four requests (built with the link's frame layouts) on the
+//     same 200 ms schedule, writes each, waits out its time on the line with one poll and reads
+//     the reply in one read, verifying its length and checksum. Each side's round follows a
+//     warm-up tick of its own; the program's CPU a tick against the floor's is the median of the
+//     rounds' ratios;
 //   - UI stall: over 500 monitoring ticks from the third on, the longest time the GUI thread
 //     left its event loop unserved, seen by a probe thread that posts an event every 5 ms and
 //     takes the time until it is delivered; against the 200 ms tick;
@@ -18,11 +24,14 @@
 //     window that each cell whose text changed shows other pixels.
 // The last lines are
 //   ratio tick_cpu VALUE        (CPU per tick / wire time; goal 0.01 or less)
+//   ratio tick_vs_floor VALUE   (CPU per tick / the floor's; median of the rounds)
 //   ratio ui_stall_max VALUE    (longest unserved time / 200 ms; goal 0.15 or less)
 //   ratio memory_growth VALUE   (resident after 3,000 ticks / after 100; goal 1.01 or less)
 #include "SimServer.h"
 #include "app/Main1.h"
+#include "app/MonitorDecode.h"
 #include "app/ProgramWindows.h"
+#include "app/StationLinkFrames.h"
 #include "app/db/mdb.h"
 #include "app/mSelCOM.h"
 #include "app/settings/mNumDT.h"
@@ -42,12 +51,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <condition_variable>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
+#include <poll.h>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
@@ -235,6 +250,157 @@ TComPortSources SourcesOf(const std::string& serialComm) {
 
 String PanelText(int panel) { return FMain->StatusBar1->GetPanels()->GetItem(panel)->GetText(); }
 
+// ---- the floor: the tick's line traffic with no window ----
+
+// One request of the program's tick as it goes on the line: its frame and its reply's length.
+struct TFloorRequest {
+  std::vector<uint8_t> Frame;
+  int Expected = 0;
+};
+
+// The program's tick, built with the link's own frame layouts: the setpoint block, then the RAM
+// areas.
+std::vector<TFloorRequest> TickRequests() {
+  std::vector<TFloorRequest> requests;
+  auto add = [&](TLinkOp op, const TMonitorArea& area) {
+    requests.push_back({BuildRequestFrame(op, area.Address, area.Count), ExpectedReplyLength(op, area.Count)});
+  };
+  add(TLinkOp::ReadEeprom, kSetpointBlock);
+  for (const TMonitorArea& area : kMonitorRamAreas) add(TLinkOp::ReadRam, area);
+  return requests;
+}
+
+// The least a client can do for the tick: no window and no event loop; each request written in
+// one call, its and its reply's time on the line waited out with one poll, the reply taken in one
+// read (one byte more asked, to see a surplus), its checksum checked. A reply still short after
+// the wait (a late simulator on a busy machine) is waited for byte by byte, under the link's
+// interval time-out; such waits are counted. Runs on its own thread, on the program's open
+// port while the program's timer is off, ticking every 200 ms as the program does.
+class TFloorClient {
+public:
+  TFloorClient() : FRequests(TickRequests()), FThread([this] { Loop(); }) {}
+  ~TFloorClient() {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FStop = true;
+    }
+    FWake.notify_one();
+    FThread.join();
+  }
+  clockid_t CpuClock() {
+    clockid_t c{};
+    pthread_getcpuclockid(FThread.native_handle(), &c);
+    return c;
+  }
+  // Runs one warm-up tick and `ticks` measured ones on fd, then calls done (on this thread).
+  void StartRound(int fd, int ticks, std::function<void()> done) {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FFd = fd;
+      FTicks = ticks;
+      FDone = std::move(done);
+    }
+    FWake.notify_one();
+  }
+  // Results of the last round (read after its done).
+  double CpuMsPerTick = 0;
+  double CallsPerTick = 0;
+  int FailedTicks = 0;
+  int LateReplies = 0;
+
+private:
+  bool Request(const TFloorRequest& r, uint64_t& calls, bool& late) {
+    const auto start = Clock::now();
+    ++calls;
+    if (::write(FFd, r.Frame.data(), r.Frame.size()) != static_cast<ssize_t>(r.Frame.size())) return false;
+    // The request's and the reply's time on the line, and the port's slack for the last byte.
+    const long waitUs = std::lround((static_cast<double>(r.Frame.size()) + r.Expected) * kSimByteTimeMs * 1000.0) + 1000;
+    const timespec wait{waitUs / 1000000, (waitUs % 1000000) * 1000};
+    ++calls;
+    ::ppoll(nullptr, 0, &wait, nullptr);
+    uint8_t reply[kFrameLimit + 1];
+    int got = 0;
+    auto lastByte = start;
+    for (;;) {
+      ++calls;
+      const ssize_t n = ::read(FFd, reply + got, static_cast<size_t>(r.Expected + 1 - got));
+      if (n > 0) {
+        got += static_cast<int>(n);
+        lastByte = Clock::now();
+      } else if (n == 0 || errno != EAGAIN) {
+        return false;
+      }
+      if (got >= r.Expected) break;
+      // Late: the rest is awaited under the interval time-out of the link (100 ms).
+      late = true;
+      const int left = 100 - static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastByte).count());
+      pollfd p{FFd, POLLIN, 0};
+      ++calls;
+      if (left <= 0 || ::poll(&p, 1, left) <= 0) return false;
+    }
+    return got == r.Expected && reply[got - 1] == LinkChecksum(reply, got - 1);
+  }
+  void Round() {
+    CpuMsPerTick = CallsPerTick = 0;
+    FailedTicks = LateReplies = 0;
+    double cpuAtStart = 0;
+    uint64_t calls = 0;
+    timespec next{};
+    clock_gettime(CLOCK_MONOTONIC, &next);
+    for (int t = 0; t <= FTicks; ++t) {
+      next.tv_nsec += 200'000'000;
+      if (next.tv_nsec >= 1'000'000'000) {
+        next.tv_nsec -= 1'000'000'000;
+        ++next.tv_sec;
+      }
+      ++calls;
+      clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+      bool ok = true;
+      for (const TFloorRequest& r : FRequests) {
+        bool late = false;
+        ok = Request(r, calls, late) && ok;
+        LateReplies += late && t > 0;
+      }
+      FailedTicks += !ok && t > 0;
+      if (t == 0) {  // the warm-up tick, as the program's first tick after a pause
+        cpuAtStart = ClockMs(CLOCK_THREAD_CPUTIME_ID);
+        calls = 0;
+      }
+    }
+    CpuMsPerTick = (ClockMs(CLOCK_THREAD_CPUTIME_ID) - cpuAtStart) / FTicks;
+    CallsPerTick = static_cast<double>(calls) / FTicks;
+  }
+  void Loop() {
+    for (;;) {
+      std::function<void()> done;
+      {
+        std::unique_lock<std::mutex> lock(FMutex);
+        FWake.wait(lock, [&] { return FStop || FDone; });
+        if (FStop) return;
+        done = std::move(FDone);
+        FDone = nullptr;
+      }
+      Round();
+      done();
+    }
+  }
+  static constexpr int kFrameLimit = 2 * 32 + 1;
+  const std::vector<TFloorRequest> FRequests;
+  std::mutex FMutex;
+  std::condition_variable FWake;
+  bool FStop = false;
+  int FFd = -1;
+  int FTicks = 0;
+  std::function<void()> FDone;
+  std::thread FThread;
+};
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -245,7 +411,11 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("station-monitor"));
   const int stallTicks = argc > 1 ? std::max(50, std::atoi(argv[1])) : 500;
-  const int cpuTicks = std::max(25, stallTicks / 2);
+  // CPU: rounds of the program's ticks alternating with rounds of the floor's, on the same paced
+  // simulator and port; each round after a warm-up tick of its side.
+  constexpr int kRoundTicks = 25;
+  const int cpuRounds = std::max(3, stallTicks / 2 / kRoundTicks);
+  const int cpuTicks = cpuRounds * kRoundTicks;
   const int memoryTicks = 3000;
   if (onDisplay)
     std::printf("windows on the X display %s\n", qgetenv("DISPLAY").constData());
@@ -262,8 +432,9 @@ int main(int argc, char** argv) {
   if (!paced.Start(dir + "/SerialComm.txt", 9, true) || !unpaced.Start(dir + "/SerialComm-fast.txt", 10, false))
     return 1;
   TStallProbe probe;
+  TFloorClient floor;
   TProgramCpu cpu;
-  cpu.Foreign = {paced.CpuClock(), unpaced.CpuClock(), probe.CpuClock()};
+  cpu.Foreign = {paced.CpuClock(), unpaced.CpuClock(), probe.CpuClock(), floor.CpuClock()};
 
   // The program's own start-up routine.
   InitializeForms();
@@ -273,12 +444,20 @@ int main(int argc, char** argv) {
   FMain->Link().WaitAfterFirstOpen = WaitFiftyHundredths;
 
   // Every tick that ends is seen here; the phases follow each other from it.
-  enum class TPhase { StartUp, Warm, Cpu, Stall, Done } phase = TPhase::StartUp;
+  enum class TPhase { StartUp, Warm, Cpu, Floor, Stall, Done } phase = TPhase::StartUp;
   int rc = 0;
-  double firstTickSeconds = 0, startUpStallMs = 0, stallMs = 0, tickCpuMs = 0, callsPerTick = 0;
+  double firstTickSeconds = 0, startUpStallMs = 0, stallMs = 0;
   int failedTicks = 0, phaseStart = 0;
   double cpuAtStart = 0;
   uint64_t callsAtStart = 0;
+  unsigned framesAtStart = 0;
+  // Per round: the program's CPU and port read calls a tick, the floor's CPU and system calls a
+  // tick; the simulator's frames a tick on either side.
+  std::vector<double> programCpu, programCalls, floorCpu, floorCalls;
+  int floorFailed = 0, floorLate = 0;
+  bool framesDiffer = false;
+  auto frames = [&] { return paced.Server->Counters().Frames; };
+  const int requestsPerTick = static_cast<int>(TickRequests().size());
   auto port = [] { return dynamic_cast<TSerialPort*>(FMain->Link().Port()); };
   TNotifyEvent tick = FMain->Timer1->OnTimer;
   FMain->Timer1->OnTimer = [&](TObject* sender) {
@@ -298,19 +477,45 @@ int main(int argc, char** argv) {
       case TPhase::Warm:
         if (count < 12) break;  // the first monitoring ticks warm the caches up
         probe.TakeLongestMs();
+        [[fallthrough]];
+      case TPhase::Floor:  // the program's warm-up tick after the floor's round
+        if (programCpu.size() == static_cast<size_t>(cpuRounds)) {
+          phase = TPhase::Stall;
+          phaseStart = count;
+          probe.TakeLongestMs();
+          probe.SetActive(true);
+          break;
+        }
         phase = TPhase::Cpu;
         phaseStart = count;
         cpuAtStart = cpu.ProgramMs();
         callsAtStart = port() ? port()->ReadSystemCalls() : 0;
+        framesAtStart = frames();
         break;
       case TPhase::Cpu:
-        if (count < phaseStart + cpuTicks) break;
-        tickCpuMs = (cpu.ProgramMs() - cpuAtStart) / cpuTicks;
-        callsPerTick = port() ? double(port()->ReadSystemCalls() - callsAtStart) / cpuTicks : 0;
-        phase = TPhase::Stall;
-        phaseStart = count;
-        probe.TakeLongestMs();
-        probe.SetActive(true);
+        if (count < phaseStart + kRoundTicks) break;
+        programCpu.push_back((cpu.ProgramMs() - cpuAtStart) / kRoundTicks);
+        programCalls.push_back(port() ? double(port()->ReadSystemCalls() - callsAtStart) / kRoundTicks : 0);
+        // Each tick made its four requests once (a retried request sends its frame again).
+        framesDiffer = framesDiffer || frames() - framesAtStart != static_cast<unsigned>(requestsPerTick * kRoundTicks);
+        // The floor's round on the same port, while the program's timer is off.
+        FMain->Timer1->SetEnabled(false);
+        phase = TPhase::Floor;
+        framesAtStart = frames();
+        floor.StartRound(port() ? port()->Handle() : -1, kRoundTicks, [&] {
+          QMetaObject::invokeMethod(
+              &app,
+              [&] {
+                floorCpu.push_back(floor.CpuMsPerTick);
+                floorCalls.push_back(floor.CallsPerTick);
+                floorFailed += floor.FailedTicks;
+                floorLate += floor.LateReplies;
+                framesDiffer =
+                    framesDiffer || frames() - framesAtStart != static_cast<unsigned>(requestsPerTick * (kRoundTicks + 1));
+                FMain->Timer1->SetEnabled(true);
+              },
+              Qt::QueuedConnection);
+        });
         break;
       case TPhase::Stall:
         if (count < phaseStart + stallTicks) break;
@@ -376,13 +581,25 @@ int main(int argc, char** argv) {
     if (rc == 0 && FMain->CycleCount != cyclesBefore + memoryTicks) rc = 1;
   }
 
-  const double wireMs = ((4 + 17) + (4 + 65) + (4 + 33) + (4 + 21)) * kSimByteTimeMs;
+  size_t wireBytes = 0;
+  for (const TFloorRequest& r : TickRequests()) wireBytes += r.Frame.size() + static_cast<size_t>(r.Expected);
+  const double wireMs = static_cast<double>(wireBytes) * kSimByteTimeMs;
+  // Per round, the program's CPU a tick against the floor's in the round after it.
+  std::vector<double> ratios;
+  for (size_t i = 0; i < programCpu.size() && i < floorCpu.size(); ++i)
+    ratios.push_back(floorCpu[i] > 0 ? programCpu[i] / floorCpu[i] : 0);
+  const double tickCpuMs = Median(programCpu), floorMs = Median(floorCpu);
   // A tick whose request failed every try (a reply late on a loaded machine) still counts, with
   // its retries, in the figures; many of them mean the run did not measure the program.
   const int monitoredTicks = cpuTicks + stallTicks;
   if (rc != 0 || failedTicks * 20 > monitoredTicks || !FMain->Timer1->GetEnabled()) {
     std::fprintf(stderr, "bench-program: ticks failed (%d; panel 1 \"%s\", panel 2 \"%s\")\n", failedTicks,
                  PanelText(1).toUtf8().constData(), PanelText(2).toUtf8().constData());
+    rc = 1;
+  } else if (floorCpu.size() != static_cast<size_t>(cpuRounds) || floorFailed > 0 || framesDiffer) {
+    std::fprintf(stderr, "bench-program: the floor's rounds %zu of %d, its failed ticks %d; %s\n", floorCpu.size(),
+                 cpuRounds, floorFailed,
+                 framesDiffer ? "a round's requests differed from four a tick" : "every round made four requests a tick");
     rc = 1;
   } else if (checkedPerGrid[0] == 0) {
     std::fprintf(stderr, "bench-program: no changing cell of gMon was seen on the window\n");
@@ -394,9 +611,21 @@ int main(int argc, char** argv) {
   } else {
     std::printf("start-up: first complete tick after %.2f s; longest stall during the first two ticks %.1f ms\n",
                 firstTickSeconds, startUpStallMs);
-    std::printf("monitoring at the line speed: %d ticks for CPU, wire time a tick %.3f ms\n", cpuTicks, wireMs);
-    std::printf("program CPU a tick (all threads but the simulators' and the probe's) %.3f ms\n", tickCpuMs);
-    std::printf("port read system calls a tick %.1f\n", callsPerTick);
+    std::printf("monitoring at the line speed: %d rounds of %d ticks for CPU, wire time a tick %.3f ms\n", cpuRounds,
+                kRoundTicks, wireMs);
+    std::printf("program CPU a tick (all threads but the simulators', the probe's and the floor's) %.3f ms"
+                " (median of rounds; %.3f to %.3f)\n",
+                tickCpuMs, *std::min_element(programCpu.begin(), programCpu.end()),
+                *std::max_element(programCpu.begin(), programCpu.end()));
+    std::printf("port read system calls a tick %.1f\n", Median(programCalls));
+    std::printf("floor CPU a tick (no window: a write, one wait and one read a request) %.3f ms (%.3f to %.3f);"
+                " system calls a tick %.1f; replies late after the wait %d of %d\n",
+                floorMs, *std::min_element(floorCpu.begin(), floorCpu.end()),
+                *std::max_element(floorCpu.begin(), floorCpu.end()), Median(floorCalls), floorLate,
+                cpuTicks * requestsPerTick);
+    std::printf("program against floor a tick, by round:");
+    for (double r : ratios) std::printf(" %.2f", r);
+    std::printf("\n");
     std::printf("longest stall of the GUI thread over %d ticks %.1f ms\n", stallTicks, stallMs);
     std::printf("monitoring ticks that failed a request %d of %d\n", failedTicks, monitoredTicks);
     std::printf("settings window opened in %.2f s\n", settingsSeconds);
@@ -405,6 +634,7 @@ int main(int argc, char** argv) {
     std::printf(")\n");
     std::printf("resident after 100 ticks %ld kB, after %d ticks %ld kB\n", residentAt100, memoryTicks, residentAtEnd);
     std::printf("ratio tick_cpu %.4f\n", tickCpuMs / wireMs);
+    std::printf("ratio tick_vs_floor %.4f\n", Median(ratios));
     std::printf("ratio ui_stall_max %.4f\n", stallMs / 200.0);
     std::printf("ratio memory_growth %.4f\n", static_cast<double>(residentAtEnd) / static_cast<double>(residentAt100));
   }

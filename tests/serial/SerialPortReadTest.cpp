@@ -160,6 +160,42 @@ TEST_F(SerialPortReadTest, ARequestAnsweredAtTheLineSpeedCostsAWaitAndARead) {
   }
 }
 
+TEST_F(SerialPortReadTest, AReplysSurplusIsSeenAndStaysForTheNextReadOrAPurge) {
+  // The bytes after a whole reply are seen by the read that completes it; they stay on the port,
+  // in their order, until they are read or purged.
+  struct TCase {
+    int Extra;
+    bool PurgeThem;
+  };
+  for (const TCase c : {TCase{0, false}, TCase{1, false}, TCase{3, false}, TCase{1, true}, TCase{3, true}}) {
+    const Bytes reply = Pattern(17);
+    Bytes all = reply;
+    for (int i = 0; i < c.Extra; ++i)
+      all.push_back(static_cast<uint8_t>(0xA0 + i));
+    Send(all);
+    ASSERT_TRUE(WaitUntil([&] { return FPort.InputWaiting() == static_cast<int>(all.size()); }));
+    Bytes got(reply.size(), 0);
+    bool surplus = true;
+    EXPECT_EQ(FPort.ReadReply(got.data(), static_cast<int>(got.size()), surplus), static_cast<int>(got.size()));
+    EXPECT_EQ(got, reply);
+    EXPECT_EQ(surplus, c.Extra > 0) << "extra " << c.Extra;
+    EXPECT_EQ(FPort.InputWaiting(), c.Extra);
+    if (c.Extra == 0)
+      continue;
+    if (c.PurgeThem) {
+      ASSERT_TRUE(FPort.Purge(PURGE_RXCLEAR));
+      EXPECT_EQ(FPort.InputWaiting(), 0);
+      uint8_t none = 0;
+      EXPECT_EQ(FPort.Read(&none, 1), 0) << "a purged byte was read";
+      continue;
+    }
+    Bytes rest(static_cast<size_t>(c.Extra), 0);
+    EXPECT_EQ(FPort.Read(rest.data(), c.Extra), c.Extra);
+    EXPECT_EQ(rest, Bytes(all.begin() + static_cast<long>(reply.size()), all.end()));
+    EXPECT_EQ(FPort.InputWaiting(), 0);
+  }
+}
+
 TEST_F(SerialPortReadTest, NothingArrivingCostsOneWait) {
   const uint64_t mark = FPort.ReadSystemCalls();
   uint8_t got[2];

@@ -72,6 +72,11 @@ int TSimLinePort::Read(uint8_t* data, int count) {
   return FPort.Read(data, count);
 }
 
+int TSimLinePort::ReadReply(uint8_t* data, int count, bool& surplus) {
+  FSending = false;
+  return FPort.ReadReply(data, count, surplus);
+}
+
 std::unique_ptr<ISerialPort> MakeSimLinePort(TSimServer& server) {
   TSimServer* s = &server;
   return std::make_unique<TSimLinePort>(server.SlavePath(), [s](size_t count, double sentMs) { s->ServeLine(count, sentMs); });

@@ -50,6 +50,7 @@ public:
   bool SetDtr(bool raised) override { return FPort.SetDtr(raised); }
   int Write(const uint8_t* data, int count) override;
   int Read(uint8_t* data, int count) override;
+  int ReadReply(uint8_t* data, int count, bool& surplus) override;
   int InputWaiting() override { return FPort.InputWaiting(); }
   int LastError() const override { return FPort.LastError(); }
 

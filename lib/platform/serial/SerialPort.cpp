@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/uio.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -114,6 +115,7 @@ bool TSerialPort::Open(const std::string& devicePath) {
   // What was learnt of the last line does not hold for this one.
   FWrittenBytes = 0;
   FWrittenAnswered = false;
+  FHasHeld = false;
   FLineSpeedReplies = false;
   FRepliesSinceMeasured = 0;
   return true;
@@ -176,6 +178,8 @@ bool TSerialPort::Purge(unsigned flags) {
     return Fail(EBADF);
   bool input = flags & PURGE_RXCLEAR;
   bool output = flags & PURGE_TXCLEAR;
+  if (input)
+    FHasHeld = false;
   // Only bytes the driver still holds are discarded on the sending side. A pseudo-terminal holds
   // none: what was written has already left for the other end, where it may still wait for the
   // kernel to hand it on, and flushing here would take it from the other end's input (a request
@@ -285,7 +289,40 @@ bool TSerialPort::WaitForWholeReply(int written, int count, Clock::time_point st
   return true;
 }
 
-int TSerialPort::Read(uint8_t* data, int count) {
+int TSerialPort::Read(uint8_t* data, int count) { return ReadBytes(data, count, nullptr); }
+
+int TSerialPort::ReadReply(uint8_t* data, int count, bool& surplus) { return ReadBytes(data, count, &surplus); }
+
+// One read of the line; askOneMore takes a byte beyond count as well, into FHeld.
+long TSerialPort::ReadLine(uint8_t* data, int count, bool askOneMore) {
+  if (!askOneMore)
+    return ::read(FFd, data, static_cast<size_t>(count));
+  iovec parts[2] = {{data, static_cast<size_t>(count)}, {&FHeld, 1}};
+  const ssize_t n = ::readv(FFd, parts, 2);
+  if (n > count) {
+    FHasHeld = true;
+    return count;
+  }
+  return n;
+}
+
+int TSerialPort::ReadBytes(uint8_t* data, int count, bool* surplus) {
+  int got = 0;
+  if (FFd < 0 || count <= 0 || !FHasHeld) {
+    got = ReadWithin(data, count, surplus != nullptr);
+  } else {
+    // The byte that came after the last reply is the first of this read.
+    FHasHeld = false;
+    data[0] = FHeld;
+    const int rest = ReadWithin(data + 1, count - 1, surplus != nullptr);
+    got = rest < 0 ? 1 : rest + 1;
+  }
+  if (surplus)
+    *surplus = got == count && FHasHeld;
+  return got;
+}
+
+int TSerialPort::ReadWithin(uint8_t* data, int count, bool askOneMore) {
   if (FFd < 0) {
     Fail(EBADF);
     return -1;
@@ -333,7 +370,7 @@ int TSerialPort::Read(uint8_t* data, int count) {
     const bool afterSleep = !waitForLine;
     waitForLine = true;
     ++FReadCalls;
-    ssize_t n = ::read(FFd, data + got, static_cast<size_t>(count - got));
+    const long n = ReadLine(data + got, count - got, askOneMore);
     if (n > 0) {
       lastByte = Clock::now();
       NoteFirstBytes(measure && got == 0, written, lastByte);
@@ -378,5 +415,5 @@ int TSerialPort::InputWaiting() {
     Fail(errno);
     return -1;
   }
-  return n;
+  return n + (FHasHeld ? 1 : 0);
 }

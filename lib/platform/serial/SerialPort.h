@@ -70,6 +70,15 @@ public:
   // Bytes received and not yet read; -1 on error.
   virtual int InputWaiting() = 0;
 
+  // Reads a reply of count bytes as Read does, and tells whether more bytes than the reply had
+  // come when it was complete (the line then carries a longer frame than asked for). The surplus
+  // stays to be purged or read.
+  virtual int ReadReply(uint8_t* data, int count, bool& surplus) {
+    const int got = Read(data, count);
+    surplus = got == count && InputWaiting() > 0;
+    return got;
+  }
+
   // errno of the last failed call (0 when none failed).
   virtual int LastError() const = 0;
 };
@@ -93,6 +102,9 @@ public:
   int Write(const uint8_t* data, int count) override;
   int Read(uint8_t* data, int count) override;
   int InputWaiting() override;
+  // Sees a surplus in the read that completes the reply (it asks for one byte more), not with a
+  // call of its own.
+  int ReadReply(uint8_t* data, int count, bool& surplus) override;
   int LastError() const override { return FError; }
 
   // How the port waits for its line, poll() on its one descriptor: > 0 with revents set when
@@ -117,6 +129,9 @@ private:
   bool MeasuresReply(int written);
   void NoteFirstBytes(bool measure, int written, std::chrono::steady_clock::time_point at);
   bool WaitForWholeReply(int written, int count, std::chrono::steady_clock::time_point start);
+  int ReadBytes(uint8_t* data, int count, bool* surplus);
+  int ReadWithin(uint8_t* data, int count, bool askOneMore);
+  long ReadLine(uint8_t* data, int count, bool askOneMore);
 
   int FFd = -1;
   int FError = 0;
@@ -131,6 +146,9 @@ private:
   int FRepliesSinceMeasured = 0;
   // Whether a whole reply has come since the last write: the line holds nothing of ours then.
   bool FWrittenAnswered = false;
+  // A byte that came after a whole reply (ReadReply's one byte more), not yet read or purged.
+  bool FHasHeld = false;
+  uint8_t FHeld = 0;
   // Time of one byte on the line at the configured speed; 0 before Configure.
   long FByteTimeUs = 0;
   // Counted atomically: a test or a benchmark may watch it from another thread.
