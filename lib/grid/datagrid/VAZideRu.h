@@ -944,6 +944,14 @@ private:
 public:
   /// The lookup grid the in-cell editor drops down for this column, made on first use.
   TPopupDataGridEh* GetDataList();
+  /// The dataset the drop-down lists: the drop-down box's list source's when one is set (a
+  /// narrower list to choose from), else the field's lookup dataset.
+  TDataSet* UsedLookupDataSet();
+  /// The complete list: the field's lookup dataset.
+  TDataSet* FullListDataSet();
+  /// The distinct values of the column's field for its filter list and dialog, obtained once and
+  /// kept: from the filter's list source when set, else from the grid's in-memory table.
+  IMemTableDataFieldValueListEhPtr GetCurrentFieldValueList();
   /// The owner of the drop-down box's lookup grid: the list source is only watched, the grid is
   /// DataList and the options are DataList's.
   void SetDropDownBoxListSource(TDataSource* source) override;
@@ -1889,6 +1897,26 @@ public:
   TCenterGridEventEh OnApplyFilter, OnApplySorting;
   TCenterCellMouseEventEh OnCellMouseClick;
 
+  // -- text search, record moving and the find dialog (VAZideRuFind.cpp) --
+  /// The features registered for the grid's dataset class search, else LocateDatasetTextEh.
+  virtual bool DefaultLocateText(TCustomVAZideRu* grid, const String& fieldName, const String& text,
+                                 TLocateTextOptionsEh options, TLocateTextDirectionEh direction,
+                                 TLocateTextMatchingEh matching, TLocateTextTreeFindRangeEh treeFindRange);
+  /// The features registered for the grid's dataset class move; without any nothing moves (false).
+  virtual bool DefaultMoveRecords(TCustomVAZideRu* grid, TBMListEh* bookmarkList, int toRecNo, bool checkOnly);
+  /// The search hook when set (it may leave the default to run), else DefaultLocateText.
+  virtual bool LocateText(TCustomVAZideRu* grid, const String& fieldName, const String& text,
+                          TLocateTextOptionsEh options, TLocateTextDirectionEh direction,
+                          TLocateTextMatchingEh matching, TLocateTextTreeFindRangeEh treeFindRange);
+  /// Always DefaultMoveRecords: a program replaces record moving by overriding either.
+  virtual bool MoveRecords(TCustomVAZideRu* grid, TBMListEh* bookmarkList, int toRecNo, bool checkOnly);
+  /// The features' find dialog, else the library's (ExecuteVAZideRuFindDialogProc).
+  virtual void ExecuteFindDialog(TCustomVAZideRu* grid, const String& text, const String& columnName, bool modal);
+  std::function<bool(TCustomVAZideRu* grid, const String& fieldName, const String& text, TLocateTextOptionsEh options,
+                     TLocateTextDirectionEh direction, TLocateTextMatchingEh matching,
+                     TLocateTextTreeFindRangeEh treeFindRange, bool& processed)>
+      OnLocateText;
+
   // -- the in-title filter's defaults (VAZideRuSTFilterList.cpp) --
   /// The operator a bare value of a column's filter text takes (by the column's operand type).
   virtual TSTFilterDefaultOperatorEh GetSTFilterDefaultOperator(TCustomVAZideRu* grid, TColumnEh* column,
@@ -1925,6 +1953,46 @@ private:
                              FDateTimeOperator = fdoAuto;
   bool FExtendedScrolling = true;
 };
+
+/// An entry of the indicator title menu's visible-columns submenu: clicking it shows or hides its
+/// column, but never hides the last visible one.
+class TColumnEhMenuItem : public TMenuItem {
+public:
+  explicit TColumnEhMenuItem(TComponent* aOwner) : TMenuItem(aOwner) {}
+  TColumnEh* GetColumn() const { return FColumn; }
+  void SetColumn(TColumnEh* value) { FColumn = value; }
+  void Click() override;
+
+private:
+  TColumnEh* FColumn = nullptr;
+};
+
+/// A standard entry of the indicator title menu: clicking it runs its action on its grid.
+class TVAZideRuMenuItem : public TMenuItem {
+public:
+  /// The action kinds; kNoAction is the visible-columns entry, which only holds its submenu.
+  static constexpr int kNoAction = 0, kCutAction = 1, kCopyAction = 2, kPasteAction = 3, kDeleteAction = 4,
+                       kSelectAllAction = 5;
+  explicit TVAZideRuMenuItem(TComponent* aOwner) : TMenuItem(aOwner) {}
+  int GetActionKind() const { return FActionKind; }
+  void SetActionKind(int value) { FActionKind = value; }
+  TCustomVAZideRu* GetGrid() const { return FGrid; }
+  void SetGrid(TCustomVAZideRu* value) { FGrid = value; }
+  void Click() override;
+
+private:
+  int FActionKind = kNoAction;
+  TCustomVAZideRu* FGrid = nullptr;
+};
+
+/// The six standard entries of the indicator title menu, made on first use (owned by the screen
+/// object) and reused by every grid's menu.
+extern TVAZideRuMenuItem* VAZideRuVisibleColumnsIndicatorMenuItem;
+extern TVAZideRuMenuItem* VAZideRuCutIndicatorMenuItem;
+extern TVAZideRuMenuItem* VAZideRuCopyIndicatorMenuItem;
+extern TVAZideRuMenuItem* VAZideRuPasteIndicatorMenuItem;
+extern TVAZideRuMenuItem* VAZideRuDeleteIndicatorMenuItem;
+extern TVAZideRuMenuItem* VAZideRuSelectAllIndicatorMenuItem;
 
 /// The value part of a filter list: the column's distinct values (from its filter's list
 /// source, else from the in-memory table), offered only as far as the other columns' conditions
@@ -2341,8 +2409,9 @@ public:
   virtual void DoTitleClick(int aCol, TColumnEh* column);
   /// Fills the field list the columns collection builds its columns from.
   virtual void GetDatasetFieldList(std::vector<TField*>& fieldList);
-  /// The grid's sort-marked columns rebuilt from the titles.
-  void RebuildSortMarkedColumns();
+  /// The grid's sort-marked columns rebuilt from the titles: those with a SortIndex above 0, in
+  /// the order of their indexes.
+  void SetSortMarkedColumns();
   /// Vertical scroll-bar values last given to the window: min, max, page, position.
   struct TVertBarState {
     int Min = 0, Max = 0, Page = 0, Pos = 0;
@@ -2597,6 +2666,16 @@ public:
   /// Whether the grid's selection holds data column DataCol of the record read now.
   bool DataCellSelected(int dataCol);
   bool CanHotTackCell(int x, int y) override;
+  /// Hot tracking (VAZideRuHotTrack.cpp): in a row panel the hot cell is the panel cell under the
+  /// mouse (column index + indicator offset); the leaf band of a multi-level title and the edit
+  /// button under the mouse are remembered; the hot rows are repainted under row highlighting.
+  void UpdateHotTackInfo(int x, int y) override;
+  /// The button of a cell under a point relative to the grid cell (aCol, aRow) (in a row panel
+  /// the panel row): 0 the main button (a title's filter button), i + 1 the column's button i,
+  /// -1 none.
+  int GetEditButtonIndexAt(int aCol, int aRow, int x, int y, TColumnEh* column);
+  int GetHotTrackEditButton() const { return FHotTrackEditButton; }
+  bool GetHotTrackInTitleLeaf() const { return FHotTrackInTitleLeaf; }
   /// Pen of a 3D cell edge (raised or sunken inner edge; flat grids paint only the top).
   using TCustomGridEh::DrawEdgeEh;
   void DrawEdgeEh(TCanvas* aCanvas, TRect aRect, bool rightEdge, bool leftEdge, bool down, bool selected);
@@ -3378,6 +3457,14 @@ private:
   // The column a hint is about: in row-panel mode the one under the mouse in the panel, with
   // cellRect cut to its place in the row (nil when no column is there); else the grid column's.
   TColumnEh* HintColumnAt(const TGridCoord& cell, const TPoint& mouse, TRect& cellRect);
+  // Hot tracking's parts (VAZideRuHotTrack.cpp).
+  void UpdateRowPanelHotCell(int x, int y);
+  void InvalidateHotCell(TGridCoord cell);
+  void UpdateHotCellParts(int x, int y, bool sameCell);
+  bool HotTitleLeafPartAt(TGridCoord hot, TColumnEh* column, const TRect& gridCell, int y);
+  int EditButtonIndexInCell(TColumnEh* column, const TRect& cellRect, TPoint point);
+  int FHotTrackEditButton = -1;
+  bool FHotTrackInTitleLeaf = false;
 
   // mouse state
   TPoint FDownPoint{0, 0}, FLastMousePoint{0, 0};

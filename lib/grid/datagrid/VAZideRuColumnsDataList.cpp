@@ -21,6 +21,17 @@ TPopupDataGridEh* TColumnEh::GetDataList() {
   return FDataList.get();
 }
 
+TDataSet* TColumnEh::UsedLookupDataSet() {
+  TDataSource* listSource = FDropDownBox->GetListSource();
+  if (listSource && listSource->GetDataSet()) return listSource->GetDataSet();
+  return FullListDataSet();
+}
+
+TDataSet* TColumnEh::FullListDataSet() {
+  TField* field = GetField();
+  return field ? field->GetLookupDataSet() : nullptr;
+}
+
 // ---- the owner of the drop-down box's lookup grid ----
 
 void TColumnEh::SetDropDownBoxListSource(TDataSource* source) {

@@ -501,10 +501,12 @@ void TCustomVAZideRu::GetDatasetFieldList(std::vector<TField*>& fieldList) {
   for (TField* f : *ds->GetFields()) fieldList.push_back(f);
 }
 
-void TCustomVAZideRu::RebuildSortMarkedColumns() {
+void TCustomVAZideRu::SetSortMarkedColumns() {
+  // Each column stands at its SortIndex - 1. Indexes with gaps (or twice the same index) leave no
+  // empty places in the list: every reader takes each entry for a column.
   std::vector<TColumnEh*> marked;
   for (int i = 0; i < FColumns->GetCount(); i++)
-    if (FColumns->GetColumn(i)->GetTitle()->GetSortMarker() != smNoneEh) marked.push_back(FColumns->GetColumn(i));
+    if (FColumns->GetColumn(i)->GetTitle()->GetSortIndex() > 0) marked.push_back(FColumns->GetColumn(i));
   std::stable_sort(marked.begin(), marked.end(), [](TColumnEh* a, TColumnEh* b) {
     return a->GetTitle()->GetSortIndex() < b->GetTitle()->GetSortIndex();
   });
@@ -1178,7 +1180,7 @@ void TCustomVAZideRu::Loaded() {
       TCustomGridEh::SetScrollBars(ssNone);
     }
   }
-  RebuildSortMarkedColumns();
+  SetSortMarkedColumns();
   if (GetDataSource()) FSumList->Loaded();
   LayoutChanged();
   DeferLayout();

@@ -16,7 +16,7 @@ namespace {
 TPopupMenu* SharedIndicatorTitleMenu() {
   static TPopupMenu* menu = nullptr;
   if (!menu) {
-    menu = new TPopupMenu(Application);
+    menu = new TPopupMenu(Screen);
     menu->SetName(QStringLiteral("VAZideRuIndicatorTitlePopupMenu"));
   }
   return menu;
@@ -38,24 +38,30 @@ TMenuItem* CopyMenuItem(const TMenuItem* source, TComponent* owner) {
   return item;
 }
 
-TMenuItem* VisibleColumnsItem(TCustomVAZideRu* grid, TComponent* owner) {
-  auto* parent = new TMenuItem(owner);
-  parent->SetCaption(LoadResStringEh(_SVisibleColumnsEh));
+/// One of the six standard entries, made on first use and owned by the screen object.
+TVAZideRuMenuItem* StandardItem(TVAZideRuMenuItem*& slot, TResStringRecEh caption, int actionKind) {
+  if (!slot) {
+    slot = new TVAZideRuMenuItem(Screen);
+    slot->SetCaption(LoadResStringEh(caption));
+    slot->SetActionKind(actionKind);
+  }
+  return slot;
+}
+
+/// The visible-columns entry with one entry per titled column.
+TMenuItem* VisibleColumnsItem(TCustomVAZideRu* grid) {
+  TVAZideRuMenuItem* parent =
+      StandardItem(VAZideRuVisibleColumnsIndicatorMenuItem, _SVisibleColumnsEh, TVAZideRuMenuItem::kNoAction);
+  parent->SetGrid(grid);
+  parent->Clear();
   TDBGridColumnsEh* columns = grid->GetColumns();
   for (int i = 0; i < columns->GetCount(); ++i) {
     TColumnEh* column = columns->GetColumn(i);
     if (column->GetTitle()->GetCaption().isEmpty()) continue;
-    auto* item = new TMenuItem(owner);
+    auto* item = new TColumnEhMenuItem(nullptr);
     item->SetCaption(column->GetTitle()->GetCaption());
     item->SetChecked(column->GetVisible());
-    item->OnClick = [grid, column](TObject*) {
-      int visible = 0;
-      for (int k = 0; k < grid->GetColumns()->GetCount(); ++k)
-        if (grid->GetColumns()->GetColumn(k)->GetVisible()) ++visible;
-      // The last visible column stays: a grid without columns could not be given them back here.
-      if (column->GetVisible() && visible <= 1) return;
-      column->SetVisible(!column->GetVisible());
-    };
+    item->SetColumn(column);
     parent->Add(item);
   }
   return parent;
@@ -85,36 +91,41 @@ void TVAZideRuCenter::BuildIndicatorTitleMenu(TCustomVAZideRu* grid, TPopupMenu*
 
 void TVAZideRuCenter::DefaultBuildIndicatorTitleMenu(TCustomVAZideRu* grid, TPopupMenu*& popupMenu) {
   TPopupMenu* menu = SharedIndicatorTitleMenu();
-  menu->GetItems()->Clear();
-  popupMenu = menu;
   TMenuItem* items = menu->GetItems();
+  // The standard entries are kept for the next menu; the copies made for this one go.
+  while (items->GetCount() > 0) {
+    TMenuItem* item = items->GetItem(items->GetCount() - 1);
+    items->Remove(item);
+    if (item->GetOwner() == menu) delete item;
+  }
+  popupMenu = menu;
   TVAZideRuIndicatorTitle* title = grid->GetIndicatorTitle();
   if (title->GetUseGlobalMenu()) {
-    if (FMenuItems.Contains(imiVisibleColumnsEh)) items->Add(VisibleColumnsItem(grid, menu));
+    if (FMenuItems.Contains(imiVisibleColumnsEh)) items->Add(VisibleColumnsItem(grid));
     struct TActionEntry {
       TIndicatorMenuItemEh Item;
+      TVAZideRuMenuItem*& Slot;
       TResStringRecEh Caption;
+      int Kind;
       TVAZideRuEditAction Action;
       bool (TCustomVAZideRu::*Check)();
-      std::function<void()> Run;
     } const entries[] = {
-        {imiCutEh, _SCutEh, geaCutEh, &TCustomVAZideRu::CheckCutAction,
-         [grid] { VAZideRuAddOns().CutAction(grid, false); }},
-        {imiCopyEh, _SCopyEh, geaCopyEh, &TCustomVAZideRu::CheckCopyAction,
-         [grid] { VAZideRuAddOns().CopyAction(grid, false); }},
-        {imiPasteEh, _SPasteEh, geaPasteEh, &TCustomVAZideRu::CheckPasteAction,
-         [grid] { VAZideRuAddOns().PasteAction(grid, false); }},
-        {imiDeleteEh, _SDeleteEh, geaDeleteEh, &TCustomVAZideRu::CheckDeleteAction,
-         [grid] { VAZideRuAddOns().DeleteAction(grid, false); }},
-        {imiSelectAllEh, _SSelectAllEh, geaSelectAllEh, &TCustomVAZideRu::CheckSelectAllAction,
-         [grid] { grid->GetSelection()->SelectAll(); }},
+        {imiCutEh, VAZideRuCutIndicatorMenuItem, _SCutEh, TVAZideRuMenuItem::kCutAction, geaCutEh,
+         &TCustomVAZideRu::CheckCutAction},
+        {imiCopyEh, VAZideRuCopyIndicatorMenuItem, _SCopyEh, TVAZideRuMenuItem::kCopyAction, geaCopyEh,
+         &TCustomVAZideRu::CheckCopyAction},
+        {imiPasteEh, VAZideRuPasteIndicatorMenuItem, _SPasteEh, TVAZideRuMenuItem::kPasteAction, geaPasteEh,
+         &TCustomVAZideRu::CheckPasteAction},
+        {imiDeleteEh, VAZideRuDeleteIndicatorMenuItem, _SDeleteEh, TVAZideRuMenuItem::kDeleteAction, geaDeleteEh,
+         &TCustomVAZideRu::CheckDeleteAction},
+        {imiSelectAllEh, VAZideRuSelectAllIndicatorMenuItem, _SSelectAllEh, TVAZideRuMenuItem::kSelectAllAction,
+         geaSelectAllEh, &TCustomVAZideRu::CheckSelectAllAction},
     };
     for (const TActionEntry& entry : entries) {
       if (!FMenuItems.Contains(entry.Item)) continue;
-      auto* item = new TMenuItem(menu);
-      item->SetCaption(LoadResStringEh(entry.Caption));
+      TVAZideRuMenuItem* item = StandardItem(entry.Slot, entry.Caption, entry.Kind);
+      item->SetGrid(grid);
       item->SetEnabled(grid->GetEditActions().Contains(entry.Action) && (grid->*entry.Check)());
-      item->OnClick = [run = entry.Run](TObject*) { run(); };
       items->Add(item);
     }
   }
@@ -125,6 +136,40 @@ void TVAZideRuCenter::DefaultBuildIndicatorTitleMenu(TCustomVAZideRu* grid, TPop
       items->Add(line);
     }
     for (int i = 0; i < own->GetItems()->GetCount(); ++i) items->Add(CopyMenuItem(own->GetItems()->GetItem(i), menu));
+  }
+}
+
+// ---- the menu's entries ----
+
+TVAZideRuMenuItem* VAZideRuVisibleColumnsIndicatorMenuItem = nullptr;
+TVAZideRuMenuItem* VAZideRuCutIndicatorMenuItem = nullptr;
+TVAZideRuMenuItem* VAZideRuCopyIndicatorMenuItem = nullptr;
+TVAZideRuMenuItem* VAZideRuPasteIndicatorMenuItem = nullptr;
+TVAZideRuMenuItem* VAZideRuDeleteIndicatorMenuItem = nullptr;
+TVAZideRuMenuItem* VAZideRuSelectAllIndicatorMenuItem = nullptr;
+
+void TColumnEhMenuItem::Click() {
+  TMenuItem::Click();
+  TCustomVAZideRu* grid = FColumn ? FColumn->GetGrid() : nullptr;
+  if (!grid) return;
+  int visible = 0;
+  for (int k = 0; k < grid->GetColumns()->GetCount(); ++k)
+    if (grid->GetColumns()->GetColumn(k)->GetVisible()) ++visible;
+  // The last visible column stays: a grid without columns could not be given them back here.
+  if (FColumn->GetVisible() && visible <= 1) return;
+  FColumn->SetVisible(!FColumn->GetVisible());
+}
+
+void TVAZideRuMenuItem::Click() {
+  TMenuItem::Click();
+  if (!FGrid) return;
+  switch (FActionKind) {
+    case kCutAction: VAZideRuAddOns().CutAction(FGrid, false); break;
+    case kCopyAction: VAZideRuAddOns().CopyAction(FGrid, false); break;
+    case kPasteAction: VAZideRuAddOns().PasteAction(FGrid, false); break;
+    case kDeleteAction: VAZideRuAddOns().DeleteAction(FGrid, false); break;
+    case kSelectAllAction: FGrid->GetSelection()->SelectAll(); break;
+    default: break;
   }
 }
 

@@ -11,10 +11,11 @@
 
 namespace {
 
+// The drop-down's rows: the column's list source narrows the field's lookup table.
 TDataSet* LookupDataSetOf(TColumnEh* column) {
   TField* field = column ? column->GetField() : nullptr;
   if (!field || field->GetFieldKind() != fkLookup) return nullptr;
-  return field->GetLookupDataSet();
+  return column->UsedLookupDataSet();
 }
 
 }  // namespace

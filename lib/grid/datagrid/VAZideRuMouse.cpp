@@ -483,7 +483,7 @@ void TCustomVAZideRu::MouseMove(TShiftState shift, int x, int y) {
   // A hot title's filter button shows whole while the mouse is over it (TitleFilterButtonTransparency).
   if (FSTFilter->GetVisible() && FSTFilter->GetLocation() == stflInTitleFilterEh && FHotTrackCell.X >= 0 &&
       FHotTrackCell.Y >= 0 && FHotTrackCell.Y < GetTitleRows())
-    InvalidateCell(FHotTrackCell.X, FHotTrackCell.Y);
+    InvalidateHotCell(FHotTrackCell);
   const bool captured = GetMouseCapture();
   if (FRowPanel->GetActive() && captured && FPressedDataCol >= 0 && !FTracking && FColumns->GetCount() > 0 &&
       FOptionsEh.Contains(dghColumnMove) && FGridState == gsNormal && FVAZideRuState == dgsNormal &&

@@ -776,21 +776,23 @@ void TCustomVAZideRu::DrawDataCellEditButtons(TGridCoord cell, TColumnEh* column
   }
   int left = inner.Right + (layout.Has3D ? 1 : 0);
   int buttonHeight = std::min(GetEditButtonHeight(), layout.Outer.Bottom - top);
-  auto place = [&](TEditButtonStyleEh style, int width, TBitmap* glyph) {
+  // Of a hot cell's buttons only the one under the mouse looks hot.
+  const bool hotCell = params.State.Contains(gdHotTrack);
+  auto place = [&](TEditButtonStyleEh style, int width, TBitmap* glyph, int index) {
     TRect b(left, top, left + width, top + buttonHeight);
     if (GetFlat() && layout.Has3D) c->FillRectColor(TRect(b.Left - 1, b.Top, b.Left, b.Bottom), params.Background);
-    PaintInplaceButton(column, c, style, b, layout.Outer, 0, params.State.Contains(gdHotTrack), GetFlat(), focusedCell,
-                       params.Background, glyph, transparency);
+    PaintInplaceButton(column, c, style, b, layout.Outer, 0, hotCell && index == FHotTrackEditButton, GetFlat(),
+                       focusedCell, params.Background, glyph, transparency);
     left += width;
   };
   TEditButtonStyleEh implicitStyle = ebsDropDownEh;
-  if (ImplicitButtonStyle(column, implicitStyle)) place(implicitStyle, GetEditButtonWidth() + buttonGap, nullptr);
+  if (ImplicitButtonStyle(column, implicitStyle)) place(implicitStyle, GetEditButtonWidth() + buttonGap, nullptr, 0);
   TEditButtonsEh* buttons = column->GetEditButtons();
   for (int i = 0; i < buttons->GetCount(); i++) {
     TEditButtonEh* b = buttons->GetEditButton(i);
     if (!b->GetVisible()) continue;
     int w = b->GetWidth() < 1 ? GetEditButtonWidth() : b->GetWidth();
-    place(b->GetStyle(), w + buttonGap, b->GetGlyph());
+    place(b->GetStyle(), w + buttonGap, b->GetGlyph(), i + 1);
   }
   if (layout.Outer.Bottom > top + buttonHeight)
     c->FillRectColor(TRect(inner.Right, top + buttonHeight, right, layout.Outer.Bottom), params.Background);

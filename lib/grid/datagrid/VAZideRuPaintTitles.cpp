@@ -308,6 +308,9 @@ int TCustomVAZideRu::TitleFilterButtonTransparency(const TRect& buttonRect, bool
   if (InState(csDesigning)) return 30;
   if (down) return 0;
   if (!state.Contains(gdHotTrack)) return 80;
+  // Over the parent captions of a multi-level title the column's button is not the one aimed at.
+  if (FHotTrackCell.X >= 0 && IsUseMultiTitle() && FHeadTree && !FRowPanel->GetActive() && !FHotTrackInTitleLeaf)
+    return 80;
   // A hot title shows its button faded a little, and whole while the mouse is over the button:
   // where the grid last saw it over a cell, else (the group panel) the cursor.
   TPoint mouse = FHotTrackCell.X >= 0 ? FLastMousePoint : ScreenToClient(Mouse_CursorPos());
@@ -392,15 +395,12 @@ void TCustomVAZideRu::DrawRowIndicator(int, int, const TRect& aRect, int dx, int
   images->Draw(CellCanvas(), x, y, kImageOfKind[kind]);
 }
 
-void TCustomVAZideRu::DrawIndicatorDropDownSign(int, int, const TRect& aRect, bool highlighted) {
-  TCanvas* canvas = CellCanvas();
-  const int x = aRect.Left + (aRect.Width() - 7) / 2, y = aRect.Top + (aRect.Height() - 4) / 2;
-  canvas->GetPen()->SetColor(highlighted ? clWhite : clBlack);
-  canvas->GetPen()->SetWidth(1);
-  for (int i = 0; i < 4; i++) {
-    canvas->MoveTo(x + i, y + i);
-    canvas->LineTo(x + 7 - i, y + i);
-  }
+void TCustomVAZideRu::DrawIndicatorDropDownSign(int, int, const TRect& aRect, bool) {
+  // The sign is the marker list's drop-down image, the same on a highlighted cell.
+  TImageList* images = VAZideRuSortMarkerImages();
+  const int x = aRect.Left + (aRect.Width() - images->GetWidth()) / 2;
+  const int y = aRect.Top + (aRect.Height() - images->GetHeight()) / 2;
+  images->Draw(CellCanvas(), x, y, 2);
 }
 
 void TCustomVAZideRu::DrawFilterSign(const TRect& aRect, bool highlighted) {

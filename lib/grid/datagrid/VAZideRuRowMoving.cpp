@@ -5,7 +5,6 @@
 // follows the moved records through the table's row events.
 #include "grid/datagrid/VAZideRu.h"
 
-#include "grid/datagrid/DbUtilsEh.h"
 #include "system/ScopeGuard.h"
 #include "ui/Messages.h"
 
@@ -201,9 +200,18 @@ bool TCustomVAZideRu::MoveDataRows(TBMListEh* bookmarkList, int toDataRow, int t
 bool TCustomVAZideRu::DefaultMoveDataRows(TBMListEh* bookmarkList, int toRecNo, int treeLevel, bool checkOnly) {
   if (!GetDataSource() || !GetDataSet()) return false;
   if (ViewScroll()) return FIntMemTable->MoveRecords(bookmarkList, toRecNo, treeLevel, checkOnly);
-  // Other datasets move records through the features registered for their class, if any.
-  TDatasetFeaturesEh* features = GetDatasetFeaturesForDataSet(GetDataSet());
-  return features && features->MoveRecords(this, bookmarkList, toRecNo, checkOnly);
+  if (!FCenter) return false;
+  // Other datasets move records through the centre. The rows on the screen stay where they were:
+  // the buffer's middle record is found again, then the current row's distance from it.
+  TDataSet* ds = GetDataSet();
+  const int count = FDataLink->GetActive() ? FDataLink->GetRecordCount() : 0;
+  const int distance = count > 0 ? FDataLink->GetActiveRecord() - count / 2 + (count + 1) % 2 : 0;
+  const int middleRecNo = ds->GetActive() ? ds->GetRecNo() - distance : -1;
+  const bool moved = FCenter->MoveRecords(this, bookmarkList, toRecNo, checkOnly);
+  if (checkOnly || middleRecNo < 1 || !ds->GetActive()) return moved;
+  ds->SetRecNo(middleRecNo);
+  ds->MoveBy(distance);
+  return moved;
 }
 
 bool TCustomVAZideRu::NeedBufferedPaint() {

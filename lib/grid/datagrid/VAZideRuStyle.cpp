@@ -354,6 +354,7 @@ TUnitState& Unit() {
 
 // The white-arrow bitmap's background: the colour that stands for transparency in it.
 constexpr TColor kArrowMaskColor = TColor(0x808000);
+constexpr TColor kSortMarkerMaskColor = TColor(0xFF00FF);
 
 TImageList* LoadImageList(const std::vector<std::pair<const char*, TColor>>& images) {
   TBitmap first;
@@ -374,11 +375,12 @@ void BuildImageLists(TUnitState& u) {
                                 {"DBMULTIDOTEH", clWhite},
                                 {"DBMULTIARROWEH", clWhite},
                                 {"DBGARROWEHW", kArrowMaskColor}});
-  u.SortMarkers = LoadImageList({{"DBSMDOWNEH", clWhite},
-                                 {"DBSMUPEH", clWhite},
+  // The markers' transparent colour is magenta: their white pixels stay white.
+  u.SortMarkers = LoadImageList({{"DBSMDOWNEH", kSortMarkerMaskColor},
+                                 {"DBSMUPEH", kSortMarkerMaskColor},
                                  {"DROPDOWNEH", clWhite},
-                                 {"DBSMDOWNEH_1", clWhite},
-                                 {"DBSMUPEH_1", clWhite}});
+                                 {"DBSMDOWNEH_1", kSortMarkerMaskColor},
+                                 {"DBSMUPEH_1", kSortMarkerMaskColor}});
 }
 
 TCursor LoadGridCursor(const char* name, int hotX, int hotY) {

@@ -143,7 +143,7 @@ void TDBGridColumnsEh::Update(TCollectionItem* item) {
       FGrid->LayoutChanged();
     }
   } else {
-    FGrid->RebuildSortMarkedColumns();
+    FGrid->SetSortMarkedColumns();
     FGrid->LayoutChanged();
   }
   int sel = FGrid->GetSelectedIndex();

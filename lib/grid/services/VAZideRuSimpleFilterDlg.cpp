@@ -162,12 +162,15 @@ void TVAZideRuSimpleFilterDialog::Init() {
   }
   for (TComboBox* box : {ComboBox1, ComboBox2}) box->SetDropDownCount(int(FCodes.size()));
 
-  // The value boxes offer the values the column's field holds.
+  // The value boxes offer the values the column's field holds (its filter's list source's, when
+  // it has one).
   TCustomVAZideRu* grid = FColumn ? FColumn->GetGrid() : nullptr;
-  auto* memTable = grid ? dynamic_cast<IMemTableEh*>(grid->GetDataSet()) : nullptr;
   IMemTableDataFieldValueListEhPtr values;
-  if (memTable && grid->GetDataSet()->GetActive() && !FColumn->GetFieldName().isEmpty())
-    values = memTable->GetFieldValueList(FColumn->GetFieldName());
+  if (grid && grid->GetDataSet() && grid->GetDataSet()->GetActive() && !FColumn->GetFieldName().isEmpty())
+    values = FColumn->GetCurrentFieldValueList();
+  // The kept list may still be narrowed by the other columns' conditions of a filter list shown
+  // before; the dialog offers every value.
+  if (values) values->SetFilter(String());
   for (TDBComboBoxEh* box : {DBComboBoxEh1, DBComboBoxEh2}) {
     box->GetItems()->Clear();
     if (values) box->GetItems()->Assign(values->GetValues());
