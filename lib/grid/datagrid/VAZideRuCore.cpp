@@ -1078,6 +1078,7 @@ void TCustomVAZideRu::TitleClick(TColumnEh* column) {
   if (OnTitleClick) OnTitleClick(column);
 }
 void TCustomVAZideRu::ColEnter() {
+  SetIme();
   if (OnColEnter) OnColEnter(this);
 }
 void TCustomVAZideRu::ColExit() {
@@ -1162,6 +1163,8 @@ void TCustomVAZideRu::CreateWnd() {
     UpdateActive();
   }
   UpdateScrollBar();
+  FOriginalImeName = GetImeName();
+  FOriginalImeMode = GetImeMode();
 }
 
 void TCustomVAZideRu::Loaded() {
