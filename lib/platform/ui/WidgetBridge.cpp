@@ -344,8 +344,8 @@ bool HandleInputMethodQuery(TWinControl* c, QWidget* w, QInputMethodQueryEvent* 
     bool on = c->ImeModeAllowsInput() && c->GetEnabled();
     if (on && IsPlainHost(w))
       on = SendWithNative(c, WM_GETDLGCODE, 0, 0, nullptr) & DLGC_WANTCHARS;  // a window that takes characters
-    else if (on)
-      on = e->value(Qt::ImEnabled).toBool();
+    else if (on)  // a native editor switches its attribute off while read-only, but answers yes
+      on = e->value(Qt::ImEnabled).toBool() && w->testAttribute(Qt::WA_InputMethodEnabled);
     e->setValue(Qt::ImEnabled, on);
   }
   const TRect place = c->GetImeCompositionWindow();
