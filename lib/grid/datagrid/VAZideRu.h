@@ -113,6 +113,10 @@ using TVAZideRuClickEvent = std::function<void(TColumnEh* column)>;
 using TGetVAZideRuRowHeightEvent = std::function<void(TCustomVAZideRu* sender, int& height)>;
 using TCheckTitleEhBtnEvent = std::function<void(TObject* sender, int aCol, TColumnEh* column, bool& enabled)>;
 using TTitleEhClickEvent = std::function<void(TObject* sender, int aCol, TColumnEh* column)>;
+using TGetCellEhParamsEvent =
+    std::function<void(TObject* sender, TColumnEh* column, TFont* aFont, TColor& background, TGridDrawState state)>;
+using TDrawColumnEhCellEvent = std::function<void(TObject* sender, const TRect& rect, int dataCol, TColumnEh* column,
+                                                  TGridDrawState state)>;
 /// Fills a column's filter drop-down list; a set Processed leaves out the default fill.
 using TVAZideRuFillSTFilterListValuesEvent =
     std::function<void(TCustomVAZideRu* sender, TColumnEh* column, TStrings* items, bool& processed)>;
@@ -964,6 +968,39 @@ private:
     void operator()(TPopupDataGridEh* dataList) const;
   };
   std::unique_ptr<TPopupDataGridEh, TDataListDeleterEh> FDataList;
+
+  // -- reading order, input method and the drop-down box's events (VAZideRuColumnsIme.cpp) --
+public:
+  /// The assigned order, else the grid's (the column's own without a grid).
+  TBiDiMode GetBiDiMode() const;
+  void SetBiDiMode(TBiDiMode value);
+  Q_INVOKABLE bool IsBiDiModeStored() const { return FAssignedValues.Contains(cvBiDiMode); }
+  /// The input method the grid and its editor take while the column is current (the grid's
+  /// when not assigned).
+  TImeMode GetImeMode() const;
+  virtual void SetImeMode(TImeMode value);
+  Q_INVOKABLE bool IsImeModeStored() const;
+  TImeName GetImeName() const;
+  virtual void SetImeName(const TImeName& value);
+  Q_INVOKABLE bool IsImeNameStored() const;
+  // The drop-down box's events live on DataList; reading one makes no DataList.
+  TCheckTitleEhBtnEvent GetOnDropDownBoxCheckButton() const;
+  void SetOnDropDownBoxCheckButton(const TCheckTitleEhBtnEvent& value);
+  TDrawColumnEhCellEvent GetOnDropDownBoxDrawColumnCell() const;
+  void SetOnDropDownBoxDrawColumnCell(const TDrawColumnEhCellEvent& value);
+  TGetCellEhParamsEvent GetOnDropDownBoxGetCellParams() const;
+  void SetOnDropDownBoxGetCellParams(const TGetCellEhParamsEvent& value);
+  TNotifyEvent GetOnDropDownBoxSortMarkingChanged() const;
+  void SetOnDropDownBoxSortMarkingChanged(const TNotifyEvent& value);
+  TTitleEhClickEvent GetOnDropDownBoxTitleBtnClick() const;
+  void SetOnDropDownBoxTitleBtnClick(const TTitleEhClickEvent& value);
+
+private:
+  TImeMode DefaultImeMode() const;
+  TImeName DefaultImeName() const;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  TImeMode FImeMode = imDontCare;
+  TImeName FImeName;
 };
 
 /// The persistent form of a column: publishes the column's settings for form resources.
@@ -974,6 +1011,7 @@ class TDBGridColumnEh : public TColumnEh {
   Q_PROPERTY(bool AutoDropDown READ GetAutoDropDown WRITE SetAutoDropDown)
   Q_PROPERTY(bool AutoFitColWidth READ GetAutoFitColWidth WRITE SetAutoFitColWidth)
   Q_CLASSINFO("default:AutoFitColWidth", "True")
+  Q_PROPERTY(TBiDiMode BiDiMode READ GetBiDiMode WRITE SetBiDiMode)
   Q_PROPERTY(TColumnButtonStyleEh ButtonStyle READ GetButtonStyle WRITE SetButtonStyle)
   Q_CLASSINFO("default:ButtonStyle", "cbsAuto")
   Q_PROPERTY(bool Checkboxes READ GetCheckboxes WRITE SetCheckboxes)
@@ -1000,6 +1038,8 @@ class TDBGridColumnEh : public TColumnEh {
   Q_CLASSINFO("default:HideDuplicates", "False")
   Q_PROPERTY(bool HighlightRequired READ GetHighlightRequired WRITE SetHighlightRequired)
   Q_PROPERTY(TCustomImageList* ImageList READ GetImageList WRITE SetImageList)
+  Q_PROPERTY(TImeMode ImeMode READ GetImeMode WRITE SetImeMode)
+  Q_PROPERTY(String ImeName READ GetImeName WRITE SetImeName)
   Q_PROPERTY(double Increment READ GetIncrement WRITE SetIncrement)
   Q_PROPERTY(TStrings* KeyList READ GetKeyList WRITE SetKeyList)
   Q_PROPERTY(TTextLayout Layout READ GetLayout WRITE SetLayout)
@@ -1029,6 +1069,16 @@ class TDBGridColumnEh : public TColumnEh {
   Q_PROPERTY(TNotInListEventEh OnNotInList READ GetOnNotInList WRITE SetOnNotInList)
   Q_PROPERTY(TColCellUpdateDataEventEh OnUpdateData READ GetOnUpdateData WRITE SetOnUpdateData)
   Q_PROPERTY(TGetColCellParamsEventEh OnGetCellParams READ GetOnGetCellParams WRITE SetOnGetCellParams)
+  Q_PROPERTY(TCheckTitleEhBtnEvent OnDropDownBoxCheckButton READ GetOnDropDownBoxCheckButton WRITE
+                 SetOnDropDownBoxCheckButton)
+  Q_PROPERTY(TDrawColumnEhCellEvent OnDropDownBoxDrawColumnCell READ GetOnDropDownBoxDrawColumnCell WRITE
+                 SetOnDropDownBoxDrawColumnCell)
+  Q_PROPERTY(TGetCellEhParamsEvent OnDropDownBoxGetCellParams READ GetOnDropDownBoxGetCellParams WRITE
+                 SetOnDropDownBoxGetCellParams)
+  Q_PROPERTY(TNotifyEvent OnDropDownBoxSortMarkingChanged READ GetOnDropDownBoxSortMarkingChanged WRITE
+                 SetOnDropDownBoxSortMarkingChanged)
+  Q_PROPERTY(TTitleEhClickEvent OnDropDownBoxTitleBtnClick READ GetOnDropDownBoxTitleBtnClick WRITE
+                 SetOnDropDownBoxTitleBtnClick)
 public:
   explicit TDBGridColumnEh(TCollection* collection) : TColumnEh(collection) {}
   STATION_EVENT_ACCESSORS(TNotInListEventEh, OnNotInList)
@@ -1797,13 +1847,9 @@ using TVAZideRuDataHintShowEvent =
 using TVAZideRuHintShowPauseEvent =
     std::function<void(TCustomVAZideRu* sender, TPoint cursorPos, TGridCoord cell, TPoint inCellCursorPos,
                        TColumnEh* column, int& hintPause, bool& processed)>;
-using TGetCellEhParamsEvent =
-    std::function<void(TObject* sender, TColumnEh* column, TFont* aFont, TColor& background, TGridDrawState state)>;
 using TVAZideRuAdvDrawColumnDataEvent =
     std::function<void(TCustomVAZideRu* sender, TGridCoord cell, TGridCoord areaCell, TColumnEh* column,
                        const TRect& aRect, TColCellParamsEh& params, bool& processed)>;
-using TDrawColumnEhCellEvent = std::function<void(TObject* sender, const TRect& rect, int dataCol, TColumnEh* column,
-                                                  TGridDrawState state)>;
 using TDrawDataCellEvent =
     std::function<void(TObject* sender, const TRect& rect, TField* field, TGridDrawState state)>;
 
@@ -3520,6 +3566,25 @@ protected:
   /// its rows measured again.
   void CMFontChanged(TMessage& message) override;
   void CMColorChanged(TMessage& message) override;
+
+  // -- input method (VAZideRuIme.cpp) --
+public:
+  /// The grid and its cell editor take the input method the window was made with, or the
+  /// current column's where the column has its own, and apply it (UpdateIme).
+  void SetIme();
+  /// Whether the mouse cursor lies in a client rectangle.
+  bool IsMouseInRect(const TRect& rect) const;
+  /// The grid may change the dataset's values: its link is active, updating is allowed (or a
+  /// record is being inserted) and there is a record, or one may be added.
+  bool AllowedOperationUpdate();
+
+protected:
+  /// A composition starting in the grid shows the cell editor, which then takes it.
+  void WMIMEStartComposition(TMessage& message) override;
+
+private:
+  TImeMode FOriginalImeMode = imDontCare;
+  TImeName FOriginalImeName;
 };
 
 /// The data grid of forms: publishes the grid's properties and events.
@@ -3562,6 +3627,9 @@ class TVAZideRu : public TCustomVAZideRu {
   Q_CLASSINFO("default:FrozenCols", "0")
   Q_PROPERTY(TVAZideRuScrollBar* HorzScrollBar READ GetHorzScrollBar WRITE SetHorzScrollBar)
   Q_PROPERTY(TVAZideRuIndicatorTitle* IndicatorTitle READ GetIndicatorTitle WRITE SetIndicatorTitle)
+  Q_PROPERTY(TImeMode ImeMode READ GetImeMode WRITE SetImeMode)
+  Q_CLASSINFO("default:ImeMode", "imDontCare")
+  Q_PROPERTY(String ImeName READ GetImeName WRITE SetImeName)
   Q_PROPERTY(int MinAutoFitWidth READ GetMinAutoFitWidth WRITE SetMinAutoFitWidth)
   Q_CLASSINFO("default:MinAutoFitWidth", "0")
   Q_PROPERTY(TColor OddRowColor READ GetOddRowColor WRITE SetOddRowColor)

@@ -590,6 +590,8 @@ void TColumnEh::Assign(TPersistent* source) {
   if (a.Contains(cvFont)) SetFont(s->GetFont());
   if (a.Contains(cvAlignment)) SetAlignment(s->GetAlignment());
   if (a.Contains(cvReadOnly)) SetReadOnly(s->GetReadOnly());
+  if (a.Contains(cvImeMode)) SetImeMode(s->GetImeMode());
+  if (a.Contains(cvImeName)) SetImeName(s->GetImeName());
   FTitle->Assign(s->GetTitle());
   FDropDownRows = s->FDropDownRows;
   FButtonStyle = s->FButtonStyle;

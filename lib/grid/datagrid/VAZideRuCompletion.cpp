@@ -71,7 +71,7 @@ void TDBGridInplaceEdit::ProcessTypedText(String& keyText) {
   const String before = GetText().left(GetSelStart());
 
   if (FEditStyle == esLookupList && LookupDataSetOf(field)) {
-    if (!grid->CanEditModifyText() || !grid->GetAllowedOperations().Contains(alopUpdateEh)) return;
+    if (!grid->CanEditModifyText() || !grid->AllowedOperationUpdate()) return;
     if (k == 8) {
       keyText.clear();
       return;

@@ -1080,6 +1080,7 @@ void TCustomVAZideRu::TitleClick(TColumnEh* column) {
   if (OnTitleClick) OnTitleClick(column);
 }
 void TCustomVAZideRu::ColEnter() {
+  SetIme();
   if (OnColEnter) OnColEnter(this);
 }
 void TCustomVAZideRu::ColExit() {
@@ -1164,6 +1165,8 @@ void TCustomVAZideRu::CreateWnd() {
     UpdateActive();
   }
   UpdateScrollBar();
+  FOriginalImeName = GetImeName();
+  FOriginalImeMode = GetImeMode();
 }
 
 void TCustomVAZideRu::Loaded() {

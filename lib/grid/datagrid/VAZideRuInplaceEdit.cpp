@@ -47,6 +47,9 @@ bool TDBGridInplaceEdit::ColumnWordWrap(TCustomVAZideRu* grid, TColumnEh* column
 
 TInplaceEdit* TCustomVAZideRu::CreateEditor() {
   auto* editor = new TDBGridInplaceEdit(this);
+  // The editor composes with the grid's input method, set for the current column (SetIme).
+  editor->SetImeName(GetImeName());
+  editor->SetImeMode(GetImeMode());
   return editor;
 }
 
@@ -337,6 +340,8 @@ void TDBGridInplaceEdit::BoundsChanged() {
   TRect r = CalcEditRect();
   Perform(EM_SETRECTNP, 0, LPARAM(&r));
   Perform(EM_SCROLLCARET, 0, 0);
+  // The input method composes where the text is, not over the buttons or the image.
+  ImmSetCompositionWindow(this, r);
 }
 
 void TDBGridInplaceEdit::EditButtonDown(bool topButton) {
@@ -481,7 +486,12 @@ void TDBGridInplaceEdit::WndProc(TMessage& message) {
       DropDownMessage(message, FMRUListControl, &TDBGridInplaceEdit::CancelRecentValues))
     return;
   if (FDroppedDown && FActivePopup) {
-    if (message.Msg == WM_MOUSEWHEEL) return;
+    if (message.Msg == WM_MOUSEWHEEL || message.Msg == CM_MOUSEWHEEL) {
+      // The wheel scrolls the open list, not the grid under it.
+      FActivePopup->Perform(CM_MOUSEWHEEL, message.WParam, message.LParam);
+      message.Result = 1;
+      return;
+    }
     if (DropDownMessage(message, FActivePopup, &TDBGridInplaceEdit::CancelDropDown)) return;
   }
   TInplaceEdit::WndProc(message);

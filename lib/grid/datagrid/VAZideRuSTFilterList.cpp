@@ -581,6 +581,15 @@ void TCustomVAZideRu::FilterListSortGroupLevel(TGridDataGroupLevelEh* level, TSo
 // ---- the wheel, cancel mode and focus while a list is open ----
 
 bool TCustomVAZideRu::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
+  // The cell editor's open drop-down list takes the wheel first.
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(InplaceEditor());
+  if (editor && editor->GetVisible() && editor->GetDroppedDown()) {
+    WPARAM keys = 0;
+    if (shift.Contains(ssShift)) keys |= MK_SHIFT;
+    if (shift.Contains(ssCtrl)) keys |= MK_CONTROL;
+    if (editor->Perform(CM_MOUSEWHEEL, MAKEWPARAM(int(keys), wheelDelta), MAKELPARAM(mousePos.X, mousePos.Y)) != 0)
+      return true;
+  }
   if (FInTitleFilterListboxVisible && FInTitleFilterListbox) {
     if (wheelDelta < 0) return FInTitleFilterListbox->DoMouseWheelDown(shift, mousePos);
     if (wheelDelta > 0) return FInTitleFilterListbox->DoMouseWheelUp(shift, mousePos);

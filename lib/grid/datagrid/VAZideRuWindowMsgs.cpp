@@ -113,6 +113,8 @@ void TCustomVAZideRu::SelectionActiveChanged() {
 }
 
 void TCustomVAZideRu::WMSetFocus(TWMSetFocus& message) {
+  TWinControl* editor = InplaceEditor();
+  if (!editor || reinterpret_cast<TWinControl*>(message.WParam) != editor) SetIme();
   // Selected rows change colour with the focus: they are repainted.
   if (FOptions.Contains(dgRowSelect) && GetRow() < GetRowCount()) {
     InvalidateRow(GetRow());

@@ -52,6 +52,14 @@ enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+/// Input-method modes of a window. Here only whether the input method is on has a meaning: it
+/// is off for imDisable and imClose, on for the others.
+enum TImeMode {
+  imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese, imSHanguel,
+  imHanguel
+};
+/// The name of an input method; the desktop's input-method framework chooses the method itself.
+using TImeName = String;
 
 enum TControlStyleItem {
   csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents, csFramed, csSetCaption,
@@ -551,6 +559,22 @@ public:
   bool GetDoubleBuffered() const { return FDoubleBuffered; }
   void SetDoubleBuffered(bool value) { FDoubleBuffered = value; }
 
+  // ---- input method ----
+  TImeMode GetImeMode() const { return FImeMode; }
+  /// Stores the mode and applies it to the window (UpdateIme).
+  void SetImeMode(TImeMode value);
+  TImeName GetImeName() const { return FImeName; }
+  /// Stored only: no input method is chosen per window on this platform.
+  void SetImeName(const TImeName& value) { FImeName = value; }
+  /// Switches the window's input method on or off as ImeMode says.
+  virtual void UpdateIme();
+  /// Whether ImeMode lets composed text reach the window (not imDisable or imClose).
+  bool ImeModeAllowsInput() const { return FImeMode != imDisable && FImeMode != imClose; }
+  /// Where the input method shows its composition (client coordinates); empty: where the
+  /// window's own text cursor is.
+  TRect GetImeCompositionWindow() const { return FImeCompositionWindow; }
+  void SetImeCompositionWindow(const TRect& rect);
+
   // ---- geometry ----
   void SetBounds(int aLeft, int aTop, int aWidth, int aHeight) override;
   TRect GetClientRect() const override;
@@ -715,6 +739,7 @@ protected:
   virtual void WMPaste(TWMPaste& message);
   virtual void WMClear(TWMClear& message);
   virtual void WMUndo(TWMUndo& message);
+  /// The first pre-edit of a composition (or a composed text typed at once).
   virtual void WMIMEStartComposition(TMessage& message);
   virtual void WMSysColorChange(TMessage& message);
   /// Paints the window's client area: erase, PaintWindow, then its windowless children.
@@ -739,6 +764,11 @@ protected:
   bool FCtl3D = true;
   bool FParentCtl3D = true;
   bool FDoubleBuffered = false;
+  TImeMode FImeMode = imDontCare;
+  TImeName FImeName;
+  TRect FImeCompositionWindow;
+  /// The native widget's own input-method attribute, kept while ImeMode has switched it off.
+  bool FImeNativeWasOn = false;
   int FAlignDisabled = 0;
   std::unique_ptr<TCanvas> FPaintCanvas;
 

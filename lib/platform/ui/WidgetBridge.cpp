@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <vector>
 
 void UiEnterEvent();
@@ -236,6 +238,130 @@ bool HandleWheel(TWinControl* c, QWheelEvent* e, const TWidgetBridge::NativeFn& 
   return true;
 }
 
+// ---- input methods ----
+//
+// The desktop's input method sends a window the text being composed (pre-edit) and the text
+// composed (commit string). They become the original's messages: WM_IME_STARTCOMPOSITION at the
+// first, WM_IME_COMPOSITION for each change, WM_IME_ENDCOMPOSITION at the end; the default
+// handling of a composed text types its characters (WM_IME_CHAR, then WM_CHAR), so that they
+// reach a control's key handling as typed characters do, and that of a pre-edit shows it in a
+// native editor.
+
+constexpr const char* kComposingProperty = "station.composing";
+String g_imeComposition, g_imeResult;
+
+bool Composing(QWidget* w) { return w->property(kComposingProperty).toBool(); }
+void SetComposing(QWidget* w, bool on) { w->setProperty(kComposingProperty, on ? QVariant(true) : QVariant()); }
+
+// The pre-edit alone, for a native editor to show: the composed text goes its own way.
+QInputMethodEvent PreeditOnly(const QInputMethodEvent* e) {
+  QList<QInputMethodEvent::Attribute> shown;
+  for (const QInputMethodEvent::Attribute& a : e->attributes())
+    if (a.type != QInputMethodEvent::Selection) shown.append(a);
+  return QInputMethodEvent(e->preeditString(), shown);
+}
+
+void TypeComposedText(TWinControl* c, QWidget* w, QInputMethodEvent* e, const TWidgetBridge::NativeFn& native) {
+  QPointer<QWidget> guard(w);
+  // A pre-edit shown in a native editor goes before the text is typed in.
+  if (!IsPlainHost(w)) {
+    QInputMethodEvent clear;
+    native(&clear);
+  }
+  const QString text = e->commitString();
+  g_imeResult = text;
+  TNativeContext ctx{c, e, &native};
+  SendWithNative(c, WM_IME_COMPOSITION, text.at(0).unicode(), GCS_RESULTSTR, &ctx);
+  g_imeResult.clear();
+  if (!ctx.Done) return;  // the control took the composed text itself
+  for (QChar ch : text) {
+    if (!guard) return;
+    TNativeContext ictx{c, e, &native};
+    SendWithNative(c, WM_IME_CHAR, ch.unicode(), 1, &ictx);
+    if (!ictx.Done || !guard) continue;
+    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    TNativeContext cctx{c, &key, &native};
+    cctx.Chars = QString(ch);
+    SendWithNative(c, WM_CHAR, ch.unicode(), 1, &cctx);
+  }
+}
+
+bool HandleInputMethod(TWinControl* c, QWidget* w, QInputMethodEvent* e, const TWidgetBridge::NativeFn& native) {
+  if (!c->ImeModeAllowsInput()) {
+    e->ignore();  // switched off: nothing composed reaches the window
+    return true;
+  }
+  QPointer<QWidget> guard(w);
+  const QString preedit = e->preeditString();
+  const bool typed = !e->commitString().isEmpty();
+  if (!Composing(w) && (typed || !preedit.isEmpty())) {
+    SetComposing(w, true);
+    QWidget* focusBefore = QApplication::focusWidget();
+    SendWithNative(c, WM_IME_STARTCOMPOSITION, 0, 0, nullptr);
+    if (!guard) return true;
+    // The window may have handed the composition on (a grid shows its cell editor): the rest of
+    // it goes to the new focus, as the input method would send it there.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != focusBefore && focus != w && TWinControl::FromWidget(focus)) {
+      SetComposing(w, false);
+      QInputMethodEvent moved(e->preeditString(), e->attributes());
+      moved.setCommitString(e->commitString(), e->replacementStart(), e->replacementLength());
+      QCoreApplication::sendEvent(focus, &moved);
+      e->accept();
+      return true;
+    }
+  }
+  if (typed) TypeComposedText(c, w, e, native);
+  if (!guard) return true;
+  // A composed text ends the pre-edit with it; an empty pre-edit alone cancels it.
+  if (!preedit.isEmpty() || (Composing(w) && !typed)) {
+    QInputMethodEvent shown = PreeditOnly(e);
+    g_imeComposition = preedit;
+    // A native editor would drop its selected text for a pre-edit at once, past the control's
+    // key handling: over a selection the pre-edit is not shown, and the composed text replaces
+    // the selection as typed text does.
+    QInputMethodQueryEvent selection(Qt::ImCurrentSelection);
+    if (!IsPlainHost(w)) native(&selection);
+    TNativeContext ctx{c, &shown, &native};
+    const bool show = selection.value(Qt::ImCurrentSelection).toString().isEmpty();
+    SendWithNative(c, WM_IME_COMPOSITION, preedit.isEmpty() ? 0 : preedit.at(0).unicode(), GCS_COMPSTR,
+                   show ? &ctx : nullptr);
+    g_imeComposition.clear();
+    if (!guard) return true;
+  }
+  if (preedit.isEmpty() && Composing(w)) {
+    SetComposing(w, false);
+    SendWithNative(c, WM_IME_ENDCOMPOSITION, 0, 0, nullptr);
+  }
+  e->accept();
+  return true;
+}
+
+// The input method asks whether the window takes composed text and where its text cursor is.
+bool HandleInputMethodQuery(TWinControl* c, QWidget* w, QInputMethodQueryEvent* e, const TWidgetBridge::NativeFn& native) {
+  native(e);  // a native editor's own answers (its cursor, the text around it)
+  if (e->queries() & Qt::ImEnabled) {
+    bool on = c->ImeModeAllowsInput() && c->GetEnabled();
+    if (on && IsPlainHost(w))
+      on = SendWithNative(c, WM_GETDLGCODE, 0, 0, nullptr) & DLGC_WANTCHARS;  // a window that takes characters
+    else if (on)  // a native editor switches its attribute off while read-only, but answers yes
+      on = e->value(Qt::ImEnabled).toBool() && w->testAttribute(Qt::WA_InputMethodEnabled);
+    e->setValue(Qt::ImEnabled, on);
+  }
+  const TRect place = c->GetImeCompositionWindow();
+  if ((e->queries() & Qt::ImCursorRectangle) && place.Right > place.Left && place.Bottom > place.Top) {
+    // The cursor inside the composition window: a native editor's own cursor kept within it,
+    // else the window's top-left corner.
+    const QRect area = QRect(place.Left, place.Top, place.Right - place.Left, place.Bottom - place.Top)
+                           .translated(c->ClientAreaForBridge().topLeft());
+    const QRect own = e->value(Qt::ImCursorRectangle).toRect();
+    const int x = IsPlainHost(w) || own.isNull() ? area.left() : std::clamp(own.left(), area.left(), area.right());
+    e->setValue(Qt::ImCursorRectangle, QRect(x, area.top(), 1, area.height()));
+  }
+  e->accept();
+  return true;
+}
+
 bool IsDialogKey(WORD vk) {
   switch (vk) {
     case VK_TAB: case VK_RETURN: case VK_ESCAPE: case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
@@ -424,12 +550,22 @@ void RaiseWindow(QWidget* w) {
 
 bool TWidgetBridge::InPaint() { return g_paintDepth > 0; }
 
+String ImmGetCompositionString(HWND, LPARAM index) {
+  if (index & GCS_RESULTSTR) return g_imeResult;
+  if (index & GCS_COMPSTR) return g_imeComposition;
+  return String();
+}
+
 bool TWinControl::CallNativeDefault(const TMessage* message) {
   if (g_native.empty()) return false;
   TNativeContext* ctx = g_native.back();
   if (ctx->Control != this || ctx->Done) return false;
   ctx->Done = true;
   QEvent* e = ctx->Event;
+  // A composed text's default is typing it (the bridge does that once this returns); a
+  // pre-edit's is showing it.
+  if (e->type() == QEvent::InputMethod)
+    return message && message->Msg == WM_IME_COMPOSITION && (message->LParam & GCS_COMPSTR) ? (*ctx->Native)(e) : true;
   if (e->type() == QEvent::KeyPress) {
     auto* ke = static_cast<QKeyEvent*>(e);
     if (ctx->DeferToChar) return true;  // the characters' WM_CHAR runs the native handling
@@ -481,6 +617,9 @@ bool TWidgetBridge::DispatchEvent(TWinControl* c, QWidget* w, QEvent* e, const N
     case QEvent::Wheel: return HandleWheel(c, static_cast<QWheelEvent*>(e), native);
     case QEvent::KeyPress:
     case QEvent::KeyRelease: return HandleKey(c, static_cast<QKeyEvent*>(e), native);
+    case QEvent::InputMethod: return HandleInputMethod(c, w, static_cast<QInputMethodEvent*>(e), native);
+    case QEvent::InputMethodQuery:
+      return HandleInputMethodQuery(c, w, static_cast<QInputMethodQueryEvent*>(e), native);
     case QEvent::FocusIn: {
       TNativeContext ctx{c, e, &native};
       SendWithNative(c, WM_SETFOCUS, WPARAM(TakeFocusLoser(w)), 0, &ctx);
@@ -492,6 +631,7 @@ bool TWidgetBridge::DispatchEvent(TWinControl* c, QWidget* w, QEvent* e, const N
       // leaves the program); the focus-in that follows learns the loser from here.
       QWidget* gainer = QApplication::focusWidget();
       NoteFocusLoser(w, gainer);
+      SetComposing(w, false);  // the input method starts afresh in the window with the focus
       TWinControl* to = TWinControl::FromWidget(gainer);
       TNativeContext ctx{c, e, &native};
       SendWithNative(c, WM_KILLFOCUS, WPARAM(to != c ? to : nullptr), 0, &ctx);

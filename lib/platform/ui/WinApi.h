@@ -200,3 +200,10 @@ int ScreenColorCountOfDisplay();
 TCursor LoadCursorFromResource(const String& name, int hotX = -1, int hotY = -1);
 /// Registers a cursor image under an id (Screen.Cursors[id] := ... of the original).
 void SetScreenCursorImage(TCursor id, const QImage& image, int hotX, int hotY);
+
+// ---- input method ----
+/// The text of the composition WND is handling: GCS_COMPSTR the pre-edit shown, GCS_RESULTSTR
+/// the composed text to type in. Empty outside WM_IME_COMPOSITION.
+String ImmGetCompositionString(HWND wnd, LPARAM index);
+/// Places WND's composition window at a client rectangle (the original takes a composition form).
+bool ImmSetCompositionWindow(HWND wnd, const TRect& rect);

@@ -166,13 +166,14 @@ void TWinControl::CreateWnd() {
   FWidget = CreateWidget(pw);
   FWidget->setMouseTracking(true);
   FWidget->setAcceptDrops(true);  // a drag over it asks the control (DragOver)
-  FWidget->setAttribute(Qt::WA_InputMethodEnabled, false);
   // A self-painting window covers every pixel from its backing image: Qt need not erase
   // first, and may move the pixels itself when the window scrolls.
   if (dynamic_cast<THost<QWidget>*>(FWidget)) FWidget->setAttribute(Qt::WA_OpaquePaintEvent);
   ApplyParamsToWidget();
   UpdateWidgetGeometry();
   WidgetCreated();
+  FImeNativeWasOn = false;
+  UpdateIme();  // after WidgetCreated: a native editor sets its own input method from its state
   Perform(CM_FONTCHANGED, 0, 0);
   if (!FEnabled) FWidget->setEnabled(false);
   // Children that exist already get their windows now, in z-order.
@@ -1118,7 +1119,10 @@ void TWinControl::DefaultHandler(TMessage& m) {
     case WM_MOUSEWHEEL:
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-      // The native widget's own handling of the event being translated.
+    case WM_IME_COMPOSITION:
+    case WM_IME_CHAR:
+      // The native widget's own handling of the event being translated (for the input
+      // method's messages: show the pre-edit, type the composed text's characters).
       CallNativeDefault(&m);
       return;
     case WM_MOUSEACTIVATE: m.Result = MA_ACTIVATE; return;
