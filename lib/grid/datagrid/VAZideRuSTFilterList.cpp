@@ -417,16 +417,21 @@ void TVAZideRuCenter::DefaultFillSTFilterListDataValues(TCustomVAZideRu* grid, T
     StandardFillSTFilterListDataValues(grid, column, items);
 }
 
+IMemTableDataFieldValueListEhPtr TColumnEh::GetCurrentFieldValueList() {
+  TSTColumnFilterEh* filter = GetSTFilter();
+  IMemTableDataFieldValueListEhPtr values = filter->GetCachedValueList();
+  if (values) return values;
+  if (filter->GetListSource())
+    values = filter->GetFieldValueList();
+  else if (IMemTableEh* table = GetGrid() ? GetGrid()->GetMemTable() : nullptr)
+    values = table->GetFieldValueList(GetFieldName());
+  filter->SetCachedValueList(values);
+  return values;
+}
+
 void StandardFillSTFilterListDataValues(TCustomVAZideRu* grid, TColumnEh* column, TStrings* items) {
   TSTColumnFilterEh* filter = column->GetSTFilter();
-  IMemTableDataFieldValueListEhPtr values = filter->GetCachedValueList();
-  if (!values) {
-    if (filter->GetListSource())
-      values = filter->GetFieldValueList();
-    else if (IMemTableEh* table = grid->GetMemTable())
-      values = table->GetFieldValueList(column->GetFieldName());
-    filter->SetCachedValueList(values);
-  }
+  IMemTableDataFieldValueListEhPtr values = column->GetCurrentFieldValueList();
   if (!values) return;
   // The list offers the values present under the other columns' conditions only.
   String otherConditions;
