@@ -20,7 +20,7 @@ TEST(CheckBoxValues, ListMatching) {
       {"A;;B", "", true},       {";A", "", true},         {"A;;B", "b", true},   {"A;B", "", false},
       {" A", "a", false},  // items are taken as written
   };
-  for (const TCase& c : cases) EXPECT_EQ(CheckBoxValueMatchEh(c.List, c.Value), c.Match) << c.List << " / " << c.Value;
+  for (const TCase& c : cases) EXPECT_EQ(ValueMatch(c.List, c.Value), c.Match) << c.List << " / " << c.Value;
 }
 
 struct TCheckTable {

@@ -26,12 +26,12 @@ TEST(NumberFormats, EditFormatOfADisplayFormat) {
       {"0.00E+00", "0.00"},
       {"x#.#y", "#.#"},
   };
-  for (const TCase& c : cases) EXPECT_EQ(DisplayFormatToEditFormatEh(c.Display), c.Edit) << c.Display;
+  for (const TCase& c : cases) EXPECT_EQ(DisplayFormatToEditFormat(c.Display), c.Edit) << c.Display;
 }
 
 TEST(NumberText, ConversionTextRegroupingAndChecks) {
-  EXPECT_EQ(TextToValTextEh(QString(" 1") + kNbsp + "234.5 "), "1234,5");
-  EXPECT_EQ(TextToValTextEh("7,25"), "7,25");
+  EXPECT_EQ(TextToValText(QString(" 1") + kNbsp + "234.5 "), "1234,5");
+  EXPECT_EQ(TextToValText("7,25"), "7,25");
   EXPECT_EQ(ReformatNumberTextEh("1234567,5", ",0.00"), QString("1") + kNbsp + "234" + kNbsp + "567,5");
   EXPECT_EQ(ReformatNumberTextEh("-1234", "#,##0"), QString("-1") + kNbsp + "234");
   EXPECT_EQ(ReformatNumberTextEh("1234", "0.00"), "1234");

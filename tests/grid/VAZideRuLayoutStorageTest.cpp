@@ -22,7 +22,7 @@ struct LayoutFixture : GridFixture {
   void SetUp() override {
     GridFixture::SetUp();
     Grid->SetName(QStringLiteral("gMon"));
-    Grid->SetAutoFitColWidths(false);
+    Grid->WriteAutoFitColWidths(false);
   }
   TColumnEh* Col(const char* field, int width) {
     TColumnEh* c = Grid->GetColumns()->Add();
@@ -238,7 +238,7 @@ TEST_F(LayoutFixture, WidthInterceptorFeedsTheFittingBaseWhenFitting) {
   ASSERT_NE(width, nullptr);
   width->SetWidth(77);
   EXPECT_EQ(c->GetWidth(), 77);
-  Grid->SetAutoFitColWidths(true);
+  Grid->WriteAutoFitColWidths(true);
   const int fitted = c->GetWidth();
   width->SetWidth(55);
   EXPECT_EQ(c->GetAutoFitBaseWidth(), 55);
@@ -457,7 +457,7 @@ TEST_F(LayoutFixture, StoredPropertyListsRestoreColumnOrderAndWidths) {
   TForm other(nullptr);
   auto* grid = new TVAZideRu(&other);
   grid->SetName(QStringLiteral("gMon"));
-  grid->SetAutoFitColWidths(false);
+  grid->WriteAutoFitColWidths(false);
   for (const char* field : {"ID", "NAME", "PRICE"}) {
     TColumnEh* c = grid->GetColumns()->Add();
     c->SetFieldName(QString::fromLatin1(field));

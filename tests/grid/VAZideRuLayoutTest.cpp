@@ -79,7 +79,7 @@ TEST_F(LayoutGridFixture, AutoFitSharesTheWidthAndTheLastColumnTakesTheRest) {
   Columns({"a", "b", "c"}, 100);
   Grid->SetOptions(Grid->GetOptions() - TDBGridOptions{dgIndicator, dgColLines});
   Grid->SetWidth(Grid->GetWidth() - Grid->GetClientWidth() + 301);
-  Grid->SetAutoFitColWidths(true);
+  Grid->WriteAutoFitColWidths(true);
   QApplication::processEvents();
   Grid->LayoutChanged();
   ASSERT_EQ(Grid->GetClientWidth(), 301);
@@ -94,7 +94,7 @@ TEST_F(LayoutGridFixture, AutoFitSharesTheWidthAndTheLastColumnTakesTheRest) {
 TEST_F(LayoutGridFixture, AutoFitWithoutAnyBaseWidthDividesNothing) {
   Columns({"a", "b"}, 0);
   for (int i = 0; i < 2; i++) Grid->GetColumns()->GetColumn(i)->SetAutoFitBaseWidth(0);
-  Grid->SetAutoFitColWidths(true);
+  Grid->WriteAutoFitColWidths(true);
   for (int i = 0; i < 2; i++) Grid->GetColumns()->GetColumn(i)->SetAutoFitBaseWidth(0);
   Grid->LayoutChanged();
   EXPECT_GE(Grid->GetColumns()->GetColumn(0)->GetWidth(), 0);

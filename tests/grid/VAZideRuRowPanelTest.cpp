@@ -313,7 +313,7 @@ TEST_F(RowPanelFixture, ScaleWidthsKeepsThePanelInsideItsNewWidthAndNeverDivides
 
 TEST_F(RowPanelFixture, AutoFitScalesThePanelToTheClientWidth) {
   BuildParameterGrid(3);
-  Grid->SetAutoFitColWidths(true);
+  Grid->WriteAutoFitColWidths(true);
   QApplication::processEvents();
   Grid->LayoutChanged();
   // Scaled from panel + line to client width - 1: the panel's last line meets the client edge.

@@ -29,7 +29,7 @@ struct WindowFixture : GridFixture {
 TEST_F(WindowFixture, AResizeDuringAnUpdateIsFollowedWhenTheUpdateEnds) {
   Columns(2, 100);
   Attach(MakeGridTable(30));
-  Grid->SetAutoFitColWidths(true);
+  Grid->WriteAutoFitColWidths(true);
   QApplication::processEvents();
   const int fitted = DataWidth();
   Grid->BeginUpdate();

@@ -332,9 +332,9 @@ void TDBLookupGridEh::SetUseMultiTitle(bool value) {
   ApplyRowCount();
 }
 
-void TDBLookupGridEh::SetAutoFitColWidths(bool value) {
+void TDBLookupGridEh::WriteAutoFitColWidths(bool value) {
   if (value == GetAutoFitColWidths()) return;
-  TCustomVAZideRu::SetAutoFitColWidths(value);
+  TCustomVAZideRu::WriteAutoFitColWidths(value);
   GetHorzScrollBar()->SetVisible(!value);
   ApplyRowCount();
   UpdateScrollBar();

@@ -110,7 +110,7 @@ class TDBLookupGridEh : public TCustomVAZideRu {
   int GetRowCount() const { return FRowCount; }
   void SetRowCount(int value);
   bool GetAutoFitColWidths() const { return TCustomVAZideRu::GetAutoFitColWidths(); }
-  void SetAutoFitColWidths(bool value);
+  void WriteAutoFitColWidths(bool value);
 
   // -- state --
   bool GetListActive() const { return FListActive; }

@@ -812,6 +812,9 @@ public:
   bool GetShowImageAndText() const { return FShowImageAndText; }
   void SetShowImageAndText(bool value);
   TSTColumnFilterEh* GetSTFilter() const { return FSTFilter.get(); }
+  /// The distinct values of the column's field for the in-title filter list, cached in the
+  /// filter: from the filter's list source when set, else from the grid's in-memory table.
+  IMemTableDataFieldValueListEhPtr GetCurrentFieldValueList();
   void SetSTFilter(TSTColumnFilterEh* value) { FSTFilter->Assign(value); }
   int GetTag() const { return FTag; }
   void SetTag(int value) { FTag = value; }
@@ -1769,6 +1772,8 @@ public:
   THeadTreeNode* AddChild(THeadTreeNode* node, const String& aText, int aWidth, int aHeight);
   bool Find(THeadTreeNode* node);
   int GetLevel(THeadTreeNode* node);
+  /// The number of hosts above Node, as GetLevel.
+  int GetDepth(THeadTreeNode* node) { return GetLevel(node); }
   void FreeAllChild();
   void Union(THeadTreeNode* from, THeadTreeNode* to, int aHeight, const String& aText);
   void DoForAllNode(const std::function<void(THeadTreeNode*)>& proc);
@@ -2191,7 +2196,7 @@ public:
   /// A current selection whose kind is no longer allowed is cleared.
   void SetAllowedSelections(TVAZideRuAllowedSelections value);
   bool GetAutoFitColWidths() const { return FAutoFitColWidths; }
-  void SetAutoFitColWidths(bool value);
+  void WriteAutoFitColWidths(bool value);
   TColumnDefValuesEh* GetColumnDefValues() const { return FColumnDefValues.get(); }
   void SetColumnDefValues(TColumnDefValuesEh* value) { FColumnDefValues->Assign(value); }
   TDBGridColumnsEh* GetColumns() const { return FColumns.get(); }
@@ -2278,6 +2283,8 @@ public:
   TVAZideRuSelection* GetSelection() const { return FSelection.get(); }
   TBookmarkListEh* GetBookmarkList() const { return FBookmarkList.get(); }
   THeadTreeNode* GetHeadTreeRoot() const { return FHeadTree.get(); }
+  /// Clears the painted mark of every title tree node before the titles are painted.
+  void ClearPainted();
   TColCellParamsEh* GetCellParams() const { return FColCellParams.get(); }
   int GetIndicatorOffset() const { return FIndicatorOffset; }
   int GetDefaultDataRowHeight() const { return FStdDefaultRowHeight; }
@@ -2356,6 +2363,14 @@ public:
   virtual int GetTitleRows() const;
   virtual int GetSubTitleRows() const;
   int GetTopDataOffset() const { return GetTitleRows() + GetSubTitleRows(); }
+  /// The height of each sub-title row: the default data row height.
+  int GetSubTitleRowHeights() const { return FStdDefaultRowHeight; }
+  /// The data rows the window shows: the foundation's visible row count.
+  int VisibleDataRowCount() { return GetVisibleRowCount(); }
+  /// The foundation's options as they apply now: its own at run time; while designing only
+  /// column sizing, with column moving (and in row-panel mode row sizing) once the columns are
+  /// customised.
+  TGridOptions EffectiveGridOptions() const;
   virtual bool IndicatorColVisible() const;
   virtual bool IsUseMultiTitle() const;
   int CalcIndicatorColWidth();
@@ -2659,6 +2674,10 @@ public:
   /// The flat grid's own border, drawn on the whole window after the style borders.
   virtual void DrawBorder(TCanvas* windowCanvas);
   virtual void DrawTitleCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
+  /// The older title painter, kept for programs that override it; the grid never calls it.
+  virtual void DrawTitleCellOld(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) {
+    DrawTitleCell(aCol, aRow, aRect, aState);
+  }
   virtual void DrawIndicatorCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
   virtual void DrawFooterCell(int dataCol, int row, const TRect& aRect, TGridDrawState aState);
   virtual void DrawSubTitleCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
@@ -2685,6 +2704,10 @@ public:
                                  TColCellParamsEh& params);
   /// Themes are never enabled: paints nothing and answers false.
   bool CheckFillDataCell(TGridCoord, TGridCoord, TColumnEh*, const TRect&, TColCellParamsEh&) { return false; }
+  /// Fills a rectangle of the cell canvas with its brush.
+  void FillCellRect(const TRect& aRect);
+  /// Titles are never drawn by the visual theme, since themes are never enabled.
+  bool DrawTitleByThemes() const { return false; }
   virtual bool CellHave3DRect(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
   /// A cell drawn by the visual theme: never here, since themes are never enabled.
   virtual bool IsDrawCellByThemes(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
@@ -3196,6 +3219,9 @@ public:
   int GetFilterCol() const { return FFilterCol; }
   void StartEditFilter(int dataCol);
   void StopEditFilter();
+  /// The cell editor follows dgAlwaysShowEditor: shown when it is set and no filter cell is
+  /// being edited, else hidden.
+  void UpdateEditorMode();
   /// Hides the filter editor and takes its text into the edited column's filter; the filter is
   /// not applied.
   void HideFilterEdit();
@@ -3594,7 +3620,7 @@ class TVAZideRu : public TCustomVAZideRu {
   Q_CLASSINFO("default:AllowedOperations", "[alopInsertEh,alopUpdateEh,alopDeleteEh,alopAppendEh]")
   Q_PROPERTY(TVAZideRuAllowedSelections AllowedSelections READ GetAllowedSelections WRITE SetAllowedSelections)
   Q_CLASSINFO("default:AllowedSelections", "[gstRecordBookmarks,gstRectangle,gstColumns,gstAll]")
-  Q_PROPERTY(bool AutoFitColWidths READ GetAutoFitColWidths WRITE SetAutoFitColWidths)
+  Q_PROPERTY(bool AutoFitColWidths READ GetAutoFitColWidths WRITE WriteAutoFitColWidths)
   Q_CLASSINFO("default:AutoFitColWidths", "False")
   Q_PROPERTY(TColumnDefValuesEh* ColumnDefValues READ GetColumnDefValues WRITE SetColumnDefValues)
   Q_PROPERTY(TDBGridColumnsEh* Columns READ GetColumns WRITE SetColumns)
@@ -3724,6 +3750,8 @@ public:
   void EditButtonClick();
   /// The mouse held on the main button moved: entering the open list hands the press to it.
   virtual void EditButtonMouseMove(TObject* sender, TShiftState shift, int x, int y);
+  /// A button released outside itself: the next click may close the popup again.
+  virtual void EditButtonMouseUp(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
 
 protected:
   void WndProc(TMessage& message) override;
@@ -3731,6 +3759,10 @@ protected:
   void Change() override;
   /// The value of a calculator drop-down: the text as a number, 0 when empty or no number.
   static double CalculatorStartValue(const String& text);
+  /// The calculator drop-down, created on first use.
+  virtual TPopupCalculatorEh* GetPopupCalculator();
+  /// The user sized the recent-values list: its rows and width are kept for the next time.
+  virtual void MRUListControlResized(TObject* sender);
 
 private:
   /// An open drop-down (the popup or the recent values) closes (Close) when the focus or a press

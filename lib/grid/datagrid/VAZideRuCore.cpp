@@ -158,7 +158,7 @@ void TCustomVAZideRu::FooterFontChanged() { LayoutChanged(); }
 
 // ---- properties that store and relayout ----
 
-void TCustomVAZideRu::SetAutoFitColWidths(bool value) {
+void TCustomVAZideRu::WriteAutoFitColWidths(bool value) {
   if (value == FAutoFitColWidths) return;
   FAutoFitColWidths = value;
   if (InState(csDesigning)) return;

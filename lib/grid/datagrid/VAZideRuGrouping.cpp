@@ -321,17 +321,19 @@ void TGridGroupDataTreeEh::RecordChanged(int row) {
     if (index >= 0 && FOwner->GetGrid()) FOwner->GetGrid()->UpdateDataRowHeight(index);
     return;
   }
+  UpdateRecordNodePosInTree(node, row, key);
+  RebuildFlatVisibleList();
+}
+
+void TGridGroupDataTreeEh::UpdateRecordNodePosInTree(TGroupDataTreeNodeEh* node, int row, const Variant& key) {
   DeleteWithEmptyAncestors(node, FOwner->ActiveGroupLevelsCount());
   IMemTableEh* table = FOwner->GetMemTable();
-  {
-    const bool enter = table && table->GetInstantReadCurRowNum() != row;
-    if (enter) table->InstantReadEnter(row);
-    auto leave = Finally([&] {
-      if (enter) table->InstantReadLeave();
-    });
-    FillRecordNode(AddRecordNodeForKey(key), row, key);
-  }
-  RebuildFlatVisibleList();
+  const bool enter = table && table->GetInstantReadCurRowNum() != row;
+  if (enter) table->InstantReadEnter(row);
+  auto leave = Finally([&] {
+    if (enter) table->InstantReadLeave();
+  });
+  FillRecordNode(AddRecordNodeForKey(key), row, key);
 }
 
 void TGridGroupDataTreeEh::RecordDeleted(int row) {
@@ -354,14 +356,18 @@ void TGridGroupDataTreeEh::ResortLevel(int index, TSortOrderEh order) {
       for (int i = 0; i < parent->Count(); i++) children.push_back(parent->GetDataItem(i));
       // Stable: records compare equal and keep their order.
       std::stable_sort(children.begin(), children.end(), [&](TGroupDataTreeNodeEh* a, TGroupDataTreeNodeEh* b) {
-        if (!a->IsGroup() || !b->IsGroup()) return false;
-        return OrderOf(a->KeyValue, b->KeyValue, order) < 0;
+        return CompareNodes(a, b, order) < 0;
       });
       for (auto* child : children) ExtractNode(child, false);
       for (auto* child : children) AddNode(child, parent, false, naAddChildEh);
     }
   }
   RebuildFlatVisibleList();
+}
+
+int TGridGroupDataTreeEh::CompareNodes(TGroupDataTreeNodeEh* a, TGroupDataTreeNodeEh* b, TSortOrderEh order) {
+  if (!a->IsGroup() || !b->IsGroup()) return 0;
+  return OrderOf(a->KeyValue, b->KeyValue, order);
 }
 
 void TGridGroupDataTreeEh::CollapseLevel(int level) {
@@ -588,8 +594,12 @@ void TGridDataGroupLevelsEh::Update(TCollectionItem* item) {
 TGridDataGroupsEh::TGridDataGroupsEh(TCustomVAZideRu* grid, TCollectionItemClass levelClass)
     : FGrid(grid), FLook([this] { DrawFormatChanged(); }) {
   if (grid) FLook.StartFrom(grid->GetFont());
-  FGroupLevels = std::make_unique<TGridDataGroupLevelsEh>(this, std::move(levelClass));
+  FGroupLevels = CreateGroupLevels(std::move(levelClass));
   FGroupDataTree = std::make_unique<TGridGroupDataTreeEh>(this);
+}
+
+std::unique_ptr<TGridDataGroupLevelsEh> TGridDataGroupsEh::CreateGroupLevels(TCollectionItemClass levelClass) {
+  return std::make_unique<TGridDataGroupLevelsEh>(this, std::move(levelClass));
 }
 
 TGridDataGroupsEh::~TGridDataGroupsEh() {

@@ -75,6 +75,8 @@ public:
   void RecordDeleted(int row);
   /// Sorts the groups at tree level Index (the root's children for 0) in Order.
   void ResortLevel(int index, TSortOrderEh order);
+  /// The order of two siblings: groups by their keys in Order, records all equal.
+  static int CompareNodes(TGroupDataTreeNodeEh* a, TGroupDataTreeNodeEh* b, TSortOrderEh order);
   /// Collapses or expands every node at tree Level.
   void CollapseLevel(int level);
   void ExpandLevel(int level);
@@ -103,6 +105,9 @@ public:
                                               TNodeAttachModeEh& mode, TSortOrderEh order);
   /// Adds the groups a key needs and the record node; returns the record node.
   TGroupDataTreeNodeEh* AddRecordNodeForKey(const Variant& key);
+  /// Moves the record node of view row Row to where its new Key belongs: it leaves, with its
+  /// emptied groups, and comes back under the key's groups.
+  void UpdateRecordNodePosInTree(TGroupDataTreeNodeEh* node, int row, const Variant& key);
 
   void ExpandedChanged(TBaseTreeNodeEh* node) override;
 
@@ -274,6 +279,9 @@ public:
   void ParentFontColorChanged();
 
 protected:
+  /// The level collection; the constructor calls it, so a descendant changes the levels' class
+  /// through the constructor's argument, not by overriding.
+  std::unique_ptr<TGridDataGroupLevelsEh> CreateGroupLevels(TCollectionItemClass levelClass);
   virtual void ActiveChanged() {}
   virtual void ActiveGroupingStructChanged() {}
 

@@ -124,13 +124,17 @@ void TDBGridInplaceEdit::SetEditStyle(TDBGridInplaceEditStyleEh value) {
       break;
     default:
       if (!IsCalculatorStyle()) break;
-      if (!FCalculator) {
-        FCalculator = new TPopupCalculatorEh(this);
-        FCalculator->SetVisible(false);
-      }
-      FActivePopup = FCalculator;
+      FActivePopup = GetPopupCalculator();
       break;
   }
+}
+
+TPopupCalculatorEh* TDBGridInplaceEdit::GetPopupCalculator() {
+  if (!FCalculator) {
+    FCalculator = new TPopupCalculatorEh(this);
+    FCalculator->SetVisible(false);
+  }
+  return FCalculator;
 }
 
 void TDBGridInplaceEdit::UpdateContents() {

@@ -64,8 +64,8 @@ void TDBGridInplaceEdit::LayoutEditButtons() {
       }
       ColumnEditButtonClick(int(index) - 1);
     };
-    pair.Button->OnMouseUp = [this, button = pair.Button](TObject*, TMouseButton, TShiftState, int x, int y) {
-      if (x < 0 || y < 0 || x >= button->GetWidth() || y >= button->GetHeight()) FNoClickCloseUp = false;
+    pair.Button->OnMouseUp = [this](TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
+      EditButtonMouseUp(sender, button, shift, x, y);
     };
     if (index == 0)
       pair.Button->OnMouseMove = [this](TObject* sender, TShiftState shift, int x, int y) {
@@ -169,4 +169,10 @@ void TDBGridInplaceEdit::EditButtonMouseMove(TObject* sender, TShiftState, int x
   if (!PtInRect(area, at)) return;
   button->Perform(WM_CANCELMODE, 0, 0);
   FActivePopup->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.X, at.Y));
+}
+
+void TDBGridInplaceEdit::EditButtonMouseUp(TObject* sender, TMouseButton, TShiftState, int x, int y) {
+  auto* button = dynamic_cast<TControl*>(sender);
+  if (!button) return;
+  if (x < 0 || y < 0 || x >= button->GetWidth() || y >= button->GetHeight()) FNoClickCloseUp = false;
 }

@@ -72,7 +72,7 @@ bool TDBGridInplaceEdit::PrepareLookupList(TColumnEh* column) {
   list->SetKeyField(field->GetLookupKeyFields());
   list->SetListField(listFields);
   list->SetListSource(FLookupSource);
-  list->SetAutoFitColWidths(column->GetDropDownBox()->GetAutoFitColWidths());
+  list->WriteAutoFitColWidths(column->GetDropDownBox()->GetAutoFitColWidths());
   int rows = column->GetDropDownRows();
   if (lookupData->IsSequenced()) {
     const int count = lookupData->GetRecordCount();
@@ -112,7 +112,7 @@ Variant TDBGridInplaceEdit::TakeLookupChoice(TColumnEh* column) {
 void TDBGridInplaceEdit::ReleaseLookupList() {
   if (FDataList) {
     FDataList->SetListSource(nullptr);
-    FDataList->SetAutoFitColWidths(false);
+    FDataList->WriteAutoFitColWidths(false);
   }
   if (FLookupSource) FLookupSource->SetDataSet(nullptr);
 }

@@ -94,17 +94,20 @@ void TDBGridInplaceEdit::MRUListDropDown() {
   recent->SetDroppedDown(true);
 }
 
+void TDBGridInplaceEdit::MRUListControlResized(TObject*) {
+  TMRUListEh* recent = RecentValues();
+  if (!recent || !FMRUListControl) return;
+  recent->SetRows(FMRUListControl->GetClientHeight() / std::max(1, FMRUListControl->GetItemHeight()));
+  recent->SetWidth(FMRUListControl->GetWidth());
+  FMRUListControl->SetSizeChanged(false);
+}
+
 void TDBGridInplaceEdit::MRUListCloseUp(bool accept) {
   if (!FMRUDroppedDown || !FMRUListControl) return;
   if (TControl* captured = GetCaptureControl()) captured->Perform(WM_CANCELMODE, 0, 0);
   if (TMRUListEh* recent = RecentValues()) {
     recent->SetDroppedDown(false);
-    // The size the user gave the list is kept for the next time.
-    if (FMRUListControl->GetSizeChanged()) {
-      recent->SetRows(FMRUListControl->GetClientHeight() / std::max(1, FMRUListControl->GetItemHeight()));
-      recent->SetWidth(FMRUListControl->GetWidth());
-      FMRUListControl->SetSizeChanged(false);
-    }
+    if (FMRUListControl->GetSizeChanged()) MRUListControlResized(FMRUListControl);
   }
   ShowWindow(FMRUListControl, SW_HIDE);
   FMRUDroppedDown = false;

@@ -138,7 +138,7 @@ void TCustomVAZideRu::FirstLastRecordStep(bool first, bool select) {
 void TCustomVAZideRu::ScreenEdgeStep(bool toTop, bool select) {
   // To the first or last row on screen (in the memory-table view too, where the buffer is not
   // what the screen shows).
-  const int pageRows = std::max(1, GetVisibleRowCount());
+  const int pageRows = std::max(1, VisibleDataRowCount());
   int current = GetRow() - GetTopDataOffset();
   int first = GetTopRow() - GetTopDataOffset();
   int last = std::min(first + pageRows - 1, DataRowCount() - 1);
@@ -155,7 +155,7 @@ void TCustomVAZideRu::ScreenEdgeStep(bool toTop, bool select) {
 }
 
 void TCustomVAZideRu::PageStep(bool down, bool select) {
-  const int pageRows = std::max(1, GetVisibleRowCount());
+  const int pageRows = std::max(1, VisibleDataRowCount());
   if (select) {
     DoSelection(true, down ? pageRows : -pageRows, !CanSelectType(gstRectangle), false);
     return;

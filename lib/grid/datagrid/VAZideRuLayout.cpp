@@ -534,6 +534,10 @@ void THeadTreeNode::DoForAllNode(const std::function<void(THeadTreeNode*)>& proc
   } while (c != Child);
 }
 
+void TCustomVAZideRu::ClearPainted() {
+  if (FHeadTree) FHeadTree->DoForAllNode([](THeadTreeNode* node) { node->Painted = false; });
+}
+
 THeadTreeNode* TCustomVAZideRu::GetColumnTitleNode(int index) const {
   return (index >= 0 && index < int(FLeafFieldArr.size())) ? FLeafFieldArr[index] : nullptr;
 }

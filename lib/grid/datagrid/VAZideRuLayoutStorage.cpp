@@ -100,11 +100,11 @@ void ReadColumns(TCustomVAZideRu* grid, TCustomIniFile* store, const String& sec
     auto endUpdate = Finally([&] {
       grid->EndUpdate();
       if (autoFit)
-        grid->SetAutoFitColWidths(true);
+        grid->WriteAutoFitColWidths(true);
       else
         grid->LayoutChanged();
     });
-    if (autoFit) grid->SetAutoFitColWidths(false);
+    if (autoFit) grid->WriteAutoFitColWidths(false);
 
     TDBGridColumnsEh* columns = grid->GetColumns();
     const QStringList idents = ColumnIdents(grid);

@@ -140,7 +140,7 @@ void TCustomVAZideRu::MTUpdateRowCount() {
   FOldTopLeft = GridCoord(GetLeftCol(), GetTopRow());
   if (FOptions.Contains(dgTitles) && GetRowHeights(0) != FTitleRowHeight) SetRowHeights(0, FTitleRowHeight);
   for (int r = GetTitleRows(); r < offset; r++)
-    if (GetRowHeights(r) != FStdDefaultRowHeight) SetRowHeights(r, FStdDefaultRowHeight);
+    if (GetRowHeights(r) != GetSubTitleRowHeights()) SetRowHeights(r, GetSubTitleRowHeights());
   SetContraRowCount(FFooterRowCount);
   for (int i = 0; i < FFooterRowCount; i++)
     if (GetRowHeights(GetRowCount() + i) != FStdDefaultRowHeight) SetRowHeights(GetRowCount() + i, FStdDefaultRowHeight);

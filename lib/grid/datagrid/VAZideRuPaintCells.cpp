@@ -312,9 +312,12 @@ TCellAreaTypeEh TCustomVAZideRu::GetCellAreaType(int aCol, int aRow, int& areaCo
   return t;
 }
 
+void TCustomVAZideRu::FillCellRect(const TRect& aRect) { CellCanvas()->FillRect(aRect); }
+
 void TCustomVAZideRu::Paint() {
   // A group row spans the row: it is painted by the first of its cells in each pass.
   FPaintedGroupNodes.clear();
+  ClearPainted();
   FPaintFocused = Focused() ? 1 : 0;
   auto forget = Finally([&] { FPaintFocused = -1; });
   TCustomGridEh::Paint();
@@ -734,11 +737,11 @@ void TCustomVAZideRu::DrawDataCellContent(TGridCoord cell, TGridCoord areaCell, 
   }
   switch (column->GetColumnType()) {
     case ctKeyImageList:
-      if (!filled) c->FillRect(inner);
+      if (!filled) FillCellRect(inner);
       if (images && params.ImageIndex >= 0) DrawImageClipped(images, nullptr, c, taCenter, 0, params.ImageIndex, inner);
       break;
     case ctCheckboxes: {
-      if (!filled) c->FillRect(inner);
+      if (!filled) FillCellRect(inner);
       int w = std::min(DefaultCheckBoxWidth, inner.Right - inner.Left);
       int h = std::min(DefaultCheckBoxHeight, inner.Bottom - inner.Top);
       int x = inner.Left + (inner.Right - inner.Left - w) / 2;

@@ -117,7 +117,7 @@ void TCustomVAZideRu::DrawTitleCell(int aCol, int aRow, const TRect& aRect, TGri
   }
   TDBGirdDrawTitleStateEh ts;
   ts.Has3D = CellHave3DRect(aCol, aRow, aRect, aState);
-  ts.ByTheme = IsDrawCellByThemes(aCol, aRow, aRect, aState);
+  ts.ByTheme = DrawTitleByThemes() && IsDrawCellByThemes(aCol, aRow, aRect, aState);
   ts.Background = column->GetTitle()->GetColor();
   TRect cellRect = aRect;
   const bool multiTitle = IsUseMultiTitle() && FHeadTree;

@@ -108,6 +108,16 @@ void TDBGridColumnsEh::ScaleWidths(int oldWidth, int newWidth) {
 
 // ---- the panel's line height and its cells ----
 
+TGridOptions TCustomVAZideRu::EffectiveGridOptions() const {
+  if (!InState(csDesigning)) return TCustomGridEh::GetOptions();
+  TGridOptions result{goColSizing};
+  if (FColumns->GetState() == csCustomized) {
+    result.Include(goColMoving);
+    if (FRowPanel->GetActive()) result.Include(goRowSizing);
+  }
+  return result;
+}
+
 int TCustomVAZideRu::InRowPanelLineHeight() {
   TCanvas* c = GetCanvas();
   TFont saved;

@@ -464,7 +464,11 @@ void TCustomVAZideRu::StopEditFilter() {
     InvalidateRow(GetTopDataOffset() - 1);
   }
   if (IsDestroying()) return;
-  if (FOptions.Contains(dgAlwaysShowEditor))
+  UpdateEditorMode();
+}
+
+void TCustomVAZideRu::UpdateEditorMode() {
+  if (FOptions.Contains(dgAlwaysShowEditor) && !FFilterEditMode)
     ShowEditor();
   else
     HideEditor();

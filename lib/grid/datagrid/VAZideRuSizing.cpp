@@ -32,7 +32,7 @@ void TCustomVAZideRu::CalcSizingState(int x, int y, TGridState& state, int& inde
   index = -1;
   if (FRowPanel->GetActive()) {
     // The panel's cells are sized on the title panel only; rows are never sized with a panel.
-    const TGridOptions opts = TCustomGridEh::GetOptions();
+    const TGridOptions opts = EffectiveGridOptions();
     const bool allowed = opts.Contains(goColSizing) || opts.Contains(goRowSizing);
     const int localX = UseRightToLeftAlignment() ? GetClientWidth() - x : x;
     if (allowed && localX >= fixedInfo.Horz.FixedBoundary && y < fixedInfo.Vert.FixedBoundary)
@@ -68,7 +68,7 @@ void TCustomVAZideRu::CalcSizingStateForRowPanel(int x, int y, TGridState& state
   state = gsNormal;
   index = -1;
   if (MouseCoord(x, y).Y != 0) return;
-  const TGridOptions opts = TCustomGridEh::GetOptions();
+  const TGridOptions opts = EffectiveGridOptions();
   const int localX = UseRightToLeftAlignment() ? GetClientWidth() - x : x;
   for (int i = 0; i < FColumns->GetCount(); ++i) {
     TColumnEh* column = FColumns->GetColumn(i);

@@ -308,8 +308,14 @@ public:
   TNotifyEvent OnDropDown;
   TCloseUpEventEh OnCloseUp;
   PUBLISHED_EVENT_ACCESSORS(TCheckDrawRequiredStateEventEh, OnCheckDrawRequiredState)
-  PUBLISHED_EVENT_ACCESSORS(TGetImageIndexEventEh, OnGetImageIndex)
+  TGetImageIndexEventEh GetOnGetImageIndex() const { return OnGetImageIndex; }
+  /// Shows the image the new handler chooses at once.
+  void SetOnGetImageIndex(const TGetImageIndexEventEh& value);
   PUBLISHED_EVENT_ACCESSORS(TUpdateDataEventEh, OnUpdateData)
+  PUBLISHED_EVENT_ACCESSORS(TButtonClickEventEh, OnButtonClick)
+  PUBLISHED_EVENT_ACCESSORS(TButtonDownEventEh, OnButtonDown)
+  PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnDropDown)
+  PUBLISHED_EVENT_ACCESSORS(TCloseUpEventEh, OnCloseUp)
 
 protected:
   // The virtual operations in the original's slot order.
@@ -336,6 +342,8 @@ protected:
   virtual void EditButtonDown(TObject* sender, bool topButton, bool& autoRepeat, bool& handled);
   /// The mouse moving over the main button; the drop-downs take a press dragged into them.
   virtual void EditButtonMouseMove(TObject* sender, TShiftState shift, int x, int y);
+  /// A button released outside itself: the next click may close the drop-down again.
+  virtual void EditButtonMouseUp(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
   /// A press held on the main button or the edit's text (Sender) that has reached the open
   /// drop-down at X, Y (Sender's coordinates) becomes the drop-down's own press; true when it did.
   bool PassPressToDropDown(TObject* sender, int x, int y, TWinControl* dropDown);
@@ -351,6 +359,11 @@ protected:
   virtual void SetVariantValue(const Variant& value);
   virtual void UpdateControlReadOnly();
   virtual void UpdateImageIndex();
+  /// What the field decides until the user sets it: the alignment and the mask (no mask
+  /// without a field).
+  void FollowFieldSettings(TField* field);
+  /// Puts Index into the edit image and repaints it.
+  void ShowImageIndex(int index);
   virtual void UpdateHintProcessing();
   virtual void UserChange();
 
@@ -367,6 +380,10 @@ protected:
   /// Puts the focus back after a failed exit, once: a second failing control does not take it
   /// back again (no ping-pong).
   void TakeFocusBack();
+  /// Fires OnUpdateData (Handled: it took over posting) with the data-posting flag set.
+  void PostDataEvent(bool& handled);
+  /// The edit image changed: height, image width, text rectangle and decorations follow.
+  void CMEditImageChangedEh(TMessage& message);
   void MRUListDropDown(TObject* sender);
   void MRUListCloseUp(TObject* sender, bool accept);
   void MRUListControlMouseUp(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
@@ -618,7 +635,25 @@ class TDBDateTimeEditEh : public TCustomDBDateTimeEditEh {
   Q_PROPERTY(TDateTimeKindEh Kind READ GetKind WRITE SetKind)
   Q_CLASSINFO("default:Kind", "dtkDateEh")
   Q_PROPERTY(String EditFormat READ GetEditFormat WRITE SetEditFormat)
+  Q_PROPERTY(TAlignment Alignment READ GetAlignment WRITE SetAlignment)
+  Q_PROPERTY(TCustomImageList* Images READ GetImages WRITE SetImages)
+  Q_PROPERTY(bool WordWrap READ GetWordWrap WRITE SetWordWrap)
+  Q_CLASSINFO("default:WordWrap", "False")
+  Q_PROPERTY(TCheckDrawRequiredStateEventEh OnCheckDrawRequiredState READ GetOnCheckDrawRequiredState WRITE
+                 SetOnCheckDrawRequiredState)
+  Q_PROPERTY(TGetImageIndexEventEh OnGetImageIndex READ GetOnGetImageIndex WRITE SetOnGetImageIndex)
+  Q_PROPERTY(TUpdateDataEventEh OnUpdateData READ GetOnUpdateData WRITE SetOnUpdateData)
+  Q_PROPERTY(TButtonClickEventEh OnButtonClick READ GetOnButtonClick WRITE SetOnButtonClick)
+  Q_PROPERTY(TButtonDownEventEh OnButtonDown READ GetOnButtonDown WRITE SetOnButtonDown)
+  Q_PROPERTY(TCloseUpEventEh OnCloseUp READ GetOnCloseUp WRITE SetOnCloseUp)
+  Q_PROPERTY(TNotifyEvent OnDropDown READ GetOnDropDown WRITE SetOnDropDown)
+  // The edit format makes the mask and fixes the text's length and case.
+  Q_CLASSINFO("unpublished:EditMask", "")
+  Q_CLASSINFO("unpublished:MaxLength", "")
+  Q_CLASSINFO("unpublished:CharCase", "")
+  Q_CLASSINFO("unpublished:PasswordChar", "")
 public:
+  Q_INVOKABLE bool IsAlignmentStored() const { return TCustomDBEditEh::IsAlignmentStored(); }
   Q_INVOKABLE bool IsEditFormatStored() const { return GetKind() == dtkCustomEh; }
   Q_INVOKABLE bool IsValueStored() { return DataIndepended() && !GetValue().IsNull(); }
   Variant GetPublishedValue() { return GetValue(); }
@@ -629,10 +664,10 @@ public:
 // 4. Number edit
 
 /// The edit format of a display format: placeholders of its first section only.
-String DisplayFormatToEditFormatEh(const String& displayFormat);
+String DisplayFormatToEditFormat(const String& displayFormat);
 /// Text ready for conversion: blanks trimmed, thousand separators dropped, "." and "," as the
 /// decimal separator.
-String TextToValTextEh(const String& text);
+String TextToValText(const String& text);
 /// Rounds to DecimalPlaces (ties to even; above 37 places, or a value too large to round
 /// exactly, stays as it is).
 double RoundToDecimalPlacesEh(double x, unsigned decimalPlaces);
@@ -735,7 +770,22 @@ class TDBNumberEditEh : public TCustomDBNumberEditEh {
   Q_PROPERTY(double Increment READ GetIncrement WRITE SetIncrement)
   Q_PROPERTY(double MaxValue READ GetMaxValue WRITE SetMaxValue)
   Q_PROPERTY(double MinValue READ GetMinValue WRITE SetMinValue)
+  Q_PROPERTY(TAlignment Alignment READ GetAlignment WRITE SetAlignment)
+  Q_PROPERTY(TCustomImageList* Images READ GetImages WRITE SetImages)
+  Q_PROPERTY(bool WordWrap READ GetWordWrap WRITE SetWordWrap)
+  Q_CLASSINFO("default:WordWrap", "False")
+  Q_PROPERTY(TCheckDrawRequiredStateEventEh OnCheckDrawRequiredState READ GetOnCheckDrawRequiredState WRITE
+                 SetOnCheckDrawRequiredState)
+  Q_PROPERTY(TGetImageIndexEventEh OnGetImageIndex READ GetOnGetImageIndex WRITE SetOnGetImageIndex)
+  Q_PROPERTY(TUpdateDataEventEh OnUpdateData READ GetOnUpdateData WRITE SetOnUpdateData)
+  Q_PROPERTY(TButtonClickEventEh OnButtonClick READ GetOnButtonClick WRITE SetOnButtonClick)
+  Q_PROPERTY(TButtonDownEventEh OnButtonDown READ GetOnButtonDown WRITE SetOnButtonDown)
+  // The number's formats decide the text; its drop-down and close-up events stay unpublished.
+  Q_CLASSINFO("unpublished:EditMask", "")
+  Q_CLASSINFO("unpublished:MaxLength", "")
+  Q_CLASSINFO("unpublished:CharCase", "")
 public:
+  Q_INVOKABLE bool IsAlignmentStored() const { return TCustomDBEditEh::IsAlignmentStored(); }
   Q_INVOKABLE bool IsValueStored() { return DataIndepended() && !GetValue().IsNull(); }
   Q_INVOKABLE bool IsIncrementStored() const { return GetIncrement() != 1.0; }
   Variant GetPublishedValue() { return GetValue(); }
@@ -750,6 +800,17 @@ public:
 /// The drop-down settings of the combo box: alignment, rows, width (0: the edit's, -1: the
 /// widest item), whether the user can size it and whether typing opens it.
 class TDropDownBoxEh : public TPersistent {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(TDropDownAlign Align READ GetAlign WRITE SetAlign)
+  Q_CLASSINFO("default:Align", "daLeft")
+  Q_PROPERTY(bool AutoDrop READ GetAutoDrop WRITE SetAutoDrop)
+  Q_CLASSINFO("default:AutoDrop", "False")
+  Q_PROPERTY(int Rows READ GetRows WRITE SetRows)
+  Q_CLASSINFO("default:Rows", "7")
+  Q_PROPERTY(bool Sizable READ GetSizable WRITE SetSizable)
+  Q_CLASSINFO("default:Sizable", "False")
+  Q_PROPERTY(int Width READ GetWidth WRITE SetWidth)
+  Q_CLASSINFO("default:Width", "0")
 public:
   TDropDownBoxEh() = default;
   void Assign(TPersistent* source) override;
@@ -808,6 +869,10 @@ public:
 
   TListGetImageIndexEventEh OnGetItemImageIndex;
   TNotInListEventEh OnNotInList;
+  TListGetImageIndexEventEh GetOnGetItemImageIndex() const { return OnGetItemImageIndex; }
+  /// Shows the image the new handler chooses at once.
+  void SetOnGetItemImageIndex(const TListGetImageIndexEventEh& value);
+  PUBLISHED_EVENT_ACCESSORS(TNotInListEventEh, OnNotInList)
   /// May refuse an accepting close-up.
   TAcceptEventEh OnClosingUp;
   /// Asked for the items when the list is empty.
@@ -815,9 +880,13 @@ public:
 
 protected:
   virtual void InternalSetItemIndex(int value);
+  /// The drop-down settings with 7 rows; the constructor calls it, so it is not overridden.
+  std::unique_ptr<TDropDownBoxEh> CreateDropDownBox();
   TEditButtonEh* CreateEditButton() override;
   TAlignment DefaultAlignment() override;
   int DefaultImageIndex() override { return FItemIndex; }
+  /// The current row's image: the default index, then the item image event, then the edit's own.
+  void UpdateImageIndex() override;
   Variant GetVariantValue() override;
   bool IsValidChar(QChar inputChar) override;
   void ButtonDown(bool isDownButton) override;
@@ -883,7 +952,25 @@ class TDBComboBoxEh : public TCustomDBComboBoxEh {
   Q_PROPERTY(TEditButtonEh* EditButton READ GetEditButton WRITE SetEditButton)
   Q_PROPERTY(TStrings* Items READ GetItems WRITE SetItems)
   Q_PROPERTY(TStrings* KeyItems READ GetKeyItemsList WRITE SetKeyItems)
+  Q_PROPERTY(TDropDownBoxEh* DropDownBox READ GetDropDownBox WRITE SetDropDownBox)
+  Q_PROPERTY(TAlignment Alignment READ GetAlignment WRITE SetAlignment)
+  Q_PROPERTY(String EditMask READ GetEditMaskEh WRITE SetEditMaskEh)
+  Q_PROPERTY(TCustomImageList* Images READ GetImages WRITE SetImages)
+  Q_PROPERTY(bool WordWrap READ GetWordWrap WRITE SetWordWrap)
+  Q_CLASSINFO("default:WordWrap", "False")
+  Q_PROPERTY(TCheckDrawRequiredStateEventEh OnCheckDrawRequiredState READ GetOnCheckDrawRequiredState WRITE
+                 SetOnCheckDrawRequiredState)
+  Q_PROPERTY(TGetImageIndexEventEh OnGetImageIndex READ GetOnGetImageIndex WRITE SetOnGetImageIndex)
+  Q_PROPERTY(TUpdateDataEventEh OnUpdateData READ GetOnUpdateData WRITE SetOnUpdateData)
+  Q_PROPERTY(TButtonClickEventEh OnButtonClick READ GetOnButtonClick WRITE SetOnButtonClick)
+  Q_PROPERTY(TButtonDownEventEh OnButtonDown READ GetOnButtonDown WRITE SetOnButtonDown)
+  Q_PROPERTY(TCloseUpEventEh OnCloseUp READ GetOnCloseUp WRITE SetOnCloseUp)
+  Q_PROPERTY(TNotifyEvent OnDropDown READ GetOnDropDown WRITE SetOnDropDown)
+  Q_PROPERTY(TListGetImageIndexEventEh OnGetItemImageIndex READ GetOnGetItemImageIndex WRITE SetOnGetItemImageIndex)
+  Q_PROPERTY(TNotInListEventEh OnNotInList READ GetOnNotInList WRITE SetOnNotInList)
 public:
+  Q_INVOKABLE bool IsAlignmentStored() const { return TCustomDBEditEh::IsAlignmentStored(); }
+  Q_INVOKABLE bool IsEditMaskStored() const { return TCustomDBEditEh::IsEditMaskStored(); }
   Q_INVOKABLE bool IsValueStored() { return DataIndepended() && !GetValue().IsNull(); }
   Variant GetPublishedValue() { return GetValue(); }
   TStrings* GetKeyItemsList() const { return GetKeyItems(); }
@@ -895,7 +982,7 @@ public:
 
 /// Whether Value is one of the ";"-separated items of List (case-insensitive); a list ending in
 /// ";" also matches an empty value. An empty list matches nothing.
-bool CheckBoxValueMatchEh(const String& list, const String& value);
+bool ValueMatch(const String& list, const String& value);
 
 /// A check box bound to one field (or holding its own value when unbound); field values map to
 /// the three states through the checked and unchecked text lists. It paints itself, so a click

@@ -13,7 +13,7 @@ namespace {
 constexpr UINT CM_CHECKBOXREFOCUSEH = WM_USER + 105;
 }
 
-bool CheckBoxValueMatchEh(const String& list, const String& value) {
+bool ValueMatch(const String& list, const String& value) {
   // Items as written, empty ones between two separators included; a separator at the end
   // opens no item of its own but accepts an empty value.
   QStringList items = list.split(';');
@@ -70,8 +70,8 @@ TCheckBoxState TCustomDBCheckBoxEh::GetFieldState() {
     return field->GetAsBoolean() ? cbChecked : cbUnchecked;
   }
   const String text = field->GetText();
-  if (CheckBoxValueMatchEh(FValueChecked, text)) return cbChecked;
-  if (CheckBoxValueMatchEh(FValueUnchecked, text)) return cbUnchecked;
+  if (ValueMatch(FValueChecked, text)) return cbChecked;
+  if (ValueMatch(FValueUnchecked, text)) return cbUnchecked;
   return cbGrayed;
 }
 

@@ -31,10 +31,16 @@ TCustomDBComboBoxEh::TCustomDBComboBoxEh(TComponent* aOwner)
     : TCustomDBEditEh(aOwner),
       FItems(std::make_unique<TStringList>()),
       FKeyItems(std::make_unique<TStringListEh>()),
-      FDropDownBox(std::make_unique<TDropDownBoxEh>()) {
+      FDropDownBox(CreateDropDownBox()) {
   RecreateEditButton();
   FItems->OnChange = [this](TObject*) { ItemsChanged(); };
   FKeyItems->OnChange = [this](TObject*) { KeyItemsChanged(); };
+}
+
+std::unique_ptr<TDropDownBoxEh> TCustomDBComboBoxEh::CreateDropDownBox() {
+  auto box = std::make_unique<TDropDownBoxEh>();
+  box->SetRows(7);
+  return box;
 }
 
 TCustomDBComboBoxEh::~TCustomDBComboBoxEh() {
@@ -85,6 +91,19 @@ void TCustomDBComboBoxEh::UpdateItemIndex() {
   UpdateImageIndex();
 }
 
+void TCustomDBComboBoxEh::UpdateImageIndex() {
+  if (!FEditImage || !FEditImage->GetVisible() || !FEditImage->GetImages()) return;
+  int index = DefaultImageIndex();
+  if (OnGetItemImageIndex) OnGetItemImageIndex(this, FItemIndex, index);
+  if (OnGetImageIndex) OnGetImageIndex(this, index);
+  ShowImageIndex(index);
+}
+
+void TCustomDBComboBoxEh::SetOnGetItemImageIndex(const TListGetImageIndexEventEh& value) {
+  OnGetItemImageIndex = value;
+  UpdateImageIndex();
+}
+
 void TCustomDBComboBoxEh::ResetMaxLength() {
   if (FKeyBased) {
     TCustomMaskEdit::SetMaxLength(0);
@@ -122,6 +141,7 @@ bool TCustomDBComboBoxEh::IsValidChar(QChar inputChar) {
 
 void TCustomDBComboBoxEh::DataChanged() {
   TField* field = GetField();
+  FollowFieldSettings(field);
   if (field) {
     if (!FKeyBased && !InState(csDesigning) &&
         (field->GetDataType() == ftString || field->GetDataType() == ftWideString) && GetMaxLength() == 0)
@@ -321,7 +341,9 @@ void TCustomDBComboBoxEh::CompleteText(QChar typed, int caretBefore) {
 void TCustomDBComboBoxEh::KeyDown(WORD& key, TShiftState shift) {
   TCustomDBEditEh::KeyDown(key, shift);
   if (key == 0) return;
-  if ((key == VK_UP || key == VK_DOWN) && !GetReadOnly() && !FListVisible) {
+  // A wrapped text moves the caret between its lines unless the whole text is selected.
+  const bool wholeTextSelected = GetSelStart() == 0 && GetSelLength() == GetText().length();
+  if ((key == VK_UP || key == VK_DOWN) && !GetReadOnly() && !FListVisible && (!GetWordWrap() || wholeTextSelected)) {
     SelectNextValue(key == VK_UP);
     key = 0;
     return;

@@ -239,7 +239,11 @@ void RegisterDBCtrlsEhClasses() {
   done = true;
   RegisterToolCtrlsEhClasses();
   RegisterEnumNames<TDateTimeKindEh>({"dtkDateEh", "dtkTimeEh", "dtkDateTimeEh", "dtkCustomEh"});
+  RegisterEnumNames<TDropDownAlign>({"daLeft", "daRight", "daCenter"});
   RegisterEventType<TObject*, int&>();
+  RegisterEventType<TObject*, bool>();
+  RegisterEventType<TObject*, int, int&>();
+  RegisterEventType<TObject*, const String&, bool&>();
   RegisterClass<TDBEditEh>();
   RegisterClass<TDBDateTimeEditEh>();
   RegisterClass<TDBNumberEditEh>();

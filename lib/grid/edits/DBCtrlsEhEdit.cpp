@@ -250,13 +250,8 @@ void TCustomDBEditEh::SetControlText(const String& aText) {
 
 void TCustomDBEditEh::DataChanged() {
   TField* field = GetField();
+  FollowFieldSettings(field);
   if (field) {
-    if (!FAlignmentAssigned && FAlignment != field->GetAlignment()) {
-      FAlignment = field->GetAlignment();
-      Invalidate();
-    }
-    SetTextAlignment(GetAlignment());
-    if (!FEditMaskAssigned) TCustomMaskEdit::SetEditMask(field->GetEditMask());
     if (!InState(csDesigning) && (field->GetDataType() == ftString || field->GetDataType() == ftWideString) &&
         GetMaxLength() == 0)
       TCustomMaskEdit::SetMaxLength(field->GetSize());
@@ -266,7 +261,6 @@ void TCustomDBEditEh::DataChanged() {
     else
       SetControlText(memo ? field->GetAsString() : field->GetDisplayText());
   } else if (DataIndepended()) {
-    if (!FEditMaskAssigned) TCustomMaskEdit::SetEditMask(String());
     String text;
     const Variant value = FDataLink->GetDataIndependentValue();
     if (!value.IsArray() && !value.IsClear()) {
@@ -278,12 +272,24 @@ void TCustomDBEditEh::DataChanged() {
     }
     SetControlText(text);
   } else {
-    if (!FEditMaskAssigned) TCustomMaskEdit::SetEditMask(String());
     SetControlText(String());
   }
   UpdateControlReadOnly();
   SetModified(false);
   UpdateDecorations();
+}
+
+void TCustomDBEditEh::FollowFieldSettings(TField* field) {
+  if (!field) {
+    if (!FEditMaskAssigned) TCustomMaskEdit::SetEditMask(String());
+    return;
+  }
+  if (!FAlignmentAssigned && FAlignment != field->GetAlignment()) {
+    FAlignment = field->GetAlignment();
+    Invalidate();
+  }
+  SetTextAlignment(GetAlignment());
+  if (!FEditMaskAssigned) TCustomMaskEdit::SetEditMask(field->GetEditMask());
 }
 
 void TCustomDBEditEh::UpdateControlReadOnly() {
@@ -363,14 +369,18 @@ void TCustomDBEditEh::Deselect() { Perform(EM_SETSEL, WPARAM(-1), -1); }
 void TCustomDBEditEh::UpdateData() {
   if (FFocused) ValidateEdit();
   bool handled = false;
-  if (OnUpdateData) {
-    FDataPosting = true;
-    auto restore = Finally([&] { FDataPosting = false; });
-    OnUpdateData(this, handled);
-  }
+  PostDataEvent(handled);
   if (!handled) InternalUpdatePostData();
   SetModified(false);
   if (FMRUList->GetAutoAdd() && FMRUList->GetActive() && GetShowing()) FMRUList->Add(GetText());
+}
+
+void TCustomDBEditEh::PostDataEvent(bool& handled) {
+  if (!OnUpdateData) return;
+  // A write from inside the handler must not post again.
+  FDataPosting = true;
+  auto restore = Finally([&] { FDataPosting = false; });
+  OnUpdateData(this, handled);
 }
 
 void TCustomDBEditEh::InternalUpdatePostData() {
@@ -613,11 +623,7 @@ void TCustomDBEditEh::WndProc(TMessage& message) {
       gRefocusPending = false;
       return;
     case CM_EDITIMAGECHANGEDEH:
-      AdjustHeight();
-      UpdateImageWidth();
-      ApplyEditRect();
-      UpdateDecorations();
-      Invalidate();
+      CMEditImageChangedEh(message);
       return;
     case CM_GETDATALINK:
       message.Result = LRESULT(FDataLink.get());
@@ -688,6 +694,19 @@ TEditButtonEh* TCustomDBEditEh::ButtonOfControl(TObject* sender) const {
   return nullptr;
 }
 
+void TCustomDBEditEh::CMEditImageChangedEh(TMessage&) {
+  AdjustHeight();
+  UpdateImageWidth();
+  ApplyEditRect();
+  UpdateDecorations();
+  Invalidate();
+}
+
+void TCustomDBEditEh::EditButtonMouseUp(TObject* sender, TMouseButton, TShiftState, int x, int y) {
+  auto* control = static_cast<TControl*>(sender);
+  if (x < 0 || y < 0 || x >= control->GetWidth() || y >= control->GetHeight()) FNoClickCloseUp = false;
+}
+
 void TCustomDBEditEh::UpdateEditButtonControlList() {
   const size_t need = size_t(FEditButtons->GetCount()) + 1;
   while (FButtons.size() < need) {
@@ -703,9 +722,8 @@ void TCustomDBEditEh::UpdateEditButtonControlList() {
       pair.Button->OnMouseMove = [this](TObject* sender, TShiftState shift, int x, int y) {
         EditButtonMouseMove(sender, shift, x, y);
       };
-    pair.Button->OnMouseUp = [this](TObject* sender, TMouseButton, TShiftState, int x, int y) {
-      auto* control = static_cast<TControl*>(sender);
-      if (x < 0 || y < 0 || x >= control->GetWidth() || y >= control->GetHeight()) FNoClickCloseUp = false;
+    pair.Button->OnMouseUp = [this](TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
+      EditButtonMouseUp(sender, button, shift, x, y);
     };
     pair.Separator = new TShape(this);
     pair.Separator->SetParent(this);
@@ -892,8 +910,17 @@ void TCustomDBEditEh::UpdateImageIndex() {
     default: break;
   }
   if (OnGetImageIndex) OnGetImageIndex(this, index);
+  ShowImageIndex(index);
+}
+
+void TCustomDBEditEh::ShowImageIndex(int index) {
   FEditImage->SetImageIndex(index);
   if (FImageControl) FImageControl->Invalidate();
+}
+
+void TCustomDBEditEh::SetOnGetImageIndex(const TGetImageIndexEventEh& value) {
+  OnGetImageIndex = value;
+  UpdateImageIndex();
 }
 
 bool TCustomDBEditEh::NeedsRequiredMark() {

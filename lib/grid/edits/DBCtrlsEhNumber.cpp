@@ -12,7 +12,7 @@
 
 // ---- rules ----
 
-String DisplayFormatToEditFormatEh(const String& displayFormat) {
+String DisplayFormatToEditFormat(const String& displayFormat) {
   String result;
   int zeros = 0;
   const int n = displayFormat.size();
@@ -38,7 +38,7 @@ String DisplayFormatToEditFormatEh(const String& displayFormat) {
   return result;
 }
 
-String TextToValTextEh(const String& text) {
+String TextToValText(const String& text) {
   const TFormatSettings& fs = FormatSettings();
   int from = 0, to = text.size();
   while (from < to && text[from].unicode() <= 32) ++from;
@@ -74,7 +74,7 @@ double CheckNumberValueEh(double x, double minValue, double maxValue, unsigned d
 String ReformatNumberTextEh(const String& source, const String& editFormat) {
   if (source == QStringLiteral("-")) return source;
   const TFormatSettings& fs = FormatSettings();
-  String text = TextToValTextEh(source);
+  String text = TextToValText(source);
   int end = text.size();
   for (int i = 0; i < text.size(); ++i)
     if (text[i] == fs.DecimalSeparator || text[i] == 'E' || text[i] == 'e') {
@@ -94,7 +94,7 @@ String ReformatNumberTextEh(const String& source, const String& editFormat) {
 
 bool IsValidNumberTextEh(const String& source, unsigned decimalPlaces, double minValue, double maxValue) {
   const QChar separator = FormatSettings().DecimalSeparator;
-  const String text = TextToValTextEh(source);
+  const String text = TextToValText(source);
   const int at = text.indexOf(separator);
   if (at >= 0) {
     int end = text.size();
@@ -223,7 +223,7 @@ String TCustomDBNumberEditEh::GetDisplayText() {
 
 void TCustomDBNumberEditEh::BuildEditFormat() {
   if (!GetDisplayFormat().isEmpty() || !GetCurrency())
-    FEditFormat = DisplayFormatToEditFormatEh(GetDisplayFormat());
+    FEditFormat = DisplayFormatToEditFormat(GetDisplayFormat());
   else
     FEditFormat = ",#." + String(FormatSettings().CurrencyDecimals, QChar('0'));
 }
@@ -251,7 +251,7 @@ void TCustomDBNumberEditEh::InternalSetText(const String& aText) {
     InternalSetValue(Null());
     return;
   }
-  InternalSetValue(Variant(StrToFloat(TextToValTextEh(aText))));
+  InternalSetValue(Variant(StrToFloat(TextToValText(aText))));
 }
 
 void TCustomDBNumberEditEh::ReformatEditText(const String& newText) {
@@ -264,7 +264,7 @@ void TCustomDBNumberEditEh::ReformatEditText(const String& newText) {
 }
 
 void TCustomDBNumberEditEh::UpdateValueFromText() {
-  const String text = TextToValTextEh(GetText());
+  const String text = TextToValText(GetText());
   if (text.isEmpty()) {
     FValue = Null();
     return;
@@ -356,7 +356,7 @@ void TCustomDBNumberEditEh::WMPaste(TWMPaste& message) {
   const String saved = GetText();
   try {
     TCustomDBEditEh::WMPaste(message);
-    const String text = TextToValTextEh(GetText());
+    const String text = TextToValText(GetText());
     double value = 0;
     if (!text.isEmpty() && text != "+" && text != "-" && !TryStrToFloat(text, value)) StrToFloat(text);
     UpdateValueFromText();

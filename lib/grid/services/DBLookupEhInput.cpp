@@ -348,7 +348,7 @@ void TCustomDBLookupComboboxEh::DropDown() {
   for (TField* f : FListFields) names << f->GetFieldName();
   grid->SetListField(names.join(QLatin1Char(';')));
   grid->SetDisplayFieldIndex(std::max(0, int(FListFields.indexOf(FDisplayField))));
-  grid->SetAutoFitColWidths(false);
+  grid->WriteAutoFitColWidths(false);
   grid->SetListSource(FListLink->GetDataSource());
   grid->SetRowCount(rows);
   int width = FDropDownBox->GetWidth();
@@ -366,7 +366,7 @@ void TCustomDBLookupComboboxEh::DropDown() {
     width = GetWidth();
   }
   grid->SetWidth(std::max(width, GetWidth()));
-  grid->SetAutoFitColWidths(FDropDownBox->GetAutoFitColWidths());
+  grid->WriteAutoFitColWidths(FDropDownBox->GetAutoFitColWidths());
   grid->SetKeyValue(FKeyValue);
   grid->SetReadOnly(!CanModify(false));
   FColumnsMoved = false;
@@ -407,7 +407,7 @@ void TCustomDBLookupComboboxEh::CloseUp(bool accept) {
   }
   grid->OnColumnMoved = nullptr;
   if (GetButtonControlCount() > 0) GetButtonControl(0)->OnMouseMove = nullptr;
-  grid->SetAutoFitColWidths(false);
+  grid->WriteAutoFitColWidths(false);
   const bool columnsMoved = FColumnsMoved;
   if (columnsMoved) {
     if (grid->GetColumns()->GetState() == csDefault) {

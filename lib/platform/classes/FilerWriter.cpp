@@ -147,6 +147,7 @@ void TWriter::WriteProperties(TPersistent* instance) {
     // A class that publishes a property again with its own accessors hides the ancestor's
     // (the reader finds the most derived one too); the value is written once.
     if (m->indexOfProperty(m->property(i).name()) != i) continue;
+    if (IsUnpublishedProp(m, i)) continue;
     WriteProperty(instance, m->property(i));
   }
   WriteDefined(instance);

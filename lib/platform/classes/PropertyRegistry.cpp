@@ -282,11 +282,25 @@ QVariant SetFromMask(const QMetaProperty& prop, std::uint64_t mask) {
 
 // ---- lists ------------------------------------------------------------------------------
 
+bool IsUnpublishedProp(const QMetaObject* meta, int index) {
+  const QMetaProperty p = meta->property(index);
+  const int hiding = meta->indexOfClassInfo((QByteArray("unpublished:") + p.name()).constData());
+  if (hiding < 0) return false;
+  // A class below the hiding one may publish the property again.
+  const int declared = meta->indexOfProperty(p.name());
+  for (const QMetaObject* m = meta; m != nullptr; m = m->superClass()) {
+    if (hiding >= m->classInfoOffset()) return true;
+    if (declared >= m->propertyOffset()) return false;
+  }
+  return false;
+}
+
 QList<TPropInfo> GetPropList(const TPersistent* instance) {
   QList<TPropInfo> result;
   if (instance == nullptr) return result;
   const QMetaObject* m = instance->MetaObject();
   for (int i = 0; i < m->propertyCount(); ++i) {
+    if (IsUnpublishedProp(m, i)) continue;
     QMetaProperty p = m->property(i);
     result.append(TPropInfo{String::fromLatin1(p.name()), PropKindOf(p), p});
   }
@@ -304,7 +318,7 @@ std::optional<TPropInfo> GetPropInfo(const TPersistent* instance, const String& 
         break;
       }
   }
-  if (index < 0) return std::nullopt;
+  if (index < 0 || IsUnpublishedProp(m, index)) return std::nullopt;
   QMetaProperty p = m->property(index);
   return TPropInfo{String::fromLatin1(p.name()), PropKindOf(p), p};
 }

@@ -21,6 +21,8 @@
 // integers, booleans, enumerations and sets are always stored, strings when not empty,
 // floats, Int64 and currency when not 0, references and events when assigned.
 // Stored rule: STORED false in Q_PROPERTY, or a Q_INVOKABLE bool IsPropStored() const.
+// A class takes an ancestor's property out of publishing with Q_CLASSINFO("unpublished:Prop", "")
+// (the C++ accessors stay); a class below it may publish the property again with its own Q_PROPERTY.
 #pragma once
 
 #include "system/Set.h"
@@ -51,6 +53,8 @@ struct TPropInfo {
   bool Writable() const { return Meta.isWritable(); }
 };
 
+/// Whether the property at Index of Meta (an absolute index) is taken out of publishing there.
+bool IsUnpublishedProp(const QMetaObject* meta, int index);
 /// Every published property of Instance's class (ancestors first).
 QList<TPropInfo> GetPropList(const TPersistent* instance);
 /// The property of that name (case-insensitive), or nothing.
