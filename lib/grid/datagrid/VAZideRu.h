@@ -812,9 +812,6 @@ public:
   bool GetShowImageAndText() const { return FShowImageAndText; }
   void SetShowImageAndText(bool value);
   TSTColumnFilterEh* GetSTFilter() const { return FSTFilter.get(); }
-  /// The distinct values of the column's field for the in-title filter list, cached in the
-  /// filter: from the filter's list source when set, else from the grid's in-memory table.
-  IMemTableDataFieldValueListEhPtr GetCurrentFieldValueList();
   void SetSTFilter(TSTColumnFilterEh* value) { FSTFilter->Assign(value); }
   int GetTag() const { return FTag; }
   void SetTag(int value) { FTag = value; }
