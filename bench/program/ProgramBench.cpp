@@ -327,16 +327,20 @@ private:
       if (n > 0) {
         got += static_cast<int>(n);
         lastByte = Clock::now();
-      } else if (n == 0 || errno != EAGAIN) {
-        return false;
+      } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+        return false;  // a raw line with nothing come reads 0 bytes
       }
       if (got >= r.Expected) break;
-      // Late: the rest is awaited under the interval time-out of the link (100 ms).
+      // Late: the rest is awaited under the link's time-outs (100 ms a byte in all, 100 ms between
+      // two bytes once the first is in).
       late = true;
-      const int left = 100 - static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastByte).count());
+      auto bound = start + std::chrono::milliseconds(100 * r.Expected);
+      if (got > 0) bound = std::min(bound, lastByte + std::chrono::milliseconds(100));
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(bound - Clock::now()).count();
       pollfd p{FFd, POLLIN, 0};
       ++calls;
-      if (left <= 0 || ::poll(&p, 1, left) <= 0) return false;
+      if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
+        return false;
     }
     return got == r.Expected && reply[got - 1] == LinkChecksum(reply, got - 1);
   }
