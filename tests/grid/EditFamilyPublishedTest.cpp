@@ -205,9 +205,11 @@ TEST(EditFamilyPublished, DeclaredDefaultsAreTheFreshEditsValues) {
   for (const char* className : {"TDBEditEh", "TDBDateTimeEditEh", "TDBNumberEditEh", "TDBComboBoxEh"}) {
     SCOPED_TRACE(className);
     std::unique_ptr<TComponent> edit(CreateComponent(QString::fromLatin1(className), nullptr));
+    // The defaults the edit classes declare themselves.
     const QMetaObject* meta = edit->MetaObject();
     int checked = 0;
     for (const TPropInfo& info : GetPropList(edit.get())) {
+      if (info.Meta.propertyIndex() < meta->propertyOffset()) continue;
       if (meta->indexOfClassInfo(("default:" + info.Name).toLatin1().constData()) < 0) continue;
       EXPECT_TRUE(IsDefaultPropValue(edit.get(), info)) << info.Name.toStdString();
       ++checked;
@@ -310,8 +312,11 @@ TEST(EditFamilyPublished, WrittenFormsHoldTheAssignedValuesOnceAndNothingUnpubli
                            "OnGetItemImageIndex = CbGetItemImageIndex", "OnNotInList = CbNotInList",
                            "PasswordChar = '*'"})
     EXPECT_EQ(LinesEqualTo(written, QString::fromLatin1(line)), 1) << line << "\n" << written.toStdString();
-  for (const char* absent : {"MaxLength", "CharCase", "DropDownBox.AutoDrop"})
-    EXPECT_FALSE(written.contains(QString::fromLatin1(absent))) << absent << "\n" << written.toStdString();
+  // The combo publishes its length (its mask sets it) and case; the other two do not.
+  const String dateAndNumber = written.left(written.indexOf(QStringLiteral("object eCombo")));
+  for (const char* absent : {"MaxLength", "CharCase"})
+    EXPECT_FALSE(dateAndNumber.contains(QString::fromLatin1(absent))) << absent << "\n" << written.toStdString();
+  EXPECT_FALSE(written.contains(QStringLiteral("DropDownBox.AutoDrop")));
   EXPECT_EQ(written.count(QStringLiteral("EditMask")), 1) << "only the combo's own mask\n" << written.toStdString();
 
   auto again = LoadFamilyForm(written.toUtf8());

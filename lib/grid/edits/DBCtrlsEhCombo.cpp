@@ -556,9 +556,10 @@ void TCustomDBComboBoxEh::DropDown() {
   const TPoint topLeft = ClientToScreen(Point(0, 0));
   const TRect host = Rect(topLeft.X, topLeft.Y, topLeft.X + GetWidth(), topLeft.Y + GetHeight());
   const TPoint at = AlignDropDownWindowRect(host, list, align);
-  list->SetSizeChanged(false);
   SetWindowPos(list, HWND_TOP, at.X, at.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   if (list->GetSizeGrip()) list->GetSizeGrip()->SetWindowVisible(FDropDownBox->GetSizable());
+  // Showing delivers the size set above; only a size the user gives the list counts.
+  list->SetSizeChanged(false);
   FListVisible = true;
   FDroppedDown = true;
 }
