@@ -43,7 +43,12 @@ TEST(SettingsForms, MissingReferenceValuesAreShownWholeInTheStatusBarsHint) {
   EXPECT_EQ(f->PanelText(0), QString::fromUtf8("first (и ещё 2, см. подсказку)"));
   EXPECT_TRUE(f->StatusBar1->GetShowHint());
   EXPECT_EQ(f->StatusBar1->GetHint(), QStringLiteral("first\nsecond\nthird"));
-  // A refused write puts its text in panel 4: the hint shows it too.
+  // A refused write puts its text in panel 4: the hint shows it too. The write is refused by the
+  // block's own check, so the engineer has full access.
+  auto mainWindow = std::make_unique<TFMain>(nullptr);
+  FMain = mainWindow.get();
+  FMain->AccessLevel = 0;
+  auto noMain = Finally([] { FMain = nullptr; });
   SetDialogHook([](const TDialogRequest&) { return TDialogAnswer{IDOK, String()}; });
   auto unhook = Finally([] { SetDialogHook({}); });
   f->gRegS->SetItemIndex(-1);
