@@ -151,14 +151,18 @@ TEST_F(ImeFixture, WheelScrollsTheEditorsOpenListBeforeTheGrid) {
   ASSERT_TRUE(e->GetDroppedDown());
   const int top = e->GetPickListBox()->GetTopIndex();
   const int recNo = Table->GetRecNo();
+  const int gridTop = Grid->GetTopRow();
   EXPECT_NE(Grid->Perform(CM_MOUSEWHEEL, MAKEWPARAM(0, -120), 0), 0);
   EXPECT_EQ(e->GetPickListBox()->GetTopIndex(), top + 1);
-  EXPECT_EQ(Table->GetRecNo(), recNo) << "the grid did not scroll";
+  EXPECT_EQ(Grid->GetTopRow(), gridTop) << "the grid did not scroll";
+  EXPECT_EQ(Table->GetRecNo(), recNo);
   EXPECT_TRUE(e->GetDroppedDown());
-  // With the list closed the wheel moves the grid again.
+  // With the list closed the wheel scrolls the grid again: over an in-memory table a plain
+  // wheel step scrolls the view one row and leaves the current record where it is.
   e->CloseUp(false);
-  Grid->Perform(CM_MOUSEWHEEL, MAKEWPARAM(0, -120), 0);
-  EXPECT_NE(Table->GetRecNo(), recNo);
+  EXPECT_NE(Grid->Perform(CM_MOUSEWHEEL, MAKEWPARAM(0, -120), 0), 0);
+  EXPECT_EQ(Grid->GetTopRow(), gridTop + 1);
+  EXPECT_EQ(Table->GetRecNo(), recNo);
 }
 
 TEST_F(ImeFixture, AllowedOperationUpdateNeedsAnActiveLinkUpdatesAndARecordOrRoomForOne) {

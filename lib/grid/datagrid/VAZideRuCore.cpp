@@ -470,11 +470,13 @@ int TCustomVAZideRu::GetSelectedIndex() const {
 }
 
 void TCustomVAZideRu::SetSelectedIndex(int value) {
-  if (FRowPanel->GetActive()) {
+  const int before = GetSelectedIndex();
+  if (FRowPanel->GetActive())
     SetColInRowPanel(value);
-    return;
-  }
-  SetCol(DataToRawColumn(value));
+  else
+    SetCol(DataToRawColumn(value));
+  // A column entered by the program or the keys takes its input method as a clicked one does.
+  if (GetSelectedIndex() != before) ColEnter();
 }
 
 TColumnEh* TCustomVAZideRu::GetCurrentColumn() const {
