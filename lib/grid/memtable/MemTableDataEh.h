@@ -804,6 +804,8 @@ private:
 // pool block). A records list of millions keeps these instead of addresses; decoding one is a
 // table read and an add.
 using TRecordRefEh = std::uint32_t;
+// The records list's references, in an array whose outgrown copies go back to the system at once.
+using TRecordRefArrayEh = std::vector<TRecordRefEh, TPageArrayAllocatorEh<TRecordRefEh>>;
 
 inline TMemoryRecordEh* RecordOfRefEh(TRecordRefEh ref) {
   return static_cast<TMemoryRecordEh*>(TRecordMemoryEh::ChunkOfRef(ref));
@@ -815,7 +817,7 @@ inline TRecordRefEh RefOfRecordEh(const TMemoryRecordEh* rec) { return TRecordMe
 // valid while the source is unchanged.
 class TRecordsRangeEh {
 public:
-  explicit TRecordsRangeEh(const std::vector<TRecordRefEh>& refs) : FRefs(refs.data()), FSize(refs.size()) {}
+  explicit TRecordsRangeEh(const TRecordRefArrayEh& refs) : FRefs(refs.data()), FSize(refs.size()) {}
   explicit TRecordsRangeEh(const std::vector<TMemoryRecordEh*>& recs) : FRecs(recs.data()), FSize(recs.size()) {}
 
   std::size_t size() const { return FSize; }
@@ -1009,7 +1011,7 @@ private:
   std::unique_ptr<TMTIndexesEh> FIndexes;
   bool FCachedUpdates = false;
   TMemTableDataEh* FMemTableData;
-  std::vector<TRecordRefEh> FRecList;
+  TRecordRefArrayEh FRecList;
   int FUpdateCount = 0;
   TRowLayoutEh* FLayout = nullptr;     // holds a reference
   // The structure FLayout was last found to fit, and the count of structure changes then.

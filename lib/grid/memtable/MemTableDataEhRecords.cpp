@@ -761,7 +761,7 @@ void TRecordsListEh::Clear() {
   FDeltaList.clear();
   for (int i = 0; i < FIndexes->GetCount(); i++)
     FIndexes->Items(i)->ClearIndex();
-  std::vector<TRecordRefEh> old;
+  TRecordRefArrayEh old;
   old.swap(FRecList);
   for (TRecordRefEh ref : old) {
     TMemoryRecordEh* rec = RecordOfRefEh(ref);
