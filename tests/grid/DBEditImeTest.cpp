@@ -55,20 +55,6 @@ struct TImeEditForm : TEditForm {
 
 }  // namespace
 
-TEST(DBEditInputMethod, EnteringMakesTheWindowWritableAndComposedTextIsPosted) {
-  TImeEditForm f;
-  ASSERT_TRUE(f.Focus(f.Edit));
-  EXPECT_EQ(f.Table->GetState(), dsBrowse);
-  EXPECT_FALSE(dynamic_cast<QLineEdit*>(f.Edit->Widget())->isReadOnly());
-  EXPECT_TRUE(f.InputMethodOn());
-  f.Edit->SelectAll();
-  f.Commit(QString::fromUtf8("жук"));
-  EXPECT_EQ(f.Edit->GetText(), QString::fromUtf8("жук"));
-  EXPECT_EQ(f.Table->GetState(), dsEdit) << "the first composed character begins the edit";
-  ASSERT_TRUE(f.Focus(f.Other));
-  EXPECT_EQ(f.Table->FieldByName("Name")->GetAsString(), QString::fromUtf8("жук"));
-}
-
 TEST(DBEditInputMethod, ReadOnlyEditOrFieldStaysClosedToTheInputMethod) {
   for (bool fieldReadOnly : {false, true}) {
     SCOPED_TRACE(fieldReadOnly ? "read-only field" : "read-only edit");

@@ -421,13 +421,6 @@ void TCustomDBEditEh::CMEnter(TCMEnter& message) {
   SetFocused(true);
   UpdateBorder();
   TCustomMaskEdit::CMEnter(message);
-  // An input method composes only in a writable window: where the field can be changed, the
-  // window is read-only only when the control (or its in-place holder) is; typing then puts the
-  // record in edit.
-  if (FDataLink->GetCanModify()) {
-    const bool holderForbids = FInplaceEditHolderIntf && !FInplaceEditHolderIntf->InplaceEditCanModify(this);
-    TCustomMaskEdit::SetReadOnly(FReadOnly || holderForbids);
-  }
 }
 
 void TCustomDBEditEh::CMExit(TCMExit&) {
