@@ -15,7 +15,8 @@ void TVAZideRuImportAsVCLDBIF::ImportFromStream(TStream* stream, bool isImportAl
 
 void TVAZideRuImportAsVCLDBIF::ReadPrefix() {
   FReader->ReadPrefix();
-  SetEof(FReader->GetEndOfData());
+  // A stream without columns has no values to read: its records would never end.
+  SetEof(FReader->GetEndOfData() || FReader->GetColumnCount() == 0);
 }
 
 void TVAZideRuImportAsVCLDBIF::ReadRecord(TColumnsEhList* columnsList) {
