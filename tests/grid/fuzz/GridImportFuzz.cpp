@@ -94,7 +94,10 @@ void Paste(TCustomVAZideRu* grid, unsigned formats, const QByteArray& bytes) {
 }  // namespace
 
 // The font library keeps its configuration to the end of the process; only the grid's blocks count.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+// The leak checker looks the function up by this name.
+extern "C" const char* __lsan_default_suppressions() {  // NOLINT(readability-identifier-naming)
+  return "leak:libfontconfig\n";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
