@@ -2,8 +2,12 @@
 # Configures and builds one flavour of the project.
 #   scripts/build.sh test     -> build/test     (ASan + UBSan, fuzz targets, tests)
 #   scripts/build.sh release  -> build/release  (optimised program, simulator, benchmarks)
+#   scripts/build.sh release-tests -> build/release-tests (optimised, with the tests, warnings as
+#                               errors: what the tests see without the sanitizers' slower allocator)
 # STATION_BUILD_DIR overrides the folder; arguments after the flavour go to "cmake --build"
-# (for example: --target tests-serial).
+# (for example: --target tests-serial). STATION_PCH=OFF builds the test flavour without precompiled
+# headers: slower alone, but then ccache (CCACHE_BASEDIR set to a common parent) can reuse objects
+# between several checkouts of the tree, whose precompiled headers always differ.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 flavour=${1:-release}
@@ -31,7 +35,7 @@ case "$flavour" in
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
       -DCMAKE_EXE_LINKER_FLAGS="-fuse-ld=lld -no-pie" \
       -DSTATION_SANITIZE=ON -DSTATION_FUZZ=ON -DSTATION_TESTS=ON -DSTATION_BENCH=ON \
-      -DSTATION_WERROR=ON -DSTATION_PCH=ON -DSTATION_FUZZ_SECONDS="$fuzz_seconds" >/dev/null
+      -DSTATION_WERROR=ON -DSTATION_PCH="${STATION_PCH:-ON}" -DSTATION_FUZZ_SECONDS="$fuzz_seconds" >/dev/null
     cmake --build "$dir" -j "$jobs" "$@"
     ;;
   release)
@@ -40,6 +44,14 @@ case "$flavour" in
       -DSTATION_SANITIZE=OFF -DSTATION_FUZZ=OFF -DSTATION_TESTS=OFF -DSTATION_BENCH=ON >/dev/null
     cmake --build "$dir" -j "$jobs" "$@"
     ;;
+  release-tests)
+    # No precompiled header either, so that a source that does not include what it uses fails here.
+    dir=${STATION_BUILD_DIR:-build/release-tests}
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DSTATION_SANITIZE=OFF -DSTATION_FUZZ=OFF -DSTATION_TESTS=ON -DSTATION_BENCH=ON \
+      -DSTATION_WERROR=ON -DSTATION_PCH=OFF >/dev/null
+    cmake --build "$dir" -j "$jobs" "$@"
+    ;;
   *)
-    echo "usage: $0 test|release" >&2; exit 2 ;;
+    echo "usage: $0 test|release|release-tests" >&2; exit 2 ;;
 esac
