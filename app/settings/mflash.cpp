@@ -24,6 +24,11 @@ namespace {
 // of the divider.
 constexpr int kFullWidth = 1015;
 constexpr int kWorkingSideWidth = 757;
+// Status panels as the form declares them, and the first four's width on the narrow window:
+// there the last panel (the checksum failures and the completion texts) would start right of
+// the window's edge, so the others give up room for it.
+constexpr int kStatusPanelWidth = 200;
+constexpr int kNarrowStatusPanelWidth = 133;
 
 constexpr int kHintMaxWidth = 800;
 constexpr int kHintHideTimeout = 20000;
@@ -108,7 +113,12 @@ void TFFlash::FillInfoDefaults() {
   inf->Post();
 }
 
-void TFFlash::ApplyAccessWidth(int accessLevel) { SetWidth(accessLevel == 0 ? kFullWidth : kWorkingSideWidth); }
+void TFFlash::ApplyAccessWidth(int accessLevel) {
+  SetWidth(accessLevel == 0 ? kFullWidth : kWorkingSideWidth);
+  TStatusPanels* panels = StatusBar1->GetPanels();
+  for (int i = 0; i + 1 < panels->GetCount(); ++i)
+    panels->GetItem(i)->SetWidth(accessLevel == 0 ? kStatusPanelWidth : kNarrowStatusPanelWidth);
+}
 
 String TFFlash::PanelText(int panel) const { return StatusBar1->GetPanels()->GetItem(panel)->GetText(); }
 
