@@ -183,51 +183,66 @@ void TSimServer::Run() {
   // a straggling reply.
   const bool lineHere = !FOptions.ServeOnCaller;
   while (!FStopping) {
-    std::vector<pollfd> fds;
-    const short lineEvents = static_cast<short>(lineHere ? (FOutput.empty() ? POLLIN : POLLIN | POLLOUT) : 0);
-    fds.push_back({lineHere ? FMaster : -1, lineEvents, 0});
-    fds.push_back({FWakePipe[0], POLLIN, 0});
-    if (FListener >= 0)
-      fds.push_back({FListener, POLLIN, 0});
-    for (const auto& c : FClients)
-      fds.push_back({c.Fd, POLLIN, 0});
-    double wakeAt = lastStep + kPhysicsStepMs;
-    if (!lineHere) {
-      std::lock_guard<std::mutex> line(FLineMutex);
-      if (FStraggler.Next < FStraggler.Bytes.size())
-        wakeAt = std::min(wakeAt, FStraggler.DueMs);
-    }
-    int wait = static_cast<int>(std::max(0.0, wakeAt - SimNowMs())) + 1;
-    int r = ::poll(fds.data(), fds.size(), wait);
+    std::vector<pollfd> fds = PollSet(lineHere);
+    int r = ::poll(fds.data(), fds.size(), PollWaitMs(lastStep, lineHere));
     if (r < 0 && errno != EINTR)
       break;
-    if (r > 0) {
-      if (fds[0].revents & POLLOUT) FlushOutput();
-      if (fds[0].revents & POLLIN)
-        ServeInput();
-      if (fds[1].revents & POLLIN) {
-        char buf[16];
-        while (::read(FWakePipe[0], buf, sizeof buf) > 0) {
-        }
-      }
-      size_t next = 2;
-      if (FListener >= 0 && (fds[next++].revents & POLLIN))
-        AcceptClient();
-      // Clients are served from the back so that a closed one can be removed in place.
-      for (size_t i = fds.size(); i-- > next;)
-        if (fds[i].revents & (POLLIN | POLLHUP | POLLERR))
-          ServeClient(i - next);
-    }
+    if (r > 0)
+      ServePolled(fds);
     if (!lineHere)
       SendStraggler();
-    double now = SimNowMs();
-    if (now - lastStep >= kPhysicsStepMs) {
-      std::lock_guard<std::mutex> lock(FMutex);
-      FPhysics.Step(FMemory, (now - lastStep) / 1000.0);
-      lastStep = now;
-    }
+    StepPhysicsIfDue(lastStep);
   }
   Shutdown();
+}
+
+std::vector<pollfd> TSimServer::PollSet(bool lineHere) const {
+  std::vector<pollfd> fds;
+  const short lineEvents = static_cast<short>(lineHere ? (FOutput.empty() ? POLLIN : POLLIN | POLLOUT) : 0);
+  fds.push_back({lineHere ? FMaster : -1, lineEvents, 0});
+  fds.push_back({FWakePipe[0], POLLIN, 0});
+  if (FListener >= 0)
+    fds.push_back({FListener, POLLIN, 0});
+  for (const auto& c : FClients)
+    fds.push_back({c.Fd, POLLIN, 0});
+  return fds;
+}
+
+int TSimServer::PollWaitMs(double lastStep, bool lineHere) {
+  double wakeAt = lastStep + kPhysicsStepMs;
+  if (!lineHere) {
+    std::lock_guard<std::mutex> line(FLineMutex);
+    if (FStraggler.Next < FStraggler.Bytes.size())
+      wakeAt = std::min(wakeAt, FStraggler.DueMs);
+  }
+  return static_cast<int>(std::max(0.0, wakeAt - SimNowMs())) + 1;
+}
+
+void TSimServer::ServePolled(const std::vector<pollfd>& fds) {
+  if (fds[0].revents & POLLOUT) FlushOutput();
+  if (fds[0].revents & POLLIN)
+    ServeInput();
+  if (fds[1].revents & POLLIN) {
+    char buf[16];
+    while (::read(FWakePipe[0], buf, sizeof buf) > 0) {
+    }
+  }
+  size_t next = 2;
+  if (FListener >= 0 && (fds[next++].revents & POLLIN))
+    AcceptClient();
+  // Clients are served from the back so that a closed one can be removed in place.
+  for (size_t i = fds.size(); i-- > next;)
+    if (fds[i].revents & (POLLIN | POLLHUP | POLLERR))
+      ServeClient(i - next);
+}
+
+void TSimServer::StepPhysicsIfDue(double& lastStep) {
+  double now = SimNowMs();
+  if (now - lastStep >= kPhysicsStepMs) {
+    std::lock_guard<std::mutex> lock(FMutex);
+    FPhysics.Step(FMemory, (now - lastStep) / 1000.0);
+    lastStep = now;
+  }
 }
 
 void TSimServer::ServeInput() {

@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+struct pollfd;
+
 struct TSimOptions {
   int ComNumber = 9;
   bool Paced = false;
@@ -92,6 +94,12 @@ public:
   TSimCounters Counters();
 
 private:
+  /// The steps of Run: the descriptors to wait on (the line, the wake pipe, the listener, the
+  /// clients), how long to wait, serving those that are ready and the physics step when it is due.
+  std::vector<pollfd> PollSet(bool lineHere) const;
+  int PollWaitMs(double lastStep, bool lineHere);
+  void ServePolled(const std::vector<pollfd>& fds);
+  void StepPhysicsIfDue(double& lastStep);
   void ServeInput();
   void Feed(const uint8_t* bytes, size_t count, double nowMs);
   void SendStraggler();

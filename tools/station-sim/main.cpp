@@ -80,67 +80,87 @@ int Fail(const std::string& message) {
   return 2;
 }
 
+// Options without a value; false for any other.
+bool ApplyFlagOption(const std::string& name, TSimOptions& options) {
+  if (name == "--paced")
+    options.Paced = true;
+  else if (name == "--disconnected")
+    options.StartCommands.push_back("disconnect");
+  else if (name == "--load-break")
+    options.StartCommands.push_back("load-break on");
+  else if (name == "--overheat")
+    options.StartCommands.push_back("overheat on");
+  else
+    return false;
+  return true;
+}
+
+bool TakesValue(const std::string& name) {
+  for (const char* known : {"--com", "--image", "--sync-mode", "--control", "--log", "--fault", "--cut-write", "--corrupt"})
+    if (name == known)
+      return true;
+  return false;
+}
+
+// Applies an option's value (none when the command line ends after the option); the error to
+// report when the value is missing or wrong, else an empty text.
+std::string ApplyValueOption(const std::string& name, const char* v, TSimOptions& options) {
+  if (name == "--com") {
+    if (!v || !ParseInt(v, options.ComNumber) || options.ComNumber < 1)
+      return "--com takes a port number from 1";
+  } else if (name == "--image") {
+    if (!v)
+      return "--image takes a file name";
+    options.ImagePath = v;
+  } else if (name == "--sync-mode") {
+    if (!v || !ParseInt(v, options.SyncMode) ||
+        (options.SyncMode != 0 && options.SyncMode != 53 && options.SyncMode != 202))
+      return "--sync-mode takes 0, 53 or 202";
+  } else if (name == "--control") {
+    if (!v)
+      return "--control takes a socket path";
+    options.ControlPath = v;
+  } else if (name == "--log") {
+    if (!v)
+      return "--log takes a file name";
+    options.LogPath = v;
+  } else if (name == "--fault") {
+    if (!v)
+      return "--fault takes a fault name";
+    std::string f = v;
+    size_t colon = f.find(':');
+    options.StartCommands.push_back("fault " + f.substr(0, colon) +
+                                    (colon == std::string::npos ? "" : " " + f.substr(colon + 1)));
+  } else if (name == "--cut-write") {
+    if (!v)
+      return "--cut-write takes a byte count";
+    options.StartCommands.push_back(std::string("cut ") + v);
+  } else if (name == "--corrupt") {
+    if (!v)
+      return "--corrupt takes a block name";
+    options.StartCommands.push_back(std::string("corrupt ") + v);
+  }
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   TSimOptions options;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    auto value = [&](const char*& out) {
-      if (i + 1 >= argc)
-        return false;
-      out = argv[++i];
-      return true;
-    };
-    const char* v = nullptr;
     if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
-    } else if (a == "--com") {
-      if (!value(v) || !ParseInt(v, options.ComNumber) || options.ComNumber < 1)
-        return Fail("--com takes a port number from 1");
-    } else if (a == "--paced") {
-      options.Paced = true;
-    } else if (a == "--image") {
-      if (!value(v))
-        return Fail("--image takes a file name");
-      options.ImagePath = v;
-    } else if (a == "--sync-mode") {
-      if (!value(v) || !ParseInt(v, options.SyncMode) ||
-          (options.SyncMode != 0 && options.SyncMode != 53 && options.SyncMode != 202))
-        return Fail("--sync-mode takes 0, 53 or 202");
-    } else if (a == "--control") {
-      if (!value(v))
-        return Fail("--control takes a socket path");
-      options.ControlPath = v;
-    } else if (a == "--log") {
-      if (!value(v))
-        return Fail("--log takes a file name");
-      options.LogPath = v;
-    } else if (a == "--fault") {
-      if (!value(v))
-        return Fail("--fault takes a fault name");
-      std::string f = v;
-      size_t colon = f.find(':');
-      options.StartCommands.push_back("fault " + f.substr(0, colon) +
-                                      (colon == std::string::npos ? "" : " " + f.substr(colon + 1)));
-    } else if (a == "--cut-write") {
-      if (!value(v))
-        return Fail("--cut-write takes a byte count");
-      options.StartCommands.push_back(std::string("cut ") + v);
-    } else if (a == "--corrupt") {
-      if (!value(v))
-        return Fail("--corrupt takes a block name");
-      options.StartCommands.push_back(std::string("corrupt ") + v);
-    } else if (a == "--disconnected") {
-      options.StartCommands.push_back("disconnect");
-    } else if (a == "--load-break") {
-      options.StartCommands.push_back("load-break on");
-    } else if (a == "--overheat") {
-      options.StartCommands.push_back("overheat on");
-    } else {
-      return Fail("unknown option '" + a + "'");
     }
+    if (ApplyFlagOption(a, options))
+      continue;
+    if (!TakesValue(a))
+      return Fail("unknown option '" + a + "'");
+    const char* v = i + 1 < argc ? argv[++i] : nullptr;
+    const std::string error = ApplyValueOption(a, v, options);
+    if (!error.empty())
+      return Fail(error);
   }
 
   TSimServer server(options);

@@ -208,6 +208,15 @@ private:
   void SearchWholeTextFrom(int caret);
   /// A captured mouse move from Source that enters the open list presses there instead.
   bool PassCapturedMoveToList(TControl* source, int x, int y);
+  /// The steps of WndProc by message: a typed character or Delete searches the free text, a
+  /// replaced selection locates or searches, the list style drops down on a press and opens the
+  /// context menu on a right release, a cancelled mode from elsewhere closes the list.
+  void SearchTypedChar(TMessage& message);
+  bool DeleteKeySearched(TMessage& message);
+  void ReplaceSelSearched(TMessage& message);
+  void ListStyleButtonDown();
+  void ListStyleContextMenu(const TMessage& message);
+  void CloseUpOnCancelMode(const TMessage& message);
   void ListMouseCloseUp(bool accept) { CloseUp(accept); }
   void DataListKeyValueChanged() {}
 

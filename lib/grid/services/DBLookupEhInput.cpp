@@ -214,52 +214,84 @@ void TCustomDBLookupComboboxEh::WMPaste(TWMPaste& message) {
 
 // ---- window messages ----
 
+void TCustomDBLookupComboboxEh::SearchTypedChar(TMessage& message) {
+  TCustomDBEditEh::WndProc(message);
+  if (FStyle != csDropDownEh) return;
+  const ushort typed = ushort(message.WParam);
+  if (typed == 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return;
+  if (FListDropped && (typed == 13 || typed == 27)) return;
+  // Every character searches, the point included.
+  const int caret = GetSelStart();
+  const bool atEnd = caret == GetText().size() && GetSelLength() == 0;
+  if (!atEnd || typed == 8)
+    SearchWholeTextFrom(caret);
+  else
+    ProcessSearchStr(String());
+}
+
+bool TCustomDBLookupComboboxEh::DeleteKeySearched(TMessage& message) {
+  if (FStyle != csDropDownEh || message.WParam != VK_DELETE || GetReadOnly()) return false;
+  FDataLink->Edit();
+  const String before = GetText();
+  TCustomDBEditEh::WndProc(message);
+  if (GetText() != before) SearchWholeTextFrom(GetSelStart());
+  return true;
+}
+
+void TCustomDBLookupComboboxEh::ReplaceSelSearched(TMessage& message) {
+  const int caret = GetSelStart();
+  const String inserted = message.LParam ? *reinterpret_cast<const String*>(message.LParam) : String();
+  if (FStyle == csDropDownListEh) {
+    const String text = GetText();
+    const String newText = text.left(caret) + inserted + text.mid(caret + GetSelLength());
+    if (LocateStr(newText, false)) {
+      SetSelStart(std::min(caret, int(GetText().size())));
+      SetSelLength(int(GetText().size()) - GetSelStart());
+    }
+    return;
+  }
+  TCustomDBEditEh::WndProc(message);
+  SearchWholeTextFrom(caret);
+}
+
+void TCustomDBLookupComboboxEh::ListStyleButtonDown() {
+  if (CanFocus() && !Focused()) SetFocus();
+  if (FListDropped)
+    CloseUp(false);
+  else if (ButtonEnabled()) {
+    DropDown();
+    FNoClickCloseUp = true;
+  }
+}
+
+void TCustomDBLookupComboboxEh::ListStyleContextMenu(const TMessage& message) {
+  const TPoint at = ClientToScreen(Point(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)));
+  Perform(WM_CONTEXTMENU, WPARAM(this), MAKELPARAM(at.X, at.Y));
+}
+
+void TCustomDBLookupComboboxEh::CloseUpOnCancelMode(const TMessage& message) {
+  if (!FListDropped || !FDropDownGrid) return;
+  auto* sender = reinterpret_cast<TControl*>(message.LParam);
+  if (sender && sender != this && sender != FDropDownGrid && !ContainsControl(sender) &&
+      !FDropDownGrid->ContainsControl(sender))
+    CloseUp(false);
+}
+
 void TCustomDBLookupComboboxEh::WndProc(TMessage& message) {
   if (FPlainTextMode) {
     TCustomDBEditEh::WndProc(message);
     return;
   }
   switch (message.Msg) {
-    case WM_CHAR: {
-      TCustomDBEditEh::WndProc(message);
-      if (FStyle != csDropDownEh) return;
-      const ushort typed = ushort(message.WParam);
-      if (typed == 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return;
-      if (FListDropped && (typed == 13 || typed == 27)) return;
-      // Every character searches, the point included.
-      const int caret = GetSelStart();
-      const bool atEnd = caret == GetText().size() && GetSelLength() == 0;
-      if (!atEnd || typed == 8)
-        SearchWholeTextFrom(caret);
-      else
-        ProcessSearchStr(String());
+    case WM_CHAR:
+      SearchTypedChar(message);
       return;
-    }
     case WM_KEYDOWN:
-      if (FStyle == csDropDownEh && message.WParam == VK_DELETE && !GetReadOnly()) {
-        FDataLink->Edit();
-        const String before = GetText();
-        TCustomDBEditEh::WndProc(message);
-        if (GetText() != before) SearchWholeTextFrom(GetSelStart());
-        return;
-      }
+      if (DeleteKeySearched(message)) return;
       break;
-    case EM_REPLACESEL: {
-      const int caret = GetSelStart();
-      const String inserted = message.LParam ? *reinterpret_cast<const String*>(message.LParam) : String();
-      if (FStyle == csDropDownListEh) {
-        const String text = GetText();
-        const String newText = text.left(caret) + inserted + text.mid(caret + GetSelLength());
-        if (LocateStr(newText, false)) {
-          SetSelStart(std::min(caret, int(GetText().size())));
-          SetSelLength(int(GetText().size()) - GetSelStart());
-        }
-        return;
-      }
-      TCustomDBEditEh::WndProc(message);
-      SearchWholeTextFrom(caret);
+    case EM_REPLACESEL:
+      ReplaceSelSearched(message);
       return;
-    }
     case CM_WANTSPECIALKEY:
       if (FListDropped && (message.WParam == VK_RETURN || message.WParam == VK_ESCAPE)) {
         message.Result = 1;
@@ -268,13 +300,7 @@ void TCustomDBLookupComboboxEh::WndProc(TMessage& message) {
       break;
     case WM_LBUTTONDOWN:
       if (FStyle == csDropDownListEh) {
-        if (CanFocus() && !Focused()) SetFocus();
-        if (FListDropped)
-          CloseUp(false);
-        else if (ButtonEnabled()) {
-          DropDown();
-          FNoClickCloseUp = true;
-        }
+        ListStyleButtonDown();
         return;
       }
       break;
@@ -290,8 +316,7 @@ void TCustomDBLookupComboboxEh::WndProc(TMessage& message) {
       break;
     case WM_RBUTTONUP:
       if (FStyle == csDropDownListEh) {
-        const TPoint at = ClientToScreen(Point(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)));
-        Perform(WM_CONTEXTMENU, WPARAM(this), MAKELPARAM(at.X, at.Y));
+        ListStyleContextMenu(message);
         return;
       }
       break;
@@ -302,12 +327,7 @@ void TCustomDBLookupComboboxEh::WndProc(TMessage& message) {
       if (FListDropped && reinterpret_cast<TWinControl*>(message.WParam) != FDropDownGrid) CloseUp(false);
       break;
     case CM_CANCELMODE:
-      if (FListDropped && FDropDownGrid) {
-        auto* sender = reinterpret_cast<TControl*>(message.LParam);
-        if (sender && sender != this && sender != FDropDownGrid && !ContainsControl(sender) &&
-            !FDropDownGrid->ContainsControl(sender))
-          CloseUp(false);
-      }
+      CloseUpOnCancelMode(message);
       break;
     default: break;
   }

@@ -332,6 +332,15 @@ protected:
 
 private:
   void InsertLoop(TDataSet* dataSet, bool appendMode);
+  /// The steps of ImportFromStream per selection kind: the receiving columns of a rectangle or
+  /// from the current column on, and the walks over the bookmarked records, the rectangle's rows,
+  /// every record and the records from the current one (true when lines are left over to append).
+  void AddRectangleColumns(TColumnsEhList& columns, TVAZideRuSelectionRect* rect, TColumnsEhList* visible);
+  void AddColumnsFromCurrent(TColumnsEhList& columns, TColumnsEhList* visible);
+  void ReadIntoBookmarkedRecords(TDataSet* dataSet, TBookmarkListEh* rows, TColumnsEhList* columns);
+  void ReadIntoRectangleRecords(TDataSet* dataSet, TVAZideRuSelectionRect* rect, TColumnsEhList* columns);
+  void ReadIntoAllRecords(TDataSet* dataSet, TColumnsEhList* columns);
+  bool ReadFromCurrentRecord(TDataSet* dataSet, TColumnsEhList* columns);
 
   TCustomVAZideRu* FVAZideRu = nullptr;
   TStream* FStream = nullptr;

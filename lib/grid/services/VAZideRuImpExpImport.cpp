@@ -54,6 +54,59 @@ void TVAZideRuImport::InsertLoop(TDataSet* dataSet, bool appendMode) {
   }
 }
 
+void TVAZideRuImport::AddRectangleColumns(TColumnsEhList& columns, TVAZideRuSelectionRect* rect,
+                                          TColumnsEhList* visible) {
+  for (int i = rect->GetLeftCol(); i <= rect->GetRightCol(); ++i) {
+    TColumnEh* column = FVAZideRu->GetColumns()->GetColumn(i);
+    if (visible->IndexOf(column) >= 0) columns.Add(column);
+  }
+}
+
+void TVAZideRuImport::AddColumnsFromCurrent(TColumnsEhList& columns, TColumnsEhList* visible) {
+  TColumnEh* selected = FVAZideRu->GetCurrentColumn();
+  const int from = selected ? visible->IndexOf(selected) : -1;
+  for (int i = std::max(from, 0); from >= 0 && i < visible->Count(); ++i) columns.Add(visible->GetColumn(i));
+}
+
+void TVAZideRuImport::ReadIntoBookmarkedRecords(TDataSet* dataSet, TBookmarkListEh* rows, TColumnsEhList* columns) {
+  // The list follows its records, so each item is read afresh after the record before it was
+  // written (a posted record may move in a sorted view).
+  for (int i = 0; i < rows->Count() && !FEof; ++i) {
+    dataSet->GotoBookmark(rows->GetItem(i));
+    ReadRecord(columns);
+  }
+}
+
+void TVAZideRuImport::ReadIntoRectangleRecords(TDataSet* dataSet, TVAZideRuSelectionRect* rect,
+                                               TColumnsEhList* columns) {
+  const TBookmark bottom = rect->GetBottomRow();
+  dataSet->GotoBookmark(rect->GetTopRow());
+  while (!dataSet->Eof() && !FEof) {
+    ReadRecord(columns);
+    if (dataSet->CompareBookmarks(dataSet->GetBookmark(), bottom) == 0) break;
+    dataSet->Next();
+  }
+}
+
+void TVAZideRuImport::ReadIntoAllRecords(TDataSet* dataSet, TColumnsEhList* columns) {
+  dataSet->First();
+  while (!dataSet->Eof() && !FEof) {
+    ReadRecord(columns);
+    dataSet->Next();
+  }
+}
+
+bool TVAZideRuImport::ReadFromCurrentRecord(TDataSet* dataSet, TColumnsEhList* columns) {
+  // The walk starts on the current record whenever there is one: a Last before the paste leaves
+  // the dataset's end flag set on the record that receives the first line.
+  while (!FEof && !dataSet->IsEmpty()) {
+    ReadRecord(columns);
+    dataSet->Next();
+    if (dataSet->Eof()) break;
+  }
+  return !FEof && FVAZideRu->GetAllowedOperations().Contains(alopAppendEh);
+}
+
 void TVAZideRuImport::ImportFromStream(TStream* stream, bool isImportAll) {
   assert(FVAZideRu && "the grid is set before importing");
   FStream = stream;
@@ -84,67 +137,30 @@ void TVAZideRuImport::ImportFromStream(TStream* stream, bool isImportAll) {
     });
     TColumnsEhList* visible = FVAZideRu->GetVisibleColumns();
     switch (selectionType) {
-      case gstRecordBookmarks: {
+      case gstRecordBookmarks:
         columns = *visible;
         ReadPrefix();
-        if (insertMode) break;
-        TBookmarkListEh* rows = selection->GetRows();
-        // The list follows its records, so each item is read afresh after the record before it
-        // was written (a posted record may move in a sorted view).
-        for (int i = 0; i < rows->Count() && !FEof; ++i) {
-          dataSet->GotoBookmark(rows->GetItem(i));
-          ReadRecord(&columns);
-        }
+        if (!insertMode) ReadIntoBookmarkedRecords(dataSet, selection->GetRows(), &columns);
         break;
-      }
-      case gstRectangle: {
-        TVAZideRuSelectionRect* rect = selection->GetRect();
-        for (int i = rect->GetLeftCol(); i <= rect->GetRightCol(); ++i) {
-          TColumnEh* column = FVAZideRu->GetColumns()->GetColumn(i);
-          if (visible->IndexOf(column) >= 0) columns.Add(column);
-        }
+      case gstRectangle:
+        AddRectangleColumns(columns, selection->GetRect(), visible);
         ReadPrefix();
-        if (insertMode) break;
-        const TBookmark bottom = rect->GetBottomRow();
-        dataSet->GotoBookmark(rect->GetTopRow());
-        while (!dataSet->Eof() && !FEof) {
-          ReadRecord(&columns);
-          if (dataSet->CompareBookmarks(dataSet->GetBookmark(), bottom) == 0) break;
-          dataSet->Next();
-        }
+        if (!insertMode) ReadIntoRectangleRecords(dataSet, selection->GetRect(), &columns);
         break;
-      }
       case gstColumns:
-      case gstAll: {
+      case gstAll:
         columns = selectionType == gstColumns ? static_cast<TColumnsEhList&>(*selection->GetColumns()) : *visible;
         ReadPrefix();
-        if (insertMode) break;
-        dataSet->First();
-        while (!dataSet->Eof() && !FEof) {
-          ReadRecord(&columns);
-          dataSet->Next();
-        }
+        if (!insertMode) ReadIntoAllRecords(dataSet, &columns);
         break;
-      }
-      case gstNon: {
-        TColumnEh* selected = FVAZideRu->GetCurrentColumn();
-        const int from = selected ? visible->IndexOf(selected) : -1;
-        for (int i = std::max(from, 0); from >= 0 && i < visible->Count(); ++i) columns.Add(visible->GetColumn(i));
+      case gstNon:
+        AddColumnsFromCurrent(columns, visible);
         ReadPrefix();
-        if (insertMode) break;
-        // The walk starts on the current record whenever there is one: a Last before the paste
-        // leaves the dataset's end flag set on the record that receives the first line.
-        while (!FEof && !dataSet->IsEmpty()) {
-          ReadRecord(&columns);
-          dataSet->Next();
-          if (dataSet->Eof()) break;
-        }
-        if (!FEof && FVAZideRu->GetAllowedOperations().Contains(alopAppendEh)) {
+        if (!insertMode && ReadFromCurrentRecord(dataSet, &columns)) {
           insertMode = true;
           appendMode = true;
         }
         break;
-      }
     }
     if (insertMode) InsertLoop(dataSet, appendMode);
     // The last record filled is written too, so no value of the import is left pending.

@@ -187,12 +187,14 @@ void TVAZideRuExportAsRTF::WriteFooterCell(int, int, TColumnEh*, TFont* aFont, T
   WriteCell(alignment, aFont, background, text);
 }
 
-void TVAZideRuExportAsRTF::WriteMultiTitle(TColumnsEhList* columnsList, const TMultiTitleLevelsEh& levels) {
-  TCustomVAZideRu* grid = GetVAZideRu();
-  const int count = columnsList->Count();
+namespace {
+
+// The edges a title cell keeps: a merged title shows as one box, its inner borders left out.
+enum TTitleEdge { kLeft = 1, kTop = 2, kBottom = 4, kRight = 8 };
+
+// The edges kept by each cell of the title levels (a level's row, a column's cell).
+std::vector<std::vector<int>> MergedTitleEdges(const TMultiTitleLevelsEh& levels, int count) {
   const int levelCount = int(levels.size());
-  // The edges each cell keeps: a merged title shows as one box, its inner borders left out.
-  enum { kLeft = 1, kTop = 2, kBottom = 4, kRight = 8 };
   const std::vector<int> allEdges(size_t(count), kLeft | kTop | kBottom | kRight);
   std::vector<std::vector<int>> edges(size_t(levelCount), allEdges);
   for (int l = 0; l < levelCount; ++l) {
@@ -211,6 +213,16 @@ void TVAZideRuExportAsRTF::WriteMultiTitle(TColumnsEhList* columnsList, const TM
       }
     }
   }
+  return edges;
+}
+
+}  // namespace
+
+void TVAZideRuExportAsRTF::WriteMultiTitle(TColumnsEhList* columnsList, const TMultiTitleLevelsEh& levels) {
+  TCustomVAZideRu* grid = GetVAZideRu();
+  const int count = columnsList->Count();
+  const int levelCount = int(levels.size());
+  const std::vector<std::vector<int>> edges = MergedTitleEdges(levels, count);
   const int margin =
       std::abs(int(std::lround(grid->GetVTitleMargin() / 2.0 * 1440.0 / ScreenPixelsPerInch - 20)));
   const String space = QString::number(margin);

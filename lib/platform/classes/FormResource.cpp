@@ -63,6 +63,9 @@ private:
   QChar Peek(int k = 0) const { return FPos + k < FText.size() ? FText[FPos + k] : QChar(); }
   void SkipBlanks();
   void ReadString();
+  // The two kinds of run ReadString joins: a 'quoted' run and a #nnn (or #$hh) character code.
+  void ReadQuotedRun();
+  void ReadCharacterCode();
   void ReadNumber();
   String Describe() const;
 
@@ -139,52 +142,59 @@ void TParser::ReadString() {
   FValue.clear();
   for (;;) {
     QChar c = Peek();
-    if (c == QLatin1Char('\'')) {
-      ++FPos;
-      for (;;) {
-        if (FPos >= FText.size() || FText[FPos] == QLatin1Char('\n') || FText[FPos] == QLatin1Char('\r'))
-          Fail(SUnterminatedString);
-        QChar s = FText[FPos++];
-        if (s == QLatin1Char('\'')) {
-          if (Peek() == QLatin1Char('\'')) {
-            FValue += s;
-            ++FPos;
-            continue;
-          }
-          break;
-        }
-        FValue += s;
-      }
-    } else if (c == QLatin1Char('#')) {
-      ++FPos;
-      long long code = 0;
-      int digits = 0;
-      if (Peek() == QLatin1Char('$')) {
-        ++FPos;
-        while (Peek().isDigit() || (Peek().toLower() >= QLatin1Char('a') && Peek().toLower() <= QLatin1Char('f'))) {
-          code = code * 16 + QString(Peek()).toInt(nullptr, 16);
-          ++FPos;
-          if (++digits > 8) break;
-        }
-      } else {
-        while (Peek().isDigit()) {
-          code = code * 10 + Peek().digitValue();
-          ++FPos;
-          if (++digits > 8) break;
-        }
-      }
-      if (digits == 0 || code > 0x10FFFF) Fail(SBadCharacterCode);
-      if (code <= 0xFFFF) {
-        FValue += QChar(char16_t(code));
-      } else {
-        const char32_t c32 = char32_t(code);
-        FValue += String::fromUcs4(&c32, 1);
-      }
-    } else {
+    if (c == QLatin1Char('\''))
+      ReadQuotedRun();
+    else if (c == QLatin1Char('#'))
+      ReadCharacterCode();
+    else
       break;
-    }
   }
   FTok = TTok::String;
+}
+
+void TParser::ReadQuotedRun() {
+  ++FPos;
+  for (;;) {
+    if (FPos >= FText.size() || FText[FPos] == QLatin1Char('\n') || FText[FPos] == QLatin1Char('\r'))
+      Fail(SUnterminatedString);
+    QChar s = FText[FPos++];
+    if (s == QLatin1Char('\'')) {
+      if (Peek() == QLatin1Char('\'')) {
+        FValue += s;
+        ++FPos;
+        continue;
+      }
+      break;
+    }
+    FValue += s;
+  }
+}
+
+void TParser::ReadCharacterCode() {
+  ++FPos;
+  long long code = 0;
+  int digits = 0;
+  if (Peek() == QLatin1Char('$')) {
+    ++FPos;
+    while (Peek().isDigit() || (Peek().toLower() >= QLatin1Char('a') && Peek().toLower() <= QLatin1Char('f'))) {
+      code = code * 16 + QString(Peek()).toInt(nullptr, 16);
+      ++FPos;
+      if (++digits > 8) break;
+    }
+  } else {
+    while (Peek().isDigit()) {
+      code = code * 10 + Peek().digitValue();
+      ++FPos;
+      if (++digits > 8) break;
+    }
+  }
+  if (digits == 0 || code > 0x10FFFF) Fail(SBadCharacterCode);
+  if (code <= 0xFFFF) {
+    FValue += QChar(char16_t(code));
+  } else {
+    const char32_t c32 = char32_t(code);
+    FValue += String::fromUcs4(&c32, 1);
+  }
 }
 
 void TParser::ReadNumber() {

@@ -182,6 +182,38 @@ void TMemIniFile::Clear() {
   FModified = true;
 }
 
+namespace {
+// The first line break of a text ("\r\n", "\r" or "\n"); none in a text of one line.
+const char* FirstLineBreak(QStringView text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('\n')) return "\n";
+    if (text[i] == QLatin1Char('\r'))
+      return (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ? "\r\n" : "\r";
+  }
+  return nullptr;
+}
+
+// The line that starts at `start`, without its break; `start` moves past the break.
+QStringView NextLine(QStringView text, qsizetype& start) {
+  const qsizetype n = text.size();
+  qsizetype end = start;
+  while (end < n && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n')) ++end;
+  const QStringView raw = text.mid(start, end - start);
+  if (end < n && text[end] == QLatin1Char('\r')) ++end;
+  if (end < n && text[end] == QLatin1Char('\n')) ++end;
+  start = end;
+  return raw;
+}
+
+// A value in matching quotes loses them, as the system's INI reader does.
+QStringView Unquoted(QStringView value) {
+  if (value.size() >= 2 && ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'))) ||
+                            (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))))
+    return value.mid(1, value.size() - 2);
+  return value;
+}
+}  // namespace
+
 void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
   FSections.clear();
   FSectionIndex.Clear();
@@ -205,15 +237,7 @@ void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
   FCompactedSize = FText.size();
   const QStringView text(FText);
   // Keep the file's own line break for rewriting: the first one found.
-  int firstBreak = -1;
-  for (int i = 0; i < text.size() && firstBreak < 0; ++i)
-    if (text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n')) firstBreak = i;
-  if (firstBreak >= 0) {
-    if (text[firstBreak] == QLatin1Char('\r'))
-      FLineBreak = (firstBreak + 1 < text.size() && text[firstBreak + 1] == QLatin1Char('\n')) ? "\r\n" : "\r";
-    else
-      FLineBreak = "\n";
-  }
+  if (const char* lineBreak = FirstLineBreak(text)) FLineBreak = lineBreak;
   const qsizetype brackets = text.count(QLatin1Char('['));  // at most one section per '['
   FSections.reserve(size_t(brackets));
   FSectionIndex.Reserve(size_t(brackets));
@@ -230,12 +254,7 @@ void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
   qsizetype start = 0;
   const qsizetype n = text.size();
   while (start < n) {
-    qsizetype end = start;
-    while (end < n && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n')) ++end;
-    const QStringView raw = text.mid(start, end - start);
-    if (end < n && text[end] == QLatin1Char('\r')) ++end;
-    if (end < n && text[end] == QLatin1Char('\n')) ++end;
-    start = end;
+    const QStringView raw = NextLine(text, start);
 
     const QStringView line = raw.trimmed();
     if (line.startsWith(QLatin1Char('[')) && line.contains(QLatin1Char(']'))) {
@@ -261,11 +280,7 @@ void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
     if (!line.isEmpty() && !line.startsWith(QLatin1Char(';')) && eq > 0) {
       // A key line is written back as Key=Value: its own spelling of the line is not kept.
       e.Key = rangeOf(raw.left(eq).trimmed());
-      QStringView value = raw.mid(eq + 1).trimmed();
-      // A value in matching quotes loses them, as the system's INI reader does.
-      if (value.size() >= 2 && ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'))) ||
-                                (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))))
-        value = value.mid(1, value.size() - 2);
+      const QStringView value = Unquoted(raw.mid(eq + 1).trimmed());
       // "=x" with nothing before the sign is no key: it is kept as an empty line, as it always was.
       if (e.Key.Length > 0) e.Value = rangeOf(value);
     } else {

@@ -322,6 +322,55 @@ int TSerialPort::ReadBytes(uint8_t* data, int count, bool* surplus) {
   return got;
 }
 
+namespace {
+// How long to wait for the line before the next read: the interval bound starts with the first
+// byte; before it only the total bound applies (-1: no bound).
+int ReadWaitMs(const TCommTimeouts& timeouts, bool totalBounded, Clock::time_point total, int got,
+               Clock::time_point lastByte) {
+  int wait = -1;
+  if (totalBounded)
+    wait = MillisecondsLeft(total);
+  if (got > 0 && timeouts.ReadInterval != 0) {
+    int interval = MillisecondsLeft(lastByte + std::chrono::milliseconds(timeouts.ReadInterval));
+    wait = wait < 0 ? interval : std::min(wait, interval);
+  }
+  return wait;
+}
+}  // namespace
+
+TSerialPort::TLineWait TSerialPort::WaitForInput(int waitMs) {
+  short revents = 0;
+  ++FReadCalls;
+  int r = WaitLine(POLLIN, waitMs, revents);
+  if (r < 0) {
+    if (errno == EINTR)
+      return lwAgain;
+    Fail(errno);
+    return lwStop;
+  }
+  if (r == 0)
+    return lwAgain;  // the next round sees the expired bound and stops
+  if (revents & POLLNVAL) {
+    Fail(EBADF);
+    return lwStop;
+  }
+  return lwRead;
+}
+
+// The rest of the reply follows at the line's speed: sleep for its time on the wire and take it
+// in one read, instead of waking for each byte.
+bool TSerialPort::SleepForReplyRest(int left, bool totalBounded, Clock::time_point total, Clock::time_point lastByte) {
+  auto rest = std::chrono::microseconds(static_cast<long>(left) * FByteTimeUs) + kLineSlack;
+  rest = std::min<std::chrono::microseconds>(rest, std::chrono::milliseconds(kLongestLineWaitMs));
+  if (totalBounded)
+    rest = std::min(rest, std::chrono::duration_cast<std::chrono::microseconds>(total - lastByte));
+  if (rest.count() <= 0)
+    return false;
+  ++FReadCalls;
+  WaitWhileOnTheWire(rest);
+  return true;
+}
+
 int TSerialPort::ReadWithin(uint8_t* data, int count, bool askOneMore) {
   if (FFd < 0) {
     Fail(EBADF);
@@ -341,31 +390,14 @@ int TSerialPort::ReadWithin(uint8_t* data, int count, bool askOneMore) {
   bool waitForLine = !WaitForWholeReply(measure ? 0 : written, count, start);
   while (got < count) {
     if (waitForLine) {
-      // The interval bound starts with the first byte; before it only the total bound applies.
-      int wait = -1;
-      if (totalBounded)
-        wait = MillisecondsLeft(total);
-      if (got > 0 && FTimeouts.ReadInterval != 0) {
-        int interval = MillisecondsLeft(lastByte + std::chrono::milliseconds(FTimeouts.ReadInterval));
-        wait = wait < 0 ? interval : std::min(wait, interval);
-      }
+      const int wait = ReadWaitMs(FTimeouts, totalBounded, total, got, lastByte);
       if (wait == 0)
         break;
-      short revents = 0;
-      ++FReadCalls;
-      int r = WaitLine(POLLIN, wait, revents);
-      if (r < 0) {
-        if (errno == EINTR)
-          continue;
-        Fail(errno);
+      const TLineWait ready = WaitForInput(wait);
+      if (ready == lwStop)
         break;
-      }
-      if (r == 0)
-        continue;  // the next round sees the expired bound and stops
-      if (revents & POLLNVAL) {
-        Fail(EBADF);
-        break;
-      }
+      if (ready == lwAgain)
+        continue;
     }
     const bool afterSleep = !waitForLine;
     waitForLine = true;
@@ -375,19 +407,8 @@ int TSerialPort::ReadWithin(uint8_t* data, int count, bool askOneMore) {
       lastByte = Clock::now();
       NoteFirstBytes(measure && got == 0, written, lastByte);
       got += static_cast<int>(n);
-      // The rest of the reply follows at the line's speed: sleep for its time on the wire and
-      // take it in one read, instead of waking for each byte.
-      if (got < count && FByteTimeUs > 0) {
-        auto rest = std::chrono::microseconds(static_cast<long>(count - got) * FByteTimeUs) + kLineSlack;
-        rest = std::min<std::chrono::microseconds>(rest, std::chrono::milliseconds(kLongestLineWaitMs));
-        if (totalBounded)
-          rest = std::min(rest, std::chrono::duration_cast<std::chrono::microseconds>(total - lastByte));
-        if (rest.count() > 0) {
-          ++FReadCalls;
-          WaitWhileOnTheWire(rest);
-          waitForLine = false;
-        }
-      }
+      if (got < count && FByteTimeUs > 0)
+        waitForLine = !SleepForReplyRest(count - got, totalBounded, total, lastByte);
       continue;
     }
     // A raw line reads nothing as 0 bytes: after the sleep that only means no byte came; after

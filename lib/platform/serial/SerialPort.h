@@ -131,6 +131,12 @@ private:
   bool WaitForWholeReply(int written, int count, std::chrono::steady_clock::time_point start);
   int ReadBytes(uint8_t* data, int count, bool* surplus);
   int ReadWithin(uint8_t* data, int count, bool askOneMore);
+  /// The steps of ReadWithin: waiting for the line before a read (read, wait again or stop) and
+  /// sleeping while the rest of a reply is on the wire (true when it slept).
+  enum TLineWait { lwRead, lwAgain, lwStop };
+  TLineWait WaitForInput(int waitMs);
+  bool SleepForReplyRest(int left, bool totalBounded, std::chrono::steady_clock::time_point total,
+                         std::chrono::steady_clock::time_point lastByte);
   long ReadLine(uint8_t* data, int count, bool askOneMore);
 
   int FFd = -1;

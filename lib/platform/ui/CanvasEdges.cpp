@@ -52,6 +52,21 @@ void CheckMark(TCanvas* c, const TRect& box, TColor color) {
   for (int i = 0; i < 7; ++i) c->FillRectColor(Rect(x + i, y + kDy[i], x + i + 1, y + kDy[i] + 3), color);
 }
 
+// The raised or sunken outer and inner rings of a 3D edge; rc shrinks inside each ring drawn.
+void Draw3DRings(TCanvas* c, TRect& rc, UINT sides, UINT outer, UINT inner, UINT flags) {
+  if (outer) {
+    bool raised = outer & BDR_RAISEDOUTER;
+    Ring(c, rc, sides, raised ? ((flags & BF_SOFT) ? clBtnHighlight : cl3DLight) : clBtnShadow,
+         raised ? cl3DDkShadow : clBtnHighlight);
+    Shrink(rc, sides);
+  }
+  if (inner) {
+    bool raised = inner & BDR_RAISEDINNER;
+    Ring(c, rc, sides, raised ? ((flags & BF_SOFT) ? cl3DLight : clBtnHighlight) : cl3DDkShadow,
+         raised ? clBtnShadow : cl3DLight);
+    Shrink(rc, sides);
+  }
+}
 }  // namespace
 
 bool TCanvas::ClipInside(const TRect& r, int border) const {
@@ -84,18 +99,7 @@ bool TCanvas::DrawEdge(TRect& r, UINT edge, UINT flags) {
     if (outer) Ring(this, rc, sides, clBtnShadow, clBtnShadow), Shrink(rc, sides);
     if (inner) Ring(this, rc, sides, clBtnFace, clBtnFace), Shrink(rc, sides);
   } else {
-    if (outer) {
-      bool raised = outer & BDR_RAISEDOUTER;
-      Ring(this, rc, sides, raised ? ((flags & BF_SOFT) ? clBtnHighlight : cl3DLight) : clBtnShadow,
-           raised ? cl3DDkShadow : clBtnHighlight);
-      Shrink(rc, sides);
-    }
-    if (inner) {
-      bool raised = inner & BDR_RAISEDINNER;
-      Ring(this, rc, sides, raised ? ((flags & BF_SOFT) ? cl3DLight : clBtnHighlight) : cl3DDkShadow,
-           raised ? clBtnShadow : cl3DLight);
-      Shrink(rc, sides);
-    }
+    Draw3DRings(this, rc, sides, outer, inner, flags);
   }
   if (flags & BF_MIDDLE) FillRectColor(rc, (flags & (BF_MONO | BF_FLAT)) ? clWindow : clBtnFace);
   FRecorder = rec;

@@ -348,6 +348,77 @@ std::vector<String> SplitParagraphs(const String& text, bool singleLine) {
   const QStringList parts = s.split('\n');
   return std::vector<String>(parts.begin(), parts.end());
 }
+
+// Pixels between tab stops: the tab length of the parameters, else the format's (8 by default),
+// in average character widths.
+int TabStopPixels(const QFontMetrics& fm, UINT format, const TDrawTextParams* params) {
+  if (!(format & DT_EXPANDTABS)) return 0;
+  const int aveCharWidth = fm.averageCharWidth();
+  int tabPixels = aveCharWidth * ((format & DT_TABSTOP) ? int((format >> 8) & 0xFF) : 8);
+  if (params && params->iTabLength > 0) tabPixels = aveCharWidth * params->iTabLength;
+  return tabPixels;
+}
+
+// A paragraph's lines: prefix markers, tabs, wrapping and the end ellipsis applied. TLine is the
+// canvas's line record.
+template <class TLine>
+void AppendParagraphLines(std::vector<TLine>& lines, const String& para, UINT format, const QFontMetrics& fm,
+                          int boxWidth, int tabPixels) {
+  // Prefix markers are resolved per paragraph before wrapping, as they take no room.
+  int underline = -1;
+  String plain = para;
+  if (!(format & DT_NOPREFIX)) plain = StripPrefix(para, &underline);
+  if (format & DT_HIDEPREFIX) underline = -1;
+  if (format & DT_EXPANDTABS) plain = ExpandTabs(plain, fm, tabPixels);
+  std::vector<String> wrapped;
+  if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE))
+    wrapped = WrapParagraph(plain, fm, std::max(boxWidth, 1), (format & DT_EDITCONTROL) != 0);
+  else
+    wrapped.push_back(plain);
+  int consumed = 0;
+  for (String& w : wrapped) {
+    TLine line;
+    line.Text = w;
+    // Find where this line started in the paragraph to place the underline.
+    int at = plain.indexOf(w, consumed);
+    if (at < 0) at = consumed;
+    if (underline >= at && underline < at + w.size()) line.Underline = underline - at;
+    consumed = at + w.size();
+    if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) {
+      String e = EndEllipsis(line.Text, fm, boxWidth, line.Width);
+      if (e != line.Text) {
+        line.Text = e;
+        if (line.Underline >= e.size() - 3) line.Underline = -1;
+      }
+    } else {
+      line.Width = fm.horizontalAdvance(line.Text);
+    }
+    lines.push_back(line);
+  }
+}
+
+// The lines' places in the box by the alignment flags.
+template <class TLine>
+void PlaceTextLines(std::vector<TLine>& lines, UINT format, const TRect& box, int lineHeight, int textHeight) {
+  const int boxWidth = box.Right - box.Left;
+  int y = box.Top;
+  if (format & DT_SINGLELINE) {
+    if (format & DT_VCENTER)
+      y = box.Top + (box.Bottom - box.Top - textHeight) / 2;
+    else if (format & DT_BOTTOM)
+      y = box.Bottom - textHeight;
+  }
+  for (TLine& l : lines) {
+    if (format & DT_CENTER)
+      l.X = box.Left + (boxWidth - l.Width) / 2;
+    else if (format & DT_RIGHT)
+      l.X = box.Right - l.Width;
+    else
+      l.X = box.Left;
+    l.Y = y;
+    y += lineHeight;
+  }
+}
 }  // namespace
 
 int TCanvas::DrawTextEx(const String& textIn, TRect& r, UINT format, TDrawTextParams* params) {
@@ -361,48 +432,9 @@ int TCanvas::DrawTextEx(const String& textIn, TRect& r, UINT format, TDrawTextPa
   const int boxWidth = box.Right - box.Left;
 
   const std::vector<String> paras = SplitParagraphs(textIn, (format & DT_SINGLELINE) != 0);
-
-  int tabPixels = 0;
-  if (format & DT_EXPANDTABS) {
-    const int aveCharWidth = fm.averageCharWidth();
-    tabPixels = aveCharWidth * ((format & DT_TABSTOP) ? int((format >> 8) & 0xFF) : 8);
-    if (params && params->iTabLength > 0) tabPixels = aveCharWidth * params->iTabLength;
-  }
-
+  const int tabPixels = TabStopPixels(fm, format, params);
   std::vector<TextLine> lines;
-  for (const String& para : paras) {
-    // Prefix markers are resolved per paragraph before wrapping, as they take no room.
-    int underline = -1;
-    String plain = para;
-    if (!(format & DT_NOPREFIX)) plain = StripPrefix(para, &underline);
-    if (format & DT_HIDEPREFIX) underline = -1;
-    if (format & DT_EXPANDTABS) plain = ExpandTabs(plain, fm, tabPixels);
-    std::vector<String> wrapped;
-    if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE))
-      wrapped = WrapParagraph(plain, fm, std::max(boxWidth, 1), (format & DT_EDITCONTROL) != 0);
-    else
-      wrapped.push_back(plain);
-    int consumed = 0;
-    for (String& w : wrapped) {
-      TextLine line;
-      line.Text = w;
-      // Find where this line started in the paragraph to place the underline.
-      int at = plain.indexOf(w, consumed);
-      if (at < 0) at = consumed;
-      if (underline >= at && underline < at + w.size()) line.Underline = underline - at;
-      consumed = at + w.size();
-      if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) {
-        String e = EndEllipsis(line.Text, fm, boxWidth, line.Width);
-        if (e != line.Text) {
-          line.Text = e;
-          if (line.Underline >= e.size() - 3) line.Underline = -1;
-        }
-      } else {
-        line.Width = fm.horizontalAdvance(line.Text);
-      }
-      lines.push_back(line);
-    }
-  }
+  for (const String& para : paras) AppendParagraphLines(lines, para, format, fm, boxWidth, tabPixels);
 
   int maxWidth = 0;
   for (const TextLine& l : lines) maxWidth = std::max(maxWidth, l.Width);
@@ -415,23 +447,7 @@ int TCanvas::DrawTextEx(const String& textIn, TRect& r, UINT format, TDrawTextPa
     return textHeight;
   }
 
-  int y = box.Top;
-  if (format & DT_SINGLELINE) {
-    if (format & DT_VCENTER)
-      y = box.Top + (box.Bottom - box.Top - textHeight) / 2;
-    else if (format & DT_BOTTOM)
-      y = box.Bottom - textHeight;
-  }
-  for (TextLine& l : lines) {
-    if (format & DT_CENTER)
-      l.X = box.Left + (boxWidth - l.Width) / 2;
-    else if (format & DT_RIGHT)
-      l.X = box.Right - l.Width;
-    else
-      l.X = box.Left;
-    l.Y = y;
-    y += lineHeight;
-  }
+  PlaceTextLines(lines, format, box, lineHeight, textHeight);
   Changing();
   DrawTextLines(lines, box, !(format & DT_NOCLIP));
   Changed();

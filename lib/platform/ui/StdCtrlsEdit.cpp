@@ -340,40 +340,59 @@ void TCustomEdit::ApplyFormatRect() {
                     std::max(0, cr.Bottom - FFormatRect.Bottom));
 }
 
+namespace {
+// The typed character in the edit's letter case.
+void ApplyCharCase(TEditCharCase charCase, TMessage& m) {
+  const WORD ch = m.CharCode();
+  if (charCase == ecUpperCase) m.CharCode() = QChar(ch).toUpper().unicode();
+  if (charCase == ecLowerCase) m.CharCode() = QChar(ch).toLower().unicode();
+}
+
+// Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z as the messages they stand for.
+UINT ClipboardMessageOfKey(WORD ch) { return ch == 3 ? WM_COPY : ch == 22 ? WM_PASTE : ch == 24 ? WM_CUT : WM_UNDO; }
+
+// EM_GETSEL: the selection's start and end, in the places given and in the result.
+void AnswerGetSel(const TCustomEdit& edit, TMessage& m) {
+  int s = edit.GetSelStart(), e = s + edit.GetSelLength();
+  if (m.WParam) *reinterpret_cast<DWORD*>(m.WParam) = DWORD(s);
+  if (m.LParam) *reinterpret_cast<DWORD*>(m.LParam) = DWORD(e);
+  m.Result = MAKELPARAM(s, e);
+}
+
+// EM_SETSEL: a negative start puts the caret at the end; an end past the text stands for its end.
+void ApplySetSel(TCustomEdit& edit, const TMessage& m) {
+  int s = int(std::intptr_t(m.WParam)), e = int(m.LParam);
+  int n = edit.GetText().size();
+  if (s < 0) {
+    edit.SetSelStart(n);
+    return;
+  }
+  if (e < 0 || e > n) e = n;
+  if (s > e) std::swap(s, e);
+  edit.SetSelStart(s);
+  edit.SetSelLength(e - s);
+}
+}  // namespace
+
 void TCustomEdit::Dispatch(TMessage& m) {
   switch (m.Msg) {
     case WM_CHAR: {
       // Case conversion and the clipboard keys go the original's way: through WM_CHAR.
       WORD ch = m.CharCode();
-      if (FCharCase == ecUpperCase) m.CharCode() = QChar(ch).toUpper().unicode();
-      if (FCharCase == ecLowerCase) m.CharCode() = QChar(ch).toLower().unicode();
+      ApplyCharCase(FCharCase, m);
       if (ch == 3 || ch == 22 || ch == 24 || ch == 26) {
         if (DoKeyPress(m)) return;
-        Perform(ch == 3 ? WM_COPY : ch == 22 ? WM_PASTE : ch == 24 ? WM_CUT : WM_UNDO, 0, 0);
+        Perform(ClipboardMessageOfKey(ch), 0, 0);
         return;
       }
       break;
     }
-    case EM_GETSEL: {
-      int s = GetSelStart(), e = s + GetSelLength();
-      if (m.WParam) *reinterpret_cast<DWORD*>(m.WParam) = DWORD(s);
-      if (m.LParam) *reinterpret_cast<DWORD*>(m.LParam) = DWORD(e);
-      m.Result = MAKELPARAM(s, e);
+    case EM_GETSEL:
+      AnswerGetSel(*this, m);
       return;
-    }
-    case EM_SETSEL: {
-      int s = int(std::intptr_t(m.WParam)), e = int(m.LParam);
-      int n = GetText().size();
-      if (s < 0) {
-        SetSelStart(n);
-        return;
-      }
-      if (e < 0 || e > n) e = n;
-      if (s > e) std::swap(s, e);
-      SetSelStart(s);
-      SetSelLength(e - s);
+    case EM_SETSEL:
+      ApplySetSel(*this, m);
       return;
-    }
     case EM_GETRECT:
       if (m.LParam) *reinterpret_cast<TRect*>(m.LParam) = FFormatRectSet ? FFormatRect : GetClientRect();
       return;

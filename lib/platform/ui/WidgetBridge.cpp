@@ -158,6 +158,40 @@ TControl* MouseTarget(TWinControl* c, const QPoint& global, TPoint& p) {
   return c;
 }
 
+// A double click counts as one where the target's class or style takes double clicks.
+bool IsDoubleClick(QMouseEvent* e, TControl* target, TWinControl* winTarget) {
+  if (e->type() != QEvent::MouseButtonDblClick) return false;
+  if (winTarget) return winTarget->CurrentParams().WindowClass.Style & CS_DBLCLKS;
+  return target->ControlStyleHas(csDoubleClicks);
+}
+
+// A press on an inactive window asks it first; it may eat the click.
+bool ActivationEatsClick(TWinControl* winTarget) {
+  if (!winTarget || winTarget->WidgetIfAllocated()->isActiveWindow()) return false;
+  LRESULT r = SendWithNative(winTarget, WM_MOUSEACTIVATE, 0, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN), nullptr);
+  return r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT;
+}
+
+// The message of a press or double click of a button; 0 for other buttons.
+UINT PressMessage(Qt::MouseButton button, bool dbl) {
+  switch (button) {
+    case Qt::LeftButton: return dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+    case Qt::RightButton: return dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN;
+    case Qt::MiddleButton: return dbl ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN;
+    default: return 0;
+  }
+}
+
+// The message of a button's release; 0 for other buttons.
+UINT ReleaseMessage(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton: return WM_LBUTTONUP;
+    case Qt::RightButton: return WM_RBUTTONUP;
+    case Qt::MiddleButton: return WM_MBUTTONUP;
+    default: return 0;
+  }
+}
+
 bool HandleMouse(TWinControl* c, QWidget* w, QMouseEvent* e, const TWidgetBridge::NativeFn& native) {
   NoteInputModifiers(unsigned(e->modifiers()), unsigned(e->buttons()));
   if (SwallowedClick(c, e)) {
@@ -186,32 +220,15 @@ bool HandleMouse(TWinControl* c, QWidget* w, QMouseEvent* e, const TWidgetBridge
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
-      bool dbl = e->type() == QEvent::MouseButtonDblClick;
-      if (dbl) {
-        if (winTarget)
-          dbl = winTarget->CurrentParams().WindowClass.Style & CS_DBLCLKS;
-        else
-          dbl = target->ControlStyleHas(csDoubleClicks);
-      }
-      if (winTarget && !winTarget->WidgetIfAllocated()->isActiveWindow()) {
-        LRESULT r = SendWithNative(winTarget, WM_MOUSEACTIVATE, 0, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN), nullptr);
-        if (r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT) return true;
-      }
-      switch (e->button()) {
-        case Qt::LeftButton: msg = dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN; break;
-        case Qt::RightButton: msg = dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN; break;
-        case Qt::MiddleButton: msg = dbl ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN; break;
-        default: return native(e);
-      }
+      const bool dbl = IsDoubleClick(e, target, winTarget);
+      if (ActivationEatsClick(winTarget)) return true;
+      msg = PressMessage(e->button(), dbl);
+      if (!msg) return native(e);
       break;
     }
     case QEvent::MouseButtonRelease:
-      switch (e->button()) {
-        case Qt::LeftButton: msg = WM_LBUTTONUP; break;
-        case Qt::RightButton: msg = WM_RBUTTONUP; break;
-        case Qt::MiddleButton: msg = WM_MBUTTONUP; break;
-        default: return native(e);
-      }
+      msg = ReleaseMessage(e->button());
+      if (!msg) return native(e);
       break;
     default: return native(e);
   }
