@@ -193,9 +193,16 @@ TEST(SettingsForms, AccessLevelCutsTheFactorySideOff) {
       TBitBtn* b = Find<TBitBtn>(w.Flash.get(), name);
       EXPECT_GE(b->GetLeft(), w.Flash->GetClientWidth()) << name;
     }
+    // The last status panel (checksum failures, the completion texts) still starts well inside it.
+    TStatusPanels* panels = w.Flash->StatusBar1->GetPanels();
+    int lastLeft = 0;
+    for (int i = 0; i + 1 < panels->GetCount(); ++i) lastLeft += panels->GetItem(i)->GetWidth();
+    EXPECT_LE(lastLeft + 200, w.Flash->GetClientWidth()) << level;
   }
   w.Flash->ApplyAccessWidth(0);
   EXPECT_EQ(w.Flash->GetWidth(), 1015);
+  for (int i = 0; i < w.Flash->StatusBar1->GetPanels()->GetCount(); ++i)
+    EXPECT_EQ(w.Flash->StatusBar1->GetPanels()->GetItem(i)->GetWidth(), 200) << "the form's panels back at level 0";
 }
 
 TEST(SettingsForms, GridsShowTheirTablesInRowPanels) {
