@@ -1,5 +1,6 @@
 // The window drawing and message routines of the platform shim: rectangles through the canvas
-// mapping, an edit's selection through its message, the message-record copies.
+// mapping, an edit's selection through its message, the message-record copies, and the colour a
+// palette screen shows for a colour.
 #include "grid/base/VeDizVCL.h"
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
@@ -121,6 +122,28 @@ TEST(DrawingShim, MessageCopiesKeepAllFields) {
     EXPECT_EQ(c.WParam, m.WParam);
     EXPECT_EQ(c.LParam, m.LParam);
     EXPECT_EQ(c.Result, m.Result);
+  }
+}
+
+TEST(DrawingShim, NearestColorOfTheDevice) {
+  const struct {
+    const char* Name;
+    TColor Color;
+    int DeviceColors;
+    TColor Expected;
+  } cases[] = {
+      {"true colour shows every colour", TColor(0x123456), -1, TColor(0x123456)},
+      {"a system colour is its RGB value", clBtnFace, -1, TColor(ColorToRGB(clBtnFace))},
+      {"a basic colour stays on 16 colours", TColor(0xC0C0C0), 16, TColor(0xC0C0C0)},
+      {"a dark blue-grey turns navy on 16 colours", TColor(0x702010), 16, TColor(0x800000)},
+      {"cream is one of the 256-colour statics", TColor(0xF0FBFF), 256, TColor(0xF0FBFF)},
+      {"cream is white on 16 colours", TColor(0xF0FBFF), 16, TColor(0xFFFFFF)},
+      {"a light grey is black or white on 2", TColor(0xA0A0A0), 2, TColor(0xFFFFFF)},
+      {"a dark grey is black on 2", TColor(0x404040), 2, TColor(0x000000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(GetNearestColor(c.Color, c.DeviceColors), c.Expected);
   }
 }
 

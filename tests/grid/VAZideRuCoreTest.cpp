@@ -247,6 +247,21 @@ TEST_F(GridFixture, DefaultColumnsComeBackAfterAStoredColumnSetIsDropped) {
   EXPECT_TRUE(Grid->GetColumns()->GetColumn(3)->GetVisible());
 }
 
+TEST_F(GridFixture, ColumnsAreStoredWhereTheyDifferFromTheAncestors) {
+  Grid->GetColumns()->Add()->SetFieldName(QStringLiteral("Price"));
+  EXPECT_TRUE(Grid->IsColumnsStored()) << "customised, without an ancestor";
+  TVAZideRu ancestor(Form);
+  EXPECT_TRUE(Grid->IsColumnsStoredAgainst(&ancestor)) << "the ancestor's columns are its defaults";
+  ancestor.GetColumns()->Add()->SetFieldName(QStringLiteral("Price"));
+  EXPECT_FALSE(Grid->IsColumnsStoredAgainst(&ancestor)) << "the same columns";
+  ancestor.GetColumns()->GetColumn(0)->SetWidth(33);
+  EXPECT_TRUE(Grid->IsColumnsStoredAgainst(&ancestor)) << "a width differs";
+  Grid->GetColumns()->GetColumn(0)->SetWidth(33);
+  EXPECT_FALSE(Grid->IsColumnsStoredAgainst(&ancestor));
+  Grid->GetColumns()->Add()->SetFieldName(QStringLiteral("Id"));
+  EXPECT_TRUE(Grid->IsColumnsStoredAgainst(&ancestor)) << "one column more";
+}
+
 TEST_F(GridFixture, FrozenColumnsAndHiddenColumns) {
   for (int i = 0; i < 2; i++) Grid->GetColumns()->Add()->SetFieldName(QStringLiteral("F%1").arg(i));
   Grid->SetFrozenCols(1);

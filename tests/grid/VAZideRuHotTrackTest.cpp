@@ -1,7 +1,8 @@
 // Hot tracking of the data grid: the hot cell of a row panel is the panel cell under the mouse,
 // the rows that show the hot tint are repainted when the mouse moves to another row, and inside
 // one cell the edit button and the leaf band of a multi-level title under the mouse are
-// remembered and repainted. Repaints are read from the region the window still has to paint.
+// remembered and repainted; over the group panel the level button under the mouse and its filter
+// button are. Repaints are read from the region the window still has to paint.
 #include "VAZideRuTestSupport.h"
 
 namespace {
@@ -11,6 +12,7 @@ class THotGridEh : public TVAZideRu {
 public:
   explicit THotGridEh(TComponent* aOwner) : TVAZideRu(aOwner) {}
   void HotAt(int x, int y) { UpdateHotTackInfo(x, y); }
+  using TCustomVAZideRu::TitleFilterButtonTransparency;
   void DrawDataCell(int aCol, int aRow, int areaCol, int areaRow, TCellAreaTypeEh areaType, TRect aRect,
                     TGridDrawState aState) override {
     DataCells.push_back({aCol, aRow, aState});
@@ -264,3 +266,78 @@ TEST_F(HotTrackFixture, LeafBandOfAMultiLevelTitleIsRemembered) {
 }
 
 }  // namespace
+
+// ---- the group panel ----
+
+TEST_F(HotTrackFixture, GroupPanelButtonUnderTheMouseAndItsFilterButtonAreHot) {
+  BuildPlainGrid();
+  Grid->GetSTFilter()->SetLocation(stflInTitleFilterEh);
+  Grid->GetSTFilter()->SetVisible(true);
+  TVAZideRuDataGroupsEh* groups = Grid->GetDataGrouping();
+  groups->SetActive(true);
+  groups->SetGroupPanelVisible(true);
+  for (int i : {1, 2}) groups->AddLevel()->SetColumn(Grid->GetColumns()->GetColumn(i));
+  Grid->GroupPanelVisibleChanged();
+  Settle();
+  ASSERT_EQ(groups->ActiveGroupLevelsCount(), 2);
+  const TRect first = groups->ActiveGroupLevels(0)->GetGroupPanelRect();
+  const TRect second = groups->ActiveGroupLevels(1)->GetGroupPanelRect();
+  auto middle = [](const TRect& r) { return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); };
+  const TPoint firstText(first.Left + 6, middle(first).Y), firstFilter(first.Right - 5, middle(first).Y);
+  const TPoint dataCell = CellPoint(Grid->GetIndicatorOffset() + 1, Grid->GetTopDataOffset() + 1);
+
+  HotAt(firstText);
+  EXPECT_EQ(groups->GetHotTitleIndex(), 0);
+  EXPECT_EQ(groups->GetHotButtonIndex(), -1);
+  QRegion pending = Pending();
+  EXPECT_TRUE(pending.contains(InWindow(middle(first)))) << "the new hot button";
+  EXPECT_FALSE(pending.contains(InWindow(middle(second)))) << "another button";
+  EXPECT_FALSE(pending.contains(InWindow(dataCell))) << "the data";
+
+  Settle();
+  HotAt(firstFilter);
+  EXPECT_EQ(groups->GetHotTitleIndex(), 0);
+  EXPECT_EQ(groups->GetHotButtonIndex(), 0) << "on the button's filter button";
+  EXPECT_TRUE(Pending().contains(InWindow(middle(first))));
+
+  Settle();
+  HotAt(firstFilter);
+  EXPECT_TRUE(Pending().isEmpty()) << "nothing changed";
+
+  HotAt(middle(second));
+  EXPECT_EQ(groups->GetHotTitleIndex(), 1);
+  EXPECT_EQ(groups->GetHotButtonIndex(), -1);
+  pending = Pending();
+  EXPECT_TRUE(pending.contains(InWindow(middle(first)))) << "the old hot button";
+  EXPECT_TRUE(pending.contains(InWindow(middle(second)))) << "the new hot button";
+
+  Settle();
+  HotAt(dataCell);
+  EXPECT_EQ(groups->GetHotTitleIndex(), -1) << "the mouse left the panel";
+  EXPECT_TRUE(Pending().contains(InWindow(middle(second))));
+}
+
+// ---- sizing ----
+
+TEST_F(HotTrackFixture, SizingAColumnShowsNoHotFilterButton) {
+  BuildPlainGrid();
+  Grid->GetSTFilter()->SetLocation(stflInTitleFilterEh);
+  Grid->GetSTFilter()->SetVisible(true);
+  Settle();
+  const TRect title = Grid->CellRect(Grid->GetIndicatorOffset(), 0);
+  const int y = (title.Top + title.Bottom) / 2;
+  const TRect button(title.Right - 17, title.Top, title.Right + 2, title.Bottom);
+  Grid->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(title.Right - 8, y));
+  ASSERT_EQ(Grid->GetHotTrackCell(), GridCoord(Grid->GetIndicatorOffset(), 0));
+  EXPECT_TRUE(Grid->CanMouseTrackMode());
+  EXPECT_EQ(Grid->TitleFilterButtonTransparency(button, false, TGridDrawState{gdHotTrack}), 0)
+      << "the mouse is over the hot title's button";
+
+  Grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(title.Right, y));
+  ASSERT_EQ(Grid->GetGridState(), gsColSizing);
+  EXPECT_FALSE(Grid->CanMouseTrackMode());
+  EXPECT_EQ(Grid->TitleFilterButtonTransparency(button, false, TGridDrawState{gdHotTrack}), 80)
+      << "while sizing the button is not aimed at";
+  Grid->Perform(WM_LBUTTONUP, 0, MAKELPARAM(title.Right, y));
+  EXPECT_TRUE(Grid->CanMouseTrackMode());
+}

@@ -1,7 +1,8 @@
 // Data-cell painting of the grid, its style and its tool tips: the highlight table, the order in
 // which a data cell asks its events and paints, the edge cases of empty tables, hidden duplicates
 // and narrow check boxes (drawing calls and a few pixels), the text writer's placement, the colour
-// helpers, the unit's start-up and the routing of data hints.
+// helpers, text over colours a palette screen would dither, the upward writer's font, the unit's
+// start-up and the routing of data hints.
 #include "VAZideRuTestSupport.h"
 #include "ui/WinApi.h"
 
@@ -671,4 +672,70 @@ TEST_F(CellsFixture, SelectedRecordsArePaintedHighlightedWithAndWithoutFocus) {
   Table->First();
   QApplication::processEvents();
   EXPECT_EQ(colourAt(1), colourAt(3));
+}
+
+TEST_F(CellsFixture, TextOverAColourTheScreenWouldDitherIsWrittenOffScreen) {
+  const struct {
+    const char* Name;
+    int ScreenColors;
+    TColor Brush;
+    bool OffScreen;
+  } cases[] = {
+      {"true colour writes straight", -1, TColor(0x123456), false},
+      {"a basic colour on 16 colours writes straight", 16, TColor(0xC0C0C0), false},
+      {"any other colour on 16 colours goes off-screen", 16, TColor(0x123456), true},
+      {"a 256-colour static colour writes straight", 256, TColor(0xF0FBFF), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TVAZideRuStyle::SetScreenColorCount(c.ScreenColors);
+    for (bool vertical : {false, true}) {
+      SCOPED_TRACE(vertical ? "upwards" : "across");
+      TCanvasRecorder rec;
+      TCanvas canvas;
+      canvas.SetRecorder(&rec);
+      canvas.GetBrush()->SetColor(c.Brush);
+      const TRect cell(10, 10, 90, 70);
+      if (vertical)
+        WriteTextVerticalEh(&canvas, cell, true, 2, 2, QStringLiteral("Abc"), taCenter, tlBottom, false);
+      else
+        WriteTextEh(&canvas, cell, true, 2, 2, QStringLiteral("Abc"), taLeftJustify, tlTop, false, false, 0, 0, false);
+      const bool copied = !rec.Filter(QStringLiteral("CopyRect")).empty();
+      const bool written = !rec.Filter(vertical ? QStringLiteral("RotatedText") : QStringLiteral("Text")).empty();
+      EXPECT_EQ(copied, c.OffScreen);
+      EXPECT_EQ(written, !c.OffScreen);
+    }
+  }
+}
+
+TEST_F(CellsFixture, UpwardTextIsWrittenInTheRotatedFontAndTheCanvasFontComesBack) {
+  TFont font;
+  font.SetName(QStringLiteral("Default"));
+  font.SetHeight(-15);
+  font.SetStyle(TFontStyles{fsBold, fsItalic});
+  font.SetPitch(fpFixed);
+  font.SetColor(clRed);
+  TRotatedFontEh rotated = CreateRotatedFont(&font);
+  ASSERT_NE(rotated.Font, nullptr);
+  EXPECT_EQ(rotated.Escapement, 900);
+  EXPECT_EQ(rotated.Orientation, 900);
+  EXPECT_EQ(rotated.Font->GetName(), TFont().GetName()) << "the default face by name";
+  EXPECT_EQ(rotated.Font->GetHeight(), -15);
+  EXPECT_EQ(rotated.Font->GetStyle(), (TFontStyles{fsBold, fsItalic}));
+  EXPECT_EQ(rotated.Font->GetPitch(), fpFixed);
+  font.SetName(QStringLiteral("Arial"));
+  EXPECT_EQ(CreateRotatedFont(&font).Font->GetName(), QStringLiteral("Arial"));
+
+  TCanvas canvas;
+  TCanvasRecorder rec;
+  canvas.SetRecorder(&rec);
+  canvas.GetFont()->SetName(QStringLiteral("Arial"));
+  canvas.GetFont()->SetHeight(-13);
+  const int length = WriteTextVerticalEh(&canvas, TRect(0, 0, 30, 80), false, 2, 2, QStringLiteral("Up"), taCenter,
+                                         tlBottom, false);
+  EXPECT_GT(length, 0);
+  ASSERT_EQ(rec.Filter(QStringLiteral("RotatedText")).size(), 1u);
+  EXPECT_TRUE(rec.Filter(QStringLiteral("RotatedText"))[0].contains(QStringLiteral("esc=900")));
+  EXPECT_EQ(canvas.GetFont()->GetHeight(), -13) << "the canvas font is given back";
+  EXPECT_EQ(canvas.GetFont()->GetName(), QStringLiteral("Arial"));
 }

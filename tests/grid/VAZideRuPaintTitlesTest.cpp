@@ -1,8 +1,8 @@
 // The data grid's fixed cells as painted: title captions with sort markers and sort index
 // numbers (and what a narrow title gives up first), pressed titles, multi-level captions centred
-// over their columns, upward titles (recorded and in pixels), indicator kinds and record
-// numbers, footer texts and their hooks (also in the window's pixels, under a half-shown data row),
-// and the canvas font left behind by a layout.
+// over their columns and written once a pass, upward titles (recorded and in pixels), indicator
+// kinds and record numbers, footer texts and their hooks (also in the window's pixels, under a
+// half-shown data row), and the canvas font left behind by a layout.
 #include "VAZideRuTestSupport.h"
 #include "ui/Graphics.h"
 
@@ -201,20 +201,49 @@ TEST_F(TitlePaintFixture, ParentCaptionIsCentredOverAllItsColumns) {
   Attach(MakeGridTable(2));
   Paint();
   auto group = Texts(QStringLiteral("Group"));
-  ASSERT_EQ(group.size(), 3u) << "each column writes its own slice";
-  for (const String& l : group) {
-    EXPECT_EQ(XOf(l), XOf(group[0]));
-    EXPECT_EQ(YOf(l), YOf(group[0]));
-  }
+  ASSERT_EQ(group.size(), 1u) << "the caption is written once for the whole band";
   TCanvas measure;
   measure.GetFont()->Assign(Grid->GetTitleFont());
   const int w = measure.TextWidth(QStringLiteral("Group"));
   const int left = Grid->CellRect(1, 0).Left, right = Grid->CellRect(3, 0).Right;
   EXPECT_NEAR(XOf(group[0]) + w / 2, (left + right) / 2, 3);
-  // Every slice clips to itself.
-  for (int i = 0; i < 3; i++) EXPECT_TRUE(group[i].contains(QStringLiteral("clip=")));
   EXPECT_EQ(Texts(QStringLiteral("A")).size(), 1u);
   EXPECT_EQ(Texts(QStringLiteral("C")).size(), 1u);
+
+  // A pass that repaints one column shows the caption once more, cut to that column.
+  Rec.Clear();
+  TCanvas canvas;
+  canvas.SetRecorder(&Rec);
+  canvas.IntersectClipRect(Grid->CellRect(2, 0));
+  Grid->PaintTo(&canvas);
+  EXPECT_EQ(Texts(QStringLiteral("Group")).size(), 1u);
+}
+
+TEST_F(TitlePaintFixture, ParentCaptionIsNotCoveredByTheColumnsPaintedAfterIt) {
+  TColumnEh* a = Col("Id", 60);
+  TColumnEh* b = Col("Name", 60);
+  a->GetTitle()->SetCaption(QStringLiteral("WWWWWWWW|A"));
+  b->GetTitle()->SetCaption(QStringLiteral("WWWWWWWW|B"));
+  a->GetTitle()->GetFont()->SetColor(clBlack);
+  Grid->GetTitleFont()->SetColor(clBlack);
+  Grid->SetUseMultiTitle(true);
+  Attach(MakeGridTable(1));
+  QApplication::processEvents();
+  TBitmap bmp(500, 300);
+  Grid->PaintTo(bmp.GetCanvas());
+  // The wide caption crosses the line between the two columns: dark pixels on both sides.
+  const TRect first = Grid->CellRect(1, 0), second = Grid->CellRect(2, 0);
+  auto darkIn = [&](int fromX, int toX) {
+    int n = 0;
+    for (int y = first.Top; y < first.Top + 24; y++)
+      for (int x = fromX; x < toX; x++) {
+        const TColor c = TColor(ColorToRGB(bmp.GetCanvas()->GetPixel(x, y)));
+        if ((c & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && ((c >> 16) & 0xFF) < 0x60) n++;
+      }
+    return n;
+  };
+  EXPECT_GT(darkIn(first.Right - 12, first.Right - 1), 0) << "the caption at the end of the first column";
+  EXPECT_GT(darkIn(second.Left + 1, second.Left + 12), 0) << "and on at the start of the second";
 }
 
 TEST_F(TitlePaintFixture, VerticalTitleIsWrittenUpwards) {

@@ -505,3 +505,20 @@ TEST(STColumnFilterText, ExpressionsAreWrittenAsTheParserReadsThem) {
 }
 
 }  // namespace
+
+TEST_F(FilterFixture, TheEditorLosingTheInputNeitherTakesNorAppliesItsText) {
+  Grid->StartEditFilter(kName);
+  for (QChar c : QStringLiteral("=x")) Editor()->TypeChar(c);
+  ASSERT_TRUE(Editor()->OnExit) << "the grid handles the editor's exit";
+  Editor()->OnExit(Editor());
+  EXPECT_EQ(Editor()->GetText(), QStringLiteral("=x"));
+  EXPECT_TRUE(Filter(kName)->GetExpressionStr().isEmpty()) << "not taken into the filter";
+  EXPECT_EQ(Ids().size(), 5u) << "not applied";
+  // The edit button keeps its own action: the grid's handler takes nothing over.
+  bool handled = false;
+  Grid->OnFilterEditButtonClick(Editor(), handled);
+  EXPECT_FALSE(handled);
+  EXPECT_EQ(Editor()->GetText(), QStringLiteral("=x"));
+  PressEnter(Editor());
+  EXPECT_EQ(Ids(), std::vector<int>{5});
+}

@@ -1,8 +1,10 @@
 // Shim routines of the component library that are not drawing: comparisons, small points,
-// object references in variants, hexadecimal byte text and the fixed-step memory stream.
+// object references in variants, hexadecimal byte text, the fixed-step memory stream, which
+// field kinds a right-to-left control may mirror, and collections compared by what they store.
 #include "grid/base/VeDizVCL.h"
 
 #include "db/DataSource.h"
+#include "db/Params.h"
 #include "grid/memtable/MemTableEh.h"
 #include "system/Exceptions.h"
 
@@ -208,6 +210,45 @@ TEST(VeDizVCL, WideCopyAndTextAtAnAddress) {
   EXPECT_EQ(dest[7], u'#');    // and nothing after it
   EXPECT_EQ(IntPtrToString(reinterpret_cast<std::intptr_t>(source)), QStringLiteral("Провод"));
   EXPECT_EQ(IntPtrToString(0), String());
+}
+
+TEST(VeDizVCL, FieldAlignmentMirrorsOnlyForTextKinds) {
+  TMemTableEh table(nullptr);
+  const struct {
+    const char* Name;
+    TFieldType Type;
+    bool Mirrors;
+  } kinds[] = {{"string", ftString, true},     {"integer", ftInteger, false}, {"float", ftFloat, false},
+               {"currency", ftCurrency, false}, {"date", ftDate, false},       {"date and time", ftDateTime, false},
+               {"boolean", ftBoolean, true},    {"memo", ftMemo, true}};
+  for (const auto& k : kinds) table.GetFieldDefs()->Add(QString::fromLatin1(k.Name), k.Type, k.Type == ftString ? 20 : 0);
+  table.CreateDataSet();
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.Name);
+    EXPECT_EQ(OkToChangeFieldAlignment(table.FieldByName(QString::fromLatin1(k.Name)), taLeftJustify), k.Mirrors);
+  }
+  EXPECT_TRUE(OkToChangeFieldAlignment(nullptr, taLeftJustify));
+  EXPECT_TRUE(OkToChangeFieldAlignment(nullptr, taRightJustify));
+  EXPECT_FALSE(OkToChangeFieldAlignment(nullptr, taCenter)) << "a centred text has nothing to mirror";
+}
+
+TEST(VeDizVCL, CollectionsEqualByWhatTheyStore) {
+  auto params = [](std::initializer_list<const char*> names) {
+    auto p = std::make_unique<TParams>();
+    for (const char* n : names) p->CreateParam(ftInteger, QString::fromLatin1(n), ptInput);
+    return p;
+  };
+  auto ab = params({"A", "B"});
+  EXPECT_TRUE(CollectionsEqual(ab.get(), params({"A", "B"}).get()));
+  EXPECT_TRUE(CollectionsEqual(ab.get(), ab.get()));
+  EXPECT_FALSE(CollectionsEqual(ab.get(), params({"A", "C"}).get())) << "a stored property differs";
+  EXPECT_FALSE(CollectionsEqual(ab.get(), params({"B", "A"}).get())) << "the order differs";
+  EXPECT_FALSE(CollectionsEqual(ab.get(), params({"A"}).get()));
+  auto sized = params({"A", "B"});
+  sized->Items(1)->SetSize(8);
+  EXPECT_FALSE(CollectionsEqual(ab.get(), sized.get()));
+  EXPECT_TRUE(CollectionsEqual(nullptr, nullptr));
+  EXPECT_FALSE(CollectionsEqual(ab.get(), nullptr));
 }
 
 }  // namespace

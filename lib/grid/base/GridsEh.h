@@ -615,6 +615,9 @@ protected:
   virtual void ColWidthsChanged();
   virtual void GetDrawSizingLineBound(TGridDrawInfoEh& drawInfo, int& startPos, int& endPos);
   virtual void DrawCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) = 0;
+  /// A paint pass has painted every cell (the canvas as the cells had it): what spans several
+  /// cells is finished here, where no cell's background covers it any more.
+  virtual void CellsPainted() {}
   virtual void DrawOutBoundaryData();
   virtual void DrawTopOutBoundaryData(const TRect& aRect);
   virtual void DrawLeftOutBoundaryData(const TRect& aRect) { DrawTopOutBoundaryData(aRect); }

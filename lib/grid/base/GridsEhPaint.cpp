@@ -574,6 +574,7 @@ void TCustomGridEh::PaintTo(TCanvas* aCanvas) {
   const TGridPaintSpansEh spans = CalcPaintSpans(info);
   PaintBandLines(info, spans, clipR);
   PaintBandCells(info, spans, clipR);
+  CellsPainted();
   PaintRowSelectFocus();
   PaintAreaAfterData(info);
   if (FOptions.Contains(goExtendVertLines)) DrawGradientUnderDataLines(info, 0, h.GridExtent);

@@ -29,6 +29,8 @@ class TDataSet;
 class TPersistent;
 class TComponent;
 class TFiler;
+class TField;
+class TCollection;
 
 // =============================================================================================
 // 1. Text, strings and comparisons
@@ -101,6 +103,10 @@ String PropInfo_getName(const TPropInfo& prop);
 TPropKind PropType_getKind(const TPropInfo& prop);
 /// The owner that the object's own owner accessor gives.
 TPersistent* GetUltimateOwner(const TPersistent* obj);
+/// False where a right-to-left control must keep a field's own alignment: numbers, dates and
+/// times read left to right and stay where their kind puts them. Without a field only a
+/// centred text has nothing to mirror.
+bool OkToChangeFieldAlignment(const TField* field, TAlignment alignment);
 
 /// Opens the protected streaming operations of an object to the property filer. Holds the
 /// object, not owned.
@@ -126,6 +132,10 @@ private:
 
 /// The unit's byte array.
 using TBytesEh = QByteArray;
+
+/// Two collections hold the same: both none, or of one class with as many items whose stored
+/// properties are written alike.
+bool CollectionsEqual(TCollection* c1, TCollection* c2);
 
 /// Empties Buffer and resizes it to Count div 2 bytes; converts hexadecimal digit pairs of Text
 /// until a non-hexadecimal character or the end of the buffer; returns the bytes converted.
@@ -186,6 +196,11 @@ HWND FindWindowEh(const String& className, const String& windowName);
 std::unique_ptr<TBitmap> LoadBitmapEh(const String& name);
 /// Loads the named bitmap resource into Bitmap; false when there is none.
 bool BitmapLoadFromResourceName(TBitmap* bitmap, const String& name);
+/// The colour a device of DeviceColorCount colours shows for Color (as ScreenColorCountOfDisplay
+/// counts them: -1 for true colour, which shows every colour as it is); a palette device shows
+/// the nearest of its static colours: black and white on 2, the 16 basic colours on up to 16,
+/// the 20 static colours of the system palette on more.
+TColor GetNearestColor(TColor color, int deviceColorCount);
 /// The mouse position in screen coordinates; (0, 0) when the system cannot give it.
 TPoint SafeGetMouseCursorPos();
 /// Message records are one record type here: these copy it unchanged.

@@ -1,10 +1,12 @@
 // VeDizVCL, data topic: small points, object addresses carried in variants, bookmarks and the
-// published-property lists the library's filer walks.
+// published-property lists the library's filer walks, and which field kinds a right-to-left control
+// may mirror.
 #include "grid/base/VeDizVCL.h"
 
 #include "classes/Component.h"
 #include "db/DataSet.h"
 #include "db/DataSource.h"
+#include "db/Fields.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -137,4 +139,24 @@ void TFilerAccess::Updating() {
 void TFilerAccess::Updated() {
   if (TComponent* c = AsComponent())
     c->Updated();
+}
+
+bool OkToChangeFieldAlignment(const TField* field, TAlignment alignment) {
+  if (!field) return alignment != taCenter;
+  switch (field->GetDataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftFMTBcd:
+    case ftTimeStamp: return false;
+    default: return true;
+  }
 }

@@ -128,3 +128,41 @@ TMessage MessageToTMessage(const TMessage& msg) { return msg; }
 TMessage MessageToTWMMouse(const TMessage& msg) { return msg; }
 TMessage MessageToTWMKey(const TMessage& msg) { return msg; }
 TMessage UnwrapMessageEh(const TMessage& msg) { return msg; }
+
+namespace {
+
+// The static colours of a palette device: the 16 basic colours first, then the four further
+// colours a 256-colour system palette reserves.
+constexpr TColor kStaticPaletteColors[20] = {
+    TColor(0x000000), TColor(0x000080), TColor(0x008000), TColor(0x008080), TColor(0x800000),
+    TColor(0x800080), TColor(0x808000), TColor(0xC0C0C0), TColor(0x808080), TColor(0x0000FF),
+    TColor(0x00FF00), TColor(0x00FFFF), TColor(0xFF0000), TColor(0xFF00FF), TColor(0xFFFF00),
+    TColor(0xFFFFFF), TColor(0xC0DCC0), TColor(0xF0CAA6), TColor(0xF0FBFF), TColor(0xA4A0A0)};
+
+int ColorDistance(TColor a, TColor b) {
+  int sum = 0;
+  for (int shift : {0, 8, 16}) {
+    const int d = ((a >> shift) & 0xFF) - ((b >> shift) & 0xFF);
+    sum += d * d;
+  }
+  return sum;
+}
+
+}  // namespace
+
+TColor GetNearestColor(TColor color, int deviceColorCount) {
+  const TColor rgb = TColor(ColorToRGB(color));
+  if (deviceColorCount < 0) return rgb;
+  int count = 20;
+  if (deviceColorCount <= 2)
+    count = 2;
+  else if (deviceColorCount <= 16)
+    count = 16;
+  // Black and white are the first and the sixteenth static colours.
+  const TColor monochrome[2] = {kStaticPaletteColors[0], kStaticPaletteColors[15]};
+  const TColor* palette = count == 2 ? monochrome : kStaticPaletteColors;
+  TColor best = palette[0];
+  for (int i = 1; i < count; i++)
+    if (ColorDistance(rgb, palette[i]) < ColorDistance(rgb, best)) best = palette[i];
+  return best;
+}

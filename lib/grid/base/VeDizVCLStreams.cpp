@@ -1,7 +1,9 @@
 // VeDizVCL, streams topic: hexadecimal text of byte arrays, byte transfers to and from streams,
-// and the memory stream with a fixed growth step.
+// the memory stream with a fixed growth step, and collections compared by their stored image.
 #include "grid/base/VeDizVCL.h"
 
+#include "classes/Collection.h"
+#include "classes/Filer.h"
 #include "system/Codec1251.h"
 #include "system/Exceptions.h"
 #include "system/SysConst.h"
@@ -74,4 +76,25 @@ void* TMemoryStreamEh::Realloc(std::int64_t& newCapacity) {
   if (!result)
     throw EStreamError(SMemoryStreamError);
   return result;
+}
+
+namespace {
+
+// The collection as the form writer would store it.
+QByteArray CollectionImage(TCollection* collection) {
+  TMemoryStream stream;
+  {
+    TWriter writer(&stream);
+    writer.WriteCollection(collection);
+  }
+  return stream.ToByteArray();
+}
+
+}  // namespace
+
+bool CollectionsEqual(TCollection* c1, TCollection* c2) {
+  if (!c1 || !c2) return c1 == c2;
+  if (c1 == c2) return true;
+  if (c1->ClassName() != c2->ClassName() || c1->GetCount() != c2->GetCount()) return false;
+  return CollectionImage(c1) == CollectionImage(c2);
 }

@@ -975,6 +975,8 @@ public:
   TBiDiMode GetBiDiMode() const;
   void SetBiDiMode(TBiDiMode value);
   Q_INVOKABLE bool IsBiDiModeStored() const { return FAssignedValues.Contains(cvBiDiMode); }
+  /// Right to left, unless the bound field's kind keeps its own alignment (numbers, dates).
+  virtual bool UseRightToLeftAlignment() const;
   /// The input method the grid and its editor take while the column is current (the grid's
   /// when not assigned).
   TImeMode GetImeMode() const;
@@ -1817,6 +1819,16 @@ struct TDBGirdDrawTitleStateEh {
 constexpr int kIndicatorImageWidth = 8;
 constexpr int kIndicatorImageHeight = 11;
 
+/// The font vertical text is written in: the font's height, weight, slant, lines, charset and
+/// pitch, a named face for the "Default" one, and the escapement (tenths of a degree,
+/// counter-clockwise) the canvas turns its text by.
+struct TRotatedFontEh {
+  std::unique_ptr<TFont> Font;
+  int Escapement = 0;
+  int Orientation = 0;
+};
+TRotatedFontEh CreateRotatedFont(const TFont* font);
+
 /// Writes text turned by 90 degrees (reading from bottom to top) into a cell and answers its
 /// length along the text; with calcOnly it only measures.
 int WriteTextVerticalEh(TCanvas* canvas, TRect aRect, bool fillRect, int dx, int dy, const String& text,
@@ -2089,6 +2101,11 @@ TImageList* VAZideRuSortMarkerImages();
 /// Rebuilds the in-place search mark in VAZideRuInplaceSearchColor (call after changing it).
 void RecreateInplaceSearchIndicator();
 
+/// True when the screen shows the colour as it is; text over any other colour is drawn
+/// off-screen first, since a palette screen would dither it.
+bool IsPureColor(TColor c);
+/// The unit's one off-screen bitmap, grown to at least Width x Height (it never shrinks).
+TBitmap* SharedDrawBitmap(int width, int height);
 /// Writes text into a cell rectangle with the grid's DrawText flags; see the cell painter.
 void WriteTextEh(TCanvas* aCanvas, TRect aRect, bool fillRect, int dx, int dy, const String& text,
                  TAlignment alignment, TTextLayout layout, bool wordWrap, bool endEllipsis, int leftMargin,
@@ -2269,7 +2286,11 @@ public:
   void SetVTitleMargin(int value);
   int GetHTitleMargin() const { return FHTitleMargin; }
   void SetHTitleMargin(int value);
-  Q_INVOKABLE bool IsColumnsStored() const { return FColumns->GetState() == csCustomized; }
+  /// Forms are stored here without an ancestor to compare with.
+  Q_INVOKABLE bool IsColumnsStored() const { return IsColumnsStoredAgainst(nullptr); }
+  /// The columns are written when customised and there is no ancestor, or when they stand
+  /// otherwise in the ancestor (customised or not, or other columns).
+  bool IsColumnsStoredAgainst(const TCustomVAZideRu* ancestor) const;
   Q_INVOKABLE bool IsEvenRowColorStored() const { return FEvenRowColorAssigned; }
   Q_INVOKABLE bool IsOddRowColorStored() const { return FOddRowColorAssigned; }
 
@@ -2705,6 +2726,9 @@ public:
   void FillCellRect(const TRect& aRect);
   /// Titles are never drawn by the visual theme, since themes are never enabled.
   bool DrawTitleByThemes() const { return false; }
+  /// False while the grid sizes or moves something with the mouse: hot parts under the mouse
+  /// are not shown then.
+  bool CanMouseTrackMode() const;
   virtual bool CellHave3DRect(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
   /// A cell drawn by the visual theme: never here, since themes are never enabled.
   virtual bool IsDrawCellByThemes(int aCol, int aRow, const TRect& aRect, TGridDrawState aState);
@@ -2940,6 +2964,7 @@ public:
   void PriorRowStep(bool select);
   /// Tab and Shift+Tab: the next or previous tab column, wrapping to the next or prior record.
   void TabStep(bool forward);
+  void TabToNextColumn(bool forward);
   /// The visible column Direction steps from the current one; stays where none is.
   void MoveColumnBy(int direction);
   /// The steps of KeyDown. Ctrl+Home/End and Home/End in one column: the first or last record
@@ -3191,6 +3216,22 @@ protected:
   // -- title, indicator and footer painting --
   void DrawParentTitleCaptions(THeadTreeNode* node, int aCol, const TRect& childRect, TColor background,
                                bool highlighted, bool endEllipsis, int dx);
+  // The parent captions of multi-level titles this paint pass showed part of: each slice paints
+  // its ground, and the caption is written once over all of them when the cells are done (a
+  // later cell's background would cover a caption written earlier).
+  struct TTitleBandEh {
+    THeadTreeNode* Node = nullptr;
+    TRect Rect;
+    TColor FontColor = clWindowText;
+    TColor Background = clBtnFace;
+    bool EndEllipsis = false;
+    int Dy = 0;
+    std::vector<TRect> Shown;  // device rectangles of its slices this pass
+  };
+  void RememberTitleBandSlice(THeadTreeNode* parent, const TRect& parentRect, const TRect& slice, bool endEllipsis,
+                              int dy);
+  void CellsPainted() override;
+  std::vector<TTitleBandEh> FTitleBands;
   int FPressedTitleCol = -1;
   bool FIndicatorTitleDown = false;
   bool FInplaceSearching = false;
@@ -3244,6 +3285,12 @@ public:
   /// Makes the filter editor current and types the character into it.
   void ShowFilterEditorChar(Char ch);
   void FilterButtonClick(TObject* sender, bool& handled);
+  /// The filter editor's edit button keeps its own action (the drop-down list): Handled is left
+  /// as it came.
+  void OnFilterEditButtonClick(TObject* sender, bool& handled);
+  /// Leaving the filter editor neither takes its text into the filter nor applies it: Enter or
+  /// the list's apply entry does.
+  void FilterExit(TObject* sender);
   // The list under a title (filter located in the titles).
   virtual void InTitleFilterListboxDropDown(TColumnEh* column);
   void InTitleFilterListboxDropDownForRect(TColumnEh* column, const TRect& cellRect);
@@ -3258,6 +3305,8 @@ public:
   /// A press on the filter button of a group-panel level button opens its list, or closes it
   /// when it is open. True when the press was on that filter button.
   bool MouseDownInGroupPanelFilterButton(TMouseButton button, int levelIndex, int x, int y);
+  /// The point (client coordinates) lies on the filter button of a group-panel level button.
+  bool GroupPanelFilterButtonAt(int levelIndex, int x, int y);
   /// The filter button of a column title (level = none) or of a group-panel button shows pressed.
   bool FilterButtonShownDown(TColumnEh* column, TGridDataGroupLevelEh* level) const;
   /// The column the open filter list belongs to (the editor's column outside the titles).
@@ -3530,10 +3579,16 @@ private:
   void UpdateRowPanelHotCell(int x, int y);
   void InvalidateHotCell(TGridCoord cell);
   void UpdateHotCellParts(int x, int y, bool sameCell);
+  void InvalidateHotRows(TGridCoord oldCell);
+  // The group panel's hot level button (-1: none) and its hot part (0: the filter button).
+  void UpdateGroupPanelHotTitle(int x, int y);
+  void InvalidateGroupPanelTitle(int levelIndex);
   bool HotTitleLeafPartAt(TGridCoord hot, TColumnEh* column, const TRect& gridCell, int y);
   int EditButtonIndexInCell(TColumnEh* column, const TRect& cellRect, TPoint point);
   int FHotTrackEditButton = -1;
   bool FHotTrackInTitleLeaf = false;
+  // MoveCol is inside the column's exit handler.
+  bool FInColExit = false;
 
   // mouse state
   TPoint FDownPoint{0, 0}, FLastMousePoint{0, 0};

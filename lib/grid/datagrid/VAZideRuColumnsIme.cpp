@@ -1,7 +1,9 @@
-// A column's reading order and input method, which follow the grid's until assigned, and the
-// events of its drop-down box, which are the drop-down lookup grid's own.
+// A column's reading order and input method, which follow the grid's until assigned, whether
+// its field lets a right-to-left grid mirror its alignment, and the events of its drop-down
+// box, which are the drop-down lookup grid's own.
 #include "grid/datagrid/VAZideRu.h"
 
+#include "grid/base/VeDizVCL.h"
 #include "grid/datagrid/DBLookupGridsEh.h"
 
 TBiDiMode TColumnEh::GetBiDiMode() const {
@@ -13,6 +15,12 @@ void TColumnEh::SetBiDiMode(TBiDiMode value) {
   FBiDiMode = value;
   FAssignedValues.Include(cvBiDiMode);
   Changed(false);
+}
+
+bool TColumnEh::UseRightToLeftAlignment() const {
+  if (GetBiDiMode() != bdRightToLeft) return false;
+  TField* field = GetField();
+  return !field || OkToChangeFieldAlignment(field, GetAlignment());
 }
 
 TImeMode TColumnEh::DefaultImeMode() const {

@@ -5,6 +5,7 @@
 #include "grid/datagrid/VAZideRu.h"
 
 #include "grid/base/LibConstsEh.h"
+#include "grid/base/VeDizVCL.h"
 #include "system/ScopeGuard.h"
 #include "ui/Dialogs.h"
 #include "ui/Forms.h"
@@ -1152,6 +1153,12 @@ void TCustomVAZideRu::SumListAfterRecalcAll() {
 // ---- streaming ----
 
 void TCustomVAZideRu::DefineProperties(TFiler* filer) { TCustomGridEh::DefineProperties(filer); }
+
+bool TCustomVAZideRu::IsColumnsStoredAgainst(const TCustomVAZideRu* ancestor) const {
+  if (!ancestor) return FColumns->GetState() == csCustomized;
+  return FColumns->GetState() != ancestor->FColumns->GetState() ||
+         !CollectionsEqual(FColumns.get(), ancestor->FColumns.get());
+}
 
 void TCustomVAZideRu::GetChildren(const TGetChildProc& proc, TComponent*) {
   if (FRowDetailPanelControl) proc(FRowDetailPanelControl);

@@ -198,13 +198,10 @@ bool TCustomVAZideRu::MouseDownInOutBoundary(TMouseButton button, TShiftState sh
 
 bool TCustomVAZideRu::GroupPanelMouseMove(TShiftState shift, int x, int y) {
   if (!FDataGrouping->GetGroupPanelVisible()) return false;
-  // Hot tracking: the button under the mouse is painted hot.
+  // A move the panel takes over never reaches the grid's hot tracking: the panel's part of it
+  // runs here too.
+  UpdateGroupPanelHotTitle(x, y);
   const bool inPanel = y >= 0 && y < OutBoundaryData()->GetTopIndent();
-  const int hot = inPanel ? GroupPanelLevelAt(x, y) : -1;
-  if (hot != FDataGrouping->GetHotTitleIndex()) {
-    FDataGrouping->SetHotTitle(hot, -1);
-    Invalidate();
-  }
   if (FVAZideRuState == dgsGroupPanelTitleDown) {
     FGroupPanelButtonDown = GroupPanelLevelAt(x, y) == FDraggedGroupLevel;
     Invalidate();

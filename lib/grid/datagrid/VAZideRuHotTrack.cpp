@@ -1,5 +1,6 @@
 // Hot tracking of the data grid: the cell under the mouse, the part of it that is hot (the leaf
-// band of a multi-level title, the edit button) and the rows that show the hot tint. A row panel
+// band of a multi-level title, the edit button), the rows that show the hot tint and the group
+// panel's level button under the mouse (and whether the mouse is on its filter button). A row panel
 // is one grid cell wide, so there the hot cell is the panel cell under the mouse, numbered as the
 // column's index plus the indicator offset; painters compare it with their column the same way.
 #include "grid/datagrid/VAZideRu.h"
@@ -13,6 +14,11 @@ void TCustomVAZideRu::UpdateHotTackInfo(int x, int y) {
   else
     TCustomGridEh::UpdateHotTackInfo(x, y);
   UpdateHotCellParts(x, y, FHotTrackCell == oldCell);
+  InvalidateHotRows(oldCell);
+  UpdateGroupPanelHotTitle(x, y);
+}
+
+void TCustomVAZideRu::InvalidateHotRows(TGridCoord oldCell) {
   // The hot tint covers the whole row: the row left behind loses it and the new one gets it.
   if (!FOptionsEh.Contains(dghHotTrack)) return;
   if (!FOptionsEh.Contains(dghRowHighlight) && !FOptions.Contains(dgRowSelect)) return;
@@ -20,6 +26,37 @@ void TCustomVAZideRu::UpdateHotTackInfo(int x, int y) {
   if (oldCell.Y == FHotTrackCell.Y && oldInData == newInData) return;
   if (oldCell.Y >= 0) InvalidateRow(oldCell.Y);
   if (FHotTrackCell.Y >= 0) InvalidateRow(FHotTrackCell.Y);
+}
+
+void TCustomVAZideRu::UpdateGroupPanelHotTitle(int x, int y) {
+  const bool inPanel = FDataGrouping->GetGroupPanelVisible() && y >= 0 && y < OutBoundaryData()->GetTopIndent();
+  const int hot = inPanel ? GroupPanelLevelAt(x, y) : -1;
+  const int button = hot >= 0 && GroupPanelFilterButtonAt(hot, x, y) ? 0 : -1;
+  const int oldHot = FDataGrouping->GetHotTitleIndex();
+  if (hot == oldHot && button == FDataGrouping->GetHotButtonIndex()) return;
+  FDataGrouping->SetHotTitle(hot, button);
+  InvalidateGroupPanelTitle(oldHot);
+  if (hot != oldHot) InvalidateGroupPanelTitle(hot);
+}
+
+void TCustomVAZideRu::InvalidateGroupPanelTitle(int levelIndex) {
+  if (!HandleAllocated() || levelIndex < 0 || levelIndex >= FDataGrouping->ActiveGroupLevelsCount()) return;
+  TRect r = FDataGrouping->ActiveGroupLevels(levelIndex)->GetGroupPanelRect();
+  // The buttons are laid out unmirrored; right to left the panel is painted mirrored.
+  if (UseRightToLeftAlignment()) r = TRect(GetClientWidth() - r.Right, r.Top, GetClientWidth() - r.Left, r.Bottom);
+  InvalidateRect(&r, false);
+}
+
+bool TCustomVAZideRu::CanMouseTrackMode() const {
+  switch (GetGridState()) {
+    case gsRowSizing:
+    case gsColSizing:
+    case gsRowMoving:
+    case gsColMoving: return false;
+    default: break;
+  }
+  return FVAZideRuState != dgsColSizing && FVAZideRuState != dgsRowMoving &&
+         FVAZideRuState != dgsGroupPanelTitleMoving;
 }
 
 void TCustomVAZideRu::UpdateRowPanelHotCell(int x, int y) {

@@ -97,6 +97,14 @@ void TCustomVAZideRu::PriorRowStep(bool select) {
 void TCustomVAZideRu::TabStep(bool forward) {
   CheckClearSelection();
   StopInplaceSearch();
+  // Tab carries editing on: the move writes what was typed and closes the editor, and the
+  // editor opens again in the cell reached.
+  const bool editing = GetEditorMode();
+  TabToNextColumn(forward);
+  if (editing && !GetEditorMode() && CanEditorMode()) ShowEditor();
+}
+
+void TCustomVAZideRu::TabToNextColumn(bool forward) {
   TColumnEh* current = GetCurrentColumn();
   TColumnEh* next = current ? FColumns->GetNextTabColumn(current, forward) : nullptr;
   if (next && next != current) {

@@ -536,6 +536,7 @@ void THeadTreeNode::DoForAllNode(const std::function<void(THeadTreeNode*)>& proc
 
 void TCustomVAZideRu::ClearPainted() {
   if (FHeadTree) FHeadTree->DoForAllNode([](THeadTreeNode* node) { node->Painted = false; });
+  FTitleBands.clear();
 }
 
 THeadTreeNode* TCustomVAZideRu::GetColumnTitleNode(int index) const {
@@ -558,6 +559,8 @@ bool SplitCaption(const String& text, String& head, String& rest) {
 }  // namespace
 
 void TCustomVAZideRu::CreateFieldTree() {
+  // The bands a broken-off paint pass left name nodes that go now.
+  FTitleBands.clear();
   FHeadTree->FreeAllChild();
   FLeafFieldArr.assign(FColumns->GetCount(), nullptr);
   bool lines = FOptions.Contains(dgColLines);

@@ -5,6 +5,7 @@
 #include "grid/datagrid/VAZideRu.h"
 
 #include "grid/base/LibConstsEh.h"
+#include "grid/base/VeDizVCL.h"
 #include "system/Exceptions.h"
 #include "system/Math.h"
 #include "system/ScopeGuard.h"
@@ -21,18 +22,6 @@ constexpr UINT kRightToLeftFlags[2] = {0, DT_RTLREADING};
 // The width of the strip the detail-panel sign takes at the left of the first column.
 constexpr int kDetailSignWidth = 18;
 
-bool IsPureColor(TColor c) {
-  // Every colour is a device colour on a true-colour screen; only palette screens dither.
-  return TVAZideRuStyle::GetScreenColorCount() == -1 || c == clBlack || c == clWhite;
-}
-
-// The one off-screen bitmap of the unit: it only grows.
-TBitmap* SharedDrawBitmap(int width, int height) {
-  static TBitmap bitmap;
-  if (bitmap.GetWidth() < width || bitmap.GetHeight() < height)
-    bitmap.SetSize(std::max(bitmap.GetWidth(), width), std::max(bitmap.GetHeight(), height));
-  return &bitmap;
-}
 
 void WrappingWriter(TCanvas* c, TRect aRect, int dx, int dy, const String& text, TAlignment alignment,
                     TTextLayout layout, bool wordWrap, bool endEllipsis, int leftMargin, int rightMargin,
@@ -65,6 +54,17 @@ void WrappingWriter(TCanvas* c, TRect aRect, int dx, int dy, const String& text,
 }  // namespace
 
 // ---- text and image writers ----
+
+bool IsPureColor(TColor c) {
+  return TColor(ColorToRGB(c)) == GetNearestColor(c, TVAZideRuStyle::GetScreenColorCount());
+}
+
+TBitmap* SharedDrawBitmap(int width, int height) {
+  static TBitmap bitmap;
+  if (bitmap.GetWidth() < width || bitmap.GetHeight() < height)
+    bitmap.SetSize(std::max(bitmap.GetWidth(), width), std::max(bitmap.GetHeight(), height));
+  return &bitmap;
+}
 
 void WriteTextOpaque(TCanvas* aCanvas, const TRect& aRect, int dx, int dy, TAlignment alignment, const String& text) {
   if (!IsPureColor(aCanvas->GetBrush()->GetColor())) {

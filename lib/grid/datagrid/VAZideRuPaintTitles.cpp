@@ -37,25 +37,65 @@ void WriteIndicatorNumber(TCanvas* canvas, TFont* gridFont, const TRect& aRect, 
 
 // ---- the text writers ----
 
+TRotatedFontEh CreateRotatedFont(const TFont* font) {
+  static const String kDefaultFace = TFont().GetName();
+  TRotatedFontEh rotated;
+  rotated.Font = std::make_unique<TFont>();
+  TFont* f = rotated.Font.get();
+  f->SetHeight(font->GetHeight());
+  f->SetColor(font->GetColor());
+  // Weight is bold or normal; slant, underline and strike-out come as they are.
+  f->SetStyle(font->GetStyle());
+  f->SetCharset(font->GetCharset());
+  f->SetName(font->GetName() == QStringLiteral("Default") ? kDefaultFace : font->GetName());
+  f->SetPitch(font->GetPitch());
+  rotated.Escapement = 900;
+  rotated.Orientation = 900;
+  return rotated;
+}
+
 int WriteTextVerticalEh(TCanvas* canvas, TRect aRect, bool fillRect, int dx, int dy, const String& text,
                         TAlignment alignment, TTextLayout layout, bool calcOnly) {
+  const TRect cell = aRect;
+  TRotatedFontEh rotated = CreateRotatedFont(canvas->GetFont());
+  TFont saved;
+  saved.Assign(canvas->GetFont());
+  auto giveBack = Finally([&] { canvas->GetFont()->Assign(&saved); });
+  canvas->GetFont()->Assign(rotated.Font.get());
   const TTextMetric tm = canvas->GetTextMetrics();
   const int length = tm.tmOverhang + canvas->TextWidth(text);
   if (calcOnly) return length;
   const int textHeight = canvas->TextHeight(text);
-  int x = aRect.Left + dx;
-  if (alignment == taRightJustify) x = aRect.Right - textHeight;
-  if (alignment == taCenter) x = aRect.Left + aRect.Width() / 2 - (textHeight + tm.tmOverhang) / 2;
-  // The text's baseline runs upwards from the bottom of the cell.
-  int y = aRect.Bottom - dy;
-  if (layout == tlTop) y = aRect.Top + length;
-  if (layout == tlCenter) y = aRect.Bottom + length / 2 - aRect.Height() / 2;
-  if (fillRect) canvas->FillRect(aRect);
+  int x = cell.Left + dx;
+  if (alignment == taRightJustify) x = cell.Right - textHeight;
+  if (alignment == taCenter) x = cell.Left + cell.Width() / 2 - (textHeight + tm.tmOverhang) / 2;
+  // The baseline runs upwards from the bottom of the cell.
+  int y = cell.Bottom - dy;
+  if (layout == tlTop) y = cell.Top + length;
+  if (layout == tlCenter) y = cell.Bottom + length / 2 - cell.Height() / 2;
   TBrush* brush = canvas->GetBrush();
+  if (fillRect && !IsPureColor(brush->GetColor())) {
+    // Text over a colour the screen would dither is written off-screen on a solid fill.
+    const int w = cell.Width(), h = cell.Height();
+    if (w <= 0 || h <= 0) return length;
+    TCanvas* bc = SharedDrawBitmap(w, h)->GetCanvas();
+    bc->Lock();
+    auto unlock = Finally([&] { bc->Unlock(); });
+    bc->SetFont(canvas->GetFont());
+    bc->SetBrush(brush);
+    bc->GetBrush()->SetStyle(bsSolid);
+    const TRect local(0, 0, w, h);
+    bc->FillRect(local);
+    bc->GetBrush()->SetStyle(bsClear);
+    bc->RotatedTextOut(x - cell.Left, y - cell.Top, rotated.Escapement, text, &local);
+    canvas->CopyRect(cell, bc, local);
+    return length;
+  }
+  if (fillRect) canvas->FillRect(cell);
   const TBrushStyle savedStyle = brush->GetStyle();
   brush->SetStyle(bsClear);
   auto restore = Finally([&] { brush->SetStyle(savedStyle); });
-  canvas->RotatedTextOut(x, y, 900, text, &aRect);
+  canvas->RotatedTextOut(x, y, rotated.Escapement, text, &cell);
   return length;
 }
 
@@ -122,8 +162,7 @@ void TCustomVAZideRu::DrawTitleCell(int aCol, int aRow, const TRect& aRect, TGri
   TRect cellRect = aRect;
   const bool multiTitle = IsUseMultiTitle() && FHeadTree;
   THeadTreeNode* leaf = multiTitle ? GetColumnTitleNode(dataCol) : nullptr;
-  const bool sizingOrMoving = GetGridState() != gsNormal;
-  ts.Down = aCol == FPressedTitleCol && !sizingOrMoving;
+  ts.Down = aCol == FPressedTitleCol && CanMouseTrackMode();
   if (leaf && FOptions.Contains(dgColLines)) {
     cellRect.Right--;
     canvas->GetPen()->SetColor(GridLineColors()->GetFixedVertColor());
@@ -307,7 +346,7 @@ void TCustomVAZideRu::DrawTitleSortMarker(const TRect& aRect, int right, int shi
 int TCustomVAZideRu::TitleFilterButtonTransparency(const TRect& buttonRect, bool down, TGridDrawState state) {
   if (InState(csDesigning)) return 30;
   if (down) return 0;
-  if (!state.Contains(gdHotTrack)) return 80;
+  if (!state.Contains(gdHotTrack) || !CanMouseTrackMode()) return 80;
   // Over the parent captions of a multi-level title the column's button is not the one aimed at.
   if (FHotTrackCell.X >= 0 && IsUseMultiTitle() && FHeadTree && !FRowPanel->GetActive() && !FHotTrackInTitleLeaf)
     return 80;
@@ -333,35 +372,83 @@ void TCustomVAZideRu::DrawParentTitleCaptions(THeadTreeNode* node, int aCol, con
     for (THeadTreeNode* s = parent->Child; s != node; s = s->Next) before += s->Width + colLine;
     pr.Left = child.Left - before;
     pr.Right = pr.Left + parent->Width;
-    const bool startsParent = node == parent->Child;
     const bool endsParent = node->Next == parent->Child;
     TRect slice(child.Left, pr.Top, child.Right, pr.Bottom);
     if (!endsParent && aCol != GetFixedCols() - 1) slice.Right++;
-    // Every slice lays the caption out over the whole parent, 2 pixels in from each end, and
-    // shows its own part of it: the slices join into one centred caption.
-    const int leftMargin = pr.Left + 2 - slice.Left;
-    const int rightMargin = slice.Right - (pr.Right - 2);
+    // Each column paints its own slice of the parent's band; the caption comes once over all of
+    // them when the cells are done.
     canvas->GetBrush()->SetColor(background);
-    if (!parent->Painted) {
-      WriteCellText(nullptr, canvas, slice, true, 0, dx, parent->Text, taCenter, tlCenter, true, endEllipsis,
-                    leftMargin, rightMargin);
-      if (startsParent) canvas->FillRect(Rect(slice.Left, slice.Top, slice.Left + 2, slice.Bottom));
-      if (endsParent) canvas->FillRect(Rect(slice.Right - 2, slice.Top, slice.Right, slice.Bottom));
-      if (FOptionsEh.Contains(dghFixed3D) && (endsParent || GetFlat())) DrawEdgeEh(canvas, slice, false, GetFlat());
-      canvas->GetPen()->SetColor(GridLineColors()->GetFixedHorzColor());
-      canvas->GetPen()->SetWidth(1);
-      if (FOptions.Contains(dgRowLines)) {
-        canvas->MoveTo(slice.Left, slice.Bottom);
-        canvas->LineTo(slice.Right, slice.Bottom);
-      }
-      if (FOptions.Contains(dgColLines) && endsParent) {
-        canvas->MoveTo(slice.Right, slice.Top);
-        canvas->LineTo(slice.Right, slice.Bottom + 1);
-      }
+    canvas->FillRect(slice);
+    RememberTitleBandSlice(parent, pr, slice, endEllipsis, dx);
+    if (FOptionsEh.Contains(dghFixed3D) && (endsParent || GetFlat())) DrawEdgeEh(canvas, slice, false, GetFlat());
+    canvas->GetPen()->SetColor(GridLineColors()->GetFixedHorzColor());
+    canvas->GetPen()->SetWidth(1);
+    if (FOptions.Contains(dgRowLines)) {
+      canvas->MoveTo(slice.Left, slice.Bottom);
+      canvas->LineTo(slice.Right, slice.Bottom);
+    }
+    if (FOptions.Contains(dgColLines) && endsParent) {
+      canvas->MoveTo(slice.Right, slice.Top);
+      canvas->LineTo(slice.Right, slice.Bottom + 1);
     }
     (void)highlighted;
     node = parent;
     child = TRect(child.Left, pr.Top, child.Right, pr.Bottom);
+  }
+}
+
+void TCustomVAZideRu::RememberTitleBandSlice(THeadTreeNode* parent, const TRect& parentRect, const TRect& slice,
+                                             bool endEllipsis, int dy) {
+  TCanvas* canvas = CellCanvas();
+  if (!parent->Painted) {
+    parent->Painted = true;
+    TTitleBandEh band;
+    band.Node = parent;
+    band.Rect = parentRect;
+    band.FontColor = canvas->GetFont()->GetColor();
+    band.Background = canvas->GetBrush()->GetColor();
+    band.EndEllipsis = endEllipsis;
+    band.Dy = dy;
+    FTitleBands.push_back(band);
+  }
+  auto band = std::find_if(FTitleBands.begin(), FTitleBands.end(), [&](const TTitleBandEh& b) { return b.Node == parent; });
+  // What of the slice the cell's clip lets through (the frozen columns cover a scrolled one).
+  TRect shown = canvas->LPtoDP(slice);
+  if (shown.Left > shown.Right) std::swap(shown.Left, shown.Right);
+  TRegion clip;
+  if (canvas->GetClipRgn(clip) == 1) IntersectRect(shown, shown, clip.BoundingRect());
+  if (!IsRectEmpty(shown)) band->Shown.push_back(shown);
+}
+
+void TCustomVAZideRu::CellsPainted() {
+  TCustomGridEh::CellsPainted();
+  if (FTitleBands.empty()) return;
+  std::vector<TTitleBandEh> bands;
+  bands.swap(FTitleBands);
+  ClearPainted();  // a pass that paints the cells again shows the captions again
+  TCanvas* canvas = CellCanvas();
+  TFont saved;
+  saved.Assign(canvas->GetFont());
+  const int savedDC = canvas->SaveDC();
+  auto restore = Finally([&] {
+    canvas->RestoreDC(savedDC);
+    canvas->GetFont()->Assign(&saved);
+  });
+  canvas->GetFont()->Assign(FTitleFont.get());
+  // Each caption once over its whole band, centred 2 pixels in from each end, shown where the
+  // band's slices were painted.
+  for (const TTitleBandEh& band : bands) {
+    if (band.Shown.empty()) continue;
+    TRegion first(band.Shown.front());
+    canvas->SelectClipRgn(&first);
+    for (size_t i = 1; i < band.Shown.size(); i++) {
+      TRegion more(band.Shown[i]);
+      canvas->ExtSelectClipRgn(&more, RGN_OR);
+    }
+    canvas->GetFont()->SetColor(band.FontColor);
+    canvas->GetBrush()->SetColor(band.Background);
+    WriteCellText(nullptr, canvas, band.Rect, false, 0, band.Dy, band.Node->Text, taCenter, tlCenter, true,
+                  band.EndEllipsis, 2, 2);
   }
 }
 

@@ -386,7 +386,7 @@ void TCustomVAZideRu::StartEditFilter(int dataCol) {
     inplace->GetFont()->SetColor(TColor(0xFF0000));
     inplace->SetColor(ApproximateColor(clWindow, GetFixedColor(), 8));
     inplace->SetOnKeyPress([this](TObject* sender, Char& key) { OnFilterKeyPress(sender, key); });
-    inplace->SetOnExit([](TObject*) {});
+    inplace->SetOnExit([this](TObject* sender) { FilterExit(sender); });
     FFilterEdit->SetFlat(GetFlat());
   }
   if (FFilterCol != dataCol && FFilterEdit->GetVisible()) HideFilterEdit();
@@ -528,6 +528,10 @@ void TCustomVAZideRu::FilterButtonClick(TObject* sender, bool& handled) {
   }
   handled = true;
 }
+
+void TCustomVAZideRu::OnFilterEditButtonClick(TObject*, bool&) {}
+
+void TCustomVAZideRu::FilterExit(TObject*) {}
 
 bool TCustomVAZideRu::GuardFilterInput(const std::function<void()>& action) {
   // A key or a click is the end of the road for an error: past the grid's handlers it would

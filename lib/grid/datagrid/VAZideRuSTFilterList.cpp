@@ -520,10 +520,9 @@ void TCustomVAZideRu::InTitleFilterListboxDropDownForGroupLevel(TGridDataGroupLe
   Invalidate();  // the level's button in the group panel shows pressed
 }
 
-bool TCustomVAZideRu::MouseDownInGroupPanelFilterButton(TMouseButton button, int levelIndex, int x, int y) {
-  if (button != mbLeft || InState(csDesigning) || !FSTFilter->GetVisible() ||
-      FSTFilter->GetLocation() != stflInTitleFilterEh || levelIndex < 0 ||
-      levelIndex >= FDataGrouping->ActiveGroupLevelsCount())
+bool TCustomVAZideRu::GroupPanelFilterButtonAt(int levelIndex, int x, int y) {
+  if (InState(csDesigning) || !FSTFilter->GetVisible() || FSTFilter->GetLocation() != stflInTitleFilterEh ||
+      levelIndex < 0 || levelIndex >= FDataGrouping->ActiveGroupLevelsCount())
     return false;
   TGridDataGroupLevelEh* level = FDataGrouping->ActiveGroupLevels(levelIndex);
   TColumnEh* column = level->GetColumn();
@@ -534,7 +533,13 @@ bool TCustomVAZideRu::MouseDownInGroupPanelFilterButton(TMouseButton button, int
   if (FOptionsEh.Contains(dghFixed3D)) InflateRect(r, -1, -1);
   const int width = std::min(column->GetTitle()->GetFilterButtonAreaWidth(), r.Width() / 2);
   const bool hit = UseRightToLeftAlignment() ? x < r.Left + width : x >= r.Right - width;
-  if (width <= 0 || !hit || y < r.Top || y >= r.Bottom) return false;
+  return width > 0 && hit && y >= r.Top && y < r.Bottom;
+}
+
+bool TCustomVAZideRu::MouseDownInGroupPanelFilterButton(TMouseButton button, int levelIndex, int x, int y) {
+  if (button != mbLeft || !GroupPanelFilterButtonAt(levelIndex, x, y)) return false;
+  TGridDataGroupLevelEh* level = FDataGrouping->ActiveGroupLevels(levelIndex);
+  TColumnEh* column = level->GetColumn();
   const bool wasOpen = (FInTitleFilterListboxVisible && FInTitleFilterGroupLevel == level) ||
                        FFilterListClosedByPressLevel == level;
   FFilterListClosedByPressLevel = nullptr;
