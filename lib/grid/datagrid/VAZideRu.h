@@ -3587,8 +3587,6 @@ private:
   int EditButtonIndexInCell(TColumnEh* column, const TRect& cellRect, TPoint point);
   int FHotTrackEditButton = -1;
   bool FHotTrackInTitleLeaf = false;
-  // MoveCol is inside the column's exit handler.
-  bool FInColExit = false;
 
   // mouse state
   TPoint FDownPoint{0, 0}, FLastMousePoint{0, 0};
