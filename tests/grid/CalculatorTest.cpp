@@ -113,6 +113,35 @@ TEST(Calculator, TheWheelAddsAndSubtractsOne) {
   EXPECT_EQ(calc.GetDisplayText(), "Error");
 }
 
+// The calculator sizes itself: its client area and border, and the pop-up's frame around that.
+TEST(Calculator, SizesItselfToItsClientAreaAndBorder) {
+  InitializeForms();
+  TCalculatorEh calc(nullptr);
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(calc.CanAutoSize(width, height));
+  EXPECT_EQ(width, 184);
+  EXPECT_EQ(height, 127);
+  EXPECT_EQ(calc.GetWidth(), 184);
+  EXPECT_EQ(calc.GetHeight(), 127);
+  calc.SetCtl3D(true);
+  calc.SetBorderStyle(bsSingle);
+  const int border = calc.GetBorderSize();
+  ASSERT_GT(border, 0);
+  ASSERT_TRUE(calc.CanAutoSize(width, height));
+  EXPECT_EQ(width, 184 + border);
+  EXPECT_EQ(height, 127 + border) << "the horizontal border size serves both";
+  EXPECT_EQ(calc.GetWidth(), 184 + border) << "a new border sizes it again";
+  EXPECT_EQ(calc.GetHeight(), 127 + border);
+
+  TPopupCalculatorEh popup(nullptr);
+  ASSERT_TRUE(popup.CanAutoSize(width, height));
+  EXPECT_EQ(width, 184 + 4);
+  EXPECT_EQ(height, 127 + 4);
+  EXPECT_EQ(popup.GetWidth(), 188);
+  EXPECT_EQ(popup.GetHeight(), 131);
+}
+
 class TComboOwner : public TComponent, public IComboEditEh {
 public:
   TComboOwner() : TComponent(nullptr) {}

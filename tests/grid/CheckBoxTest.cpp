@@ -181,6 +181,34 @@ TEST(CheckBox, AcceleratorFocusesAndTogglesTheBoxOfItsLetter) {
   }
 }
 
+// Right to left the window aligns its contents to the mirror of Alignment; left to right always
+// to the right. A new Alignment rebuilds the window with its alignment.
+TEST(CheckBox, ControlsAlignmentMirrorsTheAlignmentRightToLeft) {
+  InitializeForms();
+  struct TCase {
+    const char* Name;
+    TBiDiMode Mode;
+    TLeftRight Alignment;
+    TAlignment Expected;
+  } cases[] = {
+      {"left to right, box left", bdLeftToRight, taRightJustify, taRightJustify},
+      {"left to right, box right", bdLeftToRight, taLeftJustify, taRightJustify},
+      {"right to left, box right", bdRightToLeft, taRightJustify, taLeftJustify},
+      {"right to left, box left", bdRightToLeft, taLeftJustify, taRightJustify},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDBCheckBoxEh box(nullptr);
+    box.SetBiDiMode(c.Mode);
+    box.HandleNeeded();
+    box.SetAlignment(c.Alignment == taRightJustify ? taLeftJustify : taRightJustify);
+    box.SetAlignment(c.Alignment);
+    EXPECT_EQ(box.GetControlsAlignment(), c.Expected);
+    const bool alignsRight = c.Mode == bdRightToLeft && c.Expected == taLeftJustify;
+    EXPECT_EQ((box.CurrentParams().ExStyle & WS_EX_RIGHT) != 0, alignsRight);
+  }
+}
+
 TEST(CheckBox, AcceleratorOfADisabledBoxIsNotTaken) {
   TEditForm f;
   auto* edit = new TDBEditEh(f.Form.get());

@@ -1,7 +1,7 @@
 // The field data link and the data-aware edit base: data-independent values, binding to fields
 // of an in-memory table, the two levels of setting content, typing and posting on exit, Escape,
 // a value the field refuses, edit-button shortcuts, the recent-values list and in-place hosting.
-#include "EditTestSupport.h"
+#include "DBEditTestSupport.h"
 #include "ExceptionTestSupport.h"
 #include "grid/edits/DBCtrlsEh.h"
 #include "grid/memtable/MemTableEh.h"
@@ -9,19 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A table with Id (integer), Name (string 20) and one row (1, "one").
-std::unique_ptr<TMemTableEh> MakeTable() {
-  auto t = std::make_unique<TMemTableEh>(nullptr);
-  t->GetFieldDefs()->Add(QStringLiteral("Id"), ftInteger);
-  t->GetFieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
-  t->CreateDataSet();
-  t->Append();
-  t->FieldByName("Id")->SetAsVariant(Variant(1));
-  t->FieldByName("Name")->SetAsVariant(Variant(String("one")));
-  t->Post();
-  return t;
-}
 
 class TTestEdit : public TDBEditEh {
 public:
@@ -55,7 +42,7 @@ TEST(FieldDataLink, AnIndependentLinkCanModifyEvenReadOnly) {
 }
 
 TEST(FieldDataLink, ASourceEndsIndependenceAndRemovingItGivesNull) {
-  auto t = MakeTable();
+  auto t = MakeOneRowTable();
   TDataSource src(nullptr);
   src.SetDataSet(t.get());
   TFieldDataLinkEh link;
@@ -72,7 +59,7 @@ TEST(FieldDataLink, ASourceEndsIndependenceAndRemovingItGivesNull) {
 }
 
 TEST(FieldDataLink, MultiFieldValuesGoInListOrderAndNullEmptiesAll) {
-  auto t = MakeTable();
+  auto t = MakeOneRowTable();
   TDataSource src(nullptr);
   src.SetDataSet(t.get());
   TFieldDataLinkEh link;
@@ -90,7 +77,7 @@ TEST(FieldDataLink, MultiFieldValuesGoInListOrderAndNullEmptiesAll) {
 }
 
 TEST(FieldDataLink, BoundUpdateWithoutChangesDoesNotCallBack) {
-  auto t = MakeTable();
+  auto t = MakeOneRowTable();
   TDataSource src(nullptr);
   src.SetDataSet(t.get());
   TFieldDataLinkEh link;
@@ -118,7 +105,7 @@ TEST(FieldDataLink, AFieldNameAloneBindsNothing) {
 }
 
 TEST(FieldDataLink, AnUnknownFieldNamesTheControl) {
-  auto t = MakeTable();
+  auto t = MakeOneRowTable();
   TDataSource src(nullptr);
   src.SetDataSet(t.get());
   TDBEditEh edit(nullptr);
@@ -150,7 +137,7 @@ TEST(DBEdit, UnboundPublicTextIsItsValueAndInternalTextIsNot) {
 
 TEST(DBEdit, BoundPublicTextEditsTheDatasetAndWritesTheField) {
   InitializeForms();
-  auto t = MakeTable();
+  auto t = MakeOneRowTable();
   TDataSource src(nullptr);
   src.SetDataSet(t.get());
   TDBEditEh edit(nullptr);
@@ -172,7 +159,7 @@ TEST(DBEdit, BoundPublicTextEditsTheDatasetAndWritesTheField) {
 
 TEST(DBEdit, ARefusedTextResetsTheLinkAndPassesTheErrorOn) {
   InitializeForms();
-  auto t = MakeTable();
+  auto t = MakeOneRowTable();
   TDataSource src(nullptr);
   src.SetDataSet(t.get());
   TDBEditEh edit(nullptr);
@@ -195,7 +182,7 @@ TEST(DBEdit, AnEditWithAFieldNameButNoSourceEditsNothing) {
 
 TEST(DBEdit, AnUpdateDataHandlerCanTakeOverPosting) {
   InitializeForms();
-  auto t = MakeTable();
+  auto t = MakeOneRowTable();
   TDataSource src(nullptr);
   src.SetDataSet(t.get());
   TDBEditEh edit(nullptr);
@@ -213,33 +200,8 @@ TEST(DBEdit, AnUpdateDataHandlerCanTakeOverPosting) {
 
 // ---- typing, exit and Escape ----
 
-struct TBoundForm : TEditForm {
-  TBoundForm() {
-    Table = MakeTable();
-    Source = std::make_unique<TDataSource>(nullptr);
-    Source->SetDataSet(Table.get());
-    Edit = new TDBEditEh(Form.get());
-    Edit->SetParent(Form.get());
-    Edit->SetBounds(10, 10, 150, 22);
-    Edit->SetDataSource(Source.get());
-    Edit->SetDataField("Name");
-    Other = new TDBEditEh(Form.get());
-    Other->SetParent(Form.get());
-    Other->SetBounds(10, 50, 150, 22);
-    Show();
-  }
-  ~TBoundForm() {
-    Form.reset();
-    Source.reset();
-  }
-  std::unique_ptr<TMemTableEh> Table;
-  std::unique_ptr<TDataSource> Source;
-  TDBEditEh* Edit;
-  TDBEditEh* Other;
-};
-
 TEST(DBEditTyping, TypingEditsAndLeavingPostsIntoTheField) {
-  TBoundForm f;
+  TBoundEditForm f;
   ASSERT_TRUE(f.Focus(f.Edit));
   EXPECT_EQ(f.Table->GetState(), dsBrowse);
   f.Edit->SelectAll();
@@ -252,7 +214,7 @@ TEST(DBEditTyping, TypingEditsAndLeavingPostsIntoTheField) {
 }
 
 TEST(DBEditTyping, EscapeBringsTheStoredValueBack) {
-  TBoundForm f;
+  TBoundEditForm f;
   ASSERT_TRUE(f.Focus(f.Edit));
   f.Edit->SelectAll();
   TypeText(f.Edit, "zz");
@@ -279,7 +241,7 @@ TEST(DBEditTyping, UnboundEditPostsItsTextOnExit) {
 
 TEST(DBEditTyping, ARefusedValueOnExitKeepsTheTextAndTakesTheFocusBack) {
   TEditForm f;
-  auto t = MakeTable();
+  auto t = MakeOneRowTable();
   TDataSource src(nullptr);
   src.SetDataSet(t.get());
   auto* edit = new TDBEditEh(f.Form.get());
@@ -495,7 +457,7 @@ namespace {
 
 TEST(DBEditLook, RequiredMarkShowsForAnEmptyRequiredFieldWhileEditing) {
   InitializeForms();
-  auto t = MakeTable();
+  auto t = MakeOneRowTable();
   t->FieldByName("Name")->SetRequired(true);
   TDataSource src(nullptr);
   src.SetDataSet(t.get());

@@ -5,6 +5,7 @@
 // and about the mouse.
 #include "EditTestSupport.h"
 #include "InplaceEditTestSupport.h"
+#include "InputMethodTestSupport.h"
 #include "VAZideRuTestSupport.h"
 #include "db/Fields.h"
 #include "grid/datagrid/DBLookupGridsEh.h"
@@ -17,24 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void SendPreedit(QWidget* w, const QString& text) {
-  QList<QInputMethodEvent::Attribute> attributes{{QInputMethodEvent::Cursor, int(text.size()), 1, QVariant()}};
-  QInputMethodEvent e(text, attributes);
-  QApplication::sendEvent(w, &e);
-}
-
-void SendCommit(QWidget* w, const QString& text) {
-  QInputMethodEvent e;
-  e.setCommitString(text);
-  QApplication::sendEvent(w, &e);
-}
-
-bool InputMethodOn(QWidget* w) {
-  QInputMethodQueryEvent q(Qt::ImEnabled);
-  QApplication::sendEvent(w, &q);
-  return q.value(Qt::ImEnabled).toBool();
-}
 
 struct ImeFixture : GridFixture {
   void SetUp() override {

@@ -2,6 +2,7 @@
 // composition messages, the composed characters reach a control's key handling as typed ones
 // do (and a native edit's text), ImeMode switches the input method off, and the composition
 // window's place answers the input method's question for the cursor.
+#include "InputMethodTestSupport.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
@@ -14,24 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void SendPreedit(QWidget* w, const QString& text) {
-  QList<QInputMethodEvent::Attribute> attributes{{QInputMethodEvent::Cursor, int(text.size()), 1, QVariant()}};
-  QInputMethodEvent e(text, attributes);
-  QApplication::sendEvent(w, &e);
-}
-
-void SendCommit(QWidget* w, const QString& text) {
-  QInputMethodEvent e;
-  e.setCommitString(text);
-  QApplication::sendEvent(w, &e);
-}
-
-QVariant Query(QWidget* w, Qt::InputMethodQuery what) {
-  QInputMethodQueryEvent q(what);
-  QApplication::sendEvent(w, &q);
-  return q.value(what);
-}
 
 String Hex(WPARAM v) { return QString::number(qulonglong(v), 16); }
 
@@ -157,7 +140,7 @@ TEST_F(InputMethodFixture, ImeModeSwitchesTheInputMethodOffForDisableAndClose) {
     t->SetImeMode(c.Mode);
     for (TWinControl* w : std::initializer_list<TWinControl*>{e, t}) {
       EXPECT_EQ(w->Widget()->testAttribute(Qt::WA_InputMethodEnabled), c.On);
-      EXPECT_EQ(Query(w->Widget(), Qt::ImEnabled).toBool(), c.On);
+      EXPECT_EQ(InputMethodQuery(w->Widget(), Qt::ImEnabled).toBool(), c.On);
     }
     SendCommit(e->Widget(), QStringLiteral("z"));
     SendCommit(t->Widget(), QStringLiteral("z"));
@@ -175,19 +158,19 @@ TEST_F(InputMethodFixture, InputMethodIsOnOnlyWhereCharactersAreTaken) {
   memo->SetParent(Form.get());
   auto* edit = new TEdit(Form.get());
   edit->SetParent(Form.get());
-  EXPECT_FALSE(Query(panel->Widget(), Qt::ImEnabled).toBool());
-  EXPECT_TRUE(Query(memo->Widget(), Qt::ImEnabled).toBool());
-  EXPECT_TRUE(Query(edit->Widget(), Qt::ImEnabled).toBool());
+  EXPECT_FALSE(InputMethodQuery(panel->Widget(), Qt::ImEnabled).toBool());
+  EXPECT_TRUE(InputMethodQuery(memo->Widget(), Qt::ImEnabled).toBool());
+  EXPECT_TRUE(InputMethodQuery(edit->Widget(), Qt::ImEnabled).toBool());
   // A read-only edit keeps its own answer, and ImeMode gives back only what it took.
   edit->SetReadOnly(true);
-  EXPECT_FALSE(Query(edit->Widget(), Qt::ImEnabled).toBool());
+  EXPECT_FALSE(InputMethodQuery(edit->Widget(), Qt::ImEnabled).toBool());
   edit->SetReadOnly(false);
   edit->SetImeMode(imDisable);
   edit->SetReadOnly(true);
   edit->SetReadOnly(false);
-  EXPECT_FALSE(Query(edit->Widget(), Qt::ImEnabled).toBool()) << "the edit's own switch does not undo ImeMode";
+  EXPECT_FALSE(InputMethodQuery(edit->Widget(), Qt::ImEnabled).toBool()) << "the edit's own switch does not undo ImeMode";
   edit->SetImeMode(imDontCare);
-  EXPECT_TRUE(Query(edit->Widget(), Qt::ImEnabled).toBool());
+  EXPECT_TRUE(InputMethodQuery(edit->Widget(), Qt::ImEnabled).toBool());
   // Typed text in a memo arrives composed as well.
   SendCommit(memo->Widget(), QString::fromUtf8("щ"));
   EXPECT_EQ(memo->GetText(), QString::fromUtf8("щ"));
@@ -199,18 +182,18 @@ TEST_F(InputMethodFixture, CompositionWindowAnswersTheCursorRectangle) {
   t->SetBounds(0, 0, 100, 40);
   const QPoint origin = t->ClientAreaForBridge().topLeft();
   ASSERT_TRUE(ImmSetCompositionWindow(t, Rect(10, 5, 60, 25)));
-  EXPECT_EQ(Query(t->Widget(), Qt::ImCursorRectangle).toRect(), QRect(10, 5, 1, 20).translated(origin));
+  EXPECT_EQ(InputMethodQuery(t->Widget(), Qt::ImCursorRectangle).toRect(), QRect(10, 5, 1, 20).translated(origin));
   // An edit's own cursor is kept inside the window it places.
   auto* e = new TEdit(Form.get());
   e->SetParent(Form.get());
   e->SetBounds(0, 50, 200, 24);
   e->SetText(QStringLiteral("a long text that goes far to the right"));
   dynamic_cast<QLineEdit*>(e->Widget())->setCursorPosition(0);
-  const QRect own = Query(e->Widget(), Qt::ImCursorRectangle).toRect();
+  const QRect own = InputMethodQuery(e->Widget(), Qt::ImCursorRectangle).toRect();
   ASSERT_TRUE(ImmSetCompositionWindow(e, Rect(own.left() + 30, 2, 150, 20)));
-  const QRect kept = Query(e->Widget(), Qt::ImCursorRectangle).toRect();
+  const QRect kept = InputMethodQuery(e->Widget(), Qt::ImCursorRectangle).toRect();
   EXPECT_EQ(kept.left(), own.left() + 30 + e->ClientAreaForBridge().left());
   EXPECT_EQ(kept.top(), 2 + e->ClientAreaForBridge().top());
   ImmSetCompositionWindow(e, TRect());
-  EXPECT_EQ(Query(e->Widget(), Qt::ImCursorRectangle).toRect(), own) << "no window placed: the edit's own cursor";
+  EXPECT_EQ(InputMethodQuery(e->Widget(), Qt::ImCursorRectangle).toRect(), own) << "no window placed: the edit's own cursor";
 }

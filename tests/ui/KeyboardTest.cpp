@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -126,6 +127,44 @@ TEST(KeyMessages, EditTypesWhatKeyPressLeavesAndNothingWhenZeroed) {
   EXPECT_EQ(e->GetText(), QString::fromUtf16(u"bф"));
   SendKey(w, Qt::Key_Backspace, Qt::NoModifier, 22, "\b");
   EXPECT_EQ(e->GetText(), "b");
+}
+
+// A control whose caption's access key is G.
+class TAccelTarget : public TCustomControl {
+public:
+  using TCustomControl::TCustomControl;
+  int Taken = 0;
+
+protected:
+  void CMDialogChar(TCMDialogChar& m) override {
+    if (QChar(char16_t(m.WParam)).toLower() != 'g') {
+      TCustomControl::CMDialogChar(m);
+      return;
+    }
+    ++Taken;
+    m.Result = 1;
+  }
+};
+
+// Alt with a letter is offered to the form's accelerators first; a letter an accelerator took
+// never reaches the focused editor's own window, so a writable edit types nothing.
+TEST(KeyMessages, ALetterTakenAsAnAcceleratorIsNotTypedIntoTheEdit) {
+  InitializeForms();
+  TForm f(nullptr);
+  auto* e = new TEdit(&f);
+  e->SetParent(&f);
+  auto* target = new TAccelTarget(&f);
+  target->SetParent(&f);
+  target->SetBounds(0, 40, 50, 20);
+  auto* line = dynamic_cast<QLineEdit*>(e->Widget());
+  ASSERT_NE(line, nullptr);
+  ASSERT_FALSE(line->isReadOnly());
+  SendKey(e->Widget(), Qt::Key_G, Qt::AltModifier, 42, "g");
+  EXPECT_EQ(target->Taken, 1);
+  EXPECT_EQ(e->GetText(), "");
+  SendKey(e->Widget(), Qt::Key_G, Qt::NoModifier, 42, "g");
+  EXPECT_EQ(target->Taken, 1) << "an edit takes letters typed alone";
+  EXPECT_EQ(e->GetText(), "g");
 }
 
 TEST(KeyMessages, TabMovesFocusThroughTheFormInTabOrder) {

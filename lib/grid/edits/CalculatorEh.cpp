@@ -47,7 +47,7 @@ QChar TCalculatorEh::KeyOfTag(int tag) {
 TCalculatorEh::TCalculatorEh(TComponent* aOwner) : TCustomControl(aOwner) {
   SetColor(clBtnFace);
   BuildButtons();
-  SetBounds(0, 0, kClientWidth, kClientHeight);
+  AdjustSize();
 }
 
 TCalculatorEh::~TCalculatorEh() = default;
@@ -92,6 +92,21 @@ void TCalculatorEh::SetBorderStyle(TBorderStyle value) {
   if (FBorderStyle == value) return;
   FBorderStyle = value;
   RecreateWnd();
+  AdjustSize();
+}
+
+bool TCalculatorEh::CanAutoSize(int& newWidth, int& newHeight) {
+  // The horizontal border size serves both directions.
+  const int border = GetBorderSize();
+  newWidth = border + kClientWidth;
+  newHeight = border + kClientHeight;
+  return true;
+}
+
+void TCalculatorEh::AdjustSize() {
+  int width = GetWidth();
+  int height = GetHeight();
+  if (CanAutoSize(width, height)) SetBounds(GetLeft(), GetTop(), width, height);
 }
 
 void TCalculatorEh::CreateParams(TCreateParams& params) {
@@ -281,11 +296,15 @@ TPopupCalculatorEh::TPopupCalculatorEh(TComponent* aOwner) : TCalculatorEh(aOwne
   SetParentCtl3D(false);
   SetTabStop(false);
   SetFlat(true);
-  const TSize size = PopupSize();
-  SetBounds(0, 0, size.Cx, size.Cy);
+  AdjustSize();
 }
 
-TSize TPopupCalculatorEh::PopupSize() const { return TSize{kClientWidth + 2 * FBorderWidth, kClientHeight + 2 * FBorderWidth}; }
+bool TPopupCalculatorEh::CanAutoSize(int& newWidth, int& newHeight) {
+  TCalculatorEh::CanAutoSize(newWidth, newHeight);
+  newWidth += 2 * FBorderWidth;
+  newHeight += 2 * FBorderWidth;
+  return true;
+}
 
 void TPopupCalculatorEh::CreateParams(TCreateParams& params) {
   TCalculatorEh::CreateParams(params);
@@ -294,8 +313,7 @@ void TPopupCalculatorEh::CreateParams(TCreateParams& params) {
 
 void TPopupCalculatorEh::CreateWnd() {
   TCalculatorEh::CreateWnd();
-  const TSize size = PopupSize();
-  SetBounds(GetLeft(), GetTop(), size.Cx, size.Cy);
+  AdjustSize();
 }
 
 void TPopupCalculatorEh::PaintNonClient(TCanvas* canvas) {

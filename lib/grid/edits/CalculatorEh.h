@@ -31,6 +31,8 @@ public:
   ~TCalculatorEh() override;
   virtual int GetBorderSize();
   virtual void ProcessKey(QChar key);
+  /// The size the calculator takes: its client area and border (always true: it sizes itself).
+  virtual bool CanAutoSize(int& newWidth, int& newHeight);
 
   void Clear();
   void CheckFirst();
@@ -63,6 +65,8 @@ public:
 
 protected:
   void CreateParams(TCreateParams& params) override;
+  /// Takes the size CanAutoSize gives.
+  void AdjustSize();
 
   TPanel* FPanel1 = nullptr;
   TLabel* FTextBox = nullptr;
@@ -96,8 +100,8 @@ public:
   void SetValue(const Variant& value) override;
   void ProcessKey(QChar key) override;
   void KeyDown(WORD& key, TShiftState shift) override;
-  /// The size the pop-up takes: the panel and its frame.
-  TSize PopupSize() const;
+  /// The panel's size and the pop-up's frame on every side.
+  bool CanAutoSize(int& newWidth, int& newHeight) override;
 
 protected:
   void CreateParams(TCreateParams& params) override;

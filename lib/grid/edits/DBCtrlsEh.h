@@ -272,8 +272,11 @@ public:
   void SetInplaceEditHolder(TWinControl* aInplaceEditHolder) override;
   void SetBorderStyle(TBorderStyle value) override {
     TCustomMaskEdit::SetBorderStyle(value);
+    UpdateHeight();
     UpdateBorder();
   }
+  /// The height follows the font again when switched on (UpdateHeight).
+  void SetAutoSize(bool value);
   void SetFont(TFont* value) override { TCustomMaskEdit::SetFont(value); }
   void SetColor(TColor value) override { TCustomMaskEdit::SetColor(value); }
   void SetOnKeyPress(const TKeyPressEvent& value) override { OnKeyPress = value; }
@@ -294,6 +297,14 @@ public:
   bool NeedsRequiredMark();
   /// Whether the mark is on screen.
   bool GetRequiredMarkShown() const;
+  /// Where the text starts inside the text area when the edit paints it itself: the border's
+  /// offset (none without a border, 1 with Ctl3D, else 2), plus the window's left margin.
+  TPoint GetTextMargins();
+  /// Whether the edit paints its text itself: aligned other than left, not focused, one line.
+  bool PaintsOwnText() const;
+  /// The text as the edit paints it itself over its text area R (the area's own coordinates):
+  /// the display text (masked by PasswordChar) at the text margins, aligned as the edit is.
+  void PaintOwnText(TCanvas* aCanvas, const TRect& r);
   /// The recent-values filter: the item begins with the text.
   virtual void FilterMRUItem(const String& aText, bool& accept);
   /// The tool tip for the text when it does not fit (empty when it fits or tips are off);
@@ -358,6 +369,9 @@ protected:
   virtual void SetFocused(bool value);
   virtual void SetVariantValue(const Variant& value);
   virtual void UpdateControlReadOnly();
+  /// With AutoSize and a single border the height is the one AdjustHeight fits to the font
+  /// (fixed height); otherwise the height is free.
+  virtual void UpdateHeight();
   virtual void UpdateImageIndex();
   /// What the field decides until the user sets it: the alignment and the mask (no mask
   /// without a field).
@@ -437,8 +451,10 @@ private:
   void PressButtonShortCut(int index);
   void UpdateImageWidth();
   void ApplyEditRect();
-  /// The image and the required-state mark, drawn by windowless children over the edit.
+  /// The image, the required-state mark and the text the edit paints itself, drawn by
+  /// windowless children over the edit.
   void UpdateDecorations();
+  void UpdateTextFace();
   void DoMRUListCloseUp(bool accept);
   /// Recomputes the flat border: whether the control paints it, its active look, its sides.
   void UpdateBorder();
@@ -473,29 +489,71 @@ private:
   IInplaceEditHolderEh* FInplaceEditHolderIntf = nullptr;
   TGraphicControl* FImageControl = nullptr;
   TGraphicControl* FRequiredMark = nullptr;
+  TGraphicControl* FTextFace = nullptr;
 };
+
+// The published properties the edits of the family share, each run in the place the forms
+// write it: binding and look first, then (edits with a value) the value and the main button,
+// the class's own, the word wrap and the events.
+#define DBEDITEH_PUBLISHED_BINDING_AND_LOOK                                                     \
+  Q_PROPERTY(TDataSource* DataSource READ GetDataSource WRITE SetDataSource)                   \
+  Q_PROPERTY(String DataField READ GetDataField WRITE SetDataField)                            \
+  Q_PROPERTY(bool ReadOnly READ GetReadOnly WRITE SetReadOnly)                                 \
+  Q_CLASSINFO("default:ReadOnly", "False")                                                     \
+  Q_PROPERTY(bool Flat READ GetFlat WRITE SetFlat)                                             \
+  Q_CLASSINFO("default:Flat", "False")                                                         \
+  Q_PROPERTY(bool AlwaysShowBorder READ GetAlwaysShowBorder WRITE SetAlwaysShowBorder)         \
+  Q_CLASSINFO("default:AlwaysShowBorder", "False")                                             \
+  Q_PROPERTY(bool HighlightRequired READ GetHighlightRequired WRITE SetHighlightRequired)      \
+  Q_CLASSINFO("default:HighlightRequired", "False")                                            \
+  Q_PROPERTY(bool Tooltips READ GetTooltips WRITE SetTooltips)                                 \
+  Q_CLASSINFO("default:Tooltips", "False")                                                     \
+  Q_PROPERTY(bool WantReturns READ GetWantReturns WRITE SetWantReturns)                        \
+  Q_CLASSINFO("default:WantReturns", "False")                                                  \
+  Q_PROPERTY(bool WantTabs READ GetWantTabs WRITE SetWantTabs)                                 \
+  Q_CLASSINFO("default:WantTabs", "False")                                                     \
+  Q_PROPERTY(TEditButtonsEh* EditButtons READ GetEditButtons WRITE SetEditButtons)             \
+  Q_PROPERTY(TMRUListEh* MRUList READ GetMRUList WRITE SetMRUList)
+
+#define DBEDITEH_PUBLISHED_VALUE_AND_BUTTON                                                     \
+  Q_PROPERTY(Variant Value READ GetPublishedValue WRITE SetValue)                              \
+  Q_PROPERTY(TEditButtonEh* EditButton READ GetEditButton WRITE SetEditButton)
+
+#define DBEDITEH_PUBLISHED_WORDWRAP                                                             \
+  Q_PROPERTY(bool WordWrap READ GetWordWrap WRITE SetWordWrap)                                 \
+  Q_CLASSINFO("default:WordWrap", "False")
+
+#define DBEDITEH_PUBLISHED_EVENTS                                                               \
+  Q_PROPERTY(TCheckDrawRequiredStateEventEh OnCheckDrawRequiredState READ                      \
+                 GetOnCheckDrawRequiredState WRITE SetOnCheckDrawRequiredState)                \
+  Q_PROPERTY(TGetImageIndexEventEh OnGetImageIndex READ GetOnGetImageIndex WRITE SetOnGetImageIndex) \
+  Q_PROPERTY(TUpdateDataEventEh OnUpdateData READ GetOnUpdateData WRITE SetOnUpdateData)
+
+#define DBEDITEH_PUBLISHED_BUTTON_EVENTS                                                        \
+  Q_PROPERTY(TButtonClickEventEh OnButtonClick READ GetOnButtonClick WRITE SetOnButtonClick)   \
+  Q_PROPERTY(TButtonDownEventEh OnButtonDown READ GetOnButtonDown WRITE SetOnButtonDown)
+
+#define DBEDITEH_PUBLISHED_DROPDOWN_EVENTS                                                      \
+  Q_PROPERTY(TCloseUpEventEh OnCloseUp READ GetOnCloseUp WRITE SetOnCloseUp)                   \
+  Q_PROPERTY(TNotifyEvent OnDropDown READ GetOnDropDown WRITE SetOnDropDown)
+
+// Edits whose value decides their text leave out the mask, length and case.
+#define DBEDITEH_UNPUBLISHED_TEXT_FORM                                                          \
+  Q_CLASSINFO("unpublished:EditMask", "")                                                      \
+  Q_CLASSINFO("unpublished:MaxLength", "")                                                     \
+  Q_CLASSINFO("unpublished:CharCase", "")
+
+// The stored rules of the edits with a value: the alignment once set, the value of a
+// data-independent edit when there is one.
+#define DBEDITEH_VALUE_STORED_RULES                                                             \
+  Q_INVOKABLE bool IsAlignmentStored() const { return TCustomDBEditEh::IsAlignmentStored(); }  \
+  Q_INVOKABLE bool IsValueStored() { return DataIndepended() && !GetValue().IsNull(); }        \
+  Variant GetPublishedValue() { return GetValue(); }
 
 /// The plain edit; it adds nothing.
 class TDBEditEh : public TCustomDBEditEh {
   Q_GADGET PUBLISHED_CLASS
-  Q_PROPERTY(TDataSource* DataSource READ GetDataSource WRITE SetDataSource)
-  Q_PROPERTY(String DataField READ GetDataField WRITE SetDataField)
-  Q_PROPERTY(bool ReadOnly READ GetReadOnly WRITE SetReadOnly)
-  Q_CLASSINFO("default:ReadOnly", "False")
-  Q_PROPERTY(bool Flat READ GetFlat WRITE SetFlat)
-  Q_CLASSINFO("default:Flat", "False")
-  Q_PROPERTY(bool AlwaysShowBorder READ GetAlwaysShowBorder WRITE SetAlwaysShowBorder)
-  Q_CLASSINFO("default:AlwaysShowBorder", "False")
-  Q_PROPERTY(bool HighlightRequired READ GetHighlightRequired WRITE SetHighlightRequired)
-  Q_CLASSINFO("default:HighlightRequired", "False")
-  Q_PROPERTY(bool Tooltips READ GetTooltips WRITE SetTooltips)
-  Q_CLASSINFO("default:Tooltips", "False")
-  Q_PROPERTY(bool WantReturns READ GetWantReturns WRITE SetWantReturns)
-  Q_CLASSINFO("default:WantReturns", "False")
-  Q_PROPERTY(bool WantTabs READ GetWantTabs WRITE SetWantTabs)
-  Q_CLASSINFO("default:WantTabs", "False")
-  Q_PROPERTY(TEditButtonsEh* EditButtons READ GetEditButtons WRITE SetEditButtons)
-  Q_PROPERTY(TMRUListEh* MRUList READ GetMRUList WRITE SetMRUList)
+  DBEDITEH_PUBLISHED_BINDING_AND_LOOK
   Q_PROPERTY(TAlignment Alignment READ GetAlignment WRITE SetAlignment)
   Q_PROPERTY(String EditMask READ GetEditMaskEh WRITE SetEditMaskEh)
   Q_PROPERTY(TCustomImageList* Images READ GetImages WRITE SetImages)
@@ -503,12 +561,8 @@ class TDBEditEh : public TCustomDBEditEh {
   Q_PROPERTY(bool ShowHint READ GetShowHintEh WRITE SetShowHintEh)
   Q_CLASSINFO("default:ShowHint", "False")
   Q_PROPERTY(String Text READ GetText WRITE SetText)
-  Q_PROPERTY(bool WordWrap READ GetWordWrap WRITE SetWordWrap)
-  Q_CLASSINFO("default:WordWrap", "False")
-  Q_PROPERTY(TCheckDrawRequiredStateEventEh OnCheckDrawRequiredState READ GetOnCheckDrawRequiredState WRITE
-                 SetOnCheckDrawRequiredState)
-  Q_PROPERTY(TGetImageIndexEventEh OnGetImageIndex READ GetOnGetImageIndex WRITE SetOnGetImageIndex)
-  Q_PROPERTY(TUpdateDataEventEh OnUpdateData READ GetOnUpdateData WRITE SetOnUpdateData)
+  DBEDITEH_PUBLISHED_WORDWRAP
+  DBEDITEH_PUBLISHED_EVENTS
 public:
   explicit TDBEditEh(TComponent* aOwner) : TCustomDBEditEh(aOwner) {}
   Q_INVOKABLE bool IsAlignmentStored() const { return TCustomDBEditEh::IsAlignmentStored(); }
@@ -612,51 +666,23 @@ private:
 
 class TDBDateTimeEditEh : public TCustomDBDateTimeEditEh {
   Q_GADGET PUBLISHED_CLASS
-  Q_PROPERTY(TDataSource* DataSource READ GetDataSource WRITE SetDataSource)
-  Q_PROPERTY(String DataField READ GetDataField WRITE SetDataField)
-  Q_PROPERTY(bool ReadOnly READ GetReadOnly WRITE SetReadOnly)
-  Q_CLASSINFO("default:ReadOnly", "False")
-  Q_PROPERTY(bool Flat READ GetFlat WRITE SetFlat)
-  Q_CLASSINFO("default:Flat", "False")
-  Q_PROPERTY(bool AlwaysShowBorder READ GetAlwaysShowBorder WRITE SetAlwaysShowBorder)
-  Q_CLASSINFO("default:AlwaysShowBorder", "False")
-  Q_PROPERTY(bool HighlightRequired READ GetHighlightRequired WRITE SetHighlightRequired)
-  Q_CLASSINFO("default:HighlightRequired", "False")
-  Q_PROPERTY(bool Tooltips READ GetTooltips WRITE SetTooltips)
-  Q_CLASSINFO("default:Tooltips", "False")
-  Q_PROPERTY(bool WantReturns READ GetWantReturns WRITE SetWantReturns)
-  Q_CLASSINFO("default:WantReturns", "False")
-  Q_PROPERTY(bool WantTabs READ GetWantTabs WRITE SetWantTabs)
-  Q_CLASSINFO("default:WantTabs", "False")
-  Q_PROPERTY(TEditButtonsEh* EditButtons READ GetEditButtons WRITE SetEditButtons)
-  Q_PROPERTY(TMRUListEh* MRUList READ GetMRUList WRITE SetMRUList)
-  Q_PROPERTY(Variant Value READ GetPublishedValue WRITE SetValue)
-  Q_PROPERTY(TEditButtonEh* EditButton READ GetEditButton WRITE SetEditButton)
+  DBEDITEH_PUBLISHED_BINDING_AND_LOOK
+  DBEDITEH_PUBLISHED_VALUE_AND_BUTTON
   Q_PROPERTY(TDateTimeKindEh Kind READ GetKind WRITE SetKind)
   Q_CLASSINFO("default:Kind", "dtkDateEh")
   Q_PROPERTY(String EditFormat READ GetEditFormat WRITE SetEditFormat)
   Q_PROPERTY(TAlignment Alignment READ GetAlignment WRITE SetAlignment)
   Q_PROPERTY(TCustomImageList* Images READ GetImages WRITE SetImages)
-  Q_PROPERTY(bool WordWrap READ GetWordWrap WRITE SetWordWrap)
-  Q_CLASSINFO("default:WordWrap", "False")
-  Q_PROPERTY(TCheckDrawRequiredStateEventEh OnCheckDrawRequiredState READ GetOnCheckDrawRequiredState WRITE
-                 SetOnCheckDrawRequiredState)
-  Q_PROPERTY(TGetImageIndexEventEh OnGetImageIndex READ GetOnGetImageIndex WRITE SetOnGetImageIndex)
-  Q_PROPERTY(TUpdateDataEventEh OnUpdateData READ GetOnUpdateData WRITE SetOnUpdateData)
-  Q_PROPERTY(TButtonClickEventEh OnButtonClick READ GetOnButtonClick WRITE SetOnButtonClick)
-  Q_PROPERTY(TButtonDownEventEh OnButtonDown READ GetOnButtonDown WRITE SetOnButtonDown)
-  Q_PROPERTY(TCloseUpEventEh OnCloseUp READ GetOnCloseUp WRITE SetOnCloseUp)
-  Q_PROPERTY(TNotifyEvent OnDropDown READ GetOnDropDown WRITE SetOnDropDown)
+  DBEDITEH_PUBLISHED_WORDWRAP
+  DBEDITEH_PUBLISHED_EVENTS
+  DBEDITEH_PUBLISHED_BUTTON_EVENTS
+  DBEDITEH_PUBLISHED_DROPDOWN_EVENTS
   // The edit format makes the mask and fixes the text's length and case.
-  Q_CLASSINFO("unpublished:EditMask", "")
-  Q_CLASSINFO("unpublished:MaxLength", "")
-  Q_CLASSINFO("unpublished:CharCase", "")
+  DBEDITEH_UNPUBLISHED_TEXT_FORM
   Q_CLASSINFO("unpublished:PasswordChar", "")
 public:
-  Q_INVOKABLE bool IsAlignmentStored() const { return TCustomDBEditEh::IsAlignmentStored(); }
+  DBEDITEH_VALUE_STORED_RULES
   Q_INVOKABLE bool IsEditFormatStored() const { return GetKind() == dtkCustomEh; }
-  Q_INVOKABLE bool IsValueStored() { return DataIndepended() && !GetValue().IsNull(); }
-  Variant GetPublishedValue() { return GetValue(); }
   explicit TDBDateTimeEditEh(TComponent* aOwner) : TCustomDBDateTimeEditEh(aOwner) {}
 };
 
@@ -743,26 +769,8 @@ private:
 
 class TDBNumberEditEh : public TCustomDBNumberEditEh {
   Q_GADGET PUBLISHED_CLASS
-  Q_PROPERTY(TDataSource* DataSource READ GetDataSource WRITE SetDataSource)
-  Q_PROPERTY(String DataField READ GetDataField WRITE SetDataField)
-  Q_PROPERTY(bool ReadOnly READ GetReadOnly WRITE SetReadOnly)
-  Q_CLASSINFO("default:ReadOnly", "False")
-  Q_PROPERTY(bool Flat READ GetFlat WRITE SetFlat)
-  Q_CLASSINFO("default:Flat", "False")
-  Q_PROPERTY(bool AlwaysShowBorder READ GetAlwaysShowBorder WRITE SetAlwaysShowBorder)
-  Q_CLASSINFO("default:AlwaysShowBorder", "False")
-  Q_PROPERTY(bool HighlightRequired READ GetHighlightRequired WRITE SetHighlightRequired)
-  Q_CLASSINFO("default:HighlightRequired", "False")
-  Q_PROPERTY(bool Tooltips READ GetTooltips WRITE SetTooltips)
-  Q_CLASSINFO("default:Tooltips", "False")
-  Q_PROPERTY(bool WantReturns READ GetWantReturns WRITE SetWantReturns)
-  Q_CLASSINFO("default:WantReturns", "False")
-  Q_PROPERTY(bool WantTabs READ GetWantTabs WRITE SetWantTabs)
-  Q_CLASSINFO("default:WantTabs", "False")
-  Q_PROPERTY(TEditButtonsEh* EditButtons READ GetEditButtons WRITE SetEditButtons)
-  Q_PROPERTY(TMRUListEh* MRUList READ GetMRUList WRITE SetMRUList)
-  Q_PROPERTY(Variant Value READ GetPublishedValue WRITE SetValue)
-  Q_PROPERTY(TEditButtonEh* EditButton READ GetEditButton WRITE SetEditButton)
+  DBEDITEH_PUBLISHED_BINDING_AND_LOOK
+  DBEDITEH_PUBLISHED_VALUE_AND_BUTTON
   Q_PROPERTY(int DecimalPlaces READ GetDecimalPlacesInt WRITE SetDecimalPlacesInt)
   Q_CLASSINFO("default:DecimalPlaces", "2")
   Q_PROPERTY(String DisplayFormat READ GetDisplayFormat WRITE SetDisplayFormat)
@@ -772,23 +780,14 @@ class TDBNumberEditEh : public TCustomDBNumberEditEh {
   Q_PROPERTY(double MinValue READ GetMinValue WRITE SetMinValue)
   Q_PROPERTY(TAlignment Alignment READ GetAlignment WRITE SetAlignment)
   Q_PROPERTY(TCustomImageList* Images READ GetImages WRITE SetImages)
-  Q_PROPERTY(bool WordWrap READ GetWordWrap WRITE SetWordWrap)
-  Q_CLASSINFO("default:WordWrap", "False")
-  Q_PROPERTY(TCheckDrawRequiredStateEventEh OnCheckDrawRequiredState READ GetOnCheckDrawRequiredState WRITE
-                 SetOnCheckDrawRequiredState)
-  Q_PROPERTY(TGetImageIndexEventEh OnGetImageIndex READ GetOnGetImageIndex WRITE SetOnGetImageIndex)
-  Q_PROPERTY(TUpdateDataEventEh OnUpdateData READ GetOnUpdateData WRITE SetOnUpdateData)
-  Q_PROPERTY(TButtonClickEventEh OnButtonClick READ GetOnButtonClick WRITE SetOnButtonClick)
-  Q_PROPERTY(TButtonDownEventEh OnButtonDown READ GetOnButtonDown WRITE SetOnButtonDown)
+  DBEDITEH_PUBLISHED_WORDWRAP
+  DBEDITEH_PUBLISHED_EVENTS
+  DBEDITEH_PUBLISHED_BUTTON_EVENTS
   // The number's formats decide the text; its drop-down and close-up events stay unpublished.
-  Q_CLASSINFO("unpublished:EditMask", "")
-  Q_CLASSINFO("unpublished:MaxLength", "")
-  Q_CLASSINFO("unpublished:CharCase", "")
+  DBEDITEH_UNPUBLISHED_TEXT_FORM
 public:
-  Q_INVOKABLE bool IsAlignmentStored() const { return TCustomDBEditEh::IsAlignmentStored(); }
-  Q_INVOKABLE bool IsValueStored() { return DataIndepended() && !GetValue().IsNull(); }
+  DBEDITEH_VALUE_STORED_RULES
   Q_INVOKABLE bool IsIncrementStored() const { return GetIncrement() != 1.0; }
-  Variant GetPublishedValue() { return GetValue(); }
   int GetDecimalPlacesInt() const { return int(GetDecimalPlaces()); }
   void SetDecimalPlacesInt(int value) { SetDecimalPlaces(unsigned(std::max(0, value))); }
   explicit TDBNumberEditEh(TComponent* aOwner) : TCustomDBNumberEditEh(aOwner) {}
@@ -930,49 +929,23 @@ private:
 
 class TDBComboBoxEh : public TCustomDBComboBoxEh {
   Q_GADGET PUBLISHED_CLASS
-  Q_PROPERTY(TDataSource* DataSource READ GetDataSource WRITE SetDataSource)
-  Q_PROPERTY(String DataField READ GetDataField WRITE SetDataField)
-  Q_PROPERTY(bool ReadOnly READ GetReadOnly WRITE SetReadOnly)
-  Q_CLASSINFO("default:ReadOnly", "False")
-  Q_PROPERTY(bool Flat READ GetFlat WRITE SetFlat)
-  Q_CLASSINFO("default:Flat", "False")
-  Q_PROPERTY(bool AlwaysShowBorder READ GetAlwaysShowBorder WRITE SetAlwaysShowBorder)
-  Q_CLASSINFO("default:AlwaysShowBorder", "False")
-  Q_PROPERTY(bool HighlightRequired READ GetHighlightRequired WRITE SetHighlightRequired)
-  Q_CLASSINFO("default:HighlightRequired", "False")
-  Q_PROPERTY(bool Tooltips READ GetTooltips WRITE SetTooltips)
-  Q_CLASSINFO("default:Tooltips", "False")
-  Q_PROPERTY(bool WantReturns READ GetWantReturns WRITE SetWantReturns)
-  Q_CLASSINFO("default:WantReturns", "False")
-  Q_PROPERTY(bool WantTabs READ GetWantTabs WRITE SetWantTabs)
-  Q_CLASSINFO("default:WantTabs", "False")
-  Q_PROPERTY(TEditButtonsEh* EditButtons READ GetEditButtons WRITE SetEditButtons)
-  Q_PROPERTY(TMRUListEh* MRUList READ GetMRUList WRITE SetMRUList)
-  Q_PROPERTY(Variant Value READ GetPublishedValue WRITE SetValue)
-  Q_PROPERTY(TEditButtonEh* EditButton READ GetEditButton WRITE SetEditButton)
+  DBEDITEH_PUBLISHED_BINDING_AND_LOOK
+  DBEDITEH_PUBLISHED_VALUE_AND_BUTTON
   Q_PROPERTY(TStrings* Items READ GetItems WRITE SetItems)
   Q_PROPERTY(TStrings* KeyItems READ GetKeyItemsList WRITE SetKeyItems)
   Q_PROPERTY(TDropDownBoxEh* DropDownBox READ GetDropDownBox WRITE SetDropDownBox)
   Q_PROPERTY(TAlignment Alignment READ GetAlignment WRITE SetAlignment)
   Q_PROPERTY(String EditMask READ GetEditMaskEh WRITE SetEditMaskEh)
   Q_PROPERTY(TCustomImageList* Images READ GetImages WRITE SetImages)
-  Q_PROPERTY(bool WordWrap READ GetWordWrap WRITE SetWordWrap)
-  Q_CLASSINFO("default:WordWrap", "False")
-  Q_PROPERTY(TCheckDrawRequiredStateEventEh OnCheckDrawRequiredState READ GetOnCheckDrawRequiredState WRITE
-                 SetOnCheckDrawRequiredState)
-  Q_PROPERTY(TGetImageIndexEventEh OnGetImageIndex READ GetOnGetImageIndex WRITE SetOnGetImageIndex)
-  Q_PROPERTY(TUpdateDataEventEh OnUpdateData READ GetOnUpdateData WRITE SetOnUpdateData)
-  Q_PROPERTY(TButtonClickEventEh OnButtonClick READ GetOnButtonClick WRITE SetOnButtonClick)
-  Q_PROPERTY(TButtonDownEventEh OnButtonDown READ GetOnButtonDown WRITE SetOnButtonDown)
-  Q_PROPERTY(TCloseUpEventEh OnCloseUp READ GetOnCloseUp WRITE SetOnCloseUp)
-  Q_PROPERTY(TNotifyEvent OnDropDown READ GetOnDropDown WRITE SetOnDropDown)
+  DBEDITEH_PUBLISHED_WORDWRAP
+  DBEDITEH_PUBLISHED_EVENTS
+  DBEDITEH_PUBLISHED_BUTTON_EVENTS
+  DBEDITEH_PUBLISHED_DROPDOWN_EVENTS
   Q_PROPERTY(TListGetImageIndexEventEh OnGetItemImageIndex READ GetOnGetItemImageIndex WRITE SetOnGetItemImageIndex)
   Q_PROPERTY(TNotInListEventEh OnNotInList READ GetOnNotInList WRITE SetOnNotInList)
 public:
-  Q_INVOKABLE bool IsAlignmentStored() const { return TCustomDBEditEh::IsAlignmentStored(); }
+  DBEDITEH_VALUE_STORED_RULES
   Q_INVOKABLE bool IsEditMaskStored() const { return TCustomDBEditEh::IsEditMaskStored(); }
-  Q_INVOKABLE bool IsValueStored() { return DataIndepended() && !GetValue().IsNull(); }
-  Variant GetPublishedValue() { return GetValue(); }
   TStrings* GetKeyItemsList() const { return GetKeyItems(); }
   explicit TDBComboBoxEh(TComponent* aOwner) : TCustomDBComboBoxEh(aOwner) {}
 };
@@ -998,6 +971,9 @@ public:
   void SetChecked(bool value) { SetState(value ? cbChecked : cbUnchecked); }
   TLeftRight GetAlignment() const { return FAlignment; }
   void SetAlignment(TLeftRight value);
+  /// The side the window aligns its contents to: right in left-to-right; right to left it is the
+  /// mirror of Alignment (the box goes to the right for taRightJustify).
+  TAlignment GetControlsAlignment() const;
   bool GetAllowGrayed() const { return FAllowGrayed; }
   void SetAllowGrayed(bool value) { FAllowGrayed = value; }
   bool GetAlwaysShowBorder() const { return FAlwaysShowBorder; }
@@ -1034,6 +1010,7 @@ protected:
   void InternalSetState(TCheckBoxState value);
   void InternalUpdatePostData();
   void DataChange(TObject* sender);
+  void CreateParams(TCreateParams& params) override;
   void Paint() override;
   void Click() override;
   void KeyDown(WORD& key, TShiftState shift) override;

@@ -155,7 +155,18 @@ void TCustomDBCheckBoxEh::SetValueUnchecked(const String& value) {
 void TCustomDBCheckBoxEh::SetAlignment(TLeftRight value) {
   if (FAlignment == value) return;
   FAlignment = value;
+  RecreateWnd();
   Invalidate();
+}
+
+TAlignment TCustomDBCheckBoxEh::GetControlsAlignment() const {
+  if (!UseRightToLeftAlignment()) return taRightJustify;
+  return FAlignment == taRightJustify ? taLeftJustify : taRightJustify;
+}
+
+void TCustomDBCheckBoxEh::CreateParams(TCreateParams& params) {
+  TCustomControl::CreateParams(params);
+  if (UseRightToLeftAlignment() && GetControlsAlignment() == taLeftJustify) params.ExStyle |= WS_EX_RIGHT;
 }
 
 void TCustomDBCheckBoxEh::SetAlwaysShowBorder(bool value) {
@@ -296,7 +307,9 @@ void TCustomDBCheckBoxEh::Paint() {
   const bool hot = FMouseAbove;
   const bool pressed = (hot && FControlState.Contains(csClicked)) || FSpaceDown;
   const bool focused = Focused();
-  const bool boxRight = (FAlignment == taLeftJustify) != UseRightToLeftAlignment();
+  // Right to left the window's own alignment places the box (at the right when it aligns left).
+  const bool boxRight =
+      UseRightToLeftAlignment() ? GetControlsAlignment() == taLeftJustify : FAlignment == taLeftJustify;
   const TRect box = AdjustCheckBoxRect(client, boxRight ? taRightJustify : taLeftJustify, tlCenter);
   TRect text = client;
   if (boxRight)

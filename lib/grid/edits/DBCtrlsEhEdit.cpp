@@ -56,6 +56,19 @@ protected:
   }
 };
 
+/// The text of an edit that paints it itself, drawn over the edit's text area. It is disabled, so
+/// that the mouse reaches the edit under it.
+class TEditTextFaceEh : public TGraphicControl {
+public:
+  explicit TEditTextFaceEh(TCustomDBEditEh* aEdit) : TGraphicControl(aEdit), FEdit(aEdit) { SetEnabled(false); }
+
+protected:
+  void Paint() override { FEdit->PaintOwnText(GetCanvas(), GetClientRect()); }
+
+private:
+  TCustomDBEditEh* FEdit;
+};
+
 }  // namespace
 
 void TCustomDBEditEh::UpdateDecorations() {
@@ -80,6 +93,53 @@ void TCustomDBEditEh::UpdateDecorations() {
     FRequiredMark->SetBounds(edit.Left + 2, client.Bottom - 1, std::max(0, edit.Right - 3 - edit.Left - 2), 1);
     FRequiredMark->SetVisible(mark);
   }
+  UpdateTextFace();
+}
+
+void TCustomDBEditEh::UpdateTextFace() {
+  const bool own = HandleAllocated() && PaintsOwnText();
+  if (own && !FTextFace) {
+    FTextFace = new TEditTextFaceEh(this);
+    FTextFace->SetParent(this);
+  }
+  if (!FTextFace) return;
+  // Inside the window's frame, which stays the window's own.
+  TRect r = CalcEditRect();
+  const int inset = GetOwnFlatBorder() ? 0 : FrameInset();
+  InflateRect(r, -inset, -inset);
+  FTextFace->SetBounds(r.Left, r.Top, std::max(0, r.Right - r.Left), std::max(0, r.Bottom - r.Top));
+  FTextFace->SetVisible(own);
+  if (own) FTextFace->Invalidate();
+}
+
+bool TCustomDBEditEh::PaintsOwnText() const {
+  return GetTextAlignment() != taLeftJustify && !FFocused && !FWordWrap;
+}
+
+TPoint TCustomDBEditEh::GetTextMargins() {
+  int border = 0;
+  if (GetBorderStyle() == bsSingle) border = GetCtl3D() ? 1 : 2;
+  const int leftMargin = LOWORD(Perform(EM_GETMARGINS, 0, 0));
+  return Point(border + leftMargin, border);
+}
+
+void TCustomDBEditEh::PaintOwnText(TCanvas* aCanvas, const TRect& r) {
+  aCanvas->GetFont()->Assign(TCustomMaskEdit::GetFont());
+  if (!GetEnabled()) aCanvas->GetFont()->SetColor(clGrayText);
+  aCanvas->GetBrush()->SetColor(GetColor());
+  aCanvas->GetBrush()->SetStyle(bsSolid);
+  aCanvas->FillRect(r);
+  String text = GetDisplayTextForPaintCopy();
+  if (!GetPasswordChar().isNull()) text.fill(GetPasswordChar());
+  const TPoint margins = GetTextMargins();
+  const int width = aCanvas->TextWidth(text);
+  int x = r.Left + margins.X;
+  if (GetTextAlignment() == taRightJustify)
+    x = r.Right - width - margins.X;
+  else if (GetTextAlignment() == taCenter)
+    x = r.Left + (r.Right - r.Left - width) / 2;
+  aCanvas->GetBrush()->SetStyle(bsClear);
+  aCanvas->TextOut(x, r.Top + margins.Y, text);
 }
 
 bool TCustomDBEditEh::GetRequiredMarkShown() const { return FRequiredMark && FRequiredMark->GetVisible(); }
@@ -141,6 +201,7 @@ TAlignment TCustomDBEditEh::GetAlignment() const {
 void TCustomDBEditEh::SetAlignment(TAlignment value) {
   FAlignmentAssigned = true;
   SetTextAlignment(value);
+  UpdateTextFace();
   if (FAlignment == value) return;
   FAlignment = value;
   Invalidate();
@@ -289,13 +350,16 @@ void TCustomDBEditEh::FollowFieldSettings(TField* field) {
     Invalidate();
   }
   SetTextAlignment(GetAlignment());
+  UpdateTextFace();
   if (!FEditMaskAssigned) TCustomMaskEdit::SetEditMask(field->GetEditMask());
 }
 
 void TCustomDBEditEh::UpdateControlReadOnly() {
   bool readOnly = FReadOnly;
   if (!readOnly) {
-    readOnly = !FDataLink->GetEditing();
+    // Entered over a field that can be changed, the window stays writable so that an input
+    // method can compose in it; typed or composed text begins the edit (KeyPress).
+    readOnly = !FDataLink->GetEditing() && !(FFocused && FDataLink->GetCanModify());
     if (readOnly && OnUpdateData && FDataLink->GetDataSource() && FDataLink->GetDataSource()->GetDataSet() &&
         FDataLink->GetDataSource()->GetDataSet()->GetState() == dsEdit)
       readOnly = false;
@@ -415,12 +479,14 @@ void TCustomDBEditEh::SetFocused(bool value) {
   FFocused = value;
   if (GetAlignment() != taLeftJustify && !IsMasked()) Invalidate();
   FDataLink->Reset();
+  UpdateTextFace();
 }
 
 void TCustomDBEditEh::CMEnter(TCMEnter& message) {
   SetFocused(true);
   UpdateBorder();
   TCustomMaskEdit::CMEnter(message);
+  UpdateControlReadOnly();
 }
 
 void TCustomDBEditEh::CMExit(TCMExit&) {
@@ -444,6 +510,7 @@ void TCustomDBEditEh::CMExit(TCMExit&) {
     return;
   }
   SetFocused(false);
+  UpdateControlReadOnly();
   UpdateBorder();
   checkCursor();
 }
@@ -859,7 +926,7 @@ void TCustomDBEditEh::ApplyEditRect() {
 
 void TCustomDBEditEh::WidgetCreated() {
   TCustomMaskEdit::WidgetCreated();
-  AdjustHeight();
+  UpdateHeight();
   UpdateBorder();
   UpdateEditButtonControlList();
   UpdateEditButtonControlsState();

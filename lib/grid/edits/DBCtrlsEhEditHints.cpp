@@ -62,6 +62,7 @@ void TCustomDBEditEh::SetWordWrap(bool value) {
   if (FWordWrap == value) return;
   FWordWrap = value;
   SetMultiLine(value);
+  UpdateTextFace();
   if (HandleAllocated()) {
     ApplyEditRect();
     Invalidate();
@@ -101,6 +102,20 @@ void TCustomDBEditEh::CMHintShow(TCMHintShow& message) {
     return;
   }
   TCustomMaskEdit::CMHintShow(message);
+}
+
+void TCustomDBEditEh::UpdateHeight() {
+  if (GetAutoSize() && GetBorderStyle() == bsSingle) {
+    FControlStyle.Include(csFixedHeight);
+    AdjustHeight();
+  } else {
+    FControlStyle.Exclude(csFixedHeight);
+  }
+}
+
+void TCustomDBEditEh::SetAutoSize(bool value) {
+  TCustomMaskEdit::SetAutoSize(value);
+  UpdateHeight();
 }
 
 void TCustomDBEditEh::AdjustHeight() {

@@ -426,18 +426,23 @@ bool HandleKey(TWinControl* c, QKeyEvent* e, const TWidgetBridge::NativeFn& nati
       }
     }
   }
+  // Alt with a letter is an accelerator of the form; a letter alone is one too when the focused
+  // control takes no characters (a button, a check box), as the dialog manager does it.
+  const QString sysChars = alt ? SysCharsFromEvent(e) : QString();
   TNativeContext ctx{c, e, &native};
-  ctx.DeferToChar = !chars.isEmpty();
+  // A key with characters reaches the native widget with its character message, not with the
+  // key-down: a character taken as an accelerator never gets there (a writable editor would type
+  // it as well).
+  ctx.DeferToChar = !chars.isEmpty() || !sysChars.isEmpty();
   ctx.Chars = chars;
   if (vk) SendWithNative(c, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data, &ctx);
   if (!guard) return true;
   e->accept();  // keys never travel on to the parent window
-  // Alt with a letter is an accelerator of the form; a letter alone is one too when the focused
-  // control takes no characters (a button, a check box), as the dialog manager does it.
-  for (QChar ch : alt ? SysCharsFromEvent(e) : QString()) {
-    if (DialogChar(c, ch, data) || !guard) return true;
+  for (int i = 0; i < sysChars.size(); ++i) {
+    if (DialogChar(c, sysChars[i], data) || !guard) return true;
     TNativeContext cctx{c, e, &native};
-    SendWithNative(c, WM_SYSCHAR, ch.unicode(), data, &cctx);
+    cctx.Done = i > 0;  // the key itself reaches the native widget once
+    SendWithNative(c, WM_SYSCHAR, sysChars[i].unicode(), data, &cctx);
     if (!guard) return true;
   }
   const bool wantsChars = chars.isEmpty() || (SendWithNative(c, WM_GETDLGCODE, vk, 0, nullptr) & DLGC_WANTCHARS);
@@ -450,7 +455,7 @@ bool HandleKey(TWinControl* c, QKeyEvent* e, const TWidgetBridge::NativeFn& nati
     SendWithNative(c, alt ? WM_SYSCHAR : WM_CHAR, chars[i].unicode(), data, &cctx);
     if (!guard) return true;
   }
-  if (!vk && chars.isEmpty()) native(e);
+  if (!vk && chars.isEmpty() && sysChars.isEmpty()) native(e);
   e->accept();
   return true;
 }
