@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache git
   clang libclang-rt-14-dev clang-tidy clang-format lld
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libglib2.0-dev
   libsqlite3-dev sqlite3 libicu-dev
   mdbtools mdbtools-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -8,8 +8,10 @@
 #include "ui/ComCtrls.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
+#include "ui/LoopPoll.h"
 #include "ui/WinApi.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -451,6 +453,58 @@ TEST_F(DescriptorWaitTest, EndsWhenReadyOrWhenTheTimeIsUp) {
   }
   ::close(pipeEnds[0]);
   ::close(pipeEnds[1]);
+}
+
+// A wait in place that only its descriptor or its time ends runs no pass of the event loop (a
+// request at the line's speed costs its waits and no more), and gives the descriptor's state as
+// poll() does; what comes for the loop meanwhile gets its pass within the wait.
+TEST_F(DescriptorWaitTest, OnlyWhatComesForTheLoopRunsAPassOfIt) {
+  if (!CanPollBesideLoop()) GTEST_SKIP() << "Qt's own dispatcher: a wait serves it pass by pass";
+  DrainPostedEvents();
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  constexpr auto kProbe = QEvent::Type(QEvent::User + 8);
+  struct TProbe : QObject {
+    bool Arrived = false;
+    bool event(QEvent* e) override {
+      if (e->type() != kProbe) return QObject::event(e);
+      Arrived = true;
+      return true;
+    }
+  } probe;
+  int passes = 0;
+  const QMetaObject::Connection counting =
+      QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] { ++passes; });
+  int ready = -1, passesWhileQuiet = -1;
+  short revents = 0;
+  bool arrivedWaiting = false;
+  RunWaitingWork([&] {
+    PauseInPlace(20);
+    // The other end writes while the wait sleeps, or before it began: either way the descriptor ends it.
+    std::thread writer([&] { [[maybe_unused]] ssize_t w = ::write(pipeEnds[1], "x", 1); });
+    pollfd p{pipeEnds[0], POLLIN, 0};
+    ready = WaitForDescriptor(p, 10000);
+    revents = p.revents;
+    writer.join();
+    passesWhileQuiet = passes;
+    // The other end goes: the wait says so as poll() does.
+    ::close(pipeEnds[1]);
+    char c;
+    [[maybe_unused]] ssize_t r = ::read(pipeEnds[0], &c, 1);
+    pollfd hungUp{pipeEnds[0], POLLIN, 0};
+    WaitForDescriptor(hungUp, 10000);
+    revents = static_cast<short>(revents | (hungUp.revents & POLLHUP));
+    std::thread([&] { QCoreApplication::postEvent(&probe, new QEvent(kProbe)); }).join();
+    arrivedWaiting = WaitInPlace([&] { return probe.Arrived; });
+  });
+  QObject::disconnect(counting);
+  ::close(pipeEnds[0]);
+  EXPECT_EQ(ready, 1);
+  EXPECT_TRUE(revents & POLLIN);
+  EXPECT_TRUE(revents & POLLHUP);
+  EXPECT_EQ(passesWhileQuiet, 0);
+  EXPECT_TRUE(arrivedWaiting);
+  EXPECT_GT(passes, 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "ui/BlockingWork.h"
 
 #include "system/ScopeGuard.h"
+#include "ui/LoopPoll.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -316,14 +317,15 @@ TDescriptorWait& DescriptorWait() {
   return *wait;
 }
 
-// Serves the event loop until an event comes, in the restricted form; the program's repaints stay
-// held until they are due.
-void ServeEventLoop() {
+// Serves the event loop in the restricted form, until an event comes when `wait`; the program's
+// repaints stay held until they are due.
+void ServeEventLoop(bool wait = true) {
   if (Hold().HoldsRepaints && Clock::now() >= RepaintsDue())
     Hold().ReleaseRepaints();
   const bool outer = std::exchange(g_inPass, true);
   auto leave = Finally([outer] { g_inPass = outer; });
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+  QCoreApplication::processEvents(wait ? QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents
+                                       : QEventLoop::ExcludeUserInputEvents);
 }
 
 int PollOnce(pollfd& descriptor, int timeoutMs) {
@@ -428,10 +430,35 @@ void RunWaitingWork(const std::function<void()>& work) {
   work();
 }
 
+namespace {
+
+// A wait in place that polls the descriptor beside the event loop's own sources: the loop gets a
+// pass only when something has come for it, a timer of its own is due or the held repaints are.
+int WaitBesideLoop(pollfd& descriptor, int timeoutMs) {
+  const Clock::time_point deadline =
+      timeoutMs < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (Hold().HoldsRepaints && Clock::now() >= RepaintsDue())
+      Hold().ReleaseRepaints();
+    const Clock::time_point until = Hold().HoldsRepaints ? std::min(deadline, RepaintsDue()) : deadline;
+    switch (PollBesideLoop(descriptor, until)) {
+      case TLoopPoll::DescriptorReady: return 1;
+      case TLoopPoll::LoopReady: ServeEventLoop(false); break;
+      case TLoopPoll::Nothing: break;
+    }
+    if (Clock::now() >= deadline)
+      return 0;
+  }
+}
+
+}  // namespace
+
 int WaitForDescriptor(pollfd& descriptor, int timeoutMs) {
   descriptor.revents = 0;
   if (timeoutMs == 0 || !OnGuiThread(QCoreApplication::instance()) || g_waitingDepth == 0)
     return PollOnce(descriptor, timeoutMs);
+  if (CanPollBesideLoop())
+    return WaitBesideLoop(descriptor, timeoutMs);
   // A wait inside a wait (waiting work run by a handler served meanwhile) has an object of its own.
   std::optional<TDescriptorWait> own;
   TDescriptorWait* shared = &DescriptorWait();
